@@ -1,0 +1,35 @@
+# Imported targets for the cross-built third-party libraries (tools/build-deps.sh).
+set(ZV_DEPS_PREFIX "$ENV{ZV_DEPS_PREFIX}" CACHE PATH "Prefix of the cross-built dependencies")
+if(NOT EXISTS "${ZV_DEPS_PREFIX}/include/sqlite3.h")
+  message(FATAL_ERROR "Dependencies not found in '${ZV_DEPS_PREFIX}'; run tools/setup.sh first")
+endif()
+set(_zv_inc "${ZV_DEPS_PREFIX}/include")
+
+function(zv_import name lib)
+  add_library(${name} STATIC IMPORTED GLOBAL)
+  set_target_properties(${name} PROPERTIES
+    IMPORTED_LOCATION "${ZV_DEPS_PREFIX}/lib/${lib}"
+    INTERFACE_INCLUDE_DIRECTORIES "${_zv_inc}")
+  if(ARGN)
+    set_property(TARGET ${name} PROPERTY INTERFACE_LINK_LIBRARIES ${ARGN})
+  endif()
+endfunction()
+
+zv_import(zv::zlib    libz.a)
+zv_import(zv::minizip libminizip.a zv::zlib)
+zv_import(zv::sqlite3 libsqlite3.a)
+file(GLOB _zv_expat "${ZV_DEPS_PREFIX}/lib/libexpat*.a")
+list(GET _zv_expat 0 _zv_expat)
+get_filename_component(_zv_expat "${_zv_expat}" NAME)
+zv_import(zv::expat   ${_zv_expat})
+set_property(TARGET zv::expat APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS
+  XML_STATIC XML_UNICODE XML_UNICODE_WCHAR_T)
+zv_import(zv::curl    libcurl.a zv::zlib ws2_32 crypt32 bcrypt secur32 iphlpapi normaliz advapi32)
+set_property(TARGET zv::curl APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
+zv_import(zv::cryptopp libcryptopp.a)
+zv_import(zv::jpeg    libjpeg.a)
+zv_import(zv::png     libpng16.a zv::zlib)
+zv_import(zv::tiff    libtiff.a zv::jpeg zv::zlib)
+zv_import(zv::gtest      libgtest.a)
+zv_import(zv::gmock      libgmock.a zv::gtest)
+zv_import(zv::gtest_main libgtest_main.a zv::gtest)

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs, builds and runs every test under Wine; prints CTest's summary.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+"$here/setup.sh"
+. "$here/env.sh"
+"$here/wine-prefix.sh"
+build="${ZV_BUILD:-$ZV_ROOT/build}"
+cmake -S "$ZV_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+export TZ="${TZ:-UTC}" LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
+. "$here/wine-session.sh"
+zv_session_start
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" "$@"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Prepares the 64-bit Wine prefix used to run the program and its tests
+# (kept in the cache and reused). Windows version: Windows 10, where desktop
+# composition is on; a test that needs the classic look sets "win7" for itself.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/env.sh"
+ZV_WINVER=win10
+stamp="$WINEPREFIX/.zentrova-ready-$ZV_WINVER"
+[ -f "$stamp" ] && exit 0
+mkdir -p "$WINEPREFIX"
+echo "== preparing Wine prefix $WINEPREFIX"
+LANG=en_US.UTF-8 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+/usr/lib/wine/wineserver -w
+w() { LANG=en_US.UTF-8 /usr/lib/wine/wine64 "$@" >/dev/null 2>&1; }
+w reg add 'HKCU\Software\Wine' /v Version /d "$ZV_WINVER" /f
+w reg add 'HKCU\Control Panel\International' /v LocaleName /d en-US /f
+w reg add 'HKCU\Control Panel\International' /v sDecimal /d . /f
+# No crash dialogs in unattended runs.
+w reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+/usr/lib/wine/wineserver -w
+touch "$stamp"
