@@ -1,7 +1,7 @@
 # Starts Xvfb (when there is no display) and one persistent wineserver for a
 # run, and stops both when the calling script exits (sourced).
 zv_session_stop() {
-  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  [ "${ZV_OWN_WINESERVER:-}" = 1 ] && { /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true; }
   [ -n "${ZV_XVFB_PID:-}" ] && kill "$ZV_XVFB_PID" >/dev/null 2>&1 || true
   [ -n "${ZV_COM_PID:-}" ] && kill "$ZV_COM_PID" >/dev/null 2>&1 || true
 }
@@ -15,7 +15,8 @@ zv_session_start() {
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   fi
   trap zv_session_stop EXIT
-  /usr/lib/wine/wineserver -p
+  # A wineserver already serving this prefix (a developer's) is used and left running.
+  if /usr/lib/wine/wineserver -p >/dev/null 2>&1; then ZV_OWN_WINESERVER=1; fi
   # Start Wine's own services with no pipes attached, or CTest would wait for
   # them to close the test's output.
   /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 || true
