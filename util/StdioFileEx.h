@@ -1,0 +1,39 @@
+// Text file in UTF-16 little-endian (with the mark FF FE) or in an 8-bit
+// code page, line by line.
+#pragma once
+
+#include <afx.h>
+
+class CStdioFileEx : public CStdioFile
+{
+public:
+    // Open flag of this class: write UTF-16 little-endian with the mark.
+    enum { modeWriteUnicode = 0x20000 };
+
+    CStdioFileEx();
+    CStdioFileEx(LPCTSTR path, UINT openFlags);    // throws CFileException*
+    virtual ~CStdioFileEx();
+
+    BOOL Open(LPCTSTR path, UINT openFlags, CFileException* error = NULL) override;
+    void WriteString(LPCTSTR text) override;
+    BOOL ReadString(CString& text) override;
+    using CStdioFile::ReadString;
+
+    void SetCodePage(int codePage) { m_codePage = codePage; }
+    int GetCodePage() const { return m_codePage; }
+    bool IsFileUnicodeText() const { return m_unicode != 0; }
+    ULONGLONG GetCharCount() const;
+
+    static bool HasUnicodeBom(LPCTSTR path);
+    static UINT GetSystemCodePage();
+
+protected:
+    UINT AdjustOpenFlags(LPCTSTR path, UINT openFlags);
+    bool ReadUnicodeLine(CString& text);
+    bool ReadCodePageLine(CString& text);
+    void WriteBytes(const void* data, size_t n);
+
+    BYTE m_unicode;
+    UINT m_openFlags;
+    int m_codePage;
+};
