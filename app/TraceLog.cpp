@@ -1,0 +1,115 @@
+#include "TraceLog.h"
+
+#include "StdioFileEx.h"
+
+#include <shlwapi.h>
+
+namespace {
+
+const wchar_t kStartLine[] = L">> Start debug dumping\n";
+const wchar_t kEndLine[] = L">> End of debug dumping\n";
+
+// Exclusive: a second process of the same minute finds the file held.
+const UINT kOpenFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive |
+                        CStdioFileEx::modeWriteUnicode;
+
+} // namespace
+
+CString GetTempFolder()
+{
+    wchar_t buffer[4096];
+    DWORD n = GetTempPathW(4096, buffer);
+    if (n == 0 || n > 4096)
+        return CString();
+    return CString(buffer, (int)n);
+}
+
+CString GetTraceLogPath()
+{
+    CString folder;
+    folder.Format(L"%sMorvex\\", (LPCTSTR)GetTempFolder());
+    if (!PathFileExistsW(folder))
+        CreateDirectoryW(folder, nullptr);    // a missing parent is not created
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    CString path;
+    path.Format(L"%sZV%04d%02d%02d%02d%02d.log", (LPCTSTR)folder, (int)now.wYear,
+                (int)now.wMonth, (int)now.wDay, (int)now.wHour, (int)now.wMinute);
+    return path;
+}
+
+CTraceLog::CTraceLog() : m_file(nullptr)
+{
+    InitializeSRWLock(&m_lock);
+    OpenTraceLog(GetTraceLogPath());
+}
+
+CTraceLog::CTraceLog(LPCTSTR path) : m_file(nullptr)
+{
+    InitializeSRWLock(&m_lock);
+    OpenTraceLog(path ? CString(path) : CString());
+}
+
+CTraceLog::~CTraceLog()
+{
+    CloseTraceLog();
+}
+
+void CTraceLog::OpenTraceLog(const CString& path)
+{
+    m_file = new CStdioFileEx;
+    if (path.IsEmpty() || !m_file->Open(path, kOpenFlags, nullptr)) {
+        // The trace log stays closed for the rest of the run.
+        delete m_file;
+        m_file = nullptr;
+        return;
+    }
+    WriteTraceLine(kStartLine);
+}
+
+void CTraceLog::CloseTraceLog()
+{
+    WriteTraceLine(kEndLine);
+    AcquireSRWLockExclusive(&m_lock);
+    if (m_file) {
+        try {
+            m_file->Close();
+        } catch (CException* e) {
+            e->Delete();
+        }
+        delete m_file;
+        m_file = nullptr;
+    }
+    ReleaseSRWLockExclusive(&m_lock);
+}
+
+bool CTraceLog::IsOpen() const
+{
+    return m_file != nullptr;
+}
+
+void CTraceLog::WriteTraceLine(const CString& text)
+{
+    AcquireSRWLockExclusive(&m_lock);
+    if (m_file) {
+        try {
+            m_file->WriteString(text);
+            m_file->Flush();
+        } catch (CException* e) {
+            // A trace must never stop the program; later texts are tried again.
+            e->Delete();
+        }
+    }
+    ReleaseSRWLockExclusive(&m_lock);
+}
+
+CTraceLog& GetTraceLog()
+{
+    static CTraceLog log;
+    return log;
+}
+
+void WriteTraceText(CString text)
+{
+    GetTraceLog().WriteTraceLine(text);
+}

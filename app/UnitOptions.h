@@ -1,0 +1,16 @@
+// The in-memory copy of the four unit options. The application object will
+// own it; until then it lives in one process-wide record. The unit writers of
+// the registry options store into it at once, and the map views and pages
+// read the coordinate format from it.
+#pragma once
+
+struct UnitOptions_S
+{
+    int nDistanceUnit;    // "DistanceUnit": 0 km, 1 miles, 2 nautical miles
+    int nWeightUnit;      // "WeightUnit": 0 kg, 1 pounds
+    int nHeightUnit;      // "HeightUnit": 0 cm, 1 feet and inches
+    int nLatLongUnit;     // "LatLongUnit": 0 deg/min/sec, 1 decimal degrees
+};
+
+// The process-wide record; starts with the options' defaults (1, 0, 0, 0).
+UnitOptions_S& GetUnitOptions();

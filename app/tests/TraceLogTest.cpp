@@ -1,0 +1,414 @@
+#include "TraceLog.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+// The trace hook of the data model takes a CString by value.
+static_assert(std::is_same<decltype(&WriteTraceText), void (*)(CString)>::value,
+              "WriteTraceText fits the trace hook");
+
+namespace {
+
+const wchar_t kStart[] = L">> Start debug dumping\n";
+const wchar_t kEnd[] = L">> End of debug dumping\n";
+
+std::vector<std::wstring> Texts(const std::string& set)
+{
+    if (set == "B")
+        return {L">>After ProcessRegressCmdArgs\n"};
+    return {
+        L">>After ProcessRegressCmdArgs\n",
+        L"###OpenProject\r\n",                       // hook texts end with CR LF
+        L"caf\u00e9 \u4e2d\u6587 \U0001F600\n",
+        L"no line end",
+        L"",
+        L"\r\n",
+        L"tab\there\rbare CR\n",
+        L">>app exit\n",
+    };
+}
+
+// A singleton first used after the trace log, like the data manager: it is
+// destroyed first, so its last text comes before the end line.
+struct LateSingleton
+{
+    ~LateSingleton() { WriteTraceText(L"###SaveProj\r\n"); }
+};
+
+LateSingleton& Late()
+{
+    static LateSingleton late;
+    return late;
+}
+
+std::wstring Widen(const char* s)
+{
+    return std::wstring(s, s + strlen(s));
+}
+
+} // namespace
+
+// Child process of the tests below. Exit code 0 when the trace log was open,
+// 3 when this run had none.
+int RunTraceChild(int argc, char** argv)
+{
+    if (argc < 1)
+        return 2;
+    const std::string mode = argv[0];
+    if (mode == "write" && argc >= 2) {
+        CTraceLog& log = GetTraceLog();
+        bool viaHook = false;
+        for (const std::wstring& text : Texts(argv[1])) {
+            // Half the texts go through the hook's writer.
+            if (viaHook)
+                WriteTraceText(CString(text.c_str()));
+            else
+                GetTraceLog().WriteTraceLine(CString(text.c_str()));
+            viaHook = !viaHook;
+        }
+        Late();
+        return log.IsOpen() ? 0 : 3;
+    }
+    if (mode == "hold" && argc >= 3) {
+        CTraceLog& log = GetTraceLog();
+        log.WriteTraceLine(L"held\n");
+        HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, Widen(argv[1]).c_str());
+        HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, Widen(argv[2]).c_str());
+        if (!ready || !release)
+            return 2;
+        SetEvent(ready);
+        WaitForSingleObject(release, 60000);
+        return log.IsOpen() ? 0 : 3;
+    }
+    return 2;
+}
+
+namespace {
+
+class TraceLogTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = std::wstring(temp) + L"zvshell-trace-" + std::to_wstring(GetCurrentProcessId()) +
+                L"-" + Widen(info->name()) + L"\\";
+        RemoveTree(m_dir);
+        CreateDirectoryW(m_dir.c_str(), nullptr);
+    }
+
+    void TearDown() override { RemoveTree(m_dir); }
+
+    static void RemoveTree(const std::wstring& dir)
+    {
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                std::wstring name = fd.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveTree(dir + name + L"\\");
+                else
+                    DeleteFileW((dir + name).c_str());
+            } while (FindNextFileW(h, &fd));
+            FindClose(h);
+        }
+        RemoveDirectoryW(dir.c_str());
+    }
+
+    // Starts this test program as a trace child with TMP and TEMP set to
+    // the given folder.
+    static HANDLE StartChild(const std::wstring& temp, const std::wstring& args)
+    {
+        wchar_t exe[MAX_PATH];
+        GetModuleFileNameW(nullptr, exe, MAX_PATH);
+        std::wstring cmd = L"\"" + std::wstring(exe) + L"\" --trace-child " + args;
+
+        std::vector<wchar_t> env;
+        wchar_t* block = GetEnvironmentStringsW();
+        for (const wchar_t* p = block; *p; p += wcslen(p) + 1) {
+            if (_wcsnicmp(p, L"TMP=", 4) == 0 || _wcsnicmp(p, L"TEMP=", 5) == 0)
+                continue;
+            env.insert(env.end(), p, p + wcslen(p) + 1);
+        }
+        FreeEnvironmentStringsW(block);
+        for (const std::wstring& var : {L"TMP=" + temp, L"TEMP=" + temp})
+            env.insert(env.end(), var.c_str(), var.c_str() + var.size() + 1);
+        env.push_back(0);
+
+        STARTUPINFOW si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        std::vector<wchar_t> line(cmd.begin(), cmd.end());
+        line.push_back(0);
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE,
+                            CREATE_UNICODE_ENVIRONMENT, env.data(), nullptr, &si, &pi))
+            return nullptr;
+        CloseHandle(pi.hThread);
+        return pi.hProcess;
+    }
+
+    static DWORD Finish(HANDLE process)
+    {
+        if (!process)
+            return 1000;
+        DWORD code = 1001;
+        if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0)
+            GetExitCodeProcess(process, &code);
+        CloseHandle(process);
+        return code;
+    }
+
+    static DWORD RunChild(const std::wstring& temp, const std::wstring& args)
+    {
+        return Finish(StartChild(temp, args));
+    }
+
+    // The trace files in a folder.
+    static std::vector<std::wstring> LogFiles(const std::wstring& dir)
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.push_back(fd.cFileName);
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+        return names;
+    }
+
+    static std::string ReadBytes(const std::wstring& path)
+    {
+        std::string bytes;
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return bytes;
+        char buf[65536];
+        DWORD got;
+        while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got)
+            bytes.append(buf, got);
+        CloseHandle(h);
+        return bytes;
+    }
+
+    // Byte-order mark and the UTF-16LE units of the texts, nothing else.
+    static std::string Expected(const std::vector<std::wstring>& texts)
+    {
+        std::string bytes = "\xFF\xFE";
+        for (const std::wstring& t : texts) {
+            for (wchar_t ch : t) {
+                bytes += (char)(ch & 0xFF);
+                bytes += (char)(ch >> 8);
+            }
+        }
+        return bytes;
+    }
+
+    static std::vector<std::wstring> RunOf(const std::string& set)
+    {
+        std::vector<std::wstring> texts = {kStart};
+        for (const std::wstring& t : Texts(set))
+            texts.push_back(t);
+        texts.push_back(L"###SaveProj\r\n");
+        texts.push_back(kEnd);
+        return texts;
+    }
+
+    static ULONGLONG Minutes(const SYSTEMTIME& st)
+    {
+        FILETIME ft;
+        SystemTimeToFileTime(&st, &ft);
+        return (((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime) / 600000000ULL;
+    }
+
+    // Leaves at least 30 seconds of the current minute for a test whose
+    // processes must start in one minute.
+    static void WaitForFreshMinute()
+    {
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        if (now.wSecond > 30)
+            Sleep((61 - now.wSecond) * 1000);
+    }
+
+    std::wstring m_dir;
+};
+
+TEST_F(TraceLogTest, TempFolderIsThePlatforms)
+{
+    wchar_t temp[4096];
+    DWORD n = GetTempPathW(4096, temp);
+    EXPECT_STREQ(CString(temp, (int)n), GetTempFolder());
+}
+
+TEST_F(TraceLogTest, AFreshRunWritesEveryTextUnchanged)
+{
+    SYSTEMTIME before, after;
+    GetLocalTime(&before);
+    ASSERT_EQ(0u, RunChild(m_dir, L"write A"));
+    GetLocalTime(&after);
+
+    // The folder was created, and it holds exactly one file named by the minute.
+    const std::wstring folder = m_dir + L"Morvex\\";
+    const std::vector<std::wstring> files = LogFiles(folder);
+    ASSERT_EQ(1u, files.size());
+    const std::wstring& name = files[0];
+    ASSERT_EQ(18u, name.size());
+    EXPECT_EQ(L"ZV", name.substr(0, 2));
+    EXPECT_EQ(L".log", name.substr(14));
+    SYSTEMTIME st = {};
+    st.wYear = (WORD)std::stoi(name.substr(2, 4));
+    st.wMonth = (WORD)std::stoi(name.substr(6, 2));
+    st.wDay = (WORD)std::stoi(name.substr(8, 2));
+    st.wHour = (WORD)std::stoi(name.substr(10, 2));
+    st.wMinute = (WORD)std::stoi(name.substr(12, 2));
+    EXPECT_LE(Minutes(before), Minutes(st));
+    EXPECT_GE(Minutes(after), Minutes(st));
+
+    // The end line is the very last text, after the late singleton's.
+    EXPECT_EQ(Expected(RunOf("A")), ReadBytes(folder + name));
+}
+
+TEST_F(TraceLogTest, ASecondProcessInTheSameMinuteRunsWithoutATraceFile)
+{
+    const std::wstring tag = std::to_wstring(GetCurrentProcessId());
+    const std::wstring readyName = L"Local\\zvshell-ready-" + tag;
+    const std::wstring releaseName = L"Local\\zvshell-release-" + tag;
+    DWORD second = 0, first = 0;
+    std::vector<std::wstring> files;
+    // Both processes must start in one minute; a slow start across a minute
+    // boundary is run again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RemoveTree(m_dir + L"Morvex\\");
+        WaitForFreshMinute();
+        HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
+        HANDLE release = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
+        ASSERT_TRUE(ready && release);
+        HANDLE holder = StartChild(m_dir, L"hold " + readyName + L" " + releaseName);
+        ASSERT_NE(nullptr, holder);
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ready, 60000));
+        // The file is held: the second run writes nothing and still ends well.
+        second = RunChild(m_dir, L"write A");
+        SetEvent(release);
+        first = Finish(holder);
+        CloseHandle(ready);
+        CloseHandle(release);
+        files = LogFiles(m_dir + L"Morvex\\");
+        if (files.size() == 1)
+            break;
+    }
+    EXPECT_EQ(3u, second);
+    EXPECT_EQ(0u, first);
+    ASSERT_EQ(1u, files.size());
+    EXPECT_EQ(Expected({kStart, L"held\n", kEnd}), ReadBytes(m_dir + L"Morvex\\" + files[0]));
+}
+
+TEST_F(TraceLogTest, ASecondRunInTheSameMinuteStartsTheFileAgain)
+{
+    std::vector<std::wstring> files;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RemoveTree(m_dir + L"Morvex\\");
+        WaitForFreshMinute();
+        ASSERT_EQ(0u, RunChild(m_dir, L"write A"));
+        ASSERT_EQ(0u, RunChild(m_dir, L"write B"));
+        files = LogFiles(m_dir + L"Morvex\\");
+        if (files.size() == 1)
+            break;
+    }
+    ASSERT_EQ(1u, files.size());
+    EXPECT_EQ(Expected(RunOf("B")), ReadBytes(m_dir + L"Morvex\\" + files[0]));
+}
+
+TEST_F(TraceLogTest, NoFileWhenTheFolderCannotBeMade)
+{
+    // The parent of the temporary folder is missing: nothing is created.
+    const std::wstring temp = m_dir + L"missing\\deeper\\";
+    EXPECT_EQ(3u, RunChild(temp, L"write A"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((m_dir + L"missing").c_str()));
+}
+
+TEST_F(TraceLogTest, WriteFailuresAreSwallowed)
+{
+    // A device that is always full: every write and flush fails.
+    CTraceLog* log = new CTraceLog(L"Z:\\dev\\full");
+    if (!log->IsOpen()) {
+        delete log;
+        GTEST_SKIP() << "no full device";
+    }
+    for (int i = 0; i < 200; ++i)
+        log->WriteTraceLine(CString(L'x', 1000) + L"\n");
+    EXPECT_TRUE(log->IsOpen());
+    delete log;    // the failing close is swallowed too
+
+    CTraceLog closed(L"");
+    EXPECT_FALSE(closed.IsOpen());
+    closed.WriteTraceLine(L"nothing\n");
+}
+
+TEST_F(TraceLogTest, TextsFromTwoThreadsArriveWhole)
+{
+    const std::wstring path = m_dir + L"threads.log";
+    const int perThread = 1500;
+    auto text = [](int thread, int i) {
+        // Lengths vary, some beyond a stream buffer.
+        std::wstring t = L"thread " + std::to_wstring(thread) + L" text " + std::to_wstring(i) +
+                         L" " + std::wstring((i * 37) % 5000, (wchar_t)(L'a' + thread));
+        return t + L"\n";
+    };
+    {
+        CTraceLog log(path.c_str());
+        ASSERT_TRUE(log.IsOpen());
+        std::atomic<int> go(0);
+        auto writer = [&](int thread) {
+            ++go;
+            while (go < 2) {
+            }
+            for (int i = 0; i < perThread; ++i)
+                log.WriteTraceLine(CString(text(thread, i).c_str()));
+        };
+        std::thread a(writer, 0), b(writer, 1);
+        a.join();
+        b.join();
+    }
+
+    const std::string bytes = ReadBytes(path);
+    ASSERT_GE(bytes.size(), 2u);
+    ASSERT_EQ("\xFF\xFE", bytes.substr(0, 2));
+    std::wstring all((bytes.size() - 2) / 2, 0);
+    memcpy(&all[0], bytes.data() + 2, all.size() * 2);
+
+    std::vector<std::wstring> lines;
+    for (size_t pos = 0; pos < all.size();) {
+        size_t lf = all.find(L'\n', pos);
+        ASSERT_NE(std::wstring::npos, lf);
+        lines.push_back(all.substr(pos, lf + 1 - pos));
+        pos = lf + 1;
+    }
+    ASSERT_EQ((size_t)(2 * perThread + 2), lines.size());
+    EXPECT_EQ(kStart, lines.front());
+    EXPECT_EQ(kEnd, lines.back());
+    int next[2] = {0, 0};
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        const int thread = lines[i].compare(0, 8, L"thread 0") == 0 ? 0 : 1;
+        ASSERT_EQ(text(thread, next[thread]), lines[i]) << i;
+        ++next[thread];
+    }
+    EXPECT_EQ(perThread, next[0]);
+    EXPECT_EQ(perThread, next[1]);
+}
+
+} // namespace

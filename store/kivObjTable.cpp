@@ -1,0 +1,236 @@
+#include "kivObjTable.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "kivObj.h"
+#include "utList.h"
+
+// ---------------------------------------------------------------------------
+// Handle table
+
+// The download worker opens its store while the user-interface thread opens
+// and closes others: handing out and returning handles is serialised so that
+// two stores never share one.
+namespace {
+std::mutex& HandleLock() {
+    static std::mutex s_lock;
+    return s_lock;
+}
+std::atomic<kivHandleTable_C*> s_table{nullptr};
+}  // namespace
+
+kivHandleTable_C* kivHandleTable_C::Instance(bool create) {
+    kivHandleTable_C* table = s_table.load(std::memory_order_acquire);
+    if (!table && create) {
+        std::lock_guard<std::mutex> guard(HandleLock());
+        table = s_table.load(std::memory_order_relaxed);
+        if (!table) {
+            table = new kivHandleTable_C();
+            s_table.store(table, std::memory_order_release);
+        }
+    }
+    return table;
+}
+
+kivHandleTable_C::kivHandleTable_C() : m_nextFree(1), m_used(0) {
+    for (auto& slot : m_slots)
+        slot = nullptr;
+}
+
+uint8_t kivHandleTable_C::Register(kivDB_C* db) {
+    std::lock_guard<std::mutex> guard(HandleLock());
+    if (m_used >= kMaxHandles || m_nextFree == 0)
+        return 0;
+    uint8_t handle = m_nextFree;
+    m_slots[handle] = db;
+    ++m_used;
+    m_nextFree = 0;
+    for (int h = handle + 1; h <= kMaxHandles; ++h) {
+        if (!m_slots[h]) {
+            m_nextFree = (uint8_t)h;
+            break;
+        }
+    }
+    return handle;
+}
+
+kivDB_C* kivHandleTable_C::Get(uint8_t handle) const {
+    if (handle == 0 || handle > kMaxHandles)
+        return nullptr;
+    return m_slots[handle];
+}
+
+void kivHandleTable_C::Unregister(uint8_t handle) {
+    std::lock_guard<std::mutex> guard(HandleLock());
+    if (handle == 0 || handle > kMaxHandles || !m_slots[handle])
+        return;
+    m_slots[handle] = nullptr;
+    --m_used;
+    if (m_nextFree == 0 || handle < m_nextFree)
+        m_nextFree = handle;
+}
+
+// ---------------------------------------------------------------------------
+// Identifier index
+//
+// Every identifier has its own slot, whatever the count: a deleted record
+// keeps its slot, so reuse finds exactly the record of the freed identifier.
+
+kivIdIndex_C::kivIdIndex_C(uint32_t expected) : m_capacity(0), m_highest(0), m_slots(nullptr) {
+    Allocate(CapacityFor(expected));
+}
+
+kivIdIndex_C::~kivIdIndex_C() { std::free(m_slots); }
+
+bool kivIdIndex_C::Allocate(uint32_t capacity) {
+    kivObj_C** slots = static_cast<kivObj_C**>(std::calloc(capacity, sizeof(kivObj_C*)));
+    if (!slots)
+        return false;
+    if (m_slots) {
+        std::memcpy(slots, m_slots, m_capacity * sizeof(kivObj_C*));
+        std::free(m_slots);
+    }
+    m_slots = slots;
+    m_capacity = capacity;
+    return true;
+}
+
+bool kivIdIndex_C::Insert(kivObj_C* rec) {
+    uint32_t id = rec ? rec->m_nID : 0;
+    if (id == 0)
+        return false;
+    if (id >= m_capacity) {
+        // Grow geometrically so that a long run of new identifiers costs
+        // amortised constant time; capacities stay multiples of 256.
+        uint32_t want = CapacityFor(id);
+        if (want < m_capacity * 2)
+            want = m_capacity * 2;
+        if (!Allocate(want))
+            return false;
+    }
+    if (id > m_highest)
+        m_highest = id;
+    m_slots[id - 1] = rec;
+    return true;
+}
+
+kivObj_C* kivIdIndex_C::Lookup(uint32_t id) const {
+    if (id == 0 || id > m_capacity || !m_slots)
+        return nullptr;
+    return m_slots[id - 1];
+}
+
+// ---------------------------------------------------------------------------
+// Object table
+
+kivObjTable_C::kivObjTable_C()
+    : m_nDB(0), m_nType(0), m_recSize(0), m_idCount(0), m_freeCount(0), m_freeHead(0),
+      m_pool(nullptr), m_index(nullptr) {}
+
+kivObjTable_C::~kivObjTable_C() { Reset(); }
+
+void kivObjTable_C::Setup(uint8_t handle, uint8_t type, uint32_t recSize) {
+    m_nDB = handle;
+    m_nType = type;
+    m_recSize = recSize;
+}
+
+bool kivObjTable_C::Init(uint32_t expected) {
+    delete m_index;
+    delete m_pool;
+    m_index = nullptr;
+    m_pool = nullptr;
+    m_idCount = m_freeCount = m_freeHead = 0;
+    if (m_recSize < sizeof(kivObj_C))
+        return false;
+    m_pool = new utFixedAlloc_C(m_recSize, 64);
+    m_index = new kivIdIndex_C(expected);
+    return m_index->GetCapacity() != 0;
+}
+
+void kivObjTable_C::Reset() {
+    delete m_index;
+    delete m_pool;
+    m_index = nullptr;
+    m_pool = nullptr;
+    m_nDB = m_nType = 0;
+    m_recSize = m_idCount = m_freeCount = m_freeHead = 0;
+}
+
+kivObj_C* kivObjTable_C::TakeRecord(uint32_t id) {
+    if (!m_pool || !m_index)
+        return nullptr;
+    kivObj_C* rec = static_cast<kivObj_C*>(m_pool->Alloc());
+    if (!rec)
+        return nullptr;
+    rec->m_nDB = m_nDB;
+    rec->m_nType = m_nType;
+    rec->m_nID = id;
+    if (!m_index->Insert(rec)) {
+        m_pool->Free(rec);
+        return nullptr;
+    }
+    return rec;
+}
+
+kivObj_C* kivObjTable_C::NewObj(bool* reused) {
+    if (reused)
+        *reused = false;
+    if (m_freeCount > 0 && m_index) {
+        uint32_t id = m_freeHead;
+        kivObj_C* rec = m_index->Lookup(id);
+        if (rec && rec->m_bZero) {
+            m_freeHead = rec->m_nID;
+            rec->m_nID = id;
+            rec->m_bZero = 0;
+            --m_freeCount;
+            if (reused)
+                *reused = true;
+            return rec;
+        }
+        // A broken free list must not hand out a live record: forget it and
+        // carry on with new identifiers.
+        m_freeCount = 0;
+        m_freeHead = 0;
+    }
+    kivObj_C* rec = TakeRecord(m_idCount + 1);
+    if (rec)
+        ++m_idCount;
+    return rec;
+}
+
+void kivObjTable_C::Free(kivObj_C* rec) {
+    // The database frees a record once (it refuses to delete a deleted one).
+    if (!rec || rec->m_nID == 0)
+        return;
+    rec->m_bZero = 1;
+    uint32_t id = rec->m_nID;
+    rec->m_nID = m_freeHead;
+    m_freeHead = id;
+    ++m_freeCount;
+}
+
+kivObj_C* kivObjTable_C::GetById(uint32_t id) const {
+    if (!m_index || id == 0 || id > m_idCount)
+        return nullptr;
+    return m_index->Lookup(id);
+}
+
+kivObj_C* kivObjTable_C::CreateLoaded(uint32_t id, bool deleted) {
+    if (id != m_idCount + 1)
+        return nullptr;
+    kivObj_C* rec = TakeRecord(id);
+    if (!rec)
+        return nullptr;
+    ++m_idCount;
+    if (deleted) {
+        ++m_freeCount;
+        rec->m_nID = m_freeHead;
+        rec->m_bZero = 1;
+        m_freeHead = id;
+    }
+    return rec;
+}
