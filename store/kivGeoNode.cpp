@@ -364,6 +364,8 @@ bool kivGeoNode_C::SplitSegment(kivGeoNode_C* node) {
     if (!split)
         return false;
     kivWayPoint_C* oldLast = m_pLastWP;
+    // A last waypoint shared with the next segment keeps naming that one.
+    void* lastOwner = oldLast ? oldLast->GetSegNode() : nullptr;
     int oldCount = m_nWP;
     kivWayPoint_C* pred = nullptr;
     int moved = 0;
@@ -374,6 +376,8 @@ bool kivGeoNode_C::SplitSegment(kivGeoNode_C* node) {
         if (wp == oldLast)
             break;
     }
+    if (oldLast && lastOwner != this)
+        oldLast->SetSegNode(lastOwner);
     m_pLastWP = split;
     m_nWP = k + 1;
     // The box and length still cover the waypoints handed over.
@@ -392,7 +396,9 @@ kivGeoNode_C* kivGeoNode_C::MergeNext(kivGeoNode_C* child) {
         // The shared waypoint is counted once.
         int steps = sib->m_nWP;
         for (kivWayPoint_C* wp = sib->m_pFirstWP; wp && steps > 0; wp = wp->GetNext(), --steps) {
-            wp->SetSegNode(child);
+            // A last waypoint shared with the next segment keeps naming it.
+            if (wp->GetSegNode() == sib)
+                wp->SetSegNode(child);
             if (wp == sib->m_pLastWP)
                 break;
         }

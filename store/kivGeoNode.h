@@ -17,7 +17,7 @@ class kivWayPoint_C;
 class kivGeoNode_C {
 public:
     // Waypoints of a full segment, counting both ends.
-    static const int kMaxSegmentWP = 512;
+    static constexpr int kMaxSegmentWP = 512;
     // Box update modes: grow the box by the point, or test whether the point
     // lies on the box's edge.
     enum { eExtend = 0, eTest = 1 };

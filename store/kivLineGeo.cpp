@@ -37,6 +37,16 @@ kivGeoNode_C* kivInt::EnsureLineNode(kivLine_C* line) {
     return node;
 }
 
+kivGeoNode_C* kivInt::EnsureSegments(const kivLine_C* line) {
+    kivLine_C* l = const_cast<kivLine_C*>(line);
+    kivGeoNode_C* node = line ? line->GetGeoNode() : nullptr;
+    if (!node && line && line->f1stWPID)
+        node = EnsureLineNode(l);
+    if (node && !node->GetFirstChild() && line->f1stWPID && line->GetFirstWP())
+        l->BuildSegments();
+    return node;
+}
+
 kivGeoNode_C* kivLine_C::GetFirstSegment() const {
     kivGeoNode_C* node = GetGeoNode();
     return node ? node->GetFirstChild() : nullptr;
@@ -181,7 +191,13 @@ bool kivLine_C::InsertWPGeometry(kivWayPoint_C* wp, kivWayPoint_C* anchor) {
         if (anchor == seg->GetLastWP() && !seg->GetNextSibling()) {
             seg = NewSegment(anchor, seg);
         } else {
+            // The split counts along the chain, which already holds wp: take
+            // it out in memory for the split.
+            const uint32_t linked = anchor->fNextID;
+            if (linked == wp->GetID())
+                anchor->fNextID = wp->fNextID;
             SplitSegmentNode(seg);
+            anchor->fNextID = linked;
             seg = anchor->GetSegment();
         }
         if (!seg)
@@ -271,7 +287,7 @@ bool kivLine_C::RebuildBoxes() {
 }
 
 bool kivLine_C::GetGeoRect(kivGeoRect_C& box) {
-    kivGeoNode_C* node = GetGeoNode();
+    kivGeoNode_C* node = EnsureSegments(this);
     if (!node)
         return false;
     if (!node->IsBoxValid())
@@ -280,7 +296,7 @@ bool kivLine_C::GetGeoRect(kivGeoRect_C& box) {
 }
 
 bool kivLine_C::GetPixelBox(kivIntRect_C& box) {
-    kivGeoNode_C* node = GetGeoNode();
+    kivGeoNode_C* node = EnsureSegments(this);
     if (!node)
         return false;
     if (!node->IsBoxValid())
@@ -289,7 +305,7 @@ bool kivLine_C::GetPixelBox(kivIntRect_C& box) {
 }
 
 int kivLine_C::GetSegments(utList_C<kivGeoNode_C>& list, const kivGeoRect_C& box) {
-    kivGeoNode_C* node = GetGeoNode();
+    kivGeoNode_C* node = EnsureSegments(this);
     if (!node)
         return 0;
     // Stale segment boxes would hide segments from the search.
@@ -310,7 +326,7 @@ int kivLine_C::GetSegments(utList_C<kivGeoNode_C>& list, const kivGeoRect_C& box
 }
 
 int kivLine_C::GetSegmentsInPixelBox(utList_C<kivGeoNode_C>& list, const kivIntRect_C& box) {
-    kivGeoNode_C* node = GetGeoNode();
+    kivGeoNode_C* node = EnsureSegments(this);
     if (!node)
         return 0;
     if (!node->IsBoxValid())
@@ -331,7 +347,7 @@ int kivLine_C::GetSegmentsInPixelBox(utList_C<kivGeoNode_C>& list, const kivIntR
 
 double kivLine_C::GetLength() {
     double len = 0.0;
-    if (kivGeoNode_C* node = GetGeoNode()) {
+    if (kivGeoNode_C* node = EnsureSegments(this)) {
         for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling())
             len += seg->GetLength();
     }
@@ -343,8 +359,8 @@ double kivLine_C::GetDistanceToWP(const kivWayPoint_C* wp) {
         return 0.0;
     if (wp->GetID() == fLstWPID)
         return GetLength();
+    kivGeoNode_C* node = EnsureSegments(this);
     kivGeoNode_C* seg = wp->GetSegment();
-    kivGeoNode_C* node = GetGeoNode();
     if (!seg || !node || seg->GetParent() != node)
         return 0.0;
     double d = 0.0;
@@ -362,7 +378,7 @@ double kivLine_C::GetDistanceToWP(const kivWayPoint_C* wp) {
 }
 
 int kivLine_C::GetWPCount() const {
-    kivGeoNode_C* node = GetGeoNode();
+    kivGeoNode_C* node = EnsureSegments(this);
     if (!node)
         return 0;
     int n = 0, segs = 0;

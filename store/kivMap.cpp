@@ -25,6 +25,12 @@ void SetDouble(double& field, double v, bool& changed) {
     }
 }
 
+// The project box takes in every calibrated map.
+void InvalidateProjectBoxOf(const kivMap_C* map) {
+    if (kivProject_C* project = map->GetProject())
+        project->InvalidateProjectBox();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -126,6 +132,7 @@ kivGeoRect_C kivMap_C::GetGeoRect() const {
 bool kivMap_C::SetCalibration(const kivGeoRect_C& box) {
     if (!DBOf(this))
         return false;
+    InvalidateProjectBoxOf(this);
     if (box.IsValid()) {
         SetCorners(box, false);
         fBeCal = 1;
@@ -157,6 +164,8 @@ bool kivMap_C::ExtendCalibration(const kivGeoRect_C& box, bool save) {
         fBeCal = 1;
         if (save)
             Update();
+        if (!IsGlobal())
+            InvalidateProjectBoxOf(this);
         return true;
     }
     if (x1 < fMapLBLong) {
@@ -177,6 +186,8 @@ bool kivMap_C::ExtendCalibration(const kivGeoRect_C& box, bool save) {
     }
     if (changed && save)
         Update();
+    if (changed && !IsGlobal())
+        InvalidateProjectBoxOf(this);
     return changed;
 }
 
@@ -186,6 +197,8 @@ void kivMap_C::ClearCalibration(bool save) {
     fBeCal = 0;
     if (save)
         Update();
+    if (!IsGlobal())
+        InvalidateProjectBoxOf(this);
 }
 
 int kivMap_C::GetChildMaps(utList_C<kivMap_C>& list) const {

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "kivDB.h"
+#include "kivProject.h"
 
 // ---------------------------------------------------------------------------
 // Object-type table
@@ -405,6 +406,9 @@ void kivPOI_C::SetGeoPoint(const kivGeoPoint_C& g, bool save) {
     fAltitude = g.z;
     if (save)
         Update();
+    // The project box may no longer fit.
+    if (kivProject_C* project = GetProject())
+        project->InvalidateProjectBox();
 }
 kivType_C* kivPOI_C::GetTypeObj() const {
     return static_cast<kivType_C*>(Resolve(kivTypeType, fTypeID));

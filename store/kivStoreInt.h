@@ -45,6 +45,9 @@ void DeleteAll(kivDB_C* db, utPtrList_C& list);
 // (lines created straight through the database). Null for group lines and
 // outside a project.
 kivGeoNode_C* EnsureLineNode(kivLine_C* line);
+// The line's node with its segments, built when the line has waypoints but
+// no segments yet (waypoints linked straight through the database).
+kivGeoNode_C* EnsureSegments(const kivLine_C* line);
 
 // The first and second time attribute ("t1"/"t2") of an object.
 bool GetTimeProps(kivDB_C* db, const kivObj_C* obj, uint32_t& t1, uint32_t& t2);

@@ -146,6 +146,13 @@ bool kivWayPoint_C::DeleteWP() {
         return false;
     if (kivGPSLog_C* log = GetGPSLogObj())
         db->DeleteObj(log, false);
+    // View points of the waypoint would otherwise name whatever record
+    // reuses its id.
+    utList_C<kivVP_C> vps;
+    db->QueryVPs(vps, kivTypeVP, 0, 0, GetID(), nullptr);
+    utListNode_S* pos = vps.GetHeadPosition();
+    while (kivVP_C* vp = utList_C<kivVP_C>::GetNext(pos))
+        vp->DeleteVP();
     kivLine_C* line = GetLine();
     if (line) {
         const uint32_t id = GetID();

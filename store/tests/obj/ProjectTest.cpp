@@ -1,6 +1,9 @@
 // The store project: its global map, lists and searches by box and level.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -173,14 +176,25 @@ TEST_F(ProjectTest, ListsOfPoisTypesFilesAndMaps) {
     EXPECT_EQ(maps.GetHead(), project->GetGlobalMap());
 }
 
-// The table is filled once per process by its first request.
+// The table is filled once per process by its first request. Opening a
+// store with lines computes levels (mode 0), so the first request is made in
+// a process of its own.
 TEST(LevelTable, FirstRequestFixesTheFactor) {
-    const double* t = kivProject_C::GetLevelTable(2);
-    EXPECT_DOUBLE_EQ(t[0], 15.72864);
-    EXPECT_DOUBLE_EQ(t[17], 0.00012);
-    const double* again = kivProject_C::GetLevelTable(1);
-    EXPECT_EQ(again, t);
-    EXPECT_DOUBLE_EQ(again[0], 15.72864);
+    EXPECT_EXIT(
+        {
+            const double* t = kivProject_C::GetLevelTable(2);
+            const double* again = kivProject_C::GetLevelTable(1);
+            bool ok = std::fabs(t[0] - 15.72864) < 1e-12 && std::fabs(t[17] - 0.00012) < 1e-12 &&
+                      again == t && std::fabs(again[0] - 15.72864) < 1e-12;
+            if (!ok)
+                std::fprintf(stderr, "table %.10g %.10g\n", t[0], t[17]);
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // In this process every request is mode 0.
+    const double* t = kivProject_C::GetLevelTable(0);
+    EXPECT_DOUBLE_EQ(t[0], 5.24288);
+    EXPECT_DOUBLE_EQ(t[17], 0.00004);
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+// File attachments with their photo literal, and visual styles.
+#include <windows.h>
+
+#include "GeoTestUtil.h"
+#include "utString.h"
+
+namespace {
+
+class FileStyleTest : public GeoProjectTest {
+protected:
+    kivPOI_C* POI(const wchar_t* name) {
+        return kivPOI_C::CreatePOI(project.get(), name, type, kivPoint_C(),
+                                   kivGeoPoint_C(8, 47, 0), nullptr, false);
+    }
+    std::wstring Photo(kivFileD_C* f, const wchar_t* folder, int mode) {
+        utString_C out(L"old text");
+        f->WritePhotoJson(out, folder, mode);
+        return out.GetText();
+    }
+};
+
+TEST_F(FileStyleTest, LinksFromObjects) {
+    kivPOI_C* a = POI(L"a");
+    kivPOI_C* b = POI(L"b");
+    kivPOI_C* c = POI(L"c");
+    // CreateFile is a macro of <windows.h> here: the store answers to both.
+    kivFileD_C* f = kivFileD_C::CreateFile(project.get(), L"f.jpg", L"desc", 5, L"user", a);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(kivFileD_C::CreateFile(project.get(), nullptr, L"d", 5, L"u", a), nullptr);
+    EXPECT_TRUE(f->LinkObj(b, false));
+    EXPECT_TRUE(f->LinkObj(c, false));
+    EXPECT_TRUE(f->LinkObj(b, false));
+    utList_C<kivLink_C> links;
+    EXPECT_EQ(f->GetLinks(links), 3) << "an existing link is not added twice";
+    EXPECT_EQ(f->GetFirstLinkedPOI(), a);
+    ASSERT_TRUE(f->LinkObj(b, true));
+    utList_C<kivPOI_C> pois;
+    EXPECT_EQ(f->GetLinkedPOIs(pois), 1);
+    EXPECT_EQ(pois.GetHead(), b);
+    f->LinkObj(a, false);
+    EXPECT_EQ(f->Unlink(b), 1);
+    EXPECT_EQ(f->GetFirstLinkedPOI(), a);
+    f->LinkObj(c, false);
+    ASSERT_TRUE(f->Delete());
+    EXPECT_EQ(db->CountObj(kivTypeFTag), 0u);
+    EXPECT_EQ(db->CountObj(kivTypeFile), 0u);
+}
+
+TEST_F(FileStyleTest, AlbumKeysOnlyAsCompleteSets) {
+    kivFileD_C* f = kivFileD_C::CreateFile(project.get(), L"f.jpg", L"d", 5, L"u", nullptr);
+    const wchar_t *id = L"untouched", *src = nullptr, *thumb = nullptr;
+    EXPECT_FALSE(f->GetFacebook(id, src, thumb));
+    EXPECT_STREQ(id, L"untouched");
+    db->CreatePropText(kivTypePropText, f, L"fbID", L"1", 0);
+    db->CreatePropText(kivTypePropText, f, L"fbSrc", L"s", 0);
+    EXPECT_FALSE(f->GetFacebook(id, src, thumb)) << "no thumbnail";
+    ASSERT_TRUE(f->SetFacebook(L"9", L"http://x/p.jpg", L"http://x/t.jpg"));
+    ASSERT_TRUE(f->GetFacebook(id, src, thumb));
+    EXPECT_STREQ(id, L"9");
+    EXPECT_STREQ(thumb, L"http://x/t.jpg");
+    ASSERT_TRUE(f->SetFlickr(L"f1", L"fs"));
+    ASSERT_TRUE(f->GetFlickr(id, src));
+    EXPECT_STREQ(src, L"fs");
+    EXPECT_EQ(db->CountObj(kivTypePropText), 5u) << "replaced, not added";
+}
+
+TEST_F(FileStyleTest, PhotoLiterals) {
+    kivFileD_C* f = kivFileD_C::CreateFile(project.get(), L"f.jpg", L"d'x", 5, L"IMG1", nullptr);
+    const std::wstring id = std::to_wstring(f->GetID());
+    EXPECT_EQ(Photo(f, L"photos", 2), L"{'id':" + id + L",'thumb':'photos/t" + id +
+                                          L".jpg','link':'photos/p" + id +
+                                          L".jpg','title':'IMG1'}");
+    EXPECT_EQ(Photo(f, L"photos", 1), L"{'id':" + id + L",'thumb':'photos/p" + id +
+                                          L".jpg','link':'d\\'x','title':'IMG1'}");
+    EXPECT_EQ(Photo(f, L"", 1), L"{'id':" + id + L",'thumb':'d\\'x','link':'d\\'x','title':'IMG1'}");
+    EXPECT_EQ(Photo(f, L"photos", 3), L"{'id':" + id + L",'thumb':'','link':'','title':'IMG1'}");
+    f->SetFacebook(L"9", L"src", L"th");
+    EXPECT_EQ(Photo(f, L"photos", 3),
+              L"{'id':" + id + L",'thumb':'th','link':'src','title':'IMG1'}");
+    f->SetUserText(L"it's");
+    f->SetFileKind(7);
+    EXPECT_EQ(Photo(f, L"photos", 2),
+              L"{'id':" + id + L",'link':'photos/p" + id + L".jpg','title':'it\\'s'}");
+    EXPECT_STREQ(f->GetThumbPath(L"dir").GetText(), (L"dir/t" + id + L".jpg").c_str());
+}
+
+TEST_F(FileStyleTest, OneStylePerObject) {
+    kivLine_C* line = NewLine();
+    kivVStyle_C* first = kivVStyle_C::CreateObjStyle(project.get(), line);
+    ASSERT_NE(first, nullptr);
+    kivVStyle_C* second = kivVStyle_C::CreateObjStyle(project.get(), line);
+    ASSERT_NE(second, nullptr);
+    const std::wstring name = L"Line_" + std::to_wstring(line->GetID());
+    EXPECT_STREQ(second->GetName(), name.c_str());
+    EXPECT_EQ(second->GetDefineType(), kivTypeLine);
+    EXPECT_EQ(db->CountObj(kivTypeVStyle), 1u) << "the first had no other user";
+    EXPECT_EQ(db->CountObj(kivTypeVSTag), 1u);
+    EXPECT_EQ(line->GetVStyle(), second);
+    EXPECT_EQ(kivVStyle_C::FindStyleLink(line)->GetEndID(), second->GetID());
+
+    // A style shared by two objects survives when one gets a new style.
+    kivPOI_C* poi = POI(L"p");
+    second->LinkObj(poi);
+    kivVStyle_C* third = kivVStyle_C::CreateObjStyle(project.get(), line);
+    EXPECT_FALSE(second->IsDeleted());
+    EXPECT_EQ(poi->GetVStyle(), second);
+    EXPECT_EQ(line->GetVStyle(), third);
+    utList_C<kivLink_C> links;
+    EXPECT_EQ(second->GetStyleLinks(links), 1);
+
+    kivVStyle_C* sys = kivVStyle_C::CreateObjStyle(project.get(), nullptr);
+    EXPECT_STREQ(sys->GetName(), L"system");
+    EXPECT_EQ(sys->GetDefineType(), 0);
+    utList_C<kivLink_C> none;
+    EXPECT_EQ(sys->GetStyleLinks(none), 0);
+
+    third->SetFColor(0x33, 0x22, 0x11, 0x80);
+    uint8_t b0, b1, b2, b3;
+    third->GetFColor(b0, b1, b2, b3);
+    EXPECT_EQ(b0, 0x33);
+    EXPECT_EQ(b1, 0x22);
+    EXPECT_EQ(b2, 0x11);
+    EXPECT_EQ(b3, 255);
+    EXPECT_EQ(third->fVSFColor, 0x80112233u);
+    third->SetBColor(1, 2, 3, 4);
+    third->GetBColor(b0, b1, b2, b3);
+    EXPECT_EQ(b2, 3);
+    EXPECT_EQ(b3, 255);
+}
+
+}  // namespace
