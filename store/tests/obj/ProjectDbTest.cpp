@@ -59,7 +59,8 @@ TEST_F(ProjectDbTest, CreateWritesTheProjectFileAndTheStore) {
     EXPECT_EQ(project->GetGlobalMap()->GetID(), 1u);
     EXPECT_NE(project->GetDB()->CreateType(kivTypeType, L"T", nullptr, nullptr, 0), nullptr);
     EXPECT_TRUE(pdb.SaveProject());
-    EXPECT_FALSE(pdb.ExportGPX(dir.File(L"x.gpx").c_str(), nullptr)) << "no writer yet";
+    EXPECT_TRUE(pdb.ExportGPX(dir.File(L"x.gpx").c_str(), nullptr));
+    EXPECT_TRUE(FileExists(dir.File(L"x.gpx")));
 }
 
 TEST_F(ProjectDbTest, OpenReadsBackTheLanguageAndTheStore) {

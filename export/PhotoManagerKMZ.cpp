@@ -1,0 +1,271 @@
+#include "PhotoManager.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "FileOp.h"
+#include "kivExpProjectMgr.h"
+#include "kivExpStoreSeams.h"
+#include "kivKMLExport.h"
+#include "kivProject.h"
+#include "minizip/zip.h"
+#ifndef OF
+#define OF(args) args
+#endif
+#include "minizip/iowin32.h"
+
+namespace {
+
+std::wstring Join(const std::wstring& folder, const wchar_t* name) {
+    std::wstring path = folder;
+    if (!path.empty() && path.back() != L'\\') path += L'\\';
+    return path + name;
+}
+
+std::string Utf8(const wchar_t* text) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(n > 0 ? n : 1), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
+    out.resize(strlen(out.c_str()));
+    return out;
+}
+
+// Entry names are UTF-8 (general purpose flag bit 11).
+const unsigned long kUtf8Names = 1 << 11;
+
+zip_fileinfo FileInfo(const wchar_t* path) {
+    zip_fileinfo info = {};
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    SYSTEMTIME st;
+    FILETIME local;
+    if (path && GetFileAttributesExW(path, GetFileExInfoStandard, &data) &&
+        FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &st)) {
+        info.tmz_date.tm_sec = st.wSecond;
+        info.tmz_date.tm_min = st.wMinute;
+        info.tmz_date.tm_hour = st.wHour;
+        info.tmz_date.tm_mday = st.wDay;
+        info.tmz_date.tm_mon = st.wMonth - 1;
+        info.tmz_date.tm_year = st.wYear;
+    }
+    return info;
+}
+
+bool AddFolderEntry(zipFile zip, const std::string& name) {
+    zip_fileinfo info = FileInfo(nullptr);
+    std::string entry = name + "/";
+    if (zipOpenNewFileInZip4_64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0,
+                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                kUtf8Names, 0) != ZIP_OK)
+        return false;
+    return zipCloseFileInZip(zip) == ZIP_OK;
+}
+
+bool AddFile(zipFile zip, const wchar_t* path, const std::string& name) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    zip_fileinfo info = FileInfo(path);
+    bool ok = zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                      Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                      Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8Names, 1) == ZIP_OK;
+    char buffer[65536];
+    DWORD n = 0;
+    while (ok && ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0)
+        ok = zipWriteInFileInZip(zip, buffer, n) == ZIP_OK;
+    CloseHandle(file);
+    if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
+    return ok;
+}
+
+// A place the photo binding made carries the value "autobind" = "1".
+bool IsAutobind(const kivPOI_C* poi) {
+    utList_C<kivVal_C> values;
+    kivExpPOIValues(poi, values);
+    utListNode_S* pos = values.GetHeadPosition();
+    while (kivVal_C* val = utList_C<kivVal_C>::GetNext(pos)) {
+        kivValD_C* def = val->GetValD();
+        if (def && def->fName && !wcscmp(def->fName, L"autobind") && val->GetText() &&
+            !wcscmp(val->GetText(), L"1"))
+            return true;
+    }
+    return false;
+}
+
+uint8_t Report(PhotoProgress_F progress, int percent, const wchar_t* text, void* user) {
+    return progress ? progress(percent, text, user) : 1;
+}
+
+}  // namespace
+
+bool ZipAddFolderContents(void* zip, const wchar_t* folder, const char* name, int depth) {
+    if (!zip || !folder) return false;
+    // Folders first, then files, each in name order, as the folder listing
+    // of the shell gives them.
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(Join(folder, L"*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return true;
+    std::vector<std::wstring> folders, files;
+    do {
+        if (!wcscmp(found.cFileName, L".") || !wcscmp(found.cFileName, L"..")) continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(found.cFileName);
+        else files.push_back(found.cFileName);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    std::sort(folders.begin(), folders.end());
+    std::sort(files.begin(), files.end());
+    bool ok = true;
+    for (const std::wstring& sub : folders) {
+        if (depth == 1 && _wcsicmp(sub.c_str(), L"image") == 0) continue;
+        std::string entry = std::string(name) + "/" + Utf8(sub.c_str());
+        ok = AddFolderEntry(zipFile(zip), entry) && ok;
+        ok = ZipAddFolderContents(zip, Join(folder, sub.c_str()).c_str(), entry.c_str(), depth + 1) && ok;
+    }
+    for (const std::wstring& file : files)
+        ok = AddFile(zipFile(zip), Join(folder, file.c_str()).c_str(),
+                     std::string(name) + "/" + Utf8(file.c_str())) && ok;
+    return ok;
+}
+
+bool CreatePhotoTempFolder(wchar_t* folder, int size) {
+    if (!folder || size <= 0) return false;
+    folder[0] = 0;
+    wchar_t temp[4096];
+    DWORD n = GetTempPathW(4096, temp);
+    if (!n || n >= 4096) return false;
+    std::wstring base = std::wstring(temp) + L"TMP";
+    std::wstring candidate = base;
+    // Another process may take a name between the test and the creation.
+    for (int i = 1;; ++i) {
+        if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            if (int(candidate.size()) >= size) return false;
+            if (CreateDirectoryW(candidate.c_str(), nullptr)) break;
+            if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+        }
+        candidate = base + std::to_wstring(i);
+    }
+    wcscpy(folder, candidate.c_str());
+    return true;
+}
+
+const wchar_t* CPhotoManager::GetEarthFolder() {
+    static wchar_t folder[MAX_PATH + 32];
+    if (!folder[0]) {
+        wchar_t temp[MAX_PATH];
+        DWORD n = GetTempPathW(MAX_PATH, temp);
+        if (n && n < MAX_PATH) {
+            wcscpy(folder, temp);
+            wcscat(folder, L"ZentrovaEarth");
+        }
+    }
+    return folder;
+}
+
+CPhotoManager* CPhotoManager::GetInstance() {
+    static CPhotoManager instance;
+    return &instance;
+}
+
+CPhotoManager::CPhotoManager() {
+    m_tempFolder[0] = 0;
+    // Only the program's own launch folder is cleared, never a shared one.
+    if (*GetEarthFolder()) FileOpDeleteFolder(GetEarthFolder(), TRUE);
+    CreatePhotoTempFolder(m_tempFolder, MAX_PATH);
+}
+
+CPhotoManager::~CPhotoManager() {
+    if (*GetEarthFolder()) FileOpDeleteFolder(GetEarthFolder(), TRUE);
+    if (m_tempFolder[0]) FileOpDeleteFolder(m_tempFolder, TRUE);
+}
+
+bool CPhotoManager::Launch(const wchar_t* folder) {
+    std::wstring kml = Join(folder, L"track.kml");
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof info;
+    // No "open with" dialog when no viewer is installed: the caller reports.
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"Open";
+    info.lpFile = kml.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExW(&info) != FALSE;
+}
+
+bool CPhotoManager::PackAndClean(const wchar_t* folder, const wchar_t* kmzPath,
+                                 PhotoProgress_F progress, void* user) {
+    zlib_filefunc64_def io;
+    fill_win32_filefunc64W(&io);
+    zipFile zip = kmzPath ? zipOpen2_64(kmzPath, APPEND_STATUS_CREATE, nullptr, &io) : nullptr;
+    if (zip) {
+        // Failures of single entries leave them out of the archive.
+        AddFile(zip, Join(folder, L"track.kml").c_str(), "track.kml");
+        AddFolderEntry(zip, "photo");
+        ZipAddFolderContents(zip, Join(folder, L"photo").c_str(), "photo", 1);
+        AddFolderEntry(zip, "icon");
+        ZipAddFolderContents(zip, Join(folder, L"icon").c_str(), "icon", 1);
+        zipClose(zip, nullptr);
+    }
+    Report(progress, 98, L"Cleaning temp files", user);
+    FileOpDeleteFolder(folder, TRUE);
+    Report(progress, 100, L"Done", user);
+    return true;
+}
+
+bool CPhotoManager::ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines,
+                              utList_C<CPhoto>* photos, int thumbSize, PhotoProgress_F progress,
+                              void* user, bool view) {
+    (void)photos;
+    (void)thumbSize;
+    wchar_t folder[MAX_PATH];
+    if (!CreatePhotoTempFolder(folder, MAX_PATH)) return false;
+    CreateDirectoryW(Join(folder, L"photo").c_str(), nullptr);
+    Report(progress, 5, L"Preparing kml file", user);
+    Report(progress, 10, L"Packing icons", user);
+    std::wstring icons = kivExpGetIconPoolFolder();
+    while (!icons.empty() && icons.back() == L'\\') icons.pop_back();
+    if (!icons.empty()) FileOpCopyFolder(icons.c_str(), Join(folder, L"icon").c_str(), TRUE);
+    kivProject_C* project = kivExpGetOpenProject();
+    if (!project || !project->IsOpen()) return false;
+
+    // Every POI of the project that the binding did not make.
+    utList_C<kivPOI_C> pois;
+    utList_C<kivPOI_C> all;
+    project->GetPOIList(all, nullptr, nullptr);
+    utListNode_S* pos = all.GetHeadPosition();
+    while (kivPOI_C* poi = utList_C<kivPOI_C>::GetNext(pos))
+        if (!IsAutobind(poi)) pois.AddTail(poi);
+    utList_C<kivFileD_C> files;
+    kivExportOption_S options(0);
+    options.outputPath = Join(folder, L"track.kml").c_str();
+    options.photoFolder = L"photo";
+    options.iconFolder = L"icon";
+    utList_C<kivLine_C> none;
+    kivProjExportKML_C exporter(project, &options, lines ? lines : &none, &pois, &files);
+    exporter.Export();
+
+    if (view) return Launch(folder);
+    return PackAndClean(folder, kmzPath, progress, user);
+}
+
+bool CPhotoManager::WriteEarthViewerFiles(const wchar_t* kmzPath, int thumbSize,
+                                          PhotoProgress_F progress, void* user, bool view) {
+    (void)thumbSize;
+    wchar_t folder[MAX_PATH];
+    if (!CreatePhotoTempFolder(folder, MAX_PATH)) return false;
+    CreateDirectoryW(Join(folder, L"photo").c_str(), nullptr);
+    Report(progress, 5, L"Preparing kml file", user);
+    Report(progress, 10, L"Packing icons", user);
+    std::wstring icons = kivExpGetIconPoolFolder();
+    while (!icons.empty() && icons.back() == L'\\') icons.pop_back();
+    if (!icons.empty()) FileOpCopyFolder(icons.c_str(), Join(folder, L"icon").c_str(), TRUE);
+    kivProject_C* project = kivExpGetOpenProject();
+    if (!project || !project->IsOpen()) return false;
+    ExportProjectKML(project, Join(folder, L"track.kml").c_str(), L"photo", L"icon");
+    if (view) return Launch(folder);
+    return PackAndClean(folder, kmzPath, progress, user);
+}
+
+bool CPhotoManager::ViewInGoogleEarth(int thumbSize) {
+    CreateDirectoryW(GetEarthFolder(), nullptr);
+    return WriteEarthViewerFiles(nullptr, thumbSize, nullptr, nullptr, true);
+}

@@ -1,0 +1,224 @@
+#include "kivExportText.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+void kivExportText_C::Reserve(int more) {
+    if (more < 0 || m_length > INT_MAX - 16 - more) return;
+    int need = m_length + more + 1;
+    if (m_data && need < m_capacity - 1) return;
+    // Doubling keeps a file of millions of lines linear; Grow adds its step.
+    int doubled = m_capacity > INT_MAX / 4 ? need : 2 * m_capacity;
+    Grow(need > doubled ? need : doubled);
+}
+
+void kivExportText_C::Put(const wchar_t* text, int n) {
+    if (!text || n <= 0) return;
+    Reserve(n);
+    utTextBuffer_C::Append(text, n);
+}
+
+void kivExportText_C::Put(const wchar_t* text) {
+    if (text) Put(text, int(wcslen(text)));
+}
+
+void kivExportText_C::PutA(const char* text, int n) {
+    if (!text || n <= 0) return;
+    Reserve(n);
+    if (!m_data || m_length + n >= m_capacity - 1) {
+        // Growing failed: go through the checked path unit by unit.
+        for (int i = 0; i < n; ++i) {
+            wchar_t c = wchar_t(uint8_t(text[i]));
+            utTextBuffer_C::Append(&c, 1);
+        }
+        return;
+    }
+    wchar_t* w = m_data + m_length;
+    for (int i = 0; i < n; ++i) w[i] = wchar_t(uint8_t(text[i]));
+    m_length += n;
+    m_data[m_length] = 0;
+}
+
+void kivExportText_C::PutA(const char* text) {
+    if (text) PutA(text, int(strlen(text)));
+}
+
+int kivFormatFixed(char* out, double value, int decimals) {
+    if (!std::isfinite(value)) {
+        // What printf writes for these.
+        const char* t = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+        strcpy(out, t);
+        return int(strlen(t));
+    }
+    auto r = std::to_chars(out, out + 400, value, std::chars_format::fixed, decimals);
+    *r.ptr = 0;
+    return int(r.ptr - out);
+}
+
+void kivExportText_C::PutFixed(double value, int decimals) {
+    char buffer[400];
+    PutA(buffer, kivFormatFixed(buffer, value, decimals));
+}
+
+void kivExportText_C::PutInt(long long value, int width) {
+    char buffer[32];
+    char* p = buffer;
+    unsigned long long magnitude = value < 0 ? 0ULL - (unsigned long long)value : (unsigned long long)value;
+    if (value < 0) *p++ = '-';
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    for (int pad = width - n - (value < 0 ? 1 : 0); pad > 0; --pad) *p++ = '0';
+    while (n) *p++ = digits[--n];
+    PutA(buffer, int(p - buffer));
+}
+
+void kivExportText_C::PutFormat(const wchar_t* format, ...) {
+    utString_C text;
+    va_list args;
+    va_start(args, format);
+    text.FormatV(format, args);
+    va_end(args);
+    Put(text);
+}
+
+bool kivExportText_C::Save(const wchar_t* path, int encoding) const {
+    if (!path || !*path) return false;
+    if (encoding == utEncUtf16) return const_cast<kivExportText_C*>(this)->SaveToFile(path, encoding);
+    // UTF-8 in one pass; lone surrogates and zero units are left out, as the
+    // library's file writer does.
+    std::vector<char> bytes;
+    bytes.reserve(size_t(m_length) + size_t(m_length) / 8 + 4);
+    if (encoding == utEncUtf8Bom) bytes.insert(bytes.end(), {'\xEF', '\xBB', '\xBF'});
+    const wchar_t* p = GetText();
+    const wchar_t* end = p + m_length;
+    while (p < end) {
+        uint32_t u = uint16_t(*p++);
+        if (u < 0x80) {
+            if (u) bytes.push_back(char(u));
+            continue;
+        }
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (p < end && uint16_t(*p) >= 0xDC00 && uint16_t(*p) <= 0xDFFF) {
+                u = 0x10000 + ((u - 0xD800) << 10) + (uint16_t(*p++) - 0xDC00);
+            } else {
+                continue;
+            }
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            continue;
+        }
+        if (u < 0x800) {
+            bytes.push_back(char(0xC0 | (u >> 6)));
+        } else if (u < 0x10000) {
+            bytes.push_back(char(0xE0 | (u >> 12)));
+            bytes.push_back(char(0x80 | ((u >> 6) & 0x3F)));
+        } else {
+            bytes.push_back(char(0xF0 | (u >> 18)));
+            bytes.push_back(char(0x80 | ((u >> 12) & 0x3F)));
+            bytes.push_back(char(0x80 | ((u >> 6) & 0x3F)));
+        }
+        bytes.push_back(char(0x80 | (u & 0x3F)));
+    }
+    FILE* stream = _wfopen(path, L"wb");
+    if (!stream) return false;
+    bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    if (fclose(stream) != 0) ok = false;
+    return ok;
+}
+
+void kivXmlEscape(std::wstring& out, const wchar_t* text) {
+    if (!text) return;
+    for (; *text; ++text) {
+        switch (*text) {
+        case L'&': out += L"&amp;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        default: out += *text; break;
+        }
+    }
+}
+
+void kivCDataGuard(std::wstring& out, const wchar_t* text) {
+    if (!text) return;
+    for (const wchar_t* p = text; *p; ++p) {
+        if (p[0] == L']' && p[1] == L']' && p[2] == L'>') {
+            out += L"]]]]><![CDATA[>";
+            p += 2;
+        } else {
+            out += *p;
+        }
+    }
+}
+
+void kivScriptEscape(utString_C& text) {
+    text.EscapeJs();
+    const wchar_t* p = text.GetText();
+    bool change = false;
+    for (const wchar_t* q = p; *q; ++q)
+        if (*q == L'<' || *q == L'>' || *q == 0x2028 || *q == 0x2029) change = true;
+    if (!change) return;
+    std::wstring out;
+    for (; *p; ++p) {
+        switch (*p) {
+        case L'<': out += L"\\x3C"; break;
+        case L'>': out += L"\\x3E"; break;
+        case 0x2028: out += L"\\u2028"; break;
+        case 0x2029: out += L"\\u2029"; break;
+        default: out += *p; break;
+        }
+    }
+    text.Assign(out.c_str(), int(out.size()));
+}
+
+std::wstring kivScriptEscaped(const wchar_t* text) {
+    utString_C s(text ? text : L"");
+    kivScriptEscape(s);
+    return std::wstring(s.GetText(), size_t(s.GetLength()));
+}
+
+namespace {
+const int64_t kUnixEpochCount = 116444736000000000LL;
+}
+
+int64_t kivUnixSeconds(uint64_t count, int* milliseconds) {
+    int64_t rel = int64_t(count) - kUnixEpochCount;
+    int64_t ms = rel >= 0 ? rel / 10000 : -((-rel + 9999) / 10000);
+    int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    if (milliseconds) *milliseconds = int(ms - seconds * 1000);
+    return seconds;
+}
+
+bool kivSplitTime(uint64_t count, int offsetSeconds, kivTimeFields_S& f) {
+    if (count > 0x7FFFFFFFFFFFFFFFULL) return false;
+    int ms;
+    int64_t t = kivUnixSeconds(count, &ms) + offsetSeconds;
+    int64_t days = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
+    int64_t rest = t - days * 86400;
+    // Civil date from days since 1970-01-01 (proleptic Gregorian).
+    int64_t z = days + 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t y = yoe + era * 400;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2) ++y;
+    if (y < 1601 || y > 30827) return false;
+    f.year = int(y);
+    f.month = int(m);
+    f.day = int(d);
+    f.hour = int(rest / 3600);
+    f.minute = int(rest / 60 % 60);
+    f.second = int(rest % 60);
+    f.millisecond = ms;
+    return true;
+}

@@ -1,0 +1,62 @@
+// The text every export writer builds its file in: a utTextBuffer_C that
+// grows geometrically and saves in one piece, plus the number formatting and
+// escaping the writers share. Numbers always use '.' as decimal point.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "utDM/uniFile.h"
+#include "icSys/sys.h"
+#include "utString.h"
+
+class kivExportText_C : public utTextBuffer_C {
+public:
+    kivExportText_C() {}
+
+    void Put(const wchar_t* text, int n);
+    void Put(const wchar_t* text);
+    void Put(const utString_C& text) { Put(text.GetText(), text.GetLength()); }
+    void Put(const std::wstring& text) { Put(text.c_str(), int(text.size())); }
+    // ASCII only.
+    void PutA(const char* text, int n);
+    void PutA(const char* text);
+    void PutChar(wchar_t c) { Put(&c, 1); }
+    // printf "%.<decimals>f".
+    void PutFixed(double value, int decimals);
+    // printf "%d", or "%0<width>d" when width > 0.
+    void PutInt(long long value, int width = 0);
+    // printf-style through the library's formatter.
+    void PutFormat(const wchar_t* format, ...);
+    void CRLF() { Put(L"\r\n", 2); }
+
+    // Saves the whole text in one piece: 1 UTF-8, 2 UTF-8 with EF BB BF,
+    // 3 UTF-16LE with FF FE (LF written as CR LF).
+    bool Save(const wchar_t* path, int encoding) const;
+
+private:
+    void Reserve(int more);
+};
+
+// printf "%.<decimals>f" into an ASCII buffer of at least 400 bytes; returns
+// the length.
+int kivFormatFixed(char* out, double value, int decimals);
+
+// XML character data: &, < and > escaped.
+void kivXmlEscape(std::wstring& out, const wchar_t* text);
+// Text for a CDATA section: every "]]>" is split across two sections.
+void kivCDataGuard(std::wstring& out, const wchar_t* text);
+// A JavaScript string body: utString_C::EscapeJs, then '<' and '>' as \x3C
+// and \x3E and the two Unicode line separators escaped, so that the text can
+// neither close the script element nor the CDATA section around it.
+void kivScriptEscape(utString_C& text);
+std::wstring kivScriptEscaped(const wchar_t* text);
+
+// Calendar fields of a utTime_C count (100-ns units since 1601-01-01 UTC)
+// shifted by offsetSeconds; false for counts outside the years 1601-30827.
+struct kivTimeFields_S {
+    int year, month, day, hour, minute, second, millisecond;
+};
+bool kivSplitTime(uint64_t count, int offsetSeconds, kivTimeFields_S& f);
+// Unix seconds of a count (floor) and the millisecond remainder.
+int64_t kivUnixSeconds(uint64_t count, int* milliseconds = nullptr);

@@ -1,0 +1,47 @@
+// KML 2.0 element writer: builds the whole document in memory, one element
+// per line, children one tab deeper than their parent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kivExportText.h"
+
+class kivKMLWriter_C {
+public:
+    kivKMLWriter_C();
+
+    void BeginStyle(const wchar_t* id);
+    void WriteIconStyle(const wchar_t* href, double scale);
+    void WriteLineStyle(const wchar_t* color, int width);
+    void EndStyle();
+    void BeginFolder(const wchar_t* name);
+    void EndFolder();
+    void WritePlacemark(const wchar_t* name, const wchar_t* styleUrl, const wchar_t* description,
+                        double lon, double lat, double alt, int range, int tilt, int heading);
+    // No TimeInstant when the seconds are 0 or less.
+    void WriteTimedPoint(const wchar_t* styleUrl, int64_t unixSeconds, double lon, double lat,
+                         double alt);
+    void BeginTrack(const wchar_t* name, const wchar_t* styleUrl, const wchar_t* description);
+    void AddCoordinate(double lon, double lat, double alt);
+    void EndTrack();
+    // Closes the document and saves it as UTF-8 with a byte-order mark.
+    bool Save(const wchar_t* path);
+
+    const kivExportText_C& GetText() const { return m_text; }
+
+    // "%08x" of a 32-bit colour value.
+    static std::wstring ColorText(uint32_t color);
+
+private:
+    void Indent();
+    void StartTag(const wchar_t* name, const wchar_t* id = nullptr);
+    void EndTag(const wchar_t* name);
+    void TextElement(const wchar_t* name, const wchar_t* text);
+    void CDataElement(const wchar_t* name, const wchar_t* text);
+    void Triple(double lon, double lat, double alt);
+
+    kivExportText_C m_text;
+    int m_depth;
+    std::wstring m_work;
+};

@@ -1,0 +1,128 @@
+// Writes one file of every format into the folder the external checkers
+// read (ZV_EXPORT_CHECK_DIR), with "expected.json" describing what was
+// exported. check_exports.py then reads them with the reference tools.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "StoreFixture.h"
+#include "kivKMLExport.h"
+#include "kivProjExportHtml.h"
+
+using namespace exptest;
+
+namespace {
+
+const uint64_t kSecond = 10000000ULL;
+
+std::string JsonText(const wchar_t* text) {
+    std::string out = "\"";
+    for (; *text; ++text) {
+        unsigned c = uint16_t(*text);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c > 0x7E) {
+            char buffer[8];
+            snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+class CheckFiles : public StoreFixture {};
+
+}  // namespace
+
+TEST_F(CheckFiles, WriteEveryFormat) {
+    std::wstring dir = CheckFolder();
+    if (dir.empty()) GTEST_SKIP() << "ZV_EXPORT_CHECK_DIR not set";
+    // Nothing of an earlier run may stand in for this one's files.
+    for (const wchar_t* name : {L"check.gpx", L"check_route.gpx", L"check_desc.gpx", L"check.kml",
+                                L"check_points.kml", L"check.nmea", L"check.csv", L"check.htm",
+                                L"expected.json"})
+        DeleteFileW((dir + name).c_str());
+
+    struct LineDef {
+        const wchar_t* name;
+        double lon, lat, dlon, dlat;
+        int count;
+        uint64_t start;
+    } defs[] = {
+        {L"Trip <A> & \"B\" </script>", 8.5412345, 47.3712345, 0.00071, 0.00043, 25,
+         Count(2014, 2, 3, 12, 34, 5, 250)},
+        {L"Santiago]]>", -70.6512345, -33.4512345, -0.0011, 0.00077, 17,
+         Count(2015, 8, 20, 23, 59, 40, 990)},
+        {L"Caf\u00e9 route", 121.5012345, 25.0312345, 0.0003, -0.0002, 9,
+         Count(2016, 12, 31, 23, 59, 58)},
+    };
+    utList_C<kivLine_C> lines;
+    std::ostringstream tracks;
+    tracks.precision(17);
+    for (auto& d : defs) {
+        std::vector<Pt> pts;
+        tracks << (lines.IsEmpty() ? "" : ",") << "{\"name\":" << JsonText(d.name) << ",\"points\":[";
+        for (int i = 0; i < d.count; ++i) {
+            Pt p{d.lon + i * d.dlon, d.lat + i * d.dlat, 100.5 + i, d.start + uint64_t(i) * 7 * kSecond + uint64_t(i % 3) * 1230000,
+                 3.6 * i, 0, 0, 0};
+            pts.push_back(p);
+            int ms;
+            int64_t unix = kivUnixSeconds(p.time, &ms);
+            tracks << (i ? "," : "") << "[" << p.lat << "," << p.lon << "," << p.alt << ","
+                   << unix * 1000 + ms << "]";
+        }
+        tracks << "]}";
+        lines.AddTail(Line(d.name, pts, d.start));
+    }
+    struct PoiDef { const wchar_t* name; double lon, lat; } poiDefs[] = {
+        {L"Home \"sweet\" <home> & </script> 'x'", 8.54, 47.37},
+        {L"Pole", 8.5, 89.5},  // not on the map page
+        {L"Caf\u00e9", -70.65, -33.45},
+    };
+    utList_C<kivPOI_C> pois;
+    std::ostringstream markers;
+    markers.precision(17);
+    bool first = true;
+    for (auto& p : poiDefs) {
+        pois.AddTail(POI(p.name, p.lon, p.lat));
+        if (p.lat >= 89) continue;
+        markers << (first ? "" : ",") << "{\"name\":" << JsonText(p.name) << ",\"lat\":" << p.lat
+                << ",\"lon\":" << p.lon << "}";
+        first = false;
+    }
+    ViewPoint(lines.GetHead(), 3, pois.GetHead());
+
+    auto path = [&](const wchar_t* name) { return dir + name; };
+    ASSERT_TRUE(ExportProjectGPX(project.get(), path(L"check.gpx").c_str(), &lines, &pois, nullptr,
+                                 nullptr, 0, false, false, 0));
+    ASSERT_TRUE(ExportProjectGPX(project.get(), path(L"check_route.gpx").c_str(), &lines, nullptr,
+                                 nullptr, nullptr, 5, true, false, 0));
+    ASSERT_TRUE(ExportProjectGPX(project.get(), path(L"check_desc.gpx").c_str(), &lines, nullptr,
+                                 nullptr, nullptr, 5, false, false, 0));
+    ASSERT_TRUE(ExportProjectKMLWayPoints(project.get(), path(L"check.kml").c_str(), lines, false,
+                                          false, false, nullptr));
+    ASSERT_TRUE(ExportProjectKMLWayPoints(project.get(), path(L"check_points.kml").c_str(), lines,
+                                          true, false, true, nullptr));
+    ASSERT_TRUE(ExportProjectNMEA(project.get(), path(L"check.nmea").c_str(), lines));
+    ASSERT_TRUE(ExportProjectCSV(project.get(), path(L"check.csv").c_str(), lines, 120));
+
+    kivExportOption_S options(1);
+    options.encodedLevels = 0;
+    options.outputPath = path(L"check.htm").c_str();
+    kivProjExportHtml_C page(&options, &lines, &pois, nullptr);
+    JSONValue_C* init = new JSONValue_C(JSONObject);
+    init->AddMember(L"title", new JSONValue_C(L"</script><b>&amp;"));
+    page.m_head.variables.AddTail(new kivHtmlVar_S(L"var gvoInitOption", init));
+    ASSERT_TRUE(page.Export());
+
+    std::ostringstream json;
+    json << "{\"tracks\":[" << tracks.str() << "],\"markers\":[" << markers.str()
+         << "],\"waypoints\":" << 3 << ",\"title\":\"</script><b>&amp;\"}";
+    FILE* f = _wfopen(path(L"expected.json").c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    fputs(json.str().c_str(), f);
+    fclose(f);
+}
