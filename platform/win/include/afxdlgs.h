@@ -1,0 +1,145 @@
+// Property pages and property sheets over the common-controls sheet.
+#pragma once
+
+#include <afxwin.h>
+#include <afxcmn.h>
+#include <prsht.h>
+
+class CPropertySheet;
+
+class CPropertyPage : public CDialog
+{
+    DECLARE_DYNAMIC(CPropertyPage)
+public:
+    CPropertyPage();
+    explicit CPropertyPage(UINT nIDTemplate, UINT nIDCaption = 0, DWORD dwSize = sizeof(PROPSHEETPAGE));
+    explicit CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption = 0, DWORD dwSize = sizeof(PROPSHEETPAGE));
+    CPropertyPage(UINT nIDTemplate, UINT nIDCaption, UINT nIDHeaderTitle, UINT nIDHeaderSubTitle = 0,
+                  DWORD dwSize = sizeof(PROPSHEETPAGE));
+    virtual ~CPropertyPage();
+
+    void Construct(UINT nIDTemplate, UINT nIDCaption = 0);
+    void Construct(LPCTSTR lpszTemplateName, UINT nIDCaption = 0);
+    void Construct(UINT nIDTemplate, UINT nIDCaption, UINT nIDHeaderTitle, UINT nIDHeaderSubTitle = 0);
+
+    PROPSHEETPAGE m_psp;                // what the sheet builds the page from
+    PROPSHEETPAGE& GetPSP() { return m_psp; }
+    const PROPSHEETPAGE& GetPSP() const { return m_psp; }
+
+    void CancelToClose();
+    void SetModified(BOOL bChanged = TRUE);
+    LRESULT QuerySiblings(WPARAM wParam, LPARAM lParam);
+
+    virtual BOOL OnApply();
+    virtual void OnReset();
+    void OnOK() override;
+    void OnCancel() override;
+    virtual BOOL OnSetActive();
+    virtual BOOL OnKillActive();
+    virtual BOOL OnQueryCancel();
+    virtual LRESULT OnWizardBack();
+    virtual LRESULT OnWizardNext();
+    virtual BOOL OnWizardFinish();
+    virtual HWND OnWizardFinishEx();
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    CPropertySheet* GetParentSheet() const;
+
+    // Puts the page's template into m_psp as an in-memory template, with
+    // the sheet's wizard flags; the sheet calls it while building its pages.
+    virtual void PreProcessPageTemplate(PROPSHEETPAGE& psp, BOOL bWizard);
+
+    CString m_strCaption;
+    CString m_strHeaderTitle;
+    CString m_strHeaderSubTitle;
+    BOOL m_bFirstSetActive;
+
+protected:
+    void CommonConstruct(LPCTSTR lpszTemplateName, UINT nIDCaption);
+    void CommonConstruct(LPCTSTR lpszTemplateName, UINT nIDCaption, UINT nIDHeaderTitle, UINT nIDHeaderSubTitle);
+    void Cleanup();
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+
+    friend class CPropertySheet;
+};
+
+// Called by the common-controls sheet around the page's window creation:
+// hooks the creation so the page object is attached to its window.
+UINT CALLBACK AfxPropPageCallback(HWND hWnd, UINT message, LPPROPSHEETPAGE pPropPage);
+
+class CPropertySheet : public CWnd
+{
+    DECLARE_DYNAMIC(CPropertySheet)
+public:
+    CPropertySheet();
+    explicit CPropertySheet(UINT nIDCaption, CWnd* pParentWnd = NULL, UINT iSelectPage = 0);
+    explicit CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd = NULL, UINT iSelectPage = 0);
+    CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage, HBITMAP hbmWatermark,
+                   HPALETTE hpalWatermark = NULL, HBITMAP hbmHeader = NULL);
+    CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage, HBITMAP hbmWatermark,
+                   HPALETTE hpalWatermark = NULL, HBITMAP hbmHeader = NULL);
+    virtual ~CPropertySheet();
+
+    void Construct(UINT nIDCaption, CWnd* pParentWnd = NULL, UINT iSelectPage = 0);
+    void Construct(LPCTSTR pszCaption, CWnd* pParentWnd = NULL, UINT iSelectPage = 0);
+
+    // Modeless sheet (no OK/Cancel/Apply unless a wizard).
+    virtual BOOL Create(CWnd* pParentWnd = NULL, DWORD dwStyle = (DWORD)-1, DWORD dwExStyle = 0);
+    using CWnd::Create;
+    virtual INT_PTR DoModal();
+
+    void AddPage(CPropertyPage* pPage);
+    void RemovePage(CPropertyPage* pPage);
+    void RemovePage(int nPage);
+    int GetPageCount() const;
+    CPropertyPage* GetPage(int nPage) const;
+    int GetPageIndex(CPropertyPage* pPage);
+    CPropertyPage* GetActivePage() const;
+    int GetActiveIndex() const;
+    BOOL SetActivePage(int nPage);
+    BOOL SetActivePage(CPropertyPage* pPage);
+    CTabCtrl* GetTabControl() const;
+    void SetTitle(LPCTSTR lpszText, UINT nStyle = 0);
+    void SetWizardMode();
+    void SetWizardButtons(DWORD dwFlags);
+    void SetFinishText(LPCTSTR lpszText);
+    BOOL PressButton(int nButton);
+    void EndDialog(int nEndID);
+    void EnableStackedTabs(BOOL bStacked) { m_bStacked = bStacked; }
+    void MapDialogRect(LPRECT lpRect) const;
+    BOOL IsWizard() const { return (m_psh.dwFlags & (PSH_WIZARD | PSH_WIZARD97 | PSH_WIZARD_LITE)) != 0; }
+    BOOL IsModeless() const { return m_bModeless; }
+
+    // Copies the pages' PROPSHEETPAGE records into one block for the sheet
+    // header; each page prepares its template here.
+    virtual void BuildPropPageArray();
+    virtual BOOL OnInitDialog();
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL ContinueModal() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    PROPSHEETHEADER m_psh;
+    CPtrArray m_pages;          // CPropertyPage*
+    CString m_strCaption;
+    CWnd* m_pParentWnd;
+    BOOL m_bStacked;
+    BOOL m_bModeless;
+    HWND m_hWndDisabledOwner;
+
+protected:
+    void CommonConstruct(CWnd* pParentWnd, UINT iSelectPage);
+    void CommonConstruct(CWnd* pParentWnd, UINT iSelectPage, HBITMAP hbmWatermark, HPALETTE hpalWatermark, HBITMAP hbmHeader);
+    void FreePageArray();
+    afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnClose();
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg LRESULT OnPressButton(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    friend class CPropertyPage;
+};
+
+int CALLBACK AfxPropSheetCallback(HWND hWnd, UINT message, LPARAM lParam);

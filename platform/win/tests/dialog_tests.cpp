@@ -1,0 +1,302 @@
+// Dialogs: modal runs from resource and memory templates ended by a button,
+// by another thread and during initialisation; modeless dialogs; DLGINIT
+// data; dialog data exchange.
+#include "test_util.h"
+#include "test_ids.h"
+
+#include <clocale>
+#include <process.h>
+#include <vector>
+
+namespace {
+
+class CTestDialog : public CDialog
+{
+public:
+    CTestDialog() : CDialog(IDD_TEST_DIALOG) {}
+    CString m_strEdit;
+    std::vector<CString> m_comboItems;
+    int m_nEndInInit = 0;
+    BOOL OnInitDialog() override
+    {
+        BOOL b = CDialog::OnInitDialog();
+        CComboBox* pCombo = (CComboBox*)GetDlgItem(IDC_TEST_COMBO);
+        for (int i = 0; i < pCombo->GetCount(); i++)
+        {
+            CString s;
+            pCombo->GetLBText(i, s);
+            m_comboItems.push_back(s);
+        }
+        if (m_nEndInInit != 0)
+            EndDialog(m_nEndInInit);
+        return b;
+    }
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_TEST_EDIT, m_strEdit); }
+};
+
+// Finds a visible dialog window of this thread other than `except`.
+HWND FindThreadDialog(LPCTSTR lpszCaption)
+{
+    struct Find
+    {
+        LPCTSTR caption;
+        HWND found;
+    } f = {lpszCaption, NULL};
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM l) -> BOOL {
+        Find* pf = (Find*)l;
+        TCHAR buf[128];
+        ::GetWindowText(h, buf, 128);
+        if (lstrcmp(buf, pf->caption) == 0 && ::IsWindowVisible(h))
+        {
+            pf->found = h;
+            return FALSE;
+        }
+        return TRUE;
+    }, (LPARAM)&f);
+    return f.found;
+}
+
+TEST(Dialog, ModalFromResourceEndedByAButton)
+{
+    CTestDialog dlg;
+    CTimerAction click(100, [&dlg] {
+        dlg.SetDlgItemText(IDC_TEST_EDIT, _T("typed"));
+        dlg.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_STREQ(_T("typed"), (LPCTSTR)dlg.m_strEdit);  // OnOK ran the data exchange
+    EXPECT_EQ(nullptr, dlg.m_hWnd);
+    // DLGINIT strings, with the unknown record skipped.
+    ASSERT_EQ(2u, dlg.m_comboItems.size());
+    EXPECT_STREQ(_T("Alpha"), (LPCTSTR)dlg.m_comboItems[0]);
+    EXPECT_STREQ(_T("Beta"), (LPCTSTR)dlg.m_comboItems[1]);
+}
+
+TEST(Dialog, ModalEndedFromAnotherThreadAndWithItsParentDisabledMeanwhile)
+{
+    HWND hParent = CreateTestParent();
+    ::ShowWindow(hParent, SW_SHOW);
+    CWnd parent;
+    parent.Attach(hParent);
+    CTestDialog dlg;
+    dlg.m_pParentWnd = &parent;
+    BOOL bParentEnabledDuringRun = TRUE;
+    CTimerAction probe(50, [&] { bParentEnabledDuringRun = ::IsWindowEnabled(hParent); });
+    HANDLE hThread = (HANDLE)_beginthreadex(NULL, 0, [](void* p) -> unsigned {
+        ::Sleep(300);
+        ((CDialog*)p)->EndDialog(IDCANCEL);
+        return 0;
+    }, &dlg, 0, NULL);
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    ::WaitForSingleObject(hThread, INFINITE);
+    ::CloseHandle(hThread);
+    EXPECT_FALSE(bParentEnabledDuringRun);
+    EXPECT_TRUE(::IsWindowEnabled(hParent));
+    parent.Detach();
+    ::DestroyWindow(hParent);
+}
+
+TEST(Dialog, EndedDuringInitialisationRunsNoLoop)
+{
+    CTestDialog dlg;
+    dlg.m_nEndInInit = 55;
+    EXPECT_EQ(55, dlg.DoModal());
+}
+
+TEST(Dialog, MissingTemplateGivesMinusOne)
+{
+    CDialog dlg(12345);
+    EXPECT_EQ(-1, dlg.DoModal());
+    CDialog modeless;
+    EXPECT_FALSE(modeless.Create(12345));
+}
+
+// Builds a dialog template in memory: a caption and one OK button.
+std::vector<WORD> MakeTemplate()
+{
+    std::vector<WORD> t;
+    auto dword = [&t](DWORD d) { t.push_back(LOWORD(d)); t.push_back(HIWORD(d)); };
+    auto text = [&t](const wchar_t* s) { do t.push_back(*s); while (*s++); };
+    dword(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT);
+    dword(0);
+    t.push_back(1);                        // one control
+    t.push_back(0); t.push_back(0); t.push_back(120); t.push_back(60);
+    t.push_back(0);                        // no menu
+    t.push_back(0);                        // default class
+    text(L"Memory");
+    t.push_back(8);
+    text(L"MS Shell Dlg");
+    if (t.size() % 2) t.push_back(0);      // DWORD alignment of the item
+    dword(WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON);
+    dword(0);
+    t.push_back(10); t.push_back(10); t.push_back(50); t.push_back(14);
+    t.push_back(IDOK);
+    t.push_back(0xFFFF); t.push_back(0x0080);  // button class
+    text(L"OK");
+    t.push_back(0);                        // no creation data
+    return t;
+}
+
+TEST(Dialog, ModalFromAMemoryTemplate)
+{
+    std::vector<WORD> tmpl = MakeTemplate();
+    CDialog dlg;
+    ASSERT_TRUE(dlg.InitModalIndirect((LPCDLGTEMPLATE)tmpl.data()));
+    CString caption;
+    CTimerAction click(100, [&] {
+        dlg.GetWindowText(caption);
+        dlg.SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_STREQ(_T("Memory"), (LPCTSTR)caption);
+}
+
+int g_nModelessDeleted = 0;
+
+// A modeless dialog that goes away with its window.
+class CModeless : public CTestDialog
+{
+public:
+    ~CModeless() override { g_nModelessDeleted++; }
+    void OnCancel() override { DestroyWindow(); }
+    void PostNcDestroy() override { delete this; }
+};
+
+TEST(Dialog, ModelessDialogLivesUntilClosed)
+{
+    g_nModelessDeleted = 0;
+    CModeless* p = new CModeless;
+    ASSERT_TRUE(p->Create(IDD_TEST_DIALOG));
+    HWND hWnd = p->m_hWnd;
+    p->ShowWindow(SW_SHOW);
+    PumpPending();
+    EXPECT_TRUE(::IsWindowVisible(hWnd));
+    EXPECT_EQ(2u, p->m_comboItems.size());
+    // Escape goes through the dialog's own keyboard handling to OnCancel.
+    ::PostMessage(::GetDlgItem(hWnd, IDC_TEST_EDIT), WM_KEYDOWN, VK_ESCAPE, 0);
+    PumpPending();
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(1, g_nModelessDeleted);
+}
+
+// ---------------------------------------------------------------------------
+// Data exchange
+
+class CDdxDialog : public CDialog
+{
+public:
+    CDdxDialog() : CDialog(IDD_DDX_DIALOG) {}
+    int m_nValue = 0;
+    double m_dValue = 0;
+    int m_nCheck = 0;
+    int m_nRadio = 0;
+    CString m_strList;
+    CListBox m_list;
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, IDC_TEST_LIST, m_list);
+        DDX_Check(pDX, IDC_TEST_CHECK, m_nCheck);
+        DDX_Radio(pDX, IDC_RADIO_A, m_nRadio);
+        DDX_LBString(pDX, IDC_TEST_LIST, m_strList);
+        DDX_Text(pDX, IDC_TEST_EDIT, m_nValue);
+        DDV_MinMaxInt(pDX, m_nValue, 0, 100);
+    }
+    BOOL OnInitDialog() override
+    {
+        // The list must have its items before the exchange selects one.
+        ::SendDlgItemMessage(m_hWnd, IDC_TEST_LIST, LB_ADDSTRING, 0, (LPARAM)_T("one"));
+        ::SendDlgItemMessage(m_hWnd, IDC_TEST_LIST, LB_ADDSTRING, 0, (LPARAM)_T("two"));
+        return CDialog::OnInitDialog();
+    }
+};
+
+TEST(DataExchange, ValuesRoundTripThroughTheControls)
+{
+    CDdxDialog dlg;
+    dlg.m_nValue = 42;
+    dlg.m_nCheck = 1;
+    dlg.m_nRadio = 2;
+    dlg.m_strList = _T("two");
+    ASSERT_TRUE(dlg.Create(IDD_DDX_DIALOG));
+    EXPECT_EQ(dlg.m_list.m_hWnd, dlg.GetDlgItem(IDC_TEST_LIST)->m_hWnd);  // bound by DDX_Control
+    CString s;
+    dlg.GetDlgItemText(IDC_TEST_EDIT, s);
+    EXPECT_STREQ(_T("42"), (LPCTSTR)s);
+    EXPECT_EQ(BST_CHECKED, dlg.IsDlgButtonChecked(IDC_TEST_CHECK));
+    EXPECT_EQ(IDC_RADIO_C, dlg.GetCheckedRadioButton(IDC_RADIO_A, IDC_RADIO_C));
+    EXPECT_EQ(1, dlg.m_list.GetCurSel());
+
+    dlg.SetDlgItemText(IDC_TEST_EDIT, _T(" 17 "));
+    dlg.CheckDlgButton(IDC_TEST_CHECK, BST_UNCHECKED);
+    dlg.CheckRadioButton(IDC_RADIO_A, IDC_RADIO_C, IDC_RADIO_A);
+    dlg.m_list.SetCurSel(0);
+    EXPECT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(17, dlg.m_nValue);
+    EXPECT_EQ(0, dlg.m_nCheck);
+    EXPECT_EQ(0, dlg.m_nRadio);
+    EXPECT_STREQ(_T("one"), (LPCTSTR)dlg.m_strList);
+    dlg.DestroyWindow();
+}
+
+TEST(DataExchange, BadInputIsReportedAndFocused)
+{
+    CDdxDialog dlg;
+    dlg.m_nValue = 5;
+    ASSERT_TRUE(dlg.Create(IDD_DDX_DIALOG));
+    dlg.ShowWindow(SW_SHOW);
+    // Text that is no number leaves the member alone; a number out of range
+    // is stored and then refused by the validation, as the library does.
+    struct Case
+    {
+        LPCTSTR text;
+        int nAfter;
+    };
+    int nBoxes = 0;
+    for (const Case& c : {Case{_T("12abc"), 5}, Case{_T(""), 5}, Case{_T("500"), 500}})
+    {
+        dlg.SetDlgItemText(IDC_TEST_EDIT, c.text);
+        // The message box runs its own loop; a timer answers it.
+        CTimerAction answer(200, [&nBoxes] {
+            HWND hBox = FindThreadDialog(_T("ZvWinTests"));
+            if (hBox != NULL)
+            {
+                nBoxes++;
+                ::PostMessage(hBox, WM_COMMAND, IDOK, 0);
+            }
+        });
+        EXPECT_FALSE(dlg.UpdateData(TRUE)) << (LPCSTR)CStringA(c.text);
+        EXPECT_EQ(c.nAfter, dlg.m_nValue);
+        // The failing control has the focus for the user to correct it.
+        EXPECT_EQ(dlg.GetDlgItem(IDC_TEST_EDIT)->m_hWnd, ::GetFocus());
+    }
+    EXPECT_EQ(3, nBoxes);
+    dlg.DestroyWindow();
+}
+
+class CRealDialog : public CDialog
+{
+public:
+    CRealDialog() : CDialog(IDD_DDX_DIALOG) {}
+    double m_d = 0;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_TEST_EDIT, m_d); }
+};
+
+TEST(DataExchange, NumbersUseAPointWhateverTheLocale)
+{
+    const char* old = setlocale(LC_NUMERIC, NULL);
+    std::string saved = old != NULL ? old : "C";
+    setlocale(LC_NUMERIC, "German");
+    CRealDialog dlg;
+    dlg.m_d = 2.5;
+    ASSERT_TRUE(dlg.Create(IDD_DDX_DIALOG));
+    CString s;
+    dlg.GetDlgItemText(IDC_TEST_EDIT, s);
+    EXPECT_STREQ(_T("2.5"), (LPCTSTR)s);
+    dlg.SetDlgItemText(IDC_TEST_EDIT, _T("-0.125"));
+    EXPECT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(-0.125, dlg.m_d);
+    dlg.DestroyWindow();
+    setlocale(LC_NUMERIC, saved.c_str());
+}
+
+} // namespace

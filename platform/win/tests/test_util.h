@@ -1,0 +1,62 @@
+// Helpers of the window-layer tests.
+#pragma once
+
+#include <afxwin.h>
+#include <afxpriv.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Processes pending messages without blocking.
+inline void PumpPending()
+{
+    MSG msg;
+    while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+    {
+        if (msg.message == WM_QUIT)
+            continue;  // a test's main window may post it; it must not leak into later tests
+        if (!AfxGetThread()->PreTranslateMessage(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
+}
+
+// Runs fn from a timer on the current thread once the loop pumps messages.
+class CTimerAction
+{
+public:
+    CTimerAction(UINT nDelay, std::function<void()> fn) : m_fn(std::move(fn))
+    {
+        s_pCurrent = this;
+        m_nTimer = ::SetTimer(NULL, 0, nDelay, &Proc);
+    }
+    ~CTimerAction()
+    {
+        if (m_nTimer != 0)
+            ::KillTimer(NULL, m_nTimer);
+        s_pCurrent = NULL;
+    }
+
+private:
+    static void CALLBACK Proc(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        ::KillTimer(NULL, id);
+        if (s_pCurrent != NULL && s_pCurrent->m_nTimer == id)
+        {
+            s_pCurrent->m_nTimer = 0;
+            s_pCurrent->m_fn();
+        }
+    }
+    std::function<void()> m_fn;
+    UINT_PTR m_nTimer;
+    static inline CTimerAction* s_pCurrent = NULL;
+};
+
+// A plain top-level window for tests that need a parent.
+inline HWND CreateTestParent()
+{
+    return ::CreateWindowEx(0, _T("STATIC"), _T("parent"), WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, NULL, NULL,
+                            ::GetModuleHandle(NULL), NULL);
+}
