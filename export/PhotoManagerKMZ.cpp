@@ -8,7 +8,6 @@
 
 #include "FileOp.h"
 #include "kivExpProjectMgr.h"
-#include "kivExpStoreSeams.h"
 #include "kivKMLExport.h"
 #include "kivProject.h"
 #include "minizip/zip.h"
@@ -82,7 +81,7 @@ bool AddFile(zipFile zip, const wchar_t* path, const std::string& name) {
 // A place the photo binding made carries the value "autobind" = "1".
 bool IsAutobind(const kivPOI_C* poi) {
     utList_C<kivVal_C> values;
-    kivExpPOIValues(poi, values);
+    if (poi) poi->GetValues(values, nullptr);
     utListNode_S* pos = values.GetHeadPosition();
     while (kivVal_C* val = utList_C<kivVal_C>::GetNext(pos)) {
         kivValD_C* def = val->GetValD();

@@ -159,6 +159,10 @@ void kivCDataGuard(std::wstring& out, const wchar_t* text) {
 
 void kivScriptEscape(utString_C& text) {
     text.EscapeJs();
+    kivScriptGuard(text);
+}
+
+void kivScriptGuard(utString_C& text) {
     const wchar_t* p = text.GetText();
     bool change = false;
     for (const wchar_t* q = p; *q; ++q)

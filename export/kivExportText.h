@@ -50,6 +50,8 @@ void kivCDataGuard(std::wstring& out, const wchar_t* text);
 // and \x3E and the two Unicode line separators escaped, so that the text can
 // neither close the script element nor the CDATA section around it.
 void kivScriptEscape(utString_C& text);
+// The second half alone, for a literal whose strings are already escaped.
+void kivScriptGuard(utString_C& text);
 std::wstring kivScriptEscaped(const wchar_t* text);
 
 // Calendar fields of a utTime_C count (100-ns units since 1601-01-01 UTC)
@@ -60,3 +62,5 @@ struct kivTimeFields_S {
 bool kivSplitTime(uint64_t count, int offsetSeconds, kivTimeFields_S& f);
 // Unix seconds of a count (floor) and the millisecond remainder.
 int64_t kivUnixSeconds(uint64_t count, int* milliseconds = nullptr);
+// The count of the store's time halves (high half first).
+inline uint64_t kivTimeCount(uint32_t high, uint32_t low) { return (uint64_t(high) << 32) | low; }

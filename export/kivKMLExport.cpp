@@ -3,7 +3,7 @@
 #include <set>
 #include <unordered_set>
 
-#include "kivExpStoreSeams.h"
+#include "kivExportText.h"
 #include "kivProjExportHtml.h"
 #include "kivProject.h"
 
@@ -19,7 +19,7 @@ std::wstring StyleId(const kivVStyle_C* style) {
 }
 
 std::wstring StyleUrl(const kivObj_C* obj) {
-    kivVStyle_C* style = kivExpObjStyle(obj);
+    kivVStyle_C* style = obj->GetVStyle();
     return style ? L"#" + StyleId(style) : std::wstring();
 }
 
@@ -101,11 +101,11 @@ bool WayPointsExport(kivProject_C* project, const wchar_t* path, utList_C<kivLin
         pos = lines.GetHeadPosition();
         while (kivLine_C* line = utList_C<kivLine_C>::GetNext(pos)) {
             kivForEachWaypoint(line, onlyShown, [&](kivWayPoint_C* wp) {
-                uint64_t time;
+                uint32_t high, low;
                 double speed;
-                if (!take(wp) || !kivExpWaypointLog(wp, time, speed)) return;
+                if (!take(wp) || !wp->GetGPSLog(high, low, speed)) return;
                 utTime_C t;
-                t.SetCount(time);
+                t.SetCount(kivTimeCount(high, low));
                 int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
                 t.GetLocalFields(y, mo, d, h, mi, s);
                 utString_C desc;
@@ -124,7 +124,7 @@ bool WayPointsExport(kivProject_C* project, const wchar_t* path, utList_C<kivLin
     while (kivLine_C* line = utList_C<kivLine_C>::GetNext(pos)) {
         if (!line->GetFirstWP()) continue;
         utList_C<kivVP_C> vps;
-        kivExpLineVPs(line, vps);
+        line->GetVPList(vps);
         utListNode_S* v = vps.GetHeadPosition();
         while (kivVP_C* vp = utList_C<kivVP_C>::GetNext(v))
             if (kivPOI_C* poi = vp->GetPOI()) WritePOIPlacemark(kml, poi, nullptr, nullptr);
@@ -137,11 +137,12 @@ bool WayPointsExport(kivProject_C* project, const wchar_t* path, utList_C<kivLin
             kml.BeginFolder(line->fName);
             kml.BeginFolder(L"Points");
             kivForEachWaypoint(line, onlyShown, [&](kivWayPoint_C* wp) {
-                uint64_t time;
+                uint32_t high, low;
                 double speed;
-                if (!take(wp) || !kivExpWaypointLog(wp, time, speed)) return;
+                if (!take(wp) || !wp->GetGPSLog(high, low, speed)) return;
                 kivGeoPoint_C p = wp->GetGeoPoint();
-                kml.WriteTimedPoint(L"#taIcon", kivUnixSeconds(time), p.x, p.y, altitude(wp));
+                kml.WriteTimedPoint(L"#taIcon", kivUnixSeconds(kivTimeCount(high, low)), p.x, p.y,
+                                    altitude(wp));
             });
             kml.EndFolder();
         }
@@ -162,10 +163,10 @@ bool WayPointsExport(kivProject_C* project, const wchar_t* path, utList_C<kivLin
 
 void WritePOIDescHtml(const kivPOI_C* poi, utString_C& out, const wchar_t* photoFolder,
                       const utList_C<kivFileD_C>* filter) {
-    uint64_t time;
-    if (kivExpPOITime(poi, time)) {
+    uint32_t high, low;
+    if (poi && poi->GetTime(high, low)) {
         utTime_C t;
-        t.SetCount(time);
+        t.SetCount(kivTimeCount(high, low));
         int y, mo, d, h, mi, s;
         if (t.GetLocalFields(y, mo, d, h, mi, s)) {
             utString_C piece;
@@ -176,7 +177,7 @@ void WritePOIDescHtml(const kivPOI_C* poi, utString_C& out, const wchar_t* photo
     WritePOIMemoHtml(poi, out);
     if (!photoFolder || !*photoFolder) return;
     utList_C<kivFileD_C> files;
-    kivExpPOIFiles(poi, files, 5);
+    if (poi) poi->GetFileList(files, 5);
     utListNode_S* pos = files.GetHeadPosition();
     while (kivFileD_C* file = utList_C<kivFileD_C>::GetNext(pos)) {
         if (filter && !filter->Find(file)) continue;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "kivExpStoreSeams.h"
+#include "kivExportText.h"
 
 kivExportOption_S::kivExportOption_S(int m)
     : mode(m), reserved(0), chinaOffset(0), encodedLevels(1) {}
@@ -58,7 +58,10 @@ void kivSortLineArray(kivLine_C** lines, int count) {
     keyed.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         Keyed k{lines[i], false, 0};
-        k.has = kivExpLineTime(lines[i], k.time);
+        uint32_t high, low;
+        // The store corrects a stale start time to the first logged fix.
+        k.has = lines[i] && lines[i]->GetTime(high, low);
+        if (k.has) k.time = kivTimeCount(high, low);
         keyed.push_back(k);
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "kivDB.h"
-#include "kivExpStoreSeams.h"
+#include "kivMapText.h"
 #include "kivProject.h"
 
 kivHtmlIncludes_S::~kivHtmlIncludes_S() {
@@ -47,7 +47,7 @@ bool PairOf(const std::wstring& path, bool last, std::wstring& lat, std::wstring
 
 void WritePOIMemoHtml(const kivPOI_C* poi, utString_C& out) {
     utList_C<kivVal_C> values;
-    kivExpPOIValues(poi, values);
+    if (poi) poi->GetValues(values, nullptr);
     kivDB_C* db = poi ? poi->GetDB() : nullptr;
     utListNode_S* pos = values.GetHeadPosition();
     while (kivVal_C* val = utList_C<kivVal_C>::GetNext(pos)) {
@@ -82,7 +82,7 @@ bool WritePOIRecordJS(const kivPOI_C* poi, utString_C& out, const wchar_t* photo
                       bool china, int mode, const utList_C<kivFileD_C>* filter) {
     if (!poi) return false;
     kivGeoPoint_C p = poi->GetGeoPoint();
-    if (china) p = kivExpToChinaOffset(p);
+    if (china) p = kivGeoToChinaOffset(p);
     if (!UsablePosition(p.x, p.y)) return false;
     utString_C piece;
     piece.Format(L"{'id':%d,'lat':%f,'lon':%f,", int(poi->GetID()), p.y, p.x);
@@ -90,9 +90,9 @@ bool WritePOIRecordJS(const kivPOI_C* poi, utString_C& out, const wchar_t* photo
     out.Append(L"'name':'");
     out.Append(kivScriptEscaped(poi->fName).c_str());
     out.Append(L"', 'UTC':[");
-    uint64_t time;
+    uint32_t high, low;
     kivTimeFields_S f;
-    if (kivExpPOITime(poi, time) && kivSplitTime(time, 0, f)) {
+    if (poi->GetTime(high, low) && kivSplitTime(kivTimeCount(high, low), 0, f)) {
         piece.Format(L"%d,%d,%d,%d,%d,%d", f.year, f.month, f.day, f.hour, f.minute, f.second);
         out.Append(piece);
     }
@@ -105,7 +105,7 @@ bool WritePOIRecordJS(const kivPOI_C* poi, utString_C& out, const wchar_t* photo
     kivType_C* type = poi->GetTypeObj();
     out.Append(type && type->fName && wcscmp(type->fName, L"Dest") == 0 ? L"true" : L"false");
     out.Append(L",'icon':");
-    kivVStyle_C* style = kivExpObjStyle(poi);
+    kivVStyle_C* style = poi->GetVStyle();
     if (style && style->fVSIconName && *style->fVSIconName) {
         out.Append(L"'");
         out.Append(kivScriptEscaped(style->fVSIconName).c_str());
@@ -117,7 +117,7 @@ bool WritePOIRecordJS(const kivPOI_C* poi, utString_C& out, const wchar_t* photo
     for (int pass = 0; pass < 2; ++pass) {
         out.Append(pass == 0 ? L"'photos':[" : L"'vedios':[");
         utList_C<kivFileD_C> files;
-        kivExpPOIFiles(poi, files, pass == 0 ? 5 : 7);
+        poi->GetFileList(files, pass == 0 ? 5 : 7);
         bool first = true;
         utListNode_S* pos = files.GetHeadPosition();
         while (kivFileD_C* file = utList_C<kivFileD_C>::GetNext(pos)) {
@@ -125,7 +125,10 @@ bool WritePOIRecordJS(const kivPOI_C* poi, utString_C& out, const wchar_t* photo
             if (!first) out.Append(L",");
             first = false;
             utString_C record;
-            kivExpWritePhotoJson(file, record, photoFolder, mode);
+            file->WritePhotoJson(record, photoFolder, mode);
+            // The store escapes for a script string only; the page also must
+            // not see "</script>" in a title.
+            kivScriptGuard(record);
             out.Append(record);
         }
         out.Append(pass == 0 ? L"]," : L"]");
@@ -205,7 +208,7 @@ void kivProjExportHtml_C::WriteLineRecord(kivLine_C* line, bool last, kivExportT
     bool china = m_options->chinaOffset == 1;
     std::wstring color = L"null";
     int width = 0;
-    if (kivVStyle_C* style = kivExpObjStyle(line)) {
+    if (kivVStyle_C* style = line->GetVStyle()) {
         wchar_t buffer[16];
         uint32_t c = style->fVSFColor;
         swprintf(buffer, 16, L"#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -213,19 +216,19 @@ void kivProjExportHtml_C::WriteLineRecord(kivLine_C* line, bool last, kivExportT
         width = style->fVSWidth;
     }
     utTextBuffer_C points, levels;
-    kivExpGetEncodedPath(line, &points, &levels, china);
+    kivLine_C::GetEncodedPath(line, &points, &levels, china);
     utString_C sampled;
-    kivExpGetSampledPathJson(line, sampled, china);
-    double distance = kivExpLineLength(line);
+    kivLine_C::GetSampledPathJson(line, sampled, china);
+    double distance = line->GetLength();
     utString_C path;
     int count = 0;
     kivGeoPoint_C maxPt(-1000, -1000, 0), minPt(1000, 1000, 0);
     if (!m_options->encodedLevels) {
-        kivExpGetPathJson(line, count, path, china, &maxPt, &minPt);
+        kivLine_C::GetPathJson(line, count, path, china, &maxPt, &minPt);
         if (count <= 1) return;
     } else {
         kivGeoRect_C box;
-        if (kivExpLineBox(line, box)) {
+        if (line->GetGeoRect(box)) {
             maxPt = box.GetMax();
             minPt = box.GetMin();
         }

@@ -3,11 +3,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kivExpStoreSeams.h"
+#include "kivExportText.h"
 #include "kivGPXWriter.h"
 #include "kivNMEAWriter.h"
 #include "kivPointFileWriters.h"
 #include "kivProjExport.h"
+#include "kivGeo.h"
 #include "kivProject.h"
 
 namespace {
@@ -17,7 +18,7 @@ class VPIndex_C {
 public:
     explicit VPIndex_C(const kivLine_C* line) {
         utList_C<kivVP_C> vps;
-        kivExpLineVPs(line, vps);
+        if (line) line->GetVPList(vps);
         utListNode_S* pos = vps.GetHeadPosition();
         while (kivVP_C* vp = utList_C<kivVP_C>::GetNext(pos)) m_first.emplace(vp->fWPID, vp);
     }
@@ -58,7 +59,8 @@ bool ExportProjectGPX(kivProject_C*, const wchar_t* path, utList_C<kivLine_C>* l
             // Positions outside the GPX ranges would make the file invalid.
             if (!p.IsValid()) continue;
             uint64_t time = 0;
-            kivExpPOITime(poi, time);
+            uint32_t high, low;
+            if (poi->GetTime(high, low)) time = kivTimeCount(high, low);
             gpx.WriteWaypoint(poi->fName, p.y, p.x, poi->fAltitude, time,
                               ValueText(descDef, poi), ValueText(extDef, poi));
         }
@@ -82,8 +84,10 @@ bool ExportProjectGPX(kivProject_C*, const wchar_t* path, utList_C<kivLine_C>* l
                     }
                 }
                 uint64_t time = 0;
+                uint32_t high, low;
                 double speed = 0;
-                if (kivExpWaypointLog(wp, time, speed) && time) time = uint64_t(int64_t(time) + shift);
+                if (wp->GetGPSLog(high, low, speed)) time = kivTimeCount(high, low);
+                if (time) time = uint64_t(int64_t(time) + shift);
                 if (route) gpx.WriteRoutePoint(p.y, p.x, p.z, time, name, desc);
                 else gpx.WriteTrackPoint(p.y, p.x, p.z, speed, time, name, desc, int(wp->fBPM));
             });
@@ -100,15 +104,16 @@ bool ExportProjectNMEA(kivProject_C*, const wchar_t* path, utList_C<kivLine_C>& 
     for (kivLine_C* line : SortedLines(list)) {
         const kivWayPoint_C* prev = nullptr;
         kivForEachWaypoint(line, false, [&](kivWayPoint_C* wp) {
-            uint64_t time;
+            uint32_t high, low;
             double speed;
             kivGeoPoint_C p = wp->GetGeoPoint();
             // A fix needs a position that NMEA can express.
-            if (kivExpWaypointLog(wp, time, speed) && p.IsValid()) {
+            if (wp->GetGPSLog(high, low, speed) && p.IsValid()) {
+                uint64_t time = kivTimeCount(high, low);
                 double course = 0;
                 if (prev) {
                     kivGeoPoint_C q = prev->GetGeoPoint();
-                    course = kivExpGeoBearing(q.x, q.y, p.x, p.y);
+                    course = kivGeoBearing(q.x, q.y, p.x, p.y);
                 }
                 nmea.WriteFix(p.y, p.x, p.z, speed, course, time);
             }
@@ -137,11 +142,12 @@ static bool CSVExport(const wchar_t* path, utList_C<kivLine_C>& list, int offset
             kivGeoPoint_C p = wp->GetGeoPoint();
             if (i + 1 < wps.size()) {
                 kivGeoPoint_C q = wps[i + 1]->GetGeoPoint();
-                heading = kivExpGeoBearing(p.x, p.y, q.x, q.y);
+                heading = kivGeoBearing(p.x, p.y, q.x, q.y);
             }
-            uint64_t time;
+            uint32_t high, low;
             double speed;
-            if (!kivExpWaypointLog(wp, time, speed)) continue;
+            if (!wp->GetGPSLog(high, low, speed)) continue;
+            uint64_t time = kivTimeCount(high, low);
             kivGPSLog_C* log = wp->GetGPSLogObj();
             csv.WriteRow(track, 0, p.y, p.x, p.z, time, speed, heading, wp->fOrder,
                          log->fGSensorX, log->fGSensorY, log->fGSensorZ, vps.Find(wp) != nullptr);
@@ -165,9 +171,10 @@ bool ExportProjectPLT(kivProject_C*, const wchar_t* path, utList_C<kivLine_C>& l
     kivTrackFileWriter_C plt;
     for (kivLine_C* line : SortedLines(list)) {
         kivForEachWaypoint(line, false, [&](kivWayPoint_C* wp) {
-            uint64_t time;
+            uint32_t high, low;
             double speed;
-            if (!kivExpWaypointLog(wp, time, speed)) return;
+            if (!wp->GetGPSLog(high, low, speed)) return;
+            uint64_t time = kivTimeCount(high, low);
             kivGeoPoint_C p = wp->GetGeoPoint();
             plt.WritePoint(p.y, p.x, p.z, time);
         });
@@ -181,9 +188,10 @@ bool ExportProjectPCX5(kivProject_C*, const wchar_t* path, utList_C<kivLine_C>& 
     for (kivLine_C* line : SortedLines(list)) {
         pcx.BeginTrack(line->fName);
         kivForEachWaypoint(line, false, [&](kivWayPoint_C* wp) {
-            uint64_t time;
+            uint32_t high, low;
             double speed;
-            if (!kivExpWaypointLog(wp, time, speed)) return;
+            if (!wp->GetGPSLog(high, low, speed)) return;
+            uint64_t time = kivTimeCount(high, low);
             kivGeoPoint_C p = wp->GetGeoPoint();
             pcx.WritePoint(p.y, p.x, p.z, time);
         });

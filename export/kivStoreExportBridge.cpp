@@ -1,9 +1,21 @@
-// The store's export forwarders (kivExport.h) over the drivers.
+// The store's export forwarders (kivExport.h) over the drivers, and the
+// store's POI JSON writer.
 #include "kivExportOptions.h"
+#include "kivProjExportHtml.h"
 #include "kivProject.h"
 #include "kivWebMapPage.h"
 
+// Named by the exporters' link options so that this object, and with it the
+// writer's registrar, is in every program that links the exporters.
+extern "C" void kivExportBridgeLinked() {}
+
 namespace {
+
+// The store's POI list writes its records with the map page's writer; no
+// start-up code has to install it.
+struct POIJsonWriterRegistrar_S {
+    POIJsonWriterRegistrar_S() { kivSetPOIJsonWriter(&WritePOIRecordJS); }
+} s_poiJsonWriterRegistrar;
 
 // The caller's lines, or every line of the project in the given list.
 utList_C<kivLine_C>* LinesOf(kivProject_C* project, const kivExportOptions_S* o,

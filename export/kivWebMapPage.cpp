@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "icSys/sys.h"
-#include "kivExpStoreSeams.h"
+#include "kivMapText.h"
 #include "kivProjExportHtml.h"
 
 namespace {
@@ -114,7 +114,7 @@ bool kivWebMapPage_C::AddMarker(const kivPOI_C* poi, const wchar_t* photoFolder)
     if (!WritePOIRecordJS(poi, record, photoFolder, china, 0, nullptr)) return false;
     if (m_markers++) m_text.Put(L",\r\n");
     m_text.Put(record);
-    if (china) p = kivExpToChinaOffset(p);
+    if (china) p = kivGeoToChinaOffset(p);
     m_bounds.Extend(p.x, p.y);
     return true;
 }
@@ -200,7 +200,8 @@ bool ExportProjectMapData(kivProject_C*, const wchar_t* path, utList_C<kivLine_C
         utListNode_S* pos = pois->GetHeadPosition();
         while (kivPOI_C* poi = utList_C<kivPOI_C>::GetNext(pos)) {
             Timed t{poi, 0};
-            kivExpPOITime(poi, t.time);
+            uint32_t high, low;
+            if (poi->GetTime(high, low)) t.time = kivTimeCount(high, low);
             sorted.push_back(t);
         }
         std::stable_sort(sorted.begin(), sorted.end(), [](const Timed& a, const Timed& b) {
@@ -223,18 +224,18 @@ bool ExportProjectMapData(kivProject_C*, const wchar_t* path, utList_C<kivLine_C
             kivWebMapLine_S rec;
             rec.id = line->GetID();
             rec.name = line->fName;
-            if (kivVStyle_C* style = kivExpObjStyle(line)) {
+            if (kivVStyle_C* style = line->GetVStyle()) {
                 wchar_t buffer[16];
                 uint32_t c = style->fVSFColor;
                 swprintf(buffer, 16, L"#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
                 rec.color = buffer;
                 rec.width = style->fVSWidth;
             }
-            kivExpGetEncodedPath(line, &rec.points, &rec.levels, china);
-            rec.distance = kivExpLineLength(line);
-            kivExpLineBox(line, rec.box);
+            kivLine_C::GetEncodedPath(line, &rec.points, &rec.levels, china);
+            rec.distance = line->GetLength();
+            line->GetGeoRect(rec.box);
             rec.start = first->GetGeoPoint();
-            if (china) rec.start = kivExpToChinaOffset(rec.start);
+            if (china) rec.start = kivGeoToChinaOffset(rec.start);
             page.AddLine(rec);
         }
     }

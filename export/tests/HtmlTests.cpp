@@ -69,7 +69,7 @@ TEST_F(HtmlPage, MarkerRecordCarriesTimeMemoTypeIconAndPhotos) {
     SetTime(poi, Count(2014, 2, 3, 4, 5, 6));
     Style(poi, 0, 0, L"cup.png");
     Photo(poi, L"It's me");
-    Photo(poi, L"clip", 7);
+    Photo(poi, L"clip </script>", 7);
     kivValD_C* note = ValD(L"Note", 5);
     kivValD_C* rating = ValD(L"Rating", 9);
     kivValD_C* hidden = ValD(L"Internal", 5, true);
@@ -86,6 +86,7 @@ TEST_F(HtmlPage, MarkerRecordCarriesTimeMemoTypeIconAndPhotos) {
     EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart);
     EXPECT_NE(text.find(L"'thumb':'photos/t"), std::wstring::npos);
     EXPECT_NE(text.find(L"'title':'It\\'s me'}],'vedios':[{'id':"), std::wstring::npos);
+    EXPECT_NE(text.find(L"'title':'clip \\x3C/script\\x3E'}]}"), std::wstring::npos);
     EXPECT_EQ(text.find(L"secret"), std::wstring::npos);
     EXPECT_EQ(text.back(), L'}');
 
