@@ -1,0 +1,371 @@
+// Second family record unpacking, decoded record exports, modem registry
+// information and port discovery of a registered fake adapter.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <setupapi.h>
+#include <afx.h>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+#include "DevClock.h"
+#include "ModemInfo.h"
+#include "MtkLogRecords.h"
+#include "SerialDiscovery.h"
+#include "XmLogger.h"
+
+namespace {
+
+// ---- second family records ----
+
+TEST(XmRecord, PackedDateSpeedAndAltitude)
+{
+  unsigned char rec[16] = {0x20, 0x42, 0x18, 0x00};
+  float lon = 121.5f, lat = -25.25f;
+  memcpy(rec + 4, &lon, 4);
+  memcpy(rec + 8, &lat, 4);
+  rec[12] = 0x01;
+  rec[13] = 0x80 | 0x41;  // lowest speed bit, negative, altitude high bits 1
+  rec[14] = 0x00;
+  XmRecord_S r;
+  ASSERT_TRUE(XmDecodeRecord(rec, r));
+  EXPECT_EQ(2014, r.year);
+  EXPECT_EQ(1, r.month);
+  EXPECT_EQ(1, r.day);
+  EXPECT_EQ(1, r.hour);
+  EXPECT_EQ(32, r.minute);
+  EXPECT_EQ(0, r.second);
+  EXPECT_EQ(3, r.speed);
+  EXPECT_EQ(-256, r.altitude);
+  EXPECT_FLOAT_EQ(121.5f, r.lon);
+  EXPECT_FLOAT_EQ(-25.25f, r.lat);
+  int64_t t = 0;
+  ASSERT_TRUE(XmRecordTime(r, t));
+  EXPECT_EQ(1388539920LL, t);  // 2014-01-01 01:32:00
+
+  rec[0] = 0xFF;
+  EXPECT_FALSE(XmDecodeRecord(rec, r));
+  XmRecord_S bad = {2014, 13, 1, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(XmRecordTime(bad, t));
+}
+
+TEST(XmParse, ShortOrEmptyLogsHaveNoData)
+{
+  CXmLoggerDriver driver;
+  driver.Init(5, 0, 1, nullptr, 0);
+  utList_C<kivLine_C> lines;
+  {
+    CMemFile f(1024);
+    std::vector<unsigned char> bytes(8191, 0);
+    f.Write(bytes.data(), UINT(bytes.size()));
+    f.SeekToBegin();
+    EXPECT_EQ(GPS_NO_DATA, driver.ParseLog(nullptr, nullptr, f, lines, 60));
+  }
+  {
+    CMemFile f(1024);
+    std::vector<unsigned char> bytes(8192 + 64, 0xFF);
+    f.Write(bytes.data(), UINT(bytes.size()));
+    f.SeekToBegin();
+    EXPECT_EQ(GPS_NO_DATA, driver.ParseLog(nullptr, nullptr, f, lines, 60));
+  }
+}
+
+// ---- decoded records: CSV and text ----
+
+struct TempText
+{
+  FILE* f = tmpfile();
+  ~TempText()
+  {
+    if (f) fclose(f);
+  }
+  std::string Read()
+  {
+    fflush(f);
+    rewind(f);
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    return s;
+  }
+};
+
+MtkLogRecord_S Rec(uint32_t time, double lat, double lon, float speed, uint16_t reason = 0, uint16_t fix = 2)
+{
+  MtkLogRecord_S r;
+  r.time = time;
+  r.lat = lat;
+  r.lon = lon;
+  r.speed = speed;
+  r.height = 12.5f;
+  r.reason = reason;
+  r.fix = fix;
+  return r;
+}
+
+TEST(LogRecords, CsvLine)
+{
+  CMtkLogRecordArray a;
+  MtkLogRecord_S r = Rec(1388539920, -33.5, 151.25, 36.0f, RCR_T | RCR_B);
+  r.millisecond = 250;
+  r.pdop = 150;
+  r.satCounts = (7 << 8) | 9;
+  r.ResizeSatellites(2);
+  r.sats[0] = {0x100 | 5, 45, 120, 38};
+  r.sats[1] = {12, 10, 300, 20};
+  a.Add(r);
+  MtkLogRecord_S skipped = r;
+  skipped.skip = 1;
+  a.Add(skipped);
+  LogFormat_S s;
+  s.RCR = s.UTC = s.MS = s.VALID = s.LATITUDE = s.LONGITUDE = s.HEIGHT = s.SPEED = s.PDOP = s.NSAT = 1;
+  s.SID = s.ELE = s.SNR = 1;
+  TempText t;
+  ASSERT_TRUE(a.WriteCsv(t.f, s, 120, true));
+  EXPECT_EQ("INDEX, RCR, UTC DATE, UTC TIME, LOCAL DATE, LOCAL TIME, MS, VALID, LATITUDE, N/S, LONGITUDE, E/W, "
+            "HEIGHT, SPEED, PDOP, NSAT(USED/VIEW), SAT INFO (SID-ELE-SNR)\r\n"
+            "1, TB, 2014/01/01, 01:32:00, 2014/01/01, 03:32:00, 250, SPS, 33.50000000, S, 151.25000000, E, "
+            "12.500 M, 36.000 km/h, 1.50,  7/ 9, #05-45-38;12-10-20\r\n",
+            t.Read());
+  CMtkLogRecordArray empty;
+  EXPECT_FALSE(empty.WriteCsv(t.f, s, 0, false));
+}
+
+TEST(LogRecords, TextExportTimesReasonsAndSegments)
+{
+  CMtkLogRecordArray a;
+  // 13:05:09 UTC, moving for 20 s at 30 km/h: stays moving.
+  a.Add(Rec(1388581509, 1, 2, 30));
+  a.Add(Rec(1388581519, 1, 2, 30));
+  a.Add(Rec(1388581529, 1, 2, 30));
+  a.Add(Rec(1388581539, 1, 2, 2));   // stopped, 10 s after: closes the first segment
+  a.Add(Rec(1388581540, 1, 2, 1, 0, 1));  // no fix: passed over
+  // An hour later: a new segment.
+  a.Add(Rec(1388585200, 1, 2, 60));
+  a.Add(Rec(1388585220, 1, 2, 60));
+  TempText t;
+  ASSERT_TRUE(a.WriteText(t.f));
+  std::string out = t.Read();
+  EXPECT_EQ(0u, out.find("$1|01/01/2014|01:05:09 PM|1.000000|2.000000|12.500000|30.000000|0010#"));
+  EXPECT_NE(std::string::npos, out.find("01:05:39 PM|1.000000|2.000000|12.500000|2.000000|0001#\r\n$2|"));
+  EXPECT_EQ(std::string::npos, out.find("1.000000|2.000000|12.500000|1.000000|"));
+}
+
+TEST(LogRecords, MotionClassification)
+{
+  CMtkLogRecordArray a;
+  a.Add(Rec(1000, 0, 0, 60));  // 10 s at 60: set back to stopped
+  a.Add(Rec(1010, 0, 0, 60));
+  a.Add(Rec(1020, 0, 0, 0));
+  a.Add(Rec(2000, 0, 0, 30));  // 20 s at 30: moving
+  a.Add(Rec(2020, 0, 0, 30));
+  a.Add(Rec(2030, 0, 0, 0));
+  a.Add(Rec(3000, 0, 0, 250, 9));  // too fast: left as logged
+  a.ClassifyMotion();
+  int expected[] = {1, 1, 1, 2, 2, 1, 9};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(expected[i], a.GetAt(i).reason) << i;
+  EXPECT_EQ(1000u, a.GetAt(99).time);  // out of range: item 0
+}
+
+TEST(LogRecords, TimesOfDayAndReasonBits)
+{
+  struct Case { uint32_t time; const char* clock; uint16_t reason; const char* bits; } cases[] = {
+      {1388581509, "01:05:09 PM|", 9, "1001#"},
+      {1388535000, "00:10:00 AM|", 16, "0000#"},
+      {1388577600, "12:00:00 PM|", 2, "0010#"}};
+  for (const Case& c : cases) {
+    CMtkLogRecordArray a;
+    a.Add(Rec(c.time, 0, 0, 250, c.reason));  // above 200: reason kept
+    TempText t;
+    ASSERT_TRUE(a.WriteText(t.f));
+    std::string out = t.Read();
+    if (c.reason & 2) {
+      EXPECT_NE(std::string::npos, out.find(c.clock)) << out;
+      EXPECT_NE(std::string::npos, out.find(c.bits)) << out;
+    } else {
+      EXPECT_EQ("", out);  // not moving: nothing written
+    }
+  }
+}
+
+TEST(LitePoints, WindowAndEquality)
+{
+  CGPSLogPointLiteArray a;
+  GPSLogPointLite_S p = {};
+  p.time = 1388539920;
+  p.fix = 2;
+  p.lat = 10;
+  p.lon = 20;
+  EXPECT_TRUE(a.Add(p));
+  GPSLogPointLite_S q = p;
+  q.fix = 0;
+  EXPECT_FALSE(a.Add(q));
+  q = p;
+  q.lat = 91;
+  EXPECT_FALSE(a.Add(q));
+  q = p;
+  q.time = a.GetWindowStart();
+  EXPECT_FALSE(a.Add(q));
+  EXPECT_EQ(1, a.GetCount());
+  EXPECT_TRUE(a.GetAt(0) == p);
+}
+
+// ---- modems ----
+
+struct ModemKeys : ::testing::Test
+{
+  std::vector<std::wstring> keys;
+  void Add(int index, const wchar_t* model, const wchar_t* attached, uint32_t dcbBaud = 0, bool settings = false)
+  {
+    std::wstring key = CModemInfo::GetModemKey(index).GetText();
+    HKEY k;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
+    RegSetValueExW(k, L"Model", 0, REG_SZ, (const BYTE*)model, DWORD((wcslen(model) + 1) * 2));
+    RegSetValueExW(k, L"AttachedTo", 0, REG_SZ, (const BYTE*)attached, DWORD((wcslen(attached) + 1) * 2));
+    if (dcbBaud) {
+      BYTE dcb[28] = {28};
+      memcpy(dcb + 4, &dcbBaud, 4);
+      RegSetValueExW(k, L"DCB", 0, REG_BINARY, dcb, sizeof dcb);
+    }
+    RegCloseKey(k);
+    keys.push_back(key);
+    if (settings) {
+      std::wstring sk = key + L"\\Settings";
+      ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, sk.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
+      const wchar_t* values[][2] = {{L"CallSetupFailTimer", L"S7=<#>"}, {L"InactivityTimeout", L"S30=<#>"},
+                                    {L"SpeakerMode_Dial", L"M1"}, {L"SpeakerMode_OFF", L"M0"},
+                                    {L"SpeakerVolume_Low", L"L0"}, {L"SpeakerVolume_Med", L"L2"},
+                                    {L"SpeakerVolume_High", L"L3"}, {L"ErrorControl_On", L"\\N3"},
+                                    {L"Compression_On", L"%C1"}, {L"FlowControl_Hard", L"&K3"},
+                                    {L"Modulation_CCITT", L"B0"}, {L"Blind_Off", L"X4"}};
+      for (auto& v : values) RegSetValueExW(k, v[0], 0, REG_SZ, (const BYTE*)v[1], DWORD((wcslen(v[1]) + 1) * 2));
+      RegCloseKey(k);
+      keys.insert(keys.begin(), sk);
+    }
+  }
+  void TearDown() override
+  {
+    for (const std::wstring& k : keys) RegDeleteKeyW(HKEY_LOCAL_MACHINE, k.c_str());
+  }
+};
+
+TEST_F(ModemKeys, NamesPortsBaudAndInitString)
+{
+  Add(7, L"Zv Test Modem", L"COM12", 57600, true);
+  Add(8, L"My IP Virtual Modem 2", L"COM13", 0);
+  Add(9, L"Zv Portless Modem", L"", 14400);
+  CModemInfo m;
+  EXPECT_EQ(L"0003", std::wstring(CModemInfo::FormatModemIndex(3).GetText()));
+  EXPECT_EQ(L"0012", std::wstring(CModemInfo::FormatModemIndex(12).GetText()));
+  EXPECT_EQ(7, m.FindModem(L"zv test MODEM"));
+  EXPECT_EQ(-1, m.FindModem(L"My IP Virtual Modem 2"));
+  EXPECT_EQ(-1, m.FindModem(L"Zv Portless Modem"));
+  EXPECT_EQ(-1, m.FindModem(L""));
+  EXPECT_EQ(12, m.GetModemPort(7));
+  EXPECT_EQ(0, m.GetModemPort(9));
+  EXPECT_EQ(57600, m.GetModemBaudRate(L"Zv Test Modem"));
+  EXPECT_TRUE(m.HasSpeakerMode(L"Zv Test Modem"));
+  EXPECT_EQ(3, m.CountSpeakerVolumes(L"Zv Test Modem"));
+  EXPECT_EQ(L"ATS7=60S30=0L2M1\\N3%C1&K3B0X4<cr>", std::wstring(m.BuildInitString(L"Zv Test Modem", 2).GetText()));
+  EXPECT_EQ(L"ATS7=60S30=0M0\\N3%C1&K3B0X4<cr>", std::wstring(m.BuildInitString(L"Zv Test Modem", 0).GetText()));
+  std::vector<unsigned> ports;
+  EXPECT_EQ(1, FindModemPortsByName(L"Zv Test", ports));
+  EXPECT_EQ(12u, ports.at(0));
+}
+
+TEST(RegistryEx, PointsRectsAndLists)
+{
+  CRegistryEx reg(HKEY_CURRENT_USER);
+  ASSERT_TRUE(reg.CreateKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests"));
+  RECT r = {1, 2, 3, 4};
+  POINT p = {-5, 6};
+  ASSERT_TRUE(reg.WriteRect(L"rect", r));
+  ASSERT_TRUE(reg.WritePoint(L"point", p));
+  CStringList list;
+  list.AddTail(CString(L"one"));
+  list.AddTail(CString(L"two"));
+  ASSERT_TRUE(reg.WriteObject(L"list", list));
+  RECT r2 = {};
+  POINT p2 = {};
+  CStringList back;
+  EXPECT_TRUE(reg.ReadRect(L"rect", r2));
+  EXPECT_EQ(0, memcmp(&r, &r2, sizeof r));
+  EXPECT_TRUE(reg.ReadPoint(L"point", p2));
+  EXPECT_EQ(-5, p2.x);
+  EXPECT_EQ(6, p2.y);
+  EXPECT_TRUE(reg.ReadObject(L"list", back));
+  EXPECT_EQ(2, back.GetCount());
+  ASSERT_TRUE(reg.WriteString(L"text", L"abc"));
+  POINT untouched = {7, 7};
+  EXPECT_FALSE(reg.ReadPoint(L"text", untouched));
+  EXPECT_EQ(7, untouched.x);
+  reg.Close();
+  EXPECT_TRUE(reg.DeleteKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests"));
+}
+
+// ---- discovery ----
+
+TEST(Discovery, PortNumberTexts)
+{
+  EXPECT_TRUE(IsPortNumberText(L"10", false));
+  EXPECT_FALSE(IsPortNumberText(L"X", false));
+  EXPECT_FALSE(IsPortNumberText(L"", false));
+  EXPECT_FALSE(IsPortNumberText(L"1:2", false));
+  EXPECT_TRUE(IsPortNumberText(L"1:2", true));
+}
+
+// A fake USB-serial adapter in the Ports class with a COM port interface.
+struct FakeAdapter
+{
+  HDEVINFO set = INVALID_HANDLE_VALUE;
+  SP_DEVINFO_DATA dev = {sizeof(SP_DEVINFO_DATA)};
+  bool ok = false;
+
+  FakeAdapter(const wchar_t* instance, const wchar_t* description, const wchar_t* portName)
+  {
+    static const GUID ports = {0x4D36E978, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
+    static const GUID comIf = {0x86E0D1E0, 0x8089, 0x11D0, {0x9C, 0xE4, 0x08, 0x00, 0x3E, 0x30, 0x1F, 0x73}};
+    set = SetupDiCreateDeviceInfoList(&ports, nullptr);
+    if (set == INVALID_HANDLE_VALUE) return;
+    if (!SetupDiCreateDeviceInfoW(set, instance, &ports, description, nullptr, 0, &dev)) return;
+    if (!SetupDiRegisterDeviceInfo(set, &dev, 0, nullptr, nullptr, nullptr)) return;
+    SetupDiSetDeviceRegistryPropertyW(set, &dev, SPDRP_DEVICEDESC, (const BYTE*)description,
+                                      DWORD((wcslen(description) + 1) * 2));
+    const wchar_t hwid[] = L"ZV\\FAKEADAPTER\0";
+    SetupDiSetDeviceRegistryPropertyW(set, &dev, SPDRP_HARDWAREID, (const BYTE*)hwid, sizeof hwid);
+    HKEY k = SetupDiCreateDevRegKeyW(set, &dev, DICS_FLAG_GLOBAL, 0, DIREG_DEV, nullptr, nullptr);
+    if (k == INVALID_HANDLE_VALUE) return;
+    RegSetValueExW(k, L"PortName", 0, REG_SZ, (const BYTE*)portName, DWORD((wcslen(portName) + 1) * 2));
+    RegCloseKey(k);
+    SP_DEVICE_INTERFACE_DATA ifd = {sizeof ifd};
+    SetupDiCreateDeviceInterfaceW(set, &dev, &comIf, nullptr, 0, &ifd);
+    ok = true;
+  }
+  ~FakeAdapter()
+  {
+    if (set == INVALID_HANDLE_VALUE) return;
+    SetupDiRemoveDevice(set, &dev);
+    SetupDiDestroyDeviceInfoList(set);
+  }
+};
+
+TEST(Discovery, FindsRegisteredAdapterOnceUnderFirstText)
+{
+  FakeAdapter adapter(L"ZV\\FAKEADAPTER\\0001", L"Silicon Labs CP210x USB to UART Bridge", L"COM199");
+  ASSERT_TRUE(adapter.ok);
+  std::vector<unsigned> ports;
+  EXPECT_EQ(1, FindSerialPortsByDescription("Silicon Labs CP210x USB to UART Bridge", ports));
+  EXPECT_EQ(0, FindSerialPortsByDescription("CP210x USB to UART Bridge", ports));
+  ASSERT_EQ(1u, ports.size());
+  EXPECT_EQ(199u, ports[0]);
+  std::vector<unsigned> none;
+  EXPECT_EQ(0, FindSerialPortsByDescription("silicon labs", none));  // case-sensitive
+  std::vector<unsigned> all;
+  std::vector<utString_C> names;
+  EXPECT_TRUE(EnumSerialPortsSetupApiInterface(all, names));
+  ASSERT_EQ(all.size(), names.size());
+}
+
+}  // namespace

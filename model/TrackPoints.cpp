@@ -1,0 +1,255 @@
+#include "TrackPoints.h"
+
+#include <vector>
+
+#include "Customer.h"
+#include "GeoDistance.h"
+#include "LineOps.h"
+#include "SportDataMgr.h"
+#include "SportDate.h"
+#include "SportObj.h"
+#include "SportTrack.h"
+#include "kivGeo.h"
+#include "kivObj.h"
+
+namespace {
+const double kAnchorSpacing = 0.2;  // km, straight from the previous anchor
+const double kMaxGrade = 20.0;
+const double kVisitRadius = 0.3;  // km
+const int kMinVisitMinutes = 15;
+
+uint64_t LogTime(uint32_t high, uint32_t low) { return ((uint64_t)high << 32) | low; }
+}  // namespace
+
+TrackPoint* BuildTrackPoints(kivLine_C* line, int& count) {
+    count = 0;
+    std::vector<kivWayPoint_C*> wps;
+    GetLineWPs(line, wps);
+    int n = (int)wps.size();
+    if (n == 0)
+        return nullptr;
+    TrackPoint* pts = new TrackPoint[n]();
+
+    // A leading waypoint without a log takes the first logged time, so that
+    // elapsed times start at 0.
+    uint64_t time = 0;
+    double speed = 0;
+    for (kivWayPoint_C* wp : wps) {
+        uint32_t h, l;
+        double s;
+        if (GetWPLog(wp, h, l, s)) {
+            time = LogTime(h, l);
+            break;
+        }
+    }
+    uint64_t time0 = time;
+    for (int i = 0; i < n; ++i) {
+        TrackPoint& p = pts[i];
+        kivWayPoint_C* wp = wps[i];
+        uint32_t h, l;
+        double s;
+        if (GetWPLog(wp, h, l, s)) {
+            time = LogTime(h, l);
+            speed = s;
+        }
+        if (i == 0)
+            time0 = time;
+        p.waypoint = wp;
+        p.elapsed = i == 0 ? 0 : (LONGLONG)(time - time0);
+        p.speed = speed;
+        p.altitude = wp->fAltitude < 0 ? 0 : wp->fAltitude;
+        p.distance =
+            i == 0 ? 0 : pts[i - 1].distance + GeoPointDistance(wps[i - 1]->GetGeoPoint(), wp->GetGeoPoint());
+    }
+
+    // Smoothing segments end where the line is more than 0.2 km (straight)
+    // from the previous anchor, and at the last record.
+    int a = 0;
+    for (int i = 1; i < n; ++i) {
+        pts[i].anchor = 0;
+        double d = GeoPointDistance(wps[a]->GetGeoPoint(), wps[i]->GetGeoPoint());
+        if (d <= kAnchorSpacing && i != n - 1)
+            continue;
+        double sum = 0;
+        int cnt = 0;
+        for (int k = a; k < i; ++k) {
+            if (pts[k].altitude > -200) {
+                sum += pts[k].altitude;
+                ++cnt;
+            }
+        }
+        double h = cnt ? sum / cnt : pts[a].smoothAltitude;
+        double g = 0;
+        if (a != 0) {
+            g = (h - pts[a].smoothAltitude) * 100.0 / ((pts[i].distance - pts[a].distance) * 1000.0);
+            if (g > kMaxGrade || g < -kMaxGrade)
+                g = 0;
+        }
+        for (int k = a; k <= i; ++k) {
+            pts[k].smoothAltitude = h;
+            pts[k].grade = g;
+        }
+        a = i;
+        pts[i].anchor = 1;
+    }
+
+    for (int i = 1; i < n; ++i) {
+        double diff = pts[i].smoothAltitude - pts[i - 1].smoothAltitude;
+        pts[i].ascent = pts[i - 1].ascent + (diff > 0 ? diff : 0);
+        pts[i].descent = pts[i - 1].descent + (diff < 0 ? -diff : 0);
+    }
+    for (int i = 0; i + 1 < n; ++i)
+        pts[i].gap = pts[i + 1].elapsed - pts[i].elapsed > kGapLimit ? 1 : 0;
+    count = n;
+    return pts;
+}
+
+void FreeTrackPoints(TrackPoint* points) { delete[] points; }
+
+void FormatDuration(LONGLONG count, CString& text) {
+    LONGLONG hours = count / 36000000000LL;
+    LONGLONG rest = count - hours * 36000000000LL;
+    LONGLONG minutes = rest / 600000000LL;
+    LONGLONG seconds = (rest - minutes * 600000000LL) / 10000000LL;
+    text.Format(L"%dhr %.2dmin %.2dsec", (int)hours, (int)minutes, (int)seconds);
+}
+
+// ---------------------------------------------------------------------------
+// The trip's point cache
+
+void CSportTrack::DropPoints() {
+    FreeTrackPoints(m_pPoints);
+    m_pPoints = nullptr;
+    m_nPointCount = 0;
+}
+
+int CSportTrack::GetPointCount() {
+    if (m_nPointCount > 0)
+        return m_nPointCount;
+    kivLine_C* line = GetTrackLine();
+    if (!line)
+        return 0;
+    DropPoints();
+    m_pPoints = BuildTrackPoints(line, m_nPointCount);
+    return m_nPointCount;
+}
+
+TrackPoint* CSportTrack::ReloadPoints() {
+    DropPoints();
+    if (kivLine_C* line = GetTrackLine())
+        m_pPoints = BuildTrackPoints(line, m_nPointCount);
+    return m_pPoints;
+}
+
+TrackPoint* CSportTrack::GetPoints(int& count) {
+    count = 0;
+    kivLine_C* line = GetTrackLine();
+    if (!line)
+        return nullptr;
+    if (!m_pPoints)
+        m_pPoints = BuildTrackPoints(line, m_nPointCount);
+    count = m_nPointCount;
+    return m_pPoints;
+}
+
+void CSportTrack::GetPointInfo(TrackPointInfo& info, int index) {
+    if (index < 0 || index > m_nPointCount - 1) {
+        info.waypoint = nullptr;
+        return;
+    }
+    int count = 0;
+    TrackPoint* pts = GetPoints(count);
+    if (!pts || index >= count) {
+        info.waypoint = nullptr;
+        return;
+    }
+    const TrackPoint& p = pts[index];
+    kivWayPoint_C* wp = p.waypoint;
+    info.waypoint = wp;
+    info.gap = p.gap;
+    info.longitude = wp->fLongitude;
+    info.latitude = wp->fLatitude;
+    info.altitude = wp->fAltitude;
+    info.distance = p.distance;
+    uint32_t h = 0, l = 0, h0 = 0, l0 = 0;
+    double speed = 0, s0 = 0;
+    GetWPLog(wp, h, l, speed);
+    GetWPLog(pts[0].waypoint, h0, l0, s0);
+    info.time.dwHighDateTime = h;
+    info.time.dwLowDateTime = l;
+    info.speed = speed;
+    if (speed > 0)
+        info.pace = (LONGLONG)(36000000000.0 / speed);
+    info.elapsed = (LONGLONG)(LogTime(h, l) - LogTime(h0, l0));
+}
+
+// ---------------------------------------------------------------------------
+// Customer visits
+
+utList_C<CCustomerVisit>& CSportTrack::FindCustomerVisits() {
+    utListNode_S* pos = m_Visits.GetHeadPosition();
+    while (pos)
+        delete utList_C<CCustomerVisit>::GetNext(pos);
+    m_Visits.RemoveAll();
+
+    kivLine_C* line = GetTrackLine();
+    if (!line)
+        return m_Visits;
+    kivGeoRect_C box;
+    if (!GetLineBox(line, box))
+        return m_Visits;
+    int n = 0;
+    TrackPoint* pts = BuildTrackPoints(line, n);
+    utList_C<CCustomer> customers;
+    CSportDataMgr::GetInstance()->FindCustomersNearTrack(box, customers);
+
+    auto timeOf = [&](int i) {
+        uint32_t h = 0, l = 0;
+        double s;
+        GetWPLog(pts[i].waypoint, h, l, s);
+        FILETIME t;
+        t.dwHighDateTime = h;
+        t.dwLowDateTime = l;
+        return t;
+    };
+    pos = customers.GetHeadPosition();
+    while (pos) {
+        CCustomer* customer = utList_C<CCustomer>::GetNext(pos);
+        if (!customer)
+            continue;
+        double lon = 0, lat = 0;
+        if (kivPOI_C* poi = customer->GetPOI()) {
+            lon = poi->fRealLong;
+            lat = poi->fRealLati;
+        }
+        int run = -1;
+        for (int i = 0; i < n; ++i) {
+            kivWayPoint_C* wp = pts[i].waypoint;
+            double d = GeoDistance(lon, lat, wp->fLongitude, wp->fLatitude);
+            int closeAt = -1;
+            if (d < kVisitRadius) {
+                if (run < 0)
+                    run = i;
+                if (i == n - 1)
+                    closeAt = i;
+            } else if (run >= 0) {
+                closeAt = i;
+            }
+            if (closeAt < 0)
+                continue;
+            FILETIME start = timeOf(run), end = timeOf(closeAt);
+            int hours = 0, minutes = 0, seconds = 0;
+            SplitTimeSpan(start, end, hours, minutes, seconds);
+            if (hours * 60 + minutes > kMinVisitMinutes) {
+                CCustomerVisit* visit = new CCustomerVisit;
+                visit->customer = customer;
+                visit->start = start;
+                visit->end = end;
+                m_Visits.AddTail(visit);
+            }
+            run = -1;
+        }
+    }
+    FreeTrackPoints(pts);
+    return m_Visits;
+}
