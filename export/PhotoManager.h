@@ -6,11 +6,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <list>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
+#include "Photo.h"
 #include "kivObj.h"
 #include "utList.h"
-
-class CPhoto;
 
 // Progress of the photo manager: percent, text, user value; 0 cancels.
 typedef uint8_t (*PhotoProgress_F)(int percent, const wchar_t* text, void* user);
@@ -33,6 +36,73 @@ public:
     // Opens the project in the earth viewer; true when it was started.
     bool ViewInGoogleEarth(int thumbSize);
 
+    // Thumbnails of the photos at p-size ("p" names), with the t-flag also at
+    // t-size ("t" names); false when cancelled.
+    bool MakeThumbnails(const wchar_t* folder, int pSize, utList_C<CPhoto>* photos,
+                        PhotoProgress_F progress, void* user, bool tFlag, int tSize);
+    // The places of the photos, each once, then every project POI that the
+    // binding did not make.
+    void ListExportPOIs(utList_C<CPhoto>* photos, utList_C<kivPOI_C>& out);
+    // Waits for a running thumbnail thread (tests, shutdown).
+    void WaitForThumbnails();
+
+    // Settings.
+    void SetBindWindow(int minutes) { m_bindWindow = minutes; }
+    void SetCameraOffset(int minutes);
+    void SetDisplayOffset(int minutes);
+    int GetBindWindow() const { return m_bindWindow; }
+    int GetCameraOffset() const { return m_cameraOffset; }
+    int GetDisplayOffset() const { return m_displayOffset; }
+    int GetPlaceRadius() const { return m_placeRadius; }
+
+    // Lists (user-interface thread; the thumbnail thread reads under the lock).
+    void AddPhoto(CPhoto* photo);
+    void AddVideo(CVideoFile* video);
+    CPhoto* AddPhotoFile(const wchar_t* path);
+    void AddVideoFile(const wchar_t* path);
+    bool AddFolder(const wchar_t* folder, bool recursive, PhotoProgress_F progress, void* user);
+    void LoadFromProject();
+    void ClearPhotos();
+    void ClearVideos();
+    void Sort();
+    CPhoto* GetFirstPhoto();
+    CPhoto* GetLastPhoto();
+    CVideoFile* GetFirstVideo();
+    CVideoFile* GetLastVideo();
+    CPhoto* GetCurrentPhoto() const { return m_currentPhoto; }
+    void SetCurrentPhoto(CPhoto* photo) { m_currentPhoto = photo; }
+    CVideoFile* GetCurrentVideo() const { return m_currentVideo; }
+    void SetCurrentVideo(CVideoFile* video) { m_currentVideo = video; }
+    int GetPhotoCount() const { return m_photoCount; }
+    int GetVideoCount() const { return m_videoCount; }
+    CPhoto* FindPhoto(const wchar_t* path) const;
+    void GetPhotosOfPOI(const kivPOI_C* poi, utList_C<CPhoto>& out);
+    void RemovePhoto(CPhoto* photo);
+    void RemoveVideo(CVideoFile* video);
+    void ListCameraModels(std::list<std::wstring>& out);
+    void GetPhotosByModel(utList_C<CPhoto>& out, const wchar_t* model);
+    bool RotatePhoto(CPhoto* photo, int rotation);
+
+    // Times and positions.
+    bool ShiftAllTimes(bool positive, int days, int hours, int minutes, int seconds,
+                       PhotoProgress_F progress, void* user);
+    bool ShiftListTimes(utList_C<CPhoto>* photos, bool positive, int days, int hours, int minutes,
+                        int seconds, PhotoProgress_F progress, void* user);
+    bool ShiftTimes(int64_t span, PhotoProgress_F progress, void* user);
+    // Failures go to the message sink (a message box by default).
+    bool SaveGPSToPhotos(PhotoProgress_F progress, void* user);
+
+    // Binding of photos and videos to track points and places.
+    void Bind();
+    bool TryBindPhoto(CPhoto* photo, kivWayPoint_C* point, uint64_t time);
+    bool TryBindVideo(CVideoFile* video, kivWayPoint_C* point, uint64_t time);
+    void BindPhotoToPOI(CPhoto* photo);
+    void BindVideoToPOI(CVideoFile* video);
+    void SetBindIcon(kivVStyle_C* style, bool video);
+    // Callback of the photo notification list: event 11 with data {1, ...}
+    // binds; everything else is ignored.
+    static void OnPhotoNotify(int sender, int event, const void* data, void* user);
+
     const wchar_t* GetTempFolder() const { return m_tempFolder; }
     // Folder of the earth-viewer launch, the program's own under the user's
     // temporary folder; emptied at construction and destruction.
@@ -43,9 +113,47 @@ private:
     bool PackAndClean(const wchar_t* folder, const wchar_t* kmzPath, PhotoProgress_F progress,
                       void* user);
     bool Launch(const wchar_t* folder);
+    void CopyDescriptions();
+    bool PackPhotos(const wchar_t* folder, utList_C<CPhoto>* photos, int thumbSize,
+                    PhotoProgress_F progress, void* user);
+    void StartThumbnailThread(const wchar_t* folder, int size);
+    static DWORD WINAPI ThumbnailThreadProc(void*);
+    bool WalkFolder(const std::wstring& folder, bool recursive, PhotoProgress_F progress, void* user);
+    bool ShiftPhotos(utList_C<CPhoto>* photos, int64_t span, PhotoProgress_F progress, void* user);
 
+    std::recursive_mutex m_lock;  // the photo list, against the thumbnail thread
+    int m_photoCount = 0;
+    CPhoto* m_firstPhoto = nullptr;
+    CPhoto* m_lastPhoto = nullptr;
+    CPhoto* m_currentPhoto = nullptr;
+    int m_videoCount = 0;
+    CVideoFile* m_firstVideo = nullptr;
+    CVideoFile* m_lastVideo = nullptr;
+    CVideoFile* m_currentVideo = nullptr;
+    uint8_t m_unsorted = 0;
+    std::wstring m_iconName;
+    int m_bindWindow = 120;
+    int m_cameraOffset = 0;
+    int m_displayOffset = 0;
+    int m_notifyId = 0;
     wchar_t m_tempFolder[MAX_PATH];
+    std::unordered_map<std::wstring, CPhoto*> m_pathMap;
+    int m_placeRadius = 50;
+    HANDLE m_thumbThread = nullptr;
+    volatile LONG m_stopThumbs = 0;
 };
+
+// Where the manager's notifications go (the photo list of the notification
+// centre of the trip model); by default nowhere.
+typedef void (*PhotoNotifySend_F)(int sender, int event, const void* data, int size);
+void SetPhotoNotifySender(PhotoNotifySend_F send);
+// Where the failures of SaveGPSToPhotos are shown; by default a stop box.
+typedef void (*PhotoMessage_F)(const wchar_t* text);
+void SetPhotoMessageSink(PhotoMessage_F sink);
+int CompareLineStartTime(const void* a, const void* b);
+int ComparePhotoTime(const void* a, const void* b);
+int CompareVideoTime(const void* a, const void* b);
+void SavePOITextToPhoto(kivPOI_C* poi, CPhoto* photo);
 
 // A new folder "TMP", "TMP1", "TMP2", ... under the user's temporary folder;
 // empty when none can be made.

@@ -78,20 +78,6 @@ bool AddFile(zipFile zip, const wchar_t* path, const std::string& name) {
     return ok;
 }
 
-// A place the photo binding made carries the value "autobind" = "1".
-bool IsAutobind(const kivPOI_C* poi) {
-    utList_C<kivVal_C> values;
-    if (poi) poi->GetValues(values, nullptr);
-    utListNode_S* pos = values.GetHeadPosition();
-    while (kivVal_C* val = utList_C<kivVal_C>::GetNext(pos)) {
-        kivValD_C* def = val->GetValD();
-        if (def && def->fName && !wcscmp(def->fName, L"autobind") && val->GetText() &&
-            !wcscmp(val->GetText(), L"1"))
-            return true;
-    }
-    return false;
-}
-
 uint8_t Report(PhotoProgress_F progress, int percent, const wchar_t* text, void* user) {
     return progress ? progress(percent, text, user) : 1;
 }
@@ -174,6 +160,18 @@ CPhotoManager::CPhotoManager() {
 }
 
 CPhotoManager::~CPhotoManager() {
+    WaitForThumbnails();
+    // At process exit the store may be gone: leave the file records alone.
+    for (CPhoto* p = m_firstPhoto; p;) {
+        CPhoto* next = p->m_next;
+        delete p;
+        p = next;
+    }
+    for (CVideoFile* v = m_firstVideo; v;) {
+        CVideoFile* next = v->m_next;
+        delete v;
+        v = next;
+    }
     if (*GetEarthFolder()) FileOpDeleteFolder(GetEarthFolder(), TRUE);
     if (m_tempFolder[0]) FileOpDeleteFolder(m_tempFolder, TRUE);
 }
@@ -210,15 +208,87 @@ bool CPhotoManager::PackAndClean(const wchar_t* folder, const wchar_t* kmzPath,
     return true;
 }
 
+void CPhotoManager::CopyDescriptions() {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    for (CPhoto* p = m_firstPhoto; p; p = p->m_next)
+        if (p->GetFileRecord()) p->GetFileRecord()->SetUserText(p->GetDescription().c_str());
+}
+
+void CPhotoManager::ListExportPOIs(utList_C<CPhoto>* photos, utList_C<kivPOI_C>& out) {
+    if (photos) {
+        utListNode_S* pos = photos->GetHeadPosition();
+        while (CPhoto* photo = utList_C<CPhoto>::GetNext(pos))
+            if (photo->GetPOI() && !out.Find(photo->GetPOI())) out.AddTail(photo->GetPOI());
+    }
+    kivProject_C* project = kivExpGetOpenProject();
+    if (!project || !project->IsOpen()) return;
+    utList_C<kivPOI_C> all;
+    project->GetPOIList(all, nullptr, nullptr);
+    utListNode_S* pos = all.GetHeadPosition();
+    while (kivPOI_C* poi = utList_C<kivPOI_C>::GetNext(pos))
+        if (!IsAutobind(poi) && !out.Find(poi)) out.AddTail(poi);
+}
+
+bool CPhotoManager::MakeThumbnails(const wchar_t* folder, int pSize, utList_C<CPhoto>* photos,
+                                   PhotoProgress_F progress, void* user, bool tFlag, int tSize) {
+    CopyDescriptions();
+    if (!photos || !folder) return true;
+    int total = photos->GetCount(), count = 0;
+    utListNode_S* pos = photos->GetHeadPosition();
+    while (CPhoto* photo = utList_C<CPhoto>::GetNext(pos)) {
+        ++count;
+        if (progress && total) {
+            std::wstring text = L"Preparing " + photo->GetFileName();
+            if (!progress(count * 100 / total, text.c_str(), user)) return false;
+        }
+        std::wstring name = photo->GetThumbnailName(L"p");
+        if (!name.empty()) photo->MakeThumbnail(Join(folder, name.c_str()).c_str(), pSize);
+        name = photo->GetThumbnailName(L"t");
+        if (tFlag && !name.empty()) photo->MakeThumbnail(Join(folder, name.c_str()).c_str(), tSize);
+    }
+    return true;
+}
+
+namespace {
+wchar_t g_thumbFolder[MAX_PATH];
+int g_thumbSize;
+}  // namespace
+
+DWORD WINAPI CPhotoManager::ThumbnailThreadProc(void*) {
+    CPhotoManager* self = GetInstance();
+    std::wstring folder = g_thumbFolder;
+    int size = g_thumbSize;
+    // The user-interface thread may change the list meanwhile: it waits.
+    std::lock_guard<std::recursive_mutex> lock(self->m_lock);
+    for (CPhoto* photo = self->GetFirstPhoto(); photo && !self->m_stopThumbs; photo = photo->m_next) {
+        std::wstring name = photo->GetThumbnailName(L"p");
+        if (!name.empty()) photo->MakeThumbnail(Join(folder, name.c_str()).c_str(), size);
+    }
+    return 0;
+}
+
+void CPhotoManager::StartThumbnailThread(const wchar_t* folder, int size) {
+    WaitForThumbnails();
+    wcsncpy(g_thumbFolder, folder, MAX_PATH - 1);
+    g_thumbSize = size;
+    m_thumbThread = CreateThread(nullptr, 0, ThumbnailThreadProc, nullptr, 0, nullptr);
+}
+
+void CPhotoManager::WaitForThumbnails() {
+    if (!m_thumbThread) return;
+    WaitForSingleObject(m_thumbThread, INFINITE);
+    CloseHandle(m_thumbThread);
+    m_thumbThread = nullptr;
+}
+
 bool CPhotoManager::ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines,
                               utList_C<CPhoto>* photos, int thumbSize, PhotoProgress_F progress,
                               void* user, bool view) {
-    (void)photos;
-    (void)thumbSize;
     wchar_t folder[MAX_PATH];
     if (!CreatePhotoTempFolder(folder, MAX_PATH)) return false;
     CreateDirectoryW(Join(folder, L"photo").c_str(), nullptr);
     Report(progress, 5, L"Preparing kml file", user);
+    CopyDescriptions();
     Report(progress, 10, L"Packing icons", user);
     std::wstring icons = kivExpGetIconPoolFolder();
     while (!icons.empty() && icons.back() == L'\\') icons.pop_back();
@@ -226,33 +296,65 @@ bool CPhotoManager::ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines
     kivProject_C* project = kivExpGetOpenProject();
     if (!project || !project->IsOpen()) return false;
 
-    // Every POI of the project that the binding did not make.
-    utList_C<kivPOI_C> pois;
-    utList_C<kivPOI_C> all;
-    project->GetPOIList(all, nullptr, nullptr);
-    utListNode_S* pos = all.GetHeadPosition();
-    while (kivPOI_C* poi = utList_C<kivPOI_C>::GetNext(pos))
-        if (!IsAutobind(poi)) pois.AddTail(poi);
     utList_C<kivFileD_C> files;
+    if (photos) {
+        utListNode_S* pos = photos->GetHeadPosition();
+        while (CPhoto* photo = utList_C<CPhoto>::GetNext(pos))
+            if (photo->GetFileRecord()) files.AddTail(photo->GetFileRecord());
+    }
+    utList_C<kivPOI_C> pois;
+    ListExportPOIs(photos, pois);
     kivExportOption_S options(0);
     options.outputPath = Join(folder, L"track.kml").c_str();
     options.photoFolder = L"photo";
     options.iconFolder = L"icon";
     utList_C<kivLine_C> none;
-    kivProjExportKML_C exporter(project, &options, lines ? lines : &none, &pois, &files);
-    exporter.Export();
-
-    if (view) return Launch(folder);
+    {
+        kivProjExportKML_C exporter(project, &options, lines ? lines : &none, &pois, &files);
+        exporter.Export();
+    }
+    if (view) {
+        if (!Launch(folder)) return false;
+        StartThumbnailThread(Join(folder, L"photo").c_str(), thumbSize);
+        return true;
+    }
+    if (!PackPhotos(folder, photos, thumbSize, progress, user)) return false;
     return PackAndClean(folder, kmzPath, progress, user);
+}
+
+bool CPhotoManager::PackPhotos(const wchar_t* folder, utList_C<CPhoto>* photos, int thumbSize,
+                               PhotoProgress_F progress, void* user) {
+    std::vector<CPhoto*> items;
+    if (photos) {
+        utListNode_S* pos = photos->GetHeadPosition();
+        while (CPhoto* photo = utList_C<CPhoto>::GetNext(pos)) items.push_back(photo);
+    } else {
+        for (CPhoto* photo = GetFirstPhoto(); photo; photo = photo->m_next) items.push_back(photo);
+    }
+    int total = m_photoCount > 0 ? m_photoCount : 1, count = 0;
+    std::wstring photoFolder = Join(folder, L"photo");
+    for (CPhoto* photo : items) {
+        std::wstring name = photo->GetThumbnailName(L"p");
+        if (!name.empty()) photo->MakeThumbnail(Join(photoFolder, name.c_str()).c_str(), thumbSize);
+        ++count;
+        if (progress) {
+            std::wstring text = L"Packing " + photo->GetFileName();
+            if (!progress((count * 85 + 10) / total, text.c_str(), user)) {
+                FileOpDeleteFolder(folder, TRUE);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool CPhotoManager::WriteEarthViewerFiles(const wchar_t* kmzPath, int thumbSize,
                                           PhotoProgress_F progress, void* user, bool view) {
-    (void)thumbSize;
     wchar_t folder[MAX_PATH];
     if (!CreatePhotoTempFolder(folder, MAX_PATH)) return false;
     CreateDirectoryW(Join(folder, L"photo").c_str(), nullptr);
     Report(progress, 5, L"Preparing kml file", user);
+    CopyDescriptions();
     Report(progress, 10, L"Packing icons", user);
     std::wstring icons = kivExpGetIconPoolFolder();
     while (!icons.empty() && icons.back() == L'\\') icons.pop_back();
@@ -260,7 +362,12 @@ bool CPhotoManager::WriteEarthViewerFiles(const wchar_t* kmzPath, int thumbSize,
     kivProject_C* project = kivExpGetOpenProject();
     if (!project || !project->IsOpen()) return false;
     ExportProjectKML(project, Join(folder, L"track.kml").c_str(), L"photo", L"icon");
-    if (view) return Launch(folder);
+    if (view) {
+        if (!Launch(folder)) return false;
+        StartThumbnailThread(Join(folder, L"photo").c_str(), thumbSize);
+        return true;
+    }
+    if (!PackPhotos(folder, nullptr, thumbSize, progress, user)) return false;
     return PackAndClean(folder, kmzPath, progress, user);
 }
 
