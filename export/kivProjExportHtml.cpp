@@ -314,3 +314,58 @@ bool kivProjExportHtml_C::Export() {
     text.Put(L"</body>\r\n</html>\r\n");
     return text.Save(m_options->outputPath.GetText(), utEncUtf8Bom);
 }
+
+namespace {
+
+// Text for a single- or double-quoted HTML attribute.
+std::wstring AttrText(const wchar_t* text) {
+    std::wstring out;
+    for (const wchar_t* p = text ? text : L""; *p; ++p) {
+        switch (*p) {
+        case L'&': out += L"&amp;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        case L'"': out += L"&quot;"; break;
+        case L'\'': out += L"&#39;"; break;
+        default: out += *p;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void WritePOIGalleryHtml(const kivPOI_C* poi, utString_C& out, const wchar_t* photoFolder) {
+    if (!poi) return;
+    utList_C<kivVal_C> values;
+    poi->GetValues(values, nullptr);
+    utListNode_S* pos = values.GetHeadPosition();
+    while (kivVal_C* val = utList_C<kivVal_C>::GetNext(pos)) {
+        utString_C text(val->GetText() ? val->GetText() : L"");
+        text.HtmlEncode();
+        kivScriptEscape(text);
+        out.Append(text);
+        out.Append(L" <br />");
+    }
+    utList_C<kivFileD_C> files;
+    poi->GetFileList(files, kivFileD_C::kPhoto);
+    int index = 0;
+    pos = files.GetHeadPosition();
+    while (kivFileD_C* file = utList_C<kivFileD_C>::GetNext(pos)) {
+        if (index++ % 2) out.Append(L"<br />");
+        std::wstring path = AttrText(file->fDescription);
+        utString_C piece;
+        if (photoFolder && *photoFolder)
+            piece.Format(L"<br /><a href='%s' rel='lyteshow[Norvane]' title='title' >"
+                         L"<img src=\"%s/p%d.jpg\" /></a><br />",
+                         path.c_str(), AttrText(photoFolder).c_str(), int(file->GetID()));
+        else
+            piece.Format(L"<br /><a href='%s' rel='lyteshow[Norvane]' title='title' >"
+                         L"<img src='%s' border='0' width='%d' /></a><br />",
+                         path.c_str(), path.c_str(), 240);
+        out.Append(piece);
+        std::wstring title;
+        kivXmlEscape(title, file->fUserText ? file->fUserText : L"");
+        out.Append(title.c_str());
+    }
+}

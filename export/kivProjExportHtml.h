@@ -61,3 +61,6 @@ bool WritePOIRecordJS(const kivPOI_C* poi, utString_C& out, const wchar_t* photo
                       bool china, int mode, const utList_C<kivFileD_C>* filter);
 // The POI's values as HTML for its balloon.
 void WritePOIMemoHtml(const kivPOI_C* poi, utString_C& out);
+// A POI's values and photo links for the lightbox gallery; photos come from
+// photoFolder ("p<id>.jpg") when one is given, else from their own paths.
+void WritePOIGalleryHtml(const kivPOI_C* poi, utString_C& out, const wchar_t* photoFolder);

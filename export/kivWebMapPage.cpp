@@ -146,6 +146,41 @@ void kivWebMapPage_C::AddLine(const kivWebMapLine_S& line) {
     m_bounds.Extend(line.box);
 }
 
+void kivWebMapPage_C::AddPointList(const kivLine_C* line) {
+    bool china = m_options->region == 2;
+    int count = 0;
+    m_text.Put(L"      [\r\n");
+    kivForEachWaypoint(line, false, [&](kivWayPoint_C* wp) {
+        kivGeoPoint_C p = wp->GetGeoPoint();
+        if (!p.IsValid()) return;
+        if (china) p = kivGeoToChinaOffset(p);
+        if (count && count % 100 == 0) m_text.Put(L"\r\n");
+        m_text.PutFormat(count ? L", new GLatLng(%f,%f)" : L"        new GLatLng(%f,%f)", p.y, p.x);
+        ++count;
+    });
+    m_text.Put(L"\r\n      ]");
+}
+
+void kivWebMapPage_C::AddShortLine(const kivWebMapLine_S& line) {
+    if (m_lines++) m_text.PutChar(L',');
+    utString_C piece;
+    piece.Format(L"{'id':%d,'name':\"", int(line.id));
+    m_text.Put(piece);
+    m_text.Put(kivScriptEscaped(line.name));
+    m_text.Put(L"\",'num':\"");
+    m_text.Put(line.points.GetText(), line.points.GetLength());
+    m_text.Put(L"\",'lev':\"");
+    m_text.Put(line.levels.GetText(), line.levels.GetLength());
+    m_text.Put(L"\",'color':\"" + line.color + L"\",");
+    const kivGeoPoint_C& mn = line.box.GetMin();
+    const kivGeoPoint_C& mx = line.box.GetMax();
+    piece.Format(L"'width':%d,'minLat':%f,'minLon':%f,'maxLat':%f,'maxLon':%f,"
+                 L"'marker':null,'startMarker':null}",
+                 line.width, mn.y, mn.x, mx.y, mx.x);
+    m_text.Put(piece);
+    m_bounds.Extend(line.box);
+}
+
 void kivWebMapPage_C::EndLines() { m_text.Put(L"\r\n    ];\r\n"); }
 
 void kivWebMapPage_C::EndPage() {

@@ -62,6 +62,11 @@ public:
     void BeginLines();
     void AddLine(const kivWebMapLine_S& line);
     void EndLines();
+    // The line's waypoints as a bracketed list of GLatLng objects (offset
+    // coordinates for region 2); the list breaks its line every hundred items.
+    void AddPointList(const kivLine_C* line);
+    // The line record without distance and start point.
+    void AddShortLine(const kivWebMapLine_S& line);
     void EndPage();
     // UTF-16LE with a byte-order mark.
     bool Save(const wchar_t* path);

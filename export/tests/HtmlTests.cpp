@@ -151,3 +151,29 @@ TEST_F(HtmlPage, IncludesVariablesAndBody) {
     EXPECT_TRUE(Contains(html, "<body>\r\n<script type=\"text/javascript\">\r\n//<![CDATA[\r\ngBody = \"x\";\n"
                                "//]]>\r\n</script>\r\n<div id='map_canvas'></div></body>\r\n"));
 }
+
+TEST_F(HtmlPage, GalleryListsValuesAndPhotoLinks) {
+    kivPOI_C* poi = POI(L"Spot", 8.5, 47.25);
+    Value(poi, ValD(L"Note", 5), L"a<b & 'c'");
+    kivFileD_C* first = Photo(poi, L"It's <me>");
+    kivFileD_C* second = Photo(poi, L"");
+    Photo(poi, L"clip", 7);
+    utString_C withFolder;
+    WritePOIGalleryHtml(poi, withFolder, L"tmp's");
+    std::wstring link = L"<br /><a href='C:\\pics\\photo.jpg' rel='lyteshow[Norvane]' title='title' >";
+    std::wstring expected = L"a&lt;b & \\'c\\' <br />" + link + L"<img src=\"tmp&#39;s/p" +
+        std::to_wstring(first->GetID()) + L".jpg\" /></a><br />It's &lt;me&gt;<br />" + link +
+        L"<img src=\"tmp&#39;s/p" + std::to_wstring(second->GetID()) + L".jpg\" /></a><br />";
+    EXPECT_EQ(std::wstring(withFolder.GetText()), expected);
+
+    // Without a folder both links take the file's own path.
+    utString_C own;
+    WritePOIGalleryHtml(poi, own, nullptr);
+    std::wstring img = L"<img src='C:\\pics\\photo.jpg' border='0' width='240' /></a><br />";
+    EXPECT_EQ(std::wstring(own.GetText()),
+              L"a&lt;b & \\'c\\' <br />" + link + img + L"It's &lt;me&gt;<br />" + link + img);
+
+    utString_C none;
+    WritePOIGalleryHtml(nullptr, none, L"x");
+    EXPECT_EQ(none.GetLength(), 0);
+}

@@ -95,3 +95,53 @@ TEST(WebCmdArgs, SixFieldsOrNone) {
     EXPECT_TRUE(partial.GetFlag(flag));
     EXPECT_FALSE(flag);
 }
+
+TEST_F(WebMapPage, PointListBreaksEveryHundredItems) {
+    std::vector<Pt> pts;
+    for (int i = 0; i < 201; ++i) pts.push_back({8.0 + i * 0.001, 47.0, 0, 0, 0, 0, 0, 0});
+    pts[5].lon = 300;  // not a position: left out
+    kivLine_C* line = Line(L"long", pts);
+    kivWebMapOption_S options;
+    kivWebMapPage_C page(&options, false);
+    page.AddPointList(line);
+    std::wstring text(page.GetText().GetText(), page.GetText().GetLength());
+    EXPECT_EQ(text.rfind(L"      [\r\n        new GLatLng(47.000000,8.000000), new GLatLng(", 0), 0u);
+    EXPECT_TRUE(Has(text, L"(47.000000,8.004000), new GLatLng(47.000000,8.006000)"));
+    // 200 items: besides the opening and closing ones, a break before item 100 only.
+    size_t breaks = 0;
+    for (size_t p = 9; (p = text.find(L"\r\n", p)) != std::wstring::npos; ++p) ++breaks;
+    EXPECT_EQ(breaks, 2u);
+    EXPECT_TRUE(Has(text, L"(47.000000,8.100000)\r\n, new GLatLng(47.000000,8.101000)"));
+    EXPECT_EQ(text.substr(text.size() - 40), L"new GLatLng(47.000000,8.200000)\r\n      ]");
+}
+
+TEST_F(WebMapPage, ShortLineRecordsAndTheirBounds) {
+    kivWebMapOption_S options;
+    kivWebMapPage_C page(&options, false);
+    kivWebMapLine_S a;
+    a.id = 3;
+    a.name = L"A </script>";
+    a.points.Append(L"abc", 3);
+    a.levels.Append(L"PP", 2);
+    a.width = 2;
+    a.box.Extend(8.0, 47.0);
+    a.box.Extend(8.5, 47.5);
+    kivWebMapLine_S b;
+    b.id = 4;
+    b.name = L"B";
+    b.color = L"#112233";
+    b.box.Extend(9.0, 46.0);
+    b.box.Extend(9.5, 46.5);
+    page.BeginLines();
+    page.AddShortLine(a);
+    page.AddShortLine(b);
+    page.EndLines();
+    page.EndPage();
+    std::wstring text(page.GetText().GetText(), page.GetText().GetLength());
+    EXPECT_TRUE(Has(text, L"    gvoaLines = [\r\n{'id':3,'name':\"A \\x3C/script\\x3E\",'num':\"abc\",'lev':\"PP\","
+                          L"'color':\"null\",'width':2,'minLat':47.000000,'minLon':8.000000,'maxLat':47.500000,"
+                          L"'maxLon':8.500000,'marker':null,'startMarker':null},{'id':4,'name':\"B\",'num':\"\","
+                          L"'lev':\"\",'color':\"#112233\",'width':0,'minLat':46.000000,"));
+    EXPECT_FALSE(Has(text, L"'distance'"));
+    EXPECT_TRUE(Has(text, L"'minLat':46.000000,'minLon':8.000000,'maxLat':47.500000,'maxLon':9.500000,"));
+}
