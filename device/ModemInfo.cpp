@@ -182,6 +182,78 @@ BOOL CRegistryEx::ReadObject(const wchar_t* name, CStringList& list)
   return TRUE;
 }
 
+namespace {
+
+const DWORD kMaxObjectBytes = 4096;
+
+}  // namespace
+
+template <class T>
+BOOL CRegistryEx::WriteArchived(const wchar_t* name, const T& object)
+{
+  std::vector<BYTE> data;
+  try {
+    CMemFile file(16);
+    {
+      CArchive ar(&file, CArchive::store);
+      const_cast<T&>(object).Serialize(ar);
+      ar.Close();
+    }
+    data.resize(size_t(file.GetLength()));
+    file.SeekToBegin();
+    if (!data.empty()) file.Read(data.data(), UINT(data.size()));
+  } catch (CException* e) {
+    e->Delete();
+    lastResult = ERROR_OUTOFMEMORY;
+    return FALSE;
+  }
+  if (data.size() > kMaxObjectBytes) {
+    lastResult = ERROR_INVALID_DATA;
+    return FALSE;
+  }
+  lastResult = RegSetValueExW(key, name, 0, REG_BINARY, data.data(), DWORD(data.size()));
+  return lastResult == ERROR_SUCCESS;
+}
+
+template <class T>
+BOOL CRegistryEx::ReadArchived(const wchar_t* name, T& object)
+{
+  BYTE data[kMaxObjectBytes];
+  DWORD size = sizeof data;
+  lastResult = RegQueryValueExW(key, name, nullptr, &lastType, data, &size);
+  if (lastResult != ERROR_SUCCESS) return FALSE;
+  lastSize = size;
+  if (lastType != REG_BINARY) return FALSE;
+  T loaded;
+  try {
+    // Every element takes at least one byte: a larger count is damage, and
+    // must not size the array.
+    {
+      CMemFile file(data, UINT(size));
+      CArchive ar(&file, CArchive::load);
+      if (ar.ReadCount() > size) AfxThrowArchiveException(CArchiveException::badIndex);
+    }
+    CMemFile file(data, UINT(size));
+    CArchive ar(&file, CArchive::load);
+    loaded.Serialize(ar);
+  } catch (CException* e) {
+    e->Delete();
+    lastResult = ERROR_INVALID_DATA;
+    return FALSE;
+  }
+  object.Copy(loaded);
+  return TRUE;
+}
+
+BOOL CRegistryEx::WriteObject(const wchar_t* name, const CStringArray& a) { return WriteArchived(name, a); }
+BOOL CRegistryEx::WriteObject(const wchar_t* name, const CByteArray& a) { return WriteArchived(name, a); }
+BOOL CRegistryEx::WriteObject(const wchar_t* name, const CWordArray& a) { return WriteArchived(name, a); }
+BOOL CRegistryEx::WriteObject(const wchar_t* name, const CDWordArray& a) { return WriteArchived(name, a); }
+BOOL CRegistryEx::ReadObject(const wchar_t* name, CStringArray& a) { return ReadArchived(name, a); }
+BOOL CRegistryEx::ReadObject(const wchar_t* name, CByteArray& a) { return ReadArchived(name, a); }
+BOOL CRegistryEx::ReadObject(const wchar_t* name, CWordArray& a) { return ReadArchived(name, a); }
+BOOL CRegistryEx::ReadObject(const wchar_t* name, CDWordArray& a) { return ReadArchived(name, a); }
+
 // Own layout: 16-bit count (5), then five 32-bit numbers; 22 bytes.
 BOOL CRegistryEx::WriteNumbers(const wchar_t* name, const int32_t (&n)[5])
 {

@@ -28,6 +28,12 @@ public:
   LONG WriteDWORDResult(const wchar_t* name, DWORD value);
   BOOL WriteString(const wchar_t* name, const wchar_t* text);
   BOOL WriteObject(const wchar_t* name, const CStringList& list);
+  // The arrays go through the class library's archive; values larger than
+  // ReadObject takes back (4096 bytes) are refused.
+  BOOL WriteObject(const wchar_t* name, const CStringArray& array);
+  BOOL WriteObject(const wchar_t* name, const CByteArray& array);
+  BOOL WriteObject(const wchar_t* name, const CWordArray& array);
+  BOOL WriteObject(const wchar_t* name, const CDWordArray& array);
   BOOL WriteRect(const wchar_t* name, const RECT& rect);
   BOOL WritePoint(const wchar_t* name, const POINT& point);
 
@@ -35,6 +41,11 @@ public:
   BOOL ReadBinary(const wchar_t* name, void* out, DWORD size);
   BOOL ReadString(const wchar_t* name, utString_C& out);
   BOOL ReadObject(const wchar_t* name, CStringList& list);
+  // The array is replaced only by a value that reads back whole.
+  BOOL ReadObject(const wchar_t* name, CStringArray& array);
+  BOOL ReadObject(const wchar_t* name, CByteArray& array);
+  BOOL ReadObject(const wchar_t* name, CWordArray& array);
+  BOOL ReadObject(const wchar_t* name, CDWordArray& array);
   BOOL ReadPoint(const wchar_t* name, POINT& point);
   BOOL ReadRect(const wchar_t* name, RECT& rect);
 
@@ -51,6 +62,10 @@ public:
   utString_C keyPath;
 
 private:
+  template <class T>
+  BOOL WriteArchived(const wchar_t* name, const T& object);
+  template <class T>
+  BOOL ReadArchived(const wchar_t* name, T& object);
   BOOL WriteNumbers(const wchar_t* name, const int32_t (&n)[5]);
   BOOL ReadNumbers(const wchar_t* name, int32_t (&n)[5]);
   bool IsRoot() const;

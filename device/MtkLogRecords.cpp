@@ -319,6 +319,41 @@ void CMtkLogRecordArray::ClassifyMotion()
   closeRun();
 }
 
+// Moving records grouped into segments, with one stopped record on each side
+// that lies close enough. onSegment(number, first record of the segment) comes
+// before the segment's records; either callback returns false to stop.
+template <class OnSegment, class OnRecord>
+bool CMtkLogRecordArray::WalkSegments(OnSegment onSegment, OnRecord onRecord)
+{
+  int segments = 0;
+  int lastMoving = -1, firstStopAfter = -1, latestNonFirst = -1, prev = -1;
+  for (int i = 0; i < m_count; ++i) {
+    const MtkLogRecord_S& r = m_items[i];
+    if (NoFix(r)) continue;
+    if (Moving(r)) {
+      if (lastMoving < 0 || int64_t(r.time) - int64_t(m_items[lastMoving].time) > 900) {
+        if (segments > 0 && firstStopAfter >= 0 &&
+            int64_t(m_items[firstStopAfter].time) - int64_t(m_items[lastMoving].time) <= 60 &&
+            !onRecord(m_items[firstStopAfter]))
+          return false;
+        ++segments;
+        bool leadIn = latestNonFirst >= 0 && m_items[latestNonFirst].time < r.time &&
+                      int64_t(r.time) - int64_t(m_items[latestNonFirst].time) <= 60;
+        if (!onSegment(segments, leadIn ? m_items[latestNonFirst] : r)) return false;
+        if (leadIn && !onRecord(m_items[latestNonFirst])) return false;
+      }
+      if (!onRecord(r)) return false;
+      lastMoving = i;
+      firstStopAfter = -1;
+    } else {
+      if (lastMoving >= 0 && firstStopAfter < 0) firstStopAfter = i;
+      if (prev >= 0 && !Moving(m_items[prev])) latestNonFirst = i;
+    }
+    prev = i;
+  }
+  return true;
+}
+
 bool CMtkLogRecordArray::WriteText(FILE* f)
 {
   if (m_count == 0 || !f) return false;
@@ -337,32 +372,54 @@ bool CMtkLogRecordArray::WriteText(FILE* f)
     line += Printf("%s#", bits);
     fputs(line.c_str(), f);
   };
-  int segments = 0;
-  int lastMoving = -1, firstStopAfter = -1, latestNonFirst = -1, prev = -1;
-  for (int i = 0; i < m_count; ++i) {
-    const MtkLogRecord_S& r = m_items[i];
-    if (NoFix(r)) continue;
-    if (Moving(r)) {
-      if (lastMoving < 0 || int64_t(r.time) - int64_t(m_items[lastMoving].time) > 900) {
-        if (segments > 0 && firstStopAfter >= 0 &&
-            int64_t(m_items[firstStopAfter].time) - int64_t(m_items[lastMoving].time) <= 60)
-          writeRecord(m_items[firstStopAfter]);
-        ++segments;
-        fputs(Printf(segments == 1 ? "$%01d|" : "\r\n$%01d|", segments).c_str(), f);
-        if (latestNonFirst >= 0 && m_items[latestNonFirst].time < r.time &&
-            int64_t(r.time) - int64_t(m_items[latestNonFirst].time) <= 60)
-          writeRecord(m_items[latestNonFirst]);
-      }
-      writeRecord(r);
-      lastMoving = i;
-      firstStopAfter = -1;
-    } else {
-      if (lastMoving >= 0 && firstStopAfter < 0) firstStopAfter = i;
-      if (prev >= 0 && !Moving(m_items[prev])) latestNonFirst = i;
-    }
-    prev = i;
-  }
+  WalkSegments(
+      [&](int number, const MtkLogRecord_S&) {
+        fputs(Printf(number == 1 ? "$%01d|" : "\r\n$%01d|", number).c_str(), f);
+        return true;
+      },
+      [&](const MtkLogRecord_S& r) {
+        writeRecord(r);
+        return true;
+      });
   return true;
+}
+
+bool CMtkLogRecordArray::ToTracks(kivProject_C* project, kivType_C* lineType, utList_C<kivLine_C>& lines)
+{
+  if (m_count == 0 || !project) return false;
+  ClassifyMotion();
+  utList_C<kivLine_C> existing;
+  int lineCount = project->GetLineList(existing, nullptr, true);
+  existing.RemoveAll();
+  kivLine_C* line = nullptr;
+  bool ok = WalkSegments(
+      [&](int, const MtkLogRecord_S& first) {
+        if (line) ComputeWPLevels(line, 0);
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+        DevUnixToUtcFields(int64_t(first.time), y, mo, d, h, mi, s);
+        wchar_t name[64];
+        swprintf(name, 64, L"Track%d/%02d/%02d_%02d:%02d", y, mo, d, h, mi);
+        utTime_C t;
+        t.SetUnixTime(int64_t(first.time), first.millisecond);
+        line = AddLogTrack(project, lineType, name, t, lineCount);
+        if (!line) return false;
+        lines.AddTail(line);
+        return true;
+      },
+      [&](const MtkLogRecord_S& r) {
+        utTime_C t;
+        t.SetUnixTime(int64_t(r.time), r.millisecond);
+        kivGeoPoint_C geo(r.lon, r.lat, r.height);
+        AddLogTrackPoint(project, line, geo, t, r.speed, 0, 0, 0, 0, 0, 0, 0, 0);
+        return true;
+      });
+  if (!ok) {
+    // A refused line leaves no half-made tracks behind.
+    RemoveLogLines(lines);
+    return false;
+  }
+  if (line) ComputeWPLevels(line, 0);
+  return line != nullptr;
 }
 
 bool CMtkLogRecordArray::ToTracksByGap(kivProject_C* project, kivType_C* lineType, utList_C<kivLine_C>& lines,

@@ -80,9 +80,15 @@ public:
   void WriteCsvLine(FILE* f, int number, const MtkLogRecord_S& r, const LogFormat_S& selection, int minutes);
   bool WriteText(FILE* f);
   void ClassifyMotion();
+  // One line per motion segment of the text export; false when nothing was
+  // made or the store refused a line (the lines made are then removed).
+  bool ToTracks(kivProject_C* project, kivType_C* lineType, utList_C<kivLine_C>& lines);
   bool ToTracksByGap(kivProject_C* project, kivType_C* lineType, utList_C<kivLine_C>& lines, int minutes);
 
 private:
+  template <class OnSegment, class OnRecord>
+  bool WalkSegments(OnSegment onSegment, OnRecord onRecord);
+
   int m_count;
   int m_capacity;
   MtkLogRecord_S* m_items;

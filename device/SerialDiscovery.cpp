@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <setupapi.h>
 #include <winspool.h>
+#include <objbase.h>
+#include <oleauto.h>
+#include <wbemcli.h>
 #include <string.h>
 #include <wchar.h>
 #include <algorithm>
@@ -189,11 +192,11 @@ int FindSerialPortsAllMethods(const char* text, std::vector<unsigned>& ports)
 {
   bool marked[256] = {false};
   utString_C wanted(text ? text : "");
-  for (EnumFn method : {EnumSerialPortsSetupApiInterface, EnumSerialPortsSetupApiClass}) {
+  for (EnumFn method : {EnumSerialPortsSetupApiInterface, EnumSerialPortsSetupApiClass, EnumSerialPortsWmi}) {
     std::vector<unsigned> found;
     std::vector<utString_C> names;
     if (!method(found, names)) continue;
-    for (size_t i = 0; i < found.size(); ++i)
+    for (size_t i = 0; i < found.size() && i < names.size(); ++i)
       if (found[i] < 256 && (!text || wcsstr(names[i].GetText(), wanted.GetText()))) marked[found[i]] = true;
   }
   int n = 0;
@@ -292,4 +295,83 @@ bool EnumSerialPortsEnumPorts(std::vector<unsigned>& ports)
   }
   if (lib) FreeLibrary(lib);
   return ok;
+}
+
+namespace {
+
+// Balances a successful CoInitializeEx; a thread already initialised in
+// another apartment mode is used as it is.
+struct ComScope
+{
+  HRESULT hr;
+  ComScope() : hr(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+  ~ComScope()
+  {
+    if (SUCCEEDED(hr)) CoUninitialize();
+  }
+  bool Usable() const { return SUCCEEDED(hr) || hr == RPC_E_CHANGED_MODE; }
+};
+
+template <class T>
+void ReleaseCom(T*& p)
+{
+  if (p) p->Release();
+  p = nullptr;
+}
+
+utString_C TextProperty(IWbemClassObject* obj, const wchar_t* name)
+{
+  utString_C out;
+  VARIANT v;
+  VariantInit(&v);
+  if (SUCCEEDED(obj->Get(name, 0, &v, nullptr, nullptr)) && v.vt == VT_BSTR && v.bstrVal) out = v.bstrVal;
+  VariantClear(&v);
+  return out;
+}
+
+}  // namespace
+
+bool EnumSerialPortsWmi(std::vector<unsigned>& ports, std::vector<utString_C>& names)
+{
+  ports.clear();
+  names.clear();
+  ComScope com;
+  if (!com.Usable()) return false;
+  IWbemLocator* locator = nullptr;
+  IWbemServices* services = nullptr;
+  IEnumWbemClassObject* instances = nullptr;
+  bool started = false;
+  if (SUCCEEDED(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
+                                 (void**)&locator))) {
+    BSTR ns = SysAllocString(L"\\\\.\\root\\cimv2");
+    HRESULT hr = locator->ConnectServer(ns, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &services);
+    SysFreeString(ns);
+    if (SUCCEEDED(hr)) {
+      CoSetProxyBlanket(services, RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
+                        RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
+      BSTR cls = SysAllocString(L"Win32_SerialPort");
+      hr = services->CreateInstanceEnum(cls, WBEM_FLAG_FORWARD_ONLY, nullptr, &instances);
+      SysFreeString(cls);
+      started = SUCCEEDED(hr) && instances;
+    }
+  }
+  while (started) {
+    IWbemClassObject* batch[10] = {nullptr};
+    ULONG got = 0;
+    HRESULT hr = instances->Next(WBEM_INFINITE, 10, batch, &got);
+    for (ULONG i = 0; i < got && i < 10; ++i) {
+      utString_C id = TextProperty(batch[i], L"DeviceID");
+      unsigned port = PortOfName(id.GetText(), true);
+      if (port) {
+        ports.push_back(port);
+        names.push_back(TextProperty(batch[i], L"Name"));
+      }
+      ReleaseCom(batch[i]);
+    }
+    if (FAILED(hr) || got < 10) break;
+  }
+  ReleaseCom(instances);
+  ReleaseCom(services);
+  ReleaseCom(locator);
+  return started;
 }

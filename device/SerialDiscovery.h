@@ -28,9 +28,13 @@ bool EnumSerialPortsQueryDosDevice(std::vector<unsigned>& ports);
 bool EnumSerialPortsDefaultConfig(std::vector<unsigned>& ports);
 // "COMn" and "COMn:" of the spooler's port list.
 bool EnumSerialPortsEnumPorts(std::vector<unsigned>& ports);
+// "COMn" and "COMn:" DeviceIDs of the management service's serial port
+// instances, with each instance's name; true when the enumeration started.
+bool EnumSerialPortsWmi(std::vector<unsigned>& ports, std::vector<utString_C>& names);
 // Both setup-library methods, concatenated; returns the total.
 int ListSerialPortsWithNames(std::vector<unsigned>& ports, std::vector<utString_C>& names);
-// Both setup-library methods, matching ports in ascending order.
+// Both setup-library methods and the management service, matching ports
+// (all when text is null) appended in ascending order; returns how many.
 int FindSerialPortsAllMethods(const char* text, std::vector<unsigned>& ports);
 // The ports of the installed modems whose name contains text, once each.
 int FindModemPortsByName(const wchar_t* text, std::vector<unsigned>& ports);

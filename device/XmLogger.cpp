@@ -590,3 +590,68 @@ int CXmLoggerDriver::ParseLog(kivProject_C* project, kivType_C* lineType, CFile&
   if (line) ComputeWPLevels(line, 0);
   return 0;
 }
+
+// ---- settings file ----
+
+namespace {
+
+const unsigned char kSettingsKey[XM_SETTINGS_FIELD] = {
+    0x5A, 0x3C, 0x96, 0x1F, 0xE2, 0x47, 0xB8, 0x0D, 0x73, 0xC9, 0x2E, 0x81, 0x64, 0xDB, 0x15, 0xA7,
+    0x39, 0xF0, 0x4B, 0x8E, 0x22, 0xD5, 0x6C, 0x93, 0x07, 0xBE, 0x58, 0xE1, 0x7A, 0x2D, 0xC4, 0x96};
+
+bool PutField(unsigned char* field, const char* text)
+{
+  size_t n = text ? strlen(text) : 0;
+  if (n >= XM_SETTINGS_FIELD) return false;  // the field keeps its terminating zero
+  memset(field, 0, XM_SETTINGS_FIELD);
+  if (n) memcpy(field, text, n);
+  return true;
+}
+
+std::string GetField(const unsigned char* field)
+{
+  size_t n = 0;
+  while (n < XM_SETTINGS_FIELD && field[n]) ++n;
+  return std::string((const char*)field, n);
+}
+
+}  // namespace
+
+void XmScrambleSettings(unsigned char* bytes, size_t count)
+{
+  // The field number enters too, so equal texts in the two fields differ.
+  for (size_t i = 0; i < count; ++i)
+    bytes[i] ^= kSettingsKey[i % XM_SETTINGS_FIELD] ^ (unsigned char)(i / XM_SETTINGS_FIELD);
+}
+
+bool XmWriteSettingsFile(const wchar_t* path, const char* first, const char* second)
+{
+  if (!path || !*path) return false;
+  unsigned char data[XM_SETTINGS_SIZE];
+  if (!PutField(data, first) || !PutField(data + XM_SETTINGS_FIELD, second)) return false;
+  XmScrambleSettings(data, sizeof data);
+  // Written beside the file and then moved over it, so a failed write keeps the old one.
+  std::wstring temp = std::wstring(path) + L".new";
+  FILE* f = _wfopen(temp.c_str(), L"wb");
+  if (!f) return false;
+  bool ok = fwrite(data, 1, sizeof data, f) == sizeof data;
+  ok = fclose(f) == 0 && ok;
+  if (ok) ok = MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING) != 0;
+  if (!ok) DeleteFileW(temp.c_str());
+  return ok;
+}
+
+bool XmReadSettingsFile(const wchar_t* path, std::string& first, std::string& second)
+{
+  if (!path || !*path) return false;
+  FILE* f = _wfopen(path, L"rb");
+  if (!f) return false;
+  unsigned char data[XM_SETTINGS_SIZE + 1];
+  size_t got = fread(data, 1, sizeof data, f);
+  fclose(f);
+  if (got != XM_SETTINGS_SIZE) return false;
+  XmScrambleSettings(data, XM_SETTINGS_SIZE);
+  first = GetField(data);
+  second = GetField(data + XM_SETTINGS_FIELD);
+  return true;
+}

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <list>
+#include <string>
 #include <stdint.h>
 #include <vector>
 
@@ -34,6 +35,18 @@ struct XmRecord_S
 bool XmDecodeRecord(const unsigned char rec[XM_RECORD_SIZE], XmRecord_S& out);
 // The record's date and time as a time value; false when out of range.
 bool XmRecordTime(const XmRecord_S& r, int64_t& unixSeconds);
+
+// The driver's settings file: two 32-byte text fields (zero-padded, at most
+// 31 characters each), scrambled against a key table.
+enum { XM_SETTINGS_FIELD = 32, XM_SETTINGS_SIZE = 2 * XM_SETTINGS_FIELD };
+// Scrambles or unscrambles (the same operation) bytes at their file offsets.
+void XmScrambleSettings(unsigned char* bytes, size_t count);
+// False for a text too long for its field or a file that cannot be written;
+// an existing file is then left as it was.
+bool XmWriteSettingsFile(const wchar_t* path, const char* first, const char* second);
+// False when the file is missing or not exactly one settings record; the
+// outputs are then unchanged.
+bool XmReadSettingsFile(const wchar_t* path, std::string& first, std::string& second);
 
 class CXmLoggerSession
 {

@@ -1,5 +1,7 @@
 #include "SportDataMgr.h"
 
+#include "DateRecord.h"
+
 #include <cwchar>
 
 #include "Customer.h"
@@ -266,7 +268,25 @@ void CSportDataMgr::UpdateTrackData()
 
 void CSportDataMgr::UpdateDateRecordData()
 {
-    // Daily records and their weight carry-over come with the user task.
+    utList_C<kivPOI_C> pois;
+    ListPOIsOfType(GetDateRecordType(), pois);
+    utListNode_S* pos = pois.GetHeadPosition();
+    while (pos) {
+        // A record enters its user's map; one of no user is not kept.
+        CDateRecord* rec = new CDateRecord(utList_C<kivPOI_C>::GetNext(pos));
+        if (!rec->m_pUser)
+            delete rec;
+    }
+    pos = m_Users.GetHeadPosition();
+    while (pos) {
+        CSportUser* user = utList_C<CSportUser>::GetNext(pos);
+        // Carrying forward adds records; walk the ones loaded.
+        std::vector<CDateRecord*> loaded;
+        for (auto& entry : user->GetDateRecords())
+            loaded.push_back(entry.second);
+        for (CDateRecord* rec : loaded)
+            rec->CarryWeightForward();
+    }
 }
 
 void CSportDataMgr::UpdateCustomerData()

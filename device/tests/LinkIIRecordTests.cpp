@@ -5,15 +5,21 @@
 #include <setupapi.h>
 #include <afx.h>
 #include <stdio.h>
+#include <algorithm>
 #include <string.h>
 #include <string>
 #include <vector>
 
 #include "DevClock.h"
+#include "LineOps.h"
 #include "ModemInfo.h"
 #include "MtkLogRecords.h"
+#include "ProjectDb.h"
 #include "SerialDiscovery.h"
+#include "SportTypes.h"
 #include "XmLogger.h"
+#include "kivObj.h"
+#include "kivProject.h"
 
 namespace {
 
@@ -69,6 +75,68 @@ TEST(XmParse, ShortOrEmptyLogsHaveNoData)
     f.SeekToBegin();
     EXPECT_EQ(GPS_NO_DATA, driver.ParseLog(nullptr, nullptr, f, lines, 60));
   }
+}
+
+std::wstring TempPath(const wchar_t* stem)
+{
+  wchar_t tmp[MAX_PATH];
+  GetTempPathW(MAX_PATH, tmp);
+  return std::wstring(tmp) + stem + std::to_wstring(GetCurrentProcessId());
+}
+
+std::vector<unsigned char> ReadAll(const std::wstring& path)
+{
+  std::vector<unsigned char> out;
+  FILE* f = _wfopen(path.c_str(), L"rb");
+  if (!f) return out;
+  unsigned char buf[256];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  fclose(f);
+  return out;
+}
+
+TEST(XmSettings, ScrambledRoundTripAndRefusals)
+{
+  std::wstring path = TempPath(L"zv_xmsettings_");
+  ASSERT_TRUE(XmWriteSettingsFile(path.c_str(), "Logger owner", "0123456789abcdef0123456789abcde"));
+  std::vector<unsigned char> raw = ReadAll(path);
+  ASSERT_EQ(64u, raw.size());
+  EXPECT_EQ(std::string::npos, std::string(raw.begin(), raw.end()).find("Logger"));  // not stored plain
+  std::string a, b;
+  ASSERT_TRUE(XmReadSettingsFile(path.c_str(), a, b));
+  EXPECT_EQ("Logger owner", a);
+  EXPECT_EQ("0123456789abcdef0123456789abcde", b);
+  // Same text in both fields scrambles differently.
+  ASSERT_TRUE(XmWriteSettingsFile(path.c_str(), "same", "same"));
+  raw = ReadAll(path);
+  EXPECT_NE(0, memcmp(raw.data(), raw.data() + 32, 32));
+
+  // A text that does not fit leaves the file as it was.
+  EXPECT_FALSE(XmWriteSettingsFile(path.c_str(), "x", std::string(32, 'y').c_str()));
+  ASSERT_TRUE(XmReadSettingsFile(path.c_str(), a, b));
+  EXPECT_EQ("same", a);
+  EXPECT_EQ("same", b);
+
+  // A file of another size, or none, reads as nothing and changes nothing.
+  FILE* f = _wfopen(path.c_str(), L"ab");
+  ASSERT_TRUE(f);
+  fputc(0, f);
+  fclose(f);
+  a = b = "kept";
+  EXPECT_FALSE(XmReadSettingsFile(path.c_str(), a, b));
+  EXPECT_EQ("kept", a);
+  DeleteFileW(path.c_str());
+  EXPECT_FALSE(XmReadSettingsFile(path.c_str(), a, b));
+  EXPECT_EQ("kept", b);
+
+  unsigned char bytes[40] = {1, 2, 3};
+  unsigned char copy[40];
+  memcpy(copy, bytes, sizeof bytes);
+  XmScrambleSettings(bytes, sizeof bytes);
+  EXPECT_NE(0, memcmp(bytes, copy, sizeof bytes));
+  XmScrambleSettings(bytes, sizeof bytes);
+  EXPECT_EQ(0, memcmp(bytes, copy, sizeof bytes));
 }
 
 // ---- decoded records: CSV and text ----
@@ -190,6 +258,66 @@ TEST(LogRecords, TimesOfDayAndReasonBits)
   }
 }
 
+struct Store
+{
+  ProjectDb_C db;
+  kivProject_C* project = nullptr;
+  kivType_C* lineType = nullptr;
+  Store()
+  {
+    std::wstring folder = TempPath(L"zvdev_records_") + L"\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    project = db.CreateDb(folder.c_str(), 0);
+    if (project) lineType = GetRouteTypeOf(project);
+  }
+  int Lines()
+  {
+    utList_C<kivLine_C> l;
+    return project->GetLineList(l, nullptr, true);
+  }
+};
+
+TEST(LogRecords, ToTracksMakesOneLinePerSegment)
+{
+  const uint32_t t0 = 1388581509;  // 2014-01-01 13:05:09 UTC
+  CMtkLogRecordArray a;
+  a.Add(Rec(t0, 1, 2, 30));  // segment 1: 20 s at 30 km/h
+  a.Add(Rec(t0 + 10, 1.001, 2, 30));
+  a.Add(Rec(t0 + 20, 1.002, 2, 30));
+  a.Add(Rec(t0 + 30, 1.003, 2, 2));   // first stop, 10 s after: ends segment 1
+  a.Add(Rec(t0 + 40, 1.004, 2, 1));   // later stop: too early for segment 2
+  a.Add(Rec(t0 + 2990, 1.005, 2, 1, 0, 1));  // no fix: passed over
+  a.Add(Rec(t0 + 3000, 1.006, 2, 1));  // latest later stop, 10 s before segment 2: leads it in
+  a.Add(Rec(t0 + 3010, 1.007, 2, 60));  // segment 2
+  a.Add(Rec(t0 + 3030, 1.008, 2, 60));
+  a.Add(Rec(t0 + 3040, 1.009, 2, 0));  // trailing stop of the last segment: not used
+
+  Store store;
+  ASSERT_TRUE(store.project);
+  utList_C<kivLine_C> lines;
+  ASSERT_TRUE(a.ToTracks(store.project, store.lineType, lines));
+  ASSERT_EQ(2, lines.GetCount());
+  EXPECT_EQ(2, store.Lines());
+  auto pos = lines.GetHeadPosition();
+  kivLine_C* first = utList_C<kivLine_C>::GetNext(pos);
+  kivLine_C* second = utList_C<kivLine_C>::GetNext(pos);
+  EXPECT_STREQ(L"Track2014/01/01_13:05", first->GetName());
+  EXPECT_STREQ(L"Track2014/01/01_13:55", second->GetName());  // named after its lead-in record
+  EXPECT_EQ(4, GetLineWPCount(first));
+  EXPECT_EQ(3, GetLineWPCount(second));
+
+  // Nothing moving, nothing at all, or no project: no line.
+  CMtkLogRecordArray still;
+  still.Add(Rec(t0, 1, 2, 0));
+  utList_C<kivLine_C> none;
+  EXPECT_FALSE(still.ToTracks(store.project, store.lineType, none));
+  CMtkLogRecordArray empty;
+  EXPECT_FALSE(empty.ToTracks(store.project, store.lineType, none));
+  EXPECT_FALSE(a.ToTracks(nullptr, nullptr, none));
+  EXPECT_EQ(0, none.GetCount());
+  EXPECT_EQ(2, store.Lines());
+}
+
 TEST(LitePoints, WindowAndEquality)
 {
   CGPSLogPointLiteArray a;
@@ -305,6 +433,71 @@ TEST(RegistryEx, PointsRectsAndLists)
   EXPECT_TRUE(reg.DeleteKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests"));
 }
 
+TEST(RegistryEx, CollectionTwinsRoundTripAndRefuseDamage)
+{
+  CRegistryEx reg(HKEY_CURRENT_USER);
+  ASSERT_TRUE(reg.CreateKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests2"));
+  CStringArray texts;
+  texts.Add(L"first");
+  texts.Add(L"");
+  texts.Add(L"dritte \u00e9");
+  CByteArray bytes;
+  for (int i = 0; i < 300; ++i) bytes.Add(BYTE(i));
+  CWordArray words;
+  words.Add(0);
+  words.Add(0xFFFF);
+  CDWordArray dwords;
+  dwords.Add(0x12345678);
+  dwords.Add(7);
+  ASSERT_TRUE(reg.WriteObject(L"texts", texts));
+  ASSERT_TRUE(reg.WriteObject(L"bytes", bytes));
+  ASSERT_TRUE(reg.WriteObject(L"words", words));
+  ASSERT_TRUE(reg.WriteObject(L"dwords", dwords));
+  EXPECT_TRUE(reg.HasValue(L"bytes"));
+  EXPECT_EQ(DWORD(REG_BINARY), reg.lastType);
+
+  CStringArray t2;
+  t2.Add(L"old");
+  CByteArray b2;
+  CWordArray w2;
+  CDWordArray d2;
+  ASSERT_TRUE(reg.ReadObject(L"texts", t2));
+  ASSERT_EQ(3, t2.GetSize());
+  EXPECT_STREQ(L"first", (LPCTSTR)t2[0]);
+  EXPECT_STREQ(L"", (LPCTSTR)t2[1]);
+  EXPECT_STREQ(L"dritte \u00e9", (LPCTSTR)t2[2]);
+  ASSERT_TRUE(reg.ReadObject(L"bytes", b2));
+  ASSERT_EQ(300, b2.GetSize());
+  EXPECT_EQ(0, memcmp(bytes.GetData(), b2.GetData(), 300));
+  ASSERT_TRUE(reg.ReadObject(L"words", w2));
+  ASSERT_EQ(2, w2.GetSize());
+  EXPECT_EQ(0xFFFF, w2[1]);
+  ASSERT_TRUE(reg.ReadObject(L"dwords", d2));
+  ASSERT_EQ(2, d2.GetSize());
+  EXPECT_EQ(0x12345678u, d2[0]);
+
+  // Damaged values, another type, a missing value: the array is left alone.
+  const BYTE hugeCount[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2};
+  const BYTE shortData[] = {0x05, 0x00, 1, 2};
+  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(reg.key, L"huge", 0, REG_BINARY, hugeCount, sizeof hugeCount));
+  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(reg.key, L"short", 0, REG_BINARY, shortData, sizeof shortData));
+  ASSERT_TRUE(reg.WriteString(L"text", L"abc"));
+  for (const wchar_t* name : {L"huge", L"short", L"text", L"missing"}) {
+    EXPECT_FALSE(reg.ReadObject(name, d2)) << name;
+    EXPECT_EQ(2, d2.GetSize()) << name;
+    EXPECT_FALSE(reg.ReadObject(name, t2)) << name;
+    EXPECT_EQ(3, t2.GetSize()) << name;
+  }
+
+  // More than can be read back is not written.
+  CByteArray big;
+  big.SetSize(5000);
+  EXPECT_FALSE(reg.WriteObject(L"big", big));
+  EXPECT_FALSE(reg.HasValue(L"big"));
+  reg.Close();
+  EXPECT_TRUE(reg.DeleteKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests2"));
+}
+
 // ---- discovery ----
 
 TEST(Discovery, PortNumberTexts)
@@ -366,6 +559,36 @@ TEST(Discovery, FindsRegisteredAdapterOnceUnderFirstText)
   std::vector<utString_C> names;
   EXPECT_TRUE(EnumSerialPortsSetupApiInterface(all, names));
   ASSERT_EQ(all.size(), names.size());
+
+  // All methods together: once each, ascending, appended after what is there.
+  std::vector<unsigned> merged = {7};
+  EXPECT_EQ(1, FindSerialPortsAllMethods("CP210x USB to UART Bridge", merged));
+  EXPECT_EQ((std::vector<unsigned>{7, 199}), merged);
+  std::vector<unsigned> any;
+  int n = FindSerialPortsAllMethods(nullptr, any);
+  EXPECT_EQ(size_t(n), any.size());
+  EXPECT_TRUE(std::is_sorted(any.begin(), any.end()));
+  EXPECT_EQ(1, std::count(any.begin(), any.end(), 199u));
+  std::vector<unsigned> nothing;
+  EXPECT_EQ(0, FindSerialPortsAllMethods("No Such Adapter", nothing));
+}
+
+TEST(Discovery, ManagementServiceListsOnlyComPorts)
+{
+  // Wine's management service may have no serial port class: then simply none.
+  std::vector<unsigned> ports = {3};
+  std::vector<utString_C> names(2);
+  bool started = EnumSerialPortsWmi(ports, names);
+  ASSERT_EQ(ports.size(), names.size());
+  if (!started) {
+    EXPECT_TRUE(ports.empty());
+  }
+  for (unsigned p : ports) EXPECT_TRUE(p >= 1 && p <= 9999) << p;
+  // The thread's COM state is balanced: a second run behaves the same.
+  std::vector<unsigned> again;
+  std::vector<utString_C> againNames;
+  EXPECT_EQ(started, EnumSerialPortsWmi(again, againNames));
+  EXPECT_EQ(ports, again);
 }
 
 }  // namespace

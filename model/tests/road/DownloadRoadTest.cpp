@@ -1,0 +1,158 @@
+// The whole download road under Wine: the simulated logger on a real COM
+// port -> CSportUser::ReadLog -> lines of a new track file -> points without
+// speed removed -> one trip per line with statistics -> saved workspace.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "DevClock.h"
+#include "FileOp.h"
+#include "LineOps.h"
+#include "LogImage.h"
+#include "ModelGlobals.h"
+#include "ProjectMgr.h"
+#include "SimClient.h"
+#include "SportDataMgr.h"
+#include "SportTrack.h"
+#include "SportUser.h"
+#include "TrackFilter.h"
+#include "kivObj.h"
+
+namespace {
+
+const uint32_t kT0 = 1714552200;  // 2024-05-01 08:30:00 UTC
+
+int SilentBox(LPCWSTR, UINT) { return IDOK; }
+
+class DownloadRoad : public ::testing::Test {
+protected:
+    static SimClient* sim;
+
+    static void SetUpTestSuite() {
+        if (!sim)
+            sim = new SimClient(ZV_SIM_CTL);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(sim->Connected()) << "simulator control port " << ZV_SIM_CTL;
+        sim->Reset();
+        DevSetTimeScale(0.02);
+        g_pfnModelMessageBox = &SilentBox;
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH + 1, temp);
+        m_dir.Format(L"%szvroad%lu", temp, GetCurrentProcessId());
+        CreateDirectoryW(m_dir, nullptr);
+        m_dm = CSportDataMgr::GetInstance();
+        ASSERT_EQ(m_dm->SetWorkspace(m_dir), 0);
+        m_user = m_dm->AddNewUser(L"Driver");
+        ASSERT_NE(m_user, nullptr);
+    }
+    void TearDown() override {
+        DevSetTimeScale(1.0);
+        m_dm->CloseWorkspace();
+        FileOpDeleteFolder(m_dir, TRUE);
+    }
+
+    // Two drives two hours apart; the first starts with ten points at rest.
+    void LoadLogger() {
+        LogImageBuilder b(0x2003F);
+        for (int i = 0; i < 130; ++i) {
+            ImgPoint p;
+            p.utc = kT0 + i * 5;
+            p.lat = 48.0 + (i < 10 ? 0 : (i - 10) * 0.0005);
+            p.lon = 11.0;
+            p.speed = i < 10 ? 0 : 36;
+            b.AddPoint(p);
+        }
+        for (int i = 0; i < 80; ++i) {
+            ImgPoint p;
+            p.utc = kT0 + 7200 + i * 5;
+            p.lat = 48.2;
+            p.lon = 11.0 + i * 0.0005;
+            p.speed = 40;
+            b.AddPoint(p);
+        }
+        ASSERT_TRUE(sim->Image(0, b.Build()));
+        sim->Set("used", std::to_string(b.UsedBytes()));
+        sim->Set("records", "210");
+    }
+
+    CString m_dir;
+    CSportDataMgr* m_dm = nullptr;
+    CSportUser* m_user = nullptr;
+};
+
+SimClient* DownloadRoad::sim = nullptr;
+
+}  // namespace
+
+TEST_F(DownloadRoad, LoggerMemoryBecomesSavedTripsWithStatistics)
+{
+    LoadLogger();
+    utList_C<kivLine_C> lines;
+    CString file;
+    int device = 0;
+    ASSERT_EQ(m_user->ReadLog(lines, file, 0, ZV_SIM_COM, device, 0, 60), 0) << device;
+    EXPECT_EQ(file, CString(L"TrackFile_1"));
+    ASSERT_EQ(lines.GetCount(), 2);
+
+    utListNode_S* pos = lines.GetHeadPosition();
+    int n = 0;
+    while (pos) {
+        kivLine_C* line = utList_C<kivLine_C>::GetNext(pos);
+        int before = GetLineWPCount(line);
+        RemoveNoSpeedPoints(line);
+        if (n == 0) {
+            EXPECT_LT(GetLineWPCount(line), before);
+        }
+        CSportTrack* trip = CreateSportTrack(m_user, line, file, n == 0 ? 0 : 7);
+        ASSERT_NE(trip, nullptr);
+        trip->CalcStatistics();
+        ++n;
+    }
+    ASSERT_TRUE(m_dm->SaveAll());
+
+    // The same log again hands back no line: both are trips already.
+    utList_C<kivLine_C> again;
+    CString file2;
+    ASSERT_EQ(m_user->ReadLog(again, file2, 0, ZV_SIM_COM, device, 0, 60), 0);
+    EXPECT_EQ(file2, CString(L"TrackFile_2"));
+    EXPECT_EQ(again.GetCount(), 0);
+
+    // The trips and their statistics come back from the saved workspace.
+    m_dm->CloseWorkspace();
+    ASSERT_EQ(m_dm->SetWorkspace(m_dir), 0);
+    CSportUser* user = m_dm->m_pActiveUser;
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->GetTrackCount(), 2);
+    struTrackFilter all = {};
+    utList_C<CSportTrack> trips;
+    ASSERT_EQ(user->FilterTracks(all, trips, false), 2);
+    CSportTrack* first = trips.GetHead();
+    EXPECT_EQ(first->GetTrackFile(), CString(L"TrackFile_1"));
+    EXPECT_EQ((int)first->GetSportType(), 0);
+    // 119 steps of 0.0005 degree north are about 6.6 km.
+    EXPECT_NEAR(first->GetTotalDistance(), 119 * 0.0005 * 111.2, 0.3);
+    EXPECT_GT(first->GetMaxSpeed(), 30.0);
+    EXPECT_GT(first->GetTotalTime(), 0u);
+    ASSERT_NE(first->GetTrackLine(), nullptr);
+    // The points at rest before the drive were removed (all but the few
+    // the removal keeps next to the first moving point).
+    int kept = GetLineWPCount(first->GetTrackLine());
+    EXPECT_GE(kept, 120);
+    EXPECT_LT(kept, 130);
+}
+
+TEST_F(DownloadRoad, EmptyLoggerIsADeviceFailure)
+{
+    sim->Set("records", "5");
+    utList_C<kivLine_C> lines;
+    CString file;
+    int device = 0;
+    EXPECT_EQ(m_user->ReadLog(lines, file, 0, ZV_SIM_COM, device, 0, 60), 26);
+    EXPECT_EQ(device, 13);
+    EXPECT_EQ(lines.GetCount(), 0);
+    EXPECT_EQ(m_user->GetTrackCount(), 0);
+}
