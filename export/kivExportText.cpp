@@ -226,3 +226,17 @@ bool kivSplitTime(uint64_t count, int offsetSeconds, kivTimeFields_S& f) {
     f.millisecond = ms;
     return true;
 }
+
+void kivPutIsoTime(kivExportText_C& out, const kivTimeFields_S& f) {
+    out.PutInt(f.year, 4);
+    out.PutChar(L'-');
+    out.PutInt(f.month, 2);
+    out.PutChar(L'-');
+    out.PutInt(f.day, 2);
+    out.PutChar(L'T');
+    out.PutInt(f.hour, 2);
+    out.PutChar(L':');
+    out.PutInt(f.minute, 2);
+    out.PutChar(L':');
+    out.PutInt(f.second, 2);
+}

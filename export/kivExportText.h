@@ -60,6 +60,8 @@ struct kivTimeFields_S {
     int year, month, day, hour, minute, second, millisecond;
 };
 bool kivSplitTime(uint64_t count, int offsetSeconds, kivTimeFields_S& f);
+// "YYYY-MM-DDThh:mm:ss" of the fields (the caller adds fractions and zone).
+void kivPutIsoTime(kivExportText_C& out, const kivTimeFields_S& f);
 // Unix seconds of a count (floor) and the millisecond remainder.
 int64_t kivUnixSeconds(uint64_t count, int* milliseconds = nullptr);
 // The count of the store's time halves (high half first).

@@ -38,17 +38,7 @@ void kivGPXWriter_C::WriteHeader(bool localTime) {
     kivTimeFields_S f;
     if (kivSplitTime(now.GetCount(), 0, f)) {
         m_text.Put(L"<time>");
-        m_text.PutInt(f.year, 4);
-        m_text.PutChar(L'-');
-        m_text.PutInt(f.month, 2);
-        m_text.PutChar(L'-');
-        m_text.PutInt(f.day, 2);
-        m_text.PutChar(L'T');
-        m_text.PutInt(f.hour, 2);
-        m_text.PutChar(L':');
-        m_text.PutInt(f.minute, 2);
-        m_text.PutChar(L':');
-        m_text.PutInt(f.second, 2);
+        kivPutIsoTime(m_text, f);
         m_text.Put(L"Z</time>");
     }
     m_text.Put(L"</metadata>\r\n");
@@ -85,17 +75,7 @@ void kivGPXWriter_C::WritePointTail(double alt, uint64_t time) {
     kivTimeFields_S f;
     if (time && kivSplitTime(time, 0, f)) {
         m_text.Put(L"<time>");
-        m_text.PutInt(f.year, 4);
-        m_text.PutChar(L'-');
-        m_text.PutInt(f.month, 2);
-        m_text.PutChar(L'-');
-        m_text.PutInt(f.day, 2);
-        m_text.PutChar(L'T');
-        m_text.PutInt(f.hour, 2);
-        m_text.PutChar(L':');
-        m_text.PutInt(f.minute, 2);
-        m_text.PutChar(L':');
-        m_text.PutInt(f.second, 2);
+        kivPutIsoTime(m_text, f);
         m_text.PutChar(L'.');
         m_text.PutInt(f.millisecond, 3);
         m_text.Put(L"Z</time>\r\n");

@@ -166,17 +166,7 @@ void kivKMLWriter_C::WriteTimedPoint(const wchar_t* styleUrl, int64_t unixSecond
         StartTag(L"TimeInstant");
         Indent();
         m_text.Put(L"<timePosition>");
-        m_text.PutInt(f.year);
-        m_text.PutChar(L'-');
-        m_text.PutInt(f.month, 2);
-        m_text.PutChar(L'-');
-        m_text.PutInt(f.day, 2);
-        m_text.PutChar(L'T');
-        m_text.PutInt(f.hour, 2);
-        m_text.PutChar(L':');
-        m_text.PutInt(f.minute, 2);
-        m_text.PutChar(L':');
-        m_text.PutInt(f.second, 2);
+        kivPutIsoTime(m_text, f);
         m_text.Put(L"Z</timePosition>\r\n");
         EndTag(L"TimeInstant");
     }
