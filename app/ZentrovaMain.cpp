@@ -1,10 +1,14 @@
 // Program entry. The main frame is not built yet: the program runs the
-// start-up steps that exist - trace log, project and data managers on the
-// workspace - saves the document and exits.
+// start-up steps that exist - command log, trace log, project and data
+// managers on the workspace, command tables - replays the script given with
+// "play", saves the document and exits.
 #include <windows.h>
 #include <shlobj.h>
 #include <afx.h>
 
+#include "CmdLineParser.h"
+#include "CmdMgr.h"
+#include "CmdSeams.h"
 #include "ModelGlobals.h"
 #include "ProjectMgr.h"
 #include "RegOptions.h"
@@ -14,7 +18,7 @@
 
 namespace {
 
-CString DefaultWorkspace()
+CString DocumentsFolder()
 {
     wchar_t docs[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, docs)))
@@ -22,13 +26,43 @@ CString DefaultWorkspace()
     CString folder(docs);
     if (folder.Right(1) != L"\\")
         folder += L"\\";
-    return folder + L"Zentrova_Workspace";
+    return folder;
+}
+
+CString DefaultWorkspace()
+{
+    CString docs = DocumentsFolder();
+    return docs.IsEmpty() ? docs : docs + L"Zentrova_Workspace";
+}
+
+// The "log", "dump" and "play" switches; both files are created afresh.
+CString ProcessRegressCmdArgs()
+{
+    CString docs = DocumentsFolder();
+    CString log = docs + L"cmdLog.cmd";
+    CString dump = docs + L"dump.log";
+    CString play;
+    CCmdLineParser parser(GetCommandLineW(), FALSE);
+    if (parser.HasKey(L"log"))
+        parser.GetVal(L"log", log);
+    if (parser.HasKey(L"dump"))
+        parser.GetVal(L"dump", dump);
+    if (parser.HasKey(L"play"))
+        parser.GetVal(L"play", play);
+    CCmdMgr::GetInstance()->SetLogFiles(log, dump, 0, 0);
+    return play;
+}
+
+int ExitRoutine()
+{
+    return CSportDataMgr::GetInstance()->SaveAll() ? 0 : 2;
 }
 
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    const CString play = ProcessRegressCmdArgs();
     g_TraceLogHook = &WriteTraceText;
     WriteTraceText(L">>Start\r\n");
 
@@ -44,6 +78,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     int rc = CSportDataMgr::GetInstance()->SetWorkspace(workspace);
     if (rc == CSportDataMgr::DM_WORKSPACE_IN_USE)
         return 1;
+
+    WriteTraceText(L">>RegisterCmdTable\r\n");
+    RegisterCmdTable();
+    SetAppExitRoutine(&ExitRoutine);
+    if (!play.IsEmpty())
+        CCmdMgr::GetInstance()->PlayScript(play);
 
     WriteTraceText(L">>SaveAll\r\n");
     bool saved = CSportDataMgr::GetInstance()->SaveAll();

@@ -91,6 +91,9 @@ public:
 
     // Track line and track file.
     kivLine_C* GetTrackLine();
+    // The working line was deleted (a whole-track removal on the map): the
+    // trip forgets it and finds its line by name again when asked.
+    void ReleaseTrackLine() { ForgetTrackLine(); }
     kivProject_C* GetTrackProject() const { return m_pTrackProject; }
     CSportStyle* GetStyle();
     int GetWayPointObjects(utList_C<kivPOI_C>& list);

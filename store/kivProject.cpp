@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <mutex>
+#include <unordered_map>
+
 #include "kivDB.h"
 #include "kivGeoNode.h"
 #include "utList.h"
@@ -17,6 +20,30 @@ kivProject_C::kivProject_C(utString_C* log)
 }
 
 kivProject_C::~kivProject_C() { Close(); }
+
+namespace {
+
+// Open projects and the serial of their current opening. The download
+// worker opens stores while the user-interface thread opens others.
+std::mutex s_openLock;
+std::unordered_map<const kivProject_C*, uint64_t> s_openProjects;
+uint64_t s_openCounter = 0;
+
+}  // namespace
+
+uint64_t kivProject_C::GetOpenSerial() const {
+    std::lock_guard<std::mutex> hold(s_openLock);
+    auto it = s_openProjects.find(this);
+    return it != s_openProjects.end() ? it->second : 0;
+}
+
+bool kivProject_C::IsOpenSerial(const kivProject_C* project, uint64_t serial) {
+    if (!project || !serial)
+        return false;
+    std::lock_guard<std::mutex> hold(s_openLock);
+    auto it = s_openProjects.find(project);
+    return it != s_openProjects.end() && it->second == serial;
+}
 
 bool kivProject_C::Open(const wchar_t* path) {
     if (!path)
@@ -37,10 +64,18 @@ bool kivProject_C::Open(const wchar_t* path) {
         return false;
     }
     BuildTree();
+    {
+        std::lock_guard<std::mutex> hold(s_openLock);
+        s_openProjects[this] = ++s_openCounter;
+    }
     return true;
 }
 
 void kivProject_C::Close() {
+    {
+        std::lock_guard<std::mutex> hold(s_openLock);
+        s_openProjects.erase(this);
+    }
     delete m_db;
     m_db = nullptr;
     m_globalMap = nullptr;

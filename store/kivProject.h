@@ -52,6 +52,12 @@ public:
     // Asks the database's stub operation; always false.
     bool CallStub(void* arg);
 
+    // Every successful open gets a serial of its own, never reused in the
+    // process; 0 when the project is not open. Holders of record pointers
+    // check it before they touch records of a project that may have closed.
+    uint64_t GetOpenSerial() const;
+    static bool IsOpenSerial(const kivProject_C* project, uint64_t serial);
+
     int GetState() const { return m_state; }
     bool IsOpen() const { return m_state == eOpen; }
     kivDB_C* GetDB() const { return m_db; }
