@@ -292,6 +292,28 @@ CPhoto* CPhotoManager::FindPhoto(const wchar_t* path) const {
     return it == m_pathMap.end() ? nullptr : it->second;
 }
 
+bool CPhotoManager::RegisterPhotoList(const wchar_t* name, utList_C<CPhoto>* list) {
+    if (!name || !*name || !list) return false;
+    return m_namedLists.emplace(name, list).second;
+}
+
+void CPhotoManager::UnregisterPhotoList(const wchar_t* name) {
+    if (name) m_namedLists.erase(name);
+}
+
+utList_C<CPhoto>* CPhotoManager::FindPhotoList(const wchar_t* name) const {
+    if (!name) return nullptr;
+    auto it = m_namedLists.find(name);
+    return it == m_namedLists.end() ? nullptr : it->second;
+}
+
+const wchar_t* CPhotoManager::GetPhotoListName(const utList_C<CPhoto>* list) const {
+    if (!list) return nullptr;
+    for (const auto& entry : m_namedLists)
+        if (entry.second == list) return entry.first.c_str();
+    return nullptr;
+}
+
 void CPhotoManager::GetPhotosOfPOI(const kivPOI_C* poi, utList_C<CPhoto>& out) {
     if (!poi) return;
     for (CPhoto* p = m_firstPhoto; p; p = p->m_next)

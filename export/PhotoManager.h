@@ -83,6 +83,14 @@ public:
     void GetPhotosByModel(utList_C<CPhoto>& out, const wchar_t* model);
     bool RotatePhoto(CPhoto* photo, int rotation);
 
+    // Named photo lists that commands refer to by name; the manager does
+    // not own them. A null or empty name, or one already taken, is refused.
+    bool RegisterPhotoList(const wchar_t* name, utList_C<CPhoto>* list);
+    void UnregisterPhotoList(const wchar_t* name);
+    utList_C<CPhoto>* FindPhotoList(const wchar_t* name) const;
+    // Null for a list that is not registered.
+    const wchar_t* GetPhotoListName(const utList_C<CPhoto>* list) const;
+
     // Times and positions.
     bool ShiftAllTimes(bool positive, int days, int hours, int minutes, int seconds,
                        PhotoProgress_F progress, void* user);
@@ -138,6 +146,7 @@ private:
     int m_notifyId = 0;
     wchar_t m_tempFolder[MAX_PATH];
     std::unordered_map<std::wstring, CPhoto*> m_pathMap;
+    std::unordered_map<std::wstring, utList_C<CPhoto>*> m_namedLists;
     int m_placeRadius = 50;
     HANDLE m_thumbThread = nullptr;
     volatile LONG m_stopThumbs = 0;

@@ -193,6 +193,8 @@ bool CPhotoManager::PackAndClean(const wchar_t* folder, const wchar_t* kmzPath,
     zlib_filefunc64_def io;
     fill_win32_filefunc64W(&io);
     zipFile zip = kmzPath ? zipOpen2_64(kmzPath, APPEND_STATUS_CREATE, nullptr, &io) : nullptr;
+    // An archive that cannot be made or finished is a failed export.
+    bool written = zip != nullptr;
     if (zip) {
         // Failures of single entries leave them out of the archive.
         AddFile(zip, Join(folder, L"track.kml").c_str(), "track.kml");
@@ -200,12 +202,13 @@ bool CPhotoManager::PackAndClean(const wchar_t* folder, const wchar_t* kmzPath,
         ZipAddFolderContents(zip, Join(folder, L"photo").c_str(), "photo", 1);
         AddFolderEntry(zip, "icon");
         ZipAddFolderContents(zip, Join(folder, L"icon").c_str(), "icon", 1);
-        zipClose(zip, nullptr);
+        if (zipClose(zip, nullptr) != ZIP_OK)
+            written = false;
     }
     Report(progress, 98, L"Cleaning temp files", user);
     FileOpDeleteFolder(folder, TRUE);
     Report(progress, 100, L"Done", user);
-    return true;
+    return written;
 }
 
 void CPhotoManager::CopyDescriptions() {

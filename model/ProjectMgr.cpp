@@ -9,6 +9,7 @@
 #include "ProjectDb.h"
 #include "SportTypes.h"
 #include "kivDB.h"
+#include "kivExpProjectMgr.h"
 #include "kivProject.h"
 
 namespace {
@@ -356,6 +357,7 @@ ProjectDb_C* CProjectMgr::CreateNewProject(LPCWSTR name, int& error)
     ModelTrace(L"###SaveProj");
     m_pProjectDb->SaveProject();
     ModelTrace(L"###CloseProj");
+    ForgetExportProject();
     m_pProjectDb->Reset();
     delete m_pProjectDb;
     m_pProjectDb = nullptr;
@@ -429,6 +431,8 @@ ProjectDb_C* CProjectMgr::OpenProject(LPCWSTR name, int& error)
         error = PM_NOT_OPENED;
         return nullptr;
     }
+    // The exporters (KMZ, earth viewer) work on the open project.
+    kivExpSetOpenProject(m_pProject);
     m_strProjectName = name;
     SetProjectFolders(w + L"\\");
     int n = ListFolderFiles(m_strProjAttachDir, m_Attachments);
@@ -477,11 +481,18 @@ int CProjectMgr::SaveProject()
     return PM_OK;
 }
 
+void CProjectMgr::ForgetExportProject()
+{
+    if (m_pProject && kivExpGetOpenProject() == m_pProject)
+        kivExpSetOpenProject(nullptr);
+}
+
 int CProjectMgr::CloseActiveProject()
 {
     if (!m_pProjectDb)
         return PM_OK;
     m_strProjectName.Empty();
+    ForgetExportProject();
     m_pProjectDb->Reset();
     delete m_pProjectDb;
     m_pProjectDb = nullptr;

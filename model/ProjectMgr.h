@@ -104,6 +104,12 @@ public:
 
     kivProject_C* GetProject() const { return m_pProject; }
 
+private:
+    // The exporters must not keep the project that is being closed.
+    void ForgetExportProject();
+
+public:
+
     // Members, read directly by other parts of the program.
     ProjectDb_C* m_pProjectDb;
     kivProject_C* m_pProject;

@@ -18,6 +18,10 @@ else
 fi
 export TZ="${TZ:-UTC}" LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
 export DISPLAY="${ZV_DEV_DISPLAY:-:99}"
+# A display whose server died leaves its socket behind: clear it first.
+if [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && ! pgrep -f "Xvfb $DISPLAY( |$)" >/dev/null; then
+  rm -f "/tmp/.X11-unix/X${DISPLAY#:}" "/tmp/.X${DISPLAY#:}-lock"
+fi
 if [ ! -e "/tmp/.X11-unix/X${DISPLAY#:}" ]; then
   (setsid Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &)
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done

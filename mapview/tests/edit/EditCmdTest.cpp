@@ -1,6 +1,7 @@
 // Moves and removals on the trip map with their undo records, on real track
 // files of a workspace.
 #include "EditTestUtil.h"
+#include "kivExpProjectMgr.h"
 
 namespace {
 
@@ -474,6 +475,20 @@ TEST_F(MapEditTest, ScriptHandlersWorkOnTheProjectBeingEdited)
     EXPECT_NE(w->GetGeoPoint().x, 8.25);
     EXPECT_TRUE(mgr->ExecuteCmd(L"redo", nullptr));
     EXPECT_EQ(w->GetGeoPoint().x, 8.25);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapEditTest, TheExportersWorkOnTheWorkspacesProject)
+{
+    EXPECT_NE(kivExpGetOpenProject(), nullptr);
+    EXPECT_EQ(kivExpGetOpenProject(), CProjectMgr::g_PrjMgr()->GetProject());
+    m_dm->CloseWorkspace();
+    EXPECT_EQ(kivExpGetOpenProject(), nullptr);
+    ASSERT_EQ(m_dm->SetWorkspace(m_dir.Path()), 0);
+    EXPECT_EQ(kivExpGetOpenProject(), CProjectMgr::g_PrjMgr()->GetProject());
 }
 
 } // namespace
