@@ -84,3 +84,12 @@ void SwitchUILanguage(LANGID language)
     else
         SetResStringLanguage(language);
 }
+
+CString CmdResText(UINT id, const wchar_t* english)
+{
+    CString text;
+    LoadResString(id, text);
+    if (text.IsEmpty())
+        text = english;
+    return text;
+}

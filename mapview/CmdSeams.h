@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <afx.h>
+
 #include "utList.h"
 
 class CPDlgThread;
@@ -50,6 +52,10 @@ TripHtmlExportTo_F GetTripHtmlExporter();
 typedef int (*AppExitRoutine_F)();
 void SetAppExitRoutine(AppExitRoutine_F routine);
 int RunAppExitRoutine();
+
+// A text of the string table in the user-interface language; the English
+// text while the program has no table that holds it.
+CString CmdResText(UINT id, const wchar_t* english);
 
 // Switches the user-interface resources to the language. The default only
 // moves the string loader to it.

@@ -7,7 +7,6 @@
 #include "CmdSeams.h"
 #include "PhotoManager.h"
 #include "ProjectMgr.h"
-#include "ResString.h"
 #include "kivObj.h"
 #include "kivProjExport.h"
 #include "kivProject.h"
@@ -25,17 +24,6 @@ CCmdResult& ExportHtmlResult() { static CCmdResult r; return r; }
 CCmdResult& ExportKMZResult() { static CCmdResult r; return r; }
 CCmdResult& ViewEarthResult() { static CCmdResult r; return r; }
 CCmdResult& ExitProgResult() { static CCmdResult r; return r; }
-
-// The program has no string table yet: an empty text falls back to the
-// English one.
-CString ResText(UINT id, const wchar_t* english)
-{
-    CString text;
-    LoadResString(id, text);
-    if (text.IsEmpty())
-        text = english;
-    return text;
-}
 
 kivProject_C* OpenProject()
 {
@@ -243,7 +231,7 @@ const CCmdResult* ExportTrackCmd(const wchar_t* ext, const wchar_t* fileName,
         }
     }
     if (!ok) {
-        CString text = ResText(256, L"Failed to export trip(s)!");
+        CString text = CmdResText(256, L"Failed to export trip(s)!");
         MessageBoxW(GetActiveWindow(), text, L"Zentrova", MB_ICONERROR | MB_OK);
     }
     Finish(result, ok);
@@ -296,8 +284,8 @@ const CCmdResult* ExportKMZCmd(const wchar_t* kmzFile, utList_C<kivLine_C>& trac
     args.AddMember(L"exportPhotoList", PhotoListNames(photoLists));
     CCmdMgr::GetInstance()->LogCommand(L"exportKMZ", &args);
 
-    CString title = ResText(172, L"Generating KMZ file...");
-    CString cancel = ResText(91, L"Cancel");
+    CString title = CmdResText(172, L"Generating KMZ file...");
+    CString cancel = CmdResText(91, L"Cancel");
     CPDlgThread* window = OpenCmdProgress(title, cancel, title, 100, true);
     bool ok = false;
     if (kmzFile && *kmzFile) {

@@ -7,7 +7,6 @@
 #include "MapScale.h"
 #include "MergeProgress.h"
 #include "NotifyCenter.h"
-#include "ResString.h"
 #include "SportTrack.h"
 #include "UndoMgr.h"
 #include "kivObj.h"
@@ -256,11 +255,7 @@ const CCmdResult* MergeTrackCmd(const wchar_t* name, utList_C<CSportTrack>& trac
     args.SetObject();
     CCmdMgr::GetInstance()->LogCommand(L"mergeTrack", &args);
 
-    CString title;
-    LoadResString(317, title);
-    if (title.IsEmpty())
-        title = L"Merge Tracks...";
-    title += L"...";
+    CString title = CmdResText(317, L"Merge Tracks...") + L"...";
     CPDlgThread* window = OpenCmdProgress(title, L"", title, 100, false);
     MergeProgressFn previous = g_pfnReportMergeProgress;
     g_pfnReportMergeProgress = &MergeProgress;

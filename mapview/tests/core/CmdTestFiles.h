@@ -7,27 +7,15 @@
 #include <cstdio>
 #include <string>
 
+#include "TestFiles.h"
+
 namespace cmdtest {
+
+using exptest::ReadBytes;
 
 // A fresh folder under the system temporary folder, with a trailing backslash.
 inline std::wstring TempDir(const wchar_t* name) {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    std::wstring folder = std::wstring(base) + L"zvcmd_" + name + L"_" +
-                          std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder + L"\\";
-}
-
-inline std::string ReadBytes(const std::wstring& path) {
-    std::string bytes;
-    FILE* f = _wfopen(path.c_str(), L"rb");
-    if (!f) return bytes;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    fclose(f);
-    return bytes;
+    return exptest::TempFolder((std::wstring(L"cmd_") + name).c_str());
 }
 
 inline void WriteBytes(const std::wstring& path, const std::string& bytes) {
