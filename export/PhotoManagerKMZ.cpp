@@ -82,6 +82,12 @@ uint8_t Report(PhotoProgress_F progress, int percent, const wchar_t* text, void*
     return progress ? progress(percent, text, user) : 1;
 }
 
+// A cancelled or failed export leaves no temporary folder behind.
+bool Abandon(const wchar_t* folder) {
+    FileOpDeleteFolder(folder, TRUE);
+    return false;
+}
+
 }  // namespace
 
 bool ZipAddFolderContents(void* zip, const wchar_t* folder, const char* name, int depth) {
@@ -290,14 +296,16 @@ bool CPhotoManager::ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines
     wchar_t folder[MAX_PATH];
     if (!CreatePhotoTempFolder(folder, MAX_PATH)) return false;
     CreateDirectoryW(Join(folder, L"photo").c_str(), nullptr);
-    Report(progress, 5, L"Preparing kml file", user);
+    // The user may cancel before anything is packed, also when there are no
+    // photos to pack.
+    if (!Report(progress, 5, L"Preparing kml file", user)) return Abandon(folder);
     CopyDescriptions();
-    Report(progress, 10, L"Packing icons", user);
+    if (!Report(progress, 10, L"Packing icons", user)) return Abandon(folder);
     std::wstring icons = kivExpGetIconPoolFolder();
     while (!icons.empty() && icons.back() == L'\\') icons.pop_back();
     if (!icons.empty()) FileOpCopyFolder(icons.c_str(), Join(folder, L"icon").c_str(), TRUE);
     kivProject_C* project = kivExpGetOpenProject();
-    if (!project || !project->IsOpen()) return false;
+    if (!project || !project->IsOpen()) return Abandon(folder);
 
     utList_C<kivFileD_C> files;
     if (photos) {
@@ -356,14 +364,16 @@ bool CPhotoManager::WriteEarthViewerFiles(const wchar_t* kmzPath, int thumbSize,
     wchar_t folder[MAX_PATH];
     if (!CreatePhotoTempFolder(folder, MAX_PATH)) return false;
     CreateDirectoryW(Join(folder, L"photo").c_str(), nullptr);
-    Report(progress, 5, L"Preparing kml file", user);
+    // The user may cancel before anything is packed, also when there are no
+    // photos to pack.
+    if (!Report(progress, 5, L"Preparing kml file", user)) return Abandon(folder);
     CopyDescriptions();
-    Report(progress, 10, L"Packing icons", user);
+    if (!Report(progress, 10, L"Packing icons", user)) return Abandon(folder);
     std::wstring icons = kivExpGetIconPoolFolder();
     while (!icons.empty() && icons.back() == L'\\') icons.pop_back();
     if (!icons.empty()) FileOpCopyFolder(icons.c_str(), Join(folder, L"icon").c_str(), TRUE);
     kivProject_C* project = kivExpGetOpenProject();
-    if (!project || !project->IsOpen()) return false;
+    if (!project || !project->IsOpen()) return Abandon(folder);
     ExportProjectKML(project, Join(folder, L"track.kml").c_str(), L"photo", L"icon");
     if (view) {
         if (!Launch(folder)) return false;

@@ -437,6 +437,15 @@ TEST_F(PrjCmdsTest, KmzReportsProgressAndStopsOnCancel) {
     EXPECT_EQ(g_progress.closed, 1);
     EXPECT_TRUE(g_progress.pos.empty());
 
+    // The wizard's export carries no photos: a cancel still stops it.
+    g_progress = ProgressLog();
+    g_progress.cancel = true;
+    utList_C<utList_C<CPhoto>> noPhotos;
+    std::wstring plain = dir + L"plain-cancelled.kmz";
+    EXPECT_EQ(ExportKMZCmd(plain.c_str(), tracks, noPhotos, 240)->m_nCode, 2);
+    EXPECT_FALSE(Exists(plain));
+    EXPECT_EQ(g_progress.closed, 1);
+
     // An archive that cannot be written is a failure, not a success.
     g_progress = ProgressLog();
     std::wstring nowhere = dir + L"no such folder\\x.kmz";
