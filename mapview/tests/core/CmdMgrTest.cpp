@@ -209,6 +209,8 @@ TEST_F(CmdMgrTest, ReplayOfALoggedScriptRunsTheHandlersWithTheirArguments) {
     list.AddMember(L"ids", new JSONValue_C(JSONArray));
     list.GetMember(L"ids")->Append(new JSONValue_C(4));
     mgr->LogCommand(L"playMe", &list);
+    JSONValue_C number(42);  // not an object: the handler gets an empty one
+    mgr->LogCommand(L"playMe", &number);
     mgr->SetLogFiles(log.c_str(), nullptr, 0, 0);
 
     ASSERT_TRUE(mgr->PlayScript(script.c_str()));
@@ -216,6 +218,7 @@ TEST_F(CmdMgrTest, ReplayOfALoggedScriptRunsTheHandlersWithTheirArguments) {
                            L"play: { \"minutes\" : 15 , \"name\" : \"Trip (one); \\\"two\\\"\" } ",
                            L"play: {  } ",
                            L"play: { \"ids\" :  [ 4 ]  } ",
+                           L"play: {  } ",
                        }));
     // The replay itself writes nothing: only the bodies log.
     EXPECT_EQ(ReadBytes(log), "\xFF\xFE");
