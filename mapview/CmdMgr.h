@@ -142,6 +142,16 @@ public:
     virtual void RegisterCmds() = 0;
 };
 
+// Registers a command object's table unless its flag says it is done.
+template <int N>
+void RegisterCmdTableOnce(bool& registered, const CmdTableEntry_S (&table)[N])
+{
+    if (registered)
+        return;
+    CCmdMgr::GetInstance()->RegisterCmds(N, table);
+    registered = true;
+}
+
 // Start-up's registration of the command tables that exist.
 void RegisterCmdTable();
 

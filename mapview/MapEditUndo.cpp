@@ -304,30 +304,30 @@ void DeleteAll(WayPointSnapshotList& list)
 
 } // namespace
 
-MoveWayPointUndo_C::MoveWayPointUndo_C(kivWayPoint_C* wp, kivProject_C* project)
-    : m_pProject(project), m_Moved(wp, project), m_Anchor(nullptr, project)
+WayPointEditUndo_C::WayPointEditUndo_C(kivWayPoint_C* wp, kivProject_C* project)
+    : m_pProject(project), m_Edited(wp, project), m_Anchor(nullptr, project)
 {
 }
 
-void MoveWayPointUndo_C::SetAnchor(kivWayPoint_C* wp)
+void WayPointEditUndo_C::SetAnchor(kivWayPoint_C* wp)
 {
     m_Anchor = WayPointSnapshot(wp, m_pProject);
 }
 
-void MoveWayPointUndo_C::AddBefore(kivWayPoint_C* wp)
+void WayPointEditUndo_C::AddBefore(kivWayPoint_C* wp)
 {
     m_Before.emplace_back(wp, m_pProject);
 }
 
-void MoveWayPointUndo_C::AddAfter(kivWayPoint_C* wp)
+void WayPointEditUndo_C::AddAfter(kivWayPoint_C* wp)
 {
     m_After.emplace_back(wp, m_pProject);
 }
 
 void MoveWayPointUndo_C::Undo()
 {
-    m_Moved.RestoreBefore();
-    kivWayPoint_C* w = m_Moved.GetCurrent();
+    m_Edited.RestoreBefore();
+    kivWayPoint_C* w = m_Edited.GetCurrent();
     if (!w)
         return;
     // The hidden points lay between the anchor and the moved point; without
@@ -349,8 +349,8 @@ void MoveWayPointUndo_C::Undo()
 
 void MoveWayPointUndo_C::Redo()
 {
-    m_Moved.RestoreAfter();
-    kivWayPoint_C* w = m_Moved.GetCurrent();
+    m_Edited.RestoreAfter();
+    kivWayPoint_C* w = m_Edited.GetCurrent();
     if (!w)
         return;
     DeleteAll(m_Before);
@@ -358,26 +358,6 @@ void MoveWayPointUndo_C::Redo()
     kivLine_C* line = w->GetLine();
     RecalcTrackOf(line);
     NotifyMapEdit(MapEditChange_S::eWayPointMoved, line);
-}
-
-RemoveWayPointUndo_C::RemoveWayPointUndo_C(kivWayPoint_C* wp, kivProject_C* project)
-    : m_pProject(project), m_Removed(wp, project), m_Anchor(nullptr, project)
-{
-}
-
-void RemoveWayPointUndo_C::SetAnchor(kivWayPoint_C* wp)
-{
-    m_Anchor = WayPointSnapshot(wp, m_pProject);
-}
-
-void RemoveWayPointUndo_C::AddBefore(kivWayPoint_C* wp)
-{
-    m_Before.emplace_back(wp, m_pProject);
-}
-
-void RemoveWayPointUndo_C::AddAfter(kivWayPoint_C* wp)
-{
-    m_After.emplace_back(wp, m_pProject);
 }
 
 void RemoveWayPointUndo_C::Undo()
@@ -390,14 +370,14 @@ void RemoveWayPointUndo_C::Undo()
     } else {
         // The removed points were the first of the line: they go back to
         // its head.
-        line = m_Removed.GetLiveLine();
+        line = m_Edited.GetLiveLine();
     }
     if (!line)
         return;
     for (WayPointSnapshot& s : m_Before)
         if (kivWayPoint_C* made = s.Recreate(a))
             a = made;
-    kivWayPoint_C* b = m_Removed.Recreate(a);
+    kivWayPoint_C* b = m_Edited.Recreate(a);
     if (b)
         for (WayPointSnapshot& s : m_After)
             if (kivWayPoint_C* made = s.Recreate(b))
@@ -408,13 +388,13 @@ void RemoveWayPointUndo_C::Undo()
 
 void RemoveWayPointUndo_C::Redo()
 {
-    kivWayPoint_C* w = m_Removed.GetCurrent();
+    kivWayPoint_C* w = m_Edited.GetCurrent();
     if (!w)
         return;
     kivLine_C* line = w->GetLine();
     DeleteAll(m_Before);
     DeleteAll(m_After);
-    m_Removed.Delete();
+    m_Edited.Delete();
     RecalcTrackOf(line);
     NotifyMapEdit(MapEditChange_S::eWayPointsRemoved, line);
 }

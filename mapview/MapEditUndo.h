@@ -125,38 +125,44 @@ public:
 
 typedef std::vector<WayPointSnapshot> WayPointSnapshotList;
 
-class MoveWayPointUndo_C : public UndoObj_V
+// What a move and a removal of a waypoint both record: the edited point,
+// the visible point before it (the anchor, possibly of nothing) and the
+// hidden points taken away on either side, in line order.
+class WayPointEditUndo_C : public UndoObj_V
 {
 public:
-    MoveWayPointUndo_C(kivWayPoint_C* wp, kivProject_C* project);
+    WayPointEditUndo_C(kivWayPoint_C* wp, kivProject_C* project);
     void SetAnchor(kivWayPoint_C* wp);
     void AddBefore(kivWayPoint_C* wp);
     void AddAfter(kivWayPoint_C* wp);
-    void Undo() override;
-    void Redo() override;
 
     kivProject_C* m_pProject;
-    WayPointSnapshot m_Moved;
+    WayPointSnapshot m_Edited;
     WayPointSnapshot m_Anchor;
     WayPointSnapshotList m_Before;
     WayPointSnapshotList m_After;
 };
 
-class RemoveWayPointUndo_C : public UndoObj_V
+class MoveWayPointUndo_C : public WayPointEditUndo_C
 {
 public:
-    RemoveWayPointUndo_C(kivWayPoint_C* wp, kivProject_C* project);
-    void SetAnchor(kivWayPoint_C* wp);
-    void AddBefore(kivWayPoint_C* wp);
-    void AddAfter(kivWayPoint_C* wp);
+    MoveWayPointUndo_C(kivWayPoint_C* wp, kivProject_C* project)
+        : WayPointEditUndo_C(wp, project)
+    {
+    }
     void Undo() override;
     void Redo() override;
+};
 
-    kivProject_C* m_pProject;
-    WayPointSnapshot m_Removed;
-    WayPointSnapshot m_Anchor;
-    WayPointSnapshotList m_Before;
-    WayPointSnapshotList m_After;
+class RemoveWayPointUndo_C : public WayPointEditUndo_C
+{
+public:
+    RemoveWayPointUndo_C(kivWayPoint_C* wp, kivProject_C* project)
+        : WayPointEditUndo_C(wp, project)
+    {
+    }
+    void Undo() override;
+    void Redo() override;
 };
 
 class MovePlaceMarkUndo_C : public UndoObj_V

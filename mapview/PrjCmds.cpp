@@ -195,11 +195,7 @@ prjCmdObj_C* prjCmdObj_C::GetInstance()
 
 void prjCmdObj_C::RegisterCmds()
 {
-    if (s_bRegistered)
-        return;
-    CCmdMgr::GetInstance()->RegisterCmds(int(sizeof kPrjCmdTable / sizeof kPrjCmdTable[0]),
-                                         kPrjCmdTable);
-    s_bRegistered = true;
+    RegisterCmdTableOnce(s_bRegistered, kPrjCmdTable);
 }
 
 const CCmdResult* ExportTrackCmd(const wchar_t* ext, const wchar_t* fileName,

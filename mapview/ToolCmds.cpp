@@ -44,11 +44,7 @@ toolCmdObj_C* toolCmdObj_C::GetInstance()
 
 void toolCmdObj_C::RegisterCmds()
 {
-    if (s_bRegistered)
-        return;
-    CCmdMgr::GetInstance()->RegisterCmds(int(sizeof(s_toolTable) / sizeof(s_toolTable[0])),
-                                         s_toolTable);
-    s_bRegistered = true;
+    RegisterCmdTableOnce(s_bRegistered, s_toolTable);
 }
 
 const CCmdResult* ToolOptionsCmd(const ToolOptions_S& options)

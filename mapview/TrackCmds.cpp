@@ -206,11 +206,7 @@ trackCmdObj_C* trackCmdObj_C::GetInstance()
 
 void trackCmdObj_C::RegisterCmds()
 {
-    if (s_bRegistered)
-        return;
-    CCmdMgr::GetInstance()->RegisterCmds(int(sizeof(s_trackTable) / sizeof(s_trackTable[0])),
-                                         s_trackTable);
-    s_bRegistered = true;
+    RegisterCmdTableOnce(s_bRegistered, s_trackTable);
 }
 
 // ---- split and merge

@@ -78,42 +78,45 @@ bool IsUndoneFlagSet()
     return s_bUndone;
 }
 
+namespace {
+
+// One step: the top record of one stack runs and goes on top of the other.
+// It is off both stacks while it runs: a grouped record undoes the records
+// below it through these very steps.
+void Step(CCmdResult& result, const wchar_t* name, UndoObj_V*& from, UndoObj_V*& to, bool undo)
+{
+    result.Reset();
+    if (!from)
+        return;
+    CCmdWaitCursor wait;
+    CCmdMgr::GetInstance()->LogCommand(name, nullptr);
+    UndoObj_V* record = from;
+    from = record->m_pNext;
+    record->m_pNext = nullptr;
+    if (undo)
+        record->Undo();
+    else
+        record->Redo();
+    record->m_pNext = to;
+    to = record;
+    result.SetReturn(CCmdResult::eDone, true);
+}
+
+} // namespace
+
 const CCmdResult* DoUndo()
 {
     static CCmdResult s_result;
-    s_result.Reset();
-    if (!s_pUndoTop)
-        return &s_result;
-    CCmdWaitCursor wait;
-    CCmdMgr::GetInstance()->LogCommand(L"undo", nullptr);
-    // Off the stack before it runs: a grouped record undoes the records
-    // below it through this very function.
-    UndoObj_V* record = s_pUndoTop;
-    s_pUndoTop = record->m_pNext;
-    record->m_pNext = nullptr;
-    record->Undo();
-    record->m_pNext = s_pRedoTop;
-    s_pRedoTop = record;
-    s_bUndone = true;
-    s_result.SetReturn(CCmdResult::eDone, true);
+    Step(s_result, L"undo", s_pUndoTop, s_pRedoTop, true);
+    if (s_result.m_nCode == CCmdResult::eDone)
+        s_bUndone = true;
     return &s_result;
 }
 
 const CCmdResult* DoRedo()
 {
     static CCmdResult s_result;
-    s_result.Reset();
-    if (!s_pRedoTop)
-        return &s_result;
-    CCmdWaitCursor wait;
-    CCmdMgr::GetInstance()->LogCommand(L"redo", nullptr);
-    UndoObj_V* record = s_pRedoTop;
-    s_pRedoTop = record->m_pNext;
-    record->m_pNext = nullptr;
-    record->Redo();
-    record->m_pNext = s_pUndoTop;
-    s_pUndoTop = record;
-    s_result.SetReturn(CCmdResult::eDone, true);
+    Step(s_result, L"redo", s_pRedoTop, s_pUndoTop, false);
     return &s_result;
 }
 
