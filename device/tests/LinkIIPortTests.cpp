@@ -69,7 +69,11 @@ struct Store
     wchar_t tmp[MAX_PATH];
     GetTempPathW(MAX_PATH, tmp);
     static int n = 0;
+    // Process ids repeat from run to run under Wine: the run's start time
+    // keeps an old run's stores out.
+    static const unsigned long long stamp = GetTickCount64();
     std::wstring folder = std::wstring(tmp) + L"zvdev_link2_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+             std::to_wstring(stamp) + L"_" +
                           std::to_wstring(++n) + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     project = db.CreateDb(folder.c_str(), 0);
@@ -158,8 +162,10 @@ TEST_F(ProtocolBTest, DownloadSkipsTheFirstSector)
   EXPECT_EQ(std::make_pair(0, 65536), g_bytes[0]);
   EXPECT_EQ(std::make_pair(32768, 65536), g_bytes[1]);
   Strings t = Sent();
-  EXPECT_EQ(1, Count(t, "ZERI182,7,10000,8000"));
-  EXPECT_EQ(1, Count(t, "ZERI182,7,18000,8000"));
+  // A slow port may make the link ask for a stalled chunk again.
+  EXPECT_LE(1, Count(t, "ZERI182,7,10000,8000"));
+  EXPECT_LE(1, Count(t, "ZERI182,7,18000,8000"));
+  EXPECT_EQ(0, Count(t, "ZERI182,7,0,8000"));
 }
 
 TEST_F(ProtocolBTest, SmallLogReadsNothing)

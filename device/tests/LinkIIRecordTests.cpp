@@ -77,11 +77,19 @@ TEST(XmParse, ShortOrEmptyLogsHaveNoData)
   }
 }
 
+// Wine hands out the same process ids run after run, and the temporary
+// folder outlives the run: the start of this run tells the folders apart.
+unsigned long long RunStamp()
+{
+    static const unsigned long long stamp = GetTickCount64();
+    return stamp;
+}
+
 std::wstring TempPath(const wchar_t* stem)
 {
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
-  return std::wstring(tmp) + stem + std::to_wstring(GetCurrentProcessId());
+  return std::wstring(tmp) + stem + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(RunStamp());
 }
 
 std::vector<unsigned char> ReadAll(const std::wstring& path)

@@ -29,7 +29,11 @@ struct Store
     wchar_t tmp[MAX_PATH];
     GetTempPathW(MAX_PATH, tmp);
     static int n = 0;
+    // Process ids repeat from run to run under Wine: the run's start time
+    // keeps an old run's stores out.
+    static const unsigned long long stamp = GetTickCount64();
     folder = std::wstring(tmp) + L"zvdev_road_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+             std::to_wstring(stamp) + L"_" +
              std::to_wstring(++n) + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     project = db.CreateDb(folder.c_str(), 0);

@@ -8,12 +8,20 @@
 
 namespace exptest {
 
+// Wine hands out the same process ids run after run, and the temporary
+// folder outlives the run: the start of this run tells the folders apart.
+inline unsigned long long RunStamp()
+{
+    static const unsigned long long stamp = GetTickCount64();
+    return stamp;
+}
+
 // A fresh folder under the system temporary folder.
 inline std::wstring TempFolder(const wchar_t* name) {
     wchar_t base[MAX_PATH];
     GetTempPathW(MAX_PATH, base);
     std::wstring folder = std::wstring(base) + L"zvexport_" + name + L"_" +
-                          std::to_wstring(GetCurrentProcessId());
+                          std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(RunStamp());
     CreateDirectoryW(folder.c_str(), nullptr);
     return folder + L"\\";
 }

@@ -42,7 +42,10 @@ protected:
         g_pfnModelMessageBox = &SilentBox;
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH + 1, temp);
-        m_dir.Format(L"%szvroad%lu", temp, GetCurrentProcessId());
+        // Process ids repeat from run to run under Wine: the run's start time
+        // keeps an old run's workspace out.
+        static const ULONGLONG s_stamp = GetTickCount64();
+        m_dir.Format(L"%szvroad%lu_%llu", temp, GetCurrentProcessId(), s_stamp);
         CreateDirectoryW(m_dir, nullptr);
         m_dm = CSportDataMgr::GetInstance();
         ASSERT_EQ(m_dm->SetWorkspace(m_dir), 0);
