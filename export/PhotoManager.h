@@ -118,6 +118,12 @@ public:
 
 private:
     CPhotoManager();
+    // A fresh temporary folder with the icons, or null (folder removed)
+    // when cancelled or without an open project.
+    kivProject_C* PrepareFolder(wchar_t* folder, PhotoProgress_F progress, void* user);
+    // Opens the folder in the viewer, or packs the photos and the archive.
+    bool Finish(const wchar_t* folder, const wchar_t* kmzPath, utList_C<CPhoto>* photos,
+                int thumbSize, PhotoProgress_F progress, void* user, bool view);
     bool PackAndClean(const wchar_t* folder, const wchar_t* kmzPath, PhotoProgress_F progress,
                       void* user);
     bool Launch(const wchar_t* folder);

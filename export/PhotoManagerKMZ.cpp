@@ -83,9 +83,8 @@ uint8_t Report(PhotoProgress_F progress, int percent, const wchar_t* text, void*
 }
 
 // A cancelled or failed export leaves no temporary folder behind.
-bool Abandon(const wchar_t* folder) {
+void Abandon(const wchar_t* folder) {
     FileOpDeleteFolder(folder, TRUE);
-    return false;
 }
 
 }  // namespace
@@ -290,22 +289,41 @@ void CPhotoManager::WaitForThumbnails() {
     m_thumbThread = nullptr;
 }
 
-bool CPhotoManager::ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines,
-                              utList_C<CPhoto>* photos, int thumbSize, PhotoProgress_F progress,
-                              void* user, bool view) {
-    wchar_t folder[MAX_PATH];
-    if (!CreatePhotoTempFolder(folder, MAX_PATH)) return false;
+kivProject_C* CPhotoManager::PrepareFolder(wchar_t* folder, PhotoProgress_F progress,
+                                           void* user) {
+    if (!CreatePhotoTempFolder(folder, MAX_PATH)) return nullptr;
     CreateDirectoryW(Join(folder, L"photo").c_str(), nullptr);
     // The user may cancel before anything is packed, also when there are no
     // photos to pack.
-    if (!Report(progress, 5, L"Preparing kml file", user)) return Abandon(folder);
+    if (!Report(progress, 5, L"Preparing kml file", user)) { Abandon(folder); return nullptr; }
     CopyDescriptions();
-    if (!Report(progress, 10, L"Packing icons", user)) return Abandon(folder);
+    if (!Report(progress, 10, L"Packing icons", user)) { Abandon(folder); return nullptr; }
     std::wstring icons = kivExpGetIconPoolFolder();
     while (!icons.empty() && icons.back() == L'\\') icons.pop_back();
     if (!icons.empty()) FileOpCopyFolder(icons.c_str(), Join(folder, L"icon").c_str(), TRUE);
     kivProject_C* project = kivExpGetOpenProject();
-    if (!project || !project->IsOpen()) return Abandon(folder);
+    if (!project || !project->IsOpen()) { Abandon(folder); return nullptr; }
+    return project;
+}
+
+bool CPhotoManager::Finish(const wchar_t* folder, const wchar_t* kmzPath,
+                           utList_C<CPhoto>* photos, int thumbSize, PhotoProgress_F progress,
+                           void* user, bool view) {
+    if (view) {
+        if (!Launch(folder)) return false;
+        StartThumbnailThread(Join(folder, L"photo").c_str(), thumbSize);
+        return true;
+    }
+    if (!PackPhotos(folder, photos, thumbSize, progress, user)) return false;
+    return PackAndClean(folder, kmzPath, progress, user);
+}
+
+bool CPhotoManager::ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines,
+                              utList_C<CPhoto>* photos, int thumbSize, PhotoProgress_F progress,
+                              void* user, bool view) {
+    wchar_t folder[MAX_PATH];
+    kivProject_C* project = PrepareFolder(folder, progress, user);
+    if (!project) return false;
 
     utList_C<kivFileD_C> files;
     if (photos) {
@@ -324,13 +342,7 @@ bool CPhotoManager::ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines
         kivProjExportKML_C exporter(project, &options, lines ? lines : &none, &pois, &files);
         exporter.Export();
     }
-    if (view) {
-        if (!Launch(folder)) return false;
-        StartThumbnailThread(Join(folder, L"photo").c_str(), thumbSize);
-        return true;
-    }
-    if (!PackPhotos(folder, photos, thumbSize, progress, user)) return false;
-    return PackAndClean(folder, kmzPath, progress, user);
+    return Finish(folder, kmzPath, photos, thumbSize, progress, user, view);
 }
 
 bool CPhotoManager::PackPhotos(const wchar_t* folder, utList_C<CPhoto>* photos, int thumbSize,
@@ -362,26 +374,10 @@ bool CPhotoManager::PackPhotos(const wchar_t* folder, utList_C<CPhoto>* photos, 
 bool CPhotoManager::WriteEarthViewerFiles(const wchar_t* kmzPath, int thumbSize,
                                           PhotoProgress_F progress, void* user, bool view) {
     wchar_t folder[MAX_PATH];
-    if (!CreatePhotoTempFolder(folder, MAX_PATH)) return false;
-    CreateDirectoryW(Join(folder, L"photo").c_str(), nullptr);
-    // The user may cancel before anything is packed, also when there are no
-    // photos to pack.
-    if (!Report(progress, 5, L"Preparing kml file", user)) return Abandon(folder);
-    CopyDescriptions();
-    if (!Report(progress, 10, L"Packing icons", user)) return Abandon(folder);
-    std::wstring icons = kivExpGetIconPoolFolder();
-    while (!icons.empty() && icons.back() == L'\\') icons.pop_back();
-    if (!icons.empty()) FileOpCopyFolder(icons.c_str(), Join(folder, L"icon").c_str(), TRUE);
-    kivProject_C* project = kivExpGetOpenProject();
-    if (!project || !project->IsOpen()) return Abandon(folder);
+    kivProject_C* project = PrepareFolder(folder, progress, user);
+    if (!project) return false;
     ExportProjectKML(project, Join(folder, L"track.kml").c_str(), L"photo", L"icon");
-    if (view) {
-        if (!Launch(folder)) return false;
-        StartThumbnailThread(Join(folder, L"photo").c_str(), thumbSize);
-        return true;
-    }
-    if (!PackPhotos(folder, nullptr, thumbSize, progress, user)) return false;
-    return PackAndClean(folder, kmzPath, progress, user);
+    return Finish(folder, kmzPath, nullptr, thumbSize, progress, user, view);
 }
 
 bool CPhotoManager::ViewInGoogleEarth(int thumbSize) {
