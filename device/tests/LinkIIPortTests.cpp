@@ -12,6 +12,7 @@
 #include "GPSLogPoint.h"
 #include "LogDataReadLink.h"
 #include "ProjectDb.h"
+#include "ScratchStore.h"
 #include "SerialPort.h"
 #include "SportTypes.h"
 #include "VnxLoggerLink.h"
@@ -59,37 +60,6 @@ unsigned char RecordBytes(int, INT_PTR, int status, ...)
   return 1;
 }
 
-struct Store
-{
-  ProjectDb_C db;
-  kivProject_C* project = nullptr;
-  kivType_C* lineType = nullptr;
-  Store()
-  {
-    wchar_t tmp[MAX_PATH];
-    GetTempPathW(MAX_PATH, tmp);
-    static int n = 0;
-    // Process ids repeat from run to run under Wine: the run's start time
-    // keeps an old run's stores out.
-    static const unsigned long long stamp = GetTickCount64();
-    std::wstring folder = std::wstring(tmp) + L"zvdev_link2_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-             std::to_wstring(stamp) + L"_" +
-                          std::to_wstring(++n) + L"\\";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    project = db.CreateDb(folder.c_str(), 0);
-    if (project) lineType = GetRouteTypeOf(project);
-  }
-  int Lines()
-  {
-    utList_C<kivLine_C> l;
-    return project->GetLineList(l, nullptr, true);
-  }
-  int POIs()
-  {
-    utList_C<kivPOI_C> l;
-    return project->GetPOIList(l, nullptr, nullptr);
-  }
-};
 
 }  // namespace
 

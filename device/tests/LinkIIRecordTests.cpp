@@ -15,6 +15,7 @@
 #include "ModemInfo.h"
 #include "MtkLogRecords.h"
 #include "ProjectDb.h"
+#include "ScratchStore.h"
 #include "SerialDiscovery.h"
 #include "SportTypes.h"
 #include "XmLogger.h"
@@ -266,24 +267,6 @@ TEST(LogRecords, TimesOfDayAndReasonBits)
   }
 }
 
-struct Store
-{
-  ProjectDb_C db;
-  kivProject_C* project = nullptr;
-  kivType_C* lineType = nullptr;
-  Store()
-  {
-    std::wstring folder = TempPath(L"zvdev_records_") + L"\\";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    project = db.CreateDb(folder.c_str(), 0);
-    if (project) lineType = GetRouteTypeOf(project);
-  }
-  int Lines()
-  {
-    utList_C<kivLine_C> l;
-    return project->GetLineList(l, nullptr, true);
-  }
-};
 
 TEST(LogRecords, ToTracksMakesOneLinePerSegment)
 {

@@ -8,6 +8,7 @@
 #include "GPSLogPoint.h"
 #include "LogImage.h"
 #include "ProjectDb.h"
+#include "ScratchStore.h"
 #include "kivProject.h"
 #include "kivObj.h"
 #include "LineOps.h"
@@ -17,39 +18,6 @@ namespace {
 
 const int64_t T0 = 1714552200;  // 2024-05-01 08:30:00 UTC (tests run in UTC)
 
-struct Store
-{
-  ProjectDb_C db;
-  kivProject_C* project = nullptr;
-  kivType_C* lineType = nullptr;
-  std::wstring folder;
-
-  Store()
-  {
-    wchar_t tmp[MAX_PATH];
-    GetTempPathW(MAX_PATH, tmp);
-    static int n = 0;
-    // Process ids repeat from run to run under Wine: the run's start time
-    // keeps an old run's stores out.
-    static const unsigned long long stamp = GetTickCount64();
-    folder = std::wstring(tmp) + L"zvdev_road_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-             std::to_wstring(stamp) + L"_" +
-             std::to_wstring(++n) + L"\\";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    project = db.CreateDb(folder.c_str(), 0);
-    if (project) lineType = GetRouteTypeOf(project);
-  }
-  int Lines()
-  {
-    utList_C<kivLine_C> l;
-    return project->GetLineList(l, nullptr, true);
-  }
-  int POIs()
-  {
-    utList_C<kivPOI_C> l;
-    return project->GetPOIList(l, nullptr, nullptr);
-  }
-};
 
 GPSLogPoint_S P(int64_t t, double lat = 48.0, double lon = 11.0, int type = 0, uint16_t ms = 0)
 {
