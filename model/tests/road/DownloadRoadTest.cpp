@@ -93,6 +93,9 @@ SimClient* DownloadRoad::sim = nullptr;
 
 TEST_F(DownloadRoad, LoggerMemoryBecomesSavedTripsWithStatistics)
 {
+    // The whole download goes right: real time-outs only make a slow port
+    // wait instead of failing the read.
+    DevSetTimeScale(1.0);
     LoadLogger();
     utList_C<kivLine_C> lines;
     CString file;
