@@ -74,21 +74,6 @@ void TakeHiddenNeighbours(Record* record, kivWayPoint_C* w, kivLine_C* line, int
     }
 }
 
-// More than one waypoint shown at the level (the ends always are).
-bool HasTwoVisible(kivLine_C* line, int level)
-{
-    const bool all = level < 0 || level > 17;
-    int count = 0;
-    for (kivWayPoint_C* wp = line->GetFirstWP(); wp; wp = NextOnLine(wp, line)) {
-        const bool end = wp->GetID() == line->GetFirstWPID() || wp->GetID() == line->GetLastWPID();
-        const int l = wp->GetLevel();
-        if (end || all || (l != -1 && l <= level))
-            if (++count > 1)
-                return true;
-    }
-    return false;
-}
-
 void Recalc(kivLine_C* line)
 {
     if (CSportTrack* track = FindTrackOfLine(line))
@@ -381,7 +366,8 @@ bool RemoveWayPoints(kivWayPoint_C* wp, TouchedLineSet& touched, kivProject_C* p
     ClearMappedObject(eIdWayPoint, ProjectRef_S(project), id);
     record->Push();
     ++g_nUndoStep;
-    if (HasTwoVisible(line, level)) {
+    // More than one waypoint still shown at the level (the ends always are).
+    if (line->CountWPs(level, 2) > 1) {
         touched.insert(line);
     } else {
         RemoveTrack(line, project);

@@ -125,6 +125,15 @@ kivVP_C* kivLine_C::FindVPBefore(const kivWayPoint_C* wp) const {
 }
 
 int kivLine_C::GetWPList(utList_C<kivWayPoint_C>& list, bool onMapOnly, int level) const {
+    return WalkWPs(onMapOnly, level, -1, &list);
+}
+
+int kivLine_C::CountWPs(int level, int atMost) const {
+    return WalkWPs(false, level, atMost, nullptr);
+}
+
+int kivLine_C::WalkWPs(bool onMapOnly, int level, int atMost,
+                       utList_C<kivWayPoint_C>* list) const {
     kivDB_C* db = DBOf(this);
     if (!db)
         return 0;
@@ -138,8 +147,10 @@ int kivLine_C::GetWPList(utList_C<kivWayPoint_C>& list, bool onMapOnly, int leve
         if (onMapOnly && wp->fMapID != fMapID)
             take = false;
         if (take) {
-            list.AddTail(wp);
-            ++n;
+            if (list)
+                list->AddTail(wp);
+            if (++n == atMost)
+                break;
         }
         if (wp->GetID() == fLstWPID)
             break;

@@ -632,6 +632,11 @@ public:
     // Waypoints first to last; inner ones only up to the level when it is
     // 0..17; with onMapOnly only those on the line's map.
     int GetWPList(utList_C<kivWayPoint_C>& list, bool onMapOnly, int level) const;
+    // How many of them there are, counting no further than atMost (all for a
+    // negative atMost).
+    int CountWPs(int level, int atMost) const;
+    // The walk of both: the waypoints that pass, into the list when given.
+    int WalkWPs(bool onMapOnly, int level, int atMost, utList_C<kivWayPoint_C>* list) const;
 
     // Start time: the attributes "t1" (high) and "t2" (low).
     bool SetTime(uint32_t high, uint32_t low);
