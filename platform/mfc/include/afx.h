@@ -593,6 +593,9 @@ public:
     BOOL IsStoring() const { return (m_nMode & load) == 0; }
     BOOL IsByteSwapping() const { return FALSE; }
     BOOL IsBufferEmpty() const { return m_lpBufCur == m_lpBufMax; }
+    // Loaded bytes not yet consumed; with the file's bytes after its position
+    // they bound what a reader may still ask for (checks of stored counts).
+    UINT GetBufferedBytes() const { return IsLoading() ? (UINT)(m_lpBufMax - m_lpBufCur) : 0; }
     CFile* GetFile() const { return m_pFile; }
     UINT GetObjectSchema();
     void SetObjectSchema(UINT nSchema) { m_nObjectSchema = nSchema; }

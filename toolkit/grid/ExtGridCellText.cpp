@@ -1,0 +1,287 @@
+#include "ExtGridCellText.h"
+
+#include "ExtGridDataProvider.h"
+
+IMPLEMENT_SERIAL(CExtGridCellEx, CExtGridCell, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CExtGridCellString, CExtGridCellEx, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CExtGridCellStringDM, CExtGridCell, VERSIONABLE_SCHEMA | 1)
+
+EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellEx)
+EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellString)
+EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellStringDM)
+
+namespace
+{
+HCURSOR CopyCursorHandle(HCURSOR hCursor)
+{
+    if (hCursor == NULL)
+        return NULL;
+    ICONINFO ii;
+    if (!GetIconInfo(hCursor, &ii))
+        return NULL;
+    HCURSOR hCopy = (HCURSOR)CreateIconIndirect(&ii);
+    if (ii.hbmColor)
+        DeleteObject(ii.hbmColor);
+    if (ii.hbmMask)
+        DeleteObject(ii.hbmMask);
+    return hCopy;
+}
+
+BSTR MakeBstr(LPCTSTR p)
+{
+    return SysAllocString(p ? p : L"");
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+CExtGridCellEx::CExtGridCellEx(CExtGridDataProvider* pDataProvider)
+    : Base(pDataProvider), m_nTextLimit(-1), m_hCursor(NULL)
+{
+}
+
+CExtGridCellEx::~CExtGridCellEx()
+{
+    if (m_hCursor)
+        DestroyCursor(m_hCursor);
+}
+
+void CExtGridCellEx::SetCursor(HCURSOR hCursor)
+{
+    if (m_hCursor)
+        DestroyCursor(m_hCursor);
+    m_hCursor = CopyCursorHandle(hCursor);
+}
+
+void CExtGridCellEx::CopyFrom(const CExtGridCell& other)
+{
+    Base::CopyFrom(other);
+    const CExtGridCellEx* pEx = DYNAMIC_DOWNCAST(CExtGridCellEx, const_cast<CExtGridCell*>(&other));
+    m_nTextLimit = pEx ? pEx->m_nTextLimit : -1;
+    if (pEx != this)
+        SetCursor(pEx ? pEx->m_hCursor : NULL);
+}
+
+// The cell's own cursor is not stored yet: its two bitmaps need the
+// toolkit's bitmap archive form, which comes with the paint manager. A
+// stored cursor is refused on loading rather than misread.
+void CExtGridCellEx::Serialize(CArchive& ar)
+{
+    Base::Serialize(ar);
+    if (ar.IsStoring())
+    {
+        ar << (LONG)m_nTextLimit;
+        ar << (BYTE)0;
+        return;
+    }
+    LONG nLimit = -1;
+    BYTE nCursor = 0;
+    ar >> nLimit >> nCursor;
+    m_nTextLimit = nLimit;
+    SetCursor(NULL);
+    if (nCursor == 1)
+        AfxThrowArchiveException(CArchiveException::badSchema);
+}
+
+HWND CExtGridCellEx::CreateInplaceControl(CExtGridWnd& wndGrid, const RECT& rcCellExtra, const RECT& rcCell,
+                                          const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo)
+{
+    HWND hWnd =
+        Base::CreateInplaceControl(wndGrid, rcCellExtra, rcCell, rcInplaceControl, nLastEditedColNo, nLastEditedRowNo);
+    if (hWnd && m_nTextLimit >= 0)
+        ::SendMessage(hWnd, EM_LIMITTEXT, (WPARAM)m_nTextLimit, 0);
+    return hWnd;
+}
+
+bool CExtGridCellEx::OnSetCursor(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo)
+{
+    (void)wndGrid;
+    (void)htInfo;
+    if (m_hCursor == NULL)
+        return false;
+    ::SetCursor(m_hCursor);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+CExtGridCellString::CExtGridCellString(CExtGridDataProvider* pDataProvider) : CExtGridCellEx(pDataProvider) {}
+
+void CExtGridCellString::Serialize(CArchive& ar)
+{
+    CExtGridCellEx::Serialize(ar);
+    if (ar.IsStoring())
+        ar << m_str;
+    else
+        ar >> m_str;
+}
+
+void CExtGridCellString::CopyFrom(const CExtGridCell& other)
+{
+    CExtGridCellEx::CopyFrom(other);
+    if (other.IsKindOf(RUNTIME_CLASS(CExtGridCellString)))
+    {
+        if (&other != this)
+            other.GetText(m_str);
+    }
+    else
+        m_str.Empty();
+}
+
+int CExtGridCellString::Compare(const CExtGridCell& other, DWORD dwStyleMask, DWORD dwStyleExMask) const
+{
+    if (other.IsKindOf(RUNTIME_CLASS(CExtGridCellString)))
+    {
+        CString a, b;
+        GetText(a);
+        other.GetText(b);
+        LPCTSTR p = a, q = b;
+        for (; *p || *q; p++, q++)
+            if ((WORD)*p != (WORD)*q)
+                return (WORD)*p < (WORD)*q ? -1 : 1;
+    }
+    return CExtGridCellEx::Compare(other, dwStyleMask, dwStyleExMask);
+}
+
+void CExtGridCellString::GetText(CString& strText, bool) const
+{
+    if ((GetStyleEx() & __EGCS_EX_UNDEFINED_ROLE) || IsEmpty())
+        strText.Empty();
+    else
+        strText = m_str;
+}
+
+void CExtGridCellString::SetText(LPCTSTR str, bool)
+{
+    m_str = str ? str : _T("");
+    ModifyStyleEx(0, __EGCS_EX_EMPTY);
+}
+
+void CExtGridCellString::GetVariant(VARIANT& varCopy) const
+{
+    VariantClear(&varCopy);
+    CString s;
+    GetText(s);
+    BSTR b = MakeBstr(s);
+    if (b == NULL)
+        return;
+    varCopy.vt = VT_BSTR;
+    varCopy.bstrVal = b;
+}
+
+void CExtGridCellString::SetEmpty(bool bEmpty)
+{
+    if (bEmpty)
+        m_str.Empty();
+    CExtGridCellEx::SetEmpty(bEmpty);
+}
+
+// ---------------------------------------------------------------------------
+
+CExtGridCellStringDM::CExtGridCellStringDM(CExtGridDataProvider* pDataProvider)
+    : CExtGridCell(pDataProvider), m_pStr(NULL)
+{
+}
+
+CExtGridCellStringDM::~CExtGridCellStringDM()
+{
+    if (m_pStr && m_pDataProvider)
+        m_pDataProvider->FreeString(m_pStr);
+    m_pStr = NULL;
+}
+
+void CExtGridCellStringDM::TextFree()
+{
+    if (m_pStr == NULL)
+        return;
+    if (m_pDataProvider == NULL)
+        AfxThrowMemoryException();
+    m_pDataProvider->FreeString(m_pStr);
+    m_pStr = NULL;
+}
+
+void CExtGridCellStringDM::TextAssign(LPCTSTR pStr)
+{
+    if (pStr == m_pStr)
+        return;
+    TextFree();
+    if (pStr == NULL)
+        return;
+    if (m_pDataProvider == NULL)
+        AfxThrowMemoryException();
+    m_pStr = m_pDataProvider->StringDup(pStr);
+}
+
+void CExtGridCellStringDM::Serialize(CArchive& ar)
+{
+    CExtGridCell::Serialize(ar);
+    if (ar.IsStoring())
+    {
+        CString s;
+        GetText(s);
+        ar << s;
+        return;
+    }
+    CString s;
+    ar >> s;
+    SetText(s);
+}
+
+void CExtGridCellStringDM::CopyFrom(const CExtGridCell& other)
+{
+    if (&other == this)
+        return;
+    CExtGridCell::CopyFrom(other);
+    LPCTSTR p = other.GetTextBuffer();
+    CString s;
+    if (p == NULL)
+    {
+        other.GetText(s);
+        p = s;
+    }
+    if (*p)
+        TextAssign(p);
+    else
+        TextFree();
+}
+
+void CExtGridCellStringDM::GetText(CString& strText, bool) const
+{
+    if ((GetStyleEx() & __EGCS_EX_UNDEFINED_ROLE) || IsEmpty() || m_pStr == NULL)
+        strText.Empty();
+    else
+        strText = m_pStr;
+}
+
+void CExtGridCellStringDM::SetText(LPCTSTR str, bool)
+{
+    if (str == NULL || *str == 0)
+        TextFree();
+    else
+        TextAssign(str);
+    ModifyStyleEx(0, __EGCS_EX_EMPTY);
+}
+
+void CExtGridCellStringDM::GetVariant(VARIANT& varCopy) const
+{
+    VariantClear(&varCopy);
+    BSTR b = MakeBstr(m_pStr);
+    if (b == NULL)
+        return;
+    varCopy.vt = VT_BSTR;
+    varCopy.bstrVal = b;
+}
+
+LPCTSTR CExtGridCellStringDM::GetTextBuffer() const
+{
+    if ((GetStyleEx() & __EGCS_EX_UNDEFINED_ROLE) || IsEmpty())
+        return NULL;
+    return m_pStr;
+}
+
+void CExtGridCellStringDM::SetEmpty(bool bEmpty)
+{
+    if (bEmpty)
+        TextFree();
+    CExtGridCell::SetEmpty(bEmpty);
+}

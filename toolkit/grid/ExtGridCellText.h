@@ -1,0 +1,80 @@
+// The text-bearing cells: CExtGridCellEx (colours, font overrides, editor
+// text limit, own cursor), CExtGridCellString (its own text) and
+// CExtGridCellStringDM (its text in the data provider's string memory).
+#pragma once
+
+#include "ExtGridCellLayers.h"
+
+class CExtGridCellEx : public CExtGCF<CExtGCC<CExtGridCell>>
+{
+    DECLARE_SERIAL(CExtGridCellEx)
+public:
+    typedef CExtGCF<CExtGCC<CExtGridCell>> Base;
+
+    explicit CExtGridCellEx(CExtGridDataProvider* pDataProvider = NULL);
+    ~CExtGridCellEx() override;
+    EXT_GRID_CELL_DECLARE_CLONE()
+
+    void CopyFrom(const CExtGridCell& other) override;
+    void Serialize(CArchive& ar) override;
+    HWND CreateInplaceControl(CExtGridWnd& wndGrid, const RECT& rcCellExtra, const RECT& rcCell,
+                              const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo) override;
+    bool OnSetCursor(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo) override;
+
+    // -1: no limit.
+    INT GetTextLimit() const { return m_nTextLimit; }
+    void SetTextLimit(INT nTextLimit) { m_nTextLimit = nTextLimit; }
+    // The cell owns the cursor; it keeps a copy of the one given.
+    HCURSOR GetCursor() const { return m_hCursor; }
+    void SetCursor(HCURSOR hCursor);
+
+protected:
+    INT m_nTextLimit;
+    HCURSOR m_hCursor;
+};
+
+class CExtGridCellString : public CExtGridCellEx
+{
+    DECLARE_SERIAL(CExtGridCellString)
+public:
+    explicit CExtGridCellString(CExtGridDataProvider* pDataProvider = NULL);
+    EXT_GRID_CELL_DECLARE_CLONE()
+
+    void Serialize(CArchive& ar) override;
+    void CopyFrom(const CExtGridCell& other) override;
+    int Compare(const CExtGridCell& other, DWORD dwStyleMask = __EGCS_CHK_MASK, DWORD dwStyleExMask = 0) const override;
+    void GetText(CString& strText, bool bAllowUsingProvider = true) const override;
+    void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
+    void GetVariant(VARIANT& varCopy) const override;
+    void SetEmpty(bool bEmpty = true) override;
+
+protected:
+    CString m_str;
+};
+
+// Keeps one pointer into the provider's string memory. Storing or freeing a
+// text without a data provider raises the memory exception.
+class CExtGridCellStringDM : public CExtGridCell
+{
+    DECLARE_SERIAL(CExtGridCellStringDM)
+public:
+    explicit CExtGridCellStringDM(CExtGridDataProvider* pDataProvider = NULL);
+    ~CExtGridCellStringDM() override;
+    EXT_GRID_CELL_DECLARE_CLONE()
+
+    void Serialize(CArchive& ar) override;
+    void CopyFrom(const CExtGridCell& other) override;
+    void GetText(CString& strText, bool bAllowUsingProvider = true) const override;
+    void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
+    void GetVariant(VARIANT& varCopy) const override;
+    LPCTSTR GetTextBuffer() const override;
+    void SetEmpty(bool bEmpty = true) override;
+
+    // Replaces the held text by a copy of pStr in provider memory (null
+    // frees it); the pointer already held does nothing.
+    void TextAssign(LPCTSTR pStr);
+    void TextFree();
+
+protected:
+    LPTSTR m_pStr;
+};
