@@ -67,8 +67,6 @@ protected:
     // without wrapping the events again.
     virtual bool SwapSeriesForSort(ULONG nRowColNo1, ULONG nRowColNo2, ULONG& nSwapCounter,
                                    IDataProviderEvents* pEvents, bool bColumns);
-    // Count of series the sort runs over and the first data series.
-    virtual ULONG GetSortSeriesCount(bool bColumns);
 
     // Storage helpers
     ULONG InsertColumnsStorage(ULONG nColNo, ULONG nCount, bool bNoArrays);
