@@ -574,10 +574,16 @@ bool CExtGridDataProviderMemory::SetProviderSortOrder(const CExtGridDataSortOrde
     if (held == order)
         return true;
     held = order;
-    return ReapplySortOrder(bColumns, pEvents);
+    // Not the virtual one: a mapped provider has wrapped the events already.
+    return ApplySortOrder(bColumns, pEvents);
 }
 
 bool CExtGridDataProviderMemory::ReapplySortOrder(bool bColumns, IDataProviderEvents* pEvents)
+{
+    return ApplySortOrder(bColumns, pEvents);
+}
+
+bool CExtGridDataProviderMemory::ApplySortOrder(bool bColumns, IDataProviderEvents* pEvents)
 {
     const CExtGridDataSortOrder& order = bColumns ? m_sortOrderColumns : m_sortOrderRows;
     if (order.IsEmpty())

@@ -68,6 +68,9 @@ protected:
     virtual bool SwapSeriesForSort(ULONG nRowColNo1, ULONG nRowColNo2, ULONG& nSwapCounter,
                                    IDataProviderEvents* pEvents, bool bColumns);
 
+    // Re-sorts by the held order (the body of ReapplySortOrder).
+    bool ApplySortOrder(bool bColumns, IDataProviderEvents* pEvents);
+
     // Storage helpers
     ULONG InsertColumnsStorage(ULONG nColNo, ULONG nCount, bool bNoArrays);
     bool RemoveColumnsStorage(ULONG nColNo, ULONG nCount, bool bShrink);

@@ -140,6 +140,10 @@ void CExtGridDataSortOrder::Serialize(CArchive& ar)
         }
         return;
     }
+    // Read as an object the schema is known (1 so far); read directly it is not.
+    UINT nSchema = ar.GetObjectSchema();
+    if (nSchema != (UINT)-1 && nSchema > 1)
+        AfxThrowArchiveException(CArchiveException::badSchema);
     Empty();
     DWORD nCount = 0;
     ar >> nCount;
