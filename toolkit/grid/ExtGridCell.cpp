@@ -22,7 +22,7 @@ CExtGridCell::~CExtGridCell()
 // ---------------------------------------------------------------------------
 // Allocator life
 
-void* CExtGridCell::operator new(size_t nSize, IMalloc* pMalloc, bool bThrow)
+void* CExtGridCell::PlacementAlloc(size_t nSize, IMalloc* pMalloc, bool bThrow)
 {
     void* p = (pMalloc && nSize) ? pMalloc->Alloc(nSize) : NULL;
     if (p == NULL && pMalloc && nSize && bThrow)
@@ -30,7 +30,7 @@ void* CExtGridCell::operator new(size_t nSize, IMalloc* pMalloc, bool bThrow)
     return p;
 }
 
-void CExtGridCell::operator delete(void* p, IMalloc* pMalloc, bool bThrow)
+void CExtGridCell::PlacementFree(void* p, IMalloc* pMalloc, bool bThrow)
 {
     if (p == NULL)
         return;
@@ -75,7 +75,7 @@ void CExtGridCell::InstanceDestroy(CExtGridCell* pCell, IMalloc* pMalloc, bool b
     if (pCell == NULL)
         return;
     pCell->~CExtGridCell();
-    CExtGridCell::operator delete(pCell, pMalloc, bThrow);
+    PlacementFree(pCell, pMalloc, bThrow);
 }
 
 bool CExtGridCell::InstanceStore(CExtGridCell& cell, CArchive& ar, bool bThrow)

@@ -91,8 +91,12 @@ public:
     // Allocator life. Placement forms allocate in and free through an IMalloc.
     void* operator new(size_t nSize) { return ::operator new(nSize); }
     void operator delete(void* p) { ::operator delete(p); }
-    void* operator new(size_t nSize, IMalloc* pMalloc, bool bThrow);
-    void operator delete(void* p, IMalloc* pMalloc, bool bThrow);
+    void* operator new(size_t nSize, IMalloc* pMalloc, bool bThrow) { return PlacementAlloc(nSize, pMalloc, bThrow); }
+    void operator delete(void* p, IMalloc* pMalloc, bool bThrow) { PlacementFree(p, pMalloc, bThrow); }
+    // What the placement forms do, callable where a null result must be seen
+    // (the compiler may assume an operator new never returns null).
+    static void* PlacementAlloc(size_t nSize, IMalloc* pMalloc, bool bThrow);
+    static void PlacementFree(void* p, IMalloc* pMalloc, bool bThrow);
     static CExtGridCell* InstanceCreate(CRuntimeClass* pRTC, IMalloc* pMalloc, bool bThrow = false);
     static void InstanceDestroy(CExtGridCell* pCell, IMalloc* pMalloc, bool bThrow = false);
     static bool InstanceStore(CExtGridCell& cell, CArchive& ar, bool bThrow = false);
@@ -365,7 +369,7 @@ template <class T> CExtGridCell* CExtGridCell::CloneAs(const T* pThis, IMalloc* 
         delete pCopy;
         return NULL;
     }
-    void* pBlock = CExtGridCell::operator new(sizeof(T), pMalloc, false);
+    void* pBlock = CExtGridCell::PlacementAlloc(sizeof(T), pMalloc, false);
     if (pBlock == NULL)
         return NULL;
     T* pCopy = NULL;

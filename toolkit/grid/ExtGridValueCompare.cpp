@@ -42,7 +42,10 @@ template <class T> HRESULT Order(T a, T b)
     return a < b ? VARCMP_LT : (b < a ? VARCMP_GT : VARCMP_EQ);
 }
 
-// Step 3 of the comparison; S_FALSE hands the pair to the system.
+// Step 3 of the comparison; kToSystem hands the pair to the system
+// (not S_FALSE: that is VARCMP_EQ).
+const HRESULT kToSystem = E_PENDING;
+
 HRESULT CompareSimple(const VARIANT* l, const VARIANT* r)
 {
     switch (l->vt & ~VT_BYREF)
@@ -91,7 +94,7 @@ HRESULT CompareSimple(const VARIANT* l, const VARIANT* r)
         bool bEmptyA = SysStringLen(a) == 0, bEmptyB = SysStringLen(b) == 0;
         if (bEmptyA || bEmptyB)
             return (bEmptyA && bEmptyB) ? VARCMP_EQ : (bEmptyA ? VARCMP_LT : VARCMP_GT);
-        return S_FALSE;
+        return kToSystem;
     }
     case VT_DISPATCH:
     case VT_UNKNOWN:
@@ -99,7 +102,7 @@ HRESULT CompareSimple(const VARIANT* l, const VARIANT* r)
         IUnknown* a = ReadValue<IUnknown*>(l);
         IUnknown* b = ReadValue<IUnknown*>(r);
         if (!a || !b)
-            return S_FALSE;
+            return kToSystem;
         IUnknown* ia = NULL;
         IUnknown* ib = NULL;
         bool bSame = SUCCEEDED(a->QueryInterface(IID_IUnknown, (void**)&ia)) &&
@@ -108,10 +111,10 @@ HRESULT CompareSimple(const VARIANT* l, const VARIANT* r)
             ia->Release();
         if (ib)
             ib->Release();
-        return bSame ? VARCMP_EQ : S_FALSE;
+        return bSame ? VARCMP_EQ : kToSystem;
     }
     default:
-        return S_FALSE;
+        return kToSystem;
     }
 }
 } // namespace
@@ -138,7 +141,7 @@ HRESULT VariantCompareEx(const VARIANT* pLeft, const VARIANT* pRight, LCID lcid,
     if (!(l->vt & VT_ARRAY) && !(r->vt & VT_ARRAY) && vtL == vtR && vtL <= VT_UINT)
     {
         HRESULT hr = CompareSimple(l, r);
-        if (hr != S_FALSE)
+        if (hr != kToSystem)
             return hr;
     }
 
