@@ -43,6 +43,7 @@ struct CExtAlloc::BLOCK
     SIZE_T nEntriesOffset;
     CHUNK_NODE* pNodes;
     SIZE_T nNodes;
+    SIZE_T nUsed; // entries marked in the bitmap
 };
 
 struct CExtAlloc::CHUNK_NODE
@@ -387,6 +388,7 @@ CExtAlloc::BLOCK* CExtAlloc::FindOrCreateBlock(SIZE_T cb)
         b->pNodes[i].pHashNext = NULL;
         m_setChunks.Add(&b->pNodes[i]);
     }
+    b->nUsed = 0;
 
     if (pCur)
     {
@@ -405,20 +407,12 @@ CExtAlloc::BLOCK* CExtAlloc::FindOrCreateBlock(SIZE_T cb)
 
 bool CExtAlloc::BlockHasFreeEntry(const BLOCK* pBlock) const
 {
-    const BYTE* bits = BlockBitmap(pBlock);
-    for (ULONG i = 0; i < m_nEntriesPerBlock; i++)
-        if (!(bits[i / 8] & (1 << (i % 8))))
-            return true;
-    return false;
+    return pBlock->nUsed < m_nEntriesPerBlock;
 }
 
 bool CExtAlloc::IsBlockEmpty(const BLOCK* pBlock) const
 {
-    const BYTE* bits = BlockBitmap(pBlock);
-    for (ULONG i = 0; i < m_nBitmapBytes; i++)
-        if (bits[i])
-            return false;
-    return true;
+    return pBlock->nUsed == 0;
 }
 
 SIZE_T CExtAlloc::GetBlockSize(const BLOCK* pBlock)
@@ -439,7 +433,10 @@ void* CExtAlloc::TakeFreeEntry(BLOCK* pBlock, bool bMark)
         if (bits[i / 8] & (1 << (i % 8)))
             continue;
         if (bMark)
+        {
             bits[i / 8] |= (BYTE)(1 << (i % 8));
+            pBlock->nUsed++;
+        }
         return EntryData(pBlock, i);
     }
     return NULL;
@@ -476,44 +473,29 @@ void CExtAlloc::SmallFree(void* pv)
     if (!b)
         return;
     BlockBitmap(b)[nIndex / 8] &= (BYTE) ~(1 << (nIndex % 8));
+    b->nUsed--;
     TidyAfterFree(b);
 }
 
+// Every free tidies its list, so a list of several blocks never holds an
+// empty one: only the block just freed from can have become empty, and
+// releasing it alone leaves the list as the full walk would.
 void CExtAlloc::TidyAfterFree(BLOCK* pBlock)
 {
+    if (!IsBlockEmpty(pBlock))
+        return;
     SIZE_T nSize = pBlock->nEntrySize;
     if (pBlock->pNext || pBlock->pPrev)
     {
-        BLOCK* pHead = pBlock;
-        while (pHead->pPrev)
-            pHead = pHead->pPrev;
-        BLOCK* pKeep = NULL; // first non-empty block, else the first block
-        for (BLOCK* b = pHead; b; b = b->pNext)
-            if (!IsBlockEmpty(b))
-            {
-                pKeep = b;
-                break;
-            }
-        if (!pKeep)
-            pKeep = pHead;
+        BLOCK* pRemaining = pBlock->pNext ? pBlock->pNext : pBlock->pPrev;
         BLOCK* pCur = NULL;
         m_mapBlocks.Lookup(nSize, pCur);
-        for (BLOCK* b = pHead; b;)
-        {
-            BLOCK* pAfter = b->pNext;
-            if (b != pKeep && IsBlockEmpty(b))
-            {
-                if (b == pCur)
-                    pCur = NULL;
-                ReleaseBlock(b);
-            }
-            b = pAfter;
-        }
-        if (!pCur)
-            m_mapBlocks[nSize] = pKeep;
-        pBlock = pKeep;
+        ReleaseBlock(pBlock);
+        if (pCur == pBlock)
+            m_mapBlocks[nSize] = pRemaining;
+        return;
     }
-    if ((m_nOptions & OptReleaseEmptyBlocks) && !pBlock->pNext && !pBlock->pPrev && IsBlockEmpty(pBlock))
+    if (m_nOptions & OptReleaseEmptyBlocks)
     {
         ReleaseBlock(pBlock);
         ForgetSize(nSize);
