@@ -515,3 +515,64 @@ TEST(GridCell, StringCellTextVariantAndEmpty)
     cell.GetText(t);
     EXPECT_TRUE(t.IsEmpty()) << "SetEmpty drops the text";
 }
+
+namespace
+{
+// The header cells' stack of layers over the provider-string cell.
+class HeaderStackCell : public CExtGCF<CExtGCC<CExtGCP<CExtGCE<CExtGridCellStringDM>>>>
+{
+    DECLARE_SERIAL(HeaderStackCell)
+public:
+    typedef CExtGCF<CExtGCC<CExtGCP<CExtGCE<CExtGridCellStringDM>>>> Base;
+    explicit HeaderStackCell(CExtGridDataProvider* p = NULL) : Base(p) {}
+    EXT_GRID_CELL_DECLARE_CLONE()
+};
+IMPLEMENT_SERIAL(HeaderStackCell, CExtGridCellStringDM, VERSIONABLE_SCHEMA | 1)
+EXT_GRID_CELL_IMPLEMENT_CLONE(HeaderStackCell)
+}  // namespace
+
+TEST(GridCell, HeaderStackKeepsExtentsProportionAndStoresInLayerOrder)
+{
+    CExtGridDataProviderMemory provider;
+    HeaderStackCell cell(&provider);
+    INT n = 0;
+    EXPECT_TRUE(cell.GetExtent(n, 0));
+    EXPECT_EQ(GetSystemMetrics(SM_CYHSCROLL) + 1, n);
+    EXPECT_TRUE(cell.GetExtent(n, -1));
+    EXPECT_EQ(0, n);
+    EXPECT_TRUE(cell.GetExtent(n, 1));
+    EXPECT_EQ(0x7FFF, n);
+    double lf = 0;
+    EXPECT_TRUE(cell.GetExtentPercent(lf));
+    EXPECT_EQ(0.5, lf);
+
+    cell.SetText(L"Hd");
+    cell.SetExtent(120, 0);
+    cell.SetExtent(20, -1);
+    cell.SetExtent(400, 1);
+    cell.SetExtraSpace(3, true);
+    cell.SetExtraSpace(4, false);
+    cell.SetExtentPercent(0.25);
+    cell.SetStateTextColor(0, RGB(1, 0, 0));
+    cell.SetFontUnderline(true);
+
+    std::string e;
+    e += Le<DWORD>(0x40000000) + Le<DWORD>(0) + Le<LONG>(-1) + Le<LONG>(-1) + Le<DWORD>(0);
+    e += ArString(L"Hd");
+    e += Le<LONG>(120) + Le<LONG>(20) + Le<LONG>(400) + Le<LONG>(3) + Le<LONG>(4);
+    e += Le<double>(0.25);
+    e += Le<DWORD>(0xFFFFFFFF) + Le<DWORD>(0x000001);
+    for (int i = 0; i < 6; i++)
+        e += Le<DWORD>(0xFFFFFFFF);
+    e += std::string("\x01\x01\x01", 3);
+    e += Le<SHORT>(-1) + Le<SHORT>(1) + Le<SHORT>(-1) + Le<SHORT>(-1) + Le<SHORT>(-1);
+    e += std::string("\x01", 1);
+    EXPECT_EQ(e, Store(cell, false));
+
+    // A copy takes extents, spaces, proportion, colours and overrides.
+    CExtGridCell* pCopy = cell.Clone(provider.GetCellAllocator());
+    ASSERT_NE(nullptr, pCopy);
+    EXPECT_EQ(e, Store(*pCopy, false));
+    EXPECT_EQ(0, cell.Compare(*pCopy));
+    CExtGridCell::InstanceDestroy(pCopy, provider.GetCellAllocator());
+}
