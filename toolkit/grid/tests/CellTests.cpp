@@ -529,7 +529,7 @@ public:
 };
 IMPLEMENT_SERIAL(HeaderStackCell, CExtGridCellStringDM, VERSIONABLE_SCHEMA | 1)
 EXT_GRID_CELL_IMPLEMENT_CLONE(HeaderStackCell)
-}  // namespace
+} // namespace
 
 TEST(GridCell, HeaderStackKeepsExtentsProportionAndStoresInLayerOrder)
 {

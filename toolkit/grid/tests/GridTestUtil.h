@@ -35,6 +35,8 @@ protected:
     {
         if (m_nFailAfter == 0)
             return NULL;
+        if (m_nFailAfter > 0)
+            m_nFailAfter--;
         return CExtAlloc::RawRealloc(p, cb);
     }
 };

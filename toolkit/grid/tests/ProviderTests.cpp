@@ -427,3 +427,49 @@ TEST(MemoryProvider, CompactStorageReturnsEmptyBlocks)
     EXPECT_EQ(0, pCells->m_nLive);
     pCells->Release();
 }
+
+TEST(MemoryProvider, AllocationFailuresLeaveTheTableAsItWas)
+{
+    // The n-th table allocation fails, for n = 0, 1, 2, ...: every failed
+    // insertion leaves the rows and their cells as they were.
+    for (int nFail = 0; nFail < 4; nFail++)
+    {
+        CountingAlloc* pTables = new CountingAlloc(1);
+        Provider p(NULL, NULL, pTables, 32);
+        Fill(p, 3, 2);
+        std::wstring before = Dump(p);
+        pTables->m_nFailAfter = nFail;
+        bool bOk = p.InsertStoredRows(1, 5);
+        pTables->m_nFailAfter = -1;
+        if (nFail < 3)
+        {
+            EXPECT_FALSE(bOk) << nFail;
+            EXPECT_EQ(2u, p.GetStoredRowCount());
+            EXPECT_EQ(before, Dump(p)) << nFail;
+        }
+        else
+            EXPECT_TRUE(bOk);
+        pTables->Release();
+    }
+
+    // Column insertion keeps the columns it made; those without an array
+    // get one when a cell is made there.
+    CountingAlloc* pTables = new CountingAlloc(1);
+    Provider p(NULL, NULL, pTables, 32);
+    Fill(p, 1, 2);
+    pTables->m_nFailAfter = 1; // the table grows, the new arrays fail
+    EXPECT_TRUE(p.InsertStoredColumns(1, 2));
+    pTables->m_nFailAfter = -1;
+    EXPECT_EQ(3u, p.GetStoredColumnCount());
+    EXPECT_FALSE(p.HasColumnArray(1));
+    EXPECT_FALSE(p.HasColumnArray(2));
+    EXPECT_EQ(nullptr, p.GetStoredCell(1, 0));
+    EXPECT_FALSE(p.HasColumnArray(1)) << "a plain look-up makes no array";
+    Put(p, 1, 1, L"z");
+    EXPECT_EQ(L"a0..|a1z.|", Dump(p));
+    pTables->m_nFailAfter = 0;
+    EXPECT_FALSE(p.InsertStoredColumns(0, 1)) << "the table itself cannot grow";
+    pTables->m_nFailAfter = -1;
+    EXPECT_EQ(L"a0..|a1z.|", Dump(p));
+    pTables->Release();
+}
