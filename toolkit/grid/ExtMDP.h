@@ -94,11 +94,16 @@ public:
         return IsRowMappingEnabled() ? (ULONG)m_v2s[0].size() : BASE::GetStoredRowCount();
     }
 
-    CExtGridCell* GetStoredCell(LONG nColNo, LONG nRowNo, CRuntimeClass* pInitRTC = NULL, bool bAutoFindValue = false,
-                                bool bUseColumnDefaultValue = true) override
+    CExtGridCell* GetStoredCell(LONG nColNo, LONG nRowNo, CRuntimeClass* pInitRTC = NULL,
+                                bool bAutoFindValue = false, bool bUseColumnDefaultValue = true) override
     {
-        return BASE::GetStoredCell(ColumnVisibleToStored(nColNo), RowVisibleToStored(nRowNo), pInitRTC, bAutoFindValue,
-                                   bUseColumnDefaultValue);
+        // The visible count maps to the insertion point after the last
+        // visible series, which may be a hidden one: no cell lies there.
+        if (nColNo < 0 || nRowNo < 0 || (ULONG)nColNo >= GetStoredColumnCount() ||
+            (ULONG)nRowNo >= GetStoredRowCount())
+            return NULL;
+        return BASE::GetStoredCell(ColumnVisibleToStored(nColNo), RowVisibleToStored(nRowNo), pInitRTC,
+                                   bAutoFindValue, bUseColumnDefaultValue);
     }
 
     bool SetStoredCellRange(ULONG nColNo, ULONG nRowNo, ULONG nColCount, ULONG nRowCount,
@@ -129,11 +134,7 @@ public:
                 ULONG nTouched = 0;
                 if (!BASE::SetStoredCellRange((ULONG)sc, (ULONG)sr, 1, 1, pCellNewValue, bReplace, pInitRTC,
                                               bAutoFindValue, bUseColumnDefaultValue, &nTouched))
-                {
-                    // An empty slot cleared without a sample touches nothing.
-                    if (pCellNewValue != NULL)
-                        return false;
-                }
+                    return false;
                 if (p_nUpdatedCellsCount)
                     *p_nUpdatedCellsCount += nTouched;
             }

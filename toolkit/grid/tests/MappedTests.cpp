@@ -95,6 +95,11 @@ TEST(MappedProvider, HidingAColumnMapsAllFourDirections)
     EXPECT_EQ(-1, p.ColumnStoredToVisible(6));
     EXPECT_EQ("a0b0d0e0|a1b1d1e1|", Visible(p));
     CheckInvariants(p, true);
+    ASSERT_TRUE(p.HideMappedColumns(3, 1));
+    EXPECT_EQ(4, p.ColumnVisibleToStored(3)) << "the insertion point is the hidden e";
+    EXPECT_EQ(nullptr, p.GetStoredCell(3, 0)) << "but no cell is read through it";
+    p.EnableColumnMapping(false);
+    p.HideMappedColumns(2, 1);
 
     ASSERT_TRUE(p.HideMappedRows(0, 1));
     EXPECT_EQ(1, p.RowVisibleToStored(0));
