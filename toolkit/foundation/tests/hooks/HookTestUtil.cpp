@@ -29,7 +29,7 @@ LRESULT CALLBACK LoggingWndProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM 
     return ::DefWindowProc(hWnd, nMessage, wParam, lParam);
 }
 
-HWND CreateLoggingWindow(DWORD dwStyle, int x, int y, int cx, int cy)
+HWND CreateLoggingWindow(DWORD dwStyle, int x, int y, int cx, int cy, DWORD dwExStyle)
 {
     static ATOM s_atom = 0;
     if (s_atom == 0)
@@ -43,7 +43,7 @@ HWND CreateLoggingWindow(DWORD dwStyle, int x, int y, int cx, int cy)
         wc.lpszClassName = _T("HookTestWnd");
         s_atom = ::RegisterClassEx(&wc);
     }
-    return ::CreateWindowEx(0, _T("HookTestWnd"), _T("hook test"), dwStyle, x, y, cx, cy, NULL, NULL,
+    return ::CreateWindowEx(dwExStyle, _T("HookTestWnd"), _T("hook test"), dwStyle, x, y, cx, cy, NULL, NULL,
                             ::GetModuleHandle(NULL), NULL);
 }
 

@@ -17,7 +17,8 @@ std::string Entry(const char* who, UINT nMessage);
 extern UINT g_nLoggedMin, g_nLoggedMax;
 
 // A top-level window of the logging class ("HookTestWnd").
-HWND CreateLoggingWindow(DWORD dwStyle = WS_OVERLAPPEDWINDOW, int x = 100, int y = 100, int cx = 300, int cy = 200);
+HWND CreateLoggingWindow(DWORD dwStyle = WS_OVERLAPPEDWINDOW, int x = 100, int y = 100, int cx = 300, int cy = 200,
+                         DWORD dwExStyle = 0);
 // The class's window procedure (what a hooked window's saved procedure is).
 LRESULT CALLBACK LoggingWndProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
 // What the logging procedure answers for WM_APP + n.
