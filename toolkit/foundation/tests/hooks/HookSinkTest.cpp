@@ -220,6 +220,25 @@ TEST_F(HookSinkTest, SinksLeavingDuringAWalkAreNotCalled)
     EXPECT_EQ((HookLog{Entry("A", kMsg), "~B", "~C", Entry("wnd", kMsg), Entry("postA", kMsg) + post}), TestLog());
     a.m_onMsg = nullptr;
 
+    // The same in the post walk.
+    pB = new CLogSink("B");
+    pC = new CLogSink("C");
+    ASSERT_TRUE(pB->HookWindow(m_hWnd));
+    ASSERT_TRUE(pC->HookWindow(m_hWnd));
+    a.m_onPost = [&](UINT nMessage)
+    {
+        if (nMessage == kMsg)
+        {
+            delete pB;
+            delete pC;
+        }
+    };
+    TestLog().clear();
+    ::SendMessage(m_hWnd, kMsg, 0, 0);
+    EXPECT_EQ((HookLog{Entry("A", kMsg), Entry("B", kMsg), Entry("C", kMsg), Entry("wnd", kMsg),
+                       Entry("postA", kMsg) + post, "~B", "~C"}),
+              TestLog());
+
     // The post walk: the first sink detaches both; the chain is gone, the
     // walk stops and the window runs unhooked.
     CLogSink d("D");
@@ -359,6 +378,45 @@ TEST_F(HookSinkTest, ADeletedSinkLeavesItsWindowsSubclassedUntilTheirNcDestroy)
     pAuto->RemoveAllWindowHooks();
     EXPECT_EQ(1, std::count(TestLog().begin(), TestLog().end(), "~auto"));
     ::DestroyWindow(hFourth);
+}
+
+// A window of the class library under a hook chain: its message map runs
+// as the saved procedure, and it is deleted once after the chain is gone.
+class CLibraryWnd : public CWnd
+{
+public:
+    ~CLibraryWnd() override { TestLog().push_back("~wnd"); }
+    LRESULT WindowProc(UINT nMessage, WPARAM wParam, LPARAM lParam) override
+    {
+        if (nMessage == kMsg)
+        {
+            TestLog().push_back(Entry("lib", nMessage));
+            return 99;
+        }
+        return CWnd::WindowProc(nMessage, wParam, lParam);
+    }
+    void PostNcDestroy() override
+    {
+        TestLog().push_back(std::string("postncdestroy:") + (CExtHookSink::LookupChains(m_hWnd) ? "hooked" : "free"));
+        delete this;
+    }
+};
+
+TEST(HookSinkLibraryTest, AClassLibraryWindowKeepsItsMessagesAndLifetimeUnderAChain)
+{
+    TestLog().clear();
+    CLibraryWnd* pWnd = new CLibraryWnd;
+    ASSERT_TRUE(pWnd->CreateEx(0, AfxRegisterWndClass(0), _T("lib"), WS_POPUP, 0, 0, 50, 50, NULL, NULL));
+    const HWND hWnd = pWnd->m_hWnd;
+    CLogSink* pAuto = new CLogSink("auto");
+    pAuto->m_bAutoDelete = true;
+    ASSERT_TRUE(pAuto->HookWindow(hWnd));
+    EXPECT_EQ(99, ::SendMessage(hWnd, kMsg, 0, 0));
+    ::DestroyWindow(hWnd);
+    EXPECT_EQ((HookLog{"attach:auto", Entry("auto", kMsg), Entry("lib", kMsg), Entry("postauto", kMsg) + "=99",
+                       "ncdestroy:auto", "~auto", "postncdestroy:free", "~wnd"}),
+              TestLog());
+    EXPECT_EQ(nullptr, CExtHookSink::LookupChains(hWnd));
 }
 
 } // namespace
