@@ -43,6 +43,56 @@ bool StillChainOf(HWND hWnd, const CExtHookSink::HookChains_t* pChains)
     return CExtHookSink::LookupChains(hWnd) == pChains;
 }
 
+// The walk before the saved procedure; true when a sink swallowed the
+// message. The count is taken once; a sink that left during the walk must
+// not make it read past the array or call a deleted sink.
+bool OfferBefore(CExtHookSink::HookChains_t* pChains, UINT nMessage, WPARAM& wParam, LPARAM& lParam, bool& bSwallow,
+                 LRESULT& lResult)
+{
+    const HWND hWnd = pChains->m_hWndHooked;
+    const INT_PTR nCount = pChains->m_arrHookSinks.GetSize();
+    for (INT_PTR i = 0; i < nCount; i++)
+    {
+        if (!StillChainOf(hWnd, pChains) || i >= pChains->m_arrHookSinks.GetSize())
+            break;
+        CExtHookSink* pSink = pChains->m_arrHookSinks[i];
+        if (pSink == NULL)
+            continue;
+        if (nMessage != WM_NCDESTROY)
+        {
+            lResult = 0;
+            if (pSink->OnHookWndMsg(lResult, hWnd, nMessage, wParam, lParam))
+                return true;
+            continue;
+        }
+        if (bSwallow)
+            break;
+        if ((pSink->m_nHookSinkFlags & CExtHookSink::flagSwallowNcDestroy) != 0)
+            bSwallow = true;
+        else
+            pSink->OnHookWndNcDestroy();
+    }
+    return false;
+}
+
+// The walk after the saved procedure; it stops once the window died or its
+// chain is no longer this record.
+void OfferAfter(CExtHookSink::HookChains_t* pChains, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam,
+                LRESULT lResult)
+{
+    if (!::IsWindow(hWnd) || !StillChainOf(hWnd, pChains))
+        return;
+    const INT_PTR nCount = pChains->m_arrHookSinks.GetSize();
+    for (INT_PTR i = 0; i < nCount; i++)
+    {
+        if (!::IsWindow(hWnd) || !StillChainOf(hWnd, pChains) || i >= pChains->m_arrHookSinks.GetSize())
+            break;
+        CExtHookSink* pSink = pChains->m_arrHookSinks[i];
+        if (pSink != NULL)
+            pSink->OnPostHookWndMsg(lResult, hWnd, nMessage, wParam, lParam);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -81,30 +131,9 @@ LRESULT CExtHookSink::HookChains_t::Dispatch(UINT nMessage, WPARAM& wParam, LPAR
     const HWND hWnd = m_hWndHooked;
     const WNDPROC pWndProc = m_pWNDPROC;
     bool bSwallow = (m_nFlags & 0x01) != 0;
-    const INT_PTR nCount = m_arrHookSinks.GetSize();
-    for (INT_PTR i = 0; i < nCount; i++)
-    {
-        // A sink that left during the walk must not make it read past the
-        // array or call a deleted sink.
-        if (!StillChainOf(hWnd, this) || i >= m_arrHookSinks.GetSize())
-            break;
-        CExtHookSink* pSink = m_arrHookSinks[i];
-        if (pSink == NULL)
-            continue;
-        if (nMessage != WM_NCDESTROY)
-        {
-            LRESULT lResult = 0;
-            if (pSink->OnHookWndMsg(lResult, hWnd, nMessage, wParam, lParam))
-                return lResult;
-            continue;
-        }
-        if (bSwallow)
-            break;
-        if ((pSink->m_nHookSinkFlags & flagSwallowNcDestroy) != 0)
-            bSwallow = true;
-        else
-            pSink->OnHookWndNcDestroy();
-    }
+    LRESULT lResult = 0;
+    if (OfferBefore(this, nMessage, wParam, lParam, bSwallow, lResult))
+        return lResult;
     if (!StillChainOf(hWnd, this))
     {
         // The chain went away during the walk: the window still gets the
@@ -119,20 +148,9 @@ LRESULT CExtHookSink::HookChains_t::Dispatch(UINT nMessage, WPARAM& wParam, LPAR
         if (bSwallow)
             return 0;
     }
-    LRESULT lResult = ::CallWindowProc(pWndProc, hWnd, nMessage, wParam, lParam);
-    // The record is gone after WM_NCDESTROY, or when the window died or the
-    // last sink left inside the saved procedure.
-    if (nMessage == WM_NCDESTROY || !::IsWindow(hWnd) || !StillChainOf(hWnd, this))
-        return lResult;
-    const INT_PTR nPostCount = m_arrHookSinks.GetSize();
-    for (INT_PTR i = 0; i < nPostCount; i++)
-    {
-        if (!::IsWindow(hWnd) || !StillChainOf(hWnd, this) || i >= m_arrHookSinks.GetSize())
-            break;
-        CExtHookSink* pSink = m_arrHookSinks[i];
-        if (pSink != NULL)
-            pSink->OnPostHookWndMsg(lResult, hWnd, nMessage, wParam, lParam);
-    }
+    lResult = ::CallWindowProc(pWndProc, hWnd, nMessage, wParam, lParam);
+    if (nMessage != WM_NCDESTROY) // the record is gone
+        OfferAfter(this, hWnd, nMessage, wParam, lParam, lResult);
     return lResult;
 }
 
