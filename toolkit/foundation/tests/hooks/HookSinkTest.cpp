@@ -419,4 +419,29 @@ TEST(HookSinkLibraryTest, AClassLibraryWindowKeepsItsMessagesAndLifetimeUnderACh
     EXPECT_EQ(nullptr, CExtHookSink::LookupChains(hWnd));
 }
 
+// After the toolkit's teardown destroyed the map, a window still
+// subclassed gets 0 for every message instead of reaching freed memory,
+// and a sink destroyed then has no chain to leave.
+TEST_F(HookSinkTest, AfterTheMapIsDestroyedAHookedWindowIsAnsweredWithZero)
+{
+    CLogSink* pSink = new CLogSink("A");
+    ASSERT_TRUE(pSink->HookWindow(m_hWnd));
+    CExtHookSink::HookChains_t* pChains = CExtHookSink::LookupChains(m_hWnd);
+    CExtHookSink::g_mapHookChains.Destroy();
+    EXPECT_EQ(nullptr, CExtHookSink::g_mapHookChains.Peek());
+    TestLog().clear();
+    EXPECT_EQ(0, ::SendMessage(m_hWnd, kMsg, 1, 1));
+    EXPECT_TRUE(TestLog().empty());
+    delete pSink;
+    EXPECT_FALSE(CExtHookSink::g_mapHookChains.IsBuilt());
+
+    // The next attach builds an empty map again.
+    ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, (LONG_PTR)m_pfnOriginal);
+    delete pChains;
+    CLogSink b("B");
+    ASSERT_TRUE(b.HookWindow(m_hWnd));
+    EXPECT_TRUE(CExtHookSink::g_mapHookChains.IsBuilt());
+    EXPECT_TRUE(b.IsWindowHooked(m_hWnd));
+}
+
 } // namespace
