@@ -1,0 +1,61 @@
+// CExtExplicitGlobal<T>: storage for a process-wide toolkit object that is
+// built and destroyed at explicit points (the toolkit's start-up and
+// teardown), never by the order of static initialisers across files.
+// The slot itself is constant-initialised and has no destructor, so it is
+// usable before and after the C++ run-time's static construction and exit.
+#pragma once
+
+#include <new>
+#include <utility>
+
+template <class T> class CExtExplicitGlobal
+{
+public:
+    constexpr CExtExplicitGlobal() : m_storage(), m_bBuilt(false) {}
+    CExtExplicitGlobal(const CExtExplicitGlobal&) = delete;
+    CExtExplicitGlobal& operator=(const CExtExplicitGlobal&) = delete;
+
+    // Builds the object unless it exists; returns it.
+    template <class... Args> T& Construct(Args&&... args)
+    {
+        if (!m_bBuilt)
+        {
+            new (m_storage.bytes) T(std::forward<Args>(args)...);
+            m_bBuilt = true;
+        }
+        return *Ptr();
+    }
+
+    // Destroys the object when it exists; Peek() is null afterwards.
+    void Destroy()
+    {
+        if (m_bBuilt)
+        {
+            // Cleared first: code run by the destructor must not reach a half-destroyed object.
+            m_bBuilt = false;
+            Ptr()->~T();
+        }
+    }
+
+    bool IsBuilt() const { return m_bBuilt; }
+
+    // The object, or null while it is not built.
+    T* Peek() { return m_bBuilt ? Ptr() : nullptr; }
+
+    // The object, built with its default constructor on first use (a
+    // program or test that runs no toolkit start-up still works).
+    T& Get() { return m_bBuilt ? *Ptr() : Construct(); }
+    T* operator->() { return &Get(); }
+    T& operator*() { return Get(); }
+
+private:
+    T* Ptr() { return std::launder(reinterpret_cast<T*>(m_storage.bytes)); }
+
+    union Storage
+    {
+        constexpr Storage() : dummy() {}
+        char dummy;
+        alignas(T) unsigned char bytes[sizeof(T)];
+    } m_storage;
+    bool m_bBuilt;
+};

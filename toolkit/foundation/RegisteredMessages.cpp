@@ -1,0 +1,87 @@
+// The table of the toolkit's registered window messages and its registration.
+#include "RegisteredMessages.h"
+
+const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageCount] = {
+    {_T("CExtControlBar::g_nMsgConstructPopupMenu"), NULL},
+    {_T("CExtControlBar::g_nMsgCreateTabbedBar"), NULL},
+    {_T("CExtControlBar::g_nMsgCustomNcAreaQuery"), NULL},
+    {_T("CExtControlBar::g_nMsgDrawTrackedArea"), NULL},
+    {_T("CExtControlBar::g_nMsgPutToPopupMenu"), NULL},
+    {_T("CExtControlBar::g_nMsgQueryFocusChangingEnabled"), NULL},
+    {_T("CExtControlBar::g_nMsgQueryIcon"), NULL},
+    {_T("CExtControlBar::g_nMsgQueryRepositionCalcEffect"), NULL},
+    {_T("CExtDynamicBarSite::g_nMsgFindDynamicBarSite"), NULL},
+    {_T("CExtDatePickerWnd::g_nMsgSelectionNotification"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgCreateInplaceEdit"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgCustomFloatPos"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgItemCoveringNotification"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgPopupDrawBackground"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgPopupDrawItem"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgPopupNext"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgPopupPrev"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgPrepareDesktopBk"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgPrepareMenu"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgTearOff"), NULL},
+    {_T("CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection"), NULL},
+    {_T("CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgSelectAll"), NULL},
+    {_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged"), NULL},
+    {_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally"), NULL},
+    {_T("CExtPopupColorMenuWnd::g_nMsgNotifyCustColor"), NULL},
+    {_T("CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent"), NULL},
+    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent"), NULL},
+    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent"), NULL},
+    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent"), NULL},
+    {_T("CExtNcFrameWatchMDICF::g_nMsgDelayedRecalc"), NULL},
+    {_T("CExtNcFrameWatchMDICF::g_nMsgSyncNC"), NULL},
+    {_T("CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl"), NULL},
+    {_T("CExtNcFrameImpl::g_nMsgGetWindowPlacement"), NULL},
+    {_T("CExtNcFrameImpl::g_nMsgSetWindowPlacement"), NULL},
+    {_T("CExtDateTimeWnd::g_nMsgChangingNotification"), NULL},
+    {_T("CExtDurationWnd::g_nMsgChangingNotification"), NULL},
+    {_T("CExtColorCtrl::g_nMsgColorChanged"), NULL},
+    {_T("CExtMenuControlBar::g_nMsgPrepareSystemMenu"), NULL},
+    {_T("CExtPageNavigatorWnd::g_nMsgSelectionNotification"), NULL},
+    {_T("CExtToolControlBar::g_nMsgContinueTrackMenu"), NULL},
+    {_T("CExtToolControlBar::g_nMsgTrackButtonMenu"), NULL},
+    {_T("CExtCustomizeSite::g_nMsgAssignAccelTable"), NULL},
+    {_T("CExtCustomizeSite::g_nMsgDelayCustomization"), NULL},
+    {_T("CExtCustomizeSite::g_nMsgQueryCustomizeSite"), NULL},
+    {_T("CExtCustomizeSite::g_nMsgSyncAccelTable"), NULL},
+    {_T("CExtCustomizeSite::g_nMsgSyncContent"), NULL},
+    {_T("CExtContentExpandWnd::g_nMsgPaintItemContent"), NULL},
+    {_T("CExtPaintManager::g_nMsgPaintInheritedBackground"), NULL},
+    {_T("CExtPopupControlMenuWnd::g_nMsgControlInputRetranslate"), NULL},
+    {_T("CExtPopupInplaceDatePicker::g_nMsgPopupDatePickerInitContent"), NULL},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxInitContent"), NULL},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxItemClick"), NULL},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxItemDraw"), NULL},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxItemMeasure"), NULL},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxSelChange"), NULL},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxSelEndCancel"), NULL},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxSelEndOK"), NULL},
+    {_T("CExtPropertyGridCtrl::g_nMsgInitPropertyGridCtrl"), NULL},
+    {_T("CExtPageContainerWnd::g_nMsgQueryCancelResetDragCursor"), NULL},
+};
+
+int ExtRegisterToolkitMessages(UINT* pnMsgs)
+{
+    int nRegistered = 0;
+    for (int i = 0; i < g_nExtRegisteredMessageCount; i++)
+    {
+        const ExtRegisteredMessage_t& row = g_arrExtRegisteredMessages[i];
+        const UINT nMsg = ::RegisterWindowMessage(row.strName);
+        if (row.pnMsg != NULL)
+            *row.pnMsg = nMsg;
+        if (pnMsgs != NULL)
+            pnMsgs[i] = nMsg;
+        if (nMsg != 0)
+            nRegistered++;
+    }
+    return nRegistered;
+}
