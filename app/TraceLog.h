@@ -18,6 +18,10 @@ public:
     // Writes the end line and closes the file.
     ~CTraceLog();
 
+    // Writes the end line and closes the file (the program's shutdown);
+    // later texts are dropped.
+    void Close() { CloseTraceLog(); }
+
     // Appends the text and flushes; nothing when the file is not open.
     void WriteTraceLine(const CString& text);
     bool IsOpen() const;

@@ -1,19 +1,15 @@
 // Program entry. The main frame is not built yet: the program runs the
-// start-up steps that exist - command log, trace log, project and data
-// managers on the workspace, command tables - replays the script given with
-// "play", saves the document and exits.
+// start-up list (command log, trace log, exporters, project and data
+// managers on the workspace, command tables), replays the script given with
+// "play", and runs the shutdown list, which saves the document.
 #include <windows.h>
 #include <shlobj.h>
 #include <afx.h>
 
+#include "AppLifetime.h"
 #include "CmdLineParser.h"
 #include "CmdMgr.h"
-#include "CmdSeams.h"
-#include "ModelGlobals.h"
-#include "ProjectMgr.h"
 #include "RegOptions.h"
-#include "SportDataMgr.h"
-#include "TraceLog.h"
 #include "icSys/sys.h"
 
 namespace {
@@ -35,58 +31,40 @@ CString DefaultWorkspace()
     return docs.IsEmpty() ? docs : docs + L"Zentrova_Workspace";
 }
 
-// The "log", "dump" and "play" switches; both files are created afresh.
-CString ProcessRegressCmdArgs()
+// The "log", "dump" and "play" switches (both files are created afresh),
+// the install folder and the workspace.
+AppStartArgs_S ReadStartArgs(CString& play)
 {
+    AppStartArgs_S args;
     CString docs = DocumentsFolder();
-    CString log = docs + L"cmdLog.cmd";
-    CString dump = docs + L"dump.log";
-    CString play;
+    args.commandLog = docs + L"cmdLog.cmd";
+    args.dumpFile = docs + L"dump.log";
     CCmdLineParser parser(GetCommandLineW(), FALSE);
     if (parser.HasKey(L"log"))
-        parser.GetVal(L"log", log);
+        parser.GetVal(L"log", args.commandLog);
     if (parser.HasKey(L"dump"))
-        parser.GetVal(L"dump", dump);
+        parser.GetVal(L"dump", args.dumpFile);
     if (parser.HasKey(L"play"))
         parser.GetVal(L"play", play);
-    CCmdMgr::GetInstance()->SetLogFiles(log, dump, 0, 0);
-    return play;
-}
-
-int ExitRoutine()
-{
-    return CSportDataMgr::GetInstance()->SaveAll() ? 0 : 2;
+    args.installDir = utGetModuleFolder();
+    args.workspace = GetWorkspaceLocationSetting();
+    if (args.workspace.IsEmpty())
+        args.workspace = DefaultWorkspace();
+    return args;
 }
 
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    const CString play = ProcessRegressCmdArgs();
-    g_TraceLogHook = &WriteTraceText;
-    WriteTraceText(L">>Start\r\n");
-
-    g_DispTimeZone.nBias = GetDisplayTimeZoneBias();
-
-    CString install(utGetModuleFolder());
-    CProjectMgr::g_PrjMgr()->SetInstallDir(install);
-
-    CString workspace = GetWorkspaceLocationSetting();
-    if (workspace.IsEmpty())
-        workspace = DefaultWorkspace();
-    WriteTraceText(L">>SetWorkspace\r\n");
-    int rc = CSportDataMgr::GetInstance()->SetWorkspace(workspace);
-    if (rc == CSportDataMgr::DM_WORKSPACE_IN_USE)
-        return 1;
-
-    WriteTraceText(L">>RegisterCmdTable\r\n");
-    RegisterCmdTable();
-    SetAppExitRoutine(&ExitRoutine);
-    if (!play.IsEmpty())
+    CString play;
+    const AppStartArgs_S args = ReadStartArgs(play);
+    AppSteps_S steps;
+    int rc = AppStartUp(args, steps);
+    if (rc == 0 && !play.IsEmpty())
         CCmdMgr::GetInstance()->PlayScript(play);
-
-    WriteTraceText(L">>SaveAll\r\n");
-    bool saved = CSportDataMgr::GetInstance()->SaveAll();
-    WriteTraceText(L">>Exit\r\n");
+    bool saved = AppShutDown(steps);
+    if (rc != 0)
+        return rc;
     return saved ? 0 : 2;
 }

@@ -12,16 +12,6 @@ IGPSDialogSeam* g_dialogs = nullptr;
 int DefaultMessageBox(const wchar_t* text, UINT flags) { return MessageBoxW(nullptr, text, L"", flags); }
 GPSMessageBoxFn g_messageBox = DefaultMessageBox;
 
-std::string Escape(const std::string& s)
-{
-  std::string out;
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 // The command names are ASCII; the arguments are JSON text.
 void LogCommand(const wchar_t* name, const std::string& args = "{}")
 {
@@ -70,24 +60,6 @@ const wchar_t* StatusText(int status)
 
 }  // namespace
 
-const char* CCmdResult::Get(const char* key) const
-{
-  for (const auto& kv : value)
-    if (kv.first == key) return kv.second.c_str();
-  return nullptr;
-}
-
-std::string CCmdResult::ToJson() const
-{
-  if (value.empty()) return std::string();
-  std::string s = "{";
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (i) s += ", ";
-    s += "\"" + Escape(value[i].first) + "\": \"" + Escape(value[i].second) + "\"";
-  }
-  return s + "}";
-}
-
 CGPSCmdObj& CGPSCmdObj::g_GetCmdObj()
 {
   static CGPSCmdObj instance;
@@ -131,7 +103,7 @@ bool CGPSCmdObj::PasswordAccepted(CCmdResult& r)
   if (ctrl.GetPasswordState(has) == 0 && has) {
     CGPSCtrl copy = ctrl;
     if (!g_dialogs || !g_dialogs->CheckPassword(copy)) {
-      r.Set(2, false);
+      r.SetReturn(2, false);
       return false;
     }
   }
@@ -147,7 +119,7 @@ CCmdResult* CGPSCmdObj::ReadDeviceLog(void* lines, utString_C& fileName,
   if (!PasswordAccepted(r)) return &r;
   LogCommand(L"gpsReadDeviceLog");
   if (!g_shell || !g_shell->HasCurrentUser()) {
-    r.Set(2, false);
+    r.SetReturn(2, false);
     StoreResult(r);
     return &r;
   }
@@ -158,7 +130,7 @@ CCmdResult* CGPSCmdObj::ReadDeviceLog(void* lines, utString_C& fileName,
                                 g_shell->GetOption(L"GPSComPort", 1), fn, data,
                                 g_shell->GetOption(L"SeparateTrackMinute", 0), deviceError);
   SetCursor(old);
-  r.Set(1, result == 0);
+  r.SetReturn(1, result == 0);
   if (result == 26) ShowDeviceError(deviceError);
   StoreResult(r);
   return &r;
@@ -181,14 +153,14 @@ CCmdResult* CGPSCmdObj::ClearDeviceLog()
     SetCursor(old);
     if (rc) {
       ShowDeviceError(rc);
-      r.Set(2, false);
+      r.SetReturn(2, false);
     } else {
       if (g_dialogs) g_dialogs->ShowInfo(L"Device storage is empty now!");
       // A successful erase is a success.
-      r.Set(1, true);
+      r.SetReturn(1, true);
     }
   } else {
-    r.Set(2, false);
+    r.SetReturn(2, false);
   }
   StoreResult(r);
   return &r;
@@ -273,7 +245,7 @@ CCmdResult* CGPSCmdObj::ConfigDevice(const GPSConfigSettings_S& s, GPSDeviceInfo
     if (s.rows) g_shell->SaveLogOptionRows(s.rows);
   }
   if (!s.applyToDevice) {
-    r.Set(1, true);
+    r.SetReturn(1, true);
     return &r;
   }
   INT_PTR window = g_dialogs ? g_dialogs->OpenProgress(119, 91, true) : 0;
@@ -289,7 +261,7 @@ CCmdResult* CGPSCmdObj::ConfigDevice(const GPSConfigSettings_S& s, GPSDeviceInfo
   }
   if (g_dialogs) g_dialogs->CloseProgress(window);
   // A failed write is reported as such.
-  r.Set(rc ? 2 : 1, rc == 0);
+  r.SetReturn(rc ? 2 : 1, rc == 0);
   return &r;
 }
 
@@ -298,7 +270,7 @@ CCmdResult* CGPSCmdObj::Reconnect()
   static CCmdResult r;
   r.Reset();
   LogCommand(L"gpsReconnect");
-  r.Set(1, true);
+  r.SetReturn(1, true);
   StoreResult(r);
   return &r;
 }
@@ -324,10 +296,10 @@ CCmdResult* CGPSCmdObj::ResetDevice(unsigned char autoScan, int comPort, unsigne
     if (g_dialogs) g_dialogs->HideProgress(window);
     ok = 0;
     ShowDeviceError(rc);
-    r.Set(2, false);
+    r.SetReturn(2, false);
   } else {
     ok = 1;
-    r.Set(1, true);
+    r.SetReturn(1, true);
   }
   StoreResult(r);
   if (g_dialogs) g_dialogs->CloseProgress(window);

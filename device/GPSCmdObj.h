@@ -8,21 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "CmdResult.h"
 #include "GPSTypes.h"
 #include "GPSCtrl.h"
-
-// Result record of a command: code (0 not run, 1 done, 2 refused or failed)
-// and its value, a JSON object of text members.
-struct CCmdResult
-{
-  int code = 0;
-  std::vector<std::pair<std::string, std::string>> value;
-
-  void Reset() { code = 0; value.clear(); }
-  void Set(int c, bool ok) { code = c; value.assign(1, {"return", ok ? "true" : "false"}); }
-  const char* Get(const char* key) const;
-  std::string ToJson() const;
-};
 
 // One row of the log options per activity (time, distance, speed criteria).
 struct GPSLogOptionRow_S

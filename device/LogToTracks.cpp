@@ -12,26 +12,22 @@
 #include "kivObj.h"
 #include "kivGeo.h"
 #include "kivProject.h"
-#include "LineOps.h"
-#include "PoiOps.h"
-#include "StyleOps.h"
-#include "SportTypes.h"
 
 kivLine_C* AddLogTrack(kivProject_C* project, kivType_C* lineType, const wchar_t* name,
                        const utTime_C& time, int& lineCount)
 {
   if (!project || !lineType || !name) return nullptr;
-  kivLine_C* line = CreateLine(project, name, lineType, nullptr, nullptr);
+  kivLine_C* line = kivLine_C::CreateLine(project, name, lineType, nullptr, nullptr);
   if (!line) return nullptr;
-  if (kivVStyle_C* style = CreateObjStyle(project, line)) {
+  if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, line)) {
     uint8_t c[4] = {0, 0, 0, 255};
     kivGetDefaultColor(lineCount, c);
     style->SetWidth(5, false);
     style->SetPattern(0, false);
-    SetStyleFColor(style, c[0], c[1], c[2], c[3]);
+    style->SetFColor(c[0], c[1], c[2], c[3]);
     style->Update();
   }
-  SetLineTime(line, time.fHigh, time.fLow);
+  line->SetTime(time.fHigh, time.fLow);
   ++lineCount;
   return line;
 }
@@ -41,8 +37,8 @@ kivWayPoint_C* AddLogTrackPoint(kivProject_C* project, kivLine_C* line, const ki
                                 double s4, int order, int gX, int gY, int gZ)
 {
   if (!project || !line) return nullptr;
-  kivWayPoint_C* wp = InsertWPWithLog(project, line, kivPoint_C(-1, -1), point, nullptr, nullptr,
-                                      time.fHigh, time.fLow, speed);
+  kivWayPoint_C* wp = kivWayPoint_C::InsertWPWithLog(
+      project, line, kivPoint_C(-1, -1), point, nullptr, nullptr, time.fHigh, time.fLow, speed);
   if (!wp) return nullptr;
   if (s1 != 0 || s2 != 0 || s3 != 0 || s4 != 0 || order != 0) {
     wp->SetTemperature(s1, false);
@@ -69,27 +65,29 @@ kivPOI_C* AddLogPOI(kivProject_C* project, const wchar_t* name, kivWayPoint_C* w
   if (!project || !name) return nullptr;
   // The type comes from the project that receives the place, not from
   // whatever project happens to be open.
-  kivType_C* type = GetPlaceMarkTypeOf(project);
+  kivType_C* type = project->GetPlaceMarkType();
   if (!type) return nullptr;
-  kivPOI_C* poi = CreatePOI(project, name, type, kivPoint_C(-1, -1), point, nullptr, false);
+  kivPOI_C* poi =
+      kivPOI_C::CreatePOI(project, name, type, kivPoint_C(-1, -1), point, nullptr, false);
   if (!poi) return nullptr;
-  if (kivVStyle_C* style = CreateObjStyle(project, poi)) {
+  if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, poi)) {
     style->SetIconName(L"push_to_log.png");
     style->Update();
   }
-  if (time) SetPOITime(poi, time->fHigh, time->fLow);
-  if (waypoint) CreateVP(project, nullptr, nullptr, waypoint->GetLine(), poi, waypoint);
+  if (time) poi->SetTime(time->fHigh, time->fLow);
+  if (waypoint)
+    kivVP_C::CreateVP(project, L"", nullptr, waypoint->GetLine(), poi, waypoint, nullptr);
   return poi;
 }
 
 void RemoveLogLines(utList_C<kivLine_C>& lines)
 {
-  while (kivLine_C* line = lines.RemoveHead()) DeleteLine(line, true);
+  while (kivLine_C* line = lines.RemoveHead()) line->DeleteLine(true);
 }
 
 void RemoveLogPOIs(utList_C<kivPOI_C>& pois)
 {
-  while (kivPOI_C* poi = pois.RemoveHead()) StoreDeletePOI(poi);
+  while (kivPOI_C* poi = pois.RemoveHead()) poi->DeletePOI();
 }
 
 int CGPSCtrl::LogToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPointArray& points,
@@ -134,7 +132,7 @@ int CGPSCtrl::LogToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPoi
           start = kivGeoDistance(prevLon, prevLat, float(p.lon), float(p.lat)) >= 1.0;
       }
       if (start) {
-        if (line) ComputeWPLevels(line, 0);
+        if (line) kivLine_C::ComputeWPLevels(line, 0);
         int y = 0, mo = 0, dd = 0, h = -1, mi = -1, s = 0;
         if (!DevUnixToLocalFields(p.utcTime, y, mo, dd, h, mi, s)) {
           y = mo = dd = 0;
@@ -186,6 +184,6 @@ int CGPSCtrl::LogToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPoi
     RemoveLogLines(lines);
     return result;
   }
-  if (line) ComputeWPLevels(line, 0);
+  if (line) kivLine_C::ComputeWPLevels(line, 0);
   return 0;
 }

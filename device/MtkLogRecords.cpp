@@ -13,7 +13,6 @@
 #include "kivGeo.h"
 #include "kivObj.h"
 #include "kivProject.h"
-#include "LineOps.h"
 
 namespace {
 
@@ -394,7 +393,7 @@ bool CMtkLogRecordArray::ToTracks(kivProject_C* project, kivType_C* lineType, ut
   kivLine_C* line = nullptr;
   bool ok = WalkSegments(
       [&](int, const MtkLogRecord_S& first) {
-        if (line) ComputeWPLevels(line, 0);
+        if (line) kivLine_C::ComputeWPLevels(line, 0);
         int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
         DevUnixToUtcFields(int64_t(first.time), y, mo, d, h, mi, s);
         wchar_t name[64];
@@ -418,7 +417,7 @@ bool CMtkLogRecordArray::ToTracks(kivProject_C* project, kivType_C* lineType, ut
     RemoveLogLines(lines);
     return false;
   }
-  if (line) ComputeWPLevels(line, 0);
+  if (line) kivLine_C::ComputeWPLevels(line, 0);
   return line != nullptr;
 }
 
@@ -438,7 +437,7 @@ bool CMtkLogRecordArray::ToTracksByGap(kivProject_C* project, kivType_C* lineTyp
     utTime_C t;
     t.SetUnixTime(int64_t(r.time), r.millisecond);
     if (!line || ms < prevMs || (minutes > 0 && ms - prevMs > int64_t(minutes) * 60000)) {
-      if (line) ComputeWPLevels(line, 0);
+      if (line) kivLine_C::ComputeWPLevels(line, 0);
       int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
       DevUnixToLocalFields(int64_t(r.time), y, mo, d, h, mi, s);
       wchar_t name[64];
@@ -461,7 +460,7 @@ bool CMtkLogRecordArray::ToTracksByGap(kivProject_C* project, kivType_C* lineTyp
     prevMs = ms;
     used = true;
   }
-  if (line) ComputeWPLevels(line, 0);
+  if (line) kivLine_C::ComputeWPLevels(line, 0);
   return used;
 }
 

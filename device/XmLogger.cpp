@@ -13,7 +13,6 @@
 #include "kivGeo.h"
 #include "kivObj.h"
 #include "kivProject.h"
-#include "LineOps.h"
 
 namespace {
 
@@ -563,7 +562,7 @@ int CXmLoggerDriver::ParseLog(kivProject_C* project, kivType_C* lineType, CFile&
       }
     }
     if (start) {
-      if (line) ComputeWPLevels(line, 0);
+      if (line) kivLine_C::ComputeWPLevels(line, 0);
       wchar_t name[64];
       swprintf(name, 64, L"Track%d/%02d/%02d_%02d:%02d", r.year, r.month, r.day, r.hour, r.minute);
       line = AddLogTrack(project, lineType, name, t, lineCount);
@@ -587,7 +586,7 @@ int CXmLoggerDriver::ParseLog(kivProject_C* project, kivType_C* lineType, CFile&
     return result;
   }
   if (!any) return GPS_NO_DATA;
-  if (line) ComputeWPLevels(line, 0);
+  if (line) kivLine_C::ComputeWPLevels(line, 0);
   return 0;
 }
 

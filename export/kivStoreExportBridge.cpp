@@ -1,21 +1,13 @@
-// The store's export forwarders (kivExport.h) over the drivers, and the
-// store's POI JSON writer.
+// The drivers behind the store's export forwarders (kivExport.h), and the
+// store's POI JSON writer; kivInstallExportDrivers hands both to the store.
+#include "kivStoreExportBridge.h"
+
 #include "kivExportOptions.h"
 #include "kivProjExportHtml.h"
 #include "kivProject.h"
 #include "kivWebMapPage.h"
 
-// Named by the exporters' link options so that this object, and with it the
-// writer's registrar, is in every program that links the exporters.
-extern "C" void kivExportBridgeLinked() {}
-
 namespace {
-
-// The store's POI list writes its records with the map page's writer; no
-// start-up code has to install it.
-struct POIJsonWriterRegistrar_S {
-    POIJsonWriterRegistrar_S() { kivSetPOIJsonWriter(&WritePOIRecordJS); }
-} s_poiJsonWriterRegistrar;
 
 // The caller's lines, or every line of the project in the given list.
 utList_C<kivLine_C>* LinesOf(kivProject_C* project, const kivExportOptions_S* o,
@@ -32,10 +24,8 @@ const kivExportOptions_S& Or(const kivExportOptions_S* o) {
 
 bool Open(kivProject_C* project) { return project && project->IsOpen(); }
 
-}  // namespace
-
-bool ExportProjectCSV(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options,
-                      int layout) {
+bool DriveCSV(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options,
+              int layout) {
     if (!Open(project)) return false;
     utList_C<kivLine_C> all;
     utList_C<kivLine_C>* lines = LinesOf(project, options, all);
@@ -43,7 +33,7 @@ bool ExportProjectCSV(kivProject_C* project, const wchar_t* path, const kivExpor
                        : ExportProjectCSV(project, path, *lines, Or(options).timeMinutes);
 }
 
-bool ExportProjectGPX(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options) {
+bool DriveGPX(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options) {
     if (!Open(project)) return false;
     utList_C<kivLine_C> all;
     const kivExportOptions_S& o = Or(options);
@@ -51,23 +41,23 @@ bool ExportProjectGPX(kivProject_C* project, const wchar_t* path, const kivExpor
                             o.extDef, o.headerKind, o.route, o.onlyShown, o.timeMinutes);
 }
 
-bool ExportProjectKML(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options) {
+bool DriveKML(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options) {
     if (!Open(project)) return false;
     const kivExportOptions_S& o = Or(options);
     return ExportProjectKML(project, path, o.photoFolder, o.iconFolder);
 }
 
-bool ExportProjectKMLWayPoints(kivProject_C* project, const wchar_t* path, const wchar_t*,
-                               const kivExportOptions_S* options, uint8_t waypoints,
-                               uint8_t onlyShown, uint8_t trackPoints) {
+bool DriveKMLWayPoints(kivProject_C* project, const wchar_t* path, const wchar_t*,
+                       const kivExportOptions_S* options, uint8_t waypoints,
+                       uint8_t onlyShown, uint8_t trackPoints) {
     if (!Open(project)) return false;
     utList_C<kivLine_C> all;
     return ExportProjectKMLWayPoints(project, path, *LinesOf(project, options, all), waypoints != 0,
                                      onlyShown != 0, trackPoints != 0, Or(options).progress);
 }
 
-bool ExportProjectMapData(kivProject_C* project, const wchar_t* path,
-                          const kivExportOptions_S* options) {
+bool DriveMapData(kivProject_C* project, const wchar_t* path,
+                  const kivExportOptions_S* options) {
     if (!Open(project)) return false;
     utList_C<kivLine_C> all;
     utList_C<kivPOI_C> allPois;
@@ -81,20 +71,41 @@ bool ExportProjectMapData(kivProject_C* project, const wchar_t* path,
                                 o.photoFolder);
 }
 
-bool ExportProjectNMEA(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options) {
+bool DriveNMEA(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options) {
     if (!Open(project)) return false;
     utList_C<kivLine_C> all;
     return ExportProjectNMEA(project, path, *LinesOf(project, options, all));
 }
 
-bool ExportProjectPCX5(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options) {
+bool DrivePCX5(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options) {
     if (!Open(project)) return false;
     utList_C<kivLine_C> all;
     return ExportProjectPCX5(project, path, *LinesOf(project, options, all));
 }
 
-bool ExportProjectPLT(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options) {
+bool DrivePLT(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options) {
     if (!Open(project)) return false;
     utList_C<kivLine_C> all;
     return ExportProjectPLT(project, path, *LinesOf(project, options, all));
+}
+
+}  // namespace
+
+void kivInstallExportDrivers() {
+    kivExportDrivers_S drivers;
+    drivers.csv = &DriveCSV;
+    drivers.gpx = &DriveGPX;
+    drivers.kml = &DriveKML;
+    drivers.kmlWayPoints = &DriveKMLWayPoints;
+    drivers.mapData = &DriveMapData;
+    drivers.nmea = &DriveNMEA;
+    drivers.pcx5 = &DrivePCX5;
+    drivers.plt = &DrivePLT;
+    kivSetExportDrivers(&drivers);
+    kivSetPOIJsonWriter(&WritePOIRecordJS);
+}
+
+void kivRemoveExportDrivers() {
+    kivSetExportDrivers(nullptr);
+    kivSetPOIJsonWriter(nullptr);
 }

@@ -11,21 +11,6 @@
 #include "kivStringPool.h"
 #include "utList.h"
 
-// ---- results
-
-void CCmdResult::Reset()
-{
-    m_nCode = eNothing;
-    m_Value.ClearContent();
-}
-
-void CCmdResult::SetReturn(int code, bool ok)
-{
-    m_nCode = code;
-    m_Value.SetObject();
-    m_Value.AddMember(L"return", new JSONValue_C(ok ? L"true" : L"false"));
-}
-
 // ---- text files
 
 bool CCmdTextFile::OpenWrite(const wchar_t* path)
@@ -179,6 +164,14 @@ CCmdMgr::~CCmdMgr()
     delete m_pTable;
     delete m_pNames;
     delete m_pEntries;
+}
+
+void CCmdMgr::Shutdown()
+{
+    m_Log.Close();
+    m_Dump.Close();
+    delete m_pSys;
+    m_pSys = nullptr;
 }
 
 void CCmdMgr::SetLogFiles(const wchar_t* logPath, const wchar_t* dumpPath, int, int)

@@ -7,32 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "CmdResult.h"
 #include "JSONValue.h"
 
 class icSys_C;
 class kivHashTable_C;
 class kivStringPool_C;
 class utFixedAlloc_C;
-
-// A command's result: code 0 nothing done, 1 done, 2 failed; the value is
-// {"return": "true"/"false"} once a body has run.
-class CCmdResult
-{
-public:
-    enum { eNothing = 0, eDone = 1, eFailed = 2 };
-    CCmdResult() : m_nCode(eNothing) {}
-    CCmdResult(const CCmdResult&) = delete;
-    CCmdResult& operator=(const CCmdResult&) = delete;
-
-    // Code 0, value emptied (its kind stays).
-    void Reset();
-    // The code with {"return": "true"} for success, {"return": "false"}
-    // otherwise.
-    void SetReturn(int code, bool ok);
-
-    int32_t m_nCode;
-    JSONValue_C m_Value;
-};
 
 // The script side of a command: the argument object in, the address of the
 // command's own result out.
@@ -121,6 +102,10 @@ public:
     static bool ReadScriptLine(CCmdTextFile& stream, wchar_t*& name, wchar_t*& args);
 
     bool IsLogOpen() const { return m_Log.IsOpen(); }
+
+    // The program's shutdown: closes the command log and the dump file and
+    // drops the system object; commands may be registered and run again.
+    void Shutdown();
     icSys_C* GetSystem() const { return m_pSys; }
 
 private:

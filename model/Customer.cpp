@@ -1,6 +1,5 @@
 #include "Customer.h"
 
-#include "PoiOps.h"
 #include "ProjectMgr.h"
 #include "SportTypes.h"
 #include "kivGeo.h"
@@ -14,8 +13,8 @@ CCustomer::CCustomer(LPCWSTR name, const kivGeoPoint_C& position) : m_pPOI(nullp
     kivType_C* type = mgr->CreateType(9, L"TypeCustomer");
     if (!type)
         return;
-    m_pPOI = CreatePOI(mgr->m_pProject, name, type, kivPoint_C(-1, -1),
-                       kivGeoPoint_C(position.x, position.y, -5000.0), nullptr, false);
+    m_pPOI = kivPOI_C::CreatePOI(mgr->m_pProject, name, type, kivPoint_C(-1, -1),
+                                 kivGeoPoint_C(position.x, position.y, -5000.0), nullptr, false);
 }
 
 CCustomer::CCustomer(kivPOI_C* poi) : m_pPOI(poi)

@@ -6,7 +6,6 @@
 #include "GPSCmdObj.h"
 #include "GPSCtrl.h"
 #include "GPSLogPoint.h"
-#include "LineOps.h"
 #include "ModelGlobals.h"
 #include "ProjectDb.h"
 #include "ProjectMgr.h"
@@ -165,8 +164,7 @@ void CSportUser::KeepLines(utList_C<kivLine_C>& downloaded, utList_C<kivLine_C>&
         line->GetEndTime(eh, el);
         if (HasTrack(((uint64_t)sh << 32) | sl, ((uint64_t)eh << 32) | el))
             continue;
-        if (!(GetLineLength(line) > 1.0))
-            continue;
+        if (!(line->GetLength() > 1.0)) continue;
         lines.AddTail(line);
     }
 }
@@ -256,7 +254,7 @@ int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& t
                              0, 0, p.sensor[0], 0, 0, p.gX, p.gY, p.gZ);
         }
         if (line) {
-            ComputeWPLevels(line, 0);
+            kivLine_C::ComputeWPLevels(line, 0);
             lines.AddTail(line);
             FinishTrackFile(tf);
             trackFiles.AddTail(tf.name);

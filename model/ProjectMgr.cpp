@@ -383,10 +383,10 @@ ProjectDb_C* CProjectMgr::CreateNewProject(LPCWSTR name, int& error)
     }
     ModelTrace(L"###kivType_C::Create POI Type");
     if (!hasPOIType)
-        StoreCreateType(m_pProject, L"Place Mark", L"Place Mark", nullptr, 9, true);
+        kivType_C::CreateType(m_pProject, L"Place Mark", L"Place Mark", nullptr, nullptr, 9, true);
     ModelTrace(L"###kivType_C::Create Line Type");
     if (!hasLineType)
-        StoreCreateType(m_pProject, L"Route", L"DefaultRouteIcon", nullptr, 11, true);
+        kivType_C::CreateType(m_pProject, L"Route", L"DefaultRouteIcon", nullptr, nullptr, 11, true);
     ModelTrace(L"###return");
     return m_pProjectDb;
 }

@@ -6,7 +6,6 @@
 
 #include "Customer.h"
 #include "ModelGlobals.h"
-#include "PoiOps.h"
 #include "ProgressSeam.h"
 #include "ProjectDb.h"
 #include "ProjectMgr.h"
@@ -80,8 +79,12 @@ CSportDataMgr::~CSportDataMgr()
 
 void CSportDataMgr::ReleaseLock()
 {
-    if (m_hLockFile != INVALID_HANDLE_VALUE)
+    if (m_hLockFile != INVALID_HANDLE_VALUE) {
         ::CloseHandle(m_hLockFile);
+        // The lock is the open file, and the file goes with it. A copy that
+        // took the lock in between keeps it: it holds the file unshared.
+        ::DeleteFileW(m_strLockFile);
+    }
     m_hLockFile = INVALID_HANDLE_VALUE;
     m_bLockHeld = false;
 }
@@ -94,8 +97,10 @@ bool CSportDataMgr::CheckSingleProgram()
     HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     m_bLockHeld = h != INVALID_HANDLE_VALUE;
-    if (m_bLockHeld)
+    if (m_bLockHeld) {
         m_hLockFile = h;
+        m_strLockFile = path;
+    }
     return m_bLockHeld;
 }
 
@@ -204,8 +209,8 @@ void CSportDataMgr::UpdateUserData()
         }
     }
     if (!rates && ratesType) {
-        kivPOI_C* poi = CreatePOI(project, L"Reimbursement", ratesType, kivPoint_C(-1, -1),
-                                  kivGeoPoint_C(), nullptr, false);
+        kivPOI_C* poi = kivPOI_C::CreatePOI(project, L"Reimbursement", ratesType,
+                                            kivPoint_C(-1, -1), kivGeoPoint_C(), nullptr, false);
         if (poi) {
             rates = new CSportReimbursement(poi);
             for (double& r : rates->m_dRates)
@@ -387,8 +392,8 @@ CSportUser* CSportDataMgr::AddNewUser(LPCWSTR name)
     kivType_C* type = CProjectMgr::g_PrjMgr()->CreateType(9, L"TypeUser");
     if (!type)
         return nullptr;
-    kivPOI_C* poi = CreatePOI(project, name, type, kivPoint_C(-1, -1), kivGeoPoint_C(), nullptr,
-                              false);
+    kivPOI_C* poi = kivPOI_C::CreatePOI(project, name, type, kivPoint_C(-1, -1), kivGeoPoint_C(),
+                                        nullptr, false);
     if (!poi)
         return nullptr;
     CSportUser* user = new CSportUser(poi);
@@ -419,8 +424,8 @@ int CSportDataMgr::RemoveCustomer(CCustomer* customer)
         return 0;
     if (utListNode_S* node = m_Customers.Find(customer))
         m_Customers.RemoveNode(node);
-    if (customer->GetPOI())
-        StoreDeletePOI(customer->GetPOI());
+    if (kivPOI_C* poi = customer->GetPOI())
+        poi->DeletePOI();
     return 0;
 }
 

@@ -79,6 +79,7 @@ public:
     CSportStatLabels m_Labels;
     bool m_bLockHeld;
     HANDLE m_hLockFile;
+    CString m_strLockFile;
     CSportReimbursement* m_pReimbursement;
     GeoCodeCallback_F m_pfnGeoCode;
     void* m_pGeoCodeUser;

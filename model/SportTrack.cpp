@@ -6,14 +6,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "LineOps.h"
 #include "ModelGlobals.h"
 #include "ProjectDb.h"
 #include "ProjectMgr.h"
 #include "SportDataMgr.h"
 #include "SportTypes.h"
 #include "SportUser.h"
-#include "StyleOps.h"
 #include "TrackPoints.h"
 #include "TripExpense.h"
 #include "kivDB.h"
@@ -278,9 +276,9 @@ CSportTrack::CSportTrack(kivLine_C* indexLine, CSportUser* owner)
             m_EndTime = U64ToFileTime(t);
     }
     if (m_pIndexLine) {
-        kivVStyle_C* style = GetObjStyle(m_pIndexLine);
+        kivVStyle_C* style = kivVStyle_C::GetObjStyle(nullptr, m_pIndexLine);
         if (!style)
-            style = CreateObjStyle(CProjectMgr::g_PrjMgr()->m_pProject, m_pIndexLine);
+            style = kivVStyle_C::CreateObjStyle(CProjectMgr::g_PrjMgr()->m_pProject, m_pIndexLine);
         m_pStyle = new CSportStyle(style);
     }
     m_eSportType = (CSportObj::eSportType)SportTypeFromName(GetField(L"SportType"));
@@ -453,12 +451,12 @@ void CSportTrack::GetTimeSpan(FILETIME& start, FILETIME& end, bool local) {
 void CSportTrack::SyncTrackLine() {
     if (!m_pTrackLine || !m_pIndexLine)
         return;
-    kivVStyle_C* trackStyle = GetObjStyle(m_pTrackLine);
-    kivVStyle_C* indexStyle = GetObjStyle(m_pIndexLine);
+    kivVStyle_C* trackStyle = kivVStyle_C::GetObjStyle(nullptr, m_pTrackLine);
+    kivVStyle_C* indexStyle = kivVStyle_C::GetObjStyle(nullptr, m_pIndexLine);
     if (trackStyle && indexStyle) {
         uint8_t b0, b1, b2, b3;
-        GetStyleFColor(indexStyle, b0, b1, b2, b3);
-        SetStyleFColor(trackStyle, b0, b1, b2, b3);
+        indexStyle->GetFColor(b0, b1, b2, b3);
+        trackStyle->SetFColor(b0, b1, b2, b3);
         if (trackStyle->fVSWidth != indexStyle->fVSWidth)
             trackStyle->SetWidth(indexStyle->fVSWidth, true);
     }
@@ -523,7 +521,7 @@ CSportStyle* CSportTrack::GetStyle() {
         return m_pStyle;
     if (!m_pIndexLine)
         return nullptr;
-    m_pStyle = new CSportStyle(GetObjStyle(m_pIndexLine));
+    m_pStyle = new CSportStyle(kivVStyle_C::GetObjStyle(nullptr, m_pIndexLine));
     return m_pStyle;
 }
 
@@ -532,7 +530,7 @@ int CSportTrack::GetWayPointObjects(utList_C<kivPOI_C>& list) {
     if (!line)
         return 0;
     std::vector<kivVP_C*> vps;
-    GetLineVPs(line, vps);
+    line->GetVPChain(vps);
     int n = 0;
     for (kivVP_C* vp : vps) {
         if (kivPOI_C* poi = vp->GetPOI()) {
@@ -559,7 +557,7 @@ void CSportTrack::DropFromDocument() {
     TrackRegistry& r = TrackRegistry::Get();
     if (m_pIndexLine) {
         r.byIndex.erase(m_pIndexLine);
-        DeleteLine(m_pIndexLine, true);
+        m_pIndexLine->DeleteLine(true);
         m_pIndexLine = nullptr;
     }
     ForgetTrackLine();
@@ -573,28 +571,30 @@ void CSportTrack::DropFromDocument() {
 
 CSportTrack* CreateSportTrack(CSportUser* user, kivLine_C* line, const wchar_t* fileName,
                               int purpose) {
-    if (!line || GetLineLength(line) < 1.0)
-        return nullptr;
+    if (!line || line->GetLength() < 1.0) return nullptr;
     kivProject_C* main = CProjectMgr::g_PrjMgr()->m_pProject;
     kivType_C* type = GetTrackType();
     if (!main || !type)
         return nullptr;
-    kivLine_C* index = CreateLine(main, line->fName ? line->fName : L"", type, nullptr, nullptr);
+    kivLine_C* index =
+        kivLine_C::CreateLine(main, line->fName ? line->fName : L"", type, nullptr, nullptr);
     if (!index)
         return nullptr;
-    if (kivVStyle_C* style = CreateObjStyle(main, index)) {
-        if (kivVStyle_C* lineStyle = GetObjStyle(line)) {
+    if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(main, index)) {
+        if (kivVStyle_C* lineStyle = kivVStyle_C::GetObjStyle(nullptr, line)) {
             uint8_t b0, b1, b2, b3;
-            GetStyleFColor(lineStyle, b0, b1, b2, b3);
-            SetStyleFColor(style, b0, b1, b2, b3);
+            lineStyle->GetFColor(b0, b1, b2, b3);
+            style->SetFColor(b0, b1, b2, b3);
             if (style->fVSWidth != lineStyle->fVSWidth)
                 style->SetWidth(lineStyle->fVSWidth, true);
         }
     }
     // The index line's geometry does not describe the trip.
-    AddWPAtHead(main, index, kivPoint_C(5, 5), kivGeoPoint_C(10.0, 10.0, -5000.0), nullptr);
-    AddWPAtHead(main, index, kivPoint_C(6, 6), kivGeoPoint_C(20.0, 20.0, -5000.0), nullptr);
-    ComputeWPLevels(index, 0);
+    kivWayPoint_C::AddWP(main, index, kivPoint_C(5, 5), kivGeoPoint_C(10.0, 10.0, -5000.0), nullptr,
+                         0, 0, 0, 0, 0, false);
+    kivWayPoint_C::AddWP(main, index, kivPoint_C(6, 6), kivGeoPoint_C(20.0, 20.0, -5000.0), nullptr,
+                         0, 0, 0, 0, 0, false);
+    kivLine_C::ComputeWPLevels(index, 0);
 
     CSportTrack* trip = new CSportTrack(index, user);
     trip->SetField(L"FieldTrackFile", fileName ? fileName : L"");

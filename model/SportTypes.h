@@ -32,20 +32,6 @@ kivType_C* GetRouteTypeOf(kivProject_C* project);
 inline int GetTypeKind(const kivType_C* type) { return type ? (type->GetUserFlag() & 0x7F) : 0; }
 
 // ---------------------------------------------------------------------------
-// Store operations on types and POIs used here (the store's own versions come
-// with its later geometry and object parts).
-
-// A new type (name and icon required): user flags as given, else the
-// parent's without the system bit; the system flag adds 0x80; order after
-// the parent's current children.
-kivType_C* StoreCreateType(kivProject_C* project, LPCWSTR name, LPCWSTR icon, kivType_C* parent,
-                           uint8_t userFlags, bool system);
-// The type's own value definitions in chain order; returns the count.
-int StoreGetOwnValDs(kivType_C* type, utList_C<kivValD_C>& list);
-// Deletes the POI with its values, tag and file links and view points.
-bool StoreDeletePOI(kivPOI_C* poi);
-
-// ---------------------------------------------------------------------------
 // Value rows of any record.
 
 // Text of the row from the record to the definition; empty when none.

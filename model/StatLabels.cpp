@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "GeoDistance.h"
 #include "ProjectMgr.h"
 #include "SportDataMgr.h"
 #include "SportTrack.h"
@@ -242,7 +241,7 @@ CString FindLocationName(double latitude, double longitude, double radius) {
         kivPOI_C* poi = utList_C<kivPOI_C>::GetNext(pos);
         if (!poi || poi->fTypeID != type->GetID())
             continue;
-        double d = GeoDistance(longitude, latitude, poi->fRealLong, poi->fRealLati);
+        double d = kivGeoDistance(longitude, latitude, poi->fRealLong, poi->fRealLati);
         if (d < best) {
             best = d;
             found = poi;
@@ -269,7 +268,7 @@ bool CSportDataMgr::SnapToLocation(double lat, double lon, double& outLat, doubl
     const struLatLon* nearest = nullptr;
     double best = kSnapRadius;
     for (const struLatLon& p : m_PendingPlaces) {
-        double d = GeoDistance(lon, lat, p.longitude, p.latitude);
+        double d = kivGeoDistance(lon, lat, p.longitude, p.latitude);
         if (d < best) {
             best = d;
             nearest = &p;

@@ -3,14 +3,11 @@
 #include <vector>
 
 #include "FileOp.h"
-#include "GeoDistance.h"
-#include "LineOps.h"
 #include "MergeProgress.h"
 #include "ProjectDb.h"
 #include "ProjectMgr.h"
 #include "SportTrack.h"
 #include "SportUser.h"
-#include "StyleOps.h"
 #include "TripExpense.h"
 #include "kivDB.h"
 #include "kivObj.h"
@@ -28,7 +25,7 @@ double TailLength(kivWayPoint_C* wp) {
         kivWayPoint_C* b = a->GetNext();
         if (!b)
             break;
-        length += GeoPointDistance(a->GetGeoPoint(), b->GetGeoPoint());
+        length += kivGeoPointDistance(a->GetGeoPoint(), b->GetGeoPoint());
         a = b;
     }
     return length;
@@ -39,7 +36,7 @@ void Rejoin(kivLine_C* line, kivLine_C* tail) {
     utList_C<kivLine_C> lines;
     lines.AddTail(line);
     lines.AddTail(tail);
-    MergeLines(lines);
+    kivLine_C::MergeLines(lines);
 }
 
 CString EditFolder(const CSportTrack* trip) {
@@ -58,8 +55,8 @@ CString MakeUniqueTrackName() {
 int ComparePointTime(kivWayPoint_C* a, kivWayPoint_C* b) {
     uint32_t ah = 0, al = 0, bh = 0, bl = 0;
     double s;
-    GetWPLog(a, ah, al, s);
-    GetWPLog(b, bh, bl, s);
+    a->GetGPSLog(ah, al, s);
+    b->GetGPSLog(bh, bl, s);
     if (ah != bh)
         return ah > bh ? 1 : -1;
     if (al != bl)
@@ -75,9 +72,8 @@ CSportTrack* CSportTrack::Split(kivWayPoint_C* wp) {
     if (TailLength(wp) < kMinTripLength)
         return nullptr;
     kivLine_C* tail = nullptr;
-    if (!SplitAtWP(wp, tail) || !tail)
-        return nullptr;
-    ComputeWPLevels(tail, 0);
+    if (!kivLine_C::SplitAtWP(wp, &tail) || !tail) return nullptr;
+    kivLine_C::ComputeWPLevels(tail, 0);
     tail->SetName(MakeUniqueTrackName());
     CSportTrack* part = CreateSportTrack(m_pOwner, tail, GetTrackFile(), m_eSportType);
     if (!part) {
@@ -119,7 +115,7 @@ CSportTrack* MergeTracks(const wchar_t* name, utList_C<CSportTrack>& trips, CPDl
             CString file = t->GetTrackFile();
             PinTrackFile(file, true);
             pinned.push_back(file);
-            GetLineWPs(line, wps);
+            line->GetWPList(wps, -1);
         }
     }
     auto unpin = [&]() {
@@ -138,25 +134,25 @@ CSportTrack* MergeTracks(const wchar_t* name, utList_C<CSportTrack>& trips, CPDl
         unpin();
         return nullptr;
     }
-    kivLine_C* merged =
-        CreateLine(project, MakeUniqueTrackName(), baseLine->GetTypeObj(), nullptr, nullptr);
+    kivLine_C* merged = kivLine_C::CreateLine(project, MakeUniqueTrackName(),
+                                              baseLine->GetTypeObj(), nullptr, nullptr);
     if (!merged) {
         unpin();
         return nullptr;
     }
-    kivVStyle_C* style = CreateObjStyle(project, merged);
+    kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, merged);
     if (!style) {
-        DeleteLine(merged, false);
+        merged->DeleteLine(false);
         unpin();
         return nullptr;
     }
-    if (kivVStyle_C* baseStyle = GetObjStyle(baseLine)) {
+    if (kivVStyle_C* baseStyle = kivVStyle_C::GetObjStyle(nullptr, baseLine)) {
         uint8_t b0, b1, b2, b3;
-        GetStyleFColor(baseStyle, b0, b1, b2, b3);
-        SetStyleFColor(style, b0, b1, b2, b3);
+        baseStyle->GetFColor(b0, b1, b2, b3);
+        style->SetFColor(b0, b1, b2, b3);
         style->SetWidth(baseStyle->fVSWidth, true);
     } else {
-        SetStyleFColor(style, 0, 255, 0, 0);
+        style->SetFColor(0, 255, 0, 0);
         style->SetWidth(5, true);
     }
     if (style->fVSPattern != 0)
@@ -164,8 +160,7 @@ CSportTrack* MergeTracks(const wchar_t* name, utList_C<CSportTrack>& trips, CPDl
 
     uint32_t h = 0, l = 0;
     double speed = 0;
-    if (!wps.empty() && GetWPLog(wps.front(), h, l, speed))
-        SetLineTime(merged, h, l);
+    if (!wps.empty() && wps.front()->GetGPSLog(h, l, speed)) merged->SetTime(h, l);
     const size_t n = wps.size();
     int reported = 5;
     kivWayPoint_C* prev = nullptr;
@@ -173,9 +168,9 @@ CSportTrack* MergeTracks(const wchar_t* name, utList_C<CSportTrack>& trips, CPDl
         kivWayPoint_C* src = wps[i];
         h = l = 0;
         speed = 0;
-        GetWPLog(src, h, l, speed);
-        kivWayPoint_C* wp = InsertWPWithLog(project, merged, src->GetPos(), src->GetGeoPoint(),
-                                            nullptr, prev, h, l, speed);
+        src->GetGPSLog(h, l, speed);
+        kivWayPoint_C* wp = kivWayPoint_C::InsertWPWithLog(
+            project, merged, src->GetPos(), src->GetGeoPoint(), nullptr, prev, h, l, speed);
         if (wp)
             prev = wp;
         int percent = 5 + (int)(90 * i / n);
@@ -184,14 +179,14 @@ CSportTrack* MergeTracks(const wchar_t* name, utList_C<CSportTrack>& trips, CPDl
             ReportMergeProgress(percent, progress);
         }
     }
-    ComputeWPLevels(merged, 0);
+    kivLine_C::ComputeWPLevels(merged, 0);
     unpin();
 
     // The sources are dropped only once the merged trip exists.
     CSportTrack* trip =
         CreateSportTrack(base->GetUser(), merged, base->GetTrackFile(), base->GetSportType());
     if (!trip) {
-        DeleteLine(merged, false);
+        merged->DeleteLine(false);
         return nullptr;
     }
     trip->SetName(tripName);

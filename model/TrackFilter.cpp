@@ -2,11 +2,7 @@
 
 #include <afx.h>
 
-#include "GeoDistance.h"
-#include "LineOps.h"
-#include "PoiOps.h"
 #include "SportTypes.h"
-#include "StyleOps.h"
 #include "TrackPoints.h"
 #include "kivDB.h"
 #include "kivObj.h"
@@ -35,8 +31,8 @@ private:
 };
 
 double Dist(const TrackPoint& a, const TrackPoint& b) {
-    return GeoDistance(a.waypoint->fLongitude, a.waypoint->fLatitude, b.waypoint->fLongitude,
-                       b.waypoint->fLatitude);
+    return kivGeoDistance(a.waypoint->fLongitude, a.waypoint->fLatitude, b.waypoint->fLongitude,
+                          b.waypoint->fLatitude);
 }
 
 // Counts the records that pass the test and, with act, deletes their
@@ -48,8 +44,7 @@ int DeleteMarked(Records& r, bool act, Test marked) {
         if (!marked(r[i]))
             continue;
         ++count;
-        if (act)
-            DeleteWP(r[i].waypoint);
+        if (act) r[i].waypoint->DeleteWP();
     }
     return count;
 }
@@ -68,17 +63,16 @@ kivPOI_C* CreateStopMark(kivLine_C* line, kivWayPoint_C* wp, LONGLONG duration) 
         name.Format(L"Stop for %dmins", minutes);
     else
         name.Format(L"Stop for %dhr%dmins", minutes / 60, minutes % 60);
-    kivPOI_C* poi = CreatePOI(project, name, type, kivPoint_C(-1, -1), wp->GetGeoPoint(), nullptr,
-                              false);
+    kivPOI_C* poi = kivPOI_C::CreatePOI(project, name, type, kivPoint_C(-1, -1), wp->GetGeoPoint(),
+                                        nullptr, false);
     if (!poi)
         return nullptr;
-    if (kivVStyle_C* style = CreateObjStyle(project, poi))
+    if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, poi))
         style->SetIconName(L"push_to_log.png");
     uint32_t h, l;
     double speed;
-    if (GetWPLog(wp, h, l, speed))
-        SetPOITime(poi, h, l);
-    CreateVP(project, name, nullptr, line, poi, wp);
+    if (wp->GetGPSLog(h, l, speed)) poi->SetTime(h, l);
+    kivVP_C::CreateVP(project, name, nullptr, line, poi, wp, nullptr);
     return poi;
 }
 }  // namespace
@@ -187,7 +181,8 @@ int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act) {
         int nearCount = 0, farCount = 0, detailed = 0, p = s + 1;
         double best = -1;
         for (int k = s + 1; k < last; ++k) {
-            double d = GeoDistance(r[k].waypoint->fLongitude, r[k].waypoint->fLatitude, lon, lat);
+            double d =
+                kivGeoDistance(r[k].waypoint->fLongitude, r[k].waypoint->fLatitude, lon, lat);
             (d < 0.1 ? nearCount : farCount)++;
             if (best < 0 || d < best) {
                 best = d;
@@ -234,7 +229,7 @@ int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act) {
             r[k].mark = 0;
         }
         const LONGLONG duration = r[lastK].elapsed - r[first].elapsed;
-        if (duration > kMarkedStop && act && !GetWPViewPoint(r[p].waypoint))
+        if (duration > kMarkedStop && act && !r[p].waypoint->GetVP())
             marks.AddTail(CreateStopMark(line, r[p].waypoint, duration));
         s = E;
     }
@@ -282,10 +277,10 @@ int RemoveNoSpeedPoints(kivLine_C* line) {
         }
         count = DeleteMarked(r, true, [](const TrackPoint& p) { return p.mark == 1; });
     }
-    ComputeWPLevels(line, 0);
+    kivLine_C::ComputeWPLevels(line, 0);
     utList_C<kivPOI_C> marks;
     if (RunPointFilters(line, marks, true) > 0)
         RunPointFilters(line, marks, true);
-    ComputeWPLevels(line, 0);
+    kivLine_C::ComputeWPLevels(line, 0);
     return count;
 }

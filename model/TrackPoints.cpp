@@ -3,8 +3,6 @@
 #include <vector>
 
 #include "Customer.h"
-#include "GeoDistance.h"
-#include "LineOps.h"
 #include "SportDataMgr.h"
 #include "SportDate.h"
 #include "SportObj.h"
@@ -24,7 +22,8 @@ uint64_t LogTime(uint32_t high, uint32_t low) { return ((uint64_t)high << 32) | 
 TrackPoint* BuildTrackPoints(kivLine_C* line, int& count) {
     count = 0;
     std::vector<kivWayPoint_C*> wps;
-    GetLineWPs(line, wps);
+    if (line)
+        line->GetWPList(wps, -1);
     int n = (int)wps.size();
     if (n == 0)
         return nullptr;
@@ -37,7 +36,7 @@ TrackPoint* BuildTrackPoints(kivLine_C* line, int& count) {
     for (kivWayPoint_C* wp : wps) {
         uint32_t h, l;
         double s;
-        if (GetWPLog(wp, h, l, s)) {
+        if (wp->GetGPSLog(h, l, s)) {
             time = LogTime(h, l);
             break;
         }
@@ -48,7 +47,7 @@ TrackPoint* BuildTrackPoints(kivLine_C* line, int& count) {
         kivWayPoint_C* wp = wps[i];
         uint32_t h, l;
         double s;
-        if (GetWPLog(wp, h, l, s)) {
+        if (wp->GetGPSLog(h, l, s)) {
             time = LogTime(h, l);
             speed = s;
         }
@@ -58,8 +57,9 @@ TrackPoint* BuildTrackPoints(kivLine_C* line, int& count) {
         p.elapsed = i == 0 ? 0 : (LONGLONG)(time - time0);
         p.speed = speed;
         p.altitude = wp->fAltitude < 0 ? 0 : wp->fAltitude;
-        p.distance =
-            i == 0 ? 0 : pts[i - 1].distance + GeoPointDistance(wps[i - 1]->GetGeoPoint(), wp->GetGeoPoint());
+        p.distance = i == 0 ? 0
+                            : pts[i - 1].distance +
+                                  kivGeoPointDistance(wps[i - 1]->GetGeoPoint(), wp->GetGeoPoint());
     }
 
     // Smoothing segments end where the line is more than 0.2 km (straight)
@@ -67,7 +67,7 @@ TrackPoint* BuildTrackPoints(kivLine_C* line, int& count) {
     int a = 0;
     for (int i = 1; i < n; ++i) {
         pts[i].anchor = 0;
-        double d = GeoPointDistance(wps[a]->GetGeoPoint(), wps[i]->GetGeoPoint());
+        double d = kivGeoPointDistance(wps[a]->GetGeoPoint(), wps[i]->GetGeoPoint());
         if (d <= kAnchorSpacing && i != n - 1)
             continue;
         double sum = 0;
@@ -173,8 +173,8 @@ void CSportTrack::GetPointInfo(TrackPointInfo& info, int index) {
     info.distance = p.distance;
     uint32_t h = 0, l = 0, h0 = 0, l0 = 0;
     double speed = 0, s0 = 0;
-    GetWPLog(wp, h, l, speed);
-    GetWPLog(pts[0].waypoint, h0, l0, s0);
+    wp->GetGPSLog(h, l, speed);
+    pts[0].waypoint->GetGPSLog(h0, l0, s0);
     info.time.dwHighDateTime = h;
     info.time.dwLowDateTime = l;
     info.speed = speed;
@@ -196,8 +196,10 @@ utList_C<CCustomerVisit>& CSportTrack::FindCustomerVisits() {
     if (!line)
         return m_Visits;
     kivGeoRect_C box;
-    if (!GetLineBox(line, box))
-        return m_Visits;
+    // A line along a meridian or a parallel has a box without area; it is
+    // still the line's box.
+    line->GetGeoRect(box);
+    if (!box.GetMin().IsValid() || !box.GetMax().IsValid()) return m_Visits;
     int n = 0;
     TrackPoint* pts = BuildTrackPoints(line, n);
     utList_C<CCustomer> customers;
@@ -206,7 +208,7 @@ utList_C<CCustomerVisit>& CSportTrack::FindCustomerVisits() {
     auto timeOf = [&](int i) {
         uint32_t h = 0, l = 0;
         double s;
-        GetWPLog(pts[i].waypoint, h, l, s);
+        pts[i].waypoint->GetGPSLog(h, l, s);
         FILETIME t;
         t.dwHighDateTime = h;
         t.dwLowDateTime = l;
@@ -225,7 +227,7 @@ utList_C<CCustomerVisit>& CSportTrack::FindCustomerVisits() {
         int run = -1;
         for (int i = 0; i < n; ++i) {
             kivWayPoint_C* wp = pts[i].waypoint;
-            double d = GeoDistance(lon, lat, wp->fLongitude, wp->fLatitude);
+            double d = kivGeoDistance(lon, lat, wp->fLongitude, wp->fLatitude);
             int closeAt = -1;
             if (d < kVisitRadius) {
                 if (run < 0)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "LineOps.h"
 #include "SportObj.h"
 #include "SportTrack.h"
 #include "TrackPoints.h"
@@ -32,15 +31,15 @@ void CSportTrack::CalcStatistics() {
     const TrackPoint* pts = m_pPoints;
     const int n = m_nPointCount;
 
-    const double total = GetLineLength(line);
+    const double total = line->GetLength();
     SetDoubleField(total, TrackStat::kTotalDistance);
 
     uint32_t sh = 0, sl = 0, eh = 0, el = 0;
-    if (!GetLineTime(line, sh, sl)) {
+    if (!line->GetTime(sh, sl)) {
         double speed;
-        GetWPLog(line->GetFirstWP(), sh, sl, speed);
+        if (kivWayPoint_C* first = line->GetFirstWP()) first->GetGPSLog(sh, sl, speed);
     }
-    if (!GetLineEndTime(line, eh, el)) {
+    if (!line->GetEndTime(eh, el)) {
         eh = sh;
         el = sl;
     }
@@ -72,7 +71,7 @@ void CSportTrack::CalcStatistics() {
             minElevation = alt;
         uint32_t h, l;
         double speed;
-        if (GetWPLog(wp, h, l, speed)) {
+        if (wp->GetGPSLog(h, l, speed)) {
             if (speed < 0 || speed > kMaxValidSpeed)
                 speed = 0;
             maxSpeed = std::max(maxSpeed, speed);
@@ -105,8 +104,7 @@ void CSportTrack::CalcStatistics() {
             LONGLONG dt = pts[k].elapsed - pts[k - 1].elapsed;
             uint32_t h, l;
             double speed = 0;
-            if (!GetWPLog(pts[k].waypoint, h, l, speed))
-                speed = 0;
+            if (!pts[k].waypoint->GetGPSLog(h, l, speed)) speed = 0;
             if (dt >= 0 && dt <= kMaxMovingStep && speed > kMovingSpeed)
                 moving += dt;
             else

@@ -1,6 +1,5 @@
 #include "TripExpense.h"
 
-#include "PoiOps.h"
 #include "ProjectMgr.h"
 #include "SportTrack.h"
 #include "kivGeo.h"
@@ -58,8 +57,8 @@ CTripExpense* CTripExpense::Create(int trackId, int year, int month, int day, LP
     kivType_C* type = mgr->CreateType(9, L"TypeExpense");
     if (!type)
         return nullptr;
-    kivPOI_C* poi = CreatePOI(mgr->m_pProject, L"Expense", type, kivPoint_C(-1, -1),
-                              kivGeoPoint_C(-5000.0, -5000.0, -5000.0), nullptr, false);
+    kivPOI_C* poi = kivPOI_C::CreatePOI(mgr->m_pProject, L"Expense", type, kivPoint_C(-1, -1),
+                                        kivGeoPoint_C(-5000.0, -5000.0, -5000.0), nullptr, false);
     if (!poi)
         return nullptr;
     CTripExpense* expense = new CTripExpense(poi);

@@ -82,6 +82,15 @@ int kivLine_C::GetVPList(utList_C<kivVP_C>& list) const {
     return db ? db->QueryVPs(list, kivTypeVP, GetID(), 0, 0, nullptr) : 0;
 }
 
+int kivLine_C::GetVPChain(std::vector<kivVP_C*>& list) const {
+    kivDB_C* db = DBOf(this);
+    if (!db)
+        return 0;
+    std::vector<kivVP_C*> chain = ChainOf(db, this);
+    list.insert(list.end(), chain.begin(), chain.end());
+    return (int)chain.size();
+}
+
 kivVP_C* kivLine_C::FindVPBefore(const kivWayPoint_C* wp) const {
     kivDB_C* db = DBOf(this);
     if (!db || !wp || !GetFirstVP())
@@ -126,6 +135,16 @@ kivVP_C* kivLine_C::FindVPBefore(const kivWayPoint_C* wp) const {
 
 int kivLine_C::GetWPList(utList_C<kivWayPoint_C>& list, bool onMapOnly, int level) const {
     return WalkWPs(onMapOnly, level, -1, &list);
+}
+
+int kivLine_C::GetWPList(std::vector<kivWayPoint_C*>& list, int level) const {
+    utList_C<kivWayPoint_C> walked;
+    int n = WalkWPs(false, level, -1, &walked);
+    list.reserve(list.size() + n);
+    utListNode_S* pos = walked.GetHeadPosition();
+    while (kivWayPoint_C* wp = utList_C<kivWayPoint_C>::GetNext(pos))
+        list.push_back(wp);
+    return n;
 }
 
 int kivLine_C::CountWPs(int level, int atMost) const {

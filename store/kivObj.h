@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kivGeo.h"
 #include "kivMapText.h"
@@ -540,6 +541,11 @@ public:
                                           bool flag, double mbarAlti, double rpmSpeed,
                                           uint32_t time1, uint32_t time2, double speed,
                                           double gx, double gy, double gz);
+    // A waypoint without sensor values, with its logged time and speed.
+    static kivWayPoint_C* InsertWPWithLog(kivProject_C* project, kivLine_C* line,
+                                          const kivPoint_C& pos, const kivGeoPoint_C& geo,
+                                          kivMap_C* map, kivWayPoint_C* pred, uint32_t time1,
+                                          uint32_t time2, double speed);
     // Unlinks the waypoint from its line and deletes it with its GPS log.
     bool DeleteWP();
     // Deletes the GPS log and the waypoint, leaving neighbours and line alone
@@ -626,12 +632,16 @@ public:
     kivVP_C* GetLastVP() const;
     // The line's view points by their order field.
     int GetVPList(utList_C<kivVP_C>& list) const;
+    // The view points along the chain from the first, appended to the list.
+    int GetVPChain(std::vector<kivVP_C*>& list) const;
     // The first view point of the first waypoint that carries view points,
     // searched segment by segment back from the waypoint's segment.
     kivVP_C* FindVPBefore(const kivWayPoint_C* wp) const;
     // Waypoints first to last; inner ones only up to the level when it is
     // 0..17; with onMapOnly only those on the line's map.
     int GetWPList(utList_C<kivWayPoint_C>& list, bool onMapOnly, int level) const;
+    // The same walk over every map, appended to the vector.
+    int GetWPList(std::vector<kivWayPoint_C*>& list, int level) const;
     // How many of them there are, counting no further than atMost (all for a
     // negative atMost).
     int CountWPs(int level, int atMost) const;

@@ -1,6 +1,7 @@
 #include "kivProject.h"
 
 #include <cstdlib>
+#include <cwchar>
 #include <new>
 #include <string>
 #include <vector>
@@ -118,6 +119,35 @@ int kivProject_C::GetSubTypes(utList_C<kivType_C>& list, const kivType_C* parent
         return 0;
     return m_db->QueryByRef(list, kivTypeType, kivTypeType, parent ? parent->GetID() : 0,
                             0, 0);
+}
+
+kivType_C* kivProject_C::FindTopType(uint8_t kind, const wchar_t* name) {
+    utList_C<kivType_C> types;
+    GetSubTypes(types, nullptr);
+    utListNode_S* pos = types.GetHeadPosition();
+    while (kivType_C* t = utList_C<kivType_C>::GetNext(pos)) {
+        if (t->GetTypeUserFlag() == kind && (!name || (t->fName && wcscmp(t->fName, name) == 0)))
+            return t;
+    }
+    return nullptr;
+}
+
+kivType_C* kivProject_C::GetPlaceMarkType() {
+    if (!IsOpen())
+        return nullptr;
+    if (kivType_C* t = FindTopType(kivTypePOI, L"Place Mark"))
+        return t;
+    return kivType_C::CreateType(this, L"Place Mark", L"Place Mark", nullptr, nullptr, kivTypePOI,
+                                 true);
+}
+
+kivType_C* kivProject_C::GetRouteType() {
+    if (!IsOpen())
+        return nullptr;
+    if (kivType_C* t = FindTopType(kivTypeLine, nullptr))
+        return t;
+    return kivType_C::CreateType(this, L"Route", L"DefaultRouteIcon", nullptr, nullptr,
+                                 kivTypeLine, true);
 }
 
 int kivProject_C::GetTagList(utList_C<kivTagD_C>& list) {

@@ -75,6 +75,13 @@ public:
 
     // Lists; each appends to the caller's list and returns the number appended.
     int GetSubTypes(utList_C<kivType_C>& list, const kivType_C* parent);
+    // The first top-level type of the kind (its user flags without the system
+    // bit) with exactly the name; any name when null.
+    kivType_C* FindTopType(uint8_t kind, const wchar_t* name);
+    // The POI type "Place Mark", and the first line type (else a new
+    // "Route"); made as system types when missing.
+    kivType_C* GetPlaceMarkType();
+    kivType_C* GetRouteType();
     int GetTagList(utList_C<kivTagD_C>& list);
     int GetStyleList(utList_C<kivVStyle_C>& list);
     // Files in id order; only those of the kind when kind is not 0.

@@ -120,6 +120,14 @@ kivWayPoint_C* kivWayPoint_C::AddWPWithLog(kivProject_C* project, kivLine_C* lin
 
 kivWayPoint_C* kivWayPoint_C::InsertWPWithLog(kivProject_C* project, kivLine_C* line,
                                               const kivPoint_C& pos, const kivGeoPoint_C& geo,
+                                              kivMap_C* map, kivWayPoint_C* pred, uint32_t time1,
+                                              uint32_t time2, double speed) {
+    return InsertWPWithLog(project, line, pos, geo, map, pred, 0, 0, 0, 0, 0, false, 0, 0, time1,
+                           time2, speed, 0, 0, 0);
+}
+
+kivWayPoint_C* kivWayPoint_C::InsertWPWithLog(kivProject_C* project, kivLine_C* line,
+                                              const kivPoint_C& pos, const kivGeoPoint_C& geo,
                                               kivMap_C* map, kivWayPoint_C* pred,
                                               double temperature, double mbar, double bpm,
                                               double rpm, int orderCode, bool flag,

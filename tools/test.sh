@@ -6,7 +6,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/env.sh"
 "$here/wine-prefix.sh"
 build="${ZV_BUILD:-$ZV_ROOT/build}"
-cmake -S "$ZV_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null
+# Layout of the changed files, then the layers and names (this configures).
+"$here/check-format.sh"
+"$here/check-layers.sh" "$build"
 cmake --build "$build" -j"$(nproc)"
 export TZ="${TZ:-UTC}" LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
 . "$here/wine-session.sh"

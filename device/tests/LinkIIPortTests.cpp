@@ -14,7 +14,6 @@
 #include "ProjectDb.h"
 #include "ScratchStore.h"
 #include "SerialPort.h"
-#include "SportTypes.h"
 #include "VnxLoggerLink.h"
 #include "XmLogger.h"
 #include "kivObj.h"

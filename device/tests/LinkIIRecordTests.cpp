@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "DevClock.h"
-#include "LineOps.h"
 #include "ModemInfo.h"
 #include "MtkLogRecords.h"
 #include "ProjectDb.h"
 #include "ScratchStore.h"
 #include "SerialDiscovery.h"
-#include "SportTypes.h"
 #include "XmLogger.h"
 #include "kivObj.h"
 #include "kivProject.h"
@@ -294,8 +292,8 @@ TEST(LogRecords, ToTracksMakesOneLinePerSegment)
   kivLine_C* second = utList_C<kivLine_C>::GetNext(pos);
   EXPECT_STREQ(L"Track2014/01/01_13:05", first->GetName());
   EXPECT_STREQ(L"Track2014/01/01_13:55", second->GetName());  // named after its lead-in record
-  EXPECT_EQ(4, GetLineWPCount(first));
-  EXPECT_EQ(3, GetLineWPCount(second));
+  EXPECT_EQ(4, first->GetWPCount());
+  EXPECT_EQ(3, second->GetWPCount());
 
   // Nothing moving, nothing at all, or no project: no line.
   CMtkLogRecordArray still;

@@ -374,12 +374,38 @@ struct FakeShell : IGPSShellSeam
   }
 };
 
+// The result's members (texts) as {"name": "text", ...}; empty without any.
+std::string Narrow(const wchar_t* text)
+{
+  std::string s;
+  for (; text && *text; ++text) s += char(*text);
+  return s;
+}
+
+std::string ResultText(const CCmdResult& r)
+{
+  JSONObject_T* members = r.m_Value.GetType() == JSONObject ? r.m_Value.GetObject() : nullptr;
+  if (!members || members->empty()) return std::string();
+  std::string s;
+  for (const auto& m : *members)
+    s += (s.empty() ? "{\"" : ", \"") + Narrow(m.first.c_str()) + "\": \"" + Narrow(m.second->GetString()) + "\"";
+  return s + "}";
+}
+
+std::string ReturnOf(const CCmdResult& r)
+{
+  JSONObject_T* members = r.m_Value.GetType() == JSONObject ? r.m_Value.GetObject() : nullptr;
+  if (!members) return std::string();
+  auto it = members->find(L"return");
+  return it != members->end() ? Narrow(it->second->GetString()) : std::string();
+}
+
 struct FakeManager : IGPSCmdManagerSeam
 {
   std::vector<std::pair<std::wstring, std::string>> logged;
   std::vector<std::string> results;
   void LogCommand(const wchar_t* name, const std::string& args) override { logged.push_back({name, args}); }
-  void SetResult(const CCmdResult& r) override { results.push_back(std::to_string(r.code) + " " + r.ToJson()); }
+  void SetResult(const CCmdResult& r) override { results.push_back(std::to_string(r.m_nCode) + " " + ResultText(r)); }
   void RegisterCommand(const wchar_t*, CCmdResult* (*)(const std::string&)) override {}
 };
 
@@ -403,8 +429,8 @@ struct CmdObjTest : ::testing::Test
 TEST_F(CmdObjTest, ClearDeviceLogWithoutUserStoresFalse)
 {
   CCmdResult* r = CGPSCmdObj::g_GetCmdObj().ClearDeviceLog();
-  EXPECT_EQ(2, r->code);
-  EXPECT_STREQ("false", r->Get("return"));
+  EXPECT_EQ(2, r->m_nCode);
+  EXPECT_EQ("false", ReturnOf(*r));
   ASSERT_EQ(1u, manager.results.size());
   EXPECT_EQ("2 {\"return\": \"false\"}", manager.results[0]);
   EXPECT_EQ(L"gpsClearDeviceLog", manager.logged.at(0).first);
@@ -417,8 +443,8 @@ TEST_F(CmdObjTest, ReadDeviceLogShowsDeviceErrorOf26)
   int result = 0;
   CCmdResult* r = CGPSCmdObj::g_GetCmdObj().ReadDeviceLog(nullptr, file, nullptr, nullptr, result);
   EXPECT_EQ(26, result);
-  EXPECT_EQ(1, r->code);
-  EXPECT_STREQ("false", r->Get("return"));
+  EXPECT_EQ(1, r->m_nCode);
+  EXPECT_EQ("false", ReturnOf(*r));
   ASSERT_EQ(1u, g_boxes.size());
   EXPECT_EQ(L"Failed to connect GPS module!", g_boxes[0]);
 }
@@ -428,7 +454,7 @@ TEST_F(CmdObjTest, ResetDeviceArgumentsAndFailure)
   unsigned char ok = 9;
   CCmdResult* r = CGPSCmdObj::g_GetCmdObj().ResetDevice(0, 0, ok);
   EXPECT_EQ(0, ok);
-  EXPECT_EQ(2, r->code);
+  EXPECT_EQ(2, r->m_nCode);
   EXPECT_EQ("{\"autoScan\": \"false\", \"comPort\": \"0\"}", manager.logged.at(0).second);
   ASSERT_EQ(1u, g_boxes.size());
   EXPECT_EQ(L"Failed to connect GPS module!", g_boxes[0]);
@@ -441,12 +467,12 @@ TEST_F(CmdObjTest, ConfigDeviceFailedWriteIsReportedAsFailure)
   s.comPort = 0;
   GPSDeviceInfo_S info;
   CCmdResult* r = CGPSCmdObj::g_GetCmdObj().ConfigDevice(s, info, nullptr, nullptr);
-  EXPECT_EQ(2, r->code);
-  EXPECT_STREQ("false", r->Get("return"));
+  EXPECT_EQ(2, r->m_nCode);
+  EXPECT_EQ("false", ReturnOf(*r));
   s.applyToDevice = 0;
   r = CGPSCmdObj::g_GetCmdObj().ConfigDevice(s, info, nullptr, nullptr);
-  EXPECT_EQ(1, r->code);
-  EXPECT_STREQ("true", r->Get("return"));
+  EXPECT_EQ(1, r->m_nCode);
+  EXPECT_EQ("true", ReturnOf(*r));
 }
 
 TEST(CmdObjSettings, ApplySettingsFillsRecordAndModes)

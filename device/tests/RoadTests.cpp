@@ -11,8 +11,6 @@
 #include "ScratchStore.h"
 #include "kivProject.h"
 #include "kivObj.h"
-#include "LineOps.h"
-#include "SportTypes.h"
 
 namespace {
 
@@ -82,7 +80,7 @@ TEST(LogToTracks, NamesPlacesAndRollback)
   ASSERT_EQ(lines.GetCount(), 1);
   EXPECT_STREQ(lines.GetHead()->GetName(), L"Car12024/05/01_08:30");
   EXPECT_EQ(s.POIs(), 2);
-  EXPECT_EQ(GetLineWPCount(lines.GetHead()), 2);
+  EXPECT_EQ(lines.GetHead()->GetWPCount(), 2);
 
   CGPSLogPointArray none(false);
   none.Append(P(0));
@@ -140,9 +138,9 @@ TEST_F(RoadTest, LoggerMemoryBecomesLinesOfAProject)
   kivLine_C* second = utList_C<kivLine_C>::GetNext(pos);
   EXPECT_STREQ(first->GetName(), L"Car12024/05/01_08:30");
   EXPECT_STREQ(second->GetName(), L"Car12024/05/01_10:30");
-  EXPECT_EQ(GetLineWPCount(first), 120);
-  EXPECT_EQ(GetLineWPCount(second), 80);
-  EXPECT_GT(GetLineLength(first), 1.0);
+  EXPECT_EQ(first->GetWPCount(), 120);
+  EXPECT_EQ(second->GetWPCount(), 80);
+  EXPECT_GT(first->GetLength(), 1.0);
   EXPECT_EQ(s.POIs(), 1);
   EXPECT_EQ(sim->Get("logging"), "1");
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "ProjectDb.h"
-#include "SportTypes.h"
 #include "kivObj.h"
 #include "kivProject.h"
 #include "utList.h"
@@ -31,7 +30,7 @@ struct Store
              std::to_wstring(stamp) + L"_" + std::to_wstring(++n) + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     project = db.CreateDb(folder.c_str(), 0);
-    if (project) lineType = GetRouteTypeOf(project);
+    if (project) lineType = project->GetRouteType();
   }
   int Lines()
   {

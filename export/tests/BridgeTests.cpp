@@ -2,12 +2,39 @@
 
 #include "StoreFixture.h"
 #include "kivExportOptions.h"
+#include "kivStoreExportBridge.h"
 
 using namespace exptest;
 
 namespace {
-class Bridge : public StoreFixture {};
+class Bridge : public StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        kivInstallExportDrivers();
+    }
+};
 }  // namespace
+
+// The store does not link the exporters: until they are installed, every
+// forwarder fails and leaves no file.
+TEST_F(Bridge, ForwarderWithoutDriverFailsAndWritesNothing) {
+    const uint64_t t = Count(2014, 2, 3, 12, 0, 0);
+    Line(L"one", {{8, 47, 1, t, 0, 0, 0, 0}, {8.1, 47.1, 2, t + 10000000, 0, 0, 0, 0}}, t);
+    kivRemoveExportDrivers();
+    std::wstring path = folder + L"none.gpx";
+    DeleteFileW(path.c_str());
+    EXPECT_FALSE(ExportProjectGPX(project.get(), path.c_str(), nullptr));
+    EXPECT_FALSE(ExportProjectCSV(project.get(), path.c_str(), nullptr, 0));
+    EXPECT_FALSE(ExportProjectKMLWayPoints(project.get(), path.c_str(), path.c_str(), nullptr, 1, 0, 0));
+    EXPECT_FALSE(ExportProjectMapData(project.get(), path.c_str(), nullptr));
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(kivGetPOIJsonWriter(), nullptr);
+
+    kivInstallExportDrivers();
+    EXPECT_TRUE(ExportProjectGPX(project.get(), path.c_str(), nullptr));
+    EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
 
 TEST_F(Bridge, ForwardersExportTheWholeProjectByDefault) {
     const uint64_t t = Count(2014, 2, 3, 12, 0, 0);

@@ -1,19 +1,27 @@
 // The store's POI JSON list in a program that calls nothing of the export
-// library itself: the map page's writer must be installed all the same.
+// library but the installation of its drivers: the list uses the map page's
+// writer.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "StoreFixture.h"
+#include "kivStoreExportBridge.h"
 #include "utString.h"
 
 using namespace exptest;
 
 namespace {
-class StorePOIJson : public StoreFixture {};
+class StorePOIJson : public StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        kivInstallExportDrivers();
+    }
+};
 }  // namespace
 
-TEST_F(StorePOIJson, ListWritesMarkerRecordsWithoutStartUpCode) {
+TEST_F(StorePOIJson, ListWritesMarkerRecordsOnceTheDriversAreInstalled) {
     ASSERT_NE(kivGetPOIJsonWriter(), nullptr);
     kivPOI_C* late = POI(L"Late <b>", 8.25, 47.5);
     kivPOI_C* early = POI(L"Early", 9.5, 46.75);

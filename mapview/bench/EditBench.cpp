@@ -14,7 +14,6 @@
 
 #include "CmdMgr.h"
 #include "FileOp.h"
-#include "LineOps.h"
 #include "MapScale.h"
 #include "ModelGlobals.h"
 #include "ProjectDb.h"
@@ -90,7 +89,8 @@ public:
             return nullptr;
         }
         RegisterTrackFile(db, project, name);
-        kivLine_C* line = CreateLine(project, L"Bench", GetRouteTypeOf(project), nullptr, nullptr);
+        kivLine_C* line =
+            kivLine_C::CreateLine(project, L"Bench", GetRouteTypeOf(project), nullptr, nullptr);
         if (!line)
             return nullptr;
         kivWayPoint_C* prev = nullptr;
@@ -100,14 +100,14 @@ public:
                                0.04 * std::sin(t * 6.283185 * 29) + 0.003 * std::sin(i * 0.7);
             const double lat = 47.0 + 3.0 * t;
             const ULONGLONG time = kBaseTime + (ULONGLONG)i * 5 * kSecond;
-            prev = InsertWPWithLog(project, line, kivPoint_C(-1, -1),
-                                   kivGeoPoint_C(lon, lat, 100.0), nullptr, prev,
-                                   (uint32_t)(time >> 32), (uint32_t)time, 60.0);
+            prev = kivWayPoint_C::InsertWPWithLog(project, line, kivPoint_C(-1, -1),
+                                                  kivGeoPoint_C(lon, lat, 100.0), nullptr, prev,
+                                                  (uint32_t)(time >> 32), (uint32_t)time, 60.0);
             if (!prev)
                 return nullptr;
         }
-        SetLineTime(line, (uint32_t)(kBaseTime >> 32), (uint32_t)kBaseTime);
-        ComputeWPLevels(line, 0);
+        line->SetTime((uint32_t)(kBaseTime >> 32), (uint32_t)kBaseTime);
+        kivLine_C::ComputeWPLevels(line, 0);
         CSportTrack* trip = CreateSportTrack(m_user, line, name, 0);
         if (trip)
             trip->CalcStatistics();

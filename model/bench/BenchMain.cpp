@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FileOp.h"
-#include "LineOps.h"
+#include "kivObj.h"
 #include "ModelGlobals.h"
 #include "ProjectDb.h"
 #include "ProjectMgr.h"
@@ -56,7 +56,8 @@ bool AddTrip(CSportUser* user, kivProject_C* project, const CString& file, int i
 {
     CString name;
     name.Format(L"Trip %d", index);
-    kivLine_C* line = CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr);
+    kivLine_C* line =
+        kivLine_C::CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr);
     if (!line)
         return false;
     unsigned long long start = kBaseTime + (unsigned long long)index * 1800ULL * kSecond;
@@ -65,14 +66,14 @@ bool AddTrip(CSportUser* user, kivProject_C* project, const CString& file, int i
         unsigned long long t = start + (unsigned long long)i * 2ULL * kSecond;
         double lat = 47.0 + (i * 0.02) / 111.18957696;
         double lon = 8.0 + (index % 100) * 0.01;
-        prev = InsertWPWithLog(project, line, kivPoint_C(-1, -1),
-                               kivGeoPoint_C(lon, lat, 400.0 + (i % 50)), nullptr, prev,
-                               (uint32_t)(t >> 32), (uint32_t)t, 36.0);
+        prev = kivWayPoint_C::InsertWPWithLog(project, line, kivPoint_C(-1, -1),
+                                              kivGeoPoint_C(lon, lat, 400.0 + (i % 50)), nullptr,
+                                              prev, (uint32_t)(t >> 32), (uint32_t)t, 36.0);
         if (!prev)
             return false;
     }
-    SetLineTime(line, (uint32_t)(start >> 32), (uint32_t)start);
-    ComputeWPLevels(line, 0);
+    line->SetTime((uint32_t)(start >> 32), (uint32_t)start);
+    kivLine_C::ComputeWPLevels(line, 0);
     CSportTrack* trip = CreateSportTrack(user, line, file, index % 8);
     if (!trip)
         return false;

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "CmdSeams.h"
-#include "LineOps.h"
 #include "ModelGlobals.h"
 #include "PhotoManager.h"
 #include "PrjCmds.h"
@@ -244,17 +243,21 @@ protected:
 
     // A line of n points from (lat, lon) stepping north-east, one every 7 s.
     BuiltLine AddLine(const wchar_t* name, double lat, double lon, int n, uint64_t start) {
-        BuiltLine built{CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr), name, {}};
+        BuiltLine built{
+            kivLine_C::CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr),
+            name,
+            {}};
         kivWayPoint_C* prev = nullptr;
         for (int i = 0; i < n; ++i) {
             double la = lat + i * 0.0007, lo = lon + i * 0.0011, alt = 120.0 + i;
             uint64_t t = start + uint64_t(i) * 7 * kSec;
-            prev = InsertWPWithLog(project, built.line, kivPoint_C(-1, -1), kivGeoPoint_C(lo, la, alt),
-                                   nullptr, prev, uint32_t(t >> 32), uint32_t(t), 40.0 + i);
+            prev = kivWayPoint_C::InsertWPWithLog(project, built.line, kivPoint_C(-1, -1),
+                                                  kivGeoPoint_C(lo, la, alt), nullptr, prev,
+                                                  uint32_t(t >> 32), uint32_t(t), 40.0 + i);
             built.points.push_back({la, lo, alt, double((t - kUnixEpoch) / 10000)});
         }
-        SetLineTime(built.line, uint32_t(start >> 32), uint32_t(start));
-        ComputeWPLevels(built.line, 0);
+        built.line->SetTime(uint32_t(start >> 32), uint32_t(start));
+        kivLine_C::ComputeWPLevels(built.line, 0);
         return built;
     }
 

@@ -212,7 +212,7 @@ TEST_F(EmptyWorkspaceTest, FieldDefinitionsNeedTheMainProject)
     // A project whose POI type is "place mark" in lower case gets its own
     // "Place Mark"; the first line type answers whatever its name.
     kivProject_C* p = CProjectMgr::g_PrjMgr()->m_pProject;
-    kivType_C* lower = StoreCreateType(p, L"place mark", L"i", nullptr, 9, true);
+    kivType_C* lower = kivType_C::CreateType(p, L"place mark", L"i", nullptr, nullptr, 9, true);
     kivType_C* mark = GetPlaceMarkTypeOf(p);
     ASSERT_TRUE(mark);
     EXPECT_NE(lower, mark);

@@ -2,7 +2,6 @@
 
 #include "DocTestUtil.h"
 #include "ModelGlobals.h"
-#include "PoiOps.h"
 #include "ProjectMgr.h"
 #include "Reimbursement.h"
 #include "SportTypes.h"
@@ -35,8 +34,8 @@ protected:
     kivPOI_C* NewPOI(LPCWSTR type, LPCWSTR name)
     {
         CProjectMgr* mgr = CProjectMgr::g_PrjMgr();
-        return CreatePOI(mgr->m_pProject, name, mgr->CreateType(9, type), kivPoint_C(-1, -1),
-                         kivGeoPoint_C(), nullptr, false);
+        return kivPOI_C::CreatePOI(mgr->m_pProject, name, mgr->CreateType(9, type),
+                                   kivPoint_C(-1, -1), kivGeoPoint_C(), nullptr, false);
     }
     TempDir m_dir;
 };

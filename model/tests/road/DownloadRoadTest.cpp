@@ -9,7 +9,6 @@
 
 #include "DevClock.h"
 #include "FileOp.h"
-#include "LineOps.h"
 #include "LogImage.h"
 #include "ModelGlobals.h"
 #include "ProjectMgr.h"
@@ -108,10 +107,10 @@ TEST_F(DownloadRoad, LoggerMemoryBecomesSavedTripsWithStatistics)
     int n = 0;
     while (pos) {
         kivLine_C* line = utList_C<kivLine_C>::GetNext(pos);
-        int before = GetLineWPCount(line);
+        int before = line->GetWPCount();
         RemoveNoSpeedPoints(line);
         if (n == 0) {
-            EXPECT_LT(GetLineWPCount(line), before);
+            EXPECT_LT(line->GetWPCount(), before);
         }
         CSportTrack* trip = CreateSportTrack(m_user, line, file, n == 0 ? 0 : 7);
         ASSERT_NE(trip, nullptr);
@@ -146,7 +145,7 @@ TEST_F(DownloadRoad, LoggerMemoryBecomesSavedTripsWithStatistics)
     ASSERT_NE(first->GetTrackLine(), nullptr);
     // The points at rest before the drive were removed (all but the few
     // the removal keeps next to the first moving point).
-    int kept = GetLineWPCount(first->GetTrackLine());
+    int kept = first->GetTrackLine()->GetWPCount();
     EXPECT_GE(kept, 120);
     EXPECT_LT(kept, 130);
 }

@@ -1,6 +1,6 @@
 // Statistic labels and text forms, figures over lists of trips and names of
 // known places.
-#include "PoiOps.h"
+#include "kivObj.h"
 #include "StatLabels.h"
 #include "TripTestUtil.h"
 #include "UnitFormatter.h"
@@ -51,7 +51,7 @@ class ListStatTest : public WorkspaceTest {
 protected:
     // A trip object over a bare index line with the given stored figures.
     CSportTrack* Trip(double avgSpeed, double distance, int seconds, double descent) {
-        kivLine_C* index = CreateLine(Main(), L"T", GetTrackType(), nullptr, nullptr);
+        kivLine_C* index = kivLine_C::CreateLine(Main(), L"T", GetTrackType(), nullptr, nullptr);
         CSportTrack* trip = new CSportTrack(index, m_user);
         trip->SetDoubleField(avgSpeed, L"FieldAverageSpeed");
         trip->SetDoubleField(avgSpeed, L"FieldAverageMovingSpeed");
@@ -105,8 +105,8 @@ class PlaceNameTest : public WorkspaceTest {
 protected:
     void AddPlace(LPCWSTR name, double northKm) {
         kivType_C* type = CProjectMgr::g_PrjMgr()->CreateType(9, L"TypeLocation");
-        ASSERT_NE(CreatePOI(Main(), name, type, kivPoint_C(-1, -1),
-                            kivGeoPoint_C(8.0, LatOf(northKm), 0), nullptr, false),
+        ASSERT_NE(kivPOI_C::CreatePOI(Main(), name, type, kivPoint_C(-1, -1),
+                                      kivGeoPoint_C(8.0, LatOf(northKm), 0), nullptr, false),
                   nullptr);
     }
     static void Record(double lat, double lon, void* user) {
@@ -129,8 +129,8 @@ TEST_F(PlaceNameTest, NearestKnownPlaceWithinTheRadius) {
     EXPECT_EQ(FindLocationName(LatOf(-0.11), 8.0, 0.1), CString());
     // Other POI types are not places.
     kivType_C* other = CProjectMgr::g_PrjMgr()->CreateType(9, L"TypeCustomer");
-    CreatePOI(Main(), L"Customer", other, kivPoint_C(-1, -1), kivGeoPoint_C(8.0, LatOf(-0.2), 0),
-              nullptr, false);
+    kivPOI_C::CreatePOI(Main(), L"Customer", other, kivPoint_C(-1, -1),
+                        kivGeoPoint_C(8.0, LatOf(-0.2), 0), nullptr, false);
     EXPECT_EQ(FindLocationName(LatOf(-0.2), 8.0, 0.1), CString());
 }
 

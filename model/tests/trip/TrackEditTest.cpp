@@ -97,7 +97,7 @@ TEST_F(TrackEditTest, MergeOrdersPointsByTimeAndKeepsTheExpenses) {
     EXPECT_EQ(parking->GetTrackID(), (int)merged->GetIndexLine()->GetID());
 
     // A line that takes over a dropped trip's identifier starts blank.
-    kivLine_C* reused = CreateLine(Main(), L"New", GetTrackType(), nullptr, nullptr);
+    kivLine_C* reused = kivLine_C::CreateLine(Main(), L"New", GetTrackType(), nullptr, nullptr);
     ASSERT_NE(reused, nullptr);
     EXPECT_EQ(droppedIds.count(reused->GetID()), 1u);
     CSportTrack* fresh = new CSportTrack(reused, nullptr);
@@ -122,8 +122,7 @@ TEST_F(TrackEditTest, FailedMergeKeepsTheSources) {
     CSportTrack* trip = MakeTrip(L"Short", Straight(15, 0.1, 10, 36));
     ASSERT_NE(trip, nullptr);
     // The trip's line was cut below a trip's minimum length since.
-    for (int i = 14; i >= 5; --i)
-        ASSERT_TRUE(DeleteWP(PointAt(trip, i)));
+    for (int i = 14; i >= 5; --i) ASSERT_TRUE((PointAt(trip, i))->DeleteWP());
     trip->ReloadPoints();
     const int lines = LineCount(trip->GetTrackProject());
     utList_C<CSportTrack> list;
@@ -146,7 +145,7 @@ TEST_F(TrackEditTest, CancelledEditRestoresTheTrip) {
     EXPECT_TRUE(IsFolder(copy));
     CSportTrack* tail = drive->Split(PointAt(drive, 30));
     ASSERT_NE(tail, nullptr);
-    ASSERT_TRUE(DeleteWP(PointAt(drive, 3)));
+    ASSERT_TRUE((PointAt(drive, 3))->DeleteWP());
     drive->EndEdit(false);
 
     EXPECT_FALSE(IsFolder(copy));

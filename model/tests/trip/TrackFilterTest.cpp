@@ -2,7 +2,7 @@
 // on lines of a real track file.
 #include <set>
 
-#include "PoiOps.h"
+#include "kivObj.h"
 #include "TrackFilter.h"
 #include "TripTestUtil.h"
 
@@ -19,7 +19,7 @@ protected:
 
     static std::vector<kivWayPoint_C*> Points(kivLine_C* line) {
         std::vector<kivWayPoint_C*> wps;
-        GetLineWPs(line, wps);
+        line->GetWPList(wps, -1);
         return wps;
     }
     static bool Has(kivLine_C* line, kivWayPoint_C* wp) {
@@ -151,7 +151,7 @@ TEST_F(TrackFilterTest, ParkedCarBecomesOneStopPointWithAPlaceMark) {
         EXPECT_TRUE(Has(line, before[20]));  // the seed survives
         // The place mark hangs on the remaining parked point.
         std::vector<kivVP_C*> vps;
-        GetLineVPs(line, vps);
+        line->GetVPChain(vps);
         ASSERT_EQ(vps.size(), 1u);
         EXPECT_EQ(vps[0]->GetPOI(), mark);
         kivWayPoint_C* stop = vps[0]->GetWP();
@@ -159,7 +159,7 @@ TEST_F(TrackFilterTest, ParkedCarBecomesOneStopPointWithAPlaceMark) {
         EXPECT_TRUE(Has(line, stop));
         EXPECT_NEAR(stop->fLatitude, LatOf(2.004), LatOf(0.01) - LatOf(0));
         uint32_t h = 0, l = 0;
-        EXPECT_TRUE(GetPOITime(mark, h, l));
+        EXPECT_TRUE(mark->GetTime(h, l));
     }
 }
 

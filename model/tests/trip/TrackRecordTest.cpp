@@ -156,7 +156,7 @@ TEST_F(TrackRecordTest, MoreTrackFilesThanStoreHandlesAllLoad) {
         CString folder = CombinePath(Workspace(), name, false);
         ASSERT_TRUE(CreateDirectoryW(folder, nullptr));
         ASSERT_TRUE(CopyProjectFiles(source, folder));
-        kivLine_C* index = CreateLine(Main(), L"Trip", GetTrackType(), nullptr, nullptr);
+        kivLine_C* index = kivLine_C::CreateLine(Main(), L"Trip", GetTrackType(), nullptr, nullptr);
         CSportTrack* trip = new CSportTrack(index, m_user);
         trip->SetField(L"FieldTrackFile", name);
         trip->SetField(L"FieldTrackName", L"Line");

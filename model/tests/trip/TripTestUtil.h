@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "FileOp.h"
-#include "LineOps.h"
 #include "ModelGlobals.h"
 #include "ProjectDb.h"
 #include "ProjectMgr.h"
@@ -119,21 +118,23 @@ protected:
     // A line of the given points in the project; its time is the first
     // point's.
     static kivLine_C* AddLine(kivProject_C* project, LPCWSTR name, const std::vector<Pt>& pts) {
-        kivLine_C* line = CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr);
+        kivLine_C* line =
+            kivLine_C::CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr);
         if (!line)
             return nullptr;
         kivWayPoint_C* prev = nullptr;
         for (const Pt& p : pts) {
             ULONGLONG t = kBaseTime + (ULONGLONG)(p.sec * kSecond);
-            prev = InsertWPWithLog(project, line, kivPoint_C(-1, -1),
-                                   kivGeoPoint_C(LonOf(p.eastKm), LatOf(p.km), p.alt), nullptr, prev,
-                                   (uint32_t)(t >> 32), (uint32_t)t, p.speed);
+            prev = kivWayPoint_C::InsertWPWithLog(
+                project, line, kivPoint_C(-1, -1),
+                kivGeoPoint_C(LonOf(p.eastKm), LatOf(p.km), p.alt), nullptr, prev,
+                (uint32_t)(t >> 32), (uint32_t)t, p.speed);
         }
         if (!pts.empty()) {
             ULONGLONG t = kBaseTime + (ULONGLONG)(pts.front().sec * kSecond);
-            SetLineTime(line, (uint32_t)(t >> 32), (uint32_t)t);
+            line->SetTime((uint32_t)(t >> 32), (uint32_t)t);
         }
-        ComputeWPLevels(line, 0);
+        kivLine_C::ComputeWPLevels(line, 0);
         return line;
     }
 

@@ -147,7 +147,7 @@ TEST_F(UserLogTest, LogFileBecomesTrackFileAndTrip)
     EXPECT_GT(g_progressCalls, 0);
     kivLine_C* line = lines.GetHead();
     EXPECT_STREQ(line->GetName(), L"TrackFile_2");
-    EXPECT_EQ(GetLineWPCount(line), 9);
+    EXPECT_EQ(line->GetWPCount(), 9);
     kivWayPoint_C* first = line->GetFirstWP();
     ASSERT_NE(first, nullptr);
     EXPECT_NEAR(first->fLatitude, 47.5, 1e-6);
@@ -168,7 +168,7 @@ TEST_F(UserLogTest, LogFileBecomesTrackFileAndTrip)
     EXPECT_EQ(bias, -60);
     EXPECT_TRUE(dst);
     EXPECT_EQ(zone, CString(L"Central Zone"));
-    EXPECT_EQ(GetLineWPCount(trip->GetIndexLine()), 2);
+    EXPECT_EQ(trip->GetIndexLine()->GetWPCount(), 2);
     EXPECT_EQ(m_user->GetTrackCount(), 1);
     trip->CalcStatistics();
     EXPECT_NEAR(trip->GetTotalDistance(), 8 * 0.005 * kKmPerDegree, 0.05);

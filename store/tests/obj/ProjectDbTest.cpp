@@ -9,6 +9,7 @@
 #include "ProjectDb.h"
 #include "kivDB.h"
 #include "kivProject.h"
+#include "kivStoreExportBridge.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ TEST_F(ProjectDbTest, CreateWritesTheProjectFileAndTheStore) {
     EXPECT_EQ(project->GetGlobalMap()->GetID(), 1u);
     EXPECT_NE(project->GetDB()->CreateType(kivTypeType, L"T", nullptr, nullptr, 0), nullptr);
     EXPECT_TRUE(pdb.SaveProject());
+    // The exporters' drivers, as the program's start-up installs them.
+    kivInstallExportDrivers();
     EXPECT_TRUE(pdb.ExportGPX(dir.File(L"x.gpx").c_str(), nullptr));
     EXPECT_TRUE(FileExists(dir.File(L"x.gpx")));
 }

@@ -1,0 +1,214 @@
+// The program's start-up and shutdown lists in a child process: whatever the
+// start-up got to, the shutdown leaves no lock file and a complete trace log.
+// Run with "--lifetime-child <workspace> <command log>" this program is the
+// child.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AppLifetime.h"
+#include "ModelGlobals.h"
+#include "SportDataMgr.h"
+
+namespace
+{
+
+int SilentBox(LPCWSTR, UINT)
+{
+    return IDOK;
+}
+
+int RunLifetimeChild(const char* workspace, const char* commandLog)
+{
+    g_pfnModelMessageBox = &SilentBox;
+    CSportDataMgr::GetInstance()->m_nLockWaits = 2;
+    AppStartArgs_S args;
+    args.workspace = CString(workspace);
+    args.commandLog = CString(commandLog);
+    AppSteps_S steps;
+    int rc = AppStartUp(args, steps);
+    bool saved = AppShutDown(steps);
+    return rc != 0 ? rc : (saved ? 0 : 2);
+}
+
+std::string Narrow(const std::wstring& s)
+{
+    return std::string(s.begin(), s.end());
+}
+
+class LifetimeTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        // Process ids repeat from run to run under Wine: the tick count keeps
+        // an old run's folder out.
+        m_dir = std::wstring(temp) + L"zvapp-life-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(GetTickCount64()) + L"-" +
+                std::wstring(info->name(), info->name() + strlen(info->name())) + L"\\";
+        CreateDirectoryW(m_dir.c_str(), nullptr);
+        m_workspace = m_dir + L"ws";
+    }
+
+    void TearDown() override { RemoveTree(m_dir); }
+
+    static void RemoveTree(const std::wstring& dir)
+    {
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            do
+            {
+                std::wstring name = fd.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveTree(dir + name + L"\\");
+                else
+                    DeleteFileW((dir + name).c_str());
+            } while (FindNextFileW(h, &fd));
+            FindClose(h);
+        }
+        RemoveDirectoryW(dir.c_str());
+    }
+
+    // This program as the child, with TMP and TEMP in the test's folder (the
+    // trace log goes there); its exit code.
+    DWORD RunChild()
+    {
+        wchar_t exe[MAX_PATH];
+        GetModuleFileNameW(nullptr, exe, MAX_PATH);
+        std::wstring cmd =
+            L"\"" + std::wstring(exe) + L"\" --lifetime-child \"" + m_workspace + L"\" \"" + m_dir + L"cmd.cmd\"";
+        std::vector<wchar_t> env;
+        wchar_t* block = GetEnvironmentStringsW();
+        for (const wchar_t* p = block; *p; p += wcslen(p) + 1)
+        {
+            if (_wcsnicmp(p, L"TMP=", 4) == 0 || _wcsnicmp(p, L"TEMP=", 5) == 0)
+                continue;
+            env.insert(env.end(), p, p + wcslen(p) + 1);
+        }
+        FreeEnvironmentStringsW(block);
+        for (const std::wstring& var : {L"TMP=" + m_dir, L"TEMP=" + m_dir})
+            env.insert(env.end(), var.c_str(), var.c_str() + var.size() + 1);
+        env.push_back(0);
+
+        STARTUPINFOW si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        std::vector<wchar_t> line(cmd.begin(), cmd.end());
+        line.push_back(0);
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, env.data(),
+                            nullptr, &si, &pi))
+            return 1000;
+        CloseHandle(pi.hThread);
+        DWORD code = 1001;
+        if (WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0)
+            GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hProcess);
+        return code;
+    }
+
+    // The child's trace log as text (it is UTF-16LE with a byte-order mark);
+    // empty unless there is exactly one.
+    std::wstring TraceLog()
+    {
+        const std::wstring folder = m_dir + L"Morvex\\";
+        std::vector<std::wstring> files;
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((folder + L"ZV*.log").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            do
+                files.push_back(folder + fd.cFileName);
+            while (FindNextFileW(h, &fd));
+            FindClose(h);
+        }
+        if (files.size() != 1)
+            return std::wstring();
+        std::wstring text;
+        HANDLE f = CreateFileW(files[0].c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE)
+            return text;
+        wchar_t buf[4096];
+        DWORD got;
+        while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
+            text.append(buf, got / sizeof(wchar_t));
+        CloseHandle(f);
+        return text;
+    }
+
+    static bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+    std::wstring m_dir;
+    std::wstring m_workspace;
+};
+
+const wchar_t kStart[] = L"\xFEFF>> Start debug dumping\n>>Start\r\n";
+const wchar_t kEnd[] = L">>Exit\r\n>> End of debug dumping\n";
+
+testing::AssertionResult Complete(const std::wstring& log)
+{
+    const std::wstring start = kStart, end = kEnd;
+    if (log.compare(0, start.size(), start) != 0)
+        return testing::AssertionFailure() << "starts with " << Narrow(log.substr(0, start.size()));
+    if (log.size() < end.size() || log.compare(log.size() - end.size(), end.size(), end) != 0)
+        return testing::AssertionFailure()
+               << "ends with " << Narrow(log.substr(log.size() - std::min(log.size(), end.size())));
+    return testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST_F(LifetimeTest, ARunSavesReleasesTheLockAndEndsItsTraceLog)
+{
+    ASSERT_EQ(0u, RunChild());
+    EXPECT_FALSE(Exists(m_workspace + L"\\single"));
+    EXPECT_TRUE(Exists(m_workspace + L"\\SportProjIndex\\nvuser.poi"));
+    const std::wstring log = TraceLog();
+    EXPECT_TRUE(Complete(log));
+    // The data are saved before the workspace closes, and both before the end.
+    size_t save = log.find(L">>SaveAll\r\n"), close = log.find(L">>CloseWorkspace\r\n");
+    ASSERT_NE(save, std::wstring::npos);
+    ASSERT_NE(close, std::wstring::npos);
+    EXPECT_LT(save, close);
+    EXPECT_NE(log.find(L">>RegisterCmdTable\r\n"), std::wstring::npos);
+}
+
+TEST_F(LifetimeTest, AStartUpThatFailsHalfWayStillEndsItsTraceLog)
+{
+    // Another copy holds the workspace: the start-up stops at the workspace.
+    ASSERT_TRUE(CreateDirectoryW(m_workspace.c_str(), nullptr));
+    const std::wstring lock = m_workspace + L"\\single";
+    HANDLE other = CreateFileW(lock.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, other);
+    EXPECT_EQ(1u, RunChild());
+    // The other copy's lock is not the child's to remove.
+    EXPECT_TRUE(Exists(lock));
+    CloseHandle(other);
+
+    const std::wstring log = TraceLog();
+    EXPECT_TRUE(Complete(log));
+    EXPECT_NE(log.find(L">>CloseWorkspace\r\n"), std::wstring::npos);
+    EXPECT_EQ(log.find(L">>SaveAll\r\n"), std::wstring::npos);
+    EXPECT_EQ(log.find(L">>RegisterCmdTable\r\n"), std::wstring::npos);
+    EXPECT_FALSE(Exists(m_workspace + L"\\SportProjIndex"));
+}
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i + 2 < argc; ++i)
+    {
+        if (strcmp(argv[i], "--lifetime-child") == 0)
+            return RunLifetimeChild(argv[i + 1], argv[i + 2]);
+    }
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,33 @@
+# The layer map tools/check-layers.sh reads beside the graph CMake writes:
+# the layer list (ZV_LAYERS, lower first), the layers that count as one node,
+# and every library target with the folder it is defined in.
+
+function(_zv_collect_targets dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _zv_collect_targets("${sub}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(zv_write_layer_map file)
+  set(text "")
+  foreach(layer ${ZV_LAYERS})
+    string(APPEND text "layer ${layer}\n")
+  endforeach()
+  foreach(layer ${ZV_ONE_NODE_LAYERS})
+    string(APPEND text "onenode ${layer}\n")
+  endforeach()
+  _zv_collect_targets("${CMAKE_SOURCE_DIR}" targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT|INTERFACE)_LIBRARY$")
+      get_target_property(dir ${t} SOURCE_DIR)
+      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${dir}")
+      string(APPEND text "target ${t} ${rel}\n")
+    endif()
+  endforeach()
+  file(WRITE "${file}" "${text}")
+endfunction()
