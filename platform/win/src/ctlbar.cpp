@@ -423,8 +423,9 @@ BOOL CControlBar::PreTranslateMessage(MSG* pMsg)
     if ((m_dwStyle & CBRS_FLYBY) && pMsg->message == WM_MOUSEMOVE && m_hWnd != NULL &&
         (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
     {
-        CPoint point = pMsg->pt;
-        ScreenToClient(&point);
+        // From the message itself: a posted move carries no cursor position.
+        CPoint point((int)(short)LOWORD(pMsg->lParam), (int)(short)HIWORD(pMsg->lParam));
+        ::MapWindowPoints(pMsg->hwnd, m_hWnd, &point, 1);
         INT_PTR nHit = OnToolHitTest(point, NULL);
         if (nHit != m_nStatusHit)
             SetStatusText(nHit);

@@ -50,6 +50,11 @@ TEST_F(FloatTest, FloatingPutsTheBarInAFloatingFramesDockBar)
     EXPECT_EQ(app.pFrame->m_hWnd, ::GetWindow(pMini->m_hWnd, GW_OWNER));
     EXPECT_TRUE(app.pToolBar->GetBarStyle() & CBRS_FLOATING);
     EXPECT_TRUE(pMini->IsWindowVisible());
+    // A palette frame sized around its bars, with the frame bits a toolkit reads.
+    EXPECT_TRUE(pMini->GetStyle() & FWS_SNAPTOBARS);
+    EXPECT_TRUE(pMini->GetStyle() & MFS_4THICKFRAME);
+    EXPECT_FALSE(pMini->GetStyle() & MFS_MOVEFRAME); // a CBRS_SIZE_DYNAMIC bar
+    EXPECT_TRUE(pMini->GetExStyle() & WS_EX_TOOLWINDOW);
 
     // The floating frame sits where asked and is sized around the bar.
     CRect rcMini, rcClient;

@@ -2,6 +2,8 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 namespace
 {
 class CDockTestApp : public CWinApp
@@ -15,7 +17,7 @@ CDockTestApp theApp;
 // Under Wine without a window manager, hiding a managed top-level window
 // waits two seconds for a manager that never answers. These tests show and
 // hide many frames, so their windows are left unmanaged (for this program
-// only; read by Wine's display driver when the first window is made).
+// only; read by Wine's display driver when the process starts).
 static void LeaveWindowsUnmanagedUnderWine()
 {
     HKEY hKey = NULL;
@@ -29,6 +31,10 @@ static void LeaveWindowsUnmanagedUnderWine()
 int main(int argc, char** argv)
 {
     LeaveWindowsUnmanagedUnderWine();
+    // Run once before the tests (a CTest fixture), so the setting is there
+    // when the test process starts.
+    if (argc > 1 && strcmp(argv[1], "--prepare-wine") == 0)
+        return 0;
     AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -86,6 +86,40 @@ TEST(ToolBar, IdleUpdatesEnableButtonsByTheFramesHandlers)
     PumpPending();
 }
 
+TEST(ToolBar, FlyByShowsTheButtonsPromptInTheStatusBar)
+{
+    CFrameWnd* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->Create(NULL, _T("flyby"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    CStatusBar* pStatus = new CStatusBar;
+    pStatus->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(pStatus->Create(pFrame));
+    static const UINT indicators[] = {ID_SEPARATOR};
+    ASSERT_TRUE(pStatus->SetIndicators(indicators, 1));
+    // The frame can be sized, so the status control has its grip.
+    EXPECT_TRUE(pStatus->GetStyle() & SBARS_SIZEGRIP);
+    CToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY));
+    ASSERT_TRUE(bar.LoadToolBar(IDR_TEST_TOOLBAR));
+    EXPECT_TRUE(bar.m_nFlags & WF_TOOLTIPS);
+    pFrame->RecalcLayout();
+    PumpPending();
+    EXPECT_STREQ(_T("Ready"), pStatus->GetPaneText(0));
+
+    CRect rcAlpha;
+    bar.GetItemRect(0, &rcAlpha);
+    bar.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rcAlpha.left + 3, rcAlpha.top + 3));
+    PumpPending();
+    EXPECT_STREQ(_T("Runs alpha"), pStatus->GetPaneText(0)); // the prompt part of "prompt\ntip"
+    // Off the buttons the frame's idle prompt comes back.
+    CRect rcLast;
+    bar.GetItemRect(3, &rcLast);
+    bar.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rcLast.right + 20, rcLast.top + 3));
+    PumpPending();
+    EXPECT_STREQ(_T("Ready"), pStatus->GetPaneText(0));
+    pFrame->DestroyWindow();
+    PumpPending();
+}
+
 TEST(ThinClasses, MdiFramesAnswerNoActiveChildAndTheAppHasNoTemplates)
 {
     CMDIFrameWnd* pMdi = new CMDIFrameWnd;
