@@ -232,7 +232,8 @@ public:
     void DrawGripper(CDC* pDC, const CRect& rect) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
-    // Checks the array invariants above (always FALSE-safe; debug builds assert on every change).
+    // Whether the array keeps the invariants above. Every change checks
+    // them (asserting in debug builds) and repairs a broken array.
     BOOL IsArrayValid() const;
 
     BOOL m_bFloating;    // the dock bar of a floating frame

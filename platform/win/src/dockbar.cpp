@@ -225,8 +225,8 @@ void CDockBar::ShowAll(BOOL bShow)
 
 void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
 {
-    if (pBar == NULL || pBar->m_hWnd == NULL || m_hWnd == NULL || pBar == this)
-        return;
+    if (pBar == NULL || pBar->m_hWnd == NULL || m_hWnd == NULL || pBar->IsDockBar())
+        return; // dock bars do not dock in each other
     CRect rectBar;
     pBar->GetWindowRect(&rectBar);
     if (pBar->m_pDockBar == this && (lpRect == NULL || rectBar == *lpRect))

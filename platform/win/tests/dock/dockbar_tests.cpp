@@ -148,6 +148,19 @@ TEST_F(DockBarTest, RemovingTheLastBarOfARowCollapsesTheRowEnds)
     EXPECT_EQ("|B|A|C|", Side(AFX_IDW_DOCKBAR_LEFT));
     EXPECT_TRUE(pTop->IsArrayValid());
     EXPECT_EQ(0, pTop->GetDockedCount());
+
+#ifndef _DEBUG
+    // An array broken from outside is repaired by the next change (debug
+    // builds assert instead).
+    CDockBar* pLeft = DockBarOf(pFrame, AFX_IDW_DOCKBAR_LEFT);
+    pLeft->m_arrBars.InsertAt(2, (void*)NULL);
+    pLeft->m_arrBars.RemoveAt(pLeft->m_arrBars.GetSize() - 1);
+    ASSERT_EQ("|B||A|C", Side(AFX_IDW_DOCKBAR_LEFT));
+    EXPECT_FALSE(pLeft->IsArrayValid());
+    pFrame->DockControlBar(bars[1], AFX_IDW_DOCKBAR_TOP);
+    EXPECT_EQ("|A|C|", Side(AFX_IDW_DOCKBAR_LEFT));
+    EXPECT_TRUE(pLeft->IsArrayValid());
+#endif
 }
 
 TEST_F(DockBarTest, ABarWithoutAnIdLeavesNoPlaceholder)

@@ -153,6 +153,11 @@ TEST_F(FloatTest, ClosingTheFloatingFrameHidesTheBar)
     EXPECT_FALSE(::IsWindowVisible(hMini));
     EXPECT_FALSE(app.pToolBar->IsWindowVisible());
     app.pFrame->ShowControlBar(app.pToolBar, TRUE, TRUE);
+    // The main frame's layout pass lays the waiting floating frame out too;
+    // the floating frame itself shows at the idle pass.
+    app.pFrame->RecalcLayout();
+    EXPECT_TRUE(app.pToolBar->GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(::IsWindowVisible(hMini));
     RunIdle();
     EXPECT_TRUE(::IsWindowVisible(hMini));
     EXPECT_TRUE(app.pToolBar->IsWindowVisible());
