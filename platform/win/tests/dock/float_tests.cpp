@@ -116,6 +116,23 @@ TEST_F(FloatTest, ToggleDockingReturnsToTheRememberedRowAndPlace)
     EXPECT_EQ(1, CCountingMiniFrame::s_nLive);
 }
 
+TEST_F(FloatTest, ADoubleClickTogglesDocking)
+{
+    WNDCLASS wc = {};
+    ASSERT_TRUE(::GetClassInfo(AfxGetInstanceHandle(), _afxWndControlBar, &wc));
+    EXPECT_TRUE(wc.style & CS_DBLCLKS);
+    CRect rcDocked = ChildRect(app.pToolBar);
+    app.pToolBar->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_TRUE(app.pToolBar->IsFloating());
+    HWND hMini = FloatingFrameOf(app.pToolBar)->m_hWnd;
+    // On the floating frame's caption it docks back.
+    ::SendMessage(hMini, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    EXPECT_FALSE(app.pToolBar->IsFloating());
+    EXPECT_FALSE(::IsWindow(hMini));
+    EXPECT_EQ(rcDocked, ChildRect(app.pToolBar));
+    EXPECT_EQ("|M|T|", DumpBars(app.Top(), names));
+}
+
 TEST_F(FloatTest, FloatingAgainMovesTheFrameInsteadOfMakingANewOne)
 {
     app.pFrame->FloatControlBar(app.pToolBar, CPoint(300, 250));
