@@ -53,7 +53,7 @@ BOOL AFXAPI AfxEndDeferRegisterClass(LONG fToRegister)
     }
     if (fToRegister & AFX_WNDCONTROLBAR_REG)
     {
-        wc.style = 0;
+        wc.style = CS_DBLCLKS;  // a double click toggles a bar's docking
         wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
         wc.lpszClassName = _afxWndControlBar;
         bResult &= AfxRegisterClass(&wc);
