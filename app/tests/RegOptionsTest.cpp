@@ -373,10 +373,10 @@ TEST_F(OptionsTest, StoredCountsAreBoundedByAFixedMaximum)
     // the defaults, however many other values the key holds.
     PutText(L"ReportGridFieldNum", L"3");
     PutText(L"ReportGridField_0", L"9");
-    PutText(L"TripExpenseCategoryNum", L"3");
-    PutText(L"TripExpenseCategory_0", L"Parking");
     EXPECT_EQ(std::vector<int>({9, 0, 0}), Fields());
-    EXPECT_EQ(std::vector<std::wstring>({L"Parking", L"", L""}), Categories());
+    PutText(L"TripExpenseCategoryNum", L"6");
+    PutText(L"TripExpenseCategory_0", L"Parking");
+    EXPECT_EQ(std::vector<std::wstring>({L"Parking", L"", L"", L"", L"", L""}), Categories());
 
     // Counts written by another tool: the lists stop at the maximum.
     PutText(L"ReportGridFieldNum", L"2147483647");
