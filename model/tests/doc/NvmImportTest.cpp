@@ -75,8 +75,23 @@ protected:
         return zip;
     }
     bool WorkspaceHas(LPCWSTR name) { return IsFolder(CombinePath(Workspace(), name, false)); }
+    // A current directory of the test's own, beside the temporary folder the
+    // import unpacks into, so that a walk up from it would show.
+    CString StandInOwnFolder()
+    {
+        CString here = m_pack.Sub(L"here");
+        CreateDirectoryW(here, nullptr);
+        SetCurrentDirectoryW(here);
+        return CurrentDir();
+    }
+    void TearDown() override
+    {
+        SetCurrentDirectoryW(m_saved);
+        WorkspaceTest::TearDown();
+    }
 
     TempDir m_pack;
+    CString m_saved = CurrentDir();
 };
 
 TEST_F(NvmImportTest, PackedTripBecomesATripInTheNextFreeTrackFile)
@@ -85,7 +100,7 @@ TEST_F(NvmImportTest, PackedTripBecomesATripInTheNextFreeTrackFile)
     ASSERT_FALSE(nvm.IsEmpty());
     CString other;
     ASSERT_TRUE(NewTrackFile(other));  // TrackFile_2
-    CString cwd = CurrentDir();
+    CString cwd = StandInOwnFolder();
 
     ASSERT_TRUE(CSportUser::ImportNvmFile(nvm, m_user, CSportObj::Medical));
     EXPECT_STREQ(cwd, CurrentDir());
@@ -118,7 +133,7 @@ TEST_F(NvmImportTest, BadArchivesImportNothingAndLeaveNothing)
     ASSERT_TRUE(WriteZip(absolute, {{"nvuser.nvx", nvx}, {"C:/zv_escaped.txt", "x"}}));
     CString rooted = m_pack.Sub(L"rooted.nvm");
     ASSERT_TRUE(WriteZip(rooted, {{"/zv_escaped.txt", "x"}}));
-    CString cwd = CurrentDir();
+    CString cwd = StandInOwnFolder();
 
     for (const CString& nvm : {notZip, traversal, deeper, absolute, rooted, noLine,
                                m_pack.Sub(L"missing.nvm")}) {
