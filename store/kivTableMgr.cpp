@@ -290,6 +290,18 @@ bool kivTableMgr_C::CheckFile()
         m_sql->Finalize();
         return false;
     }
+    // A file of the current version must hold every object table of it, in
+    // its layout, even those it counts no rows in; a write into a missing
+    // table would fail only later, in the middle of the user's work.
+    if (version == kivSchemaVersion) {
+        m_sql->Finalize();
+        if (!CheckLayouts() || !m_sql->Prepare(sql))
+            return false;
+        if (!m_sql->Step(row) || !row) {
+            m_sql->Finalize();
+            return false;
+        }
+    }
     if (version < kivSchemaVersion) {
         m_sql->Finalize();
         kivSchemaUpgrader_C up(m_sql);
