@@ -8,6 +8,7 @@
 
 #include "CmdLineParser.h"
 #include "CmdMgr.h"
+#include "CmdPhotoIcons.h"
 #include "CmdSeams.h"
 #include "ModelGlobals.h"
 #include "ProjectMgr.h"
@@ -70,6 +71,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
     CString install(utGetModuleFolder());
     CProjectMgr::g_PrjMgr()->SetInstallDir(install);
+    // After the installation folder: a photo's place takes its icon from the
+    // pool there into the project, and the KMZ packs that pool.
+    InstallPhotoIconImport();
 
     CString workspace = GetWorkspaceLocationSetting();
     if (workspace.IsEmpty())
