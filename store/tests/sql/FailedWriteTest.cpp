@@ -12,22 +12,6 @@ using namespace sqltest;
 
 namespace {
 
-// Every table's rows in order, table by table.
-std::vector<std::string> Dump(const std::wstring& path)
-{
-    RawDb raw(path);
-    if (!raw.ok())
-        return { "<does not open>" };
-    std::vector<std::string> out;
-    for (const std::string& table :
-         raw.Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")) {
-        out.push_back("#" + table);
-        for (const std::string& row : raw.Rows("SELECT * FROM \"" + table + "\" ORDER BY rowid"))
-            out.push_back(row);
-    }
-    return out;
-}
-
 bool Copy(const std::wstring& from, const std::wstring& to)
 {
     DeleteFileW((to + L"-journal").c_str());
@@ -42,9 +26,9 @@ void WalkFailures(const std::wstring& pristine, const std::wstring& path,
 {
     failvfs::Install();
     ASSERT_TRUE(Copy(pristine, path));
-    const std::vector<std::string> before = Dump(path);
+    const std::vector<std::string> before = failvfs::Dump(path);
     ASSERT_TRUE(op(path));
-    const std::vector<std::string> after = Dump(path);
+    const std::vector<std::string> after = failvfs::Dump(path);
     ASSERT_NE(before, after);
     long n = 1;
     for (;; ++n) {
@@ -55,7 +39,7 @@ void WalkFailures(const std::wstring& pristine, const std::wstring& path,
             EXPECT_TRUE(reported);
             break;
         }
-        const std::vector<std::string> now = Dump(path);
+        const std::vector<std::string> now = failvfs::Dump(path);
         EXPECT_TRUE(now == before || now == after) << "a mix after failing write " << n;
         if (reported)
             EXPECT_TRUE(now == after) << "success reported, old content after failing write " << n;

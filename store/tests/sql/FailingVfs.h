@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <vector>
+
 namespace failvfs {
 
 struct State {
@@ -112,6 +115,45 @@ inline bool Disarm()
 {
     S().failAt = 0;
     return S().fired;
+}
+
+// Every table's rows in rowid order, table by table, as text; one line
+// "<does not open>" when the file is no database.
+inline std::vector<std::string> Dump(const std::wstring& path)
+{
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    auto rows = [&](const std::string& sql, std::vector<std::string>& into) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            into.push_back("<does not open>");
+            return;
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::string row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const unsigned char* t = sqlite3_column_text(st, i);
+                row += (i ? "|" : "") + std::string(t ? (const char*)t : "NULL");
+            }
+            into.push_back(row);
+        }
+        if (rc != SQLITE_DONE)
+            into.push_back("<read failed>");
+        sqlite3_finalize(st);
+    };
+    if (sqlite3_open16(path.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {"<does not open>"};
+    }
+    std::vector<std::string> tables;
+    rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", tables);
+    for (const std::string& t : tables) {
+        out.push_back("#" + t);
+        rows("SELECT * FROM \"" + t + "\" ORDER BY rowid", out);
+    }
+    sqlite3_close(db);
+    return out;
 }
 
 }  // namespace failvfs
