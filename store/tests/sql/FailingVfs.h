@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
-namespace failvfs {
+namespace failvfs
+{
 
-struct State {
+struct State
+{
     sqlite3_vfs* base = nullptr;
-    long count = 0;   // writes, syncs and truncates seen since Arm
-    long failAt = 0;  // 0: never fail
+    long count = 0;  // writes, syncs and truncates seen since Arm
+    long failAt = 0; // 0: never fail
     bool fired = false;
 };
 
@@ -36,12 +38,16 @@ inline bool Hit()
     return true;
 }
 
-struct File {
+struct File
+{
     sqlite3_file head;
     sqlite3_file* Real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 
-inline sqlite3_file* R(sqlite3_file* f) { return reinterpret_cast<File*>(f)->Real(); }
+inline sqlite3_file* R(sqlite3_file* f)
+{
+    return reinterpret_cast<File*>(f)->Real();
+}
 
 inline const sqlite3_io_methods* Methods()
 {
@@ -49,15 +55,11 @@ inline const sqlite3_io_methods* Methods()
         1,
         [](sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); },
         [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return R(f)->pMethods->xRead(R(f), b, n, o); },
-        [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-            return Hit() ? SQLITE_IOERR_WRITE : R(f)->pMethods->xWrite(R(f), b, n, o);
-        },
-        [](sqlite3_file* f, sqlite3_int64 size) {
-            return Hit() ? SQLITE_IOERR_TRUNCATE : R(f)->pMethods->xTruncate(R(f), size);
-        },
-        [](sqlite3_file* f, int flags) {
-            return Hit() ? SQLITE_IOERR_FSYNC : R(f)->pMethods->xSync(R(f), flags);
-        },
+        [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
+        { return Hit() ? SQLITE_IOERR_WRITE : R(f)->pMethods->xWrite(R(f), b, n, o); },
+        [](sqlite3_file* f, sqlite3_int64 size)
+        { return Hit() ? SQLITE_IOERR_TRUNCATE : R(f)->pMethods->xTruncate(R(f), size); },
+        [](sqlite3_file* f, int flags) { return Hit() ? SQLITE_IOERR_FSYNC : R(f)->pMethods->xSync(R(f), flags); },
         [](sqlite3_file* f, sqlite3_int64* size) { return R(f)->pMethods->xFileSize(R(f), size); },
         [](sqlite3_file* f, int lock) { return R(f)->pMethods->xLock(R(f), lock); },
         [](sqlite3_file* f, int lock) { return R(f)->pMethods->xUnlock(R(f), lock); },
@@ -82,7 +84,8 @@ inline void Install()
     vfs.szOsFile = int(sizeof(File)) + base->szOsFile;
     vfs.zName = "zvfailvfs";
     vfs.pNext = nullptr;
-    vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+    vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out)
+    {
         File* file = reinterpret_cast<File*>(f);
         file->head.pMethods = nullptr;
         int rc = S().base->xOpen(S().base, name, file->Real(), flags, out);
@@ -90,15 +93,11 @@ inline void Install()
             file->head.pMethods = Methods();
         return rc;
     };
-    vfs.xDelete = [](sqlite3_vfs*, const char* name, int sync) {
-        return S().base->xDelete(S().base, name, sync);
-    };
-    vfs.xAccess = [](sqlite3_vfs*, const char* name, int flags, int* out) {
-        return S().base->xAccess(S().base, name, flags, out);
-    };
-    vfs.xFullPathname = [](sqlite3_vfs*, const char* name, int n, char* out) {
-        return S().base->xFullPathname(S().base, name, n, out);
-    };
+    vfs.xDelete = [](sqlite3_vfs*, const char* name, int sync) { return S().base->xDelete(S().base, name, sync); };
+    vfs.xAccess = [](sqlite3_vfs*, const char* name, int flags, int* out)
+    { return S().base->xAccess(S().base, name, flags, out); };
+    vfs.xFullPathname = [](sqlite3_vfs*, const char* name, int n, char* out)
+    { return S().base->xFullPathname(S().base, name, n, out); };
     sqlite3_vfs_register(&vfs, 1);
 }
 
@@ -123,16 +122,20 @@ inline std::vector<std::string> Dump(const std::wstring& path)
 {
     std::vector<std::string> out;
     sqlite3* db = nullptr;
-    auto rows = [&](const std::string& sql, std::vector<std::string>& into) {
+    auto rows = [&](const std::string& sql, std::vector<std::string>& into)
+    {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        {
             into.push_back("<does not open>");
             return;
         }
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        {
             std::string row;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+            {
                 const unsigned char* t = sqlite3_column_text(st, i);
                 row += (i ? "|" : "") + std::string(t ? (const char*)t : "NULL");
             }
@@ -142,13 +145,15 @@ inline std::vector<std::string> Dump(const std::wstring& path)
             into.push_back("<read failed>");
         sqlite3_finalize(st);
     };
-    if (sqlite3_open16(path.c_str(), &db) != SQLITE_OK) {
+    if (sqlite3_open16(path.c_str(), &db) != SQLITE_OK)
+    {
         sqlite3_close(db);
         return {"<does not open>"};
     }
     std::vector<std::string> tables;
     rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", tables);
-    for (const std::string& t : tables) {
+    for (const std::string& t : tables)
+    {
         out.push_back("#" + t);
         rows("SELECT * FROM \"" + t + "\" ORDER BY rowid", out);
     }
@@ -156,4 +161,4 @@ inline std::vector<std::string> Dump(const std::wstring& path)
     return out;
 }
 
-}  // namespace failvfs
+} // namespace failvfs
