@@ -1,6 +1,7 @@
 #include "AppLifetime.h"
 
 #include "CmdMgr.h"
+#include "CmdPhotoIcons.h"
 #include "CmdSeams.h"
 #include "ModelGlobals.h"
 #include "ProjectMgr.h"
@@ -31,6 +32,9 @@ int AppStartUp(const AppStartArgs_S& args, AppSteps_S& steps)
 
     g_DispTimeZone.nBias = GetDisplayTimeZoneBias();
     CProjectMgr::g_PrjMgr()->SetInstallDir(args.installDir);
+    // After the installation folder: a photo's place takes its icon from the
+    // pool there into the project, and the KMZ packs that pool.
+    InstallPhotoIconImport();
 
     // Before the workspace and the commands, because both may export
     // through the store's forwarders.

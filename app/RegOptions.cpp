@@ -385,9 +385,8 @@ void LoadReportGridFields(CArray<int, int>& fields)
             fields.Add(id);
         return;
     }
-    // A count written by another tool is bounded by what the key holds.
-    if (count > r.LoadedCount())
-        count = r.LoadedCount();
+    if (count > kReportGridFieldCount)
+        count = kReportGridFieldCount;
     for (int n = 0; n < count; ++n)
         fields.Add(r.Int(NumberedName(L"ReportGridField_", n), 0));
 }
@@ -406,8 +405,8 @@ void LoadTripExpenseCategories(CStringArray& categories)
     categories.RemoveAll();
     OptionReader r;
     int count = r.Int(L"TripExpenseCategoryNum", 0);
-    if (count > r.LoadedCount())
-        count = r.LoadedCount();
+    if (count > kMaxExpenseCategories)
+        count = kMaxExpenseCategories;
     for (int n = 0; n < count; ++n)
         categories.Add(r.Text(NumberedName(L"TripExpenseCategory_", n), L""));
 }

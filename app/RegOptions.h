@@ -21,6 +21,12 @@ typedef CArray<DataLogOption_S, DataLogOption_S&> DataLogOptionArray;
 
 // Number of stored logging option sets (subkeys 0 to 8).
 const int kGPSLogOptionCount = 9;
+// Stored list counts are bounded by these, so a count written by another
+// tool cannot make a huge list; entries missing below the bound read as 0
+// and "". The report grid has fourteen fields; the expense category list
+// has no limit of its own, so it gets a generous one.
+const int kReportGridFieldCount = 14;
+const int kMaxExpenseCategories = 1024;
 
 CString GetWorkspaceLocationSetting();
 void SetWorkspaceLocationSetting(const CString& folder);

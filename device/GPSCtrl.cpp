@@ -414,18 +414,35 @@ GPSEpoSource_S& EpoSource()
   return source;
 }
 
-typedef HRESULT(WINAPI* UrlDownloadFn)(void*, LPCWSTR, LPCWSTR, DWORD, void*);
-
-bool FetchHttp(const wchar_t* url, const wchar_t* path)
+// The file comes over WinINet rather than URLDownloadToFileW, which reports
+// success when the server closes early: a transfer cut at a record boundary
+// would otherwise upload a shortened file. Anything but a 200 answer whose
+// body is as long as announced leaves no file.
+bool FetchHttp(HINTERNET session, const wchar_t* url, const wchar_t* path)
 {
-  if (!url || !*url) return false;
-  DeleteUrlCacheEntryW(url);
-  // urlmon is loaded at run time so that the device library needs no COM set-up.
-  HMODULE lib = LoadLibraryW(L"urlmon.dll");
-  if (!lib) return false;
-  UrlDownloadFn fn = (UrlDownloadFn)(void*)GetProcAddress(lib, "URLDownloadToFileW");
-  bool ok = fn && fn(nullptr, url, path, 0, nullptr) == S_OK;
-  FreeLibrary(lib);
+  if (!session || !url || !*url) return false;
+  const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
+  HINTERNET req = InternetOpenUrlW(session, url, nullptr, 0, flags, 0);
+  if (!req) return false;
+  DWORD status = 0, announced = 0, size = sizeof status;
+  bool ok = HttpQueryInfoW(req, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) &&
+            status == 200;
+  size = sizeof announced;
+  bool hasLength =
+      HttpQueryInfoW(req, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &announced, &size, nullptr) != FALSE;
+  FILE* f = ok ? _wfopen(path, L"wb") : nullptr;
+  ok = f != nullptr;
+  unsigned long long received = 0;
+  char buf[8192];
+  for (DWORD n = 0; ok; received += n) {
+    ok = InternetReadFile(req, buf, sizeof buf, &n) != FALSE;
+    if (!ok || n == 0) break;
+    ok = fwrite(buf, 1, n, f) == n;
+  }
+  if (f) ok = fclose(f) == 0 && ok;
+  ok = ok && (!hasLength || received == announced);
+  InternetCloseHandle(req);
+  if (!ok) DeleteFileW(path);
   return ok;
 }
 
@@ -470,7 +487,7 @@ int CGPSCtrl::UpdateEPO(DevTimeRange_S& range)
     if (r == 0) {
       int fam = op.session->GetFamily();
       bool fetched = fam == 3 ? FetchFtp(inet, EpoSource(), path.GetText())
-                     : fam == 5 ? FetchHttp(EpoSource().httpUrl.GetText(), path.GetText()) : false;
+                     : fam == 5 ? FetchHttp(inet, EpoSource().httpUrl.GetText(), path.GetText()) : false;
       FILE* f = fetched ? _wfopen(path.GetText(), L"rb") : nullptr;
       if (!f) {
         r = GPS_ERR_EPO_FETCH;

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
 #include "DevClock.h"
 #include "GPSLogPoint.h"
 #include "SerialPort.h"
@@ -218,7 +220,9 @@ int ParseBlockLog(CFile& image, CGPSLogPointArray& points)
   if (length == 0 || length % BLOCK_LOG_BLOCK_SIZE != 0) return 0;
   image.SeekToBegin();
   int count = 0;
-  static unsigned char block[BLOCK_LOG_BLOCK_SIZE];
+  // Per call: two parses on two threads must not share the work buffer.
+  std::vector<unsigned char> buffer(BLOCK_LOG_BLOCK_SIZE);
+  unsigned char* block = buffer.data();
   while (image.Read(block, BLOCK_LOG_BLOCK_SIZE) == BLOCK_LOG_BLOCK_SIZE) {
     unsigned start = block[0] | block[1] << 8;
     unsigned end = block[2] | block[3] << 8;

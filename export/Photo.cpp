@@ -418,6 +418,15 @@ CPhoto::CPhoto(const wchar_t* path, int cameraOffset, int displayOffset, kivFile
 
 CPhoto::~CPhoto() {}
 
+// The altitude reference as EXIF defines it (BYTE 1), or as earlier
+// versions of this program wrote it (ASCII "1").
+static bool BelowSeaLevel(const ExifBlock_C& block) {
+    const ExifItem_S* ref = block.Find(5);
+    if (!ref || ref->value.empty()) return false;
+    if (ref->type == kExifByte) return ref->value[0] == 1;
+    return ref->type == kExifAscii && ref->value[0] == '1';
+}
+
 bool CPhoto::ReadTags(const wchar_t* path) {
     return ReadTagsByGdiPlus(path) || ReadTagsByExifTool(path);
 }
@@ -449,6 +458,9 @@ bool CPhoto::ReadTagsByGdiPlus(const wchar_t* path) {
         m_lat = latSign * dms(2);
         m_lon = lonSign * dms(4);
         m_hasPosition = m_positionFromFile = 1;
+        int32_t n, d;
+        if (block.GetRational(6, 0, n, d) && d)
+            m_alt = double(uint32_t(n)) / uint32_t(d) * (BelowSeaLevel(block) ? -1 : 1);
     }
     int value;
     if (info.width > info.height && block.GetShort(274, value)) m_orientation = value;
@@ -609,7 +621,10 @@ bool CPhoto::WriteGPSByGdiPlus() {
     if (!block.ReadJpegFile(m_path.c_str())) return false;
     block.SetAscii(1, m_lat > 0 ? "N" : "S");
     block.SetAscii(3, m_lon > 0 ? "E" : "W");
-    block.SetAscii(5, m_alt >= 0 ? "0" : "1");
+    // EXIF defines the altitude reference as a BYTE; readers take the
+    // ASCII form for above sea level.
+    uint8_t altRef = m_alt >= 0 ? 0 : 1;
+    block.Set(5, kExifByte, 1, &altRef);
     auto dms = [](double v, uint32_t* r) {
         v = fabs(v);
         double d = floor(v), rest = (v - d) * 60;

@@ -679,8 +679,9 @@ void CPhotoManager::BindVideoToPOI(CVideoFile* video) {
 
 void CPhotoManager::SetBindIcon(kivVStyle_C* style, bool video) {
     const wchar_t* icon = video ? L"media" : L"camera";
-    // The project icon managers belong to the trip model; the icon is named
-    // after the shared pool's file and looked up once.
-    if (m_iconName.empty()) m_iconName = icon;
-    if (style && !m_iconName.empty()) style->SetIconName((std::wstring(icon) + L".png").c_str());
+    // The project's icon is made sure of once, through the import the
+    // start-up installs; the first call names the style after what it got.
+    std::wstring name = icon;
+    if (m_iconName.empty()) name = m_iconName = kivExpImportIcon(icon);
+    if (style && !m_iconName.empty()) style->SetIconName((name + L".png").c_str());
 }

@@ -4,6 +4,8 @@
 // managers replace this file.
 #pragma once
 
+#include <string>
+
 class kivProject_C;
 
 kivProject_C* kivExpGetOpenProject();
@@ -11,3 +13,12 @@ void kivExpSetOpenProject(kivProject_C* project);
 // Folder of the shared icon pool, with or without a trailing backslash.
 const wchar_t* kivExpGetIconPoolFolder();
 void kivExpSetIconPoolFolder(const wchar_t* folder);
+
+// The photo binding's icon import: makes sure the open project holds the
+// icon of that name ("camera", "media") and returns the name it holds it
+// under, empty when it cannot. The trip model's icon managers sit above the
+// exporters, so the start-up installs it; without one the name is used as
+// it is and nothing is imported.
+typedef std::wstring (*kivExpIconImport_F)(const wchar_t* name);
+void kivExpSetIconImport(kivExpIconImport_F import);
+std::wstring kivExpImportIcon(const wchar_t* name);

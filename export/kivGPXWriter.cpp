@@ -62,6 +62,10 @@ void kivGPXWriter_C::PointStart(const wchar_t* tag, double lat, double lon) {
     m_text.Put(L" lat=\"");
     m_text.PutFixed(lat, 9);
     m_text.Put(L"\" lon=\"");
+    // The schema allows -180 <= lon < 180: +180 is written as -180, the same
+    // meridian (also what rounds up to 180 at nine places).
+    if (lon >= 180.0 - 5e-10)
+        lon -= 360.0;
     m_text.PutFixed(lon, 9);
     m_text.Put(L"\">\r\n");
 }

@@ -1,5 +1,6 @@
 #include "TrackCmds.h"
 
+#include <cmath>
 #include <vector>
 
 #include "CmdSeams.h"
@@ -78,6 +79,14 @@ void Recalc(kivLine_C* line)
 {
     if (CSportTrack* track = FindTrackOfLine(line))
         track->CalcStatistics();
+}
+
+// A replayed or typed coordinate may be anything JSON can spell (1e999 reads
+// as infinity); only a place on the globe can be stored or drawn.
+bool IsStorablePosition(const kivGeoPoint_C& pos)
+{
+    return std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z) &&
+           std::fabs(pos.x) <= 180.0 && std::fabs(pos.y) <= 90.0;
 }
 
 kivObj_C* ObjectOf(uint8_t kind, uint32_t id)
@@ -263,7 +272,9 @@ const CCmdResult* MoveObjectCmd(kivObj_C* obj, const kivGeoPoint_C& pos, kivProj
 {
     static CCmdResult s_result;
     s_result.Reset();
-    if (!obj || obj->IsDeleted())
+    // A position off the globe is refused like a missing object: nothing
+    // logged, changed or pushed on the undo stack.
+    if (!obj || obj->IsDeleted() || !IsStorablePosition(pos))
         return &s_result;
     const uint8_t type = kivProject_C::GetObjType(obj);
     JSONValue_C args;

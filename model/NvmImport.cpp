@@ -200,6 +200,6 @@ bool CSportUser::ImportNvmFile(LPCWSTR path, CSportUser* user, int purpose)
         track->SetStartPlace(FindLocationName(first->fLatitude, first->fLongitude, 0.1));
     if (kivWayPoint_C* last = line->GetLastWP())
         track->SetEndPlace(FindLocationName(last->fLatitude, last->fLongitude, 0.1));
-    CSportDataMgr::GetInstance()->SaveAll();
-    return true;
+    // The import is done only when it is saved: a failed save is reported.
+    return CSportDataMgr::GetInstance()->SaveAll();
 }

@@ -384,6 +384,9 @@ kivObj_C* kivDB_C::FinishCreate(kivObj_C* rec, bool reused) {
         if (reused) {
             // The row is still the deleted one.
             DeleteObj(rec, true);
+        } else if (GetObjTable(rec->m_nType)->DropNewest(rec)) {
+            // The new identifier is taken back: the summary rows keep
+            // counting only rows the file holds, and the file still opens.
         } else {
             // A new identifier needs its row, or the file would miss it at
             // the next load: write the row as deleted, then free it.

@@ -117,6 +117,13 @@ bool kivIdIndex_C::Insert(kivObj_C* rec) {
     return true;
 }
 
+void kivIdIndex_C::RemoveHighest(uint32_t id) {
+    if (id == 0 || id != m_highest || id > m_capacity || !m_slots)
+        return;
+    m_slots[id - 1] = nullptr;
+    --m_highest;
+}
+
 kivObj_C* kivIdIndex_C::Lookup(uint32_t id) const {
     if (id == 0 || id > m_capacity || !m_slots)
         return nullptr;
@@ -211,6 +218,16 @@ void kivObjTable_C::Free(kivObj_C* rec) {
     rec->m_nID = m_freeHead;
     m_freeHead = id;
     ++m_freeCount;
+}
+
+bool kivObjTable_C::DropNewest(kivObj_C* rec) {
+    if (!rec || !m_index || rec->m_nID == 0 || rec->m_nID != m_idCount ||
+        m_index->GetHighest() != rec->m_nID || m_index->Lookup(rec->m_nID) != rec)
+        return false;
+    m_index->RemoveHighest(rec->m_nID);
+    m_pool->Free(rec);
+    --m_idCount;
+    return true;
 }
 
 kivObj_C* kivObjTable_C::GetById(uint32_t id) const {

@@ -44,6 +44,8 @@ public:
 
     // False when the slot array could not grow.
     bool Insert(kivObj_C* rec);
+    // Empties the slot of the highest identifier.
+    void RemoveHighest(uint32_t id);
     kivObj_C* Lookup(uint32_t id) const;
 
     uint32_t GetCapacity() const { return m_capacity; }
@@ -80,6 +82,9 @@ public:
     // Marks the record deleted and puts its identifier on the free list; the
     // record stays in place for reuse.
     void Free(kivObj_C* rec);
+    // Takes back the record NewObj just made with a new identifier, as if it
+    // had never been handed out; false (nothing done) for any other record.
+    bool DropNewest(kivObj_C* rec);
     // The record of the identifier, live or deleted; null outside 1..count.
     kivObj_C* GetById(uint32_t id) const;
     // Loader only: the record of the next identifier (which must be count + 1).

@@ -13,7 +13,7 @@ struct kivSQLite_C::Kept_S {
 
 kivSQLite_C::kivSQLite_C()
     : m_connState(eClosed), m_stmtState(eStmtNone), m_path(nullptr), m_db(nullptr),
-      m_stmt(nullptr), m_tag(0), m_curKept(false), m_kept(nullptr)
+      m_stmt(nullptr), m_tag(0), m_lastError(0), m_curKept(false), m_kept(nullptr)
 {
 }
 
@@ -167,6 +167,7 @@ bool kivSQLite_C::Step(uint8_t& hasRow)
     if (rc == SQLITE_ROW) {
         hasRow = 1;
     } else if (rc != SQLITE_DONE) {
+        m_lastError = rc;
         m_stmtState = eStmtNone;
         return false;
     }
@@ -218,9 +219,34 @@ void kivSQLite_C::SetCountChangesOff()
     RunPragma(L"PRAGMA count_changes = 0;");
 }
 
-void kivSQLite_C::Transaction(bool begin)
+bool kivSQLite_C::Transaction(bool begin)
 {
-    RunPragma(begin ? L"BEGIN TRANSACTION;" : L"COMMIT TRANSACTION;");
+    uint8_t row = 0;
+    bool ok = Prepare(begin ? L"BEGIN TRANSACTION;" : L"COMMIT TRANSACTION;") && Step(row);
+    Finalize();
+    return ok;
+}
+
+bool kivSQLite_C::LastFailureRefusedOnly() const
+{
+    if (!m_db || sqlite3_get_autocommit(m_db))
+        return false;
+    switch (m_lastError & 0xFF) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PROTOCOL:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_ABORT:
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool kivSQLite_C::Rollback()

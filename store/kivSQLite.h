@@ -44,8 +44,9 @@ public:
 
     void SetSynchronous(bool full);
     void SetCountChangesOff();
-    // BEGIN TRANSACTION when begin, else COMMIT TRANSACTION.
-    void Transaction(bool begin);
+    // BEGIN TRANSACTION when begin, else COMMIT TRANSACTION; true when
+    // SQLite accepted it.
+    bool Transaction(bool begin);
     // ROLLBACK TRANSACTION; true when SQLite accepted it.
     bool Rollback();
 
@@ -59,6 +60,11 @@ public:
     const wchar_t* ColumnText(int col);
     double ColumnDouble(int col);
     const void* ColumnBlob(int col);
+
+    // The last failed step only refused its own statement (a constraint, a
+    // missing table), leaving the open transaction and everything written in
+    // it intact; false after failures of the file, memory or locks.
+    bool LastFailureRefusedOnly() const;
 
     bool IsOpen() const { return m_connState == eOpen; }
     const wchar_t* GetPath() const { return m_path; }
@@ -82,6 +88,7 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt;
     uint32_t m_tag;
+    int m_lastError;
     // The current statement belongs to the kept list.
     bool m_curKept;
     Kept_S* m_kept;

@@ -33,7 +33,7 @@ uint32_t UpdateSlot(uint32_t row) { return 3 + 2 * row; }
 }  // namespace
 
 kivTableMgr_C::kivTableMgr_C()
-    : m_dense(1), m_inTrans(0), m_count(0), m_db(nullptr), m_rows(nullptr), m_sql(nullptr),
+    : m_dense(1), m_inTrans(0), m_failed(0), m_count(0), m_db(nullptr), m_rows(nullptr), m_sql(nullptr),
       m_texts(nullptr)
 {
 }
@@ -87,7 +87,7 @@ void kivTableMgr_C::SetMessage(const wchar_t* text)
 
 void kivTableMgr_C::BeginIfNeeded()
 {
-    if (m_sql && !m_inTrans) {
+    if (m_sql && !m_inTrans && !m_failed) {
         m_sql->Transaction(true);
         m_inTrans = 1;
     }
@@ -96,9 +96,24 @@ void kivTableMgr_C::BeginIfNeeded()
 void kivTableMgr_C::CommitIfOpen()
 {
     if (m_sql && m_inTrans) {
-        m_sql->Transaction(false);
         m_inTrans = 0;
+        if (!m_sql->Transaction(false)) {
+            m_inTrans = 1;
+            WriteFailed();
+        }
     }
+}
+
+void kivTableMgr_C::WriteFailed()
+{
+    if (!m_sql || m_sql->LastFailureRefusedOnly())
+        return;
+    if (!m_failed)
+        SetMessage(L"write to the store file failed: the changes since the last save are lost.");
+    m_failed = 1;
+    if (m_inTrans)
+        m_sql->Rollback();
+    m_inTrans = 0;
 }
 
 void kivTableMgr_C::Release()
@@ -154,6 +169,7 @@ bool kivTableMgr_C::Open(kivDB_C* db, const kivTypeRow_S* types, const wchar_t* 
     Close();
     m_dense = 1;
     m_inTrans = 0;
+    m_failed = 0;
     m_db = db;
     if (!db || !types)
         return false;
@@ -289,6 +305,18 @@ bool kivTableMgr_C::CheckFile()
     if (version > kivSchemaVersion) {
         m_sql->Finalize();
         return false;
+    }
+    // A file of the current version must hold every object table of it, in
+    // its layout, even those it counts no rows in; a write into a missing
+    // table would fail only later, in the middle of the user's work.
+    if (version == kivSchemaVersion) {
+        m_sql->Finalize();
+        if (!CheckLayouts() || !m_sql->Prepare(sql))
+            return false;
+        if (!m_sql->Step(row) || !row) {
+            m_sql->Finalize();
+            return false;
+        }
     }
     if (version < kivSchemaVersion) {
         m_sql->Finalize();
@@ -461,7 +489,7 @@ bool kivTableMgr_C::InsertRow(kivObj_C* rec)
     uint32_t i = RowIndex(rec->GetType());
     if (!i || m_texts->insert[i].empty())
         return false;
-    if (rec->GetID() <= m_rows[i].savedCount)
+    if (rec->GetID() <= m_rows[i].savedCount || m_failed)
         return false;
     BeginIfNeeded();
     uint8_t row = 0;
@@ -471,6 +499,8 @@ bool kivTableMgr_C::InsertRow(kivObj_C* rec)
         m_sql->BindInt(2, rec->m_bZero);
         BindColumns(rec, m_rows[i].kind, 3);
         ok = m_sql->Step(row);
+        if (!ok)
+            WriteFailed();
     }
     m_sql->Finalize();
     return ok;
@@ -481,7 +511,7 @@ bool kivTableMgr_C::UpdateRow(kivObj_C* rec)
     if (!rec || !m_sql)
         return false;
     uint32_t i = RowIndex(rec->GetType());
-    if (!i || m_texts->update[i].empty())
+    if (!i || m_texts->update[i].empty() || m_failed)
         return false;
     BeginIfNeeded();
     int n = 0;
@@ -493,6 +523,8 @@ bool kivTableMgr_C::UpdateRow(kivObj_C* rec)
         BindColumns(rec, m_rows[i].kind, 2);
         m_sql->BindInt(n + 2, (int32_t)rec->GetID());
         ok = m_sql->Step(row);
+        if (!ok)
+            WriteFailed();
     }
     m_sql->Finalize();
     return ok;
@@ -507,7 +539,7 @@ bool kivTableMgr_C::UpdateSummaryRow(uint8_t type)
         return false;
     uint32_t i = RowIndex(type);
     BeginIfNeeded();
-    bool ok = i && m_rows[i].table && WriteSummaryRow(i);
+    bool ok = i && m_rows[i].table && !m_failed && WriteSummaryRow(i);
     if (!ok) {
         wchar_t buf[512];
         swprintf(buf, 512, L"update row data(%ls) to summary table failed.",
@@ -527,6 +559,8 @@ bool kivTableMgr_C::WriteSummaryRow(uint32_t i)
         m_sql->BindInt(2, t ? (int32_t)t->GetFreeCount() : 0);
         m_sql->BindInt(3, m_rows[i].type);
         ok = m_sql->Step(row);
+        if (!ok)
+            WriteFailed();
     }
     m_sql->Finalize();
     return ok;
@@ -536,7 +570,7 @@ bool kivTableMgr_C::UpdateAllSummaryRows()
 {
     if (!m_sql || !m_rows)
         return false;
-    bool ok = true;
+    bool ok = !m_failed;
     for (uint32_t i = 0; i <= m_count && ok; ++i)
         ok = WriteSummaryRow(i);
     if (!ok)
@@ -556,7 +590,8 @@ bool kivTableMgr_C::Save()
     m_sql->SetSynchronous(true);
     BeginIfNeeded();
     bool ok = UpdateAllSummaryRows();
+    // A save whose commit fails is no save: it reports the failure.
     CommitIfOpen();
     m_sql->SetSynchronous(false);
-    return ok;
+    return ok && !m_failed;
 }

@@ -87,6 +87,9 @@ public:
     const kivTableRow_S* GetRow(uint32_t index) const;
     kivSQLite_C* GetConnection() const { return m_sql; }
     bool InTransaction() const { return m_inTrans != 0; }
+    // A write or commit failed: everything since the last save was rolled
+    // back, and the file takes no more writes until it is opened again.
+    bool HasFailedWrite() const { return m_failed != 0; }
     kivDB_C* GetDB() const { return m_db; }
 
     // Columns of a kind after fID and fZero, in table order (schema 16); null
@@ -155,11 +158,16 @@ private:
 
     bool CheckLayouts();
     void FailOpen(const wchar_t* path, bool isNew);
+    // After a failed write step: a refused statement changes nothing; any
+    // other failure may have cost part of the transaction, so all of it is
+    // rolled back rather than committing a mix of old and new rows later.
+    void WriteFailed();
 
     struct Texts_S;
 
     uint8_t m_dense;
     uint8_t m_inTrans;
+    uint8_t m_failed;
     uint32_t m_count;
     kivDB_C* m_db;
     kivTableRow_S* m_rows;

@@ -19,7 +19,9 @@ BOOL FileOpMoveFolder(LPCWSTR from, LPCWSTR to, BOOL silent);
 int FileOpMatchKind(LPCWSTR pattern);
 
 // Moves the process's current directory out of a folder that is about to be
-// deleted or moved.
+// deleted or moved, up to the folder's parent; a current directory outside
+// the folder stays where it is. The folder delete and move put it back when
+// it still exists afterwards.
 void FileOpLeaveFolder(LPCWSTR folder);
 
 BOOL FileOpCreateDir(LPCWSTR path);

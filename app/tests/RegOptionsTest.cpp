@@ -367,21 +367,30 @@ TEST_F(OptionsTest, ExpenseCategories)
     EXPECT_EQ(std::vector<std::wstring>({L"Fuel", L""}), Categories());
 }
 
-TEST_F(OptionsTest, HugeStoredCountsAreBoundedByTheKey)
+TEST_F(OptionsTest, StoredCountsAreBoundedByAFixedMaximum)
 {
-    // Counts written by another tool: the lists stop at what the key holds.
+    // Only the count and the first entry stored: the missing ones read as
+    // the defaults, however many other values the key holds.
+    PutText(L"ReportGridFieldNum", L"3");
+    PutText(L"ReportGridField_0", L"9");
+    EXPECT_EQ(std::vector<int>({9, 0, 0}), Fields());
+    PutText(L"TripExpenseCategoryNum", L"6");
+    PutText(L"TripExpenseCategory_0", L"Parking");
+    EXPECT_EQ(std::vector<std::wstring>({L"Parking", L"", L"", L"", L"", L""}), Categories());
+
+    // Counts written by another tool: the lists stop at the maximum.
     PutText(L"ReportGridFieldNum", L"2147483647");
-    PutText(L"ReportGridField_0", L"3");
     PutText(L"ReportGridField_1", L"5");
     PutText(L"TripExpenseCategoryNum", L"999999999");
-    PutText(L"TripExpenseCategory_0", L"Parking");
-    const std::vector<int> fields = Fields();
-    ASSERT_LE(fields.size(), 5u);    // five values in the key
-    EXPECT_EQ(3, fields[0]);
+    std::vector<int> fields = Fields();
+    ASSERT_EQ((size_t)kReportGridFieldCount, fields.size());
+    EXPECT_EQ(9, fields[0]);
     EXPECT_EQ(5, fields[1]);
+    EXPECT_EQ(0, fields[13]);
     const std::vector<std::wstring> names = Categories();
-    ASSERT_LE(names.size(), 5u);
+    ASSERT_EQ((size_t)kMaxExpenseCategories, names.size());
     EXPECT_EQ(L"Parking", names[0]);
+    EXPECT_EQ(L"", names.back());
 
     PutDword(L"ReportGridFieldNum", 0xFFFFFFF0u);    // negative as a number
     EXPECT_TRUE(Fields().empty());

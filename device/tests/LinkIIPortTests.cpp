@@ -407,6 +407,18 @@ TEST_F(EpoTest, UpdateDownloadsFromTheConfiguredHostAndUploads)
   c = Ctrl(5);
   EXPECT_EQ(GPS_ERR_EPO_FETCH, c.UpdateEPO(range));
   EXPECT_EQ(0, Count(Sent(), "EPO:0"));  // nothing usable reaches the logger
+
+  // The host announces ten records and closes after four, at a record
+  // boundary: a whole number of records, but not the file.
+  sim->Clear();
+  sim->Set("epofile", "10");
+  sim->Set("epocut", "4");
+  c = Ctrl(5);
+  EXPECT_EQ(GPS_ERR_EPO_FETCH, c.UpdateEPO(range));
+  t = Sent();
+  EXPECT_EQ(1, Count(t, "HTTP:GET /public/AGPS/EPO/MTK7d.EPO"));
+  EXPECT_EQ(0, Count(t, "EPO:0"));
+  sim->Set("epocut", "");
   SetGPSEpoSource(GPSEpoSource_S());
 }
 

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EpoUpload.h"
@@ -113,6 +114,38 @@ TEST(BlockLog, ImpossibleDateKeepsPositionWithoutTime)
   ASSERT_EQ(1, Parse(MakeBlock({{"001399", "256161", 0, 0, "100.0", 'N', "200.0", 'E'}}, false), points));
   EXPECT_EQ(0, points.GetAt(0).utcTime);
   EXPECT_NEAR(1.0, points.GetAt(0).lat, 1e-9);
+}
+
+TEST(BlockLog, TwoParsesOnTwoThreadsKeepTheirOwnPoints)
+{
+  // Two images of many blocks with different records, parsed at once.
+  auto image = [](const char* lat, char ns) {
+    std::vector<unsigned char> all;
+    for (int k = 0; k < 48; ++k) {
+      std::vector<unsigned char> b =
+          MakeBlock({{"010120", "000001", float(k), 1.0f, lat, ns, "00715.5", 'E'},
+                     {"010120", "000002", float(k), 2.0f, lat, ns, "00715.5", 'E'}},
+                    false);
+      all.insert(all.end(), b.begin(), b.end());
+    }
+    return all;
+  };
+  const std::vector<unsigned char> north = image("4530.0", 'N'), south = image("2503.5", 'S');
+  auto check = [](const std::vector<unsigned char>& img, double lat, int& bad) {
+    for (int round = 0; round < 20; ++round) {
+      CGPSLogPointArray points(false);
+      if (Parse(img, points) != 96) ++bad;
+      for (int i = 0; i < points.GetCount(); ++i)
+        if (fabs(points.GetAt(i).lat - lat) > 1e-9 || points.GetAt(i).ele != float(i / 2)) ++bad;
+    }
+  };
+  int badNorth = 0, badSouth = 0;
+  std::thread a([&] { check(north, 45.30, badNorth); });
+  std::thread b([&] { check(south, -25.035, badSouth); });
+  a.join();
+  b.join();
+  EXPECT_EQ(0, badNorth);
+  EXPECT_EQ(0, badSouth);
 }
 
 // ---- EPO files ----

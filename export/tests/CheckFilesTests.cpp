@@ -126,3 +126,30 @@ TEST_F(CheckFiles, WriteEveryFormat) {
     fputs(json.str().c_str(), f);
     fclose(f);
 }
+
+// Points on the antimeridian: the schema allows -180 <= lon < 180, so +180
+// is written as -180 (the same meridian); latitude keeps its +-90.
+TEST_F(CheckFiles, TheAntimeridianIsWrittenAsMinus180) {
+    std::wstring dir = CheckFolder();
+    if (dir.empty()) GTEST_SKIP() << "ZV_EXPORT_CHECK_DIR not set";
+    std::wstring file = dir + L"check_antimeridian.gpx";
+    DeleteFileW(file.c_str());
+    std::vector<Pt> pts = {{179.5, 10.0, 1, 0, 0, 0, 0, 0},
+                           {180.0, 10.5, 2, 0, 0, 0, 0, 0},
+                           {179.99999999999, 11.0, 3, 0, 0, 0, 0, 0},
+                           {-180.0, 11.5, 4, 0, 0, 0, 0, 0}};
+    utList_C<kivLine_C> lines;
+    lines.AddTail(Line(L"Dateline", pts));
+    utList_C<kivPOI_C> pois;
+    pois.AddTail(POI(L"North", 180.0, 90.0));
+    pois.AddTail(POI(L"South", 180.0, -90.0));
+    ASSERT_TRUE(ExportProjectGPX(project.get(), file.c_str(), &lines, &pois, nullptr, nullptr, 0,
+                                 false, false, 0));
+    std::string text = ReadBytes(file);
+    EXPECT_EQ(std::string::npos, text.find("lon=\"180."));
+    EXPECT_NE(std::string::npos, text.find("lat=\"10.500000000\" lon=\"-180.000000000\""));
+    EXPECT_NE(std::string::npos, text.find("lat=\"11.000000000\" lon=\"-180.000000000\""));
+    EXPECT_NE(std::string::npos, text.find("lat=\"90.000000000\" lon=\"-180.000000000\""));
+    EXPECT_NE(std::string::npos, text.find("lat=\"-90.000000000\" lon=\"-180.000000000\""));
+    EXPECT_NE(std::string::npos, text.find("lon=\"179.500000000\""));
+}

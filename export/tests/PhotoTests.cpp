@@ -184,7 +184,22 @@ TEST_F(PhotoFiles, PositionAndTimeAreWrittenIntoTheFile) {
     std::string lonRef, altRef;
     EXPECT_TRUE(block.GetAscii(1, ref) && ref == "S");
     EXPECT_TRUE(block.GetAscii(3, lonRef) && lonRef == "W");
-    EXPECT_TRUE(block.GetAscii(5, altRef) && altRef == "1");
+    const ExifItem_S* altRefItem = block.Find(5);
+    ASSERT_NE(altRefItem, nullptr);
+    EXPECT_EQ(altRefItem->type, kExifByte);  // EXIF's type: readers keep the sign
+    EXPECT_EQ(altRefItem->value, std::vector<uint8_t>{1});
+    double lat, lon, alt;
+    CPhoto below(path.c_str(), 0, 0, nullptr);
+    ASSERT_TRUE(below.GetPosition(lat, lon, alt));
+    EXPECT_EQ(alt, -3);
+    // The text form earlier versions wrote still reads below sea level.
+    block.SetAscii(5, "1");
+    std::string bytes = ReadBytes(path), rewritten;
+    ASSERT_TRUE(block.WriteJpeg(bytes, rewritten));
+    ASSERT_TRUE(ExifWriteFile(path.c_str(), rewritten));
+    CPhoto legacy(path.c_str(), 0, 0, nullptr);
+    ASSERT_TRUE(legacy.GetPosition(lat, lon, alt));
+    EXPECT_EQ(alt, -3);
 
     std::wstring dir = CheckFolder();
     if (!dir.empty()) {
@@ -192,6 +207,9 @@ TEST_F(PhotoFiles, PositionAndTimeAreWrittenIntoTheFile) {
         check.SetPosition(48.8584, -2.2945, 35.7);
         ASSERT_TRUE(check.WriteGPS());
         ASSERT_TRUE(CopyFileW(path.c_str(), (dir + L"photo_tags.jpg").c_str(), FALSE));
+        check.SetPosition(31.5, 35.5, -28.4);  // the Dead Sea's shore, below sea level
+        ASSERT_TRUE(check.WriteGPS());
+        ASSERT_TRUE(CopyFileW(path.c_str(), (dir + L"photo_below.jpg").c_str(), FALSE));
     }
 }
 

@@ -71,7 +71,7 @@ want_tracks = [[tuple(p) for p in t["points"]] for t in expected["tracks"]]
 all_points = sum(want_tracks, [])
 
 # GPX: schema, then the points back through GPSBabel.
-for name in ("check.gpx", "check_route.gpx", "check_desc.gpx"):
+for name in ("check.gpx", "check_route.gpx", "check_desc.gpx", "check_antimeridian.gpx"):
     r = run(["xmllint", "--noout", "--nonet", "--schema", SCHEMA, os.path.join(DIR, name)])
     check(r.returncode == 0, f"{name} validates against GPX 1.1: {r.stderr.strip()}")
 tracks, routes, wpts = babel("gpx", os.path.join(DIR, "check.gpx"))

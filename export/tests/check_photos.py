@@ -32,6 +32,25 @@ else:
         if tags.get(key, "").strip() != value:
             failures.append("%s: %r, expected %r" % (key, tags.get(key), value))
 
+# Below sea level: the reference is EXIF's BYTE, so the altitude reads negative.
+below = os.path.join(folder, "photo_below.jpg")
+if not os.path.exists(below):
+    failures.append("photo_below.jpg missing")
+elif exiv2:
+    out = subprocess.run([exiv2, "-Pkyvt", below], capture_output=True, text=True).stdout
+    tags = {}
+    for line in out.splitlines():
+        parts = line.split(None, 3)
+        if len(parts) == 4:
+            tags[parts[0]] = parts[1:]
+    ref = tags.get("Exif.GPSInfo.GPSAltitudeRef", [None, None, ""])
+    if ref[:2] != ["Byte", "1"] or ref[2] != "Below sea level":
+        failures.append("GPSAltitudeRef: %r, expected a Byte 1 (below sea level)" % (ref,))
+    num, _, den = tags.get("Exif.GPSInfo.GPSAltitude", ["", "0/1"])[1].partition("/")
+    altitude = -float(num) / float(den or 1) if ref[1] == "1" else float(num) / float(den or 1)
+    if altitude != -28:
+        failures.append("altitude reads %r, expected -28" % altitude)
+
 kmz = os.path.join(folder, "photos.kmz")
 if not os.path.exists(kmz):
     failures.append("photos.kmz missing")

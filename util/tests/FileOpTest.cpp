@@ -146,28 +146,55 @@ TEST_F(FileOpTest, MoveFolderLeavesItFirst)
     EXPECT_EQ(0, _wcsicmp(m_dir.Path().c_str(), CurrentDir().c_str()));
 }
 
-TEST_F(FileOpTest, LeavingAFolderStopsAboveItOrBelowTheDrive)
+TEST_F(FileOpTest, LeavingAFolderMovesOnlyACurrentDirectoryInsideIt)
 {
     std::wstring other = m_dir / L"other";
     CreateDirectoryW(other.c_str(), NULL);
     CreateDirectoryW((other + L"\\deep").c_str(), NULL);
     ASSERT_TRUE(SetCurrentDirectoryW((other + L"\\deep").c_str()));
     FileOpLeaveFolder((m_dir / L"ws\\tmp").c_str());
-    EXPECT_EQ(0, _wcsicmp(m_dir.Path().c_str(), CurrentDir().c_str()));
+    EXPECT_EQ(0, _wcsicmp((other + L"\\deep").c_str(), CurrentDir().c_str()));
+    // A folder whose name only starts like the current directory's.
+    FileOpLeaveFolder((other + L"\\de").c_str());
+    EXPECT_EQ(0, _wcsicmp((other + L"\\deep").c_str(), CurrentDir().c_str()));
 
-    // On another drive the walk ends at the first level below that drive.
-    std::wstring first = m_dir.Path()[0] == L'Z' ? L"C:\\windows" : L"Z:\\tmp";
-    std::wstring mine = first + L"\\zvutil_leave" + std::to_wstring(GetCurrentProcessId());
-    if (!IsFolder(first) || !CreateDirectoryW(mine.c_str(), NULL))
-        GTEST_SKIP() << "no second drive to walk";
-    CreateDirectoryW((mine + L"\\deep").c_str(), NULL);
-    ASSERT_TRUE(SetCurrentDirectoryW((mine + L"\\deep").c_str()));
-    FileOpLeaveFolder((m_dir / L"ws\\tmp").c_str());
-    std::wstring now = CurrentDir();
-    SetCurrentDirectoryW(m_saved.c_str());
-    RemoveDirectoryW((mine + L"\\deep").c_str());
-    RemoveDirectoryW(mine.c_str());
-    EXPECT_EQ(0, _wcsicmp(first.c_str(), now.c_str()));
+    FileOpLeaveFolder((other + L"\\deep\\").c_str());
+    EXPECT_EQ(0, _wcsicmp(other.c_str(), CurrentDir().c_str()));
+}
+
+// Every later relative path depends on it: no folder operation leaves the
+// current directory changed, unless it stood in a folder that is now gone.
+TEST_F(FileOpTest, FolderOperationsKeepTheCurrentDirectory)
+{
+    std::wstring here = m_dir / L"here";
+    CreateDirectoryW(here.c_str(), NULL);
+    ASSERT_TRUE(SetCurrentDirectoryW(here.c_str()));
+    std::wstring overlong = m_dir / std::wstring(300, L'x');
+
+    std::wstring src = MakeSource();
+    ASSERT_TRUE(FileOpMoveFolder(src.c_str(), (m_dir / L"moved").c_str(), TRUE));
+    EXPECT_EQ(0, _wcsicmp(here.c_str(), CurrentDir().c_str()));
+    FileOpMoveFolder(src.c_str(), (m_dir / L"again").c_str(), TRUE);  // gone
+    EXPECT_EQ(0, _wcsicmp(here.c_str(), CurrentDir().c_str()));
+    ASSERT_TRUE(FileOpDeleteFolder((m_dir / L"moved").c_str(), TRUE));
+    EXPECT_EQ(0, _wcsicmp(here.c_str(), CurrentDir().c_str()));
+    FileOpDeleteFolder((m_dir / L"moved").c_str(), TRUE);  // gone
+    EXPECT_EQ(0, _wcsicmp(here.c_str(), CurrentDir().c_str()));
+
+    // Standing inside a folder whose move or delete fails: back where it was.
+    src = MakeSource();
+    ASSERT_TRUE(SetCurrentDirectoryW((src + L"\\sub").c_str()));
+    EXPECT_FALSE(FileOpMoveFolder(src.c_str(), overlong.c_str(), TRUE));
+    EXPECT_EQ(0, _wcsicmp((src + L"\\sub").c_str(), CurrentDir().c_str()));
+    HANDLE held = CreateFileW((src + L"\\sub\\c.txt").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    BOOL deleted = FileOpDeleteFolder(src.c_str(), TRUE);
+    CloseHandle(held);
+    if (!deleted) {
+        EXPECT_TRUE(PathExists(src + L"\\sub\\c.txt"));
+        EXPECT_EQ(0, _wcsicmp((src + L"\\sub").c_str(), CurrentDir().c_str()));
+    }
 }
 
 TEST_F(FileOpTest, OverlongPathsAreRefused)

@@ -698,10 +698,9 @@ void icXParser_C::OnCharacterData(const wchar_t* text, int length)
     ++m_current->textCount;
 }
 
-void icXParser_C::WriteElement(utTextBuffer_C& out, const icXmlElement_S* el) const
+void icXParser_C::WriteOpenTag(utTextBuffer_C& out, const icXmlElement_S* el) const
 {
-    int indent = Indent(el->depth);
-    AppendBlanks(out, indent);
+    AppendBlanks(out, Indent(el->depth));
     out.Append(L"<");
     out.Append(el->name);
     if (el->firstAttr) {
@@ -716,12 +715,38 @@ void icXParser_C::WriteElement(utTextBuffer_C& out, const icXmlElement_S* el) co
         AppendBlanks(out, Indent(el->depth + 1));
     }
     out.Append(L">\n");
-    for (const icXmlElement_S* c = el->firstChild; c; c = c->Next())
-        WriteElement(out, c);
-    AppendBlanks(out, indent);
+}
+
+void icXParser_C::WriteCloseTag(utTextBuffer_C& out, const icXmlElement_S* el) const
+{
+    AppendBlanks(out, Indent(el->depth));
     out.Append(L"</");
     out.Append(el->name);
     out.Append(L">\n");
+}
+
+// Walks the tree by its parent links instead of recursing: the parser reads
+// any depth, and a hostile file must not overflow the stack when saved.
+void icXParser_C::WriteElement(utTextBuffer_C& out, const icXmlElement_S* top) const
+{
+    const icXmlElement_S* el = top;
+    for (;;) {
+        WriteOpenTag(out, el);
+        if (el->firstChild) {
+            el = el->firstChild;
+            continue;
+        }
+        for (;;) {
+            WriteCloseTag(out, el);
+            if (el == top)
+                return;
+            if (el->Next()) {
+                el = el->Next();
+                break;
+            }
+            el = el->parent;
+        }
+    }
 }
 
 bool icXParser_C::SaveFile(const wchar_t* path) const

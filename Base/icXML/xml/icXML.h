@@ -229,6 +229,8 @@ private:
     void SetError(const wchar_t* format, ...);
     void AppendError(const wchar_t* text) { m_errorText.Append(text); }
     void WriteElement(utTextBuffer_C& out, const icXmlElement_S* element) const;
+    void WriteOpenTag(utTextBuffer_C& out, const icXmlElement_S* element) const;
+    void WriteCloseTag(utTextBuffer_C& out, const icXmlElement_S* element) const;
 
     uint8_t m_ownsPool;
     uint8_t m_stopped;

@@ -684,11 +684,16 @@ def serve_http(port, sim):
             if not self.path.endswith("/MTK7d.EPO") or not data:
                 self.send_error(404)
                 return
+            # epocut k: the full length is announced, k records are sent.
+            cut = sim.dev.v.get("epocut", "")
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
             self.send_header("Content-Length", str(len(data)))
             self.send_header("Cache-Control", "no-cache")
             self.end_headers()
+            if cut:
+                self.close_connection = True
+                data = data[:int(cut) * 60]
             self.wfile.write(data)
 
         def log_message(self, *args):

@@ -425,6 +425,57 @@ TEST_F(MapEditTest, SplitAndMergeClearTheHistoryAndAnnounceTheTrips)
                                  std::to_wstring(late->GetID()) + L" } );");
 }
 
+TEST_F(MapEditTest, ReplayedMovesOffTheGlobeAreRefused)
+{
+    CSportTrack* trip = Drive(20);
+    kivProject_C* project = ProjectOf(trip);
+    trackCmdObj_C::GetInstance()->RegisterCmds();
+    SetEditProject(project);
+    kivPOI_C* poi = AddPlace(project, L"Depot", 8.0, 47.0);
+    kivWayPoint_C* w = WayPointsOf(LineOf(trip))[5];
+    const kivGeoPoint_C placeBefore = poi->GetGeoPoint();
+    const kivPoint_C pixelBefore = poi->GetPos();
+    const std::vector<LinePt> lineBefore = PointsOf(LineOf(trip));
+    auto play = [&](const std::vector<std::wstring>& coords, bool both) {
+        // Lines end as the log writes them: CR CR LF.
+        std::wstring script = L"\xFEFF";
+        for (const std::wstring& c : coords) {
+            script += L"moveObject( {\"objectType\":\"placemark\",\"objectId\":" +
+                      std::to_wstring(poi->GetID()) + L",\"coord\":{" + c + L"}} );\r\r\n";
+            if (both)
+                script += L"moveObject( {\"objectType\":\"waypoint\",\"objectId\":" +
+                          std::to_wstring(w->GetID()) + L",\"coord\":{" + c + L"}} );\r\r\n";
+        }
+        const CString path = m_dir.Path() + L"\\replay.cmd";
+        FILE* f = _wfopen(path, L"wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(script.data(), sizeof(wchar_t), script.size(), f);
+        fclose(f);
+        EXPECT_TRUE(CCmdMgr::GetInstance()->PlayScript(path));
+    };
+
+    // 1e999 overflows to infinity when read; the others are off the globe.
+    m_seen.clear();
+    play({L"\"lat\":1e999,\"lng\":8,\"alt\":0", L"\"lat\":47,\"lng\":-1e999,\"alt\":0",
+          L"\"lat\":47,\"lng\":8,\"alt\":1e999", L"\"lat\":90.5,\"lng\":8,\"alt\":0",
+          L"\"lat\":47,\"lng\":180.25,\"alt\":0", L"\"lat\":-91,\"lng\":-181,\"alt\":0"},
+         true);
+    EXPECT_EQ(PointsOf(LineOf(trip)), lineBefore);
+    EXPECT_EQ(poi->GetGeoPoint(), placeBefore);
+    EXPECT_EQ(poi->GetPos().x, pixelBefore.x);
+    EXPECT_EQ(poi->GetPos().y, pixelBefore.y);
+    EXPECT_TRUE(LogLines().empty());
+    EXPECT_TRUE(Edits().empty());
+    EXPECT_FALSE(CanUndo());
+
+    // The edges of the globe still move.
+    play({L"\"lat\":-90,\"lng\":180,\"alt\":1"}, false);
+    EXPECT_EQ(poi->GetGeoPoint(), kivGeoPoint_C(180, -90, 1));
+    EXPECT_EQ(LoggedNames(), std::vector<std::wstring>{L"moveObject"});
+    EXPECT_EQ(Edits().size(), 1u);
+    EXPECT_TRUE(CanUndo());
+}
+
 TEST_F(MapEditTest, ScriptHandlersWorkOnTheProjectBeingEdited)
 {
     CSportTrack* trip = Drive(40);

@@ -14,7 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "CmdPhotoIcons.h"
 #include "CmdSeams.h"
+#include "ExifBlock.h"
+#include "IconMgr.h"
 #include "ModelGlobals.h"
 #include "PhotoManager.h"
 #include "PrjCmds.h"
@@ -22,6 +25,7 @@
 #include "SportDataMgr.h"
 #include "SportTypes.h"
 #include "TestFiles.h"
+#include "ZvImage.h"
 #include "kivExpProjectMgr.h"
 #include "kivGeo.h"
 #include "kivObj.h"
@@ -632,4 +636,57 @@ TEST(PhotoListNames, RegisterFindAndName) {
     EXPECT_EQ(mgr->GetPhotoListName(&a), nullptr);
     EXPECT_TRUE(mgr->RegisterPhotoList(L"names", &b));
     mgr->UnregisterPhotoList(L"names");
+}
+
+// A photo's place names the pool's camera icon: the start-up's import puts
+// the icon into the project, which keeps it when saved, and the KMZ packs it.
+TEST_F(PrjCmdsTest, APhotoPlaceBringsItsIconIntoTheProjectAndTheKmz) {
+    std::wstring install = dir + L"install";
+    CreateDirectoryW(install.c_str(), nullptr);
+    CreateDirectoryW((install + L"\\icon").c_str(), nullptr);
+    const std::string png = "\x89PNG\r\n\x1a\n camera icon";
+    FILE* f = _wfopen((install + L"\\icon\\camera.png").c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(png.data(), 1, png.size(), f);
+    fclose(f);
+    CProjectMgr::g_PrjMgr()->SetInstallDir(install.c_str());
+    InstallPhotoIconImport();
+
+    BuiltLine a = AddLine(L"A", 47.0, 8.0, 5, kStart);
+    std::wstring jpeg = dir + L"shot.jpg";
+    ZvImage image;
+    ASSERT_TRUE(image.Create(16, 16, ZvRGBA{0, 0, 255, 255}));
+    ASSERT_TRUE(image.Save(jpeg.c_str(), ZVIMG_JPG));
+    ExifBlock_C block;
+    block.SetAscii(36867, "2024:03:07 08:00:14");
+    std::string bytes = ReadBytes(jpeg), tagged;
+    ASSERT_TRUE(block.WriteJpeg(bytes, tagged));
+    ASSERT_TRUE(ExifWriteFile(jpeg.c_str(), tagged));
+    CPhotoManager* photos = CPhotoManager::GetInstance();
+    CPhoto* photo = photos->AddPhotoFile(jpeg.c_str());
+    ASSERT_NE(photo, nullptr);
+    photos->Bind();
+
+    ASSERT_NE(photo->GetPOI(), nullptr);
+    kivVStyle_C* style = kivVStyle_C::GetObjStyle(project, photo->GetPOI());
+    ASSERT_NE(style, nullptr);
+    EXPECT_STREQ(style->GetIconName(), L"camera.png");
+    CString held = GetProjectIconMgr()->GetIconPath(L"camera");
+    ASSERT_FALSE(held.IsEmpty());
+    EXPECT_EQ(ReadBytes((LPCWSTR)held), png);
+    ASSERT_TRUE(CSportDataMgr::GetInstance()->SaveAll());
+    EXPECT_EQ(ReadBytes((LPCWSTR)(GetProjectIconMgr()->GetProjectIconFolder() + L"camera.png")), png);
+
+    utList_C<kivLine_C> lines;
+    lines.AddTail(a.line);
+    utList_C<CPhoto> list;
+    list.AddTail(photo);
+    std::wstring kmz = dir + L"icon.kmz";
+    ASSERT_TRUE(photos->ExportKMZ(kmz.c_str(), &lines, &list, 240, nullptr, nullptr, false));
+    std::string zip = ReadBytes(kmz);
+    EXPECT_NE(zip.find("icon/camera.png"), std::string::npos);
+
+    photos->RemovePhoto(photo);
+    kivExpSetIconImport(nullptr);
+    kivExpSetIconPoolFolder(L"");
 }

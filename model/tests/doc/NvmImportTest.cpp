@@ -7,8 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include <map>
+
 #include "../trip/TripTestUtil.h"
 #include "DocTestUtil.h"
+#include "FailingVfs.h"
+#include "FileOp.h"
 #include "SportDataMgr.h"
 
 namespace {
@@ -75,8 +79,23 @@ protected:
         return zip;
     }
     bool WorkspaceHas(LPCWSTR name) { return IsFolder(CombinePath(Workspace(), name, false)); }
+    // A current directory of the test's own, beside the temporary folder the
+    // import unpacks into, so that a walk up from it would show.
+    CString StandInOwnFolder()
+    {
+        CString here = m_pack.Sub(L"here");
+        CreateDirectoryW(here, nullptr);
+        SetCurrentDirectoryW(here);
+        return CurrentDir();
+    }
+    void TearDown() override
+    {
+        SetCurrentDirectoryW(m_saved);
+        WorkspaceTest::TearDown();
+    }
 
     TempDir m_pack;
+    CString m_saved = CurrentDir();
 };
 
 TEST_F(NvmImportTest, PackedTripBecomesATripInTheNextFreeTrackFile)
@@ -85,7 +104,7 @@ TEST_F(NvmImportTest, PackedTripBecomesATripInTheNextFreeTrackFile)
     ASSERT_FALSE(nvm.IsEmpty());
     CString other;
     ASSERT_TRUE(NewTrackFile(other));  // TrackFile_2
-    CString cwd = CurrentDir();
+    CString cwd = StandInOwnFolder();
 
     ASSERT_TRUE(CSportUser::ImportNvmFile(nvm, m_user, CSportObj::Medical));
     EXPECT_STREQ(cwd, CurrentDir());
@@ -118,7 +137,7 @@ TEST_F(NvmImportTest, BadArchivesImportNothingAndLeaveNothing)
     ASSERT_TRUE(WriteZip(absolute, {{"nvuser.nvx", nvx}, {"C:/zv_escaped.txt", "x"}}));
     CString rooted = m_pack.Sub(L"rooted.nvm");
     ASSERT_TRUE(WriteZip(rooted, {{"/zv_escaped.txt", "x"}}));
-    CString cwd = CurrentDir();
+    CString cwd = StandInOwnFolder();
 
     for (const CString& nvm : {notZip, traversal, deeper, absolute, rooted, noLine,
                                m_pack.Sub(L"missing.nvm")}) {
@@ -137,6 +156,97 @@ TEST_F(NvmImportTest, BadArchivesImportNothingAndLeaveNothing)
     // The good archive still imports after all that.
     EXPECT_TRUE(CSportUser::ImportNvmFile(line, m_user, 0));
     EXPECT_TRUE(WorkspaceHas(L"TrackFile_3"));
+}
+
+// Every store file under the folder, by its path below it, with its rows.
+void CollectStores(const CString& root, const CString& rel,
+                   std::map<std::wstring, std::vector<std::string>>& out)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(CombinePath(CombinePath(root, rel, false), L"*", false), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        CString name = fd.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        CString sub = rel.IsEmpty() ? name : CombinePath(rel, name, false);
+        CString full = CombinePath(root, sub, false);
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CollectStores(root, sub, out);
+        else if (ReadAll(full).compare(0, 16, std::string("SQLite format 3\0", 16)) == 0)
+            out[(LPCWSTR)sub] = failvfs::Dump((LPCWSTR)full);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+}
+
+std::map<std::wstring, std::vector<std::string>> Stores(const CString& root)
+{
+    std::map<std::wstring, std::vector<std::string>> out;
+    CollectStores(root, CString(), out);
+    return out;
+}
+
+// Every write, sync and truncate of an import failed in turn: each store of
+// the workspace holds all of its old content or all of the new, and the
+// workspace opens again.
+TEST_F(NvmImportTest, FailedWritesLeaveEveryStoreOldOrNew)
+{
+    CString nvm = PackTrip(true);  // TrackFile_1
+    ASSERT_TRUE(m_dm->SaveAll());
+    const CString ws = SetPathTrailing(Workspace(), false);
+    m_dm->CloseWorkspace();
+    const CString pristine = m_pack.Sub(L"pristine");
+    ASSERT_TRUE(FileOpCopyFolder(ws, pristine, TRUE));
+    failvfs::Install();
+
+    // One import on a fresh copy of the workspace with the n-th write
+    // failing (0: none); whether it reported success.
+    auto run = [&](long n, bool& fired) {
+        FileOpDeleteFolder(ws, TRUE);
+        EXPECT_TRUE(FileOpCopyFolder(pristine, ws, TRUE));
+        EXPECT_EQ(0, m_dm->SetWorkspace(ws));
+        utList_C<CSportUser> users;
+        m_dm->FindUser(L"Driver", users);
+        CSportUser* user = users.GetHead();
+        EXPECT_NE(user, nullptr);
+        failvfs::Arm(n);
+        bool reported = user && CSportUser::ImportNvmFile(nvm, user, CSportObj::Medical);
+        fired = failvfs::Disarm();
+        m_dm->CloseWorkspace();
+        return reported;
+    };
+    const auto before = Stores(pristine);
+    bool fired = false;
+    ASSERT_TRUE(run(0, fired));
+    const auto after = Stores(ws);
+    ASSERT_NE(before, after);
+
+    long n = 1;
+    for (;; ++n) {
+        const bool reported = run(n, fired);
+        if (!fired) {
+            EXPECT_TRUE(reported);
+            break;
+        }
+        const auto now = Stores(ws);
+        for (const auto& store : now) {
+            auto old = before.find(store.first), fresh = after.find(store.first);
+            bool isOld = old != before.end() && old->second == store.second;
+            bool isNew = fresh != after.end() && fresh->second == store.second;
+            EXPECT_TRUE(isOld || isNew) << "failing write " << n << " leaves a mix in "
+                                        << std::string(store.first.begin(), store.first.end());
+            if (reported)
+                EXPECT_TRUE(isNew) << "success reported at failing write " << n;
+        }
+        EXPECT_EQ(0, m_dm->SetWorkspace(ws)) << "failing write " << n;
+        m_dm->CloseWorkspace();
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(n, 3);
+    // The fixture closes a workspace of its own.
+    EXPECT_EQ(0, m_dm->SetWorkspace(ws));
 }
 
 }  // namespace

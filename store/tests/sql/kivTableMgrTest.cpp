@@ -374,6 +374,15 @@ const Refused kRefused[] = {
           MakeStore(p, 12);
           RawDb(p).Exec("UPDATE NV_KIVLib SET fObjNo=5 WHERE fUserType=11");
       } },
+    // The loader has no row to read from it, but a later write would fail.
+    { "object table without rows missing", [](const std::wstring& p) {
+          MakeStore(p, 16);
+          RawDb(p).Exec("DROP TABLE NTag");
+      } },
+    { "object table column missing", [](const std::wstring& p) {
+          MakeStore(p, 16);
+          RawDb(p).Exec("ALTER TABLE VSTag RENAME TO Old; CREATE TABLE VSTag (fID INT, fZero INT);");
+      } },
     // Columns the upgrade does not expect: the result would not be the
     // current layout.
     { "unexpected column", [](const std::wstring& p) {
@@ -470,3 +479,41 @@ TEST(TableMgr, SummaryFailuresGoToTheMessageLog)
 }
 
 }  // namespace
+
+// A create refused because its table went away takes its identifier back:
+// the summary rows count only rows the file holds, so the file saved after
+// it still opens with everything it held.
+TEST(TableMgr, ARefusedCreateLeavesTheSummaryAsItWas)
+{
+    TempDir dir;
+    std::wstring path = dir.File(L"s.poi");
+    {
+        kivDB_C db;
+        ASSERT_TRUE(db.Open(kivObjTypeTable, path.c_str(), nullptr));
+        kivPOI_C* a = NewPOI(db, L"a");
+        kivPOI_C* b = NewPOI(db, L"b");
+        ASSERT_NE(db.CreateLink(kivTypeNTag, a, b), nullptr);
+        ASSERT_TRUE(db.Save());
+        ASSERT_EQ(RawDb(path).Exec("ALTER TABLE NTag RENAME TO Away"), "");
+
+        EXPECT_EQ(db.CreateLink(kivTypeNTag, b, a), nullptr);
+        EXPECT_EQ(db.CreateLink(kivTypeNTag, a, a), nullptr);
+        EXPECT_EQ(db.GetObjTable(kivTypeNTag)->Count(false), 1u);
+        ASSERT_NE(NewPOI(db, L"c"), nullptr);
+        ASSERT_TRUE(db.Save());
+    }
+    EXPECT_EQ(RawDb(path).Exec("ALTER TABLE Away RENAME TO NTag"), "");
+    RawDb raw(path);
+    EXPECT_EQ(raw.One("SELECT fObjNo, fObjFreeNo FROM NV_KIVLib WHERE fUserType=5"), "1|0");
+    raw.Close();
+    kivDB_C db;
+    ASSERT_TRUE(db.Open(kivObjTypeTable, path.c_str(), nullptr));
+    EXPECT_EQ(db.CountObj(kivTypePOI), 3u);
+    EXPECT_EQ(db.CountObj(kivTypeNTag), 1u);
+    kivLink_C* link = db.FindLink(kivTypeNTag, kivTypePOI, 1, kivTypePOI, 2);
+    EXPECT_NE(link, nullptr);
+    // The identifier is handed out again once the table is back.
+    kivLink_C* again = db.CreateLink(kivTypeNTag, db.GetObj(kivTypePOI, 3), link);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetID(), 2u);
+}

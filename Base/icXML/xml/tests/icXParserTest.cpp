@@ -435,6 +435,38 @@ TEST_F(XmlTest, WriterOutputRoundTripsByteForByte)
     EXPECT_EQ(ReadBytes(out2), original);
 }
 
+TEST_F(XmlTest, AHostileDepthIsSavedWithoutOverflowingTheStack)
+{
+    // 20,000 levels with siblings on the way back up: the saved file is the
+    // writer's layout of the same tree and reads back to the same bytes.
+    const int kDepth = 20000;
+    std::wstring in, expect;
+    for (int d = 0; d < kDepth; ++d) {
+        in += L"<e>";
+        expect += std::wstring(d > 20 ? 40 : 2 * d, L' ') + L"<e>\n";
+    }
+    for (int d = kDepth - 1; d >= 0; --d) {
+        std::wstring pad(d > 20 ? 40 : 2 * d, L' ');
+        in += d % 1000 == 1 ? L"</e><s/>" : L"</e>";
+        expect += pad + L"</e>\n";
+        if (d % 1000 == 1)
+            expect += pad + L"<s>\n" + pad + L"</s>\n";
+    }
+
+    icXParser_C parser(nullptr, nullptr);
+    ASSERT_EQ(parser.ParseFile(WriteXml(L"deep.xml", in).c_str()), 1) << parser.GetErrorText();
+    std::wstring out = Path(L"deep-out.xml");
+    ASSERT_TRUE(parser.SaveFile(out.c_str()));
+    std::string saved = ReadBytes(out);
+    EXPECT_TRUE(saved == ToUtf16Bytes(Crlf(expect)));
+
+    icXParser_C again(nullptr, nullptr);
+    ASSERT_EQ(again.ParseFile(out.c_str()), 1) << again.GetErrorText();
+    std::wstring out2 = Path(L"deep-out2.xml");
+    ASSERT_TRUE(again.SaveFile(out2.c_str()));
+    EXPECT_TRUE(ReadBytes(out2) == saved);
+}
+
 TEST_F(XmlTest, MemoryFiguresCountNodeBlocksAndOnlyAnOwnPool)
 {
     std::wstring path = WriteXml(L"m.xml", L"<a x=\"1\"><b/></a>");
