@@ -12,6 +12,47 @@
 class CExtBitmap
 {
 public:
+    // A resampling kernel: one of thirteen types, a support half-width and ten
+    // parameters (only Bicubic uses them).
+    class Filter
+    {
+    public:
+        enum
+        {
+            Box,
+            Linear,
+            Bilinear,
+            Hermite,
+            Sinc,
+            CatmullRom,
+            BSpline,
+            Blackman,
+            Lanczos,
+            Quadratic,
+            Gaussian,
+            Hamming,
+            Bicubic
+        };
+        explicit Filter(int type = Box, const double* params = NULL, int count = 0);
+        virtual ~Filter() {}
+        virtual double Evaluate(double x) const;
+        virtual int GetType() const { return m_nType; }
+        virtual void SetType(int type) { m_nType = type; }
+        virtual double GetWidth() const { return m_width; }
+        virtual void SetWidth(double width) { m_width = width; }
+        virtual void ResetWidth();
+        virtual bool UsesWidth() const;
+        virtual int GetParamCount() const { return 10; }
+        virtual double GetParam(int index) const;
+        virtual void SetParam(int index, double value);
+        virtual LPCWSTR GetName() const;
+
+    protected:
+        int m_nType;
+        double m_width;
+        double m_params[10];
+    };
+
     CExtBitmap();
     CExtBitmap(const CExtBitmap& other);
     CExtBitmap& operator=(const CExtBitmap& other);
@@ -24,6 +65,7 @@ public:
     virtual bool IsEmpty() const;
     virtual void Serialize(CArchive& ar);
     virtual bool Flip(bool horizontally, bool vertically, const RECT* rect = NULL);
+    // Box filter.
     virtual bool Scale(int newWidth, int newHeight);
     virtual bool CreateKeyedHBITMAP(HBITMAP* bitmapOut, COLORREF* keyOut, CArray<DWORD, DWORD>* colors = NULL,
                                     void** bitsOut = NULL);
@@ -84,6 +126,11 @@ public:
     HBITMAP CreateOpaqueDIBSection(HDC hDC = NULL, void** bitsOut = NULL, COLORREF background = COLORREF(-1)) const;
     static HGLOBAL HBITMAPToDIB(HBITMAP bitmap, HPALETTE palette = NULL);
     static HBITMAP CopyHBITMAPPart(HBITMAP bitmap, const RECT* rect = NULL, void** bitsOut = NULL);
+
+    // Two separable passes with the filter, the axis that shrinks most first.
+    // Alpha images are resampled with alpha-weighted colours (no dark fringes);
+    // 16-bit images channel by channel.
+    bool Scale(int newWidth, int newHeight, const Filter& filter);
 
     bool Make32(bool enableThrow = false);
     void CollectColors(CArray<DWORD, DWORD>& colors) const;

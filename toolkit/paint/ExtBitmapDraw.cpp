@@ -447,8 +447,5 @@ bool CExtBitmap::Flip(bool horizontally, bool vertically, const RECT* rect)
 
 bool CExtBitmap::Scale(int newWidth, int newHeight)
 {
-    // The resampling filters come with their own code; until then nothing is scaled.
-    (void)newWidth;
-    (void)newHeight;
-    return false;
+    return Scale(newWidth, newHeight, Filter(Filter::Box));
 }
