@@ -887,6 +887,14 @@ bool CExtBitmap::GetPixel(int x, int y, RGBQUAD& quad) const
 
 bool CExtBitmap::SetPixel(int x, int y, const RGBQUAD& quad, bool red, bool green, bool blue, bool alpha)
 {
+    if (!StorePixel(x, y, quad, red, green, blue, alpha))
+        return false;
+    OnContentChanged();
+    return true;
+}
+
+bool CExtBitmap::StorePixel(int x, int y, const RGBQUAD& quad, bool red, bool green, bool blue, bool alpha)
+{
     BYTE* line = const_cast<BYTE*>(GetScanLine(y));
     if (line == NULL || x < 0 || x >= Header(m_pDib)->biWidth)
         return false;
@@ -938,7 +946,6 @@ bool CExtBitmap::SetPixel(int x, int y, const RGBQUAD& quad, bool red, bool gree
     default:
         return false;
     }
-    OnContentChanged();
     return true;
 }
 

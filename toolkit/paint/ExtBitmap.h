@@ -127,6 +127,32 @@ public:
     static HGLOBAL HBITMAPToDIB(HBITMAP bitmap, HPALETTE palette = NULL);
     static HBITMAP CopyHBITMAPPart(HBITMAP bitmap, const RECT* rect = NULL, void** bitsOut = NULL);
 
+    // Pixel, colour and region operations. Rectangles are clipped to the
+    // bitmap; NULL is the whole bitmap.
+    bool FlipHorizontally(const RECT* rect = NULL) { return Flip(true, false, rect); }
+    bool CreateRotated(const CExtBitmap& source, int angle, int partCount, int partWidth, int partHeight,
+                       bool sourceSideBySide, bool resultSideBySide);
+    void AdjustAlpha(double factor, const RECT* rect = NULL);
+    void SetAlphaForColorRange(COLORREF color, COLORREF tolerance, BYTE alpha, const RECT* rect = NULL);
+    void SetAlphaInRect(const RECT* rect, BYTE alpha, COLORREF transparent = COLORREF(-1),
+                        COLORREF opaque = COLORREF(-1));
+    void AdjustHLS(COLORREF excluded, COLORREF tolerance, double hue, double lightness, double saturation,
+                   const RECT* rect = NULL);
+    void Colorize(COLORREF excluded, COLORREF tint, const RECT* rect = NULL);
+    void MakeMono(COLORREF tint = COLORREF(-1), const RECT* rect = NULL);
+    // Key and tolerance in the byte order of the stored pixels (0x00RRGGBB).
+    HRGN GenerateRgn(bool mirror, DWORD key, DWORD tolerance = 0) const;
+    HRGN GenerateSkinFrameRgn(bool mirror, const RECT& dst, const RECT* src, const RECT& margins, BYTE lowestAlpha,
+                              BYTE highestAlpha) const;
+
+    static void RGBToHLS(COLORREF color, double* hue, double* saturation, double* lightness);
+    static COLORREF HLSToRGB(double hue, double lightness, double saturation);
+    static COLORREF AdjustColorHLS(COLORREF color, double hue, double lightness, double saturation);
+    static COLORREF HLSToRGBDegrees(double hue, double lightness, double saturation);
+    static COLORREF BlendColors(COLORREF color1, COLORREF color2, int alpha);
+    static COLORREF BlendColorsByRatio(COLORREF color1, COLORREF color2, int ratio);
+    static COLORREF InvertColor(COLORREF color);
+
     // Two separable passes with the filter, the axis that shrinks most first.
     // Alpha images are resampled with alpha-weighted colours (no dark fringes);
     // 16-bit images channel by channel.
@@ -171,4 +197,8 @@ protected:
     BYTE* m_pDib;
 
     void Attach(BYTE* block); // frees the old block; no notification
+    // SetPixel without the notification, for the pixel loops.
+    bool StorePixel(int x, int y, const RGBQUAD& quad, bool red, bool green, bool blue, bool alpha);
+    bool ClipRect(const RECT* rect, RECT& out) const;
+    void DivideBack();
 };
