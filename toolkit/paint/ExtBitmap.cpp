@@ -1363,7 +1363,37 @@ HICON CExtBitmap::CreateHICON(bool replaceSysColors, COLORREF transparent) const
                         bits[i] = entries[e].to;
     }
     HICON icon = NULL;
-    HIMAGELIST list = ImageList_Create(size.cx, size.cy, ILC_COLOR32 | ILC_MASK, 0, 1);
+    if (g_PaintManagerHolder.m_bOsWin9x || !g_PaintManagerHolder.m_bOsWin2000Later)
+    {
+        // Older systems: a monochrome mask, black where the picture shows, and
+        // the key colour blacked out in the colour bitmap.
+        HBITMAP mask = ::CreateBitmap(size.cx, size.cy, 1, 1, NULL);
+        HDC maskDC = ::CreateCompatibleDC(NULL), colourDC = ::CreateCompatibleDC(NULL);
+        if (mask != NULL && maskDC != NULL && colourDC != NULL)
+        {
+            HGDIOBJ oldMask = ::SelectObject(maskDC, mask), oldColour = ::SelectObject(colourDC, colour);
+            ::PatBlt(maskDC, 0, 0, size.cx, size.cy, WHITENESS);
+            for (int x = 0; x < size.cx; ++x)
+                for (int y = 0; y < size.cy; ++y)
+                {
+                    if (::GetPixel(colourDC, x, y) == key)
+                        ::SetPixel(colourDC, x, y, RGB(0, 0, 0));
+                    else
+                        ::SetPixel(maskDC, x, y, RGB(0, 0, 0));
+                }
+            ::SelectObject(maskDC, oldMask);
+            ::SelectObject(colourDC, oldColour);
+            ICONINFO info = {TRUE, 0, 0, mask, colour};
+            icon = ::CreateIconIndirect(&info);
+        }
+        if (maskDC != NULL)
+            ::DeleteDC(maskDC);
+        if (colourDC != NULL)
+            ::DeleteDC(colourDC);
+        if (mask != NULL)
+            ::DeleteObject(mask);
+    }
+    HIMAGELIST list = icon == NULL ? ImageList_Create(size.cx, size.cy, ILC_COLOR32 | ILC_MASK, 0, 1) : NULL;
     if (list != NULL)
     {
         if (ImageList_AddMasked(list, colour, key) >= 0)

@@ -460,6 +460,18 @@ TEST(Bitmap, KeyColourIsTheFirstUnused)
     EXPECT_TRUE(fromIcon.AssignFromHICON(icon));
     EXPECT_EQ(CSize(2, 1), fromIcon.GetSize());
     ::DestroyIcon(icon);
+
+    // Systems before Windows 2000 get the icon from a mask they build themselves.
+    const bool later = g_PaintManagerHolder.m_bOsWin2000Later;
+    g_PaintManagerHolder.m_bOsWin2000Later = false;
+    icon = bmp.CreateHICON(false);
+    g_PaintManagerHolder.m_bOsWin2000Later = later;
+    ASSERT_NE(nullptr, icon);
+    dib.Fill(RGB(1, 2, 3));
+    ::DrawIconEx(dib.dc(), 0, 0, icon, 2, 1, 0, NULL, DI_NORMAL);
+    EXPECT_EQ(RGB(0, 0, 0), dib.Px(0, 0));
+    EXPECT_EQ(RGB(1, 2, 3), dib.Px(1, 0));
+    ::DestroyIcon(icon);
 }
 
 // ---------------------------------------------------------------------------
