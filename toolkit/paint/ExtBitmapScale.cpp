@@ -79,8 +79,8 @@ std::vector<Contribution> WeightTable(int n, int m, const CExtBitmap::Filter& fi
 struct Planes
 {
     int width = 0, height = 0, channels = 0;
-    std::vector<double> v; // [channel][y][x]
-    double& At(int c, int x, int y) { return v[((size_t)c * height + y) * width + x]; }
+    std::vector<float> v; // [channel][y][x]
+    float& At(int c, int x, int y) { return v[((size_t)c * height + y) * width + x]; }
 };
 
 Planes Resample(Planes& in, int newWidth, int newHeight, bool horizontal, const CExtBitmap::Filter& filter,
@@ -90,7 +90,7 @@ Planes Resample(Planes& in, int newWidth, int newHeight, bool horizontal, const 
     out.width = horizontal ? newWidth : in.width;
     out.height = horizontal ? in.height : newHeight;
     out.channels = in.channels;
-    out.v.assign((size_t)out.width * out.height * out.channels, 0.0);
+    out.v.assign((size_t)out.width * out.height * out.channels, 0.0f);
     const int n = horizontal ? in.width : in.height, m = horizontal ? out.width : out.height;
     const int lines = horizontal ? in.height : in.width;
     if (n == m)
@@ -112,7 +112,7 @@ Planes Resample(Planes& in, int newWidth, int newHeight, bool horizontal, const 
                 }
                 if (roundToGrid)
                     sum = floor(sum + 0.5);
-                (horizontal ? out.At(c, j, line) : out.At(c, line, j)) = sum;
+                (horizontal ? out.At(c, j, line) : out.At(c, line, j)) = (float)sum;
             }
     return out;
 }
@@ -243,7 +243,7 @@ bool CExtBitmap::Scale(int newWidth, int newHeight, const Filter& filter)
     in.width = size.cx;
     in.height = size.cy;
     in.channels = bpp == 32 ? 4 : 3;
-    in.v.assign((size_t)in.width * in.height * in.channels, 0.0);
+    in.v.assign((size_t)in.width * in.height * in.channels, 0.0f);
     for (int y = 0; y < size.cy; ++y)
     {
         const BYTE* line = GetScanLine(y);
@@ -260,7 +260,7 @@ bool CExtBitmap::Scale(int newWidth, int newHeight, const Filter& filter)
             const BYTE* p = line + (bpp / 8) * x;
             const double a = alpha ? p[3] : 255.0;
             for (int c = 0; c < 3; ++c)
-                in.At(c, x, y) = alpha ? p[c] * a / 255.0 : p[c]; // alpha-weighted colours
+                in.At(c, x, y) = (float)(alpha ? p[c] * a / 255.0 : p[c]); // alpha-weighted colours
             if (bpp == 32)
                 in.At(3, x, y) = p[3];
         }
@@ -289,7 +289,7 @@ bool CExtBitmap::Scale(int newWidth, int newHeight, const Filter& filter)
                 continue;
             }
             BYTE* p = line + (bpp / 8) * x;
-            const double aSum = bpp == 32 ? std::min(255.0, std::max(0.0, out.At(3, x, y))) : 255.0;
+            const double aSum = bpp == 32 ? std::min(255.0, std::max(0.0, (double)out.At(3, x, y))) : 255.0;
             const double a = bpp == 32 ? clampRound(out.At(3, x, y), 255) : 255.0;
             for (int c = 0; c < 3; ++c)
             {
