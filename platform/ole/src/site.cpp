@@ -33,7 +33,7 @@ const UINT_PTR kSubclassId = 0x5A564F4C; // "ZVOL"
 
 } // namespace
 
-struct COleControlSite::XOleClientSite : IOleClientSite
+struct COleControlSite::XOleClientSite final : IOleClientSite
 {
     ZV_SITE_IUNKNOWN
     STDMETHODIMP SaveObject() override { return S_OK; }
@@ -52,7 +52,7 @@ struct COleControlSite::XOleClientSite : IOleClientSite
     STDMETHODIMP RequestNewObjectLayout() override { return E_NOTIMPL; }
 };
 
-struct COleControlSite::XInPlaceFrame : IOleInPlaceFrame
+struct COleControlSite::XInPlaceFrame final : IOleInPlaceFrame
 {
     ZV_SITE_IUNKNOWN
     STDMETHODIMP GetWindow(HWND* phwnd) override
@@ -73,7 +73,7 @@ struct COleControlSite::XInPlaceFrame : IOleInPlaceFrame
     STDMETHODIMP TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
 };
 
-struct COleControlSite::XInPlaceSite : IOleInPlaceSite
+struct COleControlSite::XInPlaceSite final : IOleInPlaceSite
 {
     ZV_SITE_IUNKNOWN
     STDMETHODIMP GetWindow(HWND* phwnd) override
@@ -121,7 +121,7 @@ struct COleControlSite::XInPlaceSite : IOleInPlaceSite
     }
 };
 
-struct COleControlSite::XControlSite : IOleControlSite
+struct COleControlSite::XControlSite final : IOleControlSite
 {
     ZV_SITE_IUNKNOWN
     STDMETHODIMP OnControlInfoChanged() override { return S_OK; }
@@ -138,7 +138,7 @@ struct COleControlSite::XControlSite : IOleControlSite
 };
 
 // Ambient properties: a control runs in user mode with nothing drawn around it.
-struct COleControlSite::XAmbient : IDispatch
+struct COleControlSite::XAmbient final : IDispatch
 {
     ZV_SITE_IUNKNOWN
     STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override
@@ -177,7 +177,7 @@ struct COleControlSite::XAmbient : IDispatch
     }
 };
 
-struct COleControlSite::XEventSink : IDispatch
+struct COleControlSite::XEventSink final : IDispatch
 {
     COleControlSite* m_pSite;
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
