@@ -115,6 +115,7 @@ LPCDLGTEMPLATE ZvOleStripDlgTemplate(LPCDLGTEMPLATE lpTemplate, CWnd* pDlg)
         std::wstring cls;
         q = SkipSzOrOrd(q, &cls);
         q = SkipSzOrOrd(q, &item.text);
+        // Creation data: a byte count, then the bytes (as the dialog manager reads it).
         WORD extra = *(const WORD*)q;
         q += 2 + extra;
         p = q;

@@ -737,6 +737,13 @@ public:
     // Navigation: before-navigate first (a host may cancel), then the load.
     void Navigate(const std::wstring& url)
     {
+        AddRef(); // a handler may release the control
+        NavigateBody(url);
+        Release();
+    }
+
+    void NavigateBody(const std::wstring& url)
+    {
         bool bCancel = FireBeforeNavigate(url);
         RecordEntry e = {};
         e.kind = recNavigation;

@@ -208,3 +208,17 @@ TEST(CefHost, JsCmdRouteQueuesTheFirstStringArgument)
     EXPECT_EQ(CString(L"cmd:zoom:3"), owner.m_cmdQueue.GetHead());
     EXPECT_EQ(0, owner.m_cmdQueue.m_nLock);
 }
+
+TEST(CefHost, CloseAllClosesEveryBrowserOnTheEngineThread)
+{
+    EXPECT_EQ(-1, CefExecuteProcess(CefMainArgs(::GetModuleHandle(NULL)), nullptr, nullptr));
+    CTestHost host;
+    CHostedBrowser browser;
+    ASSERT_TRUE(browser.Make(&host, CRect(0, 0, 200, 100)));
+    std::wstring page = WritePage(L"close.htm", L"<p>close</p>", false);
+    browser.Navigate(page.c_str());
+    ASSERT_TRUE(PumpUntil([&] { return browser.Browser() != NULL; }));
+    EXPECT_FALSE(CefCurrentlyOn(TID_UI));
+    browser.GetClientHandler()->CloseAllBrowsers(false);
+    EXPECT_TRUE(PumpUntil([&] { return browser.Browser() == NULL; }));
+}

@@ -2,6 +2,8 @@
 // wrapper, script calls through CWebPage, events through sink maps (of the
 // control's own window and of a dialog that places the control by its class
 // identifier), the text layout and the back-end probe.
+#include <winsock2.h>
+
 #include "WebTestUtil.h"
 
 #include <IeWebBrowser.h>
@@ -424,8 +426,129 @@ TEST(TextView, ProbeChoosesThePlatformControlOnlyWhereItRenders)
         in.force = c.force;
         EXPECT_EQ(c.expected, zvweb::ProbeBackEnd(in));
     }
-    // Here: Wine with its HTML engine switched off.
+    // Here: Wine, whose HTML engine is switched off or has no runtime.
     zvweb::ProbeInputs here = zvweb::ReadProbeInputs();
     EXPECT_TRUE(here.bUnderWine);
-    EXPECT_TRUE(here.bHtmlEngineDisabled);
+    EXPECT_EQ(L"text", here.force); // set by the test's start
+    here.force.clear();
+    EXPECT_EQ(zvweb::backEndText, zvweb::ProbeBackEnd(here));
+}
+
+// ---------------------------------------------------------------------------
+// "http:" addresses through WinINet, against a one-thread local server
+
+namespace
+{
+
+class CLocalHttp
+{
+public:
+    CLocalHttp()
+    {
+        WSADATA wsa;
+        ::WSAStartup(MAKEWORD(2, 2), &wsa);
+        m_listen = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, (sockaddr*)&addr, sizeof(addr));
+        int len = sizeof(addr);
+        ::getsockname(m_listen, (sockaddr*)&addr, &len);
+        m_port = ntohs(addr.sin_port);
+        ::listen(m_listen, 4);
+        m_thread = ::CreateThread(NULL, 0, &Serve, this, 0, NULL);
+    }
+    ~CLocalHttp()
+    {
+        ::closesocket(m_listen); // ends accept
+        ::WaitForSingleObject(m_thread, 5000);
+        ::CloseHandle(m_thread);
+        ::WSACleanup();
+    }
+    std::wstring Url(const wchar_t* path) const { return L"http://127.0.0.1:" + std::to_wstring(m_port) + path; }
+    static const char* Body() { return "<html><body><h1>Served \xC3\xBC</h1></body></html>"; }
+
+private:
+    static DWORD WINAPI Serve(LPVOID p)
+    {
+        CLocalHttp* self = (CLocalHttp*)p;
+        for (;;)
+        {
+            SOCKET s = ::accept(self->m_listen, NULL, NULL);
+            if (s == INVALID_SOCKET)
+                return 0;
+            std::string request;
+            char buf[1024];
+            int n;
+            while (request.find("\r\n\r\n") == std::string::npos && (n = ::recv(s, buf, sizeof(buf), 0)) > 0)
+                request.append(buf, n);
+            bool bPage = request.compare(0, 10, "GET /page ") == 0;
+            std::string body = bPage ? Body() : "gone";
+            std::string reply = std::string(bPage ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
+                                "\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+            ::send(s, reply.data(), (int)reply.size(), 0);
+            ::shutdown(s, SD_SEND);
+            ::closesocket(s);
+        }
+    }
+    SOCKET m_listen;
+    int m_port;
+    HANDLE m_thread;
+};
+
+} // namespace
+
+TEST(TextView, HttpAddressesAreFetchedAndFailuresReportTheStatus)
+{
+    CLocalHttp server;
+    CTestHost host;
+    CTestIe ie;
+    ASSERT_TRUE(ie.Make(&host));
+    zvweb::ClearRecord();
+    std::wstring page = server.Url(L"/page");
+    ie.Navigate(page.c_str());
+    ASSERT_TRUE(PumpUntil([&] { return HasLoad(page); }, 15000));
+    zvweb::RecordEntry load = RecordOf(zvweb::recLoad)[0];
+    EXPECT_EQ(strlen(CLocalHttp::Body()), load.nSize);
+    EXPECT_EQ(64u, load.digest.size());
+
+    std::wstring missing = server.Url(L"/missing");
+    ie.Navigate(missing.c_str());
+    ASSERT_TRUE(PumpUntil([&] { return !RecordOf(zvweb::recLoadError).empty(); }, 15000));
+    EXPECT_EQ(missing, RecordOf(zvweb::recLoadError)[0].address);
+    EXPECT_EQ(404, RecordOf(zvweb::recLoadError)[0].nError);
+}
+
+TEST(Facade, ShowHtmlWritesUtf8WithMarkAndShowsTheFile)
+{
+    class CPage : public nvWebBrowser
+    {
+    public:
+        bool OnCommandUrl(const wchar_t*, int*) override { return false; }
+        bool OnPageLoaded() override { return true; }
+    };
+    CTestHost host;
+    CPage page;
+    EXPECT_EQ(nullptr, page.Create(7, &host)); // no control for other engines
+    page.Navigate(L"file:///nothing.htm");     // nor a navigation
+    CStringArray args;
+    page.CallJavaScript(L"f", &args);
+
+    CPage shown;
+    ASSERT_NE(nullptr, shown.Create(1, &host));
+    std::wstring path = ScratchPath(L"show.htm");
+    zvweb::ClearRecord();
+    shown.ShowHtml(L"<p>Z\u00FCrich</p>", path.c_str());
+    std::wstring url = L"file:///" + path;
+    ASSERT_TRUE(PumpUntil([&] { return HasLoad(url); }));
+    EXPECT_EQ(3u + 14u, RecordOf(zvweb::recLoad)[0].nSize); // the mark, then 14 bytes of UTF-8
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    BYTE head[3] = {};
+    DWORD got = 0;
+    ::ReadFile(h, head, 3, &got, NULL);
+    ::CloseHandle(h);
+    EXPECT_EQ(0xEF, head[0]);
+    EXPECT_EQ(0xBB, head[1]);
+    EXPECT_EQ(0xBF, head[2]);
 }
