@@ -60,8 +60,12 @@ DWORD WINAPI EngineThread(LPVOID)
     {
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
-        AfxUnlockTempMaps(TRUE); // temporary window objects of this thread
-        AfxLockTempMaps();
+        // The temporary window objects this thread made go at its idle time.
+        if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+        {
+            AfxLockTempMaps();
+            AfxUnlockTempMaps(TRUE);
+        }
     }
     ::DestroyWindow(e.hTaskWnd);
     e.hTaskWnd = NULL;
