@@ -21,5 +21,6 @@
 #include "zvwin_frame.h"
 #include "zvwin_app.h"
 #include "zvwin_mdi.h"
+#include "zvwin_occ.h"
 
 #endif

@@ -9,6 +9,7 @@ class CWinThread;
 class CWinApp;
 class CToolTipCtrl;
 class CFrameWnd;
+struct AFX_EVENTSINKMAP;
 
 class CCmdTarget : public CObject
 {
@@ -34,6 +35,9 @@ public:
 
     static const AFX_MSGMAP* PASCAL GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
+    // Event sink maps of hosted ActiveX controls (<afxdisp.h>); none here.
+    static const AFX_EVENTSINKMAP* PASCAL GetThisEventSinkMap() { return NULL; }
+    virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const { return NULL; }
 
     // Calls a command or notification entry found by the routing.
     static BOOL PASCAL DispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, AFX_PMSG pfn, void* pExtra,

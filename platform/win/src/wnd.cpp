@@ -114,6 +114,21 @@ BOOL AFXAPI AfxIsWindowClass(HWND hWnd, LPCTSTR lpszClassName)
 }
 
 // ---------------------------------------------------------------------------
+// Control-hosting hooks
+
+static const ZvOccHooks* s_pOccHooks = NULL;
+
+void AFXAPI ZvSetOccHooks(const ZvOccHooks* pHooks)
+{
+    s_pOccHooks = pHooks;
+}
+
+const ZvOccHooks* AFXAPI ZvGetOccHooks()
+{
+    return s_pOccHooks;
+}
+
+// ---------------------------------------------------------------------------
 // Window procedure
 
 WNDPROC AFXAPI AfxGetAfxWndProc()
@@ -135,6 +150,9 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
     {
         if (nMsg == WM_INITDIALOG)
         {
+            // Controls taken out of the template exist before initialisation.
+            if (const ZvOccHooks* pOcc = ZvGetOccHooks())
+                pOcc->pfnCreateDlgControls(pWnd);
             // Centre a dialog that its OnInitDialog did not place itself.
             CRect rectOld;
             ::GetWindowRect(hWnd, &rectOld);
@@ -275,7 +293,9 @@ CWnd::~CWnd()
         HWND hWnd = m_hWnd;
         // The window dies with its object; a window of another thread
         // cannot be destroyed from here, so it is only let go.
-        if (::GetWindowThreadProcessId(hWnd, NULL) == ::GetCurrentThreadId())
+        const ZvOccHooks* pOcc = ZvGetOccHooks();
+        if (::GetWindowThreadProcessId(hWnd, NULL) == ::GetCurrentThreadId() &&
+            (pOcc == NULL || !pOcc->pfnDestroyControl(this)))
             ::DestroyWindow(hWnd);
         if (m_hWnd != NULL)
         {
@@ -424,6 +444,10 @@ BOOL CWnd::DestroyWindow()
 {
     if (m_hWnd == NULL)
         return FALSE;
+    // A hosted control's window belongs to the control: its site closes it.
+    const ZvOccHooks* pOcc = ZvGetOccHooks();
+    if (pOcc != NULL && pOcc->pfnDestroyControl(this))
+        return TRUE;
     return ::DestroyWindow(m_hWnd);
 }
 

@@ -615,8 +615,15 @@ BOOL CWnd::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, 
     LiveGuard guard(this);
     m_nModalResult = -1;
     m_nFlags |= WF_CONTINUEMODAL;
+    // Controls named by a class identifier are created by their sites.
+    const ZvOccHooks* pOcc = ZvGetOccHooks();
+    LPCDLGTEMPLATE lpStripped = pOcc != NULL ? pOcc->pfnStripDlgTemplate(lpDialogTemplate, this) : NULL;
+    if (lpStripped != NULL)
+        lpDialogTemplate = lpStripped;
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParam(hInst, lpDialogTemplate, pParentWnd->GetSafeHwnd(), AfxDlgProc, 0);
+    if (lpStripped != NULL)
+        pOcc->pfnEndDlgTemplate(lpStripped);
     if (!AfxUnhookWindowCreate())
     {
         if (!guard.bDeleted)
