@@ -20,5 +20,6 @@
 #include "zvwin_dlg.h"
 #include "zvwin_frame.h"
 #include "zvwin_app.h"
+#include "zvwin_mdi.h"
 
 #endif

@@ -61,6 +61,8 @@ BOOL AFXAPI AfxPumpMessage();
 BOOL AFXAPI AfxIsIdleMessage(MSG* pMsg);
 void AFXAPI AfxPostQuitMessage(int nExitCode);
 
+class CDocTemplate;
+
 class CWinApp : public CWinThread
 {
     DECLARE_DYNAMIC(CWinApp)
@@ -112,6 +114,13 @@ public:
     afx_msg void OnAppExit();
     void HideApplication();
     void CloseAllDocuments(BOOL bEndSession) { (void)bEndSession; }
+    // Document templates: none are registered in this program.
+    POSITION GetFirstDocTemplatePosition() const { return NULL; }
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const
+    {
+        pos = NULL;
+        return NULL;
+    }
 
     int m_nWaitCursorCount;
     HCURSOR m_hcurWaitCursorRestore;

@@ -5,7 +5,9 @@
 #include "zvwin_dlg.h"
 #include <afxres.h>
 
-class CControlBar;   // comes with the docking layer
+class CControlBar;   // the docking layer (afxext.h)
+class CDockBar;
+class CMiniDockFrameWnd;
 
 // Frame style bits kept in the window style.
 #define FWS_ADDTOTITLE  0x00008000L  // add the document title to the caption
@@ -50,6 +52,25 @@ public:
     CControlBar* GetControlBar(UINT nID);
     void AddControlBar(CControlBar* pBar);
     void RemoveControlBar(CControlBar* pBar);
+
+    // Docking (afxext.h). EnableDocking creates a dock bar for each side in
+    // dwDockStyle (top, bottom, left, right; ids AFX_IDW_DOCKBAR_*) that is
+    // not there yet, and makes floating frames of m_pFloatingFrameClass.
+    void EnableDocking(DWORD dwDockStyle);
+    // Docks pBar into the dock bar of that id (0: the first side that both
+    // the bar's alignment and its dock style allow) or into pDockBar; lpRect
+    // (screen) chooses the place. Reaches the dock bar's own virtual
+    // DockControlBar, so a derived dock bar takes over.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = NULL);
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = NULL);
+    // Floats pBar in a new floating frame at point (screen), or moves its
+    // floating frame there when the bar is alone in it. A frame that cannot
+    // be created leaves the bar where it was.
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000L /* CBRS_ALIGN_TOP */);
+    // Shows or hides a bar at once, or with bDelay at the next layout or idle
+    // pass; a floating frame follows the visibility of its bars.
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    virtual CMiniDockFrameWnd* CreateFloatingFrame(DWORD dwStyle);
 
     CString GetTitle() const { return m_strTitle; }
     void SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle; }
@@ -102,6 +123,8 @@ protected:
     virtual void BringToTop(int nCmdShow);
     virtual LPCTSTR GetIconWndClass(DWORD dwDefaultStyle, UINT nIDResource);
     void UpdateFrameTitle();
+    // Lays out the floating frames of this frame's bars that wait for it.
+    void LayoutPendingFloatingFrames();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();

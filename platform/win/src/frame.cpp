@@ -1,6 +1,8 @@
 // Frame windows and mini frames.
 #include "zvwin_impl.h"
 
+#include <afxext.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -175,6 +177,13 @@ void CFrameWnd::OnDestroy()
 {
     if (m_hMenuDefault != NULL && ::GetMenu(m_hWnd) != m_hMenuDefault)
         ::SetMenu(m_hWnd, m_hMenuDefault);
+    // Bars may outlive this frame's object (owned floating frames go later).
+    for (POSITION pos = m_listControlBars.GetHeadPosition(); pos != NULL;)
+    {
+        CControlBar* pBar = (CControlBar*)m_listControlBars.GetNext(pos);
+        if (pBar != NULL && pBar->m_pDockSite == this)
+            pBar->m_pDockSite = NULL;
+    }
     m_listControlBars.RemoveAll();
     m_pViewActive = NULL;
     CWnd::OnDestroy();
@@ -236,12 +245,29 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
 
 void CFrameWnd::RecalcLayout(BOOL bNotify)
 {
-    (void)bNotify;
     if (m_bInRecalcLayout)
+    {
+        // Asked again while laying out (a bar or a size change): later, at idle.
+        DelayRecalcLayout(bNotify);
         return;
+    }
     m_bInRecalcLayout = TRUE;
-    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder);
+    m_nIdleFlags &= ~(idleLayout | idleNotify);
+    if (GetStyle() & FWS_SNAPTOBARS)
+    {
+        // The frame takes the size its bars ask for (floating frames).
+        CRect rect(0, 0, 32767, 32767);
+        RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &rect, &rect, FALSE);
+        RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder, &rect, TRUE);
+        CalcWindowRect(&rect);
+        SetWindowPos(NULL, 0, 0, rect.Width(), rect.Height(), SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOZORDER);
+    }
+    else
+    {
+        RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder);
+    }
     m_bInRecalcLayout = FALSE;
+    LayoutPendingFloatingFrames();
 }
 
 void CFrameWnd::DelayRecalcLayout(BOOL bNotify)
@@ -356,21 +382,20 @@ void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 {
-    if (m_nIdleFlags & idleMenu)
-    {
-        m_nIdleFlags &= ~idleMenu;
+    // Requests made while these run wait for the next idle pass.
+    UINT nFlags = m_nIdleFlags;
+    m_nIdleFlags = 0;
+    if (nFlags & idleMenu)
         OnUpdateFrameMenu(m_hMenuAlt);
-    }
-    if (m_nIdleFlags & idleTitle)
+    if (nFlags & idleTitle)
         OnUpdateFrameTitle(TRUE);
-    if (m_nIdleFlags & idleLayout)
+    if (nFlags & idleLayout)
     {
-        RecalcLayout(m_nIdleFlags & idleNotify);
+        RecalcLayout((nFlags & idleNotify) != 0);
         UpdateWindow();
     }
     if (m_nIDTracking != m_nIDLastMessage)
         SetMessageText(m_nIDTracking);
-    m_nIdleFlags = 0;
     return 0;
 }
 
@@ -745,8 +770,8 @@ BOOL CMiniFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
         cs.style |= WS_THICKFRAME;
     if (cs.style & WS_CAPTION)
         cs.dwExStyle |= WS_EX_TOOLWINDOW;
-    // The frame bits are ours, not the system's.
-    cs.style &= ~(MFS_SYNCACTIVATE | MFS_4THICKFRAME | MFS_THICKFRAME | MFS_MOVEFRAME | MFS_BLOCKSYSMENU);
+    // The MFS bits stay in the low word of the style: the system does not
+    // read it for this class, and frames and bars ask for them later.
     if (!CFrameWnd::PreCreateWindow(cs))
         return FALSE;
     cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
