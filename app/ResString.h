@@ -7,12 +7,9 @@
 const LANGID kFallbackLanguage = 0x0409;
 
 // Replaces text with string id in the user-interface language, cut at its
-// first line feed (a command's tip part never reaches the caller). A string
-// whose block is missing in that language, or that is empty there, comes in
-// U.S. English; a string that exists in neither leaves text empty.
+// first line feed (a command's tip part never reaches the caller). The
+// language is the toolkit resource manager's (g_ResourceManagerHolder: its
+// preferred language while language selection is on): a string whose block
+// is missing in that language, or that is empty there, comes in U.S.
+// English; a string that exists in neither leaves text empty.
 void LoadResString(UINT id, CString& text);
-
-// The language LoadResString looks in first; start-up sets it to the chosen
-// user-interface language. U.S. English until set.
-void SetResStringLanguage(LANGID language);
-LANGID GetResStringLanguage();

@@ -7,7 +7,6 @@ namespace {
 const CmdProgressSeam_S* s_progress = nullptr;
 TripHtmlExportTo_F s_htmlWriter = nullptr;
 AppExitRoutine_F s_exitRoutine = nullptr;
-SwitchUILanguage_F s_languageSwitch = nullptr;
 
 } // namespace
 
@@ -70,19 +69,6 @@ void SetAppExitRoutine(AppExitRoutine_F routine)
 int RunAppExitRoutine()
 {
     return s_exitRoutine ? s_exitRoutine() : 0;
-}
-
-void SetUILanguageSwitch(SwitchUILanguage_F fn)
-{
-    s_languageSwitch = fn;
-}
-
-void SwitchUILanguage(LANGID language)
-{
-    if (s_languageSwitch)
-        s_languageSwitch(language);
-    else
-        SetResStringLanguage(language);
 }
 
 CString CmdResText(UINT id, const wchar_t* english)

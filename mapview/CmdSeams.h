@@ -56,9 +56,3 @@ int RunAppExitRoutine();
 // A text of the string table in the user-interface language; the English
 // text while the program has no table that holds it.
 CString CmdResText(UINT id, const wchar_t* english);
-
-// Switches the user-interface resources to the language. The default only
-// moves the string loader to it.
-typedef void (*SwitchUILanguage_F)(LANGID language);
-void SetUILanguageSwitch(SwitchUILanguage_F fn);
-void SwitchUILanguage(LANGID language);

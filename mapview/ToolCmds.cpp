@@ -1,6 +1,7 @@
 #include "CmdSeams.h"
 #include "NotifyCenter.h"
 #include "RegOptions.h"
+#include "ResourceManager.h"
 #include "TrackCmds.h"
 #include "UnitFormatter.h"
 
@@ -75,7 +76,10 @@ const CCmdResult* ToolOptionsCmd(const ToolOptions_S& options)
     CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_OPTIONS_CHANGED_BY_COMMAND, &unit);
 
     if (options.nLanguage != GetDisplayLanguageSetting()) {
-        SwitchUILanguage(options.nLanguage);
+        // The resource manager holds the one language state; 0 means the user's default.
+        g_ResourceManagerHolder->SetLanguageSelection(true);
+        g_ResourceManagerHolder->SetPreferredLanguage(
+            options.nLanguage != 0 ? options.nLanguage : ::GetUserDefaultUILanguage());
         SetDisplayLanguageSetting(options.nLanguage);
         int32_t language32 = options.nLanguage;
         CNotifyCenter::GetInstance()->Notify(0, NC_DISPLAY_OPTIONS_CHANGED, &language32);

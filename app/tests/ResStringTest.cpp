@@ -1,4 +1,5 @@
 #include "ResString.h"
+#include "ResourceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,12 @@ namespace {
 class ResStringTest : public testing::Test
 {
 protected:
-    void TearDown() override { SetResStringLanguage(kFallbackLanguage); }
+    void TearDown() override { g_ResourceManagerHolder.Install(NULL); }
+    void Choose(LANGID language)
+    {
+        g_ResourceManagerHolder->SetLanguageSelection(true);
+        g_ResourceManagerHolder->SetPreferredLanguage(language);
+    }
 };
 
 TEST_F(ResStringTest, LooksInTheLanguageThenInUSEnglish)
@@ -30,17 +36,20 @@ TEST_F(ResStringTest, LooksInTheLanguageThenInUSEnglish)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.language << "/" << c.id);
-        SetResStringLanguage(c.language);
-        EXPECT_EQ(c.language, GetResStringLanguage());
+        Choose(c.language);
         CString text = L"left over";
         LoadResString(c.id, text);
         EXPECT_STREQ(c.expected, text);
     }
 }
 
-TEST_F(ResStringTest, StartsInUSEnglish)
+TEST_F(ResStringTest, StartsWithThePlainLoaderInUSEnglish)
 {
-    EXPECT_EQ(0x0409, GetResStringLanguage());
+    EXPECT_FALSE(g_ResourceManagerHolder->IsLanguageSelectionOn());
+    EXPECT_EQ(0x0409, g_ResourceManagerHolder->GetPreferredLanguage());
+    CString text;
+    LoadResString(100, text);
+    EXPECT_STREQ(L"Read device log...", text);
 }
 
 } // namespace

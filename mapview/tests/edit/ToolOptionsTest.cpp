@@ -3,6 +3,7 @@
 #include "EditTestUtil.h"
 #include "RegOptions.h"
 #include "ResString.h"
+#include "ResourceManager.h"
 #include "UnitFormatter.h"
 
 namespace {
@@ -27,7 +28,7 @@ protected:
         SetFilterOutNoSpeedSetting(m_filter);
         SetDistanceUnitSetting(m_unit);
         SetLatLongUnitSetting(m_latlng);
-        SetResStringLanguage(kFallbackLanguage);
+        g_ResourceManagerHolder.Install(NULL);
         EditTest::TearDown();
     }
     std::vector<int> Codes() const
@@ -81,14 +82,20 @@ TEST_F(ToolOptionsTest, StoresTheOptionsAndAnnouncesThem)
         EXPECT_EQ(GetFilterOutNoSpeedSetting(), c.options.bFilterNoSpeed != 0);
         EXPECT_EQ(CCmdMgr::GetInstance()->GetResult().m_nCode, 1);
     }
-    // The language switch reaches the string loader and the listeners.
-    EXPECT_EQ(GetResStringLanguage(), 0x0407);
+    // The language switch reaches the resource manager, so the string loader, and the listeners.
+    EXPECT_TRUE(g_ResourceManagerHolder->IsLanguageSelectionOn());
+    EXPECT_EQ(g_ResourceManagerHolder->GetPreferredLanguage(), 0x0407);
+    CString text;
+    LoadResString(60000, text);
+    EXPECT_STREQ(text, L"Deutscher Text");
     ToolOptions_S english = {0, 0, 0, 0x0409, 60, 1};
     m_seen.clear();
     ToolOptionsCmd(english);
     ASSERT_EQ(m_seen.size(), 2u);
     EXPECT_EQ(m_seen[1].kind, 0x0409);
-    EXPECT_EQ(GetResStringLanguage(), 0x0409);
+    EXPECT_EQ(g_ResourceManagerHolder->GetPreferredLanguage(), 0x0409);
+    LoadResString(60000, text);
+    EXPECT_STREQ(text, L"English text");
 }
 
 TEST_F(ToolOptionsTest, ReplayOfTheLogKeepsTheStoredTripOptions)

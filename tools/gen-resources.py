@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""The project's resource generator: bitmaps and the toolkit's string table.
+
+Tables (rows of columns separated by "|", "#" starts a comment line):
+
+  toolkit/res/bitmaps.tbl
+    id | width | height | bpp | frames | direction | margins | preparation | colours
+      bpp          24 or 32
+      frames       number of state frames (1 = a single image)
+      direction    v (frames stacked, frame height = height / frames) or h (side by side)
+      margins      l,t,r,b nine-part margins of every frame, or -
+      preparation  - or magenta (the corners are RGB(255,0,255), made transparent at load)
+      colours      two colours RRGGBB,RRGGBB for the production gradient (top, bottom)
+
+  toolkit/res/strings.tbl
+    id | English | German | French | Spanish | Italian
+      Every id needs all five texts, none empty.
+
+Outputs (--out DIR --art production|probe), in the build only:
+  DIR/<id>.bmp  24- or 32-bit BMP files with a 40-byte BITMAPINFOHEADER
+  DIR/toolkit_resources.rc  BITMAP lines and one STRINGTABLE per language
+
+Production art: each frame a vertical gradient in its colours inside a rounded
+one-pixel frame, darker per state. Probe art: every frame and, with margins,
+every one of its nine parts a distinct solid colour (alpha 255), so which
+frame and which part was drawn is a one-pixel check; the probe colour of frame
+f, part p (0..8, row by row) is RGB(16 + 24 * f, 16 + 24 * p, 200).
+
+--check only validates the tables. Python 3 standard library only.
+"""
+import argparse
+import os
+import struct
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+BITMAPS = os.path.join(ROOT, 'toolkit', 'res', 'bitmaps.tbl')
+STRINGS = os.path.join(ROOT, 'toolkit', 'res', 'strings.tbl')
+LANGUAGES = [('LANG_ENGLISH', 'SUBLANG_ENGLISH_US'), ('LANG_GERMAN', 'SUBLANG_GERMAN'),
+             ('LANG_FRENCH', 'SUBLANG_FRENCH'), ('LANG_SPANISH', 'SUBLANG_SPANISH_MODERN'),
+             ('LANG_ITALIAN', 'SUBLANG_ITALIAN')]
+
+
+def fail(msg):
+    sys.stderr.write('gen-resources: %s\n' % msg)
+    sys.exit(1)
+
+
+def rows(path, columns):
+    out = []
+    for n, line in enumerate(open(path, encoding='utf-8'), 1):
+        line = line.rstrip('\n')
+        if not line.strip() or line.lstrip().startswith('#'):
+            continue
+        cols = [c.strip() for c in line.split('|')]
+        if len(cols) != columns:
+            fail('%s:%d: %d columns expected, %d found' % (os.path.basename(path), n, columns, len(cols)))
+        out.append((n, cols))
+    return out
+
+
+def read_bitmaps():
+    result, seen = [], set()
+    for n, c in rows(BITMAPS, 9):
+        try:
+            rid, w, h, bpp, frames = int(c[0]), int(c[1]), int(c[2]), int(c[3]), int(c[4])
+        except ValueError:
+            fail('bitmaps.tbl:%d: numbers expected' % n)
+        if rid in seen:
+            fail('bitmaps.tbl:%d: id %d twice' % (n, rid))
+        seen.add(rid)
+        if bpp not in (24, 32) or w < 1 or h < 1 or frames < 1:
+            fail('bitmaps.tbl:%d: bad size, depth or frame count' % n)
+        direction = c[5]
+        if direction not in ('v', 'h'):
+            fail('bitmaps.tbl:%d: direction is v or h' % n)
+        along = h if direction == 'v' else w
+        if along % frames:
+            fail('bitmaps.tbl:%d: %d frames do not divide %d pixels' % (n, frames, along))
+        margins = None
+        if c[6] != '-':
+            margins = [int(v) for v in c[6].split(',')]
+            fw, fh = (w, h // frames) if direction == 'v' else (w // frames, h)
+            if len(margins) != 4 or margins[0] + margins[2] > fw or margins[1] + margins[3] > fh:
+                fail('bitmaps.tbl:%d: margins do not fit a %d x %d frame' % (n, fw, fh))
+        if c[7] not in ('-', 'magenta'):
+            fail('bitmaps.tbl:%d: unknown preparation %s' % (n, c[7]))
+        colours = c[8].split(',')
+        if len(colours) != 2 or any(len(x) != 6 for x in colours):
+            fail('bitmaps.tbl:%d: two RRGGBB colours expected' % n)
+        result.append(dict(id=rid, w=w, h=h, bpp=bpp, frames=frames, dir=direction, margins=margins,
+                           prep=c[7], colours=[tuple(int(x[i:i + 2], 16) for i in (0, 2, 4)) for x in colours]))
+    return result
+
+
+def read_strings():
+    result, seen = [], set()
+    for n, c in rows(STRINGS, 6):
+        try:
+            sid = int(c[0])
+        except ValueError:
+            fail('strings.tbl:%d: id expected' % n)
+        if sid in seen:
+            fail('strings.tbl:%d: id %d twice' % (n, sid))
+        seen.add(sid)
+        for i, text in enumerate(c[1:]):
+            if not text:
+                fail('strings.tbl:%d: id %d has no text in language %d' % (n, sid, i + 1))
+        result.append((sid, c[1:]))
+    return result
+
+
+def frame_rect(b, f):
+    if b['dir'] == 'v':
+        fh = b['h'] // b['frames']
+        return 0, f * fh, b['w'], fh
+    fw = b['w'] // b['frames']
+    return f * fw, 0, fw, b['h']
+
+
+def part_of(b, x, y, fw, fh):
+    m = b['margins']
+    if not m:
+        return 4
+    col = 0 if x < m[0] else (2 if x >= fw - m[2] else 1)
+    row = 0 if y < m[1] else (2 if y >= fh - m[3] else 1)
+    return row * 3 + col
+
+
+def pixel(b, x, y, art):
+    """(r, g, b, a) of pixel x, y (from the top)."""
+    for f in range(b['frames']):
+        fx, fy, fw, fh = frame_rect(b, f)
+        if fx <= x < fx + fw and fy <= y < fy + fh:
+            lx, ly = x - fx, y - fy
+            break
+    corner = (lx in (0, fw - 1)) and (ly in (0, fh - 1))
+    if b['prep'] == 'magenta' and corner:
+        return 255, 0, 255, 255
+    if art == 'probe':
+        return 16 + 24 * f % 240, 16 + 24 * part_of(b, lx, ly, fw, fh), 200, 255
+    (r0, g0, b0), (r1, g1, b1) = b['colours']
+    t = ly / max(1, fh - 1)
+    shade = 1.0 - 0.08 * f
+    if lx in (0, fw - 1) or ly in (0, fh - 1):
+        shade *= 0.6   # the frame line
+    mix = lambda a, c: max(0, min(255, int((a + (c - a) * t) * shade)))
+    return mix(r0, r1), mix(g0, g1), mix(b0, b1), 255
+
+
+def bmp_bytes(b, art):
+    w, h, bpp = b['w'], b['h'], b['bpp']
+    step = bpp // 8
+    pitch = (w * step + 3) & ~3
+    data = bytearray()
+    for y in range(h - 1, -1, -1):   # bottom-up rows
+        row = bytearray()
+        for x in range(w):
+            r, g, bl, a = pixel(b, x, y, art)
+            row += bytes((bl, g, r)) + (bytes((a,)) if step == 4 else b'')
+        row += b'\0' * (pitch - len(row))
+        data += row
+    header = struct.pack('<IiiHHIIiiII', 40, w, h, 1, bpp, 0, 0, 0, 0, 0, 0)
+    file_header = struct.pack('<2sIHHI', b'BM', 14 + 40 + len(data), 0, 0, 54)
+    return file_header + header + bytes(data)
+
+
+def rc_text(text):
+    return text.replace('\\', '\\\\').replace('"', '""')
+
+
+def write(path, data, binary=False):
+    tmp = path + '.tmp'
+    with open(tmp, 'wb' if binary else 'w', **({} if binary else {'encoding': 'utf-8', 'newline': '\n'})) as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--out')
+    ap.add_argument('--art', choices=('production', 'probe'), default='production')
+    ap.add_argument('--check', action='store_true')
+    args = ap.parse_args()
+    bitmaps, strings = read_bitmaps(), read_strings()
+    if args.check:
+        print('gen-resources: %d bitmaps, %d strings in 5 languages' % (len(bitmaps), len(strings)))
+        return
+    if not args.out:
+        fail('--out is needed')
+    os.makedirs(args.out, exist_ok=True)
+    rc = ['// Generated by tools/gen-resources.py: do not edit.', '#include <windows.h>', '#pragma code_page(65001)', '']
+    for b in bitmaps:
+        name = '%d.bmp' % b['id']
+        write(os.path.join(args.out, name), bmp_bytes(b, args.art), binary=True)
+        # An absolute path: the resource compiler may run from any folder.
+        rc.append('%d BITMAP "%s"' % (b['id'], os.path.abspath(os.path.join(args.out, name)).replace('\\', '/')))
+    for i, (lang, sub) in enumerate(LANGUAGES):
+        rc += ['', 'LANGUAGE %s, %s' % (lang, sub), 'STRINGTABLE', 'BEGIN']
+        rc += ['    %d "%s"' % (sid, rc_text(texts[i])) for sid, texts in strings]
+        rc.append('END')
+    write(os.path.join(args.out, 'toolkit_resources.rc'), '\n'.join(rc) + '\n')
+
+
+if __name__ == '__main__':
+    main()
