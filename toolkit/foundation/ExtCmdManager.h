@@ -182,6 +182,16 @@ public:
     virtual bool LoadFromToolBarCtrl(CToolBar* toolBar, bool replaceOld = false, bool loadTips = true);
     // Ids end with 0; system and unregistered ids make the result false.
     virtual bool SetBasicCommands(const UINT* ids, bool basic = true);
+    // Usage statistics as 32-bit words: five reserved zeros, the total, an id
+    // and count per tracked item, 0. Loading skips ids no longer registered.
+    // Errors give false, or go on to the caller when enableThrow is set.
+    virtual bool SerializeUsage(CArchive& ar, bool enableThrow = false);
+    // The same stream in the registry under Software\company\product\
+    // Calvadi\Profiles\<name>\CommandManager ('?', '*', CR, LF, TAB made '_').
+    // Never throws.
+    virtual bool SaveLoadUsageInRegistry(LPCTSTR company, LPCTSTR product, bool save, HKEY root = HKEY_CURRENT_USER,
+                                         bool enableThrow = false);
+    CString GetUsageRegistryPath(LPCTSTR company, LPCTSTR product) const;
     virtual void OnPaintManagerChanged(CExtPaintManager* pm);
     virtual void OnSysColorChange(CExtPaintManager* pm);
     virtual void OnSettingChange(CExtPaintManager* pm, UINT flags, LPCTSTR section);

@@ -6,6 +6,7 @@
 
 #include "ExtBitmap.h"
 #include "ExtCmdIcon.h"
+#include "RegistryArchive.h"
 #include "ResourceManager.h"
 
 CExtCmdProfile::CExtCmdProfile(LPCTSTR name) : m_nRarelyPercent(10), m_nTotalTickCount(0), m_dwReserved(0)
@@ -520,4 +521,100 @@ void CExtCmdProfile::AssignFrom(const CExtCmdProfile& other)
 CExtCmdItem* CExtCmdProfile::CreateItem(const CExtCmdItem& item)
 {
     return new CExtCmdItem(item);
+}
+
+// ---------------------------------------------------------------------------
+// Usage persistence
+
+bool CExtCmdProfile::SerializeUsage(CArchive& ar, bool enableThrow)
+{
+    try
+    {
+        if (ar.IsStoring())
+        {
+            for (int i = 0; i < 5; ++i)
+                ar << (DWORD)0;
+            ar << (DWORD)m_nTotalTickCount;
+            ForEachItem(
+                [&ar](CExtCmdItem* item)
+                {
+                    if (item->IsUsageTracked())
+                        ar << (DWORD)item->m_nCmdID << (DWORD)item->m_nUsageTickCount;
+                });
+            ar << (DWORD)0;
+            return true;
+        }
+        DWORD word = 0;
+        for (int i = 0; i < 5; ++i)
+            ar >> word;
+        ar >> word;
+        m_nTotalTickCount = word;
+        for (;;)
+        {
+            DWORD id = 0, count = 0;
+            ar >> id;
+            if (id == 0)
+                return true;
+            ar >> count;
+            CExtCmdItem* item = GetCommand(id);
+            if (item != NULL && !item->IsBasic() && !item->IsUsageExcluded() && !CExtCmdItem::IsSystemCommand(id))
+                item->m_nUsageTickCount = count;
+        }
+    }
+    catch (CException* e)
+    {
+        if (enableThrow)
+            throw;
+        e->Delete();
+        return false;
+    }
+    catch (...)
+    {
+        if (enableThrow)
+            throw;
+        return false;
+    }
+}
+
+CString CExtCmdProfile::GetUsageRegistryPath(LPCTSTR company, LPCTSTR product) const
+{
+    CString path;
+    path.Format(_T("Software\\%s\\%s\\%s\\%s\\%s\\%s"), company != NULL ? company : _T(""),
+                product != NULL ? product : _T(""), _T("Calvadi"), _T("Profiles"), m_sName.GetString(),
+                _T("CommandManager"));
+    for (TCHAR c : {_T('\r'), _T('\t'), _T('\n'), _T('?'), _T('*')})
+        path.Replace(c, _T('_'));
+    return path;
+}
+
+bool CExtCmdProfile::SaveLoadUsageInRegistry(LPCTSTR company, LPCTSTR product, bool save, HKEY root, bool)
+{
+    const CString path = GetUsageRegistryPath(company, product);
+    try
+    {
+        CMemFile file(1024);
+        if (save)
+        {
+            CArchive ar(&file, CArchive::store, 4096);
+            SerializeUsage(ar, true);
+            ar.Flush();
+            ar.Close();
+            file.SeekToBegin();
+            return RegistryArchiveStore(file, path, root, false);
+        }
+        if (!RegistryArchiveLoad(file, path, root, false))
+            return false;
+        file.SeekToBegin();
+        CArchive ar(&file, CArchive::load, 4096);
+        return SerializeUsage(ar, true);
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+        return false;
+    }
+    catch (...)
+    {
+        return false;
+    }
 }

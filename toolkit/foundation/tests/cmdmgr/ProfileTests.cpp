@@ -430,3 +430,105 @@ TEST(CmdItem, DeliveryAsCommandOrSystemCommandSentOrPosted)
     EXPECT_FALSE(open->Deliver((HWND)NULL));
     ::DestroyWindow(target);
 }
+
+// ---------------------------------------------------------------------------
+// Usage persistence and live tool bars
+
+namespace
+{
+std::vector<DWORD> StoreUsage(CExtCmdProfile& profile)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        EXPECT_TRUE(profile.SerializeUsage(ar));
+    }
+    std::vector<DWORD> words((size_t)file.GetLength() / 4);
+    file.SeekToBegin();
+    file.Read(words.data(), (UINT)words.size() * 4);
+    return words;
+}
+
+bool LoadUsage(CExtCmdProfile& profile, const std::vector<DWORD>& words)
+{
+    CMemFile file((BYTE*)words.data(), (UINT)words.size() * 4);
+    CArchive ar(&file, CArchive::load);
+    return profile.SerializeUsage(ar);
+}
+} // namespace
+
+TEST(CmdProfile, UsageStreamWordsAndLoadingSkipsUnknownCommands)
+{
+    CExtCmdProfile profile(_T("usage"));
+    profile.AllocCommand(7)->m_nUsageTickCount = 3;
+    profile.AllocCommand(8); // count 0: not tracked
+    profile.AllocCommand(0xF060)->m_nUsageTickCount = 4;
+    profile.m_nTotalTickCount = 9;
+    EXPECT_EQ((std::vector<DWORD>{0, 0, 0, 0, 0, 9, 7, 3, 0}), StoreUsage(profile));
+
+    CExtCmdProfile target;
+    target.AllocCommand(7);
+    target.AllocCommand(9)->SetBasic(true);
+    target.AllocCommand(0xF060);
+    ASSERT_TRUE(LoadUsage(target, {1, 1, 1, 1, 1, 20, 5, 6, 7, 11, 9, 12, 0xF060, 13, 0}));
+    EXPECT_EQ(20u, target.m_nTotalTickCount);
+    EXPECT_EQ(11u, target.GetCommand(7)->GetUsageCount());
+    EXPECT_EQ(0u, target.GetCommand(9)->GetUsageCount());
+    EXPECT_EQ(0u, target.GetCommand(0xF060)->GetUsageCount());
+    // A stream cut short is an error, not an exception.
+    EXPECT_FALSE(LoadUsage(target, {0, 0, 0, 0, 0, 1, 7}));
+}
+
+TEST(CmdProfile, UsageInTheRegistryUnderTheProfileKey)
+{
+    CExtCmdProfile profile(_T("Trips?*"));
+    profile.AllocCommand(7)->m_nUsageTickCount = 3;
+    profile.m_nTotalTickCount = 3;
+    EXPECT_EQ(CString(_T("Software\\ZvCmdTest\\Zentrolog\\Calvadi\\Profiles\\Trips__\\CommandManager")),
+              profile.GetUsageRegistryPath(_T("ZvCmdTest"), _T("Zentrolog")));
+    ASSERT_TRUE(profile.SaveLoadUsageInRegistry(_T("ZvCmdTest"), _T("Zentrolog"), true));
+    HKEY key = NULL;
+    EXPECT_EQ(ERROR_SUCCESS,
+              ::RegOpenKeyEx(HKEY_CURRENT_USER,
+                             _T("Software\\ZvCmdTest\\Zentrolog\\Calvadi\\Profiles\\Trips__\\CommandManager"), 0,
+                             KEY_READ, &key));
+    if (key != NULL)
+        ::RegCloseKey(key);
+
+    profile.GetCommand(7)->m_nUsageTickCount = 0;
+    profile.m_nTotalTickCount = 0;
+    ASSERT_TRUE(profile.SaveLoadUsageInRegistry(_T("ZvCmdTest"), _T("Zentrolog"), false));
+    EXPECT_EQ(3u, profile.GetCommand(7)->GetUsageCount());
+    EXPECT_EQ(3u, profile.m_nTotalTickCount);
+    ::RegDeleteTree(HKEY_CURRENT_USER, _T("Software\\ZvCmdTest"));
+    EXPECT_FALSE(profile.SaveLoadUsageInRegistry(_T("ZvCmdTest"), _T("Zentrolog"), false));
+}
+
+TEST(CmdProfile, LiveToolBarGivesTextsAndImages)
+{
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(NULL, _T("bar host")));
+    CToolBar* bar = new CToolBar;
+    ASSERT_TRUE(bar->Create(frame));
+    ASSERT_TRUE(bar->LoadToolBar(kTripBar));
+    ASSERT_TRUE(bar->SetButtonText(0, _T("New")));
+
+    CExtCmdProfile profile;
+    ASSERT_TRUE(profile.LoadFromToolBarCtrl(bar, false, true));
+    EXPECT_EQ(2, profile.m_cmds.GetCount());
+    CExtCmdItem* first = profile.GetCommand(10);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(CString(_T("New")), first->m_sToolbarText);
+    EXPECT_EQ(CString(_T("New trip")), first->m_sTipTool);
+    ASSERT_NE(nullptr, profile.GetCommandIcon(10));
+    ASSERT_NE(nullptr, profile.GetCommandIcon(11));
+    EXPECT_EQ(CSize(16, 15), profile.GetCommandIcon(11)->GetSize());
+
+    // A command that has an icon keeps it.
+    CExtCmdIcon* kept = profile.GetCommandIcon(10);
+    ASSERT_TRUE(profile.LoadFromToolBarCtrl(bar, true, false));
+    EXPECT_EQ(kept, profile.GetCommandIcon(10));
+    EXPECT_EQ(2, profile.m_icons.GetSize());
+    EXPECT_FALSE(profile.LoadFromToolBarCtrl(NULL));
+    frame->DestroyWindow();
+}
