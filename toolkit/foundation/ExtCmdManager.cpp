@@ -91,7 +91,14 @@ bool CExtCmdManager::SetupProfile(LPCTSTR name, HWND hWnd, CExtCmdProfile* profi
     if (name == NULL || *name == 0)
         name = kDefaultProfile;
     if (GetProfile(name) == NULL)
-        m_profiles.SetAt(name, profile != NULL ? profile : new CExtCmdProfile(name));
+    {
+        if (profile == NULL)
+            profile = new CExtCmdProfile(name);
+        // The key and the profile's name stay one: lookups by window and
+        // removals go from the profile back to its key.
+        profile->m_sName = name;
+        m_profiles.SetAt(name, profile);
+    }
     return hWnd == NULL || AttachWndToProfile(name, hWnd);
 }
 

@@ -64,6 +64,13 @@ TEST(CmdManager, BindingRules)
     EXPECT_TRUE(manager.SetupProfile(_T("Trips"), b));
     EXPECT_TRUE(manager.DetachWndFromProfile(b));
     EXPECT_TRUE(manager.RemoveProfile(_T("Trips")));
+
+    // A profile object registered under another name answers by its key.
+    EXPECT_TRUE(manager.SetupProfile(_T("Given"), c, new CExtCmdProfile(_T("Other"))));
+    EXPECT_EQ(CString(_T("Given")), NameFor(manager, c));
+    EXPECT_TRUE(manager.DetachWndFromProfile(c, true, &removed));
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(nullptr, manager.GetProfile(_T("Given")));
     for (HWND h : {a, b, c})
         ::DestroyWindow(h);
 }
