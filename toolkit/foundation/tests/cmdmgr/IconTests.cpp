@@ -233,3 +233,25 @@ TEST(CmdIcon, BitmapHandleIsDeletedAfterALoadAndKeptAfterAFailure)
     EXPECT_EQ((DWORD)OBJ_BRUSH, ::GetObjectType(brush));
     ::DeleteObject(brush);
 }
+
+TEST(CmdIcon, SilhouetteIsUniformGreyInTheIconsShape)
+{
+    CExtCmdIcon icon;
+    HBITMAP h = MakeProbeBitmap(4, 4, [](int x, int y) { return x == 0 && y == 0 ? 0u : ArgbOf(RGB(200, 30, 90)); });
+    ASSERT_TRUE(icon.AssignFromHBITMAP(h, COLORREF(-1), NULL, false));
+    icon.m_bmpNormal.SetAlphaForColorRange(RGB(0, 0, 0), 0, 0); // the corner pixel is transparent
+    const COLORREF white = RGB(255, 255, 255);
+    PaintDib dib(6, 6, white);
+    icon.PaintSilhouette(NULL, dib.dc(), RGB(0, 128, 255), 1, 1, -1, -1);
+    EXPECT_EQ(white, dib.Px(1, 1));
+    for (POINT p : {POINT{2, 1}, POINT{4, 4}, POINT{1, 4}})
+    {
+        COLORREF c = dib.Px(p.x, p.y);
+        EXPECT_NEAR(127, GetRValue(c), 1) << p.x << "," << p.y;
+        EXPECT_NEAR(127, GetGValue(c), 1) << p.x << "," << p.y;
+        EXPECT_NEAR(127, GetBValue(c), 1) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(white, dib.Px(5, 5));
+    // The icon itself is left as it was.
+    EXPECT_EQ(RGB(200, 30, 90), icon.m_bmpNormal.GetPixelColor(2, 2));
+}
