@@ -172,6 +172,38 @@ TEST(CmdProfile, TipsFromStringResources)
     }
 }
 
+namespace
+{
+int g_iconsDeleted = 0;
+class CountedIcon : public CExtCmdIcon
+{
+public:
+    ~CountedIcon() override { ++g_iconsDeleted; }
+};
+} // namespace
+
+TEST(CmdProfile, AnIconHandedOverIsNeverLeaked)
+{
+    CExtCmdProfile profile;
+    profile.AllocCommand(1);
+    g_iconsDeleted = 0;
+    CountedIcon* icon = new CountedIcon;
+    ASSERT_TRUE(icon->CreateEmptyIcon(COLORREF(-1), 4, 4));
+    EXPECT_FALSE(profile.SetCommandIcon(2, icon, true)); // unregistered
+    EXPECT_EQ(1, g_iconsDeleted);
+    icon = new CountedIcon;
+    ASSERT_TRUE(icon->CreateEmptyIcon(COLORREF(-1), 4, 4));
+    EXPECT_FALSE(profile.SetCommandIcon(0, icon, true)); // invalid id
+    EXPECT_EQ(2, g_iconsDeleted);
+    icon = new CountedIcon;
+    ASSERT_TRUE(icon->CreateEmptyIcon(COLORREF(-1), 4, 4));
+    ASSERT_TRUE(profile.SetCommandIcon(1, icon, true));
+    EXPECT_EQ(icon, profile.GetCommandIcon(1));
+    EXPECT_EQ(2, g_iconsDeleted);
+    profile.RemoveCommand(1);
+    EXPECT_EQ(3, g_iconsDeleted);
+}
+
 TEST(CmdProfile, RemovingACommandMovesTheLaterIconIndexesDown)
 {
     CExtCmdProfile profile;
@@ -237,6 +269,12 @@ TEST(CmdProfile, ToolBarResourceGivesButtonsWithTheirImages)
     }
     EXPECT_EQ(CString(_T("New trip")), profile.GetCommand(10)->m_sTipTool);
     EXPECT_FALSE(profile.LoadFromToolBarResource(MAKEINTRESOURCE(kTripMenu)));
+    // A resource shorter than its count is refused and adds nothing.
+    CExtCmdProfile other;
+    EXPECT_FALSE(other.LoadFromToolBarResource(MAKEINTRESOURCE(601), &ids, &count));
+    EXPECT_EQ(nullptr, ids);
+    EXPECT_EQ(0, count);
+    EXPECT_EQ(0, other.m_cmds.GetCount());
 }
 
 TEST(CmdProfile, UsageIsCountedHalvedOnOverflowAndNeverForBasicCommands)
