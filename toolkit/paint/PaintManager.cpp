@@ -2,25 +2,6 @@
 // and the small seams the interface needs before its neighbours exist.
 #include "PaintManager.h"
 
-namespace
-{
-
-PaintManagerChangedHook_F s_paintManagerChangedHook = NULL;
-
-} // namespace
-
-void SetPaintManagerChangedHook(PaintManagerChangedHook_F hook)
-{
-    s_paintManagerChangedHook = hook;
-}
-
-// Called by the holder after each installation.
-void NotifyPaintManagerChangedHook()
-{
-    if (s_paintManagerChangedHook != NULL)
-        s_paintManagerChangedHook();
-}
-
 bool IsKindOfClassNamed(const CObject* object, LPCSTR className)
 {
     if (object == NULL)

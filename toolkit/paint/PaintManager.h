@@ -41,12 +41,6 @@ class CExtToolControlBar;
 
 #include "PaintManagerOps.gen.h"
 
-// Tells the command manager that a theme was installed, so command icons drop
-// their generated state images. A seam until the command manager's holder can
-// be called directly; nothing happens while no hook is installed.
-typedef void (*PaintManagerChangedHook_F)();
-void SetPaintManagerChangedHook(PaintManagerChangedHook_F hook);
-
 // IsKindOf against a class known only by name: false while no class of that
 // name is registered (its area is not built yet), else the IsKindOf answer.
 bool IsKindOfClassNamed(const CObject* object, LPCSTR className);

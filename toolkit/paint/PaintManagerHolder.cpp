@@ -6,7 +6,7 @@
 
 #include <vector>
 
-void NotifyPaintManagerChangedHook(); // PaintManager.cpp
+#include "ExtCmdManager.h"
 
 CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManagerHolder;
 
@@ -245,7 +245,7 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::InstallPaintManager(CExtPaintMan
     pm->InitFonts();
     pm->InitTranslatedColors();
     pm->SyncSysColors();
-    NotifyPaintManagerChangedHook();
+    g_CmdManagerHolder.NotifyPaintManagerChanged();
     ForEachBridge([pm](CExtPmBridge* b) { b->OnPaintManagerChanged(pm); });
     SynchronizeSinks(NULL);
     return true;

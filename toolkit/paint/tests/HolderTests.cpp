@@ -66,20 +66,10 @@ public:
     std::function<void()> m_onChange;
 };
 
-void LogHook()
-{
-    g_log.push_back("commands");
-}
-
 class HolderTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_log.clear();
-        SetPaintManagerChangedHook(&LogHook);
-    }
-    void TearDown() override { SetPaintManagerChangedHook(NULL); }
+    void SetUp() override { g_log.clear(); }
     CExtPaintManager::CExtPaintManagerAutoPtr m_holder;
 };
 
@@ -110,13 +100,13 @@ TEST_F(HolderTest, FirstUseInstallsXpAndTellsEveryBridgeOnce)
     a.UnregisterFromPaintManager();
 }
 
-TEST_F(HolderTest, InstallationInitialisesThenTellsCommandsThenBridges)
+TEST_F(HolderTest, InstallationInitialisesThenTellsBridges)
 {
     RecordingBridge a(m_holder, "a");
     a.RegisterWithPaintManager();
     RecordingTheme* theme = new RecordingTheme;
     ASSERT_TRUE(m_holder.InstallPaintManager(theme));
-    std::vector<std::string> expected = {"InitFonts", "InitTranslatedColors", "SyncSysColors", "commands", "a.changed"};
+    std::vector<std::string> expected = {"InitFonts", "InitTranslatedColors", "SyncSysColors", "a.changed"};
     EXPECT_EQ(expected, g_log);
 
     // The installed object again: true, and nothing is called.
