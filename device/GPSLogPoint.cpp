@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <limits.h>
 #include <time.h>
 #include <new>
 
@@ -87,16 +88,31 @@ CGPSLogPointArray::CGPSLogPointArray(bool filter)
 
 CGPSLogPointArray::~CGPSLogPointArray() { free(m_items); }
 
+int CGPSLogPointArray::NextCapacity(int capacity)
+{
+  // Doubling keeps a decode of a whole flash image linear; the first step
+  // stays 8192 slots and the count never passes INT_MAX.
+  if (capacity < GROW_STEP) return GROW_STEP;
+  return capacity > INT_MAX / 2 ? INT_MAX : 2 * capacity;
+}
+
 bool CGPSLogPointArray::Grow()
 {
   if (m_count < m_capacity) return true;
-  size_t n = size_t(m_capacity) + GROW_STEP;
-  GPSLogPoint_S* items = static_cast<GPSLogPoint_S*>(calloc(n, sizeof(GPSLogPoint_S)));
+  return Reserve(NextCapacity(m_capacity));
+}
+
+bool CGPSLogPointArray::Reserve(int slots)
+{
+  if (slots <= m_capacity) return true;
+  // Fresh zero-filled storage: slots past the count are only touched when
+  // used, which matters for a log of hundreds of thousands of points.
+  GPSLogPoint_S* items = static_cast<GPSLogPoint_S*>(calloc(size_t(slots), sizeof(GPSLogPoint_S)));
   if (!items) return false;
   if (m_items) memcpy((void*)items, (const void*)m_items, size_t(m_count) * sizeof(GPSLogPoint_S));
   free(m_items);
   m_items = items;
-  m_capacity = int(n);
+  m_capacity = slots;
   return true;
 }
 

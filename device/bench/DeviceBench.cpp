@@ -1,5 +1,7 @@
 // Throughput of the device link, run by hand (not a test):
-//   device_bench decode                 decode an 8 MiB image of realistic records
+//   device_bench decode [FOLDER]        decode 8 and 16 MiB images of realistic records
+//                                       (written to FOLDER for the peer decoder:
+//                                       bench/run_decode.sh times both)
 //   device_bench download COM CTLPORT   256 KiB from the simulator paced to 115200 baud
 // The simulator for the download: tests/sim/zvsim.py start --com N --ctl P.
 #include <stdio.h>
@@ -9,6 +11,7 @@
 #include <afx.h>
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "GPSCtrl.h"
 #include "GPSLogPoint.h"
@@ -45,21 +48,56 @@ static std::vector<uint8_t> Image(size_t bytes)
   return img;
 }
 
-static int Decode()
+static bool WriteImage(const std::string& path, const std::vector<uint8_t>& img)
 {
-  std::vector<uint8_t> img = Image(8u << 20);
-  CMemFile f(1024);
-  f.Write(img.data(), UINT(img.size()));
-  double best = 1e9;
-  int n = 0;
-  for (int run = 0; run < 5; ++run) {
-    CGPSLogPointArray pts(false);
-    CMtkLogDecoder d(&f);
-    double t = Now();
-    n = d.Decode(pts);
-    best = std::min(best, Now() - t);
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = fwrite(img.data(), 1, img.size(), f) == img.size();
+  return fclose(f) == 0 && ok;
+}
+
+// The decoder reads the file sector by sector, as the peer program streams
+// it; the reading is timed with the decode.
+static int DecodeFile(const std::string& path, double& seconds)
+{
+  double t = Now();
+  CFile file;
+  if (!file.Open(CString(path.c_str()), CFile::modeRead | CFile::shareDenyNone)) return -1;
+  CGPSLogPointArray pts(false);
+  CMtkLogDecoder d(&file);
+  int n = d.Decode(pts);
+  seconds = Now() - t;
+  return n;
+}
+
+// Writes FOLDER/decode8.bin and decode16.bin (8 and 16 MiB of realistic
+// records) and prints the median of five decodes of each.
+static int Decode(const char* folder)
+{
+  double perMiB[2] = {0, 0};
+  const unsigned sizes[2] = {8, 16};
+  for (int k = 0; k < 2; ++k) {
+    std::string path = std::string(folder) + "\\decode" + std::to_string(sizes[k]) + ".bin";
+    if (!WriteImage(path, Image(size_t(sizes[k]) << 20))) {
+      fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::vector<double> runs;
+    int n = 0;
+    for (int run = 0; run < 5; ++run) {
+      double s = 0;
+      n = DecodeFile(path, s);
+      if (n < 0) return 1;
+      runs.push_back(s);
+    }
+    std::sort(runs.begin(), runs.end());
+    double median = runs[2];
+    perMiB[k] = median / sizes[k];
+    printf("decode %u MiB: %d points in %.3f s (median of 5, best %.3f s) = %.0f points/s\n",
+           sizes[k], n, median, runs[0], n / median);
   }
-  printf("decode: %d points from 8 MiB in %.3f s = %.0f points/s\n", n, best, n / best);
+  printf("decode growth 8 -> 16 MiB: %.2fx the time for 2x the image\n",
+         2.0 * perMiB[1] / perMiB[0]);
   return 0;
 }
 
@@ -108,8 +146,8 @@ static int Download(int com, int ctl)
 
 int main(int argc, char** argv)
 {
-  if (argc >= 2 && strcmp(argv[1], "decode") == 0) return Decode();
+  if (argc >= 2 && strcmp(argv[1], "decode") == 0) return Decode(argc >= 3 ? argv[2] : ".");
   if (argc >= 4 && strcmp(argv[1], "download") == 0) return Download(atoi(argv[2]), atoi(argv[3]));
-  fprintf(stderr, "usage: device_bench decode | download COM CTLPORT\n");
+  fprintf(stderr, "usage: device_bench decode [FOLDER] | download COM CTLPORT\n");
   return 2;
 }
