@@ -2,7 +2,9 @@
 //   device_bench decode [FOLDER]        decode 8 and 16 MiB images of realistic records
 //                                       (written to FOLDER for the peer decoder:
 //                                       bench/run_decode.sh times both)
-//   device_bench download COM CTLPORT   256 KiB from the simulator paced to 115200 baud
+//   device_bench download COM CTLPORT [RUNS]
+//                                       256 KiB from the simulator paced to 115200 and
+//                                       460800 baud and unpaced (median of RUNS, 3)
 // The simulator for the download: tests/sim/zvsim.py start --com N --ctl P.
 #include <stdio.h>
 #include <stdlib.h>
@@ -101,7 +103,34 @@ static int Decode(const char* folder)
   return 0;
 }
 
-static int Download(int com, int ctl)
+// One timed download of total bytes of memory with the simulator paced to
+// baud (0: as fast as the port takes it); the seconds, or -1.
+static double DownloadOnce(SimClient& sim, int com, unsigned total, int baud)
+{
+  sim.Set("baud", "0");
+  CGPSPortSession s(5, com, 115200);
+  GPSProgress_S quiet = {0, 100, nullptr, 0};
+  if (s.Open(quiet) != 0) return -1;
+  CMtkLoggerLink link;
+  link.Init(5, com, 115200);
+  link.Open(s.DetachPort(), s.GetModelId());
+  GPSDeviceInfo_S info;
+  link.ReadConfig(info, quiet);  // settings first: only the memory is timed
+  sim.Set("baud", std::to_string(baud));
+
+  CMemFile image(1024);
+  double t = Now();
+  int r = 0;
+  for (unsigned a = 0; a < total && r == 0; a += 32768) r = link.ReadChunk(a, image);
+  double took = Now() - t;
+  link.Close();
+  sim.Set("baud", "0");
+  return r == 0 && image.GetLength() == total ? took : -1;
+}
+
+// Downloads of 256 KiB at each line rate (median of runs): paced to 115200
+// and 460800 baud against the time the bytes need on the wire, and unpaced.
+static int Download(int com, int ctl, int runs)
 {
   SimClient sim(ctl);
   if (!sim.Connected()) {
@@ -114,40 +143,42 @@ static int Download(int com, int ctl)
   sim.Image(0, img);
   sim.Set("used", std::to_string(total - 65536 - 1000));  // end address = 256 KiB - 1
   sim.Set("records", "1000");
-  sim.Set("baud", "115200");
-
-  CGPSPortSession s(5, com, 115200);
-  GPSProgress_S quiet = {0, 100, nullptr, 0};
-  if (s.Open(quiet) != 0) return 1;
-  CMtkLoggerLink link;
-  link.Init(5, com, 115200);
-  link.Open(s.DetachPort(), s.GetModelId());
-  GPSDeviceInfo_S info;
-  link.ReadConfig(info, quiet);  // settings first: only the memory is timed
 
   // Bytes the device sends for the memory: 2048-byte data sentences in hex
   // with their framing, and one acknowledgement per chunk.
   const double sentence = strlen("$PMTK182,8,00000000,*00\r\n") + 4096;
   const double ack = strlen("$PMTK001,182,7,3*00\r\n");
   double wire = (total / 2048) * sentence + (total / 32768) * ack;
-  double wireSeconds = wire * 10.0 / 115200.0;
-
-  CMemFile image(1024);
-  double t = Now();
-  int r = 0;
-  for (unsigned a = 0; a < total && r == 0; a += 32768) r = link.ReadChunk(a, image);
-  double took = Now() - t;
-  link.Close();
-  printf("download: result %d, %u bytes in %.2f s; wire needs %.2f s (%.0f bytes at 115200 baud): %.3fx\n",
-         r, unsigned(image.GetLength()), took, wireSeconds, wire, took / wireSeconds);
-  sim.Set("baud", "0");
-  return r;
+  for (int baud : {115200, 460800, 0}) {
+    std::vector<double> took;
+    for (int run = 0; run < runs; ++run) {
+      double t = DownloadOnce(sim, com, total, baud);
+      if (t < 0) {
+        fprintf(stderr, "download at %d baud failed\n", baud);
+        return 1;
+      }
+      took.push_back(t);
+    }
+    std::sort(took.begin(), took.end());
+    double median = took[took.size() / 2];
+    if (baud) {
+      double wireSeconds = wire * 10.0 / baud;
+      printf("download %6d baud: %u bytes in %.2f s (median of %d, best %.2f s); wire needs %.2f s "
+             "(%.0f bytes): %.3fx\n",
+             baud, total, median, runs, took[0], wireSeconds, wire, median / wireSeconds);
+    } else {
+      printf("download unpaced:    %u bytes in %.3f s (median of %d, best %.3f s) = %.0f KB/s of memory\n",
+             total, median, runs, took[0], total / 1000.0 / median);
+    }
+  }
+  return 0;
 }
 
 int main(int argc, char** argv)
 {
   if (argc >= 2 && strcmp(argv[1], "decode") == 0) return Decode(argc >= 3 ? argv[2] : ".");
-  if (argc >= 4 && strcmp(argv[1], "download") == 0) return Download(atoi(argv[2]), atoi(argv[3]));
-  fprintf(stderr, "usage: device_bench decode [FOLDER] | download COM CTLPORT\n");
+  if (argc >= 4 && strcmp(argv[1], "download") == 0)
+    return Download(atoi(argv[2]), atoi(argv[3]), argc >= 5 ? std::max(1, atoi(argv[4])) : 3);
+  fprintf(stderr, "usage: device_bench decode [FOLDER] | download COM CTLPORT [RUNS]\n");
   return 2;
 }
