@@ -258,6 +258,25 @@ Result RunPlain(const std::wstring& path, int wps, int vals)
     return r;
 }
 
+// What holding the records costs before any work is done with them: the
+// first touch of as much fresh memory as the records and their index take,
+// in runs of a mebibyte as the store's pools touch it. On a machine where a
+// page fault is dear this is most of the store's margin over plain SQLite.
+double MemoryFloor(int wps, int vals)
+{
+    size_t bytes = size_t(wps) * (sizeof(kivWayPoint_C) + sizeof(void*)) +
+                   size_t(vals) * (sizeof(kivVal_C) + sizeof(void*));
+    double t0 = WallNow();
+    volatile unsigned char* p = static_cast<unsigned char*>(calloc(bytes, 1));
+    if (!p)
+        return 0;
+    for (size_t i = 0; i < bytes; i += 4096)
+        p[i] = 1;
+    double t = WallNow() - t0;
+    free(const_cast<unsigned char*>(p));
+    return t;
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -317,7 +336,9 @@ int wmain(int argc, wchar_t** argv)
     DeleteFileW(plainPath.c_str());
 
     std::vector<Result> plainRounds, storeRounds;
+    std::vector<double> floors;
     for (int round = 0; round < rounds; ++round) {
+        floors.push_back(MemoryFloor(wps, vals));
         plainRounds.push_back(RunPlain(plainPath, wps, vals));
         storeRounds.push_back(RunStore(storePath, wps, vals));
         DeleteFileW(storePath.c_str());
@@ -335,6 +356,10 @@ int wmain(int argc, wchar_t** argv)
     printf("store / plain: write %.2fx (CPU %.2fx), read %.2fx (CPU %.2fx)\n",
            store.write.wall / plain.write.wall, store.write.cpu / plain.write.cpu,
            store.read.wall / plain.read.wall, store.read.cpu / plain.read.cpu);
+    printf("first touch of the records' memory (%.0f MB): %.2f s\n",
+           (double(wps) * (sizeof(kivWayPoint_C) + sizeof(void*)) +
+            double(vals) * (sizeof(kivVal_C) + sizeof(void*))) / 1e6,
+           Median(floors));
     printf("store close (frees the records in memory): after write %.2f s, after read %.2f s\n",
            store.closeAfterWrite.wall, store.closeAfterRead.wall);
     printf("(checksums %.0f %.0f)\n", plain.check, store.check);
