@@ -81,6 +81,7 @@ public:
 
 private:
   bool Grow();
+  void TouchAhead();
 
   bool m_filter;
   int m_count;
@@ -88,5 +89,6 @@ private:
   int64_t m_windowStart;
   int64_t m_windowEnd;
   GPSLogPoint_S* m_items;
+  int m_touched;         // slots whose memory has been touched
   GPSLogPoint_S m_none;  // handed out when there is no storage at all
 };
