@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <limits.h>
 #include <time.h>
 #include <new>
 
@@ -77,7 +78,8 @@ void GPSLogPoint_S::SetComment(const wchar_t* text) { if (text) comment = Intern
 void GPSLogPoint_S::SetDesc(const wchar_t* text) { if (text) desc = Intern(text); }
 
 CGPSLogPointArray::CGPSLogPointArray(bool filter)
-  : m_filter(filter), m_count(0), m_capacity(0), m_windowStart(0), m_windowEnd(0), m_items(nullptr)
+  : m_filter(filter), m_count(0), m_capacity(0), m_windowStart(0), m_windowEnd(0), m_items(nullptr),
+    m_touched(0)
 {
   DevLocalFieldsToUnix(2000, 1, 1, 0, 0, 0, m_windowStart);
   m_windowEnd = filter ? int64_t(_time64(nullptr)) + 864000 : 0;
@@ -87,23 +89,53 @@ CGPSLogPointArray::CGPSLogPointArray(bool filter)
 
 CGPSLogPointArray::~CGPSLogPointArray() { free(m_items); }
 
+int CGPSLogPointArray::NextCapacity(int capacity)
+{
+  // Doubling keeps a decode of a whole flash image linear; the first step
+  // stays 8192 slots and the count never passes INT_MAX.
+  if (capacity < GROW_STEP) return GROW_STEP;
+  return capacity > INT_MAX / 2 ? INT_MAX : 2 * capacity;
+}
+
 bool CGPSLogPointArray::Grow()
 {
   if (m_count < m_capacity) return true;
-  size_t n = size_t(m_capacity) + GROW_STEP;
-  GPSLogPoint_S* items = static_cast<GPSLogPoint_S*>(calloc(n, sizeof(GPSLogPoint_S)));
+  return Reserve(NextCapacity(m_capacity));
+}
+
+bool CGPSLogPointArray::Reserve(int slots)
+{
+  if (slots <= m_capacity) return true;
+  // Fresh zero-filled storage: slots past the count are only touched when
+  // used, which matters for a log of hundreds of thousands of points.
+  GPSLogPoint_S* items = static_cast<GPSLogPoint_S*>(calloc(size_t(slots), sizeof(GPSLogPoint_S)));
   if (!items) return false;
   if (m_items) memcpy((void*)items, (const void*)m_items, size_t(m_count) * sizeof(GPSLogPoint_S));
   free(m_items);
   m_items = items;
-  m_capacity = int(n);
+  m_capacity = slots;
+  m_touched = m_count;
   return true;
+}
+
+// The fresh slots are first touched a mebibyte at a time ahead of the points
+// copied in: page faults taken in one run cost far less than the same faults
+// spread among the decoding. The slots are zero and unused; zero is written.
+void CGPSLogPointArray::TouchAhead()
+{
+  const int step = int((1u << 20) / sizeof(GPSLogPoint_S));
+  int to = m_capacity - m_touched > step ? m_touched + step : m_capacity;
+  volatile unsigned char* p = reinterpret_cast<unsigned char*>(m_items + m_touched);
+  size_t bytes = size_t(to - m_touched) * sizeof(GPSLogPoint_S);
+  for (size_t i = 0; i < bytes; i += 4096) p[i] = 0;
+  m_touched = to;
 }
 
 void CGPSLogPointArray::Append(const GPSLogPoint_S& point)
 {
   if (m_filter && !point.IsValid(m_windowStart, m_windowEnd)) return;
   if (!Grow()) return;
+  if (m_count >= m_touched) TouchAhead();
   memcpy((void*)&m_items[m_count], (const void*)&point, sizeof(GPSLogPoint_S));
   ++m_count;
 }

@@ -72,9 +72,16 @@ public:
   void RemoveAll() { m_count = 0; }
   int64_t GetWindowStart() const { return m_windowStart; }
   int64_t GetWindowEnd() const { return m_windowEnd; }
+  // Room for at least slots points (never shrinks); false when the storage
+  // cannot be had, the array then stays as it was.
+  bool Reserve(int slots);
+  // Slots after growing from capacity: 8192 first, then double, at most
+  // INT_MAX; equal to capacity when the array cannot grow any more.
+  static int NextCapacity(int capacity);
 
 private:
   bool Grow();
+  void TouchAhead();
 
   bool m_filter;
   int m_count;
@@ -82,5 +89,6 @@ private:
   int64_t m_windowStart;
   int64_t m_windowEnd;
   GPSLogPoint_S* m_items;
+  int m_touched;         // slots whose memory has been touched
   GPSLogPoint_S m_none;  // handed out when there is no storage at all
 };

@@ -34,7 +34,7 @@ int CGPSPortSession::Open(GPSProgress_S& progress)
   int result = 0;
   m_port = new CSerialPort;
   m_port->Open(m_portNumber, DWORD(m_baudRate), CSerialPort::NoParity, 8, CSerialPort::OneStopBit,
-               CSerialPort::NoFlowControl, FALSE);
+               CSerialPort::NoFlowControl, TRUE);  // overlapped: the reader waits on the port
   if (!m_port->IsOpen()) {
     Close();
     result = 1;
@@ -142,7 +142,7 @@ DWORD WINAPI CGPSPortSession::ReaderThreadProc(void* arg)
       s->OnSentence();
       continue;
     }
-    DevSleep(50);
+    DevAwaitInput(s->m_port, 50);
   }
   return 0;
 }

@@ -233,7 +233,8 @@ DWORD WINAPI CLoggerLink::ReaderThreadProc(void* arg)
   if (!link) return 0;
   while (!link->stopReader) {
     link->PumpSentences();
-    DevSleep(50);
+    // Bytes are handled as they arrive; the pass bounds how long a stop waits.
+    DevAwaitInput(link->port, 50);
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <string.h>
 #include <stdlib.h>
+#include <limits.h>
 #include <afx.h>
 
 #include "GPSLogPoint.h"
@@ -70,6 +71,8 @@ int CMtkLogDecoder::Decode(CGPSLogPointArray& points)
   if (!m_image || !m_sector) return 0;
   int before = points.GetCount();
   ULONGLONG sectors = m_image->GetLength() / SECTOR;
+  long long room = (long long)points.GetCount() + CountRecordRoom();
+  points.Reserve(room > INT_MAX ? INT_MAX : int(room));
   m_image->SeekToBegin();
   for (ULONGLONG i = 0; i < sectors; ++i)
     if (!DecodeSector(points)) break;
@@ -126,6 +129,43 @@ int16_t SensorNumber(const unsigned char* p)
 }
 
 }  // namespace
+
+// Bytes of the shortest record a format word allows: its fixed fields, an
+// empty satellite list, '*' and the checksum byte.
+static int ShortestRecord(uint32_t format)
+{
+  static const struct { uint32_t bit; int bytes; } kSizes[] = {
+    {LOG_UTC, 4}, {LOG_VALID, 2}, {LOG_LATITUDE, 8}, {LOG_LONGITUDE, 8}, {LOG_HEIGHT, 4},
+    {LOG_SPEED, 4}, {LOG_HEADING, 4}, {LOG_DSTA, 2}, {LOG_DAGE, 4}, {LOG_PDOP, 2}, {LOG_HDOP, 2},
+    {LOG_VDOP, 2}, {LOG_NSAT, 2}, {LOG_SID, 4}, {LOG_RCR, 2}, {LOG_MS, 2}, {LOG_DISTANCE, 8},
+  };
+  int n = 2;
+  for (const auto& s : kSizes)
+    if (format & s.bit) n += s.bytes;
+  return n;
+}
+
+int CMtkLogDecoder::CountRecordRoom()
+{
+  // Sized from the sector headers so that a whole image needs one allocation:
+  // a closed sector gives its record count, the one still being written
+  // (count 0xFFFF) as many records as its format lets fit.
+  long long room = 0;
+  unsigned char head[HEADER];
+  try {
+    ULONGLONG sectors = m_image->GetLength() / SECTOR;
+    for (ULONGLONG i = 0; i < sectors; ++i) {
+      m_image->Seek(LONGLONG(i * SECTOR), CFile::begin);
+      if (m_image->Read(head, HEADER) != UINT(HEADER) || U32(head + 508) != SEPARATOR) break;
+      long long most = (SECTOR - HEADER) / ShortestRecord(U32(head + 2));
+      long long n = U16(head);
+      room += n < most ? n : most;
+    }
+  } catch (CException* e) {
+    e->Delete();
+  }
+  return room > INT_MAX ? INT_MAX : int(room);
+}
 
 bool CMtkLogDecoder::DecodeSectorBytes(const unsigned char* s, CGPSLogPointArray& points)
 {

@@ -57,6 +57,9 @@ public:
   bool DecodeSectorBytes(const unsigned char* sector, CGPSLogPointArray& points);
 
 private:
+  // Points the image's sectors hold, as their headers tell.
+  int CountRecordRoom();
+
   CFile* m_image;
   int m_reserved;
   unsigned char* m_sector;

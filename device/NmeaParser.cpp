@@ -1,5 +1,6 @@
 #include "NmeaParser.h"
 #include "SerialPort.h"
+#include "DevClock.h"
 
 #include <string.h>
 
@@ -131,6 +132,20 @@ int CNmeaParser::Parse(CSerialPort* port, volatile unsigned char* dataFlag)
     }
     unsigned char c = (unsigned char)rxBuffer[rxPos++];
     if (Step(c)) return int(fields.size());
+  }
+}
+
+void DevAwaitInput(CSerialPort* port, int ms)
+{
+  if (!port || !port->IsOpen()) {
+    DevSleep(ms);
+    return;
+  }
+  try {
+    port->DataWaiting(DWORD(ms < 0 ? 0 : ms));
+  } catch (CSerialException* e) {
+    e->Delete();
+    DevSleep(ms);
   }
 }
 

@@ -46,6 +46,10 @@ private:
   void PushField();
 };
 
+// The pause of a reader thread between passes: returns as soon as bytes wait
+// on the port (a port opened for overlapped I/O is waited on), else after ms.
+void DevAwaitInput(CSerialPort* port, int ms);
+
 int HexDigitValue(char c);  // 0-9, A-F, a-f; -1 for anything else
 
 // Writes "$" body "*" XOR-of-body (two upper-case hex digits) CR LF and a

@@ -37,7 +37,7 @@ void AfxThrowSerialException(DWORD error)
 }
 
 CSerialPort::CSerialPort()
-  : m_hComm(INVALID_HANDLE_VALUE), m_hEvent(NULL), m_hKernel(NULL), m_pCancelIo(NULL)
+  : m_hComm(INVALID_HANDLE_VALUE), m_hEvent(NULL), m_hKernel(NULL), m_pCancelIo(NULL), m_overlapped(FALSE)
 {
   m_hKernel = GetModuleHandle(_T("KERNEL32.DLL"));
   if (m_hKernel) m_pCancelIo = (CancelIoFn)(void*)GetProcAddress(m_hKernel, "CancelIo");
@@ -54,6 +54,7 @@ void CSerialPort::Open(int port, DWORD baud, int parity, BYTE dataBits, int stop
   m_hComm = CreateFile(name, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
                        overlapped ? FILE_FLAG_OVERLAPPED : 0, NULL);
   if (m_hComm == INVALID_HANDLE_VALUE) return;
+  m_overlapped = overlapped ? TRUE : FALSE;
   m_hEvent = CreateEvent(NULL, TRUE, FALSE, NULL);
   if (!m_hEvent) {
     CloseHandle(m_hComm);
@@ -122,6 +123,7 @@ void CSerialPort::Close()
     CloseHandle(m_hEvent);
     m_hEvent = NULL;
   }
+  m_overlapped = FALSE;
 }
 
 void CSerialPort::Attach(HANDLE comm)
@@ -140,6 +142,7 @@ HANDLE CSerialPort::Detach()
 {
   HANDLE h = m_hComm;
   m_hComm = INVALID_HANDLE_VALUE;
+  m_overlapped = FALSE;
   if (m_hEvent) {
     CloseHandle(m_hEvent);
     m_hEvent = NULL;
@@ -147,8 +150,26 @@ HANDLE CSerialPort::Detach()
   return h;
 }
 
+// On a port opened for overlapped I/O the plain calls wait for their own
+// operation, each on its own event: a reader thread waiting on the port
+// (DataWaiting) then never holds up a writer on another thread.
+static DWORD WaitedIo(HANDLE comm, bool write, void* buf, DWORD count)
+{
+  OVERLAPPED o = {};
+  o.hEvent = CreateEvent(NULL, TRUE, FALSE, NULL);
+  if (!o.hEvent) AfxThrowSerialException();
+  DWORD n = 0;
+  BOOL ok = write ? WriteFile(comm, buf, count, NULL, &o) : ReadFile(comm, buf, count, NULL, &o);
+  if (ok || GetLastError() == ERROR_IO_PENDING) ok = ::GetOverlappedResult(comm, &o, &n, TRUE);
+  DWORD e = ok ? 0 : GetLastError();
+  CloseHandle(o.hEvent);
+  if (!ok) AfxThrowSerialException(e);
+  return n;
+}
+
 DWORD CSerialPort::Read(void* buf, DWORD count)
 {
+  if (m_overlapped) return WaitedIo(m_hComm, false, buf, count);
   DWORD n = 0;
   if (!ReadFile(m_hComm, buf, count, &n, NULL)) AfxThrowSerialException();
   return n;
@@ -156,6 +177,7 @@ DWORD CSerialPort::Read(void* buf, DWORD count)
 
 DWORD CSerialPort::Write(const void* buf, DWORD count)
 {
+  if (m_overlapped) return WaitedIo(m_hComm, true, const_cast<void*>(buf), count);
   DWORD n = 0;
   if (!WriteFile(m_hComm, buf, count, &n, NULL)) AfxThrowSerialException();
   return n;
@@ -234,29 +256,66 @@ DWORD CSerialPort::BytesWaiting()
   return stat.cbInQue;
 }
 
+// The input queue's count without raising (0 when it cannot be read).
+DWORD CSerialPort::PeekWaiting()
+{
+  COMSTAT stat = {};
+  DWORD errors = 0;
+  return ClearCommError(m_hComm, &errors, &stat) ? stat.cbInQue : 0;
+}
+
 BOOL CSerialPort::DataWaiting(DWORD timeoutMs)
 {
+  if (!m_overlapped) {
+    // A wait on a synchronous handle would block every other call on the
+    // port until a byte came: look, sleep, look again.
+    if (BytesWaiting()) return TRUE;
+    Sleep(timeoutMs);
+    return BytesWaiting() != 0;
+  }
   DWORD oldMask = 0;
   GetMask(oldMask);
   SetMask(EV_RXCHAR);
+  BOOL arrived = FALSE;
+  const DWORD t0 = GetTickCount();
+  // Wine ends a wait now and then with no event: wait again for the rest.
+  for (;;) {
+    DWORD spent = GetTickCount() - t0;
+    if (!WaitOnce(spent < timeoutMs ? timeoutMs - spent : 0, arrived) || arrived) break;
+    if (GetTickCount() - t0 >= timeoutMs) break;
+  }
+  SetMask(oldMask);
+  return arrived;
+}
+
+// One armed wait for a received character; false when the wait could not be
+// had or timed out (arrived then tells whether bytes wait anyway).
+bool CSerialPort::WaitOnce(DWORD timeoutMs, BOOL& arrived)
+{
   OVERLAPPED o = {};
   o.hEvent = m_hEvent;
   ResetEvent(m_hEvent);
   DWORD mask = 0;
-  BOOL arrived = FALSE;
   if (WaitEvent(mask, o)) {
-    arrived = (mask & EV_RXCHAR) != 0;
-  } else if (WaitForSingleObject(m_hEvent, timeoutMs) == WAIT_OBJECT_0) {
+    arrived = (mask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
+    return true;
+  }
+  // Bytes that came before the wait was armed raise no event, hence the look
+  // at the queue once it is armed.
+  if (PeekWaiting() == 0 && WaitForSingleObject(m_hEvent, timeoutMs) == WAIT_OBJECT_0) {
     DWORD n;
     ::GetOverlappedResult(m_hComm, &o, &n, FALSE);
-    arrived = (mask & EV_RXCHAR) != 0;
-  } else {
-    SetMask(oldMask);  // ends the pending wait
-    ::GetOverlappedResult(m_hComm, &o, &mask, TRUE);
-    return FALSE;
+    arrived = (mask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
+    return true;
   }
-  SetMask(oldMask);
-  return arrived;
+  // Ends the pending wait (no exception here: it must be over before o and
+  // mask go away).
+  SetCommMask(m_hComm, EV_RXCHAR);
+  if (m_pCancelIo) m_pCancelIo(m_hComm);
+  DWORD n;
+  ::GetOverlappedResult(m_hComm, &o, &n, TRUE);
+  arrived = PeekWaiting() != 0;
+  return false;
 }
 
 void CSerialPort::GetConfig(COMMCONFIG& config)

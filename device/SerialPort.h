@@ -41,6 +41,7 @@ public:
   void Attach(HANDLE comm);
   HANDLE Detach();
 
+  // On a port opened for overlapped I/O these wait for their own operation.
   DWORD Read(void* buf, DWORD count);
   DWORD Write(const void* buf, DWORD count);
   BOOL Read(void* buf, DWORD count, OVERLAPPED& overlapped, DWORD* bytesRead = NULL);
@@ -51,7 +52,11 @@ public:
   BOOL GetOverlappedResult(OVERLAPPED& overlapped, DWORD& bytes, BOOL wait);
   void CancelIo();
   DWORD BytesWaiting();
+  // True as soon as received bytes wait, false after the time-out. Waits on
+  // the port only when it was opened for overlapped I/O; a synchronous port
+  // is looked at before and after sleeping the time-out. One thread at a time.
   BOOL DataWaiting(DWORD timeoutMs);
+  BOOL IsOverlapped() const { return m_overlapped; }
 
   void GetConfig(COMMCONFIG& config);
   void SetConfig(COMMCONFIG& config);
@@ -97,10 +102,13 @@ public:
 
 protected:
   static void WINAPI CompletionRoutine(DWORD errorCode, DWORD count, OVERLAPPED* overlapped);
+  DWORD PeekWaiting();
+  bool WaitOnce(DWORD timeoutMs, BOOL& arrived);
 
   typedef BOOL(WINAPI* CancelIoFn)(HANDLE);
   HANDLE m_hComm;
   HANDLE m_hEvent;
   HMODULE m_hKernel;
   CancelIoFn m_pCancelIo;
+  BOOL m_overlapped;
 };

@@ -7,8 +7,16 @@
 #include <cstring>
 #include <vector>
 
+#include <windows.h>
+
+namespace {
+// Units held before a streamed text goes out to its file.
+const int kSpillUnits = 1 << 20;
+}  // namespace
+
 void kivExportText_C::Reserve(int more) {
     if (more < 0 || m_length > INT_MAX - 16 - more) return;
+    if (m_stream && m_length + more > kSpillUnits) Spill(false);
     int need = m_length + more + 1;
     if (m_data && need < m_capacity - 1) return;
     // Doubling keeps a file of millions of lines linear; Grow adds its step.
@@ -89,20 +97,13 @@ void kivExportText_C::PutFormat(const wchar_t* format, ...) {
     Put(text);
 }
 
-bool kivExportText_C::Save(const wchar_t* path, int encoding) const {
-    if (!path || !*path) return false;
-    if (encoding == utEncUtf16) return const_cast<kivExportText_C*>(this)->SaveToFile(path, encoding);
-    // UTF-8 in one pass; lone surrogates and zero units are left out, as the
-    // library's file writer does.
-    std::vector<char> bytes;
-    bytes.reserve(size_t(m_length) + size_t(m_length) / 8 + 4);
-    if (encoding == utEncUtf8Bom) bytes.insert(bytes.end(), {'\xEF', '\xBB', '\xBF'});
-    const wchar_t* p = GetText();
-    const wchar_t* end = p + m_length;
+void kivAppendUtf8(std::string& out, const wchar_t* text, int n) {
+    const wchar_t* p = text;
+    const wchar_t* end = p + (n > 0 ? n : 0);
     while (p < end) {
         uint32_t u = uint16_t(*p++);
         if (u < 0x80) {
-            if (u) bytes.push_back(char(u));
+            if (u) out.push_back(char(u));
             continue;
         }
         if (u >= 0xD800 && u <= 0xDBFF) {
@@ -115,17 +116,74 @@ bool kivExportText_C::Save(const wchar_t* path, int encoding) const {
             continue;
         }
         if (u < 0x800) {
-            bytes.push_back(char(0xC0 | (u >> 6)));
+            out.push_back(char(0xC0 | (u >> 6)));
         } else if (u < 0x10000) {
-            bytes.push_back(char(0xE0 | (u >> 12)));
-            bytes.push_back(char(0x80 | ((u >> 6) & 0x3F)));
+            out.push_back(char(0xE0 | (u >> 12)));
+            out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
         } else {
-            bytes.push_back(char(0xF0 | (u >> 18)));
-            bytes.push_back(char(0x80 | ((u >> 12) & 0x3F)));
-            bytes.push_back(char(0x80 | ((u >> 6) & 0x3F)));
+            out.push_back(char(0xF0 | (u >> 18)));
+            out.push_back(char(0x80 | ((u >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
         }
-        bytes.push_back(char(0x80 | (u & 0x3F)));
+        out.push_back(char(0x80 | (u & 0x3F)));
     }
+}
+
+kivExportText_C::~kivExportText_C() { DropStream(); }
+
+void kivExportText_C::DropStream() {
+    if (!m_stream) return;
+    fclose(m_stream);
+    m_stream = nullptr;
+    DeleteFileW(m_streamPath.c_str());
+    m_streamPath.clear();
+}
+
+bool kivExportText_C::StreamTo(const wchar_t* path, int encoding) {
+    if (m_stream || !path || !*path || (encoding != utEncUtf8 && encoding != utEncUtf8Bom))
+        return false;
+    m_streamPath = path;
+    m_streamPath += L".part";
+    m_stream = _wfopen(m_streamPath.c_str(), L"wb");
+    if (!m_stream) {
+        m_streamPath.clear();
+        return false;
+    }
+    m_streamOk = encoding != utEncUtf8Bom || fwrite("\xEF\xBB\xBF", 1, 3, m_stream) == 3;
+    return true;
+}
+
+void kivExportText_C::Spill(bool all) {
+    if (!m_stream || !m_data) return;
+    int n = m_length;
+    uint16_t last = n > 0 ? uint16_t(m_data[n - 1]) : 0;
+    if (!all && last >= 0xD800 && last <= 0xDBFF) --n;
+    m_bytes.clear();
+    kivAppendUtf8(m_bytes, m_data, n);
+    if (!m_bytes.empty() && fwrite(m_bytes.data(), 1, m_bytes.size(), m_stream) != m_bytes.size())
+        m_streamOk = false;
+    memmove(m_data, m_data + n, size_t(m_length - n) * sizeof(wchar_t));
+    m_length -= n;
+    m_data[m_length] = 0;
+}
+
+bool kivExportText_C::Save(const wchar_t* path, int encoding) {
+    if (!path || !*path) return false;
+    if (m_stream) {
+        Spill(true);
+        bool ok = m_streamOk;
+        if (fclose(m_stream) != 0) ok = false;
+        m_stream = nullptr;
+        ok = ok && MoveFileExW(m_streamPath.c_str(), path, MOVEFILE_REPLACE_EXISTING);
+        if (!ok) DeleteFileW(m_streamPath.c_str());
+        m_streamPath.clear();
+        return ok;
+    }
+    if (encoding == utEncUtf16) return SaveToFile(path, encoding);
+    std::string bytes;
+    bytes.reserve(size_t(m_length) + size_t(m_length) / 8 + 4);
+    if (encoding == utEncUtf8Bom) bytes = "\xEF\xBB\xBF";
+    kivAppendUtf8(bytes, GetText(), m_length);
     FILE* stream = _wfopen(path, L"wb");
     if (!stream) return false;
     bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "utDM/uniFile.h"
@@ -13,6 +14,9 @@
 class kivExportText_C : public utTextBuffer_C {
 public:
     kivExportText_C() {}
+    ~kivExportText_C() override;
+    kivExportText_C(const kivExportText_C&) = delete;
+    kivExportText_C& operator=(const kivExportText_C&) = delete;
 
     void Put(const wchar_t* text, int n);
     void Put(const wchar_t* text);
@@ -31,12 +35,33 @@ public:
     void CRLF() { Put(L"\r\n", 2); }
 
     // Saves the whole text in one piece: 1 UTF-8, 2 UTF-8 with EF BB BF,
-    // 3 UTF-16LE with FF FE (LF written as CR LF).
-    bool Save(const wchar_t* path, int encoding) const;
+    // 3 UTF-16LE with FF FE (LF written as CR LF). After StreamTo, finishes
+    // the streamed file and puts it in place of path.
+    bool Save(const wchar_t* path, int encoding);
+
+    // From now on the text goes out to a file beside path as it grows
+    // (UTF-8 encodings only), so that a document of millions of lines never
+    // sits in memory whole; GetText then holds only what is not written yet.
+    // Until Save the target is untouched, and a text never saved leaves no
+    // file. False (the text stays in memory) when the file cannot be made.
+    bool StreamTo(const wchar_t* path, int encoding);
 
 private:
     void Reserve(int more);
+    // Writes the text out to the stream; keeps a first half of a surrogate
+    // pair at the end unless all.
+    void Spill(bool all);
+    void DropStream();
+
+    FILE* m_stream = nullptr;
+    bool m_streamOk = false;
+    std::wstring m_streamPath;
+    std::string m_bytes;
 };
+
+// UTF-8 of n UTF-16 units appended to out; lone surrogates and zero units are
+// left out, as the library's file writer does.
+void kivAppendUtf8(std::string& out, const wchar_t* text, int n);
 
 // printf "%.<decimals>f" into an ASCII buffer of at least 400 bytes; returns
 // the length.

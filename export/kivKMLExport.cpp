@@ -73,6 +73,8 @@ bool WayPointsExport(kivProject_C* project, const wchar_t* path, utList_C<kivLin
                      const std::unordered_set<const kivWayPoint_C*>* include) {
     if (list.IsEmpty()) return false;
     kivKMLWriter_C kml;
+    // A placemark per point runs to gigabytes of text for a long log.
+    kml.StreamTo(path);
     WriteStyles(kml, project, nullptr, false);
     if (waypoints) {
         kml.BeginStyle(L"wpIcon");

@@ -27,6 +27,9 @@ public:
     void EndTrack();
     // Closes the document and saves it as UTF-8 with a byte-order mark.
     bool Save(const wchar_t* path);
+    // Writes the document out to a file beside path while it is built; Save
+    // (with the same path) puts it in place (see kivExportText_C::StreamTo).
+    bool StreamTo(const wchar_t* path) { return m_text.StreamTo(path, utEncUtf8Bom); }
 
     const kivExportText_C& GetText() const { return m_text; }
 

@@ -85,10 +85,21 @@ kivIdIndex_C::kivIdIndex_C(uint32_t expected) : m_capacity(0), m_highest(0), m_s
 
 kivIdIndex_C::~kivIdIndex_C() { std::free(m_slots); }
 
+namespace {
+// First touches of fresh zero-filled memory in one run: far cheaper than
+// the same page faults spread among the inserts (see utFixedAlloc_C).
+void TouchPages(void* from, size_t bytes) {
+    volatile unsigned char* p = static_cast<unsigned char*>(from);
+    for (size_t i = 0; i < bytes; i += 4096)
+        p[i] = 0;
+}
+}  // namespace
+
 bool kivIdIndex_C::Allocate(uint32_t capacity) {
     kivObj_C** slots = static_cast<kivObj_C**>(std::calloc(capacity, sizeof(kivObj_C*)));
     if (!slots)
         return false;
+    TouchPages(slots, size_t(capacity) * sizeof(kivObj_C*));
     if (m_slots) {
         std::memcpy(slots, m_slots, m_capacity * sizeof(kivObj_C*));
         std::free(m_slots);
@@ -154,6 +165,10 @@ bool kivObjTable_C::Init(uint32_t expected) {
     if (m_recSize < sizeof(kivObj_C))
         return false;
     m_pool = new utFixedAlloc_C(m_recSize, 64);
+    // Blocks double up to 65536 records: a million waypoints take a few
+    // dozen allocations of the system's, each of which costs far more than
+    // filling the block.
+    m_pool->SetGrowth(65536);
     m_index = new kivIdIndex_C(expected);
     return m_index->GetCapacity() != 0;
 }

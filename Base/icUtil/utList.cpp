@@ -47,7 +47,8 @@ bool utMemBlock_C::Contains(const void* p) const
 // ---- utFixedAlloc_C ----
 
 utFixedAlloc_C::utFixedAlloc_C(unsigned itemSize, unsigned n)
-  : m_blockBytes(0), m_itemSize(0), m_itemsPerBlock(0), m_blocks(nullptr), m_freeList(nullptr)
+  : m_blockBytes(0), m_itemSize(0), m_itemsPerBlock(0), m_maxPerBlock(0), m_blocks(nullptr),
+    m_freeList(nullptr), m_touched(nullptr)
 {
   m_itemsPerBlock = (n / 64 + 1) * 64;
   m_itemSize = itemSize < UT_ALLOC_ALIGN ? UT_ALLOC_ALIGN : RoundUp(itemSize);
@@ -65,31 +66,63 @@ utFixedAlloc_C::~utFixedAlloc_C()
   }
 }
 
+void utFixedAlloc_C::SetGrowth(unsigned maxPerBlock)
+{
+  m_maxPerBlock = maxPerBlock;
+}
+
 bool utFixedAlloc_C::AddBlock()
 {
-  utMemBlock_C* block = new (std::nothrow) utMemBlock_C(m_blockBytes);
+  unsigned perBlock = m_itemsPerBlock;
+  if (m_blocks && m_maxPerBlock > perBlock)
+  {
+    unsigned doubled = perBlock * 2 < perBlock ? m_maxPerBlock : perBlock * 2;
+    unsigned next = doubled < m_maxPerBlock ? doubled : m_maxPerBlock;
+    if (next <= ~0u / m_itemSize) perBlock = next;
+  }
+  utMemBlock_C* block = new (std::nothrow) utMemBlock_C(m_itemSize * perBlock);
   if (!block) return false;
   if (!block->GetBase()) { delete block; return false; }
-  void* first = nullptr;
-  void** link = &first;
-  while (void* item = block->Alloc(m_itemSize))
-  {
-    *link = item;
-    link = static_cast<void**>(item);
-  }
-  *link = nullptr;
-  m_freeList = first;
+  m_itemsPerBlock = perBlock;
+  m_blockBytes = m_itemSize * perBlock;
   block->SetNext(m_blocks);
   m_blocks = block;
+  m_touched = block->GetBase();
   return true;
+}
+
+// The pages of the newest block are first touched a mebibyte at a time, ahead
+// of the items cut from it: page faults taken in one run cost far less than
+// the same faults spread among other work (several times less under a
+// virtual machine). Only bytes not yet handed out are written, with the 0
+// they already hold.
+void utFixedAlloc_C::TouchAhead()
+{
+  const unsigned kStep = 1u << 20, kPage = 4096;
+  utMemBlock_C* b = m_blocks;
+  unsigned char* pos = b->GetBase() + (b->GetSize() - b->GetRemaining());
+  if (pos < m_touched) return;
+  unsigned char* end = b->GetBase() + b->GetSize();
+  unsigned char* to = unsigned(end - pos) > kStep ? pos + kStep : end;
+  for (unsigned char* p = pos; p < to; p += kPage) *static_cast<volatile unsigned char*>(p) = 0;
+  if (to > pos) *static_cast<volatile unsigned char*>(to - 1) = 0;
+  m_touched = to;
 }
 
 void* utFixedAlloc_C::Alloc()
 {
-  if (!m_freeList && !AddBlock()) return nullptr;
-  void** item = static_cast<void**>(m_freeList);
-  m_freeList = *item;
-  *item = nullptr;
+  if (m_freeList)
+  {
+    void** item = static_cast<void**>(m_freeList);
+    m_freeList = *item;
+    *item = nullptr;
+    return item;
+  }
+  // Items are cut from the newest block as they are asked for, so its memory
+  // is first touched when used (blocks come zero-filled).
+  void* item = m_blocks ? m_blocks->Alloc(m_itemSize) : nullptr;
+  if (!item && AddBlock()) item = m_blocks->Alloc(m_itemSize);
+  if (item) TouchAhead();
   return item;
 }
 

@@ -47,6 +47,10 @@ public:
   void*    Alloc();          // all-zero item, or null when out of memory
   void     Free(void* item); // zeroes the item and keeps it for reuse
   bool     AddBlock();
+  // Each later block holds twice the items of the one before, up to
+  // maxPerBlock (never fewer than now): a pool of a million records then
+  // takes a few dozen allocations, not thousands.
+  void     SetGrowth(unsigned maxPerBlock);
 
   unsigned GetItemSize() const { return m_itemSize; }
   unsigned GetItemsPerBlock() const { return m_itemsPerBlock; }
@@ -57,8 +61,12 @@ private:
   unsigned      m_blockBytes;
   unsigned      m_itemSize;
   unsigned      m_itemsPerBlock;
+  unsigned      m_maxPerBlock;
   utMemBlock_C* m_blocks;
   void*         m_freeList;
+  unsigned char* m_touched;  // end of the touched part of the newest block
+
+  void TouchAhead();
 };
 
 struct utListNode_S

@@ -167,3 +167,27 @@ TEST(Decoder, WrappedMemoryDecodesInImageOrder)
   EXPECT_EQ(pts.GetAt(0).utcTime, 500);
   EXPECT_EQ(pts.GetAt(1).utcTime, 100);
 }
+
+// The array is sized from the sector headers' record counts; a header that
+// says too few, too many or "still being written" changes nothing decoded.
+TEST(Decoder, HeaderRecordCountsOnlySizeTheArray)
+{
+  LogImageBuilder b(0x6003F);
+  const int n = 3 * 1806 + 100;  // three full sectors and a part of the fourth
+  for (int i = 0; i < n; ++i) b.AddPoint(Pt(1714552200u + uint32_t(i), 48.0 + i * 1e-5));
+  const std::vector<uint8_t> good = b.Build();
+  ASSERT_EQ(good.size(), 4u * 65536u);
+  for (uint16_t count : {uint16_t(0), uint16_t(1), uint16_t(1806), uint16_t(40000), uint16_t(0xFFFF)}) {
+    std::vector<uint8_t> image = good;
+    for (size_t s = 0; s < image.size(); s += 65536) {
+      image[s] = uint8_t(count & 0xFF);
+      image[s + 1] = uint8_t(count >> 8);
+    }
+    CGPSLogPointArray pts(false);
+    ASSERT_EQ(Decode(image, pts), n) << count;
+    int wrong = 0;
+    for (int i = 0; i < n; ++i)
+      if (pts.GetAt(i).utcTime != 1714552200 + i || pts.GetAt(i).lat != 48.0 + i * 1e-5) ++wrong;
+    EXPECT_EQ(wrong, 0) << count;
+  }
+}

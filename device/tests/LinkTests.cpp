@@ -47,6 +47,70 @@ TEST_F(SessionTest, OpenKeepsLineSettingsOutsideTheTables)
   EXPECT_EQ(after.StopBits, before.StopBits);
 }
 
+namespace {
+
+DWORD WINAPI SendLater(void* arg)
+{
+  Sleep(300);
+  SimClient(ZV_SIM_CTL).Cmd(static_cast<const char*>(arg));
+  return 0;
+}
+
+double MsSince(DWORD t0) { return double(GetTickCount() - t0); }
+
+}  // namespace
+
+// The reader threads wait on the port: the wait must end when bytes come
+// (also bytes that came before it began), last its time-out in silence, and
+// leave reads and writes of the overlapped port working.
+TEST_F(SessionTest, WaitOnThePortEndsWhenBytesArriveAndLastsItsTimeOut)
+{
+  CSerialPort p;
+  p.Open(ZV_SIM_COM, 115200, CSerialPort::NoParity, 8, CSerialPort::OneStopBit,
+         CSerialPort::NoFlowControl, TRUE);
+  ASSERT_TRUE(p.IsOpen());
+  ASSERT_TRUE(p.IsOverlapped());
+  COMMTIMEOUTS t = {};
+  t.ReadTotalTimeoutConstant = 500;
+  t.WriteTotalTimeoutConstant = 50;
+  p.SetTimeouts(t);
+
+  DWORD t0 = GetTickCount();
+  EXPECT_FALSE(p.DataWaiting(400));
+  EXPECT_GE(MsSince(t0), 350.0);
+
+  static char raw[] = "RAW 2447505a2a30300d0a";  // "$GPZ*00\r\n"
+  HANDLE th = CreateThread(NULL, 0, SendLater, raw, 0, NULL);
+  t0 = GetTickCount();
+  EXPECT_TRUE(p.DataWaiting(20000));
+  EXPECT_LT(MsSince(t0), 10000.0);
+  WaitForSingleObject(th, INFINITE);
+  CloseHandle(th);
+
+  Sleep(100);  // all nine bytes are in
+  t0 = GetTickCount();
+  EXPECT_TRUE(p.DataWaiting(20000));  // waiting before the call
+  EXPECT_LT(MsSince(t0), 5000.0);
+  char buf[32] = {};
+  ASSERT_EQ(p.Read(buf, p.BytesWaiting()), 9u);
+  EXPECT_EQ(std::string(buf, 9), "$GPZ*00\r\n");
+
+  // A plain write and read on the overlapped port: identification.
+  const char* ask = "$ZERI000,VNX*58\r\n";
+  ASSERT_EQ(p.Write(ask, DWORD(strlen(ask))), DWORD(strlen(ask)));
+  std::string got;
+  t0 = GetTickCount();
+  while (got.find("ZERI001") == std::string::npos && MsSince(t0) < 10000) {
+    if (p.DataWaiting(1000)) {
+      DWORD n = p.BytesWaiting();
+      std::string more(n, '\0');
+      more.resize(p.Read(&more[0], n));
+      got += more;
+    }
+  }
+  EXPECT_NE(got.find("ZERI001,"), std::string::npos) << got;
+}
+
 TEST_F(SessionTest, IdentifiesModelInAnyLetterCase)
 {
   struct Case { const char* model; int family; int id; int result; } cases[] = {

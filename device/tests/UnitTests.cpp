@@ -1,6 +1,7 @@
 // Pieces of the device link that need no port: framing and parsing,
 // hexadecimal helpers, log modes, model tables, records, the point array.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,39 @@ TEST(PointArray, SlotsGrowthAndFilter)
   all.AddPoint(r, true, true, true);
   EXPECT_EQ(all.GetAt(all.GetCount() - 1).type, 2);
   EXPECT_EQ(all.GetAt(all.GetCount() - 1).newTrack, 1);
+}
+
+// A whole flash image is hundreds of thousands of points: the array must
+// reallocate a few times only, and keep every point, in order, each time.
+TEST(PointArray, GrowsByDoublingKeepingCountOrderAndContent)
+{
+  CGPSLogPointArray a(false);
+  std::vector<int> capacities{a.GetCapacity()};
+  const int n = 300000;
+  GPSLogPoint_S p;
+  for (int i = 0; i < n; ++i) {
+    p.utcTime = i;
+    p.lat = i * 1e-4;
+    p.gX = int16_t(i);
+    a.Append(p);
+    if (a.GetCapacity() != capacities.back()) capacities.push_back(a.GetCapacity());
+  }
+  ASSERT_EQ(a.GetCount(), n);
+  EXPECT_EQ(capacities, (std::vector<int>{8192, 16384, 32768, 65536, 131072, 262144, 524288}));
+  int wrong = 0;
+  for (int i = 0; i < n; ++i) {
+    const GPSLogPoint_S& q = a.GetAt(i);
+    if (q.utcTime != i || q.lat != i * 1e-4 || q.gX != int16_t(i) || q.lon != 0) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(a.GetAt(n).utcTime, 0);  // past the count: slot 0
+
+  // The step and the limit: the count stays an int.
+  const struct { int from, to; } steps[] = {
+    {0, 8192}, {8192, 16384}, {16384, 32768}, {INT_MAX / 2, INT_MAX - 1},
+    {INT_MAX / 2 + 1, INT_MAX}, {INT_MAX, INT_MAX},
+  };
+  for (const auto& s : steps) EXPECT_EQ(CGPSLogPointArray::NextCapacity(s.from), s.to) << s.from;
 }
 
 TEST(PointTexts, InternedAndSharedByCopies)

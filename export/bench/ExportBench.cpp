@@ -1,5 +1,7 @@
 // Throughput of the GPX and KML writers: one line of N points (default
-// 1,000,000) written to FOLDER\bench.gpx and FOLDER\bench.kml.
+// 1,000,000) written to FOLDER\bench.gpx and FOLDER\bench.kml, and the
+// trip export's KML with a placemark per point of the same line held in a
+// store project (FOLDER\bench_points.kml).
 //   export_bench.exe FOLDER [N]
 // Prints one line per format: points, bytes, seconds, MB/s and points/s.
 #include <windows.h>
@@ -11,6 +13,8 @@
 
 #include "kivGPXWriter.h"
 #include "kivKMLWriter.h"
+#include "kivProjExport.h"
+#include "kivProject.h"
 
 namespace {
 
@@ -73,5 +77,37 @@ int wmain(int argc, wchar_t** argv) {
         if (!kml.Save(kmlPath.c_str())) return 1;
     }
     Report("KML", n, kmlPath, Now() - t0);
+
+    // The trip export's form: one placemark per point (local time and speed
+    // in its description, a LookAt) and the track's line, from a store
+    // project holding the same drive.
+    std::wstring storePath = folder + L"bench_kml.poi";
+    DeleteFileW(storePath.c_str());
+    kivProject_C project(nullptr);
+    if (!project.Open(storePath.c_str())) return 1;
+    kivDB_C* db = project.GetDB();
+    kivLine_C* line = db->CreateLineRec(kivTypeLine, db->InternText(L"Benchmark"), nullptr, nullptr,
+                                        nullptr, project.GetGlobalMap(), 0);
+    kivWayPoint_C* next = nullptr;
+    for (int i = n; i-- > 0;) {
+        uint64_t time = start + uint64_t(i) * 10000000ULL;
+        kivGPSLog_C* log = db->CreateGPSLog(kivTypeGPSLog, uint32_t(time >> 32), uint32_t(time),
+                                            50 + i % 30, 0, 0, 0);
+        next = db->CreateWP(kivTypeWP, line, kivPoint_C(), kivGeoPoint_C(lon(i), lat(i), 400 + (i % 100)),
+                            project.GetGlobalMap(), next, log, i + 1, 0, 0, 0, 0, 0, 0);
+        if (!next) return 1;
+        if (i == n - 1) line->fLstWPID = next->GetID();
+    }
+    line->f1stWPID = next->GetID();
+    line->Update();
+    utList_C<kivLine_C> lines;
+    lines.AddTail(line);
+    std::wstring pointsPath = folder + L"bench_points.kml";
+    t0 = Now();
+    if (!ExportProjectKMLWayPoints(&project, pointsPath.c_str(), lines, true, false, false, nullptr))
+        return 1;
+    Report("KMLPOINTS", n, pointsPath, Now() - t0);
+    project.Close();
+    DeleteFileW(storePath.c_str());
     return 0;
 }

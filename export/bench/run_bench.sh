@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Runs the export benchmark under Wine and, on the same points, GPSBabel
-# converting GPX to GPX and GPX to KML; prints both figures and the ratio.
-#   export/bench/run_bench.sh BUILD_DIR [POINTS]
+# converting GPX to GPX and GPX to KML (its KML carries a placemark per track
+# point beside the line, the form of the trip export's KML); RUNS times,
+# alternating, and prints the medians and the ratios.
+#   export/bench/run_bench.sh BUILD_DIR [POINTS [RUNS]]
 set -euo pipefail
-build="$1"; n="${2:-1000000}"
+build="$1"; n="${2:-1000000}"; runs="${3:-3}"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../../tools/env.sh"
 out="$build/export/bench/out"; mkdir -p "$out"
-ours="$(/usr/lib/wine/wine64 "$build/export/export_bench.exe" "Z:$out" "$n" | tr -d '\r')"
-echo "$ours"
-ours_pps() { echo "$ours" | awk -v f="$1" '$1==f { for (i=2;i<=NF;i++) if ($i ~ /^points\/s=/) { sub("points/s=","",$i); print $i } }'; }
 babel() {  # format: seconds of gpsbabel reading bench.gpx and writing it
   local t0 t1
   t0=$(date +%s.%N)
@@ -17,10 +16,23 @@ babel() {  # format: seconds of gpsbabel reading bench.gpx and writing it
   t1=$(date +%s.%N)
   python3 -c "print($t1 - $t0)"
 }
-for fmt in gpx kml; do
-  s="$(babel "$fmt")"
-  pps="$(python3 -c "print($n / $s)")"
-  mine="$(ours_pps "${fmt^^}")"
-  printf 'GPSBabel gpx->%s points=%d seconds=%.3f points/s=%.0f; ours/GPSBabel=%.1fx\n' \
-    "$fmt" "$n" "$s" "$pps" "$(python3 -c "print($mine / $pps)")"
+declare -A secs
+for ((r = 1; r <= runs; r++)); do
+  ours="$(/usr/lib/wine/wine64 "$build/export/export_bench.exe" "Z:$out" "$n" | tr -d '\r')"
+  echo "$ours"
+  for f in GPX KML KMLPOINTS; do
+    secs[$f]+="$(echo "$ours" | awk -v f="$f" '$1==f { for (i=2;i<=NF;i++) if ($i ~ /^seconds=/) { sub("seconds=","",$i); print $i } }') "
+  done
+  for fmt in gpx kml; do secs[babel_$fmt]+="$(babel "$fmt") "; done
 done
+median() { printf '%s\n' $1 | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+row() {  # label, our format, GPSBabel's format
+  local mine theirs
+  mine="$(median "${secs[$2]}")"; theirs="$(median "${secs[babel_$3]}")"
+  printf '%-34s ours %7.3f s, GPSBabel gpx->%s %7.3f s: ours %.1fx faster\n' \
+    "$1" "$mine" "$3" "$theirs" "$(python3 -c "print($theirs / $mine)")"
+}
+echo "medians of $runs runs, $n points:"
+row "GPX" GPX gpx
+row "KML, line only" KML kml
+row "KML, a placemark per point" KMLPOINTS kml

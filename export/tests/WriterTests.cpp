@@ -229,3 +229,51 @@ TEST(PointFileWritersTest, TrackPointFileAndPCX5) {
                                "    DATE      TIME     ALT  ;track\r\n"
                                "T  N2530.00000 E12130.00000 03-AUG-14 04:05:06 12\r\n"));
 }
+
+// A streamed text goes out to its file in pieces while it grows; the file
+// must hold the same bytes as a text saved whole, also where a piece ends
+// between the two halves of a surrogate pair, and the target must stay as it
+// was until the save.
+TEST(ExportTextTest, StreamedTextSavesTheBytesOfTheTextInMemory) {
+    const std::wstring folder = TempFolder(L"stream");
+    // Units one at a time, so that some piece ends inside a pair for one of
+    // the seven shifts whatever the piece length; lone halves are dropped.
+    const wchar_t unit[] = {L'a', 0xFC, 0x20AC, 0xD83D, 0xDE00, 0xDC00, 0xD800};
+    for (int shift = 0; shift < 7; ++shift) {
+        std::wstring target = folder + L"s" + std::to_wstring(shift) + L".kml";
+        std::wstring whole = folder + L"w" + std::to_wstring(shift) + L".kml";
+        FILE* old = _wfopen(target.c_str(), L"wb");
+        ASSERT_TRUE(old);
+        fputs("old", old);
+        fclose(old);
+        kivExportText_C streamed, inMemory;
+        ASSERT_TRUE(streamed.StreamTo(target.c_str(), utEncUtf8Bom));
+        for (int i = 0; i < shift; ++i) {
+            streamed.PutChar(L'x');
+            inMemory.PutChar(L'x');
+        }
+        for (int i = 0; i < 3200000; ++i) {
+            streamed.PutChar(unit[i % 7]);
+            inMemory.PutChar(unit[i % 7]);
+        }
+        streamed.PutA("\r\nend");
+        inMemory.PutA("\r\nend");
+        EXPECT_LT(streamed.GetLength(), 3200000);  // pieces went out
+        EXPECT_EQ(ReadBytes(target), "old");
+        ASSERT_TRUE(streamed.Save(target.c_str(), utEncUtf8Bom));
+        ASSERT_TRUE(inMemory.Save(whole.c_str(), utEncUtf8Bom));
+        std::string a = ReadBytes(target), b = ReadBytes(whole);
+        EXPECT_EQ(a.size(), b.size()) << shift;
+        EXPECT_TRUE(a == b) << shift;
+        EXPECT_FALSE(Exists(target + L".part"));
+    }
+    // Never saved: no file, the target untouched.
+    std::wstring target = folder + L"never.kml";
+    {
+        kivKMLWriter_C kml;
+        ASSERT_TRUE(kml.StreamTo(target.c_str()));
+        for (int i = 0; i < 200000; ++i) kml.AddCoordinate(8.5, 47.25, i);
+    }
+    EXPECT_FALSE(Exists(target));
+    EXPECT_FALSE(Exists(target + L".part"));
+}

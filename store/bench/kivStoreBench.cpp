@@ -6,7 +6,7 @@
 //
 // Defaults: 1,000,000 waypoint records and 100,000 value rows (ten value
 // definitions, values on the first tenth of the waypoints), 3 rounds, in the
-// temporary folder. Both ways run once per round, alternating, and the best
+// temporary folder. Both ways run once per round, alternating, and the median
 // round of each figure is reported, which keeps a busy machine's noise out. Write = create every record and save; read = open the file (which
 // loads every row) and visit every record, each value found by (object,
 // definition). The store's close, which frees its in-memory records, is
@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -257,21 +258,49 @@ Result RunPlain(const std::wstring& path, int wps, int vals)
     return r;
 }
 
-void KeepBest(Span& best, const Span& s, bool first)
+// What holding the records costs before any work is done with them: the
+// first touch of as much fresh memory as the records and their index take,
+// in runs of a mebibyte as the store's pools touch it. On a machine where a
+// page fault is dear this is most of the store's margin over plain SQLite.
+double MemoryFloor(int wps, int vals)
 {
-    if (first || s.wall < best.wall)
-        best.wall = s.wall;
-    if (first || s.cpu < best.cpu)
-        best.cpu = s.cpu;
+    size_t bytes = size_t(wps) * (sizeof(kivWayPoint_C) + sizeof(void*)) +
+                   size_t(vals) * (sizeof(kivVal_C) + sizeof(void*));
+    double t0 = WallNow();
+    volatile unsigned char* p = static_cast<unsigned char*>(calloc(bytes, 1));
+    if (!p)
+        return 0;
+    for (size_t i = 0; i < bytes; i += 4096)
+        p[i] = 1;
+    double t = WallNow() - t0;
+    free(const_cast<unsigned char*>(p));
+    return t;
 }
 
-void KeepBest(Result& best, const Result& r, bool first)
+double Median(std::vector<double> v)
 {
-    KeepBest(best.write, r.write, first);
-    KeepBest(best.read, r.read, first);
-    KeepBest(best.closeAfterWrite, r.closeAfterWrite, first);
-    KeepBest(best.closeAfterRead, r.closeAfterRead, first);
-    best.check = r.check;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The median of each figure over the rounds.
+Result Medians(const std::vector<Result>& rounds)
+{
+    Result m;
+    auto pick = [&](Span Result::*span) {
+        std::vector<double> wall, cpu;
+        for (const Result& r : rounds) {
+            wall.push_back((r.*span).wall);
+            cpu.push_back((r.*span).cpu);
+        }
+        m.*span = Span{ Median(wall), Median(cpu) };
+    };
+    pick(&Result::write);
+    pick(&Result::read);
+    pick(&Result::closeAfterWrite);
+    pick(&Result::closeAfterRead);
+    m.check = rounds.empty() ? 0 : rounds.back().check;
+    return m;
 }
 
 void PrintRow(const char* what, const Span& s, double rows)
@@ -306,16 +335,19 @@ int wmain(int argc, wchar_t** argv)
     DeleteFileW(storePath.c_str());
     DeleteFileW(plainPath.c_str());
 
-    Result plain, store;
+    std::vector<Result> plainRounds, storeRounds;
+    std::vector<double> floors;
     for (int round = 0; round < rounds; ++round) {
-        KeepBest(plain, RunPlain(plainPath, wps, vals), round == 0);
-        KeepBest(store, RunStore(storePath, wps, vals), round == 0);
+        floors.push_back(MemoryFloor(wps, vals));
+        plainRounds.push_back(RunPlain(plainPath, wps, vals));
+        storeRounds.push_back(RunStore(storePath, wps, vals));
         DeleteFileW(storePath.c_str());
         DeleteFileW(plainPath.c_str());
     }
+    Result plain = Medians(plainRounds), store = Medians(storeRounds);
 
     double rows = (double)wps + vals;
-    printf("%d waypoint records + %d value rows, best of %d rounds\n", wps, vals, rounds);
+    printf("%d waypoint records + %d value rows, median of %d rounds\n", wps, vals, rounds);
     printf("%-30s %8s %12s %8s\n", "", "wall s", "rows/s", "CPU s");
     PrintRow("write: plain SQLite", plain.write, rows);
     PrintRow("write: object store", store.write, rows);
@@ -324,6 +356,10 @@ int wmain(int argc, wchar_t** argv)
     printf("store / plain: write %.2fx (CPU %.2fx), read %.2fx (CPU %.2fx)\n",
            store.write.wall / plain.write.wall, store.write.cpu / plain.write.cpu,
            store.read.wall / plain.read.wall, store.read.cpu / plain.read.cpu);
+    printf("first touch of the records' memory (%.0f MB): %.2f s\n",
+           (double(wps) * (sizeof(kivWayPoint_C) + sizeof(void*)) +
+            double(vals) * (sizeof(kivVal_C) + sizeof(void*))) / 1e6,
+           Median(floors));
     printf("store close (frees the records in memory): after write %.2f s, after read %.2f s\n",
            store.closeAfterWrite.wall, store.closeAfterRead.wall);
     printf("(checksums %.0f %.0f)\n", plain.check, store.check);

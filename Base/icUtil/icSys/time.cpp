@@ -27,6 +27,22 @@ bool CountOf(int64_t seconds, int64_t& count)
          !__builtin_add_overflow(count, kUnixEpoch, &count);
 }
 
+// The active zone's rules, read at most once a second per thread: asking the
+// system for them on every conversion costs more than the conversion (an
+// export converts one time per point).
+const TIME_ZONE_INFORMATION* ActiveZone()
+{
+  thread_local TIME_ZONE_INFORMATION zone;
+  thread_local ULONGLONG readAt = 0;
+  thread_local bool have = false;
+  ULONGLONG now = GetTickCount64();
+  if (!have || now - readAt >= 1000) {
+    have = GetTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID;
+    readAt = now;
+  }
+  return have ? &zone : nullptr;
+}
+
 } // namespace
 
 void utTime_C::SetNow()
@@ -76,7 +92,7 @@ bool utTime_C::GetLocalFields(int& year, int& month, int& day, int& hour, int& m
   int64_t count;
   SYSTEMTIME utc, local;
   if (!CountOf(seconds, count) || !Breakdown(count, utc)) return false;
-  if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return false;
+  if (!SystemTimeToTzSpecificLocalTime(ActiveZone(), &utc, &local)) return false;
   year = local.wYear; month = local.wMonth; day = local.wDay;
   hour = local.wHour; minute = local.wMinute; second = local.wSecond;
   return true;

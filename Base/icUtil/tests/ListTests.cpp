@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "utList.h"
 
+#include <cstring>
 #include <vector>
 
 TEST(utMemBlock, BumpAllocation)
@@ -39,6 +40,37 @@ TEST(utFixedAlloc, ItemSizesAndBlockCounts)
     EXPECT_EQ(pool.GetItemsPerBlock(), c.perBlock) << c.size;
     EXPECT_EQ(pool.GetBlockBytes(), c.itemSize * c.perBlock) << c.size;
   }
+}
+
+// A pool of a million records grows its blocks by doubling; items are cut
+// lazily and their pages touched ahead, which must never write into an item
+// already handed out.
+TEST(utFixedAlloc, GrowingBlocksKeepEveryItemIntact)
+{
+  utFixedAlloc_C pool(40, 64);
+  pool.SetGrowth(4096);
+  std::vector<unsigned> perBlock{pool.GetItemsPerBlock()};
+  std::vector<unsigned char*> items;
+  for (int i = 0; i < 100000; ++i)
+  {
+    unsigned char* item = (unsigned char*)pool.Alloc();
+    ASSERT_NE(item, nullptr);
+    if (pool.GetItemsPerBlock() != perBlock.back()) perBlock.push_back(pool.GetItemsPerBlock());
+    bool zero = true;
+    for (int k = 0; k < 40; ++k) zero = zero && item[k] == 0;
+    ASSERT_TRUE(zero) << i;
+    memset(item, 1 + i % 250, 40);
+    items.push_back(item);
+  }
+  EXPECT_EQ(perBlock, (std::vector<unsigned>{128, 256, 512, 1024, 2048, 4096}));
+  int damaged = 0;
+  for (size_t i = 0; i < items.size(); ++i)
+    for (int k = 0; k < 40; ++k)
+      if (items[i][k] != 1 + i % 250) { ++damaged; break; }
+  EXPECT_EQ(damaged, 0);
+  int blocks = 0;
+  for (utMemBlock_C* b = pool.GetBlocks(); b; b = b->GetNext()) ++blocks;
+  EXPECT_EQ(blocks, 6 + (100000 - 8064 + 4095) / 4096);  // 8064 items before the cap
 }
 
 TEST(utFixedAlloc, ReuseZeroingAndNewBlocks)
