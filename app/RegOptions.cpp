@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const wchar_t kOptionsKey[] = L"Software\\Morvex Applications\\Zentrolog\\OptionsSetting";
 
@@ -26,7 +27,8 @@ int TextToInt(const wchar_t* s)
     if (*s == L'+' || *s == L'-')
         negative = *s++ == L'-';
     long long v = 0;
-    for (; *s >= L'0' && *s <= L'9'; ++s) {
+    for (; *s >= L'0' && *s <= L'9'; ++s)
+    {
         if (v <= (long long)INT_MAX + 1)
             v = v * 10 + (*s - L'0');
     }
@@ -51,19 +53,22 @@ double TextToDouble(const wchar_t* s)
     size_t digits = 0;
     for (; *s >= L'0' && *s <= L'9'; ++s, ++digits)
         num += (char)*s;
-    if (*s == L'.') {
+    if (*s == L'.')
+    {
         num += '.';
         for (++s; *s >= L'0' && *s <= L'9'; ++s, ++digits)
             num += (char)*s;
     }
     if (digits == 0)
         return 0.0;
-    if (*s == L'e' || *s == L'E') {
+    if (*s == L'e' || *s == L'E')
+    {
         const wchar_t* e = s + 1;
         std::string exp = "e";
         if (*e == L'+' || *e == L'-')
             exp += (char)*e++;
-        if (*e >= L'0' && *e <= L'9') {
+        if (*e >= L'0' && *e <= L'9')
+        {
             for (; *e >= L'0' && *e <= L'9'; ++e)
                 exp += (char)*e;
             num += exp;
@@ -124,7 +129,8 @@ public:
         CRegEntry* e = Find(name);
         if (!e)
             return def;
-        switch (e->GetType()) {
+        switch (e->GetType())
+        {
         case REG_SZ:
         case REG_BINARY:
             return TextToInt(e->GetString());
@@ -140,7 +146,8 @@ public:
         CRegEntry* e = Find(name);
         if (!e)
             return def;
-        switch (e->GetType()) {
+        switch (e->GetType())
+        {
         case REG_SZ:
         case REG_BINARY:
             return TextToDouble(e->GetString());
@@ -229,39 +236,63 @@ void SetWorkspaceLocationSetting(const CString& folder)
     w.Text(L"Zentrolog_Workspace_Location", folder);
 }
 
-int GetLastPanelSetting() { return ReadInt(L"LastPanel", 0); }
-void SetLastPanelSetting(int page) { WriteInt(L"LastPanel", page); }
+int GetLastPanelSetting()
+{
+    return ReadInt(L"LastPanel", 0);
+}
+void SetLastPanelSetting(int page)
+{
+    WriteInt(L"LastPanel", page);
+}
 
-int GetDistanceUnitSetting() { return ReadInt(L"DistanceUnit", 1); }
+int GetDistanceUnitSetting()
+{
+    return ReadInt(L"DistanceUnit", 1);
+}
 void SetDistanceUnitSetting(int unit)
 {
     WriteInt(L"DistanceUnit", unit);
     GetUnitOptions().nDistanceUnit = unit;
 }
 
-int GetWeightUnitSetting() { return ReadInt(L"WeightUnit", 0); }
+int GetWeightUnitSetting()
+{
+    return ReadInt(L"WeightUnit", 0);
+}
 void SetWeightUnitSetting(int unit)
 {
     WriteInt(L"WeightUnit", unit);
     GetUnitOptions().nWeightUnit = unit;
 }
 
-int GetHeightUnitSetting() { return ReadInt(L"HeightUnit", 0); }
+int GetHeightUnitSetting()
+{
+    return ReadInt(L"HeightUnit", 0);
+}
 void SetHeightUnitSetting(int unit)
 {
     WriteInt(L"HeightUnit", unit);
     GetUnitOptions().nHeightUnit = unit;
 }
 
-int GetLatLongUnitSetting() { return ReadInt(L"LatLongUnit", 0); }
+int GetLatLongUnitSetting()
+{
+    return ReadInt(L"LatLongUnit", 0);
+}
 void SetLatLongUnitSetting(int unit)
 {
     WriteInt(L"LatLongUnit", unit);
     GetUnitOptions().nLatLongUnit = unit;
 }
 
-bool GetFilterOutNoSpeedSetting() { return ReadInt(L"FilterOutNoSpeed", 1) != 0; }
-void SetFilterOutNoSpeedSetting(bool filter) { WriteInt(L"FilterOutNoSpeed", filter ? 1 : 0); }
+bool GetFilterOutNoSpeedSetting()
+{
+    return ReadInt(L"FilterOutNoSpeed", 1) != 0;
+}
+void SetFilterOutNoSpeedSetting(bool filter)
+{
+    WriteInt(L"FilterOutNoSpeed", filter ? 1 : 0);
+}
 
 CString GetPresetDispTimeZoneSetting()
 {
@@ -281,8 +312,14 @@ void SetPresetDispTimeZoneSetting(const CString& stdName)
     w.Text(L"PresetDispTimeZone", stdName);
 }
 
-int GetDaylightSavingSetting() { return ReadInt(L"DaylightSaving", 0); }
-void SetDaylightSavingSetting(int daylight) { WriteInt(L"DaylightSaving", daylight); }
+int GetDaylightSavingSetting()
+{
+    return ReadInt(L"DaylightSaving", 0);
+}
+void SetDaylightSavingSetting(int daylight)
+{
+    WriteInt(L"DaylightSaving", daylight);
+}
 
 int GetDisplayTimeZoneBias()
 {
@@ -302,30 +339,78 @@ int GetDisplayTimeZoneBias()
     return (int)tz.Bias + (daylight ? (int)tz.DaylightBias : 0);
 }
 
-bool GetGPSAutoScanSetting() { return ReadInt(L"GPSAutoScan", 1) != 0; }
-void SetGPSAutoScanSetting(bool autoScan) { WriteInt(L"GPSAutoScan", autoScan ? 1 : 0); }
+bool GetGPSAutoScanSetting()
+{
+    return ReadInt(L"GPSAutoScan", 1) != 0;
+}
+void SetGPSAutoScanSetting(bool autoScan)
+{
+    WriteInt(L"GPSAutoScan", autoScan ? 1 : 0);
+}
 
-int GetGPSComPortSetting() { return ReadInt(L"GPSComPort", 2); }
-void SetGPSComPortSetting(int port) { WriteInt(L"GPSComPort", port); }
+int GetGPSComPortSetting()
+{
+    return ReadInt(L"GPSComPort", 2);
+}
+void SetGPSComPortSetting(int port)
+{
+    WriteInt(L"GPSComPort", port);
+}
 
-int GetGPSBaudRateSetting() { return ReadInt(L"GPSBaudRate", 9600); }
+int GetGPSBaudRateSetting()
+{
+    return ReadInt(L"GPSBaudRate", 9600);
+}
 
-LANGID GetDisplayLanguageSetting() { return (LANGID)(ReadInt(L"DisplayLanguage", 0) & 0xFFFF); }
-void SetDisplayLanguageSetting(LANGID language) { WriteInt(L"DisplayLanguage", (int)language); }
+LANGID GetDisplayLanguageSetting()
+{
+    return (LANGID)(ReadInt(L"DisplayLanguage", 0) & 0xFFFF);
+}
+void SetDisplayLanguageSetting(LANGID language)
+{
+    WriteInt(L"DisplayLanguage", (int)language);
+}
 
-bool GetUseChinaGoogleMapSetting() { return ReadInt(L"UseChinaGoogleMap", 0) != 0; }
+bool GetUseChinaGoogleMapSetting()
+{
+    return ReadInt(L"UseChinaGoogleMap", 0) != 0;
+}
 
-int GetSeparateTrackMinuteSetting() { return ReadInt(L"SeparateTrackMinute", 60); }
-void SetSeparateTrackMinuteSetting(int minutes) { WriteInt(L"SeparateTrackMinute", minutes); }
+int GetSeparateTrackMinuteSetting()
+{
+    return ReadInt(L"SeparateTrackMinute", 60);
+}
+void SetSeparateTrackMinuteSetting(int minutes)
+{
+    WriteInt(L"SeparateTrackMinute", minutes);
+}
 
-int GetDefaultSportTypeSetting() { return ReadInt(L"DefaultSportType", 0); }
-void SetDefaultSportTypeSetting(int sportType) { WriteInt(L"DefaultSportType", sportType); }
+int GetDefaultSportTypeSetting()
+{
+    return ReadInt(L"DefaultSportType", 0);
+}
+void SetDefaultSportTypeSetting(int sportType)
+{
+    WriteInt(L"DefaultSportType", sportType);
+}
 
-int GetGPSLogModeSetting() { return ReadInt(L"GPSLogMode", 0); }
-void SetGPSLogModeSetting(int mode) { WriteInt(L"GPSLogMode", mode); }
+int GetGPSLogModeSetting()
+{
+    return ReadInt(L"GPSLogMode", 0);
+}
+void SetGPSLogModeSetting(int mode)
+{
+    WriteInt(L"GPSLogMode", mode);
+}
 
-int GetGoogleMapEngineSetting() { return ReadInt(L"GoogleMapEngine", 0); }
-void SetGoogleMapEngineSetting(int engine) { WriteInt(L"GoogleMapEngine", engine); }
+int GetGoogleMapEngineSetting()
+{
+    return ReadInt(L"GoogleMapEngine", 0);
+}
+void SetGoogleMapEngineSetting(int engine)
+{
+    WriteInt(L"GoogleMapEngine", engine);
+}
 
 double GetSpeedLimitSetting()
 {
@@ -344,7 +429,8 @@ DataLogOptionArray* LoadGPSLogOptions()
     static DataLogOptionArray options;
     options.SetSize(0);
     options.SetSize(kGPSLogOptionCount);
-    for (int n = 0; n < kGPSLogOptionCount; ++n) {
+    for (int n = 0; n < kGPSLogOptionCount; ++n)
+    {
         DataLogOption_S& o = options[n];
         o = DataLogOption_S();
         OptionReader r(LogOptionKey(n));
@@ -363,7 +449,8 @@ void SaveGPSLogOptions(const DataLogOptionArray& options)
     INT_PTR count = options.GetSize();
     if (count > kGPSLogOptionCount)
         count = kGPSLogOptionCount;
-    for (int n = 0; n < (int)count; ++n) {
+    for (int n = 0; n < (int)count; ++n)
+    {
         const DataLogOption_S& o = options[n];
         OptionWriter w(LogOptionKey(n));
         w.Int(L"GPSLogPeriodChecked", o.bPeriodChecked ? 1 : 0);
@@ -380,7 +467,8 @@ void LoadReportGridFields(CArray<int, int>& fields)
     fields.RemoveAll();
     OptionReader r;
     int count = r.Int(L"ReportGridFieldNum", 0);
-    if (count == 0) {
+    if (count == 0)
+    {
         for (int id = 0; id < 14; ++id)
             fields.Add(id);
         return;

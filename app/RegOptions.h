@@ -10,12 +10,12 @@
 // One GPS logging option set, stored below "GPSLogOptions\<index>".
 struct DataLogOption_S
 {
-    bool bPeriodChecked = false;      // "GPSLogPeriodChecked"
-    bool bDistanceChecked = false;    // "GPSLogDistanceChecked"
-    bool bSpeedChecked = false;       // "GPSLogSpeedChecked"
-    int nPeriod = 0;                  // "GPSLogPeriod"
-    int nDistance = 0;                // "GPSLogDistance"
-    int nSpeed = 0;                   // "GPSLogSpeed"
+    bool bPeriodChecked = false;   // "GPSLogPeriodChecked"
+    bool bDistanceChecked = false; // "GPSLogDistanceChecked"
+    bool bSpeedChecked = false;    // "GPSLogSpeedChecked"
+    int nPeriod = 0;               // "GPSLogPeriod"
+    int nDistance = 0;             // "GPSLogDistance"
+    int nSpeed = 0;                // "GPSLogSpeed"
 };
 typedef CArray<DataLogOption_S, DataLogOption_S&> DataLogOptionArray;
 

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <cwchar>
 
-namespace {
+namespace
+{
 
 const wchar_t kZonesKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones";
 
@@ -36,30 +37,29 @@ bool LoadTimeZoneList(std::vector<TimeZoneInfo_S>& zones)
 {
     zones.clear();
     HKEY root = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kZonesKey, 0, KEY_ENUMERATE_SUB_KEYS, &root) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kZonesKey, 0, KEY_ENUMERATE_SUB_KEYS, &root) != ERROR_SUCCESS)
         return false;
 
-    for (DWORD index = 0;; ++index) {
+    for (DWORD index = 0;; ++index)
+    {
         TimeZoneInfo_S zone;
         memset(&zone, 0, sizeof zone);
         DWORD nameUnits = sizeof zone.szKeyName / sizeof zone.szKeyName[0];
-        LONG r = RegEnumKeyExW(root, index, zone.szKeyName, &nameUnits, nullptr, nullptr,
-                               nullptr, nullptr);
+        LONG r = RegEnumKeyExW(root, index, zone.szKeyName, &nameUnits, nullptr, nullptr, nullptr, nullptr);
         if (r == ERROR_MORE_DATA)
-            continue;    // a name longer than the field is no zone of ours
+            continue; // a name longer than the field is no zone of ours
         if (r != ERROR_SUCCESS)
             break;
 
         HKEY key = nullptr;
-        if (RegOpenKeyExW(root, zone.szKeyName, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+        if (RegOpenKeyExW(root, zone.szKeyName, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS)
+        {
             ReadText(key, L"Display", zone.szDisplayName, 255, 255);
             ReadText(key, L"Std", zone.szStdName, 256, 255);
             REG_TZI_FORMAT tzi;
             DWORD type = 0;
             DWORD bytes = sizeof tzi;
-            if (RegQueryValueExW(key, L"TZI", nullptr, &type, reinterpret_cast<BYTE*>(&tzi),
-                                 &bytes) == ERROR_SUCCESS &&
+            if (RegQueryValueExW(key, L"TZI", nullptr, &type, reinterpret_cast<BYTE*>(&tzi), &bytes) == ERROR_SUCCESS &&
                 type == REG_BINARY && bytes == sizeof tzi)
                 zone.tzi = tzi;
             RegCloseKey(key);
@@ -70,15 +70,16 @@ bool LoadTimeZoneList(std::vector<TimeZoneInfo_S>& zones)
     return true;
 }
 
-bool FindTimeZoneByStdName(const std::vector<TimeZoneInfo_S>& zones, const wchar_t* stdName,
-                           const REG_TZI_FORMAT** tzi)
+bool FindTimeZoneByStdName(const std::vector<TimeZoneInfo_S>& zones, const wchar_t* stdName, const REG_TZI_FORMAT** tzi)
 {
     if (tzi)
         *tzi = nullptr;
     if (!stdName)
         return false;
-    for (const TimeZoneInfo_S& zone : zones) {
-        if (wcscmp(zone.szStdName, stdName) == 0) {
+    for (const TimeZoneInfo_S& zone : zones)
+    {
+        if (wcscmp(zone.szStdName, stdName) == 0)
+        {
             if (tzi)
                 *tzi = &zone.tzi;
             return true;

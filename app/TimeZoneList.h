@@ -20,10 +20,10 @@ static_assert(sizeof(REG_TZI_FORMAT) == 44, "the registry record has 44 bytes");
 
 struct TimeZoneInfo_S
 {
-    wchar_t szDisplayName[255];    // "Display"
-    wchar_t szKeyName[255];        // the zone's subkey name
-    wchar_t szStdName[256];        // "Std"
-    REG_TZI_FORMAT tzi;            // "TZI"
+    wchar_t szDisplayName[255]; // "Display"
+    wchar_t szKeyName[255];     // the zone's subkey name
+    wchar_t szStdName[256];     // "Std"
+    REG_TZI_FORMAT tzi;         // "TZI"
 };
 
 // Fills the list in the registry's enumeration order; false (and an empty

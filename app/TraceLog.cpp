@@ -4,14 +4,14 @@
 
 #include <shlwapi.h>
 
-namespace {
+namespace
+{
 
 const wchar_t kStartLine[] = L">> Start debug dumping\n";
 const wchar_t kEndLine[] = L">> End of debug dumping\n";
 
 // Exclusive: a second process of the same minute finds the file held.
-const UINT kOpenFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive |
-                        CStdioFileEx::modeWriteUnicode;
+const UINT kOpenFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CStdioFileEx::modeWriteUnicode;
 
 } // namespace
 
@@ -29,12 +29,12 @@ CString GetTraceLogPath()
     CString folder;
     folder.Format(L"%sMorvex\\", (LPCTSTR)GetTempFolder());
     if (!PathFileExistsW(folder))
-        CreateDirectoryW(folder, nullptr);    // a missing parent is not created
+        CreateDirectoryW(folder, nullptr); // a missing parent is not created
     SYSTEMTIME now;
     GetLocalTime(&now);
     CString path;
-    path.Format(L"%sZV%04d%02d%02d%02d%02d.log", (LPCTSTR)folder, (int)now.wYear,
-                (int)now.wMonth, (int)now.wDay, (int)now.wHour, (int)now.wMinute);
+    path.Format(L"%sZV%04d%02d%02d%02d%02d.log", (LPCTSTR)folder, (int)now.wYear, (int)now.wMonth, (int)now.wDay,
+                (int)now.wHour, (int)now.wMinute);
     return path;
 }
 
@@ -58,7 +58,8 @@ CTraceLog::~CTraceLog()
 void CTraceLog::OpenTraceLog(const CString& path)
 {
     m_file = new CStdioFileEx;
-    if (path.IsEmpty() || !m_file->Open(path, kOpenFlags, nullptr)) {
+    if (path.IsEmpty() || !m_file->Open(path, kOpenFlags, nullptr))
+    {
         // The trace log stays closed for the rest of the run.
         delete m_file;
         m_file = nullptr;
@@ -71,10 +72,14 @@ void CTraceLog::CloseTraceLog()
 {
     WriteTraceLine(kEndLine);
     AcquireSRWLockExclusive(&m_lock);
-    if (m_file) {
-        try {
+    if (m_file)
+    {
+        try
+        {
             m_file->Close();
-        } catch (CException* e) {
+        }
+        catch (CException* e)
+        {
             e->Delete();
         }
         delete m_file;
@@ -91,11 +96,15 @@ bool CTraceLog::IsOpen() const
 void CTraceLog::WriteTraceLine(const CString& text)
 {
     AcquireSRWLockExclusive(&m_lock);
-    if (m_file) {
-        try {
+    if (m_file)
+    {
+        try
+        {
             m_file->WriteString(text);
             m_file->Flush();
-        } catch (CException* e) {
+        }
+        catch (CException* e)
+        {
             // A trace must never stop the program; later texts are tried again.
             e->Delete();
         }

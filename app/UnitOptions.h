@@ -6,10 +6,10 @@
 
 struct UnitOptions_S
 {
-    int nDistanceUnit;    // "DistanceUnit": 0 km, 1 miles, 2 nautical miles
-    int nWeightUnit;      // "WeightUnit": 0 kg, 1 pounds
-    int nHeightUnit;      // "HeightUnit": 0 cm, 1 feet and inches
-    int nLatLongUnit;     // "LatLongUnit": 0 deg/min/sec, 1 decimal degrees
+    int nDistanceUnit; // "DistanceUnit": 0 km, 1 miles, 2 nautical miles
+    int nWeightUnit;   // "WeightUnit": 0 kg, 1 pounds
+    int nHeightUnit;   // "HeightUnit": 0 cm, 1 feet and inches
+    int nLatLongUnit;  // "LatLongUnit": 0 deg/min/sec, 1 decimal degrees
 };
 
 // The process-wide record; starts with the options' defaults (1, 0, 0, 0).

@@ -12,7 +12,8 @@
 #include "RegOptions.h"
 #include "icSys/sys.h"
 
-namespace {
+namespace
+{
 
 CString DocumentsFolder()
 {

@@ -6,13 +6,13 @@
 #include <stdint.h>
 
 int64_t DevNowMs();
-void    DevSleep(int ms);
+void DevSleep(int ms);
 
 // Test-only: multiplies time-outs and pauses (default 1.0).
-void    DevSetTimeScale(double scale);
-double  DevGetTimeScale();
+void DevSetTimeScale(double scale);
+double DevGetTimeScale();
 int64_t DevScaled(int64_t ms);
 
 // True once more than timeoutMs (scaled) passed since t0; a negative
 // difference (clock went back) counts as not expired.
-bool    DevExpired(int64_t t0, int64_t timeoutMs);
+bool DevExpired(int64_t t0, int64_t timeoutMs);

@@ -2,143 +2,226 @@
 
 #include <time.h>
 
-DevLogMode_S* DevLogModeList_S::Add(int T, int S, int D, unsigned char A, int L, int H, int LT,
-                                    int MT, int HT, unsigned char B, unsigned char V)
+DevLogMode_S* DevLogModeList_S::Add(int T, int S, int D, unsigned char A, int L, int H, int LT, int MT, int HT,
+                                    unsigned char B, unsigned char V)
 {
-  DevLogMode_S* e = new DevLogMode_S;
-  e->T = T; e->S = S; e->D = D; e->A = A; e->L = L; e->H = H;
-  e->LT = LT; e->MT = MT; e->HT = HT; e->B = B; e->V = V;
-  if (!first) {
-    first = e;
-  } else {
-    DevLogMode_S* p = first;
-    while (p->next) p = p->next;
-    p->next = e;
-  }
-  ++count;
-  return e;
+    DevLogMode_S* e = new DevLogMode_S;
+    e->T = T;
+    e->S = S;
+    e->D = D;
+    e->A = A;
+    e->L = L;
+    e->H = H;
+    e->LT = LT;
+    e->MT = MT;
+    e->HT = HT;
+    e->B = B;
+    e->V = V;
+    if (!first)
+    {
+        first = e;
+    }
+    else
+    {
+        DevLogMode_S* p = first;
+        while (p->next)
+            p = p->next;
+        p->next = e;
+    }
+    ++count;
+    return e;
 }
 
 void DevLogModeList_S::Clear()
 {
-  while (first) {
-    DevLogMode_S* n = first->next;
-    delete first;
-    first = n;
-  }
-  valid = 0;
-  spare = 0;
-  count = 0;
+    while (first)
+    {
+        DevLogMode_S* n = first->next;
+        delete first;
+        first = n;
+    }
+    valid = 0;
+    spare = 0;
+    count = 0;
 }
 
 void DevLogModeList_S::CopyFrom(const DevLogModeList_S& other)
 {
-  if (&other == this) return;
-  Clear();
-  valid = other.valid;
-  for (DevLogMode_S* e = other.first; e; e = e->next)
-    Add(e->T, e->S, e->D, e->A, e->L, e->H, e->LT, e->MT, e->HT, e->B, e->V);
+    if (&other == this)
+        return;
+    Clear();
+    valid = other.valid;
+    for (DevLogMode_S* e = other.first; e; e = e->next)
+        Add(e->T, e->S, e->D, e->A, e->L, e->H, e->LT, e->MT, e->HT, e->B, e->V);
 }
 
 DevLogMode_S* DevLogModeList_S::GetAt(int index) const
 {
-  DevLogMode_S* e = first;
-  for (int i = 0; e && i < index; ++i) e = e->next;
-  return index < 0 ? nullptr : e;
+    DevLogMode_S* e = first;
+    for (int i = 0; e && i < index; ++i)
+        e = e->next;
+    return index < 0 ? nullptr : e;
 }
 
 void DevLogModeList_S::ParseModeText(const char* text)
 {
-  if (!text || !*text) return;
-  int T = -1, S = -1, D = -1, L = -1, H = -1, LT = -1, MT = -1, HT = -1;
-  unsigned char A = 0, B = 0, V = 0;
-  int* target = nullptr;
-  for (const char* p = text; *p; ++p) {
-    char c = *p;
-    switch (c) {
-    case 'A': case 'B': case 'V': {
-      target = nullptr;
-      if (p[1]) {
-        ++p;
-        unsigned char on = (*p == '1') ? 1 : 0;
-        (c == 'A' ? A : c == 'B' ? B : V) = on;
-      }
-      break;
+    if (!text || !*text)
+        return;
+    int T = -1, S = -1, D = -1, L = -1, H = -1, LT = -1, MT = -1, HT = -1;
+    unsigned char A = 0, B = 0, V = 0;
+    int* target = nullptr;
+    for (const char* p = text; *p; ++p)
+    {
+        char c = *p;
+        switch (c)
+        {
+        case 'A':
+        case 'B':
+        case 'V':
+        {
+            target = nullptr;
+            if (p[1])
+            {
+                ++p;
+                unsigned char on = (*p == '1') ? 1 : 0;
+                (c == 'A' ? A : c == 'B' ? B : V) = on;
+            }
+            break;
+        }
+        case 'T':
+            T = 0;
+            target = &T;
+            break;
+        case 'D':
+            D = 0;
+            target = &D;
+            break;
+        case 'S':
+            S = 0;
+            target = &S;
+            break;
+        case 'L':
+            if (p[1] == 'T')
+            {
+                ++p;
+                LT = 0;
+                target = &LT;
+            }
+            else
+            {
+                L = 0;
+                target = &L;
+            }
+            break;
+        case 'H':
+            if (p[1] == 'T')
+            {
+                ++p;
+                HT = 0;
+                target = &HT;
+            }
+            else
+            {
+                H = 0;
+                target = &H;
+            }
+            break;
+        case 'M':
+            if (p[1] == 'T')
+            {
+                ++p;
+                MT = 0;
+                target = &MT;
+            }
+            break;
+        default:
+            if (c >= '0' && c <= '9' && target)
+                *target = *target * 10 + (c - '0');
+            break;
+        }
     }
-    case 'T': T = 0; target = &T; break;
-    case 'D': D = 0; target = &D; break;
-    case 'S': S = 0; target = &S; break;
-    case 'L':
-      if (p[1] == 'T') { ++p; LT = 0; target = &LT; } else { L = 0; target = &L; }
-      break;
-    case 'H':
-      if (p[1] == 'T') { ++p; HT = 0; target = &HT; } else { H = 0; target = &H; }
-      break;
-    case 'M':
-      if (p[1] == 'T') { ++p; MT = 0; target = &MT; }
-      break;
-    default:
-      if (c >= '0' && c <= '9' && target) *target = *target * 10 + (c - '0');
-      break;
-    }
-  }
-  // The text carries whole km/h.
-  if (L != -1) L *= 10;
-  if (H != -1) H *= 10;
-  Add(T, S, D, A, L, H, LT, MT, HT, B, V);
+    // The text carries whole km/h.
+    if (L != -1)
+        L *= 10;
+    if (H != -1)
+        H *= 10;
+    Add(T, S, D, A, L, H, LT, MT, HT, B, V);
 }
 
 bool DevLocalFieldsToUnix(int year, int month, int day, int hour, int minute, int second, int64_t& out)
 {
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
-      minute > 59 || second < 0 || second > 60)
-    return false;
-  struct tm t = {};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;  // let the conversion decide daylight saving
-  __time64_t v = _mktime64(&t);
-  if (v == -1) return false;
-  out = int64_t(v);
-  return true;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 60)
+        return false;
+    struct tm t = {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1; // let the conversion decide daylight saving
+    __time64_t v = _mktime64(&t);
+    if (v == -1)
+        return false;
+    out = int64_t(v);
+    return true;
 }
 
 bool DevUnixToLocalFields(int64_t t, int& year, int& month, int& day, int& hour, int& minute, int& second)
 {
-  __time64_t v = t;
-  struct tm r;
-  if (_localtime64_s(&r, &v) != 0) return false;
-  year = r.tm_year + 1900; month = r.tm_mon + 1; day = r.tm_mday;
-  hour = r.tm_hour; minute = r.tm_min; second = r.tm_sec;
-  return true;
+    __time64_t v = t;
+    struct tm r;
+    if (_localtime64_s(&r, &v) != 0)
+        return false;
+    year = r.tm_year + 1900;
+    month = r.tm_mon + 1;
+    day = r.tm_mday;
+    hour = r.tm_hour;
+    minute = r.tm_min;
+    second = r.tm_sec;
+    return true;
 }
 
 bool DevUnixToUtcFields(int64_t t, int& year, int& month, int& day, int& hour, int& minute, int& second)
 {
-  __time64_t v = t;
-  struct tm r;
-  if (_gmtime64_s(&r, &v) != 0) return false;
-  year = r.tm_year + 1900; month = r.tm_mon + 1; day = r.tm_mday;
-  hour = r.tm_hour; minute = r.tm_min; second = r.tm_sec;
-  return true;
+    __time64_t v = t;
+    struct tm r;
+    if (_gmtime64_s(&r, &v) != 0)
+        return false;
+    year = r.tm_year + 1900;
+    month = r.tm_mon + 1;
+    day = r.tm_mday;
+    hour = r.tm_hour;
+    minute = r.tm_min;
+    second = r.tm_sec;
+    return true;
 }
 
 static bool ToFileTime(int64_t secs, FILETIME& out)
 {
-  int y, mo, d, h, mi, s;
-  if (!DevUnixToLocalFields(secs, y, mo, d, h, mi, s)) return false;
-  SYSTEMTIME st = {};
-  st.wYear = WORD(y); st.wMonth = WORD(mo); st.wDay = WORD(d);
-  st.wHour = WORD(h); st.wMinute = WORD(mi); st.wSecond = WORD(s);
-  FILETIME ft;
-  if (!SystemTimeToFileTime(&st, &ft)) return false;
-  out = ft;
-  return true;
+    int y, mo, d, h, mi, s;
+    if (!DevUnixToLocalFields(secs, y, mo, d, h, mi, s))
+        return false;
+    SYSTEMTIME st = {};
+    st.wYear = WORD(y);
+    st.wMonth = WORD(mo);
+    st.wDay = WORD(d);
+    st.wHour = WORD(h);
+    st.wMinute = WORD(mi);
+    st.wSecond = WORD(s);
+    FILETIME ft;
+    if (!SystemTimeToFileTime(&st, &ft))
+        return false;
+    out = ft;
+    return true;
 }
 
-bool DevTimeRange_S::GetStartFileTime(FILETIME& out) const { return days && ToFileTime(start, out); }
-bool DevTimeRange_S::GetEndFileTime(FILETIME& out) const { return days && ToFileTime(end, out); }
+bool DevTimeRange_S::GetStartFileTime(FILETIME& out) const
+{
+    return days && ToFileTime(start, out);
+}
+bool DevTimeRange_S::GetEndFileTime(FILETIME& out) const
+{
+    return days && ToFileTime(end, out);
+}

@@ -8,63 +8,90 @@
 // One logging mode; integers are tenths (-1 = not set).
 struct DevLogMode_S
 {
-  int T = -1, S = -1, D = -1, L = -1, H = -1, LT = -1, MT = -1, HT = -1;
-  unsigned char A = 0, B = 0, V = 0;
-  DevLogMode_S* next = nullptr;
+    int T = -1, S = -1, D = -1, L = -1, H = -1, LT = -1, MT = -1, HT = -1;
+    unsigned char A = 0, B = 0, V = 0;
+    DevLogMode_S* next = nullptr;
 
-  void SetT(int v) { T = v; }
-  void SetS(int v) { S = v; }
-  void SetD(int v) { D = v; }
-  void SetL(int v) { L = v; }
-  void SetH(int v) { H = v; }
-  void SetLT(int v) { LT = v; }
-  void SetMT(int v) { MT = v; }
-  void SetHT(int v) { HT = v; }
-  void SetA(unsigned char v) { A = v; }
-  void SetB(unsigned char v) { B = v; }
-  void SetV(unsigned char v) { V = v; }
-  DevLogMode_S* GetNext() const { return next; }
+    void SetT(int v) { T = v; }
+    void SetS(int v) { S = v; }
+    void SetD(int v) { D = v; }
+    void SetL(int v) { L = v; }
+    void SetH(int v) { H = v; }
+    void SetLT(int v) { LT = v; }
+    void SetMT(int v) { MT = v; }
+    void SetHT(int v) { HT = v; }
+    void SetA(unsigned char v) { A = v; }
+    void SetB(unsigned char v) { B = v; }
+    void SetV(unsigned char v) { V = v; }
+    DevLogMode_S* GetNext() const { return next; }
 };
 
 // The entry list of a device record; owns its entries.
 struct DevLogModeList_S
 {
-  unsigned char valid = 0;
-  unsigned char spare = 0;
-  int count = 0;
-  DevLogMode_S* first = nullptr;
+    unsigned char valid = 0;
+    unsigned char spare = 0;
+    int count = 0;
+    DevLogMode_S* first = nullptr;
 
-  DevLogModeList_S() = default;
-  ~DevLogModeList_S() { Clear(); }
-  DevLogModeList_S(const DevLogModeList_S&) = delete;
-  DevLogModeList_S& operator=(const DevLogModeList_S&) = delete;
+    DevLogModeList_S() = default;
+    ~DevLogModeList_S() { Clear(); }
+    DevLogModeList_S(const DevLogModeList_S&) = delete;
+    DevLogModeList_S& operator=(const DevLogModeList_S&) = delete;
 
-  DevLogMode_S* Add(int T, int S, int D, unsigned char A, int L, int H, int LT, int MT, int HT,
-                    unsigned char B, unsigned char V);
-  void Clear();
-  void CopyFrom(const DevLogModeList_S& other);
-  // Appends one entry parsed from a mode text such as "T10D0S0A0"; nothing
-  // for a null or empty text.
-  void ParseModeText(const char* text);
-  DevLogMode_S* GetAt(int index) const;
+    DevLogMode_S* Add(int T, int S, int D, unsigned char A, int L, int H, int LT, int MT, int HT, unsigned char B,
+                      unsigned char V);
+    void Clear();
+    void CopyFrom(const DevLogModeList_S& other);
+    // Appends one entry parsed from a mode text such as "T10D0S0A0"; nothing
+    // for a null or empty text.
+    void ParseModeText(const char* text);
+    DevLogMode_S* GetAt(int index) const;
 };
 
 struct DevTimeRange_S
 {
-  int days = 0;
-  int64_t start = 0;
-  int64_t end = 0;
+    int days = 0;
+    int64_t start = 0;
+    int64_t end = 0;
 
-  DevTimeRange_S() = default;
-  DevTimeRange_S(int d, int64_t s, int64_t e) : days(d), start(s), end(e) {}
-  void Set(int d, int64_t s, int64_t e) { days = d; start = s; end = e; }
-  void Clear() { days = 0; start = 0; end = 0; }
-  void CopyFrom(const DevTimeRange_S& o) { days = o.days; start = o.start; end = o.end; }
+    DevTimeRange_S() = default;
+    DevTimeRange_S(int d, int64_t s, int64_t e) : days(d), start(s), end(e) {}
+    void Set(int d, int64_t s, int64_t e)
+    {
+        days = d;
+        start = s;
+        end = e;
+    }
+    void Clear()
+    {
+        days = 0;
+        start = 0;
+        end = 0;
+    }
+    void CopyFrom(const DevTimeRange_S& o)
+    {
+        days = o.days;
+        start = o.start;
+        end = o.end;
+    }
 
-  bool GetStartFileTime(FILETIME& out) const;
-  bool GetEndFileTime(FILETIME& out) const;
-  bool GetStart(int64_t& out) const { if (!days) return false; out = start; return true; }
-  bool GetEnd(int64_t& out) const { if (!days) return false; out = end; return true; }
+    bool GetStartFileTime(FILETIME& out) const;
+    bool GetEndFileTime(FILETIME& out) const;
+    bool GetStart(int64_t& out) const
+    {
+        if (!days)
+            return false;
+        out = start;
+        return true;
+    }
+    bool GetEnd(int64_t& out) const
+    {
+        if (!days)
+            return false;
+        out = end;
+        return true;
+    }
 };
 
 // Local-time helpers of the device link (the C runtime's zone rules).

@@ -7,17 +7,17 @@
 class CDevThread
 {
 public:
-  typedef DWORD(WINAPI* Proc)(void*);
-  CDevThread() : m_handle(NULL) {}
-  ~CDevThread() { Join(); }
-  CDevThread(const CDevThread&) = delete;
-  CDevThread& operator=(const CDevThread&) = delete;
+    typedef DWORD(WINAPI* Proc)(void*);
+    CDevThread() : m_handle(NULL) {}
+    ~CDevThread() { Join(); }
+    CDevThread(const CDevThread&) = delete;
+    CDevThread& operator=(const CDevThread&) = delete;
 
-  bool Start(Proc proc, void* arg);
-  // Waits until the thread has ended (the caller has asked it to stop).
-  void Join();
-  bool IsRunning() const { return m_handle != NULL; }
+    bool Start(Proc proc, void* arg);
+    // Waits until the thread has ended (the caller has asked it to stop).
+    void Join();
+    bool IsRunning() const { return m_handle != NULL; }
 
 private:
-  HANDLE m_handle;
+    HANDLE m_handle;
 };

@@ -24,37 +24,36 @@ typedef int (*GPSPortFinderFn)(const char* description, std::vector<unsigned>& p
 
 struct CGPSCtrl
 {
-  int family;
-  unsigned char autoScan;
-  GPSProgress_S progress;
-  int comPort;
-  int baudRate;
+    int family;
+    unsigned char autoScan;
+    GPSProgress_S progress;
+    int comPort;
+    int baudRate;
 
-  int GetPasswordState(unsigned char& hasPassword);
-  int LoginEx(const wchar_t* user, const wchar_t* password, int mode);
-  int Login(const wchar_t* user, const wchar_t* password);
-  int SetPassword(const wchar_t* user, const wchar_t* password, const wchar_t* newUser,
-                  const wchar_t* newPassword);
-  int WriteConfig(GPSDeviceInfo_S& info);
-  int ReadConfig(GPSDeviceInfo_S& info);
-  int ClearLog();
-  int ResetDevice();
-  int ReadLog2KIVPro(kivProject_C* project, kivType_C* lineType, utList_C<kivLine_C>& lines, int gapSeconds,
-                     int reserved1 = 0, int reserved2 = 0);
-  int GetEPOStatus(DevTimeRange_S& range);
-  int ClearEPO();
-  // Downloads the 7-day EPO file from the configured source and uploads it.
-  int UpdateEPO(DevTimeRange_S& range);
+    int GetPasswordState(unsigned char& hasPassword);
+    int LoginEx(const wchar_t* user, const wchar_t* password, int mode);
+    int Login(const wchar_t* user, const wchar_t* password);
+    int SetPassword(const wchar_t* user, const wchar_t* password, const wchar_t* newUser, const wchar_t* newPassword);
+    int WriteConfig(GPSDeviceInfo_S& info);
+    int ReadConfig(GPSDeviceInfo_S& info);
+    int ClearLog();
+    int ResetDevice();
+    int ReadLog2KIVPro(kivProject_C* project, kivType_C* lineType, utList_C<kivLine_C>& lines, int gapSeconds,
+                       int reserved1 = 0, int reserved2 = 0);
+    int GetEPOStatus(DevTimeRange_S& range);
+    int ClearEPO();
+    // Downloads the 7-day EPO file from the configured source and uploads it.
+    int UpdateEPO(DevTimeRange_S& range);
 
-  // Turns decoded points into lines (and marked places) of a store project.
-  int LogToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPointArray& points,
-                  const utStringA_C& prefix, utList_C<kivLine_C>& lines, int gapSeconds, int reserved);
+    // Turns decoded points into lines (and marked places) of a store project.
+    int LogToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPointArray& points, const utStringA_C& prefix,
+                    utList_C<kivLine_C>& lines, int gapSeconds, int reserved);
 
-  // Opens a session on the configured or scanned port; null with code on failure.
-  CGPSPortSession* Connect(int& code);
+    // Opens a session on the configured or scanned port; null with code on failure.
+    CGPSPortSession* Connect(int& code);
 
-  static void SetPortFinder(GPSPortFinderFn finder);
-  static GPSPortFinderFn GetPortFinder();
+    static void SetPortFinder(GPSPortFinderFn finder);
+    static GPSPortFinderFn GetPortFinder();
 };
 
 // Where UpdateEPO fetches "MTK7d.EPO": an HTTP(S) URL for family 5 and an
@@ -62,22 +61,22 @@ struct CGPSCtrl
 // application at start-up; empty means no source.
 struct GPSEpoSource_S
 {
-  utString_C httpUrl;      // full URL of the file
-  utString_C ftpHost;
-  int ftpPort = 0;         // 0: the default port
-  utString_C ftpUser;
-  utString_C ftpPassword;
-  utString_C ftpFile;      // remote path, "MTK7d.EPO" when empty
+    utString_C httpUrl; // full URL of the file
+    utString_C ftpHost;
+    int ftpPort = 0; // 0: the default port
+    utString_C ftpUser;
+    utString_C ftpPassword;
+    utString_C ftpFile; // remote path, "MTK7d.EPO" when empty
 };
 void SetGPSEpoSource(const GPSEpoSource_S& source);
 
 // Building blocks of the conversion, shared with the other log readers.
-kivLine_C* AddLogTrack(kivProject_C* project, kivType_C* lineType, const wchar_t* name,
-                       const utTime_C& time, int& lineCount);
+kivLine_C* AddLogTrack(kivProject_C* project, kivType_C* lineType, const wchar_t* name, const utTime_C& time,
+                       int& lineCount);
 kivWayPoint_C* AddLogTrackPoint(kivProject_C* project, kivLine_C* line, const kivGeoPoint_C& point,
-                                const utTime_C& time, double speed, double s1, double s2, double s3,
-                                double s4, int order, int gX, int gY, int gZ);
-kivPOI_C* AddLogPOI(kivProject_C* project, const wchar_t* name, kivWayPoint_C* waypoint,
-                    const kivGeoPoint_C& point, const utTime_C* time);
+                                const utTime_C& time, double speed, double s1, double s2, double s3, double s4,
+                                int order, int gX, int gY, int gZ);
+kivPOI_C* AddLogPOI(kivProject_C* project, const wchar_t* name, kivWayPoint_C* waypoint, const kivGeoPoint_C& point,
+                    const utTime_C* time);
 void RemoveLogLines(utList_C<kivLine_C>& lines);
 void RemoveLogPOIs(utList_C<kivPOI_C>& pois);

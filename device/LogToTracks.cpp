@@ -13,177 +13,213 @@
 #include "kivGeo.h"
 #include "kivProject.h"
 
-kivLine_C* AddLogTrack(kivProject_C* project, kivType_C* lineType, const wchar_t* name,
-                       const utTime_C& time, int& lineCount)
+kivLine_C* AddLogTrack(kivProject_C* project, kivType_C* lineType, const wchar_t* name, const utTime_C& time,
+                       int& lineCount)
 {
-  if (!project || !lineType || !name) return nullptr;
-  kivLine_C* line = kivLine_C::CreateLine(project, name, lineType, nullptr, nullptr);
-  if (!line) return nullptr;
-  if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, line)) {
-    uint8_t c[4] = {0, 0, 0, 255};
-    kivGetDefaultColor(lineCount, c);
-    style->SetWidth(5, false);
-    style->SetPattern(0, false);
-    style->SetFColor(c[0], c[1], c[2], c[3]);
-    style->Update();
-  }
-  line->SetTime(time.fHigh, time.fLow);
-  ++lineCount;
-  return line;
+    if (!project || !lineType || !name)
+        return nullptr;
+    kivLine_C* line = kivLine_C::CreateLine(project, name, lineType, nullptr, nullptr);
+    if (!line)
+        return nullptr;
+    if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, line))
+    {
+        uint8_t c[4] = {0, 0, 0, 255};
+        kivGetDefaultColor(lineCount, c);
+        style->SetWidth(5, false);
+        style->SetPattern(0, false);
+        style->SetFColor(c[0], c[1], c[2], c[3]);
+        style->Update();
+    }
+    line->SetTime(time.fHigh, time.fLow);
+    ++lineCount;
+    return line;
 }
 
 kivWayPoint_C* AddLogTrackPoint(kivProject_C* project, kivLine_C* line, const kivGeoPoint_C& point,
-                                const utTime_C& time, double speed, double s1, double s2, double s3,
-                                double s4, int order, int gX, int gY, int gZ)
+                                const utTime_C& time, double speed, double s1, double s2, double s3, double s4,
+                                int order, int gX, int gY, int gZ)
 {
-  if (!project || !line) return nullptr;
-  kivWayPoint_C* wp = kivWayPoint_C::InsertWPWithLog(
-      project, line, kivPoint_C(-1, -1), point, nullptr, nullptr, time.fHigh, time.fLow, speed);
-  if (!wp) return nullptr;
-  if (s1 != 0 || s2 != 0 || s3 != 0 || s4 != 0 || order != 0) {
-    wp->SetTemperature(s1, false);
-    wp->SetMBar(s2, false);
-    wp->SetBPM(s3, false);
-    wp->SetRPM(s4, false);
-    wp->SetOrder(order, false);
-    wp->Update();
-  }
-  if (gX || gY || gZ) {
-    if (kivGPSLog_C* log = wp->GetGPSLogObj()) {
-      log->SetGSensorX(gX / 256.0, false);
-      log->SetGSensorY(gY / 256.0, false);
-      log->SetGSensorZ(gZ / 256.0, false);
-      log->Update();
+    if (!project || !line)
+        return nullptr;
+    kivWayPoint_C* wp = kivWayPoint_C::InsertWPWithLog(project, line, kivPoint_C(-1, -1), point, nullptr, nullptr,
+                                                       time.fHigh, time.fLow, speed);
+    if (!wp)
+        return nullptr;
+    if (s1 != 0 || s2 != 0 || s3 != 0 || s4 != 0 || order != 0)
+    {
+        wp->SetTemperature(s1, false);
+        wp->SetMBar(s2, false);
+        wp->SetBPM(s3, false);
+        wp->SetRPM(s4, false);
+        wp->SetOrder(order, false);
+        wp->Update();
     }
-  }
-  return wp;
+    if (gX || gY || gZ)
+    {
+        if (kivGPSLog_C* log = wp->GetGPSLogObj())
+        {
+            log->SetGSensorX(gX / 256.0, false);
+            log->SetGSensorY(gY / 256.0, false);
+            log->SetGSensorZ(gZ / 256.0, false);
+            log->Update();
+        }
+    }
+    return wp;
 }
 
-kivPOI_C* AddLogPOI(kivProject_C* project, const wchar_t* name, kivWayPoint_C* waypoint,
-                    const kivGeoPoint_C& point, const utTime_C* time)
+kivPOI_C* AddLogPOI(kivProject_C* project, const wchar_t* name, kivWayPoint_C* waypoint, const kivGeoPoint_C& point,
+                    const utTime_C* time)
 {
-  if (!project || !name) return nullptr;
-  // The type comes from the project that receives the place, not from
-  // whatever project happens to be open.
-  kivType_C* type = project->GetPlaceMarkType();
-  if (!type) return nullptr;
-  kivPOI_C* poi =
-      kivPOI_C::CreatePOI(project, name, type, kivPoint_C(-1, -1), point, nullptr, false);
-  if (!poi) return nullptr;
-  if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, poi)) {
-    style->SetIconName(L"push_to_log.png");
-    style->Update();
-  }
-  if (time) poi->SetTime(time->fHigh, time->fLow);
-  if (waypoint)
-    kivVP_C::CreateVP(project, L"", nullptr, waypoint->GetLine(), poi, waypoint, nullptr);
-  return poi;
+    if (!project || !name)
+        return nullptr;
+    // The type comes from the project that receives the place, not from
+    // whatever project happens to be open.
+    kivType_C* type = project->GetPlaceMarkType();
+    if (!type)
+        return nullptr;
+    kivPOI_C* poi = kivPOI_C::CreatePOI(project, name, type, kivPoint_C(-1, -1), point, nullptr, false);
+    if (!poi)
+        return nullptr;
+    if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, poi))
+    {
+        style->SetIconName(L"push_to_log.png");
+        style->Update();
+    }
+    if (time)
+        poi->SetTime(time->fHigh, time->fLow);
+    if (waypoint)
+        kivVP_C::CreateVP(project, L"", nullptr, waypoint->GetLine(), poi, waypoint, nullptr);
+    return poi;
 }
 
 void RemoveLogLines(utList_C<kivLine_C>& lines)
 {
-  while (kivLine_C* line = lines.RemoveHead()) line->DeleteLine(true);
+    while (kivLine_C* line = lines.RemoveHead())
+        line->DeleteLine(true);
 }
 
 void RemoveLogPOIs(utList_C<kivPOI_C>& pois)
 {
-  while (kivPOI_C* poi = pois.RemoveHead()) poi->DeletePOI();
+    while (kivPOI_C* poi = pois.RemoveHead())
+        poi->DeletePOI();
 }
 
 int CGPSCtrl::LogToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPointArray& points,
                           const utStringA_C& prefix, utList_C<kivLine_C>& lines, int gap, int)
 {
-  utList_C<kivLine_C> existing;
-  int lineCount = project ? project->GetLineList(existing, nullptr, true) : 0;
-  existing.RemoveAll();
-  int count = points.GetCount();
-  if (count == 0) return GPS_NO_DATA;
+    utList_C<kivLine_C> existing;
+    int lineCount = project ? project->GetLineList(existing, nullptr, true) : 0;
+    existing.RemoveAll();
+    int count = points.GetCount();
+    if (count == 0)
+        return GPS_NO_DATA;
 
-  const int64_t kSecond = 10000000;
-  kivLine_C* line = nullptr;
-  int64_t prevTime = 0;
-  float prevLat = 0, prevLon = 0;
-  int used = 0;
-  int lastReported = -1000;
-  int result = 0;
-  int low = progress.low, high = progress.high;
-  utString_C wprefix(prefix.GetText());
+    const int64_t kSecond = 10000000;
+    kivLine_C* line = nullptr;
+    int64_t prevTime = 0;
+    float prevLat = 0, prevLon = 0;
+    int used = 0;
+    int lastReported = -1000;
+    int result = 0;
+    int low = progress.low, high = progress.high;
+    utString_C wprefix(prefix.GetText());
 
-  for (int j = 0; j < count && result == 0; ++j) {
-    const GPSLogPoint_S& p = points.GetAt(j);
-    if (p.utcTime == 0 || p.speed < 0) continue;
-    utTime_C t;
-    t.SetUnixTime(p.utcTime, p.millisecond);
-    int64_t now = int64_t(t.GetCount());
-    int64_t d = now - prevTime;
-    if (line && d < 0 && d > -kSecond) continue;
+    for (int j = 0; j < count && result == 0; ++j)
+    {
+        const GPSLogPoint_S& p = points.GetAt(j);
+        if (p.utcTime == 0 || p.speed < 0)
+            continue;
+        utTime_C t;
+        t.SetUnixTime(p.utcTime, p.millisecond);
+        int64_t now = int64_t(t.GetCount());
+        int64_t d = now - prevTime;
+        if (line && d < 0 && d > -kSecond)
+            continue;
 
-    ++used;
-    int pct = low + int(int64_t(j + 1) * (high - low) / count);
-    if (pct > high - 1) pct = high - 1;
+        ++used;
+        int pct = low + int(int64_t(j + 1) * (high - low) / count);
+        if (pct > high - 1)
+            pct = high - 1;
 
-    kivGeoPoint_C geo(p.lon, p.lat, p.ele);
-    if (p.type != 2) {
-      bool start = !line || d < 0;
-      if (!start && gap > 0) start = d > int64_t(gap) * kSecond;
-      if (!start && gap <= 0) {
-        if (d > 18000 * kSecond) start = true;
-        else if (d > 1200 * kSecond)
-          start = kivGeoDistance(prevLon, prevLat, float(p.lon), float(p.lat)) >= 1.0;
-      }
-      if (start) {
-        if (line) kivLine_C::ComputeWPLevels(line, 0);
-        int y = 0, mo = 0, dd = 0, h = -1, mi = -1, s = 0;
-        if (!DevUnixToLocalFields(p.utcTime, y, mo, dd, h, mi, s)) {
-          y = mo = dd = 0;
-          h = mi = -1;
+        kivGeoPoint_C geo(p.lon, p.lat, p.ele);
+        if (p.type != 2)
+        {
+            bool start = !line || d < 0;
+            if (!start && gap > 0)
+                start = d > int64_t(gap) * kSecond;
+            if (!start && gap <= 0)
+            {
+                if (d > 18000 * kSecond)
+                    start = true;
+                else if (d > 1200 * kSecond)
+                    start = kivGeoDistance(prevLon, prevLat, float(p.lon), float(p.lat)) >= 1.0;
+            }
+            if (start)
+            {
+                if (line)
+                    kivLine_C::ComputeWPLevels(line, 0);
+                int y = 0, mo = 0, dd = 0, h = -1, mi = -1, s = 0;
+                if (!DevUnixToLocalFields(p.utcTime, y, mo, dd, h, mi, s))
+                {
+                    y = mo = dd = 0;
+                    h = mi = -1;
+                }
+                wchar_t name[256];
+                if (prefix.GetLength() == 0)
+                    swprintf(name, 256, L"Track%d/%02d/%02d_%02d:%02d", y, mo, dd, h, mi);
+                else
+                    swprintf(name, 256, L"%ls%d/%02d/%02d_%02d:%02d", wprefix.GetText(), y, mo, dd, h, mi);
+                line = AddLogTrack(project, lineType, name, t, lineCount);
+                if (!line)
+                {
+                    result = GPS_ERR_PROJECT;
+                    break;
+                }
+                lines.AddTail(line);
+                if (progress.callback)
+                {
+                    lastReported = pct;
+                    if (!progress.callback(pct, progress.userData, GPS_ST_CREATE_LINE, lineCount))
+                    {
+                        result = GPS_CANCELLED;
+                        break;
+                    }
+                }
+            }
         }
-        wchar_t name[256];
-        if (prefix.GetLength() == 0)
-          swprintf(name, 256, L"Track%d/%02d/%02d_%02d:%02d", y, mo, dd, h, mi);
-        else
-          swprintf(name, 256, L"%ls%d/%02d/%02d_%02d:%02d", wprefix.GetText(), y, mo, dd, h, mi);
-        line = AddLogTrack(project, lineType, name, t, lineCount);
-        if (!line) {
-          result = GPS_ERR_PROJECT;
-          break;
+        if (progress.callback && pct - lastReported >= 5)
+        {
+            lastReported = pct;
+            if (!progress.callback(pct, progress.userData, GPS_ST_CREATE_LINE, lineCount))
+            {
+                result = GPS_CANCELLED;
+                break;
+            }
         }
-        lines.AddTail(line);
-        if (progress.callback) {
-          lastReported = pct;
-          if (!progress.callback(pct, progress.userData, GPS_ST_CREATE_LINE, lineCount)) {
-            result = GPS_CANCELLED;
-            break;
-          }
+        wchar_t label[128];
+        swprintf(label, 128, L"Lat:%f, Lon:%f, Ele:%f", p.lat, p.lon, double(p.ele));
+        if (p.type == 2)
+        {
+            AddLogPOI(project, label, nullptr, geo, &t);
+            continue;
         }
-      }
+        int order = p.fix >= 2 ? -int(p.fix) : 0;
+        kivWayPoint_C* wp = AddLogTrackPoint(project, line, geo, t, p.speed, 0, 0, 0, 0, order, p.gX, p.gY, p.gZ);
+        if (p.type == 1)
+            AddLogPOI(project, label, wp, geo, &t);
+        prevTime = now;
+        prevLat = float(p.lat);
+        prevLon = float(p.lon);
     }
-    if (progress.callback && pct - lastReported >= 5) {
-      lastReported = pct;
-      if (!progress.callback(pct, progress.userData, GPS_ST_CREATE_LINE, lineCount)) {
-        result = GPS_CANCELLED;
-        break;
-      }
-    }
-    wchar_t label[128];
-    swprintf(label, 128, L"Lat:%f, Lon:%f, Ele:%f", p.lat, p.lon, double(p.ele));
-    if (p.type == 2) {
-      AddLogPOI(project, label, nullptr, geo, &t);
-      continue;
-    }
-    int order = p.fix >= 2 ? -int(p.fix) : 0;
-    kivWayPoint_C* wp = AddLogTrackPoint(project, line, geo, t, p.speed, 0, 0, 0, 0, order, p.gX, p.gY, p.gZ);
-    if (p.type == 1) AddLogPOI(project, label, wp, geo, &t);
-    prevTime = now;
-    prevLat = float(p.lat);
-    prevLon = float(p.lon);
-  }
 
-  if (result == 0 && used == 0) return GPS_NO_DATA;
-  if (result != 0) {
-    RemoveLogLines(lines);
-    return result;
-  }
-  if (line) kivLine_C::ComputeWPLevels(line, 0);
-  return 0;
+    if (result == 0 && used == 0)
+        return GPS_NO_DATA;
+    if (result != 0)
+    {
+        RemoveLogLines(lines);
+        return result;
+    }
+    if (line)
+        kivLine_C::ComputeWPLevels(line, 0);
+    return 0;
 }

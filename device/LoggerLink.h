@@ -16,71 +16,71 @@ class utFileBuf_C;
 class CLoggerLink
 {
 public:
-  CLoggerLink();
-  virtual ~CLoggerLink();
-  CLoggerLink(const CLoggerLink&) = delete;
-  CLoggerLink& operator=(const CLoggerLink&) = delete;
+    CLoggerLink();
+    virtual ~CLoggerLink();
+    CLoggerLink(const CLoggerLink&) = delete;
+    CLoggerLink& operator=(const CLoggerLink&) = delete;
 
-  void Init(int family, int portNumber, int baudRate);
-  int Open(CSerialPort* port, int modelId);
-  void ClosePort();
-  void Close();
-  int Reopen(int baud);
+    void Init(int family, int portNumber, int baudRate);
+    int Open(CSerialPort* port, int modelId);
+    void ClosePort();
+    void Close();
+    int Reopen(int baud);
 
-  const char* FrameSentence(const char* body);
-  void SendFrame(const char* text, int trace);
-  int ParseInput();
-  void TakeReply();
-  void ClearFields() { m_parser.fields.clear(); }
-  void ClearReply() { reply.clear(); }
+    const char* FrameSentence(const char* body);
+    void SendFrame(const char* text, int trace);
+    int ParseInput();
+    void TakeReply();
+    void ClearFields() { m_parser.fields.clear(); }
+    void ClearReply() { reply.clear(); }
 
-  // Send-and-wait: sets awaited to code, sends the framed body and polls
-  // every sleepMs until the reader stores code + 1, resending after
-  // timeoutMs (scaled) up to resends times. True when the reply came;
-  // awaited is left at code + 1 (or code) for the caller to read the reply,
-  // which ends with EndAwait.
-  bool SendAndWait(const char* body, int code, int timeoutMs, int resends, int sleepMs);
-  // Resets awaited to 0 once the reader thread is outside its handlers.
-  void EndAwait();
+    // Send-and-wait: sets awaited to code, sends the framed body and polls
+    // every sleepMs until the reader stores code + 1, resending after
+    // timeoutMs (scaled) up to resends times. True when the reply came;
+    // awaited is left at code + 1 (or code) for the caller to read the reply,
+    // which ends with EndAwait.
+    bool SendAndWait(const char* body, int code, int timeoutMs, int resends, int sleepMs);
+    // Resets awaited to 0 once the reader thread is outside its handlers.
+    void EndAwait();
 
-  // Reply field i (empty past the end), as text, integer or hexadecimal.
-  const utStringA_C& ReplyField(int i) const;
-  int ReplyInt(int i) const { return ReplyField(i).ToInt(); }
-  int ReplyCount() const { return int(reply.size()); }
+    // Reply field i (empty past the end), as text, integer or hexadecimal.
+    const utStringA_C& ReplyField(int i) const;
+    int ReplyInt(int i) const { return ReplyField(i).ToInt(); }
+    int ReplyCount() const { return int(reply.size()); }
 
-  bool HasPort() const { return port != nullptr; }
-  CSerialPort* GetPort() const { return port; }
+    bool HasPort() const { return port != nullptr; }
+    CSerialPort* GetPort() const { return port; }
 
-  int family;
-  int portNumber;
-  int baseBaud;
-  CSerialPort* port;
-  int modelId;
-  int flashSize;
-  CFile* traceFile;
-  std::atomic<unsigned char> pacedSend;
-  std::atomic<int> awaited;
-  std::atomic<unsigned> chunkStart;
-  std::atomic<unsigned> chunkLast;
-  std::atomic<unsigned> chunkNext;
-  utFileBuf_C* chunkData;
-  std::atomic<bool> stopReader;
-  DevFieldList reply;
-  char frame[DEV_FRAME_SIZE];
-  unsigned char hexScratch[2048];
+    int family;
+    int portNumber;
+    int baseBaud;
+    CSerialPort* port;
+    int modelId;
+    int flashSize;
+    CFile* traceFile;
+    std::atomic<unsigned char> pacedSend;
+    std::atomic<int> awaited;
+    std::atomic<unsigned> chunkStart;
+    std::atomic<unsigned> chunkLast;
+    std::atomic<unsigned> chunkNext;
+    utFileBuf_C* chunkData;
+    std::atomic<bool> stopReader;
+    DevFieldList reply;
+    char frame[DEV_FRAME_SIZE];
+    unsigned char hexScratch[2048];
 
 protected:
-  // One pass of the reader thread: parse and dispatch what has arrived.
-  virtual void PumpSentences() = 0;
-  static DWORD WINAPI ReaderThreadProc(void* link);
-  bool StartReader();
-  void StopReader();
-  void TraceLine(const char* prefix, const char* text);
+    // One pass of the reader thread: parse and dispatch what has arrived.
+    virtual void PumpSentences() = 0;
+    static DWORD WINAPI ReaderThreadProc(void* link);
+    bool StartReader();
+    void StopReader();
+    void TraceLine(const char* prefix, const char* text);
 
-  CNmeaParser m_parser;
-  std::atomic<int> m_inHandler;
-  CDevThread m_thread;
-  const utStringA_C m_empty;
+    CNmeaParser m_parser;
+    std::atomic<int> m_inHandler;
+    CDevThread m_thread;
+    const utStringA_C m_empty;
 };
 
 // Hexadecimal text to int (other characters count as 0; wraps).

@@ -6,148 +6,200 @@ IMPLEMENT_DYNAMIC(CSerialException, CException)
 
 BOOL CSerialException::GetErrorMessage(LPTSTR text, UINT size, PUINT helpContext) const
 {
-  if (!text || size == 0) return FALSE;
-  if (helpContext) *helpContext = 0;
-  LPTSTR msg = NULL;
-  DWORD n = FormatMessage(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                              FORMAT_MESSAGE_IGNORE_INSERTS,
-                          NULL, m_dwError, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                          (LPTSTR)&msg, 0, NULL);
-  if (!n || !msg) {
-    text[0] = 0;
-    return FALSE;
-  }
-  lstrcpyn(text, msg, int(size));
-  LocalFree(msg);
-  return TRUE;
+    if (!text || size == 0)
+        return FALSE;
+    if (helpContext)
+        *helpContext = 0;
+    LPTSTR msg = NULL;
+    DWORD n = FormatMessage(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                            NULL, m_dwError, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), (LPTSTR)&msg, 0, NULL);
+    if (!n || !msg)
+    {
+        text[0] = 0;
+        return FALSE;
+    }
+    lstrcpyn(text, msg, int(size));
+    LocalFree(msg);
+    return TRUE;
 }
 
 CString CSerialException::GetErrorMessage() const
 {
-  TCHAR buf[4096];
-  CString s;
-  if (GetErrorMessage(buf, 4096)) s = buf;
-  return s;
+    TCHAR buf[4096];
+    CString s;
+    if (GetErrorMessage(buf, 4096))
+        s = buf;
+    return s;
 }
 
 void AfxThrowSerialException(DWORD error)
 {
-  if (error == 0) error = ::GetLastError();
-  throw new CSerialException(error);
+    if (error == 0)
+        error = ::GetLastError();
+    throw new CSerialException(error);
 }
 
 CSerialPort::CSerialPort()
-  : m_hComm(INVALID_HANDLE_VALUE), m_hEvent(NULL), m_hKernel(NULL), m_pCancelIo(NULL), m_overlapped(FALSE)
+    : m_hComm(INVALID_HANDLE_VALUE), m_hEvent(NULL), m_hKernel(NULL), m_pCancelIo(NULL), m_overlapped(FALSE)
 {
-  m_hKernel = GetModuleHandle(_T("KERNEL32.DLL"));
-  if (m_hKernel) m_pCancelIo = (CancelIoFn)(void*)GetProcAddress(m_hKernel, "CancelIo");
+    m_hKernel = GetModuleHandle(_T("KERNEL32.DLL"));
+    if (m_hKernel)
+        m_pCancelIo = (CancelIoFn)(void*)GetProcAddress(m_hKernel, "CancelIo");
 }
 
-CSerialPort::~CSerialPort() { Close(); }
-
-void CSerialPort::Open(int port, DWORD baud, int parity, BYTE dataBits, int stopBits, int flow,
-                       BOOL overlapped)
+CSerialPort::~CSerialPort()
 {
-  Close();
-  TCHAR name[32];
-  _stprintf(name, _T("\\\\.\\COM%d"), port);
-  m_hComm = CreateFile(name, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
-                       overlapped ? FILE_FLAG_OVERLAPPED : 0, NULL);
-  if (m_hComm == INVALID_HANDLE_VALUE) return;
-  m_overlapped = overlapped ? TRUE : FALSE;
-  m_hEvent = CreateEvent(NULL, TRUE, FALSE, NULL);
-  if (!m_hEvent) {
-    CloseHandle(m_hComm);
-    m_hComm = INVALID_HANDLE_VALUE;
-    return;
-  }
-  DCB dcb;
-  dcb.DCBlength = sizeof(DCB);
-  GetState(dcb);
-  dcb.BaudRate = baud;
-  dcb.ByteSize = dataBits;
-  switch (parity) {
-  case EvenParity: dcb.Parity = EVENPARITY; break;
-  case MarkParity: dcb.Parity = MARKPARITY; break;
-  case NoParity: dcb.Parity = NOPARITY; break;
-  case OddParity: dcb.Parity = ODDPARITY; break;
-  case SpaceParity: dcb.Parity = SPACEPARITY; break;
-  default: break;  // unknown values keep the current parity
-  }
-  switch (stopBits) {
-  case OneStopBit: dcb.StopBits = ONESTOPBIT; break;
-  case OnePointFiveStopBits: dcb.StopBits = ONE5STOPBITS; break;
-  case TwoStopBits: dcb.StopBits = TWOSTOPBITS; break;
-  default: break;
-  }
-  dcb.fDsrSensitivity = FALSE;
-  switch (flow) {
-  case NoFlowControl:
-    dcb.fOutxCtsFlow = FALSE; dcb.fOutxDsrFlow = FALSE;
-    dcb.fOutX = FALSE; dcb.fInX = FALSE;
-    break;
-  case CtsRtsFlowControl:
-    dcb.fOutxCtsFlow = TRUE; dcb.fOutxDsrFlow = FALSE; dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
-    dcb.fOutX = FALSE; dcb.fInX = FALSE;
-    break;
-  case CtsDtrFlowControl:
-    dcb.fOutxCtsFlow = TRUE; dcb.fOutxDsrFlow = FALSE; dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
-    dcb.fOutX = FALSE; dcb.fInX = FALSE;
-    break;
-  case DsrRtsFlowControl:
-    dcb.fOutxDsrFlow = TRUE; dcb.fOutxCtsFlow = FALSE; dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
-    dcb.fOutX = FALSE; dcb.fInX = FALSE;
-    break;
-  case DsrDtrFlowControl:
-    dcb.fOutxDsrFlow = TRUE; dcb.fOutxCtsFlow = FALSE; dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
-    dcb.fOutX = FALSE; dcb.fInX = FALSE;
-    break;
-  case XonXoffFlowControl:
-    dcb.fOutxCtsFlow = FALSE; dcb.fOutxDsrFlow = FALSE;
-    dcb.fOutX = TRUE; dcb.fInX = TRUE;
-    dcb.XonChar = 0x11; dcb.XoffChar = 0x13;
-    dcb.XoffLim = 100; dcb.XonLim = 100;
-    break;
-  default: break;
-  }
-  SetState(dcb);
+    Close();
+}
+
+void CSerialPort::Open(int port, DWORD baud, int parity, BYTE dataBits, int stopBits, int flow, BOOL overlapped)
+{
+    Close();
+    TCHAR name[32];
+    _stprintf(name, _T("\\\\.\\COM%d"), port);
+    m_hComm = CreateFile(name, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
+                         overlapped ? FILE_FLAG_OVERLAPPED : 0, NULL);
+    if (m_hComm == INVALID_HANDLE_VALUE)
+        return;
+    m_overlapped = overlapped ? TRUE : FALSE;
+    m_hEvent = CreateEvent(NULL, TRUE, FALSE, NULL);
+    if (!m_hEvent)
+    {
+        CloseHandle(m_hComm);
+        m_hComm = INVALID_HANDLE_VALUE;
+        return;
+    }
+    DCB dcb;
+    dcb.DCBlength = sizeof(DCB);
+    GetState(dcb);
+    dcb.BaudRate = baud;
+    dcb.ByteSize = dataBits;
+    switch (parity)
+    {
+    case EvenParity:
+        dcb.Parity = EVENPARITY;
+        break;
+    case MarkParity:
+        dcb.Parity = MARKPARITY;
+        break;
+    case NoParity:
+        dcb.Parity = NOPARITY;
+        break;
+    case OddParity:
+        dcb.Parity = ODDPARITY;
+        break;
+    case SpaceParity:
+        dcb.Parity = SPACEPARITY;
+        break;
+    default:
+        break; // unknown values keep the current parity
+    }
+    switch (stopBits)
+    {
+    case OneStopBit:
+        dcb.StopBits = ONESTOPBIT;
+        break;
+    case OnePointFiveStopBits:
+        dcb.StopBits = ONE5STOPBITS;
+        break;
+    case TwoStopBits:
+        dcb.StopBits = TWOSTOPBITS;
+        break;
+    default:
+        break;
+    }
+    dcb.fDsrSensitivity = FALSE;
+    switch (flow)
+    {
+    case NoFlowControl:
+        dcb.fOutxCtsFlow = FALSE;
+        dcb.fOutxDsrFlow = FALSE;
+        dcb.fOutX = FALSE;
+        dcb.fInX = FALSE;
+        break;
+    case CtsRtsFlowControl:
+        dcb.fOutxCtsFlow = TRUE;
+        dcb.fOutxDsrFlow = FALSE;
+        dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
+        dcb.fOutX = FALSE;
+        dcb.fInX = FALSE;
+        break;
+    case CtsDtrFlowControl:
+        dcb.fOutxCtsFlow = TRUE;
+        dcb.fOutxDsrFlow = FALSE;
+        dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
+        dcb.fOutX = FALSE;
+        dcb.fInX = FALSE;
+        break;
+    case DsrRtsFlowControl:
+        dcb.fOutxDsrFlow = TRUE;
+        dcb.fOutxCtsFlow = FALSE;
+        dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
+        dcb.fOutX = FALSE;
+        dcb.fInX = FALSE;
+        break;
+    case DsrDtrFlowControl:
+        dcb.fOutxDsrFlow = TRUE;
+        dcb.fOutxCtsFlow = FALSE;
+        dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
+        dcb.fOutX = FALSE;
+        dcb.fInX = FALSE;
+        break;
+    case XonXoffFlowControl:
+        dcb.fOutxCtsFlow = FALSE;
+        dcb.fOutxDsrFlow = FALSE;
+        dcb.fOutX = TRUE;
+        dcb.fInX = TRUE;
+        dcb.XonChar = 0x11;
+        dcb.XoffChar = 0x13;
+        dcb.XoffLim = 100;
+        dcb.XonLim = 100;
+        break;
+    default:
+        break;
+    }
+    SetState(dcb);
 }
 
 void CSerialPort::Close()
 {
-  if (m_hComm != INVALID_HANDLE_VALUE) {
-    CloseHandle(m_hComm);
-    m_hComm = INVALID_HANDLE_VALUE;
-  }
-  if (m_hEvent) {
-    CloseHandle(m_hEvent);
-    m_hEvent = NULL;
-  }
-  m_overlapped = FALSE;
+    if (m_hComm != INVALID_HANDLE_VALUE)
+    {
+        CloseHandle(m_hComm);
+        m_hComm = INVALID_HANDLE_VALUE;
+    }
+    if (m_hEvent)
+    {
+        CloseHandle(m_hEvent);
+        m_hEvent = NULL;
+    }
+    m_overlapped = FALSE;
 }
 
 void CSerialPort::Attach(HANDLE comm)
 {
-  Close();
-  m_hComm = comm;
-  m_hEvent = CreateEvent(NULL, TRUE, FALSE, NULL);
-  if (!m_hEvent) {
-    DWORD e = GetLastError();
     Close();
-    AfxThrowSerialException(e);
-  }
+    m_hComm = comm;
+    m_hEvent = CreateEvent(NULL, TRUE, FALSE, NULL);
+    if (!m_hEvent)
+    {
+        DWORD e = GetLastError();
+        Close();
+        AfxThrowSerialException(e);
+    }
 }
 
 HANDLE CSerialPort::Detach()
 {
-  HANDLE h = m_hComm;
-  m_hComm = INVALID_HANDLE_VALUE;
-  m_overlapped = FALSE;
-  if (m_hEvent) {
-    CloseHandle(m_hEvent);
-    m_hEvent = NULL;
-  }
-  return h;
+    HANDLE h = m_hComm;
+    m_hComm = INVALID_HANDLE_VALUE;
+    m_overlapped = FALSE;
+    if (m_hEvent)
+    {
+        CloseHandle(m_hEvent);
+        m_hEvent = NULL;
+    }
+    return h;
 }
 
 // On a port opened for overlapped I/O the plain calls wait for their own
@@ -155,290 +207,358 @@ HANDLE CSerialPort::Detach()
 // (DataWaiting) then never holds up a writer on another thread.
 static DWORD WaitedIo(HANDLE comm, bool write, void* buf, DWORD count)
 {
-  OVERLAPPED o = {};
-  o.hEvent = CreateEvent(NULL, TRUE, FALSE, NULL);
-  if (!o.hEvent) AfxThrowSerialException();
-  DWORD n = 0;
-  BOOL ok = write ? WriteFile(comm, buf, count, NULL, &o) : ReadFile(comm, buf, count, NULL, &o);
-  if (ok || GetLastError() == ERROR_IO_PENDING) ok = ::GetOverlappedResult(comm, &o, &n, TRUE);
-  DWORD e = ok ? 0 : GetLastError();
-  CloseHandle(o.hEvent);
-  if (!ok) AfxThrowSerialException(e);
-  return n;
+    OVERLAPPED o = {};
+    o.hEvent = CreateEvent(NULL, TRUE, FALSE, NULL);
+    if (!o.hEvent)
+        AfxThrowSerialException();
+    DWORD n = 0;
+    BOOL ok = write ? WriteFile(comm, buf, count, NULL, &o) : ReadFile(comm, buf, count, NULL, &o);
+    if (ok || GetLastError() == ERROR_IO_PENDING)
+        ok = ::GetOverlappedResult(comm, &o, &n, TRUE);
+    DWORD e = ok ? 0 : GetLastError();
+    CloseHandle(o.hEvent);
+    if (!ok)
+        AfxThrowSerialException(e);
+    return n;
 }
 
 DWORD CSerialPort::Read(void* buf, DWORD count)
 {
-  if (m_overlapped) return WaitedIo(m_hComm, false, buf, count);
-  DWORD n = 0;
-  if (!ReadFile(m_hComm, buf, count, &n, NULL)) AfxThrowSerialException();
-  return n;
+    if (m_overlapped)
+        return WaitedIo(m_hComm, false, buf, count);
+    DWORD n = 0;
+    if (!ReadFile(m_hComm, buf, count, &n, NULL))
+        AfxThrowSerialException();
+    return n;
 }
 
 DWORD CSerialPort::Write(const void* buf, DWORD count)
 {
-  if (m_overlapped) return WaitedIo(m_hComm, true, const_cast<void*>(buf), count);
-  DWORD n = 0;
-  if (!WriteFile(m_hComm, buf, count, &n, NULL)) AfxThrowSerialException();
-  return n;
+    if (m_overlapped)
+        return WaitedIo(m_hComm, true, const_cast<void*>(buf), count);
+    DWORD n = 0;
+    if (!WriteFile(m_hComm, buf, count, &n, NULL))
+        AfxThrowSerialException();
+    return n;
 }
 
 BOOL CSerialPort::Read(void* buf, DWORD count, OVERLAPPED& overlapped, DWORD* bytesRead)
 {
-  DWORD n = 0;
-  BOOL ok = ReadFile(m_hComm, buf, count, &n, &overlapped);
-  if (!ok && GetLastError() != ERROR_IO_PENDING) AfxThrowSerialException();
-  if (bytesRead) *bytesRead = n;
-  return ok;
+    DWORD n = 0;
+    BOOL ok = ReadFile(m_hComm, buf, count, &n, &overlapped);
+    if (!ok && GetLastError() != ERROR_IO_PENDING)
+        AfxThrowSerialException();
+    if (bytesRead)
+        *bytesRead = n;
+    return ok;
 }
 
 BOOL CSerialPort::Write(const void* buf, DWORD count, OVERLAPPED& overlapped, DWORD* bytesWritten)
 {
-  DWORD n = 0;
-  BOOL ok = WriteFile(m_hComm, buf, count, &n, &overlapped);
-  if (!ok && GetLastError() != ERROR_IO_PENDING) AfxThrowSerialException();
-  if (bytesWritten) *bytesWritten = n;
-  return ok;
+    DWORD n = 0;
+    BOOL ok = WriteFile(m_hComm, buf, count, &n, &overlapped);
+    if (!ok && GetLastError() != ERROR_IO_PENDING)
+        AfxThrowSerialException();
+    if (bytesWritten)
+        *bytesWritten = n;
+    return ok;
 }
 
 void WINAPI CSerialPort::CompletionRoutine(DWORD errorCode, DWORD count, OVERLAPPED* overlapped)
 {
-  CSerialPort* port = (CSerialPort*)overlapped->hEvent;
-  port->OnCompletion(errorCode, count, overlapped);
+    CSerialPort* port = (CSerialPort*)overlapped->hEvent;
+    port->OnCompletion(errorCode, count, overlapped);
 }
 
-void CSerialPort::OnCompletion(DWORD, DWORD, OVERLAPPED* overlapped) { delete overlapped; }
+void CSerialPort::OnCompletion(DWORD, DWORD, OVERLAPPED* overlapped)
+{
+    delete overlapped;
+}
 
 void CSerialPort::ReadEx(void* buf, DWORD count)
 {
-  OVERLAPPED* o = new OVERLAPPED();
-  o->hEvent = (HANDLE)this;
-  if (!ReadFileEx(m_hComm, buf, count, o, (LPOVERLAPPED_COMPLETION_ROUTINE)CompletionRoutine)) {
-    DWORD e = GetLastError();
-    delete o;
-    AfxThrowSerialException(e);
-  }
+    OVERLAPPED* o = new OVERLAPPED();
+    o->hEvent = (HANDLE)this;
+    if (!ReadFileEx(m_hComm, buf, count, o, (LPOVERLAPPED_COMPLETION_ROUTINE)CompletionRoutine))
+    {
+        DWORD e = GetLastError();
+        delete o;
+        AfxThrowSerialException(e);
+    }
 }
 
 void CSerialPort::WriteEx(const void* buf, DWORD count)
 {
-  OVERLAPPED* o = new OVERLAPPED();
-  o->hEvent = (HANDLE)this;
-  if (!WriteFileEx(m_hComm, buf, count, o, (LPOVERLAPPED_COMPLETION_ROUTINE)CompletionRoutine)) {
-    DWORD e = GetLastError();
-    delete o;
-    AfxThrowSerialException(e);
-  }
+    OVERLAPPED* o = new OVERLAPPED();
+    o->hEvent = (HANDLE)this;
+    if (!WriteFileEx(m_hComm, buf, count, o, (LPOVERLAPPED_COMPLETION_ROUTINE)CompletionRoutine))
+    {
+        DWORD e = GetLastError();
+        delete o;
+        AfxThrowSerialException(e);
+    }
 }
 
 void CSerialPort::TransmitChar(char c)
 {
-  if (!TransmitCommChar(m_hComm, c)) AfxThrowSerialException();
+    if (!TransmitCommChar(m_hComm, c))
+        AfxThrowSerialException();
 }
 
 BOOL CSerialPort::GetOverlappedResult(OVERLAPPED& overlapped, DWORD& bytes, BOOL wait)
 {
-  BOOL ok = ::GetOverlappedResult(m_hComm, &overlapped, &bytes, wait);
-  if (!ok && GetLastError() != ERROR_IO_INCOMPLETE) AfxThrowSerialException();
-  return ok;
+    BOOL ok = ::GetOverlappedResult(m_hComm, &overlapped, &bytes, wait);
+    if (!ok && GetLastError() != ERROR_IO_INCOMPLETE)
+        AfxThrowSerialException();
+    return ok;
 }
 
 void CSerialPort::CancelIo()
 {
-  if (!m_pCancelIo) AfxThrowSerialException(ERROR_CALL_NOT_IMPLEMENTED);
-  if (!m_pCancelIo(m_hComm)) AfxThrowSerialException();
+    if (!m_pCancelIo)
+        AfxThrowSerialException(ERROR_CALL_NOT_IMPLEMENTED);
+    if (!m_pCancelIo(m_hComm))
+        AfxThrowSerialException();
 }
 
 DWORD CSerialPort::BytesWaiting()
 {
-  COMSTAT stat;
-  GetStatus(stat);
-  return stat.cbInQue;
+    COMSTAT stat;
+    GetStatus(stat);
+    return stat.cbInQue;
 }
 
 // The input queue's count without raising (0 when it cannot be read).
 DWORD CSerialPort::PeekWaiting()
 {
-  COMSTAT stat = {};
-  DWORD errors = 0;
-  return ClearCommError(m_hComm, &errors, &stat) ? stat.cbInQue : 0;
+    COMSTAT stat = {};
+    DWORD errors = 0;
+    return ClearCommError(m_hComm, &errors, &stat) ? stat.cbInQue : 0;
 }
 
 BOOL CSerialPort::DataWaiting(DWORD timeoutMs)
 {
-  if (!m_overlapped) {
-    // A wait on a synchronous handle would block every other call on the
-    // port until a byte came: look, sleep, look again.
-    if (BytesWaiting()) return TRUE;
-    Sleep(timeoutMs);
-    return BytesWaiting() != 0;
-  }
-  DWORD oldMask = 0;
-  GetMask(oldMask);
-  SetMask(EV_RXCHAR);
-  BOOL arrived = FALSE;
-  const DWORD t0 = GetTickCount();
-  // Wine ends a wait now and then with no event: wait again for the rest.
-  for (;;) {
-    DWORD spent = GetTickCount() - t0;
-    if (!WaitOnce(spent < timeoutMs ? timeoutMs - spent : 0, arrived) || arrived) break;
-    if (GetTickCount() - t0 >= timeoutMs) break;
-  }
-  SetMask(oldMask);
-  return arrived;
+    if (!m_overlapped)
+    {
+        // A wait on a synchronous handle would block every other call on the
+        // port until a byte came: look, sleep, look again.
+        if (BytesWaiting())
+            return TRUE;
+        Sleep(timeoutMs);
+        return BytesWaiting() != 0;
+    }
+    DWORD oldMask = 0;
+    GetMask(oldMask);
+    SetMask(EV_RXCHAR);
+    BOOL arrived = FALSE;
+    const DWORD t0 = GetTickCount();
+    // Wine ends a wait now and then with no event: wait again for the rest.
+    for (;;)
+    {
+        DWORD spent = GetTickCount() - t0;
+        if (!WaitOnce(spent < timeoutMs ? timeoutMs - spent : 0, arrived) || arrived)
+            break;
+        if (GetTickCount() - t0 >= timeoutMs)
+            break;
+    }
+    SetMask(oldMask);
+    return arrived;
 }
 
 // One armed wait for a received character; false when the wait could not be
 // had or timed out (arrived then tells whether bytes wait anyway).
 bool CSerialPort::WaitOnce(DWORD timeoutMs, BOOL& arrived)
 {
-  OVERLAPPED o = {};
-  o.hEvent = m_hEvent;
-  ResetEvent(m_hEvent);
-  DWORD mask = 0;
-  if (WaitEvent(mask, o)) {
-    arrived = (mask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
-    return true;
-  }
-  // Bytes that came before the wait was armed raise no event, hence the look
-  // at the queue once it is armed.
-  if (PeekWaiting() == 0 && WaitForSingleObject(m_hEvent, timeoutMs) == WAIT_OBJECT_0) {
+    OVERLAPPED o = {};
+    o.hEvent = m_hEvent;
+    ResetEvent(m_hEvent);
+    DWORD mask = 0;
+    if (WaitEvent(mask, o))
+    {
+        arrived = (mask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
+        return true;
+    }
+    // Bytes that came before the wait was armed raise no event, hence the look
+    // at the queue once it is armed.
+    if (PeekWaiting() == 0 && WaitForSingleObject(m_hEvent, timeoutMs) == WAIT_OBJECT_0)
+    {
+        DWORD n;
+        ::GetOverlappedResult(m_hComm, &o, &n, FALSE);
+        arrived = (mask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
+        return true;
+    }
+    // Ends the pending wait (no exception here: it must be over before o and
+    // mask go away).
+    SetCommMask(m_hComm, EV_RXCHAR);
+    if (m_pCancelIo)
+        m_pCancelIo(m_hComm);
     DWORD n;
-    ::GetOverlappedResult(m_hComm, &o, &n, FALSE);
-    arrived = (mask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
-    return true;
-  }
-  // Ends the pending wait (no exception here: it must be over before o and
-  // mask go away).
-  SetCommMask(m_hComm, EV_RXCHAR);
-  if (m_pCancelIo) m_pCancelIo(m_hComm);
-  DWORD n;
-  ::GetOverlappedResult(m_hComm, &o, &n, TRUE);
-  arrived = PeekWaiting() != 0;
-  return false;
+    ::GetOverlappedResult(m_hComm, &o, &n, TRUE);
+    arrived = PeekWaiting() != 0;
+    return false;
 }
 
 void CSerialPort::GetConfig(COMMCONFIG& config)
 {
-  DWORD size = sizeof(COMMCONFIG);
-  if (!GetCommConfig(m_hComm, &config, &size)) AfxThrowSerialException();
+    DWORD size = sizeof(COMMCONFIG);
+    if (!GetCommConfig(m_hComm, &config, &size))
+        AfxThrowSerialException();
 }
 
 void CSerialPort::SetConfig(COMMCONFIG& config)
 {
-  if (!SetCommConfig(m_hComm, &config, sizeof(COMMCONFIG))) AfxThrowSerialException();
+    if (!SetCommConfig(m_hComm, &config, sizeof(COMMCONFIG)))
+        AfxThrowSerialException();
 }
 
 void CSerialPort::GetDefaultConfig(int port, COMMCONFIG& config)
 {
-  TCHAR name[16];
-  _stprintf(name, _T("COM%d"), port);
-  DWORD size = sizeof(COMMCONFIG);
-  if (!GetDefaultCommConfig(name, &config, &size)) AfxThrowSerialException();
+    TCHAR name[16];
+    _stprintf(name, _T("COM%d"), port);
+    DWORD size = sizeof(COMMCONFIG);
+    if (!GetDefaultCommConfig(name, &config, &size))
+        AfxThrowSerialException();
 }
 
 void CSerialPort::SetDefaultConfig(int port, COMMCONFIG& config)
 {
-  TCHAR name[16];
-  _stprintf(name, _T("COM%d"), port);
-  if (!SetDefaultCommConfig(name, &config, sizeof(COMMCONFIG))) AfxThrowSerialException();
+    TCHAR name[16];
+    _stprintf(name, _T("COM%d"), port);
+    if (!SetDefaultCommConfig(name, &config, sizeof(COMMCONFIG)))
+        AfxThrowSerialException();
 }
 
-void CSerialPort::SetBreak() { if (!SetCommBreak(m_hComm)) AfxThrowSerialException(); }
-void CSerialPort::ClearBreak() { if (!ClearCommBreak(m_hComm)) AfxThrowSerialException(); }
+void CSerialPort::SetBreak()
+{
+    if (!SetCommBreak(m_hComm))
+        AfxThrowSerialException();
+}
+void CSerialPort::ClearBreak()
+{
+    if (!ClearCommBreak(m_hComm))
+        AfxThrowSerialException();
+}
 
 void CSerialPort::ClearError(DWORD& errors)
 {
-  if (!ClearCommError(m_hComm, &errors, NULL)) AfxThrowSerialException();
+    if (!ClearCommError(m_hComm, &errors, NULL))
+        AfxThrowSerialException();
 }
 
 void CSerialPort::GetStatus(COMSTAT& stat)
 {
-  DWORD errors = 0;
-  if (!ClearCommError(m_hComm, &errors, &stat)) AfxThrowSerialException();
+    DWORD errors = 0;
+    if (!ClearCommError(m_hComm, &errors, &stat))
+        AfxThrowSerialException();
 }
 
 void CSerialPort::GetState(DCB& dcb)
 {
-  dcb.DCBlength = sizeof(DCB);
-  if (!GetCommState(m_hComm, &dcb)) AfxThrowSerialException();
+    dcb.DCBlength = sizeof(DCB);
+    if (!GetCommState(m_hComm, &dcb))
+        AfxThrowSerialException();
 }
 
 void CSerialPort::SetState(DCB& dcb)
 {
-  if (!SetCommState(m_hComm, &dcb)) AfxThrowSerialException();
+    if (!SetCommState(m_hComm, &dcb))
+        AfxThrowSerialException();
 }
 
 void CSerialPort::Escape(DWORD func)
 {
-  if (!EscapeCommFunction(m_hComm, func)) AfxThrowSerialException();
+    if (!EscapeCommFunction(m_hComm, func))
+        AfxThrowSerialException();
 }
 
 void CSerialPort::GetProperties(COMMPROP& properties)
 {
-  if (!GetCommProperties(m_hComm, &properties)) AfxThrowSerialException();
+    if (!GetCommProperties(m_hComm, &properties))
+        AfxThrowSerialException();
 }
 
 void CSerialPort::GetModemStatus(DWORD& status)
 {
-  if (!GetCommModemStatus(m_hComm, &status)) AfxThrowSerialException();
+    if (!GetCommModemStatus(m_hComm, &status))
+        AfxThrowSerialException();
 }
 
 void CSerialPort::SetTimeouts(COMMTIMEOUTS& timeouts)
 {
-  if (!SetCommTimeouts(m_hComm, &timeouts)) AfxThrowSerialException();
+    if (!SetCommTimeouts(m_hComm, &timeouts))
+        AfxThrowSerialException();
 }
 
 void CSerialPort::GetTimeouts(COMMTIMEOUTS& timeouts)
 {
-  if (!GetCommTimeouts(m_hComm, &timeouts)) AfxThrowSerialException();
+    if (!GetCommTimeouts(m_hComm, &timeouts))
+        AfxThrowSerialException();
 }
 
 void CSerialPort::Set0Timeout()
 {
-  COMMTIMEOUTS t = {};
-  t.ReadIntervalTimeout = MAXDWORD;
-  SetTimeouts(t);
+    COMMTIMEOUTS t = {};
+    t.ReadIntervalTimeout = MAXDWORD;
+    SetTimeouts(t);
 }
 
 void CSerialPort::Set0WriteTimeout()
 {
-  COMMTIMEOUTS t;
-  GetTimeouts(t);
-  t.WriteTotalTimeoutMultiplier = 0;
-  t.WriteTotalTimeoutConstant = 0;
-  SetTimeouts(t);
+    COMMTIMEOUTS t;
+    GetTimeouts(t);
+    t.WriteTotalTimeoutMultiplier = 0;
+    t.WriteTotalTimeoutConstant = 0;
+    SetTimeouts(t);
 }
 
 void CSerialPort::Set0ReadTimeout()
 {
-  COMMTIMEOUTS t;
-  GetTimeouts(t);
-  t.ReadIntervalTimeout = MAXDWORD;
-  t.ReadTotalTimeoutMultiplier = 0;
-  t.ReadTotalTimeoutConstant = 0;
-  SetTimeouts(t);
+    COMMTIMEOUTS t;
+    GetTimeouts(t);
+    t.ReadIntervalTimeout = MAXDWORD;
+    t.ReadTotalTimeoutMultiplier = 0;
+    t.ReadTotalTimeoutConstant = 0;
+    SetTimeouts(t);
 }
 
-void CSerialPort::SetMask(DWORD mask) { if (!SetCommMask(m_hComm, mask)) AfxThrowSerialException(); }
-void CSerialPort::GetMask(DWORD& mask) { if (!GetCommMask(m_hComm, &mask)) AfxThrowSerialException(); }
+void CSerialPort::SetMask(DWORD mask)
+{
+    if (!SetCommMask(m_hComm, mask))
+        AfxThrowSerialException();
+}
+void CSerialPort::GetMask(DWORD& mask)
+{
+    if (!GetCommMask(m_hComm, &mask))
+        AfxThrowSerialException();
+}
 
 void CSerialPort::WaitEvent(DWORD& mask)
 {
-  if (!WaitCommEvent(m_hComm, &mask, NULL)) AfxThrowSerialException();
+    if (!WaitCommEvent(m_hComm, &mask, NULL))
+        AfxThrowSerialException();
 }
 
 BOOL CSerialPort::WaitEvent(DWORD& mask, OVERLAPPED& overlapped)
 {
-  BOOL ok = WaitCommEvent(m_hComm, &mask, &overlapped);
-  if (!ok && GetLastError() != ERROR_IO_PENDING) AfxThrowSerialException();
-  return ok;
+    BOOL ok = WaitCommEvent(m_hComm, &mask, &overlapped);
+    if (!ok && GetLastError() != ERROR_IO_PENDING)
+        AfxThrowSerialException();
+    return ok;
 }
 
-void CSerialPort::Flush() { if (!FlushFileBuffers(m_hComm)) AfxThrowSerialException(); }
-void CSerialPort::Purge(DWORD flags) { if (!PurgeComm(m_hComm, flags)) AfxThrowSerialException(); }
+void CSerialPort::Flush()
+{
+    if (!FlushFileBuffers(m_hComm))
+        AfxThrowSerialException();
+}
+void CSerialPort::Purge(DWORD flags)
+{
+    if (!PurgeComm(m_hComm, flags))
+        AfxThrowSerialException();
+}
 
 void CSerialPort::Setup(DWORD inQueue, DWORD outQueue)
 {
-  if (!SetupComm(m_hComm, inQueue, outQueue)) AfxThrowSerialException();
+    if (!SetupComm(m_hComm, inQueue, outQueue))
+        AfxThrowSerialException();
 }

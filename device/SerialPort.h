@@ -7,12 +7,12 @@
 
 class CSerialException : public CException
 {
-  DECLARE_DYNAMIC(CSerialException)
+    DECLARE_DYNAMIC(CSerialException)
 public:
-  explicit CSerialException(DWORD error = 0) : m_dwError(error) {}
-  BOOL GetErrorMessage(LPTSTR text, UINT size, PUINT helpContext = NULL) const override;
-  CString GetErrorMessage() const;
-  DWORD m_dwError;
+    explicit CSerialException(DWORD error = 0) : m_dwError(error) {}
+    BOOL GetErrorMessage(LPTSTR text, UINT size, PUINT helpContext = NULL) const override;
+    CString GetErrorMessage() const;
+    DWORD m_dwError;
 };
 
 // Raises a CSerialException; 0 takes the thread's last error.
@@ -21,94 +21,113 @@ public:
 class CSerialPort
 {
 public:
-  enum Parity { EvenParity = 0, MarkParity = 1, NoParity = 2, OddParity = 3, SpaceParity = 4 };
-  enum StopBits { OneStopBit = 0, OnePointFiveStopBits = 1, TwoStopBits = 2 };
-  enum FlowControl { NoFlowControl = 0, CtsRtsFlowControl = 1, CtsDtrFlowControl = 2,
-                     DsrRtsFlowControl = 3, DsrDtrFlowControl = 4, XonXoffFlowControl = 5 };
+    enum Parity
+    {
+        EvenParity = 0,
+        MarkParity = 1,
+        NoParity = 2,
+        OddParity = 3,
+        SpaceParity = 4
+    };
+    enum StopBits
+    {
+        OneStopBit = 0,
+        OnePointFiveStopBits = 1,
+        TwoStopBits = 2
+    };
+    enum FlowControl
+    {
+        NoFlowControl = 0,
+        CtsRtsFlowControl = 1,
+        CtsDtrFlowControl = 2,
+        DsrRtsFlowControl = 3,
+        DsrDtrFlowControl = 4,
+        XonXoffFlowControl = 5
+    };
 
-  CSerialPort();
-  virtual ~CSerialPort();
-  CSerialPort(const CSerialPort&) = delete;
-  CSerialPort& operator=(const CSerialPort&) = delete;
+    CSerialPort();
+    virtual ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
 
-  // Leaves the port closed (no exception) when it cannot be opened.
-  void Open(int port, DWORD baud = 9600, int parity = NoParity, BYTE dataBits = 8,
-            int stopBits = OneStopBit, int flow = NoFlowControl, BOOL overlapped = FALSE);
-  void Close();
-  BOOL IsOpen() const { return m_hComm != INVALID_HANDLE_VALUE; }
-  HANDLE GetHandle() const { return m_hComm; }
+    // Leaves the port closed (no exception) when it cannot be opened.
+    void Open(int port, DWORD baud = 9600, int parity = NoParity, BYTE dataBits = 8, int stopBits = OneStopBit,
+              int flow = NoFlowControl, BOOL overlapped = FALSE);
+    void Close();
+    BOOL IsOpen() const { return m_hComm != INVALID_HANDLE_VALUE; }
+    HANDLE GetHandle() const { return m_hComm; }
 
-  void Attach(HANDLE comm);
-  HANDLE Detach();
+    void Attach(HANDLE comm);
+    HANDLE Detach();
 
-  // On a port opened for overlapped I/O these wait for their own operation.
-  DWORD Read(void* buf, DWORD count);
-  DWORD Write(const void* buf, DWORD count);
-  BOOL Read(void* buf, DWORD count, OVERLAPPED& overlapped, DWORD* bytesRead = NULL);
-  BOOL Write(const void* buf, DWORD count, OVERLAPPED& overlapped, DWORD* bytesWritten = NULL);
-  void ReadEx(void* buf, DWORD count);
-  void WriteEx(const void* buf, DWORD count);
-  void TransmitChar(char c);
-  BOOL GetOverlappedResult(OVERLAPPED& overlapped, DWORD& bytes, BOOL wait);
-  void CancelIo();
-  DWORD BytesWaiting();
-  // True as soon as received bytes wait, false after the time-out. Waits on
-  // the port only when it was opened for overlapped I/O; a synchronous port
-  // is looked at before and after sleeping the time-out. One thread at a time.
-  BOOL DataWaiting(DWORD timeoutMs);
-  BOOL IsOverlapped() const { return m_overlapped; }
+    // On a port opened for overlapped I/O these wait for their own operation.
+    DWORD Read(void* buf, DWORD count);
+    DWORD Write(const void* buf, DWORD count);
+    BOOL Read(void* buf, DWORD count, OVERLAPPED& overlapped, DWORD* bytesRead = NULL);
+    BOOL Write(const void* buf, DWORD count, OVERLAPPED& overlapped, DWORD* bytesWritten = NULL);
+    void ReadEx(void* buf, DWORD count);
+    void WriteEx(const void* buf, DWORD count);
+    void TransmitChar(char c);
+    BOOL GetOverlappedResult(OVERLAPPED& overlapped, DWORD& bytes, BOOL wait);
+    void CancelIo();
+    DWORD BytesWaiting();
+    // True as soon as received bytes wait, false after the time-out. Waits on
+    // the port only when it was opened for overlapped I/O; a synchronous port
+    // is looked at before and after sleeping the time-out. One thread at a time.
+    BOOL DataWaiting(DWORD timeoutMs);
+    BOOL IsOverlapped() const { return m_overlapped; }
 
-  void GetConfig(COMMCONFIG& config);
-  void SetConfig(COMMCONFIG& config);
-  static void GetDefaultConfig(int port, COMMCONFIG& config);
-  static void SetDefaultConfig(int port, COMMCONFIG& config);
+    void GetConfig(COMMCONFIG& config);
+    void SetConfig(COMMCONFIG& config);
+    static void GetDefaultConfig(int port, COMMCONFIG& config);
+    static void SetDefaultConfig(int port, COMMCONFIG& config);
 
-  void SetBreak();
-  void ClearBreak();
-  void ClearError(DWORD& errors);
-  void GetStatus(COMSTAT& stat);
-  void GetState(DCB& dcb);
-  void SetState(DCB& dcb);
-  void Escape(DWORD func);
-  void ClearDTR() { Escape(CLRDTR); }
-  void ClearRTS() { Escape(CLRRTS); }
-  void SetDTR() { Escape(SETDTR); }
-  void SetRTS() { Escape(SETRTS); }
-  void SetXOFF() { Escape(SETXOFF); }
-  void SetXON() { Escape(SETXON); }
-  void GetProperties(COMMPROP& properties);
-  void GetModemStatus(DWORD& status);
+    void SetBreak();
+    void ClearBreak();
+    void ClearError(DWORD& errors);
+    void GetStatus(COMSTAT& stat);
+    void GetState(DCB& dcb);
+    void SetState(DCB& dcb);
+    void Escape(DWORD func);
+    void ClearDTR() { Escape(CLRDTR); }
+    void ClearRTS() { Escape(CLRRTS); }
+    void SetDTR() { Escape(SETDTR); }
+    void SetRTS() { Escape(SETRTS); }
+    void SetXOFF() { Escape(SETXOFF); }
+    void SetXON() { Escape(SETXON); }
+    void GetProperties(COMMPROP& properties);
+    void GetModemStatus(DWORD& status);
 
-  void SetTimeouts(COMMTIMEOUTS& timeouts);
-  void GetTimeouts(COMMTIMEOUTS& timeouts);
-  void Set0Timeout();
-  void Set0WriteTimeout();
-  void Set0ReadTimeout();
+    void SetTimeouts(COMMTIMEOUTS& timeouts);
+    void GetTimeouts(COMMTIMEOUTS& timeouts);
+    void Set0Timeout();
+    void Set0WriteTimeout();
+    void Set0ReadTimeout();
 
-  void SetMask(DWORD mask);
-  void GetMask(DWORD& mask);
-  void WaitEvent(DWORD& mask);
-  BOOL WaitEvent(DWORD& mask, OVERLAPPED& overlapped);
+    void SetMask(DWORD mask);
+    void GetMask(DWORD& mask);
+    void WaitEvent(DWORD& mask);
+    BOOL WaitEvent(DWORD& mask, OVERLAPPED& overlapped);
 
-  void Flush();
-  void Purge(DWORD flags);
-  void TerminateOutstandingWrites() { Purge(PURGE_TXABORT); }
-  void TerminateOutstandingReads() { Purge(PURGE_RXABORT); }
-  void ClearWriteBuffer() { Purge(PURGE_TXCLEAR); }
-  void ClearReadBuffer() { Purge(PURGE_RXCLEAR); }
-  void Setup(DWORD inQueue, DWORD outQueue);
+    void Flush();
+    void Purge(DWORD flags);
+    void TerminateOutstandingWrites() { Purge(PURGE_TXABORT); }
+    void TerminateOutstandingReads() { Purge(PURGE_RXABORT); }
+    void ClearWriteBuffer() { Purge(PURGE_TXCLEAR); }
+    void ClearReadBuffer() { Purge(PURGE_RXCLEAR); }
+    void Setup(DWORD inQueue, DWORD outQueue);
 
-  virtual void OnCompletion(DWORD errorCode, DWORD count, OVERLAPPED* overlapped);
+    virtual void OnCompletion(DWORD errorCode, DWORD count, OVERLAPPED* overlapped);
 
 protected:
-  static void WINAPI CompletionRoutine(DWORD errorCode, DWORD count, OVERLAPPED* overlapped);
-  DWORD PeekWaiting();
-  bool WaitOnce(DWORD timeoutMs, BOOL& arrived);
+    static void WINAPI CompletionRoutine(DWORD errorCode, DWORD count, OVERLAPPED* overlapped);
+    DWORD PeekWaiting();
+    bool WaitOnce(DWORD timeoutMs, BOOL& arrived);
 
-  typedef BOOL(WINAPI* CancelIoFn)(HANDLE);
-  HANDLE m_hComm;
-  HANDLE m_hEvent;
-  HMODULE m_hKernel;
-  CancelIoFn m_pCancelIo;
-  BOOL m_overlapped;
+    typedef BOOL(WINAPI* CancelIoFn)(HANDLE);
+    HANDLE m_hComm;
+    HANDLE m_hEvent;
+    HMODULE m_hKernel;
+    CancelIoFn m_pCancelIo;
+    BOOL m_overlapped;
 };

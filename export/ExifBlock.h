@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-enum : uint16_t {
+enum : uint16_t
+{
     kExifByte = 1,
     kExifAscii = 2,
     kExifShort = 3,
@@ -20,14 +21,16 @@ enum : uint16_t {
     kExifSRational = 10,
 };
 
-struct ExifItem_S {
+struct ExifItem_S
+{
     uint16_t id;
     uint16_t type;
-    uint32_t count;              // number of components
-    std::vector<uint8_t> value;  // components in little-endian order
+    uint32_t count;             // number of components
+    std::vector<uint8_t> value; // components in little-endian order
 };
 
-class ExifBlock_C {
+class ExifBlock_C
+{
 public:
     // Reads the block of a JPEG file in memory; false when the bytes are not
     // a JPEG. A JPEG without a block reads as true with no items.

@@ -10,9 +10,11 @@
 
 #include "JSONValue.h"
 
-class JSONReader_C {
+class JSONReader_C
+{
 public:
-    enum {
+    enum
+    {
         eBadUnicodeEscape = 0,
         eReadPastEnd = 1,
         eArrayEnd = 2,
@@ -27,7 +29,8 @@ public:
     // is reported as a missing value.
     static constexpr int kMaxDepth = 512;
 
-    struct Error_S {
+    struct Error_S
+    {
         int line;
         int column;
         int code;
@@ -55,7 +58,13 @@ public:
     void SetStrictEscapes(bool on) { m_strictEscapes = on ? 1 : 0; }
 
 private:
-    enum SourceKind_E { eWideText, eNarrowText, eNarrowStream, eWideStream };
+    enum SourceKind_E
+    {
+        eWideText,
+        eNarrowText,
+        eNarrowStream,
+        eWideStream
+    };
 
     JSONValue_C* Run();
     void Reset(SourceKind_E kind);
@@ -87,7 +96,7 @@ private:
     std::istream* m_narrowStream;
     std::wistream* m_wideStream;
     int m_length;
-    int m_pos;  // index of the last unit delivered; -1 before the first read
+    int m_pos; // index of the last unit delivered; -1 before the first read
     uint8_t m_escaped;
     wchar_t m_raw;
     wchar_t m_current;

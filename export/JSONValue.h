@@ -3,7 +3,7 @@
 // text in the program's fixed, blank-padded layout.
 #pragma once
 
-#include <windows.h>   // GetObject is a macro there; keep every user consistent
+#include <windows.h> // GetObject is a macro there; keep every user consistent
 
 #include <cstdint>
 #include <map>
@@ -15,7 +15,8 @@
 class JSONValue_C;
 
 // Kinds; 2 is not used.
-enum JSONKind_E : int {
+enum JSONKind_E : int
+{
     JSONNone = 0,
     JSONString = 1,
     JSONLiteral = 3,
@@ -26,17 +27,24 @@ enum JSONKind_E : int {
 };
 
 // Literal codes.
-enum : int { JSONTrue = 0, JSONFalse = 1, JSONNull = 2 };
+enum : int
+{
+    JSONTrue = 0,
+    JSONFalse = 1,
+    JSONNull = 2
+};
 
 // Member names in plain UTF-16 code-unit order.
-struct JSONNameLess {
+struct JSONNameLess
+{
     bool operator()(const std::wstring& a, const std::wstring& b) const;
 };
 
 typedef utList_C<JSONValue_C> JSONArray_T;
 typedef std::map<std::wstring, JSONValue_C*, JSONNameLess> JSONObject_T;
 
-class JSONValue_C {
+class JSONValue_C
+{
 public:
     JSONValue_C();
     explicit JSONValue_C(const wchar_t* text);
@@ -107,7 +115,8 @@ private:
     void Free();
 
     int m_kind;
-    union {
+    union
+    {
         std::wstring* m_string;
         int m_literal;
         double m_double;

@@ -14,7 +14,8 @@
 class ZvImage;
 
 // Values the tag tool writes about one photo ("-w exif" output beside it).
-struct ExifToolInfo_S {
+struct ExifToolInfo_S
+{
     uint64_t time = 0;
     double latitude = 0;
     double longitude = 0;
@@ -54,10 +55,10 @@ std::wstring GetExifToolPath();
 void SetExifToolPath(const wchar_t* path);
 const DWORD kExifToolTimeoutMs = 60000;
 
-class CPhoto {
+class CPhoto
+{
 public:
-    CPhoto(const wchar_t* path, int cameraOffset, int displayOffset, kivFileD_C* record,
-           bool unused = false);
+    CPhoto(const wchar_t* path, int cameraOffset, int displayOffset, kivFileD_C* record, bool unused = false);
     virtual ~CPhoto();
     CPhoto(const CPhoto&) = delete;
     CPhoto& operator=(const CPhoto&) = delete;
@@ -107,13 +108,15 @@ public:
     double GetFNumber() const { return m_fNumber; }
     int GetISO() const { return m_iso; }
     double GetExposureBias() const { return m_exposureBias; }
-    void SetOffsets(int camera, int display) {
+    void SetOffsets(int camera, int display)
+    {
         m_cameraOffset = camera;
         m_displayOffset = display;
     }
     const std::wstring& GetSavedPlaceName() const { return m_savedName; }
     const std::wstring& GetSavedPlaceDescription() const { return m_savedDescription; }
-    void SetSavedPlace(const wchar_t* name, const wchar_t* description) {
+    void SetSavedPlace(const wchar_t* name, const wchar_t* description)
+    {
         m_savedName = name ? name : L"";
         m_savedDescription = description ? description : L"";
     }
@@ -158,7 +161,8 @@ private:
 
 CPhoto* FindPhotoOfPOI(const kivPOI_C* poi);
 
-class CVideoFile {
+class CVideoFile
+{
 public:
     CVideoFile(const wchar_t* path, int cameraOffset, int displayOffset, kivFileD_C* record);
     ~CVideoFile();
@@ -170,7 +174,8 @@ public:
     void SetPOI(kivPOI_C* poi);
     void SetPosition(double lat, double lon, double alt);
     bool GetPosition(double& lat, double& lon, double& alt) const;
-    bool ChangeTime(int64_t span) {
+    bool ChangeTime(int64_t span)
+    {
         m_time += span;
         return true;
     }
@@ -184,7 +189,8 @@ public:
     bool HasPosition() const { return m_hasPosition != 0; }
     kivFileD_C* GetFileRecord() const { return m_record; }
     kivPOI_C* GetPOI() const { return m_poi; }
-    void SetOffsets(int camera, int display) {
+    void SetOffsets(int camera, int display)
+    {
         m_cameraOffset = camera;
         m_displayOffset = display;
     }

@@ -18,7 +18,8 @@
 // Progress of the photo manager: percent, text, user value; 0 cancels.
 typedef uint8_t (*PhotoProgress_F)(int percent, const wchar_t* text, void* user);
 
-class CPhotoManager {
+class CPhotoManager
+{
 public:
     static CPhotoManager* GetInstance();
     virtual ~CPhotoManager();
@@ -28,18 +29,17 @@ public:
     // Archive of the lines (and the photos, with their places) of the open
     // project: "track.kml", "photo/" and "icon/". With view set, the KML
     // document is opened with the shell instead and no archive is made.
-    bool ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines, utList_C<CPhoto>* photos,
-                   int thumbSize, PhotoProgress_F progress, void* user, bool view);
+    bool ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines, utList_C<CPhoto>* photos, int thumbSize,
+                   PhotoProgress_F progress, void* user, bool view);
     // The same over the whole open project.
-    bool WriteEarthViewerFiles(const wchar_t* kmzPath, int thumbSize, PhotoProgress_F progress,
-                               void* user, bool view);
+    bool WriteEarthViewerFiles(const wchar_t* kmzPath, int thumbSize, PhotoProgress_F progress, void* user, bool view);
     // Opens the project in the earth viewer; true when it was started.
     bool ViewInGoogleEarth(int thumbSize);
 
     // Thumbnails of the photos at p-size ("p" names), with the t-flag also at
     // t-size ("t" names); false when cancelled.
-    bool MakeThumbnails(const wchar_t* folder, int pSize, utList_C<CPhoto>* photos,
-                        PhotoProgress_F progress, void* user, bool tFlag, int tSize);
+    bool MakeThumbnails(const wchar_t* folder, int pSize, utList_C<CPhoto>* photos, PhotoProgress_F progress,
+                        void* user, bool tFlag, int tSize);
     // The places of the photos, each once, then every project POI that the
     // binding did not make.
     void ListExportPOIs(utList_C<CPhoto>* photos, utList_C<kivPOI_C>& out);
@@ -92,10 +92,10 @@ public:
     const wchar_t* GetPhotoListName(const utList_C<CPhoto>* list) const;
 
     // Times and positions.
-    bool ShiftAllTimes(bool positive, int days, int hours, int minutes, int seconds,
-                       PhotoProgress_F progress, void* user);
-    bool ShiftListTimes(utList_C<CPhoto>* photos, bool positive, int days, int hours, int minutes,
-                        int seconds, PhotoProgress_F progress, void* user);
+    bool ShiftAllTimes(bool positive, int days, int hours, int minutes, int seconds, PhotoProgress_F progress,
+                       void* user);
+    bool ShiftListTimes(utList_C<CPhoto>* photos, bool positive, int days, int hours, int minutes, int seconds,
+                        PhotoProgress_F progress, void* user);
     bool ShiftTimes(int64_t span, PhotoProgress_F progress, void* user);
     // Failures go to the message sink (a message box by default).
     bool SaveGPSToPhotos(PhotoProgress_F progress, void* user);
@@ -122,20 +122,19 @@ private:
     // when cancelled or without an open project.
     kivProject_C* PrepareFolder(wchar_t* folder, PhotoProgress_F progress, void* user);
     // Opens the folder in the viewer, or packs the photos and the archive.
-    bool Finish(const wchar_t* folder, const wchar_t* kmzPath, utList_C<CPhoto>* photos,
-                int thumbSize, PhotoProgress_F progress, void* user, bool view);
-    bool PackAndClean(const wchar_t* folder, const wchar_t* kmzPath, PhotoProgress_F progress,
-                      void* user);
+    bool Finish(const wchar_t* folder, const wchar_t* kmzPath, utList_C<CPhoto>* photos, int thumbSize,
+                PhotoProgress_F progress, void* user, bool view);
+    bool PackAndClean(const wchar_t* folder, const wchar_t* kmzPath, PhotoProgress_F progress, void* user);
     bool Launch(const wchar_t* folder);
     void CopyDescriptions();
-    bool PackPhotos(const wchar_t* folder, utList_C<CPhoto>* photos, int thumbSize,
-                    PhotoProgress_F progress, void* user);
+    bool PackPhotos(const wchar_t* folder, utList_C<CPhoto>* photos, int thumbSize, PhotoProgress_F progress,
+                    void* user);
     void StartThumbnailThread(const wchar_t* folder, int size);
     static DWORD WINAPI ThumbnailThreadProc(void*);
     bool WalkFolder(const std::wstring& folder, bool recursive, PhotoProgress_F progress, void* user);
     bool ShiftPhotos(utList_C<CPhoto>* photos, int64_t span, PhotoProgress_F progress, void* user);
 
-    std::recursive_mutex m_lock;  // the photo list, against the thumbnail thread
+    std::recursive_mutex m_lock; // the photo list, against the thumbnail thread
     int m_photoCount = 0;
     CPhoto* m_firstPhoto = nullptr;
     CPhoto* m_lastPhoto = nullptr;

@@ -16,18 +16,23 @@
 #endif
 #include "minizip/iowin32.h"
 
-namespace {
+namespace
+{
 
-std::wstring Join(const std::wstring& folder, const wchar_t* name) {
+std::wstring Join(const std::wstring& folder, const wchar_t* name)
+{
     std::wstring path = folder;
-    if (!path.empty() && path.back() != L'\\') path += L'\\';
+    if (!path.empty() && path.back() != L'\\')
+        path += L'\\';
     return path + name;
 }
 
-std::string Utf8(const wchar_t* text) {
+std::string Utf8(const wchar_t* text)
+{
     int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
     std::string out(size_t(n > 0 ? n : 1), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
     out.resize(strlen(out.c_str()));
     return out;
 }
@@ -35,13 +40,15 @@ std::string Utf8(const wchar_t* text) {
 // Entry names are UTF-8 (general purpose flag bit 11).
 const unsigned long kUtf8Names = 1 << 11;
 
-zip_fileinfo FileInfo(const wchar_t* path) {
+zip_fileinfo FileInfo(const wchar_t* path)
+{
     zip_fileinfo info = {};
     WIN32_FILE_ATTRIBUTE_DATA data;
     SYSTEMTIME st;
     FILETIME local;
     if (path && GetFileAttributesExW(path, GetFileExInfoStandard, &data) &&
-        FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &st)) {
+        FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &st))
+    {
         info.tmz_date.tm_sec = st.wSecond;
         info.tmz_date.tm_min = st.wMinute;
         info.tmz_date.tm_hour = st.wHour;
@@ -52,86 +59,108 @@ zip_fileinfo FileInfo(const wchar_t* path) {
     return info;
 }
 
-bool AddFolderEntry(zipFile zip, const std::string& name) {
+bool AddFolderEntry(zipFile zip, const std::string& name)
+{
     zip_fileinfo info = FileInfo(nullptr);
     std::string entry = name + "/";
-    if (zipOpenNewFileInZip4_64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0,
-                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
-                                kUtf8Names, 0) != ZIP_OK)
+    if (zipOpenNewFileInZip4_64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0, -MAX_WBITS,
+                                DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8Names, 0) != ZIP_OK)
         return false;
     return zipCloseFileInZip(zip) == ZIP_OK;
 }
 
-bool AddFile(zipFile zip, const wchar_t* path, const std::string& name) {
+bool AddFile(zipFile zip, const wchar_t* path, const std::string& name)
+{
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
     zip_fileinfo info = FileInfo(path);
-    bool ok = zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                      Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
-                                      Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8Names, 1) == ZIP_OK;
+    bool ok = zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                                      0, 0, kUtf8Names, 1) == ZIP_OK;
     char buffer[65536];
     DWORD n = 0;
     while (ok && ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0)
         ok = zipWriteInFileInZip(zip, buffer, n) == ZIP_OK;
     CloseHandle(file);
-    if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
+    if (zipCloseFileInZip(zip) != ZIP_OK)
+        ok = false;
     return ok;
 }
 
-uint8_t Report(PhotoProgress_F progress, int percent, const wchar_t* text, void* user) {
+uint8_t Report(PhotoProgress_F progress, int percent, const wchar_t* text, void* user)
+{
     return progress ? progress(percent, text, user) : 1;
 }
 
 // A cancelled or failed export leaves no temporary folder behind.
-void Abandon(const wchar_t* folder) {
+void Abandon(const wchar_t* folder)
+{
     FileOpDeleteFolder(folder, TRUE);
 }
 
-}  // namespace
+} // namespace
 
-bool ZipAddFolderContents(void* zip, const wchar_t* folder, const char* name, int depth) {
-    if (!zip || !folder) return false;
+bool ZipAddFolderContents(void* zip, const wchar_t* folder, const char* name, int depth)
+{
+    if (!zip || !folder)
+        return false;
     // Folders first, then files, each in name order, as the folder listing
     // of the shell gives them.
     WIN32_FIND_DATAW found;
     HANDLE find = FindFirstFileW(Join(folder, L"*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return true;
+    if (find == INVALID_HANDLE_VALUE)
+        return true;
     std::vector<std::wstring> folders, files;
-    do {
-        if (!wcscmp(found.cFileName, L".") || !wcscmp(found.cFileName, L"..")) continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(found.cFileName);
-        else files.push_back(found.cFileName);
+    do
+    {
+        if (!wcscmp(found.cFileName, L".") || !wcscmp(found.cFileName, L".."))
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            folders.push_back(found.cFileName);
+        else
+            files.push_back(found.cFileName);
     } while (FindNextFileW(find, &found));
     FindClose(find);
     std::sort(folders.begin(), folders.end());
     std::sort(files.begin(), files.end());
     bool ok = true;
-    for (const std::wstring& sub : folders) {
-        if (depth == 1 && _wcsicmp(sub.c_str(), L"image") == 0) continue;
+    for (const std::wstring& sub : folders)
+    {
+        if (depth == 1 && _wcsicmp(sub.c_str(), L"image") == 0)
+            continue;
         std::string entry = std::string(name) + "/" + Utf8(sub.c_str());
         ok = AddFolderEntry(zipFile(zip), entry) && ok;
         ok = ZipAddFolderContents(zip, Join(folder, sub.c_str()).c_str(), entry.c_str(), depth + 1) && ok;
     }
     for (const std::wstring& file : files)
-        ok = AddFile(zipFile(zip), Join(folder, file.c_str()).c_str(),
-                     std::string(name) + "/" + Utf8(file.c_str())) && ok;
+        ok = AddFile(zipFile(zip), Join(folder, file.c_str()).c_str(), std::string(name) + "/" + Utf8(file.c_str())) &&
+             ok;
     return ok;
 }
 
-bool CreatePhotoTempFolder(wchar_t* folder, int size) {
-    if (!folder || size <= 0) return false;
+bool CreatePhotoTempFolder(wchar_t* folder, int size)
+{
+    if (!folder || size <= 0)
+        return false;
     folder[0] = 0;
     wchar_t temp[4096];
     DWORD n = GetTempPathW(4096, temp);
-    if (!n || n >= 4096) return false;
+    if (!n || n >= 4096)
+        return false;
     std::wstring base = std::wstring(temp) + L"TMP";
     std::wstring candidate = base;
     // Another process may take a name between the test and the creation.
-    for (int i = 1;; ++i) {
-        if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            if (int(candidate.size()) >= size) return false;
-            if (CreateDirectoryW(candidate.c_str(), nullptr)) break;
-            if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    for (int i = 1;; ++i)
+    {
+        if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES)
+        {
+            if (int(candidate.size()) >= size)
+                return false;
+            if (CreateDirectoryW(candidate.c_str(), nullptr))
+                break;
+            if (GetLastError() != ERROR_ALREADY_EXISTS)
+                return false;
         }
         candidate = base + std::to_wstring(i);
     }
@@ -139,12 +168,15 @@ bool CreatePhotoTempFolder(wchar_t* folder, int size) {
     return true;
 }
 
-const wchar_t* CPhotoManager::GetEarthFolder() {
+const wchar_t* CPhotoManager::GetEarthFolder()
+{
     static wchar_t folder[MAX_PATH + 32];
-    if (!folder[0]) {
+    if (!folder[0])
+    {
         wchar_t temp[MAX_PATH];
         DWORD n = GetTempPathW(MAX_PATH, temp);
-        if (n && n < MAX_PATH) {
+        if (n && n < MAX_PATH)
+        {
             wcscpy(folder, temp);
             wcscat(folder, L"ZentrovaEarth");
         }
@@ -152,36 +184,45 @@ const wchar_t* CPhotoManager::GetEarthFolder() {
     return folder;
 }
 
-CPhotoManager* CPhotoManager::GetInstance() {
+CPhotoManager* CPhotoManager::GetInstance()
+{
     static CPhotoManager instance;
     return &instance;
 }
 
-CPhotoManager::CPhotoManager() {
+CPhotoManager::CPhotoManager()
+{
     m_tempFolder[0] = 0;
     // Only the program's own launch folder is cleared, never a shared one.
-    if (*GetEarthFolder()) FileOpDeleteFolder(GetEarthFolder(), TRUE);
+    if (*GetEarthFolder())
+        FileOpDeleteFolder(GetEarthFolder(), TRUE);
     CreatePhotoTempFolder(m_tempFolder, MAX_PATH);
 }
 
-CPhotoManager::~CPhotoManager() {
+CPhotoManager::~CPhotoManager()
+{
     WaitForThumbnails();
     // At process exit the store may be gone: leave the file records alone.
-    for (CPhoto* p = m_firstPhoto; p;) {
+    for (CPhoto* p = m_firstPhoto; p;)
+    {
         CPhoto* next = p->m_next;
         delete p;
         p = next;
     }
-    for (CVideoFile* v = m_firstVideo; v;) {
+    for (CVideoFile* v = m_firstVideo; v;)
+    {
         CVideoFile* next = v->m_next;
         delete v;
         v = next;
     }
-    if (*GetEarthFolder()) FileOpDeleteFolder(GetEarthFolder(), TRUE);
-    if (m_tempFolder[0]) FileOpDeleteFolder(m_tempFolder, TRUE);
+    if (*GetEarthFolder())
+        FileOpDeleteFolder(GetEarthFolder(), TRUE);
+    if (m_tempFolder[0])
+        FileOpDeleteFolder(m_tempFolder, TRUE);
 }
 
-bool CPhotoManager::Launch(const wchar_t* folder) {
+bool CPhotoManager::Launch(const wchar_t* folder)
+{
     std::wstring kml = Join(folder, L"track.kml");
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof info;
@@ -193,14 +234,15 @@ bool CPhotoManager::Launch(const wchar_t* folder) {
     return ShellExecuteExW(&info) != FALSE;
 }
 
-bool CPhotoManager::PackAndClean(const wchar_t* folder, const wchar_t* kmzPath,
-                                 PhotoProgress_F progress, void* user) {
+bool CPhotoManager::PackAndClean(const wchar_t* folder, const wchar_t* kmzPath, PhotoProgress_F progress, void* user)
+{
     zlib_filefunc64_def io;
     fill_win32_filefunc64W(&io);
     zipFile zip = kmzPath ? zipOpen2_64(kmzPath, APPEND_STATUS_CREATE, nullptr, &io) : nullptr;
     // An archive that cannot be made or finished is a failed export.
     bool written = zip != nullptr;
-    if (zip) {
+    if (zip)
+    {
         // Failures of single entries leave them out of the archive.
         AddFile(zip, Join(folder, L"track.kml").c_str(), "track.kml");
         AddFolderEntry(zip, "photo");
@@ -216,120 +258,162 @@ bool CPhotoManager::PackAndClean(const wchar_t* folder, const wchar_t* kmzPath,
     return written;
 }
 
-void CPhotoManager::CopyDescriptions() {
+void CPhotoManager::CopyDescriptions()
+{
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     for (CPhoto* p = m_firstPhoto; p; p = p->m_next)
-        if (p->GetFileRecord()) p->GetFileRecord()->SetUserText(p->GetDescription().c_str());
+        if (p->GetFileRecord())
+            p->GetFileRecord()->SetUserText(p->GetDescription().c_str());
 }
 
-void CPhotoManager::ListExportPOIs(utList_C<CPhoto>* photos, utList_C<kivPOI_C>& out) {
-    if (photos) {
+void CPhotoManager::ListExportPOIs(utList_C<CPhoto>* photos, utList_C<kivPOI_C>& out)
+{
+    if (photos)
+    {
         utListNode_S* pos = photos->GetHeadPosition();
         while (CPhoto* photo = utList_C<CPhoto>::GetNext(pos))
-            if (photo->GetPOI() && !out.Find(photo->GetPOI())) out.AddTail(photo->GetPOI());
+            if (photo->GetPOI() && !out.Find(photo->GetPOI()))
+                out.AddTail(photo->GetPOI());
     }
     kivProject_C* project = kivExpGetOpenProject();
-    if (!project || !project->IsOpen()) return;
+    if (!project || !project->IsOpen())
+        return;
     utList_C<kivPOI_C> all;
     project->GetPOIList(all, nullptr, nullptr);
     utListNode_S* pos = all.GetHeadPosition();
     while (kivPOI_C* poi = utList_C<kivPOI_C>::GetNext(pos))
-        if (!IsAutobind(poi) && !out.Find(poi)) out.AddTail(poi);
+        if (!IsAutobind(poi) && !out.Find(poi))
+            out.AddTail(poi);
 }
 
-bool CPhotoManager::MakeThumbnails(const wchar_t* folder, int pSize, utList_C<CPhoto>* photos,
-                                   PhotoProgress_F progress, void* user, bool tFlag, int tSize) {
+bool CPhotoManager::MakeThumbnails(const wchar_t* folder, int pSize, utList_C<CPhoto>* photos, PhotoProgress_F progress,
+                                   void* user, bool tFlag, int tSize)
+{
     CopyDescriptions();
-    if (!photos || !folder) return true;
+    if (!photos || !folder)
+        return true;
     int total = photos->GetCount(), count = 0;
     utListNode_S* pos = photos->GetHeadPosition();
-    while (CPhoto* photo = utList_C<CPhoto>::GetNext(pos)) {
+    while (CPhoto* photo = utList_C<CPhoto>::GetNext(pos))
+    {
         ++count;
-        if (progress && total) {
+        if (progress && total)
+        {
             std::wstring text = L"Preparing " + photo->GetFileName();
-            if (!progress(count * 100 / total, text.c_str(), user)) return false;
+            if (!progress(count * 100 / total, text.c_str(), user))
+                return false;
         }
         std::wstring name = photo->GetThumbnailName(L"p");
-        if (!name.empty()) photo->MakeThumbnail(Join(folder, name.c_str()).c_str(), pSize);
+        if (!name.empty())
+            photo->MakeThumbnail(Join(folder, name.c_str()).c_str(), pSize);
         name = photo->GetThumbnailName(L"t");
-        if (tFlag && !name.empty()) photo->MakeThumbnail(Join(folder, name.c_str()).c_str(), tSize);
+        if (tFlag && !name.empty())
+            photo->MakeThumbnail(Join(folder, name.c_str()).c_str(), tSize);
     }
     return true;
 }
 
-namespace {
+namespace
+{
 wchar_t g_thumbFolder[MAX_PATH];
 int g_thumbSize;
-}  // namespace
+} // namespace
 
-DWORD WINAPI CPhotoManager::ThumbnailThreadProc(void*) {
+DWORD WINAPI CPhotoManager::ThumbnailThreadProc(void*)
+{
     CPhotoManager* self = GetInstance();
     std::wstring folder = g_thumbFolder;
     int size = g_thumbSize;
     // The user-interface thread may change the list meanwhile: it waits.
     std::lock_guard<std::recursive_mutex> lock(self->m_lock);
-    for (CPhoto* photo = self->GetFirstPhoto(); photo && !self->m_stopThumbs; photo = photo->m_next) {
+    for (CPhoto* photo = self->GetFirstPhoto(); photo && !self->m_stopThumbs; photo = photo->m_next)
+    {
         std::wstring name = photo->GetThumbnailName(L"p");
-        if (!name.empty()) photo->MakeThumbnail(Join(folder, name.c_str()).c_str(), size);
+        if (!name.empty())
+            photo->MakeThumbnail(Join(folder, name.c_str()).c_str(), size);
     }
     return 0;
 }
 
-void CPhotoManager::StartThumbnailThread(const wchar_t* folder, int size) {
+void CPhotoManager::StartThumbnailThread(const wchar_t* folder, int size)
+{
     WaitForThumbnails();
     wcsncpy(g_thumbFolder, folder, MAX_PATH - 1);
     g_thumbSize = size;
     m_thumbThread = CreateThread(nullptr, 0, ThumbnailThreadProc, nullptr, 0, nullptr);
 }
 
-void CPhotoManager::WaitForThumbnails() {
-    if (!m_thumbThread) return;
+void CPhotoManager::WaitForThumbnails()
+{
+    if (!m_thumbThread)
+        return;
     WaitForSingleObject(m_thumbThread, INFINITE);
     CloseHandle(m_thumbThread);
     m_thumbThread = nullptr;
 }
 
-kivProject_C* CPhotoManager::PrepareFolder(wchar_t* folder, PhotoProgress_F progress,
-                                           void* user) {
-    if (!CreatePhotoTempFolder(folder, MAX_PATH)) return nullptr;
+kivProject_C* CPhotoManager::PrepareFolder(wchar_t* folder, PhotoProgress_F progress, void* user)
+{
+    if (!CreatePhotoTempFolder(folder, MAX_PATH))
+        return nullptr;
     CreateDirectoryW(Join(folder, L"photo").c_str(), nullptr);
     // The user may cancel before anything is packed, also when there are no
     // photos to pack.
-    if (!Report(progress, 5, L"Preparing kml file", user)) { Abandon(folder); return nullptr; }
+    if (!Report(progress, 5, L"Preparing kml file", user))
+    {
+        Abandon(folder);
+        return nullptr;
+    }
     CopyDescriptions();
-    if (!Report(progress, 10, L"Packing icons", user)) { Abandon(folder); return nullptr; }
+    if (!Report(progress, 10, L"Packing icons", user))
+    {
+        Abandon(folder);
+        return nullptr;
+    }
     std::wstring icons = kivExpGetIconPoolFolder();
-    while (!icons.empty() && icons.back() == L'\\') icons.pop_back();
-    if (!icons.empty()) FileOpCopyFolder(icons.c_str(), Join(folder, L"icon").c_str(), TRUE);
+    while (!icons.empty() && icons.back() == L'\\')
+        icons.pop_back();
+    if (!icons.empty())
+        FileOpCopyFolder(icons.c_str(), Join(folder, L"icon").c_str(), TRUE);
     kivProject_C* project = kivExpGetOpenProject();
-    if (!project || !project->IsOpen()) { Abandon(folder); return nullptr; }
+    if (!project || !project->IsOpen())
+    {
+        Abandon(folder);
+        return nullptr;
+    }
     return project;
 }
 
-bool CPhotoManager::Finish(const wchar_t* folder, const wchar_t* kmzPath,
-                           utList_C<CPhoto>* photos, int thumbSize, PhotoProgress_F progress,
-                           void* user, bool view) {
-    if (view) {
-        if (!Launch(folder)) return false;
+bool CPhotoManager::Finish(const wchar_t* folder, const wchar_t* kmzPath, utList_C<CPhoto>* photos, int thumbSize,
+                           PhotoProgress_F progress, void* user, bool view)
+{
+    if (view)
+    {
+        if (!Launch(folder))
+            return false;
         StartThumbnailThread(Join(folder, L"photo").c_str(), thumbSize);
         return true;
     }
-    if (!PackPhotos(folder, photos, thumbSize, progress, user)) return false;
+    if (!PackPhotos(folder, photos, thumbSize, progress, user))
+        return false;
     return PackAndClean(folder, kmzPath, progress, user);
 }
 
-bool CPhotoManager::ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines,
-                              utList_C<CPhoto>* photos, int thumbSize, PhotoProgress_F progress,
-                              void* user, bool view) {
+bool CPhotoManager::ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines, utList_C<CPhoto>* photos,
+                              int thumbSize, PhotoProgress_F progress, void* user, bool view)
+{
     wchar_t folder[MAX_PATH];
     kivProject_C* project = PrepareFolder(folder, progress, user);
-    if (!project) return false;
+    if (!project)
+        return false;
 
     utList_C<kivFileD_C> files;
-    if (photos) {
+    if (photos)
+    {
         utListNode_S* pos = photos->GetHeadPosition();
         while (CPhoto* photo = utList_C<CPhoto>::GetNext(pos))
-            if (photo->GetFileRecord()) files.AddTail(photo->GetFileRecord());
+            if (photo->GetFileRecord())
+                files.AddTail(photo->GetFileRecord());
     }
     utList_C<kivPOI_C> pois;
     ListExportPOIs(photos, pois);
@@ -345,24 +429,34 @@ bool CPhotoManager::ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines
     return Finish(folder, kmzPath, photos, thumbSize, progress, user, view);
 }
 
-bool CPhotoManager::PackPhotos(const wchar_t* folder, utList_C<CPhoto>* photos, int thumbSize,
-                               PhotoProgress_F progress, void* user) {
+bool CPhotoManager::PackPhotos(const wchar_t* folder, utList_C<CPhoto>* photos, int thumbSize, PhotoProgress_F progress,
+                               void* user)
+{
     std::vector<CPhoto*> items;
-    if (photos) {
+    if (photos)
+    {
         utListNode_S* pos = photos->GetHeadPosition();
-        while (CPhoto* photo = utList_C<CPhoto>::GetNext(pos)) items.push_back(photo);
-    } else {
-        for (CPhoto* photo = GetFirstPhoto(); photo; photo = photo->m_next) items.push_back(photo);
+        while (CPhoto* photo = utList_C<CPhoto>::GetNext(pos))
+            items.push_back(photo);
+    }
+    else
+    {
+        for (CPhoto* photo = GetFirstPhoto(); photo; photo = photo->m_next)
+            items.push_back(photo);
     }
     int total = m_photoCount > 0 ? m_photoCount : 1, count = 0;
     std::wstring photoFolder = Join(folder, L"photo");
-    for (CPhoto* photo : items) {
+    for (CPhoto* photo : items)
+    {
         std::wstring name = photo->GetThumbnailName(L"p");
-        if (!name.empty()) photo->MakeThumbnail(Join(photoFolder, name.c_str()).c_str(), thumbSize);
+        if (!name.empty())
+            photo->MakeThumbnail(Join(photoFolder, name.c_str()).c_str(), thumbSize);
         ++count;
-        if (progress) {
+        if (progress)
+        {
             std::wstring text = L"Packing " + photo->GetFileName();
-            if (!progress((count * 85 + 10) / total, text.c_str(), user)) {
+            if (!progress((count * 85 + 10) / total, text.c_str(), user))
+            {
                 FileOpDeleteFolder(folder, TRUE);
                 return false;
             }
@@ -371,16 +465,19 @@ bool CPhotoManager::PackPhotos(const wchar_t* folder, utList_C<CPhoto>* photos, 
     return true;
 }
 
-bool CPhotoManager::WriteEarthViewerFiles(const wchar_t* kmzPath, int thumbSize,
-                                          PhotoProgress_F progress, void* user, bool view) {
+bool CPhotoManager::WriteEarthViewerFiles(const wchar_t* kmzPath, int thumbSize, PhotoProgress_F progress, void* user,
+                                          bool view)
+{
     wchar_t folder[MAX_PATH];
     kivProject_C* project = PrepareFolder(folder, progress, user);
-    if (!project) return false;
+    if (!project)
+        return false;
     ExportProjectKML(project, Join(folder, L"track.kml").c_str(), L"photo", L"icon");
     return Finish(folder, kmzPath, nullptr, thumbSize, progress, user, view);
 }
 
-bool CPhotoManager::ViewInGoogleEarth(int thumbSize) {
+bool CPhotoManager::ViewInGoogleEarth(int thumbSize)
+{
     CreateDirectoryW(GetEarthFolder(), nullptr);
     return WriteEarthViewerFiles(nullptr, thumbSize, nullptr, nullptr, true);
 }

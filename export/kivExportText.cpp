@@ -9,54 +9,72 @@
 
 #include <windows.h>
 
-namespace {
+namespace
+{
 // Units held before a streamed text goes out to its file.
 const int kSpillUnits = 1 << 20;
-}  // namespace
+} // namespace
 
-void kivExportText_C::Reserve(int more) {
-    if (more < 0 || m_length > INT_MAX - 16 - more) return;
-    if (m_stream && m_length + more > kSpillUnits) Spill(false);
+void kivExportText_C::Reserve(int more)
+{
+    if (more < 0 || m_length > INT_MAX - 16 - more)
+        return;
+    if (m_stream && m_length + more > kSpillUnits)
+        Spill(false);
     int need = m_length + more + 1;
-    if (m_data && need < m_capacity - 1) return;
+    if (m_data && need < m_capacity - 1)
+        return;
     // Doubling keeps a file of millions of lines linear; Grow adds its step.
     int doubled = m_capacity > INT_MAX / 4 ? need : 2 * m_capacity;
     Grow(need > doubled ? need : doubled);
 }
 
-void kivExportText_C::Put(const wchar_t* text, int n) {
-    if (!text || n <= 0) return;
+void kivExportText_C::Put(const wchar_t* text, int n)
+{
+    if (!text || n <= 0)
+        return;
     Reserve(n);
     utTextBuffer_C::Append(text, n);
 }
 
-void kivExportText_C::Put(const wchar_t* text) {
-    if (text) Put(text, int(wcslen(text)));
+void kivExportText_C::Put(const wchar_t* text)
+{
+    if (text)
+        Put(text, int(wcslen(text)));
 }
 
-void kivExportText_C::PutA(const char* text, int n) {
-    if (!text || n <= 0) return;
+void kivExportText_C::PutA(const char* text, int n)
+{
+    if (!text || n <= 0)
+        return;
     Reserve(n);
-    if (!m_data || m_length + n >= m_capacity - 1) {
+    if (!m_data || m_length + n >= m_capacity - 1)
+    {
         // Growing failed: go through the checked path unit by unit.
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
+        {
             wchar_t c = wchar_t(uint8_t(text[i]));
             utTextBuffer_C::Append(&c, 1);
         }
         return;
     }
     wchar_t* w = m_data + m_length;
-    for (int i = 0; i < n; ++i) w[i] = wchar_t(uint8_t(text[i]));
+    for (int i = 0; i < n; ++i)
+        w[i] = wchar_t(uint8_t(text[i]));
     m_length += n;
     m_data[m_length] = 0;
 }
 
-void kivExportText_C::PutA(const char* text) {
-    if (text) PutA(text, int(strlen(text)));
+void kivExportText_C::PutA(const char* text)
+{
+    if (text)
+        PutA(text, int(strlen(text)));
 }
 
-int kivFormatFixed(char* out, double value, int decimals) {
-    if (!std::isfinite(value)) {
+int kivFormatFixed(char* out, double value, int decimals)
+{
+    if (!std::isfinite(value))
+    {
         // What printf writes for these.
         const char* t = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
         strcpy(out, t);
@@ -67,28 +85,35 @@ int kivFormatFixed(char* out, double value, int decimals) {
     return int(r.ptr - out);
 }
 
-void kivExportText_C::PutFixed(double value, int decimals) {
+void kivExportText_C::PutFixed(double value, int decimals)
+{
     char buffer[400];
     PutA(buffer, kivFormatFixed(buffer, value, decimals));
 }
 
-void kivExportText_C::PutInt(long long value, int width) {
+void kivExportText_C::PutInt(long long value, int width)
+{
     char buffer[32];
     char* p = buffer;
     unsigned long long magnitude = value < 0 ? 0ULL - (unsigned long long)value : (unsigned long long)value;
-    if (value < 0) *p++ = '-';
+    if (value < 0)
+        *p++ = '-';
     char digits[24];
     int n = 0;
-    do {
+    do
+    {
         digits[n++] = char('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude);
-    for (int pad = width - n - (value < 0 ? 1 : 0); pad > 0; --pad) *p++ = '0';
-    while (n) *p++ = digits[--n];
+    for (int pad = width - n - (value < 0 ? 1 : 0); pad > 0; --pad)
+        *p++ = '0';
+    while (n)
+        *p++ = digits[--n];
     PutA(buffer, int(p - buffer));
 }
 
-void kivExportText_C::PutFormat(const wchar_t* format, ...) {
+void kivExportText_C::PutFormat(const wchar_t* format, ...)
+{
     utString_C text;
     va_list args;
     va_start(args, format);
@@ -97,30 +122,45 @@ void kivExportText_C::PutFormat(const wchar_t* format, ...) {
     Put(text);
 }
 
-void kivAppendUtf8(std::string& out, const wchar_t* text, int n) {
+void kivAppendUtf8(std::string& out, const wchar_t* text, int n)
+{
     const wchar_t* p = text;
     const wchar_t* end = p + (n > 0 ? n : 0);
-    while (p < end) {
+    while (p < end)
+    {
         uint32_t u = uint16_t(*p++);
-        if (u < 0x80) {
-            if (u) out.push_back(char(u));
+        if (u < 0x80)
+        {
+            if (u)
+                out.push_back(char(u));
             continue;
         }
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            if (p < end && uint16_t(*p) >= 0xDC00 && uint16_t(*p) <= 0xDFFF) {
+        if (u >= 0xD800 && u <= 0xDBFF)
+        {
+            if (p < end && uint16_t(*p) >= 0xDC00 && uint16_t(*p) <= 0xDFFF)
+            {
                 u = 0x10000 + ((u - 0xD800) << 10) + (uint16_t(*p++) - 0xDC00);
-            } else {
+            }
+            else
+            {
                 continue;
             }
-        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+        }
+        else if (u >= 0xDC00 && u <= 0xDFFF)
+        {
             continue;
         }
-        if (u < 0x800) {
+        if (u < 0x800)
+        {
             out.push_back(char(0xC0 | (u >> 6)));
-        } else if (u < 0x10000) {
+        }
+        else if (u < 0x10000)
+        {
             out.push_back(char(0xE0 | (u >> 12)));
             out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
-        } else {
+        }
+        else
+        {
             out.push_back(char(0xF0 | (u >> 18)));
             out.push_back(char(0x80 | ((u >> 12) & 0x3F)));
             out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
@@ -129,23 +169,30 @@ void kivAppendUtf8(std::string& out, const wchar_t* text, int n) {
     }
 }
 
-kivExportText_C::~kivExportText_C() { DropStream(); }
+kivExportText_C::~kivExportText_C()
+{
+    DropStream();
+}
 
-void kivExportText_C::DropStream() {
-    if (!m_stream) return;
+void kivExportText_C::DropStream()
+{
+    if (!m_stream)
+        return;
     fclose(m_stream);
     m_stream = nullptr;
     DeleteFileW(m_streamPath.c_str());
     m_streamPath.clear();
 }
 
-bool kivExportText_C::StreamTo(const wchar_t* path, int encoding) {
+bool kivExportText_C::StreamTo(const wchar_t* path, int encoding)
+{
     if (m_stream || !path || !*path || (encoding != utEncUtf8 && encoding != utEncUtf8Bom))
         return false;
     m_streamPath = path;
     m_streamPath += L".part";
     m_stream = _wfopen(m_streamPath.c_str(), L"wb");
-    if (!m_stream) {
+    if (!m_stream)
+    {
         m_streamPath.clear();
         return false;
     }
@@ -153,11 +200,14 @@ bool kivExportText_C::StreamTo(const wchar_t* path, int encoding) {
     return true;
 }
 
-void kivExportText_C::Spill(bool all) {
-    if (!m_stream || !m_data) return;
+void kivExportText_C::Spill(bool all)
+{
+    if (!m_stream || !m_data)
+        return;
     int n = m_length;
     uint16_t last = n > 0 ? uint16_t(m_data[n - 1]) : 0;
-    if (!all && last >= 0xD800 && last <= 0xDBFF) --n;
+    if (!all && last >= 0xD800 && last <= 0xDBFF)
+        --n;
     m_bytes.clear();
     kivAppendUtf8(m_bytes, m_data, n);
     if (!m_bytes.empty() && fwrite(m_bytes.data(), 1, m_bytes.size(), m_stream) != m_bytes.size())
@@ -167,98 +217,147 @@ void kivExportText_C::Spill(bool all) {
     m_data[m_length] = 0;
 }
 
-bool kivExportText_C::Save(const wchar_t* path, int encoding) {
-    if (!path || !*path) return false;
-    if (m_stream) {
+bool kivExportText_C::Save(const wchar_t* path, int encoding)
+{
+    if (!path || !*path)
+        return false;
+    if (m_stream)
+    {
         Spill(true);
         bool ok = m_streamOk;
-        if (fclose(m_stream) != 0) ok = false;
+        if (fclose(m_stream) != 0)
+            ok = false;
         m_stream = nullptr;
         ok = ok && MoveFileExW(m_streamPath.c_str(), path, MOVEFILE_REPLACE_EXISTING);
-        if (!ok) DeleteFileW(m_streamPath.c_str());
+        if (!ok)
+            DeleteFileW(m_streamPath.c_str());
         m_streamPath.clear();
         return ok;
     }
-    if (encoding == utEncUtf16) return SaveToFile(path, encoding);
+    if (encoding == utEncUtf16)
+        return SaveToFile(path, encoding);
     std::string bytes;
     bytes.reserve(size_t(m_length) + size_t(m_length) / 8 + 4);
-    if (encoding == utEncUtf8Bom) bytes = "\xEF\xBB\xBF";
+    if (encoding == utEncUtf8Bom)
+        bytes = "\xEF\xBB\xBF";
     kivAppendUtf8(bytes, GetText(), m_length);
     FILE* stream = _wfopen(path, L"wb");
-    if (!stream) return false;
+    if (!stream)
+        return false;
     bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-    if (fclose(stream) != 0) ok = false;
+    if (fclose(stream) != 0)
+        ok = false;
     return ok;
 }
 
-void kivXmlEscape(std::wstring& out, const wchar_t* text) {
-    if (!text) return;
-    for (; *text; ++text) {
-        switch (*text) {
-        case L'&': out += L"&amp;"; break;
-        case L'<': out += L"&lt;"; break;
-        case L'>': out += L"&gt;"; break;
-        default: out += *text; break;
+void kivXmlEscape(std::wstring& out, const wchar_t* text)
+{
+    if (!text)
+        return;
+    for (; *text; ++text)
+    {
+        switch (*text)
+        {
+        case L'&':
+            out += L"&amp;";
+            break;
+        case L'<':
+            out += L"&lt;";
+            break;
+        case L'>':
+            out += L"&gt;";
+            break;
+        default:
+            out += *text;
+            break;
         }
     }
 }
 
-void kivCDataGuard(std::wstring& out, const wchar_t* text) {
-    if (!text) return;
-    for (const wchar_t* p = text; *p; ++p) {
-        if (p[0] == L']' && p[1] == L']' && p[2] == L'>') {
+void kivCDataGuard(std::wstring& out, const wchar_t* text)
+{
+    if (!text)
+        return;
+    for (const wchar_t* p = text; *p; ++p)
+    {
+        if (p[0] == L']' && p[1] == L']' && p[2] == L'>')
+        {
             out += L"]]]]><![CDATA[>";
             p += 2;
-        } else {
+        }
+        else
+        {
             out += *p;
         }
     }
 }
 
-void kivScriptEscape(utString_C& text) {
+void kivScriptEscape(utString_C& text)
+{
     text.EscapeJs();
     kivScriptGuard(text);
 }
 
-void kivScriptGuard(utString_C& text) {
+void kivScriptGuard(utString_C& text)
+{
     const wchar_t* p = text.GetText();
     bool change = false;
     for (const wchar_t* q = p; *q; ++q)
-        if (*q == L'<' || *q == L'>' || *q == 0x2028 || *q == 0x2029) change = true;
-    if (!change) return;
+        if (*q == L'<' || *q == L'>' || *q == 0x2028 || *q == 0x2029)
+            change = true;
+    if (!change)
+        return;
     std::wstring out;
-    for (; *p; ++p) {
-        switch (*p) {
-        case L'<': out += L"\\x3C"; break;
-        case L'>': out += L"\\x3E"; break;
-        case 0x2028: out += L"\\u2028"; break;
-        case 0x2029: out += L"\\u2029"; break;
-        default: out += *p; break;
+    for (; *p; ++p)
+    {
+        switch (*p)
+        {
+        case L'<':
+            out += L"\\x3C";
+            break;
+        case L'>':
+            out += L"\\x3E";
+            break;
+        case 0x2028:
+            out += L"\\u2028";
+            break;
+        case 0x2029:
+            out += L"\\u2029";
+            break;
+        default:
+            out += *p;
+            break;
         }
     }
     text.Assign(out.c_str(), int(out.size()));
 }
 
-std::wstring kivScriptEscaped(const wchar_t* text) {
+std::wstring kivScriptEscaped(const wchar_t* text)
+{
     utString_C s(text ? text : L"");
     kivScriptEscape(s);
     return std::wstring(s.GetText(), size_t(s.GetLength()));
 }
 
-namespace {
+namespace
+{
 const int64_t kUnixEpochCount = 116444736000000000LL;
 }
 
-int64_t kivUnixSeconds(uint64_t count, int* milliseconds) {
+int64_t kivUnixSeconds(uint64_t count, int* milliseconds)
+{
     int64_t rel = int64_t(count) - kUnixEpochCount;
     int64_t ms = rel >= 0 ? rel / 10000 : -((-rel + 9999) / 10000);
     int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-    if (milliseconds) *milliseconds = int(ms - seconds * 1000);
+    if (milliseconds)
+        *milliseconds = int(ms - seconds * 1000);
     return seconds;
 }
 
-bool kivSplitTime(uint64_t count, int offsetSeconds, kivTimeFields_S& f) {
-    if (count > 0x7FFFFFFFFFFFFFFFULL) return false;
+bool kivSplitTime(uint64_t count, int offsetSeconds, kivTimeFields_S& f)
+{
+    if (count > 0x7FFFFFFFFFFFFFFFULL)
+        return false;
     int ms;
     int64_t t = kivUnixSeconds(count, &ms) + offsetSeconds;
     int64_t days = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
@@ -273,8 +372,10 @@ bool kivSplitTime(uint64_t count, int offsetSeconds, kivTimeFields_S& f) {
     int64_t mp = (5 * doy + 2) / 153;
     int64_t d = doy - (153 * mp + 2) / 5 + 1;
     int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
-    if (y < 1601 || y > 30827) return false;
+    if (m <= 2)
+        ++y;
+    if (y < 1601 || y > 30827)
+        return false;
     f.year = int(y);
     f.month = int(m);
     f.day = int(d);
@@ -285,7 +386,8 @@ bool kivSplitTime(uint64_t count, int offsetSeconds, kivTimeFields_S& f) {
     return true;
 }
 
-void kivPutIsoTime(kivExportText_C& out, const kivTimeFields_S& f) {
+void kivPutIsoTime(kivExportText_C& out, const kivTimeFields_S& f)
+{
     out.PutInt(f.year, 4);
     out.PutChar(L'-');
     out.PutInt(f.month, 2);

@@ -11,7 +11,8 @@
 #include "icSys/sys.h"
 #include "utString.h"
 
-class kivExportText_C : public utTextBuffer_C {
+class kivExportText_C : public utTextBuffer_C
+{
 public:
     kivExportText_C() {}
     ~kivExportText_C() override;
@@ -81,7 +82,8 @@ std::wstring kivScriptEscaped(const wchar_t* text);
 
 // Calendar fields of a utTime_C count (100-ns units since 1601-01-01 UTC)
 // shifted by offsetSeconds; false for counts outside the years 1601-30827.
-struct kivTimeFields_S {
+struct kivTimeFields_S
+{
     int year, month, day, hour, minute, second, millisecond;
 };
 bool kivSplitTime(uint64_t count, int offsetSeconds, kivTimeFields_S& f);
@@ -90,4 +92,7 @@ void kivPutIsoTime(kivExportText_C& out, const kivTimeFields_S& f);
 // Unix seconds of a count (floor) and the millisecond remainder.
 int64_t kivUnixSeconds(uint64_t count, int* milliseconds = nullptr);
 // The count of the store's time halves (high half first).
-inline uint64_t kivTimeCount(uint32_t high, uint32_t low) { return (uint64_t(high) << 32) | low; }
+inline uint64_t kivTimeCount(uint32_t high, uint32_t low)
+{
+    return (uint64_t(high) << 32) | low;
+}

@@ -3,19 +3,23 @@
 // Elements are written in the order the GPX 1.1 schema requires: ele and
 // time, then name and desc, then extensions.
 
-namespace {
+namespace
+{
 const wchar_t kCreator[] = L"Zentrova";
 // Namespace of the program's own waypoint extension element.
 const wchar_t kExtNamespace[] = L"urn:zentrova:gpx:extensions:1";
-}  // namespace
+} // namespace
 
-kivGPXWriter_C::kivGPXWriter_C(int headerKind, bool localTime) : m_headerKind(headerKind) {
+kivGPXWriter_C::kivGPXWriter_C(int headerKind, bool localTime) : m_headerKind(headerKind)
+{
     WriteHeader(localTime);
 }
 
-void kivGPXWriter_C::WriteHeader(bool localTime) {
+void kivGPXWriter_C::WriteHeader(bool localTime)
+{
     m_text.Put(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
-    if (m_headerKind == 4) {
+    if (m_headerKind == 4)
+    {
         m_text.Put(L"<gpx version=\"v1.0.0\" creator=\"Zentrova tracking service\">\r\n");
         return;
     }
@@ -36,7 +40,8 @@ void kivGPXWriter_C::WriteHeader(bool localTime) {
     utTime_C now;
     now.SetNow();
     kivTimeFields_S f;
-    if (kivSplitTime(now.GetCount(), 0, f)) {
+    if (kivSplitTime(now.GetCount(), 0, f))
+    {
         m_text.Put(L"<time>");
         kivPutIsoTime(m_text, f);
         m_text.Put(L"Z</time>");
@@ -44,7 +49,8 @@ void kivGPXWriter_C::WriteHeader(bool localTime) {
     m_text.Put(L"</metadata>\r\n");
 }
 
-void kivGPXWriter_C::CData(const wchar_t* tag, const wchar_t* text) {
+void kivGPXWriter_C::CData(const wchar_t* tag, const wchar_t* text)
+{
     m_text.PutChar(L'<');
     m_text.Put(tag);
     m_text.Put(L"><![CDATA[");
@@ -56,7 +62,8 @@ void kivGPXWriter_C::CData(const wchar_t* tag, const wchar_t* text) {
     m_text.Put(L">\r\n");
 }
 
-void kivGPXWriter_C::PointStart(const wchar_t* tag, double lat, double lon) {
+void kivGPXWriter_C::PointStart(const wchar_t* tag, double lat, double lon)
+{
     m_text.PutChar(L'<');
     m_text.Put(tag);
     m_text.Put(L" lat=\"");
@@ -70,14 +77,17 @@ void kivGPXWriter_C::PointStart(const wchar_t* tag, double lat, double lon) {
     m_text.Put(L"\">\r\n");
 }
 
-void kivGPXWriter_C::WritePointTail(double alt, uint64_t time) {
-    if (alt != kNoAltitude) {
+void kivGPXWriter_C::WritePointTail(double alt, uint64_t time)
+{
+    if (alt != kNoAltitude)
+    {
         m_text.Put(L"<ele>");
         m_text.PutFixed(alt, 6);
         m_text.Put(L"</ele>\r\n");
     }
     kivTimeFields_S f;
-    if (time && kivSplitTime(time, 0, f)) {
+    if (time && kivSplitTime(time, 0, f))
+    {
         m_text.Put(L"<time>");
         kivPutIsoTime(m_text, f);
         m_text.PutChar(L'.');
@@ -86,14 +96,16 @@ void kivGPXWriter_C::WritePointTail(double alt, uint64_t time) {
     }
 }
 
-void kivGPXWriter_C::WriteWaypoint(const wchar_t* name, double lat, double lon, double alt,
-                                   uint64_t time, const wchar_t* description,
-                                   const wchar_t* extType) {
+void kivGPXWriter_C::WriteWaypoint(const wchar_t* name, double lat, double lon, double alt, uint64_t time,
+                                   const wchar_t* description, const wchar_t* extType)
+{
     PointStart(L"wpt", lat, lon);
     WritePointTail(alt, time);
     CData(L"name", name ? name : L"");
-    if (description && *description) CData(L"desc", description);
-    if (extType && *extType) {
+    if (description && *description)
+        CData(L"desc", description);
+    if (extType && *extType)
+    {
         m_text.Put(L"<extensions><extType xmlns=\"");
         m_text.Put(kExtNamespace);
         m_text.Put(L"\">");
@@ -105,19 +117,22 @@ void kivGPXWriter_C::WriteWaypoint(const wchar_t* name, double lat, double lon, 
     m_text.Put(L"</wpt>\r\n");
 }
 
-void kivGPXWriter_C::BeginTrack(const wchar_t* name) {
+void kivGPXWriter_C::BeginTrack(const wchar_t* name)
+{
     m_text.Put(L"<trk>\r\n");
     CData(L"name", name ? name : L"");
     m_text.Put(L"<trkseg>\r\n");
 }
 
-void kivGPXWriter_C::WriteTrackPoint(double lat, double lon, double alt, double speed,
-                                     uint64_t time, const wchar_t* name,
-                                     const wchar_t* description, int heartRate) {
+void kivGPXWriter_C::WriteTrackPoint(double lat, double lon, double alt, double speed, uint64_t time,
+                                     const wchar_t* name, const wchar_t* description, int heartRate)
+{
     PointStart(L"trkpt", lat, lon);
     WritePointTail(alt, time);
-    if (name && *name) CData(L"name", name);
-    if (m_headerKind == 5) {
+    if (name && *name)
+        CData(L"name", name);
+    if (m_headerKind == 5)
+    {
         m_text.Put(L"<desc><![CDATA[lat.=");
         m_text.PutFixed(lat, 6);
         m_text.Put(L", lon.=");
@@ -127,10 +142,13 @@ void kivGPXWriter_C::WriteTrackPoint(double lat, double lon, double alt, double 
         m_text.Put(L"m. Speed=");
         m_text.PutFixed(speed, 6);
         m_text.Put(L"m/h.]]></desc>\r\n");
-    } else if (description && *description) {
+    }
+    else if (description && *description)
+    {
         CData(L"desc", description);
     }
-    if (heartRate > 0) {
+    if (heartRate > 0)
+    {
         m_text.Put(L"<extensions><gpxtpx:TrackPointExtension><gpxtpx:hr>");
         m_text.PutInt(heartRate);
         m_text.Put(L"</gpxtpx:hr></gpxtpx:TrackPointExtension></extensions>\r\n");
@@ -138,25 +156,36 @@ void kivGPXWriter_C::WriteTrackPoint(double lat, double lon, double alt, double 
     m_text.Put(L"</trkpt>\r\n");
 }
 
-void kivGPXWriter_C::EndTrack() { m_text.Put(L"</trkseg>\r\n</trk>\r\n"); }
+void kivGPXWriter_C::EndTrack()
+{
+    m_text.Put(L"</trkseg>\r\n</trk>\r\n");
+}
 
-void kivGPXWriter_C::BeginRoute(const wchar_t* name) {
+void kivGPXWriter_C::BeginRoute(const wchar_t* name)
+{
     m_text.Put(L"<rte>\r\n");
     CData(L"name", name ? name : L"");
 }
 
-void kivGPXWriter_C::WriteRoutePoint(double lat, double lon, double alt, uint64_t time,
-                                     const wchar_t* name, const wchar_t* description) {
+void kivGPXWriter_C::WriteRoutePoint(double lat, double lon, double alt, uint64_t time, const wchar_t* name,
+                                     const wchar_t* description)
+{
     PointStart(L"rtept", lat, lon);
     WritePointTail(alt, time);
-    if (name && *name) CData(L"name", name);
-    if (description && *description) CData(L"desc", description);
+    if (name && *name)
+        CData(L"name", name);
+    if (description && *description)
+        CData(L"desc", description);
     m_text.Put(L"</rtept>\r\n");
 }
 
-void kivGPXWriter_C::EndRoute() { m_text.Put(L"</rte>\r\n"); }
+void kivGPXWriter_C::EndRoute()
+{
+    m_text.Put(L"</rte>\r\n");
+}
 
-bool kivGPXWriter_C::Save(const wchar_t* path) {
+bool kivGPXWriter_C::Save(const wchar_t* path)
+{
     m_text.Put(L"</gpx>");
     return m_text.Save(path, utEncUtf8Bom);
 }

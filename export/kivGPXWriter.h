@@ -9,7 +9,8 @@
 
 #include "kivExportText.h"
 
-class kivGPXWriter_C {
+class kivGPXWriter_C
+{
 public:
     // The store's altitude of a point without one.
     static constexpr double kNoAltitude = -5000.0;
@@ -20,8 +21,8 @@ public:
     void WriteWaypoint(const wchar_t* name, double lat, double lon, double alt, uint64_t time,
                        const wchar_t* description, const wchar_t* extType);
     void BeginTrack(const wchar_t* name);
-    void WriteTrackPoint(double lat, double lon, double alt, double speed, uint64_t time,
-                         const wchar_t* name, const wchar_t* description, int heartRate);
+    void WriteTrackPoint(double lat, double lon, double alt, double speed, uint64_t time, const wchar_t* name,
+                         const wchar_t* description, int heartRate);
     void EndTrack();
     void BeginRoute(const wchar_t* name);
     void WriteRoutePoint(double lat, double lon, double alt, uint64_t time, const wchar_t* name,

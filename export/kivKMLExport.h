@@ -5,13 +5,15 @@
 #include "kivKMLWriter.h"
 #include "kivProjExport.h"
 
-class kivProjExportKML_C : public kivProjExport_C {
+class kivProjExportKML_C : public kivProjExport_C
+{
 public:
     // project: the store project whose visual styles are written.
-    kivProjExportKML_C(kivProject_C* project, kivExportOption_S* options,
-                       utList_C<kivLine_C>* lines, utList_C<kivPOI_C>* pois,
-                       utList_C<kivFileD_C>* files)
-        : kivProjExport_C(options, lines, pois, files), m_project(project) {}
+    kivProjExportKML_C(kivProject_C* project, kivExportOption_S* options, utList_C<kivLine_C>* lines,
+                       utList_C<kivPOI_C>* pois, utList_C<kivFileD_C>* files)
+        : kivProjExport_C(options, lines, pois, files), m_project(project)
+    {
+    }
 
     bool Export() override;
 

@@ -7,7 +7,8 @@
 
 #include "kivExportText.h"
 
-class kivKMLWriter_C {
+class kivKMLWriter_C
+{
 public:
     kivKMLWriter_C();
 
@@ -17,11 +18,10 @@ public:
     void EndStyle();
     void BeginFolder(const wchar_t* name);
     void EndFolder();
-    void WritePlacemark(const wchar_t* name, const wchar_t* styleUrl, const wchar_t* description,
-                        double lon, double lat, double alt, int range, int tilt, int heading);
+    void WritePlacemark(const wchar_t* name, const wchar_t* styleUrl, const wchar_t* description, double lon,
+                        double lat, double alt, int range, int tilt, int heading);
     // No TimeInstant when the seconds are 0 or less.
-    void WriteTimedPoint(const wchar_t* styleUrl, int64_t unixSeconds, double lon, double lat,
-                         double alt);
+    void WriteTimedPoint(const wchar_t* styleUrl, int64_t unixSeconds, double lon, double lat, double alt);
     void BeginTrack(const wchar_t* name, const wchar_t* styleUrl, const wchar_t* description);
     void AddCoordinate(double lon, double lat, double alt);
     void EndTrack();

@@ -3,28 +3,33 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // Degrees and minutes of |value| with the minutes in 1/10000 units.
-std::string DegMin(double value, int degreeDigits, char positive, char negative) {
+std::string DegMin(double value, int degreeDigits, char positive, char negative)
+{
     char hemisphere = value < 0 ? negative : positive;
     double magnitude = std::fabs(value);
-    long long units = std::llround(magnitude * 600000.0);  // 1/10000 minute
+    long long units = std::llround(magnitude * 600000.0); // 1/10000 minute
     long long degrees = units / 600000;
     long long minutes = units % 600000;
     char buffer[64];
-    snprintf(buffer, sizeof buffer, "%0*lld%02lld.%04lld,%c", degreeDigits, degrees,
-             minutes / 10000, minutes % 10000, hemisphere);
+    snprintf(buffer, sizeof buffer, "%0*lld%02lld.%04lld,%c", degreeDigits, degrees, minutes / 10000, minutes % 10000,
+             hemisphere);
     return buffer;
 }
 
-void AppendFixed(std::string& s, double value, int decimals) {
+void AppendFixed(std::string& s, double value, int decimals)
+{
     char buffer[400];
     s.append(buffer, size_t(kivFormatFixed(buffer, value, decimals)));
 }
 
-void AppendInt2(std::string& s, int value) {
-    if (value < 0 || value > 99) {
+void AppendInt2(std::string& s, int value)
+{
+    if (value < 0 || value > 99)
+    {
         s += std::to_string(value);
         return;
     }
@@ -34,7 +39,8 @@ void AppendInt2(std::string& s, int value) {
 
 // hhmmss.ss; the seconds are cut to hundredths so that 59.999 stays in the
 // minute.
-void AppendTime(std::string& s, const kivTimeFields_S& f) {
+void AppendTime(std::string& s, const kivTimeFields_S& f)
+{
     AppendInt2(s, f.hour);
     AppendInt2(s, f.minute);
     AppendInt2(s, f.second);
@@ -42,29 +48,40 @@ void AppendTime(std::string& s, const kivTimeFields_S& f) {
     AppendInt2(s, f.millisecond / 10);
 }
 
-}  // namespace
+} // namespace
 
-std::string kivNMEAWriter_C::FormatLat(double lat) { return DegMin(lat, 2, 'N', 'S'); }
+std::string kivNMEAWriter_C::FormatLat(double lat)
+{
+    return DegMin(lat, 2, 'N', 'S');
+}
 
-std::string kivNMEAWriter_C::FormatLon(double lon) { return DegMin(lon, 3, 'E', 'W'); }
+std::string kivNMEAWriter_C::FormatLon(double lon)
+{
+    return DegMin(lon, 3, 'E', 'W');
+}
 
-std::string kivNMEAWriter_C::Checksum(const std::string& body) {
-    if (body.empty()) return std::string();
+std::string kivNMEAWriter_C::Checksum(const std::string& body)
+{
+    if (body.empty())
+        return std::string();
     unsigned x = 0;
-    for (char c : body) x ^= uint8_t(c);
+    for (char c : body)
+        x ^= uint8_t(c);
     static const char kHex[] = "0123456789ABCDEF";
     return std::string{kHex[(x >> 4) & 15], kHex[x & 15]};
 }
 
-void kivNMEAWriter_C::Sentence(const std::string& body) {
+void kivNMEAWriter_C::Sentence(const std::string& body)
+{
     std::string line = "$" + body + "*" + Checksum(body) + "\r\n";
     m_text.PutA(line.c_str(), int(line.size()));
 }
 
-void kivNMEAWriter_C::WriteFix(double lat, double lon, double altitude, double speedKmh,
-                               double course, uint64_t time) {
+void kivNMEAWriter_C::WriteFix(double lat, double lon, double altitude, double speedKmh, double course, uint64_t time)
+{
     kivTimeFields_S f;
-    if (!kivSplitTime(time, 0, f)) return;
+    if (!kivSplitTime(time, 0, f))
+        return;
     std::string latText = FormatLat(lat), lonText = FormatLon(lon);
     double knots = speedKmh == 0 ? 0.0 : speedKmh / 1.852;
 
@@ -98,4 +115,7 @@ void kivNMEAWriter_C::WriteFix(double lat, double lon, double altitude, double s
     m_text.PutA("$GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0*32\r\n");
 }
 
-bool kivNMEAWriter_C::Save(const wchar_t* path) { return m_text.Save(path, utEncUtf8); }
+bool kivNMEAWriter_C::Save(const wchar_t* path)
+{
+    return m_text.Save(path, utEncUtf8);
+}

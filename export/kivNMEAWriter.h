@@ -7,13 +7,13 @@
 
 #include "kivExportText.h"
 
-class kivNMEAWriter_C {
+class kivNMEAWriter_C
+{
 public:
     kivNMEAWriter_C() {}
 
     // speed in km/h, course in degrees, time a utTime_C count (UTC).
-    void WriteFix(double lat, double lon, double altitude, double speedKmh, double course,
-                  uint64_t time);
+    void WriteFix(double lat, double lon, double altitude, double speedKmh, double course, uint64_t time);
     // Plain ASCII, no byte-order mark.
     bool Save(const wchar_t* path);
 

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
-void PutDate(kivExportText_C& t, const kivTimeFields_S& f) {
+void PutDate(kivExportText_C& t, const kivTimeFields_S& f)
+{
     t.PutInt(f.year);
     t.PutChar(L'/');
     t.PutInt(f.month);
@@ -13,7 +15,8 @@ void PutDate(kivExportText_C& t, const kivTimeFields_S& f) {
     t.PutInt(f.day);
 }
 
-void PutTime(kivExportText_C& t, const kivTimeFields_S& f) {
+void PutTime(kivExportText_C& t, const kivTimeFields_S& f)
+{
     t.PutInt(f.hour);
     t.PutChar(L':');
     t.PutInt(f.minute);
@@ -21,31 +24,37 @@ void PutTime(kivExportText_C& t, const kivTimeFields_S& f) {
     t.PutInt(f.second);
 }
 
-std::string PcxDegMin(double value, bool positive, char pos, char neg) {
+std::string PcxDegMin(double value, bool positive, char pos, char neg)
+{
     double magnitude = std::fabs(value);
-    long long units = std::llround(magnitude * 6000000.0);  // 1/100000 minute
+    long long units = std::llround(magnitude * 6000000.0); // 1/100000 minute
     long long degrees = units / 6000000;
     long long minutes = units % 6000000;
     char buffer[64];
-    snprintf(buffer, sizeof buffer, "%c%lld%2lld.%05lld", positive ? pos : neg, degrees,
-             minutes / 100000, minutes % 100000);
+    snprintf(buffer, sizeof buffer, "%c%lld%2lld.%05lld", positive ? pos : neg, degrees, minutes / 100000,
+             minutes % 100000);
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 // ---- CSV ----
 
 kivCSVWriter_C::kivCSVWriter_C(int layout, int offsetMinutes)
-    : m_rows(0), m_offsetMinutes(offsetMinutes), m_layout(layout == 1 || layout == 2 ? layout : 0) {}
+    : m_rows(0), m_offsetMinutes(offsetMinutes), m_layout(layout == 1 || layout == 2 ? layout : 0)
+{
+}
 
-void kivCSVWriter_C::Begin() {
+void kivCSVWriter_C::Begin()
+{
     m_rows = 0;
     WriteHeader();
 }
 
-void kivCSVWriter_C::WriteHeader() {
-    switch (m_layout) {
+void kivCSVWriter_C::WriteHeader()
+{
+    switch (m_layout)
+    {
     case 1:
         m_text.Put(L"INDEX,RCR,UTC DATE,UTC TIME,LOCAL DATE,LOCAL TIME,VALID,LATITUDE,N/S,"
                    L"LONGITUDE,E/W,HEIGHT,SPEED\r\n");
@@ -61,20 +70,23 @@ void kivCSVWriter_C::WriteHeader() {
     }
 }
 
-const wchar_t* kivCSVWriter_C::ValidText(int fixCode) {
-    if (fixCode >= 0) return L"FIXED";
+const wchar_t* kivCSVWriter_C::ValidText(int fixCode)
+{
+    if (fixCode >= 0)
+        return L"FIXED";
     static const wchar_t* const kBits[] = {
-        L"NO FIX", L"SPS", L"DGPS", L"PPS", L"RTK", L"FRTK", L"Estimated (dead reckoning)",
-        L"Manual Input Mode", L"Simulator"};
+        L"NO FIX",   L"SPS", L"DGPS", L"PPS", L"RTK", L"FRTK", L"Estimated (dead reckoning)", L"Manual Input Mode",
+        L"Simulator"};
     unsigned v = 0u - unsigned(fixCode);
     for (int bit = 0; bit < 9; ++bit)
-        if (v & (1u << bit)) return kBits[bit];
+        if (v & (1u << bit))
+            return kBits[bit];
     return L"FIXED";
 }
 
-void kivCSVWriter_C::WriteRow(int track, int lap, double lat, double lon, double alt,
-                              uint64_t time, double speed, double heading, int fixCode, double gx,
-                              double gy, double gz, bool button) {
+void kivCSVWriter_C::WriteRow(int track, int lap, double lat, double lon, double alt, uint64_t time, double speed,
+                              double heading, int fixCode, double gx, double gy, double gz, bool button)
+{
     ++m_rows;
     kivTimeFields_S utc = {}, local = {};
     kivSplitTime(time, 0, utc);
@@ -86,12 +98,16 @@ void kivCSVWriter_C::WriteRow(int track, int lap, double lat, double lon, double
     kivExportText_C& t = m_text;
     t.PutInt(m_rows);
     t.PutChar(L',');
-    if (m_layout == 1) {
+    if (m_layout == 1)
+    {
         t.Put(button ? L"B," : L"T,");
-    } else {
+    }
+    else
+    {
         t.PutInt(track);
         t.PutChar(L',');
-        if (m_layout == 2) {
+        if (m_layout == 2)
+        {
             t.PutInt(lap);
             t.PutChar(L',');
         }
@@ -106,10 +122,13 @@ void kivCSVWriter_C::WriteRow(int track, int lap, double lat, double lon, double
     t.PutChar(L',');
     PutTime(t, local);
     t.PutChar(L',');
-    if (m_layout == 1) {
+    if (m_layout == 1)
+    {
         t.Put(ValidText(fixCode));
         t.PutChar(L',');
-    } else {
+    }
+    else
+    {
         t.PutInt(utc.millisecond);
         t.PutChar(L',');
     }
@@ -122,25 +141,34 @@ void kivCSVWriter_C::WriteRow(int track, int lap, double lat, double lon, double
     t.PutChar(L',');
     t.Put(ew);
     t.PutChar(L',');
-    if (m_layout == 1) {
+    if (m_layout == 1)
+    {
         t.PutFixed(alt, 3);
         t.PutChar(L',');
         t.PutFixed(speed, 3);
-    } else {
+    }
+    else
+    {
         double rest[] = {alt, speed, heading, gx, gy, gz};
-        for (int i = 0; i < 6; ++i) {
-            if (i) t.PutChar(L',');
+        for (int i = 0; i < 6; ++i)
+        {
+            if (i)
+                t.PutChar(L',');
             t.PutFixed(rest[i], 6);
         }
     }
     t.CRLF();
 }
 
-bool kivCSVWriter_C::Save(const wchar_t* path) { return m_text.Save(path, utEncUtf8); }
+bool kivCSVWriter_C::Save(const wchar_t* path)
+{
+    return m_text.Save(path, utEncUtf8);
+}
 
 // ---- track point file ----
 
-kivTrackFileWriter_C::kivTrackFileWriter_C() {
+kivTrackFileWriter_C::kivTrackFileWriter_C()
+{
     m_text.Put(L"Norvane Track Point File Version 1.1.8\r\n"
                L"WGS 84\r\n"
                L"Altitude is in Feet\r\n"
@@ -149,7 +177,8 @@ kivTrackFileWriter_C::kivTrackFileWriter_C() {
                L"0\r\n");
 }
 
-void kivTrackFileWriter_C::WritePoint(double lat, double lon, double alt, uint64_t time) {
+void kivTrackFileWriter_C::WritePoint(double lat, double lon, double alt, uint64_t time)
+{
     kivTimeFields_S f = {};
     kivSplitTime(time, 0, f);
     int64_t seconds = kivUnixSeconds(time);
@@ -176,11 +205,15 @@ void kivTrackFileWriter_C::WritePoint(double lat, double lon, double alt, uint64
     m_text.CRLF();
 }
 
-bool kivTrackFileWriter_C::Save(const wchar_t* path) { return m_text.Save(path, utEncUtf8); }
+bool kivTrackFileWriter_C::Save(const wchar_t* path)
+{
+    return m_text.Save(path, utEncUtf8);
+}
 
 // ---- PCX5 ----
 
-kivPCX5Writer_C::kivPCX5Writer_C() {
+kivPCX5Writer_C::kivPCX5Writer_C()
+{
     m_text.Put(L"H  SOFTWARE NAME & VERSION\r\n"
                L"I  PCX5 2.09\r\n\r\n"
                L"H  R DATUM                IDX DA            DF            DX            DY"
@@ -191,17 +224,25 @@ kivPCX5Writer_C::kivPCX5Writer_C() {
                L"U  LAT LON DM\r\n\r\n\r\n");
 }
 
-std::string kivPCX5Writer_C::FormatLat(double lat) { return PcxDegMin(lat, lat > 0, 'N', 'S'); }
+std::string kivPCX5Writer_C::FormatLat(double lat)
+{
+    return PcxDegMin(lat, lat > 0, 'N', 'S');
+}
 
-std::string kivPCX5Writer_C::FormatLon(double lon) { return PcxDegMin(lon, lon > 0, 'E', 'W'); }
+std::string kivPCX5Writer_C::FormatLon(double lon)
+{
+    return PcxDegMin(lon, lon > 0, 'E', 'W');
+}
 
-void kivPCX5Writer_C::BeginTrack(const wchar_t* name) {
+void kivPCX5Writer_C::BeginTrack(const wchar_t* name)
+{
     m_text.Put(L"\r\nH  TN ");
     m_text.Put(name ? name : L"");
     m_text.Put(L"\r\nH  LATITUDE    LONGITUDE    DATE      TIME     ALT  ;track\r\n");
 }
 
-void kivPCX5Writer_C::WritePoint(double lat, double lon, double alt, uint64_t time) {
+void kivPCX5Writer_C::WritePoint(double lat, double lon, double alt, uint64_t time)
+{
     static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     kivTimeFields_S f = {};
@@ -209,12 +250,14 @@ void kivPCX5Writer_C::WritePoint(double lat, double lon, double alt, uint64_t ti
     std::string line = "T  " + FormatLat(lat) + " " + FormatLon(lon) + " ";
     char buffer[64];
     snprintf(buffer, sizeof buffer, "%02d-%s-%02d %02d:%02d:%02d %d", f.day,
-             f.month >= 1 && f.month <= 12 ? kMonths[f.month - 1] : "JAN",
-             ((f.year - 2000) % 100 + 100) % 100, f.hour, f.minute, f.second,
-             std::fabs(alt) < 2e9 ? int(alt) : 0);
+             f.month >= 1 && f.month <= 12 ? kMonths[f.month - 1] : "JAN", ((f.year - 2000) % 100 + 100) % 100, f.hour,
+             f.minute, f.second, std::fabs(alt) < 2e9 ? int(alt) : 0);
     line += buffer;
     line += "\r\n";
     m_text.PutA(line.c_str(), int(line.size()));
 }
 
-bool kivPCX5Writer_C::Save(const wchar_t* path) { return m_text.Save(path, utEncUtf8Bom); }
+bool kivPCX5Writer_C::Save(const wchar_t* path)
+{
+    return m_text.Save(path, utEncUtf8Bom);
+}

@@ -7,7 +7,8 @@
 
 #include "kivExportText.h"
 
-class kivCSVWriter_C {
+class kivCSVWriter_C
+{
 public:
     // Layouts 1 and 2; any other number gives layout 0.
     kivCSVWriter_C(int layout, int offsetMinutes);
@@ -15,9 +16,8 @@ public:
     // Header and row count 0.
     void Begin();
     // time: utTime_C count (UTC); the local columns add the offset.
-    void WriteRow(int track, int lap, double lat, double lon, double alt, uint64_t time,
-                  double speed, double heading, int fixCode, double gx, double gy, double gz,
-                  bool button);
+    void WriteRow(int track, int lap, double lat, double lon, double alt, uint64_t time, double speed, double heading,
+                  int fixCode, double gx, double gy, double gz, bool button);
     bool Save(const wchar_t* path);
 
     int GetRowCount() const { return m_rows; }
@@ -36,7 +36,8 @@ private:
     int m_layout;
 };
 
-class kivTrackFileWriter_C {
+class kivTrackFileWriter_C
+{
 public:
     kivTrackFileWriter_C();
     // Altitude in metres.
@@ -48,7 +49,8 @@ private:
     kivExportText_C m_text;
 };
 
-class kivPCX5Writer_C {
+class kivPCX5Writer_C
+{
 public:
     kivPCX5Writer_C();
     void BeginTrack(const wchar_t* name);

@@ -13,7 +13,8 @@
 class kivProject_C;
 
 // Options of the map pages and the exporters.
-struct kivExportOption_S {
+struct kivExportOption_S
+{
     explicit kivExportOption_S(int mode);
     ~kivExportOption_S() {}
 
@@ -24,14 +25,15 @@ struct kivExportOption_S {
     utString_C photoFolder;
     utString_C iconFolder;
     uint8_t reserved;
-    uint8_t chinaOffset;    // 1: positions moved into the China map's coordinates
-    uint8_t encodedLevels;  // 1 after construction; every caller clears it
+    uint8_t chinaOffset;   // 1: positions moved into the China map's coordinates
+    uint8_t encodedLevels; // 1 after construction; every caller clears it
 };
 
-class kivProjExport_C {
+class kivProjExport_C
+{
 public:
-    kivProjExport_C(kivExportOption_S* options, utList_C<kivLine_C>* lines,
-                    utList_C<kivPOI_C>* pois, utList_C<kivFileD_C>* files);
+    kivProjExport_C(kivExportOption_S* options, utList_C<kivLine_C>* lines, utList_C<kivPOI_C>* pois,
+                    utList_C<kivFileD_C>* files);
     virtual ~kivProjExport_C();
     kivProjExport_C(const kivProjExport_C&) = delete;
     kivProjExport_C& operator=(const kivProjExport_C&) = delete;
@@ -65,27 +67,22 @@ typedef void (*kivExportProgress_F)(int percent);
 // Drivers (a store project's export operations).
 bool ExportProjectKML(kivProject_C* project, const wchar_t* path, const wchar_t* photoFolder,
                       const wchar_t* iconFolder);
-bool ExportProjectKMLWayPoints(kivProject_C* project, const wchar_t* path,
-                               utList_C<kivLine_C>& lines, bool waypoints, bool onlyShown,
-                               bool trackPoints, kivExportProgress_F progress);
+bool ExportProjectKMLWayPoints(kivProject_C* project, const wchar_t* path, utList_C<kivLine_C>& lines, bool waypoints,
+                               bool onlyShown, bool trackPoints, kivExportProgress_F progress);
 // Only the waypoints from the first to the second of each pair.
-bool ExportProjectKMLRanges(kivProject_C* project, const wchar_t* path,
-                            utList_C<kivLine_C>& lines, bool waypoints, bool onlyShown,
-                            bool trackPoints, kivExportProgress_F progress,
+bool ExportProjectKMLRanges(kivProject_C* project, const wchar_t* path, utList_C<kivLine_C>& lines, bool waypoints,
+                            bool onlyShown, bool trackPoints, kivExportProgress_F progress,
                             utList_C<kivWayPoint_C>& pairs);
-bool ExportProjectGPX(kivProject_C* project, const wchar_t* path, utList_C<kivLine_C>* lines,
-                      utList_C<kivPOI_C>* pois, kivValD_C* descDef, kivValD_C* extDef,
-                      int headerKind, bool route, bool onlyShown, int timeShiftMinutes);
+bool ExportProjectGPX(kivProject_C* project, const wchar_t* path, utList_C<kivLine_C>* lines, utList_C<kivPOI_C>* pois,
+                      kivValD_C* descDef, kivValD_C* extDef, int headerKind, bool route, bool onlyShown,
+                      int timeShiftMinutes);
 bool ExportProjectNMEA(kivProject_C* project, const wchar_t* path, utList_C<kivLine_C>& lines);
-bool ExportProjectCSV(kivProject_C* project, const wchar_t* path, utList_C<kivLine_C>& lines,
-                      int offsetMinutes);
-bool ExportProjectCSVRecords(kivProject_C* project, const wchar_t* path,
-                             utList_C<kivLine_C>& lines, int offsetMinutes);
+bool ExportProjectCSV(kivProject_C* project, const wchar_t* path, utList_C<kivLine_C>& lines, int offsetMinutes);
+bool ExportProjectCSVRecords(kivProject_C* project, const wchar_t* path, utList_C<kivLine_C>& lines, int offsetMinutes);
 bool ExportProjectPLT(kivProject_C* project, const wchar_t* path, utList_C<kivLine_C>& lines);
 bool ExportProjectPCX5(kivProject_C* project, const wchar_t* path, utList_C<kivLine_C>& lines);
 
 // Waypoints of a line from the first to the last (all levels; with
 // onlyShown only levels 0 and up).
-template <class F>
-void kivForEachWaypoint(const kivLine_C* line, bool onlyShown, F f);
+template <class F> void kivForEachWaypoint(const kivLine_C* line, bool onlyShown, F f);
 #include "kivProjExportWalk.h"

@@ -7,13 +7,15 @@
 #include "kivExportText.h"
 #include "kivProjExport.h"
 
-struct kivHtmlFile_S {
+struct kivHtmlFile_S
+{
     kivHtmlFile_S(const wchar_t* p, uint8_t e) : path(p), embed(e) {}
-    utString_C path;  // path or address
-    uint8_t embed;    // 1: the file's text is copied into the page
+    utString_C path; // path or address
+    uint8_t embed;   // 1: the file's text is copied into the page
 };
 
-struct kivHtmlVar_S {
+struct kivHtmlVar_S
+{
     // Owns the value; without one the text is written as a script line.
     kivHtmlVar_S(const wchar_t* t, JSONValue_C* v) : text(t), value(v) {}
     ~kivHtmlVar_S() { delete value; }
@@ -23,7 +25,8 @@ struct kivHtmlVar_S {
     JSONValue_C* value;
 };
 
-struct kivHtmlIncludes_S {
+struct kivHtmlIncludes_S
+{
     kivHtmlIncludes_S() {}
     ~kivHtmlIncludes_S();
     kivHtmlIncludes_S(const kivHtmlIncludes_S&) = delete;
@@ -32,14 +35,17 @@ struct kivHtmlIncludes_S {
     utList_C<kivHtmlFile_S> styles;
     utList_C<kivHtmlFile_S> scripts;
     utList_C<kivHtmlVar_S> variables;
-    utString_C text;  // body markup; the head set's text is not written
+    utString_C text; // body markup; the head set's text is not written
 };
 
-class kivProjExportHtml_C : public kivProjExport_C {
+class kivProjExportHtml_C : public kivProjExport_C
+{
 public:
-    kivProjExportHtml_C(kivExportOption_S* options, utList_C<kivLine_C>* lines,
-                        utList_C<kivPOI_C>* pois, utList_C<kivFileD_C>* files)
-        : kivProjExport_C(options, lines, pois, files) {}
+    kivProjExportHtml_C(kivExportOption_S* options, utList_C<kivLine_C>* lines, utList_C<kivPOI_C>* pois,
+                        utList_C<kivFileD_C>* files)
+        : kivProjExport_C(options, lines, pois, files)
+    {
+    }
 
     bool Export() override;
 
@@ -57,8 +63,8 @@ private:
 
 // Appends the marker literal of a POI; false (nothing written) for a POI
 // without a usable position.
-bool WritePOIRecordJS(const kivPOI_C* poi, utString_C& out, const wchar_t* photoFolder,
-                      bool china, int mode, const utList_C<kivFileD_C>* filter);
+bool WritePOIRecordJS(const kivPOI_C* poi, utString_C& out, const wchar_t* photoFolder, bool china, int mode,
+                      const utList_C<kivFileD_C>* filter);
 // The POI's values as HTML for its balloon.
 void WritePOIMemoHtml(const kivPOI_C* poi, utString_C& out);
 // A POI's values and photo links for the lightbox gallery; photos come from

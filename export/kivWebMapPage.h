@@ -8,8 +8,14 @@
 #include "kivGeo.h"
 #include "kivProjExport.h"
 
-struct kivWebMapIcon_S {
-    enum Kind_E { ePosition, eLine, eMinimap };
+struct kivWebMapIcon_S
+{
+    enum Kind_E
+    {
+        ePosition,
+        eLine,
+        eMinimap
+    };
     utString_C relPath;
     utString_C fileName;
     int width = 0, height = 0, anchorX = 0, anchorY = 0;
@@ -17,12 +23,13 @@ struct kivWebMapIcon_S {
     void WriteJson(Kind_E kind, utString_C& out) const;
 };
 
-struct kivWebMapOption_S {
-    int language = 0;         // 0-11, see kivWebMapPage_C::LanguageScript
-    uint8_t region = 0;       // 2 China, 3 Korea, 4 Russia
+struct kivWebMapOption_S
+{
+    int language = 0;   // 0-11, see kivWebMapPage_C::LanguageScript
+    uint8_t region = 0; // 2 China, 3 Korea, 4 Russia
     uint8_t mapType = 0;
     uint8_t zoom = 0;
-    uint8_t mapFlags = 0;     // bit 1 big control, bit 0 overview
+    uint8_t mapFlags = 0; // bit 1 big control, bit 0 overview
     utString_C apiKey;
     double startLat = 0, startLon = 0;
     uint8_t balloonOnFocus = 0;
@@ -34,7 +41,8 @@ struct kivWebMapOption_S {
     kivWebMapIcon_S lineIcon, positionIcon, minimapIcon;
 };
 
-struct kivWebMapLine_S {
+struct kivWebMapLine_S
+{
     uint32_t id = 0;
     const wchar_t* name = nullptr;
     utTextBuffer_C points, levels;
@@ -46,7 +54,8 @@ struct kivWebMapLine_S {
     uint64_t startTime = 0;
 };
 
-class kivWebMapPage_C {
+class kivWebMapPage_C
+{
 public:
     // With ownsOptions the page deletes the options when destroyed.
     kivWebMapPage_C(kivWebMapOption_S* options, bool ownsOptions);
@@ -84,11 +93,11 @@ private:
 };
 
 bool ExportProjectMapData(kivProject_C* project, const wchar_t* path, utList_C<kivLine_C>* lines,
-                          utList_C<kivPOI_C>* pois, kivWebMapOption_S* options,
-                          const wchar_t* photoFolder);
+                          utList_C<kivPOI_C>* pois, kivWebMapOption_S* options, const wchar_t* photoFolder);
 
 // Six ":"-separated command fields; all stay empty unless there are exactly six.
-struct kivWebCmdArgs_S {
+struct kivWebCmdArgs_S
+{
     explicit kivWebCmdArgs_S(const wchar_t* text);
     bool GetByte(uint8_t& value) const;
     bool GetInt(int& value) const;

@@ -16,14 +16,15 @@
 bool CCmdTextFile::OpenWrite(const wchar_t* path)
 {
     Close();
-    HANDLE h = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     m_hFile = h;
     static const unsigned char bom[2] = {0xFF, 0xFE};
     DWORD written = 0;
-    if (!WriteFile(h, bom, 2, &written, nullptr) || written != 2) {
+    if (!WriteFile(h, bom, 2, &written, nullptr) || written != 2)
+    {
         Close();
         return false;
     }
@@ -33,8 +34,8 @@ bool CCmdTextFile::OpenWrite(const wchar_t* path)
 bool CCmdTextFile::OpenRead(const wchar_t* path)
 {
     Close();
-    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     m_hFile = h;
@@ -63,7 +64,8 @@ bool CCmdTextFile::Write(const wchar_t* text, int length)
         length = (int)wcslen(text);
     std::wstring out;
     out.reserve(size_t(length) + 8);
-    for (int i = 0; i < length; ++i) {
+    for (int i = 0; i < length; ++i)
+    {
         if (text[i] == L'\n')
             out += L'\r';
         out += text[i];
@@ -77,7 +79,8 @@ int CCmdTextFile::ReadUnit()
 {
     if (!m_hFile)
         return -1;
-    if (m_nBufLen - m_nBufPos < 2) {
+    if (m_nBufLen - m_nBufPos < 2)
+    {
         // Keep an odd byte left over from the previous read.
         unsigned keep = m_nBufLen - m_nBufPos;
         if (keep)
@@ -98,13 +101,17 @@ int CCmdTextFile::ReadUnit()
 int CCmdTextFile::ReadChar()
 {
     int c;
-    if (m_nPending >= 0) {
+    if (m_nPending >= 0)
+    {
         c = m_nPending;
         m_nPending = -1;
-    } else {
+    }
+    else
+    {
         c = ReadUnit();
     }
-    if (c == L'\r') {
+    if (c == L'\r')
+    {
         // Text mode: a CR LF pair of the file arrives as one LF.
         int next = ReadUnit();
         if (next == L'\n')
@@ -116,7 +123,8 @@ int CCmdTextFile::ReadChar()
 
 // ---- the command table
 
-namespace {
+namespace
+{
 
 uint32_t CmdEntryHash(void* entry)
 {
@@ -150,8 +158,7 @@ CCmdMgr* CCmdMgr::GetInstance()
 
 CCmdMgr::CCmdMgr() : m_pSys(nullptr)
 {
-    m_pTable = new kivHashTable_C(CmdEntryHash, CmdKeyHash, CmdEntryMatches, CmdEntryNext,
-                                  CmdEntrySetNext, 512, 1);
+    m_pTable = new kivHashTable_C(CmdEntryHash, CmdKeyHash, CmdEntryMatches, CmdEntryNext, CmdEntrySetNext, 512, 1);
     m_pNames = new kivStringPool_C(4096);
     m_pEntries = new utFixedAlloc_C(sizeof(CCmdEntry), 64);
 }
@@ -176,12 +183,14 @@ void CCmdMgr::Shutdown()
 
 void CCmdMgr::SetLogFiles(const wchar_t* logPath, const wchar_t* dumpPath, int, int)
 {
-    if (logPath) {
+    if (logPath)
+    {
         m_Log.Close();
         if (*logPath)
             m_Log.OpenWrite(logPath);
     }
-    if (dumpPath) {
+    if (dumpPath)
+    {
         m_Dump.Close();
         if (*dumpPath)
             m_Dump.OpenWrite(dumpPath);
@@ -265,28 +274,35 @@ bool CCmdMgr::ReadScriptLine(CCmdTextFile& stream, wchar_t*& name, wchar_t*& arg
 {
     static wchar_t s_line[kScriptLineMax];
     name = args = nullptr;
-    int count = 0;           // characters stored or counted
-    int argStart = -1;       // position after the first "("
+    int count = 0;     // characters stored or counted
+    int argStart = -1; // position after the first "("
     bool afterCR = false;
-    for (;;) {
+    for (;;)
+    {
         int c = stream.ReadChar();
         if (c < 0)
             break;
-        if (c == L'\n') {
+        if (c == L'\n')
+        {
             if (afterCR)
                 break;
             continue;
         }
-        if (c == L'\r') {
+        if (c == L'\r')
+        {
             afterCR = true;
             continue;
         }
         afterCR = false;
-        if (count < kScriptLineMax) {
-            if (c == L'(' && argStart < 0) {
+        if (count < kScriptLineMax)
+        {
+            if (c == L'(' && argStart < 0)
+            {
                 s_line[count] = 0;
                 argStart = count + 1;
-            } else {
+            }
+            else
+            {
                 s_line[count] = (wchar_t)c;
             }
         }
@@ -307,12 +323,14 @@ bool CCmdMgr::PlayScript(const wchar_t* path)
         return false;
     wchar_t* name = nullptr;
     wchar_t* args = nullptr;
-    while (ReadScriptLine(file, name, args)) {
+    while (ReadScriptLine(file, name, args))
+    {
         JSONReader_C reader;
         JSONValue_C* value = reader.Parse(args, (int)wcslen(args));
         // The handlers read members of an object; anything else runs with
         // an empty object, so missing members read as empty.
-        if (value && value->GetType() != JSONObject) {
+        if (value && value->GetType() != JSONObject)
+        {
             value->Clear();
             value->SetObject();
         }
@@ -328,7 +346,8 @@ utString_C CmdArgText(JSONValue_C* args, const wchar_t* key)
 {
     utString_C text;
     JSONValue_C* member = args ? args->GetMember(key) : nullptr;
-    if (member) {
+    if (member)
+    {
         std::wstring out;
         member->WriteTo(out, L"", false);
         text.Assign(out.c_str(), int(out.size()));

@@ -27,9 +27,9 @@ struct CmdTableEntry_S
 
 struct CCmdEntry
 {
-    const wchar_t* name;  // interned: one text, one pointer
+    const wchar_t* name; // interned: one text, one pointer
     CmdHandler handler;
-    CCmdEntry* next;      // next entry of the same bucket
+    CCmdEntry* next; // next entry of the same bucket
 };
 
 // A UTF-16LE text file as the run-time library's "ccs=UTF-16LE" text mode
@@ -59,7 +59,7 @@ private:
     int ReadUnit();
 
     void* m_hFile;
-    int m_nPending;  // a unit read ahead while looking for LF after CR
+    int m_nPending; // a unit read ahead while looking for LF after CR
     unsigned char m_Buf[4096];
     unsigned m_nBufLen = 0;
     unsigned m_nBufPos = 0;
@@ -68,7 +68,10 @@ private:
 class CCmdMgr
 {
 public:
-    enum { kScriptLineMax = 8192 };
+    enum
+    {
+        kScriptLineMax = 8192
+    };
 
     static CCmdMgr* GetInstance();
     CCmdMgr();
@@ -128,8 +131,7 @@ public:
 };
 
 // Registers a command object's table unless its flag says it is done.
-template <int N>
-void RegisterCmdTableOnce(bool& registered, const CmdTableEntry_S (&table)[N])
+template <int N> void RegisterCmdTableOnce(bool& registered, const CmdTableEntry_S (&table)[N])
 {
     if (registered)
         return;

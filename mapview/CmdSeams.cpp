@@ -2,7 +2,8 @@
 
 #include "ResString.h"
 
-namespace {
+namespace
+{
 
 const CmdProgressSeam_S* s_progress = nullptr;
 TripHtmlExportTo_F s_htmlWriter = nullptr;
@@ -20,12 +21,10 @@ const CmdProgressSeam_S* GetCmdProgressSeam()
     return s_progress;
 }
 
-CPDlgThread* OpenCmdProgress(const wchar_t* title, const wchar_t* cancelText,
-                             const wchar_t* line1, int range, bool showCancel)
+CPDlgThread* OpenCmdProgress(const wchar_t* title, const wchar_t* cancelText, const wchar_t* line1, int range,
+                             bool showCancel)
 {
-    return s_progress && s_progress->open
-               ? s_progress->open(title, cancelText, line1, range, showCancel)
-               : nullptr;
+    return s_progress && s_progress->open ? s_progress->open(title, cancelText, line1, range, showCancel) : nullptr;
 }
 
 void SetCmdProgressPos(CPDlgThread* window, int pos)

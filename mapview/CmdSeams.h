@@ -20,8 +20,8 @@ struct CmdProgressSeam_S
 {
     // A shown window: title, text of the pressed Cancel button, first text
     // line, range 0..range; showCancel false hides the button.
-    CPDlgThread* (*open)(const wchar_t* title, const wchar_t* cancelText, const wchar_t* line1,
-                         int range, bool showCancel);
+    CPDlgThread* (*open)(const wchar_t* title, const wchar_t* cancelText, const wchar_t* line1, int range,
+                         bool showCancel);
     void (*setPos)(CPDlgThread* window, int pos);
     void (*setLine2)(CPDlgThread* window, const wchar_t* text);
     bool (*cancelled)(CPDlgThread* window);
@@ -32,8 +32,8 @@ void SetCmdProgressSeam(const CmdProgressSeam_S* seam);
 const CmdProgressSeam_S* GetCmdProgressSeam();
 
 // Opens the seam's window (null without one); the others accept null.
-CPDlgThread* OpenCmdProgress(const wchar_t* title, const wchar_t* cancelText,
-                             const wchar_t* line1, int range, bool showCancel);
+CPDlgThread* OpenCmdProgress(const wchar_t* title, const wchar_t* cancelText, const wchar_t* line1, int range,
+                             bool showCancel);
 void SetCmdProgressPos(CPDlgThread* window, int pos);
 void SetCmdProgressLine2(CPDlgThread* window, const wchar_t* text);
 bool IsCmdProgressCancelled(CPDlgThread* window);
@@ -41,9 +41,8 @@ void CloseCmdProgress(CPDlgThread* window);
 
 // The standalone trip HTML page: folder, page path, title, lines, photos;
 // true when the page was written. Without a writer the export fails.
-typedef bool (*TripHtmlExportTo_F)(const wchar_t* folder, const wchar_t* pagePath,
-                                   const wchar_t* title, utList_C<kivLine_C>& lines,
-                                   utList_C<CPhoto>* photos);
+typedef bool (*TripHtmlExportTo_F)(const wchar_t* folder, const wchar_t* pagePath, const wchar_t* title,
+                                   utList_C<kivLine_C>& lines, utList_C<CPhoto>* photos);
 void SetTripHtmlExporter(TripHtmlExportTo_F writer);
 TripHtmlExportTo_F GetTripHtmlExporter();
 

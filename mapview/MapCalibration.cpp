@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const size_t kInitialCapacity = 256;
 const double kPi = 3.141592653589793;
@@ -21,13 +22,16 @@ int TruncToInt(double v)
     return (int)v;
 }
 
-bool Finite(double v) { return std::isfinite(v); }
+bool Finite(double v)
+{
+    return std::isfinite(v);
+}
 
 } // namespace
 
 CMapCalibration::CMapCalibration(bool stale)
-    : m_rotation(0), m_meanSquaredScale(0), m_stale(stale), m_result(false), m_a(0), m_b(0),
-      m_c(0), m_d(0), m_e(0), m_f(0), m_g(0), m_h(0), m_cosLat(1)
+    : m_rotation(0), m_meanSquaredScale(0), m_stale(stale), m_result(false), m_a(0), m_b(0), m_c(0), m_d(0), m_e(0),
+      m_f(0), m_g(0), m_h(0), m_cosLat(1)
 {
     m_points.reserve(kInitialCapacity);
 }
@@ -37,8 +41,10 @@ CMapCalibration::~CMapCalibration() {}
 void CMapCalibration::AddControlPoint(int x, int y, double lon, double lat)
 {
     m_stale = true;
-    for (MapControlPoint_S& p : m_points) {
-        if ((p.lon == lon && p.lat == lat) || (p.x == x && p.y == y)) {
+    for (MapControlPoint_S& p : m_points)
+    {
+        if ((p.lon == lon && p.lat == lat) || (p.x == x && p.y == y))
+        {
             p = MapControlPoint_S{x, y, lon, lat};
             return;
         }
@@ -62,8 +68,10 @@ bool CMapCalibration::GetControlPoint(int i, int& x, int& y, double& lon, double
 
 bool CMapCalibration::RemoveControlPoint(int x, int y)
 {
-    for (size_t i = 0; i < m_points.size(); ++i) {
-        if (m_points[i].x == x && m_points[i].y == y) {
+    for (size_t i = 0; i < m_points.size(); ++i)
+    {
+        if (m_points[i].x == x && m_points[i].y == y)
+        {
             m_points.erase(m_points.begin() + i);
             m_stale = true;
             return true;
@@ -74,8 +82,8 @@ bool CMapCalibration::RemoveControlPoint(int x, int y)
 
 bool CMapCalibration::CoefficientsFinite() const
 {
-    return Finite(m_a) && Finite(m_b) && Finite(m_c) && Finite(m_d) && Finite(m_e) &&
-           Finite(m_f) && Finite(m_g) && Finite(m_h);
+    return Finite(m_a) && Finite(m_b) && Finite(m_c) && Finite(m_d) && Finite(m_e) && Finite(m_f) && Finite(m_g) &&
+           Finite(m_h);
 }
 
 bool CMapCalibration::Update()
@@ -100,11 +108,14 @@ bool CMapCalibration::FitAffine()
     int triples = 0;
     double lastC = 0, lastD = 0;
     const int n = GetCount();
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < n; ++j)
+    {
         const MapControlPoint_S& P = m_points[j];
-        for (int k = j + 1; k < n; ++k) {
+        for (int k = j + 1; k < n; ++k)
+        {
             const MapControlPoint_S& Q = m_points[k];
-            for (int l = k + 1; l < n; ++l) {
+            for (int l = k + 1; l < n; ++l)
+            {
                 const MapControlPoint_S& R = m_points[l];
                 const double dxQ = (double)Q.x - P.x, dxR = (double)R.x - P.x;
                 const double dyQ = (double)Q.y - P.y, dyR = (double)R.y - P.y;
@@ -116,14 +127,14 @@ bool CMapCalibration::FitAffine()
                 if (pixelDet == 0 || geoDet == 0)
                     continue;
                 const double t[8] = {
-                    (dxQ * dlatR - dxR * dlatQ) / geoDet,       // a
-                    (dyQ * dlatR - dyR * dlatQ) / geoDet,       // b
-                    (dxQ * dlonR - dxR * dlonQ) / -geoDet,      // c
-                    (dyQ * dlonR - dyR * dlonQ) / -geoDet,      // d
-                    (dyR * dlonQ - dyQ * dlonR) / pixelDet,     // e
-                    (dyR * dlatQ - dyQ * dlatR) / pixelDet,     // f
-                    (dxR * dlonQ - dxQ * dlonR) / -pixelDet,    // g
-                    (dxR * dlatQ - dxQ * dlatR) / -pixelDet,    // h
+                    (dxQ * dlatR - dxR * dlatQ) / geoDet,    // a
+                    (dyQ * dlatR - dyR * dlatQ) / geoDet,    // b
+                    (dxQ * dlonR - dxR * dlonQ) / -geoDet,   // c
+                    (dyQ * dlonR - dyR * dlonQ) / -geoDet,   // d
+                    (dyR * dlonQ - dyQ * dlonR) / pixelDet,  // e
+                    (dyR * dlatQ - dyQ * dlatR) / pixelDet,  // f
+                    (dxR * dlonQ - dxQ * dlonR) / -pixelDet, // g
+                    (dxR * dlatQ - dxQ * dlatR) / -pixelDet, // h
                 };
                 bool finite = true;
                 for (double v : t)
@@ -138,7 +149,8 @@ bool CMapCalibration::FitAffine()
             }
         }
     }
-    if (triples == 0) {
+    if (triples == 0)
+    {
         m_result = false;
         return false;
     }
@@ -170,8 +182,10 @@ bool CMapCalibration::FitSimilarity()
 
     double angleSum = 0, scaleSum = 0;
     int pairs = 0;
-    for (int j = 0; j < n; ++j) {
-        for (int k = j + 1; k < n; ++k) {
+    for (int j = 0; j < n; ++j)
+    {
+        for (int k = j + 1; k < n; ++k)
+        {
             const MapControlPoint_S& P = m_points[j];
             const MapControlPoint_S& Q = m_points[k];
             if ((P.x == Q.x && P.y == Q.y) || (P.lon == Q.lon && P.lat == Q.lat))
@@ -214,8 +228,10 @@ bool CMapCalibration::FitAxes()
     double e = 0, h = 0, a = 0, d = 0;
     int pairs = 0;
     const int n = GetCount();
-    for (int j = 0; j < n; ++j) {
-        for (int k = j + 1; k < n; ++k) {
+    for (int j = 0; j < n; ++j)
+    {
+        for (int k = j + 1; k < n; ++k)
+        {
             const MapControlPoint_S& P = m_points[j];
             const MapControlPoint_S& Q = m_points[k];
             const double dx = (double)Q.x - P.x, dy = (double)Q.y - P.y;
@@ -250,27 +266,33 @@ int CMapCalibration::FindReferences(int x, int y, int& first, int& second) const
     first = 0;
     if (n <= 4)
         return 1;
-    auto dist = [&](int i) {
+    auto dist = [&](int i)
+    {
         const long long dx = (long long)m_points[i].x - x;
         const long long dy = (long long)m_points[i].y - y;
         return dx * dx + dy * dy;
     };
     int n1 = 0, n2 = -1;
     long long d1 = dist(0), d2 = 0;
-    for (int i = 1; i < n; ++i) {
+    for (int i = 1; i < n; ++i)
+    {
         const long long d = dist(i);
-        if (d < d1) {
+        if (d < d1)
+        {
             n2 = n1;
             d2 = d1;
             n1 = i;
             d1 = d;
-        } else if (n2 < 0 || d < d2) {
+        }
+        else if (n2 < 0 || d < d2)
+        {
             n2 = i;
             d2 = d;
         }
     }
     first = n1;
-    if (n2 >= 0 && d2 < 3 * d1) {
+    if (n2 >= 0 && d2 < 3 * d1)
+    {
         second = n2;
         return 2;
     }
@@ -286,27 +308,33 @@ int CMapCalibration::FindReferencesGeo(double lon, double lat, int& first, int& 
     first = 0;
     if (n <= 4)
         return 1;
-    auto dist = [&](int i) {
+    auto dist = [&](int i)
+    {
         const double dlon = m_points[i].lon - lon;
         const double dlat = m_points[i].lat - lat;
         return dlon * dlon + dlat * dlat;
     };
     int n1 = 0, n2 = -1;
     double d1 = dist(0), d2 = 0;
-    for (int i = 1; i < n; ++i) {
+    for (int i = 1; i < n; ++i)
+    {
         const double d = dist(i);
-        if (d < d1) {
+        if (d < d1)
+        {
             n2 = n1;
             d2 = d1;
             n1 = i;
             d1 = d;
-        } else if (n2 < 0 || d < d2) {
+        }
+        else if (n2 < 0 || d < d2)
+        {
             n2 = i;
             d2 = d;
         }
     }
     first = n1;
-    if (n2 >= 0 && d2 < 3 * d1) {
+    if (n2 >= 0 && d2 < 3 * d1)
+    {
         second = n2;
         return 2;
     }
@@ -341,7 +369,8 @@ bool CMapCalibration::PixelToGeo(double x, double y, double& lon, double& lat)
     const int refs = FindReferences(TruncToInt(x), TruncToInt(y), first, second);
     double lon1, lat1;
     GeoEstimate(first, x, y, lon1, lat1);
-    if (refs == 2) {
+    if (refs == 2)
+    {
         double lon2, lat2;
         GeoEstimate(second, x, y, lon2, lat2);
         lon1 = (lon1 + lon2) / 2;
@@ -368,7 +397,8 @@ bool CMapCalibration::GeoToPixel(double lon, double lat, double& x, double& y)
     const int refs = FindReferencesGeo(lon, lat, first, second);
     double x1, y1;
     PixelEstimate(first, lon, lat, x1, y1);
-    if (refs == 2) {
+    if (refs == 2)
+    {
         double x2, y2;
         PixelEstimate(second, lon, lat, x2, y2);
         x1 = (x1 + x2) / 2;
@@ -393,7 +423,8 @@ bool CMapCalibration::GeoToPixel(double lon, double lat, int& x, int& y)
     if (!Finite(fx) || !Finite(fy))
         return false;
     long long ix = TruncToInt(fx), iy = TruncToInt(fy);
-    if (refs == 2) {
+    if (refs == 2)
+    {
         double gx, gy;
         PixelEstimate(second, lon, lat, gx, gy);
         if (!Finite(gx) || !Finite(gy))

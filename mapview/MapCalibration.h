@@ -64,7 +64,7 @@ private:
     CMapCalibration& operator=(const CMapCalibration&) = delete;
 
     bool FitAffine();
-    bool Fitted();    // Update and a usable reference
+    bool Fitted(); // Update and a usable reference
     void GeoEstimate(int ref, double x, double y, double& lon, double& lat) const;
     void PixelEstimate(int ref, double lon, double lat, double& x, double& y) const;
     bool CoefficientsFinite() const;

@@ -16,8 +16,7 @@ void NotifyMapEdit(int kind, void* object)
     CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACK_EDITED_ON_MAP, &change);
 }
 
-ProjectRef_S::ProjectRef_S(kivProject_C* project)
-    : pProject(project), nSerial(project ? project->GetOpenSerial() : 0)
+ProjectRef_S::ProjectRef_S(kivProject_C* project) : pProject(project), nSerial(project ? project->GetOpenSerial() : 0)
 {
 }
 
@@ -49,7 +48,8 @@ CSportTrack* FindTrackOfLine(const kivLine_C* line)
 
 // ---- id maps
 
-namespace {
+namespace
+{
 
 struct IdKey
 {
@@ -60,10 +60,7 @@ struct IdKey
 
 struct IdKeyHash
 {
-    size_t operator()(const IdKey& k) const
-    {
-        return std::hash<uint64_t>()(k.serial * 0x9E3779B97F4A7C15ULL ^ k.id);
-    }
+    size_t operator()(const IdKey& k) const { return std::hash<uint64_t>()(k.serial * 0x9E3779B97F4A7C15ULL ^ k.id); }
 };
 
 typedef std::unordered_map<IdKey, kivObj_C*, IdKeyHash> IdMap;
@@ -76,17 +73,20 @@ IdMap& MapOf(MapEditIdKind_E kind)
 
 uint8_t StoreTypeOf(MapEditIdKind_E kind)
 {
-    switch (kind) {
-    case eIdWayPoint: return kivTypeWP;
-    case eIdLine: return kivTypeLine;
-    default: return kivTypePOI;
+    switch (kind)
+    {
+    case eIdWayPoint:
+        return kivTypeWP;
+    case eIdLine:
+        return kivTypeLine;
+    default:
+        return kivTypePOI;
     }
 }
 
 } // namespace
 
-void SetMappedObject(MapEditIdKind_E kind, const ProjectRef_S& project, uint32_t id,
-                     kivObj_C* obj)
+void SetMappedObject(MapEditIdKind_E kind, const ProjectRef_S& project, uint32_t id, kivObj_C* obj)
 {
     if (!project.nSerial)
         return;
@@ -123,9 +123,9 @@ size_t GetIdMapSize(MapEditIdKind_E kind)
 // ---- waypoint snapshots
 
 WayPointSnapshot::WayPointSnapshot(kivWayPoint_C* wp, kivProject_C* project)
-    : m_Project(project), m_nLevel(0), m_bHasLog(false), m_nTime1(0), m_nTime2(0), m_dSpeed(0),
-      m_dTemperature(0), m_dMBar(0), m_dBPM(0), m_dRPM(0), m_dMBarAlti(0), m_dRPMSpeed(0),
-      m_dGX(0), m_dGY(0), m_dGZ(0), m_nId(-1), m_nLineId(0)
+    : m_Project(project), m_nLevel(0), m_bHasLog(false), m_nTime1(0), m_nTime2(0), m_dSpeed(0), m_dTemperature(0),
+      m_dMBar(0), m_dBPM(0), m_dRPM(0), m_dMBarAlti(0), m_dRPMSpeed(0), m_dGX(0), m_dGY(0), m_dGZ(0), m_nId(-1),
+      m_nLineId(0)
 {
     if (!wp)
         return;
@@ -173,22 +173,21 @@ kivWayPoint_C* WayPointSnapshot::Recreate(kivWayPoint_C* after)
     kivWayPoint_C* wp;
     // Without a predecessor the point goes to the head: it came before
     // everything that is still there.
-    if (m_bHasLog) {
-        wp = after ? kivWayPoint_C::InsertWPWithLog(project, line, pixel, m_Before, nullptr, after,
-                                                    m_dTemperature, m_dMBar, m_dBPM, m_dRPM, 0,
-                                                    false, m_dMBarAlti, m_dRPMSpeed, m_nTime1,
-                                                    m_nTime2, m_dSpeed, m_dGX, m_dGY, m_dGZ)
-                   : kivWayPoint_C::AddWPWithLog(project, line, pixel, m_Before, nullptr,
-                                                 m_dTemperature, m_dMBar, m_dBPM, m_dRPM, 0,
-                                                 false, m_dMBarAlti, m_dRPMSpeed, m_nTime1,
-                                                 m_nTime2, m_dSpeed, m_dGX, m_dGY, m_dGZ);
-    } else {
-        wp = after ? kivWayPoint_C::InsertWP(project, line, pixel, m_Before, nullptr, after,
-                                             m_dTemperature, m_dMBar, m_dBPM, m_dRPM, 0, false,
-                                             m_dMBarAlti, m_dRPMSpeed)
-                   : kivWayPoint_C::AddWP(project, line, pixel, m_Before, nullptr, m_dTemperature,
-                                          m_dMBar, m_dBPM, m_dRPM, 0, false, m_dMBarAlti,
-                                          m_dRPMSpeed);
+    if (m_bHasLog)
+    {
+        wp = after ? kivWayPoint_C::InsertWPWithLog(project, line, pixel, m_Before, nullptr, after, m_dTemperature,
+                                                    m_dMBar, m_dBPM, m_dRPM, 0, false, m_dMBarAlti, m_dRPMSpeed,
+                                                    m_nTime1, m_nTime2, m_dSpeed, m_dGX, m_dGY, m_dGZ)
+                   : kivWayPoint_C::AddWPWithLog(project, line, pixel, m_Before, nullptr, m_dTemperature, m_dMBar,
+                                                 m_dBPM, m_dRPM, 0, false, m_dMBarAlti, m_dRPMSpeed, m_nTime1, m_nTime2,
+                                                 m_dSpeed, m_dGX, m_dGY, m_dGZ);
+    }
+    else
+    {
+        wp = after ? kivWayPoint_C::InsertWP(project, line, pixel, m_Before, nullptr, after, m_dTemperature, m_dMBar,
+                                             m_dBPM, m_dRPM, 0, false, m_dMBarAlti, m_dRPMSpeed)
+                   : kivWayPoint_C::AddWP(project, line, pixel, m_Before, nullptr, m_dTemperature, m_dMBar, m_dBPM,
+                                          m_dRPM, 0, false, m_dMBarAlti, m_dRPMSpeed);
     }
     if (!wp)
         return nullptr;
@@ -200,7 +199,8 @@ kivWayPoint_C* WayPointSnapshot::Recreate(kivWayPoint_C* after)
 
 void WayPointSnapshot::RestoreBefore()
 {
-    if (kivWayPoint_C* wp = GetCurrent()) {
+    if (kivWayPoint_C* wp = GetCurrent())
+    {
         m_After = wp->GetGeoPoint();
         wp->SetGeoPoint(m_Before);
     }
@@ -208,7 +208,8 @@ void WayPointSnapshot::RestoreBefore()
 
 void WayPointSnapshot::RestoreAfter()
 {
-    if (kivWayPoint_C* wp = GetCurrent()) {
+    if (kivWayPoint_C* wp = GetCurrent())
+    {
         m_Before = wp->GetGeoPoint();
         wp->SetGeoPoint(m_After);
     }
@@ -216,7 +217,8 @@ void WayPointSnapshot::RestoreAfter()
 
 void WayPointSnapshot::Delete()
 {
-    if (kivWayPoint_C* wp = GetCurrent()) {
+    if (kivWayPoint_C* wp = GetCurrent())
+    {
         wp->DeleteWP();
         ClearMappedObject(eIdWayPoint, m_Project, (uint32_t)m_nId);
     }
@@ -250,11 +252,11 @@ kivPOI_C* PlaceMarkSnapshot::Recreate()
     kivProject_C* project = m_Project.Live();
     if (!project || m_nId < 0)
         return nullptr;
-    kivPOI_C* poi = kivPOI_C::CreatePOI(project, m_strName, m_pType, kivPoint_C(-1, -1), m_Before,
-                                        nullptr, false);
+    kivPOI_C* poi = kivPOI_C::CreatePOI(project, m_strName, m_pType, kivPoint_C(-1, -1), m_Before, nullptr, false);
     if (!poi)
         return nullptr;
-    if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, poi)) {
+    if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, poi))
+    {
         style->SetIconName(m_strIconName);
         project->GetDB()->UpdateObj(style);
     }
@@ -264,7 +266,8 @@ kivPOI_C* PlaceMarkSnapshot::Recreate()
 
 void PlaceMarkSnapshot::RestoreBefore()
 {
-    if (kivPOI_C* poi = GetCurrent()) {
+    if (kivPOI_C* poi = GetCurrent())
+    {
         m_After = poi->GetGeoPoint();
         poi->SetGeoPoint(m_Before);
     }
@@ -272,7 +275,8 @@ void PlaceMarkSnapshot::RestoreBefore()
 
 void PlaceMarkSnapshot::RestoreAfter()
 {
-    if (kivPOI_C* poi = GetCurrent()) {
+    if (kivPOI_C* poi = GetCurrent())
+    {
         m_Before = poi->GetGeoPoint();
         poi->SetGeoPoint(m_After);
     }
@@ -280,7 +284,8 @@ void PlaceMarkSnapshot::RestoreAfter()
 
 void PlaceMarkSnapshot::Delete()
 {
-    if (kivPOI_C* poi = GetCurrent()) {
+    if (kivPOI_C* poi = GetCurrent())
+    {
         poi->DeletePOI();
         ClearMappedObject(eIdPOI, m_Project, (uint32_t)m_nId);
     }
@@ -288,7 +293,8 @@ void PlaceMarkSnapshot::Delete()
 
 // ---- waypoint records
 
-namespace {
+namespace
+{
 
 void RecalcTrackOf(kivLine_C* line)
 {
@@ -364,10 +370,13 @@ void RemoveWayPointUndo_C::Undo()
 {
     kivWayPoint_C* a = nullptr;
     kivLine_C* line = nullptr;
-    if (m_Anchor.m_nId >= 0) {
+    if (m_Anchor.m_nId >= 0)
+    {
         a = m_Anchor.GetCurrent();
         line = a ? a->GetLine() : nullptr;
-    } else {
+    }
+    else
+    {
         // The removed points were the first of the line: they go back to
         // its head.
         line = m_Edited.GetLiveLine();
@@ -422,7 +431,8 @@ void RemovePlaceMarkUndo_C::Undo()
 
 void RemovePlaceMarkUndo_C::Redo()
 {
-    if (kivPOI_C* poi = m_Place.GetCurrent()) {
+    if (kivPOI_C* poi = m_Place.GetCurrent())
+    {
         const uint32_t id = poi->GetID();
         m_Place.Delete();
         NotifyMapEdit(MapEditChange_S::ePlaceRemoved, MapEditChange_S::FromId(id));
@@ -432,8 +442,7 @@ void RemovePlaceMarkUndo_C::Redo()
 // ---- track record
 
 RemoveTrackUndo_C::RemoveTrackUndo_C(kivLine_C* line, kivProject_C* project)
-    : m_Project(project), m_nLineId(0), m_pType(nullptr), m_nTime1(0), m_nTime2(0), m_nWidth(0),
-      m_nPattern(0)
+    : m_Project(project), m_nLineId(0), m_pType(nullptr), m_nTime1(0), m_nTime2(0), m_nWidth(0), m_nPattern(0)
 {
     m_FColor[0] = m_FColor[1] = m_FColor[2] = 0;
     m_FColor[3] = 255;
@@ -443,7 +452,8 @@ RemoveTrackUndo_C::RemoveTrackUndo_C(kivLine_C* line, kivProject_C* project)
     m_strName = line->GetName() ? line->GetName() : L"";
     m_pType = line->GetTypeObj();
     line->GetTime(m_nTime1, m_nTime2);
-    if (kivVStyle_C* style = kivVStyle_C::GetObjStyle(project, line)) {
+    if (kivVStyle_C* style = kivVStyle_C::GetObjStyle(project, line))
+    {
         style->GetFColor(m_FColor[0], m_FColor[1], m_FColor[2], m_FColor[3]);
         m_FColor[3] = 255;
         m_nWidth = style->GetWidth();
@@ -468,14 +478,17 @@ void RemoveTrackUndo_C::Undo()
         return;
     SetMappedObject(eIdLine, m_Project, m_nLineId, line);
     line->SetTime(m_nTime1, m_nTime2);
-    if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, line)) {
+    if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, line))
+    {
         style->SetFColor(m_FColor[0], m_FColor[1], m_FColor[2], m_FColor[3]);
         bool changed = false;
-        if (style->GetWidth() != m_nWidth) {
+        if (style->GetWidth() != m_nWidth)
+        {
             style->SetWidth(m_nWidth, false);
             changed = true;
         }
-        if (style->GetPattern() != m_nPattern) {
+        if (style->GetPattern() != m_nPattern)
+        {
             style->SetPattern(m_nPattern, false);
             changed = true;
         }

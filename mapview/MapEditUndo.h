@@ -24,12 +24,13 @@ class kivWayPoint_C;
 // and 4 carry the identifier of a deleted object instead of a pointer.
 struct MapEditChange_S
 {
-    enum {
-        ePlaceMoved = 0,       // place, null (undo/redo) or line (waypoints back)
+    enum
+    {
+        ePlaceMoved = 0, // place, null (undo/redo) or line (waypoints back)
         eLineRecreated = 1,
-        eLineRemoved = 2,      // identifier
+        eLineRemoved = 2, // identifier
         ePlaceRecreated = 3,
-        ePlaceRemoved = 4,     // identifier
+        ePlaceRemoved = 4, // identifier
         eWayPointsRemoved = 5,
         eWayPointMoved = 6
     };
@@ -58,9 +59,13 @@ struct ProjectRef_S
 // The id maps: the live object a recorded identifier stands for in a project
 // (by the project's opening, so identifiers of different track files never
 // meet). Lookups give null for objects deleted since.
-enum MapEditIdKind_E { eIdWayPoint, eIdLine, eIdPOI };
-void SetMappedObject(MapEditIdKind_E kind, const ProjectRef_S& project, uint32_t id,
-                     kivObj_C* obj);
+enum MapEditIdKind_E
+{
+    eIdWayPoint,
+    eIdLine,
+    eIdPOI
+};
+void SetMappedObject(MapEditIdKind_E kind, const ProjectRef_S& project, uint32_t id, kivObj_C* obj);
 kivObj_C* GetMappedObject(MapEditIdKind_E kind, const ProjectRef_S& project, uint32_t id);
 void ClearMappedObject(MapEditIdKind_E kind, const ProjectRef_S& project, uint32_t id);
 size_t GetIdMapSize(MapEditIdKind_E kind);
@@ -99,7 +104,7 @@ public:
     // had.
     double m_dTemperature, m_dMBar, m_dBPM, m_dRPM, m_dMBarAlti, m_dRPMSpeed;
     double m_dGX, m_dGY, m_dGZ;
-    int32_t m_nId;  // -1: a snapshot of nothing
+    int32_t m_nId; // -1: a snapshot of nothing
     uint32_t m_nLineId;
 };
 
@@ -146,10 +151,7 @@ public:
 class MoveWayPointUndo_C : public WayPointEditUndo_C
 {
 public:
-    MoveWayPointUndo_C(kivWayPoint_C* wp, kivProject_C* project)
-        : WayPointEditUndo_C(wp, project)
-    {
-    }
+    MoveWayPointUndo_C(kivWayPoint_C* wp, kivProject_C* project) : WayPointEditUndo_C(wp, project) {}
     void Undo() override;
     void Redo() override;
 };
@@ -157,10 +159,7 @@ public:
 class RemoveWayPointUndo_C : public WayPointEditUndo_C
 {
 public:
-    RemoveWayPointUndo_C(kivWayPoint_C* wp, kivProject_C* project)
-        : WayPointEditUndo_C(wp, project)
-    {
-    }
+    RemoveWayPointUndo_C(kivWayPoint_C* wp, kivProject_C* project) : WayPointEditUndo_C(wp, project) {}
     void Undo() override;
     void Redo() override;
 };

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Truncation toward zero that stays defined for huge values and NaN.
 int TruncToInt(double v)
@@ -19,8 +20,7 @@ int TruncToInt(double v)
 } // namespace
 
 CMapScale::CMapScale()
-    : m_nZoomLevel(0), m_dCentreLon(0), m_dCentreLat(0), m_nWidth(0), m_nHeight(0),
-      m_dOriginLon(0), m_dOriginLat(0)
+    : m_nZoomLevel(0), m_dCentreLon(0), m_dCentreLat(0), m_nWidth(0), m_nHeight(0), m_dOriginLon(0), m_dOriginLat(0)
 {
     m_dScaleX[0] = 1.41312;
     for (int i = 1; i < LevelCount; ++i)
@@ -81,13 +81,13 @@ void CMapScale::PixelToGeo(int x, int y, double& lon, double& lat) const
     lat = m_dOriginLat - y * m_dScaleY[Level()];
 }
 
-int CMapScale::FitZoomLevel(double minLon, double maxLon, double minLat, double maxLat,
-                            int width, int height) const
+int CMapScale::FitZoomLevel(double minLon, double maxLon, double minLat, double maxLat, int width, int height) const
 {
     const double lon = (minLon + maxLon) / 2;
     const double lat = (minLat + maxLat) / 2;
     CMapScale scratch;
-    for (int level = MaxLevel; level >= 0; --level) {
+    for (int level = MaxLevel; level >= 0; --level)
+    {
         scratch.SetView(lon, lat, level, width, height);
         double lon0, lat0, lon1, lat1;
         scratch.PixelToGeo(0, 0, lon0, lat0);

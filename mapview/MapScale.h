@@ -4,13 +4,23 @@
 // map views, the map object handlers, the move-undo records and the pages.
 #pragma once
 
-inline double DegToRad(double x) { return x * 3.141592653589793 / 180; }
-inline double RadToDeg(double x) { return x * 180 / 3.141592653589793; }
+inline double DegToRad(double x)
+{
+    return x * 3.141592653589793 / 180;
+}
+inline double RadToDeg(double x)
+{
+    return x * 180 / 3.141592653589793;
+}
 
 class CMapScale
 {
 public:
-    enum { LevelCount = 21, MaxLevel = 20 };
+    enum
+    {
+        LevelCount = 21,
+        MaxLevel = 20
+    };
 
     CMapScale();
 
@@ -27,18 +37,17 @@ public:
 
     // The largest level at which the box fits the view strictly inside;
     // 0 when none does. This instance is left unchanged.
-    int FitZoomLevel(double minLon, double maxLon, double minLat, double maxLat, int width,
-                     int height) const;
+    int FitZoomLevel(double minLon, double maxLon, double minLat, double maxLat, int width, int height) const;
 
     int m_nZoomLevel;
     double m_dCentreLon;
     double m_dCentreLat;
     int m_nWidth;
     int m_nHeight;
-    double m_dOriginLon;    // longitude of pixel column 0
-    double m_dOriginLat;    // latitude of pixel row 0
-    double m_dScaleX[LevelCount];    // degrees of longitude per pixel
-    double m_dScaleY[LevelCount];    // degrees of latitude per pixel
+    double m_dOriginLon;          // longitude of pixel column 0
+    double m_dOriginLat;          // latitude of pixel row 0
+    double m_dScaleX[LevelCount]; // degrees of longitude per pixel
+    double m_dScaleY[LevelCount]; // degrees of latitude per pixel
 
 private:
     void Recompute();

@@ -13,17 +13,50 @@
 
 bool prjCmdObj_C::s_bRegistered = false;
 
-namespace {
+namespace
+{
 
 // Each command keeps its own result for the whole run.
-CCmdResult& SaveProjectResult() { static CCmdResult r; return r; }
-CCmdResult& SaveProjectAsResult() { static CCmdResult r; return r; }
-CCmdResult& ExportProjectResult() { static CCmdResult r; return r; }
-CCmdResult& ExportTrackResult() { static CCmdResult r; return r; }
-CCmdResult& ExportHtmlResult() { static CCmdResult r; return r; }
-CCmdResult& ExportKMZResult() { static CCmdResult r; return r; }
-CCmdResult& ViewEarthResult() { static CCmdResult r; return r; }
-CCmdResult& ExitProgResult() { static CCmdResult r; return r; }
+CCmdResult& SaveProjectResult()
+{
+    static CCmdResult r;
+    return r;
+}
+CCmdResult& SaveProjectAsResult()
+{
+    static CCmdResult r;
+    return r;
+}
+CCmdResult& ExportProjectResult()
+{
+    static CCmdResult r;
+    return r;
+}
+CCmdResult& ExportTrackResult()
+{
+    static CCmdResult r;
+    return r;
+}
+CCmdResult& ExportHtmlResult()
+{
+    static CCmdResult r;
+    return r;
+}
+CCmdResult& ExportKMZResult()
+{
+    static CCmdResult r;
+    return r;
+}
+CCmdResult& ViewEarthResult()
+{
+    static CCmdResult r;
+    return r;
+}
+CCmdResult& ExitProgResult()
+{
+    static CCmdResult r;
+    return r;
+}
 
 kivProject_C* OpenProject()
 {
@@ -57,7 +90,8 @@ JSONValue_C* PhotoListNames(utList_C<utList_C<CPhoto>>& lists)
 void CombinePhotos(utList_C<utList_C<CPhoto>>& lists, utList_C<CPhoto>& out)
 {
     utListNode_S* pos = lists.GetHeadPosition();
-    while (utList_C<CPhoto>* list = utList_C<utList_C<CPhoto>>::GetNext(pos)) {
+    while (utList_C<CPhoto>* list = utList_C<utList_C<CPhoto>>::GetNext(pos))
+    {
         utListNode_S* p = list->GetHeadPosition();
         while (CPhoto* photo = utList_C<CPhoto>::GetNext(p))
             out.AddTail(photo);
@@ -80,7 +114,8 @@ void ReadTrackList(JSONValue_C* args, utList_C<kivLine_C>& out)
     if (!items || !project)
         return;
     utListNode_S* pos = items->GetHeadPosition();
-    while (JSONValue_C* item = JSONArray_T::GetNext(pos)) {
+    while (JSONValue_C* item = JSONArray_T::GetNext(pos))
+    {
         if (item->GetType() != JSONInt64)
             continue;
         int64_t id = item->GetInt(0);
@@ -164,8 +199,8 @@ const CCmdResult* ExportHtmlHandler(JSONValue_C* args)
     ReadTrackList(args, tracks);
     utList_C<utList_C<CPhoto>> photos;
     ReadPhotoLists(args, photos);
-    return ExportHtmlCmd(ext.GetText(), file.GetText(), url.GetText(), prefix.GetText(), tracks,
-                         photos, CmdArgInt(args, L"photoSize"));
+    return ExportHtmlCmd(ext.GetText(), file.GetText(), url.GetText(), prefix.GetText(), tracks, photos,
+                         CmdArgInt(args, L"photoSize"));
 }
 
 const CCmdResult* ExitProgHandler(JSONValue_C*)
@@ -198,8 +233,8 @@ void prjCmdObj_C::RegisterCmds()
     RegisterCmdTableOnce(s_bRegistered, kPrjCmdTable);
 }
 
-const CCmdResult* ExportTrackCmd(const wchar_t* ext, const wchar_t* fileName,
-                                 utList_C<kivLine_C>& tracks, int csvLayout)
+const CCmdResult* ExportTrackCmd(const wchar_t* ext, const wchar_t* fileName, utList_C<kivLine_C>& tracks,
+                                 int csvLayout)
 {
     CCmdResult& result = ExportTrackResult();
     result.Reset();
@@ -212,21 +247,29 @@ const CCmdResult* ExportTrackCmd(const wchar_t* ext, const wchar_t* fileName,
 
     kivProject_C* project = OpenProject();
     bool ok = false;
-    if (project && ext && fileName && *fileName) {
-        if (wcscmp(ext, L"gpx") == 0) {
+    if (project && ext && fileName && *fileName)
+    {
+        if (wcscmp(ext, L"gpx") == 0)
+        {
             utList_C<kivPOI_C> places;
-            ok = ExportProjectGPX(project, fileName, &tracks, &places, nullptr, nullptr, 0, false,
-                                  false, 0);
-        } else if (wcscmp(ext, L"nmea") == 0) {
+            ok = ExportProjectGPX(project, fileName, &tracks, &places, nullptr, nullptr, 0, false, false, 0);
+        }
+        else if (wcscmp(ext, L"nmea") == 0)
+        {
             ok = ExportProjectNMEA(project, fileName, tracks);
-        } else if (wcscmp(ext, L"kml") == 0) {
+        }
+        else if (wcscmp(ext, L"kml") == 0)
+        {
             ok = ExportProjectKMLWayPoints(project, fileName, tracks, true, false, false, nullptr);
-        } else if (wcscmp(ext, L"csv") == 0) {
+        }
+        else if (wcscmp(ext, L"csv") == 0)
+        {
             // The layout value is the writer's time offset in minutes.
             ok = ExportProjectCSV(project, fileName, tracks, csvLayout);
         }
     }
-    if (!ok) {
+    if (!ok)
+    {
         CString text = CmdResText(256, L"Failed to export trip(s)!");
         MessageBoxW(GetActiveWindow(), text, L"Zentrova", MB_ICONERROR | MB_OK);
     }
@@ -234,9 +277,8 @@ const CCmdResult* ExportTrackCmd(const wchar_t* ext, const wchar_t* fileName,
     return &result;
 }
 
-const CCmdResult* ExportHtmlCmd(const wchar_t* ext, const wchar_t* fileName,
-                                const wchar_t* pageUrl, const wchar_t* filePrefix,
-                                utList_C<kivLine_C>& tracks,
+const CCmdResult* ExportHtmlCmd(const wchar_t* ext, const wchar_t* fileName, const wchar_t* pageUrl,
+                                const wchar_t* filePrefix, utList_C<kivLine_C>& tracks,
                                 utList_C<utList_C<CPhoto>>& photoLists, int photoSize)
 {
     CCmdResult& result = ExportHtmlResult();
@@ -256,12 +298,13 @@ const CCmdResult* ExportHtmlCmd(const wchar_t* ext, const wchar_t* fileName,
     bool ok = false;
     // Only the page is written; a single-file archive ("mht") is not made,
     // so it fails rather than reporting a file that does not exist.
-    if (ext && wcscmp(ext, L"htm") == 0 && fileName && *fileName) {
-        if (TripHtmlExportTo_F writer = GetTripHtmlExporter()) {
+    if (ext && wcscmp(ext, L"htm") == 0 && fileName && *fileName)
+    {
+        if (TripHtmlExportTo_F writer = GetTripHtmlExporter())
+        {
             utList_C<CPhoto> photos;
             CombinePhotos(photoLists, photos);
-            ok = writer(pageUrl ? pageUrl : L"", fileName, filePrefix ? filePrefix : L"", tracks,
-                        &photos);
+            ok = writer(pageUrl ? pageUrl : L"", fileName, filePrefix ? filePrefix : L"", tracks, &photos);
         }
     }
     Finish(result, ok);
@@ -284,11 +327,12 @@ const CCmdResult* ExportKMZCmd(const wchar_t* kmzFile, utList_C<kivLine_C>& trac
     CString cancel = CmdResText(91, L"Cancel");
     CPDlgThread* window = OpenCmdProgress(title, cancel, title, 100, true);
     bool ok = false;
-    if (kmzFile && *kmzFile) {
+    if (kmzFile && *kmzFile)
+    {
         utList_C<CPhoto> photos;
         CombinePhotos(photoLists, photos);
-        ok = CPhotoManager::GetInstance()->ExportKMZ(kmzFile, &tracks, &photos, photoSize,
-                                                     KmzProgressAdapter, window, false);
+        ok = CPhotoManager::GetInstance()->ExportKMZ(kmzFile, &tracks, &photos, photoSize, KmzProgressAdapter, window,
+                                                     false);
     }
     Finish(result, ok);
     CloseCmdProgress(window);

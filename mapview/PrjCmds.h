@@ -20,11 +20,10 @@ private:
 };
 
 // Each returns its own result record.
-const CCmdResult* ExportTrackCmd(const wchar_t* ext, const wchar_t* fileName,
-                                 utList_C<kivLine_C>& tracks, int csvLayout);
-const CCmdResult* ExportHtmlCmd(const wchar_t* ext, const wchar_t* fileName,
-                                const wchar_t* pageUrl, const wchar_t* filePrefix,
-                                utList_C<kivLine_C>& tracks,
+const CCmdResult* ExportTrackCmd(const wchar_t* ext, const wchar_t* fileName, utList_C<kivLine_C>& tracks,
+                                 int csvLayout);
+const CCmdResult* ExportHtmlCmd(const wchar_t* ext, const wchar_t* fileName, const wchar_t* pageUrl,
+                                const wchar_t* filePrefix, utList_C<kivLine_C>& tracks,
                                 utList_C<utList_C<CPhoto>>& photoLists, int photoSize);
 const CCmdResult* ExportKMZCmd(const wchar_t* kmzFile, utList_C<kivLine_C>& tracks,
                                utList_C<utList_C<CPhoto>>& photoLists, int photoSize);

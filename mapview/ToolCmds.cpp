@@ -5,7 +5,8 @@
 #include "TrackCmds.h"
 #include "UnitFormatter.h"
 
-namespace {
+namespace
+{
 
 const CCmdResult* ToolOptionsHandler(JSONValue_C* args)
 {
@@ -75,11 +76,12 @@ const CCmdResult* ToolOptionsCmd(const ToolOptions_S& options)
     int unit = GetDistanceUnitSetting();
     CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_OPTIONS_CHANGED_BY_COMMAND, &unit);
 
-    if (options.nLanguage != GetDisplayLanguageSetting()) {
+    if (options.nLanguage != GetDisplayLanguageSetting())
+    {
         // The resource manager holds the one language state; 0 means the user's default.
         g_ResourceManagerHolder->SetLanguageSelection(true);
-        g_ResourceManagerHolder->SetPreferredLanguage(
-            options.nLanguage != 0 ? options.nLanguage : ::GetUserDefaultUILanguage());
+        g_ResourceManagerHolder->SetPreferredLanguage(options.nLanguage != 0 ? options.nLanguage
+                                                                             : ::GetUserDefaultUILanguage());
         SetDisplayLanguageSetting(options.nLanguage);
         int32_t language32 = options.nLanguage;
         CNotifyCenter::GetInstance()->Notify(0, NC_DISPLAY_OPTIONS_CHANGED, &language32);

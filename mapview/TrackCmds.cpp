@@ -13,17 +13,23 @@
 #include "kivObj.h"
 #include "kivProject.h"
 
-namespace {
+namespace
+{
 
 kivProject_C* s_pEditProject = nullptr;
 
 const wchar_t* KindText(uint8_t type)
 {
-    switch (type) {
-    case kivTypePOI: return L"placemark";
-    case kivTypeWP: return L"waypoint";
-    case kivTypeLine: return L"track";
-    default: return nullptr;
+    switch (type)
+    {
+    case kivTypePOI:
+        return L"placemark";
+    case kivTypeWP:
+        return L"waypoint";
+    case kivTypeLine:
+        return L"track";
+    default:
+        return nullptr;
     }
 }
 
@@ -49,13 +55,13 @@ kivWayPoint_C* NextOnLine(kivWayPoint_C* wp, kivLine_C* line)
 // The hidden waypoints on both sides of w at the map level: those after the
 // visible waypoint before w up to w, and those after w up to the next
 // visible one. Each is recorded, then deleted.
-template <class Record>
-void TakeHiddenNeighbours(Record* record, kivWayPoint_C* w, kivLine_C* line, int level)
+template <class Record> void TakeHiddenNeighbours(Record* record, kivWayPoint_C* w, kivLine_C* line, int level)
 {
     kivWayPoint_C* p = w->GetPrevWP(level);
     record->SetAnchor(p);
     kivWayPoint_C* x = p ? NextOnLine(p, line) : line->GetFirstWP();
-    while (x && x != w) {
+    while (x && x != w)
+    {
         kivWayPoint_C* next = NextOnLine(x, line);
         record->AddBefore(x);
         const uint32_t id = x->GetID();
@@ -65,7 +71,8 @@ void TakeHiddenNeighbours(Record* record, kivWayPoint_C* w, kivLine_C* line, int
     }
     kivWayPoint_C* n = w->GetNextWP(level);
     x = NextOnLine(w, line);
-    while (x && x != n) {
+    while (x && x != n)
+    {
         kivWayPoint_C* next = NextOnLine(x, line);
         record->AddAfter(x);
         const uint32_t id = x->GetID();
@@ -85,8 +92,8 @@ void Recalc(kivLine_C* line)
 // as infinity); only a place on the globe can be stored or drawn.
 bool IsStorablePosition(const kivGeoPoint_C& pos)
 {
-    return std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z) &&
-           std::fabs(pos.x) <= 180.0 && std::fabs(pos.y) <= 90.0;
+    return std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z) && std::fabs(pos.x) <= 180.0 &&
+           std::fabs(pos.y) <= 90.0;
 }
 
 kivObj_C* ObjectOf(uint8_t kind, uint32_t id)
@@ -100,8 +107,7 @@ kivObj_C* ObjectOf(uint8_t kind, uint32_t id)
 const CCmdResult* SplitTrackHandler(JSONValue_C* args)
 {
     kivProject_C* project = GetEditProject();
-    kivWayPoint_C* wp =
-        static_cast<kivWayPoint_C*>(ObjectOf(kivTypeWP, (uint32_t)CmdArgInt(args, L"wayPointId")));
+    kivWayPoint_C* wp = static_cast<kivWayPoint_C*>(ObjectOf(kivTypeWP, (uint32_t)CmdArgInt(args, L"wayPointId")));
     return SplitTrackCmd(wp, project);
 }
 
@@ -125,7 +131,8 @@ const CCmdResult* MoveObjectHandler(JSONValue_C* args)
         return &s_result;
     JSONValue_C* coord = args->GetMember(L"coord");
     double lat = 0, lng = 0, alt = 0;
-    if (coord && coord->GetType() == JSONObject) {
+    if (coord && coord->GetType() == JSONObject)
+    {
         lat = coord->GetMember(L"lat")->GetDouble(0);
         lng = coord->GetMember(L"lng")->GetDouble(0);
         alt = coord->GetMember(L"alt")->GetDouble(0);
@@ -144,7 +151,8 @@ const CCmdResult* RemoveObjectHandler(JSONValue_C* args)
         return &s_result;
     utList_C<kivObj_C> objects;
     utListNode_S* pos = items->GetHeadPosition();
-    while (JSONValue_C* item = JSONArray_T::GetNext(pos)) {
+    while (JSONValue_C* item = JSONArray_T::GetNext(pos))
+    {
         if (item->GetType() != JSONObject)
             return &s_result;
         utString_C type = CmdArgText(item, L"objectType");
@@ -168,9 +176,12 @@ const CCmdResult* RedoHandler(JSONValue_C*)
 }
 
 const CmdTableEntry_S s_trackTable[] = {
-    {L"splitTrack", &SplitTrackHandler},   {L"mergeTrack", &MergeTrackHandler},
-    {L"moveObject", &MoveObjectHandler},   {L"removeObject", &RemoveObjectHandler},
-    {L"undo", &UndoHandler},               {L"redo", &RedoHandler},
+    {L"splitTrack", &SplitTrackHandler},
+    {L"mergeTrack", &MergeTrackHandler},
+    {L"moveObject", &MoveObjectHandler},
+    {L"removeObject", &RemoveObjectHandler},
+    {L"undo", &UndoHandler},
+    {L"redo", &RedoHandler},
 };
 
 } // namespace
@@ -215,7 +226,8 @@ const CCmdResult* SplitTrackCmd(kivWayPoint_C* wp, kivProject_C*)
     CCmdMgr::GetInstance()->LogCommand(L"splitTrack", &args);
 
     CSportTrack* track = wp && !wp->IsDeleted() ? FindTrackOfLine(wp->GetLine()) : nullptr;
-    if (!track || !track->Split(wp)) {
+    if (!track || !track->Split(wp))
+    {
         ClearUndoStacks();
         return &s_result;
     }
@@ -252,13 +264,16 @@ const CCmdResult* MergeTrackCmd(const wchar_t* name, utList_C<CSportTrack>& trac
     CSportTrack* merged = MergeTracks(name ? name : L"", tracks, window);
     g_pfnReportMergeProgress = previous;
 
-    if (merged) {
+    if (merged)
+    {
         NotifyKindObj_S changed = {0, merged->GetTrackLine()};
         CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACKS_CHANGED, &changed);
         CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACK_SELECTED, merged);
         ClearUndoStacks();
         s_result.SetReturn(CCmdResult::eDone, true);
-    } else {
+    }
+    else
+    {
         s_result.SetReturn(CCmdResult::eFailed, false);
     }
     CCmdMgr::GetInstance()->SetResult(s_result.m_nCode, &s_result.m_Value);
@@ -327,7 +342,8 @@ bool MoveWayPoint(kivWayPoint_C* wp, const kivGeoPoint_C& pos, kivProject_C* pro
     TakeHiddenNeighbours(record, wp, line, GetEditMapLevel());
     record->Push();
     if (kivVP_C* vp = wp->GetVP())
-        if (kivPOI_C* poi = vp->GetPOI()) {
+        if (kivPOI_C* poi = vp->GetPOI())
+        {
             poi->SetPos(kivPoint_C(x, y));
             poi->SetGeoPoint(pos);
         }
@@ -378,9 +394,12 @@ bool RemoveWayPoints(kivWayPoint_C* wp, TouchedLineSet& touched, kivProject_C* p
     record->Push();
     ++g_nUndoStep;
     // More than one waypoint still shown at the level (the ends always are).
-    if (line->CountWPs(level, 2) > 1) {
+    if (line->CountWPs(level, 2) > 1)
+    {
         touched.insert(line);
-    } else {
+    }
+    else
+    {
         RemoveTrack(line, project);
         touched.erase(line);
         ClearUndoStacks();
@@ -406,12 +425,14 @@ const CCmdResult* RemoveObjectCmd(utList_C<kivObj_C>& objects, kivProject_C* pro
     JSONValue_C* ary = new JSONValue_C;
     ary->SetArray();
     utListNode_S* pos = objects.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         kivObj_C* obj = utList_C<kivObj_C>::GetNext(pos);
         list.push_back(obj);
         JSONValue_C* item = new JSONValue_C;
         item->SetObject();
-        if (const wchar_t* kind = obj ? KindText(kivProject_C::GetObjType(obj)) : nullptr) {
+        if (const wchar_t* kind = obj ? KindText(kivProject_C::GetObjType(obj)) : nullptr)
+        {
             item->AddMember(L"objectType", new JSONValue_C(kind));
             item->AddMember(L"objectId", new JSONValue_C((int)obj->GetID()));
         }
@@ -423,18 +444,22 @@ const CCmdResult* RemoveObjectCmd(utList_C<kivObj_C>& objects, kivProject_C* pro
     TouchedLineSet touched;
     g_nUndoStep = 0;
     kivLine_C* lastLine = nullptr;
-    for (kivObj_C* obj : list) {
+    for (kivObj_C* obj : list)
+    {
         // An object named twice, or a point of a track removed before it in
         // this command, is already gone.
         if (!obj || obj->IsDeleted())
             continue;
-        switch (kivProject_C::GetObjType(obj)) {
+        switch (kivProject_C::GetObjType(obj))
+        {
         case kivTypePOI:
             RemovePlaceMark(static_cast<kivPOI_C*>(obj), project);
             break;
-        case kivTypeWP: {
+        case kivTypeWP:
+        {
             kivWayPoint_C* wp = static_cast<kivWayPoint_C*>(obj);
-            if (kivLine_C* line = wp->GetLine()) {
+            if (kivLine_C* line = wp->GetLine())
+            {
                 lastLine = line;
                 RemoveWayPoints(wp, touched, project);
             }
@@ -448,12 +473,14 @@ const CCmdResult* RemoveObjectCmd(utList_C<kivObj_C>& objects, kivProject_C* pro
             break;
         }
     }
-    if (lastLine && touched.count(lastLine)) {
+    if (lastLine && touched.count(lastLine))
+    {
         kivLine_C::ComputeWPLevels(lastLine, 0);
         if (CSportTrack* track = FindTrackOfLine(lastLine))
             track->ReloadPoints();
     }
-    for (kivLine_C* line : touched) {
+    for (kivLine_C* line : touched)
+    {
         Recalc(line);
         NotifyMapEdit(MapEditChange_S::eWayPointsRemoved, line);
     }

@@ -22,10 +22,10 @@ class kivWayPoint_C;
 
 struct ToolOptions_S
 {
-    int32_t nDistanceUnit;   // 0 metric, 1 imperial
-    int32_t nLatLongUnit;    // 0 deg/min/sec, 1 decimal degrees
-    uint8_t bChinaMap;       // carried, not applied
-    LANGID nLanguage;        // 0 follows the system
+    int32_t nDistanceUnit; // 0 metric, 1 imperial
+    int32_t nLatLongUnit;  // 0 deg/min/sec, 1 decimal degrees
+    uint8_t bChinaMap;     // carried, not applied
+    LANGID nLanguage;      // 0 follows the system
     int32_t nSeparateMinutes;
     uint8_t bFilterNoSpeed;
 };

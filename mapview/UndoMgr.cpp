@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-namespace {
+namespace
+{
 
 UndoObj_V* s_pUndoTop = nullptr;
 UndoObj_V* s_pRedoTop = nullptr;
@@ -10,7 +11,8 @@ bool s_bUndone = false;
 
 void DeleteStack(UndoObj_V*& top)
 {
-    while (top) {
+    while (top)
+    {
         UndoObj_V* next = top->m_pNext;
         delete top;
         top = next;
@@ -78,7 +80,8 @@ bool IsUndoneFlagSet()
     return s_bUndone;
 }
 
-namespace {
+namespace
+{
 
 // One step: the top record of one stack runs and goes on top of the other.
 // It is off both stacks while it runs: a grouped record undoes the records

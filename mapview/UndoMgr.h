@@ -19,7 +19,7 @@ public:
     // undo discards the whole history; any push discards the redo stack.
     void Push();
 
-    UndoObj_V* m_pNext;  // the record below on its stack
+    UndoObj_V* m_pNext; // the record below on its stack
 };
 
 // One undo step for several records pushed by one command just below it.

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-
 #include "FileInfo.h"
 #include "FileOp.h"
 #include "ProjectMgr.h"
 #include "ZvImage.h"
 
-namespace {
+namespace
+{
 
 bool WriteFileBytes(const CString& path, const char* data, DWORD size)
 {
@@ -34,7 +34,8 @@ bool FolderIsEmpty(const CString& folder)
     if (h == INVALID_HANDLE_VALUE)
         return true;
     bool empty = true;
-    do {
+    do
+    {
         if (wcscmp(fd.cFileName, L".") != 0 && wcscmp(fd.cFileName, L"..") != 0)
             empty = false;
     } while (empty && ::FindNextFileW(h, &fd));
@@ -59,14 +60,17 @@ void EntryTime(const CFileInfo& entry, zip_fileinfo& info)
     FILETIME local;
     if (::GetFileAttributesExW(entry.GetFilePath(), GetFileExInfoStandard, &data) &&
         ::FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) && ::FileTimeToSystemTime(&local, &st) &&
-        st.wYear >= 1980) {
+        st.wYear >= 1980)
+    {
         info.tmz_date.tm_year = st.wYear;
         info.tmz_date.tm_mon = st.wMonth - 1;
         info.tmz_date.tm_mday = st.wDay;
         info.tmz_date.tm_hour = st.wHour;
         info.tmz_date.tm_min = st.wMinute;
         info.tmz_date.tm_sec = st.wSecond;
-    } else {
+    }
+    else
+    {
         info.tmz_date.tm_year = 1980;
         info.tmz_date.tm_mday = 1;
     }
@@ -80,15 +84,15 @@ bool AddZipEntry(zipFile archive, const std::string& name, const CFileInfo& entr
     zip_fileinfo info = {};
     EntryTime(entry, info);
     int zip64 = !folder && entry.GetSize() >= 0xFFFFFFFFull;
-    if (zipOpenNewFileInZip4_64(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                folder ? 0 : Z_DEFLATED, folder ? 0 : Z_DEFAULT_COMPRESSION, 0,
-                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
-                                kZipUtf8Names, zip64) != ZIP_OK)
+    if (zipOpenNewFileInZip4_64(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, folder ? 0 : Z_DEFLATED,
+                                folder ? 0 : Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                nullptr, 0, 0, kZipUtf8Names, zip64) != ZIP_OK)
         return false;
     bool ok = true;
-    if (!folder) {
-        HANDLE h = ::CreateFileW(entry.GetFilePath(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
+    if (!folder)
+    {
+        HANDLE h =
+            ::CreateFileW(entry.GetFilePath(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         ok = h != INVALID_HANDLE_VALUE;
         std::vector<char> buf(1 << 16);
         DWORD got = 0;
@@ -100,14 +104,15 @@ bool AddZipEntry(zipFile archive, const std::string& name, const CFileInfo& entr
     return zipCloseFileInZip(archive) == ZIP_OK && ok;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Picture list
 
 void PictureFolderList::Free()
 {
-    while (m_pHead) {
+    while (m_pHead)
+    {
         Node* next = m_pHead->next;
         delete m_pHead;
         m_pHead = next;
@@ -135,7 +140,8 @@ bool PictureFolderList::Load()
         return true;
     CFileInfoArray entries;
     entries.AddDir(SetPathTrailing(m_strProjectFolder, true), L"*", FALSE, CFileInfoArray::PathAscending, TRUE);
-    for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+    {
         if ((IsEntryFolder(entries[i]) != 0) != m_bFolders)
             continue;
         m_pHead = new Node{GetEntryFileName(entries[i]), 0, m_pHead};
@@ -147,22 +153,27 @@ bool PictureFolderList::Commit()
 {
     bool ok = true;
     Node** link = &m_pHead;
-    while (*link) {
+    while (*link)
+    {
         Node* node = *link;
-        if (node->state == 1) {
+        if (node->state == 1)
+        {
             CString from = JoinPath(m_strWorkFolder, node), to = JoinPath(m_strProjectFolder, node);
             bool done = m_bFolders ? FileOpCopyFolder(from, to, TRUE) : FileOpCopyFiles(from, to, TRUE);
             if (done)
                 node->state = 0;
             else
-                ok = false;  // stays added: the next save tries again
-        } else if (node->state == 2) {
+                ok = false; // stays added: the next save tries again
+        }
+        else if (node->state == 2)
+        {
             CString path = JoinPath(m_strProjectFolder, node);
             if (m_bFolders)
                 FileOpDeleteFolder(path, TRUE);
             else
                 FileOpDeleteFiles(path, TRUE);
-            if (!IsFolder(path) && !IsFile(path)) {
+            if (!IsFolder(path) && !IsFile(path))
+            {
                 // Gone from the project: gone from the list.
                 *link = node->next;
                 delete node;
@@ -190,14 +201,18 @@ bool CommitAttachments(CProjectMgr& mgr)
     CNamePathArray& list = mgr.m_Attachments;
     if (mgr.m_strProjAttachDir.IsEmpty())
         return true;
-    for (int i = 0; i < list.GetCount(); ++i) {
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
         CString name = list.GetName(i);
         int state = list.GetState(i);
         bool done = true;
-        if (state == 1) {
+        if (state == 1)
+        {
             done = FileOpCopyFiles(CombinePath(mgr.m_strWorkAttachDir, name, false),
                                    CombinePath(mgr.m_strProjAttachDir, name, false), TRUE) != FALSE;
-        } else if (state == 2) {
+        }
+        else if (state == 2)
+        {
             CString p = FindFileInFolder(mgr.m_strProjAttachDir, name);
             if (!p.IsEmpty())
                 done = FileOpDeleteFiles(p, TRUE) || !IsFile(p);
@@ -210,12 +225,14 @@ bool CommitAttachments(CProjectMgr& mgr)
         list.SetState(i, 0);
     // What did not reach the project folder stays pending, so that closing
     // the working copy does not lose an added file or a removal.
-    for (const Pending& p : failed) {
+    for (const Pending& p : failed)
+    {
         int index = -1;
         for (int i = 0; i < list.GetCount() && index < 0; ++i)
             if (list.GetName(i) == p.name)
                 index = i;
-        if (index < 0 && p.state == 1) {
+        if (index < 0 && p.state == 1)
+        {
             list.Add(p.name, p.ext);
             index = list.GetCount() - 1;
         }
@@ -247,12 +264,11 @@ int GetImageFormatFromExtension(LPCWSTR extension)
         const char* ext;
         int code;
     } kTable[] = {
-        {"bmp", ZVIMG_BMP}, {"jpg", ZVIMG_JPG},  {"jpeg", ZVIMG_JPG}, {"gif", ZVIMG_GIF},
-        {"png", ZVIMG_PNG}, {"ico", ZVIMG_ICO},  {"tiff", ZVIMG_TIF}, {"tif", ZVIMG_TIF},
-        {"tga", ZVIMG_TGA}, {"pcx", ZVIMG_PCX},  {"wbmp", ZVIMG_WBMP}, {"wmf", ZVIMG_WMF},
-        {"emf", ZVIMG_WMF}, {"jp2", ZVIMG_JP2},  {"j2k", ZVIMG_JP2},  {"jpc", ZVIMG_JPC},
-        {"j2c", ZVIMG_JPC}, {"pgx", ZVIMG_PGX},  {"ras", ZVIMG_RAS},  {"pnm", ZVIMG_PNM},
-        {"pgm", ZVIMG_PNM}, {"ppm", ZVIMG_PNM},
+        {"bmp", ZVIMG_BMP},   {"jpg", ZVIMG_JPG},  {"jpeg", ZVIMG_JPG}, {"gif", ZVIMG_GIF}, {"png", ZVIMG_PNG},
+        {"ico", ZVIMG_ICO},   {"tiff", ZVIMG_TIF}, {"tif", ZVIMG_TIF},  {"tga", ZVIMG_TGA}, {"pcx", ZVIMG_PCX},
+        {"wbmp", ZVIMG_WBMP}, {"wmf", ZVIMG_WMF},  {"emf", ZVIMG_WMF},  {"jp2", ZVIMG_JP2}, {"j2k", ZVIMG_JP2},
+        {"jpc", ZVIMG_JPC},   {"j2c", ZVIMG_JPC},  {"pgx", ZVIMG_PGX},  {"ras", ZVIMG_RAS}, {"pnm", ZVIMG_PNM},
+        {"pgm", ZVIMG_PNM},   {"ppm", ZVIMG_PNM},
     };
     CString lower(extension ? extension : L"");
     lower.MakeLower();
@@ -269,15 +285,18 @@ bool MakePictureTiles(LPCWSTR picture, int format, LPCWSTR folder)
 {
     ZvImage img;
     if (!img.Load(picture, format) || !img.IsValid())
-        return false;  // undecodable: no tiles, no thumbnail
+        return false; // undecodable: no tiles, no thumbnail
     const int W = img.GetWidth(), H = img.GetHeight();
     const int T = kPictureTileSize;
     int tile = 1, level = 0;
     int64_t w = W, h = H;
     bool ok = true;
-    for (;;) {
-        for (int y = 0; ok && y < img.GetHeight(); y += T) {
-            for (int x = 0; ok && x < img.GetWidth(); x += T) {
+    for (;;)
+    {
+        for (int y = 0; ok && y < img.GetHeight(); y += T)
+        {
+            for (int x = 0; ok && x < img.GetWidth(); x += T)
+            {
                 ZvImage part;
                 CString path;
                 path.Format(L"%s\\image_%d.jpg", folder, tile);
@@ -294,7 +313,8 @@ bool MakePictureTiles(LPCWSTR picture, int format, LPCWSTR folder)
         h /= 2;
         if (w * h < kPictureLevelMinPixels)
             break;
-        if (!img.Shrink(int(w), int(h))) {
+        if (!img.Shrink(int(w), int(h)))
+        {
             ok = false;
             break;
         }
@@ -303,7 +323,8 @@ bool MakePictureTiles(LPCWSTR picture, int format, LPCWSTR folder)
     }
     const int levels = level + 1;
 
-    if (ok) {
+    if (ok)
+    {
         // The last level with its longer side at 240; never enlarged.
         int64_t a = img.GetWidth(), b = img.GetHeight();
         if (a > b)
@@ -314,7 +335,8 @@ bool MakePictureTiles(LPCWSTR picture, int format, LPCWSTR folder)
         thumb.Format(L"%s\\thumbnail.jpg", folder);
         ok = img.Save(thumb, ZVIMG_JPG);
     }
-    if (ok) {
+    if (ok)
+    {
         char text[96];
         int n = wsprintfA(text, "1\r\n%d %d %d %d %d", tile, levels, T, W, H);
         CString index;
@@ -336,11 +358,12 @@ bool ConvertPicturesToTiles(LPCWSTR projectFolder)
 
     CNamePathArray files;
     int n = ListFolderFiles(source, files);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         CString name = files.GetName(i), ext = files.GetExt(i);
         int format = GetImageFormatFromExtension(ext.IsEmpty() ? L"" : (LPCWSTR)ext.Mid(1));
         if (format == 0)
-            continue;  // not a picture: left where it is
+            continue; // not a picture: left where it is
         CString picture = CombinePath(source, name, false);
         CString folder;
         folder.Format(L"%s\\%s", (LPCWSTR)grid, (LPCWSTR)name);
@@ -365,16 +388,20 @@ bool AddFolderToZip(zipFile archive, LPCWSTR folder, LPCWSTR prefix, int depth)
     CFileInfoArray entries;
     entries.AddDir(SetPathTrailing(folder, true), L"*", FALSE, CFileInfoArray::PathAscending, TRUE);
     bool ok = true;
-    for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+    {
         const CFileInfo& entry = entries[i];
         CString file = GetEntryFileName(entry);
         CString name = (prefix && *prefix) ? CString(prefix) + L"/" + file : file;
-        if (IsEntryFolder(entry)) {
+        if (IsEntryFolder(entry))
+        {
             if (depth == 1 && entry.GetFileTitle().CompareNoCase(L"image") == 0)
                 continue;
             ok = AddZipEntry(archive, Utf8(name) + "/", entry, true) && ok;
             ok = AddFolderToZip(archive, SetPathTrailing(entry.GetFilePath(), true), name, depth + 1) && ok;
-        } else {
+        }
+        else
+        {
             ok = AddZipEntry(archive, Utf8(name), entry, false) && ok;
         }
     }

@@ -27,11 +27,11 @@ public:
     // Writes an attribute (and nothing without a POI or user type).
     bool SetField(LPCWSTR name, LPCWSTR text);
 
-    CString m_strContact;      // "UserFieldContact"
-    CString m_strCompany;      // "UserFieldCompany"
-    CString m_strAddress;      // "UserFieldAddress"
-    CString m_strPhoneNum;     // "UserFieldPhoneNum"
-    CString m_strDescription;  // "Description"
+    CString m_strContact;     // "UserFieldContact"
+    CString m_strCompany;     // "UserFieldCompany"
+    CString m_strAddress;     // "UserFieldAddress"
+    CString m_strPhoneNum;    // "UserFieldPhoneNum"
+    CString m_strDescription; // "Description"
 
 private:
     kivPOI_C* m_pPOI;

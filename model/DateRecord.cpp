@@ -9,7 +9,8 @@
 #include "kivGeo.h"
 #include "kivObj.h"
 
-namespace {
+namespace
+{
 
 const uint64_t kWeek = 6048000000000ULL;
 
@@ -22,8 +23,7 @@ bool DateToCount(int year, int month, int day, uint64_t& out)
     st.wDay = (WORD)day;
     st.wHour = 12;
     FILETIME ft;
-    if (year < 1601 || month < 1 || month > 12 || day < 1 || day > 31 ||
-        !::SystemTimeToFileTime(&st, &ft))
+    if (year < 1601 || month < 1 || month > 12 || day < 1 || day > 31 || !::SystemTimeToFileTime(&st, &ft))
         return false;
     out = FileTimeToU64(ft);
     return true;
@@ -62,14 +62,14 @@ int CompareDate(int y1, int m1, int d1, int y2, int m2, int d2)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 struFitnessGoal::struFitnessGoal()
-    : bHasGoal(0), nScheduleKind(0), nStartYear(0), nStartMonth(0), nStartDay(0),
-      dStartWeight(0), dStartFat(0), dWeightGoal(0), dLossEveryWeek(0), nNumOfWeeks(0),
-      nGoalYear(0), nGoalMonth(0), nGoalDay(0)
+    : bHasGoal(0), nScheduleKind(0), nStartYear(0), nStartMonth(0), nStartDay(0), dStartWeight(0), dStartFat(0),
+      dWeightGoal(0), dLossEveryWeek(0), nNumOfWeeks(0), nGoalYear(0), nGoalMonth(0), nGoalDay(0)
 {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         nTotalTime[i] = 0;
         dYearDistance[i] = 0;
         nYearCalories[i] = 0;
@@ -80,16 +80,24 @@ struFitnessGoal::struFitnessGoal()
         bSportType[i] = 1;
 }
 
-bool struFitnessGoal::UpdateSchedule(int& kind, double& weeklyLoss, int& weeks, int& goalYear,
-                                     int& goalMonth, int& goalDay)
+bool struFitnessGoal::UpdateSchedule(int& kind, double& weeklyLoss, int& weeks, int& goalYear, int& goalMonth,
+                                     int& goalDay)
 {
     if (!bHasGoal)
         return false;
-    switch (nScheduleKind) {
-    case 0: ScheduleByWeeklyLoss(*this); break;
-    case 1: ScheduleByWeeks(*this); break;
-    case 2: ScheduleByGoalDate(*this); break;
-    default: break;
+    switch (nScheduleKind)
+    {
+    case 0:
+        ScheduleByWeeklyLoss(*this);
+        break;
+    case 1:
+        ScheduleByWeeks(*this);
+        break;
+    case 2:
+        ScheduleByGoalDate(*this);
+        break;
+    default:
+        break;
     }
     kind = nScheduleKind;
     weeklyLoss = dLossEveryWeek;
@@ -103,7 +111,8 @@ bool struFitnessGoal::UpdateSchedule(int& kind, double& weeklyLoss, int& weeks, 
 void ScheduleByWeeklyLoss(struFitnessGoal& g)
 {
     double toLose = g.dStartWeight - g.dWeightGoal;
-    if (toLose <= 0 || g.dLossEveryWeek <= 0) {
+    if (toLose <= 0 || g.dLossEveryWeek <= 0)
+    {
         g.nNumOfWeeks = 0;
         GoalDateAfterWeeks(g, 0);
         return;
@@ -118,7 +127,8 @@ void ScheduleByWeeklyLoss(struFitnessGoal& g)
 void ScheduleByWeeks(struFitnessGoal& g)
 {
     double toLose = g.dStartWeight - g.dWeightGoal;
-    if (toLose <= 0 || g.nNumOfWeeks <= 0) {
+    if (toLose <= 0 || g.nNumOfWeeks <= 0)
+    {
         g.dLossEveryWeek = 0;
         GoalDateAfterWeeks(g, 0);
         return;
@@ -132,17 +142,18 @@ void ScheduleByGoalDate(struFitnessGoal& g)
     double toLose = g.dStartWeight - g.dWeightGoal;
     uint64_t start, goal;
     if (toLose <= 0 ||
-        CompareDate(g.nGoalYear, g.nGoalMonth, g.nGoalDay, g.nStartYear, g.nStartMonth,
-                    g.nStartDay) <= 0 ||
+        CompareDate(g.nGoalYear, g.nGoalMonth, g.nGoalDay, g.nStartYear, g.nStartMonth, g.nStartDay) <= 0 ||
         !DateToCount(g.nStartYear, g.nStartMonth, g.nStartDay, start) ||
-        !DateToCount(g.nGoalYear, g.nGoalMonth, g.nGoalDay, goal)) {
+        !DateToCount(g.nGoalYear, g.nGoalMonth, g.nGoalDay, goal))
+    {
         g.nNumOfWeeks = 0;
         g.dLossEveryWeek = 0;
         return;
     }
     uint64_t span = goal - start;
     int n = 1;
-    if (span > kWeek) {
+    if (span > kWeek)
+    {
         n = 2;
         while (n <= 1000 && (uint64_t)n * kWeek < span)
             ++n;
@@ -154,14 +165,13 @@ void ScheduleByGoalDate(struFitnessGoal& g)
 // ---------------------------------------------------------------------------
 
 CDateRecord::CDateRecord(CSportUser* user, int year, int month, int day)
-    : m_pUser(user), m_nYear(year), m_nMonth(month), m_nDay(day), m_pPOI(nullptr), m_dWeight(0),
-      m_dCarriedWeight(0), m_dBodyFat(0), m_dWaist(0), m_nHeartRate(0), m_nHighBloodPressure(0),
-      m_nLowBloodPressure(0), m_nEnoughWater(-1), m_dIntakeCalories(0)
+    : m_pUser(user), m_nYear(year), m_nMonth(month), m_nDay(day), m_pPOI(nullptr), m_dWeight(0), m_dCarriedWeight(0),
+      m_dBodyFat(0), m_dWaist(0), m_nHeartRate(0), m_nHighBloodPressure(0), m_nLowBloodPressure(0), m_nEnoughWater(-1),
+      m_dIntakeCalories(0)
 {
 }
 
-CDateRecord::CDateRecord(kivPOI_C* poi)
-    : CDateRecord(nullptr, 0, 0, 0)
+CDateRecord::CDateRecord(kivPOI_C* poi) : CDateRecord(nullptr, 0, 0, 0)
 {
     m_pPOI = poi;
     if (poi && poi->GetName())
@@ -178,9 +188,11 @@ CDateRecord::CDateRecord(kivPOI_C* poi)
     m_strDiary = GetField(L"RecordFieldDiary");
 
     utListNode_S* pos = CSportDataMgr::GetInstance()->m_Users.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         CSportUser* user = utList_C<CSportUser>::GetNext(pos);
-        if (user->GetPOI() && (int)user->GetPOI()->GetID() == userId) {
+        if (user->GetPOI() && (int)user->GetPOI()->GetID() == userId)
+        {
             m_pUser = user;
             user->SetDateRecord(this);
             break;
@@ -188,7 +200,10 @@ CDateRecord::CDateRecord(kivPOI_C* poi)
     }
 }
 
-int CDateRecord::GetDayIndex() const { return ::GetDayIndex(m_nYear, m_nMonth, m_nDay); }
+int CDateRecord::GetDayIndex() const
+{
+    return ::GetDayIndex(m_nYear, m_nMonth, m_nDay);
+}
 
 void CDateRecord::CarryWeightForward()
 {
@@ -198,11 +213,11 @@ void CDateRecord::CarryWeightForward()
     ::GetLocalTime(&now);
     int today = ::GetDayIndex(now.wYear, now.wMonth, now.wDay);
     double value = m_dWeight > 0 ? m_dWeight : m_dCarriedWeight;
-    for (int index = GetDayIndex() + 1; index <= today; ++index) {
+    for (int index = GetDayIndex() + 1; index <= today; ++index)
+    {
         CSportDateSpan span;
         span.SetDayIndex(index);
-        CDateRecord* rec = m_pUser->GetDateRecord(span.m_nStartYear, span.m_nStartMonth,
-                                                  span.m_nStartDay);
+        CDateRecord* rec = m_pUser->GetDateRecord(span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay);
         rec->m_dCarriedWeight = value;
         if (rec->m_dWeight > 0)
             break;
@@ -217,9 +232,8 @@ bool CDateRecord::GetWeight(double& weight) const
 
 void CDateRecord::Save()
 {
-    bool empty = m_dWeight <= 0 && m_dBodyFat <= 0 && m_dWaist <= 0 && m_dIntakeCalories <= 0 &&
-                 m_nHeartRate <= 0 && m_nHighBloodPressure <= 0 && m_nLowBloodPressure <= 0 &&
-                 m_strDiary.IsEmpty();
+    bool empty = m_dWeight <= 0 && m_dBodyFat <= 0 && m_dWaist <= 0 && m_dIntakeCalories <= 0 && m_nHeartRate <= 0 &&
+                 m_nHighBloodPressure <= 0 && m_nLowBloodPressure <= 0 && m_strDiary.IsEmpty();
     if (!m_pPOI && empty)
         return;
     SetIntField(L"RecordFieldUserID", m_pUser ? m_pUser->GetUserID() : 0);
@@ -246,20 +260,23 @@ void CDateRecord::SetField(LPCWSTR name, LPCWSTR text)
     kivType_C* type = GetDateRecordType();
     if (!type)
         return;
-    if (!m_pPOI) {
+    if (!m_pPOI)
+    {
         kivProject_C* main = CProjectMgr::g_PrjMgr()->m_pProject;
         if (!main)
             return;
-        m_pPOI = kivPOI_C::CreatePOI(main, SportFormatDate(m_nYear, m_nMonth, m_nDay), type,
-                                     kivPoint_C(-1, -1), kivGeoPoint_C(-5000.0, -5000.0, -5000.0),
-                                     nullptr, false);
+        m_pPOI = kivPOI_C::CreatePOI(main, SportFormatDate(m_nYear, m_nMonth, m_nDay), type, kivPoint_C(-1, -1),
+                                     kivGeoPoint_C(-5000.0, -5000.0, -5000.0), nullptr, false);
         if (!m_pPOI)
             return;
     }
     WriteValueText(GetDateRecordFieldDef(name), m_pPOI, text);
 }
 
-void CDateRecord::SetIntField(LPCWSTR name, int value) { SetField(name, SportFormatInt(value)); }
+void CDateRecord::SetIntField(LPCWSTR name, int value)
+{
+    SetField(name, SportFormatInt(value));
+}
 
 void CDateRecord::SetDoubleField(double value, LPCWSTR name)
 {

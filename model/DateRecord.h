@@ -17,11 +17,10 @@ struct struFitnessGoal
 
     // Completes the schedule of the chosen kind and copies kind, weekly
     // loss, weeks and goal date out; false (outputs untouched) without goal.
-    bool UpdateSchedule(int& kind, double& weeklyLoss, int& weeks, int& goalYear, int& goalMonth,
-                        int& goalDay);
+    bool UpdateSchedule(int& kind, double& weeklyLoss, int& weeks, int& goalYear, int& goalMonth, int& goalDay);
 
     BYTE bHasGoal;
-    int nScheduleKind;  // 0 by weekly loss, 1 by number of weeks, 2 by goal date
+    int nScheduleKind; // 0 by weekly loss, 1 by number of weeks, 2 by goal date
     int nStartYear, nStartMonth, nStartDay;
     double dStartWeight;
     double dStartFat;

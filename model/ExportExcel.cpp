@@ -9,7 +9,8 @@
 
 #include "ModelGlobals.h"
 
-namespace {
+namespace
+{
 
 // Interface ids of the spreadsheet program's type library.
 const IID IID_XlApplication = {0x000208D5, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -35,14 +36,13 @@ struct ComError
     CString Message() const
     {
         // Codes of the interface range carry a 16-bit "wCode".
-        unsigned wCode = hr >= HRESULT(0x80040200) && hr <= HRESULT(0x8004FFFF)
-                             ? unsigned(WORD(DWORD(hr) - 0x80040200))
-                             : 0;
+        unsigned wCode =
+            hr >= HRESULT(0x80040200) && hr <= HRESULT(0x8004FFFF) ? unsigned(WORD(DWORD(hr) - 0x80040200)) : 0;
         CString text;
         text.Format(L"COM error caught (hr=%d=0x%08X, wCode=%d, description=\"%s\", "
                     L"helpfile=\"%s\", helpctx=%d=0x%08X, source=\"%s\" )",
-                    int(hr), unsigned(hr), wCode, (LPCWSTR)description, (LPCWSTR)helpFile,
-                    int(helpContext), unsigned(helpContext), (LPCWSTR)source);
+                    int(hr), unsigned(hr), wCode, (LPCWSTR)description, (LPCWSTR)helpFile, int(helpContext),
+                    unsigned(helpContext), (LPCWSTR)source);
         return text;
     }
 };
@@ -96,7 +96,8 @@ public:
     void TakeAs(VARIANT& v, REFIID iid)
     {
         IDispatch* obj = V_VT(&v) == VT_DISPATCH ? V_DISPATCH(&v) : nullptr;
-        if (!obj) {
+        if (!obj)
+        {
             VariantClear(&v);
             throw ComError(E_POINTER);
         }
@@ -184,7 +185,8 @@ DISPID IdOf(IDispatch* d, LPCWSTR name)
     DISPID id = DISPID_UNKNOWN;
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
     HRESULT hr = d->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-    if (FAILED(hr)) {
+    if (FAILED(hr))
+    {
         ComError e(hr);
         TakeErrorInfo(e);
         throw e;
@@ -201,7 +203,8 @@ void Call(IDispatch* d, DISPID id, WORD flags, const Args& args, VARIANT* result
     std::vector<VARIANT> raw = args.Reversed();
     DISPID put = DISPID_PROPERTYPUT;
     DISPPARAMS params = {raw.empty() ? nullptr : raw.data(), nullptr, UINT(raw.size()), 0};
-    if (flags & DISPATCH_PROPERTYPUT) {
+    if (flags & DISPATCH_PROPERTYPUT)
+    {
         params.rgdispidNamedArgs = &put;
         params.cNamedArgs = 1;
     }
@@ -210,18 +213,16 @@ void Call(IDispatch* d, DISPID id, WORD flags, const Args& args, VARIANT* result
     if (result)
         VariantInit(result);
     EXCEPINFO ei = {};
-    HRESULT hr = d->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
-                           result ? result : &ignored, &ei, nullptr);
+    HRESULT hr = d->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result ? result : &ignored, &ei, nullptr);
     VariantClear(&ignored);
     if (SUCCEEDED(hr))
         return;
     ComError e(hr);
-    if (hr == DISP_E_EXCEPTION) {
+    if (hr == DISP_E_EXCEPTION)
+    {
         if (ei.pfnDeferredFillIn)
             ei.pfnDeferredFillIn(&ei);
-        e.hr = ei.scode ? ei.scode
-                        : ei.wCode ? HRESULT(0x80040200 + (ei.wCode < 0xFE00 ? ei.wCode : 0xFDFF))
-                                   : hr;
+        e.hr = ei.scode ? ei.scode : ei.wCode ? HRESULT(0x80040200 + (ei.wCode < 0xFE00 ? ei.wCode : 0xFDFF)) : hr;
         e.description = FromBstr(ei.bstrDescription);
         e.helpFile = FromBstr(ei.bstrHelpFile);
         e.helpContext = ei.dwHelpContext;
@@ -229,7 +230,9 @@ void Call(IDispatch* d, DISPID id, WORD flags, const Args& args, VARIANT* result
         SysFreeString(ei.bstrDescription);
         SysFreeString(ei.bstrHelpFile);
         SysFreeString(ei.bstrSource);
-    } else {
+    }
+    else
+    {
         TakeErrorInfo(e);
     }
     if (result)
@@ -264,13 +267,14 @@ int GetInt(IDispatch* d, LPCWSTR name)
 void EnsureSheetCount(IDispatch* sheets, int n)
 {
     int count = GetInt(sheets, L"Count");
-    while (count < n) {
+    while (count < n)
+    {
         DispPtr last, added;
         GetObject(sheets, DISPID_XL_ITEM, Args().Int(count), IID_IDispatch, last);
         GetObject(sheets, IdOf(sheets, L"Add"), Args().Missing().Object(last.Get()), IID_IDispatch, added);
         int now = GetInt(sheets, L"Count");
         if (now <= count)
-            break;  // Item reports the missing sheet
+            break; // Item reports the missing sheet
         count = now;
     }
 }
@@ -294,7 +298,8 @@ void RunExport(CExportExcelData& data)
 {
     CLSID clsid;
     HRESULT hr = ::CLSIDFromProgID(L"Excel.Application", &clsid);
-    if (FAILED(hr)) {
+    if (FAILED(hr))
+    {
         CString text;
         text.Format(L"MS Excel is not installed on this computer (error code is 0x%08X).", unsigned(hr));
         ShowError(text);
@@ -303,13 +308,15 @@ void RunExport(CExportExcelData& data)
     IUnknown* unknown = nullptr;
     hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown));
     IDispatch* appRaw = nullptr;
-    if (SUCCEEDED(hr)) {
+    if (SUCCEEDED(hr))
+    {
         hr = ::OleRun(unknown);
         if (SUCCEEDED(hr))
             hr = unknown->QueryInterface(IID_XlApplication, reinterpret_cast<void**>(&appRaw));
         unknown->Release();
     }
-    if (FAILED(hr) || !appRaw) {
+    if (FAILED(hr) || !appRaw)
+    {
         CString text;
         text.Format(L"Failed to run MS Excel application (error code is 0x%08X).",
                     unsigned(FAILED(hr) ? hr : E_POINTER));
@@ -327,22 +334,24 @@ void RunExport(CExportExcelData& data)
     WaitCursor wait;
     int sheetCount = 0;
     POSITION pos = data.m_Cells.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         const CExportExcelCell* cell = data.m_Cells.GetNext(pos);
         if (cell && cell->m_nSheet > sheetCount)
             sheetCount = cell->m_nSheet;
     }
     if (sheetCount > 0)
         EnsureSheetCount(sheets.Get(), sheetCount);
-    for (int n = 1; n <= sheetCount; ++n) {
+    for (int n = 1; n <= sheetCount; ++n)
+    {
         DispPtr sheet, cells, columns;
         GetObject(sheets.Get(), DISPID_XL_ITEM, Args().Int(n), IID_XlWorksheet, sheet);
         if (n < data.m_SheetNames.GetSize() && !data.m_SheetNames[n].IsEmpty())
-            Call(sheet.Get(), IdOf(sheet.Get(), L"Name"), DISPATCH_PROPERTYPUT,
-                 Args().Text(data.m_SheetNames[n]));
+            Call(sheet.Get(), IdOf(sheet.Get(), L"Name"), DISPATCH_PROPERTYPUT, Args().Text(data.m_SheetNames[n]));
         GetObject(sheet.Get(), IdOf(sheet.Get(), L"Cells"), Args(), IID_IDispatch, cells);
         pos = data.m_Cells.GetHeadPosition();
-        while (pos) {
+        while (pos)
+        {
             const CExportExcelCell* cell = data.m_Cells.GetNext(pos);
             if (cell && cell->m_nSheet == n)
                 Call(cells.Get(), DISPID_XL_ITEM, DISPATCH_PROPERTYPUT,
@@ -355,7 +364,7 @@ void RunExport(CExportExcelData& data)
     Call(app.Get(), IdOf(app.Get(), L"Visible"), DISPATCH_PROPERTYPUT, Args().Bool(true));
 }
 
-}  // namespace
+} // namespace
 
 void CExportExcelData::AddCell(int row, int column, LPCWSTR text, int sheet)
 {
@@ -373,17 +382,24 @@ void ExportToExcel(CExportExcelData& data)
     // The shell has COM running on this thread; a caller without it still
     // gets a working export.
     HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    try {
+    try
+    {
         RunExport(data);
-    } catch (const ComError& e) {
+    }
+    catch (const ComError& e)
+    {
         ShowError(e.Message());
-    } catch (CException* e) {
+    }
+    catch (CException* e)
+    {
         wchar_t text[512] = {};
         if (!e->GetErrorMessage(text, 512) || !text[0])
             wcscpy(text, L"Unknown exception.");
         e->Delete();
         ShowError(text);
-    } catch (...) {
+    }
+    catch (...)
+    {
         ShowError(L"Unknown error.");
     }
     if (SUCCEEDED(init))

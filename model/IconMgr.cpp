@@ -2,9 +2,13 @@
 
 #include "FileOp.h"
 
-namespace {
+namespace
+{
 
-bool IsEmptyText(LPCWSTR s) { return !s || !*s; }
+bool IsEmptyText(LPCWSTR s)
+{
+    return !s || !*s;
+}
 
 // ".png" of "C:\pool\camera.png"; empty when the file name has no dot.
 CString ExtensionOf(const CString& path)
@@ -14,7 +18,7 @@ CString ExtensionOf(const CString& path)
     return dot > slash ? path.Mid(dot) : CString();
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // SystemPoolIconMgr
@@ -35,7 +39,8 @@ int SystemPoolIconMgr::RemoveIcon(LPCWSTR name)
 int SystemPoolIconMgr::GetIconList(CNamePathArray& list)
 {
     // No folder yet: an empty list, never a listing of the drive's root.
-    if (m_strFolder.IsEmpty()) {
+    if (m_strFolder.IsEmpty())
+    {
         list.Reset(0);
         return 0;
     }
@@ -82,7 +87,8 @@ CString ProjectIconMgr::GetIconPath(LPCWSTR name)
     if (IsEmptyText(name))
         return CString();
     CString wanted(name);
-    for (int i = 0; i < m_Entries.GetCount(); ++i) {
+    for (int i = 0; i < m_Entries.GetCount(); ++i)
+    {
         if (m_Entries.GetName(i) != wanted)
             continue;
         int state = m_Entries.GetState(i);
@@ -121,9 +127,12 @@ CString ProjectIconMgr::AddIconFromPool(LPCWSTR name)
     for (int i = 0; i < m_Entries.GetCount() && index < 0; ++i)
         if (m_Entries.GetName(i) == candidate)
             index = i;
-    if (index >= 0) {
+    if (index >= 0)
+    {
         m_Entries.SetAt(index, candidate, ext);
-    } else {
+    }
+    else
+    {
         m_Entries.Add(candidate, ext);
         index = m_Entries.GetCount() - 1;
     }
@@ -147,17 +156,21 @@ bool ProjectIconMgr::Commit()
     if (!m_bDirty)
         return true;
     bool ok = true;
-    for (int i = 0; i < m_Entries.GetCount(); ++i) {
+    for (int i = 0; i < m_Entries.GetCount(); ++i)
+    {
         CString name = m_Entries.GetName(i);
-        switch (m_Entries.GetState(i)) {
-        case 1: {
+        switch (m_Entries.GetState(i))
+        {
+        case 1:
+        {
             CString file = name + m_Entries.GetExt(i);
             ok = FileOpCopyFiles(CombinePath(m_strFolder, file, false),
                                  CombinePath(m_strProjectIconFolder, file, false), TRUE) &&
                  ok;
             break;
         }
-        case 2: {
+        case 2:
+        {
             CString path = FindFileInFolder(m_strProjectIconFolder, name);
             if (!path.IsEmpty())
                 ok = FileOpDeleteFiles(path, TRUE) && ok;

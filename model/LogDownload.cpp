@@ -17,7 +17,8 @@
 #include "kivProject.h"
 #include "icSys/sys.h"
 
-namespace {
+namespace
+{
 
 void Trace(LPCWSTR text)
 {
@@ -44,7 +45,8 @@ struct TrackFile
 bool MakeTrackFile(TrackFile& tf)
 {
     CProjectMgr* mgr = CProjectMgr::g_PrjMgr();
-    for (int n = 1;; ++n) {
+    for (int n = 1;; ++n)
+    {
         tf.name.Format(L"%s_%d", L"TrackFile", n);
         if (!mgr->IsProjectExist(tf.name))
             break;
@@ -53,7 +55,8 @@ bool MakeTrackFile(TrackFile& tf)
     ::CreateDirectoryW(SetPathTrailing(folder, false), nullptr);
     tf.db = new ProjectDb_C();
     tf.project = tf.db->CreateDb(folder, 0);
-    if (!tf.project) {
+    if (!tf.project)
+    {
         delete tf.db;
         tf.db = nullptr;
         return false;
@@ -87,7 +90,7 @@ struct LogRecord
 #pragma pack(pop)
 static_assert(sizeof(LogRecord) == 64, "log records are 64 bytes");
 
-}  // namespace
+} // namespace
 
 int ReadLogFileRecords(CFile& file, CGPSLogPointArray& points)
 {
@@ -102,13 +105,16 @@ int ReadLogFileRecords(CFile& file, CGPSLogPointArray& points)
     // and its other checks are made here.
     int64_t since2000 = 946684800;
     LogRecord rec;
-    while (file.Read(&rec, sizeof(rec)) == sizeof(rec)) {
-        if (rec.type == 'R') {
+    while (file.Read(&rec, sizeof(rec)) == sizeof(rec))
+    {
+        if (rec.type == 'R')
+        {
             pendingR = true;
             backCount = rec.count;
             continue;
         }
-        if (rec.type == 'N') {
+        if (rec.type == 'N')
+        {
             pendingN = true;
             continue;
         }
@@ -131,12 +137,16 @@ int ReadLogFileRecords(CFile& file, CGPSLogPointArray& points)
         p.gY = rec.gY;
         p.gZ = rec.gZ;
         p.tag = rec.type;
-        if (pendingR) {
+        if (pendingR)
+        {
             // A count beyond the points so far names no point.
-            if (backCount >= 1) {
+            if (backCount >= 1)
+            {
                 if (backCount <= points.GetCount())
                     points.GetAt(points.GetCount() - backCount).tag = 'R';
-            } else {
+            }
+            else
+            {
                 p.tag = 'R';
             }
             pendingR = false;
@@ -144,8 +154,7 @@ int ReadLogFileRecords(CFile& file, CGPSLogPointArray& points)
         if (pendingN)
             p.tag = 'N';
         // NaN fails these comparisons and is refused like a value out of range.
-        bool valid = lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180 &&
-                     p.utcTime >= since2000;
+        bool valid = lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180 && p.utcTime >= since2000;
         if (valid)
             points.Append(p);
         ++processed;
@@ -157,20 +166,22 @@ int ReadLogFileRecords(CFile& file, CGPSLogPointArray& points)
 void CSportUser::KeepLines(utList_C<kivLine_C>& downloaded, utList_C<kivLine_C>& lines)
 {
     utListNode_S* pos = downloaded.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         kivLine_C* line = utList_C<kivLine_C>::GetNext(pos);
         uint32_t sh = 0, sl = 0, eh = 0, el = 0;
         line->GetTime(sh, sl);
         line->GetEndTime(eh, el);
         if (HasTrack(((uint64_t)sh << 32) | sl, ((uint64_t)eh << 32) | el))
             continue;
-        if (!(line->GetLength() > 1.0)) continue;
+        if (!(line->GetLength() > 1.0))
+            continue;
         lines.AddTail(line);
     }
 }
 
-int CSportUser::ReadLog(utList_C<kivLine_C>& lines, CString& trackFile, BYTE autoScan, int comPort,
-                        int& deviceResult, INT_PTR userData, int gapMinutes)
+int CSportUser::ReadLog(utList_C<kivLine_C>& lines, CString& trackFile, BYTE autoScan, int comPort, int& deviceResult,
+                        INT_PTR userData, int gapMinutes)
 {
     Trace(L">>> CSportUser::ReadLog\r\n");
     if (!CProjectMgr::g_PrjMgr()->m_pProject)
@@ -191,7 +202,8 @@ int CSportUser::ReadLog(utList_C<kivLine_C>& lines, CString& trackFile, BYTE aut
     ctrl.baudRate = 115200;
     utList_C<kivLine_C> downloaded;
     int rc = ctrl.ReadLog2KIVPro(tf.project, tf.lineType, downloaded, gapMinutes * 60);
-    if (rc != 0) {
+    if (rc != 0)
+    {
         deviceResult = rc;
         return READLOG_DEVICE_FAILED;
     }
@@ -203,10 +215,9 @@ int CSportUser::ReadLog(utList_C<kivLine_C>& lines, CString& trackFile, BYTE aut
     return READLOG_OK;
 }
 
-int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& trackFiles,
-                        int family, int sourceKind, BYTE autoScan, int comPort, int /*baudRate*/,
-                        int& deviceResult, GPSProgressFn callback, INT_PTR userData,
-                        int /*reserved1*/, int /*reserved2*/, int /*reserved3*/, int gapMinutes)
+int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& trackFiles, int family, int sourceKind,
+                        BYTE autoScan, int comPort, int /*baudRate*/, int& deviceResult, GPSProgressFn callback,
+                        INT_PTR userData, int /*reserved1*/, int /*reserved2*/, int /*reserved3*/, int gapMinutes)
 {
     Trace(L">>> CSportUser::ReadLog\r\n");
     if (!CProjectMgr::g_PrjMgr()->m_pProject)
@@ -214,9 +225,10 @@ int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& t
     Trace(L">>> gpsCtrl.ReadLog2KIVPro\r\n");
     int rc = 0;
     CFile file;
-    if (sourceKind == 1 && path && *path &&
-        file.Open(path, CFile::modeRead | CFile::shareDenyNone)) {
-        if (file.GetLength() == 0) {
+    if (sourceKind == 1 && path && *path && file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+    {
+        if (file.GetLength() == 0)
+        {
             deviceResult = GPS_NO_DATA;
             return READLOG_DEVICE_FAILED;
         }
@@ -224,7 +236,8 @@ int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& t
         ReadLogFileRecords(file, points);
         file.Close();
         // A file without a usable point makes no track file.
-        if (points.GetCount() == 0) {
+        if (points.GetCount() == 0)
+        {
             Trace(L">>> CSportUser::ReadLog Done\r\n");
             return READLOG_OK;
         }
@@ -235,31 +248,37 @@ int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& t
         int colour = 0;
         int lastPercent = -1;
         kivLine_C* line = nullptr;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             const GPSLogPoint_S& p = points.GetAt(i);
             utTime_C t;
             t.SetUnixTime(p.utcTime, 0);
-            if (!line) {
+            if (!line)
+            {
                 line = AddLogTrack(tf.project, tf.lineType, tf.name, t, colour);
                 if (!line)
                     break;
             }
             int percent = (int)((int64_t)i * 100 / count);
-            if (percent != lastPercent) {
+            if (percent != lastPercent)
+            {
                 lastPercent = percent;
                 if (callback)
                     callback(percent, userData, 104, 1);
             }
-            AddLogTrackPoint(tf.project, line, kivGeoPoint_C(p.lon, p.lat, p.ele), t, p.speed,
-                             0, 0, p.sensor[0], 0, 0, p.gX, p.gY, p.gZ);
+            AddLogTrackPoint(tf.project, line, kivGeoPoint_C(p.lon, p.lat, p.ele), t, p.speed, 0, 0, p.sensor[0], 0, 0,
+                             p.gX, p.gY, p.gZ);
         }
-        if (line) {
+        if (line)
+        {
             kivLine_C::ComputeWPLevels(line, 0);
             lines.AddTail(line);
             FinishTrackFile(tf);
             trackFiles.AddTail(tf.name);
         }
-    } else if (sourceKind == 1) {
+    }
+    else if (sourceKind == 1)
+    {
         TrackFile tf;
         if (!MakeTrackFile(tf))
             return READLOG_NO_TRACK_FILE;
@@ -276,7 +295,9 @@ int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& t
         rc = ctrl.ReadLog2KIVPro(tf.project, tf.lineType, downloaded, gapMinutes * 60);
         KeepLines(downloaded, lines);
         FinishTrackFile(tf);
-    } else if (sourceKind == 3) {
+    }
+    else if (sourceKind == 3)
+    {
         TrackFile tf;
         if (!MakeTrackFile(tf))
             return READLOG_NO_TRACK_FILE;
@@ -286,12 +307,15 @@ int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& t
         rc = driver.ReadLog(tf.project, tf.lineType, downloaded, 60, nullptr, 0);
         KeepLines(downloaded, lines);
         FinishTrackFile(tf);
-    } else {
+    }
+    else
+    {
         // No logger of that kind: nothing to read.
         deviceResult = GPS_UNSUPPORTED;
         return READLOG_DEVICE_FAILED;
     }
-    if (rc != 0) {
+    if (rc != 0)
+    {
         deviceResult = rc;
         return READLOG_DEVICE_FAILED;
     }

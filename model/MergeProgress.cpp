@@ -2,6 +2,7 @@
 
 MergeProgressFn g_pfnReportMergeProgress = nullptr;
 
-bool ReportMergeProgress(int percent, CPDlgThread* dialog) {
+bool ReportMergeProgress(int percent, CPDlgThread* dialog)
+{
     return g_pfnReportMergeProgress ? g_pfnReportMergeProgress(percent, dialog) : true;
 }

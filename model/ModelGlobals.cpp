@@ -16,7 +16,8 @@ void ModelTrace(LPCWSTR text)
     g_TraceLogHook(line);
 }
 
-namespace {
+namespace
+{
 
 int DefaultMessageBox(LPCWSTR text, UINT type)
 {
@@ -45,7 +46,7 @@ private:
     bool m_bShown = false;
 };
 
-}  // namespace
+} // namespace
 
 ModelMessageBox_F g_pfnModelMessageBox = &DefaultMessageBox;
 

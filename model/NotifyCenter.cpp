@@ -16,14 +16,18 @@ CNotifyCenter* CNotifyCenter::GetPhotoInstance()
     return s_photo;
 }
 
-int CNotifyCenter::GetCounter() { return s_nCounter; }
+int CNotifyCenter::GetCounter()
+{
+    return s_nCounter;
+}
 
 int CNotifyCenter::Register(NotifyCallback_F callback, void* user)
 {
     Entry* entry = m_pHead;
     while (entry && entry->callback)
         entry = entry->next;
-    if (!entry) {
+    if (!entry)
+    {
         entry = new Entry();
         entry->id = ++s_nCounter;
         entry->next = m_pHead;

@@ -8,7 +8,8 @@
 typedef void (*NotifyCallback_F)(int sender, int code, void* data, void* user);
 
 // Event codes of the main list.
-enum {
+enum
+{
     NC_USERS_CHANGED = 1000,
     NC_CUSTOMERS_CHANGED = 1001,
     NC_TRACKS_IMPORTED = 1002,
@@ -29,23 +30,23 @@ enum {
 const int NC_NO_SENDER = -1;
 
 // Data records of the main list (owned by the sender, valid during the call).
-struct NotifyKindObj_S  // 1000, 1001, 1002, 1003, 1004
+struct NotifyKindObj_S // 1000, 1001, 1002, 1003, 1004
 {
     int nKind;
     void* pObject;
 };
-struct NotifyMapPos_S  // 1008
+struct NotifyMapPos_S // 1008
 {
     int nZoom;
     double dLatitude;
     double dLongitude;
 };
-struct NotifyLatLon_S  // 1010
+struct NotifyLatLon_S // 1010
 {
     double dLatitude;
     double dLongitude;
 };
-struct NotifyFrameState_S  // 1013
+struct NotifyFrameState_S // 1013
 {
     void* pData;
     int64_t nValue;

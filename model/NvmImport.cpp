@@ -17,7 +17,8 @@
 #include "kivObj.h"
 #include "kivProject.h"
 
-namespace {
+namespace
+{
 
 // A new empty folder under the temporary folder; empty when none can be made.
 CString MakeUniqueTempFolder()
@@ -27,7 +28,8 @@ CString MakeUniqueTempFolder()
     if (n == 0 || n > MAX_PATH)
         return CString();
     CString base = SetPathTrailing(temp, true);
-    for (int i = 1; i < 100000; ++i) {
+    for (int i = 1; i < 100000; ++i)
+    {
         CString candidate;
         candidate.Format(L"%s%d", (LPCWSTR)base, i);
         if (::GetFileAttributesW(candidate) != INVALID_FILE_ATTRIBUTES)
@@ -55,7 +57,8 @@ bool SafeEntryPath(const char* raw, bool utf8, CString& out)
     if (name[0] == L'\\' || name.Find(L':') >= 0)
         return false;
     int start = 0;
-    while (start <= name.GetLength()) {
+    while (start <= name.GetLength())
+    {
         int end = name.Find(L'\\', start);
         if (end < 0)
             end = name.GetLength();
@@ -72,11 +75,11 @@ bool WriteEntry(unzFile zip, const CString& path)
 {
     if (unzOpenCurrentFile(zip) != UNZ_OK)
         return false;
-    HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
+    HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     bool ok = h != INVALID_HANDLE_VALUE;
     char buf[65536];
-    while (ok) {
+    while (ok)
+    {
         int got = unzReadCurrentFile(zip, buf, sizeof(buf));
         if (got < 0)
             ok = false;
@@ -96,13 +99,14 @@ bool WriteEntry(unzFile zip, const CString& path)
 void MakeParents(const CString& base, const CString& relative)
 {
     int pos = 0;
-    while ((pos = relative.Find(L'\\', pos)) >= 0) {
+    while ((pos = relative.Find(L'\\', pos)) >= 0)
+    {
         ::CreateDirectoryW(CombinePath(base, relative.Left(pos), false), nullptr);
         ++pos;
     }
 }
 
-}  // namespace
+} // namespace
 
 CString UnpackNvmFile(LPCWSTR path)
 {
@@ -116,20 +120,23 @@ CString UnpackNvmFile(LPCWSTR path)
     fill_win32_filefunc64W(&io);
     unzFile zip = unzOpen2_64(path, &io);
     bool ok = zip != nullptr;
-    if (ok) {
+    if (ok)
+    {
         unz_global_info64 info;
         ok = unzGetGlobalInfo64(zip, &info) == UNZ_OK && info.number_entry > 0;
-        for (int status = ok ? unzGoToFirstFile(zip) : UNZ_END_OF_LIST_OF_FILE;
-             ok && status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        for (int status = ok ? unzGoToFirstFile(zip) : UNZ_END_OF_LIST_OF_FILE; ok && status == UNZ_OK;
+             status = unzGoToNextFile(zip))
+        {
             unz_file_info64 fi;
             char name[1024];
-            if (unzGetCurrentFileInfo64(zip, &fi, name, sizeof(name), nullptr, 0, nullptr, 0) !=
-                UNZ_OK) {
+            if (unzGetCurrentFileInfo64(zip, &fi, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
+            {
                 ok = false;
                 break;
             }
             CString relative;
-            if (!SafeEntryPath(name, (fi.flag & 0x800) != 0, relative)) {
+            if (!SafeEntryPath(name, (fi.flag & 0x800) != 0, relative))
+            {
                 CString line;
                 line.Format(L"###UnpackNvmFile: entry refused: %S", name);
                 ModelTrace(line);
@@ -137,7 +144,8 @@ CString UnpackNvmFile(LPCWSTR path)
                 break;
             }
             MakeParents(folder, relative);
-            if (relative[relative.GetLength() - 1] == L'\\') {
+            if (relative[relative.GetLength() - 1] == L'\\')
+            {
                 ::CreateDirectoryW(CombinePath(folder, relative, false), nullptr);
                 continue;
             }
@@ -145,7 +153,8 @@ CString UnpackNvmFile(LPCWSTR path)
         }
         unzClose(zip);
     }
-    if (!ok) {
+    if (!ok)
+    {
         FileOpDeleteFolder(folder, TRUE);
         return CString();
     }
@@ -162,7 +171,8 @@ bool CSportUser::ImportNvmFile(LPCWSTR path, CSportUser* user, int purpose)
         return false;
 
     CString name;
-    for (int n = 1;; ++n) {
+    for (int n = 1;; ++n)
+    {
         name.Format(L"%s_%d", L"TrackFile", n);
         if (!mgr->IsProjectExist(name))
             break;
@@ -170,7 +180,8 @@ bool CSportUser::ImportNvmFile(LPCWSTR path, CSportUser* user, int purpose)
     CString target = CombinePath(mgr->m_strWorkspaceDir, name, false);
     bool copied = FileOpCopyFolder(unpacked, target, TRUE) && IsFolder(target);
     FileOpDeleteFolder(unpacked, TRUE);
-    if (!copied) {
+    if (!copied)
+    {
         FileOpDeleteFolder(target, TRUE);
         return false;
     }
@@ -179,14 +190,16 @@ bool CSportUser::ImportNvmFile(LPCWSTR path, CSportUser* user, int purpose)
     kivProject_C* project = db->OpenProject(target + L"\\");
     CSportTrack* track = nullptr;
     kivLine_C* line = nullptr;
-    if (project) {
+    if (project)
+    {
         utList_C<kivLine_C> lines;
         project->GetLineList(lines, nullptr, true);
         line = lines.GetHead();
         if (line)
             track = CreateSportTrack(user, line, name, purpose);
     }
-    if (!track) {
+    if (!track)
+    {
         // Nothing came of the file: no folder of it stays in the workspace.
         db->Reset();
         delete db;

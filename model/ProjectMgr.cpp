@@ -12,7 +12,8 @@
 #include "kivExpProjectMgr.h"
 #include "kivProject.h"
 
-namespace {
+namespace
+{
 
 const wchar_t kProjectFile[] = L"nvuser.nvx";
 const wchar_t kStoreFile[] = L"nvuser.poi";
@@ -39,7 +40,8 @@ bool SafeCopyFile(const CString& from, const CString& to)
     CString tmp = to + L".copy";
     if (!::CopyFileW(from, tmp, FALSE))
         return false;
-    if (!::MoveFileExW(tmp, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!::MoveFileExW(tmp, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    {
         ::DeleteFileW(tmp);
         return false;
     }
@@ -51,15 +53,14 @@ bool MarkUnsaved(const CString& workFolder, bool unsaved)
     CString mark = CombinePath(workFolder, kUnsavedMark, false);
     if (!unsaved)
         return ::DeleteFileW(mark) || !IsFile(mark);
-    HANDLE h = ::CreateFileW(mark, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = ::CreateFileW(mark, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     ::CloseHandle(h);
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Folder operations
@@ -83,10 +84,13 @@ bool IsFile(LPCWSTR path)
 CString SetPathTrailing(LPCWSTR path, bool trailing)
 {
     CString p(path ? path : L"");
-    if (trailing) {
+    if (trailing)
+    {
         if (!EndsWithBackslash(p))
             p += L'\\';
-    } else if (EndsWithBackslash(p)) {
+    }
+    else if (EndsWithBackslash(p))
+    {
         p.Truncate(p.GetLength() - 1);
     }
     return p;
@@ -104,7 +108,8 @@ CString CombinePath(LPCWSTR folder, LPCWSTR name, bool trailing)
 void EnsureFolder(LPCWSTR path)
 {
     CString bare = SetPathTrailing(path, false);
-    if (!IsFolder(bare)) {
+    if (!IsFolder(bare))
+    {
         ::CreateDirectoryW(path, nullptr);
         ::CreateDirectoryW(bare, nullptr);
     }
@@ -125,27 +130,31 @@ bool CreateProjectFolderIn(LPCWSTR parent, LPCWSTR name)
     return !path.IsEmpty() && CreateProjectFolders(path);
 }
 
-CString GetEntryFileName(const CFileInfo& entry) { return entry.GetFileName(); }
+CString GetEntryFileName(const CFileInfo& entry)
+{
+    return entry.GetFileName();
+}
 
 DWORD IsEntryFolder(const CFileInfo& entry)
 {
     return entry.GetAttributes() & FILE_ATTRIBUTE_DIRECTORY;
 }
 
-namespace {
+namespace
+{
 
 int ListFolder(LPCWSTR folder, CNamePathArray& list, bool folders)
 {
     CFileInfoArray entries;
-    entries.AddDir(SetPathTrailing(folder, true), L"*", FALSE, CFileInfoArray::PathAscending,
-                   TRUE);
+    entries.AddDir(SetPathTrailing(folder, true), L"*", FALSE, CFileInfoArray::PathAscending, TRUE);
     int n = 0;
     for (INT_PTR i = 0; i < entries.GetSize(); ++i)
         if ((IsEntryFolder(entries[i]) != 0) == folders)
             ++n;
     list.Reset(n);
     int added = 0;
-    for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+    {
         if ((IsEntryFolder(entries[i]) != 0) != folders)
             continue;
         list.Add(GetEntryFileName(entries[i]), entries[i].GetFileExt());
@@ -154,10 +163,16 @@ int ListFolder(LPCWSTR folder, CNamePathArray& list, bool folders)
     return added;
 }
 
-}  // namespace
+} // namespace
 
-int ListFolderSubfolders(LPCWSTR folder, CNamePathArray& list) { return ListFolder(folder, list, true); }
-int ListFolderFiles(LPCWSTR folder, CNamePathArray& list) { return ListFolder(folder, list, false); }
+int ListFolderSubfolders(LPCWSTR folder, CNamePathArray& list)
+{
+    return ListFolder(folder, list, true);
+}
+int ListFolderFiles(LPCWSTR folder, CNamePathArray& list)
+{
+    return ListFolder(folder, list, false);
+}
 
 CString FindFileInFolder(LPCWSTR folder, LPCWSTR name)
 {
@@ -165,9 +180,9 @@ CString FindFileInFolder(LPCWSTR folder, LPCWSTR name)
     if (!name)
         return result;
     CFileInfoArray entries;
-    entries.AddDir(SetPathTrailing(folder, true), L"*", FALSE, CFileInfoArray::PathAscending,
-                   TRUE);
-    for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
+    entries.AddDir(SetPathTrailing(folder, true), L"*", FALSE, CFileInfoArray::PathAscending, TRUE);
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+    {
         CString full = GetEntryFileName(entries[i]);
         CString title = entries[i].GetFileTitle();
         if (full == name || title == name)
@@ -194,7 +209,8 @@ void SubtractTime(DWORD aLow, DWORD aHigh, DWORD bLow, DWORD bHigh, DWORD& low, 
 
 void CNamePathArray::Reset(int n)
 {
-    for (int i = 0; i < m_nCount; ++i) {
+    for (int i = 0; i < m_nCount; ++i)
+    {
         delete m_pEntries[i].pName;
         delete m_pEntries[i].pSecond;
     }
@@ -202,7 +218,8 @@ void CNamePathArray::Reset(int n)
     m_pEntries = nullptr;
     m_nCount = 0;
     m_nCapacity = 0;
-    if (n > 0) {
+    if (n > 0)
+    {
         m_pEntries = new Entry[n]();
         m_nCapacity = n;
     }
@@ -210,7 +227,8 @@ void CNamePathArray::Reset(int n)
 
 void CNamePathArray::Add(LPCWSTR name, LPCWSTR second)
 {
-    if (m_nCount >= m_nCapacity) {
+    if (m_nCount >= m_nCapacity)
+    {
         int capacity = (m_nCount == 0 && m_nCapacity < 32) ? 32 : m_nCount * 2;
         Entry* grown = new Entry[capacity]();
         for (int i = 0; i < m_nCount; ++i)
@@ -265,7 +283,10 @@ CProjectMgr* CProjectMgr::g_PrjMgr()
 
 CProjectMgr::CProjectMgr() : m_pProjectDb(nullptr), m_pProject(nullptr), m_pSaveObserver(nullptr) {}
 
-CProjectMgr::~CProjectMgr() { CloseActiveProject(); }
+CProjectMgr::~CProjectMgr()
+{
+    CloseActiveProject();
+}
 
 int CProjectMgr::SetWorkspaceDir(LPCWSTR folder)
 {
@@ -274,7 +295,8 @@ int CProjectMgr::SetWorkspaceDir(LPCWSTR folder)
     CString p = SetPathTrailing(folder, false);
     if (IsFile(p))
         return PM_PATH_IS_FILE;
-    if (!IsFolder(p)) {
+    if (!IsFolder(p))
+    {
         ::CreateDirectoryW(folder, nullptr);
         if (!IsFolder(p))
             return PM_FOLDER_NOT_CREATED;
@@ -287,11 +309,13 @@ int CProjectMgr::SetWorkspaceDir(LPCWSTR folder)
     // by another instance, so its folder stays.
     CFileInfoArray entries;
     entries.AddDir(m_strActiveDir + L"\\", L"*", FALSE, CFileInfoArray::PathAscending, TRUE);
-    for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+    {
         if (!IsEntryFolder(entries[i]))
             continue;
         CString entry = entries[i].GetFilePath();
-        if (IsFile(CombinePath(entry, kUnsavedMark, false))) {
+        if (IsFile(CombinePath(entry, kUnsavedMark, false)))
+        {
             CString line;
             line.Format(L"###Unsaved working copy kept: %s", (LPCWSTR)entry);
             ModelTrace(line);
@@ -331,13 +355,15 @@ ProjectDb_C* CProjectMgr::CreateNewProject(LPCWSTR name, int& error)
     CString line;
     line.Format(L"###IsProjectExist %s", name ? name : L"");
     ModelTrace(line);
-    if (!name || !*name || IsProjectExist(name)) {
+    if (!name || !*name || IsProjectExist(name))
+    {
         error = PM_PROJECT_EXISTS;
         return nullptr;
     }
     ModelTrace(L"###CloseActiveProject");
     CloseActiveProject();
-    if (!CreateProjectFolderIn(m_strWorkspaceDir, name)) {
+    if (!CreateProjectFolderIn(m_strWorkspaceDir, name))
+    {
         error = PM_FOLDER_NOT_CREATED;
         return nullptr;
     }
@@ -345,7 +371,8 @@ ProjectDb_C* CProjectMgr::CreateNewProject(LPCWSTR name, int& error)
     if (!m_pProjectDb)
         m_pProjectDb = new ProjectDb_C();
     ModelTrace(L"###NewProj");
-    if (!m_pProjectDb->CreateDb(folder, 0)) {
+    if (!m_pProjectDb->CreateDb(folder, 0))
+    {
         // A failed creation leaves no half-made project that would make
         // every later attempt report "exists".
         delete m_pProjectDb;
@@ -365,7 +392,8 @@ ProjectDb_C* CProjectMgr::CreateNewProject(LPCWSTR name, int& error)
 
     ModelTrace(L"###OpenProject");
     OpenProject(name, error);
-    if (!m_pProject) {
+    if (!m_pProject)
+    {
         ::Sleep(500);
         OpenProject(name, error);
         if (!m_pProject)
@@ -376,7 +404,8 @@ ProjectDb_C* CProjectMgr::CreateNewProject(LPCWSTR name, int& error)
     utList_C<kivType_C> types;
     m_pProject->GetDB()->QueryAll(kivTypeType, types);
     utListNode_S* pos = types.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         int kind = GetTypeKind(utList_C<kivType_C>::GetNext(pos));
         hasPOIType = hasPOIType || kind == 9;
         hasLineType = hasLineType || kind == 11;
@@ -395,7 +424,8 @@ ProjectDb_C* CProjectMgr::OpenProject(LPCWSTR name, int& error)
 {
     error = PM_OK;
     CloseActiveProject();
-    if (!name || !*name) {
+    if (!name || !*name)
+    {
         error = PM_NOT_OPENED;
         return nullptr;
     }
@@ -403,7 +433,8 @@ ProjectDb_C* CProjectMgr::OpenProject(LPCWSTR name, int& error)
     m_strProjectFolder = CombinePath(m_strWorkspaceDir, name, false);
 
     CString candidate(name);
-    for (int n = 1;;) {
+    for (int n = 1;;)
+    {
         CNamePathArray folders;
         int count = ListFolderSubfolders(m_strActiveDir, folders);
         bool taken = false;
@@ -411,7 +442,8 @@ ProjectDb_C* CProjectMgr::OpenProject(LPCWSTR name, int& error)
             taken = folders.GetName(i) == candidate;
         if (!taken)
             break;
-        if (++n > 1000) {
+        if (++n > 1000)
+        {
             error = PM_NOT_OPENED;
             return nullptr;
         }
@@ -424,7 +456,8 @@ ProjectDb_C* CProjectMgr::OpenProject(LPCWSTR name, int& error)
     if (!m_pProjectDb)
         m_pProjectDb = new ProjectDb_C();
     m_pProject = m_pProjectDb->OpenProject(w + L"\\");
-    if (!m_pProject) {
+    if (!m_pProject)
+    {
         delete m_pProjectDb;
         m_pProjectDb = nullptr;
         FileOpDeleteFolder(w, TRUE);
@@ -466,7 +499,8 @@ int CProjectMgr::SaveProject()
         return PM_NOT_SAVED;
     // The working copy is the only up-to-date data until both files reached
     // the project folder; a failed copy keeps it (marked) and is reported.
-    if (!CopyProjectFiles(m_strWorkFolder, m_strProjectFolder)) {
+    if (!CopyProjectFiles(m_strWorkFolder, m_strProjectFolder))
+    {
         MarkUnsaved(m_strWorkFolder, true);
         ModelTrace(L"###SaveProject: copy to the project folder failed");
         return PM_NOT_SAVED;
@@ -513,7 +547,8 @@ void CProjectMgr::UpgradeImageFolder(LPCWSTR name)
     if (IsFolder(CombinePath(p, L"imagegrid", false)))
         return;
     // The old picture folder goes only once its pictures were converted.
-    if (ConvertPicturesToTiles(p)) {
+    if (ConvertPicturesToTiles(p))
+    {
         CString old = CombinePath(p, L"image", false);
         if (IsFolder(old))
             FileOpDeleteFolder(old, TRUE);

@@ -62,7 +62,8 @@ class CProjectMgr
 {
 public:
     // Result codes.
-    enum {
+    enum
+    {
         PM_OK = 0,
         PM_FOLDER_NOT_CREATED = 2,
         PM_STORE_NOT_CREATED = 3,
@@ -109,14 +110,13 @@ private:
     void ForgetExportProject();
 
 public:
-
     // Members, read directly by other parts of the program.
     ProjectDb_C* m_pProjectDb;
     kivProject_C* m_pProject;
     CString m_strProjectName;
-    CString m_strWorkFolder;  // with a trailing backslash
+    CString m_strWorkFolder; // with a trailing backslash
     IProjectSaveObserver* m_pSaveObserver;
-    CString m_strWorkspaceDir;  // with a trailing backslash
+    CString m_strWorkspaceDir; // with a trailing backslash
     CString m_strInstallDir;
     CString m_strTemplateDir;
     PictureFolderList m_Pictures;

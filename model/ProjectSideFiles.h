@@ -16,7 +16,7 @@ class PictureFolderList
 public:
     struct Node
     {
-        CString name;  // file name with extension, e.g. photo.jpg
+        CString name; // file name with extension, e.g. photo.jpg
         int state;
         Node* next;
     };
@@ -38,8 +38,8 @@ public:
     // folder, a backslash and the node's name.
     static CString JoinPath(LPCWSTR folder, const Node* node);
 
-    CString m_strProjectFolder;  // with a trailing backslash
-    CString m_strWorkFolder;     // without
+    CString m_strProjectFolder; // with a trailing backslash
+    CString m_strWorkFolder;    // without
     bool m_bFolders;
     bool m_bDirty;
     Node* m_pHead;

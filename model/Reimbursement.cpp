@@ -1,18 +1,19 @@
 #include "Reimbursement.h"
 
-namespace {
+namespace
+{
 CString RateField(int i)
 {
     CString name;
     name.Format(L"%s%d", L"ReimburseRateField", i);
     return name;
 }
-}  // namespace
+} // namespace
 
-CSportReimbursement::CSportReimbursement(kivPOI_C* poi)
-    : CSportValueObj(L"REIMBURSE_RATE_TYPE", poi)
+CSportReimbursement::CSportReimbursement(kivPOI_C* poi) : CSportValueObj(L"REIMBURSE_RATE_TYPE", poi)
 {
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         CString text = GetField(RateField(i));
         m_dRates[i] = text.IsEmpty() ? 0.0 : SportParseDouble(text);
     }

@@ -19,7 +19,8 @@
 #include "kivObj.h"
 #include "kivProject.h"
 
-namespace {
+namespace
+{
 
 const wchar_t kMainProject[] = L"SportProjIndex";
 
@@ -40,7 +41,8 @@ void ListPOIsOfType(kivType_C* type, utList_C<kivPOI_C>& out)
     project->GetPOIList(all, nullptr, nullptr);
     const uint32_t typeId = type->GetID();
     utListNode_S* pos = all.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         kivPOI_C* poi = utList_C<kivPOI_C>::GetNext(pos);
         if (poi->fTypeID == typeId)
             out.AddTail(poi);
@@ -54,7 +56,7 @@ bool NameMatches(LPCWSTR name, LPCWSTR filter)
     return name && wcsstr(name, filter) != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 CSportDataMgr* CSportDataMgr::GetInstance()
 {
@@ -63,9 +65,8 @@ CSportDataMgr* CSportDataMgr::GetInstance()
 }
 
 CSportDataMgr::CSportDataMgr()
-    : m_nLockWaits(100), m_pActiveUser(nullptr), m_bLockHeld(false),
-      m_hLockFile(INVALID_HANDLE_VALUE), m_pReimbursement(nullptr), m_pfnGeoCode(nullptr),
-      m_pGeoCodeUser(nullptr)
+    : m_nLockWaits(100), m_pActiveUser(nullptr), m_bLockHeld(false), m_hLockFile(INVALID_HANDLE_VALUE),
+      m_pReimbursement(nullptr), m_pfnGeoCode(nullptr), m_pGeoCodeUser(nullptr)
 {
 }
 
@@ -79,7 +80,8 @@ CSportDataMgr::~CSportDataMgr()
 
 void CSportDataMgr::ReleaseLock()
 {
-    if (m_hLockFile != INVALID_HANDLE_VALUE) {
+    if (m_hLockFile != INVALID_HANDLE_VALUE)
+    {
         ::CloseHandle(m_hLockFile);
         // The lock is the open file, and the file goes with it. A copy that
         // took the lock in between keeps it: it holds the file unshared.
@@ -94,10 +96,10 @@ bool CSportDataMgr::CheckSingleProgram()
     if (m_bLockHeld)
         return true;
     CString path = CombinePath(CProjectMgr::g_PrjMgr()->m_strWorkspaceDir, L"single", false);
-    HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     m_bLockHeld = h != INVALID_HANDLE_VALUE;
-    if (m_bLockHeld) {
+    if (m_bLockHeld)
+    {
         m_hLockFile = h;
         m_strLockFile = path;
     }
@@ -117,15 +119,18 @@ int CSportDataMgr::SetWorkspace(LPCWSTR folder)
         return r >= 1 && r <= 24 ? r + 1 : 1;
 
     ModelTrace(L"###CheckSingleProgram");
-    if (!CheckSingleProgram()) {
+    if (!CheckSingleProgram())
+    {
         IModelProgress* wait = CreateModelProgress();
         wait->SetRange(100);
         wait->SetTitle(L"###Waiting for DB synchronization\r\n");
         wait->SetText(1, L"");
         wait->SetText(2, L"");
         wait->Show();
-        if (!CheckSingleProgram()) {
-            for (int i = 0; !CheckSingleProgram();) {
+        if (!CheckSingleProgram())
+        {
+            for (int i = 0; !CheckSingleProgram();)
+            {
                 ::Sleep(100);
                 wait->SetPos(++i);
                 if (i > m_nLockWaits)
@@ -133,7 +138,8 @@ int CSportDataMgr::SetWorkspace(LPCWSTR folder)
             }
         }
         delete wait;
-        if (!m_bLockHeld) {
+        if (!m_bLockHeld)
+        {
             // Two instances on one workspace overwrite each other's saves:
             // this one stops here.
             ModelTrace(L"###Workspace in use");
@@ -146,12 +152,14 @@ int CSportDataMgr::SetWorkspace(LPCWSTR folder)
 
     ModelTrace(L"###CreateNewProject");
     int error = 0;
-    for (int i = 0; i < 6 && !mgr->CreateNewProject(kMainProject, error); ++i) {
+    for (int i = 0; i < 6 && !mgr->CreateNewProject(kMainProject, error); ++i)
+    {
     }
 
     ModelTrace(L"###OpenProject");
     mgr->OpenProject(kMainProject, error);
-    if (!mgr->m_pProject) {
+    if (!mgr->m_pProject)
+    {
         ModelMessageBox(L"###Can not open DB\r\n", MB_OK);
         return DM_DB_NOT_OPENED;
     }
@@ -196,28 +204,35 @@ void CSportDataMgr::UpdateUserData()
     utList_C<kivPOI_C> all;
     project->GetPOIList(all, nullptr, nullptr);
     utListNode_S* pos = all.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         kivPOI_C* poi = utList_C<kivPOI_C>::GetNext(pos);
-        if (userType && poi->fTypeID == userType->GetID()) {
+        if (userType && poi->fTypeID == userType->GetID())
+        {
             CSportUser* user = new CSportUser(poi);
             m_Users.AddTail(user);
             if (user->IsActive())
                 m_pActiveUser = user;
-        } else if (ratesType && poi->fTypeID == ratesType->GetID()) {
+        }
+        else if (ratesType && poi->fTypeID == ratesType->GetID())
+        {
             delete rates;
             rates = new CSportReimbursement(poi);
         }
     }
-    if (!rates && ratesType) {
-        kivPOI_C* poi = kivPOI_C::CreatePOI(project, L"Reimbursement", ratesType,
-                                            kivPoint_C(-1, -1), kivGeoPoint_C(), nullptr, false);
-        if (poi) {
+    if (!rates && ratesType)
+    {
+        kivPOI_C* poi = kivPOI_C::CreatePOI(project, L"Reimbursement", ratesType, kivPoint_C(-1, -1), kivGeoPoint_C(),
+                                            nullptr, false);
+        if (poi)
+        {
             rates = new CSportReimbursement(poi);
             for (double& r : rates->m_dRates)
                 r = 0.0;
         }
     }
-    if (rates) {
+    if (rates)
+    {
         delete m_pReimbursement;
         m_pReimbursement = rates;
     }
@@ -232,13 +247,15 @@ void CSportDataMgr::UpdateTrackData()
     ModelTrace(L"###GetObjByCoordA");
     kivProject_C* project = MainProject();
     utList_C<kivObj_C> lines;
-    if (project) {
+    if (project)
+    {
         uint8_t typeSet[kivTypeCount] = {};
         typeSet[kivTypeLine - 1] = 1;
         kivGeoRect_C noBox;
         project->GetObjByCoordA(lines, nullptr, &noBox, typeSet, nullptr, -1);
     }
-    if (lines.IsEmpty()) {
+    if (lines.IsEmpty())
+    {
         ModelTrace(L"###return");
         return;
     }
@@ -249,7 +266,8 @@ void CSportDataMgr::UpdateTrackData()
         return;
     const uint32_t typeId = tripType->GetID();
     utListNode_S* pos = lines.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         kivLine_C* line = static_cast<kivLine_C*>(utList_C<kivObj_C>::GetNext(pos));
         if (line->fTypeID != typeId)
             continue;
@@ -258,9 +276,11 @@ void CSportDataMgr::UpdateTrackData()
         ModelTrace(L"###track->GetUserID()");
         int userId = track->GetUserID();
         utListNode_S* upos = users.GetHeadPosition();
-        while (upos) {
+        while (upos)
+        {
             CSportUser* user = utList_C<CSportUser>::GetNext(upos);
-            if (user->GetUserID() == userId) {
+            if (user->GetUserID() == userId)
+            {
                 ModelTrace(L"###user->AddTrack");
                 user->AddTrack(track);
                 ModelTrace(L"###track->SetUser");
@@ -276,14 +296,16 @@ void CSportDataMgr::UpdateDateRecordData()
     utList_C<kivPOI_C> pois;
     ListPOIsOfType(GetDateRecordType(), pois);
     utListNode_S* pos = pois.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         // A record enters its user's map; one of no user is not kept.
         CDateRecord* rec = new CDateRecord(utList_C<kivPOI_C>::GetNext(pos));
         if (!rec->m_pUser)
             delete rec;
     }
     pos = m_Users.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         CSportUser* user = utList_C<CSportUser>::GetNext(pos);
         // Carrying forward adds records; walk the ones loaded.
         std::vector<CDateRecord*> loaded;
@@ -310,14 +332,14 @@ void CSportDataMgr::UpdateExpenseData()
     utList_C<kivPOI_C> pois;
     ListPOIsOfType(CProjectMgr::g_PrjMgr()->CreateType(9, L"TypeExpense"), pois);
     utListNode_S* pos = pois.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         CTripExpense* expense = new CTripExpense(utList_C<kivPOI_C>::GetNext(pos));
         int id = expense->GetTrackID();
-        kivLine_C* line =
-            id > 0 ? static_cast<kivLine_C*>(project->GetObjByID(kivTypeLine, (uint32_t)id))
-                   : nullptr;
+        kivLine_C* line = id > 0 ? static_cast<kivLine_C*>(project->GetObjByID(kivTypeLine, (uint32_t)id)) : nullptr;
         CSportTrack* track = nullptr;
-        if (line && !line->IsDeleted()) {
+        if (line && !line->IsDeleted())
+        {
             track = FindTrackByIndexLine(line);
             if (!track)
                 track = FindTrackByTrackLine(line);
@@ -325,7 +347,7 @@ void CSportDataMgr::UpdateExpenseData()
         if (track)
             track->GetExpenses().AddTail(expense);
         else
-            delete expense;  // its POI stays in the store
+            delete expense; // its POI stays in the store
     }
 }
 
@@ -337,7 +359,8 @@ void CSportDataMgr::CheckIfRecaculateDB()
     utList_C<CSportUser> users;
     FindUser(nullptr, users);
     utListNode_S* upos = users.GetHeadPosition();
-    while (upos) {
+    while (upos)
+    {
         CSportUser* user = utList_C<CSportUser>::GetNext(upos);
         struTrackFilter all = {};
         utList_C<CSportTrack> tracks;
@@ -346,12 +369,14 @@ void CSportDataMgr::CheckIfRecaculateDB()
         progress->SetPos(0);
         int i = 0;
         utListNode_S* pos = tracks.GetHeadPosition();
-        while (pos) {
+        while (pos)
+        {
             CSportTrack* track = utList_C<CSportTrack>::GetNext(pos);
             progress->SetPos(++i);
             progress->SetText(2, track->GetName());
             CString version = track->GetField(L"DBVersion");
-            if (version.IsEmpty() || SportParseDouble(version) < 0.108) {
+            if (version.IsEmpty() || SportParseDouble(version) < 0.108)
+            {
                 if (!progress->IsShown())
                     progress->Show();
                 track->CalcStatistics();
@@ -376,7 +401,8 @@ bool CSportDataMgr::SaveAll()
 int CSportDataMgr::FindUser(LPCWSTR filter, utList_C<CSportUser>& out)
 {
     utListNode_S* pos = m_Users.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         CSportUser* user = utList_C<CSportUser>::GetNext(pos);
         if (NameMatches(user->GetName(), filter))
             out.AddTail(user);
@@ -392,15 +418,15 @@ CSportUser* CSportDataMgr::AddNewUser(LPCWSTR name)
     kivType_C* type = CProjectMgr::g_PrjMgr()->CreateType(9, L"TypeUser");
     if (!type)
         return nullptr;
-    kivPOI_C* poi = kivPOI_C::CreatePOI(project, name, type, kivPoint_C(-1, -1), kivGeoPoint_C(),
-                                        nullptr, false);
+    kivPOI_C* poi = kivPOI_C::CreatePOI(project, name, type, kivPoint_C(-1, -1), kivGeoPoint_C(), nullptr, false);
     if (!poi)
         return nullptr;
     CSportUser* user = new CSportUser(poi);
     m_Users.AddTail(user);
     m_pActiveUser = user;
     utListNode_S* pos = m_Users.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         CSportUser* u = utList_C<CSportUser>::GetNext(pos);
         u->SetActive(u == user);
     }
@@ -410,7 +436,8 @@ CSportUser* CSportDataMgr::AddNewUser(LPCWSTR name)
 int CSportDataMgr::FindCustomer(LPCWSTR filter, utList_C<CCustomer>& out)
 {
     utListNode_S* pos = m_Customers.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         CCustomer* c = utList_C<CCustomer>::GetNext(pos);
         if (NameMatches(c->GetPOI() ? c->GetPOI()->GetName() : nullptr, filter))
             out.AddTail(c);
@@ -436,7 +463,8 @@ int CSportDataMgr::FindCustomersNearTrack(const kivGeoRect_C& box, utList_C<CCus
     kivGeoRect_C search;
     search.SetBox(x0 - dx, y0 - dy, x1 + dx, y1 + dy);
     utListNode_S* pos = m_Customers.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         CCustomer* c = utList_C<CCustomer>::GetNext(pos);
         kivPOI_C* poi = c->GetPOI();
         if (poi && search.Contains(poi->fRealLong, poi->fRealLati, false))

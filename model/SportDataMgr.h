@@ -22,7 +22,8 @@ class CSportDataMgr
 {
 public:
     // Results of SetWorkspace besides 0 and the project manager's code + 1.
-    enum {
+    enum
+    {
         DM_NO_FOLDER = 12,
         DM_DB_NOT_OPENED = 16,
         // Another instance holds the workspace lock: start-up must end.

@@ -1,6 +1,7 @@
 #include "SportDate.h"
 
-namespace {
+namespace
+{
 
 const uint64_t kMinute = 600000000ull;
 const uint64_t kHour = 36000000000ull;
@@ -47,7 +48,7 @@ void AddDays(int year, int month, int day, int days, int& outYear, int& outMonth
     CountToDate(c, outYear, outMonth, outDay);
 }
 
-}  // namespace
+} // namespace
 
 int DaysInMonth(int year, int month)
 {
@@ -80,9 +81,11 @@ void CSportDateSpan::SetMonth(int year, int month, int /*day*/)
 void CSportDateSpan::SetPeriod(int kind, int year, int month, int day)
 {
     *this = CSportDateSpan();
-    auto pastMonths = [&](int back) {
+    auto pastMonths = [&](int back)
+    {
         int m = month - back, y = year;
-        if (m < 1) {
+        if (m < 1)
+        {
             m += 12;
             y -= 1;
         }
@@ -91,12 +94,14 @@ void CSportDateSpan::SetPeriod(int kind, int year, int month, int day)
         m_nStartMonth = m;
         m_nStartDay = day < last ? day : last;
     };
-    auto endIsDate = [&]() {
+    auto endIsDate = [&]()
+    {
         m_nEndYear = year;
         m_nEndMonth = month;
         m_nEndDay = day;
     };
-    switch (kind) {
+    switch (kind)
+    {
     case PERIOD_THIS_WEEK:
         SetWeek(year, month, day);
         break;
@@ -111,8 +116,7 @@ void CSportDateSpan::SetPeriod(int kind, int year, int month, int day)
         break;
     case PERIOD_LAST_WEEK:
         SetWeek(year, month, day);
-        AddDays(m_nStartYear, m_nStartMonth, m_nStartDay, -7, m_nStartYear, m_nStartMonth,
-                m_nStartDay);
+        AddDays(m_nStartYear, m_nStartMonth, m_nStartDay, -7, m_nStartYear, m_nStartMonth, m_nStartDay);
         AddDays(m_nEndYear, m_nEndMonth, m_nEndDay, -7, m_nEndYear, m_nEndMonth, m_nEndDay);
         break;
     case PERIOD_LAST_MONTH:
@@ -139,7 +143,8 @@ void CSportDateSpan::SetPeriod(int kind, int year, int month, int day)
         pastMonths(6);
         endIsDate();
         break;
-    case PERIOD_PAST_YEAR: {
+    case PERIOD_PAST_YEAR:
+    {
         int last = DaysInMonth(year - 1, month);
         m_nStartYear = year - 1;
         m_nStartMonth = month;
@@ -149,7 +154,8 @@ void CSportDateSpan::SetPeriod(int kind, int year, int month, int day)
     }
     case PERIOD_PAST_30_DAYS:
     case PERIOD_PAST_60_DAYS:
-    case PERIOD_PAST_90_DAYS: {
+    case PERIOD_PAST_90_DAYS:
+    {
         int days = kind == PERIOD_PAST_30_DAYS ? 30 : kind == PERIOD_PAST_60_DAYS ? 60 : 90;
         AddDays(year, month, day, -days, m_nStartYear, m_nStartMonth, m_nStartDay);
         endIsDate();
@@ -191,12 +197,12 @@ int GetWeekIndex(int year, int month, int day)
     return c > ref ? (int)((c - ref) / kWeek) : 0;
 }
 
-void FileTimeToLocalParts(const FILETIME& t, int& year, int& month, int& day, int& hour,
-                          int& minute, int& second, int bias, bool daylight)
+void FileTimeToLocalParts(const FILETIME& t, int& year, int& month, int& day, int& hour, int& minute, int& second,
+                          int bias, bool daylight)
 {
     int shift = daylight ? bias - 60 : bias;
-    uint64_t local = (((uint64_t)t.dwHighDateTime << 32) | t.dwLowDateTime) -
-                     (uint64_t)((int64_t)shift * (int64_t)kMinute);
+    uint64_t local =
+        (((uint64_t)t.dwHighDateTime << 32) | t.dwLowDateTime) - (uint64_t)((int64_t)shift * (int64_t)kMinute);
     FILETIME ft;
     ft.dwLowDateTime = (DWORD)local;
     ft.dwHighDateTime = (DWORD)(local >> 32);
@@ -220,8 +226,7 @@ void SplitDuration(uint64_t d, int& hours, int& minutes, int& seconds)
     seconds = (int)((r - m * kMinute) / 10000000ull);
 }
 
-void SplitTimeSpan(const FILETIME& start, const FILETIME& end, int& hours, int& minutes,
-                   int& seconds)
+void SplitTimeSpan(const FILETIME& start, const FILETIME& end, int& hours, int& minutes, int& seconds)
 {
     uint64_t s = ((uint64_t)start.dwHighDateTime << 32) | start.dwLowDateTime;
     uint64_t e = ((uint64_t)end.dwHighDateTime << 32) | end.dwLowDateTime;

@@ -16,8 +16,7 @@ struct CSportDate
 class CSportDateSpan
 {
 public:
-    CSportDateSpan() : m_nStartYear(0), m_nStartMonth(0), m_nStartDay(0),
-                       m_nEndYear(0), m_nEndMonth(0), m_nEndDay(0) {}
+    CSportDateSpan() : m_nStartYear(0), m_nStartMonth(0), m_nStartDay(0), m_nEndYear(0), m_nEndMonth(0), m_nEndDay(0) {}
 
     // Sunday to Saturday around the date.
     void SetWeek(int year, int month, int day);
@@ -38,7 +37,8 @@ public:
 };
 
 // Report period kinds of SetPeriod.
-enum {
+enum
+{
     PERIOD_THIS_WEEK = 0,
     PERIOD_THIS_MONTH,
     PERIOD_THIS_YEAR,
@@ -57,16 +57,21 @@ enum {
 // Whole days / weeks from 2000-01-02; dates before it give 0.
 int GetDayIndex(int year, int month, int day);
 int GetWeekIndex(int year, int month, int day);
-inline int GetDayIndex(const CSportDate& d) { return GetDayIndex(d.nYear, d.nMonth, d.nDay); }
-inline int GetWeekIndex(const CSportDate& d) { return GetWeekIndex(d.nYear, d.nMonth, d.nDay); }
+inline int GetDayIndex(const CSportDate& d)
+{
+    return GetDayIndex(d.nYear, d.nMonth, d.nDay);
+}
+inline int GetWeekIndex(const CSportDate& d)
+{
+    return GetWeekIndex(d.nYear, d.nMonth, d.nDay);
+}
 
 // Local calendar parts of t: local = t - (bias - 60 with daylight saving,
 // else bias) minutes.
-void FileTimeToLocalParts(const FILETIME& t, int& year, int& month, int& day, int& hour,
-                          int& minute, int& second, int bias, bool daylight);
+void FileTimeToLocalParts(const FILETIME& t, int& year, int& month, int& day, int& hour, int& minute, int& second,
+                          int bias, bool daylight);
 // Hours, minutes, seconds of end - start (unsigned 64-bit; truncating).
-void SplitTimeSpan(const FILETIME& start, const FILETIME& end, int& hours, int& minutes,
-                   int& seconds);
+void SplitTimeSpan(const FILETIME& start, const FILETIME& end, int& hours, int& minutes, int& seconds);
 void SplitDuration(uint64_t duration, int& hours, int& minutes, int& seconds);
 
 // Days in the month (1..12) of the year.

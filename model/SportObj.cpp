@@ -13,9 +13,8 @@
 #include "kivObj.h"
 
 const SportTypeName_S SportTypeNameTable[8] = {
-    {CSportObj::Business, L"Business"}, {CSportObj::Charity, L"Charity"},
-    {CSportObj::Commute, L"Commute"},   {CSportObj::Medical, L"Medical"},
-    {CSportObj::Personal, L"Personal"}, {CSportObj::Others, L"Others"},
+    {CSportObj::Business, L"Business"}, {CSportObj::Charity, L"Charity"},   {CSportObj::Commute, L"Commute"},
+    {CSportObj::Medical, L"Medical"},   {CSportObj::Personal, L"Personal"}, {CSportObj::Others, L"Others"},
     {CSportObj::Public, L"Public"},     {CSportObj::Private, L"Private"},
 };
 
@@ -55,12 +54,14 @@ CString SportFormatDouble(double value)
     // The C library writes the locale's decimal separator before the six
     // decimals; the stored form always has '.'.
     std::string s(buf, n);
-    if (n > 6) {
+    if (n > 6)
+    {
         size_t fracStart = s.size() - 6;
         bool digits = true;
         for (size_t i = fracStart; i < s.size(); ++i)
             digits = digits && s[i] >= '0' && s[i] <= '9';
-        if (digits) {
+        if (digits)
+        {
             size_t sepStart = fracStart;
             while (sepStart > 0 && !(s[sepStart - 1] >= '0' && s[sepStart - 1] <= '9'))
                 --sepStart;
@@ -83,7 +84,10 @@ CString SportFormatDuration(uint64_t count)
     return SportFormatInt((int)(count / 10000000ull));
 }
 
-CString SportFormatFlag(bool flag) { return CString(flag ? L"1" : L"0"); }
+CString SportFormatFlag(bool flag)
+{
+    return CString(flag ? L"1" : L"0");
+}
 
 CString SportFormatDate(int year, int month, int day)
 {
@@ -92,7 +96,8 @@ CString SportFormatDate(int year, int month, int day)
     return s;
 }
 
-namespace {
+namespace
+{
 
 // Leading integer after blanks, as scanf's %d reads it; false when none.
 bool ScanInt(const wchar_t*& p, long long& value)
@@ -106,7 +111,8 @@ bool ScanInt(const wchar_t*& p, long long& value)
     if (*q < L'0' || *q > L'9')
         return false;
     long long v = 0;
-    while (*q >= L'0' && *q <= L'9') {
+    while (*q >= L'0' && *q <= L'9')
+    {
         if (v < 10000000000LL)
             v = v * 10 + (*q - L'0');
         ++q;
@@ -125,7 +131,7 @@ int ClampInt(long long v)
     return (int)v;
 }
 
-}  // namespace
+} // namespace
 
 int SportParseInt(LPCWSTR text)
 {
@@ -149,27 +155,32 @@ double SportParseDouble(LPCWSTR text)
     if (*q == L'+' || *q == L'-')
         num += (char)*q++;
     bool any = false;
-    while (*q >= L'0' && *q <= L'9') {
+    while (*q >= L'0' && *q <= L'9')
+    {
         num += (char)*q++;
         any = true;
     }
-    if (*q == L'.') {
+    if (*q == L'.')
+    {
         const char* dp = localeconv()->decimal_point;
         num += (dp && *dp) ? dp : ".";
         ++q;
-        while (*q >= L'0' && *q <= L'9') {
+        while (*q >= L'0' && *q <= L'9')
+        {
             num += (char)*q++;
             any = true;
         }
     }
     if (!any)
         return 0.0;
-    if (*q == L'e' || *q == L'E') {
+    if (*q == L'e' || *q == L'E')
+    {
         const wchar_t* e = q + 1;
         std::string exp = "e";
         if (*e == L'+' || *e == L'-')
             exp += (char)*e++;
-        if (*e >= L'0' && *e <= L'9') {
+        if (*e >= L'0' && *e <= L'9')
+        {
             while (*e >= L'0' && *e <= L'9')
                 exp += (char)*e++;
             num += exp;
@@ -193,7 +204,10 @@ uint64_t SportParseDuration(LPCWSTR text)
     return (uint64_t)((int64_t)SportParseInt(text) * 10000000LL);
 }
 
-bool SportParseFlag(LPCWSTR text) { return SportParseInt(text) == 1; }
+bool SportParseFlag(LPCWSTR text)
+{
+    return SportParseInt(text) == 1;
+}
 
 bool SportParseDate(LPCWSTR text, int& year, int& month, int& day)
 {
@@ -209,7 +223,8 @@ bool SportParseDate(LPCWSTR text, int& year, int& month, int& day)
 // ---------------------------------------------------------------------------
 // Value objects
 
-namespace {
+namespace
+{
 
 // One store type for the definitions of every value object of the process:
 // the first value object to resolve it decides its name.
@@ -244,12 +259,9 @@ kivType_C* ResolveSharedType(const CString& typeName)
     return s.type;
 }
 
-}  // namespace
+} // namespace
 
-CSportValueObj::CSportValueObj(LPCWSTR typeName, kivPOI_C* poi)
-    : m_strTypeName(typeName), m_pPOI(poi)
-{
-}
+CSportValueObj::CSportValueObj(LPCWSTR typeName, kivPOI_C* poi) : m_strTypeName(typeName), m_pPOI(poi) {}
 
 CSportValueObj::~CSportValueObj() {}
 

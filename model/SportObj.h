@@ -14,7 +14,8 @@ class CSportObj
 {
 public:
     // Trip purpose; stored by name in "SportType".
-    enum eSportType {
+    enum eSportType
+    {
         Business = 0,
         Charity = 1,
         Commute = 2,
@@ -25,7 +26,8 @@ public:
         Private = 7,
     };
     // Class codes of GetObjType.
-    enum {
+    enum
+    {
         ObjStyle = 0,
         ObjTrack = 6,
         ObjUser = 7,
@@ -58,12 +60,12 @@ LPCWSTR SportTypeName(int id);
 // ---------------------------------------------------------------------------
 // Text forms of attributes. Numbers always use '.' whatever the locale.
 
-CString SportFormatInt(int value);                // "%d"
-CString SportFormatDouble(double value);          // "%f", six decimals
-CString SportFormatTime(uint64_t filetime);       // "%d %d": high word, low word
-CString SportFormatDuration(uint64_t count);      // whole seconds of a 100-ns count
-CString SportFormatFlag(bool flag);               // "1" / "0"
-CString SportFormatDate(int year, int month, int day);  // "%d %d %d"
+CString SportFormatInt(int value);                     // "%d"
+CString SportFormatDouble(double value);               // "%f", six decimals
+CString SportFormatTime(uint64_t filetime);            // "%d %d": high word, low word
+CString SportFormatDuration(uint64_t count);           // whole seconds of a 100-ns count
+CString SportFormatFlag(bool flag);                    // "1" / "0"
+CString SportFormatDate(int year, int month, int day); // "%d %d %d"
 
 // Leading decimal integer; 0 for an empty or non-numeric text.
 int SportParseInt(LPCWSTR text);

@@ -25,13 +25,15 @@ struct TrackPoint;
 struct TrackPointInfo;
 
 // Entry of the track-file cache.
-struct DBFileStru {
+struct DBFileStru
+{
     CString fileName;
     kivProject_C* project;
     ProjectDb_C* db;
 };
 
-class CSportTrack : public CSportObj, public CSportDoc {
+class CSportTrack : public CSportObj, public CSportDoc
+{
 public:
     CSportTrack(kivLine_C* indexLine, CSportUser* owner);
     ~CSportTrack() override;
@@ -116,8 +118,8 @@ public:
     utList_C<CSportTrack>& GetParts() { return m_Parts; }
 
     // Expenses. AddExpense is defined with the expenses.
-    CTripExpense* AddExpense(int year, int month, int day, const wchar_t* category,
-                             const wchar_t* description, double amount);
+    CTripExpense* AddExpense(int year, int month, int day, const wchar_t* category, const wchar_t* description,
+                             double amount);
     utList_C<CTripExpense>& GetExpenses() { return m_Expenses; }
     // Gives every expense the no-trip id and empties the list.
     void DetachExpenses();
@@ -181,13 +183,11 @@ void DiscardTrackFile(const wchar_t* fileName);
 
 // Makes a trip of a line of a track file for the user; null for a missing
 // line or one shorter than 1 km.
-CSportTrack* CreateSportTrack(CSportUser* user, kivLine_C* line, const wchar_t* fileName,
-                              int purpose);
+CSportTrack* CreateSportTrack(CSportUser* user, kivLine_C* line, const wchar_t* fileName, int purpose);
 
 // "Track_%d_%d" of the current system time.
 CString MakeUniqueTrackName();
 // Order of merged points: GPS time, high word then low word.
 int ComparePointTime(kivWayPoint_C* a, kivWayPoint_C* b);
 // Merges the trips into a new trip in the first trip's track file.
-CSportTrack* MergeTracks(const wchar_t* name, utList_C<CSportTrack>& trips,
-                         CPDlgThread* progress);
+CSportTrack* MergeTracks(const wchar_t* name, utList_C<CSportTrack>& trips, CPDlgThread* progress);

@@ -10,7 +10,8 @@
 #include "kivObj.h"
 #include "kivProject.h"
 
-namespace {
+namespace
+{
 
 const uint8_t kKindPOI = 9;
 const uint8_t kKindLine = 11;
@@ -38,7 +39,10 @@ TypeCaches& Caches()
     return s_caches;
 }
 
-void ResetTypeCaches() { Caches() = TypeCaches(); }
+void ResetTypeCaches()
+{
+    Caches() = TypeCaches();
+}
 
 kivType_C* CachedType(kivType_C*& slot, int kind, LPCWSTR name)
 {
@@ -64,11 +68,20 @@ kivDB_C* DBOf(kivProject_C* project)
     return project && project->IsOpen() ? project->GetDB() : nullptr;
 }
 
-}  // namespace
+} // namespace
 
-kivType_C* GetTrackType() { return CachedType(Caches().track, kKindLine, L"TypeTrack"); }
-kivType_C* GetUserType() { return CachedType(Caches().user, kKindPOI, L"TypeUser"); }
-kivType_C* GetCustomerType() { return CachedType(Caches().customer, kKindPOI, L"TypeCustomer"); }
+kivType_C* GetTrackType()
+{
+    return CachedType(Caches().track, kKindLine, L"TypeTrack");
+}
+kivType_C* GetUserType()
+{
+    return CachedType(Caches().user, kKindPOI, L"TypeUser");
+}
+kivType_C* GetCustomerType()
+{
+    return CachedType(Caches().customer, kKindPOI, L"TypeCustomer");
+}
 kivType_C* GetDateRecordType()
 {
     return CachedType(Caches().dateRecord, kKindPOI, L"TypeDateRecord");
@@ -87,7 +100,10 @@ kivValD_C* GetDateRecordFieldDef(LPCWSTR name)
     return CachedDef(GetDateRecordType(), Caches().dateRecordDefs, name);
 }
 
-kivType_C* GetPlaceMarkType() { return GetPlaceMarkTypeOf(CProjectMgr::g_PrjMgr()->m_pProject); }
+kivType_C* GetPlaceMarkType()
+{
+    return GetPlaceMarkTypeOf(CProjectMgr::g_PrjMgr()->m_pProject);
+}
 
 kivType_C* GetPlaceMarkTypeOf(kivProject_C* project)
 {
@@ -113,15 +129,15 @@ kivType_C* CProjectMgr::CreateType(int kind, LPCWSTR name)
     return kivType_C::CreateType(m_pProject, name, name, nullptr, nullptr, (uint8_t)kind, true);
 }
 
-kivValD_C* CProjectMgr::CreateValueDef(kivType_C* type, LPCWSTR name, uint8_t objType,
-                                       bool system)
+kivValD_C* CProjectMgr::CreateValueDef(kivType_C* type, LPCWSTR name, uint8_t objType, bool system)
 {
     if (!DBOf(m_pProject) || !type || !name)
         return nullptr;
     utList_C<kivValD_C> defs;
     type->GetValDs(defs, false);
     utListNode_S* pos = defs.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         kivValD_C* d = utList_C<kivValD_C>::GetNext(pos);
         if (d->fObjType == objType && d->fName && wcscmp(d->fName, name) == 0)
             return d;
@@ -146,7 +162,8 @@ bool WriteValueText(kivValD_C* def, kivObj_C* rec, LPCWSTR text)
         return false;
     if (!text)
         text = L"";
-    if (kivVal_C* val = def->FindValue(rec->GetType(), rec->GetID())) {
+    if (kivVal_C* val = def->FindValue(rec->GetType(), rec->GetID()))
+    {
         val->SetText(text);
         return true;
     }

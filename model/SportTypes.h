@@ -29,7 +29,10 @@ kivType_C* GetPlaceMarkTypeOf(kivProject_C* project);
 kivType_C* GetRouteTypeOf(kivProject_C* project);
 
 // Kind of a store type: the low seven bits of its user flag.
-inline int GetTypeKind(const kivType_C* type) { return type ? (type->GetUserFlag() & 0x7F) : 0; }
+inline int GetTypeKind(const kivType_C* type)
+{
+    return type ? (type->GetUserFlag() & 0x7F) : 0;
+}
 
 // ---------------------------------------------------------------------------
 // Value rows of any record.

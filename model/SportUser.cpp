@@ -8,7 +8,8 @@
 #include "SportTypes.h"
 #include "kivObj.h"
 
-namespace {
+namespace
+{
 
 int CompareDate(int y1, int m1, int d1, int y2, int m2, int d2)
 {
@@ -21,7 +22,7 @@ int CompareDate(int y1, int m1, int d1, int y2, int m2, int d2)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int CompareTrackStart(CSportTrack* a, CSportTrack* b)
 {
@@ -30,8 +31,8 @@ int CompareTrackStart(CSportTrack* a, CSportTrack* b)
 }
 
 CSportUser::CSportUser(kivPOI_C* poi)
-    : m_nGender(0), m_dWeight(0.0), m_dHeight(0.0), m_nBirthYear(0), m_nBirthMonth(0),
-      m_nBirthDay(0), m_pPOI(poi), m_bSorted(0), m_bActive(0)
+    : m_nGender(0), m_dWeight(0.0), m_dHeight(0.0), m_nBirthYear(0), m_nBirthMonth(0), m_nBirthDay(0), m_pPOI(poi),
+      m_bSorted(0), m_bActive(0)
 {
     if (m_pPOI && m_pPOI->GetName())
         m_strName = m_pPOI->GetName();
@@ -55,7 +56,8 @@ CSportUser::CSportUser(kivPOI_C* poi)
 
 CSportUser::~CSportUser() {}
 
-namespace {
+namespace
+{
 
 const int kDefaultTotalTime[3] = {280, 20, 5};
 const double kDefaultDistance[3] = {3000, 300, 60};
@@ -69,7 +71,7 @@ CString Indexed(LPCWSTR base, int index)
     return name;
 }
 
-}  // namespace
+} // namespace
 
 void CSportUser::ReadGoal()
 {
@@ -81,27 +83,31 @@ void CSportUser::ReadGoal()
     g.dStartFat = SportParseDouble(GetField(L"FieldGoalStartFat"));
     g.dWeightGoal = SportParseDouble(GetField(L"FieldGoalWeightGoal"));
     text = GetField(L"FieldGoalHasFitnessGoal");
-    if (!text.IsEmpty() && SportParseInt(text) != 0) {
+    if (!text.IsEmpty() && SportParseInt(text) != 0)
+    {
         int kind = SportParseInt(GetField(L"FieldGoalSetScheduleType"));
         double loss = SportParseDouble(GetField(L"FieldGoalLossEveryWeek"));
         int weeks = SportParseInt(GetField(L"FieldGoalNumOfWeeks"));
         int y = 0, m = 0, d = 0;
         SportParseDate(GetField(L"FieldGoalGoalDate"), y, m, d);
-        if (kind >= 0 && kind <= 2) {
+        if (kind >= 0 && kind <= 2)
+        {
             g.nScheduleKind = kind;
             g.bHasGoal = 1;
             if (kind == 0)
                 g.dLossEveryWeek = loss;
             else if (kind == 1)
                 g.nNumOfWeeks = weeks;
-            else {
+            else
+            {
                 g.nGoalYear = y;
                 g.nGoalMonth = m;
                 g.nGoalDay = d;
             }
         }
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         text = GetField(Indexed(L"FieldGoalTotalTime", i));
         g.nTotalTime[i] = text.IsEmpty() ? kDefaultTotalTime[i] : SportParseInt(text);
         text = GetField(Indexed(L"FieldGoalYearDistance", i));
@@ -113,7 +119,8 @@ void CSportUser::ReadGoal()
         text = GetField(Indexed(L"FieldGoalYearTimes", i));
         g.nYearTimes[i] = text.IsEmpty() ? kDefaultTimes[i] : SportParseInt(text);
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         text = GetField(Indexed(L"FieldGoalSportType", i));
         g.bSportType[i] = text.IsEmpty() ? 1 : (SportParseInt(text) != 0 ? 1 : 0);
     }
@@ -122,7 +129,8 @@ void CSportUser::ReadGoal()
 void CSportUser::SaveGoals()
 {
     struFitnessGoal& g = m_Goal;
-    if (g.dWeightGoal != 0) {
+    if (g.dWeightGoal != 0)
+    {
         SetDateField(L"FieldGoalStartDate", g.nStartYear, g.nStartMonth, g.nStartDay);
         SetDoubleField(g.dStartFat, L"FieldGoalStartFat");
         SetDoubleField(g.dStartWeight, L"FieldGoalStartWeight");
@@ -132,7 +140,8 @@ void CSportUser::SaveGoals()
     double loss = 0;
     bool has = g.UpdateSchedule(kind, loss, weeks, y, m, d);
     SetIntField(L"FieldGoalHasFitnessGoal", has ? 1 : 0);
-    if (has) {
+    if (has)
+    {
         SetIntField(L"FieldGoalSetScheduleType", kind);
         SetDoubleField(loss, L"FieldGoalLossEveryWeek");
         SetIntField(L"FieldGoalNumOfWeeks", weeks);
@@ -143,8 +152,7 @@ void CSportUser::SaveGoals()
     for (int i = 0; i < 3; ++i)
         SetDoubleField(g.dYearDistance[i], Indexed(L"FieldGoalYearDistance", i));
     for (int i = 0; i < 3; ++i)
-        SetIntField(Indexed(L"FieldGoalYearCalories", i),
-                    g.nYearCalories[i] >= 1 ? g.nYearCalories[i] : 0);
+        SetIntField(Indexed(L"FieldGoalYearCalories", i), g.nYearCalories[i] >= 1 ? g.nYearCalories[i] : 0);
     for (int i = 0; i < 3; ++i)
         SetDoubleField(g.dYearAscent[i], Indexed(L"FieldGoalYearAscent", i));
     for (int i = 0; i < 3; ++i)
@@ -178,7 +186,10 @@ void CSportUser::SetField(LPCWSTR name, LPCWSTR text)
         WriteValueText(GetUserFieldDef(name), m_pPOI, text);
 }
 
-void CSportUser::SetIntField(LPCWSTR name, int value) { SetField(name, SportFormatInt(value)); }
+void CSportUser::SetIntField(LPCWSTR name, int value)
+{
+    SetField(name, SportFormatInt(value));
+}
 
 void CSportUser::SetDoubleField(double value, LPCWSTR name)
 {
@@ -232,12 +243,12 @@ void CSportUser::SetCarPeriod(LPCWSTR text)
     SetField(L"UserFieldCarPeriod", text);
 }
 
-int CSportUser::CollectTrackDates(std::vector<CSportDate>& dates, int purpose, bool local,
-                                  int fromYear, int fromMonth, int fromDay, int toYear,
-                                  int toMonth, int toDay)
+int CSportUser::CollectTrackDates(std::vector<CSportDate>& dates, int purpose, bool local, int fromYear, int fromMonth,
+                                  int fromDay, int toYear, int toMonth, int toDay)
 {
     utListNode_S* pos = m_Tracks.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         CSportTrack* t = utList_C<CSportTrack>::GetNext(pos);
         if (purpose != 8 && (int)t->GetSportType() != purpose)
             continue;
@@ -245,13 +256,11 @@ int CSportUser::CollectTrackDates(std::vector<CSportDate>& dates, int purpose, b
         t->GetTimeSpan(start, end, local);
         int y, m, d, hh, mm, ss;
         FileTimeToLocalParts(start, y, m, d, hh, mm, ss, 0, false);
-        if (CompareDate(y, m, d, fromYear, fromMonth, fromDay) < 0 ||
-            CompareDate(y, m, d, toYear, toMonth, toDay) > 0)
+        if (CompareDate(y, m, d, fromYear, fromMonth, fromDay) < 0 || CompareDate(y, m, d, toYear, toMonth, toDay) > 0)
             continue;
         size_t at = 0;
         int c = -1;
-        while (at < dates.size() &&
-               (c = CompareDate(dates[at].nYear, dates[at].nMonth, dates[at].nDay, y, m, d)) < 0)
+        while (at < dates.size() && (c = CompareDate(dates[at].nYear, dates[at].nMonth, dates[at].nDay, y, m, d)) < 0)
             ++at;
         if (at < dates.size() && c == 0)
             continue;
@@ -260,7 +269,10 @@ int CSportUser::CollectTrackDates(std::vector<CSportDate>& dates, int purpose, b
     return (int)dates.size();
 }
 
-int CSportUser::GetUserID() const { return m_pPOI ? (int)m_pPOI->GetID() : 0; }
+int CSportUser::GetUserID() const
+{
+    return m_pPOI ? (int)m_pPOI->GetID() : 0;
+}
 
 CString CSportUser::GetField(LPCWSTR name) const
 {
@@ -290,7 +302,8 @@ void CSportUser::RemoveTrack(CSportTrack* track)
 bool CSportUser::HasTrack(uint64_t start, uint64_t end)
 {
     utListNode_S* pos = m_Tracks.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         CSportTrack* t = utList_C<CSportTrack>::GetNext(pos);
         if (FileTimeToU64(t->GetStartTime()) == start && FileTimeToU64(t->GetEndTime()) == end)
             return true;
@@ -305,38 +318,39 @@ void CSportUser::SortTracks()
     utListNode_S* pos = m_Tracks.GetHeadPosition();
     while (pos)
         tracks.push_back(utList_C<CSportTrack>::GetNext(pos));
-    std::sort(tracks.begin(), tracks.end(),
-              [](CSportTrack* a, CSportTrack* b) { return CompareTrackStart(a, b) < 0; });
+    std::sort(tracks.begin(), tracks.end(), [](CSportTrack* a, CSportTrack* b) { return CompareTrackStart(a, b) < 0; });
     m_Tracks.RemoveAll();
     for (CSportTrack* t : tracks)
         m_Tracks.AddTail(t);
 }
 
-int CSportUser::FilterTracks(const struTrackFilter& filter, utList_C<CSportTrack>& out,
-                             bool local)
+int CSportUser::FilterTracks(const struTrackFilter& filter, utList_C<CSportTrack>& out, bool local)
 {
-    if (!m_bSorted) {
+    if (!m_bSorted)
+    {
         m_bSorted = 1;
         SortTracks();
     }
     utListNode_S* pos = m_Tracks.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         CSportTrack* t = utList_C<CSportTrack>::GetNext(pos);
         // The stages of the filter applied to one trip at a time keep the
         // same trips in the same order as stage lists would.
-        if (filter.bByDay || filter.bByRange) {
+        if (filter.bByDay || filter.bByRange)
+        {
             FILETIME start, end;
             t->GetTimeSpan(start, end, local);
             int y, m, d, hh, mm, ss;
             FileTimeToLocalParts(start, y, m, d, hh, mm, ss, 0, false);
             if (filter.bByDay && CompareDate(y, m, d, filter.nYear, filter.nMonth, filter.nDay) != 0)
                 continue;
-            if (filter.bByRange &&
-                (CompareDate(y, m, d, filter.nFromYear, filter.nFromMonth, filter.nFromDay) < 0 ||
-                 CompareDate(y, m, d, filter.nToYear, filter.nToMonth, filter.nToDay) > 0))
+            if (filter.bByRange && (CompareDate(y, m, d, filter.nFromYear, filter.nFromMonth, filter.nFromDay) < 0 ||
+                                    CompareDate(y, m, d, filter.nToYear, filter.nToMonth, filter.nToDay) > 0))
                 continue;
         }
-        if (filter.bByPurpose) {
+        if (filter.bByPurpose)
+        {
             int purpose = t->GetSportType();
             if (purpose < 0 || purpose > 7 || !filter.bPurpose[purpose])
                 continue;

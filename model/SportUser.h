@@ -26,7 +26,8 @@ class kivPOI_C;
 typedef unsigned char (*GPSProgressFn)(int percent, INT_PTR userData, int status, ...);
 
 // Results of CSportUser::ReadLog.
-enum {
+enum
+{
     READLOG_OK = 0,
     READLOG_NO_TRACK_FILE = 3,
     READLOG_NO_PROJECT = 18,
@@ -84,8 +85,8 @@ public:
     // Inserts the distinct start dates of the trips of the purpose (8: any)
     // between the two dates (both included) in ascending order; returns the
     // list's count.
-    int CollectTrackDates(std::vector<CSportDate>& dates, int purpose, bool local, int fromYear,
-                          int fromMonth, int fromDay, int toYear, int toMonth, int toDay);
+    int CollectTrackDates(std::vector<CSportDate>& dates, int purpose, bool local, int fromYear, int fromMonth,
+                          int fromDay, int toYear, int toMonth, int toDay);
     int GetTrackCount() const { return m_Tracks.GetCount(); }
     const utList_C<CSportTrack>& GetTracks() const { return m_Tracks; }
 
@@ -102,14 +103,13 @@ public:
     // logger family (kind 3): the lines go into a new track file and are
     // appended to lines. Returns a READLOG_ code; with 26 the device's own
     // code is in deviceResult.
-    int ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& trackFiles, int family,
-                int sourceKind, BYTE autoScan, int comPort, int baudRate, int& deviceResult,
-                GPSProgressFn callback, INT_PTR userData, int reserved1, int reserved2,
-                int reserved3, int gapMinutes);
+    int ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& trackFiles, int family, int sourceKind,
+                BYTE autoScan, int comPort, int baudRate, int& deviceResult, GPSProgressFn callback, INT_PTR userData,
+                int reserved1, int reserved2, int reserved3, int gapMinutes);
     // Serial download for the device command; progress goes through the
     // command's text callback with userData.
-    int ReadLog(utList_C<kivLine_C>& lines, CString& trackFile, BYTE autoScan, int comPort,
-                int& deviceResult, INT_PTR userData, int gapMinutes);
+    int ReadLog(utList_C<kivLine_C>& lines, CString& trackFile, BYTE autoScan, int comPort, int& deviceResult,
+                INT_PTR userData, int gapMinutes);
 
     // Imports a packed trip file (".nvm") for the user with the purpose;
     // false when nothing was imported (the copied folder is removed then).

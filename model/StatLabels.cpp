@@ -9,65 +9,87 @@
 #include "kivObj.h"
 #include "kivProject.h"
 
-namespace {
-struct StatKindRow {
+namespace
+{
+struct StatKindRow
+{
     const wchar_t* label;
     UINT stringId;
 };
 const StatKindRow kStatKinds[kStatKindCount] = {
-    {L"Total Distance", 235},       {L"Total Time", 232},           {L"Moving Time", 237},
-    {L"Average Speed", 297},        {L"Average Moving Speed", 322}, {L"Average Pace", 323},
-    {L"Average Moving Pace", 324},  {L"Max Speed", 298},            {L"Total Calories", 325},
-    {L"Average Heart Rate", 326},   {L"Max Heart Rate", 327},       {L"Average Cadence", 328},
-    {L"Total Ascent", 244},         {L"Total Descent", 329},        {L"Number of Activity", 330},
+    {L"Total Distance", 235},       {L"Total Time", 232},
+    {L"Moving Time", 237},          {L"Average Speed", 297},
+    {L"Average Moving Speed", 322}, {L"Average Pace", 323},
+    {L"Average Moving Pace", 324},  {L"Max Speed", 298},
+    {L"Total Calories", 325},       {L"Average Heart Rate", 326},
+    {L"Max Heart Rate", 327},       {L"Average Cadence", 328},
+    {L"Total Ascent", 244},         {L"Total Descent", 329},
+    {L"Number of Activity", 330},
 };
 
-bool ValidKind(int kind) { return kind >= 1 && kind <= kStatKindCount; }
+bool ValidKind(int kind)
+{
+    return kind >= 1 && kind <= kStatKindCount;
+}
 
 CString g_TripTypeTexts[9];
 int g_PlaceRequestBudget = 1000;
 // Pending places closer than this to an answered point are snapped to.
 const double kSnapRadius = 20.0;
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Labels and units
 
-UINT GetStatLabelStringId(int kind) { return ValidKind(kind) ? kStatKinds[kind - 1].stringId : 0; }
+UINT GetStatLabelStringId(int kind)
+{
+    return ValidKind(kind) ? kStatKinds[kind - 1].stringId : 0;
+}
 
-const wchar_t* GetDefaultStatLabel(int kind) {
+const wchar_t* GetDefaultStatLabel(int kind)
+{
     return ValidKind(kind) ? kStatKinds[kind - 1].label : L"Type";
 }
 
-CSportStatLabels::CSportStatLabels() {
+CSportStatLabels::CSportStatLabels()
+{
     for (int k = 1; k <= kStatKindCount; ++k)
         m_Labels[k - 1] = GetDefaultStatLabel(k);
 }
 
-void CSportStatLabels::LoadFromStrings() {
-    for (int k = 1; k <= kStatKindCount; ++k) {
+void CSportStatLabels::LoadFromStrings()
+{
+    for (int k = 1; k <= kStatKindCount; ++k)
+    {
         CString text;
         if (text.LoadString(GetStatLabelStringId(k)) && !text.IsEmpty())
             m_Labels[k - 1] = text;
     }
 }
 
-const CString& CSportStatLabels::Get(int kind) const {
+const CString& CSportStatLabels::Get(int kind) const
+{
     static const CString s_type(L"Type");
     return ValidKind(kind) ? m_Labels[kind - 1] : s_type;
 }
 
-void CSportStatLabels::Set(int kind, const wchar_t* label) {
+void CSportStatLabels::Set(int kind, const wchar_t* label)
+{
     if (ValidKind(kind))
         m_Labels[kind - 1] = label ? label : L"";
 }
 
-CString CSportDataMgr::GetStatLabel(int kind) { return m_Labels.Get(kind); }
+CString CSportDataMgr::GetStatLabel(int kind)
+{
+    return m_Labels.Get(kind);
+}
 
-CString CSportDataMgr::GetStatUnit(int kind) {
+CString CSportDataMgr::GetStatUnit(int kind)
+{
     const CUnitFormatter& units = CUnitFormatter::Instance();
     CString value, unit = L" ";
-    switch (kind) {
+    switch (kind)
+    {
     case kStatTotalDistance:
         units.FormatDistance(10.0, value, unit, false);
         break;
@@ -94,11 +116,13 @@ CString CSportDataMgr::GetStatUnit(int kind) {
     return unit;
 }
 
-CString FormatStatValue(double value, int kind) {
+CString FormatStatValue(double value, int kind)
+{
     const CUnitFormatter& units = CUnitFormatter::Instance();
     CString text, v, u;
     text.Format(L"%.1f", value);
-    switch (kind) {
+    switch (kind)
+    {
     case kStatTotalDistance:
         units.FormatDistance(value, v, u, false);
         text.Format(L"%s %s", (LPCWSTR)v, (LPCWSTR)u);
@@ -115,7 +139,8 @@ CString FormatStatValue(double value, int kind) {
         text.Format(L"%s %s", (LPCWSTR)v, (LPCWSTR)u);
         break;
     case kStatTotalTime:
-    case kStatMovingTime: {
+    case kStatMovingTime:
+    {
         LONGLONG s = (LONGLONG)value;
         LONGLONG hours = s / 3600;
         LONGLONG minutes = (s - hours * 3600) / 60;
@@ -135,18 +160,21 @@ CString FormatStatValue(double value, int kind) {
 // ---------------------------------------------------------------------------
 // Figures over a list of trips
 
-double CalcTrackListStat(utList_C<CSportTrack>& trips, int kind) {
+double CalcTrackListStat(utList_C<CSportTrack>& trips, int kind)
+{
     const int n = trips.GetCount();
     if (n == 0)
         return 0.0;
     double sum = 0, best = 0;
     int defined = 0;
     utListNode_S* pos = trips.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         CSportTrack* t = utList_C<CSportTrack>::GetNext(pos);
         if (!t)
             continue;
-        switch (kind) {
+        switch (kind)
+        {
         case kStatTotalDistance:
             sum += t->GetTotalDistance();
             break;
@@ -163,11 +191,12 @@ double CalcTrackListStat(utList_C<CSportTrack>& trips, int kind) {
             sum += t->GetAverageMovingSpeed();
             break;
         case kStatAveragePace:
-        case kStatAverageMovingPace: {
+        case kStatAverageMovingPace:
+        {
             // Seconds per km; a trip that did not move has no pace.
-            double speed =
-                kind == kStatAveragePace ? t->GetAverageSpeed() : t->GetAverageMovingSpeed();
-            if (speed > 0) {
+            double speed = kind == kStatAveragePace ? t->GetAverageSpeed() : t->GetAverageMovingSpeed();
+            if (speed > 0)
+            {
                 sum += (double)(LONGLONG)(3600.0 / speed);
                 ++defined;
             }
@@ -186,7 +215,8 @@ double CalcTrackListStat(utList_C<CSportTrack>& trips, int kind) {
             break;
         }
     }
-    switch (kind) {
+    switch (kind)
+    {
     case kStatTotalDistance:
     case kStatTotalTime:
     case kStatMovingTime:
@@ -212,19 +242,22 @@ double CalcTrackListStat(utList_C<CSportTrack>& trips, int kind) {
 // ---------------------------------------------------------------------------
 // Purpose texts
 
-void SetTripTypeTexts(const CString texts[9]) {
+void SetTripTypeTexts(const CString texts[9])
+{
     for (int i = 0; i < 9; ++i)
         g_TripTypeTexts[i] = texts[i];
 }
 
-CString GetTripTypeText(int index) {
+CString GetTripTypeText(int index)
+{
     return index >= 0 && index < 9 ? g_TripTypeTexts[index] : CString();
 }
 
 // ---------------------------------------------------------------------------
 // Place names
 
-CString FindLocationName(double latitude, double longitude, double radius) {
+CString FindLocationName(double latitude, double longitude, double radius)
+{
     CProjectMgr* pm = CProjectMgr::g_PrjMgr();
     kivProject_C* project = pm->m_pProject;
     if (!project)
@@ -237,12 +270,14 @@ CString FindLocationName(double latitude, double longitude, double radius) {
     const kivPOI_C* found = nullptr;
     double best = radius;
     utListNode_S* pos = pois.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         kivPOI_C* poi = utList_C<kivPOI_C>::GetNext(pos);
         if (!poi || poi->fTypeID != type->GetID())
             continue;
         double d = kivGeoDistance(longitude, latitude, poi->fRealLong, poi->fRealLati);
-        if (d < best) {
+        if (d < best)
+        {
             best = d;
             found = poi;
         }
@@ -250,7 +285,8 @@ CString FindLocationName(double latitude, double longitude, double radius) {
     return found && found->fName ? CString(found->fName) : CString();
 }
 
-void GetLocationName(double latitude, double longitude, double radius) {
+void GetLocationName(double latitude, double longitude, double radius)
+{
     if (!FindLocationName(latitude, longitude, radius).IsEmpty())
         return;
     CSportDataMgr* dm = CSportDataMgr::GetInstance();
@@ -261,20 +297,30 @@ void GetLocationName(double latitude, double longitude, double radius) {
     --g_PlaceRequestBudget;
 }
 
-int GetPlaceRequestBudget() { return g_PlaceRequestBudget; }
-void SetPlaceRequestBudget(int budget) { g_PlaceRequestBudget = budget; }
+int GetPlaceRequestBudget()
+{
+    return g_PlaceRequestBudget;
+}
+void SetPlaceRequestBudget(int budget)
+{
+    g_PlaceRequestBudget = budget;
+}
 
-bool CSportDataMgr::SnapToLocation(double lat, double lon, double& outLat, double& outLon) {
+bool CSportDataMgr::SnapToLocation(double lat, double lon, double& outLat, double& outLon)
+{
     const struLatLon* nearest = nullptr;
     double best = kSnapRadius;
-    for (const struLatLon& p : m_PendingPlaces) {
+    for (const struLatLon& p : m_PendingPlaces)
+    {
         double d = kivGeoDistance(lon, lat, p.longitude, p.latitude);
-        if (d < best) {
+        if (d < best)
+        {
             best = d;
             nearest = &p;
         }
     }
-    if (!nearest) {
+    if (!nearest)
+    {
         outLat = lat;
         outLon = lon;
         return false;

@@ -8,7 +8,8 @@
 
 class CSportTrack;
 
-enum {
+enum
+{
     kStatTotalDistance = 1,
     kStatTotalTime,
     kStatMovingTime,
@@ -28,7 +29,8 @@ enum {
 };
 
 // The fifteen labels in the order of the kinds.
-class CSportStatLabels {
+class CSportStatLabels
+{
 public:
     CSportStatLabels();
     // Labels from the string table (language set-up).
@@ -44,7 +46,8 @@ UINT GetStatLabelStringId(int kind);
 // Default (English) label of a kind; "Type" outside 1..15.
 const wchar_t* GetDefaultStatLabel(int kind);
 
-struct struLatLon {
+struct struLatLon
+{
     double latitude;
     double longitude;
 };

@@ -8,15 +8,17 @@
 #include "kivObj.h"
 #include "kivProject.h"
 
-namespace {
-const LONGLONG kSpikeSpread = 1200000000LL;    // 120 s
-const LONGLONG kExcursionSpan = 6000000000LL;  // 600 s
-const LONGLONG kLookAhead = 600000000LL;       // 60 s
-const LONGLONG kMarkedStop = 9000000000LL;     // 15 min
+namespace
+{
+const LONGLONG kSpikeSpread = 1200000000LL;   // 120 s
+const LONGLONG kExcursionSpan = 6000000000LL; // 600 s
+const LONGLONG kLookAhead = 600000000LL;      // 60 s
+const LONGLONG kMarkedStop = 9000000000LL;    // 15 min
 const LONGLONG kOneMinute = 600000000LL;
 
 // The record array of a line, freed when it goes out of scope.
-class Records {
+class Records
+{
 public:
     explicit Records(kivLine_C* line) : m_pts(BuildTrackPoints(line, m_n)) {}
     ~Records() { FreeTrackPoints(m_pts); }
@@ -30,26 +32,29 @@ private:
     TrackPoint* m_pts;
 };
 
-double Dist(const TrackPoint& a, const TrackPoint& b) {
-    return kivGeoDistance(a.waypoint->fLongitude, a.waypoint->fLatitude, b.waypoint->fLongitude,
-                          b.waypoint->fLatitude);
+double Dist(const TrackPoint& a, const TrackPoint& b)
+{
+    return kivGeoDistance(a.waypoint->fLongitude, a.waypoint->fLatitude, b.waypoint->fLongitude, b.waypoint->fLatitude);
 }
 
 // Counts the records that pass the test and, with act, deletes their
 // waypoints.
-template <class Test>
-int DeleteMarked(Records& r, bool act, Test marked) {
+template <class Test> int DeleteMarked(Records& r, bool act, Test marked)
+{
     int count = 0;
-    for (int i = 0; i < r.Count(); ++i) {
+    for (int i = 0; i < r.Count(); ++i)
+    {
         if (!marked(r[i]))
             continue;
         ++count;
-        if (act) r[i].waypoint->DeleteWP();
+        if (act)
+            r[i].waypoint->DeleteWP();
     }
     return count;
 }
 
-kivPOI_C* CreateStopMark(kivLine_C* line, kivWayPoint_C* wp, LONGLONG duration) {
+kivPOI_C* CreateStopMark(kivLine_C* line, kivWayPoint_C* wp, LONGLONG duration)
+{
     kivDB_C* db = line->GetDB();
     kivProject_C* project = db ? db->GetOwner() : nullptr;
     if (!project)
@@ -63,33 +68,36 @@ kivPOI_C* CreateStopMark(kivLine_C* line, kivWayPoint_C* wp, LONGLONG duration) 
         name.Format(L"Stop for %dmins", minutes);
     else
         name.Format(L"Stop for %dhr%dmins", minutes / 60, minutes % 60);
-    kivPOI_C* poi = kivPOI_C::CreatePOI(project, name, type, kivPoint_C(-1, -1), wp->GetGeoPoint(),
-                                        nullptr, false);
+    kivPOI_C* poi = kivPOI_C::CreatePOI(project, name, type, kivPoint_C(-1, -1), wp->GetGeoPoint(), nullptr, false);
     if (!poi)
         return nullptr;
     if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, poi))
         style->SetIconName(L"push_to_log.png");
     uint32_t h, l;
     double speed;
-    if (wp->GetGPSLog(h, l, speed)) poi->SetTime(h, l);
+    if (wp->GetGPSLog(h, l, speed))
+        poi->SetTime(h, l);
     kivVP_C::CreateVP(project, name, nullptr, line, poi, wp, nullptr);
     return poi;
 }
-}  // namespace
+} // namespace
 
-int FilterSpeedSpikes(kivLine_C* line, bool act) {
+int FilterSpeedSpikes(kivLine_C* line, bool act)
+{
     Records r(line);
     const int n = r.Count();
-    for (int i = 1; i < n; ++i) {
+    for (int i = 1; i < n; ++i)
+    {
         double dt = (double)((r[i].elapsed - r[i - 1].elapsed) / 10000000LL) / 3600.0;
         double dd = r[i].distance - r[i - 1].distance;
         double s = r[i].speed > 0 ? r[i].speed : 2.0;
-        double v = dd / dt;  // infinite for a zero step
+        double v = dd / dt; // infinite for a zero step
         if ((dd > 0.3 && v > 10 * s) || (dd > 0.6 && v > 8 * s))
             r[i].mark = 1;
     }
     int m = 0;
-    for (int i = 1; i < n; ++i) {
+    for (int i = 1; i < n; ++i)
+    {
         if (!r[i].mark)
             continue;
         LONGLONG span = r[i].elapsed - r[m].elapsed;
@@ -101,14 +109,16 @@ int FilterSpeedSpikes(kivLine_C* line, bool act) {
     return DeleteMarked(r, act, [](const TrackPoint& p) { return p.mark == 1 || p.mark == 2; });
 }
 
-int FilterJumpExcursions(kivLine_C* line, bool act) {
+int FilterJumpExcursions(kivLine_C* line, bool act)
+{
     Records r(line);
     const int n = r.Count();
     for (int i = 0; i + 1 < n; ++i)
         if (r[i + 1].distance - r[i].distance > 0.3)
             r[i + 1].mark = 1;
     int m = 1;
-    for (int i = 1; i < n - 1; ++i) {
+    for (int i = 1; i < n - 1; ++i)
+    {
         if (!r[i].mark)
             continue;
         int before = m - 1;
@@ -121,11 +131,13 @@ int FilterJumpExcursions(kivLine_C* line, bool act) {
     return DeleteMarked(r, act, [](const TrackPoint& p) { return p.mark == 2; });
 }
 
-int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act) {
+int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act)
+{
     Records r(line);
     const int n = r.Count();
     // Seeds: slow points followed by four more points no faster than 8 km/h.
-    for (int i = 0; i + 10 < n; ++i) {
+    for (int i = 0; i + 10 < n; ++i)
+    {
         if (r[i].speed >= 8.0)
             continue;
         bool calm = true;
@@ -136,8 +148,10 @@ int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act) {
     }
 
     int s = 0;
-    while (s < n) {
-        if (!r[s].mark) {
+    while (s < n)
+    {
+        if (!r[s].mark)
+        {
             ++s;
             continue;
         }
@@ -145,12 +159,16 @@ int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act) {
         // come back within a minute.
         int e = s;
         int fast = 0;
-        while (e < n) {
+        while (e < n)
+        {
             bool inside = Dist(r[e], r[s]) < 0.3;
-            if (!inside) {
+            if (!inside)
+            {
                 bool returns = false;
-                for (int k = e + 1; k < n && r[k].elapsed - r[e].elapsed <= kLookAhead; ++k) {
-                    if (Dist(r[k], r[s]) < 0.3) {
+                for (int k = e + 1; k < n && r[k].elapsed - r[e].elapsed <= kLookAhead; ++k)
+                {
+                    if (Dist(r[k], r[s]) < 0.3)
+                    {
                         returns = true;
                         break;
                     }
@@ -163,7 +181,8 @@ int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act) {
         }
         const int E = e - fast;
         const int last = E - 1;
-        if (last <= s + 1) {
+        if (last <= s + 1)
+        {
             ++s;
             continue;
         }
@@ -171,7 +190,8 @@ int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act) {
         for (int k = s; k < last; ++k)
             (r[k].speed <= 1.6 ? slow : quick)++;
         double lon = 0, lat = 0;
-        for (int k = s + 1; k < last; ++k) {
+        for (int k = s + 1; k < last; ++k)
+        {
             lon += r[k].waypoint->fLongitude;
             lat += r[k].waypoint->fLatitude;
         }
@@ -180,11 +200,12 @@ int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act) {
         lat /= inner;
         int nearCount = 0, farCount = 0, detailed = 0, p = s + 1;
         double best = -1;
-        for (int k = s + 1; k < last; ++k) {
-            double d =
-                kivGeoDistance(r[k].waypoint->fLongitude, r[k].waypoint->fLatitude, lon, lat);
+        for (int k = s + 1; k < last; ++k)
+        {
+            double d = kivGeoDistance(r[k].waypoint->fLongitude, r[k].waypoint->fLatitude, lon, lat);
             (d < 0.1 ? nearCount : farCount)++;
-            if (best < 0 || d < best) {
+            if (best < 0 || d < best)
+            {
                 best = d;
                 p = k;
             }
@@ -192,9 +213,10 @@ int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act) {
                 ++detailed;
         }
         const double path = r[last].distance - r[s].distance;
-        const bool stop = E - s >= 16 && path >= 0.3 &&
-                          (nearCount > 10 * farCount || slow > quick || path > 1.8 || detailed > 8);
-        if (!stop) {
+        const bool stop =
+            E - s >= 16 && path >= 0.3 && (nearCount > 10 * farCount || slow > quick || path > 1.8 || detailed > 8);
+        if (!stop)
+        {
             s = E;
             continue;
         }
@@ -205,9 +227,11 @@ int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act) {
         // the stop point survive (at most 60 on each side).
         double minD = Dist(r[s + 1], r[p]);
         int first = s + 1, walked = 0;
-        for (int k = s + 2; k <= p - 1; ++k) {
+        for (int k = s + 2; k <= p - 1; ++k)
+        {
             double d = Dist(r[k], r[p]);
-            if (d < minD) {
+            if (d < minD)
+            {
                 minD = d;
                 first = k;
             }
@@ -218,9 +242,11 @@ int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act) {
         minD = Dist(r[E - 2], r[p]);
         int lastK = E - 2;
         walked = 0;
-        for (int k = E - 2; k >= p + 1; --k) {
+        for (int k = E - 2; k >= p + 1; --k)
+        {
             double d = Dist(r[k], r[p]);
-            if (d < minD) {
+            if (d < minD)
+            {
                 minD = d;
                 lastK = k;
             }
@@ -236,33 +262,40 @@ int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act) {
     return DeleteMarked(r, act, [](const TrackPoint& p) { return p.mark == 2; });
 }
 
-int RunPointFilters(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act) {
+int RunPointFilters(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act)
+{
     int count = FilterSpeedSpikes(line, act);
     count += FilterJumpExcursions(line, act);
     count += DetectStops(line, marks, act);
     return count;
 }
 
-int RemoveNoSpeedPoints(kivLine_C* line) {
+int RemoveNoSpeedPoints(kivLine_C* line)
+{
     int count = 0;
     {
         Records r(line);
         const int n = r.Count();
         bool inStretch = true;
         int start = 0, last = 0;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
+        {
             const double v = r[i].speed;
-            if (inStretch) {
+            if (inStretch)
+            {
                 if (v <= 1.0)
                     last = i;
-                if (v > 16.0) {
+                if (v > 16.0)
+                {
                     if (last > 0 && r[last - 1].speed < 0.1)
                         last = last - 1;
                     for (int k = start; k < last; ++k)
                         r[k].mark = 1;
                     inStretch = false;
                 }
-            } else if (v < 3.0 && i < n - 1) {
+            }
+            else if (v < 3.0 && i < n - 1)
+            {
                 start = last = i + 1;
                 inStretch = true;
             }
@@ -271,7 +304,8 @@ int RemoveNoSpeedPoints(kivLine_C* line) {
             for (int k = start; k < n; ++k)
                 r[k].mark = 1;
         // The first and the last waypoint always stay.
-        if (n > 0) {
+        if (n > 0)
+        {
             r[0].mark = 0;
             r[n - 1].mark = 0;
         }

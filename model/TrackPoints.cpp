@@ -10,16 +10,21 @@
 #include "kivGeo.h"
 #include "kivObj.h"
 
-namespace {
-const double kAnchorSpacing = 0.2;  // km, straight from the previous anchor
+namespace
+{
+const double kAnchorSpacing = 0.2; // km, straight from the previous anchor
 const double kMaxGrade = 20.0;
-const double kVisitRadius = 0.3;  // km
+const double kVisitRadius = 0.3; // km
 const int kMinVisitMinutes = 15;
 
-uint64_t LogTime(uint32_t high, uint32_t low) { return ((uint64_t)high << 32) | low; }
-}  // namespace
+uint64_t LogTime(uint32_t high, uint32_t low)
+{
+    return ((uint64_t)high << 32) | low;
+}
+} // namespace
 
-TrackPoint* BuildTrackPoints(kivLine_C* line, int& count) {
+TrackPoint* BuildTrackPoints(kivLine_C* line, int& count)
+{
     count = 0;
     std::vector<kivWayPoint_C*> wps;
     if (line)
@@ -33,21 +38,25 @@ TrackPoint* BuildTrackPoints(kivLine_C* line, int& count) {
     // elapsed times start at 0.
     uint64_t time = 0;
     double speed = 0;
-    for (kivWayPoint_C* wp : wps) {
+    for (kivWayPoint_C* wp : wps)
+    {
         uint32_t h, l;
         double s;
-        if (wp->GetGPSLog(h, l, s)) {
+        if (wp->GetGPSLog(h, l, s))
+        {
             time = LogTime(h, l);
             break;
         }
     }
     uint64_t time0 = time;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         TrackPoint& p = pts[i];
         kivWayPoint_C* wp = wps[i];
         uint32_t h, l;
         double s;
-        if (wp->GetGPSLog(h, l, s)) {
+        if (wp->GetGPSLog(h, l, s))
+        {
             time = LogTime(h, l);
             speed = s;
         }
@@ -57,35 +66,39 @@ TrackPoint* BuildTrackPoints(kivLine_C* line, int& count) {
         p.elapsed = i == 0 ? 0 : (LONGLONG)(time - time0);
         p.speed = speed;
         p.altitude = wp->fAltitude < 0 ? 0 : wp->fAltitude;
-        p.distance = i == 0 ? 0
-                            : pts[i - 1].distance +
-                                  kivGeoPointDistance(wps[i - 1]->GetGeoPoint(), wp->GetGeoPoint());
+        p.distance =
+            i == 0 ? 0 : pts[i - 1].distance + kivGeoPointDistance(wps[i - 1]->GetGeoPoint(), wp->GetGeoPoint());
     }
 
     // Smoothing segments end where the line is more than 0.2 km (straight)
     // from the previous anchor, and at the last record.
     int a = 0;
-    for (int i = 1; i < n; ++i) {
+    for (int i = 1; i < n; ++i)
+    {
         pts[i].anchor = 0;
         double d = kivGeoPointDistance(wps[a]->GetGeoPoint(), wps[i]->GetGeoPoint());
         if (d <= kAnchorSpacing && i != n - 1)
             continue;
         double sum = 0;
         int cnt = 0;
-        for (int k = a; k < i; ++k) {
-            if (pts[k].altitude > -200) {
+        for (int k = a; k < i; ++k)
+        {
+            if (pts[k].altitude > -200)
+            {
                 sum += pts[k].altitude;
                 ++cnt;
             }
         }
         double h = cnt ? sum / cnt : pts[a].smoothAltitude;
         double g = 0;
-        if (a != 0) {
+        if (a != 0)
+        {
             g = (h - pts[a].smoothAltitude) * 100.0 / ((pts[i].distance - pts[a].distance) * 1000.0);
             if (g > kMaxGrade || g < -kMaxGrade)
                 g = 0;
         }
-        for (int k = a; k <= i; ++k) {
+        for (int k = a; k <= i; ++k)
+        {
             pts[k].smoothAltitude = h;
             pts[k].grade = g;
         }
@@ -93,7 +106,8 @@ TrackPoint* BuildTrackPoints(kivLine_C* line, int& count) {
         pts[i].anchor = 1;
     }
 
-    for (int i = 1; i < n; ++i) {
+    for (int i = 1; i < n; ++i)
+    {
         double diff = pts[i].smoothAltitude - pts[i - 1].smoothAltitude;
         pts[i].ascent = pts[i - 1].ascent + (diff > 0 ? diff : 0);
         pts[i].descent = pts[i - 1].descent + (diff < 0 ? -diff : 0);
@@ -104,9 +118,13 @@ TrackPoint* BuildTrackPoints(kivLine_C* line, int& count) {
     return pts;
 }
 
-void FreeTrackPoints(TrackPoint* points) { delete[] points; }
+void FreeTrackPoints(TrackPoint* points)
+{
+    delete[] points;
+}
 
-void FormatDuration(LONGLONG count, CString& text) {
+void FormatDuration(LONGLONG count, CString& text)
+{
     LONGLONG hours = count / 36000000000LL;
     LONGLONG rest = count - hours * 36000000000LL;
     LONGLONG minutes = rest / 600000000LL;
@@ -117,13 +135,15 @@ void FormatDuration(LONGLONG count, CString& text) {
 // ---------------------------------------------------------------------------
 // The trip's point cache
 
-void CSportTrack::DropPoints() {
+void CSportTrack::DropPoints()
+{
     FreeTrackPoints(m_pPoints);
     m_pPoints = nullptr;
     m_nPointCount = 0;
 }
 
-int CSportTrack::GetPointCount() {
+int CSportTrack::GetPointCount()
+{
     if (m_nPointCount > 0)
         return m_nPointCount;
     kivLine_C* line = GetTrackLine();
@@ -134,14 +154,16 @@ int CSportTrack::GetPointCount() {
     return m_nPointCount;
 }
 
-TrackPoint* CSportTrack::ReloadPoints() {
+TrackPoint* CSportTrack::ReloadPoints()
+{
     DropPoints();
     if (kivLine_C* line = GetTrackLine())
         m_pPoints = BuildTrackPoints(line, m_nPointCount);
     return m_pPoints;
 }
 
-TrackPoint* CSportTrack::GetPoints(int& count) {
+TrackPoint* CSportTrack::GetPoints(int& count)
+{
     count = 0;
     kivLine_C* line = GetTrackLine();
     if (!line)
@@ -152,14 +174,17 @@ TrackPoint* CSportTrack::GetPoints(int& count) {
     return m_pPoints;
 }
 
-void CSportTrack::GetPointInfo(TrackPointInfo& info, int index) {
-    if (index < 0 || index > m_nPointCount - 1) {
+void CSportTrack::GetPointInfo(TrackPointInfo& info, int index)
+{
+    if (index < 0 || index > m_nPointCount - 1)
+    {
         info.waypoint = nullptr;
         return;
     }
     int count = 0;
     TrackPoint* pts = GetPoints(count);
-    if (!pts || index >= count) {
+    if (!pts || index >= count)
+    {
         info.waypoint = nullptr;
         return;
     }
@@ -186,7 +211,8 @@ void CSportTrack::GetPointInfo(TrackPointInfo& info, int index) {
 // ---------------------------------------------------------------------------
 // Customer visits
 
-utList_C<CCustomerVisit>& CSportTrack::FindCustomerVisits() {
+utList_C<CCustomerVisit>& CSportTrack::FindCustomerVisits()
+{
     utListNode_S* pos = m_Visits.GetHeadPosition();
     while (pos)
         delete utList_C<CCustomerVisit>::GetNext(pos);
@@ -199,13 +225,15 @@ utList_C<CCustomerVisit>& CSportTrack::FindCustomerVisits() {
     // A line along a meridian or a parallel has a box without area; it is
     // still the line's box.
     line->GetGeoRect(box);
-    if (!box.GetMin().IsValid() || !box.GetMax().IsValid()) return m_Visits;
+    if (!box.GetMin().IsValid() || !box.GetMax().IsValid())
+        return m_Visits;
     int n = 0;
     TrackPoint* pts = BuildTrackPoints(line, n);
     utList_C<CCustomer> customers;
     CSportDataMgr::GetInstance()->FindCustomersNearTrack(box, customers);
 
-    auto timeOf = [&](int i) {
+    auto timeOf = [&](int i)
+    {
         uint32_t h = 0, l = 0;
         double s;
         pts[i].waypoint->GetGPSLog(h, l, s);
@@ -215,26 +243,32 @@ utList_C<CCustomerVisit>& CSportTrack::FindCustomerVisits() {
         return t;
     };
     pos = customers.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         CCustomer* customer = utList_C<CCustomer>::GetNext(pos);
         if (!customer)
             continue;
         double lon = 0, lat = 0;
-        if (kivPOI_C* poi = customer->GetPOI()) {
+        if (kivPOI_C* poi = customer->GetPOI())
+        {
             lon = poi->fRealLong;
             lat = poi->fRealLati;
         }
         int run = -1;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
+        {
             kivWayPoint_C* wp = pts[i].waypoint;
             double d = kivGeoDistance(lon, lat, wp->fLongitude, wp->fLatitude);
             int closeAt = -1;
-            if (d < kVisitRadius) {
+            if (d < kVisitRadius)
+            {
                 if (run < 0)
                     run = i;
                 if (i == n - 1)
                     closeAt = i;
-            } else if (run >= 0) {
+            }
+            else if (run >= 0)
+            {
                 closeAt = i;
             }
             if (closeAt < 0)
@@ -242,7 +276,8 @@ utList_C<CCustomerVisit>& CSportTrack::FindCustomerVisits() {
             FILETIME start = timeOf(run), end = timeOf(closeAt);
             int hours = 0, minutes = 0, seconds = 0;
             SplitTimeSpan(start, end, hours, minutes, seconds);
-            if (hours * 60 + minutes > kMinVisitMinutes) {
+            if (hours * 60 + minutes > kMinVisitMinutes)
+            {
                 CCustomerVisit* visit = new CCustomerVisit;
                 visit->customer = customer;
                 visit->start = start;

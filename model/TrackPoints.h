@@ -10,7 +10,8 @@ class kivLine_C;
 class kivWayPoint_C;
 class CCustomer;
 
-struct TrackPoint {
+struct TrackPoint
+{
     kivWayPoint_C* waypoint;
     double distance;       // km from the first waypoint
     double speed;          // km/h
@@ -25,12 +26,13 @@ struct TrackPoint {
     int mark;              // 0 keep; the point filters write 1 or 2
 };
 
-struct TrackPointInfo {
-    kivWayPoint_C* waypoint;  // null for an invalid index
+struct TrackPointInfo
+{
+    kivWayPoint_C* waypoint; // null for an invalid index
     double longitude;
     double latitude;
     double speed;
-    LONGLONG pace;  // 100-ns units per km
+    LONGLONG pace; // 100-ns units per km
     double altitude;
     double distance;
     FILETIME time;
@@ -38,7 +40,8 @@ struct TrackPointInfo {
     BYTE gap;
 };
 
-class CCustomerVisit {
+class CCustomerVisit
+{
 public:
     CCustomer* customer;
     FILETIME start;
@@ -54,4 +57,4 @@ void FreeTrackPoints(TrackPoint* points);
 void FormatDuration(LONGLONG count, CString& text);
 
 // Span of two records' elapsed times.
-const LONGLONG kGapLimit = 1800000000LL;  // 180 s
+const LONGLONG kGapLimit = 1800000000LL; // 180 s

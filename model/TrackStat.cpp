@@ -8,22 +8,30 @@
 #include "TrackPoints.h"
 #include "kivObj.h"
 
-namespace {
+namespace
+{
 const LONGLONG kUnitsPerSecond = 10000000LL;
 const LONGLONG kOneHour = 36000000000LL;
-const LONGLONG kMaxMovingStep = 1200000000LL;  // 120 s
-const double kMovingSpeed = 1.0;                // km/h
-const double kClimbGrade = 3.5;                 // percent
+const LONGLONG kMaxMovingStep = 1200000000LL; // 120 s
+const double kMovingSpeed = 1.0;              // km/h
+const double kClimbGrade = 3.5;               // percent
 const double kGradeLimit = 20.0;
 const double kInvalidAltitude = -200.0;
 const double kMaxValidSpeed = 3000.0;
 
 // a / b, or 0 when the divisor is not positive.
-double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
-LONGLONG Seconds(LONGLONG count) { return count / kUnitsPerSecond; }
-}  // namespace
+double Ratio(double a, double b)
+{
+    return b > 0 ? a / b : 0.0;
+}
+LONGLONG Seconds(LONGLONG count)
+{
+    return count / kUnitsPerSecond;
+}
+} // namespace
 
-void CSportTrack::CalcStatistics() {
+void CSportTrack::CalcStatistics()
+{
     kivLine_C* line = GetTrackLine();
     if (!line)
         return;
@@ -35,11 +43,14 @@ void CSportTrack::CalcStatistics() {
     SetDoubleField(total, TrackStat::kTotalDistance);
 
     uint32_t sh = 0, sl = 0, eh = 0, el = 0;
-    if (!line->GetTime(sh, sl)) {
+    if (!line->GetTime(sh, sl))
+    {
         double speed;
-        if (kivWayPoint_C* first = line->GetFirstWP()) first->GetGPSLog(sh, sl, speed);
+        if (kivWayPoint_C* first = line->GetFirstWP())
+            first->GetGPSLog(sh, sl, speed);
     }
-    if (!line->GetEndTime(eh, el)) {
+    if (!line->GetEndTime(eh, el))
+    {
         eh = sh;
         el = sl;
     }
@@ -59,7 +70,8 @@ void CSportTrack::CalcStatistics() {
     double startElevation = 0, endElevation = 0;
     double maxElevation = -100000, minElevation = 100000;
     double maxSpeed = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         const kivWayPoint_C* wp = pts[i].waypoint;
         double alt = wp->fAltitude;
         if (i == 0)
@@ -71,7 +83,8 @@ void CSportTrack::CalcStatistics() {
             minElevation = alt;
         uint32_t h, l;
         double speed;
-        if (wp->GetGPSLog(h, l, speed)) {
+        if (wp->GetGPSLog(h, l, speed))
+        {
             if (speed < 0 || speed > kMaxValidSpeed)
                 speed = 0;
             maxSpeed = std::max(maxSpeed, speed);
@@ -93,31 +106,39 @@ void CSportTrack::CalcStatistics() {
     double risingDist = 0, fallingDist = 0;
     double maxAscentVS = 0, maxDescentVS = 0;
     int a = 0;
-    for (int i = 1; i < n; ++i) {
+    for (int i = 1; i < n; ++i)
+    {
         if (!pts[i].anchor)
             continue;
         double dAlt = pts[i].smoothAltitude - pts[a].smoothAltitude;
         double dDist = pts[i].distance - pts[a].distance;
         LONGLONG moving = 0, stopped = 0;
         // The step into the anchor itself belongs to no segment.
-        for (int k = a + 1; k <= i - 1; ++k) {
+        for (int k = a + 1; k <= i - 1; ++k)
+        {
             LONGLONG dt = pts[k].elapsed - pts[k - 1].elapsed;
             uint32_t h, l;
             double speed = 0;
-            if (!pts[k].waypoint->GetGPSLog(h, l, speed)) speed = 0;
+            if (!pts[k].waypoint->GetGPSLog(h, l, speed))
+                speed = 0;
             if (dt >= 0 && dt <= kMaxMovingStep && speed > kMovingSpeed)
                 moving += dt;
             else
                 stopped += dt;
         }
         double g = dAlt / (dDist * 1000.0) * 100.0;
-        if (g > kClimbGrade) {
+        if (g > kClimbGrade)
+        {
             ascentDist += dDist;
             ascentTime += moving;
-        } else if (g < -kClimbGrade) {
+        }
+        else if (g < -kClimbGrade)
+        {
             descentDist += dDist;
             descentTime += moving;
-        } else {
+        }
+        else
+        {
             flatDist += dDist;
             flatTime += moving;
         }
@@ -127,11 +148,14 @@ void CSportTrack::CalcStatistics() {
         if (g > -kGradeLimit)
             maxDescentGrade = std::min(maxDescentGrade, g);
         LONGLONG segSeconds = Seconds(moving);
-        if (dAlt > 0) {
+        if (dAlt > 0)
+        {
             risingDist += dDist;
             if (segSeconds > 0)
                 maxAscentVS = std::max(maxAscentVS, dAlt * 60.0 / (double)segSeconds);
-        } else if (dAlt < 0) {
+        }
+        else if (dAlt < 0)
+        {
             fallingDist += dDist;
             if (segSeconds > 0)
                 maxDescentVS = std::max(maxDescentVS, -dAlt * 60.0 / (double)segSeconds);

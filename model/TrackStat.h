@@ -2,7 +2,8 @@
 // in the order it writes them, and the version it stamps.
 #pragma once
 
-namespace TrackStat {
+namespace TrackStat
+{
 const wchar_t* const kTotalDistance = L"FieldTotalDistance";
 const wchar_t* const kStartTime = L"FieldStartTime";
 const wchar_t* const kEndTime = L"FieldEndTime";
@@ -40,4 +41,4 @@ const wchar_t* const kDBVersion = L"DBVersion";
 
 // Trips whose stored version is below this are recomputed at load.
 const double kVersion = 0.108;
-}  // namespace TrackStat
+} // namespace TrackStat

@@ -6,8 +6,7 @@
 #include "kivObj.h"
 
 CTripExpense::CTripExpense(kivPOI_C* poi)
-    : CSportValueObj(L"TRIP_EXPENSE_TYPE", poi), m_nYear(0), m_nMonth(0), m_nDay(0),
-      m_dAmount(0.0)
+    : CSportValueObj(L"TRIP_EXPENSE_TYPE", poi), m_nYear(0), m_nMonth(0), m_nDay(0), m_dAmount(0.0)
 {
     CString date = GetField(L"ExpenseDate");
     if (!date.IsEmpty())
@@ -44,12 +43,18 @@ void CTripExpense::SetAmount(double amount)
     SetDoubleField(amount, L"ExpenseAmount");
 }
 
-void CTripExpense::SetTrackID(int id) { SetField(L"ExpenseTrackID", SportFormatInt(id)); }
+void CTripExpense::SetTrackID(int id)
+{
+    SetField(L"ExpenseTrackID", SportFormatInt(id));
+}
 
-int CTripExpense::GetTrackID() { return SportParseInt(GetField(L"ExpenseTrackID")); }
+int CTripExpense::GetTrackID()
+{
+    return SportParseInt(GetField(L"ExpenseTrackID"));
+}
 
-CTripExpense* CTripExpense::Create(int trackId, int year, int month, int day, LPCWSTR category,
-                                   LPCWSTR description, double amount)
+CTripExpense* CTripExpense::Create(int trackId, int year, int month, int day, LPCWSTR category, LPCWSTR description,
+                                   double amount)
 {
     CProjectMgr* mgr = CProjectMgr::g_PrjMgr();
     if (!mgr->m_pProject)
@@ -70,8 +75,8 @@ CTripExpense* CTripExpense::Create(int trackId, int year, int month, int day, LP
     return expense;
 }
 
-CTripExpense* CSportTrack::AddExpense(int year, int month, int day, const wchar_t* category,
-                                      const wchar_t* description, double amount)
+CTripExpense* CSportTrack::AddExpense(int year, int month, int day, const wchar_t* category, const wchar_t* description,
+                                      double amount)
 {
     kivLine_C* line = GetIndexLine();
     CTripExpense* expense = CTripExpense::Create(line ? (int)line->GetID() : EXPENSE_NO_TRIP, year, month, day,

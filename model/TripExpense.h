@@ -27,8 +27,8 @@ public:
 
     // Makes the POI and the expense of the trip whose index line has the id;
     // null without a main project or when the POI cannot be made.
-    static CTripExpense* Create(int trackId, int year, int month, int day, LPCWSTR category,
-                                LPCWSTR description, double amount);
+    static CTripExpense* Create(int trackId, int year, int month, int day, LPCWSTR category, LPCWSTR description,
+                                double amount);
 
     int m_nYear;
     int m_nMonth;

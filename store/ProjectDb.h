@@ -13,14 +13,21 @@ class kivProject_C;
 class kivStringPool_C;
 struct icXmlElement_S;
 
-class ProjectDb_C {
+class ProjectDb_C
+{
 public:
-    enum { eNone = 0, eOpen = 1, eFailed = 2 };
-    enum {
-        kErrInitOpen = 8435,    // open without string pool or folder
-        kErrInitCreate = 8436,  // create without string pool or folder, or project file not written
-        kErrParse = 8950,       // project file missing, malformed or invalid
-        kErrStore = 12531,      // store project not created or its file not opened
+    enum
+    {
+        eNone = 0,
+        eOpen = 1,
+        eFailed = 2
+    };
+    enum
+    {
+        kErrInitOpen = 8435,   // open without string pool or folder
+        kErrInitCreate = 8436, // create without string pool or folder, or project file not written
+        kErrParse = 8950,      // project file missing, malformed or invalid
+        kErrStore = 12531,     // store project not created or its file not opened
     };
     static const int kLanguageCount = 12;
 
@@ -54,8 +61,8 @@ public:
     bool ExportMapData(const wchar_t* path, const kivExportOptions_S* options);
     bool ExportGPX(const wchar_t* path, const kivExportOptions_S* options);
     bool ExportNMEA(const wchar_t* path, const kivExportOptions_S* options);
-    bool ExportKMLWayPoints(const wchar_t* path, const kivExportOptions_S* options, uint8_t flag1,
-                            uint8_t flag2, uint8_t flag3);
+    bool ExportKMLWayPoints(const wchar_t* path, const kivExportOptions_S* options, uint8_t flag1, uint8_t flag2,
+                            uint8_t flag3);
     bool ExportPLT(const wchar_t* path, const kivExportOptions_S* options);
     bool ExportPCX5(const wchar_t* path, const kivExportOptions_S* options);
     bool ExportCSV(const wchar_t* path, const kivExportOptions_S* options, int layout);
@@ -75,7 +82,8 @@ private:
 };
 
 // Reads a project file through the validating parser.
-class ProjectXmlReader {
+class ProjectXmlReader
+{
 public:
     // pool: the caller's, or null for an own one; log: the caller's message log.
     ProjectXmlReader(utString_C* log, kivStringPool_C* pool);
@@ -97,7 +105,8 @@ private:
 };
 
 // The root element of a project file read into its values.
-class ProjectTagInfo_C {
+class ProjectTagInfo_C
+{
 public:
     ProjectTagInfo_C();
     // Valid when the element is "nvPROJECT" with name and poi, a known
@@ -119,7 +128,8 @@ private:
 
 // Layout of a document folder: "doc\" below a base folder with the database
 // file and the picture folder in it.
-class utDocFolder_C {
+class utDocFolder_C
+{
 public:
     // Base folder of the owner, with "doc".
     utDocFolder_C(const wchar_t* ownerFolder, const wchar_t* name);

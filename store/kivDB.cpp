@@ -20,78 +20,98 @@
 // the live records in memory. It is built after the rows are loaded and
 // kept current by the creation, deletion and key setters.
 
-namespace {
+namespace
+{
 
-struct Key_S {
-    uint64_t a;  // type, start (owner) type, end type, start (owner) id
-    uint64_t b;  // end id, or the interned name of an attribute
+struct Key_S
+{
+    uint64_t a; // type, start (owner) type, end type, start (owner) id
+    uint64_t b; // end id, or the interned name of an attribute
     bool operator==(const Key_S& o) const { return a == o.a && b == o.b; }
 };
 
-struct KeyHash_S {
-    size_t operator()(const Key_S& k) const {
+struct KeyHash_S
+{
+    size_t operator()(const Key_S& k) const
+    {
         uint64_t h = k.a * 0x9E3779B97F4A7C15ull;
         h ^= (k.b + 0x632BE59BD9B4E019ull) + (h << 6) + (h >> 2);
         return (size_t)(h ^ (h >> 29));
     }
 };
 
-bool IsLinkKind(uint8_t kind) { return kind == kivKindLink || kind == kivKindVal; }
-bool IsPropKind(uint8_t kind) {
+bool IsLinkKind(uint8_t kind)
+{
+    return kind == kivKindLink || kind == kivKindVal;
+}
+bool IsPropKind(uint8_t kind)
+{
     return kind == kivKindPropInt || kind == kivKindPropDouble || kind == kivKindPropText;
 }
 
-Key_S LinkKey(uint8_t type, uint8_t startType, uint32_t startId, uint8_t endType, uint32_t endId) {
-    return Key_S{((uint64_t)type << 48) | ((uint64_t)startType << 40) | ((uint64_t)endType << 32) |
-                     startId,
-                 endId};
+Key_S LinkKey(uint8_t type, uint8_t startType, uint32_t startId, uint8_t endType, uint32_t endId)
+{
+    return Key_S{((uint64_t)type << 48) | ((uint64_t)startType << 40) | ((uint64_t)endType << 32) | startId, endId};
 }
 
-Key_S StartKey(uint8_t type, uint8_t startType, uint32_t startId) {
+Key_S StartKey(uint8_t type, uint8_t startType, uint32_t startId)
+{
     return Key_S{((uint64_t)type << 48) | ((uint64_t)startType << 40) | startId, 0};
 }
 
-Key_S PropKey(uint8_t type, uint8_t ownerType, uint32_t ownerId, const wchar_t* name) {
-    return Key_S{((uint64_t)type << 48) | ((uint64_t)ownerType << 40) | ownerId,
-                 (uint64_t)(uintptr_t)name};
+Key_S PropKey(uint8_t type, uint8_t ownerType, uint32_t ownerId, const wchar_t* name)
+{
+    return Key_S{((uint64_t)type << 48) | ((uint64_t)ownerType << 40) | ownerId, (uint64_t)(uintptr_t)name};
 }
 
-bool ById(const kivObj_C* a, const kivObj_C* b) { return a->m_nID < b->m_nID; }
+bool ById(const kivObj_C* a, const kivObj_C* b)
+{
+    return a->m_nID < b->m_nID;
+}
 
-}  // namespace
+} // namespace
 
-class kivLinkIndex_C {
+class kivLinkIndex_C
+{
 public:
     typedef std::unordered_multimap<Key_S, kivObj_C*, KeyHash_S> Map_T;
 
-    void Add(kivObj_C* rec, uint8_t kind) {
-        if (IsLinkKind(kind)) {
+    void Add(kivObj_C* rec, uint8_t kind)
+    {
+        if (IsLinkKind(kind))
+        {
             const kivLink_C* l = static_cast<const kivLink_C*>(rec);
-            m_full.emplace(LinkKey(rec->m_nType, l->fStartType, l->fStartID, l->fEndType, l->fEndID),
-                           rec);
+            m_full.emplace(LinkKey(rec->m_nType, l->fStartType, l->fStartID, l->fEndType, l->fEndID), rec);
             m_start.emplace(StartKey(rec->m_nType, l->fStartType, l->fStartID), rec);
-        } else if (IsPropKind(kind)) {
+        }
+        else if (IsPropKind(kind))
+        {
             const kivProp_C* p = static_cast<const kivProp_C*>(rec);
             m_full.emplace(PropKey(rec->m_nType, p->fObjType, p->fObjID, p->fName), rec);
         }
     }
 
-    void Remove(kivObj_C* rec, uint8_t kind) {
-        if (IsLinkKind(kind)) {
+    void Remove(kivObj_C* rec, uint8_t kind)
+    {
+        if (IsLinkKind(kind))
+        {
             const kivLink_C* l = static_cast<const kivLink_C*>(rec);
-            Erase(m_full, LinkKey(rec->m_nType, l->fStartType, l->fStartID, l->fEndType, l->fEndID),
-                  rec);
+            Erase(m_full, LinkKey(rec->m_nType, l->fStartType, l->fStartID, l->fEndType, l->fEndID), rec);
             Erase(m_start, StartKey(rec->m_nType, l->fStartType, l->fStartID), rec);
-        } else if (IsPropKind(kind)) {
+        }
+        else if (IsPropKind(kind))
+        {
             const kivProp_C* p = static_cast<const kivProp_C*>(rec);
             Erase(m_full, PropKey(rec->m_nType, p->fObjType, p->fObjID, p->fName), rec);
         }
     }
 
     // Live records under the key, in id order.
-    void Collect(const Map_T& map, const Key_S& key, std::vector<kivObj_C*>& out) const {
+    void Collect(const Map_T& map, const Key_S& key, std::vector<kivObj_C*>& out) const
+    {
         auto range = map.equal_range(key);
-        for (auto it = range.first; it != range.second; ++it) {
+        for (auto it = range.first; it != range.second; ++it)
+        {
             if (!it->second->IsDeleted())
                 out.push_back(it->second);
         }
@@ -99,10 +119,12 @@ public:
     }
 
     // The live record with the lowest id under the key.
-    kivObj_C* First(const Key_S& key) const {
+    kivObj_C* First(const Key_S& key) const
+    {
         kivObj_C* best = nullptr;
         auto range = m_full.equal_range(key);
-        for (auto it = range.first; it != range.second; ++it) {
+        for (auto it = range.first; it != range.second; ++it)
+        {
             kivObj_C* rec = it->second;
             if (!rec->IsDeleted() && (!best || rec->m_nID < best->m_nID))
                 best = rec;
@@ -110,14 +132,17 @@ public:
         return best;
     }
 
-    Map_T m_full;   // full key of links and attributes
-    Map_T m_start;  // start of links
+    Map_T m_full;  // full key of links and attributes
+    Map_T m_start; // start of links
 
 private:
-    static void Erase(Map_T& map, const Key_S& key, kivObj_C* rec) {
+    static void Erase(Map_T& map, const Key_S& key, kivObj_C* rec)
+    {
         auto range = map.equal_range(key);
-        for (auto it = range.first; it != range.second; ++it) {
-            if (it->second == rec) {
+        for (auto it = range.first; it != range.second; ++it)
+        {
+            if (it->second == rec)
+            {
                 map.erase(it);
                 return;
             }
@@ -129,19 +154,25 @@ private:
 // Life cycle
 
 kivDB_C::kivDB_C()
-    : m_state(eNotOpened), m_handle(0), m_path(nullptr), m_owner(nullptr), m_tableMgr(nullptr),
-      m_block(nullptr), m_pool(nullptr) {
+    : m_state(eNotOpened), m_handle(0), m_path(nullptr), m_owner(nullptr), m_tableMgr(nullptr), m_block(nullptr),
+      m_pool(nullptr)
+{
     std::memset(m_summaryDirty, 0, sizeof m_summaryDirty);
 }
 
-kivDB_C::~kivDB_C() { Close(); }
+kivDB_C::~kivDB_C()
+{
+    Close();
+}
 
-bool kivDB_C::Open(const kivTypeRow_S* types, const wchar_t* path, kivProject_C* owner) {
+bool kivDB_C::Open(const kivTypeRow_S* types, const wchar_t* path, kivProject_C* owner)
+{
     if (m_state != eNotOpened)
         Close();
     kivHandleTable_C::Instance(true);
     m_owner = owner;
-    if (OpenImpl(types, path)) {
+    if (OpenImpl(types, path))
+    {
         m_state = eOpen;
         return true;
     }
@@ -153,7 +184,8 @@ bool kivDB_C::Open(const kivTypeRow_S* types, const wchar_t* path, kivProject_C*
     return false;
 }
 
-bool kivDB_C::OpenImpl(const kivTypeRow_S* types, const wchar_t* path) {
+bool kivDB_C::OpenImpl(const kivTypeRow_S* types, const wchar_t* path)
+{
     m_pool = new (std::nothrow) kivStringPool_C(kPoolBlockSize);
     m_block = new (std::nothrow) utMemBlock_C(kBlockSize);
     if (!m_pool || !m_block || !m_block->GetBase())
@@ -168,18 +200,21 @@ bool kivDB_C::OpenImpl(const kivTypeRow_S* types, const wchar_t* path) {
     // store cannot work, so the open fails rather than leave records that
     // resolve to no database.
     m_handle = kivHandleTable_C::Instance(true)->Register(this);
-    if (m_handle == 0) {
+    if (m_handle == 0)
+    {
         m_log = L"no free database handle: too many stores are open.";
         return false;
     }
     if (!m_tableMgr->Open(this, types, m_path))
         return false;
     m_index.reset(new kivLinkIndex_C());
-    for (uint32_t row = 1; row <= m_tableMgr->GetTypeCount(); ++row) {
+    for (uint32_t row = 1; row <= m_tableMgr->GetTypeCount(); ++row)
+    {
         const kivTableRow_S* r = m_tableMgr->GetRow(row);
         if (!r || !r->table || !(IsLinkKind(r->kind) || IsPropKind(r->kind)))
             continue;
-        for (uint32_t id = 1; id <= r->table->GetIdCount(); ++id) {
+        for (uint32_t id = 1; id <= r->table->GetIdCount(); ++id)
+        {
             kivObj_C* rec = r->table->GetById(id);
             if (rec && !rec->IsDeleted())
                 m_index->Add(rec, r->kind);
@@ -188,15 +223,18 @@ bool kivDB_C::OpenImpl(const kivTypeRow_S* types, const wchar_t* path) {
     return true;
 }
 
-void kivDB_C::Close() {
-    if (m_tableMgr) {
+void kivDB_C::Close()
+{
+    if (m_tableMgr)
+    {
         if (m_state == eOpen)
             FlushSummaries();
         m_tableMgr->Close();
         m_tableMgr->~kivTableMgr_C();
         m_tableMgr = nullptr;
     }
-    if (m_handle) {
+    if (m_handle)
+    {
         if (kivHandleTable_C* table = kivHandleTable_C::Instance(false))
             table->Unregister(m_handle);
     }
@@ -213,7 +251,8 @@ void kivDB_C::Close() {
     m_owner = nullptr;
 }
 
-bool kivDB_C::Save() {
+bool kivDB_C::Save()
+{
     if (!IsOpen())
         return false;
     // Inside the open transaction, so the commit never holds rows that the
@@ -222,10 +261,13 @@ bool kivDB_C::Save() {
     return m_tableMgr->Save();
 }
 
-bool kivDB_C::FlushSummaries() {
+bool kivDB_C::FlushSummaries()
+{
     bool ok = true;
-    for (int type = 1; type < 256; ++type) {
-        if (m_summaryDirty[type]) {
+    for (int type = 1; type < 256; ++type)
+    {
+        if (m_summaryDirty[type])
+        {
             m_summaryDirty[type] = 0;
             ok = m_tableMgr->UpdateSummaryRow((uint8_t)type) && ok;
         }
@@ -233,33 +275,44 @@ bool kivDB_C::FlushSummaries() {
     return ok;
 }
 
-kivDB_C* kivDB_C::FromHandle(uint8_t handle) {
+kivDB_C* kivDB_C::FromHandle(uint8_t handle)
+{
     kivHandleTable_C* table = kivHandleTable_C::Instance(false);
     return table ? table->Get(handle) : nullptr;
 }
 
-const wchar_t* kivDB_C::InternText(const wchar_t* text) {
+const wchar_t* kivDB_C::InternText(const wchar_t* text)
+{
     if (!text || !m_pool)
         return nullptr;
     return m_pool->Intern(text);
 }
 
-const wchar_t* kivDB_C::GetTypeName(uint8_t type) const {
+const wchar_t* kivDB_C::GetTypeName(uint8_t type) const
+{
     return m_tableMgr ? m_tableMgr->NameOf(type) : nullptr;
 }
 
-uint8_t kivDB_C::GetKind(uint8_t type) const { return m_tableMgr ? m_tableMgr->KindOf(type) : 0; }
+uint8_t kivDB_C::GetKind(uint8_t type) const
+{
+    return m_tableMgr ? m_tableMgr->KindOf(type) : 0;
+}
 
-void* kivDB_C::Alloc(uint32_t n) { return m_block ? m_block->Alloc(n) : nullptr; }
+void* kivDB_C::Alloc(uint32_t n)
+{
+    return m_block ? m_block->Alloc(n) : nullptr;
+}
 
-kivObjTable_C* kivDB_C::GetObjTable(uint8_t type) const {
+kivObjTable_C* kivDB_C::GetObjTable(uint8_t type) const
+{
     return m_tableMgr ? m_tableMgr->ObjectTableOf(type) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
 // Records
 
-kivObj_C* kivDB_C::NewObj(uint8_t type, bool* reused) {
+kivObj_C* kivDB_C::NewObj(uint8_t type, bool* reused)
+{
     if (reused)
         *reused = false;
     if (!IsOpen())
@@ -273,11 +326,18 @@ kivObj_C* kivDB_C::NewObj(uint8_t type, bool* reused) {
     return rec;
 }
 
-bool kivDB_C::InsertObj(kivObj_C* rec) { return IsOpen() && rec && m_tableMgr->InsertRow(rec); }
+bool kivDB_C::InsertObj(kivObj_C* rec)
+{
+    return IsOpen() && rec && m_tableMgr->InsertRow(rec);
+}
 
-bool kivDB_C::UpdateObj(kivObj_C* rec) { return IsOpen() && rec && m_tableMgr->UpdateRow(rec); }
+bool kivDB_C::UpdateObj(kivObj_C* rec)
+{
+    return IsOpen() && rec && m_tableMgr->UpdateRow(rec);
+}
 
-void kivDB_C::ClearFields(kivObj_C* rec) {
+void kivDB_C::ClearFields(kivObj_C* rec)
+{
     uint8_t kind = GetKind(rec->m_nType);
     uint32_t size = kivGetKindRecSize(kind);
     if (size <= sizeof(kivObj_C))
@@ -292,7 +352,8 @@ void kivDB_C::ClearFields(kivObj_C* rec) {
         cpName = static_cast<kivCP_C*>(rec)->fName;
     else if (kind == kivKindLine)
         isGroup = static_cast<kivLine_C*>(rec)->fIsGroup;
-    else if (kind == kivKindWP) {
+    else if (kind == kivKindWP)
+    {
         level = static_cast<kivWayPoint_C*>(rec)->m_dLevel;
         segNode = static_cast<kivWayPoint_C*>(rec)->m_pSegNode;
     }
@@ -301,7 +362,8 @@ void kivDB_C::ClearFields(kivObj_C* rec) {
         static_cast<kivCP_C*>(rec)->fName = cpName;
     else if (kind == kivKindLine)
         static_cast<kivLine_C*>(rec)->fIsGroup = isGroup;
-    else if (kind == kivKindWP) {
+    else if (kind == kivKindWP)
+    {
         static_cast<kivWayPoint_C*>(rec)->m_dLevel = level;
         static_cast<kivWayPoint_C*>(rec)->m_pSegNode = segNode;
     }
@@ -309,7 +371,8 @@ void kivDB_C::ClearFields(kivObj_C* rec) {
         rec->m_nUserFlag = 0;
 }
 
-void kivDB_C::DeleteObj(kivObj_C* rec, bool keepRow) {
+void kivDB_C::DeleteObj(kivObj_C* rec, bool keepRow)
+{
     // A deleted record is already on the free list; a second delete would
     // loop the list.
     if (!IsOpen() || !rec || rec->IsDeleted())
@@ -321,7 +384,8 @@ void kivDB_C::DeleteObj(kivObj_C* rec, bool keepRow) {
     if (m_index)
         m_index->Remove(rec, kind);
     ClearFields(rec);
-    if (!keepRow) {
+    if (!keepRow)
+    {
         rec->m_bZero = 1;
         UpdateObj(rec);
     }
@@ -330,40 +394,46 @@ void kivDB_C::DeleteObj(kivObj_C* rec, bool keepRow) {
     MarkSummary(type);
 }
 
-kivObj_C* kivDB_C::GetObj(uint8_t type, uint32_t id) const {
+kivObj_C* kivDB_C::GetObj(uint8_t type, uint32_t id) const
+{
     if (!IsOpen() || id == 0)
         return nullptr;
     kivObjTable_C* table = GetObjTable(type);
     return table ? table->GetById(id) : nullptr;
 }
 
-kivObj_C* kivDB_C::GetFirstObj(uint8_t type) const {
+kivObj_C* kivDB_C::GetFirstObj(uint8_t type) const
+{
     if (!IsOpen())
         return nullptr;
     kivObjTable_C* table = GetObjTable(type);
     if (!table)
         return nullptr;
-    for (uint32_t id = 1;; ++id) {
+    for (uint32_t id = 1;; ++id)
+    {
         kivObj_C* rec = table->GetById(id);
         if (!rec || !rec->IsDeleted())
             return rec;
     }
 }
 
-kivObj_C* kivDB_C::GetNextObj(const kivObj_C* cur) const {
+kivObj_C* kivDB_C::GetNextObj(const kivObj_C* cur) const
+{
     if (!IsOpen() || !cur || cur->IsDeleted())
         return nullptr;
     kivObjTable_C* table = GetObjTable(cur->m_nType);
     if (!table)
         return nullptr;
-    for (uint32_t id = cur->m_nID + 1;; ++id) {
+    for (uint32_t id = cur->m_nID + 1;; ++id)
+    {
         kivObj_C* rec = table->GetById(id);
         if (!rec || !rec->IsDeleted())
             return rec;
     }
 }
 
-uint32_t kivDB_C::CountObj(uint8_t type) const {
+uint32_t kivDB_C::CountObj(uint8_t type) const
+{
     kivObjTable_C* table = IsOpen() ? GetObjTable(type) : nullptr;
     return table ? table->Count(true) : 0;
 }
@@ -371,23 +441,31 @@ uint32_t kivDB_C::CountObj(uint8_t type) const {
 // ---------------------------------------------------------------------------
 // Creation
 
-kivObj_C* kivDB_C::NewRecord(uint8_t type, uint8_t kind, bool* reused) {
+kivObj_C* kivDB_C::NewRecord(uint8_t type, uint8_t kind, bool* reused)
+{
     if (!IsOpen() || GetKind(type) != kind)
         return nullptr;
     return NewObj(type, reused);
 }
 
-kivObj_C* kivDB_C::FinishCreate(kivObj_C* rec, bool reused) {
+kivObj_C* kivDB_C::FinishCreate(kivObj_C* rec, bool reused)
+{
     bool written = reused ? UpdateObj(rec) : InsertObj(rec);
     uint8_t kind = GetKind(rec->m_nType);
-    if (!written) {
-        if (reused) {
+    if (!written)
+    {
+        if (reused)
+        {
             // The row is still the deleted one.
             DeleteObj(rec, true);
-        } else if (GetObjTable(rec->m_nType)->DropNewest(rec)) {
+        }
+        else if (GetObjTable(rec->m_nType)->DropNewest(rec))
+        {
             // The new identifier is taken back: the summary rows keep
             // counting only rows the file holds, and the file still opens.
-        } else {
+        }
+        else
+        {
             // A new identifier needs its row, or the file would miss it at
             // the next load: write the row as deleted, then free it.
             ClearFields(rec);
@@ -403,13 +481,21 @@ kivObj_C* kivDB_C::FinishCreate(kivObj_C* rec, bool reused) {
     return rec;
 }
 
-namespace {
-uint32_t IdOf(const kivObj_C* o) { return o ? o->m_nID : 0; }
-uint8_t TypeOf(const kivObj_C* o) { return o ? o->m_nType : 0; }
-}  // namespace
+namespace
+{
+uint32_t IdOf(const kivObj_C* o)
+{
+    return o ? o->m_nID : 0;
+}
+uint8_t TypeOf(const kivObj_C* o)
+{
+    return o ? o->m_nType : 0;
+}
+} // namespace
 
-kivType_C* kivDB_C::CreateType(uint8_t type, const wchar_t* name, const wchar_t* icon,
-                               kivType_C* parent, uint8_t userFlag) {
+kivType_C* kivDB_C::CreateType(uint8_t type, const wchar_t* name, const wchar_t* icon, kivType_C* parent,
+                               uint8_t userFlag)
+{
     bool reused = false;
     kivType_C* rec = static_cast<kivType_C*>(NewRecord(type, kivKindType, &reused));
     if (!rec)
@@ -421,9 +507,9 @@ kivType_C* kivDB_C::CreateType(uint8_t type, const wchar_t* name, const wchar_t*
     return static_cast<kivType_C*>(FinishCreate(rec, reused));
 }
 
-kivTagFileD_C* kivDB_C::CreateTagOrFile(uint8_t type, const wchar_t* name,
-                                        const wchar_t* description, uint8_t kind,
-                                        const wchar_t* userText) {
+kivTagFileD_C* kivDB_C::CreateTagOrFile(uint8_t type, const wchar_t* name, const wchar_t* description, uint8_t kind,
+                                        const wchar_t* userText)
+{
     bool reused = false;
     kivTagFileD_C* rec = static_cast<kivTagFileD_C*>(NewRecord(type, kivKindTagFile, &reused));
     if (!rec)
@@ -435,8 +521,9 @@ kivTagFileD_C* kivDB_C::CreateTagOrFile(uint8_t type, const wchar_t* name,
     return static_cast<kivTagFileD_C*>(FinishCreate(rec, reused));
 }
 
-kivValD_C* kivDB_C::CreateValD(uint8_t type, const wchar_t* name, kivType_C* parent,
-                               uint8_t objType, kivValD_C* predecessor, uint8_t userFlag) {
+kivValD_C* kivDB_C::CreateValD(uint8_t type, const wchar_t* name, kivType_C* parent, uint8_t objType,
+                               kivValD_C* predecessor, uint8_t userFlag)
+{
     bool reused = false;
     kivValD_C* rec = static_cast<kivValD_C*>(NewRecord(type, kivKindValD, &reused));
     if (!rec)
@@ -447,11 +534,14 @@ kivValD_C* kivDB_C::CreateValD(uint8_t type, const wchar_t* name, kivType_C* par
     rec->m_nUserFlag = userFlag;
     // Chain: after the predecessor, or in front of the type's first.
     kivValD_C* next = nullptr;
-    if (predecessor) {
+    if (predecessor)
+    {
         rec->fPrevID = predecessor->m_nID;
         rec->fNextID = predecessor->fNextID;
         next = predecessor->GetNext();
-    } else if (parent) {
+    }
+    else if (parent)
+    {
         next = parent->GetFirstValD();
         rec->fNextID = IdOf(next);
     }
@@ -466,7 +556,8 @@ kivValD_C* kivDB_C::CreateValD(uint8_t type, const wchar_t* name, kivType_C* par
     return rec;
 }
 
-kivLink_C* kivDB_C::CreateLink(uint8_t type, kivObj_C* start, kivObj_C* end) {
+kivLink_C* kivDB_C::CreateLink(uint8_t type, kivObj_C* start, kivObj_C* end)
+{
     bool reused = false;
     kivLink_C* rec = static_cast<kivLink_C*>(NewRecord(type, kivKindLink, &reused));
     if (!rec)
@@ -478,7 +569,8 @@ kivLink_C* kivDB_C::CreateLink(uint8_t type, kivObj_C* start, kivObj_C* end) {
     return static_cast<kivLink_C*>(FinishCreate(rec, reused));
 }
 
-kivVal_C* kivDB_C::CreateVal(uint8_t type, kivObj_C* start, kivObj_C* end, const wchar_t* value) {
+kivVal_C* kivDB_C::CreateVal(uint8_t type, kivObj_C* start, kivObj_C* end, const wchar_t* value)
+{
     bool reused = false;
     kivVal_C* rec = static_cast<kivVal_C*>(NewRecord(type, kivKindVal, &reused));
     if (!rec)
@@ -492,7 +584,8 @@ kivVal_C* kivDB_C::CreateVal(uint8_t type, kivObj_C* start, kivObj_C* end, const
 }
 
 kivCP_C* kivDB_C::CreateCP(uint8_t type, const wchar_t* name, kivMap_C* map, const kivPoint_C& pos,
-                           const kivGeoPoint_C& geo) {
+                           const kivGeoPoint_C& geo)
+{
     bool reused = false;
     kivCP_C* rec = static_cast<kivCP_C*>(NewRecord(type, kivKindCP, &reused));
     if (!rec)
@@ -506,9 +599,9 @@ kivCP_C* kivDB_C::CreateCP(uint8_t type, const wchar_t* name, kivMap_C* map, con
     return static_cast<kivCP_C*>(FinishCreate(rec, reused));
 }
 
-kivPOI_C* kivDB_C::CreatePOI(uint8_t type, const wchar_t* name, const kivPoint_C& pos,
-                             const kivGeoPoint_C& geo, kivType_C* poiType, kivMap_C* map,
-                             uint8_t userFlag) {
+kivPOI_C* kivDB_C::CreatePOI(uint8_t type, const wchar_t* name, const kivPoint_C& pos, const kivGeoPoint_C& geo,
+                             kivType_C* poiType, kivMap_C* map, uint8_t userFlag)
+{
     bool reused = false;
     kivPOI_C* rec = static_cast<kivPOI_C*>(NewRecord(type, kivKindPOI, &reused));
     if (!rec)
@@ -525,8 +618,9 @@ kivPOI_C* kivDB_C::CreatePOI(uint8_t type, const wchar_t* name, const kivPoint_C
     return static_cast<kivPOI_C*>(FinishCreate(rec, reused));
 }
 
-kivVP_C* kivDB_C::CreateVP(uint8_t type, const wchar_t* name, kivType_C* vpType, kivLine_C* line,
-                           kivPOI_C* poi, kivWayPoint_C* wp, kivVP_C* next, int32_t order) {
+kivVP_C* kivDB_C::CreateVP(uint8_t type, const wchar_t* name, kivType_C* vpType, kivLine_C* line, kivPOI_C* poi,
+                           kivWayPoint_C* wp, kivVP_C* next, int32_t order)
+{
     bool reused = false;
     kivVP_C* rec = static_cast<kivVP_C*>(NewRecord(type, kivKindVP, &reused));
     if (!rec)
@@ -541,10 +635,11 @@ kivVP_C* kivDB_C::CreateVP(uint8_t type, const wchar_t* name, kivType_C* vpType,
     return static_cast<kivVP_C*>(FinishCreate(rec, reused));
 }
 
-kivWayPoint_C* kivDB_C::CreateWP(uint8_t type, kivLine_C* line, const kivPoint_C& pos,
-                                 const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* next,
-                                 kivGPSLog_C* log, int32_t order, double temperature, double mbar,
-                                 double bpm, double rpm, double mbarAlti, double rpmSpeed) {
+kivWayPoint_C* kivDB_C::CreateWP(uint8_t type, kivLine_C* line, const kivPoint_C& pos, const kivGeoPoint_C& geo,
+                                 kivMap_C* map, kivWayPoint_C* next, kivGPSLog_C* log, int32_t order,
+                                 double temperature, double mbar, double bpm, double rpm, double mbarAlti,
+                                 double rpmSpeed)
+{
     bool reused = false;
     kivWayPoint_C* rec = static_cast<kivWayPoint_C*>(NewRecord(type, kivKindWP, &reused));
     if (!rec)
@@ -570,8 +665,9 @@ kivWayPoint_C* kivDB_C::CreateWP(uint8_t type, kivLine_C* line, const kivPoint_C
     return static_cast<kivWayPoint_C*>(FinishCreate(rec, reused));
 }
 
-kivGPSLog_C* kivDB_C::CreateGPSLog(uint8_t type, uint32_t time1, uint32_t time2, double speed,
-                                   double gx, double gy, double gz) {
+kivGPSLog_C* kivDB_C::CreateGPSLog(uint8_t type, uint32_t time1, uint32_t time2, double speed, double gx, double gy,
+                                   double gz)
+{
     bool reused = false;
     kivGPSLog_C* rec = static_cast<kivGPSLog_C*>(NewRecord(type, kivKindGPSLog, &reused));
     if (!rec)
@@ -585,11 +681,11 @@ kivGPSLog_C* kivDB_C::CreateGPSLog(uint8_t type, uint32_t time1, uint32_t time2,
     return static_cast<kivGPSLog_C*>(FinishCreate(rec, reused));
 }
 
-kivVStyle_C* kivDB_C::CreateVStyle(uint8_t type, const wchar_t* name, uint8_t defineType,
-                                   uint16_t styleType, int32_t pattern, int32_t width,
-                                   int32_t height, uint32_t fColor, uint32_t bColor,
+kivVStyle_C* kivDB_C::CreateVStyle(uint8_t type, const wchar_t* name, uint8_t defineType, uint16_t styleType,
+                                   int32_t pattern, int32_t width, int32_t height, uint32_t fColor, uint32_t bColor,
                                    uint32_t oColor, int32_t fontSize, const wchar_t* fontName,
-                                   const wchar_t* patternName, const wchar_t* iconName) {
+                                   const wchar_t* patternName, const wchar_t* iconName)
+{
     bool reused = false;
     kivVStyle_C* rec = static_cast<kivVStyle_C*>(NewRecord(type, kivKindVStyle, &reused));
     if (!rec)
@@ -610,9 +706,9 @@ kivVStyle_C* kivDB_C::CreateVStyle(uint8_t type, const wchar_t* name, uint8_t de
     return static_cast<kivVStyle_C*>(FinishCreate(rec, reused));
 }
 
-kivLine_C* kivDB_C::CreateLineRec(uint8_t type, const wchar_t* name, kivType_C* lineType,
-                                  kivLine_C* parent, kivVP_C* ownerVP, kivMap_C* map,
-                                  uint8_t isGroup) {
+kivLine_C* kivDB_C::CreateLineRec(uint8_t type, const wchar_t* name, kivType_C* lineType, kivLine_C* parent,
+                                  kivVP_C* ownerVP, kivMap_C* map, uint8_t isGroup)
+{
     bool reused = false;
     kivLine_C* rec = static_cast<kivLine_C*>(NewRecord(type, kivKindLine, &reused));
     if (!rec)
@@ -626,8 +722,8 @@ kivLine_C* kivDB_C::CreateLineRec(uint8_t type, const wchar_t* name, kivType_C* 
     return static_cast<kivLine_C*>(FinishCreate(rec, reused));
 }
 
-kivMap_C* kivDB_C::CreateMap(uint8_t type, const wchar_t* name, const wchar_t* file,
-                             kivMap_C* parent, uint8_t global) {
+kivMap_C* kivDB_C::CreateMap(uint8_t type, const wchar_t* name, const wchar_t* file, kivMap_C* parent, uint8_t global)
+{
     bool reused = false;
     kivMap_C* rec = static_cast<kivMap_C*>(NewRecord(type, kivKindMap, &reused));
     if (!rec)
@@ -639,10 +735,12 @@ kivMap_C* kivDB_C::CreateMap(uint8_t type, const wchar_t* name, const wchar_t* f
     return static_cast<kivMap_C*>(FinishCreate(rec, reused));
 }
 
-namespace {
+namespace
+{
 template <class P>
-P* NewProp(kivDB_C* db, uint8_t type, uint8_t kind, kivObj_C* owner, const wchar_t* name,
-           uint32_t userFlag, bool* reused, kivObj_C* (kivDB_C::*newRecord)(uint8_t, uint8_t, bool*)) {
+P* NewProp(kivDB_C* db, uint8_t type, uint8_t kind, kivObj_C* owner, const wchar_t* name, uint32_t userFlag,
+           bool* reused, kivObj_C* (kivDB_C::*newRecord)(uint8_t, uint8_t, bool*))
+{
     if (!owner)
         return nullptr;
     P* rec = static_cast<P*>((db->*newRecord)(type, kind, reused));
@@ -655,35 +753,38 @@ P* NewProp(kivDB_C* db, uint8_t type, uint8_t kind, kivObj_C* owner, const wchar
         rec->fUserFlag = userFlag;
     return rec;
 }
-}  // namespace
+} // namespace
 
-kivPropInt_C* kivDB_C::CreatePropInt(uint8_t type, kivObj_C* owner, const wchar_t* name,
-                                     int32_t value, uint32_t userFlag) {
+kivPropInt_C* kivDB_C::CreatePropInt(uint8_t type, kivObj_C* owner, const wchar_t* name, int32_t value,
+                                     uint32_t userFlag)
+{
     bool reused = false;
-    kivPropInt_C* rec = NewProp<kivPropInt_C>(this, type, kivKindPropInt, owner, name, userFlag,
-                                              &reused, &kivDB_C::NewRecord);
+    kivPropInt_C* rec =
+        NewProp<kivPropInt_C>(this, type, kivKindPropInt, owner, name, userFlag, &reused, &kivDB_C::NewRecord);
     if (!rec)
         return nullptr;
     rec->fValue = value;
     return static_cast<kivPropInt_C*>(FinishCreate(rec, reused));
 }
 
-kivPropDouble_C* kivDB_C::CreatePropDouble(uint8_t type, kivObj_C* owner, const wchar_t* name,
-                                           double value, uint32_t userFlag) {
+kivPropDouble_C* kivDB_C::CreatePropDouble(uint8_t type, kivObj_C* owner, const wchar_t* name, double value,
+                                           uint32_t userFlag)
+{
     bool reused = false;
-    kivPropDouble_C* rec = NewProp<kivPropDouble_C>(this, type, kivKindPropDouble, owner, name,
-                                                    userFlag, &reused, &kivDB_C::NewRecord);
+    kivPropDouble_C* rec =
+        NewProp<kivPropDouble_C>(this, type, kivKindPropDouble, owner, name, userFlag, &reused, &kivDB_C::NewRecord);
     if (!rec)
         return nullptr;
     rec->fValue = value;
     return static_cast<kivPropDouble_C*>(FinishCreate(rec, reused));
 }
 
-kivPropText_C* kivDB_C::CreatePropText(uint8_t type, kivObj_C* owner, const wchar_t* name,
-                                       const wchar_t* value, uint32_t userFlag) {
+kivPropText_C* kivDB_C::CreatePropText(uint8_t type, kivObj_C* owner, const wchar_t* name, const wchar_t* value,
+                                       uint32_t userFlag)
+{
     bool reused = false;
-    kivPropText_C* rec = NewProp<kivPropText_C>(this, type, kivKindPropText, owner, name, userFlag,
-                                                &reused, &kivDB_C::NewRecord);
+    kivPropText_C* rec =
+        NewProp<kivPropText_C>(this, type, kivKindPropText, owner, name, userFlag, &reused, &kivDB_C::NewRecord);
     if (!rec)
         return nullptr;
     rec->fValue = InternText(value);
@@ -693,18 +794,21 @@ kivPropText_C* kivDB_C::CreatePropText(uint8_t type, kivObj_C* owner, const wcha
 // ---------------------------------------------------------------------------
 // Look-ups
 
-void kivDB_C::KeyChanging(kivObj_C* rec) {
+void kivDB_C::KeyChanging(kivObj_C* rec)
+{
     if (m_index && rec && !rec->IsDeleted())
         m_index->Remove(rec, GetKind(rec->m_nType));
 }
 
-void kivDB_C::KeyChanged(kivObj_C* rec) {
+void kivDB_C::KeyChanged(kivObj_C* rec)
+{
     if (m_index && rec && !rec->IsDeleted())
         m_index->Add(rec, GetKind(rec->m_nType));
 }
 
-int kivDB_C::FindLinks(utPtrList_C& list, uint8_t type, uint8_t startType,
-                       uint32_t startId, uint8_t endType, uint32_t endId) const {
+int kivDB_C::FindLinks(utPtrList_C& list, uint8_t type, uint8_t startType, uint32_t startId, uint8_t endType,
+                       uint32_t endId) const
+{
     if (!IsOpen() || !m_index || !IsLinkKind(GetKind(type)))
         return 0;
     std::vector<kivObj_C*> found;
@@ -717,23 +821,23 @@ int kivDB_C::FindLinks(utPtrList_C& list, uint8_t type, uint8_t startType,
     return (int)found.size();
 }
 
-kivLink_C* kivDB_C::FindLink(uint8_t type, uint8_t startType, uint32_t startId, uint8_t endType,
-                             uint32_t endId) const {
+kivLink_C* kivDB_C::FindLink(uint8_t type, uint8_t startType, uint32_t startId, uint8_t endType, uint32_t endId) const
+{
     if (!IsOpen() || !m_index || !IsLinkKind(GetKind(type)))
         return nullptr;
-    return static_cast<kivLink_C*>(
-        m_index->First(LinkKey(type, startType, startId, endType, endId)));
+    return static_cast<kivLink_C*>(m_index->First(LinkKey(type, startType, startId, endType, endId)));
 }
 
-kivProp_C* kivDB_C::FindProp(uint8_t type, const kivObj_C* owner, const wchar_t* name) {
+kivProp_C* kivDB_C::FindProp(uint8_t type, const kivObj_C* owner, const wchar_t* name)
+{
     if (!IsOpen() || !m_index || !owner || !name || !IsPropKind(GetKind(type)))
         return nullptr;
     const wchar_t* pooled = InternText(name);
-    return static_cast<kivProp_C*>(
-        m_index->First(PropKey(type, owner->m_nType, owner->m_nID, pooled)));
+    return static_cast<kivProp_C*>(m_index->First(PropKey(type, owner->m_nType, owner->m_nID, pooled)));
 }
 
-kivProp_C* kivDB_C::FindPropByQuery(uint8_t type, const kivObj_C* owner, const wchar_t* name) {
+kivProp_C* kivDB_C::FindPropByQuery(uint8_t type, const kivObj_C* owner, const wchar_t* name)
+{
     if (!IsOpen() || !owner || !name)
         return nullptr;
     const wchar_t* pooled = InternText(name);
@@ -741,7 +845,8 @@ kivProp_C* kivDB_C::FindPropByQuery(uint8_t type, const kivObj_C* owner, const w
     if (QueryAttributes(list, type, owner->m_nType, owner->m_nID) == 0)
         return nullptr;
     utListNode_S* pos = list.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         kivProp_C* prop = static_cast<kivProp_C*>(utList_C<kivObj_C>::GetNext(pos));
         if (prop && prop->fName == pooled)
             return prop;
@@ -752,74 +857,85 @@ kivProp_C* kivDB_C::FindPropByQuery(uint8_t type, const kivObj_C* owner, const w
 // ---------------------------------------------------------------------------
 // Queries
 
-int kivDB_C::QueryAll(uint8_t type, utPtrList_C& list) {
+int kivDB_C::QueryAll(uint8_t type, utPtrList_C& list)
+{
     if (!IsOpen() || !GetObjTable(type))
         return 0;
     return m_tableMgr->QueryAllLive(list, type);
 }
 
-int kivDB_C::QueryByRef(utPtrList_C& list, uint8_t type, uint8_t refType, uint32_t refId,
-                        uint8_t refType2, uint32_t refId2) {
+int kivDB_C::QueryByRef(utPtrList_C& list, uint8_t type, uint8_t refType, uint32_t refId, uint8_t refType2,
+                        uint32_t refId2)
+{
     if (!IsOpen() || !GetObjTable(type))
         return 0;
     return m_tableMgr->QueryByRelation(list, type, refType, refId, refType2, refId2);
 }
 
-int kivDB_C::QueryMaps(utPtrList_C& list, uint8_t type, int globalFilter, int calFilter,
-                       const wchar_t* name, uint32_t parentId) {
+int kivDB_C::QueryMaps(utPtrList_C& list, uint8_t type, int globalFilter, int calFilter, const wchar_t* name,
+                       uint32_t parentId)
+{
     if (!IsOpen() || GetKind(type) != kivKindMap)
         return 0;
     return m_tableMgr->QueryMaps(list, type, globalFilter, calFilter, parentId, name);
 }
 
-int kivDB_C::QueryPOIs(utPtrList_C& list, uint8_t type, const kivIntRect_C* pix,
-                       const kivGeoRect_C* geo, uint32_t mapId, const wchar_t* name) {
+int kivDB_C::QueryPOIs(utPtrList_C& list, uint8_t type, const kivIntRect_C* pix, const kivGeoRect_C* geo,
+                       uint32_t mapId, const wchar_t* name)
+{
     if (!IsOpen() || GetKind(type) != kivKindPOI)
         return 0;
     return m_tableMgr->QueryPOIs(list, type, mapId, name, pix, geo);
 }
 
-int kivDB_C::QueryCPs(utPtrList_C& list, uint8_t type, const kivIntRect_C* pix,
-                      const kivGeoRect_C* geo, uint32_t parentId, const wchar_t* name) {
+int kivDB_C::QueryCPs(utPtrList_C& list, uint8_t type, const kivIntRect_C* pix, const kivGeoRect_C* geo,
+                      uint32_t parentId, const wchar_t* name)
+{
     if (!IsOpen() || GetKind(type) != kivKindCP)
         return 0;
     return m_tableMgr->QueryControlPoints(list, type, parentId, name, pix, geo);
 }
 
-int kivDB_C::QueryWPs(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t mapId,
-                      const kivIntRect_C* pix, const kivGeoRect_C* geo, int32_t orderLow,
-                      int32_t orderHigh) {
+int kivDB_C::QueryWPs(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t mapId, const kivIntRect_C* pix,
+                      const kivGeoRect_C* geo, int32_t orderLow, int32_t orderHigh)
+{
     if (!IsOpen() || GetKind(type) != kivKindWP)
         return 0;
     return m_tableMgr->QueryWaypoints(list, type, lineId, mapId, pix, geo, orderLow, orderHigh);
 }
 
-int kivDB_C::QueryVPs(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t poiId,
-                      uint32_t wpId, const wchar_t* name) {
+int kivDB_C::QueryVPs(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t poiId, uint32_t wpId,
+                      const wchar_t* name)
+{
     if (!IsOpen() || GetKind(type) != kivKindVP)
         return 0;
     return m_tableMgr->QueryViewPoints(list, type, lineId, poiId, wpId, name);
 }
 
-int kivDB_C::QueryLines(utPtrList_C& list, uint8_t type, uint32_t parentId, uint32_t vpId,
-                        bool groupsOnly, uint32_t mapId, const wchar_t* name) {
+int kivDB_C::QueryLines(utPtrList_C& list, uint8_t type, uint32_t parentId, uint32_t vpId, bool groupsOnly,
+                        uint32_t mapId, const wchar_t* name)
+{
     if (!IsOpen() || GetKind(type) != kivKindLine)
         return 0;
     return m_tableMgr->QueryLines(list, type, parentId, vpId, mapId, groupsOnly, name);
 }
 
-int kivDB_C::QueryLinks(utPtrList_C& list, uint8_t type, uint8_t startType,
-                        uint32_t startId, uint8_t endType, uint32_t endId) {
+int kivDB_C::QueryLinks(utPtrList_C& list, uint8_t type, uint8_t startType, uint32_t startId, uint8_t endType,
+                        uint32_t endId)
+{
     if (!IsOpen() || !IsLinkKind(GetKind(type)))
         return 0;
     return m_tableMgr->QueryLinks(list, type, startType, startId, endType, endId);
 }
 
-int kivDB_C::QueryAttributes(utPtrList_C& list, uint8_t type, uint8_t ownerType,
-                             uint32_t ownerId) {
+int kivDB_C::QueryAttributes(utPtrList_C& list, uint8_t type, uint8_t ownerType, uint32_t ownerId)
+{
     if (!IsOpen() || !IsPropKind(GetKind(type)))
         return 0;
     return m_tableMgr->QueryAttributesOf(list, type, ownerType, ownerId);
 }
 
-bool kivStubFalse(void*, void*) { return false; }
+bool kivStubFalse(void*, void*)
+{
+    return false;
+}

@@ -18,9 +18,15 @@ class kivObjTable_C;
 class utMemBlock_C;
 class kivLinkIndex_C;
 
-class kivDB_C {
+class kivDB_C
+{
 public:
-    enum { eNotOpened = 0, eOpen = 1, eOpenFailed = 2 };
+    enum
+    {
+        eNotOpened = 0,
+        eOpen = 1,
+        eOpenFailed = 2
+    };
     // Bytes of the block the table manager is carved from.
     static const uint32_t kBlockSize = 4096;
     static const uint32_t kPoolBlockSize = 0x100000;
@@ -69,78 +75,67 @@ public:
 
     // Creation, one operation per kind; the type selects among the types of
     // the kind. Null references leave their id 0.
-    kivType_C* CreateType(uint8_t type, const wchar_t* name, const wchar_t* icon,
-                          kivType_C* parent, uint8_t userFlag);
-    kivTagFileD_C* CreateTagOrFile(uint8_t type, const wchar_t* name, const wchar_t* description,
-                                   uint8_t kind, const wchar_t* userText);
-    kivValD_C* CreateValD(uint8_t type, const wchar_t* name, kivType_C* parent, uint8_t objType,
-                          kivValD_C* predecessor, uint8_t userFlag);
+    kivType_C* CreateType(uint8_t type, const wchar_t* name, const wchar_t* icon, kivType_C* parent, uint8_t userFlag);
+    kivTagFileD_C* CreateTagOrFile(uint8_t type, const wchar_t* name, const wchar_t* description, uint8_t kind,
+                                   const wchar_t* userText);
+    kivValD_C* CreateValD(uint8_t type, const wchar_t* name, kivType_C* parent, uint8_t objType, kivValD_C* predecessor,
+                          uint8_t userFlag);
     kivLink_C* CreateLink(uint8_t type, kivObj_C* start, kivObj_C* end);
     kivVal_C* CreateVal(uint8_t type, kivObj_C* start, kivObj_C* end, const wchar_t* value);
     kivCP_C* CreateCP(uint8_t type, const wchar_t* name, kivMap_C* map, const kivPoint_C& pos,
                       const kivGeoPoint_C& geo);
-    kivPOI_C* CreatePOI(uint8_t type, const wchar_t* name, const kivPoint_C& pos,
-                        const kivGeoPoint_C& geo, kivType_C* poiType, kivMap_C* map,
-                        uint8_t userFlag);
-    kivVP_C* CreateVP(uint8_t type, const wchar_t* name, kivType_C* vpType, kivLine_C* line,
-                      kivPOI_C* poi, kivWayPoint_C* wp, kivVP_C* next, int32_t order);
-    kivWayPoint_C* CreateWP(uint8_t type, kivLine_C* line, const kivPoint_C& pos,
-                            const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* next,
-                            kivGPSLog_C* log, int32_t order, double temperature, double mbar,
-                            double bpm, double rpm, double mbarAlti, double rpmSpeed);
-    kivGPSLog_C* CreateGPSLog(uint8_t type, uint32_t time1, uint32_t time2, double speed,
-                              double gx, double gy, double gz);
-    kivVStyle_C* CreateVStyle(uint8_t type, const wchar_t* name, uint8_t defineType,
-                              uint16_t styleType, int32_t pattern, int32_t width, int32_t height,
-                              uint32_t fColor, uint32_t bColor, uint32_t oColor, int32_t fontSize,
-                              const wchar_t* fontName, const wchar_t* patternName,
+    kivPOI_C* CreatePOI(uint8_t type, const wchar_t* name, const kivPoint_C& pos, const kivGeoPoint_C& geo,
+                        kivType_C* poiType, kivMap_C* map, uint8_t userFlag);
+    kivVP_C* CreateVP(uint8_t type, const wchar_t* name, kivType_C* vpType, kivLine_C* line, kivPOI_C* poi,
+                      kivWayPoint_C* wp, kivVP_C* next, int32_t order);
+    kivWayPoint_C* CreateWP(uint8_t type, kivLine_C* line, const kivPoint_C& pos, const kivGeoPoint_C& geo,
+                            kivMap_C* map, kivWayPoint_C* next, kivGPSLog_C* log, int32_t order, double temperature,
+                            double mbar, double bpm, double rpm, double mbarAlti, double rpmSpeed);
+    kivGPSLog_C* CreateGPSLog(uint8_t type, uint32_t time1, uint32_t time2, double speed, double gx, double gy,
+                              double gz);
+    kivVStyle_C* CreateVStyle(uint8_t type, const wchar_t* name, uint8_t defineType, uint16_t styleType,
+                              int32_t pattern, int32_t width, int32_t height, uint32_t fColor, uint32_t bColor,
+                              uint32_t oColor, int32_t fontSize, const wchar_t* fontName, const wchar_t* patternName,
                               const wchar_t* iconName);
-    kivLine_C* CreateLineRec(uint8_t type, const wchar_t* name, kivType_C* lineType,
-                             kivLine_C* parent, kivVP_C* ownerVP, kivMap_C* map, uint8_t isGroup);
-    kivMap_C* CreateMap(uint8_t type, const wchar_t* name, const wchar_t* file, kivMap_C* parent,
-                        uint8_t global);
-    kivPropInt_C* CreatePropInt(uint8_t type, kivObj_C* owner, const wchar_t* name, int32_t value,
-                                uint32_t userFlag);
-    kivPropDouble_C* CreatePropDouble(uint8_t type, kivObj_C* owner, const wchar_t* name,
-                                      double value, uint32_t userFlag);
-    kivPropText_C* CreatePropText(uint8_t type, kivObj_C* owner, const wchar_t* name,
-                                  const wchar_t* value, uint32_t userFlag);
+    kivLine_C* CreateLineRec(uint8_t type, const wchar_t* name, kivType_C* lineType, kivLine_C* parent,
+                             kivVP_C* ownerVP, kivMap_C* map, uint8_t isGroup);
+    kivMap_C* CreateMap(uint8_t type, const wchar_t* name, const wchar_t* file, kivMap_C* parent, uint8_t global);
+    kivPropInt_C* CreatePropInt(uint8_t type, kivObj_C* owner, const wchar_t* name, int32_t value, uint32_t userFlag);
+    kivPropDouble_C* CreatePropDouble(uint8_t type, kivObj_C* owner, const wchar_t* name, double value,
+                                      uint32_t userFlag);
+    kivPropText_C* CreatePropText(uint8_t type, kivObj_C* owner, const wchar_t* name, const wchar_t* value,
+                                  uint32_t userFlag);
 
     // Look-ups. FindLinks matches the start, and the end as well when endType
     // is not 0; records in id order.
-    int FindLinks(utPtrList_C& list, uint8_t type, uint8_t startType, uint32_t startId,
-                  uint8_t endType, uint32_t endId) const;
+    int FindLinks(utPtrList_C& list, uint8_t type, uint8_t startType, uint32_t startId, uint8_t endType,
+                  uint32_t endId) const;
     // The first live link or value record of the type from (startType,
     // startId) to (endType, endId), in id order; null when none.
-    kivLink_C* FindLink(uint8_t type, uint8_t startType, uint32_t startId, uint8_t endType,
-                        uint32_t endId) const;
+    kivLink_C* FindLink(uint8_t type, uint8_t startType, uint32_t startId, uint8_t endType, uint32_t endId) const;
     kivProp_C* FindProp(uint8_t type, const kivObj_C* owner, const wchar_t* name);
     kivProp_C* FindPropByQuery(uint8_t type, const kivObj_C* owner, const wchar_t* name);
 
     // Queries over the store file; each appends live records and returns the
     // number appended.
     int QueryAll(uint8_t type, utPtrList_C& list);
-    int QueryByRef(utPtrList_C& list, uint8_t type, uint8_t refType, uint32_t refId,
-                   uint8_t refType2, uint32_t refId2);
-    int QueryMaps(utPtrList_C& list, uint8_t type, int globalFilter, int calFilter,
-                  const wchar_t* name, uint32_t parentId);
-    int QueryPOIs(utPtrList_C& list, uint8_t type, const kivIntRect_C* pix,
-                  const kivGeoRect_C* geo, uint32_t mapId, const wchar_t* name);
-    int QueryCPs(utPtrList_C& list, uint8_t type, const kivIntRect_C* pix,
-                 const kivGeoRect_C* geo, uint32_t parentId, const wchar_t* name);
-    int QueryWPs(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t mapId,
-                 const kivIntRect_C* pix, const kivGeoRect_C* geo, int32_t orderLow,
-                 int32_t orderHigh);
-    int QueryVPs(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t poiId,
-                 uint32_t wpId, const wchar_t* name);
-    int QueryLines(utPtrList_C& list, uint8_t type, uint32_t parentId, uint32_t vpId,
-                   bool groupsOnly, uint32_t mapId, const wchar_t* name);
+    int QueryByRef(utPtrList_C& list, uint8_t type, uint8_t refType, uint32_t refId, uint8_t refType2, uint32_t refId2);
+    int QueryMaps(utPtrList_C& list, uint8_t type, int globalFilter, int calFilter, const wchar_t* name,
+                  uint32_t parentId);
+    int QueryPOIs(utPtrList_C& list, uint8_t type, const kivIntRect_C* pix, const kivGeoRect_C* geo, uint32_t mapId,
+                  const wchar_t* name);
+    int QueryCPs(utPtrList_C& list, uint8_t type, const kivIntRect_C* pix, const kivGeoRect_C* geo, uint32_t parentId,
+                 const wchar_t* name);
+    int QueryWPs(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t mapId, const kivIntRect_C* pix,
+                 const kivGeoRect_C* geo, int32_t orderLow, int32_t orderHigh);
+    int QueryVPs(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t poiId, uint32_t wpId, const wchar_t* name);
+    int QueryLines(utPtrList_C& list, uint8_t type, uint32_t parentId, uint32_t vpId, bool groupsOnly, uint32_t mapId,
+                   const wchar_t* name);
     // Links of a link type by start, end or both (a side with type or id 0
     // does not filter; neither side gives 0).
-    int QueryLinks(utPtrList_C& list, uint8_t type, uint8_t startType, uint32_t startId,
-                   uint8_t endType, uint32_t endId);
-    int QueryAttributes(utPtrList_C& list, uint8_t type, uint8_t ownerType,
-                        uint32_t ownerId);
+    int QueryLinks(utPtrList_C& list, uint8_t type, uint8_t startType, uint32_t startId, uint8_t endType,
+                   uint32_t endId);
+    int QueryAttributes(utPtrList_C& list, uint8_t type, uint8_t ownerType, uint32_t ownerId);
 
     // Called by the record setters around a change of the start or end of a
     // link or value, or of the owner or name of an attribute, so that the

@@ -12,23 +12,15 @@ class kivProject_C;
 // The writers' own options; each writer reads what it needs.
 struct kivExportOptions_S;
 
-bool ExportProjectCSV(kivProject_C* project, const wchar_t* path,
-                      const kivExportOptions_S* options, int layout);
-bool ExportProjectGPX(kivProject_C* project, const wchar_t* path,
-                      const kivExportOptions_S* options);
-bool ExportProjectKML(kivProject_C* project, const wchar_t* path,
-                      const kivExportOptions_S* options);
+bool ExportProjectCSV(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options, int layout);
+bool ExportProjectGPX(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options);
+bool ExportProjectKML(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options);
 bool ExportProjectKMLWayPoints(kivProject_C* project, const wchar_t* path, const wchar_t* path2,
-                               const kivExportOptions_S* options, uint8_t flag1, uint8_t flag2,
-                               uint8_t flag3);
-bool ExportProjectMapData(kivProject_C* project, const wchar_t* path,
-                          const kivExportOptions_S* options);
-bool ExportProjectNMEA(kivProject_C* project, const wchar_t* path,
-                       const kivExportOptions_S* options);
-bool ExportProjectPCX5(kivProject_C* project, const wchar_t* path,
-                       const kivExportOptions_S* options);
-bool ExportProjectPLT(kivProject_C* project, const wchar_t* path,
-                      const kivExportOptions_S* options);
+                               const kivExportOptions_S* options, uint8_t flag1, uint8_t flag2, uint8_t flag3);
+bool ExportProjectMapData(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options);
+bool ExportProjectNMEA(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options);
+bool ExportProjectPCX5(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options);
+bool ExportProjectPLT(kivProject_C* project, const wchar_t* path, const kivExportOptions_S* options);
 
 // One driver per forwarder, with the forwarder's arguments.
 struct kivExportDrivers_S
@@ -36,8 +28,8 @@ struct kivExportDrivers_S
     bool (*csv)(kivProject_C*, const wchar_t*, const kivExportOptions_S*, int) = nullptr;
     bool (*gpx)(kivProject_C*, const wchar_t*, const kivExportOptions_S*) = nullptr;
     bool (*kml)(kivProject_C*, const wchar_t*, const kivExportOptions_S*) = nullptr;
-    bool (*kmlWayPoints)(kivProject_C*, const wchar_t*, const wchar_t*, const kivExportOptions_S*, uint8_t,
-                         uint8_t, uint8_t) = nullptr;
+    bool (*kmlWayPoints)(kivProject_C*, const wchar_t*, const wchar_t*, const kivExportOptions_S*, uint8_t, uint8_t,
+                         uint8_t) = nullptr;
     bool (*mapData)(kivProject_C*, const wchar_t*, const kivExportOptions_S*) = nullptr;
     bool (*nmea)(kivProject_C*, const wchar_t*, const kivExportOptions_S*) = nullptr;
     bool (*pcx5)(kivProject_C*, const wchar_t*, const kivExportOptions_S*) = nullptr;

@@ -5,7 +5,8 @@
 
 using namespace kivInt;
 
-namespace {
+namespace
+{
 
 const wchar_t kFlickrID[] = L"flickrID";
 const wchar_t kFlickrSrc[] = L"flickrSrc";
@@ -14,39 +15,43 @@ const wchar_t kFbSrc[] = L"fbSrc";
 const wchar_t kFbThumb[] = L"fbThumb";
 
 // FTag rows that end at the file, in id order.
-int LinksOf(kivDB_C* db, const kivFileD_C* file, utPtrList_C& list) {
+int LinksOf(kivDB_C* db, const kivFileD_C* file, utPtrList_C& list)
+{
     return db->QueryLinks(list, kivTypeFTag, 0, 0, kivTypeFile, file->GetID());
 }
 
-bool SetText(kivDB_C* db, kivFileD_C* file, const wchar_t* name, const wchar_t* value) {
-    if (kivProp_C* p = db->FindProp(kivTypePropText, file, name)) {
+bool SetText(kivDB_C* db, kivFileD_C* file, const wchar_t* name, const wchar_t* value)
+{
+    if (kivProp_C* p = db->FindProp(kivTypePropText, file, name))
+    {
         static_cast<kivPropText_C*>(p)->SetValue(value);
         return true;
     }
     return db->CreatePropText(kivTypePropText, file, name, value, 0) != nullptr;
 }
 
-const wchar_t* GetText(kivDB_C* db, const kivFileD_C* file, const wchar_t* name, bool& all) {
+const wchar_t* GetText(kivDB_C* db, const kivFileD_C* file, const wchar_t* name, bool& all)
+{
     kivProp_C* p = db->FindProp(kivTypePropText, file, name);
-    if (!p) {
+    if (!p)
+    {
         all = false;
         return nullptr;
     }
     return static_cast<kivPropText_C*>(p)->fValue;
 }
 
-}  // namespace
+} // namespace
 
 #pragma push_macro("CreateFile")
 #undef CreateFile
-kivFileD_C* kivFileD_C::CreateFile(kivProject_C* project, const wchar_t* name,
-                                   const wchar_t* description, uint8_t kind,
-                                   const wchar_t* userText, kivObj_C* obj) {
+kivFileD_C* kivFileD_C::CreateFile(kivProject_C* project, const wchar_t* name, const wchar_t* description, uint8_t kind,
+                                   const wchar_t* userText, kivObj_C* obj)
+{
     kivDB_C* db = DBOf(project);
     if (!db || !name)
         return nullptr;
-    kivFileD_C* file = static_cast<kivFileD_C*>(
-        db->CreateTagOrFile(kivTypeFile, name, description, kind, userText));
+    kivFileD_C* file = static_cast<kivFileD_C*>(db->CreateTagOrFile(kivTypeFile, name, description, kind, userText));
     if (file && obj)
         kivLink_C::CreateFTag(project, obj, file);
     return file;
@@ -54,18 +59,21 @@ kivFileD_C* kivFileD_C::CreateFile(kivProject_C* project, const wchar_t* name,
 
 #pragma pop_macro("CreateFile")
 
-kivLink_C* kivLink_C::CreateFTag(kivProject_C* project, kivObj_C* obj, kivFileD_C* file) {
+kivLink_C* kivLink_C::CreateFTag(kivProject_C* project, kivObj_C* obj, kivFileD_C* file)
+{
     kivDB_C* db = DBOf(project);
     if (!db || !obj || !file)
         return nullptr;
     return db->CreateLink(kivTypeFTag, obj, file);
 }
 
-kivFileD_C* kivLink_C::GetEndFile() const {
+kivFileD_C* kivLink_C::GetEndFile() const
+{
     return static_cast<kivFileD_C*>(Resolve(kivTypeFile, fEndID));
 }
 
-int kivFileD_C::DeleteLinks() {
+int kivFileD_C::DeleteLinks()
+{
     kivDB_C* db = DBOf(this);
     if (!db)
         return 0;
@@ -75,7 +83,8 @@ int kivFileD_C::DeleteLinks() {
     return n;
 }
 
-bool kivFileD_C::Delete() {
+bool kivFileD_C::Delete()
+{
     kivDB_C* db = DBOf(this);
     if (!db || IsDeleted())
         return false;
@@ -86,7 +95,8 @@ bool kivFileD_C::Delete() {
     return true;
 }
 
-bool kivFileD_C::LinkObj(kivObj_C* obj, bool exclusive) {
+bool kivFileD_C::LinkObj(kivObj_C* obj, bool exclusive)
+{
     kivDB_C* db = DBOf(this);
     if (!db || !obj)
         return false;
@@ -94,10 +104,14 @@ bool kivFileD_C::LinkObj(kivObj_C* obj, bool exclusive) {
     LinksOf(db, this, links);
     bool keep = false;
     utListNode_S* pos = links.GetHeadPosition();
-    while (kivLink_C* link = utList_C<kivLink_C>::GetNext(pos)) {
-        if (exclusive) {
+    while (kivLink_C* link = utList_C<kivLink_C>::GetNext(pos))
+    {
+        if (exclusive)
+        {
             db->DeleteObj(link, false);
-        } else if (link->fStartID == obj->GetID()) {
+        }
+        else if (link->fStartID == obj->GetID())
+        {
             keep = true;
             break;
         }
@@ -107,7 +121,8 @@ bool kivFileD_C::LinkObj(kivObj_C* obj, bool exclusive) {
     return db->CreateLink(kivTypeFTag, obj, this) != nullptr;
 }
 
-int kivFileD_C::Unlink(kivObj_C* obj) {
+int kivFileD_C::Unlink(kivObj_C* obj)
+{
     kivDB_C* db = DBOf(this);
     if (!db)
         return 0;
@@ -115,8 +130,10 @@ int kivFileD_C::Unlink(kivObj_C* obj) {
     LinksOf(db, this, links);
     int n = 0;
     utListNode_S* pos = links.GetHeadPosition();
-    while (kivLink_C* link = utList_C<kivLink_C>::GetNext(pos)) {
-        if (!obj || link->fStartID == obj->GetID()) {
+    while (kivLink_C* link = utList_C<kivLink_C>::GetNext(pos))
+    {
+        if (!obj || link->fStartID == obj->GetID())
+        {
             db->DeleteObj(link, false);
             ++n;
         }
@@ -124,7 +141,8 @@ int kivFileD_C::Unlink(kivObj_C* obj) {
     return n;
 }
 
-int kivFileD_C::GetLinkedPOIs(utList_C<kivPOI_C>& list) const {
+int kivFileD_C::GetLinkedPOIs(utList_C<kivPOI_C>& list) const
+{
     kivDB_C* db = DBOf(this);
     if (!db)
         return 0;
@@ -132,10 +150,12 @@ int kivFileD_C::GetLinkedPOIs(utList_C<kivPOI_C>& list) const {
     LinksOf(db, this, links);
     int n = 0;
     utListNode_S* pos = links.GetHeadPosition();
-    while (kivLink_C* link = utList_C<kivLink_C>::GetNext(pos)) {
+    while (kivLink_C* link = utList_C<kivLink_C>::GetNext(pos))
+    {
         if (!link->fStartID)
             continue;
-        if (kivPOI_C* poi = link->GetStartPOI()) {
+        if (kivPOI_C* poi = link->GetStartPOI())
+        {
             list.AddTail(poi);
             ++n;
         }
@@ -143,18 +163,21 @@ int kivFileD_C::GetLinkedPOIs(utList_C<kivPOI_C>& list) const {
     return n;
 }
 
-kivPOI_C* kivFileD_C::GetFirstLinkedPOI() const {
+kivPOI_C* kivFileD_C::GetFirstLinkedPOI() const
+{
     utList_C<kivPOI_C> list;
     GetLinkedPOIs(list);
     return list.GetHead();
 }
 
-int kivFileD_C::GetLinks(utList_C<kivLink_C>& list) const {
+int kivFileD_C::GetLinks(utList_C<kivLink_C>& list) const
+{
     kivDB_C* db = DBOf(this);
     return db ? LinksOf(db, this, list) : 0;
 }
 
-bool kivFileD_C::SetFlickr(const wchar_t* id, const wchar_t* src) {
+bool kivFileD_C::SetFlickr(const wchar_t* id, const wchar_t* src)
+{
     kivDB_C* db = DBOf(this);
     if (!db)
         return false;
@@ -163,7 +186,8 @@ bool kivFileD_C::SetFlickr(const wchar_t* id, const wchar_t* src) {
     return a && b;
 }
 
-bool kivFileD_C::SetFacebook(const wchar_t* id, const wchar_t* src, const wchar_t* thumb) {
+bool kivFileD_C::SetFacebook(const wchar_t* id, const wchar_t* src, const wchar_t* thumb)
+{
     kivDB_C* db = DBOf(this);
     if (!db)
         return false;
@@ -173,7 +197,8 @@ bool kivFileD_C::SetFacebook(const wchar_t* id, const wchar_t* src, const wchar_
     return a && b && c;
 }
 
-bool kivFileD_C::GetFlickr(const wchar_t*& id, const wchar_t*& src) const {
+bool kivFileD_C::GetFlickr(const wchar_t*& id, const wchar_t*& src) const
+{
     kivDB_C* db = DBOf(this);
     if (!db)
         return false;
@@ -187,8 +212,8 @@ bool kivFileD_C::GetFlickr(const wchar_t*& id, const wchar_t*& src) const {
     return true;
 }
 
-bool kivFileD_C::GetFacebook(const wchar_t*& id, const wchar_t*& src,
-                             const wchar_t*& thumb) const {
+bool kivFileD_C::GetFacebook(const wchar_t*& id, const wchar_t*& src, const wchar_t*& thumb) const
+{
     kivDB_C* db = DBOf(this);
     if (!db)
         return false;
@@ -204,20 +229,24 @@ bool kivFileD_C::GetFacebook(const wchar_t*& id, const wchar_t*& src,
     return true;
 }
 
-utString_C kivFileD_C::GetThumbPath(const wchar_t* folder) const {
+utString_C kivFileD_C::GetThumbPath(const wchar_t* folder) const
+{
     utString_C s;
     s.Format(L"%s/t%d.jpg", folder ? folder : L"", (int)GetID());
     return s;
 }
 
-utString_C kivFileD_C::GetPhotoPath(const wchar_t* folder) const {
+utString_C kivFileD_C::GetPhotoPath(const wchar_t* folder) const
+{
     utString_C s;
     s.Format(L"%s/p%d.jpg", folder ? folder : L"", (int)GetID());
     return s;
 }
 
-void kivFileD_C::WritePhotoJson(utString_C& out, const wchar_t* folder, int mode) const {
-    auto escaped = [](const wchar_t* text) {
+void kivFileD_C::WritePhotoJson(utString_C& out, const wchar_t* folder, int mode) const
+{
+    auto escaped = [](const wchar_t* text)
+    {
         utString_C s(text ? text : L"");
         s.EscapeJs();
         return s;
@@ -227,7 +256,8 @@ void kivFileD_C::WritePhotoJson(utString_C& out, const wchar_t* folder, int mode
     bool fb = GetFacebook(fbId, fbSrc, fbThumb);
     const bool hasFolder = folder && *folder;
     utString_C thumb;
-    if (fObjType == kPhoto) {
+    if (fObjType == kPhoto)
+    {
         if (mode == 3)
             thumb = fb && fbThumb ? fbThumb : L"";
         else if (hasFolder)

@@ -3,7 +3,8 @@
 // geographic one.
 #pragma once
 
-class kivPoint_C {
+class kivPoint_C
+{
 public:
     kivPoint_C() : x(-1), y(-1) {}
     kivPoint_C(int px, int py) : x(px), y(py) {}
@@ -20,7 +21,8 @@ public:
     int y;
 };
 
-class kivGeoPoint_C {
+class kivGeoPoint_C
+{
 public:
     static constexpr double kInvalid = -5000.0;
 
@@ -46,7 +48,8 @@ public:
 // valid.
 bool IsValidLonLat(double lon, double lat);
 
-class kivIntRect_C {
+class kivIntRect_C
+{
 public:
     kivIntRect_C() {}
     kivIntRect_C(int x1, int y1, int x2, int y2) { Set(x1, y1, x2, y2); }
@@ -72,17 +75,17 @@ public:
     kivPoint_C max;
 };
 
-class kivGeoRect_C {
+class kivGeoRect_C
+{
 public:
     kivGeoRect_C() {}
-    kivGeoRect_C(double x0, double y0, double x1, double y1, double x2, double y2, double x3,
-                 double y3) {
+    kivGeoRect_C(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3)
+    {
         SetCorners(x0, y0, x1, y1, x2, y2, x3, y3);
     }
     kivGeoRect_C(const kivGeoPoint_C& a, const kivGeoPoint_C& b) { SetBox(a.x, a.y, b.x, b.y); }
 
-    void SetCorners(double x0, double y0, double x1, double y1, double x2, double y2, double x3,
-                    double y3);
+    void SetCorners(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3);
     void SetBox(double x1, double y1, double x2, double y2);
 
     const kivGeoPoint_C& GetCorner(int i) const { return corner[i & 3]; }
@@ -115,8 +118,7 @@ double kivGeoDistanceChecked(double lon1, double lat1, double lon2, double lat2)
 // The distance of line lengths and statistics: 0 when either point is not valid.
 double kivGeoPointDistance(const kivGeoPoint_C& p, const kivGeoPoint_C& q);
 // sqrt(d^2 + (alt2 - alt1)^2), d in km and the altitudes unconverted.
-double kivGeo3DDistance(double lon1, double lat1, double alt1, double lon2, double lat2,
-                        double alt2);
+double kivGeo3DDistance(double lon1, double lat1, double alt1, double lon2, double lat2, double alt2);
 double kivGeoPoint3DDistance(const kivGeoPoint_C& p, const kivGeoPoint_C& q);
 // Initial bearing from the first position to the second, in [0, 360).
 double kivGeoBearing(double lon1, double lat1, double lon2, double lat2);

@@ -14,13 +14,18 @@
 
 class kivWayPoint_C;
 
-class kivGeoNode_C {
+class kivGeoNode_C
+{
 public:
     // Waypoints of a full segment, counting both ends.
     static constexpr int kMaxSegmentWP = 512;
     // Box update modes: grow the box by the point, or test whether the point
     // lies on the box's edge.
-    enum { eExtend = 0, eTest = 1 };
+    enum
+    {
+        eExtend = 0,
+        eTest = 1
+    };
 
     void Init(bool container, bool segment);
     void ResetBoxes();
@@ -111,9 +116,9 @@ public:
     uint8_t m_bLenValid;
     uint8_t m_bContainer;
     uint8_t m_bSegment;
-    int32_t m_nPixMinX, m_nPixMinY, m_nPixMaxX, m_nPixMaxY;  // -1: not set
-    double m_dGeoMinX, m_dGeoMinY, m_dGeoMaxX, m_dGeoMaxY;   // -5000: not set
-    double m_dLength;                                        // km
+    int32_t m_nPixMinX, m_nPixMinY, m_nPixMaxX, m_nPixMaxY; // -1: not set
+    double m_dGeoMinX, m_dGeoMinY, m_dGeoMaxX, m_dGeoMaxY;  // -5000: not set
+    double m_dLength;                                       // km
     int32_t m_nWP;
     int32_t m_nChildren;
     kivWayPoint_C* m_pFirstWP;

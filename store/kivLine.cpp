@@ -11,25 +11,27 @@
 
 using namespace kivInt;
 
-namespace {
+namespace
+{
 
 // The line record with a node of the tree (none for a group line).
-kivLine_C* NewLine(kivProject_C* project, const wchar_t* name, kivType_C* type, kivMap_C* map,
-                   kivLine_C* parent, kivVP_C* ownerVP, bool group) {
+kivLine_C* NewLine(kivProject_C* project, const wchar_t* name, kivType_C* type, kivMap_C* map, kivLine_C* parent,
+                   kivVP_C* ownerVP, bool group)
+{
     kivDB_C* db = DBOf(project);
     if (!db)
         return nullptr;
     if (!map)
         map = project->GetGlobalMap();
-    kivLine_C* line =
-        db->CreateLineRec(kivTypeLine, name, type, parent, ownerVP, map, group ? 1 : 0);
+    kivLine_C* line = db->CreateLineRec(kivTypeLine, name, type, parent, ownerVP, map, group ? 1 : 0);
     if (line && !group)
         EnsureLineNode(line);
     return line;
 }
 
 // The line's view points in chain order.
-std::vector<kivVP_C*> ChainOf(kivDB_C* db, const kivLine_C* line) {
+std::vector<kivVP_C*> ChainOf(kivDB_C* db, const kivLine_C* line)
+{
     std::vector<kivVP_C*> v;
     uint32_t limit = WalkLimit(db, kivTypeVP);
     for (kivVP_C* vp = line->GetFirstVP(); vp && limit; vp = vp->GetNext(), --limit)
@@ -37,52 +39,65 @@ std::vector<kivVP_C*> ChainOf(kivDB_C* db, const kivLine_C* line) {
     return v;
 }
 
-void Rebuild(kivLine_C* line) {
+void Rebuild(kivLine_C* line)
+{
     line->ClearGeometry();
     line->BuildSegments();
     kivLine_C::ComputeWPLevels(line, 0);
 }
 
-}  // namespace
+} // namespace
 
-kivLine_C* kivLine_C::CreateLine(kivProject_C* project, const wchar_t* name, kivType_C* type,
-                                 kivMap_C* map, kivLine_C* parent) {
+kivLine_C* kivLine_C::CreateLine(kivProject_C* project, const wchar_t* name, kivType_C* type, kivMap_C* map,
+                                 kivLine_C* parent)
+{
     if (!type)
         return nullptr;
     return NewLine(project, name, type, map, parent, nullptr, false);
 }
 
-kivLine_C* kivLine_C::CreateLineForVP(kivProject_C* project, const wchar_t* name,
-                                      kivType_C* type, kivVP_C* ownerVP, kivMap_C* map) {
+kivLine_C* kivLine_C::CreateLineForVP(kivProject_C* project, const wchar_t* name, kivType_C* type, kivVP_C* ownerVP,
+                                      kivMap_C* map)
+{
     if (!type)
         return nullptr;
     return NewLine(project, name, type, map, nullptr, ownerVP, false);
 }
 
-kivLine_C* kivLine_C::CreateGroupLine(kivProject_C* project, const wchar_t* name,
-                                      kivType_C* type, kivMap_C* map) {
+kivLine_C* kivLine_C::CreateGroupLine(kivProject_C* project, const wchar_t* name, kivType_C* type, kivMap_C* map)
+{
     return NewLine(project, name, type, map, nullptr, nullptr, true);
 }
 
-kivVP_C* kivLine_C::GetOwnerVP() const { return static_cast<kivVP_C*>(Resolve(kivTypeVP, fVPID)); }
-kivVP_C* kivLine_C::GetFirstVP() const {
+kivVP_C* kivLine_C::GetOwnerVP() const
+{
+    return static_cast<kivVP_C*>(Resolve(kivTypeVP, fVPID));
+}
+kivVP_C* kivLine_C::GetFirstVP() const
+{
     return static_cast<kivVP_C*>(Resolve(kivTypeVP, fStartID));
 }
-kivVP_C* kivLine_C::GetLastVP() const { return static_cast<kivVP_C*>(Resolve(kivTypeVP, fEndID)); }
+kivVP_C* kivLine_C::GetLastVP() const
+{
+    return static_cast<kivVP_C*>(Resolve(kivTypeVP, fEndID));
+}
 
-int kivLine_C::GetChildLines(utList_C<kivLine_C>& list) const {
+int kivLine_C::GetChildLines(utList_C<kivLine_C>& list) const
+{
     kivDB_C* db = DBOf(this);
     if (!db || !IsGroup())
         return 0;
     return db->QueryLines(list, kivTypeLine, GetID(), 0, false, 0, nullptr);
 }
 
-int kivLine_C::GetVPList(utList_C<kivVP_C>& list) const {
+int kivLine_C::GetVPList(utList_C<kivVP_C>& list) const
+{
     kivDB_C* db = DBOf(this);
     return db ? db->QueryVPs(list, kivTypeVP, GetID(), 0, 0, nullptr) : 0;
 }
 
-int kivLine_C::GetVPChain(std::vector<kivVP_C*>& list) const {
+int kivLine_C::GetVPChain(std::vector<kivVP_C*>& list) const
+{
     kivDB_C* db = DBOf(this);
     if (!db)
         return 0;
@@ -91,7 +106,8 @@ int kivLine_C::GetVPChain(std::vector<kivVP_C*>& list) const {
     return (int)chain.size();
 }
 
-kivVP_C* kivLine_C::FindVPBefore(const kivWayPoint_C* wp) const {
+kivVP_C* kivLine_C::FindVPBefore(const kivWayPoint_C* wp) const
+{
     kivDB_C* db = DBOf(this);
     if (!db || !wp || !GetFirstVP())
         return nullptr;
@@ -102,13 +118,15 @@ kivVP_C* kivLine_C::FindVPBefore(const kivWayPoint_C* wp) const {
     // The nearest waypoint before wp that carries view points: its last one
     // is the view point the chain continues after.
     kivGeoNode_C* seg = wp->GetSegment();
-    if (seg && seg->GetParent() == GetGeoNode()) {
+    if (seg && seg->GetParent() == GetGeoNode())
+    {
         bool own = true;
-        for (kivGeoNode_C* s = seg; s; s = s->GetPrevSibling(), own = false) {
+        for (kivGeoNode_C* s = seg; s; s = s->GetPrevSibling(), own = false)
+        {
             kivVP_C* found = nullptr;
             int steps = s->GetWPCount();
-            for (kivWayPoint_C* cur = s->GetFirstWP(); cur && steps > 0;
-                 cur = cur->GetNext(), --steps) {
+            for (kivWayPoint_C* cur = s->GetFirstWP(); cur && steps > 0; cur = cur->GetNext(), --steps)
+            {
                 if (own && cur == wp)
                     break;
                 auto it = lastOf.find(cur->GetID());
@@ -124,8 +142,8 @@ kivVP_C* kivLine_C::FindVPBefore(const kivWayPoint_C* wp) const {
     }
     kivVP_C* found = nullptr;
     uint32_t limit = WalkLimit(db, kivTypeWP);
-    for (kivWayPoint_C* cur = GetFirstWP(); cur && cur != wp && limit;
-         cur = cur->GetNext(), --limit) {
+    for (kivWayPoint_C* cur = GetFirstWP(); cur && cur != wp && limit; cur = cur->GetNext(), --limit)
+    {
         auto it = lastOf.find(cur->GetID());
         if (it != lastOf.end())
             found = it->second;
@@ -133,11 +151,13 @@ kivVP_C* kivLine_C::FindVPBefore(const kivWayPoint_C* wp) const {
     return found;
 }
 
-int kivLine_C::GetWPList(utList_C<kivWayPoint_C>& list, bool onMapOnly, int level) const {
+int kivLine_C::GetWPList(utList_C<kivWayPoint_C>& list, bool onMapOnly, int level) const
+{
     return WalkWPs(onMapOnly, level, -1, &list);
 }
 
-int kivLine_C::GetWPList(std::vector<kivWayPoint_C*>& list, int level) const {
+int kivLine_C::GetWPList(std::vector<kivWayPoint_C*>& list, int level) const
+{
     utList_C<kivWayPoint_C> walked;
     int n = WalkWPs(false, level, -1, &walked);
     list.reserve(list.size() + n);
@@ -147,25 +167,28 @@ int kivLine_C::GetWPList(std::vector<kivWayPoint_C*>& list, int level) const {
     return n;
 }
 
-int kivLine_C::CountWPs(int level, int atMost) const {
+int kivLine_C::CountWPs(int level, int atMost) const
+{
     return WalkWPs(false, level, atMost, nullptr);
 }
 
-int kivLine_C::WalkWPs(bool onMapOnly, int level, int atMost,
-                       utList_C<kivWayPoint_C>* list) const {
+int kivLine_C::WalkWPs(bool onMapOnly, int level, int atMost, utList_C<kivWayPoint_C>* list) const
+{
     kivDB_C* db = DBOf(this);
     if (!db)
         return 0;
     const bool all = level < 0 || level > 17;
     int n = 0;
     uint32_t limit = WalkLimit(db, kivTypeWP);
-    for (kivWayPoint_C* wp = GetFirstWP(); wp && limit; wp = wp->GetNext(), --limit) {
+    for (kivWayPoint_C* wp = GetFirstWP(); wp && limit; wp = wp->GetNext(), --limit)
+    {
         bool end = wp->GetID() == f1stWPID || wp->GetID() == fLstWPID;
         int l = wp->GetLevel();
         bool take = end || all || (l != -1 && l <= level);
         if (onMapOnly && wp->fMapID != fMapID)
             take = false;
-        if (take) {
+        if (take)
+        {
             if (list)
                 list->AddTail(wp);
             if (++n == atMost)
@@ -177,19 +200,22 @@ int kivLine_C::WalkWPs(bool onMapOnly, int level, int atMost,
     return n;
 }
 
-bool kivLine_C::SetTime(uint32_t high, uint32_t low) {
+bool kivLine_C::SetTime(uint32_t high, uint32_t low)
+{
     kivDB_C* db = DBOf(this);
     return db && SetTimeProps(db, this, high, low);
 }
 
-bool kivLine_C::GetTime(uint32_t& high, uint32_t& low) {
+bool kivLine_C::GetTime(uint32_t& high, uint32_t& low)
+{
     kivDB_C* db = DBOf(this);
     if (!db || !GetTimeProps(db, this, high, low))
         return false;
     uint32_t g1, g2;
     double speed;
     kivWayPoint_C* first = GetFirstWP();
-    if (first && first->GetGPSLog(g1, g2, speed) && (g1 != high || g2 != low)) {
+    if (first && first->GetGPSLog(g1, g2, speed) && (g1 != high || g2 != low))
+    {
         high = g1;
         low = g2;
         SetTimeProps(db, this, g1, g2);
@@ -197,23 +223,27 @@ bool kivLine_C::GetTime(uint32_t& high, uint32_t& low) {
     return true;
 }
 
-bool kivLine_C::GetEndTime(uint32_t& high, uint32_t& low) const {
+bool kivLine_C::GetEndTime(uint32_t& high, uint32_t& low) const
+{
     kivWayPoint_C* last = GetLastWP();
     double speed;
     return last && last->GetGPSLog(high, low, speed);
 }
 
-int kivLine_C::GetValues(utList_C<kivVal_C>& list, const kivType_C* type) const {
+int kivLine_C::GetValues(utList_C<kivVal_C>& list, const kivType_C* type) const
+{
     kivDB_C* db = DBOf(this);
     return db ? CollectValues(db, kivTypeLine, GetID(), type, list) : 0;
 }
 
-int kivLine_C::DeleteValues(const kivType_C* type) {
+int kivLine_C::DeleteValues(const kivType_C* type)
+{
     kivDB_C* db = DBOf(this);
     return db ? kivInt::DeleteValues(db, kivTypeLine, GetID(), type) : 0;
 }
 
-bool kivLine_C::SetType(kivType_C* type) {
+bool kivLine_C::SetType(kivType_C* type)
+{
     kivDB_C* db = DBOf(this);
     if (!db)
         return false;
@@ -225,7 +255,8 @@ bool kivLine_C::SetType(kivType_C* type) {
 // ---------------------------------------------------------------------------
 // Splitting
 
-bool kivLine_C::SplitAtWP(kivWayPoint_C* wp, kivLine_C** newLine) {
+bool kivLine_C::SplitAtWP(kivWayPoint_C* wp, kivLine_C** newLine)
+{
     if (newLine)
         *newLine = nullptr;
     kivDB_C* db = DBOf(wp);
@@ -241,15 +272,17 @@ bool kivLine_C::SplitAtWP(kivWayPoint_C* wp, kivLine_C** newLine) {
 
     utString_C name;
     name.Format(L"%s-2", line->fName ? line->fName : L"");
-    kivLine_C* nl = NewLine(project, name.GetText(), line->GetTypeObj(), line->GetMap(), nullptr,
-                            nullptr, false);
-    if (!nl) {
+    kivLine_C* nl = NewLine(project, name.GetText(), line->GetTypeObj(), line->GetMap(), nullptr, nullptr, false);
+    if (!nl)
+    {
         // Nothing moved: the old line gets its geometry back.
         Rebuild(line);
         return false;
     }
-    if (kivVStyle_C* old = line->GetVStyle()) {
-        if (kivVStyle_C* s = kivVStyle_C::CreateObjStyle(project, nl)) {
+    if (kivVStyle_C* old = line->GetVStyle())
+    {
+        if (kivVStyle_C* s = kivVStyle_C::CreateObjStyle(project, nl))
+        {
             uint8_t b0, b1, b2, b3;
             if (old->fVSIconName)
                 s->SetIconName(old->fVSIconName);
@@ -273,29 +306,36 @@ bool kivLine_C::SplitAtWP(kivWayPoint_C* wp, kivLine_C** newLine) {
     // behind the cut; the chain is in waypoint order.
     std::vector<kivVP_C*> chain = ChainOf(db, line);
     size_t cut = 0;
-    if (v) {
+    if (v)
+    {
         while (cut < chain.size() && chain[cut] != v)
             ++cut;
         cut = cut < chain.size() ? cut + 1 : chain.size();
     }
     for (size_t i = cut; i < chain.size(); ++i)
         chain[i]->SetLineID(nl->GetID(), true);
-    if (cut < chain.size()) {
+    if (cut < chain.size())
+    {
         nl->fStartID = chain[cut]->GetID();
         nl->fEndID = chain.back()->GetID();
     }
-    if (v) {
+    if (v)
+    {
         v->SetNextID(0, true);
         line->fEndID = v->GetID();
-    } else {
+    }
+    else
+    {
         line->fStartID = line->fEndID = 0;
     }
 
     kivWayPoint_C* lastWalked = nullptr;
     uint32_t limit = WalkLimit(db, kivTypeWP);
-    for (kivWayPoint_C* cur = w1; cur && limit; cur = cur->GetNext(), --limit) {
+    for (kivWayPoint_C* cur = w1; cur && limit; cur = cur->GetNext(), --limit)
+    {
         cur->SetLineID(nl->GetID(), true);
-        if (!lastWalked) {
+        if (!lastWalked)
+        {
             nl->f1stWPID = cur->GetID();
             uint32_t t1, t2;
             double speed;
@@ -320,7 +360,8 @@ bool kivLine_C::SplitAtWP(kivWayPoint_C* wp, kivLine_C** newLine) {
 // ---------------------------------------------------------------------------
 // Merging
 
-kivLine_C* kivLine_C::MergeLines(utList_C<kivLine_C>& lines) {
+kivLine_C* kivLine_C::MergeLines(utList_C<kivLine_C>& lines)
+{
     if (lines.IsEmpty())
         return nullptr;
     if (lines.GetCount() == 1)
@@ -328,7 +369,8 @@ kivLine_C* kivLine_C::MergeLines(utList_C<kivLine_C>& lines) {
     kivSortObjList(lines, kivCompareLineTime);
     kivLine_C* r = lines.RemoveHead();
     kivDB_C* db = DBOf(r);
-    if (!db || r->IsGroup()) {
+    if (!db || r->IsGroup())
+    {
         lines.AddHead(r);
         return nullptr;
     }
@@ -336,7 +378,8 @@ kivLine_C* kivLine_C::MergeLines(utList_C<kivLine_C>& lines) {
     kivVP_C* p = r->GetLastVP();
     r->ClearGeometry();
     std::unordered_set<kivLine_C*> seen{r};
-    while (!lines.IsEmpty()) {
+    while (!lines.IsEmpty())
+    {
         kivLine_C* x = lines.RemoveHead();
         // Each line once, of the same store, and never a group.
         if (!x || x->GetDB() != db || x->IsDeleted() || x->IsGroup() || !seen.insert(x).second)
@@ -344,7 +387,8 @@ kivLine_C* kivLine_C::MergeLines(utList_C<kivLine_C>& lines) {
         x->ClearGeometry();
         // X's view-point chain follows R's.
         std::vector<kivVP_C*> chain = ChainOf(db, x);
-        if (!chain.empty()) {
+        if (!chain.empty())
+        {
             if (p)
                 p->SetNextID(chain.front()->GetID(), true);
             else
@@ -357,8 +401,10 @@ kivLine_C* kivLine_C::MergeLines(utList_C<kivLine_C>& lines) {
         kivWayPoint_C* xl = x->GetLastWP();
         uint32_t limit = WalkLimit(db, kivTypeWP);
         bool firstOfX = true;
-        for (kivWayPoint_C* wp = x->GetFirstWP(); wp && limit; wp = wp->GetNext(), --limit) {
-            if (firstOfX) {
+        for (kivWayPoint_C* wp = x->GetFirstWP(); wp && limit; wp = wp->GetNext(), --limit)
+        {
+            if (firstOfX)
+            {
                 if (l)
                     l->SetNextID(wp->GetID(), true);
                 else
@@ -387,11 +433,13 @@ kivLine_C* kivLine_C::MergeLines(utList_C<kivLine_C>& lines) {
 // ---------------------------------------------------------------------------
 // Deleting
 
-namespace {
+namespace
+{
 
 // Steps shared by both deletes: style link, view points, child lines,
 // geometry, values and attributes, record.
-bool DeleteLineImpl(kivLine_C* line, bool withObjects, bool keepWaypoints) {
+bool DeleteLineImpl(kivLine_C* line, bool withObjects, bool keepWaypoints)
+{
     kivDB_C* db = DBOf(line);
     if (!db || line->IsDeleted())
         return false;
@@ -401,24 +449,29 @@ bool DeleteLineImpl(kivLine_C* line, bool withObjects, bool keepWaypoints) {
     line->GetVPList(vps);
     std::vector<kivPOI_C*> pois;
     utListNode_S* pos = vps.GetHeadPosition();
-    while (kivVP_C* vp = utList_C<kivVP_C>::GetNext(pos)) {
+    while (kivVP_C* vp = utList_C<kivVP_C>::GetNext(pos))
+    {
         if (vp->IsDeleted())
             continue;
         if (kivPOI_C* poi = vp->GetPOI())
             pois.push_back(poi);
         vp->DeleteVP();
     }
-    if (withObjects && !keepWaypoints) {
-        for (kivPOI_C* poi : pois) {
+    if (withObjects && !keepWaypoints)
+    {
+        for (kivPOI_C* poi : pois)
+        {
             if (!poi->IsDeleted())
                 poi->DeletePOI();
         }
     }
-    if (!keepWaypoints) {
+    if (!keepWaypoints)
+    {
         std::vector<kivWayPoint_C*> wps;
         uint32_t limit = WalkLimit(db, kivTypeWP);
         kivWayPoint_C* last = line->GetLastWP();
-        for (kivWayPoint_C* wp = line->GetFirstWP(); wp && limit; wp = wp->GetNext(), --limit) {
+        for (kivWayPoint_C* wp = line->GetFirstWP(); wp && limit; wp = wp->GetNext(), --limit)
+        {
             wps.push_back(wp);
             if (wp == last)
                 break;
@@ -427,17 +480,20 @@ bool DeleteLineImpl(kivLine_C* line, bool withObjects, bool keepWaypoints) {
         for (kivWayPoint_C* wp : wps)
             wp->DeleteWithLog();
     }
-    if (line->IsGroup()) {
+    if (line->IsGroup())
+    {
         utList_C<kivLine_C> children;
         line->GetChildLines(children);
         pos = children.GetHeadPosition();
         while (kivLine_C* child = utList_C<kivLine_C>::GetNext(pos))
             child->DeleteLine(false);
     }
-    if (kivGeoNode_C* node = line->GetGeoNode()) {
+    if (kivGeoNode_C* node = line->GetGeoNode())
+    {
         kivProject_C* project = line->GetProject();
         line->ClearGeometry();
-        if (kivGeoNode_C* parent = node->GetParent()) {
+        if (kivGeoNode_C* parent = node->GetParent())
+        {
             parent->RemoveChild(node);
             if (!keepWaypoints)
                 parent->InvalidateUp();
@@ -452,8 +508,14 @@ bool DeleteLineImpl(kivLine_C* line, bool withObjects, bool keepWaypoints) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-bool kivLine_C::DeleteLine(bool withObjects) { return DeleteLineImpl(this, withObjects, false); }
+bool kivLine_C::DeleteLine(bool withObjects)
+{
+    return DeleteLineImpl(this, withObjects, false);
+}
 
-bool kivLine_C::DeleteShell() { return DeleteLineImpl(this, false, true); }
+bool kivLine_C::DeleteShell()
+{
+    return DeleteLineImpl(this, false, true);
+}

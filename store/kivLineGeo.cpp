@@ -6,19 +6,22 @@
 
 using namespace kivInt;
 
-namespace {
+namespace
+{
 
 const int kFull = kivGeoNode_C::kMaxSegmentWP;
 
 // Boxes meet when their ranges overlap on both axes, touching included. A
 // box of no area (a single point, a straight north-south run) still meets.
-bool RangesOverlap(const kivGeoRect_C& a, double minX, double minY, double maxX, double maxY) {
+bool RangesOverlap(const kivGeoRect_C& a, double minX, double minY, double maxX, double maxY)
+{
     return !(maxX < a.min.x || minX > a.max.x || maxY < a.min.y || minY > a.max.y);
 }
 
-}  // namespace
+} // namespace
 
-kivGeoNode_C* kivInt::EnsureLineNode(kivLine_C* line) {
+kivGeoNode_C* kivInt::EnsureLineNode(kivLine_C* line)
+{
     if (!line)
         return nullptr;
     if (kivGeoNode_C* node = line->GetGeoNode())
@@ -37,7 +40,8 @@ kivGeoNode_C* kivInt::EnsureLineNode(kivLine_C* line) {
     return node;
 }
 
-kivGeoNode_C* kivInt::EnsureSegments(const kivLine_C* line) {
+kivGeoNode_C* kivInt::EnsureSegments(const kivLine_C* line)
+{
     kivLine_C* l = const_cast<kivLine_C*>(line);
     kivGeoNode_C* node = line ? line->GetGeoNode() : nullptr;
     if (!node && line && line->f1stWPID)
@@ -47,12 +51,14 @@ kivGeoNode_C* kivInt::EnsureSegments(const kivLine_C* line) {
     return node;
 }
 
-kivGeoNode_C* kivLine_C::GetFirstSegment() const {
+kivGeoNode_C* kivLine_C::GetFirstSegment() const
+{
     kivGeoNode_C* node = GetGeoNode();
     return node ? node->GetFirstChild() : nullptr;
 }
 
-kivGeoNode_C* kivLine_C::NewSegment(kivWayPoint_C* first, kivGeoNode_C* after) {
+kivGeoNode_C* kivLine_C::NewSegment(kivWayPoint_C* first, kivGeoNode_C* after)
+{
     kivGeoNode_C* node = GetGeoNode();
     kivProject_C* project = GetProject();
     if (!node || !project)
@@ -66,7 +72,8 @@ kivGeoNode_C* kivLine_C::NewSegment(kivWayPoint_C* first, kivGeoNode_C* after) {
     return seg;
 }
 
-kivGeoNode_C* kivLine_C::SplitSegmentNode(kivGeoNode_C* seg) {
+kivGeoNode_C* kivLine_C::SplitSegmentNode(kivGeoNode_C* seg)
+{
     kivGeoNode_C* node = GetGeoNode();
     kivProject_C* project = GetProject();
     if (!node || !project || !seg || seg->GetParent() != node)
@@ -75,14 +82,16 @@ kivGeoNode_C* kivLine_C::SplitSegmentNode(kivGeoNode_C* seg) {
     if (!half)
         return nullptr;
     node->AddChild(half, seg);
-    if (!seg->SplitSegment(half)) {
+    if (!seg->SplitSegment(half))
+    {
         FreeSegment(half);
         return nullptr;
     }
     return half;
 }
 
-void kivLine_C::FreeSegment(kivGeoNode_C* seg) {
+void kivLine_C::FreeSegment(kivGeoNode_C* seg)
+{
     if (!seg)
         return;
     if (kivGeoNode_C* parent = seg->GetParent())
@@ -91,7 +100,8 @@ void kivLine_C::FreeSegment(kivGeoNode_C* seg) {
         project->FreeNode(seg);
 }
 
-bool kivLine_C::BuildSegments() {
+bool kivLine_C::BuildSegments()
+{
     kivGeoNode_C* node = EnsureLineNode(this);
     kivDB_C* db = DBOf(this);
     if (!node || !db || node->GetFirstChild())
@@ -100,16 +110,22 @@ bool kivLine_C::BuildSegments() {
     kivWayPoint_C* q = nullptr;
     kivGeoNode_C* seg = nullptr;
     uint32_t limit = WalkLimit(db, kivTypeWP);
-    for (kivWayPoint_C* wp = GetFirstWP(); wp && limit; wp = wp->GetNext(), --limit) {
-        if (seg && seg->GetWPCount() < kFull) {
+    for (kivWayPoint_C* wp = GetFirstWP(); wp && limit; wp = wp->GetNext(), --limit)
+    {
+        if (seg && seg->GetWPCount() < kFull)
+        {
             seg->AppendWP(wp, q);
-        } else if (q) {
+        }
+        else if (q)
+        {
             // A full segment: the next one starts with the shared waypoint.
             seg = NewSegment(q, seg);
             if (!seg)
                 return false;
             seg->AppendWP(wp, q);
-        } else {
+        }
+        else
+        {
             seg = NewSegment(wp, nullptr);
             if (!seg)
                 return false;
@@ -122,12 +138,14 @@ bool kivLine_C::BuildSegments() {
     return true;
 }
 
-void kivLine_C::ClearGeometry() {
+void kivLine_C::ClearGeometry()
+{
     kivGeoNode_C* node = GetGeoNode();
     if (!node)
         return;
     kivProject_C* project = GetProject();
-    for (kivGeoNode_C* seg = node->GetFirstChild(); seg;) {
+    for (kivGeoNode_C* seg = node->GetFirstChild(); seg;)
+    {
         kivGeoNode_C* next = seg->GetNextSibling();
         if (project)
             project->FreeNode(seg);
@@ -135,10 +153,12 @@ void kivLine_C::ClearGeometry() {
     }
     node->ClearChildren();
     node->InvalidateUp();
-    if (kivDB_C* db = DBOf(this)) {
+    if (kivDB_C* db = DBOf(this))
+    {
         uint32_t limit = WalkLimit(db, kivTypeWP);
         kivWayPoint_C* last = GetLastWP();
-        for (kivWayPoint_C* wp = GetFirstWP(); wp && limit; wp = wp->GetNext(), --limit) {
+        for (kivWayPoint_C* wp = GetFirstWP(); wp && limit; wp = wp->GetNext(), --limit)
+        {
             wp->SetSegNode(nullptr);
             if (wp == last)
                 break;
@@ -146,8 +166,8 @@ void kivLine_C::ClearGeometry() {
     }
 }
 
-int kivLine_C::FindWPSegments(const kivWayPoint_C* wp, kivGeoNode_C** seg,
-                              kivGeoNode_C** prev) const {
+int kivLine_C::FindWPSegments(const kivWayPoint_C* wp, kivGeoNode_C** seg, kivGeoNode_C** prev) const
+{
     if (seg)
         *seg = nullptr;
     if (prev)
@@ -157,7 +177,8 @@ int kivLine_C::FindWPSegments(const kivWayPoint_C* wp, kivGeoNode_C** seg,
         return 0;
     if (seg)
         *seg = s;
-    if (wp == s->GetFirstWP() && s->GetPrevSibling()) {
+    if (wp == s->GetFirstWP() && s->GetPrevSibling())
+    {
         if (prev)
             *prev = s->GetPrevSibling();
         return 2;
@@ -165,18 +186,21 @@ int kivLine_C::FindWPSegments(const kivWayPoint_C* wp, kivGeoNode_C** seg,
     return 1;
 }
 
-bool kivLine_C::InsertWPGeometry(kivWayPoint_C* wp, kivWayPoint_C* anchor) {
+bool kivLine_C::InsertWPGeometry(kivWayPoint_C* wp, kivWayPoint_C* anchor)
+{
     kivGeoNode_C* node = EnsureLineNode(this);
     if (!node || !wp)
         return false;
     kivGeoNode_C* first = node->GetFirstChild();
-    if (!first) {
+    if (!first)
+    {
         // A line that had waypoints but no segments yet gets them all.
         if (GetFirstWP() != wp || GetLastWP() != wp)
             return BuildSegments();
         return NewSegment(wp, nullptr) != nullptr;
     }
-    if (!anchor) {
+    if (!anchor)
+    {
         // A new head joins the first segment, so that it shares its step to
         // the old head and is counted with it.
         if (first->GetWPCount() >= kFull && !SplitSegmentNode(first))
@@ -187,10 +211,14 @@ bool kivLine_C::InsertWPGeometry(kivWayPoint_C* wp, kivWayPoint_C* anchor) {
     kivGeoNode_C* seg = anchor->GetSegment();
     if (!seg || seg->GetParent() != node)
         return false;
-    if (seg->GetWPCount() >= kFull) {
-        if (anchor == seg->GetLastWP() && !seg->GetNextSibling()) {
+    if (seg->GetWPCount() >= kFull)
+    {
+        if (anchor == seg->GetLastWP() && !seg->GetNextSibling())
+        {
             seg = NewSegment(anchor, seg);
-        } else {
+        }
+        else
+        {
             // The split counts along the chain, which already holds wp: take
             // it out in memory for the split.
             const uint32_t linked = anchor->fNextID;
@@ -207,15 +235,18 @@ bool kivLine_C::InsertWPGeometry(kivWayPoint_C* wp, kivWayPoint_C* anchor) {
     return true;
 }
 
-namespace {
+namespace
+{
 
 // A segment left with no waypoint goes; so does one left with a single
 // waypoint that a neighbour shares, which then names that neighbour.
-void TidySegment(kivLine_C* line, kivGeoNode_C* seg) {
+void TidySegment(kivLine_C* line, kivGeoNode_C* seg)
+{
     kivGeoNode_C* node = line->GetGeoNode();
     if (!seg || !node || seg->GetParent() != node)
         return;
-    if (seg->GetWPCount() <= 0 || !seg->GetFirstWP()) {
+    if (seg->GetWPCount() <= 0 || !seg->GetFirstWP())
+    {
         line->FreeSegment(seg);
         return;
     }
@@ -235,9 +266,10 @@ void TidySegment(kivLine_C* line, kivGeoNode_C* seg) {
     line->FreeSegment(seg);
 }
 
-}  // namespace
+} // namespace
 
-bool kivLine_C::RemoveWPGeometry(kivWayPoint_C* wp) {
+bool kivLine_C::RemoveWPGeometry(kivWayPoint_C* wp)
+{
     kivGeoNode_C* seg = nullptr;
     kivGeoNode_C* prev = nullptr;
     if (!FindWPSegments(wp, &seg, &prev))
@@ -253,18 +285,21 @@ bool kivLine_C::RemoveWPGeometry(kivWayPoint_C* wp) {
     return true;
 }
 
-bool kivLine_C::RebuildBoxes() {
+bool kivLine_C::RebuildBoxes()
+{
     kivGeoNode_C* node = GetGeoNode();
     if (!node)
         return false;
     kivGeoRect_C g;
     kivIntRect_C b;
-    for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling()) {
-        if (!seg->IsBoxValid()) {
+    for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling())
+    {
+        if (!seg->IsBoxValid())
+        {
             seg->ResetBoxes();
             int steps = seg->GetWPCount();
-            for (kivWayPoint_C* wp = seg->GetFirstWP(); wp && steps > 0;
-                 wp = wp->GetNext(), --steps) {
+            for (kivWayPoint_C* wp = seg->GetFirstWP(); wp && steps > 0; wp = wp->GetNext(), --steps)
+            {
                 seg->UpdateBoxes(wp, kivGeoNode_C::eExtend);
                 if (wp == seg->GetLastWP())
                     break;
@@ -272,11 +307,13 @@ bool kivLine_C::RebuildBoxes() {
             seg->SetBoxValid(true);
         }
         // Point by point, so that a segment without area still counts.
-        if (seg->HasGeoBox()) {
+        if (seg->HasGeoBox())
+        {
             g.Extend(seg->m_dGeoMinX, seg->m_dGeoMinY);
             g.Extend(seg->m_dGeoMaxX, seg->m_dGeoMaxY);
         }
-        if (seg->m_nPixMinX != -1 && seg->m_nPixMinY != -1) {
+        if (seg->m_nPixMinX != -1 && seg->m_nPixMinY != -1)
+        {
             b.Extend(seg->m_nPixMinX, seg->m_nPixMinY);
             b.Extend(seg->m_nPixMaxX, seg->m_nPixMaxY);
         }
@@ -286,7 +323,8 @@ bool kivLine_C::RebuildBoxes() {
     return g.IsValid();
 }
 
-bool kivLine_C::GetGeoRect(kivGeoRect_C& box) {
+bool kivLine_C::GetGeoRect(kivGeoRect_C& box)
+{
     kivGeoNode_C* node = EnsureSegments(this);
     if (!node)
         return false;
@@ -295,7 +333,8 @@ bool kivLine_C::GetGeoRect(kivGeoRect_C& box) {
     return node->GetGeoBox(box);
 }
 
-bool kivLine_C::GetPixelBox(kivIntRect_C& box) {
+bool kivLine_C::GetPixelBox(kivIntRect_C& box)
+{
     kivGeoNode_C* node = EnsureSegments(this);
     if (!node)
         return false;
@@ -304,7 +343,8 @@ bool kivLine_C::GetPixelBox(kivIntRect_C& box) {
     return node->GetPixelBox(box);
 }
 
-int kivLine_C::GetSegments(utList_C<kivGeoNode_C>& list, const kivGeoRect_C& box) {
+int kivLine_C::GetSegments(utList_C<kivGeoNode_C>& list, const kivGeoRect_C& box)
+{
     kivGeoNode_C* node = EnsureSegments(this);
     if (!node)
         return 0;
@@ -312,11 +352,12 @@ int kivLine_C::GetSegments(utList_C<kivGeoNode_C>& list, const kivGeoRect_C& box
     if (!node->IsBoxValid())
         RebuildBoxes();
     int n = 0;
-    for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling()) {
-        if (box.IsValid()) {
+    for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling())
+    {
+        if (box.IsValid())
+        {
             if (!seg->HasGeoBox() ||
-                !RangesOverlap(box, seg->m_dGeoMinX, seg->m_dGeoMinY, seg->m_dGeoMaxX,
-                               seg->m_dGeoMaxY))
+                !RangesOverlap(box, seg->m_dGeoMinX, seg->m_dGeoMinY, seg->m_dGeoMaxX, seg->m_dGeoMaxY))
                 continue;
         }
         list.AddTail(seg);
@@ -325,18 +366,20 @@ int kivLine_C::GetSegments(utList_C<kivGeoNode_C>& list, const kivGeoRect_C& box
     return n;
 }
 
-int kivLine_C::GetSegmentsInPixelBox(utList_C<kivGeoNode_C>& list, const kivIntRect_C& box) {
+int kivLine_C::GetSegmentsInPixelBox(utList_C<kivGeoNode_C>& list, const kivIntRect_C& box)
+{
     kivGeoNode_C* node = EnsureSegments(this);
     if (!node)
         return 0;
     if (!node->IsBoxValid())
         RebuildBoxes();
     int n = 0;
-    for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling()) {
-        if (box.IsArea()) {
-            if (seg->m_nPixMinX == -1 || seg->m_nPixMaxX < box.min.x ||
-                seg->m_nPixMinX > box.max.x || seg->m_nPixMaxY < box.min.y ||
-                seg->m_nPixMinY > box.max.y)
+    for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling())
+    {
+        if (box.IsArea())
+        {
+            if (seg->m_nPixMinX == -1 || seg->m_nPixMaxX < box.min.x || seg->m_nPixMinX > box.max.x ||
+                seg->m_nPixMaxY < box.min.y || seg->m_nPixMinY > box.max.y)
                 continue;
         }
         list.AddTail(seg);
@@ -345,16 +388,19 @@ int kivLine_C::GetSegmentsInPixelBox(utList_C<kivGeoNode_C>& list, const kivIntR
     return n;
 }
 
-double kivLine_C::GetLength() {
+double kivLine_C::GetLength()
+{
     double len = 0.0;
-    if (kivGeoNode_C* node = EnsureSegments(this)) {
+    if (kivGeoNode_C* node = EnsureSegments(this))
+    {
         for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling())
             len += seg->GetLength();
     }
     return len;
 }
 
-double kivLine_C::GetDistanceToWP(const kivWayPoint_C* wp) {
+double kivLine_C::GetDistanceToWP(const kivWayPoint_C* wp)
+{
     if (!wp || wp->GetLineID() != GetID() || wp->GetID() == f1stWPID)
         return 0.0;
     if (wp->GetID() == fLstWPID)
@@ -367,7 +413,8 @@ double kivLine_C::GetDistanceToWP(const kivWayPoint_C* wp) {
     for (kivGeoNode_C* s = node->GetFirstChild(); s && s != seg; s = s->GetNextSibling())
         d += s->GetLength();
     int steps = seg->GetWPCount();
-    for (kivWayPoint_C* cur = seg->GetFirstWP(); cur && cur != wp && steps > 0; --steps) {
+    for (kivWayPoint_C* cur = seg->GetFirstWP(); cur && cur != wp && steps > 0; --steps)
+    {
         kivWayPoint_C* next = cur->GetNext();
         if (!next)
             break;
@@ -377,12 +424,14 @@ double kivLine_C::GetDistanceToWP(const kivWayPoint_C* wp) {
     return d;
 }
 
-int kivLine_C::GetWPCount() const {
+int kivLine_C::GetWPCount() const
+{
     kivGeoNode_C* node = EnsureSegments(this);
     if (!node)
         return 0;
     int n = 0, segs = 0;
-    for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling()) {
+    for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling())
+    {
         n += seg->GetWPCount();
         ++segs;
     }

@@ -8,19 +8,22 @@
 
 using namespace kivInt;
 
-namespace {
+namespace
+{
 
 // Deviations at or below this (degrees) do not split a span.
 const double kSplitThreshold = 4e-5;
 
-struct Span_S {
+struct Span_S
+{
     uint32_t a;
     uint32_t b;
 };
 
-}  // namespace
+} // namespace
 
-void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode) {
+void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode)
+{
     kivDB_C* db = DBOf(line);
     if (!db || !line->GetProject())
         return;
@@ -32,7 +35,8 @@ void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode) {
     // One walk of the chain; the pass then works on positions in the array.
     std::vector<kivWayPoint_C*> wps;
     uint32_t limit = WalkLimit(db, kivTypeWP);
-    for (kivWayPoint_C* wp = first; wp && limit; wp = wp->GetNext(), --limit) {
+    for (kivWayPoint_C* wp = first; wp && limit; wp = wp->GetNext(), --limit)
+    {
         wps.push_back(wp);
         if (wp == last)
             break;
@@ -43,23 +47,27 @@ void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode) {
     // Spans still to examine, first in first out.
     std::vector<Span_S> queue;
     queue.push_back({0, (uint32_t)wps.size() - 1});
-    for (size_t head = 0; head < queue.size(); ++head) {
+    for (size_t head = 0; head < queue.size(); ++head)
+    {
         const Span_S span = queue[head];
         const kivWayPoint_C* a = wps[span.a];
         const kivWayPoint_C* b = wps[span.b];
         const double len2 = kivWayPoint_C::SquaredDistance(a, b);
         double best = 0.0;
         uint32_t chosen = 0;
-        for (uint32_t i = span.a + 1; i < span.b; ++i) {
+        for (uint32_t i = span.a + 1; i < span.b; ++i)
+        {
             kivWayPoint_C* w = wps[i];
             w->SetLevelValue(0.0);
             double d = kivWayPoint_C::SegmentDistance(w, a, b, len2);
-            if (d > best) {
+            if (d > best)
+            {
                 best = d;
                 chosen = i;
             }
         }
-        if (best > kSplitThreshold) {
+        if (best > kSplitThreshold)
+        {
             wps[chosen]->SetLevelValue(best);
             queue.push_back({span.a, chosen});
             queue.push_back({chosen, span.b});
@@ -73,7 +81,8 @@ void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode) {
     last->SetLevel(0);
     const double* table = kivProject_C::GetLevelTable(mode);
 
-    auto flags = [line](const kivWayPoint_C* wp) {
+    auto flags = [line](const kivWayPoint_C* wp)
+    {
         if (wp->fBPM != 0)
             line->m_bHasBPM = 1;
         if (wp->fRPM != 0)
@@ -83,7 +92,8 @@ void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode) {
         if (wp->fMBarAlti != 0)
             line->m_bHasMBarAlti = 1;
     };
-    auto levelOf = [table](double s) {
+    auto levelOf = [table](double s)
+    {
         if (!(s > 0))
             return -1;
         int n = 0;
@@ -93,15 +103,18 @@ void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode) {
     };
 
     kivGeoNode_C* node = line->GetGeoNode();
-    if (node && node->GetFirstChild()) {
-        for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling()) {
+    if (node && node->GetFirstChild())
+    {
+        for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling())
+        {
             int steps = seg->GetWPCount();
-            for (kivWayPoint_C* wp = seg->GetFirstWP(); wp && steps > 0;
-                 wp = wp->GetNext(), --steps) {
+            for (kivWayPoint_C* wp = seg->GetFirstWP(); wp && steps > 0; wp = wp->GetNext(), --steps)
+            {
                 flags(wp);
                 if (wp == first)
                     continue;
-                if (wp == seg->GetFirstWP()) {
+                if (wp == seg->GetFirstWP())
+                {
                     wp->SetLevel(0);
                     continue;
                 }
@@ -110,9 +123,12 @@ void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode) {
                 wp->SetLevel(levelOf(wp->GetLevelValue()));
             }
         }
-    } else {
+    }
+    else
+    {
         // No segments (a line outside the tree): one run.
-        for (size_t i = 0; i < wps.size(); ++i) {
+        for (size_t i = 0; i < wps.size(); ++i)
+        {
             flags(wps[i]);
             if (i != 0 && i + 1 != wps.size())
                 wps[i]->SetLevel(levelOf(wps[i]->GetLevelValue()));

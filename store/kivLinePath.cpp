@@ -17,14 +17,17 @@ using namespace kivInt;
 // ---------------------------------------------------------------------------
 // Number encoding
 
-namespace {
+namespace
+{
 
 thread_local utString_C t_encoded;
 
-const wchar_t* EncodeUnsigned(uint32_t n) {
+const wchar_t* EncodeUnsigned(uint32_t n)
+{
     wchar_t buf[16];
     int len = 0;
-    while (n >= 32) {
+    while (n >= 32)
+    {
         buf[len++] = (wchar_t)(((n & 31) | 32) + 63);
         n >>= 5;
     }
@@ -36,11 +39,15 @@ const wchar_t* EncodeUnsigned(uint32_t n) {
     return t_encoded.GetText();
 }
 
-}  // namespace
+} // namespace
 
-const wchar_t* kivEncodeNumber(int n) { return EncodeUnsigned((uint32_t)n); }
+const wchar_t* kivEncodeNumber(int n)
+{
+    return EncodeUnsigned((uint32_t)n);
+}
 
-const wchar_t* kivEncodeSignedNumber(int n) {
+const wchar_t* kivEncodeSignedNumber(int n)
+{
     uint32_t v = (uint32_t)n << 1;
     if (n < 0)
         v = ~v;
@@ -50,13 +57,15 @@ const wchar_t* kivEncodeSignedNumber(int n) {
 // ---------------------------------------------------------------------------
 // China map offset
 
-namespace {
+namespace
+{
 
 // Reference points: the row of the full table, longitude, latitude, then
 // the latitude and longitude offsets in degrees. Only the rows known here
 // are listed; a position nearest to a row missing from this list is moved by
 // the nearest listed row within 2 degrees.
-struct ChinaRow_S {
+struct ChinaRow_S
+{
     int row;
     double lon;
     double lat;
@@ -71,12 +80,15 @@ const ChinaRow_S kChinaRows[] = {
     {327, 108.72093, 34.33655, 0.0035, 0.01296},
 };
 
-const ChinaRow_S* FindChinaRow(double lon, double lat) {
+const ChinaRow_S* FindChinaRow(double lon, double lat)
+{
     double best = 2.0;
     const ChinaRow_S* found = nullptr;
-    for (const ChinaRow_S& r : kChinaRows) {
+    for (const ChinaRow_S& r : kChinaRows)
+    {
         double d = std::max(std::fabs(lon - r.lon), std::fabs(lat - r.lat));
-        if (d < best) {
+        if (d < best)
+        {
             best = d;
             found = &r;
         }
@@ -84,25 +96,30 @@ const ChinaRow_S* FindChinaRow(double lon, double lat) {
     return found;
 }
 
-}  // namespace
+} // namespace
 
-int kivChinaOffsetIndex(double lon, double lat) {
+int kivChinaOffsetIndex(double lon, double lat)
+{
     const ChinaRow_S* r = FindChinaRow(lon, lat);
     return r ? r->row : -1;
 }
 
-kivGeoPoint_C kivGeoToChinaOffset(const kivGeoPoint_C& p) {
+kivGeoPoint_C kivGeoToChinaOffset(const kivGeoPoint_C& p)
+{
     kivGeoPoint_C q = p;
-    if (const ChinaRow_S* r = FindChinaRow(p.x, p.y)) {
+    if (const ChinaRow_S* r = FindChinaRow(p.x, p.y))
+    {
         q.x = p.x + r->dLon;
         q.y = p.y + r->dLat;
     }
     return q;
 }
 
-kivGeoPoint_C kivGeoFromChinaOffset(const kivGeoPoint_C& p) {
+kivGeoPoint_C kivGeoFromChinaOffset(const kivGeoPoint_C& p)
+{
     kivGeoPoint_C q = p;
-    if (const ChinaRow_S* r = FindChinaRow(p.x, p.y)) {
+    if (const ChinaRow_S* r = FindChinaRow(p.x, p.y))
+    {
         q.x = p.x - r->dLon;
         q.y = p.y - r->dLat;
     }
@@ -112,15 +129,18 @@ kivGeoPoint_C kivGeoFromChinaOffset(const kivGeoPoint_C& p) {
 // ---------------------------------------------------------------------------
 // Paths
 
-namespace {
+namespace
+{
 
-kivGeoPoint_C PositionOf(const kivWayPoint_C* wp, bool china) {
+kivGeoPoint_C PositionOf(const kivWayPoint_C* wp, bool china)
+{
     kivGeoPoint_C p = wp->GetGeoPoint();
     return china ? kivGeoToChinaOffset(p) : p;
 }
 
 // Points the map cannot show are left out of the point texts.
-bool Writable(const kivGeoPoint_C& p) {
+bool Writable(const kivGeoPoint_C& p)
+{
     if (std::isnan(p.x) || std::isnan(p.y))
         return false;
     if (p.y == 0 && p.x == 0)
@@ -128,7 +148,8 @@ bool Writable(const kivGeoPoint_C& p) {
     return !(p.y >= 89 || p.y <= -90 || p.x > 180 || p.x < -180);
 }
 
-void AppendFormat(std::wstring& out, const wchar_t* format, ...) {
+void AppendFormat(std::wstring& out, const wchar_t* format, ...)
+{
     utString_C piece;
     va_list args;
     va_start(args, format);
@@ -138,12 +159,15 @@ void AppendFormat(std::wstring& out, const wchar_t* format, ...) {
 }
 
 // Latitude and longitude to 1e-5 degrees, rounded down.
-int32_t Fixed5(double v) { return (int32_t)std::floor(v * 100000.0); }
+int32_t Fixed5(double v)
+{
+    return (int32_t)std::floor(v * 100000.0);
+}
 
-}  // namespace
+} // namespace
 
-bool kivLine_C::GetEncodedPath(const kivLine_C* line, utTextBuffer_C* points,
-                               utTextBuffer_C* levels, bool china) {
+bool kivLine_C::GetEncodedPath(const kivLine_C* line, utTextBuffer_C* points, utTextBuffer_C* levels, bool china)
+{
     if (!points || !levels || !line)
         return false;
     points->Clear();
@@ -156,9 +180,11 @@ bool kivLine_C::GetEncodedPath(const kivLine_C* line, utTextBuffer_C* points,
     std::wstring pts, lev;
     int32_t prevLat = 0, prevLon = 0;
     uint32_t limit = WalkLimit(db, kivTypeWP);
-    for (kivWayPoint_C* wp = first; wp && limit; wp = wp->GetNext(), --limit) {
+    for (kivWayPoint_C* wp = first; wp && limit; wp = wp->GetNext(), --limit)
+    {
         int level = wp->GetLevel();
-        if (level >= 0 || wp == first || wp == last) {
+        if (level >= 0 || wp == first || wp == last)
+        {
             kivGeoPoint_C p = PositionOf(wp, china);
             int32_t ilat = Fixed5(p.y), ilon = Fixed5(p.x);
             pts += kivEncodeSignedNumber((int)(ilat - prevLat));
@@ -175,8 +201,9 @@ bool kivLine_C::GetEncodedPath(const kivLine_C* line, utTextBuffer_C* points,
     return true;
 }
 
-bool kivLine_C::GetPathJson(const kivLine_C* line, int& count, utString_C& text, bool china,
-                            kivGeoPoint_C* maxPt, kivGeoPoint_C* minPt) {
+bool kivLine_C::GetPathJson(const kivLine_C* line, int& count, utString_C& text, bool china, kivGeoPoint_C* maxPt,
+                            kivGeoPoint_C* minPt)
+{
     count = 0;
     kivDB_C* db = DBOf(line);
     kivWayPoint_C* first = line ? line->GetFirstWP() : nullptr;
@@ -186,10 +213,13 @@ bool kivLine_C::GetPathJson(const kivLine_C* line, int& count, utString_C& text,
     double maxLat = -1000, maxLon = -1000, minLat = 1000, minLon = 1000;
     std::wstring out = L"[";
     uint32_t limit = WalkLimit(db, kivTypeWP);
-    for (kivWayPoint_C* wp = first; wp && limit; wp = wp->GetNext(), --limit) {
-        if (wp->GetLevel() >= 0 || wp == first || wp == last) {
+    for (kivWayPoint_C* wp = first; wp && limit; wp = wp->GetNext(), --limit)
+    {
+        if (wp->GetLevel() >= 0 || wp == first || wp == last)
+        {
             kivGeoPoint_C p = PositionOf(wp, china);
-            if (Writable(p)) {
+            if (Writable(p))
+            {
                 AppendFormat(out, count > 0 ? L",[%f,%f]" : L"[%f,%f]", p.y, p.x);
                 ++count;
                 maxLat = std::max(maxLat, p.y);
@@ -203,21 +233,25 @@ bool kivLine_C::GetPathJson(const kivLine_C* line, int& count, utString_C& text,
     }
     out += L"]";
     text = out.c_str();
-    if (maxPt) {
+    if (maxPt)
+    {
         maxPt->x = maxLon;
         maxPt->y = maxLat;
     }
-    if (minPt) {
+    if (minPt)
+    {
         minPt->x = minLon;
         minPt->y = minLat;
     }
     return true;
 }
 
-namespace {
+namespace
+{
 
 // Unix seconds of a waypoint's GPS time.
-bool WPUnixTime(const kivWayPoint_C* wp, int64_t& secs) {
+bool WPUnixTime(const kivWayPoint_C* wp, int64_t& secs)
+{
     uint32_t t1, t2;
     double speed;
     if (!wp->GetGPSLog(t1, t2, speed))
@@ -225,10 +259,12 @@ bool WPUnixTime(const kivWayPoint_C* wp, int64_t& secs) {
     return utTime_C(t1, t2).GetUnixTime(secs);
 }
 
-class SampleWriter_C {
+class SampleWriter_C
+{
 public:
     SampleWriter_C(std::wstring& out, bool china) : m_out(out), m_china(china) {}
-    void Write(const kivWayPoint_C* wp) {
+    void Write(const kivWayPoint_C* wp)
+    {
         kivGeoPoint_C p = PositionOf(wp, m_china);
         if (!Writable(p))
             return;
@@ -242,19 +278,22 @@ private:
     bool m_any = false;
 };
 
-}  // namespace
+} // namespace
 
-bool kivLine_C::GetSampledPathJson(kivLine_C* line, utTextBuffer_C* text, bool china) {
+bool kivLine_C::GetSampledPathJson(kivLine_C* line, utTextBuffer_C* text, bool china)
+{
     kivDB_C* db = DBOf(line);
     if (!db || !text)
         return false;
     kivWayPoint_C* first = line->GetFirstWP();
     kivWayPoint_C* last = line->GetLastWP();
     int n = line->GetWPCount();
-    if (n == 0 && first) {
+    if (n == 0 && first)
+    {
         // A line outside the tree: count along the chain.
         uint32_t limit = WalkLimit(db, kivTypeWP);
-        for (kivWayPoint_C* wp = first; wp && limit; wp = wp->GetNext(), --limit) {
+        for (kivWayPoint_C* wp = first; wp && limit; wp = wp->GetNext(), --limit)
+        {
             ++n;
             if (wp == last)
                 break;
@@ -268,9 +307,11 @@ bool kivLine_C::GetSampledPathJson(kivLine_C* line, utTextBuffer_C* text, bool c
     uint32_t h, l, eh, el;
     int64_t start = 0, end = 0;
     if (line->GetTime(h, l) && line->GetEndTime(eh, el) && utTime_C(h, l).GetUnixTime(start) &&
-        utTime_C(eh, el).GetUnixTime(end) && end > start) {
+        utTime_C(eh, el).GetUnixTime(end) && end > start)
+    {
         double s = (double)(end - start) / 100.0;
-        if (s > 0) {
+        if (s > 0)
+        {
             step = s;
             timeMode = true;
         }
@@ -280,15 +321,18 @@ bool kivLine_C::GetSampledPathJson(kivLine_C* line, utTextBuffer_C* text, bool c
     SampleWriter_C writer(out, china);
     writer.Write(first);
     kivWayPoint_C* cur = first;
-    if (timeMode) {
+    if (timeMode)
+    {
         // Without a logged time the first waypoint starts at the line's time.
         int64_t curTime = start;
         WPUnixTime(first, curTime);
         double t = (double)curTime;
-        for (int j = 1; j <= 98; ++j) {
+        for (int j = 1; j <= 98; ++j)
+        {
             t += step;
             int64_t target = (int64_t)t;
-            for (;;) {
+            for (;;)
+            {
                 if (curTime >= target || cur == last)
                     break;
                 kivWayPoint_C* next = cur->GetNext();
@@ -305,13 +349,17 @@ bool kivLine_C::GetSampledPathJson(kivLine_C* line, utTextBuffer_C* text, bool c
             }
             writer.Write(cur);
         }
-    } else {
+    }
+    else
+    {
         double position = 0;
         int index = 0;
-        for (int j = 1; j <= 98; ++j) {
+        for (int j = 1; j <= 98; ++j)
+        {
             position += step;
             int target = (int)std::floor(position);
-            while (index < target && cur != last) {
+            while (index < target && cur != last)
+            {
                 kivWayPoint_C* next = cur->GetNext();
                 if (!next)
                     break;
@@ -326,15 +374,16 @@ bool kivLine_C::GetSampledPathJson(kivLine_C* line, utTextBuffer_C* text, bool c
     return true;
 }
 
-bool kivLine_C::GetSampledPathJson(kivLine_C* line, utString_C& text, bool china) {
+bool kivLine_C::GetSampledPathJson(kivLine_C* line, utString_C& text, bool china)
+{
     utTextBuffer_C buf;
     bool ok = GetSampledPathJson(line, &buf, china);
     text.Append(buf.GetText());
     return ok;
 }
 
-bool kivLine_C::WriteLineJson(kivLine_C* line, utString_C& out, bool china, int,
-                              bool encoded) {
+bool kivLine_C::WriteLineJson(kivLine_C* line, utString_C& out, bool china, int, bool encoded)
+{
     kivDB_C* db = DBOf(line);
     if (!db)
         return false;
@@ -348,9 +397,12 @@ bool kivLine_C::WriteLineJson(kivLine_C* line, utString_C& out, bool china, int,
 
     utTextBuffer_C points(10240), levels(5120);
     utString_C path;
-    if (encoded) {
+    if (encoded)
+    {
         GetEncodedPath(line, &points, &levels, china);
-    } else {
+    }
+    else
+    {
         int count = 0;
         if (!GetPathJson(line, count, path, china, nullptr, nullptr))
             path = L"[]";
@@ -362,28 +414,30 @@ bool kivLine_C::WriteLineJson(kivLine_C* line, utString_C& out, bool china, int,
         startPt = PositionOf(first, china);
     if (kivWayPoint_C* last = line->GetLastWP())
         endPt = PositionOf(last, china);
-    if (kivVStyle_C* style = line->GetVStyle()) {
+    if (kivVStyle_C* style = line->GetVStyle())
+    {
         uint8_t b0, b1, b2, b3;
         style->GetFColor(b0, b1, b2, b3);
         color.Format(L"#%02x%02x%02x", b0, b1, b2);
         width = style->fVSWidth;
     }
-    if (encoded) {
+    if (encoded)
+    {
         out.Format(L"{'id':%d,'name':\"%s\",'num':\"%s\",'lev':\"%s\",'color':\"%s\",'width':%d,"
                    L"'distance':%f,'minLat':%f,'minLon':%f,'maxLat':%f,'maxLon':%f,"
                    L"'startLat':%f,'startLon':%f,'endLat':%f,'endLon':%f,'marker':null,"
                    L"'startMarker':null}",
-                   (int)line->GetID(), name.GetText(), points.GetText(), levels.GetText(),
-                   color.GetText(), width, distance, box.min.y, box.min.x, box.max.y, box.max.x,
-                   startPt.y, startPt.x, endPt.y, endPt.x);
-    } else {
+                   (int)line->GetID(), name.GetText(), points.GetText(), levels.GetText(), color.GetText(), width,
+                   distance, box.min.y, box.min.x, box.max.y, box.max.x, startPt.y, startPt.x, endPt.y, endPt.x);
+    }
+    else
+    {
         out.Format(L"{'id':%d,'name':\"%s\",'pathAry':%s,'color':\"%s\",'width':%d,"
                    L"'distance':%f,'minLat':%f,'minLon':%f,'maxLat':%f,'maxLon':%f,"
                    L"'startLat':%f,'startLon':%f,'endLat':%f,'endLon':%f,'marker':null,"
                    L"'startMarker':null}",
-                   (int)line->GetID(), name.GetText(), path.GetText(), color.GetText(), width,
-                   distance, box.min.y, box.min.x, box.max.y, box.max.x, startPt.y, startPt.x,
-                   endPt.y, endPt.x);
+                   (int)line->GetID(), name.GetText(), path.GetText(), color.GetText(), width, distance, box.min.y,
+                   box.min.x, box.max.y, box.max.x, startPt.y, startPt.x, endPt.y, endPt.x);
     }
     return true;
 }

@@ -22,7 +22,8 @@ int kivChinaOffsetIndex(double lon, double lat);
 
 // Options of a map page: bit 0 shows the overview control, bit 1 the big
 // map control.
-struct kivMapPageOption_S {
+struct kivMapPageOption_S
+{
     uint8_t options;
 
     bool ShowOverview() const { return (options & 0x1) != 0; }

@@ -38,7 +38,8 @@ class utString_C;
 class utTextBuffer_C;
 
 // Object types (fUserType of the summary table).
-enum : uint8_t {
+enum : uint8_t
+{
     kivTypeType = 1,
     kivTypeTag = 2,
     kivTypeFile = 3,
@@ -63,7 +64,8 @@ enum : uint8_t {
 
 // Record kinds (fDBType of a type row): they select the record layout and
 // the table layout. Kinds 10 to 15 have neither.
-enum : uint8_t {
+enum : uint8_t
+{
     kivKindType = 1,
     kivKindTagFile = 2,
     kivKindValD = 3,
@@ -97,14 +99,20 @@ uint32_t kivGetKindRecSize(uint8_t kind);
 // ---------------------------------------------------------------------------
 // Record fields by column, for the table manager.
 
-enum kivFieldType_E : uint8_t { kivFieldInt = 1, kivFieldDouble = 2, kivFieldText = 3 };
+enum kivFieldType_E : uint8_t
+{
+    kivFieldInt = 1,
+    kivFieldDouble = 2,
+    kivFieldText = 3
+};
 
 // The record field behind one column after fID and fZero. Only the
 // accessors of the field's type are set. The setters store without saving
 // and without interning: the loader interns texts in the database's pool
 // first.
-struct kivField_S {
-    const wchar_t* column;  // L"fName"
+struct kivField_S
+{
+    const wchar_t* column; // L"fName"
     kivFieldType_E type;
     int32_t (*getInt)(const kivObj_C*);
     void (*setInt)(kivObj_C*, int32_t);
@@ -125,13 +133,20 @@ const kivField_S* kivFindKindField(uint8_t kind, const wchar_t* column);
 
 bool kivGetDefaultColor(int index, uint8_t bytes[4]);
 int kivGetDefaultColorCount();
-inline uint32_t kivColorShift8(uint32_t c) { return c >> 8; }
-inline uint32_t kivColorShift16(uint32_t c) { return c >> 16; }
+inline uint32_t kivColorShift8(uint32_t c)
+{
+    return c >> 8;
+}
+inline uint32_t kivColorShift16(uint32_t c)
+{
+    return c >> 16;
+}
 
 // ---------------------------------------------------------------------------
 // Common header.
 
-class kivObj_C {
+class kivObj_C
+{
 public:
     kivDB_C* GetDB() const;
     uint8_t GetDBHandle() const { return m_nDB; }
@@ -168,8 +183,8 @@ public:
 
     // Stores a new field value; writes the record back when asked and the
     // value changed. True when the value changed.
-    template <class T>
-    bool SetField(T& field, T value, bool save) {
+    template <class T> bool SetField(T& field, T value, bool save)
+    {
         if (field == value)
             return false;
         field = value;
@@ -179,12 +194,12 @@ public:
     }
 
     // Header, in order.
-    kivObj_C* m_pBucketNext;  // run-time chain of the identifier index
-    uint8_t m_nDB;            // handle of the owning database
-    uint8_t m_nUserFlag;      // 0x80 system object; fUserFlag of TypeD and ValD
-    uint8_t m_nType;          // object type 1..19
-    uint8_t m_bZero;          // fZero: 1 while deleted
-    uint32_t m_nID;           // fID; while deleted the next free identifier
+    kivObj_C* m_pBucketNext; // run-time chain of the identifier index
+    uint8_t m_nDB;           // handle of the owning database
+    uint8_t m_nUserFlag;     // 0x80 system object; fUserFlag of TypeD and ValD
+    uint8_t m_nType;         // object type 1..19
+    uint8_t m_bZero;         // fZero: 1 while deleted
+    uint32_t m_nID;          // fID; while deleted the next free identifier
 
 protected:
     // Interns the text in the record's database and stores it, saving.
@@ -195,26 +210,40 @@ protected:
     bool SetPropText(const wchar_t* name, const wchar_t* text);
 };
 
-#define KIV_FIELD(T, Name, field)                                   \
-    T Get##Name() const { return field; }                            \
-    void Set##Name(T v, bool save) { SetField(field, v, save); }
-#define KIV_TEXT(Name, field)                                       \
-    const wchar_t* Get##Name() const { return field; }               \
-    void Set##Name(const wchar_t* t) { SetTextField(field, t); }
+#define KIV_FIELD(T, Name, field)                                                                                      \
+    T Get##Name() const                                                                                                \
+    {                                                                                                                  \
+        return field;                                                                                                  \
+    }                                                                                                                  \
+    void Set##Name(T v, bool save)                                                                                     \
+    {                                                                                                                  \
+        SetField(field, v, save);                                                                                      \
+    }
+#define KIV_TEXT(Name, field)                                                                                          \
+    const wchar_t* Get##Name() const                                                                                   \
+    {                                                                                                                  \
+        return field;                                                                                                  \
+    }                                                                                                                  \
+    void Set##Name(const wchar_t* t)                                                                                   \
+    {                                                                                                                  \
+        SetTextField(field, t);                                                                                        \
+    }
 
 // Records with a name: the name and a run-time pointer follow the header.
-class kivNamedObj_C : public kivObj_C {
+class kivNamedObj_C : public kivObj_C
+{
 public:
     KIV_TEXT(Name, fName)
     void* GetRunTime() const { return m_pRunTime; }
     void SetRunTime(void* p) { m_pRunTime = p; }
 
     const wchar_t* fName;
-    void* m_pRunTime;  // line: geometry node; file: the application's photo object
+    void* m_pRunTime; // line: geometry node; file: the application's photo object
 };
 
 // Kind 1: object category.
-class kivType_C : public kivNamedObj_C {
+class kivType_C : public kivNamedObj_C
+{
 public:
     KIV_TEXT(Icon, fIcon)
     KIV_FIELD(uint32_t, ParentID, fParentID)
@@ -228,9 +257,8 @@ public:
     // Name and icon are required. Without user flags a child takes its
     // parent's (without the system bit). The type follows insertAfter among
     // its siblings when that is one of them, else it goes last.
-    static kivType_C* CreateType(kivProject_C* project, const wchar_t* name, const wchar_t* icon,
-                                 kivType_C* parent, kivType_C* insertAfter, uint8_t userFlags,
-                                 bool system);
+    static kivType_C* CreateType(kivProject_C* project, const wchar_t* name, const wchar_t* icon, kivType_C* parent,
+                                 kivType_C* insertAfter, uint8_t userFlags, bool system);
     // Deletes the type, its value definitions and its child types. With the
     // flag its POIs, view points and lines are deleted; without it they lose
     // their values and move to this type's parent.
@@ -260,7 +288,8 @@ public:
 };
 
 // Kind 2: tag (type 2) and file attachment (type 3).
-class kivTagFileD_C : public kivNamedObj_C {
+class kivTagFileD_C : public kivNamedObj_C
+{
 public:
     KIV_FIELD(uint8_t, ObjKind, fObjType)
     KIV_TEXT(Description, fDescription)
@@ -271,10 +300,11 @@ public:
     const wchar_t* fUserText;
 };
 
-class kivTagD_C : public kivTagFileD_C {
+class kivTagD_C : public kivTagFileD_C
+{
 public:
-    static kivTagD_C* CreateTag(kivProject_C* project, const wchar_t* name,
-                                const wchar_t* showName, const wchar_t* appStr);
+    static kivTagD_C* CreateTag(kivProject_C* project, const wchar_t* name, const wchar_t* showName,
+                                const wchar_t* appStr);
     bool DeleteTag();
     bool SetShowName(const wchar_t* text);
     bool SetAppStr(const wchar_t* text);
@@ -285,7 +315,8 @@ public:
 };
 
 // A file attached to places and lines by FTag rows (start = the object).
-class kivFileD_C : public kivTagFileD_C {
+class kivFileD_C : public kivTagFileD_C
+{
 public:
     // Kind of a photo.
     static const uint8_t kPhoto = 5;
@@ -293,13 +324,12 @@ public:
 #pragma push_macro("CreateFile")
 #undef CreateFile
     // Null without a database or a name; links the object when given.
-    static kivFileD_C* CreateFile(kivProject_C* project, const wchar_t* name,
-                                  const wchar_t* description, uint8_t kind,
+    static kivFileD_C* CreateFile(kivProject_C* project, const wchar_t* name, const wchar_t* description, uint8_t kind,
                                   const wchar_t* userText, kivObj_C* obj);
     // Reached under this name where <windows.h> renames CreateFile.
-    static kivFileD_C* CreateFileW(kivProject_C* project, const wchar_t* name,
-                                   const wchar_t* description, uint8_t kind,
-                                   const wchar_t* userText, kivObj_C* obj) {
+    static kivFileD_C* CreateFileW(kivProject_C* project, const wchar_t* name, const wchar_t* description, uint8_t kind,
+                                   const wchar_t* userText, kivObj_C* obj)
+    {
         return CreateFile(project, name, description, kind, userText, obj);
     }
 #pragma pop_macro("CreateFile")
@@ -316,10 +346,22 @@ public:
     kivPOI_C* GetFirstLinkedPOI() const;
     int GetLinks(utList_C<kivLink_C>& list) const;
 
-    uint8_t GetFileKind() const { return fObjType; }
-    void SetFileKind(uint8_t kind) { SetField(fObjType, kind, true); }
-    void* GetUserData() const { return m_pRunTime; }
-    void SetUserData(void* p) { m_pRunTime = p; }
+    uint8_t GetFileKind() const
+    {
+        return fObjType;
+    }
+    void SetFileKind(uint8_t kind)
+    {
+        SetField(fObjType, kind, true);
+    }
+    void* GetUserData() const
+    {
+        return m_pRunTime;
+    }
+    void SetUserData(void* p)
+    {
+        m_pRunTime = p;
+    }
 
     // Album keys kept as text attributes ("flickrID", "flickrSrc"; "fbID",
     // "fbSrc", "fbThumb"). The getters answer only for a complete set.
@@ -335,10 +377,11 @@ public:
 };
 
 // Kind 3: value definition, one custom field of an object type.
-class kivValD_C : public kivNamedObj_C {
+class kivValD_C : public kivNamedObj_C
+{
 public:
-    static kivValD_C* CreateValD(kivProject_C* project, const wchar_t* name, kivType_C* type,
-                                 uint8_t objType, kivValD_C* predecessor, bool system);
+    static kivValD_C* CreateValD(kivProject_C* project, const wchar_t* name, kivType_C* type, uint8_t objType,
+                                 kivValD_C* predecessor, bool system);
     bool DeleteValD();
     void SetName(const wchar_t* text) { SetTextField(fName, text); }
     void SetObjType(uint8_t objType) { SetField(fObjType, objType, true); }
@@ -368,7 +411,8 @@ private:
 };
 
 // Kind 4: link from one object to another (NTag, FTag, VSTag).
-class kivLink_C : public kivObj_C {
+class kivLink_C : public kivObj_C
+{
 public:
     static kivLink_C* CreateNTag(kivProject_C* project, kivPOI_C* poi, kivTagD_C* tag);
     static kivLink_C* CreateFTag(kivProject_C* project, kivObj_C* obj, kivFileD_C* file);
@@ -394,10 +438,10 @@ public:
 };
 
 // Kind 5: value of an object (start) for a value definition (end).
-class kivVal_C : public kivLink_C {
+class kivVal_C : public kivLink_C
+{
 public:
-    static kivVal_C* CreateVal(kivProject_C* project, const wchar_t* text, kivObj_C* obj,
-                               kivValD_C* def);
+    static kivVal_C* CreateVal(kivProject_C* project, const wchar_t* text, kivObj_C* obj, kivValD_C* def);
     bool DeleteVal();
     void SetText(const wchar_t* text) { SetTextField(fValue, text); }
     const wchar_t* GetText() const { return fValue; }
@@ -408,7 +452,8 @@ public:
 };
 
 // Kind 6: control point of a raster map.
-class kivCP_C : public kivNamedObj_C {
+class kivCP_C : public kivNamedObj_C
+{
 public:
     KIV_FIELD(uint32_t, ParentID, fParentID)
     kivPoint_C GetPos() const { return kivPoint_C(fPosX, fPosY); }
@@ -420,8 +465,8 @@ public:
     void SetLatitude(double v, bool save) { SetField(fLatitude, v, save); }
     kivMap_C* GetMap() const;
 
-    static kivCP_C* CreateCP(kivProject_C* project, const wchar_t* name, kivMap_C* map,
-                             const kivPoint_C& pos, const kivGeoPoint_C& geo);
+    static kivCP_C* CreateCP(kivProject_C* project, const wchar_t* name, kivMap_C* map, const kivPoint_C& pos,
+                             const kivGeoPoint_C& geo);
     // Each pair is written and saved only when it changed.
     void SetPosition(const kivPoint_C& pos, const kivGeoPoint_C& geo);
     // Longitude and latitude with altitude -5000.
@@ -436,7 +481,8 @@ public:
 
 // Kind 7: place. The pixel position is stored in the columns fLongitude and
 // fLatitude, the geographic one in fRealLong and fRealLati.
-class kivPOI_C : public kivNamedObj_C {
+class kivPOI_C : public kivNamedObj_C
+{
 public:
     KIV_FIELD(uint32_t, TypeID, fTypeID)
     KIV_FIELD(uint32_t, MapID, fMapID)
@@ -449,9 +495,8 @@ public:
     kivMap_C* GetMap() const;
 
     // Needs a name and a type.
-    static kivPOI_C* CreatePOI(kivProject_C* project, const wchar_t* name, kivType_C* type,
-                               const kivPoint_C& pos, const kivGeoPoint_C& geo, kivMap_C* map,
-                               bool system);
+    static kivPOI_C* CreatePOI(kivProject_C* project, const wchar_t* name, kivType_C* type, const kivPoint_C& pos,
+                               const kivGeoPoint_C& geo, kivMap_C* map, bool system);
     // Drops the POI's style link, values, tag and file links and view
     // points, then the POI.
     bool DeletePOI();
@@ -478,15 +523,16 @@ public:
 
     uint32_t fTypeID;
     uint32_t fMapID;
-    int32_t m_nPixelX;  // column fLongitude
-    int32_t m_nPixelY;  // column fLatitude
+    int32_t m_nPixelX; // column fLongitude
+    int32_t m_nPixelY; // column fLatitude
     double fRealLong;
     double fRealLati;
     double fAltitude;
 };
 
 // Kind 8: waypoint of a line.
-class kivWayPoint_C : public kivObj_C {
+class kivWayPoint_C : public kivObj_C
+{
 public:
     KIV_FIELD(uint32_t, LineID, fParentID)
     KIV_FIELD(uint32_t, NextID, fNextID)
@@ -515,36 +561,30 @@ public:
     void SetSegNode(void* node) { m_pSegNode = node; }
 
     // Adds a waypoint at the head of the line (order -(e [+ 0x10000])).
-    static kivWayPoint_C* AddWP(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
-                                const kivGeoPoint_C& geo, kivMap_C* map, double temperature,
-                                double mbar, double bpm, double rpm, int orderCode, bool flag,
-                                double mbarAlti = 0, double rpmSpeed = 0);
+    static kivWayPoint_C* AddWP(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos, const kivGeoPoint_C& geo,
+                                kivMap_C* map, double temperature, double mbar, double bpm, double rpm, int orderCode,
+                                bool flag, double mbarAlti = 0, double rpmSpeed = 0);
     // Inserts a waypoint after pred, or appends it at the tail without one
     // (order e [+ 0x10000]).
     static kivWayPoint_C* InsertWP(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
-                                   const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* pred,
-                                   double temperature, double mbar, double bpm, double rpm,
-                                   int orderCode, bool flag, double mbarAlti = 0,
+                                   const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* pred, double temperature,
+                                   double mbar, double bpm, double rpm, int orderCode, bool flag, double mbarAlti = 0,
                                    double rpmSpeed = 0);
     // The same with a GPS-log record; the waypoint is returned even when the
     // record cannot be made.
-    static kivWayPoint_C* AddWPWithLog(kivProject_C* project, kivLine_C* line,
-                                       const kivPoint_C& pos, const kivGeoPoint_C& geo,
-                                       kivMap_C* map, double temperature, double mbar, double bpm,
-                                       double rpm, int orderCode, bool flag, double mbarAlti,
-                                       double rpmSpeed, uint32_t time1, uint32_t time2,
-                                       double speed, double gx, double gy, double gz);
-    static kivWayPoint_C* InsertWPWithLog(kivProject_C* project, kivLine_C* line,
-                                          const kivPoint_C& pos, const kivGeoPoint_C& geo,
-                                          kivMap_C* map, kivWayPoint_C* pred, double temperature,
-                                          double mbar, double bpm, double rpm, int orderCode,
-                                          bool flag, double mbarAlti, double rpmSpeed,
-                                          uint32_t time1, uint32_t time2, double speed,
-                                          double gx, double gy, double gz);
+    static kivWayPoint_C* AddWPWithLog(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
+                                       const kivGeoPoint_C& geo, kivMap_C* map, double temperature, double mbar,
+                                       double bpm, double rpm, int orderCode, bool flag, double mbarAlti,
+                                       double rpmSpeed, uint32_t time1, uint32_t time2, double speed, double gx,
+                                       double gy, double gz);
+    static kivWayPoint_C* InsertWPWithLog(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
+                                          const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* pred,
+                                          double temperature, double mbar, double bpm, double rpm, int orderCode,
+                                          bool flag, double mbarAlti, double rpmSpeed, uint32_t time1, uint32_t time2,
+                                          double speed, double gx, double gy, double gz);
     // A waypoint without sensor values, with its logged time and speed.
-    static kivWayPoint_C* InsertWPWithLog(kivProject_C* project, kivLine_C* line,
-                                          const kivPoint_C& pos, const kivGeoPoint_C& geo,
-                                          kivMap_C* map, kivWayPoint_C* pred, uint32_t time1,
+    static kivWayPoint_C* InsertWPWithLog(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
+                                          const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* pred, uint32_t time1,
                                           uint32_t time2, double speed);
     // Unlinks the waypoint from its line and deletes it with its GPS log.
     bool DeleteWP();
@@ -575,8 +615,7 @@ public:
     kivGeoNode_C* GetSegment() const { return static_cast<kivGeoNode_C*>(m_pSegNode); }
     // Plain planar measures in degrees for the level computation.
     static double SquaredDistance(const kivWayPoint_C* a, const kivWayPoint_C* b);
-    static double SegmentDistance(const kivWayPoint_C* w, const kivWayPoint_C* a,
-                                  const kivWayPoint_C* b, double len2);
+    static double SegmentDistance(const kivWayPoint_C* w, const kivWayPoint_C* a, const kivWayPoint_C* b, double len2);
 
     uint32_t fParentID;
     uint32_t fNextID;
@@ -594,12 +633,13 @@ public:
     double fRPM;
     double fMBarAlti;
     double fRPMSpeed;
-    double m_dLevel;   // run-time
-    void* m_pSegNode;  // run-time
+    double m_dLevel;  // run-time
+    void* m_pSegNode; // run-time
 };
 
 // Kind 9: track or route.
-class kivLine_C : public kivNamedObj_C {
+class kivLine_C : public kivNamedObj_C
+{
 public:
     KIV_FIELD(uint8_t, IsGroup, fIsGroup)
     KIV_FIELD(uint32_t, TypeID, fTypeID)
@@ -618,12 +658,11 @@ public:
 
     // Creation. Without a map the global map is used; lines get a node of
     // the project's geometry tree, group lines none.
-    static kivLine_C* CreateLine(kivProject_C* project, const wchar_t* name, kivType_C* type,
-                                 kivMap_C* map, kivLine_C* parent);
-    static kivLine_C* CreateLineForVP(kivProject_C* project, const wchar_t* name,
-                                      kivType_C* type, kivVP_C* ownerVP, kivMap_C* map);
-    static kivLine_C* CreateGroupLine(kivProject_C* project, const wchar_t* name,
-                                      kivType_C* type, kivMap_C* map);
+    static kivLine_C* CreateLine(kivProject_C* project, const wchar_t* name, kivType_C* type, kivMap_C* map,
+                                 kivLine_C* parent);
+    static kivLine_C* CreateLineForVP(kivProject_C* project, const wchar_t* name, kivType_C* type, kivVP_C* ownerVP,
+                                      kivMap_C* map);
+    static kivLine_C* CreateGroupLine(kivProject_C* project, const wchar_t* name, kivType_C* type, kivMap_C* map);
 
     kivVP_C* GetOwnerVP() const;
     bool IsGroup() const { return fIsGroup == 1; }
@@ -697,14 +736,12 @@ public:
     static void ComputeWPLevels(kivLine_C* line, int mode);
 
     // Web-map texts (China: positions moved into the China map offset).
-    static bool GetEncodedPath(const kivLine_C* line, utTextBuffer_C* points,
-                               utTextBuffer_C* levels, bool china);
-    static bool GetPathJson(const kivLine_C* line, int& count, utString_C& text, bool china,
-                            kivGeoPoint_C* maxPt, kivGeoPoint_C* minPt);
+    static bool GetEncodedPath(const kivLine_C* line, utTextBuffer_C* points, utTextBuffer_C* levels, bool china);
+    static bool GetPathJson(const kivLine_C* line, int& count, utString_C& text, bool china, kivGeoPoint_C* maxPt,
+                            kivGeoPoint_C* minPt);
     static bool GetSampledPathJson(kivLine_C* line, utTextBuffer_C* text, bool china);
     static bool GetSampledPathJson(kivLine_C* line, utString_C& text, bool china);
-    static bool WriteLineJson(kivLine_C* line, utString_C& out, bool china, int unused,
-                              bool encoded);
+    static bool WriteLineJson(kivLine_C* line, utString_C& out, bool china, int unused, bool encoded);
 
     uint8_t fIsGroup;
     uint32_t fTypeID;
@@ -715,14 +752,15 @@ public:
     uint32_t f1stWPID;
     uint32_t fLstWPID;
     uint32_t fMapID;
-    uint8_t m_bHasMBarAlti;  // run-time flags of the level computation
+    uint8_t m_bHasMBarAlti; // run-time flags of the level computation
     uint8_t m_bHasRPM;
     uint8_t m_bHasRPMSpeed;
     uint8_t m_bHasBPM;
 };
 
 // Kind 16: map.
-class kivMap_C : public kivNamedObj_C {
+class kivMap_C : public kivNamedObj_C
+{
 public:
     KIV_TEXT(File, fFile)
     KIV_FIELD(uint32_t, ParentID, fParentID)
@@ -740,10 +778,10 @@ public:
 
     // Null without a name, a file or a database. The map follows anchor
     // among the maps of its parent, or goes last.
-    static kivMap_C* CreateMap(kivProject_C* project, const wchar_t* name, const wchar_t* file,
-                               kivMap_C* parent, kivMap_C* anchor);
-    static kivMap_C* CreateMap(kivDB_C* db, const wchar_t* name, const wchar_t* file,
-                               kivMap_C* parent, kivMap_C* anchor);
+    static kivMap_C* CreateMap(kivProject_C* project, const wchar_t* name, const wchar_t* file, kivMap_C* parent,
+                               kivMap_C* anchor);
+    static kivMap_C* CreateMap(kivDB_C* db, const wchar_t* name, const wchar_t* file, kivMap_C* parent,
+                               kivMap_C* anchor);
     bool IsGlobal() const { return fMapGlobal == 1; }
     bool IsCalibrated() const { return fBeCal == 1; }
     bool IsUsable() const { return IsGlobal() || IsCalibrated(); }
@@ -800,7 +838,8 @@ public:
 };
 
 // Kinds 17 to 19: named attributes hung on any object.
-class kivProp_C : public kivNamedObj_C {
+class kivProp_C : public kivNamedObj_C
+{
 public:
     void SetName(const wchar_t* text);
     uint8_t GetObjType() const { return fObjType; }
@@ -813,26 +852,30 @@ public:
     uint32_t fUserFlag;
 };
 
-class kivPropInt_C : public kivProp_C {
+class kivPropInt_C : public kivProp_C
+{
 public:
     KIV_FIELD(int32_t, Value, fValue)
     int32_t fValue;
 };
 
-class kivPropDouble_C : public kivProp_C {
+class kivPropDouble_C : public kivProp_C
+{
 public:
     KIV_FIELD(double, Value, fValue)
     double fValue;
 };
 
-class kivPropText_C : public kivProp_C {
+class kivPropText_C : public kivProp_C
+{
 public:
     KIV_TEXT(Value, fValue)
     const wchar_t* fValue;
 };
 
 // Kind 20: view point of a line.
-class kivVP_C : public kivNamedObj_C {
+class kivVP_C : public kivNamedObj_C
+{
 public:
     KIV_FIELD(uint32_t, TypeID, fTypeID)
     KIV_FIELD(uint32_t, LineID, fParentID)
@@ -847,13 +890,13 @@ public:
 
     // Line and waypoint are required. Linked after pred, else after the
     // line's last view point.
-    static kivVP_C* CreateVP(kivProject_C* project, const wchar_t* name, kivType_C* type,
-                             kivLine_C* line, kivPOI_C* poi, kivWayPoint_C* wp, kivVP_C* pred);
-    static kivVP_C* CreateVPAtHead(kivProject_C* project, const wchar_t* name, kivType_C* type,
-                                   kivLine_C* line, kivPOI_C* poi, kivWayPoint_C* wp);
+    static kivVP_C* CreateVP(kivProject_C* project, const wchar_t* name, kivType_C* type, kivLine_C* line,
+                             kivPOI_C* poi, kivWayPoint_C* wp, kivVP_C* pred);
+    static kivVP_C* CreateVPAtHead(kivProject_C* project, const wchar_t* name, kivType_C* type, kivLine_C* line,
+                                   kivPOI_C* poi, kivWayPoint_C* wp);
     // Keeps the chain in waypoint order.
-    static kivVP_C* CreateVPAt(kivProject_C* project, const wchar_t* name, kivType_C* type,
-                               kivLine_C* line, kivPOI_C* poi, kivWayPoint_C* wp);
+    static kivVP_C* CreateVPAt(kivProject_C* project, const wchar_t* name, kivType_C* type, kivLine_C* line,
+                               kivPOI_C* poi, kivWayPoint_C* wp);
     // Deletes its values and the lines it owns, unlinks it, deletes it.
     bool DeleteVP();
     bool MoveVP(kivVP_C* pred);
@@ -883,7 +926,8 @@ public:
 };
 
 // Kind 21: logged GPS data of one waypoint.
-class kivGPSLog_C : public kivObj_C {
+class kivGPSLog_C : public kivObj_C
+{
 public:
     KIV_FIELD(uint32_t, Time1, fGPSTime1)
     KIV_FIELD(uint32_t, Time2, fGPSTime2)
@@ -901,7 +945,8 @@ public:
 };
 
 // Kind 22: visual style.
-class kivVStyle_C : public kivNamedObj_C {
+class kivVStyle_C : public kivNamedObj_C
+{
 public:
     KIV_FIELD(uint8_t, DefineType, fVSDefineType)
     KIV_FIELD(uint16_t, StyleType, fVSStyleType)

@@ -14,20 +14,25 @@
 // The download worker opens its store while the user-interface thread opens
 // and closes others: handing out and returning handles is serialised so that
 // two stores never share one.
-namespace {
-std::mutex& HandleLock() {
+namespace
+{
+std::mutex& HandleLock()
+{
     static std::mutex s_lock;
     return s_lock;
 }
 std::atomic<kivHandleTable_C*> s_table{nullptr};
-}  // namespace
+} // namespace
 
-kivHandleTable_C* kivHandleTable_C::Instance(bool create) {
+kivHandleTable_C* kivHandleTable_C::Instance(bool create)
+{
     kivHandleTable_C* table = s_table.load(std::memory_order_acquire);
-    if (!table && create) {
+    if (!table && create)
+    {
         std::lock_guard<std::mutex> guard(HandleLock());
         table = s_table.load(std::memory_order_relaxed);
-        if (!table) {
+        if (!table)
+        {
             table = new kivHandleTable_C();
             s_table.store(table, std::memory_order_release);
         }
@@ -35,12 +40,14 @@ kivHandleTable_C* kivHandleTable_C::Instance(bool create) {
     return table;
 }
 
-kivHandleTable_C::kivHandleTable_C() : m_nextFree(1), m_used(0) {
+kivHandleTable_C::kivHandleTable_C() : m_nextFree(1), m_used(0)
+{
     for (auto& slot : m_slots)
         slot = nullptr;
 }
 
-uint8_t kivHandleTable_C::Register(kivDB_C* db) {
+uint8_t kivHandleTable_C::Register(kivDB_C* db)
+{
     std::lock_guard<std::mutex> guard(HandleLock());
     if (m_used >= kMaxHandles || m_nextFree == 0)
         return 0;
@@ -48,8 +55,10 @@ uint8_t kivHandleTable_C::Register(kivDB_C* db) {
     m_slots[handle] = db;
     ++m_used;
     m_nextFree = 0;
-    for (int h = handle + 1; h <= kMaxHandles; ++h) {
-        if (!m_slots[h]) {
+    for (int h = handle + 1; h <= kMaxHandles; ++h)
+    {
+        if (!m_slots[h])
+        {
             m_nextFree = (uint8_t)h;
             break;
         }
@@ -57,13 +66,15 @@ uint8_t kivHandleTable_C::Register(kivDB_C* db) {
     return handle;
 }
 
-kivDB_C* kivHandleTable_C::Get(uint8_t handle) const {
+kivDB_C* kivHandleTable_C::Get(uint8_t handle) const
+{
     if (handle == 0 || handle > kMaxHandles)
         return nullptr;
     return m_slots[handle];
 }
 
-void kivHandleTable_C::Unregister(uint8_t handle) {
+void kivHandleTable_C::Unregister(uint8_t handle)
+{
     std::lock_guard<std::mutex> guard(HandleLock());
     if (handle == 0 || handle > kMaxHandles || !m_slots[handle])
         return;
@@ -79,28 +90,36 @@ void kivHandleTable_C::Unregister(uint8_t handle) {
 // Every identifier has its own slot, whatever the count: a deleted record
 // keeps its slot, so reuse finds exactly the record of the freed identifier.
 
-kivIdIndex_C::kivIdIndex_C(uint32_t expected) : m_capacity(0), m_highest(0), m_slots(nullptr) {
+kivIdIndex_C::kivIdIndex_C(uint32_t expected) : m_capacity(0), m_highest(0), m_slots(nullptr)
+{
     Allocate(CapacityFor(expected));
 }
 
-kivIdIndex_C::~kivIdIndex_C() { std::free(m_slots); }
+kivIdIndex_C::~kivIdIndex_C()
+{
+    std::free(m_slots);
+}
 
-namespace {
+namespace
+{
 // First touches of fresh zero-filled memory in one run: far cheaper than
 // the same page faults spread among the inserts (see utFixedAlloc_C).
-void TouchPages(void* from, size_t bytes) {
+void TouchPages(void* from, size_t bytes)
+{
     volatile unsigned char* p = static_cast<unsigned char*>(from);
     for (size_t i = 0; i < bytes; i += 4096)
         p[i] = 0;
 }
-}  // namespace
+} // namespace
 
-bool kivIdIndex_C::Allocate(uint32_t capacity) {
+bool kivIdIndex_C::Allocate(uint32_t capacity)
+{
     kivObj_C** slots = static_cast<kivObj_C**>(std::calloc(capacity, sizeof(kivObj_C*)));
     if (!slots)
         return false;
     TouchPages(slots, size_t(capacity) * sizeof(kivObj_C*));
-    if (m_slots) {
+    if (m_slots)
+    {
         std::memcpy(slots, m_slots, m_capacity * sizeof(kivObj_C*));
         std::free(m_slots);
     }
@@ -109,11 +128,13 @@ bool kivIdIndex_C::Allocate(uint32_t capacity) {
     return true;
 }
 
-bool kivIdIndex_C::Insert(kivObj_C* rec) {
+bool kivIdIndex_C::Insert(kivObj_C* rec)
+{
     uint32_t id = rec ? rec->m_nID : 0;
     if (id == 0)
         return false;
-    if (id >= m_capacity) {
+    if (id >= m_capacity)
+    {
         // Grow geometrically so that a long run of new identifiers costs
         // amortised constant time; capacities stay multiples of 256.
         uint32_t want = CapacityFor(id);
@@ -128,14 +149,16 @@ bool kivIdIndex_C::Insert(kivObj_C* rec) {
     return true;
 }
 
-void kivIdIndex_C::RemoveHighest(uint32_t id) {
+void kivIdIndex_C::RemoveHighest(uint32_t id)
+{
     if (id == 0 || id != m_highest || id > m_capacity || !m_slots)
         return;
     m_slots[id - 1] = nullptr;
     --m_highest;
 }
 
-kivObj_C* kivIdIndex_C::Lookup(uint32_t id) const {
+kivObj_C* kivIdIndex_C::Lookup(uint32_t id) const
+{
     if (id == 0 || id > m_capacity || !m_slots)
         return nullptr;
     return m_slots[id - 1];
@@ -145,18 +168,24 @@ kivObj_C* kivIdIndex_C::Lookup(uint32_t id) const {
 // Object table
 
 kivObjTable_C::kivObjTable_C()
-    : m_nDB(0), m_nType(0), m_recSize(0), m_idCount(0), m_freeCount(0), m_freeHead(0),
-      m_pool(nullptr), m_index(nullptr) {}
+    : m_nDB(0), m_nType(0), m_recSize(0), m_idCount(0), m_freeCount(0), m_freeHead(0), m_pool(nullptr), m_index(nullptr)
+{
+}
 
-kivObjTable_C::~kivObjTable_C() { Reset(); }
+kivObjTable_C::~kivObjTable_C()
+{
+    Reset();
+}
 
-void kivObjTable_C::Setup(uint8_t handle, uint8_t type, uint32_t recSize) {
+void kivObjTable_C::Setup(uint8_t handle, uint8_t type, uint32_t recSize)
+{
     m_nDB = handle;
     m_nType = type;
     m_recSize = recSize;
 }
 
-bool kivObjTable_C::Init(uint32_t expected) {
+bool kivObjTable_C::Init(uint32_t expected)
+{
     delete m_index;
     delete m_pool;
     m_index = nullptr;
@@ -173,7 +202,8 @@ bool kivObjTable_C::Init(uint32_t expected) {
     return m_index->GetCapacity() != 0;
 }
 
-void kivObjTable_C::Reset() {
+void kivObjTable_C::Reset()
+{
     delete m_index;
     delete m_pool;
     m_index = nullptr;
@@ -182,7 +212,8 @@ void kivObjTable_C::Reset() {
     m_recSize = m_idCount = m_freeCount = m_freeHead = 0;
 }
 
-kivObj_C* kivObjTable_C::TakeRecord(uint32_t id) {
+kivObj_C* kivObjTable_C::TakeRecord(uint32_t id)
+{
     if (!m_pool || !m_index)
         return nullptr;
     kivObj_C* rec = static_cast<kivObj_C*>(m_pool->Alloc());
@@ -191,20 +222,24 @@ kivObj_C* kivObjTable_C::TakeRecord(uint32_t id) {
     rec->m_nDB = m_nDB;
     rec->m_nType = m_nType;
     rec->m_nID = id;
-    if (!m_index->Insert(rec)) {
+    if (!m_index->Insert(rec))
+    {
         m_pool->Free(rec);
         return nullptr;
     }
     return rec;
 }
 
-kivObj_C* kivObjTable_C::NewObj(bool* reused) {
+kivObj_C* kivObjTable_C::NewObj(bool* reused)
+{
     if (reused)
         *reused = false;
-    if (m_freeCount > 0 && m_index) {
+    if (m_freeCount > 0 && m_index)
+    {
         uint32_t id = m_freeHead;
         kivObj_C* rec = m_index->Lookup(id);
-        if (rec && rec->m_bZero) {
+        if (rec && rec->m_bZero)
+        {
             m_freeHead = rec->m_nID;
             rec->m_nID = id;
             rec->m_bZero = 0;
@@ -224,7 +259,8 @@ kivObj_C* kivObjTable_C::NewObj(bool* reused) {
     return rec;
 }
 
-void kivObjTable_C::Free(kivObj_C* rec) {
+void kivObjTable_C::Free(kivObj_C* rec)
+{
     // The database frees a record once (it refuses to delete a deleted one).
     if (!rec || rec->m_nID == 0)
         return;
@@ -235,9 +271,10 @@ void kivObjTable_C::Free(kivObj_C* rec) {
     ++m_freeCount;
 }
 
-bool kivObjTable_C::DropNewest(kivObj_C* rec) {
-    if (!rec || !m_index || rec->m_nID == 0 || rec->m_nID != m_idCount ||
-        m_index->GetHighest() != rec->m_nID || m_index->Lookup(rec->m_nID) != rec)
+bool kivObjTable_C::DropNewest(kivObj_C* rec)
+{
+    if (!rec || !m_index || rec->m_nID == 0 || rec->m_nID != m_idCount || m_index->GetHighest() != rec->m_nID ||
+        m_index->Lookup(rec->m_nID) != rec)
         return false;
     m_index->RemoveHighest(rec->m_nID);
     m_pool->Free(rec);
@@ -245,20 +282,23 @@ bool kivObjTable_C::DropNewest(kivObj_C* rec) {
     return true;
 }
 
-kivObj_C* kivObjTable_C::GetById(uint32_t id) const {
+kivObj_C* kivObjTable_C::GetById(uint32_t id) const
+{
     if (!m_index || id == 0 || id > m_idCount)
         return nullptr;
     return m_index->Lookup(id);
 }
 
-kivObj_C* kivObjTable_C::CreateLoaded(uint32_t id, bool deleted) {
+kivObj_C* kivObjTable_C::CreateLoaded(uint32_t id, bool deleted)
+{
     if (id != m_idCount + 1)
         return nullptr;
     kivObj_C* rec = TakeRecord(id);
     if (!rec)
         return nullptr;
     ++m_idCount;
-    if (deleted) {
+    if (deleted)
+    {
         ++m_freeCount;
         rec->m_nID = m_freeHead;
         rec->m_bZero = 1;

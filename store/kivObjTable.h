@@ -11,7 +11,8 @@ class utFixedAlloc_C;
 
 // Gives each open database a one-byte handle (1..254) that every record
 // stores. Created by the first database open and kept for the process.
-class kivHandleTable_C {
+class kivHandleTable_C
+{
 public:
     static const int kMaxHandles = 254;
 
@@ -35,7 +36,8 @@ private:
 
 // Finds a record by identifier: one array slot per identifier, grown in
 // steps of 256 as identifiers come.
-class kivIdIndex_C {
+class kivIdIndex_C
+{
 public:
     explicit kivIdIndex_C(uint32_t expected);
     ~kivIdIndex_C();
@@ -62,7 +64,8 @@ private:
 };
 
 // The records of one object type of one open database.
-class kivObjTable_C {
+class kivObjTable_C
+{
 public:
     kivObjTable_C();
     ~kivObjTable_C();

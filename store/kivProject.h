@@ -15,8 +15,8 @@ class utString_C;
 
 // Writer of one POI's JSON object (the web-map layer's): POI, output,
 // text, flag, number and a photo list or null; true when it wrote the POI.
-typedef bool (*kivPOIJsonWriter_T)(const kivPOI_C* poi, utString_C& out, const wchar_t* text,
-                                   bool flag, int number, const utList_C<kivFileD_C>* photos);
+typedef bool (*kivPOIJsonWriter_T)(const kivPOI_C* poi, utString_C& out, const wchar_t* text, bool flag, int number,
+                                   const utList_C<kivFileD_C>* photos);
 // Installed by the layer that owns the writer; without one the POI list is
 // empty.
 void kivSetPOIJsonWriter(kivPOIJsonWriter_T writer);
@@ -32,9 +32,15 @@ int kivCompareWPTime(const void* a, const void* b);
 // Sorts the list in place with the comparator.
 void kivSortObjList(utPtrList_C& list, int (*compare)(const void*, const void*));
 
-class kivProject_C {
+class kivProject_C
+{
 public:
-    enum { eNotOpened = 0, eOpen = 1, eOpenFailed = 2 };
+    enum
+    {
+        eNotOpened = 0,
+        eOpen = 1,
+        eOpenFailed = 2
+    };
     // Number of simplification levels (0..17).
     static const int kLevelCount = 18;
 
@@ -86,8 +92,7 @@ public:
     int GetStyleList(utList_C<kivVStyle_C>& list);
     // Files in id order; only those of the kind when kind is not 0.
     int GetFileList(utList_C<kivFileD_C>& list, uint8_t kind);
-    int GetMapList(utList_C<kivMap_C>& list, const kivMap_C* parent, bool calibratedOnly,
-                   uint8_t global);
+    int GetMapList(utList_C<kivMap_C>& list, const kivMap_C* parent, bool calibratedOnly, uint8_t global);
     // POIs of the map (all POIs without a map); only those inside the box
     // when it is valid.
     int GetPOIList(utList_C<kivPOI_C>& list, const kivMap_C* map, const kivGeoRect_C* box);
@@ -101,8 +106,8 @@ public:
     // Objects of the selected types (typeSet[type - 1] non-zero; types 8, 9,
     // 10 and 11) on the map, matching the pattern, inside the box when it is
     // valid; waypoints only up to the level when it is 0..17.
-    int GetObjByCoordA(utList_C<kivObj_C>& list, const kivMap_C* map, const kivGeoRect_C* box,
-                       const uint8_t* typeSet, const wchar_t* pattern, int level);
+    int GetObjByCoordA(utList_C<kivObj_C>& list, const kivMap_C* map, const kivGeoRect_C* box, const uint8_t* typeSet,
+                       const wchar_t* pattern, int level);
     int GetObjByCoordPixel(utList_C<kivObj_C>& list, const kivMap_C* map, const kivIntRect_C* box,
                            const uint8_t* typeSet, const wchar_t* pattern);
 

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-struct kivSQLite_C::Kept_S {
+struct kivSQLite_C::Kept_S
+{
     std::vector<sqlite3_stmt*> bySlot;
 };
 
 kivSQLite_C::kivSQLite_C()
-    : m_connState(eClosed), m_stmtState(eStmtNone), m_path(nullptr), m_db(nullptr),
-      m_stmt(nullptr), m_tag(0), m_lastError(0), m_curKept(false), m_kept(nullptr)
+    : m_connState(eClosed), m_stmtState(eStmtNone), m_path(nullptr), m_db(nullptr), m_stmt(nullptr), m_tag(0),
+      m_lastError(0), m_curKept(false), m_kept(nullptr)
 {
 }
 
@@ -36,7 +37,8 @@ bool kivSQLite_C::Open(const wchar_t* path, uint8_t& isNew)
         return false;
     m_path = path;
     isNew = (path && FileExists(path)) ? 0 : 1;
-    if (!path) {
+    if (!path)
+    {
         m_connState = eOpenFailed;
         return false;
     }
@@ -50,10 +52,10 @@ bool kivSQLite_C::Open(const wchar_t* path, uint8_t& isNew)
     if (n > 0)
         WideCharToMultiByte(CP_UTF8, 0, path, -1, &path8[0], n, nullptr, nullptr);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path8.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK || n <= 0) {
+    int rc =
+        sqlite3_open_v2(path8.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK || n <= 0)
+    {
         // The handle of a failed open still holds resources.
         if (db)
             sqlite3_close(db);
@@ -80,7 +82,8 @@ void kivSQLite_C::DropKept()
 
 bool kivSQLite_C::Close()
 {
-    if (m_connState != eOpen) {
+    if (m_connState != eOpen)
+    {
         m_path = nullptr;
         m_connState = eClosed;
         return true;
@@ -101,10 +104,13 @@ void kivSQLite_C::ReleaseCurrent()
 {
     if (!m_stmt)
         return;
-    if (m_curKept) {
+    if (m_curKept)
+    {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
-    } else {
+    }
+    else
+    {
         sqlite3_finalize(m_stmt);
     }
     m_stmt = nullptr;
@@ -120,7 +126,8 @@ bool kivSQLite_C::PrepareImpl(const wchar_t* sql, sqlite3_stmt** keep)
     // A stepped statement, or one left behind by a failed step, is released
     // here so that no handle is ever lost.
     ReleaseCurrent();
-    if (keep && *keep) {
+    if (keep && *keep)
+    {
         m_stmt = *keep;
         m_curKept = true;
         m_stmtState = eStmtPrepared;
@@ -128,7 +135,8 @@ bool kivSQLite_C::PrepareImpl(const wchar_t* sql, sqlite3_stmt** keep)
     }
     sqlite3_stmt* st = nullptr;
     int bytes = (int)(wcslen(sql) * sizeof(wchar_t));
-    if (sqlite3_prepare16_v2(m_db, sql, bytes, &st, nullptr) != SQLITE_OK || !st) {
+    if (sqlite3_prepare16_v2(m_db, sql, bytes, &st, nullptr) != SQLITE_OK || !st)
+    {
         if (st)
             sqlite3_finalize(st);
         m_stmtState = eStmtNone;
@@ -164,9 +172,12 @@ bool kivSQLite_C::Step(uint8_t& hasRow)
         return false;
     hasRow = 0;
     int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW) {
+    if (rc == SQLITE_ROW)
+    {
         hasRow = 1;
-    } else if (rc != SQLITE_DONE) {
+    }
+    else if (rc != SQLITE_DONE)
+    {
         m_lastError = rc;
         m_stmtState = eStmtNone;
         return false;
@@ -193,7 +204,8 @@ bool kivSQLite_C::Exec(uint32_t tag, const wchar_t* sql)
     if (tag == 0 || m_connState != eOpen)
         return false;
     uint8_t row = 0;
-    if (Prepare(sql) && Step(row)) {
+    if (Prepare(sql) && Step(row))
+    {
         m_tag = tag;
         return true;
     }
@@ -231,7 +243,8 @@ bool kivSQLite_C::LastFailureRefusedOnly() const
 {
     if (!m_db || sqlite3_get_autocommit(m_db))
         return false;
-    switch (m_lastError & 0xFF) {
+    switch (m_lastError & 0xFF)
+    {
     case SQLITE_IOERR:
     case SQLITE_FULL:
     case SQLITE_NOMEM:

@@ -8,12 +8,24 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-class kivSQLite_C {
+class kivSQLite_C
+{
 public:
     // Connection state.
-    enum { eClosed = 0, eOpen = 1, eOpenFailed = 2 };
+    enum
+    {
+        eClosed = 0,
+        eOpen = 1,
+        eOpenFailed = 2
+    };
     // Statement state.
-    enum { eStmtNone = 0, eStmtPrepared = 1, eStmtStepped = 2, eStmtFinalized = 3 };
+    enum
+    {
+        eStmtNone = 0,
+        eStmtPrepared = 1,
+        eStmtStepped = 2,
+        eStmtFinalized = 3
+    };
 
     kivSQLite_C();
     ~kivSQLite_C();

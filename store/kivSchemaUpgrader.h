@@ -9,7 +9,8 @@
 
 class kivSQLite_C;
 
-class kivSchemaUpgrader_C {
+class kivSchemaUpgrader_C
+{
 public:
     explicit kivSchemaUpgrader_C(kivSQLite_C* sql) : m_sql(sql) {}
 
@@ -28,7 +29,8 @@ private:
     bool AppendColumnsStep(int32_t to);
     // Rebuilds a table with a new layout, carrying rows over by column name.
     bool RebuildTable(const wchar_t* table, const wchar_t* createSql);
-    struct Column_S {
+    struct Column_S
+    {
         std::wstring name;
         bool numeric;
     };

@@ -8,28 +8,36 @@
 #include "kivObj.h"
 #include "kivProject.h"
 
-namespace kivInt {
+namespace kivInt
+{
 
-inline kivDB_C* DBOf(const kivProject_C* project) {
+inline kivDB_C* DBOf(const kivProject_C* project)
+{
     kivDB_C* db = project ? project->GetDB() : nullptr;
     return db && db->IsOpen() ? db : nullptr;
 }
 
-inline kivDB_C* DBOf(const kivObj_C* obj) {
+inline kivDB_C* DBOf(const kivObj_C* obj)
+{
     kivDB_C* db = obj ? obj->GetDB() : nullptr;
     return db && db->IsOpen() ? db : nullptr;
 }
 
-inline uint32_t IdOf(const kivObj_C* obj) { return obj ? obj->GetID() : 0; }
+inline uint32_t IdOf(const kivObj_C* obj)
+{
+    return obj ? obj->GetID() : 0;
+}
 
 // Upper bound of a walk along a chain of records of the type, so that a
 // looped chain in a damaged file cannot hang it.
-inline uint32_t WalkLimit(const kivDB_C* db, uint8_t type) { return db->CountObj(type) + 1; }
+inline uint32_t WalkLimit(const kivDB_C* db, uint8_t type)
+{
+    return db->CountObj(type) + 1;
+}
 
 // Value rows from (startType, startId); with a type only those that end at
 // one of its own definitions. Returns the number appended.
-int CollectValues(kivDB_C* db, uint8_t startType, uint32_t startId, const kivType_C* type,
-                  utPtrList_C& list);
+int CollectValues(kivDB_C* db, uint8_t startType, uint32_t startId, const kivType_C* type, utPtrList_C& list);
 // Deletes what CollectValues lists.
 int DeleteValues(kivDB_C* db, uint8_t startType, uint32_t startId, const kivType_C* type);
 // Moves or drops the object's values when its type changes from oldType to
@@ -53,4 +61,4 @@ kivGeoNode_C* EnsureSegments(const kivLine_C* line);
 bool GetTimeProps(kivDB_C* db, const kivObj_C* obj, uint32_t& t1, uint32_t& t2);
 bool SetTimeProps(kivDB_C* db, kivObj_C* obj, uint32_t t1, uint32_t t2);
 
-}  // namespace kivInt
+} // namespace kivInt

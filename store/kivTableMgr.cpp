@@ -12,25 +12,34 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const wchar_t kSummary[] = L"NV_KIVLib";
 
-}  // namespace
+} // namespace
 
-struct kivTableMgr_C::Texts_S {
+struct kivTableMgr_C::Texts_S
+{
     std::vector<std::wstring> insert;
     std::vector<std::wstring> update;
 };
 
-namespace {
+namespace
+{
 
 // Slots of the statements kept on the connection.
 const uint32_t kSlotSummary = 1;
-uint32_t InsertSlot(uint32_t row) { return 2 + 2 * row; }
-uint32_t UpdateSlot(uint32_t row) { return 3 + 2 * row; }
+uint32_t InsertSlot(uint32_t row)
+{
+    return 2 + 2 * row;
+}
+uint32_t UpdateSlot(uint32_t row)
+{
+    return 3 + 2 * row;
+}
 
-}  // namespace
+} // namespace
 
 kivTableMgr_C::kivTableMgr_C()
     : m_dense(1), m_inTrans(0), m_failed(0), m_count(0), m_db(nullptr), m_rows(nullptr), m_sql(nullptr),
@@ -87,7 +96,8 @@ void kivTableMgr_C::SetMessage(const wchar_t* text)
 
 void kivTableMgr_C::BeginIfNeeded()
 {
-    if (m_sql && !m_inTrans && !m_failed) {
+    if (m_sql && !m_inTrans && !m_failed)
+    {
         m_sql->Transaction(true);
         m_inTrans = 1;
     }
@@ -95,9 +105,11 @@ void kivTableMgr_C::BeginIfNeeded()
 
 void kivTableMgr_C::CommitIfOpen()
 {
-    if (m_sql && m_inTrans) {
+    if (m_sql && m_inTrans)
+    {
         m_inTrans = 0;
-        if (!m_sql->Transaction(false)) {
+        if (!m_sql->Transaction(false))
+        {
             m_inTrans = 1;
             WriteFailed();
         }
@@ -118,9 +130,12 @@ void kivTableMgr_C::WriteFailed()
 
 void kivTableMgr_C::Release()
 {
-    if (m_rows) {
-        for (uint32_t i = 0; i <= m_count; ++i) {
-            if (m_rows[i].table) {
+    if (m_rows)
+    {
+        for (uint32_t i = 0; i <= m_count; ++i)
+        {
+            if (m_rows[i].table)
+            {
                 m_rows[i].table->Reset();
                 delete m_rows[i].table;
             }
@@ -142,7 +157,8 @@ void kivTableMgr_C::Close()
         for (uint32_t i = 1; i <= m_count; ++i)
             if (m_rows[i].table)
                 m_rows[i].table->Reset();
-    if (m_sql) {
+    if (m_sql)
+    {
         m_sql->Close();
         delete m_sql;
         m_sql = nullptr;
@@ -158,7 +174,8 @@ void kivTableMgr_C::FailOpen(const wchar_t* path, bool isNew)
     if (m_sql && m_inTrans)
         m_sql->Rollback();
     m_inTrans = 0;
-    if (m_sql && isNew && path) {
+    if (m_sql && isNew && path)
+    {
         m_sql->Close();
         DeleteFileW(path);
     }
@@ -175,9 +192,11 @@ bool kivTableMgr_C::Open(kivDB_C* db, const kivTypeRow_S* types, const wchar_t* 
         return false;
 
     uint8_t isNew = 0;
-    if (path) {
+    if (path)
+    {
         m_sql = new kivSQLite_C;
-        if (!m_sql->Open(path, isNew)) {
+        if (!m_sql->Open(path, isNew))
+        {
             delete m_sql;
             m_sql = nullptr;
             return false;
@@ -188,9 +207,11 @@ bool kivTableMgr_C::Open(kivDB_C* db, const kivTypeRow_S* types, const wchar_t* 
     // Count and check the type table.
     uint32_t count = 0;
     bool ok = true;
-    for (const kivTypeRow_S* r = types; r->type != 0 && ok; ++r) {
+    for (const kivTypeRow_S* r = types; r->type != 0 && ok; ++r)
+    {
         ++count;
-        if (r->type != count) {
+        if (r->type != count)
+        {
             m_dense = 0;
             if (r->kind < 1 || r->kind > 22 || !r->name)
                 ok = false;
@@ -199,14 +220,16 @@ bool kivTableMgr_C::Open(kivDB_C* db, const kivTypeRow_S* types, const wchar_t* 
             ok = false;
     }
 
-    if (ok) {
+    if (ok)
+    {
         m_count = count;
         m_rows = new kivTableRow_S[count + 1]();
         m_texts = new Texts_S;
         m_texts->insert.resize(count + 1);
         m_texts->update.resize(count + 1);
         m_rows[0].kind = kivSchemaVersion;
-        for (uint32_t i = 1; i <= count; ++i) {
+        for (uint32_t i = 1; i <= count; ++i)
+        {
             const kivTypeRow_S& t = types[i - 1];
             kivTableRow_S& row = m_rows[i];
             row.type = t.type;
@@ -218,14 +241,16 @@ bool kivTableMgr_C::Open(kivDB_C* db, const kivTypeRow_S* types, const wchar_t* 
 
             int n = 0;
             const kivColumn_S* cols = Columns(row.kind, n);
-            if (cols && row.name) {
+            if (cols && row.name)
+            {
                 std::wstring ins = L"INSERT INTO ";
                 ins += row.name;
                 ins += L" VALUES(?, ?";
                 std::wstring upd = L"UPDATE ";
                 upd += row.name;
                 upd += L" SET fZero=?";
-                for (int c = 0; c < n; ++c) {
+                for (int c = 0; c < n; ++c)
+                {
                     ins += L", ?";
                     upd += L", ";
                     upd += cols[c].name;
@@ -254,18 +279,21 @@ bool kivTableMgr_C::CreateTables()
 {
     uint8_t row = 0;
     wchar_t buf[4096];
-    swprintf(buf, 4096, L"CREATE TABLE %ls (%ls INT, %ls INT, %ls INT, %ls INT, %ls VARCHAR(128));",
-             kSummary, L"fUserType", L"fDBType", L"fObjNo", L"fObjFreeNo", L"fTypeName");
+    swprintf(buf, 4096, L"CREATE TABLE %ls (%ls INT, %ls INT, %ls INT, %ls INT, %ls VARCHAR(128));", kSummary,
+             L"fUserType", L"fDBType", L"fObjNo", L"fObjFreeNo", L"fTypeName");
     bool ok = m_sql->Prepare(buf) && m_sql->Step(row);
     m_sql->Finalize();
-    if (!ok) {
+    if (!ok)
+    {
         swprintf(buf, 4096, L"create table %ls failed.", m_sql->GetPath());
         SetMessage(buf);
     }
     swprintf(buf, 4096, L"INSERT INTO %ls VALUES(?, ?, ?, ?, ?);", kSummary);
-    for (uint32_t i = 0; i <= m_count && ok; ++i) {
+    for (uint32_t i = 0; i <= m_count && ok; ++i)
+    {
         ok = m_sql->Prepare(buf);
-        if (ok) {
+        if (ok)
+        {
             m_sql->BindInt(1, m_rows[i].type);
             m_sql->BindInt(2, m_rows[i].kind);
             m_sql->BindInt(3, 0);
@@ -275,13 +303,14 @@ bool kivTableMgr_C::CreateTables()
         }
         m_sql->Finalize();
     }
-    if (!ok) {
+    if (!ok)
+    {
         SetMessage(L"insert data to summary table failed.");
         return false;
     }
-    for (uint32_t i = 1; i <= m_count && ok; ++i) {
-        ok = FormatCreateTable(buf, 4096, m_rows[i].name, m_rows[i].kind) &&
-             m_sql->Prepare(buf) && m_sql->Step(row);
+    for (uint32_t i = 1; i <= m_count && ok; ++i)
+    {
+        ok = FormatCreateTable(buf, 4096, m_rows[i].name, m_rows[i].kind) && m_sql->Prepare(buf) && m_sql->Step(row);
         m_sql->Finalize();
     }
     return ok;
@@ -295,43 +324,50 @@ bool kivTableMgr_C::CheckFile()
         return false;
     uint8_t row = 0;
     // A summary table without its version row is no store file.
-    if (!m_sql->Step(row) || !row) {
+    if (!m_sql->Step(row) || !row)
+    {
         m_sql->Finalize();
         return false;
     }
     int32_t version = m_sql->ColumnInt(2);
     if (version == 0)
         version = 9;
-    if (version > kivSchemaVersion) {
+    if (version > kivSchemaVersion)
+    {
         m_sql->Finalize();
         return false;
     }
     // A file of the current version must hold every object table of it, in
     // its layout, even those it counts no rows in; a write into a missing
     // table would fail only later, in the middle of the user's work.
-    if (version == kivSchemaVersion) {
+    if (version == kivSchemaVersion)
+    {
         m_sql->Finalize();
         if (!CheckLayouts() || !m_sql->Prepare(sql))
             return false;
-        if (!m_sql->Step(row) || !row) {
+        if (!m_sql->Step(row) || !row)
+        {
             m_sql->Finalize();
             return false;
         }
     }
-    if (version < kivSchemaVersion) {
+    if (version < kivSchemaVersion)
+    {
         m_sql->Finalize();
         kivSchemaUpgrader_C up(m_sql);
         if (!up.Upgrade(version) || !CheckLayouts())
             return false;
         if (!m_sql->Prepare(sql))
             return false;
-        if (!m_sql->Step(row) || !row) {
+        if (!m_sql->Step(row) || !row)
+        {
             m_sql->Finalize();
             return false;
         }
     }
     bool ok = true;
-    for (uint32_t i = 1; i <= m_count && ok; ++i) {
+    for (uint32_t i = 1; i <= m_count && ok; ++i)
+    {
         ok = m_sql->Step(row) && row;
         if (!ok)
             break;
@@ -342,10 +378,13 @@ bool kivTableMgr_C::CheckFile()
         const wchar_t* name = m_sql->ColumnText(5);
         const wchar_t* pooled = name ? m_db->InternText(name) : nullptr;
         kivTableRow_S& r = m_rows[i];
-        if (type == r.type && kind == r.kind && pooled == r.name) {
+        if (type == r.type && kind == r.kind && pooled == r.name)
+        {
             r.savedCount = objNo;
             r.savedFree = freeNo;
-        } else {
+        }
+        else
+        {
             ok = false;
         }
     }
@@ -357,7 +396,8 @@ bool kivTableMgr_C::CheckFile()
 // else the loader would read columns by the wrong positions.
 bool kivTableMgr_C::CheckLayouts()
 {
-    for (uint32_t i = 1; i <= m_count; ++i) {
+    for (uint32_t i = 1; i <= m_count; ++i)
+    {
         int n = 0;
         const kivColumn_S* cols = Columns(m_rows[i].kind, n);
         if (!cols)
@@ -370,10 +410,10 @@ bool kivTableMgr_C::CheckLayouts()
         uint8_t row = 0;
         int k = 0;
         bool ok = true;
-        while (ok && (ok = m_sql->Step(row)) && row) {
+        while (ok && (ok = m_sql->Step(row)) && row)
+        {
             const wchar_t* name = m_sql->ColumnText(2);
-            const wchar_t* expect = k == 0 ? L"fID" : k == 1 ? L"fZero"
-                                  : k - 2 < n ? cols[k - 2].name : nullptr;
+            const wchar_t* expect = k == 0 ? L"fID" : k == 1 ? L"fZero" : k - 2 < n ? cols[k - 2].name : nullptr;
             if (!name || !expect || _wcsicmp(name, expect) != 0)
                 ok = false;
             ++k;
@@ -388,7 +428,8 @@ bool kivTableMgr_C::CheckLayouts()
 bool kivTableMgr_C::LoadRows(bool isNew)
 {
     bool ok = true;
-    for (uint32_t i = 1; i <= m_count && ok; ++i) {
+    for (uint32_t i = 1; i <= m_count && ok; ++i)
+    {
         if (isNew)
             ok = m_rows[i].table->Init(0);
         else
@@ -412,18 +453,21 @@ bool kivTableMgr_C::LoadTable(kivTableRow_S& r)
     const kivField_S* fields = kivGetKindFields(r.kind, nFields);
     bool ok = true;
     uint8_t row = 1;
-    for (uint32_t k = 1; k <= r.savedCount && ok; ++k) {
+    for (uint32_t k = 1; k <= r.savedCount && ok; ++k)
+    {
         ok = m_sql->Step(row) && row;
         if (!ok)
             break;
         uint32_t id = (uint32_t)m_sql->ColumnInt(1);
         bool deleted = m_sql->ColumnInt(2) != 0;
-        if (id != k) {
+        if (id != k)
+        {
             ok = false;
             break;
         }
         kivObj_C* rec = r.table->CreateLoaded(k, deleted);
-        if (!rec) {
+        if (!rec)
+        {
             ok = false;
             break;
         }
@@ -436,10 +480,12 @@ bool kivTableMgr_C::LoadTable(kivTableRow_S& r)
 // Columns 3 onwards into the record fields behind them, texts interned.
 void kivTableMgr_C::FillRecord(kivObj_C* rec, const kivField_S* fields, int n)
 {
-    for (int c = 0; c < n; ++c) {
+    for (int c = 0; c < n; ++c)
+    {
         const kivField_S& f = fields[c];
         int at = c + 3;
-        switch (f.type) {
+        switch (f.type)
+        {
         case kivFieldInt:
             if (f.setInt)
                 f.setInt(rec, m_sql->ColumnInt(at));
@@ -462,10 +508,12 @@ bool kivTableMgr_C::BindColumns(kivObj_C* rec, uint8_t kind, int firstParam)
     const kivField_S* fields = kivGetKindFields(kind, n);
     if (!fields)
         return false;
-    for (int c = 0; c < n; ++c) {
+    for (int c = 0; c < n; ++c)
+    {
         const kivField_S& f = fields[c];
         int p = firstParam + c;
-        switch (f.type) {
+        switch (f.type)
+        {
         case kivFieldInt:
             m_sql->BindInt(p, f.getInt ? f.getInt(rec) : 0);
             break;
@@ -494,7 +542,8 @@ bool kivTableMgr_C::InsertRow(kivObj_C* rec)
     BeginIfNeeded();
     uint8_t row = 0;
     bool ok = m_sql->PrepareKept(InsertSlot(i), m_texts->insert[i].c_str());
-    if (ok) {
+    if (ok)
+    {
         m_sql->BindInt(1, (int32_t)rec->GetID());
         m_sql->BindInt(2, rec->m_bZero);
         BindColumns(rec, m_rows[i].kind, 3);
@@ -518,7 +567,8 @@ bool kivTableMgr_C::UpdateRow(kivObj_C* rec)
     Columns(m_rows[i].kind, n);
     uint8_t row = 0;
     bool ok = m_sql->PrepareKept(UpdateSlot(i), m_texts->update[i].c_str());
-    if (ok) {
+    if (ok)
+    {
         m_sql->BindInt(1, rec->m_bZero);
         BindColumns(rec, m_rows[i].kind, 2);
         m_sql->BindInt(n + 2, (int32_t)rec->GetID());
@@ -530,8 +580,7 @@ bool kivTableMgr_C::UpdateRow(kivObj_C* rec)
     return ok;
 }
 
-static const wchar_t kSummaryUpdate[] =
-    L"UPDATE NV_KIVLib SET fObjNo=?, fObjFreeNo=? WHERE fUserType=? ;";
+static const wchar_t kSummaryUpdate[] = L"UPDATE NV_KIVLib SET fObjNo=?, fObjFreeNo=? WHERE fUserType=? ;";
 
 bool kivTableMgr_C::UpdateSummaryRow(uint8_t type)
 {
@@ -540,10 +589,10 @@ bool kivTableMgr_C::UpdateSummaryRow(uint8_t type)
     uint32_t i = RowIndex(type);
     BeginIfNeeded();
     bool ok = i && m_rows[i].table && !m_failed && WriteSummaryRow(i);
-    if (!ok) {
+    if (!ok)
+    {
         wchar_t buf[512];
-        swprintf(buf, 512, L"update row data(%ls) to summary table failed.",
-                 i ? m_rows[i].name : L"");
+        swprintf(buf, 512, L"update row data(%ls) to summary table failed.", i ? m_rows[i].name : L"");
         SetMessage(buf);
     }
     return ok;
@@ -554,7 +603,8 @@ bool kivTableMgr_C::WriteSummaryRow(uint32_t i)
     kivObjTable_C* t = m_rows[i].table;
     uint8_t row = 0;
     bool ok = m_sql->PrepareKept(kSlotSummary, kSummaryUpdate);
-    if (ok) {
+    if (ok)
+    {
         m_sql->BindInt(1, t ? (int32_t)t->GetIdCount() : 0);
         m_sql->BindInt(2, t ? (int32_t)t->GetFreeCount() : 0);
         m_sql->BindInt(3, m_rows[i].type);

@@ -18,11 +18,15 @@ struct kivField_S;
 class utPtrList_C;
 
 // Schema version written into new files; files of 9 to 15 are upgraded.
-enum { kivSchemaVersion = 16 };
+enum
+{
+    kivSchemaVersion = 16
+};
 
 // One row of the object-type table as the caller hands it over; the list ends
 // at the first row with type number 0.
-struct kivTypeRow_S {
+struct kivTypeRow_S
+{
     uint8_t type;
     uint8_t kind;
     uint32_t recSize;
@@ -30,22 +34,25 @@ struct kivTypeRow_S {
 };
 
 // SQL types of the store's columns, by their declared text.
-enum kivSqlType_E : uint8_t {
-    kivSqlInt = 0,     // "INT"
-    kivSqlDouble,      // "DOUBLE"
-    kivSqlText,        // "TEXT"
-    kivSqlVarchar256,  // "VARCHAR(256)"
-    kivSqlVarchar128,  // "VARCHAR(128)"
+enum kivSqlType_E : uint8_t
+{
+    kivSqlInt = 0,    // "INT"
+    kivSqlDouble,     // "DOUBLE"
+    kivSqlText,       // "TEXT"
+    kivSqlVarchar256, // "VARCHAR(256)"
+    kivSqlVarchar128, // "VARCHAR(128)"
 };
 
 // A column of an object table after fID and fZero.
-struct kivColumn_S {
+struct kivColumn_S
+{
     const wchar_t* name;
     kivSqlType_E type;
 };
 
 // One entry of the table list: row 0 is the summary table, rows 1.. the types.
-struct kivTableRow_S {
+struct kivTableRow_S
+{
     uint8_t type;
     uint8_t kind;
     uint32_t recSize;
@@ -55,7 +62,8 @@ struct kivTableRow_S {
     kivObjTable_C* table; // none for row 0
 };
 
-class kivTableMgr_C {
+class kivTableMgr_C
+{
 public:
     kivTableMgr_C();
     ~kivTableMgr_C();
@@ -110,26 +118,25 @@ public:
     // box only when it is valid (kivGeoRect_C::IsValid); null boxes do not
     // filter.
     int QueryAllLive(utPtrList_C& list, uint8_t type);
-    int QueryByRelation(utPtrList_C& list, uint8_t type, uint8_t relType1, uint32_t relId1,
-                        uint8_t relType2, uint32_t relId2);
-    int QueryPOIs(utPtrList_C& list, uint8_t type, uint32_t mapId, const wchar_t* name,
-                  const kivIntRect_C* pix, const kivGeoRect_C* geo);
+    int QueryByRelation(utPtrList_C& list, uint8_t type, uint8_t relType1, uint32_t relId1, uint8_t relType2,
+                        uint32_t relId2);
+    int QueryPOIs(utPtrList_C& list, uint8_t type, uint32_t mapId, const wchar_t* name, const kivIntRect_C* pix,
+                  const kivGeoRect_C* geo);
     int QueryControlPoints(utPtrList_C& list, uint8_t type, uint32_t mapId, const wchar_t* name,
                            const kivIntRect_C* pix, const kivGeoRect_C* geo);
-    int QueryViewPoints(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t poiId,
-                        uint32_t wpId, const wchar_t* name);
+    int QueryViewPoints(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t poiId, uint32_t wpId,
+                        const wchar_t* name);
     // The order range filters when orderLow is not 0 and orderHigh not negative.
-    int QueryWaypoints(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t mapId,
-                       const kivIntRect_C* pix, const kivGeoRect_C* geo,
-                       int32_t orderLow, int32_t orderHigh);
-    int QueryLines(utPtrList_C& list, uint8_t type, uint32_t parentId, uint32_t vpId,
-                   uint32_t mapId, bool groupsOnly, const wchar_t* name);
+    int QueryWaypoints(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t mapId, const kivIntRect_C* pix,
+                       const kivGeoRect_C* geo, int32_t orderLow, int32_t orderHigh);
+    int QueryLines(utPtrList_C& list, uint8_t type, uint32_t parentId, uint32_t vpId, uint32_t mapId, bool groupsOnly,
+                   const wchar_t* name);
     // Choices: 0 any, 1 flag 0, 2 flag 1.
-    int QueryMaps(utPtrList_C& list, uint8_t type, int globalChoice, int calChoice,
-                  uint32_t parentId, const wchar_t* name);
+    int QueryMaps(utPtrList_C& list, uint8_t type, int globalChoice, int calChoice, uint32_t parentId,
+                  const wchar_t* name);
     // Kinds 4 and 5; a side counts when its type and id are both non-zero.
-    int QueryLinks(utPtrList_C& list, uint8_t type, uint8_t startType, uint32_t startId,
-                   uint8_t endType, uint32_t endId);
+    int QueryLinks(utPtrList_C& list, uint8_t type, uint8_t startType, uint32_t startId, uint8_t endType,
+                   uint32_t endId);
     // Kinds 17, 18, 19.
     int QueryAttributesOf(utPtrList_C& list, uint8_t type, uint8_t ownerType, uint32_t ownerId);
 
@@ -152,8 +159,7 @@ private:
     void FillRecord(kivObj_C* rec, const kivField_S* fields, int count);
     // Runs the prepared selection and turns each fID into its record.
     int CollectIds(utPtrList_C& list, uint8_t type);
-    int RunSelection(utPtrList_C& list, uint8_t type, const wchar_t* sql,
-                     const wchar_t* name);
+    int RunSelection(utPtrList_C& list, uint8_t type, const wchar_t* sql, const wchar_t* name);
     void Release();
 
     bool CheckLayouts();

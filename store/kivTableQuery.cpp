@@ -12,7 +12,8 @@
 #include <cwchar>
 #include <string>
 
-namespace {
+namespace
+{
 
 void AppendF(std::wstring& s, const wchar_t* format, ...)
 {
@@ -48,8 +49,7 @@ void AddName(std::wstring& clause, const wchar_t* name)
         clause += L"AND fName LIKE ? ";
 }
 
-void AddPix(std::wstring& clause, const kivIntRect_C* box, const wchar_t* xCol,
-            const wchar_t* yCol)
+void AddPix(std::wstring& clause, const kivIntRect_C* box, const wchar_t* xCol, const wchar_t* yCol)
 {
     if (!box)
         return;
@@ -57,12 +57,10 @@ void AddPix(std::wstring& clause, const kivIntRect_C* box, const wchar_t* xCol,
     const kivPoint_C& b = box->max;
     if (a.x == b.x || a.y == b.y)
         return;
-    AppendF(clause, L"AND ( %ls BETWEEN %d AND %d ) AND ( %ls BETWEEN %d AND %d ) ", xCol, a.x,
-            b.x, yCol, a.y, b.y);
+    AppendF(clause, L"AND ( %ls BETWEEN %d AND %d ) AND ( %ls BETWEEN %d AND %d ) ", xCol, a.x, b.x, yCol, a.y, b.y);
 }
 
-void AddGeo(std::wstring& clause, const kivGeoRect_C* box, const wchar_t* lonCol,
-            const wchar_t* latCol)
+void AddGeo(std::wstring& clause, const kivGeoRect_C* box, const wchar_t* lonCol, const wchar_t* latCol)
 {
     if (!box || !box->IsValid())
         return;
@@ -85,18 +83,17 @@ std::wstring Select(const wchar_t* table, const std::wstring& where)
     return s;
 }
 
-struct Relation_S {
+struct Relation_S
+{
     uint8_t kind;
     uint8_t relKind;
     const wchar_t* column;
 };
 
 const Relation_S kRelations[] = {
-    { 1, 1, L"fParentID" },  { 3, 1, L"fParentID" },  { 6, 16, L"fParentID" },
-    { 7, 1, L"fTypeID" },    { 7, 16, L"fMapID" },    { 8, 16, L"fMapID" },
-    { 9, 1, L"fTypeID" },    { 9, 9, L"fParentID" },  { 9, 20, L"fVPID" },
-    { 16, 16, L"fParentID" }, { 20, 1, L"fTypeID" }, { 20, 7, L"fPOIID" },
-    { 20, 9, L"fParentID" },
+    {1, 1, L"fParentID"}, {3, 1, L"fParentID"}, {6, 16, L"fParentID"}, {7, 1, L"fTypeID"}, {7, 16, L"fMapID"},
+    {8, 16, L"fMapID"},   {9, 1, L"fTypeID"},   {9, 9, L"fParentID"},  {9, 20, L"fVPID"},  {16, 16, L"fParentID"},
+    {20, 1, L"fTypeID"},  {20, 7, L"fPOIID"},   {20, 9, L"fParentID"},
 };
 
 const wchar_t* RelationColumn(uint8_t kind, uint8_t relKind)
@@ -112,17 +109,19 @@ const wchar_t* OrderPiece(uint8_t kind)
     return (kind == 1 || kind == 16) ? L"ORDER BY fOrder" : L" ";
 }
 
-}  // namespace
+} // namespace
 
 int kivTableMgr_C::CollectIds(utPtrList_C& list, uint8_t type)
 {
     kivObjTable_C* table = ObjectTableOf(type);
     int n = 0;
     uint8_t row = 0;
-    while (m_sql->Step(row) && row) {
+    while (m_sql->Step(row) && row)
+    {
         uint32_t id = (uint32_t)m_sql->ColumnInt(1);
         kivObj_C* rec = table ? table->GetById(id) : nullptr;
-        if (rec && !rec->IsDeleted()) {
+        if (rec && !rec->IsDeleted())
+        {
             list.AddTail(rec);
             ++n;
         }
@@ -131,8 +130,7 @@ int kivTableMgr_C::CollectIds(utPtrList_C& list, uint8_t type)
     return n;
 }
 
-int kivTableMgr_C::RunSelection(utPtrList_C& list, uint8_t type, const wchar_t* sql,
-                                const wchar_t* name)
+int kivTableMgr_C::RunSelection(utPtrList_C& list, uint8_t type, const wchar_t* sql, const wchar_t* name)
 {
     if (!m_sql)
         return 0;
@@ -141,11 +139,13 @@ int kivTableMgr_C::RunSelection(utPtrList_C& list, uint8_t type, const wchar_t* 
         return 0;
     // The pattern must outlive the statement's steps (bound without a copy).
     std::wstring pattern;
-    if (name) {
+    if (name)
+    {
         pattern = L"%";
         pattern += name;
         pattern += L"%";
-        if (!m_sql->BindText(1, pattern.c_str())) {
+        if (!m_sql->BindText(1, pattern.c_str()))
+        {
             m_sql->Finalize();
             return 0;
         }
@@ -163,8 +163,8 @@ int kivTableMgr_C::QueryAllLive(utPtrList_C& list, uint8_t type)
     return RunSelection(list, type, Select(table, where).c_str(), nullptr);
 }
 
-int kivTableMgr_C::QueryByRelation(utPtrList_C& list, uint8_t type, uint8_t relType1,
-                                   uint32_t relId1, uint8_t relType2, uint32_t relId2)
+int kivTableMgr_C::QueryByRelation(utPtrList_C& list, uint8_t type, uint8_t relType1, uint32_t relId1, uint8_t relType2,
+                                   uint32_t relId2)
 {
     const wchar_t* table = NameOf(type);
     if (!table || !m_sql)
@@ -178,7 +178,8 @@ int kivTableMgr_C::QueryByRelation(utPtrList_C& list, uint8_t type, uint8_t relT
     std::wstring where = L"WHERE fZero=0 AND ";
     where += col1;
     where += L"=? ";
-    if (col2) {
+    if (col2)
+    {
         where += L"AND ";
         where += col2;
         where += L"=? ";
@@ -193,9 +194,8 @@ int kivTableMgr_C::QueryByRelation(utPtrList_C& list, uint8_t type, uint8_t relT
     return CollectIds(list, type);
 }
 
-int kivTableMgr_C::QueryPOIs(utPtrList_C& list, uint8_t type, uint32_t mapId,
-                             const wchar_t* name, const kivIntRect_C* pix,
-                             const kivGeoRect_C* geo)
+int kivTableMgr_C::QueryPOIs(utPtrList_C& list, uint8_t type, uint32_t mapId, const wchar_t* name,
+                             const kivIntRect_C* pix, const kivGeoRect_C* geo)
 {
     const wchar_t* table = NameOf(type);
     if (!table || KindOf(type) != kivKindPOI)
@@ -208,9 +208,8 @@ int kivTableMgr_C::QueryPOIs(utPtrList_C& list, uint8_t type, uint32_t mapId,
     return RunSelection(list, type, Select(table, L"WHERE " + c).c_str(), name);
 }
 
-int kivTableMgr_C::QueryControlPoints(utPtrList_C& list, uint8_t type, uint32_t mapId,
-                                      const wchar_t* name, const kivIntRect_C* pix,
-                                      const kivGeoRect_C* geo)
+int kivTableMgr_C::QueryControlPoints(utPtrList_C& list, uint8_t type, uint32_t mapId, const wchar_t* name,
+                                      const kivIntRect_C* pix, const kivGeoRect_C* geo)
 {
     const wchar_t* table = NameOf(type);
     if (!table || KindOf(type) != kivKindCP)
@@ -223,8 +222,8 @@ int kivTableMgr_C::QueryControlPoints(utPtrList_C& list, uint8_t type, uint32_t 
     return RunSelection(list, type, Select(table, L"WHERE " + c).c_str(), name);
 }
 
-int kivTableMgr_C::QueryViewPoints(utPtrList_C& list, uint8_t type, uint32_t lineId,
-                                   uint32_t poiId, uint32_t wpId, const wchar_t* name)
+int kivTableMgr_C::QueryViewPoints(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t poiId, uint32_t wpId,
+                                   const wchar_t* name)
 {
     const wchar_t* table = NameOf(type);
     if (!table || KindOf(type) != kivKindVP)
@@ -234,13 +233,11 @@ int kivTableMgr_C::QueryViewPoints(utPtrList_C& list, uint8_t type, uint32_t lin
     AddId(c, L"fPOIID", poiId);
     AddId(c, L"fWPID", wpId);
     AddName(c, name);
-    return RunSelection(list, type, Select(table, L"WHERE " + c + L"ORDER BY fOrder ").c_str(),
-                        name);
+    return RunSelection(list, type, Select(table, L"WHERE " + c + L"ORDER BY fOrder ").c_str(), name);
 }
 
-int kivTableMgr_C::QueryWaypoints(utPtrList_C& list, uint8_t type, uint32_t lineId,
-                                  uint32_t mapId, const kivIntRect_C* pix,
-                                  const kivGeoRect_C* geo, int32_t orderLow, int32_t orderHigh)
+int kivTableMgr_C::QueryWaypoints(utPtrList_C& list, uint8_t type, uint32_t lineId, uint32_t mapId,
+                                  const kivIntRect_C* pix, const kivGeoRect_C* geo, int32_t orderLow, int32_t orderHigh)
 {
     const wchar_t* table = NameOf(type);
     if (!table || KindOf(type) != kivKindWP)
@@ -252,12 +249,11 @@ int kivTableMgr_C::QueryWaypoints(utPtrList_C& list, uint8_t type, uint32_t line
     AddGeo(c, geo, L"fLongitude", L"fLatitude");
     if (orderLow != 0 && orderHigh >= 0)
         AppendF(c, L"AND ( %ls BETWEEN %d AND %d ) ", L"fOrder", orderLow, orderHigh);
-    return RunSelection(list, type, Select(table, L"WHERE " + c + L"ORDER BY fOrder ").c_str(),
-                        nullptr);
+    return RunSelection(list, type, Select(table, L"WHERE " + c + L"ORDER BY fOrder ").c_str(), nullptr);
 }
 
-int kivTableMgr_C::QueryLines(utPtrList_C& list, uint8_t type, uint32_t parentId, uint32_t vpId,
-                              uint32_t mapId, bool groupsOnly, const wchar_t* name)
+int kivTableMgr_C::QueryLines(utPtrList_C& list, uint8_t type, uint32_t parentId, uint32_t vpId, uint32_t mapId,
+                              bool groupsOnly, const wchar_t* name)
 {
     const wchar_t* table = NameOf(type);
     if (!table || KindOf(type) != kivKindLine)
@@ -272,8 +268,8 @@ int kivTableMgr_C::QueryLines(utPtrList_C& list, uint8_t type, uint32_t parentId
     return RunSelection(list, type, Select(table, L"WHERE " + c).c_str(), name);
 }
 
-int kivTableMgr_C::QueryMaps(utPtrList_C& list, uint8_t type, int globalChoice, int calChoice,
-                             uint32_t parentId, const wchar_t* name)
+int kivTableMgr_C::QueryMaps(utPtrList_C& list, uint8_t type, int globalChoice, int calChoice, uint32_t parentId,
+                             const wchar_t* name)
 {
     const wchar_t* table = NameOf(type);
     if (!table || KindOf(type) != kivKindMap)
@@ -285,12 +281,11 @@ int kivTableMgr_C::QueryMaps(utPtrList_C& list, uint8_t type, int globalChoice, 
         AppendF(c, L"AND %ls = %d ", L"fMapGlobal", globalChoice - 1);
     if (calChoice == 1 || calChoice == 2)
         AppendF(c, L"AND %ls = %d ", L"fBeCal", calChoice - 1);
-    return RunSelection(list, type, Select(table, L"WHERE " + c + L"ORDER BY fOrder ").c_str(),
-                        name);
+    return RunSelection(list, type, Select(table, L"WHERE " + c + L"ORDER BY fOrder ").c_str(), name);
 }
 
-int kivTableMgr_C::QueryLinks(utPtrList_C& list, uint8_t type, uint8_t startType,
-                              uint32_t startId, uint8_t endType, uint32_t endId)
+int kivTableMgr_C::QueryLinks(utPtrList_C& list, uint8_t type, uint8_t startType, uint32_t startId, uint8_t endType,
+                              uint32_t endId)
 {
     const wchar_t* table = NameOf(type);
     uint8_t kind = KindOf(type);
@@ -309,19 +304,20 @@ int kivTableMgr_C::QueryLinks(utPtrList_C& list, uint8_t type, uint8_t startType
     if (!m_sql->Prepare(Select(table, where).c_str()))
         return 0;
     int p = 1;
-    if (start) {
+    if (start)
+    {
         m_sql->BindInt(p++, startType);
         m_sql->BindInt(p++, (int32_t)startId);
     }
-    if (end) {
+    if (end)
+    {
         m_sql->BindInt(p++, endType);
         m_sql->BindInt(p++, (int32_t)endId);
     }
     return CollectIds(list, type);
 }
 
-int kivTableMgr_C::QueryAttributesOf(utPtrList_C& list, uint8_t type, uint8_t ownerType,
-                                     uint32_t ownerId)
+int kivTableMgr_C::QueryAttributesOf(utPtrList_C& list, uint8_t type, uint8_t ownerType, uint32_t ownerId)
 {
     const wchar_t* table = NameOf(type);
     uint8_t kind = KindOf(type);

@@ -4,21 +4,27 @@
 #include "kivObj.h"
 #include "kivProject.h"
 
-namespace {
+namespace
+{
 
 const wchar_t kShowName[] = L"_CAShowName";
 const wchar_t kAppStr[] = L"_CAAppStr";
 const wchar_t kAnnotate[] = L"kivAnnotate";
 
-kivDB_C* DBOf(kivProject_C* project) { return project ? project->GetDB() : nullptr; }
+kivDB_C* DBOf(kivProject_C* project)
+{
+    return project ? project->GetDB() : nullptr;
+}
 
 // Live records of a link type that end at (endType, endId), in id order.
-int LinksEndingAt(kivDB_C* db, uint8_t type, uint8_t endType, uint32_t endId,
-                  utPtrList_C& list) {
+int LinksEndingAt(kivDB_C* db, uint8_t type, uint8_t endType, uint32_t endId, utPtrList_C& list)
+{
     int n = 0;
-    for (kivObj_C* rec = db->GetFirstObj(type); rec; rec = db->GetNextObj(rec)) {
+    for (kivObj_C* rec = db->GetFirstObj(type); rec; rec = db->GetNextObj(rec))
+    {
         const kivLink_C* link = static_cast<const kivLink_C*>(rec);
-        if (link->fEndType == endType && link->fEndID == endId) {
+        if (link->fEndType == endType && link->fEndID == endId)
+        {
             list.AddTail(rec);
             ++n;
         }
@@ -27,18 +33,20 @@ int LinksEndingAt(kivDB_C* db, uint8_t type, uint8_t endType, uint32_t endId,
 }
 
 // Deletes every record of the list.
-void DeleteAll(kivDB_C* db, utList_C<kivObj_C>& list) {
+void DeleteAll(kivDB_C* db, utList_C<kivObj_C>& list)
+{
     utListNode_S* pos = list.GetHeadPosition();
     while (pos)
         db->DeleteObj(utList_C<kivObj_C>::GetNext(pos), false);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Named text attributes of any object
 
-const wchar_t* kivObj_C::GetPropText(const wchar_t* name) const {
+const wchar_t* kivObj_C::GetPropText(const wchar_t* name) const
+{
     kivDB_C* db = GetDB();
     if (!db)
         return nullptr;
@@ -46,19 +54,22 @@ const wchar_t* kivObj_C::GetPropText(const wchar_t* name) const {
     return prop ? static_cast<kivPropText_C*>(prop)->fValue : nullptr;
 }
 
-bool kivObj_C::SetPropText(const wchar_t* name, const wchar_t* text) {
+bool kivObj_C::SetPropText(const wchar_t* name, const wchar_t* text)
+{
     kivDB_C* db = GetDB();
     if (!db || !text)
         return false;
     kivProp_C* prop = db->FindPropByQuery(kivTypePropText, this, name);
-    if (prop) {
+    if (prop)
+    {
         static_cast<kivPropText_C*>(prop)->SetValue(text);
         return true;
     }
     return db->CreatePropText(kivTypePropText, this, name, text, 0) != nullptr;
 }
 
-bool kivObj_C::SetAnnotation(const wchar_t* text) {
+bool kivObj_C::SetAnnotation(const wchar_t* text)
+{
     kivDB_C* db = GetDB();
     if (!db)
         return false;
@@ -69,12 +80,25 @@ bool kivObj_C::SetAnnotation(const wchar_t* text) {
     return true;
 }
 
-const wchar_t* kivObj_C::GetAnnotation() const { return GetPropText(kAnnotate); }
-bool kivObj_C::HasShowName() const { return GetPropText(kShowName) != nullptr; }
-const wchar_t* kivObj_C::GetShowName() const { return GetPropText(kShowName); }
-const wchar_t* kivObj_C::GetAppStr() const { return GetPropText(kAppStr); }
+const wchar_t* kivObj_C::GetAnnotation() const
+{
+    return GetPropText(kAnnotate);
+}
+bool kivObj_C::HasShowName() const
+{
+    return GetPropText(kShowName) != nullptr;
+}
+const wchar_t* kivObj_C::GetShowName() const
+{
+    return GetPropText(kShowName);
+}
+const wchar_t* kivObj_C::GetAppStr() const
+{
+    return GetPropText(kAppStr);
+}
 
-void kivProp_C::SetName(const wchar_t* text) {
+void kivProp_C::SetName(const wchar_t* text)
+{
     kivDB_C* db = GetDB();
     if (!db)
         return;
@@ -86,33 +110,38 @@ void kivProp_C::SetName(const wchar_t* text) {
 // ---------------------------------------------------------------------------
 // Value definitions
 
-kivValD_C* kivValD_C::CreateValD(kivProject_C* project, const wchar_t* name, kivType_C* type,
-                                 uint8_t objType, kivValD_C* predecessor, bool system) {
+kivValD_C* kivValD_C::CreateValD(kivProject_C* project, const wchar_t* name, kivType_C* type, uint8_t objType,
+                                 kivValD_C* predecessor, bool system)
+{
     kivDB_C* db = DBOf(project);
     if (!db)
         return nullptr;
-    if (!predecessor && type) {
+    if (!predecessor && type)
+    {
         // Append after the last definition of the type's chain; the walk is
         // bounded so that a looped chain in a damaged file cannot hang it.
         uint32_t steps = db->CountObj(kivTypeValD);
         for (kivValD_C* d = type->GetFirstValD(); d && steps; d = d->GetNext(), --steps)
             predecessor = d;
     }
-    return db->CreateValD(kivTypeValD, name, type, objType, predecessor,
-                          system ? kivSystemFlag : 0);
+    return db->CreateValD(kivTypeValD, name, type, objType, predecessor, system ? kivSystemFlag : 0);
 }
 
-kivType_C* kivValD_C::GetType() const {
+kivType_C* kivValD_C::GetType() const
+{
     return static_cast<kivType_C*>(Resolve(kivTypeType, fParentID));
 }
-kivValD_C* kivValD_C::GetNext() const {
+kivValD_C* kivValD_C::GetNext() const
+{
     return static_cast<kivValD_C*>(Resolve(kivTypeValD, fNextID));
 }
-kivValD_C* kivValD_C::GetPrev() const {
+kivValD_C* kivValD_C::GetPrev() const
+{
     return static_cast<kivValD_C*>(Resolve(kivTypeValD, fPrevID));
 }
 
-void kivValD_C::Unlink() {
+void kivValD_C::Unlink()
+{
     kivValD_C* prev = GetPrev();
     kivValD_C* next = GetNext();
     if (prev)
@@ -123,7 +152,8 @@ void kivValD_C::Unlink() {
         next->SetField(next->fPrevID, fPrevID, true);
 }
 
-bool kivValD_C::DeleteValD() {
+bool kivValD_C::DeleteValD()
+{
     kivDB_C* db = GetDB();
     if (!db || IsDeleted())
         return false;
@@ -135,11 +165,13 @@ bool kivValD_C::DeleteValD() {
     return true;
 }
 
-bool kivValD_C::MoveAfter(kivValD_C* target) {
+bool kivValD_C::MoveAfter(kivValD_C* target)
+{
     if (!GetDB() || target == this)
         return false;
     kivType_C* type = GetType();
-    if (target) {
+    if (target)
+    {
         if (target->fParentID != fParentID)
             return false;
         Unlink();
@@ -167,31 +199,37 @@ bool kivValD_C::MoveAfter(kivValD_C* target) {
     return true;
 }
 
-int kivValD_C::GetValues(utList_C<kivVal_C>& list) const {
+int kivValD_C::GetValues(utList_C<kivVal_C>& list) const
+{
     kivDB_C* db = GetDB();
     if (!db)
         return 0;
     return LinksEndingAt(db, kivTypeVal, kivTypeValD, m_nID, list);
 }
 
-kivVal_C* kivValD_C::FindValue(uint8_t startType, uint32_t startId) const {
+kivVal_C* kivValD_C::FindValue(uint8_t startType, uint32_t startId) const
+{
     kivDB_C* db = GetDB();
     if (!db)
         return nullptr;
     return static_cast<kivVal_C*>(db->FindLink(kivTypeVal, startType, startId, kivTypeValD, m_nID));
 }
 
-kivVal_C* kivValD_C::FindPOIValue(const kivPOI_C* poi) const {
+kivVal_C* kivValD_C::FindPOIValue(const kivPOI_C* poi) const
+{
     return poi ? FindValue(kivTypePOI, poi->m_nID) : nullptr;
 }
-kivVal_C* kivValD_C::FindLineValue(const kivLine_C* line) const {
+kivVal_C* kivValD_C::FindLineValue(const kivLine_C* line) const
+{
     return line ? FindValue(kivTypeLine, line->m_nID) : nullptr;
 }
-kivVal_C* kivValD_C::FindVPValue(const kivVP_C* vp) const {
+kivVal_C* kivValD_C::FindVPValue(const kivVP_C* vp) const
+{
     return vp ? FindValue(kivTypeVP, vp->m_nID) : nullptr;
 }
 
-bool kivValD_C::IsSame(const kivValD_C* other) const {
+bool kivValD_C::IsSame(const kivValD_C* other) const
+{
     if (!other)
         return false;
     return other == this || (other->fObjType == fObjType && other->fName == fName);
@@ -200,15 +238,16 @@ bool kivValD_C::IsSame(const kivValD_C* other) const {
 // ---------------------------------------------------------------------------
 // Values
 
-kivVal_C* kivVal_C::CreateVal(kivProject_C* project, const wchar_t* text, kivObj_C* obj,
-                              kivValD_C* def) {
+kivVal_C* kivVal_C::CreateVal(kivProject_C* project, const wchar_t* text, kivObj_C* obj, kivValD_C* def)
+{
     kivDB_C* db = DBOf(project);
     if (!db || !text || !obj || !def)
         return nullptr;
     return db->CreateVal(kivTypeVal, obj, def, text);
 }
 
-bool kivVal_C::DeleteVal() {
+bool kivVal_C::DeleteVal()
+{
     kivDB_C* db = GetDB();
     if (!db || IsDeleted())
         return false;
@@ -216,7 +255,8 @@ bool kivVal_C::DeleteVal() {
     return true;
 }
 
-bool kivVal_C::SetValD(kivValD_C* def) {
+bool kivVal_C::SetValD(kivValD_C* def)
+{
     kivDB_C* db = GetDB();
     if (!db || !def)
         return false;
@@ -226,20 +266,21 @@ bool kivVal_C::SetValD(kivValD_C* def) {
     return Update();
 }
 
-kivValD_C* kivVal_C::GetValD() const {
+kivValD_C* kivVal_C::GetValD() const
+{
     return static_cast<kivValD_C*>(Resolve(kivTypeValD, fEndID));
 }
 
 // ---------------------------------------------------------------------------
 // Tags
 
-kivTagD_C* kivTagD_C::CreateTag(kivProject_C* project, const wchar_t* name,
-                                const wchar_t* showName, const wchar_t* appStr) {
+kivTagD_C* kivTagD_C::CreateTag(kivProject_C* project, const wchar_t* name, const wchar_t* showName,
+                                const wchar_t* appStr)
+{
     kivDB_C* db = DBOf(project);
     if (!db)
         return nullptr;
-    kivTagD_C* tag =
-        static_cast<kivTagD_C*>(db->CreateTagOrFile(kivTypeTag, name, nullptr, 0, nullptr));
+    kivTagD_C* tag = static_cast<kivTagD_C*>(db->CreateTagOrFile(kivTypeTag, name, nullptr, 0, nullptr));
     if (!tag)
         return nullptr;
     if (showName)
@@ -249,7 +290,8 @@ kivTagD_C* kivTagD_C::CreateTag(kivProject_C* project, const wchar_t* name,
     return tag;
 }
 
-bool kivTagD_C::DeleteTag() {
+bool kivTagD_C::DeleteTag()
+{
     kivDB_C* db = GetDB();
     if (!db || IsDeleted())
         return false;
@@ -260,17 +302,25 @@ bool kivTagD_C::DeleteTag() {
     return true;
 }
 
-bool kivTagD_C::SetShowName(const wchar_t* text) { return SetPropText(kShowName, text); }
-bool kivTagD_C::SetAppStr(const wchar_t* text) { return SetPropText(kAppStr, text); }
+bool kivTagD_C::SetShowName(const wchar_t* text)
+{
+    return SetPropText(kShowName, text);
+}
+bool kivTagD_C::SetAppStr(const wchar_t* text)
+{
+    return SetPropText(kAppStr, text);
+}
 
-int kivTagD_C::GetLinks(utList_C<kivLink_C>& list) const {
+int kivTagD_C::GetLinks(utList_C<kivLink_C>& list) const
+{
     kivDB_C* db = GetDB();
     if (!db)
         return 0;
     return LinksEndingAt(db, kivTypeNTag, kivTypeTag, m_nID, list);
 }
 
-int kivTagD_C::GetPOIs(utList_C<kivPOI_C>& list) const {
+int kivTagD_C::GetPOIs(utList_C<kivPOI_C>& list) const
+{
     utList_C<kivLink_C> links;
     int n = GetLinks(links);
     utListNode_S* pos = links.GetHeadPosition();
@@ -282,23 +332,33 @@ int kivTagD_C::GetPOIs(utList_C<kivPOI_C>& list) const {
 // ---------------------------------------------------------------------------
 // Links
 
-kivLink_C* kivLink_C::CreateNTag(kivProject_C* project, kivPOI_C* poi, kivTagD_C* tag) {
+kivLink_C* kivLink_C::CreateNTag(kivProject_C* project, kivPOI_C* poi, kivTagD_C* tag)
+{
     kivDB_C* db = DBOf(project);
     if (!db || !poi || !tag)
         return nullptr;
     return db->CreateLink(kivTypeNTag, poi, tag);
 }
 
-kivObj_C* kivLink_C::GetStartObj() const { return Resolve(fStartType, fStartID); }
-kivObj_C* kivLink_C::GetEndObj() const { return Resolve(fEndType, fEndID); }
-kivPOI_C* kivLink_C::GetStartPOI() const {
+kivObj_C* kivLink_C::GetStartObj() const
+{
+    return Resolve(fStartType, fStartID);
+}
+kivObj_C* kivLink_C::GetEndObj() const
+{
+    return Resolve(fEndType, fEndID);
+}
+kivPOI_C* kivLink_C::GetStartPOI() const
+{
     return static_cast<kivPOI_C*>(Resolve(kivTypePOI, fStartID));
 }
-kivTagD_C* kivLink_C::GetEndTag() const {
+kivTagD_C* kivLink_C::GetEndTag() const
+{
     return static_cast<kivTagD_C*>(Resolve(kivTypeTag, fEndID));
 }
 
-bool kivLink_C::SetStart(kivObj_C* obj) {
+bool kivLink_C::SetStart(kivObj_C* obj)
+{
     kivDB_C* db = GetDB();
     if (!db)
         return false;
@@ -311,7 +371,8 @@ bool kivLink_C::SetStart(kivObj_C* obj) {
     return Update();
 }
 
-bool kivLink_C::SetEnd(kivObj_C* obj) {
+bool kivLink_C::SetEnd(kivObj_C* obj)
+{
     kivDB_C* db = GetDB();
     if (!db)
         return false;
@@ -324,7 +385,8 @@ bool kivLink_C::SetEnd(kivObj_C* obj) {
     return Update();
 }
 
-bool kivLink_C::DeleteLink() {
+bool kivLink_C::DeleteLink()
+{
     kivDB_C* db = GetDB();
     if (!db || IsDeleted())
         return false;

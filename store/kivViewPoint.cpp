@@ -4,17 +4,21 @@
 
 using namespace kivInt;
 
-namespace {
+namespace
+{
 
-bool UsableLine(kivDB_C* db, kivLine_C* line) {
+bool UsableLine(kivDB_C* db, kivLine_C* line)
+{
     return line && line->GetDB() == db && !line->IsDeleted();
 }
 
 // The view point before vp on its line's chain, or null.
-kivVP_C* PrevOnChain(kivDB_C* db, const kivLine_C* line, const kivVP_C* vp) {
+kivVP_C* PrevOnChain(kivDB_C* db, const kivLine_C* line, const kivVP_C* vp)
+{
     kivVP_C* prev = nullptr;
     uint32_t limit = WalkLimit(db, kivTypeVP);
-    for (kivVP_C* cur = line->GetFirstVP(); cur && limit; cur = cur->GetNext(), --limit) {
+    for (kivVP_C* cur = line->GetFirstVP(); cur && limit; cur = cur->GetNext(), --limit)
+    {
         if (cur == vp)
             return prev;
         prev = cur;
@@ -22,10 +26,11 @@ kivVP_C* PrevOnChain(kivDB_C* db, const kivLine_C* line, const kivVP_C* vp) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
-kivVP_C* kivVP_C::CreateVP(kivProject_C* project, const wchar_t* name, kivType_C* type,
-                           kivLine_C* line, kivPOI_C* poi, kivWayPoint_C* wp, kivVP_C* pred) {
+kivVP_C* kivVP_C::CreateVP(kivProject_C* project, const wchar_t* name, kivType_C* type, kivLine_C* line, kivPOI_C* poi,
+                           kivWayPoint_C* wp, kivVP_C* pred)
+{
     kivDB_C* db = DBOf(project);
     if (!db || !UsableLine(db, line) || !wp)
         return nullptr;
@@ -41,11 +46,13 @@ kivVP_C* kivVP_C::CreateVP(kivProject_C* project, const wchar_t* name, kivType_C
     bool changed = false;
     if (pred)
         pred->SetNextID(vp->GetID(), true);
-    if (!line->fStartID || !line->GetFirstVP()) {
+    if (!line->fStartID || !line->GetFirstVP())
+    {
         line->fStartID = vp->GetID();
         changed = true;
     }
-    if (!next) {
+    if (!next)
+    {
         line->fEndID = vp->GetID();
         changed = true;
     }
@@ -54,8 +61,9 @@ kivVP_C* kivVP_C::CreateVP(kivProject_C* project, const wchar_t* name, kivType_C
     return vp;
 }
 
-kivVP_C* kivVP_C::CreateVPAtHead(kivProject_C* project, const wchar_t* name, kivType_C* type,
-                                 kivLine_C* line, kivPOI_C* poi, kivWayPoint_C* wp) {
+kivVP_C* kivVP_C::CreateVPAtHead(kivProject_C* project, const wchar_t* name, kivType_C* type, kivLine_C* line,
+                                 kivPOI_C* poi, kivWayPoint_C* wp)
+{
     kivDB_C* db = DBOf(project);
     if (!db || !UsableLine(db, line) || !wp)
         return nullptr;
@@ -72,8 +80,9 @@ kivVP_C* kivVP_C::CreateVPAtHead(kivProject_C* project, const wchar_t* name, kiv
     return vp;
 }
 
-kivVP_C* kivVP_C::CreateVPAt(kivProject_C* project, const wchar_t* name, kivType_C* type,
-                             kivLine_C* line, kivPOI_C* poi, kivWayPoint_C* wp) {
+kivVP_C* kivVP_C::CreateVPAt(kivProject_C* project, const wchar_t* name, kivType_C* type, kivLine_C* line,
+                             kivPOI_C* poi, kivWayPoint_C* wp)
+{
     if (!line || !wp)
         return nullptr;
     if (wp->GetID() != line->f1stWPID)
@@ -82,7 +91,8 @@ kivVP_C* kivVP_C::CreateVPAt(kivProject_C* project, const wchar_t* name, kivType
     return CreateVPAtHead(project, name, type, line, poi, wp);
 }
 
-bool kivVP_C::DeleteVP() {
+bool kivVP_C::DeleteVP()
+{
     kivDB_C* db = DBOf(this);
     if (!db || IsDeleted())
         return false;
@@ -92,16 +102,21 @@ bool kivVP_C::DeleteVP() {
     utListNode_S* pos = owned.GetHeadPosition();
     while (kivLine_C* l = utList_C<kivLine_C>::GetNext(pos))
         l->DeleteLine(false);
-    if (kivLine_C* line = GetLine()) {
+    if (kivLine_C* line = GetLine())
+    {
         kivVP_C* prev = PrevOnChain(db, line, this);
         bool changed = false;
-        if (prev) {
+        if (prev)
+        {
             prev->SetNextID(fVPID, true);
-        } else if (line->fStartID == GetID()) {
+        }
+        else if (line->fStartID == GetID())
+        {
             line->fStartID = fVPID;
             changed = true;
         }
-        if (line->fEndID == GetID()) {
+        if (line->fEndID == GetID())
+        {
             line->fEndID = prev ? prev->GetID() : 0;
             changed = true;
         }
@@ -113,7 +128,8 @@ bool kivVP_C::DeleteVP() {
     return true;
 }
 
-bool kivVP_C::MoveVP(kivVP_C* pred) {
+bool kivVP_C::MoveVP(kivVP_C* pred)
+{
     kivDB_C* db = DBOf(this);
     kivLine_C* line = GetLine();
     if (!db || !line || pred == this)
@@ -132,12 +148,15 @@ bool kivVP_C::MoveVP(kivVP_C* pred) {
         line->fStartID = fVPID;
     if (line->fEndID == id)
         line->fEndID = prev ? prev->GetID() : 0;
-    if (pred) {
+    if (pred)
+    {
         fVPID = pred->fVPID;
         pred->SetNextID(id, true);
         if (line->fEndID == pred->GetID())
             line->fEndID = id;
-    } else {
+    }
+    else
+    {
         fVPID = line->fStartID;
         line->fStartID = id;
         if (!line->fEndID)
@@ -148,11 +167,13 @@ bool kivVP_C::MoveVP(kivVP_C* pred) {
     return true;
 }
 
-kivType_C* kivVP_C::GetTypeObj() const {
+kivType_C* kivVP_C::GetTypeObj() const
+{
     return static_cast<kivType_C*>(Resolve(kivTypeType, fTypeID));
 }
 
-bool kivVP_C::SetType(kivType_C* type) {
+bool kivVP_C::SetType(kivType_C* type)
+{
     kivDB_C* db = DBOf(this);
     if (!db)
         return false;
@@ -161,17 +182,20 @@ bool kivVP_C::SetType(kivType_C* type) {
     return true;
 }
 
-int kivVP_C::GetValues(utList_C<kivVal_C>& list, const kivType_C* type) const {
+int kivVP_C::GetValues(utList_C<kivVal_C>& list, const kivType_C* type) const
+{
     kivDB_C* db = DBOf(this);
     return db ? CollectValues(db, kivTypeVP, GetID(), type, list) : 0;
 }
 
-int kivVP_C::DeleteValues(const kivType_C* type) {
+int kivVP_C::DeleteValues(const kivType_C* type)
+{
     kivDB_C* db = DBOf(this);
     return db ? kivInt::DeleteValues(db, kivTypeVP, GetID(), type) : 0;
 }
 
-void kivVP_C::SetPOI(uint32_t poiId, bool clearWP, bool save) {
+void kivVP_C::SetPOI(uint32_t poiId, bool clearWP, bool save)
+{
     bool changed = fPOIID != poiId || (clearWP && fWPID != 0);
     fPOIID = poiId;
     if (clearWP)
@@ -180,7 +204,8 @@ void kivVP_C::SetPOI(uint32_t poiId, bool clearWP, bool save) {
         Update();
 }
 
-void kivVP_C::SetWP(uint32_t wpId, bool clearPOI, bool save) {
+void kivVP_C::SetWP(uint32_t wpId, bool clearPOI, bool save)
+{
     bool changed = fWPID != wpId || (clearPOI && fPOIID != 0);
     fWPID = wpId;
     if (clearPOI)
@@ -189,17 +214,25 @@ void kivVP_C::SetWP(uint32_t wpId, bool clearPOI, bool save) {
         Update();
 }
 
-void kivVP_C::SetPOI(kivPOI_C* poi) { SetPOI(IdOf(poi), false, true); }
-void kivVP_C::SetWP(kivWayPoint_C* wp) { SetWP(IdOf(wp), false, true); }
+void kivVP_C::SetPOI(kivPOI_C* poi)
+{
+    SetPOI(IdOf(poi), false, true);
+}
+void kivVP_C::SetWP(kivWayPoint_C* wp)
+{
+    SetWP(IdOf(wp), false, true);
+}
 
-kivMap_C* kivVP_C::GetMap() const {
+kivMap_C* kivVP_C::GetMap() const
+{
     if (kivPOI_C* poi = GetPOI())
         return poi->GetMap();
     kivWayPoint_C* wp = GetWP();
     return wp ? wp->GetMap() : nullptr;
 }
 
-bool kivVP_C::GetPos(kivPoint_C& pos) const {
+bool kivVP_C::GetPos(kivPoint_C& pos) const
+{
     kivWayPoint_C* wp = GetWP();
     if (!wp)
         return false;
@@ -207,7 +240,8 @@ bool kivVP_C::GetPos(kivPoint_C& pos) const {
     return true;
 }
 
-bool kivVP_C::GetGeoPoint(kivGeoPoint_C& geo) const {
+bool kivVP_C::GetGeoPoint(kivGeoPoint_C& geo) const
+{
     kivWayPoint_C* wp = GetWP();
     if (!wp)
         return false;
@@ -215,18 +249,21 @@ bool kivVP_C::GetGeoPoint(kivGeoPoint_C& geo) const {
     return true;
 }
 
-int kivVP_C::GetOwnedLines(utList_C<kivLine_C>& list) const {
+int kivVP_C::GetOwnedLines(utList_C<kivLine_C>& list) const
+{
     kivDB_C* db = DBOf(this);
     return db ? db->QueryLines(list, kivTypeLine, 0, GetID(), false, 0, nullptr) : 0;
 }
 
-int kivVP_C::Renumber(int n) {
+int kivVP_C::Renumber(int n)
+{
     kivDB_C* db = DBOf(this);
     if (!db)
         return 0;
     uint32_t limit = WalkLimit(db, kivTypeVP);
     kivVP_C* vp = this;
-    for (;;) {
+    for (;;)
+    {
         vp->SetOrder(n + 1, true);
         kivVP_C* next = vp->GetNext();
         if (!next || !--limit)

@@ -8,38 +8,41 @@
 
 using namespace kivInt;
 
-namespace {
+namespace
+{
 
 const int32_t kOrderFlag = 0x10000;
 
-bool LevelPasses(const kivWayPoint_C* wp, int level) {
+bool LevelPasses(const kivWayPoint_C* wp, int level)
+{
     int l = wp->GetLevel();
     return l != -1 && l <= level;
 }
 
 // A waypoint may join only a line of its own database that holds waypoints.
-bool UsableLine(kivDB_C* db, kivLine_C* line) {
+bool UsableLine(kivDB_C* db, kivLine_C* line)
+{
     return line && line->GetDB() == db && !line->IsDeleted() && !line->IsGroup();
 }
 
-}  // namespace
+} // namespace
 
 kivWayPoint_C* kivWayPoint_C::AddWP(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
-                                    const kivGeoPoint_C& geo, kivMap_C* map, double temperature,
-                                    double mbar, double bpm, double rpm, int orderCode, bool flag,
-                                    double mbarAlti, double rpmSpeed) {
+                                    const kivGeoPoint_C& geo, kivMap_C* map, double temperature, double mbar,
+                                    double bpm, double rpm, int orderCode, bool flag, double mbarAlti, double rpmSpeed)
+{
     kivDB_C* db = DBOf(project);
     if (!db || !UsableLine(db, line))
         return nullptr;
     kivWayPoint_C* first = line->GetFirstWP();
     if (!first)
-        return InsertWP(project, line, pos, geo, map, nullptr, temperature, mbar, bpm, rpm,
-                        orderCode, flag, mbarAlti, rpmSpeed);
+        return InsertWP(project, line, pos, geo, map, nullptr, temperature, mbar, bpm, rpm, orderCode, flag, mbarAlti,
+                        rpmSpeed);
     if (!map)
         map = project->GetGlobalMap();
     int32_t order = -(orderCode + (flag ? kOrderFlag : 0));
-    kivWayPoint_C* wp = db->CreateWP(kivTypeWP, line, pos, geo, map, first, nullptr, order,
-                                     temperature, mbar, bpm, rpm, mbarAlti, rpmSpeed);
+    kivWayPoint_C* wp = db->CreateWP(kivTypeWP, line, pos, geo, map, first, nullptr, order, temperature, mbar, bpm, rpm,
+                                     mbarAlti, rpmSpeed);
     if (!wp)
         return nullptr;
     wp->SetLevel(0);
@@ -51,11 +54,11 @@ kivWayPoint_C* kivWayPoint_C::AddWP(kivProject_C* project, kivLine_C* line, cons
     return wp;
 }
 
-kivWayPoint_C* kivWayPoint_C::InsertWP(kivProject_C* project, kivLine_C* line,
-                                       const kivPoint_C& pos, const kivGeoPoint_C& geo,
-                                       kivMap_C* map, kivWayPoint_C* pred, double temperature,
-                                       double mbar, double bpm, double rpm, int orderCode,
-                                       bool flag, double mbarAlti, double rpmSpeed) {
+kivWayPoint_C* kivWayPoint_C::InsertWP(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
+                                       const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* pred, double temperature,
+                                       double mbar, double bpm, double rpm, int orderCode, bool flag, double mbarAlti,
+                                       double rpmSpeed)
+{
     kivDB_C* db = DBOf(project);
     if (!db || !UsableLine(db, line) || (!map && !geo.IsValid()))
         return nullptr;
@@ -65,25 +68,32 @@ kivWayPoint_C* kivWayPoint_C::InsertWP(kivProject_C* project, kivLine_C* line,
     if (!map)
         map = project->GetGlobalMap();
     kivWayPoint_C* next = nullptr;
-    if (pred) {
+    if (pred)
+    {
         next = pred->GetNext();
-    } else {
+    }
+    else
+    {
         pred = line->GetLastWP();
     }
     int32_t order = orderCode + (flag ? kOrderFlag : 0);
-    kivWayPoint_C* wp = db->CreateWP(kivTypeWP, line, pos, geo, map, next, nullptr, order,
-                                     temperature, mbar, bpm, rpm, mbarAlti, rpmSpeed);
+    kivWayPoint_C* wp = db->CreateWP(kivTypeWP, line, pos, geo, map, next, nullptr, order, temperature, mbar, bpm, rpm,
+                                     mbarAlti, rpmSpeed);
     if (!wp)
         return nullptr;
     wp->SetLevel(0);
     bool changed = false;
-    if (pred) {
+    if (pred)
+    {
         pred->SetNextID(wp->GetID(), true);
-    } else {
+    }
+    else
+    {
         line->f1stWPID = wp->GetID();
         changed = true;
     }
-    if (!next) {
+    if (!next)
+    {
         line->fLstWPID = wp->GetID();
         changed = true;
     }
@@ -93,10 +103,12 @@ kivWayPoint_C* kivWayPoint_C::InsertWP(kivProject_C* project, kivLine_C* line,
     return wp;
 }
 
-namespace {
+namespace
+{
 
-kivWayPoint_C* AttachLog(kivDB_C* db, kivWayPoint_C* wp, uint32_t time1, uint32_t time2,
-                         double speed, double gx, double gy, double gz) {
+kivWayPoint_C* AttachLog(kivDB_C* db, kivWayPoint_C* wp, uint32_t time1, uint32_t time2, double speed, double gx,
+                         double gy, double gz)
+{
     if (!wp)
         return nullptr;
     if (kivGPSLog_C* log = db->CreateGPSLog(kivTypeGPSLog, time1, time2, speed, gx, gy, gz))
@@ -104,42 +116,40 @@ kivWayPoint_C* AttachLog(kivDB_C* db, kivWayPoint_C* wp, uint32_t time1, uint32_
     return wp;
 }
 
-}  // namespace
+} // namespace
 
-kivWayPoint_C* kivWayPoint_C::AddWPWithLog(kivProject_C* project, kivLine_C* line,
-                                           const kivPoint_C& pos, const kivGeoPoint_C& geo,
-                                           kivMap_C* map, double temperature, double mbar,
-                                           double bpm, double rpm, int orderCode, bool flag,
-                                           double mbarAlti, double rpmSpeed, uint32_t time1,
-                                           uint32_t time2, double speed, double gx, double gy,
-                                           double gz) {
-    kivWayPoint_C* wp = AddWP(project, line, pos, geo, map, temperature, mbar, bpm, rpm,
-                              orderCode, flag, mbarAlti, rpmSpeed);
+kivWayPoint_C* kivWayPoint_C::AddWPWithLog(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
+                                           const kivGeoPoint_C& geo, kivMap_C* map, double temperature, double mbar,
+                                           double bpm, double rpm, int orderCode, bool flag, double mbarAlti,
+                                           double rpmSpeed, uint32_t time1, uint32_t time2, double speed, double gx,
+                                           double gy, double gz)
+{
+    kivWayPoint_C* wp =
+        AddWP(project, line, pos, geo, map, temperature, mbar, bpm, rpm, orderCode, flag, mbarAlti, rpmSpeed);
     return AttachLog(DBOf(project), wp, time1, time2, speed, gx, gy, gz);
 }
 
-kivWayPoint_C* kivWayPoint_C::InsertWPWithLog(kivProject_C* project, kivLine_C* line,
-                                              const kivPoint_C& pos, const kivGeoPoint_C& geo,
-                                              kivMap_C* map, kivWayPoint_C* pred, uint32_t time1,
-                                              uint32_t time2, double speed) {
-    return InsertWPWithLog(project, line, pos, geo, map, pred, 0, 0, 0, 0, 0, false, 0, 0, time1,
-                           time2, speed, 0, 0, 0);
+kivWayPoint_C* kivWayPoint_C::InsertWPWithLog(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
+                                              const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* pred,
+                                              uint32_t time1, uint32_t time2, double speed)
+{
+    return InsertWPWithLog(project, line, pos, geo, map, pred, 0, 0, 0, 0, 0, false, 0, 0, time1, time2, speed, 0, 0,
+                           0);
 }
 
-kivWayPoint_C* kivWayPoint_C::InsertWPWithLog(kivProject_C* project, kivLine_C* line,
-                                              const kivPoint_C& pos, const kivGeoPoint_C& geo,
-                                              kivMap_C* map, kivWayPoint_C* pred,
-                                              double temperature, double mbar, double bpm,
-                                              double rpm, int orderCode, bool flag,
-                                              double mbarAlti, double rpmSpeed, uint32_t time1,
-                                              uint32_t time2, double speed, double gx, double gy,
-                                              double gz) {
-    kivWayPoint_C* wp = InsertWP(project, line, pos, geo, map, pred, temperature, mbar, bpm, rpm,
-                                 orderCode, flag, mbarAlti, rpmSpeed);
+kivWayPoint_C* kivWayPoint_C::InsertWPWithLog(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
+                                              const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* pred,
+                                              double temperature, double mbar, double bpm, double rpm, int orderCode,
+                                              bool flag, double mbarAlti, double rpmSpeed, uint32_t time1,
+                                              uint32_t time2, double speed, double gx, double gy, double gz)
+{
+    kivWayPoint_C* wp =
+        InsertWP(project, line, pos, geo, map, pred, temperature, mbar, bpm, rpm, orderCode, flag, mbarAlti, rpmSpeed);
     return AttachLog(DBOf(project), wp, time1, time2, speed, gx, gy, gz);
 }
 
-void kivWayPoint_C::DeleteWithLog() {
+void kivWayPoint_C::DeleteWithLog()
+{
     kivDB_C* db = DBOf(this);
     if (!db || IsDeleted())
         return;
@@ -148,7 +158,8 @@ void kivWayPoint_C::DeleteWithLog() {
     db->DeleteObj(this, false);
 }
 
-bool kivWayPoint_C::DeleteWP() {
+bool kivWayPoint_C::DeleteWP()
+{
     kivDB_C* db = DBOf(this);
     if (!db || IsDeleted())
         return false;
@@ -162,15 +173,19 @@ bool kivWayPoint_C::DeleteWP() {
     while (kivVP_C* vp = utList_C<kivVP_C>::GetNext(pos))
         vp->DeleteVP();
     kivLine_C* line = GetLine();
-    if (line) {
+    if (line)
+    {
         const uint32_t id = GetID();
         kivWayPoint_C* prev = GetPrevWP(-1);
         kivWayPoint_C* next = id != line->fLstWPID ? GetNext() : nullptr;
         line->RemoveWPGeometry(this);
         bool changed = false;
-        if (prev) {
+        if (prev)
+        {
             prev->SetNextID(next ? next->GetID() : 0, true);
-        } else if (line->f1stWPID == id) {
+        }
+        else if (line->f1stWPID == id)
+        {
             line->f1stWPID = next ? next->GetID() : 0;
             changed = true;
             uint32_t t1, t2, g1, g2;
@@ -178,7 +193,8 @@ bool kivWayPoint_C::DeleteWP() {
             if (next && GetTimeProps(db, line, t1, t2) && next->GetGPSLog(g1, g2, speed))
                 SetTimeProps(db, line, g1, g2);
         }
-        if (line->fLstWPID == id) {
+        if (line->fLstWPID == id)
+        {
             line->fLstWPID = prev ? prev->GetID() : 0;
             changed = true;
         }
@@ -189,7 +205,8 @@ bool kivWayPoint_C::DeleteWP() {
     return true;
 }
 
-bool kivWayPoint_C::MoveWP(kivWayPoint_C* pred) {
+bool kivWayPoint_C::MoveWP(kivWayPoint_C* pred)
+{
     kivDB_C* db = DBOf(this);
     kivLine_C* line = GetLine();
     if (!db || !line || pred == this)
@@ -201,7 +218,7 @@ bool kivWayPoint_C::MoveWP(kivWayPoint_C* pred) {
     const uint32_t id = GetID();
     kivWayPoint_C* prev = GetPrevWP(-1);
     if (prev == pred && (pred || line->f1stWPID == id))
-        return true;  // already there
+        return true; // already there
     line->RemoveWPGeometry(this);
     // Take it out of the chain.
     if (prev)
@@ -211,12 +228,15 @@ bool kivWayPoint_C::MoveWP(kivWayPoint_C* pred) {
     if (line->fLstWPID == id)
         line->fLstWPID = prev ? prev->GetID() : 0;
     // And put it back after pred, or at the head.
-    if (pred) {
+    if (pred)
+    {
         fNextID = pred->fNextID;
         pred->SetNextID(id, true);
         if (line->fLstWPID == pred->GetID())
             line->fLstWPID = id;
-    } else {
+    }
+    else
+    {
         fNextID = line->f1stWPID;
         line->f1stWPID = id;
         if (!line->fLstWPID)
@@ -228,12 +248,14 @@ bool kivWayPoint_C::MoveWP(kivWayPoint_C* pred) {
     return true;
 }
 
-void kivWayPoint_C::SetPos(const kivPoint_C& p) {
+void kivWayPoint_C::SetPos(const kivPoint_C& p)
+{
     if (fPosX == p.x && fPosY == p.y)
         return;
     SetPos(p, true);
     // The segments' pixel boxes no longer fit.
-    if (kivLine_C* line = GetLine()) {
+    if (kivLine_C* line = GetLine())
+    {
         kivGeoNode_C* seg = nullptr;
         kivGeoNode_C* prev = nullptr;
         line->FindWPSegments(this, &seg, &prev);
@@ -244,7 +266,8 @@ void kivWayPoint_C::SetPos(const kivPoint_C& p) {
     }
 }
 
-void kivWayPoint_C::SetGeoPoint(const kivGeoPoint_C& point) {
+void kivWayPoint_C::SetGeoPoint(const kivGeoPoint_C& point)
+{
     kivGeoPoint_C g = point;
     SetLevel(0);
     if (g.z <= 0)
@@ -252,20 +275,25 @@ void kivWayPoint_C::SetGeoPoint(const kivGeoPoint_C& point) {
     const kivGeoPoint_C old = GetGeoPoint();
     bool stale = false;
     kivLine_C* line = GetLine();
-    if (line) {
+    if (line)
+    {
         kivGeoNode_C* segs[2] = {nullptr, nullptr};
         line->FindWPSegments(this, &segs[0], &segs[1]);
-        for (kivGeoNode_C* seg : segs) {
+        for (kivGeoNode_C* seg : segs)
+        {
             if (!seg)
                 continue;
             // The line's length is the sum of the segments' lengths.
             seg->SetLengthValid(false);
             bool onEdge = seg->UpdateGeoBox(old.x, old.y, kivGeoNode_C::eTest);
             bool grew = seg->UpdateGeoBox(g.x, g.y, kivGeoNode_C::eExtend);
-            if (onEdge) {
+            if (onEdge)
+            {
                 seg->InvalidateUp();
                 stale = true;
-            } else if (grew) {
+            }
+            else if (grew)
+            {
                 seg->InvalidateAncestors();
                 stale = true;
             }
@@ -274,36 +302,43 @@ void kivWayPoint_C::SetGeoPoint(const kivGeoPoint_C& point) {
             node->SetLengthValid(false);
     }
     SetGeoPointRaw(g, true);
-    if (stale) {
-        if (kivProject_C* project = GetProject()) {
+    if (stale)
+    {
+        if (kivProject_C* project = GetProject())
+        {
             kivGeoRect_C scratch;
             project->GetProjectBox(scratch);
         }
     }
 }
 
-kivWayPoint_C* kivWayPoint_C::GetNextWP(int level) const {
+kivWayPoint_C* kivWayPoint_C::GetNextWP(int level) const
+{
     if (level < 0 || level > 17)
         return GetNext();
     kivDB_C* db = DBOf(this);
     if (!db)
         return nullptr;
     uint32_t limit = WalkLimit(db, kivTypeWP);
-    for (kivWayPoint_C* wp = GetNext(); wp && limit; wp = wp->GetNext(), --limit) {
+    for (kivWayPoint_C* wp = GetNext(); wp && limit; wp = wp->GetNext(), --limit)
+    {
         if (LevelPasses(wp, level))
             return wp;
     }
     return nullptr;
 }
 
-kivWayPoint_C* kivWayPoint_C::GetPrevWP(int level) const {
+kivWayPoint_C* kivWayPoint_C::GetPrevWP(int level) const
+{
     kivDB_C* db = DBOf(this);
     kivLine_C* line = GetLine();
     if (!db || !line || line->f1stWPID == GetID())
         return nullptr;
-    if (level < 0 || level > 17) {
+    if (level < 0 || level > 17)
+    {
         kivGeoNode_C* seg = GetSegment();
-        if (seg && seg->GetParent() == line->GetGeoNode()) {
+        if (seg && seg->GetParent() == line->GetGeoNode())
+        {
             kivWayPoint_C* p = nullptr;
             if (this != seg->GetFirstWP())
                 p = seg->GetPrevInSegment(this);
@@ -314,7 +349,8 @@ kivWayPoint_C* kivWayPoint_C::GetPrevWP(int level) const {
         }
         kivWayPoint_C* prev = nullptr;
         uint32_t limit = WalkLimit(db, kivTypeWP);
-        for (kivWayPoint_C* wp = line->GetFirstWP(); wp && limit; wp = wp->GetNext(), --limit) {
+        for (kivWayPoint_C* wp = line->GetFirstWP(); wp && limit; wp = wp->GetNext(), --limit)
+        {
             if (wp == this)
                 return prev;
             prev = wp;
@@ -324,14 +360,16 @@ kivWayPoint_C* kivWayPoint_C::GetPrevWP(int level) const {
     kivWayPoint_C* first = line->GetFirstWP();
     kivWayPoint_C* best = nullptr;
     uint32_t limit = WalkLimit(db, kivTypeWP);
-    for (kivWayPoint_C* wp = first; wp && wp != this && limit; wp = wp->GetNext(), --limit) {
+    for (kivWayPoint_C* wp = first; wp && wp != this && limit; wp = wp->GetNext(), --limit)
+    {
         if (LevelPasses(wp, level))
             best = wp;
     }
     return best ? best : first;
 }
 
-bool kivWayPoint_C::GetGPSLog(uint32_t& time1, uint32_t& time2, double& speed) const {
+bool kivWayPoint_C::GetGPSLog(uint32_t& time1, uint32_t& time2, double& speed) const
+{
     kivGPSLog_C* log = GetGPSLogObj();
     if (!log)
         return false;
@@ -341,7 +379,8 @@ bool kivWayPoint_C::GetGPSLog(uint32_t& time1, uint32_t& time2, double& speed) c
     return true;
 }
 
-bool kivWayPoint_C::GetGSensor(double& x, double& y, double& z) const {
+bool kivWayPoint_C::GetGSensor(double& x, double& y, double& z) const
+{
     kivGPSLog_C* log = GetGPSLogObj();
     if (!log)
         return false;
@@ -351,48 +390,61 @@ bool kivWayPoint_C::GetGSensor(double& x, double& y, double& z) const {
     return x != 0 || y != 0 || z != 0;
 }
 
-int kivWayPoint_C::GetVPList(utList_C<kivVP_C>& list) const {
+int kivWayPoint_C::GetVPList(utList_C<kivVP_C>& list) const
+{
     kivDB_C* db = DBOf(this);
     kivLine_C* line = GetLine();
     if (!db || !line)
         return 0;
     int n = 0;
     uint32_t limit = WalkLimit(db, kivTypeVP);
-    for (kivVP_C* vp = line->GetFirstVP(); vp && limit; vp = vp->GetNext(), --limit) {
-        if (vp->fWPID == GetID()) {
+    for (kivVP_C* vp = line->GetFirstVP(); vp && limit; vp = vp->GetNext(), --limit)
+    {
+        if (vp->fWPID == GetID())
+        {
             list.AddTail(vp);
             ++n;
-        } else if (n) {
+        }
+        else if (n)
+        {
             break;
         }
     }
     return n;
 }
 
-kivVP_C* kivWayPoint_C::GetVP() const {
+kivVP_C* kivWayPoint_C::GetVP() const
+{
     utList_C<kivVP_C> list;
     GetVPList(list);
     return list.GetHead();
 }
 
-int kivWayPoint_C::GetOrderCode() const {
+int kivWayPoint_C::GetOrderCode() const
+{
     int32_t n = -fOrder;
     if (n <= 0)
         return 0;
     return n >= kOrderFlag ? n - kOrderFlag : n;
 }
 
-bool kivWayPoint_C::IsOrderFlagged() const { return -fOrder >= kOrderFlag; }
+bool kivWayPoint_C::IsOrderFlagged() const
+{
+    return -fOrder >= kOrderFlag;
+}
 
-double kivWayPoint_C::SquaredDistance(const kivWayPoint_C* a, const kivWayPoint_C* b) {
+double kivWayPoint_C::SquaredDistance(const kivWayPoint_C* a, const kivWayPoint_C* b)
+{
     double dy = b->fLatitude - a->fLatitude;
     double dx = b->fLongitude - a->fLongitude;
     return dy * dy + dx * dx;
 }
 
-double kivWayPoint_C::SegmentDistance(const kivWayPoint_C* w, const kivWayPoint_C* a,
-                                      const kivWayPoint_C* b, double len2) {
-    auto dist = [](double lat1, double lon1, double lat2, double lon2) {
+double kivWayPoint_C::SegmentDistance(const kivWayPoint_C* w, const kivWayPoint_C* a, const kivWayPoint_C* b,
+                                      double len2)
+{
+    auto dist = [](double lat1, double lon1, double lat2, double lon2)
+    {
         double dy = lat2 - lat1, dx = lon2 - lon1;
         return std::sqrt(dy * dy + dx * dx);
     };

@@ -1,7 +1,6 @@
 #include "CmdLineParser.h"
 
-CCmdLineParser::CCmdLineParser(LPCTSTR cmdLine, BOOL caseSensitive)
-    : m_caseSensitive(caseSensitive)
+CCmdLineParser::CCmdLineParser(LPCTSTR cmdLine, BOOL caseSensitive) : m_caseSensitive(caseSensitive)
 {
     if (cmdLine)
         Parse(cmdLine);
@@ -35,10 +34,13 @@ void CCmdLineParser::Parse(LPCTSTR cmdLine)
     const CString& s = m_cmdLine;
     const int len = s.GetLength();
     int pos = 0;
-    while (pos < len) {
+    while (pos < len)
+    {
         int dash = -1;
-        for (int i = pos; i < len; ++i) {
-            if (s[i] == L'-' || s[i] == L'/') {
+        for (int i = pos; i < len; ++i)
+        {
+            if (s[i] == L'-' || s[i] == L'/')
+            {
                 dash = i;
                 break;
             }
@@ -49,32 +51,40 @@ void CCmdLineParser::Parse(LPCTSTR cmdLine)
         if (nameStart >= len)
             break;
         int stop = -1;
-        for (int i = nameStart; i < len; ++i) {
-            if (s[i] == L' ' || s[i] == L':') {
+        for (int i = nameStart; i < len; ++i)
+        {
+            if (s[i] == L' ' || s[i] == L':')
+            {
                 stop = i;
                 break;
             }
         }
-        if (stop < 0) {
+        if (stop < 0)
+        {
             Store(s.Mid(nameStart), CString());
             break;
         }
         CString name = s.Mid(nameStart, stop - nameStart);
-        if (s[stop] == L':' && stop != len - 1) {
+        if (s[stop] == L':' && stop != len - 1)
+        {
             int valueStart = stop + 1;
             wchar_t endChar = L' ';
-            if (s[valueStart] == L'"') {
+            if (s[valueStart] == L'"')
+            {
                 ++valueStart;
                 endChar = L'"';
             }
             int valueEnd = valueStart < len ? s.Find(endChar, valueStart) : -1;
-            if (valueEnd < 0) {
+            if (valueEnd < 0)
+            {
                 Store(name, valueStart < len ? s.Mid(valueStart) : CString());
                 break;
             }
             Store(name, s.Mid(valueStart, valueEnd - valueStart));
             pos = valueEnd + 1;
-        } else {
+        }
+        else
+        {
             Store(name, CString());
             pos = stop + 1;
         }
@@ -107,10 +117,10 @@ bool CCmdLineParser::GetVal(LPCTSTR name, CString& value) const
     return true;
 }
 
-CCmdLineParser::Position CCmdLineParser::GetNext(Position pos, CString& name,
-                                                 CString& value) const
+CCmdLineParser::Position CCmdLineParser::GetNext(Position pos, CString& name, CString& value) const
 {
-    if (pos == m_switches.end()) {
+    if (pos == m_switches.end())
+    {
         name.Empty();
         return pos;
     }

@@ -10,10 +10,7 @@ class CCmdLineParser
 public:
     struct Less
     {
-        bool operator()(const CString& a, const CString& b) const
-        {
-            return wcscmp(a, b) < 0;
-        }
+        bool operator()(const CString& a, const CString& b) const { return wcscmp(a, b) < 0; }
     };
     typedef std::map<CString, CString, Less> Switches;
     typedef Switches::const_iterator Position;

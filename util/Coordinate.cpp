@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Replaces the locale's decimal point by '.' in a printed number.
 void FixDecimalPoint(char* s)
@@ -31,9 +32,11 @@ double ParseNumber(const std::string& run)
     std::string s = run;
     const lconv* lc = localeconv();
     const char* dp = lc && lc->decimal_point ? lc->decimal_point : ".";
-    if (!(dp[0] == '.' && dp[1] == 0) && dp[0]) {
+    if (!(dp[0] == '.' && dp[1] == 0) && dp[0])
+    {
         std::string out;
-        for (char ch : s) {
+        for (char ch : s)
+        {
             if (ch == '.')
                 out += dp;
             else
@@ -48,7 +51,8 @@ double ParseNumber(const std::string& run)
 // arguments that are not there.
 bool IsPlainDirective(const std::string& directive)
 {
-    for (size_t i = 1; i + 1 < directive.size(); ++i) {
+    for (size_t i = 1; i + 1 < directive.size(); ++i)
+    {
         char ch = directive[i];
         if (!(strchr("-+ #0.", ch) || (ch >= '0' && ch <= '9')))
             return false;
@@ -77,8 +81,7 @@ CCoordinate::CCoordinate() : m_axis(AxisNone), m_value(0.0) {}
 
 CCoordinate::CCoordinate(int axis) : m_axis(axis), m_value(0.0) {}
 
-CCoordinate::CCoordinate(const std::string& text, int axis)
-    : m_axis(axis), m_text(text), m_value(0.0)
+CCoordinate::CCoordinate(const std::string& text, int axis) : m_axis(axis), m_text(text), m_value(0.0)
 {
     ParseText(std::string());
 }
@@ -89,8 +92,7 @@ CCoordinate::CCoordinate(const std::string& text, const std::string& format, int
     ParseText(format);
 }
 
-CCoordinate::CCoordinate(const std::string& a, const std::string& b,
-                         const std::string& c, const std::string& d)
+CCoordinate::CCoordinate(const std::string& a, const std::string& b, const std::string& c, const std::string& d)
     : m_axis(AxisNone), m_value(0.0)
 {
     m_text = a + b;
@@ -101,8 +103,7 @@ CCoordinate::CCoordinate(const std::string& a, const std::string& b,
     ParseText(std::string());
 }
 
-CCoordinate::CCoordinate(char hemisphere, int degrees, int minutes, int seconds,
-                         const std::string& format)
+CCoordinate::CCoordinate(char hemisphere, int degrees, int minutes, int seconds, const std::string& format)
     : m_axis(AxisNone), m_value(0.0)
 {
     int sign = SetHemisphere(hemisphere);
@@ -110,14 +111,12 @@ CCoordinate::CCoordinate(char hemisphere, int degrees, int minutes, int seconds,
     FormatText(format);
 }
 
-CCoordinate::CCoordinate(double value, int axis, const std::string& format)
-    : m_axis(axis), m_value(value)
+CCoordinate::CCoordinate(double value, int axis, const std::string& format) : m_axis(axis), m_value(value)
 {
     FormatText(format);
 }
 
-CCoordinate::CCoordinate(const CCoordinate& other)
-    : m_axis(other.m_axis), m_text(other.m_text), m_value(other.m_value)
+CCoordinate::CCoordinate(const CCoordinate& other) : m_axis(other.m_axis), m_text(other.m_text), m_value(other.m_value)
 {
 }
 
@@ -204,19 +203,30 @@ char CCoordinate::GetHemisphere() const
 
 int CCoordinate::SetHemisphere(char letter)
 {
-    switch (letter) {
-    case 'E': m_axis = AxisLongitude; return 1;
-    case 'W': m_axis = AxisLongitude; return -1;
-    case 'N': m_axis = AxisLatitude; return 1;
-    case 'S': m_axis = AxisLatitude; return -1;
-    default: return 1;
+    switch (letter)
+    {
+    case 'E':
+        m_axis = AxisLongitude;
+        return 1;
+    case 'W':
+        m_axis = AxisLongitude;
+        return -1;
+    case 'N':
+        m_axis = AxisLatitude;
+        return 1;
+    case 'S':
+        m_axis = AxisLatitude;
+        return -1;
+    default:
+        return 1;
     }
 }
 
 bool CCoordinate::CheckRange(double part, double low, double high)
 {
     // Written so that NaN counts as out of range.
-    if (!(part >= low && part <= high)) {
+    if (!(part >= low && part <= high))
+    {
         m_axis = AxisInvalid;
         m_text.clear();
         m_value = 0.0;
@@ -227,12 +237,14 @@ bool CCoordinate::CheckRange(double part, double low, double high)
 double CCoordinate::NextNumber(size_t& pos) const
 {
     static const char kNum[] = "0123456789.";
-    if (pos >= m_text.size()) {
+    if (pos >= m_text.size())
+    {
         pos = m_text.size();
         return 0.0;
     }
     size_t start = m_text.find_first_of(kNum, pos);
-    if (start == std::string::npos) {
+    if (start == std::string::npos)
+    {
         pos = m_text.size();
         return 0.0;
     }
@@ -245,7 +257,8 @@ double CCoordinate::NextNumber(size_t& pos) const
 
 void CCoordinate::ParseText(const std::string& format)
 {
-    if (m_text.empty()) {
+    if (m_text.empty())
+    {
         m_axis = AxisInvalid;
         m_value = 0.0;
         return;
@@ -253,11 +266,15 @@ void CCoordinate::ParseText(const std::string& format)
     double degrees = 0, minutes = 0, seconds = 0;
     int sign = 1;
 
-    if (format.empty()) {
+    if (format.empty())
+    {
         size_t h = m_text.find_first_of("NSEW");
-        if (h != std::string::npos) {
+        if (h != std::string::npos)
+        {
             sign = SetHemisphere(m_text[h]);
-        } else {
+        }
+        else
+        {
             size_t f = m_text.find_first_not_of(" \t");
             if (f != std::string::npos && m_text[f] == '-')
                 sign = -1;
@@ -266,14 +283,18 @@ void CCoordinate::ParseText(const std::string& format)
         degrees = NextNumber(pos);
         minutes = NextNumber(pos);
         seconds = NextNumber(pos);
-    } else {
+    }
+    else
+    {
         int fracDigits[3] = {0, 0, 0};
         double* parts[3] = {&degrees, &minutes, &seconds};
         size_t n = format.size() < m_text.size() ? format.size() : m_text.size();
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n; ++i)
+        {
             char f = format[i];
             char t = m_text[i];
-            if (f == 'H' || f == 'h') {
+            if (f == 'H' || f == 'h')
+            {
                 sign = SetHemisphere(t);
                 continue;
             }
@@ -282,10 +303,13 @@ void CCoordinate::ParseText(const std::string& format)
             if ((!whole && !frac) || f == 0 || t < '0' || t > '9')
                 continue;
             int digit = t - '0';
-            if (whole) {
+            if (whole)
+            {
                 double& part = *parts[whole - "DMS"];
                 part = part * 10 + digit;
-            } else {
+            }
+            else
+            {
                 int idx = (int)(frac - "dms");
                 ++fracDigits[idx];
                 *parts[idx] += digit * pow(10.0, -fracDigits[idx]);
@@ -310,50 +334,77 @@ void CCoordinate::FormatText(const std::string& format)
     static const char kLetters[] = "HDMSChdmsc%";
     std::string out;
     size_t i = 0;
-    while (i < fmt.size()) {
-        if (fmt[i] != '%') {
+    while (i < fmt.size())
+    {
+        if (fmt[i] != '%')
+        {
             out += fmt[i++];
             continue;
         }
         size_t j = fmt.find_first_of(kLetters, i + 1);
-        if (j == std::string::npos) {
+        if (j == std::string::npos)
+        {
             out.append(fmt, i, std::string::npos);
             break;
         }
         std::string directive = fmt.substr(i, j - i + 1);
         i = j + 1;
         char conv = directive.back();
-        if (conv == '%') {
+        if (conv == '%')
+        {
             out += '%';
             continue;
         }
-        if (conv == 'H' || conv == 'h') {
+        if (conv == 'H' || conv == 'h')
+        {
             out += GetHemisphere();
             continue;
         }
-        if (directive.size() > 127 || !IsPlainDirective(directive)) {
+        if (directive.size() > 127 || !IsPlainDirective(directive))
+        {
             out += directive;
             continue;
         }
         char buf[128];
         buf[0] = 0;
-        if (strchr("CDMS", conv)) {
+        if (strchr("CDMS", conv))
+        {
             int v = 0;
-            switch (conv) {
-            case 'C': v = TruncToInt(m_value); break;
-            case 'D': v = GetDegrees(); break;
-            case 'M': v = GetMinutes(); break;
-            default: v = GetSeconds(); break;
+            switch (conv)
+            {
+            case 'C':
+                v = TruncToInt(m_value);
+                break;
+            case 'D':
+                v = GetDegrees();
+                break;
+            case 'M':
+                v = GetMinutes();
+                break;
+            default:
+                v = GetSeconds();
+                break;
             }
             directive.back() = 'd';
             snprintf(buf, sizeof buf, directive.c_str(), v);
-        } else {
+        }
+        else
+        {
             double v = 0;
-            switch (conv) {
-            case 'c': v = m_value; break;
-            case 'd': v = fabs(m_value); break;
-            case 'm': v = GetDecimalMinutes(); break;
-            default: v = GetDecimalSeconds(); break;
+            switch (conv)
+            {
+            case 'c':
+                v = m_value;
+                break;
+            case 'd':
+                v = fabs(m_value);
+                break;
+            case 'm':
+                v = GetDecimalMinutes();
+                break;
+            default:
+                v = GetDecimalSeconds();
+                break;
             }
             directive.back() = 'f';
             snprintf(buf, sizeof buf, directive.c_str(), v);

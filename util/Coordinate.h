@@ -6,16 +6,20 @@
 class CCoordinate
 {
 public:
-    enum { AxisNone = 0, AxisLongitude = 1, AxisLatitude = 2, AxisInvalid = 3 };
+    enum
+    {
+        AxisNone = 0,
+        AxisLongitude = 1,
+        AxisLatitude = 2,
+        AxisInvalid = 3
+    };
 
     CCoordinate();
     explicit CCoordinate(int axis);
     CCoordinate(const std::string& text, int axis);
     CCoordinate(const std::string& text, const std::string& format, int axis);
-    CCoordinate(const std::string& a, const std::string& b, const std::string& c,
-                const std::string& d);
-    CCoordinate(char hemisphere, int degrees, int minutes, int seconds,
-                const std::string& format);
+    CCoordinate(const std::string& a, const std::string& b, const std::string& c, const std::string& d);
+    CCoordinate(char hemisphere, int degrees, int minutes, int seconds, const std::string& format);
     CCoordinate(double value, int axis, const std::string& format);
     CCoordinate(const CCoordinate& other);
     CCoordinate& operator=(const CCoordinate& other);

@@ -3,15 +3,18 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const DWORD kBlock = 16384;
 
 const DWORD* CrcTable()
 {
     static DWORD table[256];
-    static bool made = [] {
-        for (DWORD i = 0; i < 256; ++i) {
+    static bool made = []
+    {
+        for (DWORD i = 0; i < 256; ++i)
+        {
             DWORD c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
@@ -46,14 +49,12 @@ int ExtStart(const CString& path)
 
 // ---------------------------------------------------------------- CFileInfo
 
-CFileInfo::CFileInfo()
-    : m_userValue(0), m_attributes(INVALID_FILE_ATTRIBUTES), m_size(0)
+CFileInfo::CFileInfo() : m_userValue(0), m_attributes(INVALID_FILE_ATTRIBUTES), m_size(0)
 {
     ResetSums();
 }
 
-CFileInfo::CFileInfo(const CFileInfo& other)
-    : m_userValue(0), m_attributes(INVALID_FILE_ATTRIBUTES), m_size(0)
+CFileInfo::CFileInfo(const CFileInfo& other) : m_userValue(0), m_attributes(INVALID_FILE_ATTRIBUTES), m_size(0)
 {
     ResetSums();
     *this = other;
@@ -131,23 +132,24 @@ CString CFileInfo::GetFileExt() const
 }
 
 template <typename AddBlock>
-void CFileInfo::Continue(ULONGLONG& position, ULONGLONG upTo, volatile LONG* abort,
-                         volatile LONGLONG* progress, AddBlock add)
+void CFileInfo::Continue(ULONGLONG& position, ULONGLONG upTo, volatile LONG* abort, volatile LONGLONG* progress,
+                         AddBlock add)
 {
     ULONGLONG target = (upTo + 3) & ~3ull;
     if (upTo == 0 || upTo > m_size)
         target = m_size;
     if (position >= target)
         return;
-    HANDLE h = CreateFileW(m_path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                           FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    HANDLE h = CreateFileW(m_path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (h == INVALID_HANDLE_VALUE)
         return;
     LARGE_INTEGER li;
     li.QuadPart = (LONGLONG)position;
-    if (SetFilePointerEx(h, li, NULL, FILE_BEGIN)) {
+    if (SetFilePointerEx(h, li, NULL, FILE_BEGIN))
+    {
         std::vector<BYTE> buf(kBlock);
-        while (position < target && !(abort && *abort)) {
+        while (position < target && !(abort && *abort))
+        {
             ULONGLONG left = target - position;
             DWORD want = left < kBlock ? (DWORD)left : kBlock;
             DWORD got = 0;
@@ -162,43 +164,49 @@ void CFileInfo::Continue(ULONGLONG& position, ULONGLONG upTo, volatile LONG* abo
     CloseHandle(h);
 }
 
-DWORD CFileInfo::GetChecksum(ULONGLONG upTo, BOOL restart, volatile LONG* abort,
-                             volatile LONGLONG* progress)
+DWORD CFileInfo::GetChecksum(ULONGLONG upTo, BOOL restart, volatile LONG* abort, volatile LONGLONG* progress)
 {
-    if (restart) {
+    if (restart)
+    {
         m_checksum = 0;
         m_checksumPosition = 0;
     }
-    Continue(m_checksumPosition, upTo, abort, progress, [this](const BYTE* p, DWORD n) {
-        DWORD i = 0;
-        for (; i + 4 <= n; i += 4)
-            m_checksum += (DWORD)p[i] | ((DWORD)p[i + 1] << 8) | ((DWORD)p[i + 2] << 16) |
-                          ((DWORD)p[i + 3] << 24);
-        DWORD word = 0;
-        for (DWORD k = 0; i + k < n; ++k)
-            word |= (DWORD)p[i + k] << (8 * k);
-        m_checksum += word;
-    });
+    Continue(m_checksumPosition, upTo, abort, progress,
+             [this](const BYTE* p, DWORD n)
+             {
+                 DWORD i = 0;
+                 for (; i + 4 <= n; i += 4)
+                     m_checksum +=
+                         (DWORD)p[i] | ((DWORD)p[i + 1] << 8) | ((DWORD)p[i + 2] << 16) | ((DWORD)p[i + 3] << 24);
+                 DWORD word = 0;
+                 for (DWORD k = 0; i + k < n; ++k)
+                     word |= (DWORD)p[i + k] << (8 * k);
+                 m_checksum += word;
+             });
     return m_checksum;
 }
 
-DWORD CFileInfo::GetCRC(ULONGLONG upTo, BOOL restart, volatile LONG* abort,
-                        volatile LONGLONG* progress)
+DWORD CFileInfo::GetCRC(ULONGLONG upTo, BOOL restart, volatile LONG* abort, volatile LONGLONG* progress)
 {
-    if (restart) {
+    if (restart)
+    {
         m_crc = 0xFFFFFFFF;
         m_crcPosition = 0;
         m_crcFinal = false;
     }
-    if (!m_crcFinal) {
+    if (!m_crcFinal)
+    {
         const DWORD* table = CrcTable();
-        Continue(m_crcPosition, upTo, abort, progress, [this, table](const BYTE* p, DWORD n) {
-            DWORD c = m_crc;
-            for (DWORD i = 0; i < n; ++i)
-                c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-            m_crc = c;
-        });
-        if (m_crcPosition >= m_size && m_attributes != INVALID_FILE_ATTRIBUTES) {
+        Continue(m_crcPosition, upTo, abort, progress,
+                 [this, table](const BYTE* p, DWORD n)
+                 {
+                     DWORD c = m_crc;
+                     for (DWORD i = 0; i < n; ++i)
+                         c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+                     m_crc = c;
+                 });
+        if (m_crcPosition >= m_size && m_attributes != INVALID_FILE_ATTRIBUTES)
+        {
             m_crc ^= 0xFFFFFFFF;
             m_crcFinal = true;
         }
@@ -217,17 +225,29 @@ int CFileInfoArray::AddFileInfo(CFileInfo& entry, int sortMode)
 {
     INT_PTR n = GetSize();
     INT_PTR at = n;
-    if (sortMode >= SizeAscending && sortMode <= PathDescending) {
-        for (INT_PTR i = 0; i < n; ++i) {
+    if (sortMode >= SizeAscending && sortMode <= PathDescending)
+    {
+        for (INT_PTR i = 0; i < n; ++i)
+        {
             const CFileInfo& e = GetAt(i);
             bool stop = false;
-            switch (sortMode) {
-            case SizeAscending: stop = e.GetSize() >= entry.GetSize(); break;
-            case SizeDescending: stop = e.GetSize() <= entry.GetSize(); break;
-            case PathAscending: stop = wcscmp(e.GetFilePath(), entry.GetFilePath()) >= 0; break;
-            default: stop = wcscmp(e.GetFilePath(), entry.GetFilePath()) <= 0; break;
+            switch (sortMode)
+            {
+            case SizeAscending:
+                stop = e.GetSize() >= entry.GetSize();
+                break;
+            case SizeDescending:
+                stop = e.GetSize() <= entry.GetSize();
+                break;
+            case PathAscending:
+                stop = wcscmp(e.GetFilePath(), entry.GetFilePath()) >= 0;
+                break;
+            default:
+                stop = wcscmp(e.GetFilePath(), entry.GetFilePath()) <= 0;
+                break;
             }
-            if (stop) {
+            if (stop)
+            {
                 at = i;
                 break;
             }
@@ -244,8 +264,8 @@ int CFileInfoArray::AddFile(LPCTSTR path, int sortMode)
     return AddFileInfo(entry, sortMode);
 }
 
-int CFileInfoArray::AddDir(LPCTSTR folder, LPCTSTR mask, BOOL recurse, int sortMode,
-                           BOOL addFolders, volatile LONG* abort, volatile LONG* counter)
+int CFileInfoArray::AddDir(LPCTSTR folder, LPCTSTR mask, BOOL recurse, int sortMode, BOOL addFolders,
+                           volatile LONG* abort, volatile LONG* counter)
 {
     if (!folder || !*folder)
         return 0;
@@ -257,14 +277,18 @@ int CFileInfoArray::AddDir(LPCTSTR folder, LPCTSTR mask, BOOL recurse, int sortM
     WIN32_FIND_DATAW fd;
 
     HANDLE h = FindFirstFileW(dir + L"*", &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-                wcscmp(fd.cFileName, L".") == 0 || wcscmp(fd.cFileName, L"..") == 0)
+    if (h != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || wcscmp(fd.cFileName, L".") == 0 ||
+                wcscmp(fd.cFileName, L"..") == 0)
                 continue;
-            if (addFolders) {
+            if (addFolders)
+            {
                 CFileInfo entry;
-                if (entry.Create(dir + fd.cFileName, 0)) {
+                if (entry.Create(dir + fd.cFileName, 0))
+                {
                     AddFileInfo(entry, sortMode);
                     ++added;
                     if (counter)
@@ -272,8 +296,7 @@ int CFileInfoArray::AddDir(LPCTSTR folder, LPCTSTR mask, BOOL recurse, int sortM
                 }
             }
             if (recurse)
-                added += AddDir(dir + fd.cFileName + L"\\", pattern, recurse, sortMode,
-                                addFolders, abort, counter);
+                added += AddDir(dir + fd.cFileName + L"\\", pattern, recurse, sortMode, addFolders, abort, counter);
         } while (!(abort && *abort) && FindNextFileW(h, &fd));
         FindClose(h);
     }
@@ -281,12 +304,15 @@ int CFileInfoArray::AddDir(LPCTSTR folder, LPCTSTR mask, BOOL recurse, int sortM
         return added;
 
     h = FindFirstFileW(dir + pattern, &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
+    if (h != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 continue;
             CFileInfo entry;
-            if (entry.Create(dir + fd.cFileName, 0)) {
+            if (entry.Create(dir + fd.cFileName, 0))
+            {
                 AddFileInfo(entry, sortMode);
                 ++added;
                 if (counter)

@@ -32,16 +32,15 @@ public:
 
     // Running sums over the file, continued from where the last call ended.
     // upTo 0 means the whole file; progress receives the bytes taken.
-    DWORD GetChecksum(ULONGLONG upTo = 0, BOOL restart = FALSE,
-                      volatile LONG* abort = NULL, volatile LONGLONG* progress = NULL);
-    DWORD GetCRC(ULONGLONG upTo = 0, BOOL restart = FALSE,
-                 volatile LONG* abort = NULL, volatile LONGLONG* progress = NULL);
+    DWORD GetChecksum(ULONGLONG upTo = 0, BOOL restart = FALSE, volatile LONG* abort = NULL,
+                      volatile LONGLONG* progress = NULL);
+    DWORD GetCRC(ULONGLONG upTo = 0, BOOL restart = FALSE, volatile LONG* abort = NULL,
+                 volatile LONGLONG* progress = NULL);
 
 protected:
     void ResetSums();
     template <typename AddBlock>
-    void Continue(ULONGLONG& position, ULONGLONG upTo, volatile LONG* abort,
-                  volatile LONGLONG* progress, AddBlock add);
+    void Continue(ULONGLONG& position, ULONGLONG upTo, volatile LONG* abort, volatile LONGLONG* progress, AddBlock add);
 
     int m_userValue;
     CString m_path;
@@ -55,8 +54,7 @@ protected:
 };
 
 // Directory entries are not written to archives.
-template <>
-inline void AFXAPI SerializeElements<CFileInfo>(CArchive&, CFileInfo*, INT_PTR)
+template <> inline void AFXAPI SerializeElements<CFileInfo>(CArchive&, CFileInfo*, INT_PTR)
 {
     AfxThrowNotSupportedException();
 }
@@ -65,7 +63,8 @@ class CFileInfoArray : public CArray<CFileInfo, CFileInfo&>
 {
 public:
     // Sort modes of AddFileInfo, AddFile and AddDir.
-    enum {
+    enum
+    {
         AddLast = 0,
         SizeAscending = 2,
         SizeDescending = 3,
@@ -79,6 +78,6 @@ public:
     int AddFile(LPCTSTR path, int sortMode);
     // Scans folder (ending with a backslash) for files matching mask; folders
     // come before the plain files of the same folder.
-    int AddDir(LPCTSTR folder, LPCTSTR mask, BOOL recurse, int sortMode, BOOL addFolders,
-               volatile LONG* abort = NULL, volatile LONG* counter = NULL);
+    int AddDir(LPCTSTR folder, LPCTSTR mask, BOOL recurse, int sortMode, BOOL addFolders, volatile LONG* abort = NULL,
+               volatile LONG* counter = NULL);
 };

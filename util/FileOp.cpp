@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-const UINT kFilesOnly = FOF_FILESONLY;                                   // 0x80
-const UINT kSilentFiles = FOF_NOCONFIRMMKDIR | FOF_FILESONLY |
-                          FOF_NOCONFIRMATION | FOF_SILENT;                // 0x294
-const UINT kSilentFolders = FOF_NOCONFIRMMKDIR | FOF_NOCONFIRMATION | FOF_SILENT; // 0x214
+const UINT kFilesOnly = FOF_FILESONLY;                                                          // 0x80
+const UINT kSilentFiles = FOF_NOCONFIRMMKDIR | FOF_FILESONLY | FOF_NOCONFIRMATION | FOF_SILENT; // 0x294
+const UINT kSilentFolders = FOF_NOCONFIRMMKDIR | FOF_NOCONFIRMATION | FOF_SILENT;               // 0x214
 
 // The shell wants each path followed by two zero units. A longer path would
 // be cut and could name something else, so it is refused.
@@ -31,7 +31,8 @@ bool ShellPath(LPCWSTR path, std::vector<wchar_t>& buf)
 BOOL ShellOperation(UINT func, LPCWSTR from, LPCWSTR to, UINT flags)
 {
     std::vector<wchar_t> fromBuf, toBuf;
-    if (!from || !*from || !ShellPath(from, fromBuf) || !ShellPath(to, toBuf)) {
+    if (!from || !*from || !ShellPath(from, fromBuf) || !ShellPath(to, toBuf))
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -47,7 +48,8 @@ BOOL ShellOperation(UINT func, LPCWSTR from, LPCWSTR to, UINT flags)
 
 BOOL FilesOperation(UINT func, LPCWSTR from, LPCWSTR to, BOOL silent)
 {
-    if (FileOpMatchKind(from) == FileOpFoldersOnly) {
+    if (FileOpMatchKind(from) == FileOpFoldersOnly)
+    {
         SetLastError(FileOpErrorFoldersOnly);
         return FALSE;
     }
@@ -73,8 +75,7 @@ bool IsInside(const std::wstring& dir, LPCWSTR folder)
     size_t m = wcslen(folder);
     while (m > 0 && folder[m - 1] == L'\\')
         --m;
-    return m > 0 && dir.size() >= m && _wcsnicmp(dir.c_str(), folder, m) == 0 &&
-           (dir.size() == m || dir[m] == L'\\');
+    return m > 0 && dir.size() >= m && _wcsnicmp(dir.c_str(), folder, m) == 0 && (dir.size() == m || dir[m] == L'\\');
 }
 
 std::wstring CurrentDirectory()
@@ -93,7 +94,8 @@ BOOL OutsideFolder(LPCWSTR folder, UINT func, LPCWSTR from, LPCWSTR to, UINT fla
     std::wstring saved = CurrentDirectory();
     FileOpLeaveFolder(folder);
     BOOL ok = ShellOperation(func, from, to, flags);
-    if (!saved.empty() && _wcsicmp(saved.c_str(), CurrentDirectory().c_str()) != 0) {
+    if (!saved.empty() && _wcsicmp(saved.c_str(), CurrentDirectory().c_str()) != 0)
+    {
         DWORD a = GetFileAttributesW(saved.c_str());
         if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))
             SetCurrentDirectoryW(saved.c_str());
@@ -112,8 +114,10 @@ int FileOpMatchKind(LPCWSTR pattern)
     if (h == INVALID_HANDLE_VALUE)
         return FileOpNoMatch;
     int kind = FileOpNoMatch;
-    do {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    do
+    {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        {
             kind = FileOpFileMatch;
             break;
         }
@@ -135,7 +139,8 @@ void FileOpLeaveFolder(LPCWSTR folder)
     // A current directory outside the folder is in nobody's way.
     if (!IsInside(cur, folder))
         return;
-    while (!IsStrictAncestor(cur, folder)) {
+    while (!IsStrictAncestor(cur, folder))
+    {
         if (IsDriveForm(cur))
             break;
         size_t slash = cur.rfind(L'\\');

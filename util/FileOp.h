@@ -8,7 +8,12 @@
 // folders only.
 const DWORD FileOpErrorFoldersOnly = 0x10000000;
 
-enum FileOpMatch { FileOpNoMatch = 0, FileOpFoldersOnly = 1, FileOpFileMatch = 2 };
+enum FileOpMatch
+{
+    FileOpNoMatch = 0,
+    FileOpFoldersOnly = 1,
+    FileOpFileMatch = 2
+};
 
 BOOL FileOpCopyFiles(LPCWSTR from, LPCWSTR to, BOOL silent);
 BOOL FileOpDeleteFiles(LPCWSTR path, BOOL silent);

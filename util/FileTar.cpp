@@ -3,7 +3,8 @@
 #include <cstring>
 #include <cwchar>
 
-namespace {
+namespace
+{
 
 const DWORD kChunk = 8092;
 const uint64_t kTableStart = sizeof(FileTarHeader);
@@ -31,8 +32,8 @@ private:
 
 HANDLE OpenForReading(const std::wstring& path)
 {
-    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 bool ReadExact(HANDLE h, void* buf, DWORD n)
@@ -58,7 +59,8 @@ bool SeekTo(HANDLE h, uint64_t pos)
 bool CopyBytes(HANDLE from, HANDLE to, uint64_t n)
 {
     std::vector<char> buf(kChunk);
-    while (n > 0) {
+    while (n > 0)
+    {
         DWORD want = n > kChunk ? kChunk : (DWORD)n;
         if (!ReadExact(from, buf.data(), want) || !WriteExact(to, buf.data(), want))
             return false;
@@ -83,7 +85,8 @@ bool ReadRecord(HANDLE h, const FileTarHeader& header, int index, FileTarEntry& 
     if (index < 1 || (uint32_t)index > header.count)
         return false;
     uint64_t pos = kTableStart + (uint64_t)(index - 1) * sizeof(FileTarEntry);
-    if (!SeekTo(h, pos) || !ReadExact(h, &entry, sizeof entry)) {
+    if (!SeekTo(h, pos) || !ReadExact(h, &entry, sizeof entry))
+    {
         memset(&entry, 0, sizeof entry);
         return false;
     }
@@ -96,7 +99,8 @@ int ExtractRecord(HANDLE archive, const FileTarEntry& entry, const wchar_t* targ
 {
     if (!target || !*target)
         return 1;
-    if (entry.kind == FileTarFolder) {
+    if (entry.kind == FileTarFolder)
+    {
         SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
         if (CreateDirectoryW(target, &sa))
             return 0;
@@ -111,11 +115,11 @@ int ExtractRecord(HANDLE archive, const FileTarEntry& entry, const wchar_t* targ
         return 1;
     if (!SeekTo(archive, entry.offset))
         return 1;
-    Handle out(CreateFileW(target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle out(CreateFileW(target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out.Valid())
         return 1;
-    if (!CopyBytes(archive, out.Get(), entry.size)) {
+    if (!CopyBytes(archive, out.Get(), entry.size))
+    {
         out.Close();
         DeleteFileW(target);
         return 1;
@@ -203,9 +207,11 @@ int CFileTar::Save(const wchar_t* archivePath)
     std::vector<Handle> inputs;
     inputs.reserve(records.size());
     uint64_t offset = kTableStart + (uint64_t)records.size() * sizeof(FileTarEntry);
-    for (FileTarEntry& e : records) {
+    for (FileTarEntry& e : records)
+    {
         e.offset = (uint32_t)offset;
-        if (e.kind == FileTarFolder) {
+        if (e.kind == FileTarFolder)
+        {
             e.size = 0;
             inputs.emplace_back();
             continue;
@@ -223,8 +229,7 @@ int CFileTar::Save(const wchar_t* archivePath)
     if (offset > 0xFFFFFFFFull)
         return 1;
 
-    Handle out(CreateFileW(archivePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle out(CreateFileW(archivePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out.Valid())
         return 1;
     FileTarHeader header = m_header;
@@ -233,11 +238,13 @@ int CFileTar::Save(const wchar_t* archivePath)
     bool ok = WriteExact(out.Get(), &header, sizeof header);
     for (size_t i = 0; ok && i < records.size(); ++i)
         ok = WriteExact(out.Get(), &records[i], sizeof records[i]);
-    for (size_t i = 0; ok && i < records.size(); ++i) {
+    for (size_t i = 0; ok && i < records.size(); ++i)
+    {
         if (records[i].kind != FileTarFolder)
             ok = CopyBytes(inputs[i].Get(), out.Get(), records[i].size);
     }
-    if (!ok) {
+    if (!ok)
+    {
         out.Close();
         DeleteFileW(archivePath);
         return 1;
@@ -254,7 +261,8 @@ int CFileTar::ReadHeader(const wchar_t* archivePath, FileTarHeader& header)
     if (!archivePath)
         return 1;
     Handle f(OpenForReading(archivePath));
-    if (!f.Valid() || !ReadExact(f.Get(), &header, sizeof header)) {
+    if (!f.Valid() || !ReadExact(f.Get(), &header, sizeof header))
+    {
         memset(&header, 0, sizeof header);
         return 1;
     }
@@ -281,8 +289,7 @@ int CFileTar::ExtractEntry(const wchar_t* archivePath, int index, const wchar_t*
     Handle f(OpenForReading(archivePath));
     FileTarHeader header;
     FileTarEntry entry;
-    if (!f.Valid() || !ReadValidHeader(f.Get(), header) ||
-        !ReadRecord(f.Get(), header, index, entry))
+    if (!f.Valid() || !ReadValidHeader(f.Get(), header) || !ReadRecord(f.Get(), header, index, entry))
         return 1;
     return ExtractRecord(f.Get(), entry, targetPath);
 }
@@ -291,20 +298,24 @@ bool CFileTar::IsSafeEntryName(const wchar_t* name)
 {
     if (!name || !*name || name[0] == L'\\' || name[0] == L'/')
         return false;
-    for (const wchar_t* p = name; *p; ++p) {
+    for (const wchar_t* p = name; *p; ++p)
+    {
         if (*p < 0x20 || wcschr(L":*?\"<>|", *p))
             return false;
     }
     // Every component must name something below the folder: no empty
     // components and none made of dots and blanks only (such as "..").
     const wchar_t* start = name;
-    for (const wchar_t* p = name;; ++p) {
-        if (*p == 0 || *p == L'\\' || *p == L'/') {
+    for (const wchar_t* p = name;; ++p)
+    {
+        if (*p == 0 || *p == L'\\' || *p == L'/')
+        {
             bool trailing = (*p != 0 && p[1] == 0);
             if (p == start)
                 return false;
             bool onlyDots = true;
-            for (const wchar_t* q = start; q < p; ++q) {
+            for (const wchar_t* q = start; q < p; ++q)
+            {
                 if (*q != L'.' && *q != L' ')
                     onlyDots = false;
             }
@@ -330,13 +341,16 @@ int CFileTar::ExtractAll(const wchar_t* archivePath, const wchar_t* destFolder)
     if (!dest.empty() && dest.back() != L'\\' && dest.back() != L'/')
         dest += L'\\';
     int result = 0;
-    for (uint32_t i = 1; i <= header.count; ++i) {
+    for (uint32_t i = 1; i <= header.count; ++i)
+    {
         FileTarEntry entry;
-        if (!ReadRecord(f.Get(), header, (int)i, entry)) {
+        if (!ReadRecord(f.Get(), header, (int)i, entry))
+        {
             result = 1;
             break;
         }
-        if (!IsSafeEntryName(entry.name)) {
+        if (!IsSafeEntryName(entry.name))
+        {
             result = 1;
             continue;
         }

@@ -11,18 +11,18 @@
 #pragma pack(push, 1)
 struct FileTarHeader
 {
-    char comment[512];   // 8-bit, zero-terminated
-    uint32_t count;      // entry records that follow
-    uint32_t magic;      // FileTarMagic
+    char comment[512]; // 8-bit, zero-terminated
+    uint32_t count;    // entry records that follow
+    uint32_t magic;    // FileTarMagic
 };
 
 struct FileTarEntry
 {
-    uint32_t offset;     // of the content from the start of the archive
-    uint32_t size;       // content bytes, 0 for folders
-    wchar_t name[256];   // relative name, UTF-16, zero-terminated
-    char comment[256];   // 8-bit, zero-terminated
-    uint32_t kind;       // FileTarFolder or FileTarFile
+    uint32_t offset;   // of the content from the start of the archive
+    uint32_t size;     // content bytes, 0 for folders
+    wchar_t name[256]; // relative name, UTF-16, zero-terminated
+    char comment[256]; // 8-bit, zero-terminated
+    uint32_t kind;     // FileTarFolder or FileTarFile
 };
 #pragma pack(pop)
 
@@ -30,7 +30,8 @@ static_assert(sizeof(wchar_t) == 2, "archive names are UTF-16");
 static_assert(sizeof(FileTarHeader) == 520, "archive header is 520 bytes");
 static_assert(sizeof(FileTarEntry) == 780, "archive entry record is 780 bytes");
 
-enum : uint32_t {
+enum : uint32_t
+{
     FileTarMagic = 0x01AD8C12,
     FileTarMaxEntries = 1024,
     FileTarFile = 0,

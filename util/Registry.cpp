@@ -3,10 +3,11 @@
 #include <cstring>
 #include <cwchar>
 
-namespace {
+namespace
+{
 
-const DWORD kNameUnits = 260;     // value and sub-key names up to 259 units
-const DWORD kDataBytes = 2048;    // larger values are not loaded
+const DWORD kNameUnits = 260;  // value and sub-key names up to 259 units
+const DWORD kDataBytes = 2048; // larger values are not loaded
 const size_t kMaxCopy = CRegEntry::TextUnits - 1;
 
 wchar_t* DupText(const wchar_t* s, size_t maxUnits)
@@ -25,13 +26,15 @@ bool DeleteTree(HKEY parent, const wchar_t* sub)
     HKEY key = nullptr;
     if (RegOpenKeyExW(parent, sub, 0, KEY_WRITE | KEY_ENUMERATE_SUB_KEYS, &key) != ERROR_SUCCESS)
         return false;
-    for (;;) {
+    for (;;)
+    {
         wchar_t name[kNameUnits];
         DWORD len = kNameUnits;
         LONG r = RegEnumKeyExW(key, 0, name, &len, nullptr, nullptr, nullptr, nullptr);
         if (r == ERROR_NO_MORE_ITEMS)
             break;
-        if (r != ERROR_SUCCESS || !DeleteTree(key, name)) {
+        if (r != ERROR_SUCCESS || !DeleteTree(key, name))
+        {
             RegCloseKey(key);
             return false;
         }
@@ -44,10 +47,7 @@ bool DeleteTree(HKEY parent, const wchar_t* sub)
 
 // ---------------------------------------------------------------- CRegEntry
 
-CRegEntry::CRegEntry(CRegistry* owner)
-    : m_name(nullptr), m_type(0), m_owner(owner), m_number(0), m_text(nullptr)
-{
-}
+CRegEntry::CRegEntry(CRegistry* owner) : m_name(nullptr), m_type(0), m_owner(owner), m_number(0), m_text(nullptr) {}
 
 CRegEntry::~CRegEntry()
 {
@@ -69,8 +69,7 @@ void CRegEntry::SetName(const wchar_t* name)
 
 void CRegEntry::BeforeRead()
 {
-    if (m_owner && (m_owner->m_flags & CRegistry::AutoReload) &&
-        !(m_owner->m_flags & CRegistry::Loading) && m_name)
+    if (m_owner && (m_owner->m_flags & CRegistry::AutoReload) && !(m_owner->m_flags & CRegistry::Loading) && m_name)
         m_owner->Refresh();
 }
 
@@ -91,7 +90,8 @@ CRegEntry& CRegEntry::operator=(const wchar_t* text)
     if (!text)
         text = L"";
     InitBuffer();
-    if (text != m_text) {
+    if (text != m_text)
+    {
         size_t n = wcslen(text);
         if (n > kMaxCopy)
             n = kMaxCopy;
@@ -121,7 +121,8 @@ CRegEntry& CRegEntry::operator=(const CRegEntry& other)
         return *this;
     if (!m_name && other.m_name)
         SetName(other.m_name);
-    switch (other.m_type) {
+    switch (other.m_type)
+    {
     case REG_SZ:
         *this = other.m_text ? other.m_text : L"";
         break;
@@ -160,13 +161,16 @@ void CRegEntry::SetMulti(const wchar_t* units, UINT n)
     if (!units)
         n = 0;
     std::vector<std::wstring> strings;
-    if (n > 2) {
+    if (n > 2)
+    {
         UINT m = n;
         if (units[m - 1] == 0)
             --m;
         UINT start = 0;
-        for (UINT i = 0; i <= m; ++i) {
-            if (i == m || units[i] == 0) {
+        for (UINT i = 0; i <= m; ++i)
+        {
+            if (i == m || units[i] == 0)
+            {
                 // An empty string ends a multi-string block.
                 if (i == start)
                     break;
@@ -187,7 +191,8 @@ UINT CRegEntry::JoinMulti(wchar_t* buffer, UINT n) const
     if (!buffer || n == 0)
         return 0;
     UINT pos = 0;
-    for (const std::wstring& s : m_strings) {
+    for (const std::wstring& s : m_strings)
+    {
         // Whole strings only, leaving room for the final 0 unit.
         if ((size_t)pos + s.size() + 2 > n)
             break;
@@ -209,13 +214,14 @@ void CRegEntry::WriteMulti()
     if (m_owner)
         m_owner->m_flags = saved;
     if (m_strings.empty())
-        units = 2;    // an empty list is two 0 units
+        units = 2; // an empty list is two 0 units
     Write(REG_MULTI_SZ, block.data(), units * sizeof(wchar_t));
 }
 
 void CRegEntry::SetMultiAt(UINT index, const wchar_t* text)
 {
-    if (m_type != REG_MULTI_SZ) {
+    if (m_type != REG_MULTI_SZ)
+    {
         m_type = REG_MULTI_SZ;
         m_strings.clear();
         m_bytes.clear();
@@ -246,7 +252,8 @@ const wchar_t* CRegEntry::GetString()
 const wchar_t* CRegEntry::TextForm()
 {
     InitBuffer();
-    switch (m_type) {
+    switch (m_type)
+    {
     case REG_SZ:
         break;
     case REG_DWORD:
@@ -255,13 +262,15 @@ const wchar_t* CRegEntry::TextForm()
     case REG_MULTI_SZ:
         JoinMulti(m_text, TextUnits);
         break;
-    case REG_BINARY: {
+    case REG_BINARY:
+    {
         // Whole UTF-16 units up to the first 0 unit; an odd last byte is dropped.
         size_t units = m_bytes.size() / 2;
         if (units > kMaxCopy)
             units = kMaxCopy;
         size_t i = 0;
-        for (; i < units; ++i) {
+        for (; i < units; ++i)
+        {
             wchar_t ch = (wchar_t)(m_bytes[2 * i] | (m_bytes[2 * i + 1] << 8));
             if (ch == 0)
                 break;
@@ -290,7 +299,8 @@ const wchar_t* CRegEntry::GetMulti(wchar_t* buffer, UINT n)
     BeforeRead();
     if (!buffer || n == 0)
         return buffer;
-    if (m_type != REG_MULTI_SZ) {
+    if (m_type != REG_MULTI_SZ)
+    {
         buffer[0] = 0;
         return buffer;
     }
@@ -363,8 +373,7 @@ bool CRegEntry::Delete()
 
 // ---------------------------------------------------------------- CRegistry
 
-CRegistry::CRegistry(DWORD flags)
-    : m_key(nullptr), m_flags(flags & ~(DWORD)Loading), m_root(nullptr), m_path(nullptr)
+CRegistry::CRegistry(DWORD flags) : m_key(nullptr), m_flags(flags & ~(DWORD)Loading), m_root(nullptr), m_path(nullptr)
 {
 }
 
@@ -384,7 +393,8 @@ void CRegistry::DeleteEntries()
 
 void CRegistry::Close()
 {
-    if (m_key) {
+    if (m_key)
+    {
         RegCloseKey(m_key);
         m_key = nullptr;
     }
@@ -394,7 +404,8 @@ bool CRegistry::Open(const wchar_t* path, HKEY root, REGSAM access)
 {
     if (!path)
         return false;
-    if (!m_path || _wcsicmp(m_path, path) != 0) {
+    if (!m_path || _wcsicmp(m_path, path) != 0)
+    {
         DeleteEntries();
         delete[] m_path;
         m_path = DupText(path, wcslen(path));
@@ -410,8 +421,7 @@ bool CRegistry::Open(const wchar_t* path, HKEY root, REGSAM access)
     HKEY key = nullptr;
     LONG r;
     if (m_flags & CreateKey)
-        r = RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                            nullptr, &key, nullptr);
+        r = RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr);
     else
         r = RegOpenKeyExW(root, path, 0, access, &key);
     if (r != ERROR_SUCCESS)
@@ -430,8 +440,8 @@ HKEY CRegistry::AcquireKey(bool forWrite)
     HKEY key = nullptr;
     LONG r;
     if (m_flags & CreateKey)
-        r = RegCreateKeyExW(m_root, m_path, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                            access | KEY_CREATE_SUB_KEY, nullptr, &key, nullptr);
+        r = RegCreateKeyExW(m_root, m_path, 0, nullptr, REG_OPTION_NON_VOLATILE, access | KEY_CREATE_SUB_KEY, nullptr,
+                            &key, nullptr);
     else
         r = RegOpenKeyExW(m_root, m_path, 0, access, &key);
     if (r != ERROR_SUCCESS)
@@ -450,7 +460,8 @@ CRegEntry& CRegistry::operator[](const wchar_t* name)
 {
     if (!name)
         name = L"";
-    for (size_t i = m_entries.size(); i-- > 0;) {
+    for (size_t i = m_entries.size(); i-- > 0;)
+    {
         if (_wcsicmp(m_entries[i]->GetName(), name) == 0)
             return *m_entries[i];
     }
@@ -467,15 +478,17 @@ bool CRegistry::Refresh()
     if (!m_key)
         return false;
     DWORD values = 0;
-    if (RegQueryInfoKeyW(m_key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         &values, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    if (RegQueryInfoKeyW(m_key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS)
+    {
         ReleaseKey();
         return false;
     }
 
     const DWORD saved = m_flags;
     m_flags = (m_flags | Loading) & ~(DWORD)OnDemand;
-    for (DWORD i = 0; i < values; ++i) {
+    for (DWORD i = 0; i < values; ++i)
+    {
         wchar_t name[kNameUnits];
         DWORD nameLen = kNameUnits;
         // Room for a terminator the stored data may lack.
@@ -486,17 +499,19 @@ bool CRegistry::Refresh()
         if (r == ERROR_NO_MORE_ITEMS)
             break;
         if (r != ERROR_SUCCESS || bytes > kDataBytes)
-            continue;    // too long a name or too much data: skipped
+            continue; // too long a name or too much data: skipped
         memset(data + bytes, 0, 4);
         name[kNameUnits - 1] = 0;
-        switch (type) {
+        switch (type)
+        {
         case REG_SZ:
             (*this)[name] = reinterpret_cast<const wchar_t*>(data);
             break;
         case REG_BINARY:
             (*this)[name].SetBinary(data, bytes);
             break;
-        case REG_DWORD: {
+        case REG_DWORD:
+        {
             DWORD v = 0;
             memcpy(&v, data, bytes < sizeof v ? bytes : sizeof v);
             (*this)[name] = v;

@@ -14,7 +14,10 @@ class CRegEntry
     friend class CRegistry;
 
 public:
-    enum { TextUnits = 2048 };
+    enum
+    {
+        TextUnits = 2048
+    };
 
     explicit CRegEntry(CRegistry* owner = nullptr);
     virtual ~CRegEntry();
@@ -66,11 +69,12 @@ class CRegistry
     friend class CRegEntry;
 
 public:
-    enum {
-        CreateKey = 1,    // create the key when missing
-        OnDemand = 2,     // keep the key closed between accesses
-        AutoReload = 4,   // re-read all values before every read
-        Loading = 8,      // internal: values are being loaded
+    enum
+    {
+        CreateKey = 1,  // create the key when missing
+        OnDemand = 2,   // keep the key closed between accesses
+        AutoReload = 4, // re-read all values before every read
+        Loading = 8,    // internal: values are being loaded
     };
 
     explicit CRegistry(DWORD flags = 0);

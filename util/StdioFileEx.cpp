@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int kLineBytes = 4096;
 const UINT kUtf8 = 65001;
@@ -35,8 +36,8 @@ bool CStdioFileEx::HasUnicodeBom(LPCTSTR path)
 {
     if (!path || !*path)
         return false;
-    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     BYTE mark[2] = {0, 0};
@@ -59,7 +60,8 @@ UINT CStdioFileEx::AdjustOpenFlags(LPCTSTR path, UINT openFlags)
     m_unicode = 0;
     // Text mode is asked for explicitly or by giving neither text nor binary.
     bool textMode = (openFlags & typeText) || !(openFlags & typeBinary);
-    if (textMode && !(openFlags & (modeCreate | modeWrite)) && HasUnicodeBom(path)) {
+    if (textMode && !(openFlags & (modeCreate | modeWrite)) && HasUnicodeBom(path))
+    {
         m_unicode = 1;
         openFlags = (openFlags & ~(UINT)typeText) | typeBinary;
     }
@@ -102,8 +104,10 @@ void CStdioFileEx::WriteString(LPCTSTR text)
 {
     if (!text)
         return;
-    if (m_openFlags & modeWriteUnicode) {
-        if (!m_pStream || _ftelli64(m_pStream) == 0) {
+    if (m_openFlags & modeWriteUnicode)
+    {
+        if (!m_pStream || _ftelli64(m_pStream) == 0)
+        {
             static const BYTE mark[2] = {0xFF, 0xFE};
             WriteBytes(mark, 2);
         }
@@ -118,12 +122,14 @@ void CStdioFileEx::WriteString(LPCTSTR text)
     DWORD flags = cp == kUtf8 ? 0 : (WC_COMPOSITECHECK | WC_SEPCHARS);
     const char* defaultChar = cp == kUtf8 ? NULL : "#";
     int n = WideCharToMultiByte(cp, flags, text, len, NULL, 0, defaultChar, NULL);
-    if (n == 0 && flags) {
+    if (n == 0 && flags)
+    {
         // Some code pages take no conversion flags.
         flags = 0;
         n = WideCharToMultiByte(cp, flags, text, len, NULL, 0, defaultChar, NULL);
     }
-    if (n == 0 && defaultChar) {
+    if (n == 0 && defaultChar)
+    {
         defaultChar = NULL;
         n = WideCharToMultiByte(cp, flags, text, len, NULL, 0, NULL, NULL);
     }
@@ -137,7 +143,8 @@ void CStdioFileEx::WriteString(LPCTSTR text)
 
 bool CStdioFileEx::ReadUnicodeLine(CString& text)
 {
-    if (_ftelli64(m_pStream) == 0) {
+    if (_ftelli64(m_pStream) == 0)
+    {
         BYTE mark[2];
         if (fread(mark, 1, 2, m_pStream) != 2)
             return false;
@@ -145,7 +152,8 @@ bool CStdioFileEx::ReadUnicodeLine(CString& text)
     std::wstring line;
     bool any = false;
     wchar_t unit;
-    while (fread(&unit, sizeof unit, 1, m_pStream) == 1) {
+    while (fread(&unit, sizeof unit, 1, m_pStream) == 1)
+    {
         any = true;
         line += unit;
         if (unit == L'\n')

@@ -8,10 +8,13 @@ class CStdioFileEx : public CStdioFile
 {
 public:
     // Open flag of this class: write UTF-16 little-endian with the mark.
-    enum { modeWriteUnicode = 0x20000 };
+    enum
+    {
+        modeWriteUnicode = 0x20000
+    };
 
     CStdioFileEx();
-    CStdioFileEx(LPCTSTR path, UINT openFlags);    // throws CFileException*
+    CStdioFileEx(LPCTSTR path, UINT openFlags); // throws CFileException*
     virtual ~CStdioFileEx();
 
     BOOL Open(LPCTSTR path, UINT openFlags, CFileException* error = NULL) override;

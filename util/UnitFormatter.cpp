@@ -8,7 +8,8 @@ const double CUnitFormatter::FeetPerMetre = 3.2808399;
 const double CUnitFormatter::PoundsPerKg = 2.20462262185;
 const double CUnitFormatter::CmPerInch = 2.54;
 
-namespace {
+namespace
+{
 
 // Truncation toward zero that stays defined for huge values and NaN.
 int Trunc(double v)
@@ -35,33 +36,51 @@ CUnitFormatter::CUnitFormatter() : m_distanceUnit(0), m_weightUnit(0), m_heightU
 void CUnitFormatter::FormatSpeed(double kmh, CString& value, CString& unit, int decimals) const
 {
     double v = kmh;
-    switch (m_distanceUnit) {
-    case Miles: v = kmh * MilesPerKm; unit = L"mph"; break;
-    case NauticalMiles: v = kmh * NauticalMilesPerKm; unit = L"knot"; break;
-    default: unit = L"km/h"; break;
+    switch (m_distanceUnit)
+    {
+    case Miles:
+        v = kmh * MilesPerKm;
+        unit = L"mph";
+        break;
+    case NauticalMiles:
+        v = kmh * NauticalMilesPerKm;
+        unit = L"knot";
+        break;
+    default:
+        unit = L"km/h";
+        break;
     }
-    if (decimals > 0) {
+    if (decimals > 0)
+    {
         CString fmt;
         fmt.Format(L"%%.%df", decimals);
         value.Format(fmt, v);
-    } else {
+    }
+    else
+    {
         value.Format(L"%d", Trunc(v));
     }
 }
 
 double CUnitFormatter::ConvertSpeed(double kmh) const
 {
-    switch (m_distanceUnit) {
-    case Kilometres: return kmh;
-    case Miles: return kmh * MilesPerKm;
-    case NauticalMiles: return kmh * NauticalMilesPerKm;
-    default: return 0.0;
+    switch (m_distanceUnit)
+    {
+    case Kilometres:
+        return kmh;
+    case Miles:
+        return kmh * MilesPerKm;
+    case NauticalMiles:
+        return kmh * NauticalMilesPerKm;
+    default:
+        return 0.0;
     }
 }
 
 void CUnitFormatter::FormatDistance(double km, CString& value, CString& unit, bool precise) const
 {
-    switch (m_distanceUnit) {
+    switch (m_distanceUnit)
+    {
     case Miles:
         value.Format(precise ? L"%.3f" : L"%.1f", km * MilesPerKm);
         unit = L"mi";
@@ -79,19 +98,27 @@ void CUnitFormatter::FormatDistance(double km, CString& value, CString& unit, bo
 
 double CUnitFormatter::ConvertDistance(double km) const
 {
-    switch (m_distanceUnit) {
-    case Miles: return km * MilesPerKm;
-    case NauticalMiles: return km * NauticalMilesPerKm;
-    default: return km;
+    switch (m_distanceUnit)
+    {
+    case Miles:
+        return km * MilesPerKm;
+    case NauticalMiles:
+        return km * NauticalMilesPerKm;
+    default:
+        return km;
     }
 }
 
 double CUnitFormatter::DistanceToKm(double distance) const
 {
-    switch (m_distanceUnit) {
-    case Miles: return distance / MilesPerKm;
-    case NauticalMiles: return distance / NauticalMilesPerKm;
-    default: return distance;
+    switch (m_distanceUnit)
+    {
+    case Miles:
+        return distance / MilesPerKm;
+    case NauticalMiles:
+        return distance / NauticalMilesPerKm;
+    default:
+        return distance;
     }
 }
 
@@ -102,10 +129,13 @@ double CUnitFormatter::MilesToKm(double miles)
 
 void CUnitFormatter::FormatAltitude(double m, CString& value, CString& unit) const
 {
-    if (m_distanceUnit == Miles || m_distanceUnit == NauticalMiles) {
+    if (m_distanceUnit == Miles || m_distanceUnit == NauticalMiles)
+    {
         value.Format(L"%d", Trunc(m * FeetPerMetre));
         unit = L"ft";
-    } else {
+    }
+    else
+    {
         value.Format(L"%d", Trunc(m));
         unit = L"m";
     }
@@ -125,10 +155,13 @@ double CUnitFormatter::FeetToMetres(double ft)
 
 void CUnitFormatter::FormatVerticalSpeed(double mPerMin, CString& value, CString& unit) const
 {
-    if (m_distanceUnit == Miles || m_distanceUnit == NauticalMiles) {
+    if (m_distanceUnit == Miles || m_distanceUnit == NauticalMiles)
+    {
         value.Format(L"%.1f", mPerMin * FeetPerMetre);
         unit = L"ft/min";
-    } else {
+    }
+    else
+    {
         value.Format(L"%.1f", mPerMin);
         unit = L"m/min";
     }
@@ -144,10 +177,16 @@ double CUnitFormatter::ConvertVerticalSpeed(double mPerMin) const
 LONGLONG CUnitFormatter::ConvertPace(LONGLONG pace) const
 {
     double v;
-    switch (m_distanceUnit) {
-    case Miles: v = pace / MilesPerKm; break;
-    case NauticalMiles: v = pace / NauticalMilesPerKm; break;
-    default: return pace;
+    switch (m_distanceUnit)
+    {
+    case Miles:
+        v = pace / MilesPerKm;
+        break;
+    case NauticalMiles:
+        v = pace / NauticalMilesPerKm;
+        break;
+    default:
+        return pace;
     }
     // Kept inside the 64-bit range so the truncation stays defined.
     if (v >= 9.2e18)
@@ -159,10 +198,17 @@ LONGLONG CUnitFormatter::ConvertPace(LONGLONG pace) const
 
 void CUnitFormatter::FormatPace(LONGLONG pace, CString& value, CString& unit) const
 {
-    switch (m_distanceUnit) {
-    case Miles: unit = L"m:s/mi"; break;
-    case NauticalMiles: unit = L"m:s/knot"; break;
-    default: unit = L"m:s/km"; break;
+    switch (m_distanceUnit)
+    {
+    case Miles:
+        unit = L"m:s/mi";
+        break;
+    case NauticalMiles:
+        unit = L"m:s/knot";
+        break;
+    default:
+        unit = L"m:s/km";
+        break;
     }
     LONGLONG v = ConvertPace(pace);
     LONGLONG minutes = v / 600000000LL;
@@ -172,10 +218,13 @@ void CUnitFormatter::FormatPace(LONGLONG pace, CString& value, CString& unit) co
 
 void CUnitFormatter::FormatWeight(double kg, CString& value, CString& unit) const
 {
-    if (m_weightUnit == Pounds) {
+    if (m_weightUnit == Pounds)
+    {
         value.Format(L"%.1f", kg * PoundsPerKg);
         unit = L"lbs";
-    } else {
+    }
+    else
+    {
         value.Format(L"%.1f", kg);
         unit = L"kg";
     }
@@ -198,12 +247,15 @@ double CUnitFormatter::LbsToKg(double lbs)
 
 void CUnitFormatter::FormatHeight(double cm, CString& text) const
 {
-    if (m_heightUnit == FeetInches) {
+    if (m_heightUnit == FeetInches)
+    {
         int feet;
         double inches;
         CmToFeetInches(cm, feet, inches);
         text.Format(L"%d ft %.1f in", feet, inches);
-    } else {
+    }
+    else
+    {
         text.Format(L"%d cm", Trunc(cm));
     }
 }

@@ -6,9 +6,22 @@
 class CUnitFormatter
 {
 public:
-    enum { Kilometres = 0, Miles = 1, NauticalMiles = 2 };
-    enum { Kilograms = 0, Pounds = 1 };
-    enum { Centimetres = 0, FeetInches = 1 };
+    enum
+    {
+        Kilometres = 0,
+        Miles = 1,
+        NauticalMiles = 2
+    };
+    enum
+    {
+        Kilograms = 0,
+        Pounds = 1
+    };
+    enum
+    {
+        Centimetres = 0,
+        FeetInches = 1
+    };
 
     static CUnitFormatter& Instance();
 

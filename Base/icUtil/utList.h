@@ -12,139 +12,140 @@ const unsigned UT_ALLOC_ALIGN = sizeof(void*);
 class utMemBlock_C
 {
 public:
-  explicit utMemBlock_C(unsigned size);
-  ~utMemBlock_C();
-  utMemBlock_C(const utMemBlock_C&) = delete;
-  utMemBlock_C& operator=(const utMemBlock_C&) = delete;
+    explicit utMemBlock_C(unsigned size);
+    ~utMemBlock_C();
+    utMemBlock_C(const utMemBlock_C&) = delete;
+    utMemBlock_C& operator=(const utMemBlock_C&) = delete;
 
-  // n rounded up to UT_ALLOC_ALIGN; null when it does not fit (nothing changes).
-  void*         Alloc(unsigned n);
-  bool          Contains(const void* p) const;
-  void          SetNext(utMemBlock_C* next) { m_next = next; }
-  utMemBlock_C* GetNext() const { return m_next; }
-  unsigned      GetSize() const { return m_size; }
-  unsigned      GetRemaining() const { return m_remaining; }
-  unsigned char* GetBase() const { return m_base; }
+    // n rounded up to UT_ALLOC_ALIGN; null when it does not fit (nothing changes).
+    void* Alloc(unsigned n);
+    bool Contains(const void* p) const;
+    void SetNext(utMemBlock_C* next) { m_next = next; }
+    utMemBlock_C* GetNext() const { return m_next; }
+    unsigned GetSize() const { return m_size; }
+    unsigned GetRemaining() const { return m_remaining; }
+    unsigned char* GetBase() const { return m_base; }
 
 private:
-  unsigned       m_size;
-  unsigned       m_remaining;
-  unsigned char* m_base;
-  unsigned char* m_position;
-  utMemBlock_C*  m_next;
+    unsigned m_size;
+    unsigned m_remaining;
+    unsigned char* m_base;
+    unsigned char* m_position;
+    utMemBlock_C* m_next;
 };
 
 class utFixedAlloc_C
 {
 public:
-  // A block holds (n / 64 + 1) * 64 items; the item size is rounded up to a
-  // multiple of UT_ALLOC_ALIGN (at least one pointer for the free-list link).
-  utFixedAlloc_C(unsigned itemSize, unsigned n);
-  ~utFixedAlloc_C();
-  utFixedAlloc_C(const utFixedAlloc_C&) = delete;
-  utFixedAlloc_C& operator=(const utFixedAlloc_C&) = delete;
+    // A block holds (n / 64 + 1) * 64 items; the item size is rounded up to a
+    // multiple of UT_ALLOC_ALIGN (at least one pointer for the free-list link).
+    utFixedAlloc_C(unsigned itemSize, unsigned n);
+    ~utFixedAlloc_C();
+    utFixedAlloc_C(const utFixedAlloc_C&) = delete;
+    utFixedAlloc_C& operator=(const utFixedAlloc_C&) = delete;
 
-  void*    Alloc();          // all-zero item, or null when out of memory
-  void     Free(void* item); // zeroes the item and keeps it for reuse
-  bool     AddBlock();
-  // Each later block holds twice the items of the one before, up to
-  // maxPerBlock (never fewer than now): a pool of a million records then
-  // takes a few dozen allocations, not thousands.
-  void     SetGrowth(unsigned maxPerBlock);
+    void* Alloc();         // all-zero item, or null when out of memory
+    void Free(void* item); // zeroes the item and keeps it for reuse
+    bool AddBlock();
+    // Each later block holds twice the items of the one before, up to
+    // maxPerBlock (never fewer than now): a pool of a million records then
+    // takes a few dozen allocations, not thousands.
+    void SetGrowth(unsigned maxPerBlock);
 
-  unsigned GetItemSize() const { return m_itemSize; }
-  unsigned GetItemsPerBlock() const { return m_itemsPerBlock; }
-  unsigned GetBlockBytes() const { return m_blockBytes; }
-  utMemBlock_C* GetBlocks() const { return m_blocks; }
+    unsigned GetItemSize() const { return m_itemSize; }
+    unsigned GetItemsPerBlock() const { return m_itemsPerBlock; }
+    unsigned GetBlockBytes() const { return m_blockBytes; }
+    utMemBlock_C* GetBlocks() const { return m_blocks; }
 
 private:
-  unsigned      m_blockBytes;
-  unsigned      m_itemSize;
-  unsigned      m_itemsPerBlock;
-  unsigned      m_maxPerBlock;
-  utMemBlock_C* m_blocks;
-  void*         m_freeList;
-  unsigned char* m_touched;  // end of the touched part of the newest block
+    unsigned m_blockBytes;
+    unsigned m_itemSize;
+    unsigned m_itemsPerBlock;
+    unsigned m_maxPerBlock;
+    utMemBlock_C* m_blocks;
+    void* m_freeList;
+    unsigned char* m_touched; // end of the touched part of the newest block
 
-  void TouchAhead();
+    void TouchAhead();
 };
 
 struct utListNode_S
 {
-  void*         data;
-  utListNode_S* prev;
-  utListNode_S* next;
+    void* data;
+    utListNode_S* prev;
+    utListNode_S* next;
 };
 
 // The untyped list; utList_C gives it the element type.
 class utPtrList_C
 {
 public:
-  utPtrList_C() : m_head(nullptr), m_tail(nullptr), m_count(0), m_pool(nullptr) {}
-  ~utPtrList_C() { RemoveAll(); }
-  utPtrList_C(const utPtrList_C&) = delete;
-  utPtrList_C& operator=(const utPtrList_C&) = delete;
+    utPtrList_C() : m_head(nullptr), m_tail(nullptr), m_count(0), m_pool(nullptr) {}
+    ~utPtrList_C() { RemoveAll(); }
+    utPtrList_C(const utPtrList_C&) = delete;
+    utPtrList_C& operator=(const utPtrList_C&) = delete;
 
-  // Empties the list in one step by dropping the node pool; the data
-  // pointers are never freed by the list.
-  void          RemoveAll();
-  int           GetCount() const { return m_count; }
-  bool          IsEmpty() const { return m_count == 0; }
-  utListNode_S* GetHeadPosition() const { return m_head; }
-  utListNode_S* GetTailPosition() const { return m_tail; }
+    // Empties the list in one step by dropping the node pool; the data
+    // pointers are never freed by the list.
+    void RemoveAll();
+    int GetCount() const { return m_count; }
+    bool IsEmpty() const { return m_count == 0; }
+    utListNode_S* GetHeadPosition() const { return m_head; }
+    utListNode_S* GetTailPosition() const { return m_tail; }
 
-  utListNode_S* Add(void* data, bool atHead);
-  utListNode_S* AddHead(void* data) { return Add(data, true); }
-  utListNode_S* AddTail(void* data) { return Add(data, false); }
-  utListNode_S* Find(const void* data, utListNode_S* after = nullptr) const;
-  bool          Remove(const void* data);
-  void          RemoveNode(utListNode_S* node);
+    utListNode_S* Add(void* data, bool atHead);
+    utListNode_S* AddHead(void* data) { return Add(data, true); }
+    utListNode_S* AddTail(void* data) { return Add(data, false); }
+    utListNode_S* Find(const void* data, utListNode_S* after = nullptr) const;
+    bool Remove(const void* data);
+    void RemoveNode(utListNode_S* node);
 
 protected:
-  void*         HeadData() const { return m_count ? m_head->data : nullptr; }
-  void*         HeadDataUnchecked() const { return m_head->data; }
-  void*         PopHead();
-  static void*  NextData(utListNode_S*& pos)
-  {
-    if (!pos) return nullptr;
-    void* data = pos->data;
-    pos = pos->next;
-    return data;
-  }
+    void* HeadData() const { return m_count ? m_head->data : nullptr; }
+    void* HeadDataUnchecked() const { return m_head->data; }
+    void* PopHead();
+    static void* NextData(utListNode_S*& pos)
+    {
+        if (!pos)
+            return nullptr;
+        void* data = pos->data;
+        pos = pos->next;
+        return data;
+    }
 
 private:
-  void          Unlink(utListNode_S* node);
+    void Unlink(utListNode_S* node);
 
-  utListNode_S*   m_head;
-  utListNode_S*   m_tail;
-  int             m_count;
-  utFixedAlloc_C* m_pool;
+    utListNode_S* m_head;
+    utListNode_S* m_tail;
+    int m_count;
+    utFixedAlloc_C* m_pool;
 };
 
-template <class T>
-class utListT_C : public utPtrList_C
+template <class T> class utListT_C : public utPtrList_C
 {
 public:
-  typedef T* Data_T;
+    typedef T* Data_T;
 
-  T*            GetHead() const { return static_cast<T*>(HeadData()); }
-  // Only for lists known to be non-empty.
-  T*            GetHeadUnchecked() const { return static_cast<T*>(HeadDataUnchecked()); }
-  T*            RemoveHead() { return static_cast<T*>(PopHead()); }
-  static T*     GetNext(utListNode_S*& pos) { return static_cast<T*>(NextData(pos)); }
-  static T*     GetAt(const utListNode_S* pos) { return pos ? static_cast<T*>(pos->data) : nullptr; }
+    T* GetHead() const { return static_cast<T*>(HeadData()); }
+    // Only for lists known to be non-empty.
+    T* GetHeadUnchecked() const { return static_cast<T*>(HeadDataUnchecked()); }
+    T* RemoveHead() { return static_cast<T*>(PopHead()); }
+    static T* GetNext(utListNode_S*& pos) { return static_cast<T*>(NextData(pos)); }
+    static T* GetAt(const utListNode_S* pos) { return pos ? static_cast<T*>(pos->data) : nullptr; }
 
-  utListNode_S* Add(T* data, bool atHead) { return utPtrList_C::Add(ToVoid(data), atHead); }
-  utListNode_S* AddHead(T* data) { return utPtrList_C::Add(ToVoid(data), true); }
-  utListNode_S* AddTail(T* data) { return utPtrList_C::Add(ToVoid(data), false); }
-  utListNode_S* Find(const T* data, utListNode_S* after = nullptr) const
-  { return utPtrList_C::Find(static_cast<const void*>(data), after); }
-  bool          Remove(const T* data) { return utPtrList_C::Remove(static_cast<const void*>(data)); }
+    utListNode_S* Add(T* data, bool atHead) { return utPtrList_C::Add(ToVoid(data), atHead); }
+    utListNode_S* AddHead(T* data) { return utPtrList_C::Add(ToVoid(data), true); }
+    utListNode_S* AddTail(T* data) { return utPtrList_C::Add(ToVoid(data), false); }
+    utListNode_S* Find(const T* data, utListNode_S* after = nullptr) const
+    {
+        return utPtrList_C::Find(static_cast<const void*>(data), after);
+    }
+    bool Remove(const T* data) { return utPtrList_C::Remove(static_cast<const void*>(data)); }
 
 private:
-  static void*  ToVoid(T* p) { return const_cast<void*>(static_cast<const void*>(p)); }
+    static void* ToVoid(T* p) { return const_cast<void*>(static_cast<const void*>(p)); }
 };
 
 // utList_C<X> and utList_C<X*> name the same list of X pointers.
-template <class T>
-using utList_C = utListT_C<typename std::remove_pointer<T>::type>;
+template <class T> using utList_C = utListT_C<typename std::remove_pointer<T>::type>;

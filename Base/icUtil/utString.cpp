@@ -7,16 +7,18 @@
 #include <wchar.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
-const wchar_t kEmpty[1] = { 0 };
+const wchar_t kEmpty[1] = {0};
 
 // A heap block for n units plus the terminator, terminated at once.
 wchar_t* NewBuffer(int n)
 {
-  wchar_t* p = static_cast<wchar_t*>(malloc((size_t(n) + 1) * sizeof(wchar_t)));
-  if (p) p[0] = 0;
-  return p;
+    wchar_t* p = static_cast<wchar_t*>(malloc((size_t(n) + 1) * sizeof(wchar_t)));
+    if (p)
+        p[0] = 0;
+    return p;
 }
 
 } // namespace
@@ -25,395 +27,509 @@ utString_C::utString_C() : m_buffer(nullptr), m_length(0) {}
 
 utString_C::utString_C(const wchar_t* text) : m_buffer(nullptr), m_length(0)
 {
-  Assign(text, utStrLenW(text));
+    Assign(text, utStrLenW(text));
 }
 
 utString_C::utString_C(const char* text) : m_buffer(nullptr), m_length(0)
 {
-  if (text && *text)
-  {
-    const wchar_t* wide = utA2W(text);
-    Assign(wide, utStrLenW(wide));
-  }
+    if (text && *text)
+    {
+        const wchar_t* wide = utA2W(text);
+        Assign(wide, utStrLenW(wide));
+    }
 }
 
 utString_C::utString_C(const utString_C& other) : m_buffer(nullptr), m_length(0)
 {
-  if (other.m_length) Assign(other.m_buffer, other.m_length);
+    if (other.m_length)
+        Assign(other.m_buffer, other.m_length);
 }
 
 utString_C::utString_C(utString_C&& other) noexcept : m_buffer(other.m_buffer), m_length(other.m_length)
 {
-  other.m_buffer = nullptr;
-  other.m_length = 0;
+    other.m_buffer = nullptr;
+    other.m_length = 0;
 }
 
-utString_C::~utString_C() { Empty(); }
+utString_C::~utString_C()
+{
+    Empty();
+}
 
 void utString_C::Empty()
 {
-  free(m_buffer);
-  m_buffer = nullptr;
-  m_length = 0;
+    free(m_buffer);
+    m_buffer = nullptr;
+    m_length = 0;
 }
 
 void utString_C::Adopt(wchar_t* buffer, int length)
 {
-  free(m_buffer);
-  m_buffer = buffer;
-  m_length = buffer ? length : 0;
+    free(m_buffer);
+    m_buffer = buffer;
+    m_length = buffer ? length : 0;
 }
 
 const wchar_t* utString_C::GetText() const
 {
-  return (m_length > 0 && m_buffer) ? m_buffer : kEmpty;
+    return (m_length > 0 && m_buffer) ? m_buffer : kEmpty;
 }
 
 wchar_t utString_C::GetAt(int index) const
 {
-  if (m_length <= 0) return 0;
-  if (index < 0) index = 0;
-  if (index >= m_length) index = m_length - 1;
-  return m_buffer[index];
+    if (m_length <= 0)
+        return 0;
+    if (index < 0)
+        index = 0;
+    if (index >= m_length)
+        index = m_length - 1;
+    return m_buffer[index];
 }
 
-int utString_C::ToInt() const { return m_length ? _wtoi(m_buffer) : 0; }
+int utString_C::ToInt() const
+{
+    return m_length ? _wtoi(m_buffer) : 0;
+}
 
 wchar_t* utString_C::Reserve(int n, bool keep)
 {
-  if (n < 0) n = 0;
-  wchar_t* buffer = NewBuffer(n);
-  if (!buffer) return nullptr;
-  int length = 0;
-  if (keep && m_length > 0 && m_length < n)
-  {
-    memcpy(buffer, m_buffer, size_t(m_length) * sizeof(wchar_t));
-    buffer[m_length] = 0;
-    length = m_length;
-  }
-  Adopt(buffer, length);
-  return buffer;
+    if (n < 0)
+        n = 0;
+    wchar_t* buffer = NewBuffer(n);
+    if (!buffer)
+        return nullptr;
+    int length = 0;
+    if (keep && m_length > 0 && m_length < n)
+    {
+        memcpy(buffer, m_buffer, size_t(m_length) * sizeof(wchar_t));
+        buffer[m_length] = 0;
+        length = m_length;
+    }
+    Adopt(buffer, length);
+    return buffer;
 }
 
 void utString_C::SetLength(int n)
 {
-  if (!m_buffer || n <= 0) { m_length = 0; if (m_buffer) m_buffer[0] = 0; return; }
-  m_length = n;
-  m_buffer[n] = 0;
+    if (!m_buffer || n <= 0)
+    {
+        m_length = 0;
+        if (m_buffer)
+            m_buffer[0] = 0;
+        return;
+    }
+    m_length = n;
+    m_buffer[n] = 0;
 }
 
 utString_C& utString_C::operator=(const wchar_t* text)
 {
-  // The old buffer is freed only after the copy: text may lie inside it.
-  int n = utStrLenW(text);
-  wchar_t* buffer = NewBuffer(n);
-  if (buffer && n) memcpy(buffer, text, (size_t(n) + 1) * sizeof(wchar_t));
-  Adopt(buffer, n);
-  return *this;
+    // The old buffer is freed only after the copy: text may lie inside it.
+    int n = utStrLenW(text);
+    wchar_t* buffer = NewBuffer(n);
+    if (buffer && n)
+        memcpy(buffer, text, (size_t(n) + 1) * sizeof(wchar_t));
+    Adopt(buffer, n);
+    return *this;
 }
 
 utString_C& utString_C::operator=(const utString_C& other)
 {
-  if (this != &other) Assign(other.m_buffer, other.m_length);
-  return *this;
+    if (this != &other)
+        Assign(other.m_buffer, other.m_length);
+    return *this;
 }
 
 utString_C& utString_C::operator=(utString_C&& other) noexcept
 {
-  if (this != &other)
-  {
-    free(m_buffer);
-    m_buffer = other.m_buffer;
-    m_length = other.m_length;
-    other.m_buffer = nullptr;
-    other.m_length = 0;
-  }
-  return *this;
+    if (this != &other)
+    {
+        free(m_buffer);
+        m_buffer = other.m_buffer;
+        m_length = other.m_length;
+        other.m_buffer = nullptr;
+        other.m_length = 0;
+    }
+    return *this;
 }
 
 void utString_C::Assign(const wchar_t* units, int n)
 {
-  if (!units || n <= 0)
-  {
-    Empty();
-    return;
-  }
-  wchar_t* buffer = NewBuffer(n);
-  if (!buffer) return;
-  memcpy(buffer, units, size_t(n) * sizeof(wchar_t));
-  buffer[n] = 0;
-  Adopt(buffer, n);
+    if (!units || n <= 0)
+    {
+        Empty();
+        return;
+    }
+    wchar_t* buffer = NewBuffer(n);
+    if (!buffer)
+        return;
+    memcpy(buffer, units, size_t(n) * sizeof(wchar_t));
+    buffer[n] = 0;
+    Adopt(buffer, n);
 }
 
 void utString_C::Append(const wchar_t* text)
 {
-  int n = utStrLenW(text);
-  if (!n) return;
-  wchar_t* buffer = NewBuffer(m_length + n);
-  if (!buffer) return;
-  if (m_length) memcpy(buffer, m_buffer, size_t(m_length) * sizeof(wchar_t));
-  memcpy(buffer + m_length, text, size_t(n) * sizeof(wchar_t));
-  buffer[m_length + n] = 0;
-  Adopt(buffer, m_length + n);
+    int n = utStrLenW(text);
+    if (!n)
+        return;
+    wchar_t* buffer = NewBuffer(m_length + n);
+    if (!buffer)
+        return;
+    if (m_length)
+        memcpy(buffer, m_buffer, size_t(m_length) * sizeof(wchar_t));
+    memcpy(buffer + m_length, text, size_t(n) * sizeof(wchar_t));
+    buffer[m_length + n] = 0;
+    Adopt(buffer, m_length + n);
 }
 
 void utString_C::Append(const utString_C& other)
 {
-  if (!other.m_length) return;
-  utString_C copy(other);          // other may be this string
-  Append(copy.GetText());
+    if (!other.m_length)
+        return;
+    utString_C copy(other); // other may be this string
+    Append(copy.GetText());
 }
 
 void utString_C::AppendChar(wchar_t unit)
 {
-  if (!unit) return;
-  wchar_t text[2] = { unit, 0 };
-  Append(text);
+    if (!unit)
+        return;
+    wchar_t text[2] = {unit, 0};
+    Append(text);
 }
 
 int utString_C::Find(const wchar_t* text, int start) const
 {
-  if (!m_length || !text || !*text) return -1;
-  if (start < 0) start = 0;
-  if (start >= m_length) return -1;
-  const wchar_t* hit = wcsstr(m_buffer + start, text);
-  return hit ? int(hit - m_buffer) : -1;
+    if (!m_length || !text || !*text)
+        return -1;
+    if (start < 0)
+        start = 0;
+    if (start >= m_length)
+        return -1;
+    const wchar_t* hit = wcsstr(m_buffer + start, text);
+    return hit ? int(hit - m_buffer) : -1;
 }
 
 utString_C utString_C::Mid(int start, int count) const
 {
-  utString_C result;
-  if (start > m_length) return result;
-  if (start < 0) start = 0;
-  if (count < 1 || start + count > m_length) count = m_length - start;
-  if (count > 0) result.Assign(m_buffer + start, count);
-  return result;
+    utString_C result;
+    if (start > m_length)
+        return result;
+    if (start < 0)
+        start = 0;
+    if (count < 1 || start + count > m_length)
+        count = m_length - start;
+    if (count > 0)
+        result.Assign(m_buffer + start, count);
+    return result;
 }
 
 void utString_C::Replace(const wchar_t* oldText, const wchar_t* newText)
 {
-  int oldLen = utStrLenW(oldText);
-  if (!oldLen || !m_length) return;
-  int newLen = utStrLenW(newText);
-  utList_C<void> positions;
-  for (int at = Find(oldText, 0); at >= 0; at = Find(oldText, at + oldLen))
-    positions.AddTail(reinterpret_cast<void*>(intptr_t(at)));
-  if (positions.IsEmpty()) return;
-  long long total = (long long)m_length + (long long)positions.GetCount() * (newLen - oldLen);
-  if (total <= 0) { Empty(); return; }
-  wchar_t* buffer = NewBuffer(int(total));
-  if (!buffer) return;
-  utListNode_S* pos = positions.GetHeadPosition();
-  int next = int(intptr_t(utList_C<void>::GetNext(pos)));
-  int w = 0;
-  for (int i = 0; i < m_length;)
-  {
-    if (i == next)
+    int oldLen = utStrLenW(oldText);
+    if (!oldLen || !m_length)
+        return;
+    int newLen = utStrLenW(newText);
+    utList_C<void> positions;
+    for (int at = Find(oldText, 0); at >= 0; at = Find(oldText, at + oldLen))
+        positions.AddTail(reinterpret_cast<void*>(intptr_t(at)));
+    if (positions.IsEmpty())
+        return;
+    long long total = (long long)m_length + (long long)positions.GetCount() * (newLen - oldLen);
+    if (total <= 0)
     {
-      if (newLen) memcpy(buffer + w, newText, size_t(newLen) * sizeof(wchar_t));
-      w += newLen;
-      i += oldLen;
-      next = pos ? int(intptr_t(utList_C<void>::GetNext(pos))) : -1;
+        Empty();
+        return;
     }
-    else
-      buffer[w++] = m_buffer[i++];
-  }
-  buffer[w] = 0;
-  Adopt(buffer, w);
+    wchar_t* buffer = NewBuffer(int(total));
+    if (!buffer)
+        return;
+    utListNode_S* pos = positions.GetHeadPosition();
+    int next = int(intptr_t(utList_C<void>::GetNext(pos)));
+    int w = 0;
+    for (int i = 0; i < m_length;)
+    {
+        if (i == next)
+        {
+            if (newLen)
+                memcpy(buffer + w, newText, size_t(newLen) * sizeof(wchar_t));
+            w += newLen;
+            i += oldLen;
+            next = pos ? int(intptr_t(utList_C<void>::GetNext(pos))) : -1;
+        }
+        else
+            buffer[w++] = m_buffer[i++];
+    }
+    buffer[w] = 0;
+    Adopt(buffer, w);
 }
 
 int utString_C::Split(const wchar_t* delimiters, wchar_t**& tokens) const
 {
-  if (!m_length || !delimiters || !*delimiters) return 0;
-  const int kTableEntries = 8192;           // two entries per token
-  std::vector<int> table;
-  table.reserve(64);
-  int i = 0;
-  while (i < m_length)
-  {
-    while (i < m_length && wcschr(delimiters, m_buffer[i])) ++i;
-    if (i >= m_length) break;
-    int first = i;
-    while (i < m_length && !wcschr(delimiters, m_buffer[i])) ++i;
-    if (int(table.size()) + 2 > kTableEntries - 1) break;   // at most 4095 tokens
-    table.push_back(first);
-    table.push_back(i - 1);
-  }
-  int count = int(table.size() / 2);
-  wchar_t** array = static_cast<wchar_t**>(calloc(size_t(count) + 1, sizeof(wchar_t*)));
-  if (!array) return 0;
-  for (int t = 0; t < count; ++t)
-  {
-    int first = table[2 * t], n = table[2 * t + 1] - first + 1;
-    array[t] = NewBuffer(n);
-    if (array[t])
+    if (!m_length || !delimiters || !*delimiters)
+        return 0;
+    const int kTableEntries = 8192; // two entries per token
+    std::vector<int> table;
+    table.reserve(64);
+    int i = 0;
+    while (i < m_length)
     {
-      memcpy(array[t], m_buffer + first, size_t(n) * sizeof(wchar_t));
-      array[t][n] = 0;
+        while (i < m_length && wcschr(delimiters, m_buffer[i]))
+            ++i;
+        if (i >= m_length)
+            break;
+        int first = i;
+        while (i < m_length && !wcschr(delimiters, m_buffer[i]))
+            ++i;
+        if (int(table.size()) + 2 > kTableEntries - 1)
+            break; // at most 4095 tokens
+        table.push_back(first);
+        table.push_back(i - 1);
     }
-  }
-  tokens = array;
-  return count;
+    int count = int(table.size() / 2);
+    wchar_t** array = static_cast<wchar_t**>(calloc(size_t(count) + 1, sizeof(wchar_t*)));
+    if (!array)
+        return 0;
+    for (int t = 0; t < count; ++t)
+    {
+        int first = table[2 * t], n = table[2 * t + 1] - first + 1;
+        array[t] = NewBuffer(n);
+        if (array[t])
+        {
+            memcpy(array[t], m_buffer + first, size_t(n) * sizeof(wchar_t));
+            array[t][n] = 0;
+        }
+    }
+    tokens = array;
+    return count;
 }
 
 void utString_C::FreeSplit(wchar_t**& tokens)
 {
-  if (!tokens) return;
-  for (wchar_t** p = tokens; *p; ++p) free(*p);
-  free(tokens);
-  tokens = nullptr;
+    if (!tokens)
+        return;
+    for (wchar_t** p = tokens; *p; ++p)
+        free(*p);
+    free(tokens);
+    tokens = nullptr;
 }
 
 void utString_C::TrimLeft(wchar_t unit)
 {
-  int n = 0;
-  while (n < m_length && m_buffer[n] == unit) ++n;
-  if (!n) return;
-  if (n == m_length) { Empty(); return; }
-  utString_C rest;
-  rest.Assign(m_buffer + n, m_length - n);
-  *this = static_cast<utString_C&&>(rest);
+    int n = 0;
+    while (n < m_length && m_buffer[n] == unit)
+        ++n;
+    if (!n)
+        return;
+    if (n == m_length)
+    {
+        Empty();
+        return;
+    }
+    utString_C rest;
+    rest.Assign(m_buffer + n, m_length - n);
+    *this = static_cast<utString_C&&>(rest);
 }
 
 void utString_C::TrimRight(wchar_t unit)
 {
-  int n = m_length;
-  while (n > 0 && m_buffer[n - 1] == unit) --n;
-  if (n == m_length) return;
-  if (!n) { Empty(); return; }
-  m_length = n;
-  m_buffer[n] = 0;
+    int n = m_length;
+    while (n > 0 && m_buffer[n - 1] == unit)
+        --n;
+    if (n == m_length)
+        return;
+    if (!n)
+    {
+        Empty();
+        return;
+    }
+    m_length = n;
+    m_buffer[n] = 0;
 }
 
 void utString_C::Trim(wchar_t unit)
 {
-  TrimLeft(unit);
-  TrimRight(unit);
+    TrimLeft(unit);
+    TrimRight(unit);
 }
 
 int utString_C::Format(const wchar_t* format, ...)
 {
-  va_list args;
-  va_start(args, format);
-  int n = FormatV(format, args);
-  va_end(args);
-  return n;
+    va_list args;
+    va_start(args, format);
+    int n = FormatV(format, args);
+    va_end(args);
+    return n;
 }
 
 int utString_C::FormatV(const wchar_t* format, va_list args)
 {
-  std::wstring out;
-  out.reserve(64);
-  utFormatToW(out, format, args);
-  Assign(out.data(), int(out.size()));
-  if (!m_length) Reserve(0, false);   // a formatted empty text keeps an empty buffer
-  return m_length;
+    std::wstring out;
+    out.reserve(64);
+    utFormatToW(out, format, args);
+    Assign(out.data(), int(out.size()));
+    if (!m_length)
+        Reserve(0, false); // a formatted empty text keeps an empty buffer
+    return m_length;
 }
 
 int utString_C::EstimateFormatLength(const wchar_t* format, va_list args)
 {
-  return utEstimateFormatW(format, args);
+    return utEstimateFormatW(format, args);
 }
 
 void utString_C::HtmlEncode()
 {
-  int n = 0;
-  bool change = false;
-  for (int i = 0; i < m_length; ++i)
-  {
-    switch (m_buffer[i])
+    int n = 0;
+    bool change = false;
+    for (int i = 0; i < m_length; ++i)
     {
-    case L'\n': n += 6; change = true; break;
-    case L'\r': change = true; break;
-    case L'<': case L'>': n += 4; change = true; break;
-    default: ++n;
+        switch (m_buffer[i])
+        {
+        case L'\n':
+            n += 6;
+            change = true;
+            break;
+        case L'\r':
+            change = true;
+            break;
+        case L'<':
+        case L'>':
+            n += 4;
+            change = true;
+            break;
+        default:
+            ++n;
+        }
     }
-  }
-  if (!change) return;
-  wchar_t* buffer = NewBuffer(n);
-  if (!buffer) return;
-  wchar_t* w = buffer;
-  for (int i = 0; i < m_length; ++i)
-  {
-    const wchar_t* piece = nullptr;
-    switch (m_buffer[i])
+    if (!change)
+        return;
+    wchar_t* buffer = NewBuffer(n);
+    if (!buffer)
+        return;
+    wchar_t* w = buffer;
+    for (int i = 0; i < m_length; ++i)
     {
-    case L'\n': piece = L"<br />"; break;
-    case L'\r': piece = L""; break;
-    case L'<': piece = L"&lt;"; break;
-    case L'>': piece = L"&gt;"; break;
-    default: *w++ = m_buffer[i]; continue;
+        const wchar_t* piece = nullptr;
+        switch (m_buffer[i])
+        {
+        case L'\n':
+            piece = L"<br />";
+            break;
+        case L'\r':
+            piece = L"";
+            break;
+        case L'<':
+            piece = L"&lt;";
+            break;
+        case L'>':
+            piece = L"&gt;";
+            break;
+        default:
+            *w++ = m_buffer[i];
+            continue;
+        }
+        for (; *piece; ++piece)
+            *w++ = *piece;
     }
-    for (; *piece; ++piece) *w++ = *piece;
-  }
-  *w = 0;
-  Adopt(buffer, n);
+    *w = 0;
+    Adopt(buffer, n);
 }
 
 static bool IsJsEscaped(wchar_t u)
 {
-  return u == L'\t' || u == L'\n' || u == L'\r' || u == L'"' || u == L'\'' || u == L'\\';
+    return u == L'\t' || u == L'\n' || u == L'\r' || u == L'"' || u == L'\'' || u == L'\\';
 }
 
 void utString_C::EscapeJs()
 {
-  TrimRight(L'\n');
-  TrimRight(L'\r');
-  int n = 0;
-  bool change = false;
-  for (int i = 0; i < m_length; ++i)
-  {
-    if (IsJsEscaped(m_buffer[i])) { n += 2; change = true; }
-    else ++n;
-  }
-  if (!change) return;
-  wchar_t* buffer = NewBuffer(n);
-  if (!buffer) return;
-  wchar_t* w = buffer;
-  for (int i = 0; i < m_length; ++i)
-  {
-    wchar_t u = m_buffer[i];
-    if (!IsJsEscaped(u)) { *w++ = u; continue; }
-    *w++ = L'\\';
-    *w++ = u == L'\t' ? L't' : u == L'\n' ? L'n' : u == L'\r' ? L'r' : u;
-  }
-  *w = 0;
-  Adopt(buffer, n);
+    TrimRight(L'\n');
+    TrimRight(L'\r');
+    int n = 0;
+    bool change = false;
+    for (int i = 0; i < m_length; ++i)
+    {
+        if (IsJsEscaped(m_buffer[i]))
+        {
+            n += 2;
+            change = true;
+        }
+        else
+            ++n;
+    }
+    if (!change)
+        return;
+    wchar_t* buffer = NewBuffer(n);
+    if (!buffer)
+        return;
+    wchar_t* w = buffer;
+    for (int i = 0; i < m_length; ++i)
+    {
+        wchar_t u = m_buffer[i];
+        if (!IsJsEscaped(u))
+        {
+            *w++ = u;
+            continue;
+        }
+        *w++ = L'\\';
+        *w++ = u == L'\t' ? L't' : u == L'\n' ? L'n' : u == L'\r' ? L'r' : u;
+    }
+    *w = 0;
+    Adopt(buffer, n);
 }
 
 void utString_C::StripTags()
 {
-  int n = 0;
-  bool change = false, inTag = false;
-  for (int i = 0; i < m_length; ++i)
-  {
-    wchar_t u = m_buffer[i];
-    if (u == L'>') { n += 2; change = true; inTag = false; }
-    else if (u == L'<') inTag = true;
-    else if (!inTag) ++n;
-  }
-  if (!change) return;
-  wchar_t* buffer = NewBuffer(n);
-  if (!buffer) return;
-  wchar_t* w = buffer;
-  inTag = false;
-  for (int i = 0; i < m_length; ++i)
-  {
-    wchar_t u = m_buffer[i];
-    if (u == L'>') { *w++ = L'\r'; *w++ = L'\n'; inTag = false; }
-    else if (u == L'<') inTag = true;
-    else if (!inTag) *w++ = u;
-  }
-  *w = 0;
-  Adopt(buffer, n);
+    int n = 0;
+    bool change = false, inTag = false;
+    for (int i = 0; i < m_length; ++i)
+    {
+        wchar_t u = m_buffer[i];
+        if (u == L'>')
+        {
+            n += 2;
+            change = true;
+            inTag = false;
+        }
+        else if (u == L'<')
+            inTag = true;
+        else if (!inTag)
+            ++n;
+    }
+    if (!change)
+        return;
+    wchar_t* buffer = NewBuffer(n);
+    if (!buffer)
+        return;
+    wchar_t* w = buffer;
+    inTag = false;
+    for (int i = 0; i < m_length; ++i)
+    {
+        wchar_t u = m_buffer[i];
+        if (u == L'>')
+        {
+            *w++ = L'\r';
+            *w++ = L'\n';
+            inTag = false;
+        }
+        else if (u == L'<')
+            inTag = true;
+        else if (!inTag)
+            *w++ = u;
+    }
+    *w = 0;
+    Adopt(buffer, n);
 }
 
 void utString_C::MakeLower()
 {
-  for (int i = 0; i < m_length; ++i) m_buffer[i] = utToLowerW(m_buffer[i]);
+    for (int i = 0; i < m_length; ++i)
+        m_buffer[i] = utToLowerW(m_buffer[i]);
 }
 
 void utString_C::ToLetters()
 {
-  for (int i = 0; i < m_length; ++i) m_buffer[i] = utLetterOrSpace(m_buffer[i]);
+    for (int i = 0; i < m_length; ++i)
+        m_buffer[i] = utLetterOrSpace(m_buffer[i]);
 }

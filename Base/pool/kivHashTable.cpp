@@ -2,20 +2,11 @@
 
 #include <cstdlib>
 
-kivHashTable_C::kivHashTable_C(kivHashEntryFn entryHash, kivHashKeyFn keyHash,
-                               kivHashCompareFn compare, kivHashNextFn next,
-                               kivHashSetNextFn setNext, uint32_t bucketCount,
-                               int32_t mode)
-    : m_mode(mode),
-      m_bucketCount(bucketCount ? bucketCount : 1),  // no modulo by zero
-      m_threshold(0),
-      m_count(0),
-      m_buckets(nullptr),
-      m_entryHash(entryHash),
-      m_keyHash(keyHash),
-      m_compare(compare),
-      m_next(next),
-      m_setNext(setNext)
+kivHashTable_C::kivHashTable_C(kivHashEntryFn entryHash, kivHashKeyFn keyHash, kivHashCompareFn compare,
+                               kivHashNextFn next, kivHashSetNextFn setNext, uint32_t bucketCount, int32_t mode)
+    : m_mode(mode), m_bucketCount(bucketCount ? bucketCount : 1), // no modulo by zero
+      m_threshold(0), m_count(0), m_buckets(nullptr), m_entryHash(entryHash), m_keyHash(keyHash), m_compare(compare),
+      m_next(next), m_setNext(setNext)
 {
     m_buckets = static_cast<void**>(calloc(m_bucketCount, sizeof(void*)));
     uint64_t limit = 4ull * m_bucketCount;
@@ -33,10 +24,12 @@ void* kivHashTable_C::Find(const void* key, bool unlink)
         return nullptr;
     void** link = &m_buckets[BucketOf(m_keyHash(key))];
     void* prev = nullptr;
-    for (void* e = *link; e; prev = e, e = m_next(e)) {
+    for (void* e = *link; e; prev = e, e = m_next(e))
+    {
         if (!m_compare(e, key))
             continue;
-        if (unlink) {
+        if (unlink)
+        {
             void* after = m_next(e);
             if (prev)
                 m_setNext(prev, after);
@@ -69,7 +62,8 @@ bool kivHashTable_C::Remove(void* entry)
         return false;
     void** link = &m_buckets[BucketOf(m_entryHash(entry))];
     void* prev = nullptr;
-    for (void* e = *link; e; prev = e, e = m_next(e)) {
+    for (void* e = *link; e; prev = e, e = m_next(e))
+    {
         if (e != entry)
             continue;
         void* after = m_next(e);
@@ -87,14 +81,16 @@ bool kivHashTable_C::Remove(void* entry)
 void kivHashTable_C::Grow()
 {
     if (m_bucketCount > 0x0FFFFFFFu)
-        return;  // the threshold would no longer fit
+        return; // the threshold would no longer fit
     uint32_t newCount = m_bucketCount * 2;
     void** fresh = static_cast<void**>(calloc(newCount, sizeof(void*)));
     if (!fresh)
-        return;  // keep the old buckets; chains just get longer
-    for (uint32_t b = 0; b < m_bucketCount; ++b) {
+        return; // keep the old buckets; chains just get longer
+    for (uint32_t b = 0; b < m_bucketCount; ++b)
+    {
         void* e = m_buckets[b];
-        while (e) {
+        while (e)
+        {
             void* after = m_next(e);
             void** head = &fresh[m_entryHash(e) % newCount];
             m_setNext(e, *head);

@@ -12,10 +12,10 @@ typedef bool (*kivHashCompareFn)(void* entry, const void* key);
 typedef void* (*kivHashNextFn)(void* entry);
 typedef void* (*kivHashSetNextFn)(void* entry, void* next);
 
-class kivHashTable_C {
+class kivHashTable_C
+{
 public:
-    kivHashTable_C(kivHashEntryFn entryHash, kivHashKeyFn keyHash,
-                   kivHashCompareFn compare, kivHashNextFn next,
+    kivHashTable_C(kivHashEntryFn entryHash, kivHashKeyFn keyHash, kivHashCompareFn compare, kivHashNextFn next,
                    kivHashSetNextFn setNext, uint32_t bucketCount, int32_t mode);
     ~kivHashTable_C();
 

@@ -7,14 +7,16 @@
 #include <cstring>
 #include <new>
 
-namespace {
+namespace
+{
 
 const uint32_t kLaterBlockSize = 4096;
 const uint32_t kBuckets = 512;
 
 // Header of a pooled text; the units and their terminator follow it.
-struct PoolEntry_S {
-    PoolEntry_S* next;  // next entry of the same bucket
+struct PoolEntry_S
+{
+    PoolEntry_S* next; // next entry of the same bucket
     uint32_t hash;
 };
 
@@ -31,7 +33,8 @@ inline uint32_t EntryBytes(uint32_t units)
 }
 
 // Look-up key: the text with its hash computed once.
-struct PoolKey_S {
+struct PoolKey_S
+{
     const wchar_t* text;
     uint32_t length;
     uint32_t hash;
@@ -70,7 +73,7 @@ void* EntrySetNext(void* entry, void* next)
 
 const wchar_t s_emptyText[1] = {0};
 
-}  // namespace
+} // namespace
 
 const wchar_t* kivStringPool_C::EmptyText()
 {
@@ -97,19 +100,21 @@ kivStringPool_C::kivStringPool_C(uint32_t blockSize)
     m_blocks = new (std::nothrow) utMemBlock_C(blockSize);
     if (m_blocks)
         m_reserved += blockSize;
-    m_table = new (std::nothrow) kivHashTable_C(EntryHash, KeyHash, EntryEqualsKey,
-                                                EntryNext, EntrySetNext, kBuckets, 1);
+    m_table =
+        new (std::nothrow) kivHashTable_C(EntryHash, KeyHash, EntryEqualsKey, EntryNext, EntrySetNext, kBuckets, 1);
 }
 
 kivStringPool_C::~kivStringPool_C()
 {
-    while (m_blocks) {
+    while (m_blocks)
+    {
         utMemBlock_C* next = m_blocks->GetNext();
         delete m_blocks;
         m_blocks = next;
     }
     delete m_table;
-    while (m_large) {
+    while (m_large)
+    {
         LargeText_S* next = m_large->next;
         free(m_large->copy);
         delete m_large;
@@ -143,7 +148,8 @@ const wchar_t* kivStringPool_C::AddLargeText(const wchar_t* text, uint32_t n)
     if (!r)
         return s_emptyText;
     r->copy = static_cast<wchar_t*>(calloc(static_cast<size_t>(n) + 1, sizeof(wchar_t)));
-    if (!r->copy) {
+    if (!r->copy)
+    {
         delete r;
         return s_emptyText;
     }
@@ -165,14 +171,15 @@ const wchar_t* kivStringPool_C::Intern(const wchar_t* text)
 
     size_t len = wcslen(text);
     if (len > 0x3FFFFFF0u)
-        return s_emptyText;  // beyond what the 32-bit figures can count
+        return s_emptyText; // beyond what the 32-bit figures can count
     uint32_t n = static_cast<uint32_t>(len);
     uint32_t bytes = EntryBytes(n);
 
     // Looked up before the size test: a long text that already sits in a
     // big first block keeps its one pointer.
     PoolKey_S key = {text, n, HashText(text)};
-    if (m_table) {
+    if (m_table)
+    {
         if (void* found = m_table->Find(&key))
             return EntryText(static_cast<PoolEntry_S*>(found));
     }
@@ -184,7 +191,8 @@ const wchar_t* kivStringPool_C::Intern(const wchar_t* text)
     void* mem = nullptr;
     for (utMemBlock_C* b = m_blocks; b && !mem; b = b->GetNext())
         mem = b->Alloc(bytes);
-    if (!mem) {
+    if (!mem)
+    {
         if (bytes > kLaterBlockSize)
             return AddLargeText(text, n);
         utMemBlock_C* b = new (std::nothrow) utMemBlock_C(kLaterBlockSize);

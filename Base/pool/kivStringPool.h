@@ -8,7 +8,8 @@
 class kivHashTable_C;
 class utMemBlock_C;
 
-class kivStringPool_C {
+class kivStringPool_C
+{
 public:
     explicit kivStringPool_C(uint32_t blockSize);
     ~kivStringPool_C();
@@ -39,7 +40,8 @@ public:
     int GetLargeTextCount() const;
 
 private:
-    struct LargeText_S {
+    struct LargeText_S
+    {
         wchar_t* copy;
         LargeText_S* next;
     };

@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const wchar_t kKey[] = L"Software\\Morvex Applications\\Zentrolog\\OptionsSetting";
 
@@ -24,8 +25,8 @@ protected:
         wchar_t path[128];
         swprintf(path, 128, L"Software\\ZentrovaTests\\shell-%lu", GetCurrentProcessId());
         s_path = path;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0,
-                                                 KEY_ALL_ACCESS, nullptr, &s_scratch, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                                 &s_scratch, nullptr));
         ASSERT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_CURRENT_USER, s_scratch));
     }
 
@@ -41,8 +42,7 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Morvex Applications");
         // The override really is in place: the real key is not reached.
         HKEY real = nullptr;
-        RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &real,
-                        nullptr);
+        RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &real, nullptr);
         ASSERT_NE(nullptr, real);
         RegCloseKey(real);
         HKEY viaScratch = nullptr;
@@ -57,18 +57,15 @@ protected:
         if (sub)
             path += std::wstring(L"\\") + sub;
         HKEY key = nullptr;
-        RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr);
+        RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
         return key;
     }
 
-    static void Put(const wchar_t* name, DWORD type, const void* data, DWORD bytes,
-                    const wchar_t* sub = nullptr)
+    static void Put(const wchar_t* name, DWORD type, const void* data, DWORD bytes, const wchar_t* sub = nullptr)
     {
         HKEY key = OpenKey(sub);
         ASSERT_NE(nullptr, key);
-        ASSERT_EQ(ERROR_SUCCESS,
-                  RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), bytes));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), bytes));
         RegCloseKey(key);
     }
 
@@ -93,12 +90,14 @@ protected:
         DWORD bytes = sizeof data - 2;
         LONG r = RegQueryValueExW(key, name, nullptr, type, data, &bytes);
         RegCloseKey(key);
-        if (r != ERROR_SUCCESS) {
+        if (r != ERROR_SUCCESS)
+        {
             *type = 0;
             return L"";
         }
         // A REG_SZ value holds its text and exactly one terminating zero.
-        if (*type == REG_SZ) {
+        if (*type == REG_SZ)
+        {
             const wchar_t* text = reinterpret_cast<const wchar_t*>(data);
             EXPECT_EQ((wcslen(text) + 1) * 2, bytes) << name;
         }
@@ -119,12 +118,21 @@ struct NumberOption
     const wchar_t* name;
     std::function<int()> read;
     int def;
-    std::function<int(int)> convert;    // what a stored number reads as
+    std::function<int(int)> convert; // what a stored number reads as
 };
 
-int AsInt(int v) { return v; }
-int AsFlag(int v) { return v != 0; }
-int AsLanguage(int v) { return v & 0xFFFF; }
+int AsInt(int v)
+{
+    return v;
+}
+int AsFlag(int v)
+{
+    return v != 0;
+}
+int AsLanguage(int v)
+{
+    return v & 0xFFFF;
+}
 
 const std::vector<NumberOption>& NumberOptions()
 {
@@ -155,7 +163,12 @@ TEST_F(OptionsTest, NumbersReadWhatIsStoredOrTheirDefault)
     // How each stored form reads: a number, or -1 for "the option's default".
     const BYTE binary15[] = {'1', 0, '5', 0, 0, 0};
     const wchar_t multi5[] = L"5\0\0";
-    struct Form { const char* what; std::function<void(const wchar_t*)> store; int reads; };
+    struct Form
+    {
+        const char* what;
+        std::function<void(const wchar_t*)> store;
+        int reads;
+    };
     const Form forms[] = {
         {"key missing", [](const wchar_t*) {}, -1},
         {"value missing", [](const wchar_t*) { PutText(L"Other", L"5"); }, -1},
@@ -171,8 +184,10 @@ TEST_F(OptionsTest, NumbersReadWhatIsStoredOrTheirDefault)
         {"REG_BINARY", [&](const wchar_t* n) { Put(n, REG_BINARY, binary15, 6); }, 15},
         {"REG_MULTI_SZ", [&](const wchar_t* n) { Put(n, REG_MULTI_SZ, multi5, 8); }, 0},
     };
-    for (const Form& form : forms) {
-        for (const NumberOption& o : NumberOptions()) {
+    for (const Form& form : forms)
+    {
+        for (const NumberOption& o : NumberOptions())
+        {
             SCOPED_TRACE(testing::Message() << form.what << ": " << CStringA(o.name).GetString());
             RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Morvex Applications");
             form.store(o.name);
@@ -184,12 +199,16 @@ TEST_F(OptionsTest, NumbersReadWhatIsStoredOrTheirDefault)
 
 TEST_F(OptionsTest, SpeedLimitReadsDecimals)
 {
-    const struct { const wchar_t* text; double value; } cases[] = {
-        {L"80.000000", 80.0}, {L"  12.5 km/h", 12.5}, {L"-1.000000", -1.0},
-        {L"1e2", 100.0},      {L".5", 0.5},           {L"7.", 7.0},
+    const struct
+    {
+        const wchar_t* text;
+        double value;
+    } cases[] = {
+        {L"80.000000", 80.0}, {L"  12.5 km/h", 12.5}, {L"-1.000000", -1.0}, {L"1e2", 100.0}, {L".5", 0.5}, {L"7.", 7.0},
         {L"", 0.0},           {L"fast", 0.0},         {L"3,5", 3.0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(CStringA(c.text).GetString());
         PutText(L"SpeedLimit", c.text);
         EXPECT_DOUBLE_EQ(c.value, GetSpeedLimitSetting());
@@ -220,7 +239,12 @@ TEST_F(OptionsTest, TextsReadAsStored)
 
 TEST_F(OptionsTest, WritersStoreExactText)
 {
-    const struct { std::function<void()> write; const wchar_t* name; const wchar_t* text; } cases[] = {
+    const struct
+    {
+        std::function<void()> write;
+        const wchar_t* name;
+        const wchar_t* text;
+    } cases[] = {
         {[] { SetWorkspaceLocationSetting(L"C:\\My Trips\\W"); }, L"Zentrolog_Workspace_Location", L"C:\\My Trips\\W"},
         {[] { SetLastPanelSetting(3); }, L"LastPanel", L"3"},
         {[] { SetDistanceUnitSetting(2); }, L"DistanceUnit", L"2"},
@@ -228,7 +252,8 @@ TEST_F(OptionsTest, WritersStoreExactText)
         {[] { SetHeightUnitSetting(1); }, L"HeightUnit", L"1"},
         {[] { SetLatLongUnitSetting(1); }, L"LatLongUnit", L"1"},
         {[] { SetFilterOutNoSpeedSetting(false); }, L"FilterOutNoSpeed", L"0"},
-        {[] { SetPresetDispTimeZoneSetting(L"Pacific Standard Time"); }, L"PresetDispTimeZone", L"Pacific Standard Time"},
+        {[] { SetPresetDispTimeZoneSetting(L"Pacific Standard Time"); }, L"PresetDispTimeZone",
+         L"Pacific Standard Time"},
         {[] { SetDaylightSavingSetting(1); }, L"DaylightSaving", L"1"},
         {[] { SetGPSAutoScanSetting(true); }, L"GPSAutoScan", L"1"},
         {[] { SetGPSComPortSetting(-5); }, L"GPSComPort", L"-5"},
@@ -242,7 +267,8 @@ TEST_F(OptionsTest, WritersStoreExactText)
         {[] { SetSpeedLimitSetting(-1.0); }, L"SpeedLimit", L"-1.000000"},
         {[] { SetSpeedLimitSetting(112.6543217); }, L"SpeedLimit", L"112.654322"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(CStringA(c.name).GetString());
         // The key is created when missing.
         RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Morvex Applications");
@@ -269,14 +295,20 @@ TEST_F(OptionsTest, DecimalPointIsAPointInEveryLocale)
 
 TEST_F(OptionsTest, UnitWritersUpdateTheUnitRecordAtOnce)
 {
-    const struct { void (*write)(int); int UnitOptions_S::*field; } cases[] = {
+    const struct
+    {
+        void (*write)(int);
+        int UnitOptions_S::*field;
+    } cases[] = {
         {SetDistanceUnitSetting, &UnitOptions_S::nDistanceUnit},
         {SetWeightUnitSetting, &UnitOptions_S::nWeightUnit},
         {SetHeightUnitSetting, &UnitOptions_S::nHeightUnit},
         {SetLatLongUnitSetting, &UnitOptions_S::nLatLongUnit},
     };
-    for (const auto& c : cases) {
-        for (int v : {1, 0, 2}) {
+    for (const auto& c : cases)
+    {
+        for (int v : {1, 0, 2})
+        {
             c.write(v);
             EXPECT_EQ(v, GetUnitOptions().*c.field);
         }
@@ -349,8 +381,7 @@ TEST_F(OptionsTest, ExpenseCategories)
     for (const wchar_t* name : {L"Parking", L"Dining", L"Toll", L" Caf\u00e9 & Co "})
         list.Add(name);
     SaveTripExpenseCategories(list);
-    EXPECT_EQ(std::vector<std::wstring>({L"Parking", L"Dining", L"Toll", L" Caf\u00e9 & Co "}),
-              Categories());
+    EXPECT_EQ(std::vector<std::wstring>({L"Parking", L"Dining", L"Toll", L" Caf\u00e9 & Co "}), Categories());
     DWORD type;
     EXPECT_EQ(L"4", Stored(L"TripExpenseCategoryNum", &type));
 
@@ -392,7 +423,7 @@ TEST_F(OptionsTest, StoredCountsAreBoundedByAFixedMaximum)
     EXPECT_EQ(L"Parking", names[0]);
     EXPECT_EQ(L"", names.back());
 
-    PutDword(L"ReportGridFieldNum", 0xFFFFFFF0u);    // negative as a number
+    PutDword(L"ReportGridFieldNum", 0xFFFFFFF0u); // negative as a number
     EXPECT_TRUE(Fields().empty());
 }
 
@@ -401,7 +432,8 @@ TEST_F(OptionsTest, GPSLogOptions)
     DataLogOptionArray* options = LoadGPSLogOptions();
     ASSERT_NE(nullptr, options);
     ASSERT_EQ(9, options->GetSize());
-    for (INT_PTR i = 0; i < 9; ++i) {
+    for (INT_PTR i = 0; i < 9; ++i)
+    {
         const DataLogOption_S& o = (*options)[i];
         EXPECT_FALSE(o.bPeriodChecked || o.bDistanceChecked || o.bSpeedChecked);
         EXPECT_EQ(0, o.nPeriod + o.nDistance + o.nSpeed);
@@ -409,7 +441,8 @@ TEST_F(OptionsTest, GPSLogOptions)
 
     DataLogOptionArray saved;
     saved.SetSize(9);
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 9; ++i)
+    {
         saved[i].bPeriodChecked = i % 2 == 0;
         saved[i].bDistanceChecked = i % 3 == 0;
         saved[i].bSpeedChecked = i == 8;
@@ -428,7 +461,8 @@ TEST_F(OptionsTest, GPSLogOptions)
     PutText(L"GPSLogDistance", L"250", L"GPSLogOptions\\2");
     EXPECT_EQ(options, LoadGPSLogOptions());
     ASSERT_EQ(9, options->GetSize());
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 9; ++i)
+    {
         const DataLogOption_S& o = (*options)[i];
         EXPECT_EQ(saved[i].bPeriodChecked, o.bPeriodChecked);
         EXPECT_EQ(saved[i].bDistanceChecked, o.bDistanceChecked);
@@ -458,31 +492,40 @@ TEST_F(OptionsTest, DisplayTimeZoneBias)
     ASSERT_TRUE(LoadTimeZoneList(zones));
     // A few zones with a daylight bias and one without.
     std::vector<const TimeZoneInfo_S*> picked;
-    for (const TimeZoneInfo_S& z : zones) {
+    for (const TimeZoneInfo_S& z : zones)
+    {
         const REG_TZI_FORMAT* first = nullptr;
         FindTimeZoneByStdName(zones, z.szStdName, &first);
         if (first != &z.tzi)
-            continue;    // a later twin of a name is never found
+            continue; // a later twin of a name is never found
         if (z.tzi.DaylightBias != 0 && z.tzi.Bias != 0 && picked.size() < 3)
             picked.push_back(&z);
     }
-    for (const TimeZoneInfo_S& z : zones) {
-        if (z.tzi.DaylightBias == 0 && z.tzi.Bias != 0) {
+    for (const TimeZoneInfo_S& z : zones)
+    {
+        if (z.tzi.DaylightBias == 0 && z.tzi.Bias != 0)
+        {
             picked.push_back(&z);
             break;
         }
     }
     ASSERT_EQ(4u, picked.size());
-    for (const TimeZoneInfo_S* z : picked) {
+    for (const TimeZoneInfo_S* z : picked)
+    {
         SCOPED_TRACE(CStringA(z->szStdName).GetString());
         SetPresetDispTimeZoneSetting(z->szStdName);
-        const struct { int daylight; int bias; } cases[] = {
+        const struct
+        {
+            int daylight;
+            int bias;
+        } cases[] = {
             {0, z->tzi.Bias},
             {1, z->tzi.Bias + z->tzi.DaylightBias},
-            {2, z->tzi.Bias},    // only exactly 1 adds the daylight bias
+            {2, z->tzi.Bias}, // only exactly 1 adds the daylight bias
             {-1, z->tzi.Bias},
         };
-        for (const auto& c : cases) {
+        for (const auto& c : cases)
+        {
             SetDaylightSavingSetting(c.daylight);
             EXPECT_EQ(c.bias, GetDisplayTimeZoneBias());
         }
@@ -507,14 +550,14 @@ TEST_F(OptionsTest, ReadersRunOnTwoThreadsAtOnce)
     list.Add(1);
     SaveReportGridFields(list);
 
-    auto reader = [](int* failures) {
-        for (int i = 0; i < 150; ++i) {
+    auto reader = [](int* failures)
+    {
+        for (int i = 0; i < 150; ++i)
+        {
             CArray<int, int> fields;
             LoadReportGridFields(fields);
-            if (GetDistanceUnitSetting() != 2 ||
-                GetPresetDispTimeZoneSetting() != L"Tokyo Standard Time" ||
-                fields.GetSize() != 2 || fields[0] != 3 || fields[1] != 1 ||
-                GetGPSComPortSetting() != 2)
+            if (GetDistanceUnitSetting() != 2 || GetPresetDispTimeZoneSetting() != L"Tokyo Standard Time" ||
+                fields.GetSize() != 2 || fields[0] != 3 || fields[1] != 1 || GetGPSComPortSetting() != 2)
                 ++*failures;
         }
     };

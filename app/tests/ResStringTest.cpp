@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class ResStringTest : public testing::Test
 {
@@ -19,22 +20,28 @@ protected:
 TEST_F(ResStringTest, LooksInTheLanguageThenInUSEnglish)
 {
     const LANGID german = 0x0407, english = 0x0409, french = 0x040C;
-    const struct { LANGID language; UINT id; const wchar_t* expected; } cases[] = {
-        {english, 100, L"Read device log..."},          // cut at the line feed
+    const struct
+    {
+        LANGID language;
+        UINT id;
+        const wchar_t* expected;
+    } cases[] = {
+        {english, 100, L"Read device log..."}, // cut at the line feed
         {german, 100, L"Geraeteprotokoll lesen..."},
-        {german, 101, L"Cancel"},                       // empty in German: English
+        {german, 101, L"Cancel"}, // empty in German: English
         {german, 102, L"Nur Deutsch"},
-        {english, 102, L""},                            // empty in English too
+        {english, 102, L""}, // empty in English too
         {english, 103, L"Line one"},
-        {german, 103, L""},                             // the first line is empty
-        {german, 200, L"English only"},                 // no German block at all
-        {french, 100, L"Read device log..."},           // a language without tables
+        {german, 103, L""},                   // the first line is empty
+        {german, 200, L"English only"},       // no German block at all
+        {french, 100, L"Read device log..."}, // a language without tables
         {german, 300, L"Block nur auf Deutsch"},
-        {english, 300, L""},                            // no English block
-        {german, 999, L""},                             // exists nowhere
+        {english, 300, L""}, // no English block
+        {german, 999, L""},  // exists nowhere
         {english, 999, L""},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.language << "/" << c.id);
         Choose(c.language);
         CString text = L"left over";

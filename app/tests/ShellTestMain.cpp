@@ -8,7 +8,8 @@ int RunTraceChild(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         if (strcmp(argv[i], "--trace-child") == 0)
             return RunTraceChild(argc - i - 1, argv + i + 1);
     }

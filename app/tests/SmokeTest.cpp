@@ -6,7 +6,7 @@
 
 TEST(Smoke, RunsUnderWindows)
 {
-    OSVERSIONINFOW v = { sizeof(v) };
+    OSVERSIONINFOW v = {sizeof(v)};
     EXPECT_TRUE(GetVersionExW(&v));
     EXPECT_EQ(sizeof(void*), 8u);
     EXPECT_EQ(sizeof(wchar_t), 2u);

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const wchar_t kZones[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones";
 
@@ -16,7 +17,8 @@ std::vector<std::wstring> EnumerateZoneKeys()
     HKEY key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kZones, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return names;
-    for (DWORD i = 0;; ++i) {
+    for (DWORD i = 0;; ++i)
+    {
         wchar_t name[256];
         DWORD n = 256;
         if (RegEnumKeyExW(key, i, name, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
@@ -29,7 +31,7 @@ std::vector<std::wstring> EnumerateZoneKeys()
 
 TEST(TimeZoneList, LoadsTheSystemListInEnumerationOrder)
 {
-    std::vector<TimeZoneInfo_S> zones(3);    // emptied first
+    std::vector<TimeZoneInfo_S> zones(3); // emptied first
     ASSERT_TRUE(LoadTimeZoneList(zones));
     const std::vector<std::wstring> keys = EnumerateZoneKeys();
     ASSERT_GT(keys.size(), 10u);
@@ -38,23 +40,24 @@ TEST(TimeZoneList, LoadsTheSystemListInEnumerationOrder)
         EXPECT_EQ(keys[i], zones[i].szKeyName);
 
     // Each record holds what the registry holds for its zone.
-    for (size_t i = 0; i < zones.size(); i += zones.size() / 7) {
+    for (size_t i = 0; i < zones.size(); i += zones.size() / 7)
+    {
         const TimeZoneInfo_S& z = zones[i];
         SCOPED_TRACE(testing::Message() << i);
         std::wstring path = std::wstring(kZones) + L"\\" + z.szKeyName;
         wchar_t text[256];
         DWORD bytes = sizeof text;
-        ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, path.c_str(), L"Std",
-                                              RRF_RT_REG_SZ, nullptr, text, &bytes));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegGetValueW(HKEY_LOCAL_MACHINE, path.c_str(), L"Std", RRF_RT_REG_SZ, nullptr, text, &bytes));
         EXPECT_STREQ(text, z.szStdName);
         bytes = sizeof text;
-        ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, path.c_str(), L"Display",
-                                              RRF_RT_REG_SZ, nullptr, text, &bytes));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegGetValueW(HKEY_LOCAL_MACHINE, path.c_str(), L"Display", RRF_RT_REG_SZ, nullptr, text, &bytes));
         EXPECT_STREQ(text, z.szDisplayName);
         REG_TZI_FORMAT tzi;
         bytes = sizeof tzi;
-        ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, path.c_str(), L"TZI",
-                                              RRF_RT_REG_BINARY, nullptr, &tzi, &bytes));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegGetValueW(HKEY_LOCAL_MACHINE, path.c_str(), L"TZI", RRF_RT_REG_BINARY, nullptr, &tzi, &bytes));
         EXPECT_EQ(0, memcmp(&tzi, &z.tzi, sizeof tzi));
     }
 }
@@ -76,7 +79,8 @@ TEST(TimeZoneList, FindsTheFirstExactMatch)
         ch = towupper(ch);
     prefix.pop_back();
     blank += L' ';
-    for (const std::wstring& name : {upper, prefix, blank, std::wstring(L"No Such Zone")}) {
+    for (const std::wstring& name : {upper, prefix, blank, std::wstring(L"No Such Zone")})
+    {
         tzi = reinterpret_cast<const REG_TZI_FORMAT*>(&zones);
         EXPECT_FALSE(FindTimeZoneByStdName(zones, name.c_str(), &tzi)) << name.size();
         EXPECT_EQ(nullptr, tzi);

@@ -10,10 +10,10 @@
 #include <vector>
 
 // The trace hook of the data model takes a CString by value.
-static_assert(std::is_same<decltype(&WriteTraceText), void (*)(CString)>::value,
-              "WriteTraceText fits the trace hook");
+static_assert(std::is_same<decltype(&WriteTraceText), void (*)(CString)>::value, "WriteTraceText fits the trace hook");
 
-namespace {
+namespace
+{
 
 const wchar_t kStart[] = L">> Start debug dumping\n";
 const wchar_t kEnd[] = L">> End of debug dumping\n";
@@ -24,7 +24,7 @@ std::vector<std::wstring> Texts(const std::string& set)
         return {L">>After ProcessRegressCmdArgs\n"};
     return {
         L">>After ProcessRegressCmdArgs\n",
-        L"###OpenProject\r\n",                       // hook texts end with CR LF
+        L"###OpenProject\r\n", // hook texts end with CR LF
         L"caf\u00e9 \u4e2d\u6587 \U0001F600\n",
         L"no line end",
         L"",
@@ -61,10 +61,12 @@ int RunTraceChild(int argc, char** argv)
     if (argc < 1)
         return 2;
     const std::string mode = argv[0];
-    if (mode == "write" && argc >= 2) {
+    if (mode == "write" && argc >= 2)
+    {
         CTraceLog& log = GetTraceLog();
         bool viaHook = false;
-        for (const std::wstring& text : Texts(argv[1])) {
+        for (const std::wstring& text : Texts(argv[1]))
+        {
             // Half the texts go through the hook's writer.
             if (viaHook)
                 WriteTraceText(CString(text.c_str()));
@@ -75,7 +77,8 @@ int RunTraceChild(int argc, char** argv)
         Late();
         return log.IsOpen() ? 0 : 3;
     }
-    if (mode == "hold" && argc >= 3) {
+    if (mode == "hold" && argc >= 3)
+    {
         CTraceLog& log = GetTraceLog();
         log.WriteTraceLine(L"held\n");
         HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, Widen(argv[1]).c_str());
@@ -89,7 +92,8 @@ int RunTraceChild(int argc, char** argv)
     return 2;
 }
 
-namespace {
+namespace
+{
 
 class TraceLogTest : public testing::Test
 {
@@ -99,8 +103,8 @@ protected:
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::wstring(temp) + L"zvshell-trace-" + std::to_wstring(GetCurrentProcessId()) +
-                L"-" + Widen(info->name()) + L"\\";
+        m_dir = std::wstring(temp) + L"zvshell-trace-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                Widen(info->name()) + L"\\";
         RemoveTree(m_dir);
         CreateDirectoryW(m_dir.c_str(), nullptr);
     }
@@ -111,8 +115,10 @@ protected:
     {
         WIN32_FIND_DATAW fd;
         HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            do
+            {
                 std::wstring name = fd.cFileName;
                 if (name == L"." || name == L"..")
                     continue;
@@ -136,7 +142,8 @@ protected:
 
         std::vector<wchar_t> env;
         wchar_t* block = GetEnvironmentStringsW();
-        for (const wchar_t* p = block; *p; p += wcslen(p) + 1) {
+        for (const wchar_t* p = block; *p; p += wcslen(p) + 1)
+        {
             if (_wcsnicmp(p, L"TMP=", 4) == 0 || _wcsnicmp(p, L"TEMP=", 5) == 0)
                 continue;
             env.insert(env.end(), p, p + wcslen(p) + 1);
@@ -151,8 +158,8 @@ protected:
         PROCESS_INFORMATION pi = {};
         std::vector<wchar_t> line(cmd.begin(), cmd.end());
         line.push_back(0);
-        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE,
-                            CREATE_UNICODE_ENVIRONMENT, env.data(), nullptr, &si, &pi))
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, env.data(),
+                            nullptr, &si, &pi))
             return nullptr;
         CloseHandle(pi.hThread);
         return pi.hProcess;
@@ -169,10 +176,7 @@ protected:
         return code;
     }
 
-    static DWORD RunChild(const std::wstring& temp, const std::wstring& args)
-    {
-        return Finish(StartChild(temp, args));
-    }
+    static DWORD RunChild(const std::wstring& temp, const std::wstring& args) { return Finish(StartChild(temp, args)); }
 
     // The trace files in a folder.
     static std::vector<std::wstring> LogFiles(const std::wstring& dir)
@@ -182,7 +186,8 @@ protected:
         HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
         if (h == INVALID_HANDLE_VALUE)
             return names;
-        do {
+        do
+        {
             if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
                 names.push_back(fd.cFileName);
         } while (FindNextFileW(h, &fd));
@@ -193,8 +198,8 @@ protected:
     static std::string ReadBytes(const std::wstring& path)
     {
         std::string bytes;
-        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               0, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return bytes;
         char buf[65536];
@@ -209,8 +214,10 @@ protected:
     static std::string Expected(const std::vector<std::wstring>& texts)
     {
         std::string bytes = "\xFF\xFE";
-        for (const std::wstring& t : texts) {
-            for (wchar_t ch : t) {
+        for (const std::wstring& t : texts)
+        {
+            for (wchar_t ch : t)
+            {
                 bytes += (char)(ch & 0xFF);
                 bytes += (char)(ch >> 8);
             }
@@ -292,7 +299,8 @@ TEST_F(TraceLogTest, ASecondProcessInTheSameMinuteRunsWithoutATraceFile)
     std::vector<std::wstring> files;
     // Both processes must start in one minute; a slow start across a minute
     // boundary is run again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
         RemoveTree(m_dir + L"Morvex\\");
         WaitForFreshMinute();
         HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
@@ -320,7 +328,8 @@ TEST_F(TraceLogTest, ASecondProcessInTheSameMinuteRunsWithoutATraceFile)
 TEST_F(TraceLogTest, ASecondRunInTheSameMinuteStartsTheFileAgain)
 {
     std::vector<std::wstring> files;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
         RemoveTree(m_dir + L"Morvex\\");
         WaitForFreshMinute();
         ASSERT_EQ(0u, RunChild(m_dir, L"write A"));
@@ -345,14 +354,15 @@ TEST_F(TraceLogTest, WriteFailuresAreSwallowed)
 {
     // A device that is always full: every write and flush fails.
     CTraceLog* log = new CTraceLog(L"Z:\\dev\\full");
-    if (!log->IsOpen()) {
+    if (!log->IsOpen())
+    {
         delete log;
         GTEST_SKIP() << "no full device";
     }
     for (int i = 0; i < 200; ++i)
         log->WriteTraceLine(CString(L'x', 1000) + L"\n");
     EXPECT_TRUE(log->IsOpen());
-    delete log;    // the failing close is swallowed too
+    delete log; // the failing close is swallowed too
 
     CTraceLog closed(L"");
     EXPECT_FALSE(closed.IsOpen());
@@ -363,19 +373,22 @@ TEST_F(TraceLogTest, TextsFromTwoThreadsArriveWhole)
 {
     const std::wstring path = m_dir + L"threads.log";
     const int perThread = 1500;
-    auto text = [](int thread, int i) {
+    auto text = [](int thread, int i)
+    {
         // Lengths vary, some beyond a stream buffer.
-        std::wstring t = L"thread " + std::to_wstring(thread) + L" text " + std::to_wstring(i) +
-                         L" " + std::wstring((i * 37) % 5000, (wchar_t)(L'a' + thread));
+        std::wstring t = L"thread " + std::to_wstring(thread) + L" text " + std::to_wstring(i) + L" " +
+                         std::wstring((i * 37) % 5000, (wchar_t)(L'a' + thread));
         return t + L"\n";
     };
     {
         CTraceLog log(path.c_str());
         ASSERT_TRUE(log.IsOpen());
         std::atomic<int> go(0);
-        auto writer = [&](int thread) {
+        auto writer = [&](int thread)
+        {
             ++go;
-            while (go < 2) {
+            while (go < 2)
+            {
             }
             for (int i = 0; i < perThread; ++i)
                 log.WriteTraceLine(CString(text(thread, i).c_str()));
@@ -392,7 +405,8 @@ TEST_F(TraceLogTest, TextsFromTwoThreadsArriveWhole)
     memcpy(&all[0], bytes.data() + 2, all.size() * 2);
 
     std::vector<std::wstring> lines;
-    for (size_t pos = 0; pos < all.size();) {
+    for (size_t pos = 0; pos < all.size();)
+    {
         size_t lf = all.find(L'\n', pos);
         ASSERT_NE(std::wstring::npos, lf);
         lines.push_back(all.substr(pos, lf + 1 - pos));
@@ -402,7 +416,8 @@ TEST_F(TraceLogTest, TextsFromTwoThreadsArriveWhole)
     EXPECT_EQ(kStart, lines.front());
     EXPECT_EQ(kEnd, lines.back());
     int next[2] = {0, 0};
-    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    for (size_t i = 1; i + 1 < lines.size(); ++i)
+    {
         const int thread = lines[i].compare(0, 8, L"thread 0") == 0 ? 0 : 1;
         ASSERT_EQ(text(thread, next[thread]), lines[i]) << i;
         ++next[thread];

@@ -20,60 +20,61 @@
 #include "kivObj.h"
 #include "kivProject.h"
 
-namespace {
+namespace
+{
 
 // ---- second family records ----
 
 TEST(XmRecord, PackedDateSpeedAndAltitude)
 {
-  unsigned char rec[16] = {0x20, 0x42, 0x18, 0x00};
-  float lon = 121.5f, lat = -25.25f;
-  memcpy(rec + 4, &lon, 4);
-  memcpy(rec + 8, &lat, 4);
-  rec[12] = 0x01;
-  rec[13] = 0x80 | 0x41;  // lowest speed bit, negative, altitude high bits 1
-  rec[14] = 0x00;
-  XmRecord_S r;
-  ASSERT_TRUE(XmDecodeRecord(rec, r));
-  EXPECT_EQ(2014, r.year);
-  EXPECT_EQ(1, r.month);
-  EXPECT_EQ(1, r.day);
-  EXPECT_EQ(1, r.hour);
-  EXPECT_EQ(32, r.minute);
-  EXPECT_EQ(0, r.second);
-  EXPECT_EQ(3, r.speed);
-  EXPECT_EQ(-256, r.altitude);
-  EXPECT_FLOAT_EQ(121.5f, r.lon);
-  EXPECT_FLOAT_EQ(-25.25f, r.lat);
-  int64_t t = 0;
-  ASSERT_TRUE(XmRecordTime(r, t));
-  EXPECT_EQ(1388539920LL, t);  // 2014-01-01 01:32:00
+    unsigned char rec[16] = {0x20, 0x42, 0x18, 0x00};
+    float lon = 121.5f, lat = -25.25f;
+    memcpy(rec + 4, &lon, 4);
+    memcpy(rec + 8, &lat, 4);
+    rec[12] = 0x01;
+    rec[13] = 0x80 | 0x41; // lowest speed bit, negative, altitude high bits 1
+    rec[14] = 0x00;
+    XmRecord_S r;
+    ASSERT_TRUE(XmDecodeRecord(rec, r));
+    EXPECT_EQ(2014, r.year);
+    EXPECT_EQ(1, r.month);
+    EXPECT_EQ(1, r.day);
+    EXPECT_EQ(1, r.hour);
+    EXPECT_EQ(32, r.minute);
+    EXPECT_EQ(0, r.second);
+    EXPECT_EQ(3, r.speed);
+    EXPECT_EQ(-256, r.altitude);
+    EXPECT_FLOAT_EQ(121.5f, r.lon);
+    EXPECT_FLOAT_EQ(-25.25f, r.lat);
+    int64_t t = 0;
+    ASSERT_TRUE(XmRecordTime(r, t));
+    EXPECT_EQ(1388539920LL, t); // 2014-01-01 01:32:00
 
-  rec[0] = 0xFF;
-  EXPECT_FALSE(XmDecodeRecord(rec, r));
-  XmRecord_S bad = {2014, 13, 1, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_FALSE(XmRecordTime(bad, t));
+    rec[0] = 0xFF;
+    EXPECT_FALSE(XmDecodeRecord(rec, r));
+    XmRecord_S bad = {2014, 13, 1, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(XmRecordTime(bad, t));
 }
 
 TEST(XmParse, ShortOrEmptyLogsHaveNoData)
 {
-  CXmLoggerDriver driver;
-  driver.Init(5, 0, 1, nullptr, 0);
-  utList_C<kivLine_C> lines;
-  {
-    CMemFile f(1024);
-    std::vector<unsigned char> bytes(8191, 0);
-    f.Write(bytes.data(), UINT(bytes.size()));
-    f.SeekToBegin();
-    EXPECT_EQ(GPS_NO_DATA, driver.ParseLog(nullptr, nullptr, f, lines, 60));
-  }
-  {
-    CMemFile f(1024);
-    std::vector<unsigned char> bytes(8192 + 64, 0xFF);
-    f.Write(bytes.data(), UINT(bytes.size()));
-    f.SeekToBegin();
-    EXPECT_EQ(GPS_NO_DATA, driver.ParseLog(nullptr, nullptr, f, lines, 60));
-  }
+    CXmLoggerDriver driver;
+    driver.Init(5, 0, 1, nullptr, 0);
+    utList_C<kivLine_C> lines;
+    {
+        CMemFile f(1024);
+        std::vector<unsigned char> bytes(8191, 0);
+        f.Write(bytes.data(), UINT(bytes.size()));
+        f.SeekToBegin();
+        EXPECT_EQ(GPS_NO_DATA, driver.ParseLog(nullptr, nullptr, f, lines, 60));
+    }
+    {
+        CMemFile f(1024);
+        std::vector<unsigned char> bytes(8192 + 64, 0xFF);
+        f.Write(bytes.data(), UINT(bytes.size()));
+        f.SeekToBegin();
+        EXPECT_EQ(GPS_NO_DATA, driver.ParseLog(nullptr, nullptr, f, lines, 60));
+    }
 }
 
 // Wine hands out the same process ids run after run, and the temporary
@@ -86,498 +87,525 @@ unsigned long long RunStamp()
 
 std::wstring TempPath(const wchar_t* stem)
 {
-  wchar_t tmp[MAX_PATH];
-  GetTempPathW(MAX_PATH, tmp);
-  return std::wstring(tmp) + stem + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(RunStamp());
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    return std::wstring(tmp) + stem + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(RunStamp());
 }
 
 std::vector<unsigned char> ReadAll(const std::wstring& path)
 {
-  std::vector<unsigned char> out;
-  FILE* f = _wfopen(path.c_str(), L"rb");
-  if (!f) return out;
-  unsigned char buf[256];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  fclose(f);
-  return out;
+    std::vector<unsigned char> out;
+    FILE* f = _wfopen(path.c_str(), L"rb");
+    if (!f)
+        return out;
+    unsigned char buf[256];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.insert(out.end(), buf, buf + n);
+    fclose(f);
+    return out;
 }
 
 TEST(XmSettings, ScrambledRoundTripAndRefusals)
 {
-  std::wstring path = TempPath(L"zv_xmsettings_");
-  ASSERT_TRUE(XmWriteSettingsFile(path.c_str(), "Logger owner", "0123456789abcdef0123456789abcde"));
-  std::vector<unsigned char> raw = ReadAll(path);
-  ASSERT_EQ(64u, raw.size());
-  EXPECT_EQ(std::string::npos, std::string(raw.begin(), raw.end()).find("Logger"));  // not stored plain
-  std::string a, b;
-  ASSERT_TRUE(XmReadSettingsFile(path.c_str(), a, b));
-  EXPECT_EQ("Logger owner", a);
-  EXPECT_EQ("0123456789abcdef0123456789abcde", b);
-  // Same text in both fields scrambles differently.
-  ASSERT_TRUE(XmWriteSettingsFile(path.c_str(), "same", "same"));
-  raw = ReadAll(path);
-  EXPECT_NE(0, memcmp(raw.data(), raw.data() + 32, 32));
+    std::wstring path = TempPath(L"zv_xmsettings_");
+    ASSERT_TRUE(XmWriteSettingsFile(path.c_str(), "Logger owner", "0123456789abcdef0123456789abcde"));
+    std::vector<unsigned char> raw = ReadAll(path);
+    ASSERT_EQ(64u, raw.size());
+    EXPECT_EQ(std::string::npos, std::string(raw.begin(), raw.end()).find("Logger")); // not stored plain
+    std::string a, b;
+    ASSERT_TRUE(XmReadSettingsFile(path.c_str(), a, b));
+    EXPECT_EQ("Logger owner", a);
+    EXPECT_EQ("0123456789abcdef0123456789abcde", b);
+    // Same text in both fields scrambles differently.
+    ASSERT_TRUE(XmWriteSettingsFile(path.c_str(), "same", "same"));
+    raw = ReadAll(path);
+    EXPECT_NE(0, memcmp(raw.data(), raw.data() + 32, 32));
 
-  // A text that does not fit leaves the file as it was.
-  EXPECT_FALSE(XmWriteSettingsFile(path.c_str(), "x", std::string(32, 'y').c_str()));
-  ASSERT_TRUE(XmReadSettingsFile(path.c_str(), a, b));
-  EXPECT_EQ("same", a);
-  EXPECT_EQ("same", b);
+    // A text that does not fit leaves the file as it was.
+    EXPECT_FALSE(XmWriteSettingsFile(path.c_str(), "x", std::string(32, 'y').c_str()));
+    ASSERT_TRUE(XmReadSettingsFile(path.c_str(), a, b));
+    EXPECT_EQ("same", a);
+    EXPECT_EQ("same", b);
 
-  // A file of another size, or none, reads as nothing and changes nothing.
-  FILE* f = _wfopen(path.c_str(), L"ab");
-  ASSERT_TRUE(f);
-  fputc(0, f);
-  fclose(f);
-  a = b = "kept";
-  EXPECT_FALSE(XmReadSettingsFile(path.c_str(), a, b));
-  EXPECT_EQ("kept", a);
-  DeleteFileW(path.c_str());
-  EXPECT_FALSE(XmReadSettingsFile(path.c_str(), a, b));
-  EXPECT_EQ("kept", b);
+    // A file of another size, or none, reads as nothing and changes nothing.
+    FILE* f = _wfopen(path.c_str(), L"ab");
+    ASSERT_TRUE(f);
+    fputc(0, f);
+    fclose(f);
+    a = b = "kept";
+    EXPECT_FALSE(XmReadSettingsFile(path.c_str(), a, b));
+    EXPECT_EQ("kept", a);
+    DeleteFileW(path.c_str());
+    EXPECT_FALSE(XmReadSettingsFile(path.c_str(), a, b));
+    EXPECT_EQ("kept", b);
 
-  unsigned char bytes[40] = {1, 2, 3};
-  unsigned char copy[40];
-  memcpy(copy, bytes, sizeof bytes);
-  XmScrambleSettings(bytes, sizeof bytes);
-  EXPECT_NE(0, memcmp(bytes, copy, sizeof bytes));
-  XmScrambleSettings(bytes, sizeof bytes);
-  EXPECT_EQ(0, memcmp(bytes, copy, sizeof bytes));
+    unsigned char bytes[40] = {1, 2, 3};
+    unsigned char copy[40];
+    memcpy(copy, bytes, sizeof bytes);
+    XmScrambleSettings(bytes, sizeof bytes);
+    EXPECT_NE(0, memcmp(bytes, copy, sizeof bytes));
+    XmScrambleSettings(bytes, sizeof bytes);
+    EXPECT_EQ(0, memcmp(bytes, copy, sizeof bytes));
 }
 
 // ---- decoded records: CSV and text ----
 
 struct TempText
 {
-  FILE* f = tmpfile();
-  ~TempText()
-  {
-    if (f) fclose(f);
-  }
-  std::string Read()
-  {
-    fflush(f);
-    rewind(f);
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    return s;
-  }
+    FILE* f = tmpfile();
+    ~TempText()
+    {
+        if (f)
+            fclose(f);
+    }
+    std::string Read()
+    {
+        fflush(f);
+        rewind(f);
+        std::string s;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            s.append(buf, n);
+        return s;
+    }
 };
 
 MtkLogRecord_S Rec(uint32_t time, double lat, double lon, float speed, uint16_t reason = 0, uint16_t fix = 2)
 {
-  MtkLogRecord_S r;
-  r.time = time;
-  r.lat = lat;
-  r.lon = lon;
-  r.speed = speed;
-  r.height = 12.5f;
-  r.reason = reason;
-  r.fix = fix;
-  return r;
+    MtkLogRecord_S r;
+    r.time = time;
+    r.lat = lat;
+    r.lon = lon;
+    r.speed = speed;
+    r.height = 12.5f;
+    r.reason = reason;
+    r.fix = fix;
+    return r;
 }
 
 TEST(LogRecords, CsvLine)
 {
-  CMtkLogRecordArray a;
-  MtkLogRecord_S r = Rec(1388539920, -33.5, 151.25, 36.0f, RCR_T | RCR_B);
-  r.millisecond = 250;
-  r.pdop = 150;
-  r.satCounts = (7 << 8) | 9;
-  r.ResizeSatellites(2);
-  r.sats[0] = {0x100 | 5, 45, 120, 38};
-  r.sats[1] = {12, 10, 300, 20};
-  a.Add(r);
-  MtkLogRecord_S skipped = r;
-  skipped.skip = 1;
-  a.Add(skipped);
-  LogFormat_S s;
-  s.RCR = s.UTC = s.MS = s.VALID = s.LATITUDE = s.LONGITUDE = s.HEIGHT = s.SPEED = s.PDOP = s.NSAT = 1;
-  s.SID = s.ELE = s.SNR = 1;
-  TempText t;
-  ASSERT_TRUE(a.WriteCsv(t.f, s, 120, true));
-  EXPECT_EQ("INDEX, RCR, UTC DATE, UTC TIME, LOCAL DATE, LOCAL TIME, MS, VALID, LATITUDE, N/S, LONGITUDE, E/W, "
-            "HEIGHT, SPEED, PDOP, NSAT(USED/VIEW), SAT INFO (SID-ELE-SNR)\r\n"
-            "1, TB, 2014/01/01, 01:32:00, 2014/01/01, 03:32:00, 250, SPS, 33.50000000, S, 151.25000000, E, "
-            "12.500 M, 36.000 km/h, 1.50,  7/ 9, #05-45-38;12-10-20\r\n",
-            t.Read());
-  CMtkLogRecordArray empty;
-  EXPECT_FALSE(empty.WriteCsv(t.f, s, 0, false));
+    CMtkLogRecordArray a;
+    MtkLogRecord_S r = Rec(1388539920, -33.5, 151.25, 36.0f, RCR_T | RCR_B);
+    r.millisecond = 250;
+    r.pdop = 150;
+    r.satCounts = (7 << 8) | 9;
+    r.ResizeSatellites(2);
+    r.sats[0] = {0x100 | 5, 45, 120, 38};
+    r.sats[1] = {12, 10, 300, 20};
+    a.Add(r);
+    MtkLogRecord_S skipped = r;
+    skipped.skip = 1;
+    a.Add(skipped);
+    LogFormat_S s;
+    s.RCR = s.UTC = s.MS = s.VALID = s.LATITUDE = s.LONGITUDE = s.HEIGHT = s.SPEED = s.PDOP = s.NSAT = 1;
+    s.SID = s.ELE = s.SNR = 1;
+    TempText t;
+    ASSERT_TRUE(a.WriteCsv(t.f, s, 120, true));
+    EXPECT_EQ("INDEX, RCR, UTC DATE, UTC TIME, LOCAL DATE, LOCAL TIME, MS, VALID, LATITUDE, N/S, LONGITUDE, E/W, "
+              "HEIGHT, SPEED, PDOP, NSAT(USED/VIEW), SAT INFO (SID-ELE-SNR)\r\n"
+              "1, TB, 2014/01/01, 01:32:00, 2014/01/01, 03:32:00, 250, SPS, 33.50000000, S, 151.25000000, E, "
+              "12.500 M, 36.000 km/h, 1.50,  7/ 9, #05-45-38;12-10-20\r\n",
+              t.Read());
+    CMtkLogRecordArray empty;
+    EXPECT_FALSE(empty.WriteCsv(t.f, s, 0, false));
 }
 
 TEST(LogRecords, TextExportTimesReasonsAndSegments)
 {
-  CMtkLogRecordArray a;
-  // 13:05:09 UTC, moving for 20 s at 30 km/h: stays moving.
-  a.Add(Rec(1388581509, 1, 2, 30));
-  a.Add(Rec(1388581519, 1, 2, 30));
-  a.Add(Rec(1388581529, 1, 2, 30));
-  a.Add(Rec(1388581539, 1, 2, 2));   // stopped, 10 s after: closes the first segment
-  a.Add(Rec(1388581540, 1, 2, 1, 0, 1));  // no fix: passed over
-  // An hour later: a new segment.
-  a.Add(Rec(1388585200, 1, 2, 60));
-  a.Add(Rec(1388585220, 1, 2, 60));
-  TempText t;
-  ASSERT_TRUE(a.WriteText(t.f));
-  std::string out = t.Read();
-  EXPECT_EQ(0u, out.find("$1|01/01/2014|01:05:09 PM|1.000000|2.000000|12.500000|30.000000|0010#"));
-  EXPECT_NE(std::string::npos, out.find("01:05:39 PM|1.000000|2.000000|12.500000|2.000000|0001#\r\n$2|"));
-  EXPECT_EQ(std::string::npos, out.find("1.000000|2.000000|12.500000|1.000000|"));
+    CMtkLogRecordArray a;
+    // 13:05:09 UTC, moving for 20 s at 30 km/h: stays moving.
+    a.Add(Rec(1388581509, 1, 2, 30));
+    a.Add(Rec(1388581519, 1, 2, 30));
+    a.Add(Rec(1388581529, 1, 2, 30));
+    a.Add(Rec(1388581539, 1, 2, 2));       // stopped, 10 s after: closes the first segment
+    a.Add(Rec(1388581540, 1, 2, 1, 0, 1)); // no fix: passed over
+    // An hour later: a new segment.
+    a.Add(Rec(1388585200, 1, 2, 60));
+    a.Add(Rec(1388585220, 1, 2, 60));
+    TempText t;
+    ASSERT_TRUE(a.WriteText(t.f));
+    std::string out = t.Read();
+    EXPECT_EQ(0u, out.find("$1|01/01/2014|01:05:09 PM|1.000000|2.000000|12.500000|30.000000|0010#"));
+    EXPECT_NE(std::string::npos, out.find("01:05:39 PM|1.000000|2.000000|12.500000|2.000000|0001#\r\n$2|"));
+    EXPECT_EQ(std::string::npos, out.find("1.000000|2.000000|12.500000|1.000000|"));
 }
 
 TEST(LogRecords, MotionClassification)
 {
-  CMtkLogRecordArray a;
-  a.Add(Rec(1000, 0, 0, 60));  // 10 s at 60: set back to stopped
-  a.Add(Rec(1010, 0, 0, 60));
-  a.Add(Rec(1020, 0, 0, 0));
-  a.Add(Rec(2000, 0, 0, 30));  // 20 s at 30: moving
-  a.Add(Rec(2020, 0, 0, 30));
-  a.Add(Rec(2030, 0, 0, 0));
-  a.Add(Rec(3000, 0, 0, 250, 9));  // too fast: left as logged
-  a.ClassifyMotion();
-  int expected[] = {1, 1, 1, 2, 2, 1, 9};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(expected[i], a.GetAt(i).reason) << i;
-  EXPECT_EQ(1000u, a.GetAt(99).time);  // out of range: item 0
+    CMtkLogRecordArray a;
+    a.Add(Rec(1000, 0, 0, 60)); // 10 s at 60: set back to stopped
+    a.Add(Rec(1010, 0, 0, 60));
+    a.Add(Rec(1020, 0, 0, 0));
+    a.Add(Rec(2000, 0, 0, 30)); // 20 s at 30: moving
+    a.Add(Rec(2020, 0, 0, 30));
+    a.Add(Rec(2030, 0, 0, 0));
+    a.Add(Rec(3000, 0, 0, 250, 9)); // too fast: left as logged
+    a.ClassifyMotion();
+    int expected[] = {1, 1, 1, 2, 2, 1, 9};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(expected[i], a.GetAt(i).reason) << i;
+    EXPECT_EQ(1000u, a.GetAt(99).time); // out of range: item 0
 }
 
 TEST(LogRecords, TimesOfDayAndReasonBits)
 {
-  struct Case { uint32_t time; const char* clock; uint16_t reason; const char* bits; } cases[] = {
-      {1388581509, "01:05:09 PM|", 9, "1001#"},
-      {1388535000, "00:10:00 AM|", 16, "0000#"},
-      {1388577600, "12:00:00 PM|", 2, "0010#"}};
-  for (const Case& c : cases) {
-    CMtkLogRecordArray a;
-    a.Add(Rec(c.time, 0, 0, 250, c.reason));  // above 200: reason kept
-    TempText t;
-    ASSERT_TRUE(a.WriteText(t.f));
-    std::string out = t.Read();
-    if (c.reason & 2) {
-      EXPECT_NE(std::string::npos, out.find(c.clock)) << out;
-      EXPECT_NE(std::string::npos, out.find(c.bits)) << out;
-    } else {
-      EXPECT_EQ("", out);  // not moving: nothing written
+    struct Case
+    {
+        uint32_t time;
+        const char* clock;
+        uint16_t reason;
+        const char* bits;
+    } cases[] = {{1388581509, "01:05:09 PM|", 9, "1001#"},
+                 {1388535000, "00:10:00 AM|", 16, "0000#"},
+                 {1388577600, "12:00:00 PM|", 2, "0010#"}};
+    for (const Case& c : cases)
+    {
+        CMtkLogRecordArray a;
+        a.Add(Rec(c.time, 0, 0, 250, c.reason)); // above 200: reason kept
+        TempText t;
+        ASSERT_TRUE(a.WriteText(t.f));
+        std::string out = t.Read();
+        if (c.reason & 2)
+        {
+            EXPECT_NE(std::string::npos, out.find(c.clock)) << out;
+            EXPECT_NE(std::string::npos, out.find(c.bits)) << out;
+        }
+        else
+        {
+            EXPECT_EQ("", out); // not moving: nothing written
+        }
     }
-  }
 }
-
 
 TEST(LogRecords, ToTracksMakesOneLinePerSegment)
 {
-  const uint32_t t0 = 1388581509;  // 2014-01-01 13:05:09 UTC
-  CMtkLogRecordArray a;
-  a.Add(Rec(t0, 1, 2, 30));  // segment 1: 20 s at 30 km/h
-  a.Add(Rec(t0 + 10, 1.001, 2, 30));
-  a.Add(Rec(t0 + 20, 1.002, 2, 30));
-  a.Add(Rec(t0 + 30, 1.003, 2, 2));   // first stop, 10 s after: ends segment 1
-  a.Add(Rec(t0 + 40, 1.004, 2, 1));   // later stop: too early for segment 2
-  a.Add(Rec(t0 + 2990, 1.005, 2, 1, 0, 1));  // no fix: passed over
-  a.Add(Rec(t0 + 3000, 1.006, 2, 1));  // latest later stop, 10 s before segment 2: leads it in
-  a.Add(Rec(t0 + 3010, 1.007, 2, 60));  // segment 2
-  a.Add(Rec(t0 + 3030, 1.008, 2, 60));
-  a.Add(Rec(t0 + 3040, 1.009, 2, 0));  // trailing stop of the last segment: not used
+    const uint32_t t0 = 1388581509; // 2014-01-01 13:05:09 UTC
+    CMtkLogRecordArray a;
+    a.Add(Rec(t0, 1, 2, 30)); // segment 1: 20 s at 30 km/h
+    a.Add(Rec(t0 + 10, 1.001, 2, 30));
+    a.Add(Rec(t0 + 20, 1.002, 2, 30));
+    a.Add(Rec(t0 + 30, 1.003, 2, 2));         // first stop, 10 s after: ends segment 1
+    a.Add(Rec(t0 + 40, 1.004, 2, 1));         // later stop: too early for segment 2
+    a.Add(Rec(t0 + 2990, 1.005, 2, 1, 0, 1)); // no fix: passed over
+    a.Add(Rec(t0 + 3000, 1.006, 2, 1));       // latest later stop, 10 s before segment 2: leads it in
+    a.Add(Rec(t0 + 3010, 1.007, 2, 60));      // segment 2
+    a.Add(Rec(t0 + 3030, 1.008, 2, 60));
+    a.Add(Rec(t0 + 3040, 1.009, 2, 0)); // trailing stop of the last segment: not used
 
-  Store store;
-  ASSERT_TRUE(store.project);
-  utList_C<kivLine_C> lines;
-  ASSERT_TRUE(a.ToTracks(store.project, store.lineType, lines));
-  ASSERT_EQ(2, lines.GetCount());
-  EXPECT_EQ(2, store.Lines());
-  auto pos = lines.GetHeadPosition();
-  kivLine_C* first = utList_C<kivLine_C>::GetNext(pos);
-  kivLine_C* second = utList_C<kivLine_C>::GetNext(pos);
-  EXPECT_STREQ(L"Track2014/01/01_13:05", first->GetName());
-  EXPECT_STREQ(L"Track2014/01/01_13:55", second->GetName());  // named after its lead-in record
-  EXPECT_EQ(4, first->GetWPCount());
-  EXPECT_EQ(3, second->GetWPCount());
+    Store store;
+    ASSERT_TRUE(store.project);
+    utList_C<kivLine_C> lines;
+    ASSERT_TRUE(a.ToTracks(store.project, store.lineType, lines));
+    ASSERT_EQ(2, lines.GetCount());
+    EXPECT_EQ(2, store.Lines());
+    auto pos = lines.GetHeadPosition();
+    kivLine_C* first = utList_C<kivLine_C>::GetNext(pos);
+    kivLine_C* second = utList_C<kivLine_C>::GetNext(pos);
+    EXPECT_STREQ(L"Track2014/01/01_13:05", first->GetName());
+    EXPECT_STREQ(L"Track2014/01/01_13:55", second->GetName()); // named after its lead-in record
+    EXPECT_EQ(4, first->GetWPCount());
+    EXPECT_EQ(3, second->GetWPCount());
 
-  // Nothing moving, nothing at all, or no project: no line.
-  CMtkLogRecordArray still;
-  still.Add(Rec(t0, 1, 2, 0));
-  utList_C<kivLine_C> none;
-  EXPECT_FALSE(still.ToTracks(store.project, store.lineType, none));
-  CMtkLogRecordArray empty;
-  EXPECT_FALSE(empty.ToTracks(store.project, store.lineType, none));
-  EXPECT_FALSE(a.ToTracks(nullptr, nullptr, none));
-  EXPECT_EQ(0, none.GetCount());
-  EXPECT_EQ(2, store.Lines());
+    // Nothing moving, nothing at all, or no project: no line.
+    CMtkLogRecordArray still;
+    still.Add(Rec(t0, 1, 2, 0));
+    utList_C<kivLine_C> none;
+    EXPECT_FALSE(still.ToTracks(store.project, store.lineType, none));
+    CMtkLogRecordArray empty;
+    EXPECT_FALSE(empty.ToTracks(store.project, store.lineType, none));
+    EXPECT_FALSE(a.ToTracks(nullptr, nullptr, none));
+    EXPECT_EQ(0, none.GetCount());
+    EXPECT_EQ(2, store.Lines());
 }
 
 TEST(LitePoints, WindowAndEquality)
 {
-  CGPSLogPointLiteArray a;
-  GPSLogPointLite_S p = {};
-  p.time = 1388539920;
-  p.fix = 2;
-  p.lat = 10;
-  p.lon = 20;
-  EXPECT_TRUE(a.Add(p));
-  GPSLogPointLite_S q = p;
-  q.fix = 0;
-  EXPECT_FALSE(a.Add(q));
-  q = p;
-  q.lat = 91;
-  EXPECT_FALSE(a.Add(q));
-  q = p;
-  q.time = a.GetWindowStart();
-  EXPECT_FALSE(a.Add(q));
-  EXPECT_EQ(1, a.GetCount());
-  EXPECT_TRUE(a.GetAt(0) == p);
+    CGPSLogPointLiteArray a;
+    GPSLogPointLite_S p = {};
+    p.time = 1388539920;
+    p.fix = 2;
+    p.lat = 10;
+    p.lon = 20;
+    EXPECT_TRUE(a.Add(p));
+    GPSLogPointLite_S q = p;
+    q.fix = 0;
+    EXPECT_FALSE(a.Add(q));
+    q = p;
+    q.lat = 91;
+    EXPECT_FALSE(a.Add(q));
+    q = p;
+    q.time = a.GetWindowStart();
+    EXPECT_FALSE(a.Add(q));
+    EXPECT_EQ(1, a.GetCount());
+    EXPECT_TRUE(a.GetAt(0) == p);
 }
 
 // ---- modems ----
 
 struct ModemKeys : ::testing::Test
 {
-  std::vector<std::wstring> keys;
-  void Add(int index, const wchar_t* model, const wchar_t* attached, uint32_t dcbBaud = 0, bool settings = false)
-  {
-    std::wstring key = CModemInfo::GetModemKey(index).GetText();
-    HKEY k;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
-    RegSetValueExW(k, L"Model", 0, REG_SZ, (const BYTE*)model, DWORD((wcslen(model) + 1) * 2));
-    RegSetValueExW(k, L"AttachedTo", 0, REG_SZ, (const BYTE*)attached, DWORD((wcslen(attached) + 1) * 2));
-    if (dcbBaud) {
-      BYTE dcb[28] = {28};
-      memcpy(dcb + 4, &dcbBaud, 4);
-      RegSetValueExW(k, L"DCB", 0, REG_BINARY, dcb, sizeof dcb);
+    std::vector<std::wstring> keys;
+    void Add(int index, const wchar_t* model, const wchar_t* attached, uint32_t dcbBaud = 0, bool settings = false)
+    {
+        std::wstring key = CModemInfo::GetModemKey(index).GetText();
+        HKEY k;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                 nullptr, &k, nullptr));
+        RegSetValueExW(k, L"Model", 0, REG_SZ, (const BYTE*)model, DWORD((wcslen(model) + 1) * 2));
+        RegSetValueExW(k, L"AttachedTo", 0, REG_SZ, (const BYTE*)attached, DWORD((wcslen(attached) + 1) * 2));
+        if (dcbBaud)
+        {
+            BYTE dcb[28] = {28};
+            memcpy(dcb + 4, &dcbBaud, 4);
+            RegSetValueExW(k, L"DCB", 0, REG_BINARY, dcb, sizeof dcb);
+        }
+        RegCloseKey(k);
+        keys.push_back(key);
+        if (settings)
+        {
+            std::wstring sk = key + L"\\Settings";
+            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, sk.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                     nullptr, &k, nullptr));
+            const wchar_t* values[][2] = {
+                {L"CallSetupFailTimer", L"S7=<#>"}, {L"InactivityTimeout", L"S30=<#>"}, {L"SpeakerMode_Dial", L"M1"},
+                {L"SpeakerMode_OFF", L"M0"},        {L"SpeakerVolume_Low", L"L0"},      {L"SpeakerVolume_Med", L"L2"},
+                {L"SpeakerVolume_High", L"L3"},     {L"ErrorControl_On", L"\\N3"},      {L"Compression_On", L"%C1"},
+                {L"FlowControl_Hard", L"&K3"},      {L"Modulation_CCITT", L"B0"},       {L"Blind_Off", L"X4"}};
+            for (auto& v : values)
+                RegSetValueExW(k, v[0], 0, REG_SZ, (const BYTE*)v[1], DWORD((wcslen(v[1]) + 1) * 2));
+            RegCloseKey(k);
+            keys.insert(keys.begin(), sk);
+        }
     }
-    RegCloseKey(k);
-    keys.push_back(key);
-    if (settings) {
-      std::wstring sk = key + L"\\Settings";
-      ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, sk.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
-      const wchar_t* values[][2] = {{L"CallSetupFailTimer", L"S7=<#>"}, {L"InactivityTimeout", L"S30=<#>"},
-                                    {L"SpeakerMode_Dial", L"M1"}, {L"SpeakerMode_OFF", L"M0"},
-                                    {L"SpeakerVolume_Low", L"L0"}, {L"SpeakerVolume_Med", L"L2"},
-                                    {L"SpeakerVolume_High", L"L3"}, {L"ErrorControl_On", L"\\N3"},
-                                    {L"Compression_On", L"%C1"}, {L"FlowControl_Hard", L"&K3"},
-                                    {L"Modulation_CCITT", L"B0"}, {L"Blind_Off", L"X4"}};
-      for (auto& v : values) RegSetValueExW(k, v[0], 0, REG_SZ, (const BYTE*)v[1], DWORD((wcslen(v[1]) + 1) * 2));
-      RegCloseKey(k);
-      keys.insert(keys.begin(), sk);
+    void TearDown() override
+    {
+        for (const std::wstring& k : keys)
+            RegDeleteKeyW(HKEY_LOCAL_MACHINE, k.c_str());
     }
-  }
-  void TearDown() override
-  {
-    for (const std::wstring& k : keys) RegDeleteKeyW(HKEY_LOCAL_MACHINE, k.c_str());
-  }
 };
 
 TEST_F(ModemKeys, NamesPortsBaudAndInitString)
 {
-  Add(7, L"Zv Test Modem", L"COM12", 57600, true);
-  Add(8, L"My IP Virtual Modem 2", L"COM13", 0);
-  Add(9, L"Zv Portless Modem", L"", 14400);
-  CModemInfo m;
-  EXPECT_EQ(L"0003", std::wstring(CModemInfo::FormatModemIndex(3).GetText()));
-  EXPECT_EQ(L"0012", std::wstring(CModemInfo::FormatModemIndex(12).GetText()));
-  EXPECT_EQ(7, m.FindModem(L"zv test MODEM"));
-  EXPECT_EQ(-1, m.FindModem(L"My IP Virtual Modem 2"));
-  EXPECT_EQ(-1, m.FindModem(L"Zv Portless Modem"));
-  EXPECT_EQ(-1, m.FindModem(L""));
-  EXPECT_EQ(12, m.GetModemPort(7));
-  EXPECT_EQ(0, m.GetModemPort(9));
-  EXPECT_EQ(57600, m.GetModemBaudRate(L"Zv Test Modem"));
-  EXPECT_TRUE(m.HasSpeakerMode(L"Zv Test Modem"));
-  EXPECT_EQ(3, m.CountSpeakerVolumes(L"Zv Test Modem"));
-  EXPECT_EQ(L"ATS7=60S30=0L2M1\\N3%C1&K3B0X4<cr>", std::wstring(m.BuildInitString(L"Zv Test Modem", 2).GetText()));
-  EXPECT_EQ(L"ATS7=60S30=0M0\\N3%C1&K3B0X4<cr>", std::wstring(m.BuildInitString(L"Zv Test Modem", 0).GetText()));
-  std::vector<unsigned> ports;
-  EXPECT_EQ(1, FindModemPortsByName(L"Zv Test", ports));
-  EXPECT_EQ(12u, ports.at(0));
+    Add(7, L"Zv Test Modem", L"COM12", 57600, true);
+    Add(8, L"My IP Virtual Modem 2", L"COM13", 0);
+    Add(9, L"Zv Portless Modem", L"", 14400);
+    CModemInfo m;
+    EXPECT_EQ(L"0003", std::wstring(CModemInfo::FormatModemIndex(3).GetText()));
+    EXPECT_EQ(L"0012", std::wstring(CModemInfo::FormatModemIndex(12).GetText()));
+    EXPECT_EQ(7, m.FindModem(L"zv test MODEM"));
+    EXPECT_EQ(-1, m.FindModem(L"My IP Virtual Modem 2"));
+    EXPECT_EQ(-1, m.FindModem(L"Zv Portless Modem"));
+    EXPECT_EQ(-1, m.FindModem(L""));
+    EXPECT_EQ(12, m.GetModemPort(7));
+    EXPECT_EQ(0, m.GetModemPort(9));
+    EXPECT_EQ(57600, m.GetModemBaudRate(L"Zv Test Modem"));
+    EXPECT_TRUE(m.HasSpeakerMode(L"Zv Test Modem"));
+    EXPECT_EQ(3, m.CountSpeakerVolumes(L"Zv Test Modem"));
+    EXPECT_EQ(L"ATS7=60S30=0L2M1\\N3%C1&K3B0X4<cr>", std::wstring(m.BuildInitString(L"Zv Test Modem", 2).GetText()));
+    EXPECT_EQ(L"ATS7=60S30=0M0\\N3%C1&K3B0X4<cr>", std::wstring(m.BuildInitString(L"Zv Test Modem", 0).GetText()));
+    std::vector<unsigned> ports;
+    EXPECT_EQ(1, FindModemPortsByName(L"Zv Test", ports));
+    EXPECT_EQ(12u, ports.at(0));
 }
 
 TEST(RegistryEx, PointsRectsAndLists)
 {
-  CRegistryEx reg(HKEY_CURRENT_USER);
-  ASSERT_TRUE(reg.CreateKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests"));
-  RECT r = {1, 2, 3, 4};
-  POINT p = {-5, 6};
-  ASSERT_TRUE(reg.WriteRect(L"rect", r));
-  ASSERT_TRUE(reg.WritePoint(L"point", p));
-  CStringList list;
-  list.AddTail(CString(L"one"));
-  list.AddTail(CString(L"two"));
-  ASSERT_TRUE(reg.WriteObject(L"list", list));
-  RECT r2 = {};
-  POINT p2 = {};
-  CStringList back;
-  EXPECT_TRUE(reg.ReadRect(L"rect", r2));
-  EXPECT_EQ(0, memcmp(&r, &r2, sizeof r));
-  EXPECT_TRUE(reg.ReadPoint(L"point", p2));
-  EXPECT_EQ(-5, p2.x);
-  EXPECT_EQ(6, p2.y);
-  EXPECT_TRUE(reg.ReadObject(L"list", back));
-  EXPECT_EQ(2, back.GetCount());
-  ASSERT_TRUE(reg.WriteString(L"text", L"abc"));
-  POINT untouched = {7, 7};
-  EXPECT_FALSE(reg.ReadPoint(L"text", untouched));
-  EXPECT_EQ(7, untouched.x);
-  reg.Close();
-  EXPECT_TRUE(reg.DeleteKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests"));
+    CRegistryEx reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.CreateKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests"));
+    RECT r = {1, 2, 3, 4};
+    POINT p = {-5, 6};
+    ASSERT_TRUE(reg.WriteRect(L"rect", r));
+    ASSERT_TRUE(reg.WritePoint(L"point", p));
+    CStringList list;
+    list.AddTail(CString(L"one"));
+    list.AddTail(CString(L"two"));
+    ASSERT_TRUE(reg.WriteObject(L"list", list));
+    RECT r2 = {};
+    POINT p2 = {};
+    CStringList back;
+    EXPECT_TRUE(reg.ReadRect(L"rect", r2));
+    EXPECT_EQ(0, memcmp(&r, &r2, sizeof r));
+    EXPECT_TRUE(reg.ReadPoint(L"point", p2));
+    EXPECT_EQ(-5, p2.x);
+    EXPECT_EQ(6, p2.y);
+    EXPECT_TRUE(reg.ReadObject(L"list", back));
+    EXPECT_EQ(2, back.GetCount());
+    ASSERT_TRUE(reg.WriteString(L"text", L"abc"));
+    POINT untouched = {7, 7};
+    EXPECT_FALSE(reg.ReadPoint(L"text", untouched));
+    EXPECT_EQ(7, untouched.x);
+    reg.Close();
+    EXPECT_TRUE(reg.DeleteKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests"));
 }
 
 TEST(RegistryEx, CollectionTwinsRoundTripAndRefuseDamage)
 {
-  CRegistryEx reg(HKEY_CURRENT_USER);
-  ASSERT_TRUE(reg.CreateKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests2"));
-  CStringArray texts;
-  texts.Add(L"first");
-  texts.Add(L"");
-  texts.Add(L"dritte \u00e9");
-  CByteArray bytes;
-  for (int i = 0; i < 300; ++i) bytes.Add(BYTE(i));
-  CWordArray words;
-  words.Add(0);
-  words.Add(0xFFFF);
-  CDWordArray dwords;
-  dwords.Add(0x12345678);
-  dwords.Add(7);
-  ASSERT_TRUE(reg.WriteObject(L"texts", texts));
-  ASSERT_TRUE(reg.WriteObject(L"bytes", bytes));
-  ASSERT_TRUE(reg.WriteObject(L"words", words));
-  ASSERT_TRUE(reg.WriteObject(L"dwords", dwords));
-  EXPECT_TRUE(reg.HasValue(L"bytes"));
-  EXPECT_EQ(DWORD(REG_BINARY), reg.lastType);
+    CRegistryEx reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.CreateKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests2"));
+    CStringArray texts;
+    texts.Add(L"first");
+    texts.Add(L"");
+    texts.Add(L"dritte \u00e9");
+    CByteArray bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes.Add(BYTE(i));
+    CWordArray words;
+    words.Add(0);
+    words.Add(0xFFFF);
+    CDWordArray dwords;
+    dwords.Add(0x12345678);
+    dwords.Add(7);
+    ASSERT_TRUE(reg.WriteObject(L"texts", texts));
+    ASSERT_TRUE(reg.WriteObject(L"bytes", bytes));
+    ASSERT_TRUE(reg.WriteObject(L"words", words));
+    ASSERT_TRUE(reg.WriteObject(L"dwords", dwords));
+    EXPECT_TRUE(reg.HasValue(L"bytes"));
+    EXPECT_EQ(DWORD(REG_BINARY), reg.lastType);
 
-  CStringArray t2;
-  t2.Add(L"old");
-  CByteArray b2;
-  CWordArray w2;
-  CDWordArray d2;
-  ASSERT_TRUE(reg.ReadObject(L"texts", t2));
-  ASSERT_EQ(3, t2.GetSize());
-  EXPECT_STREQ(L"first", (LPCTSTR)t2[0]);
-  EXPECT_STREQ(L"", (LPCTSTR)t2[1]);
-  EXPECT_STREQ(L"dritte \u00e9", (LPCTSTR)t2[2]);
-  ASSERT_TRUE(reg.ReadObject(L"bytes", b2));
-  ASSERT_EQ(300, b2.GetSize());
-  EXPECT_EQ(0, memcmp(bytes.GetData(), b2.GetData(), 300));
-  ASSERT_TRUE(reg.ReadObject(L"words", w2));
-  ASSERT_EQ(2, w2.GetSize());
-  EXPECT_EQ(0xFFFF, w2[1]);
-  ASSERT_TRUE(reg.ReadObject(L"dwords", d2));
-  ASSERT_EQ(2, d2.GetSize());
-  EXPECT_EQ(0x12345678u, d2[0]);
+    CStringArray t2;
+    t2.Add(L"old");
+    CByteArray b2;
+    CWordArray w2;
+    CDWordArray d2;
+    ASSERT_TRUE(reg.ReadObject(L"texts", t2));
+    ASSERT_EQ(3, t2.GetSize());
+    EXPECT_STREQ(L"first", (LPCTSTR)t2[0]);
+    EXPECT_STREQ(L"", (LPCTSTR)t2[1]);
+    EXPECT_STREQ(L"dritte \u00e9", (LPCTSTR)t2[2]);
+    ASSERT_TRUE(reg.ReadObject(L"bytes", b2));
+    ASSERT_EQ(300, b2.GetSize());
+    EXPECT_EQ(0, memcmp(bytes.GetData(), b2.GetData(), 300));
+    ASSERT_TRUE(reg.ReadObject(L"words", w2));
+    ASSERT_EQ(2, w2.GetSize());
+    EXPECT_EQ(0xFFFF, w2[1]);
+    ASSERT_TRUE(reg.ReadObject(L"dwords", d2));
+    ASSERT_EQ(2, d2.GetSize());
+    EXPECT_EQ(0x12345678u, d2[0]);
 
-  // Damaged values, another type, a missing value: the array is left alone.
-  const BYTE hugeCount[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2};
-  const BYTE shortData[] = {0x05, 0x00, 1, 2};
-  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(reg.key, L"huge", 0, REG_BINARY, hugeCount, sizeof hugeCount));
-  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(reg.key, L"short", 0, REG_BINARY, shortData, sizeof shortData));
-  ASSERT_TRUE(reg.WriteString(L"text", L"abc"));
-  for (const wchar_t* name : {L"huge", L"short", L"text", L"missing"}) {
-    EXPECT_FALSE(reg.ReadObject(name, d2)) << name;
-    EXPECT_EQ(2, d2.GetSize()) << name;
-    EXPECT_FALSE(reg.ReadObject(name, t2)) << name;
-    EXPECT_EQ(3, t2.GetSize()) << name;
-  }
+    // Damaged values, another type, a missing value: the array is left alone.
+    const BYTE hugeCount[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2};
+    const BYTE shortData[] = {0x05, 0x00, 1, 2};
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(reg.key, L"huge", 0, REG_BINARY, hugeCount, sizeof hugeCount));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(reg.key, L"short", 0, REG_BINARY, shortData, sizeof shortData));
+    ASSERT_TRUE(reg.WriteString(L"text", L"abc"));
+    for (const wchar_t* name : {L"huge", L"short", L"text", L"missing"})
+    {
+        EXPECT_FALSE(reg.ReadObject(name, d2)) << name;
+        EXPECT_EQ(2, d2.GetSize()) << name;
+        EXPECT_FALSE(reg.ReadObject(name, t2)) << name;
+        EXPECT_EQ(3, t2.GetSize()) << name;
+    }
 
-  // More than can be read back is not written.
-  CByteArray big;
-  big.SetSize(5000);
-  EXPECT_FALSE(reg.WriteObject(L"big", big));
-  EXPECT_FALSE(reg.HasValue(L"big"));
-  reg.Close();
-  EXPECT_TRUE(reg.DeleteKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests2"));
+    // More than can be read back is not written.
+    CByteArray big;
+    big.SetSize(5000);
+    EXPECT_FALSE(reg.WriteObject(L"big", big));
+    EXPECT_FALSE(reg.HasValue(L"big"));
+    reg.Close();
+    EXPECT_TRUE(reg.DeleteKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests2"));
 }
 
 // ---- discovery ----
 
 TEST(Discovery, PortNumberTexts)
 {
-  EXPECT_TRUE(IsPortNumberText(L"10", false));
-  EXPECT_FALSE(IsPortNumberText(L"X", false));
-  EXPECT_FALSE(IsPortNumberText(L"", false));
-  EXPECT_FALSE(IsPortNumberText(L"1:2", false));
-  EXPECT_TRUE(IsPortNumberText(L"1:2", true));
+    EXPECT_TRUE(IsPortNumberText(L"10", false));
+    EXPECT_FALSE(IsPortNumberText(L"X", false));
+    EXPECT_FALSE(IsPortNumberText(L"", false));
+    EXPECT_FALSE(IsPortNumberText(L"1:2", false));
+    EXPECT_TRUE(IsPortNumberText(L"1:2", true));
 }
 
 // A fake USB-serial adapter in the Ports class with a COM port interface.
 struct FakeAdapter
 {
-  HDEVINFO set = INVALID_HANDLE_VALUE;
-  SP_DEVINFO_DATA dev = {sizeof(SP_DEVINFO_DATA)};
-  bool ok = false;
+    HDEVINFO set = INVALID_HANDLE_VALUE;
+    SP_DEVINFO_DATA dev = {sizeof(SP_DEVINFO_DATA)};
+    bool ok = false;
 
-  FakeAdapter(const wchar_t* instance, const wchar_t* description, const wchar_t* portName)
-  {
-    static const GUID ports = {0x4D36E978, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
-    static const GUID comIf = {0x86E0D1E0, 0x8089, 0x11D0, {0x9C, 0xE4, 0x08, 0x00, 0x3E, 0x30, 0x1F, 0x73}};
-    set = SetupDiCreateDeviceInfoList(&ports, nullptr);
-    if (set == INVALID_HANDLE_VALUE) return;
-    if (!SetupDiCreateDeviceInfoW(set, instance, &ports, description, nullptr, 0, &dev)) return;
-    if (!SetupDiRegisterDeviceInfo(set, &dev, 0, nullptr, nullptr, nullptr)) return;
-    SetupDiSetDeviceRegistryPropertyW(set, &dev, SPDRP_DEVICEDESC, (const BYTE*)description,
-                                      DWORD((wcslen(description) + 1) * 2));
-    const wchar_t hwid[] = L"ZV\\FAKEADAPTER\0";
-    SetupDiSetDeviceRegistryPropertyW(set, &dev, SPDRP_HARDWAREID, (const BYTE*)hwid, sizeof hwid);
-    HKEY k = SetupDiCreateDevRegKeyW(set, &dev, DICS_FLAG_GLOBAL, 0, DIREG_DEV, nullptr, nullptr);
-    if (k == INVALID_HANDLE_VALUE) return;
-    RegSetValueExW(k, L"PortName", 0, REG_SZ, (const BYTE*)portName, DWORD((wcslen(portName) + 1) * 2));
-    RegCloseKey(k);
-    SP_DEVICE_INTERFACE_DATA ifd = {sizeof ifd};
-    SetupDiCreateDeviceInterfaceW(set, &dev, &comIf, nullptr, 0, &ifd);
-    ok = true;
-  }
-  ~FakeAdapter()
-  {
-    if (set == INVALID_HANDLE_VALUE) return;
-    SetupDiRemoveDevice(set, &dev);
-    SetupDiDestroyDeviceInfoList(set);
-  }
+    FakeAdapter(const wchar_t* instance, const wchar_t* description, const wchar_t* portName)
+    {
+        static const GUID ports = {0x4D36E978, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
+        static const GUID comIf = {0x86E0D1E0, 0x8089, 0x11D0, {0x9C, 0xE4, 0x08, 0x00, 0x3E, 0x30, 0x1F, 0x73}};
+        set = SetupDiCreateDeviceInfoList(&ports, nullptr);
+        if (set == INVALID_HANDLE_VALUE)
+            return;
+        if (!SetupDiCreateDeviceInfoW(set, instance, &ports, description, nullptr, 0, &dev))
+            return;
+        if (!SetupDiRegisterDeviceInfo(set, &dev, 0, nullptr, nullptr, nullptr))
+            return;
+        SetupDiSetDeviceRegistryPropertyW(set, &dev, SPDRP_DEVICEDESC, (const BYTE*)description,
+                                          DWORD((wcslen(description) + 1) * 2));
+        const wchar_t hwid[] = L"ZV\\FAKEADAPTER\0";
+        SetupDiSetDeviceRegistryPropertyW(set, &dev, SPDRP_HARDWAREID, (const BYTE*)hwid, sizeof hwid);
+        HKEY k = SetupDiCreateDevRegKeyW(set, &dev, DICS_FLAG_GLOBAL, 0, DIREG_DEV, nullptr, nullptr);
+        if (k == INVALID_HANDLE_VALUE)
+            return;
+        RegSetValueExW(k, L"PortName", 0, REG_SZ, (const BYTE*)portName, DWORD((wcslen(portName) + 1) * 2));
+        RegCloseKey(k);
+        SP_DEVICE_INTERFACE_DATA ifd = {sizeof ifd};
+        SetupDiCreateDeviceInterfaceW(set, &dev, &comIf, nullptr, 0, &ifd);
+        ok = true;
+    }
+    ~FakeAdapter()
+    {
+        if (set == INVALID_HANDLE_VALUE)
+            return;
+        SetupDiRemoveDevice(set, &dev);
+        SetupDiDestroyDeviceInfoList(set);
+    }
 };
 
 TEST(Discovery, FindsRegisteredAdapterOnceUnderFirstText)
 {
-  FakeAdapter adapter(L"ZV\\FAKEADAPTER\\0001", L"Silicon Labs CP210x USB to UART Bridge", L"COM199");
-  ASSERT_TRUE(adapter.ok);
-  std::vector<unsigned> ports;
-  EXPECT_EQ(1, FindSerialPortsByDescription("Silicon Labs CP210x USB to UART Bridge", ports));
-  EXPECT_EQ(0, FindSerialPortsByDescription("CP210x USB to UART Bridge", ports));
-  ASSERT_EQ(1u, ports.size());
-  EXPECT_EQ(199u, ports[0]);
-  std::vector<unsigned> none;
-  EXPECT_EQ(0, FindSerialPortsByDescription("silicon labs", none));  // case-sensitive
-  std::vector<unsigned> all;
-  std::vector<utString_C> names;
-  EXPECT_TRUE(EnumSerialPortsSetupApiInterface(all, names));
-  ASSERT_EQ(all.size(), names.size());
+    FakeAdapter adapter(L"ZV\\FAKEADAPTER\\0001", L"Silicon Labs CP210x USB to UART Bridge", L"COM199");
+    ASSERT_TRUE(adapter.ok);
+    std::vector<unsigned> ports;
+    EXPECT_EQ(1, FindSerialPortsByDescription("Silicon Labs CP210x USB to UART Bridge", ports));
+    EXPECT_EQ(0, FindSerialPortsByDescription("CP210x USB to UART Bridge", ports));
+    ASSERT_EQ(1u, ports.size());
+    EXPECT_EQ(199u, ports[0]);
+    std::vector<unsigned> none;
+    EXPECT_EQ(0, FindSerialPortsByDescription("silicon labs", none)); // case-sensitive
+    std::vector<unsigned> all;
+    std::vector<utString_C> names;
+    EXPECT_TRUE(EnumSerialPortsSetupApiInterface(all, names));
+    ASSERT_EQ(all.size(), names.size());
 
-  // All methods together: once each, ascending, appended after what is there.
-  std::vector<unsigned> merged = {7};
-  EXPECT_EQ(1, FindSerialPortsAllMethods("CP210x USB to UART Bridge", merged));
-  EXPECT_EQ((std::vector<unsigned>{7, 199}), merged);
-  std::vector<unsigned> any;
-  int n = FindSerialPortsAllMethods(nullptr, any);
-  EXPECT_EQ(size_t(n), any.size());
-  EXPECT_TRUE(std::is_sorted(any.begin(), any.end()));
-  EXPECT_EQ(1, std::count(any.begin(), any.end(), 199u));
-  std::vector<unsigned> nothing;
-  EXPECT_EQ(0, FindSerialPortsAllMethods("No Such Adapter", nothing));
+    // All methods together: once each, ascending, appended after what is there.
+    std::vector<unsigned> merged = {7};
+    EXPECT_EQ(1, FindSerialPortsAllMethods("CP210x USB to UART Bridge", merged));
+    EXPECT_EQ((std::vector<unsigned>{7, 199}), merged);
+    std::vector<unsigned> any;
+    int n = FindSerialPortsAllMethods(nullptr, any);
+    EXPECT_EQ(size_t(n), any.size());
+    EXPECT_TRUE(std::is_sorted(any.begin(), any.end()));
+    EXPECT_EQ(1, std::count(any.begin(), any.end(), 199u));
+    std::vector<unsigned> nothing;
+    EXPECT_EQ(0, FindSerialPortsAllMethods("No Such Adapter", nothing));
 }
 
 TEST(Discovery, ManagementServiceListsOnlyComPorts)
 {
-  // Wine's management service may have no serial port class: then simply none.
-  std::vector<unsigned> ports = {3};
-  std::vector<utString_C> names(2);
-  bool started = EnumSerialPortsWmi(ports, names);
-  ASSERT_EQ(ports.size(), names.size());
-  if (!started) {
-    EXPECT_TRUE(ports.empty());
-  }
-  for (unsigned p : ports) EXPECT_TRUE(p >= 1 && p <= 9999) << p;
-  // The thread's COM state is balanced: a second run behaves the same.
-  std::vector<unsigned> again;
-  std::vector<utString_C> againNames;
-  EXPECT_EQ(started, EnumSerialPortsWmi(again, againNames));
-  EXPECT_EQ(ports, again);
+    // Wine's management service may have no serial port class: then simply none.
+    std::vector<unsigned> ports = {3};
+    std::vector<utString_C> names(2);
+    bool started = EnumSerialPortsWmi(ports, names);
+    ASSERT_EQ(ports.size(), names.size());
+    if (!started)
+    {
+        EXPECT_TRUE(ports.empty());
+    }
+    for (unsigned p : ports)
+        EXPECT_TRUE(p >= 1 && p <= 9999) << p;
+    // The thread's COM state is balanced: a second run behaves the same.
+    std::vector<unsigned> again;
+    std::vector<utString_C> againNames;
+    EXPECT_EQ(started, EnumSerialPortsWmi(again, againNames));
+    EXPECT_EQ(ports, again);
 }
 
-}  // namespace
+} // namespace

@@ -13,383 +13,404 @@ using Strings = std::vector<std::string>;
 
 TEST(SerialPort, MissingPortStaysClosedWithoutException)
 {
-  CSerialPort p;
-  p.Open(199, 115200);
-  EXPECT_FALSE(p.IsOpen());
-  p.Close();
-  p.Close();
+    CSerialPort p;
+    p.Open(199, 115200);
+    EXPECT_FALSE(p.IsOpen());
+    p.Close();
+    p.Close();
 }
 
 TEST(SerialPort, ErrorMessageNeedsBuffer)
 {
-  CSerialException e(2);
-  TCHAR buf[8] = _T("keep");
-  EXPECT_FALSE(e.GetErrorMessage(buf, 0));
-  EXPECT_STREQ(buf, _T("keep"));
-  EXPECT_FALSE(e.GetErrorMessage(nullptr, 8));
-  EXPECT_FALSE(e.GetErrorMessage().IsEmpty());
+    CSerialException e(2);
+    TCHAR buf[8] = _T("keep");
+    EXPECT_FALSE(e.GetErrorMessage(buf, 0));
+    EXPECT_STREQ(buf, _T("keep"));
+    EXPECT_FALSE(e.GetErrorMessage(nullptr, 8));
+    EXPECT_FALSE(e.GetErrorMessage().IsEmpty());
 }
 
-class SessionTest : public SimTest {};
+class SessionTest : public SimTest
+{
+};
 
 TEST_F(SessionTest, OpenKeepsLineSettingsOutsideTheTables)
 {
-  CSerialPort p;
-  p.Open(ZV_SIM_COM, 115200, CSerialPort::NoParity, 8, CSerialPort::OneStopBit);
-  ASSERT_TRUE(p.IsOpen());
-  DCB before;
-  p.GetState(before);
-  p.Open(ZV_SIM_COM, 115200, 7, 8, 5);
-  ASSERT_TRUE(p.IsOpen());
-  DCB after;
-  p.GetState(after);
-  EXPECT_EQ(after.Parity, before.Parity);
-  EXPECT_EQ(after.StopBits, before.StopBits);
+    CSerialPort p;
+    p.Open(ZV_SIM_COM, 115200, CSerialPort::NoParity, 8, CSerialPort::OneStopBit);
+    ASSERT_TRUE(p.IsOpen());
+    DCB before;
+    p.GetState(before);
+    p.Open(ZV_SIM_COM, 115200, 7, 8, 5);
+    ASSERT_TRUE(p.IsOpen());
+    DCB after;
+    p.GetState(after);
+    EXPECT_EQ(after.Parity, before.Parity);
+    EXPECT_EQ(after.StopBits, before.StopBits);
 }
 
-namespace {
+namespace
+{
 
 DWORD WINAPI SendLater(void* arg)
 {
-  Sleep(300);
-  SimClient(ZV_SIM_CTL).Cmd(static_cast<const char*>(arg));
-  return 0;
+    Sleep(300);
+    SimClient(ZV_SIM_CTL).Cmd(static_cast<const char*>(arg));
+    return 0;
 }
 
-double MsSince(DWORD t0) { return double(GetTickCount() - t0); }
+double MsSince(DWORD t0)
+{
+    return double(GetTickCount() - t0);
+}
 
-}  // namespace
+} // namespace
 
 // The reader threads wait on the port: the wait must end when bytes come
 // (also bytes that came before it began), last its time-out in silence, and
 // leave reads and writes of the overlapped port working.
 TEST_F(SessionTest, WaitOnThePortEndsWhenBytesArriveAndLastsItsTimeOut)
 {
-  CSerialPort p;
-  p.Open(ZV_SIM_COM, 115200, CSerialPort::NoParity, 8, CSerialPort::OneStopBit,
-         CSerialPort::NoFlowControl, TRUE);
-  ASSERT_TRUE(p.IsOpen());
-  ASSERT_TRUE(p.IsOverlapped());
-  COMMTIMEOUTS t = {};
-  t.ReadTotalTimeoutConstant = 500;
-  t.WriteTotalTimeoutConstant = 50;
-  p.SetTimeouts(t);
+    CSerialPort p;
+    p.Open(ZV_SIM_COM, 115200, CSerialPort::NoParity, 8, CSerialPort::OneStopBit, CSerialPort::NoFlowControl, TRUE);
+    ASSERT_TRUE(p.IsOpen());
+    ASSERT_TRUE(p.IsOverlapped());
+    COMMTIMEOUTS t = {};
+    t.ReadTotalTimeoutConstant = 500;
+    t.WriteTotalTimeoutConstant = 50;
+    p.SetTimeouts(t);
 
-  DWORD t0 = GetTickCount();
-  EXPECT_FALSE(p.DataWaiting(400));
-  EXPECT_GE(MsSince(t0), 350.0);
+    DWORD t0 = GetTickCount();
+    EXPECT_FALSE(p.DataWaiting(400));
+    EXPECT_GE(MsSince(t0), 350.0);
 
-  static char raw[] = "RAW 2447505a2a30300d0a";  // "$GPZ*00\r\n"
-  HANDLE th = CreateThread(NULL, 0, SendLater, raw, 0, NULL);
-  t0 = GetTickCount();
-  EXPECT_TRUE(p.DataWaiting(20000));
-  EXPECT_LT(MsSince(t0), 10000.0);
-  WaitForSingleObject(th, INFINITE);
-  CloseHandle(th);
+    static char raw[] = "RAW 2447505a2a30300d0a"; // "$GPZ*00\r\n"
+    HANDLE th = CreateThread(NULL, 0, SendLater, raw, 0, NULL);
+    t0 = GetTickCount();
+    EXPECT_TRUE(p.DataWaiting(20000));
+    EXPECT_LT(MsSince(t0), 10000.0);
+    WaitForSingleObject(th, INFINITE);
+    CloseHandle(th);
 
-  Sleep(100);  // all nine bytes are in
-  t0 = GetTickCount();
-  EXPECT_TRUE(p.DataWaiting(20000));  // waiting before the call
-  EXPECT_LT(MsSince(t0), 5000.0);
-  char buf[32] = {};
-  ASSERT_EQ(p.Read(buf, p.BytesWaiting()), 9u);
-  EXPECT_EQ(std::string(buf, 9), "$GPZ*00\r\n");
+    Sleep(100); // all nine bytes are in
+    t0 = GetTickCount();
+    EXPECT_TRUE(p.DataWaiting(20000)); // waiting before the call
+    EXPECT_LT(MsSince(t0), 5000.0);
+    char buf[32] = {};
+    ASSERT_EQ(p.Read(buf, p.BytesWaiting()), 9u);
+    EXPECT_EQ(std::string(buf, 9), "$GPZ*00\r\n");
 
-  // A plain write and read on the overlapped port: identification.
-  const char* ask = "$ZERI000,VNX*58\r\n";
-  ASSERT_EQ(p.Write(ask, DWORD(strlen(ask))), DWORD(strlen(ask)));
-  std::string got;
-  t0 = GetTickCount();
-  while (got.find("ZERI001") == std::string::npos && MsSince(t0) < 10000) {
-    if (p.DataWaiting(1000)) {
-      DWORD n = p.BytesWaiting();
-      std::string more(n, '\0');
-      more.resize(p.Read(&more[0], n));
-      got += more;
+    // A plain write and read on the overlapped port: identification.
+    const char* ask = "$ZERI000,VNX*58\r\n";
+    ASSERT_EQ(p.Write(ask, DWORD(strlen(ask))), DWORD(strlen(ask)));
+    std::string got;
+    t0 = GetTickCount();
+    while (got.find("ZERI001") == std::string::npos && MsSince(t0) < 10000)
+    {
+        if (p.DataWaiting(1000))
+        {
+            DWORD n = p.BytesWaiting();
+            std::string more(n, '\0');
+            more.resize(p.Read(&more[0], n));
+            got += more;
+        }
     }
-  }
-  EXPECT_NE(got.find("ZERI001,"), std::string::npos) << got;
+    EXPECT_NE(got.find("ZERI001,"), std::string::npos) << got;
 }
 
 TEST_F(SessionTest, IdentifiesModelInAnyLetterCase)
 {
-  struct Case { const char* model; int family; int id; int result; } cases[] = {
-    {"MVX5200X", 5, 1, 0},
-    {"mvx5200x", 5, 1, 0},
-    {"MVX9999", 5, 0, 0},      // only the family prefix matches
-    {"VNX_312PROs", 3, 1, 0},
-    {"UNKNOWN", 5, -1, 14},
-  };
-  for (const Case& c : cases) {
-    sim->Reset();
-    sim->Set("model", c.model);
-    CGPSPortSession s(c.family, ZV_SIM_COM, 115200);
-    GPSProgress_S p = {0, 100, nullptr, 0};
-    EXPECT_EQ(s.Open(p), c.result) << c.model;
-    EXPECT_EQ(s.GetModelId(), c.id) << c.model;
-    EXPECT_EQ(Sent(true), Strings({"ZERI000,VNX"})) << c.model;
-  }
+    struct Case
+    {
+        const char* model;
+        int family;
+        int id;
+        int result;
+    } cases[] = {
+        {"MVX5200X", 5, 1, 0},    {"mvx5200x", 5, 1, 0},  {"MVX9999", 5, 0, 0}, // only the family prefix matches
+        {"VNX_312PROs", 3, 1, 0}, {"UNKNOWN", 5, -1, 14},
+    };
+    for (const Case& c : cases)
+    {
+        sim->Reset();
+        sim->Set("model", c.model);
+        CGPSPortSession s(c.family, ZV_SIM_COM, 115200);
+        GPSProgress_S p = {0, 100, nullptr, 0};
+        EXPECT_EQ(s.Open(p), c.result) << c.model;
+        EXPECT_EQ(s.GetModelId(), c.id) << c.model;
+        EXPECT_EQ(Sent(true), Strings({"ZERI000,VNX"})) << c.model;
+    }
 }
 
 TEST_F(SessionTest, ThreeFieldReplyOrSilenceFails)
 {
-  sim->Reply("ZERI000,VNX", "ZERI001,MVX5200X,EXTRA");
-  CGPSPortSession s(5, ZV_SIM_COM, 115200);
-  GPSProgress_S p = {0, 100, nullptr, 0};
-  EXPECT_EQ(s.Open(p), 14);
-  EXPECT_EQ(Sent(true), Strings(1, "ZERI000,VNX"));  // a reply came: no resend
+    sim->Reply("ZERI000,VNX", "ZERI001,MVX5200X,EXTRA");
+    CGPSPortSession s(5, ZV_SIM_COM, 115200);
+    GPSProgress_S p = {0, 100, nullptr, 0};
+    EXPECT_EQ(s.Open(p), 14);
+    EXPECT_EQ(Sent(true), Strings(1, "ZERI000,VNX")); // a reply came: no resend
 
-  sim->Reset();
-  sim->Fault("noanswer ZERI000");
-  EXPECT_EQ(s.Open(p), 14);
-  EXPECT_EQ(Sent(true), Strings(3, "ZERI000,VNX"));  // three sends in all
+    sim->Reset();
+    sim->Fault("noanswer ZERI000");
+    EXPECT_EQ(s.Open(p), 14);
+    EXPECT_EQ(Sent(true), Strings(3, "ZERI000,VNX")); // three sends in all
 }
 
 TEST_F(SessionTest, ChatterAndLateAnswerStillIdentify)
 {
-  sim->Set("chatter", "1");
-  sim->Fault("late ZERI000 30");
-  CGPSPortSession s(5, ZV_SIM_COM, 115200);
-  GPSProgress_S p = {0, 100, nullptr, 0};
-  EXPECT_EQ(s.Open(p), 0);
-  EXPECT_TRUE(s.IsTalking());
-  CSerialPort* port = s.DetachPort();
-  ASSERT_NE(port, nullptr);
-  EXPECT_TRUE(port->IsOpen());
-  EXPECT_EQ(s.DetachPort(), nullptr);
-  delete port;
+    sim->Set("chatter", "1");
+    sim->Fault("late ZERI000 30");
+    CGPSPortSession s(5, ZV_SIM_COM, 115200);
+    GPSProgress_S p = {0, 100, nullptr, 0};
+    EXPECT_EQ(s.Open(p), 0);
+    EXPECT_TRUE(s.IsTalking());
+    CSerialPort* port = s.DetachPort();
+    ASSERT_NE(port, nullptr);
+    EXPECT_TRUE(port->IsOpen());
+    EXPECT_EQ(s.DetachPort(), nullptr);
+    delete port;
 }
 
 TEST_F(SessionTest, LowerCaseChecksumIsAccepted)
 {
-  sim->Fault("lowersum ZERI000");
-  CGPSPortSession s(5, ZV_SIM_COM, 115200);
-  GPSProgress_S p = {0, 100, nullptr, 0};
-  EXPECT_EQ(s.Open(p), 0);
-  EXPECT_EQ(Sent(true).size(), 1u);
+    sim->Fault("lowersum ZERI000");
+    CGPSPortSession s(5, ZV_SIM_COM, 115200);
+    GPSProgress_S p = {0, 100, nullptr, 0};
+    EXPECT_EQ(s.Open(p), 0);
+    EXPECT_EQ(Sent(true).size(), 1u);
 }
 
 TEST_F(SessionTest, MissingPortGivesOne)
 {
-  CGPSPortSession s(5, 198, 115200);
-  GPSProgress_S p = {0, 100, nullptr, 0};
-  EXPECT_EQ(s.Open(p), 1);
+    CGPSPortSession s(5, 198, 115200);
+    GPSProgress_S p = {0, 100, nullptr, 0};
+    EXPECT_EQ(s.Open(p), 1);
 }
 
 // ---- the controller: connect, scan, stand-alone operations ----
 
-namespace {
+namespace
+{
 
-struct ProgressCall { int percent, status, arg; };
+struct ProgressCall
+{
+    int percent, status, arg;
+};
 std::vector<ProgressCall> g_calls;
-int g_cancelAt = -1;  // status whose first call returns 0
+int g_cancelAt = -1; // status whose first call returns 0
 
 unsigned char Record(int percent, INT_PTR, int status, ...)
 {
-  va_list a;
-  va_start(a, status);
-  int arg = (status == GPS_ST_SCAN_PORT || status == GPS_ST_LOG_BYTES || status == GPS_ST_CREATE_LINE)
-                ? va_arg(a, int) : 0;
-  va_end(a);
-  g_calls.push_back({percent, status, arg});
-  if (status == g_cancelAt) {
-    g_cancelAt = -1;
-    return 0;
-  }
-  return 1;
+    va_list a;
+    va_start(a, status);
+    int arg =
+        (status == GPS_ST_SCAN_PORT || status == GPS_ST_LOG_BYTES || status == GPS_ST_CREATE_LINE) ? va_arg(a, int) : 0;
+    va_end(a);
+    g_calls.push_back({percent, status, arg});
+    if (status == g_cancelAt)
+    {
+        g_cancelAt = -1;
+        return 0;
+    }
+    return 1;
 }
 
 std::vector<unsigned> g_ports;
 int FakeFinder(const char* description, std::vector<unsigned>& ports)
 {
-  // Every port is offered under the first description only.
-  if (strcmp(description, "CP210x USB to UART Bridge") != 0) return 0;
-  ports.insert(ports.end(), g_ports.begin(), g_ports.end());
-  return int(g_ports.size());
+    // Every port is offered under the first description only.
+    if (strcmp(description, "CP210x USB to UART Bridge") != 0)
+        return 0;
+    ports.insert(ports.end(), g_ports.begin(), g_ports.end());
+    return int(g_ports.size());
 }
 
-}  // namespace
+} // namespace
 
 class CtrlTest : public SimTest
 {
 protected:
-  void SetUp() override
-  {
-    SimTest::SetUp();
-    g_calls.clear();
-    g_cancelAt = -1;
-    CGPSCtrl::SetPortFinder(FakeFinder);
-  }
-  void TearDown() override
-  {
-    CGPSCtrl::SetPortFinder(nullptr);
-    SimTest::TearDown();
-  }
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        g_calls.clear();
+        g_cancelAt = -1;
+        CGPSCtrl::SetPortFinder(FakeFinder);
+    }
+    void TearDown() override
+    {
+        CGPSCtrl::SetPortFinder(nullptr);
+        SimTest::TearDown();
+    }
 };
 
 TEST_F(CtrlTest, FixedPortOutOfRangeOpensNothing)
 {
-  for (int port : {0, 255}) {
-    CGPSCtrl c = Ctrl();
-    c.comPort = port;
-    c.progress.callback = Record;
-    GPSDeviceInfo_S info;
-    EXPECT_EQ(c.ReadConfig(info), 1);
-  }
-  EXPECT_TRUE(Sent(true).empty());
+    for (int port : {0, 255})
+    {
+        CGPSCtrl c = Ctrl();
+        c.comPort = port;
+        c.progress.callback = Record;
+        GPSDeviceInfo_S info;
+        EXPECT_EQ(c.ReadConfig(info), 1);
+    }
+    EXPECT_TRUE(Sent(true).empty());
 }
 
 TEST_F(CtrlTest, ScanWithoutPortsReportsOneAndTen)
 {
-  g_ports.clear();
-  CGPSCtrl c = Ctrl();
-  c.autoScan = 1;
-  c.progress.callback = Record;
-  GPSDeviceInfo_S info;
-  EXPECT_EQ(c.ReadConfig(info), 1);
-  ASSERT_EQ(g_calls.size(), 2u);
-  EXPECT_EQ(g_calls[0].percent, 1);
-  EXPECT_EQ(g_calls[1].percent, 10);
+    g_ports.clear();
+    CGPSCtrl c = Ctrl();
+    c.autoScan = 1;
+    c.progress.callback = Record;
+    GPSDeviceInfo_S info;
+    EXPECT_EQ(c.ReadConfig(info), 1);
+    ASSERT_EQ(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls[0].percent, 1);
+    EXPECT_EQ(g_calls[1].percent, 10);
 }
 
 TEST_F(CtrlTest, ScanGoesPastSilentPortAndKeepsPercentInRange)
 {
-  // Eleven ports that do not exist, then the logger's port silent once,
-  // then the same port answering.
-  g_ports.clear();
-  for (unsigned p = 180; p < 191; ++p) g_ports.push_back(p);
-  g_ports.push_back(ZV_SIM_COM);
-  g_ports.push_back(ZV_SIM_COM);
-  sim->Fault("noanswer ZERI000 3");
-  CGPSCtrl c = Ctrl();
-  c.autoScan = 1;
-  c.comPort = 0;
-  c.progress.callback = Record;
-  unsigned char has = 7;
-  EXPECT_EQ(c.GetPasswordState(has), 18);  // found, but the model has no account
-  EXPECT_EQ(c.comPort, ZV_SIM_COM);
-  EXPECT_EQ(has, 7);
-  int scans = 0;
-  for (const ProgressCall& pc : g_calls) {
-    if (pc.status != GPS_ST_SCAN_PORT) continue;
-    ++scans;
-    EXPECT_GE(pc.percent, 1);
-    EXPECT_LE(pc.percent, 10);
-  }
-  EXPECT_EQ(scans, 2 + 13);
+    // Eleven ports that do not exist, then the logger's port silent once,
+    // then the same port answering.
+    g_ports.clear();
+    for (unsigned p = 180; p < 191; ++p)
+        g_ports.push_back(p);
+    g_ports.push_back(ZV_SIM_COM);
+    g_ports.push_back(ZV_SIM_COM);
+    sim->Fault("noanswer ZERI000 3");
+    CGPSCtrl c = Ctrl();
+    c.autoScan = 1;
+    c.comPort = 0;
+    c.progress.callback = Record;
+    unsigned char has = 7;
+    EXPECT_EQ(c.GetPasswordState(has), 18); // found, but the model has no account
+    EXPECT_EQ(c.comPort, ZV_SIM_COM);
+    EXPECT_EQ(has, 7);
+    int scans = 0;
+    for (const ProgressCall& pc : g_calls)
+    {
+        if (pc.status != GPS_ST_SCAN_PORT)
+            continue;
+        ++scans;
+        EXPECT_GE(pc.percent, 1);
+        EXPECT_LE(pc.percent, 10);
+    }
+    EXPECT_EQ(scans, 2 + 13);
 }
 
 TEST_F(CtrlTest, ScanOfOnlySilentPortsGivesFourteen)
 {
-  g_ports = {ZV_SIM_COM};
-  sim->Fault("noanswer ZERI000");
-  CGPSCtrl c = Ctrl();
-  c.autoScan = 1;
-  EXPECT_EQ(c.ClearLog(), 14);
-  // A fixed port reports every failure as 1.
-  CGPSCtrl f = Ctrl();
-  EXPECT_EQ(f.ClearLog(), 1);
+    g_ports = {ZV_SIM_COM};
+    sim->Fault("noanswer ZERI000");
+    CGPSCtrl c = Ctrl();
+    c.autoScan = 1;
+    EXPECT_EQ(c.ClearLog(), 14);
+    // A fixed port reports every failure as 1.
+    CGPSCtrl f = Ctrl();
+    EXPECT_EQ(f.ClearLog(), 1);
 }
 
 TEST_F(CtrlTest, ClearLogSendsEraseAndReportsProgress)
 {
-  CGPSCtrl c = Ctrl();
-  c.progress.callback = Record;
-  EXPECT_EQ(c.ClearLog(), 0);
-  EXPECT_EQ(Sent(), Strings({"PMTK182,6,1"}));
-  ASSERT_FALSE(g_calls.empty());
-  EXPECT_EQ(g_calls.back().percent, 100);
-  EXPECT_EQ(g_calls.back().status, GPS_ST_CLEAR_LOG);
+    CGPSCtrl c = Ctrl();
+    c.progress.callback = Record;
+    EXPECT_EQ(c.ClearLog(), 0);
+    EXPECT_EQ(Sent(), Strings({"PMTK182,6,1"}));
+    ASSERT_FALSE(g_calls.empty());
+    EXPECT_EQ(g_calls.back().percent, 100);
+    EXPECT_EQ(g_calls.back().status, GPS_ST_CLEAR_LOG);
 
-  sim->Reset();
-  sim->Fault("noanswer PMTK182,6");
-  EXPECT_EQ(c.ClearLog(), 2);
+    sim->Reset();
+    sim->Fault("noanswer PMTK182,6");
+    EXPECT_EQ(c.ClearLog(), 2);
 }
 
 TEST_F(CtrlTest, AccountOperations)
 {
-  sim->Set("model", "VNX_312PROs");
-  sim->Set("user", "anna");
-  sim->Set("password", "secret");
-  CGPSCtrl c = Ctrl(3);
-  unsigned char has = 0;
-  EXPECT_EQ(c.GetPasswordState(has), 0);
-  EXPECT_EQ(has, 1);
-  EXPECT_EQ(c.Login(L"anna", L"secret"), 0);
-  EXPECT_EQ(c.Login(L"anna", L"wrong"), 2);
-  EXPECT_EQ(c.Login(L"", L"secret"), 1);
-  EXPECT_EQ(c.LoginEx(L"anna", L"secret", 1), 0);  // field 3 is 2: above 0 matches flag 1
-  EXPECT_EQ(c.LoginEx(L"anna", L"secret", 0), 2);
-  EXPECT_EQ(c.SetPassword(L"anna", L"secret", L"b\u00e9a", L"n3w"), 0);
-  EXPECT_EQ(Sent(), Strings({"ZERI182,10,6", "ZERI182,10,1,anna,secret", "ZERI182,10,1,anna,wrong",
-                             "ZERI182,10,5,anna,secret,1", "ZERI182,10,5,anna,secret,0",
-                             "ZERI182,10,2,anna,secret,bea,n3w"}));
+    sim->Set("model", "VNX_312PROs");
+    sim->Set("user", "anna");
+    sim->Set("password", "secret");
+    CGPSCtrl c = Ctrl(3);
+    unsigned char has = 0;
+    EXPECT_EQ(c.GetPasswordState(has), 0);
+    EXPECT_EQ(has, 1);
+    EXPECT_EQ(c.Login(L"anna", L"secret"), 0);
+    EXPECT_EQ(c.Login(L"anna", L"wrong"), 2);
+    EXPECT_EQ(c.Login(L"", L"secret"), 1);
+    EXPECT_EQ(c.LoginEx(L"anna", L"secret", 1), 0); // field 3 is 2: above 0 matches flag 1
+    EXPECT_EQ(c.LoginEx(L"anna", L"secret", 0), 2);
+    EXPECT_EQ(c.SetPassword(L"anna", L"secret", L"b\u00e9a", L"n3w"), 0);
+    EXPECT_EQ(Sent(), Strings({"ZERI182,10,6", "ZERI182,10,1,anna,secret", "ZERI182,10,1,anna,wrong",
+                               "ZERI182,10,5,anna,secret,1", "ZERI182,10,5,anna,secret,0",
+                               "ZERI182,10,2,anna,secret,bea,n3w"}));
 }
 
 TEST_F(CtrlTest, ResetDeviceTranscript)
 {
-  CGPSCtrl c = Ctrl();
-  EXPECT_EQ(c.ResetDevice(), 0);
-  const Strings read = {"ZERI002,2", "PMTK182,2,9", "PMTK182,2,2", "PMTK605", "PMTK182,2,3",
-                        "PMTK182,2,4", "PMTK182,2,5", "PMTK182,2,8", "PMTK182,2,10", "PMTK182,2,6"};
-  Strings expected = {"PMTK182,6,1", "PMTK182,9", "PMTK182,1,3,99999", "PMTK182,1,4,99999",
-                      "PMTK182,1,5,99999", "PMTK103"};
-  expected.insert(expected.end(), read.begin(), read.end());
-  // The device name is cleared: a write whose inner read comes first.
-  expected.insert(expected.end(), read.begin(), read.end());
-  expected.push_back("ZERI002,1, ");
-  EXPECT_EQ(Sent(), expected);
-  EXPECT_EQ(sim->Get("name"), "");
+    CGPSCtrl c = Ctrl();
+    EXPECT_EQ(c.ResetDevice(), 0);
+    const Strings read = {"ZERI002,2",   "PMTK182,2,9", "PMTK182,2,2", "PMTK605",      "PMTK182,2,3",
+                          "PMTK182,2,4", "PMTK182,2,5", "PMTK182,2,8", "PMTK182,2,10", "PMTK182,2,6"};
+    Strings expected = {"PMTK182,6,1",       "PMTK182,9",         "PMTK182,1,3,99999",
+                        "PMTK182,1,4,99999", "PMTK182,1,5,99999", "PMTK103"};
+    expected.insert(expected.end(), read.begin(), read.end());
+    // The device name is cleared: a write whose inner read comes first.
+    expected.insert(expected.end(), read.begin(), read.end());
+    expected.push_back("ZERI002,1, ");
+    EXPECT_EQ(Sent(), expected);
+    EXPECT_EQ(sim->Get("name"), "");
 }
 
 TEST_F(CtrlTest, ResetDeviceWithAccountResetsAccount)
 {
-  sim->Set("model", "VNX_312PROs");  // flags 0 and 6: account reset, log modes
-  sim->Set("user", "anna");
-  sim->Set("password", "secret");
-  CGPSCtrl c = Ctrl(3);
-  EXPECT_EQ(c.ResetDevice(), 0);
-  Strings t = Sent();
-  ASSERT_GE(t.size(), 4u);
-  EXPECT_EQ(t[0], "ZERI182,10,4");
-  EXPECT_EQ(t[1], "PMTK182,9");
-  EXPECT_EQ(t[2], "ZERI999");  // a flag-0 model restores its defaults
-  EXPECT_EQ(t[3], "PMTK103");
-  EXPECT_EQ(Count(t, "PMTK182,6,1"), 0);
+    sim->Set("model", "VNX_312PROs"); // flags 0 and 6: account reset, log modes
+    sim->Set("user", "anna");
+    sim->Set("password", "secret");
+    CGPSCtrl c = Ctrl(3);
+    EXPECT_EQ(c.ResetDevice(), 0);
+    Strings t = Sent();
+    ASSERT_GE(t.size(), 4u);
+    EXPECT_EQ(t[0], "ZERI182,10,4");
+    EXPECT_EQ(t[1], "PMTK182,9");
+    EXPECT_EQ(t[2], "ZERI999"); // a flag-0 model restores its defaults
+    EXPECT_EQ(t[3], "PMTK103");
+    EXPECT_EQ(Count(t, "PMTK182,6,1"), 0);
 }
 
 TEST_F(CtrlTest, EpoStatusAndErase)
 {
-  sim->Set("epo", "27,2300,3600,2301,7200");
-  CGPSCtrl c = Ctrl();
-  DevTimeRange_S r;
-  EXPECT_EQ(c.GetEPOStatus(r), 0);
-  EXPECT_EQ(r.days, 6);
-  EXPECT_EQ(r.end - r.start, 604800 + 3600);
-  EXPECT_EQ(c.ClearEPO(), 0);
-  EXPECT_EQ(Sent(), Strings({"PMTK607", "PMTK127"}));
+    sim->Set("epo", "27,2300,3600,2301,7200");
+    CGPSCtrl c = Ctrl();
+    DevTimeRange_S r;
+    EXPECT_EQ(c.GetEPOStatus(r), 0);
+    EXPECT_EQ(r.days, 6);
+    EXPECT_EQ(r.end - r.start, 604800 + 3600);
+    EXPECT_EQ(c.ClearEPO(), 0);
+    EXPECT_EQ(Sent(), Strings({"PMTK607", "PMTK127"}));
 
-  sim->Set("model", "MVX");  // prefix row: no assisted GPS
-  EXPECT_EQ(c.GetEPOStatus(r), 18);
+    sim->Set("model", "MVX"); // prefix row: no assisted GPS
+    EXPECT_EQ(c.GetEPOStatus(r), 18);
 }
 
 TEST_F(CtrlTest, LateRepliesAreDroppedAndTheLinkStaysUsable)
 {
-  sim->Fault("late PMTK182,2,8 2000");  // later than every resend
-  CGPSCtrl c = Ctrl();
-  GPSDeviceInfo_S info;
-  EXPECT_EQ(c.ReadConfig(info), 2);
-  EXPECT_EQ(Count(Sent(), "PMTK182,2,8"), 3);
-  EXPECT_EQ(Count(Sent(), "PMTK182,2,10"), 0);
+    sim->Fault("late PMTK182,2,8 2000"); // later than every resend
+    CGPSCtrl c = Ctrl();
+    GPSDeviceInfo_S info;
+    EXPECT_EQ(c.ReadConfig(info), 2);
+    EXPECT_EQ(Count(Sent(), "PMTK182,2,8"), 3);
+    EXPECT_EQ(Count(Sent(), "PMTK182,2,10"), 0);
 }
 
 TEST_F(CtrlTest, LineClosingEarlyFailsCleanly)
 {
-  sim->Fault("close PMTK182,2,9");
-  CGPSCtrl c = Ctrl();
-  GPSDeviceInfo_S info;
-  EXPECT_EQ(c.ReadConfig(info), 2);
-  // The next operation gets a fresh line.
-  sim->Cmd("SET model MVX5200X");
-  EXPECT_EQ(c.ReadConfig(info), 0);
+    sim->Fault("close PMTK182,2,9");
+    CGPSCtrl c = Ctrl();
+    GPSDeviceInfo_S info;
+    EXPECT_EQ(c.ReadConfig(info), 2);
+    // The next operation gets a fresh line.
+    sim->Cmd("SET model MVX5200X");
+    EXPECT_EQ(c.ReadConfig(info), 0);
 }

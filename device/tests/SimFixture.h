@@ -13,49 +13,52 @@
 class SimTest : public ::testing::Test
 {
 protected:
-  static SimClient* sim;
+    static SimClient* sim;
 
-  static void SetUpTestSuite()
-  {
-    if (!sim) sim = new SimClient(ZV_SIM_CTL);
-  }
+    static void SetUpTestSuite()
+    {
+        if (!sim)
+            sim = new SimClient(ZV_SIM_CTL);
+    }
 
-  void SetUp() override
-  {
-    ASSERT_TRUE(sim->Connected()) << "simulator control port " << ZV_SIM_CTL;
-    ASSERT_EQ(sim->Cmd("RESET"), "OK");
-    DevSetTimeScale(0.02);  // failure paths wait 2% of the real time-outs
-  }
-  void TearDown() override { DevSetTimeScale(1.0); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim->Connected()) << "simulator control port " << ZV_SIM_CTL;
+        ASSERT_EQ(sim->Cmd("RESET"), "OK");
+        DevSetTimeScale(0.02); // failure paths wait 2% of the real time-outs
+    }
+    void TearDown() override { DevSetTimeScale(1.0); }
 
-  static CGPSCtrl Ctrl(int family = 5)
-  {
-    CGPSCtrl c = {};
-    c.family = family;
-    c.autoScan = 0;
-    c.progress.low = 0;
-    c.progress.high = 100;
-    c.comPort = ZV_SIM_COM;
-    c.baudRate = 115200;
-    return c;
-  }
+    static CGPSCtrl Ctrl(int family = 5)
+    {
+        CGPSCtrl c = {};
+        c.family = family;
+        c.autoScan = 0;
+        c.progress.low = 0;
+        c.progress.high = 100;
+        c.comPort = ZV_SIM_COM;
+        c.baudRate = 115200;
+        return c;
+    }
 
-  // The received sentences, without the identification handshake.
-  static std::vector<std::string> Sent(bool keepIdentify = false)
-  {
-    std::vector<std::string> out;
-    for (const std::string& s : sim->Transcript())
-      if (keepIdentify || s != "ZERI000,VNX") out.push_back(s);
-    return out;
-  }
+    // The received sentences, without the identification handshake.
+    static std::vector<std::string> Sent(bool keepIdentify = false)
+    {
+        std::vector<std::string> out;
+        for (const std::string& s : sim->Transcript())
+            if (keepIdentify || s != "ZERI000,VNX")
+                out.push_back(s);
+        return out;
+    }
 
-  static int Count(const std::vector<std::string>& t, const std::string& prefix)
-  {
-    int n = 0;
-    for (const std::string& s : t)
-      if (s.compare(0, prefix.size(), prefix) == 0) ++n;
-    return n;
-  }
+    static int Count(const std::vector<std::string>& t, const std::string& prefix)
+    {
+        int n = 0;
+        for (const std::string& s : t)
+            if (s.compare(0, prefix.size(), prefix) == 0)
+                ++n;
+        return n;
+    }
 };
 
 inline SimClient* SimTest::sim = nullptr;

@@ -6,19 +6,23 @@
 
 using namespace exptest;
 
-namespace {
-class Bridge : public StoreFixture {
+namespace
+{
+class Bridge : public StoreFixture
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         StoreFixture::SetUp();
         kivInstallExportDrivers();
     }
 };
-}  // namespace
+} // namespace
 
 // The store does not link the exporters: until they are installed, every
 // forwarder fails and leaves no file.
-TEST_F(Bridge, ForwarderWithoutDriverFailsAndWritesNothing) {
+TEST_F(Bridge, ForwarderWithoutDriverFailsAndWritesNothing)
+{
     const uint64_t t = Count(2014, 2, 3, 12, 0, 0);
     Line(L"one", {{8, 47, 1, t, 0, 0, 0, 0}, {8.1, 47.1, 2, t + 10000000, 0, 0, 0, 0}}, t);
     kivRemoveExportDrivers();
@@ -36,26 +40,36 @@ TEST_F(Bridge, ForwarderWithoutDriverFailsAndWritesNothing) {
     EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST_F(Bridge, ForwardersExportTheWholeProjectByDefault) {
+TEST_F(Bridge, ForwardersExportTheWholeProjectByDefault)
+{
     const uint64_t t = Count(2014, 2, 3, 12, 0, 0);
     Line(L"one", {{8, 47, 1, t, 0, 0, 0, 0}, {8.1, 47.1, 2, t + 10000000, 0, 0, 0, 0}}, t);
     Line(L"two", {{9, 48, 1, t + 20000000, 0, 0, 0, 0}}, t + 20000000);
     POI(L"Home", 8.5, 47.5);
-    struct Case {
+    struct Case
+    {
         const wchar_t* name;
         bool (*run)(kivProject_C*, const wchar_t*);
         const char* expect;
     } cases[] = {
-        {L"b.csv", [](kivProject_C* p, const wchar_t* f) { return ExportProjectCSV(p, f, nullptr, 0); }, "\r\n3,2,FIXED,"},
+        {L"b.csv", [](kivProject_C* p, const wchar_t* f) { return ExportProjectCSV(p, f, nullptr, 0); },
+         "\r\n3,2,FIXED,"},
         {L"b1.csv", [](kivProject_C* p, const wchar_t* f) { return ExportProjectCSV(p, f, nullptr, 1); }, "\r\n3,T,"},
-        {L"b.gpx", [](kivProject_C* p, const wchar_t* f) { return ExportProjectGPX(p, f, nullptr); }, "<name><![CDATA[two]]></name>"},
-        {L"b.kml", [](kivProject_C* p, const wchar_t* f) { return ExportProjectKML(p, f, nullptr); }, "<name>Home</name>"},
-        {L"w.kml", [](kivProject_C* p, const wchar_t* f) { return ExportProjectKMLWayPoints(p, f, f, nullptr, 1, 0, 0); }, "<name>WayPoints</name>"},
-        {L"b.nmea", [](kivProject_C* p, const wchar_t* f) { return ExportProjectNMEA(p, f, nullptr); }, "$GPRMC,120002.00,"},
+        {L"b.gpx", [](kivProject_C* p, const wchar_t* f) { return ExportProjectGPX(p, f, nullptr); },
+         "<name><![CDATA[two]]></name>"},
+        {L"b.kml", [](kivProject_C* p, const wchar_t* f) { return ExportProjectKML(p, f, nullptr); },
+         "<name>Home</name>"},
+        {L"w.kml",
+         [](kivProject_C* p, const wchar_t* f) { return ExportProjectKMLWayPoints(p, f, f, nullptr, 1, 0, 0); },
+         "<name>WayPoints</name>"},
+        {L"b.nmea", [](kivProject_C* p, const wchar_t* f) { return ExportProjectNMEA(p, f, nullptr); },
+         "$GPRMC,120002.00,"},
         {L"b.pcx", [](kivProject_C* p, const wchar_t* f) { return ExportProjectPCX5(p, f, nullptr); }, "H  TN two"},
-        {L"b.plt", [](kivProject_C* p, const wchar_t* f) { return ExportProjectPLT(p, f, nullptr); }, "48.000000,9.000000,"},
+        {L"b.plt", [](kivProject_C* p, const wchar_t* f) { return ExportProjectPLT(p, f, nullptr); },
+         "48.000000,9.000000,"},
     };
-    for (auto& c : cases) {
+    for (auto& c : cases)
+    {
         std::wstring path = folder + c.name;
         ASSERT_TRUE(c.run(project.get(), path.c_str())) << c.expect;
         EXPECT_TRUE(Contains(ReadBytes(path), c.expect)) << c.expect;

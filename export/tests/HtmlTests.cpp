@@ -5,14 +5,17 @@
 
 using namespace exptest;
 
-namespace {
+namespace
+{
 
 const uint64_t kT = Count(2014, 2, 3, 12, 0, 0);
 const uint64_t kSecond = 10000000ULL;
 
-class HtmlPage : public StoreFixture {
+class HtmlPage : public StoreFixture
+{
 protected:
-    std::string Export(kivProjExportHtml_C& page, const wchar_t* name) {
+    std::string Export(kivProjExportHtml_C& page, const wchar_t* name)
+    {
         std::wstring path = folder + name;
         options.outputPath = path.c_str();
         EXPECT_TRUE(page.Export());
@@ -23,37 +26,43 @@ protected:
     utList_C<kivPOI_C> pois;
 };
 
-void WriteFile(const std::wstring& path, const std::string& bytes) {
+void WriteFile(const std::wstring& path, const std::string& bytes)
+{
     FILE* f = _wfopen(path.c_str(), L"wb");
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
 }
 
-}  // namespace
+} // namespace
 
-TEST_F(HtmlPage, EmptyPageHasTheFixedLines) {
+TEST_F(HtmlPage, EmptyPageHasTheFixedLines)
+{
     options.encodedLevels = 0;
     kivProjExportHtml_C page(&options, &lines, &pois, nullptr);
     std::string html = Export(page, L"empty.htm");
-    EXPECT_EQ(html,
-              "\xEF\xBB\xBF<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"  "
-              "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n"
-              "<!-- saved from url=(0014)about:internet -->\r\n"
-              "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:v=\"urn:schemas-microsoft-com:vml\">\r\n"
-              "<head>\r\n"
-              "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>\r\n"
-              "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=11,chrome=1\"/>\r\n"
-              "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge,chrome=1\"/>\r\n"
-              "<title></title>\r\n"
-              "<script type=\"text/javascript\">\r\n//<![CDATA[\r\n"
-              "var gvoaMarkers = [];\r\nvar gvoaLines = [];\r\n"
-              "//]]>\r\n</script>\r\n</head>\r\n<body>\r\n</body>\r\n</html>\r\n");
+    EXPECT_EQ(html, "\xEF\xBB\xBF<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"  "
+                    "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n"
+                    "<!-- saved from url=(0014)about:internet -->\r\n"
+                    "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:v=\"urn:schemas-microsoft-com:vml\">\r\n"
+                    "<head>\r\n"
+                    "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>\r\n"
+                    "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=11,chrome=1\"/>\r\n"
+                    "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge,chrome=1\"/>\r\n"
+                    "<title></title>\r\n"
+                    "<script type=\"text/javascript\">\r\n//<![CDATA[\r\n"
+                    "var gvoaMarkers = [];\r\nvar gvoaLines = [];\r\n"
+                    "//]]>\r\n</script>\r\n</head>\r\n<body>\r\n</body>\r\n</html>\r\n");
 }
 
-TEST_F(HtmlPage, MarkersSkipUnusablePositions) {
-    struct Case { double lon, lat; bool written; } cases[] = {
-        {8, 89.5, false}, {8, -89.5, true}, {0, 0, false}, {10, 0, true}, {180.5, 1, false}};
-    for (auto& c : cases) pois.AddTail(POI(L"p", c.lon, c.lat));
+TEST_F(HtmlPage, MarkersSkipUnusablePositions)
+{
+    struct Case
+    {
+        double lon, lat;
+        bool written;
+    } cases[] = {{8, 89.5, false}, {8, -89.5, true}, {0, 0, false}, {10, 0, true}, {180.5, 1, false}};
+    for (auto& c : cases)
+        pois.AddTail(POI(L"p", c.lon, c.lat));
     kivProjExportHtml_C page(&options, &lines, &pois, nullptr);
     std::string html = Export(page, L"markers.htm");
     EXPECT_TRUE(Contains(html, "'lat':-89.500000,'lon':8.000000,"));
@@ -64,7 +73,8 @@ TEST_F(HtmlPage, MarkersSkipUnusablePositions) {
     EXPECT_TRUE(Contains(html, "'vedios':[]},];\r\n"));
 }
 
-TEST_F(HtmlPage, MarkerRecordCarriesTimeMemoTypeIconAndPhotos) {
+TEST_F(HtmlPage, MarkerRecordCarriesTimeMemoTypeIconAndPhotos)
+{
     kivPOI_C* poi = POI(L"Caf\u00e9 \"Zur Linde\" <b> & </script>", 8.5, 47.25, 0, Type(L"Dest"));
     SetTime(poi, Count(2014, 2, 3, 4, 5, 6));
     Style(poi, 0, 0, L"cup.png");
@@ -79,9 +89,11 @@ TEST_F(HtmlPage, MarkerRecordCarriesTimeMemoTypeIconAndPhotos) {
     utString_C out;
     ASSERT_TRUE(WritePOIRecordJS(poi, out, L"photos", false, 2, nullptr));
     std::wstring text = out.GetText();
-    std::wstring expectedStart = L"{'id':" + std::to_wstring(poi->GetID()) +
+    std::wstring expectedStart =
+        L"{'id':" + std::to_wstring(poi->GetID()) +
         L",'lat':47.250000,'lon':8.500000,'name':'Caf\u00e9 \\\"Zur Linde\\\" \\x3Cb\\x3E & \\x3C/script\\x3E', "
-        L"'UTC':[2014,2,3,4,5,6],'memo':'a&lt;b\\x3Cbr /\\x3Ec \\x3Cbr /\\x3E\\x3Cimg src=\\\"../../res/Rating_4.png\\\" /\\x3E \\x3Cbr /\\x3E',"
+        L"'UTC':[2014,2,3,4,5,6],'memo':'a&lt;b\\x3Cbr /\\x3Ec \\x3Cbr /\\x3E\\x3Cimg "
+        L"src=\\\"../../res/Rating_4.png\\\" /\\x3E \\x3Cbr /\\x3E',"
         L"'isdest':true,'icon':'cup.png','lineid':0,'marker':null,'photos':[{'id':";
     EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart);
     EXPECT_NE(text.find(L"'thumb':'photos/t"), std::wstring::npos);
@@ -97,10 +109,12 @@ TEST_F(HtmlPage, MarkerRecordCarriesTimeMemoTypeIconAndPhotos) {
     EXPECT_NE(std::wstring(filtered.GetText()).find(L"'photos':[],'vedios':[]}"), std::wstring::npos);
 }
 
-TEST_F(HtmlPage, LineRecords) {
+TEST_F(HtmlPage, LineRecords)
+{
     kivLine_C* single = Line(L"one", {{8, 47, 0, kT, 0, 0, 0, 0}}, kT);
-    kivLine_C* trip = Line(L"Trip \"A\"", {{8.25, 47.5, 0, kT + kSecond, 0, 0, 0, 0},
-                                           {8.3, 47.6, 0, kT + 2 * kSecond, 0, 0, 0, 0}}, kT + kSecond);
+    kivLine_C* trip =
+        Line(L"Trip \"A\"", {{8.25, 47.5, 0, kT + kSecond, 0, 0, 0, 0}, {8.3, 47.6, 0, kT + 2 * kSecond, 0, 0, 0, 0}},
+             kT + kSecond);
     Style(trip, 0x00CC8811u, 4, nullptr);
     lines.AddTail(trip);
     lines.AddTail(single);
@@ -108,10 +122,9 @@ TEST_F(HtmlPage, LineRecords) {
     kivProjExportHtml_C page(&options, &lines, &pois, nullptr);
     std::string html = Export(page, L"lines.htm");
     // Sorted by time: the one-point line first writes only its line break.
-    std::string expected =
-        "var gvoaLines = [\r\n\r\n{'id':" + std::to_string(trip->GetID()) +
-        ",'name':\"Trip \\\"A\\\"\",'num':\"_j|`Hoijq@_pRowH\",'pathAry':[[47.500000,8.250000],"
-        "[47.600000,8.300000]],'color':\"#1188cc\",'width':4,'distance':";
+    std::string expected = "var gvoaLines = [\r\n\r\n{'id':" + std::to_string(trip->GetID()) +
+                           ",'name':\"Trip \\\"A\\\"\",'num':\"_j|`Hoijq@_pRowH\",'pathAry':[[47.500000,8.250000],"
+                           "[47.600000,8.300000]],'color':\"#1188cc\",'width':4,'distance':";
     EXPECT_TRUE(Contains(html, expected)) << html;
     EXPECT_TRUE(Contains(html, ",'minLat':47.500000,'minLon':8.250000,'maxLat':47.600000,'maxLon':8.300000,"
                                "'startLat':47.500000,'startLon':8.250000,'endLat':47.600000,'endLon':8.300000,"
@@ -119,7 +132,8 @@ TEST_F(HtmlPage, LineRecords) {
     EXPECT_TRUE(Contains(html, "'marker':null,'startMarker':null}];\r\n"));
 }
 
-TEST_F(HtmlPage, IncludesVariablesAndBody) {
+TEST_F(HtmlPage, IncludesVariablesAndBody)
+{
     std::wstring css = folder + L"page.css", js = folder + L"page.js";
     WriteFile(css, "body { color: red; }\r\n");
     // LF line ends and a blank line: the copy keeps both.
@@ -145,14 +159,16 @@ TEST_F(HtmlPage, IncludesVariablesAndBody) {
     EXPECT_TRUE(Contains(html, "<script  type=\"text/javascript\">\r\n// first\n\nvar gX = 1;\n</script>\r\n"));
     EXPECT_TRUE(Contains(html, "<script src=\"http://x/a.js?k=1&amp;v=2\" type=\"text/javascript\"></script>\r\n"));
     EXPECT_TRUE(Contains(html, "<!-- can not open file! -->\r\n"));
-    EXPECT_TRUE(Contains(html, "];\r\ngvoInitOption =  { \"title\" : \"a\\\"b\\x3C/script\\x3E\" , \"zoomLevel\" : 2 } ;\n"
-                               "gvnPoiType = 9; \n//]]>\r\n"));
+    EXPECT_TRUE(Contains(html,
+                         "];\r\ngvoInitOption =  { \"title\" : \"a\\\"b\\x3C/script\\x3E\" , \"zoomLevel\" : 2 } ;\n"
+                         "gvnPoiType = 9; \n//]]>\r\n"));
     EXPECT_FALSE(Contains(html, "ignored"));
     EXPECT_TRUE(Contains(html, "<body>\r\n<script type=\"text/javascript\">\r\n//<![CDATA[\r\ngBody = \"x\";\n"
                                "//]]>\r\n</script>\r\n<div id='map_canvas'></div></body>\r\n"));
 }
 
-TEST_F(HtmlPage, GalleryListsValuesAndPhotoLinks) {
+TEST_F(HtmlPage, GalleryListsValuesAndPhotoLinks)
+{
     kivPOI_C* poi = POI(L"Spot", 8.5, 47.25);
     Value(poi, ValD(L"Note", 5), L"a<b & 'c'");
     kivFileD_C* first = Photo(poi, L"It's <me>");
@@ -162,8 +178,8 @@ TEST_F(HtmlPage, GalleryListsValuesAndPhotoLinks) {
     WritePOIGalleryHtml(poi, withFolder, L"tmp's");
     std::wstring link = L"<br /><a href='C:\\pics\\photo.jpg' rel='lyteshow[Norvane]' title='title' >";
     std::wstring expected = L"a&lt;b & \\'c\\' <br />" + link + L"<img src=\"tmp&#39;s/p" +
-        std::to_wstring(first->GetID()) + L".jpg\" /></a><br />It's &lt;me&gt;<br />" + link +
-        L"<img src=\"tmp&#39;s/p" + std::to_wstring(second->GetID()) + L".jpg\" /></a><br />";
+                            std::to_wstring(first->GetID()) + L".jpg\" /></a><br />It's &lt;me&gt;<br />" + link +
+                            L"<img src=\"tmp&#39;s/p" + std::to_wstring(second->GetID()) + L".jpg\" /></a><br />";
     EXPECT_EQ(std::wstring(withFolder.GetText()), expected);
 
     // Without a folder both links take the file's own path.

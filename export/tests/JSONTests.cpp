@@ -9,30 +9,35 @@
 #include "JSONReader.h"
 #include "JSONValue.h"
 
-namespace {
+namespace
+{
 
-std::wstring Text(const JSONValue_C& v, const wchar_t* def = L"", bool quote = true) {
+std::wstring Text(const JSONValue_C& v, const wchar_t* def = L"", bool quote = true)
+{
     std::unique_ptr<utString_C> s(v.ToString(def, quote));
     return s->GetText();
 }
 
-struct Parsed {
+struct Parsed
+{
     std::unique_ptr<JSONValue_C> value;
     std::unique_ptr<JSONReader_C> reader;
     int Errors() const { return reader->GetErrorCount(); }
     int Code(int i) const { return reader->GetError(i).code; }
 };
 
-Parsed Parse(const std::wstring& text) {
+Parsed Parse(const std::wstring& text)
+{
     Parsed p;
     p.reader.reset(new JSONReader_C);
     p.value.reset(p.reader->Parse(text.c_str(), int(text.size())));
     return p;
 }
 
-}  // namespace
+} // namespace
 
-TEST(JSONValueTest, WriterLayoutSortsMembersAndPadsContainers) {
+TEST(JSONValueTest, WriterLayoutSortsMembersAndPadsContainers)
+{
     JSONValue_C obj(JSONObject);
     obj.AddMember(L"b", new JSONValue_C(1));
     JSONValue_C* arr = new JSONValue_C(JSONArray);
@@ -59,7 +64,8 @@ TEST(JSONValueTest, WriterLayoutSortsMembersAndPadsContainers) {
     EXPECT_EQ(Text(lines), L" [ 1 , \n2 ] ");
 }
 
-TEST(JSONValueTest, ScalarsAndEscaping) {
+TEST(JSONValueTest, ScalarsAndEscaping)
+{
     EXPECT_EQ(Text(JSONValue_C(1.5)), L"1.5000000000000000");
     EXPECT_EQ(Text(JSONValue_C(-5000.0)), L"-5000.0000000000000000");
     EXPECT_EQ(Text(JSONValue_C(-42)), L"-42");
@@ -76,7 +82,8 @@ TEST(JSONValueTest, ScalarsAndEscaping) {
     EXPECT_STREQ(JSONValue_C("ab\xe9").GetString(), L"ab\u00e9");
 }
 
-TEST(JSONValueTest, LargeAndSpecialDoublesFitAndStayValid) {
+TEST(JSONValueTest, LargeAndSpecialDoublesFitAndStayValid)
+{
     // 1e13 and above overflowed a 31-unit buffer.
     EXPECT_EQ(Text(JSONValue_C(1e13)), L"10000000000000.0000000000000000");
     std::wstring big = Text(JSONValue_C(-1.7976931348623157e308));
@@ -86,9 +93,15 @@ TEST(JSONValueTest, LargeAndSpecialDoublesFitAndStayValid) {
     EXPECT_EQ(Text(JSONValue_C(std::nan(""))), L"null");
 }
 
-TEST(JSONValueTest, GettersFallBackByKind) {
-    struct Case { double d; int64_t expect; } cases[] = {{2.9, 2}, {-2.9, -2}, {0.0, 0}};
-    for (auto& c : cases) EXPECT_EQ(JSONValue_C(c.d).GetInt(99), c.expect) << c.d;
+TEST(JSONValueTest, GettersFallBackByKind)
+{
+    struct Case
+    {
+        double d;
+        int64_t expect;
+    } cases[] = {{2.9, 2}, {-2.9, -2}, {0.0, 0}};
+    for (auto& c : cases)
+        EXPECT_EQ(JSONValue_C(c.d).GetInt(99), c.expect) << c.d;
     JSONValue_C b;
     b.SetBool(2);
     EXPECT_EQ(Text(b), L"null");
@@ -110,12 +123,13 @@ TEST(JSONValueTest, GettersFallBackByKind) {
     EXPECT_EQ(JSONValue_C(JSONKind_E(2)).GetType(), JSONNone);
 }
 
-TEST(JSONValueTest, ContainersOwnAndCopy) {
+TEST(JSONValueTest, ContainersOwnAndCopy)
+{
     JSONValue_C obj(JSONObject);
     JSONValue_C* first = new JSONValue_C(1);
     EXPECT_TRUE(obj.AddMember(L"a", first));
     JSONValue_C second(2);
-    EXPECT_FALSE(obj.AddMember(L"a", &second));  // not taken
+    EXPECT_FALSE(obj.AddMember(L"a", &second)); // not taken
     EXPECT_EQ(obj.GetMember(L"a"), first);
     EXPECT_EQ(obj.GetMember(L"a")->GetInt(0), 1);
 
@@ -149,7 +163,8 @@ TEST(JSONValueTest, ContainersOwnAndCopy) {
     EXPECT_FALSE(empty.ClearContent());
 }
 
-TEST(JSONReaderTest, LenientObjectsAndNumbers) {
+TEST(JSONReaderTest, LenientObjectsAndNumbers)
+{
     auto p = Parse(L"{a:1, 'b' : 2.0 ,\"c\":\"x\", }");
     EXPECT_EQ(p.Errors(), 0);
     ASSERT_EQ(p.value->GetType(), JSONObject);
@@ -157,12 +172,23 @@ TEST(JSONReaderTest, LenientObjectsAndNumbers) {
     EXPECT_EQ(p.value->GetMember(L"b")->GetType(), JSONDouble);
     EXPECT_STREQ(p.value->GetMember(L"c")->GetString(), L"x");
 
-    struct Case { const wchar_t* text; int kind; double value; } cases[] = {
-        {L"1", JSONInt64, 1}, {L"1.0", JSONDouble, 1}, {L"1e3", JSONDouble, 1000},
-        {L"-", JSONInt64, 0}, {L"-2.5E-1", JSONDouble, -0.25}, {L"12-3", JSONInt64, 12},
-        {L"1.2.3", JSONDouble, 1.2}, {L"99999999999999999999", JSONInt64, 9223372036854775807.0},
+    struct Case
+    {
+        const wchar_t* text;
+        int kind;
+        double value;
+    } cases[] = {
+        {L"1", JSONInt64, 1},
+        {L"1.0", JSONDouble, 1},
+        {L"1e3", JSONDouble, 1000},
+        {L"-", JSONInt64, 0},
+        {L"-2.5E-1", JSONDouble, -0.25},
+        {L"12-3", JSONInt64, 12},
+        {L"1.2.3", JSONDouble, 1.2},
+        {L"99999999999999999999", JSONInt64, 9223372036854775807.0},
     };
-    for (auto& c : cases) {
+    for (auto& c : cases)
+    {
         auto q = Parse(c.text);
         EXPECT_EQ(q.value->GetType(), c.kind) << c.text;
         EXPECT_DOUBLE_EQ(q.value->GetDouble(-1), c.value) << c.text;
@@ -172,7 +198,8 @@ TEST(JSONReaderTest, LenientObjectsAndNumbers) {
     EXPECT_EQ(arr.value->GetArray()->GetCount(), 2);
 }
 
-TEST(JSONReaderTest, ErrorsAreRecordedNotThrown) {
+TEST(JSONReaderTest, ErrorsAreRecordedNotThrown)
+{
     auto dup = Parse(L"{a:1,a:2}");
     EXPECT_EQ(dup.value->GetMember(L"a")->GetInt(0), 1);
     ASSERT_EQ(dup.Errors(), 1);
@@ -199,11 +226,13 @@ TEST(JSONReaderTest, ErrorsAreRecordedNotThrown) {
     std::unique_ptr<JSONValue_C> v(strict.Parse(L"{a:1}", 5));
     ASSERT_EQ(strict.GetErrorCount(), 1);
     EXPECT_EQ(strict.GetError(0).code, JSONReader_C::eUnquotedName);
-    EXPECT_EQ(v->GetMember(L"a")->GetInt(0), 1);  // read all the same
+    EXPECT_EQ(v->GetMember(L"a")->GetInt(0), 1); // read all the same
 }
 
-TEST(JSONReaderTest, CommentsAndEscapes) {
-    for (const wchar_t* text : {L"/* c */ 5", L"// line\n5", L"/*/5", L"  \u3000\n5"}) {
+TEST(JSONReaderTest, CommentsAndEscapes)
+{
+    for (const wchar_t* text : {L"/* c */ 5", L"// line\n5", L"/*/5", L"  \u3000\n5"})
+    {
         auto p = Parse(text);
         EXPECT_EQ(p.value->GetInt(0), 5) << text;
         EXPECT_EQ(p.Errors(), 0) << text;
@@ -211,12 +240,16 @@ TEST(JSONReaderTest, CommentsAndEscapes) {
     auto open = Parse(L"/* never closed");
     EXPECT_EQ(open.value->GetType(), JSONNone);
 
-    struct Case { const wchar_t* text; const wchar_t* expect; } cases[] = {
-        {L"\"a\\u0041b\"", L"aAb"},       {L"\"a\\qb\"", L"a\\qb"},
-        {L"\"\\t\\n\\/\\v\"", L"\t\n/\v"}, {L"\"\\u12zz\"", L"\\u12zz"},
-        {L"\"open", L"open"},
+    struct Case
+    {
+        const wchar_t* text;
+        const wchar_t* expect;
+    } cases[] = {
+        {L"\"a\\u0041b\"", L"aAb"},   {L"\"a\\qb\"", L"a\\qb"}, {L"\"\\t\\n\\/\\v\"", L"\t\n/\v"},
+        {L"\"\\u12zz\"", L"\\u12zz"}, {L"\"open", L"open"},
     };
-    for (auto& c : cases) {
+    for (auto& c : cases)
+    {
         auto p = Parse(c.text);
         ASSERT_EQ(p.value->GetType(), JSONString) << c.text;
         EXPECT_STREQ(p.value->GetString(), c.expect) << c.text;
@@ -231,7 +264,8 @@ TEST(JSONReaderTest, CommentsAndEscapes) {
     EXPECT_STREQ(v->GetString(), L"\\v");
 }
 
-TEST(JSONReaderTest, ErrorPositionsAndText) {
+TEST(JSONReaderTest, ErrorPositionsAndText)
+{
     // Columns count from 0 on the first line and from 1 on later lines.
     auto first = Parse(L"[1 x");
     ASSERT_GE(first.Errors(), 1);
@@ -244,27 +278,27 @@ TEST(JSONReaderTest, ErrorPositionsAndText) {
 
     auto two = Parse(L"{a:1,a:2,a:3}");
     std::unique_ptr<utString_C> text(two.reader->GetErrorText());
-    EXPECT_STREQ(text->GetText(),
-                 L"Duplicate value name in Object on line 1, column 8.\n"
-                 L"Duplicate value name in Object on line 1, column 12.");
+    EXPECT_STREQ(text->GetText(), L"Duplicate value name in Object on line 1, column 8.\n"
+                                  L"Duplicate value name in Object on line 1, column 12.");
     JSONReader_C clean;
     std::unique_ptr<utString_C> none(clean.GetErrorText());
     EXPECT_STREQ(none->GetText(), L"");
 }
 
-TEST(JSONReaderTest, DeepNestingIsCutAtTheLimit) {
+TEST(JSONReaderTest, DeepNestingIsCutAtTheLimit)
+{
     std::wstring deep(100000, L'[');
     auto p = Parse(deep);
     EXPECT_EQ(p.value->GetType(), JSONArray);
     EXPECT_GT(p.Errors(), 0);
     int depth = 0;
-    for (JSONValue_C* v = p.value.get(); v && v->GetType() == JSONArray;
-         v = v->GetArray()->GetHead())
+    for (JSONValue_C* v = p.value.get(); v && v->GetType() == JSONArray; v = v->GetArray()->GetHead())
         ++depth;
     EXPECT_EQ(depth, JSONReader_C::kMaxDepth);
 
     std::wstring nested;
-    for (int i = 0; i < 600; ++i) nested += L"{\"a\":";
+    for (int i = 0; i < 600; ++i)
+        nested += L"{\"a\":";
     nested += L"1";
     nested += std::wstring(600, L'}');
     auto q = Parse(nested);
@@ -272,7 +306,8 @@ TEST(JSONReaderTest, DeepNestingIsCutAtTheLimit) {
     EXPECT_GT(q.Errors(), 0);
 }
 
-TEST(JSONReaderTest, NarrowAndStreamSources) {
+TEST(JSONReaderTest, NarrowAndStreamSources)
+{
     JSONReader_C r;
     std::unique_ptr<JSONValue_C> a(r.Parse("{\"k\":[1,\"\xe9\"]}"));
     EXPECT_EQ(r.GetErrorCount(), 0);
@@ -292,7 +327,8 @@ TEST(JSONReaderTest, NarrowAndStreamSources) {
     EXPECT_EQ(c->GetArray()->GetCount(), 3);
 }
 
-TEST(JSONReaderTest, RoundTripOfWriterOutput) {
+TEST(JSONReaderTest, RoundTripOfWriterOutput)
+{
     JSONValue_C obj(JSONObject);
     obj.AddMember(L"name", new JSONValue_C(L"Caf\u00e9 \"q\" \\ <x>\n"));
     obj.AddMember(L"n", new JSONValue_C(-12));

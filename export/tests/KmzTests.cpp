@@ -6,19 +6,23 @@
 
 using namespace exptest;
 
-namespace {
+namespace
+{
 
 const uint64_t kSecond = 10000000ULL;
 
-class Kmz : public StoreFixture {
+class Kmz : public StoreFixture
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         StoreFixture::SetUp();
         icons = folder + L"icons";
         CreateDirectoryW(icons.c_str(), nullptr);
         CreateDirectoryW((icons + L"\\image").c_str(), nullptr);
         CreateDirectoryW((icons + L"\\sub").c_str(), nullptr);
-        for (const wchar_t* name : {L"\\a.png", L"\\image\\skip.png", L"\\sub\\b.png"}) {
+        for (const wchar_t* name : {L"\\a.png", L"\\image\\skip.png", L"\\sub\\b.png"})
+        {
             FILE* f = _wfopen((icons + name).c_str(), L"wb");
             fputs("png", f);
             fclose(f);
@@ -26,7 +30,8 @@ protected:
         kivExpSetIconPoolFolder((icons + L"\\").c_str());
         kivExpSetOpenProject(project.get());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         kivExpSetOpenProject(nullptr);
         StoreFixture::TearDown();
     }
@@ -34,25 +39,30 @@ protected:
 };
 
 std::vector<int>* g_progress;
-uint8_t Progress(int percent, const wchar_t*, void*) {
+uint8_t Progress(int percent, const wchar_t*, void*)
+{
     g_progress->push_back(percent);
     return 1;
 }
 
 // Names of the archive's entries in order, read from its central directory.
-std::vector<std::string> Entries(const std::string& zip) {
+std::vector<std::string> Entries(const std::string& zip)
+{
     std::vector<std::string> names;
-    for (size_t p = 0; (p = zip.find("PK\x01\x02", p)) != std::string::npos; p += 4) {
-        if (p + 46 > zip.size()) break;
+    for (size_t p = 0; (p = zip.find("PK\x01\x02", p)) != std::string::npos; p += 4)
+    {
+        if (p + 46 > zip.size())
+            break;
         size_t n = uint8_t(zip[p + 28]) | (uint8_t(zip[p + 29]) << 8);
         names.push_back(zip.substr(p + 46, n));
     }
     return names;
 }
 
-}  // namespace
+} // namespace
 
-TEST_F(Kmz, ArchiveHoldsTheTrackDocumentAndTheIcons) {
+TEST_F(Kmz, ArchiveHoldsTheTrackDocumentAndTheIcons)
+{
     std::vector<Pt> pts;
     for (int i = 0; i < 4; ++i)
         pts.push_back({8.5 + i * 0.001, 47.4, 400, Count(2014, 2, 3, 12, 0, i), 0, 0, 0, 0});
@@ -62,26 +72,26 @@ TEST_F(Kmz, ArchiveHoldsTheTrackDocumentAndTheIcons) {
     std::vector<int> progress;
     g_progress = &progress;
     std::wstring kmz = folder + L"trip.kmz";
-    ASSERT_TRUE(CPhotoManager::GetInstance()->ExportKMZ(kmz.c_str(), &lines, nullptr, 240, Progress,
-                                                        nullptr, false));
+    ASSERT_TRUE(CPhotoManager::GetInstance()->ExportKMZ(kmz.c_str(), &lines, nullptr, 240, Progress, nullptr, false));
     EXPECT_EQ(progress, std::vector<int>({5, 10, 98, 100}));
     std::string zip = ReadBytes(kmz);
     ASSERT_TRUE(StartsWith(zip, "PK\x03\x04"));
-    EXPECT_EQ(Entries(zip), std::vector<std::string>({"track.kml", "photo/", "icon/", "icon/sub/",
-                                                      "icon/sub/b.png", "icon/a.png"}));
+    EXPECT_EQ(Entries(zip),
+              std::vector<std::string>({"track.kml", "photo/", "icon/", "icon/sub/", "icon/sub/b.png", "icon/a.png"}));
     EXPECT_NE(CPhotoManager::GetInstance()->GetTempFolder()[0], 0);
 }
 
-TEST_F(Kmz, WithoutAnOpenProjectNothingIsWritten) {
+TEST_F(Kmz, WithoutAnOpenProjectNothingIsWritten)
+{
     kivExpSetOpenProject(nullptr);
     std::wstring kmz = folder + L"none.kmz";
     utList_C<kivLine_C> lines;
-    EXPECT_FALSE(CPhotoManager::GetInstance()->ExportKMZ(kmz.c_str(), &lines, nullptr, 240, nullptr,
-                                                         nullptr, false));
+    EXPECT_FALSE(CPhotoManager::GetInstance()->ExportKMZ(kmz.c_str(), &lines, nullptr, 240, nullptr, nullptr, false));
     EXPECT_FALSE(Exists(kmz));
 }
 
-TEST_F(Kmz, EarthViewerLaunchFailsWithoutAViewer) {
+TEST_F(Kmz, EarthViewerLaunchFailsWithoutAViewer)
+{
     POI(L"Home", 8.5, 47.4);
     EXPECT_FALSE(CPhotoManager::GetInstance()->ViewInGoogleEarth(240));
     // The launch folder is the program's own, below the user's temporary folder.
@@ -92,7 +102,8 @@ TEST_F(Kmz, EarthViewerLaunchFailsWithoutAViewer) {
     EXPECT_TRUE(Exists(earth));
 }
 
-TEST(PhotoTempFolder, TakesTheFirstFreeName) {
+TEST(PhotoTempFolder, TakesTheFirstFreeName)
+{
     wchar_t a[MAX_PATH], b[MAX_PATH];
     ASSERT_TRUE(CreatePhotoTempFolder(a, MAX_PATH));
     ASSERT_TRUE(CreatePhotoTempFolder(b, MAX_PATH));
@@ -103,25 +114,34 @@ TEST(PhotoTempFolder, TakesTheFirstFreeName) {
     RemoveDirectoryW(b);
 }
 
-TEST_F(Kmz, CheckFileForTheExternalReaders) {
+TEST_F(Kmz, CheckFileForTheExternalReaders)
+{
     std::wstring dir = CheckFolder();
-    if (dir.empty()) GTEST_SKIP() << "ZV_EXPORT_CHECK_DIR not set";
+    if (dir.empty())
+        GTEST_SKIP() << "ZV_EXPORT_CHECK_DIR not set";
     DeleteFileW((dir + L"check.kmz").c_str());
     DeleteFileW((dir + L"kmz\\track.kml").c_str());
     // The same lines as the other check files.
-    struct LineDef { const wchar_t* name; double lon, lat, dlon, dlat; int count; uint64_t start; } defs[] = {
+    struct LineDef
+    {
+        const wchar_t* name;
+        double lon, lat, dlon, dlat;
+        int count;
+        uint64_t start;
+    } defs[] = {
         {L"Trip <A> & \"B\" </script>", 8.5412345, 47.3712345, 0.00071, 0.00043, 25, Count(2014, 2, 3, 12, 34, 5, 250)},
         {L"Santiago]]>", -70.6512345, -33.4512345, -0.0011, 0.00077, 17, Count(2015, 8, 20, 23, 59, 40, 990)},
         {L"Caf\u00e9 route", 121.5012345, 25.0312345, 0.0003, -0.0002, 9, Count(2016, 12, 31, 23, 59, 58)},
     };
     utList_C<kivLine_C> lines;
-    for (auto& d : defs) {
+    for (auto& d : defs)
+    {
         std::vector<Pt> pts;
         for (int i = 0; i < d.count; ++i)
             pts.push_back({d.lon + i * d.dlon, d.lat + i * d.dlat, 100.5 + i,
                            d.start + uint64_t(i) * 7 * kSecond + uint64_t(i % 3) * 1230000, 3.6 * i, 0, 0, 0});
         lines.AddTail(Line(d.name, pts, d.start));
     }
-    ASSERT_TRUE(CPhotoManager::GetInstance()->ExportKMZ((dir + L"check.kmz").c_str(), &lines, nullptr,
-                                                        240, nullptr, nullptr, false));
+    ASSERT_TRUE(CPhotoManager::GetInstance()->ExportKMZ((dir + L"check.kmz").c_str(), &lines, nullptr, 240, nullptr,
+                                                        nullptr, false));
 }

@@ -12,12 +12,14 @@
 
 using namespace exptest;
 
-namespace {
+namespace
+{
 
 const uint64_t kSecond = 10000000ULL;
 const uint64_t kMin = 60 * kSecond;
 
-struct Tags {
+struct Tags
+{
     const char* date = "2014:02:03 12:00:00";
     int orientation = 0;
     bool gps = false;
@@ -27,24 +29,31 @@ struct Tags {
 
 // A real JPEG (left half red, right half blue) with the tags written
 // through the program's own EXIF block.
-void MakeJpeg(const std::wstring& path, int w, int h, const Tags& tags) {
+void MakeJpeg(const std::wstring& path, int w, int h, const Tags& tags)
+{
     ZvImage image;
     ASSERT_TRUE(image.Create(w, h, ZvRGBA{0, 0, 255, 255}));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w / 2; ++x) image.SetPixel(x, y, ZvRGBA{255, 0, 0, 255});
+        for (int x = 0; x < w / 2; ++x)
+            image.SetPixel(x, y, ZvRGBA{255, 0, 0, 255});
     ASSERT_TRUE(image.Save(path.c_str(), ZVIMG_JPG));
     ExifBlock_C block;
-    if (tags.date) block.SetAscii(36867, tags.date);
-    if (tags.orientation) block.SetShort(274, uint16_t(tags.orientation));
-    if (tags.model) block.SetAscii(272, tags.model);
+    if (tags.date)
+        block.SetAscii(36867, tags.date);
+    if (tags.orientation)
+        block.SetShort(274, uint16_t(tags.orientation));
+    if (tags.model)
+        block.SetAscii(272, tags.model);
     block.SetAscii(271, "Maker");
     uint32_t exposure[2] = {1, 125}, fnum[2] = {28, 10};
     block.SetRationals(33434, exposure, 1);
     block.SetRationals(33437, fnum, 1);
     block.SetShort(37385, 1);
     block.SetShort(34855, 200);
-    if (tags.gps) {
-        auto dms = [](double v, uint32_t* r) {
+    if (tags.gps)
+    {
+        auto dms = [](double v, uint32_t* r)
+        {
             v = std::fabs(v);
             uint32_t d = uint32_t(v), m = uint32_t((v - d) * 60);
             uint32_t s = uint32_t(((v - d) * 60 - m) * 60 * 100);
@@ -64,28 +73,33 @@ void MakeJpeg(const std::wstring& path, int w, int h, const Tags& tags) {
     ASSERT_TRUE(ExifWriteFile(path.c_str(), out));
 }
 
-void Size(const std::wstring& path, int& w, int& h) {
+void Size(const std::wstring& path, int& w, int& h)
+{
     ZvImage image;
     image.Load(path.c_str());
     w = image.GetWidth();
     h = image.GetHeight();
 }
 
-void WriteText(const std::wstring& path, const char* text) {
+void WriteText(const std::wstring& path, const char* text)
+{
     FILE* f = _wfopen(path.c_str(), L"wb");
     fputs(text, f);
     fclose(f);
 }
 
-class PhotoFiles : public StoreFixture {
+class PhotoFiles : public StoreFixture
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         StoreFixture::SetUp();
         kivExpSetOpenProject(project.get());
         SetExifToolPath(L"C:\\nowhere\\exiftool.exe");
         mgr = CPhotoManager::GetInstance();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         mgr->WaitForThumbnails();
         mgr->ClearPhotos();
         mgr->ClearVideos();
@@ -93,7 +107,8 @@ protected:
         kivExpSetOpenProject(nullptr);
         StoreFixture::TearDown();
     }
-    std::wstring Jpeg(const wchar_t* name, const Tags& tags, int w = 64, int h = 48) {
+    std::wstring Jpeg(const wchar_t* name, const Tags& tags, int w = 64, int h = 48)
+    {
         std::wstring path = folder + name;
         MakeJpeg(path, w, h, tags);
         return path;
@@ -101,9 +116,10 @@ protected:
     CPhotoManager* mgr = nullptr;
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(PhotoFiles, TagsWrittenByTheProgramReadBack) {
+TEST_F(PhotoFiles, TagsWrittenByTheProgramReadBack)
+{
     Tags tags;
     tags.date = "2014:02:03 12:34:56";
     tags.gps = true;
@@ -128,13 +144,19 @@ TEST_F(PhotoFiles, TagsWrittenByTheProgramReadBack) {
     EXPECT_EQ(photo.GetThumbnailName(L"p"), L"p" + std::to_wstring(photo.GetFileRecord()->GetID()) + L".jpg");
 }
 
-TEST(PhotoExposure, CodesRoundToTheUsualSteps) {
-    struct { double seconds; int code; } cases[] = {
-        {1.0 / 125, 125}, {1.0 / 33, 30}, {1.0 / 8, 10}, {2.5, -2}, {1.0 / 45, 45}, {1.0 / 60, 60}};
-    for (auto& c : cases) EXPECT_EQ(ExposureCode(c.seconds), c.code) << c.seconds;
+TEST(PhotoExposure, CodesRoundToTheUsualSteps)
+{
+    struct
+    {
+        double seconds;
+        int code;
+    } cases[] = {{1.0 / 125, 125}, {1.0 / 33, 30}, {1.0 / 8, 10}, {2.5, -2}, {1.0 / 45, 45}, {1.0 / 60, 60}};
+    for (auto& c : cases)
+        EXPECT_EQ(ExposureCode(c.seconds), c.code) << c.seconds;
 }
 
-TEST_F(PhotoFiles, WithoutDateAndWithoutTheToolAPhotoIsNotValid) {
+TEST_F(PhotoFiles, WithoutDateAndWithoutTheToolAPhotoIsNotValid)
+{
     Tags tags;
     tags.date = nullptr;
     CPhoto photo(Jpeg(L"nodate.jpg", tags).c_str(), 0, 0, nullptr);
@@ -142,14 +164,15 @@ TEST_F(PhotoFiles, WithoutDateAndWithoutTheToolAPhotoIsNotValid) {
     EXPECT_EQ(photo.GetFileRecord(), nullptr);
 }
 
-TEST_F(PhotoFiles, PositionAndTimeAreWrittenIntoTheFile) {
+TEST_F(PhotoFiles, PositionAndTimeAreWrittenIntoTheFile)
+{
     std::wstring path = Jpeg(L"write.jpg", Tags());
     std::string before = ReadBytes(path);
     {
         CPhoto photo(path.c_str(), 0, 0, nullptr);
         ASSERT_TRUE(photo.IsValid());
         EXPECT_FALSE(photo.HasPosition());
-        EXPECT_TRUE(photo.WriteGPS());  // nothing to write
+        EXPECT_TRUE(photo.WriteGPS()); // nothing to write
         photo.SetPosition(48.8584, 2.2945, 35.7);
         ASSERT_TRUE(photo.WriteGPS());
         EXPECT_TRUE(photo.IsPositionFromFile());
@@ -164,7 +187,8 @@ TEST_F(PhotoFiles, PositionAndTimeAreWrittenIntoTheFile) {
     ASSERT_TRUE(block.ReadJpegFile(path.c_str()));
     int32_t n, d;
     int32_t expect[3] = {48, 51, 30};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         ASSERT_TRUE(block.GetRational(2, i, n, d));
         EXPECT_EQ(n, expect[i]);
         EXPECT_EQ(d, 1);
@@ -186,7 +210,7 @@ TEST_F(PhotoFiles, PositionAndTimeAreWrittenIntoTheFile) {
     EXPECT_TRUE(block.GetAscii(3, lonRef) && lonRef == "W");
     const ExifItem_S* altRefItem = block.Find(5);
     ASSERT_NE(altRefItem, nullptr);
-    EXPECT_EQ(altRefItem->type, kExifByte);  // EXIF's type: readers keep the sign
+    EXPECT_EQ(altRefItem->type, kExifByte); // EXIF's type: readers keep the sign
     EXPECT_EQ(altRefItem->value, std::vector<uint8_t>{1});
     double lat, lon, alt;
     CPhoto below(path.c_str(), 0, 0, nullptr);
@@ -202,18 +226,20 @@ TEST_F(PhotoFiles, PositionAndTimeAreWrittenIntoTheFile) {
     EXPECT_EQ(alt, -3);
 
     std::wstring dir = CheckFolder();
-    if (!dir.empty()) {
+    if (!dir.empty())
+    {
         CPhoto check(path.c_str(), 0, 0, nullptr);
         check.SetPosition(48.8584, -2.2945, 35.7);
         ASSERT_TRUE(check.WriteGPS());
         ASSERT_TRUE(CopyFileW(path.c_str(), (dir + L"photo_tags.jpg").c_str(), FALSE));
-        check.SetPosition(31.5, 35.5, -28.4);  // the Dead Sea's shore, below sea level
+        check.SetPosition(31.5, 35.5, -28.4); // the Dead Sea's shore, below sea level
         ASSERT_TRUE(check.WriteGPS());
         ASSERT_TRUE(CopyFileW(path.c_str(), (dir + L"photo_below.jpg").c_str(), FALSE));
     }
 }
 
-TEST_F(PhotoFiles, AFailedReplaceKeepsTheOriginal) {
+TEST_F(PhotoFiles, AFailedReplaceKeepsTheOriginal)
+{
     std::wstring path = Jpeg(L"locked.jpg", Tags());
     CPhoto photo(path.c_str(), 0, 0, nullptr);
     ASSERT_TRUE(photo.IsValid());
@@ -230,7 +256,8 @@ TEST_F(PhotoFiles, AFailedReplaceKeepsTheOriginal) {
     EXPECT_FALSE(Exists(path + L".t"));
 }
 
-TEST_F(PhotoFiles, PortraitShotIsTurnedOnDiskWhenRead) {
+TEST_F(PhotoFiles, PortraitShotIsTurnedOnDiskWhenRead)
+{
     Tags tags;
     tags.orientation = 6;
     std::wstring path = Jpeg(L"turn.jpg", tags, 80, 40);
@@ -254,9 +281,14 @@ TEST_F(PhotoFiles, PortraitShotIsTurnedOnDiskWhenRead) {
     EXPECT_FALSE(Exists(path + L".r"));
 }
 
-TEST_F(PhotoFiles, ThumbnailsKeepTheAspectAndTheTags) {
-    struct { int w, h, tw, th; } cases[] = {{400, 300, 240, 180}, {100, 80, 100, 80}, {300, 400, 180, 240}};
-    for (auto& c : cases) {
+TEST_F(PhotoFiles, ThumbnailsKeepTheAspectAndTheTags)
+{
+    struct
+    {
+        int w, h, tw, th;
+    } cases[] = {{400, 300, 240, 180}, {100, 80, 100, 80}, {300, 400, 180, 240}};
+    for (auto& c : cases)
+    {
         std::wstring path = Jpeg((L"t" + std::to_wstring(c.w) + L".jpg").c_str(), Tags(), c.w, c.h);
         CPhoto photo(path.c_str(), 0, 0, nullptr);
         std::wstring thumb = folder + L"thumb.jpg";
@@ -276,26 +308,26 @@ TEST_F(PhotoFiles, ThumbnailsKeepTheAspectAndTheTags) {
     EXPECT_EQ(h, 120);
 }
 
-TEST(ExifToolOutput, ValuesAreTakenAsTheToolWritesThem) {
+TEST(ExifToolOutput, ValuesAreTakenAsTheToolWritesThem)
+{
     std::wstring dir = TempFolder(L"exiftool");
-    WriteText(dir + L"shot.exif",
-              "Make                            : Maker\n"
-              "Camera Model Name               : Model X\n"
-              "Date/Time Original              : 2015:08:20 23:59:40\n"
-              "GPS Latitude                    : 48.858370\n"
-              "GPS Longitude:2.5\n"
-              "gps latitude                    : 10\n"
-              "Flash                           : 1\n"
-              "Flash                           : 0\n"
-              "Exposure Time                   : 0.03030303\n"
-              "F Number                        : 2.8\n"
-              "ISO                             : 400\n"
-              "No colon here\n");
+    WriteText(dir + L"shot.exif", "Make                            : Maker\n"
+                                  "Camera Model Name               : Model X\n"
+                                  "Date/Time Original              : 2015:08:20 23:59:40\n"
+                                  "GPS Latitude                    : 48.858370\n"
+                                  "GPS Longitude:2.5\n"
+                                  "gps latitude                    : 10\n"
+                                  "Flash                           : 1\n"
+                                  "Flash                           : 0\n"
+                                  "Exposure Time                   : 0.03030303\n"
+                                  "F Number                        : 2.8\n"
+                                  "ISO                             : 400\n"
+                                  "No colon here\n");
     ExifToolInfo_S info;
     ASSERT_TRUE(info.ReadFile((dir + L"shot.jpg").c_str()));
     EXPECT_EQ(info.time, Count(2015, 8, 20, 23, 59, 40));
     EXPECT_DOUBLE_EQ(info.latitude, 48.85837);
-    EXPECT_DOUBLE_EQ(info.longitude, 0.5);  // the value starts two characters after the colon
+    EXPECT_DOUBLE_EQ(info.longitude, 0.5); // the value starts two characters after the colon
     EXPECT_EQ(info.hasGPS, 1);
     EXPECT_EQ(info.flash, 1);
     EXPECT_EQ(info.exposure, 30);
@@ -317,19 +349,26 @@ TEST(ExifToolOutput, ValuesAreTakenAsTheToolWritesThem) {
     EXPECT_FALSE(missing.ReadFile(L"nodot"));
 }
 
-TEST(VideoFiles, ExtensionsAsListed) {
-    struct { const wchar_t* name; bool video; bool movMp4; } cases[] = {
-        {L"a.MOV", true, true}, {L"a.Mp4", true, true}, {L"a.avi", true, false},
-        {L"a.mpeg", false, false}, {L"a.m1v", false, false}, {L"a.mpge", true, false},
-        {L"a.dvr-ms", true, false}, {L"noext", false, false}};
-    for (auto& c : cases) {
+TEST(VideoFiles, ExtensionsAsListed)
+{
+    struct
+    {
+        const wchar_t* name;
+        bool video;
+        bool movMp4;
+    } cases[] = {{L"a.MOV", true, true},     {L"a.Mp4", true, true},   {L"a.avi", true, false},
+                 {L"a.mpeg", false, false},  {L"a.m1v", false, false}, {L"a.mpge", true, false},
+                 {L"a.dvr-ms", true, false}, {L"noext", false, false}};
+    for (auto& c : cases)
+    {
         CVideoFile video(c.name, 0, 0, nullptr);
         EXPECT_EQ(video.IsVideo(), c.video) << c.name;
         EXPECT_EQ(video.IsMovOrMp4(), c.movMp4) << c.name;
     }
 }
 
-TEST_F(PhotoFiles, ManagerListsAndFolders) {
+TEST_F(PhotoFiles, ManagerListsAndFolders)
+{
     std::wstring dir = folder + L"album\\";
     CreateDirectoryW(dir.c_str(), nullptr);
     Tags late, early;
@@ -366,45 +405,51 @@ TEST_F(PhotoFiles, ManagerListsAndFolders) {
 }
 
 // One track of points a minute apart from 12:00, going east.
-class Binding : public PhotoFiles {
+class Binding : public PhotoFiles
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         PhotoFiles::SetUp();
         std::vector<Pt> pts;
         for (int i = 0; i < 10; ++i)
             pts.push_back({8.5 + i * 0.01, 47.4, 400.0 + i, Count(2014, 2, 3, 12, i, 0), 0, 0, 0, 0});
         line = Line(L"Track", pts, pts[0].time);
     }
-    CPhoto* Add(const wchar_t* name, const char* date) {
+    CPhoto* Add(const wchar_t* name, const char* date)
+    {
         Tags tags;
         tags.date = date;
         return mgr->AddPhotoFile(Jpeg(name, tags).c_str());
     }
-    int Index(CPhoto* photo) {
+    int Index(CPhoto* photo)
+    {
         auto& list = wps[line];
         for (size_t i = 0; i < list.size(); ++i)
-            if (list[i] == photo->GetTrackPoint()) return int(i);
+            if (list[i] == photo->GetTrackPoint())
+                return int(i);
         return -1;
     }
     kivLine_C* line = nullptr;
 };
 
-TEST_F(Binding, PhotosTakeTheirPointByTimeWindow) {
+TEST_F(Binding, PhotosTakeTheirPointByTimeWindow)
+{
     mgr->SetBindWindow(1);
-    CPhoto* between = Add(L"b1.jpg", "2014:02:03 12:03:50");  // earlier point within the window
-    CPhoto* after = Add(L"b2.jpg", "2014:02:03 12:09:30");    // after the last point
+    CPhoto* between = Add(L"b1.jpg", "2014:02:03 12:03:50"); // earlier point within the window
+    CPhoto* after = Add(L"b2.jpg", "2014:02:03 12:09:30");   // after the last point
     CPhoto* outside = Add(L"b3.jpg", "2014:02:03 14:00:00");
-    CPhoto* noTime = Add(L"b4.jpg", "");  // the tag is there but empty
+    CPhoto* noTime = Add(L"b4.jpg", ""); // the tag is there but empty
     ASSERT_TRUE(between && after && outside && noTime);
     mgr->Bind();
-    EXPECT_EQ(Index(between), 3);  // the earlier point, though the later is closer
-    EXPECT_EQ(Index(after), 9);    // last-but-one is outside the window
+    EXPECT_EQ(Index(between), 3); // the earlier point, though the later is closer
+    EXPECT_EQ(Index(after), 9);   // last-but-one is outside the window
     EXPECT_EQ(outside->GetTrackPoint(), nullptr);
     EXPECT_EQ(noTime->GetTrackPoint(), nullptr);
     EXPECT_EQ(noTime->GetPOI(), nullptr);
     mgr->SetBindWindow(2);
     mgr->Bind();
-    EXPECT_EQ(Index(after), 8);  // last-but-one first
+    EXPECT_EQ(Index(after), 8); // last-but-one first
     mgr->SetBindWindow(1);
     // Each bound photo got an automatic place at its point.
     ASSERT_NE(between->GetPOI(), nullptr);
@@ -422,8 +467,9 @@ TEST_F(Binding, PhotosTakeTheirPointByTimeWindow) {
     mgr->SetDisplayOffset(0);
 }
 
-TEST_F(Binding, PlacesAreReusedWithinTheRadiusAndRebuilt) {
-    kivPOI_C* home = POI(L"Home", 8.5 + 0.0003, 47.4);  // about 23 m from point 0
+TEST_F(Binding, PlacesAreReusedWithinTheRadiusAndRebuilt)
+{
+    kivPOI_C* home = POI(L"Home", 8.5 + 0.0003, 47.4); // about 23 m from point 0
     CPhoto* nearPhoto = Add(L"n.jpg", "2014:02:03 12:00:10");
     CPhoto* farPhoto = Add(L"f.jpg", "2014:02:03 12:05:00");
     mgr->Bind();
@@ -450,8 +496,10 @@ TEST_F(Binding, PlacesAreReusedWithinTheRadiusAndRebuilt) {
     kivPOI_C* auto_ = farPhoto->GetPOI();
     uint32_t id = auto_->GetID();
     static std::vector<int32_t> sent;
-    struct Notify {
-        static void Send(int, int event, const void* data, int size) {
+    struct Notify
+    {
+        static void Send(int, int event, const void* data, int size)
+        {
             sent.push_back(event);
             const int32_t* v = static_cast<const int32_t*>(data);
             sent.insert(sent.end(), v, v + size / 4);
@@ -465,7 +513,8 @@ TEST_F(Binding, PlacesAreReusedWithinTheRadiusAndRebuilt) {
     EXPECT_TRUE(!gone || gone->IsDeleted());
 }
 
-TEST_F(Binding, PointsWithoutGpsRecordsBindNothingButPlacesFollow) {
+TEST_F(Binding, PointsWithoutGpsRecordsBindNothingButPlacesFollow)
+{
     std::vector<Pt> pts = {{9.0, 48.0, 0, 0, 0, 0, 0, 0}, {9.1, 48.0, 0, 0, 0, 0, 0, 0}};
     // Replace the track by one without GPS records, dated so it takes part.
     line->Delete();
@@ -483,17 +532,21 @@ TEST_F(Binding, PointsWithoutGpsRecordsBindNothingButPlacesFollow) {
     EXPECT_NEAR(photo->GetPOI()->GetGeoPoint().y, 47.0, 1e-6);
 }
 
-TEST_F(Binding, KmzHoldsThePhotosAndTheDocumentPointsAtThem) {
+TEST_F(Binding, KmzHoldsThePhotosAndTheDocumentPointsAtThem)
+{
     std::vector<CPhoto*> photos = {Add(L"k1.jpg", "2014:02:03 12:01:00"), Add(L"k2.jpg", "2014:02:03 12:04:00"),
                                    Add(L"k3.jpg", "2014:02:03 12:07:00")};
     mgr->Bind();
     utList_C<CPhoto> list;
-    for (CPhoto* p : photos) list.AddTail(p);
+    for (CPhoto* p : photos)
+        list.AddTail(p);
     utList_C<kivLine_C> lines;
     lines.AddTail(line);
     std::vector<int> seen;
-    struct Sink {
-        static uint8_t Call(int percent, const wchar_t*, void* user) {
+    struct Sink
+    {
+        static uint8_t Call(int percent, const wchar_t*, void* user)
+        {
             static_cast<std::vector<int>*>(user)->push_back(percent);
             return 1;
         }
@@ -503,17 +556,20 @@ TEST_F(Binding, KmzHoldsThePhotosAndTheDocumentPointsAtThem) {
     ASSERT_TRUE(mgr->ExportKMZ(kmz.c_str(), &lines, &list, 240, Sink::Call, &seen, false));
     EXPECT_EQ(seen, std::vector<int>({5, 10, 31, 60, 88, 98, 100}));
     std::string zip = ReadBytes(kmz);
-    for (CPhoto* p : photos) {
+    for (CPhoto* p : photos)
+    {
         std::wstring name = p->GetThumbnailName(L"p");
         std::string narrow(name.begin(), name.end());
         EXPECT_TRUE(Contains(zip, "photo/" + narrow)) << narrow;
     }
     // The host-side check unpacks it and matches the document's references.
     std::wstring dir = CheckFolder();
-    if (!dir.empty()) CopyFileW(kmz.c_str(), (dir + L"photos.kmz").c_str(), FALSE);
+    if (!dir.empty())
+        CopyFileW(kmz.c_str(), (dir + L"photos.kmz").c_str(), FALSE);
 
     // A cancel at the first photo leaves no archive.
-    struct Cancel {
+    struct Cancel
+    {
         static uint8_t Call(int percent, const wchar_t*, void*) { return percent < 20 ? 1 : 0; }
     };
     std::wstring cancelled = folder + L"cancelled.kmz";
@@ -521,7 +577,8 @@ TEST_F(Binding, KmzHoldsThePhotosAndTheDocumentPointsAtThem) {
     EXPECT_FALSE(Exists(cancelled));
 }
 
-TEST_F(Binding, ThumbnailsForTheViewerAreWrittenBesideTheDocument) {
+TEST_F(Binding, ThumbnailsForTheViewerAreWrittenBesideTheDocument)
+{
     CPhoto* photo = Add(L"v1.jpg", "2014:02:03 12:01:00");
     ASSERT_NE(photo, nullptr);
     mgr->Bind();

@@ -11,17 +11,21 @@
 
 using namespace exptest;
 
-namespace {
-class StorePOIJson : public StoreFixture {
+namespace
+{
+class StorePOIJson : public StoreFixture
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         StoreFixture::SetUp();
         kivInstallExportDrivers();
     }
 };
-}  // namespace
+} // namespace
 
-TEST_F(StorePOIJson, ListWritesMarkerRecordsOnceTheDriversAreInstalled) {
+TEST_F(StorePOIJson, ListWritesMarkerRecordsOnceTheDriversAreInstalled)
+{
     ASSERT_NE(kivGetPOIJsonWriter(), nullptr);
     kivPOI_C* late = POI(L"Late <b>", 8.25, 47.5);
     kivPOI_C* early = POI(L"Early", 9.5, 46.75);

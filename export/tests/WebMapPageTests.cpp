@@ -5,25 +5,34 @@
 
 using namespace exptest;
 
-namespace {
+namespace
+{
 
-class WebMapPage : public StoreFixture {};
+class WebMapPage : public StoreFixture
+{
+};
 
-std::wstring Utf16(const std::string& bytes) {
+std::wstring Utf16(const std::string& bytes)
+{
     std::wstring text;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
         text += wchar_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
     return text;
 }
 
-bool Has(const std::wstring& s, const std::wstring& part) { return s.find(part) != std::wstring::npos; }
+bool Has(const std::wstring& s, const std::wstring& part)
+{
+    return s.find(part) != std::wstring::npos;
+}
 
-}  // namespace
+} // namespace
 
-TEST_F(WebMapPage, PageOfMarkersAndLines) {
+TEST_F(WebMapPage, PageOfMarkersAndLines)
+{
     const uint64_t t = Count(2014, 2, 3, 12, 0, 0);
     utList_C<kivLine_C> lines;
-    lines.AddTail(Line(L"Trip </script>", {{8.25, 47.5, 0, t, 0, 0, 0, 0}, {8.3, 47.6, 0, t + 10000000, 0, 0, 0, 0}}, t));
+    lines.AddTail(
+        Line(L"Trip </script>", {{8.25, 47.5, 0, t, 0, 0, 0, 0}, {8.3, 47.6, 0, t + 10000000, 0, 0, 0, 0}}, t));
     utList_C<kivPOI_C> pois;
     kivPOI_C* late = POI(L"late", 8.0, 47.0);
     SetTime(late, t + 50000000);
@@ -56,21 +65,26 @@ TEST_F(WebMapPage, PageOfMarkersAndLines) {
     EXPECT_TRUE(a < b && b < c);
     EXPECT_FALSE(Has(page, L"'name':'bad'"));
     EXPECT_TRUE(Has(page, L"    gvoaLines = [\r\n{'id':"));
-    EXPECT_TRUE(Has(page, L",'name':\"Trip \\x3C/script\\x3E\",'num':\"_j|`Hoijq@_pRowH\",'lev':\"PP\",'color':\"null\",'width':0,"));
+    EXPECT_TRUE(
+        Has(page,
+            L",'name':\"Trip \\x3C/script\\x3E\",'num':\"_j|`Hoijq@_pRowH\",'lev':\"PP\",'color':\"null\",'width':0,"));
     EXPECT_TRUE(Has(page, L"'startLat':47.500000,'startLon':8.250000,'marker':null,'startMarker':null}\r\n    ];\r\n"));
-    EXPECT_TRUE(Has(page, L"    gvnCurPOIID = 7;\r\n    gvoInitOption = { 'mapType':0,'mapBigControl':true,'mapOverview':false,"));
+    EXPECT_TRUE(Has(
+        page, L"    gvnCurPOIID = 7;\r\n    gvoInitOption = { 'mapType':0,'mapBigControl':true,'mapOverview':false,"));
     EXPECT_TRUE(Has(page, L"'minLat':47.000000,'minLon':8.000000,'maxLat':47.600000,'maxLon':8.300000,"));
     EXPECT_TRUE(Has(page, L"'tBar': {'funcReload':false,'funcSlideShow':false,'funcAddPOI':true},"));
-    EXPECT_TRUE(Has(page, L"'iconPosOpt': {'relPath':'web\\\\js\\\\imgctrl\\\\images\\\\','fileName':'locate.png',"
-                          L"'width':32,'height':32,'anchorX':24,'anchorY':25},'iconLineOpt': {'relPath':'my\\\\icons\\\\',"
-                          L"'fileName':'flag.png','width':20,'height':21,'anchorX':0,'anchorY':0},"
-                          L"'iconMinimapPoiOpt': {'relPath':'web\\\\js\\\\imgctrl\\\\images\\\\','fileName':'line_start.png',"
-                          L"'width':16,'height':16,'anchorX':8,'anchorY':8} };\r\n"));
+    EXPECT_TRUE(Has(page,
+                    L"'iconPosOpt': {'relPath':'web\\\\js\\\\imgctrl\\\\images\\\\','fileName':'locate.png',"
+                    L"'width':32,'height':32,'anchorX':24,'anchorY':25},'iconLineOpt': {'relPath':'my\\\\icons\\\\',"
+                    L"'fileName':'flag.png','width':20,'height':21,'anchorX':0,'anchorY':0},"
+                    L"'iconMinimapPoiOpt': {'relPath':'web\\\\js\\\\imgctrl\\\\images\\\\','fileName':'line_start.png',"
+                    L"'width':16,'height':16,'anchorX':8,'anchorY':8} };\r\n"));
     std::wstring end = L"</script>\r\n  </body>\r\n</html>";
     EXPECT_EQ(page.substr(page.size() - end.size()), end);
 }
 
-TEST(WebCmdArgs, SixFieldsOrNone) {
+TEST(WebCmdArgs, SixFieldsOrNone)
+{
     kivWebCmdArgs_S args(L"3:42:47.5:8.25:9:true");
     uint8_t b = 0;
     int i = 0, j = 0;
@@ -96,10 +110,12 @@ TEST(WebCmdArgs, SixFieldsOrNone) {
     EXPECT_FALSE(flag);
 }
 
-TEST_F(WebMapPage, PointListBreaksEveryHundredItems) {
+TEST_F(WebMapPage, PointListBreaksEveryHundredItems)
+{
     std::vector<Pt> pts;
-    for (int i = 0; i < 201; ++i) pts.push_back({8.0 + i * 0.001, 47.0, 0, 0, 0, 0, 0, 0});
-    pts[5].lon = 300;  // not a position: left out
+    for (int i = 0; i < 201; ++i)
+        pts.push_back({8.0 + i * 0.001, 47.0, 0, 0, 0, 0, 0, 0});
+    pts[5].lon = 300; // not a position: left out
     kivLine_C* line = Line(L"long", pts);
     kivWebMapOption_S options;
     kivWebMapPage_C page(&options, false);
@@ -109,13 +125,15 @@ TEST_F(WebMapPage, PointListBreaksEveryHundredItems) {
     EXPECT_TRUE(Has(text, L"(47.000000,8.004000), new GLatLng(47.000000,8.006000)"));
     // 200 items: besides the opening and closing ones, a break before item 100 only.
     size_t breaks = 0;
-    for (size_t p = 9; (p = text.find(L"\r\n", p)) != std::wstring::npos; ++p) ++breaks;
+    for (size_t p = 9; (p = text.find(L"\r\n", p)) != std::wstring::npos; ++p)
+        ++breaks;
     EXPECT_EQ(breaks, 2u);
     EXPECT_TRUE(Has(text, L"(47.000000,8.100000)\r\n, new GLatLng(47.000000,8.101000)"));
     EXPECT_EQ(text.substr(text.size() - 40), L"new GLatLng(47.000000,8.200000)\r\n      ]");
 }
 
-TEST_F(WebMapPage, ShortLineRecordsAndTheirBounds) {
+TEST_F(WebMapPage, ShortLineRecordsAndTheirBounds)
+{
     kivWebMapOption_S options;
     kivWebMapPage_C page(&options, false);
     kivWebMapLine_S a;

@@ -8,17 +8,21 @@
 
 using namespace exptest;
 
-namespace {
+namespace
+{
 
-std::string Utf8(const kivExportText_C& t) {
+std::string Utf8(const kivExportText_C& t)
+{
     std::string s;
-    for (int i = 0; i < t.GetLength(); ++i) s += char(t.GetText()[i]);
+    for (int i = 0; i < t.GetLength(); ++i)
+        s += char(t.GetText()[i]);
     return s;
 }
 
-}  // namespace
+} // namespace
 
-TEST(KMLWriterTest, DocumentLayoutStylesAndEscaping) {
+TEST(KMLWriterTest, DocumentLayoutStylesAndEscaping)
+{
     kivKMLWriter_C kml;
     kml.BeginStyle(L"Line_12");
     kml.WriteLineStyle(kivKMLWriter_C::ColorText(0).c_str(), 2);
@@ -33,52 +37,52 @@ TEST(KMLWriterTest, DocumentLayoutStylesAndEscaping) {
     std::wstring path = TempFolder(L"kml") + L"doc.kml";
     ASSERT_TRUE(kml.Save(path.c_str()));
     std::string file = ReadBytes(path);
-    std::string expected =
-        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        "<kml xmlns=\"http://earth.google.com/kml/2.0\">\r\n"
-        "<Document>\r\n"
-        "\t<Style id=\"Line_12\">\r\n"
-        "\t\t<LineStyle>\r\n"
-        "\t\t\t<color>00000000</color>\r\n"
-        "\t\t\t<width>2</width>\r\n"
-        "\t\t</LineStyle>\r\n"
-        "\t</Style>\r\n"
-        "\t<Style id=\"s&amp;&quot;&lt;\">\r\n"
-        "\t</Style>\r\n"
-        "\t<Placemark>\r\n"
-        "\t\t<description><![CDATA[a]]]]><![CDATA[>b]]></description>\r\n"
-        "\t\t<styleUrl>#Line_12</styleUrl>\r\n"
-        "\t\t<LookAt>\r\n"
-        "\t\t\t<longitude>8.500000</longitude>\r\n"
-        "\t\t\t<latitude>47.250000</latitude>\r\n"
-        "\t\t\t<range>6000</range>\r\n"
-        "\t\t\t<tilt>45</tilt>\r\n"
-        "\t\t\t<heading>0</heading>\r\n"
-        "\t\t</LookAt>\r\n"
-        "\t\t<Point>\r\n"
-        "\t\t\t<coordinates>8.500000,47.250000,400.000000</coordinates>\r\n"
-        "\t\t</Point>\r\n"
-        "\t</Placemark>\r\n"
-        "\t<Placemark>\r\n"
-        "\t\t<styleUrl>#taIcon</styleUrl>\r\n"
-        "\t\t<Point>\r\n"
-        "\t\t\t<coordinates>1.000000,2.000000,3.000000</coordinates>\r\n"
-        "\t\t</Point>\r\n"
-        "\t</Placemark>\r\n"
-        "\t<Placemark>\r\n"
-        "\t\t<name>R&amp;D &lt;one&gt;</name>\r\n"
-        "\t\t<LineString>\r\n"
-        "\t\t\t<tessellate>1</tessellate>\r\n"
-        "\t\t\t<coordinates>\r\n"
-        "8.500000,47.250000,400.000000 </coordinates>\r\n"
-        "\t\t</LineString>\r\n"
-        "\t</Placemark>\r\n"
-        "</Document>\r\n"
-        "</kml>";
+    std::string expected = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                           "<kml xmlns=\"http://earth.google.com/kml/2.0\">\r\n"
+                           "<Document>\r\n"
+                           "\t<Style id=\"Line_12\">\r\n"
+                           "\t\t<LineStyle>\r\n"
+                           "\t\t\t<color>00000000</color>\r\n"
+                           "\t\t\t<width>2</width>\r\n"
+                           "\t\t</LineStyle>\r\n"
+                           "\t</Style>\r\n"
+                           "\t<Style id=\"s&amp;&quot;&lt;\">\r\n"
+                           "\t</Style>\r\n"
+                           "\t<Placemark>\r\n"
+                           "\t\t<description><![CDATA[a]]]]><![CDATA[>b]]></description>\r\n"
+                           "\t\t<styleUrl>#Line_12</styleUrl>\r\n"
+                           "\t\t<LookAt>\r\n"
+                           "\t\t\t<longitude>8.500000</longitude>\r\n"
+                           "\t\t\t<latitude>47.250000</latitude>\r\n"
+                           "\t\t\t<range>6000</range>\r\n"
+                           "\t\t\t<tilt>45</tilt>\r\n"
+                           "\t\t\t<heading>0</heading>\r\n"
+                           "\t\t</LookAt>\r\n"
+                           "\t\t<Point>\r\n"
+                           "\t\t\t<coordinates>8.500000,47.250000,400.000000</coordinates>\r\n"
+                           "\t\t</Point>\r\n"
+                           "\t</Placemark>\r\n"
+                           "\t<Placemark>\r\n"
+                           "\t\t<styleUrl>#taIcon</styleUrl>\r\n"
+                           "\t\t<Point>\r\n"
+                           "\t\t\t<coordinates>1.000000,2.000000,3.000000</coordinates>\r\n"
+                           "\t\t</Point>\r\n"
+                           "\t</Placemark>\r\n"
+                           "\t<Placemark>\r\n"
+                           "\t\t<name>R&amp;D &lt;one&gt;</name>\r\n"
+                           "\t\t<LineString>\r\n"
+                           "\t\t\t<tessellate>1</tessellate>\r\n"
+                           "\t\t\t<coordinates>\r\n"
+                           "8.500000,47.250000,400.000000 </coordinates>\r\n"
+                           "\t\t</LineString>\r\n"
+                           "\t</Placemark>\r\n"
+                           "</Document>\r\n"
+                           "</kml>";
     EXPECT_EQ(file, expected);
 }
 
-TEST(KMLWriterTest, TimedPointAndColours) {
+TEST(KMLWriterTest, TimedPointAndColours)
+{
     kivKMLWriter_C kml;
     kml.WriteTimedPoint(L"#taIcon", 1391430845, 1, 2, 3);
     std::string text = Utf8(kml.GetText());
@@ -89,7 +93,8 @@ TEST(KMLWriterTest, TimedPointAndColours) {
     EXPECT_EQ(kivKMLWriter_C::ColorText(0xFF0000FFu), L"ff0000ff");
 }
 
-TEST(GPXWriterTest, EmptyDocumentAndPointTails) {
+TEST(GPXWriterTest, EmptyDocumentAndPointTails)
+{
     {
         kivGPXWriter_C gpx(0, false);
         std::wstring path = TempFolder(L"gpx") + L"empty.gpx";
@@ -128,42 +133,43 @@ TEST(GPXWriterTest, EmptyDocumentAndPointTails) {
 
     kivGPXWriter_C kind5(5, false);
     kind5.WriteTrackPoint(1.5, 2.5, 3.5, 4.5, 0, nullptr, L"ignored", 0);
-    EXPECT_TRUE(Contains(Utf8(kind5.GetText()),
-                         "<desc><![CDATA[lat.=1.500000, lon.=2.500000, Alt.=3.500000m. "
-                         "Speed=4.500000m/h.]]></desc>"));
+    EXPECT_TRUE(Contains(Utf8(kind5.GetText()), "<desc><![CDATA[lat.=1.500000, lon.=2.500000, Alt.=3.500000m. "
+                                                "Speed=4.500000m/h.]]></desc>"));
 }
 
-TEST(NMEAWriterTest, SentencesOfOneFix) {
+TEST(NMEAWriterTest, SentencesOfOneFix)
+{
     kivNMEAWriter_C nmea;
     nmea.WriteFix(47.5, 8.25, 410.5, 18.52, 90, Count(2014, 2, 3, 12, 34, 5, 250));
     std::string text = Utf8(nmea.GetText());
-    auto sentence = [](const std::string& body) {
-        return "$" + body + "*" + kivNMEAWriter_C::Checksum(body) + "\r\n";
-    };
-    std::string expected =
-        sentence("GPGGA,123405.25,4730.0000,N,00815.0000,E,1,00,0.0,410.500000,M,0.0,M,,") +
-        sentence("GPRMC,123405.25,A,4730.0000,N,00815.0000,E,10.000000,90.000000,030214,,") +
-        sentence("GPGLL,4730.0000,N,00815.0000,E,123405.25,A,") +
-        "$GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0*32\r\n";
+    auto sentence = [](const std::string& body) { return "$" + body + "*" + kivNMEAWriter_C::Checksum(body) + "\r\n"; };
+    std::string expected = sentence("GPGGA,123405.25,4730.0000,N,00815.0000,E,1,00,0.0,410.500000,M,0.0,M,,") +
+                           sentence("GPRMC,123405.25,A,4730.0000,N,00815.0000,E,10.000000,90.000000,030214,,") +
+                           sentence("GPGLL,4730.0000,N,00815.0000,E,123405.25,A,") +
+                           "$GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0*32\r\n";
     EXPECT_EQ(text, expected);
     EXPECT_EQ(kivNMEAWriter_C::Checksum("GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0"), "32");
     EXPECT_EQ(kivNMEAWriter_C::Checksum(""), "");
 
     std::wstring path = TempFolder(L"nmea") + L"fix.nmea";
     ASSERT_TRUE(nmea.Save(path.c_str()));
-    EXPECT_EQ(ReadBytes(path), expected);  // no byte-order mark
+    EXPECT_EQ(ReadBytes(path), expected); // no byte-order mark
 }
 
-TEST(NMEAWriterTest, CoordinatesAndRounding) {
-    struct Case { double value; bool lat; const char* expect; } cases[] = {
-        {-25.5, true, "2530.0000,S"},      {8.25, false, "00815.0000,E"},
-        {121.5, false, "12130.0000,E"},    {-0.1, false, "00006.0000,W"},
-        {47.999999999, true, "4800.0000,N"}, {9.99999999, false, "01000.0000,E"},
+TEST(NMEAWriterTest, CoordinatesAndRounding)
+{
+    struct Case
+    {
+        double value;
+        bool lat;
+        const char* expect;
+    } cases[] = {
+        {-25.5, true, "2530.0000,S"},  {8.25, false, "00815.0000,E"},       {121.5, false, "12130.0000,E"},
+        {-0.1, false, "00006.0000,W"}, {47.999999999, true, "4800.0000,N"}, {9.99999999, false, "01000.0000,E"},
         {0.0, true, "0000.0000,N"},
     };
     for (auto& c : cases)
-        EXPECT_EQ(c.lat ? kivNMEAWriter_C::FormatLat(c.value) : kivNMEAWriter_C::FormatLon(c.value),
-                  c.expect)
+        EXPECT_EQ(c.lat ? kivNMEAWriter_C::FormatLat(c.value) : kivNMEAWriter_C::FormatLon(c.value), c.expect)
             << c.value;
     kivNMEAWriter_C nmea;
     nmea.WriteFix(1, 1, 0, 0, 0, Count(2020, 12, 31, 23, 59, 59, 999));
@@ -171,28 +177,30 @@ TEST(NMEAWriterTest, CoordinatesAndRounding) {
     EXPECT_TRUE(Contains(Utf8(nmea.GetText()), ",0.000000,0.000000,311220,,"));
 }
 
-TEST(PointFileWritersTest, CSVLayoutsAndValidity) {
-    struct Case { int code; const wchar_t* text; } cases[] = {
-        {-3, L"NO FIX"}, {-2, L"SPS"}, {-512, L"FIXED"}, {0, L"FIXED"}, {5, L"FIXED"},
-        {-4, L"DGPS"}, {-256, L"Simulator"}, {-64, L"Estimated (dead reckoning)"}};
-    for (auto& c : cases) EXPECT_STREQ(kivCSVWriter_C::ValidText(c.code), c.text) << c.code;
+TEST(PointFileWritersTest, CSVLayoutsAndValidity)
+{
+    struct Case
+    {
+        int code;
+        const wchar_t* text;
+    } cases[] = {{-3, L"NO FIX"}, {-2, L"SPS"},  {-512, L"FIXED"},     {0, L"FIXED"},
+                 {5, L"FIXED"},   {-4, L"DGPS"}, {-256, L"Simulator"}, {-64, L"Estimated (dead reckoning)"}};
+    for (auto& c : cases)
+        EXPECT_STREQ(kivCSVWriter_C::ValidText(c.code), c.text) << c.code;
 
     kivCSVWriter_C csv(0, 480);
     csv.Begin();
-    csv.WriteRow(1, 0, -47.5, -8.25, 410, Count(2014, 3, 1, 23, 30, 0, 7), 12.5, 90, -2, 0.1, 0.2,
-                 0.3, false);
-    EXPECT_EQ(Utf8(csv.GetText()),
-              "INDEX,TRACK ID,VALID,UTC DATE,UTC TIME,LOCAL DATE,LOCAL TIME,MS,LATITUDE,N/S,"
-              "LONGITUDE,E/W,ALTITUDE,SPEED,HEADING,G-X,G-Y,G-Z\r\n"
-              "1,1,SPS,2014/3/1,23:30:0,2014/3/2,7:30:0,7,47.500000,S,8.250000,W,410.000000,"
-              "12.500000,90.000000,0.100000,0.200000,0.300000\r\n");
+    csv.WriteRow(1, 0, -47.5, -8.25, 410, Count(2014, 3, 1, 23, 30, 0, 7), 12.5, 90, -2, 0.1, 0.2, 0.3, false);
+    EXPECT_EQ(Utf8(csv.GetText()), "INDEX,TRACK ID,VALID,UTC DATE,UTC TIME,LOCAL DATE,LOCAL TIME,MS,LATITUDE,N/S,"
+                                   "LONGITUDE,E/W,ALTITUDE,SPEED,HEADING,G-X,G-Y,G-Z\r\n"
+                                   "1,1,SPS,2014/3/1,23:30:0,2014/3/2,7:30:0,7,47.500000,S,8.250000,W,410.000000,"
+                                   "12.500000,90.000000,0.100000,0.200000,0.300000\r\n");
     kivCSVWriter_C rec(1, 0);
     rec.Begin();
     rec.WriteRow(1, 0, 1, 2, 3.25, Count(2014, 3, 1, 1, 2, 3), 4.5, 0, 0, 0, 0, 0, true);
-    EXPECT_EQ(Utf8(rec.GetText()),
-              "INDEX,RCR,UTC DATE,UTC TIME,LOCAL DATE,LOCAL TIME,VALID,LATITUDE,N/S,LONGITUDE,"
-              "E/W,HEIGHT,SPEED\r\n"
-              "1,B,2014/3/1,1:2:3,2014/3/1,1:2:3,FIXED,1.000000,N,2.000000,E,3.250,4.500\r\n");
+    EXPECT_EQ(Utf8(rec.GetText()), "INDEX,RCR,UTC DATE,UTC TIME,LOCAL DATE,LOCAL TIME,VALID,LATITUDE,N/S,LONGITUDE,"
+                                   "E/W,HEIGHT,SPEED\r\n"
+                                   "1,B,2014/3/1,1:2:3,2014/3/1,1:2:3,FIXED,1.000000,N,2.000000,E,3.250,4.500\r\n");
     kivCSVWriter_C laps(2, 0);
     laps.Begin();
     laps.WriteRow(2, 3, 1, 2, 0, Count(2014, 3, 1, 1, 2, 3), 0, 0, 0, 0, 0, 0, false);
@@ -201,22 +209,27 @@ TEST(PointFileWritersTest, CSVLayoutsAndValidity) {
     EXPECT_EQ(kivCSVWriter_C(7, 0).GetLayout(), 0);
 }
 
-TEST(PointFileWritersTest, TrackPointFileAndPCX5) {
+TEST(PointFileWritersTest, TrackPointFileAndPCX5)
+{
     kivTrackFileWriter_C plt;
     plt.WritePoint(47.5, 8.25, 100, Count(2014, 2, 3, 12, 0, 0));
     std::wstring path = TempFolder(L"plt") + L"t.plt";
     ASSERT_TRUE(plt.Save(path.c_str()));
-    EXPECT_EQ(ReadBytes(path),
-              "Norvane Track Point File Version 1.1.8\r\nWGS 84\r\nAltitude is in Feet\r\n"
-              "Reserved 3\r\n0,2,255,My Track,0,0,2,8421376\r\n0\r\n"
-              "47.500000,8.250000,0,328,41673.500000,2014/02/03,12:00:00\r\n");
+    EXPECT_EQ(ReadBytes(path), "Norvane Track Point File Version 1.1.8\r\nWGS 84\r\nAltitude is in Feet\r\n"
+                               "Reserved 3\r\n0,2,255,My Track,0,0,2,8421376\r\n0\r\n"
+                               "47.500000,8.250000,0,328,41673.500000,2014/02/03,12:00:00\r\n");
 
-    struct Case { double value; bool lat; const char* expect; } cases[] = {
-        {25.5, true, "N2530.00000"}, {0.0, true, "S0 0.00000"}, {-8.1, false, "W8 6.00000"},
-        {121.999999999, false, "E122 0.00000"}};
+    struct Case
+    {
+        double value;
+        bool lat;
+        const char* expect;
+    } cases[] = {{25.5, true, "N2530.00000"},
+                 {0.0, true, "S0 0.00000"},
+                 {-8.1, false, "W8 6.00000"},
+                 {121.999999999, false, "E122 0.00000"}};
     for (auto& c : cases)
-        EXPECT_EQ(c.lat ? kivPCX5Writer_C::FormatLat(c.value) : kivPCX5Writer_C::FormatLon(c.value),
-                  c.expect)
+        EXPECT_EQ(c.lat ? kivPCX5Writer_C::FormatLat(c.value) : kivPCX5Writer_C::FormatLon(c.value), c.expect)
             << c.value;
     kivPCX5Writer_C pcx;
     pcx.BeginTrack(L"Trip");
@@ -234,12 +247,14 @@ TEST(PointFileWritersTest, TrackPointFileAndPCX5) {
 // must hold the same bytes as a text saved whole, also where a piece ends
 // between the two halves of a surrogate pair, and the target must stay as it
 // was until the save.
-TEST(ExportTextTest, StreamedTextSavesTheBytesOfTheTextInMemory) {
+TEST(ExportTextTest, StreamedTextSavesTheBytesOfTheTextInMemory)
+{
     const std::wstring folder = TempFolder(L"stream");
     // Units one at a time, so that some piece ends inside a pair for one of
     // the seven shifts whatever the piece length; lone halves are dropped.
     const wchar_t unit[] = {L'a', 0xFC, 0x20AC, 0xD83D, 0xDE00, 0xDC00, 0xD800};
-    for (int shift = 0; shift < 7; ++shift) {
+    for (int shift = 0; shift < 7; ++shift)
+    {
         std::wstring target = folder + L"s" + std::to_wstring(shift) + L".kml";
         std::wstring whole = folder + L"w" + std::to_wstring(shift) + L".kml";
         FILE* old = _wfopen(target.c_str(), L"wb");
@@ -248,17 +263,19 @@ TEST(ExportTextTest, StreamedTextSavesTheBytesOfTheTextInMemory) {
         fclose(old);
         kivExportText_C streamed, inMemory;
         ASSERT_TRUE(streamed.StreamTo(target.c_str(), utEncUtf8Bom));
-        for (int i = 0; i < shift; ++i) {
+        for (int i = 0; i < shift; ++i)
+        {
             streamed.PutChar(L'x');
             inMemory.PutChar(L'x');
         }
-        for (int i = 0; i < 3200000; ++i) {
+        for (int i = 0; i < 3200000; ++i)
+        {
             streamed.PutChar(unit[i % 7]);
             inMemory.PutChar(unit[i % 7]);
         }
         streamed.PutA("\r\nend");
         inMemory.PutA("\r\nend");
-        EXPECT_LT(streamed.GetLength(), 3200000);  // pieces went out
+        EXPECT_LT(streamed.GetLength(), 3200000); // pieces went out
         EXPECT_EQ(ReadBytes(target), "old");
         ASSERT_TRUE(streamed.Save(target.c_str(), utEncUtf8Bom));
         ASSERT_TRUE(inMemory.Save(whole.c_str(), utEncUtf8Bom));
@@ -272,7 +289,8 @@ TEST(ExportTextTest, StreamedTextSavesTheBytesOfTheTextInMemory) {
     {
         kivKMLWriter_C kml;
         ASSERT_TRUE(kml.StreamTo(target.c_str()));
-        for (int i = 0; i < 200000; ++i) kml.AddCoordinate(8.5, 47.25, i);
+        for (int i = 0; i < 200000; ++i)
+            kml.AddCoordinate(8.5, 47.25, i);
     }
     EXPECT_FALSE(Exists(target));
     EXPECT_FALSE(Exists(target + L".part"));

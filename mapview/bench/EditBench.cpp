@@ -28,13 +28,17 @@
 #include "kivObj.h"
 #include "kivProject.h"
 
-namespace {
+namespace
+{
 
 // 2024-03-07 08:00:00 UTC.
 const ULONGLONG kBaseTime = 133542720000000000ULL;
 const ULONGLONG kSecond = 10000000ULL;
 
-int SilentMessageBox(LPCWSTR, UINT) { return IDOK; }
+int SilentMessageBox(LPCWSTR, UINT)
+{
+    return IDOK;
+}
 
 double NowMs()
 {
@@ -54,7 +58,8 @@ public:
     {
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH + 1, temp);
-        for (int n = 1; n < 1000; ++n) {
+        for (int n = 1; n < 1000; ++n)
+        {
             m_path.Format(L"%szvbench%lu_%d", temp, GetCurrentProcessId(), n);
             if (CreateDirectoryW(m_path, nullptr))
                 break;
@@ -84,25 +89,25 @@ public:
         CreateDirectoryW(SetPathTrailing(folder, false), nullptr);
         ProjectDb_C* db = new ProjectDb_C;
         kivProject_C* project = db->CreateDb(folder, 0);
-        if (!project) {
+        if (!project)
+        {
             delete db;
             return nullptr;
         }
         RegisterTrackFile(db, project, name);
-        kivLine_C* line =
-            kivLine_C::CreateLine(project, L"Bench", GetRouteTypeOf(project), nullptr, nullptr);
+        kivLine_C* line = kivLine_C::CreateLine(project, L"Bench", GetRouteTypeOf(project), nullptr, nullptr);
         if (!line)
             return nullptr;
         kivWayPoint_C* prev = nullptr;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             const double t = (double)i / count;
-            const double lon = 8.0 + 0.8 * std::sin(t * 6.283185 * 2) +
-                               0.04 * std::sin(t * 6.283185 * 29) + 0.003 * std::sin(i * 0.7);
+            const double lon =
+                8.0 + 0.8 * std::sin(t * 6.283185 * 2) + 0.04 * std::sin(t * 6.283185 * 29) + 0.003 * std::sin(i * 0.7);
             const double lat = 47.0 + 3.0 * t;
             const ULONGLONG time = kBaseTime + (ULONGLONG)i * 5 * kSecond;
-            prev = kivWayPoint_C::InsertWPWithLog(project, line, kivPoint_C(-1, -1),
-                                                  kivGeoPoint_C(lon, lat, 100.0), nullptr, prev,
-                                                  (uint32_t)(time >> 32), (uint32_t)time, 60.0);
+            prev = kivWayPoint_C::InsertWPWithLog(project, line, kivPoint_C(-1, -1), kivGeoPoint_C(lon, lat, 100.0),
+                                                  nullptr, prev, (uint32_t)(time >> 32), (uint32_t)time, 60.0);
             if (!prev)
                 return nullptr;
         }
@@ -125,7 +130,8 @@ int CountWayPoints(kivLine_C* line)
 {
     int n = 0;
     const uint32_t last = line->GetLastWPID();
-    for (kivWayPoint_C* wp = line->GetFirstWP(); wp; wp = wp->GetNext()) {
+    for (kivWayPoint_C* wp = line->GetFirstWP(); wp; wp = wp->GetNext())
+    {
         ++n;
         if (wp->GetID() == last)
             break;
@@ -163,7 +169,8 @@ Figures Measure(Workspace& ws, int points)
     CSportTrack* trip = ws.MakeTrip(points);
     f.build = NowMs() - t0;
     kivLine_C* line = trip ? trip->GetTrackLine() : nullptr;
-    if (!line) {
+    if (!line)
+    {
         f.ok = false;
         return f;
     }
@@ -183,7 +190,8 @@ Figures Measure(Workspace& ws, int points)
     // Move the middle waypoint at the coarsest level, then undo.
     trip = ws.MakeTrip(points);
     line = trip ? trip->GetTrackLine() : nullptr;
-    if (!line) {
+    if (!line)
+    {
         f.ok = false;
         return f;
     }
@@ -191,7 +199,8 @@ Figures Measure(Workspace& ws, int points)
     kivWayPoint_C* mid = line->GetFirstWP();
     for (int i = 0; i < points / 2 && mid; ++i)
         mid = mid->GetNext();
-    if (!mid) {
+    if (!mid)
+    {
         f.ok = false;
         return f;
     }
@@ -214,7 +223,8 @@ Figures Measure(Workspace& ws, int points)
 // Each figure on its own: the median of the three runs.
 Figures Median(const Figures (&runs)[3])
 {
-    auto mid = [&runs](double Figures::*field) {
+    auto mid = [&runs](double Figures::*field)
+    {
         double a = runs[0].*field, b = runs[1].*field, c = runs[2].*field;
         return std::max(std::min(a, b), std::min(std::max(a, b), c));
     };
@@ -243,32 +253,35 @@ int main(int argc, char** argv)
 
     CCmdMgr::GetInstance()->SetLogFiles(L"", L"", 0, 0);
     Workspace ws;
-    if (!ws.Open()) {
+    if (!ws.Open())
+    {
         fprintf(stderr, "cannot open a workspace\n");
         return 1;
     }
 
     std::vector<Figures> all;
-    printf("%10s %10s %10s %12s %10s %12s %10s  %s\n", "waypoints", "build ms", "remove ms",
-           "undo rm ms", "move ms", "undo mv ms", "deleted", "check");
-    for (int n : sizes) {
+    printf("%10s %10s %10s %12s %10s %12s %10s  %s\n", "waypoints", "build ms", "remove ms", "undo rm ms", "move ms",
+           "undo mv ms", "deleted", "check");
+    for (int n : sizes)
+    {
         // The median of three runs, each on fresh trips.
         Figures runs[3];
         for (Figures& r : runs)
             r = Measure(ws, n);
         Figures f = Median(runs);
         all.push_back(f);
-        printf("%10d %10.0f %10.1f %12.1f %10.1f %12.1f %10d  %s\n", f.points, f.build, f.remove,
-               f.undoRemove, f.move, f.undoMove, f.hiddenDeleted, f.ok ? "ok" : "FAILED");
+        printf("%10d %10.0f %10.1f %12.1f %10.1f %12.1f %10d  %s\n", f.points, f.build, f.remove, f.undoRemove, f.move,
+               f.undoMove, f.hiddenDeleted, f.ok ? "ok" : "FAILED");
         fflush(stdout);
     }
-    if (all.size() >= 2) {
+    if (all.size() >= 2)
+    {
         const Figures& a = all.front();
         const Figures& b = all.back();
         auto growth = [](double x, double y) { return x > 0 ? y / x : 0.0; };
-        printf("growth %d -> %d: remove x%.1f, undo remove x%.1f, move x%.1f, undo move x%.1f\n",
-               a.points, b.points, growth(a.remove, b.remove), growth(a.undoRemove, b.undoRemove),
-               growth(a.move, b.move), growth(a.undoMove, b.undoMove));
+        printf("growth %d -> %d: remove x%.1f, undo remove x%.1f, move x%.1f, undo move x%.1f\n", a.points, b.points,
+               growth(a.remove, b.remove), growth(a.undoRemove, b.undoRemove), growth(a.move, b.move),
+               growth(a.undoMove, b.undoMove));
     }
     bool ok = true;
     for (const Figures& f : all)

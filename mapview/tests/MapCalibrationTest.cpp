@@ -6,9 +6,13 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
-struct Pixel { int x, y; };
+struct Pixel
+{
+    int x, y;
+};
 
 // A known affine map from pixels to degrees.
 void Affine(double x, double y, double& lon, double& lat)
@@ -19,7 +23,8 @@ void Affine(double x, double y, double& lon, double& lat)
 
 void AddAffinePoints(CMapCalibration& cal, const std::vector<Pixel>& pixels)
 {
-    for (const Pixel& p : pixels) {
+    for (const Pixel& p : pixels)
+    {
         double lon, lat;
         Affine(p.x, p.y, lon, lat);
         cal.AddControlPoint(p.x, p.y, lon, lat);
@@ -33,13 +38,16 @@ TEST(MapCalibration, AffinePointsGiveTheMapBack)
         {{10, 20}, {900, 40}, {30, 700}, {850, 780}},
         {{0, 0}, {1000, 0}, {0, 800}, {1000, 800}, {500, 400}, {250, 600}},
     };
-    for (const auto& pixels : sets) {
+    for (const auto& pixels : sets)
+    {
         SCOPED_TRACE(pixels.size());
         CMapCalibration cal;
         AddAffinePoints(cal, pixels);
         ASSERT_TRUE(cal.IsCalibrated());
-        for (int x = -200; x <= 1200; x += 173) {
-            for (int y = -100; y <= 900; y += 151) {
+        for (int x = -200; x <= 1200; x += 173)
+        {
+            for (int y = -100; y <= 900; y += 151)
+            {
                 double lon, lat, wantLon, wantLat;
                 Affine(x, y, wantLon, wantLat);
                 ASSERT_TRUE(cal.PixelToGeo(x, y, lon, lat));
@@ -69,16 +77,16 @@ TEST(MapCalibration, TwoPointsFitASimilarity)
     // Rotation 10 degrees (y up), 0.001 degrees of latitude per pixel.
     const double theta = DegToRad(10.0), s = 0.001;
     const Pixel pixels[2] = {{100, 200}, {700, 500}};
-    auto latOf = [&](const Pixel& p) {
-        return 50.0 + s * (sin(theta) * p.x + cos(theta) * -p.y);
-    };
+    auto latOf = [&](const Pixel& p) { return 50.0 + s * (sin(theta) * p.x + cos(theta) * -p.y); };
     const double cosPhi = cos(DegToRad((latOf(pixels[0]) + latOf(pixels[1])) / 2));
-    auto map = [&](double x, double y, double& lon, double& lat) {
+    auto map = [&](double x, double y, double& lon, double& lat)
+    {
         lon = 5.0 + s * (cos(theta) * x - sin(theta) * -y) / cosPhi;
         lat = 50.0 + s * (sin(theta) * x + cos(theta) * -y);
     };
     CMapCalibration cal;
-    for (const Pixel& p : pixels) {
+    for (const Pixel& p : pixels)
+    {
         double lon, lat;
         map(p.x, p.y, lon, lat);
         cal.AddControlPoint(p.x, p.y, lon, lat);
@@ -86,8 +94,10 @@ TEST(MapCalibration, TwoPointsFitASimilarity)
     ASSERT_TRUE(cal.Update());
     EXPECT_NEAR(theta, cal.GetRotation(), 1e-9);
     EXPECT_NEAR(s * s, cal.GetMeanSquaredScale(), 1e-15);
-    for (int x = 0; x <= 1000; x += 250) {
-        for (int y = 0; y <= 1000; y += 250) {
+    for (int x = 0; x <= 1000; x += 250)
+    {
+        for (int y = 0; y <= 1000; y += 250)
+        {
             double lon, lat, wantLon, wantLat;
             map(x, y, wantLon, wantLat);
             ASSERT_TRUE(cal.PixelToGeo(x, y, lon, lat));
@@ -108,8 +118,8 @@ TEST(MapCalibration, AddingReplacesAPointWithTheSamePixelOrPosition)
     cal.AddControlPoint(30, 40, 9.0, 48.0);
     ASSERT_EQ(2, cal.GetCount());
 
-    cal.AddControlPoint(30, 40, 9.5, 48.5);    // same pixel
-    cal.AddControlPoint(11, 21, 8.0, 47.0);    // same position
+    cal.AddControlPoint(30, 40, 9.5, 48.5); // same pixel
+    cal.AddControlPoint(11, 21, 8.0, 47.0); // same position
     ASSERT_EQ(2, cal.GetCount());
     int x, y;
     double lon, lat;
@@ -149,16 +159,20 @@ TEST(MapCalibration, ReferencePoints)
 
     CMapCalibration five;
     AddAffinePoints(five, {{0, 0}, {100, 0}, {0, 100}, {100, 100}, {5000, 5000}});
-    const struct { int x, y, refs, first, second; } cases[] = {
-        {4900, 4900, 1, 4, -1},    // far from all others: that point alone
-        {5000, 5000, 1, 4, -1},    // on a point
-        {50, 1, 2, 0, 1},          // midway between two: both
-        {10, 0, 1, 0, -1},         // 100 vs 8100: only the nearest
-        {40, 0, 2, 0, 1},          // 1600 vs 3600 < 3 x 1600: both
-        {95, 5, 1, 1, -1},         // 50 vs 9050
-        {100, 60, 2, 3, 1},        // 1600 vs 3600, the nearest not the first
+    const struct
+    {
+        int x, y, refs, first, second;
+    } cases[] = {
+        {4900, 4900, 1, 4, -1}, // far from all others: that point alone
+        {5000, 5000, 1, 4, -1}, // on a point
+        {50, 1, 2, 0, 1},       // midway between two: both
+        {10, 0, 1, 0, -1},      // 100 vs 8100: only the nearest
+        {40, 0, 2, 0, 1},       // 1600 vs 3600 < 3 x 1600: both
+        {95, 5, 1, 1, -1},      // 50 vs 9050
+        {100, 60, 2, 3, 1},     // 1600 vs 3600, the nearest not the first
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         EXPECT_EQ(c.refs, five.FindReferences(c.x, c.y, first, second));
         EXPECT_EQ(c.first, first);
@@ -172,7 +186,7 @@ TEST(MapCalibration, ReferencePoints)
     EXPECT_EQ(4, first);
     Affine(50, 0, lon, lat);
     EXPECT_EQ(2, five.FindReferencesGeo(lon, lat, first, second));
-    EXPECT_EQ(1, first + second);    // points 0 and 1, tied up to rounding
+    EXPECT_EQ(1, first + second); // points 0 and 1, tied up to rounding
     Affine(10, 0, lon, lat);
     EXPECT_EQ(1, five.FindReferencesGeo(lon, lat, first, second));
     EXPECT_EQ(0, first);
@@ -197,7 +211,11 @@ TEST(MapCalibration, ANearPointAloneDecidesAnInexactFit)
 
 TEST(MapCalibration, DegenerateInputsFailInsteadOfGivingNaN)
 {
-    struct Case { const char* name; std::vector<MapControlPoint_S> points; };
+    struct Case
+    {
+        const char* name;
+        std::vector<MapControlPoint_S> points;
+    };
     const Case cases[] = {
         {"none", {}},
         {"one point", {{10, 10, 8.0, 47.0}}},
@@ -207,7 +225,8 @@ TEST(MapCalibration, DegenerateInputsFailInsteadOfGivingNaN)
         {"three on one latitude", {{0, 0, 8.0, 47.0}, {10, 3, 8.1, 47.0}, {4, 20, 8.3, 47.0}}},
         {"three on one longitude", {{0, 0, 8.0, 47.0}, {10, 3, 8.0, 47.2}, {4, 20, 8.0, 47.5}}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         CMapCalibration cal(true);
         for (const MapControlPoint_S& p : c.points)
@@ -259,15 +278,19 @@ TEST(MapCalibration, AxisFit)
 TEST(MapCalibration, GreatCircleKm)
 {
     const double kmPerDegree = 60 * 1.1515 * 1.609344;
-    const struct { double lon1, lat1, lon2, lat2, km; } cases[] = {
+    const struct
+    {
+        double lon1, lat1, lon2, lat2, km;
+    } cases[] = {
         {8.5417, 47.3769, 8.5417, 47.3769, 0.0},
-        {5.0, 0.08, 5.0, 0.08, 0.0},    // the cosine rounds to just above 1
+        {5.0, 0.08, 5.0, 0.08, 0.0}, // the cosine rounds to just above 1
         {-3.0, 0.31, -3.0, 0.31, 0.0},
         {0.0, 0.0, 1.0, 0.0, kmPerDegree},
         {0.0, 0.0, 180.0, 0.0, 180 * kmPerDegree},
         {0.0, 90.0, 0.0, -90.0, 180 * kmPerDegree},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const double km = CMapCalibration::GreatCircleKm(c.lon1, c.lat1, c.lon2, c.lat2);
         EXPECT_FALSE(std::isnan(km));
         EXPECT_NEAR(c.km, km, 1e-3);

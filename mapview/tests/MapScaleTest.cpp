@@ -4,24 +4,25 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 struct ViewCase
 {
     double lon, lat;
-    int level;       // as given
-    int expected;    // as stored
+    int level;    // as given
+    int expected; // as stored
     int width, height;
 };
 
 TEST(MapScale, SetViewKeepsItsInvariantsAndClampsTheLevel)
 {
     const ViewCase cases[] = {
-        {0.0, 0.0, 0, 0, 640, 480},     {8.5, 47.3, 12, 12, 800, 600},
-        {-122.4, 37.7, 20, 20, 1, 1},   {151.2, -33.9, -1, 20, 300, 200},
-        {10.0, 60.0, 21, 20, 1024, 768}, {-70.0, -50.0, 1000, 20, 50, 50},
+        {0.0, 0.0, 0, 0, 640, 480},       {8.5, 47.3, 12, 12, 800, 600},   {-122.4, 37.7, 20, 20, 1, 1},
+        {151.2, -33.9, -1, 20, 300, 200}, {10.0, 60.0, 21, 20, 1024, 768}, {-70.0, -50.0, 1000, 20, 50, 50},
     };
-    for (const ViewCase& c : cases) {
+    for (const ViewCase& c : cases)
+    {
         SCOPED_TRACE(c.level);
         CMapScale s;
         s.SetView(c.lon, c.lat, c.level, c.width, c.height);
@@ -31,7 +32,8 @@ TEST(MapScale, SetViewKeepsItsInvariantsAndClampsTheLevel)
         EXPECT_EQ(c.width, s.m_nWidth);
         EXPECT_EQ(c.height, s.m_nHeight);
         EXPECT_DOUBLE_EQ(1.41312, s.m_dScaleX[0]);
-        for (int i = 0; i < CMapScale::LevelCount; ++i) {
+        for (int i = 0; i < CMapScale::LevelCount; ++i)
+        {
             EXPECT_DOUBLE_EQ(1.41312 / std::pow(2.0, i), s.m_dScaleX[i]);
             EXPECT_DOUBLE_EQ(std::cos(DegToRad(c.lat)) * s.m_dScaleX[i], s.m_dScaleY[i]);
         }
@@ -63,10 +65,15 @@ TEST(MapScale, GeoToPixelTruncatesTowardZero)
     CMapScale s;
     s.SetView(0.0, 0.0, 0, 100, 100);
     const double sx = s.m_dScaleX[0], sy = s.m_dScaleY[0];
-    const struct { double px; int expected; } cases[] = {
+    const struct
+    {
+        double px;
+        int expected;
+    } cases[] = {
         {1.5, 1}, {0.5, 0}, {-0.5, 0}, {-1.5, -1}, {-2.99, -2}, {99.9, 99},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.px);
         int x = 7, y = 7;
         s.GeoToPixel(s.m_dOriginLon + c.px * sx, s.m_dOriginLat - c.px * sy, x, y);
@@ -86,10 +93,13 @@ TEST(MapScale, GeoToPixelTruncatesTowardZero)
 TEST(MapScale, CentreMapsToTheMiddleAndPixelsRoundTrip)
 {
     const ViewCase cases[] = {
-        {8.5, 47.3, 14, 14, 801, 601}, {-122.4, 37.7, 20, 20, 640, 480},
-        {0.0, 0.0, 3, 3, 1280, 1024},  {151.2, -33.9, 9, 9, 333, 222},
+        {8.5, 47.3, 14, 14, 801, 601},
+        {-122.4, 37.7, 20, 20, 640, 480},
+        {0.0, 0.0, 3, 3, 1280, 1024},
+        {151.2, -33.9, 9, 9, 333, 222},
     };
-    for (const ViewCase& c : cases) {
+    for (const ViewCase& c : cases)
+    {
         SCOPED_TRACE(c.level);
         CMapScale s;
         s.SetView(c.lon, c.lat, c.level, c.width, c.height);
@@ -97,8 +107,10 @@ TEST(MapScale, CentreMapsToTheMiddleAndPixelsRoundTrip)
         s.GeoToPixel(c.lon, c.lat, x, y);
         EXPECT_NEAR(c.width / 2, x, 1);
         EXPECT_NEAR(c.height / 2, y, 1);
-        for (int px = -50; px <= c.width + 50; px += 37) {
-            for (int py = -50; py <= c.height + 50; py += 41) {
+        for (int px = -50; px <= c.width + 50; px += 37)
+        {
+            for (int py = -50; py <= c.height + 50; py += 41)
+            {
                 double lon, lat;
                 s.PixelToGeo(px, py, lon, lat);
                 s.GeoToPixel(lon, lat, x, y);

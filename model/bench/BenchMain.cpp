@@ -22,7 +22,8 @@
 #include "kivGeo.h"
 #include "kivProject.h"
 
-namespace {
+namespace
+{
 
 const int kPointsPerTrip = 500;
 const int kTripsPerFile = 100;
@@ -38,7 +39,10 @@ double NowMs()
     return (double)t.QuadPart * 1000.0 / (double)f.QuadPart;
 }
 
-int QuietBox(LPCWSTR, UINT) { return IDOK; }
+int QuietBox(LPCWSTR, UINT)
+{
+    return IDOK;
+}
 
 CString MakeFolder(int trips)
 {
@@ -56,19 +60,19 @@ bool AddTrip(CSportUser* user, kivProject_C* project, const CString& file, int i
 {
     CString name;
     name.Format(L"Trip %d", index);
-    kivLine_C* line =
-        kivLine_C::CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr);
+    kivLine_C* line = kivLine_C::CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr);
     if (!line)
         return false;
     unsigned long long start = kBaseTime + (unsigned long long)index * 1800ULL * kSecond;
     kivWayPoint_C* prev = nullptr;
-    for (int i = 0; i < kPointsPerTrip; ++i) {
+    for (int i = 0; i < kPointsPerTrip; ++i)
+    {
         unsigned long long t = start + (unsigned long long)i * 2ULL * kSecond;
         double lat = 47.0 + (i * 0.02) / 111.18957696;
         double lon = 8.0 + (index % 100) * 0.01;
-        prev = kivWayPoint_C::InsertWPWithLog(project, line, kivPoint_C(-1, -1),
-                                              kivGeoPoint_C(lon, lat, 400.0 + (i % 50)), nullptr,
-                                              prev, (uint32_t)(t >> 32), (uint32_t)t, 36.0);
+        prev =
+            kivWayPoint_C::InsertWPWithLog(project, line, kivPoint_C(-1, -1), kivGeoPoint_C(lon, lat, 400.0 + (i % 50)),
+                                           nullptr, prev, (uint32_t)(t >> 32), (uint32_t)t, 36.0);
         if (!prev)
             return false;
     }
@@ -90,14 +94,16 @@ bool BuildWorkspace(const CString& folder, int trips)
     if (!user)
         return false;
     CProjectMgr* pm = CProjectMgr::g_PrjMgr();
-    for (int made = 0; made < trips;) {
+    for (int made = 0; made < trips;)
+    {
         CString file;
         file.Format(L"TrackFile_%d", made / kTripsPerFile + 1);
         CString path = CombinePath(pm->m_strWorkspaceDir, file, false);
         CreateDirectoryW(path, nullptr);
         ProjectDb_C* db = new ProjectDb_C();
         kivProject_C* project = db->CreateDb(path + L"\\", 0);
-        if (!project || !RegisterTrackFile(db, project, file)) {
+        if (!project || !RegisterTrackFile(db, project, file))
+        {
             delete db;
             return false;
         }
@@ -111,7 +117,7 @@ bool BuildWorkspace(const CString& folder, int trips)
     return saved;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -124,16 +130,17 @@ int main(int argc, char** argv)
         sizes = {1000, 10000};
 
     double first = 0;
-    for (size_t s = 0; s < sizes.size(); ++s) {
+    for (size_t s = 0; s < sizes.size(); ++s)
+    {
         int trips = sizes[s];
         CString folder = MakeFolder(trips);
         double t0 = NowMs();
-        if (!BuildWorkspace(folder, trips)) {
+        if (!BuildWorkspace(folder, trips))
+        {
             printf("trips=%d: building the workspace failed\n", trips);
             return 1;
         }
-        printf("trips=%d built in %.1f s (%d points each)\n", trips, (NowMs() - t0) / 1000.0,
-               kPointsPerTrip);
+        printf("trips=%d built in %.1f s (%d points each)\n", trips, (NowMs() - t0) / 1000.0, kPointsPerTrip);
         fflush(stdout);
 
         CSportDataMgr* dm = CSportDataMgr::GetInstance();

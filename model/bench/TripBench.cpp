@@ -9,9 +9,12 @@
 #include "SportUser.h"
 #include "StatLabels.h"
 
-namespace {
-double NowMs() {
-    static LARGE_INTEGER freq = [] {
+namespace
+{
+double NowMs()
+{
+    static LARGE_INTEGER freq = []
+    {
         LARGE_INTEGER f;
         QueryPerformanceFrequency(&f);
         return f;
@@ -20,19 +23,22 @@ double NowMs() {
     QueryPerformanceCounter(&t);
     return (double)t.QuadPart * 1000.0 / (double)freq.QuadPart;
 }
-}  // namespace
+} // namespace
 
-void BenchTripStatistics(int tripCount) {
+void BenchTripStatistics(int tripCount)
+{
     utList_C<CSportTrack> all;
     utList_C<CSportUser>& users = CSportDataMgr::GetInstance()->m_Users;
     utListNode_S* u = users.GetHeadPosition();
-    while (u) {
+    while (u)
+    {
         CSportUser* user = utList_C<CSportUser>::GetNext(u);
         utListNode_S* t = user->GetTracks().GetHeadPosition();
         while (t)
             all.AddTail(utList_C<CSportTrack>::GetNext(t));
     }
-    if (all.IsEmpty()) {
+    if (all.IsEmpty())
+    {
         printf("trips=%d: no trip loaded\n", tripCount);
         return;
     }
@@ -46,12 +52,13 @@ void BenchTripStatistics(int tripCount) {
     for (int i = 0; i < kRuns; ++i)
         trip->CalcStatistics();
     double warm = (NowMs() - t0) / kRuns;
-    printf("trips=%d CalcStatistics of one trip (%d points): first %.1f ms, then %.1f ms\n",
-           tripCount, trip->GetPointCount(), cold, warm);
+    printf("trips=%d CalcStatistics of one trip (%d points): first %.1f ms, then %.1f ms\n", tripCount,
+           trip->GetPointCount(), cold, warm);
 
     // The best of three passes: the first one also warms the caches.
     double list = 0, check = 0;
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 3; ++pass)
+    {
         t0 = NowMs();
         check = 0;
         for (int kind = 1; kind <= kStatKindCount; ++kind)

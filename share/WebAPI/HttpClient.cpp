@@ -29,8 +29,7 @@ size_t ReadStream(char* buffer, size_t size, size_t count, void* arg)
 
 int SeekStream(void* arg, curl_off_t offset, int origin)
 {
-    return _fseeki64(static_cast<FILE*>(arg), offset, origin) == 0 ? CURL_SEEKFUNC_OK
-                                                                  : CURL_SEEKFUNC_FAIL;
+    return _fseeki64(static_cast<FILE*>(arg), offset, origin) == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
 // The certificate check the TLS provider is asked for is not done by every
@@ -50,8 +49,7 @@ bool ServerCertificateTrusted(CtxtHandle* context, const std::wstring& host)
     chainPara.RequestedUsage.Usage.cUsageIdentifier = 1;
     chainPara.RequestedUsage.Usage.rgpszUsageIdentifier = usage;
     PCCERT_CHAIN_CONTEXT chain = nullptr;
-    if (CertGetCertificateChain(nullptr, cert, nullptr, cert->hCertStore, &chainPara, 0, nullptr,
-                                &chain))
+    if (CertGetCertificateChain(nullptr, cert, nullptr, cert->hCertStore, &chainPara, 0, nullptr, &chain))
     {
         SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl = {};
         ssl.cbSize = sizeof ssl;
@@ -62,8 +60,8 @@ bool ServerCertificateTrusted(CtxtHandle* context, const std::wstring& host)
         policy.pvExtraPolicyPara = &ssl;
         CERT_CHAIN_POLICY_STATUS status = {};
         status.cbSize = sizeof status;
-        trusted = CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status) &&
-                  status.dwError == 0;
+        trusted =
+            CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status) && status.dwError == 0;
         CertFreeCertificateChain(chain);
     }
     CertFreeCertificateContext(cert);
@@ -100,9 +98,8 @@ int CheckServer(void* handle, char*, char*, int, int)
     }
     if (host.empty())
         return CURL_PREREQFUNC_ABORT;
-    return ServerCertificateTrusted(static_cast<CtxtHandle*>(tls->internals), host)
-               ? CURL_PREREQFUNC_OK
-               : CURL_PREREQFUNC_ABORT;
+    return ServerCertificateTrusted(static_cast<CtxtHandle*>(tls->internals), host) ? CURL_PREREQFUNC_OK
+                                                                                    : CURL_PREREQFUNC_ABORT;
 }
 
 // The file name the form part carries: the last component of the path.
@@ -331,8 +328,7 @@ CURL* CPostMethod::Prepare()
         std::string fileName = BaseName(f->path);
         if (!part || curl_mime_name(part, name.c_str()) != CURLE_OK ||
             curl_mime_data_cb(part, size, ReadStream, SeekStream, nullptr, fp) != CURLE_OK ||
-            curl_mime_filename(part, fileName.c_str()) != CURLE_OK ||
-            curl_mime_headers(part, list, 0) != CURLE_OK)
+            curl_mime_filename(part, fileName.c_str()) != CURLE_OK || curl_mime_headers(part, list, 0) != CURLE_OK)
             return nullptr;
     }
     // With no parts this still makes a POST, with an empty body.

@@ -39,8 +39,8 @@ struct CallShape
     Copy copy = Copy::Always;
 };
 
-int Perform(const CString& base, const CString& path, const CallShape& shape,
-            std::initializer_list<Field> fields, const FilePart* file, CString& reply)
+int Perform(const CString& base, const CString& path, const CallShape& shape, std::initializer_list<Field> fields,
+            const FilePart* file, CString& reply)
 {
     if (base.IsEmpty())
     {
@@ -98,20 +98,17 @@ CString PhotoSitePath(const wchar_t* script)
 
 } // namespace
 
-int UploadHtmlFile(const CString& projType, const CString& projId, const CString& pagePath,
-                   CString& reply)
+int UploadHtmlFile(const CString& projType, const CString& projId, const CString& pagePath, CString& reply)
 {
     FilePart file{L"file", pagePath, L"text/html"};
-    return Perform(GetWebServiceUrl(EWebService::WebMap), L"/Pellavo/api/KIV/uploadHtmlFile.php",
-                   CallShape(), {{L"proj_id", projId}, {L"proj_type", projType}}, &file, reply);
+    return Perform(GetWebServiceUrl(EWebService::WebMap), L"/Pellavo/api/KIV/uploadHtmlFile.php", CallShape(),
+                   {{L"proj_id", projId}, {L"proj_type", projType}}, &file, reply);
 }
 
 int QueryDeviceFirmwareVersion(CString& reply, const CString& model, const CString& serial,
-                               const CString& bootloaderVer, const CString& secondLoaderVer,
-                               const CString& firmwareVer)
+                               const CString& bootloaderVer, const CString& secondLoaderVer, const CString& firmwareVer)
 {
-    int result = Perform(GetWebServiceUrl(EWebService::DeviceMaker), L"/API/queryDevVer.php",
-                         CallShape(),
+    int result = Perform(GetWebServiceUrl(EWebService::DeviceMaker), L"/API/queryDevVer.php", CallShape(),
                          {{L"model", model},
                           {L"SN", serial},
                           {L"fw_ver", firmwareVer},
@@ -125,70 +122,58 @@ int QueryDeviceFirmwareVersion(CString& reply, const CString& model, const CStri
 
 int FbGetMe(const CString& token, CString& reply)
 {
-    return Perform(GetWebServiceUrl(EWebService::GraphApi), L"/v2.6/me?access_token=" + token,
-                   Graph(false), {}, nullptr, reply);
-}
-
-int FbCreateMyAlbum(const CString& token, const CString& name, const CString& message,
-                    CString& reply)
-{
-    return Perform(GetWebServiceUrl(EWebService::GraphApi),
-                   L"/v2.6/me/albums?access_token=" + token, Graph(true, Copy::OnSuccess),
-                   {{L"name", name}, {L"message", message}}, nullptr, reply);
-}
-
-int FbCreateAlbum(const CString& ownerId, const CString& token, const CString& name,
-                  const CString& message, CString& reply)
-{
-    return Perform(GetWebServiceUrl(EWebService::GraphApi),
-                   L"/v2.6/" + ownerId + L"/albums?access_token=" + token,
-                   Graph(true, Copy::OnSuccess), {{L"name", name}, {L"message", message}},
+    return Perform(GetWebServiceUrl(EWebService::GraphApi), L"/v2.6/me?access_token=" + token, Graph(false), {},
                    nullptr, reply);
 }
 
-int FbUploadPhoto(const CString& albumId, const CString& token, const CString& photoPath,
-                  const CString& message, CString& reply)
+int FbCreateMyAlbum(const CString& token, const CString& name, const CString& message, CString& reply)
+{
+    return Perform(GetWebServiceUrl(EWebService::GraphApi), L"/v2.6/me/albums?access_token=" + token,
+                   Graph(true, Copy::OnSuccess), {{L"name", name}, {L"message", message}}, nullptr, reply);
+}
+
+int FbCreateAlbum(const CString& ownerId, const CString& token, const CString& name, const CString& message,
+                  CString& reply)
+{
+    return Perform(GetWebServiceUrl(EWebService::GraphApi), L"/v2.6/" + ownerId + L"/albums?access_token=" + token,
+                   Graph(true, Copy::OnSuccess), {{L"name", name}, {L"message", message}}, nullptr, reply);
+}
+
+int FbUploadPhoto(const CString& albumId, const CString& token, const CString& photoPath, const CString& message,
+                  CString& reply)
 {
     FilePart file{L"file", photoPath, L"img/jpeg"};
     return Perform(GetWebServiceUrl(EWebService::GraphApi),
-                   L"/v2.6/" + albumId + L"/photos?debug=all&access_token=" + token,
-                   Graph(true), {{L"message", message}}, &file, reply);
+                   L"/v2.6/" + albumId + L"/photos?debug=all&access_token=" + token, Graph(true),
+                   {{L"message", message}}, &file, reply);
 }
 
 int FbGetObject(const CString& objectId, const CString& token, CString& reply)
 {
-    return Perform(GetWebServiceUrl(EWebService::GraphApi),
-                   L"/v2.6/" + objectId + L"?access_token=" + token, Graph(false), {},
-                   nullptr, reply);
+    return Perform(GetWebServiceUrl(EWebService::GraphApi), L"/v2.6/" + objectId + L"?access_token=" + token,
+                   Graph(false), {}, nullptr, reply);
 }
 
-int FbPostFeed(const CString& token, const CString& message, const CString& link,
-               const CString& /*picture: not sent*/, const CString& name,
-               const CString& description, CString& reply)
+int FbPostFeed(const CString& token, const CString& message, const CString& link, const CString& /*picture: not sent*/,
+               const CString& name, const CString& description, CString& reply)
 {
-    return Perform(GetWebServiceUrl(EWebService::GraphApi),
-                   L"/v2.6/me/feed?debug=all&access_token=" + token, Graph(true),
-                   {{L"message", message},
-                    {L"link", link},
-                    {L"name", name},
-                    {L"description", description}},
-                   nullptr, reply);
+    return Perform(
+        GetWebServiceUrl(EWebService::GraphApi), L"/v2.6/me/feed?debug=all&access_token=" + token, Graph(true),
+        {{L"message", message}, {L"link", link}, {L"name", name}, {L"description", description}}, nullptr, reply);
 }
 
 int PhotoSiteRequestHtmlLink(CString& reply)
 {
-    return Perform(GetWebServiceUrl(EWebService::PhotoSite), PhotoSitePath(L"requestHtmlLink.php"),
-                   PhotoSite(false), {}, nullptr, reply);
+    return Perform(GetWebServiceUrl(EWebService::PhotoSite), PhotoSitePath(L"requestHtmlLink.php"), PhotoSite(false),
+                   {}, nullptr, reply);
 }
 
-int PhotoSiteUploadGMapFile(const CString& userId, const CString& mapFileLink,
-                            const CString& prodName, const CString& companyName,
-                            const CString& email, const CString& prodNo,
+int PhotoSiteUploadGMapFile(const CString& userId, const CString& mapFileLink, const CString& prodName,
+                            const CString& companyName, const CString& email, const CString& prodNo,
                             const CString& filePath, const CString& htmlVer, CString& reply)
 {
     FilePart file{L"file", filePath, L"img/jpeg"};
-    return Perform(GetWebServiceUrl(EWebService::PhotoSite), PhotoSitePath(L"uploadGMapFile.php"),
-                   PhotoSite(true),
+    return Perform(GetWebServiceUrl(EWebService::PhotoSite), PhotoSitePath(L"uploadGMapFile.php"), PhotoSite(true),
                    {{L"fbUserId", userId},
                     {L"gmapFileLink", mapFileLink},
                     {L"prodName", prodName},
@@ -199,20 +184,16 @@ int PhotoSiteUploadGMapFile(const CString& userId, const CString& mapFileLink,
                    &file, reply);
 }
 
-int PhotoSiteUploadPictureLink(const CString& mapFileLink, const CString& pictureLink,
-                               CString& reply)
+int PhotoSiteUploadPictureLink(const CString& mapFileLink, const CString& pictureLink, CString& reply)
 {
-    return Perform(GetWebServiceUrl(EWebService::PhotoSite),
-                   PhotoSitePath(L"uploadPictureLink.php"), PhotoSite(true),
+    return Perform(GetWebServiceUrl(EWebService::PhotoSite), PhotoSitePath(L"uploadPictureLink.php"), PhotoSite(true),
                    {{L"gmapFileLink", mapFileLink}, {L"pictureLink", pictureLink}}, nullptr, reply);
 }
 
-int PhotoSiteUpdateProject(const CString& postId, const CString& mapFileLink,
-                           const CString& projectName, const CString& description,
-                           const CString& pictureLink, CString& reply)
+int PhotoSiteUpdateProject(const CString& postId, const CString& mapFileLink, const CString& projectName,
+                           const CString& description, const CString& pictureLink, CString& reply)
 {
-    return Perform(GetWebServiceUrl(EWebService::PhotoSite), PhotoSitePath(L"updateProject.php"),
-                   PhotoSite(true),
+    return Perform(GetWebServiceUrl(EWebService::PhotoSite), PhotoSitePath(L"updateProject.php"), PhotoSite(true),
                    {{L"fbPostId", postId},
                     {L"gmapFileLink", mapFileLink},
                     {L"projectName", projectName},
@@ -223,7 +204,6 @@ int PhotoSiteUpdateProject(const CString& postId, const CString& mapFileLink,
 
 int PhotoSiteDeleteProject(const CString& projectId, const CString& userId, CString& reply)
 {
-    return Perform(GetWebServiceUrl(EWebService::PhotoSite), PhotoSitePath(L"deleteProject.php"),
-                   PhotoSite(true), {{L"projectID", projectId}, {L"userID", userId}}, nullptr,
-                   reply);
+    return Perform(GetWebServiceUrl(EWebService::PhotoSite), PhotoSitePath(L"deleteProject.php"), PhotoSite(true),
+                   {{L"projectID", projectId}, {L"userID", userId}}, nullptr, reply);
 }

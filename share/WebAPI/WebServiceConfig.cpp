@@ -16,14 +16,14 @@ namespace
 CString ReadValue(const wchar_t* name)
 {
     DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, kWebServicesKey, name, RRF_RT_REG_SZ, nullptr, nullptr,
-                     &size) != ERROR_SUCCESS ||
+    if (RegGetValueW(HKEY_CURRENT_USER, kWebServicesKey, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
+            ERROR_SUCCESS ||
         size == 0)
         return CString();
     std::wstring buffer(size / sizeof(wchar_t) + 1, L'\0');
     size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
-    if (RegGetValueW(HKEY_CURRENT_USER, kWebServicesKey, name, RRF_RT_REG_SZ, nullptr, &buffer[0],
-                     &size) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, kWebServicesKey, name, RRF_RT_REG_SZ, nullptr, &buffer[0], &size) !=
+        ERROR_SUCCESS)
         return CString();
     CString text(buffer.c_str());
     text.Trim();
@@ -52,9 +52,15 @@ CString GetWebServiceUrl(EWebService service)
     const wchar_t* scheme = L"http://";
     switch (service)
     {
-    case EWebService::WebMap: name = L"WebMapHost"; break;
-    case EWebService::DeviceMaker: name = L"DeviceServiceHost"; break;
-    case EWebService::PhotoSite: name = L"PhotoSiteHost"; break;
+    case EWebService::WebMap:
+        name = L"WebMapHost";
+        break;
+    case EWebService::DeviceMaker:
+        name = L"DeviceServiceHost";
+        break;
+    case EWebService::PhotoSite:
+        name = L"PhotoSiteHost";
+        break;
     case EWebService::GraphApi:
         name = L"GraphApiHost";
         scheme = L"https://";

@@ -25,13 +25,15 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int kDefs = 10;
 
 double WallNow()
 {
-    static LARGE_INTEGER freq = [] {
+    static LARGE_INTEGER freq = []
+    {
         LARGE_INTEGER f;
         QueryPerformanceFrequency(&f);
         return f;
@@ -46,24 +48,25 @@ double CpuNow()
     FILETIME c, e, k, u;
     if (!GetThreadTimes(GetCurrentThread(), &c, &e, &k, &u))
         return 0;
-    auto secs = [](const FILETIME& f) {
-        return (double)(((unsigned long long)f.dwHighDateTime << 32) | f.dwLowDateTime) * 1e-7;
-    };
+    auto secs = [](const FILETIME& f)
+    { return (double)(((unsigned long long)f.dwHighDateTime << 32) | f.dwLowDateTime) * 1e-7; };
     return secs(k) + secs(u);
 }
 
-struct Span {
+struct Span
+{
     double wall = 0;
     double cpu = 0;
 };
 
-class Stopwatch {
+class Stopwatch
+{
 public:
     Stopwatch() : m_wall(WallNow()), m_cpu(CpuNow()) {}
     Span Lap()
     {
         double w = WallNow(), c = CpuNow();
-        Span s{ w - m_wall, c - m_cpu };
+        Span s{w - m_wall, c - m_cpu};
         m_wall = w;
         m_cpu = c;
         return s;
@@ -74,12 +77,13 @@ private:
     double m_cpu;
 };
 
-struct Result {
+struct Result
+{
     Span write;
     Span read;
-    Span closeAfterWrite;  // store only
-    Span closeAfterRead;   // store only
-    double check = 0;      // a sum over what was read, so nothing is optimised away
+    Span closeAfterWrite; // store only
+    Span closeAfterRead;  // store only
+    double check = 0;     // a sum over what was read, so nothing is optimised away
 };
 
 void Fail(const char* what)
@@ -105,31 +109,33 @@ Result RunStore(const std::wstring& path, int wps, int vals)
         kivDB_C db;
         if (!db.Open(kivObjTypeTable, path.c_str(), nullptr))
             Fail("store: open failed");
-        kivLine_C* line =
-            db.CreateLineRec(kivTypeLine, L"Bench", nullptr, nullptr, nullptr, nullptr, 0);
+        kivLine_C* line = db.CreateLineRec(kivTypeLine, L"Bench", nullptr, nullptr, nullptr, nullptr, 0);
         kivType_C* type = db.CreateType(kivTypeType, L"Trips", nullptr, nullptr, 0);
         std::vector<kivValD_C*> defs;
         kivValD_C* prev = nullptr;
-        for (int d = 0; d < kDefs; ++d) {
+        for (int d = 0; d < kDefs; ++d)
+        {
             wchar_t name[32];
             swprintf(name, 32, L"Field%d", d);
             prev = db.CreateValD(kivTypeValD, name, type, kivTypeWP, prev, 0);
             defs.push_back(prev);
         }
         std::vector<kivWayPoint_C*> carriers;
-        for (int i = 0; i < wps; ++i) {
+        for (int i = 0; i < wps; ++i)
+        {
             double lon, lat, alt;
             int order;
             WayPointValues(i, lon, lat, alt, order);
-            kivWayPoint_C* wp = db.CreateWP(kivTypeWP, line, kivPoint_C(i % 4096, i / 4096),
-                                            kivGeoPoint_C(lon, lat, alt), nullptr, nullptr, nullptr,
-                                            order, 20.5, 1013.0, 0, 0, 0, 0);
+            kivWayPoint_C* wp =
+                db.CreateWP(kivTypeWP, line, kivPoint_C(i % 4096, i / 4096), kivGeoPoint_C(lon, lat, alt), nullptr,
+                            nullptr, nullptr, order, 20.5, 1013.0, 0, 0, 0, 0);
             if (!wp)
                 Fail("store: CreateWP failed");
             if ((int)carriers.size() * kDefs < vals)
                 carriers.push_back(wp);
         }
-        for (int v = 0; v < vals; ++v) {
+        for (int v = 0; v < vals; ++v)
+        {
             wchar_t text[32];
             swprintf(text, 32, L"%d", v);
             if (!db.CreateVal(kivTypeVal, carriers[v / kDefs], defs[v % kDefs], text))
@@ -144,7 +150,8 @@ Result RunStore(const std::wstring& path, int wps, int vals)
         kivDB_C db;
         if (!db.Open(kivObjTypeTable, path.c_str(), nullptr))
             Fail("store: reopen failed");
-        for (int i = 1; i <= wps; ++i) {
+        for (int i = 1; i <= wps; ++i)
+        {
             kivWayPoint_C* wp = static_cast<kivWayPoint_C*>(db.GetObj(kivTypeWP, (uint32_t)i));
             r.check += wp->fLongitude + wp->fOrder;
         }
@@ -152,7 +159,8 @@ Result RunStore(const std::wstring& path, int wps, int vals)
         std::vector<kivValD_C*> defs;
         for (int d = 1; d <= kDefs; ++d)
             defs.push_back(static_cast<kivValD_C*>(db.GetObj(kivTypeValD, (uint32_t)d)));
-        for (int v = 0; v < vals; ++v) {
+        for (int v = 0; v < vals; ++v)
+        {
             kivVal_C* val = defs[v % kDefs]->FindValue(kivTypeWP, (uint32_t)(v / kDefs + 1));
             if (!val)
                 Fail("store: a value was not found");
@@ -166,7 +174,8 @@ Result RunStore(const std::wstring& path, int wps, int vals)
 
 void Must(int rc, sqlite3* db, const char* what)
 {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+    {
         fprintf(stderr, "store_bench: sqlite: %s: %s\n", what, sqlite3_errmsg(db));
         exit(1);
     }
@@ -196,32 +205,31 @@ Result RunPlain(const std::wstring& path, int wps, int vals)
     Exec(db, sql);
     Exec(db, L"BEGIN TRANSACTION;");
     sqlite3_stmt* ins = nullptr;
-    Must(sqlite3_prepare16_v2(
-             db, L"INSERT INTO WP VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
-             -1, &ins, nullptr),
+    Must(sqlite3_prepare16_v2(db, L"INSERT INTO WP VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);", -1,
+                              &ins, nullptr),
          db, "prepare");
-    for (int i = 0; i < wps; ++i) {
+    for (int i = 0; i < wps; ++i)
+    {
         double lon, lat, alt;
         int order;
         WayPointValues(i, lon, lat, alt, order);
-        const int ints[] = { i + 1, 0, 1, 0, 0, 0, i % 4096, i / 4096 };
+        const int ints[] = {i + 1, 0, 1, 0, 0, 0, i % 4096, i / 4096};
         for (int c = 0; c < 8; ++c)
             sqlite3_bind_int(ins, c + 1, ints[c]);
         sqlite3_bind_double(ins, 9, lon);
         sqlite3_bind_double(ins, 10, lat);
         sqlite3_bind_double(ins, 11, alt);
         sqlite3_bind_int(ins, 12, order);
-        const double sensors[] = { 20.5, 1013.0, 0, 0, 0, 0 };
+        const double sensors[] = {20.5, 1013.0, 0, 0, 0, 0};
         for (int c = 0; c < 6; ++c)
             sqlite3_bind_double(ins, 13 + c, sensors[c]);
         Must(sqlite3_step(ins), db, "insert");
         sqlite3_reset(ins);
     }
     sqlite3_finalize(ins);
-    Must(sqlite3_prepare16_v2(db, L"INSERT INTO Val VALUES(?, ?, ?, ?, ?, ?, ?);", -1, &ins,
-                              nullptr),
-         db, "prepare");
-    for (int v = 0; v < vals; ++v) {
+    Must(sqlite3_prepare16_v2(db, L"INSERT INTO Val VALUES(?, ?, ?, ?, ?, ?, ?);", -1, &ins, nullptr), db, "prepare");
+    for (int v = 0; v < vals; ++v)
+    {
         wchar_t text[32];
         swprintf(text, 32, L"%d", v);
         sqlite3_bind_int(ins, 1, v + 1);
@@ -247,7 +255,8 @@ Result RunPlain(const std::wstring& path, int wps, int vals)
             r.check += sqlite3_column_double(st, c);
     sqlite3_finalize(st);
     Must(sqlite3_prepare16_v2(db, L"SELECT * FROM Val ;", -1, &st, nullptr), db, "prepare");
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    while (sqlite3_step(st) == SQLITE_ROW)
+    {
         for (int c = 2; c < 6; ++c)
             r.check += sqlite3_column_int(st, c);
         r.check += wcslen((const wchar_t*)sqlite3_column_text16(st, 6));
@@ -264,8 +273,8 @@ Result RunPlain(const std::wstring& path, int wps, int vals)
 // page fault is dear this is most of the store's margin over plain SQLite.
 double MemoryFloor(int wps, int vals)
 {
-    size_t bytes = size_t(wps) * (sizeof(kivWayPoint_C) + sizeof(void*)) +
-                   size_t(vals) * (sizeof(kivVal_C) + sizeof(void*));
+    size_t bytes =
+        size_t(wps) * (sizeof(kivWayPoint_C) + sizeof(void*)) + size_t(vals) * (sizeof(kivVal_C) + sizeof(void*));
     double t0 = WallNow();
     volatile unsigned char* p = static_cast<unsigned char*>(calloc(bytes, 1));
     if (!p)
@@ -287,13 +296,15 @@ double Median(std::vector<double> v)
 Result Medians(const std::vector<Result>& rounds)
 {
     Result m;
-    auto pick = [&](Span Result::*span) {
+    auto pick = [&](Span Result::*span)
+    {
         std::vector<double> wall, cpu;
-        for (const Result& r : rounds) {
+        for (const Result& r : rounds)
+        {
             wall.push_back((r.*span).wall);
             cpu.push_back((r.*span).cpu);
         }
-        m.*span = Span{ Median(wall), Median(cpu) };
+        m.*span = Span{Median(wall), Median(cpu)};
     };
     pick(&Result::write);
     pick(&Result::read);
@@ -308,22 +319,26 @@ void PrintRow(const char* what, const Span& s, double rows)
     printf("%-30s %8.2f %12.0f %8.2f\n", what, s.wall, rows / s.wall, s.cpu);
 }
 
-}  // namespace
+} // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     int wps = argc > 1 ? _wtoi(argv[1]) : 1000000;
     int vals = argc > 2 ? _wtoi(argv[2]) : 100000;
     int rounds = argc > 3 ? _wtoi(argv[3]) : 3;
-    if (wps < 1 || vals < 0 || (long long)vals > (long long)wps * kDefs || rounds < 1) {
+    if (wps < 1 || vals < 0 || (long long)vals > (long long)wps * kDefs || rounds < 1)
+    {
         fprintf(stderr, "usage: store_bench [waypoints [values (at most 10 per waypoint) "
                         "[rounds [folder]]]]\n");
         return 2;
     }
     std::wstring dir;
-    if (argc > 4) {
+    if (argc > 4)
+    {
         dir = argv[4];
-    } else {
+    }
+    else
+    {
         wchar_t tmp[MAX_PATH];
         GetTempPathW(MAX_PATH, tmp);
         dir = tmp;
@@ -337,7 +352,8 @@ int wmain(int argc, wchar_t** argv)
 
     std::vector<Result> plainRounds, storeRounds;
     std::vector<double> floors;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds; ++round)
+    {
         floors.push_back(MemoryFloor(wps, vals));
         plainRounds.push_back(RunPlain(plainPath, wps, vals));
         storeRounds.push_back(RunStore(storePath, wps, vals));
@@ -353,12 +369,11 @@ int wmain(int argc, wchar_t** argv)
     PrintRow("write: object store", store.write, rows);
     PrintRow("read:  plain SQLite", plain.read, rows);
     PrintRow("read:  object store", store.read, rows);
-    printf("store / plain: write %.2fx (CPU %.2fx), read %.2fx (CPU %.2fx)\n",
-           store.write.wall / plain.write.wall, store.write.cpu / plain.write.cpu,
-           store.read.wall / plain.read.wall, store.read.cpu / plain.read.cpu);
+    printf("store / plain: write %.2fx (CPU %.2fx), read %.2fx (CPU %.2fx)\n", store.write.wall / plain.write.wall,
+           store.write.cpu / plain.write.cpu, store.read.wall / plain.read.wall, store.read.cpu / plain.read.cpu);
     printf("first touch of the records' memory (%.0f MB): %.2f s\n",
-           (double(wps) * (sizeof(kivWayPoint_C) + sizeof(void*)) +
-            double(vals) * (sizeof(kivVal_C) + sizeof(void*))) / 1e6,
+           (double(wps) * (sizeof(kivWayPoint_C) + sizeof(void*)) + double(vals) * (sizeof(kivVal_C) + sizeof(void*))) /
+               1e6,
            Median(floors));
     printf("store close (frees the records in memory): after write %.2f s, after read %.2f s\n",
            store.closeAfterWrite.wall, store.closeAfterRead.wall);

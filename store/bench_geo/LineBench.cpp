@@ -21,10 +21,13 @@
 #include "kivProject.h"
 #include "utDM/uniFile.h"
 
-namespace {
+namespace
+{
 
-double Now() {
-    static LARGE_INTEGER freq = [] {
+double Now()
+{
+    static LARGE_INTEGER freq = []
+    {
         LARGE_INTEGER f;
         QueryPerformanceFrequency(&f);
         return f;
@@ -34,21 +37,24 @@ double Now() {
     return (double)t.QuadPart / (double)freq.QuadPart;
 }
 
-struct Figures {
+struct Figures
+{
     int n = 0;
     double append = 0, levels = 0, encode = 0, reopen = 0;
-    int shown = 0;  // waypoints of level 0..17
+    int shown = 0; // waypoints of level 0..17
     size_t pathUnits = 0;
 };
 
-std::wstring ScratchFile(int n) {
+std::wstring ScratchFile(int n)
+{
     wchar_t base[MAX_PATH];
     GetTempPathW(MAX_PATH, base);
-    return std::wstring(base) + L"zv_geo_bench_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-           std::to_wstring(n) + L".poi";
+    return std::wstring(base) + L"zv_geo_bench_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(n) +
+           L".poi";
 }
 
-Figures Run(int n) {
+Figures Run(int n)
+{
     Figures f;
     f.n = n;
     std::wstring path = ScratchFile(n);
@@ -56,12 +62,12 @@ Figures Run(int n) {
     uint32_t lineId = 0;
     {
         kivProject_C project(nullptr);
-        if (!project.Open(path.c_str())) {
+        if (!project.Open(path.c_str()))
+        {
             std::fprintf(stderr, "cannot open the store\n");
             std::exit(1);
         }
-        kivType_C* type = kivType_C::CreateType(&project, L"Track", L"t.ico", nullptr, nullptr, 0,
-                                                false);
+        kivType_C* type = kivType_C::CreateType(&project, L"Track", L"t.ico", nullptr, nullptr, 0, false);
         kivLine_C* line = kivLine_C::CreateLine(&project, L"Drive", type, nullptr, nullptr);
         lineId = line->GetID();
         // About 15 m/s with a slowly wandering heading, and 2 m of noise.
@@ -69,13 +75,13 @@ Figures Run(int n) {
         std::normal_distribution<double> turn(0.0, 0.04), noise(0.0, 2e-5);
         double lat = 47.0, lon = 8.0, heading = 0.3;
         double t0 = Now();
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
+        {
             heading += turn(rng);
             lat += 1.35e-4 * std::cos(heading);
             lon += 1.35e-4 * std::sin(heading) / std::cos(lat * 3.141592653589793 / 180);
             kivGeoPoint_C g(lon + noise(rng), lat + noise(rng), 400);
-            kivWayPoint_C::InsertWP(&project, line, kivPoint_C(), g, nullptr, nullptr, 0, 0, 0, 0,
-                                    0, false);
+            kivWayPoint_C::InsertWP(&project, line, kivPoint_C(), g, nullptr, nullptr, 0, 0, 0, 0, 0, false);
         }
         f.append = Now() - t0;
 
@@ -91,7 +97,8 @@ Figures Run(int n) {
         kivLine_C::GetEncodedPath(line, &points, &levels, false);
         f.encode = Now() - t0;
         f.pathUnits = (size_t)points.GetLength();
-        if (line->GetWPCount() != n) {
+        if (line->GetWPCount() != n)
+        {
             std::fprintf(stderr, "line holds %d waypoints, not %d\n", line->GetWPCount(), n);
             std::exit(1);
         }
@@ -103,7 +110,8 @@ Figures Run(int n) {
         project.Open(path.c_str());
         f.reopen = Now() - t0;
         kivLine_C* line = static_cast<kivLine_C*>(project.GetObjByID(kivTypeLine, lineId));
-        if (!line || line->GetWPCount() != n) {
+        if (!line || line->GetWPCount() != n)
+        {
             std::fprintf(stderr, "the line did not come back whole\n");
             std::exit(1);
         }
@@ -112,16 +120,17 @@ Figures Run(int n) {
     return f;
 }
 
-void Print(const Figures& f) {
+void Print(const Figures& f)
+{
     std::printf("%7d waypoints: append %9.0f wp/s | levels %10.0f wp/s (%.3f s, %d shown) | "
                 "encoded path %10.0f wp/s (%zu units) | open %9.0f wp/s\n",
-                f.n, f.n / f.append, f.n / f.levels, f.levels, f.shown, f.n / f.encode,
-                f.pathUnits, f.n / f.reopen);
+                f.n, f.n / f.append, f.n / f.levels, f.levels, f.shown, f.n / f.encode, f.pathUnits, f.n / f.reopen);
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     if (n < 1000)
         n = 1000;
@@ -130,7 +139,6 @@ int main(int argc, char** argv) {
     Print(small);
     Print(large);
     std::printf("level computation grew %.1fx for 10x the waypoints (n log n: %.1fx, n^2: 100x)\n",
-                large.levels / small.levels,
-                10.0 * std::log((double)n) / std::log((double)n / 10));
+                large.levels / small.levels, 10.0 * std::log((double)n) / std::log((double)n / 10));
     return 0;
 }

@@ -94,16 +94,15 @@ public:
         return IsRowMappingEnabled() ? (ULONG)m_v2s[0].size() : BASE::GetStoredRowCount();
     }
 
-    CExtGridCell* GetStoredCell(LONG nColNo, LONG nRowNo, CRuntimeClass* pInitRTC = NULL,
-                                bool bAutoFindValue = false, bool bUseColumnDefaultValue = true) override
+    CExtGridCell* GetStoredCell(LONG nColNo, LONG nRowNo, CRuntimeClass* pInitRTC = NULL, bool bAutoFindValue = false,
+                                bool bUseColumnDefaultValue = true) override
     {
         // The visible count maps to the insertion point after the last
         // visible series, which may be a hidden one: no cell lies there.
-        if (nColNo < 0 || nRowNo < 0 || (ULONG)nColNo >= GetStoredColumnCount() ||
-            (ULONG)nRowNo >= GetStoredRowCount())
+        if (nColNo < 0 || nRowNo < 0 || (ULONG)nColNo >= GetStoredColumnCount() || (ULONG)nRowNo >= GetStoredRowCount())
             return NULL;
-        return BASE::GetStoredCell(ColumnVisibleToStored(nColNo), RowVisibleToStored(nRowNo), pInitRTC,
-                                   bAutoFindValue, bUseColumnDefaultValue);
+        return BASE::GetStoredCell(ColumnVisibleToStored(nColNo), RowVisibleToStored(nRowNo), pInitRTC, bAutoFindValue,
+                                   bUseColumnDefaultValue);
     }
 
     bool SetStoredCellRange(ULONG nColNo, ULONG nRowNo, ULONG nColCount, ULONG nRowCount,

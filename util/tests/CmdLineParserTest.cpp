@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 typedef std::vector<std::pair<std::wstring, std::wstring>> Pairs;
 
@@ -13,7 +14,8 @@ Pairs AllSwitches(const CCmdLineParser& p)
 {
     Pairs out;
     CString name, value;
-    for (CCmdLineParser::Position pos = p.Begin(); !p.IsEnd(pos);) {
+    for (CCmdLineParser::Position pos = p.Begin(); !p.IsEnd(pos);)
+    {
         pos = p.GetNext(pos, name, value);
         out.emplace_back((LPCTSTR)name, (LPCTSTR)value);
     }
@@ -23,10 +25,12 @@ Pairs AllSwitches(const CCmdLineParser& p)
 struct ParseCase
 {
     const wchar_t* cmdLine;
-    Pairs switches;   // in map order
+    Pairs switches; // in map order
 };
 
-class CmdLineParse : public ::testing::TestWithParam<ParseCase> {};
+class CmdLineParse : public ::testing::TestWithParam<ParseCase>
+{
+};
 
 TEST_P(CmdLineParse, GivesSwitches)
 {
@@ -36,21 +40,16 @@ TEST_P(CmdLineParse, GivesSwitches)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CmdLineParse,
-    ::testing::Values(
-        ParseCase{L"prog.exe /log:C:\\a\\cmd.cmd -Dump:\"C:\\My Files\\d.log\" /play",
-                  {{L"dump", L"C:\\My Files\\d.log"}, {L"log", L"C:\\a\\cmd.cmd"}, {L"play", L""}}},
-        ParseCase{L"/a: /b", {{L"a", L""}, {L"b", L""}}},
-        ParseCase{L"-x:\"unterminated", {{L"x", L"unterminated"}}},
-        ParseCase{L"-x:\"", {{L"x", L""}}},
-        ParseCase{L"/k:1 /k:2 /K:3", {{L"k", L"1"}}},
-        ParseCase{L"a-b", {{L"b", L""}}},
-        ParseCase{L"/flag:", {{L"flag", L""}}},          // colon as the last character
-        ParseCase{L"/ /: /x", {{L"x", L""}}},           // empty names are skipped
-        ParseCase{L"/v:a:b /w", {{L"v", L"a:b"}, {L"w", L""}}},
-        ParseCase{L"/q:\"a b\"/r", {{L"q", L"a b"}, {L"r", L""}}},
-        ParseCase{L"prog.exe", {}},
-        ParseCase{L"-", {}},
-        ParseCase{L"", {}}));
+    ::testing::Values(ParseCase{L"prog.exe /log:C:\\a\\cmd.cmd -Dump:\"C:\\My Files\\d.log\" /play",
+                                {{L"dump", L"C:\\My Files\\d.log"}, {L"log", L"C:\\a\\cmd.cmd"}, {L"play", L""}}},
+                      ParseCase{L"/a: /b", {{L"a", L""}, {L"b", L""}}},
+                      ParseCase{L"-x:\"unterminated", {{L"x", L"unterminated"}}}, ParseCase{L"-x:\"", {{L"x", L""}}},
+                      ParseCase{L"/k:1 /k:2 /K:3", {{L"k", L"1"}}}, ParseCase{L"a-b", {{L"b", L""}}},
+                      ParseCase{L"/flag:", {{L"flag", L""}}}, // colon as the last character
+                      ParseCase{L"/ /: /x", {{L"x", L""}}},   // empty names are skipped
+                      ParseCase{L"/v:a:b /w", {{L"v", L"a:b"}, {L"w", L""}}},
+                      ParseCase{L"/q:\"a b\"/r", {{L"q", L"a b"}, {L"r", L""}}}, ParseCase{L"prog.exe", {}},
+                      ParseCase{L"-", {}}, ParseCase{L"", {}}));
 
 TEST(CmdLineParser, LookupsAndCaseSensitivity)
 {

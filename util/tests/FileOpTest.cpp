@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 std::wstring CurrentDir()
 {
@@ -97,7 +98,7 @@ TEST_F(FileOpTest, DeleteAndRenameFiles)
     ASSERT_TRUE(FileOpDeleteFiles((src + L"\\*.txt").c_str(), TRUE));
     EXPECT_FALSE(PathExists(src + L"\\a.txt"));
     EXPECT_TRUE(PathExists(src + L"\\b.dat"));
-    EXPECT_TRUE(PathExists(src + L"\\sub\\c.txt"));   // the shell does not recurse here
+    EXPECT_TRUE(PathExists(src + L"\\sub\\c.txt")); // the shell does not recurse here
 
     ASSERT_TRUE(FileOpRenameFiles((src + L"\\b.dat").c_str(), (src + L"\\renamed.dat").c_str(), TRUE));
     EXPECT_EQ("bbbbb", ReadFileBytes(src + L"\\renamed.dat"));
@@ -174,11 +175,11 @@ TEST_F(FileOpTest, FolderOperationsKeepTheCurrentDirectory)
     std::wstring src = MakeSource();
     ASSERT_TRUE(FileOpMoveFolder(src.c_str(), (m_dir / L"moved").c_str(), TRUE));
     EXPECT_EQ(0, _wcsicmp(here.c_str(), CurrentDir().c_str()));
-    FileOpMoveFolder(src.c_str(), (m_dir / L"again").c_str(), TRUE);  // gone
+    FileOpMoveFolder(src.c_str(), (m_dir / L"again").c_str(), TRUE); // gone
     EXPECT_EQ(0, _wcsicmp(here.c_str(), CurrentDir().c_str()));
     ASSERT_TRUE(FileOpDeleteFolder((m_dir / L"moved").c_str(), TRUE));
     EXPECT_EQ(0, _wcsicmp(here.c_str(), CurrentDir().c_str()));
-    FileOpDeleteFolder((m_dir / L"moved").c_str(), TRUE);  // gone
+    FileOpDeleteFolder((m_dir / L"moved").c_str(), TRUE); // gone
     EXPECT_EQ(0, _wcsicmp(here.c_str(), CurrentDir().c_str()));
 
     // Standing inside a folder whose move or delete fails: back where it was.
@@ -186,12 +187,12 @@ TEST_F(FileOpTest, FolderOperationsKeepTheCurrentDirectory)
     ASSERT_TRUE(SetCurrentDirectoryW((src + L"\\sub").c_str()));
     EXPECT_FALSE(FileOpMoveFolder(src.c_str(), overlong.c_str(), TRUE));
     EXPECT_EQ(0, _wcsicmp((src + L"\\sub").c_str(), CurrentDir().c_str()));
-    HANDLE held = CreateFileW((src + L"\\sub\\c.txt").c_str(), GENERIC_READ, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileW((src + L"\\sub\\c.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     BOOL deleted = FileOpDeleteFolder(src.c_str(), TRUE);
     CloseHandle(held);
-    if (!deleted) {
+    if (!deleted)
+    {
         EXPECT_TRUE(PathExists(src + L"\\sub\\c.txt"));
         EXPECT_EQ(0, _wcsicmp((src + L"\\sub").c_str(), CurrentDir().c_str()));
     }
@@ -246,10 +247,10 @@ TEST_F(FileOpTest, ChecksumAndCrc)
     volatile LONGLONG progress = 0;
     EXPECT_EQ(0xCBF43926u, info.GetCRC(0, FALSE, NULL, &progress));
     EXPECT_EQ(9, progress);
-    EXPECT_EQ(0xCBF43926u, info.GetCRC());   // finished: nothing more to read
+    EXPECT_EQ(0xCBF43926u, info.GetCRC()); // finished: nothing more to read
 
     const DWORD sum = 0x34333231u + 0x38373635u + 0x39u;
-    EXPECT_EQ(0x34333231u, info.GetChecksum(3));   // rounded up to one word
+    EXPECT_EQ(0x34333231u, info.GetChecksum(3)); // rounded up to one word
     EXPECT_EQ(sum, info.GetChecksum());
     EXPECT_EQ(sum, info.GetChecksum(0, TRUE));
 
@@ -275,7 +276,8 @@ TEST_F(FileOpTest, AddFileInfoSortModes)
         {L"x", "12345"}, {L"y", "123"}, {L"z", "abcde"}, {L"a", ""}, {L"B", "1"}};
     for (auto& f : files)
         WriteFileBytes(m_dir / f.first, f.second);
-    auto order = [this](int mode, std::initializer_list<const wchar_t*> names) {
+    auto order = [this](int mode, std::initializer_list<const wchar_t*> names)
+    {
         CFileInfoArray a;
         for (const wchar_t* n : names)
             a.AddFile((m_dir / n).c_str(), mode);
@@ -295,7 +297,7 @@ TEST_F(FileOpTest, AddFileInfoSortModes)
     e.Create((m_dir / L"x").c_str(), 1);
     EXPECT_EQ(0, a.AddFileInfo(e, 2));
     e.Create((m_dir / L"z").c_str(), 2);
-    EXPECT_EQ(0, a.AddFileInfo(e, 2));    // before the equal element
+    EXPECT_EQ(0, a.AddFileInfo(e, 2)); // before the equal element
     EXPECT_EQ(2, a[0].GetUserValue());
     EXPECT_EQ(1, a[1].GetUserValue());
 }
@@ -305,8 +307,8 @@ TEST_F(FileOpTest, AddDirScansRecursively)
     std::wstring src = MakeSource();
     CFileInfoArray files;
     volatile LONG counter = 0;
-    EXPECT_EQ(3, files.AddDir((src + L"\\").c_str(), L"*.txt", TRUE, CFileInfoArray::PathAscending,
-                              FALSE, NULL, &counter));
+    EXPECT_EQ(
+        3, files.AddDir((src + L"\\").c_str(), L"*.txt", TRUE, CFileInfoArray::PathAscending, FALSE, NULL, &counter));
     EXPECT_EQ(3, counter);
     ASSERT_EQ(3, files.GetSize());
     EXPECT_STREQ((src + L"\\a.txt").c_str(), files[0].GetFilePath());
@@ -317,7 +319,7 @@ TEST_F(FileOpTest, AddDirScansRecursively)
     CFileInfoArray top;
     EXPECT_EQ(3, top.AddDir(src.c_str(), L"*", FALSE, CFileInfoArray::AddLast, TRUE));
     ASSERT_EQ(3, top.GetSize());
-    EXPECT_STREQ((src + L"\\sub").c_str(), top[0].GetFilePath());   // folders first
+    EXPECT_STREQ((src + L"\\sub").c_str(), top[0].GetFilePath()); // folders first
     EXPECT_TRUE(top[0].IsDirectory());
 
     CFileInfoArray all;

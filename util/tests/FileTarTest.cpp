@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 uint32_t U32(const std::string& s, size_t at)
 {
@@ -106,7 +107,7 @@ TEST_F(FileTarTest, EntryLimitsAndBadInput)
     CFileTar tar;
     tar.SetBaseFolder(m_dir.Path().c_str());
     EXPECT_EQ(1, tar.AddFile(L"missing", ""));
-    EXPECT_EQ(1, tar.AddFile(m_dir.Path().c_str(), ""));          // a folder is no file
+    EXPECT_EQ(1, tar.AddFile(m_dir.Path().c_str(), ""));            // a folder is no file
     EXPECT_EQ(1, tar.AddFile(std::wstring(256, L'n').c_str(), "")); // name too long
     EXPECT_EQ(1, tar.AddFolder(L"f", std::string(256, 'c').c_str()));
     EXPECT_EQ(0, tar.GetCount());
@@ -167,23 +168,18 @@ TEST_F(FileTarTest, HostileArchiveWritesNothingOutsideItsFolder)
     CreateDirectoryW(outside.c_str(), NULL);
     CreateDirectoryW(dest.c_str(), NULL);
     const std::wstring names[] = {
-        L"..\\evil1.txt",
-        L"sub\\..\\..\\evil2.txt",
-        outside + L"\\evil3.txt",
-        L"\\evil4.txt",
-        L"../evil5.txt",
-        L"..",
-        L". .\\evil6.txt",
-        L"a\\\\b.txt",
-        L"x:evil7.txt",
-        L"ok.txt",
+        L"..\\evil1.txt",         L"sub\\..\\..\\evil2.txt",
+        outside + L"\\evil3.txt", L"\\evil4.txt",
+        L"../evil5.txt",          L"..",
+        L". .\\evil6.txt",        L"a\\\\b.txt",
+        L"x:evil7.txt",           L"ok.txt",
     };
     const uint32_t count = sizeof names / sizeof names[0];
     const uint32_t start = 520 + (count + 1) * 780;
     std::vector<FileTarEntry> records;
     for (const std::wstring& n : names)
         records.push_back(Record(n, start, 4, 0));
-    records.push_back(Record(L"past_end.txt", start, 100, 0));   // content beyond the file
+    records.push_back(Record(L"past_end.txt", start, 100, 0)); // content beyond the file
     std::wstring archive = m_dir / L"evil.tar";
     WriteFileBytes(archive, HandMade(count + 1, FileTarMagic, records, "EVIL"));
 
@@ -198,7 +194,8 @@ TEST_F(FileTarTest, HostileArchiveWritesNothingOutsideItsFolder)
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW((dest + L"\\*").c_str(), &fd);
     int entries = 0;
-    do {
+    do
+    {
         entries += wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L"..");
     } while (FindNextFileW(h, &fd));
     FindClose(h);

@@ -4,7 +4,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 const wchar_t kTestKey[] = L"Software\\ZentrovaUtilTests";
 
@@ -14,8 +15,8 @@ protected:
     void SetUp() override
     {
         RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kTestKey, 0, NULL, 0,
-                                                 KEY_ALL_ACCESS, NULL, &m_key, NULL));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExW(HKEY_CURRENT_USER, kTestKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &m_key, NULL));
     }
     void TearDown() override
     {
@@ -25,8 +26,7 @@ protected:
     }
     void Put(const wchar_t* name, DWORD type, const void* data, DWORD bytes)
     {
-        ASSERT_EQ(ERROR_SUCCESS,
-                  RegSetValueExW(m_key, name, 0, type, static_cast<const BYTE*>(data), bytes));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(m_key, name, 0, type, static_cast<const BYTE*>(data), bytes));
     }
     // The stored value straight from the registry.
     bool Get(const wchar_t* name, DWORD& type, std::string& data)
@@ -97,7 +97,7 @@ TEST_F(RegistryTest, TextFormsAndNumbers)
     Put(L"Hex", REG_SZ, L"0x10", 10);
     Put(L"Oct", REG_SZ, L"010", 8);
     const wchar_t wide[] = L"12";
-    Put(L"Bin", REG_BINARY, wide, 4);        // no 0 unit within its length
+    Put(L"Bin", REG_BINARY, wide, 4); // no 0 unit within its length
     const BYTE odd[] = {'A', 0, 'B'};
     Put(L"Odd", REG_BINARY, odd, 3);
     Put(L"Unterminated", REG_SZ, L"abc", 6);
@@ -130,16 +130,16 @@ TEST_F(RegistryTest, MissingValuesReadEmptyAndWriteNothing)
     DWORD type;
     std::string data;
     EXPECT_FALSE(Get(L"Units", type, data));
-    EXPECT_FALSE(units.Delete());            // nothing to delete
+    EXPECT_FALSE(units.Delete()); // nothing to delete
 }
 
 TEST_F(RegistryTest, OversizedNamesAndValuesAreSkipped)
 {
     std::wstring longName(300, L'n');
     Put(longName.c_str(), REG_SZ, L"x", 4);
-    std::wstring bigText(1500, L'v');        // 3002 bytes, above 2048
+    std::wstring bigText(1500, L'v'); // 3002 bytes, above 2048
     Put(L"Big", REG_SZ, bigText.c_str(), (DWORD)(bigText.size() + 1) * 2);
-    std::wstring fits(1023, L'f');           // exactly 2048 bytes
+    std::wstring fits(1023, L'f'); // exactly 2048 bytes
     Put(L"Fits", REG_SZ, fits.c_str(), 2048);
     std::wstring name259(259, L'k');
     Put(name259.c_str(), REG_DWORD, "\x07\0\0\0", 4);
@@ -172,7 +172,7 @@ TEST_F(RegistryTest, MultiStringEditing)
     CRegEntry& e = reg[L"List"];
     e.SetMultiAt(0, L"one");
     e.SetMultiAt(1, L"two");
-    e.SetMultiAt(5, L"ignored");             // beyond the end: nothing
+    e.SetMultiAt(5, L"ignored"); // beyond the end: nothing
     e.SetMultiAt(0, L"uno");
     DWORD type;
     std::string data;
@@ -204,7 +204,7 @@ TEST_F(RegistryTest, CopyAssignmentTakesNameTypeAndValue)
     EXPECT_EQ((DWORD)REG_DWORD, type);
     EXPECT_EQ(std::string("\x2A\0\0\0", 4), data);
 
-    CRegEntry loose;                         // no owner, no name
+    CRegEntry loose; // no owner, no name
     loose = reg[L"Source"];
     EXPECT_STREQ(L"Source", loose.GetName());
     EXPECT_EQ(42u, loose.GetDword());
@@ -245,8 +245,7 @@ TEST_F(RegistryTest, AutoReloadSeesOtherWriters)
 TEST_F(RegistryTest, ReopeningKeepsOrDropsEntries)
 {
     HKEY sub = NULL;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExW(m_key, L"Sub", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &sub, NULL));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(m_key, L"Sub", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &sub, NULL));
     RegCloseKey(sub);
     Put(L"V", REG_DWORD, "\x05\0\0\0", 4);
     CRegistry reg;
@@ -260,8 +259,7 @@ TEST_F(RegistryTest, ReopeningKeepsOrDropsEntries)
     std::wstring subPath = std::wstring(kTestKey) + L"\\Sub";
     ASSERT_TRUE(reg.Open(subPath.c_str(), HKEY_CURRENT_USER, KEY_QUERY_VALUE));
     EXPECT_EQ(0, reg.GetCount());
-    EXPECT_FALSE(reg.Open(L"Software\\ZentrovaUtilTests\\Missing", HKEY_CURRENT_USER,
-                          KEY_QUERY_VALUE));
+    EXPECT_FALSE(reg.Open(L"Software\\ZentrovaUtilTests\\Missing", HKEY_CURRENT_USER, KEY_QUERY_VALUE));
     EXPECT_EQ(0, reg.GetCount());
 }
 
@@ -285,7 +283,7 @@ TEST_F(RegistryTest, OpenWithoutCreateFlagNeedsAnExistingKey)
     CRegistry reg;
     EXPECT_FALSE(reg.Open(L"Software\\ZentrovaUtilTests\\Nope", HKEY_CURRENT_USER, KEY_READ));
     EXPECT_FALSE(reg.Refresh());
-    reg[L"x"] = L"y";                        // no key: only the cache changes
+    reg[L"x"] = L"y"; // no key: only the cache changes
     EXPECT_STREQ(L"y", reg[L"x"].GetString());
     EXPECT_FALSE(CRegistry::KeyExists(L"Software\\ZentrovaUtilTests\\Nope", HKEY_CURRENT_USER));
 }

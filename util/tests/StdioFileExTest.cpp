@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class StdioFileExTest : public ::testing::Test
 {
@@ -45,9 +46,13 @@ protected:
 
 TEST_F(StdioFileExTest, UnicodeOutputIsExactLittleEndianWithOneMark)
 {
-    EXPECT_EQ(std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10),
+    EXPECT_EQ(std::string("\xFF\xFE"
+                          "a\0\r\0\n\0b\0",
+                          10),
               Written(0x21001, -1, {L"a\r\nb"}));
-    EXPECT_EQ(std::string("\xFF\xFE" "x\0\n\0y\0\x1A\0\xE9\0\x2D\x4E", 14),
+    EXPECT_EQ(std::string("\xFF\xFE"
+                          "x\0\n\0y\0\x1A\0\xE9\0\x2D\x4E",
+                          14),
               Written(0x21001, -1, {L"x\n", L"y\x1A\x00E9\x4E2D"}));
 }
 
@@ -56,22 +61,30 @@ TEST_F(StdioFileExTest, CodePageOutput)
     const UINT binaryWrite = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
     EXPECT_EQ("\xE9", Written(binaryWrite, 1252, {L"\x00E9"}));
     EXPECT_EQ("\x82", Written(binaryWrite, 437, {L"\x00E9"}));
-    EXPECT_EQ("a#b", Written(binaryWrite, 1252, {L"a\x4E2D" L"b"}));
+    EXPECT_EQ("a#b", Written(binaryWrite, 1252,
+                             {L"a\x4E2D"
+                              L"b"}));
     EXPECT_EQ("\xC3\xA9\xE4\xB8\xAD", Written(binaryWrite, 65001, {L"\x00E9\x4E2D"}));
     EXPECT_EQ("ab", Written(binaryWrite, 1252, {L"a", L"", L"b"}));
 }
 
 TEST_F(StdioFileExTest, ReadsUnicodeFileWithMark)
 {
-    const std::string bytes("\xFF\xFE" "a\0\r\0\n\0", 8);
+    const std::string bytes("\xFF\xFE"
+                            "a\0\r\0\n\0",
+                            8);
     typedef std::vector<std::wstring> Lines_;
     EXPECT_EQ(Lines_{L"a"}, Lines(bytes, CFile::modeRead | CFile::typeText));
     EXPECT_EQ(Lines_{L"a"}, Lines(bytes, CFile::modeRead));
-    EXPECT_EQ((Lines_{L"x\x4E2D", L"", L"z"}),
-              Lines(std::string("\xFF\xFE" "x\0\x2D\x4E\n\0\r\0\n\0z\0", 14), CFile::modeRead));
+    EXPECT_EQ((Lines_{L"x\x4E2D", L"", L"z"}), Lines(std::string("\xFF\xFE"
+                                                                 "x\0\x2D\x4E\n\0\r\0\n\0z\0",
+                                                                 14),
+                                                     CFile::modeRead));
 
     std::wstring path = Path(L"count.txt");
-    WriteFileBytes(path, std::string("\xFF\xFE" "a\0b\0c\0d\0", 10));
+    WriteFileBytes(path, std::string("\xFF\xFE"
+                                     "a\0b\0c\0d\0",
+                                     10));
     EXPECT_TRUE(CStdioFileEx::HasUnicodeBom(path.c_str()));
     CStdioFileEx f;
     EXPECT_EQ(0u, f.GetCharCount());
@@ -137,9 +150,12 @@ TEST_F(StdioFileExTest, OpenFailures)
     EXPECT_FALSE(f.ReadString(line));
 
     bool thrown = false;
-    try {
+    try
+    {
         CStdioFileEx g(Path(L"missing.txt").c_str(), CFile::modeRead);
-    } catch (CFileException* e) {
+    }
+    catch (CFileException* e)
+    {
         thrown = true;
         e->Delete();
     }

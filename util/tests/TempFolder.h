@@ -14,9 +14,9 @@ public:
     {
         wchar_t tmp[MAX_PATH + 1];
         GetTempPathW(MAX_PATH + 1, tmp);
-        for (unsigned n = GetTickCount();; ++n) {
-            m_path = std::wstring(tmp) + L"zvutil" + std::to_wstring(GetCurrentProcessId()) +
-                     L"_" + std::to_wstring(n);
+        for (unsigned n = GetTickCount();; ++n)
+        {
+            m_path = std::wstring(tmp) + L"zvutil" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(n);
             if (CreateDirectoryW(m_path.c_str(), NULL))
                 break;
         }
@@ -44,8 +44,7 @@ private:
 
 inline void WriteFileBytes(const std::wstring& path, const std::string& bytes)
 {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     DWORD put = 0;
     if (!bytes.empty())
         WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, NULL);
@@ -55,8 +54,8 @@ inline void WriteFileBytes(const std::wstring& path, const std::string& bytes)
 inline std::string ReadFileBytes(const std::wstring& path)
 {
     std::string out;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE)
         return out;
     char buf[4096];

@@ -5,7 +5,8 @@
 #include <clocale>
 #include <string>
 
-namespace {
+namespace
+{
 
 // Keeps the process-wide units as a test found them.
 class UnitFormatterTest : public ::testing::Test
@@ -26,7 +27,7 @@ protected:
 struct TextCase
 {
     int unit;
-    int decimals;   // speed decimals, or 1 = precise for distances
+    int decimals; // speed decimals, or 1 = precise for distances
     double input;
     const wchar_t* value;
     const wchar_t* unitText;
@@ -41,15 +42,13 @@ void ExpectPair(const TextCase& c, const CString& value, const CString& unit)
 TEST_F(UnitFormatterTest, Speed)
 {
     const TextCase cases[] = {
-        {0, 0, 100, L"100", L"km/h"},
-        {1, 0, 100, L"62", L"mph"},
-        {1, 1, 100, L"62.2", L"mph"},
-        {2, 2, 100, L"54.00", L"knot"},
-        {0, 0, -12.9, L"-12", L"km/h"},   // truncated toward zero
-        {0, 3, 1.23456, L"1.235", L"km/h"},
-        {0, 0, 1e300, L"2147483647", L"km/h"},
+        {0, 0, 100, L"100", L"km/h"},       {1, 0, 100, L"62", L"mph"},
+        {1, 1, 100, L"62.2", L"mph"},       {2, 2, 100, L"54.00", L"knot"},
+        {0, 0, -12.9, L"-12", L"km/h"}, // truncated toward zero
+        {0, 3, 1.23456, L"1.235", L"km/h"}, {0, 0, 1e300, L"2147483647", L"km/h"},
     };
-    for (const TextCase& c : cases) {
+    for (const TextCase& c : cases)
+    {
         CString value, unit;
         Units(c.unit, 0, 0).FormatSpeed(c.input, value, unit, c.decimals);
         ExpectPair(c, value, unit);
@@ -59,14 +58,11 @@ TEST_F(UnitFormatterTest, Speed)
 TEST_F(UnitFormatterTest, DistanceAltitudeVerticalSpeed)
 {
     const TextCase distances[] = {
-        {0, 1, 1.0, L"1.000", L"km"},
-        {0, 0, 1.06, L"1.1", L"km"},
-        {1, 1, 1.0, L"0.622", L"mi"},
-        {1, 0, 1.0, L"0.6", L"mi"},
-        {2, 1, 1.0, L"0.5", L"NM"},
-        {2, 0, 1.0, L"0.5", L"NM"},
+        {0, 1, 1.0, L"1.000", L"km"}, {0, 0, 1.06, L"1.1", L"km"}, {1, 1, 1.0, L"0.622", L"mi"},
+        {1, 0, 1.0, L"0.6", L"mi"},   {2, 1, 1.0, L"0.5", L"NM"},  {2, 0, 1.0, L"0.5", L"NM"},
     };
-    for (const TextCase& c : distances) {
+    for (const TextCase& c : distances)
+    {
         CString value, unit;
         Units(c.unit, 0, 0).FormatDistance(c.input, value, unit, c.decimals != 0);
         ExpectPair(c, value, unit);
@@ -76,7 +72,8 @@ TEST_F(UnitFormatterTest, DistanceAltitudeVerticalSpeed)
         {1, 0, 100, L"328", L"ft"},
         {2, 0, 100, L"328", L"ft"},
     };
-    for (const TextCase& c : altitudes) {
+    for (const TextCase& c : altitudes)
+    {
         CString value, unit;
         Units(c.unit, 0, 0).FormatAltitude(c.input, value, unit);
         ExpectPair(c, value, unit);
@@ -85,7 +82,8 @@ TEST_F(UnitFormatterTest, DistanceAltitudeVerticalSpeed)
         {0, 0, 12.34, L"12.3", L"m/min"},
         {2, 0, 10, L"32.8", L"ft/min"},
     };
-    for (const TextCase& c : climbs) {
+    for (const TextCase& c : climbs)
+    {
         CString value, unit;
         Units(c.unit, 0, 0).FormatVerticalSpeed(c.input, value, unit);
         ExpectPair(c, value, unit);
@@ -94,14 +92,19 @@ TEST_F(UnitFormatterTest, DistanceAltitudeVerticalSpeed)
 
 TEST_F(UnitFormatterTest, Pace)
 {
-    const struct { int unit; LONGLONG pace; const wchar_t* value; const wchar_t* unit_; } cases[] = {
-        {0, 3300000000LL, L"05:30", L"m:s/km"},
-        {0, 0, L"00:00", L"m:s/km"},
-        {0, 36000000000LL, L"60:00", L"m:s/km"},
-        {1, 3300000000LL, L"08:50", L"m:s/mi"},     // 530.97 s per mile
-        {2, 3300000000LL, L"10:11", L"m:s/knot"},   // 611.16 s
+    const struct
+    {
+        int unit;
+        LONGLONG pace;
+        const wchar_t* value;
+        const wchar_t* unit_;
+    } cases[] = {
+        {0, 3300000000LL, L"05:30", L"m:s/km"},   {0, 0, L"00:00", L"m:s/km"},
+        {0, 36000000000LL, L"60:00", L"m:s/km"},  {1, 3300000000LL, L"08:50", L"m:s/mi"}, // 530.97 s per mile
+        {2, 3300000000LL, L"10:11", L"m:s/knot"},                                         // 611.16 s
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CString value, unit;
         Units(c.unit, 0, 0).FormatPace(c.pace, value, unit);
         EXPECT_STREQ(c.value, value) << c.unit;
@@ -141,7 +144,8 @@ TEST_F(UnitFormatterTest, WeightAndHeight)
 
 TEST_F(UnitFormatterTest, ConversionsAndRoundTrips)
 {
-    for (int unit : {0, 1, 2, 7}) {
+    for (int unit : {0, 1, 2, 7})
+    {
         CUnitFormatter& u = Units(unit, 0, 0);
         EXPECT_NEAR(123.456, u.DistanceToKm(u.ConvertDistance(123.456)), 1e-9) << unit;
     }

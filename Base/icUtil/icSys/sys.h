@@ -8,22 +8,25 @@
 class utTime_C
 {
 public:
-  uint32_t fHigh;
-  uint32_t fLow;
+    uint32_t fHigh;
+    uint32_t fLow;
 
-  utTime_C() : fHigh(0), fLow(0) {}
-  utTime_C(uint32_t high, uint32_t low) : fHigh(high), fLow(low) {}
+    utTime_C() : fHigh(0), fLow(0) {}
+    utTime_C(uint32_t high, uint32_t low) : fHigh(high), fLow(low) {}
 
-  uint64_t GetCount() const { return (uint64_t(fHigh) << 32) | fLow; }
-  void     SetCount(uint64_t count) { fHigh = uint32_t(count >> 32); fLow = uint32_t(count); }
+    uint64_t GetCount() const { return (uint64_t(fHigh) << 32) | fLow; }
+    void SetCount(uint64_t count)
+    {
+        fHigh = uint32_t(count >> 32);
+        fLow = uint32_t(count);
+    }
 
-  void SetNow();
-  void SetUnixTime(int64_t seconds, uint32_t milliseconds);
-  bool GetUnixTime(int64_t& seconds, uint32_t* milliseconds = nullptr) const;
-  bool GetUtcFields(int& year, int& month, int& day, int& hour, int& minute,
-                    int& second, int offsetSeconds, int* milliseconds = nullptr) const;
-  bool GetLocalFields(int& year, int& month, int& day, int& hour, int& minute,
-                      int& second) const;
+    void SetNow();
+    void SetUnixTime(int64_t seconds, uint32_t milliseconds);
+    bool GetUnixTime(int64_t& seconds, uint32_t* milliseconds = nullptr) const;
+    bool GetUtcFields(int& year, int& month, int& day, int& hour, int& minute, int& second, int offsetSeconds,
+                      int* milliseconds = nullptr) const;
+    bool GetLocalFields(int& year, int& month, int& day, int& hour, int& minute, int& second) const;
 };
 
 // 1 when a is later, -1 when earlier, 0 when equal.
@@ -39,25 +42,25 @@ int utCompareTime(uint32_t highA, uint32_t lowA, uint32_t highB, uint32_t lowB);
 class icSys_C
 {
 public:
-  icSys_C();
-  ~icSys_C();
-  icSys_C(const icSys_C&) = delete;
-  icSys_C& operator=(const icSys_C&) = delete;
+    icSys_C();
+    ~icSys_C();
+    icSys_C(const icSys_C&) = delete;
+    icSys_C& operator=(const icSys_C&) = delete;
 
-  const wchar_t* GetDate() const { return m_date; }
-  const wchar_t* GetNotice() const { return m_notice; }
-  const wchar_t* GetModuleName() const { return m_moduleName; }     // may be null
-  const wchar_t* GetModuleFolder() const { return m_moduleFolder; } // may be null
+    const wchar_t* GetDate() const { return m_date; }
+    const wchar_t* GetNotice() const { return m_notice; }
+    const wchar_t* GetModuleName() const { return m_moduleName; }     // may be null
+    const wchar_t* GetModuleFolder() const { return m_moduleFolder; } // may be null
 
 private:
-  wchar_t* m_date;
-  wchar_t* m_notice;
-  wchar_t* m_moduleName;
-  wchar_t* m_moduleFolder;
-  wchar_t* m_spare;
+    wchar_t* m_date;
+    wchar_t* m_notice;
+    wchar_t* m_moduleName;
+    wchar_t* m_moduleFolder;
+    wchar_t* m_spare;
 };
 
 // Folder of the running executable with its trailing backslash (per-thread
 // buffer keeping the last result).
 const wchar_t* utGetModuleFolder();
-int64_t        utClock();
+int64_t utClock();

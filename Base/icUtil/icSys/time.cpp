@@ -3,28 +3,29 @@
 #include <windows.h>
 #include <time.h>
 
-namespace {
+namespace
+{
 
-const int64_t kUnixEpoch = 116444736000000000LL;   // 1970-01-01 in 100-ns units since 1601
+const int64_t kUnixEpoch = 116444736000000000LL; // 1970-01-01 in 100-ns units since 1601
 const int64_t kPerSecond = 10000000LL;
-const int64_t kPerMilli  = 10000LL;
+const int64_t kPerMilli = 10000LL;
 
 // Splits a count of 100-ns units since 1601; false when the platform
 // refuses it (before 1601 or past its range).
 bool Breakdown(int64_t count, SYSTEMTIME& st)
 {
-  if (count < 0) return false;
-  FILETIME ft;
-  ft.dwLowDateTime = DWORD(uint64_t(count));
-  ft.dwHighDateTime = DWORD(uint64_t(count) >> 32);
-  return FileTimeToSystemTime(&ft, &st) != 0;
+    if (count < 0)
+        return false;
+    FILETIME ft;
+    ft.dwLowDateTime = DWORD(uint64_t(count));
+    ft.dwHighDateTime = DWORD(uint64_t(count) >> 32);
+    return FileTimeToSystemTime(&ft, &st) != 0;
 }
 
 // Unix seconds back to a count; false on overflow.
 bool CountOf(int64_t seconds, int64_t& count)
 {
-  return !__builtin_mul_overflow(seconds, kPerSecond, &count) &&
-         !__builtin_add_overflow(count, kUnixEpoch, &count);
+    return !__builtin_mul_overflow(seconds, kPerSecond, &count) && !__builtin_add_overflow(count, kUnixEpoch, &count);
 }
 
 // The active zone's rules, read at most once a second per thread: asking the
@@ -32,75 +33,90 @@ bool CountOf(int64_t seconds, int64_t& count)
 // export converts one time per point).
 const TIME_ZONE_INFORMATION* ActiveZone()
 {
-  thread_local TIME_ZONE_INFORMATION zone;
-  thread_local ULONGLONG readAt = 0;
-  thread_local bool have = false;
-  ULONGLONG now = GetTickCount64();
-  if (!have || now - readAt >= 1000) {
-    have = GetTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID;
-    readAt = now;
-  }
-  return have ? &zone : nullptr;
+    thread_local TIME_ZONE_INFORMATION zone;
+    thread_local ULONGLONG readAt = 0;
+    thread_local bool have = false;
+    ULONGLONG now = GetTickCount64();
+    if (!have || now - readAt >= 1000)
+    {
+        have = GetTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID;
+        readAt = now;
+    }
+    return have ? &zone : nullptr;
 }
 
 } // namespace
 
 void utTime_C::SetNow()
 {
-  SetUnixTime(int64_t(_time64(nullptr)), 0);
+    SetUnixTime(int64_t(_time64(nullptr)), 0);
 }
 
 void utTime_C::SetUnixTime(int64_t seconds, uint32_t milliseconds)
 {
-  // Unsigned arithmetic: out-of-range input wraps instead of being undefined.
-  SetCount(uint64_t(seconds) * uint64_t(kPerSecond) + uint64_t(milliseconds) * uint64_t(kPerMilli) +
-           uint64_t(kUnixEpoch));
+    // Unsigned arithmetic: out-of-range input wraps instead of being undefined.
+    SetCount(uint64_t(seconds) * uint64_t(kPerSecond) + uint64_t(milliseconds) * uint64_t(kPerMilli) +
+             uint64_t(kUnixEpoch));
 }
 
 bool utTime_C::GetUnixTime(int64_t& seconds, uint32_t* milliseconds) const
 {
-  int64_t t = int64_t(GetCount() - uint64_t(kUnixEpoch));  // counts before 1970 come out negative
-  int64_t s = t / kPerSecond;
-  if (t % kPerSecond < 0) --s;            // floor, also before 1970
-  seconds = s;
-  if (milliseconds) *milliseconds = uint32_t((t - s * kPerSecond) / kPerMilli);
-  return true;
+    int64_t t = int64_t(GetCount() - uint64_t(kUnixEpoch)); // counts before 1970 come out negative
+    int64_t s = t / kPerSecond;
+    if (t % kPerSecond < 0)
+        --s; // floor, also before 1970
+    seconds = s;
+    if (milliseconds)
+        *milliseconds = uint32_t((t - s * kPerSecond) / kPerMilli);
+    return true;
 }
 
-bool utTime_C::GetUtcFields(int& year, int& month, int& day, int& hour, int& minute,
-                            int& second, int offsetSeconds, int* milliseconds) const
+bool utTime_C::GetUtcFields(int& year, int& month, int& day, int& hour, int& minute, int& second, int offsetSeconds,
+                            int* milliseconds) const
 {
-  int64_t seconds;
-  uint32_t ms;
-  GetUnixTime(seconds, &ms);
-  int64_t count;
-  SYSTEMTIME st;
-  if (__builtin_add_overflow(seconds, int64_t(offsetSeconds), &seconds) ||
-      !CountOf(seconds, count) || !Breakdown(count, st))
-    return false;
-  year = st.wYear; month = st.wMonth; day = st.wDay;
-  hour = st.wHour; minute = st.wMinute; second = st.wSecond;
-  if (milliseconds) *milliseconds = int(ms);
-  return true;
+    int64_t seconds;
+    uint32_t ms;
+    GetUnixTime(seconds, &ms);
+    int64_t count;
+    SYSTEMTIME st;
+    if (__builtin_add_overflow(seconds, int64_t(offsetSeconds), &seconds) || !CountOf(seconds, count) ||
+        !Breakdown(count, st))
+        return false;
+    year = st.wYear;
+    month = st.wMonth;
+    day = st.wDay;
+    hour = st.wHour;
+    minute = st.wMinute;
+    second = st.wSecond;
+    if (milliseconds)
+        *milliseconds = int(ms);
+    return true;
 }
 
-bool utTime_C::GetLocalFields(int& year, int& month, int& day, int& hour, int& minute,
-                              int& second) const
+bool utTime_C::GetLocalFields(int& year, int& month, int& day, int& hour, int& minute, int& second) const
 {
-  int64_t seconds;
-  GetUnixTime(seconds, nullptr);
-  int64_t count;
-  SYSTEMTIME utc, local;
-  if (!CountOf(seconds, count) || !Breakdown(count, utc)) return false;
-  if (!SystemTimeToTzSpecificLocalTime(ActiveZone(), &utc, &local)) return false;
-  year = local.wYear; month = local.wMonth; day = local.wDay;
-  hour = local.wHour; minute = local.wMinute; second = local.wSecond;
-  return true;
+    int64_t seconds;
+    GetUnixTime(seconds, nullptr);
+    int64_t count;
+    SYSTEMTIME utc, local;
+    if (!CountOf(seconds, count) || !Breakdown(count, utc))
+        return false;
+    if (!SystemTimeToTzSpecificLocalTime(ActiveZone(), &utc, &local))
+        return false;
+    year = local.wYear;
+    month = local.wMonth;
+    day = local.wDay;
+    hour = local.wHour;
+    minute = local.wMinute;
+    second = local.wSecond;
+    return true;
 }
 
 int utCompareTime(uint32_t highA, uint32_t lowA, uint32_t highB, uint32_t lowB)
 {
-  if (highA != highB) return highA > highB ? 1 : -1;
-  if (lowA != lowB) return lowA > lowB ? 1 : -1;
-  return 0;
+    if (highA != highB)
+        return highA > highB ? 1 : -1;
+    if (lowA != lowB)
+        return lowA > lowB ? 1 : -1;
+    return 0;
 }

@@ -6,40 +6,43 @@
 
 TEST(utMemBlock, BumpAllocation)
 {
-  utMemBlock_C block(64);
-  unsigned char* a = (unsigned char*)block.Alloc(3);
-  ASSERT_NE(a, nullptr);
-  EXPECT_EQ(block.GetRemaining(), 64 - UT_ALLOC_ALIGN);       // 3 bytes take one granule
-  EXPECT_EQ(a[0] | a[1] | a[2], 0);
-  EXPECT_EQ(block.Alloc(100), nullptr);                        // too big: nothing changes
-  EXPECT_EQ(block.GetRemaining(), 64 - UT_ALLOC_ALIGN);
-  void* b = block.Alloc(UT_ALLOC_ALIGN + 1);
-  EXPECT_EQ((unsigned char*)b - a, (long)UT_ALLOC_ALIGN);
-  EXPECT_EQ(block.GetRemaining(), 64 - 3 * UT_ALLOC_ALIGN);
-  EXPECT_TRUE(block.Contains(a));
-  EXPECT_TRUE(block.Contains(a + 63));
-  EXPECT_FALSE(block.Contains(a + 64));
-  EXPECT_EQ(uintptr_t(b) % UT_ALLOC_ALIGN, 0u);
+    utMemBlock_C block(64);
+    unsigned char* a = (unsigned char*)block.Alloc(3);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(block.GetRemaining(), 64 - UT_ALLOC_ALIGN); // 3 bytes take one granule
+    EXPECT_EQ(a[0] | a[1] | a[2], 0);
+    EXPECT_EQ(block.Alloc(100), nullptr); // too big: nothing changes
+    EXPECT_EQ(block.GetRemaining(), 64 - UT_ALLOC_ALIGN);
+    void* b = block.Alloc(UT_ALLOC_ALIGN + 1);
+    EXPECT_EQ((unsigned char*)b - a, (long)UT_ALLOC_ALIGN);
+    EXPECT_EQ(block.GetRemaining(), 64 - 3 * UT_ALLOC_ALIGN);
+    EXPECT_TRUE(block.Contains(a));
+    EXPECT_TRUE(block.Contains(a + 63));
+    EXPECT_FALSE(block.Contains(a + 64));
+    EXPECT_EQ(uintptr_t(b) % UT_ALLOC_ALIGN, 0u);
 
-  utMemBlock_C none(0);
-  EXPECT_EQ(none.Alloc(1), nullptr);
-  EXPECT_FALSE(none.Contains(nullptr));
+    utMemBlock_C none(0);
+    EXPECT_EQ(none.Alloc(1), nullptr);
+    EXPECT_FALSE(none.Contains(nullptr));
 }
 
 TEST(utFixedAlloc, ItemSizesAndBlockCounts)
 {
-  struct Case { unsigned size, n, itemSize, perBlock; };
-  const Case cases[] = {
-    { 1, 64, UT_ALLOC_ALIGN, 128 }, { 4, 0, UT_ALLOC_ALIGN, 64 }, { 6, 63, UT_ALLOC_ALIGN, 64 },
-    { 24, 128, 24, 192 }, { 25, 64, 24 + UT_ALLOC_ALIGN, 128 },
-  };
-  for (const Case& c : cases)
-  {
-    utFixedAlloc_C pool(c.size, c.n);
-    EXPECT_EQ(pool.GetItemSize(), c.itemSize) << c.size;
-    EXPECT_EQ(pool.GetItemsPerBlock(), c.perBlock) << c.size;
-    EXPECT_EQ(pool.GetBlockBytes(), c.itemSize * c.perBlock) << c.size;
-  }
+    struct Case
+    {
+        unsigned size, n, itemSize, perBlock;
+    };
+    const Case cases[] = {
+        {1, 64, UT_ALLOC_ALIGN, 128}, {4, 0, UT_ALLOC_ALIGN, 64},         {6, 63, UT_ALLOC_ALIGN, 64},
+        {24, 128, 24, 192},           {25, 64, 24 + UT_ALLOC_ALIGN, 128},
+    };
+    for (const Case& c : cases)
+    {
+        utFixedAlloc_C pool(c.size, c.n);
+        EXPECT_EQ(pool.GetItemSize(), c.itemSize) << c.size;
+        EXPECT_EQ(pool.GetItemsPerBlock(), c.perBlock) << c.size;
+        EXPECT_EQ(pool.GetBlockBytes(), c.itemSize * c.perBlock) << c.size;
+    }
 }
 
 // A pool of a million records grows its blocks by doubling; items are cut
@@ -47,112 +50,124 @@ TEST(utFixedAlloc, ItemSizesAndBlockCounts)
 // already handed out.
 TEST(utFixedAlloc, GrowingBlocksKeepEveryItemIntact)
 {
-  utFixedAlloc_C pool(40, 64);
-  pool.SetGrowth(4096);
-  std::vector<unsigned> perBlock{pool.GetItemsPerBlock()};
-  std::vector<unsigned char*> items;
-  for (int i = 0; i < 100000; ++i)
-  {
-    unsigned char* item = (unsigned char*)pool.Alloc();
-    ASSERT_NE(item, nullptr);
-    if (pool.GetItemsPerBlock() != perBlock.back()) perBlock.push_back(pool.GetItemsPerBlock());
-    bool zero = true;
-    for (int k = 0; k < 40; ++k) zero = zero && item[k] == 0;
-    ASSERT_TRUE(zero) << i;
-    memset(item, 1 + i % 250, 40);
-    items.push_back(item);
-  }
-  EXPECT_EQ(perBlock, (std::vector<unsigned>{128, 256, 512, 1024, 2048, 4096}));
-  int damaged = 0;
-  for (size_t i = 0; i < items.size(); ++i)
-    for (int k = 0; k < 40; ++k)
-      if (items[i][k] != 1 + i % 250) { ++damaged; break; }
-  EXPECT_EQ(damaged, 0);
-  int blocks = 0;
-  for (utMemBlock_C* b = pool.GetBlocks(); b; b = b->GetNext()) ++blocks;
-  EXPECT_EQ(blocks, 6 + (100000 - 8064 + 4095) / 4096);  // 8064 items before the cap
+    utFixedAlloc_C pool(40, 64);
+    pool.SetGrowth(4096);
+    std::vector<unsigned> perBlock{pool.GetItemsPerBlock()};
+    std::vector<unsigned char*> items;
+    for (int i = 0; i < 100000; ++i)
+    {
+        unsigned char* item = (unsigned char*)pool.Alloc();
+        ASSERT_NE(item, nullptr);
+        if (pool.GetItemsPerBlock() != perBlock.back())
+            perBlock.push_back(pool.GetItemsPerBlock());
+        bool zero = true;
+        for (int k = 0; k < 40; ++k)
+            zero = zero && item[k] == 0;
+        ASSERT_TRUE(zero) << i;
+        memset(item, 1 + i % 250, 40);
+        items.push_back(item);
+    }
+    EXPECT_EQ(perBlock, (std::vector<unsigned>{128, 256, 512, 1024, 2048, 4096}));
+    int damaged = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        for (int k = 0; k < 40; ++k)
+            if (items[i][k] != 1 + i % 250)
+            {
+                ++damaged;
+                break;
+            }
+    EXPECT_EQ(damaged, 0);
+    int blocks = 0;
+    for (utMemBlock_C* b = pool.GetBlocks(); b; b = b->GetNext())
+        ++blocks;
+    EXPECT_EQ(blocks, 6 + (100000 - 8064 + 4095) / 4096); // 8064 items before the cap
 }
 
 TEST(utFixedAlloc, ReuseZeroingAndNewBlocks)
 {
-  utFixedAlloc_C pool(40, 64);
-  std::vector<unsigned char*> items;
-  for (int i = 0; i < 128; ++i)
-  {
-    unsigned char* item = (unsigned char*)pool.Alloc();
-    ASSERT_NE(item, nullptr);
-    for (int k = 0; k < 40; ++k) EXPECT_EQ(item[k], 0);
-    memset(item, 0xAB, 40);
-    items.push_back(item);
-  }
-  utMemBlock_C* first = pool.GetBlocks();
-  EXPECT_EQ(first->GetNext(), nullptr);
-  unsigned char* extra = (unsigned char*)pool.Alloc();     // the 129th item
-  EXPECT_NE(pool.GetBlocks(), first);
-  EXPECT_EQ(pool.GetBlocks()->GetNext(), first);
-  EXPECT_TRUE(pool.GetBlocks()->Contains(extra));
-  EXPECT_EQ(items[5][39], 0xAB);                            // old items untouched
+    utFixedAlloc_C pool(40, 64);
+    std::vector<unsigned char*> items;
+    for (int i = 0; i < 128; ++i)
+    {
+        unsigned char* item = (unsigned char*)pool.Alloc();
+        ASSERT_NE(item, nullptr);
+        for (int k = 0; k < 40; ++k)
+            EXPECT_EQ(item[k], 0);
+        memset(item, 0xAB, 40);
+        items.push_back(item);
+    }
+    utMemBlock_C* first = pool.GetBlocks();
+    EXPECT_EQ(first->GetNext(), nullptr);
+    unsigned char* extra = (unsigned char*)pool.Alloc(); // the 129th item
+    EXPECT_NE(pool.GetBlocks(), first);
+    EXPECT_EQ(pool.GetBlocks()->GetNext(), first);
+    EXPECT_TRUE(pool.GetBlocks()->Contains(extra));
+    EXPECT_EQ(items[5][39], 0xAB); // old items untouched
 
-  pool.Free(items[5]);
-  unsigned char* again = (unsigned char*)pool.Alloc();
-  EXPECT_EQ(again, items[5]);
-  bool zero = true;
-  for (int k = 0; k < 40; ++k) zero = zero && again[k] == 0;
-  EXPECT_TRUE(zero);
+    pool.Free(items[5]);
+    unsigned char* again = (unsigned char*)pool.Alloc();
+    EXPECT_EQ(again, items[5]);
+    bool zero = true;
+    for (int k = 0; k < 40; ++k)
+        zero = zero && again[k] == 0;
+    EXPECT_TRUE(zero);
 }
 
 TEST(utList, AddFindRemove)
 {
-  int v[5] = { 0, 1, 2, 3, 4 };
-  utList_C<int> list;
-  EXPECT_EQ(list.GetHead(), nullptr);
-  EXPECT_EQ(list.RemoveHead(), nullptr);
-  list.AddTail(&v[1]);
-  list.AddTail(&v[2]);
-  list.AddHead(&v[0]);
-  utListNode_S* tail = list.Add(&v[3], false);
-  EXPECT_EQ(list.GetCount(), 4);
+    int v[5] = {0, 1, 2, 3, 4};
+    utList_C<int> list;
+    EXPECT_EQ(list.GetHead(), nullptr);
+    EXPECT_EQ(list.RemoveHead(), nullptr);
+    list.AddTail(&v[1]);
+    list.AddTail(&v[2]);
+    list.AddHead(&v[0]);
+    utListNode_S* tail = list.Add(&v[3], false);
+    EXPECT_EQ(list.GetCount(), 4);
 
-  std::vector<int> seen;
-  for (utListNode_S* pos = list.GetHeadPosition(); pos;) seen.push_back(*list.GetNext(pos));
-  EXPECT_EQ(seen, (std::vector<int>{ 0, 1, 2, 3 }));
-  utListNode_S* none = nullptr;
-  EXPECT_EQ(list.GetNext(none), nullptr);
+    std::vector<int> seen;
+    for (utListNode_S* pos = list.GetHeadPosition(); pos;)
+        seen.push_back(*list.GetNext(pos));
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
+    utListNode_S* none = nullptr;
+    EXPECT_EQ(list.GetNext(none), nullptr);
 
-  EXPECT_EQ(list.Find(&v[2])->data, &v[2]);
-  EXPECT_EQ(list.Find(&v[3], tail), nullptr);
-  EXPECT_EQ(list.Find(&v[4]), nullptr);
-  EXPECT_FALSE(list.Remove(&v[4]));
-  EXPECT_TRUE(list.Remove(&v[2]));
-  list.RemoveNode(tail);
-  list.RemoveNode(nullptr);
-  EXPECT_EQ(list.GetCount(), 2);
-  EXPECT_EQ(list.GetTailPosition()->data, &v[1]);
-  EXPECT_EQ(list.RemoveHead(), &v[0]);
-  EXPECT_EQ(list.GetHeadUnchecked(), &v[1]);
-  EXPECT_EQ(list.GetHeadPosition()->prev, nullptr);
+    EXPECT_EQ(list.Find(&v[2])->data, &v[2]);
+    EXPECT_EQ(list.Find(&v[3], tail), nullptr);
+    EXPECT_EQ(list.Find(&v[4]), nullptr);
+    EXPECT_FALSE(list.Remove(&v[4]));
+    EXPECT_TRUE(list.Remove(&v[2]));
+    list.RemoveNode(tail);
+    list.RemoveNode(nullptr);
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetTailPosition()->data, &v[1]);
+    EXPECT_EQ(list.RemoveHead(), &v[0]);
+    EXPECT_EQ(list.GetHeadUnchecked(), &v[1]);
+    EXPECT_EQ(list.GetHeadPosition()->prev, nullptr);
 
-  // The only node gone: everything zero, the pool is kept.
-  EXPECT_TRUE(list.Remove(&v[1]));
-  EXPECT_TRUE(list.IsEmpty());
-  EXPECT_EQ(list.GetHeadPosition(), nullptr);
-  EXPECT_EQ(list.GetTailPosition(), nullptr);
-  list.AddTail(&v[4]);
-  EXPECT_EQ(list.GetHead(), &v[4]);
+    // The only node gone: everything zero, the pool is kept.
+    EXPECT_TRUE(list.Remove(&v[1]));
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(list.GetHeadPosition(), nullptr);
+    EXPECT_EQ(list.GetTailPosition(), nullptr);
+    list.AddTail(&v[4]);
+    EXPECT_EQ(list.GetHead(), &v[4]);
 }
 
 TEST(utList, ManyNodesAndEmptyingInOneStep)
 {
-  std::vector<int> values(1000);
-  utList_C<int*> list;                    // the same list type as utList_C<int>
-  utList_C<int>* same = &list;
-  for (int& v : values) same->AddTail(&v);
-  EXPECT_EQ(list.GetCount(), 1000);
-  int n = 0;
-  for (utListNode_S* pos = list.GetHeadPosition(); pos; ++n) EXPECT_EQ(list.GetNext(pos), &values[size_t(n)]);
-  list.RemoveAll();
-  EXPECT_EQ(list.GetCount(), 0);
-  EXPECT_EQ(list.GetHead(), nullptr);
-  list.AddHead(&values[7]);
-  EXPECT_EQ(list.GetCount(), 1);
+    std::vector<int> values(1000);
+    utList_C<int*> list; // the same list type as utList_C<int>
+    utList_C<int>* same = &list;
+    for (int& v : values)
+        same->AddTail(&v);
+    EXPECT_EQ(list.GetCount(), 1000);
+    int n = 0;
+    for (utListNode_S* pos = list.GetHeadPosition(); pos; ++n)
+        EXPECT_EQ(list.GetNext(pos), &values[size_t(n)]);
+    list.RemoveAll();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.GetHead(), nullptr);
+    list.AddHead(&values[7]);
+    EXPECT_EQ(list.GetCount(), 1);
 }

@@ -14,7 +14,8 @@
 
 static_assert(sizeof(XML_Char) == sizeof(wchar_t), "the tokenizer must use 16-bit characters");
 
-namespace {
+namespace
+{
 
 const char kSource[] = "Base\\icXML\\xml\\icXML";
 const uint32_t kNodeBlockSize = 4096;
@@ -51,7 +52,8 @@ bool IsBlank(wchar_t c)
 void TrimBlanks(utString_C& s)
 {
     int before;
-    do {
+    do
+    {
         before = s.GetLength();
         s.Trim(L' ');
         s.Trim(L'\t');
@@ -61,22 +63,31 @@ void TrimBlanks(utString_C& s)
 int TypeOfLetter(const wchar_t* piece)
 {
     if (!piece || !piece[0] || piece[1])
-        return 0;  // exactly one letter
-    switch (piece[0]) {
-    case L'S': return icXDtd_C::kString;
-    case L'F': return icXDtd_C::kFixed;
-    case L'O': return icXDtd_C::kOption;
-    case L'A': return icXDtd_C::kAny;
-    case L'P': return icXDtd_C::kPath;
-    case L'T': return icXDtd_C::kText;
-    case L'N': return icXDtd_C::kNumber;
-    default: return 0;
+        return 0; // exactly one letter
+    switch (piece[0])
+    {
+    case L'S':
+        return icXDtd_C::kString;
+    case L'F':
+        return icXDtd_C::kFixed;
+    case L'O':
+        return icXDtd_C::kOption;
+    case L'A':
+        return icXDtd_C::kAny;
+    case L'P':
+        return icXDtd_C::kPath;
+    case L'T':
+        return icXDtd_C::kText;
+    case L'N':
+        return icXDtd_C::kNumber;
+    default:
+        return 0;
     }
 }
 
 void AppendBlanks(utTextBuffer_C& out, int n)
 {
-    static const wchar_t blanks[] = L"                                        ";  // 40
+    static const wchar_t blanks[] = L"                                        "; // 40
     if (n > 40)
         n = 40;
     if (n > 0)
@@ -95,16 +106,31 @@ void AppendEscaped(utTextBuffer_C& out, const wchar_t* text)
     if (!text)
         return;
     const wchar_t* run = text;
-    for (const wchar_t* p = text; *p; ++p) {
+    for (const wchar_t* p = text; *p; ++p)
+    {
         const wchar_t* rep = nullptr;
-        switch (*p) {
-        case L'&': rep = L"&amp;"; break;
-        case L'<': rep = L"&lt;"; break;
-        case L'"': rep = L"&quot;"; break;
-        case L'\t': rep = L"&#9;"; break;
-        case L'\n': rep = L"&#10;"; break;
-        case L'\r': rep = L"&#13;"; break;
-        default: break;
+        switch (*p)
+        {
+        case L'&':
+            rep = L"&amp;";
+            break;
+        case L'<':
+            rep = L"&lt;";
+            break;
+        case L'"':
+            rep = L"&quot;";
+            break;
+        case L'\t':
+            rep = L"&#9;";
+            break;
+        case L'\n':
+            rep = L"&#10;";
+            break;
+        case L'\r':
+            rep = L"&#13;";
+            break;
+        default:
+            break;
         }
         if (!rep)
             continue;
@@ -117,7 +143,7 @@ void AppendEscaped(utTextBuffer_C& out, const wchar_t* text)
         out.Append(run);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- icXml_T
 
@@ -140,7 +166,8 @@ bool icXml_T::Create(const wchar_t* encoding, const wchar_t* nsSeparator)
 
 void icXml_T::Free()
 {
-    if (m_parser) {
+    if (m_parser)
+    {
         XML_ParserFree(Tok(m_parser));
         m_parser = nullptr;
     }
@@ -150,10 +177,7 @@ int icXml_T::Parse(const void* data, int bytes, bool isFinal)
 {
     if (!m_parser)
         utAssertFail(kSource, 63);
-    return XML_Parse(Tok(m_parser), static_cast<const char*>(data), bytes, isFinal ? 1 : 0)
-                   == XML_STATUS_OK
-               ? 1
-               : 0;
+    return XML_Parse(Tok(m_parser), static_cast<const char*>(data), bytes, isFinal ? 1 : 0) == XML_STATUS_OK ? 1 : 0;
 }
 
 void icXml_T::SetUserData(void* user)
@@ -221,13 +245,15 @@ void icXml_A::OnComment(const wchar_t*) {}
 void icXml_A::OnStartCdataSection() {}
 void icXml_A::OnEndCdataSection() {}
 void icXml_A::OnDefault(const wchar_t*, int) {}
-bool icXml_A::OnNotStandalone() { return false; }
+bool icXml_A::OnNotStandalone()
+{
+    return false;
+}
 bool icXml_A::OnExternalEntityRef(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*)
 {
     return false;
 }
-void icXml_A::OnUnparsedEntityDecl(const wchar_t*, const wchar_t*, const wchar_t*,
-                                   const wchar_t*, const wchar_t*) {}
+void icXml_A::OnUnparsedEntityDecl(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) {}
 void icXml_A::OnNotationDecl(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) {}
 void icXml_A::OnStartNamespaceDecl(const wchar_t*, const wchar_t*) {}
 void icXml_A::OnEndNamespaceDecl(const wchar_t*) {}
@@ -256,12 +282,12 @@ const icXmlAttr_S* icXmlElement_S::FindAttr(const wchar_t* attrName) const
 // ---------------------------------------------------------------- icXDtd_C
 
 icXDtd_C::icXDtd_C(icXParser_C* parser, kivStringPool_C* pool, const DtdTableRow* table)
-    : m_refused(0), m_parser(parser), m_pool(pool), m_tagCount(0), m_firstTag(nullptr),
-      m_lastTag(nullptr)
+    : m_refused(0), m_parser(parser), m_pool(pool), m_tagCount(0), m_firstTag(nullptr), m_lastTag(nullptr)
 {
     if (!table)
         return;
-    for (const DtdTableRow* row = table; row->tagName; ++row) {
+    for (const DtdTableRow* row = table; row->tagName; ++row)
+    {
         Tag_S* tag = new Tag_S();
         tag->name = m_pool->Intern(row->tagName);
         tag->textAllowed = row->textAllowed;
@@ -274,7 +300,8 @@ icXDtd_C::icXDtd_C(icXParser_C* parser, kivStringPool_C* pool, const DtdTableRow
         ++m_tagCount;
     }
     Tag_S* tag = m_firstTag;
-    for (const DtdTableRow* row = table; row->tagName; ++row, tag = tag->next) {
+    for (const DtdTableRow* row = table; row->tagName; ++row, tag = tag->next)
+    {
         AddParents(tag, *row);
         AddAttributes(tag, *row);
     }
@@ -282,18 +309,22 @@ icXDtd_C::icXDtd_C(icXParser_C* parser, kivStringPool_C* pool, const DtdTableRow
 
 icXDtd_C::~icXDtd_C()
 {
-    while (m_firstTag) {
+    while (m_firstTag)
+    {
         Tag_S* tag = m_firstTag;
         m_firstTag = tag->next;
-        while (tag->firstParent) {
+        while (tag->firstParent)
+        {
             ParentLink_S* link = tag->firstParent;
             tag->firstParent = link->next;
             delete link;
         }
-        while (tag->firstAttr) {
+        while (tag->firstAttr)
+        {
             Attr_S* attr = tag->firstAttr;
             tag->firstAttr = attr->next;
-            while (attr->firstValue) {
+            while (attr->firstValue)
+            {
                 Value_S* v = attr->firstValue;
                 attr->firstValue = v->next;
                 delete v;
@@ -323,15 +354,19 @@ void icXDtd_C::AddParents(Tag_S* tag, const DtdTableRow& row)
     TrimBlanks(list);
     wchar_t** pieces = nullptr;
     int n = list.Split(L":", pieces);
-    if (n != row.parentCount) {
-        Report(L"Error: (DTD table) parent no (%d), and list (%s) are not consistent in tag (%s)\n",
-               row.parentCount, list.GetText(), tag->name);
-    } else {
-        for (int i = 0; i < n; ++i) {
+    if (n != row.parentCount)
+    {
+        Report(L"Error: (DTD table) parent no (%d), and list (%s) are not consistent in tag (%s)\n", row.parentCount,
+               list.GetText(), tag->name);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
             const Tag_S* parent = FindTag(m_pool->Intern(pieces[i]));
-            if (!parent) {
-                Report(L"Error: (DTD table) can not find the parent tag (%s) of tag (%s)\n",
-                       pieces[i], tag->name);
+            if (!parent)
+            {
+                Report(L"Error: (DTD table) can not find the parent tag (%s) of tag (%s)\n", pieces[i], tag->name);
                 continue;
             }
             ParentLink_S* link = new ParentLink_S();
@@ -356,25 +391,32 @@ void icXDtd_C::AddAttributes(Tag_S* tag, const DtdTableRow& row)
     TrimBlanks(list);
     wchar_t** specs = nullptr;
     int n = list.Split(L";", specs);
-    if (n != row.attrCount) {
-        Report(L"Error: (DTD table) attribute no (%d), and list (%s) are not consistent in tag (%s)\n",
-               row.attrCount, list.GetText(), tag->name);
+    if (n != row.attrCount)
+    {
+        Report(L"Error: (DTD table) attribute no (%d), and list (%s) are not consistent in tag (%s)\n", row.attrCount,
+               list.GetText(), tag->name);
         utString_C::FreeSplit(specs);
         return;
     }
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         utString_C spec(specs[i]);
         wchar_t** parts = nullptr;
         int np = spec.Split(L":", parts);
         int type = np >= 2 ? TypeOfLetter(parts[1]) : 0;
-        if (!type) {
+        if (!type)
+        {
             Report(L"Error: (DTD table), wrong attribute data (%s).\n", specs[i]);
-        } else {
+        }
+        else
+        {
             Attr_S* attr = new Attr_S();
             attr->name = m_pool->Intern(parts[0]);
             attr->type = static_cast<uint16_t>(type);
-            if (type == kFixed || type == kOption) {
-                for (int k = 2; k < np; ++k) {
+            if (type == kFixed || type == kOption)
+            {
+                for (int k = 2; k < np; ++k)
+                {
                     Value_S* v = new Value_S();
                     v->text = m_pool->Intern(parts[k]);
                     if (attr->lastValue)
@@ -433,15 +475,17 @@ bool icXDtd_C::AcceptsValue(const Attr_S* attr, const wchar_t*)
 // ---------------------------------------------------------------- icXParser_C
 
 icXParser_C::icXParser_C(kivStringPool_C* pool, const DtdTableRow* table)
-    : m_ownsPool(0), m_stopped(0), m_validating(0), m_tableRefused(0), m_pool(pool),
-      m_blocks(nullptr), m_root(nullptr), m_current(nullptr), m_depth(0), m_dtd(nullptr)
+    : m_ownsPool(0), m_stopped(0), m_validating(0), m_tableRefused(0), m_pool(pool), m_blocks(nullptr), m_root(nullptr),
+      m_current(nullptr), m_depth(0), m_dtd(nullptr)
 {
-    if (!m_pool) {
+    if (!m_pool)
+    {
         m_pool = new (std::nothrow) kivStringPool_C(kPoolBlockSize);
         m_ownsPool = m_pool ? 1 : 0;
     }
     m_blocks = new (std::nothrow) utMemBlock_C(kNodeBlockSize);
-    if (table && m_pool) {
+    if (table && m_pool)
+    {
         m_validating = 1;
         m_dtd = new icXDtd_C(this, m_pool, table);
         m_tableRefused = m_dtd->IsRefused() ? 1 : 0;
@@ -451,7 +495,8 @@ icXParser_C::icXParser_C(kivStringPool_C* pool, const DtdTableRow* table)
 icXParser_C::~icXParser_C()
 {
     Free();
-    while (m_blocks) {
+    while (m_blocks)
+    {
         utMemBlock_C* next = m_blocks->GetNext();
         delete m_blocks;
         m_blocks = next;
@@ -493,7 +538,8 @@ void icXParser_C::ConnectHandlers()
 
 int icXParser_C::ParseFile(const wchar_t* path)
 {
-    if (m_tableRefused) {
+    if (m_tableRefused)
+    {
         AppendError(L"--- Parsing failed on init DTD table. \n");
         return 0;
     }
@@ -506,11 +552,13 @@ int icXParser_C::ParseFile(const wchar_t* path)
         path = L"";
 
     utUniFile_C file;
-    if (!file.Open(path, utFileRead, utEncUtf16)) {
+    if (!file.Open(path, utFileRead, utEncUtf16))
+    {
         SetError(L"Error: open %s file failed.\n", path);
         return 0;
     }
-    if (!m_pool || !Create(L"UTF-16")) {
+    if (!m_pool || !Create(L"UTF-16"))
+    {
         SetError(L"Error: internal error for creating xml parser. (for %s file)\n", path);
         file.Close();
         return 0;
@@ -522,11 +570,13 @@ int icXParser_C::ParseFile(const wchar_t* path)
     wchar_t buffers[2][4096];
     int which = 0;
     bool failed = false;
-    while (!m_stopped && !failed) {
+    while (!m_stopped && !failed)
+    {
         wchar_t* buf = buffers[which];
         which ^= 1;
         int n = 0;
-        while (n < kChunkUnits) {
+        while (n < kChunkUnits)
+        {
             wchar_t c = file.ReadChar();
             if (c == 0)
                 break;
@@ -542,11 +592,11 @@ int icXParser_C::ParseFile(const wchar_t* path)
     if (!failed && !m_stopped && !Parse(nullptr, 0, true))
         failed = true;
     if (failed)
-        SetError(L"Error: %s (ln:%d, col:%d).\n", GetErrorString(), GetCurrentLine(),
-                 GetCurrentColumn());
+        SetError(L"Error: %s (ln:%d, col:%d).\n", GetErrorString(), GetCurrentLine(), GetCurrentColumn());
     file.Close();
 
-    if (!failed && !m_stopped) {
+    if (!failed && !m_stopped)
+    {
         AppendError(L"--- Parsing ");
         AppendError(path);
         AppendError(L" successed. \n");
@@ -564,24 +614,26 @@ void icXParser_C::OnStartElement(const wchar_t* name, const wchar_t** attrs)
         return;
     const wchar_t* tagName = m_pool->Intern(name);
 
-    if (m_validating && m_dtd) {
+    if (m_validating && m_dtd)
+    {
         const icXDtd_C::Tag_S* tag = m_dtd->FindTag(tagName);
         bool placed = tag && ((m_depth == 0 && tag->rootAllowed) ||
-                              (m_depth > 0 && m_current &&
-                               icXDtd_C::HasParent(tag, m_current->name)));
-        if (!placed) {
-            SetError(L"Error: Invalid tag name %s (ln:%d, col:%d).\n", tagName, GetCurrentLine(),
-                     GetCurrentColumn());
+                              (m_depth > 0 && m_current && icXDtd_C::HasParent(tag, m_current->name)));
+        if (!placed)
+        {
+            SetError(L"Error: Invalid tag name %s (ln:%d, col:%d).\n", tagName, GetCurrentLine(), GetCurrentColumn());
             m_stopped = 1;
             return;
         }
-        for (int i = 0; attrs && attrs[i]; i += 2) {
+        for (int i = 0; attrs && attrs[i]; i += 2)
+        {
             const wchar_t* attrName = m_pool->Intern(attrs[i]);
             const wchar_t* value = m_pool->Intern(attrs[i + 1]);
             const icXDtd_C::Attr_S* decl = icXDtd_C::FindAttr(tag, attrName);
-            if (!decl || !icXDtd_C::AcceptsValue(decl, value)) {
-                SetError(L"Error: Invalid tag (%s) attribute %s=%s (ln:%d, col:%d).\n", tagName,
-                         attrName, value, GetCurrentLine(), GetCurrentColumn());
+            if (!decl || !icXDtd_C::AcceptsValue(decl, value))
+            {
+                SetError(L"Error: Invalid tag (%s) attribute %s=%s (ln:%d, col:%d).\n", tagName, attrName, value,
+                         GetCurrentLine(), GetCurrentColumn());
                 m_stopped = 1;
                 return;
             }
@@ -589,9 +641,9 @@ void icXParser_C::OnStartElement(const wchar_t* name, const wchar_t** attrs)
     }
 
     icXmlElement_S* el = static_cast<icXmlElement_S*>(AllocNode(sizeof(icXmlElement_S)));
-    if (!el) {
-        SetError(L"Error: out of memory at tag %s (ln:%d, col:%d).\n", tagName, GetCurrentLine(),
-                 GetCurrentColumn());
+    if (!el)
+    {
+        SetError(L"Error: out of memory at tag %s (ln:%d, col:%d).\n", tagName, GetCurrentLine(), GetCurrentColumn());
         m_stopped = 1;
         return;
     }
@@ -599,24 +651,29 @@ void icXParser_C::OnStartElement(const wchar_t* name, const wchar_t** attrs)
     el->parent = m_current;
     el->name = tagName;
     el->depth = m_depth;
-    if (m_current) {
+    if (m_current)
+    {
         if (m_current->lastChild)
             m_current->lastChild->next = el;
         else
             m_current->firstChild = el;
         m_current->lastChild = el;
         ++m_current->childCount;
-    } else {
+    }
+    else
+    {
         m_root = el;
     }
     m_current = el;
     ++m_depth;
 
-    for (int i = 0; attrs && attrs[i]; i += 2) {
+    for (int i = 0; attrs && attrs[i]; i += 2)
+    {
         icXmlAttr_S* attr = static_cast<icXmlAttr_S*>(AllocNode(sizeof(icXmlAttr_S)));
-        if (!attr) {
-            SetError(L"Error: out of memory at tag %s (ln:%d, col:%d).\n", tagName,
-                     GetCurrentLine(), GetCurrentColumn());
+        if (!attr)
+        {
+            SetError(L"Error: out of memory at tag %s (ln:%d, col:%d).\n", tagName, GetCurrentLine(),
+                     GetCurrentColumn());
             m_stopped = 1;
             return;
         }
@@ -631,9 +688,10 @@ void icXParser_C::OnStartElement(const wchar_t* name, const wchar_t** attrs)
             el->firstAttr = attr;
         el->lastAttr = attr;
         ++el->attrCount;
-        if (!attrs[i + 1]) {
-            SetError(L"Error: no value in attribute (%s) of tag (%s) (ln:%d, col:%d).\n",
-                     attr->name, tagName, GetCurrentLine(), GetCurrentColumn());
+        if (!attrs[i + 1])
+        {
+            SetError(L"Error: no value in attribute (%s) of tag (%s) (ln:%d, col:%d).\n", attr->name, tagName,
+                     GetCurrentLine(), GetCurrentColumn());
             m_stopped = 1;
             return;
         }
@@ -663,26 +721,30 @@ void icXParser_C::OnCharacterData(const wchar_t* text, int length)
     utString_C piece;
     piece.Assign(text, length);
 
-    if (!m_current) {
-        SetError(L"Error: invalid characters %s (ln:%d, col:%d).\n", piece.GetText(),
-                 GetCurrentLine(), GetCurrentColumn());
+    if (!m_current)
+    {
+        SetError(L"Error: invalid characters %s (ln:%d, col:%d).\n", piece.GetText(), GetCurrentLine(),
+                 GetCurrentColumn());
         m_stopped = 1;
         return;
     }
-    if (m_validating && m_dtd) {
+    if (m_validating && m_dtd)
+    {
         const icXDtd_C::Tag_S* tag = m_dtd->FindTag(m_current->name);
-        if (!tag || !tag->textAllowed) {
-            SetError(L"Error: invalid characters %s in tag (%s) (ln:%d, col:%d).\n",
-                     piece.GetText(), m_current->name, GetCurrentLine(), GetCurrentColumn());
+        if (!tag || !tag->textAllowed)
+        {
+            SetError(L"Error: invalid characters %s in tag (%s) (ln:%d, col:%d).\n", piece.GetText(), m_current->name,
+                     GetCurrentLine(), GetCurrentColumn());
             m_stopped = 1;
             return;
         }
     }
 
     icXmlNode_S* node = static_cast<icXmlNode_S*>(AllocNode(sizeof(icXmlNode_S)));
-    if (!node) {
-        SetError(L"Error: out of memory in tag %s (ln:%d, col:%d).\n", m_current->name,
-                 GetCurrentLine(), GetCurrentColumn());
+    if (!node)
+    {
+        SetError(L"Error: out of memory in tag %s (ln:%d, col:%d).\n", m_current->name, GetCurrentLine(),
+                 GetCurrentColumn());
         m_stopped = 1;
         return;
     }
@@ -703,9 +765,11 @@ void icXParser_C::WriteOpenTag(utTextBuffer_C& out, const icXmlElement_S* el) co
     AppendBlanks(out, Indent(el->depth));
     out.Append(L"<");
     out.Append(el->name);
-    if (el->firstAttr) {
+    if (el->firstAttr)
+    {
         out.Append(L"\n");
-        for (const icXmlAttr_S* a = el->firstAttr; a; a = a->Next()) {
+        for (const icXmlAttr_S* a = el->firstAttr; a; a = a->Next())
+        {
             AppendBlanks(out, Indent(a->depth));
             out.Append(a->name);
             out.Append(L"=\"");
@@ -730,17 +794,21 @@ void icXParser_C::WriteCloseTag(utTextBuffer_C& out, const icXmlElement_S* el) c
 void icXParser_C::WriteElement(utTextBuffer_C& out, const icXmlElement_S* top) const
 {
     const icXmlElement_S* el = top;
-    for (;;) {
+    for (;;)
+    {
         WriteOpenTag(out, el);
-        if (el->firstChild) {
+        if (el->firstChild)
+        {
             el = el->firstChild;
             continue;
         }
-        for (;;) {
+        for (;;)
+        {
             WriteCloseTag(out, el);
             if (el == top)
                 return;
-            if (el->Next()) {
+            if (el->Next())
+            {
                 el = el->Next();
                 break;
             }
@@ -761,7 +829,8 @@ bool icXParser_C::SaveFile(const wchar_t* path) const
 uint32_t icXParser_C::GetMemoryUsage(uint32_t& total) const
 {
     uint32_t used = 0;
-    for (utMemBlock_C* b = m_blocks; b; b = b->GetNext()) {
+    for (utMemBlock_C* b = m_blocks; b; b = b->GetNext())
+    {
         total += b->GetSize();
         used += b->GetSize() - b->GetRemaining();
     }

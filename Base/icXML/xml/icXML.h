@@ -19,7 +19,8 @@ typedef void (*icXmlCharFn)(void* user, const wchar_t* text, int length);
 
 // Owns the tokenizer handle. Calls that need a tokenizer and find none are a
 // broken invariant.
-class icXml_T {
+class icXml_T
+{
 public:
     icXml_T();
     virtual ~icXml_T();
@@ -40,16 +41,17 @@ public:
     void SetCharacterDataHandler(icXmlCharFn fn);
 
     int GetErrorCode();
-    const wchar_t* GetErrorString();  // the tokenizer's text for its error code
-    int GetCurrentLine();    // from 1
-    int GetCurrentColumn();  // from 0
+    const wchar_t* GetErrorString(); // the tokenizer's text for its error code
+    int GetCurrentLine();            // from 1
+    int GetCurrentColumn();          // from 0
 
 protected:
     void* m_parser;
 };
 
 // Event-handler base: every event does nothing until a parser overrides it.
-class icXml_A : public icXml_T {
+class icXml_A : public icXml_T
+{
 public:
     ~icXml_A() override;
 
@@ -63,13 +65,12 @@ public:
     virtual void OnEndCdataSection();
     virtual void OnDefault(const wchar_t* text, int length);
     virtual bool OnNotStandalone();
-    virtual bool OnExternalEntityRef(const wchar_t* context, const wchar_t* base,
-                                     const wchar_t* systemId, const wchar_t* publicId);
-    virtual void OnUnparsedEntityDecl(const wchar_t* name, const wchar_t* base,
-                                      const wchar_t* systemId, const wchar_t* publicId,
-                                      const wchar_t* notation);
-    virtual void OnNotationDecl(const wchar_t* name, const wchar_t* base,
-                                const wchar_t* systemId, const wchar_t* publicId);
+    virtual bool OnExternalEntityRef(const wchar_t* context, const wchar_t* base, const wchar_t* systemId,
+                                     const wchar_t* publicId);
+    virtual void OnUnparsedEntityDecl(const wchar_t* name, const wchar_t* base, const wchar_t* systemId,
+                                      const wchar_t* publicId, const wchar_t* notation);
+    virtual void OnNotationDecl(const wchar_t* name, const wchar_t* base, const wchar_t* systemId,
+                                const wchar_t* publicId);
     virtual void OnStartNamespaceDecl(const wchar_t* prefix, const wchar_t* uri);
     virtual void OnEndNamespaceDecl(const wchar_t* prefix);
     virtual void OnXmlDecl(const wchar_t* version, const wchar_t* encoding, int standalone);
@@ -83,26 +84,34 @@ struct icXmlElement_S;
 
 // One node of the tree. Elements and attributes carry a name, text nodes
 // their text; every text is interned in the parser's pool.
-struct icXmlNode_S {
-    enum { kElement = 2, kAttribute = 3, kText = 4 };
+struct icXmlNode_S
+{
+    enum
+    {
+        kElement = 2,
+        kAttribute = 3,
+        kText = 4
+    };
 
     uint16_t kind;
     int32_t depth;
     icXmlElement_S* parent;
-    icXmlNode_S* next;  // next sibling of the same kind
+    icXmlNode_S* next; // next sibling of the same kind
     const wchar_t* name;
 
     // Appends a text node's text to the buffer; false for other kinds.
     bool AppendText(utTextBuffer_C& buffer) const;
 };
 
-struct icXmlAttr_S : icXmlNode_S {
-    const wchar_t* value;  // the empty text until set
+struct icXmlAttr_S : icXmlNode_S
+{
+    const wchar_t* value; // the empty text until set
 
     icXmlAttr_S* Next() const { return static_cast<icXmlAttr_S*>(next); }
 };
 
-struct icXmlElement_S : icXmlNode_S {
+struct icXmlElement_S : icXmlNode_S
+{
     int32_t attrCount;
     int32_t childCount;
     int32_t textCount;
@@ -120,29 +129,40 @@ struct icXmlElement_S : icXmlNode_S {
 
 // One rule of the validation table; the table ends with a row whose tag
 // name is null.
-struct DtdTableRow {
+struct DtdTableRow
+{
     const wchar_t* tagName;
     int32_t parentCount;
-    const wchar_t* parentList;  // parent tags separated by ':'
+    const wchar_t* parentList; // parent tags separated by ':'
     int32_t attrCount;
-    const wchar_t* attrList;    // "name:T[:value...]" separated by ';'
+    const wchar_t* attrList; // "name:T[:value...]" separated by ';'
     uint8_t textAllowed;
 };
 
 class icXParser_C;
 
 // The validation table in linked form, built once per parser.
-class icXDtd_C {
+class icXDtd_C
+{
 public:
-    enum AttrType_E {
-        kString = 1, kFixed = 2, kOption = 3, kAny = 4, kPath = 5, kText = 7, kNumber = 8
+    enum AttrType_E
+    {
+        kString = 1,
+        kFixed = 2,
+        kOption = 3,
+        kAny = 4,
+        kPath = 5,
+        kText = 7,
+        kNumber = 8
     };
 
-    struct Value_S {
+    struct Value_S
+    {
         const wchar_t* text;
         Value_S* next;
     };
-    struct Attr_S {
+    struct Attr_S
+    {
         const wchar_t* name;
         Attr_S* next;
         uint16_t type;
@@ -151,11 +171,13 @@ public:
         Value_S* lastValue;
     };
     struct Tag_S;
-    struct ParentLink_S {
+    struct ParentLink_S
+    {
         Tag_S* tag;
         ParentLink_S* next;
     };
-    struct Tag_S {
+    struct Tag_S
+    {
         const wchar_t* name;
         Tag_S* next;
         uint8_t textAllowed;
@@ -198,7 +220,8 @@ private:
     Tag_S* m_lastTag;
 };
 
-class icXParser_C : public icXml_A {
+class icXParser_C : public icXml_A
+{
 public:
     // pool: the caller's string pool, or null for an own one; table: the
     // validation rules, or null to read without validating.

@@ -4,26 +4,41 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A keyed item with its own bucket link, as the table's users keep them.
-struct Item {
+struct Item
+{
     uint32_t key;
     int tag;
     Item* next;
 };
 
-uint32_t ItemHash(void* e) { return static_cast<Item*>(e)->key; }
-uint32_t KeyHash(const void* k) { return *static_cast<const uint32_t*>(k); }
-bool ItemEquals(void* e, const void* k) { return static_cast<Item*>(e)->key == *static_cast<const uint32_t*>(k); }
-void* ItemNext(void* e) { return static_cast<Item*>(e)->next; }
+uint32_t ItemHash(void* e)
+{
+    return static_cast<Item*>(e)->key;
+}
+uint32_t KeyHash(const void* k)
+{
+    return *static_cast<const uint32_t*>(k);
+}
+bool ItemEquals(void* e, const void* k)
+{
+    return static_cast<Item*>(e)->key == *static_cast<const uint32_t*>(k);
+}
+void* ItemNext(void* e)
+{
+    return static_cast<Item*>(e)->next;
+}
 void* ItemSetNext(void* e, void* n)
 {
     static_cast<Item*>(e)->next = static_cast<Item*>(n);
     return e;
 }
 
-class HashTableTest : public ::testing::Test {
+class HashTableTest : public ::testing::Test
+{
 protected:
     kivHashTable_C table{ItemHash, KeyHash, ItemEquals, ItemNext, ItemSetNext, 8, 1};
 
@@ -39,7 +54,7 @@ TEST_F(HashTableTest, FindsAddedEntriesNewestFirstAndRemovesByIdentity)
     EXPECT_EQ(table.GetCount(), 4);
     EXPECT_EQ(Find(11), &b);
     EXPECT_EQ(Find(19), &c);
-    EXPECT_EQ(Find(3), &a2);  // head of the chain wins
+    EXPECT_EQ(Find(3), &a2); // head of the chain wins
     EXPECT_EQ(Find(4), nullptr);
 
     // Remove takes that very entry, not just any with an equal key.
@@ -63,13 +78,16 @@ TEST_F(HashTableTest, DoublesWhenChainsWouldPassFourOnAverage)
     EXPECT_EQ(table.GetBucketCount(), 8u);
     EXPECT_EQ(table.GetThreshold(), 32);
     std::vector<Item> items(200);
-    for (uint32_t i = 0; i < items.size(); ++i) {
+    for (uint32_t i = 0; i < items.size(); ++i)
+    {
         items[i] = {i * 7u, static_cast<int>(i), nullptr};
         table.Add(&items[i]);
-        if (i == 31) {
-            EXPECT_EQ(table.GetBucketCount(), 8u);  // 32 entries fit before growing
+        if (i == 31)
+        {
+            EXPECT_EQ(table.GetBucketCount(), 8u); // 32 entries fit before growing
         }
-        if (i == 32) {
+        if (i == 32)
+        {
             EXPECT_EQ(table.GetBucketCount(), 16u);
         }
     }
@@ -90,4 +108,4 @@ TEST(HashTable, ZeroBucketsStillWorks)
     EXPECT_FALSE(t.Add(nullptr));
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::wstring Numbered(int i)
 {
@@ -22,7 +23,7 @@ TEST(StringPool, EqualTextsShareOnePointer)
     EXPECT_NE(p, a.c_str());
     EXPECT_STREQ(p, L"abc");
     EXPECT_EQ(pool.Intern(b.c_str()), p);
-    EXPECT_EQ(pool.Intern(p), p);  // a pooled pointer comes back unchanged
+    EXPECT_EQ(pool.Intern(p), p); // a pooled pointer comes back unchanged
     EXPECT_TRUE(pool.IsPooled(p));
     EXPECT_FALSE(pool.IsPooled(a.c_str()));
 
@@ -83,7 +84,8 @@ TEST(StringPool, GrowsByBlocksOf4096AndKeepsEveryText)
 
     std::vector<const wchar_t*> ptrs;
     uint32_t used = 0;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 300; ++i)
+    {
         std::wstring t = Numbered(i);
         ptrs.push_back(pool.Intern(t.c_str()));
         used += kivStringPool_C::GetEntryBytes(static_cast<uint32_t>(t.size()));
@@ -94,13 +96,14 @@ TEST(StringPool, GrowsByBlocksOf4096AndKeepsEveryText)
     EXPECT_EQ(pool.GetReservedBytes(), 1024u + 4096u * (blocks - 1));
     EXPECT_LE(used, pool.GetReservedBytes());
 
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 300; ++i)
+    {
         std::wstring t = Numbered(i);
         EXPECT_EQ(pool.Intern(t.c_str()), ptrs[i]) << i;
         EXPECT_EQ(std::wstring(ptrs[i]), t);
         EXPECT_TRUE(pool.IsPooled(ptrs[i]));
     }
-    EXPECT_EQ(pool.GetUsedBytes(), used);  // look-ups take nothing
+    EXPECT_EQ(pool.GetUsedBytes(), used); // look-ups take nothing
 
     uint32_t total = 100;
     EXPECT_EQ(pool.GetMemoryUsage(total), used);
@@ -139,4 +142,4 @@ TEST(StringPool, TableDoublesAtThe2049thText)
         EXPECT_EQ(pool.Intern(Numbered(i).c_str()), ptrs[i]) << i;
 }
 
-}  // namespace
+} // namespace

@@ -10,33 +10,41 @@
 
 using namespace cmdtest;
 
-namespace {
+namespace
+{
 
 // Calls of the test commands: name and the argument text written unquoted.
 std::vector<std::wstring> g_calls;
 
-std::wstring ArgsText(const JSONValue_C* args) {
+std::wstring ArgsText(const JSONValue_C* args)
+{
     std::wstring text;
-    if (args) args->WriteTo(text, L"", true);
+    if (args)
+        args->WriteTo(text, L"", true);
     return text;
 }
 
-const CCmdResult* FirstHandler(JSONValue_C* args) {
+const CCmdResult* FirstHandler(JSONValue_C* args)
+{
     g_calls.push_back(L"first:" + ArgsText(args));
     return nullptr;
 }
-const CCmdResult* SecondHandler(JSONValue_C* args) {
+const CCmdResult* SecondHandler(JSONValue_C* args)
+{
     g_calls.push_back(L"second:" + ArgsText(args));
     return nullptr;
 }
-const CCmdResult* PlayHandler(JSONValue_C* args) {
+const CCmdResult* PlayHandler(JSONValue_C* args)
+{
     g_calls.push_back(L"play:" + ArgsText(args));
     return nullptr;
 }
 
-class CmdMgrTest : public ::testing::Test {
+class CmdMgrTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dir = TempDir(L"core");
         log = dir + L"cmdLog.cmd";
         dump = dir + L"dump.log";
@@ -49,9 +57,10 @@ protected:
     CCmdMgr* mgr = nullptr;
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(CmdMgrTest, LogHoldsByteOrderMarkAndEntriesEndingInCrCrLf) {
+TEST_F(CmdMgrTest, LogHoldsByteOrderMarkAndEntriesEndingInCrCrLf)
+{
     ASSERT_TRUE(mgr->IsLogOpen());
     JSONValue_C args;
     args.SetObject();
@@ -65,11 +74,10 @@ TEST_F(CmdMgrTest, LogHoldsByteOrderMarkAndEntriesEndingInCrCrLf) {
     mgr->LogCommand(L"undo", &none);
     mgr->LogCommand(L"redo", nullptr);
 
-    std::wstring want =
-        L"toolOptions( { \"file\" : \"C:\\\\a \\\"b\\\".gpx\" , \"ids\" :  [ 7 , 3 ]  , "
-        L"\"unit\" : 2 } );\r\r\n"
-        L"undo();\r\r\n"
-        L"redo();\r\r\n";
+    std::wstring want = L"toolOptions( { \"file\" : \"C:\\\\a \\\"b\\\".gpx\" , \"ids\" :  [ 7 , 3 ]  , "
+                        L"\"unit\" : 2 } );\r\r\n"
+                        L"undo();\r\r\n"
+                        L"redo();\r\r\n";
     EXPECT_EQ(ReadBytes(log), Utf16(want, true));
 
     // A new start truncates the log.
@@ -77,7 +85,8 @@ TEST_F(CmdMgrTest, LogHoldsByteOrderMarkAndEntriesEndingInCrCrLf) {
     EXPECT_EQ(ReadBytes(log), "\xFF\xFE");
 }
 
-TEST_F(CmdMgrTest, RegistrationKeepsTheFirstHandlerAndRefusesNullNames) {
+TEST_F(CmdMgrTest, RegistrationKeepsTheFirstHandlerAndRefusesNullNames)
+{
     EXPECT_TRUE(mgr->RegisterCmd(L"regTwice", FirstHandler));
     EXPECT_FALSE(mgr->RegisterCmd(L"regTwice", SecondHandler));
     EXPECT_FALSE(mgr->RegisterCmd(nullptr, SecondHandler));
@@ -91,15 +100,16 @@ TEST_F(CmdMgrTest, RegistrationKeepsTheFirstHandlerAndRefusesNullNames) {
     EXPECT_EQ(g_calls, std::vector<std::wstring>({L"first: {  } "}));
 
     // A table registers every new pair in order and skips names taken.
-    const CmdTableEntry_S table[] = {{L"regTableA", SecondHandler}, {L"regTwice", SecondHandler},
-                                     {L"regTableB", SecondHandler}};
+    const CmdTableEntry_S table[] = {
+        {L"regTableA", SecondHandler}, {L"regTwice", SecondHandler}, {L"regTableB", SecondHandler}};
     mgr->RegisterCmds(3, table);
     EXPECT_EQ(mgr->FindCmd(L"regTableA"), &SecondHandler);
     EXPECT_EQ(mgr->FindCmd(L"regTableB"), &SecondHandler);
     EXPECT_EQ(mgr->FindCmd(L"regTwice"), &FirstHandler);
 }
 
-TEST_F(CmdMgrTest, UnknownCommandRunsNothingAndLogsNothing) {
+TEST_F(CmdMgrTest, UnknownCommandRunsNothingAndLogsNothing)
+{
     JSONValue_C args;
     args.SetObject();
     EXPECT_FALSE(mgr->ExecuteCmd(L"noSuchCommand", &args));
@@ -108,7 +118,8 @@ TEST_F(CmdMgrTest, UnknownCommandRunsNothingAndLogsNothing) {
     EXPECT_EQ(ReadBytes(log), "\xFF\xFE");
 }
 
-TEST_F(CmdMgrTest, SetResultKeepsADeepCopy) {
+TEST_F(CmdMgrTest, SetResultKeepsADeepCopy)
+{
     JSONValue_C value;
     value.SetObject();
     value.AddMember(L"return", new JSONValue_C(L"true"));
@@ -127,7 +138,8 @@ TEST_F(CmdMgrTest, SetResultKeepsADeepCopy) {
     EXPECT_EQ(mgr->GetResult().m_Value.GetType(), JSONNone);
 }
 
-TEST_F(CmdMgrTest, PrintTextGoesToTheDumpElseToTheLog) {
+TEST_F(CmdMgrTest, PrintTextGoesToTheDumpElseToTheLog)
+{
     mgr->PrintText(L"to dump");
     EXPECT_EQ(ReadBytes(dump), Utf16(L"to dump\r\n", true));
     EXPECT_EQ(ReadBytes(log), "\xFF\xFE");
@@ -145,20 +157,26 @@ TEST_F(CmdMgrTest, PrintTextGoesToTheDumpElseToTheLog) {
     EXPECT_EQ(ReadBytes(log), Utf16(L"to log\r\n", true));
 }
 
-namespace {
+namespace
+{
 
-struct ReaderCase {
+struct ReaderCase
+{
     const char* what;
-    std::wstring file;                   // after the byte-order mark
-    std::vector<std::wstring> lines;     // "name|args" of each accepted line
+    std::wstring file;               // after the byte-order mark
+    std::vector<std::wstring> lines; // "name|args" of each accepted line
 };
 
-std::wstring Repeat(wchar_t c, size_t n) { return std::wstring(n, c); }
+std::wstring Repeat(wchar_t c, size_t n)
+{
+    return std::wstring(n, c);
+}
 
-}  // namespace
+} // namespace
 
-TEST_F(CmdMgrTest, ScriptReaderCases) {
-    const std::wstring x8189 = Repeat(L'x', 8189);  // "n(" + 8189 = 8191 characters
+TEST_F(CmdMgrTest, ScriptReaderCases)
+{
+    const std::wstring x8189 = Repeat(L'x', 8189); // "n(" + 8189 = 8191 characters
     const ReaderCase cases[] = {
         {"log line ends", L"a({ \"k\" : 1 });\r\r\nb();\r\r\n", {L"a|{ \"k\" : 1 });", L"b|);"}},
         {"last line without its end", L"a(1);\r\r\nb(2);", {L"a|1);", L"b|2);"}},
@@ -173,7 +191,8 @@ TEST_F(CmdMgrTest, ScriptReaderCases) {
         {"empty file", L"", {}},
     };
     int index = 0;
-    for (const ReaderCase& c : cases) {
+    for (const ReaderCase& c : cases)
+    {
         SCOPED_TRACE(c.what);
         std::wstring path = dir + L"reader" + std::to_wstring(++index) + L".cmd";
         WriteBytes(path, Utf16(c.file, true));
@@ -188,12 +207,14 @@ TEST_F(CmdMgrTest, ScriptReaderCases) {
     }
 }
 
-TEST_F(CmdMgrTest, PlayScriptOfAMissingFileFails) {
+TEST_F(CmdMgrTest, PlayScriptOfAMissingFileFails)
+{
     EXPECT_FALSE(mgr->PlayScript((dir + L"missing.cmd").c_str()));
     EXPECT_FALSE(mgr->PlayScript(nullptr));
 }
 
-TEST_F(CmdMgrTest, ReplayOfALoggedScriptRunsTheHandlersWithTheirArguments) {
+TEST_F(CmdMgrTest, ReplayOfALoggedScriptRunsTheHandlersWithTheirArguments)
+{
     mgr->RegisterCmd(L"playMe", PlayHandler);
     std::wstring script = dir + L"script.cmd";
     mgr->SetLogFiles(script.c_str(), nullptr, 0, 0);
@@ -202,14 +223,14 @@ TEST_F(CmdMgrTest, ReplayOfALoggedScriptRunsTheHandlersWithTheirArguments) {
     a.AddMember(L"name", new JSONValue_C(L"Trip (one); \"two\""));
     a.AddMember(L"minutes", new JSONValue_C(15));
     mgr->LogCommand(L"playMe", &a);
-    mgr->LogCommand(L"notRegistered", &a);  // skipped, the replay goes on
+    mgr->LogCommand(L"notRegistered", &a); // skipped, the replay goes on
     mgr->LogCommand(L"playMe", nullptr);
     JSONValue_C list;
     list.SetObject();
     list.AddMember(L"ids", new JSONValue_C(JSONArray));
     list.GetMember(L"ids")->Append(new JSONValue_C(4));
     mgr->LogCommand(L"playMe", &list);
-    JSONValue_C number(42);  // not an object: the handler gets an empty one
+    JSONValue_C number(42); // not an object: the handler gets an empty one
     mgr->LogCommand(L"playMe", &number);
     mgr->SetLogFiles(log.c_str(), nullptr, 0, 0);
 

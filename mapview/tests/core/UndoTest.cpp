@@ -11,12 +11,14 @@
 
 using namespace cmdtest;
 
-namespace {
+namespace
+{
 
-std::string g_trace;               // "u<id> " / "r<id> " in call order
-std::map<int, int> g_destroyed;    // id -> destructions
+std::string g_trace;            // "u<id> " / "r<id> " in call order
+std::map<int, int> g_destroyed; // id -> destructions
 
-class TraceRecord : public UndoObj_V {
+class TraceRecord : public UndoObj_V
+{
 public:
     explicit TraceRecord(int id) : m_id(id) {}
     ~TraceRecord() override { ++g_destroyed[m_id]; }
@@ -25,40 +27,52 @@ public:
     int m_id;
 };
 
-std::string Stack(UndoObj_V* top) {
+std::string Stack(UndoObj_V* top)
+{
     std::string out;
-    for (UndoObj_V* r = top; r; r = r->m_pNext) {
-        if (!out.empty()) out += " ";
-        if (auto* t = dynamic_cast<TraceRecord*>(r)) out += std::to_string(t->m_id);
-        else if (dynamic_cast<MultiUndoObj_C*>(r)) out += "M";
-        else out += "?";
+    for (UndoObj_V* r = top; r; r = r->m_pNext)
+    {
+        if (!out.empty())
+            out += " ";
+        if (auto* t = dynamic_cast<TraceRecord*>(r))
+            out += std::to_string(t->m_id);
+        else if (dynamic_cast<MultiUndoObj_C*>(r))
+            out += "M";
+        else
+            out += "?";
     }
     return out;
 }
 
 // The log's entries as "undo redo ...".
-std::string LoggedNames(const std::wstring& log) {
+std::string LoggedNames(const std::wstring& log)
+{
     std::wstring text = ReadUtf16(log);
     std::string out;
     size_t start = 0, end;
-    while ((end = text.find(L"();\r\r\n", start)) != std::wstring::npos) {
-        if (!out.empty()) out += " ";
+    while ((end = text.find(L"();\r\r\n", start)) != std::wstring::npos)
+    {
+        if (!out.empty())
+            out += " ";
         out += std::string(text.begin() + start, text.begin() + end);
         start = end + 6;
     }
     return out + (start == text.size() ? "" : " <garbage>");
 }
 
-class UndoTest : public ::testing::Test {
+class UndoTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ClearUndoStacks();
         log = TempDir(L"undo") + L"undo.cmd";
         CCmdMgr::GetInstance()->SetLogFiles(log.c_str(), nullptr, 0, 0);
         g_trace.clear();
         g_destroyed.clear();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ClearUndoStacks();
         g_nUndoStep = 0;
     }
@@ -66,30 +80,34 @@ protected:
 };
 
 // One step of a sequence and the state after it.
-struct Step {
-    const char* op;       // "P<id>" push, "M<n>" grouped record over n, "U" undo, "R" redo
-    const char* undo;     // undo stack, top first
-    const char* redo;     // redo stack, top first
-    const char* logged;   // log entries of this step
-    const char* trace;    // record calls of this step
-    const char* deleted;  // ids destroyed so far
+struct Step
+{
+    const char* op;      // "P<id>" push, "M<n>" grouped record over n, "U" undo, "R" redo
+    const char* undo;    // undo stack, top first
+    const char* redo;    // redo stack, top first
+    const char* logged;  // log entries of this step
+    const char* trace;   // record calls of this step
+    const char* deleted; // ids destroyed so far
 };
 
-struct Sequence {
+struct Sequence
+{
     const char* what;
     std::vector<Step> steps;
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(UndoTest, EmptyHistory) {
+TEST_F(UndoTest, EmptyHistory)
+{
     EXPECT_FALSE(CanUndo());
     EXPECT_FALSE(CanRedo());
     EXPECT_FALSE(IsUndoneFlagSet());
     JSONValue_C marker;
     marker.SetObject();
     CCmdMgr::GetInstance()->SetResult(2, &marker);
-    for (const CCmdResult* r : {DoUndo(), DoRedo()}) {
+    for (const CCmdResult* r : {DoUndo(), DoRedo()})
+    {
         EXPECT_EQ(r->m_nCode, 0);
         EXPECT_TRUE(r->m_Value.GetType() != JSONObject || r->m_Value.GetObject()->empty());
     }
@@ -103,7 +121,8 @@ TEST_F(UndoTest, EmptyHistory) {
     EXPECT_EQ(g_destroyed[1], 1);
 }
 
-TEST_F(UndoTest, Sequences) {
+TEST_F(UndoTest, Sequences)
+{
     const Sequence sequences[] = {
         {"edit, edit, undo, redo, undo, undo",
          {{"P1", "1", "", "", "", ""},
@@ -133,28 +152,31 @@ TEST_F(UndoTest, Sequences) {
           {"U", "", "M 1 2 3", "undo undo undo undo", "u3 u2 u1 ", ""},
           {"P4", "4", "", "", "", "0 1 2 3"}}},
         {"grouped record larger than what is left",
-         {{"P1", "1", "", "", "", ""},
-          {"M3", "M 1", "", "", "", ""},
-          {"U", "", "M 1", "undo undo", "u1 ", ""}}},
+         {{"P1", "1", "", "", "", ""}, {"M3", "M 1", "", "", "", ""}, {"U", "", "M 1", "undo undo", "u1 ", ""}}},
     };
-    for (const Sequence& seq : sequences) {
+    for (const Sequence& seq : sequences)
+    {
         SCOPED_TRACE(seq.what);
         ClearUndoStacks();
         CCmdMgr::GetInstance()->SetLogFiles(log.c_str(), nullptr, 0, 0);
         g_trace.clear();
         g_destroyed.clear();
         std::string logged;
-        for (const Step& step : seq.steps) {
+        for (const Step& step : seq.steps)
+        {
             SCOPED_TRACE(step.op);
             g_trace.clear();
             const int arg = atoi(step.op + 1);
-            switch (step.op[0]) {
+            switch (step.op[0])
+            {
             case 'P':
                 (new TraceRecord(arg))->Push();
                 break;
-            case 'M': {
+            case 'M':
+            {
                 // Destructions of grouped records are counted under id 0.
-                struct Counted : MultiUndoObj_C {
+                struct Counted : MultiUndoObj_C
+                {
                     ~Counted() override { ++g_destroyed[0]; }
                 };
                 g_nUndoStep = arg;
@@ -174,11 +196,13 @@ TEST_F(UndoTest, Sequences) {
             EXPECT_EQ(Stack(GetRedoTop()), step.redo);
             EXPECT_EQ(CanUndo(), *step.undo != 0);
             EXPECT_EQ(CanRedo(), *step.redo != 0);
-            if (*step.logged) logged += (logged.empty() ? "" : " ") + std::string(step.logged);
+            if (*step.logged)
+                logged += (logged.empty() ? "" : " ") + std::string(step.logged);
             EXPECT_EQ(LoggedNames(log), logged);
             EXPECT_EQ(g_trace, step.trace);
             std::string deleted;
-            for (auto& d : g_destroyed) {
+            for (auto& d : g_destroyed)
+            {
                 EXPECT_EQ(d.second, 1) << "record " << d.first;
                 deleted += (deleted.empty() ? "" : " ") + std::to_string(d.first);
             }
@@ -186,13 +210,15 @@ TEST_F(UndoTest, Sequences) {
         }
         // Whatever is left goes exactly once.
         ClearUndoStacks();
-        for (auto& d : g_destroyed) EXPECT_EQ(d.second, 1) << "record " << d.first;
+        for (auto& d : g_destroyed)
+            EXPECT_EQ(d.second, 1) << "record " << d.first;
         EXPECT_FALSE(CanUndo());
         EXPECT_FALSE(CanRedo());
     }
 }
 
-TEST_F(UndoTest, UndoFlagAndResult) {
+TEST_F(UndoTest, UndoFlagAndResult)
+{
     (new TraceRecord(1))->Push();
     EXPECT_FALSE(IsUndoneFlagSet());
     const CCmdResult* r = DoUndo();
@@ -200,7 +226,7 @@ TEST_F(UndoTest, UndoFlagAndResult) {
     ASSERT_EQ(r->m_Value.GetType(), JSONObject);
     EXPECT_STREQ(const_cast<JSONValue_C&>(r->m_Value).GetMember(L"return")->GetString(), L"true");
     DoRedo();
-    EXPECT_TRUE(IsUndoneFlagSet());  // redo leaves it: the next edit still discards
+    EXPECT_TRUE(IsUndoneFlagSet()); // redo leaves it: the next edit still discards
     ClearUndoStacks();
     EXPECT_FALSE(IsUndoneFlagSet());
 }

@@ -3,7 +3,8 @@
 #include "EditTestUtil.h"
 #include "kivExpProjectMgr.h"
 
-namespace {
+namespace
+{
 
 class MapEditTest : public EditTest
 {
@@ -41,16 +42,15 @@ TEST_F(MapEditTest, MoveWayPointAtFineLevelMovesOnlyThatPoint)
     std::vector<LinePt> after = PointsOf(line);
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after[20].lon, 8.05);
-    EXPECT_GT(FieldOf(trip, TrackStat::kTotalDistance), distance);  // statistics follow
+    EXPECT_GT(FieldOf(trip, TrackStat::kTotalDistance), distance); // statistics follow
     ASSERT_EQ(Edits().size(), 1u);
     EXPECT_EQ(Edits()[0].kind, MapEditChange_S::eWayPointMoved);
     EXPECT_EQ(Edits()[0].object, line);
     std::wstring lat;
     JSONValue_C(before[20].lat).WriteTo(lat, L"", true);
-    EXPECT_EQ(LogLines().back(),
-              L"moveObject( { \"coord\" :  { \"alt\" : 300.0000000000000000 , \"lat\" : " + lat +
-                  L" , \"lng\" : 8.0500000000000007 }  , \"objectId\" : " +
-                  std::to_wstring(w->GetID()) + L" , \"objectType\" : \"waypoint\" } );");
+    EXPECT_EQ(LogLines().back(), L"moveObject( { \"coord\" :  { \"alt\" : 300.0000000000000000 , \"lat\" : " + lat +
+                                     L" , \"lng\" : 8.0500000000000007 }  , \"objectId\" : " +
+                                     std::to_wstring(w->GetID()) + L" , \"objectType\" : \"waypoint\" } );");
 
     EXPECT_EQ(DoUndo()->m_nCode, 1);
     EXPECT_EQ(PointsOf(line), before);
@@ -64,7 +64,7 @@ TEST_F(MapEditTest, MoveAtCoarseLevelDropsHiddenNeighboursAndUndoBringsThemBack)
     CSportTrack* trip = Drive(300);
     kivLine_C* line = LineOf(trip);
     const std::vector<LinePt> before = PointsOf(line);
-    CMapScale::GetInstance().m_nZoomLevel = 0;  // a straight line shows its ends only
+    CMapScale::GetInstance().m_nZoomLevel = 0; // a straight line shows its ends only
     kivWayPoint_C* w = WayPointsOf(line)[150];
 
     MoveObjectCmd(w, kivGeoPoint_C(8.01, before[150].lat, 100), ProjectOf(trip));
@@ -88,7 +88,8 @@ TEST_F(MapEditTest, EditsOfTheFirstPointPutTheHiddenPointsBackInOrder)
     kivLine_C* line = LineOf(trip);
     const std::vector<LinePt> before = PointsOf(line);
     // Levels by hand: points 1..5 hidden at level 5, the others shown.
-    auto setLevels = [&]() {
+    auto setLevels = [&]()
+    {
         std::vector<kivWayPoint_C*> wps = WayPointsOf(line);
         for (size_t i = 0; i < wps.size(); ++i)
             wps[i]->SetLevel(i >= 1 && i <= 5 ? -1 : 3);
@@ -148,8 +149,7 @@ TEST_F(MapEditTest, PlaceMovesUndoInReverseOrder)
     EXPECT_EQ(poi->GetGeoPoint().x, 8.2);
     EXPECT_EQ(Edits().back().object, nullptr);
     EXPECT_EQ(LoggedNames(),
-              (std::vector<std::wstring>{L"moveObject", L"moveObject", L"undo", L"undo", L"redo",
-                                         L"redo"}));
+              (std::vector<std::wstring>{L"moveObject", L"moveObject", L"undo", L"undo", L"redo", L"redo"}));
 }
 
 TEST_F(MapEditTest, MovingALineIsLoggedAndIgnored)
@@ -185,12 +185,12 @@ TEST_F(MapEditTest, PlacesRemovedTogetherUndoAsOneStep)
 
     m_seen.clear();
     DoUndo();
-    EXPECT_EQ(LoggedNames(), (std::vector<std::wstring>{L"removeObject", L"undo", L"undo", L"undo",
-                                                        L"undo"}));
+    EXPECT_EQ(LoggedNames(), (std::vector<std::wstring>{L"removeObject", L"undo", L"undo", L"undo", L"undo"}));
     seen = Edits();
     ASSERT_EQ(seen.size(), 3u);
     std::vector<std::wstring> names;
-    for (const Seen& s : seen) {
+    for (const Seen& s : seen)
+    {
         EXPECT_EQ(s.kind, MapEditChange_S::ePlaceRecreated);
         kivPOI_C* poi = static_cast<kivPOI_C*>(s.object);
         names.push_back(poi->GetName());
@@ -199,7 +199,7 @@ TEST_F(MapEditTest, PlacesRemovedTogetherUndoAsOneStep)
         std::wstring icon(1, wchar_t(towlower(names.back()[0])));
         EXPECT_EQ(std::wstring(style->GetIconName()), icon + L".png");
     }
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"C", L"B", L"A"}));  // last removed first back
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"C", L"B", L"A"})); // last removed first back
     EXPECT_EQ(StackDepth(GetRedoTop()), 4);
 
     DoRedo();
@@ -253,7 +253,7 @@ TEST_F(MapEditTest, WayPointRemovalsSinglyAndGrouped)
     Remove({wps[20], wps[30], wps[40]}, project);
     const std::vector<LinePt> removed = PointsOf(line);
     EXPECT_EQ(removed.size(), 56u);
-    EXPECT_EQ(StackDepth(GetUndoTop()), 5);  // one, then three and their group
+    EXPECT_EQ(StackDepth(GetUndoTop()), 5); // one, then three and their group
 
     DoUndo();
     EXPECT_EQ(PointsOf(line).size(), 59u);
@@ -337,7 +337,7 @@ TEST_F(MapEditTest, RemovedTrackComesBackWithItsLookAndItsPoints)
     EXPECT_EQ(look->GetPattern(), 2);
     EXPECT_EQ(PointsOf(again).size(), 79u);
 
-    DoUndo();  // the waypoint removal, now on the new line
+    DoUndo(); // the waypoint removal, now on the new line
     EXPECT_EQ(PointsOf(again), before);
     // The trip finds its line again by name.
     EXPECT_EQ(trip->GetTrackLine(), again);
@@ -417,12 +417,9 @@ TEST_F(MapEditTest, SplitAndMergeClearTheHistoryAndAnnounceTheTrips)
 
     utList_C<CSportTrack> none;
     EXPECT_EQ(MergeTrackCmd(L"", none)->m_nCode, 2);
-    EXPECT_EQ(LoggedNames(),
-              (std::vector<std::wstring>{L"removeObject", L"splitTrack", L"removeObject",
-                                         L"splitTrack", L"removeObject", L"mergeTrack",
-                                         L"mergeTrack"}));
-    EXPECT_EQ(LogLines()[1], L"splitTrack( { \"wayPointId\" : " +
-                                 std::to_wstring(late->GetID()) + L" } );");
+    EXPECT_EQ(LoggedNames(), (std::vector<std::wstring>{L"removeObject", L"splitTrack", L"removeObject", L"splitTrack",
+                                                        L"removeObject", L"mergeTrack", L"mergeTrack"}));
+    EXPECT_EQ(LogLines()[1], L"splitTrack( { \"wayPointId\" : " + std::to_wstring(late->GetID()) + L" } );");
 }
 
 TEST_F(MapEditTest, ReplayedMovesOffTheGlobeAreRefused)
@@ -436,15 +433,17 @@ TEST_F(MapEditTest, ReplayedMovesOffTheGlobeAreRefused)
     const kivGeoPoint_C placeBefore = poi->GetGeoPoint();
     const kivPoint_C pixelBefore = poi->GetPos();
     const std::vector<LinePt> lineBefore = PointsOf(LineOf(trip));
-    auto play = [&](const std::vector<std::wstring>& coords, bool both) {
+    auto play = [&](const std::vector<std::wstring>& coords, bool both)
+    {
         // Lines end as the log writes them: CR CR LF.
         std::wstring script = L"\xFEFF";
-        for (const std::wstring& c : coords) {
-            script += L"moveObject( {\"objectType\":\"placemark\",\"objectId\":" +
-                      std::to_wstring(poi->GetID()) + L",\"coord\":{" + c + L"}} );\r\r\n";
+        for (const std::wstring& c : coords)
+        {
+            script += L"moveObject( {\"objectType\":\"placemark\",\"objectId\":" + std::to_wstring(poi->GetID()) +
+                      L",\"coord\":{" + c + L"}} );\r\r\n";
             if (both)
-                script += L"moveObject( {\"objectType\":\"waypoint\",\"objectId\":" +
-                          std::to_wstring(w->GetID()) + L",\"coord\":{" + c + L"}} );\r\r\n";
+                script += L"moveObject( {\"objectType\":\"waypoint\",\"objectId\":" + std::to_wstring(w->GetID()) +
+                          L",\"coord\":{" + c + L"}} );\r\r\n";
         }
         const CString path = m_dir.Path() + L"\\replay.cmd";
         FILE* f = _wfopen(path, L"wb");
@@ -488,9 +487,8 @@ TEST_F(MapEditTest, ScriptHandlersWorkOnTheProjectBeingEdited)
 
     // No project being edited: nothing happens.
     JSONReader_C reader;
-    std::wstring text = L"{\"objectAry\":[{\"objectType\":\"placemark\",\"objectId\":" +
-                        std::to_wstring(a->GetID()) + L"},{\"objectType\":\"placemark\",\"objectId\":" +
-                        std::to_wstring(b->GetID()) + L"}]}";
+    std::wstring text = L"{\"objectAry\":[{\"objectType\":\"placemark\",\"objectId\":" + std::to_wstring(a->GetID()) +
+                        L"},{\"objectType\":\"placemark\",\"objectId\":" + std::to_wstring(b->GetID()) + L"}]}";
     JSONValue_C* args = reader.Parse(text.c_str(), (int)text.size());
     EXPECT_TRUE(mgr->ExecuteCmd(L"removeObject", args));
     EXPECT_FALSE(a->IsDeleted());
@@ -509,7 +507,7 @@ TEST_F(MapEditTest, ScriptHandlersWorkOnTheProjectBeingEdited)
     text = L"{\"objectType\":\"Waypoint\",\"objectId\":5,\"coord\":{\"lat\":1,\"lng\":2,\"alt\":3}}";
     args = reader.Parse(text.c_str(), (int)text.size());
     const size_t logged = LogLines().size();
-    EXPECT_TRUE(mgr->ExecuteCmd(L"moveObject", args));  // kind texts are case-sensitive
+    EXPECT_TRUE(mgr->ExecuteCmd(L"moveObject", args)); // kind texts are case-sensitive
     EXPECT_EQ(LogLines().size(), logged);
     delete args;
 
@@ -530,7 +528,8 @@ TEST_F(MapEditTest, ScriptHandlersWorkOnTheProjectBeingEdited)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(MapEditTest, TheExportersWorkOnTheWorkspacesProject)
 {

@@ -28,10 +28,7 @@ struct LinePt
 {
     double lon, lat;
     uint32_t t1, t2;
-    bool operator==(const LinePt& o) const
-    {
-        return lon == o.lon && lat == o.lat && t1 == o.t1 && t2 == o.t2;
-    }
+    bool operator==(const LinePt& o) const { return lon == o.lon && lat == o.lat && t1 == o.t1 && t2 == o.t2; }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const LinePt& p)
@@ -44,8 +41,8 @@ inline std::vector<LinePt> PointsOf(kivLine_C* line)
     std::vector<LinePt> pts;
     if (!line)
         return pts;
-    for (kivWayPoint_C* wp = line->GetFirstWP(); wp;
-         wp = wp->GetID() == line->GetLastWPID() ? nullptr : wp->GetNext()) {
+    for (kivWayPoint_C* wp = line->GetFirstWP(); wp; wp = wp->GetID() == line->GetLastWPID() ? nullptr : wp->GetNext())
+    {
         LinePt p = {wp->GetGeoPoint().x, wp->GetGeoPoint().y, 0, 0};
         double speed;
         wp->GetGPSLog(p.t1, p.t2, speed);
@@ -87,12 +84,17 @@ protected:
     static void OnNotify(int, int code, void* data, void* user)
     {
         Seen s = {code, -1, nullptr};
-        if ((code == NC_TRACK_EDITED_ON_MAP || code == NC_TRACKS_CHANGED) && data) {
+        if ((code == NC_TRACK_EDITED_ON_MAP || code == NC_TRACKS_CHANGED) && data)
+        {
             s.kind = static_cast<MapEditChange_S*>(data)->nKind;
             s.object = static_cast<MapEditChange_S*>(data)->pObject;
-        } else if (code == NC_TRACK_SELECTED) {
+        }
+        else if (code == NC_TRACK_SELECTED)
+        {
             s.object = data;
-        } else if (data) {
+        }
+        else if (data)
+        {
             s.kind = *static_cast<int*>(data);
         }
         static_cast<EditTest*>(user)->m_seen.push_back(s);
@@ -115,7 +117,8 @@ protected:
         for (size_t i = 2; i + 1 < bytes.size(); i += 2)
             text += wchar_t((unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8));
         size_t start = 0, end;
-        while ((end = text.find(L"\r\r\n", start)) != std::wstring::npos) {
+        while ((end = text.find(L"\r\r\n", start)) != std::wstring::npos)
+        {
             lines.push_back(text.substr(start, end - start));
             start = end + 3;
         }
@@ -139,14 +142,13 @@ protected:
         return out;
     }
 
-    kivPOI_C* AddPlace(kivProject_C* project, LPCWSTR name, double lon, double lat,
-                       LPCWSTR icon = L"flag.png")
+    kivPOI_C* AddPlace(kivProject_C* project, LPCWSTR name, double lon, double lat, LPCWSTR icon = L"flag.png")
     {
-        kivPOI_C* poi = kivPOI_C::CreatePOI(project, name, GetPlaceMarkTypeOf(project),
-                                            kivPoint_C(-1, -1), kivGeoPoint_C(lon, lat, 10),
-                                            nullptr, false);
+        kivPOI_C* poi = kivPOI_C::CreatePOI(project, name, GetPlaceMarkTypeOf(project), kivPoint_C(-1, -1),
+                                            kivGeoPoint_C(lon, lat, 10), nullptr, false);
         if (poi)
-            if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, poi)) {
+            if (kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project, poi))
+            {
                 style->SetIconName(icon);
                 project->GetDB()->UpdateObj(style);
             }

@@ -14,11 +14,13 @@
 #include "TripTestUtil.h"
 #include "UndoMgr.h"
 
-namespace {
+namespace
+{
 
 // One point as the model knows it. The level is the store's (copied after
 // every step): it decides which neighbours an edit takes away.
-struct ModelPt {
+struct ModelPt
+{
     double lon, lat, alt;
     uint32_t t1, t2;
     int level;
@@ -74,7 +76,8 @@ std::vector<kivWayPoint_C*> WalkLine(kivLine_C* line)
 {
     std::vector<kivWayPoint_C*> wps;
     const uint32_t last = line->GetLastWPID();
-    for (kivWayPoint_C* wp = line->GetFirstWP(); wp && wps.size() < 100000; wp = wp->GetNext()) {
+    for (kivWayPoint_C* wp = line->GetFirstWP(); wp && wps.size() < 100000; wp = wp->GetNext())
+    {
         wps.push_back(wp);
         if (wp->GetID() == last)
             break;
@@ -85,7 +88,8 @@ std::vector<kivWayPoint_C*> WalkLine(kivLine_C* line)
 ModelLine ReadLine(kivLine_C* line)
 {
     ModelLine m;
-    for (kivWayPoint_C* wp : WalkLine(line)) {
+    for (kivWayPoint_C* wp : WalkLine(line))
+    {
         ModelPt p = {};
         kivGeoPoint_C g = wp->GetGeoPoint();
         p.lon = g.x;
@@ -107,13 +111,14 @@ std::string Diff(const ModelLine& want, const ModelLine& got)
     out.precision(12);
     if (want.size() != got.size())
         out << "count " << got.size() << ", expected " << want.size() << "; ";
-    for (size_t i = 0; i < want.size() && i < got.size(); ++i) {
+    for (size_t i = 0; i < want.size() && i < got.size(); ++i)
+    {
         const ModelPt& a = want[i];
         const ModelPt& b = got[i];
-        if (a.lon != b.lon || a.lat != b.lat || a.alt != b.alt || a.t1 != b.t1 || a.t2 != b.t2) {
-            out << "first difference at point " << i << ": (" << b.lon << ", " << b.lat << ", "
-                << b.alt << ", t " << b.t2 << ") expected (" << a.lon << ", " << a.lat << ", "
-                << a.alt << ", t " << a.t2 << ")";
+        if (a.lon != b.lon || a.lat != b.lat || a.alt != b.alt || a.t1 != b.t1 || a.t2 != b.t2)
+        {
+            out << "first difference at point " << i << ": (" << b.lon << ", " << b.lat << ", " << b.alt << ", t "
+                << b.t2 << ") expected (" << a.lon << ", " << a.lat << ", " << a.alt << ", t " << a.t2 << ")";
             break;
         }
     }
@@ -122,15 +127,17 @@ std::string Diff(const ModelLine& want, const ModelLine& got)
 
 // The edit history of the model: the same two stacks and undone flag as the
 // program's, holding whole line states.
-struct ModelHistory {
+struct ModelHistory
+{
     ModelLine cur;
     std::vector<ModelLine> undo, redo;
     bool undone = false;
-    ModelLine base;  // what undoing everything gives back
+    ModelLine base; // what undoing everything gives back
 
     void Edit(const ModelLine& next)
     {
-        if (undone) {
+        if (undone)
+        {
             undo.clear();
             base = cur;
         }
@@ -158,9 +165,16 @@ struct ModelHistory {
     }
 };
 
-class RandomEditTest : public WorkspaceTest {
+class RandomEditTest : public WorkspaceTest
+{
 protected:
-    enum Step_E { eMove, eRemove, eUndo, eRedo };
+    enum Step_E
+    {
+        eMove,
+        eRemove,
+        eUndo,
+        eRedo
+    };
 
     void SetUp() override
     {
@@ -184,10 +198,10 @@ protected:
         ClearUndoStacks();
         std::vector<Pt> pts;
         const double kmPerDegreeEast = kKmPerDegree * 0.68199836;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             const double t = (double)i / count;
-            const double lonOff = 0.8 * std::sin(t * 6.283185 * 2) +
-                                  0.04 * std::sin(t * 6.283185 * 29) +
+            const double lonOff = 0.8 * std::sin(t * 6.283185 * 2) + 0.04 * std::sin(t * 6.283185 * 29) +
                                   0.003 * ((int)(m_rng() % 2001) - 1000) / 1000.0;
             pts.push_back(P(i * 1.0, i * 5.0, 60.0, 100.0 + i, lonOff * kmPerDegreeEast));
         }
@@ -210,7 +224,8 @@ protected:
         const int size = (int)wps.size();
         std::ostringstream out;
         out << "level " << level << ", " << size << " points: ";
-        if (kind == eMove) {
+        if (kind == eMove)
+        {
             const int i = (int)(m_rng() % size);
             ModelLine next = m_model.cur;
             ModelPt& p = next[i];
@@ -219,27 +234,31 @@ protected:
                                    m_rng() % 2 ? -5000.0 : 250.0 + m_rng() % 100);
             p.lon = to.x;
             p.lat = to.y;
-            if (to.z > 0)  // the store keeps the altitude otherwise
+            if (to.z > 0) // the store keeps the altitude otherwise
                 p.alt = to.z;
             DropHiddenAround(next, i, level);
             out << "move point " << i;
             MoveObjectCmd(wps[i], to, m_project);
             m_model.Edit(next);
-        } else if (kind == eRemove) {
+        }
+        else if (kind == eRemove)
+        {
             // One to four distinct points in random order; a point taken as
             // a hidden neighbour of an earlier one is skipped.
             const int want = 1 + (int)(m_rng() % 4);
             std::vector<int> picks;
-            while ((int)picks.size() < want && (int)picks.size() < size) {
+            while ((int)picks.size() < want && (int)picks.size() < size)
+            {
                 const int i = (int)(m_rng() % size);
                 if (std::find(picks.begin(), picks.end(), i) == picks.end())
                     picks.push_back(i);
             }
             ModelLine next = m_model.cur;
-            std::vector<int> index(size);  // original index of each point left
+            std::vector<int> index(size); // original index of each point left
             for (int i = 0; i < size; ++i)
                 index[i] = i;
-            for (int pick : picks) {
+            for (int pick : picks)
+            {
                 auto it = std::find(index.begin(), index.end(), pick);
                 if (it == index.end())
                     continue;
@@ -253,18 +272,23 @@ protected:
             }
             out << "remove points";
             utList_C<kivObj_C> objects;
-            for (int pick : picks) {
+            for (int pick : picks)
+            {
                 out << ' ' << pick;
                 objects.AddTail(wps[pick]);
             }
             RemoveObjectCmd(objects, m_project);
             EXPECT_EQ(objects.GetCount(), 0);
             m_model.Edit(next);
-        } else if (kind == eUndo) {
+        }
+        else if (kind == eUndo)
+        {
             out << "undo";
             DoUndo();
             m_model.Undo();
-        } else {
+        }
+        else
+        {
             out << "redo";
             DoRedo();
             m_model.Redo();
@@ -310,7 +334,8 @@ TEST_F(RandomEditTest, StoreFollowsModelThroughMovesRemovalsUndosAndRedos)
     {
         // The coarse levels must have something to hide and to show.
         int shownAt8 = 0, shownAt12 = 0;
-        for (const ModelPt& p : m_original) {
+        for (const ModelPt& p : m_original)
+        {
             shownAt8 += LevelShows(p.level, 8);
             shownAt12 += LevelShows(p.level, 12);
         }
@@ -322,19 +347,22 @@ TEST_F(RandomEditTest, StoreFollowsModelThroughMovesRemovalsUndosAndRedos)
     // Edits only: undoing all of them gives back the original line, redoing
     // all of them the last state.
     std::string what;
-    for (int step = 0; step < 40; ++step) {
+    for (int step = 0; step < 40; ++step)
+    {
         if (RunStep(m_rng() % 2 ? eMove : eRemove, RandomLevel(), what))
             Check("edit " + std::to_string(step) + ", " + what);
         if (HasFatalFailure())
             return;
     }
     const ModelLine edited = m_model.cur;
-    while (CanUndo()) {
+    while (CanUndo())
+    {
         DoUndo();
         m_model.Undo();
     }
     ASSERT_EQ(Diff(m_original, ReadLine(m_line)), "") << "after undoing all edits";
-    while (CanRedo()) {
+    while (CanRedo())
+    {
         DoRedo();
         m_model.Redo();
     }
@@ -346,7 +374,8 @@ TEST_F(RandomEditTest, StoreFollowsModelThroughMovesRemovalsUndosAndRedos)
     // compare) and a fresh trip starts the next.
     int counts[4] = {}, rounds = 1;
     std::string last;
-    for (int step = 0; step < 360; ++step) {
+    for (int step = 0; step < 360; ++step)
+    {
         const unsigned roll = m_rng() % 100;
         const Step_E kind = roll < 30 ? eMove : roll < 55 ? eRemove : roll < 85 ? eUndo : eRedo;
         if (!RunStep(kind, RandomLevel(), what))
@@ -356,7 +385,8 @@ TEST_F(RandomEditTest, StoreFollowsModelThroughMovesRemovalsUndosAndRedos)
         if (HasFatalFailure())
             return;
         last = what;
-        if (m_model.cur.size() < 40) {
+        if (m_model.cur.size() < 40)
+        {
             while (CanUndo())
                 DoUndo();
             ASSERT_EQ(Diff(m_model.base, ReadLine(m_line)), "") << "undo all, round " << rounds;

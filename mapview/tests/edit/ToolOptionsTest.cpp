@@ -6,7 +6,8 @@
 #include "ResourceManager.h"
 #include "UnitFormatter.h"
 
-namespace {
+namespace
+{
 
 class ToolOptionsTest : public EditTest
 {
@@ -64,16 +65,18 @@ TEST_F(ToolOptionsTest, StoresTheOptionsAndAnnouncesThem)
          L"\"metric\" } );",
          {NC_OPTIONS_CHANGED_BY_COMMAND, NC_DISPLAY_OPTIONS_CHANGED}},
         // Unknown values are left out of the log but stored all the same.
-        {{2, 5, 0, 0x0407, 60, 1}, L"toolOptions( { \"displayLanguage\" : \"1031\" } );",
+        {{2, 5, 0, 0x0407, 60, 1},
+         L"toolOptions( { \"displayLanguage\" : \"1031\" } );",
          {NC_OPTIONS_CHANGED_BY_COMMAND}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         m_seen.clear();
         const CCmdResult* r = ToolOptionsCmd(c.options);
         EXPECT_EQ(r->m_nCode, 1);
         EXPECT_EQ(LogLines().back(), c.logged);
         EXPECT_EQ(Codes(), c.codes);
-        EXPECT_EQ(m_seen[0].kind, c.options.nDistanceUnit);  // the unit read back
+        EXPECT_EQ(m_seen[0].kind, c.options.nDistanceUnit); // the unit read back
         EXPECT_EQ(GetDistanceUnitSetting(), c.options.nDistanceUnit);
         EXPECT_EQ(GetLatLongUnitSetting(), c.options.nLatLongUnit);
         EXPECT_EQ(CUnitFormatter::Instance().m_distanceUnit, c.options.nDistanceUnit);
@@ -115,8 +118,7 @@ TEST_F(ToolOptionsTest, ReplayOfTheLogKeepsTheStoredTripOptions)
     EXPECT_TRUE(CCmdMgr::GetInstance()->PlayScript(script));
     // Both lines ran: the language went to German and back.
     EXPECT_EQ(Codes(), (std::vector<int>{NC_OPTIONS_CHANGED_BY_COMMAND, NC_DISPLAY_OPTIONS_CHANGED,
-                                         NC_OPTIONS_CHANGED_BY_COMMAND,
-                                         NC_DISPLAY_OPTIONS_CHANGED}));
+                                         NC_OPTIONS_CHANGED_BY_COMMAND, NC_DISPLAY_OPTIONS_CHANGED}));
     EXPECT_EQ(GetDistanceUnitSetting(), 0);
     EXPECT_EQ(GetLatLongUnitSetting(), 1);
     EXPECT_EQ(GetDisplayLanguageSetting(), 0x0409);

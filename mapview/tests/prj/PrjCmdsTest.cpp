@@ -33,45 +33,57 @@
 
 using namespace exptest;
 
-namespace {
+namespace
+{
 
 const uint64_t kSec = 10000000ULL;
-const uint64_t kStart = 133542720000000000ULL;  // 2024-03-07 08:00:00 UTC
+const uint64_t kStart = 133542720000000000ULL; // 2024-03-07 08:00:00 UTC
 const uint64_t kUnixEpoch = 116444736000000000ULL;
 
-int SilentBox(LPCWSTR, UINT) { return IDOK; }
+int SilentBox(LPCWSTR, UINT)
+{
+    return IDOK;
+}
 
 // Closes the message boxes of this process as they appear and keeps
 // "title|text" of each.
-class BoxWatcher {
+class BoxWatcher
+{
 public:
     BoxWatcher() : m_thread([this] { Run(); }) {}
-    ~BoxWatcher() {
+    ~BoxWatcher()
+    {
         m_stop = true;
         m_thread.join();
     }
-    std::vector<std::string> Seen() {
+    std::vector<std::string> Seen()
+    {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_seen;
     }
 
 private:
-    static std::string Narrow(const wchar_t* text) {
+    static std::string Narrow(const wchar_t* text)
+    {
         std::string out;
-        for (; *text; ++text) out += *text < 128 ? char(*text) : '?';
+        for (; *text; ++text)
+            out += *text < 128 ? char(*text) : '?';
         return out;
     }
-    static BOOL CALLBACK Child(HWND hwnd, LPARAM param) {
+    static BOOL CALLBACK Child(HWND hwnd, LPARAM param)
+    {
         wchar_t cls[64] = {}, text[512] = {};
         GetClassNameW(hwnd, cls, 64);
         GetWindowTextW(hwnd, text, 512);
-        if (_wcsicmp(cls, L"Static") == 0 && *text) {
+        if (_wcsicmp(cls, L"Static") == 0 && *text)
+        {
             std::string& out = *reinterpret_cast<std::string*>(param);
             out += Narrow(text);
         }
         return TRUE;
     }
-    static BOOL CALLBACK Top(HWND hwnd, LPARAM param) {
+    static BOOL CALLBACK Top(HWND hwnd, LPARAM param)
+    {
         DWORD pid = 0;
         GetWindowThreadProcessId(hwnd, &pid);
         wchar_t cls[64] = {};
@@ -80,11 +92,14 @@ private:
             reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
         return TRUE;
     }
-    void Run() {
-        while (!m_stop) {
+    void Run()
+    {
+        while (!m_stop)
+        {
             std::vector<HWND> boxes;
             EnumWindows(Top, reinterpret_cast<LPARAM>(&boxes));
-            for (HWND box : boxes) {
+            for (HWND box : boxes)
+            {
                 wchar_t title[256] = {};
                 GetWindowTextW(box, title, 256);
                 std::string seen = Narrow(title) + "|";
@@ -95,7 +110,8 @@ private:
                 }
                 PostMessageW(box, WM_COMMAND, IDOK, 0);
                 // Wait until it is gone, so one box is counted once.
-                for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(10);
+                for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i)
+                    Sleep(10);
             }
             Sleep(20);
         }
@@ -107,45 +123,59 @@ private:
     std::thread m_thread;
 };
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
 
 // The text as the command log quotes it.
-std::wstring Quoted(const std::wstring& text) {
+std::wstring Quoted(const std::wstring& text)
+{
     std::wstring out = L"\"";
-    for (wchar_t c : text) {
-        if (c == L'\\' || c == L'"') out += L'\\';
+    for (wchar_t c : text)
+    {
+        if (c == L'\\' || c == L'"')
+            out += L'\\';
         out += c;
     }
     return out + L"\"";
 }
 
-std::wstring ReadLog(const std::wstring& path) {
+std::wstring ReadLog(const std::wstring& path)
+{
     std::string bytes = ReadBytes(path);
     std::wstring text;
-    if (bytes.size() < 2 || uint8_t(bytes[0]) != 0xFF || uint8_t(bytes[1]) != 0xFE) return L"<no mark>";
+    if (bytes.size() < 2 || uint8_t(bytes[0]) != 0xFF || uint8_t(bytes[1]) != 0xFE)
+        return L"<no mark>";
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
         text += wchar_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
     return text;
 }
 
-std::wstring IdList(const std::vector<kivLine_C*>& lines) {
-    if (lines.empty()) return L" [  ] ";
+std::wstring IdList(const std::vector<kivLine_C*>& lines)
+{
+    if (lines.empty())
+        return L" [  ] ";
     std::wstring out = L" [ ";
     for (size_t i = 0; i < lines.size(); ++i)
         out += (i ? L" , " : L"") + std::to_wstring(lines[i]->GetID());
     return out + L" ] ";
 }
 
-const char* ReturnText(const CCmdResult* r) {
-    if (!r || r->m_Value.GetType() != JSONObject) return "<none>";
+const char* ReturnText(const CCmdResult* r)
+{
+    if (!r || r->m_Value.GetType() != JSONObject)
+        return "<none>";
     auto& members = *r->m_Value.GetObject();
     auto it = members.find(L"return");
-    if (it == members.end() || members.size() != 1 || !it->second->GetString()) return "<bad>";
+    if (it == members.end() || members.size() != 1 || !it->second->GetString())
+        return "<bad>";
     return wcscmp(it->second->GetString(), L"true") == 0 ? "true" : "false";
 }
 
 // The recording progress window.
-struct ProgressLog {
+struct ProgressLog
+{
     int opened = 0, closed = 0;
     std::wstring title, cancelText, line1;
     int range = 0;
@@ -158,8 +188,8 @@ ProgressLog g_progress;
 CPDlgThread* const kWindow = reinterpret_cast<CPDlgThread*>(&g_progress);
 
 const CmdProgressSeam_S kProgressSeam = {
-    [](const wchar_t* title, const wchar_t* cancelText, const wchar_t* line1, int range,
-       bool showCancel) {
+    [](const wchar_t* title, const wchar_t* cancelText, const wchar_t* line1, int range, bool showCancel)
+    {
         ++g_progress.opened;
         g_progress.title = title;
         g_progress.cancelText = cancelText;
@@ -168,20 +198,27 @@ const CmdProgressSeam_S kProgressSeam = {
         g_progress.showCancel = showCancel;
         return kWindow;
     },
-    [](CPDlgThread* w, int pos) {
-        if (w == kWindow) g_progress.pos.push_back(pos);
+    [](CPDlgThread* w, int pos)
+    {
+        if (w == kWindow)
+            g_progress.pos.push_back(pos);
     },
-    [](CPDlgThread* w, const wchar_t* text) {
-        if (w == kWindow) g_progress.line2.push_back(text);
+    [](CPDlgThread* w, const wchar_t* text)
+    {
+        if (w == kWindow)
+            g_progress.line2.push_back(text);
     },
     [](CPDlgThread* w) { return w == kWindow && g_progress.cancel; },
-    [](CPDlgThread* w) {
-        if (w == kWindow) ++g_progress.closed;
+    [](CPDlgThread* w)
+    {
+        if (w == kWindow)
+            ++g_progress.closed;
     },
 };
 
 // What the stub page writer received.
-struct HtmlCall {
+struct HtmlCall
+{
     std::wstring folder, path, title;
     std::vector<uint32_t> lines;
     std::vector<CPhoto*> photos;
@@ -189,35 +226,43 @@ struct HtmlCall {
 std::vector<HtmlCall> g_htmlCalls;
 bool g_htmlAnswer = true;
 
-bool StubHtmlWriter(const wchar_t* folder, const wchar_t* path, const wchar_t* title,
-                    utList_C<kivLine_C>& lines, utList_C<CPhoto>* photos) {
+bool StubHtmlWriter(const wchar_t* folder, const wchar_t* path, const wchar_t* title, utList_C<kivLine_C>& lines,
+                    utList_C<CPhoto>* photos)
+{
     HtmlCall call{folder, path, title, {}, {}};
     utListNode_S* pos = lines.GetHeadPosition();
-    while (kivLine_C* line = utList_C<kivLine_C>::GetNext(pos)) call.lines.push_back(line->GetID());
-    if (photos) {
+    while (kivLine_C* line = utList_C<kivLine_C>::GetNext(pos))
+        call.lines.push_back(line->GetID());
+    if (photos)
+    {
         pos = photos->GetHeadPosition();
-        while (CPhoto* photo = utList_C<CPhoto>::GetNext(pos)) call.photos.push_back(photo);
+        while (CPhoto* photo = utList_C<CPhoto>::GetNext(pos))
+            call.photos.push_back(photo);
     }
     g_htmlCalls.push_back(call);
     return g_htmlAnswer;
 }
 
 int g_exitCalls = 0;
-int ExitRoutine() {
+int ExitRoutine()
+{
     ++g_exitCalls;
     return 42;
 }
 
 // One built trip line: its points as (lat, lon, alt, unix ms).
-struct BuiltLine {
+struct BuiltLine
+{
     kivLine_C* line;
     std::wstring name;
     std::vector<std::vector<double>> points;
 };
 
-class PrjCmdsTest : public ::testing::Test {
+class PrjCmdsTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         g_pfnModelMessageBox = &SilentBox;
         static int serial = 0;
         dir = TempFolder(L"prjcmd") + std::to_wstring(++serial) + L"\\";
@@ -231,13 +276,15 @@ protected:
         ASSERT_NE(project, nullptr);
         kivExpSetOpenProject(project);
         check = CheckFolder();
-        if (check.empty()) check = dir;
+        if (check.empty())
+            check = dir;
         g_progress = ProgressLog();
         g_htmlCalls.clear();
         g_htmlAnswer = true;
         prjCmdObj_C::GetInstance()->RegisterCmds();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetCmdProgressSeam(nullptr);
         SetTripHtmlExporter(nullptr);
         SetAppExitRoutine(nullptr);
@@ -246,18 +293,16 @@ protected:
     }
 
     // A line of n points from (lat, lon) stepping north-east, one every 7 s.
-    BuiltLine AddLine(const wchar_t* name, double lat, double lon, int n, uint64_t start) {
-        BuiltLine built{
-            kivLine_C::CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr),
-            name,
-            {}};
+    BuiltLine AddLine(const wchar_t* name, double lat, double lon, int n, uint64_t start)
+    {
+        BuiltLine built{kivLine_C::CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr), name, {}};
         kivWayPoint_C* prev = nullptr;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
+        {
             double la = lat + i * 0.0007, lo = lon + i * 0.0011, alt = 120.0 + i;
             uint64_t t = start + uint64_t(i) * 7 * kSec;
-            prev = kivWayPoint_C::InsertWPWithLog(project, built.line, kivPoint_C(-1, -1),
-                                                  kivGeoPoint_C(lo, la, alt), nullptr, prev,
-                                                  uint32_t(t >> 32), uint32_t(t), 40.0 + i);
+            prev = kivWayPoint_C::InsertWPWithLog(project, built.line, kivPoint_C(-1, -1), kivGeoPoint_C(lo, la, alt),
+                                                  nullptr, prev, uint32_t(t >> 32), uint32_t(t), 40.0 + i);
             built.points.push_back({la, lo, alt, double((t - kUnixEpoch) / 10000)});
         }
         built.line->SetTime(uint32_t(start >> 32), uint32_t(start));
@@ -272,13 +317,16 @@ protected:
     BoxWatcher boxes;
 };
 
-void WriteExpected(const std::wstring& path, const std::vector<BuiltLine>& lines) {
+void WriteExpected(const std::wstring& path, const std::vector<BuiltLine>& lines)
+{
     std::ostringstream out;
     out.precision(17);
     out << "{\"tracks\":[";
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
         out << (i ? "," : "") << "{\"name\":\"" << Narrow(lines[i].name) << "\",\"points\":[";
-        for (size_t j = 0; j < lines[i].points.size(); ++j) {
+        for (size_t j = 0; j < lines[i].points.size(); ++j)
+        {
             const auto& p = lines[i].points[j];
             out << (j ? "," : "") << "[" << p[0] << "," << p[1] << "," << p[2] << "," << int64_t(p[3]) << "]";
         }
@@ -292,24 +340,27 @@ void WriteExpected(const std::wstring& path, const std::vector<BuiltLine>& lines
     fclose(f);
 }
 
-}  // namespace
+} // namespace
 
-TEST_F(PrjCmdsTest, ExportsEveryTrackFormatAndTheKmz) {
+TEST_F(PrjCmdsTest, ExportsEveryTrackFormatAndTheKmz)
+{
     std::vector<BuiltLine> built = {AddLine(L"Morning run", 47.3712345, 8.5412345, 23, kStart),
                                     AddLine(L"Evening back", -33.4512345, -70.6512345, 11, kStart + 36000 * kSec)};
     utList_C<kivLine_C> tracks;
     std::vector<kivLine_C*> order;
-    for (auto& b : built) {
+    for (auto& b : built)
+    {
         tracks.AddTail(b.line);
         order.push_back(b.line);
     }
-    for (const wchar_t* name : {L"check.gpx", L"check.nmea", L"check.kml", L"check.csv", L"check.kmz",
-                                L"expected.json"})
+    for (const wchar_t* name :
+         {L"check.gpx", L"check.nmea", L"check.kml", L"check.csv", L"check.kmz", L"expected.json"})
         DeleteFileW((check + name).c_str());
     WriteExpected(check + L"expected.json", built);
 
     std::wstring want;
-    for (const wchar_t* ext : {L"gpx", L"nmea", L"kml", L"csv"}) {
+    for (const wchar_t* ext : {L"gpx", L"nmea", L"kml", L"csv"})
+    {
         SCOPED_TRACE(Narrow(ext));
         std::wstring file = check + L"check." + ext;
         const CCmdResult* r = ExportTrackCmd(ext, file.c_str(), tracks, 0);
@@ -338,16 +389,19 @@ TEST_F(PrjCmdsTest, ExportsEveryTrackFormatAndTheKmz) {
     EXPECT_TRUE(boxes.Seen().empty());
 }
 
-TEST_F(PrjCmdsTest, FailedExportShowsTheMessageAndFails) {
+TEST_F(PrjCmdsTest, FailedExportShowsTheMessageAndFails)
+{
     BuiltLine a = AddLine(L"A", 47.0, 8.0, 5, kStart);
     utList_C<kivLine_C> tracks;
     tracks.AddTail(a.line);
-    struct Case {
+    struct Case
+    {
         const wchar_t* ext;
         const wchar_t* name;
     } cases[] = {{L"GPX", L"caps.gpx"}, {L"gpx", L"no\\such\\folder\\x.gpx"}};
     size_t count = 0;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(Narrow(c.ext));
         std::wstring file = dir + c.name;
         const CCmdResult* r = ExportTrackCmd(c.ext, file.c_str(), tracks, 0);
@@ -363,7 +417,8 @@ TEST_F(PrjCmdsTest, FailedExportShowsTheMessageAndFails) {
     EXPECT_NE(LogText().find(L"\"ext\" : \"GPX\" } );\r\r\n"), std::wstring::npos);
 }
 
-TEST_F(PrjCmdsTest, EmptyTrackListStillRunsTheWriter) {
+TEST_F(PrjCmdsTest, EmptyTrackListStillRunsTheWriter)
+{
     utList_C<kivLine_C> none;
     std::wstring file = dir + L"empty.gpx";
     const CCmdResult* r = ExportTrackCmd(L"gpx", file.c_str(), none, 0);
@@ -375,7 +430,8 @@ TEST_F(PrjCmdsTest, EmptyTrackListStillRunsTheWriter) {
                              L" , \"exportTrackIdList\" :  [  ]  , \"ext\" : \"gpx\" } );\r\r\n");
 }
 
-TEST_F(PrjCmdsTest, ExportTrackHandlerSkipsUnknownIdsAndKeepsArrayOrder) {
+TEST_F(PrjCmdsTest, ExportTrackHandlerSkipsUnknownIdsAndKeepsArrayOrder)
+{
     BuiltLine a = AddLine(L"First line", 47.0, 8.0, 5, kStart);
     BuiltLine b = AddLine(L"Second line", 47.1, 8.1, 6, kStart + 3600 * kSec);
     std::wstring file = dir + L"order.gpx";
@@ -400,7 +456,8 @@ TEST_F(PrjCmdsTest, ExportTrackHandlerSkipsUnknownIdsAndKeepsArrayOrder) {
     EXPECT_LT(second, first);
 }
 
-TEST_F(PrjCmdsTest, KmzReportsProgressAndStopsOnCancel) {
+TEST_F(PrjCmdsTest, KmzReportsProgressAndStopsOnCancel)
+{
     BuiltLine a = AddLine(L"A", 47.0, 8.0, 5, kStart);
     utList_C<kivLine_C> tracks;
     tracks.AddTail(a.line);
@@ -480,7 +537,8 @@ TEST_F(PrjCmdsTest, KmzReportsProgressAndStopsOnCancel) {
     EXPECT_TRUE(boxes.Seen().empty());
 }
 
-TEST_F(PrjCmdsTest, KmzProgressFollowsTheWindow) {
+TEST_F(PrjCmdsTest, KmzProgressFollowsTheWindow)
+{
     SetCmdProgressSeam(&kProgressSeam);
     EXPECT_TRUE(KmzProgress(40, L"Packing x.jpg", kWindow));
     EXPECT_EQ(g_progress.pos, std::vector<int>({40}));
@@ -492,7 +550,8 @@ TEST_F(PrjCmdsTest, KmzProgressFollowsTheWindow) {
     EXPECT_TRUE(KmzProgress(60, L"none", nullptr));
 }
 
-TEST_F(PrjCmdsTest, HtmlPageGoesThroughTheWriterAndReportsItsAnswer) {
+TEST_F(PrjCmdsTest, HtmlPageGoesThroughTheWriterAndReportsItsAnswer)
+{
     BuiltLine a = AddLine(L"A", 47.0, 8.0, 5, kStart);
     BuiltLine b = AddLine(L"B", 47.2, 8.2, 5, kStart + 3600 * kSec);
     utList_C<kivLine_C> tracks;
@@ -515,10 +574,11 @@ TEST_F(PrjCmdsTest, HtmlPageGoesThroughTheWriterAndReportsItsAnswer) {
     // No writer installed: nothing can be written.
     const CCmdResult* r = ExportHtmlCmd(L"htm", page.c_str(), folder.c_str(), title.c_str(), tracks, lists, 600);
     EXPECT_EQ(r->m_nCode, 2);
-    EXPECT_EQ(LogText(), L"exportHtml( { \"exportFileName\" : " + Quoted(page) + L" , \"exportPhotoList\" :  "
-                         L"[ \"htmB\" , \"htmA\" ]  , \"exportTrackIdList\" : " + IdList({b.line, a.line}) +
-                         L" , \"ext\" : \"htm\" , \"filePrefix\" : " + Quoted(title) + L" , \"htmlURL\" : " +
-                         Quoted(folder) + L" } );\r\r\n");
+    EXPECT_EQ(LogText(), L"exportHtml( { \"exportFileName\" : " + Quoted(page) +
+                             L" , \"exportPhotoList\" :  "
+                             L"[ \"htmB\" , \"htmA\" ]  , \"exportTrackIdList\" : " +
+                             IdList({b.line, a.line}) + L" , \"ext\" : \"htm\" , \"filePrefix\" : " + Quoted(title) +
+                             L" , \"htmlURL\" : " + Quoted(folder) + L" } );\r\r\n");
 
     SetTripHtmlExporter(StubHtmlWriter);
     r = ExportHtmlCmd(L"htm", page.c_str(), folder.c_str(), title.c_str(), tracks, lists, 600);
@@ -530,7 +590,7 @@ TEST_F(PrjCmdsTest, HtmlPageGoesThroughTheWriterAndReportsItsAnswer) {
     EXPECT_EQ(g_htmlCalls[0].title, title);
     EXPECT_EQ(g_htmlCalls[0].lines, std::vector<uint32_t>({b.line->GetID(), a.line->GetID()}));
     EXPECT_EQ(g_htmlCalls[0].photos, std::vector<CPhoto*>({&p3, &p1, &p2}));
-    EXPECT_EQ(listA.GetCount(), 2);  // the lists are left as they were
+    EXPECT_EQ(listA.GetCount(), 2); // the lists are left as they were
 
     g_htmlAnswer = false;
     r = ExportHtmlCmd(L"htm", page.c_str(), folder.c_str(), title.c_str(), tracks, lists, 600);
@@ -540,7 +600,8 @@ TEST_F(PrjCmdsTest, HtmlPageGoesThroughTheWriterAndReportsItsAnswer) {
 
     // No archive is made and nothing else is written, whatever the writer would say.
     g_htmlAnswer = true;
-    for (const wchar_t* ext : {L"mht", L"HTM", L"pdf"}) {
+    for (const wchar_t* ext : {L"mht", L"HTM", L"pdf"})
+    {
         SCOPED_TRACE(Narrow(ext));
         std::wstring file = dir + L"other." + ext;
         r = ExportHtmlCmd(ext, file.c_str(), folder.c_str(), title.c_str(), tracks, lists, 600);
@@ -575,7 +636,8 @@ TEST_F(PrjCmdsTest, HtmlPageGoesThroughTheWriterAndReportsItsAnswer) {
     photos->UnregisterPhotoList(L"htmB");
 }
 
-TEST_F(PrjCmdsTest, ExitViewAndEmptyCommands) {
+TEST_F(PrjCmdsTest, ExitViewAndEmptyCommands)
+{
     SetAppExitRoutine(ExitRoutine);
     g_exitCalls = 0;
     EXPECT_EQ(ExitProgCmd(), 42);
@@ -606,7 +668,8 @@ TEST_F(PrjCmdsTest, ExitViewAndEmptyCommands) {
 
     // The three empty commands do nothing, log nothing and answer code 0.
     args.AddMember(L"projectName", new JSONValue_C(L"p"));
-    for (const wchar_t* name : {L"saveProject", L"saveProjectAs", L"exportProject"}) {
+    for (const wchar_t* name : {L"saveProject", L"saveProjectAs", L"exportProject"})
+    {
         SCOPED_TRACE(Narrow(name));
         CmdHandler handler = CCmdMgr::GetInstance()->FindCmd(name);
         ASSERT_NE(handler, nullptr);
@@ -619,7 +682,8 @@ TEST_F(PrjCmdsTest, ExitViewAndEmptyCommands) {
     EXPECT_EQ(LogText(), L"exitProg( {  } );\r\r\nexitProg( {  } );\r\r\nviewInGoogleEarth( {  } );\r\r\n");
 }
 
-TEST(PhotoListNames, RegisterFindAndName) {
+TEST(PhotoListNames, RegisterFindAndName)
+{
     CPhotoManager* mgr = CPhotoManager::GetInstance();
     utList_C<CPhoto> a, b;
     EXPECT_FALSE(mgr->RegisterPhotoList(nullptr, &a));
@@ -640,7 +704,8 @@ TEST(PhotoListNames, RegisterFindAndName) {
 
 // A photo's place names the pool's camera icon: the start-up's import puts
 // the icon into the project, which keeps it when saved, and the KMZ packs it.
-TEST_F(PrjCmdsTest, APhotoPlaceBringsItsIconIntoTheProjectAndTheKmz) {
+TEST_F(PrjCmdsTest, APhotoPlaceBringsItsIconIntoTheProjectAndTheKmz)
+{
     std::wstring install = dir + L"install";
     CreateDirectoryW(install.c_str(), nullptr);
     CreateDirectoryW((install + L"\\icon").c_str(), nullptr);

@@ -12,7 +12,8 @@
 #include "DocTestUtil.h"
 #include "ZvImage.h"
 
-namespace {
+namespace
+{
 
 bool MakePicture(const CString& path, int w, int h, int format)
 {
@@ -52,19 +53,19 @@ int CountFiles(const CString& folder)
     return ListFolderFiles(folder, files);
 }
 
-}  // namespace
+} // namespace
 
 TEST(AttachFormats, ExtensionTable)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* ext;
         int code;
     } cases[] = {
-        {L"bmp", 1},  {L"JPG", 3},  {L"Jpeg", 3}, {L"gif", 2},  {L"png", 4},  {L"ico", 5},
-        {L"tif", 6},  {L"TIFF", 6}, {L"tga", 7},  {L"pcx", 8},  {L"wbmp", 9}, {L"wmf", 10},
-        {L"emf", 10}, {L"jp2", 11}, {L"j2k", 11}, {L"jpc", 12}, {L"j2c", 12}, {L"pgx", 13},
-        {L"pnm", 14}, {L"pgm", 14}, {L"ppm", 14}, {L"ras", 15}, {L"raw", 0},  {L"", 0},
-        {L".jpg", 0}, {L"jpgx", 0},
+        {L"bmp", 1},  {L"JPG", 3},  {L"Jpeg", 3}, {L"gif", 2},  {L"png", 4},  {L"ico", 5},  {L"tif", 6},
+        {L"TIFF", 6}, {L"tga", 7},  {L"pcx", 8},  {L"wbmp", 9}, {L"wmf", 10}, {L"emf", 10}, {L"jp2", 11},
+        {L"j2k", 11}, {L"jpc", 12}, {L"j2c", 12}, {L"pgx", 13}, {L"pnm", 14}, {L"pgm", 14}, {L"ppm", 14},
+        {L"ras", 15}, {L"raw", 0},  {L"", 0},     {L".jpg", 0}, {L"jpgx", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.code, GetImageFormatFromExtension(c.ext)) << (LPCWSTR)c.ext;
@@ -73,7 +74,7 @@ TEST(AttachFormats, ExtensionTable)
     EXPECT_TRUE(StringEqualsAscii(L"jpeg", "jpeg"));
     EXPECT_FALSE(StringEqualsAscii(L"jpe", "jpeg"));
     EXPECT_FALSE(StringEqualsAscii(L"jpegs", "jpeg"));
-    EXPECT_TRUE(StringEqualsAscii(L"\u00e9", "\xe9"));  // widened byte by byte
+    EXPECT_TRUE(StringEqualsAscii(L"\u00e9", "\xe9")); // widened byte by byte
     EXPECT_TRUE(StringEqualsAscii(nullptr, ""));
 }
 
@@ -88,17 +89,19 @@ TEST(AttachTiles, PyramidOfA1000x800Picture)
 
     // Level 0: 5 x 4 tiles, the last column 40 wide, the last row 80 high;
     // level 1 (500 x 400): 3 x 2 tiles; 250 x 200 is below the limit.
-    struct Tile {
+    struct Tile
+    {
         int number;
         const char* size;
-    } tiles[] = {{1, "240x240"},  {5, "40x240"},   {16, "240x80"},  {20, "40x80"},
-                 {21, "240x240"}, {23, "20x240"},  {24, "240x160"}, {26, "20x160"}};
-    for (const Tile& t : tiles) {
+    } tiles[] = {{1, "240x240"},  {5, "40x240"},  {16, "240x80"},  {20, "40x80"},
+                 {21, "240x240"}, {23, "20x240"}, {24, "240x160"}, {26, "20x160"}};
+    for (const Tile& t : tiles)
+    {
         CString name;
         name.Format(L"image_%d.jpg", t.number);
         EXPECT_EQ(t.size, SizeOf(CombinePath(folder, name, false))) << t.number;
     }
-    EXPECT_EQ(26 + 2, CountFiles(folder));  // tiles, thumbnail, index
+    EXPECT_EQ(26 + 2, CountFiles(folder)); // tiles, thumbnail, index
     EXPECT_FALSE(IsFile(CombinePath(folder, L"image_27.jpg", false)));
     EXPECT_EQ("240x192", SizeOf(CombinePath(folder, L"thumbnail.jpg", false)));
     EXPECT_EQ("1\r\n27 2 240 1000 800", ReadAll(CombinePath(folder, L"index", false)));
@@ -106,7 +109,8 @@ TEST(AttachTiles, PyramidOfA1000x800Picture)
 
 TEST(AttachTiles, SmallAndSquarePictures)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* file;
         int format, w, h;
         const char* index;
@@ -118,7 +122,8 @@ TEST(AttachTiles, SmallAndSquarePictures)
         {L"tall.tif", ZVIMG_TIF, 300, 700, "1\r\n7 1 240 300 700", "102x240"},
     };
     TempDir dir;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE((LPCWSTR)c.file);
         CString picture = dir.Sub(c.file);
         ASSERT_TRUE(MakePicture(picture, c.w, c.h, c.format));
@@ -144,7 +149,7 @@ TEST(AttachTiles, OldImageFolderIsConvertedKeepingWhatWasNotConverted)
     // A PNG with a JPEG's name does not decode as JPEG.
     ASSERT_TRUE(MakePicture(CombinePath(image, L"liar.jpg", false), 10, 10, ZVIMG_PNG));
 
-    EXPECT_FALSE(ConvertPicturesToTiles(project));  // "image" is not empty
+    EXPECT_FALSE(ConvertPicturesToTiles(project)); // "image" is not empty
     CString grid = CombinePath(project, L"imagegrid", false);
     CNamePathArray made;
     ASSERT_EQ(2, ListFolderSubfolders(grid, made));
@@ -165,7 +170,7 @@ TEST(AttachTiles, OldImageFolderIsConvertedKeepingWhatWasNotConverted)
     DeleteFileW(CombinePath(image, L"notes.raw", false));
     ASSERT_TRUE(MakePicture(CombinePath(image, L"late.gif.png", false), 30, 20, ZVIMG_PNG));
     EXPECT_TRUE(ConvertPicturesToTiles(project));
-    ASSERT_EQ(1, ListFolderSubfolders(grid, made));  // the grid is made anew
+    ASSERT_EQ(1, ListFolderSubfolders(grid, made)); // the grid is made anew
     EXPECT_EQ(CString(L"late.gif.png"), made.GetName(0));
 }
 
@@ -175,7 +180,8 @@ TEST(AttachTiles, ProjectManagerUpgradeRemovesOnlyAFullyConvertedFolder)
     CProjectMgr* mgr = CProjectMgr::g_PrjMgr();
     CString oldWorkspace = mgr->m_strWorkspaceDir;
     ASSERT_EQ(0, mgr->SetWorkspaceDir(dir.Path()));
-    for (const wchar_t* name : {L"Done", L"Partly"}) {
+    for (const wchar_t* name : {L"Done", L"Partly"})
+    {
         CString image = CombinePath(dir.Sub(name), L"image", false);
         CreateDirectoryW(dir.Sub(name), nullptr);
         CreateDirectoryW(image, nullptr);
@@ -247,10 +253,10 @@ TEST(AttachLists, AttachmentCommitCopiesRemovesAndReloads)
     WriteFileText(CombinePath(mgr.m_strWorkAttachDir, L"new.txt", false), "new");
     CNamePathArray& list = mgr.m_Attachments;
     ListFolderFiles(mgr.m_strProjAttachDir, list);
-    list.SetState(0, 2);  // old.pdf
+    list.SetState(0, 2); // old.pdf
     list.Add(L"new.txt", L".txt");
     list.SetState(2, 1);
-    list.Add(L"lost.txt", L".txt");  // added, but its file is gone
+    list.Add(L"lost.txt", L".txt"); // added, but its file is gone
     list.SetState(3, 1);
 
     EXPECT_FALSE(CommitAttachments(mgr));
@@ -262,14 +268,15 @@ TEST(AttachLists, AttachmentCommitCopiesRemovesAndReloads)
     EXPECT_EQ(CString(L"stays.txt"), list.GetName(1));
     EXPECT_EQ(0, list.GetState(1));
     EXPECT_EQ(CString(L"lost.txt"), list.GetName(2));
-    EXPECT_EQ(1, list.GetState(2));  // still pending
+    EXPECT_EQ(1, list.GetState(2)); // still pending
 
-    list.SetState(2, 2);  // given up by the user
+    list.SetState(2, 2); // given up by the user
     EXPECT_TRUE(CommitAttachments(mgr));
     EXPECT_EQ(2, list.GetCount());
 }
 
-namespace {
+namespace
+{
 
 struct ZipEntry
 {
@@ -286,12 +293,14 @@ std::vector<ZipEntry> ReadZip(const CString& path)
     unzFile zip = unzOpen2_64((LPCWSTR)path, &io);
     if (!zip)
         return entries;
-    for (int r = unzGoToFirstFile(zip); r == UNZ_OK; r = unzGoToNextFile(zip)) {
+    for (int r = unzGoToFirstFile(zip); r == UNZ_OK; r = unzGoToNextFile(zip))
+    {
         unz_file_info64 info;
         char name[512] = {};
         unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
         ZipEntry e{name, std::string(), (info.flag & (1 << 11)) != 0};
-        if (unzOpenCurrentFile(zip) == UNZ_OK) {
+        if (unzOpenCurrentFile(zip) == UNZ_OK)
+        {
             char buf[256];
             int n;
             while ((n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0)
@@ -304,7 +313,7 @@ std::vector<ZipEntry> ReadZip(const CString& path)
     return entries;
 }
 
-}  // namespace
+} // namespace
 
 TEST(AttachZip, PackedFolderEntries)
 {
@@ -334,11 +343,10 @@ TEST(AttachZip, PackedFolderEntries)
         names.push_back(e.name);
     // Ascending path order; at depth 1 "Image" is left out, deeper down
     // "image" is packed.
-    std::vector<std::string> expected = {
-        "doc.kml", "icon/", "icon/i.png", "icon/image/", "icon/image/deep.txt", "photo/",
-        "photo/caf\xc3\xa9.jpg",
-        // The second call: the folder "image" is now at depth 1.
-        "icon/i.png"};
+    std::vector<std::string> expected = {"doc.kml", "icon/", "icon/i.png", "icon/image/", "icon/image/deep.txt",
+                                         "photo/", "photo/caf\xc3\xa9.jpg",
+                                         // The second call: the folder "image" is now at depth 1.
+                                         "icon/i.png"};
     EXPECT_EQ(expected, names);
     for (const ZipEntry& e : entries)
         EXPECT_TRUE(e.utf8) << e.name;

@@ -13,10 +13,14 @@
 #include "Reimbursement.h"
 #include "TripExpense.h"
 
-namespace {
+namespace
+{
 
 std::vector<CString> g_trace;
-void RecordTrace(CString text) { g_trace.push_back(text); }
+void RecordTrace(CString text)
+{
+    g_trace.push_back(text);
+}
 
 int g_boxes = 0;
 int CountingMessageBox(LPCWSTR, UINT)
@@ -42,9 +46,11 @@ public:
         kivPOI_C* found = nullptr;
         int n = 0;
         utListNode_S* pos = pois.GetHeadPosition();
-        while (pos) {
+        while (pos)
+        {
             kivPOI_C* p = utList_C<kivPOI_C>::GetNext(pos);
-            if (p->GetName() && wcscmp(p->GetName(), name) == 0) {
+            if (p->GetName() && wcscmp(p->GetName(), name) == 0)
+            {
                 found = found ? found : p;
                 ++n;
             }
@@ -61,11 +67,13 @@ public:
         utList_C<kivValD_C> defs;
         m_project->GetDB()->QueryAll(kivTypeValD, defs);
         utListNode_S* pos = defs.GetHeadPosition();
-        while (pos) {
+        while (pos)
+        {
             kivValD_C* d = utList_C<kivValD_C>::GetNext(pos);
             if (!d->GetName() || wcscmp(d->GetName(), field) != 0)
                 continue;
-            if (kivVal_C* v = d->FindPOIValue(poi)) {
+            if (kivVal_C* v = d->FindPOIValue(poi))
+            {
                 if (typeName)
                     *typeName = d->GetType() ? d->GetType()->GetName() : L"";
                 return v->GetText();
@@ -107,11 +115,10 @@ TEST_F(EmptyWorkspaceTest, FirstStartCreatesTheWorkspaceAndSavesTheRates)
 
     EXPECT_TRUE(IsFile(m_dir.Sub(L"single")));
     EXPECT_TRUE(m_dm->IsLockHeld());
-    for (LPCWSTR f : {L"SportProjIndex\\nvuser.nvx", L"SportProjIndex\\nvuser.poi",
-                      L"ActiveProject\\SportProjIndex\\nvuser.poi"})
+    for (LPCWSTR f :
+         {L"SportProjIndex\\nvuser.nvx", L"SportProjIndex\\nvuser.poi", L"ActiveProject\\SportProjIndex\\nvuser.poi"})
         EXPECT_TRUE(IsFile(m_dir.Sub(f))) << (const wchar_t*)f;
-    for (LPCWSTR f : {L"SportProjIndex\\imagegrid", L"SportProjIndex\\icon",
-                      L"SportProjIndex\\attachfile"})
+    for (LPCWSTR f : {L"SportProjIndex\\imagegrid", L"SportProjIndex\\icon", L"SportProjIndex\\attachfile"})
         EXPECT_TRUE(IsFolder(m_dir.Sub(f))) << (const wchar_t*)f;
 
     EXPECT_EQ(nullptr, m_dm->m_pActiveUser);
@@ -125,8 +132,8 @@ TEST_F(EmptyWorkspaceTest, FirstStartCreatesTheWorkspaceAndSavesTheRates)
     EXPECT_STREQ(L"KivTypeReimbursement", ratesPOI->GetTypeObj()->GetName());
 
     // Trace lines go through the hook, each with CR LF.
-    std::vector<CString> expected = {L"###CProjectMgr::g_PrjMgr()->SetWorkspaceDir\r\n",
-                                     L"###CheckSingleProgram\r\n", L"###CreateNewProject\r\n"};
+    std::vector<CString> expected = {L"###CProjectMgr::g_PrjMgr()->SetWorkspaceDir\r\n", L"###CheckSingleProgram\r\n",
+                                     L"###CreateNewProject\r\n"};
     ASSERT_GE(g_trace.size(), 3u);
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_STREQ(expected[i], g_trace[i]);
@@ -144,7 +151,8 @@ TEST_F(EmptyWorkspaceTest, FirstStartCreatesTheWorkspaceAndSavesTheRates)
         kivPOI_C* poi = saved.POI(L"Reimbursement", &count);
         ASSERT_TRUE(poi);
         EXPECT_EQ(1, count);
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 8; ++i)
+        {
             CString field, typeName;
             field.Format(L"ReimburseRateField%d", i);
             EXPECT_STREQ(i == 3 ? L"0.585000" : L"0.000000", saved.Value(poi, field, &typeName));
@@ -177,13 +185,14 @@ TEST_F(EmptyWorkspaceTest, SecondInstanceIsRefused)
 TEST_F(EmptyWorkspaceTest, LockReleasedDuringTheWaitIsTaken)
 {
     ASSERT_TRUE(CreateDirectoryW(m_dir.Sub(L"ws"), nullptr));
-    HANDLE other = CreateFileW(m_dir.Sub(L"ws\\single"), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               0, nullptr);
+    HANDLE other = CreateFileW(m_dir.Sub(L"ws\\single"), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, other);
-    std::thread release([other] {
-        Sleep(300);
-        CloseHandle(other);
-    });
+    std::thread release(
+        [other]
+        {
+            Sleep(300);
+            CloseHandle(other);
+        });
     EXPECT_EQ(0, m_dm->SetWorkspace(m_dir.Sub(L"ws")));
     release.join();
     EXPECT_TRUE(m_dm->IsLockHeld());
@@ -194,8 +203,8 @@ TEST_F(EmptyWorkspaceTest, WorkspaceErrors)
 {
     EXPECT_EQ(CSportDataMgr::DM_NO_FOLDER, m_dm->SetWorkspace(nullptr));
     WriteFileText(m_dir.Sub(L"file"), "x");
-    EXPECT_EQ(12, m_dm->SetWorkspace(m_dir.Sub(L"file")));  // the path is a file: 11 + 1
-    EXPECT_EQ(3, m_dm->SetWorkspace(m_dir.Sub(L"no\\such\\folder")));  // 2 + 1
+    EXPECT_EQ(12, m_dm->SetWorkspace(m_dir.Sub(L"file")));            // the path is a file: 11 + 1
+    EXPECT_EQ(3, m_dm->SetWorkspace(m_dir.Sub(L"no\\such\\folder"))); // 2 + 1
     EXPECT_FALSE(m_dm->IsLockHeld());
 }
 
@@ -238,7 +247,8 @@ protected:
         utList_C<CSportUser> found;
         m_dm->FindUser(name, found);
         utListNode_S* pos = found.GetHeadPosition();
-        while (pos) {
+        while (pos)
+        {
             CSportUser* u = utList_C<CSportUser>::GetNext(pos);
             if (u->GetName() == name)
                 return u;
@@ -300,7 +310,7 @@ TEST_F(DocumentTest, LoadRebuildsUsersTripsCustomersAndExpenses)
     utList_C<CSportUser> found;
     EXPECT_EQ(1, m_dm->FindUser(L"an", found));
     EXPECT_STREQ(L"Jane", found.GetHead()->GetName());
-    EXPECT_EQ(4, m_dm->FindUser(nullptr, found));  // appends to what was there
+    EXPECT_EQ(4, m_dm->FindUser(nullptr, found)); // appends to what was there
     utList_C<CCustomer> customers;
     EXPECT_EQ(1, m_dm->FindCustomer(L"AC", customers));
     EXPECT_EQ(1, m_dm->FindCustomer(L"", customers) - 1);
@@ -353,12 +363,16 @@ public:
 private:
     bool m_shown = false;
 };
-IModelProgress* MakeRecordingProgress() { return new RecordingProgress(); }
+IModelProgress* MakeRecordingProgress()
+{
+    return new RecordingProgress();
+}
 
 TEST_F(DocumentTest, StatisticsOfOlderTripsAreRecomputedOnLoad)
 {
     LPCWSTR versions[] = {L"0.107", L"0.108", L"0.2", L""};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         CString name;
         name.Format(L"T%d", i);
         CSportTrack* trip = MakeTrip(name, Straight(30, 0.1, 10, 36.0, i * 1000.0));
@@ -375,11 +389,13 @@ TEST_F(DocumentTest, StatisticsOfOlderTripsAreRecomputedOnLoad)
 
     utListNode_S* pos = UserNamed(L"Driver")->GetTracks().GetHeadPosition();
     int checked = 0;
-    while (pos) {
+    while (pos)
+    {
         CSportTrack* t = utList_C<CSportTrack>::GetNext(pos);
         bool current = t->GetName() == L"T1" || t->GetName() == L"T2";
         EXPECT_EQ(current, FieldOf(t, L"FieldTotalDistance") == 999.0) << (LPCWSTR)t->GetName();
-        if (!current) {
+        if (!current)
+        {
             EXPECT_STREQ(L"0.108000", t->GetField(L"DBVersion"));
         }
         ++checked;
@@ -404,11 +420,11 @@ TEST_F(DocumentTest, CustomersNearATrackAndRemoval)
         double lon, lat;
         bool inside;
     } cases[] = {
-        {L"left", 7.9001, 47.1, true},  {L"right", 8.4999, 47.1, true},
-        {L"top", 8.2, 47.2499, true},   {L"bottom", 8.2, 46.9501, true},
-        {L"far left", 7.89, 47.1, false}, {L"far top", 8.2, 47.26, false},
+        {L"left", 7.9001, 47.1, true},   {L"right", 8.4999, 47.1, true},   {L"top", 8.2, 47.2499, true},
+        {L"bottom", 8.2, 46.9501, true}, {L"far left", 7.89, 47.1, false}, {L"far top", 8.2, 47.26, false},
     };
-    for (auto& c : cases) {
+    for (auto& c : cases)
+    {
         CCustomer* customer = new CCustomer(c.name, kivGeoPoint_C(c.lon, c.lat, 0.0));
         ASSERT_TRUE(customer->GetPOI());
         m_dm->m_Customers.AddTail(customer);
@@ -416,7 +432,8 @@ TEST_F(DocumentTest, CustomersNearATrackAndRemoval)
     utList_C<CCustomer> nearby;
     EXPECT_EQ(4, m_dm->FindCustomersNearTrack(box, nearby));
     utListNode_S* pos = nearby.GetHeadPosition();
-    for (auto& c : cases) {
+    for (auto& c : cases)
+    {
         if (!c.inside)
             continue;
         EXPECT_STREQ(c.name, utList_C<CCustomer>::GetNext(pos)->GetName());
@@ -443,4 +460,4 @@ TEST_F(DocumentTest, NewCustomerWithoutProjectHasNoPOI)
     ASSERT_EQ(0, m_dm->SetWorkspace(m_dir.Path()));
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,8 @@ public:
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH + 1, temp);
         static int s_counter = 0;
-        for (;;) {
+        for (;;)
+        {
             m_path.Format(L"%szvdoc%lu_%d", temp, GetCurrentProcessId(), ++s_counter);
             if (CreateDirectoryW(m_path, nullptr))
                 break;

@@ -16,7 +16,8 @@
 #include "ExportExcel.h"
 #include "ModelGlobals.h"
 
-namespace {
+namespace
+{
 
 std::vector<std::wstring> g_messages;
 
@@ -35,8 +36,8 @@ void RemoveLeftOverRegistration()
 {
     wchar_t value[64] = {};
     DWORD size = sizeof value - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, (std::wstring(kProgIdKey) + L"\\CLSID").c_str(), nullptr,
-                     RRF_RT_REG_SZ, nullptr, value, &size) == ERROR_SUCCESS &&
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, (std::wstring(kProgIdKey) + L"\\CLSID").c_str(), nullptr, RRF_RT_REG_SZ,
+                     nullptr, value, &size) == ERROR_SUCCESS &&
         _wcsicmp(value, kMissingClass) == 0)
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, kProgIdKey);
 }
@@ -78,10 +79,12 @@ protected:
     xltest::Expectation Expect(const CExportExcelData& data, std::vector<std::wstring> sheetNames)
     {
         xltest::Expectation e;
-        for (size_t i = 0; i < sheetNames.size(); ++i) {
+        for (size_t i = 0; i < sheetNames.size(); ++i)
+        {
             e.sheets.push_back({sheetNames[i], {}, true});
             POSITION pos = data.m_Cells.GetHeadPosition();
-            while (pos) {
+            while (pos)
+            {
                 const CExportExcelCell* c = data.m_Cells.GetNext(pos);
                 if (c->m_nSheet == int(i) + 1)
                     e.sheets[i].cells.push_back({{c->m_nRow, c->m_nColumn}, (LPCWSTR)c->m_strText});
@@ -107,7 +110,8 @@ void FillReport(CExportExcelData& data)
                                  {L"Model", L"V70"},
                                  {L"Registration", L"AB-123"},
                                  {L"Available", L"2026-01-01 - 2026-03-31"}};
-    for (int r = 0; r < 5; ++r) {
+    for (int r = 0; r < 5; ++r)
+    {
         data.AddCell(r + 1, 1, block[r][0], 1);
         data.AddCell(r + 1, 2, block[r][1], 1);
     }
@@ -131,7 +135,7 @@ void FillReport(CExportExcelData& data)
     data.m_SheetNames.Add(L"Expense");
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ExcelExport, ReportRoundTripsIntoANewWorkbook)
 {
@@ -158,7 +162,7 @@ TEST_F(ExcelExport, EarlierSheetsAreVisitedAndUnnamedOnesKeepTheirNames)
     data.AddCell(2, 2, L"only on sheet 2", 2);
     data.AddCell(1, 1, L"=1+1", 2);
     data.m_SheetNames.Add(L"");
-    data.m_SheetNames.Add(L"Trips");  // nothing for sheet 2: it keeps its name
+    data.m_SheetNames.Add(L"Trips"); // nothing for sheet 2: it keeps its name
     ExportToExcel(data);
     EXPECT_TRUE(g_messages.empty());
     std::string calls = Calls();
@@ -200,8 +204,8 @@ TEST_F(ExcelExport, AProgramThatCannotStartIsReported)
     // over a registration that is not its own.
     ASSERT_EQ(S_OK, m_unregister());
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kProgIdKey) + L"\\CLSID").c_str(),
-                                             0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kProgIdKey) + L"\\CLSID").c_str(), 0,
+                                             nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
     RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(kMissingClass), sizeof kMissingClass);
     RegCloseKey(key);
     EXPECT_NE(S_OK, m_register());
@@ -216,7 +220,8 @@ TEST_F(ExcelExport, AProgramThatCannotStartIsReported)
 
 TEST_F(ExcelExport, RefusedCallsEndTheExportWithTheComErrorAndKeepEarlierCells)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         int row;
         const wchar_t* sheetName;
@@ -225,7 +230,8 @@ TEST_F(ExcelExport, RefusedCallsEndTheExportWithTheComErrorAndKeepEarlierCells)
         {"row 0", 0, L"Mileage", "Sheet[1].Cells(1,1)=kept\n"},
         {"bad sheet name", 1, L"Bad/Name", "Sheets.Item 1\n"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         g_messages.clear();
         DeleteFileW(Workbook().c_str());
@@ -237,8 +243,7 @@ TEST_F(ExcelExport, RefusedCallsEndTheExportWithTheComErrorAndKeepEarlierCells)
         ExportToExcel(data);
         ASSERT_EQ(1u, g_messages.size());
         std::string text = xltest::Utf8(g_messages[0]);
-        EXPECT_EQ(0u, text.find("COM error caught (hr=-2146827284=0x800A03EC, wCode=0, description=\""))
-            << text;
+        EXPECT_EQ(0u, text.find("COM error caught (hr=-2146827284=0x800A03EC, wCode=0, description=\"")) << text;
         EXPECT_NE(std::string::npos,
                   text.find("\", helpfile=\"\", helpctx=0=0x00000000, source=\"Zentrova test spreadsheet\" )"))
             << text;

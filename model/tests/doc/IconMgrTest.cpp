@@ -3,7 +3,8 @@
 #include "DocTestUtil.h"
 #include "IconMgr.h"
 
-namespace {
+namespace
+{
 
 // A pool folder and a project with its working copy, each with "icon".
 class IconMgrTest : public ::testing::Test
@@ -14,7 +15,8 @@ protected:
         m_pool = m_dir.Sub(L"pool");
         m_work = m_dir.Sub(L"work");
         m_project = m_dir.Sub(L"project");
-        for (const CString& f : {m_pool, m_work, m_project}) {
+        for (const CString& f : {m_pool, m_work, m_project})
+        {
             CreateDirectoryW(f, nullptr);
             CreateDirectoryW(CombinePath(f, L"icon", false), nullptr);
         }
@@ -27,10 +29,7 @@ protected:
     void TearDown() override { GetSystemIconMgr()->SetFolder(m_oldPool); }
 
     CString WorkIcon(LPCWSTR file) const { return CombinePath(CombinePath(m_work, L"icon", false), file, false); }
-    CString ProjectIcon(LPCWSTR file) const
-    {
-        return CombinePath(CombinePath(m_project, L"icon", false), file, false);
-    }
+    CString ProjectIcon(LPCWSTR file) const { return CombinePath(CombinePath(m_project, L"icon", false), file, false); }
 
     TempDir m_dir;
     CString m_pool, m_work, m_project, m_oldPool;
@@ -46,29 +45,25 @@ std::vector<CString> Names(IconMgr& mgr)
     return names;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(IconMgrTest, PoolFindsIconsWithOrWithoutExtension)
 {
     SystemPoolIconMgr& pool = *GetSystemIconMgr();
     EXPECT_EQ(m_pool, pool.GetFolder());
-    struct Case {
+    struct Case
+    {
         const wchar_t* name;
-        const wchar_t* file;  // null: not found
+        const wchar_t* file; // null: not found
     } cases[] = {
-        {L"camera", L"camera.png"},
-        {L"camera.png", L"camera.png"},
-        {L"media", L"media.png"},  // .bmp and .png: the later one wins
-        {L"media.bmp", L"media.bmp"},
-        {L"Camera", nullptr},  // case-sensitive
-        {L"missing", nullptr},
-        {L"", nullptr},
+        {L"camera", L"camera.png"},   {L"camera.png", L"camera.png"},
+        {L"media", L"media.png"},                           // .bmp and .png: the later one wins
+        {L"media.bmp", L"media.bmp"}, {L"Camera", nullptr}, // case-sensitive
+        {L"missing", nullptr},        {L"", nullptr},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.file ? CombinePath(m_pool, c.file, false) : CString(), pool.GetIconPath(c.name))
-            << (LPCWSTR)c.name;
-    std::vector<CString> expected = {L"camera.png|.png", L"flag.ico|.ico", L"media.bmp|.bmp",
-                                     L"media.png|.png"};
+        EXPECT_EQ(c.file ? CombinePath(m_pool, c.file, false) : CString(), pool.GetIconPath(c.name)) << (LPCWSTR)c.name;
+    std::vector<CString> expected = {L"camera.png|.png", L"flag.ico|.ico", L"media.bmp|.bmp", L"media.png|.png"};
     EXPECT_EQ(expected, Names(pool));
 
     EXPECT_EQ(5, pool.RemoveIcon(L"missing"));
@@ -153,7 +148,7 @@ TEST_F(IconMgrTest, FailedCopyStaysPendingForTheNextSave)
     ProjectIconMgr mgr;
     mgr.Open(m_work, m_project);
     ASSERT_EQ(CString(L"camera"), mgr.AddIconFromPool(L"camera"));
-    DeleteFileW(WorkIcon(L"camera.png"));  // lost before the save
+    DeleteFileW(WorkIcon(L"camera.png")); // lost before the save
     EXPECT_FALSE(mgr.Commit());
     EXPECT_TRUE(mgr.IsDirty());
 }
@@ -168,5 +163,5 @@ TEST_F(IconMgrTest, SingletonsAndSeamsReachTheSameManagers)
     EXPECT_EQ(CString(L"camera"), ImportSharedIcon(GetProjectIconMgr(), L"camera"));
     EXPECT_TRUE(ProjectIconsCommit());
     EXPECT_TRUE(IsFile(ProjectIcon(L"camera.png")));
-    ProjectIconsOpen(m_work, m_project);  // leave it clean for others
+    ProjectIconsOpen(m_work, m_project); // leave it clean for others
 }

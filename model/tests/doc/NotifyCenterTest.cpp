@@ -4,7 +4,8 @@
 
 #include "NotifyCenter.h"
 
-namespace {
+namespace
+{
 
 struct Call
 {
@@ -42,7 +43,8 @@ protected:
     // get fresh entries in front of the head.
     void FillFree(CNotifyCenter* nc)
     {
-        for (;;) {
+        for (;;)
+        {
             int id = Reg(nc, 999);
             if (id == CNotifyCenter::GetCounter())
                 break;
@@ -63,7 +65,8 @@ TEST_F(NotifyCenterTest, SenderIsSkippedAndNewestIsCalledFirst)
 
     nc->Notify(b, NC_TRACKS_CHANGED, &data);
     std::vector<int> receivers;
-    for (const Call& call : g_calls) {
+    for (const Call& call : g_calls)
+    {
         if (call.receiver == 999)
             continue;
         receivers.push_back(call.receiver);
@@ -100,7 +103,8 @@ TEST_F(NotifyCenterTest, UnregisteredEntryIsReusedWithItsId)
     g_calls.clear();
     nc->Notify(second, 7, nullptr);
     bool sawThird = false, sawSecond = false;
-    for (const Call& call : g_calls) {
+    for (const Call& call : g_calls)
+    {
         sawThird = sawThird || call.receiver == 3;
         sawSecond = sawSecond || call.receiver == 2;
     }
@@ -146,4 +150,4 @@ TEST_F(NotifyCenterTest, EntryUnregisteredDuringTheWalkIsNotCalled)
     EXPECT_EQ((std::vector<int>{2}), receivers);
 }
 
-}  // namespace
+} // namespace

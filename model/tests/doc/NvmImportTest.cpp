@@ -15,13 +15,13 @@
 #include "FileOp.h"
 #include "SportDataMgr.h"
 
-namespace {
+namespace
+{
 
 std::string ReadAll(LPCWSTR path)
 {
     std::string data;
-    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return data;
     char buf[65536];
@@ -41,10 +41,11 @@ bool WriteZip(LPCWSTR path, const std::vector<std::pair<std::string, std::string
     if (!zip)
         return false;
     bool ok = true;
-    for (const auto& e : entries) {
+    for (const auto& e : entries)
+    {
         zip_fileinfo info = {};
-        ok = ok && zipOpenNewFileInZip64(zip, e.first.c_str(), &info, nullptr, 0, nullptr, 0,
-                                         nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+        ok = ok && zipOpenNewFileInZip64(zip, e.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                         Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
         ok = ok && zipWriteInFileInZip(zip, e.second.data(), (unsigned)e.second.size()) == ZIP_OK;
         ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
     }
@@ -100,10 +101,10 @@ protected:
 
 TEST_F(NvmImportTest, PackedTripBecomesATripInTheNextFreeTrackFile)
 {
-    CString nvm = PackTrip(true);  // TrackFile_1
+    CString nvm = PackTrip(true); // TrackFile_1
     ASSERT_FALSE(nvm.IsEmpty());
     CString other;
-    ASSERT_TRUE(NewTrackFile(other));  // TrackFile_2
+    ASSERT_TRUE(NewTrackFile(other)); // TrackFile_2
     CString cwd = StandInOwnFolder();
 
     ASSERT_TRUE(CSportUser::ImportNvmFile(nvm, m_user, CSportObj::Medical));
@@ -121,16 +122,15 @@ TEST_F(NvmImportTest, PackedTripBecomesATripInTheNextFreeTrackFile)
 
 TEST_F(NvmImportTest, BadArchivesImportNothingAndLeaveNothing)
 {
-    CString line = PackTrip(true);  // TrackFile_1
+    CString line = PackTrip(true); // TrackFile_1
     std::string nvx = ReadAll(CombinePath(Workspace(), L"TrackFile_1\\nvuser.nvx", false));
     std::string poi = ReadAll(CombinePath(Workspace(), L"TrackFile_1\\nvuser.poi", false));
-    CString noLine = PackTrip(false);  // TrackFile_2
+    CString noLine = PackTrip(false); // TrackFile_2
 
     CString notZip = m_pack.Sub(L"plain.nvm");
     WriteFileText(notZip, "this is not an archive");
     CString traversal = m_pack.Sub(L"up.nvm");
-    ASSERT_TRUE(WriteZip(traversal, {{"nvuser.nvx", nvx}, {"nvuser.poi", poi},
-                                     {"../zv_escaped.txt", "x"}}));
+    ASSERT_TRUE(WriteZip(traversal, {{"nvuser.nvx", nvx}, {"nvuser.poi", poi}, {"../zv_escaped.txt", "x"}}));
     CString deeper = m_pack.Sub(L"deeper.nvm");
     ASSERT_TRUE(WriteZip(deeper, {{"nvuser.nvx", nvx}, {"a/../../zv_escaped.txt", "x"}}));
     CString absolute = m_pack.Sub(L"abs.nvm");
@@ -139,8 +139,8 @@ TEST_F(NvmImportTest, BadArchivesImportNothingAndLeaveNothing)
     ASSERT_TRUE(WriteZip(rooted, {{"/zv_escaped.txt", "x"}}));
     CString cwd = StandInOwnFolder();
 
-    for (const CString& nvm : {notZip, traversal, deeper, absolute, rooted, noLine,
-                               m_pack.Sub(L"missing.nvm")}) {
+    for (const CString& nvm : {notZip, traversal, deeper, absolute, rooted, noLine, m_pack.Sub(L"missing.nvm")})
+    {
         SCOPED_TRACE((LPCWSTR)nvm);
         EXPECT_FALSE(CSportUser::ImportNvmFile(nvm, m_user, 0));
         EXPECT_FALSE(WorkspaceHas(L"TrackFile_3"));
@@ -159,14 +159,14 @@ TEST_F(NvmImportTest, BadArchivesImportNothingAndLeaveNothing)
 }
 
 // Every store file under the folder, by its path below it, with its rows.
-void CollectStores(const CString& root, const CString& rel,
-                   std::map<std::wstring, std::vector<std::string>>& out)
+void CollectStores(const CString& root, const CString& rel, std::map<std::wstring, std::vector<std::string>>& out)
 {
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW(CombinePath(CombinePath(root, rel, false), L"*", false), &fd);
     if (h == INVALID_HANDLE_VALUE)
         return;
-    do {
+    do
+    {
         CString name = fd.cFileName;
         if (name == L"." || name == L"..")
             continue;
@@ -192,7 +192,7 @@ std::map<std::wstring, std::vector<std::string>> Stores(const CString& root)
 // workspace opens again.
 TEST_F(NvmImportTest, FailedWritesLeaveEveryStoreOldOrNew)
 {
-    CString nvm = PackTrip(true);  // TrackFile_1
+    CString nvm = PackTrip(true); // TrackFile_1
     ASSERT_TRUE(m_dm->SaveAll());
     const CString ws = SetPathTrailing(Workspace(), false);
     m_dm->CloseWorkspace();
@@ -202,7 +202,8 @@ TEST_F(NvmImportTest, FailedWritesLeaveEveryStoreOldOrNew)
 
     // One import on a fresh copy of the workspace with the n-th write
     // failing (0: none); whether it reported success.
-    auto run = [&](long n, bool& fired) {
+    auto run = [&](long n, bool& fired)
+    {
         FileOpDeleteFolder(ws, TRUE);
         EXPECT_TRUE(FileOpCopyFolder(pristine, ws, TRUE));
         EXPECT_EQ(0, m_dm->SetWorkspace(ws));
@@ -223,14 +224,17 @@ TEST_F(NvmImportTest, FailedWritesLeaveEveryStoreOldOrNew)
     ASSERT_NE(before, after);
 
     long n = 1;
-    for (;; ++n) {
+    for (;; ++n)
+    {
         const bool reported = run(n, fired);
-        if (!fired) {
+        if (!fired)
+        {
             EXPECT_TRUE(reported);
             break;
         }
         const auto now = Stores(ws);
-        for (const auto& store : now) {
+        for (const auto& store : now)
+        {
             auto old = before.find(store.first), fresh = after.find(store.first);
             bool isOld = old != before.end() && old->second == store.second;
             bool isNew = fresh != after.end() && fresh->second == store.second;
@@ -249,4 +253,4 @@ TEST_F(NvmImportTest, FailedWritesLeaveEveryStoreOldOrNew)
     EXPECT_EQ(0, m_dm->SetWorkspace(ws));
 }
 
-}  // namespace
+} // namespace

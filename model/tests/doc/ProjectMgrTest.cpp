@@ -7,7 +7,8 @@
 #include "kivDB.h"
 #include "kivProject.h"
 
-namespace {
+namespace
+{
 
 TEST(FolderOpsTest, CombineAndTrailing)
 {
@@ -51,7 +52,7 @@ TEST(FolderOpsTest, ListingAndFinding)
 {
     TempDir dir;
     ASSERT_TRUE(CreateProjectFolderIn(dir.Path(), L"Proj"));
-    EXPECT_FALSE(CreateProjectFolderIn(dir.Path(), L"Proj"));  // exists
+    EXPECT_FALSE(CreateProjectFolderIn(dir.Path(), L"Proj")); // exists
     EXPECT_TRUE(IsFolder(dir.Sub(L"Proj\\imagegrid")));
     EXPECT_TRUE(IsFolder(dir.Sub(L"Proj\\icon")));
     EXPECT_TRUE(IsFolder(dir.Sub(L"Proj\\attachfile")));
@@ -71,7 +72,7 @@ TEST(FolderOpsTest, ListingAndFinding)
     EXPECT_STREQ(L"", FindFileInFolder(dir.Path(), L"c"));
 
     DWORD low = 0, high = 0;
-    SubtractTime(5, 2, 10, 1, low, high);  // borrow from the low half
+    SubtractTime(5, 2, 10, 1, low, high); // borrow from the low half
     EXPECT_EQ(0xFFFFFFFBu, low);
     EXPECT_EQ(0u, high);
 }
@@ -137,14 +138,15 @@ TEST_F(ProjectMgrTest, CreateOpenSaveClose)
     Mgr()->m_pProject->GetDB()->Save();
     EXPECT_EQ(0, Mgr()->CloseActiveProject());
     EXPECT_FALSE(IsFolder(m_dir.Sub(L"ActiveProject\\SportProjIndex")));
-    EXPECT_EQ(0, Mgr()->CloseActiveProject());  // nothing open: nothing done
+    EXPECT_EQ(0, Mgr()->CloseActiveProject()); // nothing open: nothing done
 
     ASSERT_TRUE(Mgr()->OpenProject(L"SportProjIndex", error));
     utList_C<kivType_C> types;
     Mgr()->m_pProject->GetSubTypes(types, nullptr);
     bool saved = false;
     utListNode_S* pos = types.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         kivType_C* t = utList_C<kivType_C>::GetNext(pos);
         saved = saved || wcscmp(t->GetName(), L"Saved") == 0;
     }
@@ -205,4 +207,4 @@ TEST_F(ProjectMgrTest, FailedCopyBackIsReportedAndKeepsTheWorkingCopy)
     EXPECT_EQ(0, Mgr()->SaveProject());
 }
 
-}  // namespace
+} // namespace

@@ -2,7 +2,8 @@
 
 #include "SportDate.h"
 
-namespace {
+namespace
+{
 
 struct Ymd
 {
@@ -41,33 +42,32 @@ TEST_P(PeriodTest, Span)
 
 INSTANTIATE_TEST_SUITE_P(
     MonthAndLeapYearEdges, PeriodTest,
-    ::testing::Values(
-        PeriodCase{PERIOD_THIS_WEEK, {2024, 1, 3}, {2023, 12, 31}, {2024, 1, 6}},
-        PeriodCase{PERIOD_THIS_WEEK, {2023, 12, 31}, {2023, 12, 31}, {2024, 1, 6}},
-        PeriodCase{PERIOD_THIS_MONTH, {2024, 2, 15}, {2024, 2, 1}, {2024, 2, 29}},
-        PeriodCase{PERIOD_THIS_MONTH, {2023, 2, 15}, {2023, 2, 1}, {2023, 2, 28}},
-        PeriodCase{PERIOD_THIS_MONTH, {2023, 12, 5}, {2023, 12, 1}, {2023, 12, 31}},
-        PeriodCase{PERIOD_THIS_YEAR, {2024, 7, 4}, {2024, 1, 1}, {2024, 12, 31}},
-        PeriodCase{PERIOD_LAST_WEEK, {2024, 1, 3}, {2023, 12, 24}, {2023, 12, 30}},
-        PeriodCase{PERIOD_LAST_MONTH, {2024, 1, 15}, {2023, 12, 1}, {2023, 12, 31}},
-        PeriodCase{PERIOD_LAST_MONTH, {2024, 3, 31}, {2024, 2, 1}, {2024, 2, 29}},
-        PeriodCase{PERIOD_LAST_YEAR, {2024, 2, 29}, {2023, 1, 1}, {2023, 12, 31}},
-        PeriodCase{PERIOD_PAST_MONTH, {2024, 3, 31}, {2024, 2, 29}, {2024, 3, 31}},
-        PeriodCase{PERIOD_PAST_MONTH, {2024, 1, 15}, {2023, 12, 15}, {2024, 1, 15}},
-        PeriodCase{PERIOD_PAST_3_MONTHS, {2024, 5, 31}, {2024, 2, 29}, {2024, 5, 31}},
-        PeriodCase{PERIOD_PAST_6_MONTHS, {2024, 3, 31}, {2023, 9, 30}, {2024, 3, 31}},
-        PeriodCase{PERIOD_PAST_YEAR, {2024, 2, 29}, {2023, 2, 28}, {2024, 2, 29}},
-        PeriodCase{PERIOD_PAST_30_DAYS, {2024, 3, 1}, {2024, 1, 31}, {2024, 3, 1}},
-        PeriodCase{PERIOD_PAST_60_DAYS, {2024, 3, 1}, {2024, 1, 1}, {2024, 3, 1}},
-        PeriodCase{PERIOD_PAST_90_DAYS, {2023, 3, 1}, {2022, 12, 1}, {2023, 3, 1}},
-        PeriodCase{13, {2024, 3, 1}, {0, 0, 0}, {0, 0, 0}},
-        PeriodCase{-1, {2024, 3, 1}, {0, 0, 0}, {0, 0, 0}}));
+    ::testing::Values(PeriodCase{PERIOD_THIS_WEEK, {2024, 1, 3}, {2023, 12, 31}, {2024, 1, 6}},
+                      PeriodCase{PERIOD_THIS_WEEK, {2023, 12, 31}, {2023, 12, 31}, {2024, 1, 6}},
+                      PeriodCase{PERIOD_THIS_MONTH, {2024, 2, 15}, {2024, 2, 1}, {2024, 2, 29}},
+                      PeriodCase{PERIOD_THIS_MONTH, {2023, 2, 15}, {2023, 2, 1}, {2023, 2, 28}},
+                      PeriodCase{PERIOD_THIS_MONTH, {2023, 12, 5}, {2023, 12, 1}, {2023, 12, 31}},
+                      PeriodCase{PERIOD_THIS_YEAR, {2024, 7, 4}, {2024, 1, 1}, {2024, 12, 31}},
+                      PeriodCase{PERIOD_LAST_WEEK, {2024, 1, 3}, {2023, 12, 24}, {2023, 12, 30}},
+                      PeriodCase{PERIOD_LAST_MONTH, {2024, 1, 15}, {2023, 12, 1}, {2023, 12, 31}},
+                      PeriodCase{PERIOD_LAST_MONTH, {2024, 3, 31}, {2024, 2, 1}, {2024, 2, 29}},
+                      PeriodCase{PERIOD_LAST_YEAR, {2024, 2, 29}, {2023, 1, 1}, {2023, 12, 31}},
+                      PeriodCase{PERIOD_PAST_MONTH, {2024, 3, 31}, {2024, 2, 29}, {2024, 3, 31}},
+                      PeriodCase{PERIOD_PAST_MONTH, {2024, 1, 15}, {2023, 12, 15}, {2024, 1, 15}},
+                      PeriodCase{PERIOD_PAST_3_MONTHS, {2024, 5, 31}, {2024, 2, 29}, {2024, 5, 31}},
+                      PeriodCase{PERIOD_PAST_6_MONTHS, {2024, 3, 31}, {2023, 9, 30}, {2024, 3, 31}},
+                      PeriodCase{PERIOD_PAST_YEAR, {2024, 2, 29}, {2023, 2, 28}, {2024, 2, 29}},
+                      PeriodCase{PERIOD_PAST_30_DAYS, {2024, 3, 1}, {2024, 1, 31}, {2024, 3, 1}},
+                      PeriodCase{PERIOD_PAST_60_DAYS, {2024, 3, 1}, {2024, 1, 1}, {2024, 3, 1}},
+                      PeriodCase{PERIOD_PAST_90_DAYS, {2023, 3, 1}, {2022, 12, 1}, {2023, 3, 1}},
+                      PeriodCase{13, {2024, 3, 1}, {0, 0, 0}, {0, 0, 0}},
+                      PeriodCase{-1, {2024, 3, 1}, {0, 0, 0}, {0, 0, 0}}));
 
 TEST(SportDateTest, DayWeekAndMonthIndexes)
 {
     EXPECT_EQ(0, GetDayIndex(2000, 1, 2));
     EXPECT_EQ(7, GetDayIndex(2000, 1, 9));
-    EXPECT_EQ(59, GetDayIndex(2000, 3, 1));  // 2000 is a leap year
+    EXPECT_EQ(59, GetDayIndex(2000, 3, 1)); // 2000 is a leap year
     EXPECT_EQ(0, GetWeekIndex(2000, 1, 8));
     EXPECT_EQ(1, GetWeekIndex(2000, 1, 15));
 
@@ -127,4 +127,4 @@ TEST(SportDateTest, LocalPartsAndSpans)
     EXPECT_EQ(1, s);
 }
 
-}  // namespace
+} // namespace

@@ -4,7 +4,8 @@
 
 #include "SportObj.h"
 
-namespace {
+namespace
+{
 
 TEST(TextFormTest, PurposeNames)
 {
@@ -49,7 +50,8 @@ TEST(TextFormTest, NumbersUseADotInEveryLocale)
 {
     const char* locales[] = {"C", "German_Germany.1252", "de-DE", "French_France.1252"};
     bool sawComma = false;
-    for (const char* name : locales) {
+    for (const char* name : locales)
+    {
         const char* set = setlocale(LC_ALL, name);
         sawComma = sawComma || (set && localeconv()->decimal_point[0] == ',');
         SCOPED_TRACE(name);
@@ -75,4 +77,4 @@ TEST(TextFormTest, NumbersUseADotInEveryLocale)
     EXPECT_STREQ(L"-12", SportFormatInt(-12));
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,8 @@
 #include "kivObj.h"
 #include "kivProject.h"
 
-namespace {
+namespace
+{
 
 // A main project opened through the project manager alone, without the
 // document's load passes, so that the test decides which value object
@@ -34,8 +35,8 @@ protected:
     kivPOI_C* NewPOI(LPCWSTR type, LPCWSTR name)
     {
         CProjectMgr* mgr = CProjectMgr::g_PrjMgr();
-        return kivPOI_C::CreatePOI(mgr->m_pProject, name, mgr->CreateType(9, type),
-                                   kivPoint_C(-1, -1), kivGeoPoint_C(), nullptr, false);
+        return kivPOI_C::CreatePOI(mgr->m_pProject, name, mgr->CreateType(9, type), kivPoint_C(-1, -1), kivGeoPoint_C(),
+                                   nullptr, false);
     }
     TempDir m_dir;
 };
@@ -53,8 +54,7 @@ TEST_F(ValueObjTest, FirstValueObjectNamesTheSharedType)
     CSportReimbursement rates(NewPOI(L"KivTypeReimbursement", L"Reimbursement"));
     rates.m_dRates[2] = 0.5;
     rates.SaveRates();
-    EXPECT_STREQ(L"TRIP_EXPENSE_TYPE",
-                 rates.GetFieldDef(L"ReimburseRateField2")->GetType()->GetName());
+    EXPECT_STREQ(L"TRIP_EXPENSE_TYPE", rates.GetFieldDef(L"ReimburseRateField2")->GetType()->GetName());
     EXPECT_STREQ(L"0.500000", rates.GetField(L"ReimburseRateField2"));
     delete e;
 }
@@ -85,4 +85,4 @@ TEST_F(ValueObjTest, MissingAttributesReadAsZero)
     EXPECT_STREQ(L"", none.GetField(L"ExpenseAmount"));
 }
 
-}  // namespace
+} // namespace

@@ -19,22 +19,29 @@
 #include "TrackFilter.h"
 #include "kivObj.h"
 
-namespace {
+namespace
+{
 
-const uint32_t kT0 = 1714552200;  // 2024-05-01 08:30:00 UTC
+const uint32_t kT0 = 1714552200; // 2024-05-01 08:30:00 UTC
 
-int SilentBox(LPCWSTR, UINT) { return IDOK; }
+int SilentBox(LPCWSTR, UINT)
+{
+    return IDOK;
+}
 
-class DownloadRoad : public ::testing::Test {
+class DownloadRoad : public ::testing::Test
+{
 protected:
     static SimClient* sim;
 
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         if (!sim)
             sim = new SimClient(ZV_SIM_CTL);
     }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(sim->Connected()) << "simulator control port " << ZV_SIM_CTL;
         sim->Reset();
         DevSetTimeScale(0.02);
@@ -51,16 +58,19 @@ protected:
         m_user = m_dm->AddNewUser(L"Driver");
         ASSERT_NE(m_user, nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         DevSetTimeScale(1.0);
         m_dm->CloseWorkspace();
         FileOpDeleteFolder(m_dir, TRUE);
     }
 
     // Two drives two hours apart; the first starts with ten points at rest.
-    void LoadLogger() {
+    void LoadLogger()
+    {
         LogImageBuilder b(0x2003F);
-        for (int i = 0; i < 130; ++i) {
+        for (int i = 0; i < 130; ++i)
+        {
             ImgPoint p;
             p.utc = kT0 + i * 5;
             p.lat = 48.0 + (i < 10 ? 0 : (i - 10) * 0.0005);
@@ -68,7 +78,8 @@ protected:
             p.speed = i < 10 ? 0 : 36;
             b.AddPoint(p);
         }
-        for (int i = 0; i < 80; ++i) {
+        for (int i = 0; i < 80; ++i)
+        {
             ImgPoint p;
             p.utc = kT0 + 7200 + i * 5;
             p.lat = 48.2;
@@ -88,7 +99,7 @@ protected:
 
 SimClient* DownloadRoad::sim = nullptr;
 
-}  // namespace
+} // namespace
 
 TEST_F(DownloadRoad, LoggerMemoryBecomesSavedTripsWithStatistics)
 {
@@ -105,11 +116,13 @@ TEST_F(DownloadRoad, LoggerMemoryBecomesSavedTripsWithStatistics)
 
     utListNode_S* pos = lines.GetHeadPosition();
     int n = 0;
-    while (pos) {
+    while (pos)
+    {
         kivLine_C* line = utList_C<kivLine_C>::GetNext(pos);
         int before = line->GetWPCount();
         RemoveNoSpeedPoints(line);
-        if (n == 0) {
+        if (n == 0)
+        {
             EXPECT_LT(line->GetWPCount(), before);
         }
         CSportTrack* trip = CreateSportTrack(m_user, line, file, n == 0 ? 0 : 7);

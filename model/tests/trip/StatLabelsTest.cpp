@@ -5,22 +5,25 @@
 #include "TripTestUtil.h"
 #include "UnitFormatter.h"
 
-TEST(StatTextTest, FormsOfTheKinds) {
+TEST(StatTextTest, FormsOfTheKinds)
+{
     CUnitFormatter::Instance().m_distanceUnit = CUnitFormatter::Kilometres;
-    struct {
+    struct
+    {
         double value;
         int kind;
         const wchar_t* text;
     } cases[] = {
-        {3725.9, 2, L"01hr:02min"}, {2.5, 9, L"2 Kcal"},     {3.0, 15, L"#3"},
-        {72.26, 10, L"72.3"},       {12.34, 1, L"12.3 km"},   {57.9, 4, L"57 km/h"},
+        {3725.9, 2, L"01hr:02min"}, {2.5, 9, L"2 Kcal"},         {3.0, 15, L"#3"},
+        {72.26, 10, L"72.3"},       {12.34, 1, L"12.3 km"},      {57.9, 4, L"57 km/h"},
         {250.7, 13, L"250 m"},      {90061.0, 3, L"25hr:01min"}, {1.24, 99, L"1.2"},
     };
     for (auto& c : cases)
         EXPECT_EQ(FormatStatValue(c.value, c.kind), CString(c.text)) << c.kind;
 }
 
-TEST(StatTextTest, LabelsAndUnits) {
+TEST(StatTextTest, LabelsAndUnits)
+{
     CUnitFormatter::Instance().m_distanceUnit = CUnitFormatter::Miles;
     CSportDataMgr* dm = CSportDataMgr::GetInstance();
     EXPECT_EQ(dm->GetStatLabel(1), CString(L"Total Distance"));
@@ -37,7 +40,8 @@ TEST(StatTextTest, LabelsAndUnits) {
     CUnitFormatter::Instance().m_distanceUnit = CUnitFormatter::Kilometres;
 }
 
-TEST(StatTextTest, TripTypeTexts) {
+TEST(StatTextTest, TripTypeTexts)
+{
     CString texts[9] = {L"Business", L"Charity", L"Commute", L"Medical", L"Personal",
                         L"Other",    L"Public",  L"Private", L"All"};
     SetTripTypeTexts(texts);
@@ -47,10 +51,12 @@ TEST(StatTextTest, TripTypeTexts) {
     EXPECT_EQ(GetTripTypeText(-1), CString());
 }
 
-class ListStatTest : public WorkspaceTest {
+class ListStatTest : public WorkspaceTest
+{
 protected:
     // A trip object over a bare index line with the given stored figures.
-    CSportTrack* Trip(double avgSpeed, double distance, int seconds, double descent) {
+    CSportTrack* Trip(double avgSpeed, double distance, int seconds, double descent)
+    {
         kivLine_C* index = kivLine_C::CreateLine(Main(), L"T", GetTrackType(), nullptr, nullptr);
         CSportTrack* trip = new CSportTrack(index, m_user);
         trip->SetDoubleField(avgSpeed, L"FieldAverageSpeed");
@@ -65,7 +71,8 @@ protected:
     }
 };
 
-TEST_F(ListStatTest, SumsMeansAndExtremes) {
+TEST_F(ListStatTest, SumsMeansAndExtremes)
+{
     utList_C<CSportTrack> trips;
     trips.AddTail(Trip(40, 20, 1800, 10));
     trips.AddTail(Trip(60, 30, 1800, 15));
@@ -86,7 +93,8 @@ TEST_F(ListStatTest, SumsMeansAndExtremes) {
         EXPECT_DOUBLE_EQ(CalcTrackListStat(trips, kind), 0.0) << kind;
 }
 
-TEST_F(ListStatTest, StandingTripsHaveNoPace) {
+TEST_F(ListStatTest, StandingTripsHaveNoPace)
+{
     utList_C<CSportTrack> trips;
     trips.AddTail(Trip(0, 0, 600, 0));
     EXPECT_DOUBLE_EQ(CalcTrackListStat(trips, 6), 0.0);
@@ -95,24 +103,29 @@ TEST_F(ListStatTest, StandingTripsHaveNoPace) {
     EXPECT_DOUBLE_EQ(CalcTrackListStat(trips, 4), 20.0);
 }
 
-TEST_F(ListStatTest, EmptyListGivesZeroForEveryKind) {
+TEST_F(ListStatTest, EmptyListGivesZeroForEveryKind)
+{
     utList_C<CSportTrack> none;
     for (int kind = 0; kind <= 16; ++kind)
         EXPECT_DOUBLE_EQ(CalcTrackListStat(none, kind), 0.0) << kind;
 }
 
-class PlaceNameTest : public WorkspaceTest {
+class PlaceNameTest : public WorkspaceTest
+{
 protected:
-    void AddPlace(LPCWSTR name, double northKm) {
+    void AddPlace(LPCWSTR name, double northKm)
+    {
         kivType_C* type = CProjectMgr::g_PrjMgr()->CreateType(9, L"TypeLocation");
-        ASSERT_NE(kivPOI_C::CreatePOI(Main(), name, type, kivPoint_C(-1, -1),
-                                      kivGeoPoint_C(8.0, LatOf(northKm), 0), nullptr, false),
+        ASSERT_NE(kivPOI_C::CreatePOI(Main(), name, type, kivPoint_C(-1, -1), kivGeoPoint_C(8.0, LatOf(northKm), 0),
+                                      nullptr, false),
                   nullptr);
     }
-    static void Record(double lat, double lon, void* user) {
+    static void Record(double lat, double lon, void* user)
+    {
         static_cast<std::vector<std::pair<double, double>>*>(user)->push_back({lat, lon});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         m_dm->m_pfnGeoCode = nullptr;
         m_dm->m_pGeoCodeUser = nullptr;
         SetPlaceRequestBudget(1000);
@@ -120,7 +133,8 @@ protected:
     }
 };
 
-TEST_F(PlaceNameTest, NearestKnownPlaceWithinTheRadius) {
+TEST_F(PlaceNameTest, NearestKnownPlaceWithinTheRadius)
+{
     AddPlace(L"Office", 0.09);
     AddPlace(L"Depot", 0.05);
     AddPlace(L"Far", 0.11);
@@ -129,26 +143,27 @@ TEST_F(PlaceNameTest, NearestKnownPlaceWithinTheRadius) {
     EXPECT_EQ(FindLocationName(LatOf(-0.11), 8.0, 0.1), CString());
     // Other POI types are not places.
     kivType_C* other = CProjectMgr::g_PrjMgr()->CreateType(9, L"TypeCustomer");
-    kivPOI_C::CreatePOI(Main(), L"Customer", other, kivPoint_C(-1, -1),
-                        kivGeoPoint_C(8.0, LatOf(-0.2), 0), nullptr, false);
+    kivPOI_C::CreatePOI(Main(), L"Customer", other, kivPoint_C(-1, -1), kivGeoPoint_C(8.0, LatOf(-0.2), 0), nullptr,
+                        false);
     EXPECT_EQ(FindLocationName(LatOf(-0.2), 8.0, 0.1), CString());
 }
 
-TEST_F(PlaceNameTest, UnnamedPointsAreRequestedWithinTheBudget) {
+TEST_F(PlaceNameTest, UnnamedPointsAreRequestedWithinTheBudget)
+{
     std::vector<std::pair<double, double>> asked;
-    GetLocationName(47.5, 8.5, 0.1);  // no callback yet: nothing queued
+    GetLocationName(47.5, 8.5, 0.1); // no callback yet: nothing queued
     EXPECT_TRUE(m_dm->m_PendingPlaces.empty());
 
     m_dm->m_pfnGeoCode = &PlaceNameTest::Record;
     m_dm->m_pGeoCodeUser = &asked;
     AddPlace(L"Office", 0);
-    GetLocationName(LatOf(0.05), 8.0, 0.1);  // known: no request
+    GetLocationName(LatOf(0.05), 8.0, 0.1); // known: no request
     EXPECT_TRUE(asked.empty());
 
     SetPlaceRequestBudget(2);
     GetLocationName(47.5, 8.5, 0.1);
-    GetLocationName(47.5, 8.5, 0.1);  // asked twice, queued twice
-    GetLocationName(47.6, 8.5, 0.1);  // the budget is used up
+    GetLocationName(47.5, 8.5, 0.1); // asked twice, queued twice
+    GetLocationName(47.6, 8.5, 0.1); // the budget is used up
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(m_dm->m_PendingPlaces.size(), 2u);
     EXPECT_EQ(GetPlaceRequestBudget(), 0);
@@ -158,6 +173,6 @@ TEST_F(PlaceNameTest, UnnamedPointsAreRequestedWithinTheBudget) {
     EXPECT_TRUE(m_dm->SnapToLocation(47.5005, 8.5003, lat, lon));
     EXPECT_DOUBLE_EQ(lat, 47.5);
     EXPECT_DOUBLE_EQ(lon, 8.5);
-    EXPECT_FALSE(m_dm->SnapToLocation(48.0, 8.5, lat, lon));  // 55 km away
+    EXPECT_FALSE(m_dm->SnapToLocation(48.0, 8.5, lat, lon)); // 55 km away
     EXPECT_DOUBLE_EQ(lat, 48.0);
 }

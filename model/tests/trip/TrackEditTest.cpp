@@ -5,23 +5,25 @@
 #include "TripExpense.h"
 #include "TripTestUtil.h"
 
-class TrackEditTest : public WorkspaceTest {
+class TrackEditTest : public WorkspaceTest
+{
 protected:
-    static kivWayPoint_C* PointAt(CSportTrack* trip, int index) {
+    static kivWayPoint_C* PointAt(CSportTrack* trip, int index)
+    {
         int n = 0;
         TrackPoint* pts = trip->GetPoints(n);
         return pts && index < n ? pts[index].waypoint : nullptr;
     }
-    static int LineCount(kivProject_C* project) {
+    static int LineCount(kivProject_C* project)
+    {
         utList_C<kivLine_C> lines;
         return project->GetLineList(lines, nullptr, true);
     }
-    static bool Contains(const utList_C<CSportTrack>& list, CSportTrack* trip) {
-        return list.Find(trip) != nullptr;
-    }
+    static bool Contains(const utList_C<CSportTrack>& list, CSportTrack* trip) { return list.Find(trip) != nullptr; }
 };
 
-TEST_F(TrackEditTest, SplitNamesBothPartsAndRecomputesThem) {
+TEST_F(TrackEditTest, SplitNamesBothPartsAndRecomputesThem)
+{
     CSportTrack* drive = MakeTrip(L"Drive", Straight(61, 0.1, 10, 36), CSportObj::Charity);
     ASSERT_NE(drive, nullptr);
     CSportTrack* tail = drive->Split(PointAt(drive, 30));
@@ -45,19 +47,21 @@ TEST_F(TrackEditTest, SplitNamesBothPartsAndRecomputesThem) {
     EXPECT_EQ(again->GetName(), CString(L"Drive_split1_split2"));
 }
 
-TEST_F(TrackEditTest, SplitWithATailUnderOneKilometreChangesNothing) {
+TEST_F(TrackEditTest, SplitWithATailUnderOneKilometreChangesNothing)
+{
     CSportTrack* drive = MakeTrip(L"Drive", Straight(61, 0.1, 10, 36));
     ASSERT_NE(drive, nullptr);
     const int lines = LineCount(drive->GetTrackProject());
     EXPECT_EQ(drive->Split(PointAt(drive, 55)), nullptr);
-    EXPECT_EQ(drive->Split(PointAt(drive, 60)), nullptr);  // the last point
+    EXPECT_EQ(drive->Split(PointAt(drive, 60)), nullptr); // the last point
     EXPECT_EQ(drive->GetName(), CString(L"Drive"));
     EXPECT_EQ(drive->ReloadPoints() ? drive->GetPointCount() : 0, 61);
     EXPECT_EQ(LineCount(drive->GetTrackProject()), lines);
     EXPECT_EQ(m_user->GetTrackCount(), 1);
 }
 
-TEST_F(TrackEditTest, MergeOrdersPointsByTimeAndKeepsTheExpenses) {
+TEST_F(TrackEditTest, MergeOrdersPointsByTimeAndKeepsTheExpenses)
+{
     const double hour = 3600;
     CSportTrack* a = MakeTrip(L"A", Straight(15, 0.1, 10, 36, 0 * hour));
     CSportTrack* b = MakeTrip(L"B", Straight(15, 0.1, 10, 36, 2 * hour));
@@ -69,7 +73,7 @@ TEST_F(TrackEditTest, MergeOrdersPointsByTimeAndKeepsTheExpenses) {
     CTripExpense* parking = a->AddExpense(2024, 3, 7, L"Parking", L"garage", 12.5);
     ASSERT_NE(parking, nullptr);
 
-    const CString baseFile = c->GetTrackFile();  // the first listed is the base
+    const CString baseFile = c->GetTrackFile(); // the first listed is the base
     std::set<uint32_t> droppedIds = {a->GetIndexLine()->GetID(), b->GetIndexLine()->GetID(),
                                      c->GetIndexLine()->GetID()};
     utList_C<CSportTrack> list;
@@ -118,11 +122,13 @@ TEST_F(TrackEditTest, MergeOrdersPointsByTimeAndKeepsTheExpenses) {
     EXPECT_EQ(loaded->GetExpenses().GetHead()->m_strCategory, CString(L"Parking"));
 }
 
-TEST_F(TrackEditTest, FailedMergeKeepsTheSources) {
+TEST_F(TrackEditTest, FailedMergeKeepsTheSources)
+{
     CSportTrack* trip = MakeTrip(L"Short", Straight(15, 0.1, 10, 36));
     ASSERT_NE(trip, nullptr);
     // The trip's line was cut below a trip's minimum length since.
-    for (int i = 14; i >= 5; --i) ASSERT_TRUE((PointAt(trip, i))->DeleteWP());
+    for (int i = 14; i >= 5; --i)
+        ASSERT_TRUE((PointAt(trip, i))->DeleteWP());
     trip->ReloadPoints();
     const int lines = LineCount(trip->GetTrackProject());
     utList_C<CSportTrack> list;
@@ -136,7 +142,8 @@ TEST_F(TrackEditTest, FailedMergeKeepsTheSources) {
     EXPECT_EQ(MergeTracks(nullptr, empty, nullptr), nullptr);
 }
 
-TEST_F(TrackEditTest, CancelledEditRestoresTheTrip) {
+TEST_F(TrackEditTest, CancelledEditRestoresTheTrip)
+{
     CSportTrack* drive = MakeTrip(L"Drive", Straight(61, 0.1, 10, 36));
     ASSERT_NE(drive, nullptr);
     const CString copy = CombinePath(Workspace(), drive->GetTrackFile() + L"_Copy", false);
@@ -158,7 +165,8 @@ TEST_F(TrackEditTest, CancelledEditRestoresTheTrip) {
     EXPECT_EQ(drive->GetParts().GetCount(), 0);
 }
 
-TEST_F(TrackEditTest, KeptEditsLeaveNoCopyBehind) {
+TEST_F(TrackEditTest, KeptEditsLeaveNoCopyBehind)
+{
     CSportTrack* drive = MakeTrip(L"Drive", Straight(61, 0.1, 10, 36));
     ASSERT_NE(drive, nullptr);
     const CString copy = CombinePath(Workspace(), drive->GetTrackFile() + L"_Copy", false);

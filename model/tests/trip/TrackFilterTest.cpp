@@ -6,9 +6,11 @@
 #include "TrackFilter.h"
 #include "TripTestUtil.h"
 
-class TrackFilterTest : public WorkspaceTest {
+class TrackFilterTest : public WorkspaceTest
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WorkspaceTest::SetUp();
         CString file;
         m_project = NewTrackFile(file);
@@ -17,12 +19,14 @@ protected:
 
     kivLine_C* Line(const std::vector<Pt>& pts) { return AddLine(m_project, L"Log", pts); }
 
-    static std::vector<kivWayPoint_C*> Points(kivLine_C* line) {
+    static std::vector<kivWayPoint_C*> Points(kivLine_C* line)
+    {
         std::vector<kivWayPoint_C*> wps;
         line->GetWPList(wps, -1);
         return wps;
     }
-    static bool Has(kivLine_C* line, kivWayPoint_C* wp) {
+    static bool Has(kivLine_C* line, kivWayPoint_C* wp)
+    {
         for (kivWayPoint_C* w : Points(line))
             if (w == wp)
                 return true;
@@ -31,7 +35,8 @@ protected:
 
     // Drive north at 50 km/h, a point every 5 s; spikes 1 km east at the
     // given indices.
-    static std::vector<Pt> Road(int count, std::set<int> spikes) {
+    static std::vector<Pt> Road(int count, std::set<int> spikes)
+    {
         std::vector<Pt> pts;
         for (int i = 0; i < count; ++i)
             pts.push_back(P(i * 50.0 / 720.0, i * 5.0, 50, 100, spikes.count(i) ? 1.0 : 0.0));
@@ -39,7 +44,8 @@ protected:
     }
 
     // Approach, a parked stretch of drifting points at 2 km, departure.
-    static std::vector<Pt> Parked(int parkedCount) {
+    static std::vector<Pt> Parked(int parkedCount)
+    {
         std::vector<Pt> pts;
         for (int i = 0; i < 20; ++i)
             pts.push_back(P(i * 0.1, i * 10.0, 36));
@@ -51,7 +57,8 @@ protected:
         return pts;
     }
 
-    std::vector<kivPOI_C*> PlaceMarks() {
+    std::vector<kivPOI_C*> PlaceMarks()
+    {
         utList_C<kivPOI_C> pois;
         m_project->GetPOIList(pois, nullptr, nullptr);
         std::vector<kivPOI_C*> out;
@@ -64,14 +71,18 @@ protected:
     kivProject_C* m_project = nullptr;
 };
 
-struct NoSpeedCase {
+struct NoSpeedCase
+{
     std::vector<double> speeds;
-    std::vector<int> deleted;  // record indices
+    std::vector<int> deleted; // record indices
 };
 
-class NoSpeedTest : public TrackFilterTest, public ::testing::WithParamInterface<NoSpeedCase> {};
+class NoSpeedTest : public TrackFilterTest, public ::testing::WithParamInterface<NoSpeedCase>
+{
+};
 
-TEST_P(NoSpeedTest, SlowStretchesLoseTheirInnerPoints) {
+TEST_P(NoSpeedTest, SlowStretchesLoseTheirInnerPoints)
+{
     const NoSpeedCase& c = GetParam();
     std::vector<Pt> pts;
     for (size_t i = 0; i < c.speeds.size(); ++i)
@@ -83,21 +94,22 @@ TEST_P(NoSpeedTest, SlowStretchesLoseTheirInnerPoints) {
     ASSERT_EQ(after.size(), before.size() - c.deleted.size());
     for (int i : c.deleted)
         EXPECT_FALSE(Has(line, before[i])) << i;
-    if (!after.empty()) {
+    if (!after.empty())
+    {
         EXPECT_EQ(after.front(), before.front());
         EXPECT_EQ(after.back(), before.back());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NoSpeedTest,
-    ::testing::Values(NoSpeedCase{{0}, {}}, NoSpeedCase{{0, 0}, {}},
-                      NoSpeedCase{{0, 0, 0, 20, 30}, {}},          // cut moves back to record 0
-                      NoSpeedCase{{5, 0.5, 0.5, 0.5, 20}, {1, 2}},  // start stretch
-                      NoSpeedCase{{30, 2, 0, 0, 0}, {2, 3}},        // ends standing
-                      NoSpeedCase{{20, 2.5, 0.8, 0.5, 30, 25}, {2}}));
+INSTANTIATE_TEST_SUITE_P(Cases, NoSpeedTest,
+                         ::testing::Values(NoSpeedCase{{0}, {}}, NoSpeedCase{{0, 0}, {}},
+                                           NoSpeedCase{{0, 0, 0, 20, 30}, {}},          // cut moves back to record 0
+                                           NoSpeedCase{{5, 0.5, 0.5, 0.5, 20}, {1, 2}}, // start stretch
+                                           NoSpeedCase{{30, 2, 0, 0, 0}, {2, 3}},       // ends standing
+                                           NoSpeedCase{{20, 2.5, 0.8, 0.5, 30, 25}, {2}}));
 
-TEST_F(TrackFilterTest, SpeedSpikeIsDeleted) {
+TEST_F(TrackFilterTest, SpeedSpikeIsDeleted)
+{
     kivLine_C* line = Line(Road(40, {30}));
     std::vector<kivWayPoint_C*> before = Points(line);
     // The spike and the point that jumps back from it are both too fast.
@@ -109,19 +121,21 @@ TEST_F(TrackFilterTest, SpeedSpikeIsDeleted) {
     EXPECT_EQ(FilterSpeedSpikes(line, false), 0);
 }
 
-TEST_F(TrackFilterTest, SpikesCloseInTimeTakeThePointsBetween) {
+TEST_F(TrackFilterTest, SpikesCloseInTimeTakeThePointsBetween)
+{
     // 100 s apart: everything between goes; 130 s apart: only the spikes
     // and the points right after them.
     EXPECT_EQ(FilterSpeedSpikes(Line(Road(70, {30, 50})), false), 22);
     EXPECT_EQ(FilterSpeedSpikes(Line(Road(70, {30, 56})), false), 4);
 }
 
-TEST_F(TrackFilterTest, JumpThatComesBackIsDeleted) {
+TEST_F(TrackFilterTest, JumpThatComesBackIsDeleted)
+{
     std::vector<Pt> pts;
     for (int i = 0; i < 20; ++i)
         pts.push_back(P(i * 0.1, i * 10.0, 36));
-    pts.push_back(P(1.9, 205, 36, 100, 0.5));  // jumps 0.5 km east
-    pts.push_back(P(1.95, 220, 36));           // back near the jump's start
+    pts.push_back(P(1.9, 205, 36, 100, 0.5)); // jumps 0.5 km east
+    pts.push_back(P(1.95, 220, 36));          // back near the jump's start
     for (int i = 1; i <= 5; ++i)
         pts.push_back(P(1.95 + i * 0.1, 220 + i * 10.0, 36));
     kivLine_C* line = Line(pts);
@@ -131,12 +145,15 @@ TEST_F(TrackFilterTest, JumpThatComesBackIsDeleted) {
     EXPECT_TRUE(Has(line, before[21]));
 }
 
-TEST_F(TrackFilterTest, ParkedCarBecomesOneStopPointWithAPlaceMark) {
-    struct {
+TEST_F(TrackFilterTest, ParkedCarBecomesOneStopPointWithAPlaceMark)
+{
+    struct
+    {
         int parked;
         const wchar_t* name;
     } cases[] = {{245, L"Stop for 40mins"}, {454, L"Stop for 1hr15mins"}};
-    for (auto& c : cases) {
+    for (auto& c : cases)
+    {
         kivLine_C* line = Line(Parked(c.parked));
         std::vector<kivWayPoint_C*> before = Points(line);
         const size_t poisBefore = PlaceMarks().size();
@@ -148,7 +165,7 @@ TEST_F(TrackFilterTest, ParkedCarBecomesOneStopPointWithAPlaceMark) {
         ASSERT_NE(mark, nullptr);
         EXPECT_STREQ(mark->fName, c.name);
         EXPECT_EQ(PlaceMarks().size(), poisBefore + 1);
-        EXPECT_TRUE(Has(line, before[20]));  // the seed survives
+        EXPECT_TRUE(Has(line, before[20])); // the seed survives
         // The place mark hangs on the remaining parked point.
         std::vector<kivVP_C*> vps;
         line->GetVPChain(vps);
@@ -163,7 +180,8 @@ TEST_F(TrackFilterTest, ParkedCarBecomesOneStopPointWithAPlaceMark) {
     }
 }
 
-TEST_F(TrackFilterTest, ShortClusterIsNoStopAndCountingChangesNothing) {
+TEST_F(TrackFilterTest, ShortClusterIsNoStopAndCountingChangesNothing)
+{
     kivLine_C* shortStop = Line(Parked(14));
     utList_C<kivPOI_C> marks;
     EXPECT_EQ(DetectStops(shortStop, marks, true), 0);

@@ -3,10 +3,12 @@
 #include "TrackPoints.h"
 #include "TripTestUtil.h"
 
-class TrackPointsTest : public WorkspaceTest {
+class TrackPointsTest : public WorkspaceTest
+{
 protected:
     // Records of a line in a fresh track file.
-    std::vector<TrackPoint> Build(const std::vector<Pt>& pts) {
+    std::vector<TrackPoint> Build(const std::vector<Pt>& pts)
+    {
         CString file;
         kivProject_C* project = NewTrackFile(file);
         kivLine_C* line = AddLine(project, L"Line", pts);
@@ -18,10 +20,10 @@ protected:
     }
 };
 
-TEST_F(TrackPointsTest, DistancesTimesAndClampedAltitudes) {
+TEST_F(TrackPointsTest, DistancesTimesAndClampedAltitudes)
+{
     std::vector<TrackPoint> r =
-        Build({P(0, 0, 30, -5), P(0.05, 10, 31, 12), P(0.1, 20, 32, 14), P(0.15, 201, 0, 15),
-               P(0.2, 381, 33, 15)});
+        Build({P(0, 0, 30, -5), P(0.05, 10, 31, 12), P(0.1, 20, 32, 14), P(0.15, 201, 0, 15), P(0.2, 381, 33, 15)});
     ASSERT_EQ(r.size(), 5u);
     EXPECT_DOUBLE_EQ(r[0].altitude, 0.0);
     EXPECT_DOUBLE_EQ(r[1].altitude, 12.0);
@@ -35,25 +37,28 @@ TEST_F(TrackPointsTest, DistancesTimesAndClampedAltitudes) {
     EXPECT_EQ(r[0].mark, 0);
 }
 
-TEST_F(TrackPointsTest, AnchorsEveryFifthRecordOnAStraightRoad) {
+TEST_F(TrackPointsTest, AnchorsEveryFifthRecordOnAStraightRoad)
+{
     // 45 m apart: the fifth record is the first more than 0.2 km from its anchor.
     std::vector<TrackPoint> r = Build(Straight(23, 0.045, 5, 36));
-    for (size_t i = 1; i < r.size(); ++i) {
+    for (size_t i = 1; i < r.size(); ++i)
+    {
         bool expected = i % 5 == 0 || i == r.size() - 1;
         EXPECT_EQ(r[i].anchor != 0, expected) << i;
     }
     EXPECT_EQ(r[0].anchor, 0);
 }
 
-TEST_F(TrackPointsTest, SmoothedAltitudeGradesAndAscent) {
+TEST_F(TrackPointsTest, SmoothedAltitudeGradesAndAscent)
+{
     // Anchors at 0.3, 0.6, 0.9 km and the last record; each segment takes
     // the mean altitude of its records before the anchor.
-    std::vector<TrackPoint> r = Build({P(0, 0, 40, 100), P(0.3, 30, 40, 109), P(0.6, 60, 40, 100),
-                                       P(0.9, 90, 40, 130), P(1.0, 100, 40, 130)});
+    std::vector<TrackPoint> r =
+        Build({P(0, 0, 40, 100), P(0.3, 30, 40, 109), P(0.6, 60, 40, 100), P(0.9, 90, 40, 130), P(1.0, 100, 40, 130)});
     ASSERT_EQ(r.size(), 5u);
     EXPECT_DOUBLE_EQ(r[1].smoothAltitude, 109.0);
     EXPECT_DOUBLE_EQ(r[2].smoothAltitude, 100.0);
-    EXPECT_NEAR(r[2].grade, -3.0, 1e-6);  // 109 -> 100 over 0.3 km
+    EXPECT_NEAR(r[2].grade, -3.0, 1e-6); // 109 -> 100 over 0.3 km
     // 100 -> 130 over 0.1 km is 30 %, beyond the plausible 20 %.
     EXPECT_DOUBLE_EQ(r[4].smoothAltitude, 130.0);
     EXPECT_DOUBLE_EQ(r[4].grade, 0.0);
@@ -61,7 +66,8 @@ TEST_F(TrackPointsTest, SmoothedAltitudeGradesAndAscent) {
     EXPECT_DOUBLE_EQ(r[4].descent, 9.0);
 }
 
-TEST_F(TrackPointsTest, PointInfoOfTheCache) {
+TEST_F(TrackPointsTest, PointInfoOfTheCache)
+{
     CSportTrack* trip = MakeTrip(L"Drive", Straight(15, 0.1, 10, 36));
     ASSERT_NE(trip, nullptr);
     TrackPointInfo info{};
@@ -70,7 +76,7 @@ TEST_F(TrackPointsTest, PointInfoOfTheCache) {
     ASSERT_NE(info.waypoint, nullptr);
     EXPECT_NEAR(info.distance, 0.4, 1e-6);
     EXPECT_DOUBLE_EQ(info.speed, 36.0);
-    EXPECT_EQ(info.pace, 1000000000LL);  // 100 s per km
+    EXPECT_EQ(info.pace, 1000000000LL); // 100 s per km
     EXPECT_EQ(info.elapsed, (LONGLONG)(40 * kSecond));
     EXPECT_NEAR(info.latitude, LatOf(0.4), 1e-12);
     trip->GetPointInfo(info, 15);
@@ -79,7 +85,8 @@ TEST_F(TrackPointsTest, PointInfoOfTheCache) {
     EXPECT_EQ(info.waypoint, nullptr);
 }
 
-TEST(FormatDurationTest, HoursMinutesSeconds) {
+TEST(FormatDurationTest, HoursMinutesSeconds)
+{
     CString text;
     FormatDuration((LONGLONG)((2 * 3600 + 5 * 60 + 59) * kSecond + 9000000), text);
     EXPECT_EQ(text, CString(L"2hr 05min 59sec"));
@@ -89,14 +96,16 @@ TEST(FormatDurationTest, HoursMinutesSeconds) {
 
 // A customer 0.2 km east of the road; the car drives up, parks at the
 // customer for the given time and drives on (or ends there).
-class CustomerVisitTest : public WorkspaceTest {
+class CustomerVisitTest : public WorkspaceTest
+{
 protected:
-    std::vector<Pt> Route(double parkedSec, bool endsThere) {
+    std::vector<Pt> Route(double parkedSec, bool endsThere)
+    {
         std::vector<Pt> pts;
         for (int i = 0; i <= 10; ++i)
-            pts.push_back(P(i * 0.1, i * 10.0, 36));  // up to 1.0 km north
+            pts.push_back(P(i * 0.1, i * 10.0, 36)); // up to 1.0 km north
         double t = 100;
-        pts.push_back(P(1.0, t + 30, 0, 100, 0.2 - 0.005));  // at the customer
+        pts.push_back(P(1.0, t + 30, 0, 100, 0.2 - 0.005)); // at the customer
         pts.push_back(P(1.0, t + 30 + parkedSec, 0, 100, 0.2 - 0.004));
         if (!endsThere)
             for (int i = 1; i <= 10; ++i)
@@ -104,26 +113,31 @@ protected:
         return pts;
     }
 
-    CCustomer* AddCustomer() {
+    CCustomer* AddCustomer()
+    {
         CCustomer* c = new CCustomer(L"Acme", kivGeoPoint_C(LonOf(0.2), LatOf(1.0), -5000.0));
         m_dm->m_Customers.AddTail(c);
         return c;
     }
 };
 
-TEST_F(CustomerVisitTest, StaysLongerThanFifteenMinutesAreVisits) {
+TEST_F(CustomerVisitTest, StaysLongerThanFifteenMinutesAreVisits)
+{
     CCustomer* acme = AddCustomer();
     ASSERT_NE(acme->GetPOI(), nullptr);
-    struct {
+    struct
+    {
         double parkedSec;
         int visits;
     } cases[] = {{15 * 60 + 59 - 110, 0}, {16 * 60 - 110, 1}};
-    for (auto& c : cases) {
+    for (auto& c : cases)
+    {
         CSportTrack* trip = MakeTrip(L"Visit", Route(c.parkedSec, false));
         ASSERT_NE(trip, nullptr);
         utList_C<CCustomerVisit>& visits = trip->FindCustomerVisits();
         ASSERT_EQ(visits.GetCount(), c.visits) << c.parkedSec;
-        if (c.visits) {
+        if (c.visits)
+        {
             CCustomerVisit* v = visits.GetHead();
             EXPECT_EQ(v->customer, acme);
             // From the first point within 0.3 km to the first one outside.
@@ -133,7 +147,8 @@ TEST_F(CustomerVisitTest, StaysLongerThanFifteenMinutesAreVisits) {
     }
 }
 
-TEST_F(CustomerVisitTest, ATripEndingAtTheCustomerEndsItsVisitThere) {
+TEST_F(CustomerVisitTest, ATripEndingAtTheCustomerEndsItsVisitThere)
+{
     AddCustomer();
     CSportTrack* trip = MakeTrip(L"Home", Route(3600, true));
     ASSERT_NE(trip, nullptr);

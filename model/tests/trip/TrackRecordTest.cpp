@@ -1,9 +1,12 @@
 // The trip record: names, owner, time zone, track line and track-file cache.
 #include "TripTestUtil.h"
 
-class TrackRecordTest : public WorkspaceTest {};
+class TrackRecordTest : public WorkspaceTest
+{
+};
 
-TEST_F(TrackRecordTest, NamesAreUniqueInConstructionOrder) {
+TEST_F(TrackRecordTest, NamesAreUniqueInConstructionOrder)
+{
     CSportTrack* a = MakeTrip(L"Trip", Straight(15, 0.1, 10, 36));
     CSportTrack* b = MakeTrip(L"Trip", Straight(15, 0.1, 10, 36));
     CSportTrack* c = MakeTrip(L"Trip", Straight(15, 0.1, 10, 36));
@@ -29,7 +32,8 @@ TEST_F(TrackRecordTest, NamesAreUniqueInConstructionOrder) {
     EXPECT_EQ(a->GetName(), CString(L"Trip(1)(1)"));
 }
 
-TEST_F(TrackRecordTest, TripIsFoundByItsLinesAndBelongsToTheUser) {
+TEST_F(TrackRecordTest, TripIsFoundByItsLinesAndBelongsToTheUser)
+{
     CSportTrack* trip = MakeTrip(L"Drive", Straight(15, 0.1, 10, 36), CSportObj::Medical);
     ASSERT_NE(trip, nullptr);
     EXPECT_EQ(FindTrackByIndexLine(trip->GetIndexLine()), trip);
@@ -55,7 +59,8 @@ TEST_F(TrackRecordTest, TripIsFoundByItsLinesAndBelongsToTheUser) {
     EXPECT_EQ(trip->GetUserID(), other->GetUserID());
 }
 
-TEST_F(TrackRecordTest, LocalTimesFollowTheTripsZone) {
+TEST_F(TrackRecordTest, LocalTimesFollowTheTripsZone)
+{
     CSportTrack* trip = MakeTrip(L"Drive", Straight(15, 0.1, 10, 36));
     ASSERT_NE(trip, nullptr);
     trip->SetTimeZone(-480, true, L"China Standard Time");
@@ -76,7 +81,8 @@ TEST_F(TrackRecordTest, LocalTimesFollowTheTripsZone) {
     EXPECT_EQ(name, CString(L"China Standard Time"));
 }
 
-TEST_F(TrackRecordTest, TripsOfOneTrackFileShareItsProject) {
+TEST_F(TrackRecordTest, TripsOfOneTrackFileShareItsProject)
+{
     CString file;
     kivProject_C* project = NewTrackFile(file);
     ASSERT_NE(project, nullptr);
@@ -91,10 +97,11 @@ TEST_F(TrackRecordTest, TripsOfOneTrackFileShareItsProject) {
     EXPECT_EQ(GetOpenTrackFileCount(), 1);
 }
 
-TEST_F(TrackRecordTest, LinesUnderOneKilometreMakeNoTrip) {
+TEST_F(TrackRecordTest, LinesUnderOneKilometreMakeNoTrip)
+{
     CString file;
     kivProject_C* project = NewTrackFile(file);
-    kivLine_C* shortLine = AddLine(project, L"Short", Straight(10, 0.1, 10, 36));  // 0.9 km
+    kivLine_C* shortLine = AddLine(project, L"Short", Straight(10, 0.1, 10, 36)); // 0.9 km
     kivLine_C* exact = AddLine(project, L"Exact", {P(0, 0, 36), P(1.0, 100, 36)});
     EXPECT_EQ(CreateSportTrack(m_user, shortLine, file, 0), nullptr);
     EXPECT_EQ(CreateSportTrack(m_user, nullptr, file, 0), nullptr);
@@ -102,10 +109,12 @@ TEST_F(TrackRecordTest, LinesUnderOneKilometreMakeNoTrip) {
     EXPECT_EQ(m_user->GetTrackCount(), 1);
 }
 
-TEST_F(TrackRecordTest, IdleTrackFilesAreClosedAndReopened) {
+TEST_F(TrackRecordTest, IdleTrackFilesAreClosedAndReopened)
+{
     SetTrackFileLimit(2);
     CSportTrack* trips[4];
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         trips[i] = MakeTrip(L"Drive", Straight(15 + i, 0.1, 10, 36));
         ASSERT_NE(trips[i], nullptr);
         EXPECT_LE(GetOpenTrackFileCount(), 2);
@@ -114,14 +123,16 @@ TEST_F(TrackRecordTest, IdleTrackFilesAreClosedAndReopened) {
     EXPECT_EQ(FindTrackFile(trips[0]->GetTrackFile()), nullptr);
     EXPECT_EQ(trips[0]->GetPointCount(), 15);
     EXPECT_NE(FindTrackFile(trips[0]->GetTrackFile()), nullptr);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         trips[i]->CalcStatistics();
         EXPECT_NEAR(trips[i]->GetTotalDistance(), 1.4 + 0.1 * i, 1e-5) << i;
         EXPECT_LE(GetOpenTrackFileCount(), 2);
     }
 }
 
-TEST_F(TrackRecordTest, TripsSurviveSaveAndReload) {
+TEST_F(TrackRecordTest, TripsSurviveSaveAndReload)
+{
     CSportTrack* trip = MakeTrip(L"Drive", Straight(31, 0.1, 10, 36));
     ASSERT_NE(trip, nullptr);
     trip->SetNote(L"client visit");
@@ -140,7 +151,8 @@ TEST_F(TrackRecordTest, TripsSurviveSaveAndReload) {
     EXPECT_EQ(loaded->GetPointCount(), 31);
 }
 
-TEST_F(TrackRecordTest, MoreTrackFilesThanStoreHandlesAllLoad) {
+TEST_F(TrackRecordTest, MoreTrackFilesThanStoreHandlesAllLoad)
+{
     // The store holds at most 254 open databases; a workspace of many
     // downloads must still show every trip's points.
     CString file;
@@ -150,7 +162,8 @@ TEST_F(TrackRecordTest, MoreTrackFilesThanStoreHandlesAllLoad) {
     const CString source = CombinePath(Workspace(), file, false);
     const int kFiles = 300;
     std::vector<CSportTrack*> trips;
-    for (int i = 0; i < kFiles; ++i) {
+    for (int i = 0; i < kFiles; ++i)
+    {
         CString name;
         name.Format(L"Copy_%d", i);
         CString folder = CombinePath(Workspace(), name, false);
@@ -162,7 +175,8 @@ TEST_F(TrackRecordTest, MoreTrackFilesThanStoreHandlesAllLoad) {
         trip->SetField(L"FieldTrackName", L"Line");
         trips.push_back(trip);
     }
-    for (int i = 0; i < kFiles; ++i) {
+    for (int i = 0; i < kFiles; ++i)
+    {
         ASSERT_EQ(trips[i]->GetPointCount(), 12) << i;
         ASSERT_LE(GetOpenTrackFileCount(), GetTrackFileLimit());
     }

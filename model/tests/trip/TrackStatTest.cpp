@@ -6,9 +6,12 @@
 
 using namespace TrackStat;
 
-class TrackStatTest : public WorkspaceTest {};
+class TrackStatTest : public WorkspaceTest
+{
+};
 
-TEST_F(TrackStatTest, SteadyDriveGivesDistanceTimesAndSpeeds) {
+TEST_F(TrackStatTest, SteadyDriveGivesDistanceTimesAndSpeeds)
+{
     // 6 km north in 10 minutes at 36 km/h; two logged speeds are invalid.
     std::vector<Pt> pts = Straight(61, 0.1, 10, 36.0);
     pts[20].speed = 3500.0;
@@ -32,13 +35,16 @@ TEST_F(TrackStatTest, SteadyDriveGivesDistanceTimesAndSpeeds) {
     EXPECT_EQ(stored, kBaseTime);
 }
 
-TEST_F(TrackStatTest, EveryStatisticIsStoredWithADecimalPoint) {
+TEST_F(TrackStatTest, EveryStatisticIsStoredWithADecimalPoint)
+{
     // Whatever the C locale says, stored numbers use '.'.
     const char* old = setlocale(LC_NUMERIC, nullptr);
     std::string saved = old ? old : "C";
     bool comma = false;
-    for (const char* name : {"de-DE", "German_Germany.1252", "German"}) {
-        if (setlocale(LC_NUMERIC, name) && localeconv()->decimal_point[0] == ',') {
+    for (const char* name : {"de-DE", "German_Germany.1252", "German"})
+    {
+        if (setlocale(LC_NUMERIC, name) && localeconv()->decimal_point[0] == ',')
+        {
             comma = true;
             break;
         }
@@ -48,9 +54,9 @@ TEST_F(TrackStatTest, EveryStatisticIsStoredWithADecimalPoint) {
     setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_TRUE(comma) << "no locale with a decimal comma";
     ASSERT_NE(trip, nullptr);
-    const wchar_t* reals[] = {kTotalDistance, kAverageSpeed, kMaxSpeed, kFlatDist, kOverallGrade,
-                              kMinElevation};
-    for (const wchar_t* name : reals) {
+    const wchar_t* reals[] = {kTotalDistance, kAverageSpeed, kMaxSpeed, kFlatDist, kOverallGrade, kMinElevation};
+    for (const wchar_t* name : reals)
+    {
         CString text = trip->GetField(name);
         EXPECT_NE(text.Find(L'.'), -1) << (LPCWSTR)text;
         EXPECT_EQ(text.Find(L','), -1) << (LPCWSTR)text;
@@ -60,7 +66,8 @@ TEST_F(TrackStatTest, EveryStatisticIsStoredWithADecimalPoint) {
 
 // Four points within 0.1 km and a fifth 1.2 km away: one segment whose
 // intervals 0-1, 1-2 and 2-3 count; 3-4 (into the anchor) counts neither way.
-struct GapCase {
+struct GapCase
+{
     const char* what;
     double dt1;
     double speed1;
@@ -68,9 +75,12 @@ struct GapCase {
     int stoppedSec;
 };
 
-class TrackGapTest : public WorkspaceTest, public ::testing::WithParamInterface<GapCase> {};
+class TrackGapTest : public WorkspaceTest, public ::testing::WithParamInterface<GapCase>
+{
+};
 
-TEST_P(TrackGapTest, MovingAndStoppedIntervals) {
+TEST_P(TrackGapTest, MovingAndStoppedIntervals)
+{
     const GapCase& c = GetParam();
     std::vector<Pt> pts = {P(0, 0, 30), P(0.03, c.dt1, c.speed1), P(0.06, c.dt1 + 30, c.speed2),
                            P(0.09, c.dt1 + 60, 30), P(1.2, c.dt1 + 90, 30)};
@@ -82,14 +92,14 @@ TEST_P(TrackGapTest, MovingAndStoppedIntervals) {
     EXPECT_EQ(SecondsOf(trip, kTotalMovingTime), total - c.stoppedSec) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, TrackGapTest,
-    ::testing::Values(GapCase{"walking pace below 1 km/h is stopped", 30, 0.5, 0.5, 60},
-                      GapCase{"a gap of 121 s is stopped at any speed", 121, 50, 50, 121},
-                      GapCase{"a gap of 120 s at 1.5 km/h is moving", 120, 1.5, 1.5, 0},
-                      GapCase{"exactly 1.0 km/h is not moving", 30, 1.0, 40, 30}));
+INSTANTIATE_TEST_SUITE_P(Rules, TrackGapTest,
+                         ::testing::Values(GapCase{"walking pace below 1 km/h is stopped", 30, 0.5, 0.5, 60},
+                                           GapCase{"a gap of 121 s is stopped at any speed", 121, 50, 50, 121},
+                                           GapCase{"a gap of 120 s at 1.5 km/h is moving", 120, 1.5, 1.5, 0},
+                                           GapCase{"exactly 1.0 km/h is not moving", 30, 1.0, 40, 30}));
 
-TEST_F(TrackStatTest, EndBeforeStartCountsOneHour) {
+TEST_F(TrackStatTest, EndBeforeStartCountsOneHour)
+{
     std::vector<Pt> pts = {P(0, 600, 40), P(0.6, 700, 40), P(1.2, 100, 40)};
     CSportTrack* trip = MakeTrip(L"Clock", pts);
     ASSERT_NE(trip, nullptr);
@@ -97,9 +107,9 @@ TEST_F(TrackStatTest, EndBeforeStartCountsOneHour) {
     EXPECT_NEAR(trip->GetAverageSpeed(), trip->GetTotalDistance(), 1e-9);
 }
 
-TEST_F(TrackStatTest, ElevationExtremesSkipInvalidAltitudes) {
-    std::vector<Pt> pts = {P(0, 0, 40, -300), P(0.5, 45, 40, 120), P(1.0, 90, 40, 130),
-                           P(1.5, 135, 40, -250)};
+TEST_F(TrackStatTest, ElevationExtremesSkipInvalidAltitudes)
+{
+    std::vector<Pt> pts = {P(0, 0, 40, -300), P(0.5, 45, 40, 120), P(1.0, 90, 40, 130), P(1.5, 135, 40, -250)};
     CSportTrack* trip = MakeTrip(L"Hills", pts);
     ASSERT_NE(trip, nullptr);
     EXPECT_DOUBLE_EQ(FieldOf(trip, kStartElevation), 0.0);
@@ -108,25 +118,28 @@ TEST_F(TrackStatTest, ElevationExtremesSkipInvalidAltitudes) {
     EXPECT_DOUBLE_EQ(FieldOf(trip, kMaxElevation), 130.0);
 }
 
-TEST_F(TrackStatTest, NoValidAltitudeStoresZeroMinimum) {
+TEST_F(TrackStatTest, NoValidAltitudeStoresZeroMinimum)
+{
     std::vector<Pt> pts = {P(0, 0, 40, -300), P(0.6, 60, 40, -300), P(1.2, 120, 40, -300)};
     CSportTrack* trip = MakeTrip(L"Tunnel", pts);
     ASSERT_NE(trip, nullptr);
     EXPECT_EQ(trip->GetField(kMinElevation), CString(L"0.000000"));
 }
 
-TEST_F(TrackStatTest, ClimbThresholdOfSegments) {
+TEST_F(TrackStatTest, ClimbThresholdOfSegments)
+{
     // Points 0.3 km apart: every record is an anchor, so each segment is two
     // records (distance, no time). The first segment rises by the given
     // height, the rest is level.
-    struct {
+    struct
+    {
         double rise;
         double ascentKm;
     } cases[] = {{12.0, 0.3}, {10.4, 0.0}};
-    for (auto& c : cases) {
-        std::vector<Pt> pts = {P(0, 0, 40, 100), P(0.3, 30, 40, 100 + c.rise),
-                               P(0.6, 60, 40, 100 + c.rise), P(0.9, 90, 40, 100 + c.rise),
-                               P(1.2, 120, 40, 100 + c.rise)};
+    for (auto& c : cases)
+    {
+        std::vector<Pt> pts = {P(0, 0, 40, 100), P(0.3, 30, 40, 100 + c.rise), P(0.6, 60, 40, 100 + c.rise),
+                               P(0.9, 90, 40, 100 + c.rise), P(1.2, 120, 40, 100 + c.rise)};
         CSportTrack* trip = MakeTrip(L"Ramp", pts);
         ASSERT_NE(trip, nullptr);
         EXPECT_NEAR(FieldOf(trip, kAscentDist), c.ascentKm, 1e-5) << c.rise;
@@ -137,7 +150,8 @@ TEST_F(TrackStatTest, ClimbThresholdOfSegments) {
     }
 }
 
-TEST_F(TrackStatTest, TripWithoutTrackFileKeepsItsFigures) {
+TEST_F(TrackStatTest, TripWithoutTrackFileKeepsItsFigures)
+{
     CSportTrack* trip = MakeTrip(L"Gone", Straight(15, 0.1, 10, 36.0));
     ASSERT_NE(trip, nullptr);
     DiscardTrackFile(trip->GetTrackFile());

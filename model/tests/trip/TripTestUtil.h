@@ -27,7 +27,8 @@
 #include "kivProject.h"
 
 // Readable CString values in failure messages.
-inline void PrintTo(const CString& s, std::ostream* os) {
+inline void PrintTo(const CString& s, std::ostream* os)
+{
     *os << '"';
     for (int i = 0; i < s.GetLength(); ++i)
         *os << (s[i] < 128 ? (char)s[i] : '?');
@@ -42,7 +43,8 @@ const ULONGLONG kSecond = 10000000ULL;
 
 // One point of a built line: km north of the start, seconds after the
 // base time, speed in km/h, altitude in m.
-struct Pt {
+struct Pt
+{
     double km;
     double sec;
     double speed;
@@ -50,23 +52,36 @@ struct Pt {
     double eastKm;
 };
 
-inline Pt P(double km, double sec, double speed, double alt = 100.0, double eastKm = 0.0) {
+inline Pt P(double km, double sec, double speed, double alt = 100.0, double eastKm = 0.0)
+{
     return Pt{km, sec, speed, alt, eastKm};
 }
 
-inline double LatOf(double km) { return 47.0 + km / kKmPerDegree; }
+inline double LatOf(double km)
+{
+    return 47.0 + km / kKmPerDegree;
+}
 // East offsets are small; the longitude scale uses the latitude's cosine.
-inline double LonOf(double eastKm) { return 8.0 + eastKm / (kKmPerDegree * 0.68199836); }
+inline double LonOf(double eastKm)
+{
+    return 8.0 + eastKm / (kKmPerDegree * 0.68199836);
+}
 
-inline int SilentMessageBox(LPCWSTR, UINT) { return IDOK; }
+inline int SilentMessageBox(LPCWSTR, UINT)
+{
+    return IDOK;
+}
 
-class TempFolder {
+class TempFolder
+{
 public:
-    TempFolder() {
+    TempFolder()
+    {
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH + 1, temp);
         static int s_counter = 0;
-        for (;;) {
+        for (;;)
+        {
             m_path.Format(L"%szvtrip%lu_%d", temp, GetCurrentProcessId(), ++s_counter);
             if (CreateDirectoryW(m_path, nullptr))
                 break;
@@ -82,9 +97,11 @@ private:
 };
 
 // An open workspace with the user "Driver"; closed at the end of the test.
-class WorkspaceTest : public ::testing::Test {
+class WorkspaceTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         g_pfnModelMessageBox = &SilentMessageBox;
         m_dm = CSportDataMgr::GetInstance();
         ASSERT_EQ(m_dm->SetWorkspace(m_dir.Path()), 0);
@@ -92,7 +109,8 @@ protected:
         ASSERT_NE(m_user, nullptr);
         m_fileCount = 0;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetTrackFileLimit(64);
         m_dm->CloseWorkspace();
     }
@@ -101,13 +119,15 @@ protected:
     CString Workspace() const { return CProjectMgr::g_PrjMgr()->m_strWorkspaceDir; }
 
     // A new track file "TrackFile_<n>" registered in the cache.
-    kivProject_C* NewTrackFile(CString& name) {
+    kivProject_C* NewTrackFile(CString& name)
+    {
         name.Format(L"TrackFile_%d", ++m_fileCount);
         CString folder = CombinePath(Workspace(), name, true);
         CreateDirectoryW(SetPathTrailing(folder, false), nullptr);
         ProjectDb_C* db = new ProjectDb_C;
         kivProject_C* project = db->CreateDb(folder, 0);
-        if (!project) {
+        if (!project)
+        {
             delete db;
             return nullptr;
         }
@@ -117,20 +137,21 @@ protected:
 
     // A line of the given points in the project; its time is the first
     // point's.
-    static kivLine_C* AddLine(kivProject_C* project, LPCWSTR name, const std::vector<Pt>& pts) {
-        kivLine_C* line =
-            kivLine_C::CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr);
+    static kivLine_C* AddLine(kivProject_C* project, LPCWSTR name, const std::vector<Pt>& pts)
+    {
+        kivLine_C* line = kivLine_C::CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr);
         if (!line)
             return nullptr;
         kivWayPoint_C* prev = nullptr;
-        for (const Pt& p : pts) {
+        for (const Pt& p : pts)
+        {
             ULONGLONG t = kBaseTime + (ULONGLONG)(p.sec * kSecond);
-            prev = kivWayPoint_C::InsertWPWithLog(
-                project, line, kivPoint_C(-1, -1),
-                kivGeoPoint_C(LonOf(p.eastKm), LatOf(p.km), p.alt), nullptr, prev,
-                (uint32_t)(t >> 32), (uint32_t)t, p.speed);
+            prev = kivWayPoint_C::InsertWPWithLog(project, line, kivPoint_C(-1, -1),
+                                                  kivGeoPoint_C(LonOf(p.eastKm), LatOf(p.km), p.alt), nullptr, prev,
+                                                  (uint32_t)(t >> 32), (uint32_t)t, p.speed);
         }
-        if (!pts.empty()) {
+        if (!pts.empty())
+        {
             ULONGLONG t = kBaseTime + (ULONGLONG)(pts.front().sec * kSecond);
             line->SetTime((uint32_t)(t >> 32), (uint32_t)t);
         }
@@ -139,7 +160,8 @@ protected:
     }
 
     // A trip of the user over a line in a track file of its own.
-    CSportTrack* MakeTrip(LPCWSTR name, const std::vector<Pt>& pts, int purpose = 0) {
+    CSportTrack* MakeTrip(LPCWSTR name, const std::vector<Pt>& pts, int purpose = 0)
+    {
         CString file;
         kivProject_C* project = NewTrackFile(file);
         if (!project)
@@ -152,8 +174,8 @@ protected:
     }
 
     // Points north every stepKm km, every stepSec s, at the speed.
-    static std::vector<Pt> Straight(int count, double stepKm, double stepSec, double speed,
-                                    double startSec = 0) {
+    static std::vector<Pt> Straight(int count, double stepKm, double stepSec, double speed, double startSec = 0)
+    {
         std::vector<Pt> pts;
         for (int i = 0; i < count; ++i)
             pts.push_back(P(i * stepKm, startSec + i * stepSec, speed));
@@ -166,5 +188,11 @@ protected:
     int m_fileCount = 0;
 };
 
-inline double FieldOf(CSportTrack* trip, LPCWSTR name) { return SportParseDouble(trip->GetField(name)); }
-inline int SecondsOf(CSportTrack* trip, LPCWSTR name) { return SportParseInt(trip->GetField(name)); }
+inline double FieldOf(CSportTrack* trip, LPCWSTR name)
+{
+    return SportParseDouble(trip->GetField(name));
+}
+inline int SecondsOf(CSportTrack* trip, LPCWSTR name)
+{
+    return SportParseInt(trip->GetField(name));
+}

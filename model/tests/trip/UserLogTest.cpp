@@ -9,16 +9,17 @@
 #include "SportDate.h"
 #include "TripTestUtil.h"
 
-namespace {
+namespace
+{
 
-const int32_t kT0 = 1714552200;  // 2024-05-01 08:30:00 UTC
+const int32_t kT0 = 1714552200; // 2024-05-01 08:30:00 UTC
 
 // One 64-byte log record; latitude and longitude in degrees.
-std::string Rec(char type, double lat, double lon, int32_t time, int16_t count = 0,
-                float speed = 40.0f)
+std::string Rec(char type, double lat, double lon, int32_t time, int16_t count = 0, float speed = 40.0f)
 {
     std::string r(64, '\0');
-    auto ddmm = [](double deg) {
+    auto ddmm = [](double deg)
+    {
         double d = std::trunc(deg);
         return d * 100.0 + (deg - d) * 60.0;
     };
@@ -72,19 +73,21 @@ unsigned char CountProgress(int, INT_PTR, int status, ...)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
-class UserLogTest : public WorkspaceTest {
+class UserLogTest : public WorkspaceTest
+{
 protected:
-    int Import(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& files, int& device) {
-        return m_user->ReadLog(path, lines, files, 5, 1, 0, 1, 115200, device, &CountProgress, 0,
-                               0, 0, 0, 60);
+    int Import(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& files, int& device)
+    {
+        return m_user->ReadLog(path, lines, files, 5, 1, 0, 1, 115200, device, &CountProgress, 0, 0, 0, 0, 60);
     }
 };
 
 TEST_F(UserLogTest, LogFileRecordsTypesAndRefusals)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string bytes;
         int processed;
@@ -100,7 +103,8 @@ TEST_F(UserLogTest, LogFileRecordsTypesAndRefusals)
          3, 1},
     };
     int n = 0;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CString name;
         name.Format(L"case%d.log", ++n);
         CGPSLogPointArray points(false);
@@ -110,9 +114,9 @@ TEST_F(UserLogTest, LogFileRecordsTypesAndRefusals)
 
     // "R" with a back count marks an earlier point; a count past the start
     // is ignored; "N" marks the next point.
-    std::string marks = Rec('P', 47.0, 8.0, kT0) + Rec('P', 47.01, 8.0, kT0 + 1) +
-                        Rec('R', 0, 0, 0, 2) + Rec('P', 47.02, 8.0, kT0 + 2) +
-                        Rec('R', 0, 0, 0, 1000) + Rec('N', 0, 0, 0) + Rec('P', 47.03, 8.0, kT0 + 3);
+    std::string marks = Rec('P', 47.0, 8.0, kT0) + Rec('P', 47.01, 8.0, kT0 + 1) + Rec('R', 0, 0, 0, 2) +
+                        Rec('P', 47.02, 8.0, kT0 + 2) + Rec('R', 0, 0, 0, 1000) + Rec('N', 0, 0, 0) +
+                        Rec('P', 47.03, 8.0, kT0 + 3);
     CGPSLogPointArray points(false);
     ASSERT_EQ(ReadRecords(WriteLog(m_dir.Path(), L"marks.log", marks), points), 4);
     EXPECT_EQ(points.GetAt(0).tag, 'R');
@@ -174,19 +178,26 @@ TEST_F(UserLogTest, LogFileBecomesTrackFileAndTrip)
     EXPECT_NEAR(trip->GetTotalDistance(), 8 * 0.005 * kKmPerDegree, 0.05);
 
     // Files that hold no record or no usable point give no line.
-    struct Bad { LPCWSTR name; std::string bytes; int result; } bad[] = {
+    struct Bad
+    {
+        LPCWSTR name;
+        std::string bytes;
+        int result;
+    } bad[] = {
         {L"empty.log", "", 26},
         {L"odd.log", std::string(100, '\1'), 0},
         {L"zeros.log", Rec('P', 0, 0, kT0), 0},
     };
-    for (const Bad& b : bad) {
+    for (const Bad& b : bad)
+    {
         utList_C<kivLine_C> none;
         CStringList noFiles;
         device = 0;
         EXPECT_EQ(Import(WriteLog(m_dir.Path(), b.name, b.bytes), none, noFiles, device), b.result);
         EXPECT_EQ(none.GetCount(), 0);
         EXPECT_EQ(noFiles.GetCount(), 0);
-        if (b.result == 26) {
+        if (b.result == 26)
+        {
             EXPECT_NE(device, 0);
         }
     }
@@ -195,32 +206,46 @@ TEST_F(UserLogTest, LogFileBecomesTrackFileAndTrip)
 
 TEST(FitnessGoal, Schedules)
 {
-    struct Case { int kind; double loss; int weeks; int goalDay; int outWeeks; double outLoss;
-                  int outY, outM, outD; } cases[] = {
-        {0, 0.5, 0, 0, 10, 0.5, 2024, 3, 11},
-        {0, 0.3, 0, 0, 17, 0.3, 2024, 4, 29},
-        {0, 0.001, 0, 0, 1001, 0.001, 0, 0, 0},
-        {1, 0, 4, 0, 4, 1.25, 2024, 1, 29},
-        {2, 0, 0, 9, 2, 2.5, 2024, 1, 9},
-        {2, 0, 0, 1, 0, 0, 2024, 1, 1},
+    struct Case
+    {
+        int kind;
+        double loss;
+        int weeks;
+        int goalDay;
+        int outWeeks;
+        double outLoss;
+        int outY, outM, outD;
+    } cases[] = {
+        {0, 0.5, 0, 0, 10, 0.5, 2024, 3, 11},   {0, 0.3, 0, 0, 17, 0.3, 2024, 4, 29},
+        {0, 0.001, 0, 0, 1001, 0.001, 0, 0, 0}, {1, 0, 4, 0, 4, 1.25, 2024, 1, 29},
+        {2, 0, 0, 9, 2, 2.5, 2024, 1, 9},       {2, 0, 0, 1, 0, 0, 2024, 1, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         struFitnessGoal g;
         g.bHasGoal = 1;
         g.nScheduleKind = c.kind;
-        g.nStartYear = 2024; g.nStartMonth = 1; g.nStartDay = 1;
+        g.nStartYear = 2024;
+        g.nStartMonth = 1;
+        g.nStartDay = 1;
         g.dStartWeight = 80;
         g.dWeightGoal = c.kind == 0 && c.loss < 0.01 ? 30 : 75;
         g.dLossEveryWeek = c.loss;
         g.nNumOfWeeks = c.weeks;
-        if (c.kind == 2) { g.nGoalYear = 2024; g.nGoalMonth = 1; g.nGoalDay = c.goalDay; }
+        if (c.kind == 2)
+        {
+            g.nGoalYear = 2024;
+            g.nGoalMonth = 1;
+            g.nGoalDay = c.goalDay;
+        }
         int kind, weeks, y, m, d;
         double loss;
         ASSERT_TRUE(g.UpdateSchedule(kind, loss, weeks, y, m, d));
         EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(weeks, c.outWeeks) << c.kind << " " << c.loss;
         EXPECT_DOUBLE_EQ(loss, c.outLoss);
-        if (c.outY) {
+        if (c.outY)
+        {
             EXPECT_TRUE(y == c.outY && m == c.outM && d == c.outD) << y << "-" << m << "-" << d;
         }
     }
@@ -237,7 +262,8 @@ TEST_F(UserLogTest, GoalDefaultsAndStoredGoal)
     EXPECT_FALSE(g.bHasGoal);
     int time[3] = {280, 20, 5}, cal[3] = {120000, 10000, 2800}, times[3] = {0, 0, 3};
     double dist[3] = {3000, 300, 60};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         EXPECT_EQ(g.nTotalTime[i], time[i]);
         EXPECT_EQ(g.dYearDistance[i], dist[i]);
         EXPECT_EQ(g.nYearCalories[i], cal[i]);
@@ -271,7 +297,8 @@ TEST_F(UserLogTest, DailyRecordsCarryWeightsAndSave)
     SYSTEMTIME now;
     GetLocalTime(&now);
     int today = GetDayIndex(now.wYear, now.wMonth, now.wDay);
-    auto day = [&](int back) {
+    auto day = [&](int back)
+    {
         CSportDateSpan s;
         s.SetDayIndex(today - back);
         return m_user->GetDateRecord(s.m_nStartYear, s.m_nStartMonth, s.m_nStartDay);

@@ -12,8 +12,9 @@
 #include <vector>
 
 // Format codes, as stored and passed around by the program.
-enum ZvImageFormat {
-    ZVIMG_UNKNOWN = 0,  // "find out from the content" when loading
+enum ZvImageFormat
+{
+    ZVIMG_UNKNOWN = 0, // "find out from the content" when loading
     ZVIMG_BMP = 1,
     ZVIMG_GIF = 2,
     ZVIMG_JPG = 3,
@@ -23,7 +24,7 @@ enum ZvImageFormat {
     ZVIMG_TGA = 7,
     ZVIMG_PCX = 8,
     ZVIMG_WBMP = 9,
-    ZVIMG_WMF = 10,  // WMF and EMF
+    ZVIMG_WMF = 10, // WMF and EMF
     ZVIMG_JP2 = 11,
     ZVIMG_JPC = 12,
     ZVIMG_PGX = 13,

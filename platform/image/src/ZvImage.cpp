@@ -7,22 +7,25 @@
 
 #include "codecs.h"
 
-namespace {
+namespace
+{
 
 const char kNoDecoder[] = "no decoder for this picture format";
 
 bool ReadWholeFile(LPCWSTR path, std::vector<uint8_t>& data)
 {
-    HANDLE h = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     LARGE_INTEGER size = {};
     bool ok = ::GetFileSizeEx(h, &size) && size.QuadPart < (LONGLONG(1) << 30);
-    if (ok) {
+    if (ok)
+    {
         data.resize(size_t(size.QuadPart));
         size_t done = 0;
-        while (ok && done < data.size()) {
+        while (ok && done < data.size())
+        {
             DWORD chunk = DWORD(std::min<size_t>(data.size() - done, 1u << 24));
             DWORD got = 0;
             ok = ::ReadFile(h, data.data() + done, chunk, &got, nullptr) && got == chunk;
@@ -35,13 +38,13 @@ bool ReadWholeFile(LPCWSTR path, std::vector<uint8_t>& data)
 
 bool WriteWholeFile(LPCWSTR path, const std::vector<uint8_t>& data)
 {
-    HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     bool ok = true;
     size_t done = 0;
-    while (ok && done < data.size()) {
+    while (ok && done < data.size())
+    {
         DWORD chunk = DWORD(std::min<size_t>(data.size() - done, 1u << 24));
         DWORD put = 0;
         ok = ::WriteFile(h, data.data() + done, chunk, &put, nullptr) && put == chunk;
@@ -49,11 +52,11 @@ bool WriteWholeFile(LPCWSTR path, const std::vector<uint8_t>& data)
     }
     ok = ::CloseHandle(h) && ok;
     if (!ok)
-        ::DeleteFileW(path);  // no half-written picture left behind
+        ::DeleteFileW(path); // no half-written picture left behind
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 ZvImage::ZvImage() : m_width(0), m_height(0), m_type(ZVIMG_UNKNOWN), m_jpegQuality(90)
 {
@@ -81,13 +84,17 @@ void ZvImage::Destroy()
 
 bool ZvImage::Allocate(int width, int height)
 {
-    if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels) {
+    if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels)
+    {
         Destroy();
         return Fail("picture size out of range");
     }
-    try {
+    try
+    {
         m_pixels.assign(size_t(width) * size_t(height) * 4, 0);
-    } catch (...) {
+    }
+    catch (...)
+    {
         Destroy();
         return Fail("out of memory");
     }
@@ -101,7 +108,8 @@ bool ZvImage::Create(int width, int height, ZvRGBA fill)
     if (!Allocate(width, height))
         return false;
     m_type = ZVIMG_UNKNOWN;
-    for (size_t i = 0; i < m_pixels.size(); i += 4) {
+    for (size_t i = 0; i < m_pixels.size(); i += 4)
+    {
         m_pixels[i] = fill.r;
         m_pixels[i + 1] = fill.g;
         m_pixels[i + 2] = fill.b;
@@ -137,7 +145,8 @@ void ZvImage::SetJpegQuality(int quality)
 
 bool ZvImage::CanRead(int format)
 {
-    switch (format) {
+    switch (format)
+    {
     case ZVIMG_BMP:
     case ZVIMG_GIF:
     case ZVIMG_JPG:
@@ -208,7 +217,8 @@ bool ZvImage::LoadMemory(const void* data, size_t size, int format)
     if (!p || size == 0)
         return Fail("empty picture data");
     int found = DetectFormat(p, size);
-    if (format == ZVIMG_UNKNOWN) {
+    if (format == ZVIMG_UNKNOWN)
+    {
         format = found;
         if (format == ZVIMG_UNKNOWN)
             return Fail("unknown picture format");
@@ -221,7 +231,8 @@ bool ZvImage::LoadMemory(const void* data, size_t size, int format)
         return Fail("the file holds another picture format");
 
     bool ok = false;
-    switch (format) {
+    switch (format)
+    {
     case ZVIMG_JPG:
         ok = DecodeJpeg(p, size, *this);
         break;
@@ -238,7 +249,8 @@ bool ZvImage::LoadMemory(const void* data, size_t size, int format)
         ok = DecodeGdiplus(p, size, false, *this);
         break;
     }
-    if (!ok || !IsValid()) {
+    if (!ok || !IsValid())
+    {
         Destroy();
         if (!m_error[0])
             Fail("the picture could not be decoded");
@@ -255,7 +267,8 @@ bool ZvImage::SaveMemory(std::vector<uint8_t>& out, int format) const
     if (!IsValid())
         return Fail("empty image");
     bool ok = false;
-    switch (format) {
+    switch (format)
+    {
     case ZVIMG_JPG:
         ok = EncodeJpeg(*this, m_jpegQuality, out);
         break;
@@ -271,7 +284,8 @@ bool ZvImage::SaveMemory(std::vector<uint8_t>& out, int format) const
     default:
         return Fail("no encoder for this picture format");
     }
-    if (!ok) {
+    if (!ok)
+    {
         out.clear();
         if (!m_error[0])
             Fail("the picture could not be encoded");
@@ -306,7 +320,8 @@ bool ZvImage::Crop(int left, int top, int right, int bottom, ZvImage& out) const
         right = m_width;
     if (bottom > m_height)
         bottom = m_height;
-    if (!IsValid() || left >= right || top >= bottom) {
+    if (!IsValid() || left >= right || top >= bottom)
+    {
         out.Destroy();
         return Fail("the rectangle lies outside the image");
     }
@@ -334,7 +349,8 @@ bool ZvImage::Shrink(int width, int height)
     // the blocks tile the source, so every source pixel is read once.
     std::vector<int> colOf(m_width);
     std::vector<uint32_t> colCount(width, 0);
-    for (int x = 0; x < width; ++x) {
+    for (int x = 0; x < width; ++x)
+    {
         int x0 = int(int64_t(x) * m_width / width);
         int x1 = int(int64_t(x + 1) * m_width / width);
         for (int sx = x0; sx < x1; ++sx)
@@ -342,19 +358,25 @@ bool ZvImage::Shrink(int width, int height)
         colCount[x] = uint32_t(x1 - x0);
     }
     std::vector<uint8_t> target;
-    try {
+    try
+    {
         target.resize(size_t(width) * size_t(height) * 4);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return Fail("out of memory");
     }
     std::vector<uint64_t> acc(size_t(width) * 4);
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height; ++y)
+    {
         int y0 = int(int64_t(y) * m_height / height);
         int y1 = int(int64_t(y + 1) * m_height / height);
         std::fill(acc.begin(), acc.end(), 0);
-        for (int sy = y0; sy < y1; ++sy) {
+        for (int sy = y0; sy < y1; ++sy)
+        {
             const uint8_t* src = Row(sy);
-            for (int sx = 0; sx < m_width; ++sx) {
+            for (int sx = 0; sx < m_width; ++sx)
+            {
                 uint64_t* a = &acc[size_t(colOf[sx]) * 4];
                 a[0] += src[0];
                 a[1] += src[1];
@@ -364,7 +386,8 @@ bool ZvImage::Shrink(int width, int height)
             }
         }
         uint8_t* dst = target.data() + size_t(y) * size_t(width) * 4;
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width; ++x)
+        {
             uint64_t n = uint64_t(colCount[x]) * uint64_t(y1 - y0);
             for (int c = 0; c < 4; ++c)
                 dst[size_t(x) * 4 + c] = uint8_t((acc[size_t(x) * 4 + c] + n / 2) / n);
@@ -377,18 +400,20 @@ bool ZvImage::Shrink(int width, int height)
     return true;
 }
 
-namespace {
+namespace
+{
 
 // dst(x', y') = src(x, y) through a mapping chosen by the caller.
-template <typename Map>
-bool Turn(ZvImage& img, int newWidth, int newHeight, Map map)
+template <typename Map> bool Turn(ZvImage& img, int newWidth, int newHeight, Map map)
 {
     ZvImage turned;
     if (!turned.Allocate(newWidth, newHeight))
         return false;
-    for (int y = 0; y < img.GetHeight(); ++y) {
+    for (int y = 0; y < img.GetHeight(); ++y)
+    {
         const uint8_t* src = img.Row(y);
-        for (int x = 0; x < img.GetWidth(); ++x) {
+        for (int x = 0; x < img.GetWidth(); ++x)
+        {
             int nx, ny;
             map(x, y, nx, ny);
             memcpy(turned.Row(ny) + size_t(nx) * 4, src + size_t(x) * 4, 4);
@@ -400,17 +425,19 @@ bool Turn(ZvImage& img, int newWidth, int newHeight, Map map)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ZvImage::RotateRight()
 {
     if (!IsValid())
         return Fail("empty image");
     int h = m_height, type = m_type;
-    bool ok = Turn(*this, m_height, m_width, [h](int x, int y, int& nx, int& ny) {
-        nx = h - 1 - y;
-        ny = x;
-    });
+    bool ok = Turn(*this, m_height, m_width,
+                   [h](int x, int y, int& nx, int& ny)
+                   {
+                       nx = h - 1 - y;
+                       ny = x;
+                   });
     m_type = type;
     return ok;
 }
@@ -420,10 +447,12 @@ bool ZvImage::RotateLeft()
     if (!IsValid())
         return Fail("empty image");
     int w = m_width, type = m_type;
-    bool ok = Turn(*this, m_height, m_width, [w](int x, int y, int& nx, int& ny) {
-        nx = y;
-        ny = w - 1 - x;
-    });
+    bool ok = Turn(*this, m_height, m_width,
+                   [w](int x, int y, int& nx, int& ny)
+                   {
+                       nx = y;
+                       ny = w - 1 - x;
+                   });
     m_type = type;
     return ok;
 }
@@ -433,10 +462,12 @@ bool ZvImage::Rotate180()
     if (!IsValid())
         return Fail("empty image");
     int w = m_width, h = m_height, type = m_type;
-    bool ok = Turn(*this, m_width, m_height, [w, h](int x, int y, int& nx, int& ny) {
-        nx = w - 1 - x;
-        ny = h - 1 - y;
-    });
+    bool ok = Turn(*this, m_width, m_height,
+                   [w, h](int x, int y, int& nx, int& ny)
+                   {
+                       nx = w - 1 - x;
+                       ny = h - 1 - y;
+                   });
     m_type = type;
     return ok;
 }

@@ -13,7 +13,8 @@
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
-namespace {
+namespace
+{
 
 // GDI+ started for the time of one decode.
 class GdipSession
@@ -49,7 +50,8 @@ IStream* StreamOver(const uint8_t* data, size_t size)
     memcpy(p, data, size);
     ::GlobalUnlock(mem);
     IStream* stream = nullptr;
-    if (FAILED(::CreateStreamOnHGlobal(mem, TRUE, &stream))) {
+    if (FAILED(::CreateStreamOnHGlobal(mem, TRUE, &stream)))
+    {
         ::GlobalFree(mem);
         return nullptr;
     }
@@ -68,10 +70,12 @@ bool CopyBitmap(GpBitmap* bitmap, ZvImage& img)
     BitmapData bits = {};
     if (GdipBitmapLockBits(bitmap, &rect, ImageLockModeRead, PixelFormat32bppARGB, &bits) != Ok)
         return img.Fail("the picture could not be decoded");
-    for (UINT y = 0; y < h; ++y) {
+    for (UINT y = 0; y < h; ++y)
+    {
         const uint8_t* src = static_cast<const uint8_t*>(bits.Scan0) + INT_PTR(y) * bits.Stride;
         uint8_t* dst = img.Row(int(y));
-        for (UINT x = 0; x < w; ++x, src += 4, dst += 4) {
+        for (UINT x = 0; x < w; ++x, src += 4, dst += 4)
+        {
             dst[0] = src[2];
             dst[1] = src[1];
             dst[2] = src[0];
@@ -95,7 +99,8 @@ bool RenderMetafile(GpImage* image, ZvImage& img)
         return img.Fail("out of memory");
     GpGraphics* g = nullptr;
     bool ok = GdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(bitmap), &g) == Ok;
-    if (ok) {
+    if (ok)
+    {
         GdipGraphicsClear(g, 0xFFFFFFFF);
         ok = GdipDrawImageRectI(g, image, 0, 0, INT(w), INT(h)) == Ok;
         GdipDeleteGraphics(g);
@@ -105,7 +110,7 @@ bool RenderMetafile(GpImage* image, ZvImage& img)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 bool DecodeGdiplus(const uint8_t* data, size_t size, bool metafile, ZvImage& img)
 {
@@ -116,20 +121,29 @@ bool DecodeGdiplus(const uint8_t* data, size_t size, bool metafile, ZvImage& img
     if (!stream)
         return img.Fail("out of memory");
     bool ok = false;
-    if (metafile) {
+    if (metafile)
+    {
         GpImage* image = nullptr;
-        if (GdipLoadImageFromStream(stream, &image) == Ok && image) {
+        if (GdipLoadImageFromStream(stream, &image) == Ok && image)
+        {
             ok = RenderMetafile(image, img);
             GdipDisposeImage(image);
-        } else {
+        }
+        else
+        {
             img.Fail("broken metafile");
         }
-    } else {
+    }
+    else
+    {
         GpBitmap* bitmap = nullptr;
-        if (GdipCreateBitmapFromStream(stream, &bitmap) == Ok && bitmap) {
+        if (GdipCreateBitmapFromStream(stream, &bitmap) == Ok && bitmap)
+        {
             ok = CopyBitmap(bitmap, img);
             GdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
-        } else {
+        }
+        else
+        {
             img.Fail("broken picture data");
         }
     }
@@ -153,19 +167,21 @@ bool EncodeBmp(const ZvImage& img, std::vector<uint8_t>& out)
     fh.bfSize = DWORD(fh.bfOffBits + imageSize);
     ih.biSize = sizeof ih;
     ih.biWidth = img.GetWidth();
-    ih.biHeight = img.GetHeight();  // bottom-up rows
+    ih.biHeight = img.GetHeight(); // bottom-up rows
     ih.biPlanes = 1;
     ih.biBitCount = WORD(bpp * 8);
     ih.biCompression = BI_RGB;
     ih.biSizeImage = DWORD(imageSize);
-    ih.biXPelsPerMeter = ih.biYPelsPerMeter = 2835;  // 72 dpi
+    ih.biXPelsPerMeter = ih.biYPelsPerMeter = 2835; // 72 dpi
     out.assign(fh.bfSize, 0);
     memcpy(out.data(), &fh, sizeof fh);
     memcpy(out.data() + sizeof fh, &ih, sizeof ih);
-    for (int y = 0; y < img.GetHeight(); ++y) {
+    for (int y = 0; y < img.GetHeight(); ++y)
+    {
         const uint8_t* src = img.Row(img.GetHeight() - 1 - y);
         uint8_t* dst = out.data() + fh.bfOffBits + stride * size_t(y);
-        for (int x = 0; x < img.GetWidth(); ++x, src += 4, dst += bpp) {
+        for (int x = 0; x < img.GetWidth(); ++x, src += 4, dst += bpp)
+        {
             unsigned a = src[3];
             for (int c = 0; c < 3; ++c)
                 dst[2 - c] = uint8_t((src[c] * a + 255 * (255 - a) + 127) / 255);

@@ -10,7 +10,8 @@
 #include "ZvImage.h"
 #include "codecs.h"
 
-namespace {
+namespace
+{
 
 struct JpegError
 {
@@ -29,8 +30,8 @@ void OnJpegError(j_common_ptr cinfo)
 // Warnings (corrupt data the library could skip) are not worth a message.
 void OnJpegMessage(j_common_ptr, int) {}
 
-bool DecodeInto(jpeg_decompress_struct* cinfo, JpegError* err, const uint8_t* data, size_t size,
-                ZvImage& img, std::vector<uint8_t>& row)
+bool DecodeInto(jpeg_decompress_struct* cinfo, JpegError* err, const uint8_t* data, size_t size, ZvImage& img,
+                std::vector<uint8_t>& row)
 {
     if (setjmp(err->jump))
         return img.Fail(err->text[0] ? err->text : "broken JPEG data");
@@ -43,15 +44,18 @@ bool DecodeInto(jpeg_decompress_struct* cinfo, JpegError* err, const uint8_t* da
     if (!img.Allocate(int(cinfo->output_width), int(cinfo->output_height)))
         return false;
     row.resize(size_t(cinfo->output_width) * 4);
-    while (cinfo->output_scanline < cinfo->output_height) {
+    while (cinfo->output_scanline < cinfo->output_height)
+    {
         int y = int(cinfo->output_scanline);
         JSAMPROW out = cmyk ? row.data() : img.Row(y);
         jpeg_read_scanlines(cinfo, &out, 1);
-        if (cmyk) {
+        if (cmyk)
+        {
             // Stored inverted, as the common writers of CMYK JPEG do.
             uint8_t* dst = img.Row(y);
             const uint8_t* src = row.data();
-            for (unsigned x = 0; x < cinfo->output_width; ++x, src += 4, dst += 4) {
+            for (unsigned x = 0; x < cinfo->output_width; ++x, src += 4, dst += 4)
+            {
                 unsigned k = src[3];
                 dst[0] = uint8_t(src[0] * k / 255);
                 dst[1] = uint8_t(src[1] * k / 255);
@@ -64,8 +68,8 @@ bool DecodeInto(jpeg_decompress_struct* cinfo, JpegError* err, const uint8_t* da
     return true;
 }
 
-bool EncodeInto(jpeg_compress_struct* cinfo, JpegError* err, const ZvImage& img, int quality,
-                unsigned char** buffer, unsigned long* length, std::vector<uint8_t>& row)
+bool EncodeInto(jpeg_compress_struct* cinfo, JpegError* err, const ZvImage& img, int quality, unsigned char** buffer,
+                unsigned long* length, std::vector<uint8_t>& row)
 {
     if (setjmp(err->jump))
         return img.Fail(err->text[0] ? err->text : "JPEG encoding failed");
@@ -79,11 +83,13 @@ bool EncodeInto(jpeg_compress_struct* cinfo, JpegError* err, const ZvImage& img,
     jpeg_set_quality(cinfo, quality, TRUE);
     jpeg_start_compress(cinfo, TRUE);
     row.resize(size_t(img.GetWidth()) * 3);
-    while (cinfo->next_scanline < cinfo->image_height) {
+    while (cinfo->next_scanline < cinfo->image_height)
+    {
         // JPEG has no alpha: transparent parts are laid over white.
         const uint8_t* src = img.Row(int(cinfo->next_scanline));
         uint8_t* dst = row.data();
-        for (int x = 0; x < img.GetWidth(); ++x, src += 4, dst += 3) {
+        for (int x = 0; x < img.GetWidth(); ++x, src += 4, dst += 3)
+        {
             unsigned a = src[3];
             for (int c = 0; c < 3; ++c)
                 dst[c] = uint8_t((src[c] * a + 255 * (255 - a) + 127) / 255);
@@ -95,7 +101,7 @@ bool EncodeInto(jpeg_compress_struct* cinfo, JpegError* err, const ZvImage& img,
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool DecodeJpeg(const uint8_t* data, size_t size, ZvImage& img)
 {

@@ -6,7 +6,8 @@
 #include "ZvImage.h"
 #include "codecs.h"
 
-namespace {
+namespace
+{
 
 struct MemReader
 {
@@ -75,15 +76,14 @@ bool DecodeInto(png_structp png, png_infop info, PngError* err, MemReader* reade
     return true;
 }
 
-bool EncodeInto(png_structp png, png_infop info, PngError* err, const ZvImage& img,
-                std::vector<uint8_t>* out, std::vector<png_bytep>& rows)
+bool EncodeInto(png_structp png, png_infop info, PngError* err, const ZvImage& img, std::vector<uint8_t>* out,
+                std::vector<png_bytep>& rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return img.Fail(err->text[0] ? err->text : "PNG encoding failed");
     png_set_write_fn(png, out, WriteMem, FlushMem);
-    png_set_IHDR(png, info, png_uint_32(img.GetWidth()), png_uint_32(img.GetHeight()), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(img.GetWidth()), png_uint_32(img.GetHeight()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     rows.resize(size_t(img.GetHeight()));
     for (int y = 0; y < img.GetHeight(); ++y)
@@ -93,7 +93,7 @@ bool EncodeInto(png_structp png, png_infop info, PngError* err, const ZvImage& i
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool DecodePng(const uint8_t* data, size_t size, ZvImage& img)
 {
@@ -103,7 +103,8 @@ bool DecodePng(const uint8_t* data, size_t size, ZvImage& img)
     if (!png)
         return img.Fail("out of memory");
     png_infop info = png_create_info_struct(png);
-    if (!info) {
+    if (!info)
+    {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return img.Fail("out of memory");
     }
@@ -122,7 +123,8 @@ bool EncodePng(const ZvImage& img, std::vector<uint8_t>& out)
     if (!png)
         return img.Fail("out of memory");
     png_infop info = png_create_info_struct(png);
-    if (!info) {
+    if (!info)
+    {
         png_destroy_write_struct(&png, nullptr);
         return img.Fail("out of memory");
     }

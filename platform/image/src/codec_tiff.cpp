@@ -11,12 +11,13 @@
 #include "ZvImage.h"
 #include "codecs.h"
 
-namespace {
+namespace
+{
 
 struct MemTiff
 {
-    const uint8_t* data;         // reading
-    std::vector<uint8_t>* out;   // writing
+    const uint8_t* data;       // reading
+    std::vector<uint8_t>* out; // writing
     size_t size;
     size_t pos;
 };
@@ -33,7 +34,8 @@ void OnTiffWarning(const char*, const char*, va_list) {}
 void InstallHandlers()
 {
     static bool s_done = false;
-    if (!s_done) {
+    if (!s_done)
+    {
         TIFFSetErrorHandler(OnTiffError);
         TIFFSetWarningHandler(OnTiffWarning);
         s_done = true;
@@ -81,33 +83,44 @@ toff_t MemSeek(thandle_t h, toff_t off, int whence)
     return toff_t(m->pos);
 }
 
-int MemClose(thandle_t) { return 0; }
-toff_t MemSize(thandle_t h) { return toff_t(static_cast<MemTiff*>(h)->size); }
-int MemMap(thandle_t, void**, toff_t*) { return 0; }
+int MemClose(thandle_t)
+{
+    return 0;
+}
+toff_t MemSize(thandle_t h)
+{
+    return toff_t(static_cast<MemTiff*>(h)->size);
+}
+int MemMap(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
 void MemUnmap(thandle_t, void*, toff_t) {}
 
-}  // namespace
+} // namespace
 
 bool DecodeTiff(const uint8_t* data, size_t size, ZvImage& img)
 {
     InstallHandlers();
     t_tiffError[0] = 0;
     MemTiff m = {data, nullptr, size, 0};
-    TIFF* tif = TIFFClientOpen("picture", "rm", &m, MemRead, MemWrite, MemSeek, MemClose, MemSize,
-                               MemMap, MemUnmap);
+    TIFF* tif = TIFFClientOpen("picture", "rm", &m, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap, MemUnmap);
     if (!tif)
         return img.Fail(t_tiffError[0] ? t_tiffError : "broken TIFF data");
     uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     bool ok = w > 0 && h > 0 && w <= 0x7FFFFFFF && h <= 0x7FFFFFFF && img.Allocate(int(w), int(h));
-    if (ok) {
+    if (ok)
+    {
         // The RGBA raster is 32-bit 0xAABBGGRR: in memory R, G, B, A.
         uint32_t* raster = reinterpret_cast<uint32_t*>(img.Row(0));
         ok = TIFFReadRGBAImageOriented(tif, w, h, raster, ORIENTATION_TOPLEFT, 0) != 0;
         if (!ok)
             img.Fail(t_tiffError[0] ? t_tiffError : "broken TIFF data");
-    } else if (img.GetLastError()[0] == 0) {
+    }
+    else if (img.GetLastError()[0] == 0)
+    {
         img.Fail("picture size out of range");
     }
     TIFFClose(tif);
@@ -120,15 +133,16 @@ bool EncodeTiff(const ZvImage& img, std::vector<uint8_t>& out)
     t_tiffError[0] = 0;
     out.clear();
     MemTiff m = {nullptr, &out, 0, 0};
-    TIFF* tif = TIFFClientOpen("picture", "w", &m, MemRead, MemWrite, MemSeek, MemClose, MemSize,
-                               MemMap, MemUnmap);
+    TIFF* tif = TIFFClientOpen("picture", "w", &m, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap, MemUnmap);
     if (!tif)
         return img.Fail("TIFF encoding failed");
     bool alpha = false;
-    for (int y = 0; y < img.GetHeight() && !alpha; ++y) {
+    for (int y = 0; y < img.GetHeight() && !alpha; ++y)
+    {
         const uint8_t* p = img.Row(y);
         for (int x = 0; x < img.GetWidth(); ++x)
-            if (p[size_t(x) * 4 + 3] != 255) {
+            if (p[size_t(x) * 4 + 3] != 255)
+            {
                 alpha = true;
                 break;
             }
@@ -142,14 +156,16 @@ bool EncodeTiff(const ZvImage& img, std::vector<uint8_t>& out)
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    if (alpha) {
+    if (alpha)
+    {
         uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
     std::vector<uint8_t> row(size_t(img.GetWidth()) * samples);
     bool ok = true;
-    for (int y = 0; y < img.GetHeight() && ok; ++y) {
+    for (int y = 0; y < img.GetHeight() && ok; ++y)
+    {
         const uint8_t* src = img.Row(y);
         for (int x = 0; x < img.GetWidth(); ++x)
             memcpy(&row[size_t(x) * samples], src + size_t(x) * 4, samples);
@@ -157,7 +173,8 @@ bool EncodeTiff(const ZvImage& img, std::vector<uint8_t>& out)
     }
     ok = TIFFWriteDirectory(tif) && ok;
     TIFFClose(tif);
-    if (!ok) {
+    if (!ok)
+    {
         out.clear();
         return img.Fail(t_tiffError[0] ? t_tiffError : "TIFF encoding failed");
     }

@@ -12,7 +12,8 @@
 
 #include "ZvImage.h"
 
-namespace {
+namespace
+{
 
 ZvRGBA Pattern(int x, int y)
 {
@@ -31,8 +32,8 @@ ZvImage MakePattern(int w, int h)
 
 bool Same(ZvRGBA a, ZvRGBA b, int tolerance = 0)
 {
-    return abs(a.r - b.r) <= tolerance && abs(a.g - b.g) <= tolerance &&
-           abs(a.b - b.b) <= tolerance && abs(a.a - b.a) <= tolerance;
+    return abs(a.r - b.r) <= tolerance && abs(a.g - b.g) <= tolerance && abs(a.b - b.b) <= tolerance &&
+           abs(a.a - b.a) <= tolerance;
 }
 
 class TempFolder
@@ -43,17 +44,20 @@ public:
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH + 1, temp);
         static int s_n = 0;
-        do {
-            m_path = std::wstring(temp) + L"zvimg" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                     std::to_wstring(++s_n);
+        do
+        {
+            m_path =
+                std::wstring(temp) + L"zvimg" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++s_n);
         } while (!CreateDirectoryW(m_path.c_str(), nullptr));
     }
     ~TempFolder()
     {
         WIN32_FIND_DATAW fd;
         HANDLE h = FindFirstFileW((m_path + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            do
+            {
                 DeleteFileW((m_path + L"\\" + fd.cFileName).c_str());
             } while (FindNextFileW(h, &fd));
             FindClose(h);
@@ -78,10 +82,9 @@ bool WriteBytes(const std::wstring& path, const void* data, size_t size)
 }
 
 // 3 x 2 palette GIF: red green blue / white red green.
-const uint8_t kGif[] = {
-    0x47, 0x49, 0x46, 0x38, 0x37, 0x61, 0x03, 0x00, 0x02, 0x00, 0x81, 0x00, 0x00, 0xFF, 0x00, 0x00,
-    0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00,
-    0x02, 0x00, 0x00, 0x08, 0x08, 0x00, 0x01, 0x04, 0x10, 0x30, 0x40, 0x60, 0x40, 0x00, 0x3B};
+const uint8_t kGif[] = {0x47, 0x49, 0x46, 0x38, 0x37, 0x61, 0x03, 0x00, 0x02, 0x00, 0x81, 0x00, 0x00, 0xFF, 0x00, 0x00,
+                        0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00,
+                        0x02, 0x00, 0x00, 0x08, 0x08, 0x00, 0x01, 0x04, 0x10, 0x30, 0x40, 0x60, 0x40, 0x00, 0x3B};
 
 // A 2 x 2 icon with a 32-bit image: top row red, blue; bottom row half-transparent green, white.
 std::vector<uint8_t> MakeIcon()
@@ -96,7 +99,7 @@ std::vector<uint8_t> MakeIcon()
     BITMAPINFOHEADER ih = {};
     ih.biSize = 40;
     ih.biWidth = 2;
-    ih.biHeight = 4;  // image and mask
+    ih.biHeight = 4; // image and mask
     ih.biPlanes = 1;
     ih.biBitCount = 32;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(&ih);
@@ -104,7 +107,7 @@ std::vector<uint8_t> MakeIcon()
     // Bottom-up rows of B, G, R, A.
     const uint8_t pixels[] = {0, 255, 0, 128, 255, 255, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255};
     ico.insert(ico.end(), pixels, pixels + sizeof pixels);
-    ico.insert(ico.end(), 8, 0);  // AND mask, all visible
+    ico.insert(ico.end(), 8, 0); // AND mask, all visible
     return ico;
 }
 
@@ -132,14 +135,15 @@ std::vector<uint8_t> MakePngHeaderOnly(uint32_t width, uint32_t height)
     return png;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ZvImage, WritableFormatsRoundTripThroughFiles)
 {
-    struct Case {
+    struct Case
+    {
         int format;
         const wchar_t* name;
-        int meanError;  // JPEG is lossy
+        int meanError; // JPEG is lossy
     } cases[] = {
         {ZVIMG_PNG, L"p.png", 0},
         {ZVIMG_TIF, L"p.tif", 0},
@@ -149,11 +153,13 @@ TEST(ZvImage, WritableFormatsRoundTripThroughFiles)
     TempFolder dir;
     ZvImage src = MakePattern(37, 23);
     src.SetJpegQuality(100);
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.format);
         std::wstring path = dir.File(c.name);
         ASSERT_TRUE(src.Save(path.c_str(), c.format)) << src.GetLastError();
-        for (int loadAs : {c.format, int(ZVIMG_UNKNOWN)}) {
+        for (int loadAs : {c.format, int(ZVIMG_UNKNOWN)})
+        {
             ZvImage back(path.c_str(), loadAs);
             ASSERT_TRUE(back.IsValid()) << back.GetLastError();
             EXPECT_EQ(c.format, back.GetType());
@@ -161,7 +167,8 @@ TEST(ZvImage, WritableFormatsRoundTripThroughFiles)
             ASSERT_EQ(23, back.GetHeight());
             long error = 0;
             for (int y = 0; y < 23; ++y)
-                for (int x = 0; x < 37; ++x) {
+                for (int x = 0; x < 37; ++x)
+                {
                     ZvRGBA a = back.GetPixel(x, y), b = Pattern(x, y);
                     error += abs(a.r - b.r) + abs(a.g - b.g) + abs(a.b - b.b) + abs(a.a - b.a);
                 }
@@ -175,7 +182,8 @@ TEST(ZvImage, AlphaSurvivesPngAndTiffAndIsFlattenedOnWhiteElsewhere)
     ZvImage img;
     img.Create(2, 1, ZvRGBA{0, 0, 0, 0});
     img.SetPixel(1, 0, ZvRGBA{10, 20, 30, 128});
-    for (int format : {ZVIMG_PNG, ZVIMG_TIF}) {
+    for (int format : {ZVIMG_PNG, ZVIMG_TIF})
+    {
         std::vector<uint8_t> data;
         ASSERT_TRUE(img.SaveMemory(data, format));
         ZvImage back;
@@ -183,7 +191,8 @@ TEST(ZvImage, AlphaSurvivesPngAndTiffAndIsFlattenedOnWhiteElsewhere)
         EXPECT_EQ(128, back.GetPixel(1, 0).a) << format;
     }
     img.SetJpegQuality(100);
-    for (int format : {ZVIMG_JPG, ZVIMG_BMP}) {
+    for (int format : {ZVIMG_JPG, ZVIMG_BMP})
+    {
         std::vector<uint8_t> data;
         ASSERT_TRUE(img.SaveMemory(data, format));
         ZvImage back;
@@ -217,7 +226,7 @@ TEST(ZvImage, CropClipsToTheImageAndRefusesOutside)
 {
     ZvImage img = MakePattern(10, 8);
     ZvImage part;
-    ASSERT_TRUE(img.Crop(6, 5, 12, 20, part));  // right and bottom clipped
+    ASSERT_TRUE(img.Crop(6, 5, 12, 20, part)); // right and bottom clipped
     EXPECT_EQ(4, part.GetWidth());
     EXPECT_EQ(3, part.GetHeight());
     EXPECT_TRUE(Same(part.GetPixel(0, 0), Pattern(6, 5)));
@@ -225,8 +234,8 @@ TEST(ZvImage, CropClipsToTheImageAndRefusesOutside)
 
     EXPECT_FALSE(img.Crop(10, 0, 15, 5, part));
     EXPECT_FALSE(part.IsValid());
-    EXPECT_FALSE(img.Crop(3, 3, 3, 6, part));  // empty rectangle
-    EXPECT_FALSE(img.Crop(0, 0, 2, 2, img));   // into itself
+    EXPECT_FALSE(img.Crop(3, 3, 3, 6, part)); // empty rectangle
+    EXPECT_FALSE(img.Crop(0, 0, 2, 2, img));  // into itself
     EXPECT_EQ(10, img.GetWidth());
 }
 
@@ -240,10 +249,12 @@ TEST(ZvImage, ShrinkAveragesBlocksAndRefusesToEnlarge)
     EXPECT_TRUE(Same(img.GetPixel(0, 0), ZvRGBA{100, 50, 20, 255}));
     EXPECT_TRUE(Same(img.GetPixel(1, 0), ZvRGBA{0, 0, 0, 255}));
 
-    struct Case {
+    struct Case
+    {
         int w, h;
     } refused[] = {{3, 1}, {2, 2}, {0, 1}, {1, -1}};
-    for (const Case& c : refused) {
+    for (const Case& c : refused)
+    {
         EXPECT_FALSE(img.Shrink(c.w, c.h)) << c.w << "x" << c.h;
         EXPECT_EQ(2, img.GetWidth());
         EXPECT_EQ(1, img.GetHeight());
@@ -264,11 +275,11 @@ TEST(ZvImage, QuarterAndHalfTurnsMovePixels)
     ASSERT_TRUE(right.RotateRight());
     ASSERT_EQ(2, right.GetWidth());
     ASSERT_EQ(3, right.GetHeight());
-    EXPECT_TRUE(Same(right.GetPixel(1, 0), Pattern(0, 0)));  // D A / E B / F C
+    EXPECT_TRUE(Same(right.GetPixel(1, 0), Pattern(0, 0))); // D A / E B / F C
     EXPECT_TRUE(Same(right.GetPixel(0, 2), Pattern(2, 1)));
 
     ASSERT_TRUE(left.RotateLeft());
-    EXPECT_TRUE(Same(left.GetPixel(0, 0), Pattern(2, 0)));  // C F / B E / A D
+    EXPECT_TRUE(Same(left.GetPixel(0, 0), Pattern(2, 0))); // C F / B E / A D
     EXPECT_TRUE(Same(left.GetPixel(1, 2), Pattern(0, 1)));
 
     ASSERT_TRUE(half.Rotate180());
@@ -293,7 +304,8 @@ TEST(ZvImage, BadInputFailsCleanly)
     const char garbage[] = "this is not a picture at all";
     const uint8_t jp2[] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         const void* data;
         size_t size;
@@ -311,7 +323,8 @@ TEST(ZvImage, BadInputFailsCleanly)
         {"TGA code", garbage, sizeof garbage, ZVIMG_TGA},
         {"format out of range", png.data(), png.size(), 99},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ZvImage img = MakePattern(3, 3);
         EXPECT_FALSE(img.LoadMemory(c.data, c.size, c.format)) << c.what;
         EXPECT_FALSE(img.IsValid()) << c.what;

@@ -7,7 +7,7 @@
 #define _AFX_H_ZV
 
 #include <windows.h>
-#include <commdlg.h>    // its GetFileTitle macro renames CFile::GetFileTitle everywhere alike
+#include <commdlg.h> // its GetFileTitle macro renames CFile::GetFileTitle everywhere alike
 #include <oleauto.h>
 #include <tchar.h>
 #include <stdio.h>
@@ -79,12 +79,19 @@ BOOL AFXAPI AfxIsValidString(LPCSTR psz, int nLength = -1);
 #define TRACE1(sz, p1) TRACE(_T(sz), p1)
 #define TRACE2(sz, p1, p2) TRACE(_T(sz), p1, p2)
 #define TRACE3(sz, p1, p2, p3) TRACE(_T(sz), p1, p2, p3)
-#define ENSURE(cond) do { if (!(cond)) AfxThrowInvalidArgException(); } while (0)
+#define ENSURE(cond)                                                                                                   \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(cond))                                                                                                   \
+            AfxThrowInvalidArgException();                                                                             \
+    } while (0)
 #define ENSURE_ARG(cond) ENSURE(cond)
 #define ENSURE_VALID(pOb) ENSURE((pOb) != NULL)
 
 // Iteration position of the lists and maps.
-struct __POSITION {};
+struct __POSITION
+{
+};
 typedef __POSITION* POSITION;
 #define BEFORE_START_POSITION ((POSITION)(LONG_PTR)-1)
 
@@ -113,10 +120,10 @@ struct CRuntimeClass
 {
     LPCSTR m_lpszClassName;
     int m_nObjectSize;
-    UINT m_wSchema;                       // 0xFFFF for classes that are not serial
-    CObject* (PASCAL* m_pfnCreateObject)();
+    UINT m_wSchema; // 0xFFFF for classes that are not serial
+    CObject*(PASCAL* m_pfnCreateObject)();
     CRuntimeClass* m_pBaseClass;
-    CRuntimeClass* m_pNextClass;          // unused: the registry keeps its own list
+    CRuntimeClass* m_pNextClass; // unused: the registry keeps its own list
     const void* m_pClassInit;
 
     CObject* CreateObject() const;
@@ -144,40 +151,51 @@ void AFXAPI AfxClassInit(const CRuntimeClass* pNewClass);
 
 #define RUNTIME_CLASS(class_name) ((CRuntimeClass*)(&class_name::class##class_name))
 
-#define DECLARE_DYNAMIC(class_name) \
-public: \
-    static const CRuntimeClass class##class_name; \
+#define DECLARE_DYNAMIC(class_name)                                                                                    \
+public:                                                                                                                \
+    static const CRuntimeClass class##class_name;                                                                      \
     virtual CRuntimeClass* GetRuntimeClass() const;
 
-#define DECLARE_DYNCREATE(class_name) \
-    DECLARE_DYNAMIC(class_name) \
+#define DECLARE_DYNCREATE(class_name)                                                                                  \
+    DECLARE_DYNAMIC(class_name)                                                                                        \
     static CObject* PASCAL CreateObject();
 
-#define DECLARE_SERIAL(class_name) \
-    DECLARE_DYNCREATE(class_name) \
+#define DECLARE_SERIAL(class_name)                                                                                     \
+    DECLARE_DYNCREATE(class_name)                                                                                      \
     friend CArchive& AFXAPI operator>>(CArchive& ar, class_name*& pOb);
 
-#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew) \
-    const CRuntimeClass class_name::class##class_name = { \
-        #class_name, (int)sizeof(class class_name), (UINT)(wSchema), pfnNew, \
-        RUNTIME_CLASS(base_class_name), NULL, NULL }; \
-    static const AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name)); \
-    CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
+#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                                           \
+    const CRuntimeClass class_name::class##class_name = {#class_name, (int)sizeof(class class_name),  (UINT)(wSchema), \
+                                                         pfnNew,      RUNTIME_CLASS(base_class_name), NULL,            \
+                                                         NULL};                                                        \
+    static const AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));                                          \
+    CRuntimeClass* class_name::GetRuntimeClass() const                                                                 \
+    {                                                                                                                  \
+        return RUNTIME_CLASS(class_name);                                                                              \
+    }
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
-    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, NULL)
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name) IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, NULL)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name) \
-    CObject* PASCAL class_name::CreateObject() { return new class_name; } \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                               \
+    CObject* PASCAL class_name::CreateObject()                                                                         \
+    {                                                                                                                  \
+        return new class_name;                                                                                         \
+    }                                                                                                                  \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema) \
-    CObject* PASCAL class_name::CreateObject() { return new class_name; } \
-    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
-    CArchive& AFXAPI operator>>(CArchive& ar, class_name*& pOb) \
-    { pOb = (class_name*)ar.ReadObject(RUNTIME_CLASS(class_name)); return ar; }
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                                         \
+    CObject* PASCAL class_name::CreateObject()                                                                         \
+    {                                                                                                                  \
+        return new class_name;                                                                                         \
+    }                                                                                                                  \
+    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)                             \
+    CArchive& AFXAPI operator>>(CArchive& ar, class_name*& pOb)                                                        \
+    {                                                                                                                  \
+        pOb = (class_name*)ar.ReadObject(RUNTIME_CLASS(class_name));                                                   \
+        return ar;                                                                                                     \
+    }
 
-#define DYNAMIC_DOWNCAST(class_name, object) \
+#define DYNAMIC_DOWNCAST(class_name, object)                                                                           \
     ((class_name*)AfxDynamicDownCast(RUNTIME_CLASS(class_name), (CObject*)(object)))
 #define STATIC_DOWNCAST(class_name, object) ((class_name*)(object))
 
@@ -228,6 +246,7 @@ class CSimpleException : public CException
 public:
     explicit CSimpleException(BOOL bAutoDelete = TRUE) : CException(bAutoDelete) {}
     BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext = NULL) const override;
+
 protected:
     virtual LPCTSTR DefaultMessage() const;
 };
@@ -237,6 +256,7 @@ class CMemoryException : public CSimpleException
     DECLARE_DYNAMIC(CMemoryException)
 public:
     explicit CMemoryException(BOOL bAutoDelete = TRUE) : CSimpleException(bAutoDelete) {}
+
 protected:
     LPCTSTR DefaultMessage() const override;
 };
@@ -246,6 +266,7 @@ class CNotSupportedException : public CSimpleException
     DECLARE_DYNAMIC(CNotSupportedException)
 public:
     explicit CNotSupportedException(BOOL bAutoDelete = TRUE) : CSimpleException(bAutoDelete) {}
+
 protected:
     LPCTSTR DefaultMessage() const override;
 };
@@ -255,6 +276,7 @@ class CInvalidArgException : public CSimpleException
     DECLARE_DYNAMIC(CInvalidArgException)
 public:
     explicit CInvalidArgException(BOOL bAutoDelete = TRUE) : CSimpleException(bAutoDelete) {}
+
 protected:
     LPCTSTR DefaultMessage() const override;
 };
@@ -266,6 +288,7 @@ class CUserException : public CSimpleException
 public:
     explicit CUserException(BOOL bAutoDelete = TRUE) : CSimpleException(bAutoDelete) {}
     int ReportError(UINT nType = MB_OK, UINT nMessageID = 0) override;
+
 protected:
     LPCTSTR DefaultMessage() const override;
 };
@@ -274,15 +297,33 @@ class CFileException : public CException
 {
     DECLARE_DYNAMIC(CFileException)
 public:
-    enum {
-        none, genericException, fileNotFound, badPath, tooManyOpenFiles,
-        accessDenied, invalidFile, removeCurrentDir, directoryFull, badSeek,
-        hardIO, sharingViolation, lockViolation, diskFull, endOfFile
+    enum
+    {
+        none,
+        genericException,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1, LPCTSTR lpszArchiveName = NULL);
 
-    void Clear() { m_cause = none; m_lOsError = 0; m_strFileName.Empty(); }
+    void Clear()
+    {
+        m_cause = none;
+        m_lOsError = 0;
+        m_strFileName.Empty();
+    }
     BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext = NULL) const override;
 
     static void PASCAL ThrowOsError(LONG lOsError, LPCTSTR lpszFileName = NULL);
@@ -299,9 +340,16 @@ class CArchiveException : public CException
 {
     DECLARE_DYNAMIC(CArchiveException)
 public:
-    enum {
-        none, genericException, readOnly, endOfFile, writeOnly,
-        badIndex, badClass, badSchema
+    enum
+    {
+        none,
+        genericException,
+        readOnly,
+        endOfFile,
+        writeOnly,
+        badIndex,
+        badClass,
+        badSchema
     };
 
     explicit CArchiveException(int cause = none, LPCTSTR lpszArchiveName = NULL);
@@ -319,12 +367,30 @@ public:
 [[noreturn]] void AFXAPI AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName = NULL);
 void AFXAPI AfxAbort();
 
-#define TRY try {
-#define CATCH(class_name, e) } catch (class_name* e) { (void)e;
-#define AND_CATCH(class_name, e) } catch (class_name* e) { (void)e;
+#define TRY                                                                                                            \
+    try                                                                                                                \
+    {
+#define CATCH(class_name, e)                                                                                           \
+    }                                                                                                                  \
+    catch (class_name * e)                                                                                             \
+    {                                                                                                                  \
+        (void)e;
+#define AND_CATCH(class_name, e)                                                                                       \
+    }                                                                                                                  \
+    catch (class_name * e)                                                                                             \
+    {                                                                                                                  \
+        (void)e;
 #define END_CATCH }
-#define CATCH_ALL(e) } catch (CException* e) { (void)e;
-#define AND_CATCH_ALL(e) } catch (CException* e) { (void)e;
+#define CATCH_ALL(e)                                                                                                   \
+    }                                                                                                                  \
+    catch (CException * e)                                                                                             \
+    {                                                                                                                  \
+        (void)e;
+#define AND_CATCH_ALL(e)                                                                                               \
+    }                                                                                                                  \
+    catch (CException * e)                                                                                             \
+    {                                                                                                                  \
+        (void)e;
 #define END_CATCH_ALL }
 #define END_TRY }
 #define THROW(e) throw e
@@ -339,7 +405,9 @@ public:
     CTimeSpan() : m_timeSpan(0) {}
     CTimeSpan(__time64_t t) : m_timeSpan(t) {}
     CTimeSpan(LONG lDays, int nHours, int nMins, int nSecs)
-        : m_timeSpan(nSecs + 60 * (nMins + 60 * (nHours + 24 * (__time64_t)lDays))) {}
+        : m_timeSpan(nSecs + 60 * (nMins + 60 * (nHours + 24 * (__time64_t)lDays)))
+    {
+    }
     LONGLONG GetDays() const { return m_timeSpan / (24 * 3600); }
     LONGLONG GetTotalHours() const { return m_timeSpan / 3600; }
     LONG GetHours() const { return (LONG)(GetTotalHours() - GetDays() * 24); }
@@ -354,6 +422,7 @@ public:
     bool operator!=(CTimeSpan s) const { return m_timeSpan != s.m_timeSpan; }
     bool operator<(CTimeSpan s) const { return m_timeSpan < s.m_timeSpan; }
     bool operator>(CTimeSpan s) const { return m_timeSpan > s.m_timeSpan; }
+
 private:
     __time64_t m_timeSpan;
 };
@@ -392,6 +461,7 @@ public:
     bool operator>(CTime t) const { return m_time > t.m_time; }
     bool operator<=(CTime t) const { return m_time <= t.m_time; }
     bool operator>=(CTime t) const { return m_time >= t.m_time; }
+
 private:
     __time64_t m_time;
 };
@@ -414,7 +484,8 @@ class CFile : public CObject
 {
     DECLARE_DYNAMIC(CFile)
 public:
-    enum OpenFlags {
+    enum OpenFlags
+    {
         modeRead = 0x00000,
         modeWrite = 0x00001,
         modeReadWrite = 0x00002,
@@ -426,8 +497,8 @@ public:
         modeNoInherit = 0x00080,
         modeCreate = 0x01000,
         modeNoTruncate = 0x02000,
-        typeText = 0x04000,       // buffered text files only
-        typeBinary = 0x08000,     // buffered text files only
+        typeText = 0x04000,   // buffered text files only
+        typeBinary = 0x08000, // buffered text files only
         osNoBuffer = 0x10000,
         // Buffered text files: UTF-16 little-endian text, written and read
         // as it is, with no line-end translation. Plain files ignore it.
@@ -435,19 +506,40 @@ public:
         osRandomAccess = 0x40000,
         osSequentialScan = 0x80000,
     };
-    enum Attribute {
-        normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04,
-        volume = 0x08, directory = 0x10, archive = 0x20
+    enum Attribute
+    {
+        normal = 0x00,
+        readOnly = 0x01,
+        hidden = 0x02,
+        system = 0x04,
+        volume = 0x08,
+        directory = 0x10,
+        archive = 0x20
     };
-    enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
-    enum BufferCommand { bufferRead, bufferWrite, bufferCommit, bufferCheck };
-    enum BufferFlags { bufferDirect = 0x01, bufferBlocking = 0x02 };
+    enum SeekPosition
+    {
+        begin = 0x0,
+        current = 0x1,
+        end = 0x2
+    };
+    enum BufferCommand
+    {
+        bufferRead,
+        bufferWrite,
+        bufferCommit,
+        bufferCheck
+    };
+    enum BufferFlags
+    {
+        bufferDirect = 0x01,
+        bufferBlocking = 0x02
+    };
 
     static const HANDLE hFileNull;
 
     CFile();
     explicit CFile(HANDLE hFile);
-    CFile(LPCTSTR lpszFileName, UINT nOpenFlags);    // throws CFileException*
+    CFile(LPCTSTR lpszFileName, UINT nOpenFlags); // throws CFileException*
     virtual ~CFile();
 
     operator HANDLE() const { return m_hFile; }
@@ -541,7 +633,7 @@ class CStdioFile : public CFile
 public:
     CStdioFile();
     explicit CStdioFile(FILE* pOpenStream);
-    CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags);   // throws CFileException*
+    CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags); // throws CFileException*
     virtual ~CStdioFile();
 
     BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = NULL) override;
@@ -568,7 +660,12 @@ public:
 
 protected:
     // How text goes through the stream, from the open flags.
-    enum TextMode { textAnsi, textBinary, textUnicode };
+    enum TextMode
+    {
+        textAnsi,
+        textBinary,
+        textUnicode
+    };
     TextMode m_textMode;
     void SetTextMode(UINT nOpenFlags);
     void CheckStream() const;
@@ -582,9 +679,23 @@ class CDocument;
 class CArchive
 {
 public:
-    enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
-    enum SchemaMapReservedRefs { objTypeArrayRef = 1 };
-    enum LoadArrayObjType { typeUndefined = 0, typeCRuntimeClass = 1, typeCObject = 2 };
+    enum Mode
+    {
+        store = 0,
+        load = 1,
+        bNoFlushOnDelete = 2,
+        bNoByteSwap = 4
+    };
+    enum SchemaMapReservedRefs
+    {
+        objTypeArrayRef = 1
+    };
+    enum LoadArrayObjType
+    {
+        typeUndefined = 0,
+        typeCRuntimeClass = 1,
+        typeCObject = 2
+    };
 
     CArchive(CFile* pFile, UINT nMode, int nBufSize = 4096, void* lpBuf = NULL);
     ~CArchive();
@@ -614,12 +725,16 @@ public:
     // Objects and class references
     CObject* ReadObject(const CRuntimeClass* pClass);
     void WriteObject(const CObject* pOb);
-    CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = NULL,
-                             UINT* pSchema = NULL, DWORD* pObTag = NULL);
+    CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = NULL, UINT* pSchema = NULL,
+                             DWORD* pObTag = NULL);
     void WriteClass(const CRuntimeClass* pClassRef);
     void SerializeClass(const CRuntimeClass* pClassRef);
     void MapObject(const CObject* pOb);
-    void SetStoreParams(UINT nHashSize = 2053, UINT nBlockSize = 128) { (void)nHashSize; (void)nBlockSize; }
+    void SetStoreParams(UINT nHashSize = 2053, UINT nBlockSize = 128)
+    {
+        (void)nHashSize;
+        (void)nBlockSize;
+    }
     void SetLoadParams(UINT nGrowBy = 1024) { (void)nGrowBy; }
 
     DWORD_PTR ReadCount();
@@ -638,8 +753,16 @@ public:
     CArchive& operator<<(char ch) { return WriteRaw(&ch, sizeof ch); }
     CArchive& operator<<(wchar_t ch) { return WriteRaw(&ch, sizeof ch); }
     CArchive& operator<<(unsigned u) { return WriteRaw(&u, sizeof u); }
-    CArchive& operator<<(bool b) { BYTE by = b ? 1 : 0; return WriteRaw(&by, 1); }
-    CArchive& operator<<(const CObject* pOb) { WriteObject(pOb); return *this; }
+    CArchive& operator<<(bool b)
+    {
+        BYTE by = b ? 1 : 0;
+        return WriteRaw(&by, 1);
+    }
+    CArchive& operator<<(const CObject* pOb)
+    {
+        WriteObject(pOb);
+        return *this;
+    }
 
     CArchive& operator>>(BYTE& by) { return ReadRaw(&by, sizeof by); }
     CArchive& operator>>(WORD& w) { return ReadRaw(&w, sizeof w); }
@@ -654,9 +777,23 @@ public:
     CArchive& operator>>(char& ch) { return ReadRaw(&ch, sizeof ch); }
     CArchive& operator>>(wchar_t& ch) { return ReadRaw(&ch, sizeof ch); }
     CArchive& operator>>(unsigned& u) { return ReadRaw(&u, sizeof u); }
-    CArchive& operator>>(bool& b) { BYTE by = 0; ReadRaw(&by, 1); b = by != 0; return *this; }
-    CArchive& operator>>(CObject*& pOb) { pOb = ReadObject(NULL); return *this; }
-    CArchive& operator>>(const CObject*& pOb) { pOb = ReadObject(NULL); return *this; }
+    CArchive& operator>>(bool& b)
+    {
+        BYTE by = 0;
+        ReadRaw(&by, 1);
+        b = by != 0;
+        return *this;
+    }
+    CArchive& operator>>(CObject*& pOb)
+    {
+        pOb = ReadObject(NULL);
+        return *this;
+    }
+    CArchive& operator>>(const CObject*& pOb)
+    {
+        pOb = ReadObject(NULL);
+        return *this;
+    }
 
     // Strings: length prefix, then the characters (UTF-16 after a marker).
     void WriteStringW(const wchar_t* psz, DWORD_PTR nLength);

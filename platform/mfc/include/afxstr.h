@@ -14,20 +14,29 @@
 
 template <typename BaseType> class CStringT;
 
-namespace zvmfc_detail {
+namespace zvmfc_detail
+{
 template <typename C> struct OtherChar;
-template <> struct OtherChar<wchar_t> { typedef char type; };
-template <> struct OtherChar<char> { typedef wchar_t type; };
+template <> struct OtherChar<wchar_t>
+{
+    typedef char type;
+};
+template <> struct OtherChar<char>
+{
+    typedef wchar_t type;
+};
 
 // Strings given to the printf-style members travel as their character
 // pointers, as the program's code expects when it passes a CString itself.
-template <class T> inline const T& FmtArg(const T& v) { return v; }
+template <class T> inline const T& FmtArg(const T& v)
+{
+    return v;
+}
 inline const wchar_t* FmtArg(const CStringT<wchar_t>& s);
 inline const char* FmtArg(const CStringT<char>& s);
 }
 
-template <typename BaseType>
-class CStringT
+template <typename BaseType> class CStringT
 {
 public:
     typedef BaseType XCHAR;
@@ -72,7 +81,10 @@ public:
     // Any integer index, so that unsigned ones do not compete with the
     // built-in subscript of the pointer conversion.
     template <typename I, typename = typename std::enable_if<std::is_integral<I>::value>::type>
-    XCHAR operator[](I iChar) const { return GetAt(CheckedIndex(iChar)); }
+    XCHAR operator[](I iChar) const
+    {
+        return GetAt(CheckedIndex(iChar));
+    }
     operator PCXSTR() const noexcept { return m_pszData; }
     PCXSTR GetString() const noexcept { return m_pszData; }
     int GetAllocLength() const noexcept { return Hdr()->nAlloc; }
@@ -99,20 +111,38 @@ public:
 
     // printf formatting; numbers always use '.' as the decimal point.
     template <typename... Args> void Format(PCXSTR pszFormat, const Args&... args)
-    { FormatImpl(pszFormat, zvmfc_detail::FmtArg(args)...); }
+    {
+        FormatImpl(pszFormat, zvmfc_detail::FmtArg(args)...);
+    }
     template <typename... Args> void Format(UINT nFormatID, const Args&... args)
-    { CStringT f; f.LoadString(nFormatID); FormatImpl(f.m_pszData, zvmfc_detail::FmtArg(args)...); }
+    {
+        CStringT f;
+        f.LoadString(nFormatID);
+        FormatImpl(f.m_pszData, zvmfc_detail::FmtArg(args)...);
+    }
     void FormatV(PCXSTR pszFormat, va_list args);
     template <typename... Args> void AppendFormat(PCXSTR pszFormat, const Args&... args)
-    { AppendFormatImpl(pszFormat, zvmfc_detail::FmtArg(args)...); }
+    {
+        AppendFormatImpl(pszFormat, zvmfc_detail::FmtArg(args)...);
+    }
     template <typename... Args> void AppendFormat(UINT nFormatID, const Args&... args)
-    { CStringT f; f.LoadString(nFormatID); AppendFormatImpl(f.m_pszData, zvmfc_detail::FmtArg(args)...); }
+    {
+        CStringT f;
+        f.LoadString(nFormatID);
+        AppendFormatImpl(f.m_pszData, zvmfc_detail::FmtArg(args)...);
+    }
     void AppendFormatV(PCXSTR pszFormat, va_list args);
     // FormatMessage style (%1, %2!d! ...)
     template <typename... Args> void FormatMessage(PCXSTR pszFormat, const Args&... args)
-    { FormatMessageImpl(pszFormat, zvmfc_detail::FmtArg(args)...); }
+    {
+        FormatMessageImpl(pszFormat, zvmfc_detail::FmtArg(args)...);
+    }
     template <typename... Args> void FormatMessage(UINT nFormatID, const Args&... args)
-    { CStringT f; f.LoadString(nFormatID); FormatMessageImpl(f.m_pszData, zvmfc_detail::FmtArg(args)...); }
+    {
+        CStringT f;
+        f.LoadString(nFormatID);
+        FormatMessageImpl(f.m_pszData, zvmfc_detail::FmtArg(args)...);
+    }
     void FormatMessageV(PCXSTR pszFormat, va_list* pArgList);
 
     // Comparison
@@ -168,13 +198,41 @@ public:
     static int StringLength(PCXSTR psz) noexcept;
 
     // Concatenation and ordinal comparison; friends so that either side may convert.
-    friend CStringT operator+(const CStringT& a, const CStringT& b) { CStringT r(a); r += b; return r; }
-    friend CStringT operator+(const CStringT& a, PCXSTR b) { CStringT r(a); r += b; return r; }
-    friend CStringT operator+(PCXSTR a, const CStringT& b) { CStringT r(a); r += b; return r; }
-    friend CStringT operator+(const CStringT& a, XCHAR b) { CStringT r(a); r += b; return r; }
-    friend CStringT operator+(XCHAR a, const CStringT& b) { CStringT r(a, 1); r += b; return r; }
+    friend CStringT operator+(const CStringT& a, const CStringT& b)
+    {
+        CStringT r(a);
+        r += b;
+        return r;
+    }
+    friend CStringT operator+(const CStringT& a, PCXSTR b)
+    {
+        CStringT r(a);
+        r += b;
+        return r;
+    }
+    friend CStringT operator+(PCXSTR a, const CStringT& b)
+    {
+        CStringT r(a);
+        r += b;
+        return r;
+    }
+    friend CStringT operator+(const CStringT& a, XCHAR b)
+    {
+        CStringT r(a);
+        r += b;
+        return r;
+    }
+    friend CStringT operator+(XCHAR a, const CStringT& b)
+    {
+        CStringT r(a, 1);
+        r += b;
+        return r;
+    }
 
-    friend bool operator==(const CStringT& a, const CStringT& b) { return a.GetLength() == b.GetLength() && a.Compare(b) == 0; }
+    friend bool operator==(const CStringT& a, const CStringT& b)
+    {
+        return a.GetLength() == b.GetLength() && a.Compare(b) == 0;
+    }
     friend bool operator==(const CStringT& a, PCXSTR b) { return a.Compare(b) == 0; }
     friend bool operator==(PCXSTR a, const CStringT& b) { return b.Compare(a) == 0; }
     friend bool operator==(const CStringT& a, XCHAR b) { return a.GetLength() == 1 && a.m_pszData[0] == b; }
@@ -198,7 +256,11 @@ public:
     friend bool operator>=(PCXSTR a, const CStringT& b) { return b.Compare(a) <= 0; }
 
 private:
-    struct Header { int nLength; int nAlloc; };
+    struct Header
+    {
+        int nLength;
+        int nAlloc;
+    };
     PXSTR m_pszData;
 
     template <typename I> static int CheckedIndex(I i)
@@ -222,9 +284,16 @@ private:
     void FormatMessageImpl(PCXSTR pszFormat, ...);
 };
 
-namespace zvmfc_detail {
-inline const wchar_t* FmtArg(const CStringT<wchar_t>& s) { return s.GetString(); }
-inline const char* FmtArg(const CStringT<char>& s) { return s.GetString(); }
+namespace zvmfc_detail
+{
+inline const wchar_t* FmtArg(const CStringT<wchar_t>& s)
+{
+    return s.GetString();
+}
+inline const char* FmtArg(const CStringT<char>& s)
+{
+    return s.GetString();
+}
 }
 
 typedef CStringT<wchar_t> CStringW;
@@ -233,6 +302,5 @@ typedef CStringT<TCHAR> CString;
 
 extern template class CStringT<wchar_t>;
 extern template class CStringT<char>;
-
 
 #endif

@@ -2,8 +2,7 @@
 // (CStringArray, CPtrList, CMapStringToPtr ...). Included by afx.h.
 #pragma once
 
-template <class TYPE>
-void AFXAPI SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount)
+template <class TYPE> void AFXAPI SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount)
 {
     if (nCount <= 0)
         return;
@@ -35,8 +34,7 @@ void AFXAPI SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount)
     }
 }
 
-template <class TYPE, class ARG_TYPE>
-void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
+template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
         ar.WriteCount((DWORD_PTR)m_nSize);
@@ -45,8 +43,7 @@ void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
     SerializeElements<TYPE>(ar, m_pData, m_nSize);
 }
 
-template <class TYPE, class ARG_TYPE>
-void CList<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
+template <class TYPE, class ARG_TYPE> void CList<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
     {
@@ -99,12 +96,12 @@ void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::Serialize(CArchive& ar)
 // ---------------------------------------------------------------------------
 // Ready-made collections
 
-#define ZVMFC_ARRAY(name, type, argtype) \
-    class name : public CArray<type, argtype> \
-    { \
-        DECLARE_SERIAL(name) \
-    public: \
-        name() {} \
+#define ZVMFC_ARRAY(name, type, argtype)                                                                               \
+    class name : public CArray<type, argtype>                                                                          \
+    {                                                                                                                  \
+        DECLARE_SERIAL(name)                                                                                           \
+    public:                                                                                                            \
+        name() {}                                                                                                      \
     };
 
 ZVMFC_ARRAY(CByteArray, BYTE, BYTE)
@@ -151,12 +148,10 @@ public:
     explicit CStringList(INT_PTR nBlockSize = 10) : CList<CString, LPCTSTR>(nBlockSize) {}
 };
 
-#define ZVMFC_MAP(name, key, argkey, value, argvalue, decl) \
-    class name : public CMap<key, argkey, value, argvalue> \
-    { \
-        decl(name) \
-    public: \
-        explicit name(INT_PTR nBlockSize = 10) : CMap<key, argkey, value, argvalue>(nBlockSize) {} \
+#define ZVMFC_MAP(name, key, argkey, value, argvalue, decl)                                                            \
+    class name : public CMap<key, argkey, value, argvalue>                                                             \
+    {                                                                                                                  \
+        decl(name) public : explicit name(INT_PTR nBlockSize = 10) : CMap<key, argkey, value, argvalue>(nBlockSize) {} \
     };
 
 ZVMFC_MAP(CMapStringToPtr, CString, LPCTSTR, void*, void*, DECLARE_DYNAMIC)

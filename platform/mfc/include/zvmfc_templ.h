@@ -10,8 +10,7 @@
 // ---------------------------------------------------------------------------
 // Element helpers
 
-template <class TYPE>
-inline void AFXAPI ConstructElements(TYPE* pElements, INT_PTR nCount)
+template <class TYPE> inline void AFXAPI ConstructElements(TYPE* pElements, INT_PTR nCount)
 {
     // New elements start zeroed, then constructed, as the program expects of
     // arrays of plain values.
@@ -21,15 +20,13 @@ inline void AFXAPI ConstructElements(TYPE* pElements, INT_PTR nCount)
         ::new ((void*)pElements) TYPE;
 }
 
-template <class TYPE>
-inline void AFXAPI DestructElements(TYPE* pElements, INT_PTR nCount)
+template <class TYPE> inline void AFXAPI DestructElements(TYPE* pElements, INT_PTR nCount)
 {
     for (; nCount-- > 0; pElements++)
         pElements->~TYPE();
 }
 
-template <class TYPE>
-inline void AFXAPI CopyElements(TYPE* pDest, const TYPE* pSrc, INT_PTR nCount)
+template <class TYPE> inline void AFXAPI CopyElements(TYPE* pDest, const TYPE* pSrc, INT_PTR nCount)
 {
     while (nCount-- > 0)
         *pDest++ = *pSrc++;
@@ -41,13 +38,11 @@ inline BOOL AFXAPI CompareElements(const TYPE* pElement1, const ARG_TYPE* pEleme
     return *pElement1 == *pElement2;
 }
 
-template <class TYPE>
-void AFXAPI SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount);
+template <class TYPE> void AFXAPI SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount);
 
 // Hash of a key for CMap. Plain values hash by their bits; texts by their
 // characters. Own key types add a specialisation.
-template <class ARG_KEY>
-inline UINT AFXAPI HashKey(ARG_KEY key)
+template <class ARG_KEY> inline UINT AFXAPI HashKey(ARG_KEY key)
 {
     typedef typename std::decay<ARG_KEY>::type K;
     if constexpr (std::is_pointer<K>::value)
@@ -78,14 +73,38 @@ inline UINT zvHashText(const char* key)
     return nHash;
 }
 
-template <> inline UINT AFXAPI HashKey<LPCWSTR>(LPCWSTR key) { return zvHashText(key); }
-template <> inline UINT AFXAPI HashKey<LPWSTR>(LPWSTR key) { return zvHashText(key); }
-template <> inline UINT AFXAPI HashKey<LPCSTR>(LPCSTR key) { return zvHashText(key); }
-template <> inline UINT AFXAPI HashKey<LPSTR>(LPSTR key) { return zvHashText(key); }
-template <> inline UINT AFXAPI HashKey<CStringW>(CStringW key) { return zvHashText(key.GetString()); }
-template <> inline UINT AFXAPI HashKey<const CStringW&>(const CStringW& key) { return zvHashText(key.GetString()); }
-template <> inline UINT AFXAPI HashKey<CStringA>(CStringA key) { return zvHashText(key.GetString()); }
-template <> inline UINT AFXAPI HashKey<const CStringA&>(const CStringA& key) { return zvHashText(key.GetString()); }
+template <> inline UINT AFXAPI HashKey<LPCWSTR>(LPCWSTR key)
+{
+    return zvHashText(key);
+}
+template <> inline UINT AFXAPI HashKey<LPWSTR>(LPWSTR key)
+{
+    return zvHashText(key);
+}
+template <> inline UINT AFXAPI HashKey<LPCSTR>(LPCSTR key)
+{
+    return zvHashText(key);
+}
+template <> inline UINT AFXAPI HashKey<LPSTR>(LPSTR key)
+{
+    return zvHashText(key);
+}
+template <> inline UINT AFXAPI HashKey<CStringW>(CStringW key)
+{
+    return zvHashText(key.GetString());
+}
+template <> inline UINT AFXAPI HashKey<const CStringW&>(const CStringW& key)
+{
+    return zvHashText(key.GetString());
+}
+template <> inline UINT AFXAPI HashKey<CStringA>(CStringA key)
+{
+    return zvHashText(key.GetString());
+}
+template <> inline UINT AFXAPI HashKey<const CStringA&>(const CStringA& key)
+{
+    return zvHashText(key.GetString());
+}
 
 // Throws CInvalidArgException for an index or position the caller got wrong.
 [[noreturn]] void AFXAPI AfxThrowInvalidArgException();
@@ -93,8 +112,7 @@ template <> inline UINT AFXAPI HashKey<const CStringA&>(const CStringA& key) { r
 // ---------------------------------------------------------------------------
 // CArray
 
-template <class TYPE, class ARG_TYPE = const TYPE&>
-class CArray : public CObject
+template <class TYPE, class ARG_TYPE = const TYPE&> class CArray : public CObject
 {
 public:
     CArray() : m_pData(NULL), m_nSize(0), m_nMaxSize(0), m_nGrowBy(0) {}
@@ -108,11 +126,31 @@ public:
     void FreeExtra();
     void RemoveAll() { SetSize(0, -1); }
 
-    const TYPE& GetAt(INT_PTR nIndex) const { CheckIndex(nIndex); return m_pData[nIndex]; }
-    TYPE& GetAt(INT_PTR nIndex) { CheckIndex(nIndex); return m_pData[nIndex]; }
-    void SetAt(INT_PTR nIndex, ARG_TYPE newElement) { CheckIndex(nIndex); m_pData[nIndex] = newElement; }
-    const TYPE& ElementAt(INT_PTR nIndex) const { CheckIndex(nIndex); return m_pData[nIndex]; }
-    TYPE& ElementAt(INT_PTR nIndex) { CheckIndex(nIndex); return m_pData[nIndex]; }
+    const TYPE& GetAt(INT_PTR nIndex) const
+    {
+        CheckIndex(nIndex);
+        return m_pData[nIndex];
+    }
+    TYPE& GetAt(INT_PTR nIndex)
+    {
+        CheckIndex(nIndex);
+        return m_pData[nIndex];
+    }
+    void SetAt(INT_PTR nIndex, ARG_TYPE newElement)
+    {
+        CheckIndex(nIndex);
+        m_pData[nIndex] = newElement;
+    }
+    const TYPE& ElementAt(INT_PTR nIndex) const
+    {
+        CheckIndex(nIndex);
+        return m_pData[nIndex];
+    }
+    TYPE& ElementAt(INT_PTR nIndex)
+    {
+        CheckIndex(nIndex);
+        return m_pData[nIndex];
+    }
     const TYPE* GetData() const { return m_pData; }
     TYPE* GetData() { return m_pData; }
 
@@ -144,8 +182,7 @@ protected:
     void Reallocate(INT_PTR nNewMax);
 };
 
-template <class TYPE, class ARG_TYPE>
-void CArray<TYPE, ARG_TYPE>::Reallocate(INT_PTR nNewMax)
+template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Reallocate(INT_PTR nNewMax)
 {
     if (nNewMax < m_nSize || (ULONGLONG)nNewMax > (ULONGLONG)(SIZE_MAX / sizeof(TYPE)))
         AfxThrowMemoryException();
@@ -174,8 +211,7 @@ void CArray<TYPE, ARG_TYPE>::Reallocate(INT_PTR nNewMax)
     m_nMaxSize = nNewMax;
 }
 
-template <class TYPE, class ARG_TYPE>
-void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR nNewSize, INT_PTR nGrowBy)
+template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR nNewSize, INT_PTR nGrowBy)
 {
     if (nNewSize < 0)
         AfxThrowInvalidArgException();
@@ -214,21 +250,19 @@ void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR nNewSize, INT_PTR nGrowBy)
     m_nSize = nNewSize;
 }
 
-template <class TYPE, class ARG_TYPE>
-void CArray<TYPE, ARG_TYPE>::FreeExtra()
+template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::FreeExtra()
 {
     if (m_nSize != m_nMaxSize)
         Reallocate(m_nSize);
 }
 
-template <class TYPE, class ARG_TYPE>
-void CArray<TYPE, ARG_TYPE>::SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement)
+template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement)
 {
     if (nIndex < 0)
         AfxThrowInvalidArgException();
     if (nIndex >= m_nSize)
     {
-        TYPE copy(newElement);    // the argument may live in this array
+        TYPE copy(newElement); // the argument may live in this array
         SetSize(nIndex + 1, -1);
         m_pData[nIndex] = std::move(copy);
         return;
@@ -236,16 +270,14 @@ void CArray<TYPE, ARG_TYPE>::SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement)
     m_pData[nIndex] = newElement;
 }
 
-template <class TYPE, class ARG_TYPE>
-INT_PTR CArray<TYPE, ARG_TYPE>::Add(ARG_TYPE newElement)
+template <class TYPE, class ARG_TYPE> INT_PTR CArray<TYPE, ARG_TYPE>::Add(ARG_TYPE newElement)
 {
     INT_PTR nIndex = m_nSize;
     SetAtGrow(nIndex, newElement);
     return nIndex;
 }
 
-template <class TYPE, class ARG_TYPE>
-INT_PTR CArray<TYPE, ARG_TYPE>::Append(const CArray& src)
+template <class TYPE, class ARG_TYPE> INT_PTR CArray<TYPE, ARG_TYPE>::Append(const CArray& src)
 {
     if (this == &src)
         AfxThrowInvalidArgException();
@@ -255,8 +287,7 @@ INT_PTR CArray<TYPE, ARG_TYPE>::Append(const CArray& src)
     return nOldSize;
 }
 
-template <class TYPE, class ARG_TYPE>
-void CArray<TYPE, ARG_TYPE>::Copy(const CArray& src)
+template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Copy(const CArray& src)
 {
     if (this == &src)
         return;
@@ -269,7 +300,7 @@ void CArray<TYPE, ARG_TYPE>::InsertAt(INT_PTR nIndex, ARG_TYPE newElement, INT_P
 {
     if (nIndex < 0 || nCount <= 0)
         AfxThrowInvalidArgException();
-    TYPE copy(newElement);        // the argument may live in this array
+    TYPE copy(newElement); // the argument may live in this array
     if (nIndex >= m_nSize)
     {
         SetSize(nIndex + nCount, -1);
@@ -285,8 +316,7 @@ void CArray<TYPE, ARG_TYPE>::InsertAt(INT_PTR nIndex, ARG_TYPE newElement, INT_P
         m_pData[nIndex + i] = copy;
 }
 
-template <class TYPE, class ARG_TYPE>
-void CArray<TYPE, ARG_TYPE>::RemoveAt(INT_PTR nIndex, INT_PTR nCount)
+template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::RemoveAt(INT_PTR nIndex, INT_PTR nCount)
 {
     if (nIndex < 0 || nCount < 0 || nIndex + nCount > m_nSize)
         AfxThrowInvalidArgException();
@@ -312,8 +342,7 @@ void CArray<TYPE, ARG_TYPE>::InsertAt(INT_PTR nStartIndex, const CArray* pNewArr
 // ---------------------------------------------------------------------------
 // CList
 
-template <class TYPE, class ARG_TYPE = const TYPE&>
-class CList : public CObject
+template <class TYPE, class ARG_TYPE = const TYPE&> class CList : public CObject
 {
 protected:
     struct CNode
@@ -331,10 +360,26 @@ public:
     INT_PTR GetSize() const { return m_nCount; }
     BOOL IsEmpty() const { return m_nCount == 0; }
 
-    TYPE& GetHead() { CheckNode(m_pNodeHead); return m_pNodeHead->data; }
-    const TYPE& GetHead() const { CheckNode(m_pNodeHead); return m_pNodeHead->data; }
-    TYPE& GetTail() { CheckNode(m_pNodeTail); return m_pNodeTail->data; }
-    const TYPE& GetTail() const { CheckNode(m_pNodeTail); return m_pNodeTail->data; }
+    TYPE& GetHead()
+    {
+        CheckNode(m_pNodeHead);
+        return m_pNodeHead->data;
+    }
+    const TYPE& GetHead() const
+    {
+        CheckNode(m_pNodeHead);
+        return m_pNodeHead->data;
+    }
+    TYPE& GetTail()
+    {
+        CheckNode(m_pNodeTail);
+        return m_pNodeTail->data;
+    }
+    const TYPE& GetTail() const
+    {
+        CheckNode(m_pNodeTail);
+        return m_pNodeTail->data;
+    }
 
     TYPE RemoveHead();
     TYPE RemoveTail();
@@ -347,13 +392,29 @@ public:
     POSITION GetHeadPosition() const { return (POSITION)m_pNodeHead; }
     POSITION GetTailPosition() const { return (POSITION)m_pNodeTail; }
     TYPE& GetNext(POSITION& rPosition)
-    { CNode* p = Node(rPosition); rPosition = (POSITION)p->pNext; return p->data; }
+    {
+        CNode* p = Node(rPosition);
+        rPosition = (POSITION)p->pNext;
+        return p->data;
+    }
     const TYPE& GetNext(POSITION& rPosition) const
-    { CNode* p = Node(rPosition); rPosition = (POSITION)p->pNext; return p->data; }
+    {
+        CNode* p = Node(rPosition);
+        rPosition = (POSITION)p->pNext;
+        return p->data;
+    }
     TYPE& GetPrev(POSITION& rPosition)
-    { CNode* p = Node(rPosition); rPosition = (POSITION)p->pPrev; return p->data; }
+    {
+        CNode* p = Node(rPosition);
+        rPosition = (POSITION)p->pPrev;
+        return p->data;
+    }
     const TYPE& GetPrev(POSITION& rPosition) const
-    { CNode* p = Node(rPosition); rPosition = (POSITION)p->pPrev; return p->data; }
+    {
+        CNode* p = Node(rPosition);
+        rPosition = (POSITION)p->pPrev;
+        return p->data;
+    }
 
     TYPE& GetAt(POSITION position) { return Node(position)->data; }
     const TYPE& GetAt(POSITION position) const { return Node(position)->data; }
@@ -373,8 +434,17 @@ protected:
     CNode* m_pNodeTail;
     INT_PTR m_nCount;
 
-    static void CheckNode(const CNode* p) { if (p == NULL) AfxThrowInvalidArgException(); }
-    static CNode* Node(POSITION pos) { CNode* p = (CNode*)pos; CheckNode(p); return p; }
+    static void CheckNode(const CNode* p)
+    {
+        if (p == NULL)
+            AfxThrowInvalidArgException();
+    }
+    static CNode* Node(POSITION pos)
+    {
+        CNode* p = (CNode*)pos;
+        CheckNode(p);
+        return p;
+    }
     CNode* NewNode(CNode* pPrev, CNode* pNext, ARG_TYPE value)
     {
         CNode* p = new CNode{pNext, pPrev, TYPE(value)};
@@ -397,8 +467,7 @@ protected:
     }
 };
 
-template <class TYPE, class ARG_TYPE>
-TYPE CList<TYPE, ARG_TYPE>::RemoveHead()
+template <class TYPE, class ARG_TYPE> TYPE CList<TYPE, ARG_TYPE>::RemoveHead()
 {
     CNode* pOld = m_pNodeHead;
     CheckNode(pOld);
@@ -412,8 +481,7 @@ TYPE CList<TYPE, ARG_TYPE>::RemoveHead()
     return value;
 }
 
-template <class TYPE, class ARG_TYPE>
-TYPE CList<TYPE, ARG_TYPE>::RemoveTail()
+template <class TYPE, class ARG_TYPE> TYPE CList<TYPE, ARG_TYPE>::RemoveTail()
 {
     CNode* pOld = m_pNodeTail;
     CheckNode(pOld);
@@ -427,8 +495,7 @@ TYPE CList<TYPE, ARG_TYPE>::RemoveTail()
     return value;
 }
 
-template <class TYPE, class ARG_TYPE>
-POSITION CList<TYPE, ARG_TYPE>::AddHead(ARG_TYPE newElement)
+template <class TYPE, class ARG_TYPE> POSITION CList<TYPE, ARG_TYPE>::AddHead(ARG_TYPE newElement)
 {
     CNode* p = NewNode(NULL, m_pNodeHead, newElement);
     if (m_pNodeHead)
@@ -439,8 +506,7 @@ POSITION CList<TYPE, ARG_TYPE>::AddHead(ARG_TYPE newElement)
     return (POSITION)p;
 }
 
-template <class TYPE, class ARG_TYPE>
-POSITION CList<TYPE, ARG_TYPE>::AddTail(ARG_TYPE newElement)
+template <class TYPE, class ARG_TYPE> POSITION CList<TYPE, ARG_TYPE>::AddTail(ARG_TYPE newElement)
 {
     CNode* p = NewNode(m_pNodeTail, NULL, newElement);
     if (m_pNodeTail)
@@ -451,19 +517,17 @@ POSITION CList<TYPE, ARG_TYPE>::AddTail(ARG_TYPE newElement)
     return (POSITION)p;
 }
 
-template <class TYPE, class ARG_TYPE>
-void CList<TYPE, ARG_TYPE>::AddHead(CList* pNewList)
+template <class TYPE, class ARG_TYPE> void CList<TYPE, ARG_TYPE>::AddHead(CList* pNewList)
 {
     if (pNewList == NULL)
         AfxThrowInvalidArgException();
     POSITION pos = pNewList->GetTailPosition();
-    INT_PTR n = pNewList->GetCount();   // stable if the list is this one
+    INT_PTR n = pNewList->GetCount(); // stable if the list is this one
     while (pos != NULL && n-- > 0)
         AddHead(pNewList->GetPrev(pos));
 }
 
-template <class TYPE, class ARG_TYPE>
-void CList<TYPE, ARG_TYPE>::AddTail(CList* pNewList)
+template <class TYPE, class ARG_TYPE> void CList<TYPE, ARG_TYPE>::AddTail(CList* pNewList)
 {
     if (pNewList == NULL)
         AfxThrowInvalidArgException();
@@ -473,8 +537,7 @@ void CList<TYPE, ARG_TYPE>::AddTail(CList* pNewList)
         AddTail(pNewList->GetNext(pos));
 }
 
-template <class TYPE, class ARG_TYPE>
-void CList<TYPE, ARG_TYPE>::RemoveAll()
+template <class TYPE, class ARG_TYPE> void CList<TYPE, ARG_TYPE>::RemoveAll()
 {
     CNode* p = m_pNodeHead;
     while (p)
@@ -487,8 +550,7 @@ void CList<TYPE, ARG_TYPE>::RemoveAll()
     m_nCount = 0;
 }
 
-template <class TYPE, class ARG_TYPE>
-void CList<TYPE, ARG_TYPE>::RemoveAt(POSITION position)
+template <class TYPE, class ARG_TYPE> void CList<TYPE, ARG_TYPE>::RemoveAt(POSITION position)
 {
     CNode* pOld = Node(position);
     if (pOld == m_pNodeHead)
@@ -542,8 +604,7 @@ POSITION CList<TYPE, ARG_TYPE>::Find(ARG_TYPE searchValue, POSITION startAfter) 
     return NULL;
 }
 
-template <class TYPE, class ARG_TYPE>
-POSITION CList<TYPE, ARG_TYPE>::FindIndex(INT_PTR nIndex) const
+template <class TYPE, class ARG_TYPE> POSITION CList<TYPE, ARG_TYPE>::FindIndex(INT_PTR nIndex) const
 {
     if (nIndex < 0 || nIndex >= m_nCount)
         return NULL;
@@ -557,8 +618,7 @@ POSITION CList<TYPE, ARG_TYPE>::FindIndex(INT_PTR nIndex) const
 // CMap: a chained hash table. New entries go to the front of their chain;
 // iteration runs through the buckets in order.
 
-template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-class CMap : public CObject
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap : public CObject
 {
 public:
     typedef KEY BASE_KEY;
@@ -571,6 +631,7 @@ public:
     public:
         const KEY key;
         VALUE value;
+
     protected:
         explicit CPair(ARG_KEY keyval) : key(keyval), value() {}
     };
@@ -581,13 +642,16 @@ protected:
         friend class CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>;
         CAssoc* pNext;
         UINT nHashValue;
+
     public:
         CAssoc(ARG_KEY keyval) : CPair(keyval), pNext(NULL), nHashValue(0) {}
     };
 
 public:
-    explicit CMap(INT_PTR nBlockSize = 10)
-        : m_pHashTable(NULL), m_nHashTableSize(17), m_nCount(0), m_bAutoSize(true) { (void)nBlockSize; }
+    explicit CMap(INT_PTR nBlockSize = 10) : m_pHashTable(NULL), m_nHashTableSize(17), m_nCount(0), m_bAutoSize(true)
+    {
+        (void)nBlockSize;
+    }
     ~CMap() override { RemoveAll(); }
 
     INT_PTR GetCount() const { return m_nCount; }
@@ -640,7 +704,13 @@ void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::Rehash(UINT nNewSize)
         {
             CAssoc* p = m_pHashTable[b];
             CAssoc* pRev = NULL;
-            while (p) { CAssoc* n = p->pNext; p->pNext = pRev; pRev = p; p = n; }
+            while (p)
+            {
+                CAssoc* n = p->pNext;
+                p->pNext = pRev;
+                pRev = p;
+                p = n;
+            }
             for (p = pRev; p;)
             {
                 CAssoc* n = p->pNext;
@@ -669,8 +739,8 @@ void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::InitHashTable(UINT hashSize, BOOL bAl
 }
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CAssoc*
-CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::GetAssocAt(ARG_KEY key, UINT& nHashBucket, UINT& nHashValue) const
+typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CAssoc* CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::GetAssocAt(
+    ARG_KEY key, UINT& nHashBucket, UINT& nHashValue) const
 {
     nHashValue = HashKey<ARG_KEY>(key);
     nHashBucket = nHashValue % m_nHashTableSize;
@@ -694,16 +764,15 @@ BOOL CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::Lookup(ARG_KEY key, VALUE& rValue) co
 }
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-const typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CPair*
-CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::PLookup(ARG_KEY key) const
+const typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CPair* CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::PLookup(
+    ARG_KEY key) const
 {
     UINT b, h;
     return GetAssocAt(key, b, h);
 }
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CPair*
-CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::PLookup(ARG_KEY key)
+typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CPair* CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::PLookup(ARG_KEY key)
 {
     UINT b, h;
     return GetAssocAt(key, b, h);
@@ -753,8 +822,7 @@ BOOL CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::RemoveKey(ARG_KEY key)
     return FALSE;
 }
 
-template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::RemoveAll()
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::RemoveAll()
 {
     if (m_pHashTable)
     {
@@ -775,8 +843,8 @@ void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::RemoveAll()
 }
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CAssoc*
-CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::NextAssoc(const CAssoc* p) const
+typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CAssoc* CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::NextAssoc(
+    const CAssoc* p) const
 {
     if (m_pHashTable == NULL)
         return NULL;
@@ -807,28 +875,35 @@ void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::GetNextAssoc(POSITION& rNextPosition,
 }
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-const typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CPair*
-CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::PGetFirstAssoc() const { return NextAssoc(NULL); }
+const typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CPair* CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::PGetFirstAssoc() const
+{
+    return NextAssoc(NULL);
+}
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CPair*
-CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::PGetFirstAssoc() { return NextAssoc(NULL); }
+typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CPair* CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::PGetFirstAssoc()
+{
+    return NextAssoc(NULL);
+}
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-const typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CPair*
-CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::PGetNextAssoc(const CPair* pAssocRet) const
-{ return pAssocRet ? NextAssoc(static_cast<const CAssoc*>(pAssocRet)) : NULL; }
+const typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CPair* CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::PGetNextAssoc(
+    const CPair* pAssocRet) const
+{
+    return pAssocRet ? NextAssoc(static_cast<const CAssoc*>(pAssocRet)) : NULL;
+}
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CPair*
-CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::PGetNextAssoc(const CPair* pAssocRet)
-{ return pAssocRet ? NextAssoc(static_cast<const CAssoc*>(pAssocRet)) : NULL; }
+typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CPair* CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::PGetNextAssoc(
+    const CPair* pAssocRet)
+{
+    return pAssocRet ? NextAssoc(static_cast<const CAssoc*>(pAssocRet)) : NULL;
+}
 
 // ---------------------------------------------------------------------------
 // Typed wrappers over the pointer collections
 
-template <class BASE_CLASS, class TYPE>
-class CTypedPtrArray : public BASE_CLASS
+template <class BASE_CLASS, class TYPE> class CTypedPtrArray : public BASE_CLASS
 {
 public:
     TYPE GetAt(INT_PTR nIndex) const { return (TYPE)BASE_CLASS::GetAt(nIndex); }
@@ -838,7 +913,10 @@ public:
     INT_PTR Add(TYPE newElement) { return BASE_CLASS::Add(newElement); }
     INT_PTR Append(const CTypedPtrArray& src) { return BASE_CLASS::Append(src); }
     void Copy(const CTypedPtrArray& src) { BASE_CLASS::Copy(src); }
-    void InsertAt(INT_PTR nIndex, TYPE newElement, INT_PTR nCount = 1) { BASE_CLASS::InsertAt(nIndex, newElement, nCount); }
+    void InsertAt(INT_PTR nIndex, TYPE newElement, INT_PTR nCount = 1)
+    {
+        BASE_CLASS::InsertAt(nIndex, newElement, nCount);
+    }
     void InsertAt(INT_PTR nStartIndex, CTypedPtrArray* pNewArray) { BASE_CLASS::InsertAt(nStartIndex, pNewArray); }
     TYPE* GetData() { return (TYPE*)BASE_CLASS::GetData(); }
     const TYPE* GetData() const { return (const TYPE*)BASE_CLASS::GetData(); }
@@ -846,8 +924,7 @@ public:
     TYPE& operator[](INT_PTR nIndex) { return (TYPE&)BASE_CLASS::operator[](nIndex); }
 };
 
-template <class BASE_CLASS, class TYPE>
-class CTypedPtrList : public BASE_CLASS
+template <class BASE_CLASS, class TYPE> class CTypedPtrList : public BASE_CLASS
 {
 public:
     explicit CTypedPtrList(INT_PTR nBlockSize = 10) : BASE_CLASS(nBlockSize) {}
@@ -873,8 +950,7 @@ public:
     POSITION InsertAfter(POSITION position, TYPE newElement) { return BASE_CLASS::InsertAfter(position, newElement); }
 };
 
-template <class BASE_CLASS, class KEY, class VALUE>
-class CTypedPtrMap : public BASE_CLASS
+template <class BASE_CLASS, class KEY, class VALUE> class CTypedPtrMap : public BASE_CLASS
 {
 public:
     explicit CTypedPtrMap(INT_PTR nBlockSize = 10) : BASE_CLASS(nBlockSize) {}

@@ -6,7 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const WORD wNullTag = 0;
 const WORD wNewClassTag = 0xFFFF;
@@ -35,8 +36,8 @@ struct CArchive::MapState
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     : m_nObjectSchema((UINT)-1), m_pDocument(NULL), m_nMode(nMode), m_bUserBuf(lpBuf != NULL),
-      m_nBufSize(nBufSize < 16 ? 16 : nBufSize), m_pFile(pFile), m_lpBufCur(NULL), m_lpBufMax(NULL),
-      m_lpBufStart(NULL), m_pMap(NULL), m_nMapCount(1)
+      m_nBufSize(nBufSize < 16 ? 16 : nBufSize), m_pFile(pFile), m_lpBufCur(NULL), m_lpBufMax(NULL), m_lpBufStart(NULL),
+      m_pMap(NULL), m_nMapCount(1)
 {
     if (pFile == NULL)
         AfxThrowInvalidArgException();
@@ -73,7 +74,7 @@ CArchive::~CArchive()
 UINT CArchive::GetObjectSchema()
 {
     UINT n = m_nObjectSchema;
-    m_nObjectSchema = (UINT)-1;    // to be asked once per object
+    m_nObjectSchema = (UINT)-1; // to be asked once per object
     return n;
 }
 
@@ -263,7 +264,8 @@ DWORD_PTR CArchive::ReadCount()
 
 // --- strings ---------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 void WriteStringLength(CArchive& ar, ULONGLONG nLength, bool bUnicode)
 {
@@ -350,12 +352,12 @@ void CArchive::WriteStringA(const char* psz, DWORD_PTR nLength)
     }
 }
 
-namespace {
+namespace
+{
 
 // Reads n units of size T in chunks, so a bogus length fails at the end of
 // the data instead of asking for memory it never fills.
-template <typename C>
-CStringT<C> ReadUnits(CArchive& ar, DWORD_PTR nLength)
+template <typename C> CStringT<C> ReadUnits(CArchive& ar, DWORD_PTR nLength)
 {
     if (nLength > 0x3FFFFFF0)
         AfxThrowArchiveException(CArchiveException::genericException);
@@ -473,7 +475,7 @@ BOOL CArchive::ReadString(CString& rString)
         int n = lstrlen(buf);
         rString += buf;
         if (n < (int)_countof(buf) - 1)
-            break;      // the line ended before the buffer filled
+            break; // the line ended before the buffer filled
     }
     return any ? TRUE : FALSE;
 }
@@ -534,7 +536,7 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef)
     if (!IsStoring())
         AfxThrowArchiveException(CArchiveException::genericException, m_strFileName);
     if (pClassRef->m_wSchema == 0xFFFF)
-        AfxThrowNotSupportedException();    // the class is not serial
+        AfxThrowNotSupportedException(); // the class is not serial
     if (m_pMap == NULL)
         m_pMap = new MapState;
     auto it = m_pMap->stored.find(pClassRef);
@@ -591,8 +593,7 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
         pClassRef = CRuntimeClass::Load(*this, &nSchema);
         if (pClassRef == NULL)
             AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
-        if ((pClassRef->m_wSchema & ~VERSIONABLE_SCHEMA) != nSchema &&
-            !(pClassRef->m_wSchema & VERSIONABLE_SCHEMA))
+        if ((pClassRef->m_wSchema & ~VERSIONABLE_SCHEMA) != nSchema && !(pClassRef->m_wSchema & VERSIONABLE_SCHEMA))
             AfxThrowArchiveException(CArchiveException::badSchema, m_strFileName);
         CheckCount();
         m_pMap->loaded.push_back({pClassRef, true, nSchema});

@@ -13,7 +13,8 @@ IMPLEMENT_DYNAMIC(CUserException, CSimpleException)
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
 
-namespace {
+namespace
+{
 
 BOOL CopyMessage(const CString& msg, LPTSTR lpszError, UINT nMaxError)
 {
@@ -27,9 +28,9 @@ CString SystemMessage(LONG lOsError)
 {
     CString s;
     LPWSTR buf = NULL;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             NULL, (DWORD)lOsError, 0, (LPWSTR)&buf, 0, NULL);
+    DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       NULL, (DWORD)lOsError, 0, (LPWSTR)&buf, 0, NULL);
     if (n && buf)
     {
         s = buf;
@@ -80,11 +81,26 @@ BOOL CSimpleException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT p
     return CopyMessage(DefaultMessage(), lpszError, nMaxError);
 }
 
-LPCTSTR CSimpleException::DefaultMessage() const { return _T("An unsupported operation was attempted."); }
-LPCTSTR CMemoryException::DefaultMessage() const { return _T("Out of memory."); }
-LPCTSTR CNotSupportedException::DefaultMessage() const { return _T("An unsupported operation was attempted."); }
-LPCTSTR CInvalidArgException::DefaultMessage() const { return _T("Encountered an improper argument."); }
-LPCTSTR CUserException::DefaultMessage() const { return _T(""); }
+LPCTSTR CSimpleException::DefaultMessage() const
+{
+    return _T("An unsupported operation was attempted.");
+}
+LPCTSTR CMemoryException::DefaultMessage() const
+{
+    return _T("Out of memory.");
+}
+LPCTSTR CNotSupportedException::DefaultMessage() const
+{
+    return _T("An unsupported operation was attempted.");
+}
+LPCTSTR CInvalidArgException::DefaultMessage() const
+{
+    return _T("Encountered an improper argument.");
+}
+LPCTSTR CUserException::DefaultMessage() const
+{
+    return _T("");
+}
 
 int CUserException::ReportError(UINT nType, UINT nMessageID)
 {
@@ -138,41 +154,56 @@ int PASCAL CFileException::OsErrorToException(LONG lOsError)
 {
     switch (lOsError)
     {
-    case NO_ERROR: return none;
-    case ERROR_FILE_NOT_FOUND: return fileNotFound;
+    case NO_ERROR:
+        return none;
+    case ERROR_FILE_NOT_FOUND:
+        return fileNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_BAD_NETPATH:
     case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY: return badPath;
-    case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
+    case ERROR_DIRECTORY:
+        return badPath;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return tooManyOpenFiles;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
-    case ERROR_CANNOT_MAKE: return accessDenied;
-    case ERROR_INVALID_HANDLE: return invalidFile;
-    case ERROR_CURRENT_DIRECTORY: return removeCurrentDir;
-    case ERROR_NO_MORE_FILES: return directoryFull;
+    case ERROR_CANNOT_MAKE:
+        return accessDenied;
+    case ERROR_INVALID_HANDLE:
+        return invalidFile;
+    case ERROR_CURRENT_DIRECTORY:
+        return removeCurrentDir;
+    case ERROR_NO_MORE_FILES:
+        return directoryFull;
     case ERROR_SEEK:
     case ERROR_NEGATIVE_SEEK:
-    case ERROR_SEEK_ON_DEVICE: return badSeek;
+    case ERROR_SEEK_ON_DEVICE:
+        return badSeek;
     case ERROR_NOT_READY:
     case ERROR_CRC:
     case ERROR_SECTOR_NOT_FOUND:
     case ERROR_WRITE_FAULT:
     case ERROR_READ_FAULT:
-    case ERROR_GEN_FAILURE: return hardIO;
+    case ERROR_GEN_FAILURE:
+        return hardIO;
     case ERROR_SHARING_VIOLATION:
-    case ERROR_SHARING_BUFFER_EXCEEDED: return sharingViolation;
+    case ERROR_SHARING_BUFFER_EXCEEDED:
+        return sharingViolation;
     case ERROR_LOCK_VIOLATION:
-    case ERROR_LOCK_FAILED: return lockViolation;
+    case ERROR_LOCK_FAILED:
+        return lockViolation;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return diskFull;
-    case ERROR_HANDLE_EOF: return endOfFile;
-    default: return genericException;
+    case ERROR_HANDLE_DISK_FULL:
+        return diskFull;
+    case ERROR_HANDLE_EOF:
+        return endOfFile;
+    default:
+        return genericException;
     }
 }
 
@@ -180,18 +211,27 @@ int PASCAL CFileException::ErrnoToException(int nErrno)
 {
     switch (nErrno)
     {
-    case 0: return none;
+    case 0:
+        return none;
     case EPERM:
-    case EACCES: return accessDenied;
-    case EBADF: return invalidFile;
-    case EDEADLOCK: return sharingViolation;
-    case EMFILE: return tooManyOpenFiles;
+    case EACCES:
+        return accessDenied;
+    case EBADF:
+        return invalidFile;
+    case EDEADLOCK:
+        return sharingViolation;
+    case EMFILE:
+        return tooManyOpenFiles;
     case ENOENT:
-    case ENFILE: return fileNotFound;
-    case ENOSPC: return diskFull;
+    case ENFILE:
+        return fileNotFound;
+    case ENOSPC:
+        return diskFull;
     case EINVAL:
-    case EIO: return hardIO;
-    default: return genericException;
+    case EIO:
+        return hardIO;
+    default:
+        return genericException;
     }
 }
 

@@ -7,7 +7,8 @@ IMPLEMENT_DYNAMIC(CFile, CObject)
 
 const HANDLE CFile::hFileNull = INVALID_HANDLE_VALUE;
 
-namespace {
+namespace
+{
 
 CString FullPath(LPCTSTR path)
 {
@@ -62,7 +63,8 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     if (m_hFile != INVALID_HANDLE_VALUE)
         Abort();
 
-    auto fail = [&](int cause, LONG osError) -> BOOL {
+    auto fail = [&](int cause, LONG osError) -> BOOL
+    {
         if (pError)
         {
             pError->m_cause = cause;
@@ -77,21 +79,37 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     DWORD dwAccess;
     switch (nOpenFlags & 3)
     {
-    case modeRead: dwAccess = GENERIC_READ; break;
-    case modeWrite: dwAccess = GENERIC_WRITE; break;
-    case modeReadWrite: dwAccess = GENERIC_READ | GENERIC_WRITE; break;
-    default: return fail(CFileException::genericException, ERROR_INVALID_PARAMETER);
+    case modeRead:
+        dwAccess = GENERIC_READ;
+        break;
+    case modeWrite:
+        dwAccess = GENERIC_WRITE;
+        break;
+    case modeReadWrite:
+        dwAccess = GENERIC_READ | GENERIC_WRITE;
+        break;
+    default:
+        return fail(CFileException::genericException, ERROR_INVALID_PARAMETER);
     }
 
     DWORD dwShare;
     switch (nOpenFlags & 0x70)
     {
     case shareCompat:
-    case shareExclusive: dwShare = 0; break;
-    case shareDenyWrite: dwShare = FILE_SHARE_READ; break;
-    case shareDenyRead: dwShare = FILE_SHARE_WRITE; break;
-    case shareDenyNone: dwShare = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
-    default: return fail(CFileException::genericException, ERROR_INVALID_PARAMETER);
+    case shareExclusive:
+        dwShare = 0;
+        break;
+    case shareDenyWrite:
+        dwShare = FILE_SHARE_READ;
+        break;
+    case shareDenyRead:
+        dwShare = FILE_SHARE_WRITE;
+        break;
+    case shareDenyNone:
+        dwShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+        break;
+    default:
+        return fail(CFileException::genericException, ERROR_INVALID_PARAMETER);
     }
 
     SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, (nOpenFlags & modeNoInherit) ? FALSE : TRUE};
@@ -181,8 +199,8 @@ void PASCAL CFile::SetStatus(LPCTSTR lpszFileName, const CFileStatus& status)
     bool bc = ToFileTime(status.m_ctime, c), ba = ToFileTime(status.m_atime, a), bm = ToFileTime(status.m_mtime, m);
     if (bc || ba || bm)
     {
-        HANDLE h = CreateFile(lpszFileName, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+        HANDLE h = CreateFile(lpszFileName, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
         if (h == INVALID_HANDLE_VALUE)
             CFileException::ThrowOsError((LONG)GetLastError(), lpszFileName);
         BOOL ok = SetFileTime(h, bc ? &c : NULL, ba ? &a : NULL, bm ? &m : NULL);

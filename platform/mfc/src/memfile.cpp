@@ -7,14 +7,12 @@
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
 
 CMemFile::CMemFile(UINT nGrowBytes)
-    : m_nGrowBytes(nGrowBytes), m_nPosition(0), m_nBufferSize(0), m_nFileSize(0),
-      m_lpBuffer(NULL), m_bAutoDelete(TRUE)
+    : m_nGrowBytes(nGrowBytes), m_nPosition(0), m_nBufferSize(0), m_nFileSize(0), m_lpBuffer(NULL), m_bAutoDelete(TRUE)
 {
 }
 
 CMemFile::CMemFile(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes)
-    : m_nGrowBytes(0), m_nPosition(0), m_nBufferSize(0), m_nFileSize(0),
-      m_lpBuffer(NULL), m_bAutoDelete(TRUE)
+    : m_nGrowBytes(0), m_nPosition(0), m_nBufferSize(0), m_nFileSize(0), m_lpBuffer(NULL), m_bAutoDelete(TRUE)
 {
     Attach(lpBuffer, nBufferSize, nGrowBytes);
 }
@@ -136,10 +134,17 @@ ULONGLONG CMemFile::Seek(LONGLONG lOff, UINT nFrom)
     LONGLONG base;
     switch (nFrom)
     {
-    case begin: base = 0; break;
-    case current: base = (LONGLONG)m_nPosition; break;
-    case end: base = (LONGLONG)m_nFileSize; break;
-    default: AfxThrowInvalidArgException();
+    case begin:
+        base = 0;
+        break;
+    case current:
+        base = (LONGLONG)m_nPosition;
+        break;
+    case end:
+        base = (LONGLONG)m_nFileSize;
+        break;
+    default:
+        AfxThrowInvalidArgException();
     }
     LONGLONG pos = base + lOff;
     if ((lOff > 0 && pos < base) || pos < 0)
@@ -200,9 +205,7 @@ void CMemFile::Abort()
     Close();
 }
 
-void CMemFile::Flush()
-{
-}
+void CMemFile::Flush() {}
 
 void CMemFile::Close()
 {

@@ -202,8 +202,12 @@ bool CTime::GetAsSystemTime(SYSTEMTIME& st) const
     return true;
 }
 
-#define ZVMFC_TM_PART(name, expr) \
-    int CTime::name() const { struct tm t; return GetLocalTm(&t) ? (expr) : -1; }
+#define ZVMFC_TM_PART(name, expr)                                                                                      \
+    int CTime::name() const                                                                                            \
+    {                                                                                                                  \
+        struct tm t;                                                                                                   \
+        return GetLocalTm(&t) ? (expr) : -1;                                                                           \
+    }
 ZVMFC_TM_PART(GetYear, t.tm_year + 1900)
 ZVMFC_TM_PART(GetMonth, t.tm_mon + 1)
 ZVMFC_TM_PART(GetDay, t.tm_mday)

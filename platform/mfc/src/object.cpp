@@ -5,7 +5,8 @@
 #include <string.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct ClassRegistry
 {
@@ -22,8 +23,7 @@ ClassRegistry& Registry()
 
 } // namespace
 
-const CRuntimeClass CObject::classCObject = {
-    "CObject", (int)sizeof(CObject), 0xFFFF, NULL, NULL, NULL, NULL};
+const CRuntimeClass CObject::classCObject = {"CObject", (int)sizeof(CObject), 0xFFFF, NULL, NULL, NULL, NULL};
 static const AFX_CLASSINIT _init_CObject(RUNTIME_CLASS(CObject));
 
 CRuntimeClass* CObject::GetRuntimeClass() const

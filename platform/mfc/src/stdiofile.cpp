@@ -8,7 +8,8 @@
 
 IMPLEMENT_DYNAMIC(CStdioFile, CFile)
 
-namespace {
+namespace
+{
 
 // Holds the stream lock for a run of unlocked reads.
 struct StreamLock
@@ -91,8 +92,7 @@ BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pEr
         szMode[nMode++] = L'a';
     else
         szMode[nMode++] = L'r';
-    if ((szMode[0] == L'r' && (nOpenFlags & modeReadWrite)) ||
-        (szMode[0] != L'r' && !(nOpenFlags & modeWrite)))
+    if ((szMode[0] == L'r' && (nOpenFlags & modeReadWrite)) || (szMode[0] != L'r' && !(nOpenFlags & modeWrite)))
         szMode[nMode++] = L'+';
 
     int nFlags = _O_RDONLY | _O_TEXT;
@@ -116,7 +116,7 @@ BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pEr
     {
         int err = errno;
         if (fd != -1)
-            _close(fd);     // closes the handle too
+            _close(fd); // closes the handle too
         else
             CloseHandle(m_hFile);
         m_hFile = INVALID_HANDLE_VALUE;
@@ -178,7 +178,7 @@ LPTSTR CStdioFile::ReadString(LPTSTR lpsz, UINT nMax)
             int hi = _getc_nolock(m_pStream);
             if (hi == EOF)
             {
-                eof = true;     // half a unit at the end is dropped
+                eof = true; // half a unit at the end is dropped
                 break;
             }
             wchar_t ch = (wchar_t)(lo | (hi << 8));
@@ -206,8 +206,7 @@ LPTSTR CStdioFile::ReadString(LPTSTR lpsz, UINT nMax)
                     break;
             }
             // Do not split a double-byte character at the limit.
-            if (!bytes.empty() && bytes.size() == nRoom && bytes.back() != '\n' &&
-                IsDBCSLeadByte((BYTE)bytes.back()))
+            if (!bytes.empty() && bytes.size() == nRoom && bytes.back() != '\n' && IsDBCSLeadByte((BYTE)bytes.back()))
             {
                 ungetc((BYTE)bytes.back(), m_pStream);
                 bytes.pop_back();

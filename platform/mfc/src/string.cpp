@@ -8,7 +8,8 @@
 #include <wchar.h>
 #include <wctype.h>
 
-namespace {
+namespace
+{
 
 // Formatting always goes through the "C" locale so that numbers use '.'.
 _locale_t CLocale()
@@ -25,7 +26,9 @@ template <> struct Tr<wchar_t>
     static size_t LenMax(const wchar_t* s, size_t n) { return wcsnlen(s, n); }
     static int Count(const wchar_t* fmt, va_list ap) { return _vscwprintf_l(fmt, CLocale(), ap); }
     static int Print(wchar_t* buf, size_t n, const wchar_t* fmt, va_list ap)
-    { return _vsnwprintf_l(buf, n, fmt, CLocale(), ap); }
+    {
+        return _vsnwprintf_l(buf, n, fmt, CLocale(), ap);
+    }
     static int Cmp(const wchar_t* a, const wchar_t* b) { return wcscmp(a, b); }
     static const wchar_t* Str(const wchar_t* s, const wchar_t* sub) { return wcsstr(s, sub); }
     static const wchar_t* Chr(const wchar_t* s, wchar_t c) { return wcschr(s, c); }
@@ -40,8 +43,16 @@ template <> struct Tr<wchar_t>
         CharLowerBuffW(&c, 1);
         return c;
     }
-    static void Upper(wchar_t* s, int n) { if (n > 0) CharUpperBuffW(s, (DWORD)n); }
-    static void LowerBuf(wchar_t* s, int n) { if (n > 0) CharLowerBuffW(s, (DWORD)n); }
+    static void Upper(wchar_t* s, int n)
+    {
+        if (n > 0)
+            CharUpperBuffW(s, (DWORD)n);
+    }
+    static void LowerBuf(wchar_t* s, int n)
+    {
+        if (n > 0)
+            CharLowerBuffW(s, (DWORD)n);
+    }
     static int Collate(const wchar_t* a, const wchar_t* b, bool noCase)
     {
         int r = CompareStringW(LOCALE_USER_DEFAULT, noCase ? NORM_IGNORECASE : 0, a, -1, b, -1);
@@ -49,7 +60,9 @@ template <> struct Tr<wchar_t>
     }
     // Converts from the other width; returns units written (or needed).
     static int From(const char* src, int n, wchar_t* dst, int cap)
-    { return n == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, src, n, dst, cap); }
+    {
+        return n == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, src, n, dst, cap);
+    }
 };
 
 template <> struct Tr<char>
@@ -58,7 +71,9 @@ template <> struct Tr<char>
     static size_t LenMax(const char* s, size_t n) { return strnlen(s, n); }
     static int Count(const char* fmt, va_list ap) { return _vscprintf_l(fmt, CLocale(), ap); }
     static int Print(char* buf, size_t n, const char* fmt, va_list ap)
-    { return _vsnprintf_l(buf, n, fmt, CLocale(), ap); }
+    {
+        return _vsnprintf_l(buf, n, fmt, CLocale(), ap);
+    }
     static int Cmp(const char* a, const char* b) { return strcmp(a, b); }
     static const char* Str(const char* s, const char* sub) { return strstr(s, sub); }
     static const char* Chr(const char* s, char c) { return strchr(s, c); }
@@ -67,15 +82,25 @@ template <> struct Tr<char>
     static size_t CSpn(const char* s, const char* set) { return strcspn(s, set); }
     static bool Space(char c) { return isspace((unsigned char)c) != 0; }
     static char Lower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c; }
-    static void Upper(char* s, int n) { if (n > 0) CharUpperBuffA(s, (DWORD)n); }
-    static void LowerBuf(char* s, int n) { if (n > 0) CharLowerBuffA(s, (DWORD)n); }
+    static void Upper(char* s, int n)
+    {
+        if (n > 0)
+            CharUpperBuffA(s, (DWORD)n);
+    }
+    static void LowerBuf(char* s, int n)
+    {
+        if (n > 0)
+            CharLowerBuffA(s, (DWORD)n);
+    }
     static int Collate(const char* a, const char* b, bool noCase)
     {
         int r = CompareStringA(LOCALE_USER_DEFAULT, noCase ? NORM_IGNORECASE : 0, a, -1, b, -1);
         return r == 0 ? strcmp(a, b) : r - CSTR_EQUAL;
     }
     static int From(const wchar_t* src, int n, char* dst, int cap)
-    { return n == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, src, n, dst, cap, NULL, NULL); }
+    {
+        return n == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, src, n, dst, cap, NULL, NULL);
+    }
 };
 
 const int kMaxLength = 0x3FFFFFF0;
@@ -91,25 +116,29 @@ const NilBlock<char> g_nilA = {0, 0, {0, 0}};
 
 } // namespace
 
-namespace {
-wchar_t* NilOf(wchar_t*) { return const_cast<wchar_t*>(g_nilW.chars); }
-char* NilOf(char*) { return const_cast<char*>(g_nilA.chars); }
+namespace
+{
+wchar_t* NilOf(wchar_t*)
+{
+    return const_cast<wchar_t*>(g_nilW.chars);
+}
+char* NilOf(char*)
+{
+    return const_cast<char*>(g_nilA.chars);
+}
 }
 
-template <typename C>
-C* CStringT<C>::NilData() noexcept
+template <typename C> C* CStringT<C>::NilData() noexcept
 {
     return NilOf((C*)NULL);
 }
 
-template <typename C>
-int CStringT<C>::StringLength(PCXSTR psz) noexcept
+template <typename C> int CStringT<C>::StringLength(PCXSTR psz) noexcept
 {
     return psz ? (int)Tr<C>::Len(psz) : 0;
 }
 
-template <typename C>
-void CStringT<C>::Release() noexcept
+template <typename C> void CStringT<C>::Release() noexcept
 {
     if (!IsNil())
         free(Hdr());
@@ -118,8 +147,7 @@ void CStringT<C>::Release() noexcept
 
 // Makes room for nLength characters (plus terminator). With keep the current
 // characters stay; the length is not changed.
-template <typename C>
-C* CStringT<C>::Reserve(int nLength, bool keep)
+template <typename C> C* CStringT<C>::Reserve(int nLength, bool keep)
 {
     if (nLength < 0 || nLength > kMaxLength)
         AfxThrowMemoryException();
@@ -149,8 +177,7 @@ C* CStringT<C>::Reserve(int nLength, bool keep)
     return p;
 }
 
-template <typename C>
-void CStringT<C>::SetLength(int nLength)
+template <typename C> void CStringT<C>::SetLength(int nLength)
 {
     if (IsNil())
     {
@@ -164,29 +191,24 @@ void CStringT<C>::SetLength(int nLength)
 
 // --- construction and assignment -------------------------------------------
 
-template <typename C>
-CStringT<C>::CStringT() noexcept : m_pszData(NilData()) {}
+template <typename C> CStringT<C>::CStringT() noexcept : m_pszData(NilData()) {}
 
-template <typename C>
-CStringT<C>::CStringT(const CStringT& src) : m_pszData(NilData())
+template <typename C> CStringT<C>::CStringT(const CStringT& src) : m_pszData(NilData())
 {
     SetString(src.m_pszData, src.GetLength());
 }
 
-template <typename C>
-CStringT<C>::CStringT(CStringT&& src) noexcept : m_pszData(src.m_pszData)
+template <typename C> CStringT<C>::CStringT(CStringT&& src) noexcept : m_pszData(src.m_pszData)
 {
     src.m_pszData = NilData();
 }
 
-template <typename C>
-CStringT<C>::CStringT(const CStringT<YCHAR>& src) : m_pszData(NilData())
+template <typename C> CStringT<C>::CStringT(const CStringT<YCHAR>& src) : m_pszData(NilData())
 {
     AssignConverted(src.GetString(), src.GetLength());
 }
 
-template <typename C>
-CStringT<C>::CStringT(PCXSTR psz) : m_pszData(NilData())
+template <typename C> CStringT<C>::CStringT(PCXSTR psz) : m_pszData(NilData())
 {
     if (psz != NULL && IS_INTRESOURCE(psz))
         LoadString((UINT)(UINT_PTR)psz);
@@ -194,8 +216,7 @@ CStringT<C>::CStringT(PCXSTR psz) : m_pszData(NilData())
         SetString(psz);
 }
 
-template <typename C>
-CStringT<C>::CStringT(PCYSTR psz) : m_pszData(NilData())
+template <typename C> CStringT<C>::CStringT(PCYSTR psz) : m_pszData(NilData())
 {
     if (psz != NULL && IS_INTRESOURCE(psz))
         LoadString((UINT)(UINT_PTR)psz);
@@ -203,20 +224,17 @@ CStringT<C>::CStringT(PCYSTR psz) : m_pszData(NilData())
         AssignConverted(psz, psz ? (int)Tr<YCHAR>::Len(psz) : 0);
 }
 
-template <typename C>
-CStringT<C>::CStringT(PCXSTR pch, int nLength) : m_pszData(NilData())
+template <typename C> CStringT<C>::CStringT(PCXSTR pch, int nLength) : m_pszData(NilData())
 {
     SetString(pch, nLength);
 }
 
-template <typename C>
-CStringT<C>::CStringT(PCYSTR pch, int nLength) : m_pszData(NilData())
+template <typename C> CStringT<C>::CStringT(PCYSTR pch, int nLength) : m_pszData(NilData())
 {
     AssignConverted(pch, pch ? nLength : 0);
 }
 
-template <typename C>
-CStringT<C>::CStringT(XCHAR ch, int nRepeat) : m_pszData(NilData())
+template <typename C> CStringT<C>::CStringT(XCHAR ch, int nRepeat) : m_pszData(NilData())
 {
     if (nRepeat > 0)
     {
@@ -227,20 +245,17 @@ CStringT<C>::CStringT(XCHAR ch, int nRepeat) : m_pszData(NilData())
     }
 }
 
-template <typename C>
-CStringT<C>::CStringT(const unsigned char* psz) : m_pszData(NilData())
+template <typename C> CStringT<C>::CStringT(const unsigned char* psz) : m_pszData(NilData())
 {
     *this = reinterpret_cast<const char*>(psz);
 }
 
-template <typename C>
-CStringT<C>::~CStringT()
+template <typename C> CStringT<C>::~CStringT()
 {
     Release();
 }
 
-template <typename C>
-void CStringT<C>::AssignConverted(PCYSTR psz, int nLength)
+template <typename C> void CStringT<C>::AssignConverted(PCYSTR psz, int nLength)
 {
     if (psz == NULL || nLength <= 0)
     {
@@ -260,16 +275,14 @@ void CStringT<C>::AssignConverted(PCYSTR psz, int nLength)
     *this = std::move(tmp);
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::operator=(const CStringT& src)
+template <typename C> CStringT<C>& CStringT<C>::operator=(const CStringT& src)
 {
     if (this != &src)
         SetString(src.m_pszData, src.GetLength());
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::operator=(CStringT&& src) noexcept
+template <typename C> CStringT<C>& CStringT<C>::operator=(CStringT&& src) noexcept
 {
     if (this != &src)
     {
@@ -280,66 +293,57 @@ CStringT<C>& CStringT<C>::operator=(CStringT&& src) noexcept
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::operator=(const CStringT<YCHAR>& src)
+template <typename C> CStringT<C>& CStringT<C>::operator=(const CStringT<YCHAR>& src)
 {
     AssignConverted(src.GetString(), src.GetLength());
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::operator=(PCXSTR psz)
+template <typename C> CStringT<C>& CStringT<C>::operator=(PCXSTR psz)
 {
     SetString(psz);
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::operator=(PCYSTR psz)
+template <typename C> CStringT<C>& CStringT<C>::operator=(PCYSTR psz)
 {
     AssignConverted(psz, psz ? (int)Tr<YCHAR>::Len(psz) : 0);
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::operator=(XCHAR ch)
+template <typename C> CStringT<C>& CStringT<C>::operator=(XCHAR ch)
 {
     SetString(&ch, 1);
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::operator=(const unsigned char* psz)
+template <typename C> CStringT<C>& CStringT<C>::operator=(const unsigned char* psz)
 {
     CStringT<char> a(reinterpret_cast<const char*>(psz));
     *this = a;
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::operator+=(const CStringT& str)
+template <typename C> CStringT<C>& CStringT<C>::operator+=(const CStringT& str)
 {
     Append(str.m_pszData, str.GetLength());
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::operator+=(PCXSTR psz)
+template <typename C> CStringT<C>& CStringT<C>::operator+=(PCXSTR psz)
 {
     Append(psz);
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::operator+=(PCYSTR psz)
+template <typename C> CStringT<C>& CStringT<C>::operator+=(PCYSTR psz)
 {
     CStringT tmp(psz);
     Append(tmp);
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::operator+=(XCHAR ch)
+template <typename C> CStringT<C>& CStringT<C>::operator+=(XCHAR ch)
 {
     AppendChar(ch);
     return *this;
@@ -347,43 +351,37 @@ CStringT<C>& CStringT<C>::operator+=(XCHAR ch)
 
 // --- length and buffer -----------------------------------------------------
 
-template <typename C>
-void CStringT<C>::Empty()
+template <typename C> void CStringT<C>::Empty()
 {
     Release();
 }
 
-template <typename C>
-C CStringT<C>::GetAt(int iChar) const
+template <typename C> C CStringT<C>::GetAt(int iChar) const
 {
     if (iChar < 0 || iChar > GetLength())
         AfxThrowInvalidArgException();
     return m_pszData[iChar];
 }
 
-template <typename C>
-void CStringT<C>::SetAt(int iChar, XCHAR ch)
+template <typename C> void CStringT<C>::SetAt(int iChar, XCHAR ch)
 {
     if (iChar < 0 || iChar >= GetLength())
         AfxThrowInvalidArgException();
     m_pszData[iChar] = ch;
 }
 
-template <typename C>
-C* CStringT<C>::GetBuffer()
+template <typename C> C* CStringT<C>::GetBuffer()
 {
     return Reserve(GetLength(), true);
 }
 
-template <typename C>
-C* CStringT<C>::GetBuffer(int nMinBufferLength)
+template <typename C> C* CStringT<C>::GetBuffer(int nMinBufferLength)
 {
     int n = nMinBufferLength > GetLength() ? nMinBufferLength : GetLength();
     return Reserve(n, true);
 }
 
-template <typename C>
-C* CStringT<C>::GetBufferSetLength(int nLength)
+template <typename C> C* CStringT<C>::GetBufferSetLength(int nLength)
 {
     if (nLength < 0)
         AfxThrowInvalidArgException();
@@ -393,8 +391,7 @@ C* CStringT<C>::GetBufferSetLength(int nLength)
     return p;
 }
 
-template <typename C>
-void CStringT<C>::ReleaseBuffer(int nNewLength)
+template <typename C> void CStringT<C>::ReleaseBuffer(int nNewLength)
 {
     if (IsNil())
         return;
@@ -406,21 +403,18 @@ void CStringT<C>::ReleaseBuffer(int nNewLength)
     SetLength(nNewLength);
 }
 
-template <typename C>
-void CStringT<C>::ReleaseBufferSetLength(int nNewLength)
+template <typename C> void CStringT<C>::ReleaseBufferSetLength(int nNewLength)
 {
     ReleaseBuffer(nNewLength < 0 ? 0 : nNewLength);
 }
 
-template <typename C>
-void CStringT<C>::Preallocate(int nLength)
+template <typename C> void CStringT<C>::Preallocate(int nLength)
 {
     if (nLength > 0)
         Reserve(nLength, true);
 }
 
-template <typename C>
-void CStringT<C>::FreeExtra()
+template <typename C> void CStringT<C>::FreeExtra()
 {
     if (IsNil() || Hdr()->nAlloc == GetLength())
         return;
@@ -428,8 +422,7 @@ void CStringT<C>::FreeExtra()
     *this = std::move(tmp);
 }
 
-template <typename C>
-void CStringT<C>::Truncate(int nNewLength)
+template <typename C> void CStringT<C>::Truncate(int nNewLength)
 {
     if (nNewLength < 0)
         AfxThrowInvalidArgException();
@@ -437,14 +430,12 @@ void CStringT<C>::Truncate(int nNewLength)
         SetLength(nNewLength);
 }
 
-template <typename C>
-void CStringT<C>::SetString(PCXSTR psz)
+template <typename C> void CStringT<C>::SetString(PCXSTR psz)
 {
     SetString(psz, psz ? (int)Tr<C>::Len(psz) : 0);
 }
 
-template <typename C>
-void CStringT<C>::SetString(PCXSTR psz, int nLength)
+template <typename C> void CStringT<C>::SetString(PCXSTR psz, int nLength)
 {
     if (psz == NULL || nLength <= 0)
     {
@@ -466,15 +457,13 @@ void CStringT<C>::SetString(PCXSTR psz, int nLength)
     SetLength(nLength);
 }
 
-template <typename C>
-void CStringT<C>::Append(PCXSTR psz)
+template <typename C> void CStringT<C>::Append(PCXSTR psz)
 {
     if (psz)
         Append(psz, (int)Tr<C>::Len(psz));
 }
 
-template <typename C>
-void CStringT<C>::Append(PCXSTR psz, int nLength)
+template <typename C> void CStringT<C>::Append(PCXSTR psz, int nLength)
 {
     if (psz == NULL || nLength <= 0)
         return;
@@ -494,30 +483,26 @@ void CStringT<C>::Append(PCXSTR psz, int nLength)
     SetLength((int)nNew);
 }
 
-template <typename C>
-void CStringT<C>::Append(const CStringT& str)
+template <typename C> void CStringT<C>::Append(const CStringT& str)
 {
     Append(str.m_pszData, str.GetLength());
 }
 
-template <typename C>
-void CStringT<C>::AppendChar(XCHAR ch)
+template <typename C> void CStringT<C>::AppendChar(XCHAR ch)
 {
     Append(&ch, 1);
 }
 
 // --- formatting ------------------------------------------------------------
 
-template <typename C>
-void CStringT<C>::FormatV(PCXSTR pszFormat, va_list args)
+template <typename C> void CStringT<C>::FormatV(PCXSTR pszFormat, va_list args)
 {
     CStringT tmp;
     tmp.AppendFormatV(pszFormat, args);
     *this = std::move(tmp);
 }
 
-template <typename C>
-void CStringT<C>::AppendFormatV(PCXSTR pszFormat, va_list args)
+template <typename C> void CStringT<C>::AppendFormatV(PCXSTR pszFormat, va_list args)
 {
     if (pszFormat == NULL)
         AfxThrowInvalidArgException();
@@ -526,7 +511,7 @@ void CStringT<C>::AppendFormatV(PCXSTR pszFormat, va_list args)
     int n = Tr<C>::Count(pszFormat, ap);
     va_end(ap);
     if (n <= 0)
-        return;     // nothing to add, or a format the runtime rejects
+        return; // nothing to add, or a format the runtime rejects
     int nOld = GetLength();
     if ((long long)nOld + n > kMaxLength)
         AfxThrowMemoryException();
@@ -541,8 +526,7 @@ void CStringT<C>::AppendFormatV(PCXSTR pszFormat, va_list args)
     SetLength(nOld + written);
 }
 
-template <typename C>
-void CStringT<C>::FormatImpl(PCXSTR pszFormat, ...)
+template <typename C> void CStringT<C>::FormatImpl(PCXSTR pszFormat, ...)
 {
     va_list ap;
     va_start(ap, pszFormat);
@@ -550,8 +534,7 @@ void CStringT<C>::FormatImpl(PCXSTR pszFormat, ...)
     va_end(ap);
 }
 
-template <typename C>
-void CStringT<C>::AppendFormatImpl(PCXSTR pszFormat, ...)
+template <typename C> void CStringT<C>::AppendFormatImpl(PCXSTR pszFormat, ...)
 {
     va_list ap;
     va_start(ap, pszFormat);
@@ -559,25 +542,31 @@ void CStringT<C>::AppendFormatImpl(PCXSTR pszFormat, ...)
     va_end(ap);
 }
 
-namespace {
+namespace
+{
 
 DWORD FormatMessageT(const wchar_t* fmt, wchar_t** out, va_list* args)
 {
-    return ::FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                            fmt, 0, 0, (LPWSTR)out, 0, args);
+    return ::FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER, fmt, 0, 0, (LPWSTR)out, 0,
+                            args);
 }
 DWORD FormatMessageT(const char* fmt, char** out, va_list* args)
 {
-    return ::FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                            fmt, 0, 0, (LPSTR)out, 0, args);
+    return ::FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER, fmt, 0, 0, (LPSTR)out, 0,
+                            args);
 }
-DWORD GetEnvT(const wchar_t* name, wchar_t* buf, DWORD n) { return ::GetEnvironmentVariableW(name, buf, n); }
-DWORD GetEnvT(const char* name, char* buf, DWORD n) { return ::GetEnvironmentVariableA(name, buf, n); }
+DWORD GetEnvT(const wchar_t* name, wchar_t* buf, DWORD n)
+{
+    return ::GetEnvironmentVariableW(name, buf, n);
+}
+DWORD GetEnvT(const char* name, char* buf, DWORD n)
+{
+    return ::GetEnvironmentVariableA(name, buf, n);
+}
 
 } // namespace
 
-template <typename C>
-void CStringT<C>::FormatMessageV(PCXSTR pszFormat, va_list* pArgList)
+template <typename C> void CStringT<C>::FormatMessageV(PCXSTR pszFormat, va_list* pArgList)
 {
     C* buf = NULL;
     DWORD n = pszFormat ? FormatMessageT(pszFormat, &buf, pArgList) : 0;
@@ -589,8 +578,7 @@ void CStringT<C>::FormatMessageV(PCXSTR pszFormat, va_list* pArgList)
         LocalFree(buf);
 }
 
-template <typename C>
-void CStringT<C>::FormatMessageImpl(PCXSTR pszFormat, ...)
+template <typename C> void CStringT<C>::FormatMessageImpl(PCXSTR pszFormat, ...)
 {
     va_list ap;
     va_start(ap, pszFormat);
@@ -600,15 +588,13 @@ void CStringT<C>::FormatMessageImpl(PCXSTR pszFormat, ...)
 
 // --- comparison ------------------------------------------------------------
 
-template <typename C>
-int CStringT<C>::Compare(PCXSTR psz) const
+template <typename C> int CStringT<C>::Compare(PCXSTR psz) const
 {
     static const C empty[1] = {0};
     return Tr<C>::Cmp(m_pszData, psz ? psz : empty);
 }
 
-template <typename C>
-int CStringT<C>::CompareNoCase(PCXSTR psz) const
+template <typename C> int CStringT<C>::CompareNoCase(PCXSTR psz) const
 {
     static const C empty[1] = {0};
     const C* a = m_pszData;
@@ -626,15 +612,13 @@ int CStringT<C>::CompareNoCase(PCXSTR psz) const
     }
 }
 
-template <typename C>
-int CStringT<C>::Collate(PCXSTR psz) const
+template <typename C> int CStringT<C>::Collate(PCXSTR psz) const
 {
     static const C empty[1] = {0};
     return Tr<C>::Collate(m_pszData, psz ? psz : empty, false);
 }
 
-template <typename C>
-int CStringT<C>::CollateNoCase(PCXSTR psz) const
+template <typename C> int CStringT<C>::CollateNoCase(PCXSTR psz) const
 {
     static const C empty[1] = {0};
     return Tr<C>::Collate(m_pszData, psz ? psz : empty, true);
@@ -642,8 +626,7 @@ int CStringT<C>::CollateNoCase(PCXSTR psz) const
 
 // --- searching -------------------------------------------------------------
 
-template <typename C>
-int CStringT<C>::Find(XCHAR ch, int iStart) const
+template <typename C> int CStringT<C>::Find(XCHAR ch, int iStart) const
 {
     if (iStart < 0 || iStart >= GetLength())
         return -1;
@@ -651,8 +634,7 @@ int CStringT<C>::Find(XCHAR ch, int iStart) const
     return p ? (int)(p - m_pszData) : -1;
 }
 
-template <typename C>
-int CStringT<C>::Find(PCXSTR pszSub, int iStart) const
+template <typename C> int CStringT<C>::Find(PCXSTR pszSub, int iStart) const
 {
     if (pszSub == NULL || iStart < 0 || iStart > GetLength())
         return -1;
@@ -660,15 +642,13 @@ int CStringT<C>::Find(PCXSTR pszSub, int iStart) const
     return p ? (int)(p - m_pszData) : -1;
 }
 
-template <typename C>
-int CStringT<C>::ReverseFind(XCHAR ch) const
+template <typename C> int CStringT<C>::ReverseFind(XCHAR ch) const
 {
     const C* p = Tr<C>::RChr(m_pszData, ch);
     return p ? (int)(p - m_pszData) : -1;
 }
 
-template <typename C>
-int CStringT<C>::FindOneOf(PCXSTR pszCharSet) const
+template <typename C> int CStringT<C>::FindOneOf(PCXSTR pszCharSet) const
 {
     if (pszCharSet == NULL)
         return -1;
@@ -678,8 +658,7 @@ int CStringT<C>::FindOneOf(PCXSTR pszCharSet) const
 
 // --- extraction ------------------------------------------------------------
 
-template <typename C>
-CStringT<C> CStringT<C>::Left(int nCount) const
+template <typename C> CStringT<C> CStringT<C>::Left(int nCount) const
 {
     if (nCount < 0)
         nCount = 0;
@@ -688,14 +667,12 @@ CStringT<C> CStringT<C>::Left(int nCount) const
     return CStringT(m_pszData, nCount);
 }
 
-template <typename C>
-CStringT<C> CStringT<C>::Mid(int iFirst) const
+template <typename C> CStringT<C> CStringT<C>::Mid(int iFirst) const
 {
     return Mid(iFirst, GetLength());
 }
 
-template <typename C>
-CStringT<C> CStringT<C>::Mid(int iFirst, int nCount) const
+template <typename C> CStringT<C> CStringT<C>::Mid(int iFirst, int nCount) const
 {
     if (iFirst < 0)
         iFirst = 0;
@@ -711,8 +688,7 @@ CStringT<C> CStringT<C>::Mid(int iFirst, int nCount) const
     return CStringT(m_pszData + iFirst, nCount);
 }
 
-template <typename C>
-CStringT<C> CStringT<C>::Right(int nCount) const
+template <typename C> CStringT<C> CStringT<C>::Right(int nCount) const
 {
     if (nCount < 0)
         nCount = 0;
@@ -722,24 +698,21 @@ CStringT<C> CStringT<C>::Right(int nCount) const
     return CStringT(m_pszData + nLength - nCount, nCount);
 }
 
-template <typename C>
-CStringT<C> CStringT<C>::SpanIncluding(PCXSTR pszCharSet) const
+template <typename C> CStringT<C> CStringT<C>::SpanIncluding(PCXSTR pszCharSet) const
 {
     if (pszCharSet == NULL)
         return CStringT();
     return Left((int)Tr<C>::Spn(m_pszData, pszCharSet));
 }
 
-template <typename C>
-CStringT<C> CStringT<C>::SpanExcluding(PCXSTR pszCharSet) const
+template <typename C> CStringT<C> CStringT<C>::SpanExcluding(PCXSTR pszCharSet) const
 {
     if (pszCharSet == NULL)
         return *this;
     return Left((int)Tr<C>::CSpn(m_pszData, pszCharSet));
 }
 
-template <typename C>
-CStringT<C> CStringT<C>::Tokenize(PCXSTR pszTokens, int& iStart) const
+template <typename C> CStringT<C> CStringT<C>::Tokenize(PCXSTR pszTokens, int& iStart) const
 {
     int nLength = GetLength();
     if (iStart < 0 || iStart >= nLength)
@@ -770,8 +743,7 @@ CStringT<C> CStringT<C>::Tokenize(PCXSTR pszTokens, int& iStart) const
 
 // --- editing ---------------------------------------------------------------
 
-template <typename C>
-int CStringT<C>::Replace(XCHAR chOld, XCHAR chNew)
+template <typename C> int CStringT<C>::Replace(XCHAR chOld, XCHAR chNew)
 {
     int nCount = 0;
     if (chOld == chNew)
@@ -790,8 +762,7 @@ int CStringT<C>::Replace(XCHAR chOld, XCHAR chNew)
     return nCount;
 }
 
-template <typename C>
-int CStringT<C>::Replace(PCXSTR pszOld, PCXSTR pszNew)
+template <typename C> int CStringT<C>::Replace(PCXSTR pszOld, PCXSTR pszNew)
 {
     int nOld = StringLength(pszOld);
     if (nOld == 0)
@@ -824,8 +795,7 @@ int CStringT<C>::Replace(PCXSTR pszOld, PCXSTR pszNew)
     return nCount;
 }
 
-template <typename C>
-int CStringT<C>::Remove(XCHAR chRemove)
+template <typename C> int CStringT<C>::Remove(XCHAR chRemove)
 {
     int nLength = GetLength();
     if (nLength == 0)
@@ -840,8 +810,7 @@ int CStringT<C>::Remove(XCHAR chRemove)
     return nLength - nNew;
 }
 
-template <typename C>
-int CStringT<C>::Insert(int iIndex, XCHAR ch)
+template <typename C> int CStringT<C>::Insert(int iIndex, XCHAR ch)
 {
     C buf[2] = {ch, 0};
     if (ch == 0)
@@ -849,8 +818,7 @@ int CStringT<C>::Insert(int iIndex, XCHAR ch)
     return Insert(iIndex, buf);
 }
 
-template <typename C>
-int CStringT<C>::Insert(int iIndex, PCXSTR psz)
+template <typename C> int CStringT<C>::Insert(int iIndex, PCXSTR psz)
 {
     int nLength = GetLength();
     if (iIndex < 0)
@@ -870,8 +838,7 @@ int CStringT<C>::Insert(int iIndex, PCXSTR psz)
     return GetLength();
 }
 
-template <typename C>
-int CStringT<C>::Delete(int iIndex, int nCount)
+template <typename C> int CStringT<C>::Delete(int iIndex, int nCount)
 {
     int nLength = GetLength();
     if (iIndex < 0)
@@ -881,16 +848,14 @@ int CStringT<C>::Delete(int iIndex, int nCount)
     if ((long long)iIndex + nCount > nLength)
         nCount = nLength - iIndex;
     Reserve(nLength, true);
-    memmove(m_pszData + iIndex, m_pszData + iIndex + nCount,
-            (size_t)(nLength - iIndex - nCount) * sizeof(C));
+    memmove(m_pszData + iIndex, m_pszData + iIndex + nCount, (size_t)(nLength - iIndex - nCount) * sizeof(C));
     SetLength(nLength - nCount);
     return GetLength();
 }
 
 // Index of the first character (from the left) that is not (include) or is
 // (!include) in the set; used for trimming.
-template <typename C>
-int CStringT<C>::FirstNotIn(PCXSTR psz, int n, PCXSTR pszSet, bool include)
+template <typename C> int CStringT<C>::FirstNotIn(PCXSTR psz, int n, PCXSTR pszSet, bool include)
 {
     (void)include;
     int i = 0;
@@ -899,8 +864,7 @@ int CStringT<C>::FirstNotIn(PCXSTR psz, int n, PCXSTR pszSet, bool include)
     return i;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::TrimLeft()
+template <typename C> CStringT<C>& CStringT<C>::TrimLeft()
 {
     int n = GetLength(), i = 0;
     while (i < n && Tr<C>::Space(m_pszData[i]))
@@ -910,8 +874,7 @@ CStringT<C>& CStringT<C>::TrimLeft()
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::TrimLeft(XCHAR chTarget)
+template <typename C> CStringT<C>& CStringT<C>::TrimLeft(XCHAR chTarget)
 {
     int n = GetLength(), i = 0;
     while (i < n && m_pszData[i] == chTarget)
@@ -921,8 +884,7 @@ CStringT<C>& CStringT<C>::TrimLeft(XCHAR chTarget)
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::TrimLeft(PCXSTR pszTargets)
+template <typename C> CStringT<C>& CStringT<C>::TrimLeft(PCXSTR pszTargets)
 {
     if (pszTargets == NULL || *pszTargets == 0)
         return *this;
@@ -932,8 +894,7 @@ CStringT<C>& CStringT<C>::TrimLeft(PCXSTR pszTargets)
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::TrimRight()
+template <typename C> CStringT<C>& CStringT<C>::TrimRight()
 {
     int n = GetLength();
     while (n > 0 && Tr<C>::Space(m_pszData[n - 1]))
@@ -942,8 +903,7 @@ CStringT<C>& CStringT<C>::TrimRight()
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::TrimRight(XCHAR chTarget)
+template <typename C> CStringT<C>& CStringT<C>::TrimRight(XCHAR chTarget)
 {
     int n = GetLength();
     while (n > 0 && m_pszData[n - 1] == chTarget)
@@ -952,8 +912,7 @@ CStringT<C>& CStringT<C>::TrimRight(XCHAR chTarget)
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::TrimRight(PCXSTR pszTargets)
+template <typename C> CStringT<C>& CStringT<C>::TrimRight(PCXSTR pszTargets)
 {
     if (pszTargets == NULL || *pszTargets == 0)
         return *this;
@@ -964,42 +923,36 @@ CStringT<C>& CStringT<C>::TrimRight(PCXSTR pszTargets)
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::Trim()
+template <typename C> CStringT<C>& CStringT<C>::Trim()
 {
     return TrimRight().TrimLeft();
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::Trim(XCHAR chTarget)
+template <typename C> CStringT<C>& CStringT<C>::Trim(XCHAR chTarget)
 {
     return TrimRight(chTarget).TrimLeft(chTarget);
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::Trim(PCXSTR pszTargets)
+template <typename C> CStringT<C>& CStringT<C>::Trim(PCXSTR pszTargets)
 {
     return TrimRight(pszTargets).TrimLeft(pszTargets);
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::MakeUpper()
+template <typename C> CStringT<C>& CStringT<C>::MakeUpper()
 {
     if (GetLength() > 0)
         Tr<C>::Upper(Reserve(GetLength(), true), GetLength());
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::MakeLower()
+template <typename C> CStringT<C>& CStringT<C>::MakeLower()
 {
     if (GetLength() > 0)
         Tr<C>::LowerBuf(Reserve(GetLength(), true), GetLength());
     return *this;
 }
 
-template <typename C>
-CStringT<C>& CStringT<C>::MakeReverse()
+template <typename C> CStringT<C>& CStringT<C>::MakeReverse()
 {
     int n = GetLength();
     if (n > 1)
@@ -1017,8 +970,7 @@ CStringT<C>& CStringT<C>::MakeReverse()
 
 // --- resources and system strings ------------------------------------------
 
-template <typename C>
-BOOL CStringT<C>::LoadString(UINT nID)
+template <typename C> BOOL CStringT<C>::LoadString(UINT nID)
 {
     HINSTANCE h = AfxFindStringResourceHandle(nID);
     if (h == NULL)
@@ -1026,8 +978,7 @@ BOOL CStringT<C>::LoadString(UINT nID)
     return LoadString(h, nID);
 }
 
-template <typename C>
-BOOL CStringT<C>::LoadString(HINSTANCE hInstance, UINT nID)
+template <typename C> BOOL CStringT<C>::LoadString(HINSTANCE hInstance, UINT nID)
 {
     const wchar_t* p = NULL;
     int n = ::LoadStringW(hInstance, nID, (LPWSTR)&p, 0);
@@ -1037,8 +988,7 @@ BOOL CStringT<C>::LoadString(HINSTANCE hInstance, UINT nID)
     return TRUE;
 }
 
-template <typename C>
-BSTR CStringT<C>::AllocSysString() const
+template <typename C> BSTR CStringT<C>::AllocSysString() const
 {
     CStringT<wchar_t> w(*this);
     BSTR b = ::SysAllocStringLen(w.GetString(), (UINT)w.GetLength());
@@ -1047,8 +997,7 @@ BSTR CStringT<C>::AllocSysString() const
     return b;
 }
 
-template <typename C>
-BSTR CStringT<C>::SetSysString(BSTR* pbstr) const
+template <typename C> BSTR CStringT<C>::SetSysString(BSTR* pbstr) const
 {
     if (pbstr == NULL)
         AfxThrowInvalidArgException();
@@ -1058,8 +1007,7 @@ BSTR CStringT<C>::SetSysString(BSTR* pbstr) const
     return b;
 }
 
-template <typename C>
-BOOL CStringT<C>::GetEnvironmentVariable(PCXSTR pszVar)
+template <typename C> BOOL CStringT<C>::GetEnvironmentVariable(PCXSTR pszVar)
 {
     DWORD n = pszVar ? GetEnvT(pszVar, NULL, 0) : 0;
     if (n == 0)

@@ -3,7 +3,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 class CNode : public CObject
 {
@@ -45,8 +46,7 @@ std::string Stored(CMemFile& f)
     return out;
 }
 
-template <class Fn>
-std::string Store(Fn fn)
+template <class Fn> std::string Store(Fn fn)
 {
     CMemFile f;
     {
@@ -61,15 +61,24 @@ TEST(CArchiveTest, ValuesRoundTripLittleEndian)
     CMemFile f;
     {
         CArchive ar(&f, CArchive::store);
-        ar << (BYTE)1 << (WORD)0x0203 << (DWORD)0x04050607 << (LONG)-2 << 1.5 << 2.5f
-           << (LONGLONG)-3 << (ULONGLONG)0x1122334455667788ull << true << L'w';
+        ar << (BYTE)1 << (WORD)0x0203 << (DWORD)0x04050607 << (LONG)-2 << 1.5 << 2.5f << (LONGLONG)-3
+           << (ULONGLONG)0x1122334455667788ull << true << L'w';
     }
     std::string bytes = Stored(f);
     EXPECT_EQ(std::string("\x01\x03\x02\x07\x06\x05\x04", 7), bytes.substr(0, 7));
     EXPECT_EQ(7u + 4 + 8 + 4 + 8 + 8 + 1 + 2, bytes.size());
 
     CArchive ar(&f, CArchive::load);
-    BYTE b; WORD w; DWORD dw; LONG l; double d; float fl; LONGLONG ll; ULONGLONG ull; bool flag; wchar_t ch;
+    BYTE b;
+    WORD w;
+    DWORD dw;
+    LONG l;
+    double d;
+    float fl;
+    LONGLONG ll;
+    ULONGLONG ull;
+    bool flag;
+    wchar_t ch;
     ar >> b >> w >> dw >> l >> d >> fl >> ll >> ull >> flag >> ch;
     EXPECT_EQ(1, b);
     EXPECT_EQ(0x0203, w);
@@ -86,13 +95,25 @@ TEST(CArchiveTest, ValuesRoundTripLittleEndian)
 
 TEST(CArchiveTest, StringAndCountForms)
 {
-    struct Case { const char* name; std::string expected; std::string actual; };
+    struct Case
+    {
+        const char* name;
+        std::string expected;
+        std::string actual;
+    };
     CString longText(L'x', 300);
     const Case cases[] = {
-        {"short UTF-16", std::string("\xFF\xFE\xFF\x02" "a\0b\0", 8),
+        {"short UTF-16",
+         std::string("\xFF\xFE\xFF\x02"
+                     "a\0b\0",
+                     8),
          Store([](CArchive& ar) { ar << CString(L"ab"); })},
         {"empty", std::string("\xFF\xFE\xFF\x00", 4), Store([](CArchive& ar) { ar << CString(); })},
-        {"8-bit", std::string("\x02" "ab", 3), Store([](CArchive& ar) { ar << CStringA("ab"); })},
+        {"8-bit",
+         std::string("\x02"
+                     "ab",
+                     3),
+         Store([](CArchive& ar) { ar << CStringA("ab"); })},
         {"300 units", std::string("\xFF\xFE\xFF\xFF\x2C\x01", 6),
          Store([&](CArchive& ar) { ar << longText; }).substr(0, 6)},
         {"count 5", std::string("\x05\x00", 2), Store([](CArchive& ar) { ar.WriteCount(5); })},
@@ -111,7 +132,7 @@ TEST(CArchiveTest, StringAndCountForms)
     CArchive ar(&f, CArchive::load);
     CString a, widened;
     CStringA narrowed;
-    ar >> a >> widened >> narrowed;   // either width reads either form
+    ar >> a >> widened >> narrowed; // either width reads either form
     EXPECT_TRUE(a == longText);
     EXPECT_STREQ(L"narrow", (LPCTSTR)widened);
     EXPECT_STREQ("wide\xE9", (LPCSTR)narrowed);
@@ -120,12 +141,18 @@ TEST(CArchiveTest, StringAndCountForms)
 
 TEST(CArchiveTest, ClassReferenceForm)
 {
-    std::string bytes = Store([](CArchive& ar) {
-        ar.WriteClass(RUNTIME_CLASS(CNode));
-        ar.WriteClass(RUNTIME_CLASS(CNode));
-    });
+    std::string bytes = Store(
+        [](CArchive& ar)
+        {
+            ar.WriteClass(RUNTIME_CLASS(CNode));
+            ar.WriteClass(RUNTIME_CLASS(CNode));
+        });
     // New class: tag FFFF, schema, name length, name; then a reference to index 1.
-    EXPECT_EQ(std::string("\xFF\xFF\x03\x00\x05\x00" "CNode" "\x01\x80", 13), bytes);
+    EXPECT_EQ(std::string("\xFF\xFF\x03\x00\x05\x00"
+                          "CNode"
+                          "\x01\x80",
+                          13),
+              bytes);
 
     CMemFile f;
     f.Write(bytes.data(), (UINT)bytes.size());
@@ -156,7 +183,7 @@ TEST(CArchiveTest, ObjectGraphsKeepSharedReferences)
         b.value = 2;
         b.name = L"second";
         a.next = &b;
-        b.next = &a;     // a cycle
+        b.next = &a; // a cycle
         CArchive ar(&f, CArchive::store);
         ar << &a << &b << (CObject*)NULL;
     }
@@ -180,13 +207,30 @@ TEST(CArchiveTest, ObjectGraphsKeepSharedReferences)
 
 TEST(CArchiveTest, BadInputRaisesArchiveExceptions)
 {
-    struct Case { const char* name; std::string bytes; int cause; };
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int cause;
+    };
     const Case cases[] = {
-        {"unknown class", std::string("\xFF\xFF\x01\x00\x03\x00" "CXy", 9), CArchiveException::badClass},
-        {"wrong schema", std::string("\xFF\xFF\x09\x00\x05\x00" "CNode", 11), CArchiveException::badSchema},
+        {"unknown class",
+         std::string("\xFF\xFF\x01\x00\x03\x00"
+                     "CXy",
+                     9),
+         CArchiveException::badClass},
+        {"wrong schema",
+         std::string("\xFF\xFF\x09\x00\x05\x00"
+                     "CNode",
+                     11),
+         CArchiveException::badSchema},
         {"class index never seen", std::string("\x05\x80", 2), CArchiveException::badIndex},
         {"object index never seen", std::string("\x07\x00", 2), CArchiveException::badIndex},
-        {"truncated name", std::string("\xFF\xFF\x03\x00\x05\x00" "CNo", 9), CArchiveException::badClass},
+        {"truncated name",
+         std::string("\xFF\xFF\x03\x00\x05\x00"
+                     "CNo",
+                     9),
+         CArchiveException::badClass},
         {"truncated tag", std::string("\xFF", 1), CArchiveException::endOfFile},
     };
     for (const Case& c : cases)
@@ -210,7 +254,9 @@ TEST(CArchiveTest, BadInputRaisesArchiveExceptions)
 
     // A string whose length runs past the data.
     CMemFile f;
-    f.Write("\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\x7F" "ab", 11);
+    f.Write("\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\x7F"
+            "ab",
+            11);
     f.SeekToBegin();
     CArchive ar(&f, CArchive::load);
     CString s;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-template <class A>
-std::vector<int> Items(const A& a)
+template <class A> std::vector<int> Items(const A& a)
 {
     std::vector<int> v;
     for (INT_PTR i = 0; i < a.GetSize(); i++)
@@ -39,7 +39,7 @@ TEST(CArrayTest, InsertAndRemove)
         EXPECT_EQ(i - 1, a.Add(i));
     a.InsertAt(1, 7, 2);
     EXPECT_EQ((std::vector<int>{1, 7, 7, 2, 3, 4}), Items(a));
-    a.InsertAt(8, 5);                  // past the end grows with zeros
+    a.InsertAt(8, 5); // past the end grows with zeros
     EXPECT_EQ((std::vector<int>{1, 7, 7, 2, 3, 4, 0, 0, 5}), Items(a));
     a.RemoveAt(1, 2);
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 0, 0, 5}), Items(a));
@@ -73,7 +73,7 @@ TEST(CArrayTest, ObjectsSurviveGrowthAndSelfAdd)
     CArray<CString, const CString&> a;
     a.Add(L"first");
     for (int i = 0; i < 200; i++)
-        a.Add(a[0]);                    // the argument lives in the array being grown
+        a.Add(a[0]); // the argument lives in the array being grown
     a.InsertAt(0, a[a.GetUpperBound()]);
     EXPECT_EQ(202, a.GetSize());
     for (INT_PTR i = 0; i < a.GetSize(); i++)
@@ -95,7 +95,7 @@ TEST(CListTest, PositionsWalkBothWays)
     POSITION p4 = l.AddTail(4);
     l.InsertBefore(p4, 3);
     l.InsertAfter(p4, 5);
-    l.InsertBefore(NULL, 0);          // NULL position: at the head
+    l.InsertBefore(NULL, 0); // NULL position: at the head
 
     std::vector<int> fwd, back;
     for (POSITION p = l.GetHeadPosition(); p;)
@@ -147,7 +147,7 @@ TEST(CMapTest, ManyEntriesLookupIterateRemove)
     for (int i = 0; i < n; i++)
         m[i * 7] = i;
     EXPECT_EQ(n, m.GetCount());
-    EXPECT_GT(m.GetHashTableSize(), 17u);     // grew past the default
+    EXPECT_GT(m.GetHashTableSize(), 17u); // grew past the default
 
     for (int i = 0; i < n; i++)
     {
@@ -182,7 +182,7 @@ TEST(CMapTest, InitHashTableKeepsEntries)
     m.InitHashTable(5);
     m.SetAt(L"k1", L"v1");
     m[L"k2"] = L"v2";
-    m.SetAt(L"k1", L"v1b");                   // replaces
+    m.SetAt(L"k1", L"v1b"); // replaces
     m.InitHashTable(101);
     EXPECT_EQ(101u, m.GetHashTableSize());
     EXPECT_EQ(2, m.GetCount());
@@ -190,7 +190,7 @@ TEST(CMapTest, InitHashTableKeepsEntries)
     ASSERT_TRUE(m.Lookup(L"k1", v));
     EXPECT_STREQ(L"v1b", (LPCTSTR)v);
     EXPECT_TRUE(m.Lookup(CString(L"k2"), v));
-    EXPECT_FALSE(m.Lookup(L"K2", v));          // case matters
+    EXPECT_FALSE(m.Lookup(L"K2", v)); // case matters
     EXPECT_EQ(nullptr, m.PLookup(L"k3"));
     EXPECT_STREQ(L"v2", (LPCTSTR)m.PLookup(L"k2")->value);
 

@@ -6,7 +6,8 @@
 
 #include "test_util.h"
 
-namespace {
+namespace
+{
 
 using Bytes = std::string;
 
@@ -133,7 +134,7 @@ TEST(CMemFileTest, GrowsInStepsOfGrowBy)
 TEST(CMemFileTest, AttachedBytesAreReadInPlaceAndNeverResized)
 {
     BYTE caller[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
-    CMemFile f(caller, sizeof caller);   // no growth: the bytes are the file
+    CMemFile f(caller, sizeof caller); // no growth: the bytes are the file
     EXPECT_EQ(8u, f.GetLength());
     char buf[4] = {};
     f.Read(buf, 3);
@@ -143,10 +144,10 @@ TEST(CMemFileTest, AttachedBytesAreReadInPlaceAndNeverResized)
     void* max;
     f.SeekToBegin();
     EXPECT_EQ(8u, f.GetBufferPtr(CFile::bufferRead, (UINT)-1, &start, &max));
-    EXPECT_EQ(caller, start);       // no copy
+    EXPECT_EQ(caller, start); // no copy
 
     f.Seek(6, CFile::begin);
-    f.Write("XY", 2);               // fits
+    f.Write("XY", 2); // fits
     EXPECT_EQ('X', caller[6]);
     EXPECT_THROW(f.Write("!", 1), CMemoryException*);
     EXPECT_EQ(8u, f.GetLength());
@@ -157,7 +158,7 @@ TEST(CMemFileTest, AttachedWithGrowthMovesToOwnBlock)
 {
     BYTE caller[4] = {1, 2, 3, 4};
     CMemFile f;
-    f.Attach(caller, sizeof caller, 8);  // room for a file that starts empty
+    f.Attach(caller, sizeof caller, 8); // room for a file that starts empty
     EXPECT_EQ(0u, f.GetLength());
     f.Write("abc", 3);
     EXPECT_EQ(0, memcmp(caller, "abc\x04", 4));
@@ -166,7 +167,7 @@ TEST(CMemFileTest, AttachedWithGrowthMovesToOwnBlock)
     BYTE* p = f.Detach();
     ASSERT_NE(caller, p);
     EXPECT_EQ(0, memcmp(p, "abcdef", 6));
-    EXPECT_EQ(0, memcmp(caller, "abc\x04", 4));   // left as it was when the file moved
+    EXPECT_EQ(0, memcmp(caller, "abc\x04", 4)); // left as it was when the file moved
     free(p);
 }
 
@@ -183,15 +184,13 @@ struct WriteCase
 TEST(CStdioFileTest, WrittenBytesPerMode)
 {
     const WriteCase cases[] = {
-        {"text translates LF", CFile::modeCreate | CFile::modeWrite | CFile::typeText,
-         L"a\nb\n", Bytes("a\r\nb\r\n")},
+        {"text translates LF", CFile::modeCreate | CFile::modeWrite | CFile::typeText, L"a\nb\n", Bytes("a\r\nb\r\n")},
         {"text is the default", CFile::modeCreate | CFile::modeWrite, L"x\n", Bytes("x\r\n")},
-        {"text converts to the ANSI code page", CFile::modeCreate | CFile::modeWrite | CFile::typeText,
-         L"\u00e9\u20ac", Bytes("\xE9\x80")},
-        {"binary writes UTF-16 as it is", CFile::modeCreate | CFile::modeWrite | CFile::typeBinary,
-         L"a\nb", Bytes("a\0\n\0b\0", 6)},
-        {"0x21001 writes exact UTF-16LE", 0x21001, L"a\r\nb\u4e1a\x1a",
-         Bytes("a\0\r\0\n\0b\0\x1aN\x1a\0", 12)},
+        {"text converts to the ANSI code page", CFile::modeCreate | CFile::modeWrite | CFile::typeText, L"\u00e9\u20ac",
+         Bytes("\xE9\x80")},
+        {"binary writes UTF-16 as it is", CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, L"a\nb",
+         Bytes("a\0\n\0b\0", 6)},
+        {"0x21001 writes exact UTF-16LE", 0x21001, L"a\r\nb\u4e1a\x1a", Bytes("a\0\r\0\n\0b\0\x1aN\x1a\0", 12)},
     };
     TempDir dir;
     for (const WriteCase& c : cases)
@@ -226,14 +225,16 @@ TEST(CStdioFileTest, BinaryModeReadsUtf16Lines)
 {
     TempDir dir;
     CString path = dir.File(L"in16.txt");
-    WriteBytes(path, Bytes("\xFF\xFE" "a\0\r\0\n\0\x1aN\n\0z\0", 14));
+    WriteBytes(path, Bytes("\xFF\xFE"
+                           "a\0\r\0\n\0\x1aN\n\0z\0",
+                           14));
     CStdioFile f(path, CFile::modeRead | CFile::typeBinary);
     WORD bom = 0;
     f.Read(&bom, 2);
     EXPECT_EQ(0xFEFF, bom);
     CString line;
     ASSERT_TRUE(f.ReadString(line));
-    EXPECT_STREQ(L"a\r", (LPCTSTR)line);        // only the LF is the line end
+    EXPECT_STREQ(L"a\r", (LPCTSTR)line); // only the LF is the line end
     ASSERT_TRUE(f.ReadString(line));
     EXPECT_STREQ(L"\u4e1a", (LPCTSTR)line);
     ASSERT_TRUE(f.ReadString(line));
@@ -266,7 +267,7 @@ TEST(CStdioFileTest, PositionLengthAndStreamAccess)
     CStdioFile f(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
     EXPECT_EQ(0u, f.GetPosition());
     f.Write("abc", 3);
-    fputs("de", f.m_pStream);      // the stream is open to derived classes
+    fputs("de", f.m_pStream); // the stream is open to derived classes
     EXPECT_EQ(5u, f.GetPosition());
     EXPECT_EQ(5u, f.GetLength());
     EXPECT_EQ(5u, f.GetPosition());

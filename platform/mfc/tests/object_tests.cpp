@@ -62,13 +62,18 @@ TEST(RuntimeClassTest, RegistryByNameAndDynamicCreation)
 
 TEST(ExceptionTest, ThrownAsPointersCaughtAndDeleted)
 {
-    struct Case { void (*thrower)(); CRuntimeClass* cls; };
+    struct Case
+    {
+        void (*thrower)();
+        CRuntimeClass* cls;
+    };
     const Case cases[] = {
         {[] { AfxThrowMemoryException(); }, RUNTIME_CLASS(CMemoryException)},
         {[] { AfxThrowUserException(); }, RUNTIME_CLASS(CUserException)},
         {[] { AfxThrowNotSupportedException(); }, RUNTIME_CLASS(CNotSupportedException)},
         {[] { AfxThrowInvalidArgException(); }, RUNTIME_CLASS(CInvalidArgException)},
-        {[] { AfxThrowFileException(CFileException::diskFull, ERROR_DISK_FULL, L"f.bin"); }, RUNTIME_CLASS(CFileException)},
+        {[] { AfxThrowFileException(CFileException::diskFull, ERROR_DISK_FULL, L"f.bin"); },
+         RUNTIME_CLASS(CFileException)},
         {[] { AfxThrowArchiveException(CArchiveException::badClass); }, RUNTIME_CLASS(CArchiveException)},
     };
     for (const Case& c : cases)
@@ -91,7 +96,11 @@ TEST(ExceptionTest, ThrownAsPointersCaughtAndDeleted)
 
 TEST(ExceptionTest, FileErrorsMapToCauses)
 {
-    struct Case { LONG os; int cause; };
+    struct Case
+    {
+        LONG os;
+        int cause;
+    };
     const Case cases[] = {
         {ERROR_FILE_NOT_FOUND, CFileException::fileNotFound},
         {ERROR_PATH_NOT_FOUND, CFileException::badPath},
@@ -126,7 +135,7 @@ TEST(ExceptionTest, MessagesAndUserException)
     ASSERT_TRUE(fe.GetErrorMessage(msg, 256));
     EXPECT_NE(nullptr, wcsstr(msg, L"log.txt"));
     TCHAR tiny[4];
-    ASSERT_TRUE(fe.GetErrorMessage(tiny, 4));   // cut, still terminated
+    ASSERT_TRUE(fe.GetErrorMessage(tiny, 4)); // cut, still terminated
     EXPECT_EQ(3u, wcslen(tiny));
 
     CMemoryException me;
@@ -134,7 +143,7 @@ TEST(ExceptionTest, MessagesAndUserException)
     EXPECT_STRNE(L"", msg);
 
     CUserException ue;
-    EXPECT_EQ(0, ue.ReportError());            // says nothing: the user knows
+    EXPECT_EQ(0, ue.ReportError()); // says nothing: the user knows
 
     // An exception that is not auto-deleted survives Delete().
     CException* keep = new CNotSupportedException(FALSE);

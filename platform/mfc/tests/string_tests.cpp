@@ -7,12 +7,22 @@
 
 #include "test_ids.h"
 
-namespace {
+namespace
+{
 
 TEST(CStringFormat, PrintfConventions)
 {
-    struct Case { const wchar_t* expected; CString actual; };
-    auto fmt = [](const wchar_t* f, auto... args) { CString s; s.Format(f, args...); return s; };
+    struct Case
+    {
+        const wchar_t* expected;
+        CString actual;
+    };
+    auto fmt = [](const wchar_t* f, auto... args)
+    {
+        CString s;
+        s.Format(f, args...);
+        return s;
+    };
     const Case cases[] = {
         {L"42 -7 ff", fmt(L"%d %i %x", 42, -7, 255)},
         {L"[  abc]", fmt(L"[%5s]", L"abc")},
@@ -21,7 +31,7 @@ TEST(CStringFormat, PrintfConventions)
         {L"9223372036854775807", fmt(L"%I64d", 9223372036854775807LL)},
         {L"100%", fmt(L"%d%%", 100)},
         {L"x", fmt(L"%c", L'x')},
-        {L"w|n", fmt(L"%s|%S", CString(L"w"), CStringA("n"))},   // strings pass as pointers
+        {L"w|n", fmt(L"%s|%S", CString(L"w"), CStringA("n"))}, // strings pass as pointers
     };
     for (const Case& c : cases)
         EXPECT_STREQ(c.expected, (LPCTSTR)c.actual);
@@ -68,20 +78,15 @@ TEST(CStringFormat, DecimalPointIsDotUnderCommaLocale)
 TEST(CStringSearch, FindReverseFindFindOneOf)
 {
     const CString s(L"a,b;c,d");
-    struct Case { int expected; int actual; };
+    struct Case
+    {
+        int expected;
+        int actual;
+    };
     const Case cases[] = {
-        {1, s.Find(L',')},
-        {5, s.Find(L',', 2)},
-        {-1, s.Find(L',', 7)},
-        {-1, s.Find(L',', -1)},
-        {2, s.Find(L"b;c")},
-        {-1, s.Find(L"b;c", 3)},
-        {3, s.Find(L"", 3)},
-        {-1, s.Find(L"x")},
-        {5, s.ReverseFind(L',')},
-        {-1, s.ReverseFind(L'x')},
-        {1, s.FindOneOf(L";,")},
-        {-1, s.FindOneOf(L"xyz")},
+        {1, s.Find(L',')},          {5, s.Find(L',', 2)},      {-1, s.Find(L',', 7)},   {-1, s.Find(L',', -1)},
+        {2, s.Find(L"b;c")},        {-1, s.Find(L"b;c", 3)},   {3, s.Find(L"", 3)},     {-1, s.Find(L"x")},
+        {5, s.ReverseFind(L',')},   {-1, s.ReverseFind(L'x')}, {1, s.FindOneOf(L";,")}, {-1, s.FindOneOf(L"xyz")},
         {-1, CString().Find(L'a')},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++)
@@ -91,12 +96,25 @@ TEST(CStringSearch, FindReverseFindFindOneOf)
 TEST(CStringExtract, LeftMidRightClampToTheString)
 {
     const CString s(L"abcdef");
-    struct Case { const wchar_t* expected; CString actual; };
+    struct Case
+    {
+        const wchar_t* expected;
+        CString actual;
+    };
     const Case cases[] = {
-        {L"abc", s.Left(3)}, {L"", s.Left(-1)}, {L"abcdef", s.Left(99)},
-        {L"cd", s.Mid(2, 2)}, {L"cdef", s.Mid(2)}, {L"abc", s.Mid(-5, 3)},
-        {L"", s.Mid(6)}, {L"", s.Mid(9, 2)}, {L"ef", s.Mid(4, 0x7FFFFFFF)}, {L"", s.Mid(1, -2)},
-        {L"ef", s.Right(2)}, {L"abcdef", s.Right(10)}, {L"", s.Right(-3)},
+        {L"abc", s.Left(3)},
+        {L"", s.Left(-1)},
+        {L"abcdef", s.Left(99)},
+        {L"cd", s.Mid(2, 2)},
+        {L"cdef", s.Mid(2)},
+        {L"abc", s.Mid(-5, 3)},
+        {L"", s.Mid(6)},
+        {L"", s.Mid(9, 2)},
+        {L"ef", s.Mid(4, 0x7FFFFFFF)},
+        {L"", s.Mid(1, -2)},
+        {L"ef", s.Right(2)},
+        {L"abcdef", s.Right(10)},
+        {L"", s.Right(-3)},
         {L"ab", CString(L"ab12").SpanExcluding(L"0123456789")},
         {L"12", CString(L"12ab").SpanIncluding(L"0123456789")},
         {L"", CString(L"ab").SpanIncluding(L"0123456789")},
@@ -107,7 +125,12 @@ TEST(CStringExtract, LeftMidRightClampToTheString)
 
 TEST(CStringEdit, TrimVariants)
 {
-    struct Case { const wchar_t* in; int op; const wchar_t* expected; };
+    struct Case
+    {
+        const wchar_t* in;
+        int op;
+        const wchar_t* expected;
+    };
     // op: 0 Trim, 1 TrimLeft, 2 TrimRight, 3 Trim('x'), 4 Trim(" x"), 5 TrimRight(" x")
     const Case cases[] = {
         {L"  \t a b \r\n", 0, L"a b"},
@@ -125,12 +148,24 @@ TEST(CStringEdit, TrimVariants)
         CString s(c.in);
         switch (c.op)
         {
-        case 0: s.Trim(); break;
-        case 1: s.TrimLeft(); break;
-        case 2: s.TrimRight(); break;
-        case 3: s.Trim(L'x'); break;
-        case 4: s.Trim(L" x"); break;
-        case 5: s.TrimRight(L" x"); break;
+        case 0:
+            s.Trim();
+            break;
+        case 1:
+            s.TrimLeft();
+            break;
+        case 2:
+            s.TrimRight();
+            break;
+        case 3:
+            s.Trim(L'x');
+            break;
+        case 4:
+            s.Trim(L" x");
+            break;
+        case 5:
+            s.TrimRight(L" x");
+            break;
         }
         EXPECT_STREQ(c.expected, (LPCTSTR)s) << "input '" << CStringA(c.in).GetString() << "' op " << c.op;
     }
@@ -147,9 +182,9 @@ TEST(CStringEdit, CaseAndReverse)
     EXPECT_STREQ(L"cba", (LPCTSTR)CString(L"abc").MakeReverse());
 
     EXPECT_EQ(0, CString(L"ÉLAN").CompareNoCase(L"élan"));
-    EXPECT_GT(0, CString(L"a_").CompareNoCase(L"AB"));   // folds to lower case: '_' < 'b'
+    EXPECT_GT(0, CString(L"a_").CompareNoCase(L"AB")); // folds to lower case: '_' < 'b'
     EXPECT_LT(0, CString(L"b").CompareNoCase(L"A"));
-    EXPECT_GT(0, CString(L"B").Compare(L"a"));             // ordinal: 'B' < 'a'
+    EXPECT_GT(0, CString(L"B").Compare(L"a")); // ordinal: 'B' < 'a'
     EXPECT_EQ(0, CString(L"x").Compare(NULL) > 0 ? 0 : 1);
 }
 
@@ -168,7 +203,7 @@ TEST(CStringEdit, ReplaceRemoveInsertDelete)
     EXPECT_STREQ(L"111", (LPCTSTR)s);
 
     CString aa(L"aaaa");
-    EXPECT_EQ(2, aa.Replace(L"aa", L"a"));   // non-overlapping, left to right
+    EXPECT_EQ(2, aa.Replace(L"aa", L"a")); // non-overlapping, left to right
     EXPECT_STREQ(L"aa", (LPCTSTR)aa);
 
     CString t(L"ace");
@@ -245,7 +280,7 @@ TEST(CStringAccess, IndexChecks)
     CString s(L"ab");
     s.SetAt(1, L'z');
     EXPECT_EQ(L'z', s.GetAt(1));
-    EXPECT_EQ(L'\0', s[2]);   // the terminator may be read
+    EXPECT_EQ(L'\0', s[2]); // the terminator may be read
     EXPECT_EQ(L'z', s[(size_t)1]);
     EXPECT_THROW(s[(size_t)-1], CInvalidArgException*);
     EXPECT_THROW(s[0x100000000LL], CInvalidArgException*);
@@ -264,7 +299,7 @@ TEST(CStringAccess, IndexChecks)
 
 TEST(CStringConvert, WideAndNarrowAndOperators)
 {
-    CStringA a("caf\xE9");       // code page 1252
+    CStringA a("caf\xE9"); // code page 1252
     CStringW w(a);
     EXPECT_STREQ(L"café", (LPCTSTR)w);
     CStringA back(w);

@@ -47,7 +47,10 @@ public:
     void UpdateTipText(UINT nIDText, CWnd* pWnd, UINT_PTR nIDTool = 0);
     void Update() { SendMessage(TTM_UPDATE, 0, 0); }
     void Pop() { SendMessage(TTM_POP, 0, 0); }
-    BOOL AdjustRect(LPRECT lprc, BOOL bLarger = TRUE) { return (BOOL)SendMessage(TTM_ADJUSTRECT, bLarger, (LPARAM)lprc); }
+    BOOL AdjustRect(LPRECT lprc, BOOL bLarger = TRUE)
+    {
+        return (BOOL)SendMessage(TTM_ADJUSTRECT, bLarger, (LPARAM)lprc);
+    }
 
     void FillInToolInfo(TOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool) const;
 };
@@ -80,7 +83,10 @@ public:
     BOOL SetImageCount(UINT uNewCount) { return ImageList_SetImageCount(m_hImageList, uNewCount); }
     COLORREF SetBkColor(COLORREF cr) { return ImageList_SetBkColor(m_hImageList, cr); }
     COLORREF GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
-    BOOL GetImageInfo(int nImage, IMAGEINFO* pImageInfo) const { return ImageList_GetImageInfo(m_hImageList, nImage, pImageInfo); }
+    BOOL GetImageInfo(int nImage, IMAGEINFO* pImageInfo) const
+    {
+        return ImageList_GetImageInfo(m_hImageList, nImage, pImageInfo);
+    }
     BOOL GetIconSize(int* cx, int* cy) const { return ImageList_GetIconSize(m_hImageList, cx, cy); }
     int Add(CBitmap* pbmImage, CBitmap* pbmMask);
     int Add(CBitmap* pbmImage, COLORREF crMask);
@@ -95,16 +101,33 @@ public:
     }
     BOOL DrawEx(CDC* pDC, int nImage, POINT pt, SIZE sz, COLORREF clrBk, COLORREF clrFg, UINT nStyle)
     {
-        return ImageList_DrawEx(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, sz.cx, sz.cy, clrBk, clrFg, nStyle);
+        return ImageList_DrawEx(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, sz.cx, sz.cy, clrBk, clrFg,
+                                nStyle);
     }
-    BOOL DrawIndirect(IMAGELISTDRAWPARAMS* pimldp) { pimldp->himl = m_hImageList; return ImageList_DrawIndirect(pimldp); }
+    BOOL DrawIndirect(IMAGELISTDRAWPARAMS* pimldp)
+    {
+        pimldp->himl = m_hImageList;
+        return ImageList_DrawIndirect(pimldp);
+    }
     BOOL SetOverlayImage(int nImage, int nOverlay) { return ImageList_SetOverlayImage(m_hImageList, nImage, nOverlay); }
-    BOOL Copy(int iDst, int iSrc, UINT uFlags = ILCF_MOVE) { return ImageList_Copy(m_hImageList, iDst, m_hImageList, iSrc, uFlags); }
-    BOOL SetDragCursorImage(int nDrag, CPoint ptHotSpot) { return ImageList_SetDragCursorImage(m_hImageList, nDrag, ptHotSpot.x, ptHotSpot.y); }
-    BOOL BeginDrag(int nImage, CPoint ptHotSpot) { return ImageList_BeginDrag(m_hImageList, nImage, ptHotSpot.x, ptHotSpot.y); }
+    BOOL Copy(int iDst, int iSrc, UINT uFlags = ILCF_MOVE)
+    {
+        return ImageList_Copy(m_hImageList, iDst, m_hImageList, iSrc, uFlags);
+    }
+    BOOL SetDragCursorImage(int nDrag, CPoint ptHotSpot)
+    {
+        return ImageList_SetDragCursorImage(m_hImageList, nDrag, ptHotSpot.x, ptHotSpot.y);
+    }
+    BOOL BeginDrag(int nImage, CPoint ptHotSpot)
+    {
+        return ImageList_BeginDrag(m_hImageList, nImage, ptHotSpot.x, ptHotSpot.y);
+    }
     static void PASCAL EndDrag() { ImageList_EndDrag(); }
     static BOOL PASCAL DragMove(CPoint pt) { return ImageList_DragMove(pt.x, pt.y); }
-    static BOOL PASCAL DragEnter(CWnd* pWndLock, CPoint point) { return ImageList_DragEnter(pWndLock->GetSafeHwnd(), point.x, point.y); }
+    static BOOL PASCAL DragEnter(CWnd* pWndLock, CPoint point)
+    {
+        return ImageList_DragEnter(pWndLock->GetSafeHwnd(), point.x, point.y);
+    }
     static BOOL PASCAL DragLeave(CWnd* pWndLock) { return ImageList_DragLeave(pWndLock->GetSafeHwnd()); }
     static BOOL PASCAL DragShowNolock(BOOL bShow) { return ImageList_DragShowNolock(bShow); }
 };
@@ -118,21 +141,40 @@ public:
     CImageList* GetImageList() const { return CImageList::FromHandle((HIMAGELIST)SendMessage(TCM_GETIMAGELIST, 0, 0)); }
     CImageList* SetImageList(CImageList* pImageList)
     {
-        return CImageList::FromHandle((HIMAGELIST)SendMessage(TCM_SETIMAGELIST, 0, (LPARAM)pImageList->GetSafeHandle()));
+        return CImageList::FromHandle(
+            (HIMAGELIST)SendMessage(TCM_SETIMAGELIST, 0, (LPARAM)pImageList->GetSafeHandle()));
     }
     int GetItemCount() const { return (int)SendMessage(TCM_GETITEMCOUNT, 0, 0); }
-    BOOL GetItem(int nItem, TCITEM* pTabCtrlItem) const { return (BOOL)SendMessage(TCM_GETITEM, nItem, (LPARAM)pTabCtrlItem); }
-    BOOL SetItem(int nItem, TCITEM* pTabCtrlItem) { return (BOOL)SendMessage(TCM_SETITEM, nItem, (LPARAM)pTabCtrlItem); }
-    BOOL GetItemRect(int nItem, LPRECT lpRect) const { return (BOOL)SendMessage(TCM_GETITEMRECT, nItem, (LPARAM)lpRect); }
+    BOOL GetItem(int nItem, TCITEM* pTabCtrlItem) const
+    {
+        return (BOOL)SendMessage(TCM_GETITEM, nItem, (LPARAM)pTabCtrlItem);
+    }
+    BOOL SetItem(int nItem, TCITEM* pTabCtrlItem)
+    {
+        return (BOOL)SendMessage(TCM_SETITEM, nItem, (LPARAM)pTabCtrlItem);
+    }
+    BOOL GetItemRect(int nItem, LPRECT lpRect) const
+    {
+        return (BOOL)SendMessage(TCM_GETITEMRECT, nItem, (LPARAM)lpRect);
+    }
     int GetCurSel() const { return (int)SendMessage(TCM_GETCURSEL, 0, 0); }
     int SetCurSel(int nItem) { return (int)SendMessage(TCM_SETCURSEL, nItem, 0); }
     int GetCurFocus() const { return (int)SendMessage(TCM_GETCURFOCUS, 0, 0); }
     void SetCurFocus(int nItem) { SendMessage(TCM_SETCURFOCUS, nItem, 0); }
-    CSize SetItemSize(CSize size) { return CSize((DWORD)SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(size.cx, size.cy))); }
+    CSize SetItemSize(CSize size)
+    {
+        return CSize((DWORD)SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(size.cx, size.cy)));
+    }
     void SetPadding(CSize size) { SendMessage(TCM_SETPADDING, 0, MAKELPARAM(size.cx, size.cy)); }
     int GetRowCount() const { return (int)SendMessage(TCM_GETROWCOUNT, 0, 0); }
-    CToolTipCtrl* GetToolTips() const { return (CToolTipCtrl*)CWnd::FromHandle((HWND)SendMessage(TCM_GETTOOLTIPS, 0, 0)); }
-    LONG InsertItem(int nItem, TCITEM* pTabCtrlItem) { return (LONG)SendMessage(TCM_INSERTITEM, nItem, (LPARAM)pTabCtrlItem); }
+    CToolTipCtrl* GetToolTips() const
+    {
+        return (CToolTipCtrl*)CWnd::FromHandle((HWND)SendMessage(TCM_GETTOOLTIPS, 0, 0));
+    }
+    LONG InsertItem(int nItem, TCITEM* pTabCtrlItem)
+    {
+        return (LONG)SendMessage(TCM_INSERTITEM, nItem, (LPARAM)pTabCtrlItem);
+    }
     LONG InsertItem(int nItem, LPCTSTR lpszItem);
     BOOL DeleteItem(int nItem) { return (BOOL)SendMessage(TCM_DELETEITEM, nItem, 0); }
     BOOL DeleteAllItems() { return (BOOL)SendMessage(TCM_DELETEALLITEMS, 0, 0); }

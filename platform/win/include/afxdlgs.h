@@ -22,7 +22,7 @@ public:
     void Construct(LPCTSTR lpszTemplateName, UINT nIDCaption = 0);
     void Construct(UINT nIDTemplate, UINT nIDCaption, UINT nIDHeaderTitle, UINT nIDHeaderSubTitle = 0);
 
-    PROPSHEETPAGE m_psp;                // what the sheet builds the page from
+    PROPSHEETPAGE m_psp; // what the sheet builds the page from
     PROPSHEETPAGE& GetPSP() { return m_psp; }
     const PROPSHEETPAGE& GetPSP() const { return m_psp; }
 
@@ -122,7 +122,7 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     PROPSHEETHEADER m_psh;
-    CPtrArray m_pages;          // CPropertyPage*
+    CPtrArray m_pages; // CPropertyPage*
     CString m_strCaption;
     CWnd* m_pParentWnd;
     BOOL m_bStacked;
@@ -131,7 +131,8 @@ public:
 
 protected:
     void CommonConstruct(CWnd* pParentWnd, UINT iSelectPage);
-    void CommonConstruct(CWnd* pParentWnd, UINT iSelectPage, HBITMAP hbmWatermark, HPALETTE hpalWatermark, HBITMAP hbmHeader);
+    void CommonConstruct(CWnd* pParentWnd, UINT iSelectPage, HBITMAP hbmWatermark, HPALETTE hpalWatermark,
+                         HBITMAP hbmHeader);
     void FreePageArray();
     afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClose();

@@ -12,7 +12,12 @@ public:
     operator HANDLE() const { return m_hObject; }
     virtual BOOL Lock(DWORD dwTimeout = INFINITE);
     virtual BOOL Unlock() = 0;
-    virtual BOOL Unlock(LONG lCount, LPLONG lpPrevCount = NULL) { (void)lCount; (void)lpPrevCount; return TRUE; }
+    virtual BOOL Unlock(LONG lCount, LPLONG lpPrevCount = NULL)
+    {
+        (void)lCount;
+        (void)lpPrevCount;
+        return TRUE;
+    }
     HANDLE m_hObject;
 };
 
@@ -24,9 +29,21 @@ public:
     CCriticalSection();
     virtual ~CCriticalSection();
     operator CRITICAL_SECTION*() { return &m_sect; }
-    BOOL Lock() { ::EnterCriticalSection(&m_sect); return TRUE; }
-    BOOL Lock(DWORD dwTimeout) override { (void)dwTimeout; return Lock(); }
-    BOOL Unlock() override { ::LeaveCriticalSection(&m_sect); return TRUE; }
+    BOOL Lock()
+    {
+        ::EnterCriticalSection(&m_sect);
+        return TRUE;
+    }
+    BOOL Lock(DWORD dwTimeout) override
+    {
+        (void)dwTimeout;
+        return Lock();
+    }
+    BOOL Unlock() override
+    {
+        ::LeaveCriticalSection(&m_sect);
+        return TRUE;
+    }
     using CSyncObject::Unlock;
     CRITICAL_SECTION m_sect;
 };
@@ -60,7 +77,10 @@ public:
     explicit CSemaphore(LONG lInitialCount = 1, LONG lMaxCount = 1, LPCTSTR pstrName = NULL,
                         LPSECURITY_ATTRIBUTES lpsaAttributes = NULL);
     BOOL Unlock() override { return Unlock(1, NULL); }
-    BOOL Unlock(LONG lCount, LPLONG lprevCount = NULL) override { return ::ReleaseSemaphore(m_hObject, lCount, lprevCount); }
+    BOOL Unlock(LONG lCount, LPLONG lprevCount = NULL) override
+    {
+        return ::ReleaseSemaphore(m_hObject, lCount, lprevCount);
+    }
 };
 
 // Locks one object for the lifetime of the lock (when asked at construction).
@@ -73,6 +93,7 @@ public:
     BOOL Unlock();
     BOOL Unlock(LONG lCount, LPLONG lPrevCount = NULL);
     BOOL IsLocked() const { return m_bAcquired; }
+
 protected:
     CSyncObject* m_pObject;
     HANDLE m_hObject;

@@ -12,7 +12,7 @@ public:
     explicit COleStreamFile(LPSTREAM lpStream = NULL);
     virtual ~COleStreamFile();
 
-    void Attach(LPSTREAM lpStream);     // takes over the caller's reference
+    void Attach(LPSTREAM lpStream); // takes over the caller's reference
     LPSTREAM Detach();
     LPSTREAM GetStream() const { return m_lpStream; }
     BOOL CreateMemoryStream(CFileException* pError = NULL);

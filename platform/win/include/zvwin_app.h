@@ -3,7 +3,7 @@
 
 #include "zvwin_frame.h"
 
-typedef UINT (AFX_CDECL* AFX_THREADPROC)(LPVOID);
+typedef UINT(AFX_CDECL* AFX_THREADPROC)(LPVOID);
 
 class CWinThread : public CCmdTarget
 {
@@ -19,7 +19,10 @@ public:
     BOOL SetThreadPriority(int nPriority) { return ::SetThreadPriority(m_hThread, nPriority); }
     DWORD SuspendThread() { return ::SuspendThread(m_hThread); }
     DWORD ResumeThread() { return ::ResumeThread(m_hThread); }
-    BOOL PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) { return ::PostThreadMessage(m_nThreadID, message, wParam, lParam); }
+    BOOL PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        return ::PostThreadMessage(m_nThreadID, message, wParam, lParam);
+    }
 
     virtual BOOL InitInstance();
     virtual int ExitInstance();
@@ -44,16 +47,18 @@ public:
     DWORD m_nThreadID;
     AFX_THREADPROC m_pfnThreadProc;
     LPVOID m_pThreadParams;
-    MSG m_msgCur;   // kept for code that reads the application's message
+    MSG m_msgCur; // kept for code that reads the application's message
 
     void CommonConstruct();
 };
 
 // Worker threads and UI threads.
 CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority = THREAD_PRIORITY_NORMAL,
-                                  UINT nStackSize = 0, DWORD dwCreateFlags = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = NULL);
-CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority = THREAD_PRIORITY_NORMAL, UINT nStackSize = 0,
-                                  DWORD dwCreateFlags = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = NULL);
+                                  UINT nStackSize = 0, DWORD dwCreateFlags = 0,
+                                  LPSECURITY_ATTRIBUTES lpSecurityAttrs = NULL);
+CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority = THREAD_PRIORITY_NORMAL,
+                                  UINT nStackSize = 0, DWORD dwCreateFlags = 0,
+                                  LPSECURITY_ATTRIBUTES lpSecurityAttrs = NULL);
 void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete = TRUE);
 CWinThread* AFXAPI AfxGetThread();
 MSG* AFXAPI AfxGetCurrentMessage();
@@ -70,14 +75,14 @@ public:
     explicit CWinApp(LPCTSTR lpszAppName = NULL);
     virtual ~CWinApp();
 
-    LPCTSTR m_pszAppName;       // title of the program
+    LPCTSTR m_pszAppName; // title of the program
     HINSTANCE m_hInstance;
     LPTSTR m_lpCmdLine;
     int m_nCmdShow;
     LPCTSTR m_pszExeName;
     LPCTSTR m_pszHelpFilePath;
-    LPCTSTR m_pszProfileName;   // registry: key under the company key; else the .INI file
-    LPCTSTR m_pszRegistryKey;   // company key under HKCU\Software; NULL: profile in an INI file
+    LPCTSTR m_pszProfileName; // registry: key under the company key; else the .INI file
+    LPCTSTR m_pszRegistryKey; // company key under HKCU\Software; NULL: profile in an INI file
     BOOL m_bHelpMode;
 
     virtual BOOL InitApplication();

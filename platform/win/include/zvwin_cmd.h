@@ -57,13 +57,13 @@ class CCmdUI
 {
 public:
     UINT m_nID;
-    UINT m_nIndex;          // menu item or control index
-    CMenu* m_pMenu;         // menu being updated, or NULL
-    CMenu* m_pSubMenu;      // submenu of the item, or NULL
-    CWnd* m_pOther;         // control being updated, or NULL
-    BOOL m_bEnableChanged;  // set by Enable: an update handler answered
+    UINT m_nIndex;         // menu item or control index
+    CMenu* m_pMenu;        // menu being updated, or NULL
+    CMenu* m_pSubMenu;     // submenu of the item, or NULL
+    CWnd* m_pOther;        // control being updated, or NULL
+    BOOL m_bEnableChanged; // set by Enable: an update handler answered
     BOOL m_bContinueRouting;
-    UINT m_nIndexMax;       // last index + 1 when iterating
+    UINT m_nIndexMax; // last index + 1 when iterating
     CMenu* m_pParentMenu;
 
     CCmdUI();
@@ -87,22 +87,22 @@ public:
 // window procedure, the window awaiting creation and the tooltip state.
 struct _AFX_THREAD_STATE
 {
-    MSG m_msgCur;               // message being pumped
-    MSG m_lastSentMsg;          // message in the window procedure now
-    CPoint m_ptCursorLast;      // for IsIdleMessage
+    MSG m_msgCur;          // message being pumped
+    MSG m_lastSentMsg;     // message in the window procedure now
+    CPoint m_ptCursorLast; // for IsIdleMessage
     UINT m_nMsgLast;
-    CWnd* m_pWndInit;           // window whose creation is being hooked
+    CWnd* m_pWndInit; // window whose creation is being hooked
     HHOOK m_hHookOldCbtFilter;
     HHOOK m_hHookOldMsgFilter;
     int m_nDisablePumpCount;
-    CToolTipCtrl* m_pToolTip;   // tooltip control of EnableToolTips
+    CToolTipCtrl* m_pToolTip; // tooltip control of EnableToolTips
     CWnd* m_pLastHit;
     INT_PTR m_nLastHit;
     TOOLINFO* m_pLastInfo;
     INT_PTR m_nLastStatus;
     CFrameWnd* m_pRoutingFrame;
     BOOL m_bInMsgFilter;
-    UINT m_nTempMapLock;        // temporary objects are kept while > 0
+    UINT m_nTempMapLock; // temporary objects are kept while > 0
 };
 typedef _AFX_THREAD_STATE AFX_THREAD_STATE;
 _AFX_THREAD_STATE* AFXAPI AfxGetThreadState();
@@ -115,7 +115,7 @@ struct AFX_MODULE_STATE
     HINSTANCE m_hCurrentResourceHandle;
     LPCTSTR m_lpszCurrentAppName;
     BOOL m_bDLL;
-    void (PASCAL* m_pfnFilterToolTipMessage)(MSG*, CWnd*);
+    void(PASCAL* m_pfnFilterToolTipMessage)(MSG*, CWnd*);
 };
 AFX_MODULE_STATE* AFXAPI AfxGetModuleState();
 AFX_MODULE_STATE* AFXAPI AfxGetAppModuleState();

@@ -14,7 +14,10 @@ public:
 
     // Modeless creation
     virtual BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL);
-    virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL) { return Create(MAKEINTRESOURCE(nIDTemplate), pParentWnd); }
+    virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL)
+    {
+        return Create(MAKEINTRESOURCE(nIDTemplate), pParentWnd);
+    }
     virtual BOOL CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd = NULL, void* lpDialogInit = NULL);
     virtual BOOL CreateIndirect(HGLOBAL hDialogTemplate, CWnd* pParentWnd = NULL);
 
@@ -45,9 +48,9 @@ public:
     LPCTSTR m_lpszTemplateName;
     HGLOBAL m_hDialogTemplate;
     LPCDLGTEMPLATE m_lpDialogTemplate;
-    void* m_lpDialogInit;       // DLGINIT data for the controls
+    void* m_lpDialogInit; // DLGINIT data for the controls
     CWnd* m_pParentWnd;
-    HWND m_hWndTop;             // top-level owner disabled while modal
+    HWND m_hWndTop; // top-level owner disabled while modal
     UINT m_nIDHelp;
     BOOL m_bClosedByEndDialog;
 
@@ -74,7 +77,7 @@ private:
 class CDataExchange
 {
 public:
-    BOOL m_bSaveAndValidate;    // TRUE: controls to members
+    BOOL m_bSaveAndValidate; // TRUE: controls to members
     CWnd* m_pDlgWnd;
     HWND m_idLastControl;
     BOOL m_bEditLastControl;

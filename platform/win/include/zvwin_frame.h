@@ -5,14 +5,14 @@
 #include "zvwin_dlg.h"
 #include <afxres.h>
 
-class CControlBar;   // the docking layer (afxext.h)
+class CControlBar; // the docking layer (afxext.h)
 class CDockBar;
 class CMiniDockFrameWnd;
 
 // Frame style bits kept in the window style.
-#define FWS_ADDTOTITLE  0x00008000L  // add the document title to the caption
-#define FWS_PREFIXTITLE 0x00004000L  // document title first
-#define FWS_SNAPTOBARS  0x00002000L
+#define FWS_ADDTOTITLE 0x00008000L  // add the document title to the caption
+#define FWS_PREFIXTITLE 0x00004000L // document title first
+#define FWS_SNAPTOBARS 0x00002000L
 
 class CFrameWnd : public CWnd
 {
@@ -23,10 +23,9 @@ public:
     CFrameWnd();
     virtual ~CFrameWnd();
 
-    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
-                        DWORD dwStyle = WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
-                        CWnd* pParentWnd = NULL, LPCTSTR lpszMenuName = NULL, DWORD dwExStyle = 0,
-                        CCreateContext* pContext = NULL);
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
+                        const RECT& rect = rectDefault, CWnd* pParentWnd = NULL, LPCTSTR lpszMenuName = NULL,
+                        DWORD dwExStyle = 0, CCreateContext* pContext = NULL);
     // Menu, accelerators, icon and title from the resources of nIDResource.
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* pParentWnd = NULL, CCreateContext* pContext = NULL);
@@ -46,7 +45,12 @@ public:
     void SetMessageText(UINT nID);
     virtual CWnd* GetMessageBar();
     virtual void NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder);
-    enum BorderCmd { borderGet = 1, borderRequest = 2, borderSet = 3 };
+    enum BorderCmd
+    {
+        borderGet = 1,
+        borderRequest = 2,
+        borderSet = 3
+    };
 
     // Control bars registered by the docking layer.
     CControlBar* GetControlBar(UINT nID);
@@ -81,7 +85,11 @@ public:
     BOOL InModalState() const { return m_cModalStack != 0; }
     void ShowOwnedWindows(BOOL bShow);
     virtual CFrameWnd* GetActiveFrame() { return this; }
-    virtual void SetActiveView(CWnd* pViewNew, BOOL bNotify = TRUE) { m_pViewActive = pViewNew; (void)bNotify; }
+    virtual void SetActiveView(CWnd* pViewNew, BOOL bNotify = TRUE)
+    {
+        m_pViewActive = pViewNew;
+        (void)bNotify;
+    }
     CWnd* GetActiveViewWnd() const { return m_pViewActive; }
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -95,15 +103,15 @@ public:
     // Frames of this thread, for idle updates of frames other than the main one.
     static void PASCAL GetFrameList(CPtrArray& frames);
 
-    BOOL m_bAutoMenuEnable;     // menu items without handlers are disabled
-    int m_nWindow;              // window number in the title, -1: none
+    BOOL m_bAutoMenuEnable; // menu items without handlers are disabled
+    int m_nWindow;          // window number in the title, -1: none
     HMENU m_hMenuDefault;
     HACCEL m_hAccelTable;
     DWORD m_dwPromptContext;
     BOOL m_bHelpMode;
     CFrameWnd* m_pNextFrameWnd;
     CRect m_rectBorder;
-    CPtrList m_listControlBars;  // CControlBar* of the docking layer
+    CPtrList m_listControlBars; // CControlBar* of the docking layer
     int m_nShowDelay;
     UINT m_nIDHelp;
     UINT m_nIDTracking;
@@ -116,7 +124,13 @@ public:
     BOOL m_bInRecalcLayout;
     CRuntimeClass* m_pFloatingFrameClass;
     UINT m_nIdleFlags;
-    enum IdleFlags { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
+    enum IdleFlags
+    {
+        idleMenu = 1,
+        idleTitle = 2,
+        idleNotify = 4,
+        idleLayout = 8
+    };
 
 protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
@@ -148,11 +162,11 @@ protected:
 };
 
 // Small frame with a tool-window caption (floating palettes).
-#define MFS_SYNCACTIVATE    0x00000100L
-#define MFS_4THICKFRAME     0x00000200L
-#define MFS_THICKFRAME      0x00000400L
-#define MFS_MOVEFRAME       0x00000800L
-#define MFS_BLOCKSYSMENU    0x00001000L
+#define MFS_SYNCACTIVATE 0x00000100L
+#define MFS_4THICKFRAME 0x00000200L
+#define MFS_THICKFRAME 0x00000400L
+#define MFS_MOVEFRAME 0x00000800L
+#define MFS_BLOCKSYSMENU 0x00001000L
 
 class CMiniFrameWnd : public CFrameWnd
 {
@@ -161,8 +175,8 @@ public:
     CMiniFrameWnd();
     virtual BOOL Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
                         CWnd* pParentWnd = NULL, UINT nID = 0);
-    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle,
-                          const RECT& rect, CWnd* pParentWnd = NULL, UINT nID = 0);
+    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
+                          CWnd* pParentWnd = NULL, UINT nID = 0);
     using CWnd::CreateEx;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = adjustBorder) override;

@@ -16,49 +16,49 @@ enum AfxSig
 {
     AfxSig_end = 0,
     // window messages
-    AfxSig_vv,          // void ()
-    AfxSig_bv,          // BOOL ()
-    AfxSig_iv,          // int ()
-    AfxSig_lv,          // LRESULT ()
-    AfxSig_uv,          // UINT ()
-    AfxSig_lwl,         // LRESULT (WPARAM, LPARAM)
-    AfxSig_is,          // int (LPCREATESTRUCT)
-    AfxSig_bD,          // BOOL (CDC*)
-    AfxSig_vwii,        // void (UINT, int, int)
-    AfxSig_vii,         // void (int, int)
-    AfxSig_vt,          // void (UINT_PTR)
-    AfxSig_vwp,         // void (UINT, CPoint)
-    AfxSig_bwsp,        // BOOL (UINT, short, CPoint)
-    AfxSig_lp,          // LRESULT (CPoint)
-    AfxSig_vbNCC,       // void (BOOL, NCCALCSIZE_PARAMS*)
-    AfxSig_vwww,        // void (UINT, UINT, UINT)
-    AfxSig_vW,          // void (CWnd*)
-    AfxSig_bWww,        // BOOL (CWnd*, UINT, UINT)
-    AfxSig_vWp,         // void (CWnd*, CPoint)
-    AfxSig_vbh,         // void (BOOL, DWORD)
-    AfxSig_vwWb,        // void (UINT, CWnd*, BOOL)
-    AfxSig_iWww,        // int (CWnd*, UINT, UINT)
-    AfxSig_vPOS,        // void (WINDOWPOS*)
-    AfxSig_vMMI,        // void (MINMAXINFO*)
-    AfxSig_vwl,         // void (UINT, LPARAM)
-    AfxSig_vws,         // void (UINT, LPCTSTR)
-    AfxSig_vbw,         // void (BOOL, UINT)
-    AfxSig_vb,          // void (BOOL)
-    AfxSig_vwwx,        // void (UINT, UINT, CScrollBar*)
-    AfxSig_hDWw,        // HBRUSH (CDC*, CWnd*, UINT)
-    AfxSig_hDw,         // HBRUSH (CDC*, UINT)
-    AfxSig_vOWNER,      // void (int, LPDRAWITEMSTRUCT / LPMEASUREITEMSTRUCT ...)
-    AfxSig_bb,          // BOOL (BOOL)
-    AfxSig_viSS,        // void (int, LPSTYLESTRUCT)
-    AfxSig_vHDROP,      // void (HDROP)
-    AfxSig_vMwb,        // void (CMenu*, UINT, BOOL)
-    AfxSig_vwwh,        // void (UINT, UINT, HMENU)
-    AfxSig_vbWW,        // void (BOOL, CWnd*, CWnd*)
-    AfxSig_bHELPINFO,   // BOOL (HELPINFO*)
-    AfxSig_bWCDS,       // BOOL (CWnd*, COPYDATASTRUCT*)
-    AfxSig_vwSIZING,    // void (UINT, LPRECT)
-    AfxSig_vDw,         // void (CDC*, UINT)
-    AfxSig_vwW,         // void (UINT, CWnd*)
+    AfxSig_vv,        // void ()
+    AfxSig_bv,        // BOOL ()
+    AfxSig_iv,        // int ()
+    AfxSig_lv,        // LRESULT ()
+    AfxSig_uv,        // UINT ()
+    AfxSig_lwl,       // LRESULT (WPARAM, LPARAM)
+    AfxSig_is,        // int (LPCREATESTRUCT)
+    AfxSig_bD,        // BOOL (CDC*)
+    AfxSig_vwii,      // void (UINT, int, int)
+    AfxSig_vii,       // void (int, int)
+    AfxSig_vt,        // void (UINT_PTR)
+    AfxSig_vwp,       // void (UINT, CPoint)
+    AfxSig_bwsp,      // BOOL (UINT, short, CPoint)
+    AfxSig_lp,        // LRESULT (CPoint)
+    AfxSig_vbNCC,     // void (BOOL, NCCALCSIZE_PARAMS*)
+    AfxSig_vwww,      // void (UINT, UINT, UINT)
+    AfxSig_vW,        // void (CWnd*)
+    AfxSig_bWww,      // BOOL (CWnd*, UINT, UINT)
+    AfxSig_vWp,       // void (CWnd*, CPoint)
+    AfxSig_vbh,       // void (BOOL, DWORD)
+    AfxSig_vwWb,      // void (UINT, CWnd*, BOOL)
+    AfxSig_iWww,      // int (CWnd*, UINT, UINT)
+    AfxSig_vPOS,      // void (WINDOWPOS*)
+    AfxSig_vMMI,      // void (MINMAXINFO*)
+    AfxSig_vwl,       // void (UINT, LPARAM)
+    AfxSig_vws,       // void (UINT, LPCTSTR)
+    AfxSig_vbw,       // void (BOOL, UINT)
+    AfxSig_vb,        // void (BOOL)
+    AfxSig_vwwx,      // void (UINT, UINT, CScrollBar*)
+    AfxSig_hDWw,      // HBRUSH (CDC*, CWnd*, UINT)
+    AfxSig_hDw,       // HBRUSH (CDC*, UINT)
+    AfxSig_vOWNER,    // void (int, LPDRAWITEMSTRUCT / LPMEASUREITEMSTRUCT ...)
+    AfxSig_bb,        // BOOL (BOOL)
+    AfxSig_viSS,      // void (int, LPSTYLESTRUCT)
+    AfxSig_vHDROP,    // void (HDROP)
+    AfxSig_vMwb,      // void (CMenu*, UINT, BOOL)
+    AfxSig_vwwh,      // void (UINT, UINT, HMENU)
+    AfxSig_vbWW,      // void (BOOL, CWnd*, CWnd*)
+    AfxSig_bHELPINFO, // BOOL (HELPINFO*)
+    AfxSig_bWCDS,     // BOOL (CWnd*, COPYDATASTRUCT*)
+    AfxSig_vwSIZING,  // void (UINT, LPRECT)
+    AfxSig_vDw,       // void (CDC*, UINT)
+    AfxSig_vwW,       // void (UINT, CWnd*)
     // commands and notifications
     AfxSigCmd_v,        // void ()
     AfxSigCmd_b,        // BOOL ()
@@ -76,17 +76,17 @@ enum AfxSig
 
 struct AFX_MSGMAP_ENTRY
 {
-    UINT nMessage;   // window message, WM_COMMAND, WM_NOTIFY, or 0xC000 for registered messages
-    UINT nCode;      // control or notification code
-    UINT nID;        // first control id (0 for window messages)
-    UINT nLastID;    // last control id of a range
-    UINT_PTR nSig;   // signature (AfxSig); address of the message number for registered messages
+    UINT nMessage; // window message, WM_COMMAND, WM_NOTIFY, or 0xC000 for registered messages
+    UINT nCode;    // control or notification code
+    UINT nID;      // first control id (0 for window messages)
+    UINT nLastID;  // last control id of a range
+    UINT_PTR nSig; // signature (AfxSig); address of the message number for registered messages
     AFX_PMSG pfn;
 };
 
 struct AFX_MSGMAP
 {
-    const AFX_MSGMAP* (PASCAL* pfnGetBaseMap)();
+    const AFX_MSGMAP*(PASCAL* pfnGetBaseMap)();
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
@@ -109,37 +109,45 @@ const AFX_MSGMAP_ENTRY* AFXAPI AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* lpEnt
 // Reflected messages come back to the child as WM_REFLECT_BASE + message.
 #define WM_REFLECT_BASE 0xBC00
 
-#define DECLARE_MESSAGE_MAP() \
-protected: \
-    static const AFX_MSGMAP* PASCAL GetThisMessageMap(); \
-    virtual const AFX_MSGMAP* GetMessageMap() const; \
+#define DECLARE_MESSAGE_MAP()                                                                                          \
+protected:                                                                                                             \
+    static const AFX_MSGMAP* PASCAL GetThisMessageMap();                                                               \
+    virtual const AFX_MSGMAP* GetMessageMap() const;                                                                   \
+                                                                                                                       \
 public:
 
-#define BEGIN_TEMPLATE_MESSAGE_MAP(theClass, type_name, baseClass) \
-    template <typename type_name> \
-    const AFX_MSGMAP* theClass<type_name>::GetMessageMap() const { return GetThisMessageMap(); } \
-    template <typename type_name> \
-    const AFX_MSGMAP* PASCAL theClass<type_name>::GetThisMessageMap() \
-    { \
-        typedef theClass<type_name> ThisClass; \
-        typedef baseClass TheBaseClass; \
-        (void)sizeof(ThisClass); \
+#define BEGIN_TEMPLATE_MESSAGE_MAP(theClass, type_name, baseClass)                                                     \
+    template <typename type_name> const AFX_MSGMAP* theClass<type_name>::GetMessageMap() const                         \
+    {                                                                                                                  \
+        return GetThisMessageMap();                                                                                    \
+    }                                                                                                                  \
+    template <typename type_name> const AFX_MSGMAP* PASCAL theClass<type_name>::GetThisMessageMap()                    \
+    {                                                                                                                  \
+        typedef theClass<type_name> ThisClass;                                                                         \
+        typedef baseClass TheBaseClass;                                                                                \
+        (void)sizeof(ThisClass);                                                                                       \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass) \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP* PASCAL theClass::GetThisMessageMap() \
-    { \
-        typedef theClass ThisClass; \
-        typedef baseClass TheBaseClass; \
-        (void)sizeof(ThisClass); \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
+    const AFX_MSGMAP* theClass::GetMessageMap() const                                                                  \
+    {                                                                                                                  \
+        return GetThisMessageMap();                                                                                    \
+    }                                                                                                                  \
+    const AFX_MSGMAP* PASCAL theClass::GetThisMessageMap()                                                             \
+    {                                                                                                                  \
+        typedef theClass ThisClass;                                                                                    \
+        typedef baseClass TheBaseClass;                                                                                \
+        (void)sizeof(ThisClass);                                                                                       \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
-#define END_MESSAGE_MAP() \
-            {0, 0, 0, 0, AfxSig_end, (AFX_PMSG)0} \
-        }; \
-        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-        return &messageMap; \
+#define END_MESSAGE_MAP()                                                                                              \
+    {                                                                                                                  \
+        0, 0, 0, 0, AfxSig_end, (AFX_PMSG)0                                                                            \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};                      \
+    return &messageMap;                                                                                                \
     }
 
 // Entry helpers: the static_cast checks the handler's signature.
@@ -149,74 +157,112 @@ public:
 // ---------------------------------------------------------------------------
 // Generic entries
 
-#define ON_MESSAGE(message, memberFxn) \
-    {message, 0, 0, 0, AfxSig_lwl, \
+#define ON_MESSAGE(message, memberFxn)                                                                                 \
+    {                                                                                                                  \
+        message,    0,                                                                                                 \
+        0,          0,                                                                                                 \
+        AfxSig_lwl, (AFX_PMSG)(AFX_PMSGW)(static_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(&ThisClass::memberFxn))},
+#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)                                                             \
+    {0xC000,                                                                                                           \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     (UINT_PTR)(UINT*)(&nMessageVariable),                                                                             \
      (AFX_PMSG)(AFX_PMSGW)(static_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(&ThisClass::memberFxn))},
-#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn) \
-    {0xC000, 0, 0, 0, (UINT_PTR)(UINT*)(&nMessageVariable), \
-     (AFX_PMSG)(AFX_PMSGW)(static_cast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(&ThisClass::memberFxn))},
-#define ON_THREAD_MESSAGE(message, memberFxn) \
-    {message, 0, 0, 0, AfxSig_vMSG, \
-     (AFX_PMSG)(static_cast<void (CCmdTarget::*)(WPARAM, LPARAM)>(&ThisClass::memberFxn))},
-#define ON_REGISTERED_THREAD_MESSAGE(nMessageVariable, memberFxn) \
-    {0xC000, 0, 0, 0, (UINT_PTR)(UINT*)(&nMessageVariable), \
+#define ON_THREAD_MESSAGE(message, memberFxn)                                                                          \
+    {message, 0,           0,                                                                                          \
+     0,       AfxSig_vMSG, (AFX_PMSG)(static_cast<void (CCmdTarget::*)(WPARAM, LPARAM)>(&ThisClass::memberFxn))},
+#define ON_REGISTERED_THREAD_MESSAGE(nMessageVariable, memberFxn)                                                      \
+    {0xC000,                                                                                                           \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     (UINT_PTR)(UINT*)(&nMessageVariable),                                                                             \
      (AFX_PMSG)(static_cast<void (CCmdTarget::*)(WPARAM, LPARAM)>(&ThisClass::memberFxn))},
 
 // Commands
-#define ON_COMMAND(id, memberFxn) \
-    {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), AfxSigCmd_v, \
-     static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
-#define ON_COMMAND_RANGE(id, idLast, memberFxn) \
-    {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(idLast), AfxSigCmd_RANGE, \
-     (AFX_PMSG)(static_cast<void (CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
-#define ON_COMMAND_EX(id, memberFxn) \
-    {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), AfxSigCmd_EX, \
-     (AFX_PMSG)(static_cast<BOOL (CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
-#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn) \
-    {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(idLast), AfxSigCmd_EX, \
-     (AFX_PMSG)(static_cast<BOOL (CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
-#define ON_UPDATE_COMMAND_UI(id, memberFxn) \
-    {WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(id), AfxSigCmdUI, \
-     (AFX_PMSG)(static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn))},
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn) \
-    {WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(idLast), AfxSigCmdUI, \
-     (AFX_PMSG)(static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn))},
-#define ON_UPDATE_COMMAND_UI_REFLECT(memberFxn) \
-    {WM_REFLECT_BASE + WM_COMMAND, (WORD)-1, 0, 0, AfxSigCmdUI, \
+#define ON_COMMAND(id, memberFxn)                                                                                      \
+    {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), AfxSigCmd_v, static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                                        \
+    {WM_COMMAND,     CN_COMMAND,      (WORD)(id),                                                                      \
+     (WORD)(idLast), AfxSigCmd_RANGE, (AFX_PMSG)(static_cast<void (CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
+#define ON_COMMAND_EX(id, memberFxn)                                                                                   \
+    {WM_COMMAND, CN_COMMAND,   (WORD)(id),                                                                             \
+     (WORD)(id), AfxSigCmd_EX, (AFX_PMSG)(static_cast<BOOL (CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                                                                     \
+    {WM_COMMAND,     CN_COMMAND,   (WORD)(id),                                                                         \
+     (WORD)(idLast), AfxSigCmd_EX, (AFX_PMSG)(static_cast<BOOL (CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                            \
+    {WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id),                                                                     \
+     (WORD)(id), AfxSigCmdUI,          (AFX_PMSG)(static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn))},
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                                              \
+    {WM_COMMAND,  CN_UPDATE_COMMAND_UI,                                                                                \
+     (WORD)(id),  (WORD)(idLast),                                                                                      \
+     AfxSigCmdUI, (AFX_PMSG)(static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn))},
+#define ON_UPDATE_COMMAND_UI_REFLECT(memberFxn)                                                                        \
+    {WM_REFLECT_BASE + WM_COMMAND,                                                                                     \
+     (WORD)-1,                                                                                                         \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     AfxSigCmdUI,                                                                                                      \
      (AFX_PMSG)(static_cast<void (CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn))},
 
 // Control notifications through WM_COMMAND
-#define ON_CONTROL(wNotifyCode, id, memberFxn) \
-    {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(id), AfxSigCmd_v, \
+#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                                         \
+    {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id),                                                                      \
+     (WORD)(id), AfxSigCmd_v,         static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
+#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                                           \
+    {WM_COMMAND,     (WORD)(wNotifyCode), (WORD)(id),                                                                  \
+     (WORD)(idLast), AfxSigCmd_RANGE,     (AFX_PMSG)(static_cast<void (CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                                                     \
+    {WM_REFLECT_BASE + WM_COMMAND,                                                                                     \
+     (WORD)(wNotifyCode),                                                                                              \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     AfxSigCmd_v,                                                                                                      \
      static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
-#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn) \
-    {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(idLast), AfxSigCmd_RANGE, \
-     (AFX_PMSG)(static_cast<void (CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
-#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn) \
-    {WM_REFLECT_BASE + WM_COMMAND, (WORD)(wNotifyCode), 0, 0, AfxSigCmd_v, \
-     static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
-#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn) \
-    {WM_REFLECT_BASE + WM_COMMAND, (WORD)(wNotifyCode), 0, 0, AfxSigCmd_b, \
+#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                                                                  \
+    {WM_REFLECT_BASE + WM_COMMAND,                                                                                     \
+     (WORD)(wNotifyCode),                                                                                              \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     AfxSigCmd_b,                                                                                                      \
      (AFX_PMSG)(static_cast<BOOL (CCmdTarget::*)(void)>(&ThisClass::memberFxn))},
 
 // WM_NOTIFY
-#define ON_NOTIFY(wNotifyCode, id, memberFxn) \
-    {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(id), AfxSigNotify_v, \
+#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                                          \
+    {WM_NOTIFY,      (WORD)(int)(wNotifyCode),                                                                         \
+     (WORD)(id),     (WORD)(id),                                                                                       \
+     AfxSigNotify_v, (AFX_PMSG)(static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
+#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                                                            \
+    {                                                                                                                  \
+        WM_NOTIFY,                                                                                                     \
+        (WORD)(int)(wNotifyCode),                                                                                      \
+        (WORD)(id),                                                                                                    \
+        (WORD)(idLast),                                                                                                \
+        AfxSigNotify_RANGE,                                                                                            \
+        (AFX_PMSG)(static_cast<void (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
+#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn)                                                                       \
+    {WM_NOTIFY,       (WORD)(int)(wNotifyCode),                                                                        \
+     (WORD)(id),      (WORD)(id),                                                                                      \
+     AfxSigNotify_EX, (AFX_PMSG)(static_cast<BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
+#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn)                                                         \
+    {WM_NOTIFY,       (WORD)(int)(wNotifyCode),                                                                        \
+     (WORD)(id),      (WORD)(idLast),                                                                                  \
+     AfxSigNotify_EX, (AFX_PMSG)(static_cast<BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                                                      \
+    {WM_REFLECT_BASE + WM_NOTIFY,                                                                                      \
+     (WORD)(int)(wNotifyCode),                                                                                         \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     AfxSigNotify_v,                                                                                                   \
      (AFX_PMSG)(static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
-#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn) \
-    {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(idLast), AfxSigNotify_RANGE, \
-     (AFX_PMSG)(static_cast<void (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
-#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn) \
-    {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(id), AfxSigNotify_EX, \
-     (AFX_PMSG)(static_cast<BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
-#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn) \
-    {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(idLast), AfxSigNotify_EX, \
-     (AFX_PMSG)(static_cast<BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
-#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn) \
-    {WM_REFLECT_BASE + WM_NOTIFY, (WORD)(int)(wNotifyCode), 0, 0, AfxSigNotify_v, \
-     (AFX_PMSG)(static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
-#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn) \
-    {WM_REFLECT_BASE + WM_NOTIFY, (WORD)(int)(wNotifyCode), 0, 0, AfxSigNotify_b, \
+#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                                                   \
+    {WM_REFLECT_BASE + WM_NOTIFY,                                                                                      \
+     (WORD)(int)(wNotifyCode),                                                                                         \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     AfxSigNotify_b,                                                                                                   \
      (AFX_PMSG)(static_cast<BOOL (CCmdTarget::*)(NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
 
 // Common control notifications

@@ -72,7 +72,7 @@ static BOOL InternalPumpMessage()
 {
     MSG& msg = CurrentMessage();
     if (!::GetMessage(&msg, NULL, 0, 0))
-        return FALSE;  // WM_QUIT
+        return FALSE; // WM_QUIT
     if (msg.message != WM_KICKIDLE)
     {
         CWinThread* pThread = AfxGetThread();
@@ -187,8 +187,8 @@ static unsigned __stdcall ThreadEntry(void* pParam)
 BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
 {
     unsigned nThreadID = 0;
-    m_hThread = (HANDLE)_beginthreadex(lpSecurityAttrs, nStackSize, ThreadEntry, this,
-                                       dwCreateFlags | CREATE_SUSPENDED, &nThreadID);
+    m_hThread = (HANDLE)_beginthreadex(lpSecurityAttrs, nStackSize, ThreadEntry, this, dwCreateFlags | CREATE_SUSPENDED,
+                                       &nThreadID);
     if (m_hThread == NULL)
         return FALSE;
     m_nThreadID = nThreadID;
@@ -205,7 +205,7 @@ void CWinThread::Delete()
 
 BOOL CWinThread::InitInstance()
 {
-    return FALSE;  // a UI thread class overrides this
+    return FALSE; // a UI thread class overrides this
 }
 
 int CWinThread::ExitInstance()
@@ -341,10 +341,10 @@ BOOL CWinThread::ProcessMessageFilter(int code, LPMSG lpMsg)
 LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg)
 {
     if (pMsg != NULL && pMsg->message == WM_CREATE)
-        return -1;  // creation fails
+        return -1; // creation fails
     if (pMsg != NULL && pMsg->message == WM_PAINT)
     {
-        ::ValidateRect(pMsg->hwnd, NULL);  // or it would repaint forever
+        ::ValidateRect(pMsg->hwnd, NULL); // or it would repaint forever
         return 0;
     }
     if (e != NULL && !e->IsKindOf(RUNTIME_CLASS(CUserException)))
@@ -442,7 +442,7 @@ CWinApp::~CWinApp()
     free((void*)m_pszRegistryKey);
     if (AfxGetModuleState()->m_pCurrentWinApp == this)
         AfxGetModuleState()->m_pCurrentWinApp = NULL;
-    m_hThread = NULL;  // the main thread is not ours to close
+    m_hThread = NULL; // the main thread is not ours to close
 }
 
 BOOL CWinApp::InitApplication()
@@ -471,7 +471,7 @@ BOOL CWinApp::OnIdle(LONG lCount)
         CWinThread::OnIdle(lCount);
     else if (lCount == 1)
         CWinThread::OnIdle(lCount);
-    return lCount < 1;  // one more pass for the temporary objects
+    return lCount < 1; // one more pass for the temporary objects
 }
 
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt)
@@ -483,10 +483,15 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt)
         switch (nType & MB_TYPEMASK)
         {
         case MB_OK:
-        case MB_OKCANCEL: nType |= MB_ICONEXCLAMATION; break;
+        case MB_OKCANCEL:
+            nType |= MB_ICONEXCLAMATION;
+            break;
         case MB_YESNO:
-        case MB_YESNOCANCEL: nType |= MB_ICONQUESTION; break;
-        default: break;
+        case MB_YESNOCANCEL:
+            nType |= MB_ICONQUESTION;
+            break;
+        default:
+            break;
         }
     }
     return ::MessageBox(hWnd, lpszPrompt, m_pszAppName != NULL ? m_pszAppName : _T(""), nType);

@@ -94,17 +94,19 @@ BOOL PASCAL CCmdTarget::DispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode,
     case AfxSigNotify_b:
         if (pNotify == NULL)
             return FALSE;
-        return (pTarget->*reinterpret_cast<BOOL (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn))(pNotify->pNMHDR, pNotify->pResult);
+        return (pTarget->*reinterpret_cast<BOOL (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn))(pNotify->pNMHDR,
+                                                                                         pNotify->pResult);
     case AfxSigNotify_RANGE:
         if (pNotify == NULL)
             return FALSE;
-        (pTarget->*reinterpret_cast<void (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pfn))(nID, pNotify->pNMHDR, pNotify->pResult);
+        (pTarget->*reinterpret_cast<void (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pfn))(nID, pNotify->pNMHDR,
+                                                                                        pNotify->pResult);
         return TRUE;
     case AfxSigNotify_EX:
         if (pNotify == NULL)
             return FALSE;
         return (pTarget->*reinterpret_cast<BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pfn))(nID, pNotify->pNMHDR,
-                                                                                            pNotify->pResult);
+                                                                                               pNotify->pResult);
     case AfxSigCmdUI:
     {
         CCmdUI* pCmdUI = (CCmdUI*)pExtra;
@@ -161,7 +163,7 @@ void CCmdUI::Enable(BOOL bOn)
     if (m_pMenu != NULL)
     {
         if (m_pSubMenu != NULL)
-            return;  // popups are never disabled by an update
+            return; // popups are never disabled by an update
         m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
     }
     else if (m_pOther != NULL && m_pOther->m_hWnd != NULL)
@@ -238,7 +240,7 @@ void CCmdUI::SetText(LPCTSTR lpszText)
 BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
 {
     if (m_nID == 0 || LOWORD(m_nID) == 0xFFFF)
-        return TRUE;  // separators and invalid ids
+        return TRUE; // separators and invalid ids
     if (pTarget == NULL)
         return FALSE;
     m_bEnableChanged = FALSE;

@@ -93,9 +93,7 @@ BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pP
     return CWnd::Create(_T("STATIC"), lpszText, dwStyle, rect, pParentWnd, nID);
 }
 
-void CStatic::DrawItem(LPDRAWITEMSTRUCT)
-{
-}
+void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
@@ -112,9 +110,7 @@ BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd*
     return CWnd::Create(_T("BUTTON"), lpszCaption, dwStyle, rect, pParentWnd, nID);
 }
 
-void CButton::DrawItem(LPDRAWITEMSTRUCT)
-{
-}
+void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
@@ -152,21 +148,31 @@ void CListBox::GetText(int nIndex, CString& rString) const
 
 void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
-int CListBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
+int CListBox::CompareItem(LPCOMPAREITEMSTRUCT)
+{
+    return 0;
+}
 void CListBox::DeleteItem(LPDELETEITEMSTRUCT) {}
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     switch (message)
     {
-    case WM_DRAWITEM: DrawItem((LPDRAWITEMSTRUCT)lParam); break;
-    case WM_MEASUREITEM: MeasureItem((LPMEASUREITEMSTRUCT)lParam); break;
+    case WM_DRAWITEM:
+        DrawItem((LPDRAWITEMSTRUCT)lParam);
+        break;
+    case WM_MEASUREITEM:
+        MeasureItem((LPMEASUREITEMSTRUCT)lParam);
+        break;
     case WM_COMPAREITEM:
         if (pResult != NULL)
             *pResult = CompareItem((LPCOMPAREITEMSTRUCT)lParam);
         return TRUE;
-    case WM_DELETEITEM: DeleteItem((LPDELETEITEMSTRUCT)lParam); break;
-    default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+    case WM_DELETEITEM:
+        DeleteItem((LPDELETEITEMSTRUCT)lParam);
+        break;
+    default:
+        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
     }
     if (pResult != NULL)
         *pResult = TRUE;
@@ -192,21 +198,31 @@ void CComboBox::GetLBText(int nIndex, CString& rString) const
 
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
-int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
+int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT)
+{
+    return 0;
+}
 void CComboBox::DeleteItem(LPDELETEITEMSTRUCT) {}
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     switch (message)
     {
-    case WM_DRAWITEM: DrawItem((LPDRAWITEMSTRUCT)lParam); break;
-    case WM_MEASUREITEM: MeasureItem((LPMEASUREITEMSTRUCT)lParam); break;
+    case WM_DRAWITEM:
+        DrawItem((LPDRAWITEMSTRUCT)lParam);
+        break;
+    case WM_MEASUREITEM:
+        MeasureItem((LPMEASUREITEMSTRUCT)lParam);
+        break;
     case WM_COMPAREITEM:
         if (pResult != NULL)
             *pResult = CompareItem((LPCOMPAREITEMSTRUCT)lParam);
         return TRUE;
-    case WM_DELETEITEM: DeleteItem((LPDELETEITEMSTRUCT)lParam); break;
-    default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+    case WM_DELETEITEM:
+        DeleteItem((LPDELETEITEMSTRUCT)lParam);
+        break;
+    default:
+        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
     }
     if (pResult != NULL)
         *pResult = TRUE;
@@ -222,7 +238,7 @@ int CEdit::GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const
 {
     if (nMaxLength < 1)
         return 0;
-    *(WORD*)lpszBuffer = (WORD)nMaxLength;  // EM_GETLINE reads the size from the buffer
+    *(WORD*)lpszBuffer = (WORD)nMaxLength; // EM_GETLINE reads the size from the buffer
     return (int)SendMessage(EM_GETLINE, nIndex, (LPARAM)lpszBuffer);
 }
 

@@ -15,7 +15,7 @@ HWND CDataExchange::PrepareCtrl(int nIDC)
 {
     HWND hWndCtrl = ::GetDlgItem(m_pDlgWnd->m_hWnd, nIDC);
     if (hWndCtrl == NULL)
-        AfxThrowNotSupportedException();  // the dialog has no such control
+        AfxThrowNotSupportedException(); // the dialog has no such control
     m_idLastControl = hWndCtrl;
     m_bEditLastControl = FALSE;
     return hWndCtrl;
@@ -117,7 +117,8 @@ static void DDX_Integer(CDataExchange* pDX, int nIDC, T& value, bool bUnsigned, 
         if (!ParseLongLong(GetText(hWndCtrl), v, bUnsigned) || v < minV || v > maxV)
         {
             ReportParseError(bUnsigned ? AFX_IDP_PARSE_UINT : AFX_IDP_PARSE_INT,
-                             bUnsigned ? _T("Please enter a positive whole number.") : _T("Please enter a whole number."));
+                             bUnsigned ? _T("Please enter a positive whole number.")
+                                       : _T("Please enter a whole number."));
             pDX->Fail();
         }
         value = (T)v;
@@ -210,7 +211,7 @@ void AFXAPI DDX_Check(CDataExchange* pDX, int nIDC, int& value)
     else
     {
         if (value < 0 || value > 2)
-            value = 0;  // unknown states show as unchecked
+            value = 0; // unknown states show as unchecked
         ::SendMessage(hWndCtrl, BM_SETCHECK, (WPARAM)value, 0);
     }
 }
@@ -334,10 +335,10 @@ void AFXAPI DDX_Scroll(CDataExchange* pDX, int nIDC, int& value)
 void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
     if (rControl.m_hWnd != NULL)
-        return;  // bound already
+        return; // bound already
     HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
     if (!rControl.SubclassWindow(hWndCtrl))
-        AfxThrowNotSupportedException();  // another object owns the control
+        AfxThrowNotSupportedException(); // another object owns the control
 }
 
 void AFXAPI DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars)
@@ -361,9 +362,10 @@ void AFXAPI DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars)
 static void FailMinMax(CDataExchange* pDX, const CString& lo, const CString& hi, BOOL bReal)
 {
     if (!pDX->m_bSaveAndValidate)
-        return;  // a value out of range is only checked on the way in
+        return; // a value out of range is only checked on the way in
     ReportParseError(bReal ? AFX_IDP_PARSE_REAL_RANGE : AFX_IDP_PARSE_INT_RANGE,
-                     bReal ? _T("Please enter a number between %1 and %2.") : _T("Please enter a whole number between %1 and %2."),
+                     bReal ? _T("Please enter a number between %1 and %2.")
+                           : _T("Please enter a whole number between %1 and %2."),
                      lo, hi);
     pDX->Fail();
 }

@@ -175,7 +175,8 @@ INT_PTR CDialog::DoModal()
                 RunModalLoop(dwFlags);
             }
             if (!guard.bDeleted && m_hWnd != NULL)
-                SetWindowPos(NULL, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+                SetWindowPos(NULL, 0, 0, 0, 0,
+                             SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
         }
     }
     catch (CException* e)

@@ -33,7 +33,6 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
 END_MESSAGE_MAP()
 
-
 void PASCAL CFrameWnd::GetFrameList(CPtrArray& frames)
 {
     frames.RemoveAll();
@@ -43,9 +42,9 @@ void PASCAL CFrameWnd::GetFrameList(CPtrArray& frames)
 
 CFrameWnd::CFrameWnd()
     : m_bAutoMenuEnable(TRUE), m_nWindow(-1), m_hMenuDefault(NULL), m_hAccelTable(NULL), m_dwPromptContext(0),
-      m_bHelpMode(FALSE), m_pNextFrameWnd(NULL), m_nShowDelay(-1), m_nIDHelp(0), m_nIDTracking(0),
-      m_nIDLastMessage(0), m_pViewActive(NULL), m_cModalStack(0), m_phWndDisable(NULL), m_hMenuAlt(NULL),
-      m_bInRecalcLayout(FALSE), m_pFloatingFrameClass(NULL), m_nIdleFlags(0)
+      m_bHelpMode(FALSE), m_pNextFrameWnd(NULL), m_nShowDelay(-1), m_nIDHelp(0), m_nIDTracking(0), m_nIDLastMessage(0),
+      m_pViewActive(NULL), m_cModalStack(0), m_phWndDisable(NULL), m_hMenuAlt(NULL), m_bInRecalcLayout(FALSE),
+      m_pFloatingFrameClass(NULL), m_nIdleFlags(0)
 {
     ThreadFrames().push_back(this);
 }
@@ -68,8 +67,8 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
     return TRUE;
 }
 
-BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                       CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext)
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext)
 {
     HMENU hMenu = NULL;
     if (lpszMenuName != NULL)
@@ -117,7 +116,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     LPCTSTR lpszClass = GetIconWndClass(dwDefaultStyle, nIDResource);
     CString strTitle = m_strTitle;
     // A frame without a menu resource gets no menu (the toolkit draws its own bar).
-    LPCTSTR lpszMenu = FindResourceModule(MAKEINTRESOURCE(nIDResource), RT_MENU) != NULL ? MAKEINTRESOURCE(nIDResource) : NULL;
+    LPCTSTR lpszMenu =
+        FindResourceModule(MAKEINTRESOURCE(nIDResource), RT_MENU) != NULL ? MAKEINTRESOURCE(nIDResource) : NULL;
     if (!Create(lpszClass, strTitle, dwDefaultStyle, rectDefault, pParentWnd, lpszMenu, 0, pContext))
         return FALSE;
     m_hMenuDefault = ::GetMenu(m_hWnd);
@@ -328,8 +328,8 @@ void CFrameWnd::ActivateFrame(int nCmdShow)
 
 void CFrameWnd::BringToTop(int nCmdShow)
 {
-    if (nCmdShow != SW_HIDE && nCmdShow != SW_MINIMIZE && nCmdShow != SW_SHOWMINNOACTIVE &&
-        nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE)
+    if (nCmdShow != SW_HIDE && nCmdShow != SW_MINIMIZE && nCmdShow != SW_SHOWMINNOACTIVE && nCmdShow != SW_SHOWNA &&
+        nCmdShow != SW_SHOWNOACTIVATE)
     {
         HWND hWndLastPop = ::GetLastActivePopup(m_hWnd);
         ::BringWindowToTop(hWndLastPop != NULL ? hWndLastPop : m_hWnd);
@@ -406,7 +406,8 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 {
     CPushRoutingFrame push(this);
     // The client window first, then the frame, then the application.
-    if (m_pViewActive != NULL && m_pViewActive->m_hWnd != NULL && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+    if (m_pViewActive != NULL && m_pViewActive->m_hWnd != NULL &&
+        m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
@@ -448,7 +449,8 @@ BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
     lstrcpyn(pTTT->szText, strTipText, sizeof(pTTT->szText) / sizeof(pTTT->szText[0]));
     if (pResult != NULL)
         *pResult = 0;
-    ::SetWindowPos(pNMHDR->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOOWNERZORDER);
+    ::SetWindowPos(pNMHDR->hwndFrom, HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOOWNERZORDER);
     return TRUE;
 }
 
@@ -475,7 +477,7 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu)
     {
         state.m_nID = pMenu->GetMenuItemID(state.m_nIndex);
         if (state.m_nID == 0)
-            continue;  // separator
+            continue; // separator
         if (state.m_nID == (UINT)-1)
         {
             // A popup: ask with its first item, never disable it.
@@ -505,7 +507,7 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu)
 void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU)
 {
     if (nFlags == 0xFFFF)
-        m_nIDTracking = AFX_IDS_IDLEMESSAGE;  // menu closed
+        m_nIDTracking = AFX_IDS_IDLEMESSAGE; // menu closed
     else if (nItemID == 0 || (nFlags & (MF_SEPARATOR | MF_POPUP | MF_MENUBREAK | MF_MENUBARBREAK)))
         m_nIDTracking = 0;
     else
@@ -743,12 +745,10 @@ BEGIN_MESSAGE_MAP(CMiniFrameWnd, CFrameWnd)
     ON_WM_NCACTIVATE()
 END_MESSAGE_MAP()
 
-CMiniFrameWnd::CMiniFrameWnd() : m_bSysTracking(FALSE), m_bInSys(FALSE), m_bActive(FALSE)
-{
-}
+CMiniFrameWnd::CMiniFrameWnd() : m_bSysTracking(FALSE), m_bInSys(FALSE), m_bActive(FALSE) {}
 
-BOOL CMiniFrameWnd::Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
-                           CWnd* pParentWnd, UINT nID)
+BOOL CMiniFrameWnd::Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                           UINT nID)
 {
     return CreateEx(0, lpClassName, lpWindowName, dwStyle, rect, pParentWnd, nID);
 }
@@ -759,9 +759,8 @@ BOOL CMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWin
     m_strTitle = lpWindowName;
     if (lpClassName == NULL)
         lpClassName = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW));
-    return CWnd::CreateEx(dwExStyle, lpClassName, lpWindowName, dwStyle, rect.left, rect.top,
-                          rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
-                          (HMENU)(UINT_PTR)nID, NULL);
+    return CWnd::CreateEx(dwExStyle, lpClassName, lpWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+                          rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, NULL);
 }
 
 BOOL CMiniFrameWnd::PreCreateWindow(CREATESTRUCT& cs)

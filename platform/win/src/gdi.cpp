@@ -204,19 +204,35 @@ COLORREF CDC::SetTextColor(COLORREF c)
 }
 
 // The setters below act on both handles, as output and measuring must agree.
-#define ZV_DC_BOTH(expr_out, expr_attr, T, init) \
-    T old = init; \
-    if (m_hDC != m_hAttribDC) old = expr_out; \
-    if (m_hAttribDC != NULL) old = expr_attr; \
+#define ZV_DC_BOTH(expr_out, expr_attr, T, init)                                                                       \
+    T old = init;                                                                                                      \
+    if (m_hDC != m_hAttribDC)                                                                                          \
+        old = expr_out;                                                                                                \
+    if (m_hAttribDC != NULL)                                                                                           \
+        old = expr_attr;                                                                                               \
     return old;
 
-int CDC::SetBkMode(int nBkMode) { ZV_DC_BOTH(::SetBkMode(m_hDC, nBkMode), ::SetBkMode(m_hAttribDC, nBkMode), int, 0) }
-int CDC::SetPolyFillMode(int nMode) { ZV_DC_BOTH(::SetPolyFillMode(m_hDC, nMode), ::SetPolyFillMode(m_hAttribDC, nMode), int, 0) }
-int CDC::SetROP2(int nDrawMode) { ZV_DC_BOTH(::SetROP2(m_hDC, nDrawMode), ::SetROP2(m_hAttribDC, nDrawMode), int, 0) }
-int CDC::SetStretchBltMode(int nMode) { ZV_DC_BOTH(::SetStretchBltMode(m_hDC, nMode), ::SetStretchBltMode(m_hAttribDC, nMode), int, 0) }
-int CDC::SetMapMode(int nMapMode) { ZV_DC_BOTH(::SetMapMode(m_hDC, nMapMode), ::SetMapMode(m_hAttribDC, nMapMode), int, 0) }
-UINT CDC::SetTextAlign(UINT nFlags) { ZV_DC_BOTH(::SetTextAlign(m_hDC, nFlags), ::SetTextAlign(m_hAttribDC, nFlags), UINT, GDI_ERROR) }
-DWORD CDC::SetLayout(DWORD dwLayout) { ZV_DC_BOTH(::SetLayout(m_hDC, dwLayout), ::SetLayout(m_hAttribDC, dwLayout), DWORD, GDI_ERROR) }
+int CDC::SetBkMode(int nBkMode)
+{
+    ZV_DC_BOTH(::SetBkMode(m_hDC, nBkMode), ::SetBkMode(m_hAttribDC, nBkMode), int, 0)
+}
+int CDC::SetPolyFillMode(int nMode)
+{
+    ZV_DC_BOTH(::SetPolyFillMode(m_hDC, nMode), ::SetPolyFillMode(m_hAttribDC, nMode), int, 0)
+}
+int CDC::SetROP2(int nDrawMode)
+{
+    ZV_DC_BOTH(::SetROP2(m_hDC, nDrawMode), ::SetROP2(m_hAttribDC, nDrawMode), int, 0)
+}
+int CDC::SetStretchBltMode(int nMode)
+{
+    ZV_DC_BOTH(::SetStretchBltMode(m_hDC, nMode), ::SetStretchBltMode(m_hAttribDC, nMode), int, 0)
+}
+int CDC::SetMapMode(int nMapMode){ZV_DC_BOTH(::SetMapMode(m_hDC, nMapMode), ::SetMapMode(m_hAttribDC, nMapMode), int,
+                                             0)} UINT CDC::SetTextAlign(UINT nFlags){
+    ZV_DC_BOTH(::SetTextAlign(m_hDC, nFlags), ::SetTextAlign(m_hAttribDC, nFlags), UINT,
+               GDI_ERROR)} DWORD CDC::SetLayout(DWORD dwLayout){
+    ZV_DC_BOTH(::SetLayout(m_hDC, dwLayout), ::SetLayout(m_hAttribDC, dwLayout), DWORD, GDI_ERROR)}
 
 CPoint CDC::SetViewportOrg(int x, int y)
 {
@@ -390,8 +406,8 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr)
 
 void CDC::Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight)
 {
-    Draw3dRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top,
-               clrTopLeft, clrBottomRight);
+    Draw3dRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, clrTopLeft,
+               clrBottomRight);
 }
 
 void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight)
@@ -417,7 +433,8 @@ void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeL
     }
     HBRUSH hBrush = pBrush != NULL ? (HBRUSH)pBrush->GetSafeHandle() : hHalftone;
     HBRUSH hBrushLast = pBrushLast != NULL ? (HBRUSH)pBrushLast->GetSafeHandle() : hBrush;
-    auto frame = [this](LPCRECT r, SIZE s, HBRUSH hbr) {
+    auto frame = [this](LPCRECT r, SIZE s, HBRUSH hbr)
+    {
         HGDIOBJ hOld = ::SelectObject(m_hDC, hbr);
         ::PatBlt(m_hDC, r->left, r->top, r->right - r->left, s.cy, PATINVERT);
         ::PatBlt(m_hDC, r->left, r->bottom - s.cy, r->right - r->left, s.cy, PATINVERT);
@@ -436,15 +453,15 @@ void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeL
 BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
                          int nSrcWidth, int nSrcHeight, UINT clrTransparent)
 {
-    return ::TransparentBlt(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC->GetSafeHdc(), xSrc, ySrc,
-                            nSrcWidth, nSrcHeight, clrTransparent);
+    return ::TransparentBlt(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC->GetSafeHdc(), xSrc, ySrc, nSrcWidth,
+                            nSrcHeight, clrTransparent);
 }
 
 BOOL CDC::AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
                      int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend)
 {
-    return ::AlphaBlend(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC->GetSafeHdc(), xSrc, ySrc,
-                        nSrcWidth, nSrcHeight, blend);
+    return ::AlphaBlend(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC->GetSafeHdc(), xSrc, ySrc, nSrcWidth,
+                        nSrcHeight, blend);
 }
 
 BOOL CDC::GradientFill(TRIVERTEX* pVertices, ULONG nVertices, void* pMesh, ULONG nMeshElements, DWORD dwMode)

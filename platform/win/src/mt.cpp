@@ -8,9 +8,7 @@ IMPLEMENT_DYNAMIC(CEvent, CSyncObject)
 IMPLEMENT_DYNAMIC(CMutex, CSyncObject)
 IMPLEMENT_DYNAMIC(CSemaphore, CSyncObject)
 
-CSyncObject::CSyncObject(LPCTSTR) : m_hObject(NULL)
-{
-}
+CSyncObject::CSyncObject(LPCTSTR) : m_hObject(NULL) {}
 
 CSyncObject::~CSyncObject()
 {

@@ -215,7 +215,7 @@ BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* p
             *pBytes = dwCount;
             return TRUE;
         }
-        delete[] *ppData;
+        delete[] * ppData;
         *ppData = NULL;
         return FALSE;
     }
@@ -231,10 +231,10 @@ BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* p
         int lo = str[i] - _T('A'), hi = str[i + 1] - _T('A');
         if (lo < 0 || lo > 15 || hi < 0 || hi > 15)
         {
-            delete[] *ppData;
+            delete[] * ppData;
             *ppData = NULL;
             *pBytes = 0;
-            return FALSE;  // not our encoding
+            return FALSE; // not our encoding
         }
         (*ppData)[i / 2] = (BYTE)(lo | (hi << 4));
     }

@@ -66,7 +66,8 @@ void CPropertyPage::CommonConstruct(LPCTSTR lpszTemplateName, UINT nIDCaption)
     m_bFirstSetActive = TRUE;
 }
 
-void CPropertyPage::CommonConstruct(LPCTSTR lpszTemplateName, UINT nIDCaption, UINT nIDHeaderTitle, UINT nIDHeaderSubTitle)
+void CPropertyPage::CommonConstruct(LPCTSTR lpszTemplateName, UINT nIDCaption, UINT nIDHeaderTitle,
+                                    UINT nIDHeaderSubTitle)
 {
     CommonConstruct(lpszTemplateName, nIDCaption);
     m_strHeaderTitle = LoadResString(nIDHeaderTitle);
@@ -98,9 +99,7 @@ CPropertyPage::~CPropertyPage()
     Cleanup();
 }
 
-void CPropertyPage::Cleanup()
-{
-}
+void CPropertyPage::Cleanup() {}
 
 void CPropertyPage::Construct(UINT nIDTemplate, UINT nIDCaption)
 {
@@ -121,7 +120,7 @@ void CPropertyPage::PreProcessPageTemplate(PROPSHEETPAGE& psp, BOOL bWizard)
 {
     (void)bWizard;
     if (psp.dwFlags & PSP_DLGINDIRECT)
-        return;  // already in memory
+        return; // already in memory
     HRSRC hRsrc = ::FindResource(psp.hInstance, psp.pszTemplate, RT_DIALOG);
     HGLOBAL hRes = hRsrc != NULL ? ::LoadResource(psp.hInstance, hRsrc) : NULL;
     LPCDLGTEMPLATE pTemplate = hRes != NULL ? (LPCDLGTEMPLATE)::LockResource(hRes) : NULL;
@@ -171,13 +170,9 @@ void CPropertyPage::OnReset()
     OnCancel();
 }
 
-void CPropertyPage::OnOK()
-{
-}
+void CPropertyPage::OnOK() {}
 
-void CPropertyPage::OnCancel()
-{
-}
+void CPropertyPage::OnCancel() {}
 
 BOOL CPropertyPage::OnSetActive()
 {
@@ -227,16 +222,35 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         return FALSE;
     switch (pNMHDR->code)
     {
-    case PSN_SETACTIVE: *pResult = OnSetActive() ? 0 : -1; break;
-    case PSN_KILLACTIVE: *pResult = !OnKillActive(); break;
-    case PSN_APPLY: *pResult = OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE; break;
-    case PSN_RESET: OnReset(); break;
-    case PSN_QUERYCANCEL: *pResult = !OnQueryCancel(); break;
-    case PSN_WIZNEXT: *pResult = OnWizardNext(); break;
-    case PSN_WIZBACK: *pResult = OnWizardBack(); break;
-    case PSN_WIZFINISH: *pResult = (LRESULT)OnWizardFinishEx(); break;
-    case PSN_HELP: SendMessage(WM_COMMAND, ID_HELP); break;
-    default: return FALSE;
+    case PSN_SETACTIVE:
+        *pResult = OnSetActive() ? 0 : -1;
+        break;
+    case PSN_KILLACTIVE:
+        *pResult = !OnKillActive();
+        break;
+    case PSN_APPLY:
+        *pResult = OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
+        break;
+    case PSN_RESET:
+        OnReset();
+        break;
+    case PSN_QUERYCANCEL:
+        *pResult = !OnQueryCancel();
+        break;
+    case PSN_WIZNEXT:
+        *pResult = OnWizardNext();
+        break;
+    case PSN_WIZBACK:
+        *pResult = OnWizardBack();
+        break;
+    case PSN_WIZFINISH:
+        *pResult = (LRESULT)OnWizardFinishEx();
+        break;
+    case PSN_HELP:
+        SendMessage(WM_COMMAND, ID_HELP);
+        break;
+    default:
+        return FALSE;
     }
     return TRUE;
 }
@@ -646,7 +660,8 @@ INT_PTR CPropertySheet::DoModal()
                 dwFlags |= MLF_NOIDLEMSG;
             nResult = RunModalLoop(dwFlags);
             if (!guard.bDeleted && m_hWnd != NULL)
-                SetWindowPos(NULL, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+                SetWindowPos(NULL, 0, 0, 0, 0,
+                             SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
         }
     }
     catch (CException* e)
@@ -701,14 +716,29 @@ LRESULT CPropertySheet::OnPressButton(WPARAM wParam, LPARAM)
     // A button pressed by message ends the sheet like a click would.
     switch (wParam)
     {
-    case PSBTN_BACK: m_nModalResult = ID_WIZBACK; break;
-    case PSBTN_NEXT: m_nModalResult = ID_WIZNEXT; break;
-    case PSBTN_FINISH: m_nModalResult = ID_WIZFINISH; break;
-    case PSBTN_OK: m_nModalResult = IDOK; break;
-    case PSBTN_APPLYNOW: m_nModalResult = ID_APPLY_NOW; break;
-    case PSBTN_CANCEL: m_nModalResult = IDCANCEL; break;
-    case PSBTN_HELP: m_nModalResult = IDHELP; break;
-    default: break;
+    case PSBTN_BACK:
+        m_nModalResult = ID_WIZBACK;
+        break;
+    case PSBTN_NEXT:
+        m_nModalResult = ID_WIZNEXT;
+        break;
+    case PSBTN_FINISH:
+        m_nModalResult = ID_WIZFINISH;
+        break;
+    case PSBTN_OK:
+        m_nModalResult = IDOK;
+        break;
+    case PSBTN_APPLYNOW:
+        m_nModalResult = ID_APPLY_NOW;
+        break;
+    case PSBTN_CANCEL:
+        m_nModalResult = IDCANCEL;
+        break;
+    case PSBTN_HELP:
+        m_nModalResult = IDHELP;
+        break;
+    default:
+        break;
     }
     return Default();
 }

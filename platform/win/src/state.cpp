@@ -9,11 +9,13 @@ BOOL AFXAPI AfxIsNullObject(const void* p)
     return p == NULL;
 }
 
-namespace zvwin {
+namespace zvwin
+{
 
 const wchar_t kSuperProcProp[] = L"ZvWin.SuperProc";
 
-namespace {
+namespace
+{
 
 struct PermanentMaps
 {
@@ -23,7 +25,7 @@ struct PermanentMaps
 
 PermanentMaps& Permanent()
 {
-    static PermanentMaps* p = new PermanentMaps;   // outlives static destructors
+    static PermanentMaps* p = new PermanentMaps; // outlives static destructors
     return *p;
 }
 
@@ -82,13 +84,27 @@ CObject* NewWrapper(HandleKind kind, void* h)
         switch (::GetObjectType((HGDIOBJ)h))
         {
         case OBJ_PEN:
-        case OBJ_EXTPEN: p = new CPen; break;
-        case OBJ_BRUSH: p = new CBrush; break;
-        case OBJ_FONT: p = new CFont; break;
-        case OBJ_BITMAP: p = new CBitmap; break;
-        case OBJ_REGION: p = new CRgn; break;
-        case OBJ_PAL: p = new CPalette; break;
-        default: p = new CGdiObject; break;
+        case OBJ_EXTPEN:
+            p = new CPen;
+            break;
+        case OBJ_BRUSH:
+            p = new CBrush;
+            break;
+        case OBJ_FONT:
+            p = new CFont;
+            break;
+        case OBJ_BITMAP:
+            p = new CBitmap;
+            break;
+        case OBJ_REGION:
+            p = new CRgn;
+            break;
+        case OBJ_PAL:
+            p = new CPalette;
+            break;
+        default:
+            p = new CGdiObject;
+            break;
         }
         p->m_hObject = (HGDIOBJ)h;
         return p;
@@ -121,12 +137,23 @@ void ClearWrapper(HandleKind kind, CObject* p)
 {
     switch (kind)
     {
-    case hkWnd: ((CWnd*)p)->m_hWnd = NULL; break;
-    case hkGdi: ((CGdiObject*)p)->m_hObject = NULL; break;
-    case hkDC: ((CDC*)p)->m_hDC = ((CDC*)p)->m_hAttribDC = NULL; break;
-    case hkMenu: ((CMenu*)p)->m_hMenu = NULL; break;
-    case hkImageList: ((CImageList*)p)->m_hImageList = NULL; break;
-    default: break;
+    case hkWnd:
+        ((CWnd*)p)->m_hWnd = NULL;
+        break;
+    case hkGdi:
+        ((CGdiObject*)p)->m_hObject = NULL;
+        break;
+    case hkDC:
+        ((CDC*)p)->m_hDC = ((CDC*)p)->m_hAttribDC = NULL;
+        break;
+    case hkMenu:
+        ((CMenu*)p)->m_hMenu = NULL;
+        break;
+    case hkImageList:
+        ((CImageList*)p)->m_hImageList = NULL;
+        break;
+    default:
+        break;
     }
 }
 

@@ -26,7 +26,7 @@ BOOL AFXAPI AfxRegisterClass(WNDCLASS* lpWndClass)
 {
     WNDCLASS wc;
     if (::GetClassInfo(lpWndClass->hInstance, lpWndClass->lpszClassName, &wc))
-        return TRUE;  // already there
+        return TRUE; // already there
     return ::RegisterClass(lpWndClass) != 0;
 }
 
@@ -53,7 +53,7 @@ BOOL AFXAPI AfxEndDeferRegisterClass(LONG fToRegister)
     }
     if (fToRegister & AFX_WNDCONTROLBAR_REG)
     {
-        wc.style = CS_DBLCLKS;  // a double click toggles a bar's docking
+        wc.style = CS_DBLCLKS; // a double click toggles a bar's docking
         wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
         wc.lpszClassName = _afxWndControlBar;
         bResult &= AfxRegisterClass(&wc);
@@ -255,7 +255,7 @@ BOOL AFXAPI AfxUnhookWindowCreate()
     if (pState->m_pWndInit != NULL)
     {
         pState->m_pWndInit = NULL;
-        return FALSE;  // the hook never saw the window
+        return FALSE; // the hook never saw the window
     }
     return TRUE;
 }
@@ -343,9 +343,7 @@ HWND CWnd::Detach()
     return hWnd;
 }
 
-void CWnd::PreSubclassWindow()
-{
-}
+void CWnd::PreSubclassWindow() {}
 
 BOOL CWnd::SubclassWindow(HWND hWnd)
 {
@@ -391,24 +389,22 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs)
 BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                   UINT nID, CCreateContext* pContext)
 {
-    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top,
-                    rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID,
-                    (LPVOID)pContext);
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, (LPVOID)pContext);
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                    const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam)
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                    CWnd* pParentWnd, UINT nID, LPVOID lpParam)
 {
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
-                    rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID,
-                    lpParam);
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, lpParam);
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
                     int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
 {
     if (m_hWnd != NULL)
-        return FALSE;  // already has a window
+        return FALSE; // already has a window
     CREATESTRUCT cs;
     cs.dwExStyle = dwExStyle;
     cs.lpszClass = lpszClassName;

@@ -657,7 +657,7 @@ static BOOL ExecuteDlgInitData(HWND hWnd, const BYTE* p, DWORD nSize)
         if (nIDC == 0)
             break;
         if (pEnd != NULL && p + 8 > pEnd)
-            return FALSE;  // truncated record
+            return FALSE; // truncated record
         WORD nMsg;
         DWORD dwLen;
         memcpy(&nMsg, p + 2, 2);
@@ -861,7 +861,7 @@ void CWnd::FilterToolTipMessage(MSG* pMsg)
             pToolTip->SendMessage(TTM_ADDTOOL, 0, (LPARAM)&ti);
             pToolTip->SendMessage(TTM_ACTIVATE, TRUE);
             *pState->m_pLastInfo = ti;
-            pState->m_pLastInfo->lpszText = NULL;  // the control keeps its own copy
+            pState->m_pLastInfo->lpszText = NULL; // the control keeps its own copy
             pState->m_pLastHit = this;
             pState->m_nLastHit = nHit;
         }

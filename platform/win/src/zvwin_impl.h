@@ -8,10 +8,19 @@
 #include <unordered_map>
 #include <vector>
 
-namespace zvwin {
+namespace zvwin
+{
 
 // Kinds of handles that have wrapper maps.
-enum HandleKind { hkWnd, hkGdi, hkDC, hkMenu, hkImageList, hkCount };
+enum HandleKind
+{
+    hkWnd,
+    hkGdi,
+    hkDC,
+    hkMenu,
+    hkImageList,
+    hkCount
+};
 
 // Permanent wrappers are process-wide (a window may be looked up from any
 // thread); temporary wrappers belong to the thread that made them and are

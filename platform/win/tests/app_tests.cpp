@@ -7,7 +7,8 @@
 #include <process.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const UINT WM_TEST_THREADMSG = WM_APP + 40;
 
@@ -64,7 +65,7 @@ TEST(Threads, UserInterfaceThreadRunsItsLoopUntilQuit)
     ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(pThread->m_hThread, 5000));
     DWORD dwExit = 0;
     ::GetExitCodeThread(pThread->m_hThread, &dwExit);
-    EXPECT_EQ(1007u, dwExit);  // ExitInstance gets the quit code
+    EXPECT_EQ(1007u, dwExit); // ExitInstance gets the quit code
     EXPECT_EQ((std::vector<WPARAM>{1, 2}), received);
     EXPECT_GT(CTestUIThread::s_nIdle, 0);
     delete pThread;
@@ -77,7 +78,7 @@ TEST(Threads, IdleMessagesExcludeRepeatedMovesAndPaints)
     m.message = WM_MOUSEMOVE;
     m.pt = {5, 5};
     EXPECT_TRUE(pThread->IsIdleMessage(&m));
-    EXPECT_FALSE(pThread->IsIdleMessage(&m));  // same place again
+    EXPECT_FALSE(pThread->IsIdleMessage(&m)); // same place again
     m.pt = {6, 5};
     EXPECT_TRUE(pThread->IsIdleMessage(&m));
     m.message = WM_PAINT;
@@ -93,7 +94,8 @@ TEST(Threads, WorkerThreadAndCriticalSection)
         CCriticalSection cs;
         LONG nCount = 0;
     } shared;
-    auto work = [](LPVOID p) -> UINT {
+    auto work = [](LPVOID p) -> UINT
+    {
         Shared* s = (Shared*)p;
         for (int i = 0; i < 1000; i++)
         {
@@ -117,11 +119,11 @@ TEST(Threads, WorkerThreadAndCriticalSection)
     delete p1;
     delete p2;
 
-    CEvent ev;  // auto-reset, not signalled
+    CEvent ev; // auto-reset, not signalled
     EXPECT_FALSE(ev.Lock(0));
     ev.SetEvent();
     EXPECT_TRUE(ev.Lock(0));
-    EXPECT_FALSE(ev.Lock(0));  // auto-reset
+    EXPECT_FALSE(ev.Lock(0)); // auto-reset
 }
 
 // ---------------------------------------------------------------------------
@@ -232,11 +234,11 @@ TEST(Frame, LoadFrameMenuUpdatesAndTitle)
     EXPECT_FALSE(pPopup->GetMenuState(ID_CMD_ALPHA, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_TRUE(pPopup->GetMenuState(ID_CMD_BETA, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_TRUE(pPopup->GetMenuState(ID_CMD_GAMMA, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_TRUE(pPopup->GetMenuState(ID_CMD_NOHANDLER, MF_BYCOMMAND) & MF_GRAYED);  // no handler anywhere
+    EXPECT_TRUE(pPopup->GetMenuState(ID_CMD_NOHANDLER, MF_BYCOMMAND) & MF_GRAYED); // no handler anywhere
 
     pFrame->SendMessage(WM_COMMAND, ID_CMD_ALPHA);
     EXPECT_EQ(1, pFrame->m_nAlpha);
-    pFrame->SendMessage(WM_COMMAND, ID_CMD_GAMMA);  // disabled: swallowed
+    pFrame->SendMessage(WM_COMMAND, ID_CMD_GAMMA); // disabled: swallowed
 
     pFrame->m_strTitle = _T("Titled");
     pFrame->OnUpdateFrameTitle(TRUE);
@@ -257,7 +259,7 @@ TEST(Frame, MiniFrameIsAToolWindow)
     EXPECT_TRUE(pMini->GetExStyle() & WS_EX_TOOLWINDOW);
     EXPECT_TRUE(pMini->GetStyle() & WS_THICKFRAME);
     EXPECT_TRUE(pMini->IsKindOf(RUNTIME_CLASS(CFrameWnd)));
-    pMini->DestroyWindow();  // deletes itself
+    pMini->DestroyWindow(); // deletes itself
 }
 
 } // namespace

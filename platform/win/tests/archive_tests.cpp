@@ -51,15 +51,16 @@ class CNotSerial : public CObject
 };
 IMPLEMENT_DYNAMIC(CNotSerial, CObject)
 
-namespace {
+namespace
+{
 
 // Stores two class references and an object graph with a shared object.
 void StoreSample(CFile& file)
 {
     CArchive ar(&file, CArchive::store);
-    ar << (DWORD)0 << (DWORD)0;  // leading words, as the theme state has
+    ar << (DWORD)0 << (DWORD)0; // leading words, as the theme state has
     ar.WriteClass(RUNTIME_CLASS(CCircle));
-    ar.WriteClass(RUNTIME_CLASS(CCircle));  // second time: a back reference
+    ar.WriteClass(RUNTIME_CLASS(CCircle)); // second time: a back reference
     CCircle c;
     c.m_n = 7;
     c.m_name = _T("round");
@@ -84,7 +85,7 @@ void LoadAndCheckSample(CFile& file)
     CObject* p3 = (CObject*)1;
     ar >> p1 >> p2 >> p3;
     ASSERT_NE(nullptr, p1);
-    EXPECT_EQ(p1, p2);  // one object, referenced twice
+    EXPECT_EQ(p1, p2); // one object, referenced twice
     EXPECT_EQ(nullptr, p3);
     ASSERT_TRUE(p1->IsKindOf(RUNTIME_CLASS(CCircle)));
     CCircle* pc = (CCircle*)p1;
@@ -116,7 +117,7 @@ TEST(Archive, RoundTripThroughCallerBytesAndAComStream)
         CMemFile file(bytes.data(), (UINT)bytes.size());
         StoreSample(file);
     }
-    EXPECT_EQ(0xFF, bytes[8]);  // written in place
+    EXPECT_EQ(0xFF, bytes[8]); // written in place
     {
         CMemFile file(bytes.data(), (UINT)bytes.size());
         LoadAndCheckSample(file);

@@ -8,7 +8,8 @@
 #include <process.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class CTestDialog : public CDialog
 {
@@ -42,29 +43,35 @@ HWND FindThreadDialog(LPCTSTR lpszCaption)
         LPCTSTR caption;
         HWND found;
     } f = {lpszCaption, NULL};
-    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM l) -> BOOL {
-        Find* pf = (Find*)l;
-        TCHAR buf[128];
-        ::GetWindowText(h, buf, 128);
-        if (lstrcmp(buf, pf->caption) == 0 && ::IsWindowVisible(h))
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM l) -> BOOL
         {
-            pf->found = h;
-            return FALSE;
-        }
-        return TRUE;
-    }, (LPARAM)&f);
+            Find* pf = (Find*)l;
+            TCHAR buf[128];
+            ::GetWindowText(h, buf, 128);
+            if (lstrcmp(buf, pf->caption) == 0 && ::IsWindowVisible(h))
+            {
+                pf->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&f);
     return f.found;
 }
 
 TEST(Dialog, ModalFromResourceEndedByAButton)
 {
     CTestDialog dlg;
-    CTimerAction click(100, [&dlg] {
-        dlg.SetDlgItemText(IDC_TEST_EDIT, _T("typed"));
-        dlg.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
-    });
+    CTimerAction click(100,
+                       [&dlg]
+                       {
+                           dlg.SetDlgItemText(IDC_TEST_EDIT, _T("typed"));
+                           dlg.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+                       });
     EXPECT_EQ(IDOK, dlg.DoModal());
-    EXPECT_STREQ(_T("typed"), (LPCTSTR)dlg.m_strEdit);  // OnOK ran the data exchange
+    EXPECT_STREQ(_T("typed"), (LPCTSTR)dlg.m_strEdit); // OnOK ran the data exchange
     EXPECT_EQ(nullptr, dlg.m_hWnd);
     // DLGINIT strings, with the unknown record skipped.
     ASSERT_EQ(2u, dlg.m_comboItems.size());
@@ -82,11 +89,15 @@ TEST(Dialog, ModalEndedFromAnotherThreadAndWithItsParentDisabledMeanwhile)
     dlg.m_pParentWnd = &parent;
     BOOL bParentEnabledDuringRun = TRUE;
     CTimerAction probe(50, [&] { bParentEnabledDuringRun = ::IsWindowEnabled(hParent); });
-    HANDLE hThread = (HANDLE)_beginthreadex(NULL, 0, [](void* p) -> unsigned {
-        ::Sleep(300);
-        ((CDialog*)p)->EndDialog(IDCANCEL);
-        return 0;
-    }, &dlg, 0, NULL);
+    HANDLE hThread = (HANDLE)_beginthreadex(
+        NULL, 0,
+        [](void* p) -> unsigned
+        {
+            ::Sleep(300);
+            ((CDialog*)p)->EndDialog(IDCANCEL);
+            return 0;
+        },
+        &dlg, 0, NULL);
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     ::WaitForSingleObject(hThread, INFINITE);
     ::CloseHandle(hThread);
@@ -115,25 +126,42 @@ TEST(Dialog, MissingTemplateGivesMinusOne)
 std::vector<WORD> MakeTemplate()
 {
     std::vector<WORD> t;
-    auto dword = [&t](DWORD d) { t.push_back(LOWORD(d)); t.push_back(HIWORD(d)); };
-    auto text = [&t](const wchar_t* s) { do t.push_back(*s); while (*s++); };
+    auto dword = [&t](DWORD d)
+    {
+        t.push_back(LOWORD(d));
+        t.push_back(HIWORD(d));
+    };
+    auto text = [&t](const wchar_t* s)
+    {
+        do
+            t.push_back(*s);
+        while (*s++);
+    };
     dword(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT);
     dword(0);
-    t.push_back(1);                        // one control
-    t.push_back(0); t.push_back(0); t.push_back(120); t.push_back(60);
-    t.push_back(0);                        // no menu
-    t.push_back(0);                        // default class
+    t.push_back(1); // one control
+    t.push_back(0);
+    t.push_back(0);
+    t.push_back(120);
+    t.push_back(60);
+    t.push_back(0); // no menu
+    t.push_back(0); // default class
     text(L"Memory");
     t.push_back(8);
     text(L"MS Shell Dlg");
-    if (t.size() % 2) t.push_back(0);      // DWORD alignment of the item
+    if (t.size() % 2)
+        t.push_back(0); // DWORD alignment of the item
     dword(WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON);
     dword(0);
-    t.push_back(10); t.push_back(10); t.push_back(50); t.push_back(14);
+    t.push_back(10);
+    t.push_back(10);
+    t.push_back(50);
+    t.push_back(14);
     t.push_back(IDOK);
-    t.push_back(0xFFFF); t.push_back(0x0080);  // button class
+    t.push_back(0xFFFF);
+    t.push_back(0x0080); // button class
     text(L"OK");
-    t.push_back(0);                        // no creation data
+    t.push_back(0); // no creation data
     return t;
 }
 
@@ -143,10 +171,12 @@ TEST(Dialog, ModalFromAMemoryTemplate)
     CDialog dlg;
     ASSERT_TRUE(dlg.InitModalIndirect((LPCDLGTEMPLATE)tmpl.data()));
     CString caption;
-    CTimerAction click(100, [&] {
-        dlg.GetWindowText(caption);
-        dlg.SendMessage(WM_COMMAND, IDOK);
-    });
+    CTimerAction click(100,
+                       [&]
+                       {
+                           dlg.GetWindowText(caption);
+                           dlg.SendMessage(WM_COMMAND, IDOK);
+                       });
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_STREQ(_T("Memory"), (LPCTSTR)caption);
 }
@@ -204,8 +234,8 @@ public:
     BOOL OnInitDialog() override
     {
         // The list must have its items before the exchange selects one.
-        ::SendDlgItemMessage(m_hWnd, IDC_TEST_LIST, LB_ADDSTRING, 0, (LPARAM)_T("one"));
-        ::SendDlgItemMessage(m_hWnd, IDC_TEST_LIST, LB_ADDSTRING, 0, (LPARAM)_T("two"));
+        ::SendDlgItemMessage(m_hWnd, IDC_TEST_LIST, LB_ADDSTRING, 0, (LPARAM) _T("one"));
+        ::SendDlgItemMessage(m_hWnd, IDC_TEST_LIST, LB_ADDSTRING, 0, (LPARAM) _T("two"));
         return CDialog::OnInitDialog();
     }
 };
@@ -218,7 +248,7 @@ TEST(DataExchange, ValuesRoundTripThroughTheControls)
     dlg.m_nRadio = 2;
     dlg.m_strList = _T("two");
     ASSERT_TRUE(dlg.Create(IDD_DDX_DIALOG));
-    EXPECT_EQ(dlg.m_list.m_hWnd, dlg.GetDlgItem(IDC_TEST_LIST)->m_hWnd);  // bound by DDX_Control
+    EXPECT_EQ(dlg.m_list.m_hWnd, dlg.GetDlgItem(IDC_TEST_LIST)->m_hWnd); // bound by DDX_Control
     CString s;
     dlg.GetDlgItemText(IDC_TEST_EDIT, s);
     EXPECT_STREQ(_T("42"), (LPCTSTR)s);
@@ -256,14 +286,16 @@ TEST(DataExchange, BadInputIsReportedAndFocused)
     {
         dlg.SetDlgItemText(IDC_TEST_EDIT, c.text);
         // The message box runs its own loop; a timer answers it.
-        CTimerAction answer(200, [&nBoxes] {
-            HWND hBox = FindThreadDialog(_T("ZvWinTests"));
-            if (hBox != NULL)
-            {
-                nBoxes++;
-                ::PostMessage(hBox, WM_COMMAND, IDOK, 0);
-            }
-        });
+        CTimerAction answer(200,
+                            [&nBoxes]
+                            {
+                                HWND hBox = FindThreadDialog(_T("ZvWinTests"));
+                                if (hBox != NULL)
+                                {
+                                    nBoxes++;
+                                    ::PostMessage(hBox, WM_COMMAND, IDOK, 0);
+                                }
+                            });
         EXPECT_FALSE(dlg.UpdateData(TRUE)) << (LPCSTR)CStringA(c.text);
         EXPECT_EQ(c.nAfter, dlg.m_nValue);
         // The failing control has the focus for the user to correct it.

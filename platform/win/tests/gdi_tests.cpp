@@ -2,7 +2,8 @@
 #include "test_util.h"
 #include <afxcmn.h>
 
-namespace {
+namespace
+{
 
 // A memory DC with a top-down 32-bit DIB section selected.
 class DibFixture : public testing::Test
@@ -30,10 +31,7 @@ protected:
         m_pOld = m_dc.SelectObject(&m_bmp);
         m_dc.FillSolidRect(0, 0, W, H, RGB(255, 255, 255));
     }
-    void TearDown() override
-    {
-        m_dc.SelectObject(m_pOld);
-    }
+    void TearDown() override { m_dc.SelectObject(m_pOld); }
     // The pixel as a COLORREF (the DIB holds 0x00RRGGBB).
     COLORREF Px(int x, int y)
     {
@@ -48,17 +46,17 @@ TEST_F(DibFixture, FillSolidRectAndDraw3dRect)
     m_dc.FillSolidRect(CRect(10, 10, 20, 20), RGB(255, 0, 0));
     EXPECT_EQ(RGB(255, 0, 0), Px(10, 10));
     EXPECT_EQ(RGB(255, 0, 0), Px(19, 19));
-    EXPECT_EQ(RGB(255, 255, 255), Px(20, 20));  // right and bottom are exclusive
+    EXPECT_EQ(RGB(255, 255, 255), Px(20, 20)); // right and bottom are exclusive
     // The background colour is put back.
     EXPECT_EQ(RGB(255, 255, 255), m_dc.GetBkColor());
 
     m_dc.Draw3dRect(CRect(30, 5, 40, 15), RGB(0, 0, 255), RGB(0, 255, 0));
-    EXPECT_EQ(RGB(0, 0, 255), Px(30, 5));   // top-left corner
-    EXPECT_EQ(RGB(0, 0, 255), Px(35, 5));   // top edge
-    EXPECT_EQ(RGB(0, 0, 255), Px(30, 10));  // left edge
-    EXPECT_EQ(RGB(0, 255, 0), Px(39, 10));  // right edge
-    EXPECT_EQ(RGB(0, 255, 0), Px(35, 14));  // bottom edge
-    EXPECT_EQ(RGB(255, 255, 255), Px(35, 10));  // inside untouched
+    EXPECT_EQ(RGB(0, 0, 255), Px(30, 5));      // top-left corner
+    EXPECT_EQ(RGB(0, 0, 255), Px(35, 5));      // top edge
+    EXPECT_EQ(RGB(0, 0, 255), Px(30, 10));     // left edge
+    EXPECT_EQ(RGB(0, 255, 0), Px(39, 10));     // right edge
+    EXPECT_EQ(RGB(0, 255, 0), Px(35, 14));     // bottom edge
+    EXPECT_EQ(RGB(255, 255, 255), Px(35, 10)); // inside untouched
 }
 
 TEST_F(DibFixture, ClippingLimitsDrawing)
@@ -69,11 +67,11 @@ TEST_F(DibFixture, ClippingLimitsDrawing)
     m_dc.FillSolidRect(0, 0, W, H, RGB(0, 0, 0));
     m_dc.RestoreDC(nSaved);
     EXPECT_EQ(RGB(0, 0, 0), Px(0, 0));
-    EXPECT_EQ(RGB(255, 255, 255), Px(5, 5));    // excluded
-    EXPECT_EQ(RGB(255, 255, 255), Px(20, 20));  // outside
+    EXPECT_EQ(RGB(255, 255, 255), Px(5, 5));   // excluded
+    EXPECT_EQ(RGB(255, 255, 255), Px(20, 20)); // outside
     CRect box;
     EXPECT_NE(ERROR, m_dc.GetClipBox(&box));
-    EXPECT_EQ(CRect(0, 0, W, H), box);  // restored
+    EXPECT_EQ(CRect(0, 0, W, H), box); // restored
 
     CRgn rgn;
     ASSERT_TRUE(rgn.CreateRectRgn(30, 30, 34, 34));
@@ -162,7 +160,7 @@ TEST_F(DibFixture, SelectObjectReturnsThePreviousObject)
     m_dc.LineTo(10, 45);
     EXPECT_EQ(RGB(255, 0, 0), Px(5, 45));
     CPen* pBack = m_dc.SelectObject(pOld);
-    EXPECT_EQ(&pen, pBack);  // the permanent object, not a temporary
+    EXPECT_EQ(&pen, pBack); // the permanent object, not a temporary
     CBrush brush(RGB(0, 0, 0));
     CGdiObject* pStock = m_dc.SelectStockObject(NULL_BRUSH);
     EXPECT_NE(nullptr, pStock);
@@ -171,7 +169,8 @@ TEST_F(DibFixture, SelectObjectReturnsThePreviousObject)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(ScreenDC, DesktopWindowDCReportsResolution)
 {
@@ -186,7 +185,7 @@ TEST(Controls, ImageListsTooltipsAndLists)
     ASSERT_TRUE(il.Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 4));
     CWindowDC screen(NULL);
     CBitmap bmp;
-    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&screen, 32, 16));  // two images
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&screen, 32, 16)); // two images
     EXPECT_EQ(0, il.Add(&bmp, RGB(255, 0, 255)));
     EXPECT_EQ(2, il.GetImageCount());
     EXPECT_EQ(&il, CImageList::FromHandle(il.m_hImageList));

@@ -2,7 +2,8 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 class CTestApp : public CWinApp
 {
 public:

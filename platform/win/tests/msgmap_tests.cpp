@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::string> g_calls;
 
@@ -43,10 +44,7 @@ END_MESSAGE_MAP()
 class CLevel2 : public CLevel1
 {
 public:
-    afx_msg void OnTimer(UINT_PTR nIDEvent)
-    {
-        g_calls.push_back("L2::OnTimer " + std::to_string(nIDEvent));
-    }
+    afx_msg void OnTimer(UINT_PTR nIDEvent) { g_calls.push_back("L2::OnTimer " + std::to_string(nIDEvent)); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -243,20 +241,19 @@ TEST_P(CmdUIUpdate, DoUpdateAsksTheTargetAndFallsBackToTheCommandHandler)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CmdUIUpdate,
-    testing::Values(
-        // update handler that checks; command handler keeps it enabled
-        UpdateCase{0x8001, TRUE, TRUE, 1, 1},
-        // update handler disables: the command handler is not asked
-        UpdateCase{0x8002, TRUE, TRUE, 0, -1},
-        // no update handler, command handler in a range: enabled
-        UpdateCase{0x8104, TRUE, TRUE, 1, -1},
-        // nothing at all: disabled when asked to, untouched otherwise
-        UpdateCase{0x8300, TRUE, TRUE, 0, -1},
-        UpdateCase{0x8300, FALSE, FALSE, -1, -1},
-        // ContinueRouting: the update counts as not handled
-        UpdateCase{0x8004, FALSE, FALSE, -1, -1},
-        // separators are skipped
-        UpdateCase{0, TRUE, TRUE, -1, -1}));
+                         testing::Values(
+                             // update handler that checks; command handler keeps it enabled
+                             UpdateCase{0x8001, TRUE, TRUE, 1, 1},
+                             // update handler disables: the command handler is not asked
+                             UpdateCase{0x8002, TRUE, TRUE, 0, -1},
+                             // no update handler, command handler in a range: enabled
+                             UpdateCase{0x8104, TRUE, TRUE, 1, -1},
+                             // nothing at all: disabled when asked to, untouched otherwise
+                             UpdateCase{0x8300, TRUE, TRUE, 0, -1}, UpdateCase{0x8300, FALSE, FALSE, -1, -1},
+                             // ContinueRouting: the update counts as not handled
+                             UpdateCase{0x8004, FALSE, FALSE, -1, -1},
+                             // separators are skipped
+                             UpdateCase{0, TRUE, TRUE, -1, -1}));
 
 TEST(CmdUI, UpdatesMenuItemsByPosition)
 {
@@ -290,8 +287,10 @@ TEST(CmdUI, UpdatesControlsAndMovesTheFocusOffADisabledOne)
     CWnd parent;
     parent.Attach(hParent);
     CButton check, other;
-    ASSERT_TRUE(check.Create(_T("c"), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, CRect(0, 0, 50, 20), &parent, 1));
-    ASSERT_TRUE(other.Create(_T("o"), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(0, 30, 50, 50), &parent, 2));
+    ASSERT_TRUE(
+        check.Create(_T("c"), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, CRect(0, 0, 50, 20), &parent, 1));
+    ASSERT_TRUE(
+        other.Create(_T("o"), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(0, 30, 50, 50), &parent, 2));
     CCmdUI ui;
     ui.m_pOther = &check;
     ui.SetCheck(1);
@@ -322,7 +321,7 @@ public:
     {
         m_nReflectedNotify++;
         *pResult = 5;
-        return m_bHandleNotify;  // FALSE: the parent sees it too
+        return m_bHandleNotify; // FALSE: the parent sees it too
     }
     DECLARE_MESSAGE_MAP()
 };
@@ -433,16 +432,16 @@ TEST(IdleUpdates, FramesUpdateTheirBarsAndRouteCommands)
     pThread->m_pMainWnd = pOldMain;
 
     EXPECT_EQ(1, handled.m_nUpdates);
-    EXPECT_EQ(1, handled.m_nEnabled);    // the frame handles 0x8020
+    EXPECT_EQ(1, handled.m_nEnabled); // the frame handles 0x8020
     EXPECT_EQ(1, unhandled.m_nUpdates);
-    EXPECT_EQ(0, unhandled.m_nEnabled);  // nobody handles 0x8021
+    EXPECT_EQ(0, unhandled.m_nEnabled); // nobody handles 0x8021
 
     // Commands routed through the frame reach its map.
     pFrame->SendMessage(WM_COMMAND, 0x8020);
     EXPECT_EQ(1, pFrame->m_nFrameCmd);
     handled.DestroyWindow();
     unhandled.DestroyWindow();
-    pFrame->DestroyWindow();  // deletes the frame
+    pFrame->DestroyWindow(); // deletes the frame
     PumpPending();
 }
 

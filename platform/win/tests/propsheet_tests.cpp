@@ -5,7 +5,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<CString> g_events;
 
@@ -67,21 +68,23 @@ TEST_F(PropertySheetTest, ModalSheetStepsPagesAndEndsWithOK)
     int nTabs = -1, nActiveAfterSwitch = -1;
     CPropertyPage* pActive = NULL;
     BOOL bAttached = FALSE;
-    CTimerAction drive(150, [&] {
-        nTabs = sheet.GetTabControl()->GetItemCount();
-        bAttached = CWnd::FromHandlePermanent(m_one.m_hWnd) == &m_one;
-        sheet.SetActivePage(1);
-        nActiveAfterSwitch = sheet.GetActiveIndex();
-        pActive = sheet.GetActivePage();
-        sheet.PressButton(PSBTN_OK);
-    });
+    CTimerAction drive(150,
+                       [&]
+                       {
+                           nTabs = sheet.GetTabControl()->GetItemCount();
+                           bAttached = CWnd::FromHandlePermanent(m_one.m_hWnd) == &m_one;
+                           sheet.SetActivePage(1);
+                           nActiveAfterSwitch = sheet.GetActiveIndex();
+                           pActive = sheet.GetActivePage();
+                           sheet.PressButton(PSBTN_OK);
+                       });
     EXPECT_EQ(IDOK, sheet.DoModal());
     EXPECT_EQ(2, nTabs);
-    EXPECT_TRUE(bAttached);  // the page object got its window through the creation hook
+    EXPECT_TRUE(bAttached); // the page object got its window through the creation hook
     EXPECT_EQ(1, nActiveAfterSwitch);
     EXPECT_EQ(&m_two, pActive);
-    std::vector<CString> expected = {_T("one:init"), _T("one:active"), _T("one:kill"), _T("two:init"),
-                                     _T("two:active"), _T("two:kill"), _T("one:apply"), _T("two:apply")};
+    std::vector<CString> expected = {_T("one:init"),   _T("one:active"), _T("one:kill"),  _T("two:init"),
+                                     _T("two:active"), _T("two:kill"),   _T("one:apply"), _T("two:apply")};
     EXPECT_EQ(expected, g_events);
     EXPECT_EQ(nullptr, sheet.m_hWnd);
     EXPECT_EQ(nullptr, m_one.m_hWnd);
@@ -107,17 +110,19 @@ TEST_F(PropertySheetTest, WizardStepsNextAndFinishes)
         sheet.AddPage(&m_three);
         EXPECT_TRUE(sheet.IsWizard());
         std::vector<int> visited;
-        CTimerAction drive(150, [&] {
-            visited.push_back(sheet.GetActiveIndex());
-            sheet.PressButton(PSBTN_NEXT);
-            visited.push_back(sheet.GetActiveIndex());
-            sheet.PressButton(PSBTN_NEXT);
-            visited.push_back(sheet.GetActiveIndex());
-            sheet.PressButton(PSBTN_BACK);
-            visited.push_back(sheet.GetActiveIndex());
-            sheet.PressButton(PSBTN_NEXT);
-            sheet.PressButton(PSBTN_FINISH);
-        });
+        CTimerAction drive(150,
+                           [&]
+                           {
+                               visited.push_back(sheet.GetActiveIndex());
+                               sheet.PressButton(PSBTN_NEXT);
+                               visited.push_back(sheet.GetActiveIndex());
+                               sheet.PressButton(PSBTN_NEXT);
+                               visited.push_back(sheet.GetActiveIndex());
+                               sheet.PressButton(PSBTN_BACK);
+                               visited.push_back(sheet.GetActiveIndex());
+                               sheet.PressButton(PSBTN_NEXT);
+                               sheet.PressButton(PSBTN_FINISH);
+                           });
         EXPECT_EQ(ID_WIZFINISH, sheet.DoModal()) << dwStyle;
         EXPECT_EQ((std::vector<int>{0, 1, 2, 1}), visited) << dwStyle;
         ASSERT_FALSE(g_events.empty());

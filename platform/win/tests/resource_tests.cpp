@@ -3,7 +3,8 @@
 #include "test_util.h"
 #include "test_ids.h"
 
-namespace {
+namespace
+{
 
 const WORD LANG_EN = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 const WORD LANG_DE = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);

@@ -14,7 +14,7 @@ inline void PumpPending()
     while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
     {
         if (msg.message == WM_QUIT)
-            continue;  // a test's main window may post it; it must not leak into later tests
+            continue; // a test's main window may post it; it must not leak into later tests
         if (!AfxGetThread()->PreTranslateMessage(&msg))
         {
             ::TranslateMessage(&msg);

@@ -4,7 +4,8 @@
 
 #include <process.h>
 
-namespace {
+namespace
+{
 
 int g_nDeleted = 0;
 int g_nPostNcDestroy = 0;
@@ -39,12 +40,12 @@ TEST_F(WindowTest, PermanentAndTemporaryObjects)
     CWnd* pTemp = CWnd::FromHandle(hWnd);
     ASSERT_NE(nullptr, pTemp);
     EXPECT_EQ(hWnd, pTemp->m_hWnd);
-    EXPECT_EQ(pTemp, CWnd::FromHandle(hWnd));  // the same temporary until idle
+    EXPECT_EQ(pTemp, CWnd::FromHandle(hWnd)); // the same temporary until idle
 
     CWnd wnd;
     ASSERT_TRUE(wnd.Attach(hWnd));
     EXPECT_EQ(&wnd, CWnd::FromHandlePermanent(hWnd));
-    EXPECT_EQ(&wnd, CWnd::FromHandle(hWnd));  // permanent wins
+    EXPECT_EQ(&wnd, CWnd::FromHandle(hWnd)); // permanent wins
     // A second object cannot take the same window.
     CWnd other;
     EXPECT_FALSE(other.Attach(hWnd));
@@ -127,7 +128,7 @@ TEST_F(WindowTest, DestroyingAWindowInsideItsOwnNestedLoop)
     ASSERT_TRUE(p->CreateEx(0, AfxRegisterWndClass(0), _T("nest"), WS_POPUP, 0, 0, 10, 10, NULL, NULL));
     HWND hWnd = p->m_hWnd;
     p->PostMessage(WM_APP + 1);
-    int nResult = p->RunModalLoop(MLF_NOIDLEMSG);  // returns without touching the deleted object
+    int nResult = p->RunModalLoop(MLF_NOIDLEMSG); // returns without touching the deleted object
     EXPECT_EQ(-1, nResult);
     EXPECT_EQ(1, g_nDeleted);
     EXPECT_FALSE(::IsWindow(hWnd));
@@ -137,11 +138,15 @@ TEST_F(WindowTest, ModalLoopEndsFromAnotherThread)
 {
     CWnd wnd;
     ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), _T("loop"), WS_POPUP, 0, 0, 10, 10, NULL, NULL));
-    HANDLE hThread = (HANDLE)_beginthreadex(NULL, 0, [](void* p) -> unsigned {
-        ::Sleep(100);
-        ((CWnd*)p)->EndModalLoop(17);
-        return 0;
-    }, &wnd, 0, NULL);
+    HANDLE hThread = (HANDLE)_beginthreadex(
+        NULL, 0,
+        [](void* p) -> unsigned
+        {
+            ::Sleep(100);
+            ((CWnd*)p)->EndModalLoop(17);
+            return 0;
+        },
+        &wnd, 0, NULL);
     EXPECT_EQ(17, wnd.RunModalLoop(MLF_NOIDLEMSG));
     ::WaitForSingleObject(hThread, INFINITE);
     ::CloseHandle(hThread);
@@ -178,12 +183,12 @@ TEST_F(WindowTest, SubclassingKeepsTheOriginalProcedure)
         EXPECT_EQ(1, edit.m_nSetText);
         CString s;
         edit.GetWindowText(s);
-        EXPECT_STREQ(_T("xyz"), (LPCTSTR)s);  // the edit control still works
+        EXPECT_STREQ(_T("xyz"), (LPCTSTR)s); // the edit control still works
         EXPECT_EQ(hEdit, edit.UnsubclassWindow());
         EXPECT_EQ(pfnOriginal, (WNDPROC)::GetWindowLongPtr(hEdit, GWLP_WNDPROC));
         parent.Detach();
     }
-    EXPECT_TRUE(::IsWindow(hEdit));  // unsubclassed windows outlive the object
+    EXPECT_TRUE(::IsWindow(hEdit)); // unsubclassed windows outlive the object
     ::DestroyWindow(hParent);
 }
 
@@ -207,7 +212,7 @@ public:
     afx_msg LRESULT OnOuter(WPARAM, LPARAM)
     {
         m_nBefore = AfxGetThreadState()->m_lastSentMsg.message;
-        SendMessage(WM_APP + 11);  // nested
+        SendMessage(WM_APP + 11); // nested
         m_nAfter = AfxGetThreadState()->m_lastSentMsg.message;
         return Default();
     }
@@ -315,7 +320,7 @@ TEST_F(WindowTest, CalcWindowRectAddsTheFrame)
                              NULL, NULL));
     CRect r(10, 10, 50, 50);
     wnd.CalcWindowRect(&r, CWnd::adjustBorder);
-    EXPECT_EQ(CRect(9, 9, 51, 51), r);  // the client edge is not counted
+    EXPECT_EQ(CRect(9, 9, 51, 51), r); // the client edge is not counted
     CRect r2(10, 10, 50, 50);
     wnd.CalcWindowRect(&r2, CWnd::adjustOutside);
     EXPECT_LT(r2.left, 9);

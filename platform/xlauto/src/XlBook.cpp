@@ -12,11 +12,16 @@
 // after zip.h, whose zlib macros it needs
 #include <minizip/iowin32.h>
 
-namespace xl {
+namespace xl
+{
 
-namespace {
+namespace
+{
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
 
 // Strict invariant number: [sign] digits [. digits] [e [sign] digits].
 bool ParseNumber(const std::wstring& s, double& value)
@@ -27,14 +32,16 @@ bool ParseNumber(const std::wstring& s, double& value)
     size_t digits = 0;
     while (i < n && IsDigit(s[i]))
         ++i, ++digits;
-    if (i < n && s[i] == L'.') {
+    if (i < n && s[i] == L'.')
+    {
         ++i;
         while (i < n && IsDigit(s[i]))
             ++i, ++digits;
     }
     if (digits == 0)
         return false;
-    if (i < n && (s[i] == L'e' || s[i] == L'E')) {
+    if (i < n && (s[i] == L'e' || s[i] == L'E'))
+    {
         ++i;
         if (i < n && (s[i] == L'+' || s[i] == L'-'))
             ++i;
@@ -73,13 +80,23 @@ std::string Escape(const std::wstring& text)
     std::string utf8 = Utf8(text);
     std::string out;
     out.reserve(utf8.size() + 16);
-    for (char ch : utf8) {
+    for (char ch : utf8)
+    {
         unsigned char c = (unsigned char)ch;
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
         default:
             // Control characters other than tab and line ends are not XML.
             if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r')
@@ -103,8 +120,8 @@ bool AddEntry(zipFile zip, const char* name, const std::string& content)
     info.tmz_date.tm_hour = st.wHour;
     info.tmz_date.tm_min = st.wMinute;
     info.tmz_date.tm_sec = st.wSecond;
-    if (zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, 0) != ZIP_OK)
+    if (zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION,
+                              0) != ZIP_OK)
         return false;
     bool ok = zipWriteInFileInZip(zip, content.data(), unsigned(content.size())) == ZIP_OK;
     return zipCloseFileInZip(zip) == ZIP_OK && ok;
@@ -117,9 +134,11 @@ std::string SheetXml(const Sheet& sheet)
 {
     std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
     x += std::string("<worksheet xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">";
-    if (!sheet.cells.empty()) {
+    if (!sheet.cells.empty())
+    {
         int minRow = kMaxRow, maxRow = 0, minCol = kMaxColumn, maxCol = 0;
-        for (const auto& c : sheet.cells) {
+        for (const auto& c : sheet.cells)
+        {
             minRow = std::min(minRow, c.first.first);
             maxRow = std::max(maxRow, c.first.first);
             minCol = std::min(minCol, c.first.second);
@@ -128,9 +147,11 @@ std::string SheetXml(const Sheet& sheet)
         x += "<dimension ref=\"" + CellRef(minRow, minCol) + ":" + CellRef(maxRow, maxCol) + "\"/>";
     }
     x += "<sheetFormatPr defaultRowHeight=\"15\"/>";
-    if (!sheet.widths.empty()) {
+    if (!sheet.widths.empty())
+    {
         x += "<cols>";
-        for (const auto& w : sheet.widths) {
+        for (const auto& w : sheet.widths)
+        {
             std::string col = std::to_string(w.first);
             x += "<col min=\"" + col + "\" max=\"" + col + "\" width=\"" + FormatNumber(w.second) +
                  "\" bestFit=\"1\" customWidth=\"1\"/>";
@@ -139,8 +160,10 @@ std::string SheetXml(const Sheet& sheet)
     }
     x += "<sheetData>";
     int row = 0;
-    for (const auto& c : sheet.cells) {
-        if (c.first.first != row) {
+    for (const auto& c : sheet.cells)
+    {
+        if (c.first.first != row)
+        {
             if (row)
                 x += "</row>";
             row = c.first.first;
@@ -148,13 +171,13 @@ std::string SheetXml(const Sheet& sheet)
         }
         std::string ref = CellRef(c.first.first, c.first.second);
         const Cell& cell = c.second;
-        switch (cell.kind) {
-        case Cell::Text: {
-            bool keepSpace = !cell.text.empty() &&
-                             (iswspace(cell.text.front()) || iswspace(cell.text.back()));
-            x += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t" +
-                 (keepSpace ? " xml:space=\"preserve\"" : "") + ">" + Escape(cell.text) +
-                 "</t></is></c>";
+        switch (cell.kind)
+        {
+        case Cell::Text:
+        {
+            bool keepSpace = !cell.text.empty() && (iswspace(cell.text.front()) || iswspace(cell.text.back()));
+            x += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t" + (keepSpace ? " xml:space=\"preserve\"" : "") + ">" +
+                 Escape(cell.text) + "</t></is></c>";
             break;
         }
         case Cell::Number:
@@ -174,14 +197,13 @@ std::string SheetXml(const Sheet& sheet)
     return x;
 }
 
-}  // namespace
+} // namespace
 
 std::string Utf8(const std::wstring& text)
 {
     if (text.empty())
         return std::string();
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr,
-                                  nullptr);
+    int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(size_t(n), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n, nullptr, nullptr);
     return out;
@@ -191,18 +213,21 @@ Cell CellFromText(const std::wstring& text)
 {
     Cell cell;
     cell.text = text;
-    if (text.size() > 1 && text[0] == L'=') {
+    if (text.size() > 1 && text[0] == L'=')
+    {
         cell.kind = Cell::Formula;
         cell.text = text.substr(1);
         return cell;
     }
     std::wstring t = Trim(text);
-    if (ParseNumber(t, cell.number)) {
+    if (ParseNumber(t, cell.number))
+    {
         cell.kind = Cell::Number;
         return cell;
     }
     std::wstring u = Upper(t);
-    if (u == L"TRUE" || u == L"FALSE") {
+    if (u == L"TRUE" || u == L"FALSE")
+    {
         cell.kind = Cell::Boolean;
         cell.number = u == L"TRUE" ? 1 : 0;
         return cell;
@@ -213,11 +238,12 @@ Cell CellFromText(const std::wstring& text)
 std::string FormatNumber(double value)
 {
     char buf[40];
-    for (int digits = 15; digits <= 17; ++digits) {
+    for (int digits = 15; digits <= 17; ++digits)
+    {
         snprintf(buf, sizeof buf, "%.*g", digits, value);
         for (char* p = buf; *p; ++p)
             if (*p == ',')
-                *p = '.';  // whatever the C locale says
+                *p = '.'; // whatever the C locale says
         std::istringstream in(buf);
         in.imbue(std::locale::classic());
         double back = 0;
@@ -239,14 +265,15 @@ std::string CellRef(int row, int column)
 void AutoFitColumns(Sheet& sheet, int firstColumn, int lastColumn)
 {
     std::map<int, size_t> longest;
-    for (const auto& c : sheet.cells) {
+    for (const auto& c : sheet.cells)
+    {
         int col = c.first.second;
         if (col < firstColumn || col > lastColumn)
             continue;
         const Cell& cell = c.second;
         size_t len = cell.kind == Cell::Number    ? FormatNumber(cell.number).size()
                      : cell.kind == Cell::Boolean ? 5
-                     : cell.kind == Cell::Formula ? 8  // the value is not known here
+                     : cell.kind == Cell::Formula ? 8 // the value is not known here
                                                   : cell.text.size();
         size_t& m = longest[col];
         m = std::max(m, len);
@@ -255,20 +282,21 @@ void AutoFitColumns(Sheet& sheet, int firstColumn, int lastColumn)
         sheet.widths[l.first] = std::min(255.0, double(l.second) + 1.71);
 }
 
-bool CheckSheetName(const Book& book, const Sheet* self, const std::wstring& name,
-                    std::wstring& why)
+bool CheckSheetName(const Book& book, const Sheet* self, const std::wstring& name, std::wstring& why)
 {
-    if (name.empty() || name.size() > 31) {
+    if (name.empty() || name.size() > 31)
+    {
         why = L"A sheet name must have 1 to 31 characters.";
         return false;
     }
-    if (name.find_first_of(L":\\/?*[]") != std::wstring::npos || name.front() == L'\'' ||
-        name.back() == L'\'') {
+    if (name.find_first_of(L":\\/?*[]") != std::wstring::npos || name.front() == L'\'' || name.back() == L'\'')
+    {
         why = L"A sheet name cannot contain : \\ / ? * [ ] or begin or end with an apostrophe.";
         return false;
     }
     for (const auto& s : book.sheets)
-        if (s.get() != self && Upper(s->name) == Upper(name)) {
+        if (s.get() != self && Upper(s->name) == Upper(name))
+        {
             why = L"That name is already taken by another sheet.";
             return false;
         }
@@ -283,41 +311,40 @@ bool WriteWorkbook(const Book& book, const std::wstring& path)
     if (!zip)
         return false;
     size_t n = book.sheets.size();
-    std::string types =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-        "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+    std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                        "<Default Extension=\"rels\" "
+                        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+                        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                        "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
+                        "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
     for (size_t i = 1; i <= n; ++i)
         types += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i) +
                  ".xml\" ContentType=\"application/"
                  "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
     types += "</Types>";
 
-    std::string rels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    std::string rels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                       "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                       "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
 
     std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
     workbook += std::string("<workbook xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs +
                 "\"><bookViews><workbookView/></bookViews><sheets>";
-    std::string bookRels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    for (size_t i = 1; i <= n; ++i) {
+    std::string bookRels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (size_t i = 1; i <= n; ++i)
+    {
         std::string id = std::to_string(i);
-        workbook += "<sheet name=\"" + Escape(book.sheets[i - 1]->name) + "\" sheetId=\"" + id +
-                    "\" r:id=\"rId" + id + "\"/>";
+        workbook +=
+            "<sheet name=\"" + Escape(book.sheets[i - 1]->name) + "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
         bookRels += "<Relationship Id=\"rId" + id +
                     "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                    "worksheet\" Target=\"worksheets/sheet" + id + ".xml\"/>";
+                    "worksheet\" Target=\"worksheets/sheet" +
+                    id + ".xml\"/>";
     }
     // Formulas carry no stored result: the reader computes them on opening.
     workbook += "</sheets><calcPr calcId=\"0\" fullCalcOnLoad=\"1\"/></workbook>";
@@ -338,14 +365,13 @@ bool WriteWorkbook(const Book& book, const std::wstring& path)
               "</cellStyles></styleSheet>";
 
     bool ok = AddEntry(zip, "[Content_Types].xml", types) && AddEntry(zip, "_rels/.rels", rels) &&
-              AddEntry(zip, "xl/workbook.xml", workbook) &&
-              AddEntry(zip, "xl/_rels/workbook.xml.rels", bookRels) &&
+              AddEntry(zip, "xl/workbook.xml", workbook) && AddEntry(zip, "xl/_rels/workbook.xml.rels", bookRels) &&
               AddEntry(zip, "xl/styles.xml", styles);
     for (size_t i = 1; ok && i <= n; ++i)
-        ok = AddEntry(zip, ("xl/worksheets/sheet" + std::to_string(i) + ".xml").c_str(),
-                      SheetXml(*book.sheets[i - 1]));
+        ok = AddEntry(zip, ("xl/worksheets/sheet" + std::to_string(i) + ".xml").c_str(), SheetXml(*book.sheets[i - 1]));
     ok = zipClose(zip, nullptr) == ZIP_OK && ok;
-    if (!ok) {
+    if (!ok)
+    {
         ::DeleteFileW(path.c_str());
         return false;
     }
@@ -364,4 +390,4 @@ bool WriteWorkbook(const Book& book, const std::wstring& path)
     return ok;
 }
 
-}  // namespace xl
+} // namespace xl

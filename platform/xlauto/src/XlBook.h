@@ -10,33 +10,40 @@
 #include <utility>
 #include <vector>
 
-namespace xl {
+namespace xl
+{
 
 const int kMaxRow = 1048576;
 const int kMaxColumn = 16384;
 
 struct Cell
 {
-    enum Kind { Text, Number, Formula, Boolean };
+    enum Kind
+    {
+        Text,
+        Number,
+        Formula,
+        Boolean
+    };
     Kind kind = Text;
-    std::wstring text;  // text, or a formula without its "="
-    double number = 0;  // number, or 0/1 for a boolean
+    std::wstring text; // text, or a formula without its "="
+    double number = 0; // number, or 0/1 for a boolean
 };
 
 struct Sheet
 {
     std::wstring name;
-    std::map<std::pair<int, int>, Cell> cells;  // (row, column) -> cell
-    std::map<int, double> widths;               // fitted columns
+    std::map<std::pair<int, int>, Cell> cells; // (row, column) -> cell
+    std::map<int, double> widths;              // fitted columns
 };
 
 struct Book
 {
-    std::wstring name;  // "Book1"
+    std::wstring name; // "Book1"
     std::vector<std::unique_ptr<Sheet>> sheets;
     bool saved = false;
-    int sheetCounter = 0;  // new sheets are numbered on from here
-    std::vector<std::wstring> calls;  // what the client asked, in order
+    int sheetCounter = 0;            // new sheets are numbered on from here
+    std::vector<std::wstring> calls; // what the client asked, in order
 };
 
 // Reads a value the way a typed-in entry is read: "=..." is a formula, a
@@ -50,8 +57,7 @@ std::string FormatNumber(double value);
 void AutoFitColumns(Sheet& sheet, int firstColumn, int lastColumn);
 
 // A valid, unused sheet name, or the reason it is refused.
-bool CheckSheetName(const Book& book, const Sheet* self, const std::wstring& name,
-                    std::wstring& why);
+bool CheckSheetName(const Book& book, const Sheet* self, const std::wstring& name, std::wstring& why);
 
 // "A1" style reference.
 std::string CellRef(int row, int column);
@@ -61,4 +67,4 @@ bool WriteWorkbook(const Book& book, const std::wstring& path);
 
 std::string Utf8(const std::wstring& text);
 
-}  // namespace xl
+} // namespace xl

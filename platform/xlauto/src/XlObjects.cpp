@@ -14,7 +14,8 @@
 volatile LONG g_xlObjects = 0;
 volatile LONG g_xlLocks = 0;
 
-namespace {
+namespace
+{
 
 // Interface ids of the spreadsheet program's type library; callers ask for
 // them before they call through IDispatch.
@@ -25,11 +26,11 @@ const IID IID_XlSheets = {0x000208D7, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 const IID IID_XlWorksheet = {0x000208D8, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 const IID IID_XlRange = {0x00020846, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 // Private: finds our own worksheet object behind an IDispatch argument.
-const IID IID_XlWorksheetImpl = {
-    0x5ad2d0de, 0x1406, 0x48a7, {0x85, 0x03, 0xc1, 0xba, 0xbc, 0xcd, 0x3a, 0x55}};
+const IID IID_XlWorksheetImpl = {0x5ad2d0de, 0x1406, 0x48a7, {0x85, 0x03, 0xc1, 0xba, 0xbc, 0xcd, 0x3a, 0x55}};
 
 // Dispatch ids as the spreadsheet program numbers them.
-enum : DISPID {
+enum : DISPID
+{
     ID_VALUE = 0x06,
     ID_NAME = 0x6E,
     ID_COUNT = 0x76,
@@ -145,8 +146,14 @@ void ReturnText(VARIANT* r, const std::wstring& s)
         throw std::bad_alloc();
 }
 
-bool IsGet(WORD flags) { return (flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD)) != 0; }
-bool IsPut(WORD flags) { return (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0; }
+bool IsGet(WORD flags)
+{
+    return (flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD)) != 0;
+}
+bool IsPut(WORD flags)
+{
+    return (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+}
 
 class DispBase : public IDispatch
 {
@@ -161,7 +168,8 @@ public:
     {
         if (!ppv)
             return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == m_iid) {
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == m_iid)
+        {
             *ppv = static_cast<IDispatch*>(this);
             AddRef();
             return S_OK;
@@ -195,7 +203,8 @@ public:
         if (!names || !ids)
             return E_POINTER;
         HRESULT hr = S_OK;
-        for (UINT i = 0; i < count; ++i) {
+        for (UINT i = 0; i < count; ++i)
+        {
             ids[i] = DISPID_UNKNOWN;
             if (i == 0 && names[0])
                 for (const Member* m = m_members; m->name; ++m)
@@ -206,8 +215,8 @@ public:
         }
         return hr;
     }
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* ei, UINT*) override
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* ei,
+                        UINT*) override
     {
         bool known = false;
         for (const Member* m = m_members; m->name; ++m)
@@ -229,18 +238,24 @@ public:
         else
             VariantInit(result);
         HRESULT hr;
-        try {
+        try
+        {
             hr = Call(id, flags, Args(params, put), result);
-        } catch (const XlError& e) {
+        }
+        catch (const XlError& e)
+        {
             VariantClear(result);
-            if (ei) {
+            if (ei)
+            {
                 memset(ei, 0, sizeof *ei);
                 ei->scode = e.hr;
                 ei->bstrSource = SysAllocString(L"Zentrova test spreadsheet");
                 ei->bstrDescription = SysAllocString(e.text.c_str());
             }
             hr = DISP_E_EXCEPTION;
-        } catch (const std::bad_alloc&) {
+        }
+        catch (const std::bad_alloc&)
+        {
             VariantClear(result);
             hr = E_OUTOFMEMORY;
         }
@@ -275,7 +290,8 @@ public:
         std::unique_ptr<xl::Book> book(new xl::Book);
         book->name = L"Book" + std::to_wstring(++m_bookCounter);
         int n = DefaultSheetCount();
-        for (int i = 1; i <= n; ++i) {
+        for (int i = 1; i <= n; ++i)
+        {
             book->sheets.emplace_back(new xl::Sheet);
             book->sheets.back()->name = L"Sheet" + std::to_wstring(i);
         }
@@ -296,7 +312,8 @@ private:
     static int DefaultSheetCount()
     {
         wchar_t buf[16] = {};
-        if (GetEnvironmentVariableW(L"ZV_XLAUTO_SHEETS", buf, 16)) {
+        if (GetEnvironmentVariableW(L"ZV_XLAUTO_SHEETS", buf, 16))
+        {
             int n = _wtoi(buf);
             if (n >= 1 && n <= 255)
                 return n;
@@ -312,9 +329,12 @@ private:
             return;
         wchar_t buf[MAX_PATH + 1] = {};
         std::wstring folder;
-        if (GetEnvironmentVariableW(L"ZV_XLAUTO_OUT", buf, MAX_PATH + 1) && buf[0]) {
+        if (GetEnvironmentVariableW(L"ZV_XLAUTO_OUT", buf, MAX_PATH + 1) && buf[0])
+        {
             folder = buf;
-        } else {
+        }
+        else
+        {
             GetTempPathW(MAX_PATH + 1, buf);
             folder = std::wstring(buf) + L"ZvXlAuto";
         }
@@ -335,10 +355,7 @@ private:
 class Child : public DispBase
 {
 public:
-    Child(REFIID iid, const Member* members, Application* app) : DispBase(iid, members), m_app(app)
-    {
-        m_app->AddRef();
-    }
+    Child(REFIID iid, const Member* members, Application* app) : DispBase(iid, members), m_app(app) { m_app->AddRef(); }
     ~Child() override { m_app->Release(); }
 
 protected:
@@ -357,7 +374,8 @@ protected:
     {
         if (!IsGet(flags))
             return DISP_E_MEMBERNOTFOUND;
-        switch (id) {
+        switch (id)
+        {
         case ID_ADD:
             if (!args.IsMissing(0))
                 Throw(XL_E_OBJECT, L"Workbook templates are not supported here.");
@@ -366,7 +384,8 @@ protected:
         case ID_COUNT:
             ReturnInt(result, int(m_app->BookCount()));
             return S_OK;
-        case ID_ITEM: {
+        case ID_ITEM:
+        {
             int n = args.Int(0);
             if (n < 1 || size_t(n) > m_app->BookCount())
                 Throw(DISP_E_BADINDEX, L"Subscript out of range");
@@ -380,22 +399,25 @@ protected:
 
 HRESULT Application::Call(DISPID id, WORD flags, const Args& args, VARIANT* result)
 {
-    switch (id) {
+    switch (id)
+    {
     case ID_WORKBOOKS:
         if (IsPut(flags))
             return DISP_E_MEMBERNOTFOUND;
         ReturnObject(result, new Workbooks(this));
         return S_OK;
     case ID_VISIBLE:
-        if (IsPut(flags)) {
+        if (IsPut(flags))
+        {
             m_visible = BoolOf(args.Value());
             for (auto& book : m_books)
-                book->calls.push_back(std::wstring(L"Application.Visible=") +
-                                      (m_visible ? L"-1" : L"0"));
+                book->calls.push_back(std::wstring(L"Application.Visible=") + (m_visible ? L"-1" : L"0"));
             // What the user would now see is kept at once.
             if (m_visible)
                 SaveAll();
-        } else {
+        }
+        else
+        {
             ReturnBool(result, m_visible);
         }
         return S_OK;
@@ -409,15 +431,13 @@ const Member kWorkbookMembers[] = {
 class Workbook : public Child
 {
 public:
-    Workbook(Application* app, xl::Book* book)
-        : Child(IID_XlWorkbook, kWorkbookMembers, app), m_book(book)
-    {
-    }
+    Workbook(Application* app, xl::Book* book) : Child(IID_XlWorkbook, kWorkbookMembers, app), m_book(book) {}
 
 protected:
     HRESULT Call(DISPID id, WORD flags, const Args& args, VARIANT* result) override
     {
-        switch (id) {
+        switch (id)
+        {
         case ID_SHEETS:
         case ID_WORKSHEETS:
             if (IsPut(flags))
@@ -425,11 +445,13 @@ protected:
             ReturnObject(result, NewSheets(m_app, m_book));
             return S_OK;
         case ID_SAVED:
-            if (IsPut(flags)) {
+            if (IsPut(flags))
+            {
                 m_book->saved = BoolOf(args.Value());
-                m_book->calls.push_back(std::wstring(L"Workbook.Saved=") +
-                                        (m_book->saved ? L"1" : L"0"));
-            } else {
+                m_book->calls.push_back(std::wstring(L"Workbook.Saved=") + (m_book->saved ? L"1" : L"0"));
+            }
+            else
+            {
                 ReturnBool(result, m_book->saved);
             }
             return S_OK;
@@ -464,24 +486,22 @@ std::wstring SheetTag(const xl::Book* book, const xl::Sheet* sheet)
     return L"Sheet[" + std::to_wstring(SheetIndex(book, sheet)) + L"]";
 }
 
-const Member kRangeMembers[] = {{L"Item", ID_ITEM},
-                                {L"Value", ID_VALUE},
-                                {L"EntireColumn", ID_ENTIRECOLUMN},
-                                {L"AutoFit", ID_AUTOFIT},
-                                {}};
+const Member kRangeMembers[] = {
+    {L"Item", ID_ITEM}, {L"Value", ID_VALUE}, {L"EntireColumn", ID_ENTIRECOLUMN}, {L"AutoFit", ID_AUTOFIT}, {}};
 
 // A whole sheet (Cells), one cell, or whole columns (EntireColumn).
 class Range : public Child
 {
 public:
-    enum Kind { AllCells, OneCell, Columns };
+    enum Kind
+    {
+        AllCells,
+        OneCell,
+        Columns
+    };
 
     Range(Application* app, xl::Book* book, xl::Sheet* sheet, Kind kind, int row = 0, int column = 0)
-        : Child(IID_XlRange, kRangeMembers, app),
-          m_book(book),
-          m_sheet(sheet),
-          m_kind(kind),
-          m_row(row),
+        : Child(IID_XlRange, kRangeMembers, app), m_book(book), m_sheet(sheet), m_kind(kind), m_row(row),
           m_column(column)
     {
     }
@@ -489,12 +509,15 @@ public:
 protected:
     HRESULT Call(DISPID id, WORD flags, const Args& args, VARIANT* result) override
     {
-        switch (id) {
-        case ID_ITEM: {
+        switch (id)
+        {
+        case ID_ITEM:
+        {
             if (args.Count() < 2)
                 Throw(XL_E_OBJECT, L"Item needs a row and a column here.");
             int row = args.Int(0), column = args.Int(1);
-            if (m_kind == OneCell) {
+            if (m_kind == OneCell)
+            {
                 row += m_row - 1;
                 column += m_column - 1;
             }
@@ -518,8 +541,7 @@ protected:
             if (IsPut(flags))
                 return DISP_E_MEMBERNOTFOUND;
             // All columns of the sheet, or the one column of a cell.
-            ReturnObject(result, new Range(m_app, m_book, m_sheet, Columns, 0,
-                                           m_kind == AllCells ? 0 : m_column));
+            ReturnObject(result, new Range(m_app, m_book, m_sheet, Columns, 0, m_kind == AllCells ? 0 : m_column));
             return S_OK;
         case ID_AUTOFIT:
             if (m_kind != Columns)
@@ -542,7 +564,8 @@ private:
         xl::Cell cell;
         bool erase = false;
         std::wstring shown;
-        switch (V_VT(&v)) {
+        switch (V_VT(&v))
+        {
         case VT_EMPTY:
         case VT_NULL:
             erase = true;
@@ -557,10 +580,12 @@ private:
             cell.number = V_BOOL(&v) ? 1 : 0;
             shown = cell.number ? L"TRUE" : L"FALSE";
             break;
-        default: {
+        default:
+        {
             VARIANT d;
             VariantInit(&d);
-            if (FAILED(VariantChangeType(&d, &v, 0, VT_R8))) {
+            if (FAILED(VariantChangeType(&d, &v, 0, VT_R8)))
+            {
                 VariantClear(&v);
                 Throw(DISP_E_TYPEMISMATCH, L"Type mismatch");
             }
@@ -582,9 +607,10 @@ private:
     {
         auto it = m_sheet->cells.find(std::make_pair(m_row, m_column));
         if (it == m_sheet->cells.end())
-            return;  // empty
+            return; // empty
         const xl::Cell& c = it->second;
-        switch (c.kind) {
+        switch (c.kind)
+        {
         case xl::Cell::Text:
             ReturnText(result, c.text);
             break;
@@ -619,8 +645,9 @@ public:
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
     {
-        if (ppv && riid == IID_XlWorksheetImpl) {
-            *ppv = this;  // no reference: the caller holds the interface
+        if (ppv && riid == IID_XlWorksheetImpl)
+        {
+            *ppv = this; // no reference: the caller holds the interface
             return S_OK;
         }
         return Child::QueryInterface(riid, ppv);
@@ -630,15 +657,19 @@ public:
 protected:
     HRESULT Call(DISPID id, WORD flags, const Args& args, VARIANT* result) override
     {
-        switch (id) {
+        switch (id)
+        {
         case ID_NAME:
-            if (IsPut(flags)) {
+            if (IsPut(flags))
+            {
                 std::wstring name = TextOf(args.Value()), why;
                 if (!xl::CheckSheetName(*m_book, m_sheet, name, why))
                     Throw(XL_E_OBJECT, why.c_str());
                 m_sheet->name = name;
                 m_book->calls.push_back(SheetTag(m_book, m_sheet) + L".Name=" + name);
-            } else {
+            }
+            else
+            {
                 ReturnText(result, m_sheet->name);
             }
             return S_OK;
@@ -679,9 +710,11 @@ protected:
     {
         if (IsPut(flags))
             return DISP_E_MEMBERNOTFOUND;
-        switch (id) {
+        switch (id)
+        {
         case ID_ITEM:
-        case DISPID_VALUE: {
+        case DISPID_VALUE:
+        {
             xl::Sheet* sheet = Find(args);
             m_book->calls.push_back(L"Sheets.Item " + std::to_wstring(SheetIndex(m_book, sheet)));
             ReturnObject(result, NewWorksheet(m_app, m_book, sheet));
@@ -703,7 +736,8 @@ private:
         if (args.IsMissing(0))
             Throw(DISP_E_PARAMNOTOPTIONAL, L"Argument not optional");
         const VARIANT* v = args.At(0);
-        if (V_VT(v) == VT_BSTR || V_VT(v) == (VT_BSTR | VT_BYREF)) {
+        if (V_VT(v) == VT_BSTR || V_VT(v) == (VT_BSTR | VT_BYREF))
+        {
             std::wstring name = TextOf(v);
             for (auto& s : m_book->sheets)
                 if (_wcsicmp(s->name.c_str(), name.c_str()) == 0)
@@ -740,13 +774,14 @@ private:
     {
         int before = PositionOf(args, 0), after = PositionOf(args, 1);
         int count = args.IsMissing(2) ? 1 : args.Int(2);
-        if (!args.IsMissing(3) && args.Int(3) != -4167)  // worksheets only
+        if (!args.IsMissing(3) && args.Int(3) != -4167) // worksheets only
             Throw(XL_E_OBJECT, L"Only worksheets can be added here.");
         if (count < 1 || count > 255 || m_book->sheets.size() + size_t(count) > 255)
             Throw(XL_E_OBJECT, L"Add method of Sheets class failed");
         size_t at = before >= 0 ? size_t(before) : after >= 0 ? size_t(after) + 1 : 0;
         xl::Sheet* added = nullptr;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             std::unique_ptr<xl::Sheet> sheet(new xl::Sheet);
             std::wstring why;
             do
@@ -768,7 +803,7 @@ IDispatch* NewSheets(Application* app, xl::Book* book)
     return new Sheets(app, book);
 }
 
-}  // namespace
+} // namespace
 
 IDispatch* CreateXlApplication()
 {

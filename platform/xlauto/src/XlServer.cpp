@@ -12,11 +12,11 @@
 
 #include "XlObjects.h"
 
-namespace {
+namespace
+{
 
 // {8D6EB544-522E-4830-B4C6-FB067C8BC291}
-const CLSID CLSID_XlServer = {
-    0x8d6eb544, 0x522e, 0x4830, {0xb4, 0xc6, 0xfb, 0x06, 0x7c, 0x8b, 0xc2, 0x91}};
+const CLSID CLSID_XlServer = {0x8d6eb544, 0x522e, 0x4830, {0xb4, 0xc6, 0xfb, 0x06, 0x7c, 0x8b, 0xc2, 0x91}};
 const wchar_t kClsidText[] = L"{8D6EB544-522E-4830-B4C6-FB067C8BC291}";
 const wchar_t kProgId[] = L"Excel.Application";
 const wchar_t kDescription[] = L"Zentrova test spreadsheet server";
@@ -30,7 +30,8 @@ public:
     {
         if (!ppv)
             return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
+        if (riid == IID_IUnknown || riid == IID_IClassFactory)
+        {
             *ppv = static_cast<IClassFactory*>(this);
             AddRef();
             return S_OK;
@@ -90,11 +91,12 @@ std::wstring GetValue(HKEY root, const std::wstring& key)
 
 const wchar_t kClasses[] = L"Software\\Classes\\";
 
-}  // namespace
+} // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
-    if (reason == DLL_PROCESS_ATTACH) {
+    if (reason == DLL_PROCESS_ATTACH)
+    {
         g_module = instance;
         DisableThreadLibraryCalls(instance);
     }
@@ -121,7 +123,7 @@ extern "C" HRESULT __stdcall DllRegisterServer()
     std::wstring progKey = std::wstring(kClasses) + kProgId;
     std::wstring owner = GetValue(HKEY_LOCAL_MACHINE, progKey + L"\\CLSID");
     if (!owner.empty() && _wcsicmp(owner.c_str(), kClsidText) != 0)
-        return SELFREG_E_CLASS;  // the real program, or another server: leave it
+        return SELFREG_E_CLASS; // the real program, or another server: leave it
     wchar_t path[MAX_PATH + 1] = {};
     if (!GetModuleFileNameW(g_module, path, MAX_PATH))
         return SELFREG_E_CLASS;

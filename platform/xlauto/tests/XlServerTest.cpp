@@ -12,10 +12,10 @@
 
 #include "XlTestSupport.h"
 
-namespace {
+namespace
+{
 
-const CLSID CLSID_XlServer = {
-    0x8d6eb544, 0x522e, 0x4830, {0xb4, 0xc6, 0xfb, 0x06, 0x7c, 0x8b, 0xc2, 0x91}};
+const CLSID CLSID_XlServer = {0x8d6eb544, 0x522e, 0x4830, {0xb4, 0xc6, 0xfb, 0x06, 0x7c, 0x8b, 0xc2, 0x91}};
 const IID IID_XlApplication = {0x000208D5, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 const IID IID_XlWorkbooks = {0x000208DB, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 const IID IID_XlWorkbook = {0x000208DA, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -99,16 +99,18 @@ Outcome Invoke(IDispatch* d, const wchar_t* name, WORD flags, std::vector<Var> a
         return o;
     std::vector<VARIANT> raw(args.size());
     for (size_t i = 0; i < args.size(); ++i)
-        raw[args.size() - 1 - i] = args[i].v;  // last first
+        raw[args.size() - 1 - i] = args[i].v; // last first
     DISPID put = DISPID_PROPERTYPUT;
     DISPPARAMS p = {raw.data(), nullptr, UINT(raw.size()), 0};
-    if (flags & DISPATCH_PROPERTYPUT) {
+    if (flags & DISPATCH_PROPERTYPUT)
+    {
         p.rgdispidNamedArgs = &put;
         p.cNamedArgs = 1;
     }
     EXCEPINFO ei = {};
     o.hr = d->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &p, &o.result.v, &ei, nullptr);
-    if (o.hr == DISP_E_EXCEPTION) {
+    if (o.hr == DISP_E_EXCEPTION)
+    {
         o.scode = ei.scode;
         o.description = ei.bstrDescription ? ei.bstrDescription : L"";
     }
@@ -140,8 +142,8 @@ protected:
         std::wstring path = xltest::FindServerDll(L"..\\zvxlauto.dll");
         m_dll = LoadLibraryW(path.c_str());
         ASSERT_NE(nullptr, m_dll) << "build the zvxlauto target first";
-        auto getObject = reinterpret_cast<HRESULT(__stdcall*)(REFCLSID, REFIID, void**)>(
-            GetProcAddress(m_dll, "DllGetClassObject"));
+        auto getObject =
+            reinterpret_cast<HRESULT(__stdcall*)(REFCLSID, REFIID, void**)>(GetProcAddress(m_dll, "DllGetClassObject"));
         ASSERT_NE(nullptr, getObject);
         ASSERT_EQ(S_OK, getObject(CLSID_XlServer, IID_IClassFactory, reinterpret_cast<void**>(&m_factory)));
         SetEnvironmentVariableW(L"ZV_XLAUTO_OUT", m_out.Path().c_str());
@@ -167,7 +169,7 @@ protected:
     xltest::TempFolder m_out;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(XlServer, ObjectsAnswerTheProgramsInterfaceIds)
 {
@@ -205,30 +207,31 @@ TEST_F(XlServer, CellsTakeTextNumbersFormulasAndBooleans)
     EXPECT_EQ(L"Sheet1", Get(sheet.Disp(), L"Name").Text());
     Var cells = Get(sheet.Disp(), L"Cells");
 
-    struct Case {
+    struct Case
+    {
         const wchar_t* sent;
         VARTYPE type;
-        const wchar_t* text;  // for texts and formulas
+        const wchar_t* text; // for texts and formulas
         double number;
     } cases[] = {
-        {L"Driver", VT_BSTR, L"Driver", 0},
-        {L"12.5", VT_R8, nullptr, 12.5},
-        {L" -3 ", VT_R8, nullptr, -3},
-        {L"1e3", VT_R8, nullptr, 1000},
-        {L"12,5", VT_BSTR, L"12,5", 0},
-        {L"=SUM(B2:B9)", VT_BSTR, L"=SUM(B2:B9)", 0},
-        {L"true", VT_BOOL, nullptr, 0},
-        {L"=", VT_BSTR, L"=", 0},
+        {L"Driver", VT_BSTR, L"Driver", 0}, {L"12.5", VT_R8, nullptr, 12.5},
+        {L" -3 ", VT_R8, nullptr, -3},      {L"1e3", VT_R8, nullptr, 1000},
+        {L"12,5", VT_BSTR, L"12,5", 0},     {L"=SUM(B2:B9)", VT_BSTR, L"=SUM(B2:B9)", 0},
+        {L"true", VT_BOOL, nullptr, 0},     {L"=", VT_BSTR, L"=", 0},
     };
     int row = 1;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.sent);
         ASSERT_EQ(S_OK, Put(cells.Disp(), L"Item", {Var(row), Var(2), Var(c.sent)}));
         Var value = Get(Get(cells.Disp(), L"Item", {Var(row), Var(2)}).Disp(), L"Value");
         ASSERT_EQ(c.type, V_VT(&value.v));
-        if (c.type == VT_BSTR) {
+        if (c.type == VT_BSTR)
+        {
             EXPECT_EQ(c.text, value.Text());
-        } else if (c.type == VT_R8) {
+        }
+        else if (c.type == VT_R8)
+        {
             EXPECT_EQ(c.number, V_R8(&value.v));
         }
         ++row;
@@ -252,7 +255,8 @@ TEST_F(XlServer, BadRequestsRaiseErrorsWithDescriptions)
     EXPECT_EQ(DISP_E_BADINDEX, o.scode);
     EXPECT_FALSE(o.description.empty());
 
-    struct Cell {
+    struct Cell
+    {
         int row, column;
     } badCells[] = {{0, 1}, {1, 0}, {1048577, 1}, {1, 16385}, {-5, -5}};
     for (const Cell& c : badCells)
@@ -263,8 +267,8 @@ TEST_F(XlServer, BadRequestsRaiseErrorsWithDescriptions)
 
     ASSERT_EQ(S_OK, Put(sheet.Disp(), L"Name", {Var(L"Mileage")}));
     Var second = Get(sheets.Disp(), L"Add", {Var::Missing(), Var::Object(sheet.Disp())});
-    const wchar_t* badNames[] = {L"", L"a/b", L"x[1]", L"what?", L"'quoted'", L"MILEAGE",
-                                 L"0123456789012345678901234567890123"};
+    const wchar_t* badNames[] = {
+        L"", L"a/b", L"x[1]", L"what?", L"'quoted'", L"MILEAGE", L"0123456789012345678901234567890123"};
     for (const wchar_t* name : badNames)
         EXPECT_EQ(HRESULT(0x800A03EC), Put(second.Disp(), L"Name", {Var(name)})) << name;
     EXPECT_EQ(L"Sheet2", Get(second.Disp(), L"Name").Text());
@@ -283,7 +287,7 @@ TEST_F(XlServer, SheetsAddPlacesNewSheetsAndNumbersThem)
     Var added = Get(sheets.Disp(), L"Add", {Var::Missing(), Var::Object(last.Disp())});
     EXPECT_EQ(L"Sheet4", Get(added.Disp(), L"Name").Text());
     EXPECT_EQ(4, Get(added.Disp(), L"Index").Int());
-    Var first = Get(sheets.Disp(), L"Add");  // before the first
+    Var first = Get(sheets.Disp(), L"Add"); // before the first
     EXPECT_EQ(L"Sheet5", Get(first.Disp(), L"Name").Text());
     EXPECT_EQ(1, Get(first.Disp(), L"Index").Int());
     EXPECT_EQ(L"Sheet5", Get(Get(sheets.Disp(), L"Item", {Var(L"sheet5")}).Disp(), L"Name").Text());
@@ -301,7 +305,8 @@ TEST_F(XlServer, WritesTheWorkbookWhenShownAndOnRelease)
         ASSERT_EQ(S_OK, Put(sheet.Disp(), L"Name", {Var(L"Data & <more>")}));
         Var cells = Get(sheet.Disp(), L"Cells");
         expect.sheets.push_back({L"Data & <more>", {}, true});
-        struct Case {
+        struct Case
+        {
             int row, column;
             const wchar_t* text;
         } cases[] = {
@@ -323,7 +328,8 @@ TEST_F(XlServer, WritesTheWorkbookWhenShownAndOnRelease)
             {8, 1, L"gone"},
             {8, 1, L""},
         };
-        for (const Case& c : cases) {
+        for (const Case& c : cases)
+        {
             ASSERT_EQ(S_OK, Put(cells.Disp(), L"Item", {Var(c.row), Var(c.column), Var(c.text)}));
             expect.sheets[0].cells.push_back({{c.row, c.column}, c.text});
         }

@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-namespace xltest {
+namespace xltest
+{
 
 inline std::wstring EnvText(const wchar_t* name)
 {
@@ -48,16 +49,22 @@ inline std::string Utf8(const std::wstring& s)
 inline std::string JsonText(const std::wstring& s)
 {
     std::string out = "\"";
-    for (char ch : Utf8(s)) {
+    for (char ch : Utf8(s))
+    {
         unsigned char c = (unsigned char)ch;
-        if (c == '"' || c == '\\') {
+        if (c == '"' || c == '\\')
+        {
             out += '\\';
             out += ch;
-        } else if (c < 0x20) {
+        }
+        else if (c < 0x20)
+        {
             char buf[8];
             wsprintfA(buf, "\\u%04x", c);
             out += buf;
-        } else {
+        }
+        else
+        {
             out += ch;
         }
     }
@@ -72,20 +79,21 @@ struct Expectation
     {
         std::wstring name;
         std::vector<std::pair<std::pair<int, int>, std::wstring>> cells;
-        bool fitted = false;  // its used columns must have widths
+        bool fitted = false; // its used columns must have widths
     };
     std::vector<Sheet> sheets;
 
     std::string Json() const
     {
         std::string j = "{\"sheets\": [";
-        for (size_t i = 0; i < sheets.size(); ++i) {
-            j += (i ? ", " : "") + std::string("{\"name\": ") + JsonText(sheets[i].name) +
-                 ", \"cells\": [";
-            for (size_t k = 0; k < sheets[i].cells.size(); ++k) {
+        for (size_t i = 0; i < sheets.size(); ++i)
+        {
+            j += (i ? ", " : "") + std::string("{\"name\": ") + JsonText(sheets[i].name) + ", \"cells\": [";
+            for (size_t k = 0; k < sheets[i].cells.size(); ++k)
+            {
                 const auto& c = sheets[i].cells[k];
-                j += (k ? ", [" : "[") + std::to_string(c.first.first) + ", " +
-                     std::to_string(c.first.second) + ", " + JsonText(c.second) + "]";
+                j += (k ? ", [" : "[") + std::to_string(c.first.first) + ", " + std::to_string(c.first.second) + ", " +
+                     JsonText(c.second) + "]";
             }
             j += std::string("], \"fitted\": ") + (sheets[i].fitted ? "true" : "false") + "}";
         }
@@ -104,8 +112,7 @@ inline bool HandToReader(const std::wstring& workbook, const Expectation& expect
     if (!CopyFileW(workbook.c_str(), (base + L".xlsx").c_str(), FALSE))
         return false;
     std::string json = expect.Json();
-    HANDLE h = CreateFileW((base + L".expect.json").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           0, nullptr);
+    HANDLE h = CreateFileW((base + L".expect.json").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     DWORD put = 0;
@@ -123,17 +130,20 @@ public:
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH + 1, temp);
         static int s_n = 0;
-        do {
-            m_path = std::wstring(temp) + L"zvxl" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                     std::to_wstring(++s_n);
+        do
+        {
+            m_path =
+                std::wstring(temp) + L"zvxl" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++s_n);
         } while (!CreateDirectoryW(m_path.c_str(), nullptr));
     }
     ~TempFolder()
     {
         WIN32_FIND_DATAW fd;
         HANDLE h = FindFirstFileW((m_path + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            do
+            {
                 DeleteFileW((m_path + L"\\" + fd.cFileName).c_str());
             } while (FindNextFileW(h, &fd));
             FindClose(h);
@@ -169,4 +179,4 @@ inline std::string ReadText(const std::wstring& path)
     return text;
 }
 
-}  // namespace xltest
+} // namespace xltest

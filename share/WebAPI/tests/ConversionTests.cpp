@@ -19,7 +19,8 @@ const TextCase kTexts[] = {
     {L"\u00e9\u00df", "\xc3\xa9\xc3\x9f"},
     {L"\u20ac\u6f22", "\xe2\x82\xac\xe6\xbc\xa2"},
     {L"\U0001F600", "\xf0\x9f\x98\x80"},
-    {L"a\U0001D11Eb\U0010FFFF", "a\xf0\x9d\x84\x9e" "b\xf4\x8f\xbf\xbf"},
+    {L"a\U0001D11Eb\U0010FFFF", "a\xf0\x9d\x84\x9e"
+                                "b\xf4\x8f\xbf\xbf"},
     {L"\uFFFD\u007F\u0080\u07FF\u0800", "\xef\xbf\xbd\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80"},
 };
 
@@ -39,12 +40,12 @@ TEST(Conversions, WideAndUtf8RoundTrip)
 TEST(Conversions, UndecodableBytesGiveTheFailureText)
 {
     const char* bad[] = {
-        "\xff",              // never valid
-        "abc\xc3",           // cut short
-        "\xc3\x28",          // bad continuation
-        "\xc0\xaf",          // overlong
-        "\xed\xa0\x80",      // an encoded surrogate
-        "\xf4\x90\x80\x80",  // beyond U+10FFFF
+        "\xff",             // never valid
+        "abc\xc3",          // cut short
+        "\xc3\x28",         // bad continuation
+        "\xc0\xaf",         // overlong
+        "\xed\xa0\x80",     // an encoded surrogate
+        "\xf4\x90\x80\x80", // beyond U+10FFFF
     };
     for (const char* b : bad)
     {
@@ -60,12 +61,8 @@ TEST(Conversions, UrlEncode)
         std::string in;
         const char* out;
     } cases[] = {
-        {"a b/\xc3\xa9", "a+b%2f%c3%a9"},
-        {"", ""},
-        {"AZaz09", "AZaz09"},
-        {"-_.~*", "%2d%5f%2e%7e%2a"},
-        {"  ", "++"},
-        {std::string("\0\xff", 2), "%00%ff"},
+        {"a b/\xc3\xa9", "a+b%2f%c3%a9"}, {"", ""},     {"AZaz09", "AZaz09"},
+        {"-_.~*", "%2d%5f%2e%7e%2a"},     {"  ", "++"}, {std::string("\0\xff", 2), "%00%ff"},
         {"k=v&x=%", "k%3dv%26x%3d%25"},
     };
     for (const auto& c : cases)

@@ -260,9 +260,13 @@ TEST_F(HttpClientTest, ConnectTimeoutComesFromTheConfiguration)
     {
         const wchar_t* text;
         int ms;
-    } cases[] = {{L"2500", 2500}, {L" 700 ", 700}, {L"0", kDefaultConnectTimeoutMs},
-                 {L"-5", kDefaultConnectTimeoutMs}, {L"ten", kDefaultConnectTimeoutMs},
-                 {L"12x", kDefaultConnectTimeoutMs}, {L"99999999999", 2147483647}};
+    } cases[] = {{L"2500", 2500},
+                 {L" 700 ", 700},
+                 {L"0", kDefaultConnectTimeoutMs},
+                 {L"-5", kDefaultConnectTimeoutMs},
+                 {L"ten", kDefaultConnectTimeoutMs},
+                 {L"12x", kDefaultConnectTimeoutMs},
+                 {L"99999999999", 2147483647}};
     for (const auto& c : cases)
     {
         config.Set(L"ConnectTimeoutMs", c.text);

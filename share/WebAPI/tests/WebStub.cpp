@@ -73,10 +73,14 @@ struct Parser
         {
             char c = s[i++];
             v <<= 4;
-            if (c >= '0' && c <= '9') v |= c - '0';
-            else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
-            else return false;
+            if (c >= '0' && c <= '9')
+                v |= c - '0';
+            else if (c >= 'a' && c <= 'f')
+                v |= c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                v |= c - 'A' + 10;
+            else
+                return false;
         }
         return true;
     }
@@ -101,14 +105,30 @@ struct Parser
             char e = s[i++];
             switch (e)
             {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u':
             {
                 unsigned cp;
@@ -127,7 +147,8 @@ struct Parser
                 PutUtf8(out, cp);
                 break;
             }
-            default: return false;
+            default:
+                return false;
             }
         }
         return false;
@@ -242,7 +263,8 @@ bool ParseJson(const std::string& text, Json& out)
 
 const Stub& GetStub()
 {
-    static Stub stub = [] {
+    static Stub stub = []
+    {
         Stub s;
         const char* path = getenv("ZV_WEBSTUB_INFO");
         if (!path || !*path)
@@ -314,19 +336,25 @@ std::string NewTag()
 {
     static std::atomic<int> counter{0};
     char buf[64];
-    snprintf(buf, sizeof buf, "t%lu-%llu-%d", GetCurrentProcessId(),
-             static_cast<unsigned long long>(GetTickCount64()), ++counter);
+    snprintf(buf, sizeof buf, "t%lu-%llu-%d", GetCurrentProcessId(), static_cast<unsigned long long>(GetTickCount64()),
+             ++counter);
     return buf;
 }
 
 std::string Base64Decode(const std::string& text)
 {
-    auto val = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
+    auto val = [](char c) -> int
+    {
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        if (c == '+')
+            return 62;
+        if (c == '/')
+            return 63;
         return -1;
     };
     std::string out;
@@ -377,14 +405,13 @@ ScopedWebConfig::ScopedWebConfig() {}
 ScopedWebConfig::~ScopedWebConfig()
 {
     HKEY key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kWebServicesKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kWebServicesKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         return;
     for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
     {
         if (it->second.first)
-            RegSetValueExW(key, it->first.c_str(), 0, REG_SZ,
-                           reinterpret_cast<const BYTE*>(it->second.second.c_str()),
+            RegSetValueExW(key, it->first.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(it->second.second.c_str()),
                            static_cast<DWORD>((it->second.second.size() + 1) * sizeof(wchar_t)));
         else
             RegDeleteValueW(key, it->first.c_str());
@@ -399,8 +426,8 @@ void ScopedWebConfig::Save(const wchar_t* name)
             return;
     wchar_t buf[2048];
     DWORD size = sizeof buf;
-    bool had = RegGetValueW(HKEY_CURRENT_USER, kWebServicesKey, name, RRF_RT_REG_SZ, nullptr, buf,
-                            &size) == ERROR_SUCCESS;
+    bool had =
+        RegGetValueW(HKEY_CURRENT_USER, kWebServicesKey, name, RRF_RT_REG_SZ, nullptr, buf, &size) == ERROR_SUCCESS;
     m_saved.push_back({name, {had, had ? std::wstring(buf) : std::wstring()}});
 }
 

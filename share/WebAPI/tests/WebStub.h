@@ -15,7 +15,15 @@ namespace webstub
 // A parsed JSON value; strings are UTF-8.
 struct Json
 {
-    enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
+    enum Kind
+    {
+        Null,
+        Bool,
+        Number,
+        String,
+        Array,
+        Object
+    } kind = Null;
     bool b = false;
     double num = 0;
     std::string str;

@@ -10,30 +10,36 @@
 #include "kivObjTable.h"
 #include "kivTableMgr.h"
 
-namespace {
+namespace
+{
 
-class DBTest : public ::testing::Test {
+class DBTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         path = dir.File(L"store.poi");
         ASSERT_TRUE(Open());
     }
     void TearDown() override { db.reset(); }
 
-    bool Open() {
+    bool Open()
+    {
         db.reset(new kivDB_C());
         return db->Open(kivObjTypeTable, path.c_str(), nullptr);
     }
-    bool Reopen() {
+    bool Reopen()
+    {
         EXPECT_TRUE(db->Save());
         db->Close();
         return Open();
     }
-    kivPOI_C* POI(const wchar_t* name, double lon = 8.5, double lat = 47.25) {
-        return db->CreatePOI(kivTypePOI, name, kivPoint_C(1, 2), kivGeoPoint_C(lon, lat, 400.0),
-                             nullptr, nullptr, 0);
+    kivPOI_C* POI(const wchar_t* name, double lon = 8.5, double lat = 47.25)
+    {
+        return db->CreatePOI(kivTypePOI, name, kivPoint_C(1, 2), kivGeoPoint_C(lon, lat, 400.0), nullptr, nullptr, 0);
     }
-    std::string Sql(const char* fmt, int a) {
+    std::string Sql(const char* fmt, int a)
+    {
         char buf[256];
         snprintf(buf, sizeof buf, fmt, a);
         return buf;
@@ -44,7 +50,8 @@ protected:
     std::unique_ptr<kivDB_C> db;
 };
 
-TEST_F(DBTest, RecordsResolveTheirDatabaseThroughTheHandle) {
+TEST_F(DBTest, RecordsResolveTheirDatabaseThroughTheHandle)
+{
     kivPOI_C* poi = POI(L"a");
     ASSERT_NE(poi, nullptr);
     EXPECT_EQ(poi->GetDB(), db.get());
@@ -58,7 +65,8 @@ TEST_F(DBTest, RecordsResolveTheirDatabaseThroughTheHandle) {
     EXPECT_EQ(db->GetState(), kivDB_C::eNotOpened);
 }
 
-TEST_F(DBTest, DeleteKeepsTheRowAndSaveWritesTheSummary) {
+TEST_F(DBTest, DeleteKeepsTheRowAndSaveWritesTheSummary)
+{
     kivPOI_C* p[3] = {POI(L"one"), POI(L"two"), POI(L"three")};
     for (auto* x : p)
         ASSERT_NE(x, nullptr);
@@ -94,7 +102,8 @@ TEST_F(DBTest, DeleteKeepsTheRowAndSaveWritesTheSummary) {
 
 // Closing without a save commits too: the summary must count every row then,
 // or the next new record would collide with a row already in the file.
-TEST_F(DBTest, CloseWithoutSaveLeavesAConsistentFile) {
+TEST_F(DBTest, CloseWithoutSaveLeavesAConsistentFile)
+{
     POI(L"a");
     POI(L"b");
     POI(L"c");
@@ -114,12 +123,13 @@ TEST_F(DBTest, CloseWithoutSaveLeavesAConsistentFile) {
     EXPECT_EQ(db->CountObj(kivTypePOI), 4u);
 }
 
-TEST_F(DBTest, IterationSkipsDeletedRecords) {
+TEST_F(DBTest, IterationSkipsDeletedRecords)
+{
     kivPOI_C* p[4] = {POI(L"1"), POI(L"2"), POI(L"3"), POI(L"4")};
     db->DeleteObj(p[0], false);
     db->DeleteObj(p[1], false);
     db->DeleteObj(p[2], false);
-    db->DeleteObj(p[2], false);  // a second delete changes nothing
+    db->DeleteObj(p[2], false); // a second delete changes nothing
     EXPECT_EQ(db->GetFirstObj(kivTypePOI), p[3]);
     EXPECT_EQ(db->GetNextObj(p[3]), nullptr);
     EXPECT_EQ(db->GetFirstObj(kivTypeLine), nullptr);
@@ -132,7 +142,8 @@ TEST_F(DBTest, IterationSkipsDeletedRecords) {
 
 // Long logs reach more than 20480 records of one type; reuse of their
 // identifiers must survive save and reopen and rewrite exactly their rows.
-TEST_F(DBTest, IdentifierReusePast20480SurvivesReopen) {
+TEST_F(DBTest, IdentifierReusePast20480SurvivesReopen)
+{
     const uint32_t n = 20600;
     for (uint32_t i = 1; i <= n; ++i)
         ASSERT_NE(db->CreateGPSLog(kivTypeGPSLog, i, 0, 1.0, 0, 0, 0), nullptr) << i;
@@ -144,7 +155,8 @@ TEST_F(DBTest, IdentifierReusePast20480SurvivesReopen) {
 
     // After a load the free list runs from the highest identifier down.
     const uint32_t expect[] = {20485, 20481, 5, 1};
-    for (uint32_t id : expect) {
+    for (uint32_t id : expect)
+    {
         kivGPSLog_C* log = db->CreateGPSLog(kivTypeGPSLog, 7000000 + id, 0, 2.0, 0, 0, 0);
         ASSERT_NE(log, nullptr);
         EXPECT_EQ(log->GetID(), id);
@@ -153,20 +165,20 @@ TEST_F(DBTest, IdentifierReusePast20480SurvivesReopen) {
     EXPECT_EQ(db->CreateGPSLog(kivTypeGPSLog, 1, 0, 0, 0, 0, 0)->GetID(), n + 1);
     ASSERT_TRUE(Reopen());
     RawDb raw(path);
-    for (uint32_t id : expect) {
-        EXPECT_EQ(raw.Int(Sql("SELECT fGPSTime1 FROM GPSLog WHERE fID=%d", id).c_str()),
-                  7000000 + id);
+    for (uint32_t id : expect)
+    {
+        EXPECT_EQ(raw.Int(Sql("SELECT fGPSTime1 FROM GPSLog WHERE fID=%d", id).c_str()), 7000000 + id);
         EXPECT_EQ(raw.Int(Sql("SELECT fZero FROM GPSLog WHERE fID=%d", id).c_str()), 0);
-        EXPECT_EQ(static_cast<kivGPSLog_C*>(db->GetObj(kivTypeGPSLog, id))->fGPSTime1,
-                  7000000 + id);
+        EXPECT_EQ(static_cast<kivGPSLog_C*>(db->GetObj(kivTypeGPSLog, id))->fGPSTime1, 7000000 + id);
     }
     EXPECT_EQ(raw.Int("SELECT COUNT(*) FROM GPSLog"), n + 1);
     EXPECT_EQ(static_cast<kivGPSLog_C*>(db->GetObj(kivTypeGPSLog, 20484))->fGPSTime1, 20484u);
 }
 
-TEST_F(DBTest, PoiKeepsPixelAndGeographicPositionInTheirColumns) {
-    kivPOI_C* poi = db->CreatePOI(kivTypePOI, L"p", kivPoint_C(12, 34),
-                                  kivGeoPoint_C(8.5, 47.25, 512.0), nullptr, nullptr, 0);
+TEST_F(DBTest, PoiKeepsPixelAndGeographicPositionInTheirColumns)
+{
+    kivPOI_C* poi =
+        db->CreatePOI(kivTypePOI, L"p", kivPoint_C(12, 34), kivGeoPoint_C(8.5, 47.25, 512.0), nullptr, nullptr, 0);
     ASSERT_NE(poi, nullptr);
     ASSERT_TRUE(Reopen());
     {
@@ -182,17 +194,16 @@ TEST_F(DBTest, PoiKeepsPixelAndGeographicPositionInTheirColumns) {
     EXPECT_EQ(poi->GetGeoPoint(), kivGeoPoint_C(8.5, 47.25, 512.0));
 }
 
-TEST_F(DBTest, EveryKindRoundTripsThroughTheFile) {
+TEST_F(DBTest, EveryKindRoundTripsThroughTheFile)
+{
     kivType_C* type = db->CreateType(kivTypeType, L"Cars", L"car.ico", nullptr, 0x81);
-    kivVStyle_C* style =
-        db->CreateVStyle(kivTypeVStyle, L"red", 3, 0xBEEF, 4, 5, 6, 0xFFFF0055u, 0x12345678u,
-                         0x80000000u, 11, L"Arial", L"dots", L"pin.png");
+    kivVStyle_C* style = db->CreateVStyle(kivTypeVStyle, L"red", 3, 0xBEEF, 4, 5, 6, 0xFFFF0055u, 0x12345678u,
+                                          0x80000000u, 11, L"Arial", L"dots", L"pin.png");
     kivMap_C* map = db->CreateMap(kivTypeMap, L"m", L"m.jpg", nullptr, 0);
     kivLine_C* line = db->CreateLineRec(kivTypeLine, L"track", type, nullptr, nullptr, map, 1);
     kivGPSLog_C* log = db->CreateGPSLog(kivTypeGPSLog, 0x80000001u, 0xFFFFFFFFu, 55.5, -1, 2, 3);
-    kivWayPoint_C* wp =
-        db->CreateWP(kivTypeWP, line, kivPoint_C(-3, 9), kivGeoPoint_C(-122.25, 37.5, -12.5), map,
-                     nullptr, log, -0x10005, 21.5, 1013.25, 120, 90, 300.5, 33.25);
+    kivWayPoint_C* wp = db->CreateWP(kivTypeWP, line, kivPoint_C(-3, 9), kivGeoPoint_C(-122.25, 37.5, -12.5), map,
+                                     nullptr, log, -0x10005, 21.5, 1013.25, 120, 90, 300.5, 33.25);
     kivCP_C* cp = db->CreateCP(kivTypeCP, L"cp", map, kivPoint_C(7, 8), kivGeoPoint_C(1.5, 2.5, 0));
     kivPropDouble_C* pd = db->CreatePropDouble(kivTypePropDouble, line, L"len", 3.25, 4);
     ASSERT_TRUE(type && style && map && line && log && wp && cp && pd);
@@ -242,7 +253,8 @@ TEST_F(DBTest, EveryKindRoundTripsThroughTheFile) {
     EXPECT_EQ(db->FindProp(kivTypePropDouble, l, L"len"), p);
 }
 
-TEST_F(DBTest, SettingTheSameValueWritesNothing) {
+TEST_F(DBTest, SettingTheSameValueWritesNothing)
+{
     kivPOI_C* poi = POI(L"p");
     ASSERT_TRUE(db->Save());
     ASSERT_FALSE(db->GetTableMgr()->InTransaction());
@@ -256,7 +268,8 @@ TEST_F(DBTest, SettingTheSameValueWritesNothing) {
     EXPECT_EQ(static_cast<kivPOI_C*>(db->GetObj(kivTypePOI, 1))->GetMapID(), 4u);
 }
 
-TEST_F(DBTest, FindLinksMatchesStartOnlyOrAllFour) {
+TEST_F(DBTest, FindLinksMatchesStartOnlyOrAllFour)
+{
     kivPOI_C* a = POI(L"a");
     kivPOI_C* b = POI(L"b");
     auto* t1 = db->CreateTagOrFile(kivTypeTag, L"t1", nullptr, 0, nullptr);
@@ -274,8 +287,7 @@ TEST_F(DBTest, FindLinksMatchesStartOnlyOrAllFour) {
     EXPECT_EQ(list.GetHead(), l2);
     list.RemoveAll();
     EXPECT_EQ(db->FindLinks(list, kivTypeNTag, kivTypePOI, b->GetID(), kivTypeTag, t2->GetID()), 0);
-    EXPECT_EQ(db->FindLinks(list, kivTypePOI, kivTypePOI, a->GetID(), 0, 0), 0)
-        << "only link types";
+    EXPECT_EQ(db->FindLinks(list, kivTypePOI, kivTypePOI, a->GetID(), 0, 0), 0) << "only link types";
 
     // Re-pointing and deleting keep the look-up current, also after reopen.
     l1->SetEnd(t2);
@@ -288,7 +300,8 @@ TEST_F(DBTest, FindLinksMatchesStartOnlyOrAllFour) {
     EXPECT_EQ(db->FindLinks(list, kivTypeNTag, kivTypePOI, 2, 0, 0), 1);
 }
 
-TEST_F(DBTest, FindPropComparesNamesByText) {
+TEST_F(DBTest, FindPropComparesNamesByText)
+{
     kivPOI_C* poi = POI(L"p");
     kivPropInt_C* t1 = db->CreatePropInt(kivTypePropInt, poi, L"t1", 42, 0);
     ASSERT_NE(t1, nullptr);
@@ -308,15 +321,16 @@ TEST_F(DBTest, FindPropComparesNamesByText) {
     EXPECT_EQ(db->FindPropByQuery(kivTypePropInt, poi, L"t2"), nullptr);
 }
 
-TEST_F(DBTest, CreatorsRefuseATypeOfAnotherKind) {
-    EXPECT_EQ(db->CreatePOI(kivTypeLine, L"p", kivPoint_C(), kivGeoPoint_C(), nullptr, nullptr, 0),
-              nullptr);
+TEST_F(DBTest, CreatorsRefuseATypeOfAnotherKind)
+{
+    EXPECT_EQ(db->CreatePOI(kivTypeLine, L"p", kivPoint_C(), kivGeoPoint_C(), nullptr, nullptr, 0), nullptr);
     EXPECT_EQ(db->CreateLink(kivTypeVal, nullptr, nullptr), nullptr);
     EXPECT_NE(db->CreateLink(kivTypeVSTag, nullptr, nullptr), nullptr);
     EXPECT_EQ(db->CountObj(kivTypeLine), 0u);
 }
 
-TEST(DBOpen, EveryOperationOfAFailedDatabaseAnswersNothing) {
+TEST(DBOpen, EveryOperationOfAFailedDatabaseAnswersNothing)
+{
     TempDir dir;
     kivDB_C db;
     // A folder is no store file.
@@ -340,11 +354,13 @@ TEST(DBOpen, EveryOperationOfAFailedDatabaseAnswersNothing) {
 
 // At the 255th open store no handle is left. The open must fail and say so
 // rather than leave records that resolve to no database.
-TEST(DBOpen, OpenFailsWhenNoHandleIsFree) {
+TEST(DBOpen, OpenFailsWhenNoHandleIsFree)
+{
     TempDir dir;
     kivHandleTable_C* table = kivHandleTable_C::Instance(true);
     std::vector<uint8_t> taken;
-    for (;;) {
+    for (;;)
+    {
         uint8_t h = table->Register(reinterpret_cast<kivDB_C*>(0x1000));
         if (!h)
             break;
@@ -367,7 +383,8 @@ TEST(DBOpen, OpenFailsWhenNoHandleIsFree) {
     EXPECT_EQ(table->GetUsedCount(), 0);
 }
 
-TEST(DefaultColors, IndexWrapsAtTenAndBytesComeLowFirst) {
+TEST(DefaultColors, IndexWrapsAtTenAndBytesComeLowFirst)
+{
     uint8_t b[4] = {};
     EXPECT_TRUE(kivGetDefaultColor(13, b));
     EXPECT_EQ(b[0], 0xAA);
@@ -380,4 +397,4 @@ TEST(DefaultColors, IndexWrapsAtTenAndBytesComeLowFirst) {
     EXPECT_EQ(kivGetDefaultColorCount(), 10);
 }
 
-}  // namespace
+} // namespace

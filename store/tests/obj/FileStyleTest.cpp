@@ -4,22 +4,26 @@
 #include "GeoTestUtil.h"
 #include "utString.h"
 
-namespace {
+namespace
+{
 
-class FileStyleTest : public GeoProjectTest {
+class FileStyleTest : public GeoProjectTest
+{
 protected:
-    kivPOI_C* POI(const wchar_t* name) {
-        return kivPOI_C::CreatePOI(project.get(), name, type, kivPoint_C(),
-                                   kivGeoPoint_C(8, 47, 0), nullptr, false);
+    kivPOI_C* POI(const wchar_t* name)
+    {
+        return kivPOI_C::CreatePOI(project.get(), name, type, kivPoint_C(), kivGeoPoint_C(8, 47, 0), nullptr, false);
     }
-    std::wstring Photo(kivFileD_C* f, const wchar_t* folder, int mode) {
+    std::wstring Photo(kivFileD_C* f, const wchar_t* folder, int mode)
+    {
         utString_C out(L"old text");
         f->WritePhotoJson(out, folder, mode);
         return out.GetText();
     }
 };
 
-TEST_F(FileStyleTest, LinksFromObjects) {
+TEST_F(FileStyleTest, LinksFromObjects)
+{
     kivPOI_C* a = POI(L"a");
     kivPOI_C* b = POI(L"b");
     kivPOI_C* c = POI(L"c");
@@ -46,7 +50,8 @@ TEST_F(FileStyleTest, LinksFromObjects) {
     EXPECT_EQ(db->CountObj(kivTypeFile), 0u);
 }
 
-TEST_F(FileStyleTest, AlbumKeysOnlyAsCompleteSets) {
+TEST_F(FileStyleTest, AlbumKeysOnlyAsCompleteSets)
+{
     kivFileD_C* f = kivFileD_C::CreateFile(project.get(), L"f.jpg", L"d", 5, L"u", nullptr);
     const wchar_t *id = L"untouched", *src = nullptr, *thumb = nullptr;
     EXPECT_FALSE(f->GetFacebook(id, src, thumb));
@@ -64,27 +69,26 @@ TEST_F(FileStyleTest, AlbumKeysOnlyAsCompleteSets) {
     EXPECT_EQ(db->CountObj(kivTypePropText), 5u) << "replaced, not added";
 }
 
-TEST_F(FileStyleTest, PhotoLiterals) {
+TEST_F(FileStyleTest, PhotoLiterals)
+{
     kivFileD_C* f = kivFileD_C::CreateFile(project.get(), L"f.jpg", L"d'x", 5, L"IMG1", nullptr);
     const std::wstring id = std::to_wstring(f->GetID());
-    EXPECT_EQ(Photo(f, L"photos", 2), L"{'id':" + id + L",'thumb':'photos/t" + id +
-                                          L".jpg','link':'photos/p" + id +
-                                          L".jpg','title':'IMG1'}");
-    EXPECT_EQ(Photo(f, L"photos", 1), L"{'id':" + id + L",'thumb':'photos/p" + id +
-                                          L".jpg','link':'d\\'x','title':'IMG1'}");
+    EXPECT_EQ(Photo(f, L"photos", 2),
+              L"{'id':" + id + L",'thumb':'photos/t" + id + L".jpg','link':'photos/p" + id + L".jpg','title':'IMG1'}");
+    EXPECT_EQ(Photo(f, L"photos", 1),
+              L"{'id':" + id + L",'thumb':'photos/p" + id + L".jpg','link':'d\\'x','title':'IMG1'}");
     EXPECT_EQ(Photo(f, L"", 1), L"{'id':" + id + L",'thumb':'d\\'x','link':'d\\'x','title':'IMG1'}");
     EXPECT_EQ(Photo(f, L"photos", 3), L"{'id':" + id + L",'thumb':'','link':'','title':'IMG1'}");
     f->SetFacebook(L"9", L"src", L"th");
-    EXPECT_EQ(Photo(f, L"photos", 3),
-              L"{'id':" + id + L",'thumb':'th','link':'src','title':'IMG1'}");
+    EXPECT_EQ(Photo(f, L"photos", 3), L"{'id':" + id + L",'thumb':'th','link':'src','title':'IMG1'}");
     f->SetUserText(L"it's");
     f->SetFileKind(7);
-    EXPECT_EQ(Photo(f, L"photos", 2),
-              L"{'id':" + id + L",'link':'photos/p" + id + L".jpg','title':'it\\'s'}");
+    EXPECT_EQ(Photo(f, L"photos", 2), L"{'id':" + id + L",'link':'photos/p" + id + L".jpg','title':'it\\'s'}");
     EXPECT_STREQ(f->GetThumbPath(L"dir").GetText(), (L"dir/t" + id + L".jpg").c_str());
 }
 
-TEST_F(FileStyleTest, OneStylePerObject) {
+TEST_F(FileStyleTest, OneStylePerObject)
+{
     kivLine_C* line = NewLine();
     kivVStyle_C* first = kivVStyle_C::CreateObjStyle(project.get(), line);
     ASSERT_NE(first, nullptr);
@@ -128,4 +132,4 @@ TEST_F(FileStyleTest, OneStylePerObject) {
     EXPECT_EQ(b3, 255);
 }
 
-}  // namespace
+} // namespace

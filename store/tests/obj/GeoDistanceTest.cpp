@@ -6,33 +6,34 @@
 
 #include "kivGeo.h"
 
-namespace {
+namespace
+{
 
 const double kKmPerDegree = 111.18957696;
 
-TEST(GeoDistance, KnownValues) {
-    struct Case {
+TEST(GeoDistance, KnownValues)
+{
+    struct Case
+    {
         double lon1, lat1, lon2, lat2, km;
     } cases[] = {
-        {8.0, 47.0, 8.0, 47.0, 0.0},
-        {0, 0, 1, 0, kKmPerDegree},
-        {0, 0, 0, 1, kKmPerDegree},
-        {0, 0, 180, 0, 180 * kKmPerDegree},
-        {0, 0, 90, 0, 90 * kKmPerDegree},
-        {-180, 0, 180, 0, 0.0},
+        {8.0, 47.0, 8.0, 47.0, 0.0},        {0, 0, 1, 0, kKmPerDegree},       {0, 0, 0, 1, kKmPerDegree},
+        {0, 0, 180, 0, 180 * kKmPerDegree}, {0, 0, 90, 0, 90 * kKmPerDegree}, {-180, 0, 180, 0, 0.0},
         {0, 89, 180, 89, 2 * kKmPerDegree},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.lon1 << "," << c.lat1 << " -> " << c.lon2 << ","
-                                        << c.lat2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.lon1 << "," << c.lat1 << " -> " << c.lon2 << "," << c.lat2);
         EXPECT_NEAR(kivGeoDistance(c.lon1, c.lat1, c.lon2, c.lat2), c.km, 1e-6);
     }
     EXPECT_EQ(kivGeoDistance(8.0, 47.0, 8.0, 47.0), 0.0) << "equal points are exactly 0";
 }
 
-TEST(GeoDistance, NearlyEqualPointsNeverFailInTheArcCosine) {
+TEST(GeoDistance, NearlyEqualPointsNeverFailInTheArcCosine)
+{
     // The cosine term of these rounds to just above 1.
-    for (int i = 1; i < 200; ++i) {
+    for (int i = 1; i < 200; ++i)
+    {
         double lat = 47.0 + i * 1e-3;
         double d = kivGeoDistance(8.0, lat, 8.0 + 1e-12, lat);
         EXPECT_FALSE(std::isnan(d));
@@ -41,13 +42,13 @@ TEST(GeoDistance, NearlyEqualPointsNeverFailInTheArcCosine) {
     }
 }
 
-TEST(GeoDistance, CheckedFormsAnswerZeroForInvalidPositions) {
+TEST(GeoDistance, CheckedFormsAnswerZeroForInvalidPositions)
+{
     EXPECT_EQ(kivGeoDistanceChecked(180.5, 0, 0, 0), 0.0);
     EXPECT_EQ(kivGeoDistanceChecked(0, 0, 0, -90.1), 0.0);
     EXPECT_NEAR(kivGeoDistanceChecked(180, 0, 179, 0), kKmPerDegree, 1e-6);
     EXPECT_EQ(kivGeoPointDistance(kivGeoPoint_C(), kivGeoPoint_C(1, 1, 0)), 0.0);
-    EXPECT_NEAR(kivGeoPointDistance(kivGeoPoint_C(0, 0, 0), kivGeoPoint_C(0, 2, 0)),
-                2 * kKmPerDegree, 1e-6);
+    EXPECT_NEAR(kivGeoPointDistance(kivGeoPoint_C(0, 0, 0), kivGeoPoint_C(0, 2, 0)), 2 * kKmPerDegree, 1e-6);
     // The altitude difference enters unconverted.
     EXPECT_NEAR(kivGeo3DDistance(0, 0, 0, 0, 0, 3), 3.0, 1e-12);
     EXPECT_NEAR(kivGeoPoint3DDistance(kivGeoPoint_C(0, 0, 0), kivGeoPoint_C(1, 0, 4)),
@@ -55,14 +56,17 @@ TEST(GeoDistance, CheckedFormsAnswerZeroForInvalidPositions) {
     EXPECT_NEAR(kivGeo3DDistance(500, 0, 0, 0, 0, 4), 4.0, 1e-12) << "invalid pair: d = 0";
 }
 
-TEST(GeoBearing, CompassPoints) {
-    struct Case {
+TEST(GeoBearing, CompassPoints)
+{
+    struct Case
+    {
         double lon1, lat1, lon2, lat2, deg;
     } cases[] = {
-        {0, 0, 0, 1, 0},   {0, 0, 1, 0, 90},  {0, 1, 0, 0, 180},
-        {1, 0, 0, 0, 270}, {5, 5, 5, 5, 0},   {0, 0, 1, 1, 44.99563645},
+        {0, 0, 0, 1, 0},   {0, 0, 1, 0, 90}, {0, 1, 0, 0, 180},
+        {1, 0, 0, 0, 270}, {5, 5, 5, 5, 0},  {0, 0, 1, 1, 44.99563645},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         double b = kivGeoBearing(c.lon1, c.lat1, c.lon2, c.lat2);
         EXPECT_NEAR(b, c.deg, 1e-6) << c.lon2 << "," << c.lat2;
         EXPECT_GE(b, 0.0);
@@ -71,7 +75,8 @@ TEST(GeoBearing, CompassPoints) {
     EXPECT_NEAR(kivRadToDeg(kivDegToRad(123.0)), 123.0, 1e-12);
 }
 
-TEST(GeoPoint, ValidityIncludesTheBoundsAndRejectsNotANumber) {
+TEST(GeoPoint, ValidityIncludesTheBoundsAndRejectsNotANumber)
+{
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_TRUE(IsValidLonLat(180, -90));
     EXPECT_TRUE(IsValidLonLat(-180, 90));
@@ -84,7 +89,8 @@ TEST(GeoPoint, ValidityIncludesTheBoundsAndRejectsNotANumber) {
     EXPECT_EQ(kivGeoPointDistance(kivGeoPoint_C(nan, 0, 0), kivGeoPoint_C(1, 0, 0)), 0.0);
 }
 
-TEST(GeoRect, CornerPolygonAgreesWithTheBoxInsideAndOutside) {
+TEST(GeoRect, CornerPolygonAgreesWithTheBoxInsideAndOutside)
+{
     kivGeoRect_C box;
     box.SetBox(10, 20, 0, 0);
     EXPECT_EQ(box.GetMin().x, 0);
@@ -101,4 +107,4 @@ TEST(GeoRect, CornerPolygonAgreesWithTheBoxInsideAndOutside) {
     EXPECT_TRUE(slant.Contains(5, 5, true));
 }
 
-}  // namespace
+} // namespace

@@ -3,9 +3,11 @@
 
 #include "kivGeo.h"
 
-namespace {
+namespace
+{
 
-TEST(GeoRect, GrowsFromNothingAndIsValidOnlyAsAnArea) {
+TEST(GeoRect, GrowsFromNothingAndIsValidOnlyAsAnArea)
+{
     kivGeoRect_C box;
     EXPECT_FALSE(box.IsValid());
     EXPECT_TRUE(box.Extend(8.0, 47.0));
@@ -32,7 +34,8 @@ TEST(GeoRect, GrowsFromNothingAndIsValidOnlyAsAnArea) {
     EXPECT_TRUE(kivGeoPoint_C(180.0, -90.0, 0).IsValid());
 }
 
-TEST(IntRect, NormalisesItsCorners) {
+TEST(IntRect, NormalisesItsCorners)
+{
     kivIntRect_C r(kivPoint_C(10, 5), kivPoint_C(2, 8));
     EXPECT_EQ(r.min, kivPoint_C(2, 5));
     EXPECT_EQ(r.max, kivPoint_C(10, 8));
@@ -43,4 +46,4 @@ TEST(IntRect, NormalisesItsCorners) {
     EXPECT_FALSE(kivPoint_C().IsValid());
 }
 
-}  // namespace
+} // namespace

@@ -2,12 +2,15 @@
 // and the node operations they are built from.
 #include "GeoTestUtil.h"
 
-namespace {
+namespace
+{
 
-class LineGeoTest : public GeoProjectTest {
+class LineGeoTest : public GeoProjectTest
+{
 protected:
     // Tight box of the chain's positions.
-    static kivGeoRect_C BruteBox(const std::vector<kivWayPoint_C*>& v) {
+    static kivGeoRect_C BruteBox(const std::vector<kivWayPoint_C*>& v)
+    {
         kivGeoRect_C b;
         for (kivWayPoint_C* wp : v)
             b.Extend(wp->fLongitude, wp->fLatitude);
@@ -15,7 +18,8 @@ protected:
     }
 };
 
-TEST_F(LineGeoTest, TwelveHundredWaypointsMakeThreeSegmentsSharingTheirEnds) {
+TEST_F(LineGeoTest, TwelveHundredWaypointsMakeThreeSegmentsSharingTheirEnds)
+{
     kivLine_C* line = MakeLine(1200);
     std::vector<kivWayPoint_C*> wps = Chain(line);
     ASSERT_EQ(wps.size(), 1200u);
@@ -47,7 +51,8 @@ TEST_F(LineGeoTest, TwelveHundredWaypointsMakeThreeSegmentsSharingTheirEnds) {
     EXPECT_NEAR(line->GetLength(), len, 1e-9);
 }
 
-TEST_F(LineGeoTest, BoxesAreTightAndFindSegments) {
+TEST_F(LineGeoTest, BoxesAreTightAndFindSegments)
+{
     kivLine_C* line = MakeLine(1200);
     std::vector<kivWayPoint_C*> wps = Chain(line);
     kivGeoRect_C box;
@@ -61,7 +66,7 @@ TEST_F(LineGeoTest, BoxesAreTightAndFindSegments) {
     utList_C<kivGeoNode_C> found;
     EXPECT_EQ(line->GetSegments(found, kivGeoRect_C()), 3) << "no box: every segment";
     kivGeoRect_C west;
-    west.SetBox(7.0, 46.0, 8.1, 48.0);  // waypoints 0..100
+    west.SetBox(7.0, 46.0, 8.1, 48.0); // waypoints 0..100
     utList_C<kivGeoNode_C> some;
     EXPECT_EQ(line->GetSegments(some, west), 1);
     EXPECT_EQ(some.GetHead(), Segments(line)[0]);
@@ -76,7 +81,8 @@ TEST_F(LineGeoTest, BoxesAreTightAndFindSegments) {
     EXPECT_EQ(flatBox.GetMax().x, 8.04);
 }
 
-TEST_F(LineGeoTest, OneWaypointLine) {
+TEST_F(LineGeoTest, OneWaypointLine)
+{
     kivLine_C* line = MakeLine(1);
     std::vector<kivGeoNode_C*> segs = Segments(line);
     ASSERT_EQ(segs.size(), 1u);
@@ -88,7 +94,8 @@ TEST_F(LineGeoTest, OneWaypointLine) {
     EXPECT_TRUE(box.IsPoint());
 }
 
-TEST_F(LineGeoTest, SplittingAFullSegmentKeepsLengthAndBoxRight) {
+TEST_F(LineGeoTest, SplittingAFullSegmentKeepsLengthAndBoxRight)
+{
     kivLine_C* line = MakeLine(512);
     std::vector<kivWayPoint_C*> wps = Chain(line);
     std::vector<kivGeoNode_C*> segs = Segments(line);
@@ -114,7 +121,8 @@ TEST_F(LineGeoTest, SplittingAFullSegmentKeepsLengthAndBoxRight) {
     EXPECT_EQ(first.GetMax().x, wps[258]->fLongitude);
 }
 
-TEST_F(LineGeoTest, NodeBasics) {
+TEST_F(LineGeoTest, NodeBasics)
+{
     kivLine_C* line = MakeLine(5);
     std::vector<kivWayPoint_C*> wps = Chain(line);
     kivGeoNode_C* node = project->NewNode(false, true);
@@ -139,7 +147,8 @@ TEST_F(LineGeoTest, NodeBasics) {
     EXPECT_EQ(seg->GetWPList(some, 3), 3);
 }
 
-TEST_F(LineGeoTest, RemovingInsideKeepsTheBoxRemovingOnTheEdgeMarksIt) {
+TEST_F(LineGeoTest, RemovingInsideKeepsTheBoxRemovingOnTheEdgeMarksIt)
+{
     kivLine_C* line = NewLine();
     Append(line, 8.0, 47.0);
     kivWayPoint_C* inside = Append(line, 8.5, 47.5);
@@ -154,7 +163,7 @@ TEST_F(LineGeoTest, RemovingInsideKeepsTheBoxRemovingOnTheEdgeMarksIt) {
     EXPECT_TRUE(inside->DeleteWP());
     EXPECT_TRUE(seg->IsBoxValid());
     EXPECT_TRUE(line->GetGeoNode()->IsBoxValid());
-    kivWayPoint_C* corner = line->GetFirstWP()->GetNext();  // (9, 48)
+    kivWayPoint_C* corner = line->GetFirstWP()->GetNext(); // (9, 48)
     EXPECT_TRUE(corner->DeleteWP());
     EXPECT_FALSE(seg->IsBoxValid());
     EXPECT_FALSE(line->GetGeoNode()->IsBoxValid());
@@ -165,7 +174,8 @@ TEST_F(LineGeoTest, RemovingInsideKeepsTheBoxRemovingOnTheEdgeMarksIt) {
     EXPECT_NE(edge, nullptr);
 }
 
-TEST_F(LineGeoTest, RemovingTheSharedWaypointMovesTheBoundary) {
+TEST_F(LineGeoTest, RemovingTheSharedWaypointMovesTheBoundary)
+{
     kivLine_C* line = MakeLine(1200);
     std::vector<kivWayPoint_C*> wps = Chain(line);
     ASSERT_TRUE(wps[511]->DeleteWP());
@@ -179,7 +189,8 @@ TEST_F(LineGeoTest, RemovingTheSharedWaypointMovesTheBoundary) {
     EXPECT_NEAR(line->GetLength(), BruteLength(now), 1e-9);
 }
 
-TEST_F(LineGeoTest, InsertingIntoFullSegments) {
+TEST_F(LineGeoTest, InsertingIntoFullSegments)
+{
     kivLine_C* line = MakeLine(512);
     std::vector<kivWayPoint_C*> wps = Chain(line);
     // After the last waypoint of a full last segment: a new segment that
@@ -194,9 +205,8 @@ TEST_F(LineGeoTest, InsertingIntoFullSegments) {
     // In the middle of a full segment: the segment is split first.
     kivLine_C* other = MakeLine(512);
     std::vector<kivWayPoint_C*> ow = Chain(other);
-    kivWayPoint_C* mid = kivWayPoint_C::InsertWP(project.get(), other, kivPoint_C(),
-                                                 kivGeoPoint_C(8.1005, 47.1, 0), nullptr, ow[100],
-                                                 0, 0, 0, 0, 0, false);
+    kivWayPoint_C* mid = kivWayPoint_C::InsertWP(project.get(), other, kivPoint_C(), kivGeoPoint_C(8.1005, 47.1, 0),
+                                                 nullptr, ow[100], 0, 0, 0, 0, 0, false);
     ASSERT_NE(mid, nullptr);
     segs = Segments(other);
     ASSERT_EQ(segs.size(), 2u);
@@ -205,7 +215,8 @@ TEST_F(LineGeoTest, InsertingIntoFullSegments) {
     EXPECT_NEAR(other->GetLength(), BruteLength(Chain(other)), 1e-9);
 }
 
-TEST_F(LineGeoTest, MergingNeighbourSegments) {
+TEST_F(LineGeoTest, MergingNeighbourSegments)
+{
     kivLine_C* line = MakeLine(1200);
     std::vector<kivWayPoint_C*> wps = Chain(line);
     std::vector<kivGeoNode_C*> segs = Segments(line);
@@ -223,14 +234,16 @@ TEST_F(LineGeoTest, MergingNeighbourSegments) {
     EXPECT_EQ(line->GetGeoNode()->MergeNext(segs[1]), nullptr) << "the last has no next";
 }
 
-TEST_F(LineGeoTest, WaypointsLinkedThroughTheDatabaseGetSegmentsWhenRead) {
+TEST_F(LineGeoTest, WaypointsLinkedThroughTheDatabaseGetSegmentsWhenRead)
+{
     // A line record made straight through the database, its chain linked by
     // hand: the first reader builds the geometry.
     kivLine_C* line = db->CreateLineRec(kivTypeLine, L"raw", type, nullptr, nullptr, nullptr, 0);
     kivWayPoint_C* prev = nullptr;
-    for (int i = 0; i < 600; ++i) {
-        kivWayPoint_C* wp = db->CreateWP(kivTypeWP, line, kivPoint_C(), kivGeoPoint_C(8 + i * 1e-3, 47, 0),
-                                         nullptr, nullptr, nullptr, i, 0, 0, 0, 0, 0, 0);
+    for (int i = 0; i < 600; ++i)
+    {
+        kivWayPoint_C* wp = db->CreateWP(kivTypeWP, line, kivPoint_C(), kivGeoPoint_C(8 + i * 1e-3, 47, 0), nullptr,
+                                         nullptr, nullptr, i, 0, 0, 0, 0, 0, 0);
         if (prev)
             prev->SetNextID(wp->GetID(), true);
         else
@@ -243,4 +256,4 @@ TEST_F(LineGeoTest, WaypointsLinkedThroughTheDatabaseGetSegmentsWhenRead) {
     EXPECT_EQ(Segments(line).size(), 2u);
 }
 
-}  // namespace
+} // namespace

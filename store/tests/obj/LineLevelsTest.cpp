@@ -1,33 +1,39 @@
 // Simplification levels of a line's waypoints.
 #include "GeoTestUtil.h"
 
-namespace {
+namespace
+{
 
-class LineLevelsTest : public GeoProjectTest {
+class LineLevelsTest : public GeoProjectTest
+{
 protected:
     // First and last on the equator-ish chord, one middle waypoint off it.
-    kivLine_C* Bent(double offset) {
+    kivLine_C* Bent(double offset)
+    {
         kivLine_C* line = NewLine();
         Append(line, 8.0, 47.0);
         Append(line, 8.5, 47.0 + offset);
         Append(line, 9.0, 47.0);
         return line;
     }
-    int MiddleLevel(kivLine_C* line) {
+    int MiddleLevel(kivLine_C* line)
+    {
         kivLine_C::ComputeWPLevels(line, 0);
         return line->GetFirstWP()->GetNext()->GetLevel();
     }
 };
 
-TEST_F(LineLevelsTest, MiddleWaypointByItsDistanceFromTheChord) {
-    struct Case {
+TEST_F(LineLevelsTest, MiddleWaypointByItsDistanceFromTheChord)
+{
+    struct Case
+    {
         double offset;
         int level;
     } cases[] = {
-        {0.0, -1},     {3e-5, -1},   {0.001, 13},  {-0.001, 13}, {0.00005, 17},
-        {0.0001, 16},  {1.0, 3},     {6.0, 0},     {0.0205, 8},
+        {0.0, -1}, {3e-5, -1}, {0.001, 13}, {-0.001, 13}, {0.00005, 17}, {0.0001, 16}, {1.0, 3}, {6.0, 0}, {0.0205, 8},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         kivLine_C* line = Bent(c.offset);
         EXPECT_EQ(MiddleLevel(line), c.level) << "offset " << c.offset;
         EXPECT_EQ(line->GetFirstWP()->GetLevel(), 0);
@@ -35,7 +41,8 @@ TEST_F(LineLevelsTest, MiddleWaypointByItsDistanceFromTheChord) {
     }
 }
 
-TEST_F(LineLevelsTest, NestedSplitsAndRepeatedPasses) {
+TEST_F(LineLevelsTest, NestedSplitsAndRepeatedPasses)
+{
     kivLine_C* line = NewLine();
     // A zig-zag: every inner waypoint matters at some scale.
     const double lat[] = {0, 0.3, 0.1, 0.2, 0.0002, 0, 0.5, 0};
@@ -52,7 +59,8 @@ TEST_F(LineLevelsTest, NestedSplitsAndRepeatedPasses) {
     EXPECT_EQ(first, second) << "significances are cleared before they are measured again";
     EXPECT_EQ(first.front(), 0);
     EXPECT_EQ(first.back(), 0);
-    for (size_t i = 1; i + 1 < first.size(); ++i) {
+    for (size_t i = 1; i + 1 < first.size(); ++i)
+    {
         EXPECT_GE(first[i], -1);
         EXPECT_LE(first[i], 17);
     }
@@ -60,7 +68,8 @@ TEST_F(LineLevelsTest, NestedSplitsAndRepeatedPasses) {
     EXPECT_EQ(first[6], 4);
 }
 
-TEST_F(LineLevelsTest, SegmentBoundariesAlwaysShow) {
+TEST_F(LineLevelsTest, SegmentBoundariesAlwaysShow)
+{
     kivLine_C* line = MakeLine(1200, 0.001, true);
     kivLine_C::ComputeWPLevels(line, 0);
     std::vector<kivWayPoint_C*> wps = Chain(line);
@@ -72,12 +81,12 @@ TEST_F(LineLevelsTest, SegmentBoundariesAlwaysShow) {
     EXPECT_EQ(line->GetWPList(coarse, false, 3), 4) << "ends and the two boundaries";
 }
 
-TEST_F(LineLevelsTest, SensorFlagsAndShortLines) {
+TEST_F(LineLevelsTest, SensorFlagsAndShortLines)
+{
     kivLine_C* line = NewLine();
     for (int i = 0; i < 6; ++i)
-        kivWayPoint_C::InsertWP(project.get(), line, kivPoint_C(),
-                                kivGeoPoint_C(8 + i * 0.01, 47, 0), nullptr, nullptr, 0, 0,
-                                i == 4 ? 120.0 : 0.0, 0, 0, false, 0, i == 2 ? 3.5 : 0.0);
+        kivWayPoint_C::InsertWP(project.get(), line, kivPoint_C(), kivGeoPoint_C(8 + i * 0.01, 47, 0), nullptr, nullptr,
+                                0, 0, i == 4 ? 120.0 : 0.0, 0, 0, false, 0, i == 2 ? 3.5 : 0.0);
     kivLine_C::ComputeWPLevels(line, 0);
     EXPECT_EQ(line->m_bHasBPM, 1);
     EXPECT_EQ(line->m_bHasRPMSpeed, 1);
@@ -85,8 +94,8 @@ TEST_F(LineLevelsTest, SensorFlagsAndShortLines) {
     EXPECT_EQ(line->m_bHasMBarAlti, 0);
 
     kivLine_C* two = NewLine();
-    kivWayPoint_C::InsertWP(project.get(), two, kivPoint_C(), kivGeoPoint_C(8, 47, 0), nullptr,
-                            nullptr, 0, 0, 90, 0, 0, false);
+    kivWayPoint_C::InsertWP(project.get(), two, kivPoint_C(), kivGeoPoint_C(8, 47, 0), nullptr, nullptr, 0, 0, 90, 0, 0,
+                            false);
     Append(two, 9, 48);
     two->GetFirstWP()->SetLevel(7);
     kivLine_C::ComputeWPLevels(two, 0);
@@ -94,7 +103,8 @@ TEST_F(LineLevelsTest, SensorFlagsAndShortLines) {
     EXPECT_EQ(two->m_bHasBPM, 0);
 }
 
-TEST_F(LineLevelsTest, LevelsAreComputedWhenTheStoreOpens) {
+TEST_F(LineLevelsTest, LevelsAreComputedWhenTheStoreOpens)
+{
     kivLine_C* line = Bent(0.001);
     uint32_t id = line->GetID();
     EXPECT_EQ(line->GetFirstWP()->GetNext()->GetLevel(), 0) << "new waypoints read 0";
@@ -103,4 +113,4 @@ TEST_F(LineLevelsTest, LevelsAreComputedWhenTheStoreOpens) {
     EXPECT_EQ(line->GetFirstWP()->GetNext()->GetLevel(), 13);
 }
 
-}  // namespace
+} // namespace

@@ -1,11 +1,14 @@
 // Lines as a whole: creation, split, merge, deletion, type changes.
 #include "GeoTestUtil.h"
 
-namespace {
+namespace
+{
 
-class LineOpsTest : public GeoProjectTest {
+class LineOpsTest : public GeoProjectTest
+{
 protected:
-    kivLine_C* Timed(const wchar_t* name, int n, double lon0, int64_t t0) {
+    kivLine_C* Timed(const wchar_t* name, int n, double lon0, int64_t t0)
+    {
         kivLine_C* line = NewLine(name);
         for (int i = 0; i < n; ++i)
             Append(line, lon0 + i * 0.01, 47.0 + (i % 2) * 0.01, t0 + i * 10);
@@ -15,7 +18,8 @@ protected:
         line->SetTime(h, l);
         return line;
     }
-    std::vector<double> Lons(const kivLine_C* line) {
+    std::vector<double> Lons(const kivLine_C* line)
+    {
         std::vector<double> v;
         for (kivWayPoint_C* wp : Chain(line))
             v.push_back(wp->fLongitude);
@@ -23,9 +27,9 @@ protected:
     }
 };
 
-TEST_F(LineOpsTest, CreationAndRelations) {
-    EXPECT_EQ(kivLine_C::CreateLine(project.get(), L"x", nullptr, nullptr, nullptr), nullptr)
-        << "a line needs a type";
+TEST_F(LineOpsTest, CreationAndRelations)
+{
+    EXPECT_EQ(kivLine_C::CreateLine(project.get(), L"x", nullptr, nullptr, nullptr), nullptr) << "a line needs a type";
     kivLine_C* line = NewLine(L"Trip");
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetMap(), project->GetGlobalMap());
@@ -53,7 +57,8 @@ TEST_F(LineOpsTest, CreationAndRelations) {
     EXPECT_EQ(mid->GetWPList(all, true, 99), 5);
 }
 
-TEST_F(LineOpsTest, SplittingKeepsBothHalvesWhole) {
+TEST_F(LineOpsTest, SplittingKeepsBothHalvesWhole)
+{
     kivLine_C* line = Timed(L"Trip", 10, 8.0, 5000);
     kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project.get(), line);
     style->SetFColor(0x10, 0x20, 0x30, 0x40);
@@ -109,12 +114,12 @@ TEST_F(LineOpsTest, SplittingKeepsBothHalvesWhole) {
     EXPECT_EQ(Chain(nl).size(), 6u);
 }
 
-TEST_F(LineOpsTest, MergingChainsByStartTime) {
+TEST_F(LineOpsTest, MergingChainsByStartTime)
+{
     kivLine_C* l1 = Timed(L"one", 3, 8.0, 1000);
     kivLine_C* l2 = Timed(L"two", 4, 9.0, 2000);
     kivLine_C* l3 = Timed(L"three", 2, 10.0, 3000);
-    kivVP_C* v = kivVP_C::CreateVPAt(project.get(), L"v", nullptr, l2, nullptr,
-                                     Chain(l2)[1]);
+    kivVP_C* v = kivVP_C::CreateVPAt(project.get(), L"v", nullptr, l2, nullptr, Chain(l2)[1]);
     utList_C<kivLine_C> list;
     list.AddTail(l3);
     list.AddTail(l1);
@@ -148,13 +153,14 @@ TEST_F(LineOpsTest, MergingChainsByStartTime) {
     EXPECT_EQ(kivLine_C::MergeLines(one), r);
 }
 
-TEST_F(LineOpsTest, DeletingWithObjectsTakesThePOIs) {
+TEST_F(LineOpsTest, DeletingWithObjectsTakesThePOIs)
+{
     kivLine_C* line = MakeLine(5);
     std::vector<kivWayPoint_C*> w = Chain(line);
-    kivPOI_C* p1 = kivPOI_C::CreatePOI(project.get(), L"p1", type, kivPoint_C(),
-                                       kivGeoPoint_C(8, 47, 0), nullptr, false);
-    kivPOI_C* p2 = kivPOI_C::CreatePOI(project.get(), L"p2", type, kivPoint_C(),
-                                       kivGeoPoint_C(8, 47, 0), nullptr, false);
+    kivPOI_C* p1 =
+        kivPOI_C::CreatePOI(project.get(), L"p1", type, kivPoint_C(), kivGeoPoint_C(8, 47, 0), nullptr, false);
+    kivPOI_C* p2 =
+        kivPOI_C::CreatePOI(project.get(), L"p2", type, kivPoint_C(), kivGeoPoint_C(8, 47, 0), nullptr, false);
     kivVP_C::CreateVPAt(project.get(), L"a", nullptr, line, p1, w[1]);
     kivVP_C::CreateVPAt(project.get(), L"b", nullptr, line, p2, w[3]);
     kivVStyle_C::CreateObjStyle(project.get(), line);
@@ -175,14 +181,15 @@ TEST_F(LineOpsTest, DeletingWithObjectsTakesThePOIs) {
     EXPECT_FALSE(again->GetTime(h, l));
 
     kivLine_C* keep = MakeLine(3);
-    kivPOI_C* p3 = kivPOI_C::CreatePOI(project.get(), L"p3", type, kivPoint_C(),
-                                       kivGeoPoint_C(8, 47, 0), nullptr, false);
+    kivPOI_C* p3 =
+        kivPOI_C::CreatePOI(project.get(), L"p3", type, kivPoint_C(), kivGeoPoint_C(8, 47, 0), nullptr, false);
     kivVP_C::CreateVPAt(project.get(), L"c", nullptr, keep, p3, keep->GetFirstWP());
     ASSERT_TRUE(keep->DeleteLine(false));
     EXPECT_FALSE(p3->IsDeleted());
 }
 
-TEST_F(LineOpsTest, ChangingTheTypeKeepsMatchingValues) {
+TEST_F(LineOpsTest, ChangingTheTypeKeepsMatchingValues)
+{
     kivType_C* a = kivType_C::CreateType(project.get(), L"A", L"a", nullptr, nullptr, 0, false);
     kivType_C* b = kivType_C::CreateType(project.get(), L"B", L"b", a, nullptr, 0, false);
     kivType_C* d = kivType_C::CreateType(project.get(), L"D", L"d", a, nullptr, 0, false);
@@ -219,4 +226,4 @@ TEST_F(LineOpsTest, ChangingTheTypeKeepsMatchingValues) {
     EXPECT_EQ(line->GetValues(gone, nullptr), 0);
 }
 
-}  // namespace
+} // namespace

@@ -4,17 +4,21 @@
 #include "utDM/uniFile.h"
 #include "utString.h"
 
-namespace {
+namespace
+{
 
-class LinePathTest : public GeoProjectTest {
+class LinePathTest : public GeoProjectTest
+{
 protected:
-    kivLine_C* Points(std::initializer_list<GeoPos> pts) {
+    kivLine_C* Points(std::initializer_list<GeoPos> pts)
+    {
         kivLine_C* line = NewLine(L"Joe's \"trip\"");
         for (const GeoPos& p : pts)
             Append(line, p.lon, p.lat);
         return line;
     }
-    std::wstring PathJson(kivLine_C* line, int* count = nullptr) {
+    std::wstring PathJson(kivLine_C* line, int* count = nullptr)
+    {
         int n = -1;
         utString_C text;
         kivLine_C::GetPathJson(line, n, text, false, nullptr, nullptr);
@@ -24,23 +28,32 @@ protected:
     }
 };
 
-TEST(EncodeNumber, PublishedEncoding) {
-    struct Case {
+TEST(EncodeNumber, PublishedEncoding)
+{
+    struct Case
+    {
         int n;
         bool isSigned;
         const wchar_t* text;
     } cases[] = {
-        {0, true, L"?"},   {-1, true, L"@"},    {1, true, L"A"},   {17, false, L"P"},
-        {32, false, L"_@"}, {29, false, L"\\\\"}, {-17998321, true, L"`~oia@"},
+        {0, true, L"?"},
+        {-1, true, L"@"},
+        {1, true, L"A"},
+        {17, false, L"P"},
+        {32, false, L"_@"},
+        {29, false, L"\\\\"},
+        {-17998321, true, L"`~oia@"},
         {0, false, L"?"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const wchar_t* got = c.isSigned ? kivEncodeSignedNumber(c.n) : kivEncodeNumber(c.n);
         EXPECT_STREQ(got, c.text) << c.n;
     }
 }
 
-TEST_F(LinePathTest, EncodedPathMatchesThePublishedExample) {
+TEST_F(LinePathTest, EncodedPathMatchesThePublishedExample)
+{
     kivLine_C* line = Points({{-120.2, 38.5}, {-120.95, 40.7}, {-126.453, 43.252}});
     line->GetFirstWP()->GetNext()->SetLevel(13);
     utTextBuffer_C pts, lev;
@@ -61,14 +74,14 @@ TEST_F(LinePathTest, EncodedPathMatchesThePublishedExample) {
     EXPECT_FALSE(kivLine_C::GetEncodedPath(NewLine(), &pts, &lev, false));
 }
 
-TEST_F(LinePathTest, PointArraySkipsWhatTheMapCannotShow) {
+TEST_F(LinePathTest, PointArraySkipsWhatTheMapCannotShow)
+{
     kivLine_C* line = Points({{8.25, 47.5}, {8.3, 47.6}});
     EXPECT_EQ(PathJson(line), L"[[47.500000,8.250000],[47.600000,8.300000]]");
     kivLine_C* holes = Points({{8.25, 47.5}, {0, 0}, {8.5, 89.2}});
     // Off the globe: only with a map.
-    ASSERT_NE(kivWayPoint_C::InsertWP(project.get(), holes, kivPoint_C(1, 1),
-                                      kivGeoPoint_C(181, 10, 0), project->GetGlobalMap(), nullptr,
-                                      0, 0, 0, 0, 0, false),
+    ASSERT_NE(kivWayPoint_C::InsertWP(project.get(), holes, kivPoint_C(1, 1), kivGeoPoint_C(181, 10, 0),
+                                      project->GetGlobalMap(), nullptr, 0, 0, 0, 0, 0, false),
               nullptr);
     Append(holes, 8.3, 47.6);
     int count = 0;
@@ -90,7 +103,8 @@ TEST_F(LinePathTest, PointArraySkipsWhatTheMapCannotShow) {
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(LinePathTest, SampledPathByIndexAndByTime) {
+TEST_F(LinePathTest, SampledPathByIndexAndByTime)
+{
     kivLine_C* line = NewLine();
     for (int i = 0; i < 200; ++i)
         Append(line, 8.0 + i * 0.001, 47.0);
@@ -103,7 +117,8 @@ TEST_F(LinePathTest, SampledPathByIndexAndByTime) {
         picks.push_back(i);
     picks.push_back(199);
     ASSERT_EQ(picks.size(), 100u);
-    for (size_t k = 0; k < picks.size(); ++k) {
+    for (size_t k = 0; k < picks.size(); ++k)
+    {
         piece.Format(L"%s[%f,%f]", k ? L"," : L"", 47.0, 8.0 + picks[k] * 0.001);
         expect += piece.GetText();
     }
@@ -125,7 +140,8 @@ TEST_F(LinePathTest, SampledPathByIndexAndByTime) {
         tpicks.push_back(j - 1);
     tpicks.push_back(100);
     expect.clear();
-    for (size_t k = 0; k < tpicks.size(); ++k) {
+    for (size_t k = 0; k < tpicks.size(); ++k)
+    {
         piece.Format(L"%s[%f,%f]", k ? L"," : L"", 47.0, 9.0 + tpicks[k] * 0.001);
         expect += piece.GetText();
     }
@@ -135,7 +151,8 @@ TEST_F(LinePathTest, SampledPathByIndexAndByTime) {
     EXPECT_FALSE(kivLine_C::GetSampledPathJson(Points({{8, 47}}), &none, false));
 }
 
-TEST_F(LinePathTest, LineRecordByteForByte) {
+TEST_F(LinePathTest, LineRecordByteForByte)
+{
     kivLine_C* line = Points({{8.25, 47.5}, {8.3, 47.6}});
     utString_C out;
     ASSERT_TRUE(kivLine_C::WriteLineJson(line, out, false, 0, true));
@@ -161,7 +178,8 @@ TEST_F(LinePathTest, LineRecordByteForByte) {
                   L"'endLon':8.300000,'marker':null,'startMarker':null}");
 }
 
-TEST(ChinaOffset, NearestReferencePointWithinTwoDegrees) {
+TEST(ChinaOffset, NearestReferencePointWithinTwoDegrees)
+{
     // Reference row 1 (116.39786, 39.90312) moves by (+0.00615, +0.00135).
     kivGeoPoint_C p(116.39786 + 1.5, 39.90312, 44);
     EXPECT_EQ(kivChinaOffsetIndex(p.x, p.y), 1);
@@ -187,7 +205,8 @@ TEST(ChinaOffset, NearestReferencePointWithinTwoDegrees) {
     EXPECT_DOUBLE_EQ(kivGeoToChinaOffset(kivGeoPoint_C(108.7, 34.3, 0)).x, 108.7 + 0.01296);
 }
 
-TEST(MapPageOption, Bits) {
+TEST(MapPageOption, Bits)
+{
     kivMapPageOption_S o{0x2};
     EXPECT_FALSE(o.ShowOverview());
     EXPECT_TRUE(o.ShowBigControl());
@@ -196,4 +215,4 @@ TEST(MapPageOption, Bits) {
     EXPECT_FALSE(o.ShowBigControl());
 }
 
-}  // namespace
+} // namespace

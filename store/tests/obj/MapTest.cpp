@@ -3,19 +3,24 @@
 #include "GeoTestUtil.h"
 #include "utString.h"
 
-namespace {
+namespace
+{
 
-class MapTest : public GeoProjectTest {
+class MapTest : public GeoProjectTest
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         GeoProjectTest::SetUp();
         parent = kivMap_C::CreateMap(project.get(), L"Parent", L"p.jpg", nullptr, nullptr);
         ASSERT_NE(parent, nullptr);
     }
-    kivMap_C* Child(const wchar_t* name, kivMap_C* anchor = nullptr) {
+    kivMap_C* Child(const wchar_t* name, kivMap_C* anchor = nullptr)
+    {
         return kivMap_C::CreateMap(project.get(), name, L"m.jpg", parent, anchor);
     }
-    static kivGeoRect_C Box(double x1, double y1, double x2, double y2) {
+    static kivGeoRect_C Box(double x1, double y1, double x2, double y2)
+    {
         kivGeoRect_C b;
         b.SetBox(x1, y1, x2, y2);
         return b;
@@ -23,7 +28,8 @@ protected:
     kivMap_C* parent = nullptr;
 };
 
-TEST_F(MapTest, OrdersAmongSiblings) {
+TEST_F(MapTest, OrdersAmongSiblings)
+{
     EXPECT_EQ(kivMap_C::CreateMap(project.get(), L"x", nullptr, parent, nullptr), nullptr);
     kivMap_C* m1 = Child(L"M1");
     kivMap_C* m2 = Child(L"M2");
@@ -50,7 +56,8 @@ TEST_F(MapTest, OrdersAmongSiblings) {
     EXPECT_EQ(kids.GetHead(), m2);
 }
 
-TEST_F(MapTest, CalibrationWidensTheGlobalMap) {
+TEST_F(MapTest, CalibrationWidensTheGlobalMap)
+{
     kivMap_C* global = project->GetGlobalMap();
     kivMap_C* m = Child(L"M");
     EXPECT_FALSE(m->IsUsable());
@@ -93,15 +100,15 @@ TEST_F(MapTest, CalibrationWidensTheGlobalMap) {
     EXPECT_EQ(m->GetLULong(), 0);
 }
 
-TEST_F(MapTest, DeletingMapsKeepsOrDropsTheirObjects) {
+TEST_F(MapTest, DeletingMapsKeepsOrDropsTheirObjects)
+{
     kivMap_C* global = project->GetGlobalMap();
     kivMap_C* m = Child(L"M");
     m->SetCalibration(Box(8, 47, 9, 48));
-    kivPOI_C* poi = kivPOI_C::CreatePOI(project.get(), L"p", type, kivPoint_C(5, 5),
-                                        kivGeoPoint_C(8.5, 47.5, 0), m, false);
+    kivPOI_C* poi =
+        kivPOI_C::CreatePOI(project.get(), L"p", type, kivPoint_C(5, 5), kivGeoPoint_C(8.5, 47.5, 0), m, false);
     kivLine_C* line = kivLine_C::CreateLine(project.get(), L"l", type, m, nullptr);
-    kivCP_C* cp = kivCP_C::CreateCP(project.get(), L"cp", m, kivPoint_C(1, 2),
-                                    kivGeoPoint_C(8, 47, 0));
+    kivCP_C* cp = kivCP_C::CreateCP(project.get(), L"cp", m, kivPoint_C(1, 2), kivGeoPoint_C(8, 47, 0));
     ASSERT_NE(cp, nullptr);
     EXPECT_EQ(cp->GetGeoPoint().z, -5000);
     cp->SetPosition(kivPoint_C(3, 4), kivGeoPoint_C(8.2, 47.2, 0));
@@ -119,19 +126,20 @@ TEST_F(MapTest, DeletingMapsKeepsOrDropsTheirObjects) {
 
     kivMap_C* m2 = Child(L"M2");
     m2->SetCalibration(Box(8, 47, 9, 48));
-    kivPOI_C* p2 = kivPOI_C::CreatePOI(project.get(), L"p2", type, kivPoint_C(),
-                                       kivGeoPoint_C(8.5, 47.5, 0), m2, false);
+    kivPOI_C* p2 =
+        kivPOI_C::CreatePOI(project.get(), L"p2", type, kivPoint_C(), kivGeoPoint_C(8.5, 47.5, 0), m2, false);
     kivLine_C* l2 = kivLine_C::CreateLine(project.get(), L"l2", type, m2, nullptr);
     ASSERT_TRUE(m2->DeleteMap(true));
     EXPECT_TRUE(p2->IsDeleted());
     EXPECT_TRUE(l2->IsDeleted());
 }
 
-TEST_F(MapTest, ProjectSearchesByBoxAndLevel) {
-    kivPOI_C* in = kivPOI_C::CreatePOI(project.get(), L"in", type, kivPoint_C(),
-                                       kivGeoPoint_C(8.5, 47.5, 0), nullptr, false);
-    kivPOI_C* zero = kivPOI_C::CreatePOI(project.get(), L"zero", type, kivPoint_C(),
-                                         kivGeoPoint_C(0, 45, 0), nullptr, false);
+TEST_F(MapTest, ProjectSearchesByBoxAndLevel)
+{
+    kivPOI_C* in =
+        kivPOI_C::CreatePOI(project.get(), L"in", type, kivPoint_C(), kivGeoPoint_C(8.5, 47.5, 0), nullptr, false);
+    kivPOI_C* zero =
+        kivPOI_C::CreatePOI(project.get(), L"zero", type, kivPoint_C(), kivGeoPoint_C(0, 45, 0), nullptr, false);
     kivLine_C* line = MakeLine(5, 0.1);
     std::vector<kivWayPoint_C*> w = Chain(line);
     const int levels[] = {0, -1, 5, 2, 0};
@@ -148,7 +156,8 @@ TEST_F(MapTest, ProjectSearchesByBoxAndLevel) {
     utList_C<kivObj_C> found;
     EXPECT_EQ(project->GetObjByCoordA(found, nullptr, &pb, types, nullptr, 3), 1 + 3);
     EXPECT_EQ(found.GetHead(), in);
-    for (int level : {18, -5}) {
+    for (int level : {18, -5})
+    {
         utList_C<kivObj_C> all;
         EXPECT_EQ(project->GetObjByCoordA(all, nullptr, &pb, types, nullptr, level), 1 + 5);
     }
@@ -163,23 +172,22 @@ TEST_F(MapTest, ProjectSearchesByBoxAndLevel) {
 }
 
 bool WritePOIStub(const kivPOI_C* poi, utString_C& out, const wchar_t* text, bool, int number,
-                  const utList_C<kivFileD_C>* photos) {
+                  const utList_C<kivFileD_C>* photos)
+{
     utString_C s;
-    s.Format(L"{'%s':'%s',%d,%d,%g}", text, poi->GetName(), number, photos ? 1 : 0,
-             poi->fAltitude);
+    s.Format(L"{'%s':'%s',%d,%d,%g}", text, poi->GetName(), number, photos ? 1 : 0, poi->fAltitude);
     out.Append(s);
     return true;
 }
 
-TEST_F(MapTest, JsonListsInTimeOrder) {
-    kivPOI_C* late = kivPOI_C::CreatePOI(project.get(), L"late", type, kivPoint_C(),
-                                         kivGeoPoint_C(8, 47, -4000), nullptr, false);
-    kivPOI_C* early = kivPOI_C::CreatePOI(project.get(), L"early", type, kivPoint_C(),
-                                          kivGeoPoint_C(8, 47, 12), nullptr, false);
-    kivPOI_C::CreatePOI(project.get(), L"untimed", type, kivPoint_C(), kivGeoPoint_C(8, 47, 1),
-                        nullptr, false);
-    kivPOI_C::CreatePOI(project.get(), L"nowhere", type, kivPoint_C(), kivGeoPoint_C(), nullptr,
-                        false);
+TEST_F(MapTest, JsonListsInTimeOrder)
+{
+    kivPOI_C* late =
+        kivPOI_C::CreatePOI(project.get(), L"late", type, kivPoint_C(), kivGeoPoint_C(8, 47, -4000), nullptr, false);
+    kivPOI_C* early =
+        kivPOI_C::CreatePOI(project.get(), L"early", type, kivPoint_C(), kivGeoPoint_C(8, 47, 12), nullptr, false);
+    kivPOI_C::CreatePOI(project.get(), L"untimed", type, kivPoint_C(), kivGeoPoint_C(8, 47, 1), nullptr, false);
+    kivPOI_C::CreatePOI(project.get(), L"nowhere", type, kivPoint_C(), kivGeoPoint_C(), nullptr, false);
     late->SetTime(2, 0);
     early->SetTime(1, 5);
     kivPOIJsonWriter_T old = kivGetPOIJsonWriter();
@@ -207,4 +215,4 @@ TEST_F(MapTest, JsonListsInTimeOrder) {
     EXPECT_EQ(text.find(L"empty"), std::wstring::npos);
 }
 
-}  // namespace
+} // namespace

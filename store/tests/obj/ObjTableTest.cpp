@@ -7,16 +7,22 @@
 #include "kivObj.h"
 #include "kivObjTable.h"
 
-namespace {
+namespace
+{
 
-kivDB_C* FakeDb(int i) { return reinterpret_cast<kivDB_C*>(static_cast<uintptr_t>(0x1000 + i * 16)); }
+kivDB_C* FakeDb(int i)
+{
+    return reinterpret_cast<kivDB_C*>(static_cast<uintptr_t>(0x1000 + i * 16));
+}
 
-TEST(HandleTable, HandsOutHandles1To254ThenRefusesAndReusesFreedHandle) {
+TEST(HandleTable, HandsOutHandles1To254ThenRefusesAndReusesFreedHandle)
+{
     kivHandleTable_C* table = kivHandleTable_C::Instance(true);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->GetUsedCount(), 0) << "another test left a database open";
 
-    for (int i = 1; i <= 254; ++i) {
+    for (int i = 1; i <= 254; ++i)
+    {
         ASSERT_EQ(table->Register(FakeDb(i)), i);
         EXPECT_EQ(table->Get((uint8_t)i), FakeDb(i));
     }
@@ -44,11 +50,14 @@ TEST(HandleTable, HandsOutHandles1To254ThenRefusesAndReusesFreedHandle) {
 
 // The download worker opens a store while the user-interface thread opens
 // and closes others; two stores must never get the same handle.
-TEST(HandleTable, ConcurrentRegistrationNeverSharesAHandle) {
+TEST(HandleTable, ConcurrentRegistrationNeverSharesAHandle)
+{
     kivHandleTable_C* table = kivHandleTable_C::Instance(true);
     bool clash[2] = {false, false};
-    auto worker = [&](int t) {
-        for (int i = 0; i < 20000 && !clash[t]; ++i) {
+    auto worker = [&](int t)
+    {
+        for (int i = 0; i < 20000 && !clash[t]; ++i)
+        {
             kivDB_C* me = FakeDb(1000 * (t + 1) + i % 50);
             uint8_t h = table->Register(me);
             if (h == 0)
@@ -65,11 +74,14 @@ TEST(HandleTable, ConcurrentRegistrationNeverSharesAHandle) {
     EXPECT_EQ(table->GetUsedCount(), 0);
 }
 
-TEST(IdIndex, CapacityIsAMultipleOf256AboveTheHighestIdentifier) {
-    struct Case {
+TEST(IdIndex, CapacityIsAMultipleOf256AboveTheHighestIdentifier)
+{
+    struct Case
+    {
         uint32_t expected, capacity;
     } cases[] = {{0, 256}, {255, 256}, {256, 512}, {30000, 30208}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         kivIdIndex_C index(c.expected);
         EXPECT_EQ(index.GetCapacity(), c.capacity) << c.expected;
     }
@@ -78,9 +90,9 @@ TEST(IdIndex, CapacityIsAMultipleOf256AboveTheHighestIdentifier) {
     std::vector<kivObj_C> recs(300);
     for (uint32_t i = 0; i < recs.size(); ++i)
         recs[i].m_nID = i + 1;
-    index.Insert(&recs[254]);  // id 255
+    index.Insert(&recs[254]); // id 255
     EXPECT_EQ(index.GetCapacity(), 256u);
-    index.Insert(&recs[255]);  // id 256
+    index.Insert(&recs[255]); // id 256
     EXPECT_EQ(index.GetCapacity(), 512u);
     EXPECT_EQ(index.Lookup(255), &recs[254]);
     EXPECT_EQ(index.Lookup(256), &recs[255]);
@@ -88,15 +100,19 @@ TEST(IdIndex, CapacityIsAMultipleOf256AboveTheHighestIdentifier) {
     EXPECT_EQ(index.Lookup(257), nullptr);
 }
 
-class ObjTableTest : public ::testing::Test {
+class ObjTableTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         table.Setup(3, kivTypePOI, sizeof(kivPOI_C));
         ASSERT_TRUE(table.Init(0));
     }
-    std::vector<kivObj_C*> Make(uint32_t n) {
+    std::vector<kivObj_C*> Make(uint32_t n)
+    {
         std::vector<kivObj_C*> out;
-        for (uint32_t i = 0; i < n; ++i) {
+        for (uint32_t i = 0; i < n; ++i)
+        {
             bool reused = true;
             kivObj_C* rec = table.NewObj(&reused);
             EXPECT_FALSE(reused);
@@ -107,9 +123,11 @@ protected:
     kivObjTable_C table;
 };
 
-TEST_F(ObjTableTest, NewRecordsCarryHandleTypeAndDenseIdentifiers) {
+TEST_F(ObjTableTest, NewRecordsCarryHandleTypeAndDenseIdentifiers)
+{
     auto recs = Make(3);
-    for (uint32_t i = 0; i < 3; ++i) {
+    for (uint32_t i = 0; i < 3; ++i)
+    {
         ASSERT_NE(recs[i], nullptr);
         EXPECT_EQ(recs[i]->GetID(), i + 1);
         EXPECT_EQ(recs[i]->GetDBHandle(), 3);
@@ -125,10 +143,11 @@ TEST_F(ObjTableTest, NewRecordsCarryHandleTypeAndDenseIdentifiers) {
     EXPECT_EQ(table.GetById(4), nullptr);
 }
 
-TEST_F(ObjTableTest, FreedIdentifiersAreReusedLastFreedFirst) {
+TEST_F(ObjTableTest, FreedIdentifiersAreReusedLastFreedFirst)
+{
     auto recs = Make(10);
-    table.Free(recs[4]);  // id 5
-    table.Free(recs[8]);  // id 9
+    table.Free(recs[4]); // id 5
+    table.Free(recs[8]); // id 9
     EXPECT_EQ(table.GetFreeCount(), 2u);
 
     bool reused = false;
@@ -149,13 +168,15 @@ TEST_F(ObjTableTest, FreedIdentifiersAreReusedLastFreedFirst) {
 // Beyond 20480 identifiers records used to share index buckets and reuse could
 // hand back the wrong deleted record. Every freed identifier must come back
 // as exactly its own record.
-TEST_F(ObjTableTest, ReuseReturnsTheExactRecordPast20480Identifiers) {
+TEST_F(ObjTableTest, ReuseReturnsTheExactRecordPast20480Identifiers)
+{
     auto recs = Make(45000);
     // Pairs that shared a bucket of a 20480-slot index, freed interleaved.
     const uint32_t freed[] = {5, 20485, 40965, 100, 20580, 30000, 44999, 20480, 40960};
     for (uint32_t id : freed)
         table.Free(recs[id - 1]);
-    for (int i = (int)(sizeof(freed) / sizeof(freed[0])) - 1; i >= 0; --i) {
+    for (int i = (int)(sizeof(freed) / sizeof(freed[0])) - 1; i >= 0; --i)
+    {
         bool reused = false;
         kivObj_C* rec = table.NewObj(&reused);
         ASSERT_TRUE(reused);
@@ -168,24 +189,29 @@ TEST_F(ObjTableTest, ReuseReturnsTheExactRecordPast20480Identifiers) {
     EXPECT_EQ(table.GetById(45000), recs[44999]);
 }
 
-TEST_F(ObjTableTest, LoadingRebuildsTheFreeListHighestFirst) {
+TEST_F(ObjTableTest, LoadingRebuildsTheFreeListHighestFirst)
+{
     ASSERT_TRUE(table.Init(30000));
-    for (uint32_t id = 1; id <= 30000; ++id) {
+    for (uint32_t id = 1; id <= 30000; ++id)
+    {
         bool deleted = id == 3 || id == 20483 || id == 29999;
         ASSERT_NE(table.CreateLoaded(id, deleted), nullptr) << id;
     }
     EXPECT_EQ(table.CreateLoaded(30002, false), nullptr) << "identifiers come in order";
     EXPECT_EQ(table.Count(false), 30000u);
     EXPECT_EQ(table.Count(true), 29997u);
-    for (uint32_t id = 1; id <= 30000; id += 1234) {
+    for (uint32_t id = 1; id <= 30000; id += 1234)
+    {
         kivObj_C* rec = table.GetById(id);
         ASSERT_NE(rec, nullptr);
-        if (!rec->IsDeleted()) {
+        if (!rec->IsDeleted())
+        {
             EXPECT_EQ(rec->GetID(), id);
         }
     }
     const uint32_t expectOrder[] = {29999, 20483, 3};
-    for (uint32_t id : expectOrder) {
+    for (uint32_t id : expectOrder)
+    {
         bool reused = false;
         kivObj_C* rec = table.NewObj(&reused);
         EXPECT_TRUE(reused);
@@ -194,7 +220,8 @@ TEST_F(ObjTableTest, LoadingRebuildsTheFreeListHighestFirst) {
     }
 }
 
-TEST_F(ObjTableTest, ResetDropsEverything) {
+TEST_F(ObjTableTest, ResetDropsEverything)
+{
     Make(5);
     table.Reset();
     EXPECT_EQ(table.Count(false), 0u);
@@ -202,4 +229,4 @@ TEST_F(ObjTableTest, ResetDropsEverything) {
     EXPECT_EQ(table.NewObj(nullptr), nullptr) << "no pool until the next Init";
 }
 
-}  // namespace
+} // namespace

@@ -9,16 +9,20 @@
 #include <vector>
 
 // A fresh empty folder under the temporary path, removed with its files.
-class TempDir {
+class TempDir
+{
 public:
-    TempDir() {
+    TempDir()
+    {
         wchar_t base[MAX_PATH];
         GetTempPathW(MAX_PATH, base);
         static unsigned s_counter = 0;
-        for (;;) {
-            std::wstring p = std::wstring(base) + L"zvobj_" + std::to_wstring(GetCurrentProcessId()) +
-                             L"_" + std::to_wstring(++s_counter);
-            if (CreateDirectoryW(p.c_str(), nullptr)) {
+        for (;;)
+        {
+            std::wstring p = std::wstring(base) + L"zvobj_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                             std::to_wstring(++s_counter);
+            if (CreateDirectoryW(p.c_str(), nullptr))
+            {
                 m_path = p;
                 break;
             }
@@ -31,11 +35,14 @@ public:
     const std::wstring& Path() const { return m_path; }
     std::wstring File(const wchar_t* name) const { return m_path + L"\\" + name; }
 
-    static void RemoveTree(const std::wstring& dir) {
+    static void RemoveTree(const std::wstring& dir)
+    {
         WIN32_FIND_DATAW fd;
         HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            do
+            {
                 std::wstring name = fd.cFileName;
                 if (name == L"." || name == L"..")
                     continue;
@@ -55,7 +62,8 @@ private:
 };
 
 // Reads a store file behind the store's back.
-class RawDb {
+class RawDb
+{
 public:
     explicit RawDb(const std::wstring& path) { sqlite3_open16(path.c_str(), &m_db); }
     ~RawDb() { sqlite3_close(m_db); }
@@ -63,30 +71,30 @@ public:
     RawDb& operator=(const RawDb&) = delete;
 
     // First column of the first row as an integer (0 when none).
-    long long Int(const char* sql) {
+    long long Int(const char* sql)
+    {
         sqlite3_stmt* st = nullptr;
         long long v = 0;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
             v = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
         return v;
     }
-    double Double(const char* sql) {
+    double Double(const char* sql)
+    {
         sqlite3_stmt* st = nullptr;
         double v = 0;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
             v = sqlite3_column_double(st, 0);
         sqlite3_finalize(st);
         return v;
     }
     // Column type of the first column of the first row (SQLITE_NULL when none).
-    int Type(const char* sql) {
+    int Type(const char* sql)
+    {
         sqlite3_stmt* st = nullptr;
         int t = SQLITE_NULL;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
             t = sqlite3_column_type(st, 0);
         sqlite3_finalize(st);
         return t;
@@ -96,10 +104,10 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-inline std::vector<unsigned char> ReadFileBytes(const std::wstring& path) {
+inline std::vector<unsigned char> ReadFileBytes(const std::wstring& path)
+{
     std::vector<unsigned char> bytes;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return bytes;
     DWORD size = GetFileSize(h, nullptr), got = 0;
@@ -111,7 +119,8 @@ inline std::vector<unsigned char> ReadFileBytes(const std::wstring& path) {
     return bytes;
 }
 
-inline bool WriteFileBytes(const std::wstring& path, const void* data, size_t n) {
+inline bool WriteFileBytes(const std::wstring& path, const void* data, size_t n)
+{
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
@@ -121,7 +130,8 @@ inline bool WriteFileBytes(const std::wstring& path, const void* data, size_t n)
     return ok;
 }
 
-inline bool FileExists(const std::wstring& path) {
+inline bool FileExists(const std::wstring& path)
+{
     DWORD a = GetFileAttributesW(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }

@@ -1,19 +1,23 @@
 // Places and the tree of object types.
 #include "GeoTestUtil.h"
 
-namespace {
+namespace
+{
 
-class POITypeTest : public GeoProjectTest {
+class POITypeTest : public GeoProjectTest
+{
 protected:
-    kivType_C* Type(const wchar_t* name, kivType_C* parent, kivType_C* after = nullptr,
-                    uint8_t flags = 0) {
+    kivType_C* Type(const wchar_t* name, kivType_C* parent, kivType_C* after = nullptr, uint8_t flags = 0)
+    {
         return kivType_C::CreateType(project.get(), name, L"i.ico", parent, after, flags, false);
     }
-    kivPOI_C* POI(const wchar_t* name, kivType_C* t, double lon = 8, double lat = 47) {
-        return kivPOI_C::CreatePOI(project.get(), name, t, kivPoint_C(1, 2),
-                                   kivGeoPoint_C(lon, lat, 0), nullptr, false);
+    kivPOI_C* POI(const wchar_t* name, kivType_C* t, double lon = 8, double lat = 47)
+    {
+        return kivPOI_C::CreatePOI(project.get(), name, t, kivPoint_C(1, 2), kivGeoPoint_C(lon, lat, 0), nullptr,
+                                   false);
     }
-    static std::vector<int> Orders(kivType_C* parent) {
+    static std::vector<int> Orders(kivType_C* parent)
+    {
         utList_C<kivType_C> list;
         parent->GetChildren(list);
         std::vector<int> v;
@@ -24,24 +28,23 @@ protected:
     }
 };
 
-TEST_F(POITypeTest, CreationNeedsNameAndType) {
-    EXPECT_EQ(kivPOI_C::CreatePOI(project.get(), nullptr, type, kivPoint_C(), kivGeoPoint_C(),
-                                  nullptr, false),
+TEST_F(POITypeTest, CreationNeedsNameAndType)
+{
+    EXPECT_EQ(kivPOI_C::CreatePOI(project.get(), nullptr, type, kivPoint_C(), kivGeoPoint_C(), nullptr, false),
               nullptr);
-    EXPECT_EQ(kivPOI_C::CreatePOI(project.get(), L"x", nullptr, kivPoint_C(), kivGeoPoint_C(),
-                                  nullptr, false),
+    EXPECT_EQ(kivPOI_C::CreatePOI(project.get(), L"x", nullptr, kivPoint_C(), kivGeoPoint_C(), nullptr, false),
               nullptr);
-    kivPOI_C* sys = kivPOI_C::CreatePOI(project.get(), L"home", type, kivPoint_C(),
-                                        kivGeoPoint_C(8, 47, 0), nullptr, true);
+    kivPOI_C* sys =
+        kivPOI_C::CreatePOI(project.get(), L"home", type, kivPoint_C(), kivGeoPoint_C(8, 47, 0), nullptr, true);
     ASSERT_NE(sys, nullptr);
     EXPECT_TRUE(sys->IsSystem());
     EXPECT_EQ(sys->GetMap(), project->GetGlobalMap()) << "no map: the global one";
-    EXPECT_EQ(kivType_C::CreateType(project.get(), L"x", nullptr, nullptr, nullptr, 0, false),
-              nullptr)
+    EXPECT_EQ(kivType_C::CreateType(project.get(), L"x", nullptr, nullptr, nullptr, 0, false), nullptr)
         << "a type needs an icon";
 }
 
-TEST_F(POITypeTest, ChangingTypeMovesOrDropsValues) {
+TEST_F(POITypeTest, ChangingTypeMovesOrDropsValues)
+{
     kivType_C* a = Type(L"A", nullptr);
     kivType_C* b = Type(L"B", a);
     kivType_C* d = Type(L"D", a);
@@ -66,7 +69,8 @@ TEST_F(POITypeTest, ChangingTypeMovesOrDropsValues) {
     EXPECT_EQ(p->GetValues(ofB, b), 0);
 }
 
-TEST_F(POITypeTest, TypeOrdersFlagsAndAncestry) {
+TEST_F(POITypeTest, TypeOrdersFlagsAndAncestry)
+{
     kivType_C* root = Type(L"R", nullptr, nullptr, 0x85);
     EXPECT_EQ(root->GetTypeUserFlag(), 0x05);
     kivType_C* c1 = Type(L"c1", root);
@@ -102,7 +106,8 @@ TEST_F(POITypeTest, TypeOrdersFlagsAndAncestry) {
     EXPECT_EQ(grand->GetValDs(own, false), 1);
 }
 
-TEST_F(POITypeTest, DeletingTypesKeepsOrDropsTheirObjects) {
+TEST_F(POITypeTest, DeletingTypesKeepsOrDropsTheirObjects)
+{
     kivType_C* a = Type(L"A", nullptr);
     kivType_C* b = Type(L"B", a);
     kivType_C* c = Type(L"C", b);
@@ -124,7 +129,8 @@ TEST_F(POITypeTest, DeletingTypesKeepsOrDropsTheirObjects) {
     EXPECT_FALSE(inB->IsDeleted());
 }
 
-TEST_F(POITypeTest, TagsFilesViewPointsAndTime) {
+TEST_F(POITypeTest, TagsFilesViewPointsAndTime)
+{
     kivPOI_C* p = POI(L"p", type);
     kivTagD_C* tag = kivTagD_C::CreateTag(project.get(), L"t", nullptr, nullptr);
     kivLink_C::CreateNTag(project.get(), p, tag);
@@ -162,4 +168,4 @@ TEST_F(POITypeTest, TagsFilesViewPointsAndTime) {
     EXPECT_FALSE(photo->IsDeleted()) << "files stay";
 }
 
-}  // namespace
+} // namespace

@@ -11,13 +11,17 @@
 #include "kivProject.h"
 #include "kivStoreExportBridge.h"
 
-namespace {
+namespace
+{
 
 // The text as the project file holds it: UTF-16LE after FF FE, CR LF lines.
-std::vector<unsigned char> Utf16File(const std::wstring& text) {
+std::vector<unsigned char> Utf16File(const std::wstring& text)
+{
     std::vector<unsigned char> bytes = {0xFF, 0xFE};
-    for (wchar_t c : text) {
-        if (c == L'\n') {
+    for (wchar_t c : text)
+    {
+        if (c == L'\n')
+        {
             bytes.push_back('\r');
             bytes.push_back(0);
         }
@@ -27,26 +31,31 @@ std::vector<unsigned char> Utf16File(const std::wstring& text) {
     return bytes;
 }
 
-bool EndsWith(const std::wstring& s, const std::wstring& tail) {
+bool EndsWith(const std::wstring& s, const std::wstring& tail)
+{
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::wstring ProjectText(const wchar_t* language) {
+std::wstring ProjectText(const wchar_t* language)
+{
     return std::wstring(L"<nvPROJECT\n    name=\"nvuser\"\n    language=\"") + language +
            L"\"\n    poi=\"nvuser.poi\"\n    >\n\n</nvPROJECT>\n";
 }
 
-class ProjectDbTest : public ::testing::Test {
+class ProjectDbTest : public ::testing::Test
+{
 protected:
     std::wstring Folder() const { return dir.Path() + L"\\"; }
-    void WriteProjectFile(const std::wstring& text) {
+    void WriteProjectFile(const std::wstring& text)
+    {
         auto bytes = Utf16File(text);
         ASSERT_TRUE(WriteFileBytes(dir.File(L"nvuser.nvx"), bytes.data(), bytes.size()));
     }
     TempDir dir;
 };
 
-TEST_F(ProjectDbTest, CreateWritesTheProjectFileAndTheStore) {
+TEST_F(ProjectDbTest, CreateWritesTheProjectFileAndTheStore)
+{
     ProjectDb_C pdb;
     kivProject_C* project = pdb.CreateDb(dir.Path().c_str(), 0);
     ASSERT_NE(project, nullptr) << pdb.GetLogText();
@@ -66,7 +75,8 @@ TEST_F(ProjectDbTest, CreateWritesTheProjectFileAndTheStore) {
     EXPECT_TRUE(FileExists(dir.File(L"x.gpx")));
 }
 
-TEST_F(ProjectDbTest, OpenReadsBackTheLanguageAndTheStore) {
+TEST_F(ProjectDbTest, OpenReadsBackTheLanguageAndTheStore)
+{
     {
         ProjectDb_C pdb;
         kivProject_C* project = pdb.CreateDb(Folder().c_str(), 11);
@@ -92,8 +102,10 @@ TEST_F(ProjectDbTest, OpenReadsBackTheLanguageAndTheStore) {
     EXPECT_EQ(pdb.GetLanguage(), 11);
 }
 
-TEST_F(ProjectDbTest, RefusedProjectFilesFailWith8950) {
-    struct Case {
+TEST_F(ProjectDbTest, RefusedProjectFilesFailWith8950)
+{
+    struct Case
+    {
         const char* why;
         std::wstring text;
     } cases[] = {
@@ -103,13 +115,13 @@ TEST_F(ProjectDbTest, RefusedProjectFilesFailWith8950) {
          L"<nvproject\n    name=\"nvuser\"\n    language=\"EN\"\n    poi=\"nvuser.poi\"\n    >\n</nvproject>\n"},
         {"extra attribute",
          L"<nvPROJECT name=\"nvuser\" language=\"EN\" poi=\"nvuser.poi\" extra=\"1\">\n</nvPROJECT>\n"},
-        {"child element",
-         L"<nvPROJECT name=\"nvuser\" language=\"EN\" poi=\"nvuser.poi\"><map/></nvPROJECT>\n"},
+        {"child element", L"<nvPROJECT name=\"nvuser\" language=\"EN\" poi=\"nvuser.poi\"><map/></nvPROJECT>\n"},
         {"poi missing", L"<nvPROJECT name=\"nvuser\" language=\"EN\">\n</nvPROJECT>\n"},
         {"not well-formed", L"<nvPROJECT name=\"nvuser\" language=\"EN\" poi=\"nvuser.poi\">\n"},
         {"text inside", L"<nvPROJECT name=\"nvuser\" language=\"EN\" poi=\"nvuser.poi\">x</nvPROJECT>"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         WriteProjectFile(c.text);
         ProjectDb_C pdb;
         EXPECT_EQ(pdb.OpenProject(dir.Path().c_str()), nullptr) << c.why;
@@ -127,7 +139,8 @@ TEST_F(ProjectDbTest, RefusedProjectFilesFailWith8950) {
     EXPECT_TRUE(FileExists(dir.File(L"nvuser.poi"))) << "the store is always nvuser.poi";
 }
 
-TEST_F(ProjectDbTest, AFailedObjectStaysFailed) {
+TEST_F(ProjectDbTest, AFailedObjectStaysFailed)
+{
     ProjectDb_C pdb;
     EXPECT_EQ(pdb.OpenProject(dir.Path().c_str()), nullptr) << "no nvuser.nvx";
     EXPECT_EQ(pdb.GetErrorCode(), ProjectDb_C::kErrParse);
@@ -145,7 +158,8 @@ TEST_F(ProjectDbTest, AFailedObjectStaysFailed) {
     EXPECT_FALSE(pdb.ExportKML(L"x.kml", nullptr));
 }
 
-TEST_F(ProjectDbTest, CreateRefusesABadLanguageOrFolder) {
+TEST_F(ProjectDbTest, CreateRefusesABadLanguageOrFolder)
+{
     ProjectDb_C pdb;
     // A language outside the table would have no name to write.
     EXPECT_EQ(pdb.CreateDb(dir.Path().c_str(), 12), nullptr);
@@ -159,7 +173,8 @@ TEST_F(ProjectDbTest, CreateRefusesABadLanguageOrFolder) {
     EXPECT_EQ(missing.GetErrorCode(), ProjectDb_C::kErrInitCreate);
 }
 
-TEST_F(ProjectDbTest, AStoreThatCannotOpenFailsWith12531) {
+TEST_F(ProjectDbTest, AStoreThatCannotOpenFailsWith12531)
+{
     WriteProjectFile(ProjectText(L"EN"));
     const char junk[] = "this is no database file at all, just some text of some length....";
     std::vector<char> bytes(junk, junk + sizeof junk);
@@ -174,7 +189,8 @@ TEST_F(ProjectDbTest, AStoreThatCannotOpenFailsWith12531) {
         << "a refused store is left as it was";
 }
 
-TEST(DocFolder, LayoutOfTheDocumentFolder) {
+TEST(DocFolder, LayoutOfTheDocumentFolder)
+{
     utDocFolder_C a(L"C:\\work", L"trips");
     EXPECT_STREQ(a.GetDocFolder(), L"C:\\work\\doc\\");
     EXPECT_STREQ(a.GetDatabaseFile(), L"C:\\work\\doc\\trips.db");
@@ -186,4 +202,4 @@ TEST(DocFolder, LayoutOfTheDocumentFolder) {
     EXPECT_STREQ(b.GetPicturePath(L"s", nullptr), L"C:\\work\\pic\\s\\");
 }
 
-}  // namespace
+} // namespace

@@ -12,30 +12,35 @@
 #include "kivDB.h"
 #include "kivProject.h"
 
-namespace {
+namespace
+{
 
-template <class T>
-std::set<std::wstring> NamesOf(utListT_C<T>& list) {
+template <class T> std::set<std::wstring> NamesOf(utListT_C<T>& list)
+{
     std::set<std::wstring> names;
     utListNode_S* pos = list.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         kivObj_C* o = utListT_C<T>::GetNext(pos);
         names.insert(o && o->GetObjName() ? o->GetObjName() : L"?");
     }
     return names;
 }
 
-class ProjectTest : public ::testing::Test {
+class ProjectTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         path = dir.File(L"nvuser.poi");
         project.reset(new kivProject_C(nullptr));
         ASSERT_TRUE(project->Open(path.c_str()));
         db = project->GetDB();
     }
-    kivPOI_C* POI(const wchar_t* name, double lon, double lat, uint8_t flag = 0) {
-        return db->CreatePOI(kivTypePOI, name, kivPoint_C((int)lon, (int)lat),
-                             kivGeoPoint_C(lon, lat, 0), nullptr, nullptr, flag);
+    kivPOI_C* POI(const wchar_t* name, double lon, double lat, uint8_t flag = 0)
+    {
+        return db->CreatePOI(kivTypePOI, name, kivPoint_C((int)lon, (int)lat), kivGeoPoint_C(lon, lat, 0), nullptr,
+                             nullptr, flag);
     }
 
     TempDir dir;
@@ -44,7 +49,8 @@ protected:
     kivDB_C* db = nullptr;
 };
 
-TEST_F(ProjectTest, ANewStoreGetsExactlyOneGlobalMap) {
+TEST_F(ProjectTest, ANewStoreGetsExactlyOneGlobalMap)
+{
     kivMap_C* global = project->GetGlobalMap();
     ASSERT_NE(global, nullptr);
     EXPECT_STREQ(global->GetName(), L"GLOBAL");
@@ -58,7 +64,8 @@ TEST_F(ProjectTest, ANewStoreGetsExactlyOneGlobalMap) {
     EXPECT_FALSE(project->CallStub(project.get()));
 }
 
-TEST_F(ProjectTest, OpenFailsWithoutPathAndQueriesAnswerNothing) {
+TEST_F(ProjectTest, OpenFailsWithoutPathAndQueriesAnswerNothing)
+{
     kivProject_C closed(nullptr);
     EXPECT_FALSE(closed.Open(nullptr));
     EXPECT_EQ(closed.GetState(), kivProject_C::eNotOpened);
@@ -70,15 +77,16 @@ TEST_F(ProjectTest, OpenFailsWithoutPathAndQueriesAnswerNothing) {
     EXPECT_FALSE(closed.Save());
 }
 
-TEST_F(ProjectTest, ObjectsByBoxTypeAndLevel) {
+TEST_F(ProjectTest, ObjectsByBoxTypeAndLevel)
+{
     POI(L"in", 8.5, 47.5);
     POI(L"out", 20.0, 47.5);
     kivLine_C* line = db->CreateLineRec(kivTypeLine, L"track", nullptr, nullptr, nullptr, nullptr, 0);
     const int levels[] = {0, 3, 4, -1, 17};
-    for (int i = 0; i < 5; ++i) {
-        kivWayPoint_C* wp = db->CreateWP(kivTypeWP, line, kivPoint_C(i, i),
-                                         kivGeoPoint_C(8.1 + i * 0.1, 47.1, 0), nullptr, nullptr,
-                                         nullptr, i, 0, 0, 0, 0, 0, 0);
+    for (int i = 0; i < 5; ++i)
+    {
+        kivWayPoint_C* wp = db->CreateWP(kivTypeWP, line, kivPoint_C(i, i), kivGeoPoint_C(8.1 + i * 0.1, 47.1, 0),
+                                         nullptr, nullptr, nullptr, i, 0, 0, 0, 0, 0, 0);
         ASSERT_NE(wp, nullptr);
         wp->SetLevelValue(levels[i]);
     }
@@ -92,20 +100,25 @@ TEST_F(ProjectTest, ObjectsByBoxTypeAndLevel) {
     EXPECT_EQ(project->GetObjByCoordA(found, nullptr, &box, types, nullptr, 3), 3);
     int wps = 0;
     utListNode_S* pos = found.GetHeadPosition();
-    while (pos) {
+    while (pos)
+    {
         kivObj_C* o = utList_C<kivObj_C>::GetNext(pos);
-        if (o->GetType() == kivTypeWP) {
+        if (o->GetType() == kivTypeWP)
+        {
             ++wps;
             EXPECT_LE(static_cast<kivWayPoint_C*>(o)->GetLevel(), 3);
             EXPECT_GE(static_cast<kivWayPoint_C*>(o)->GetLevel(), 0);
-        } else {
+        }
+        else
+        {
             EXPECT_STREQ(o->GetObjName(), L"in");
         }
     }
     EXPECT_EQ(wps, 2);
 
     // Levels outside 0..17 do not filter.
-    for (int level : {18, -5}) {
+    for (int level : {18, -5})
+    {
         found.RemoveAll();
         EXPECT_EQ(project->GetObjByCoordA(found, nullptr, &box, types, nullptr, level), 6) << level;
     }
@@ -123,7 +136,8 @@ TEST_F(ProjectTest, ObjectsByBoxTypeAndLevel) {
     EXPECT_EQ(project->GetObjByCoordA(found, nullptr, &away, lineOnly, L"nomatch", -1), 0);
 }
 
-TEST_F(ProjectTest, ListsOfPoisTypesFilesAndMaps) {
+TEST_F(ProjectTest, ListsOfPoisTypesFilesAndMaps)
+{
     POI(L"a", 8.5, 47.5);
     POI(L"b", 20.0, 47.5);
     POI(L"sys", 8.6, 47.6, kivSystemFlag);
@@ -179,13 +193,14 @@ TEST_F(ProjectTest, ListsOfPoisTypesFilesAndMaps) {
 // The table is filled once per process by its first request. Opening a
 // store with lines computes levels (mode 0), so the first request is made in
 // a process of its own.
-TEST(LevelTable, FirstRequestFixesTheFactor) {
+TEST(LevelTable, FirstRequestFixesTheFactor)
+{
     EXPECT_EXIT(
         {
             const double* t = kivProject_C::GetLevelTable(2);
             const double* again = kivProject_C::GetLevelTable(1);
-            bool ok = std::fabs(t[0] - 15.72864) < 1e-12 && std::fabs(t[17] - 0.00012) < 1e-12 &&
-                      again == t && std::fabs(again[0] - 15.72864) < 1e-12;
+            bool ok = std::fabs(t[0] - 15.72864) < 1e-12 && std::fabs(t[17] - 0.00012) < 1e-12 && again == t &&
+                      std::fabs(again[0] - 15.72864) < 1e-12;
             if (!ok)
                 std::fprintf(stderr, "table %.10g %.10g\n", t[0], t[17]);
             std::exit(ok ? 0 : 1);
@@ -197,4 +212,4 @@ TEST(LevelTable, FirstRequestFixesTheFactor) {
     EXPECT_DOUBLE_EQ(t[17], 0.00004);
 }
 
-}  // namespace
+} // namespace

@@ -9,15 +9,19 @@
 #include "kivDB.h"
 #include "kivProject.h"
 
-namespace {
+namespace
+{
 
-class ValuesTest : public ::testing::Test {
+class ValuesTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         path = dir.File(L"values.poi");
         ASSERT_TRUE(Open());
     }
-    bool Open() {
+    bool Open()
+    {
         project.reset(new kivProject_C(nullptr));
         if (!project->Open(path.c_str()))
             return false;
@@ -27,23 +31,27 @@ protected:
             type = db->CreateType(kivTypeType, L"Trips", nullptr, nullptr, 0);
         return type != nullptr;
     }
-    bool Reopen() {
+    bool Reopen()
+    {
         EXPECT_TRUE(project->Save());
         project.reset();
         return Open();
     }
-    kivValD_C* Def(const wchar_t* name) {
+    kivValD_C* Def(const wchar_t* name)
+    {
         return kivValD_C::CreateValD(project.get(), name, type, kivTypePOI, nullptr, false);
     }
-    kivPOI_C* POI(const wchar_t* name) {
-        return db->CreatePOI(kivTypePOI, name, kivPoint_C(), kivGeoPoint_C(1, 1, 0), nullptr,
-                             nullptr, 0);
+    kivPOI_C* POI(const wchar_t* name)
+    {
+        return db->CreatePOI(kivTypePOI, name, kivPoint_C(), kivGeoPoint_C(1, 1, 0), nullptr, nullptr, 0);
     }
     // Names along the type's chain, checking the back links on the way.
-    std::vector<std::wstring> Chain() {
+    std::vector<std::wstring> Chain()
+    {
         std::vector<std::wstring> names;
         kivValD_C* prev = nullptr;
-        for (kivValD_C* d = type->GetFirstValD(); d && names.size() < 50; d = d->GetNext()) {
+        for (kivValD_C* d = type->GetFirstValD(); d && names.size() < 50; d = d->GetNext())
+        {
             EXPECT_EQ(d->GetPrev(), prev) << d->fName;
             names.push_back(d->fName);
             prev = d;
@@ -60,7 +68,8 @@ protected:
 
 typedef std::vector<std::wstring> Names;
 
-TEST_F(ValuesTest, DefinitionsChainInCreationOrder) {
+TEST_F(ValuesTest, DefinitionsChainInCreationOrder)
+{
     kivValD_C* a = Def(L"a");
     Def(L"b");
     Def(L"c");
@@ -73,7 +82,8 @@ TEST_F(ValuesTest, DefinitionsChainInCreationOrder) {
     EXPECT_EQ(Chain(), (Names{L"a", L"b", L"c", L"s"}));
 }
 
-TEST_F(ValuesTest, DeletingTheMiddleDefinitionRelinksAndDropsItsValues) {
+TEST_F(ValuesTest, DeletingTheMiddleDefinitionRelinksAndDropsItsValues)
+{
     kivValD_C* a = Def(L"a");
     kivValD_C* b = Def(L"b");
     kivValD_C* c = Def(L"c");
@@ -95,7 +105,8 @@ TEST_F(ValuesTest, DeletingTheMiddleDefinitionRelinksAndDropsItsValues) {
     EXPECT_EQ(db->CountObj(kivTypeVal), 1u);
 }
 
-TEST_F(ValuesTest, MoveAfterReordersTheChain) {
+TEST_F(ValuesTest, MoveAfterReordersTheChain)
+{
     kivValD_C* a = Def(L"a");
     kivValD_C* b = Def(L"b");
     kivValD_C* c = Def(L"c");
@@ -117,11 +128,13 @@ TEST_F(ValuesTest, MoveAfterReordersTheChain) {
 
 // Every trip datum is a value row found by (object, definition); the look-up
 // must follow creation, re-pointing, deletion and reopening.
-TEST_F(ValuesTest, ValueLookupFollowsEveryChange) {
+TEST_F(ValuesTest, ValueLookupFollowsEveryChange)
+{
     kivValD_C* dist = Def(L"Distance");
     kivValD_C* purpose = Def(L"SportType");
     std::vector<kivPOI_C*> trips;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 200; ++i)
+    {
         kivPOI_C* p = POI(L"trip");
         trips.push_back(p);
         ASSERT_NE(kivVal_C::CreateVal(project.get(), std::to_wstring(i).c_str(), p, dist), nullptr);
@@ -159,7 +172,8 @@ TEST_F(ValuesTest, ValueLookupFollowsEveryChange) {
     EXPECT_EQ(dist->GetValues(values), 198);
 }
 
-TEST_F(ValuesTest, DeletingATagRemovesItsLinksOnly) {
+TEST_F(ValuesTest, DeletingATagRemovesItsLinksOnly)
+{
     kivTagD_C* red = kivTagD_C::CreateTag(project.get(), L"red", L"Red", nullptr);
     kivTagD_C* blue = kivTagD_C::CreateTag(project.get(), L"blue", nullptr, L"app");
     kivPOI_C* p = POI(L"p");
@@ -190,7 +204,8 @@ TEST_F(ValuesTest, DeletingATagRemovesItsLinksOnly) {
     EXPECT_EQ(links.GetHead()->GetEndTag(), blue);
 }
 
-TEST_F(ValuesTest, ShowNameAndAnnotationUpdateOneAttribute) {
+TEST_F(ValuesTest, ShowNameAndAnnotationUpdateOneAttribute)
+{
     kivTagD_C* tag = kivTagD_C::CreateTag(project.get(), L"t", nullptr, nullptr);
     EXPECT_TRUE(tag->SetShowName(L"First"));
     EXPECT_TRUE(tag->SetShowName(L"Second"));
@@ -213,7 +228,8 @@ TEST_F(ValuesTest, ShowNameAndAnnotationUpdateOneAttribute) {
     EXPECT_EQ(db->CountObj(kivTypePropText), 1u);
 }
 
-TEST_F(ValuesTest, IsSameComparesObjectTypeAndName) {
+TEST_F(ValuesTest, IsSameComparesObjectTypeAndName)
+{
     kivValD_C* a = Def(L"Name");
     kivType_C* other = db->CreateType(kivTypeType, L"Other", nullptr, nullptr, 0);
     kivValD_C* b = kivValD_C::CreateValD(project.get(), L"Name", other, kivTypePOI, nullptr, false);
@@ -224,4 +240,4 @@ TEST_F(ValuesTest, IsSameComparesObjectTypeAndName) {
     EXPECT_FALSE(a->IsSame(nullptr));
 }
 
-}  // namespace
+} // namespace

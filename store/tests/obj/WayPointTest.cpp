@@ -1,21 +1,26 @@
 // Waypoints and view points of a line.
 #include "GeoTestUtil.h"
 
-namespace {
+namespace
+{
 
-class WayPointTest : public GeoProjectTest {
+class WayPointTest : public GeoProjectTest
+{
 protected:
-    kivWayPoint_C* Head(kivLine_C* line, double lon, int code, bool flag) {
-        return kivWayPoint_C::AddWP(project.get(), line, kivPoint_C(), kivGeoPoint_C(lon, 47, 0),
-                                    nullptr, 0, 0, 0, 0, code, flag);
+    kivWayPoint_C* Head(kivLine_C* line, double lon, int code, bool flag)
+    {
+        return kivWayPoint_C::AddWP(project.get(), line, kivPoint_C(), kivGeoPoint_C(lon, 47, 0), nullptr, 0, 0, 0, 0,
+                                    code, flag);
     }
-    std::vector<uint32_t> Ids(const kivLine_C* line) {
+    std::vector<uint32_t> Ids(const kivLine_C* line)
+    {
         std::vector<uint32_t> v;
         for (kivWayPoint_C* wp : Chain(line))
             v.push_back(wp->GetID());
         return v;
     }
-    std::vector<uint32_t> VPIds(const kivLine_C* line) {
+    std::vector<uint32_t> VPIds(const kivLine_C* line)
+    {
         std::vector<uint32_t> v;
         for (kivVP_C* vp = line->GetFirstVP(); vp && v.size() < 100; vp = vp->GetNext())
             v.push_back(vp->GetID());
@@ -23,7 +28,8 @@ protected:
     }
 };
 
-TEST_F(WayPointTest, AddingAtTheHeadAndAppendingAtTheTail) {
+TEST_F(WayPointTest, AddingAtTheHeadAndAppendingAtTheTail)
+{
     kivLine_C* line = NewLine();
     kivWayPoint_C* w1 = Append(line, 8.0, 47.0);
     kivWayPoint_C* w2 = Head(line, 7.9, 5, true);
@@ -37,9 +43,8 @@ TEST_F(WayPointTest, AddingAtTheHeadAndAppendingAtTheTail) {
     EXPECT_EQ(w3->GetOrder(), -5);
     EXPECT_EQ(w3->GetOrderCode(), 5);
     EXPECT_FALSE(w3->IsOrderFlagged());
-    kivWayPoint_C* w4 = kivWayPoint_C::InsertWP(project.get(), line, kivPoint_C(),
-                                                kivGeoPoint_C(8.1, 47, 0), nullptr, nullptr, 0, 0,
-                                                0, 0, 5, true);
+    kivWayPoint_C* w4 = kivWayPoint_C::InsertWP(project.get(), line, kivPoint_C(), kivGeoPoint_C(8.1, 47, 0), nullptr,
+                                                nullptr, 0, 0, 0, 0, 5, true);
     EXPECT_EQ(w4->GetOrder(), 65541);
     EXPECT_EQ(w4->GetOrderCode(), 0) << "only negative orders carry a code";
     EXPECT_EQ(line->GetLastWP(), w4);
@@ -49,18 +54,19 @@ TEST_F(WayPointTest, AddingAtTheHeadAndAppendingAtTheTail) {
 
     // Refused: an anchor on another line, no map and no position, a group.
     kivLine_C* other = MakeLine(2);
-    EXPECT_EQ(kivWayPoint_C::InsertWP(project.get(), line, kivPoint_C(), kivGeoPoint_C(1, 1, 0),
-                                      nullptr, other->GetFirstWP(), 0, 0, 0, 0, 0, false),
+    EXPECT_EQ(kivWayPoint_C::InsertWP(project.get(), line, kivPoint_C(), kivGeoPoint_C(1, 1, 0), nullptr,
+                                      other->GetFirstWP(), 0, 0, 0, 0, 0, false),
               nullptr);
-    EXPECT_EQ(kivWayPoint_C::InsertWP(project.get(), line, kivPoint_C(), kivGeoPoint_C(), nullptr,
-                                      nullptr, 0, 0, 0, 0, 0, false),
+    EXPECT_EQ(kivWayPoint_C::InsertWP(project.get(), line, kivPoint_C(), kivGeoPoint_C(), nullptr, nullptr, 0, 0, 0, 0,
+                                      0, false),
               nullptr);
     kivLine_C* group = kivLine_C::CreateGroupLine(project.get(), L"G", type, nullptr);
     EXPECT_EQ(Append(group, 1, 1), nullptr);
     EXPECT_EQ(Ids(line).size(), 4u);
 }
 
-TEST_F(WayPointTest, GPSLogsAndTheLineTime) {
+TEST_F(WayPointTest, GPSLogsAndTheLineTime)
+{
     kivLine_C* line = NewLine();
     kivWayPoint_C* a = Append(line, 8.0, 47.0, 1000);
     kivWayPoint_C* b = Append(line, 8.1, 47.0, 1060);
@@ -94,7 +100,8 @@ TEST_F(WayPointTest, GPSLogsAndTheLineTime) {
     EXPECT_EQ((uint32_t)p2->fValue, bl);
 }
 
-TEST_F(WayPointTest, MovingAndStepping) {
+TEST_F(WayPointTest, MovingAndStepping)
+{
     kivLine_C* line = MakeLine(6);
     std::vector<kivWayPoint_C*> w = Chain(line);
     w[2]->SetGeoPoint(kivGeoPoint_C(8.002, 47.3, 0));
@@ -119,8 +126,8 @@ TEST_F(WayPointTest, MovingAndStepping) {
     EXPECT_EQ(w[1]->GetPrevWP(4), w[0]);
 
     ASSERT_TRUE(w[4]->MoveWP(w[0]));
-    EXPECT_EQ(Ids(line), (std::vector<uint32_t>{w[0]->GetID(), w[4]->GetID(), w[1]->GetID(),
-                                               w[2]->GetID(), w[3]->GetID(), w[5]->GetID()}));
+    EXPECT_EQ(Ids(line), (std::vector<uint32_t>{w[0]->GetID(), w[4]->GetID(), w[1]->GetID(), w[2]->GetID(),
+                                                w[3]->GetID(), w[5]->GetID()}));
     ASSERT_TRUE(w[5]->MoveWP(nullptr));
     EXPECT_EQ(line->GetFirstWP(), w[5]);
     EXPECT_EQ(line->GetLastWP(), w[3]);
@@ -129,7 +136,8 @@ TEST_F(WayPointTest, MovingAndStepping) {
     EXPECT_NEAR(line->GetLength(), BruteLength(Chain(line)), 1e-9);
 }
 
-TEST_F(WayPointTest, ViewPointChains) {
+TEST_F(WayPointTest, ViewPointChains)
+{
     kivLine_C* line = MakeLine(8);
     std::vector<kivWayPoint_C*> w = Chain(line);
     kivVP_C* v3 = kivVP_C::CreateVPAt(project.get(), L"c", nullptr, line, nullptr, w[3]);
@@ -139,8 +147,7 @@ TEST_F(WayPointTest, ViewPointChains) {
     kivVP_C* v0 = kivVP_C::CreateVPAt(project.get(), L"z", nullptr, line, nullptr, w[0]);
     // Waypoint order; a second view point of a waypoint goes in front of
     // the first.
-    EXPECT_EQ(VPIds(line), (std::vector<uint32_t>{v0->GetID(), v1->GetID(), v3b->GetID(),
-                                                 v3->GetID(), v6->GetID()}));
+    EXPECT_EQ(VPIds(line), (std::vector<uint32_t>{v0->GetID(), v1->GetID(), v3b->GetID(), v3->GetID(), v6->GetID()}));
     EXPECT_EQ(line->GetLastVP(), v6);
     utList_C<kivVP_C> at3;
     EXPECT_EQ(w[3]->GetVPList(at3), 2);
@@ -152,8 +159,7 @@ TEST_F(WayPointTest, ViewPointChains) {
     EXPECT_EQ(v6->GetMap(), project->GetGlobalMap());
 
     ASSERT_TRUE(v6->MoveVP(v0));
-    EXPECT_EQ(VPIds(line), (std::vector<uint32_t>{v0->GetID(), v6->GetID(), v1->GetID(),
-                                                 v3b->GetID(), v3->GetID()}));
+    EXPECT_EQ(VPIds(line), (std::vector<uint32_t>{v0->GetID(), v6->GetID(), v1->GetID(), v3b->GetID(), v3->GetID()}));
     EXPECT_EQ(line->GetLastVP(), v3);
     ASSERT_TRUE(v6->MoveVP(v3));
     EXPECT_EQ(line->GetLastVP(), v6);
@@ -177,7 +183,8 @@ TEST_F(WayPointTest, ViewPointChains) {
     EXPECT_EQ(line->GetFirstVP()->GetID(), last);
 }
 
-TEST_F(WayPointTest, RenumberingViewPoints) {
+TEST_F(WayPointTest, RenumberingViewPoints)
+{
     kivLine_C* line = MakeLine(4);
     std::vector<kivWayPoint_C*> w = Chain(line);
     std::vector<kivVP_C*> v;
@@ -193,4 +200,4 @@ TEST_F(WayPointTest, RenumberingViewPoints) {
     EXPECT_EQ(v[3]->Renumber(20), 0);
 }
 
-}  // namespace
+} // namespace

@@ -10,17 +10,20 @@
 #include <string>
 #include <vector>
 
-namespace sqltest {
+namespace sqltest
+{
 
 // A fresh empty folder under the temporary path, removed with its files.
-class TempDir {
+class TempDir
+{
 public:
     TempDir()
     {
         wchar_t base[MAX_PATH];
         GetTempPathW(MAX_PATH, base);
         static unsigned serial = 0;
-        for (;;) {
+        for (;;)
+        {
             wchar_t name[64];
             swprintf(name, 64, L"kivsql_%lu_%u", GetCurrentProcessId(), ++serial);
             m_path = std::wstring(base) + name;
@@ -33,8 +36,10 @@ public:
     {
         WIN32_FIND_DATAW fd;
         HANDLE h = FindFirstFileW((m_path + L"*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            do
+            {
                 if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
                     DeleteFileW((m_path + fd.cFileName).c_str());
             } while (FindNextFileW(h, &fd));
@@ -85,11 +90,13 @@ inline std::string Narrow(const std::wstring& w)
 }
 
 // A plain connection to a store file, for building fixtures and reading back.
-class RawDb {
+class RawDb
+{
 public:
     explicit RawDb(const std::wstring& path)
     {
-        if (sqlite3_open16(path.c_str(), &m_db) != SQLITE_OK) {
+        if (sqlite3_open16(path.c_str(), &m_db) != SQLITE_OK)
+        {
             sqlite3_close(m_db);
             m_db = nullptr;
         }
@@ -120,14 +127,17 @@ public:
     {
         std::vector<std::string> out;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        {
             out.push_back(std::string("PREPARE FAILED: ") + sqlite3_errmsg(m_db));
             return out;
         }
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+        {
             std::string row;
             int n = sqlite3_column_count(st);
-            for (int i = 0; i < n; ++i) {
+            for (int i = 0; i < n; ++i)
+            {
                 if (i)
                     row += "|";
                 if (sqlite3_column_type(st, i) == SQLITE_NULL)
@@ -151,7 +161,8 @@ public:
     std::vector<std::string> Columns(const std::string& table)
     {
         std::vector<std::string> out;
-        for (auto& r : Rows("SELECT name, type FROM pragma_table_info('" + table + "')")) {
+        for (auto& r : Rows("SELECT name, type FROM pragma_table_info('" + table + "')"))
+        {
             auto bar = r.find('|');
             out.push_back(r.substr(0, bar) + " " + r.substr(bar + 1));
         }
@@ -162,4 +173,4 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-}  // namespace sqltest
+} // namespace sqltest

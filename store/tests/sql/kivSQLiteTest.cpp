@@ -6,9 +6,11 @@
 using sqltest::RawDb;
 using sqltest::TempDir;
 
-namespace {
+namespace
+{
 
-class SQLiteTest : public ::testing::Test {
+class SQLiteTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -107,7 +109,7 @@ TEST_F(SQLiteTest, StatementStateRule)
     EXPECT_FALSE(m_sql.BindInt(1, 5));
     // Prepare after a Step releases the stepped statement by itself.
     ASSERT_TRUE(m_sql.Prepare(L"SELECT * FROM T;"));
-    EXPECT_EQ(m_sql.ColumnInt(1), 0);  // not stepped yet: nothing is read
+    EXPECT_EQ(m_sql.ColumnInt(1), 0); // not stepped yet: nothing is read
     EXPECT_EQ(m_sql.ColumnText(3), nullptr);
     ASSERT_TRUE(m_sql.Step(row));
     ASSERT_EQ(row, 1);
@@ -199,7 +201,8 @@ TEST_F(SQLiteTest, KeptStatementsAreReusedWithFreshBindings)
 {
     uint8_t row = 0;
     const wchar_t* ins = L"INSERT INTO T VALUES(?, 0, ?, 0);";
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= 3; ++i)
+    {
         ASSERT_TRUE(m_sql.PrepareKept(3, ins));
         m_sql.BindInt(1, i);
         if (i != 2)
@@ -211,8 +214,7 @@ TEST_F(SQLiteTest, KeptStatementsAreReusedWithFreshBindings)
     m_sql.Transaction(true);
     m_sql.Transaction(false);
     // Bindings of one use never leak into the next.
-    EXPECT_EQ(raw.Rows("SELECT fID, fName FROM T ORDER BY fID"),
-              (std::vector<std::string>{ "1|n", "2|NULL", "3|n" }));
+    EXPECT_EQ(raw.Rows("SELECT fID, fName FROM T ORDER BY fID"), (std::vector<std::string>{"1|n", "2|NULL", "3|n"}));
     raw.Close();
     EXPECT_TRUE(m_sql.Close());
 }
@@ -229,7 +231,7 @@ TEST_F(SQLiteTest, RollbackUndoesTheTransaction)
     ASSERT_TRUE(m_sql.Step(row));
     EXPECT_EQ(m_sql.ColumnInt(1), 0);
     m_sql.Finalize();
-    EXPECT_FALSE(m_sql.Rollback());  // no transaction open
+    EXPECT_FALSE(m_sql.Rollback()); // no transaction open
 }
 
-}  // namespace
+} // namespace

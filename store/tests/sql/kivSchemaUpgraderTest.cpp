@@ -5,7 +5,8 @@
 
 using namespace sqltest;
 
-namespace {
+namespace
+{
 
 // Runs the upgrader over a file inside one transaction, as the table manager
 // does, and commits when it succeeded.
@@ -26,7 +27,9 @@ bool UpgradeFile(const std::wstring& path, int version)
     return ok;
 }
 
-class UpgradeFromVersion : public ::testing::TestWithParam<int> {};
+class UpgradeFromVersion : public ::testing::TestWithParam<int>
+{
+};
 
 TEST_P(UpgradeFromVersion, EndsWithTheCurrentLayoutAndKeepsRows)
 {
@@ -45,30 +48,30 @@ TEST_P(UpgradeFromVersion, EndsWithTheCurrentLayoutAndKeepsRows)
     std::vector<std::string> summary = db.Rows("SELECT * FROM NV_KIVLib");
     ASSERT_EQ(summary.size(), 20u);
     EXPECT_EQ(summary[0], "0|16|0|0|NULL");
-    for (const TableSpec& t : Types()) {
+    for (const TableSpec& t : Types())
+    {
         int rows = FixtureRows(t.name);
         if (t.type >= 13 && t.type <= 15 && v < 10)
-            rows = 0;  // the attribute tables came with the upgrade
+            rows = 0; // the attribute tables came with the upgrade
         if (t.type >= 16 && v < 12)
             rows = 0;
         int freeNo = std::string(t.name) == "TypeD" ? 1 : 0;
-        EXPECT_EQ(summary[t.type], std::to_string(t.type) + "|" + std::to_string(t.kind) + "|" +
-                                       std::to_string(rows) + "|" + std::to_string(freeNo) +
-                                       "|" + t.name);
+        EXPECT_EQ(summary[t.type], std::to_string(t.type) + "|" + std::to_string(t.kind) + "|" + std::to_string(rows) +
+                                       "|" + std::to_string(freeNo) + "|" + t.name);
     }
 
     // Rows kept, added columns at their defaults: fUserFlag of types that
     // existed before 12 reads 9, other numbers 0, texts NULL.
     std::string added = std::string(v < 10 ? "0" : "NULL") + "|" + (v < 12 ? "9|0" : "NULL|NULL");
     EXPECT_EQ(db.Rows("SELECT fID, fZero, fName, fOrder, fUserFlag, fVStyleID FROM TypeD"),
-              (std::vector<std::string>{ "1|0|Places|" + added, "2|1|NULL|" + added }));
-    if (v < 12) {
-        EXPECT_EQ(db.One("SELECT fName, fObjType, fDescription, fUserText FROM TagD"),
-                  "O'Hara|3|NULL|NULL");
-        EXPECT_EQ(db.One("SELECT fRealLong, fRealLati, fAltitude FROM POI"),
-                  v < 11 ? "0.0|0.0|0.0" : "NULL|NULL|0.0");
+              (std::vector<std::string>{"1|0|Places|" + added, "2|1|NULL|" + added}));
+    if (v < 12)
+    {
+        EXPECT_EQ(db.One("SELECT fName, fObjType, fDescription, fUserText FROM TagD"), "O'Hara|3|NULL|NULL");
+        EXPECT_EQ(db.One("SELECT fRealLong, fRealLati, fAltitude FROM POI"), v < 11 ? "0.0|0.0|0.0" : "NULL|NULL|0.0");
     }
-    if (v < 10) {
+    if (v < 10)
+    {
         EXPECT_EQ(db.One("SELECT fOrder, fMapLevel, fMapGSize, fMapWidth, fMapHeight, fMapGlobal, "
                          "fMapLBLong, fMapLBLati, fMapLULong, fMapLULati, fMapRULong, fMapRULati, "
                          "fMapRBLong, fMapRBLati FROM Map"),
@@ -80,25 +83,24 @@ TEST_P(UpgradeFromVersion, EndsWithTheCurrentLayoutAndKeepsRows)
     EXPECT_EQ(db.Rows("SELECT fID, fParentID, fNextID, fGPSLogID, fMapID, fLongitude, "
                       "fAltitude, fOrder, ifnull(fTemperature, 'NULL'), ifnull(fRPMSpeed, 'NULL') "
                       "FROM WP"),
-              (std::vector<std::string>{
-                  "1|1|2|" + std::string(v < 12 ? "0" : "NULL") + "|1|8.1|410.0|1|" +
-                      (v < 13 ? "0.0" : "NULL") + "|" + (v < 16 ? "0.0" : "NULL"),
-                  "2|1|3|" + std::string(v < 12 ? "0" : "NULL") + "|1|8.2|400.0|2|" +
-                      (v < 13 ? "0.0" : "NULL") + "|" + (v < 16 ? "0.0" : "NULL"),
-                  "3|1|0|" + std::string(v < 12 ? "0" : "NULL") + "|1|8.3|420.0|3|" +
-                      (v < 13 ? "0.0" : "NULL") + "|" + (v < 16 ? "0.0" : "NULL") }));
+              (std::vector<std::string>{"1|1|2|" + std::string(v < 12 ? "0" : "NULL") + "|1|8.1|410.0|1|" +
+                                            (v < 13 ? "0.0" : "NULL") + "|" + (v < 16 ? "0.0" : "NULL"),
+                                        "2|1|3|" + std::string(v < 12 ? "0" : "NULL") + "|1|8.2|400.0|2|" +
+                                            (v < 13 ? "0.0" : "NULL") + "|" + (v < 16 ? "0.0" : "NULL"),
+                                        "3|1|0|" + std::string(v < 12 ? "0" : "NULL") + "|1|8.3|420.0|3|" +
+                                            (v < 13 ? "0.0" : "NULL") + "|" + (v < 16 ? "0.0" : "NULL")}));
     EXPECT_EQ(db.One("SELECT fName, fTypeID, fIsGroup, fVPID, fStartID, fEndID, f1stWPID, "
                      "fLstWPID, fMapID FROM Line"),
               v < 12 ? "Trip|1|0|0|0|0|1|3|1" : "Trip|1|0|NULL|NULL|NULL|1|3|1");
-    if (v < 12) {
+    if (v < 12)
+    {
         EXPECT_EQ(db.One("SELECT fPosX, fPosY FROM WP WHERE fID=2"), "0|0");
     }
     // No helper table is left behind.
     EXPECT_EQ(db.One("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'kivOld%'"), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, UpgradeFromVersion,
-                         ::testing::Values(0, 9, 10, 11, 12, 13, 14, 15));
+INSTANTIATE_TEST_SUITE_P(Versions, UpgradeFromVersion, ::testing::Values(0, 9, 10, 11, 12, 13, 14, 15));
 
 TEST(SchemaUpgrader, RefusesVersionsOutsideNineToFifteen)
 {
@@ -109,7 +111,7 @@ TEST(SchemaUpgrader, RefusesVersionsOutsideNineToFifteen)
     uint8_t isNew = 0;
     ASSERT_TRUE(sql.Open(path.c_str(), isNew));
     kivSchemaUpgrader_C up(&sql);
-    for (int v : { -1, 0, 1, 8, 16, 17 })
+    for (int v : {-1, 0, 1, 8, 16, 17})
         EXPECT_FALSE(up.Upgrade(v)) << v;
 }
 
@@ -134,7 +136,8 @@ TEST(SchemaUpgrader, LastStepOnlyAppendsWheelSpeed)
 // row is raised only after the step's columns exist.
 TEST(SchemaUpgrader, FailedStepKeepsItsVersion)
 {
-    for (int from : { 9, 10, 11, 12 }) {
+    for (int from : {9, 10, 11, 12})
+    {
         TempDir dir;
         std::wstring path = dir.File(L"s.poi");
         MakeStore(path, from);
@@ -149,10 +152,9 @@ TEST(SchemaUpgrader, FailedStepKeepsItsVersion)
         ASSERT_TRUE(sql.Open(path.c_str(), isNew));
         kivSchemaUpgrader_C up(&sql);
         EXPECT_FALSE(up.Step(from)) << from;
-        sql.Close();  // nothing rolled back here: the statements were autocommitted
+        sql.Close(); // nothing rolled back here: the statements were autocommitted
         RawDb db(path);
-        EXPECT_EQ(db.One("SELECT fDBType FROM NV_KIVLib WHERE fUserType=0"), std::to_string(from))
-            << from;
+        EXPECT_EQ(db.One("SELECT fDBType FROM NV_KIVLib WHERE fUserType=0"), std::to_string(from)) << from;
     }
 }
 
@@ -173,4 +175,4 @@ TEST(SchemaUpgrader, VersionElevenWithoutLineTableFails)
     EXPECT_EQ(db.One("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'kivOld%'"), "0");
 }
 
-}  // namespace
+} // namespace

@@ -13,35 +13,36 @@
 
 using namespace sqltest;
 
-namespace {
+namespace
+{
 
 std::vector<std::string> TableNames(RawDb& db)
 {
     return db.Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
 }
 
-kivPOI_C* NewPOI(kivDB_C& db, const wchar_t* name, int x = 1, int y = 2, double lon = 8.5,
-                 double lat = 47.25)
+kivPOI_C* NewPOI(kivDB_C& db, const wchar_t* name, int x = 1, int y = 2, double lon = 8.5, double lat = 47.25)
 {
-    return db.CreatePOI(kivTypePOI, name, kivPoint_C(x, y), kivGeoPoint_C(lon, lat, 400.0),
-                        nullptr, nullptr, 0);
+    return db.CreatePOI(kivTypePOI, name, kivPoint_C(x, y), kivGeoPoint_C(lon, lat, 400.0), nullptr, nullptr, 0);
 }
 
 TEST(TableLayout, FieldsOfEveryKindFollowTheColumns)
 {
-    for (int kind = 0; kind <= 25; ++kind) {
+    for (int kind = 0; kind <= 25; ++kind)
+    {
         int nc = 0, nf = 0;
         const kivColumn_S* cols = kivTableMgr_C::Columns((uint8_t)kind, nc);
         const kivField_S* fields = kivGetKindFields((uint8_t)kind, nf);
         ASSERT_EQ(nc, nf) << "kind " << kind;
         ASSERT_EQ(cols == nullptr, fields == nullptr) << "kind " << kind;
-        for (int i = 0; i < nc; ++i) {
+        for (int i = 0; i < nc; ++i)
+        {
             EXPECT_STREQ(cols[i].name, fields[i].column) << "kind " << kind;
             bool text = kivTableMgr_C::IsTextType(cols[i].type);
             EXPECT_EQ(text, fields[i].type == kivFieldText) << Narrow(cols[i].name);
-            if (!text) {
-                EXPECT_EQ(cols[i].type == kivSqlDouble, fields[i].type == kivFieldDouble)
-                    << Narrow(cols[i].name);
+            if (!text)
+            {
+                EXPECT_EQ(cols[i].type == kivSqlDouble, fields[i].type == kivFieldDouble) << Narrow(cols[i].name);
             }
         }
     }
@@ -57,32 +58,29 @@ TEST(TableMgr, NewFileHasTheSummaryAndNineteenEmptyTables)
         kivTableMgr_C* tm = db.GetTableMgr();
         EXPECT_EQ(tm->GetTypeCount(), 19u);
         EXPECT_EQ(tm->KindOf(kivTypeVSTag), 4);
-        EXPECT_EQ(tm->KindOf(20), 0);  // not a type: no kind
+        EXPECT_EQ(tm->KindOf(20), 0); // not a type: no kind
         EXPECT_EQ(tm->NameOf(0), nullptr);
         EXPECT_STREQ(tm->NameOf(kivTypeGPSLog), L"GPSLog");
         EXPECT_TRUE(tm->InTransaction());
     }
     RawDb raw(path);
-    std::vector<std::string> names = { "NV_KIVLib" };
+    std::vector<std::string> names = {"NV_KIVLib"};
     for (const TableSpec& t : Types())
         names.push_back(t.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(TableNames(raw), names);
-    EXPECT_EQ(raw.Columns("NV_KIVLib"),
-              (std::vector<std::string>{ "fUserType INT", "fDBType INT", "fObjNo INT",
-                                         "fObjFreeNo INT", "fTypeName VARCHAR(128)" }));
-    for (const TableSpec& t : Types()) {
+    EXPECT_EQ(raw.Columns("NV_KIVLib"), (std::vector<std::string>{"fUserType INT", "fDBType INT", "fObjNo INT",
+                                                                  "fObjFreeNo INT", "fTypeName VARCHAR(128)"}));
+    for (const TableSpec& t : Types())
+    {
         EXPECT_EQ(raw.Columns(t.name), Expected16(t.name)) << t.name;
         EXPECT_EQ(raw.One(std::string("SELECT COUNT(*) FROM ") + t.name), "0") << t.name;
         // The identifier is declared INT PRIMARY KEY.
-        EXPECT_EQ(raw.One(std::string("SELECT pk FROM pragma_table_info('") + t.name +
-                          "') WHERE name='fID'"),
-                  "1");
+        EXPECT_EQ(raw.One(std::string("SELECT pk FROM pragma_table_info('") + t.name + "') WHERE name='fID'"), "1");
     }
-    std::vector<std::string> summary = { "0|16|0|0|NULL" };
+    std::vector<std::string> summary = {"0|16|0|0|NULL"};
     for (const TableSpec& t : Types())
-        summary.push_back(std::to_string(t.type) + "|" + std::to_string(t.kind) + "|0|0|" +
-                          t.name);
+        summary.push_back(std::to_string(t.type) + "|" + std::to_string(t.kind) + "|0|0|" + t.name);
     EXPECT_EQ(raw.Rows("SELECT * FROM NV_KIVLib"), summary);
     EXPECT_EQ(raw.One("PRAGMA encoding"), "UTF-16le");
 }
@@ -104,7 +102,7 @@ TEST(TableMgr, CreateDeleteSaveReopen)
         RawDb raw(path);
         EXPECT_EQ(raw.One("SELECT fObjNo, fObjFreeNo FROM NV_KIVLib WHERE fUserType=9"), "3|1");
         EXPECT_EQ(raw.Rows("SELECT fID, fZero, fName FROM POI"),
-                  (std::vector<std::string>{ "1|0|a", "2|1|NULL", "3|0|c" }));
+                  (std::vector<std::string>{"1|0|a", "2|1|NULL", "3|0|c"}));
         EXPECT_EQ(raw.One("SELECT fLongitude, fLatitude, fRealLong, fRealLati, fAltitude "
                           "FROM POI WHERE fID=3"),
                   "12.0|34.0|8.5|47.25|400.0");
@@ -146,7 +144,7 @@ TEST(TableMgr, CreateDeleteSaveReopen)
     RawDb raw(path);
     // Closing commits; every identifier has exactly one row, in order.
     EXPECT_EQ(raw.Rows("SELECT fID, fZero, fName FROM POI"),
-              (std::vector<std::string>{ "1|0|a", "2|0|d", "3|0|c", "4|0|e" }));
+              (std::vector<std::string>{"1|0|a", "2|0|d", "3|0|c", "4|0|e"}));
     EXPECT_EQ(raw.One("SELECT fObjNo, fObjFreeNo FROM NV_KIVLib WHERE fUserType=9"), "4|0");
 }
 
@@ -169,12 +167,11 @@ TEST(TableMgr, EveryKindRoundTrips)
         ASSERT_NE(line, nullptr);
         kivGPSLog_C* log = db.CreateGPSLog(kivTypeGPSLog, 0x01D9ABCD, 0xFFFFFFFF, 55.5, 1, 2, 3);
         ASSERT_NE(log, nullptr);
-        kivWayPoint_C* wp = db.CreateWP(kivTypeWP, line, kivPoint_C(-3, 4),
-                                        kivGeoPoint_C(8.25, 47.5, 410.0), map, nullptr, log, -65537,
-                                        21.5, 1013.25, 120, 90, 405.5, 33.3);
+        kivWayPoint_C* wp = db.CreateWP(kivTypeWP, line, kivPoint_C(-3, 4), kivGeoPoint_C(8.25, 47.5, 410.0), map,
+                                        nullptr, log, -65537, 21.5, 1013.25, 120, 90, 405.5, 33.3);
         ASSERT_NE(wp, nullptr);
-        kivVStyle_C* st = db.CreateVStyle(kivTypeVStyle, L"red", 2, 0xFFFF, 3, 5, 6, 0xFFFF0055,
-                                          0xFF7F00FF, 0x80000000, 12, L"Arial", nullptr, L"i.ico");
+        kivVStyle_C* st = db.CreateVStyle(kivTypeVStyle, L"red", 2, 0xFFFF, 3, 5, 6, 0xFFFF0055, 0xFF7F00FF, 0x80000000,
+                                          12, L"Arial", nullptr, L"i.ico");
         ASSERT_NE(st, nullptr);
         ASSERT_NE(db.CreatePropText(kivTypePropText, line, L"t", L"it's", 7), nullptr);
         ASSERT_NE(db.CreatePropDouble(kivTypePropDouble, line, L"d", -1.25, 0), nullptr);
@@ -222,8 +219,7 @@ TEST(TableMgr, EveryKindRoundTrips)
     EXPECT_STREQ(pt->GetValue(), L"it's");
     EXPECT_EQ(pt->GetObjType(), kivTypeLine);
     EXPECT_EQ(pt->GetPropUserFlag(), 7u);
-    EXPECT_DOUBLE_EQ(static_cast<kivPropDouble_C*>(db.GetObj(kivTypePropDouble, 1))->GetValue(),
-                     -1.25);
+    EXPECT_DOUBLE_EQ(static_cast<kivPropDouble_C*>(db.GetObj(kivTypePropDouble, 1))->GetValue(), -1.25);
     EXPECT_EQ(static_cast<kivPropInt_C*>(db.GetObj(kivTypePropInt, 1))->GetValue(), -7);
     kivLink_C* link = static_cast<kivLink_C*>(db.GetObj(kivTypeVSTag, 1));
     ASSERT_NE(link, nullptr);
@@ -233,14 +229,15 @@ TEST(TableMgr, EveryKindRoundTrips)
 TEST(TableMgr, TypeTableNotNumberedInOrderWorksBySearch)
 {
     static const kivTypeRow_S types[] = {
-        { 1, 1, kivGetKindRecSize(1), L"TypeD" },
-        { 9, 7, kivGetKindRecSize(7), L"POI" },
-        { 12, 16, kivGetKindRecSize(16), L"Map" },
-        { 0, 0, 0, nullptr },
+        {1, 1, kivGetKindRecSize(1), L"TypeD"},
+        {9, 7, kivGetKindRecSize(7), L"POI"},
+        {12, 16, kivGetKindRecSize(16), L"Map"},
+        {0, 0, 0, nullptr},
     };
     TempDir dir;
     std::wstring path = dir.File(L"s.poi");
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 2; ++round)
+    {
         kivDB_C db;
         ASSERT_TRUE(db.Open(types, path.c_str(), nullptr)) << round;
         kivTableMgr_C* tm = db.GetTableMgr();
@@ -249,9 +246,12 @@ TEST(TableMgr, TypeTableNotNumberedInOrderWorksBySearch)
         EXPECT_EQ(tm->KindOf(2), 0);
         EXPECT_STREQ(tm->NameOf(12), L"Map");
         EXPECT_EQ(tm->ObjectTableOf(10), nullptr);
-        if (round == 0) {
+        if (round == 0)
+        {
             ASSERT_NE(NewPOI(db, L"x"), nullptr);
-        } else {
+        }
+        else
+        {
             kivPOI_C* p = static_cast<kivPOI_C*>(db.GetObj(9, 1));
             ASSERT_NE(p, nullptr);
             EXPECT_STREQ(p->GetName(), L"x");
@@ -259,7 +259,7 @@ TEST(TableMgr, TypeTableNotNumberedInOrderWorksBySearch)
     }
     RawDb raw(path);
     EXPECT_EQ(raw.Rows("SELECT fUserType, fObjNo, fTypeName FROM NV_KIVLib"),
-              (std::vector<std::string>{ "0|0|NULL", "1|0|TypeD", "9|1|POI", "12|0|Map" }));
+              (std::vector<std::string>{"0|0|NULL", "1|0|TypeD", "9|1|POI", "12|0|Map"}));
     raw.Close();
     // The full type table does not match this file's summary.
     kivDB_C db;
@@ -270,17 +270,18 @@ TEST(TableMgr, FailedCreateRemovesTheNewFile)
 {
     // Kind 12 passes the type-table check but has no table layout.
     static const kivTypeRow_S types[] = {
-        { 1, 1, kivGetKindRecSize(1), L"TypeD" },
-        { 7, 12, 64, L"Odd" },
-        { 0, 0, 0, nullptr },
+        {1, 1, kivGetKindRecSize(1), L"TypeD"},
+        {7, 12, 64, L"Odd"},
+        {0, 0, 0, nullptr},
     };
     static const kivTypeRow_S unnamed[] = {
-        { 2, 7, kivGetKindRecSize(7), nullptr },
-        { 0, 0, 0, nullptr },
+        {2, 7, kivGetKindRecSize(7), nullptr},
+        {0, 0, 0, nullptr},
     };
     TempDir dir;
     std::wstring path = dir.File(L"s.poi");
-    for (const kivTypeRow_S* t : { types, unnamed }) {
+    for (const kivTypeRow_S* t : {types, unnamed})
+    {
         kivDB_C db;
         EXPECT_FALSE(db.Open(t, path.c_str(), nullptr));
         EXPECT_EQ(db.GetState(), kivDB_C::eOpenFailed);
@@ -291,7 +292,8 @@ TEST(TableMgr, FailedCreateRemovesTheNewFile)
 }
 
 // Files that cannot be opened are refused and stay byte for byte as they were.
-struct Refused {
+struct Refused
+{
     const char* what;
     void (*spoil)(const std::wstring& path);
 };
@@ -311,87 +313,119 @@ void MakeSaved(const std::wstring& path)
 }
 
 const Refused kRefused[] = {
-    { "not a database", [](const std::wstring& p) {
-          WriteBytes(p, std::string(8192, 'x'));
-      } },
-    { "truncated", [](const std::wstring& p) {
-          MakeSaved(p);
-          std::string b = ReadBytes(p);
-          ASSERT_GT(b.size(), 8192u);
-          WriteBytes(p, b.substr(0, b.size() / 2));
-      } },
-    { "page garbled", [](const std::wstring& p) {
-          MakeSaved(p);
-          std::string b = ReadBytes(p);
-          // An impossible b-tree page type on the last page.
-          b[b.size() - 4096] = 0x37;
-          WriteBytes(p, b);
-      } },
-    { "version 17", [](const std::wstring& p) {
-          MakeStore(p, 16);
-          RawDb(p).Exec("UPDATE NV_KIVLib SET fDBType=17 WHERE fUserType=0");
-      } },
-    { "version 8", [](const std::wstring& p) {
-          MakeStore(p, 9);
-          RawDb(p).Exec("UPDATE NV_KIVLib SET fDBType=8 WHERE fUserType=0");
-      } },
-    { "kind of a type differs", [](const std::wstring& p) {
-          MakeStore(p, 16);
-          RawDb(p).Exec("UPDATE NV_KIVLib SET fDBType=5 WHERE fUserType=9");
-      } },
-    { "types in another order", [](const std::wstring& p) {
-          MakeStore(p, 16);
-          RawDb(p).Exec("UPDATE NV_KIVLib SET fTypeName='FileD' WHERE fUserType=2;"
-                        "UPDATE NV_KIVLib SET fTypeName='TagD' WHERE fUserType=3;");
-      } },
-    { "summary row missing", [](const std::wstring& p) {
-          MakeStore(p, 16);
-          RawDb(p).Exec("DELETE FROM NV_KIVLib WHERE fUserType=19");
-      } },
-    { "empty summary", [](const std::wstring& p) {
-          MakeStore(p, 16);
-          RawDb(p).Exec("DELETE FROM NV_KIVLib");
-      } },
-    { "fewer rows than fObjNo", [](const std::wstring& p) {
-          MakeStore(p, 16);
-          RawDb(p).Exec("UPDATE NV_KIVLib SET fObjNo=4 WHERE fUserType=10");
-      } },
-    { "rows out of identifier order", [](const std::wstring& p) {
-          MakeStore(p, 16);
-          RawDb(p).Exec("UPDATE WP SET fID=9 WHERE fID=1; UPDATE WP SET fID=1 WHERE fID=2;"
-                        "UPDATE WP SET fID=2 WHERE fID=9;");
-      } },
-    { "upgrade step fails", [](const std::wstring& p) {
-          MakeStore(p, 10);
-          RawDb(p).Exec("DROP TABLE Map");
-      } },
-    { "upgrade of 11 without lines", [](const std::wstring& p) {
-          MakeStore(p, 11);
-          RawDb(p).Exec("DROP TABLE Line");
-      } },
+    {"not a database", [](const std::wstring& p) { WriteBytes(p, std::string(8192, 'x')); }},
+    {"truncated",
+     [](const std::wstring& p)
+     {
+         MakeSaved(p);
+         std::string b = ReadBytes(p);
+         ASSERT_GT(b.size(), 8192u);
+         WriteBytes(p, b.substr(0, b.size() / 2));
+     }},
+    {"page garbled",
+     [](const std::wstring& p)
+     {
+         MakeSaved(p);
+         std::string b = ReadBytes(p);
+         // An impossible b-tree page type on the last page.
+         b[b.size() - 4096] = 0x37;
+         WriteBytes(p, b);
+     }},
+    {"version 17",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 16);
+         RawDb(p).Exec("UPDATE NV_KIVLib SET fDBType=17 WHERE fUserType=0");
+     }},
+    {"version 8",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 9);
+         RawDb(p).Exec("UPDATE NV_KIVLib SET fDBType=8 WHERE fUserType=0");
+     }},
+    {"kind of a type differs",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 16);
+         RawDb(p).Exec("UPDATE NV_KIVLib SET fDBType=5 WHERE fUserType=9");
+     }},
+    {"types in another order",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 16);
+         RawDb(p).Exec("UPDATE NV_KIVLib SET fTypeName='FileD' WHERE fUserType=2;"
+                       "UPDATE NV_KIVLib SET fTypeName='TagD' WHERE fUserType=3;");
+     }},
+    {"summary row missing",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 16);
+         RawDb(p).Exec("DELETE FROM NV_KIVLib WHERE fUserType=19");
+     }},
+    {"empty summary",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 16);
+         RawDb(p).Exec("DELETE FROM NV_KIVLib");
+     }},
+    {"fewer rows than fObjNo",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 16);
+         RawDb(p).Exec("UPDATE NV_KIVLib SET fObjNo=4 WHERE fUserType=10");
+     }},
+    {"rows out of identifier order",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 16);
+         RawDb(p).Exec("UPDATE WP SET fID=9 WHERE fID=1; UPDATE WP SET fID=1 WHERE fID=2;"
+                       "UPDATE WP SET fID=2 WHERE fID=9;");
+     }},
+    {"upgrade step fails",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 10);
+         RawDb(p).Exec("DROP TABLE Map");
+     }},
+    {"upgrade of 11 without lines",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 11);
+         RawDb(p).Exec("DROP TABLE Line");
+     }},
     // The upgrade itself succeeds; the load afterwards fails.
-    { "upgraded file fails to load", [](const std::wstring& p) {
-          MakeStore(p, 12);
-          RawDb(p).Exec("UPDATE NV_KIVLib SET fObjNo=5 WHERE fUserType=11");
-      } },
+    {"upgraded file fails to load",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 12);
+         RawDb(p).Exec("UPDATE NV_KIVLib SET fObjNo=5 WHERE fUserType=11");
+     }},
     // The loader has no row to read from it, but a later write would fail.
-    { "object table without rows missing", [](const std::wstring& p) {
-          MakeStore(p, 16);
-          RawDb(p).Exec("DROP TABLE NTag");
-      } },
-    { "object table column missing", [](const std::wstring& p) {
-          MakeStore(p, 16);
-          RawDb(p).Exec("ALTER TABLE VSTag RENAME TO Old; CREATE TABLE VSTag (fID INT, fZero INT);");
-      } },
+    {"object table without rows missing",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 16);
+         RawDb(p).Exec("DROP TABLE NTag");
+     }},
+    {"object table column missing",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 16);
+         RawDb(p).Exec("ALTER TABLE VSTag RENAME TO Old; CREATE TABLE VSTag (fID INT, fZero INT);");
+     }},
     // Columns the upgrade does not expect: the result would not be the
     // current layout.
-    { "unexpected column", [](const std::wstring& p) {
-          MakeStore(p, 14);
-          RawDb(p).Exec("ALTER TABLE POI ADD fExtra INT");
-      } },
+    {"unexpected column",
+     [](const std::wstring& p)
+     {
+         MakeStore(p, 14);
+         RawDb(p).Exec("ALTER TABLE POI ADD fExtra INT");
+     }},
 };
 
-class RefusedFile : public ::testing::TestWithParam<Refused> {};
+class RefusedFile : public ::testing::TestWithParam<Refused>
+{
+};
 
 TEST_P(RefusedFile, IsLeftUnchanged)
 {
@@ -411,7 +445,8 @@ TEST_P(RefusedFile, IsLeftUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(kRefused),
-                         [](const ::testing::TestParamInfo<Refused>& i) {
+                         [](const ::testing::TestParamInfo<Refused>& i)
+                         {
                              std::string n = i.param.what;
                              for (char& c : n)
                                  if (!isalnum((unsigned char)c))
@@ -421,7 +456,8 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(kRefused),
 
 TEST(TableMgr, OldFilesOpenUpgradedAndLoaded)
 {
-    for (int version : { 0, 9, 10, 11, 12, 13, 14, 15, 16 }) {
+    for (int version : {0, 9, 10, 11, 12, 13, 14, 15, 16})
+    {
         TempDir dir;
         std::wstring path = dir.File(L"s.poi");
         MakeStore(path, version);
@@ -454,8 +490,7 @@ TEST(TableMgr, OldFilesOpenUpgradedAndLoaded)
         EXPECT_EQ(raw.One("SELECT COUNT(*) FROM NV_KIVLib"), "20");
         for (const TableSpec& t : Types())
             EXPECT_EQ(raw.Columns(t.name), Expected16(t.name)) << t.name << " " << version;
-        EXPECT_EQ(raw.Rows("SELECT fID, fZero, fName FROM TypeD"),
-                  (std::vector<std::string>{ "1|0|Places", "2|0|New" }));
+        EXPECT_EQ(raw.Rows("SELECT fID, fZero, fName FROM TypeD"), (std::vector<std::string>{"1|0|Places", "2|0|New"}));
     }
 }
 
@@ -478,7 +513,7 @@ TEST(TableMgr, SummaryFailuresGoToTheMessageLog)
     EXPECT_STREQ(db.GetLogText(), L"update data to summary table failed.");
 }
 
-}  // namespace
+} // namespace
 
 // A create refused because its table went away takes its identifier back:
 // the summary rows count only rows the file holds, so the file saved after

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The project file's one-row table.
 const DtdTableRow kProjectTable[] = {
@@ -31,7 +32,8 @@ std::string ToUtf16Bytes(const std::wstring& text, bool mark = true)
     std::string bytes;
     if (mark)
         bytes += "\xFF\xFE";
-    for (wchar_t c : text) {
+    for (wchar_t c : text)
+    {
         bytes += static_cast<char>(c & 0xFF);
         bytes += static_cast<char>((c >> 8) & 0xFF);
     }
@@ -42,7 +44,8 @@ std::string ToUtf16Bytes(const std::wstring& text, bool mark = true)
 std::wstring Crlf(const std::wstring& text)
 {
     std::wstring out;
-    for (wchar_t c : text) {
+    for (wchar_t c : text)
+    {
         if (c == L'\n')
             out += L'\r';
         out += c;
@@ -50,7 +53,8 @@ std::wstring Crlf(const std::wstring& text)
     return out;
 }
 
-class XmlTest : public ::testing::Test {
+class XmlTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -81,7 +85,8 @@ protected:
         std::wstring p = Path(name);
         FILE* f = _wfopen(p.c_str(), L"wb");
         EXPECT_NE(f, nullptr);
-        if (f) {
+        if (f)
+        {
             fwrite(bytes.data(), 1, bytes.size(), f);
             fclose(f);
         }
@@ -131,7 +136,7 @@ TEST_F(XmlTest, ProjectTableAcceptsTheProjectFile)
     const icXmlElement_S* root = parser.GetRoot();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->kind, icXmlNode_S::kElement);
-    EXPECT_EQ(root->name, pool.Intern(L"nvPROJECT"));  // interned in the caller's pool
+    EXPECT_EQ(root->name, pool.Intern(L"nvPROJECT")); // interned in the caller's pool
     EXPECT_EQ(root->depth, 0);
     EXPECT_EQ(root->parent, nullptr);
     EXPECT_EQ(root->attrCount, 3);
@@ -141,7 +146,8 @@ TEST_F(XmlTest, ProjectTableAcceptsTheProjectFile)
     const wchar_t* names[] = {L"name", L"language", L"poi"};
     const wchar_t* values[] = {L"nvuser", L"EN", L"nvuser.poi"};
     int i = 0;
-    for (const icXmlAttr_S* a = root->firstAttr; a; a = a->Next(), ++i) {
+    for (const icXmlAttr_S* a = root->firstAttr; a; a = a->Next(), ++i)
+    {
         ASSERT_LT(i, 3);
         EXPECT_EQ(a->kind, icXmlNode_S::kAttribute);
         EXPECT_EQ(a->depth, 1);
@@ -156,14 +162,17 @@ TEST_F(XmlTest, ProjectTableAcceptsTheProjectFile)
     EXPECT_EQ(root->FindAttr(L"Language"), nullptr);
 }
 
-struct BadDoc {
+struct BadDoc
+{
     const char* label;
     const DtdTableRow* table;
     const wchar_t* text;
-    const wchar_t* message;  // the error line before the "--- Parsing" line
+    const wchar_t* message; // the error line before the "--- Parsing" line
 };
 
-class XmlErrorTest : public XmlTest, public ::testing::WithParamInterface<BadDoc> {};
+class XmlErrorTest : public XmlTest, public ::testing::WithParamInterface<BadDoc>
+{
+};
 
 TEST_P(XmlErrorTest, ReportsTheExactMessage)
 {
@@ -171,13 +180,11 @@ TEST_P(XmlErrorTest, ReportsTheExactMessage)
     icXParser_C parser(nullptr, d.table);
     std::wstring path = WriteXml(L"bad.xml", d.text);
     EXPECT_EQ(parser.ParseFile(path.c_str()), 0);
-    EXPECT_EQ(std::wstring(parser.GetErrorText()),
-              std::wstring(d.message) + L"--- Parsing " + path + L" failed. \n");
+    EXPECT_EQ(std::wstring(parser.GetErrorText()), std::wstring(d.message) + L"--- Parsing " + path + L" failed. \n");
 }
 
 const BadDoc kBadDocs[] = {
-    {"OtherRootName", kProjectTable, L"<nvProject name=\"a\"/>",
-     L"Error: Invalid tag name nvProject (ln:1, col:0).\n"},
+    {"OtherRootName", kProjectTable, L"<nvProject name=\"a\"/>", L"Error: Invalid tag name nvProject (ln:1, col:0).\n"},
     {"RootNamePosition", kProjectTable, L"<?xml version=\"1.0\"?>\r\n\r\n   <root/>",
      L"Error: Invalid tag name root (ln:3, col:3).\n"},
     {"UndeclaredAttribute", kProjectTable, L"<nvPROJECT name=\"a\" extra=\"b c\"/>",
@@ -187,8 +194,7 @@ const BadDoc kBadDocs[] = {
      L"Error: invalid characters   hello in tag (nvPROJECT) (ln:2, col:0).\n"},
     {"ChildOfProject", kProjectTable, L"<nvPROJECT>\r\n <x/></nvPROJECT>",
      L"Error: Invalid tag name x (ln:2, col:1).\n"},
-    {"ChildTagAsRoot", kCatalogTable, L"<item id=\"1\"/>",
-     L"Error: Invalid tag name item (ln:1, col:0).\n"},
+    {"ChildTagAsRoot", kCatalogTable, L"<item id=\"1\"/>", L"Error: Invalid tag name item (ln:1, col:0).\n"},
     {"WrongParent", kCatalogTable, L"<catalog><item><catalog/></item></catalog>",
      L"Error: Invalid tag name catalog (ln:1, col:15).\n"},
     {"TextOutsideTextTag", kCatalogTable, L"<catalog><item>x&amp;y</item></catalog>",
@@ -203,9 +209,7 @@ const BadDoc kBadDocs[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Docs, XmlErrorTest, ::testing::ValuesIn(kBadDocs),
-                         [](const ::testing::TestParamInfo<BadDoc>& info) {
-                             return std::string(info.param.label);
-                         });
+                         [](const ::testing::TestParamInfo<BadDoc>& info) { return std::string(info.param.label); });
 
 TEST_F(XmlTest, ValidationMessageSurvivesALongDocument)
 {
@@ -225,8 +229,8 @@ TEST_F(XmlTest, LongValidDocumentBuildsTheWholeTree)
 {
     std::wstring text = L"<catalog version=\"2\">\n";
     for (int i = 0; i < 1500; ++i)
-        text += L"  <item id=\"" + std::to_wstring(i) + L"\" unit=\"mi\"><note>n" +
-                std::to_wstring(i) + L" &lt;&#x4E2D;&gt;</note></item>\n";
+        text += L"  <item id=\"" + std::to_wstring(i) + L"\" unit=\"mi\"><note>n" + std::to_wstring(i) +
+                L" &lt;&#x4E2D;&gt;</note></item>\n";
     text += L"</catalog>\n";
     std::wstring path = WriteXml(L"big.xml", text);
     icXParser_C parser(nullptr, kCatalogTable);
@@ -236,7 +240,8 @@ TEST_F(XmlTest, LongValidDocumentBuildsTheWholeTree)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->childCount, 1500);
     int i = 0;
-    for (const icXmlElement_S* item = root->firstChild; item; item = item->Next(), ++i) {
+    for (const icXmlElement_S* item = root->firstChild; item; item = item->Next(), ++i)
+    {
         ASSERT_EQ(item->parent, root);
         EXPECT_EQ(item->depth, 1);
         EXPECT_EQ(std::wstring(item->FindAttr(L"id")->value), std::to_wstring(i));
@@ -245,7 +250,8 @@ TEST_F(XmlTest, LongValidDocumentBuildsTheWholeTree)
         EXPECT_EQ(note->depth, 2);
         // Pieces of one text may arrive separately; together they are the text.
         std::wstring joined;
-        for (const icXmlNode_S* t = note->firstText; t; t = t->next) {
+        for (const icXmlNode_S* t = note->firstText; t; t = t->next)
+        {
             EXPECT_EQ(t->kind, icXmlNode_S::kText);
             EXPECT_EQ(t->depth, 4);
             EXPECT_EQ(t->parent, note);
@@ -260,16 +266,19 @@ TEST_F(XmlTest, LongValidDocumentBuildsTheWholeTree)
     uint32_t used = parser.GetMemoryUsage(total);
     EXPECT_GT(used, 1500u * sizeof(icXmlElement_S));
     EXPECT_LE(used, total);
-    EXPECT_EQ(total % 4096, 0u);  // node blocks and the own pool's blocks
+    EXPECT_EQ(total % 4096, 0u); // node blocks and the own pool's blocks
 }
 
-struct BadTable {
+struct BadTable
+{
     const char* label;
     DtdTableRow rows[3];
     const wchar_t* report;
 };
 
-class DtdRefusalTest : public XmlTest, public ::testing::WithParamInterface<BadTable> {};
+class DtdRefusalTest : public XmlTest, public ::testing::WithParamInterface<BadTable>
+{
+};
 
 TEST_P(DtdRefusalTest, RefusesTheTableAndEveryParse)
 {
@@ -293,9 +302,7 @@ const BadTable kBadTables[] = {
     {"LongTypePart",
      {{L"a", 0, nullptr, 2, L"name:S;size:SS", 0}, {}},
      L"Error: (DTD table), wrong attribute data (size:SS).\n"},
-    {"MissingType",
-     {{L"a", 0, nullptr, 1, L"name", 0}, {}},
-     L"Error: (DTD table), wrong attribute data (name).\n"},
+    {"MissingType", {{L"a", 0, nullptr, 1, L"name", 0}, {}}, L"Error: (DTD table), wrong attribute data (name).\n"},
     {"ParentCount",
      {{L"a", 0, nullptr, 0, nullptr, 0}, {L"b", 3, L"a:a", 0, nullptr, 0}, {}},
      L"Error: (DTD table) parent no (3), and list (a:a) are not consistent in tag (b)\n"},
@@ -308,17 +315,14 @@ const BadTable kBadTables[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Tables, DtdRefusalTest, ::testing::ValuesIn(kBadTables),
-                         [](const ::testing::TestParamInfo<BadTable>& info) {
-                             return std::string(info.param.label);
-                         });
+                         [](const ::testing::TestParamInfo<BadTable>& info) { return std::string(info.param.label); });
 
 TEST_F(XmlTest, EveryDeclaredTypeAcceptsEveryValue)
 {
     // kind lists car and bike, unit is fixed to km: neither list is consulted.
-    std::wstring path = WriteXml(
-        L"types.xml",
-        L"<catalog version=\"x\"><item id=\"-\" kind=\"plane\" unit=\"mi\"><note>a</note></item>"
-        L"<note>b</note></catalog>");
+    std::wstring path =
+        WriteXml(L"types.xml", L"<catalog version=\"x\"><item id=\"-\" kind=\"plane\" unit=\"mi\"><note>a</note></item>"
+                               L"<note>b</note></catalog>");
     icXParser_C parser(nullptr, kCatalogTable);
     ASSERT_EQ(parser.ParseFile(path.c_str()), 1) << parser.GetErrorText();
     const icXmlElement_S* root = parser.GetRoot();
@@ -371,7 +375,7 @@ TEST_F(XmlTest, ZeroUnitDoesNotHideTheRest)
 TEST_F(XmlTest, ParsingAgainStartsANewTree)
 {
     icXParser_C parser(nullptr, nullptr);
-    std::wstring first = WriteXml(L"first.xml", L"<a><b>");  // left open
+    std::wstring first = WriteXml(L"first.xml", L"<a><b>"); // left open
     std::wstring second = WriteXml(L"second.xml", L"<c/>");
     EXPECT_EQ(parser.ParseFile(first.c_str()), 0);
     ASSERT_EQ(parser.ParseFile(second.c_str()), 1) << parser.GetErrorText();
@@ -379,15 +383,14 @@ TEST_F(XmlTest, ParsingAgainStartsANewTree)
     EXPECT_STREQ(parser.GetRoot()->name, L"c");
     EXPECT_EQ(parser.GetRoot()->depth, 0);
     EXPECT_EQ(parser.GetRoot()->parent, nullptr);
-    EXPECT_EQ(std::wstring(parser.GetErrorText()),
-              L"Error: no element found (ln:1, col:6).\n--- Parsing " + first +
-                  L" failed. \n--- Parsing " + second + L" successed. \n");
+    EXPECT_EQ(std::wstring(parser.GetErrorText()), L"Error: no element found (ln:1, col:6).\n--- Parsing " + first +
+                                                       L" failed. \n--- Parsing " + second + L" successed. \n");
 }
 
 TEST_F(XmlTest, SaveFileWritesTheIndentedLayout)
 {
     icXParser_C parser(nullptr, nullptr);
-    EXPECT_FALSE(parser.SaveFile(Path(L"none.xml").c_str()));  // no root yet
+    EXPECT_FALSE(parser.SaveFile(Path(L"none.xml").c_str())); // no root yet
 
     std::wstring in = WriteXml(L"in.xml", L"<root a=\"1\"><child/></root>");
     ASSERT_EQ(parser.ParseFile(in.c_str()), 1);
@@ -408,11 +411,12 @@ TEST_F(XmlTest, WriterOutputRoundTripsByteForByte)
     std::wstring text = L"<project\n  name=\"Z\x00FCrich \x4E2D\xD83D\xDE00\"\n  note=\"a &amp; b &lt;c> "
                         L"&quot;q&quot; tab&#9;nl&#10;cr&#13;end\"\n  >\n";
     std::wstring close;
-    for (int d = 1; d <= 24; ++d) {
+    for (int d = 1; d <= 24; ++d)
+    {
         std::wstring pad(d > 20 ? 40 : 2 * d, L' ');
         std::wstring attrPad((d + 1) > 20 ? 40 : 2 * (d + 1), L' ');
-        text += pad + L"<level" + std::to_wstring(d) + L"\n" + attrPad + L"n=\"" +
-                std::to_wstring(d) + L"\"\n" + attrPad + L">\n";
+        text += pad + L"<level" + std::to_wstring(d) + L"\n" + attrPad + L"n=\"" + std::to_wstring(d) + L"\"\n" +
+                attrPad + L">\n";
         close = pad + L"</level" + std::to_wstring(d) + L">\n" + close;
     }
     text += close + L"</project>\n";
@@ -441,11 +445,13 @@ TEST_F(XmlTest, AHostileDepthIsSavedWithoutOverflowingTheStack)
     // writer's layout of the same tree and reads back to the same bytes.
     const int kDepth = 20000;
     std::wstring in, expect;
-    for (int d = 0; d < kDepth; ++d) {
+    for (int d = 0; d < kDepth; ++d)
+    {
         in += L"<e>";
         expect += std::wstring(d > 20 ? 40 : 2 * d, L' ') + L"<e>\n";
     }
-    for (int d = kDepth - 1; d >= 0; --d) {
+    for (int d = kDepth - 1; d >= 0; --d)
+    {
         std::wstring pad(d > 20 ? 40 : 2 * d, L' ');
         in += d % 1000 == 1 ? L"</e><s/>" : L"</e>";
         expect += pad + L"</e>\n";
@@ -487,7 +493,8 @@ TEST_F(XmlTest, MemoryFiguresCountNodeBlocksAndOnlyAnOwnPool)
 }
 
 // The tokenizer wrapper's calls without a tokenizer are broken invariants.
-struct NoTokenizerCall {
+struct NoTokenizerCall
+{
     const char* label;
     void (*call)(icXml_T&);
     const char* message;
@@ -499,7 +506,9 @@ void RedirectStdoutToStderr()
     _dup2(2, 1);
 }
 
-class NoTokenizerTest : public ::testing::TestWithParam<NoTokenizerCall> {};
+class NoTokenizerTest : public ::testing::TestWithParam<NoTokenizerCall>
+{
+};
 
 TEST_P(NoTokenizerTest, StopsTheProcess)
 {
@@ -525,8 +534,7 @@ const NoTokenizerCall kNoTokenizerCalls[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, NoTokenizerTest, ::testing::ValuesIn(kNoTokenizerCalls),
-                         [](const ::testing::TestParamInfo<NoTokenizerCall>& info) {
-                             return std::string(info.param.label);
-                         });
+                         [](const ::testing::TestParamInfo<NoTokenizerCall>& info)
+                         { return std::string(info.param.label); });
 
-}  // namespace
+} // namespace
