@@ -76,9 +76,8 @@ public:
 
     ZV_PM_OPERATIONS_CExtPaintManager
 
-        // Screen depth in bits per pixel; the holder's forced value when a test set one.
-        static int
-        GetDisplayBitsPerPixel();
+    // Screen depth in bits per pixel; the holder's forced value when a test set one.
+    static int GetDisplayBitsPerPixel();
     // Version of a library through its DllGetVersion export: major in the
     // high word, minor in the low word; 0 when missing.
     static DWORD GetDllVersion(LPCTSTR moduleName);
@@ -200,7 +199,8 @@ class CExtPaintManagerXP : public CExtPaintManager
     DECLARE_SERIAL(CExtPaintManagerXP)
 public:
     CExtPaintManagerXP();
-    ZV_PM_OPERATIONS_CExtPaintManagerXP ZV_PM_OVERRIDES_CExtPaintManagerXP
+    ZV_PM_OPERATIONS_CExtPaintManagerXP
+    ZV_PM_OVERRIDES_CExtPaintManagerXP
 };
 
 class CExtPaintManagerNativeXP : public CExtPaintManager
@@ -216,7 +216,8 @@ class CExtPaintManagerOffice2003 : public CExtPaintManagerXP
     DECLARE_SERIAL(CExtPaintManagerOffice2003)
 public:
     CExtPaintManagerOffice2003();
-    ZV_PM_OPERATIONS_CExtPaintManagerOffice2003 ZV_PM_OVERRIDES_CExtPaintManagerOffice2003
+    ZV_PM_OPERATIONS_CExtPaintManagerOffice2003
+    ZV_PM_OVERRIDES_CExtPaintManagerOffice2003
 };
 
 #define ZV_PM_THEME_CLASS(name, base, dynamic)                                                                         \
