@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "kivDB.h"
+#include "utString.h"
 #include "kivMapText.h"
 #include "kivProject.h"
 
@@ -397,31 +398,9 @@ namespace
 // Text for a single- or double-quoted HTML attribute.
 std::wstring AttrText(const wchar_t* text)
 {
-    std::wstring out;
-    for (const wchar_t* p = text ? text : L""; *p; ++p)
-    {
-        switch (*p)
-        {
-        case L'&':
-            out += L"&amp;";
-            break;
-        case L'<':
-            out += L"&lt;";
-            break;
-        case L'>':
-            out += L"&gt;";
-            break;
-        case L'"':
-            out += L"&quot;";
-            break;
-        case L'\'':
-            out += L"&#39;";
-            break;
-        default:
-            out += *p;
-        }
-    }
-    return out;
+    utString_C out(text);
+    out.EscapeHtml();
+    return out.GetText();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <utility>
 #include <wchar.h>
 #include <vector>
 
@@ -477,6 +478,26 @@ void utString_C::EscapeJs()
     }
     *w = 0;
     Adopt(buffer, n);
+}
+
+void utString_C::EscapeHtml()
+{
+    static const wchar_t* const kRefs[][2] = {
+        {L"&", L"&amp;"}, {L"<", L"&lt;"}, {L">", L"&gt;"}, {L"\"", L"&quot;"}, {L"'", L"&#39;"}};
+    utString_C out;
+    for (int i = 0; i < m_length; ++i)
+    {
+        const wchar_t* ref = NULL;
+        for (const auto& r : kRefs)
+            if (m_buffer[i] == r[0][0])
+                ref = r[1];
+        if (ref)
+            out.Append(ref);
+        else
+            out.AppendChar(m_buffer[i]);
+    }
+    if (out.GetLength() != m_length)
+        *this = std::move(out);
 }
 
 void utString_C::StripTags()

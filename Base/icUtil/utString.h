@@ -54,6 +54,8 @@ public:
 
     void HtmlEncode();
     void EscapeJs();
+    // & < > " ' as character references, for HTML text and attribute values.
+    void EscapeHtml();
     void StripTags();
     void MakeLower();
     void ToLetters();

@@ -31,31 +31,9 @@ bool IsCommandAddress(const wchar_t* pUrl)
 
 CString HtmlEscape(const CString& text)
 {
-    CString out;
-    for (int i = 0; i < text.GetLength(); i++)
-    {
-        switch (text[i])
-        {
-        case L'&':
-            out += L"&amp;";
-            break;
-        case L'<':
-            out += L"&lt;";
-            break;
-        case L'>':
-            out += L"&gt;";
-            break;
-        case L'"':
-            out += L"&quot;";
-            break;
-        case L'\'':
-            out += L"&#39;";
-            break;
-        default:
-            out += text[i];
-        }
-    }
-    return out;
+    utString_C out((LPCTSTR)text);
+    out.EscapeHtml();
+    return CString(out.GetText());
 }
 
 class CCloseAllTask : public CefTask
