@@ -375,9 +375,10 @@ TEST(PaintRecordSeamTest, WithoutInstalledQueryEverySourceIsPlain)
     PFN_ExtPaintRecSourceQuery old = ExtSetPaintRecSourceQuery(NULL);
     PM::PushButtonPaintRec b;
     b.source = &g_fakeBarButton;
+    const int layout = g_ResourceManagerHolder->GetLayoutOverride();
     g_ResourceManagerHolder->SetLayoutOverride(1);
     EXPECT_FALSE(b.IsRTL());
-    g_ResourceManagerHolder->SetLayoutOverride(-1);
+    g_ResourceManagerHolder->SetLayoutOverride(layout);
     ExtSetPaintRecSourceQuery(old);
 }
 
