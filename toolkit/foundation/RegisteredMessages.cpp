@@ -1,6 +1,8 @@
 // The table of the toolkit's registered window messages and its registration.
 #include "RegisteredMessages.h"
 
+#include "paint/PaintManager.h"
+
 const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageCount] = {
     {_T("CExtControlBar::g_nMsgConstructPopupMenu"), NULL},
     {_T("CExtControlBar::g_nMsgCreateTabbedBar"), NULL},
@@ -55,7 +57,7 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtCustomizeSite::g_nMsgSyncAccelTable"), NULL},
     {_T("CExtCustomizeSite::g_nMsgSyncContent"), NULL},
     {_T("CExtContentExpandWnd::g_nMsgPaintItemContent"), NULL},
-    {_T("CExtPaintManager::g_nMsgPaintInheritedBackground"), NULL},
+    {_T("CExtPaintManager::g_nMsgPaintInheritedBackground"), &CExtPaintManager::g_nMsgPaintInheritedBackground},
     {_T("CExtPopupControlMenuWnd::g_nMsgControlInputRetranslate"), NULL},
     {_T("CExtPopupInplaceDatePicker::g_nMsgPopupDatePickerInitContent"), NULL},
     {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxInitContent"), NULL},

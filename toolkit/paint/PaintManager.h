@@ -69,6 +69,9 @@ public:
     class GlyphRec;
     class DockMarkerBase;
 
+    // Registered message of the inherited-background walk (PaintRecords.h).
+    static UINT g_nMsgPaintInheritedBackground;
+
     class CExtPaintManagerAutoPtr;
 
     CExtPaintManager();
@@ -97,6 +100,8 @@ protected:
     static void ZeroOut(SIZE& s) { s.cx = s.cy = 0; }
     static void ZeroOut(POINT& p) { p.x = p.y = 0; }
 };
+
+#include "PaintRecords.h"
 
 // The holder: owns the installed theme and the process-wide facts.
 class CExtPaintManager::CExtPaintManagerAutoPtr : public CExtPmSynchronizeSink
