@@ -2,6 +2,7 @@
 // half-tone brushes, the colour set-up of the base, XP, Office 2003 and
 // Office 2007 looks and the scheme queries they answer.
 #include "ExtBitmap.h"
+#include "ExtCmdIcon.h"
 #include "PaintManager.h"
 
 namespace
@@ -692,4 +693,67 @@ void CExtPaintManagerOffice2007_R2_LunaBlue::InitTranslatedColors()
     MapColorId(2012, AddColor(m_clrComboBorder[3]));
     MapColorId(3001, AddColor(m_clrSchemeBase));
     MapColorId(3000, AddColor(m_clrSchemeBase));
+}
+
+// ---------------------------------------------------------------------------
+// Generated disabled icon images, in the look of each family
+
+namespace
+{
+// The normal image as a 32-bit disabled image; NULL when the disabled image
+// is the icon's own.
+CExtBitmap* StartDisabledImage(CExtCmdIcon* icon)
+{
+    if (icon == NULL || (icon->m_dwFlags & CExtCmdIcon::eFlagDisabledExplicit) != 0)
+        return NULL;
+    icon->m_bmpDisabled.Empty();
+    icon->m_bmpDisabled.AssignFromOther(icon->m_bmpNormal);
+    icon->m_bmpDisabled.Make32();
+    return &icon->m_bmpDisabled;
+}
+} // namespace
+
+bool CExtPaintManager::SyncIconStateImages(CExtCmdIcon* icon)
+{
+    CExtBitmap* image = StartDisabledImage(icon);
+    if (image == NULL)
+        return false;
+    image->MakeMono(COLORREF(-1));
+    image->AdjustAlpha(-0.75);
+    return true;
+}
+
+bool CExtPaintManagerXP::SyncIconStateImages(CExtCmdIcon* icon)
+{
+    CExtBitmap* image = StartDisabledImage(icon);
+    if (image == NULL)
+        return false;
+    double h = 0, s = 0, l = 0;
+    CExtBitmap::RGBToHLS(GetColor(2001), &h, &s, &l);
+    COLORREF tint = CExtBitmap::HLSToRGB(h, l, s);
+    image->SetAlphaForColorRange(RGB(255, 255, 255), RGB(32, 32, 32), 0);
+    image->AdjustHLS(COLORREF(-1), 0, 0, -1, -1);
+    image->MakeMono(tint);
+    image->AdjustHLS(COLORREF(-1), 0, 0, 0.5, 0);
+    image->AdjustAlpha(-0.5);
+    return true;
+}
+
+bool CExtPaintManagerOffice2003::SyncIconStateImages(CExtCmdIcon* icon)
+{
+    CExtBitmap* image = StartDisabledImage(icon);
+    if (image == NULL)
+        return false;
+    COLORREF tint = GetIconTintColor();
+    if (tint == COLORREF(-1))
+    {
+        image->MakeMono(GetColor(COLOR_BTNFACE));
+        image->AdjustAlpha(-0.7);
+        return true;
+    }
+    double h = 0, s = 0, l = 0;
+    CExtBitmap::RGBToHLS(tint, &h, &s, &l);
+    image->MakeMono(CExtBitmap::HLSToRGB(h, l, 0.3));
+    image->AdjustAlpha(GetIconAlphaAmount());
+    return true;
 }

@@ -396,9 +396,6 @@ auto CExtPaintManager::GetIconTintColor() const -> COLORREF
 auto CExtPaintManager::GetIconAlphaAmount() const -> double
 { return 0.0; }
 
-auto CExtPaintManager::SyncIconStateImages(CExtCmdIcon* icon) -> bool
-{ return false; }
-
 auto CExtPaintManager::GetRoundedCornerSize(SIZE& size) -> SIZE&
 { ZeroOut(size); return size; }
 
@@ -1212,9 +1209,6 @@ auto CExtPaintManagerXP::PaintIconTextItem(CDC& dc, IconTextItemPaintRec& item) 
 auto CExtPaintManagerXP::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
 { CExtPaintManager::PaintToolbarTextField(dc, rec); }
 
-auto CExtPaintManagerXP::SyncIconStateImages(CExtCmdIcon* icon) -> bool
-{ return CExtPaintManager::SyncIconStateImages(icon); }
-
 auto CExtPaintManagerXP::GetRoundedCornerSize(SIZE& size) -> SIZE&
 { return CExtPaintManager::GetRoundedCornerSize(size); }
 
@@ -1334,9 +1328,6 @@ auto CExtPaintManagerOffice2003::PaintDockBarClientArea(CDC& dc, const RECT& rec
 
 auto CExtPaintManagerOffice2003::GetToolBarButtonOffset(bool horizontal) const -> SIZE
 { return CExtPaintManagerXP::GetToolBarButtonOffset(horizontal); }
-
-auto CExtPaintManagerOffice2003::SyncIconStateImages(CExtCmdIcon* icon) -> bool
-{ return CExtPaintManagerXP::SyncIconStateImages(icon); }
 
 auto CExtPaintManagerOffice2003::GetRoundedCornerSize(SIZE& size) -> SIZE&
 { return CExtPaintManagerXP::GetRoundedCornerSize(size); }

@@ -5,6 +5,7 @@
 #include "PaintTestHarness.h"
 
 #include "paint/ExtBitmap.h"
+#include "paint/ExtCmdIcon.h"
 
 namespace
 {
@@ -318,4 +319,53 @@ TEST(Colors, InstallingTheLiveLookThroughTheHolderSetsUpItsColours)
     CExtPaintManager* pm = holder.GetInstalled();
     EXPECT_EQ(RGB(21, 66, 139), pm->GetColor(1031));
     EXPECT_NE(nullptr, pm->GetStockBrush(0));
+}
+
+// The generated disabled image per family: an explicit one is left alone; the
+// others are grey (base) or tinted, and fainter than the normal image.
+TEST(Colors, DisabledIconImagesFollowTheFamily)
+{
+    HolderFactsScope facts;
+    facts.SetDisplayBitsPerPixel(32);
+    auto makeIcon = [](CExtCmdIcon& icon)
+    {
+        HBITMAP h =
+            MakeProbeBitmap(8, 8, [](int x, int) { return ArgbOf(x < 4 ? RGB(200, 40, 40) : RGB(30, 90, 200)); });
+        ASSERT_TRUE(icon.AssignFromHBITMAP(h));
+    };
+    CExtPaintManager base;
+    CExtPaintManagerXP xp;
+    CExtPaintManagerOffice2007_R2_LunaBlue live;
+    CExtPaintManager* themes[] = {&base, &xp, &live};
+    for (CExtPaintManager* pm : themes)
+    {
+        SetUpColors(*pm);
+        const char* name = pm->GetRuntimeClass()->m_lpszClassName;
+        CExtCmdIcon icon;
+        makeIcon(icon);
+        ASSERT_TRUE(pm->SyncIconStateImages(&icon)) << name;
+        ASSERT_FALSE(icon.m_bmpDisabled.IsEmpty()) << name;
+        BYTE alpha = 255;
+        COLORREF c = icon.m_bmpDisabled.GetPixelColor(1, 1, &alpha);
+        EXPECT_LT(alpha, 255) << name;
+        if (pm == &base)
+        {
+            EXPECT_EQ(GetRValue(c), GetGValue(c)) << name;
+            EXPECT_EQ(GetGValue(c), GetBValue(c)) << name;
+        }
+        // Both halves of the icon end in the same hue.
+        COLORREF d = icon.m_bmpDisabled.GetPixelColor(6, 1);
+        double h1, s1, l1, h2, s2, l2;
+        CExtBitmap::RGBToHLS(c, &h1, &s1, &l1);
+        CExtBitmap::RGBToHLS(d, &h2, &s2, &l2);
+        if (s1 > 0.05 && s2 > 0.05)
+            EXPECT_NEAR(h1, h2, 0.02) << name;
+    }
+    EXPECT_FALSE(base.SyncIconStateImages(NULL));
+    CExtCmdIcon own;
+    makeIcon(own);
+    own.m_bmpDisabled.AssignFromOther(own.m_bmpNormal);
+    own.m_dwFlags |= CExtCmdIcon::eFlagDisabledExplicit;
+    EXPECT_FALSE(live.SyncIconStateImages(&own));
+    EXPECT_EQ(RGB(200, 40, 40), own.m_bmpDisabled.GetPixelColor(1, 1));
 }
