@@ -658,41 +658,178 @@ void CExtPaintManagerOffice2007_Impl::InitTranslatedColors()
     m_clrOffice2007Border = RGB(76, 76, 76);
 }
 
+namespace
+{
+// The ids each Office 2007 look fixes, in the order it appends them; 2005
+// shares the entry of 2004 and 2011, 2012, 3001, 3000 follow (combo frame
+// and scheme base).
+const int kLookIds[] = {3030, 3031, 3032, 3033, 3034, 3035, 3036, 3028, 3029, 3027, 1031, 1032, 3004, 3005, 3039, 3040,
+                        3041, 3042, 3002, 3003, 3010, 3011, 3015, 3016, 3017, 3018, 3019, 3020, 3043, 3044, 3021, 3022,
+                        3023, 3024, 3025, 3026, 1001, 2008, 2004, 3037, 3038, 1017, 2009, 2010, 3001, 3000};
+const int kLookCount = sizeof kLookIds / sizeof kLookIds[0];
+const COLORREF kKeep = COLORREF(-1);
+// 3001 and 3000: kKeep here means the look's scheme base.
+const COLORREF kLunaBlue[kLookCount] = {RGB(226, 239, 255),
+                                        RGB(214, 232, 255),
+                                        RGB(255, 255, 255),
+                                        RGB(227, 239, 255),
+                                        RGB(173, 209, 255),
+                                        RGB(216, 233, 255),
+                                        RGB(216, 233, 255),
+                                        RGB(227, 239, 255),
+                                        RGB(175, 210, 255),
+                                        RGB(101, 147, 207),
+                                        RGB(21, 66, 139),
+                                        RGB(101, 147, 207),
+                                        RGB(215, 232, 255),
+                                        RGB(111, 157, 217),
+                                        RGB(227, 239, 255),
+                                        RGB(227, 239, 255),
+                                        RGB(167, 205, 255),
+                                        RGB(111, 157, 217),
+                                        RGB(255, 255, 255),
+                                        RGB(111, 157, 217),
+                                        RGB(255, 255, 255),
+                                        RGB(154, 198, 255),
+                                        RGB(233, 238, 238),
+                                        RGB(233, 238, 238),
+                                        RGB(233, 238, 238),
+                                        RGB(215, 227, 234),
+                                        RGB(215, 227, 234),
+                                        RGB(215, 227, 234),
+                                        RGB(227, 239, 254),
+                                        RGB(131, 176, 236),
+                                        RGB(255, 245, 204),
+                                        RGB(255, 219, 117),
+                                        RGB(255, 245, 204),
+                                        RGB(255, 219, 117),
+                                        RGB(252, 151, 61),
+                                        RGB(255, 184, 94),
+                                        RGB(255, 231, 162),
+                                        RGB(101, 147, 207),
+                                        RGB(255, 189, 105),
+                                        RGB(231, 239, 255),
+                                        RGB(140, 182, 239),
+                                        RGB(141, 141, 141),
+                                        RGB(194, 220, 255),
+                                        RGB(194, 220, 255),
+                                        kKeep,
+                                        kKeep};
+const COLORREF kR1[kLookCount] = {RGB(240, 241, 242),
+                                  RGB(221, 224, 227),
+                                  RGB(255, 255, 255),
+                                  RGB(232, 234, 236),
+                                  RGB(199, 203, 209),
+                                  RGB(223, 226, 229),
+                                  RGB(225, 227, 230),
+                                  RGB(240, 241, 242),
+                                  RGB(189, 194, 201),
+                                  RGB(119, 130, 153),
+                                  RGB(51, 51, 51),
+                                  RGB(140, 140, 140),
+                                  RGB(178, 183, 191),
+                                  RGB(76, 83, 92),
+                                  RGB(242, 242, 242),
+                                  RGB(224, 224, 224),
+                                  RGB(186, 186, 186),
+                                  RGB(83, 96, 125),
+                                  RGB(255, 255, 255),
+                                  RGB(130, 135, 146),
+                                  RGB(255, 255, 255),
+                                  RGB(130, 135, 146),
+                                  RGB(239, 239, 239),
+                                  RGB(239, 239, 239),
+                                  RGB(239, 239, 239),
+                                  RGB(242, 242, 242),
+                                  RGB(224, 224, 224),
+                                  RGB(186, 186, 186),
+                                  RGB(239, 239, 239),
+                                  RGB(239, 239, 239),
+                                  RGB(255, 247, 206),
+                                  RGB(255, 219, 115),
+                                  RGB(255, 150, 57),
+                                  RGB(255, 186, 90),
+                                  RGB(255, 150, 57),
+                                  RGB(255, 186, 90),
+                                  kKeep,
+                                  RGB(83, 96, 125),
+                                  RGB(83, 96, 125),
+                                  RGB(242, 242, 242),
+                                  RGB(186, 186, 186),
+                                  RGB(141, 141, 141),
+                                  kKeep,
+                                  kKeep,
+                                  kKeep,
+                                  kKeep};
+const COLORREF kObsidian[kLookCount] = {
+    RGB(240, 241, 242), RGB(221, 224, 227), RGB(255, 255, 255), RGB(232, 234, 236), RGB(199, 203, 209),
+    RGB(223, 226, 229), RGB(225, 227, 230), RGB(240, 241, 242), RGB(189, 194, 201), RGB(76, 83, 92),
+    RGB(0, 0, 0),       RGB(132, 132, 132), RGB(178, 183, 191), RGB(76, 83, 92),    RGB(205, 208, 213),
+    RGB(187, 192, 198), RGB(138, 147, 157), RGB(76, 83, 92),    RGB(255, 255, 255), RGB(55, 60, 67),
+    RGB(221, 224, 227), RGB(145, 153, 164), RGB(239, 239, 239), RGB(239, 239, 239), RGB(239, 239, 239),
+    RGB(210, 213, 218), RGB(187, 192, 199), RGB(197, 201, 207), RGB(145, 153, 164), RGB(97, 106, 118),
+    RGB(255, 245, 204), RGB(255, 219, 117), RGB(255, 245, 204), RGB(255, 219, 117), RGB(252, 151, 61),
+    RGB(255, 184, 94),  RGB(255, 231, 162), RGB(145, 153, 164), RGB(255, 189, 105), RGB(148, 154, 165),
+    RGB(99, 109, 123),  RGB(141, 141, 141), RGB(115, 130, 140), RGB(115, 130, 140), RGB(83, 83, 83),
+    RGB(83, 83, 83)};
+const COLORREF kSilver[kLookCount] = {
+    RGB(243, 245, 245), RGB(213, 219, 231), RGB(255, 255, 255), RGB(231, 234, 238), RGB(197, 199, 199),
+    RGB(223, 226, 229), RGB(225, 227, 230), RGB(246, 247, 248), RGB(218, 223, 231), RGB(111, 112, 116),
+    RGB(21, 66, 139),   RGB(169, 177, 184), RGB(179, 178, 200), RGB(118, 116, 146), RGB(243, 244, 250),
+    RGB(225, 226, 236), RGB(134, 130, 166), RGB(124, 124, 148), RGB(255, 255, 255), RGB(84, 84, 117),
+    RGB(255, 255, 255), RGB(110, 109, 143), RGB(239, 239, 239), RGB(239, 239, 239), RGB(239, 239, 239),
+    RGB(215, 215, 226), RGB(184, 185, 202), RGB(128, 126, 158), RGB(232, 233, 241), RGB(172, 170, 194),
+    RGB(255, 245, 204), RGB(255, 219, 117), RGB(255, 245, 204), RGB(255, 219, 117), RGB(252, 151, 61),
+    RGB(255, 184, 94),  RGB(255, 238, 194), RGB(124, 124, 148), RGB(255, 189, 105), RGB(249, 249, 255),
+    RGB(159, 157, 185), RGB(141, 141, 141), RGB(219, 218, 228), RGB(219, 218, 228), RGB(215, 215, 229),
+    RGB(243, 243, 247)};
+} // namespace
+
+void CExtPaintManagerOffice2007_Impl::SetUpLookColors(const COLORREF* values)
+{
+    for (int i = 0; i < kLookCount; ++i)
+    {
+        int id = kLookIds[i];
+        if (id == 3001 || id == 3000)
+        {
+            if (id == 3001)
+            {
+                m_clrOffice2007Border = RGB(101, 147, 207);
+                MapColorId(2011, AddColor(m_clrComboBorder[0]));
+                MapColorId(2012, AddColor(m_clrComboBorder[3]));
+            }
+            MapColorId(id, AddColor(values[i] != kKeep ? values[i] : m_clrSchemeBase));
+            continue;
+        }
+        if (values[i] != kKeep)
+            MapColorId(id, AddColor(values[i]));
+        if (id == 2004)
+            MapColorId(2005, GetColorIndex(2004));
+    }
+}
+
 void CExtPaintManagerOffice2007_R2_LunaBlue::InitTranslatedColors()
 {
     CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
-    struct Fixed
-    {
-        int id;
-        COLORREF color;
-    };
-    // In the order the look appends them.
-    static const Fixed kBefore[] = {
-        {3030, RGB(226, 239, 255)}, {3031, RGB(214, 232, 255)}, {3032, RGB(255, 255, 255)}, {3033, RGB(227, 239, 255)},
-        {3034, RGB(173, 209, 255)}, {3035, RGB(216, 233, 255)}, {3036, RGB(216, 233, 255)}, {3028, RGB(227, 239, 255)},
-        {3029, RGB(175, 210, 255)}, {3027, RGB(101, 147, 207)}, {1031, RGB(21, 66, 139)},   {1032, RGB(101, 147, 207)},
-        {3004, RGB(215, 232, 255)}, {3005, RGB(111, 157, 217)}, {3039, RGB(227, 239, 255)}, {3040, RGB(227, 239, 255)},
-        {3041, RGB(167, 205, 255)}, {3042, RGB(111, 157, 217)}, {3002, RGB(255, 255, 255)}, {3003, RGB(111, 157, 217)},
-        {3010, RGB(255, 255, 255)}, {3011, RGB(154, 198, 255)}, {3015, RGB(233, 238, 238)}, {3016, RGB(233, 238, 238)},
-        {3017, RGB(233, 238, 238)}, {3018, RGB(215, 227, 234)}, {3019, RGB(215, 227, 234)}, {3020, RGB(215, 227, 234)},
-        {3043, RGB(227, 239, 254)}, {3044, RGB(131, 176, 236)}, {3021, RGB(255, 245, 204)}, {3022, RGB(255, 219, 117)},
-        {3023, RGB(255, 245, 204)}, {3024, RGB(255, 219, 117)}, {3025, RGB(252, 151, 61)},  {3026, RGB(255, 184, 94)},
-        {1001, RGB(255, 231, 162)}, {2008, RGB(101, 147, 207)}, {2004, RGB(255, 189, 105)}};
-    static const Fixed kAfter[] = {{3037, RGB(231, 239, 255)},
-                                   {3038, RGB(140, 182, 239)},
-                                   {1017, RGB(141, 141, 141)},
-                                   {2009, RGB(194, 220, 255)},
-                                   {2010, RGB(194, 220, 255)}};
-    for (const Fixed& f : kBefore)
-        MapColorId(f.id, AddColor(f.color));
-    MapColorId(2005, GetColorIndex(2004));
-    for (const Fixed& f : kAfter)
-        MapColorId(f.id, AddColor(f.color));
-    m_clrOffice2007Border = RGB(101, 147, 207);
-    MapColorId(2011, AddColor(m_clrComboBorder[0]));
-    MapColorId(2012, AddColor(m_clrComboBorder[3]));
-    MapColorId(3001, AddColor(m_clrSchemeBase));
-    MapColorId(3000, AddColor(m_clrSchemeBase));
+    SetUpLookColors(kLunaBlue);
+}
+
+void CExtPaintManagerOffice2007_R1::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    SetUpLookColors(kR1);
+}
+
+void CExtPaintManagerOffice2007_R2_Obsidian::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    SetUpLookColors(kObsidian);
+}
+
+void CExtPaintManagerOffice2007_R2_Silver::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    SetUpLookColors(kSilver);
 }
 
 // ---------------------------------------------------------------------------

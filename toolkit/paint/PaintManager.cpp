@@ -150,10 +150,37 @@ CExtPaintManagerOffice2003::CExtPaintManagerOffice2003() : m_nBarOutlineColorId(
 CExtPaintManagerOffice2003NoThemes::CExtPaintManagerOffice2003NoThemes() {}
 CExtPaintManagerStudio2005::CExtPaintManagerStudio2005() {}
 CExtPaintManagerStudio2008::CExtPaintManagerStudio2008() {}
-CExtPaintManagerOffice2007_R1::CExtPaintManagerOffice2007_R1() {}
+CExtPaintManagerOffice2007_R1::CExtPaintManagerOffice2007_R1()
+{
+    m_clrSchemeBase = RGB(205, 205, 205);
+    m_clrSchemeAccent = RGB(156, 193, 234);
+    m_clrIconTint = RGB(114, 121, 138);
+    m_clrComboBorder[0] = RGB(177, 187, 198);
+    m_clrComboBorder[1] = RGB(148, 168, 198);
+    m_clrComboBorder[2] = RGB(148, 168, 198);
+    m_clrComboBorder[3] = RGB(177, 187, 198);
+}
 CExtPaintManagerOffice2007_R2_LunaBlue::CExtPaintManagerOffice2007_R2_LunaBlue() {}
-CExtPaintManagerOffice2007_R2_Silver::CExtPaintManagerOffice2007_R2_Silver() {}
-CExtPaintManagerOffice2007_R2_Obsidian::CExtPaintManagerOffice2007_R2_Obsidian() {}
+CExtPaintManagerOffice2007_R2_Silver::CExtPaintManagerOffice2007_R2_Silver()
+{
+    m_clrSchemeBase = RGB(244, 247, 251);
+    m_clrSchemeAccent = RGB(255, 227, 140);
+    m_clrIconTint = COLORREF(-1);
+    m_clrComboBorder[0] = RGB(169, 177, 184);
+    m_clrComboBorder[1] = RGB(169, 177, 184);
+    m_clrComboBorder[2] = RGB(169, 177, 184);
+    m_clrComboBorder[3] = RGB(169, 177, 184);
+}
+CExtPaintManagerOffice2007_R2_Obsidian::CExtPaintManagerOffice2007_R2_Obsidian()
+{
+    m_clrSchemeBase = RGB(173, 174, 189);
+    m_clrSchemeAccent = RGB(255, 227, 140);
+    m_clrIconTint = COLORREF(-1);
+    m_clrComboBorder[0] = RGB(137, 137, 137);
+    m_clrComboBorder[1] = RGB(137, 137, 137);
+    m_clrComboBorder[2] = RGB(137, 137, 137);
+    m_clrComboBorder[3] = RGB(137, 137, 137);
+}
 CExtPaintManagerOffice2007_R3_LunaBlue::CExtPaintManagerOffice2007_R3_LunaBlue() {}
 CExtPaintManagerOffice2007_R3_Silver::CExtPaintManagerOffice2007_R3_Silver() {}
 CExtPaintManagerOffice2007_R3_Obsidian::CExtPaintManagerOffice2007_R3_Obsidian() {}

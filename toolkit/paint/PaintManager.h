@@ -278,6 +278,10 @@ public:
     // Combo frame by state: normal, hover, pushed, disabled.
     COLORREF m_clrComboBorder[4];
     ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Impl
+protected:
+    // The fixed colours of one look, in the order the looks append them;
+    // -1 keeps the Office 2003 value.
+    void SetUpLookColors(const COLORREF* values);
 };
 ZV_PM_THEME_CLASS(CExtPaintManagerOffice2007_R1, CExtPaintManagerOffice2007_Impl, DECLARE_SERIAL)
 ZV_PM_THEME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue, CExtPaintManagerOffice2007_Impl, DECLARE_SERIAL)

@@ -1902,9 +1902,6 @@ auto CExtPaintManagerOffice2007_R1::InitRibbonFonts() -> void
 auto CExtPaintManagerOffice2007_R1::GetThemeId() const -> UINT
 { return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
 
-auto CExtPaintManagerOffice2007_R1::InitTranslatedColors() -> void
-{ CExtPaintManagerOffice2007_Impl::InitTranslatedColors(); }
-
 auto CExtPaintManagerOffice2007_R1::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
 { return CExtPaintManagerOffice2007_Impl::GetTabWndFrameGap(gap, orientation, tabWnd); }
 
@@ -1962,9 +1959,6 @@ auto CExtPaintManagerOffice2007_R2_LunaBlue::GetRibbonTabStripHeight(CExtRibbonP
 auto CExtPaintManagerOffice2007_R2_Silver::GetThemeId() const -> UINT
 { return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
 
-auto CExtPaintManagerOffice2007_R2_Silver::InitTranslatedColors() -> void
-{ CExtPaintManagerOffice2007_Impl::InitTranslatedColors(); }
-
 auto CExtPaintManagerOffice2007_R2_Silver::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, rec); }
 
@@ -1973,9 +1967,6 @@ auto CExtPaintManagerOffice2007_R2_Silver::GetRibbonTabStripHeight(CExtRibbonPag
 
 auto CExtPaintManagerOffice2007_R2_Obsidian::GetThemeId() const -> UINT
 { return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
-
-auto CExtPaintManagerOffice2007_R2_Obsidian::InitTranslatedColors() -> void
-{ CExtPaintManagerOffice2007_Impl::InitTranslatedColors(); }
 
 auto CExtPaintManagerOffice2007_R2_Obsidian::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param, bool noFrame) -> void
 { CExtPaintManagerOffice2007_Impl::PaintTabButton(dc, buttonRect, hitCode, topOrLeft, horizontal, enabled, hover, pushed, groupMode, source, param, noFrame); }

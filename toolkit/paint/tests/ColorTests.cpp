@@ -369,3 +369,41 @@ TEST(Colors, DisabledIconImagesFollowTheFamily)
     EXPECT_FALSE(live.SyncIconStateImages(&own));
     EXPECT_EQ(RGB(200, 40, 40), own.m_bmpDisabled.GetPixelColor(1, 1));
 }
+
+// The other Office 2007 looks run the Luna Blue sequence with their values.
+TEST(Colors, TheOtherOffice2007LooksAnswerTheirFixedValues)
+{
+    HolderFactsScope facts;
+    facts.SetDisplayBitsPerPixel(32);
+    CExtPaintManagerOffice2007_R1 r1;
+    CExtPaintManagerOffice2007_R2_Obsidian obsidian;
+    CExtPaintManagerOffice2007_R3_Silver silver;
+    struct
+    {
+        CExtPaintManagerOffice2007_Impl* pm;
+        COLORREF c1031, c2004, c3000, c3001, c2011, c2012;
+    } const kLooks[] = {{&r1, RGB(51, 51, 51), RGB(83, 96, 125), RGB(205, 205, 205), RGB(205, 205, 205),
+                         RGB(177, 187, 198), RGB(177, 187, 198)},
+                        {&obsidian, RGB(0, 0, 0), RGB(255, 189, 105), RGB(83, 83, 83), RGB(83, 83, 83),
+                         RGB(137, 137, 137), RGB(137, 137, 137)},
+                        {&silver, RGB(21, 66, 139), RGB(255, 189, 105), RGB(243, 243, 247), RGB(215, 215, 229),
+                         RGB(169, 177, 184), RGB(169, 177, 184)}};
+    for (const auto& l : kLooks)
+    {
+        SetUpColors(*l.pm);
+        const char* name = l.pm->GetRuntimeClass()->m_lpszClassName;
+        EXPECT_EQ(l.c1031, l.pm->GetColor(1031)) << name;
+        EXPECT_EQ(l.c2004, l.pm->GetColor(2004)) << name;
+        EXPECT_EQ(l.pm->GetColorIndex(2004), l.pm->GetColorIndex(2005)) << name;
+        EXPECT_EQ(l.c3000, l.pm->GetColor(3000)) << name;
+        EXPECT_EQ(l.c3001, l.pm->GetColor(3001)) << name;
+        EXPECT_EQ(l.c2011, l.pm->GetColor(2011)) << name;
+        EXPECT_EQ(l.c2012, l.pm->GetColor(2012)) << name;
+        EXPECT_EQ(RGB(141, 141, 141), l.pm->GetColor(1017)) << name;
+    }
+    // R1 keeps the Office 2003 hover face: the themed value from its accent.
+    EXPECT_EQ(CExtBitmap::AdjustColorHLS(RGB(156, 193, 234), 0.02, 0.6, 0.45), r1.GetColor(1001));
+    EXPECT_EQ(RGB(255, 238, 194), silver.GetColor(1001));
+    EXPECT_EQ(RGB(114, 121, 138), r1.GetIconTintColor());
+    EXPECT_EQ(COLORREF(-1), obsidian.GetIconTintColor());
+}
