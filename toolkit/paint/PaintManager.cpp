@@ -15,9 +15,15 @@ bool IsKindOfClassNamed(const CObject* object, LPCSTR className)
 
 IMPLEMENT_SERIAL(CExtPaintManager, CObject, VERSIONABLE_SCHEMA | 1)
 
-CExtPaintManager::CExtPaintManager() {}
+CExtPaintManager::CExtPaintManager()
+{
+    InitColorTables();
+}
 
-CExtPaintManager::~CExtPaintManager() {}
+CExtPaintManager::~CExtPaintManager()
+{
+    FreeColorTables();
+}
 
 void CExtPaintManager::Serialize(CArchive& ar)
 {
@@ -62,14 +68,6 @@ bool CExtPaintManager::IsHighContrast() const
 void CExtPaintManager::SerializeStateData(CArchive& ar)
 {
     (void)ar;
-}
-
-COLORREF CExtPaintManager::GetColor(int id, CObject* source, LPARAM param)
-{
-    (void)source;
-    (void)param;
-    // Until the theme's colour tables exist: system colours, button face for any other id.
-    return ::GetSysColor((id >= 0 && id <= COLOR_MENUBAR) ? id : COLOR_BTNFACE);
 }
 
 // Every system change rebuilds fonts, colour ids and brushes (never the skins).
@@ -142,17 +140,47 @@ IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_Blue, CExtPaintManagerOffice2007_R3_
 IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_Silver, CExtPaintManagerOffice2007_R3_Silver, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_Black, CExtPaintManagerOffice2007_R3_Obsidian, VERSIONABLE_SCHEMA | 1)
 
-CExtPaintManagerXP::CExtPaintManagerXP() {}
+CExtPaintManagerXP::CExtPaintManagerXP()
+{
+    for (int& id : m_buttonGradientIds)
+        id = -1;
+}
 CExtPaintManagerNativeXP::CExtPaintManagerNativeXP() {}
-CExtPaintManagerOffice2003::CExtPaintManagerOffice2003() {}
+CExtPaintManagerOffice2003::CExtPaintManagerOffice2003() : m_nBarOutlineColorId(-1) {}
 CExtPaintManagerOffice2003NoThemes::CExtPaintManagerOffice2003NoThemes() {}
 CExtPaintManagerStudio2005::CExtPaintManagerStudio2005() {}
 CExtPaintManagerStudio2008::CExtPaintManagerStudio2008() {}
-CExtPaintManagerOffice2007_Impl::CExtPaintManagerOffice2007_Impl() {}
-CExtPaintManagerOffice2007_R1::CExtPaintManagerOffice2007_R1() {}
+CExtPaintManagerOffice2007_R1::CExtPaintManagerOffice2007_R1()
+{
+    m_clrSchemeBase = RGB(205, 205, 205);
+    m_clrSchemeAccent = RGB(156, 193, 234);
+    m_clrIconTint = RGB(114, 121, 138);
+    m_clrComboBorder[0] = RGB(177, 187, 198);
+    m_clrComboBorder[1] = RGB(148, 168, 198);
+    m_clrComboBorder[2] = RGB(148, 168, 198);
+    m_clrComboBorder[3] = RGB(177, 187, 198);
+}
 CExtPaintManagerOffice2007_R2_LunaBlue::CExtPaintManagerOffice2007_R2_LunaBlue() {}
-CExtPaintManagerOffice2007_R2_Silver::CExtPaintManagerOffice2007_R2_Silver() {}
-CExtPaintManagerOffice2007_R2_Obsidian::CExtPaintManagerOffice2007_R2_Obsidian() {}
+CExtPaintManagerOffice2007_R2_Silver::CExtPaintManagerOffice2007_R2_Silver()
+{
+    m_clrSchemeBase = RGB(244, 247, 251);
+    m_clrSchemeAccent = RGB(255, 227, 140);
+    m_clrIconTint = COLORREF(-1);
+    m_clrComboBorder[0] = RGB(169, 177, 184);
+    m_clrComboBorder[1] = RGB(169, 177, 184);
+    m_clrComboBorder[2] = RGB(169, 177, 184);
+    m_clrComboBorder[3] = RGB(169, 177, 184);
+}
+CExtPaintManagerOffice2007_R2_Obsidian::CExtPaintManagerOffice2007_R2_Obsidian()
+{
+    m_clrSchemeBase = RGB(173, 174, 189);
+    m_clrSchemeAccent = RGB(255, 227, 140);
+    m_clrIconTint = COLORREF(-1);
+    m_clrComboBorder[0] = RGB(137, 137, 137);
+    m_clrComboBorder[1] = RGB(137, 137, 137);
+    m_clrComboBorder[2] = RGB(137, 137, 137);
+    m_clrComboBorder[3] = RGB(137, 137, 137);
+}
 CExtPaintManagerOffice2007_R3_LunaBlue::CExtPaintManagerOffice2007_R3_LunaBlue() {}
 CExtPaintManagerOffice2007_R3_Silver::CExtPaintManagerOffice2007_R3_Silver() {}
 CExtPaintManagerOffice2007_R3_Obsidian::CExtPaintManagerOffice2007_R3_Obsidian() {}

@@ -11,6 +11,8 @@
 
 #include <afxwin.h>
 
+#include <vector>
+
 #include "ExtPmBridge.h"
 #include "ExtUxTheme.h"
 
@@ -84,6 +86,37 @@ public:
     // Version of a library through its DllGetVersion export: major in the
     // high word, minor in the low word; 0 when missing.
     static DWORD GetDllVersion(LPCTSTR moduleName);
+
+    // Colours: entries 0-49 of the table are the system colours, the colour
+    // set-up appends the theme's own; ids of 1000 and above reach them
+    // through dense per-group index arrays (GetColor runs for every drawn part).
+    int AddColor(COLORREF color, int index = -1);
+    // Table index an id maps to; -1 when the id is not mapped.
+    int GetColorIndex(int id) const;
+    // The twelve half-tone brushes, rebuilt by SyncSysColors.
+    HBRUSH GetStockBrush(int index) const;
+    enum
+    {
+        kSystemColorCount = 50,
+        kStockBrushCount = 12,
+        kColorIdSlots = 33 + 14 + 45 + 3 + 2
+    };
+    std::vector<COLORREF> m_colors;
+    std::vector<HBRUSH> m_brushes;
+    int m_colorIdMap[kColorIdSlots];
+    HBRUSH m_stockBrushes[kStockBrushCount];
+    UINT m_nDisabledTextState;
+
+protected:
+    void InitColorTables();
+    void FreeColorTables();
+    void MapColorId(int id, int index);
+    void ClearColorIdMap();
+    // Entries 0-49 from the system; entries of an earlier set-up are dropped.
+    void ResetColorTable();
+    void DeleteStockBrushes();
+    // Theme-side writes to a system entry; throws when the table lacks it.
+    void SetSystemEntry(int index, COLORREF color);
 
 protected:
     static RECT EmptyRect()
@@ -204,6 +237,8 @@ class CExtPaintManagerXP : public CExtPaintManager
     DECLARE_SERIAL(CExtPaintManagerXP)
 public:
     CExtPaintManagerXP();
+    // Push-button gradient ids (hover, pushed, hover-and-pushed; top, bottom); -1 none.
+    int m_buttonGradientIds[6];
     ZV_PM_OPERATIONS_CExtPaintManagerXP
     ZV_PM_OVERRIDES_CExtPaintManagerXP
 };
@@ -221,6 +256,8 @@ class CExtPaintManagerOffice2003 : public CExtPaintManagerXP
     DECLARE_SERIAL(CExtPaintManagerOffice2003)
 public:
     CExtPaintManagerOffice2003();
+    // Outline pen of floating grippers and bar client areas; -1 none.
+    int m_nBarOutlineColorId;
     ZV_PM_OPERATIONS_CExtPaintManagerOffice2003
     ZV_PM_OVERRIDES_CExtPaintManagerOffice2003
 };
@@ -236,7 +273,21 @@ ZV_PM_THEME_CLASS(CExtPaintManagerOffice2003NoThemes, CExtPaintManagerOffice2003
 ZV_PM_THEME_CLASS(CExtPaintManagerStudio2005, CExtPaintManagerOffice2003, DECLARE_SERIAL)
 ZV_PM_THEME_CLASS(CExtPaintManagerStudio2008, CExtPaintManagerStudio2005, DECLARE_SERIAL)
 // The Office 2007 base look: run-time type information, but no creator.
-ZV_PM_THEME_CLASS(CExtPaintManagerOffice2007_Impl, CExtPaintManagerOffice2003, DECLARE_DYNAMIC)
+class CExtPaintManagerOffice2007_Impl : public CExtPaintManagerOffice2003
+{
+    DECLARE_DYNAMIC(CExtPaintManagerOffice2007_Impl)
+public:
+    CExtPaintManagerOffice2007_Impl();
+    COLORREF m_clrSchemeBase, m_clrSchemeAccent, m_clrOffice2007Border, m_clrIconTint;
+    double m_dIconAlphaAmount;
+    // Combo frame by state: normal, hover, pushed, disabled.
+    COLORREF m_clrComboBorder[4];
+    ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Impl
+protected:
+    // The fixed colours of one look, in the order the looks append them;
+    // -1 keeps the Office 2003 value.
+    void SetUpLookColors(const COLORREF* values);
+};
 ZV_PM_THEME_CLASS(CExtPaintManagerOffice2007_R1, CExtPaintManagerOffice2007_Impl, DECLARE_SERIAL)
 ZV_PM_THEME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue, CExtPaintManagerOffice2007_Impl, DECLARE_SERIAL)
 ZV_PM_THEME_CLASS(CExtPaintManagerOffice2007_R2_Silver, CExtPaintManagerOffice2007_Impl, DECLARE_SERIAL)

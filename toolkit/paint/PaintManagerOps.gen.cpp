@@ -129,12 +129,6 @@ auto CExtPaintManager::CreateDefaultNormalFont() -> HFONT
 auto CExtPaintManager::InitFonts() -> void
 {}
 
-auto CExtPaintManager::GetBrush(int index) -> HBRUSH
-{ return NULL; }
-
-auto CExtPaintManager::GetMenuBackgroundColor(CObject* source, LPARAM param) -> COLORREF
-{ return COLORREF(-1); }
-
 auto CExtPaintManager::GetMenuShadowColor() const -> COLORREF
 { return COLORREF(-1); }
 
@@ -146,12 +140,6 @@ auto CExtPaintManager::GetBarLayoutGap(CExtControlBar* bar) -> int
 
 auto CExtPaintManager::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
 { return false; }
-
-auto CExtPaintManager::InitTranslatedColors() -> void
-{}
-
-auto CExtPaintManager::SyncSysColors() -> void
-{}
 
 auto CExtPaintManager::GetPushedOffset(SIZE& offset) -> SIZE&
 { ZeroOut(offset); return offset; }
@@ -407,9 +395,6 @@ auto CExtPaintManager::GetIconTintColor() const -> COLORREF
 
 auto CExtPaintManager::GetIconAlphaAmount() const -> double
 { return 0.0; }
-
-auto CExtPaintManager::SyncIconStateImages(CExtCmdIcon* icon) -> bool
-{ return false; }
 
 auto CExtPaintManager::GetRoundedCornerSize(SIZE& size) -> SIZE&
 { ZeroOut(size); return size; }
@@ -894,9 +879,6 @@ auto CExtPaintManagerXP::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, 
 auto CExtPaintManagerXP::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) -> bool
 { return false; }
 
-auto CExtPaintManagerOffice2003::GetSchemeBaseColors(COLORREF* base, COLORREF* accent) -> bool
-{ return false; }
-
 auto CExtPaintManagerOffice2003::PaintBarGradient(CDC& dc, const RECT& rect, bool vertical, CObject* source, LPARAM param, COLORREF first, COLORREF second) -> void
 {}
 
@@ -1119,12 +1101,6 @@ auto CExtPaintManagerXP::GetThemeId() const -> UINT
 auto CExtPaintManagerXP::GetMenuBreakGap() const -> int
 { return CExtPaintManager::GetMenuBreakGap(); }
 
-auto CExtPaintManagerXP::UseThemeSchemeColors() -> bool
-{ return CExtPaintManager::UseThemeSchemeColors(); }
-
-auto CExtPaintManagerXP::GetMenuBackgroundColor(CObject* source, LPARAM param) -> COLORREF
-{ return CExtPaintManager::GetMenuBackgroundColor(source, param); }
-
 auto CExtPaintManagerXP::AdjustBarRect(CExtControlBar* bar, RECT& rect) -> void
 { CExtPaintManager::AdjustBarRect(bar, rect); }
 
@@ -1133,9 +1109,6 @@ auto CExtPaintManagerXP::GetBarLayoutGap(CExtControlBar* bar) -> int
 
 auto CExtPaintManagerXP::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
 { return CExtPaintManager::UsesFloatingBarGradient(bar); }
-
-auto CExtPaintManagerXP::InitTranslatedColors() -> void
-{ CExtPaintManager::InitTranslatedColors(); }
 
 auto CExtPaintManagerXP::GetPushedOffset(SIZE& offset) -> SIZE&
 { return CExtPaintManager::GetPushedOffset(offset); }
@@ -1236,9 +1209,6 @@ auto CExtPaintManagerXP::PaintIconTextItem(CDC& dc, IconTextItemPaintRec& item) 
 auto CExtPaintManagerXP::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
 { CExtPaintManager::PaintToolbarTextField(dc, rec); }
 
-auto CExtPaintManagerXP::SyncIconStateImages(CExtCmdIcon* icon) -> bool
-{ return CExtPaintManager::SyncIconStateImages(icon); }
-
 auto CExtPaintManagerXP::GetRoundedCornerSize(SIZE& size) -> SIZE&
 { return CExtPaintManager::GetRoundedCornerSize(size); }
 
@@ -1290,12 +1260,6 @@ auto CExtPaintManagerOffice2003::GetTabOneNoteItemColors(bool selected, bool hov
 auto CExtPaintManagerOffice2003::GetTabOneNoteSimpleItemColors(bool selected, bool notRead, bool enabled, COLORREF& border, COLORREF& background1, COLORREF& background2, COLORREF& text) -> COLORREF
 { return CExtPaintManagerXP::GetTabOneNoteSimpleItemColors(selected, notRead, enabled, border, background1, background2, text); }
 
-auto CExtPaintManagerOffice2003::UseThemeSchemeColors() -> bool
-{ return CExtPaintManagerXP::UseThemeSchemeColors(); }
-
-auto CExtPaintManagerOffice2003::GetMenuShadowColor() const -> COLORREF
-{ return CExtPaintManagerXP::GetMenuShadowColor(); }
-
 auto CExtPaintManagerOffice2003::AdjustBarRect(CExtControlBar* bar, RECT& rect) -> void
 { CExtPaintManagerXP::AdjustBarRect(bar, rect); }
 
@@ -1304,9 +1268,6 @@ auto CExtPaintManagerOffice2003::GetBarLayoutGap(CExtControlBar* bar) -> int
 
 auto CExtPaintManagerOffice2003::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
 { return CExtPaintManagerXP::UsesFloatingBarGradient(bar); }
-
-auto CExtPaintManagerOffice2003::InitTranslatedColors() -> void
-{ CExtPaintManagerXP::InitTranslatedColors(); }
 
 auto CExtPaintManagerOffice2003::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
 { CExtPaintManagerXP::PaintToolbarRowBackground(dc, bar, rowIndex, rowRect); }
@@ -1367,15 +1328,6 @@ auto CExtPaintManagerOffice2003::PaintDockBarClientArea(CDC& dc, const RECT& rec
 
 auto CExtPaintManagerOffice2003::GetToolBarButtonOffset(bool horizontal) const -> SIZE
 { return CExtPaintManagerXP::GetToolBarButtonOffset(horizontal); }
-
-auto CExtPaintManagerOffice2003::GetIconTintColor() const -> COLORREF
-{ return CExtPaintManagerXP::GetIconTintColor(); }
-
-auto CExtPaintManagerOffice2003::GetIconAlphaAmount() const -> double
-{ return CExtPaintManagerXP::GetIconAlphaAmount(); }
-
-auto CExtPaintManagerOffice2003::SyncIconStateImages(CExtCmdIcon* icon) -> bool
-{ return CExtPaintManagerXP::SyncIconStateImages(icon); }
 
 auto CExtPaintManagerOffice2003::GetRoundedCornerSize(SIZE& size) -> SIZE&
 { return CExtPaintManagerXP::GetRoundedCornerSize(size); }
@@ -1439,12 +1391,6 @@ auto CExtPaintManagerOffice2003NoThemes::GetThemeId() const -> UINT
 
 auto CExtPaintManagerOffice2003NoThemes::UseThemeSchemeColors() -> bool
 { return CExtPaintManagerOffice2003::UseThemeSchemeColors(); }
-
-auto CExtPaintManagerOffice2003NoThemes::GetIconTintColor() const -> COLORREF
-{ return CExtPaintManagerOffice2003::GetIconTintColor(); }
-
-auto CExtPaintManagerOffice2003NoThemes::GetIconAlphaAmount() const -> double
-{ return CExtPaintManagerOffice2003::GetIconAlphaAmount(); }
 
 auto CExtPaintManagerStudio2005::GetThemeId() const -> UINT
 { return CExtPaintManagerOffice2003::GetThemeId(); }
@@ -1560,9 +1506,6 @@ auto CExtPaintManagerStudio2008::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec
 auto CExtPaintManagerStudio2008::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) -> bool
 { return CExtPaintManagerStudio2005::PaintMenuItemHighlight(dc, rec, itemRect); }
 
-auto CExtPaintManagerOffice2007_Impl::UseThemeSchemeColors() -> bool
-{ return CExtPaintManagerOffice2003::UseThemeSchemeColors(); }
-
 auto CExtPaintManagerOffice2007_Impl::GetAnimationParameters(int kind, CObject* object, LPARAM value1, LPARAM value2) const -> const CExtAnimationParameters*
 { return CExtPaintManagerOffice2003::GetAnimationParameters(kind, object, value1, value2); }
 
@@ -1604,12 +1547,6 @@ auto CExtPaintManagerOffice2007_Impl::CreateDefaultFont() -> HFONT
 
 auto CExtPaintManagerOffice2007_Impl::CreateDefaultNormalFont() -> HFONT
 { return CExtPaintManagerOffice2003::CreateDefaultNormalFont(); }
-
-auto CExtPaintManagerOffice2007_Impl::GetMenuShadowColor() const -> COLORREF
-{ return CExtPaintManagerOffice2003::GetMenuShadowColor(); }
-
-auto CExtPaintManagerOffice2007_Impl::InitTranslatedColors() -> void
-{ CExtPaintManagerOffice2003::InitTranslatedColors(); }
 
 auto CExtPaintManagerOffice2007_Impl::PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintMenuScrollButton(dc, hover, pressed, up, rect, source, param); }
@@ -1721,12 +1658,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintClientAreaBackground(CDC& dc, CWnd* w
 
 auto CExtPaintManagerOffice2007_Impl::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintToolbarTextField(dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::GetIconTintColor() const -> COLORREF
-{ return CExtPaintManagerOffice2003::GetIconTintColor(); }
-
-auto CExtPaintManagerOffice2007_Impl::GetIconAlphaAmount() const -> double
-{ return CExtPaintManagerOffice2003::GetIconAlphaAmount(); }
 
 auto CExtPaintManagerOffice2007_Impl::PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintResizingGripper(dc, rect, source, param); }
@@ -1965,17 +1896,11 @@ auto CExtPaintManagerOffice2007_Impl::PaintMenuItemSkin(CDC& dc, MenuItemPaintRe
 auto CExtPaintManagerOffice2007_Impl::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) -> bool
 { return CExtPaintManagerOffice2003::PaintMenuCheckSkin(dc, rec, rect, kind); }
 
-auto CExtPaintManagerOffice2007_Impl::GetSchemeBaseColors(COLORREF* base, COLORREF* accent) -> bool
-{ return CExtPaintManagerOffice2003::GetSchemeBaseColors(base, accent); }
-
 auto CExtPaintManagerOffice2007_R1::InitRibbonFonts() -> void
 { CExtPaintManagerOffice2007_Impl::InitRibbonFonts(); }
 
 auto CExtPaintManagerOffice2007_R1::GetThemeId() const -> UINT
 { return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
-
-auto CExtPaintManagerOffice2007_R1::InitTranslatedColors() -> void
-{ CExtPaintManagerOffice2007_Impl::InitTranslatedColors(); }
 
 auto CExtPaintManagerOffice2007_R1::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
 { return CExtPaintManagerOffice2007_Impl::GetTabWndFrameGap(gap, orientation, tabWnd); }
@@ -2025,9 +1950,6 @@ auto CExtPaintManagerOffice2007_R1::PaintRibbonFileButton(CDC& dc, CExtRibbonBut
 auto CExtPaintManagerOffice2007_R2_LunaBlue::GetThemeId() const -> UINT
 { return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
 
-auto CExtPaintManagerOffice2007_R2_LunaBlue::InitTranslatedColors() -> void
-{ CExtPaintManagerOffice2007_Impl::InitTranslatedColors(); }
-
 auto CExtPaintManagerOffice2007_R2_LunaBlue::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, rec); }
 
@@ -2037,9 +1959,6 @@ auto CExtPaintManagerOffice2007_R2_LunaBlue::GetRibbonTabStripHeight(CExtRibbonP
 auto CExtPaintManagerOffice2007_R2_Silver::GetThemeId() const -> UINT
 { return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
 
-auto CExtPaintManagerOffice2007_R2_Silver::InitTranslatedColors() -> void
-{ CExtPaintManagerOffice2007_Impl::InitTranslatedColors(); }
-
 auto CExtPaintManagerOffice2007_R2_Silver::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, rec); }
 
@@ -2048,9 +1967,6 @@ auto CExtPaintManagerOffice2007_R2_Silver::GetRibbonTabStripHeight(CExtRibbonPag
 
 auto CExtPaintManagerOffice2007_R2_Obsidian::GetThemeId() const -> UINT
 { return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
-
-auto CExtPaintManagerOffice2007_R2_Obsidian::InitTranslatedColors() -> void
-{ CExtPaintManagerOffice2007_Impl::InitTranslatedColors(); }
 
 auto CExtPaintManagerOffice2007_R2_Obsidian::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param, bool noFrame) -> void
 { CExtPaintManagerOffice2007_Impl::PaintTabButton(dc, buttonRect, hitCode, topOrLeft, horizontal, enabled, hover, pushed, groupMode, source, param, noFrame); }

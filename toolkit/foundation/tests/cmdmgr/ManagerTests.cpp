@@ -151,8 +151,8 @@ TEST(CmdManager, ThemeInstallationClearsTheGeneratedStateImages)
     EXPECT_FALSE(stored->m_bmpDisabled.IsEmpty());
     g_PaintManagerHolder.m_bRelaySystemChanges = true;
     EXPECT_TRUE(g_CmdManagerHolder.OnSysColorChange(pm, NULL));
-    // Rebuilt through the theme, which leaves the disabled image to the icon's next paint.
-    EXPECT_TRUE(stored->m_bmpDisabled.IsEmpty());
+    // Cleared and rebuilt at once by the installed theme.
+    EXPECT_FALSE(stored->m_bmpDisabled.IsEmpty());
     EXPECT_FALSE(stored->m_bmpHover.IsEmpty());
     EXPECT_TRUE(manager.RemoveProfile(_T("Themed")));
 }

@@ -1,0 +1,896 @@
+// Colours and brushes of the themes: the colour table, the id map, the twelve
+// half-tone brushes, the colour set-up of the base, XP, Office 2003 and
+// Office 2007 looks and the scheme queries they answer.
+#include "ExtBitmap.h"
+#include "ExtCmdIcon.h"
+#include "PaintManager.h"
+
+namespace
+{
+// First id and slot count of each colour-id group; the slots lie end to end
+// in the dense map.
+struct ColorIdGroup
+{
+    int first, count;
+};
+const ColorIdGroup kColorIdGroups[] = {{1000, 33}, {2000, 14}, {3000, 45}, {4000, 3}, {5000, 2}};
+
+int ColorIdSlot(int id)
+{
+    int base = 0;
+    for (const ColorIdGroup& g : kColorIdGroups)
+    {
+        if (id >= g.first && id < g.first + g.count)
+            return base + id - g.first;
+        base += g.count;
+    }
+    return -1;
+}
+
+COLORREF Hls(COLORREF c, double h, double l, double s)
+{
+    return CExtBitmap::AdjustColorHLS(c, h, l, s);
+}
+
+COLORREF Blend(COLORREF a, COLORREF b, int ratio)
+{
+    return CExtBitmap::BlendColorsByRatio(a, b, ratio);
+}
+
+// a mixed toward b: halves truncate toward zero, fifths go through MulDiv.
+int MixChannel(int a, int b, int fifths)
+{
+    return fifths == 0 ? a + (b - a) / 2 : a + ::MulDiv(b - a, fifths, 5);
+}
+
+COLORREF Mix(COLORREF a, COLORREF b, int fifths)
+{
+    return RGB(MixChannel(GetRValue(a), GetRValue(b), fifths), MixChannel(GetGValue(a), GetGValue(b), fifths),
+               MixChannel(GetBValue(a), GetBValue(b), fifths));
+}
+
+// 16 x 16 half-tone of background and foreground for palette displays.
+HBRUSH CreateHalftoneBrush(COLORREF background, COLORREF foreground)
+{
+    HDC screen = ::GetDC(NULL);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16, 16);
+    ::ReleaseDC(NULL, screen);
+    HBRUSH brush = NULL;
+    if (dc != NULL && bitmap != NULL)
+    {
+        HGDIOBJ old = ::SelectObject(dc, bitmap);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                ::SetPixel(dc, x, y, ((x ^ y) & 1) != 0 ? foreground : background);
+        ::SelectObject(dc, old);
+        brush = ::CreatePatternBrush(bitmap);
+    }
+    if (bitmap != NULL)
+        ::DeleteObject(bitmap);
+    if (dc != NULL)
+        ::DeleteDC(dc);
+    return brush;
+}
+
+// Table entries the set-ups read by name.
+enum
+{
+    FACE = COLOR_BTNFACE,
+    WINDOW = COLOR_WINDOW,
+    SHADOW = COLOR_3DSHADOW,
+    DKSHADOW = COLOR_3DDKSHADOW,
+    HIGHLIGHT = COLOR_HIGHLIGHT,
+    HILIGHT = COLOR_BTNHIGHLIGHT,
+    BTNTEXT = COLOR_BTNTEXT
+};
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Tables
+
+void CExtPaintManager::InitColorTables()
+{
+    ClearColorIdMap();
+    for (HBRUSH& b : m_stockBrushes)
+        b = NULL;
+    m_nDisabledTextState = DSS_DISABLED;
+}
+
+void CExtPaintManager::FreeColorTables()
+{
+    DeleteStockBrushes();
+    m_colors.clear();
+    m_brushes.clear();
+}
+
+void CExtPaintManager::ClearColorIdMap()
+{
+    for (int& index : m_colorIdMap)
+        index = -1;
+}
+
+void CExtPaintManager::MapColorId(int id, int index)
+{
+    int slot = ColorIdSlot(id);
+    if (slot >= 0)
+        m_colorIdMap[slot] = index;
+}
+
+int CExtPaintManager::GetColorIndex(int id) const
+{
+    int slot = ColorIdSlot(id);
+    return slot >= 0 ? m_colorIdMap[slot] : -1;
+}
+
+// Each set-up starts from the system entries, so relayed system changes
+// never grow the table: no caller can see the entries of an earlier set-up.
+void CExtPaintManager::ResetColorTable()
+{
+    m_colors.resize(kSystemColorCount);
+    m_brushes.resize(kSystemColorCount);
+    for (int i = 0; i < kSystemColorCount; ++i)
+    {
+        m_colors[i] = ::GetSysColor(i);
+        m_brushes[i] = ::GetSysColorBrush(i);
+    }
+}
+
+void CExtPaintManager::SetSystemEntry(int index, COLORREF color)
+{
+    if (index < 0 || index >= (int)m_colors.size())
+        AfxThrowInvalidArgException();
+    m_colors[index] = color;
+}
+
+int CExtPaintManager::AddColor(COLORREF color, int index)
+{
+    if (index >= 0 && index < (int)m_colors.size())
+    {
+        m_colors[index] = color;
+        return index;
+    }
+    m_colors.push_back(color);
+    return (int)m_colors.size() - 1;
+}
+
+COLORREF CExtPaintManager::GetColor(int id, CObject* source, LPARAM param)
+{
+    (void)source;
+    (void)param;
+    int count = (int)m_colors.size();
+    if (count <= COLOR_BTNFACE)
+        AfxThrowInvalidArgException();
+    int index = id;
+    if (id > 999)
+    {
+        index = GetColorIndex(id);
+        if (index < 0)
+            index = COLOR_BTNFACE;
+    }
+    return m_colors[(index >= 0 && index < count) ? index : COLOR_BTNFACE];
+}
+
+HBRUSH CExtPaintManager::GetBrush(int index)
+{
+    int count = (int)m_brushes.size();
+    if (count <= COLOR_BTNFACE)
+        AfxThrowInvalidArgException();
+    return m_brushes[(index >= 0 && index < count) ? index : COLOR_BTNFACE];
+}
+
+HBRUSH CExtPaintManager::GetStockBrush(int index) const
+{
+    return (index >= 0 && index < kStockBrushCount) ? m_stockBrushes[index] : NULL;
+}
+
+void CExtPaintManager::DeleteStockBrushes()
+{
+    for (HBRUSH& b : m_stockBrushes)
+    {
+        if (b != NULL)
+            ::DeleteObject(b);
+        b = NULL;
+    }
+}
+
+void CExtPaintManager::SyncSysColors()
+{
+    DeleteStockBrushes();
+    // Even brushes follow the theme's table, odd ones the system.
+    COLORREF face = GetColor(FACE), hilight = GetColor(HILIGHT), shadow = GetColor(SHADOW), dk = GetColor(DKSHADOW);
+    COLORREF sFace = ::GetSysColor(FACE), sHilight = ::GetSysColor(HILIGHT), sShadow = ::GetSysColor(SHADOW),
+             sDk = ::GetSysColor(DKSHADOW);
+    if (GetDisplayBitsPerPixel() > 8)
+    {
+        const COLORREF solid[kStockBrushCount] = {
+            Mix(face, hilight, 0), Mix(sFace, sHilight, 0), Mix(shadow, face, 0), Mix(sShadow, sFace, 0),
+            Mix(face, hilight, 3), Mix(sFace, sHilight, 3), Mix(shadow, face, 2), Mix(sShadow, sFace, 2),
+            Mix(face, hilight, 4), Mix(sFace, sHilight, 4), Mix(shadow, face, 1), Mix(sShadow, sFace, 1)};
+        for (int i = 0; i < kStockBrushCount; ++i)
+            m_stockBrushes[i] = ::CreateSolidBrush(solid[i]);
+        return;
+    }
+    const COLORREF pattern[kStockBrushCount][2] = {{face, hilight}, {sFace, sHilight}, {shadow, face}, {sShadow, sFace},
+                                                   {face, hilight}, {sFace, sHilight}, {shadow, face}, {sShadow, sFace},
+                                                   {face, hilight}, {sFace, sHilight}, {dk, shadow},   {sDk, sShadow}};
+    for (int i = 0; i < kStockBrushCount; ++i)
+        m_stockBrushes[i] = CreateHalftoneBrush(pattern[i][0], pattern[i][1]);
+}
+
+// ---------------------------------------------------------------------------
+// Colour set-up
+
+void CExtPaintManager::InitTranslatedColors()
+{
+    ResetColorTable();
+    ClearColorIdMap();
+    static const int kBase[33] = {FACE,   FACE,   FACE,   22,       22,       22,       HILIGHT, HILIGHT, HILIGHT,
+                                  SHADOW, SHADOW, SHADOW, DKSHADOW, DKSHADOW, DKSHADOW, 8,       8,       17,
+                                  8,      14,     17,     5,        5,        8,        8,       14,      14,
+                                  FACE,   13,     FACE,   13,       5,        SHADOW};
+    for (int i = 0; i < 33; ++i)
+        MapColorId(1000 + i, kBase[i]);
+}
+
+COLORREF CExtPaintManager::GetMenuBackgroundColor(CObject* source, LPARAM param)
+{
+    return GetColor(1000, source, param);
+}
+
+COLORREF CExtPaintManagerXP::GetMenuBackgroundColor(CObject* source, LPARAM param)
+{
+    return GetColor(2001, source, param);
+}
+
+bool CExtPaintManagerXP::UseThemeSchemeColors()
+{
+    return g_PaintManagerHolder.m_themeApi.IsAppThemed() && GetThemeScheme() != 0;
+}
+
+void CExtPaintManagerXP::InitTranslatedColors()
+{
+    m_nDisabledTextState = DSS_MONO;
+    CExtPaintManager::InitTranslatedColors();
+    auto put = [this](int id, COLORREF c) { MapColorId(id, AddColor(c)); };
+    if (IsHighContrast())
+    {
+        MapColorId(1001, 13);
+        MapColorId(2011, 15);
+        MapColorId(2012, 16);
+        MapColorId(2007, 14);
+        MapColorId(2000, 15);
+        MapColorId(2001, 15);
+        MapColorId(2002, 16);
+        MapColorId(2006, 15);
+        MapColorId(2003, 13);
+        put(2004, RGB(255, 255, 255));
+        put(2005, RGB(0, 0, 0));
+        put(2008, RGB(255, 255, 255));
+        MapColorId(2009, 15);
+        MapColorId(2010, 15);
+        MapColorId(2013, 16);
+        return;
+    }
+    const std::vector<COLORREF>& t = m_colors;
+    COLORREF L, D, V, T, O, M, U, F, H;
+    bool palette = GetDisplayBitsPerPixel() <= 8;
+    if (palette)
+    {
+        L = D = t[FACE];
+        V = t[WINDOW];
+        T = O = M = U = F = t[SHADOW];
+        H = t[BTNTEXT];
+    }
+    else
+    {
+        L = Blend(t[WINDOW], t[FACE], 165);
+        D = Blend(t[HIGHLIGHT], t[WINDOW], 30);
+        V = Blend(t[FACE], t[WINDOW], 143);
+        T = Blend(t[HIGHLIGHT], t[WINDOW], 50);
+        O = Blend(t[FACE], t[SHADOW], 90);
+        M = Blend(t[SHADOW], t[WINDOW], 70);
+        F = Blend(t[SHADOW], t[WINDOW], 50);
+        H = t[HIGHLIGHT];
+        COLORREF s = t[SHADOW], d = t[DKSHADOW];
+        U = RGB((3 * GetRValue(s) + GetRValue(d)) >> 2, (3 * GetGValue(s) + GetGValue(d)) >> 2,
+                (3 * GetBValue(s) + GetBValue(d)) >> 2);
+    }
+    put(1000, L);
+    put(1001, D);
+    MapColorId(1002, 15);
+    int u = AddColor(U);
+    for (int id = 1003; id <= 1014; ++id)
+        MapColorId(id, u);
+    MapColorId(1015, 8);
+    if (palette)
+        MapColorId(1016, HILIGHT);
+    else
+        put(1016, RGB(0, 0, 0));
+    MapColorId(2011, 15);
+    put(2012, M);
+    MapColorId(2007, 14);
+    put(2000, L);
+    put(2001, V);
+    put(2002, M);
+    put(2006, O);
+    MapColorId(1017, 17);
+    MapColorId(1018, 8);
+    MapColorId(1019, GetColorIndex(1016));
+    MapColorId(1020, 17);
+    put(2003, T);
+    put(2004, H);
+    put(2005, H);
+    put(2008, Blend(m_colors[BTNTEXT], m_colors[SHADOW], 20));
+    put(2009, V);
+    put(2010, GetColor(1000));
+    put(2013, F);
+    put(1021, V);
+    put(1022, V);
+    for (int id = 1023; id <= 1026; ++id)
+        MapColorId(id, 8);
+}
+
+// ---------------------------------------------------------------------------
+// Office 2003 family
+
+bool CExtPaintManagerOffice2003::UseThemeSchemeColors()
+{
+    if (IsHighContrast())
+        return CExtPaintManagerXP::UseThemeSchemeColors();
+    const CExtPaintManagerAutoPtr& h = g_PaintManagerHolder;
+    int scheme = GetThemeScheme();
+    return g_PaintManagerHolder.m_themeApi.IsAppThemed() && h.m_bTaskbandColorsValid && scheme >= 1 && scheme <= 3;
+}
+
+bool CExtPaintManagerOffice2003::GetSchemeBaseColors(COLORREF* base, COLORREF* accent)
+{
+    if (!UseThemeSchemeColors())
+        return false;
+    // TASKBAND: 0 edge light, 2 edge shadow, 5 fill-colour hint, 6 accent hint.
+    const COLORREF* tb = g_PaintManagerHolder.m_clrTaskband;
+    double fillH, fillS, fillL, lightH, lightS, lightL, shadowH, shadowS, shadowL;
+    CExtBitmap::RGBToHLS(tb[5], &fillH, &fillS, &fillL);
+    CExtBitmap::RGBToHLS(tb[0], &lightH, &lightS, &lightL);
+    CExtBitmap::RGBToHLS(tb[2], &shadowH, &shadowS, &shadowL);
+    if (base != NULL)
+        *base = CExtBitmap::HLSToRGB(fillH, (lightL + shadowL) / 2.0, fillS);
+    if (accent != NULL)
+        *accent = Hls(tb[6], 0.01, 0, 0);
+    return true;
+}
+
+COLORREF CExtPaintManagerOffice2003::GetMenuShadowColor() const
+{
+    if (IsHighContrast())
+        return COLORREF(-1);
+    CExtPaintManagerOffice2003* self = const_cast<CExtPaintManagerOffice2003*>(this);
+    COLORREF base = 0;
+    if (self->UseThemeSchemeColors() && self->GetSchemeBaseColors(&base, NULL))
+        return Hls(base, 0, -0.6, 0.5);
+    return COLORREF(-1);
+}
+
+COLORREF CExtPaintManagerOffice2003::GetIconTintColor() const
+{
+    if (IsHighContrast())
+        return COLORREF(-1);
+    return const_cast<CExtPaintManagerOffice2003*>(this)->GetColor(COLOR_BTNFACE);
+}
+
+double CExtPaintManagerOffice2003::GetIconAlphaAmount() const
+{
+    return IsHighContrast() ? 0.0 : -0.5;
+}
+
+COLORREF CExtPaintManagerOffice2003NoThemes::GetIconTintColor() const
+{
+    return const_cast<CExtPaintManagerOffice2003NoThemes*>(this)->GetColor(COLOR_BTNFACE);
+}
+
+double CExtPaintManagerOffice2003NoThemes::GetIconAlphaAmount() const
+{
+    return -0.7;
+}
+
+void CExtPaintManagerOffice2003::InitTranslatedColors()
+{
+    for (int& id : m_buttonGradientIds)
+        id = -1;
+    m_nBarOutlineColorId = -1;
+    g_PaintManagerHolder.m_bTaskbandColorsValid = false;
+    g_PaintManagerHolder.DetectWindowsTheme();
+    CExtPaintManagerXP::InitTranslatedColors();
+
+    auto put = [this](int id, COLORREF c) { MapColorId(id, AddColor(c)); };
+    auto same = [this](int id, int other) { MapColorId(id, GetColorIndex(other)); };
+    auto gc = [this](int id) { return GetColor(id); };
+    if (GetDisplayBitsPerPixel() <= 8)
+    {
+        put(3014, m_colors[SHADOW]);
+        return;
+    }
+    if (!UseThemeSchemeColors())
+    {
+        const std::vector<COLORREF>& t = m_colors;
+        put(3000, Blend(t[FACE], t[WINDOW], 222));
+        MapColorId(3001, 15);
+        put(3010, RGB(255, 255, 255));
+        put(3011, Hls(t[WINDOW], 0, -0.36, -0.8));
+        put(3003, Hls(t[SHADOW], 0, 0.2, 0));
+        MapColorId(3002, 5);
+        put(3004, Hls(t[SHADOW], 0, 0.7, 0.1));
+        put(3005, Hls(t[SHADOW], 0, -0.05, 0));
+        put(3006, Hls(gc(2003), 0, 0.3, 0));
+        same(3007, 3006);
+        put(3008, Hls(gc(2003), 0, 0.6, 0));
+        same(3009, 3008);
+        MapColorId(3012, 5);
+        MapColorId(3013, 18);
+        MapColorId(3014, 16);
+        put(3015, gc(2001));
+        put(3016, Hls(gc(2000), 0, 0.4, 0));
+        put(3017, Hls(gc(2000), 0, -0.04, 0));
+        put(3018, Blend(t[WINDOW], gc(2000), 500));
+        put(3019, Hls(gc(3017), 0, 0.3, 0));
+        put(3020, Hls(gc(3017), 0, -0.04, 0));
+        same(3043, 3015);
+        same(3044, 3017);
+        for (int id = 3021; id <= 3024; ++id)
+            put(id, gc(1001));
+        put(3025, gc(2003));
+        put(3026, gc(2003));
+        put(3027, m_colors[16]);
+        put(3028, m_colors[22]);
+        put(3029, m_colors[16]);
+        put(3030, m_colors[20]);
+        put(3031, m_colors[22]);
+        same(3032, 3030);
+        same(3033, 3031);
+        same(3034, 3027);
+        put(3035, m_colors[20]);
+        put(3036, m_colors[22]);
+        put(3037, gc(2001));
+        put(3038, Blend(m_colors[WINDOW], m_colors[FACE], 550));
+        put(1021, Blend(m_colors[FACE], m_colors[WINDOW], 50));
+        put(1022, m_colors[FACE]);
+        MapColorId(1023, 8);
+        MapColorId(1025, 8);
+        MapColorId(1024, 8);
+        MapColorId(1026, 8);
+        put(1027, Blend(m_colors[FACE], m_colors[WINDOW], 39));
+        same(1030, 1027);
+        put(1028, Blend(m_colors[FACE], m_colors[WINDOW], 70));
+        same(1029, 1028);
+        return;
+    }
+
+    COLORREF B = 0, A = 0;
+    GetSchemeBaseColors(&B, &A);
+    int scheme = GetThemeScheme();
+    put(1000, Hls(B, 0, 0.2, 0));
+    put(1001, Hls(A, 0.02, 0.6, 0.45));
+    MapColorId(1002, 15);
+    int light = AddColor(Hls(B, 0, -0.25, 0));
+    for (int id = 1003; id <= 1014; ++id)
+        MapColorId(id, light);
+    MapColorId(1015, 8);
+    MapColorId(1016, 8);
+    MapColorId(1017, 17);
+    MapColorId(2007, 18);
+    put(1018, RGB(0, 0, 0));
+    put(1019, RGB(0, 0, 0));
+    MapColorId(1020, 17);
+    MapColorId(2011, 15);
+    put(2012, gc(2002));
+    put(2000, gc(1000));
+    COLORREF P = Hls(B, 0, 0.95, -0.05);
+    COLORREF Q = RGB(GetRValue(P) + ::MulDiv(255 - GetRValue(P), 40, 100),
+                     GetGValue(P) + ::MulDiv(255 - GetGValue(P), 20, 100), GetBValue(P));
+    put(2001, Hls(Q, 0, 0.06, 0.05));
+    put(2002, RGB(GetRValue(B) * 857 / 1000, GetGValue(B) * 857 / 1000, GetBValue(B) * 857 / 1000));
+    put(2003, Hls(A, 0, -0.3, 0.45));
+    COLORREF border = Hls(Hls(Hls(B, 0, 0.2, 0), 0, -0.25, 0.1), 0, -0.5, 0);
+    put(2004, border);
+    put(2005, border);
+    put(2006, RGB(GetRValue(B) * 999 / 1000, GetGValue(B) * 995 / 1000, GetBValue(B) * 995 / 1000));
+    put(2010, Hls(B, 0, 0.5, 0));
+
+    put(3000, scheme == 3 ? Hls(B, 0, 0.845, 0.1) : Hls(B, 0, 0.43, 0));
+    put(3001, scheme == 3 ? Hls(B, 0, 0.45, 0.1) : Hls(B, 0.02, 0.07, 0));
+    put(3010, Hls(B, 0, 0.98, 0));
+    put(3011, Hls(B, 0, -0.45, 0));
+    put(3003, Hls(B, 0, -0.6, 0));
+    put(3002, Hls(B, 0, 0.95, 0));
+    put(3004, Hls(B, 0, -0.1, 0));
+    put(3005, Hls(B, 0, -0.6, 0));
+    put(3006, Hls(A, 0, 0.85, 0));
+    put(3007, Hls(A, 0, -0.05, 0));
+    put(3008, Hls(A, 0, 0.3, 0));
+    put(3009, Hls(A, 0, -0.3, 0));
+    put(3012, Hls(B, 0, 0.97, 0));
+    put(3013, Hls(B, 0, -0.97, 0));
+    MapColorId(3014, 16);
+
+    // The scheme block: 3043, 3044, 3039 to 3042, 3015 to 3020, 2008.
+    static const int kSchemeIds[13] = {3043, 3044, 3039, 3040, 3041, 3042, 3015, 3016, 3017, 3018, 3019, 3020, 2008};
+    static const COLORREF kSchemes[3][13] = {
+        {RGB(227, 239, 255), RGB(123, 164, 224), RGB(221, 236, 254), RGB(202, 225, 252), RGB(110, 155, 216),
+         RGB(59, 97, 156), RGB(227, 239, 255), RGB(202, 225, 252), RGB(135, 173, 228), RGB(203, 221, 246),
+         RGB(161, 196, 248), RGB(121, 161, 220), RGB(0, 45, 150)},
+        {RGB(237, 239, 214), RGB(181, 196, 143), RGB(244, 247, 222), RGB(206, 220, 167), RGB(177, 192, 139),
+         RGB(96, 128, 88), RGB(255, 255, 237), RGB(206, 219, 167), RGB(184, 199, 146), RGB(230, 230, 209),
+         RGB(186, 200, 143), RGB(164, 180, 120), RGB(117, 141, 94)},
+        {RGB(231, 233, 241), RGB(172, 170, 194), RGB(243, 244, 250), RGB(225, 226, 236), RGB(134, 130, 166),
+         RGB(124, 124, 148), RGB(249, 249, 255), RGB(225, 226, 236), RGB(159, 157, 185), RGB(215, 215, 226),
+         RGB(184, 185, 202), RGB(128, 126, 158), RGB(124, 124, 148)}};
+    if (scheme >= 1 && scheme <= 3)
+    {
+        for (int i = 0; i < 13; ++i)
+            put(kSchemeIds[i], kSchemes[scheme - 1][i]);
+    }
+    else
+    {
+        COLORREF D = Hls(gc(2000), 0, -0.1, 0), E = Hls(B, 0, -0.25, 0);
+        put(3043, Hls(B, 0, 0.75, 0));
+        put(3044, Hls(gc(2000), 0, -0.1, 0));
+        put(3039, Hls(B, 0, 0.75, 0.15));
+        put(3040, Hls(B, 0, 0.65, 0.15));
+        put(3041, Hls(B, 0, -0.22, -0.25));
+        put(3042, Hls(B, 0, -0.6, 0));
+        put(3015, Hls(B, 0, 0.75, 0));
+        put(3016, Hls(D, 0, 0.55, 0));
+        put(3017, D);
+        put(3018, Hls(B, 0, 0.3, 0));
+        put(3019, Hls(E, 0, 0.55, 0));
+        put(3020, E);
+        put(2008, Hls(B, 0, -0.68, 0));
+    }
+    put(3021, Hls(A, 0.05, 0.75, 0));
+    put(3022, Hls(A, -0.05, -0.02, 0));
+    put(3023, Hls(A, 0.02, 0.4, 0));
+    put(3024, Hls(A, -0.07, -0.31, 0));
+    put(3025, Hls(A, -0.07, -0.31, 0));
+    put(3026, Hls(A, 0.02, 0.4, 0));
+    put(3027, Hls(B, 0.1, -0.55, 0));
+    put(3028, Hls(B, 0.02, -0.23, -0.25));
+    put(3029, Hls(B, 0.05, -0.6, 0));
+    put(3030, Hls(B, 0, 0.45, 0));
+    put(3031, Hls(B, 0, 0, 0));
+    same(3032, 3030);
+    same(3033, 3031);
+    same(3034, 3027);
+    put(3035, Hls(B, 0, 0.55, 0.2));
+    put(3036, Hls(B, 0, -0.13, -0.15));
+    put(3037, gc(3015));
+    put(3038, gc(3017));
+    for (int i = 0; i < 6; ++i)
+        m_buttonGradientIds[i] = 3021 + i;
+    m_nBarOutlineColorId = 3042;
+
+    SetSystemEntry(FACE, B);
+    SetSystemEntry(22, Hls(B, 0, 0.45, 0.1));
+    SetSystemEntry(HILIGHT, Hls(B, 0, 0.75, 0));
+    SetSystemEntry(SHADOW, Hls(B, 0, -0.45, 0.1));
+    SetSystemEntry(DKSHADOW, Hls(B, 0, -0.75, 0));
+
+    // Group panes, after the face has become the scheme base.
+    static const COLORREF kPanes[3][6] = {{RGB(221, 236, 254), RGB(74, 122, 201), RGB(0, 45, 134), RGB(0, 45, 134),
+                                           RGB(196, 219, 249), RGB(101, 143, 224)},
+                                          {RGB(243, 242, 231), RGB(190, 198, 152), RGB(90, 107, 70), RGB(90, 107, 70),
+                                           RGB(210, 223, 174), RGB(161, 176, 128)},
+                                          {RGB(238, 238, 244), RGB(177, 176, 195), RGB(92, 91, 121), RGB(92, 91, 121),
+                                           RGB(207, 207, 222), RGB(169, 168, 191)}};
+    COLORREF panes[6];
+    if (scheme >= 1 && scheme <= 3)
+    {
+        for (int i = 0; i < 6; ++i)
+            panes[i] = kPanes[scheme - 1][i];
+    }
+    else
+    {
+        panes[0] = Blend(m_colors[FACE], m_colors[WINDOW], 50);
+        panes[1] = m_colors[FACE];
+        panes[2] = panes[3] = m_colors[8];
+        panes[4] = Blend(m_colors[FACE], m_colors[WINDOW], 39);
+        panes[5] = Blend(m_colors[FACE], m_colors[WINDOW], 70);
+    }
+    put(1021, panes[0]);
+    put(1022, panes[1]);
+    put(1023, panes[2]);
+    same(1025, 1023);
+    put(1024, panes[3]);
+    same(1026, 1024);
+    put(1027, panes[4]);
+    same(1030, 1027);
+    put(1028, panes[5]);
+    same(1029, 1028);
+}
+
+// ---------------------------------------------------------------------------
+// Office 2007 family
+
+CExtPaintManagerOffice2007_Impl::CExtPaintManagerOffice2007_Impl()
+    : m_clrSchemeBase(RGB(191, 219, 255)), m_clrSchemeAccent(RGB(255, 200, 91)), m_clrOffice2007Border(RGB(76, 76, 76)),
+      m_clrIconTint(RGB(191, 219, 255)), m_dIconAlphaAmount(-0.5)
+{
+    m_clrComboBorder[0] = RGB(171, 193, 222);
+    m_clrComboBorder[1] = RGB(179, 199, 225);
+    m_clrComboBorder[2] = RGB(179, 199, 225);
+    m_clrComboBorder[3] = RGB(171, 193, 222);
+}
+
+bool CExtPaintManagerOffice2007_Impl::UseThemeSchemeColors()
+{
+    return IsHighContrast() ? CExtPaintManagerXP::UseThemeSchemeColors() : true;
+}
+
+bool CExtPaintManagerOffice2007_Impl::GetSchemeBaseColors(COLORREF* base, COLORREF* accent)
+{
+    if (base != NULL)
+        *base = m_clrSchemeBase;
+    if (accent != NULL)
+        *accent = m_clrSchemeAccent;
+    return true;
+}
+
+COLORREF CExtPaintManagerOffice2007_Impl::GetMenuShadowColor() const
+{
+    return COLORREF(-1);
+}
+
+COLORREF CExtPaintManagerOffice2007_Impl::GetIconTintColor() const
+{
+    return IsHighContrast() ? COLORREF(-1) : m_clrIconTint;
+}
+
+double CExtPaintManagerOffice2007_Impl::GetIconAlphaAmount() const
+{
+    return IsHighContrast() ? 0.0 : m_dIconAlphaAmount;
+}
+
+void CExtPaintManagerOffice2007_Impl::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2003::InitTranslatedColors();
+    static const COLORREF kExpand[4] = {RGB(255, 251, 214), RGB(255, 195, 115), RGB(255, 219, 148), RGB(255, 150, 82)};
+    for (int i = 0; i < 4; ++i)
+        MapColorId(3006 + i, AddColor(kExpand[i]));
+    m_clrOffice2007Border = RGB(76, 76, 76);
+}
+
+namespace
+{
+// The ids each Office 2007 look fixes, in the order it appends them; 2005
+// shares the entry of 2004 and 2011, 2012, 3001, 3000 follow (combo frame
+// and scheme base).
+const int kLookIds[] = {3030, 3031, 3032, 3033, 3034, 3035, 3036, 3028, 3029, 3027, 1031, 1032, 3004, 3005, 3039, 3040,
+                        3041, 3042, 3002, 3003, 3010, 3011, 3015, 3016, 3017, 3018, 3019, 3020, 3043, 3044, 3021, 3022,
+                        3023, 3024, 3025, 3026, 1001, 2008, 2004, 3037, 3038, 1017, 2009, 2010, 3001, 3000};
+const int kLookCount = sizeof kLookIds / sizeof kLookIds[0];
+const COLORREF kKeep = COLORREF(-1);
+// 3001 and 3000: kKeep here means the look's scheme base.
+const COLORREF kLunaBlue[kLookCount] = {RGB(226, 239, 255),
+                                        RGB(214, 232, 255),
+                                        RGB(255, 255, 255),
+                                        RGB(227, 239, 255),
+                                        RGB(173, 209, 255),
+                                        RGB(216, 233, 255),
+                                        RGB(216, 233, 255),
+                                        RGB(227, 239, 255),
+                                        RGB(175, 210, 255),
+                                        RGB(101, 147, 207),
+                                        RGB(21, 66, 139),
+                                        RGB(101, 147, 207),
+                                        RGB(215, 232, 255),
+                                        RGB(111, 157, 217),
+                                        RGB(227, 239, 255),
+                                        RGB(227, 239, 255),
+                                        RGB(167, 205, 255),
+                                        RGB(111, 157, 217),
+                                        RGB(255, 255, 255),
+                                        RGB(111, 157, 217),
+                                        RGB(255, 255, 255),
+                                        RGB(154, 198, 255),
+                                        RGB(233, 238, 238),
+                                        RGB(233, 238, 238),
+                                        RGB(233, 238, 238),
+                                        RGB(215, 227, 234),
+                                        RGB(215, 227, 234),
+                                        RGB(215, 227, 234),
+                                        RGB(227, 239, 254),
+                                        RGB(131, 176, 236),
+                                        RGB(255, 245, 204),
+                                        RGB(255, 219, 117),
+                                        RGB(255, 245, 204),
+                                        RGB(255, 219, 117),
+                                        RGB(252, 151, 61),
+                                        RGB(255, 184, 94),
+                                        RGB(255, 231, 162),
+                                        RGB(101, 147, 207),
+                                        RGB(255, 189, 105),
+                                        RGB(231, 239, 255),
+                                        RGB(140, 182, 239),
+                                        RGB(141, 141, 141),
+                                        RGB(194, 220, 255),
+                                        RGB(194, 220, 255),
+                                        kKeep,
+                                        kKeep};
+const COLORREF kR1[kLookCount] = {RGB(240, 241, 242),
+                                  RGB(221, 224, 227),
+                                  RGB(255, 255, 255),
+                                  RGB(232, 234, 236),
+                                  RGB(199, 203, 209),
+                                  RGB(223, 226, 229),
+                                  RGB(225, 227, 230),
+                                  RGB(240, 241, 242),
+                                  RGB(189, 194, 201),
+                                  RGB(119, 130, 153),
+                                  RGB(51, 51, 51),
+                                  RGB(140, 140, 140),
+                                  RGB(178, 183, 191),
+                                  RGB(76, 83, 92),
+                                  RGB(242, 242, 242),
+                                  RGB(224, 224, 224),
+                                  RGB(186, 186, 186),
+                                  RGB(83, 96, 125),
+                                  RGB(255, 255, 255),
+                                  RGB(130, 135, 146),
+                                  RGB(255, 255, 255),
+                                  RGB(130, 135, 146),
+                                  RGB(239, 239, 239),
+                                  RGB(239, 239, 239),
+                                  RGB(239, 239, 239),
+                                  RGB(242, 242, 242),
+                                  RGB(224, 224, 224),
+                                  RGB(186, 186, 186),
+                                  RGB(239, 239, 239),
+                                  RGB(239, 239, 239),
+                                  RGB(255, 247, 206),
+                                  RGB(255, 219, 115),
+                                  RGB(255, 150, 57),
+                                  RGB(255, 186, 90),
+                                  RGB(255, 150, 57),
+                                  RGB(255, 186, 90),
+                                  kKeep,
+                                  RGB(83, 96, 125),
+                                  RGB(83, 96, 125),
+                                  RGB(242, 242, 242),
+                                  RGB(186, 186, 186),
+                                  RGB(141, 141, 141),
+                                  kKeep,
+                                  kKeep,
+                                  kKeep,
+                                  kKeep};
+const COLORREF kObsidian[kLookCount] = {
+    RGB(240, 241, 242), RGB(221, 224, 227), RGB(255, 255, 255), RGB(232, 234, 236), RGB(199, 203, 209),
+    RGB(223, 226, 229), RGB(225, 227, 230), RGB(240, 241, 242), RGB(189, 194, 201), RGB(76, 83, 92),
+    RGB(0, 0, 0),       RGB(132, 132, 132), RGB(178, 183, 191), RGB(76, 83, 92),    RGB(205, 208, 213),
+    RGB(187, 192, 198), RGB(138, 147, 157), RGB(76, 83, 92),    RGB(255, 255, 255), RGB(55, 60, 67),
+    RGB(221, 224, 227), RGB(145, 153, 164), RGB(239, 239, 239), RGB(239, 239, 239), RGB(239, 239, 239),
+    RGB(210, 213, 218), RGB(187, 192, 199), RGB(197, 201, 207), RGB(145, 153, 164), RGB(97, 106, 118),
+    RGB(255, 245, 204), RGB(255, 219, 117), RGB(255, 245, 204), RGB(255, 219, 117), RGB(252, 151, 61),
+    RGB(255, 184, 94),  RGB(255, 231, 162), RGB(145, 153, 164), RGB(255, 189, 105), RGB(148, 154, 165),
+    RGB(99, 109, 123),  RGB(141, 141, 141), RGB(115, 130, 140), RGB(115, 130, 140), RGB(83, 83, 83),
+    RGB(83, 83, 83)};
+const COLORREF kSilver[kLookCount] = {
+    RGB(243, 245, 245), RGB(213, 219, 231), RGB(255, 255, 255), RGB(231, 234, 238), RGB(197, 199, 199),
+    RGB(223, 226, 229), RGB(225, 227, 230), RGB(246, 247, 248), RGB(218, 223, 231), RGB(111, 112, 116),
+    RGB(21, 66, 139),   RGB(169, 177, 184), RGB(179, 178, 200), RGB(118, 116, 146), RGB(243, 244, 250),
+    RGB(225, 226, 236), RGB(134, 130, 166), RGB(124, 124, 148), RGB(255, 255, 255), RGB(84, 84, 117),
+    RGB(255, 255, 255), RGB(110, 109, 143), RGB(239, 239, 239), RGB(239, 239, 239), RGB(239, 239, 239),
+    RGB(215, 215, 226), RGB(184, 185, 202), RGB(128, 126, 158), RGB(232, 233, 241), RGB(172, 170, 194),
+    RGB(255, 245, 204), RGB(255, 219, 117), RGB(255, 245, 204), RGB(255, 219, 117), RGB(252, 151, 61),
+    RGB(255, 184, 94),  RGB(255, 238, 194), RGB(124, 124, 148), RGB(255, 189, 105), RGB(249, 249, 255),
+    RGB(159, 157, 185), RGB(141, 141, 141), RGB(219, 218, 228), RGB(219, 218, 228), RGB(215, 215, 229),
+    RGB(243, 243, 247)};
+} // namespace
+
+void CExtPaintManagerOffice2007_Impl::SetUpLookColors(const COLORREF* values)
+{
+    for (int i = 0; i < kLookCount; ++i)
+    {
+        int id = kLookIds[i];
+        if (id == 3001 || id == 3000)
+        {
+            if (id == 3001)
+            {
+                m_clrOffice2007Border = RGB(101, 147, 207);
+                MapColorId(2011, AddColor(m_clrComboBorder[0]));
+                MapColorId(2012, AddColor(m_clrComboBorder[3]));
+            }
+            MapColorId(id, AddColor(values[i] != kKeep ? values[i] : m_clrSchemeBase));
+            continue;
+        }
+        if (values[i] != kKeep)
+            MapColorId(id, AddColor(values[i]));
+        if (id == 2004)
+            MapColorId(2005, GetColorIndex(2004));
+    }
+}
+
+void CExtPaintManagerOffice2007_R2_LunaBlue::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    SetUpLookColors(kLunaBlue);
+}
+
+void CExtPaintManagerOffice2007_R1::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    SetUpLookColors(kR1);
+}
+
+void CExtPaintManagerOffice2007_R2_Obsidian::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    SetUpLookColors(kObsidian);
+}
+
+void CExtPaintManagerOffice2007_R2_Silver::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    SetUpLookColors(kSilver);
+}
+
+// ---------------------------------------------------------------------------
+// Generated disabled icon images, in the look of each family
+
+namespace
+{
+// The normal image as a 32-bit disabled image; NULL when the disabled image
+// is the icon's own.
+CExtBitmap* StartDisabledImage(CExtCmdIcon* icon)
+{
+    if (icon == NULL || (icon->m_dwFlags & CExtCmdIcon::eFlagDisabledExplicit) != 0)
+        return NULL;
+    icon->m_bmpDisabled.Empty();
+    icon->m_bmpDisabled.AssignFromOther(icon->m_bmpNormal);
+    icon->m_bmpDisabled.Make32();
+    return &icon->m_bmpDisabled;
+}
+} // namespace
+
+bool CExtPaintManager::SyncIconStateImages(CExtCmdIcon* icon)
+{
+    CExtBitmap* image = StartDisabledImage(icon);
+    if (image == NULL)
+        return false;
+    image->MakeMono(COLORREF(-1));
+    image->AdjustAlpha(-0.75);
+    return true;
+}
+
+bool CExtPaintManagerXP::SyncIconStateImages(CExtCmdIcon* icon)
+{
+    CExtBitmap* image = StartDisabledImage(icon);
+    if (image == NULL)
+        return false;
+    double h = 0, s = 0, l = 0;
+    CExtBitmap::RGBToHLS(GetColor(2001), &h, &s, &l);
+    COLORREF tint = CExtBitmap::HLSToRGB(h, l, s);
+    image->SetAlphaForColorRange(RGB(255, 255, 255), RGB(32, 32, 32), 0);
+    image->AdjustHLS(COLORREF(-1), 0, 0, -1, -1);
+    image->MakeMono(tint);
+    image->AdjustHLS(COLORREF(-1), 0, 0, 0.5, 0);
+    image->AdjustAlpha(-0.5);
+    return true;
+}
+
+bool CExtPaintManagerOffice2003::SyncIconStateImages(CExtCmdIcon* icon)
+{
+    CExtBitmap* image = StartDisabledImage(icon);
+    if (image == NULL)
+        return false;
+    COLORREF tint = GetIconTintColor();
+    if (tint == COLORREF(-1))
+    {
+        image->MakeMono(GetColor(COLOR_BTNFACE));
+        image->AdjustAlpha(-0.7);
+        return true;
+    }
+    double h = 0, s = 0, l = 0;
+    CExtBitmap::RGBToHLS(tint, &h, &s, &l);
+    image->MakeMono(CExtBitmap::HLSToRGB(h, l, 0.3));
+    image->AdjustAlpha(GetIconAlphaAmount());
+    return true;
+}
