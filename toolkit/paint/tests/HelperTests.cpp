@@ -470,4 +470,28 @@ TEST(PaintHelpers, RecolouringKeepsTheKeyAndFreshIcons)
     }
 }
 
+TEST(PaintHelpers, MaskedCopyLeavesTheTransparentColourOut)
+{
+    const COLORREF key = RGB(255, 0, 255), ink = RGB(200, 10, 20), dest = RGB(0, 0, 160);
+    PaintDib src(4, 4, key);
+    src.dc().FillSolidRect(1, 1, 2, 2, ink);
+    struct Row
+    {
+        int w, h; // destination size; negative: the source's
+        POINT inside, outside;
+    } rows[] = {{4, 4, {1, 1}, {0, 0}}, {-1, -1, {2, 2}, {3, 3}}, {8, 8, {3, 3}, {0, 7}}};
+    for (const Row& r : rows)
+    {
+        PaintDib dst(12, 12, dest);
+        dst.dc().SetBkColor(RGB(1, 2, 3));
+        dst.dc().SetTextColor(RGB(4, 5, 6));
+        PM::CopyBitmapMasked(dst.dc(), 2, 2, r.w, r.h, src.dc(), 0, 0, 4, 4, key);
+        EXPECT_EQ(ink, dst.Px(2 + r.inside.x, 2 + r.inside.y)) << r.w;
+        EXPECT_EQ(dest, dst.Px(2 + r.outside.x, 2 + r.outside.y)) << r.w;
+        EXPECT_EQ(dest, dst.Px(0, 0)) << r.w;
+        EXPECT_EQ(RGB(1, 2, 3), dst.dc().GetBkColor()); // the destination's colours come back
+        EXPECT_EQ(RGB(4, 5, 6), dst.dc().GetTextColor());
+    }
+}
+
 } // namespace
