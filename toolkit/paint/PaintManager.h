@@ -69,6 +69,14 @@ public:
     struct PAINTSCROLLBARDATA;
     struct SCROLLBARSKINDATA;
     class GlyphRec;
+    // The shared glyphs (PaintGlyphs.h): the paint manager's own fourteen and
+    // the table of sixty indexed by glyph number.
+    static const GlyphRec g_glyphDropArrow, g_glyphDropArrow90, g_glyphDropArrow270;
+    static const GlyphRec g_glyphDropArrowLarge, g_glyphDropArrowLarge90, g_glyphDropArrowLarge270;
+    static const GlyphRec g_glyphChevron, MenuExpandGlyph, g_glyphChevronLarge, g_glyphChevronLarge90;
+    static const GlyphRec MenuArrowGlyph, MenuSplitArrowGlyph;
+    static const GlyphRec g_glyphNavigatorPaneCollapse, g_glyphNavigatorPaneExpand;
+    static const GlyphRec* const GlyphTable[60];
     class DockMarkerBase;
 
     // Registered message of the inherited-background walk (PaintRecords.h).
@@ -87,6 +95,65 @@ public:
     // high word, minor in the low word; 0 when missing.
     static DWORD GetDllVersion(LPCTSTR moduleName);
 
+    // Drawing helpers that do not depend on the installed theme
+    // (PaintHelpers.cpp). Returned handles belong to the caller; creators
+    // answer NULL and free what they made when GDI refuses.
+    struct MonitorInfoRec
+    {
+        RECT m_rcMonitor;
+        RECT m_rcWorkArea;
+        bool m_bPrimaryMonitor : 1;
+        MonitorInfoRec() : m_rcMonitor(), m_rcWorkArea(), m_bPrimaryMonitor(false) {}
+    };
+    typedef bool (*ExcludeChildFilter)(HDC dc, HWND parent, HWND child, LPARAM value);
+
+    static RECT MeasureTextRect(CDC& dc, HFONT font, LPCTSTR text, UINT flags = 0);
+    static int MeasureTextWidth(CDC& dc, HFONT font, LPCTSTR text);
+    static void PaintGradientRect(CDC& dc, const RECT& rect, COLORREF first, COLORREF second, bool vertical = false,
+                                  UINT steps = 256);
+    static void PaintGradientRect2(CDC& dc, const RECT& rect, COLORREF color1, COLORREF color2, COLORREF color3,
+                                   bool vertical = false, int numerator = 1, int denominator = 2, UINT steps = 256);
+    static COLORREF AdjustColorHLS(COLORREF color, double hue, double lightness, double saturation);
+    static HBITMAP ColorizeBitmap(HBITMAP source, COLORREF key, COLORREF target);
+    static HBITMAP CreateAdjustedBitmapHLS(HBITMAP source, COLORREF key, COLORREF tolerance, double hue,
+                                           double lightness, double saturation);
+    static bool AdjustBitmapHLS(CBitmap* bitmap, COLORREF key, COLORREF tolerance, double hue, double lightness,
+                                double saturation);
+    static HBITMAP CreatePatternBitmap(COLORREF background = COLORREF(-1), COLORREF foreground = COLORREF(-1),
+                                       int xMask = 1, int yMask = 1, int xSkipMask = 0, int ySkipMask = 0,
+                                       COLORREF skip = COLORREF(-1));
+    static HICON CreateColorIcon(COLORREF color);
+    static HICON CreateTextColorIcon(COLORREF color, HFONT font, TCHAR letter = _T('A'));
+    static HICON CreateFrameColorIcon(COLORREF color);
+    static void GetMonitorParms(MonitorInfoRec& info, const RECT& rect);
+    static void GetMonitorParmsFromPoint(MonitorInfoRec& info, POINT point);
+    static void GetMonitorParmsForHwnd(MonitorInfoRec& info, HWND wnd);
+    static void GetMonitorParmsForWnd(MonitorInfoRec& info, CWnd* wnd = NULL);
+    static void GetPrimaryMonitorParms(MonitorInfoRec& info);
+    static RECT AlignRectToMonitor(const RECT& rect, bool useWorkArea = true, bool keepInside = true);
+    // As above against a given area (what the monitor variant uses).
+    static RECT AlignRectToArea(const RECT& rect, const RECT& area, bool keepInside);
+    static void ExcludeChildAreas(HDC dc, HWND parent, ExcludeChildFilter filter = NULL, LPARAM value = 0);
+    static bool ExcludeChildFilterPaintThrough(HDC dc, HWND parent, HWND child, LPARAM value);
+    static bool IsChildPaintedThrough(HWND child);
+    // Bounded: a window that never validates gives up after a few rounds.
+    static int PumpPaintMessages(HWND wnd, bool nonClient = true, bool erase = true, bool paint = true);
+    static int PumpPaintMessagesAll(bool nonClient = true, bool erase = true, bool paint = true);
+    static void PrintChildren(HWND wnd, UINT message, HDC dc, LPARAM flags, bool recursive = true, HWND wndAsked = NULL,
+                              LPARAM value = 0);
+    static HBITMAP PrintWindowToBitmap(HWND wnd, UINT message = WM_PRINT, LPARAM flags = PRF_CLIENT | PRF_NONCLIENT,
+                                       HDC background = NULL, const RECT* backgroundRect = NULL);
+    static HBITMAP CaptureScreenBitmap(const RECT& screenRect, void** bitsOut = NULL);
+    static void CopyBitmapMasked(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                                 int srcWidth, int srcHeight, COLORREF transparent);
+    static void PaintCheckMark(CDC& dc, int x, int y, COLORREF color);
+    static void PaintRadioDot(CDC& dc, int x, int y, COLORREF color);
+    static void PaintSoft3dRect(CDC& dc, int x, int y, int width, int height, COLORREF topLeft, COLORREF bottomRight);
+    static void PaintSoft3dRect(CDC& dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight);
+    static void PaintDotLineH(CDC& dc, int xFrom, int xTo, int y, COLORREF color);
+    static void PaintDotLineV(CDC& dc, int x, int yFrom, int yTo, COLORREF color);
+    static void PaintShadedEllipse(HDC dc, POINT center, int radiusX, int radiusY, COLORREF light, COLORREF dark);
+    static COLORREF GetShadedEllipseColor(double angle, COLORREF light, COLORREF dark);
     // Colours: entries 0-49 of the table are the system colours, the colour
     // set-up appends the theme's own; ids of 1000 and above reach them
     // through dense per-group index arrays (GetColor runs for every drawn part).

@@ -144,15 +144,6 @@ auto CExtPaintManager::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
 auto CExtPaintManager::GetPushedOffset(SIZE& offset) -> SIZE&
 { ZeroOut(offset); return offset; }
 
-auto CExtPaintManager::LoadTreeExpandGlyphBitmap(CExtCmdIcon& icon, bool expanded, bool modernLook) -> void
-{}
-
-auto CExtPaintManager::PaintGlyph(CDC& dc, int x, int y, const GlyphRec& glyph, const COLORREF* colors) -> void
-{}
-
-auto CExtPaintManager::PaintGlyphCentered(CDC& dc, const RECT& rect, const GlyphRec& glyph, const COLORREF* colors) -> void
-{}
-
 auto CExtPaintManager::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
 {}
 
