@@ -7,6 +7,7 @@
 #include "ProjectMgr.h"
 #include "RegOptions.h"
 #include "SportDataMgr.h"
+#include "ToolkitLifetime.h"
 #include "TraceLog.h"
 #include "kivStoreExportBridge.h"
 
@@ -22,7 +23,14 @@ int ExitRoutine()
 
 int AppStartUp(const AppStartArgs_S& args, AppSteps_S& steps)
 {
-    // First, so that the command log holds every command from the start.
+    // Before every step of the program's own, because they load strings
+    // through the toolkit's resource manager and bind commands in its
+    // command manager.
+    ExtToolkitStartUp();
+    steps.toolkit = true;
+
+    // First of the program's own, so that the command log holds every
+    // command from the start.
     CCmdMgr::GetInstance()->SetLogFiles(args.commandLog, args.dumpFile, 0, 0);
     steps.commandLog = true;
 
@@ -89,6 +97,16 @@ bool AppShutDown(AppSteps_S& steps)
     {
         kivRemoveExportDrivers();
         steps.exporters = false;
+    }
+
+    // After the workspace and the commands, because their windows and
+    // commands may use toolkit objects until here; before the trace log
+    // closes, so the log shows it.
+    if (steps.toolkit)
+    {
+        WriteTraceText(L">>ToolkitTearDown\r\n");
+        ExtToolkitTearDown();
+        steps.toolkit = false;
     }
 
     // Last, because every step above writes to it.

@@ -20,6 +20,7 @@ struct AppStartArgs_S
 // The steps that ran; the shutdown undoes exactly these.
 struct AppSteps_S
 {
+    bool toolkit = false; // the toolkit's process-wide objects
     bool commandLog = false;
     bool traceLog = false;
     bool exporters = false;

@@ -180,6 +180,9 @@ TEST_F(LifetimeTest, ARunSavesReleasesTheLockAndEndsItsTraceLog)
     ASSERT_NE(close, std::wstring::npos);
     EXPECT_LT(save, close);
     EXPECT_NE(log.find(L">>RegisterCmdTable\r\n"), std::wstring::npos);
+    // The toolkit goes after the workspace closed, its commands with it.
+    EXPECT_GT(log.find(L">>ToolkitTearDown\r\n"), close);
+    EXPECT_NE(log.find(L">>ToolkitTearDown\r\n"), std::wstring::npos);
 }
 
 TEST_F(LifetimeTest, AStartUpThatFailsHalfWayStillEndsItsTraceLog)
@@ -198,6 +201,7 @@ TEST_F(LifetimeTest, AStartUpThatFailsHalfWayStillEndsItsTraceLog)
     EXPECT_TRUE(Complete(log));
     EXPECT_NE(log.find(L">>CloseWorkspace\r\n"), std::wstring::npos);
     EXPECT_EQ(log.find(L">>SaveAll\r\n"), std::wstring::npos);
+    EXPECT_NE(log.find(L">>ToolkitTearDown\r\n"), std::wstring::npos);
     EXPECT_EQ(log.find(L">>RegisterCmdTable\r\n"), std::wstring::npos);
     EXPECT_FALSE(Exists(m_workspace + L"\\SportProjIndex"));
 }

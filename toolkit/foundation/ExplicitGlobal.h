@@ -11,16 +11,20 @@
 template <class T> class CExtExplicitGlobal
 {
 public:
-    constexpr CExtExplicitGlobal() : m_storage(), m_bBuilt(false) {}
+    constexpr CExtExplicitGlobal() : m_storage(), m_bBuilt(false), m_bBuilding(false) {}
     CExtExplicitGlobal(const CExtExplicitGlobal&) = delete;
     CExtExplicitGlobal& operator=(const CExtExplicitGlobal&) = delete;
 
     // Builds the object unless it exists; returns it.
     template <class... Args> T& Construct(Args&&... args)
     {
-        if (!m_bBuilt)
+        if (!m_bBuilt && !m_bBuilding)
         {
+            // A constructor that reaches its own global gets the object
+            // under construction, as with a plain global, not a second one.
+            m_bBuilding = true;
             new (m_storage.bytes) T(std::forward<Args>(args)...);
+            m_bBuilding = false;
             m_bBuilt = true;
         }
         return *Ptr();
@@ -44,7 +48,7 @@ public:
 
     // The object, built with its default constructor on first use (a
     // program or test that runs no toolkit start-up still works).
-    T& Get() { return m_bBuilt ? *Ptr() : Construct(); }
+    T& Get() { return (m_bBuilt || m_bBuilding) ? *Ptr() : Construct(); }
     T* operator->() { return &Get(); }
     T& operator*() { return Get(); }
 
@@ -58,4 +62,5 @@ private:
         alignas(T) unsigned char bytes[sizeof(T)];
     } m_storage;
     bool m_bBuilt;
+    bool m_bBuilding;
 };

@@ -7,7 +7,7 @@
 #include "ExtCmdIcon.h"
 #include "PaintManager.h"
 
-CExtCmdManager::CExtCmdManagerAutoPtr g_CmdManagerHolder;
+CExtExplicitGlobal<CExtCmdManager::CExtCmdManagerAutoPtr> g_CmdManagerHolderSlot;
 
 namespace
 {

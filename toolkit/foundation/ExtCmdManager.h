@@ -11,6 +11,7 @@
 #include <afxext.h>
 #include <afxtempl.h>
 
+#include "ExplicitGlobal.h"
 #include "HookSink.h"
 
 class CExtCmdIcon;
@@ -321,4 +322,11 @@ private:
     void operator=(const CExtCmdManagerAutoPtr&) = delete;
 };
 
-extern CExtCmdManager::CExtCmdManagerAutoPtr g_CmdManagerHolder;
+// Built and destroyed by the toolkit's start-up and teardown
+// (ToolkitLifetime.h); code that runs without them builds it on first use.
+extern CExtExplicitGlobal<CExtCmdManager::CExtCmdManagerAutoPtr> g_CmdManagerHolderSlot;
+inline CExtCmdManager::CExtCmdManagerAutoPtr& ExtCmdManagerHolder()
+{
+    return g_CmdManagerHolderSlot.Get();
+}
+#define g_CmdManagerHolder (ExtCmdManagerHolder())

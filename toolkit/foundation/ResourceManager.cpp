@@ -2,7 +2,7 @@
 
 #include "paint/ExtBitmap.h"
 
-CExtResourceManager::CExtResourceManagerAutoPtr g_ResourceManagerHolder;
+CExtExplicitGlobal<CExtResourceManager::CExtResourceManagerAutoPtr> g_ResourceManagerHolderSlot;
 
 namespace
 {

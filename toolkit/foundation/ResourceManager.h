@@ -8,6 +8,8 @@
 
 #include <afxwin.h>
 
+#include "ExplicitGlobal.h"
+
 class CExtBitmap;
 
 class CExtResourceManager
@@ -148,4 +150,11 @@ private:
     void operator=(const CExtResourceManagerAutoPtr&) = delete;
 };
 
-extern CExtResourceManager::CExtResourceManagerAutoPtr g_ResourceManagerHolder;
+// Built and destroyed by the toolkit's start-up and teardown
+// (ToolkitLifetime.h); code that runs without them builds it on first use.
+extern CExtExplicitGlobal<CExtResourceManager::CExtResourceManagerAutoPtr> g_ResourceManagerHolderSlot;
+inline CExtResourceManager::CExtResourceManagerAutoPtr& ExtResourceManagerHolder()
+{
+    return g_ResourceManagerHolderSlot.Get();
+}
+#define g_ResourceManagerHolder (ExtResourceManagerHolder())

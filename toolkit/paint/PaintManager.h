@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "ExplicitGlobal.h"
 #include "ExtPmBridge.h"
 #include "ExtUxTheme.h"
 
@@ -293,7 +294,16 @@ private:
     void operator=(const CExtPaintManagerAutoPtr&) = delete;
 };
 
-extern CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManagerHolder;
+// The holder is built and destroyed by the toolkit's start-up and teardown
+// (ToolkitLifetime.h); code that runs without them builds it on first use.
+extern CExtExplicitGlobal<CExtPaintManager::CExtPaintManagerAutoPtr> g_PaintManagerHolderSlot;
+inline CExtPaintManager::CExtPaintManagerAutoPtr& ExtPaintManagerHolder()
+{
+    return g_PaintManagerHolderSlot.Get();
+}
+// The name every caller uses; an accessor, so no order of static
+// initialisation across files decides when the holder exists.
+#define g_PaintManagerHolder (ExtPaintManagerHolder())
 
 // ---------------------------------------------------------------------------
 // The theme classes. Their members and skins come with their drawing; each

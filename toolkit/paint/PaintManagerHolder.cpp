@@ -8,7 +8,7 @@
 
 #include "ExtCmdManager.h"
 
-CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManagerHolder;
+CExtExplicitGlobal<CExtPaintManager::CExtPaintManagerAutoPtr> g_PaintManagerHolderSlot;
 
 namespace
 {
