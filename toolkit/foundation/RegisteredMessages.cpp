@@ -2,6 +2,7 @@
 #include "RegisteredMessages.h"
 
 #include "paint/PaintManager.h"
+#include "toolbars/ExtCustomizeSite.h"
 
 const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageCount] = {
     {_T("CExtControlBar::g_nMsgConstructPopupMenu"), NULL},
@@ -51,11 +52,11 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtPageNavigatorWnd::g_nMsgSelectionNotification"), NULL},
     {_T("CExtToolControlBar::g_nMsgContinueTrackMenu"), NULL},
     {_T("CExtToolControlBar::g_nMsgTrackButtonMenu"), NULL},
-    {_T("CExtCustomizeSite::g_nMsgAssignAccelTable"), NULL},
-    {_T("CExtCustomizeSite::g_nMsgDelayCustomization"), NULL},
-    {_T("CExtCustomizeSite::g_nMsgQueryCustomizeSite"), NULL},
-    {_T("CExtCustomizeSite::g_nMsgSyncAccelTable"), NULL},
-    {_T("CExtCustomizeSite::g_nMsgSyncContent"), NULL},
+    {_T("CExtCustomizeSite::g_nMsgAssignAccelTable"), &CExtCustomizeSite::g_nMsgAssignAccelTable},
+    {_T("CExtCustomizeSite::g_nMsgDelayCustomization"), &CExtCustomizeSite::g_nMsgDelayCustomization},
+    {_T("CExtCustomizeSite::g_nMsgQueryCustomizeSite"), &CExtCustomizeSite::g_nMsgQueryCustomizeSite},
+    {_T("CExtCustomizeSite::g_nMsgSyncAccelTable"), &CExtCustomizeSite::g_nMsgSyncAccelTable},
+    {_T("CExtCustomizeSite::g_nMsgSyncContent"), &CExtCustomizeSite::g_nMsgSyncContent},
     {_T("CExtContentExpandWnd::g_nMsgPaintItemContent"), NULL},
     {_T("CExtPaintManager::g_nMsgPaintInheritedBackground"), &CExtPaintManager::g_nMsgPaintInheritedBackground},
     {_T("CExtPopupControlMenuWnd::g_nMsgControlInputRetranslate"), NULL},
