@@ -1,6 +1,7 @@
 // The table of the toolkit's registered window messages and its registration.
 #include "RegisteredMessages.h"
 
+#include "ExtNcFrame.h"
 #include "paint/PaintManager.h"
 #include "toolbars/ExtCustomizeSite.h"
 
@@ -42,9 +43,9 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent"), NULL},
     {_T("CExtNcFrameWatchMDICF::g_nMsgDelayedRecalc"), NULL},
     {_T("CExtNcFrameWatchMDICF::g_nMsgSyncNC"), NULL},
-    {_T("CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl"), NULL},
-    {_T("CExtNcFrameImpl::g_nMsgGetWindowPlacement"), NULL},
-    {_T("CExtNcFrameImpl::g_nMsgSetWindowPlacement"), NULL},
+    {_T("CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl"), &CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl},
+    {_T("CExtNcFrameImpl::g_nMsgGetWindowPlacement"), &CExtNcFrameImpl::g_nMsgGetWindowPlacement},
+    {_T("CExtNcFrameImpl::g_nMsgSetWindowPlacement"), &CExtNcFrameImpl::g_nMsgSetWindowPlacement},
     {_T("CExtDateTimeWnd::g_nMsgChangingNotification"), NULL},
     {_T("CExtDurationWnd::g_nMsgChangingNotification"), NULL},
     {_T("CExtColorCtrl::g_nMsgColorChanged"), NULL},
