@@ -75,6 +75,33 @@ int main()
     };
     const double buttons = Millis(paint, 10000);
     printf("10,000 base PaintPushButton calls (120 x 30, caption, every other with an icon): %.1f ms\n", buttons);
+    // The same calls split by content, to show where the time goes.
+    struct Variant
+    {
+        const char* name;
+        LPCTSTR text;
+        CExtCmdIcon* icon;
+        bool idle;
+    } variants[] = {{"frame and fill only", _T(""), NULL, false},
+                    {"with caption", _T("Options..."), NULL, false},
+                    {"with icon", _T(""), &icon, false},
+                    {"with icon, always idle", _T(""), &icon, true}};
+    for (const Variant& v : variants)
+    {
+        rec.text = v.text;
+        const double ms = Millis(
+            [&](int i)
+            {
+                const int look = v.idle ? 0 : i % 4;
+                rec.hover = look == 1;
+                rec.pushed = look == 2;
+                rec.focused = rec.defaultButton = look == 3;
+                rec.icon = v.icon;
+                pm.PaintPushButton(target.dc, rec);
+            },
+            10000);
+        printf("  10,000 calls, %s: %.1f ms\n", v.name, ms);
+    }
 
     const double install = Millis(
         [&](int)
