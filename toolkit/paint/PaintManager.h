@@ -155,6 +155,22 @@ public:
     static void PaintDotLineV(CDC& dc, int x, int yFrom, int yTo, COLORREF color);
     static void PaintShadedEllipse(HDC dc, POINT center, int radiusX, int radiusY, COLORREF light, COLORREF dark);
     static COLORREF GetShadedEllipseColor(double angle, COLORREF light, COLORREF dark);
+    // The tab strips' shared painters (PaintTabHelpers.cpp): a theme picks the
+    // colours, these draw; a colour of -1 draws nothing. Orientation 0 top,
+    // 1 bottom, 2 left, 3 right; hit codes -4 previous .. -10 end.
+    static void CommonPaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected,
+                                   bool enabled, bool centeredText, bool groupMode, bool activeInGroup,
+                                   bool invertedVerticalText, bool drawIcon, const RECT& itemRect, int textWidth,
+                                   int textHeight, CFont* font, LPCTSTR text, CExtCmdIcon* icon,
+                                   CExtCmdIcon* closeIcon, int closeIconState, const RECT& closeRect,
+                                   COLORREF textColor, COLORREF bkColor, COLORREF borderLight, COLORREF borderDark,
+                                   COLORREF separator, bool ellipsis, CObject* source);
+    static void CommonPaintTabButton(CDC& dc, const RECT& rect, LONG hitCode, bool topOrLeft, bool horizontal,
+                                     bool enabled, bool hover, bool pushed, bool groupMode, COLORREF glyphColor,
+                                     COLORREF topLeft, COLORREF bottomRight, bool noFrame);
+    static void CommonPaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea,
+                                         const RECT& nearBorderArea, DWORD orientation, bool groupMode,
+                                         COLORREF client, COLORREF nearBorder, COLORREF line);
     // Colours: entries 0-49 of the table are the system colours, the colour
     // set-up appends the theme's own; ids of 1000 and above reach them
     // through dense per-group index arrays (GetColor runs for every drawn part).

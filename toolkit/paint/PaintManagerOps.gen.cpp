@@ -127,7 +127,7 @@ auto CExtPaintManager::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
 { return false; }
 
 auto CExtPaintManager::GetPushedOffset(SIZE& offset) -> SIZE&
-{ ZeroOut(offset); return offset; }
+{ offset.cx = offset.cy = 1; return offset; }
 
 auto CExtPaintManager::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
 {}
@@ -180,43 +180,7 @@ auto CExtPaintManager::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd
 auto CExtPaintManager::PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, const RECT& rect, bool pushed, bool enabled, bool hover, INT alignment, bool mirrored, RECT* iconRect, RECT* captionRect, const RECT* margins, COLORREF disabledIconColor) -> void
-{}
-
 auto CExtPaintManager::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintSysCmdGlyph(CDC& dc, UINT sysCommandId, const RECT& rect, bool hot, bool pushed, bool enabled) -> void
-{}
-
-auto CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintPushButtonIcon(CDC& dc, RECT& iconRect, RECT& captionRect, RECT& focusRect, PushButtonPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::GetCheckBoxSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) -> void
-{ ZeroOut(size); }
-
-auto CExtPaintManager::GetRadioButtonSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) -> void
-{ ZeroOut(size); }
-
-auto CExtPaintManager::PaintCheckRadioCaption(CDC& dc, CheckRadioPaintRec& rec, int boxWidth, int boxHeight, RECT& boxRect) -> void
-{}
-
-auto CExtPaintManager::PaintCheckBoxGlyph(CDC& dc, CheckRadioPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintRadioButtonGlyph(CDC& dc, CheckRadioPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintCheckButton(CDC& dc, CheckRadioPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintRadioButton(CDC& dc, CheckRadioPaintRec& rec) -> void
 {}
 
 auto CExtPaintManager::GetDropMarkerSize(SIZE& size) -> SIZE&
@@ -321,22 +285,16 @@ auto CExtPaintManager::GetDockMarkerType() -> int
 auto CExtPaintManager::GetAutoHideTabStyle() -> int
 { return 0; }
 
-auto CExtPaintManager::PaintInheritedBackground(bool clientArea, CDC& dc, CObject* source, LPARAM param) -> bool
-{ return false; }
-
 auto CExtPaintManager::IsInheritedBackgroundFlagSet() const -> bool
 { return false; }
 
 auto CExtPaintManager::IsInheritedBackgroundEnabledFor(CObject* source, LPARAM param) -> bool
-{ return false; }
+{ return IsInheritedBackgroundFlagSet(); }
 
 auto CExtPaintManager::IsInheritedBackgroundEnabled(CObject* source, LPARAM param) -> bool
-{ return false; }
+{ return IsInheritedBackgroundEnabledFor(source, param); }
 
 auto CExtPaintManager::PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect, LPARAM param) -> bool
-{ return false; }
-
-auto CExtPaintManager::PaintBarAreaBackground(bool clientArea, CDC& dc, CWnd* window, LPARAM param) -> bool
 { return false; }
 
 auto CExtPaintManager::PaintClientAreaBackground(CDC& dc, CWnd* window, LPARAM param) -> bool
@@ -373,10 +331,7 @@ auto CExtPaintManager::GetRoundedCornerSize(SIZE& size) -> SIZE&
 { ZeroOut(size); return size; }
 
 auto CExtPaintManager::GetSizeGripSize(CObject* source, LPARAM param) -> SIZE
-{ return ZeroSize(); }
-
-auto CExtPaintManager::PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
+{ return CSize(16, 16); }
 
 auto CExtPaintManager::GetPageNavigatorSpacing() -> int
 { return 0; }
@@ -1082,9 +1037,6 @@ auto CExtPaintManagerXP::GetBarLayoutGap(CExtControlBar* bar) -> int
 
 auto CExtPaintManagerXP::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
 { return CExtPaintManager::UsesFloatingBarGradient(bar); }
-
-auto CExtPaintManagerXP::GetPushedOffset(SIZE& offset) -> SIZE&
-{ return CExtPaintManager::GetPushedOffset(offset); }
 
 auto CExtPaintManagerXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
 { CExtPaintManager::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
