@@ -204,3 +204,69 @@ TEST_F(BarMetrics, FixedBarNcRectIsTheBarsInsideRectInItsOrientation)
     Bar(kNoDockSite)->SetBorders(0, 0, 0, 0);
     Bar(kNoDockSite)->m_dwStyle = (Bar(kNoDockSite)->m_dwStyle & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_LEFT;
 }
+
+TEST(SmallMetrics, ByThemeFamily)
+{
+    FakeVisualStyles styles(g_PaintManagerHolder.m_themeApi); // no visual styles
+    CExtPaintManager base;
+    CExtPaintManagerNativeXP native;
+    CExtPaintManagerXP xp;
+    CExtPaintManagerOffice2003 office;
+    CExtPaintManagerStudio2008 studio;
+    CExtPaintManagerOffice2007_R2_LunaBlue luna;
+    HighContrastTheme<CExtPaintManagerOffice2007_R2_LunaBlue> contrast;
+    struct Case
+    {
+        CExtPaintManager* pm;
+        int pushed, corner, breakGap;
+    } cases[] = {
+        {&base, 1, 0, 6},   {&native, 1, 0, 6}, {&xp, 0, 0, 1},       {&office, 0, 4, 1},
+        {&studio, 0, 4, 1}, {&luna, 0, 4, 1},   {&contrast, 0, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        const char* name = c.pm->GetRuntimeClass()->m_lpszClassName;
+        SIZE s = {-5, -5};
+        EXPECT_EQ(&s, &c.pm->GetPushedOffset(s));
+        EXPECT_EQ(c.pushed, s.cx) << name;
+        EXPECT_EQ(c.pushed, s.cy) << name;
+        s.cx = s.cy = -5;
+        EXPECT_EQ(&s, &c.pm->GetRoundedCornerSize(s));
+        EXPECT_EQ(c.corner, s.cx) << name;
+        EXPECT_EQ(c.corner, s.cy) << name;
+        EXPECT_EQ(c.breakGap, c.pm->GetMenuBreakGap()) << name;
+        HFONT font = (HFONT)1;
+        EXPECT_FALSE(c.pm->QueryCustomFont(font, NULL));
+        EXPECT_EQ((HANDLE)NULL, c.pm->GetReservedHandle(NULL, NULL, false));
+    }
+}
+
+TEST(SmallMetrics, NativeLookPushesOnlyWithoutThemedControls)
+{
+    CExtUxTheme& api = g_PaintManagerHolder.m_themeApi;
+    FakeVisualStyles styles(api);
+    const DWORD comCtl = api.m_nComCtlVersion;
+    CExtPaintManagerNativeXP native;
+    struct Case
+    {
+        bool active;
+        DWORD properties, comCtlVersion;
+        int pushed;
+    } cases[] = {
+        {true, STAP_ALLOW_CONTROLS, MAKELONG(0, 6), 0},
+        {true, STAP_ALLOW_CONTROLS, MAKELONG(80, 5), 1},
+        {true, STAP_ALLOW_NONCLIENT, MAKELONG(0, 6), 1},
+        {false, STAP_ALLOW_CONTROLS, MAKELONG(0, 6), 1},
+    };
+    for (const Case& c : cases)
+    {
+        FakeVisualStyles::s_themeActive = FakeVisualStyles::s_appThemed = c.active;
+        FakeVisualStyles::s_appProperties = c.properties;
+        api.m_nComCtlVersion = c.comCtlVersion;
+        SIZE s = {};
+        native.GetPushedOffset(s);
+        EXPECT_EQ(c.pushed, s.cx) << c.active << " " << c.properties << " " << HIWORD(c.comCtlVersion);
+        EXPECT_EQ(c.pushed, s.cy);
+    }
+    api.m_nComCtlVersion = comCtl;
+}
