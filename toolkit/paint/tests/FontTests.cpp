@@ -174,6 +174,26 @@ TEST(Fonts, ASecondSetUpReplacesEveryHandle)
     EXPECT_EQ(0, leaked);
 }
 
+// The real path: installation sets the fonts up, and a relayed system
+// change rebuilds them in the same CFont objects.
+TEST(Fonts, InstallationAndSystemChangesBuildTheFontsInPlace)
+{
+    CExtPaintManager::CExtPaintManagerAutoPtr holder;
+    ASSERT_TRUE(holder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue)));
+    CExtPaintManager* pm = holder.GetInstalled();
+    CFont* font = pm->GetDefaultFont();
+    ASSERT_EQ(&pm->m_fontDefault, font);
+    for (int n = 0; n < CExtPaintManager::kFontCount; ++n)
+        EXPECT_EQ(OBJ_FONT, ::GetObjectType(pm->GetFontByNumber(n)->GetSafeHandle())) << n;
+    const LOGFONT before = LogFontOf(*font);
+    pm->OnSysColorChange();
+    EXPECT_EQ(font, pm->GetDefaultFont());
+    const LOGFONT after = LogFontOf(*font);
+    EXPECT_EQ(0, memcmp(&before, &after, sizeof before));
+    for (int n = 0; n < CExtPaintManager::kFontCount; ++n)
+        EXPECT_EQ(OBJ_FONT, ::GetObjectType(pm->GetFontByNumber(n)->GetSafeHandle())) << n;
+}
+
 TEST(Fonts, SetUpRefreshesTheSystemColourEntries)
 {
     CExtPaintManager pm;
