@@ -23,6 +23,7 @@ class CExtBarButton;
 class CExtBarContentExpandButton;
 class CExtBarNcAreaButton;
 class CExtBitmap;
+class CControlBar;
 class CExtCmdIcon;
 class CExtControlBar;
 class CExtCustomizeCmdScreenTip;

@@ -6,9 +6,6 @@
 auto CExtPaintManager::GetThemeId() const -> UINT
 { return 0; }
 
-auto CExtPaintManager::GetMenuBreakGap() const -> int
-{ return 0; }
-
 auto CExtPaintManager::PaintTabOneNoteBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 {}
 
@@ -117,17 +114,8 @@ auto CExtPaintManager::GetReservedHandle(const DLGTEMPLATE* dialogTemplate, CWnd
 auto CExtPaintManager::GetMenuShadowColor() const -> COLORREF
 { return COLORREF(-1); }
 
-auto CExtPaintManager::AdjustBarRect(CExtControlBar* bar, RECT& rect) -> void
-{}
-
-auto CExtPaintManager::GetBarLayoutGap(CExtControlBar* bar) -> int
-{ return 0; }
-
-auto CExtPaintManager::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
+auto CExtPaintManager::UsesFloatingBarGradient(CControlBar* bar) -> bool
 { return false; }
-
-auto CExtPaintManager::GetPushedOffset(SIZE& offset) -> SIZE&
-{ offset.cx = offset.cy = 1; return offset; }
 
 auto CExtPaintManager::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
 {}
@@ -771,9 +759,6 @@ auto CExtPaintManager::PaintPageContainerCaptionBackground(CDC& dc, CObject* pag
 auto CExtPaintManager::PaintPageContainerCaptionContent(CDC& dc, CObject* page, const RECT& captionRect, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::CalcFixedBarNcRect(CExtControlBar* bar, RECT& rect) -> void
-{}
-
 auto CExtPaintManager::GetMenuSeparatorHeight() const -> int
 { return 6; }
 
@@ -816,9 +801,6 @@ auto CExtPaintManagerNativeXP::GetThemeId() const -> UINT
 auto CExtPaintManagerNativeXP::UseThemeSchemeColors() -> bool
 { return CExtPaintManager::UseThemeSchemeColors(); }
 
-auto CExtPaintManagerNativeXP::GetAnimationParameters(int kind, CObject* object, LPARAM value1, LPARAM value2) const -> const CExtAnimationParameters*
-{ return CExtPaintManager::GetAnimationParameters(kind, object, value1, value2); }
-
 auto CExtPaintManagerNativeXP::GetMiniFrameNcMetrics(int& borderX, int& borderY, int& captionHeight, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param) -> bool
 { return CExtPaintManager::GetMiniFrameNcMetrics(borderX, borderY, captionHeight, miniFrame, bar, param); }
 
@@ -840,14 +822,11 @@ auto CExtPaintManagerNativeXP::PaintStatusBarSeparator(CDC& dc, int paneIndex, c
 auto CExtPaintManagerNativeXP::GetMenuBackgroundColor(CObject* source, LPARAM param) -> COLORREF
 { return CExtPaintManager::GetMenuBackgroundColor(source, param); }
 
-auto CExtPaintManagerNativeXP::AdjustBarRect(CExtControlBar* bar, RECT& rect) -> void
+auto CExtPaintManagerNativeXP::AdjustBarRect(CControlBar* bar, RECT& rect) -> void
 { CExtPaintManager::AdjustBarRect(bar, rect); }
 
 auto CExtPaintManagerNativeXP::InitTranslatedColors() -> void
 { CExtPaintManager::InitTranslatedColors(); }
-
-auto CExtPaintManagerNativeXP::GetPushedOffset(SIZE& offset) -> SIZE&
-{ return CExtPaintManager::GetPushedOffset(offset); }
 
 auto CExtPaintManagerNativeXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
 { CExtPaintManager::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
@@ -1026,16 +1005,10 @@ auto CExtPaintManagerNativeXP::PaintProgressBar(CDC& dc, ProgressPaintRec& rec) 
 auto CExtPaintManagerXP::GetThemeId() const -> UINT
 { return CExtPaintManager::GetThemeId(); }
 
-auto CExtPaintManagerXP::GetMenuBreakGap() const -> int
-{ return CExtPaintManager::GetMenuBreakGap(); }
-
-auto CExtPaintManagerXP::AdjustBarRect(CExtControlBar* bar, RECT& rect) -> void
-{ CExtPaintManager::AdjustBarRect(bar, rect); }
-
-auto CExtPaintManagerXP::GetBarLayoutGap(CExtControlBar* bar) -> int
+auto CExtPaintManagerXP::GetBarLayoutGap(CControlBar* bar) -> int
 { return CExtPaintManager::GetBarLayoutGap(bar); }
 
-auto CExtPaintManagerXP::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
+auto CExtPaintManagerXP::UsesFloatingBarGradient(CControlBar* bar) -> bool
 { return CExtPaintManager::UsesFloatingBarGradient(bar); }
 
 auto CExtPaintManagerXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
@@ -1185,15 +1158,6 @@ auto CExtPaintManagerOffice2003::GetTabOneNoteItemColors(bool selected, bool hov
 auto CExtPaintManagerOffice2003::GetTabOneNoteSimpleItemColors(bool selected, bool notRead, bool enabled, COLORREF& border, COLORREF& background1, COLORREF& background2, COLORREF& text) -> COLORREF
 { return CExtPaintManagerXP::GetTabOneNoteSimpleItemColors(selected, notRead, enabled, border, background1, background2, text); }
 
-auto CExtPaintManagerOffice2003::AdjustBarRect(CExtControlBar* bar, RECT& rect) -> void
-{ CExtPaintManagerXP::AdjustBarRect(bar, rect); }
-
-auto CExtPaintManagerOffice2003::GetBarLayoutGap(CExtControlBar* bar) -> int
-{ return CExtPaintManagerXP::GetBarLayoutGap(bar); }
-
-auto CExtPaintManagerOffice2003::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
-{ return CExtPaintManagerXP::UsesFloatingBarGradient(bar); }
-
 auto CExtPaintManagerOffice2003::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
 { CExtPaintManagerXP::PaintToolbarRowBackground(dc, bar, rowIndex, rowRect); }
 
@@ -1253,9 +1217,6 @@ auto CExtPaintManagerOffice2003::PaintDockBarClientArea(CDC& dc, const RECT& rec
 
 auto CExtPaintManagerOffice2003::GetToolBarButtonOffset(bool horizontal) const -> SIZE
 { return CExtPaintManagerXP::GetToolBarButtonOffset(horizontal); }
-
-auto CExtPaintManagerOffice2003::GetRoundedCornerSize(SIZE& size) -> SIZE&
-{ return CExtPaintManagerXP::GetRoundedCornerSize(size); }
 
 auto CExtPaintManagerOffice2003::PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintResizingGripper(dc, rect, source, param); }
@@ -1430,9 +1391,6 @@ auto CExtPaintManagerStudio2008::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec
 
 auto CExtPaintManagerStudio2008::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) -> bool
 { return CExtPaintManagerStudio2005::PaintMenuItemHighlight(dc, rec, itemRect); }
-
-auto CExtPaintManagerOffice2007_Impl::GetAnimationParameters(int kind, CObject* object, LPARAM value1, LPARAM value2) const -> const CExtAnimationParameters*
-{ return CExtPaintManagerOffice2003::GetAnimationParameters(kind, object, value1, value2); }
 
 auto CExtPaintManagerOffice2007_Impl::IsNcFrameSupported(const CWnd* window, LPARAM param) -> bool
 { return CExtPaintManagerOffice2003::IsNcFrameSupported(window, param); }
