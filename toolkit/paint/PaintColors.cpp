@@ -610,16 +610,6 @@ void CExtPaintManagerOffice2003::InitTranslatedColors()
 // ---------------------------------------------------------------------------
 // Office 2007 family
 
-CExtPaintManagerOffice2007_Impl::CExtPaintManagerOffice2007_Impl()
-    : m_clrSchemeBase(RGB(191, 219, 255)), m_clrSchemeAccent(RGB(255, 200, 91)), m_clrOffice2007Border(RGB(76, 76, 76)),
-      m_clrIconTint(RGB(191, 219, 255)), m_dIconAlphaAmount(-0.5)
-{
-    m_clrComboBorder[0] = RGB(171, 193, 222);
-    m_clrComboBorder[1] = RGB(179, 199, 225);
-    m_clrComboBorder[2] = RGB(179, 199, 225);
-    m_clrComboBorder[3] = RGB(171, 193, 222);
-}
-
 bool CExtPaintManagerOffice2007_Impl::UseThemeSchemeColors()
 {
     return IsHighContrast() ? CExtPaintManagerXP::UseThemeSchemeColors() : true;

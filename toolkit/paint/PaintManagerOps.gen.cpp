@@ -6,9 +6,6 @@
 auto CExtPaintManager::InitRibbonFonts() -> void
 {}
 
-auto CExtPaintManager::GetThemeId() const -> UINT
-{ return 0; }
-
 auto CExtPaintManager::GetMenuBreakGap() const -> int
 { return 0; }
 
@@ -873,9 +870,6 @@ auto CExtPaintManagerXP::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, cons
 auto CExtPaintManagerOffice2003::PaintBarGradient(CDC& dc, const RECT& rect, bool vertical, CObject* source, LPARAM param, COLORREF first, COLORREF second) -> void
 {}
 
-auto CExtPaintManagerNativeXP::GetThemeId() const -> UINT
-{ return CExtPaintManager::GetThemeId(); }
-
 auto CExtPaintManagerNativeXP::UseThemeSchemeColors() -> bool
 { return CExtPaintManager::UseThemeSchemeColors(); }
 
@@ -1086,9 +1080,6 @@ auto CExtPaintManagerNativeXP::GetTipTextColor(CObject* requester, LPARAM param)
 auto CExtPaintManagerNativeXP::PaintProgressBar(CDC& dc, ProgressPaintRec& rec) -> bool
 { return CExtPaintManager::PaintProgressBar(dc, rec); }
 
-auto CExtPaintManagerXP::GetThemeId() const -> UINT
-{ return CExtPaintManager::GetThemeId(); }
-
 auto CExtPaintManagerXP::GetMenuBreakGap() const -> int
 { return CExtPaintManager::GetMenuBreakGap(); }
 
@@ -1239,9 +1230,6 @@ auto CExtPaintManagerXP::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& nor
 auto CExtPaintManagerXP::GetRibbonPopupMenuMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManager::GetRibbonPopupMenuMargins(margins, source, param); }
 
-auto CExtPaintManagerOffice2003::GetThemeId() const -> UINT
-{ return CExtPaintManagerXP::GetThemeId(); }
-
 auto CExtPaintManagerOffice2003::PaintTabOneNoteBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintTabOneNoteBackground(dc, rect, source, param); }
 
@@ -1377,14 +1365,8 @@ auto CExtPaintManagerOffice2003::PaintTrackedButtonBackground(CDC& dc, CExtBarBu
 auto CExtPaintManagerOffice2003::PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> bool
 { return CExtPaintManagerXP::PaintReportGridHeaderBackground(dc, rect, source, param); }
 
-auto CExtPaintManagerOffice2003NoThemes::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2003::GetThemeId(); }
-
 auto CExtPaintManagerOffice2003NoThemes::UseThemeSchemeColors() -> bool
 { return CExtPaintManagerOffice2003::UseThemeSchemeColors(); }
-
-auto CExtPaintManagerStudio2005::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2003::GetThemeId(); }
 
 auto CExtPaintManagerStudio2005::GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) -> void
 { CExtPaintManagerOffice2003::GetTabOneNoteItemColors(selected, hover, enabled, lightFrame, darkFrame, gradientStart, gradientEnd, text); }
@@ -1448,9 +1430,6 @@ auto CExtPaintManagerStudio2005::PaintRibbonPageBackground(CDC& dc, const RECT& 
 
 auto CExtPaintManagerStudio2005::GetSchemeBaseColors(COLORREF* base, COLORREF* accent) -> bool
 { return CExtPaintManagerOffice2003::GetSchemeBaseColors(base, accent); }
-
-auto CExtPaintManagerStudio2008::GetThemeId() const -> UINT
-{ return CExtPaintManagerStudio2005::GetThemeId(); }
 
 auto CExtPaintManagerStudio2008::InitTranslatedColors() -> void
 { CExtPaintManagerStudio2005::InitTranslatedColors(); }
@@ -1890,9 +1869,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintMenuCheckSkin(CDC& dc, MenuItemPaintR
 auto CExtPaintManagerOffice2007_R1::InitRibbonFonts() -> void
 { CExtPaintManagerOffice2007_Impl::InitRibbonFonts(); }
 
-auto CExtPaintManagerOffice2007_R1::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
-
 auto CExtPaintManagerOffice2007_R1::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
 { return CExtPaintManagerOffice2007_Impl::GetTabWndFrameGap(gap, orientation, tabWnd); }
 
@@ -1938,26 +1914,17 @@ auto CExtPaintManagerOffice2007_R1::GetRibbonFileButtonLayout(CExtRibbonBar* rib
 auto CExtPaintManagerOffice2007_R1::PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObject* bar) -> bool
 { return CExtPaintManagerOffice2007_Impl::PaintRibbonFileButton(dc, fileButton, bar); }
 
-auto CExtPaintManagerOffice2007_R2_LunaBlue::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
-
 auto CExtPaintManagerOffice2007_R2_LunaBlue::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, rec); }
 
 auto CExtPaintManagerOffice2007_R2_LunaBlue::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
 { return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page); }
 
-auto CExtPaintManagerOffice2007_R2_Silver::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
-
 auto CExtPaintManagerOffice2007_R2_Silver::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, rec); }
 
 auto CExtPaintManagerOffice2007_R2_Silver::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
 { return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page); }
-
-auto CExtPaintManagerOffice2007_R2_Obsidian::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
 
 auto CExtPaintManagerOffice2007_R2_Obsidian::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param, bool noFrame) -> void
 { CExtPaintManagerOffice2007_Impl::PaintTabButton(dc, buttonRect, hitCode, topOrLeft, horizontal, enabled, hover, pushed, groupMode, source, param, noFrame); }
@@ -1970,12 +1937,3 @@ auto CExtPaintManagerOffice2007_R2_Obsidian::GetControlTextColor(CDC* dc, bool e
 
 auto CExtPaintManagerOffice2007_R2_Obsidian::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
 { return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page); }
-
-auto CExtPaintManagerOffice2007_R3_LunaBlue::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_R2_LunaBlue::GetThemeId(); }
-
-auto CExtPaintManagerOffice2007_R3_Silver::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_R2_Silver::GetThemeId(); }
-
-auto CExtPaintManagerOffice2007_R3_Obsidian::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_R2_Obsidian::GetThemeId(); }
