@@ -189,7 +189,7 @@ def pixel(b, x, y, art):
         return 16 + 20 * f, 16 + 24 * part_of(b, lx, ly, fw, fh), 200, 255
     (r0, g0, b0), (r1, g1, b1) = b['colours']
     t = ly / max(1, fh - 1)
-    shade = 1.0 - 0.08 * f
+    shade = 1.0 - 0.045 * f
     mix = lambda a, c, k: max(0, min(255, int((a + (c - a) * t) * k)))
     if b['symbol'] in ('close', 'maximize', 'restore', 'minimize', 'arrow-right', 'arrow-down'):
         # A symbol on a clear ground: the frame's state shows in the symbol's shade.

@@ -374,7 +374,15 @@ public:
 
 ZV_PM_THEME_CLASS(CExtPaintManagerOffice2003NoThemes, CExtPaintManagerOffice2003, DECLARE_SERIAL)
 ZV_PM_THEME_CLASS(CExtPaintManagerStudio2005, CExtPaintManagerOffice2003, DECLARE_SERIAL)
-ZV_PM_THEME_CLASS(CExtPaintManagerStudio2008, CExtPaintManagerStudio2005, DECLARE_SERIAL)
+class CExtPaintManagerStudio2008 : public CExtPaintManagerStudio2005
+{
+    DECLARE_SERIAL(CExtPaintManagerStudio2008)
+public:
+    CExtPaintManagerStudio2008();
+    // Docking-marker parts: five loaded by the constructor, the sixth by the colour set-up.
+    CExtBitmapCache m_dockMarkerParts[6];
+    ZV_PM_OVERRIDES_CExtPaintManagerStudio2008
+};
 // The Office 2007 base look: run-time type information, but no creator.
 class CExtPaintManagerOffice2007_Impl : public CExtPaintManagerOffice2003
 {
@@ -492,8 +500,9 @@ public:
     struct SkinLoad;
 
 protected:
-    // Loads a look's rows in order; a missing resource leaves its skin empty.
-    void LoadSkins(const SkinLoad* rows, int count);
+    // Loads a look's rows in order, each id found in swaps (pairs of row id,
+    // look id; 0 ends) replaced; a missing resource leaves its skin empty.
+    void LoadSkins(const SkinLoad* rows, int count, const UINT (*swaps)[2] = NULL);
     // Seams: the scroll-bar skin records and the ribbon parts are loaded by
     // the scroll-bar and ribbon drawing when it comes; until then nothing.
     void LoadScrollBarSkins();

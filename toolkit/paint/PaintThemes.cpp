@@ -155,7 +155,12 @@ UINT CExtPaintManagerStudio2005::GetThemeId() const
     return 29905;
 }
 
-CExtPaintManagerStudio2008::CExtPaintManagerStudio2008() {}
+CExtPaintManagerStudio2008::CExtPaintManagerStudio2008()
+{
+    static const UINT kParts[5] = {30616, 30617, 30619, 30618, 30620};
+    for (int i = 0; i < 5; ++i)
+        LoadKeyed(m_dockMarkerParts[i], kParts[i]);
+}
 UINT CExtPaintManagerStudio2008::GetThemeId() const
 {
     return 29906;
@@ -254,19 +259,88 @@ const O7::SkinLoad kLunaBlueSkins[] = {
     {O7::eSkinUnused6, 29529, 0, 1, k0, 0, 0},
     {O7::eSkinSmallDropArrow, 29192, kMake32 | kMagenta, 1, k0, 0, 0},
 };
+const int kLunaBlueCount = sizeof kLunaBlueSkins / sizeof kLunaBlueSkins[0];
+
+// The Silver and Obsidian looks load the Luna Blue rows with these resources.
+const UINT kSilverSwaps[][2] = {{29321, 29323}, {29331, 29333}, {29335, 29337}, {29455, 29457}, {29451, 29453},
+                                {29459, 29461}, {29501, 29503}, {29504, 29506}, {29507, 29509}, {29511, 29513},
+                                {29260, 29261}, {29053, 29054}, {29099, 29102}, {29097, 29100}, {29098, 29101},
+                                {29534, 29536}, {29280, 29281}, {29431, 29433}, {29262, 29266}, {29263, 29267},
+                                {29264, 29268}, {29265, 29269}, {29248, 29249}, {0, 0}};
+const UINT kObsidianSwaps[][2] = {{29321, 29322}, {29331, 29332}, {29335, 29336}, {29018, 29019}, {29021, 29022},
+                                  {29006, 29007}, {29009, 29010}, {29015, 29016}, {29012, 29013}, {29455, 29456},
+                                  {29451, 29452}, {29459, 29460}, {29501, 29502}, {29504, 29505}, {29507, 29508},
+                                  {29511, 29512}, {29260, 29261}, {29053, 29054}, {29099, 29102}, {29097, 29100},
+                                  {29098, 29101}, {29534, 29535}, {29280, 29281}, {29431, 29432}, {29262, 29266},
+                                  {29263, 29267}, {29264, 29268}, {29265, 29269}, {29248, 29249}, {0, 0}};
+
+// Release 1: other sizes and cuts, no tab-strip or ribbon-tab skin, no resize bar.
+const O7::SkinLoad kR1Skins[] = {
+    {O7::eSkinClientArea, 29320, 0, 1, k0, 0, 0},
+    {O7::eSkinFrameActive, 29330, kMake32 | kFrameKey, 1, kFrame, 0, 0},
+    {O7::eSkinFrameInactive, 29334, kMake32 | kFrameKey, 1, kFrame, 0, 0},
+    {O7::eSkinCaptionButtonHover, 29020, 0, 1, k3, 0, 0},
+    {O7::eSkinCaptionButtonPressed, 29023, 0, 1, k3, 0, 0},
+    {O7::eSkinGlyphClose, 29008, 0, 4, k0, 0, 0},
+    {O7::eSkinGlyphMaximize, 29011, 0, 4, k0, 0, 0},
+    {O7::eSkinGlyphRestore, 29017, 0, 4, k0, 0, 0},
+    {O7::eSkinGlyphMinimize, 29014, 0, 4, k0, 0, 0},
+    {O7::eSkinStatusMessagePane, 29454, 0, 1, kStatus, 0, 0},
+    {O7::eSkinStatusIndicatorPane, 29450, 0, 1, kStatus, 0, 0},
+    {O7::eSkinStatusSeparator, 29458, 0, 1, kStatus, 0, 0},
+    {O7::eSkinTabItem, 29500, kMake32 | kPremultiplied, 4, kTabItem, 3, 0},
+    {O7::eSkinTabSeparator, 29510, kMake32 | kMultiplyChannels | kPremultiplied, 1, kTabSeparator, 3, 0},
+    {O7::eSkinCheckBox, 29259, 0, 12, k0, 0, 0},
+    {O7::eSkinRadioButton, 29086, 0, 8, k0, 0, 0},
+    {O7::eSkinRibbonMenuItemLarge, 29550, kPremultiplied, 4, kMenuItem, 0, 0},
+    {O7::eSkinRibbonMenuArrowLarge, 29551, kPremultiplied, 4, kMenuArrow, 0, 0},
+    {O7::eSkinRibbonMenuItem, 29552, kPremultiplied, 4, kMenuItem, 0, 0},
+    {O7::eSkinRibbonMenuArrow, 29553, kPremultiplied, 4, kMenuArrow, 0, 0},
+    {O7::eSkinRibbonMenuSubArrow, 29558, 0, 1, k0, 0, 0},
+    {O7::eSkinMenuCheckBox, 29045, 0, 2, k0, 0, 0},
+    {O7::eSkinMenuCheckFrame, 29047, 0, 2, k0, 0, 0},
+    {O7::eSkinComboButton, 29052, 0, 5, k3, 0, 0},
+    {O7::eSkinPushButton, 29096, 0, 6, k3, 1, 90},
+    {O7::eSkinSplitMain, 29094, 0, 6, k3, 1, 90},
+    {O7::eSkinSplitArrow, 29095, 0, 6, k3, 1, 90},
+    {O7::eSkinTextField, 29533, 0, 5, k1, 0, 0},
+    {O7::eSkinMenuBorder, 29200, kMake32 | kMagenta, 1, k3, 0, 0},
+    {O7::eSkinMenuCaption, 29279, 0, 1, k0, 0, 0},
+    {O7::eSkinMenuWindowBorder, 29430, kMake32 | kMagenta, 1, k0, 0, 0},
+    {O7::eSkinMenuResizeGripper, 29247, kPremultiplied, 1, k0, 0, 0},
+    {O7::eSkinUnused1, 29437, kMake32 | kMagenta, 1, k0, 0, 0},
+    {O7::eSkinUnused2, 29440, kMake32 | kMagenta, 1, k0, 0, 0},
+    {O7::eSkinUnused3, 29517, 0, 1, k0, 0, 0},
+    {O7::eSkinUnused4, 29521, 0, 1, k0, 0, 0},
+    {O7::eSkinUnused5, 29525, 0, 1, k0, 0, 0},
+    {O7::eSkinUnused6, 29529, 0, 1, k0, 0, 0},
+    {O7::eSkinSmallDropArrow, 29192, kMake32 | kMagenta, 1, k0, 0, 0},
+};
+
+// The new menu window border of a release-3 look.
+O7::SkinLoad MenuWindowBorder(UINT id)
+{
+    O7::SkinLoad row = {O7::eSkinMenuWindowBorder, id, kMake32 | kMagenta, 1, k0, 0, 0};
+    return row;
+}
 } // namespace
 
-void CExtPaintManagerOffice2007_Impl::LoadSkins(const SkinLoad* rows, int count)
+void CExtPaintManagerOffice2007_Impl::LoadSkins(const SkinLoad* rows, int count, const UINT (*swaps)[2])
 {
     for (int i = 0; i < count; ++i)
     {
         const SkinLoad& row = rows[i];
+        UINT id = row.id;
+        for (int k = 0; swaps != NULL && swaps[k][0] != 0; ++k)
+            if (swaps[k][0] == id)
+                id = swaps[k][1];
         CExtBitmapCache& skin = m_skins[row.skin];
         SkinMetrics& metrics = m_skinMetrics[row.skin];
-        m_skinIds[row.skin] = row.id;
+        skin.Empty();
+        m_skinIds[row.skin] = id;
         metrics.m_nFrames = row.frames;
         metrics.m_rcMargins = row.margins;
-        if (!LoadSkinResource(skin, row.id))
+        if (!LoadSkinResource(skin, id))
             continue;
         if ((row.prep & kMake32) != 0)
             skin.Make32();
@@ -286,7 +360,7 @@ void CExtPaintManagerOffice2007_Impl::LoadSkins(const SkinLoad* rows, int count)
         {
             const int angle = row.copies == 1 ? row.angle : kTabAngles[k];
             SkinMetrics& turned = m_skinMetrics[row.skin + 1 + k];
-            m_skinIds[row.skin + 1 + k] = row.id;
+            m_skinIds[row.skin + 1 + k] = id;
             turned.m_nFrames = row.frames;
             turned.m_rcMargins = TurnMargins(row.margins, angle);
             turned.m_sizeFrame = angle == 180 ? frame : SIZE{frame.cy, frame.cx};
@@ -365,7 +439,7 @@ CExtPaintManagerOffice2007_Impl::CExtPaintManagerOffice2007_Impl()
 CExtPaintManagerOffice2007_R2_LunaBlue::CExtPaintManagerOffice2007_R2_LunaBlue()
 {
     m_nFrameCaptionHeight[0] = m_nFrameCaptionHeight[1] = 26;
-    LoadSkins(kLunaBlueSkins, sizeof kLunaBlueSkins / sizeof kLunaBlueSkins[0]);
+    LoadSkins(kLunaBlueSkins, kLunaBlueCount);
     LoadScrollBarSkins();
     LoadRibbonSkins();
     Fill(m_clrClientAreaGradient, {RGB(136, 170, 214), RGB(86, 125, 176), RGB(101, 145, 205)});
@@ -406,6 +480,20 @@ UINT CExtPaintManagerOffice2007_R2_LunaBlue::GetThemeId() const
 
 CExtPaintManagerOffice2007_R1::CExtPaintManagerOffice2007_R1()
 {
+    LoadSkins(kR1Skins, sizeof kR1Skins / sizeof kR1Skins[0]);
+    LoadScrollBarSkins();
+    LoadRibbonSkins();
+    Fill(m_clrClientAreaGradient, {RGB(172, 180, 198), RGB(113, 125, 152), RGB(132, 141, 166)});
+    m_bClientAreaBitmapOnTop = true;
+    m_bFrameWorkspace = true;
+    m_clrDropArrow = RGB(0, 0, 0);
+    m_clrDropArrowDisabled = RGB(141, 141, 141);
+    Fill(m_clrTabText, {RGB(8, 32, 100), RGB(8, 32, 100)});
+    static const int kRows[5] = {-1, 0, 1, 2, 3};
+    for (int i = 0; i < 5; ++i)
+        m_nTabStateRow[i] = kRows[i];
+    m_rcTabClientMargins = k1;
+    m_clrMenuText = m_clrMenuCaptionText = RGB(0, 0, 128);
     m_clrSchemeBase = RGB(205, 205, 205);
     m_clrSchemeAccent = RGB(156, 193, 234);
     m_clrIconTint = RGB(114, 121, 138);
@@ -420,6 +508,19 @@ UINT CExtPaintManagerOffice2007_R1::GetThemeId() const
 
 CExtPaintManagerOffice2007_R2_Silver::CExtPaintManagerOffice2007_R2_Silver()
 {
+    m_nFrameCaptionHeight[0] = m_nFrameCaptionHeight[1] = 26;
+    LoadSkins(kLunaBlueSkins, kLunaBlueCount, kSilverSwaps);
+    LoadScrollBarSkins();
+    LoadRibbonSkins();
+    m_clrDropArrow = RGB(0, 0, 0);
+    m_clrDropArrowDisabled = RGB(141, 141, 141);
+    Fill(m_clrTabText, {RGB(84, 84, 84), RGB(128, 128, 128)});
+    static const int kRows[5] = {-1, 1, 2, 3, 4};
+    for (int i = 0; i < 5; ++i)
+        m_nTabStateRow[i] = kRows[i];
+    m_rcTabClientMargins = k1;
+    m_clrMenuText = RGB(0, 0, 0);
+    m_clrMenuCaptionText = RGB(20, 20, 90);
     m_clrSchemeBase = RGB(244, 247, 251);
     m_clrSchemeAccent = RGB(255, 227, 140);
     m_clrIconTint = kNone;
@@ -434,6 +535,19 @@ UINT CExtPaintManagerOffice2007_R2_Silver::GetThemeId() const
 
 CExtPaintManagerOffice2007_R2_Obsidian::CExtPaintManagerOffice2007_R2_Obsidian()
 {
+    m_nFrameCaptionHeight[0] = m_nFrameCaptionHeight[1] = 26;
+    LoadSkins(kLunaBlueSkins, kLunaBlueCount, kObsidianSwaps);
+    LoadScrollBarSkins();
+    LoadRibbonSkins();
+    m_clrDropArrow = RGB(0, 0, 0);
+    m_clrDropArrowDisabled = RGB(141, 141, 141);
+    Fill(m_clrTabText, {RGB(255, 255, 255), RGB(0, 0, 0)});
+    static const int kRows[5] = {-1, 1, 2, 3, 4};
+    for (int i = 0; i < 5; ++i)
+        m_nTabStateRow[i] = kRows[i];
+    m_rcTabClientMargins = k1;
+    m_clrMenuText = RGB(0, 0, 0);
+    m_clrMenuCaptionText = RGB(20, 20, 90);
     m_clrSchemeBase = RGB(173, 174, 189);
     m_clrSchemeAccent = RGB(255, 227, 140);
     m_clrIconTint = kNone;
@@ -446,19 +560,34 @@ UINT CExtPaintManagerOffice2007_R2_Obsidian::GetThemeId() const
     return 29910;
 }
 
-CExtPaintManagerOffice2007_R3_LunaBlue::CExtPaintManagerOffice2007_R3_LunaBlue() {}
+CExtPaintManagerOffice2007_R3_LunaBlue::CExtPaintManagerOffice2007_R3_LunaBlue()
+{
+    const SkinLoad border = MenuWindowBorder(29434);
+    LoadSkins(&border, 1);
+    LoadRibbonSkins();
+}
 UINT CExtPaintManagerOffice2007_R3_LunaBlue::GetThemeId() const
 {
     return 29912;
 }
 
-CExtPaintManagerOffice2007_R3_Silver::CExtPaintManagerOffice2007_R3_Silver() {}
+CExtPaintManagerOffice2007_R3_Silver::CExtPaintManagerOffice2007_R3_Silver()
+{
+    const SkinLoad border = MenuWindowBorder(29436);
+    LoadSkins(&border, 1);
+    LoadRibbonSkins();
+}
 UINT CExtPaintManagerOffice2007_R3_Silver::GetThemeId() const
 {
     return 29914;
 }
 
-CExtPaintManagerOffice2007_R3_Obsidian::CExtPaintManagerOffice2007_R3_Obsidian() {}
+CExtPaintManagerOffice2007_R3_Obsidian::CExtPaintManagerOffice2007_R3_Obsidian()
+{
+    const SkinLoad border = MenuWindowBorder(29435);
+    LoadSkins(&border, 1);
+    LoadRibbonSkins();
+}
 UINT CExtPaintManagerOffice2007_R3_Obsidian::GetThemeId() const
 {
     return 29913;

@@ -158,6 +158,98 @@ TEST(Themes, GridButtonsAreLoadedWithMagentaTransparent)
     }
 }
 
+// Every Office 2007 look: each skin it names is loaded and shows its frames in order.
+TEST(Themes, EveryOffice2007LookLoadsTheSkinsItNamesWithTheirFrames)
+{
+    for (CRuntimeClass* rc :
+         {RUNTIME_CLASS(CExtPaintManagerOffice2007_R1), RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_Silver),
+          RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_Obsidian), RUNTIME_CLASS(CExtPaintManagerOffice2007_R3_LunaBlue),
+          RUNTIME_CLASS(CExtPaintManagerOffice2007_Silver), RUNTIME_CLASS(CExtPaintManagerOffice2007_Black)})
+    {
+        std::unique_ptr<CExtPaintManager> base = Create(rc);
+        O7* pm = DYNAMIC_DOWNCAST(CExtPaintManagerOffice2007_Impl, base.get());
+        ASSERT_NE(nullptr, pm);
+        int named = 0;
+        for (int i = 0; i < O7::eSkinCount; ++i)
+        {
+            if (pm->m_skinIds[i] == 0)
+                continue;
+            ++named;
+            const CExtBitmap& skin = pm->m_skins[i];
+            const O7::SkinMetrics& m = pm->m_skinMetrics[i];
+            ASSERT_FALSE(skin.IsEmpty()) << rc->m_lpszClassName << " " << pm->m_skinIds[i];
+            EXPECT_EQ(CSize(skin.GetSize().cx, skin.GetSize().cy / m.m_nFrames), CSize(m.m_sizeFrame));
+            EXPECT_EQ(0, skin.GetSize().cy % m.m_nFrames) << pm->m_skinIds[i];
+            if (skin.GetBPP() == 8)
+                continue;
+            const int w = m.m_sizeFrame.cx, h = m.m_sizeFrame.cy;
+            for (int f = 0; f < m.m_nFrames; ++f)
+                EXPECT_EQ(Probe(f, 4), skin.GetPixelColor(w / 2, f * h + h / 2))
+                    << rc->m_lpszClassName << " " << pm->m_skinIds[i] << " frame " << f;
+        }
+        EXPECT_GT(named, 40) << rc->m_lpszClassName;
+    }
+}
+
+TEST(Themes, LooksDifferInTheResourcesAndCutsTheyName)
+{
+    CExtPaintManagerOffice2007_R1 r1;
+    CExtPaintManagerOffice2007_R2_Obsidian obsidian;
+    CExtPaintManagerOffice2007_Silver silver;
+    CExtPaintManagerOffice2007_R3_LunaBlue r3;
+    const struct
+    {
+        const O7* pm;
+        int skin;
+        UINT id;
+        int frames;
+    } kCases[] = {
+        // Release 1: four tab images of 25 pixels, four caption-button rows, its own push buttons.
+        {&r1, O7::eSkinTabItem, 29500, 4},
+        {&r1, O7::eSkinTabItem + 2, 29500, 4},
+        {&r1, O7::eSkinGlyphClose, 29008, 4},
+        {&r1, O7::eSkinPushButtonV, 29096, 6},
+        // ... and no tab-strip skin, ribbon-tab skin or resize bar.
+        {&r1, O7::eSkinTabClientArea, 0, 0},
+        {&r1, O7::eSkinTabRibbonItem, 0, 0},
+        {&r1, O7::eSkinMenuResizeBar, 0, 0},
+        {&obsidian, O7::eSkinCaptionButtonHover, 29019, 1},
+        {&obsidian, O7::eSkinGlyphMinimize, 29013, 5},
+        {&obsidian, O7::eSkinTabClientArea + 3, 29508, 1},
+        {&obsidian, O7::eSkinRadioButton, 29087, 8},
+        {&silver, O7::eSkinCaptionButtonHover, 29018, 1},
+        {&silver, O7::eSkinTabSeparator + 1, 29513, 1},
+        {&silver, O7::eSkinMenuWindowBorder, 29436, 1},
+        {&silver, O7::eSkinMenuResizeDots, 29269, 1},
+        {&r3, O7::eSkinMenuWindowBorder, 29434, 1},
+        {&r3, O7::eSkinMenuCaption, 29280, 1},
+    };
+    for (const auto& c : kCases)
+    {
+        EXPECT_EQ(c.id, c.pm->m_skinIds[c.skin]) << c.skin;
+        EXPECT_EQ(c.frames, c.pm->m_skinMetrics[c.skin].m_nFrames) << c.skin;
+        EXPECT_EQ(c.id == 0, c.pm->m_skins[c.skin].IsEmpty()) << c.skin;
+    }
+    EXPECT_EQ(CSize(25, 288), r1.m_skins[O7::eSkinTabItem + 3].GetSize());
+    EXPECT_TRUE(r1.m_bFrameWorkspace);
+    EXPECT_FALSE(r3.m_bFrameWorkspace);
+}
+
+TEST(Themes, Studio2008LoadsFiveKeyedDockingMarkerParts)
+{
+    CExtPaintManagerStudio2008 pm;
+    for (int i = 0; i < 5; ++i)
+    {
+        const CExtBitmap& part = pm.m_dockMarkerParts[i];
+        ASSERT_EQ(CSize(7, 22), part.GetSize()) << i;
+        BYTE alpha = 255;
+        part.GetPixelColor(0, 21, &alpha);
+        EXPECT_EQ(0, alpha) << i;
+        EXPECT_EQ(Probe(0, 4), part.GetPixelColor(3, 11, &alpha)) << i;
+        EXPECT_EQ(255, alpha) << i;
+    }
+}
+
 class LunaBlueProbe : public testing::Test
 {
 protected:
