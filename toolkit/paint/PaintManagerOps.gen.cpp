@@ -867,12 +867,6 @@ auto CExtPaintManagerXP::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, 
 auto CExtPaintManagerXP::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) -> bool
 { return false; }
 
-auto CExtPaintManagerOffice2003::PaintBarGradient(CDC& dc, const RECT& rect, bool vertical, CObject* source, LPARAM param, COLORREF first, COLORREF second) -> void
-{}
-
-auto CExtPaintManagerNativeXP::UseThemeSchemeColors() -> bool
-{ return CExtPaintManager::UseThemeSchemeColors(); }
-
 auto CExtPaintManagerNativeXP::GetAnimationParameters(int kind, CObject* object, LPARAM value1, LPARAM value2) const -> const CExtAnimationParameters*
 { return CExtPaintManager::GetAnimationParameters(kind, object, value1, value2); }
 
@@ -894,14 +888,8 @@ auto CExtPaintManagerNativeXP::PaintStatusBarPane(CDC& dc, int paneIndex, const 
 auto CExtPaintManagerNativeXP::PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect, CExtStatusControlBar* bar, LPARAM param) -> bool
 { return CExtPaintManager::PaintStatusBarSeparator(dc, paneIndex, paneRect, nextPaneRect, bar, param); }
 
-auto CExtPaintManagerNativeXP::GetMenuBackgroundColor(CObject* source, LPARAM param) -> COLORREF
-{ return CExtPaintManager::GetMenuBackgroundColor(source, param); }
-
 auto CExtPaintManagerNativeXP::AdjustBarRect(CExtControlBar* bar, RECT& rect) -> void
 { CExtPaintManager::AdjustBarRect(bar, rect); }
-
-auto CExtPaintManagerNativeXP::InitTranslatedColors() -> void
-{ CExtPaintManager::InitTranslatedColors(); }
 
 auto CExtPaintManagerNativeXP::GetPushedOffset(SIZE& offset) -> SIZE&
 { return CExtPaintManager::GetPushedOffset(offset); }
@@ -1371,12 +1359,6 @@ auto CExtPaintManagerOffice2003NoThemes::UseThemeSchemeColors() -> bool
 auto CExtPaintManagerStudio2005::GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) -> void
 { CExtPaintManagerOffice2003::GetTabOneNoteItemColors(selected, hover, enabled, lightFrame, darkFrame, gradientStart, gradientEnd, text); }
 
-auto CExtPaintManagerStudio2005::GetMenuShadowColor() const -> COLORREF
-{ return CExtPaintManagerOffice2003::GetMenuShadowColor(); }
-
-auto CExtPaintManagerStudio2005::InitTranslatedColors() -> void
-{ CExtPaintManagerOffice2003::InitTranslatedColors(); }
-
 auto CExtPaintManagerStudio2005::GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::GetMenuPartColors(text, face, light, dark, source, param); }
 
@@ -1416,23 +1398,11 @@ auto CExtPaintManagerStudio2005::GetDockMarkerType() -> int
 auto CExtPaintManagerStudio2005::GetAutoHideTabStyle() -> int
 { return CExtPaintManagerOffice2003::GetAutoHideTabStyle(); }
 
-auto CExtPaintManagerStudio2005::GetIconTintColor() const -> COLORREF
-{ return CExtPaintManagerOffice2003::GetIconTintColor(); }
-
-auto CExtPaintManagerStudio2005::GetIconAlphaAmount() const -> double
-{ return CExtPaintManagerOffice2003::GetIconAlphaAmount(); }
-
 auto CExtPaintManagerStudio2005::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManagerOffice2003::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
 
 auto CExtPaintManagerStudio2005::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintRibbonPageBackground(dc, rect, page, param); }
-
-auto CExtPaintManagerStudio2005::GetSchemeBaseColors(COLORREF* base, COLORREF* accent) -> bool
-{ return CExtPaintManagerOffice2003::GetSchemeBaseColors(base, accent); }
-
-auto CExtPaintManagerStudio2008::InitTranslatedColors() -> void
-{ CExtPaintManagerStudio2005::InitTranslatedColors(); }
 
 auto CExtPaintManagerStudio2008::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) -> void
 { CExtPaintManagerStudio2005::PaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark); }
