@@ -50,30 +50,6 @@ COLORREF Mix(COLORREF a, COLORREF b, int fifths)
                MixChannel(GetBValue(a), GetBValue(b), fifths));
 }
 
-// 16 x 16 half-tone of background and foreground for palette displays.
-HBRUSH CreateHalftoneBrush(COLORREF background, COLORREF foreground)
-{
-    HDC screen = ::GetDC(NULL);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16, 16);
-    ::ReleaseDC(NULL, screen);
-    HBRUSH brush = NULL;
-    if (dc != NULL && bitmap != NULL)
-    {
-        HGDIOBJ old = ::SelectObject(dc, bitmap);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                ::SetPixel(dc, x, y, ((x ^ y) & 1) != 0 ? foreground : background);
-        ::SelectObject(dc, old);
-        brush = ::CreatePatternBrush(bitmap);
-    }
-    if (bitmap != NULL)
-        ::DeleteObject(bitmap);
-    if (dc != NULL)
-        ::DeleteDC(dc);
-    return brush;
-}
-
 // Group-pane colours of the schemes 1 to 3: 1021, 1022, 1023 (and 1025), 1024
 // (and 1026), 1027 (and 1030), 1028 (and 1029).
 const COLORREF kGroupPanes[3][6] = {
@@ -221,11 +197,25 @@ void CExtPaintManager::SyncSysColors()
             m_stockBrushes[i] = ::CreateSolidBrush(solid[i]);
         return;
     }
-    const COLORREF pattern[kStockBrushCount][2] = {{face, hilight}, {sFace, sHilight}, {shadow, face}, {sShadow, sFace},
-                                                   {face, hilight}, {sFace, sHilight}, {shadow, face}, {sShadow, sFace},
-                                                   {face, hilight}, {sFace, sHilight}, {dk, shadow},   {sDk, sShadow}};
+    // Background, foreground, skip masks and skip colour (-1: the background).
+    const struct
+    {
+        COLORREF background, foreground;
+        int skipMask;
+        COLORREF skip;
+    } pattern[kStockBrushCount] = {
+        {face, hilight, 0, COLORREF(-1)},  {sFace, sHilight, 0, COLORREF(-1)}, {shadow, face, 0, COLORREF(-1)},
+        {sShadow, sFace, 0, COLORREF(-1)}, {face, hilight, 1, hilight},        {sFace, sHilight, 1, sHilight},
+        {shadow, face, 1, COLORREF(-1)},   {sShadow, sFace, 1, COLORREF(-1)},  {face, hilight, 2, hilight},
+        {sFace, sHilight, 2, sHilight},    {dk, shadow, 0, COLORREF(-1)},      {sDk, sShadow, 0, COLORREF(-1)}};
     for (int i = 0; i < kStockBrushCount; ++i)
-        m_stockBrushes[i] = CreateHalftoneBrush(pattern[i][0], pattern[i][1]);
+    {
+        const auto& p = pattern[i];
+        HBITMAP bitmap = CreatePatternBitmap(p.background, p.foreground, 1, 1, p.skipMask, p.skipMask, p.skip);
+        m_stockBrushes[i] = bitmap != NULL ? ::CreatePatternBrush(bitmap) : NULL;
+        if (bitmap != NULL)
+            ::DeleteObject(bitmap);
+    }
 }
 
 // ---------------------------------------------------------------------------

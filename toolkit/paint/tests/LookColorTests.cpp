@@ -246,4 +246,34 @@ TEST(LookColors, Studio2008SchemeTableAndTheClassicDockingMarker)
     }
 }
 
+TEST(LookColors, AtEightBitsTheHalfToneBrushesArePatternsWithTheirSkipColours)
+{
+    HolderFactsScope facts;
+    facts.SetDisplayBitsPerPixel(8);
+    CExtPaintManagerXP pm;
+    SetUpColors(pm);
+    const COLORREF face = pm.GetColor(COLOR_BTNFACE), hilight = pm.GetColor(COLOR_BTNHIGHLIGHT),
+                   shadow = pm.GetColor(COLOR_BTNSHADOW);
+    // Pixels (0,0), (1,0), (0,1), (1,1), (2,0) of brushes 0, 4, 6 and 8.
+    const struct
+    {
+        int brush;
+        COLORREF px[5];
+    } kBrushes[] = {
+        {0, {face, hilight, hilight, face, face}},     // checker
+        {4, {face, hilight, hilight, hilight, face}},  // odd rows and columns skipped in the highlight
+        {6, {shadow, shadow, shadow, shadow, shadow}}, // skipped in the background as passed
+        {8, {face, hilight, hilight, face, hilight}},  // every second pair skipped
+    };
+    for (const auto& b : kBrushes)
+    {
+        PaintDib dib(4, 4, RGB(1, 2, 3));
+        const RECT r = {0, 0, 4, 4};
+        ::FillRect(dib.dc(), &r, pm.GetStockBrush(b.brush));
+        const POINT at[5] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0}};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(b.px[i], dib.Px(at[i].x, at[i].y)) << "brush " << b.brush << " pixel " << i;
+    }
+}
+
 } // namespace
