@@ -16,13 +16,14 @@ namespace
 class ForcedStyle
 {
 public:
-    ForcedStyle(bool themed, const wchar_t* file, const wchar_t* color)
+    ForcedStyle(bool themed, const wchar_t* file, const wchar_t* color, int taskbandColors = 1 << 30)
     {
         m_fake.emplace(g_PaintManagerHolder.m_themeApi);
         FakeVisualStyles::s_appThemed = FakeVisualStyles::s_themeActive = themed;
         FakeVisualStyles::s_file = file;
         FakeVisualStyles::s_color = color;
-        FakeVisualStyles::s_colorsBeforeFailure = 1 << 30; // every detection reads all TASKBAND colours
+        // Every detection reads this many TASKBAND colours (all seven by default).
+        FakeVisualStyles::s_colorsBeforeFailure = taskbandColors;
         g_PaintManagerHolder.DetectWindowsTheme();
     }
     ~ForcedStyle()
@@ -91,6 +92,46 @@ TEST(LookColors, NativeXpTakesGroupPanesFromTheSchemeOnlyWithVisualStyles)
         EXPECT_EQ(::GetSysColor(14), pm.GetColor(1025));
         EXPECT_EQ(window, pm.GetColor(1027));
         EXPECT_EQ(::GetSysColor(2), pm.GetColor(1028));
+    }
+}
+
+TEST(LookColors, Office2003SchemeColoursComeFromTheTaskbandColours)
+{
+    HolderFactsScope facts;
+    facts.SetDisplayBitsPerPixel(32);
+    {
+        ForcedStyle style(true, L"C:\\Windows\\Resources\\Themes\\Luna\\Luna.msstyles", L"NormalColor");
+        CExtPaintManagerOffice2003 pm;
+        if (pm.IsHighContrast())
+            GTEST_SKIP() << "the system colours are high-contrast";
+        SetUpColors(pm);
+        ASSERT_TRUE(pm.UseThemeSchemeColors());
+        // Edge light 3804, edge shadow 3806, fill hint 3821, accent hint 3823.
+        double fillH, fillS, fillL, lightH, lightS, lightL, shadowH, shadowS, shadowL;
+        CExtBitmap::RGBToHLS(FakeVisualStyles::TaskbandColor(3821), &fillH, &fillS, &fillL);
+        CExtBitmap::RGBToHLS(FakeVisualStyles::TaskbandColor(3804), &lightH, &lightS, &lightL);
+        CExtBitmap::RGBToHLS(FakeVisualStyles::TaskbandColor(3806), &shadowH, &shadowS, &shadowL);
+        const COLORREF base = CExtBitmap::HLSToRGB(fillH, (lightL + shadowL) / 2, fillS);
+        COLORREF b = 0, a = 0;
+        ASSERT_TRUE(pm.GetSchemeBaseColors(&b, &a));
+        EXPECT_EQ(base, b);
+        EXPECT_EQ(CExtBitmap::AdjustColorHLS(FakeVisualStyles::TaskbandColor(3823), 0.01, 0, 0), a);
+        // The face becomes the base; scheme 1 takes its fixed bar colours.
+        EXPECT_EQ(base, pm.GetColor(COLOR_BTNFACE));
+        EXPECT_EQ(CExtBitmap::AdjustColorHLS(base, 0, 0.2, 0), pm.GetColor(1000));
+        EXPECT_EQ(RGB(221, 236, 254), pm.GetColor(3039));
+        EXPECT_EQ(3042, pm.m_nBarOutlineColorId);
+    }
+    {
+        // Only three TASKBAND colours readable: the classic branch, though the scheme is known.
+        ForcedStyle style(true, L"C:\\Windows\\Resources\\Themes\\Luna\\Luna.msstyles", L"NormalColor", 3);
+        CExtPaintManagerOffice2003 pm;
+        SetUpColors(pm);
+        EXPECT_EQ(1, pm.GetThemeScheme());
+        EXPECT_FALSE(pm.UseThemeSchemeColors());
+        EXPECT_FALSE(pm.GetSchemeBaseColors(NULL, NULL));
+        EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), pm.GetColor(COLOR_BTNFACE));
+        EXPECT_EQ(-1, pm.m_nBarOutlineColorId);
     }
 }
 
