@@ -14,15 +14,16 @@
 #include <vector>
 
 #include "ExplicitGlobal.h"
-#include "ExtBitmapCache.h"
 #include "ExtPmBridge.h"
 #include "ExtUxTheme.h"
+#include "ExtBitmapCache.h"
 
 // Classes of other toolkit areas that operations take as arguments.
 class CExtAnimationParameters;
 class CExtBarButton;
 class CExtBarContentExpandButton;
 class CExtBarNcAreaButton;
+class CExtBitmap;
 class CExtCmdIcon;
 class CExtControlBar;
 class CExtCustomizeCmdScreenTip;
