@@ -76,6 +76,18 @@ TEST(LookColors, NativeXpTakesGroupPanesFromTheSchemeOnlyWithVisualStyles)
         for (const auto& k : kScheme1)
             EXPECT_EQ(k.color, pm.GetColor(k.id)) << k.id;
         EXPECT_NE(pm.GetColorIndex(1023), pm.GetColorIndex(1025)); // ten entries of their own
+        // Themed controls (version 6 common controls allowed to draw themed): the system menu colour.
+        CExtUxTheme& api = g_PaintManagerHolder.m_themeApi;
+        const DWORD comCtl = api.m_nComCtlVersion;
+        api.m_nComCtlVersion = MAKELONG(0, 6);
+        FakeVisualStyles::s_appProperties = STAP_ALLOW_CONTROLS;
+        EXPECT_EQ(::GetSysColor(COLOR_MENU), pm.GetMenuBackgroundColor());
+        FakeVisualStyles::s_appProperties = STAP_ALLOW_NONCLIENT;
+        EXPECT_EQ(pm.GetColor(1000), pm.GetMenuBackgroundColor());
+        api.m_nComCtlVersion = MAKELONG(0, 5);
+        FakeVisualStyles::s_appProperties = STAP_ALLOW_CONTROLS;
+        EXPECT_EQ(pm.GetColor(1000), pm.GetMenuBackgroundColor());
+        api.m_nComCtlVersion = comCtl;
         // At 8 bits the panes stay on the base mapping.
         facts.SetDisplayBitsPerPixel(8);
         SetUpColors(pm);
