@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "ExplicitGlobal.h"
+#include "ExtAnimationParameters.h"
 #include "ExtPmBridge.h"
 #include "ExtUxTheme.h"
 
 // Classes of other toolkit areas that operations take as arguments.
-class CExtAnimationParameters;
 class CExtBarButton;
 class CExtBarContentExpandButton;
 class CExtBarNcAreaButton;
@@ -190,6 +190,32 @@ public:
     int m_colorIdMap[kColorIdSlots];
     HBRUSH m_stockBrushes[kStockBrushCount];
     UINT m_nDisabledTextState;
+
+    // Fonts (PaintFonts.cpp), F0 to F21. Every set-up rebuilds them in place,
+    // so callers keep the CFont objects, never their handles.
+    CFont m_fontRibbon, m_fontRibbonCaption, m_fontRibbonThird;
+    CFont m_fontDefault, m_fontDefaultVertTop, m_fontDefaultVertBottom;
+    CFont m_fontDefaultBold, m_fontDefaultBoldVertTop, m_fontDefaultBoldVertBottom;
+    CFont m_fontNormal, m_fontNormalVertTop, m_fontNormalVertBottom;
+    CFont m_fontNormalBold, m_fontNormalBoldVertTop, m_fontNormalBoldVertBottom;
+    CFont m_fontCaption, m_fontCaptionVertTop, m_fontCaptionVertBottom;
+    CFont m_fontCaptionBold, m_fontCaptionBoldVertTop, m_fontCaptionBoldVertBottom;
+    CFont m_fontMarlett;
+    enum
+    {
+        kFontCount = 22
+    };
+    // Fn by number, in the order above; NULL out of range.
+    CFont* GetFontByNumber(int number);
+    // Lets the menu font take the face "Tahoma" (from Windows 2000 on).
+    bool m_bPreferTahoma : 1;
+    // The menu font (small-caption font when smallCaption) of the non-client
+    // metrics, with the face rules; NULL when the system gives none.
+    static HFONT CreateNonClientFont(bool preferTahoma, bool smallCaption);
+    // Whether a font family of that name is installed, case-insensitively.
+    static bool IsFontFamilyInstalled(LPCTSTR face);
+    // Test fact: answers IsFontFamilyInstalled in place of the system (NULL: ask the system).
+    static bool (*g_pfnFontFamilyInstalledForTest)(LPCTSTR face);
 
 protected:
     void InitColorTables();

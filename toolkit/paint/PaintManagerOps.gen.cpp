@@ -3,9 +3,6 @@
 // of the overrides that the themes declare.
 #include "PaintManager.h"
 
-auto CExtPaintManager::InitRibbonFonts() -> void
-{}
-
 auto CExtPaintManager::GetThemeId() const -> UINT
 { return 0; }
 
@@ -23,9 +20,6 @@ auto CExtPaintManager::GetTabOneNoteSimpleItemColors(bool selected, bool notRead
 
 auto CExtPaintManager::UseThemeSchemeColors() -> bool
 { return false; }
-
-auto CExtPaintManager::GetAnimationParameters(int kind, CObject* object, LPARAM value1, LPARAM value2) const -> const CExtAnimationParameters*
-{ return NULL; }
 
 auto CExtPaintManager::NotifyChange(CObject* object, int value) -> void
 {}
@@ -119,15 +113,6 @@ auto CExtPaintManager::QueryCustomFont(HFONT& font, CWnd* window, LPARAM param) 
 
 auto CExtPaintManager::GetReservedHandle(const DLGTEMPLATE* dialogTemplate, CWnd* window, bool wizard, LPARAM reserved) -> HANDLE
 { return NULL; }
-
-auto CExtPaintManager::CreateDefaultFont() -> HFONT
-{ return NULL; }
-
-auto CExtPaintManager::CreateDefaultNormalFont() -> HFONT
-{ return NULL; }
-
-auto CExtPaintManager::InitFonts() -> void
-{}
 
 auto CExtPaintManager::GetMenuShadowColor() const -> COLORREF
 { return COLORREF(-1); }
@@ -269,9 +254,6 @@ auto CExtPaintManager::GetMenuResizeBarMetrics(int& barHeight, int& gripperWidth
 
 auto CExtPaintManager::PaintMenuResizeBar(CDC& dc, const RECT& barRect, CExtPopupMenuWnd* menu, LPARAM param) -> void
 {}
-
-auto CExtPaintManager::GetDefaultFont(CObject* object) -> CFont*
-{ return NULL; }
 
 auto CExtPaintManager::MeasureMenuCaption(SIZE& size, CDC& dc, const wchar_t* text, CExtPopupMenuWnd* menu, LPARAM param) -> SIZE&
 { ZeroOut(size); return size; }
@@ -1485,12 +1467,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintStatusBarPaneText(CDC& dc, int paneIn
 auto CExtPaintManagerOffice2007_Impl::PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect, CExtStatusControlBar* bar, LPARAM param) -> bool
 { return CExtPaintManagerOffice2003::PaintStatusBarSeparator(dc, paneIndex, paneRect, nextPaneRect, bar, param); }
 
-auto CExtPaintManagerOffice2007_Impl::CreateDefaultFont() -> HFONT
-{ return CExtPaintManagerOffice2003::CreateDefaultFont(); }
-
-auto CExtPaintManagerOffice2007_Impl::CreateDefaultNormalFont() -> HFONT
-{ return CExtPaintManagerOffice2003::CreateDefaultNormalFont(); }
-
 auto CExtPaintManagerOffice2007_Impl::PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintMenuScrollButton(dc, hover, pressed, up, rect, source, param); }
 
@@ -1838,9 +1814,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintMenuItemSkin(CDC& dc, MenuItemPaintRe
 
 auto CExtPaintManagerOffice2007_Impl::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) -> bool
 { return CExtPaintManagerOffice2003::PaintMenuCheckSkin(dc, rec, rect, kind); }
-
-auto CExtPaintManagerOffice2007_R1::InitRibbonFonts() -> void
-{ CExtPaintManagerOffice2007_Impl::InitRibbonFonts(); }
 
 auto CExtPaintManagerOffice2007_R1::GetThemeId() const -> UINT
 { return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
