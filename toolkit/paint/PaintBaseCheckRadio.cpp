@@ -21,7 +21,7 @@ SIZE BoxSize(CExtPaintManager& pm, CExtPaintManager::CheckRadioPaintRec& rec, CD
         return size;
     CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;
     CWnd* wnd = RecordWindow(rec.source);
-    if (!ux.IsControlsThemed(true) || ux.OpenThemeData(wnd->GetSafeHwnd(), L"BUTTON") == NULL)
+    if (!ux.IsControlsThemed(true) || ux.OpenThemeData(wnd != NULL ? wnd->GetSafeHwnd() : NULL, L"BUTTON") == NULL)
         return size;
     SIZE themed = {};
     const int part = radio ? BP_RADIOBUTTON : BP_CHECKBOX;
@@ -39,7 +39,7 @@ void PaintBox(CDC& dc, CExtPaintManager::CheckRadioPaintRec& rec, bool radio)
         return;
     const int mode = dc.SetBkMode(TRANSPARENT);
     CWnd* wnd = RecordWindow(rec.source);
-    HWND hwnd = wnd->GetSafeHwnd();
+    HWND hwnd = wnd != NULL ? wnd->GetSafeHwnd() : NULL;
     CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;
     bool drawn = false;
     if (ux.IsControlsThemed(true) && ux.OpenThemeData(hwnd, L"BUTTON") != NULL)

@@ -180,6 +180,36 @@ TEST(BasePushButton, DropDownArrowSitsInTheDropPartAndMovesWhenPressed)
     }
 }
 
+TEST(BasePushButton, SplitButtonFramesItsDropPartApart)
+{
+    BaseTheme pm;
+    const COLORREF light = pm.GetColor(1006), shadow = pm.GetColor(1009);
+    const COLORREF sunkenTop = pm.GetColor(1010), sunkenBottom = pm.GetColor(1007);
+    for (bool dropPushed : {false, true})
+    {
+        PaintDib dib(40, 20, kPaper);
+        PM::PushButtonPaintRec rec = Button(CRect(0, 0, 40, 20));
+        rec.dropDown = rec.separateDropDown = true;
+        rec.dropDownPushed = dropPushed;
+        rec.hover = dropPushed; // a held drop part clears the hover look
+        pm.PaintPushButton(dib.dc(), rec);
+        SCOPED_TRACE(dropPushed);
+        EXPECT_FALSE(rec.hover);
+        // Drop part 28..40 with its own frame, sunken while held down.
+        EXPECT_EQ(dropPushed ? sunkenTop : light, dib.Px(33, 0));
+        EXPECT_EQ(dropPushed ? sunkenBottom : shadow, dib.Px(39, 10));
+        EXPECT_EQ(dropPushed ? sunkenBottom : shadow, dib.Px(33, 19));
+        // The main part 0..29 keeps a raised frame; its right edge overlaps the drop part's left one.
+        EXPECT_EQ(light, dib.Px(0, 10));
+        EXPECT_EQ(shadow, dib.Px(28, 10));
+        EXPECT_EQ(shadow, dib.Px(10, 19));
+        EXPECT_EQ(light, dib.Px(0, 0)) << "no outer frame of a hovered button";
+        const int d = dropPushed ? 1 : 0;
+        ExpectGlyphAt(dib, PM::g_glyphDropArrow, 28 + (12 - 5) / 2 + d, (20 - 3) / 2 + d, pm.GetColor(1015),
+                      pm.GetColor(1000));
+    }
+}
+
 TEST(BasePushButton, HiddenArrowDrawsNoGlyph)
 {
     BaseTheme pm;
