@@ -29,6 +29,7 @@ LRESULT CTestNcFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_SIZE)
     {
         ++m_nSizeCount;
+        m_sizeTypes.push_back(wParam);
         if (m_bRepostSize)
             PostMessage(WM_SIZE, wParam, lParam); // never settles
     }

@@ -27,6 +27,7 @@ public:
     bool m_bRepostSize = false;
     bool m_bFixedTrackSize = false;
     int m_nSizeCount = 0;
+    std::vector<WPARAM> m_sizeTypes;
 
     CTestNcFrame() { ++s_nAlive; }
     ~CTestNcFrame() override { --s_nAlive; }

@@ -81,16 +81,35 @@ TEST_F(NcFrameTest, MinimizeThenRestoreBringsBackTheEarlierShowCommand)
     EXPECT_EQ(CRect(100, 120, 500, 420), window);
 }
 
-TEST_F(NcFrameTest, MaximizeWithCaptionBitsIsLeftToTheSystem)
+TEST_F(NcFrameTest, OnlyAPlainMaximizeWithoutCompositionIsEmulated)
 {
-    CTestNcFrame* frame = MakeFrame(WS_OVERLAPPEDWINDOW, CRect(100, 120, 500, 420));
-    ASSERT_NE(nullptr, frame);
-    LRESULT result = 1;
-    // Not handled by the frame: the message goes on to default processing.
-    EXPECT_FALSE(frame->PreWindowProc(result, WM_SYSCOMMAND, SC_MAXIMIZE | HTCAPTION, 0));
-    CRect window;
-    frame->GetWindowRect(&window);
-    EXPECT_EQ(CRect(100, 120, 500, 420), window);
+    struct Case
+    {
+        const char* name;
+        WPARAM command;
+        BOOL composition;
+        WPARAM firstSize; // an emulated maximize sizes a normal window
+    };
+    const Case cases[] = {
+        {"plain maximize", SC_MAXIMIZE, FALSE, SIZE_RESTORED},
+        {"maximize from the caption", SC_MAXIMIZE | HTCAPTION, FALSE, SIZE_MAXIMIZED},
+        {"composition on", SC_MAXIMIZE, TRUE, SIZE_MAXIMIZED},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        FakeComposition::s_enabled = k.composition;
+        CTestNcFrame* frame = MakeFrame(WS_OVERLAPPEDWINDOW, CRect(100, 120, 500, 420));
+        ASSERT_NE(nullptr, frame);
+        frame->m_sizeTypes.clear();
+        frame->SendMessage(WM_SYSCOMMAND, k.command, 0);
+        Pump();
+        ASSERT_FALSE(frame->m_sizeTypes.empty());
+        EXPECT_EQ(k.firstSize, frame->m_sizeTypes[0]);
+        EXPECT_TRUE(frame->IsZoomed());
+        frame->DestroyWindow();
+        FakeComposition::s_enabled = FALSE;
+    }
 }
 
 TEST_F(NcFrameTest, ProfileTextOfSixNumbersRestoresThePlacement)

@@ -20,6 +20,7 @@ public:
         kButtonH = 18,
         kGap = 4,
     };
+    static const COLORREF kFrameColor = RGB(200, 30, 40);
     struct PaintCall
     {
         RECT window, client, icon, text, help, minimize, maximize, close;
@@ -58,13 +59,14 @@ public:
             ncArea->top += kCaption;
         }
     }
-    void PaintNcFrame(CDC&, CExtCmdIcon* icon, const wchar_t* text, UINT, const RECT& windowRect,
+    void PaintNcFrame(CDC& dc, CExtCmdIcon* icon, const wchar_t* text, UINT, const RECT& windowRect,
                       const RECT& clientRect, const RECT& iconRect, const RECT& textRect, const RECT& helpRect,
                       const RECT& minimizeRect, const RECT& maximizeRect, const RECT& closeRect, bool active,
                       bool enabled, bool maximized, int helpState, int minimizeState, int maximizeState, int closeState,
                       CWnd*, LPARAM = 0) override
     {
         ++m_nPaintCount;
+        dc.FillSolidRect(&windowRect, kFrameColor);
         m_last = {windowRect,   clientRect,    iconRect,      textRect,   helpRect,     minimizeRect,
                   maximizeRect, closeRect,     active,        enabled,    maximized,    icon != NULL,
                   helpState,    minimizeState, maximizeState, closeState, CString(text)};
