@@ -160,3 +160,22 @@ TEST_F(NcFrameTest, PaintReceivesRectanglesAndButtonStates)
         frame->DestroyWindow();
     }
 }
+
+TEST_F(NcFrameTest, CaptionIsRepaintedOnTitleAndActivationChanges)
+{
+    CTestNcFrame* frame = MakeFrame();
+    ASSERT_NE(nullptr, frame);
+    int painted = m_theme->m_nPaintCount;
+    frame->SetWindowText(_T("New title"));
+    EXPECT_GT(m_theme->m_nPaintCount, painted);
+    EXPECT_EQ(CString(_T("New title")), m_theme->m_last.text_);
+
+    // The system never draws its own caption: WM_NCACTIVATE is answered here.
+    painted = m_theme->m_nPaintCount;
+    EXPECT_EQ(TRUE, frame->SendMessage(WM_NCACTIVATE, FALSE, 0));
+    EXPECT_EQ(painted, m_theme->m_nPaintCount);
+    frame->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_GT(m_theme->m_nPaintCount, painted);
+    frame->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_TRUE(m_theme->m_last.active);
+}
