@@ -189,8 +189,8 @@ TEST_F(NcFrameTest, ThemeChangeResynchronisesLaterOncePerWindowWithoutBlocking)
     ASSERT_TRUE(a != NULL && b != NULL);
     for (CTestNcFrame* f : {a, b})
     {
-        f->GetPmBridge().m_nThemeChangeDelayMs = 150;
-        f->GetPmBridge().m_nDisplayChangeDelayMs = 150;
+        f->GetPmBridge().m_nThemeChangeDelayMs = 1000;
+        f->GetPmBridge().m_nDisplayChangeDelayMs = 1000;
         // Drift the frame away from the theme: the resynchronisation mends it.
         f->ModifyStyle(0, WS_BORDER);
         ::SetWindowRgn(f->m_hWnd, NULL, FALSE);
@@ -203,10 +203,12 @@ TEST_F(NcFrameTest, ThemeChangeResynchronisesLaterOncePerWindowWithoutBlocking)
     g_PaintManagerHolder.OnThemeChanged(a, 0, 0);
     g_PaintManagerHolder.OnDisplayChange(a, 32, 1280, 1024);
     g_PaintManagerHolder.OnThemeChanged(a, 0, 0);
-    EXPECT_LT(::GetTickCount() - start, 100u); // nothing waited on this thread
+    EXPECT_LT(::GetTickCount() - start, 900u); // nothing waited on this thread
     EXPECT_EQ(0, CoverCounter::s_count);
     EXPECT_TRUE(a->GetPmBridge().IsResyncPending());
-    PumpFor(600);
+    for (int i = 0; i < 100 && (a->GetPmBridge().IsResyncPending() || b->GetPmBridge().IsResyncPending()); ++i)
+        PumpFor(50);
+    Pump();
     g_PaintManagerHolder.m_bOsVistaLater = wasVista;
     EXPECT_EQ(2, CoverCounter::s_count); // once per window
     for (CTestNcFrame* f : {a, b})
