@@ -381,8 +381,10 @@ bool CExtNcFrameImpl::OnNcLButtonDown(LRESULT& result, WPARAM wParam, LPARAM lPa
         // swallow the release, so the button would never run its command.
         return true;
     }
-    // Own moving and sizing loops (options 2 and 3) are not built: nothing
-    // switches them on, and the system's loops serve the themed frame.
+    if ((m_nOptions & NCOPT_OWN_MOVING) != 0 && wParam == HTCAPTION)
+        return RunMoveLoop(false, (UINT)wParam);
+    if ((m_nOptions & NCOPT_OWN_SIZING) != 0 && wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT)
+        return RunMoveLoop(true, (UINT)wParam);
     return false;
 }
 

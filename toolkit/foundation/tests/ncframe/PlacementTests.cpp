@@ -242,3 +242,65 @@ TEST_F(NcFrameTest, ResyncWithoutAWindowReportsFalse)
     CExtPmBridgeNC orphan;
     EXPECT_FALSE(orphan.ResyncNcFrame());
 }
+
+// Moves the cursor when the loop under test dispatches its message, so
+// the press point and the drag point differ as with real input.
+static LRESULT CALLBACK CursorMoverProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_APP)
+        ::SetCursorPos((int)w, (int)l);
+    return ::DefWindowProc(h, m, w, l);
+}
+
+TEST_F(NcFrameTest, OwnMovingAndSizingLoopsFollowTheCursorUntilTheButtonIsReleased)
+{
+    struct Case
+    {
+        const char* name;
+        BYTE option;
+        UINT hit;
+        POINT grab; // window coordinates
+        SIZE drag;
+        CRect expected;
+    };
+    const CRect start(100, 120, 400, 320);
+    const Case cases[] = {
+        {"move", CExtNcFrameImpl::NCOPT_OWN_MOVING, HTCAPTION, {100, 12}, {30, 20}, CRect(130, 140, 430, 340)},
+        {"move below the threshold", CExtNcFrameImpl::NCOPT_OWN_MOVING, HTCAPTION, {100, 12}, {3, 4}, start},
+        {"size bottom right",
+         CExtNcFrameImpl::NCOPT_OWN_SIZING,
+         HTBOTTOMRIGHT,
+         {298, 198},
+         {30, 20},
+         CRect(100, 120, 430, 340)},
+        {"size left", CExtNcFrameImpl::NCOPT_OWN_SIZING, HTLEFT, {1, 100}, {-20, 7}, CRect(80, 120, 400, 320)},
+    };
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = &CursorMoverProc;
+    wc.hInstance = ::GetModuleHandle(NULL);
+    wc.lpszClassName = _T("ZvCursorMover");
+    ::RegisterClass(&wc);
+    const HWND mover = ::CreateWindow(wc.lpszClassName, _T(""), 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+    ASSERT_NE((HWND)NULL, mover);
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        CTestNcFrame* frame = MakeFrame(WS_OVERLAPPEDWINDOW, start);
+        ASSERT_NE(nullptr, frame);
+        frame->m_nOptions |= k.option;
+        CursorAt(frame, k.grab);
+        POINT from;
+        ::GetCursorPos(&from);
+        ::PostMessage(mover, WM_APP, from.x + k.drag.cx, from.y + k.drag.cy);
+        frame->PostMessage(WM_MOUSEMOVE, 0, 0);
+        frame->PostMessage(WM_LBUTTONUP, 0, 0);
+        frame->SendMessage(WM_NCLBUTTONDOWN, k.hit, MAKELPARAM(from.x, from.y));
+        Pump();
+        CRect window;
+        frame->GetWindowRect(&window);
+        EXPECT_EQ(k.expected, window);
+        EXPECT_NE(frame->m_hWnd, ::GetCapture());
+        frame->DestroyWindow();
+    }
+    ::DestroyWindow(mover);
+}
