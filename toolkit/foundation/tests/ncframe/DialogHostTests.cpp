@@ -140,3 +140,53 @@ TEST_F(NcFrameTest, CaptionBridgeFoundThroughTheFrameTakesPartInButtonsAndPlacem
     EXPECT_EQ(1, bridge.after);
     frame->DestroyWindow(); // the frame forgets the bridge when it goes
 }
+
+namespace
+{
+// An MDI child frame (top-level here: the thin MDI classes have no client)
+// that records whether its frame was themed while the system ran a command.
+class CTestNcMdiChild : public CExtNCW<CMDIChildWnd>
+{
+public:
+    int m_nThemedDuringCommand = -1;
+    using CExtNcFrameImpl::m_nOptions;
+
+protected:
+    LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == WM_SYSCOMMAND && wParam == SC_NEXTWINDOW)
+        {
+            m_nThemedDuringCommand = (m_nOptions & CExtNcFrameImpl::NCOPT_THEMED) != 0;
+            return 0;
+        }
+        return CExtNCW<CMDIChildWnd>::DefWindowProc(msg, wParam, lParam);
+    }
+};
+} // namespace
+
+TEST_F(NcFrameTest, MdiChildFrameTurnsNativeForASystemCommandAndBackAfterIt)
+{
+    CTestNcMdiChild* child = new CTestNcMdiChild;
+    ASSERT_TRUE(child->Create(NULL, _T("Child"), WS_OVERLAPPEDWINDOW, CRect(100, 100, 400, 300)));
+    const HWND h = child->m_hWnd;
+    child->ShowWindow(SW_SHOW);
+    Pump();
+    EXPECT_TRUE(child->IsNcFrameThemed());
+    child->SendMessage(WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+    EXPECT_EQ(0, child->m_nThemedDuringCommand);
+    EXPECT_TRUE(child->IsNcFrameThemed());
+    EXPECT_TRUE(HasRegion(h));
+    ::DestroyWindow(h);
+}
+
+TEST_F(NcFrameTest, FrameTitleAndMenuUpdatesRepaintTheCaption)
+{
+    CTestNcFrame* frame = MakeFrame();
+    ASSERT_NE(nullptr, frame);
+    int painted = m_theme->m_nPaintCount;
+    frame->OnUpdateFrameTitle(TRUE);
+    EXPECT_GT(m_theme->m_nPaintCount, painted);
+    painted = m_theme->m_nPaintCount;
+    frame->OnUpdateFrameMenu(NULL);
+    EXPECT_GT(m_theme->m_nPaintCount, painted);
+}
