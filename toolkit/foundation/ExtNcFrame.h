@@ -219,6 +219,10 @@ protected:
     // System commands (ExtNcFramePlacement.cpp).
     bool OnSysCommand(LRESULT& result, WPARAM wParam, LPARAM lParam);
     void AfterSysCommand();
+    // Own moving and sizing loops (options 3 and 2; off unless a window
+    // sets them): modal until a button, key or activation message arrives.
+    bool RunMoveLoop(bool sizing, UINT hitCode);
+    RECT TrackedRect(bool sizing, UINT hitCode, const RECT& start, POINT from, POINT to) const;
     bool OnNcCalcSize(LRESULT& result, WPARAM wParam, LPARAM lParam);
     void PaintOnWindowDC();
     void PostPrint(UINT msg, WPARAM wParam, LPARAM lParam);

@@ -358,7 +358,7 @@ bool CExtNcFrameImpl::OnMouseMove(LRESULT&)
     return true;
 }
 
-bool CExtNcFrameImpl::OnNcLButtonDown(LRESULT&, WPARAM wParam, LPARAM lParam)
+bool CExtNcFrameImpl::OnNcLButtonDown(LRESULT& result, WPARAM wParam, LPARAM lParam)
 {
     HWND h = GetHostHwnd();
     if (IsDwmCaptionBridged())
@@ -372,14 +372,19 @@ bool CExtNcFrameImpl::OnNcLButtonDown(LRESULT&, WPARAM wParam, LPARAM lParam)
     m_nPressedButton = ButtonAtPoint(CursorInWindow());
     if (m_nPressedButton != 0)
     {
+        result = 0;
         InvalidateBridgeDirtyRect();
         ::SendMessage(h, WM_NCPAINT, 0, 0);
         if (::IsWindow(h) && ::GetCapture() != h)
             ::SetCapture(h);
-        return false;
+        // Handled: the system's move loop would start over the button and
+        // swallow the release, so the button would never run its command.
+        return true;
     }
-    // Own moving and sizing loops (options 2 and 3) are not built: nothing
-    // switches them on, and the system's loops serve the themed frame.
+    if ((m_nOptions & NCOPT_OWN_MOVING) != 0 && wParam == HTCAPTION)
+        return RunMoveLoop(false, (UINT)wParam);
+    if ((m_nOptions & NCOPT_OWN_SIZING) != 0 && wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT)
+        return RunMoveLoop(true, (UINT)wParam);
     return false;
 }
 

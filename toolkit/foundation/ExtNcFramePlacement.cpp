@@ -3,6 +3,9 @@
 // after theme, display, paint-manager and composition changes.
 #include "ExtNcFrame.h"
 
+#include <algorithm>
+#include <stdlib.h>
+
 #include "paint/PaintManager.h"
 
 // ---------------------------------------------------------------------------
@@ -393,5 +396,109 @@ bool CExtPmBridgeNC::ResyncNcFrame()
     if (cover != NULL && ::IsWindow(cover))
         ::DestroyWindow(cover);
     CExtPaintManager::PumpPaintMessagesAll();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Own moving and sizing loops
+
+RECT CExtNcFrameImpl::TrackedRect(bool sizing, UINT hit, const RECT& start, POINT from, POINT to) const
+{
+    const int dx = to.x - from.x, dy = to.y - from.y;
+    RECT r = start;
+    if (!sizing)
+    {
+        // A click that wanders a little is no move.
+        if (abs(dx) < 5 && abs(dy) < 5)
+            return r;
+        ::OffsetRect(&r, dx, dy);
+        return r;
+    }
+    if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT)
+        r.left += dx;
+    if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT)
+        r.right += dx;
+    if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT)
+        r.top += dy;
+    if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT)
+        r.bottom += dy;
+    return r;
+}
+
+static bool EndsMoveLoop(UINT m)
+{
+    return m == WM_ACTIVATEAPP || m == WM_CANCELMODE || m == WM_CONTEXTMENU || m == WM_CAPTURECHANGED ||
+           (m >= WM_NCLBUTTONDOWN && m <= WM_NCMBUTTONDBLCLK) || (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK) ||
+           (m >= WM_KEYDOWN && m <= WM_KEYLAST) || m == WM_QUIT;
+}
+
+bool CExtNcFrameImpl::RunMoveLoop(bool sizing, UINT hit)
+{
+    const HWND h = GetHostHwnd();
+    CWnd* const self = CWnd::FromHandlePermanent(h);
+    POINT from;
+    RECT start;
+    if (!::GetCursorPos(&from) || !::GetWindowRect(h, &start))
+        return false;
+    const HWND parent = (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) != 0 ? ::GetParent(h) : NULL;
+    RECT parentRect = {};
+    if (parent != NULL)
+        ::GetWindowRect(parent, &parentRect);
+    RECT current = start;
+    ::SetCapture(h);
+    for (;;)
+    {
+        MSG msg;
+        if (!ExtNcHostSurvived(h, self))
+            return true; // gone with the window: touch nothing
+        if (::GetCapture() != h)
+            break; // another window took the mouse
+        if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+        {
+            ::WaitMessage();
+            continue;
+        }
+        const UINT m = msg.message;
+        if (EndsMoveLoop(m))
+            break; // left in the queue for its window
+        if (msg.hwnd == h && (m == WM_SIZE || m == WM_ERASEBKGND || m == WM_WINDOWPOSCHANGING ||
+                              m == WM_WINDOWPOSCHANGED || m == WM_NCHITTEST || m == WM_NCMOUSEMOVE))
+        {
+            ::PeekMessage(&msg, h, m, m, PM_REMOVE);
+            continue;
+        }
+        if (msg.hwnd != h || m != WM_MOUSEMOVE)
+        {
+            ::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE);
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+            continue;
+        }
+        while (::PeekMessage(&msg, h, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE))
+        {
+        }
+        POINT to;
+        if (!::GetCursorPos(&to))
+            break;
+        if (parent != NULL && !sizing)
+        {
+            to.x = std::max(parentRect.left, std::min(to.x, parentRect.right));
+            to.y = std::max(parentRect.top, std::min(to.y, parentRect.bottom));
+        }
+        const RECT next = TrackedRect(sizing, hit, start, from, to);
+        if (::EqualRect(&next, &current))
+            continue;
+        current = next;
+        RECT place = next;
+        if (parent != NULL)
+            ::MapWindowPoints(NULL, parent, (POINT*)&place, 2);
+        ::MoveWindow(h, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+        if (!ExtNcHostSurvived(h, self))
+            return true;
+        ::SendMessage(h, WM_NCPAINT, 0, 0);
+        CExtPaintManager::PumpPaintMessagesAll();
+    }
+    if (::IsWindow(h) && ::GetCapture() == h)
+        ::ReleaseCapture();
     return true;
 }
