@@ -12,9 +12,9 @@
 
 #include <atomic>
 
-#include "ExtResDlg.h"
+#include "ExtResizableDialog.h"
 
-class CPDlg : public CExtResDlg
+class CPDlg : public CExtResizableDialog
 {
     DECLARE_DYNAMIC(CPDlg)
 public:
