@@ -148,3 +148,33 @@ protected:
     void ToggleCheck() override;
     bool IsRadio() const override { return true; }
 };
+
+// The wrappers that SubclassChildControls puts on plain buttons: they live
+// exactly as long as their control window.
+class CExtButtonDynamic : public CExtButton
+{
+protected:
+    void PostNcDestroy() override
+    {
+        CExtButton::PostNcDestroy();
+        delete this;
+    }
+};
+class CExtCheckBoxDynamic : public CExtCheckBox
+{
+protected:
+    void PostNcDestroy() override
+    {
+        CExtCheckBox::PostNcDestroy();
+        delete this;
+    }
+};
+class CExtRadioButtonDynamic : public CExtRadioButton
+{
+protected:
+    void PostNcDestroy() override
+    {
+        CExtRadioButton::PostNcDestroy();
+        delete this;
+    }
+};

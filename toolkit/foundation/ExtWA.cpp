@@ -1,5 +1,20 @@
 #include "ExtWA.h"
 
+namespace
+{
+ExtAnchorOleStep_F g_oleStep = NULL;
+} // namespace
+
+void ExtSetAnchorOleStep(ExtAnchorOleStep_F step)
+{
+    g_oleStep = step;
+}
+
+ExtAnchorOleStep_F ExtGetAnchorOleStep()
+{
+    return g_oleStep;
+}
+
 ExtAnchorRecord ExtMakeAnchor(const RECT& rc, int cx, int cy, int l, int t, int r, int b)
 {
     if (r == -1 && b == -1)

@@ -3,13 +3,21 @@
 // size plus a pixel offset; every WM_SIZE moves all anchored children in one
 // deferred batch. The first WM_SIZE fixes the minimum tracking size; the
 // maximum and maximised values count once a derived class sets their bits.
-// The OLE-control step of the relayout is not built (no control hosting).
+// Windows that contain OLE controls also tell each anchored control its new
+// object rectangles, through the step the control-hosting layer installs.
 #pragma once
 
 #include <afxwin.h>
 
 #include <utility>
 #include <vector>
+
+// The OLE-control step of the relayout: after the children moved, a window
+// flagged as a control container calls it for every live anchored child;
+// the control-hosting layer installs it (none: nothing happens).
+typedef void (*ExtAnchorOleStep_F)(CWnd* parent, HWND child);
+void ExtSetAnchorOleStep(ExtAnchorOleStep_F step);
+ExtAnchorOleStep_F ExtGetAnchorOleStep();
 
 // The relayout of one child: pure arithmetic, shared and tested alone.
 struct ExtAnchorRecord
@@ -113,6 +121,18 @@ public:
             ::EndDeferWindowPos(batch);
         for (HWND h : gone)
             m_mapAnchors.RemoveKey(h);
+        ExtAnchorOleStep_F step = ExtGetAnchorOleStep();
+        if (step == NULL || !(this->m_nFlags & WF_OLECTLCONTAINER))
+            return;
+        pos = m_mapAnchors.GetStartPosition();
+        while (pos != NULL)
+        {
+            HWND child;
+            URDI_t a;
+            m_mapAnchors.GetNextAssoc(pos, child, a);
+            if (::IsWindow(child))
+                step(this, child);
+        }
     }
 
     bool IsAnchored(HWND child) const

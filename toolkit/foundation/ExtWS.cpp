@@ -1,6 +1,7 @@
 #include "ExtWS.h"
 
 #include "ExtBarSeams.h"
+#include "ExtButton.h"
 
 namespace ExtWSImpl
 {
@@ -229,9 +230,47 @@ bool IsStaticControl(HWND control)
     return _tcsicmp(cls, _T("static")) == 0;
 }
 
-void SubclassChildControls(HWND)
+// The wrapper for a plain control, or NULL. Labels, edits, combo boxes,
+// group boxes, progress bars, scroll bars and spin buttons join this table
+// with their themed classes.
+static CWnd* MakeWrapper(HWND child)
 {
-    // Wrapping plain controls waits for the themed control classes; no
-    // window of the program asks for it.
+    TCHAR cls[513] = {};
+    ::GetClassName(child, cls, 512);
+    if (_tcsicmp(cls, _T("BUTTON")) != 0)
+        return NULL;
+    switch (::GetWindowLong(child, GWL_STYLE) & BS_TYPEMASK)
+    {
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON:
+        return new CExtButtonDynamic;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        return new CExtRadioButtonDynamic;
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+        return new CExtCheckBoxDynamic;
+    default:
+        return NULL; // group boxes wait for their class; owner-drawn, split and link buttons stay
+    }
 }
+
 } // namespace ExtWSImpl
+
+void SubclassChildControls(HWND parent)
+{
+    if (parent == NULL || !::IsWindow(parent))
+        return;
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
+    {
+        if (CWnd::FromHandlePermanent(child) != NULL)
+            continue; // a control with an object keeps it
+        if (CWnd* wrapper = ExtWSImpl::MakeWrapper(child))
+        {
+            if (!wrapper->SubclassWindow(child))
+                delete wrapper;
+        }
+    }
+}

@@ -39,7 +39,14 @@ void PaintBackground(CWnd* wnd, CDC& dc, COLORREF background);
 // The face-colour brush, recreated when the colour changed.
 HBRUSH FaceBrush(CWnd* wnd, HBRUSH& brush, COLORREF& made);
 bool IsStaticControl(HWND control);
+} // namespace ExtWSImpl
+
+// Wraps the plain direct children of parent in self-deleting toolkit
+// controls; a child that already has an object keeps it.
 void SubclassChildControls(HWND parent);
+
+namespace ExtWSImpl
+{
 } // namespace ExtWSImpl
 
 template <class TBase, UINT_PTR nTimerId> class CExtWS : public TBase
@@ -146,7 +153,7 @@ LRESULT CExtWS<TBase, nTimerId>::WindowProc(UINT message, WPARAM wParam, LPARAM 
         {
             CreateSizeGripWindow();
             if (m_nWsFlags & ExtWSImpl::WS_WRAP_CHILDREN)
-                ExtWSImpl::SubclassChildControls(this->m_hWnd);
+                SubclassChildControls(this->m_hWnd);
         }
         return result;
     }

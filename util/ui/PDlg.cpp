@@ -59,7 +59,7 @@ void CPDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CPDlg::OnInitDialog()
 {
     CExtResizableDialog::OnInitDialog();
-    m_cancel.SendMessage(WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+    m_cancel.SetDrawFocusRect(false);
     m_csTexts.Lock();
     CString title = m_strTitle, cancel = m_strCancelText, one = m_strText1, two = m_strText2;
     m_csTexts.Unlock();

@@ -12,6 +12,7 @@
 
 #include <atomic>
 
+#include "ExtButton.h"
 #include "ExtResizableDialog.h"
 
 class CPDlg : public CExtResizableDialog
@@ -21,7 +22,7 @@ public:
     explicit CPDlg(CWnd* pParent = NULL);
 
     CProgressCtrl m_progress;
-    CButton m_cancel;
+    CExtButton m_cancel;
     CStatic m_label1;
     CStatic m_label2;
     CString m_strTitle;

@@ -3,6 +3,7 @@
 // a click that destroys its button, and how links are opened.
 #include "ExtHyperLinkButton.h"
 #include "ExtPopupSeam.h"
+#include "ExtWS.h"
 #include "ExtResDlg.h"
 #include "PaintManager.h"
 #include "dialog_ids.h"
@@ -344,4 +345,35 @@ TEST(HyperLink, TheBrowserCommandGetsTheTargetQuoted)
     EXPECT_STREQ(L"Unknown Error (33=0x21) occurred.", ExtHyperLinkErrorText(33));
 }
 
+} // namespace
+
+namespace
+{
+TEST(ChildControls, PlainButtonsAreWrappedAndBoundOnesKeepTheirObject)
+{
+    CExtResDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_BUTTONS));
+    CButton bound;
+    ASSERT_TRUE(bound.SubclassDlgItem(IDC_SEND, &dlg));
+    SubclassChildControls(dlg.m_hWnd);
+    struct Case
+    {
+        UINT id;
+        CRuntimeClass* kind;
+    } cases[] = {
+        {IDOK, RUNTIME_CLASS(CExtButton)},
+        {IDC_TRISTATE, RUNTIME_CLASS(CExtCheckBox)},
+        {IDC_RADIO2, RUNTIME_CLASS(CExtRadioButton)},
+    };
+    for (const Case& c : cases)
+    {
+        CWnd* object = CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, c.id));
+        ASSERT_NE(nullptr, object) << c.id;
+        EXPECT_TRUE(object->IsKindOf(c.kind)) << c.id;
+    }
+    EXPECT_EQ(&bound, CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_SEND)));
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_AFTER))); // not a button
+    bound.UnsubclassWindow();
+    dlg.DestroyWindow(); // the wrappers go with their windows
+}
 } // namespace

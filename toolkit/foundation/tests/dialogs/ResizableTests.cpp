@@ -170,6 +170,29 @@ TEST_F(Resizable, AnchoredControlsFollowTheSizeAndTheFirstSizeIsTheMinimum)
     EXPECT_EQ(0, dlg.m_mapAnchors.GetCount());
 }
 
+std::vector<HWND> g_oleSteps;
+void RecordOleStep(CWnd*, HWND child)
+{
+    g_oleSteps.push_back(child);
+}
+
+TEST_F(Resizable, AControlContainerTellsItsAnchoredControlsTheirNewPlace)
+{
+    CAnchoredDialog dlg(IDD_RESIZABLE);
+    Anchored(dlg);
+    ExtSetAnchorOleStep(&RecordOleStep);
+    g_oleSteps.clear();
+    CRect window;
+    dlg.GetWindowRect(&window);
+    dlg.SetWindowPos(NULL, 0, 0, window.Width() + 10, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(g_oleSteps.empty()); // not a control container
+    dlg.m_nFlags |= WF_OLECTLCONTAINER;
+    dlg.SetWindowPos(NULL, 0, 0, window.Width() + 20, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(3u, g_oleSteps.size());
+    ExtSetAnchorOleStep(NULL);
+    dlg.DestroyWindow();
+}
+
 TEST_F(Resizable, TheGripperIsATriangleInTheCornerThatSizesWithoutActivating)
 {
     CAnchoredDialog dlg(IDD_RESIZABLE);
