@@ -1,5 +1,6 @@
 // The progress windows behind the data model's and the commands' seams:
 // the real dialogs come up, report and go through the seams' calls.
+#include "../../model/tests/trip/TripTestUtil.h"
 #include "CmdSeams.h"
 #include "PDlg.h"
 #include "ProgressSeam.h"
@@ -112,6 +113,70 @@ TEST_F(ProgressSeams, AWindowWithoutCancelHidesItsButtonAtTheFirstProgress)
     SetCmdProgressPos(window, 1);
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(h, IDOK)));
     CloseCmdProgress(window);
+}
+
+// The dialogs of this thread shown and destroyed, in order.
+std::vector<CString> g_events;
+HHOOK g_cbt = NULL, g_calls = NULL;
+
+bool IsDialog(HWND h)
+{
+    TCHAR cls[16] = {};
+    ::GetClassName(h, cls, 16);
+    return _tcscmp(cls, _T("#32770")) == 0;
+}
+
+LRESULT CALLBACK RecordDestroyed(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_DESTROYWND && IsDialog((HWND)wParam))
+        g_events.push_back(_T("gone ") + Text((HWND)wParam));
+    return ::CallNextHookEx(g_cbt, code, wParam, lParam);
+}
+
+LRESULT CALLBACK RecordShown(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* call = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION && call->message == WM_SHOWWINDOW && call->wParam && IsDialog(call->hwnd))
+        g_events.push_back(_T("shown ") + Text(call->hwnd));
+    return ::CallNextHookEx(g_calls, code, wParam, lParam);
+}
+
+class UpdatingDb : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        InstallProgressSeams();
+        g_events.clear();
+        g_cbt = ::SetWindowsHookEx(WH_CBT, &RecordDestroyed, NULL, ::GetCurrentThreadId());
+        g_calls = ::SetWindowsHookEx(WH_CALLWNDPROC, &RecordShown, NULL, ::GetCurrentThreadId());
+    }
+    void TearDown() override
+    {
+        ::UnhookWindowsHookEx(g_cbt);
+        ::UnhookWindowsHookEx(g_calls);
+        RemoveProgressSeams();
+        WorkspaceTest::TearDown();
+    }
+    void Reload()
+    {
+        ASSERT_TRUE(m_dm->SaveAll());
+        m_dm->CloseWorkspace();
+        ASSERT_EQ(0, m_dm->SetWorkspace(m_dir.Path()));
+    }
+};
+
+TEST_F(UpdatingDb, ATripOfAnOlderVersionShowsTheWindowUntilTheUpdateEnds)
+{
+    CSportTrack* trip = MakeTrip(L"Old", Straight(30, 0.1, 10, 36.0));
+    ASSERT_TRUE(trip);
+    trip->SetField(L"DBVersion", L"0.107");
+    Reload();
+    EXPECT_EQ((std::vector<CString>{_T("shown Updating DB"), _T("gone Updating DB")}), g_events);
+    g_events.clear();
+    Reload(); // everything current now: no window
+    EXPECT_TRUE(g_events.empty());
 }
 
 } // namespace
