@@ -4,6 +4,7 @@
 #include "CmdPhotoIcons.h"
 #include "CmdSeams.h"
 #include "ModelGlobals.h"
+#include "ProgressSeams.h"
 #include "ProjectMgr.h"
 #include "RegOptions.h"
 #include "SportDataMgr.h"
@@ -28,6 +29,11 @@ int AppStartUp(const AppStartArgs_S& args, AppSteps_S& steps)
     // command manager.
     ExtToolkitStartUp();
     steps.toolkit = true;
+
+    // After the toolkit (the windows draw with it), before the workspace,
+    // whose opening may wait for its lock or update old trips.
+    InstallProgressSeams();
+    steps.progress = true;
 
     // First of the program's own, so that the command log holds every
     // command from the start.
@@ -102,6 +108,11 @@ bool AppShutDown(AppSteps_S& steps)
     // After the workspace and the commands, because their windows and
     // commands may use toolkit objects until here; before the trace log
     // closes, so the log shows it.
+    if (steps.progress)
+    {
+        RemoveProgressSeams();
+        steps.progress = false;
+    }
     if (steps.toolkit)
     {
         WriteTraceText(L">>ToolkitTearDown\r\n");

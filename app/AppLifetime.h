@@ -20,7 +20,8 @@ struct AppStartArgs_S
 // The steps that ran; the shutdown undoes exactly these.
 struct AppSteps_S
 {
-    bool toolkit = false; // the toolkit's process-wide objects
+    bool toolkit = false;  // the toolkit's process-wide objects
+    bool progress = false; // the progress windows behind the model's and commands' seams
     bool commandLog = false;
     bool traceLog = false;
     bool exporters = false;

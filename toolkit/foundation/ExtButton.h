@@ -1,0 +1,180 @@
+// CExtButton, CExtCheckBox and CExtRadioButton: button controls drawn by the
+// paint manager. Subclassing makes the control owner-drawn and keeps its
+// type and check state in the object. The press state machine, split
+// buttons with a drop-down menu (tracked through the popup seam), Return
+// and space keys, access keys, radio groups and the standard tooltip live
+// here. Hover animation waits for the animation site: looks change at once.
+#pragma once
+
+#include <afxcmn.h>
+
+#include "ExtCmdIcon.h"
+#include "MemoryDC.h"
+
+class CExtButton : public CButton, public CExtMouseCaptureSink
+{
+    DECLARE_DYNCREATE(CExtButton)
+public:
+    enum StateBits
+    {
+        STATE_FOCUS_RECT = 0x01,
+        STATE_FLAT_BORDER = 0x02,
+        STATE_HOVER = 0x04,
+        STATE_PUSHED = 0x08,
+        STATE_TRACKING = 0x10,
+        STATE_SPACE = 0x20,
+        STATE_SPLIT = 0x40,
+        STATE_MENU_COMMAND = 0x80,
+    };
+    enum Part
+    {
+        PART_NONE = 0,
+        PART_MAIN = 1,
+        PART_ARROW = 2,
+    };
+
+    CExtButton();
+    ~CExtButton() override;
+
+    virtual bool IsEffectivelyEnabled() const;
+    virtual void OnClick(bool selectAny, bool arrowPart);
+    virtual bool TrackDropDownMenu(bool selectAny);
+    virtual bool HasDropDownMenu() const { return m_menu.GetSafeHmenu() != NULL; }
+    virtual bool OnKeyboardClick();
+    virtual bool IsMnemonicKey(UINT virtualKey) const;
+    virtual void StartPressTracking();
+    virtual void PaintBuffered(CDC* dc, bool transparentBk, bool rtl);
+    virtual void PaintButton(CDC& dc, bool transparentBk, bool rtl);
+    virtual int GetTooltipMaxWidth(LPCTSTR) const { return 250; }
+    virtual void GetButtonText(CString& text) const { GetWindowText(text); }
+    virtual HFONT GetButtonFont() const;
+    virtual CRect GetContentPadding() const { return CRect(1, 1, 1, 1); }
+    virtual void GetTextAlignment(int& horizontal, int& second) const;
+    virtual int GetIconAlignment() const;
+    virtual CRect GetTextMargins() const { return m_rcTextMargins; }
+    virtual CRect GetIconMargins() const { return m_rcIconMargins; }
+
+    void SetBkColor(COLORREF c) { StoreAndInvalidate(m_clrBackground, c); }
+    void SetTextColorDisabled(COLORREF c) { StoreAndInvalidate(m_clrTextDisabled, c); }
+    void SetTextColorNormal(COLORREF c) { StoreAndInvalidate(m_clrTextNormal, c); }
+    void SetTextColorHover(COLORREF c) { StoreAndInvalidate(m_clrTextHover, c); }
+    void SetTextColorPressed(COLORREF c) { StoreAndInvalidate(m_clrTextPressed, c); }
+    void SetDrawFocusRect(bool on);
+    void SetSplitButton(bool on)
+    {
+        m_nStateFlags = on ? (m_nStateFlags | STATE_SPLIT) : (m_nStateFlags & ~STATE_SPLIT);
+    }
+    void SetCursorResource(UINT id);
+    void SetTooltipText(LPCTSTR text, bool activate = true);
+    void ActivateTooltip(bool activate);
+
+    // Client rectangles of the main and the arrow part (empty without split).
+    void GetPartRects(CRect& main, CRect& arrow) const;
+    int GetPartAtPoint(CPoint client) const;
+    int GetPartUnderCursor() const;
+    int GetButtonType() const { return m_nButtonType; }
+    int GetCheckState() const { return m_nCheck; }
+    BYTE GetStateFlags() const { return m_nStateFlags; }
+
+    CMenu m_menu;
+    BYTE m_nMenuOptions;
+    UINT m_nMenuTrackFlags;
+    int m_nPopupMenuOption;
+    int m_nTipStyle;
+    BYTE m_nBehaviour;
+    int m_nIconAlignment;
+    CRect m_rcIconMargins;
+    CRect m_rcTextMargins;
+    BYTE m_nCommandOptions;
+    int m_nFocusSpacing;
+    int m_nButtonType;
+    int m_nCheck;
+    BYTE m_nStateFlags;
+    int m_nPressedPart;
+    HCURSOR m_hCursor;
+    CToolTipCtrl m_wndToolTip;
+    CExtCmdIcon m_icon;
+    COLORREF m_clrBackground, m_clrTextDisabled, m_clrTextNormal, m_clrTextHover, m_clrTextPressed;
+    CString m_strToolTip;
+    bool m_bToolTipEnabled : 1;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DrawItem(LPDRAWITEMSTRUCT item) override;
+    // Sends WM_COMMAND to the parent; false when the click destroyed the
+    // button (its handle no longer names this object).
+    bool SendCommand();
+    bool IsClickStillAlive(HWND self) const;
+    virtual void ToggleCheck();
+    void StoreAndInvalidate(COLORREF& field, COLORREF value);
+    void InitToolTip();
+    void OnMouseMoveMsg();
+    void OnLButtonUpMsg();
+    void OnCancelModeMsg();
+    bool OnKeyMsg(const MSG* msg);
+    void PaintBackground(CDC& dc, const CRect& rc, bool& transparent);
+    HFONT MakePaintFont(CFont& owned, bool bold) const;
+};
+
+class CExtCheckBox : public CExtButton
+{
+    DECLARE_DYNCREATE(CExtCheckBox)
+public:
+    CExtCheckBox();
+    void GetTextAlignment(int& horizontal, int& second) const override;
+    void PaintButton(CDC& dc, bool transparentBk, bool rtl) override;
+    virtual bool OnAfterPaint(CDC&, const RECT&, void*) { return false; }
+
+protected:
+    void ToggleCheck() override;
+    virtual bool IsRadio() const { return false; }
+    int GlyphState() const;
+};
+
+class CExtRadioButton : public CExtCheckBox
+{
+    DECLARE_DYNCREATE(CExtRadioButton)
+public:
+    CExtRadioButton() {}
+    void UncheckGroup();
+    bool MoveInGroup(bool forward);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void ToggleCheck() override;
+    bool IsRadio() const override { return true; }
+};
+
+// The wrappers that SubclassChildControls puts on plain buttons: they live
+// exactly as long as their control window.
+class CExtButtonDynamic : public CExtButton
+{
+protected:
+    void PostNcDestroy() override
+    {
+        CExtButton::PostNcDestroy();
+        delete this;
+    }
+};
+class CExtCheckBoxDynamic : public CExtCheckBox
+{
+protected:
+    void PostNcDestroy() override
+    {
+        CExtCheckBox::PostNcDestroy();
+        delete this;
+    }
+};
+class CExtRadioButtonDynamic : public CExtRadioButton
+{
+protected:
+    void PostNcDestroy() override
+    {
+        CExtRadioButton::PostNcDestroy();
+        delete this;
+    }
+};

@@ -1,0 +1,35 @@
+#include "ExtPopupSeam.h"
+
+namespace
+{
+bool PlatformTrackMenu(HWND owner, HMENU menu, bool systemMenu, UINT alignFlags, POINT pt)
+{
+    if (menu == NULL || !::IsWindow(owner))
+        return false;
+    UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | ((alignFlags & 0x0F) == 3 ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
+    UINT cmd = (UINT)::TrackPopupMenu(menu, flags, pt.x, pt.y, 0, owner, NULL);
+    if (cmd != 0 && ::IsWindow(owner))
+        ::PostMessage(owner, systemMenu ? WM_SYSCOMMAND : WM_COMMAND, cmd, 0);
+    return true;
+}
+bool NeverTracking()
+{
+    return false;
+}
+void NoCancel() {}
+void NoTip(HWND, LPCTSTR, const RECT&) {}
+void NoHide(HWND) {}
+
+const ExtPopupSeam_S kPlatform = {&PlatformTrackMenu, &NeverTracking, &NoCancel, &NoTip, &NoHide};
+const ExtPopupSeam_S* g_seam = &kPlatform;
+} // namespace
+
+void ExtSetPopupSeam(const ExtPopupSeam_S* seam)
+{
+    g_seam = seam != NULL ? seam : &kPlatform;
+}
+
+const ExtPopupSeam_S& ExtGetPopupSeam()
+{
+    return *g_seam;
+}

@@ -1,0 +1,26 @@
+// The one narrow way from the foundation to popup menus and tip windows,
+// until the toolkit's own popup menu and tip window exist. Without an
+// installed seam, menus are tracked with the platform's popup menu (its
+// choice is delivered to the owner as WM_SYSCOMMAND for a system menu, else
+// as WM_COMMAND) and tips show nothing.
+#pragma once
+
+#include <afxwin.h>
+
+struct ExtPopupSeam_S
+{
+    // Tracks the menu for owner at pt with the popup menu's alignment codes
+    // (3: right-to-left, 4: left-to-right; 0x40: first item selected);
+    // true when the menu was shown.
+    bool (*trackMenu)(HWND owner, HMENU menu, bool systemMenu, UINT alignFlags, POINT pt);
+    bool (*isMenuTracking)();
+    void (*cancelMenuTracking)();
+    // A tip with text for the area (screen coordinates) of owner; "\r"
+    // in the text asks for a multi-line tip.
+    void (*showTip)(HWND owner, LPCTSTR text, const RECT& area);
+    void (*hideTip)(HWND owner);
+};
+
+// Null restores the platform default.
+void ExtSetPopupSeam(const ExtPopupSeam_S* seam);
+const ExtPopupSeam_S& ExtGetPopupSeam();

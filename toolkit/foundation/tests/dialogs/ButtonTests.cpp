@@ -1,0 +1,379 @@
+// Themed buttons: the press machine with real mouse input, split buttons,
+// Return, space and access keys, three-state boxes, radio groups, tooltips,
+// a click that destroys its button, and how links are opened.
+#include "ExtHyperLinkButton.h"
+#include "ExtPopupSeam.h"
+#include "ExtWS.h"
+#include "ExtResDlg.h"
+#include "PaintManager.h"
+#include "dialog_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+std::vector<UINT> g_commands;
+std::vector<HMENU> g_menus;
+std::vector<int> g_glyphStates;
+
+void Pump()
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            if (!AfxGetThread()->PreTranslateMessage(&msg))
+            {
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+            }
+        }
+        ::Sleep(20);
+    }
+}
+
+void SendMouse(DWORD flags, CPoint screen = CPoint(-1, -1))
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    if (screen.x >= 0)
+    {
+        in.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        in.mi.dx = MulDiv(screen.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = MulDiv(screen.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    ::SendInput(1, &in, sizeof(in));
+    Pump();
+}
+
+void SendKey(WORD vk, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    ::SendInput(1, &in, sizeof(in));
+    Pump();
+}
+
+CPoint ScreenPoint(CWnd& wnd, int x, int y)
+{
+    CPoint pt(x, y);
+    wnd.ClientToScreen(&pt);
+    return pt;
+}
+
+// Records what the buttons ask the theme to draw.
+class RecordingTheme : public CExtPaintManagerXP
+{
+public:
+    void PaintCheckButton(CDC&, CheckRadioPaintRec& rec) override { g_glyphStates.push_back(rec.state); }
+};
+
+bool RecordMenu(HWND, HMENU menu, bool, UINT, POINT)
+{
+    g_menus.push_back(menu);
+    return true;
+}
+bool NotTracking()
+{
+    return false;
+}
+void NoCancel() {}
+void NoTip(HWND, LPCTSTR, const RECT&) {}
+void NoHide(HWND) {}
+const ExtPopupSeam_S kMenus = {&RecordMenu, &NotTracking, &NoCancel, &NoTip, &NoHide};
+
+class CSelfDeletingButton : public CExtButton
+{
+protected:
+    void PostNcDestroy() override { delete this; }
+};
+
+class CButtonsDialog : public CExtResDlg
+{
+public:
+    CExtButton m_send, m_ok, m_split;
+    CExtCheckBox m_tristate;
+    CExtRadioButton m_radio[3];
+    CSelfDeletingButton* m_pDoomed = NULL;
+    bool m_bDestroyOnSend = false;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CExtResDlg::OnInitDialog();
+        m_send.SubclassDlgItem(IDC_SEND, this);
+        m_ok.SubclassDlgItem(IDOK, this);
+        m_split.SubclassDlgItem(IDC_SPLIT, this);
+        m_tristate.SubclassDlgItem(IDC_TRISTATE, this);
+        for (int i = 0; i < 3; ++i)
+            m_radio[i].SubclassDlgItem(IDC_RADIO1 + i, this);
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        g_commands.push_back(LOWORD(wParam));
+        if (m_pDoomed != NULL && (HWND)lParam == m_pDoomed->m_hWnd)
+            m_pDoomed->DestroyWindow(); // the object goes with its window
+        return TRUE;
+    }
+};
+
+class Buttons : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_commands.clear();
+        g_menus.clear();
+        g_glyphStates.clear();
+        g_PaintManagerHolder.InstallPaintManager(new RecordingTheme);
+        ExtSetPopupSeam(&kMenus);
+        ASSERT_TRUE(m_dlg.Create(IDD_BUTTONS));
+        m_dlg.SetWindowPos(&CWnd::wndTopMost, 50, 50, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        m_dlg.SetForegroundWindow();
+        Pump();
+    }
+    void TearDown() override
+    {
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        m_dlg.DestroyWindow();
+        ExtSetPopupSeam(NULL);
+        g_PaintManagerHolder.InstallPaintManager(NULL);
+    }
+    CButtonsDialog m_dlg;
+};
+
+TEST_F(Buttons, APressClicksOnlyWhenReleasedOverTheButton)
+{
+    CRect rc;
+    m_dlg.m_send.GetClientRect(&rc);
+    CPoint inside = ScreenPoint(m_dlg.m_send, rc.Width() / 2, rc.Height() / 2);
+    CPoint outside = ScreenPoint(m_dlg.m_send, rc.Width() / 2, rc.Height() + 40);
+    struct Case
+    {
+        const char* name;
+        std::vector<CPoint> path; // after the press, before the release
+        bool click;
+    } cases[] = {
+        {"release inside", {inside}, true},
+        {"release outside", {outside}, false},
+        {"out and back in", {outside, inside}, true},
+    };
+    for (const Case& c : cases)
+    {
+        g_commands.clear();
+        SendMouse(0, inside);
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        EXPECT_TRUE(m_dlg.m_send.GetStateFlags() & CExtButton::STATE_PUSHED) << c.name;
+        for (CPoint pt : c.path)
+            SendMouse(0, pt);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        EXPECT_EQ(c.click ? std::vector<UINT>{IDC_SEND} : std::vector<UINT>{}, g_commands) << c.name;
+        EXPECT_FALSE(m_dlg.m_send.GetStateFlags() & (CExtButton::STATE_PUSHED | CExtButton::STATE_TRACKING));
+    }
+}
+
+TEST_F(Buttons, TheArrowOfASplitButtonOpensItsMenuAndTheMainPartSendsTheCommand)
+{
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 5000, _T("Item"));
+    m_dlg.m_split.m_menu.Attach(menu.Detach());
+    m_dlg.m_split.SetSplitButton(true);
+    CRect main, arrow;
+    m_dlg.m_split.GetPartRects(main, arrow);
+    ASSERT_FALSE(arrow.IsRectEmpty());
+    struct Case
+    {
+        CPoint at;
+        size_t menus;
+        std::vector<UINT> commands;
+    } cases[] = {
+        {arrow.CenterPoint(), 1, {}},
+        {main.CenterPoint(), 0, {IDC_SPLIT}},
+    };
+    for (const Case& c : cases)
+    {
+        g_commands.clear();
+        g_menus.clear();
+        SendMouse(0, ScreenPoint(m_dlg.m_split, c.at.x, c.at.y));
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        EXPECT_EQ(c.menus, g_menus.size()) << c.at.x;
+        EXPECT_EQ(c.commands, g_commands) << c.at.x;
+    }
+}
+
+TEST_F(Buttons, KeysClickTheFocusedButtonAndReturnGoesToTheDefaultOne)
+{
+    struct Case
+    {
+        const char* name;
+        WORD key;
+        UINT expected;
+    } cases[] = {
+        {"return", VK_RETURN, IDOK}, // the dialog's default push button answers
+        {"space", VK_SPACE, IDC_SEND},
+        {"access key", 'S', IDC_SEND},
+    };
+    for (const Case& c : cases)
+    {
+        g_commands.clear();
+        m_dlg.m_send.SetFocus();
+        SendKey(c.key, false);
+        SendKey(c.key, true);
+        EXPECT_EQ(std::vector<UINT>{c.expected}, g_commands) << c.name;
+    }
+}
+
+TEST_F(Buttons, AThreeStateBoxShowsIndeterminateAndAClickGoesOn)
+{
+    m_dlg.m_tristate.SendMessage(BM_SETCHECK, 2);
+    EXPECT_EQ(2, (int)m_dlg.m_tristate.SendMessage(BM_GETCHECK));
+    g_glyphStates.clear();
+    m_dlg.m_tristate.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_FALSE(g_glyphStates.empty());
+    EXPECT_EQ(2, g_glyphStates.back() % 3);
+    m_dlg.m_tristate.SetFocus();
+    SendKey(VK_SPACE, false);
+    SendKey(VK_SPACE, true);
+    EXPECT_EQ(0, (int)m_dlg.m_tristate.SendMessage(BM_GETCHECK));
+    EXPECT_EQ(std::vector<UINT>{IDC_TRISTATE}, g_commands);
+}
+
+TEST_F(Buttons, TheCheckedRadioIsTheGroupsOneTabStopAndArrowsMoveTheCheck)
+{
+    m_dlg.m_radio[1].SendMessage(BM_SETCHECK, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(i == 1, (m_dlg.m_radio[i].GetStyle() & WS_TABSTOP) != 0) << i;
+    m_dlg.m_radio[1].SetFocus();
+    SendKey(VK_DOWN, false);
+    SendKey(VK_DOWN, true);
+    EXPECT_EQ(0, (int)m_dlg.m_radio[1].SendMessage(BM_GETCHECK));
+    EXPECT_EQ(1, (int)m_dlg.m_radio[2].SendMessage(BM_GETCHECK));
+    EXPECT_EQ(m_dlg.m_radio[2].m_hWnd, ::GetFocus());
+    EXPECT_EQ(std::vector<UINT>{IDC_RADIO3}, g_commands);
+    EXPECT_TRUE(m_dlg.m_radio[2].GetStyle() & WS_TABSTOP);
+    EXPECT_FALSE(m_dlg.m_radio[1].GetStyle() & WS_TABSTOP);
+}
+
+TEST_F(Buttons, ATooltipWithACarriageReturnIsMultiLine)
+{
+    m_dlg.m_send.m_nTipStyle = 0;
+    struct Case
+    {
+        const wchar_t* text;
+        int width;
+    } cases[] = {{L"Send the log", -1}, {L"Send\rthe log", 250}};
+    for (const Case& c : cases)
+    {
+        m_dlg.m_send.SetTooltipText(c.text);
+        EXPECT_EQ(c.width, m_dlg.m_send.m_wndToolTip.GetMaxTipWidth()) << c.text;
+    }
+}
+
+TEST_F(Buttons, AClickThatDestroysItsButtonIsSurvived)
+{
+    CSelfDeletingButton* doomed = new CSelfDeletingButton;
+    ASSERT_TRUE(
+        doomed->Create(_T("Close"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 200, 80, 220), &m_dlg, 1300));
+    m_dlg.m_pDoomed = doomed;
+    HWND h = doomed->m_hWnd;
+    doomed->SetFocus();
+    SendKey(VK_SPACE, false);
+    SendKey(VK_SPACE, true);
+    EXPECT_EQ(std::vector<UINT>{1300}, g_commands);
+    EXPECT_FALSE(::IsWindow(h));
+}
+
+// ---------------------------------------------------------------------------
+
+class CRecordingLink : public CExtHyperLinkButton
+{
+public:
+    std::vector<CString> m_calls;
+    bool OpenByUrlObject(LPCTSTR target, int, bool) override { return Record(_T("object "), target); }
+    bool OpenByShellExecute(LPCTSTR target, int, bool) override { return Record(_T("shell "), target); }
+    bool OpenByRegisteredBrowser(LPCTSTR target, int, bool) override { return Record(_T("browser "), target); }
+    bool m_bSucceed = false;
+
+private:
+    bool Record(LPCTSTR how, LPCTSTR target)
+    {
+        m_calls.push_back(CString(how) + target);
+        return m_bSucceed;
+    }
+};
+
+TEST_F(Buttons, LinksOpenTheirTrimmedTextWithTheBrowserFirstForWebTargets)
+{
+    CRecordingLink link;
+    ASSERT_TRUE(link.SubclassDlgItem(IDC_LINK, &m_dlg));
+    link.OnClick(false, false);
+    EXPECT_EQ((std::vector<CString>{_T("browser www.example.org"), _T("object www.example.org"),
+                                    _T("shell www.example.org")}),
+              link.m_calls);
+    link.m_calls.clear();
+    link.m_bSucceed = true;
+    link.m_strURL = _T("C:\\Trips\\report 1.html");
+    link.OnClick(false, false);
+    EXPECT_EQ(std::vector<CString>{_T("object C:\\Trips\\report 1.html")}, link.m_calls);
+    EXPECT_TRUE(link.m_nLinkFlags & CExtHyperLinkButton::LINK_VISITED);
+    link.UnsubclassWindow();
+}
+
+TEST(HyperLink, TheBrowserCommandGetsTheTargetQuoted)
+{
+    struct Case
+    {
+        const wchar_t* registered;
+        const wchar_t* command;
+    } cases[] = {
+        {L"\"C:\\Web\\browser.exe\" -nohome \"%1\"", L"\"C:\\Web\\browser.exe\" -nohome \"C:\\My Trips\\a b.html\""},
+        {L"browser.exe %1 -new", L"browser.exe \"C:\\My Trips\\a b.html\""},
+        {L"browser.exe", L"browser.exe \"C:\\My Trips\\a b.html\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.command, ExtBuildBrowserCommand(c.registered, L"C:\\My Trips\\a b.html"));
+    EXPECT_STREQ(L"File was not found.", ExtHyperLinkErrorText(2));
+    EXPECT_STREQ(L"Unknown Error (33=0x21) occurred.", ExtHyperLinkErrorText(33));
+}
+
+} // namespace
+
+namespace
+{
+TEST(ChildControls, PlainButtonsAreWrappedAndBoundOnesKeepTheirObject)
+{
+    CExtResDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_BUTTONS));
+    CButton bound;
+    ASSERT_TRUE(bound.SubclassDlgItem(IDC_SEND, &dlg));
+    SubclassChildControls(dlg.m_hWnd);
+    struct Case
+    {
+        UINT id;
+        CRuntimeClass* kind;
+    } cases[] = {
+        {IDOK, RUNTIME_CLASS(CExtButton)},
+        {IDC_TRISTATE, RUNTIME_CLASS(CExtCheckBox)},
+        {IDC_RADIO2, RUNTIME_CLASS(CExtRadioButton)},
+    };
+    for (const Case& c : cases)
+    {
+        CWnd* object = CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, c.id));
+        ASSERT_NE(nullptr, object) << c.id;
+        EXPECT_TRUE(object->IsKindOf(c.kind)) << c.id;
+    }
+    EXPECT_EQ(&bound, CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_SEND)));
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_AFTER))); // not a button
+    bound.UnsubclassWindow();
+    dlg.DestroyWindow(); // the wrappers go with their windows
+}
+} // namespace

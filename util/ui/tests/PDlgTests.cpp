@@ -1,0 +1,191 @@
+// The progress dialog on its own thread and modeless: order and state of
+// the window under a scaled clock, never durations.
+#include "PDlg.h"
+#include "PDlgRes.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace
+{
+// Polls (real time, bounded) until the condition holds.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000)
+{
+    DWORD start = ::GetTickCount();
+    while (!condition())
+    {
+        if (::GetTickCount() - start > timeoutMs)
+            return false;
+        ::Sleep(5);
+    }
+    return true;
+}
+
+CString Text(HWND h)
+{
+    TCHAR text[256] = {};
+    ::GetWindowText(h, text, 256);
+    return text;
+}
+
+HWND WaitForWindow(CPDlgThread& owner)
+{
+    HWND h = NULL;
+    WaitFor(
+        [&]
+        {
+            h = owner.GetDialog()->GetLiveWindow();
+            return h != NULL && ::IsWindowVisible(h) && ::IsWindow(owner.GetDialog()->m_progress.m_hWnd);
+        });
+    return h;
+}
+
+class ProgressDialog : public testing::Test
+{
+protected:
+    void SetUp() override { CPDlg::SetTimeScale(0.1); }
+    void TearDown() override
+    {
+        EXPECT_TRUE(CPDlgThread::WaitForOutstandingThreads(10000));
+        CPDlg::SetTimeScale(1.0);
+    }
+};
+
+TEST_F(ProgressDialog, CloseBeforeTheDelayNeverShowsAWindow)
+{
+    CPDlgThread owner;
+    std::atomic<bool> seen(false), done(false);
+    CPDlg* dlg = owner.GetDialog();
+    std::thread watcher(
+        [&]
+        {
+            while (!done.load())
+            {
+                if (dlg->m_hWnd != NULL)
+                    seen = true;
+                ::Sleep(1);
+            }
+        });
+    owner.Show();
+    ::Sleep(10);
+    owner.Close();
+    done = true;
+    watcher.join();
+    EXPECT_FALSE(seen.load());
+    EXPECT_FALSE(dlg->m_bRunning.load());
+}
+
+TEST_F(ProgressDialog, ALongOperationShowsTheWindowUntilAfterItsOwnerIsGone)
+{
+    CPDlgThread* owner = new CPDlgThread;
+    owner->SetTitle(_T("Downloading"));
+    owner->SetText(1, _T("Reading the log"));
+    owner->SetProgress(0, 100);
+    owner->Show();
+    HWND h = WaitForWindow(*owner);
+    ASSERT_NE(nullptr, h);
+    EXPECT_STREQ(L"Downloading", Text(h));
+    EXPECT_STREQ(L"Reading the log", Text(::GetDlgItem(h, IDC_PDLG_LABEL1)));
+    owner->SetPos(40);
+    owner->SetText(2, _T("Block 4"));
+    EXPECT_EQ(40, (int)::SendDlgItemMessage(h, IDC_PDLG_PROGRESS, PBM_GETPOS, 0, 0));
+    EXPECT_STREQ(L"Block 4", Text(::GetDlgItem(h, IDC_PDLG_LABEL2)));
+    delete owner;
+    EXPECT_TRUE(::IsWindow(h)); // it lingers after its owner
+    EXPECT_TRUE(CPDlgThread::WaitForOutstandingThreads(10000));
+    EXPECT_FALSE(::IsWindow(h));
+}
+
+TEST_F(ProgressDialog, CancelSetsTheFlagAndShowsTheCancelTextWhileTheDialogStays)
+{
+    CPDlgThread owner;
+    owner.SetCancelText(_T("Stopping"));
+    owner.Show();
+    HWND h = WaitForWindow(owner);
+    ASSERT_NE(nullptr, h);
+    HWND button = ::GetDlgItem(h, IDOK);
+    EXPECT_STREQ(L"Stopping", Text(button)); // the button shows the stored text from the start
+    EXPECT_FALSE(owner.IsCancelled());
+    ::PostMessage(button, BM_CLICK, 0, 0); // handled on the dialog's thread
+    EXPECT_TRUE(WaitFor([&] { return owner.IsCancelled(); }));
+    EXPECT_TRUE(::IsWindowVisible(h));
+    owner.Close();
+    EXPECT_FALSE(::IsWindow(h));
+}
+
+TEST_F(ProgressDialog, CaptionAndCancelButtonFollowTheStoredSettings)
+{
+    struct Case
+    {
+        const wchar_t* title;
+        const wchar_t* line1;
+        bool hideCancel;
+        const wchar_t* caption;
+    } cases[] = {
+        {L"Export", L"Export", true, L""}, // a title equal to line 1 leaves the caption empty
+        {L"Export", L"Writing", false, L"Export"},
+    };
+    for (const Case& c : cases)
+    {
+        CPDlgThread owner;
+        owner.SetTitle(c.title);
+        owner.SetText(1, c.line1);
+        if (c.hideCancel)
+            owner.HideCancelButton(); // before the window exists
+        owner.Show();
+        HWND h = WaitForWindow(owner);
+        ASSERT_NE(nullptr, h);
+        EXPECT_STREQ(c.caption, Text(h));
+        HWND button = ::GetDlgItem(h, IDOK);
+        EXPECT_TRUE(::IsWindowVisible(button));
+        // The first progress hides it; a range above 16 bits holds.
+        owner.SetProgress(70000, 100000);
+        EXPECT_EQ(!c.hideCancel, ::IsWindowVisible(button) != FALSE);
+        EXPECT_EQ(100000, (int)::SendDlgItemMessage(h, IDC_PDLG_PROGRESS, PBM_GETRANGE, FALSE, 0));
+        EXPECT_EQ(70000, (int)::SendDlgItemMessage(h, IDC_PDLG_PROGRESS, PBM_GETPOS, 0, 0));
+        owner.Close();
+        EXPECT_FALSE(::IsWindow(h));
+    }
+}
+
+TEST_F(ProgressDialog, AWindowThatCameUpAfterHideIsStillEndedByTheOwner)
+{
+    HWND h = NULL;
+    {
+        CPDlgThread owner;
+        owner.Show();
+        h = WaitForWindow(owner);
+        ASSERT_NE(nullptr, h);
+        owner.Hide(); // show withdrawn, window already up
+        CRect rc;
+        ::GetWindowRect(h, &rc);
+        EXPECT_TRUE(rc.IsRectEmpty());
+    }
+    EXPECT_TRUE(CPDlgThread::WaitForOutstandingThreads(10000));
+    EXPECT_FALSE(::IsWindow(h));
+}
+
+TEST_F(ProgressDialog, TheModelessDialogHasNoCancelAndGoesWithItsOwner)
+{
+    HWND h = NULL;
+    {
+        CPDlgModeless owner;
+        owner.SetTitle(_T("Updating DB"));
+        owner.Show();
+        h = owner.GetDialog()->GetLiveWindow();
+        ASSERT_NE(nullptr, h);
+        EXPECT_TRUE(::IsWindowVisible(h));
+        EXPECT_STREQ(L"Updating DB", Text(h));
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(h, IDOK)));
+        owner.SetProgress(5, 80000);
+        owner.SetText(2, _T("Trip 5"));
+        EXPECT_EQ(80000, (int)::SendDlgItemMessage(h, IDC_PDLG_PROGRESS, PBM_GETRANGE, FALSE, 0));
+        EXPECT_STREQ(L"Trip 5", Text(::GetDlgItem(h, IDC_PDLG_LABEL2)));
+    }
+    EXPECT_FALSE(::IsWindow(h));
+}
+
+} // namespace
