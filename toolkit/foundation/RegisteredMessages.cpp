@@ -1,6 +1,7 @@
 // The table of the toolkit's registered window messages and its registration.
 #include "RegisteredMessages.h"
 
+#include "menus/PopupBaseWnd.h"
 #include "paint/PaintManager.h"
 
 const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageCount] = {
@@ -35,10 +36,10 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged"), NULL},
     {_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally"), NULL},
     {_T("CExtPopupColorMenuWnd::g_nMsgNotifyCustColor"), NULL},
-    {_T("CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent"), NULL},
-    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent"), NULL},
-    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent"), NULL},
-    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent"), NULL},
+    {_T("CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent"), &CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent},
+    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent"), &CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent},
+    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent"), &CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent},
+    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent"), &CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent},
     {_T("CExtNcFrameWatchMDICF::g_nMsgDelayedRecalc"), NULL},
     {_T("CExtNcFrameWatchMDICF::g_nMsgSyncNC"), NULL},
     {_T("CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl"), NULL},

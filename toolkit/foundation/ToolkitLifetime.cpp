@@ -4,6 +4,7 @@
 #include "ToolkitLifetime.h"
 
 #include "ExtCmdManager.h"
+#include "SoundPlayer.h"
 #include "HookSink.h"
 #include "HookSpy.h"
 #include "PaintManager.h"
@@ -36,9 +37,12 @@ int ExtToolkitStartUp()
     // Slots to come, in this place: the shared bitmap, the control-bar list,
     // the dock-bar style map, the two drag-state records, the two
     // docking-marker arrays, the frame layout-lock map, the four control-bar
-    // cursors, the sound-player lock, the popup-menu site, the sound-player
-    // event, the two named-colour tables, the tip-window list, the popup-menu
-    // map and list, the sound-player holder.
+    // cursors; then the sound-player lock below, the popup-menu site, the
+    // sound-player event below, the two named-colour tables, the tip-window
+    // list, the popup-menu map and list, the sound-player holder below.
+    CExtSoundPlayer::g_SoundLock.Construct();
+    CExtSoundPlayer::g_SoundReadyEvent.Construct();
+    g_SoundPlayerHolderSlot.Construct();
 
     g_CmdManagerHolderSlot.Construct();
     g_ResourceManagerHolderSlot.Construct();
@@ -74,12 +78,15 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     DestroySlot(g_ResourceManagerHolderSlot, 3, "resource manager holder", pfnLog);
     DestroySlot(g_CmdManagerHolderSlot, 4, "command manager holder", pfnLog);
 
-    // Groups 5 and 6, slots to come: the sound-player holder, the popup-menu
-    // list and map, the two named-colour tables, the sound-player event, the
-    // popup-menu site (closes an open menu while the paint manager exists),
-    // the sound-player lock; then the layout-lock map, the docking-marker
+    // Groups 5 and 6: the sound-player holder, the popup-menu list and map,
+    // the two named-colour tables, the sound-player event, the popup-menu
+    // site (closes an open menu while the paint manager exists), the
+    // sound-player lock; then, slots to come, the layout-lock map, the docking-marker
     // arrays, the drag-state records, the dock-bar style map, the control-bar
     // list and the shared bitmap.
+    DestroySlot(g_SoundPlayerHolderSlot, 5, "sound-player holder", pfnLog);
+    DestroySlot(CExtSoundPlayer::g_SoundReadyEvent, 5, "sound-player event", pfnLog);
+    DestroySlot(CExtSoundPlayer::g_SoundLock, 5, "sound-player lock", pfnLog);
 
     // After everything above, because all of it may still draw or relay
     // through the installed paint manager while it is destroyed.

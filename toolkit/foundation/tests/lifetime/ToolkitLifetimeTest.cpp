@@ -9,6 +9,7 @@
 #include "PaintManager.h"
 #include "RegisteredMessages.h"
 #include "ResourceManager.h"
+#include "SoundPlayer.h"
 
 #include <afxwin.h>
 #include <gtest/gtest.h>
@@ -48,7 +49,8 @@ bool AnyBuilt()
 {
     return g_PaintManagerHolderSlot.IsBuilt() || g_CmdManagerHolderSlot.IsBuilt() ||
            g_ResourceManagerHolderSlot.IsBuilt() || CExtHookSpy::g_listSpies.IsBuilt() ||
-           CExtHookSink::g_mapHookChains.IsBuilt();
+           CExtHookSink::g_mapHookChains.IsBuilt() || g_SoundPlayerHolderSlot.IsBuilt() ||
+           CExtSoundPlayer::g_SoundReadyEvent.IsBuilt() || CExtSoundPlayer::g_SoundLock.IsBuilt();
 }
 
 class ToolkitLifetimeTest : public testing::Test
@@ -73,6 +75,7 @@ TEST_F(ToolkitLifetimeTest, StartUpBuildsTheObjectsAndRegistersEveryMessage)
     EXPECT_TRUE(g_ResourceManagerHolderSlot.IsBuilt());
     EXPECT_TRUE(CExtHookSpy::g_listSpies.IsBuilt());
     EXPECT_TRUE(CExtHookSink::g_mapHookChains.IsBuilt());
+    EXPECT_TRUE(g_SoundPlayerHolderSlot.IsBuilt());
 }
 
 TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheManagers)
@@ -88,6 +91,9 @@ TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheMana
                                                                {2, "hook-spy list"},
                                                                {3, "resource manager holder"},
                                                                {4, "command manager holder"},
+                                                               {5, "sound-player holder"},
+                                                               {5, "sound-player event"},
+                                                               {5, "sound-player lock"},
                                                                {7, "paint manager holder"}};
     ASSERT_EQ(expected.size(), g_log.size());
     for (size_t i = 0; i < expected.size(); i++)
