@@ -4,6 +4,9 @@
 #include "ToolkitLifetime.h"
 
 #include "ExtCmdManager.h"
+#include "PopupMenuSite.h"
+#include "PopupMenuWnd.h"
+#include "PopupTipWnd.h"
 #include "SoundPlayer.h"
 #include "HookSink.h"
 #include "HookSpy.h"
@@ -41,7 +44,10 @@ int ExtToolkitStartUp()
     // sound-player event below, the two named-colour tables, the tip-window
     // list, the popup-menu map and list, the sound-player holder below.
     CExtSoundPlayer::g_SoundLock.Construct();
+    g_PopupMenuSiteSlot.Construct();
     CExtSoundPlayer::g_SoundReadyEvent.Construct();
+    CExtPopupMenuTipWnd::g_listAllTips.Construct();
+    CExtPopupMenuWnd::g_listAllMenus.Construct();
     g_SoundPlayerHolderSlot.Construct();
 
     g_CmdManagerHolderSlot.Construct();
@@ -85,6 +91,11 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     // arrays, the drag-state records, the dock-bar style map, the control-bar
     // list and the shared bitmap.
     DestroySlot(g_SoundPlayerHolderSlot, 5, "sound-player holder", pfnLog);
+    // The site before the lists: closing an open tree deletes menus and the
+    // shared tip, which leave the lists as they go.
+    DestroySlot(g_PopupMenuSiteSlot, 5, "popup-menu site", pfnLog);
+    DestroySlot(CExtPopupMenuWnd::g_listAllMenus, 5, "popup-menu list", pfnLog);
+    DestroySlot(CExtPopupMenuTipWnd::g_listAllTips, 5, "tip-window list", pfnLog);
     DestroySlot(CExtSoundPlayer::g_SoundReadyEvent, 5, "sound-player event", pfnLog);
     DestroySlot(CExtSoundPlayer::g_SoundLock, 5, "sound-player lock", pfnLog);
 

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "PopupEffects.h"
+#include "PopupMenuSite.h"
 #include "PopupMenuWnd.h"
 #include "SoundPlayer.h"
 #include "paint/PaintManager.h"
@@ -368,6 +369,7 @@ void CExtPopupBaseWnd::OnAnimationTick()
         }
         g_tLastFrame = now;
     }
-    if (m_bAnimationDone)
-        OnAnimationDone();
+    if (m_bAnimationDone && IsKindOf(RUNTIME_CLASS(CExtPopupMenuWnd)))
+        if (CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek())
+            site->SetAnimatingMenu(NULL);
 }

@@ -131,8 +131,6 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // One tick of timer 666.
     virtual void OnAnimationTick();
-    // Tells whoever tracks the animating popup that this one is done.
-    virtual void OnAnimationDone() {}
     // Sound kinds are played through the process's sound player.
     static void PlaySoundKind(int kind);
 

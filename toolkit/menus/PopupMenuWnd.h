@@ -1,7 +1,13 @@
 // CExtPopupMenuWnd: one level of a themed popup menu. What is here so far:
-// the process-wide menu switches the popup base reads, and the chain
-// operations the base calls.
+// the process-wide menu switches, the list of live menus, the track-flag
+// word, the closing fade-out of a menu chain, and the static services every
+// toolkit control asks before it reacts to the mouse (is a menu tracked,
+// cancel it, may I show hover effects, pump pending messages).
 #pragma once
+
+#include <afxtempl.h>
+
+#include "ExplicitGlobal.h"
 
 #include "PopupBaseWnd.h"
 
@@ -9,6 +15,21 @@ class CExtPopupMenuWnd : public CExtPopupBaseWnd
 {
     DECLARE_DYNCREATE(CExtPopupMenuWnd)
 public:
+    // Bits of the track-flag word this part reads.
+    enum : DWORD
+    {
+        kTrackNoShadow = 0x1000,
+        kTrackForCustomize = 0x4000,
+        kTrackNoAnimation = 0x8000,
+        kTrackStandalone = 0x80000,
+        kTrackFadeOutChain = 0x100000,
+        kTrackNoFadeOut = 0x1000000
+    };
+    enum
+    {
+        kFadeOutTimer = 674
+    };
+
     CExtPopupMenuWnd();
     virtual ~CExtPopupMenuWnd();
 
@@ -18,12 +39,70 @@ public:
     static bool g_bMenuShadows;
     // Placement keeps popups inside the monitor's work area, not the whole monitor.
     static bool g_bUseDesktopWorkArea;
+    static bool g_bHideRarelyUsedItems;
+    static bool g_bHighlightRarelyUsedItems;
+    static bool g_bLargeIcons;
+    static bool g_bImplicitMnemonics;
+    static bool g_bIdleWhileTracking;
+    static bool g_bItemContextHelp;
+    static int g_nFadeOutStepCount;
+    static int g_nFadeOutPeriod;
+
+    // Every live menu; a menu appends itself when constructed.
+    static CExtExplicitGlobal<CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>> g_listAllMenus;
+    static bool IsLiveMenu(const CExtPopupMenuWnd* menu);
 
     // The toolkit's own item paint callback; none while menu painting is not built.
     static void* GetOwnItemPaintCallback() { return NULL; }
+
+    // Tracking services of every toolkit control.
+    static bool IsMenuTracking();
+    static bool CancelMenuTracking();
+    static bool IsHoverAllowed(HWND hWnd, HWND hWndOther, bool bCheckEnabled = true, bool bCheckVisible = true,
+                               bool bFailWhileMenuTracking = true);
+    static void PumpPendingMessages(bool bIdle = false);
+    static bool IsValidCmdID(UINT nCmdID) { return nCmdID >= 1 && nCmdID <= 0x7FFFFFFF; }
+    // The tear-off drag in progress (none until tear-off menus exist).
+    static void* GetTearOffTracker() { return NULL; }
+
+    // Thread hooks of an open tree; the keyboard and mouse routing of the
+    // open tree comes with menu tracking, until then input is passed on.
+    static LRESULT CALLBACK MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK KeyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam);
+
+    // Empties the menu's items (all a menu without items has to do).
+    virtual bool BuildItemsFromMenu(HMENU hMenu, bool bTopLevel);
+
+    bool IsFadeOutEnabled() const override;
+    virtual bool IsFadeOutChain() const;
+    void AdjustAnimationType(int& type) override;
+    BOOL DestroyWindow() override;
+
+    // Starts the closing fade-out of this menu and its parents (timer 674).
+    void StartFadeOut();
+    // One step of the fade-out; the last step destroys the chain and deletes this menu.
+    void FadeOutStep();
+    // Alpha of fade step s of n: 223, 191, ... 0 for n = 8.
+    static BYTE FadeAlpha(int s, int n) { return (BYTE)::MulDiv(n - s - 1, 255, n); }
 
     // Brings this menu and its parents to the top of the z-order.
     void RedrawMenuChain();
 
     CExtPopupMenuWnd* m_pWndParentMenu;
+    HWND m_hWndCmdReceiver;
+    HWND m_hWndNotify;
+    DWORD m_dwTrackFlags;
+    bool m_bTopLevel : 1;
+    bool m_bFadingOut : 1;
+    int m_nFadeStep;
+    int m_nFadeStepCount;
+    int m_nFadeStepPeriod;
+
+protected:
+    void PostNcDestroy() override;
+    bool m_bDeleteOnNcDestroy;
+
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnNcDestroy();
+    DECLARE_MESSAGE_MAP()
 };

@@ -9,6 +9,9 @@
 #include "PaintManager.h"
 #include "RegisteredMessages.h"
 #include "ResourceManager.h"
+#include "PopupMenuSite.h"
+#include "PopupMenuWnd.h"
+#include "PopupTipWnd.h"
 #include "SoundPlayer.h"
 
 #include <afxwin.h>
@@ -50,7 +53,9 @@ bool AnyBuilt()
     return g_PaintManagerHolderSlot.IsBuilt() || g_CmdManagerHolderSlot.IsBuilt() ||
            g_ResourceManagerHolderSlot.IsBuilt() || CExtHookSpy::g_listSpies.IsBuilt() ||
            CExtHookSink::g_mapHookChains.IsBuilt() || g_SoundPlayerHolderSlot.IsBuilt() ||
-           CExtSoundPlayer::g_SoundReadyEvent.IsBuilt() || CExtSoundPlayer::g_SoundLock.IsBuilt();
+           CExtSoundPlayer::g_SoundReadyEvent.IsBuilt() || CExtSoundPlayer::g_SoundLock.IsBuilt() ||
+           g_PopupMenuSiteSlot.IsBuilt() || CExtPopupMenuWnd::g_listAllMenus.IsBuilt() ||
+           CExtPopupMenuTipWnd::g_listAllTips.IsBuilt();
 }
 
 class ToolkitLifetimeTest : public testing::Test
@@ -87,14 +92,11 @@ TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheMana
 
     ExtToolkitTearDown(&LogDestruction);
 
-    const std::vector<std::pair<int, std::string>> expected = {{2, "hook-chain map"},
-                                                               {2, "hook-spy list"},
-                                                               {3, "resource manager holder"},
-                                                               {4, "command manager holder"},
-                                                               {5, "sound-player holder"},
-                                                               {5, "sound-player event"},
-                                                               {5, "sound-player lock"},
-                                                               {7, "paint manager holder"}};
+    const std::vector<std::pair<int, std::string>> expected = {
+        {2, "hook-chain map"},         {2, "hook-spy list"},       {3, "resource manager holder"},
+        {4, "command manager holder"}, {5, "sound-player holder"}, {5, "popup-menu site"},
+        {5, "popup-menu list"},        {5, "tip-window list"},     {5, "sound-player event"},
+        {5, "sound-player lock"},      {7, "paint manager holder"}};
     ASSERT_EQ(expected.size(), g_log.size());
     for (size_t i = 0; i < expected.size(); i++)
     {
