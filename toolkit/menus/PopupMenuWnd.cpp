@@ -33,6 +33,8 @@ CExtPopupMenuWnd::CExtPopupMenuWnd()
 
 CExtPopupMenuWnd::~CExtPopupMenuWnd()
 {
+    // Child menus belong to their items: deleting a menu deletes its tree.
+    RemoveAllItems();
     // After teardown the list is gone: nothing to leave.
     if (CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>* list = g_listAllMenus.Peek())
     {
@@ -135,9 +137,10 @@ LRESULT CALLBACK CExtPopupMenuWnd::KeyboardHookProc(int nCode, WPARAM wParam, LP
 
 bool CExtPopupMenuWnd::BuildItemsFromMenu(HMENU hMenu, bool bTopLevel)
 {
-    (void)hMenu;
+    // Filling from a Win32 menu comes with menu building; no menu empties.
+    RemoveAllItems();
     m_bTopLevel = bTopLevel;
-    return true;
+    return hMenu == NULL;
 }
 
 bool CExtPopupMenuWnd::IsFadeOutChain() const

@@ -10,6 +10,7 @@
 #include "ExplicitGlobal.h"
 
 #include "PopupBaseWnd.h"
+#include "PopupMenuItems.h"
 
 class CExtPopupMenuWnd : public CExtPopupBaseWnd
 {
@@ -23,15 +24,81 @@ public:
         kTrackNoAnimation = 0x8000,
         kTrackStandalone = 0x80000,
         kTrackFadeOutChain = 0x100000,
-        kTrackNoFadeOut = 0x1000000
+        kTrackNoFadeOut = 0x1000000,
+        kTrackNoAccelTextExport = 0x20000000
     };
     enum
     {
         kFadeOutTimer = 674
     };
 
+    typedef CExtPopupMenuItemData MENUITEMDATA;
+
+    // The command-update object through which items take their enabled,
+    // checked, radio and text states from the receiver's update handlers.
+    class CExtPopupMenuCmdUI : public CCmdUI
+    {
+    public:
+        CExtPopupMenuCmdUI(CExtPopupMenuWnd* menu, MENUITEMDATA* item) : m_pPopup(menu), m_pItem(item) {}
+        void Enable(BOOL bOn = TRUE) override;
+        void SetCheck(int nCheck = 1) override;
+        void SetRadio(BOOL bOn = TRUE) override;
+        void SetText(LPCTSTR text) override;
+        CExtPopupMenuWnd* m_pPopup;
+        MENUITEMDATA* m_pItem;
+    };
+
     CExtPopupMenuWnd();
     virtual ~CExtPopupMenuWnd();
+
+    // Runs the command update of every command item with the receiver's
+    // frame as target; items without a handler are disabled.
+    virtual void UpdateItemsCmdUI();
+
+    // The item interface. Positions outside 0..count-1 give false, 0, null
+    // or "" and change nothing, except where a call says it throws.
+    int GetItemCount() const { return (int)m_items.GetSize(); }
+    MENUITEMDATA& GetItem(int pos); // throws for a bad position
+    int GetItemPos(const MENUITEMDATA* item) const;
+    UINT GetItemCmdID(int pos) const;
+    CExtCmdIcon& GetItemIcon(int pos); // never null: a shared empty icon
+    CString GetItemText(int pos) const;
+    CString GetItemAccelText(int pos) const;
+    int FindItemByCmdID(UINT id, int startAfter = -1) const;
+    bool SetItemIcon(int pos, const CExtCmdIcon& icon);
+    bool SetItemText(int pos, LPCTSTR text);
+    bool SetItemAccelText(int pos, LPCTSTR text);
+    CExtPopupMenuWnd* GetItemPopup(int pos) const;
+    bool IsItemDisplayed(int pos); // throws for a bad position
+    void SetItemDisplayed(int pos, bool displayed);
+    bool DeleteItem(int pos);
+    int RemoveSeparators();
+    bool GetItemWrap(int pos) const { return Bit1(pos, MENUITEMDATA::kRowWrap); }
+    bool SetItemWrap(int pos, bool on) { return SetBit1(pos, MENUITEMDATA::kRowWrap, on); }
+    bool GetItemButtonStyle(int pos) const { return Bit1(pos, MENUITEMDATA::kButtonStyle); }
+    bool SetItemButtonStyle(int pos, bool on) { return SetBit1(pos, MENUITEMDATA::kButtonStyle, on); }
+    bool IsItemEnabled(int pos) const;
+    bool EnableItem(int pos, bool on);
+    bool IsItemBold(int pos) const { return Bit1(pos, MENUITEMDATA::kBold); }
+    bool SetItemBold(int pos, bool on) { return SetBit1(pos, MENUITEMDATA::kBold, on); }
+    bool IsItemDefault(int pos) const;
+    bool SetItemDefault(int pos, bool on);
+    bool GetItemUserMark(int pos) const;
+    bool SetItemUserMark(int pos, bool on);
+    bool InsertItem(UINT id, int pos = -1, LPCTSTR text = NULL, const CExtCmdIcon* icon = NULL, HWND receiver = NULL);
+    bool InsertItem(UINT id, int pos, LPCTSTR text, HICON icon, HWND receiver = NULL);
+    bool InsertItemWithText(UINT id, int pos, LPCTSTR text, LPCTSTR accelText, const CExtCmdIcon& icon,
+                            int checkKind = 0, HWND receiver = NULL);
+    bool InsertItemWithText(UINT id, int pos, LPCTSTR text, LPCTSTR accelText, HICON icon, int checkKind = 0,
+                            HWND receiver = NULL);
+    bool InsertPopup(CExtPopupMenuWnd* child, int pos, LPCTSTR text, const CExtCmdIcon& icon);
+    int FindItemByMnemonic(WCHAR ch, int startAfter = -1, bool bWrap = true, bool bDisplayedOnly = true) const;
+    int FindItemByText(LPCTSTR text, int startAfter = -1) const;
+    bool AreAllItemsHidden() const;
+    // A Win32 popup menu of the items; the caller owns the handle.
+    HMENU ExportToMenu(bool bDeep = true) const;
+    void SetItemsCmdReceiver(HWND receiver, bool bThisLevelOnly = false);
+    static CString GetAnimationName(int type) { return CExtPopupBaseWnd::GetAnimationName(type); }
 
     // Type of the next show animation of every popup (the customize page stores it).
     static int g_nMenuAnimationType;
@@ -88,6 +155,8 @@ public:
     // Brings this menu and its parents to the top of the z-order.
     void RedrawMenuChain();
 
+    CTypedPtrArray<CPtrArray, MENUITEMDATA*> m_items;
+    int m_nCurIndex;
     CExtPopupMenuWnd* m_pWndParentMenu;
     HWND m_hWndCmdReceiver;
     HWND m_hWndNotify;
@@ -99,6 +168,13 @@ public:
     int m_nFadeStepPeriod;
 
 protected:
+    bool Bit1(int pos, BYTE bit) const;
+    bool SetBit1(int pos, BYTE bit, bool on);
+    int ResolveInsertPos(int pos) const;
+    void InsertAndSync(MENUITEMDATA* item, int pos);
+    // Item synchronisation belongs to menu layout; it renumbers the items here.
+    void SyncItems();
+    void RemoveAllItems();
     void PostNcDestroy() override;
     bool m_bDeleteOnNcDestroy;
 
