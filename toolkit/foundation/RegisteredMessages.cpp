@@ -1,7 +1,7 @@
 // The table of the toolkit's registered window messages and its registration.
 #include "RegisteredMessages.h"
 
-#include "menus/PopupBaseWnd.h"
+#include "menus/PopupMenuWnd.h"
 #include "paint/PaintManager.h"
 
 const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageCount] = {
@@ -18,7 +18,7 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtPopupMenuWnd::g_nMsgCreateInplaceEdit"), NULL},
     {_T("CExtPopupMenuWnd::g_nMsgCustomFloatPos"), NULL},
     {_T("CExtPopupMenuWnd::g_nMsgItemCoveringNotification"), NULL},
-    {_T("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed"), &CExtPopupMenuWnd::g_nMsgNotifyMenuClosed},
     {_T("CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded"), NULL},
     {_T("CExtPopupMenuWnd::g_nMsgPopupDrawBackground"), NULL},
     {_T("CExtPopupMenuWnd::g_nMsgPopupDrawItem"), NULL},

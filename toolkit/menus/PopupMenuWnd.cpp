@@ -1,6 +1,8 @@
 #include "PopupMenuWnd.h"
 
 #include "PopupMenuSite.h"
+#include "PopupSeams.h"
+#include "PopupTipWnd.h"
 #include "paint/PaintManager.h"
 
 IMPLEMENT_DYNCREATE(CExtPopupMenuWnd, CExtPopupBaseWnd)
@@ -17,16 +19,18 @@ bool CExtPopupMenuWnd::g_bItemContextHelp = false;
 int CExtPopupMenuWnd::g_nFadeOutStepCount = 8;
 int CExtPopupMenuWnd::g_nFadeOutPeriod = 20;
 CExtExplicitGlobal<CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>> CExtPopupMenuWnd::g_listAllMenus;
+UINT CExtPopupMenuWnd::g_nMsgNotifyMenuClosed = 0;
 
 BEGIN_MESSAGE_MAP(CExtPopupMenuWnd, CExtPopupBaseWnd)
     ON_WM_TIMER()
     ON_WM_NCDESTROY()
+    ON_WM_CANCELMODE()
 END_MESSAGE_MAP()
 
 CExtPopupMenuWnd::CExtPopupMenuWnd()
     : m_pWndParentMenu(NULL), m_hWndCmdReceiver(NULL), m_hWndNotify(NULL), m_dwTrackFlags(0), m_bTopLevel(false),
-      m_bFadingOut(false), m_nFadeStep(0), m_nFadeStepCount(g_nFadeOutStepCount), m_nFadeStepPeriod(g_nFadeOutPeriod),
-      m_bDeleteOnNcDestroy(false)
+      m_bFadingOut(false), m_bRebuildShadow(false), m_rcContent(), m_nFadeStep(0),
+      m_nFadeStepCount(g_nFadeOutStepCount), m_nFadeStepPeriod(g_nFadeOutPeriod), m_bDeleteOnNcDestroy(false)
 {
     g_listAllMenus->AddTail(this);
 }
@@ -169,8 +173,112 @@ void CExtPopupMenuWnd::AdjustAnimationType(int& type)
         type = atInstant;
 }
 
+bool CExtPopupMenuWnd::IsRightToLeft() const
+{
+    return m_pWndParentMenu != NULL ? m_pWndParentMenu->IsRightToLeft() : CExtPopupBaseWnd::IsRightToLeft();
+}
+
+bool CExtPopupMenuWnd::IsCustomizeMode() const
+{
+    if ((m_dwTrackFlags & kTrackForCustomize) != 0)
+        return true;
+    return m_pWndParentMenu != NULL && m_pWndParentMenu->IsCustomizeMode();
+}
+
+bool CExtPopupMenuWnd::IsContextHelpMode() const
+{
+    if ((m_dwTrackFlags & kTrackContextHelp) != 0)
+        return true;
+    return m_pWndParentMenu != NULL && m_pWndParentMenu->IsContextHelpMode();
+}
+
+bool CExtPopupMenuWnd::IsShadowEnabled() const
+{
+    return CExtPopupBaseWnd::IsShadowEnabled() && (m_dwTrackFlags & kTrackNoShadow) == 0;
+}
+
+bool CExtPopupMenuWnd::IsShadowWindowEnabled() const
+{
+    return CExtPopupBaseWnd::IsShadowWindowEnabled() && (m_dwTrackFlags & kTrackNoShadowWindow) == 0;
+}
+
+void CExtPopupMenuWnd::StartAnimation()
+{
+    const HWND self = m_hWnd;
+    CExtPopupBaseWnd::StartAnimation();
+    if (!IsCustomizeMode() && self != NULL && ::IsWindow(self))
+        g_PopupMenuSite.SetAnimatingMenu(this);
+}
+
+void CExtPopupMenuWnd::OnAnimationFinished()
+{
+    CExtPopupBaseWnd::OnAnimationFinished();
+    if (m_hWnd == NULL || !::IsWindow(m_hWnd))
+        return;
+    Invalidate(FALSE);
+    if (!IsShadowWindowEnabled())
+        return;
+    if (m_bRebuildShadow)
+    {
+        m_bRebuildShadow = false;
+        if (m_wndShadow.GetSafeHwnd() != NULL)
+            m_wndShadow.DestroyWindow();
+    }
+    if (m_wndShadow.GetSafeHwnd() == NULL)
+        m_wndShadow.Create(m_hWnd, g_PaintManagerHolder->GetMenuShadowSize());
+}
+
+void CExtPopupMenuWnd::NotifyMenuClosed()
+{
+    // Copies first: a receiver may close or delete the tree from inside.
+    const HWND receiver = m_hWndCmdReceiver, notify = m_hWndNotify;
+    const LPARAM self = (LPARAM)this;
+    if (::IsWindow(receiver))
+        ::SendMessage(receiver, g_nMsgNotifyMenuClosed, 0, self);
+    if (notify != receiver && ::IsWindow(notify))
+        ::SendMessage(notify, g_nMsgNotifyMenuClosed, 0, self);
+}
+
+void CExtPopupMenuWnd::TellBarsMenuClosed()
+{
+    CExtPopupToolbarTracking& bars = CExtPopupToolbarTracking::Get();
+    bars.BroadcastMenuClosed();
+    if (bars.IsMenuTracking())
+        bars.CancelAllTracking();
+}
+
 BOOL CExtPopupMenuWnd::DestroyWindow()
 {
+    if (IsFadeOutEnabled())
+    {
+        const HWND self = m_hWnd;
+        if (m_bTopLevel)
+        {
+            if (CExtPopupMenuTipWnd* tip = g_PopupMenuSite.PeekTipWnd())
+                tip->Hide();
+            NotifyMenuClosed();
+            if (!IsLiveMenu(this) || (self != NULL && !::IsWindow(self)))
+                return TRUE;
+            HWND owner = self != NULL ? ::GetWindow(self, GW_OWNER) : NULL;
+            if (owner == NULL && self != NULL)
+                owner = ::GetParent(self);
+            CExtPopupBarServices::Get().ShowCommandStatusText(CWnd::FromHandle(owner), 0xE001);
+            TellBarsMenuClosed();
+            if (!IsLiveMenu(this) || (self != NULL && !::IsWindow(self)))
+                return TRUE;
+        }
+        const bool openSubmenu = m_nCurIndex >= 0 && m_nCurIndex < GetItemCount() &&
+                                 m_items[m_nCurIndex]->m_pPopup != NULL &&
+                                 m_items[m_nCurIndex]->m_pPopup->GetSafeHwnd() != NULL;
+        if (!m_bFadingOut && !openSubmenu)
+        {
+            if (g_PopupMenuSite.GetTopMenu() == this && (m_dwTrackFlags & kTrackStandalone) == 0)
+                g_PopupMenuSite.CloseTopMenu();
+            if (self != NULL && ::IsWindow(self))
+                StartFadeOut();
+        }
+        return TRUE;
+    }
     return CExtPopupBaseWnd::DestroyWindow();
 }
 
@@ -240,7 +348,28 @@ void CExtPopupMenuWnd::FadeOutStep()
 void CExtPopupMenuWnd::PostNcDestroy()
 {
     if (m_bDeleteOnNcDestroy)
+    {
         delete this;
+        return;
+    }
+    if (IsCustomizeMode() || !m_bTopLevel || IsFadeOutEnabled())
+        return;
+    NotifyMenuClosed();
+    CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek();
+    if (site != NULL && !site->IsEmpty() && !site->IsClosing() && (m_dwTrackFlags & kTrackStandalone) == 0)
+        site->CloseTopMenu();
+}
+
+void CExtPopupMenuWnd::OnCancelMode()
+{
+    if (GetTearOffTracker() != NULL || IsCustomizeMode())
+        return;
+    m_dwTrackFlags |= kTrackNoFadeOut;
+    const HWND self = m_hWnd;
+    if ((m_dwTrackFlags & kTrackStandalone) == 0 && !m_bFadingOut && g_PopupMenuSite.GetTopMenu() == this)
+        g_PopupMenuSite.CloseTopMenu();
+    if (!::IsWindow(self))
+        TellBarsMenuClosed();
 }
 
 void CExtPopupMenuWnd::OnTimer(UINT_PTR nIDEvent)

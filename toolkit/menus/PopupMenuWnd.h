@@ -25,6 +25,8 @@ public:
         kTrackStandalone = 0x80000,
         kTrackFadeOutChain = 0x100000,
         kTrackNoFadeOut = 0x1000000,
+        kTrackNoShadowWindow = 0x2000000,
+        kTrackContextHelp = 0x2000,
         kTrackNoAccelTextExport = 0x20000000
     };
     enum
@@ -140,7 +142,18 @@ public:
     // Empties the menu's items (all a menu without items has to do).
     virtual bool BuildItemsFromMenu(HMENU hMenu, bool bTopLevel);
 
+    // Sent (WPARAM 0, LPARAM the menu) to the receiver and the notify window when a tree closes.
+    static UINT g_nMsgNotifyMenuClosed;
+
     bool IsFadeOutEnabled() const override;
+    bool IsRightToLeft() const override;
+    bool IsCustomizeMode() const override;
+    bool IsContextHelpMode() const override;
+    bool IsShadowEnabled() const override;
+    bool IsShadowWindowEnabled() const override;
+    void GetContentRect(RECT* rect) const override { *rect = m_rcContent; }
+    void StartAnimation() override;
+    void OnAnimationFinished() override;
     virtual bool IsFadeOutChain() const;
     void AdjustAnimationType(int& type) override;
     BOOL DestroyWindow() override;
@@ -163,6 +176,8 @@ public:
     DWORD m_dwTrackFlags;
     bool m_bTopLevel : 1;
     bool m_bFadingOut : 1;
+    bool m_bRebuildShadow : 1;
+    RECT m_rcContent;
     int m_nFadeStep;
     int m_nFadeStepCount;
     int m_nFadeStepPeriod;
@@ -180,5 +195,9 @@ protected:
 
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnNcDestroy();
+    afx_msg void OnCancelMode();
+    // Tells the receiver and the notify window that the tree closed.
+    void NotifyMenuClosed();
+    void TellBarsMenuClosed();
     DECLARE_MESSAGE_MAP()
 };

@@ -299,3 +299,78 @@ TEST(PopupLifetime, ThousandMenusAndTipsLeaveNothingBehind)
         EXPECT_EQ(0u, ::GetObjectType(h));
     }
 }
+
+namespace
+{
+
+// A receiver that counts close notifications and may react to them.
+class ReceiverWnd : public CWnd
+{
+public:
+    int closed = 0;
+    std::function<void()> onClosed;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && message != 0)
+        {
+            ++closed;
+            if (onClosed)
+                onClosed();
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+TEST(PopupMenuFadeOut, DestroyingAFadingTopMenuNotifiesClosesTheSiteAndFadesAway)
+{
+    if (!g_PaintManagerHolder.m_bLayeredWindowsAvailable)
+        GTEST_SKIP() << "no layered windows";
+    ReceiverWnd receiver;
+    ASSERT_TRUE(receiver.CreateEx(0, AfxRegisterWndClass(0), _T("receiver"), WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+    CExtPopupMenuWnd* menu = NewMenuWithWindow();
+    menu->m_hWndCmdReceiver = receiver.m_hWnd;
+    menu->m_bTopLevel = true;
+    menu->m_dwTrackFlags |= CExtPopupMenuWnd::kTrackFadeOutChain;
+    menu->m_nFadeStepPeriod = 1;
+    g_PopupMenuSite.SetTopMenu(menu);
+    // The receiver cancels tracking from inside the notification: harmless.
+    receiver.onClosed = []() { CExtPopupMenuWnd::CancelMenuTracking(); };
+    const HWND hWnd = menu->m_hWnd;
+    EXPECT_TRUE(menu->DestroyWindow());
+    EXPECT_EQ(1, receiver.closed);
+    EXPECT_TRUE(g_PopupMenuSite.IsEmpty());
+    ASSERT_TRUE(CExtPopupMenuWnd::IsLiveMenu(menu)); // fading, not yet gone
+    EXPECT_TRUE(g_PopupMenuSite.IsFadingMenu(menu));
+    EXPECT_TRUE(menu->m_bFadingOut);
+    // The fade timer ends the chain: window destroyed, object deleted, map left.
+    for (int i = 0; i < 500 && CExtPopupMenuWnd::IsLiveMenu(menu); ++i)
+    {
+        PaintTestPump();
+        ::Sleep(2);
+    }
+    EXPECT_FALSE(CExtPopupMenuWnd::IsLiveMenu(menu));
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(0, g_PopupMenuSite.GetFadingCount());
+    EXPECT_EQ(1, receiver.closed);
+    receiver.DestroyWindow();
+}
+
+TEST(PopupMenuSite, ClosingANonFadingTreeNotifiesTheReceiverOnce)
+{
+    ReceiverWnd receiver;
+    ASSERT_TRUE(receiver.CreateEx(0, AfxRegisterWndClass(0), _T("receiver"), WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+    CExtPopupMenuWnd* menu = NewMenuWithWindow();
+    menu->m_hWndCmdReceiver = receiver.m_hWnd;
+    g_PopupMenuSite.SetTopMenu(menu);
+    receiver.onClosed = []() { g_PopupMenuSite.CloseTopMenu(); };
+    g_PopupMenuSite.CloseTopMenu();
+    EXPECT_EQ(1, receiver.closed);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsLiveMenu(menu));
+    EXPECT_TRUE(g_PopupMenuSite.IsEmpty());
+    receiver.DestroyWindow();
+}
