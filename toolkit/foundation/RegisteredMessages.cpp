@@ -2,6 +2,7 @@
 #include "RegisteredMessages.h"
 
 #include "ExtNcFrame.h"
+#include "menus/PopupMenuWnd.h"
 #include "paint/PaintManager.h"
 #include "toolbars/ExtCustomizeSite.h"
 
@@ -19,7 +20,7 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtPopupMenuWnd::g_nMsgCreateInplaceEdit"), NULL},
     {_T("CExtPopupMenuWnd::g_nMsgCustomFloatPos"), NULL},
     {_T("CExtPopupMenuWnd::g_nMsgItemCoveringNotification"), NULL},
-    {_T("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed"), &CExtPopupMenuWnd::g_nMsgNotifyMenuClosed},
     {_T("CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded"), NULL},
     {_T("CExtPopupMenuWnd::g_nMsgPopupDrawBackground"), NULL},
     {_T("CExtPopupMenuWnd::g_nMsgPopupDrawItem"), NULL},
@@ -37,10 +38,10 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged"), NULL},
     {_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally"), NULL},
     {_T("CExtPopupColorMenuWnd::g_nMsgNotifyCustColor"), NULL},
-    {_T("CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent"), NULL},
-    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent"), NULL},
-    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent"), NULL},
-    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent"), NULL},
+    {_T("CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent"), &CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent},
+    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent"), &CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent},
+    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent"), &CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent},
+    {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent"), &CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent},
     {_T("CExtNcFrameWatchMDICF::g_nMsgDelayedRecalc"), NULL},
     {_T("CExtNcFrameWatchMDICF::g_nMsgSyncNC"), NULL},
     {_T("CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl"), &CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl},

@@ -4,6 +4,10 @@
 #include "ToolkitLifetime.h"
 
 #include "ExtCmdManager.h"
+#include "PopupMenuSite.h"
+#include "PopupMenuWnd.h"
+#include "PopupTipWnd.h"
+#include "SoundPlayer.h"
 #include "HookSink.h"
 #include "HookSpy.h"
 #include "PaintManager.h"
@@ -89,11 +93,17 @@ int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
 
     // Slots to come, in this place: the control-bar list, the dock-bar style
     // map, the two drag-state records, the two docking-marker arrays, the
-    // frame layout-lock map, the four control-bar cursors, the sound-player
-    // lock, the popup-menu site, the sound-player event, the two named-colour
-    // tables (the colour menu's entries, made from g_ExtNamedColors40 and
-    // g_ExtNamedColors16), the tip-window list, the popup-menu map and list,
-    // the sound-player holder.
+    // frame layout-lock map, the four control-bar cursors; then the
+    // sound-player lock, the popup-menu site, the sound-player event, the two
+    // named-colour tables (the colour menu's entries, made from
+    // g_ExtNamedColors40 and g_ExtNamedColors16), the tip-window list, the
+    // popup-menu map and list, the sound-player holder.
+    BuildSlot(CExtSoundPlayer::g_SoundLock, "sound-player lock", pfnLog);
+    BuildSlot(g_PopupMenuSiteSlot, "popup-menu site", pfnLog);
+    BuildSlot(CExtSoundPlayer::g_SoundReadyEvent, "sound-player event", pfnLog);
+    BuildSlot(CExtPopupMenuTipWnd::g_listAllTips, "tip-window list", pfnLog);
+    BuildSlot(CExtPopupMenuWnd::g_listAllMenus, "popup-menu list", pfnLog);
+    BuildSlot(g_SoundPlayerHolderSlot, "sound-player holder", pfnLog);
 
     BuildSlot(g_CmdManagerHolderSlot, "command manager holder", pfnLog);
     BuildSlot(g_ResourceManagerHolderSlot, "resource manager holder", pfnLog);
@@ -145,12 +155,20 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     DestroySlot(g_ResourceManagerHolderSlot, 3, "resource manager holder", pfnLog);
     DestroySlot(g_CmdManagerHolderSlot, 4, "command manager holder", pfnLog);
 
-    // Groups 5 and 6, slots to come: the sound-player holder, the popup-menu
-    // list and map, the two named-colour tables, the sound-player event, the
-    // popup-menu site (closes an open menu while the paint manager exists),
-    // the sound-player lock; then the layout-lock map, the docking-marker
-    // arrays, the drag-state records, the dock-bar style map and the
-    // control-bar list, before the shared bitmap.
+    // Groups 5 and 6: the sound-player holder, the popup-menu list and map,
+    // the two named-colour tables, the sound-player event, the popup-menu
+    // site (closes an open menu while the paint manager exists), the
+    // sound-player lock; then, slots to come, the layout-lock map, the
+    // docking-marker arrays, the drag-state records, the dock-bar style map
+    // and the control-bar list, before the shared bitmap.
+    DestroySlot(g_SoundPlayerHolderSlot, 5, "sound-player holder", pfnLog);
+    // The site before the lists: closing an open tree deletes menus and the
+    // shared tip, which leave the lists as they go.
+    DestroySlot(g_PopupMenuSiteSlot, 5, "popup-menu site", pfnLog);
+    DestroySlot(CExtPopupMenuWnd::g_listAllMenus, 5, "popup-menu list", pfnLog);
+    DestroySlot(CExtPopupMenuTipWnd::g_listAllTips, 5, "tip-window list", pfnLog);
+    DestroySlot(CExtSoundPlayer::g_SoundReadyEvent, 5, "sound-player event", pfnLog);
+    DestroySlot(CExtSoundPlayer::g_SoundLock, 5, "sound-player lock", pfnLog);
     DestroySlot(g_SharedBitmapSlot, 6, "shared bitmap", pfnLog);
 
     // After everything above, because all of it may still draw or relay

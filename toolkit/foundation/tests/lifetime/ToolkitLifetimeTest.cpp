@@ -10,6 +10,10 @@
 #include "PaintManager.h"
 #include "RegisteredMessages.h"
 #include "ResourceManager.h"
+#include "PopupMenuSite.h"
+#include "PopupMenuWnd.h"
+#include "PopupTipWnd.h"
+#include "SoundPlayer.h"
 
 #include <afxwin.h>
 #include <gtest/gtest.h>
@@ -59,7 +63,10 @@ bool AnyBuilt()
     return g_PaintManagerHolderSlot.IsBuilt() || g_CmdManagerHolderSlot.IsBuilt() ||
            g_ResourceManagerHolderSlot.IsBuilt() || CExtHookSpy::g_listSpies.IsBuilt() ||
            CExtHookSink::g_mapHookChains.IsBuilt() || g_SharedBitmapSlot.IsBuilt() ||
-           g_AnimationParameterSetsSlot.IsBuilt() || g_ExtWindowClassCursors.m_hTabWindow != NULL;
+           g_AnimationParameterSetsSlot.IsBuilt() || g_ExtWindowClassCursors.m_hTabWindow != NULL ||
+           g_SoundPlayerHolderSlot.IsBuilt() || CExtSoundPlayer::g_SoundReadyEvent.IsBuilt() ||
+           CExtSoundPlayer::g_SoundLock.IsBuilt() || g_PopupMenuSiteSlot.IsBuilt() ||
+           CExtPopupMenuWnd::g_listAllMenus.IsBuilt() || CExtPopupMenuTipWnd::g_listAllTips.IsBuilt();
 }
 
 class ToolkitLifetimeTest : public testing::Test
@@ -85,6 +92,7 @@ TEST_F(ToolkitLifetimeTest, StartUpBuildsTheObjectsAndRegistersEveryMessage)
     EXPECT_TRUE(g_ResourceManagerHolderSlot.IsBuilt());
     EXPECT_TRUE(CExtHookSpy::g_listSpies.IsBuilt());
     EXPECT_TRUE(CExtHookSink::g_mapHookChains.IsBuilt());
+    EXPECT_TRUE(g_SoundPlayerHolderSlot.IsBuilt());
     EXPECT_TRUE(g_SharedBitmapSlot.IsBuilt());
     EXPECT_TRUE(g_SharedBitmapSlot.Peek()->IsEmpty());
     EXPECT_TRUE(g_AnimationParameterSetsSlot.IsBuilt());
@@ -98,8 +106,10 @@ TEST_F(ToolkitLifetimeTest, StartUpBuildsInTheToolkitOrderAndOnlyOnce)
 {
     ExtToolkitStartUp(&LogConstruction);
     const std::vector<std::string> expected = {
-        "paint manager holder", "shared bitmap", "command manager holder", "resource manager holder",
-        "window-class cursors", "hook-spy list", "hook-chain map",         "animation parameter sets"};
+        "paint manager holder",   "shared bitmap",           "sound-player lock",    "popup-menu site",
+        "sound-player event",     "tip-window list",         "popup-menu list",      "sound-player holder",
+        "command manager holder", "resource manager holder", "window-class cursors", "hook-spy list",
+        "hook-chain map",         "animation parameter sets"};
     EXPECT_EQ(expected, g_built);
     // A second start-up keeps what exists.
     CExtPaintManager::CExtPaintManagerAutoPtr* holder = g_PaintManagerHolderSlot.Peek();
@@ -176,7 +186,9 @@ TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheMana
 
     const std::vector<std::pair<int, std::string>> expected = {
         {2, "animation parameter sets"}, {2, "hook-chain map"},         {2, "hook-spy list"},
-        {3, "resource manager holder"},  {4, "command manager holder"}, {6, "shared bitmap"},
+        {3, "resource manager holder"},  {4, "command manager holder"}, {5, "sound-player holder"},
+        {5, "popup-menu site"},          {5, "popup-menu list"},        {5, "tip-window list"},
+        {5, "sound-player event"},       {5, "sound-player lock"},      {6, "shared bitmap"},
         {7, "paint manager holder"}};
     ASSERT_EQ(expected.size(), g_log.size());
     for (size_t i = 0; i < expected.size(); i++)

@@ -1,0 +1,110 @@
+// The item record of a popup menu. Each item belongs to one menu; a submenu
+// item owns its child menu. Item measuring and command-node binding come
+// with menu layout and the customization model; until then items measure
+// nothing and an item bound to no node answers as the record says.
+#pragma once
+
+#include <afxwin.h>
+
+#include "paint/ExtCmdIcon.h"
+
+class CExtPopupMenuWnd;
+class CExtCustomizeCmdTreeNode;
+class CExtPopupKeyTipWnd;
+class CExtCmdItem;
+
+struct CExtPopupMenuItemData
+{
+    enum : BYTE
+    {
+        // byte 1
+        kSelected = 0x01,
+        kDisplayed = 0x02,
+        kForcedDisplayed = 0x04,
+        kChildFlag = 0x08,
+        kButtonStyle = 0x10,
+        kRowWrap = 0x20,
+        kBold = 0x40,
+        kPopupDisabled = 0x80,
+        // byte 2
+        kForcedEnabled = 0x01,
+        kRibbonMark = 0x02,
+        kUserMark = 0x04,
+        kTall = 0x08,
+        kChecked = 0x10,
+        kRadio = 0x20,
+        kEnabled = 0x40,
+        kIndeterminate = 0x80,
+        // byte 3
+        kCallbackPressed = 0x01,
+        kOwnTexts = 0x02,
+        kIconOnly = 0x04,
+        kDefault = 0x08,
+        // byte 4
+        kEditable = 0x01,
+        kInplaceDisplay = 0x02
+    };
+    static const UINT kSubmenuID = 0xFFFFFFFF;
+
+    explicit CExtPopupMenuItemData(CExtPopupMenuWnd* owner = NULL);
+    ~CExtPopupMenuItemData();
+
+    bool IsSeparator() const { return m_nCmdID == 0; }
+    bool IsPopup() const { return m_nCmdID == kSubmenuID; }
+    UINT GetCmdID() const;
+    CExtCmdItem* GetCmd() const;
+    CExtCmdIcon* GetIcon();
+    CString GetText() const { return IsSeparator() ? CString() : m_sText; }
+    CString GetAccelText() const { return IsSeparator() ? CString() : m_sAccelText; }
+    LPCTSTR GetStatusTip() const { return m_sStatusTip.IsEmpty() ? NULL : (LPCTSTR)m_sStatusTip; }
+    LPCTSTR GetExtendedText() const { return m_sExtendedText.IsEmpty() ? NULL : (LPCTSTR)m_sExtendedText; }
+    void SetText(LPCTSTR text);
+    void UpdateText(LPCTSTR text);
+    void UpdateAccelText(LPCTSTR text);
+    void SetAccelText(LPCTSTR text) { m_sAccelText = text != NULL ? text : _T(""); }
+    void SetStatusTip(LPCTSTR text);
+    bool SetIcon(const CExtCmdIcon& icon);
+    // "&&" shows one "&" and is never a mnemonic: the mnemonic is the
+    // character after the first single "&".
+    void UpdateMnemonic();
+    WCHAR GetMnemonic() const { return m_cMnemonic; }
+    bool HasMnemonic() const { return m_cMnemonic != 0; }
+    void GetMargins(int* l, int* t, int* r, int* b) const;
+    int GetMeasuredWidth() const;
+    int GetMeasuredHeight() const;
+    bool CreatePopup();
+    void DestroyPopup();
+    void SetPopup(int index, LPCTSTR text, const CExtCmdIcon& icon, CExtPopupMenuWnd* child);
+    bool UpdateFromCmd(const CExtCmdItem& cmd, int index);
+    bool IsSelected() const { return !IsSeparator() && (m_nState1 & kSelected) != 0; }
+    bool IsEnabled() const;
+    bool IsDisplayed() const { return (m_nState1 & (kDisplayed | kForcedDisplayed)) != 0; }
+    bool HasCallback() const { return !IsSeparator() && m_pCbItem != NULL; }
+    bool IsInplace() const { return m_pInplaceText != NULL; }
+    bool IsExecutable() const;
+    // Measuring belongs to menu layout; nothing is measured yet.
+    void Measure() {}
+
+    CExtCustomizeCmdTreeNode* m_pNode;
+    CExtPopupMenuWnd* m_pPopup;
+    int m_nIndex;
+    UINT m_nCmdID;
+    CString m_sText, m_sAccelText, m_sStatusTip, m_sExtendedText;
+    CExtCmdIcon m_iconOwn;
+    int m_nWidth, m_nHeight;
+    int m_nIconAreaWidth;
+    int m_nMarginLeft, m_nMarginTop, m_nMarginRight, m_nMarginBottom;
+    BYTE m_nState1, m_nState2, m_nState3, m_nState4;
+    bool (*m_pCbCommandHook)(CExtPopupMenuWnd* menu, CExtPopupMenuItemData* item);
+    void* m_pCbItem;
+    WCHAR m_cMnemonic;
+    HWND m_hWndCmdReceiver;
+    CWnd* m_pWndInplace;
+    CString* m_pInplaceText;
+    CExtPopupMenuWnd* m_pOwnerMenu;
+    CExtPopupKeyTipWnd *m_pKeyTipWnd, *m_pKeyTipWnd2;
+
+private:
+    CExtPopupMenuItemData(const CExtPopupMenuItemData&) = delete;
+    void operator=(const CExtPopupMenuItemData&) = delete;
+};

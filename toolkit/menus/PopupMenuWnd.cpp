@@ -1,0 +1,401 @@
+#include "PopupMenuWnd.h"
+
+#include "PopupMenuSite.h"
+#include "PopupSeams.h"
+#include "PopupTipWnd.h"
+#include "paint/PaintManager.h"
+
+IMPLEMENT_DYNCREATE(CExtPopupMenuWnd, CExtPopupBaseWnd)
+
+int CExtPopupMenuWnd::g_nMenuAnimationType = CExtPopupBaseWnd::atFade;
+bool CExtPopupMenuWnd::g_bMenuShadows = true;
+bool CExtPopupMenuWnd::g_bUseDesktopWorkArea = true;
+bool CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
+bool CExtPopupMenuWnd::g_bHighlightRarelyUsedItems = false;
+bool CExtPopupMenuWnd::g_bLargeIcons = false;
+bool CExtPopupMenuWnd::g_bImplicitMnemonics = false;
+bool CExtPopupMenuWnd::g_bIdleWhileTracking = false;
+bool CExtPopupMenuWnd::g_bItemContextHelp = false;
+int CExtPopupMenuWnd::g_nFadeOutStepCount = 8;
+int CExtPopupMenuWnd::g_nFadeOutPeriod = 20;
+CExtExplicitGlobal<CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>> CExtPopupMenuWnd::g_listAllMenus;
+UINT CExtPopupMenuWnd::g_nMsgNotifyMenuClosed = 0;
+
+BEGIN_MESSAGE_MAP(CExtPopupMenuWnd, CExtPopupBaseWnd)
+    ON_WM_TIMER()
+    ON_WM_NCDESTROY()
+    ON_WM_CANCELMODE()
+END_MESSAGE_MAP()
+
+CExtPopupMenuWnd::CExtPopupMenuWnd()
+    : m_pWndParentMenu(NULL), m_hWndCmdReceiver(NULL), m_hWndNotify(NULL), m_dwTrackFlags(0), m_bTopLevel(false),
+      m_bFadingOut(false), m_bRebuildShadow(false), m_rcContent(), m_nFadeStep(0),
+      m_nFadeStepCount(g_nFadeOutStepCount), m_nFadeStepPeriod(g_nFadeOutPeriod), m_bDeleteOnNcDestroy(false)
+{
+    g_listAllMenus->AddTail(this);
+}
+
+CExtPopupMenuWnd::~CExtPopupMenuWnd()
+{
+    // Child menus belong to their items: deleting a menu deletes its tree.
+    RemoveAllItems();
+    // After teardown the list is gone: nothing to leave.
+    if (CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>* list = g_listAllMenus.Peek())
+    {
+        POSITION pos = list->Find(this);
+        if (pos != NULL)
+            list->RemoveAt(pos);
+    }
+    if (CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek())
+        site->RemoveFadingMenu(this);
+}
+
+bool CExtPopupMenuWnd::IsLiveMenu(const CExtPopupMenuWnd* menu)
+{
+    CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>* list = g_listAllMenus.Peek();
+    return menu != NULL && list != NULL && list->Find(const_cast<CExtPopupMenuWnd*>(menu)) != NULL;
+}
+
+bool CExtPopupMenuWnd::IsMenuTracking()
+{
+    CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek();
+    return site != NULL && !site->IsEmpty();
+}
+
+bool CExtPopupMenuWnd::CancelMenuTracking()
+{
+    CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek();
+    if (site == NULL || site->IsEmpty() || site->IsClosing())
+        return true;
+    if (GetTearOffTracker() != NULL)
+        return false;
+    site->CloseTopMenu();
+    return true;
+}
+
+bool CExtPopupMenuWnd::IsHoverAllowed(HWND hWnd, HWND hWndOther, bool bCheckEnabled, bool bCheckVisible,
+                                      bool bFailWhileMenuTracking)
+{
+    if (bFailWhileMenuTracking && IsMenuTracking())
+        return false;
+    if (!::IsWindow(hWnd) || !::IsWindow(hWndOther))
+        return false;
+    if (bCheckEnabled && (!::IsWindowEnabled(hWnd) || !::IsWindowEnabled(hWndOther)))
+        return false;
+    if (bCheckVisible && ((::GetWindowLong(hWnd, GWL_STYLE) & WS_VISIBLE) == 0 ||
+                          (::GetWindowLong(hWndOther, GWL_STYLE) & WS_VISIBLE) == 0))
+        return false;
+    auto counts = [](HWND h) { return (::GetWindowLong(h, GWL_STYLE) & (WS_VISIBLE | WS_POPUP)) != 0; };
+    for (HWND a = ::GetParent(hWnd); a != NULL; a = ::GetParent(a))
+    {
+        if (!counts(a))
+            continue;
+        for (HWND b = hWndOther; b != NULL; b = ::GetParent(b))
+            if (counts(b) && a == b)
+                return true;
+    }
+    return false;
+}
+
+void CExtPopupMenuWnd::PumpPendingMessages(bool bIdle)
+{
+    CWinThread* thread = AfxGetThread();
+    MSG msg;
+    while (::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+    {
+        if (thread != NULL)
+        {
+            if (!thread->PumpMessage())
+            {
+                // The program's own loop must still see the quit.
+                ::PostQuitMessage(0);
+                return;
+            }
+            continue;
+        }
+        if (!::GetMessage(&msg, NULL, 0, 0))
+        {
+            ::PostQuitMessage((int)msg.wParam);
+            return;
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+    if (bIdle && thread != NULL)
+        for (LONG count = 0; thread->OnIdle(count); ++count)
+        {
+        }
+}
+
+LRESULT CALLBACK CExtPopupMenuWnd::MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek();
+    return ::CallNextHookEx(site != NULL ? site->GetMouseHook() : NULL, nCode, wParam, lParam);
+}
+
+LRESULT CALLBACK CExtPopupMenuWnd::KeyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek();
+    return ::CallNextHookEx(site != NULL ? site->GetKeyboardHook() : NULL, nCode, wParam, lParam);
+}
+
+bool CExtPopupMenuWnd::BuildItemsFromMenu(HMENU hMenu, bool bTopLevel)
+{
+    // Filling from a Win32 menu comes with menu building; no menu empties.
+    RemoveAllItems();
+    m_bTopLevel = bTopLevel;
+    return hMenu == NULL;
+}
+
+bool CExtPopupMenuWnd::IsFadeOutChain() const
+{
+    for (const CExtPopupMenuWnd* menu = this; menu != NULL; menu = menu->m_pWndParentMenu)
+        if ((menu->m_dwTrackFlags & kTrackFadeOutChain) != 0)
+            return true;
+    return false;
+}
+
+bool CExtPopupMenuWnd::IsFadeOutEnabled() const
+{
+    if (!g_PaintManagerHolder.m_bLayeredWindowsAvailable ||
+        g_PaintManagerHolder.m_pfnSetLayeredWindowAttributes == NULL)
+        return false;
+    if (m_nFadeStepCount <= 0 || m_nFadeStepPeriod <= 0 || (m_dwTrackFlags & kTrackNoFadeOut) != 0)
+        return false;
+    if ((m_dwTrackFlags & kTrackFadeOutChain) != 0)
+        return true;
+    return m_pWndParentMenu != NULL && m_pWndParentMenu->IsFadeOutEnabled();
+}
+
+void CExtPopupMenuWnd::AdjustAnimationType(int& type)
+{
+    if (IsFadeOutChain())
+        type = atInstant;
+}
+
+bool CExtPopupMenuWnd::IsRightToLeft() const
+{
+    return m_pWndParentMenu != NULL ? m_pWndParentMenu->IsRightToLeft() : CExtPopupBaseWnd::IsRightToLeft();
+}
+
+bool CExtPopupMenuWnd::IsCustomizeMode() const
+{
+    if ((m_dwTrackFlags & kTrackForCustomize) != 0)
+        return true;
+    return m_pWndParentMenu != NULL && m_pWndParentMenu->IsCustomizeMode();
+}
+
+bool CExtPopupMenuWnd::IsContextHelpMode() const
+{
+    if ((m_dwTrackFlags & kTrackContextHelp) != 0)
+        return true;
+    return m_pWndParentMenu != NULL && m_pWndParentMenu->IsContextHelpMode();
+}
+
+bool CExtPopupMenuWnd::IsShadowEnabled() const
+{
+    return CExtPopupBaseWnd::IsShadowEnabled() && (m_dwTrackFlags & kTrackNoShadow) == 0;
+}
+
+bool CExtPopupMenuWnd::IsShadowWindowEnabled() const
+{
+    return CExtPopupBaseWnd::IsShadowWindowEnabled() && (m_dwTrackFlags & kTrackNoShadowWindow) == 0;
+}
+
+void CExtPopupMenuWnd::StartAnimation()
+{
+    const HWND self = m_hWnd;
+    CExtPopupBaseWnd::StartAnimation();
+    if (!IsCustomizeMode() && self != NULL && ::IsWindow(self))
+        g_PopupMenuSite.SetAnimatingMenu(this);
+}
+
+void CExtPopupMenuWnd::OnAnimationFinished()
+{
+    CExtPopupBaseWnd::OnAnimationFinished();
+    if (m_hWnd == NULL || !::IsWindow(m_hWnd))
+        return;
+    Invalidate(FALSE);
+    if (!IsShadowWindowEnabled())
+        return;
+    if (m_bRebuildShadow)
+    {
+        m_bRebuildShadow = false;
+        if (m_wndShadow.GetSafeHwnd() != NULL)
+            m_wndShadow.DestroyWindow();
+    }
+    if (m_wndShadow.GetSafeHwnd() == NULL)
+        m_wndShadow.Create(m_hWnd, g_PaintManagerHolder->GetMenuShadowSize());
+}
+
+void CExtPopupMenuWnd::NotifyMenuClosed()
+{
+    // Copies first: a receiver may close or delete the tree from inside.
+    const HWND receiver = m_hWndCmdReceiver, notify = m_hWndNotify;
+    const LPARAM self = (LPARAM)this;
+    if (::IsWindow(receiver))
+        ::SendMessage(receiver, g_nMsgNotifyMenuClosed, 0, self);
+    if (notify != receiver && ::IsWindow(notify))
+        ::SendMessage(notify, g_nMsgNotifyMenuClosed, 0, self);
+}
+
+void CExtPopupMenuWnd::TellBarsMenuClosed()
+{
+    CExtPopupToolbarTracking& bars = CExtPopupToolbarTracking::Get();
+    bars.BroadcastMenuClosed();
+    if (bars.IsMenuTracking())
+        bars.CancelAllTracking();
+}
+
+BOOL CExtPopupMenuWnd::DestroyWindow()
+{
+    if (IsFadeOutEnabled())
+    {
+        const HWND self = m_hWnd;
+        if (m_bTopLevel)
+        {
+            if (CExtPopupMenuTipWnd* tip = g_PopupMenuSite.PeekTipWnd())
+                tip->Hide();
+            NotifyMenuClosed();
+            if (!IsLiveMenu(this) || (self != NULL && !::IsWindow(self)))
+                return TRUE;
+            HWND owner = self != NULL ? ::GetWindow(self, GW_OWNER) : NULL;
+            if (owner == NULL && self != NULL)
+                owner = ::GetParent(self);
+            CExtPopupBarServices::Get().ShowCommandStatusText(CWnd::FromHandle(owner), 0xE001);
+            TellBarsMenuClosed();
+            if (!IsLiveMenu(this) || (self != NULL && !::IsWindow(self)))
+                return TRUE;
+        }
+        const bool openSubmenu = m_nCurIndex >= 0 && m_nCurIndex < GetItemCount() &&
+                                 m_items[m_nCurIndex]->m_pPopup != NULL &&
+                                 m_items[m_nCurIndex]->m_pPopup->GetSafeHwnd() != NULL;
+        if (!m_bFadingOut && !openSubmenu)
+        {
+            if (g_PopupMenuSite.GetTopMenu() == this && (m_dwTrackFlags & kTrackStandalone) == 0)
+                g_PopupMenuSite.CloseTopMenu();
+            if (self != NULL && ::IsWindow(self))
+                StartFadeOut();
+        }
+        return TRUE;
+    }
+    return CExtPopupBaseWnd::DestroyWindow();
+}
+
+void CExtPopupMenuWnd::StartFadeOut()
+{
+    for (CExtPopupMenuWnd* menu = this; menu != NULL; menu = menu->m_pWndParentMenu)
+        menu->m_bFadingOut = true;
+    CExtPopupMenuWnd* root = this;
+    while (root->m_pWndParentMenu != NULL)
+        root = root->m_pWndParentMenu;
+    g_PopupMenuSite.AddFadingMenu(root);
+    m_nFadeStep = 0;
+    SetTimer(kFadeOutTimer, ScaledPeriod((UINT)m_nFadeStepPeriod));
+}
+
+void CExtPopupMenuWnd::FadeOutStep()
+{
+    const int n = m_nFadeStepCount;
+    if (m_nFadeStep < n)
+    {
+        const BYTE alpha = FadeAlpha(m_nFadeStep, n);
+        decltype(&::SetLayeredWindowAttributes) setAlpha = g_PaintManagerHolder.m_pfnSetLayeredWindowAttributes;
+        for (CExtPopupMenuWnd* menu = this; menu != NULL; menu = menu->m_pWndParentMenu)
+        {
+            const HWND h = menu->GetSafeHwnd();
+            if (h == NULL || !::IsWindowVisible(h))
+                continue;
+            if (m_nFadeStep == 0)
+            {
+                menu->m_bFadingOut = true;
+                const DWORD ex = (DWORD)::GetWindowLong(h, GWL_EXSTYLE);
+                if ((ex & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) != (WS_EX_LAYERED | WS_EX_TRANSPARENT))
+                    ::SetWindowLong(h, GWL_EXSTYLE, ex | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+                ::EnableWindow(h, FALSE);
+            }
+            if (setAlpha != NULL)
+                setAlpha(h, 0, alpha, LWA_ALPHA);
+            if (menu->m_wndShadow.GetSafeHwnd() != NULL && menu->m_wndShadow.IsWindowVisible())
+                menu->m_wndShadow.SetAlpha(alpha);
+        }
+        const HWND self = m_hWnd;
+        CExtPaintManager::PumpPaintMessagesAll();
+        // The pump may have run anything: touch nothing once this menu is gone.
+        if (!::IsWindow(self) || !IsLiveMenu(this))
+            return;
+        ++m_nFadeStep;
+        return;
+    }
+    KillTimer(kFadeOutTimer);
+    if (m_wndShadow.GetSafeHwnd() != NULL)
+        m_wndShadow.DestroyWindow();
+    for (CExtPopupMenuWnd* menu = m_pWndParentMenu; IsLiveMenu(menu); menu = menu->m_pWndParentMenu)
+        if (menu->GetSafeHwnd() != NULL && ::IsWindow(menu->GetSafeHwnd()))
+            menu->DestroyWindow();
+    BuildItemsFromMenu(NULL, false);
+    if (m_hWnd != NULL && ::IsWindow(m_hWnd))
+    {
+        // Deleted by PostNcDestroy, the one place a window object may go
+        // while its own message is being handled.
+        m_bDeleteOnNcDestroy = true;
+        DestroyWindow();
+        return;
+    }
+    delete this;
+}
+
+void CExtPopupMenuWnd::PostNcDestroy()
+{
+    if (m_bDeleteOnNcDestroy)
+    {
+        delete this;
+        return;
+    }
+    if (IsCustomizeMode() || !m_bTopLevel || IsFadeOutEnabled())
+        return;
+    NotifyMenuClosed();
+    CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek();
+    if (site != NULL && !site->IsEmpty() && !site->IsClosing() && (m_dwTrackFlags & kTrackStandalone) == 0)
+        site->CloseTopMenu();
+}
+
+void CExtPopupMenuWnd::OnCancelMode()
+{
+    if (GetTearOffTracker() != NULL || IsCustomizeMode())
+        return;
+    m_dwTrackFlags |= kTrackNoFadeOut;
+    const HWND self = m_hWnd;
+    if ((m_dwTrackFlags & kTrackStandalone) == 0 && !m_bFadingOut && g_PopupMenuSite.GetTopMenu() == this)
+        g_PopupMenuSite.CloseTopMenu();
+    if (!::IsWindow(self))
+        TellBarsMenuClosed();
+}
+
+void CExtPopupMenuWnd::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kFadeOutTimer)
+    {
+        FadeOutStep();
+        return;
+    }
+    CExtPopupBaseWnd::OnTimer(nIDEvent);
+}
+
+void CExtPopupMenuWnd::OnNcDestroy()
+{
+    if (CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek())
+        site->RemoveFadingMenu(this);
+    CExtPopupBaseWnd::OnNcDestroy();
+}
+
+void CExtPopupMenuWnd::RedrawMenuChain()
+{
+    for (CExtPopupMenuWnd* menu = this; menu != NULL; menu = menu->m_pWndParentMenu)
+    {
+        if (menu->GetSafeHwnd() == NULL)
+            continue;
+        menu->SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+        menu->Invalidate(FALSE);
+    }
+}

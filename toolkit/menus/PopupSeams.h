@@ -1,0 +1,66 @@
+// What the popups ask of classes that come later (control bars, tool bars
+// and the menu bar, themed scroll bars). Each question goes through one
+// narrow interface; while nothing is installed the defaults answer as a
+// program without those classes must: no status text, not in help mode, no
+// bar dragged, no tool bar tracking a menu, no scroll bar dragging its thumb.
+#pragma once
+
+#include <afxwin.h>
+
+// Bar services (the control bar's status text, help mode and dragged bar).
+class CExtPopupBarServices
+{
+public:
+    virtual ~CExtPopupBarServices() {}
+    virtual void ShowCommandStatusText(CWnd* wnd, UINT nCmdID) { (void)wnd, (void)nCmdID; }
+    virtual bool IsContextHelpMode() { return false; }
+    virtual CWnd* GetDraggedBar() { return NULL; }
+
+    // The installed services, or the defaults.
+    static CExtPopupBarServices& Get();
+    // Installs services (null: the defaults again); the caller keeps ownership.
+    static void Install(CExtPopupBarServices* services);
+};
+
+// Tool-bar and menu-bar tracking state.
+class CExtPopupToolbarTracking
+{
+public:
+    virtual ~CExtPopupToolbarTracking() {}
+    // A tool bar or the menu bar tracks a drop-down menu.
+    virtual bool IsMenuTracking() { return false; }
+    // The menu bar tracks with the keyboard.
+    virtual bool IsMenuBarKeyboardTracking() { return false; }
+    // The bar button whose drop-down menu is open, and forgetting it.
+    virtual void* GetTrackingMenuButton() { return NULL; }
+    virtual void ClearTrackingMenuButton() {}
+    // Whether the bar under the screen point has the tracked button there.
+    virtual bool IsTrackingButtonAt(POINT ptScreen)
+    {
+        (void)ptScreen;
+        return false;
+    }
+    virtual void CancelAllTracking() {}
+    virtual void BroadcastMenuClosed() {}
+    virtual void ExitMenuBarTracking() {}
+    virtual void OnMenuBarKeyboardAccessEnd() {}
+
+    static CExtPopupToolbarTracking& Get();
+    static void Install(CExtPopupToolbarTracking* tracking);
+};
+
+// Scroll-bar capture: whether the window holding the capture is a themed
+// scroll bar dragging its thumb.
+class CExtPopupScrollCapture
+{
+public:
+    virtual ~CExtPopupScrollCapture() {}
+    virtual bool IsThumbTracking(HWND capture)
+    {
+        (void)capture;
+        return false;
+    }
+
+    static CExtPopupScrollCapture& Get();
+    static void Install(CExtPopupScrollCapture* capture);
+};

@@ -1,0 +1,56 @@
+// Helpers of the popup-menu tests: a popup that paints one colour, and
+// a scope that restores the popup switches a test changes.
+#pragma once
+
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+#include "PopupBaseWnd.h"
+#include "PopupMenuWnd.h"
+#include "paint/tests/PaintTestHarness.h"
+
+// A popup that paints its whole client area in one colour and counts paints.
+class SolidPopup : public CExtPopupBaseWnd
+{
+public:
+    explicit SolidPopup(COLORREF color = RGB(200, 100, 0)) : m_color(color) {}
+    void DoPaint(CDC* pDC, bool bClientDC) override
+    {
+        ++m_nPaints;
+        m_bLastClientDC = bClientDC;
+        CRect r;
+        GetClientRect(&r);
+        pDC->FillSolidRect(&r, m_color);
+    }
+    bool CreateAt(int x, int y, int cx, int cy, bool visible = false)
+    {
+        return CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, AfxRegisterWndClass(0), _T("popup"),
+                        WS_POPUP | (visible ? WS_VISIBLE : 0), x, y, cx, cy, NULL, NULL) != FALSE;
+    }
+    COLORREF m_color;
+    int m_nPaints = 0;
+    bool m_bLastClientDC = false;
+    using CExtPopupBaseWnd::OnAnimationTick;
+};
+
+// Restores the menu switches and the animation clock after a test.
+class PopupOptionsScope
+{
+public:
+    PopupOptionsScope()
+        : m_type(CExtPopupMenuWnd::g_nMenuAnimationType), m_shadows(CExtPopupMenuWnd::g_bMenuShadows),
+          m_clock(CExtPopupBaseWnd::g_pfnClock)
+    {
+    }
+    ~PopupOptionsScope()
+    {
+        CExtPopupMenuWnd::g_nMenuAnimationType = m_type;
+        CExtPopupMenuWnd::g_bMenuShadows = m_shadows;
+        CExtPopupBaseWnd::g_pfnClock = m_clock;
+    }
+
+private:
+    int m_type;
+    bool m_shadows;
+    clock_t (*m_clock)();
+};
