@@ -328,9 +328,10 @@ public:
     void ActivateFrame(int nCmdShow = -1) override { ExtNcActivateFrame(this, this, nCmdShow, &CallBringToTop); }
 
 private:
+    // Virtual, so a frame that overrides BringToTop is honoured.
     static void CallBringToTop(CFrameWnd* frame, int nCmdShow)
     {
-        static_cast<CExtNcwLayer*>(frame)->T::BringToTop(nCmdShow);
+        static_cast<CExtNcwLayer*>(frame)->BringToTop(nCmdShow);
     }
 };
 
