@@ -278,6 +278,52 @@ TEST_F(Buttons, ATooltipWithACarriageReturnIsMultiLine)
     }
 }
 
+HICON MakeIcon(COLORREF colour)
+{
+    HDC screen = ::GetDC(NULL);
+    HBITMAP colourBits = ::CreateCompatibleBitmap(screen, 16, 16);
+    HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, NULL);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(dc, colourBits);
+    RECT rc = {0, 0, 16, 16};
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    ::FillRect(dc, &rc, brush);
+    ::DeleteObject(brush);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::ReleaseDC(NULL, screen);
+    ICONINFO info = {TRUE, 0, 0, mask, colourBits};
+    HICON icon = ::CreateIconIndirect(&info);
+    ::DeleteObject(colourBits);
+    ::DeleteObject(mask);
+    return icon;
+}
+
+TEST_F(Buttons, IconsComeFromTheGivenHandlesWhichAreThenDestroyed)
+{
+    struct Case
+    {
+        bool hover, normal, disabled;
+        DWORD explicitFlags;
+    } cases[] = {
+        {true, false, false, 0},                              // hover alone becomes the normal image
+        {true, true, false, CExtCmdIcon::eFlagHoverExplicit}, // both: hover image of its own
+        {false, true, true, CExtCmdIcon::eFlagDisabledExplicit},
+    };
+    for (const Case& c : cases)
+    {
+        HICON hover = c.hover ? MakeIcon(RGB(255, 0, 0)) : NULL, normal = c.normal ? MakeIcon(RGB(0, 255, 0)) : NULL,
+              disabled = c.disabled ? MakeIcon(RGB(0, 0, 255)) : NULL;
+        m_dlg.m_send.LoadIconsFromHandles(hover, normal, disabled, NULL);
+        EXPECT_FALSE(m_dlg.m_send.m_icon.IsEmpty());
+        EXPECT_EQ(c.explicitFlags, m_dlg.m_send.m_icon.m_dwFlags & 0x7);
+        ICONINFO info;
+        for (HICON h : {hover, normal, disabled})
+            if (h != NULL)
+                EXPECT_FALSE(::GetIconInfo(h, &info));
+    }
+}
+
 TEST_F(Buttons, AClickThatDestroysItsButtonIsSurvived)
 {
     CSelfDeletingButton* doomed = new CSelfDeletingButton;
