@@ -17,6 +17,12 @@ namespace
 std::vector<UINT> g_commands;
 std::vector<HMENU> g_menus;
 std::vector<int> g_glyphStates;
+struct PushLook
+{
+    CObject* source;
+    bool pushed, hover, defaultButton, dropDown, split;
+};
+std::vector<PushLook> g_pushLooks;
 
 void Pump()
 {
@@ -72,6 +78,11 @@ class RecordingTheme : public CExtPaintManagerXP
 {
 public:
     void PaintCheckButton(CDC&, CheckRadioPaintRec& rec) override { g_glyphStates.push_back(rec.state); }
+    void PaintPushButton(CDC&, PushButtonPaintRec& rec) override
+    {
+        g_pushLooks.push_back(
+            {rec.source, rec.pushed, rec.hover, rec.defaultButton, rec.dropDown, rec.separateDropDown});
+    }
 };
 
 bool RecordMenu(HWND, HMENU menu, bool, UINT, POINT)
@@ -177,6 +188,34 @@ TEST_F(Buttons, APressClicksOnlyWhenReleasedOverTheButton)
         EXPECT_EQ(c.click ? std::vector<UINT>{IDC_SEND} : std::vector<UINT>{}, g_commands) << c.name;
         EXPECT_FALSE(m_dlg.m_send.GetStateFlags() & (CExtButton::STATE_PUSHED | CExtButton::STATE_TRACKING));
     }
+}
+
+TEST_F(Buttons, ThePaintManagerIsAskedForTheLookOfTheButtonsState)
+{
+    auto lookOf = [](CExtButton& b)
+    {
+        g_pushLooks.clear();
+        b.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        return g_pushLooks.empty() ? PushLook{} : g_pushLooks.back();
+    };
+    EXPECT_TRUE(lookOf(m_dlg.m_ok).defaultButton);
+    PushLook idle = lookOf(m_dlg.m_send);
+    EXPECT_EQ(&m_dlg.m_send, idle.source);
+    EXPECT_FALSE(idle.defaultButton || idle.pushed || idle.dropDown);
+    CRect rc;
+    m_dlg.m_send.GetClientRect(&rc);
+    SendMouse(0, ScreenPoint(m_dlg.m_send, rc.Width() / 2, rc.Height() / 2));
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    PushLook down = lookOf(m_dlg.m_send);
+    EXPECT_TRUE(down.pushed && down.hover);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 5000, _T("Item"));
+    m_dlg.m_split.m_menu.Attach(menu.Detach());
+    m_dlg.m_split.SetSplitButton(true);
+    PushLook split = lookOf(m_dlg.m_split);
+    EXPECT_TRUE(split.dropDown && split.split);
 }
 
 TEST_F(Buttons, TheArrowOfASplitButtonOpensItsMenuAndTheMainPartSendsTheCommand)
