@@ -2,6 +2,9 @@
 // the real dialogs come up, report and go through the seams' calls.
 #include "../../model/tests/trip/TripTestUtil.h"
 #include "CmdSeams.h"
+#include "PhotoManager.h"
+#include "PrjCmds.h"
+#include "kivExpProjectMgr.h"
 #include "PDlg.h"
 #include "ProgressSeam.h"
 #include "ProgressSeams.h"
@@ -177,6 +180,55 @@ TEST_F(UpdatingDb, ATripOfAnOlderVersionShowsTheWindowUntilTheUpdateEnds)
     g_events.clear();
     Reload(); // everything current now: no window
     EXPECT_TRUE(g_events.empty());
+}
+
+// The installed table, with a first progress step that waits for the real
+// window and clicks its Cancel button (handled on the dialog's thread).
+const CmdProgressSeam_S* g_installed = nullptr;
+bool g_clicked = false;
+void ClickCancelAtFirstStep(CPDlgThread* window, int pos)
+{
+    g_installed->setPos(window, pos);
+    if (g_clicked || window == nullptr)
+        return;
+    g_clicked = true;
+    HWND h = NULL;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            h = window->GetDialog()->GetLiveWindow();
+            return h != NULL && ::IsWindowVisible(h);
+        }));
+    ::PostMessage(::GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return g_installed->cancelled(window); }));
+}
+
+TEST_F(UpdatingDb, AKmzExportCancelledOnTheDialogsThreadEndsWithCodeTwo)
+{
+    g_installed = GetCmdProgressSeam();
+    ASSERT_NE(nullptr, g_installed);
+    CmdProgressSeam_S clicking = *g_installed;
+    clicking.setPos = &ClickCancelAtFirstStep;
+    SetCmdProgressSeam(&clicking);
+    g_clicked = false;
+    // Photos without files: packing still reports each one, where the cancel is seen.
+    CPhoto p1(nullptr, 0, 0, nullptr), p2(nullptr, 0, 0, nullptr), p3(nullptr, 0, 0, nullptr);
+    utList_C<CPhoto> list;
+    list.AddTail(&p1);
+    list.AddTail(&p2);
+    list.AddTail(&p3);
+    utList_C<utList_C<CPhoto>> lists;
+    lists.AddTail(&list);
+    utList_C<kivLine_C> tracks;
+    kivExpSetOpenProject(CProjectMgr::g_PrjMgr()->GetProject());
+    const CCmdResult* result = ExportKMZCmd(CombinePath(m_dir.Path(), L"photos.kmz", false), tracks, lists, 240);
+    EXPECT_TRUE(g_clicked);
+    EXPECT_EQ(2, result->m_nCode);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(CombinePath(m_dir.Path(), L"photos.kmz", false)));
+    kivExpSetOpenProject(nullptr);
+    list.RemoveAll();
+    lists.RemoveAll();
+    SetCmdProgressSeam(g_installed);
 }
 
 } // namespace

@@ -89,6 +89,43 @@ void CExtButton::SetCursorResource(UINT id)
         m_hCursor = (HCURSOR)::CopyIcon(::LoadCursor(NULL, MAKEINTRESOURCE(id)));
 }
 
+void CExtButton::LoadIcons(UINT idHover, UINT idNormal, UINT idDisabled, UINT idPressed, int cx, int cy)
+{
+    cx = cx < 0 ? 0 : cx;
+    cy = cy < 0 ? 0 : cy;
+    auto load = [&](UINT id)
+    {
+        return id == 0 ? (HICON)NULL
+                       : (HICON)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_ICON, cx, cy, 0);
+    };
+    LoadIconsFromHandles(load(idHover), load(idNormal), load(idDisabled), load(idPressed));
+}
+
+void CExtButton::LoadIconsFromHandles(HICON hover, HICON normal, HICON disabled, HICON pressed)
+{
+    m_icon.Empty();
+    if (HICON first = normal != NULL ? normal : hover)
+        m_icon.AssignFromHICON(first, true);
+    struct Extra
+    {
+        HICON icon;
+        CExtBitmap& image;
+        DWORD flag;
+    } extras[] = {
+        {hover != NULL && normal != NULL ? hover : NULL, m_icon.m_bmpHover, CExtCmdIcon::eFlagHoverExplicit},
+        {disabled, m_icon.m_bmpDisabled, CExtCmdIcon::eFlagDisabledExplicit},
+        {pressed, m_icon.m_bmpPressed, CExtCmdIcon::eFlagPressedExplicit},
+    };
+    for (Extra& e : extras)
+        if (e.icon != NULL && e.image.AssignFromHICON(e.icon))
+            m_icon.m_dwFlags |= e.flag;
+    for (HICON h : {hover, normal, disabled, pressed})
+        if (h != NULL)
+            ::DestroyIcon(h);
+    if (GetSafeHwnd() != NULL)
+        Invalidate();
+}
+
 // ---------------------------------------------------------------------------
 // Parts
 

@@ -65,6 +65,11 @@ public:
         m_nStateFlags = on ? (m_nStateFlags | STATE_SPLIT) : (m_nStateFlags & ~STATE_SPLIT);
     }
     void SetCursorResource(UINT id);
+    // Icons of the resource module (negative sizes count as 0); 0 ids are skipped.
+    void LoadIcons(UINT idHover, UINT idNormal, UINT idDisabled, UINT idPressed, int cx, int cy);
+    // Normal: the normal icon, else the hover one; the hover image only when
+    // both are given. Takes and destroys every handle.
+    void LoadIconsFromHandles(HICON hover, HICON normal, HICON disabled, HICON pressed);
     void SetTooltipText(LPCTSTR text, bool activate = true);
     void ActivateTooltip(bool activate);
 

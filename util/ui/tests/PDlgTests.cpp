@@ -69,8 +69,8 @@ TEST_F(ProgressDialog, CloseBeforeTheDelayNeverShowsAWindow)
                 ::Sleep(1);
             }
         });
+    CPDlg::SetTimeScale(1.0); // the full half second of margin, also on a loaded machine
     owner.Show();
-    ::Sleep(10);
     owner.Close();
     done = true;
     watcher.join();

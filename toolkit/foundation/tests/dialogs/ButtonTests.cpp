@@ -17,6 +17,12 @@ namespace
 std::vector<UINT> g_commands;
 std::vector<HMENU> g_menus;
 std::vector<int> g_glyphStates;
+struct PushLook
+{
+    CObject* source;
+    bool pushed, hover, defaultButton, dropDown, split;
+};
+std::vector<PushLook> g_pushLooks;
 
 void Pump()
 {
@@ -72,6 +78,11 @@ class RecordingTheme : public CExtPaintManagerXP
 {
 public:
     void PaintCheckButton(CDC&, CheckRadioPaintRec& rec) override { g_glyphStates.push_back(rec.state); }
+    void PaintPushButton(CDC&, PushButtonPaintRec& rec) override
+    {
+        g_pushLooks.push_back(
+            {rec.source, rec.pushed, rec.hover, rec.defaultButton, rec.dropDown, rec.separateDropDown});
+    }
 };
 
 bool RecordMenu(HWND, HMENU menu, bool, UINT, POINT)
@@ -179,6 +190,34 @@ TEST_F(Buttons, APressClicksOnlyWhenReleasedOverTheButton)
     }
 }
 
+TEST_F(Buttons, ThePaintManagerIsAskedForTheLookOfTheButtonsState)
+{
+    auto lookOf = [](CExtButton& b)
+    {
+        g_pushLooks.clear();
+        b.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        return g_pushLooks.empty() ? PushLook{} : g_pushLooks.back();
+    };
+    EXPECT_TRUE(lookOf(m_dlg.m_ok).defaultButton);
+    PushLook idle = lookOf(m_dlg.m_send);
+    EXPECT_EQ(&m_dlg.m_send, idle.source);
+    EXPECT_FALSE(idle.defaultButton || idle.pushed || idle.dropDown);
+    CRect rc;
+    m_dlg.m_send.GetClientRect(&rc);
+    SendMouse(0, ScreenPoint(m_dlg.m_send, rc.Width() / 2, rc.Height() / 2));
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    PushLook down = lookOf(m_dlg.m_send);
+    EXPECT_TRUE(down.pushed && down.hover);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 5000, _T("Item"));
+    m_dlg.m_split.m_menu.Attach(menu.Detach());
+    m_dlg.m_split.SetSplitButton(true);
+    PushLook split = lookOf(m_dlg.m_split);
+    EXPECT_TRUE(split.dropDown && split.split);
+}
+
 TEST_F(Buttons, TheArrowOfASplitButtonOpensItsMenuAndTheMainPartSendsTheCommand)
 {
     CMenu menu;
@@ -275,6 +314,52 @@ TEST_F(Buttons, ATooltipWithACarriageReturnIsMultiLine)
     {
         m_dlg.m_send.SetTooltipText(c.text);
         EXPECT_EQ(c.width, m_dlg.m_send.m_wndToolTip.GetMaxTipWidth()) << c.text;
+    }
+}
+
+HICON MakeIcon(COLORREF colour)
+{
+    HDC screen = ::GetDC(NULL);
+    HBITMAP colourBits = ::CreateCompatibleBitmap(screen, 16, 16);
+    HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, NULL);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(dc, colourBits);
+    RECT rc = {0, 0, 16, 16};
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    ::FillRect(dc, &rc, brush);
+    ::DeleteObject(brush);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::ReleaseDC(NULL, screen);
+    ICONINFO info = {TRUE, 0, 0, mask, colourBits};
+    HICON icon = ::CreateIconIndirect(&info);
+    ::DeleteObject(colourBits);
+    ::DeleteObject(mask);
+    return icon;
+}
+
+TEST_F(Buttons, IconsComeFromTheGivenHandlesWhichAreThenDestroyed)
+{
+    struct Case
+    {
+        bool hover, normal, disabled;
+        DWORD explicitFlags;
+    } cases[] = {
+        {true, false, false, 0},                              // hover alone becomes the normal image
+        {true, true, false, CExtCmdIcon::eFlagHoverExplicit}, // both: hover image of its own
+        {false, true, true, CExtCmdIcon::eFlagDisabledExplicit},
+    };
+    for (const Case& c : cases)
+    {
+        HICON hover = c.hover ? MakeIcon(RGB(255, 0, 0)) : NULL, normal = c.normal ? MakeIcon(RGB(0, 255, 0)) : NULL,
+              disabled = c.disabled ? MakeIcon(RGB(0, 0, 255)) : NULL;
+        m_dlg.m_send.LoadIconsFromHandles(hover, normal, disabled, NULL);
+        EXPECT_FALSE(m_dlg.m_send.m_icon.IsEmpty());
+        EXPECT_EQ(c.explicitFlags, m_dlg.m_send.m_icon.m_dwFlags & 0x7);
+        ICONINFO info;
+        for (HICON h : {hover, normal, disabled})
+            if (h != NULL)
+                EXPECT_FALSE(::GetIconInfo(h, &info));
     }
 }
 
