@@ -56,6 +56,7 @@ int main()
     CExtPaintManager pm;
     pm.InitTranslatedColors();
     pm.SyncSysColors();
+    pm.InitFonts();
     MemoryTarget target(120, 30);
     CExtCmdIcon icon;
     icon.CreateCheckMarkIcon(&pm, COLORREF(-1), COLORREF(-1), 16, 16);
