@@ -47,19 +47,21 @@ void FillWithBrush(CDC& dc, const RECT& r, HBRUSH brush, COLORREF fallback)
 struct CaptionFonts
 {
     HFONT drawn = NULL, horizontal = NULL;
-    DerivedFont turned, flat, bold;
+    DerivedFont turned, flat;
 
     void Choose(CExtPaintManager& pm, CDC& dc, const CExtPaintManager::PushButtonPaintRec& rec)
     {
         HFONT base = rec.font;
         if (base == NULL)
         {
-            base = ThemeCaptionFont(pm, dc);
-            if (rec.defaultButton)
+            base = ThemeFont(rec.defaultButton ? pm.m_fontNormalBold : pm.m_fontNormal, dc);
+            HFONT vertical =
+                (HFONT)(rec.defaultButton ? pm.m_fontNormalBoldVertTop : pm.m_fontNormalVertTop).GetSafeHandle();
+            if (!rec.horizontal && vertical != NULL)
             {
-                HFONT b = bold.Make(base, EscapementOf(base), FW_BOLD);
-                if (b != NULL)
-                    base = b;
+                drawn = vertical;
+                horizontal = base;
+                return;
             }
         }
         if (rec.horizontal)
@@ -67,6 +69,7 @@ struct CaptionFonts
             drawn = horizontal = base;
             return;
         }
+        // A caller's font (or the DC's) is turned for this call when it is not already.
         const bool isTurned = EscapementOf(base) != 0;
         drawn = isTurned ? base : turned.Make(base, 2700);
         horizontal = isTurned ? flat.Make(base, 0) : base;

@@ -190,7 +190,7 @@ auto CExtPaintManager::PaintCheckRadioCaption(CDC& dc, CheckRadioPaintRec& rec, 
     CRect text(0, 0, rec.multiLine ? caption.Width() : 0, 0);
     {
         const COLORREF oldColor = dc.SetTextColor(color);
-        FontScope font(dc, rec.font != NULL ? rec.font : ThemeCaptionFont(*this, dc));
+        FontScope font(dc, rec.font != NULL ? rec.font : ThemeFont(m_fontNormal, dc));
         WriteCaption(dc, rec, caption, text);
         dc.SetTextColor(oldColor);
     }

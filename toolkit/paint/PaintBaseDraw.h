@@ -83,12 +83,11 @@ inline int EscapementOf(HFONT font)
     return (font != NULL && ::GetObject(font, sizeof(lf), &lf) != 0) ? lf.lfEscapement : 0;
 }
 
-// The theme's caption font: its default font, else the one the DC holds.
-inline HFONT ThemeCaptionFont(CExtPaintManager& pm, CDC& dc)
+// A font of the theme, or the one the DC holds while the theme has made none.
+inline HFONT ThemeFont(CFont& font, CDC& dc)
 {
-    CFont* font = pm.GetDefaultFont();
-    if (font != NULL && font->GetSafeHandle() != NULL)
-        return (HFONT)font->GetSafeHandle();
+    if (font.GetSafeHandle() != NULL)
+        return (HFONT)font.GetSafeHandle();
     return (HFONT)::GetCurrentObject(dc.GetSafeHdc(), OBJ_FONT);
 }
 

@@ -56,6 +56,7 @@ int main()
     CExtPaintManager pm;
     pm.InitTranslatedColors();
     pm.SyncSysColors();
+    pm.InitFonts();
     MemoryTarget target(120, 30);
     CExtCmdIcon icon;
     icon.CreateCheckMarkIcon(&pm, COLORREF(-1), COLORREF(-1), 16, 16);
@@ -103,15 +104,14 @@ int main()
         printf("  10,000 calls, %s: %.1f ms\n", v.name, ms);
     }
 
-    const double install = Millis(
+    // Each run replaces the installed theme, so the old one's teardown is part of the figure.
+    const double live = Millis(
         [&](int)
-        {
-            g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
-            g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManager));
-        },
+        { g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue)); },
         1);
     const double base =
         Millis([&](int) { g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManager)); }, 1);
-    printf("installing the live theme by class (construction, skins, fonts, colours): %.2f ms\n", install - base);
+    printf("installing the live theme by class (construction, skins, fonts, colours): %.2f ms\n", live);
+    printf("installing the base theme by class, for comparison: %.2f ms\n", base);
     return 0;
 }

@@ -26,7 +26,11 @@ void SetUpColors(PM& pm)
 
 struct BaseTheme : PM
 {
-    BaseTheme() { SetUpColors(*this); }
+    BaseTheme()
+    {
+        SetUpColors(*this);
+        InitFonts();
+    }
 };
 
 COLORREF BrushColor(HBRUSH brush)
@@ -297,30 +301,47 @@ TEST(BasePushButton, FocusRectangleTwoPixelsInsideTheContent)
     }
 }
 
-TEST(BasePushButton, CaptionIsCentredAndMovesWhenPushed)
+TEST(BasePushButton, CaptionIsCentredInItsFontAndMovesWhenPushed)
 {
     BaseTheme pm;
     CFont font;
     font.CreatePointFont(80, _T("Tahoma"));
-    PaintDib probe(1, 1);
-    const CRect measured =
-        PM::MeasureTextRect(probe.dc(), (HFONT)font.GetSafeHandle(), _T("Wide caption"), DT_SINGLELINE);
-    for (bool pushed : {false, true})
+    struct Case
     {
+        const char* name;
+        HFONT given;
+        bool pushed, defaultButton;
+        CFont* measuredWith;
+    } cases[] = {
+        {"caller's font", (HFONT)font.GetSafeHandle(), false, false, &font},
+        {"caller's font, pushed", (HFONT)font.GetSafeHandle(), true, false, &font},
+        {"theme's normal font", NULL, false, false, &pm.m_fontNormal},
+        {"default button: theme's bold font", NULL, false, true, &pm.m_fontNormalBold},
+    };
+    for (const Case& c : cases)
+    {
+        PaintDib probe(1, 1);
+        const CRect measured =
+            PM::MeasureTextRect(probe.dc(), (HFONT)c.measuredWith->GetSafeHandle(), _T("Wide caption"), DT_SINGLELINE);
         PaintDib dib(120, 40, kPaper);
         PM::PushButtonPaintRec rec = Button(CRect(0, 0, 120, 40), _T("Wide caption"));
-        rec.font = (HFONT)font.GetSafeHandle();
-        rec.pushed = pushed;
+        rec.font = c.given;
+        rec.pushed = c.pushed;
+        rec.defaultButton = c.defaultButton;
         rec.flat = true;
         pm.PaintPushButton(dib.dc(), rec);
-        const COLORREF bk = pm.GetColor(pushed ? 1001 : 1000);
-        const int d = pushed ? 1 : 0;
+        const COLORREF bk = pm.GetColor(c.pushed ? 1001 : 1000);
+        const int d = c.pushed ? 1 : 0;
         const int x0 = (120 - measured.Width()) / 2 + d, y0 = (40 - measured.Height()) / 2 + d;
+        const int x1 = x0 + measured.Width(), y1 = y0 + measured.Height();
         // Ink only inside the measured rectangle at its centred (and pushed) place.
-        EXPECT_GT(ChangedPixels(dib, x0, y0, x0 + measured.Width(), y0 + measured.Height(), bk), 0) << pushed;
-        EXPECT_EQ(0, ChangedPixels(dib, 0, 0, 120, y0, bk)) << pushed;
-        EXPECT_EQ(0, ChangedPixels(dib, 0, y0 + measured.Height(), 120, 40, bk)) << pushed;
-        EXPECT_EQ(0, ChangedPixels(dib, 0, 0, x0, 40, bk)) << pushed;
+        EXPECT_GT(ChangedPixels(dib, x0, y0, x1, y1, bk), 0) << c.name;
+        EXPECT_EQ(0, ChangedPixels(dib, 0, 0, 120, y0, bk)) << c.name;
+        EXPECT_EQ(0, ChangedPixels(dib, 0, y1, 120, 40, bk)) << c.name;
+        EXPECT_EQ(0, ChangedPixels(dib, 0, 0, x0, 40, bk)) << c.name;
+        EXPECT_EQ(0, ChangedPixels(dib, x1, 0, 120, 40, bk)) << c.name;
+        // The ink starts where the measured width puts it (the right font was used).
+        EXPECT_GT(ChangedPixels(dib, x0, y0, x0 + 2, y1, bk), 0) << c.name;
     }
 }
 
@@ -600,13 +621,19 @@ TEST(BaseCheckRadio, FocusFrameSurroundsTheMeasuredCaptionAndReachesTowardsTheBo
     CFont font;
     font.CreatePointFont(80, _T("Tahoma"));
     HFONT hf = (HFONT)font.GetSafeHandle();
-    PaintDib probe(1, 1);
-    const CRect text = PM::MeasureTextRect(probe.dc(), hf, _T("Check"), DT_SINGLELINE);
-    for (bool onRight : {false, true})
+    struct Case
     {
+        bool onRight;
+        HFONT given, measuredWith;
+    } cases[] = {{false, hf, hf}, {true, hf, hf}, {false, NULL, (HFONT)pm.m_fontNormal.GetSafeHandle()}};
+    for (const Case& c : cases)
+    {
+        const bool onRight = c.onRight;
+        PaintDib probe(1, 1);
+        const CRect text = PM::MeasureTextRect(probe.dc(), c.measuredWith, _T("Check"), DT_SINGLELINE);
         PaintDib dib(140, 30, kPaper);
         PM::CheckRadioPaintRec rec = CheckRec(CRect(0, 0, 140, 30), _T("Check"), ZV_PM_ALIGN_VCENTER);
-        rec.font = hf;
+        rec.font = c.given;
         rec.focused = true;
         rec.boxOnRight = onRight;
         rec.textMargins = CRect(3, 0, 0, 0);
@@ -622,7 +649,7 @@ TEST(BaseCheckRadio, FocusFrameSurroundsTheMeasuredCaptionAndReachesTowardsTheBo
             ++focus.right;
         else
             --focus.left;
-        SCOPED_TRACE(onRight);
+        SCOPED_TRACE(c.given == NULL ? "theme font" : onRight ? "box on the right" : "box on the left");
         EXPECT_GT(ChangedPixels(dib, focus.left, focus.top, focus.left + 1, focus.bottom, kPaper), 2);
         EXPECT_GT(ChangedPixels(dib, focus.right - 1, focus.top, focus.right, focus.bottom, kPaper), 2);
         EXPECT_GT(ChangedPixels(dib, focus.left, focus.top, focus.right, focus.top + 1, kPaper), 5);
