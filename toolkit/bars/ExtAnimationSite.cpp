@@ -3,10 +3,7 @@
 #include "MemoryDC.h"
 #include "paint/PaintManager.h"
 
-#if __has_include("paint/ExtAnimationParameters.h")
 #include "paint/ExtAnimationParameters.h"
-#define ZV_HAS_ANIMATION_PARAMETERS 1
-#endif
 
 // ---------------------------------------------------------------------------
 // Client
@@ -49,23 +46,15 @@ const CExtAnimationParameters* CExtAnimationClient::GetAnimationParameters(int t
 
 int CExtAnimationClient::GetStepCountFor(int type) const
 {
-#ifdef ZV_HAS_ANIMATION_PARAMETERS
     if (const CExtAnimationParameters* p = GetAnimationParameters(type))
         return p->GetStepCount();
-#else
-    (void)type;
-#endif
     return m_nStepCount;
 }
 
 int CExtAnimationClient::GetStepTimeFor(int type) const
 {
-#ifdef ZV_HAS_ANIMATION_PARAMETERS
     if (const CExtAnimationParameters* p = GetAnimationParameters(type))
         return p->GetStepTime();
-#else
-    (void)type;
-#endif
     return m_nStepTime;
 }
 

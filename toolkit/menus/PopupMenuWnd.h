@@ -11,8 +11,12 @@
 
 #include "PopupBaseWnd.h"
 #include "PopupMenuItems.h"
+#include "PopupTipWnd.h"
+#include "toolbars/ExtCustomizeSite.h"
 
-class CExtPopupMenuWnd : public CExtPopupBaseWnd
+class CExtPopupMenuWnd : public CExtPopupBaseWnd,
+                         public CExtCustomizeSite::ICustomizeDropTarget,
+                         public CExtCustomizeSite::ICustomizeDropSource
 {
     DECLARE_DYNCREATE(CExtPopupMenuWnd)
 public:
@@ -52,6 +56,9 @@ public:
 
     CExtPopupMenuWnd();
     virtual ~CExtPopupMenuWnd();
+
+    CExtPopupMenuTipWnd& GetTipWnd() { return m_wndToolTip; }
+    CExtPopupScreenTipWnd& GetScreenTipWnd() { return m_wndScreenTip; }
 
     // Runs the command update of every command item with the receiver's
     // frame as target; items without a handler are disabled.
@@ -178,6 +185,8 @@ public:
     bool m_bFadingOut : 1;
     bool m_bRebuildShadow : 1;
     RECT m_rcContent;
+    CExtPopupMenuTipWnd m_wndToolTip;
+    CExtPopupScreenTipWnd m_wndScreenTip;
     int m_nFadeStep;
     int m_nFadeStepCount;
     int m_nFadeStepPeriod;

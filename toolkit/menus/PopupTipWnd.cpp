@@ -8,6 +8,7 @@
 
 IMPLEMENT_DYNCREATE(CExtPopupMenuTipWnd, CExtPopupBaseWnd)
 IMPLEMENT_DYNCREATE(CExtPopupKeyTipWnd, CExtPopupMenuTipWnd)
+IMPLEMENT_DYNCREATE(CExtPopupScreenTipWnd, CExtPopupMenuTipWnd)
 
 CExtExplicitGlobal<CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*>> CExtPopupMenuTipWnd::g_listAllTips;
 
@@ -518,28 +519,19 @@ CRect CExtPopupMenuTipWnd::TextRectOf(const CRect& client) const
     return r;
 }
 
-void CExtPopupMenuTipWnd::DoPaint(CDC* pDC, bool)
+CRect CExtPopupMenuTipWnd::PaintFrame(CDC* pDC, CExtPaintManager* pm)
 {
     CRect client;
     GetClientRect(&client);
-    CRgn rgn;
-    rgn.CreateRectRgn(0, 0, 0, 0);
-    const bool hasRegion = ::GetWindowRgn(m_hWnd, (HRGN)rgn.GetSafeHandle()) != ERROR;
-    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
-    HGDIOBJ oldFont = ::SelectObject(pDC->GetSafeHdc(), TipFont());
-    COLORREF text = pm->GetTipTextColor(this);
-    if (text == COLORREF(-1))
-        text = pm->GetColor(COLOR_INFOTEXT, this);
-    const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    const COLORREF oldText = pDC->SetTextColor(text);
-    const bool balloon = m_nTipType == kTypeBalloonIcon || m_nTipType == kTypeBalloon;
-    if (balloon)
+    if (m_nTipType == kTypeBalloonIcon || m_nTipType == kTypeBalloon)
     {
+        CRgn rgn;
+        rgn.CreateRectRgn(0, 0, 0, 0);
         CBrush back, face, dark;
         back.CreateSolidBrush(::GetSysColor(COLOR_INFOBK));
         face.CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
         dark.CreateSolidBrush(::GetSysColor(COLOR_3DDKSHADOW));
-        if (hasRegion)
+        if (::GetWindowRgn(m_hWnd, (HRGN)rgn.GetSafeHandle()) != ERROR)
         {
             pDC->FillRgn(&rgn, &back);
             pDC->FrameRgn(&rgn, &face, 3, 3);
@@ -547,32 +539,47 @@ void CExtPopupMenuTipWnd::DoPaint(CDC* pDC, bool)
         }
         else
             pDC->FillRect(&client, &back);
-        CRect rcText = TextRectOf(client);
-        pDC->DrawText(m_strText, &rcText, DT_LEFT | DT_TOP);
+        return TextRectOf(client);
+    }
+    CRect r(client);
+    const int s = GetEffectiveShadowSize();
+    if (s > 0)
+    {
+        r.right -= s;
+        r.bottom -= s;
+        const RECT none = {0, 0, 0, 0};
+        m_shadowTip.Paint(pm, *pDC, r, none, none, s, 70, 95, true, true);
+    }
+    const bool flag = m_nShadowSize > 0 || (m_wndShadow.GetSafeHwnd() != NULL && m_wndShadow.IsWindowVisible());
+    if (!pm->PaintTipBackground(*pDC, r, flag, this))
+    {
+        pDC->FillSolidRect(&r, ::GetSysColor(COLOR_INFOBK));
+        pDC->Draw3dRect(&r, pm->GetColor(COLOR_3DDKSHADOW, this), pm->GetColor(COLOR_3DDKSHADOW, this));
+    }
+    r.DeflateRect(m_nMarginX, m_nMarginY);
+    return r;
+}
+
+void CExtPopupMenuTipWnd::DoPaint(CDC* pDC, bool)
+{
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    HGDIOBJ oldFont = ::SelectObject(pDC->GetSafeHdc(), TipFont());
+    COLORREF text = pm->GetTipTextColor(this);
+    if (text == COLORREF(-1))
+        text = pm->GetColor(COLOR_INFOTEXT, this);
+    const int oldMode = pDC->SetBkMode(TRANSPARENT);
+    const COLORREF oldText = pDC->SetTextColor(text);
+    CRect r = PaintFrame(pDC, pm);
+    if (m_nTipType == kTypeBalloonIcon || m_nTipType == kTypeBalloon)
+    {
+        pDC->DrawText(m_strText, &r, DT_LEFT | DT_TOP);
         if (m_nTipType == kTypeBalloonIcon && HasIcon())
             m_icon.Paint(pm, pDC->GetSafeHdc(), m_nBalloonCornerX,
                          m_nBalloonCornerY + ((m_nFlipBits & 2) != 0 ? m_nTailHeight : 0), 16, 16);
     }
     else
     {
-        CRect r(client);
-        const int s = GetEffectiveShadowSize();
-        if (s > 0)
-        {
-            r.right -= s;
-            r.bottom -= s;
-            const RECT none = {0, 0, 0, 0};
-            m_shadowTip.Paint(pm, *pDC, r, none, none, s, 70, 95, true, true);
-        }
-        const bool flag = m_nShadowSize > 0 || (m_wndShadow.GetSafeHwnd() != NULL && m_wndShadow.IsWindowVisible());
-        if (!pm->PaintTipBackground(*pDC, r, flag, this))
-        {
-            pDC->FillSolidRect(&r, ::GetSysColor(COLOR_INFOBK));
-            pDC->Draw3dRect(&r, pm->GetColor(COLOR_3DDKSHADOW, this), pm->GetColor(COLOR_3DDKSHADOW, this));
-        }
-        r.DeflateRect(m_nMarginX, m_nMarginY);
-        const bool icon = (m_nTipType == kTypeRectIconCursor || m_nTipType == kTypeRectIconAbove) && HasIcon();
-        if (icon)
+        if ((m_nTipType == kTypeRectIconCursor || m_nTipType == kTypeRectIconAbove) && HasIcon())
         {
             m_icon.Paint(pm, pDC->GetSafeHdc(), r.left, r.top + (r.Height() - 16) / 2, 16, 16);
             r.left += m_nIconGap + m_sizeIcon.cx;
@@ -602,4 +609,46 @@ bool CExtPopupKeyTipWnd::ShowKeyTip(CWnd* parent, int x, int y, LPCTSTR text, bo
     m_nAlpha = (!bEnabled && g_PaintManagerHolder.m_bOsWin2000Later) ? 128 : 255;
     RECT target = {x - 1, y - 1, x + 1, y + 1};
     return Show(parent, &target, true, pDefer);
+}
+
+// ---------------------------------------------------------------------------
+
+CExtPopupScreenTipWnd::CExtPopupScreenTipWnd()
+{
+    m_nAnimationType = atFade;
+    m_bAnimationDone = false;
+    m_nDelayQuick = 500;
+    m_nDelayNormal = 900;
+    m_nMarginX = m_nMarginY = 0;
+    m_nTipType = kTypeRectCursor;
+}
+
+HRGN CExtPopupScreenTipWnd::CalcRegion(CDC* dc, SIZE* size)
+{
+    if (m_cmdScreenTip.IsEmpty())
+        return CExtPopupMenuTipWnd::CalcRegion(dc, size);
+    m_nFlipBits = 0;
+    CRect rcParent;
+    HWND parent = m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL;
+    if (parent != NULL)
+        ::GetWindowRect(parent, &rcParent);
+    else
+        rcParent = m_rcExcludeArea;
+    RECT limit;
+    GetLimitArea(rcParent, limit);
+    SIZE content = {0, 0};
+    g_PaintManagerHolder->MeasureScreenTip(content, *dc, m_cmdScreenTip, this);
+    return CalcRegionForContent(CRect(0, 0, content.cx, content.cy), limit, size);
+}
+
+void CExtPopupScreenTipWnd::DoPaint(CDC* pDC, bool bClientDC)
+{
+    if (m_cmdScreenTip.IsEmpty())
+    {
+        CExtPopupMenuTipWnd::DoPaint(pDC, bClientDC);
+        return;
+    }
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    const CRect r = PaintFrame(pDC, pm);
+    pm->PaintScreenTip(*pDC, r, m_cmdScreenTip, this);
 }

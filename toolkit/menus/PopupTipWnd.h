@@ -12,6 +12,7 @@
 
 #include "PopupBaseWnd.h"
 #include "paint/ExtCmdIcon.h"
+#include "toolbars/ExtCustomizeTips.h"
 
 class CExtPopupMenuTipWnd : public CExtPopupBaseWnd
 {
@@ -88,6 +89,8 @@ protected:
     bool ShouldHideOnInput() const;
     HFONT TipFont() const;
     CRect TextRectOf(const CRect& client) const;
+    // The shape, background and shadow; the rectangle left for the content.
+    CRect PaintFrame(CDC* pDC, CExtPaintManager* pm);
 
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
@@ -100,4 +103,16 @@ class CExtPopupKeyTipWnd : public CExtPopupMenuTipWnd
 public:
     CExtPopupKeyTipWnd();
     bool ShowKeyTip(CWnd* parent, int x, int y, LPCTSTR text, bool bEnabled, HDWP* pDefer = NULL);
+};
+
+// A rich command tip (caption, text, pictures); fades in.
+class CExtPopupScreenTipWnd : public CExtPopupMenuTipWnd
+{
+    DECLARE_DYNCREATE(CExtPopupScreenTipWnd)
+public:
+    CExtPopupScreenTipWnd();
+    HRGN CalcRegion(CDC* dc, SIZE* size) override;
+    void DoPaint(CDC* pDC, bool bClientDC) override;
+
+    CExtCustomizeCmdScreenTip m_cmdScreenTip;
 };

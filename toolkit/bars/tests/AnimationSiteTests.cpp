@@ -6,10 +6,31 @@
 #include <vector>
 
 #include "ExtAnimationSite.h"
+#include "paint/ExtAnimationParameters.h"
 #include "paint/tests/PaintTestHarness.h"
 
 namespace
 {
+
+// A theme with parameters for animation type 7 only: every other type runs
+// on the clients' own step counts and times.
+class TypeSevenTheme : public CExtPaintManagerXP
+{
+public:
+    const CExtAnimationParameters* GetAnimationParameters(int kind, CObject*, LPARAM, LPARAM) const override
+    {
+        static const CExtAnimationParameters seven(3, 10);
+        return kind == 7 ? &seven : NULL;
+    }
+};
+
+// Installs the theme for every test of this file.
+class ThemeEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { g_PaintManagerHolder.InstallPaintManager(new TypeSevenTheme); }
+};
+testing::Environment* const g_themeEnvironment = testing::AddGlobalTestEnvironment(new ThemeEnvironment);
 
 // A site with a real window of its own.
 class WindowSite : public CExtAnimationSite
@@ -151,6 +172,21 @@ TEST(AnimationClient, CannotStartWithoutSiteFramesOrRectangle)
     EXPECT_TRUE(disabled.IsAnimationLocked());
     FramedClient orphan(NULL, 40);
     EXPECT_FALSE(orphan.CanStartAnimation(0));
+}
+
+TEST(AnimationClient, StepsComeFromTheThemeForTypesItKnows)
+{
+    WindowSite site;
+    FramedClient a(&site, 40);
+    EXPECT_EQ(3, a.GetStepCountFor(7));
+    EXPECT_EQ(10, a.GetStepTimeFor(7));
+    EXPECT_EQ(5, a.GetStepCountFor(0));
+    EXPECT_EQ(40, a.GetStepTimeFor(0));
+    ASSERT_TRUE(site.StartClientAnimation(&a, 7));
+    for (int tick = 0; tick < 3; ++tick)
+        site.OnAnimationTimer(site.GetClientTimer(&a) != 0 ? site.GetClientTimer(&a) : 8700);
+    EXPECT_EQ(3, a.GetStep());
+    EXPECT_EQ(0u, site.GetClientTimer(&a));
 }
 
 TEST(AnimationClient, BlendAlphasRiseToOpaqueOverTheSteps)

@@ -276,3 +276,28 @@ TEST_F(TipTest, KeyTipIsCentredOnItsPointAndHalfTransparentWhenDisabled)
         }
     }
 }
+
+TEST_F(TipTest, ScreenTipFadesInAfterItsOwnDelaysAndMenusOwnTheirTips)
+{
+    CExtPopupScreenTipWnd tip;
+    EXPECT_EQ(CExtPopupBaseWnd::atFade, tip.m_nAnimationType);
+    EXPECT_EQ(500, tip.m_nDelayQuick);
+    EXPECT_EQ(900, tip.m_nDelayNormal);
+    EXPECT_EQ(4, tip.GetTipType());
+    tip.SetText(_T("Plain"));
+    const RECT target = {300, 300, 340, 320};
+    ::SetCursorPos(320, 310);
+    // An empty rich tip is shown like a plain one, through the fade.
+    ASSERT_TRUE(tip.Show(&m_parent, &target, true));
+    EXPECT_TRUE(tip.IsWindowVisible());
+    EXPECT_FALSE(tip.m_bAnimationDone);
+    tip.Hide();
+
+    const INT_PTR tips = CExtPopupMenuTipWnd::g_listAllTips->GetCount();
+    {
+        CExtPopupMenuWnd menu;
+        EXPECT_EQ(tips + 2, CExtPopupMenuTipWnd::g_listAllTips->GetCount());
+        EXPECT_TRUE(menu.GetScreenTipWnd().IsKindOf(RUNTIME_CLASS(CExtPopupScreenTipWnd)));
+    }
+    EXPECT_EQ(tips, CExtPopupMenuTipWnd::g_listAllTips->GetCount());
+}
