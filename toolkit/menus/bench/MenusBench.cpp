@@ -57,6 +57,8 @@ void BenchEffects(int cx, int cy)
                                   "noise", "boxes", "circles", "holes"};
     BenchPopup popup;
     popup.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), _T("bench"), WS_POPUP, 0, 0, cx, cy, NULL, NULL);
+    // The content rectangle placement would set: the whole client area.
+    ::SetRect(&popup.m_rcContent, 0, 0, cx, cy);
     CDC dc;
     dc.CreateCompatibleDC(NULL);
     DWORD* bits = NULL;
