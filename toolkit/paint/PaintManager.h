@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ExplicitGlobal.h"
+#include "ExtBitmap.h"
 #include "ExtPmBridge.h"
 #include "ExtUxTheme.h"
 
@@ -359,6 +360,31 @@ public:
     double m_dIconAlphaAmount;
     // Combo frame by state: normal, hover, pushed, disabled.
     COLORREF m_clrComboBorder[4];
+    // The themed window frame, per activation: the skin (caption band at the
+    // top), its nine-part margins (also the border widths), the unscaled
+    // caption height and the caption text colour (-1: no caption text).
+    struct NcFrameSkin
+    {
+        CExtBitmap m_bitmap;
+        RECT m_margins = {3, 4, 3, 2};
+        int m_captionHeight = 26;
+        COLORREF m_textColor = COLORREF(-1);
+    };
+    NcFrameSkin m_ncFrameActive, m_ncFrameInactive;
+    // Caption-button backgrounds (hover, pressed) and glyphs, five state rows each.
+    CExtBitmap m_ncButtonHover, m_ncButtonPressed;
+    CExtBitmap m_ncGlyphClose, m_ncGlyphMaximize, m_ncGlyphRestore, m_ncGlyphMinimize;
+    enum
+    {
+        kNcGlyphCellWidth = 17,
+        kNcGlyphCellHeight = 16,
+        kNcRowNormalActive = 0,
+        kNcRowHover = 1,
+        kNcRowPressed = 2,
+        kNcRowDisabled = 3,
+        kNcRowNormalInactive = 4
+    };
+    const NcFrameSkin& NcFrameSkinOf(bool active) const;
     ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Impl
 protected:
     // The fixed colours of one look, in the order the looks append them;

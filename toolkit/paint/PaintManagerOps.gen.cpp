@@ -1500,27 +1500,6 @@ auto CExtPaintManagerStudio2008::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRe
 auto CExtPaintManagerOffice2007_Impl::GetAnimationParameters(int kind, CObject* object, LPARAM value1, LPARAM value2) const -> const CExtAnimationParameters*
 { return CExtPaintManagerOffice2003::GetAnimationParameters(kind, object, value1, value2); }
 
-auto CExtPaintManagerOffice2007_Impl::IsNcFrameSupported(const CWnd* window, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::IsNcFrameSupported(window, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetNcFrameWindowRgn(const RECT& windowRect, CWnd* window, LPARAM param) -> HRGN
-{ return CExtPaintManagerOffice2003::GetNcFrameWindowRgn(windowRect, window, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetNcFrameCaptionHeight(bool active, CWnd* window, LPARAM param) -> int
-{ return CExtPaintManagerOffice2003::GetNcFrameCaptionHeight(active, window, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetNcFrameMetrics(RECT* borders, RECT* ncArea, CWnd* window, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::GetNcFrameMetrics(borders, ncArea, window, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintNcFrame(CDC& dc, CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, const RECT& windowRect, const RECT& clientRect, const RECT& iconRect, const RECT& textRect, const RECT& helpRect, const RECT& minimizeRect, const RECT& maximizeRect, const RECT& closeRect, bool active, bool enabled, bool maximized, int helpState, int minimizeState, int maximizeState, int closeState, CWnd* window, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintNcFrame(dc, icon, text, textFlags, windowRect, clientRect, iconRect, textRect, helpRect, minimizeRect, maximizeRect, closeRect, active, enabled, maximized, helpState, minimizeState, maximizeState, closeState, window, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetNcFrameHitTestRect(UINT hitTest, bool screenCoords, bool resizableX, bool resizableY, CExtCmdIcon* icon, CWnd* window, const MINMAXINFO* minMax, LPARAM param) -> RECT
-{ return CExtPaintManagerOffice2003::GetNcFrameHitTestRect(hitTest, screenCoords, resizableX, resizableY, icon, window, minMax, param); }
-
-auto CExtPaintManagerOffice2007_Impl::CalcNcFrameCaptionLayout(CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, RECT* iconRect, RECT* textRect, RECT* helpRect, RECT* minimizeRect, RECT* maximizeRect, RECT* closeRect, CWnd* window, const MINMAXINFO* minMax, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::CalcNcFrameCaptionLayout(icon, text, textFlags, iconRect, textRect, helpRect, minimizeRect, maximizeRect, closeRect, window, minMax, param); }
-
 auto CExtPaintManagerOffice2007_Impl::IsStatusBarThemed(CExtStatusControlBar* bar, LPARAM param) -> bool
 { return CExtPaintManagerOffice2003::IsStatusBarThemed(bar, param); }
 
