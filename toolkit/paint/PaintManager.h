@@ -385,6 +385,14 @@ public:
         kNcRowNormalInactive = 4
     };
     const NcFrameSkin& NcFrameSkinOf(bool active) const;
+    // Plain client areas: the skin at the top (or tiled over the whole area)
+    // with a three-colour gradient (top, two-thirds point, bottom; any -1
+    // turns the look off). The frame-workspace option stretches the middle
+    // of the active frame skin behind bar areas instead of the gradient.
+    CExtBitmap m_bmpClientArea;
+    COLORREF m_clrClientArea[3] = {RGB(136, 170, 214), RGB(86, 125, 176), RGB(101, 145, 205)};
+    bool m_bClientAreaBitmapOnTop = true;
+    bool m_bFrameWorkspace = false;
     ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Impl
 protected:
     // The fixed colours of one look, in the order the looks append them;

@@ -346,25 +346,13 @@ auto CExtPaintManager::IsInheritedBackgroundFlagSet() const -> bool
 { return false; }
 
 auto CExtPaintManager::IsInheritedBackgroundEnabledFor(CObject* source, LPARAM param) -> bool
-{ return false; }
+{ return IsInheritedBackgroundFlagSet(); }
 
 auto CExtPaintManager::IsInheritedBackgroundEnabled(CObject* source, LPARAM param) -> bool
 { return false; }
 
-auto CExtPaintManager::PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect, LPARAM param) -> bool
-{ return false; }
-
 auto CExtPaintManager::PaintBarAreaBackground(bool clientArea, CDC& dc, CWnd* window, LPARAM param) -> bool
 { return false; }
-
-auto CExtPaintManager::PaintClientAreaBackground(CDC& dc, CWnd* window, LPARAM param) -> bool
-{ return false; }
-
-auto CExtPaintManager::PaintControlBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintDockBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
 
 auto CExtPaintManager::PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 {}
@@ -1302,21 +1290,6 @@ auto CExtPaintManagerOffice2003::PaintMenuButtonJoint(CDC& dc, const RECT& butto
 auto CExtPaintManagerOffice2003::PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec) -> void
 { CExtPaintManagerXP::PaintControlBarBorders(dc, rec); }
 
-auto CExtPaintManagerOffice2003::IsInheritedBackgroundEnabled(CObject* source, LPARAM param) -> bool
-{ return CExtPaintManagerXP::IsInheritedBackgroundEnabled(source, param); }
-
-auto CExtPaintManagerOffice2003::PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect, LPARAM param) -> bool
-{ return CExtPaintManagerXP::PaintFrameAreaBackground(clientArea, dc, frameArea, paintRect, param); }
-
-auto CExtPaintManagerOffice2003::PaintBarAreaBackground(bool clientArea, CDC& dc, CWnd* window, LPARAM param) -> bool
-{ return CExtPaintManagerXP::PaintBarAreaBackground(clientArea, dc, window, param); }
-
-auto CExtPaintManagerOffice2003::PaintControlBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintControlBarClientArea(dc, rect, source, param); }
-
-auto CExtPaintManagerOffice2003::PaintDockBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintDockBarClientArea(dc, rect, source, param); }
-
 auto CExtPaintManagerOffice2003::GetToolBarButtonOffset(bool horizontal) const -> SIZE
 { return CExtPaintManagerXP::GetToolBarButtonOffset(horizontal); }
 
@@ -1619,12 +1592,6 @@ auto CExtPaintManagerOffice2007_Impl::GetDockMarkerType() -> int
 
 auto CExtPaintManagerOffice2007_Impl::GetAutoHideTabStyle() -> int
 { return CExtPaintManagerOffice2003::GetAutoHideTabStyle(); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintFrameAreaBackground(clientArea, dc, frameArea, paintRect, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintClientAreaBackground(CDC& dc, CWnd* window, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintClientAreaBackground(dc, window, param); }
 
 auto CExtPaintManagerOffice2007_Impl::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintToolbarTextField(dc, rec); }
