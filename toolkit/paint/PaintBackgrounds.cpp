@@ -85,6 +85,13 @@ CExtPaintSubjectQueries* ExtSetPaintSubjectQueries(CExtPaintSubjectQueries* quer
 // ---------------------------------------------------------------------------
 // Base
 
+int CExtPaintManager::GetDCBitsPerPixel(CDC& dc)
+{
+    if (g_PaintManagerHolder.m_nForcedDisplayBitsPerPixel > 0)
+        return g_PaintManagerHolder.m_nForcedDisplayBitsPerPixel;
+    return ::GetDeviceCaps(dc.GetSafeHdc(), BITSPIXEL);
+}
+
 bool CExtPaintManager::PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect,
                                                 LPARAM param)
 {

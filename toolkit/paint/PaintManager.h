@@ -93,6 +93,8 @@ public:
 
     // Screen depth in bits per pixel; the holder's forced value when a test set one.
     static int GetDisplayBitsPerPixel();
+    // Depth of a device context; the holder's forced value when a test set one.
+    static int GetDCBitsPerPixel(CDC& dc);
     // Version of a library through its DllGetVersion export: major in the
     // high word, minor in the low word; 0 when missing.
     static DWORD GetDllVersion(LPCTSTR moduleName);
@@ -317,6 +319,8 @@ public:
     CExtPaintManagerXP();
     // Push-button gradient ids (hover, pushed, hover-and-pushed; top, bottom); -1 none.
     int m_buttonGradientIds[6];
+    // Drop-down arrow of push buttons, enabled and disabled; -1 the look's default.
+    COLORREF m_clrDropArrow = COLORREF(-1), m_clrDropArrowDisabled = COLORREF(-1);
     ZV_PM_OPERATIONS_CExtPaintManagerXP
     ZV_PM_OVERRIDES_CExtPaintManagerXP
 };
@@ -393,6 +397,14 @@ public:
     COLORREF m_clrClientArea[3] = {RGB(136, 170, 214), RGB(86, 125, 176), RGB(101, 145, 205)};
     bool m_bClientAreaBitmapOnTop = true;
     bool m_bFrameWorkspace = false;
+    // Push-button strips of six 22-pixel state frames: plain, split main, split drop.
+    CExtBitmap m_bmpPushButton, m_bmpSplitButtonMain, m_bmpSplitButtonDrop;
+    enum
+    {
+        kPushButtonFrameHeight = 22
+    };
+    // The push-button drawing shared by the Office 2007 looks after their entry step.
+    void PaintPushButtonOffice2007(CDC& dc, PushButtonPaintRec& rec);
     ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Impl
 protected:
     // The fixed colours of one look, in the order the looks append them;

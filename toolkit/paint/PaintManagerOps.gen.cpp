@@ -1128,9 +1128,6 @@ auto CExtPaintManagerXP::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPai
 auto CExtPaintManagerXP::PaintSysCmdGlyph(CDC& dc, UINT sysCommandId, const RECT& rect, bool hot, bool pushed, bool enabled) -> void
 { CExtPaintManager::PaintSysCmdGlyph(dc, sysCommandId, rect, hot, pushed, enabled); }
 
-auto CExtPaintManagerXP::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{ CExtPaintManager::PaintPushButton(dc, rec); }
-
 auto CExtPaintManagerXP::PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec) -> void
 { CExtPaintManager::PaintPushButtonText(dc, captionRect, rec); }
 
@@ -1527,9 +1524,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintWndBorder(CDC& dc, const RECT& rect, 
 auto CExtPaintManagerOffice2007_Impl::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintDockingCaptionButton(dc, rec); }
 
-auto CExtPaintManagerOffice2007_Impl::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintPushButton(dc, rec); }
-
 auto CExtPaintManagerOffice2007_Impl::GetCheckBoxSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::GetCheckBoxSize(size, dc, rec); }
 
@@ -1886,9 +1880,6 @@ auto CExtPaintManagerOffice2007_R1::PaintRibbonFileButton(CDC& dc, CExtRibbonBut
 
 auto CExtPaintManagerOffice2007_R2_LunaBlue::GetThemeId() const -> UINT
 { return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
-
-auto CExtPaintManagerOffice2007_R2_LunaBlue::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{ CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, rec); }
 
 auto CExtPaintManagerOffice2007_R2_LunaBlue::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
 { return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page); }

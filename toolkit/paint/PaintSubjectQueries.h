@@ -32,6 +32,13 @@ public:
     }
     // The tool bar a bar button belongs to.
     virtual CWnd* GetBarButtonBar(CObject* button) { return (void)button, nullptr; }
+    // The button's own answer that it belongs to a ribbon (default: its bar is a ribbon page).
+    virtual bool IsBarButtonInRibbon(CObject* button) { return (void)button, false; }
+    // The button's class declines ribbon drawing.
+    virtual bool DoesBarButtonDeclineRibbon(CObject* button) { return (void)button, false; }
+
+    // Push button: the button currently painted behind one of its own child windows.
+    virtual bool IsPaintedAsChildBackground(CObject* button) { return (void)button, false; }
 };
 
 // The installed queries (never NULL); the default answers "no such object".
