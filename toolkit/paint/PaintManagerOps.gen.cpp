@@ -1119,17 +1119,8 @@ auto CExtPaintManagerXP::PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObj
 auto CExtPaintManagerXP::PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintWndBorder(dc, rect, source, param); }
 
-auto CExtPaintManagerXP::PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, const RECT& rect, bool pushed, bool enabled, bool hover, INT alignment, bool mirrored, RECT* iconRect, RECT* captionRect, const RECT* margins, COLORREF disabledIconColor) -> void
-{ CExtPaintManager::PaintIcon(dc, horizontal, icon, rect, pushed, enabled, hover, alignment, mirrored, iconRect, captionRect, margins, disabledIconColor); }
-
 auto CExtPaintManagerXP::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 { CExtPaintManager::PaintDockingCaptionButton(dc, rec); }
-
-auto CExtPaintManagerXP::PaintSysCmdGlyph(CDC& dc, UINT sysCommandId, const RECT& rect, bool hot, bool pushed, bool enabled) -> void
-{ CExtPaintManager::PaintSysCmdGlyph(dc, sysCommandId, rect, hot, pushed, enabled); }
-
-auto CExtPaintManagerXP::PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec) -> void
-{ CExtPaintManager::PaintPushButtonText(dc, captionRect, rec); }
 
 auto CExtPaintManagerXP::PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) -> void
 { CExtPaintManager::PaintMenuItem(dc, rec); }
@@ -1211,9 +1202,6 @@ auto CExtPaintManagerXP::PaintDatePickerFrame(CDC& dc, const RECT& rect, CObject
 
 auto CExtPaintManagerXP::PaintDatePickerMonthHeader(int monthColumn, int monthRow, CDC& dc, int year, int month, const RECT& headerRect, const RECT& headerFillRect, const RECT& captionRect, const RECT& previousArrowRect, const RECT& nextArrowRect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintDatePickerMonthHeader(monthColumn, monthRow, dc, year, month, headerRect, headerFillRect, captionRect, previousArrowRect, nextArrowRect, source, param); }
-
-auto CExtPaintManagerXP::PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintUndoRedoCaption(dc, rect, text, source, param); }
 
 auto CExtPaintManagerXP::PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintSpinButton(dc, rect, up, horizontal, enabled, flat, drawBorder, pushed, hover, hotTrack, source, param); }
