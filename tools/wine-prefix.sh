@@ -7,7 +7,16 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/env.sh"
 ZV_WINVER=win10
 stamp="$WINEPREFIX/.zentrova-ready-$ZV_WINVER"
-[ -f "$stamp" ] && exit 0
+# Wine does not find the fonts of fonts-wine where Debian puts them: link
+# Tahoma and Marlett into the prefix's font folder, where it scans at start.
+link_wine_fonts() {
+  local dir="$WINEPREFIX/drive_c/windows/Fonts" f
+  [ -d "$dir" ] || return 0
+  for f in tahoma.ttf tahomabd.ttf marlett.ttf; do
+    [ -e "$dir/$f" ] || [ ! -f "/usr/share/wine/fonts/$f" ] || ln -s "/usr/share/wine/fonts/$f" "$dir/$f"
+  done
+}
+[ -f "$stamp" ] && { link_wine_fonts; exit 0; }
 mkdir -p "$WINEPREFIX"
 echo "== preparing Wine prefix $WINEPREFIX"
 LANG=en_US.UTF-8 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
@@ -19,4 +28,5 @@ w reg add 'HKCU\Control Panel\International' /v sDecimal /d . /f
 # No crash dialogs in unattended runs.
 w reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
 /usr/lib/wine/wineserver -w
+link_wine_fonts
 touch "$stamp"

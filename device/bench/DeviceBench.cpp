@@ -75,6 +75,31 @@ static int DecodeFile(const std::string& path, double& seconds)
     return n;
 }
 
+// The same decode handing every point over and keeping none (the array is
+// emptied after each sector), which is the work of the peer decoder when it
+// is not asked to keep the track; the difference to DecodeFile is the cost
+// of the memory that holds every point.
+static int ParseFile(const std::string& path, double& seconds)
+{
+    double t = Now();
+    CFile file;
+    if (!file.Open(CString(path.c_str()), CFile::modeRead | CFile::shareDenyNone))
+        return -1;
+    CGPSLogPointArray pts(false);
+    CMtkLogDecoder d(&file);
+    ULONGLONG sectors = file.GetLength() / CMtkLogDecoder::SECTOR;
+    int n = 0;
+    for (ULONGLONG i = 0; i < sectors; ++i)
+    {
+        if (!d.DecodeSector(pts))
+            break;
+        n += pts.GetCount();
+        pts.RemoveAll();
+    }
+    seconds = Now() - t;
+    return n;
+}
+
 // Writes FOLDER/decode8.bin and decode16.bin (8 and 16 MiB of realistic
 // records) and prints the median of five decodes of each.
 static int Decode(const char* folder)
@@ -89,21 +114,26 @@ static int Decode(const char* folder)
             fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
-        std::vector<double> runs;
-        int n = 0;
+        std::vector<double> runs, parses;
+        int n = 0, parsed = 0;
         for (int run = 0; run < 5; ++run)
         {
-            double s = 0;
+            double s = 0, p = 0;
             n = DecodeFile(path, s);
-            if (n < 0)
+            parsed = ParseFile(path, p);
+            if (n < 0 || parsed != n)
                 return 1;
             runs.push_back(s);
+            parses.push_back(p);
         }
         std::sort(runs.begin(), runs.end());
+        std::sort(parses.begin(), parses.end());
         double median = runs[2];
         perMiB[k] = median / sizes[k];
         printf("decode %u MiB: %d points in %.3f s (median of 5, best %.3f s) = %.0f points/s\n", sizes[k], n, median,
                runs[0], n / median);
+        printf("parse %u MiB: %d points in %.3f s (median of 5, best %.3f s), keeping none\n", sizes[k], parsed,
+               parses[2], parses[0]);
     }
     printf("decode growth 8 -> 16 MiB: %.2fx the time for 2x the image\n", 2.0 * perMiB[1] / perMiB[0]);
     return 0;

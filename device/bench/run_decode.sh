@@ -27,8 +27,11 @@ median5() {  # seconds of the median of five runs of the command
 for mib in 8 16; do
   img="$out/decode$mib.bin"
   mine="$(echo "$ours" | awk -v m="$mib" '$1=="decode" && $2==m { print $7 }')"
+  parse="$(echo "$ours" | awk -v m="$mib" '$1=="parse" && $2==m { print $7 }')"
   plain="$(median5 gpsbabel -i mtk-bin -f "$img" -o gpx -F /dev/null)"
   kept="$(median5 gpsbabel -t -i mtk-bin -f "$img" -x nuketypes,tracks -o gpx -F /dev/null)"
   printf 'GPSBabel mtk-bin %s MiB: waypoints only %.3f s, keeping the track %.3f s; ours %.3f s: GPSBabel/ours = %.2fx and %.2fx\n' \
     "$mib" "$plain" "$kept" "$mine" "$(python3 -c "print($plain / $mine)")" "$(python3 -c "print($kept / $mine)")"
+  printf 'Like for like: GPSBabel waypoints only %.3f s against our parse keeping none %.3f s = %.2fx; GPSBabel keeping the track %.3f s against our decode %.3f s = %.2fx\n' \
+    "$plain" "$parse" "$(python3 -c "print($plain / $parse)")" "$kept" "$mine" "$(python3 -c "print($kept / $mine)")"
 done

@@ -1,7 +1,9 @@
 // The table of the toolkit's registered window messages and its registration.
 #include "RegisteredMessages.h"
 
+#include "ExtNcFrame.h"
 #include "paint/PaintManager.h"
+#include "toolbars/ExtCustomizeSite.h"
 
 const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageCount] = {
     {_T("CExtControlBar::g_nMsgConstructPopupMenu"), NULL},
@@ -41,9 +43,9 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent"), NULL},
     {_T("CExtNcFrameWatchMDICF::g_nMsgDelayedRecalc"), NULL},
     {_T("CExtNcFrameWatchMDICF::g_nMsgSyncNC"), NULL},
-    {_T("CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl"), NULL},
-    {_T("CExtNcFrameImpl::g_nMsgGetWindowPlacement"), NULL},
-    {_T("CExtNcFrameImpl::g_nMsgSetWindowPlacement"), NULL},
+    {_T("CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl"), &CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl},
+    {_T("CExtNcFrameImpl::g_nMsgGetWindowPlacement"), &CExtNcFrameImpl::g_nMsgGetWindowPlacement},
+    {_T("CExtNcFrameImpl::g_nMsgSetWindowPlacement"), &CExtNcFrameImpl::g_nMsgSetWindowPlacement},
     {_T("CExtDateTimeWnd::g_nMsgChangingNotification"), NULL},
     {_T("CExtDurationWnd::g_nMsgChangingNotification"), NULL},
     {_T("CExtColorCtrl::g_nMsgColorChanged"), NULL},
@@ -51,11 +53,11 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtPageNavigatorWnd::g_nMsgSelectionNotification"), NULL},
     {_T("CExtToolControlBar::g_nMsgContinueTrackMenu"), NULL},
     {_T("CExtToolControlBar::g_nMsgTrackButtonMenu"), NULL},
-    {_T("CExtCustomizeSite::g_nMsgAssignAccelTable"), NULL},
-    {_T("CExtCustomizeSite::g_nMsgDelayCustomization"), NULL},
-    {_T("CExtCustomizeSite::g_nMsgQueryCustomizeSite"), NULL},
-    {_T("CExtCustomizeSite::g_nMsgSyncAccelTable"), NULL},
-    {_T("CExtCustomizeSite::g_nMsgSyncContent"), NULL},
+    {_T("CExtCustomizeSite::g_nMsgAssignAccelTable"), &CExtCustomizeSite::g_nMsgAssignAccelTable},
+    {_T("CExtCustomizeSite::g_nMsgDelayCustomization"), &CExtCustomizeSite::g_nMsgDelayCustomization},
+    {_T("CExtCustomizeSite::g_nMsgQueryCustomizeSite"), &CExtCustomizeSite::g_nMsgQueryCustomizeSite},
+    {_T("CExtCustomizeSite::g_nMsgSyncAccelTable"), &CExtCustomizeSite::g_nMsgSyncAccelTable},
+    {_T("CExtCustomizeSite::g_nMsgSyncContent"), &CExtCustomizeSite::g_nMsgSyncContent},
     {_T("CExtContentExpandWnd::g_nMsgPaintItemContent"), NULL},
     {_T("CExtPaintManager::g_nMsgPaintInheritedBackground"), &CExtPaintManager::g_nMsgPaintInheritedBackground},
     {_T("CExtPopupControlMenuWnd::g_nMsgControlInputRetranslate"), NULL},

@@ -213,6 +213,55 @@ void CExtCmdIcon::AssignScaled(const CExtCmdIcon& source, const SIZE& size)
     Scale(size);
 }
 
+bool CExtCmdIcon::CreateCheckMarkIcon(CExtPaintManager* pm, COLORREF glyph, COLORREF background, int width,
+                                      int height)
+{
+    return CreateGlyphIcon(pm, glyph, background, width, height, false);
+}
+
+bool CExtCmdIcon::CreateRadioDotIcon(CExtPaintManager* pm, COLORREF glyph, COLORREF background, int width, int height)
+{
+    return CreateGlyphIcon(pm, glyph, background, width, height, true);
+}
+
+bool CExtCmdIcon::CreateGlyphIcon(CExtPaintManager* pm, COLORREF glyph, COLORREF background, int width, int height,
+                                  bool radio)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    Empty();
+    if (glyph == COLORREF(-1))
+        glyph = pm != NULL ? pm->GetColor(1015) : ::GetSysColor(COLOR_BTNTEXT);
+    if (background == COLORREF(-1))
+        background = glyph == RGB(255, 0, 255) ? RGB(128, 255, 128) : RGB(255, 0, 255);
+    CDC dc;
+    if (!dc.CreateCompatibleDC(NULL))
+        return false;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP section = ::CreateDIBSection(dc.GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (section == NULL || bits == NULL)
+        return false;
+    HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), section);
+    dc.FillSolidRect(0, 0, width, height, background);
+    if (radio)
+        CExtPaintManager::PaintRadioDot(dc, width / 2 - 3, height / 2 - 3, glyph);
+    else
+        CExtPaintManager::PaintCheckMark(dc, width / 2 - 3, height / 2 - 3, glyph);
+    ::SelectObject(dc.GetSafeHdc(), old);
+    if (!AssignFromHBITMAP(section, background, NULL, false))
+    {
+        ::DeleteObject(section);
+        return false;
+    }
+    return true;
+}
+
 bool CExtCmdIcon::CreateEmptyIcon(COLORREF key, int width, int height)
 {
     if (width <= 0 || height <= 0)

@@ -56,6 +56,11 @@ public:
     virtual void OnThemeChanged(CExtPaintManager* pm, WPARAM wParam, LPARAM lParam);
     virtual bool Scale(const SIZE& size);
     virtual void AssignScaled(const CExtCmdIcon& source, const SIZE& size);
+    // The check mark or radio dot centred on a background that becomes
+    // transparent: glyph -1 is the theme's colour 1015, background -1 magenta
+    // (light green when the glyph itself is magenta). False for no size.
+    virtual bool CreateCheckMarkIcon(CExtPaintManager* pm, COLORREF glyph, COLORREF background, int width, int height);
+    virtual bool CreateRadioDotIcon(CExtPaintManager* pm, COLORREF glyph, COLORREF background, int width, int height);
     virtual bool CreateEmptyIcon(COLORREF key, int width, int height);
     // The caller owns the HICON.
     virtual HICON ExtractHICON(bool replaceSysColors = true, COLORREF transparent = COLORREF(-1)) const;
@@ -77,6 +82,7 @@ public:
     DWORD m_dwFlags;
 
 private:
+    bool CreateGlyphIcon(CExtPaintManager* pm, COLORREF glyph, COLORREF background, int width, int height, bool radio);
     CExtBitmap* StateImage(int state);
     void PaintCopy(CExtBitmap& copy, HDC hDC, int x, int y, int width, int height);
     bool ResolveExtent(HDC hDC, int& width, int& height) const;

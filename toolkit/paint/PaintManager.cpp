@@ -18,6 +18,7 @@ IMPLEMENT_SERIAL(CExtPaintManager, CObject, VERSIONABLE_SCHEMA | 1)
 CExtPaintManager::CExtPaintManager()
 {
     InitColorTables();
+    m_bPreferTahoma = g_PaintManagerHolder.m_bOsWin2000Later;
 }
 
 CExtPaintManager::~CExtPaintManager()

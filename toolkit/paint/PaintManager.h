@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "ExplicitGlobal.h"
+#include "ExtAnimationParameters.h"
 #include "ExtBitmap.h"
 #include "ExtPmBridge.h"
 #include "ExtUxTheme.h"
 
 // Classes of other toolkit areas that operations take as arguments.
-class CExtAnimationParameters;
 class CExtBarButton;
 class CExtBarContentExpandButton;
 class CExtBarNcAreaButton;
@@ -158,6 +158,22 @@ public:
     static void PaintDotLineV(CDC& dc, int x, int yFrom, int yTo, COLORREF color);
     static void PaintShadedEllipse(HDC dc, POINT center, int radiusX, int radiusY, COLORREF light, COLORREF dark);
     static COLORREF GetShadedEllipseColor(double angle, COLORREF light, COLORREF dark);
+    // The tab strips' shared painters (PaintTabHelpers.cpp): a theme picks the
+    // colours, these draw; a colour of -1 draws nothing. Orientation 0 top,
+    // 1 bottom, 2 left, 3 right; hit codes -4 previous .. -10 end.
+    static void CommonPaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected,
+                                   bool enabled, bool centeredText, bool groupMode, bool activeInGroup,
+                                   bool invertedVerticalText, bool drawIcon, const RECT& itemRect, int textWidth,
+                                   int textHeight, CFont* font, LPCTSTR text, CExtCmdIcon* icon,
+                                   CExtCmdIcon* closeIcon, int closeIconState, const RECT& closeRect,
+                                   COLORREF textColor, COLORREF bkColor, COLORREF borderLight, COLORREF borderDark,
+                                   COLORREF separator, bool ellipsis, CObject* source);
+    static void CommonPaintTabButton(CDC& dc, const RECT& rect, LONG hitCode, bool topOrLeft, bool horizontal,
+                                     bool enabled, bool hover, bool pushed, bool groupMode, COLORREF glyphColor,
+                                     COLORREF topLeft, COLORREF bottomRight, bool noFrame);
+    static void CommonPaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea,
+                                         const RECT& nearBorderArea, DWORD orientation, bool groupMode,
+                                         COLORREF client, COLORREF nearBorder, COLORREF line);
     // Colours: entries 0-49 of the table are the system colours, the colour
     // set-up appends the theme's own; ids of 1000 and above reach them
     // through dense per-group index arrays (GetColor runs for every drawn part).
@@ -177,6 +193,32 @@ public:
     int m_colorIdMap[kColorIdSlots];
     HBRUSH m_stockBrushes[kStockBrushCount];
     UINT m_nDisabledTextState;
+
+    // Fonts (PaintFonts.cpp), F0 to F21. Every set-up rebuilds them in place,
+    // so callers keep the CFont objects, never their handles.
+    CFont m_fontRibbon, m_fontRibbonCaption, m_fontRibbonThird;
+    CFont m_fontDefault, m_fontDefaultVertTop, m_fontDefaultVertBottom;
+    CFont m_fontDefaultBold, m_fontDefaultBoldVertTop, m_fontDefaultBoldVertBottom;
+    CFont m_fontNormal, m_fontNormalVertTop, m_fontNormalVertBottom;
+    CFont m_fontNormalBold, m_fontNormalBoldVertTop, m_fontNormalBoldVertBottom;
+    CFont m_fontCaption, m_fontCaptionVertTop, m_fontCaptionVertBottom;
+    CFont m_fontCaptionBold, m_fontCaptionBoldVertTop, m_fontCaptionBoldVertBottom;
+    CFont m_fontMarlett;
+    enum
+    {
+        kFontCount = 22
+    };
+    // Fn by number, in the order above; NULL out of range.
+    CFont* GetFontByNumber(int number);
+    // Lets the menu font take the face "Tahoma" (from Windows 2000 on).
+    bool m_bPreferTahoma : 1;
+    // The menu font (small-caption font when smallCaption) of the non-client
+    // metrics, with the face rules; NULL when the system gives none.
+    static HFONT CreateNonClientFont(bool preferTahoma, bool smallCaption);
+    // Whether a font family of that name is installed, case-insensitively.
+    static bool IsFontFamilyInstalled(LPCTSTR face);
+    // Test fact: answers IsFontFamilyInstalled in place of the system (NULL: ask the system).
+    static bool (*g_pfnFontFamilyInstalledForTest)(LPCTSTR face);
 
 protected:
     void InitColorTables();

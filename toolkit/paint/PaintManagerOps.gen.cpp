@@ -3,9 +3,6 @@
 // of the overrides that the themes declare.
 #include "PaintManager.h"
 
-auto CExtPaintManager::InitRibbonFonts() -> void
-{}
-
 auto CExtPaintManager::GetThemeId() const -> UINT
 { return 0; }
 
@@ -23,9 +20,6 @@ auto CExtPaintManager::GetTabOneNoteSimpleItemColors(bool selected, bool notRead
 
 auto CExtPaintManager::UseThemeSchemeColors() -> bool
 { return false; }
-
-auto CExtPaintManager::GetAnimationParameters(int kind, CObject* object, LPARAM value1, LPARAM value2) const -> const CExtAnimationParameters*
-{ return NULL; }
 
 auto CExtPaintManager::NotifyChange(CObject* object, int value) -> void
 {}
@@ -120,15 +114,6 @@ auto CExtPaintManager::QueryCustomFont(HFONT& font, CWnd* window, LPARAM param) 
 auto CExtPaintManager::GetReservedHandle(const DLGTEMPLATE* dialogTemplate, CWnd* window, bool wizard, LPARAM reserved) -> HANDLE
 { return NULL; }
 
-auto CExtPaintManager::CreateDefaultFont() -> HFONT
-{ return NULL; }
-
-auto CExtPaintManager::CreateDefaultNormalFont() -> HFONT
-{ return NULL; }
-
-auto CExtPaintManager::InitFonts() -> void
-{}
-
 auto CExtPaintManager::GetMenuShadowColor() const -> COLORREF
 { return COLORREF(-1); }
 
@@ -142,7 +127,7 @@ auto CExtPaintManager::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
 { return false; }
 
 auto CExtPaintManager::GetPushedOffset(SIZE& offset) -> SIZE&
-{ ZeroOut(offset); return offset; }
+{ offset.cx = offset.cy = 1; return offset; }
 
 auto CExtPaintManager::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
 {}
@@ -195,43 +180,7 @@ auto CExtPaintManager::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd
 auto CExtPaintManager::PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, const RECT& rect, bool pushed, bool enabled, bool hover, INT alignment, bool mirrored, RECT* iconRect, RECT* captionRect, const RECT* margins, COLORREF disabledIconColor) -> void
-{}
-
 auto CExtPaintManager::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintSysCmdGlyph(CDC& dc, UINT sysCommandId, const RECT& rect, bool hot, bool pushed, bool enabled) -> void
-{}
-
-auto CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintPushButtonIcon(CDC& dc, RECT& iconRect, RECT& captionRect, RECT& focusRect, PushButtonPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::GetCheckBoxSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) -> void
-{ ZeroOut(size); }
-
-auto CExtPaintManager::GetRadioButtonSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) -> void
-{ ZeroOut(size); }
-
-auto CExtPaintManager::PaintCheckRadioCaption(CDC& dc, CheckRadioPaintRec& rec, int boxWidth, int boxHeight, RECT& boxRect) -> void
-{}
-
-auto CExtPaintManager::PaintCheckBoxGlyph(CDC& dc, CheckRadioPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintRadioButtonGlyph(CDC& dc, CheckRadioPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintCheckButton(CDC& dc, CheckRadioPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintRadioButton(CDC& dc, CheckRadioPaintRec& rec) -> void
 {}
 
 auto CExtPaintManager::GetDropMarkerSize(SIZE& size) -> SIZE&
@@ -306,9 +255,6 @@ auto CExtPaintManager::GetMenuResizeBarMetrics(int& barHeight, int& gripperWidth
 auto CExtPaintManager::PaintMenuResizeBar(CDC& dc, const RECT& barRect, CExtPopupMenuWnd* menu, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::GetDefaultFont(CObject* object) -> CFont*
-{ return NULL; }
-
 auto CExtPaintManager::MeasureMenuCaption(SIZE& size, CDC& dc, const wchar_t* text, CExtPopupMenuWnd* menu, LPARAM param) -> SIZE&
 { ZeroOut(size); return size; }
 
@@ -339,9 +285,6 @@ auto CExtPaintManager::GetDockMarkerType() -> int
 auto CExtPaintManager::GetAutoHideTabStyle() -> int
 { return 0; }
 
-auto CExtPaintManager::PaintInheritedBackground(bool clientArea, CDC& dc, CObject* source, LPARAM param) -> bool
-{ return false; }
-
 auto CExtPaintManager::IsInheritedBackgroundFlagSet() const -> bool
 { return false; }
 
@@ -349,10 +292,7 @@ auto CExtPaintManager::IsInheritedBackgroundEnabledFor(CObject* source, LPARAM p
 { return IsInheritedBackgroundFlagSet(); }
 
 auto CExtPaintManager::IsInheritedBackgroundEnabled(CObject* source, LPARAM param) -> bool
-{ return false; }
-
-auto CExtPaintManager::PaintBarAreaBackground(bool clientArea, CDC& dc, CWnd* window, LPARAM param) -> bool
-{ return false; }
+{ return IsInheritedBackgroundEnabledFor(source, param); }
 
 auto CExtPaintManager::PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 {}
@@ -379,10 +319,7 @@ auto CExtPaintManager::GetRoundedCornerSize(SIZE& size) -> SIZE&
 { ZeroOut(size); return size; }
 
 auto CExtPaintManager::GetSizeGripSize(CObject* source, LPARAM param) -> SIZE
-{ return ZeroSize(); }
-
-auto CExtPaintManager::PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
+{ return CSize(16, 16); }
 
 auto CExtPaintManager::GetPageNavigatorSpacing() -> int
 { return 0; }
@@ -1089,9 +1026,6 @@ auto CExtPaintManagerXP::GetBarLayoutGap(CExtControlBar* bar) -> int
 auto CExtPaintManagerXP::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
 { return CExtPaintManager::UsesFloatingBarGradient(bar); }
 
-auto CExtPaintManagerXP::GetPushedOffset(SIZE& offset) -> SIZE&
-{ return CExtPaintManager::GetPushedOffset(offset); }
-
 auto CExtPaintManagerXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
 { CExtPaintManager::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
 
@@ -1470,12 +1404,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintStatusBarPaneText(CDC& dc, int paneIn
 auto CExtPaintManagerOffice2007_Impl::PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect, CExtStatusControlBar* bar, LPARAM param) -> bool
 { return CExtPaintManagerOffice2003::PaintStatusBarSeparator(dc, paneIndex, paneRect, nextPaneRect, bar, param); }
 
-auto CExtPaintManagerOffice2007_Impl::CreateDefaultFont() -> HFONT
-{ return CExtPaintManagerOffice2003::CreateDefaultFont(); }
-
-auto CExtPaintManagerOffice2007_Impl::CreateDefaultNormalFont() -> HFONT
-{ return CExtPaintManagerOffice2003::CreateDefaultNormalFont(); }
-
 auto CExtPaintManagerOffice2007_Impl::PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintMenuScrollButton(dc, hover, pressed, up, rect, source, param); }
 
@@ -1814,9 +1742,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintMenuItemSkin(CDC& dc, MenuItemPaintRe
 
 auto CExtPaintManagerOffice2007_Impl::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) -> bool
 { return CExtPaintManagerOffice2003::PaintMenuCheckSkin(dc, rec, rect, kind); }
-
-auto CExtPaintManagerOffice2007_R1::InitRibbonFonts() -> void
-{ CExtPaintManagerOffice2007_Impl::InitRibbonFonts(); }
 
 auto CExtPaintManagerOffice2007_R1::GetThemeId() const -> UINT
 { return CExtPaintManagerOffice2007_Impl::GetThemeId(); }

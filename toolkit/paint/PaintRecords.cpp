@@ -46,6 +46,11 @@ PFN_ExtPaintRecSourceQuery ExtSetPaintRecSourceQuery(PFN_ExtPaintRecSourceQuery 
     return old;
 }
 
+ExtPaintRecSourceInfo ExtQueryPaintRecSource(CObject* source)
+{
+    return g_pfnSourceQuery(source);
+}
+
 // Registered at static construction so the walk works before the start-up
 // registration, which assigns the same number again.
 UINT CExtPaintManager::g_nMsgPaintInheritedBackground =

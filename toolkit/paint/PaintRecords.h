@@ -264,3 +264,6 @@ struct ExtPaintRecSourceInfo
 typedef ExtPaintRecSourceInfo (*PFN_ExtPaintRecSourceQuery)(CObject* source);
 // NULL restores the default. Returns the query that was installed.
 PFN_ExtPaintRecSourceQuery ExtSetPaintRecSourceQuery(PFN_ExtPaintRecSourceQuery query);
+// The installed query's answer for a source (drawing code that needs a bar
+// button's bar or a popup menu's direction).
+ExtPaintRecSourceInfo ExtQueryPaintRecSource(CObject* source);

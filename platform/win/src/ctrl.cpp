@@ -13,6 +13,8 @@ IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 IMPLEMENT_DYNCREATE(CImageList, CObject)
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 
 // ---------------------------------------------------------------------------
 // CMenu
@@ -513,4 +515,84 @@ LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
     item.mask = TCIF_TEXT;
     item.pszText = (LPTSTR)lpszItem;
     return InsertItem(nItem, &item);
+}
+
+// ---------------------------------------------------------------------------
+// CTreeCtrl and CProgressCtrl
+
+BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    AfxDeferRegisterClass(AFX_WNDCOMMCTLS_REG);
+    return CWnd::Create(WC_TREEVIEW, NULL, dwStyle, rect, pParentWnd, nID);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, HTREEITEM hParent, HTREEITEM hInsertAfter)
+{
+    TVINSERTSTRUCT tvis;
+    ZeroMemory(&tvis, sizeof(tvis));
+    tvis.hParent = hParent;
+    tvis.hInsertAfter = hInsertAfter;
+    tvis.item.mask = TVIF_TEXT;
+    tvis.item.pszText = (LPTSTR)lpszItem;
+    return InsertItem(&tvis);
+}
+
+CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
+{
+    TCHAR text[1024] = {};
+    TVITEM item;
+    ZeroMemory(&item, sizeof(item));
+    item.mask = TVIF_TEXT;
+    item.hItem = hItem;
+    item.pszText = text;
+    item.cchTextMax = 1024;
+    SendMessage(TVM_GETITEM, 0, (LPARAM)&item);
+    return text;
+}
+
+BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCTSTR lpszItem)
+{
+    TVITEM item;
+    ZeroMemory(&item, sizeof(item));
+    item.mask = TVIF_TEXT;
+    item.hItem = hItem;
+    item.pszText = (LPTSTR)lpszItem;
+    return (BOOL)SendMessage(TVM_SETITEM, 0, (LPARAM)&item);
+}
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const
+{
+    TVITEM item;
+    ZeroMemory(&item, sizeof(item));
+    item.mask = TVIF_PARAM;
+    item.hItem = hItem;
+    SendMessage(TVM_GETITEM, 0, (LPARAM)&item);
+    return (DWORD_PTR)item.lParam;
+}
+
+BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData)
+{
+    TVITEM item;
+    ZeroMemory(&item, sizeof(item));
+    item.mask = TVIF_PARAM;
+    item.hItem = hItem;
+    item.lParam = (LPARAM)dwData;
+    return (BOOL)SendMessage(TVM_SETITEM, 0, (LPARAM)&item);
+}
+
+HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const
+{
+    TVHITTESTINFO info;
+    ZeroMemory(&info, sizeof(info));
+    info.pt = pt;
+    HTREEITEM h = (HTREEITEM)SendMessage(TVM_HITTEST, 0, (LPARAM)&info);
+    if (pFlags != NULL)
+        *pFlags = info.flags;
+    return h;
+}
+
+BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    AfxDeferRegisterClass(AFX_WNDCOMMCTLS_REG);
+    return CWnd::Create(PROGRESS_CLASS, NULL, dwStyle, rect, pParentWnd, nID);
 }

@@ -101,7 +101,7 @@ TEST(ThemeClasses, OperationsNotDrawnYetGiveTheNoAnswer)
     pm.CalcNcFrameCaptionLayout(NULL, L"t", 0, &a, &b, &c, &d, &e, &f, NULL);
     EXPECT_TRUE(::IsRectEmpty(&a) && ::IsRectEmpty(&f));
     pm.PaintSeparatorLine(dib.dc(), r, true, false, NULL);
-    pm.PaintResizingGripper(dib.dc(), r, NULL);
+    pm.PaintControlBarSplitter(dib.dc(), r, true, NULL);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
             ASSERT_EQ(RGB(1, 2, 3), dib.Px(x, y));

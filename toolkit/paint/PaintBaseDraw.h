@@ -1,0 +1,119 @@
+// Small helpers shared by the base theme's drawing files: a scope that puts
+// back the DC state a painter changes, the theme's caption fonts, and fonts
+// turned for vertical captions. Internal to toolkit/paint.
+#pragma once
+
+#include "PaintManager.h"
+
+namespace zvpaint
+{
+
+// Text colour, background colour and background mode, restored on exit.
+class DcTextState
+{
+public:
+    explicit DcTextState(CDC& dc) : m_dc(dc), m_text(dc.GetTextColor()), m_bk(dc.GetBkColor()), m_mode(dc.GetBkMode())
+    {
+    }
+    ~DcTextState()
+    {
+        m_dc.SetTextColor(m_text);
+        m_dc.SetBkColor(m_bk);
+        m_dc.SetBkMode(m_mode);
+    }
+
+private:
+    CDC& m_dc;
+    COLORREF m_text, m_bk;
+    int m_mode;
+    DcTextState(const DcTextState&) = delete;
+    void operator=(const DcTextState&) = delete;
+};
+
+// Selects a font for the scope; a NULL font leaves the DC's font.
+class FontScope
+{
+public:
+    FontScope(CDC& dc, HFONT font) : m_dc(dc), m_old(font != NULL ? ::SelectObject(dc.GetSafeHdc(), font) : NULL) {}
+    ~FontScope()
+    {
+        if (m_old != NULL)
+            ::SelectObject(m_dc.GetSafeHdc(), m_old);
+    }
+
+private:
+    CDC& m_dc;
+    HGDIOBJ m_old;
+    FontScope(const FontScope&) = delete;
+    void operator=(const FontScope&) = delete;
+};
+
+// A font made for one call from another one's LOGFONT; deleted with the object.
+class DerivedFont
+{
+public:
+    DerivedFont() : m_font(NULL) {}
+    ~DerivedFont()
+    {
+        if (m_font != NULL)
+            ::DeleteObject(m_font);
+    }
+    // The source turned to the escapement (0 gives the horizontal form).
+    HFONT Make(HFONT source, int escapement, int weight = -1)
+    {
+        LOGFONT lf = {};
+        if (source == NULL || ::GetObject(source, sizeof(lf), &lf) == 0)
+            return NULL;
+        lf.lfEscapement = lf.lfOrientation = escapement;
+        if (weight >= 0)
+            lf.lfWeight = weight;
+        m_font = ::CreateFontIndirect(&lf);
+        return m_font;
+    }
+
+private:
+    HFONT m_font;
+    DerivedFont(const DerivedFont&) = delete;
+    void operator=(const DerivedFont&) = delete;
+};
+
+inline int EscapementOf(HFONT font)
+{
+    LOGFONT lf = {};
+    return (font != NULL && ::GetObject(font, sizeof(lf), &lf) != 0) ? lf.lfEscapement : 0;
+}
+
+// The theme's caption font: its default font, else the one the DC holds.
+inline HFONT ThemeCaptionFont(CExtPaintManager& pm, CDC& dc)
+{
+    CFont* font = pm.GetDefaultFont();
+    if (font != NULL && font->GetSafeHandle() != NULL)
+        return (HFONT)font->GetSafeHandle();
+    return (HFONT)::GetCurrentObject(dc.GetSafeHdc(), OBJ_FONT);
+}
+
+// The window a check or radio record draws for: a bar button's bar, a
+// window source itself, otherwise none.
+inline CWnd* RecordWindow(CObject* source)
+{
+    if (source == NULL)
+        return NULL;
+    ExtPaintRecSourceInfo info = ExtQueryPaintRecSource(source);
+    if (info.kind == ExtPaintRecSourceInfo::BAR_BUTTON)
+        return info.bar;
+    if (source->IsKindOf(RUNTIME_CLASS(CWnd)))
+        return static_cast<CWnd*>(source);
+    return NULL;
+}
+
+// Removes the prefix marks of a vertical caption: "&&" stands for "&", the
+// first lone "&" marks the next character, other lone marks vanish.
+// Returns the index of the marked character in the result, -1 when none.
+int StripCaptionMnemonic(LPCTSTR text, CString& stripped);
+
+inline bool IsTextEmpty(LPCTSTR text)
+{
+    return text == NULL || text[0] == 0;
+}
+
+} // namespace zvpaint
