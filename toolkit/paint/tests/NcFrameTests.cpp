@@ -2,6 +2,7 @@
 // caption layout and region on real windows, painting with probe skins.
 #include "PaintTestHarness.h"
 
+#include "foundation/ExtNcFrame.h"
 #include "paint/ExtCmdIcon.h"
 
 namespace
@@ -463,6 +464,34 @@ TEST_F(NcFrame, MaximisedPaintPutsTheBordersOffScreen)
     EXPECT_EQ(kBand, dib.Px(0, 2));
     EXPECT_EQ(kBand, dib.Px(100, 25));
     EXPECT_EQ(kCentre, dib.Px(100, 27));
+}
+
+TEST_F(NcFrame, AThemedWindowWearsTheLiveFrame)
+{
+    // Luna Blue with the probe skins, composition off (the fixture's fake).
+    ASSERT_TRUE(g_PaintManagerHolder.InstallPaintManager(new ProbeTheme));
+    CExtNCW<CWnd> wnd;
+    ASSERT_TRUE(
+        wnd.CreateEx(0, AfxRegisterWndClass(0), _T("themed"), WS_OVERLAPPEDWINDOW, CRect(20, 20, 420, 320), NULL, 0));
+    ::SetWindowPos(wnd.GetSafeHwnd(), NULL, 20, 20, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    RECT wr = {};
+    ::GetWindowRect(wnd.GetSafeHwnd(), &wr);
+    POINT origin = {0, 0};
+    ::ClientToScreen(wnd.GetSafeHwnd(), &origin);
+    EXPECT_EQ(30, origin.y - wr.top);
+    EXPECT_EQ(3, origin.x - wr.left);
+
+    HRGN rgn = ::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(ERROR, ::GetWindowRgn(wnd.GetSafeHwnd(), rgn));
+    EXPECT_FALSE(::PtInRegion(rgn, 0, 0));
+    EXPECT_TRUE(::PtInRegion(rgn, 200, 150));
+    ::DeleteObject(rgn);
+
+    // The close button's rectangle in window coordinates.
+    Layout l = CalcLayout(*g_PaintManagerHolder.GetInstalled(), &wnd);
+    EXPECT_EQ(R(372, 4, 396, 27), CRect(l.close));
+    wnd.DestroyWindow();
+    ASSERT_TRUE(g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue)));
 }
 
 } // namespace
