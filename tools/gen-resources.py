@@ -5,12 +5,16 @@ Tables (rows of columns separated by "|", "#" starts a comment line):
 
   toolkit/res/bitmaps.tbl
     id | width | height | bpp | frames | direction | margins | preparation | colours
-      bpp          24 or 32
+      bpp          8, 24 or 32
       frames       number of state frames (1 = a single image)
       direction    v (frames stacked, frame height = height / frames) or h (side by side)
       margins      l,t,r,b nine-part margins of every frame, or -
-      preparation  - or magenta (the corners are RGB(255,0,255), made transparent at load)
-      colours      two colours RRGGBB,RRGGBB for the production gradient (top, bottom)
+      preparation  - or words joined by +: magenta (the corners are RGB(255,0,255),
+                   made transparent at load), premultiplied (32 bits: colours are
+                   stored multiplied by their alpha)
+      colours      RRGGBB,RRGGBB for the production gradient (top, bottom), then
+                   optionally a symbol drawn on every frame: close, maximize,
+                   restore, minimize, check, radio, arrow-right, arrow-down
 
   toolkit/res/strings.tbl
     id | English | German | French | Spanish | Italian
@@ -21,10 +25,13 @@ Outputs (--out DIR --art production|probe), in the build only:
   DIR/toolkit_resources.rc  BITMAP lines and one STRINGTABLE per language
 
 Production art: each frame a vertical gradient in its colours inside a rounded
-one-pixel frame, darker per state. Probe art: every frame and, with margins,
-every one of its nine parts a distinct solid colour (alpha 255), so which
-frame and which part was drawn is a one-pixel check; the probe colour of frame
-f, part p (0..8, row by row) is RGB(16 + 24 * f, 16 + 24 * p, 200).
+one-pixel frame (32-bit corners transparent), darker per state, with its
+symbol if any (the symbol images are transparent around the symbol). Probe
+art: every frame and, with margins, every one of its nine parts a distinct
+solid colour (alpha 255), so which frame and which part was drawn is a
+one-pixel check; the probe colour of frame f (up to 12), part p (0..8, row by
+row) is RGB(16 + 20 * f, 16 + 24 * p, 200). 8-bit images carry the colours
+they use as their palette (the 7 x 6 x 6 cube when there are more than 256).
 
 --check only validates the tables. Python 3 standard library only.
 """
@@ -69,7 +76,7 @@ def read_bitmaps():
         if rid in seen:
             fail('bitmaps.tbl:%d: id %d twice' % (n, rid))
         seen.add(rid)
-        if bpp not in (24, 32) or w < 1 or h < 1 or frames < 1:
+        if bpp not in (8, 24, 32) or w < 1 or h < 1 or frames < 1 or frames > 12:
             fail('bitmaps.tbl:%d: bad size, depth or frame count' % n)
         direction = c[5]
         if direction not in ('v', 'h'):
@@ -83,13 +90,20 @@ def read_bitmaps():
             fw, fh = (w, h // frames) if direction == 'v' else (w // frames, h)
             if len(margins) != 4 or margins[0] + margins[2] > fw or margins[1] + margins[3] > fh:
                 fail('bitmaps.tbl:%d: margins do not fit a %d x %d frame' % (n, fw, fh))
-        if c[7] not in ('-', 'magenta'):
+        prep = set() if c[7] == '-' else set(c[7].split('+'))
+        if prep - {'magenta', 'premultiplied'}:
             fail('bitmaps.tbl:%d: unknown preparation %s' % (n, c[7]))
+        if 'premultiplied' in prep and bpp != 32:
+            fail('bitmaps.tbl:%d: only 32-bit images are premultiplied' % n)
         colours = c[8].split(',')
+        symbol = colours.pop() if len(colours) == 3 else None
         if len(colours) != 2 or any(len(x) != 6 for x in colours):
             fail('bitmaps.tbl:%d: two RRGGBB colours expected' % n)
+        if symbol is not None and symbol not in SYMBOLS:
+            fail('bitmaps.tbl:%d: unknown symbol %s' % (n, symbol))
         result.append(dict(id=rid, w=w, h=h, bpp=bpp, frames=frames, dir=direction, margins=margins,
-                           prep=c[7], colours=[tuple(int(x[i:i + 2], 16) for i in (0, 2, 4)) for x in colours]))
+                           prep=prep, symbol=symbol,
+                           colours=[tuple(int(x[i:i + 2], 16) for i in (0, 2, 4)) for x in colours]))
     return result
 
 
@@ -127,42 +141,109 @@ def part_of(b, x, y, fw, fh):
     return row * 3 + col
 
 
+def symbol_cell(name, x, y, w, h, frame):
+    """True where the symbol covers cell x, y of a w x h frame."""
+    cx, cy = w // 2, h // 2
+    r = max(2, min(w, h) // 2 - 3)   # half the symbol's extent
+    inside = abs(x - cx) <= r and abs(y - cy) <= r
+    if name == 'close':
+        return inside and (x - cx in (y - cy, cy - y) or x - cx - 1 in (y - cy, cy - y))
+    if name == 'maximize':
+        return inside and (abs(x - cx) == r or abs(y - cy) == r or y - cy == 1 - r)
+    if name == 'restore':
+        back = cx - r + 2 <= x <= cx + r and cy - r <= y <= cy + r - 2 and (
+            x in (cx - r + 2, cx + r) or y in (cy - r, cy - r + 1, cy + r - 2))
+        front = cx - r <= x <= cx + r - 2 and cy - r + 2 <= y <= cy + r and (
+            x in (cx - r, cx + r - 2) or y in (cy - r + 2, cy - r + 3, cy + r))
+        return back or front
+    if name == 'minimize':
+        return abs(x - cx) <= r and y in (cy + r - 1, cy + r)
+    if name == 'check':   # column 1 (frames 4-7) checked, column 2 (8-11) indeterminate
+        if frame // 4 == 1:
+            return (2 <= x <= 5 and y == x + 3) or (5 <= x <= 10 and y == 13 - x) or (
+                2 <= x <= 5 and y == x + 4) or (5 <= x <= 10 and y == 14 - x)
+        return frame // 4 == 2 and 3 <= x <= w - 4 and 3 <= y <= h - 4
+    if name == 'radio':   # column 1 (frames 4-7) selected
+        return frame // 4 == 1 and (x - cx) ** 2 + (y - cy) ** 2 <= 4
+    if name == 'arrow-right':
+        return abs(y - cy) <= w - 1 - x
+    if name == 'arrow-down':
+        return abs(x - cx) <= (h - 1 - y)
+    return False
+
+
+SYMBOLS = ('close', 'maximize', 'restore', 'minimize', 'check', 'radio', 'arrow-right', 'arrow-down')
+
+
 def pixel(b, x, y, art):
-    """(r, g, b, a) of pixel x, y (from the top)."""
+    """(r, g, b, a) of pixel x, y (from the top), colours not premultiplied."""
     for f in range(b['frames']):
         fx, fy, fw, fh = frame_rect(b, f)
         if fx <= x < fx + fw and fy <= y < fy + fh:
             lx, ly = x - fx, y - fy
             break
     corner = (lx in (0, fw - 1)) and (ly in (0, fh - 1))
-    if b['prep'] == 'magenta' and corner:
+    if 'magenta' in b['prep'] and corner:
         return 255, 0, 255, 255
     if art == 'probe':
-        return 16 + 24 * f % 240, 16 + 24 * part_of(b, lx, ly, fw, fh), 200, 255
+        return 16 + 20 * f, 16 + 24 * part_of(b, lx, ly, fw, fh), 200, 255
     (r0, g0, b0), (r1, g1, b1) = b['colours']
     t = ly / max(1, fh - 1)
-    shade = 1.0 - 0.08 * f
+    shade = 1.0 - 0.045 * f
+    mix = lambda a, c, k: max(0, min(255, int((a + (c - a) * t) * k)))
+    if b['symbol'] in ('close', 'maximize', 'restore', 'minimize', 'arrow-right', 'arrow-down'):
+        # A symbol on a clear ground: the frame's state shows in the symbol's shade.
+        if symbol_cell(b['symbol'], lx, ly, fw, fh, f):
+            return mix(r1, r1, shade * 0.5), mix(g1, g1, shade * 0.5), mix(b1, b1, shade * 0.5), 255
+        return (0, 0, 0, 0) if b['bpp'] == 32 else (r0, g0, b0, 255)
+    if corner and b['bpp'] == 32:
+        return 0, 0, 0, 0   # rounded: the corners stay transparent
     if lx in (0, fw - 1) or ly in (0, fh - 1):
         shade *= 0.6   # the frame line
-    mix = lambda a, c: max(0, min(255, int((a + (c - a) * t) * shade)))
-    return mix(r0, r1), mix(g0, g1), mix(b0, b1), 255
+    if b['symbol'] and symbol_cell(b['symbol'], lx, ly, fw, fh, f):
+        return 21, 66, 139, 255
+    return mix(r0, r1, shade), mix(g0, g1, shade), mix(b0, b1, shade), 255
+
+
+def palette_of(pixels):
+    """The colour table of an 8-bit image and the index of every pixel."""
+    colours = sorted(set(p[:3] for p in pixels))
+    if len(colours) > 256:
+        level = lambda v, n: round(v * (n - 1) / 255)
+        colours = [(r * 255 // 6, g * 51, bl * 51) for r in range(7) for g in range(6) for bl in range(6)]
+        index = {}
+        for p in set(x[:3] for x in pixels):
+            index[p] = level(p[0], 7) * 36 + level(p[1], 6) * 6 + level(p[2], 6)
+    else:
+        index = {c: i for i, c in enumerate(colours)}
+    return colours, [index[p[:3]] for p in pixels]
 
 
 def bmp_bytes(b, art):
     w, h, bpp = b['w'], b['h'], b['bpp']
-    step = bpp // 8
-    pitch = (w * step + 3) & ~3
+    pitch = (w * bpp // 8 + 3) & ~3
+    pixels = [pixel(b, x, y, art) for y in range(h - 1, -1, -1) for x in range(w)]   # bottom-up rows
+    table = b''
+    if bpp == 8:
+        colours, indices = palette_of(pixels)
+        table = b''.join(bytes((bl, g, r, 0)) for r, g, bl in colours)
     data = bytearray()
-    for y in range(h - 1, -1, -1):   # bottom-up rows
-        row = bytearray()
+    for row in range(h):
+        line = bytearray()
         for x in range(w):
-            r, g, bl, a = pixel(b, x, y, art)
-            row += bytes((bl, g, r)) + (bytes((a,)) if step == 4 else b'')
-        row += b'\0' * (pitch - len(row))
-        data += row
-    header = struct.pack('<IiiHHIIiiII', 40, w, h, 1, bpp, 0, 0, 0, 0, 0, 0)
-    file_header = struct.pack('<2sIHHI', b'BM', 14 + 40 + len(data), 0, 0, 54)
-    return file_header + header + bytes(data)
+            if bpp == 8:
+                line.append(indices[row * w + x])
+                continue
+            r, g, bl, a = pixels[row * w + x]
+            if 'premultiplied' in b['prep']:
+                r, g, bl = r * a // 255, g * a // 255, bl * a // 255
+            line += bytes((bl, g, r)) + (bytes((a,)) if bpp == 32 else b'')
+        line += b'\0' * (pitch - len(line))
+        data += line
+    offset = 14 + 40 + len(table)
+    header = struct.pack('<IiiHHIIiiII', 40, w, h, 1, bpp, 0, 0, 0, 0, len(table) // 4, 0)
+    file_header = struct.pack('<2sIHHI', b'BM', offset + len(data), 0, 0, offset)
+    return file_header + header + table + bytes(data)
 
 
 def rc_text(text):

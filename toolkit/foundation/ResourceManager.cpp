@@ -1,6 +1,7 @@
 #include "ResourceManager.h"
 
 #include "paint/ExtBitmap.h"
+#include "paint/PaintManager.h"
 
 CExtExplicitGlobal<CExtResourceManager::CExtResourceManagerAutoPtr> g_ResourceManagerHolderSlot;
 
@@ -462,8 +463,15 @@ HFONT CExtResourceManager::GetDialogFont()
 {
     if (m_strDialogFontFace.IsEmpty())
         return NULL;
-    // Made from the paint manager's normal font, which comes with the theme's
-    // font tables; until they exist no dialog font is imposed.
+    if (m_fontDialog.GetSafeHandle() == NULL)
+    {
+        // The installed theme's normal font with the face replaced.
+        LOGFONT lf = {};
+        if (g_PaintManagerHolder->m_fontNormal.GetLogFont(&lf) == 0)
+            return NULL;
+        ::lstrcpyn(lf.lfFaceName, m_strDialogFontFace, LF_FACESIZE);
+        m_fontDialog.CreateFontIndirect(&lf);
+    }
     return (HFONT)m_fontDialog.GetSafeHandle();
 }
 

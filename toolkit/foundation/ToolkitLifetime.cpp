@@ -9,9 +9,53 @@
 #include "PaintManager.h"
 #include "RegisteredMessages.h"
 #include "ResourceManager.h"
+#include "grid/ExtGridCellText.h"
+#include "grid/ExtGridSortOrder.h"
+#include "paint/ExtBitmap.h"
+
+CExtExplicitGlobal<CExtBitmap> g_SharedBitmapSlot;
+ExtWindowClassCursors g_ExtWindowClassCursors;
 
 namespace
 {
+
+template <class T> void BuildSlot(CExtExplicitGlobal<T>& slot, LPCSTR strObject, ExtToolkitStartUpLog_t pfnLog)
+{
+    if (pfnLog != NULL && !slot.IsBuilt())
+        pfnLog(strObject);
+    slot.Construct();
+}
+
+// The toolkit's serialisable and dynamically created classes, in the order
+// of the class list. Classes to come take their place when they exist: the
+// other grid cells in the alphabetical order of the first five, then after
+// the themes the report-grid column and item, the dynamic control bar, the
+// progress window, the three customization classes, the seven property-grid
+// classes and the thirteen ribbon nodes.
+const CRuntimeClass* const g_toolkitClasses[] = {
+    RUNTIME_CLASS(CExtGridCell),
+    RUNTIME_CLASS(CExtGridCellEx),
+    RUNTIME_CLASS(CExtGridCellString),
+    RUNTIME_CLASS(CExtGridCellStringDM),
+    RUNTIME_CLASS(CExtGridDataSortOrder),
+    RUNTIME_CLASS(CExtPaintManager),
+    RUNTIME_CLASS(CExtPaintManagerNativeXP),
+    RUNTIME_CLASS(CExtPaintManagerOffice2003),
+    RUNTIME_CLASS(CExtPaintManagerOffice2003NoThemes),
+    RUNTIME_CLASS(CExtPaintManagerOffice2007_Black),
+    RUNTIME_CLASS(CExtPaintManagerOffice2007_Blue),
+    RUNTIME_CLASS(CExtPaintManagerOffice2007_R1),
+    RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue),
+    RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_Obsidian),
+    RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_Silver),
+    RUNTIME_CLASS(CExtPaintManagerOffice2007_R3_LunaBlue),
+    RUNTIME_CLASS(CExtPaintManagerOffice2007_R3_Obsidian),
+    RUNTIME_CLASS(CExtPaintManagerOffice2007_R3_Silver),
+    RUNTIME_CLASS(CExtPaintManagerOffice2007_Silver),
+    RUNTIME_CLASS(CExtPaintManagerStudio2005),
+    RUNTIME_CLASS(CExtPaintManagerStudio2008),
+    RUNTIME_CLASS(CExtPaintManagerXP),
+};
 
 template <class T>
 void DestroySlot(CExtExplicitGlobal<T>& slot, int nGroup, LPCSTR strObject, ExtToolkitTeardownLog_t pfnLog)
@@ -25,35 +69,58 @@ void DestroySlot(CExtExplicitGlobal<T>& slot, int nGroup, LPCSTR strObject, ExtT
 
 } // namespace
 
-int ExtToolkitStartUp()
+int ExtRegisterToolkitClasses()
+{
+    for (const CRuntimeClass* rc : g_toolkitClasses)
+        AfxClassInit(rc);
+    return (int)(sizeof g_toolkitClasses / sizeof g_toolkitClasses[0]);
+}
+
+int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
 {
     // Slots to come, in this place: two empty command icons and the strings
-    // "False" and "True" of the grid cells, then the first glyph table.
+    // "False" and "True" of the grid cells. The first glyph table is
+    // constant data of the paint manager, built with its one file before
+    // any code runs (PaintGlyphs.cpp), its rotated glyphs after their sources.
 
     // Before every other holder, because they all may draw or relay through it.
-    g_PaintManagerHolderSlot.Construct();
+    BuildSlot(g_PaintManagerHolderSlot, "paint manager holder", pfnLog);
+    BuildSlot(g_SharedBitmapSlot, "shared bitmap", pfnLog);
 
-    // Slots to come, in this place: the shared bitmap, the control-bar list,
-    // the dock-bar style map, the two drag-state records, the two
-    // docking-marker arrays, the frame layout-lock map, the four control-bar
-    // cursors, the sound-player lock, the popup-menu site, the sound-player
-    // event, the two named-colour tables, the tip-window list, the popup-menu
-    // map and list, the sound-player holder.
+    // Slots to come, in this place: the control-bar list, the dock-bar style
+    // map, the two drag-state records, the two docking-marker arrays, the
+    // frame layout-lock map, the four control-bar cursors, the sound-player
+    // lock, the popup-menu site, the sound-player event, the two named-colour
+    // tables (the colour menu's entries, made from g_ExtNamedColors40 and
+    // g_ExtNamedColors16), the tip-window list, the popup-menu map and list,
+    // the sound-player holder.
 
-    g_CmdManagerHolderSlot.Construct();
-    g_ResourceManagerHolderSlot.Construct();
+    BuildSlot(g_CmdManagerHolderSlot, "command manager holder", pfnLog);
+    BuildSlot(g_ResourceManagerHolderSlot, "resource manager holder", pfnLog);
 
-    // Slots to come, in this place: the IP-address control list and the four
-    // window-class cursors.
+    // Slot to come, in this place: the IP-address control list.
 
-    CExtHookSpy::g_listSpies.Construct();
-    CExtHookSink::g_mapHookChains.Construct();
+    // Shared system cursors: nothing to destroy.
+    if (g_ExtWindowClassCursors.m_hTabPageContainer == NULL && pfnLog != NULL)
+        pfnLog("window-class cursors");
+    g_ExtWindowClassCursors.m_hTabPageContainer = ::LoadCursor(NULL, IDC_ARROW);
+    g_ExtWindowClassCursors.m_hDurationWnd = ::LoadCursor(NULL, IDC_ARROW);
+    g_ExtWindowClassCursors.m_hPageNavigator = ::LoadCursor(NULL, IDC_ARROW);
+    g_ExtWindowClassCursors.m_hTabWindow = ::LoadCursor(NULL, IDC_ARROW);
 
-    // Slots to come, in this place: the customization-site map, the five
-    // animation parameter sets and the second glyph table.
+    BuildSlot(CExtHookSpy::g_listSpies, "hook-spy list", pfnLog);
+    BuildSlot(CExtHookSink::g_mapHookChains, "hook-chain map", pfnLog);
 
-    // Last, because the owners' members are filled from it before any
+    // Slot to come, in this place: the customization-site map.
+
+    // The fifth set (4, 80) is built with the others and handed out by no theme.
+    BuildSlot(g_AnimationParameterSetsSlot, "animation parameter sets", pfnLog);
+
+    // The second glyph table is constant data like the first (PaintGlyphs.cpp).
+
+    // Last, because the owners' members are filled from them before any
     // toolkit window exists.
+    ExtRegisterToolkitClasses();
     return ExtRegisterToolkitMessages();
 }
 
@@ -63,11 +130,15 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     // strings, dialog GDI caches, the version lock, the sheet font cache);
     // none exists yet.
 
-    // Group 2. Slots to come before the hook maps: the second glyph table,
-    // the animation parameter sets, the customization-site map.
+    // Group 2. The second glyph table is constant data, destroyed after the
+    // program's exit. Slot to come after the animation parameter sets: the
+    // customization-site map.
+    DestroySlot(g_AnimationParameterSetsSlot, 2, "animation parameter sets", pfnLog);
     DestroySlot(CExtHookSink::g_mapHookChains, 2, "hook-chain map", pfnLog);
     DestroySlot(CExtHookSpy::g_listSpies, 2, "hook-spy list", pfnLog);
     // Slot to come after the hook-spy list: the IP-address control list.
+    // Shared system cursors: forgotten, nothing to destroy.
+    g_ExtWindowClassCursors = ExtWindowClassCursors();
 
     // Before the command manager, as the reverse of their construction;
     // both still reach the paint manager while they go.
@@ -78,13 +149,15 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     // list and map, the two named-colour tables, the sound-player event, the
     // popup-menu site (closes an open menu while the paint manager exists),
     // the sound-player lock; then the layout-lock map, the docking-marker
-    // arrays, the drag-state records, the dock-bar style map, the control-bar
-    // list and the shared bitmap.
+    // arrays, the drag-state records, the dock-bar style map and the
+    // control-bar list, before the shared bitmap.
+    DestroySlot(g_SharedBitmapSlot, 6, "shared bitmap", pfnLog);
 
     // After everything above, because all of it may still draw or relay
     // through the installed paint manager while it is destroyed.
     DestroySlot(g_PaintManagerHolderSlot, 7, "paint manager holder", pfnLog);
 
-    // Group 8, slots to come after the paint manager that draws with them:
-    // the first glyph table, the two strings, the two command icons.
+    // Group 8, after the paint manager that draws with them: the first glyph
+    // table, constant data destroyed after the program's exit; slots to come:
+    // the two strings, the two command icons.
 }

@@ -403,20 +403,20 @@ bool CExtPaintManagerOffice2007_Impl::PaintFrameAreaBackground(bool clientArea, 
 {
     if (IsHighContrast())
         return CExtPaintManager::PaintFrameAreaBackground(clientArea, dc, frameArea, paintRect, param);
-    const NcFrameSkin& skin = NcFrameSkinOf(true);
-    if (m_bFrameWorkspace && !skin.m_bitmap.IsEmpty())
+    const NcFrameSkin skin = NcFrameSkinOf(true);
+    if (m_bFrameWorkspace && !skin.m_bitmap->IsEmpty())
     {
         HDC hDC = dc.GetSafeHdc();
         const int oldMode = ::SetStretchBltMode(hDC, g_PaintManagerHolder.m_bOsNT ? HALFTONE : COLORONCOLOR);
-        const CSize size = skin.m_bitmap.GetSize();
+        const CSize size = skin.m_bitmap->GetSize();
         const RECT middle = {skin.m_margins.left, skin.m_margins.top + skin.m_captionHeight,
                              size.cx - skin.m_margins.right, size.cy - skin.m_margins.bottom};
         const RECT none = {0, 0, 0, 0};
         bool drawn = false;
         if (g_PaintManagerHolder.m_bOsWin2000Later)
-            drawn = skin.m_bitmap.DrawRects(hDC, frameArea, middle, SRCCOPY) != GDI_ERROR;
+            drawn = skin.m_bitmap->DrawRects(hDC, frameArea, middle, SRCCOPY) != GDI_ERROR;
         else
-            drawn = skin.m_bitmap.DrawSkinPartsEx(hDC, frameArea, middle, none, 2, true, true, SRCCOPY);
+            drawn = skin.m_bitmap->DrawSkinPartsEx(hDC, frameArea, middle, none, 2, true, true, SRCCOPY);
         ::SetStretchBltMode(hDC, oldMode);
         if (drawn)
             return true;
@@ -426,8 +426,9 @@ bool CExtPaintManagerOffice2007_Impl::PaintFrameAreaBackground(bool clientArea, 
 
 bool CExtPaintManagerOffice2007_Impl::PaintClientAreaBackground(CDC& dc, CWnd* window, LPARAM param)
 {
-    const bool themed = !IsHighContrast() && !m_bmpClientArea.IsEmpty() && m_clrClientArea[0] != COLORREF(-1) &&
-                        m_clrClientArea[1] != COLORREF(-1) && m_clrClientArea[2] != COLORREF(-1);
+    const bool themed = !IsHighContrast() && !m_skins[eSkinClientArea].IsEmpty() &&
+                        m_clrClientAreaGradient[0] != COLORREF(-1) && m_clrClientAreaGradient[1] != COLORREF(-1) &&
+                        m_clrClientAreaGradient[2] != COLORREF(-1);
     if (!themed || window == NULL || window->GetSafeHwnd() == NULL)
         return CExtPaintManagerOffice2003::PaintClientAreaBackground(dc, window, param);
     RECT area = {};
@@ -435,24 +436,26 @@ bool CExtPaintManagerOffice2007_Impl::PaintClientAreaBackground(CDC& dc, CWnd* w
     if (!Visible(dc, area))
         return true;
     HDC hDC = dc.GetSafeHdc();
-    const CSize size = m_bmpClientArea.GetSize();
+    const CSize size = m_skins[eSkinClientArea].GetSize();
     if (m_bClientAreaBitmapOnTop)
     {
         const RECT band = {area.left, area.top, area.right, area.top + size.cy};
         // The left part keeps its size; the last 8 columns stretch over the rest.
         const RECT margins = {size.cx - 8, 0, 0, 0};
-        m_bmpClientArea.DrawSkinPartsRect(hDC, band, margins, 2, true, false, SRCCOPY);
+        m_skins[eSkinClientArea].DrawSkinPartsRect(hDC, band, margins, 2, true, false, SRCCOPY);
         if (band.bottom < area.bottom)
         {
             const RECT rest = {area.left, band.bottom, area.right, area.bottom};
-            PaintGradientRect2(dc, rest, m_clrClientArea[0], m_clrClientArea[1], m_clrClientArea[2], true, 2, 3, 256);
+            PaintGradientRect2(dc, rest, m_clrClientAreaGradient[0], m_clrClientAreaGradient[1],
+                               m_clrClientAreaGradient[2], true, 2, 3, 256);
         }
     }
     else
     {
-        PaintGradientRect2(dc, area, m_clrClientArea[0], m_clrClientArea[1], m_clrClientArea[2], true, 2, 3, 256);
+        PaintGradientRect2(dc, area, m_clrClientAreaGradient[0], m_clrClientAreaGradient[1], m_clrClientAreaGradient[2],
+                           true, 2, 3, 256);
         const RECT none = {0, 0, 0, 0};
-        m_bmpClientArea.DrawSkinPartsRect(hDC, area, none, 5, true, false, SRCCOPY);
+        m_skins[eSkinClientArea].DrawSkinPartsRect(hDC, area, none, 5, true, false, SRCCOPY);
     }
     return true;
 }

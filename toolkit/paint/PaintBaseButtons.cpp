@@ -242,12 +242,6 @@ auto CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
     }
 }
 
-auto CExtPaintManagerXP::GetPushedOffset(SIZE& offset) -> SIZE&
-{
-    offset.cx = offset.cy = 0;
-    return offset;
-}
-
 // ---------------------------------------------------------------------------
 // Icon, glyph and caption
 

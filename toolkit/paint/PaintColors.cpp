@@ -4,6 +4,7 @@
 #include "ExtBitmap.h"
 #include "ExtCmdIcon.h"
 #include "PaintManager.h"
+#include "ResourceManager.h"
 
 namespace
 {
@@ -49,29 +50,14 @@ COLORREF Mix(COLORREF a, COLORREF b, int fifths)
                MixChannel(GetBValue(a), GetBValue(b), fifths));
 }
 
-// 16 x 16 half-tone of background and foreground for palette displays.
-HBRUSH CreateHalftoneBrush(COLORREF background, COLORREF foreground)
-{
-    HDC screen = ::GetDC(NULL);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16, 16);
-    ::ReleaseDC(NULL, screen);
-    HBRUSH brush = NULL;
-    if (dc != NULL && bitmap != NULL)
-    {
-        HGDIOBJ old = ::SelectObject(dc, bitmap);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                ::SetPixel(dc, x, y, ((x ^ y) & 1) != 0 ? foreground : background);
-        ::SelectObject(dc, old);
-        brush = ::CreatePatternBrush(bitmap);
-    }
-    if (bitmap != NULL)
-        ::DeleteObject(bitmap);
-    if (dc != NULL)
-        ::DeleteDC(dc);
-    return brush;
-}
+// Group-pane colours of the schemes 1 to 3: 1021, 1022, 1023 (and 1025), 1024
+// (and 1026), 1027 (and 1030), 1028 (and 1029).
+const COLORREF kGroupPanes[3][6] = {
+    {RGB(221, 236, 254), RGB(74, 122, 201), RGB(0, 45, 134), RGB(0, 45, 134), RGB(196, 219, 249), RGB(101, 143, 224)},
+    {RGB(243, 242, 231), RGB(190, 198, 152), RGB(90, 107, 70), RGB(90, 107, 70), RGB(210, 223, 174),
+     RGB(161, 176, 128)},
+    {RGB(238, 238, 244), RGB(177, 176, 195), RGB(92, 91, 121), RGB(92, 91, 121), RGB(207, 207, 222),
+     RGB(169, 168, 191)}};
 
 // Table entries the set-ups read by name.
 enum
@@ -211,11 +197,25 @@ void CExtPaintManager::SyncSysColors()
             m_stockBrushes[i] = ::CreateSolidBrush(solid[i]);
         return;
     }
-    const COLORREF pattern[kStockBrushCount][2] = {{face, hilight}, {sFace, sHilight}, {shadow, face}, {sShadow, sFace},
-                                                   {face, hilight}, {sFace, sHilight}, {shadow, face}, {sShadow, sFace},
-                                                   {face, hilight}, {sFace, sHilight}, {dk, shadow},   {sDk, sShadow}};
+    // Background, foreground, skip masks and skip colour (-1: the background).
+    const struct
+    {
+        COLORREF background, foreground;
+        int skipMask;
+        COLORREF skip;
+    } pattern[kStockBrushCount] = {
+        {face, hilight, 0, COLORREF(-1)},  {sFace, sHilight, 0, COLORREF(-1)}, {shadow, face, 0, COLORREF(-1)},
+        {sShadow, sFace, 0, COLORREF(-1)}, {face, hilight, 1, hilight},        {sFace, sHilight, 1, sHilight},
+        {shadow, face, 1, COLORREF(-1)},   {sShadow, sFace, 1, COLORREF(-1)},  {face, hilight, 2, hilight},
+        {sFace, sHilight, 2, sHilight},    {dk, shadow, 0, COLORREF(-1)},      {sDk, sShadow, 0, COLORREF(-1)}};
     for (int i = 0; i < kStockBrushCount; ++i)
-        m_stockBrushes[i] = CreateHalftoneBrush(pattern[i][0], pattern[i][1]);
+    {
+        const auto& p = pattern[i];
+        HBITMAP bitmap = CreatePatternBitmap(p.background, p.foreground, 1, 1, p.skipMask, p.skipMask, p.skip);
+        m_stockBrushes[i] = bitmap != NULL ? ::CreatePatternBrush(bitmap) : NULL;
+        if (bitmap != NULL)
+            ::DeleteObject(bitmap);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -575,17 +575,11 @@ void CExtPaintManagerOffice2003::InitTranslatedColors()
     SetSystemEntry(DKSHADOW, Hls(B, 0, -0.75, 0));
 
     // Group panes, after the face has become the scheme base.
-    static const COLORREF kPanes[3][6] = {{RGB(221, 236, 254), RGB(74, 122, 201), RGB(0, 45, 134), RGB(0, 45, 134),
-                                           RGB(196, 219, 249), RGB(101, 143, 224)},
-                                          {RGB(243, 242, 231), RGB(190, 198, 152), RGB(90, 107, 70), RGB(90, 107, 70),
-                                           RGB(210, 223, 174), RGB(161, 176, 128)},
-                                          {RGB(238, 238, 244), RGB(177, 176, 195), RGB(92, 91, 121), RGB(92, 91, 121),
-                                           RGB(207, 207, 222), RGB(169, 168, 191)}};
     COLORREF panes[6];
     if (scheme >= 1 && scheme <= 3)
     {
         for (int i = 0; i < 6; ++i)
-            panes[i] = kPanes[scheme - 1][i];
+            panes[i] = kGroupPanes[scheme - 1][i];
     }
     else
     {
@@ -609,16 +603,6 @@ void CExtPaintManagerOffice2003::InitTranslatedColors()
 
 // ---------------------------------------------------------------------------
 // Office 2007 family
-
-CExtPaintManagerOffice2007_Impl::CExtPaintManagerOffice2007_Impl()
-    : m_clrSchemeBase(RGB(191, 219, 255)), m_clrSchemeAccent(RGB(255, 200, 91)), m_clrOffice2007Border(RGB(76, 76, 76)),
-      m_clrIconTint(RGB(191, 219, 255)), m_dIconAlphaAmount(-0.5)
-{
-    m_clrComboBorder[0] = RGB(171, 193, 222);
-    m_clrComboBorder[1] = RGB(179, 199, 225);
-    m_clrComboBorder[2] = RGB(179, 199, 225);
-    m_clrComboBorder[3] = RGB(171, 193, 222);
-}
 
 bool CExtPaintManagerOffice2007_Impl::UseThemeSchemeColors()
 {
@@ -893,4 +877,299 @@ bool CExtPaintManagerOffice2003::SyncIconStateImages(CExtCmdIcon* icon)
     image->MakeMono(CExtBitmap::HLSToRGB(h, l, 0.3));
     image->AdjustAlpha(GetIconAlphaAmount());
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// NativeXP: the system colours, group panes from the visual style's scheme
+
+bool CExtPaintManagerNativeXP::UseThemeSchemeColors()
+{
+    return g_PaintManagerHolder.m_themeApi.IsAppThemed() && GetThemeScheme() != 0;
+}
+
+COLORREF CExtPaintManagerNativeXP::GetMenuBackgroundColor(CObject* source, LPARAM param)
+{
+    if (g_PaintManagerHolder.m_themeApi.IsControlsThemed())
+        return ::GetSysColor(COLOR_MENU);
+    return CExtPaintManager::GetMenuBackgroundColor(source, param);
+}
+
+void CExtPaintManagerNativeXP::InitTranslatedColors()
+{
+    CExtPaintManager::InitTranslatedColors();
+    if (GetDisplayBitsPerPixel() > 8 && UseThemeSchemeColors())
+    {
+        const int scheme = GetThemeScheme();
+        COLORREF panes[10];
+        if (scheme >= 1 && scheme <= 3)
+        {
+            const COLORREF* p = kGroupPanes[scheme - 1];
+            const COLORREF fixed[10] = {p[0], p[1], p[2], p[3], p[2], p[3], p[4], p[5], p[5], p[4]};
+            memcpy(panes, fixed, sizeof panes);
+        }
+        else
+        {
+            auto gc = [this](int id) { return GetColor(id); };
+            const COLORREF window = m_colors[WINDOW], highlight = m_colors[13];
+            const COLORREF computed[10] = {CExtBitmap::BlendColors(gc(3), window, 128),
+                                           CExtBitmap::BlendColors(gc(2), window, 192),
+                                           CExtBitmap::BlendColors(highlight, gc(8), 192),
+                                           CExtBitmap::BlendColors(highlight, gc(8), 240),
+                                           gc(14),
+                                           CExtBitmap::BlendColors(gc(14), highlight, 128),
+                                           window,
+                                           gc(2),
+                                           CExtBitmap::BlendColors(gc(3), window, 92),
+                                           CExtBitmap::BlendColors(gc(2), window, 92)};
+            memcpy(panes, computed, sizeof panes);
+        }
+        for (int i = 0; i < 10; ++i)
+            MapColorId(1021 + i, AddColor(panes[i]));
+    }
+    m_clrBarAreaOverride = GetColor(18);
+}
+
+// ---------------------------------------------------------------------------
+// Office 2003 bar gradients
+
+void CExtPaintManagerOffice2003::PaintBarGradient(CDC& dc, const RECT& rect, bool vertical, CObject* source,
+                                                  LPARAM param, COLORREF first, COLORREF second)
+{
+    (void)source;
+    (void)param;
+    if (first != COLORREF(-1) && second != COLORREF(-1))
+        PaintGradientRect(dc, rect, first, second, vertical, 256);
+    else if (UseThemeSchemeColors())
+        PaintGradientRect2(dc, rect, GetColor(3039), GetColor(3040), GetColor(3041), vertical, 5, 11, 256);
+    else if (vertical)
+        PaintGradientRect(dc, rect, GetColor(3017), GetColor(3015), true, 256);
+    else
+        PaintGradientRect(dc, rect, GetColor(3015), GetColor(3017), false, 256);
+}
+
+// ---------------------------------------------------------------------------
+// Studio 2005 and 2008
+
+bool CExtPaintManagerStudio2005::GetSchemeBaseColors(COLORREF* base, COLORREF* accent)
+{
+    bool answer = CExtPaintManagerOffice2003::GetSchemeBaseColors(base, accent);
+    const int scheme = GetThemeScheme();
+    if (!UseThemeSchemeColors() || (scheme != 1 && scheme != 2))
+        return answer;
+    if (base != NULL)
+        *base = RGB(225, 224, 210);
+    if (accent != NULL)
+        *accent = scheme == 2 ? RGB(147, 160, 112) : RGB(49, 106, 197);
+    return true;
+}
+
+COLORREF CExtPaintManagerStudio2005::GetMenuShadowColor() const
+{
+    return IsHighContrast() ? COLORREF(-1) : CExtPaintManagerOffice2003::GetMenuShadowColor();
+}
+
+COLORREF CExtPaintManagerStudio2005::GetIconTintColor() const
+{
+    if (IsHighContrast())
+        return COLORREF(-1);
+    const int scheme = GetThemeScheme();
+    if (scheme == 0)
+        return CExtPaintManagerOffice2003::GetIconTintColor();
+    return scheme == 2 ? RGB(164, 164, 144) : RGB(0, 0, 128);
+}
+
+double CExtPaintManagerStudio2005::GetIconAlphaAmount() const
+{
+    if (IsHighContrast())
+        return 0.0;
+    return GetThemeScheme() != 0 ? -0.7 : CExtPaintManagerOffice2003::GetIconAlphaAmount();
+}
+
+namespace
+{
+COLORREF ScaleChannels(COLORREF c, int red, int green, int blue)
+{
+    return RGB(GetRValue(c) * red / 1000, GetGValue(c) * green / 1000, GetBValue(c) * blue / 1000);
+}
+} // namespace
+
+void CExtPaintManagerStudio2005::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2003::InitTranslatedColors();
+    if (GetDisplayBitsPerPixel() <= 8)
+        return;
+    auto put = [this](int id, COLORREF c) { MapColorId(id, AddColor(c)); };
+    auto same = [this](int id, int other) { MapColorId(id, GetColorIndex(other)); };
+    auto gc = [this](int id) { return GetColor(id); };
+    const int scheme = GetThemeScheme();
+    COLORREF B = 0, A = 0;
+    const bool themed = UseThemeSchemeColors() && GetSchemeBaseColors(&B, &A);
+    if (!themed)
+    {
+        MapColorId(4000, 3);
+        MapColorId(4001, 2);
+        MapColorId(4002, 2);
+    }
+    else if (scheme == 3)
+    {
+        put(4000, RGB(240, 240, 245));
+        put(4001, RGB(211, 212, 221));
+        put(4002, RGB(166, 165, 191));
+    }
+    else
+    {
+        const COLORREF P = Hls(B, 0, 0.95, -0.05);
+        const COLORREF Q = RGB(GetRValue(P) + ::MulDiv(255 - GetRValue(P), 40, 100),
+                               GetGValue(P) + ::MulDiv(255 - GetGValue(P), 20, 100), GetBValue(P));
+        put(1000, B);
+        put(1001, Hls(A, 0, 0.7, 0));
+        MapColorId(1002, 15);
+        const int q = AddColor(Q);
+        for (int id : {1003, 1004, 1005, 1006, 1007, 1008, 1012, 1013, 1014})
+            MapColorId(id, q);
+        MapColorId(1015, 8);
+        MapColorId(1016, 8);
+        MapColorId(1017, 17);
+        MapColorId(2011, 15);
+        put(2012, ScaleChannels(B, 857, 857, 857));
+        put(2002, ScaleChannels(B, 857, 857, 857));
+        MapColorId(2007, 18);
+        put(2000, B);
+        put(2001, Q);
+        put(2003, Hls(A, 0, 0.5, 0));
+        put(2004, A);
+        put(2005, A);
+        put(2006, ScaleChannels(B, 999, 995, 995));
+        put(2010, B);
+        put(3000, Hls(B, 0, 0.8, 0));
+        put(3001, Hls(B, 0, 0.15, 0));
+        put(3010, Hls(B, 0, 0.98, 0));
+        put(3011, Hls(B, 0, -0.4, 0));
+        put(3003, Hls(B, 0, -0.2, 0));
+        put(3002, Hls(B, 0, 0.95, 0));
+        put(3004, Hls(B, 0, 0.6, 0));
+        put(3005, Hls(B, 0, -0.4, -0.4));
+        put(3006, gc(1001));
+        put(3007, gc(1001));
+        put(3008, gc(2003));
+        put(3009, gc(2003));
+        put(3012, Hls(B, 0, 0.97, 0));
+        put(3013, Hls(B, 0, -0.97, 0));
+        MapColorId(3014, 16);
+        static const int kIds[13] = {3043, 3044, 3039, 3040, 3041, 3042, 3015, 3016, 3017, 3018, 3019, 3020, 2008};
+        static const COLORREF kLight[13] = {
+            RGB(251, 251, 249), RGB(247, 245, 239), RGB(250, 249, 245), RGB(235, 231, 224), RGB(180, 182, 153),
+            RGB(163, 163, 124), RGB(252, 252, 249), RGB(246, 244, 236), RGB(186, 186, 160), RGB(245, 245, 241),
+            RGB(222, 222, 209), RGB(165, 165, 127), RGB(138, 134, 122)};
+        if (scheme == 1 || scheme == 2)
+        {
+            for (int i = 0; i < 13; ++i)
+                put(kIds[i], kLight[i]);
+        }
+        else
+        {
+            const COLORREF X = Hls(gc(2000), 0, -0.2, -0.1), Y = Hls(gc(2000), 0, -0.4, -0.1);
+            put(3043, Hls(B, 0, 0.98, 0));
+            put(3044, X);
+            put(3039, Hls(B, 0, 0.75, 0.15));
+            put(3040, Hls(B, 0, 0.65, 0.15));
+            put(3041, Hls(B, 0, -0.22, -0.25));
+            put(3042, Hls(B, 0, -0.6, 0));
+            put(3015, Hls(B, 0, 0.98, 0));
+            put(3016, Hls(X, 0, 0.55, 0));
+            put(3017, X);
+            put(3018, Hls(B, 0, 0.98, 0));
+            put(3019, Hls(Y, 0, 0.55, 0));
+            put(3020, Y);
+            put(2008, Hls(B, 0, -0.5, 0));
+        }
+        put(3021, gc(1001));
+        put(3022, gc(1001));
+        for (int id = 3023; id <= 3026; ++id)
+            put(id, gc(2003));
+        put(3037, gc(3015));
+        put(3038, gc(3017));
+        for (int i = 0; i < 6; ++i)
+            m_buttonGradientIds[i] = 3021 + i;
+        m_nBarOutlineColorId = 3005;
+        SetSystemEntry(FACE, B);
+        SetSystemEntry(22, Hls(B, 0, 0.1, 0));
+        SetSystemEntry(HILIGHT, Hls(B, 0, 0.95, 0));
+        SetSystemEntry(SHADOW, Hls(B, 0, -0.3, -0.5));
+        SetSystemEntry(DKSHADOW, Hls(B, 0, -0.7, -0.5));
+        static const COLORREF kCaptions[2][3] = {{RGB(204, 199, 186), RGB(59, 128, 237), RGB(49, 106, 197)},
+                                                 {RGB(204, 199, 186), RGB(182, 195, 146), RGB(145, 160, 117)}};
+        if (scheme == 1 || scheme == 2)
+        {
+            for (int i = 0; i < 3; ++i)
+                put(4000 + i, kCaptions[scheme - 1][i]);
+        }
+        else
+        {
+            put(4000, Hls(B, 0, 0.8, 0));
+            put(4001, Hls(B, 0, 0.4, 0));
+            put(4002, Hls(B, 0, -0.15, 0));
+        }
+    }
+    // Group panes, in every branch above 8 bits.
+    const std::vector<COLORREF>& t = m_colors;
+    put(1021, Blend(t[FACE], t[WINDOW], 50));
+    put(1022, Blend(t[SHADOW], t[WINDOW], 60));
+    put(1023, t[8]);
+    put(1024, t[8]);
+    same(1025, 1023);
+    same(1026, 1024);
+    put(1027, Blend(t[FACE], t[WINDOW], 39));
+    put(1029, Blend(t[SHADOW], t[WINDOW], 60));
+    same(1028, 1029);
+    same(1030, 1027);
+}
+
+void CExtPaintManagerStudio2008::InitTranslatedColors()
+{
+    // Loaded again by every set-up: the classic look recolours it below.
+    CExtBitmapCache& marker = m_dockMarkerParts[5];
+    marker.Empty();
+    g_ResourceManagerHolder->LoadBitmap(marker, 30621);
+    CExtPaintManagerStudio2005::InitTranslatedColors();
+    if (GetDisplayBitsPerPixel() <= 8)
+    {
+        MapColorId(5000, 16);
+        MapColorId(5001, 5);
+        return;
+    }
+    auto put = [this](int id, COLORREF c) { MapColorId(id, AddColor(c)); };
+    const int scheme = GetThemeScheme();
+    static const COLORREF kSchemes[4][4] = {
+        {RGB(241, 241, 241), RGB(241, 241, 241), RGB(241, 241, 241), RGB(197, 194, 184)},
+        {RGB(247, 246, 239), RGB(242, 240, 229), RGB(233, 230, 214), RGB(197, 194, 184)},
+        {RGB(232, 233, 242), RGB(216, 216, 227), RGB(193, 193, 211), RGB(110, 109, 143)},
+        {RGB(247, 246, 248), RGB(241, 240, 242), RGB(241, 240, 242), RGB(193, 193, 196)}};
+    if (scheme >= 1 && scheme <= 4)
+    {
+        const COLORREF* c = kSchemes[scheme - 1];
+        for (int i = 0; i < 3; ++i)
+            put(3015 + i, c[i]);
+        for (int i = 0; i < 3; ++i)
+            put(3018 + i, Hls(c[i], 0, -0.1, 0));
+        put(5000, c[3]);
+        put(5001, RGB(255, 255, 255));
+    }
+    else
+    {
+        put(5000, GetColor(16));
+        put(5001, GetColor(5));
+    }
+    if (g_PaintManagerHolder.m_bOsVistaLater || scheme != 0)
+    {
+        MapColorId(1019, 8);
+        return;
+    }
+    MapColorId(1019, 14);
+    const COLORREF text = GetColor(13);
+    const RGBQUAD q = {GetBValue(text), GetGValue(text), GetRValue(text), 0};
+    const CSize size = marker.GetSize();
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            marker.SetPixel(x, y, q, true, true, true, false);
 }

@@ -1,6 +1,6 @@
 // The paint manager's fonts: the menu and small-caption fonts of the
 // non-client metrics and the bold, rotated, symbol and ribbon fonts derived
-// from them; DPI scaling and the theme's animation parameters.
+// from them.
 #include <stddef.h>
 
 #include "PaintManager.h"
@@ -250,17 +250,4 @@ CFont* CExtPaintManager::GetFontByNumber(int number)
                                       &m_fontCaptionBold, &m_fontCaptionBoldVertTop, &m_fontCaptionBoldVertBottom,
                                       &m_fontMarlett};
     return number >= 0 && number < kFontCount ? fonts[number] : NULL;
-}
-
-// ---------------------------------------------------------------------------
-// Animation parameters
-
-const CExtAnimationParameters* CExtPaintManager::GetAnimationParameters(int kind, CObject* object, LPARAM value1,
-                                                                        LPARAM value2) const
-{
-    (void)kind;
-    (void)object;
-    (void)value1;
-    (void)value2;
-    return ExtAnimationParameterSet(CExtAnimationParameterSets::kNone);
 }

@@ -17,6 +17,7 @@ IMPLEMENT_SERIAL(CExtPaintManager, CObject, VERSIONABLE_SCHEMA | 1)
 
 CExtPaintManager::CExtPaintManager()
 {
+    InitThemeMembers();
     InitColorTables();
     m_bPreferTahoma = g_PaintManagerHolder.m_bOsWin2000Later;
 }
@@ -140,54 +141,6 @@ IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_R3_Obsidian, CExtPaintManagerOffice2
 IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_Blue, CExtPaintManagerOffice2007_R3_LunaBlue, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_Silver, CExtPaintManagerOffice2007_R3_Silver, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_Black, CExtPaintManagerOffice2007_R3_Obsidian, VERSIONABLE_SCHEMA | 1)
-
-CExtPaintManagerXP::CExtPaintManagerXP()
-{
-    for (int& id : m_buttonGradientIds)
-        id = -1;
-}
-CExtPaintManagerNativeXP::CExtPaintManagerNativeXP() {}
-CExtPaintManagerOffice2003::CExtPaintManagerOffice2003() : m_nBarOutlineColorId(-1) {}
-CExtPaintManagerOffice2003NoThemes::CExtPaintManagerOffice2003NoThemes() {}
-CExtPaintManagerStudio2005::CExtPaintManagerStudio2005() {}
-CExtPaintManagerStudio2008::CExtPaintManagerStudio2008() {}
-CExtPaintManagerOffice2007_R1::CExtPaintManagerOffice2007_R1()
-{
-    m_clrSchemeBase = RGB(205, 205, 205);
-    m_clrSchemeAccent = RGB(156, 193, 234);
-    m_clrIconTint = RGB(114, 121, 138);
-    m_clrComboBorder[0] = RGB(177, 187, 198);
-    m_clrComboBorder[1] = RGB(148, 168, 198);
-    m_clrComboBorder[2] = RGB(148, 168, 198);
-    m_clrComboBorder[3] = RGB(177, 187, 198);
-}
-CExtPaintManagerOffice2007_R2_LunaBlue::CExtPaintManagerOffice2007_R2_LunaBlue() {}
-CExtPaintManagerOffice2007_R2_Silver::CExtPaintManagerOffice2007_R2_Silver()
-{
-    m_clrSchemeBase = RGB(244, 247, 251);
-    m_clrSchemeAccent = RGB(255, 227, 140);
-    m_clrIconTint = COLORREF(-1);
-    m_clrComboBorder[0] = RGB(169, 177, 184);
-    m_clrComboBorder[1] = RGB(169, 177, 184);
-    m_clrComboBorder[2] = RGB(169, 177, 184);
-    m_clrComboBorder[3] = RGB(169, 177, 184);
-}
-CExtPaintManagerOffice2007_R2_Obsidian::CExtPaintManagerOffice2007_R2_Obsidian()
-{
-    m_clrSchemeBase = RGB(173, 174, 189);
-    m_clrSchemeAccent = RGB(255, 227, 140);
-    m_clrIconTint = COLORREF(-1);
-    m_clrComboBorder[0] = RGB(137, 137, 137);
-    m_clrComboBorder[1] = RGB(137, 137, 137);
-    m_clrComboBorder[2] = RGB(137, 137, 137);
-    m_clrComboBorder[3] = RGB(137, 137, 137);
-}
-CExtPaintManagerOffice2007_R3_LunaBlue::CExtPaintManagerOffice2007_R3_LunaBlue() {}
-CExtPaintManagerOffice2007_R3_Silver::CExtPaintManagerOffice2007_R3_Silver() {}
-CExtPaintManagerOffice2007_R3_Obsidian::CExtPaintManagerOffice2007_R3_Obsidian() {}
-CExtPaintManagerOffice2007_Blue::CExtPaintManagerOffice2007_Blue() {}
-CExtPaintManagerOffice2007_Silver::CExtPaintManagerOffice2007_Silver() {}
-CExtPaintManagerOffice2007_Black::CExtPaintManagerOffice2007_Black() {}
 
 // The menu separator is one pixel in the XP family.
 int CExtPaintManagerXP::GetMenuSeparatorHeight() const

@@ -18,12 +18,14 @@
 #include "ExtBitmap.h"
 #include "ExtPmBridge.h"
 #include "ExtUxTheme.h"
+#include "ExtBitmapCache.h"
 
 // Classes of other toolkit areas that operations take as arguments.
 class CExtBarButton;
 class CExtBarContentExpandButton;
 class CExtBarNcAreaButton;
 class CExtBitmap;
+class CControlBar;
 class CExtCmdIcon;
 class CExtControlBar;
 class CExtCustomizeCmdScreenTip;
@@ -91,6 +93,24 @@ public:
 
     ZV_PM_OPERATIONS_CExtPaintManager
 
+    // Members the theme constructors set (PaintThemes.cpp); the drawing reads them.
+    // 252 colours: seven red levels by six green by six blue levels.
+    CPalette m_palette;
+    // Images of the fourth and fifth grid-cell button kinds, magenta transparent.
+    CExtBitmap m_bmpGridButton4, m_bmpGridButton5;
+    // Bit 0 inherited background enabled; bits 1-3 switch the themed bar-area backgrounds on.
+    UINT m_backgroundFlags;
+    // -1 none; else the text colour of icon items.
+    COLORREF m_clrBarAreaOverride;
+    int m_nDockMarkerStyle;
+    // Read by the page-container and scroll-bar drawing (low four bits).
+    UINT m_pageContainerFlags;
+
+private:
+    // The constructor's steps after the colour tables: flags, palette, grid buttons.
+    void InitThemeMembers();
+
+public:
     // Screen depth in bits per pixel; the holder's forced value when a test set one.
     static int GetDisplayBitsPerPixel();
     // Depth of a device context; the holder's forced value when a test set one.
@@ -359,10 +379,16 @@ class CExtPaintManagerXP : public CExtPaintManager
     DECLARE_SERIAL(CExtPaintManagerXP)
 public:
     CExtPaintManagerXP();
+    // Bits 0 and 1 set in XP, bit 2 in Office 2003 (docking-frame, menu and icon drawing).
+    UINT m_xpFlags;
+    // Glyphs of the tool-bar expand button and the menu expand item.
+    const GlyphRec *m_pGlyphExpandArrow, *m_pGlyphExpandChevron, *m_pGlyphExpandArrowV, *m_pGlyphExpandChevronV;
+    // Menu icon column gradients (normal items, then rarely used ones; first, middle, last); -1 none.
+    int m_gutterColorIds[6];
+    // Drop-down arrow of push buttons, enabled and disabled; -1 the theme's default.
+    COLORREF m_clrDropArrow, m_clrDropArrowDisabled;
     // Push-button gradient ids (hover, pushed, hover-and-pushed; top, bottom); -1 none.
     int m_buttonGradientIds[6];
-    // Drop-down arrow of push buttons, enabled and disabled; -1 the look's default.
-    COLORREF m_clrDropArrow = COLORREF(-1), m_clrDropArrowDisabled = COLORREF(-1);
     ZV_PM_OPERATIONS_CExtPaintManagerXP
     ZV_PM_OVERRIDES_CExtPaintManagerXP
 };
@@ -395,7 +421,15 @@ public:
 
 ZV_PM_THEME_CLASS(CExtPaintManagerOffice2003NoThemes, CExtPaintManagerOffice2003, DECLARE_SERIAL)
 ZV_PM_THEME_CLASS(CExtPaintManagerStudio2005, CExtPaintManagerOffice2003, DECLARE_SERIAL)
-ZV_PM_THEME_CLASS(CExtPaintManagerStudio2008, CExtPaintManagerStudio2005, DECLARE_SERIAL)
+class CExtPaintManagerStudio2008 : public CExtPaintManagerStudio2005
+{
+    DECLARE_SERIAL(CExtPaintManagerStudio2008)
+public:
+    CExtPaintManagerStudio2008();
+    // Docking-marker parts: five loaded by the constructor, the sixth by the colour set-up.
+    CExtBitmapCache m_dockMarkerParts[6];
+    ZV_PM_OVERRIDES_CExtPaintManagerStudio2008
+};
 // The Office 2007 base look: run-time type information, but no creator.
 class CExtPaintManagerOffice2007_Impl : public CExtPaintManagerOffice2003
 {
@@ -406,49 +440,143 @@ public:
     double m_dIconAlphaAmount;
     // Combo frame by state: normal, hover, pushed, disabled.
     COLORREF m_clrComboBorder[4];
-    // The themed window frame, per activation: the skin (caption band at the
-    // top), its nine-part margins (also the border widths), the unscaled
-    // caption height and the caption text colour (-1: no caption text).
+    // The themed window frame of one activation, read from the skins: the
+    // frame skin (caption band at the top), its nine-part margins (also the
+    // border widths), the unscaled caption height and the caption text
+    // colour (-1: no caption text).
     struct NcFrameSkin
     {
-        CExtBitmap m_bitmap;
-        RECT m_margins = {3, 4, 3, 2};
-        int m_captionHeight = 26;
-        COLORREF m_textColor = COLORREF(-1);
+        CExtBitmap* m_bitmap;
+        RECT m_margins;
+        int m_captionHeight;
+        COLORREF m_textColor;
     };
-    NcFrameSkin m_ncFrameActive, m_ncFrameInactive;
-    // Caption-button backgrounds (hover, pressed) and glyphs, five state rows each.
-    CExtBitmap m_ncButtonHover, m_ncButtonPressed;
-    CExtBitmap m_ncGlyphClose, m_ncGlyphMaximize, m_ncGlyphRestore, m_ncGlyphMinimize;
+    NcFrameSkin NcFrameSkinOf(bool active);
+    // Glyph rows of the caption buttons by state.
     enum
     {
-        kNcGlyphCellWidth = 17,
-        kNcGlyphCellHeight = 16,
         kNcRowNormalActive = 0,
         kNcRowHover = 1,
         kNcRowPressed = 2,
         kNcRowDisabled = 3,
         kNcRowNormalInactive = 4
     };
-    const NcFrameSkin& NcFrameSkinOf(bool active) const;
-    // Plain client areas: the skin at the top (or tiled over the whole area)
-    // with a three-colour gradient (top, two-thirds point, bottom; any -1
-    // turns the look off). The frame-workspace option stretches the middle
-    // of the active frame skin behind bar areas instead of the gradient.
-    CExtBitmap m_bmpClientArea;
-    COLORREF m_clrClientArea[3] = {RGB(136, 170, 214), RGB(86, 125, 176), RGB(101, 145, 205)};
-    bool m_bClientAreaBitmapOnTop = true;
-    bool m_bFrameWorkspace = false;
-    // Push-button strips of six 22-pixel state frames: plain, split main, split drop.
-    CExtBitmap m_bmpPushButton, m_bmpSplitButtonMain, m_bmpSplitButtonDrop;
-    enum
-    {
-        kPushButtonFrameHeight = 22
-    };
     // The push-button drawing shared by the Office 2007 looks after their entry step.
     void PaintPushButtonOffice2007(CDC& dc, PushButtonPaintRec& rec);
     ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Impl
+
+    // The skin of the look, by purpose. A rotated copy follows its source:
+    // top, bottom (180), left (270), right (90) for the tab skins; horizontal
+    // and vertical (270) for the progress bar; upright and turned 90 for the
+    // push buttons. A skin whose resource is missing stays empty.
+    enum Skin
+    {
+        eSkinScreenTip,
+        eSkinProgressBar,
+        eSkinProgressBarV,
+        eSkinProgressFrame,
+        eSkinProgressFrameV,
+        eSkinClientArea,
+        eSkinFrameActive,
+        eSkinFrameInactive,
+        eSkinCaptionButtonHover,
+        eSkinCaptionButtonPressed,
+        eSkinGlyphClose,
+        eSkinGlyphMaximize,
+        eSkinGlyphRestore,
+        eSkinGlyphMinimize,
+        eSkinStatusMessagePane,
+        eSkinStatusIndicatorPane,
+        eSkinStatusSeparator,
+        eSkinTabItem,
+        eSkinTabRibbonItem = eSkinTabItem + 4,
+        eSkinTabClientArea = eSkinTabRibbonItem + 4,
+        eSkinTabSeparator = eSkinTabClientArea + 4,
+        eSkinCheckBox = eSkinTabSeparator + 4,
+        eSkinRadioButton,
+        eSkinRibbonMenuItemLarge,
+        eSkinRibbonMenuArrowLarge,
+        eSkinRibbonMenuItem,
+        eSkinRibbonMenuArrow,
+        eSkinRibbonMenuSubArrow,
+        eSkinMenuCheckBox,
+        eSkinMenuCheckFrame,
+        eSkinComboButton,
+        eSkinPushButton,
+        eSkinPushButtonV,
+        eSkinSplitMain,
+        eSkinSplitMainV,
+        eSkinSplitArrow,
+        eSkinSplitArrowV,
+        eSkinTextField,
+        eSkinMenuBorder,
+        eSkinMenuCaption,
+        eSkinMenuWindowBorder,
+        eSkinMenuResizeBar,
+        eSkinMenuResizeBarHeight,
+        eSkinMenuResizeCorner,
+        eSkinMenuResizeDots,
+        eSkinMenuResizeGripper,
+        eSkinUnused1,
+        eSkinUnused2,
+        eSkinUnused3,
+        eSkinUnused4,
+        eSkinUnused5,
+        eSkinUnused6,
+        eSkinSmallDropArrow,
+        eSkinCount
+    };
+    // Metrics of a skin: its state images stacked vertically (count and size
+    // of one) and the nine-part margins kept unscaled when it is stretched.
+    struct SkinMetrics
+    {
+        int m_nFrames;
+        SIZE m_sizeFrame;
+        RECT m_rcMargins;
+    };
+    CExtBitmapCache m_skins[eSkinCount];
+    SkinMetrics m_skinMetrics[eSkinCount];
+    // Resource id each skin was loaded from; 0 for none.
+    UINT m_skinIds[eSkinCount];
+    // Regions of the skinned window frame (active, inactive), made by its drawing.
+    CRgn m_rgnFrame[2];
+
+    // The colour keyed out of the two window-frame skins.
+    COLORREF m_clrFrameTransparent[2];
+    // Caption band heights of the window frame (active, inactive) and its caption text colours.
+    int m_nFrameCaptionHeight[2];
+    COLORREF m_clrFrameCaptionText[2];
+    // Client-area gradient (top, two-thirds, bottom; -1 off), the skin at the
+    // top instead of tiled, and the frame-workspace option of R1.
+    COLORREF m_clrClientAreaGradient[3];
+    bool m_bClientAreaBitmapOnTop, m_bFrameWorkspace;
+    // Heights of the turned push-button parts: plain, split main, split arrow.
+    int m_nPushButtonPartHeight[3];
+    // Docking frame, gripper and caption buttons: pairs of colours.
+    COLORREF m_clrDockingFrame[6];
+    // Tab items: caption colours (enabled, selected), image row by state
+    // (normal, hover, pressed, selected, selected-and-hover; -1 none) and the client-area margins.
+    COLORREF m_clrTabText[2];
+    int m_nTabStateRow[5];
+    RECT m_rcTabClientMargins;
+    // Menus: icon column lines, item text and caption text.
+    COLORREF m_clrMenuIconColumnLine[2];
+    COLORREF m_clrMenuText, m_clrMenuCaptionText;
+    COLORREF m_clrPageNavigator[11];
+    COLORREF m_clrGridHeader[13];
+    COLORREF m_clrTextField;
+
+    // The resource of a skin row: what it feeds, how it is prepared, how it is cut.
+    struct SkinLoad;
+
 protected:
+    // Loads a look's rows in order, each id found in swaps (pairs of row id,
+    // look id; 0 ends) replaced; a missing resource leaves its skin empty.
+    void LoadSkins(const SkinLoad* rows, int count, const UINT (*swaps)[2] = NULL);
+    // Seams: the scroll-bar skin records and the ribbon parts are loaded by
+    // the scroll-bar and ribbon drawing when it comes; until then nothing.
+    void LoadScrollBarSkins();
+    void LoadRibbonSkins();
     // The fixed colours of one look, in the order the looks append them;
     // -1 keeps the Office 2003 value.
     void SetUpLookColors(const COLORREF* values);

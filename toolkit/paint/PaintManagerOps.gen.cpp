@@ -3,12 +3,6 @@
 // of the overrides that the themes declare.
 #include "PaintManager.h"
 
-auto CExtPaintManager::GetThemeId() const -> UINT
-{ return 0; }
-
-auto CExtPaintManager::GetMenuBreakGap() const -> int
-{ return 0; }
-
 auto CExtPaintManager::PaintTabOneNoteBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 {}
 
@@ -117,17 +111,8 @@ auto CExtPaintManager::GetReservedHandle(const DLGTEMPLATE* dialogTemplate, CWnd
 auto CExtPaintManager::GetMenuShadowColor() const -> COLORREF
 { return COLORREF(-1); }
 
-auto CExtPaintManager::AdjustBarRect(CExtControlBar* bar, RECT& rect) -> void
-{}
-
-auto CExtPaintManager::GetBarLayoutGap(CExtControlBar* bar) -> int
-{ return 0; }
-
-auto CExtPaintManager::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
+auto CExtPaintManager::UsesFloatingBarGradient(CControlBar* bar) -> bool
 { return false; }
-
-auto CExtPaintManager::GetPushedOffset(SIZE& offset) -> SIZE&
-{ offset.cx = offset.cy = 1; return offset; }
 
 auto CExtPaintManager::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
 {}
@@ -759,9 +744,6 @@ auto CExtPaintManager::PaintPageContainerCaptionBackground(CDC& dc, CObject* pag
 auto CExtPaintManager::PaintPageContainerCaptionContent(CDC& dc, CObject* page, const RECT& captionRect, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::CalcFixedBarNcRect(CExtControlBar* bar, RECT& rect) -> void
-{}
-
 auto CExtPaintManager::GetMenuSeparatorHeight() const -> int
 { return 6; }
 
@@ -795,18 +777,6 @@ auto CExtPaintManagerXP::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, 
 auto CExtPaintManagerXP::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) -> bool
 { return false; }
 
-auto CExtPaintManagerOffice2003::PaintBarGradient(CDC& dc, const RECT& rect, bool vertical, CObject* source, LPARAM param, COLORREF first, COLORREF second) -> void
-{}
-
-auto CExtPaintManagerNativeXP::GetThemeId() const -> UINT
-{ return CExtPaintManager::GetThemeId(); }
-
-auto CExtPaintManagerNativeXP::UseThemeSchemeColors() -> bool
-{ return CExtPaintManager::UseThemeSchemeColors(); }
-
-auto CExtPaintManagerNativeXP::GetAnimationParameters(int kind, CObject* object, LPARAM value1, LPARAM value2) const -> const CExtAnimationParameters*
-{ return CExtPaintManager::GetAnimationParameters(kind, object, value1, value2); }
-
 auto CExtPaintManagerNativeXP::GetMiniFrameNcMetrics(int& borderX, int& borderY, int& captionHeight, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param) -> bool
 { return CExtPaintManager::GetMiniFrameNcMetrics(borderX, borderY, captionHeight, miniFrame, bar, param); }
 
@@ -825,17 +795,8 @@ auto CExtPaintManagerNativeXP::PaintStatusBarPane(CDC& dc, int paneIndex, const 
 auto CExtPaintManagerNativeXP::PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect, CExtStatusControlBar* bar, LPARAM param) -> bool
 { return CExtPaintManager::PaintStatusBarSeparator(dc, paneIndex, paneRect, nextPaneRect, bar, param); }
 
-auto CExtPaintManagerNativeXP::GetMenuBackgroundColor(CObject* source, LPARAM param) -> COLORREF
-{ return CExtPaintManager::GetMenuBackgroundColor(source, param); }
-
-auto CExtPaintManagerNativeXP::AdjustBarRect(CExtControlBar* bar, RECT& rect) -> void
+auto CExtPaintManagerNativeXP::AdjustBarRect(CControlBar* bar, RECT& rect) -> void
 { CExtPaintManager::AdjustBarRect(bar, rect); }
-
-auto CExtPaintManagerNativeXP::InitTranslatedColors() -> void
-{ CExtPaintManager::InitTranslatedColors(); }
-
-auto CExtPaintManagerNativeXP::GetPushedOffset(SIZE& offset) -> SIZE&
-{ return CExtPaintManager::GetPushedOffset(offset); }
 
 auto CExtPaintManagerNativeXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
 { CExtPaintManager::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
@@ -1011,19 +972,10 @@ auto CExtPaintManagerNativeXP::GetTipTextColor(CObject* requester, LPARAM param)
 auto CExtPaintManagerNativeXP::PaintProgressBar(CDC& dc, ProgressPaintRec& rec) -> bool
 { return CExtPaintManager::PaintProgressBar(dc, rec); }
 
-auto CExtPaintManagerXP::GetThemeId() const -> UINT
-{ return CExtPaintManager::GetThemeId(); }
-
-auto CExtPaintManagerXP::GetMenuBreakGap() const -> int
-{ return CExtPaintManager::GetMenuBreakGap(); }
-
-auto CExtPaintManagerXP::AdjustBarRect(CExtControlBar* bar, RECT& rect) -> void
-{ CExtPaintManager::AdjustBarRect(bar, rect); }
-
-auto CExtPaintManagerXP::GetBarLayoutGap(CExtControlBar* bar) -> int
+auto CExtPaintManagerXP::GetBarLayoutGap(CControlBar* bar) -> int
 { return CExtPaintManager::GetBarLayoutGap(bar); }
 
-auto CExtPaintManagerXP::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
+auto CExtPaintManagerXP::UsesFloatingBarGradient(CControlBar* bar) -> bool
 { return CExtPaintManager::UsesFloatingBarGradient(bar); }
 
 auto CExtPaintManagerXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
@@ -1146,9 +1098,6 @@ auto CExtPaintManagerXP::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& nor
 auto CExtPaintManagerXP::GetRibbonPopupMenuMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManager::GetRibbonPopupMenuMargins(margins, source, param); }
 
-auto CExtPaintManagerOffice2003::GetThemeId() const -> UINT
-{ return CExtPaintManagerXP::GetThemeId(); }
-
 auto CExtPaintManagerOffice2003::PaintTabOneNoteBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintTabOneNoteBackground(dc, rect, source, param); }
 
@@ -1157,15 +1106,6 @@ auto CExtPaintManagerOffice2003::GetTabOneNoteItemColors(bool selected, bool hov
 
 auto CExtPaintManagerOffice2003::GetTabOneNoteSimpleItemColors(bool selected, bool notRead, bool enabled, COLORREF& border, COLORREF& background1, COLORREF& background2, COLORREF& text) -> COLORREF
 { return CExtPaintManagerXP::GetTabOneNoteSimpleItemColors(selected, notRead, enabled, border, background1, background2, text); }
-
-auto CExtPaintManagerOffice2003::AdjustBarRect(CExtControlBar* bar, RECT& rect) -> void
-{ CExtPaintManagerXP::AdjustBarRect(bar, rect); }
-
-auto CExtPaintManagerOffice2003::GetBarLayoutGap(CExtControlBar* bar) -> int
-{ return CExtPaintManagerXP::GetBarLayoutGap(bar); }
-
-auto CExtPaintManagerOffice2003::UsesFloatingBarGradient(CExtControlBar* bar) -> bool
-{ return CExtPaintManagerXP::UsesFloatingBarGradient(bar); }
 
 auto CExtPaintManagerOffice2003::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
 { CExtPaintManagerXP::PaintToolbarRowBackground(dc, bar, rowIndex, rowRect); }
@@ -1211,9 +1151,6 @@ auto CExtPaintManagerOffice2003::PaintControlBarBorders(CDC& dc, BarBordersPaint
 
 auto CExtPaintManagerOffice2003::GetToolBarButtonOffset(bool horizontal) const -> SIZE
 { return CExtPaintManagerXP::GetToolBarButtonOffset(horizontal); }
-
-auto CExtPaintManagerOffice2003::GetRoundedCornerSize(SIZE& size) -> SIZE&
-{ return CExtPaintManagerXP::GetRoundedCornerSize(size); }
 
 auto CExtPaintManagerOffice2003::PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintResizingGripper(dc, rect, source, param); }
@@ -1269,23 +1206,11 @@ auto CExtPaintManagerOffice2003::PaintTrackedButtonBackground(CDC& dc, CExtBarBu
 auto CExtPaintManagerOffice2003::PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> bool
 { return CExtPaintManagerXP::PaintReportGridHeaderBackground(dc, rect, source, param); }
 
-auto CExtPaintManagerOffice2003NoThemes::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2003::GetThemeId(); }
-
 auto CExtPaintManagerOffice2003NoThemes::UseThemeSchemeColors() -> bool
 { return CExtPaintManagerOffice2003::UseThemeSchemeColors(); }
 
-auto CExtPaintManagerStudio2005::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2003::GetThemeId(); }
-
 auto CExtPaintManagerStudio2005::GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) -> void
 { CExtPaintManagerOffice2003::GetTabOneNoteItemColors(selected, hover, enabled, lightFrame, darkFrame, gradientStart, gradientEnd, text); }
-
-auto CExtPaintManagerStudio2005::GetMenuShadowColor() const -> COLORREF
-{ return CExtPaintManagerOffice2003::GetMenuShadowColor(); }
-
-auto CExtPaintManagerStudio2005::InitTranslatedColors() -> void
-{ CExtPaintManagerOffice2003::InitTranslatedColors(); }
 
 auto CExtPaintManagerStudio2005::GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::GetMenuPartColors(text, face, light, dark, source, param); }
@@ -1326,26 +1251,11 @@ auto CExtPaintManagerStudio2005::GetDockMarkerType() -> int
 auto CExtPaintManagerStudio2005::GetAutoHideTabStyle() -> int
 { return CExtPaintManagerOffice2003::GetAutoHideTabStyle(); }
 
-auto CExtPaintManagerStudio2005::GetIconTintColor() const -> COLORREF
-{ return CExtPaintManagerOffice2003::GetIconTintColor(); }
-
-auto CExtPaintManagerStudio2005::GetIconAlphaAmount() const -> double
-{ return CExtPaintManagerOffice2003::GetIconAlphaAmount(); }
-
 auto CExtPaintManagerStudio2005::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManagerOffice2003::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
 
 auto CExtPaintManagerStudio2005::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintRibbonPageBackground(dc, rect, page, param); }
-
-auto CExtPaintManagerStudio2005::GetSchemeBaseColors(COLORREF* base, COLORREF* accent) -> bool
-{ return CExtPaintManagerOffice2003::GetSchemeBaseColors(base, accent); }
-
-auto CExtPaintManagerStudio2008::GetThemeId() const -> UINT
-{ return CExtPaintManagerStudio2005::GetThemeId(); }
-
-auto CExtPaintManagerStudio2008::InitTranslatedColors() -> void
-{ CExtPaintManagerStudio2005::InitTranslatedColors(); }
 
 auto CExtPaintManagerStudio2008::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) -> void
 { CExtPaintManagerStudio2005::PaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark); }
@@ -1388,9 +1298,6 @@ auto CExtPaintManagerStudio2008::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec
 
 auto CExtPaintManagerStudio2008::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) -> bool
 { return CExtPaintManagerStudio2005::PaintMenuItemHighlight(dc, rec, itemRect); }
-
-auto CExtPaintManagerOffice2007_Impl::GetAnimationParameters(int kind, CObject* object, LPARAM value1, LPARAM value2) const -> const CExtAnimationParameters*
-{ return CExtPaintManagerOffice2003::GetAnimationParameters(kind, object, value1, value2); }
 
 auto CExtPaintManagerOffice2007_Impl::IsStatusBarThemed(CExtStatusControlBar* bar, LPARAM param) -> bool
 { return CExtPaintManagerOffice2003::IsStatusBarThemed(bar, param); }
@@ -1743,9 +1650,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintMenuItemSkin(CDC& dc, MenuItemPaintRe
 auto CExtPaintManagerOffice2007_Impl::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) -> bool
 { return CExtPaintManagerOffice2003::PaintMenuCheckSkin(dc, rec, rect, kind); }
 
-auto CExtPaintManagerOffice2007_R1::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
-
 auto CExtPaintManagerOffice2007_R1::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
 { return CExtPaintManagerOffice2007_Impl::GetTabWndFrameGap(gap, orientation, tabWnd); }
 
@@ -1791,23 +1695,14 @@ auto CExtPaintManagerOffice2007_R1::GetRibbonFileButtonLayout(CExtRibbonBar* rib
 auto CExtPaintManagerOffice2007_R1::PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObject* bar) -> bool
 { return CExtPaintManagerOffice2007_Impl::PaintRibbonFileButton(dc, fileButton, bar); }
 
-auto CExtPaintManagerOffice2007_R2_LunaBlue::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
-
 auto CExtPaintManagerOffice2007_R2_LunaBlue::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
 { return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page); }
-
-auto CExtPaintManagerOffice2007_R2_Silver::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
 
 auto CExtPaintManagerOffice2007_R2_Silver::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, rec); }
 
 auto CExtPaintManagerOffice2007_R2_Silver::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
 { return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page); }
-
-auto CExtPaintManagerOffice2007_R2_Obsidian::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_Impl::GetThemeId(); }
 
 auto CExtPaintManagerOffice2007_R2_Obsidian::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param, bool noFrame) -> void
 { CExtPaintManagerOffice2007_Impl::PaintTabButton(dc, buttonRect, hitCode, topOrLeft, horizontal, enabled, hover, pushed, groupMode, source, param, noFrame); }
@@ -1820,12 +1715,3 @@ auto CExtPaintManagerOffice2007_R2_Obsidian::GetControlTextColor(CDC* dc, bool e
 
 auto CExtPaintManagerOffice2007_R2_Obsidian::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
 { return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page); }
-
-auto CExtPaintManagerOffice2007_R3_LunaBlue::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_R2_LunaBlue::GetThemeId(); }
-
-auto CExtPaintManagerOffice2007_R3_Silver::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_R2_Silver::GetThemeId(); }
-
-auto CExtPaintManagerOffice2007_R3_Obsidian::GetThemeId() const -> UINT
-{ return CExtPaintManagerOffice2007_R2_Obsidian::GetThemeId(); }

@@ -55,9 +55,9 @@
     virtual COLORREF GetColor(int id, CObject* source = NULL, LPARAM param = 0); \
     virtual COLORREF GetMenuBackgroundColor(CObject* source = NULL, LPARAM param = 0); \
     virtual COLORREF GetMenuShadowColor() const; \
-    virtual void AdjustBarRect(CExtControlBar* bar, RECT& rect); \
-    virtual int GetBarLayoutGap(CExtControlBar* bar); \
-    virtual bool UsesFloatingBarGradient(CExtControlBar* bar); \
+    virtual void AdjustBarRect(CControlBar* bar, RECT& rect); \
+    virtual int GetBarLayoutGap(CControlBar* bar); \
+    virtual bool UsesFloatingBarGradient(CControlBar* bar); \
     virtual void InitTranslatedColors(); \
     virtual void SyncSysColors(); \
     virtual SIZE& GetPushedOffset(SIZE& offset); \
@@ -300,7 +300,7 @@
     virtual void PaintPageContainerPageExtra(CDC& dc, CObject* page, const RECT& pageRect, const RECT& captionRect, const RECT& pageWindowRect, CObject* source, LPARAM param = 0); \
     virtual void PaintPageContainerCaptionBackground(CDC& dc, CObject* page, const RECT& captionRect, CObject* source, LPARAM param = 0); \
     virtual void PaintPageContainerCaptionContent(CDC& dc, CObject* page, const RECT& captionRect, CObject* source, LPARAM param = 0); \
-    virtual void CalcFixedBarNcRect(CExtControlBar* bar, RECT& rect); \
+    virtual void CalcFixedBarNcRect(CControlBar* bar, RECT& rect); \
     virtual int GetMenuSeparatorHeight() const; \
     virtual void PrepareMenuDC(CExtPopupMenuWnd* menu, CDC& dc, bool memoryDC); \
     virtual INT GetRibbonButtonSpacing() const; \
@@ -336,7 +336,7 @@
     bool PaintStatusBarPane(CDC& dc, int paneIndex, const RECT& paneRect, CExtStatusControlBar* bar, LPARAM param = 0) override; \
     bool PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect, CExtStatusControlBar* bar, LPARAM param = 0) override; \
     COLORREF GetMenuBackgroundColor(CObject* source = NULL, LPARAM param = 0) override; \
-    void AdjustBarRect(CExtControlBar* bar, RECT& rect) override; \
+    void AdjustBarRect(CControlBar* bar, RECT& rect) override; \
     void InitTranslatedColors() override; \
     SIZE& GetPushedOffset(SIZE& offset) override; \
     void PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param = 0, bool transparent = false) override; \
@@ -404,9 +404,9 @@
     int GetMenuBreakGap() const override; \
     bool UseThemeSchemeColors() override; \
     COLORREF GetMenuBackgroundColor(CObject* source = NULL, LPARAM param = 0) override; \
-    void AdjustBarRect(CExtControlBar* bar, RECT& rect) override; \
-    int GetBarLayoutGap(CExtControlBar* bar) override; \
-    bool UsesFloatingBarGradient(CExtControlBar* bar) override; \
+    void AdjustBarRect(CControlBar* bar, RECT& rect) override; \
+    int GetBarLayoutGap(CControlBar* bar) override; \
+    bool UsesFloatingBarGradient(CControlBar* bar) override; \
     void InitTranslatedColors() override; \
     SIZE& GetPushedOffset(SIZE& offset) override; \
     void PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param = 0, bool transparent = false) override; \
@@ -465,9 +465,9 @@
     COLORREF GetTabOneNoteSimpleItemColors(bool selected, bool notRead, bool enabled, COLORREF& border, COLORREF& background1, COLORREF& background2, COLORREF& text) override; \
     bool UseThemeSchemeColors() override; \
     COLORREF GetMenuShadowColor() const override; \
-    void AdjustBarRect(CExtControlBar* bar, RECT& rect) override; \
-    int GetBarLayoutGap(CExtControlBar* bar) override; \
-    bool UsesFloatingBarGradient(CExtControlBar* bar) override; \
+    void AdjustBarRect(CControlBar* bar, RECT& rect) override; \
+    int GetBarLayoutGap(CControlBar* bar) override; \
+    bool UsesFloatingBarGradient(CControlBar* bar) override; \
     void InitTranslatedColors() override; \
     void PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) override; \
     void PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param = 0, bool transparent = false) override; \

@@ -59,9 +59,13 @@ RECT MakeRect(LONG l, LONG t, LONG r, LONG b)
 
 } // namespace
 
-const CExtPaintManagerOffice2007_Impl::NcFrameSkin& CExtPaintManagerOffice2007_Impl::NcFrameSkinOf(bool active) const
+CExtPaintManagerOffice2007_Impl::NcFrameSkin CExtPaintManagerOffice2007_Impl::NcFrameSkinOf(bool active)
 {
-    return active ? m_ncFrameActive : m_ncFrameInactive;
+    const Skin id = active ? eSkinFrameActive : eSkinFrameInactive;
+    const int i = active ? 0 : 1;
+    NcFrameSkin skin = {&m_skins[id], m_skinMetrics[id].m_rcMargins, m_nFrameCaptionHeight[i],
+                        m_clrFrameCaptionText[i]};
+    return skin;
 }
 
 bool CExtPaintManagerOffice2007_Impl::IsNcFrameSupported(const CWnd* window, LPARAM param)
@@ -77,12 +81,12 @@ HRGN CExtPaintManagerOffice2007_Impl::GetNcFrameWindowRgn(const RECT& windowRect
         return CExtPaintManagerOffice2003::GetNcFrameWindowRgn(windowRect, window, param);
     if (IsTopLevelZoomed(window))
         return NULL;
-    const NcFrameSkin& skin = NcFrameSkinOf(true);
-    if (skin.m_bitmap.IsEmpty())
+    const NcFrameSkin skin = NcFrameSkinOf(true);
+    if (skin.m_bitmap->IsEmpty())
         return NULL;
     RECT margins = skin.m_margins;
     margins.top += skin.m_captionHeight;
-    return skin.m_bitmap.GenerateSkinFrameRgn(false, windowRect, NULL, margins, 0, 0);
+    return skin.m_bitmap->GenerateSkinFrameRgn(false, windowRect, NULL, margins, 0, 0);
 }
 
 int CExtPaintManagerOffice2007_Impl::GetNcFrameCaptionHeight(bool active, CWnd* window, LPARAM param)
@@ -99,7 +103,7 @@ void CExtPaintManagerOffice2007_Impl::GetNcFrameMetrics(RECT* borders, RECT* ncA
         CExtPaintManagerOffice2003::GetNcFrameMetrics(borders, ncArea, window, param);
         return;
     }
-    const NcFrameSkin& skin = NcFrameSkinOf(true);
+    const NcFrameSkin skin = NcFrameSkinOf(true);
     RECT m = IsTopLevelZoomed(window) ? MakeRect(0, 0, 0, 0) : skin.m_margins;
     if (borders != NULL)
         *borders = m;
@@ -237,7 +241,7 @@ void CExtPaintManagerOffice2007_Impl::CalcNcFrameCaptionLayout(CExtCmdIcon* icon
     textR = c;
     const bool zoomed = IsZoomedWnd(window);
     const DWORD style = StyleOf(window);
-    const NcFrameSkin& skin = NcFrameSkinOf(true);
+    const NcFrameSkin skin = NcFrameSkinOf(true);
 
     if ((style & WS_SYSMENU) != 0)
     {
@@ -333,7 +337,7 @@ void CExtPaintManagerOffice2007_Impl::PaintNcFrame(CDC& dc, CExtCmdIcon* icon, c
     if (hDC == NULL)
         return;
     const int oldStretch = ::SetStretchBltMode(hDC, g_PaintManagerHolder.m_bOsNT ? HALFTONE : COLORONCOLOR);
-    const NcFrameSkin& skin = NcFrameSkinOf(active);
+    const NcFrameSkin skin = NcFrameSkinOf(active);
     const int caption = ScaleByDpi(skin.m_captionHeight, 1);
 
     RECT frame = windowRect, textR = textRect;
@@ -345,9 +349,9 @@ void CExtPaintManagerOffice2007_Impl::PaintNcFrame(CDC& dc, CExtCmdIcon* icon, c
         frame.right += skin.m_margins.right;
         ::OffsetRect(&textR, 0, skin.m_margins.top);
     }
-    const CSize bmpSize = skin.m_bitmap.GetSize();
-    skin.m_bitmap.DrawSkinParts(hDC, frame, MakeRect(0, 0, bmpSize.cx, bmpSize.cy), skin.m_margins, caption,
-                                skin.m_captionHeight, true, true, SRCCOPY);
+    const CSize bmpSize = skin.m_bitmap->GetSize();
+    skin.m_bitmap->DrawSkinParts(hDC, frame, MakeRect(0, 0, bmpSize.cx, bmpSize.cy), skin.m_margins, caption,
+                                 skin.m_captionHeight, true, true, SRCCOPY);
 
     if (icon != NULL && !icon->IsEmpty() && !::IsRectEmpty(&iconRect) && ::RectVisible(hDC, &iconRect))
     {
@@ -392,11 +396,11 @@ void CExtPaintManagerOffice2007_Impl::PaintNcFrame(CDC& dc, CExtCmdIcon* icon, c
     {
         const RECT& rect;
         int state;
-        CExtBitmap* glyph;
+        Skin glyph;
     } buttons[] = {
-        {minimizeRect, minimizeState, iconic ? &m_ncGlyphRestore : &m_ncGlyphMinimize},
-        {maximizeRect, maximizeState, maximized ? &m_ncGlyphRestore : &m_ncGlyphMaximize},
-        {closeRect, closeState, &m_ncGlyphClose},
+        {minimizeRect, minimizeState, iconic ? eSkinGlyphRestore : eSkinGlyphMinimize},
+        {maximizeRect, maximizeState, maximized ? eSkinGlyphRestore : eSkinGlyphMaximize},
+        {closeRect, closeState, eSkinGlyphClose},
     };
     const RECT backMargins = {3, 3, 3, 3};
     const RECT noMargins = {0, 0, 0, 0};
@@ -408,18 +412,20 @@ void CExtPaintManagerOffice2007_Impl::PaintNcFrame(CDC& dc, CExtCmdIcon* icon, c
         int row = active ? kNcRowNormalActive : kNcRowNormalInactive;
         if (b.state == 2)
         {
-            m_ncButtonHover.AlphaBlendSkinParts(hDC, b.rect, backMargins, 2, true, false, 255);
+            m_skins[eSkinCaptionButtonHover].AlphaBlendSkinParts(hDC, b.rect, backMargins, 2, true, false, 255);
             row = kNcRowHover;
         }
         else if (b.state == 3)
         {
-            m_ncButtonPressed.AlphaBlendSkinParts(hDC, b.rect, backMargins, 2, true, false, 255);
+            m_skins[eSkinCaptionButtonPressed].AlphaBlendSkinParts(hDC, b.rect, backMargins, 2, true, false, 255);
             row = kNcRowPressed;
         }
         else if (b.state == 0)
             row = kNcRowDisabled;
-        const RECT cell = MakeRect(0, row * kNcGlyphCellHeight, kNcGlyphCellWidth, (row + 1) * kNcGlyphCellHeight);
-        b.glyph->AlphaBlendSkinPartsEx(hDC, b.rect, cell, noMargins, unscaled ? 1 : 2, true, false, 255);
+        // One glyph row per state, the cell size from the skin's metrics.
+        const SIZE cellSize = m_skinMetrics[b.glyph].m_sizeFrame;
+        const RECT cell = MakeRect(0, row * cellSize.cy, cellSize.cx, (row + 1) * cellSize.cy);
+        m_skins[b.glyph].AlphaBlendSkinPartsEx(hDC, b.rect, cell, noMargins, unscaled ? 1 : 2, true, false, 255);
     }
     ::SetStretchBltMode(hDC, oldStretch);
 }

@@ -232,7 +232,7 @@ void CExtPaintManagerOffice2007_Impl::PaintPushButtonOffice2007(CDC& dc, PushBut
         return;
     const bool skinned = !IsHighContrast() && GetDCBitsPerPixel(dc) > 8 && rec.source != NULL &&
                          !IsKindOfClassNamed(rec.source, "CExtPopupMenuWnd") &&
-                         !IsKindOfClassNamed(rec.source, "CExtBarButton") && !m_bmpPushButton.IsEmpty();
+                         !IsKindOfClassNamed(rec.source, "CExtBarButton") && !m_skins[eSkinPushButton].IsEmpty();
     if (!skinned)
     {
         CExtPaintManagerOffice2003::PaintPushButton(dc, rec);
@@ -257,7 +257,8 @@ void CExtPaintManagerOffice2007_Impl::PaintPushButtonOffice2007(CDC& dc, PushBut
     }
     DcColorsScope colors(dc);
     const bool split = rec.separateDropDown;
-    CExtBitmap& mainSkin = split ? m_bmpSplitButtonMain : m_bmpPushButton;
+    const Skin mainId = split ? eSkinSplitMain : eSkinPushButton;
+    CExtBitmap& mainSkin = m_skins[mainId];
     int mainIndex = !rec.enabled ? 4 : rec.pushed ? 2 : rec.hover ? 1 : rec.defaultButton ? 3 : 0;
     int dropIndex = mainIndex;
     if (split && (mainIndex == 1 || mainIndex == 2))
@@ -274,18 +275,19 @@ void CExtPaintManagerOffice2007_Impl::PaintPushButtonOffice2007(CDC& dc, PushBut
         drop.left = main.right = rec.bounds.right - arrowArea;
     }
     const RECT padding = {3, 3, 3, 3};
-    auto frame = [](const CExtBitmap& skin, int index)
+    auto frame = [this](Skin id, int index)
     {
-        RECT r = {0, index * kPushButtonFrameHeight, skin.GetSize().cx, (index + 1) * kPushButtonFrameHeight};
+        const int h = m_skinMetrics[id].m_sizeFrame.cy;
+        RECT r = {0, index * h, m_skins[id].GetSize().cx, (index + 1) * h};
         return r;
     };
     if (split)
     {
-        m_bmpSplitButtonDrop.AlphaBlendSkinPartsEx(dc.GetSafeHdc(), drop, frame(m_bmpSplitButtonDrop, dropIndex),
-                                                   padding, 2, true, true, 255);
+        m_skins[eSkinSplitArrow].AlphaBlendSkinPartsEx(dc.GetSafeHdc(), drop, frame(eSkinSplitArrow, dropIndex),
+                                                       padding, 2, true, true, 255);
         body = main;
     }
-    mainSkin.AlphaBlendSkinPartsEx(dc.GetSafeHdc(), body, frame(mainSkin, mainIndex), padding, 2, true, true, 255);
+    mainSkin.AlphaBlendSkinPartsEx(dc.GetSafeHdc(), body, frame(mainId, mainIndex), padding, 2, true, true, 255);
 
     if (rec.dropDown && !rec.hideDropDownArrow)
     {

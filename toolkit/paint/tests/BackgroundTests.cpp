@@ -182,7 +182,7 @@ TEST_F(Backgrounds, ClientAreaShowsTheSkinOnTopAndTheGradientBelow)
     auto* o7 = static_cast<CExtPaintManagerOffice2007_Impl*>(m_pm);
     const COLORREF left = RGB(200, 0, 0), stretched = RGB(0, 0, 200);
     HBITMAP probe = MakeProbeBitmap(50, 20, [&](int x, int) { return ArgbOf(x < 42 ? left : stretched); });
-    o7->m_bmpClientArea.FromHBITMAP(probe);
+    o7->m_skins[CExtPaintManagerOffice2007_Impl::eSkinClientArea].FromHBITMAP(probe);
     ::DeleteObject(probe);
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, _T("STATIC"), _T("host"), WS_POPUP, CRect(0, 0, 300, 120), NULL, 0));
@@ -193,11 +193,11 @@ TEST_F(Backgrounds, ClientAreaShowsTheSkinOnTopAndTheGradientBelow)
     EXPECT_EQ(stretched, dib.Px(299, 19));
     // The gradient below: colour 2 exactly where the lower half starts (first band).
     const int split = 20 + ::MulDiv(100, 2, 3);
-    EXPECT_EQ(o7->m_clrClientArea[1], dib.Px(150, split - 1));
-    EXPECT_EQ(o7->m_clrClientArea[2], dib.Px(150, 119));
+    EXPECT_EQ(o7->m_clrClientAreaGradient[1], dib.Px(150, split - 1));
+    EXPECT_EQ(o7->m_clrClientAreaGradient[2], dib.Px(150, 119));
 
     // A colour of -1 turns the look off: the base face colour.
-    o7->m_clrClientArea[1] = COLORREF(-1);
+    o7->m_clrClientAreaGradient[1] = COLORREF(-1);
     PaintDib plain(300, 120);
     EXPECT_TRUE(m_pm->PaintClientAreaBackground(plain.dc(), &host));
     EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), plain.Px(10, 10));

@@ -174,6 +174,26 @@ TEST(Fonts, ASecondSetUpReplacesEveryHandle)
     EXPECT_EQ(0, leaked);
 }
 
+// The real path: installation sets the fonts up, and a relayed system
+// change rebuilds them in the same CFont objects.
+TEST(Fonts, InstallationAndSystemChangesBuildTheFontsInPlace)
+{
+    CExtPaintManager::CExtPaintManagerAutoPtr holder;
+    ASSERT_TRUE(holder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue)));
+    CExtPaintManager* pm = holder.GetInstalled();
+    CFont* font = pm->GetDefaultFont();
+    ASSERT_EQ(&pm->m_fontDefault, font);
+    for (int n = 0; n < CExtPaintManager::kFontCount; ++n)
+        EXPECT_EQ(OBJ_FONT, ::GetObjectType(pm->GetFontByNumber(n)->GetSafeHandle())) << n;
+    const LOGFONT before = LogFontOf(*font);
+    pm->OnSysColorChange();
+    EXPECT_EQ(font, pm->GetDefaultFont());
+    const LOGFONT after = LogFontOf(*font);
+    EXPECT_EQ(0, memcmp(&before, &after, sizeof before));
+    for (int n = 0; n < CExtPaintManager::kFontCount; ++n)
+        EXPECT_EQ(OBJ_FONT, ::GetObjectType(pm->GetFontByNumber(n)->GetSafeHandle())) << n;
+}
+
 TEST(Fonts, SetUpRefreshesTheSystemColourEntries)
 {
     CExtPaintManager pm;
@@ -185,4 +205,260 @@ TEST(Fonts, SetUpRefreshesTheSystemColourEntries)
         EXPECT_EQ(::GetSysColor(i), pm.m_colors[i]) << i;
         EXPECT_EQ(::GetSysColorBrush(i), pm.m_brushes[i]) << i;
     }
+}
+
+namespace
+{
+
+// Sets the holder's Windows-version facts the ribbon fonts and animation
+// parameters read, and makes "Segoe UI" installed or not, for one test.
+class VersionFactsScope
+{
+public:
+    VersionFactsScope()
+        : m_h(g_PaintManagerHolder), m_win2000(m_h.m_bOsWin2000Later), m_xp(m_h.m_bOsWinXPLater),
+          m_vista(m_h.m_bOsVistaLater), m_fonts(CExtPaintManager::g_pfnFontFamilyInstalledForTest)
+    {
+    }
+    ~VersionFactsScope()
+    {
+        m_h.m_bOsWin2000Later = m_win2000;
+        m_h.m_bOsWinXPLater = m_xp;
+        m_h.m_bOsVistaLater = m_vista;
+        CExtPaintManager::g_pfnFontFamilyInstalledForTest = m_fonts;
+    }
+    void Set(bool win2000, bool xp, bool vista)
+    {
+        m_h.m_bOsWin2000Later = win2000;
+        m_h.m_bOsWinXPLater = xp;
+        m_h.m_bOsVistaLater = vista;
+    }
+    void WithSegoeUi(bool installed)
+    {
+        CExtPaintManager::g_pfnFontFamilyInstalledForTest = installed ? &WithSegoe : &NoSegoe;
+    }
+
+private:
+    static bool WithSegoe(LPCTSTR face) { return ::lstrcmpi(face, _T("Segoe UI")) == 0 || Real(face); }
+    static bool NoSegoe(LPCTSTR face) { return ::lstrcmpi(face, _T("Segoe UI")) != 0 && Real(face); }
+    static bool Real(LPCTSTR face)
+    {
+        auto hook = CExtPaintManager::g_pfnFontFamilyInstalledForTest;
+        CExtPaintManager::g_pfnFontFamilyInstalledForTest = NULL;
+        bool installed = CExtPaintManager::IsFontFamilyInstalled(face);
+        CExtPaintManager::g_pfnFontFamilyInstalledForTest = hook;
+        return installed;
+    }
+    CExtPaintManager::CExtPaintManagerAutoPtr& m_h;
+    bool m_win2000, m_xp, m_vista;
+    bool (*m_fonts)(LPCTSTR);
+};
+
+template <class Base> class HighContrastTheme : public Base
+{
+public:
+    bool IsHighContrast() const override { return true; }
+};
+
+} // namespace
+
+TEST(Fonts, ScaleByDpiFollowsTheHolderFacts)
+{
+    HolderFactsScope facts;
+    struct Case
+    {
+        int dpiX, dpiY;
+        bool scaleX, scaleY, scaleFont;
+        int value, axis, expected;
+    } cases[] = {
+        {144, 144, true, true, true, 10, 0, 15},  {144, 144, true, true, true, 10, 1, 15},
+        {144, 96, true, true, true, 10, 0, 15},   {144, 96, true, true, true, 10, 1, 10},
+        {144, 96, true, true, true, 10, 2, 13}, // the average DPI, 120: 12.5 rounds up
+        {120, 120, true, true, true, 7, 0, 9},  // 8.75 rounds to nearest
+        {120, 120, true, true, true, -7, 1, -9},  {192, 192, true, true, true, 24, 1, 48},
+        {144, 144, false, true, true, 10, 0, 10}, {144, 144, true, false, true, 10, 1, 10},
+        {144, 144, true, true, false, 10, 2, 10}, {144, 144, true, true, true, 10, 5, 10},
+        {144, 144, true, true, true, 10, -1, 10}, {96, 96, true, true, true, 33, 0, 33},
+    };
+    CExtPaintManager pm;
+    for (const Case& c : cases)
+    {
+        facts.SetDpi(c.dpiX, c.dpiY);
+        g_PaintManagerHolder.m_bDpiScaleX = c.scaleX;
+        g_PaintManagerHolder.m_bDpiScaleY = c.scaleY;
+        g_PaintManagerHolder.m_bDpiScaleFont = c.scaleFont;
+        EXPECT_EQ(c.expected, pm.ScaleByDpi(c.value, c.axis))
+            << c.dpiX << "x" << c.dpiY << " value " << c.value << " axis " << c.axis;
+        EXPECT_EQ(c.axis == 0   ? c.scaleX
+                  : c.axis == 1 ? c.scaleY
+                  : c.axis == 2 ? c.scaleFont
+                                : false,
+                  pm.IsDpiScalingEnabled(c.axis));
+    }
+}
+
+TEST(Fonts, RibbonFontsTakeSegoeUiAtTheScaledHeight)
+{
+    HolderFactsScope facts;
+    VersionFactsScope versions;
+    const int kMenuHeight = []
+    {
+        CExtPaintManager pm;
+        pm.InitFonts();
+        return (int)LogFontOf(pm.m_fontDefault).lfHeight;
+    }();
+    struct Case
+    {
+        bool xp, vista, segoe, scaleY;
+        int dpiY;
+        const wchar_t* face; // NULL: the menu font's
+        int height;          // 0: the menu font's
+        BYTE quality;
+    } cases[] = {
+        {true, true, true, true, 144, L"Segoe UI", -13, CLEARTYPE_QUALITY},
+        {true, true, true, false, 144, L"Segoe UI", -11, CLEARTYPE_QUALITY},
+        {true, true, true, true, 96, L"Segoe UI", -11, CLEARTYPE_QUALITY},
+        {true, true, false, true, 144, NULL, 0, CLEARTYPE_QUALITY},
+        {true, false, true, true, 144, NULL, 0, CLEARTYPE_QUALITY},
+        {false, false, true, true, 144, NULL, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        versions.Set(true, c.xp, c.vista);
+        versions.WithSegoeUi(c.segoe);
+        facts.SetDpi(c.dpiY, c.dpiY);
+        g_PaintManagerHolder.m_bDpiScaleY = c.scaleY;
+        CExtPaintManagerOffice2007_R2_LunaBlue pm;
+        pm.InitFonts();
+        const LOGFONT menu = LogFontOf(pm.m_fontDefault);
+        for (CFont* font : {&pm.m_fontRibbon, &pm.m_fontRibbonCaption, &pm.m_fontRibbonThird})
+        {
+            const LOGFONT lf = LogFontOf(*font);
+            EXPECT_EQ(c.face ? std::wstring(c.face) : Face(menu), Face(lf)) << c.segoe << c.vista;
+            EXPECT_EQ(c.height ? c.height : kMenuHeight, lf.lfHeight) << c.segoe << c.vista << c.dpiY;
+            EXPECT_EQ(c.quality ? c.quality : menu.lfQuality, lf.lfQuality);
+        }
+    }
+}
+
+TEST(Fonts, TheFirstOffice2007LookMakesItsThirdRibbonFontLarger)
+{
+    VersionFactsScope versions;
+    versions.Set(true, true, false);
+    CExtPaintManagerOffice2007_R1 r1;
+    r1.InitFonts();
+    EXPECT_EQ(-13, LogFontOf(r1.m_fontRibbonThird).lfHeight);
+    EXPECT_EQ(0, LogFontOf(r1.m_fontRibbonThird).lfWidth);
+    EXPECT_EQ(LogFontOf(r1.m_fontDefault).lfHeight, LogFontOf(r1.m_fontRibbon).lfHeight);
+    HighContrastTheme<CExtPaintManagerOffice2007_R1> contrast;
+    contrast.InitFonts();
+    EXPECT_EQ(LogFontOf(contrast.m_fontDefault).lfHeight, LogFontOf(contrast.m_fontRibbonThird).lfHeight);
+}
+
+// ---------------------------------------------------------------------------
+// Animation parameters
+
+TEST(Animation, TheSharedSetsHoldTheirStepsAndTimes)
+{
+    const int expected[][2] = {{0, 0}, {5, 40}, {6, 40}, {7, 40}, {4, 80}};
+    for (int i = 0; i < CExtAnimationParameterSets::kCount; ++i)
+    {
+        EXPECT_EQ(expected[i][0], ExtAnimationParameterSet(i)->GetStepCount()) << i;
+        EXPECT_EQ(expected[i][1], ExtAnimationParameterSet(i)->GetStepTime()) << i;
+    }
+    EXPECT_EQ(ExtAnimationParameterSet(0), ExtAnimationParameterSet(5));
+    EXPECT_EQ(ExtAnimationParameterSet(0), ExtAnimationParameterSet(-1));
+    CExtAnimationParameters own(3, 20);
+    own.SetStepCount(9);
+    own.SetStepTime(15);
+    EXPECT_EQ(9, own.GetStepCount());
+    EXPECT_EQ(15, own.GetStepTime());
+}
+
+// The classes that get animations (buttons, scroll bars, spin and date
+// windows, ribbon parts) do not exist yet: every object, and no object,
+// gets no animation in every theme, whatever the Windows version.
+TEST(Animation, ObjectsOfOtherClassesGetNoAnimation)
+{
+    VersionFactsScope versions;
+    FakeComposition composition(g_PaintManagerHolder.m_dwmApi);
+    FakeComposition::s_enabled = true;
+    const CExtAnimationParameters* none = ExtAnimationParameterSet(CExtAnimationParameterSets::kNone);
+    CExtPaintManager base;
+    CExtPaintManagerNativeXP native;
+    CExtPaintManagerOffice2007_R2_LunaBlue luna;
+    CExtPaintManagerOffice2007_R3_Silver r3;
+    CWnd wnd;
+    CObject* objects[] = {NULL, &wnd, &base};
+    for (bool win2000 : {false, true})
+    {
+        versions.Set(win2000, win2000, win2000);
+        for (CExtPaintManager* pm : std::initializer_list<CExtPaintManager*>{&base, &native, &luna, &r3})
+            for (CObject* object : objects)
+                for (int kind : {0, 1, 2})
+                {
+                    EXPECT_EQ(none, pm->GetAnimationParameters(kind, object))
+                        << pm->GetRuntimeClass()->m_lpszClassName << " kind " << kind;
+                    EXPECT_EQ(0, pm->GetAnimationParameters(kind, object)->GetStepCount());
+                }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The resource manager's dialog font
+
+TEST(DialogFont, IsTheNormalFontWithTheDialogFace)
+{
+    CExtResourceManager manager;
+    EXPECT_EQ(NULL, manager.GetDialogFont());
+    const LOGFONT normal = LogFontOf(g_PaintManagerHolder->m_fontNormal);
+
+    manager.SetDialogFontFace(_T("Tahoma"));
+    HFONT font = manager.GetDialogFont();
+    ASSERT_NE((HFONT)NULL, font);
+    EXPECT_EQ(font, manager.GetDialogFont()) << "made once";
+    EXPECT_NE((HGDIOBJ)font, g_PaintManagerHolder->m_fontNormal.GetSafeHandle());
+    LOGFONT lf = {};
+    ::GetObject(font, sizeof lf, &lf);
+    EXPECT_EQ(L"Tahoma", Face(lf));
+    EXPECT_EQ(normal.lfHeight, lf.lfHeight);
+    EXPECT_EQ(normal.lfWeight, lf.lfWeight);
+
+    // A long face is cut to what a LOGFONT holds.
+    const std::wstring longFace(40, L'x');
+    manager.SetDialogFontFace(longFace.c_str());
+    font = manager.GetDialogFont();
+    ASSERT_NE((HFONT)NULL, font);
+    ::GetObject(font, sizeof lf, &lf);
+    EXPECT_EQ(longFace.substr(0, 31), Face(lf));
+
+    manager.SetDialogFontFace(_T(""));
+    EXPECT_EQ(NULL, manager.GetDialogFont());
+}
+
+TEST(DialogFont, ApplyReachesChildrenToTheGivenDepth)
+{
+    CExtResourceManager manager;
+    CWnd top, child, grandChild;
+    ASSERT_TRUE(top.CreateEx(0, _T("STATIC"), _T("top"), WS_POPUP, CRect(0, 0, 50, 50), NULL, 0));
+    ASSERT_TRUE(child.Create(_T("STATIC"), _T("child"), WS_CHILD, CRect(0, 0, 20, 20), &top, 1));
+    ASSERT_TRUE(grandChild.Create(_T("STATIC"), _T("grand"), WS_CHILD, CRect(0, 0, 10, 10), &child, 2));
+    auto fontOf = [](CWnd& w) { return (HFONT)w.SendMessage(WM_GETFONT); };
+    const HFONT before = fontOf(grandChild);
+
+    manager.ApplyDialogFont(&top, 5); // no face: nothing imposed
+    EXPECT_EQ(before, fontOf(top));
+
+    manager.SetDialogFontFace(_T("Tahoma"));
+    HFONT font = manager.GetDialogFont();
+    manager.ApplyDialogFont(&top, 1);
+    EXPECT_EQ(font, fontOf(top));
+    EXPECT_EQ(font, fontOf(child));
+    EXPECT_EQ(before, fontOf(grandChild));
+    manager.ApplyDialogFont(&child, 0);
+    EXPECT_EQ(before, fontOf(grandChild));
+    manager.ApplyDialogFont(&top, 32766);
+    EXPECT_EQ(font, fontOf(grandChild));
+    manager.ApplyDialogFont(NULL, 3); // no window: nothing happens
+    top.DestroyWindow();
 }

@@ -47,16 +47,23 @@ class ProbeTheme : public CExtPaintManagerOffice2007_R2_LunaBlue
 public:
     ProbeTheme()
     {
-        LoadFrame(m_ncFrameActive.m_bitmap, kBand);
-        LoadFrame(m_ncFrameInactive.m_bitmap, kInactiveBand);
-        m_ncFrameActive.m_textColor = kTextActive;
-        m_ncFrameInactive.m_textColor = kTextInactive;
-        Load(m_ncButtonHover, MakeProbeBitmap(17, 16, [](int, int) { return ArgbOf(kHoverBack); }));
-        Load(m_ncButtonPressed, MakeProbeBitmap(17, 16, [](int, int) { return ArgbOf(kPressedBack); }));
-        for (CExtBitmap* g : {&m_ncGlyphClose, &m_ncGlyphMaximize, &m_ncGlyphMinimize})
-            Load(*g, MakeProbeBitmap(17, 80, [](int, int y) { return ArgbOf(RowColor(y / 16)); }));
+        LoadFrame(m_skins[eSkinFrameActive], kBand);
+        LoadFrame(m_skins[eSkinFrameInactive], kInactiveBand);
+        for (Skin id : {eSkinFrameActive, eSkinFrameInactive})
+            m_skinMetrics[id].m_rcMargins = {3, 4, 3, 2};
+        m_nFrameCaptionHeight[0] = m_nFrameCaptionHeight[1] = 26;
+        m_clrFrameCaptionText[0] = kTextActive;
+        m_clrFrameCaptionText[1] = kTextInactive;
+        Load(m_skins[eSkinCaptionButtonHover], MakeProbeBitmap(17, 16, [](int, int) { return ArgbOf(kHoverBack); }));
+        Load(m_skins[eSkinCaptionButtonPressed],
+             MakeProbeBitmap(17, 16, [](int, int) { return ArgbOf(kPressedBack); }));
+        for (Skin g : {eSkinGlyphClose, eSkinGlyphMaximize, eSkinGlyphMinimize})
+            Load(m_skins[g], MakeProbeBitmap(17, 80, [](int, int y) { return ArgbOf(RowColor(y / 16)); }));
         // The restore glyph tells itself apart by a blue tint in every row.
-        Load(m_ncGlyphRestore, MakeProbeBitmap(17, 80, [](int, int y) { return ArgbOf(RowColor(y / 16) | 0xFF0000); }));
+        Load(m_skins[eSkinGlyphRestore],
+             MakeProbeBitmap(17, 80, [](int, int y) { return ArgbOf(RowColor(y / 16) | 0xFF0000); }));
+        for (Skin g : {eSkinGlyphClose, eSkinGlyphMaximize, eSkinGlyphMinimize, eSkinGlyphRestore})
+            m_skinMetrics[g].m_sizeFrame = {17, 16};
     }
 };
 
@@ -440,7 +447,7 @@ TEST_F(NcFrame, PaintScalesTheIconAndKeepsCaptionTextInItsRectangle)
     EXPECT_EQ(0, outside);
 
     // No text colour: no caption text, the icon still drawn.
-    m_pm.m_ncFrameActive.m_textColor = COLORREF(-1);
+    m_pm.m_clrFrameCaptionText[0] = COLORREF(-1);
     PaintDib plain(200, 120);
     Paint(m_pm, plain, a, top.wnd(), &icon, L"Caption text");
     EXPECT_EQ(kBand, plain.Px(60, 17));

@@ -95,9 +95,12 @@ protected:
     {
         ASSERT_TRUE(g_PaintManagerHolder.InstallPaintManager(pm));
         m_pm = static_cast<CExtPaintManagerOffice2007_Impl*>(g_PaintManagerHolder.GetInstalled());
-        LoadStrip(m_pm->m_bmpPushButton, 20, PlainFrame);
-        LoadStrip(m_pm->m_bmpSplitButtonMain, 23, MainFrame);
-        LoadStrip(m_pm->m_bmpSplitButtonDrop, 10, DropFrame);
+        typedef CExtPaintManagerOffice2007_Impl O7;
+        LoadStrip(m_pm->m_skins[O7::eSkinPushButton], 20, PlainFrame);
+        LoadStrip(m_pm->m_skins[O7::eSkinSplitMain], 23, MainFrame);
+        LoadStrip(m_pm->m_skins[O7::eSkinSplitArrow], 10, DropFrame);
+        for (O7::Skin id : {O7::eSkinPushButton, O7::eSkinSplitMain, O7::eSkinSplitArrow})
+            m_pm->m_skinMetrics[id].m_sizeFrame.cy = 22;
     }
     Rec Button(CObject* source, int width = 60)
     {

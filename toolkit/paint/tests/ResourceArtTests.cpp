@@ -9,7 +9,7 @@ namespace
 // The probe colour of frame f, part p (row by row), as the generator makes it.
 COLORREF Probe(int frame, int part)
 {
-    return RGB(16 + 24 * frame % 240, 16 + 24 * part, 200);
+    return RGB(16 + 20 * frame, 16 + 24 * part, 200);
 }
 
 TEST(ResourceArt, ProbeSkinShowsItsNinePartsAndKeyedCorners)

@@ -4,6 +4,7 @@
 #include "ToolkitLifetime.h"
 
 #include "ExtCmdManager.h"
+#include "ExtNamedColors.h"
 #include "HookSink.h"
 #include "HookSpy.h"
 #include "PaintManager.h"
@@ -13,8 +14,11 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
+
+#include "paint/ExtBitmap.h"
 
 namespace
 {
@@ -29,6 +33,7 @@ struct Destruction
 };
 
 std::vector<Destruction> g_log;
+std::vector<std::string> g_built;
 
 // One application object, as the program has one.
 class CTestApp : public CWinApp
@@ -44,11 +49,17 @@ void LogDestruction(int nGroup, LPCSTR strObject)
                      g_ResourceManagerHolderSlot.IsBuilt()});
 }
 
+void LogConstruction(LPCSTR strObject)
+{
+    g_built.push_back(strObject);
+}
+
 bool AnyBuilt()
 {
     return g_PaintManagerHolderSlot.IsBuilt() || g_CmdManagerHolderSlot.IsBuilt() ||
            g_ResourceManagerHolderSlot.IsBuilt() || CExtHookSpy::g_listSpies.IsBuilt() ||
-           CExtHookSink::g_mapHookChains.IsBuilt();
+           CExtHookSink::g_mapHookChains.IsBuilt() || g_SharedBitmapSlot.IsBuilt() ||
+           g_AnimationParameterSetsSlot.IsBuilt() || g_ExtWindowClassCursors.m_hTabWindow != NULL;
 }
 
 class ToolkitLifetimeTest : public testing::Test
@@ -58,6 +69,7 @@ protected:
     {
         ExtToolkitTearDown();
         g_log.clear();
+        g_built.clear();
     }
     void TearDown() override { ExtToolkitTearDown(); }
 };
@@ -73,6 +85,84 @@ TEST_F(ToolkitLifetimeTest, StartUpBuildsTheObjectsAndRegistersEveryMessage)
     EXPECT_TRUE(g_ResourceManagerHolderSlot.IsBuilt());
     EXPECT_TRUE(CExtHookSpy::g_listSpies.IsBuilt());
     EXPECT_TRUE(CExtHookSink::g_mapHookChains.IsBuilt());
+    EXPECT_TRUE(g_SharedBitmapSlot.IsBuilt());
+    EXPECT_TRUE(g_SharedBitmapSlot.Peek()->IsEmpty());
+    EXPECT_TRUE(g_AnimationParameterSetsSlot.IsBuilt());
+    const HCURSOR arrow = ::LoadCursor(NULL, IDC_ARROW);
+    for (HCURSOR cursor : {g_ExtWindowClassCursors.m_hTabPageContainer, g_ExtWindowClassCursors.m_hDurationWnd,
+                           g_ExtWindowClassCursors.m_hPageNavigator, g_ExtWindowClassCursors.m_hTabWindow})
+        EXPECT_EQ(arrow, cursor);
+}
+
+TEST_F(ToolkitLifetimeTest, StartUpBuildsInTheToolkitOrderAndOnlyOnce)
+{
+    ExtToolkitStartUp(&LogConstruction);
+    const std::vector<std::string> expected = {
+        "paint manager holder", "shared bitmap", "command manager holder", "resource manager holder",
+        "window-class cursors", "hook-spy list", "hook-chain map",         "animation parameter sets"};
+    EXPECT_EQ(expected, g_built);
+    // A second start-up keeps what exists.
+    CExtPaintManager::CExtPaintManagerAutoPtr* holder = g_PaintManagerHolderSlot.Peek();
+    g_built.clear();
+    ExtToolkitStartUp(&LogConstruction);
+    EXPECT_TRUE(g_built.empty());
+    EXPECT_EQ(holder, g_PaintManagerHolderSlot.Peek());
+}
+
+TEST_F(ToolkitLifetimeTest, TheFiveAnimationSetsAndTheToolkitClassesAreThereAfterStartUp)
+{
+    ExtToolkitStartUp();
+    const int expected[][2] = {{0, 0}, {5, 40}, {6, 40}, {7, 40}, {4, 80}};
+    for (int i = 0; i < CExtAnimationParameterSets::kCount; ++i)
+    {
+        const CExtAnimationParameters& set = g_AnimationParameterSetsSlot.Peek()->m_sets[i];
+        EXPECT_EQ(expected[i][0], set.GetStepCount()) << i;
+        EXPECT_EQ(expected[i][1], set.GetStepTime()) << i;
+    }
+    EXPECT_EQ(22, ExtRegisterToolkitClasses());
+    for (LPCSTR name : {"CExtGridCell", "CExtGridDataSortOrder", "CExtPaintManager",
+                        "CExtPaintManagerOffice2007_R2_LunaBlue", "CExtPaintManagerXP"})
+    {
+        CRuntimeClass* rc = CRuntimeClass::FromName(name);
+        ASSERT_NE((CRuntimeClass*)NULL, rc) << name;
+        EXPECT_STREQ(name, rc->m_lpszClassName);
+    }
+}
+
+TEST(ToolkitGlobals, NamedColourIdsFollowTheNamesNotThePositions)
+{
+    std::set<UINT> ids;
+    for (const ExtNamedColor& c : g_ExtNamedColors40)
+        EXPECT_TRUE(ids.insert(c.nNameId).second) << c.nNameId;
+    EXPECT_EQ(30302u, *ids.begin());
+    EXPECT_EQ(30341u, *ids.rbegin());
+    EXPECT_STREQ(L"Grey - 50", g_ExtNamedColors40[15].strName);
+    EXPECT_EQ(30325u, g_ExtNamedColors40[15].nNameId);
+    EXPECT_EQ(RGB(102, 102, 102), g_ExtNamedColors40[15].color);
+    EXPECT_STREQ(L"Grey - 40", g_ExtNamedColors40[23].strName);
+    EXPECT_EQ(30317u, g_ExtNamedColors40[23].nNameId);
+    EXPECT_STREQ(L"Pale green ", g_ExtNamedColors40[35].strName);
+    EXPECT_EQ(RGB(165, 42, 0), g_ExtNamedColors40[1].color);
+    EXPECT_EQ(RGB(255, 255, 255), g_ExtNamedColors40[39].color);
+
+    // The short table repeats sixteen entries of the full one unchanged.
+    const wchar_t* shortNames[16] = {L"Black",        L"Grey - 50", L"Dark red", L"Dark yellow", L"Green", L"Indigo",
+                                     L"Dark blue",    L"Dark Teal", L"White",    L"Light grey",  L"Red",   L"Yellow",
+                                     L"Bright green", L"Skyblue",   L"Blue",     L"Rose"};
+    for (int i = 0; i < 16; ++i)
+    {
+        const ExtNamedColor& c = g_ExtNamedColors16[i];
+        EXPECT_STREQ(shortNames[i], c.strName) << i;
+        bool found = false;
+        for (const ExtNamedColor& full : g_ExtNamedColors40)
+            if (wcscmp(full.strName, c.strName) == 0)
+            {
+                found = true;
+                EXPECT_EQ(full.nNameId, c.nNameId) << i;
+                EXPECT_EQ(full.color, c.color) << i;
+            }
+        EXPECT_TRUE(found) << i;
+    }
 }
 
 TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheManagers)
@@ -84,11 +174,10 @@ TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheMana
 
     ExtToolkitTearDown(&LogDestruction);
 
-    const std::vector<std::pair<int, std::string>> expected = {{2, "hook-chain map"},
-                                                               {2, "hook-spy list"},
-                                                               {3, "resource manager holder"},
-                                                               {4, "command manager holder"},
-                                                               {7, "paint manager holder"}};
+    const std::vector<std::pair<int, std::string>> expected = {
+        {2, "animation parameter sets"}, {2, "hook-chain map"},         {2, "hook-spy list"},
+        {3, "resource manager holder"},  {4, "command manager holder"}, {6, "shared bitmap"},
+        {7, "paint manager holder"}};
     ASSERT_EQ(expected.size(), g_log.size());
     for (size_t i = 0; i < expected.size(); i++)
     {
@@ -101,9 +190,9 @@ TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheMana
         }
     }
     // The resource manager goes first of the managers, then the command manager.
-    EXPECT_TRUE(g_log[2].bCmdManagerAlive);
-    EXPECT_FALSE(g_log[3].bResourceManagerAlive);
-    EXPECT_FALSE(g_log[4].bCmdManagerAlive);
+    EXPECT_TRUE(g_log[3].bCmdManagerAlive);
+    EXPECT_FALSE(g_log[4].bResourceManagerAlive);
+    EXPECT_FALSE(g_log[5].bCmdManagerAlive);
     EXPECT_FALSE(AnyBuilt());
 }
 

@@ -79,3 +79,20 @@ TEST(SiteLookupTest, AWindowOfOursAnswersForItsGrandchildren)
     EXPECT_EQ(2, frame.m_queries);
     frame.DestroyWindow();
 }
+
+TEST(SiteLookupTest, AnEnteredTopLevelParentAnswersWithoutBeingAsked)
+{
+    CExtCustomizeSite* marker = reinterpret_cast<CExtCustomizeSite*>(0x2000);
+    AnsweringWnd other(reinterpret_cast<CExtCustomizeSite*>(0x3000));
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), _T("top"), WS_POPUP, CRect(0, 0, 60, 60), NULL, 0));
+    HWND middle = MakeChild(other.GetSafeHwnd());
+    HWND leaf = MakeChild(middle);
+
+    CExtCustomizeSite::TopLevelMap_t& map = CExtCustomizeSite::g_mapTopLevelParents.Get();
+    map.SetAt(middle, marker);
+    EXPECT_EQ(marker, CExtCustomizeSite::FindCustomizeSite(leaf));
+    EXPECT_EQ(0, other.m_queries) << "the walk stops at the entered window";
+    map.RemoveKey(middle);
+    EXPECT_EQ(reinterpret_cast<CExtCustomizeSite*>(0x3000), CExtCustomizeSite::FindCustomizeSite(leaf));
+    other.DestroyWindow();
+}

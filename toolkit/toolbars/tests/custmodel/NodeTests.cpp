@@ -337,3 +337,23 @@ TEST_F(MenuTreeTest, RegisteringATreeMakesItsCommandsAndUnregisteringRemovesThem
     EXPECT_EQ(0u, field->GetCmdID(false));
     EXPECT_FALSE(root.RegisterInProfile(NULL, true));
 }
+
+TEST_F(MenuTreeTest, DisplayTextIsOneCleanLineAndTheIconComesScaled)
+{
+    CExtCmdItem item(ID_SAVE);
+    item.m_sMenuText = _T("&Save\r\nthe\ttrip");
+    Node node(ID_SAVE, ID_SAVE, NULL, 0, _T("A&&B\tC"));
+    CString text;
+    EXPECT_TRUE(node.GetDisplayTextAndIcon(NULL, NULL, &item, &text, NULL));
+    EXPECT_EQ(CString(_T("Save  the trip")), text);
+    EXPECT_TRUE(node.GetDisplayTextAndIcon(NULL, NULL, NULL, &text, NULL));
+    EXPECT_EQ(CString(_T("AB C")), text) << "without an item the node's own text";
+
+    ASSERT_TRUE(m_profile->AssignCommandIcon(ID_SAVE, GreenIcon()));
+    CExtCmdIcon icon = GreenIcon();
+    EXPECT_TRUE(node.GetDisplayTextAndIcon(NULL, NULL, NULL, NULL, &icon));
+    EXPECT_TRUE(icon.IsEmpty()) << "no owner, no profile: no icon";
+    EXPECT_TRUE(node.GetDisplayTextAndIcon(m_frame, NULL, NULL, NULL, &icon, 8, 8));
+    ASSERT_FALSE(icon.IsEmpty());
+    EXPECT_EQ(CSize(8, 8), icon.GetSize());
+}
