@@ -45,10 +45,11 @@ void MirrorInside(RECT& r, LONG left, LONG right)
     r.right = rr;
 }
 
-// The caption font of the manager's font set.
-HFONT CaptionFont(const CExtPaintManager&)
+// The manager's caption font; the stock GUI font before the fonts are set up.
+HFONT CaptionFont(const CExtPaintManager& pm)
 {
-    return (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
+    HFONT font = (HFONT)pm.m_fontCaption.GetSafeHandle();
+    return font != NULL ? font : (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
 }
 
 RECT MakeRect(LONG l, LONG t, LONG r, LONG b)
