@@ -15,6 +15,7 @@
 
 #include "ExplicitGlobal.h"
 #include "ExtAnimationParameters.h"
+#include "ExtBitmap.h"
 #include "ExtPmBridge.h"
 #include "ExtUxTheme.h"
 #include "ExtBitmapCache.h"
@@ -112,6 +113,8 @@ private:
 public:
     // Screen depth in bits per pixel; the holder's forced value when a test set one.
     static int GetDisplayBitsPerPixel();
+    // Depth of a device context; the holder's forced value when a test set one.
+    static int GetDCBitsPerPixel(CDC& dc);
     // Version of a library through its DllGetVersion export: major in the
     // high word, minor in the low word; 0 when missing.
     static DWORD GetDllVersion(LPCTSTR moduleName);
@@ -437,6 +440,29 @@ public:
     double m_dIconAlphaAmount;
     // Combo frame by state: normal, hover, pushed, disabled.
     COLORREF m_clrComboBorder[4];
+    // The themed window frame of one activation, read from the skins: the
+    // frame skin (caption band at the top), its nine-part margins (also the
+    // border widths), the unscaled caption height and the caption text
+    // colour (-1: no caption text).
+    struct NcFrameSkin
+    {
+        CExtBitmap* m_bitmap;
+        RECT m_margins;
+        int m_captionHeight;
+        COLORREF m_textColor;
+    };
+    NcFrameSkin NcFrameSkinOf(bool active);
+    // Glyph rows of the caption buttons by state.
+    enum
+    {
+        kNcRowNormalActive = 0,
+        kNcRowHover = 1,
+        kNcRowPressed = 2,
+        kNcRowDisabled = 3,
+        kNcRowNormalInactive = 4
+    };
+    // The push-button drawing shared by the Office 2007 looks after their entry step.
+    void PaintPushButtonOffice2007(CDC& dc, PushButtonPaintRec& rec);
     ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Impl
 
     // The skin of the look, by purpose. A rotated copy follows its source:

@@ -279,18 +279,6 @@ auto CExtPaintManager::IsInheritedBackgroundEnabledFor(CObject* source, LPARAM p
 auto CExtPaintManager::IsInheritedBackgroundEnabled(CObject* source, LPARAM param) -> bool
 { return IsInheritedBackgroundEnabledFor(source, param); }
 
-auto CExtPaintManager::PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect, LPARAM param) -> bool
-{ return false; }
-
-auto CExtPaintManager::PaintClientAreaBackground(CDC& dc, CWnd* window, LPARAM param) -> bool
-{ return false; }
-
-auto CExtPaintManager::PaintControlBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintDockBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
-
 auto CExtPaintManager::PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 {}
 
@@ -1017,20 +1005,8 @@ auto CExtPaintManagerXP::PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObj
 auto CExtPaintManagerXP::PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintWndBorder(dc, rect, source, param); }
 
-auto CExtPaintManagerXP::PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, const RECT& rect, bool pushed, bool enabled, bool hover, INT alignment, bool mirrored, RECT* iconRect, RECT* captionRect, const RECT* margins, COLORREF disabledIconColor) -> void
-{ CExtPaintManager::PaintIcon(dc, horizontal, icon, rect, pushed, enabled, hover, alignment, mirrored, iconRect, captionRect, margins, disabledIconColor); }
-
 auto CExtPaintManagerXP::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 { CExtPaintManager::PaintDockingCaptionButton(dc, rec); }
-
-auto CExtPaintManagerXP::PaintSysCmdGlyph(CDC& dc, UINT sysCommandId, const RECT& rect, bool hot, bool pushed, bool enabled) -> void
-{ CExtPaintManager::PaintSysCmdGlyph(dc, sysCommandId, rect, hot, pushed, enabled); }
-
-auto CExtPaintManagerXP::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{ CExtPaintManager::PaintPushButton(dc, rec); }
-
-auto CExtPaintManagerXP::PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec) -> void
-{ CExtPaintManager::PaintPushButtonText(dc, captionRect, rec); }
 
 auto CExtPaintManagerXP::PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) -> void
 { CExtPaintManager::PaintMenuItem(dc, rec); }
@@ -1113,9 +1089,6 @@ auto CExtPaintManagerXP::PaintDatePickerFrame(CDC& dc, const RECT& rect, CObject
 auto CExtPaintManagerXP::PaintDatePickerMonthHeader(int monthColumn, int monthRow, CDC& dc, int year, int month, const RECT& headerRect, const RECT& headerFillRect, const RECT& captionRect, const RECT& previousArrowRect, const RECT& nextArrowRect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintDatePickerMonthHeader(monthColumn, monthRow, dc, year, month, headerRect, headerFillRect, captionRect, previousArrowRect, nextArrowRect, source, param); }
 
-auto CExtPaintManagerXP::PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintUndoRedoCaption(dc, rect, text, source, param); }
-
 auto CExtPaintManagerXP::PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintSpinButton(dc, rect, up, horizontal, enabled, flat, drawBorder, pushed, hover, hotTrack, source, param); }
 
@@ -1175,21 +1148,6 @@ auto CExtPaintManagerOffice2003::PaintMenuButtonJoint(CDC& dc, const RECT& butto
 
 auto CExtPaintManagerOffice2003::PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec) -> void
 { CExtPaintManagerXP::PaintControlBarBorders(dc, rec); }
-
-auto CExtPaintManagerOffice2003::IsInheritedBackgroundEnabled(CObject* source, LPARAM param) -> bool
-{ return CExtPaintManagerXP::IsInheritedBackgroundEnabled(source, param); }
-
-auto CExtPaintManagerOffice2003::PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect, LPARAM param) -> bool
-{ return CExtPaintManagerXP::PaintFrameAreaBackground(clientArea, dc, frameArea, paintRect, param); }
-
-auto CExtPaintManagerOffice2003::PaintBarAreaBackground(bool clientArea, CDC& dc, CWnd* window, LPARAM param) -> bool
-{ return CExtPaintManagerXP::PaintBarAreaBackground(clientArea, dc, window, param); }
-
-auto CExtPaintManagerOffice2003::PaintControlBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintControlBarClientArea(dc, rect, source, param); }
-
-auto CExtPaintManagerOffice2003::PaintDockBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintDockBarClientArea(dc, rect, source, param); }
 
 auto CExtPaintManagerOffice2003::GetToolBarButtonOffset(bool horizontal) const -> SIZE
 { return CExtPaintManagerXP::GetToolBarButtonOffset(horizontal); }
@@ -1341,27 +1299,6 @@ auto CExtPaintManagerStudio2008::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec
 auto CExtPaintManagerStudio2008::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) -> bool
 { return CExtPaintManagerStudio2005::PaintMenuItemHighlight(dc, rec, itemRect); }
 
-auto CExtPaintManagerOffice2007_Impl::IsNcFrameSupported(const CWnd* window, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::IsNcFrameSupported(window, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetNcFrameWindowRgn(const RECT& windowRect, CWnd* window, LPARAM param) -> HRGN
-{ return CExtPaintManagerOffice2003::GetNcFrameWindowRgn(windowRect, window, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetNcFrameCaptionHeight(bool active, CWnd* window, LPARAM param) -> int
-{ return CExtPaintManagerOffice2003::GetNcFrameCaptionHeight(active, window, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetNcFrameMetrics(RECT* borders, RECT* ncArea, CWnd* window, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::GetNcFrameMetrics(borders, ncArea, window, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintNcFrame(CDC& dc, CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, const RECT& windowRect, const RECT& clientRect, const RECT& iconRect, const RECT& textRect, const RECT& helpRect, const RECT& minimizeRect, const RECT& maximizeRect, const RECT& closeRect, bool active, bool enabled, bool maximized, int helpState, int minimizeState, int maximizeState, int closeState, CWnd* window, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintNcFrame(dc, icon, text, textFlags, windowRect, clientRect, iconRect, textRect, helpRect, minimizeRect, maximizeRect, closeRect, active, enabled, maximized, helpState, minimizeState, maximizeState, closeState, window, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetNcFrameHitTestRect(UINT hitTest, bool screenCoords, bool resizableX, bool resizableY, CExtCmdIcon* icon, CWnd* window, const MINMAXINFO* minMax, LPARAM param) -> RECT
-{ return CExtPaintManagerOffice2003::GetNcFrameHitTestRect(hitTest, screenCoords, resizableX, resizableY, icon, window, minMax, param); }
-
-auto CExtPaintManagerOffice2007_Impl::CalcNcFrameCaptionLayout(CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, RECT* iconRect, RECT* textRect, RECT* helpRect, RECT* minimizeRect, RECT* maximizeRect, RECT* closeRect, CWnd* window, const MINMAXINFO* minMax, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::CalcNcFrameCaptionLayout(icon, text, textFlags, iconRect, textRect, helpRect, minimizeRect, maximizeRect, closeRect, window, minMax, param); }
-
 auto CExtPaintManagerOffice2007_Impl::IsStatusBarThemed(CExtStatusControlBar* bar, LPARAM param) -> bool
 { return CExtPaintManagerOffice2003::IsStatusBarThemed(bar, param); }
 
@@ -1409,9 +1346,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintWndBorder(CDC& dc, const RECT& rect, 
 
 auto CExtPaintManagerOffice2007_Impl::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintDockingCaptionButton(dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintPushButton(dc, rec); }
 
 auto CExtPaintManagerOffice2007_Impl::GetCheckBoxSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::GetCheckBoxSize(size, dc, rec); }
@@ -1475,12 +1409,6 @@ auto CExtPaintManagerOffice2007_Impl::GetDockMarkerType() -> int
 
 auto CExtPaintManagerOffice2007_Impl::GetAutoHideTabStyle() -> int
 { return CExtPaintManagerOffice2003::GetAutoHideTabStyle(); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintFrameAreaBackground(clientArea, dc, frameArea, paintRect, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintClientAreaBackground(CDC& dc, CWnd* window, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintClientAreaBackground(dc, window, param); }
 
 auto CExtPaintManagerOffice2007_Impl::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintToolbarTextField(dc, rec); }
@@ -1766,9 +1694,6 @@ auto CExtPaintManagerOffice2007_R1::GetRibbonFileButtonLayout(CExtRibbonBar* rib
 
 auto CExtPaintManagerOffice2007_R1::PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObject* bar) -> bool
 { return CExtPaintManagerOffice2007_Impl::PaintRibbonFileButton(dc, fileButton, bar); }
-
-auto CExtPaintManagerOffice2007_R2_LunaBlue::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{ CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, rec); }
 
 auto CExtPaintManagerOffice2007_R2_LunaBlue::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
 { return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page); }

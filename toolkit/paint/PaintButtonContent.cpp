@@ -1,0 +1,394 @@
+// Button content in the XP look and its descendants: icon placement by
+// alignment code, system-command glyphs, captions (vertical ones with their
+// own mnemonic line) and the undo/redo status line.
+#include "PaintManager.h"
+
+#include "ExtCmdIcon.h"
+#include "PaintGlyphs.h"
+
+namespace
+{
+
+// Shadowed hot icons belong to the plain XP look; Office 2003 and its
+// descendants clear the flag.
+bool RaisedHotIcon(const CExtPaintManager& pm)
+{
+    return !pm.IsKindOf(RUNTIME_CLASS(CExtPaintManagerOffice2003));
+}
+
+// The button caption font: normal or bold, turned by 270 degrees for vertical
+// buttons. The caller deletes it.
+HFONT CreateButtonFont(bool bold, bool vertical)
+{
+    LOGFONT lf = {};
+    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    if (vertical)
+        lf.lfEscapement = lf.lfOrientation = 2700;
+    return ::CreateFontIndirect(&lf);
+}
+
+} // namespace
+
+void CExtPaintManagerXP::PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, const RECT& rect, bool pushed,
+                                   bool enabled, bool hover, INT alignment, bool mirrored, RECT* iconRect,
+                                   RECT* captionRect, const RECT* margins, COLORREF disabledIconColor)
+{
+    if (icon == NULL || icon->IsEmpty())
+    {
+        if (iconRect != NULL)
+            ::SetRectEmpty(iconRect);
+        if (captionRect != NULL)
+            *captionRect = rect;
+        return;
+    }
+    const CSize size = icon->GetSize();
+    const RECT m = margins != NULL ? *margins : RECT{0, 0, 0, 0};
+    RECT caption = rect;
+    const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+    int h = alignment & 0x3, v = alignment & 0x1C;
+    RECT ic = {};
+    if (horizontal)
+    {
+        ic = {rect.left, rect.top, rect.left + size.cx, rect.top + size.cy};
+        if (size.cx + m.left + m.right > width)
+            h = 1;
+        if (size.cy + m.top + m.bottom > height)
+            v = 8;
+        if (h == 2)
+        {
+            ::OffsetRect(&ic, (rect.right - m.right) - ic.right, 0);
+            caption.right = ic.left - m.left;
+        }
+        else if (h == 1)
+            ::OffsetRect(&ic, (rect.right - ic.right) / 2 + m.left - m.right, 0);
+        else
+        {
+            ::OffsetRect(&ic, m.left, 0);
+            caption.left = ic.right + m.right;
+        }
+        if (v == 4)
+        {
+            ::OffsetRect(&ic, 0, m.top);
+            if (h == 1)
+                caption.top = ic.bottom + m.bottom;
+        }
+        else if (v == 16)
+        {
+            ::OffsetRect(&ic, 0, (rect.bottom - m.bottom) - ic.bottom);
+            if (h == 1)
+                caption.bottom = ic.top - m.top;
+        }
+        else
+            ::OffsetRect(&ic, 0, (rect.bottom - ic.bottom) / 2 + m.top - m.bottom);
+    }
+    else
+    {
+        ic = {rect.right - size.cx, rect.top, rect.right, rect.top + size.cy};
+        if (size.cy + m.top + m.bottom > height)
+            h = 1;
+        if (size.cx + m.left + m.right > width)
+            v = 8;
+        if (h == 2)
+        {
+            ::OffsetRect(&ic, 0, (rect.bottom - m.bottom) - ic.bottom);
+            caption.bottom = ic.top - m.top;
+        }
+        else if (h == 1)
+            ::OffsetRect(&ic, 0, (rect.bottom - ic.bottom) / 2 + m.top - m.bottom);
+        else
+        {
+            ::OffsetRect(&ic, 0, m.top);
+            caption.top = ic.bottom;
+        }
+        // The margins move the icon inward, as in a horizontal button.
+        if (v == 4)
+        {
+            ::OffsetRect(&ic, -m.right, 0);
+            if (h == 1)
+                caption.right = ic.left;
+        }
+        else if (v == 16)
+        {
+            ::OffsetRect(&ic, (rect.left + m.left) - ic.left, 0);
+            if (h == 1)
+                caption.left = ic.right;
+        }
+        else
+            ::OffsetRect(&ic, (rect.left - ic.left) / 2 + m.right - m.left, 0);
+    }
+    if ((h == 1 && v == 8) || ::IsRectEmpty(&caption))
+        ::SetRectEmpty(&caption);
+    if (pushed)
+    {
+        SIZE offset = {};
+        GetPushedOffset(offset);
+        ::OffsetRect(&ic, offset.cx, offset.cy);
+    }
+    const bool raised = RaisedHotIcon(*this);
+    POINT at = {ic.left, ic.top};
+    if (raised)
+    {
+        at.x += mirrored ? -1 : 1;
+        at.y += 1;
+    }
+    HDC hDC = dc.GetSafeHdc();
+    if (enabled)
+    {
+        if (raised && hover && !pushed)
+        {
+            if ((icon->m_dwFlags & (CExtCmdIcon::eFlagDisabledExplicit | CExtCmdIcon::eFlagHoverExplicit |
+                                    CExtCmdIcon::eFlagPressedExplicit)) == 0)
+                icon->PaintSilhouette(this, hDC, disabledIconColor, at.x, at.y, size.cx, size.cy);
+            icon->Paint(this, hDC, at.x - 2, at.y - 2, size.cx, size.cy, CExtCmdIcon::eStateHover);
+        }
+        else
+            icon->Paint(this, hDC, at.x, at.y, size.cx, size.cy,
+                        pushed  ? CExtCmdIcon::eStatePressed
+                        : hover ? CExtCmdIcon::eStateHover
+                                : CExtCmdIcon::eStateNormal);
+    }
+    else if (disabledIconColor != COLORREF(-1))
+        icon->PaintTinted(this, hDC, disabledIconColor, ic.left, ic.top - 1, size.cx, size.cy);
+    else
+        icon->Paint(this, hDC, ic.left, ic.top, size.cx, size.cy, CExtCmdIcon::eStateDisabled);
+    if (iconRect != NULL)
+        *iconRect = ic;
+    if (captionRect != NULL)
+        *captionRect = caption;
+}
+
+void CExtPaintManagerXP::PaintSysCmdGlyph(CDC& dc, UINT sysCommandId, const RECT& rect, bool hot, bool pushed,
+                                          bool enabled)
+{
+    int entry = -1;
+    switch (sysCommandId)
+    {
+    case SC_CLOSE:
+        entry = 1;
+        break;
+    case SC_MINIMIZE:
+        entry = 6;
+        break;
+    case SC_MAXIMIZE:
+        entry = 8;
+        break;
+    case SC_RESTORE:
+        entry = 7;
+        break;
+    case SC_CONTEXTHELP:
+        entry = 9;
+        break;
+    default:
+        return;
+    }
+    const GlyphRec* glyph = GlyphTable[entry];
+    if (glyph == NULL)
+        return;
+    RECT r = rect;
+    if (pushed)
+    {
+        SIZE offset = {};
+        GetPushedOffset(offset);
+        ::OffsetRect(&r, offset.cx, offset.cy);
+    }
+    COLORREF color;
+    if (enabled)
+    {
+        if (RaisedHotIcon(*this) && hot && !pushed)
+        {
+            const COLORREF shadow[2] = {0, GetColor(COLOR_BTNSHADOW, this, 0)};
+            PaintGlyphCentered(dc, r, *glyph, shadow);
+            ::OffsetRect(&r, -2, -2);
+        }
+        color = GetColor(hot ? 1019 : 1018, this, 0);
+    }
+    else
+        color = GetColor(1020, this, 0);
+    const COLORREF table[2] = {0, color};
+    PaintGlyphCentered(dc, r, *glyph, table);
+}
+
+// A vertical caption's text without mnemonic marks, and the index of the
+// mnemonic character in it (-1 when there is none).
+static CString StripMnemonic(const CString& text, int* mnemonic)
+{
+    CString out;
+    *mnemonic = -1;
+    const int n = text.GetLength();
+    for (int i = 0; i < n; ++i)
+    {
+        const TCHAR c = text[i];
+        if (c != _T('&'))
+        {
+            out += c;
+            continue;
+        }
+        if (i + 1 < n && text[i + 1] == _T('&'))
+        {
+            out += _T('&');
+            ++i;
+            continue;
+        }
+        // A lone "&": the first one marks the next character.
+        if (*mnemonic < 0 && i + 1 < n)
+            *mnemonic = out.GetLength();
+    }
+    return out;
+}
+
+void CExtPaintManagerXP::PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec)
+{
+    if (::IsRectEmpty(&rec.bounds) || ::IsRectEmpty(&captionRect) || rec.text == NULL || rec.text[0] == 0)
+        return;
+    HDC hDC = dc.GetSafeHdc();
+    const bool rtl = rec.IsRTL();
+    const int oldMode = ::SetBkMode(hDC, TRANSPARENT);
+    const COLORREF oldColor = ::GetTextColor(hDC);
+    RECT caption = captionRect;
+    if (rec.pushed || rec.dropDownPushed)
+    {
+        SIZE offset = {};
+        GetPushedOffset(offset);
+        ::OffsetRect(&caption, offset.cx, offset.cy);
+    }
+    const COLORREF none = COLORREF(-1);
+    COLORREF color;
+    if (!rec.enabled)
+        color = rec.textColorDisabled != none ? rec.textColorDisabled : GetColor(1017, rec.source, rec.param);
+    else if (rec.pushed && rec.textColorPressed != none)
+        color = rec.textColorPressed;
+    else if (rec.hover && rec.textColorHover != none)
+        color = rec.textColorHover;
+    else
+        color = rec.textColorNormal != none ? rec.textColorNormal : GetColor(COLOR_BTNTEXT, rec.source, rec.param);
+    ::SetTextColor(hDC, color);
+
+    // The font to write with, and its horizontal form for measuring.
+    HFONT write = NULL, measure = NULL, owned = NULL, ownedMeasure = NULL;
+    if (rec.font != NULL)
+    {
+        measure = rec.font;
+        write = rec.font;
+        if (!rec.horizontal)
+        {
+            LOGFONT lf = {};
+            ::GetObject(rec.font, sizeof lf, &lf);
+            if (lf.lfEscapement == 0)
+            {
+                lf.lfEscapement = lf.lfOrientation = 2700;
+                write = owned = ::CreateFontIndirect(&lf);
+            }
+            else
+            {
+                lf.lfEscapement = lf.lfOrientation = 0;
+                measure = ownedMeasure = ::CreateFontIndirect(&lf);
+            }
+        }
+    }
+    else
+    {
+        measure = ownedMeasure = CreateButtonFont(rec.defaultButton, false);
+        write = rec.horizontal ? measure : (owned = CreateButtonFont(rec.defaultButton, true));
+    }
+    const int h = rec.textAlign & 0x3, v = rec.textAlign & 0x1C;
+    if (rec.horizontal)
+    {
+        HGDIOBJ oldFont = ::SelectObject(hDC, write);
+        RECT measured = {0, 0, rec.multiLine ? caption.right - caption.left : 0, 0};
+        UINT calc = DT_CALCRECT | (rec.multiLine ? DT_WORDBREAK : DT_SINGLELINE);
+        if (rtl || rec.rtlReading)
+            calc |= DT_RTLREADING;
+        ::DrawText(hDC, rec.text, -1, &measured, calc);
+        const LONG tw = measured.right - measured.left, th = measured.bottom - measured.top;
+        RECT placed = {caption.left, caption.top, caption.left + tw, caption.top + th};
+        UINT flags = rec.multiLine ? DT_WORDBREAK : DT_SINGLELINE;
+        if (h == 2)
+        {
+            ::OffsetRect(&placed, caption.right - placed.right, 0);
+            flags |= DT_RIGHT;
+        }
+        else if (h == 1)
+        {
+            ::OffsetRect(&placed, ((caption.right - caption.left) - tw) / 2, 0);
+            flags |= DT_CENTER;
+        }
+        if (v == 16)
+        {
+            ::OffsetRect(&placed, 0, caption.bottom - placed.bottom);
+            flags |= DT_BOTTOM;
+        }
+        else if (v != 4)
+        {
+            ::OffsetRect(&placed, 0, ((caption.bottom - caption.top) - th) / 2);
+            flags |= DT_VCENTER;
+        }
+        ::DrawText(hDC, rec.text, -1, &placed, flags);
+        ::SelectObject(hDC, oldFont);
+    }
+    else
+    {
+        int mnemonic = -1;
+        const CString text = StripMnemonic(rec.text, &mnemonic);
+        const RECT ext = MeasureTextRect(dc, measure, text, DT_SINGLELINE);
+        const LONG tw = ext.bottom - ext.top, th = ext.right - ext.left;
+        RECT placed = {caption.left, caption.top, caption.left + tw, caption.top + th};
+        if (h == 2)
+            ::OffsetRect(&placed, 0, caption.bottom - placed.bottom);
+        else if (h == 1)
+            ::OffsetRect(&placed, 0, ((caption.bottom - caption.top) - th) / 2);
+        if (v == 4)
+            ::OffsetRect(&placed, caption.right - placed.right, 0);
+        else if (v == 8)
+            ::OffsetRect(&placed, ((caption.right - caption.left) - tw) / 2, 0);
+        ::OffsetRect(&placed, 1, 0);
+        if (mnemonic >= 0)
+        {
+            const int from = MeasureTextWidth(dc, measure, text.Left(mnemonic));
+            const int to = MeasureTextWidth(dc, measure, text.Left(mnemonic + 1));
+            CPen pen(PS_SOLID, 1, color);
+            HGDIOBJ oldPen = ::SelectObject(hDC, pen.GetSafeHandle());
+            ::MoveToEx(hDC, placed.left, placed.top + from, NULL);
+            ::LineTo(hDC, placed.left, placed.top + to);
+            ::SelectObject(hDC, oldPen);
+        }
+        ::OffsetRect(&placed, tw + 1, 0);
+        HGDIOBJ oldFont = ::SelectObject(hDC, write);
+        ::DrawText(hDC, text, -1, &placed, DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE);
+        ::SelectObject(hDC, oldFont);
+    }
+    if (owned != NULL)
+        ::DeleteObject(owned);
+    if (ownedMeasure != NULL)
+        ::DeleteObject(ownedMeasure);
+    ::SetTextColor(hDC, oldColor);
+    ::SetBkMode(hDC, oldMode);
+}
+
+void CExtPaintManagerXP::PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source,
+                                              LPARAM param)
+{
+    dc.FillSolidRect(&rect, GetColor(2001, source, param));
+    if (text == NULL || text[0] == 0)
+        return;
+    LOGFONTW lf = {};
+    ::SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0);
+    lf.lfWeight = FW_NORMAL;
+    HFONT font = ::CreateFontIndirectW(&lf);
+    HDC hDC = dc.GetSafeHdc();
+    HGDIOBJ oldFont = ::SelectObject(hDC, font != NULL ? (HGDIOBJ)font : ::GetStockObject(DEFAULT_GUI_FONT));
+    const COLORREF oldColor = ::SetTextColor(hDC, GetColor(COLOR_WINDOWTEXT, source, param));
+    const int oldMode = ::SetBkMode(hDC, TRANSPARENT);
+    const UINT tabs = wcschr(text, L'\t') != NULL ? DT_EXPANDTABS : 0;
+    RECT measured = rect;
+    ::DrawTextW(hDC, text, -1, &measured, DT_CALCRECT | tabs);
+    RECT r = rect;
+    r.left += ((rect.right - rect.left) - (measured.right - measured.left)) / 2;
+    r.top += ((rect.bottom - rect.top) - (measured.bottom - measured.top)) / 2;
+    ::DrawTextW(hDC, text, -1, &r, DT_END_ELLIPSIS | tabs);
+    ::SetBkMode(hDC, oldMode);
+    ::SetTextColor(hDC, oldColor);
+    ::SelectObject(hDC, oldFont);
+    if (font != NULL)
+        ::DeleteObject(font);
+}

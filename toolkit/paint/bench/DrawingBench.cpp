@@ -1,0 +1,94 @@
+// Timing of the live look's drawing with production art: a dialog's worth of
+// push buttons (ten, in their states) and one non-client paint of a 1024 x 768
+// frame. Run by hand (paint_drawing_bench.exe); prints the median of five runs.
+#include "paint/PaintManager.h"
+
+#include <algorithm>
+#include <functional>
+#include <stdio.h>
+#include <vector>
+
+namespace
+{
+
+double Millis(const std::function<void()>& f, int repeat)
+{
+    LARGE_INTEGER freq, a, b;
+    ::QueryPerformanceFrequency(&freq);
+    std::vector<double> runs;
+    for (int r = 0; r < 5; ++r)
+    {
+        ::QueryPerformanceCounter(&a);
+        for (int i = 0; i < repeat; ++i)
+            f();
+        ::QueryPerformanceCounter(&b);
+        runs.push_back((b.QuadPart - a.QuadPart) * 1000.0 / freq.QuadPart / repeat);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[2];
+}
+
+} // namespace
+
+int main()
+{
+    if (!g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue)))
+        return 1;
+    CExtPaintManager* pm = g_PaintManagerHolder.GetInstalled();
+    HWND dialog =
+        ::CreateWindowExW(0, L"STATIC", L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768, NULL, NULL, NULL, NULL);
+    HWND button = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 10, 10, 80, 24, dialog, NULL, NULL, NULL);
+    CWnd dlg, btn;
+    dlg.Attach(dialog);
+    btn.Attach(button);
+
+    CDC dc;
+    dc.CreateCompatibleDC(NULL);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = 1024;
+    bmi.bmiHeader.biHeight = -768;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP dib = ::CreateDIBSection(dc.GetSafeHdc(), &bmi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), dib);
+
+    const double buttons = Millis(
+        [&]()
+        {
+            for (int i = 0; i < 10; ++i)
+            {
+                CExtPaintManager::PushButtonPaintRec rec;
+                rec.source = &btn;
+                rec.horizontal = rec.enabled = true;
+                rec.bounds = CRect(0, i * 26, 80, i * 26 + 24);
+                rec.text = L"Button";
+                rec.hover = i % 3 == 1;
+                rec.pushed = i % 3 == 2;
+                rec.defaultButton = i == 0;
+                pm->PaintPushButton(dc, rec);
+            }
+        },
+        50);
+    RECT iconR = {}, textR = {}, helpR = {}, minR = {}, maxR = {}, closeR = {};
+    pm->CalcNcFrameCaptionLayout(NULL, L"Zentrova", DT_SINGLELINE | DT_VCENTER, &iconR, &textR, &helpR, &minR, &maxR,
+                                 &closeR, &dlg);
+    const RECT window = {0, 0, 1024, 768}, client = {3, 30, 1021, 766};
+    const double frame = Millis(
+        [&]()
+        {
+            pm->PaintNcFrame(dc, NULL, L"Zentrova", DT_SINGLELINE | DT_VCENTER, window, client, iconR, textR, helpR,
+                             minR, maxR, closeR, true, true, false, 1, 1, 2, 1, &dlg);
+        },
+        50);
+    printf("ten push buttons (dialog source, production art): %.3f ms\n", buttons);
+    printf("non-client paint of a 1024 x 768 frame: %.3f ms\n", frame);
+
+    ::SelectObject(dc.GetSafeHdc(), old);
+    ::DeleteObject(dib);
+    btn.Detach();
+    dlg.Detach();
+    ::DestroyWindow(dialog);
+    return 0;
+}

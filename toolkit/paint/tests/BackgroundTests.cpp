@@ -1,0 +1,207 @@
+// Backgrounds: the frame-area gradient under a dialog and its children, the
+// bar-area walk to tool-bar containers (through faked bar state), the 8-bit
+// answer, and the client-area skin with its gradient.
+#include "PaintTestHarness.h"
+
+#include "paint/PaintSubjectQueries.h"
+
+namespace
+{
+
+// A run-time class by name: the real one once its area registers it, else a
+// stand-in derived from CWnd.
+CRuntimeClass* NamedClass(const char* name, CRuntimeClass* storage)
+{
+    if (CRuntimeClass* rc = CRuntimeClass::FromName(name))
+        return rc;
+    *storage = {name, sizeof(CWnd), 0xFFFF, NULL, RUNTIME_CLASS(CWnd), NULL, NULL};
+    AfxClassInit(storage);
+    return storage;
+}
+
+CRuntimeClass g_toolBarStorage;
+
+class FakeToolBar : public CWnd
+{
+public:
+    CRuntimeClass* GetRuntimeClass() const override
+    {
+        static CRuntimeClass* rc = NamedClass("CExtToolControlBar", &g_toolBarStorage);
+        return rc;
+    }
+};
+
+// Bar state for the fake tool bar: docked or floating, with a dock site.
+class FakeBarState : public CExtPaintSubjectQueries
+{
+public:
+    CWnd* toolBar = nullptr;
+    CWnd* dockBar = nullptr;
+    bool floating = false, horizontal = true;
+    bool IsControlBarFloating(const CWnd* bar) override { return bar == toolBar && floating; }
+    bool IsControlBarDocked(const CWnd* bar) override { return bar == toolBar && !floating; }
+    bool IsControlBarDockedHorizontally(const CWnd* bar) override { return bar == toolBar && !floating && horizontal; }
+    bool IsControlBarDockedVertically(const CWnd* bar) override { return bar == toolBar && !floating && !horizontal; }
+    CWnd* GetControlBarDockBar(const CWnd* bar) override { return bar == toolBar ? dockBar : nullptr; }
+    bool HasControlBarDockSite(const CWnd* bar) override { return bar == toolBar; }
+};
+
+class Backgrounds : public ::testing::Test
+{
+protected:
+    void Install(CRuntimeClass* rc)
+    {
+        ASSERT_TRUE(g_PaintManagerHolder.InstallPaintManagerByClass(rc));
+        m_pm = g_PaintManagerHolder.GetInstalled();
+    }
+    void SetUp() override
+    {
+        m_facts.WithoutMsimg32(); // exact band colours
+        m_facts.SetDisplayBitsPerPixel(32);
+        m_saved = ExtSetPaintSubjectQueries(&m_state);
+    }
+    void TearDown() override
+    {
+        ExtSetPaintSubjectQueries(m_saved);
+        g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
+    }
+    HolderFactsScope m_facts;
+    FakeBarState m_state;
+    CExtPaintSubjectQueries* m_saved = nullptr;
+    CExtPaintManager* m_pm = nullptr;
+};
+
+TEST_F(Backgrounds, ADialogGetsTheFrameGradientAndAChildItsSlice)
+{
+    Install(RUNTIME_CLASS(CExtPaintManagerOffice2003));
+    const COLORREF c0 = m_pm->GetColor(3000), c1 = m_pm->GetColor(3001);
+    ASSERT_NE(c0, c1);
+    CWnd dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, _T("STATIC"), _T("dialog"), WS_POPUP, CRect(10, 10, 810, 210), NULL, 0));
+    CWnd button;
+    ASSERT_TRUE(button.Create(_T("STATIC"), NULL, WS_CHILD, CRect(600, 50, 720, 80), &dialog, 1));
+
+    PaintDib whole(800, 200);
+    ASSERT_TRUE(m_pm->PaintBarAreaBackground(true, whole.dc(), &dialog));
+    EXPECT_EQ(c1, whole.Px(0, 100));
+    EXPECT_EQ(c0, whole.Px(686, 100));
+    EXPECT_EQ(c0, whole.Px(799, 100));
+    EXPECT_NE(c0, whole.Px(400, 100));
+
+    PaintDib part(120, 30);
+    ASSERT_TRUE(m_pm->PaintBarAreaBackground(true, part.dc(), &button));
+    for (int x : {0, 50, 85, 86, 87, 119})
+        EXPECT_EQ(whole.Px(600 + x, 50 + 10), part.Px(x, 10)) << x;
+
+    // Window coordinates: the same picture for a window without a border.
+    PaintDib window(120, 30);
+    ASSERT_TRUE(m_pm->PaintBarAreaBackground(false, window.dc(), &button));
+    EXPECT_EQ(part.Px(30, 5), window.Px(30, 5));
+    button.DestroyWindow();
+    dialog.DestroyWindow();
+}
+
+TEST_F(Backgrounds, LunaBlueFillsTheFrameAreaWithItsSingleBaseColour)
+{
+    Install(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
+    CWnd dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, _T("STATIC"), _T("dialog"), WS_POPUP, CRect(0, 0, 300, 100), NULL, 0));
+    PaintDib dib(300, 100);
+    ASSERT_TRUE(m_pm->PaintBarAreaBackground(true, dib.dc(), &dialog));
+    // Colours 3000 and 3001 are both the scheme base: one plain fill, no gradient.
+    const COLORREF c0 = m_pm->GetColor(3000);
+    ASSERT_EQ(c0, m_pm->GetColor(3001));
+    EXPECT_EQ(c0, dib.Px(0, 0));
+    EXPECT_EQ(c0, dib.Px(299, 99));
+    dialog.DestroyWindow();
+}
+
+TEST_F(Backgrounds, AtEightBitsTheOfficeLooksLeaveTheBackgroundToTheCaller)
+{
+    Install(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
+    m_facts.SetDisplayBitsPerPixel(8);
+    CWnd dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, _T("STATIC"), _T("dialog"), WS_POPUP, CRect(0, 0, 50, 50), NULL, 0));
+    EXPECT_FALSE(m_pm->IsInheritedBackgroundEnabled(&dialog));
+    PaintDib dib(50, 50, RGB(1, 2, 3));
+    EXPECT_FALSE(m_pm->PaintBarAreaBackground(true, dib.dc(), &dialog));
+    EXPECT_EQ(RGB(1, 2, 3), dib.Px(25, 25));
+    m_facts.SetDisplayBitsPerPixel(16);
+    EXPECT_TRUE(m_pm->IsInheritedBackgroundEnabled(&dialog));
+    dialog.DestroyWindow();
+}
+
+TEST_F(Backgrounds, AComboInADockedToolBarShowsTheToolBarGradient)
+{
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(NULL, _T("frame"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    FakeToolBar toolBar;
+    ASSERT_TRUE(toolBar.Create(_T("STATIC"), NULL, WS_CHILD, CRect(10, 10, 210, 43), frame, 2));
+    CWnd combo;
+    ASSERT_TRUE(combo.Create(_T("STATIC"), NULL, WS_CHILD, CRect(50, 5, 110, 27), &toolBar, 3));
+    m_state.toolBar = &toolBar;
+    m_state.dockBar = frame;
+
+    struct Case
+    {
+        CRuntimeClass* theme;
+        bool floating, horizontal;
+    } cases[] = {
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), false, true},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), false, false},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2003), true, true},
+    };
+    for (const Case& c : cases)
+    {
+        Install(c.theme);
+        m_state.floating = c.floating;
+        m_state.horizontal = c.horizontal;
+        // What the tool bar's client area shows, painted directly.
+        PaintDib ref(200, 33);
+        const CRect area(0, 0, 200, 33);
+        if (c.floating)
+            CExtPaintManager::PaintGradientRect(ref.dc(), area, m_pm->GetColor(3001), m_pm->GetColor(3000), true);
+        else
+            CExtPaintManager::PaintGradientRect2(ref.dc(), area, m_pm->GetColor(3039), m_pm->GetColor(3040),
+                                                 m_pm->GetColor(3041), c.horizontal, 5, 11);
+        ASSERT_NE(ref.Px(0, 0), ref.Px(199, 32));
+        PaintDib dib(60, 22);
+        ASSERT_TRUE(m_pm->PaintBarAreaBackground(true, dib.dc(), &combo));
+        for (POINT p : {POINT{0, 0}, POINT{30, 10}, POINT{59, 21}, POINT{10, 16}})
+            EXPECT_EQ(ref.Px(50 + p.x, 5 + p.y), dib.Px(p.x, p.y))
+                << c.theme->m_lpszClassName << " " << c.floating << c.horizontal << " at " << p.x << "," << p.y;
+    }
+    combo.DestroyWindow();
+    toolBar.DestroyWindow();
+    frame->DestroyWindow();
+}
+
+TEST_F(Backgrounds, ClientAreaShowsTheSkinOnTopAndTheGradientBelow)
+{
+    Install(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
+    auto* o7 = static_cast<CExtPaintManagerOffice2007_Impl*>(m_pm);
+    const COLORREF left = RGB(200, 0, 0), stretched = RGB(0, 0, 200);
+    HBITMAP probe = MakeProbeBitmap(50, 20, [&](int x, int) { return ArgbOf(x < 42 ? left : stretched); });
+    o7->m_skins[CExtPaintManagerOffice2007_Impl::eSkinClientArea].FromHBITMAP(probe);
+    ::DeleteObject(probe);
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, _T("STATIC"), _T("host"), WS_POPUP, CRect(0, 0, 300, 120), NULL, 0));
+    PaintDib dib(300, 120);
+    EXPECT_TRUE(m_pm->PaintClientAreaBackground(dib.dc(), &host));
+    EXPECT_EQ(left, dib.Px(41, 10));
+    EXPECT_EQ(stretched, dib.Px(42, 10));
+    EXPECT_EQ(stretched, dib.Px(299, 19));
+    // The gradient below: colour 2 exactly where the lower half starts (first band).
+    const int split = 20 + ::MulDiv(100, 2, 3);
+    EXPECT_EQ(o7->m_clrClientAreaGradient[1], dib.Px(150, split - 1));
+    EXPECT_EQ(o7->m_clrClientAreaGradient[2], dib.Px(150, 119));
+
+    // A colour of -1 turns the look off: the base face colour.
+    o7->m_clrClientAreaGradient[1] = COLORREF(-1);
+    PaintDib plain(300, 120);
+    EXPECT_TRUE(m_pm->PaintClientAreaBackground(plain.dc(), &host));
+    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), plain.Px(10, 10));
+    host.DestroyWindow();
+}
+
+} // namespace

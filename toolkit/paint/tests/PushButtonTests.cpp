@@ -1,0 +1,285 @@
+// Push buttons in the live look: which drawing runs per source kind, the
+// skin frame by state (split halves too), the XP fills, gradients and
+// drop-down layout, the disabled rule, the focus rectangle and the ribbon
+// hand-off.
+#include "PaintTestHarness.h"
+
+#include <utility>
+
+#include "paint/PaintSubjectQueries.h"
+
+namespace
+{
+
+typedef CExtPaintManager::PushButtonPaintRec Rec;
+
+// An object of a class known by name: the real class once registered, else a stand-in.
+class NamedObject : public CObject
+{
+public:
+    explicit NamedObject(const char* name) : m_rc(Find(name)) {}
+    CRuntimeClass* GetRuntimeClass() const override { return m_rc; }
+
+private:
+    static CRuntimeClass* Find(const char* name)
+    {
+        if (CRuntimeClass* rc = CRuntimeClass::FromName(name))
+            return rc;
+        CRuntimeClass* rc = new CRuntimeClass{name, sizeof(CObject), 0xFFFF, NULL, RUNTIME_CLASS(CObject), NULL, NULL};
+        AfxClassInit(rc);
+        return rc;
+    }
+    CRuntimeClass* m_rc;
+};
+
+COLORREF PlainFrame(int k)
+{
+    return RGB(10 + k * 30, 200, 20);
+}
+COLORREF MainFrame(int k)
+{
+    return RGB(20, 10 + k * 30, 200);
+}
+COLORREF DropFrame(int k)
+{
+    return RGB(200, 20, 10 + k * 30);
+}
+
+bool Near(COLORREF a, COLORREF b)
+{
+    return abs(GetRValue(a) - GetRValue(b)) <= 1 && abs(GetGValue(a) - GetGValue(b)) <= 1 &&
+           abs(GetBValue(a) - GetBValue(b)) <= 1;
+}
+
+void LoadStrip(CExtBitmap& bmp, int width, COLORREF (*color)(int))
+{
+    HBITMAP h = MakeProbeBitmap(width, 132, [color](int, int y) { return ArgbOf(color(y / 22)); });
+    bmp.FromHBITMAP(h, NULL, false, true);
+    ::DeleteObject(h);
+}
+
+class RibbonCounting : public CExtPaintSubjectQueries
+{
+public:
+    bool inRibbon = false;
+    bool IsBarButtonInRibbon(CObject*) override { return inRibbon; }
+};
+
+class RecordingTheme : public CExtPaintManagerOffice2007_R2_LunaBlue
+{
+public:
+    int ribbonCalls = 0;
+    void PaintRibbonButton(CDC&, PushButtonPaintRec&) override { ++ribbonCalls; }
+};
+
+class PushButtons : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_facts.WithoutMsimg32();
+        m_facts.SetDisplayBitsPerPixel(32);
+        Install();
+        ASSERT_TRUE(m_dialog.CreateEx(0, _T("STATIC"), _T("dialog"), WS_POPUP, CRect(0, 0, 200, 100), NULL, 0));
+        ASSERT_TRUE(m_button.Create(_T("STATIC"), NULL, WS_CHILD, CRect(10, 10, 70, 34), &m_dialog, 1));
+        m_saved = ExtSetPaintSubjectQueries(&m_queries);
+    }
+    void TearDown() override
+    {
+        ExtSetPaintSubjectQueries(m_saved);
+        m_button.DestroyWindow();
+        m_dialog.DestroyWindow();
+        g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
+    }
+    void Install(CExtPaintManager* pm = new CExtPaintManagerOffice2007_R2_LunaBlue)
+    {
+        ASSERT_TRUE(g_PaintManagerHolder.InstallPaintManager(pm));
+        m_pm = static_cast<CExtPaintManagerOffice2007_Impl*>(g_PaintManagerHolder.GetInstalled());
+        typedef CExtPaintManagerOffice2007_Impl O7;
+        LoadStrip(m_pm->m_skins[O7::eSkinPushButton], 20, PlainFrame);
+        LoadStrip(m_pm->m_skins[O7::eSkinSplitMain], 23, MainFrame);
+        LoadStrip(m_pm->m_skins[O7::eSkinSplitArrow], 10, DropFrame);
+        for (O7::Skin id : {O7::eSkinPushButton, O7::eSkinSplitMain, O7::eSkinSplitArrow})
+            m_pm->m_skinMetrics[id].m_sizeFrame.cy = 22;
+    }
+    Rec Button(CObject* source, int width = 60)
+    {
+        Rec rec;
+        rec.source = source;
+        rec.horizontal = true;
+        rec.enabled = true;
+        rec.bounds = CRect(0, 0, width, 24);
+        return rec;
+    }
+    COLORREF C(int id) { return m_pm->GetColor(id); }
+
+    HolderFactsScope m_facts;
+    CExtPaintManagerOffice2007_Impl* m_pm = nullptr;
+    CWnd m_dialog, m_button;
+    RibbonCounting m_queries;
+    CExtPaintSubjectQueries* m_saved = nullptr;
+};
+
+TEST_F(PushButtons, DialogButtonsTakeTheSkinFrameOfTheirState)
+{
+    struct Case
+    {
+        bool hover, pushed, defaultButton, enabled;
+        int frame;
+    } cases[] = {
+        {false, false, false, true, 0}, {true, false, false, true, 1}, {true, true, false, true, 2},
+        {false, false, true, true, 3},  {true, true, true, false, 4},
+    };
+    for (const Case& c : cases)
+    {
+        Rec rec = Button(&m_button);
+        rec.hover = c.hover;
+        rec.pushed = c.pushed;
+        rec.defaultButton = c.defaultButton;
+        rec.enabled = c.enabled;
+        PaintDib dib(60, 24);
+        m_pm->PaintPushButton(dib.dc(), rec);
+        EXPECT_EQ(PlainFrame(c.frame), dib.Px(30, 12)) << c.frame;
+        EXPECT_EQ(PlainFrame(c.frame), dib.Px(1, 1)) << c.frame;
+    }
+}
+
+TEST_F(PushButtons, SplitButtonsGiveTheIdleHalfFrameFive)
+{
+    struct Case
+    {
+        bool pushed, dropDownPushed;
+        int main, drop;
+    } cases[] = {{false, true, 5, 1}, {true, false, 2, 5}, {false, false, 1, 5}};
+    for (const Case& c : cases)
+    {
+        Rec rec = Button(&m_button);
+        rec.dropDown = rec.separateDropDown = true;
+        rec.hover = true;
+        rec.pushed = c.pushed;
+        rec.dropDownPushed = c.dropDownPushed;
+        PaintDib dib(60, 24);
+        m_pm->PaintPushButton(dib.dc(), rec);
+        // The arrow area is 11 pixels at the right: main 0-48, drop 49-59.
+        // Stretched halftone parts: one step per channel.
+        EXPECT_PRED2(Near, MainFrame(c.main), dib.Px(24, 3)) << c.main;
+        EXPECT_PRED2(Near, MainFrame(c.main), dib.Px(48, 3)) << c.main;
+        EXPECT_PRED2(Near, DropFrame(c.drop), dib.Px(49, 3)) << c.drop;
+        EXPECT_PRED2(Near, DropFrame(c.drop), dib.Px(58, 20)) << c.drop;
+    }
+}
+
+TEST_F(PushButtons, BarButtonsPopupMenusAndNoSourceTakeTheXpDrawing)
+{
+    NamedObject barButton("CExtBarButton"), popup("CExtPopupMenuWnd");
+    for (CObject* source : {(CObject*)&barButton, (CObject*)&popup, (CObject*)NULL})
+    {
+        // Hovered and flat: the hover gradient from colour 3021 (top) to 3022 (bottom).
+        Rec rec = Button(source);
+        rec.flat = true;
+        rec.hover = true;
+        PaintDib dib(60, 24);
+        m_pm->PaintPushButton(dib.dc(), rec);
+        EXPECT_EQ(C(3022), dib.Px(30, 23));
+        const COLORREF top = dib.Px(30, 0);
+        auto distance = [](COLORREF a, COLORREF b) {
+            return abs(GetRValue(a) - GetRValue(b)) + abs(GetGValue(a) - GetGValue(b)) +
+                   abs(GetBValue(a) - GetBValue(b));
+        };
+        EXPECT_LE(distance(top, C(3021)), distance(top, C(3022)));
+
+        // Idle and raised: face colour and a shadow frame.
+        Rec idle = Button(source);
+        PaintDib plain(60, 24);
+        m_pm->PaintPushButton(plain.dc(), idle);
+        EXPECT_EQ(C(COLOR_BTNFACE), plain.Px(30, 12));
+        EXPECT_EQ(C(COLOR_BTNSHADOW), plain.Px(0, 12));
+    }
+}
+
+TEST_F(PushButtons, AtEightBitsEveryButtonIsAPlainXpFill)
+{
+    m_facts.SetDisplayBitsPerPixel(8);
+    Install(); // the colour set-up drops the gradient pairs at this depth
+    NamedObject barButton("CExtBarButton");
+    for (CObject* source : {(CObject*)&barButton, (CObject*)&m_button})
+    {
+        Rec rec = Button(source);
+        rec.flat = true;
+        rec.hover = true;
+        PaintDib dib(60, 24);
+        m_pm->PaintPushButton(dib.dc(), rec);
+        EXPECT_EQ(C(1001), dib.Px(30, 0));
+        EXPECT_EQ(C(1001), dib.Px(30, 23));
+    }
+}
+
+TEST_F(PushButtons, XpDropPartLayoutMirrorsForRightToLeft)
+{
+    struct Case
+    {
+        bool rtl;
+        int dropFill, border, mainSide;
+    } cases[] = {{false, 29, 28, 27}, {true, 10, 11, 12}};
+    for (const Case& c : cases)
+    {
+        Rec rec = Button(NULL, 40);
+        rec.dropDown = rec.separateDropDown = true;
+        rec.hover = rec.dropDownPushed = true;
+        rec.hideDropDownArrow = true;
+        rec.forceRightToLeft = c.rtl;
+        PaintDib dib(40, 24);
+        m_pm->PaintPushButton(dib.dc(), rec);
+        EXPECT_EQ(C(2003), dib.Px(c.dropFill, 12)) << c.rtl;
+        EXPECT_EQ(C(2004), dib.Px(c.border, 12)) << c.rtl;
+        EXPECT_NE(C(2003), dib.Px(c.mainSide, 12)) << c.rtl;
+    }
+}
+
+TEST_F(PushButtons, DisabledClearsTheRecordAndFocusNeedsTextOrModeOne)
+{
+    Rec rec = Button(NULL);
+    rec.enabled = false;
+    rec.focused = rec.hover = rec.indeterminate = true;
+    rec.focusMode = 1;
+    PaintDib disabled(60, 24);
+    m_pm->PaintPushButton(disabled.dc(), rec);
+    EXPECT_FALSE(rec.focused);
+    EXPECT_FALSE(rec.hover);
+    EXPECT_FALSE(rec.indeterminate);
+
+    auto focusPixel = [&](bool focused, int mode)
+    {
+        Rec r = Button(NULL);
+        r.focused = focused;
+        r.focusMode = mode;
+        PaintDib dib(60, 24);
+        m_pm->PaintPushButton(dib.dc(), r);
+        // The dotted focus frame inside the 2-pixel inset: both parities of one edge.
+        return std::make_pair(dib.Px(2, 12), dib.Px(2, 13));
+    };
+    const auto none = focusPixel(false, 1);
+    EXPECT_NE(none, focusPixel(true, 1));
+    EXPECT_EQ(none, focusPixel(true, 0));
+    EXPECT_EQ(disabled.Px(2, 12), focusPixel(false, 0).first);
+}
+
+TEST_F(PushButtons, RibbonButtonsAreHandedToTheRibbonDrawing)
+{
+    RecordingTheme* theme = new RecordingTheme;
+    Install(theme);
+    NamedObject barButton("CExtBarButton");
+    Rec rec = Button(&barButton);
+    PaintDib dib(60, 24, RGB(1, 2, 3));
+    m_pm->PaintPushButton(dib.dc(), rec);
+    EXPECT_EQ(0, theme->ribbonCalls);
+    m_queries.inRibbon = true;
+    m_pm->PaintPushButton(dib.dc(), rec);
+    EXPECT_EQ(1, theme->ribbonCalls);
+    // A dialog button never goes to the ribbon.
+    Rec dialogButton = Button(&m_button);
+    m_pm->PaintPushButton(dib.dc(), dialogButton);
+    EXPECT_EQ(1, theme->ribbonCalls);
+}
+
+} // namespace
