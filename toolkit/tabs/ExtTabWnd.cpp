@@ -154,22 +154,6 @@ void CExtTabWnd::UpdateTabWnd(bool update)
     UpdateWindow();
 }
 
-bool CExtTabWnd::RecalcLayout()
-{
-    // Placement of items and strip buttons is not built yet; until then the
-    // layout counts as complete so that callers repaint.
-    m_bLayoutDirty = false;
-    return true;
-}
-
-bool CExtTabWnd::EnsureVisible(int index, bool update)
-{
-    if (ItemGet(index) == NULL)
-        return false;
-    UpdateTabWnd(update);
-    return true;
-}
-
 CExtTabWnd::TAB_ITEM_INFO* CExtTabWnd::GetSelectedItem() const
 {
     return ItemGet(m_nSelIndex);

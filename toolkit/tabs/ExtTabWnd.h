@@ -1,9 +1,8 @@
 // CExtTabWnd: the toolkit's tab strip. It owns its items (TAB_ITEM_INFO, in
 // display order, also chained to their neighbours for grouped mode), keeps one
-// selected item and the style words. This file holds items, styles, selection
-// and creation; layout, painting and mouse handling are not built yet:
-// RecalcLayout only clears the dirty flag and EnsureVisible only checks its
-// index and refreshes.
+// selected item and the style words. Items, styles, selection, creation,
+// layout and hit testing are here; painting, mouse handling, smooth
+// scrolling, several-rows mode and the parent's bar layout are not built yet.
 // Indexes are display positions from 0; a bad index answers NULL, -1 or false
 // and never throws. Changes take an update flag: false only marks the layout
 // dirty, true also lays out and repaints a visible window at once.
@@ -134,6 +133,8 @@ public:
         const CSize& GetMeasuredIconSize() const { return m_sizeIcon; }
         // pt is in the item rectangle's own coordinates.
         bool HitTest(const POINT& pt) const;
+        // Measures with the strip's item font; a window DC of the strip when dc is NULL.
+        void Measure(SIZE& out, CDC* dc = NULL);
 
     protected:
         CExtTabWnd* m_pWndTab;
@@ -221,7 +222,48 @@ public:
     // Returns the old selection, or the current one when the change was refused.
     int SetSelection(int index, bool ensureVisible = false, bool update = false);
 
+    // Layout: true when every visible item was placed (also when nothing was to do).
     virtual bool RecalcLayout();
+    virtual void GetLayoutRect(CRect& out);
+    // out: the strip rectangle for that layout rectangle, or the window
+    // rectangle (screen) when the strip came out empty.
+    virtual void CalcLayoutForRect(CRect& out, const RECT& in);
+    // Hit codes: >= 0 item, -1 outside, -2 beside the strip, -3 strip without
+    // item, -4 previous, -5 next, -6 help, -7 close, -8 tab list, -9 home, -10 end.
+    enum
+    {
+        __ETWH_NOWHERE = -1,
+        __ETWH_BORDER_AREA = -2,
+        __ETWH_ITEMS_AREA = -3,
+        __ETWH_BUTTON_LEFTUP = -4,
+        __ETWH_BUTTON_RIGHTDOWN = -5,
+        __ETWH_BUTTON_HELP = -6,
+        __ETWH_BUTTON_CLOSE = -7,
+        __ETWH_BUTTON_TAB_LIST = -8,
+        __ETWH_BUTTON_SCROLL_HOME = -9,
+        __ETWH_BUTTON_SCROLL_END = -10,
+    };
+    int ItemHitTest(const POINT& clientPoint);
+    // Scrolls at once; smooth scrolling is not built yet and scrolls at once too.
+    virtual void ScrollBy(int delta, bool smooth = false);
+    int GetScrollPos() const { return m_nScrollPos; }
+    int GetScrollMaxPos() const { return m_nScrollMaxPos; }
+    int GetFirstVisibleIndex() const { return m_nFirstVisibleIndex; }
+    int GetLastVisibleIndex() const { return m_nLastVisibleIndex; }
+    bool IsSomeItemTruncated() const { return m_bTextTruncated; }
+    const CRect& GetStripRect() const { return m_rcStrip; }
+    const CRect& GetRemainderRect() const { return m_rcRemainder; }
+    // Rectangles of the strip buttons by hit code (-4 .. -10); NULL for others.
+    const CRect* GetButtonRect(int hitCode) const;
+    virtual HFONT OnQueryItemFont() const { return NULL; }
+    virtual void CreateItemFont(CFont& out, bool selected, int orientation = -1);
+    virtual void AdjustItemSize(TAB_ITEM_INFO* item, CDC& dc, SIZE& size);
+    virtual void GetItemAreaMargins(int& leading, int& trailing, int& edge);
+    virtual void GetStripButtonSize(CSize& out);
+    virtual int CalcStripButtonsExtent(int size, int gap);
+    virtual void LayoutStripButtons(CRect& last, int size, int gap);
+    // The item close button's size; 0 x 0 (no close buttons) until its glyph exists.
+    virtual void MeasureItemCloseButton(CSize& out, TAB_ITEM_INFO* item);
     bool IsLayoutDirty() const { return m_bLayoutDirty; }
     virtual int GetHoverIndex() const { return m_nHoverPaintCode; }
     virtual int GetPushedIndex() const { return m_nPushedCode; }

@@ -16,8 +16,8 @@ class TabWndTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), _T("tab parent"), WS_POPUP | WS_VISIBLE,
-                                      CRect(0, 0, 300, 100), NULL, 0));
+        ASSERT_TRUE(
+            m_parent.CreateEx(0, AfxRegisterWndClass(0), _T("tab parent"), WS_POPUP, CRect(0, 0, 300, 100), NULL, 0));
         ASSERT_TRUE(m_tab.Create(&m_parent, CRect(0, 0, 300, 30), 100));
     }
     void TearDown() override
