@@ -1,14 +1,15 @@
 // CExtTabWnd: the toolkit's tab strip. It owns its items (TAB_ITEM_INFO, in
 // display order, also chained to their neighbours for grouped mode), keeps one
 // selected item and the style words. Items, styles, selection, creation,
-// layout and hit testing are here; painting, mouse handling, smooth
-// scrolling, several-rows mode and the parent's bar layout are not built yet.
+// layout and hit testing are here; painting, mouse handling
+// and several-rows mode are not built yet.
 // Indexes are display positions from 0; a bad index answers NULL, -1 or false
 // and never throws. Changes take an update flag: false only marks the layout
 // dirty, true also lays out and repaints a visible window at once.
 #pragma once
 
 #include <afxcmn.h>
+#include <afxpriv.h>
 #include <afxwin.h>
 
 #include "ExtCmdIcon.h"
@@ -244,8 +245,11 @@ public:
         __ETWH_BUTTON_SCROLL_END = -10,
     };
     int ItemHitTest(const POINT& clientPoint);
-    // Scrolls at once; smooth scrolling is not built yet and scrolls at once too.
+    // smooth: the movement runs on timer 1, 10 pixels every 20 ms; with page
+    // scrolling one strip length, else all the way to that end.
     virtual void ScrollBy(int delta, bool smooth = false);
+    // Distance between the strip and the content beside it.
+    virtual int GetContentGap(int orientation) const;
     int GetScrollPos() const { return m_nScrollPos; }
     int GetScrollMaxPos() const { return m_nScrollMaxPos; }
     int GetFirstVisibleIndex() const { return m_nFirstVisibleIndex; }
@@ -269,8 +273,13 @@ public:
     virtual int GetPushedIndex() const { return m_nPushedCode; }
 
     void OnPaintManagerChanged(CExtPaintManager* pm) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    void OnSmoothScrollTimer();
+    // Takes the strip's band of the parent's client area.
+    void OnSizeParent(AFX_SIZEPARENTPARAMS* layout);
+
     virtual void OnQueryItemStyle(const TAB_ITEM_INFO* item, DWORD& style) const;
     virtual void OnItemStyleChanging(TAB_ITEM_INFO* item, DWORD oldStyle, DWORD& remove, DWORD& add);
     virtual void OnQueryItemStyleEx(const TAB_ITEM_INFO* item, DWORD& style) const;

@@ -14,6 +14,7 @@ namespace
 {
 const int kGroupGap = 20;
 const int kButtonGap = 2;
+const UINT_PTR kSmoothScrollTimer = 1;
 
 int Along(const CRect& rc, bool horizontal)
 {
@@ -529,21 +530,142 @@ bool CExtTabWnd::EnsureVisible(int index, bool update)
     return true;
 }
 
-void CExtTabWnd::ScrollBy(int delta, bool /*smooth*/)
+void CExtTabWnd::ScrollBy(int delta, bool smooth)
 {
     if (!IsScrollable() || m_rcStrip.IsRectEmpty() || GetItemCount() == 0 || ItemGetVisibleCount() == 0)
         return;
+    bool byPage = (GetTabWndStyle() & __ETWS_SCROLL_BY_PAGE) != 0;
+    int page = Along(m_rcStrip, IsHorizontal());
     if (delta < 0)
     {
         if (m_nScrollPos == 0)
             return;
+        if (smooth)
+        {
+            m_nPendingScrollDistance = -(byPage ? page : m_nScrollPos);
+            SetTimer(kSmoothScrollTimer, 20, NULL);
+            return;
+        }
         m_nScrollPos = std::max(0, m_nScrollPos + delta);
     }
     else
     {
         if (m_nScrollPos >= m_nScrollMaxPos)
             return;
+        if (smooth)
+        {
+            m_nPendingScrollDistance = byPage ? page : m_nScrollMaxPos - m_nScrollPos;
+            SetTimer(kSmoothScrollTimer, 20, NULL);
+            return;
+        }
         m_nScrollPos = std::min(m_nScrollMaxPos, m_nScrollPos + delta);
     }
     UpdateTabWnd(true);
+}
+
+void CExtTabWnd::OnSmoothScrollTimer()
+{
+    int d = m_nPendingScrollDistance;
+    if (d == 0)
+    {
+        KillTimer(kSmoothScrollTimer);
+        return;
+    }
+    ScrollBy(std::max(-10, std::min(10, d)), false);
+    int next = d > 0 ? d - 10 : d + 10;
+    if ((d > 0 && next <= 0) || (d < 0 && next >= 0))
+    {
+        next = 0;
+        KillTimer(kSmoothScrollTimer);
+    }
+    m_nPendingScrollDistance = next;
+}
+
+// ---------------------------------------------------------------------------
+// The parent's bar layout
+
+int CExtTabWnd::GetContentGap(int /*orientation*/) const
+{
+    return 6;
+}
+
+void CExtTabWnd::OnSizeParent(AFX_SIZEPARENTPARAMS* layout)
+{
+    CRect offered = layout->rect;
+    if (offered.IsRectEmpty())
+    {
+        if (layout->hDWP != NULL)
+            layout->hDWP = ::DeferWindowPos(layout->hDWP, m_hWnd, NULL, 0, 0, 0, 0,
+                                            SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    OnUpdateVisibility();
+    if ((GetStyle() & WS_VISIBLE) == 0)
+        return;
+    m_bLayoutDirty = true;
+    m_rcLayoutOverride = offered;
+    RecalcLayout();
+    m_rcLayoutOverride.SetRectEmpty();
+    int w = m_rcStrip.Width(), h = m_rcStrip.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    int orientation = GetOrientation();
+    int gap = GetContentGap(orientation);
+    CWnd* parent = GetParent();
+    bool rtl = parent != NULL && (parent->GetExStyle() & WS_EX_LAYOUTRTL) != 0;
+    if (rtl && orientation >= 2)
+        orientation = orientation == 2 ? 3 : 2;
+    CRect band = offered;
+    switch (orientation)
+    {
+    case 0:
+        band.bottom = band.top + gap + h;
+        layout->rect.top = band.bottom;
+        layout->sizeTotal.cy += band.Height();
+        break;
+    case 1:
+        band.top = band.bottom - (gap + h + 2);
+        layout->rect.bottom = band.top;
+        layout->sizeTotal.cy += band.Height();
+        break;
+    case 2:
+        band.right = band.left + gap + w;
+        layout->rect.left = band.right;
+        layout->sizeTotal.cx += band.Width();
+        break;
+    default:
+        band.left = band.right - (gap + w + 2);
+        layout->rect.right = band.left;
+        layout->sizeTotal.cx += band.Width();
+        break;
+    }
+    if (layout->hDWP == NULL)
+        return;
+    AfxRepositionWindow(layout, m_hWnd, &band);
+    SetWindowPos(NULL, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateTabWnd(true);
+}
+
+LRESULT CExtTabWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_TIMER:
+        if (wParam == kSmoothScrollTimer)
+        {
+            OnSmoothScrollTimer();
+            return 0;
+        }
+        break;
+    case WM_SIZEPARENT:
+        if (m_bReflectParentSizing)
+        {
+            OnSizeParent(reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam));
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
 }

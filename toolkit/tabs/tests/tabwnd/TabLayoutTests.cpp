@@ -232,3 +232,91 @@ TEST_F(TabLayoutTest, VerticalStripsRunDownTheLeftEdge)
     EXPECT_LT(m_tab.ItemGet(0)->GetItemRect().bottom, m_tab.ItemGet(1)->GetItemRect().bottom);
 }
 } // namespace
+
+namespace
+{
+// Pumps until the strip's smooth scroll ended; false after ten seconds.
+bool WaitForScrollEnd(CExtTabWnd& tab)
+{
+    DWORD start = ::GetTickCount();
+    while (tab.IsScrollAnimating() && ::GetTickCount() - start < 10000)
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        ::Sleep(5);
+    }
+    return !tab.IsScrollAnimating();
+}
+
+TEST_F(TabLayoutTest, SmoothScrollingRunsToTheEndOrOnePage)
+{
+    Fill(14);
+    Layout();
+    int limit = m_tab.GetScrollMaxPos();
+    int page = m_tab.GetStripRect().Width();
+    ASSERT_GT(limit, page);
+    m_tab.ScrollBy(1, true);
+    EXPECT_TRUE(m_tab.IsScrollAnimating());
+    EXPECT_EQ(0, m_tab.GetScrollPos()) << "nothing moves before the first tick";
+    ASSERT_TRUE(WaitForScrollEnd(m_tab));
+    EXPECT_EQ(limit, m_tab.GetScrollPos());
+
+    m_tab.ModifyTabWndStyle(0, __ETWS_SCROLL_BY_PAGE);
+    Layout();
+    m_tab.ScrollBy(-1, true);
+    ASSERT_TRUE(WaitForScrollEnd(m_tab));
+    EXPECT_EQ(limit - page, m_tab.GetScrollPos());
+}
+
+TEST_F(TabLayoutTest, TheStripTakesItsBandOfTheParentLayout)
+{
+    Fill(3);
+    struct
+    {
+        int orientation;
+        int extraGap; // bottom and right bands take 2 pixels more
+    } const cases[] = {{0, 0}, {1, 2}, {2, 0}, {3, 2}};
+    for (const auto& c : cases)
+    {
+        m_tab.SetOrientation(c.orientation);
+        AFX_SIZEPARENTPARAMS layout = {};
+        layout.hDWP = ::BeginDeferWindowPos(1);
+        layout.rect = CRect(0, 0, 400, 200);
+        m_tab.SendMessage(WM_SIZEPARENT, 0, (LPARAM)&layout);
+        ::EndDeferWindowPos(layout.hDWP);
+        CRect window;
+        m_tab.GetWindowRect(&window);
+        m_parent.ScreenToClient(&window);
+        const CRect& strip = m_tab.GetStripRect();
+        int thickness = c.orientation <= 1 ? strip.Height() : strip.Width();
+        int band = m_tab.GetContentGap(c.orientation) + thickness + c.extraGap;
+        ASSERT_GT(thickness, 0) << c.orientation;
+        CRect expectedWindow(0, 0, 400, 200), left(0, 0, 400, 200);
+        switch (c.orientation)
+        {
+        case 0:
+            expectedWindow.bottom = left.top = band;
+            break;
+        case 1:
+            expectedWindow.top = left.bottom = 200 - band;
+            break;
+        case 2:
+            expectedWindow.right = left.left = band;
+            break;
+        default:
+            expectedWindow.left = left.right = 400 - band;
+            break;
+        }
+        EXPECT_EQ(expectedWindow, window) << c.orientation;
+        EXPECT_EQ(left, CRect(layout.rect)) << c.orientation;
+        EXPECT_EQ(band, c.orientation <= 1 ? layout.sizeTotal.cy : layout.sizeTotal.cx) << c.orientation;
+    }
+
+    m_tab.ShowWindow(SW_HIDE);
+    AFX_SIZEPARENTPARAMS layout = {};
+    layout.rect = CRect(0, 0, 400, 200);
+    m_tab.SendMessage(WM_SIZEPARENT, 0, (LPARAM)&layout);
+    EXPECT_EQ(CRect(0, 0, 400, 200), CRect(layout.rect)) << "a hidden strip takes no band";
+}
+} // namespace
