@@ -3,6 +3,7 @@
 #include "ExtTabWnd.h"
 
 #include "PaintManager.h"
+#include "ToolkitLifetime.h"
 
 IMPLEMENT_DYNCREATE(CExtTabWnd, CWnd)
 
@@ -47,7 +48,8 @@ bool CExtTabWnd::RegisterTabWndClass()
     wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
     wc.lpfnWndProc = ::DefWindowProc;
     wc.hInstance = hInst;
-    wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
+    wc.hCursor = g_ExtWindowClassCursors.m_hTabWindow != NULL ? g_ExtWindowClassCursors.m_hTabWindow
+                                                              : ::LoadCursor(NULL, IDC_ARROW);
     wc.lpszClassName = ZV_TAB_WND_CLASS;
     if (!AfxRegisterClass(&wc))
         return false;
