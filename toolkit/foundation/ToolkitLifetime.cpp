@@ -16,6 +16,7 @@
 #include "grid/ExtGridCellText.h"
 #include "grid/ExtGridSortOrder.h"
 #include "paint/ExtBitmap.h"
+#include "tabs/ExtTabWnd.h"
 
 CExtExplicitGlobal<CExtBitmap> g_SharedBitmapSlot;
 ExtWindowClassCursors g_ExtWindowClassCursors;
@@ -117,6 +118,8 @@ int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
     g_ExtWindowClassCursors.m_hDurationWnd = ::LoadCursor(NULL, IDC_ARROW);
     g_ExtWindowClassCursors.m_hPageNavigator = ::LoadCursor(NULL, IDC_ARROW);
     g_ExtWindowClassCursors.m_hTabWindow = ::LoadCursor(NULL, IDC_ARROW);
+    // Dialog templates may name the strip's class before any strip exists.
+    CExtTabWnd::RegisterTabWndClass();
 
     BuildSlot(CExtHookSpy::g_listSpies, "hook-spy list", pfnLog);
     BuildSlot(CExtHookSink::g_mapHookChains, "hook-chain map", pfnLog);

@@ -100,6 +100,8 @@ TEST_F(ToolkitLifetimeTest, StartUpBuildsTheObjectsAndRegistersEveryMessage)
     for (HCURSOR cursor : {g_ExtWindowClassCursors.m_hTabPageContainer, g_ExtWindowClassCursors.m_hDurationWnd,
                            g_ExtWindowClassCursors.m_hPageNavigator, g_ExtWindowClassCursors.m_hTabWindow})
         EXPECT_EQ(arrow, cursor);
+    WNDCLASS wc = {};
+    EXPECT_TRUE(::GetClassInfo(AfxGetInstanceHandle(), _T("Calvadi-TabWindow"), &wc)) << "no strip was made yet";
 }
 
 TEST_F(ToolkitLifetimeTest, StartUpBuildsInTheToolkitOrderAndOnlyOnce)
