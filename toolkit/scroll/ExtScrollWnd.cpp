@@ -206,7 +206,11 @@ LONG CExtScrollWnd::GetBarScrollLimit(int nBar)
         BOOL ok = bar != NULL ? bar->GetScrollInfo(&info, SIF_RANGE | SIF_PAGE)
                               : GetScrollInfo(nBar, &info, SIF_RANGE | SIF_PAGE);
         if (ok)
-            return info.nMax - (LONG)info.nPage - info.nMin + 1;
+        {
+            // An open range reaches the top of the 32-bit span: no overflow.
+            LONGLONG limit = (LONGLONG)info.nMax - info.nPage - info.nMin + 1;
+            return limit > LONG_MAX ? LONG_MAX : (limit < LONG_MIN ? LONG_MIN : (LONG)limit);
+        }
     }
     return bar != NULL ? bar->GetScrollLimit() : GetScrollLimit(nBar);
 }
