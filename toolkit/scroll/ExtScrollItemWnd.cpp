@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "paint/PaintManager.h"
+
 namespace
 {
 const LONG kOpenTotal = 2147483647;
@@ -575,4 +577,204 @@ void CExtScrollItemWnd::UpdateScrollBars()
              (nowEnabled[1] && GetScrollBarCtrl(SB_VERT) == NULL))
         SendMessage(WM_NCPAINT);
     --m_nUpdateDepth;
+}
+
+LONG CExtScrollItemWnd::GetColumnExtent(LONG, INT& extraBefore, INT& extraAfter) const
+{
+    extraBefore = extraAfter = 0;
+    return 0;
+}
+
+LONG CExtScrollItemWnd::GetRowExtent(LONG, INT& extraBefore, INT& extraAfter) const
+{
+    extraBefore = extraAfter = 0;
+    return 0;
+}
+
+bool CExtScrollItemWnd::IsColumnSkipped(LONG, DWORD) const
+{
+    return false;
+}
+
+bool CExtScrollItemWnd::IsRowSkipped(LONG, DWORD) const
+{
+    return false;
+}
+
+bool CExtScrollItemWnd::PaintOrHitTestCell(CDC*, CExtGridHitTestInfo*, LONG, LONG, LONG, LONG, const RECT&, const RECT&,
+                                           const RECT&, bool&, bool&, DWORD, DWORD)
+{
+    return false;
+}
+
+bool CExtScrollItemWnd::WalkColumnCells(CDC* dc, CExtGridHitTestInfo* hit, const RECT& strip, const RECT& inner,
+                                        LONG visibleColumn, LONG column, const RECT& range, bool& stop, DWORD areaCode,
+                                        DWORD paintFlags)
+{
+    if (IsColumnSkipped(column, areaCode))
+        stop = true;
+    if (stop || ::IsRectEmpty(&strip) || dc == NULL || dc->GetSafeHdc() == NULL || !dc->RectVisible(&strip))
+        return false;
+    CRect content = GetContentRect();
+    LONG y = content.top;
+    LONG visibleRow = 0;
+    for (LONG row = range.top; row <= range.bottom && y < content.bottom; ++row, ++visibleRow)
+    {
+        INT before = 0, after = 0;
+        LONG extent = GetRowExtent(row, before, after);
+        CRect full(strip.left, y, strip.right, y + extent);
+        CRect cell(inner.left, y + before, inner.right, y + extent - after);
+        y += extent;
+        if (extent <= 0 || full.bottom <= content.top || full.top >= content.bottom)
+            continue;
+        bool stop2 = false;
+        PaintOrHitTestCell(dc, hit, visibleColumn, visibleRow, column, row, full, cell, range, stop, stop2, areaCode,
+                           paintFlags);
+        if (stop || stop2)
+            break;
+    }
+    return false;
+}
+
+bool CExtScrollItemWnd::WalkRowCells(CDC* dc, CExtGridHitTestInfo* hit, const RECT& strip, const RECT& inner,
+                                     LONG visibleRow, LONG row, const RECT& range, bool& stop, DWORD areaCode,
+                                     DWORD paintFlags)
+{
+    if (IsRowSkipped(row, areaCode))
+        stop = true;
+    if (stop || ::IsRectEmpty(&strip) || dc == NULL || dc->GetSafeHdc() == NULL || !dc->RectVisible(&strip))
+        return false;
+    CRect content = GetContentRect();
+    LONG x = content.left;
+    LONG visibleColumn = 0;
+    for (LONG column = range.left; column <= range.right && x < content.right; ++column, ++visibleColumn)
+    {
+        INT before = 0, after = 0;
+        LONG extent = GetColumnExtent(column, before, after);
+        CRect full(x, strip.top, x + extent, strip.bottom);
+        CRect cell(x + before, inner.top, x + extent - after, inner.bottom);
+        x += extent;
+        if (extent <= 0 || full.right <= content.left || full.left >= content.right)
+            continue;
+        bool stop2 = false;
+        PaintOrHitTestCell(dc, hit, visibleColumn, visibleRow, column, row, full, cell, range, stop, stop2, areaCode,
+                           paintFlags);
+        if (stop || stop2)
+            break;
+    }
+    return false;
+}
+
+void CExtScrollItemWnd::PaintBackground(CDC& dc, bool)
+{
+    CRect client;
+    GetClientRect(&client);
+    if (!dc.RectVisible(&client))
+        return;
+    CRect content = GetContentRect();
+    if (content != client)
+        dc.FillSolidRect(&client, GetThemeColor(COLOR_BTNFACE));
+    if (dc.RectVisible(&content))
+        dc.FillSolidRect(&content, GetThemeColor(IsWindowEnabled() ? COLOR_WINDOW : COLOR_BTNFACE));
+}
+
+void CExtScrollItemWnd::PaintForeground(CDC& dc, bool focused)
+{
+    CRect content = GetContentRect();
+    if (!dc.RectVisible(&content))
+        return;
+    CRect range;
+    GetVisibleRange(range);
+    CSize step = GetScrollStepPixels();
+    int typeH = GetHorzScrollType(), typeV = GetVertScrollType();
+    if (range.left > range.right || range.top > range.bottom || step.cx <= 0 || step.cy <= 0 ||
+        (typeH < SCROLL_TYPE_ITEM && typeV < SCROLL_TYPE_ITEM))
+        return;
+    bool columns = (m_dwScrollItemStyle & SISTYLE_WALK_COLUMNS) != 0 && typeH >= SCROLL_TYPE_ITEM;
+    if (typeV < SCROLL_TYPE_ITEM)
+        columns = true;
+    int saved = dc.SaveDC();
+    dc.IntersectClipRect(&content);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetThemeColor(COLOR_BTNTEXT));
+    HFONT font = GetItemFont();
+    if (font != NULL)
+        ::SelectObject(dc.GetSafeHdc(), font);
+    bool stop = false;
+    if (columns)
+    {
+        LONG x = content.left, visible = 0;
+        for (LONG column = range.left; column <= range.right && !stop; ++column, ++visible)
+        {
+            INT before = 0, after = 0;
+            LONG extent = GetColumnExtent(column, before, after);
+            if (extent == 0)
+                continue;
+            CRect strip(x, content.top, x + extent, content.bottom);
+            CRect inner(x + before, content.top, x + extent - after, content.bottom);
+            WalkColumnCells(&dc, NULL, strip, inner, visible, column, range, stop, 0, focused ? 1 : 0);
+            x += extent;
+        }
+    }
+    else
+    {
+        LONG y = content.top, visible = 0;
+        for (LONG row = range.top; row <= range.bottom && !stop; ++row, ++visible)
+        {
+            INT before = 0, after = 0;
+            LONG extent = GetRowExtent(row, before, after);
+            if (extent == 0)
+                continue;
+            CRect strip(content.left, y, content.right, y + extent);
+            CRect inner(content.left, y + before, content.right, y + extent - after);
+            WalkRowCells(&dc, NULL, strip, inner, visible, row, range, stop, 0, focused ? 1 : 0);
+            y += extent;
+        }
+    }
+    dc.RestoreDC(saved);
+    dc.SelectClipRgn(NULL);
+}
+
+void CExtScrollItemWnd::PaintContent(CDC& dc)
+{
+    bool focused = IsFocusWithin();
+    PaintBackground(dc, focused);
+    PaintForeground(dc, focused);
+}
+
+bool CExtScrollItemWnd::IsFocusWithin() const
+{
+    if (GetSafeHwnd() == NULL)
+        return false;
+    HWND focus = ::GetFocus();
+    return focus != NULL && (focus == m_hWnd || ::IsChild(m_hWnd, focus));
+}
+
+void CExtScrollItemWnd::PaintFocusRect(CDC& dc, const RECT& rect)
+{
+    COLORREF text = dc.SetTextColor(RGB(255, 255, 255));
+    COLORREF back = dc.SetBkColor(RGB(0, 0, 0));
+    dc.DrawFocusRect(&rect);
+    dc.SetBkColor(back);
+    dc.SetTextColor(text);
+}
+
+COLORREF CExtScrollItemWnd::GetItemTextColor()
+{
+    return GetThemeColor(COLOR_BTNTEXT);
+}
+
+COLORREF CExtScrollItemWnd::GetThemeColor(int index)
+{
+    if ((m_dwScrollItemStyleEx & SISTYLE_EX_THEME_COLORS) == 0)
+        return ::GetSysColor(index);
+    return g_PaintManagerHolder.GetPaintManager()->GetColor(index, this);
+}
+
+HFONT CExtScrollItemWnd::GetItemFont()
+{
+    HFONT font = GetSafeHwnd() != NULL ? (HFONT)SendMessage(WM_GETFONT) : NULL;
+    if (font != NULL && ::GetObjectType(font) == OBJ_FONT)
+        return font;
+    return (HFONT)g_PaintManagerHolder.GetPaintManager()->m_fontNormal.GetSafeHandle();
 }

@@ -7,6 +7,8 @@
 
 #include "ExtScrollWnd.h"
 
+class CExtGridHitTestInfo;
+
 #define __EXT_SCROLLITEMWND_CLASS_NAME _T("Calvadi-ScrollItemWindow")
 
 class CExtScrollItemWnd : public CExtScrollWnd
@@ -86,6 +88,26 @@ public:
     virtual bool IsOpenRangeAtStart(bool horz) const;
     virtual bool IsOpenRangeAtEnd(bool horz) const;
     virtual void GetVisibleRange(RECT& range) const;
+    virtual LONG GetColumnExtent(LONG column, INT& extraBefore, INT& extraAfter) const;
+    virtual LONG GetRowExtent(LONG row, INT& extraBefore, INT& extraAfter) const;
+    virtual bool IsColumnSkipped(LONG column, DWORD flags) const;
+    virtual bool IsRowSkipped(LONG row, DWORD flags) const;
+    // Paints (or, in derived windows, hit-tests) one cell.
+    virtual bool PaintOrHitTestCell(CDC* dc, CExtGridHitTestInfo* hit, LONG visibleColumn, LONG visibleRow, LONG column,
+                                    LONG row, const RECT& full, const RECT& cell, const RECT& range, bool& stop,
+                                    bool& stop2, DWORD areaCode, DWORD paintFlags);
+    virtual bool WalkRowCells(CDC* dc, CExtGridHitTestInfo* hit, const RECT& strip, const RECT& inner, LONG visibleRow,
+                              LONG row, const RECT& range, bool& stop, DWORD areaCode, DWORD paintFlags);
+    virtual bool WalkColumnCells(CDC* dc, CExtGridHitTestInfo* hit, const RECT& strip, const RECT& inner,
+                                 LONG visibleColumn, LONG column, const RECT& range, bool& stop, DWORD areaCode,
+                                 DWORD paintFlags);
+    virtual void PaintBackground(CDC& dc, bool focused);
+    virtual void PaintForeground(CDC& dc, bool focused);
+    virtual bool IsFocusWithin() const;
+    virtual void PaintFocusRect(CDC& dc, const RECT& rect);
+    virtual COLORREF GetItemTextColor();
+    virtual COLORREF GetThemeColor(int index);
+    virtual HFONT GetItemFont();
     virtual bool OnScrollStateChanging(const SCROLLSTATE& next, const SCROLLSTATE& cached);
     virtual bool UpdateScrollStateCache(LONG h, LONG oldH, LONG limitH, LONG pageH, LONG v, LONG oldV, LONG limitV,
                                         LONG pageV, bool hStart, bool hEnd, bool vStart, bool vEnd);
@@ -98,6 +120,7 @@ public:
     CPoint GetPaintScrollOffset() override;
     bool OnScrollCode(UINT codes, UINT pos, bool doScroll = true) override;
     bool ScrollBy(LONG dx, LONG dy, bool doScroll = true) override;
+    void PaintContent(CDC& dc) override;
     void GetScrollBarState(CSize client, CSize& need, CSize& range, CPoint& move, bool insideClient) override;
     void UpdateScrollBars() override;
 

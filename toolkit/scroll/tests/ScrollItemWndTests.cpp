@@ -210,3 +210,81 @@ TEST(ScrollItemWnd, DialogTemplateItemTakesStyleFromLowWord)
     ::DestroyWindow(dlg);
 }
 } // namespace
+
+namespace
+{
+class CGridLikeWnd : public CTestItemWnd
+{
+public:
+    struct Cell
+    {
+        LONG column, row;
+        CRect full;
+    };
+    std::vector<Cell> m_cells;
+    LONG GetColumnExtent(LONG, INT& before, INT& after) const override
+    {
+        before = after = 0;
+        return m_step.cx;
+    }
+    LONG GetRowExtent(LONG, INT& before, INT& after) const override
+    {
+        before = after = 0;
+        return m_step.cy;
+    }
+    bool PaintOrHitTestCell(CDC*, CExtGridHitTestInfo*, LONG, LONG, LONG column, LONG row, const RECT& full,
+                            const RECT&, const RECT&, bool&, bool&, DWORD, DWORD) override
+    {
+        m_cells.push_back({column, row, CRect(full)});
+        return false;
+    }
+    void Print()
+    {
+        m_cells.clear();
+        CClientDC screen(this);
+        CDC mem;
+        mem.CreateCompatibleDC(&screen);
+        CBitmap bmp;
+        bmp.CreateCompatibleBitmap(&screen, 200, 150);
+        CBitmap* old = mem.SelectObject(&bmp);
+        SendMessage(WM_PRINT, (WPARAM)mem.GetSafeHdc(), PRF_CLIENT);
+        mem.SelectObject(old);
+    }
+};
+
+TEST(ScrollItemWnd, PaintWalkVisitsTheVisibleCells)
+{
+    CGridLikeWnd wnd;
+    wnd.m_step = CSize(40, 20);
+    wnd.m_items = CSize(5, 100);
+    ASSERT_TRUE(wnd.Make((CExtScrollItemWnd::SCROLL_TYPE_ITEM << 2) | CExtScrollItemWnd::SCROLL_TYPE_ITEM));
+    CRect content = wnd.GetContentRect();
+    const LONG rowsSeen = (content.Height() + 19) / 20;
+    wnd.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    wnd.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    ASSERT_EQ(2, wnd.GetScrollPosPoint().y);
+    wnd.Print();
+    ASSERT_FALSE(wnd.m_cells.empty());
+    // item windows paint in client coordinates: the first visible row is at the top
+    EXPECT_EQ(0, wnd.m_cells.front().column);
+    EXPECT_EQ(2, wnd.m_cells.front().row);
+    EXPECT_EQ(CRect(0, 0, 40, 20), wnd.m_cells.front().full);
+    LONG lastRow = wnd.m_cells.back().row;
+    EXPECT_EQ(4, wnd.m_cells.back().column);
+    EXPECT_EQ(2 + rowsSeen - 1, lastRow);
+    EXPECT_EQ(size_t(5 * rowsSeen), wnd.m_cells.size());
+
+    // the column walk visits the same cells column by column
+    wnd.ModifyScrollItemStyle(CExtScrollItemWnd::SISTYLE_WALK_COLUMNS, 0, true);
+    wnd.Print();
+    ASSERT_EQ(size_t(5 * rowsSeen), wnd.m_cells.size());
+    EXPECT_EQ(0, wnd.m_cells[1].column);
+    EXPECT_EQ(3, wnd.m_cells[1].row);
+
+    // without step sizes nothing is walked
+    wnd.m_step = CSize(0, 0);
+    wnd.Print();
+    EXPECT_TRUE(wnd.m_cells.empty());
+    wnd.DestroyWindow();
+}
+} // namespace
