@@ -778,3 +778,39 @@ HFONT CExtScrollItemWnd::GetItemFont()
         return font;
     return (HFONT)g_PaintManagerHolder.GetPaintManager()->m_fontNormal.GetSafeHandle();
 }
+
+bool CExtScrollItemWnd::SetScrollPositions(LONG h, LONG v, bool apply)
+{
+    CPoint current = GetScrollPosPoint();
+    LONG want[2] = {h, v};
+    LONG cur[2] = {current.x, current.y};
+    LONG next[2] = {current.x, current.y};
+    LONG old[2] = {current.x, current.y};
+    LONG limit[2] = {GetBarScrollLimit(SB_HORZ), GetBarScrollLimit(SB_VERT)};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!apply && !IsScrollEnabled(i == 0))
+            continue;
+        if (want[i] < 0)
+        {
+            next[i] = cur[i] < 0 ? 0 : std::min(cur[i], limit[i]);
+            old[i] = 0;
+        }
+        else
+            next[i] = std::min(want[i], limit[i]);
+        if (apply && next[i] != cur[i])
+            SetBarScrollPos(i == 0 ? SB_HORZ : SB_VERT, next[i], false);
+    }
+    CSize page = GetPageSize(0);
+    m_scrollState.ClearH();
+    m_scrollState.ClearV();
+    bool result = UpdateScrollStateCache(next[0], old[0], limit[0], std::max(0L, page.cx), next[1], old[1], limit[1],
+                                         std::max(0L, page.cy), next[0] == 0, next[0] == limit[0] && limit[0] >= 1,
+                                         next[1] == 0, next[1] == limit[1] && limit[1] >= 1);
+    if (apply)
+    {
+        UpdateScrollBars();
+        RequestRepaint();
+    }
+    return result;
+}

@@ -83,6 +83,8 @@ public:
     virtual DWORD GetScrollItemStyleEx() const;
     virtual DWORD ModifyScrollItemStyleEx(DWORD add, DWORD remove = 0, bool update = true);
     virtual bool InitAfterCreate();
+    // A negative position keeps the current one (capped by the limit).
+    virtual bool SetScrollPositions(LONG h, LONG v, bool apply = true);
     virtual CSize GetScrollStepPixels() const;
     virtual CSize GetItemsPerPage(int direction) const;
     virtual bool IsOpenRangeAtStart(bool horz) const;

@@ -120,6 +120,13 @@ TEST(ScrollItemWnd, ItemAxisScrollsByItemsAndCachesItsState)
     EXPECT_EQ(limit, wnd.GetScrollPosPoint().y);
     EXPECT_EQ(CExtScrollItemWnd::SCROLLSTATE::V_AT_END, wnd.m_scrollState.m_nFlags & 0x0C);
 
+    // a negative position keeps the axis; one past the limit is capped
+    EXPECT_TRUE(wnd.SetScrollPositions(-1, 3));
+    EXPECT_EQ(3, wnd.GetScrollPosPoint().y);
+    EXPECT_EQ(3, wnd.m_scrollState.m_nPosV);
+    EXPECT_TRUE(wnd.SetScrollPositions(-1, limit + 50));
+    EXPECT_EQ(limit, wnd.GetScrollPosPoint().y);
+
     // a veto keeps everything where it is
     wnd.m_veto = true;
     int before = wnd.m_changes;
