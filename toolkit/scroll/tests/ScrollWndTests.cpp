@@ -223,6 +223,40 @@ TEST_F(ScrollWndTest, WheelStepsPerAxis)
     }
 }
 
+TEST_F(ScrollWndTest, PointsOutsideTheClientAreaAreScrolledIntoView)
+{
+    ASSERT_TRUE(m_wnd.Make(0));
+    m_wnd.SetTotal(CSize(400, 400));
+    CRect client;
+    m_wnd.GetClientRect(&client);
+    const LONG limitV = m_wnd.GetBarScrollLimit(SB_VERT);
+    struct Case
+    {
+        CPoint start, point, expected;
+    } cases[] = {
+        {CPoint(0, 50), CPoint(client.right + 30, -20), CPoint(30, 30)},
+        {CPoint(10, 10), CPoint(-50, 5), CPoint(0, 10)},    // clamped at 0
+        {CPoint(10, 10), CPoint(20, 20), CPoint(10, 10)},   // inside: nothing
+        {CPoint(0, 0), CPoint(5, 5000), CPoint(0, limitV)}, // the bar stops at its limit
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+        m_wnd.ScrollToPosition(c.start.x, c.start.y);
+        m_wnd.ScrollPointIntoView(c.point);
+        EXPECT_EQ(c.expected, m_wnd.GetScrollPosPoint());
+    }
+}
+
+TEST_F(ScrollWndTest, FontIsKeptForGetFont)
+{
+    ASSERT_TRUE(m_wnd.Make(0));
+    HFONT font = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
+    EXPECT_EQ(0, m_wnd.SendMessage(WM_GETFONT));
+    m_wnd.SendMessage(WM_SETFONT, (WPARAM)font, TRUE);
+    EXPECT_EQ((LRESULT)font, m_wnd.SendMessage(WM_GETFONT));
+}
+
 class CExternalBarsWnd : public CTestScrollWnd
 {
 public:
