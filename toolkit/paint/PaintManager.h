@@ -102,6 +102,8 @@ public:
     UINT m_backgroundFlags;
     // -1 none; else the text colour of icon items.
     COLORREF m_clrBarAreaOverride;
+    // -1 none; else splitters fill their background and bars with it.
+    COLORREF m_clrBackgroundOverride;
     int m_nDockMarkerStyle;
     // Read by the page-container and scroll-bar drawing (low four bits).
     UINT m_pageContainerFlags;

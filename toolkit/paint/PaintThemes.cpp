@@ -65,6 +65,7 @@ void CExtPaintManager::InitThemeMembers()
     m_backgroundFlags = 0;
     m_pageContainerFlags = 0;
     m_clrBarAreaOverride = kNone;
+    m_clrBackgroundOverride = kNone;
     m_nDockMarkerStyle = 3;
     // Red levels r * 255 / 6 (42, not 43, for the second), green and blue in steps of 51.
     const int count = 7 * 6 * 6;

@@ -11,6 +11,8 @@
 #include <afxpriv.h>
 #include <afxres.h>
 
+#include "zvwin_splitter.h"
+
 // Control bar styles shared by the docking layer.
 #define CBRS_ALIGN_LEFT 0x1000L
 #define CBRS_ALIGN_TOP 0x2000L

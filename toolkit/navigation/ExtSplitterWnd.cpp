@@ -1,0 +1,103 @@
+// The themed splitter's painting.
+#include "ExtSplitterWnd.h"
+
+#include "paint/PaintManager.h"
+
+IMPLEMENT_DYNCREATE(CExtSplitterWnd, CSplitterWnd)
+
+CExtSplitterWnd::CExtSplitterWnd()
+{
+    RegisterWithPaintManager();
+}
+
+CExtSplitterWnd::~CExtSplitterWnd()
+{
+    UnregisterFromPaintManager();
+}
+
+void CExtSplitterWnd::RegisterWithPaintManager()
+{
+    g_PaintManagerHolder.RegisterBridge(this);
+}
+
+void CExtSplitterWnd::UnregisterFromPaintManager()
+{
+    if (CExtPaintManager::CExtPaintManagerAutoPtr* holder = g_PaintManagerHolderSlot.Peek())
+        holder->UnregisterBridge(this);
+}
+
+CExtPaintManager* CExtSplitterWnd::GetPaintManager()
+{
+    return g_PaintManagerHolder.GetPaintManager();
+}
+
+void CExtSplitterWnd::DrawAllSplitBars(CDC* pDC, int cxInside, int cyInside)
+{
+    if (pDC == NULL)
+    {
+        RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_NOCHILDREN);
+        return;
+    }
+    ModifyStyle(0, WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
+    CRect client;
+    GetClientRect(&client);
+    CWnd* frame = GetParentFrame();
+    CWnd* outer = frame;
+    if (frame != NULL && frame->GetParentFrame() != NULL)
+        outer = frame->GetParentFrame();
+    // An MDI strip of the OneNote kind beside the frame colours the splitter
+    // like its item; that strip does not exist yet, so the test stays false.
+    if (outer != NULL)
+        for (CWnd* child = outer->GetWindow(GW_CHILD); child != NULL; child = child->GetWindow(GW_HWNDNEXT))
+            if (IsKindOfClassNamed(child, "CExtTabMdiOneNoteWnd"))
+            {
+                CSplitterWnd::DrawAllSplitBars(pDC, cxInside, cyInside);
+                return;
+            }
+    CExtPaintManager* pm = GetPaintManager();
+    if (pm == NULL)
+    {
+        CSplitterWnd::DrawAllSplitBars(pDC, cxInside, cyInside);
+        return;
+    }
+    if (pm->m_clrBackgroundOverride != COLORREF(-1))
+    {
+        pDC->FillSolidRect(&client, pm->m_clrBackgroundOverride);
+        return;
+    }
+    bool painted = false;
+    if (pm->IsInheritedBackgroundEnabled(this))
+    {
+        CRect frameArea(0, 0, 0, 0);
+        if (outer != NULL)
+        {
+            outer->GetWindowRect(&frameArea);
+            ScreenToClient(&frameArea);
+        }
+        painted = pm->PaintFrameAreaBackground(true, *pDC, frameArea, client);
+    }
+    if (!painted)
+        pDC->FillSolidRect(&client, pm->GetColor(1000, this));
+    CSplitterWnd::DrawAllSplitBars(pDC, cxInside, cyInside);
+}
+
+void CExtSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect)
+{
+    if (pDC == NULL)
+    {
+        RedrawWindow(&rect, NULL, RDW_INVALIDATE | RDW_NOCHILDREN);
+        return;
+    }
+    if (nType > splitBorder)
+        return;
+    CExtPaintManager* pm = GetPaintManager();
+    const COLORREF force = pm != NULL ? pm->m_clrBackgroundOverride : COLORREF(-1);
+    if (force != COLORREF(-1))
+        pDC->FillSolidRect(&rect, force);
+    if (nType == splitBorder && pm != NULL)
+    {
+        CRect rc = rect;
+        rc.DeflateRect(1, 1);
+        pm->PaintWndBorder(*pDC, rc, this);
+    }
+}

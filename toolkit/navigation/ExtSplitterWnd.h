@@ -1,0 +1,24 @@
+// CExtSplitterWnd: the stand-in's splitter following the installed theme:
+// its background, bars and border take the theme's colours (or the theme's
+// background override).
+#pragma once
+
+#include <afxext.h>
+
+#include "ExtPmBridge.h"
+
+class CExtSplitterWnd : public CSplitterWnd, public CExtPmBridge
+{
+    DECLARE_DYNCREATE(CExtSplitterWnd)
+public:
+    CExtSplitterWnd();
+    ~CExtSplitterWnd() override;
+
+    void OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect) override;
+    void DrawAllSplitBars(CDC* pDC, int cxInside, int cyInside) override;
+
+    void RegisterWithPaintManager() override;
+    void UnregisterFromPaintManager() override;
+    HWND GetBridgeHwnd() override { return GetSafeHwnd(); }
+    CExtPaintManager* GetPaintManager() override;
+};

@@ -1,0 +1,71 @@
+// Timings of the navigation pane's layout with the application's four items
+// and their panes: RecalcLayout alone, and a selection switch (both
+// notifications, pane moves and the redraw). Run by hand
+// (navigation_bench.exe).
+#include "ExtPageNavigatorWnd.h"
+
+#include <algorithm>
+#include <stdio.h>
+#include <vector>
+
+namespace
+{
+class CBenchApp : public CWinApp
+{
+public:
+    CBenchApp() : CWinApp(_T("ZvNavigationBench")) {}
+};
+CBenchApp theApp;
+
+template <class F> double Micros(F f, int repeat)
+{
+    LARGE_INTEGER freq, a, b;
+    ::QueryPerformanceFrequency(&freq);
+    std::vector<double> runs;
+    for (int r = 0; r < 5; ++r)
+    {
+        ::QueryPerformanceCounter(&a);
+        for (int i = 0; i < repeat; ++i)
+            f(i);
+        ::QueryPerformanceCounter(&b);
+        runs.push_back((b.QuadPart - a.QuadPart) * 1e6 / freq.QuadPart / repeat);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[2];
+}
+} // namespace
+
+int main()
+{
+    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
+    CWnd parent;
+    parent.CreateEx(0, AfxRegisterWndClass(0), _T("bench"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 700), NULL, 0);
+    CExtPageNavigatorWnd nav;
+    nav.Create(&parent, CRect(0, 0, 230, 600));
+    nav.SetConfigItemVisible(false, false);
+    const struct
+    {
+        LPCTSTR caption;
+        int heights[3];
+        int count;
+    } items[] = {{_T("Report"), {-1}, 1},
+                 {_T("Trip Details"), {210, -1, 96}, 3},
+                 {_T("Customer List"), {-1, 80}, 2},
+                 {_T("User Profile"), {-1, 75}, 2}};
+    for (const auto& it : items)
+    {
+        CExtPageNavigatorWnd::PAGE_ITEM_INFO* item = nav.ItemInsert(-1, it.caption);
+        for (int p = 0; p < it.count; ++p)
+            item->PaneInsert(::CreateWindowEx(0, _T("STATIC"), _T(""), WS_CHILD, 0, 0, 1, 1, parent.m_hWnd, NULL,
+                                              ::GetModuleHandle(NULL), NULL),
+                             -1, _T(""), it.heights[p]);
+    }
+    nav.SetItemsExpandedCount(2);
+    double layout = Micros([&](int) { nav.RecalcLayout(); }, 2000);
+    double select = Micros([&](int i) { nav.SelectItem(i % 4); }, 200);
+    printf("navigator RecalcLayout (4 items, 8 panes): %.1f us\n", layout);
+    printf("navigator SelectItem (notify, move, redraw): %.1f us\n", select);
+    nav.DestroyWindow();
+    parent.DestroyWindow();
+    return 0;
+}
