@@ -3,18 +3,22 @@
 # matching tests under Wine, leaving the shared Xvfb and wineserver running.
 #   tools/dev.sh BUILD_DIR 'ctest-regex' [targets...]
 # e.g. tools/dev.sh build-util 'icUtil' icUtil_tests
+# ZV_JOBS caps the build's jobs (default: every core); ZV_DEV_DISPLAY picks the
+# display; a new build folder compiles through ccache when it is installed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/env.sh"
 build="$1"; regex="$2"; shift 2
 "$here/wine-prefix.sh"
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$ZV_ROOT" -B "$build" \
-  -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-w64-x86_64.cmake" \
+  $(command -v ccache >/dev/null && [ -z "${ZV_NO_CCACHE:-}" ] && \
+  echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) >/dev/null
 if (($#)); then
   args=(); for t in "$@"; do args+=(--target "$t"); done
-  cmake --build "$build" -j"$(nproc)" "${args[@]}"
+  cmake --build "$build" -j"${ZV_JOBS:-$(nproc)}" "${args[@]}"
 else
-  cmake --build "$build" -j"$(nproc)"
+  cmake --build "$build" -j"${ZV_JOBS:-$(nproc)}"
 fi
 export TZ="${TZ:-UTC}" LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
 export DISPLAY="${ZV_DEV_DISPLAY:-:99}"
