@@ -1,13 +1,76 @@
 #include "ExtWA.h"
 
+#include <zvole_site.h>
+
 namespace
 {
-ExtAnchorOleStep_F g_oleStep = NULL;
+ExtAnchorOleStep_F g_oleStep = &ExtTellAnchoredControl;
+
+// The control's OLE faces, released on every path out.
+struct ControlFaces
+{
+    IOleObject* ole = NULL;
+    IOleInPlaceObject* inPlace = NULL;
+    ~ControlFaces()
+    {
+        if (inPlace != NULL)
+            inPlace->Release();
+        if (ole != NULL)
+            ole->Release();
+    }
+};
+
+IUnknown* ControlOf(HWND child)
+{
+    CWnd* wnd = CWnd::FromHandlePermanent(child);
+    if (wnd != NULL && wnd->m_pCtrlSite != NULL)
+        return wnd->GetControlUnknown();
+    // Controls made from a dialog template have no wrapper unless bound: their site still knows them.
+    COleControlSite* site = COleControlContainer::SiteFromWindow(child);
+    return site != NULL ? site->m_pObject : NULL;
+}
+
+void TellPosRect(IOleObject* ole, const RECT& pos)
+{
+    IOleClientSite* clientSite = NULL;
+    if (FAILED(ole->GetClientSite(&clientSite)) || clientSite == NULL)
+        return;
+    IOleInPlaceSite* inPlaceSite = NULL;
+    if (SUCCEEDED(clientSite->QueryInterface(IID_IOleInPlaceSite, (void**)&inPlaceSite)) && inPlaceSite != NULL)
+    {
+        inPlaceSite->OnPosRectChange(&pos);
+        inPlaceSite->Release();
+    }
+    clientSite->Release();
+}
 } // namespace
 
 void ExtSetAnchorOleStep(ExtAnchorOleStep_F step)
 {
-    g_oleStep = step;
+    g_oleStep = step != NULL ? step : &ExtTellAnchoredControl;
+}
+
+void ExtTellAnchoredControl(CWnd* parent, HWND child)
+{
+    IUnknown* control = parent != NULL ? ControlOf(child) : NULL;
+    ControlFaces faces;
+    if (control == NULL || FAILED(control->QueryInterface(IID_IOleObject, (void**)&faces.ole)) ||
+        FAILED(control->QueryInterface(IID_IOleInPlaceObject, (void**)&faces.inPlace)))
+        return;
+    CRect client, pos;
+    ::GetClientRect(parent->m_hWnd, &client);
+    ::GetWindowRect(child, &pos);
+    ::MapWindowPoints(NULL, parent->m_hWnd, (LPPOINT)&pos, 2);
+    CSize size = pos.Size();
+    HDC dc = ::GetDC(child);
+    int dpiX = dc != NULL ? ::GetDeviceCaps(dc, LOGPIXELSX) : 96,
+        dpiY = dc != NULL ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc != NULL)
+        ::ReleaseDC(child, dc);
+    SIZEL himetric = {::MulDiv(size.cx, 2540, dpiX), ::MulDiv(size.cy, 2540, dpiY)};
+    faces.ole->SetExtent(DVASPECT_CONTENT, &himetric);
+    faces.inPlace->SetObjectRects(&pos, &client);
+    TellPosRect(faces.ole, pos);
 }
 
 ExtAnchorOleStep_F ExtGetAnchorOleStep()

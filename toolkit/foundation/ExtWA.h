@@ -13,11 +13,14 @@
 #include <vector>
 
 // The OLE-control step of the relayout: after the children moved, a window
-// flagged as a control container calls it for every live anchored child;
-// the control-hosting layer installs it (none: nothing happens).
+// flagged as a control container calls it for every live anchored child.
+// ExtTellAnchoredControl is the step; tests may replace it (NULL puts it back).
 typedef void (*ExtAnchorOleStep_F)(CWnd* parent, HWND child);
 void ExtSetAnchorOleStep(ExtAnchorOleStep_F step);
 ExtAnchorOleStep_F ExtGetAnchorOleStep();
+// Tells a hosted control in child its extent (HIMETRIC) and its object
+// rectangles, and its site the new position; other children are left alone.
+void ExtTellAnchoredControl(CWnd* parent, HWND child);
 
 // The relayout of one child: pure arithmetic, shared and tested alone.
 struct ExtAnchorRecord

@@ -580,7 +580,11 @@ COleControlContainer* PASCAL COleControlContainer::ForWindow(HWND hWnd, BOOL bCr
         pCont = new COleControlContainer(hWnd);
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
     if (pWnd != NULL && pCont != NULL)
+    {
         pWnd->m_pCtrlCont = pCont;
+        // Layout code (anchors) looks for this flag before it tells controls their rectangles.
+        pWnd->m_nFlags |= WF_OLECTLCONTAINER;
+    }
     return pCont;
 }
 

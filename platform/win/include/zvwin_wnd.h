@@ -65,7 +65,7 @@ public:
     UINT m_nFlags;      // WF_ flags
     WNDPROC m_pfnSuper; // procedure replaced when the window was subclassed
     int m_nModalResult;
-    COleControlContainer* m_pCtrlCont; // no OLE control support: always NULL
+    COleControlContainer* m_pCtrlCont; // set by the control-hosting layer (platform/ole)
     COleControlSite* m_pCtrlSite;
 
     static const CWnd wndTop;

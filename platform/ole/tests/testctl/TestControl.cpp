@@ -6,6 +6,7 @@
 //   3 Fire(long value, text) -> event 1 Changed(long, text, BOOL* handled)
 //   4 ObjectRects (text "l,t,r,b" of the last SetObjectRects, get)
 //   5 Activations (long, get)          6 LastHandled (long, get)
+//   7 Extent (text "cx,cy" in HIMETRIC of the last SetExtent, get)
 #include <windows.h>
 #include <ole2.h>
 #include <olectl.h>
@@ -149,6 +150,14 @@ public:
             V_VT(pResult) = VT_I4;
             V_I4(pResult) = m_lastHandled;
             return S_OK;
+        case 7:
+        {
+            wchar_t buf[32];
+            swprintf(buf, 32, L"%ld,%ld", m_extent.cx, m_extent.cy);
+            V_VT(pResult) = VT_BSTR;
+            V_BSTR(pResult) = SysAllocString(buf);
+            return S_OK;
+        }
         default:
             return DISP_E_MEMBERNOTFOUND;
         }
@@ -216,7 +225,13 @@ public:
         return S_OK;
     }
     STDMETHODIMP GetUserType(DWORD, LPOLESTR*) override { return E_NOTIMPL; }
-    STDMETHODIMP SetExtent(DWORD, SIZEL*) override { return S_OK; }
+    STDMETHODIMP SetExtent(DWORD aspect, SIZEL* size) override
+    {
+        if (aspect != DVASPECT_CONTENT || size == NULL)
+            return E_INVALIDARG;
+        m_extent = *size;
+        return S_OK;
+    }
     STDMETHODIMP GetExtent(DWORD, SIZEL*) override { return E_NOTIMPL; }
     STDMETHODIMP Advise(IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
     STDMETHODIMP Unadvise(DWORD) override { return E_NOTIMPL; }
@@ -365,6 +380,7 @@ private:
     IOleClientSite* m_pSite = NULL;
     HWND m_hWnd = NULL;
     RECT m_rects = {};
+    SIZEL m_extent = {};
     std::wstring m_caption;
     long m_value = 0;
     long m_activations = 0;
