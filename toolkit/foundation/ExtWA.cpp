@@ -57,10 +57,13 @@ void ExtTellAnchoredControl(CWnd* parent, HWND child)
     if (control == NULL || FAILED(control->QueryInterface(IID_IOleObject, (void**)&faces.ole)) ||
         FAILED(control->QueryInterface(IID_IOleInPlaceObject, (void**)&faces.inPlace)))
         return;
+    // In the control's own container: a control below a nested window would
+    // otherwise be placed by the anchoring window's coordinates.
+    HWND container = ::GetParent(child);
     CRect client, pos;
-    ::GetClientRect(parent->m_hWnd, &client);
+    ::GetClientRect(container, &client);
     ::GetWindowRect(child, &pos);
-    ::MapWindowPoints(NULL, parent->m_hWnd, (LPPOINT)&pos, 2);
+    ::MapWindowPoints(NULL, container, (LPPOINT)&pos, 2);
     CSize size = pos.Size();
     HDC dc = ::GetDC(child);
     int dpiX = dc != NULL ? ::GetDeviceCaps(dc, LOGPIXELSX) : 96,

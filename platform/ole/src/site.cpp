@@ -578,13 +578,16 @@ COleControlContainer* PASCAL COleControlContainer::ForWindow(HWND hWnd, BOOL bCr
     COleControlContainer* pCont = (COleControlContainer*)::GetProp(hWnd, kContProp);
     if (pCont == NULL && bCreate)
         pCont = new COleControlContainer(hWnd);
+    if (pCont == NULL)
+        return NULL;
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-    if (pWnd != NULL && pCont != NULL)
-    {
+    if (pWnd != NULL)
         pWnd->m_pCtrlCont = pCont;
-        // Layout code (anchors) looks for this flag before it tells controls their rectangles.
-        pWnd->m_nFlags |= WF_OLECTLCONTAINER;
-    }
+    // Some descendant is a control: layout code (anchors) of every window up
+    // to the top looks for this flag before it tells controls their rectangles.
+    for (HWND h = hWnd; h != NULL; h = (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? ::GetParent(h) : NULL)
+        if ((pWnd = CWnd::FromHandlePermanent(h)) != NULL)
+            pWnd->m_nFlags |= WF_OLECTLCONTAINER;
     return pCont;
 }
 

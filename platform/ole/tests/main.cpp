@@ -16,13 +16,5 @@ CTestApp theApp;
 
 int main(int argc, char** argv)
 {
-    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
-    AfxOleInit();
-    AfxEnableControlContainer();
-    zvtestctl::Registration registration;
-    if (!registration.Ok())
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    int result = RUN_ALL_TESTS();
-    return result;
+    return zvtestctl::RunTests(argc, argv);
 }

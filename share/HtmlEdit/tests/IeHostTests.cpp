@@ -8,6 +8,8 @@
 
 #include <IeWebBrowser.h>
 
+#include "testctl/TestControlFixture.h"
+
 namespace
 {
 
@@ -223,59 +225,11 @@ namespace
 // An in-memory template: a button (id 1) and the WebBrowser control (id 2001).
 std::vector<WORD> BrowserDialogTemplate()
 {
-    std::vector<WORD> t;
-    auto dword = [&](DWORD v)
-    {
-        t.push_back(LOWORD(v));
-        t.push_back(HIWORD(v));
-    };
-    auto text = [&](const wchar_t* s)
-    {
-        for (; *s; s++)
-            t.push_back(*s);
-        t.push_back(0);
-    };
-    auto align = [&]
-    {
-        if (t.size() % 2)
-            t.push_back(0);
-    };
-    dword(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT);
-    dword(0);
-    t.push_back(2); // items
-    t.push_back(0);
-    t.push_back(0);
-    t.push_back(200);
-    t.push_back(150);
-    t.push_back(0); // menu
-    t.push_back(0); // class
-    text(L"browser dialog");
-    t.push_back(8);
-    text(L"MS Shell Dlg");
-    align();
-    dword(WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON);
-    dword(0);
-    t.push_back(5);
-    t.push_back(130);
-    t.push_back(50);
-    t.push_back(14);
-    t.push_back(IDOK);
-    t.push_back(0xFFFF);
-    t.push_back(0x0080);
-    text(L"OK");
-    t.push_back(0);
-    align();
-    dword(WS_CHILD | WS_VISIBLE | WS_TABSTOP);
-    dword(0);
-    t.push_back(5);
-    t.push_back(5);
-    t.push_back(190);
-    t.push_back(120);
-    t.push_back(2001);
-    text(L"{8856F961-340A-11D0-A96B-00C04FD705A2}");
-    text(L"");
-    t.push_back(0);
-    return t;
+    zvtestctl::DlgTemplateWriter t(false, WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT, 2, 200, 150,
+                                   L"browser dialog");
+    t.Item(WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 5, 130, 50, 14, IDOK, L"#128", L"OK");
+    t.Item(WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 190, 120, 2001, L"{8856F961-340A-11D0-A96B-00C04FD705A2}", L"");
+    return t.Words();
 }
 
 class CBrowserDlg : public CDialog

@@ -1,9 +1,11 @@
-// What the tests that host the tests' own control (TestControl.cpp) share:
-// its identifiers, its registration for the length of a run, and a dialog
-// template that places it by class identifier.
+// What the tests that host controls share: the identifiers of the tests' own
+// control (TestControl.cpp), its registration for the length of a run, a
+// writer of in-memory dialog templates and a template that places the
+// control by its class identifier.
 #pragma once
 
 #include <afxdisp.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,92 +44,110 @@ private:
     bool m_bOk;
 };
 
+// Writes an in-memory dialog template, either form, item by item.
+class DlgTemplateWriter
+{
+public:
+    DlgTemplateWriter(bool bEx, DWORD style, WORD nItems, short cx, short cy, const wchar_t* title) : m_bEx(bEx)
+    {
+        if (bEx)
+        {
+            m_t.push_back(1);
+            m_t.push_back(0xFFFF);
+        }
+        Styles(style);
+        for (WORD w : {nItems, (WORD)0, (WORD)0, (WORD)cx, (WORD)cy, (WORD)0, (WORD)0})
+            m_t.push_back(w);
+        Text(title);
+        if (style & DS_SETFONT)
+        {
+            m_t.push_back(8);
+            if (bEx)
+            {
+                m_t.push_back(400);
+                m_t.push_back(0);
+            }
+            Text(L"MS Shell Dlg");
+        }
+    }
+    // cls: a class name, a "{...}" class identifier, or "#n" for a predefined class.
+    void Item(DWORD style, short x, short y, short cx, short cy, WORD id, const wchar_t* cls, const wchar_t* title)
+    {
+        if (m_t.size() % 2)
+            m_t.push_back(0);
+        Styles(style);
+        for (short v : {x, y, cx, cy})
+            m_t.push_back((WORD)v);
+        if (m_bEx)
+            Dword(id);
+        else
+            m_t.push_back(id);
+        if (cls[0] == L'#')
+        {
+            m_t.push_back(0xFFFF);
+            m_t.push_back((WORD)_wtoi(cls + 1));
+        }
+        else
+            Text(cls);
+        Text(title);
+        m_t.push_back(0);
+    }
+    const std::vector<WORD>& Words() const { return m_t; }
+
+private:
+    // Help id and extended style zero, in the order of the template's form.
+    void Styles(DWORD style)
+    {
+        if (m_bEx)
+        {
+            Dword(0);
+            Dword(0);
+            Dword(style);
+        }
+        else
+        {
+            Dword(style);
+            Dword(0);
+        }
+    }
+    void Dword(DWORD v)
+    {
+        m_t.push_back(LOWORD(v));
+        m_t.push_back(HIWORD(v));
+    }
+    void Text(const wchar_t* s)
+    {
+        for (; *s; s++)
+            m_t.push_back(*s);
+        m_t.push_back(0);
+    }
+    bool m_bEx;
+    std::vector<WORD> m_t;
+};
+
 // A resizable dialog (either template form) of a static (100), the test
 // control (kCtlId) and an OK button.
 inline std::vector<WORD> Template(bool bEx)
 {
-    std::vector<WORD> t;
-    auto dword = [&](DWORD v)
-    {
-        t.push_back(LOWORD(v));
-        t.push_back(HIWORD(v));
-    };
-    auto text = [&](const wchar_t* s)
-    {
-        for (; *s; s++)
-            t.push_back(*s);
-        t.push_back(0);
-    };
-    auto align = [&]
-    {
-        if (t.size() % 2)
-            t.push_back(0);
-    };
-    auto item =
-        [&](DWORD style, short x, short y, short cx, short cy, WORD id, const wchar_t* cls, const wchar_t* title)
-    {
-        align();
-        if (bEx)
-        {
-            dword(0);
-            dword(0);
-            dword(style);
-        }
-        else
-        {
-            dword(style);
-            dword(0);
-        }
-        t.push_back(x);
-        t.push_back(y);
-        t.push_back(cx);
-        t.push_back(cy);
-        if (bEx)
-            dword(id);
-        else
-            t.push_back(id);
-        if (cls[0] == L'#')
-        {
-            t.push_back(0xFFFF);
-            t.push_back((WORD)_wtoi(cls + 1));
-        }
-        else
-            text(cls);
-        text(title);
-        t.push_back(0);
-    };
-    if (bEx)
-    {
-        t.push_back(1);
-        t.push_back(0xFFFF);
-        dword(0);
-        dword(0);
-        dword(WS_POPUP | WS_CAPTION | WS_THICKFRAME | DS_SETFONT);
-    }
-    else
-    {
-        dword(WS_POPUP | WS_CAPTION | WS_THICKFRAME | DS_SETFONT);
-        dword(0);
-    }
-    t.push_back(3);
-    t.push_back(0);
-    t.push_back(0);
-    t.push_back(200);
-    t.push_back(150);
-    t.push_back(0);
-    t.push_back(0);
-    text(L"controls");
-    t.push_back(8);
-    if (bEx)
-    {
-        t.push_back(400);
-        t.push_back(0);
-    }
-    text(L"MS Shell Dlg");
-    item(WS_CHILD | WS_VISIBLE, 5, 5, 60, 12, 100, L"#130", L"label"); // static
-    item(WS_CHILD | WS_VISIBLE, 5, 20, 100, 50, kCtlId, L"{5A56C7E1-0B1A-4D6E-9F21-7E3C6A0B5D11}", L"");
-    item(WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 5, 130, 50, 14, IDOK, L"#128", L"OK");
-    return t;
+    DlgTemplateWriter t(bEx, WS_POPUP | WS_CAPTION | WS_THICKFRAME | DS_SETFONT, 3, 200, 150, L"controls");
+    t.Item(WS_CHILD | WS_VISIBLE, 5, 5, 60, 12, 100, L"#130", L"label"); // static
+    t.Item(WS_CHILD | WS_VISIBLE, 5, 20, 100, 50, kCtlId, L"{5A56C7E1-0B1A-4D6E-9F21-7E3C6A0B5D11}", L"");
+    t.Item(WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 5, 130, 50, 14, IDOK, L"#128", L"OK");
+    return t.Words();
+}
+
+// The test program's entry: the class library, OLE and control hosting set
+// up, the control registered for the run.
+inline int RunTests(int argc, char** argv)
+{
+    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
+    AfxOleInit();
+    AfxEnableControlContainer();
+    Registration registration;
+    if (!registration.Ok())
+        return 1;
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
 
 } // namespace zvtestctl

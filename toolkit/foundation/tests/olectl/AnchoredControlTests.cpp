@@ -88,6 +88,26 @@ TEST(AnchoredControl, ResizingTellsTheControlItsExtentAndObjectRectangles)
     }
 }
 
+TEST(AnchoredControl, AControlInANestedWindowGetsRectanglesOfItsOwnContainer)
+{
+    std::vector<WORD> tmpl = zvtestctl::Template(false);
+    CAnchoredCtlDlg dlg(false);
+    ASSERT_TRUE(dlg.CreateIndirect((LPCDLGTEMPLATE)tmpl.data(), NULL));
+    CWnd panel, ctl;
+    ASSERT_TRUE(panel.Create(L"STATIC", NULL, WS_CHILD | WS_VISIBLE, CRect(40, 30, 240, 230), &dlg, 200));
+    ASSERT_TRUE(ctl.CreateControl(zvtestctl::kClsid, NULL, WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &panel, 300));
+    ASSERT_TRUE(dlg.AnchorWindow(ctl.m_hWnd, 0, 0, 100, 100));
+    CRect window;
+    dlg.GetWindowRect(&window);
+    dlg.SetWindowPos(NULL, 0, 0, window.Width() + 30, window.Height() + 20, SWP_NOMOVE | SWP_NOZORDER);
+    CRect rc;
+    ctl.GetWindowRect(&rc);
+    panel.ScreenToClient(&rc);
+    EXPECT_EQ(CString(L"10,10,90,60"), TextProp(ctl.m_hWnd, 4));
+    EXPECT_EQ(CRect(10, 10, 90, 60), rc);
+    dlg.DestroyWindow();
+}
+
 TEST(AnchoredControl, ChildrenThatHostNoControlAreLeftAlone)
 {
     std::vector<WORD> tmpl = zvtestctl::Template(false);
@@ -106,12 +126,5 @@ TEST(AnchoredControl, ChildrenThatHostNoControlAreLeftAlone)
 
 int main(int argc, char** argv)
 {
-    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
-    AfxOleInit();
-    AfxEnableControlContainer();
-    zvtestctl::Registration registration;
-    if (!registration.Ok())
-        return 1;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return zvtestctl::RunTests(argc, argv);
 }
