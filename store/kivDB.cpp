@@ -71,10 +71,78 @@ bool ById(const kivObj_C* a, const kivObj_C* b)
 
 } // namespace
 
+namespace
+{
+
+// Single nodes of the index maps come from one pool of the index: a store
+// with a million values would otherwise make two million small allocations
+// of the system's heap, each far dearer than cutting an item from a block.
+class NodePool_C
+{
+public:
+    void* Take(size_t bytes)
+    {
+        if (!m_pool)
+        {
+            m_pool.reset(new utFixedAlloc_C((unsigned)bytes, 256));
+            m_pool->SetGrowth(16384);
+            m_bytes = bytes;
+        }
+        void* p = bytes == m_bytes ? m_pool->Alloc() : nullptr;
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    void Give(void* p) { m_pool->Free(p); }
+    // One node size only (the first asked for); anything else goes to the heap.
+    bool Holds(size_t bytes) const { return !m_pool || bytes == m_bytes; }
+
+private:
+    std::unique_ptr<utFixedAlloc_C> m_pool;
+    size_t m_bytes = 0;
+};
+
+template <class T> struct NodeAlloc_S
+{
+    typedef T value_type;
+    NodePool_C* pool;
+
+    explicit NodeAlloc_S(NodePool_C* p) : pool(p) {}
+    template <class U> NodeAlloc_S(const NodeAlloc_S<U>& o) : pool(o.pool) {}
+
+    // Bucket arrays are arrays of pointers; nodes are larger than one.
+    static bool Pooled(size_t n) { return n == 1 && sizeof(T) > sizeof(void*); }
+
+    T* allocate(size_t n)
+    {
+        if (Pooled(n) && pool->Holds(sizeof(T)))
+            return static_cast<T*>(pool->Take(sizeof(T)));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (Pooled(n) && pool->Holds(sizeof(T)))
+            pool->Give(p);
+        else
+            std::allocator<T>().deallocate(p, n);
+    }
+    template <class U> bool operator==(const NodeAlloc_S<U>& o) const { return pool == o.pool; }
+    template <class U> bool operator!=(const NodeAlloc_S<U>& o) const { return pool != o.pool; }
+};
+
+} // namespace
+
 class kivLinkIndex_C
 {
 public:
-    typedef std::unordered_multimap<Key_S, kivObj_C*, KeyHash_S> Map_T;
+    typedef std::pair<const Key_S, kivObj_C*> Entry_T;
+    typedef std::unordered_multimap<Key_S, kivObj_C*, KeyHash_S, std::equal_to<Key_S>, NodeAlloc_S<Entry_T>> Map_T;
+
+    kivLinkIndex_C()
+        : m_full(0, KeyHash_S(), std::equal_to<Key_S>(), NodeAlloc_S<Entry_T>(&m_nodes)),
+          m_start(0, KeyHash_S(), std::equal_to<Key_S>(), NodeAlloc_S<Entry_T>(&m_nodes))
+    {
+    }
 
     void Add(kivObj_C* rec, uint8_t kind)
     {
@@ -132,8 +200,9 @@ public:
         return best;
     }
 
-    Map_T m_full;  // full key of links and attributes
-    Map_T m_start; // start of links
+    NodePool_C m_nodes; // before the maps: they give their nodes back to it
+    Map_T m_full;       // full key of links and attributes
+    Map_T m_start;      // start of links
 
 private:
     static void Erase(Map_T& map, const Key_S& key, kivObj_C* rec)
@@ -208,6 +277,18 @@ bool kivDB_C::OpenImpl(const kivTypeRow_S* types, const wchar_t* path)
     if (!m_tableMgr->Open(this, types, m_path))
         return false;
     m_index.reset(new kivLinkIndex_C());
+    // Buckets for every loaded key at once, not rehashed step by step.
+    size_t links = 0, props = 0;
+    for (uint32_t row = 1; row <= m_tableMgr->GetTypeCount(); ++row)
+    {
+        const kivTableRow_S* r = m_tableMgr->GetRow(row);
+        if (r && r->table && IsLinkKind(r->kind))
+            links += r->table->Count(true);
+        else if (r && r->table && IsPropKind(r->kind))
+            props += r->table->Count(true);
+    }
+    m_index->m_full.reserve(links + props);
+    m_index->m_start.reserve(links);
     for (uint32_t row = 1; row <= m_tableMgr->GetTypeCount(); ++row)
     {
         const kivTableRow_S* r = m_tableMgr->GetRow(row);

@@ -97,7 +97,7 @@ kivIdIndex_C::kivIdIndex_C(uint32_t expected) : m_capacity(0), m_highest(0), m_s
 
 kivIdIndex_C::~kivIdIndex_C()
 {
-    std::free(m_slots);
+    utFreeZeroed(m_slots, size_t(m_capacity) * sizeof(kivObj_C*));
 }
 
 namespace
@@ -114,14 +114,14 @@ void TouchPages(void* from, size_t bytes)
 
 bool kivIdIndex_C::Allocate(uint32_t capacity)
 {
-    kivObj_C** slots = static_cast<kivObj_C**>(std::calloc(capacity, sizeof(kivObj_C*)));
+    kivObj_C** slots = static_cast<kivObj_C**>(utAllocZeroed(size_t(capacity) * sizeof(kivObj_C*)));
     if (!slots)
         return false;
     TouchPages(slots, size_t(capacity) * sizeof(kivObj_C*));
     if (m_slots)
     {
         std::memcpy(slots, m_slots, m_capacity * sizeof(kivObj_C*));
-        std::free(m_slots);
+        utFreeZeroed(m_slots, size_t(m_capacity) * sizeof(kivObj_C*));
     }
     m_slots = slots;
     m_capacity = capacity;
@@ -198,8 +198,18 @@ bool kivObjTable_C::Init(uint32_t expected)
     // dozen allocations of the system's, each of which costs far more than
     // filling the block.
     m_pool->SetGrowth(65536);
+    // A large table's next block is readied on a helper thread while the
+    // current one fills: first touches of fresh memory are most of the cost
+    // of holding a million records.
+    m_pool->SetWarmAhead(true);
     m_index = new kivIdIndex_C(expected);
     return m_index->GetCapacity() != 0;
+}
+
+void kivObjTable_C::ReleaseSpare()
+{
+    if (m_pool)
+        m_pool->ReleaseSpare();
 }
 
 void kivObjTable_C::Reset()

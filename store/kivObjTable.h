@@ -78,6 +78,8 @@ public:
     bool Init(uint32_t expected);
     // Drops every record with the pool and the index.
     void Reset();
+    // Frees the block readied ahead for growth, once the table stops growing.
+    void ReleaseSpare();
 
     // A record with a reused identifier (reused set) or a new one; null when
     // memory runs out.

@@ -14,7 +14,7 @@ struct kivSQLite_C::Kept_S
 
 kivSQLite_C::kivSQLite_C()
     : m_connState(eClosed), m_stmtState(eStmtNone), m_path(nullptr), m_db(nullptr), m_stmt(nullptr), m_tag(0),
-      m_lastError(0), m_curKept(false), m_kept(nullptr)
+      m_lastError(0), m_curKept(false), m_bound(0), m_kept(nullptr)
 {
 }
 
@@ -107,7 +107,9 @@ void kivSQLite_C::ReleaseCurrent()
     if (m_curKept)
     {
         sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
+        // Up to 64 parameters, the next step clears what its use leaves unbound.
+        if (sqlite3_bind_parameter_count(m_stmt) > 64)
+            sqlite3_clear_bindings(m_stmt);
     }
     else
     {
@@ -126,6 +128,7 @@ bool kivSQLite_C::PrepareImpl(const wchar_t* sql, sqlite3_stmt** keep)
     // A stepped statement, or one left behind by a failed step, is released
     // here so that no handle is ever lost.
     ReleaseCurrent();
+    m_bound = 0;
     if (keep && *keep)
     {
         m_stmt = *keep;
@@ -171,6 +174,13 @@ bool kivSQLite_C::Step(uint8_t& hasRow)
     if (m_connState != eOpen || !m_stmt)
         return false;
     hasRow = 0;
+    if (m_curKept && m_stmtState == eStmtPrepared)
+    {
+        int n = sqlite3_bind_parameter_count(m_stmt);
+        for (int p = 1; p <= n && p <= 64; ++p)
+            if (!(m_bound >> (p - 1) & 1))
+                sqlite3_bind_null(m_stmt, p);
+    }
     int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
     {
@@ -283,7 +293,10 @@ bool kivSQLite_C::BindInt(int param, int32_t value)
 {
     if (m_stmtState != eStmtPrepared || !m_stmt)
         return false;
-    return sqlite3_bind_int(m_stmt, param, value) == SQLITE_OK;
+    if (sqlite3_bind_int(m_stmt, param, value) != SQLITE_OK)
+        return false;
+    MarkBound(param);
+    return true;
 }
 
 bool kivSQLite_C::BindText(int param, const wchar_t* text)
@@ -291,21 +304,36 @@ bool kivSQLite_C::BindText(int param, const wchar_t* text)
     if (m_stmtState != eStmtPrepared || !m_stmt || !text)
         return false;
     int bytes = (int)(wcslen(text) * sizeof(wchar_t));
-    return sqlite3_bind_text16(m_stmt, param, text, bytes, SQLITE_STATIC) == SQLITE_OK;
+    if (sqlite3_bind_text16(m_stmt, param, text, bytes, SQLITE_STATIC) != SQLITE_OK)
+        return false;
+    MarkBound(param);
+    return true;
 }
 
 bool kivSQLite_C::BindDouble(int param, double value)
 {
     if (m_stmtState != eStmtPrepared || !m_stmt)
         return false;
-    return sqlite3_bind_double(m_stmt, param, value) == SQLITE_OK;
+    if (sqlite3_bind_double(m_stmt, param, value) != SQLITE_OK)
+        return false;
+    MarkBound(param);
+    return true;
 }
 
 bool kivSQLite_C::BindBlob(int param, int bytes, const void* data)
 {
     if (m_stmtState != eStmtPrepared || !m_stmt || !data)
         return false;
-    return sqlite3_bind_blob(m_stmt, param, data, bytes, SQLITE_STATIC) == SQLITE_OK;
+    if (sqlite3_bind_blob(m_stmt, param, data, bytes, SQLITE_STATIC) != SQLITE_OK)
+        return false;
+    MarkBound(param);
+    return true;
+}
+
+void kivSQLite_C::MarkBound(int param)
+{
+    if (param >= 1 && param <= 64)
+        m_bound |= uint64_t(1) << (param - 1);
 }
 
 int32_t kivSQLite_C::ColumnInt(int col)

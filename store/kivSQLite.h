@@ -91,6 +91,7 @@ private:
     // Releases the current statement handle, or resets it when it is kept.
     void ReleaseCurrent();
     void DropKept();
+    void MarkBound(int param);
 
     struct Kept_S;
 
@@ -103,5 +104,9 @@ private:
     int m_lastError;
     // The current statement belongs to the kept list.
     bool m_curKept;
+    // Parameters 1..64 bound since the current statement was handed out: a
+    // kept statement's others are set to NULL at its step, which clears the
+    // last use's bindings without releasing every one of them.
+    uint64_t m_bound;
     Kept_S* m_kept;
 };

@@ -434,6 +434,7 @@ bool kivTableMgr_C::LoadRows(bool isNew)
             ok = m_rows[i].table->Init(0);
         else
             ok = LoadTable(m_rows[i]);
+        m_rows[i].table->ReleaseSpare();
     }
     return ok;
 }
@@ -643,5 +644,9 @@ bool kivTableMgr_C::Save()
     // A save whose commit fails is no save: it reports the failure.
     CommitIfOpen();
     m_sql->SetSynchronous(false);
+    // A save usually ends a run of new records.
+    for (uint32_t i = 1; i <= m_count; ++i)
+        if (m_rows[i].table)
+            m_rows[i].table->ReleaseSpare();
     return ok && !m_failed;
 }

@@ -1,8 +1,14 @@
 #include "utList.h"
 
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
 #include <new>
 #include <stdlib.h>
 #include <string.h>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -14,6 +20,129 @@ unsigned RoundUp(unsigned n)
 
 } // namespace
 
+// ---- recycled runs ----
+//
+// A store of a million records takes and gives back some 150 MB at a time.
+// The first touch of a fresh page costs a fault (tens of microseconds on a
+// virtual machine), a page already in place costs nothing, so large freed
+// runs wait here for the next pool or index of the same size instead of
+// going back to the system. Runs unused for half a minute, and the oldest
+// beyond the bound, are freed at the next take or give.
+
+namespace
+{
+
+const size_t kRecycleMin = size_t(1) << 20;
+const size_t kRecycleMax = size_t(256) << 20;
+const DWORD kRecycleAgeMs = 30000;
+
+class RunCache_C
+{
+public:
+    void* Take(size_t bytes)
+    {
+        void* p = nullptr;
+        std::vector<void*> expired;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            Expire(expired);
+            // Newest first: its pages are the likeliest still to be in place.
+            for (size_t i = m_runs.size(); i-- > 0;)
+            {
+                if (m_runs[i].bytes == bytes)
+                {
+                    p = m_runs[i].p;
+                    m_total -= bytes;
+                    m_runs.erase(m_runs.begin() + i);
+                    break;
+                }
+            }
+        }
+        for (void* e : expired)
+            free(e);
+        if (p)
+            memset(p, 0, bytes);
+        return p;
+    }
+
+    bool Give(void* p, size_t bytes)
+    {
+        if (bytes > kRecycleMax)
+            return false;
+        std::vector<void*> expired;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            Expire(expired);
+            while (!m_runs.empty() && m_total + bytes > kRecycleMax)
+            {
+                expired.push_back(m_runs.front().p);
+                m_total -= m_runs.front().bytes;
+                m_runs.erase(m_runs.begin());
+            }
+            m_runs.push_back(Run_S{p, bytes, GetTickCount()});
+            m_total += bytes;
+        }
+        for (void* e : expired)
+            free(e);
+        return true;
+    }
+
+private:
+    struct Run_S
+    {
+        void* p;
+        size_t bytes;
+        DWORD freedAt;
+    };
+
+    // Runs are kept in the order they were given.
+    void Expire(std::vector<void*>& out)
+    {
+        DWORD now = GetTickCount();
+        size_t n = 0;
+        while (n < m_runs.size() && now - m_runs[n].freedAt > kRecycleAgeMs)
+        {
+            out.push_back(m_runs[n].p);
+            m_total -= m_runs[n].bytes;
+            ++n;
+        }
+        m_runs.erase(m_runs.begin(), m_runs.begin() + n);
+    }
+
+    std::mutex m_lock;
+    std::vector<Run_S> m_runs;
+    size_t m_total = 0;
+};
+
+// Never destroyed: pools owned by static objects may give their runs back
+// after static destructors have run.
+RunCache_C& Runs()
+{
+    static RunCache_C* s_runs = new RunCache_C;
+    return *s_runs;
+}
+
+} // namespace
+
+void* utAllocZeroed(size_t bytes)
+{
+    if (bytes >= kRecycleMin)
+    {
+        if (void* p = Runs().Take(bytes))
+            return p;
+    }
+    return calloc(bytes, 1);
+}
+
+void utFreeZeroed(void* p, size_t bytes)
+{
+    if (!p)
+        return;
+    if (bytes >= kRecycleMin && Runs().Give(p, bytes))
+        return;
+    free(p);
+}
+
 // ---- utMemBlock_C ----
 
 utMemBlock_C::utMemBlock_C(unsigned size)
@@ -21,7 +150,7 @@ utMemBlock_C::utMemBlock_C(unsigned size)
 {
     if (size)
     {
-        m_base = static_cast<unsigned char*>(calloc(size, 1));
+        m_base = static_cast<unsigned char*>(utAllocZeroed(size));
         if (!m_base)
             m_size = m_remaining = 0;
     }
@@ -30,7 +159,7 @@ utMemBlock_C::utMemBlock_C(unsigned size)
 
 utMemBlock_C::~utMemBlock_C()
 {
-    free(m_base);
+    utFreeZeroed(m_base, m_size);
 }
 
 void* utMemBlock_C::Alloc(unsigned n)
@@ -52,9 +181,82 @@ bool utMemBlock_C::Contains(const void* p) const
 
 // ---- utFixedAlloc_C ----
 
+// The next block, made and first touched on its own thread. The thread alone
+// uses the block until Take joins it, so the two never share memory.
+struct utFixedAlloc_C::Warm_S
+{
+    // Smaller blocks are not worth a thread.
+    static const unsigned kMinBytes = 1u << 20;
+
+    std::thread worker;
+    utMemBlock_C* spare = nullptr;
+    unsigned bytes = 0;
+    bool touched = false;
+    std::atomic<bool> stop{false};
+
+    ~Warm_S() { Release(); }
+
+    void Start(unsigned size)
+    {
+        Release();
+        if (size < kMinBytes)
+            return;
+        bytes = size;
+        stop = false;
+        try
+        {
+            worker = std::thread([this] { Prepare(); });
+        }
+        catch (...)
+        {
+            // No thread: the block is made when it is needed, as without warming.
+        }
+    }
+
+    void Prepare()
+    {
+        utMemBlock_C* block = new (std::nothrow) utMemBlock_C(bytes);
+        if (block && block->GetBase())
+        {
+            volatile unsigned char* p = block->GetBase();
+            unsigned i = 0;
+            for (; i < bytes && !stop.load(std::memory_order_relaxed); i += 4096)
+                p[i] = 0;
+            touched = i >= bytes;
+            if (touched)
+                p[bytes - 1] = 0;
+        }
+        spare = block;
+    }
+
+    // The prepared block when it has the size asked for, else null.
+    utMemBlock_C* Take(unsigned size, bool& wasTouched)
+    {
+        if (worker.joinable())
+            worker.join();
+        utMemBlock_C* block = spare;
+        spare = nullptr;
+        wasTouched = touched;
+        touched = false;
+        if (block && (block->GetSize() != size || !block->GetBase()))
+        {
+            delete block;
+            block = nullptr;
+        }
+        return block;
+    }
+
+    void Release()
+    {
+        stop = true;
+        bool unused = false;
+        delete Take(0, unused);
+    }
+};
+
 utFixedAlloc_C::utFixedAlloc_C(unsigned itemSize, unsigned n)
     : m_blockBytes(0), m_itemSize(0), m_itemsPerBlock(0), m_maxPerBlock(0), m_blocks(nullptr), m_freeList(nullptr),
-      m_touched(nullptr)
+      m_touched(nullptr), m_warm(nullptr)
 {
     m_itemsPerBlock = (n / 64 + 1) * 64;
     m_itemSize = itemSize < UT_ALLOC_ALIGN ? UT_ALLOC_ALIGN : RoundUp(itemSize);
@@ -64,6 +266,8 @@ utFixedAlloc_C::utFixedAlloc_C(unsigned itemSize, unsigned n)
 
 utFixedAlloc_C::~utFixedAlloc_C()
 {
+    // The helper thread must be gone before anything else is freed.
+    delete m_warm;
     while (m_blocks)
     {
         utMemBlock_C* next = m_blocks->GetNext();
@@ -77,7 +281,26 @@ void utFixedAlloc_C::SetGrowth(unsigned maxPerBlock)
     m_maxPerBlock = maxPerBlock;
 }
 
-bool utFixedAlloc_C::AddBlock()
+void utFixedAlloc_C::SetWarmAhead(bool on)
+{
+    if (!on)
+    {
+        delete m_warm;
+        m_warm = nullptr;
+    }
+    else if (!m_warm)
+    {
+        m_warm = new (std::nothrow) Warm_S;
+    }
+}
+
+void utFixedAlloc_C::ReleaseSpare()
+{
+    if (m_warm)
+        m_warm->Release();
+}
+
+unsigned utFixedAlloc_C::NextPerBlock() const
 {
     unsigned perBlock = m_itemsPerBlock;
     if (m_blocks && m_maxPerBlock > perBlock)
@@ -87,7 +310,19 @@ bool utFixedAlloc_C::AddBlock()
         if (next <= ~0u / m_itemSize)
             perBlock = next;
     }
-    utMemBlock_C* block = new (std::nothrow) utMemBlock_C(m_itemSize * perBlock);
+    return perBlock;
+}
+
+bool utFixedAlloc_C::AddBlock()
+{
+    unsigned perBlock = NextPerBlock();
+    bool touched = false;
+    utMemBlock_C* block = m_warm ? m_warm->Take(m_itemSize * perBlock, touched) : nullptr;
+    if (!block)
+    {
+        touched = false;
+        block = new (std::nothrow) utMemBlock_C(m_itemSize * perBlock);
+    }
     if (!block)
         return false;
     if (!block->GetBase())
@@ -99,7 +334,9 @@ bool utFixedAlloc_C::AddBlock()
     m_blockBytes = m_itemSize * perBlock;
     block->SetNext(m_blocks);
     m_blocks = block;
-    m_touched = block->GetBase();
+    m_touched = touched ? block->GetBase() + block->GetSize() : block->GetBase();
+    if (m_warm)
+        m_warm->Start(m_itemSize * NextPerBlock());
     return true;
 }
 

@@ -9,6 +9,13 @@
 // (list nodes, free-list links, records) stay aligned.
 const unsigned UT_ALLOC_ALIGN = sizeof(void*);
 
+// Zero-filled memory for pools and indexes. Runs of a mebibyte or more are
+// kept for a while when freed (up to a bound) and handed out again, zeroed,
+// for the same size: pages the process has touched once cost far less than
+// fresh ones. Free with utFreeZeroed and the same size; both are thread-safe.
+void* utAllocZeroed(size_t bytes);
+void utFreeZeroed(void* p, size_t bytes);
+
 class utMemBlock_C
 {
 public:
@@ -51,6 +58,13 @@ public:
     // maxPerBlock (never fewer than now): a pool of a million records then
     // takes a few dozen allocations, not thousands.
     void SetGrowth(unsigned maxPerBlock);
+    // From now on each block of a mebibyte or more is made, and each of its
+    // pages first touched, on a background thread while the block before it
+    // is being filled; the caller then finds its pages ready. Costs one
+    // prepared block that may never be used: ReleaseSpare frees it when the
+    // pool stops growing for a while (it is made again at the next block).
+    void SetWarmAhead(bool on);
+    void ReleaseSpare();
 
     unsigned GetItemSize() const { return m_itemSize; }
     unsigned GetItemsPerBlock() const { return m_itemsPerBlock; }
@@ -65,8 +79,11 @@ private:
     utMemBlock_C* m_blocks;
     void* m_freeList;
     unsigned char* m_touched; // end of the touched part of the newest block
+    struct Warm_S;
+    Warm_S* m_warm; // the block being prepared ahead, when warming ahead
 
     void TouchAhead();
+    unsigned NextPerBlock() const;
 };
 
 struct utListNode_S

@@ -3,9 +3,11 @@
 #include "kivHashTable.h"
 #include "utList.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -94,12 +96,21 @@ uint32_t kivStringPool_C::GetEntryBytes(uint32_t units)
     return EntryBytes(units);
 }
 
-kivStringPool_C::kivStringPool_C(uint32_t blockSize)
-    : m_reserved(0), m_used(0), m_table(nullptr), m_blocks(nullptr), m_large(nullptr)
+struct kivStringPool_C::Sorted_S
 {
-    m_blocks = new (std::nothrow) utMemBlock_C(blockSize);
-    if (m_blocks)
+    std::vector<uintptr_t> bases; // ascending
+    std::vector<const utMemBlock_C*> blocks;
+};
+
+kivStringPool_C::kivStringPool_C(uint32_t blockSize)
+    : m_reserved(0), m_used(0), m_table(nullptr), m_blocks(nullptr), m_large(nullptr), m_sorted(nullptr)
+{
+    m_sorted = new (std::nothrow) Sorted_S;
+    if (utMemBlock_C* b = new (std::nothrow) utMemBlock_C(blockSize))
+    {
+        AddBlock(b);
         m_reserved += blockSize;
+    }
     m_table =
         new (std::nothrow) kivHashTable_C(EntryHash, KeyHash, EntryEqualsKey, EntryNext, EntrySetNext, kBuckets, 1);
 }
@@ -113,6 +124,7 @@ kivStringPool_C::~kivStringPool_C()
         m_blocks = next;
     }
     delete m_table;
+    delete m_sorted;
     while (m_large)
     {
         LargeText_S* next = m_large->next;
@@ -128,10 +140,38 @@ bool kivStringPool_C::IsPooled(const void* p) const
         return false;
     if (p == s_emptyText)
         return true;
+    if (m_sorted)
+    {
+        const std::vector<uintptr_t>& bases = m_sorted->bases;
+        size_t i = std::upper_bound(bases.begin(), bases.end(), uintptr_t(p)) - bases.begin();
+        return i > 0 && m_sorted->blocks[i - 1]->Contains(p);
+    }
     for (utMemBlock_C* b = m_blocks; b; b = b->GetNext())
         if (b->Contains(p))
             return true;
     return false;
+}
+
+void kivStringPool_C::AddBlock(utMemBlock_C* block)
+{
+    block->SetNext(m_blocks);
+    m_blocks = block;
+    if (!m_sorted)
+        return;
+    try
+    {
+        std::vector<uintptr_t>& bases = m_sorted->bases;
+        uintptr_t base = uintptr_t(block->GetBase());
+        size_t at = std::upper_bound(bases.begin(), bases.end(), base) - bases.begin();
+        bases.insert(bases.begin() + at, base);
+        m_sorted->blocks.insert(m_sorted->blocks.begin() + at, block);
+    }
+    catch (...)
+    {
+        // Out of memory: fall back to walking the blocks.
+        delete m_sorted;
+        m_sorted = nullptr;
+    }
 }
 
 bool kivStringPool_C::IsLargeText(const void* p) const
@@ -198,8 +238,7 @@ const wchar_t* kivStringPool_C::Intern(const wchar_t* text)
         utMemBlock_C* b = new (std::nothrow) utMemBlock_C(kLaterBlockSize);
         if (!b)
             return s_emptyText;
-        b->SetNext(m_blocks);
-        m_blocks = b;
+        AddBlock(b);
         m_reserved += kLaterBlockSize;
         mem = b->Alloc(bytes);
         if (!mem)

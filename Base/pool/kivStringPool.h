@@ -47,6 +47,7 @@ private:
     };
 
     bool IsLargeText(const void* p) const;
+    void AddBlock(utMemBlock_C* block);
     const wchar_t* AddLargeText(const wchar_t* text, uint32_t n);
 
     uint32_t m_reserved;
@@ -54,4 +55,8 @@ private:
     kivHashTable_C* m_table;
     utMemBlock_C* m_blocks;
     LargeText_S* m_large;
+    // The blocks by address, so that IsPooled costs a binary search, not a
+    // walk over every block for each text interned.
+    struct Sorted_S;
+    Sorted_S* m_sorted;
 };

@@ -26,6 +26,37 @@ TEST(utMemBlock, BumpAllocation)
     EXPECT_FALSE(none.Contains(nullptr));
 }
 
+// A large run given back is handed out again for the same size, zeroed;
+// small runs and other sizes get their own zero-filled memory.
+TEST(utAllocZeroed, LargeRunsComeBackZeroed)
+{
+    const size_t kBig = size_t(3) << 20;
+    unsigned char* a = (unsigned char*)utAllocZeroed(kBig);
+    ASSERT_NE(a, nullptr);
+    memset(a, 0x5A, kBig);
+    utFreeZeroed(a, kBig);
+    unsigned char* other = (unsigned char*)utAllocZeroed(kBig + 64);
+    unsigned char* b = (unsigned char*)utAllocZeroed(kBig);
+    unsigned char* small = (unsigned char*)utAllocZeroed(100);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(b, a) << "the run is reused";
+    EXPECT_NE(other, a);
+    size_t nonZero = 0;
+    for (size_t i = 0; i < kBig; ++i)
+        nonZero += b[i] != 0;
+    for (size_t i = 0; i < kBig + 64; ++i)
+        nonZero += other[i] != 0;
+    for (size_t i = 0; i < 100; ++i)
+        nonZero += small[i] != 0;
+    EXPECT_EQ(nonZero, 0u);
+    utFreeZeroed(b, kBig);
+    utFreeZeroed(other, kBig + 64);
+    utFreeZeroed(small, 100);
+    utFreeZeroed(nullptr, kBig);
+}
+
 TEST(utFixedAlloc, ItemSizesAndBlockCounts)
 {
     struct Case
@@ -81,6 +112,59 @@ TEST(utFixedAlloc, GrowingBlocksKeepEveryItemIntact)
     for (utMemBlock_C* b = pool.GetBlocks(); b; b = b->GetNext())
         ++blocks;
     EXPECT_EQ(blocks, 6 + (100000 - 8064 + 4095) / 4096); // 8064 items before the cap
+}
+
+// Blocks readied on a helper thread must be the same blocks, in the same
+// sizes, as those made in place, come zero-filled, and never be written by
+// the helper once items are cut from them; dropping the spare, or the pool
+// itself, while the helper works must neither hang nor leak into items.
+TEST(utFixedAlloc, BlocksReadiedAheadMatchBlocksMadeInPlace)
+{
+    const unsigned kSize = 48, kCount = 400000;
+    utFixedAlloc_C plain(kSize, 64), warm(kSize, 64);
+    plain.SetGrowth(65536);
+    warm.SetGrowth(65536);
+    warm.SetWarmAhead(true);
+    std::vector<unsigned char*> items;
+    std::vector<unsigned> plainBlocks, warmBlocks;
+    bool allZero = true;
+    for (unsigned i = 0; i < kCount; ++i)
+    {
+        ASSERT_NE(plain.Alloc(), nullptr);
+        unsigned char* item = (unsigned char*)warm.Alloc();
+        ASSERT_NE(item, nullptr);
+        if (plainBlocks.empty() || plain.GetItemsPerBlock() != plainBlocks.back())
+            plainBlocks.push_back(plain.GetItemsPerBlock());
+        if (warmBlocks.empty() || warm.GetItemsPerBlock() != warmBlocks.back())
+            warmBlocks.push_back(warm.GetItemsPerBlock());
+        for (unsigned k = 0; k < kSize; ++k)
+            allZero = allZero && item[k] == 0;
+        memset(item, 1 + i % 251, kSize);
+        items.push_back(item);
+        if (i == kCount / 2)
+            warm.ReleaseSpare(); // the pool stops growing for a while
+    }
+    EXPECT_TRUE(allZero);
+    EXPECT_EQ(warmBlocks, plainBlocks);
+    unsigned damaged = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        for (unsigned k = 0; k < kSize; ++k)
+            if (items[i][k] != 1 + i % 251)
+            {
+                ++damaged;
+                break;
+            }
+    EXPECT_EQ(damaged, 0u);
+
+    // Destroyed right after a block was added, with the next one in the making.
+    for (int round = 0; round < 20; ++round)
+    {
+        utFixedAlloc_C pool(kSize, 64);
+        pool.SetGrowth(65536);
+        pool.SetWarmAhead(true);
+        for (unsigned i = 0; i < 40000u + round * 1000u; ++i)
+            ASSERT_NE(pool.Alloc(), nullptr);
+    }
 }
 
 TEST(utFixedAlloc, ReuseZeroingAndNewBlocks)

@@ -110,6 +110,29 @@ TEST(StringPool, GrowsByBlocksOf4096AndKeepsEveryText)
     EXPECT_EQ(total, 100u + pool.GetReservedBytes());
 }
 
+// With hundreds of blocks, whose addresses the heap hands out in any order,
+// every byte of every text is found in its block and copies never are.
+TEST(StringPool, ManyBlocksStillKnowEveryPooledPointer)
+{
+    kivStringPool_C pool(1024);
+    std::vector<const wchar_t*> ptrs;
+    std::vector<std::wstring> copies;
+    for (int i = 0; i < 20000; ++i)
+    {
+        copies.push_back(Numbered(i));
+        ptrs.push_back(pool.Intern(copies.back().c_str()));
+    }
+    ASSERT_GT(pool.GetBlockCount(), 100);
+    int wrong = 0;
+    for (size_t i = 0; i < ptrs.size(); ++i)
+    {
+        size_t n = copies[i].size();
+        wrong += !pool.IsPooled(ptrs[i]) || !pool.IsPooled(ptrs[i] + n) || pool.IsPooled(copies[i].c_str());
+        wrong += pool.Intern(ptrs[i]) != ptrs[i];
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(StringPool, LongTextInABigFirstBlockKeepsItsPointer)
 {
     // 3000 units fit the first block but not the later 4096-byte blocks.
