@@ -414,6 +414,27 @@ bool CExtPaintManager::PAINTSCROLLBARDATA::PaintSkinned(CDC& dc, CExtPaintManage
 void CExtPaintManager::PAINTSCROLLBARDATA::PaintZoomBackground(CDC& dc, CExtPaintManager* pm)
 {
     CWnd* wnd = GetWindow();
+    CExtStatusControlBar* statusBar = NULL;
+    CWnd* barWindow = NULL;
+    int pane = -1;
+    RECT paneRect = {};
+    if (wnd != NULL && wnd->GetSafeHwnd() != NULL &&
+        ExtPaintSubjectQueries().GetZoomSliderStatusPane(wnd, statusBar, barWindow, pane, paneRect) &&
+        barWindow != NULL && barWindow->GetSafeHwnd() != NULL)
+    {
+        // The bar draws in its own coordinates: move the origin so its pane lines up with the slider.
+        POINT origin = {0, 0};
+        ::MapWindowPoints(barWindow->GetSafeHwnd(), wnd->GetSafeHwnd(), &origin, 1);
+        RECT barClient = {};
+        ::GetClientRect(barWindow->GetSafeHwnd(), &barClient);
+        const int saved = dc.SaveDC();
+        dc.IntersectClipRect(&barRect);
+        dc.OffsetViewportOrg(origin.x, origin.y);
+        pm->PaintStatusBarBackground(dc, barClient, statusBar);
+        pm->PaintStatusBarPane(dc, pane, paneRect, statusBar);
+        dc.RestoreDC(saved);
+        return;
+    }
     bool painted = false;
     if (wnd != NULL && pm->IsInheritedBackgroundEnabled(wnd))
     {

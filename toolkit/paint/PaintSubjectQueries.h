@@ -82,11 +82,13 @@ public:
     }
     virtual bool IsZoomScrollBar(CObject* bar) { return (void)bar, false; }
     virtual int GetZoomBarDockPosition(CObject* bar) { return (void)bar, -1; }
-    // Status bar behind a zoom slider: whether the bar paints the slider's
-    // pane itself (its pane-background option), and which pane holds it.
-    virtual bool GetZoomSliderStatusPane(CWnd* slider, CWnd*& statusBar, int& pane)
+    // Status bar behind a zoom slider that paints the slider's pane itself
+    // (its pane-background option): the bar, its window, the pane and the
+    // pane's rectangle in the bar's client coordinates.
+    virtual bool GetZoomSliderStatusPane(CWnd* slider, class CExtStatusControlBar*& bar, CWnd*& barWindow, int& pane,
+                                         RECT& paneRect)
     {
-        return (void)slider, (void)statusBar, (void)pane, false;
+        return (void)slider, (void)bar, (void)barWindow, (void)pane, (void)paneRect, false;
     }
 
     // Tool bar and bar button.

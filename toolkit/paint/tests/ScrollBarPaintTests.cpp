@@ -348,3 +348,138 @@ TEST(ScrollBarSkins, HighContrastPaintsTheClassicLook)
 }
 
 } // namespace
+
+namespace
+{
+
+// A scroll bar object known only to the queries, standing for the window.
+class BarQueries : public CExtPaintSubjectQueries
+{
+public:
+    CScrollBar window;
+    int type = 0;
+    bool zoom = false;
+    BarQueries() : m_old(ExtSetPaintSubjectQueries(this)) {}
+    ~BarQueries() override
+    {
+        ExtSetPaintSubjectQueries(m_old);
+        if (window.GetSafeHwnd() != NULL)
+            window.DestroyWindow();
+    }
+    CExtScrollBar* Bar() { return reinterpret_cast<CExtScrollBar*>(&window); }
+    CWnd* GetScrollBarWindow(CExtScrollBar*) override { return &window; }
+    int GetScrollBarType(CExtScrollBar*) override { return type; }
+    bool GetScrollBarButtonMetrics(CExtScrollBar*, bool, int& button, int& minThumb) override
+    {
+        button = 17;
+        minThumb = 8;
+        return true;
+    }
+    bool IsZoomScrollBar(CObject* bar) override { return zoom && bar == &window; }
+
+private:
+    CExtPaintSubjectQueries* m_old;
+};
+
+TEST(ScrollBarRecord, ReadsTheWindowsRectangleStateAndScrollInformation)
+{
+    BarQueries q;
+    ASSERT_TRUE(q.window.Create(WS_POPUP | SBS_HORZ, CRect(0, 0, 200, 17), NULL, 0));
+    SCROLLINFO si = Info(0, 99, 10, 45, 45);
+    q.window.SetScrollInfo(&si, FALSE);
+    Data d(q.Bar());
+    EXPECT_TRUE(d.horizontal);
+    EXPECT_TRUE(d.enabled);
+    EXPECT_TRUE(SameRect(RECT{0, 0, 200, 17}, d.barRect));
+    EXPECT_EQ(99, d.scrollInfo.nMax);
+    EXPECT_TRUE(SameRect(RECT{92, 0, 109, 17}, d.thumbRect));
+    // Disabled: no thumb; an unknown bar type: an empty record.
+    q.window.EnableWindow(FALSE);
+    EXPECT_TRUE(SameRect(kNone, Data(q.Bar()).thumbRect));
+    q.type = 7;
+    Data none(q.Bar());
+    EXPECT_TRUE(::IsRectEmpty(&none.barRect));
+    EXPECT_EQ(Data::kNone, none.HitTest(POINT{5, 5}));
+}
+
+TEST(ScrollBarRecord, ZoomSliderMetricsComeFromItsSkin)
+{
+    BarQueries q;
+    LunaBlue pm;
+    INT values[6] = {};
+    EXPECT_FALSE(pm.GetScrollBarMetrics(values[0], values[1], values[2], values[3], values[4], values[5], q.Bar()));
+    q.zoom = true;
+    ASSERT_TRUE(pm.GetScrollBarMetrics(values[0], values[1], values[2], values[3], values[4], values[5], q.Bar()));
+    // Buttons 18 x 18, thumb 11 x 15.
+    const INT expected[6] = {20, 20, 18, 18, 11, 15};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(expected[i], values[i]) << i;
+    HighContrastLunaBlue contrast;
+    EXPECT_FALSE(
+        contrast.GetScrollBarMetrics(values[0], values[1], values[2], values[3], values[4], values[5], q.Bar()));
+}
+
+} // namespace
+
+namespace
+{
+
+class StatusPaneQueries : public BarQueries
+{
+public:
+    CWnd statusBar;
+    bool GetZoomSliderStatusPane(CWnd*, CExtStatusControlBar*& bar, CWnd*& barWindow, int& pane,
+                                 RECT& paneRect) override
+    {
+        bar = reinterpret_cast<CExtStatusControlBar*>(&statusBar);
+        barWindow = &statusBar;
+        pane = 2;
+        paneRect = RECT{90, 0, 230, 22};
+        return true;
+    }
+};
+
+class StatusBarTheme : public LunaBlue
+{
+public:
+    RECT background = {}, pane = {};
+    int paneIndex = -1;
+    bool PaintStatusBarBackground(CDC& dc, const RECT& rect, CExtStatusControlBar*, LPARAM) override
+    {
+        background = rect;
+        dc.FillSolidRect(&rect, RGB(10, 20, 30));
+        return true;
+    }
+    bool PaintStatusBarPane(CDC& dc, int index, const RECT& rect, CExtStatusControlBar*, LPARAM) override
+    {
+        paneIndex = index;
+        pane = rect;
+        dc.FillSolidRect(&rect, RGB(40, 50, 60));
+        return true;
+    }
+};
+
+TEST(ScrollBarZoom, StatusBarPaintsItsPaneBehindTheSlider)
+{
+    StatusPaneQueries q;
+    q.zoom = true;
+    ASSERT_TRUE(q.statusBar.CreateEx(0, _T("STATIC"), _T(""), WS_POPUP, CRect(0, 0, 300, 22), NULL, 0));
+    ASSERT_TRUE(q.window.Create(WS_CHILD | SBS_HORZ, CRect(100, 2, 220, 19), &q.statusBar, 1));
+    Data d(q.Bar());
+    StatusBarTheme pm;
+    Skin empty;
+    PaintDib dib(120, 17, RGB(255, 255, 255));
+    EXPECT_TRUE(d.PaintSkinned(dib.dc(), &pm, empty, 255));
+    EXPECT_TRUE(SameRect(RECT{0, 0, 300, 22}, pm.background));
+    EXPECT_EQ(2, pm.paneIndex);
+    // The pane starts 10 pixels left of the slider in the bar's coordinates.
+    EXPECT_EQ(RGB(40, 50, 60), dib.Px(0, 8));
+    EXPECT_EQ(RGB(40, 50, 60), dib.Px(119, 8));
+    POINT origin = {};
+    ::GetViewportOrgEx(dib.dc().GetSafeHdc(), &origin);
+    EXPECT_EQ(0, origin.x);
+    q.window.DestroyWindow();
+    q.statusBar.DestroyWindow();
+}
+
+} // namespace
