@@ -3,6 +3,7 @@
 // frame, the navigation pane and a report-grid header with its scroll bars.
 // Run by hand (paint_drawing_bench.exe); prints the median of five runs.
 #include "paint/PaintManager.h"
+#include "paint/PaintPartsDraw.h"
 
 #include <algorithm>
 #include <functional>
@@ -100,6 +101,15 @@ int main()
             pm->PaintPageNavigatorSplitter(dc, RECT{1, 422, 239, 430}, true);
         },
         50);
+    // The navigator makes its caption fonts on every call: what a cache would save.
+    const double navigatorFonts = Millis(
+        []()
+        {
+            zvpaint::CaptionFont caption(FW_BOLD, 20);
+            for (int i = 0; i < 6; ++i)
+                zvpaint::CaptionFont label;
+        },
+        50);
     CExtPaintManager::PAINTSCROLLBARDATA horizontalBar, verticalBar;
     SCROLLINFO si = {sizeof(SCROLLINFO), SIF_ALL, 0, 999, 50, 300, 300};
     horizontalBar.horizontal = horizontalBar.enabled = verticalBar.enabled = true;
@@ -120,6 +130,7 @@ int main()
         50);
     printf("ten push buttons (dialog source, production art): %.3f ms\n", buttons);
     printf("navigation pane (four large items, button bar, two pane captions, splitter): %.3f ms\n", navigator);
+    printf("  of which making its seven caption fonts: %.3f ms\n", navigatorFonts);
     printf("report-grid header of ten columns, sort arrow, group area and two scroll bars: %.3f ms\n", report);
     printf("non-client paint of a 1024 x 768 frame: %.3f ms\n", frame);
 

@@ -22,6 +22,16 @@ public:
     LONG GetTabHoverIndex(CObject*) override { return hover; }
     LONG GetTabPushedIndex(CObject*) override { return pushed; }
     DWORD GetTabWndStyle(CObject*) override { return style; }
+    bool IsTabItemEnabled(CObject*, LONG index) override { return index != disabledIndex; }
+    CObject* GetTabItemAssociatedObject(CObject*, LONG) override { return forceColours ? &tab : nullptr; }
+    bool GetDynamicBarTabColors(CObject*, COLORREF& text, COLORREF& background) override
+    {
+        text = RGB(255, 255, 0);
+        background = RGB(200, 0, 0);
+        return true;
+    }
+    LONG disabledIndex = -1;
+    bool forceColours = false;
 
 private:
     CExtPaintSubjectQueries* m_old;
@@ -36,13 +46,25 @@ COLORREF ProbeCentre(int frame)
 class Tabs : public ::testing::Test
 {
 protected:
-    void PaintItem(PaintDib& dib, const RECT& item, int orientation, bool selected, LONG index = 1)
+    void PaintItem(PaintDib& dib, const RECT& item, int orientation, bool selected, LONG index = 1,
+                   const wchar_t* caption = L"")
     {
         const bool horizontal = orientation <= 1, topOrLeft = orientation == 0 || orientation == 2;
-        const SIZE text = {0, 0};
+        CFont* font = &m_pm.m_fontNormal;
+        const RECT measured =
+            CExtPaintManager::MeasureTextRect(dib.dc(), (HFONT)font->GetSafeHandle(), caption, DT_SINGLELINE);
+        const SIZE text = {measured.right - measured.left, measured.bottom - measured.top};
         m_pm.PaintTabItem(dib.dc(), RECT{0, 0, 300, 300}, topOrLeft, horizontal, selected, false, false, false, false,
-                          item, text, NULL, L"", NULL, &m_q.tab, index, COLORREF(-1), COLORREF(-1), COLORREF(-1),
+                          item, text, font, caption, NULL, &m_q.tab, index, COLORREF(-1), COLORREF(-1), COLORREF(-1),
                           COLORREF(-1), COLORREF(-1));
+    }
+    int CountNear(PaintDib& dib, COLORREF c)
+    {
+        int n = 0;
+        for (int y = 0; y < dib.height(); ++y)
+            for (int x = 0; x < dib.width(); ++x)
+                n += Near(dib.Px(x, y), c, 24);
+        return n;
     }
     HolderFactsScope m_facts;
     TabQueries m_q;
@@ -70,6 +92,29 @@ TEST_F(Tabs, ItemSkinRowFollowsSelectionHoverAndPressInEveryOrientation)
             EXPECT_EQ(s.row < 0 ? RGB(0, 0, 0) : ProbeCentre(s.row), centre)
                 << "orientation " << orientation << " row " << s.row;
         }
+}
+
+TEST_F(Tabs, CaptionColoursForNormalAndDisabledItems)
+{
+    PaintDib dib(120, 40, RGB(255, 255, 255));
+    PaintItem(dib, RECT{0, 0, 120, 30}, 0, false, 1, L"Statistics");
+    EXPECT_GT(CountNear(dib, m_pm.m_clrTabText[0]), 10);
+    m_q.disabledIndex = 1;
+    dib.Fill(RGB(255, 255, 255));
+    PaintItem(dib, RECT{0, 0, 120, 30}, 0, false, 1, L"Statistics");
+    EXPECT_EQ(0, CountNear(dib, m_pm.m_clrTabText[0]));
+    EXPECT_GT(CountNear(dib, m_pm.GetColor(1017)), 10);
+}
+
+TEST_F(Tabs, ADynamicBarsColoursTintTheSelectedImage)
+{
+    m_q.forceColours = true;
+    PaintDib dib(100, 40, RGB(0, 0, 0));
+    PaintItem(dib, RECT{10, 10, 90, 34}, 0, false);
+    const COLORREF centre = dib.Px(22, 22);
+    EXPECT_NE(ProbeCentre(3), centre);
+    EXPECT_GT(GetRValue(centre), GetBValue(centre)); // the red tint, not the blue probe
+    EXPECT_NE(RGB(0, 0, 0), centre);
 }
 
 TEST_F(Tabs, SeparatorSitsAtTheTrailingEdge)
@@ -177,6 +222,48 @@ TEST_F(Tabs, BordersAndLayoutAnswers)
     size = SIZE{50, 20};
     contrast.AdjustTabItemSize(NULL, NULL, dib.dc(), size);
     EXPECT_EQ(50, size.cx);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(OneNoteTabs, ItemColoursFollowTheDetectedScheme)
+{
+    const int savedScheme = g_PaintManagerHolder.m_nDetectedScheme;
+    Ready<CExtPaintManagerOffice2003> pm;
+    const struct
+    {
+        int scheme;
+        bool hover;
+        COLORREF frame, text, start;
+    } cases[] = {
+        {0, true, RGB(0, 0, 128), RGB(0, 0, 128), RGB(233, 233, 244)},
+        {1, true, RGB(0, 0, 128), RGB(0, 0, 0), RGB(255, 249, 237)},
+        {2, true, RGB(63, 93, 56), RGB(0, 0, 0), RGB(255, 249, 237)},
+        {3, true, RGB(75, 75, 111), RGB(0, 0, 0), RGB(255, 249, 237)},
+        {1, false, RGB(0, 53, 154), pm.GetColor(COLOR_BTNTEXT), pm.GetColor(COLOR_BTNFACE)},
+        {0, false, pm.GetColor(COLOR_BTNSHADOW), pm.GetColor(COLOR_BTNTEXT), pm.GetColor(COLOR_BTNFACE)},
+    };
+    for (const auto& c : cases)
+    {
+        g_PaintManagerHolder.m_nDetectedScheme = c.scheme;
+        COLORREF light = 0, dark = 0, start = 0, end = 0, text = 0;
+        pm.GetTabOneNoteItemColors(false, c.hover, true, light, dark, start, end, text);
+        EXPECT_EQ(c.frame, dark) << c.scheme << c.hover;
+        EXPECT_EQ(c.text, text) << c.scheme << c.hover;
+        EXPECT_EQ(c.start, start) << c.scheme << c.hover;
+    }
+    // Not enabled: no hover colours, the disabled text.
+    g_PaintManagerHolder.m_nDetectedScheme = 1;
+    COLORREF light = 0, dark = 0, start = 0, end = 0, text = 0;
+    pm.GetTabOneNoteItemColors(false, true, false, light, dark, start, end, text);
+    EXPECT_EQ(pm.GetColor(1017), text);
+    COLORREF border = 0, b1 = 0, b2 = 0;
+    EXPECT_EQ(pm.GetColor(COLOR_WINDOWTEXT), pm.GetTabOneNoteSimpleItemColors(true, false, true, border, b1, b2, text));
+    EXPECT_EQ(pm.GetColor(COLOR_WINDOW), b2);
+    g_PaintManagerHolder.m_nDetectedScheme = savedScheme;
 }
 
 } // namespace
