@@ -103,11 +103,17 @@ int main()
         50);
     // The navigator makes its caption fonts on every call: what a cache would save.
     const double navigatorFonts = Millis(
-        []()
+        [&]()
         {
-            zvpaint::CaptionFont caption(FW_BOLD, 20);
-            for (int i = 0; i < 6; ++i)
-                zvpaint::CaptionFont label;
+            // Made, selected and measured, as a paint does (selection realises the font).
+            for (int i = 0; i < 7; ++i)
+            {
+                zvpaint::CaptionFont font(FW_BOLD, i == 0 ? 20 : 0);
+                HGDIOBJ previous = ::SelectObject(dc.GetSafeHdc(), font.Get());
+                TEXTMETRIC tm;
+                ::GetTextMetrics(dc.GetSafeHdc(), &tm);
+                ::SelectObject(dc.GetSafeHdc(), previous);
+            }
         },
         50);
     CExtPaintManager::PAINTSCROLLBARDATA horizontalBar, verticalBar;

@@ -483,3 +483,28 @@ TEST(ScrollBarZoom, StatusBarPaintsItsPaneBehindTheSlider)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ScrollBarZoom, HighContrastDrawsRoundButtonsWithPlusAndMinus)
+{
+    BarQueries q;
+    q.zoom = true;
+    ASSERT_TRUE(q.window.Create(WS_POPUP | SBS_HORZ, CRect(0, 0, 120, 17), NULL, 0));
+    SCROLLINFO si = Info(0, 99, 10, 45, 45);
+    q.window.SetScrollInfo(&si, FALSE);
+    Data d(q.Bar());
+    HighContrastLunaBlue pm;
+    PaintDib dib(120, 17, RGB(1, 2, 3));
+    ASSERT_TRUE(pm.PaintScrollBar(dib.dc(), d));
+    const COLORREF sign = pm.GetColor(COLOR_BTNTEXT);
+    // Second button centred at (111, 8): a plus; first at (8, 8): a minus.
+    EXPECT_EQ(sign, dib.Px(108, 8));
+    EXPECT_EQ(sign, dib.Px(111, 5));
+    EXPECT_EQ(sign, dib.Px(5, 8));
+    EXPECT_NE(sign, dib.Px(8, 5));
+    EXPECT_NE(RGB(1, 2, 3), dib.Px(60, 1)); // the background is painted
+}
+
+} // namespace
