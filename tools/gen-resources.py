@@ -14,7 +14,7 @@ Tables (rows of columns separated by "|", "#" starts a comment line):
                    stored multiplied by their alpha)
       colours      RRGGBB,RRGGBB for the production gradient (top, bottom), then
                    optionally a symbol drawn on every frame: close, maximize,
-                   restore, minimize, check, radio, arrow-right, arrow-down
+                   restore, minimize, check, radio, arrow-right, arrow-down, arrow-up
 
   toolkit/res/strings.tbl
     id | English | German | French | Spanish | Italian
@@ -180,10 +180,12 @@ def symbol_cell(name, x, y, w, h, frame):
         return abs(y - cy) <= w - 1 - x
     if name == 'arrow-down':
         return abs(x - cx) <= (h - 1 - y)
+    if name == 'arrow-up':
+        return abs(x - cx) <= y
     return False
 
 
-SYMBOLS = ('close', 'maximize', 'restore', 'minimize', 'check', 'radio', 'arrow-right', 'arrow-down')
+SYMBOLS = ('close', 'maximize', 'restore', 'minimize', 'check', 'radio', 'arrow-right', 'arrow-down', 'arrow-up')
 
 
 def pixel(b, x, y, art):
@@ -202,7 +204,7 @@ def pixel(b, x, y, art):
     t = ly / max(1, fh - 1)
     shade = 1.0 - 0.045 * f
     mix = lambda a, c, k: max(0, min(255, int((a + (c - a) * t) * k)))
-    if b['symbol'] in ('close', 'maximize', 'restore', 'minimize', 'arrow-right', 'arrow-down'):
+    if b['symbol'] in ('close', 'maximize', 'restore', 'minimize', 'arrow-right', 'arrow-down', 'arrow-up'):
         # A symbol on a clear ground: the frame's state shows in the symbol's shade.
         if symbol_cell(b['symbol'], lx, ly, fw, fh, f):
             return mix(r1, r1, shade * 0.5), mix(g1, g1, shade * 0.5), mix(b1, b1, shade * 0.5), 255

@@ -80,6 +80,7 @@ public:
     static const GlyphRec g_glyphChevron, MenuExpandGlyph, g_glyphChevronLarge, g_glyphChevronLarge90;
     static const GlyphRec MenuArrowGlyph, MenuSplitArrowGlyph;
     static const GlyphRec g_glyphNavigatorPaneCollapse, g_glyphNavigatorPaneExpand;
+    static const GlyphRec g_glyphNavigatorConfigure, g_glyphNavigatorConfigureArrow;
     static const GlyphRec* const GlyphTable[60];
     class DockMarkerBase;
 
@@ -178,6 +179,9 @@ public:
     static void PaintSoft3dRect(CDC& dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight);
     static void PaintDotLineH(CDC& dc, int xFrom, int xTo, int y, COLORREF color);
     static void PaintDotLineV(CDC& dc, int x, int yFrom, int yTo, COLORREF color);
+    // Text heights plus 2 of the bold (or default) font and of the default
+    // font, measured on the screen: cx and cy of `heights`, which is answered.
+    CSize& GetDefaultFontHeights(CSize& heights, bool bold);
     static void PaintShadedEllipse(HDC dc, POINT center, int radiusX, int radiusY, COLORREF light, COLORREF dark);
     static COLORREF GetShadedEllipseColor(double angle, COLORREF light, COLORREF dark);
     // The tab strips' shared painters (PaintTabHelpers.cpp): a theme picks the
@@ -270,6 +274,7 @@ protected:
 };
 
 #include "PaintRecords.h"
+#include "PaintScrollBarData.h"
 
 // The holder: owns the installed theme and the process-wide facts.
 class CExtPaintManager::CExtPaintManagerAutoPtr : public CExtPmSynchronizeSink
@@ -565,7 +570,30 @@ public:
     COLORREF m_clrMenuIconColumnLine[2];
     COLORREF m_clrMenuText, m_clrMenuCaptionText;
     COLORREF m_clrPageNavigator[11];
-    COLORREF m_clrGridHeader[13];
+    // Navigation pane: item bands (upper top, upper bottom, lower top, lower
+    // bottom) by state, splitter, grip dots and texts (PaintNavigator.cpp).
+    COLORREF m_clrNavItemNormal[4], m_clrNavItemSelected[4], m_clrNavItemHover[4], m_clrNavItemSelectedHover[4];
+    COLORREF m_clrNavSplitterTop, m_clrNavSplitterBottom, m_clrNavGripDots, m_clrNavPaneCaptionText;
+    COLORREF m_clrNavItemTextSelected, m_clrNavItemText, m_clrNavConfigGlyph;
+    // Grid parts (PaintGridParts.cpp), by the indices below.
+    enum
+    {
+        kGridHeaderFirst,
+        kGridHeaderSecond,
+        kGridHeaderLine,
+        kGridShortSeparator,
+        kGridSortArrow,
+        kGridReportFirst,
+        kGridReportSecond,
+        kGridReportFrame,
+        kGridReportSeparator,
+        kGridReportSortArrow,
+        kGridReportColumnText,
+        kGridGroupArea,
+        kGridGroupAreaText,
+        kGridColorCount
+    };
+    COLORREF m_clrGridHeader[kGridColorCount];
     COLORREF m_clrTextField;
 
     // The resource of a skin row: what it feeds, how it is prepared, how it is cut.
@@ -582,6 +610,27 @@ protected:
     // The fixed colours of one look, in the order the looks append them;
     // -1 keeps the Office 2003 value.
     void SetUpLookColors(const COLORREF* values);
+    // The navigation pane's colours: 0 the Office 2007 defaults, 1 Luna Blue, 2 Silver.
+    void InitNavigatorColors(int variant);
+    // Scroll-bar skins: zoom slider by dock side (top, bottom, left, right),
+    // then horizontal and vertical of the first set, then of the second set.
+    enum
+    {
+        kScrollSkinZoomTop,
+        kScrollSkinHorizontal = 4,
+        kScrollSkinVertical,
+        kScrollSkinHorizontal2,
+        kScrollSkinVertical2,
+        kScrollSkinCount
+    };
+    SCROLLBARSKINDATA m_scrollBarSkins[kScrollSkinCount];
+    // The grid colours of Luna Blue, or of the other looks.
+    void InitGridColors(bool lunaBlue);
+    // The separator image at an item's trailing edge (orientation 0-3).
+    void PaintTabSeparator(CDC& dc, const RECT& itemRect, int orientation);
+    // The lines of a grid's outer cell after its background.
+    void PaintOuterCellLines(CDC& dc, const RECT& rect, LONG columnIndex, LONG rowIndex, INT code, DWORD stateFlags,
+                             CObject* grid);
 };
 ZV_PM_THEME_CLASS(CExtPaintManagerOffice2007_R1, CExtPaintManagerOffice2007_Impl, DECLARE_SERIAL)
 ZV_PM_THEME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue, CExtPaintManagerOffice2007_Impl, DECLARE_SERIAL)

@@ -3,15 +3,6 @@
 // of the overrides that the themes declare.
 #include "PaintManager.h"
 
-auto CExtPaintManager::PaintTabOneNoteBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) -> void
-{}
-
-auto CExtPaintManager::GetTabOneNoteSimpleItemColors(bool selected, bool notRead, bool enabled, COLORREF& border, COLORREF& background1, COLORREF& background2, COLORREF& text) -> COLORREF
-{ return COLORREF(-1); }
-
 auto CExtPaintManager::UseThemeSchemeColors() -> bool
 { return false; }
 
@@ -135,35 +126,14 @@ auto CExtPaintManager::GetMenuCheckHeight() -> int
 auto CExtPaintManager::GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) -> void
-{}
-
 auto CExtPaintManager::IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param) -> bool
 { return false; }
-
-auto CExtPaintManager::PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintTabStripBackground(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param, bool noFrame) -> void
-{}
-
-auto CExtPaintManager::PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) -> void
-{}
 
 auto CExtPaintManager::AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) -> void
 {}
 
 auto CExtPaintManager::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
 { return false; }
-
-auto CExtPaintManager::PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
 
 auto CExtPaintManager::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 {}
@@ -315,51 +285,6 @@ auto CExtPaintManager::GetPageNavigatorCaptionHeight() -> int
 auto CExtPaintManager::GetPageNavigatorItemHeight() -> int
 { return 0; }
 
-auto CExtPaintManager::PaintPageNavigatorBackground(CDC& dc, const RECT& rect, CWnd* source) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorBorder(CDC& dc, const RECT& rect) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorItem(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row, bool selected, bool hot) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorItemCaption(CDC& dc, const RECT& rect, const wchar_t* text) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorCaption(CDC& dc, const RECT& rect, const wchar_t* text) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorItemContent(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row, bool selected, bool hot, bool lightTextAllowed) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorItemText(CDC& dc, const RECT& rect, const wchar_t* text) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorItemLabel(CDC& dc, const RECT& rect, const wchar_t* text, bool selected, bool hot, bool lightTextAllowed) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorPaneCaptionText(CDC& dc, const RECT& rect, const wchar_t* text) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorPaneCaptionLabel(CDC& dc, const RECT& rect, const wchar_t* text) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorPaneCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool pressed, bool expandable, bool expanded, bool notFirst) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorConfigGlyph(CDC& dc, const RECT& rect, bool pressed, bool hot) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorSplitter(CDC& dc, const RECT& rect, bool drawGrip) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorSplitterGrip(CDC& dc, const RECT& rect, int yOffset) -> void
-{}
-
-auto CExtPaintManager::PaintPageNavigatorDots(CDC& dc, const RECT& rect, COLORREF dotColor, COLORREF lightColor, int yOffset, int count) -> void
-{}
-
 auto CExtPaintManager::PaintGroupPaneBackground(CDC& dc, const RECT& rect, CObject* source) -> void
 {}
 
@@ -392,21 +317,6 @@ auto CExtPaintManager::GetGroupCaptionTextMargins() -> RECT
 
 auto CExtPaintManager::CreateGroupCaptionFont() -> HFONT
 { return NULL; }
-
-auto CExtPaintManager::PaintDatePickerPushButton(CDC& dc, const RECT& rect, LONG buttonNumber, const wchar_t* caption, bool flat, bool drawBorder, bool pushed, bool hover, HFONT font, CObject* source, LPARAM param) -> int
-{ return 0; }
-
-auto CExtPaintManager::PaintDatePickerButtonRowSeparator(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintDatePickerClientArea(CDC& dc, const RECT& clientRect, const RECT& monthAreaRect, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintDatePickerFrame(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintDatePickerMonthHeader(int monthColumn, int monthRow, CDC& dc, int year, int month, const RECT& headerRect, const RECT& headerFillRect, const RECT& captionRect, const RECT& previousArrowRect, const RECT& nextArrowRect, CObject* source, LPARAM param) -> void
-{}
 
 auto CExtPaintManager::PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source, LPARAM param) -> void
 {}
@@ -489,17 +399,8 @@ auto CExtPaintManager::PaintGroupBoxCaption(CDC& dc, const wchar_t* text, COLORR
 auto CExtPaintManager::GetScrollBarMetrics(INT& horizontalHeight, INT& verticalWidth, INT& horizontalArrowWidth, INT& verticalArrowHeight, INT& minThumbWidth, INT& minThumbHeight, CExtScrollBar* scrollBar, LPARAM param) -> bool
 { return false; }
 
-auto CExtPaintManager::PaintScrollBar(CDC& dc, PAINTSCROLLBARDATA& data) -> bool
-{ return false; }
-
 auto CExtPaintManager::GetScrollBarSkinData(bool horizontal, CObject* scrollBar, LPARAM param, bool lightVariant) -> SCROLLBARSKINDATA*
 { return NULL; }
-
-auto CExtPaintManager::PaintGridCellButton(CDC& dc, const RECT& rect, INT buttonKind, bool pushed, bool hover, bool focused, bool enabled, COLORREF faceColor, COLORREF lightColor, COLORREF shadowColor, COLORREF windowColor, COLORREF textColor, DWORD cellStyle, CObject* source, LPARAM param) -> bool
-{ return false; }
-
-auto CExtPaintManager::PaintGridSortArrow(CDC& dc, const RECT& rect, bool turned, bool ascending, const COLORREF* colors, CObject* cell, LPARAM param) -> bool
-{ return false; }
 
 auto CExtPaintManager::PaintGridOuterCellBackground(CDC& dc, const RECT& rect, LONG columnIndex, LONG rowIndex, INT cellX, INT cellY, INT outerAreaCode, DWORD stateFlags, CObject* grid, LPARAM param) -> bool
 { return false; }
@@ -512,9 +413,6 @@ auto CExtPaintManager::PaintReportGridSortArrow(CDC& dc, const RECT& rect, bool 
 
 auto CExtPaintManager::PaintReportGridGroupAreaBackground(CDC& dc, const RECT& rect, const wchar_t* hintText, CObject* groupAreaWnd, LPARAM param) -> bool
 { return false; }
-
-auto CExtPaintManager::GetReportGridColumnTextColor(CObject* column, DWORD stateFlags) -> COLORREF
-{ return COLORREF(-1); }
 
 auto CExtPaintManager::GetRibbonPageCollapsedHeight(CExtRibbonPage* page) -> INT
 { return 0; }
@@ -993,18 +891,6 @@ auto CExtPaintManagerXP::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hov
 auto CExtPaintManagerXP::GetMenuCheckHeight() -> int
 { return CExtPaintManager::GetMenuCheckHeight(); }
 
-auto CExtPaintManagerXP::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) -> void
-{ CExtPaintManager::PaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark); }
-
-auto CExtPaintManagerXP::PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintTabClientArea(dc, clientRect, itemsArea, nearBorderArea, orientation, groupMode, source, param); }
-
-auto CExtPaintManagerXP::PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintTabMdiBorder(dc, windowRect, source, param); }
-
-auto CExtPaintManagerXP::PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintWndBorder(dc, rect, source, param); }
-
 auto CExtPaintManagerXP::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 { CExtPaintManager::PaintDockingCaptionButton(dc, rec); }
 
@@ -1065,12 +951,6 @@ auto CExtPaintManagerXP::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec&
 auto CExtPaintManagerXP::GetRoundedCornerSize(SIZE& size) -> SIZE&
 { return CExtPaintManager::GetRoundedCornerSize(size); }
 
-auto CExtPaintManagerXP::PaintPageNavigatorBorder(CDC& dc, const RECT& rect) -> void
-{ CExtPaintManager::PaintPageNavigatorBorder(dc, rect); }
-
-auto CExtPaintManagerXP::PaintPageNavigatorItem(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row, bool selected, bool hot) -> void
-{ CExtPaintManager::PaintPageNavigatorItem(dc, rect, text, icon, row, selected, hot); }
-
 auto CExtPaintManagerXP::PaintGroupBorder(CDC& dc, const RECT& rect, CObject* source) -> void
 { CExtPaintManager::PaintGroupBorder(dc, rect, source); }
 
@@ -1098,15 +978,6 @@ auto CExtPaintManagerXP::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& nor
 auto CExtPaintManagerXP::GetRibbonPopupMenuMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManager::GetRibbonPopupMenuMargins(margins, source, param); }
 
-auto CExtPaintManagerOffice2003::PaintTabOneNoteBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintTabOneNoteBackground(dc, rect, source, param); }
-
-auto CExtPaintManagerOffice2003::GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) -> void
-{ CExtPaintManagerXP::GetTabOneNoteItemColors(selected, hover, enabled, lightFrame, darkFrame, gradientStart, gradientEnd, text); }
-
-auto CExtPaintManagerOffice2003::GetTabOneNoteSimpleItemColors(bool selected, bool notRead, bool enabled, COLORREF& border, COLORREF& background1, COLORREF& background2, COLORREF& text) -> COLORREF
-{ return CExtPaintManagerXP::GetTabOneNoteSimpleItemColors(selected, notRead, enabled, border, background1, background2, text); }
-
 auto CExtPaintManagerOffice2003::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
 { CExtPaintManagerXP::PaintToolbarRowBackground(dc, bar, rowIndex, rowRect); }
 
@@ -1121,9 +992,6 @@ auto CExtPaintManagerOffice2003::PaintMenuTearOffBar(CDC& dc, const RECT& rect, 
 
 auto CExtPaintManagerOffice2003::GetMenuCheckHeight() -> int
 { return CExtPaintManagerXP::GetMenuCheckHeight(); }
-
-auto CExtPaintManagerOffice2003::PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintTabClientArea(dc, clientRect, itemsArea, nearBorderArea, orientation, groupMode, source, param); }
 
 auto CExtPaintManagerOffice2003::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
@@ -1155,21 +1023,6 @@ auto CExtPaintManagerOffice2003::GetToolBarButtonOffset(bool horizontal) const -
 auto CExtPaintManagerOffice2003::PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintResizingGripper(dc, rect, source, param); }
 
-auto CExtPaintManagerOffice2003::PaintPageNavigatorBorder(CDC& dc, const RECT& rect) -> void
-{ CExtPaintManagerXP::PaintPageNavigatorBorder(dc, rect); }
-
-auto CExtPaintManagerOffice2003::PaintPageNavigatorItem(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row, bool selected, bool hot) -> void
-{ CExtPaintManagerXP::PaintPageNavigatorItem(dc, rect, text, icon, row, selected, hot); }
-
-auto CExtPaintManagerOffice2003::PaintPageNavigatorCaption(CDC& dc, const RECT& rect, const wchar_t* text) -> void
-{ CExtPaintManagerXP::PaintPageNavigatorCaption(dc, rect, text); }
-
-auto CExtPaintManagerOffice2003::PaintPageNavigatorPaneCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool pressed, bool expandable, bool expanded, bool notFirst) -> void
-{ CExtPaintManagerXP::PaintPageNavigatorPaneCaption(dc, rect, text, hot, pressed, expandable, expanded, notFirst); }
-
-auto CExtPaintManagerOffice2003::PaintPageNavigatorSplitter(CDC& dc, const RECT& rect, bool drawGrip) -> void
-{ CExtPaintManagerXP::PaintPageNavigatorSplitter(dc, rect, drawGrip); }
-
 auto CExtPaintManagerOffice2003::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) -> void
 { CExtPaintManagerXP::PaintGroupCaption(dc, rect, text, hot, unused, special, expandable, expanded, source); }
 
@@ -1181,12 +1034,6 @@ auto CExtPaintManagerOffice2003::GetGroupCaptionTextMargins() -> RECT
 
 auto CExtPaintManagerOffice2003::CreateGroupCaptionFont() -> HFONT
 { return CExtPaintManagerXP::CreateGroupCaptionFont(); }
-
-auto CExtPaintManagerOffice2003::PaintDatePickerFrame(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintDatePickerFrame(dc, rect, source, param); }
-
-auto CExtPaintManagerOffice2003::PaintDatePickerMonthHeader(int monthColumn, int monthRow, CDC& dc, int year, int month, const RECT& headerRect, const RECT& headerFillRect, const RECT& captionRect, const RECT& previousArrowRect, const RECT& nextArrowRect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintDatePickerMonthHeader(monthColumn, monthRow, dc, year, month, headerRect, headerFillRect, captionRect, previousArrowRect, nextArrowRect, source, param); }
 
 auto CExtPaintManagerOffice2003::PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintSpinButton(dc, rect, up, horizontal, enabled, flat, drawBorder, pushed, hover, hotTrack, source, param); }
@@ -1202,9 +1049,6 @@ auto CExtPaintManagerOffice2003::PaintDockHighlight(HWND highlightWnd, int width
 
 auto CExtPaintManagerOffice2003::PaintTrackedButtonBackground(CDC& dc, CExtBarButton* button, LPARAM param) -> void
 { CExtPaintManagerXP::PaintTrackedButtonBackground(dc, button, param); }
-
-auto CExtPaintManagerOffice2003::PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> bool
-{ return CExtPaintManagerXP::PaintReportGridHeaderBackground(dc, rect, source, param); }
 
 auto CExtPaintManagerOffice2003NoThemes::UseThemeSchemeColors() -> bool
 { return CExtPaintManagerOffice2003::UseThemeSchemeColors(); }
@@ -1317,32 +1161,11 @@ auto CExtPaintManagerOffice2007_Impl::PaintMenuScrollButton(CDC& dc, bool hover,
 auto CExtPaintManagerOffice2007_Impl::GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::GetMenuPartColors(text, face, light, dark, source, param); }
 
-auto CExtPaintManagerOffice2007_Impl::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) -> void
-{ CExtPaintManagerOffice2003::PaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark); }
-
-auto CExtPaintManagerOffice2007_Impl::IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::IsTabItemHoverPainted(tabWnd, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintTabClientArea(dc, clientRect, itemsArea, nearBorderArea, orientation, groupMode, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintTabStripBackground(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintTabStripBackground(dc, clientRect, itemsArea, nearBorderArea, orientation, groupMode, source, param); }
-
 auto CExtPaintManagerOffice2007_Impl::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param, bool noFrame) -> void
 { CExtPaintManagerOffice2003::PaintTabButton(dc, buttonRect, hitCode, topOrLeft, horizontal, enabled, hover, pushed, groupMode, source, param, noFrame); }
 
-auto CExtPaintManagerOffice2007_Impl::PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintTabMdiBorder(dc, windowRect, source, param); }
-
 auto CExtPaintManagerOffice2007_Impl::GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) -> void
 { CExtPaintManagerOffice2003::GetTabStripMargins(tabWnd, leadingIndent, trailingGap, edgeDistance); }
-
-auto CExtPaintManagerOffice2007_Impl::AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) -> void
-{ CExtPaintManagerOffice2003::AdjustTabItemSize(tabWnd, item, dc, itemSize); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintWndBorder(dc, rect, source, param); }
 
 auto CExtPaintManagerOffice2007_Impl::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintDockingCaptionButton(dc, rec); }
@@ -1425,30 +1248,6 @@ auto CExtPaintManagerOffice2007_Impl::GetPageNavigatorCaptionHeight() -> int
 auto CExtPaintManagerOffice2007_Impl::GetPageNavigatorItemHeight() -> int
 { return CExtPaintManagerOffice2003::GetPageNavigatorItemHeight(); }
 
-auto CExtPaintManagerOffice2007_Impl::PaintPageNavigatorItem(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row, bool selected, bool hot) -> void
-{ CExtPaintManagerOffice2003::PaintPageNavigatorItem(dc, rect, text, icon, row, selected, hot); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintPageNavigatorCaption(CDC& dc, const RECT& rect, const wchar_t* text) -> void
-{ CExtPaintManagerOffice2003::PaintPageNavigatorCaption(dc, rect, text); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintPageNavigatorItemLabel(CDC& dc, const RECT& rect, const wchar_t* text, bool selected, bool hot, bool lightTextAllowed) -> void
-{ CExtPaintManagerOffice2003::PaintPageNavigatorItemLabel(dc, rect, text, selected, hot, lightTextAllowed); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintPageNavigatorPaneCaptionLabel(CDC& dc, const RECT& rect, const wchar_t* text) -> void
-{ CExtPaintManagerOffice2003::PaintPageNavigatorPaneCaptionLabel(dc, rect, text); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintPageNavigatorPaneCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool pressed, bool expandable, bool expanded, bool notFirst) -> void
-{ CExtPaintManagerOffice2003::PaintPageNavigatorPaneCaption(dc, rect, text, hot, pressed, expandable, expanded, notFirst); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintPageNavigatorConfigGlyph(CDC& dc, const RECT& rect, bool pressed, bool hot) -> void
-{ CExtPaintManagerOffice2003::PaintPageNavigatorConfigGlyph(dc, rect, pressed, hot); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintPageNavigatorSplitter(CDC& dc, const RECT& rect, bool drawGrip) -> void
-{ CExtPaintManagerOffice2003::PaintPageNavigatorSplitter(dc, rect, drawGrip); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintPageNavigatorSplitterGrip(CDC& dc, const RECT& rect, int yOffset) -> void
-{ CExtPaintManagerOffice2003::PaintPageNavigatorSplitterGrip(dc, rect, yOffset); }
-
 auto CExtPaintManagerOffice2007_Impl::PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintSpinButton(dc, rect, up, horizontal, enabled, flat, drawBorder, pushed, hover, hotTrack, source, param); }
 
@@ -1457,33 +1256,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintSliderThumb(CDC& dc, const RECT& rect
 
 auto CExtPaintManagerOffice2007_Impl::PaintGroupBoxFrame(CDC& dc, const RECT& rect, COLORREF color, CObject* source, LPARAM param) -> bool
 { return CExtPaintManagerOffice2003::PaintGroupBoxFrame(dc, rect, color, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetScrollBarMetrics(INT& horizontalHeight, INT& verticalWidth, INT& horizontalArrowWidth, INT& verticalArrowHeight, INT& minThumbWidth, INT& minThumbHeight, CExtScrollBar* scrollBar, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::GetScrollBarMetrics(horizontalHeight, verticalWidth, horizontalArrowWidth, verticalArrowHeight, minThumbWidth, minThumbHeight, scrollBar, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetScrollBarSkinData(bool horizontal, CObject* scrollBar, LPARAM param, bool lightVariant) -> SCROLLBARSKINDATA*
-{ return CExtPaintManagerOffice2003::GetScrollBarSkinData(horizontal, scrollBar, param, lightVariant); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintGridCellButton(CDC& dc, const RECT& rect, INT buttonKind, bool pushed, bool hover, bool focused, bool enabled, COLORREF faceColor, COLORREF lightColor, COLORREF shadowColor, COLORREF windowColor, COLORREF textColor, DWORD cellStyle, CObject* source, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintGridCellButton(dc, rect, buttonKind, pushed, hover, focused, enabled, faceColor, lightColor, shadowColor, windowColor, textColor, cellStyle, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintGridSortArrow(CDC& dc, const RECT& rect, bool turned, bool ascending, const COLORREF* colors, CObject* cell, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintGridSortArrow(dc, rect, turned, ascending, colors, cell, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintGridOuterCellBackground(CDC& dc, const RECT& rect, LONG columnIndex, LONG rowIndex, INT cellX, INT cellY, INT outerAreaCode, DWORD stateFlags, CObject* grid, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintGridOuterCellBackground(dc, rect, columnIndex, rowIndex, cellX, cellY, outerAreaCode, stateFlags, grid, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintReportGridHeaderBackground(dc, rect, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintReportGridSortArrow(CDC& dc, const RECT& rect, bool ascending, CObject* column, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintReportGridSortArrow(dc, rect, ascending, column, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintReportGridGroupAreaBackground(CDC& dc, const RECT& rect, const wchar_t* hintText, CObject* groupAreaWnd, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintReportGridGroupAreaBackground(dc, rect, hintText, groupAreaWnd, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetReportGridColumnTextColor(CObject* column, DWORD stateFlags) -> COLORREF
-{ return CExtPaintManagerOffice2003::GetReportGridColumnTextColor(column, stateFlags); }
 
 auto CExtPaintManagerOffice2007_Impl::GetRibbonPageCollapsedHeight(CExtRibbonPage* page) -> INT
 { return CExtPaintManagerOffice2003::GetRibbonPageCollapsedHeight(page); }

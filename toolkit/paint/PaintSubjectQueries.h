@@ -21,6 +21,76 @@ public:
     virtual bool HasControlBarDockSite(const CWnd* bar) { return (void)bar, false; }
     virtual bool IsControlBarGripperVisible(const CWnd* bar) { return (void)bar, false; }
 
+    // Tab window: `tab` is the tab window as an object; items by index.
+    virtual CObject* GetTabWndObject(class CExtTabWnd* tab) { return (void)tab, nullptr; }
+    virtual bool IsTabWnd(CObject* object) { return (void)object, false; }
+    virtual bool HasTabItem(CObject* tab, LONG index) { return (void)tab, (void)index, false; }
+    virtual bool IsTabItemEnabled(CObject* tab, LONG index) { return (void)tab, (void)index, true; }
+    virtual class CExtCmdIcon* GetItemCloseButtonIcon(CObject* tab, LONG index)
+    {
+        return (void)tab, (void)index, nullptr;
+    }
+    virtual int GetItemCloseButtonState(CObject* tab, LONG index) { return (void)tab, (void)index, 0; }
+    virtual RECT GetTabItemCloseRect(CObject* tab, LONG index) { return (void)tab, (void)index, RECT{0, 0, 0, 0}; }
+    virtual LONG GetTabHoverIndex(CObject* tab) { return (void)tab, -1; }
+    virtual LONG GetTabPushedIndex(CObject* tab) { return (void)tab, -1; }
+    virtual DWORD GetTabWndStyle(CObject* tab) { return (void)tab, 0; }
+    // Laid out at a frame edge (the window's own flag).
+    virtual bool IsTabWndAtFrameEdge(CObject* tab) { return (void)tab, false; }
+    virtual bool IsMdiTabStrip(CObject* tab) { return (void)tab, false; }
+    virtual CObject* GetTabItemAssociatedObject(CObject* tab, LONG index) { return (void)tab, (void)index, nullptr; }
+    // Dynamic bar in tabbed docking: its own tab colours, when it asks for them.
+    virtual bool GetDynamicBarTabColors(CObject* bar, COLORREF& text, COLORREF& background)
+    {
+        return (void)bar, (void)text, (void)background, false;
+    }
+
+    // Grid window (`grid` is the window a grid part is painted for).
+    virtual bool IsGridWnd(CObject* grid) { return (void)grid, false; }
+    // The grid's colour and brush lookups by its own indices (brushes -1 to -3).
+    virtual COLORREF GetGridColor(CObject* grid, int index) { return (void)grid, (void)index, COLORREF(-1); }
+    virtual HBRUSH GetGridBrush(CObject* grid, int index) { return (void)grid, (void)index, HBRUSH(NULL); }
+    // The number of outer columns on the near (first query) or far side.
+    virtual LONG GetGridOuterColumnCount(CObject* grid, bool nearSide) { return (void)grid, (void)nearSide, 0; }
+    // The grid's own background of an outer cell; false when it has none.
+    virtual bool GetGridOuterCellBackground(CObject* grid, LONG column, LONG row, INT cellX, INT cellY, INT areaCode,
+                                            DWORD stateFlags, COLORREF& color)
+    {
+        return (void)grid, (void)column, (void)row, (void)cellX, (void)cellY, (void)areaCode, (void)stateFlags,
+               (void)color, false;
+    }
+
+    // Report grid: its windows and columns.
+    virtual bool IsReportGridWnd(CObject* object) { return (void)object, false; }
+    virtual bool IsReportGridColumn(CObject* object) { return (void)object, false; }
+    // The report grid a column belongs to, or NULL.
+    virtual CObject* GetColumnReportGrid(CObject* column) { return (void)column, nullptr; }
+    virtual DWORD GetReportGridHeaderStyle(CObject* grid) { return (void)grid, 0; }
+    virtual DWORD GetReportGridColumnState(CObject* column) { return (void)column, 0; }
+    // The report grid's built-in header picture; NULL when not loaded.
+    virtual class CExtBitmap* GetReportGridHeaderBitmap(CObject* grid) { return (void)grid, nullptr; }
+
+    // Scroll bar: the window behind a scroll bar object, its bar type (0, 1
+    // horizontal; 2, 3 vertical), button size and minimum thumb for an axis,
+    // whether it is the zoom slider and that slider's dock position (0 top,
+    // 1 bottom, 2 left, 3 right, -1 none).
+    virtual CWnd* GetScrollBarWindow(class CExtScrollBar* bar) { return (void)bar, nullptr; }
+    virtual int GetScrollBarType(CExtScrollBar* bar) { return (void)bar, -1; }
+    virtual bool GetScrollBarButtonMetrics(CExtScrollBar* bar, bool horizontal, int& buttonSize, int& minThumb)
+    {
+        return (void)bar, (void)horizontal, (void)buttonSize, (void)minThumb, false;
+    }
+    virtual bool IsZoomScrollBar(CObject* bar) { return (void)bar, false; }
+    virtual int GetZoomBarDockPosition(CObject* bar) { return (void)bar, -1; }
+    // Status bar behind a zoom slider that paints the slider's pane itself
+    // (its pane-background option): the bar, its window, the pane and the
+    // pane's rectangle in the bar's client coordinates.
+    virtual bool GetZoomSliderStatusPane(CWnd* slider, class CExtStatusControlBar*& bar, CWnd*& barWindow, int& pane,
+                                         RECT& paneRect)
+    {
+        return (void)slider, (void)bar, (void)barWindow, (void)pane, (void)paneRect, false;
+    }
+
     // Tool bar and bar button.
     virtual bool HasRibbonPageMark(const CWnd* toolBar) { return (void)toolBar, false; }
     // Paints the row bands of the floating tool bar that contains `window`

@@ -219,34 +219,12 @@ void Outline(CDC& dc, const CRect& item, bool topOrLeft, bool horizontal, bool s
         FillUnlessUnset(dc, CRect(item.left + 2, item.bottom - 1, item.right - 2, item.bottom), separator);
 }
 
-// The caption without its first prefix mark, "&&" as "&" and other marks
-// dropped; `mark` is the position of the first "&" in the caption, -1 none.
-CString UnderlinedText(LPCTSTR text, int& mark)
-{
-    CString caption(text);
-    mark = caption.Find(_T('&'));
-    if (mark < 0)
-        return caption;
-    CString rest = caption.Left(mark) + caption.Mid(mark + 1);
-    CString out;
-    for (int i = 0; i < rest.GetLength(); ++i)
-    {
-        if (rest[i] != _T('&'))
-            out += rest[i];
-        else if (i + 1 < rest.GetLength() && rest[i + 1] == _T('&'))
-        {
-            out += _T('&');
-            ++i;
-        }
-    }
-    return out;
-}
-
 void VerticalCaption(CDC& dc, CRect text, bool centered, bool inverted, int textWidth, int textHeight, HFONT font,
                      LPCTSTR caption)
 {
-    CString shown(caption);
-    shown.Remove(_T('&'));
+    // "&&" is a literal "&"; the first lone "&" marks the underlined character.
+    CString shown;
+    const int mark = StripCaptionMnemonic(caption, shown);
     const UINT oldAlign = dc.GetTextAlign();
     POINT ref;
     if (centered)
@@ -267,8 +245,7 @@ void VerticalCaption(CDC& dc, CRect text, bool centered, bool inverted, int text
     if (centered)
         text.OffsetRect(0, (text.Height() - textWidth) / 2);
 
-    int mark;
-    const CString underlined = UnderlinedText(caption, mark);
+    const CString& underlined = shown;
     if (mark < 0)
         return;
     const int w1 = CExtPaintManager::MeasureTextRect(dc, font, underlined.Left(mark), DT_SINGLELINE).right;

@@ -370,8 +370,6 @@ void CExtPaintManagerOffice2007_Impl::LoadSkins(const SkinLoad* rows, int count,
     }
 }
 
-void CExtPaintManagerOffice2007_Impl::LoadScrollBarSkins() {}
-
 void CExtPaintManagerOffice2007_Impl::LoadRibbonSkins() {}
 
 CExtPaintManagerOffice2007_Impl::CExtPaintManagerOffice2007_Impl()
@@ -379,6 +377,8 @@ CExtPaintManagerOffice2007_Impl::CExtPaintManagerOffice2007_Impl()
       m_dIconAlphaAmount(-0.5), m_bClientAreaBitmapOnTop(false), m_bFrameWorkspace(false), m_clrMenuText(kNone),
       m_clrMenuCaptionText(kNone), m_clrTextField(kNone)
 {
+    InitNavigatorColors(0);
+    InitGridColors(false);
     for (int i = 0; i < eSkinCount; ++i)
     {
         m_skinIds[i] = 0;
@@ -441,6 +441,8 @@ CExtPaintManagerOffice2007_R2_LunaBlue::CExtPaintManagerOffice2007_R2_LunaBlue()
 {
     m_nFrameCaptionHeight[0] = m_nFrameCaptionHeight[1] = 26;
     LoadSkins(kLunaBlueSkins, kLunaBlueCount);
+    InitNavigatorColors(1);
+    InitGridColors(true);
     LoadScrollBarSkins();
     LoadRibbonSkins();
     Fill(m_clrClientAreaGradient, {RGB(136, 170, 214), RGB(86, 125, 176), RGB(101, 145, 205)});
@@ -482,6 +484,7 @@ UINT CExtPaintManagerOffice2007_R2_LunaBlue::GetThemeId() const
 CExtPaintManagerOffice2007_R1::CExtPaintManagerOffice2007_R1()
 {
     LoadSkins(kR1Skins, sizeof kR1Skins / sizeof kR1Skins[0]);
+    m_clrNavPaneCaptionText = RGB(51, 51, 51);
     LoadScrollBarSkins();
     LoadRibbonSkins();
     Fill(m_clrClientAreaGradient, {RGB(172, 180, 198), RGB(113, 125, 152), RGB(132, 141, 166)});
@@ -511,6 +514,7 @@ CExtPaintManagerOffice2007_R2_Silver::CExtPaintManagerOffice2007_R2_Silver()
 {
     m_nFrameCaptionHeight[0] = m_nFrameCaptionHeight[1] = 26;
     LoadSkins(kLunaBlueSkins, kLunaBlueCount, kSilverSwaps);
+    InitNavigatorColors(2);
     LoadScrollBarSkins();
     LoadRibbonSkins();
     m_clrDropArrow = RGB(0, 0, 0);

@@ -1,7 +1,9 @@
 // Timing of the live look's drawing with production art: a dialog's worth of
-// push buttons (ten, in their states) and one non-client paint of a 1024 x 768
-// frame. Run by hand (paint_drawing_bench.exe); prints the median of five runs.
+// push buttons (ten, in their states), one non-client paint of a 1024 x 768
+// frame, the navigation pane and a report-grid header with its scroll bars.
+// Run by hand (paint_drawing_bench.exe); prints the median of five runs.
 #include "paint/PaintManager.h"
+#include "paint/PaintPartsDraw.h"
 
 #include <algorithm>
 #include <functional>
@@ -82,7 +84,60 @@ int main()
                              minR, maxR, closeR, true, true, false, 1, 1, 2, 1, &dlg);
         },
         50);
+    const double navigator = Millis(
+        [&]()
+        {
+            const RECT pane = {0, 0, 240, 600};
+            pm->PaintPageNavigatorBackground(dc, pane, &dlg);
+            pm->PaintPageNavigatorBorder(dc, pane);
+            pm->PaintPageNavigatorPaneCaption(dc, RECT{1, 30, 239, 52}, L"Customers", false, false, true, true, false);
+            pm->PaintPageNavigatorPaneCaption(dc, RECT{1, 200, 239, 222}, L"Visits", true, false, true, false, true);
+            pm->PaintPageNavigatorCaption(dc, RECT{1, 1, 239, 30}, L"Trips");
+            pm->PaintPageNavigatorItem(dc, RECT{1, 566, 239, 598}, NULL, NULL, true, false, false);
+            for (int i = 0; i < 4; ++i)
+                pm->PaintPageNavigatorItem(dc, RECT{1, 430 + 32 * i, 239, 462 + 32 * i}, L"Report", NULL, true, i == 0,
+                                           i == 1);
+            pm->PaintPageNavigatorConfigGlyph(dc, RECT{215, 566, 239, 598}, false, false);
+            pm->PaintPageNavigatorSplitter(dc, RECT{1, 422, 239, 430}, true);
+        },
+        50);
+    // The navigator makes its caption fonts on every call: what a cache would save.
+    const double navigatorFonts = Millis(
+        [&]()
+        {
+            // Made, selected and measured, as a paint does (selection realises the font).
+            for (int i = 0; i < 7; ++i)
+            {
+                zvpaint::CaptionFont font(FW_BOLD, i == 0 ? 20 : 0);
+                HGDIOBJ previous = ::SelectObject(dc.GetSafeHdc(), font.Get());
+                TEXTMETRIC tm;
+                ::GetTextMetrics(dc.GetSafeHdc(), &tm);
+                ::SelectObject(dc.GetSafeHdc(), previous);
+            }
+        },
+        50);
+    CExtPaintManager::PAINTSCROLLBARDATA horizontalBar, verticalBar;
+    SCROLLINFO si = {sizeof(SCROLLINFO), SIF_ALL, 0, 999, 50, 300, 300};
+    horizontalBar.horizontal = horizontalBar.enabled = verticalBar.enabled = true;
+    horizontalBar.barRect = RECT{0, 0, 800, 17};
+    verticalBar.barRect = RECT{0, 0, 17, 400};
+    horizontalBar.Layout(si, 17, -1, 8);
+    verticalBar.Layout(si, 17, -1, 8);
+    const double report = Millis(
+        [&]()
+        {
+            pm->PaintReportGridGroupAreaBackground(dc, RECT{0, 0, 800, 40}, L"Drag a column header here", NULL);
+            for (int i = 0; i < 10; ++i)
+                pm->PaintReportGridHeaderBackground(dc, RECT{i * 80, 40, i * 80 + 80, 64}, NULL);
+            pm->PaintReportGridSortArrow(dc, RECT{60, 44, 76, 60}, true, NULL);
+            pm->PaintScrollBar(dc, horizontalBar);
+            pm->PaintScrollBar(dc, verticalBar);
+        },
+        50);
     printf("ten push buttons (dialog source, production art): %.3f ms\n", buttons);
+    printf("navigation pane (four large items, button bar, two pane captions, splitter): %.3f ms\n", navigator);
+    printf("  of which making its seven caption fonts: %.3f ms\n", navigatorFonts);
+    printf("report-grid header of ten columns, sort arrow, group area and two scroll bars: %.3f ms\n", report);
     printf("non-client paint of a 1024 x 768 frame: %.3f ms\n", frame);
 
     ::SelectObject(dc.GetSafeHdc(), old);

@@ -1,0 +1,269 @@
+// Tab strips in the live look: the skin image per item state in all four
+// orientations, the trailing separator, vertical captions with the "&&"
+// rule, the client-area band, borders and the layout answers.
+#include "PaintPartsFixture.h"
+
+#include "paint/PaintSubjectQueries.h"
+
+namespace
+{
+
+class TabQueries : public CExtPaintSubjectQueries
+{
+public:
+    CWnd tab;
+    LONG hover = -1, pushed = -1;
+    DWORD style = 0;
+    TabQueries() : m_old(ExtSetPaintSubjectQueries(this)) {}
+    ~TabQueries() override { ExtSetPaintSubjectQueries(m_old); }
+    CObject* GetTabWndObject(CExtTabWnd*) override { return &tab; }
+    bool IsTabWnd(CObject* o) override { return o == &tab; }
+    bool HasTabItem(CObject*, LONG index) override { return index >= 0 && index < 4; }
+    LONG GetTabHoverIndex(CObject*) override { return hover; }
+    LONG GetTabPushedIndex(CObject*) override { return pushed; }
+    DWORD GetTabWndStyle(CObject*) override { return style; }
+    bool IsTabItemEnabled(CObject*, LONG index) override { return index != disabledIndex; }
+    CObject* GetTabItemAssociatedObject(CObject*, LONG) override { return forceColours ? &tab : nullptr; }
+    bool GetDynamicBarTabColors(CObject*, COLORREF& text, COLORREF& background) override
+    {
+        text = RGB(255, 255, 0);
+        background = RGB(200, 0, 0);
+        return true;
+    }
+    LONG disabledIndex = -1;
+    bool forceColours = false;
+
+private:
+    CExtPaintSubjectQueries* m_old;
+};
+
+// Probe art: frame f, centre part of a nine-part image.
+COLORREF ProbeCentre(int frame)
+{
+    return RGB(16 + 20 * frame, 16 + 24 * 4, 200);
+}
+
+class Tabs : public ::testing::Test
+{
+protected:
+    void PaintItem(PaintDib& dib, const RECT& item, int orientation, bool selected, LONG index = 1,
+                   const wchar_t* caption = L"")
+    {
+        const bool horizontal = orientation <= 1, topOrLeft = orientation == 0 || orientation == 2;
+        CFont* font = &m_pm.m_fontNormal;
+        const RECT measured =
+            CExtPaintManager::MeasureTextRect(dib.dc(), (HFONT)font->GetSafeHandle(), caption, DT_SINGLELINE);
+        const SIZE text = {measured.right - measured.left, measured.bottom - measured.top};
+        m_pm.PaintTabItem(dib.dc(), RECT{0, 0, 300, 300}, topOrLeft, horizontal, selected, false, false, false, false,
+                          item, text, font, caption, NULL, &m_q.tab, index, COLORREF(-1), COLORREF(-1), COLORREF(-1),
+                          COLORREF(-1), COLORREF(-1));
+    }
+    int CountNear(PaintDib& dib, COLORREF c)
+    {
+        int n = 0;
+        for (int y = 0; y < dib.height(); ++y)
+            for (int x = 0; x < dib.width(); ++x)
+                n += Near(dib.Px(x, y), c, 24);
+        return n;
+    }
+    HolderFactsScope m_facts;
+    TabQueries m_q;
+    LunaBlue m_pm;
+};
+
+TEST_F(Tabs, ItemSkinRowFollowsSelectionHoverAndPressInEveryOrientation)
+{
+    const struct
+    {
+        bool selected;
+        LONG hover, pushed;
+        int row; // -1: no image
+    } states[] = {{false, -1, -1, -1}, {false, 1, -1, 1}, {false, 1, 1, 2},
+                  {true, -1, -1, 3},   {true, 1, -1, 4},  {true, 1, 1, 3}};
+    const RECT items[4] = {{10, 10, 90, 34}, {10, 10, 90, 34}, {10, 10, 34, 90}, {10, 10, 34, 90}};
+    for (int orientation = 0; orientation < 4; ++orientation)
+        for (const auto& s : states)
+        {
+            m_q.hover = s.hover;
+            m_q.pushed = s.pushed;
+            PaintDib dib(100, 100, RGB(0, 0, 0));
+            PaintItem(dib, items[orientation], orientation, s.selected);
+            const COLORREF centre = dib.Px(22, 22);
+            EXPECT_EQ(s.row < 0 ? RGB(0, 0, 0) : ProbeCentre(s.row), centre)
+                << "orientation " << orientation << " row " << s.row;
+        }
+}
+
+TEST_F(Tabs, CaptionColoursForNormalAndDisabledItems)
+{
+    PaintDib dib(120, 40, RGB(255, 255, 255));
+    PaintItem(dib, RECT{0, 0, 120, 30}, 0, false, 1, L"Statistics");
+    EXPECT_GT(CountNear(dib, m_pm.m_clrTabText[0]), 10);
+    m_q.disabledIndex = 1;
+    dib.Fill(RGB(255, 255, 255));
+    PaintItem(dib, RECT{0, 0, 120, 30}, 0, false, 1, L"Statistics");
+    EXPECT_EQ(0, CountNear(dib, m_pm.m_clrTabText[0]));
+    EXPECT_GT(CountNear(dib, m_pm.GetColor(1017)), 10);
+}
+
+TEST_F(Tabs, ADynamicBarsColoursTintTheSelectedImage)
+{
+    m_q.forceColours = true;
+    PaintDib dib(100, 40, RGB(0, 0, 0));
+    PaintItem(dib, RECT{10, 10, 90, 34}, 0, false);
+    const COLORREF centre = dib.Px(22, 22);
+    EXPECT_NE(ProbeCentre(3), centre);
+    EXPECT_GT(GetRValue(centre), GetBValue(centre)); // the red tint, not the blue probe
+    EXPECT_NE(RGB(0, 0, 0), centre);
+}
+
+TEST_F(Tabs, SeparatorSitsAtTheTrailingEdge)
+{
+    PaintDib dib(100, 100, RGB(0, 0, 0));
+    PaintItem(dib, RECT{10, 10, 90, 34}, 0, false);
+    EXPECT_EQ(ProbeCentre(0), dib.Px(89, 21));
+    EXPECT_EQ(RGB(0, 0, 0), dib.Px(88, 21));
+    EXPECT_EQ(RGB(0, 0, 0), dib.Px(89, 33)); // a top strip's separator ends a pixel short
+    dib.Fill(RGB(0, 0, 0));
+    PaintItem(dib, RECT{10, 10, 34, 90}, 2, false);
+    EXPECT_EQ(ProbeCentre(0), dib.Px(21, 89));
+    EXPECT_EQ(RGB(0, 0, 0), dib.Px(21, 88));
+}
+
+TEST_F(Tabs, VerticalCaptionsTakeDoubleAmpersandsLiterally)
+{
+    auto paint = [](PaintDib& dib, LPCTSTR caption)
+    {
+        CFont font;
+        LOGFONT lf = {};
+        lf.lfHeight = -12;
+        lf.lfEscapement = lf.lfOrientation = 2700;
+        lstrcpy(lf.lfFaceName, _T("Arial"));
+        font.CreateFontIndirect(&lf);
+        CExtPaintManager::CommonPaintTabItem(dib.dc(), RECT{0, 0, 30, 100}, true, false, false, true, false, false,
+                                             false, false, false, RECT{2, 2, 28, 98}, 30, 14, &font, caption, NULL,
+                                             NULL, 0, RECT{0, 0, 0, 0}, RGB(0, 0, 0), COLORREF(-1), COLORREF(-1),
+                                             COLORREF(-1), COLORREF(-1), true, NULL);
+    };
+    auto inked = [](PaintDib& dib)
+    {
+        int n = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 30; ++x)
+                n += dib.Px(x, y) != RGB(255, 255, 255);
+        return n;
+    };
+    PaintDib amp(30, 100), b1(30, 100), b2(30, 100);
+    paint(amp, _T("&&"));
+    EXPECT_GT(inked(amp), 0); // a literal "&" is written
+    // "&&B" is "&B" without underline; "&B" is "B" underlined: never the same picture.
+    paint(b1, _T("&&B"));
+    paint(b2, _T("&B"));
+    EXPECT_NE(inked(b1), inked(b2));
+}
+
+TEST_F(Tabs, ClientAreaBandComesFromTheSkinWithItsMarginsKept)
+{
+    PaintDib dib(200, 150, RGB(0, 0, 0));
+    m_pm.PaintTabClientArea(dib.dc(), RECT{0, 0, 200, 150}, RECT{0, 0, 200, 24}, RECT{0, 24, 200, 26}, 0, false, NULL);
+    // Band from the items area's last row (23), cut to the skin's 89 rows.
+    EXPECT_EQ(RGB(16, 16, 200), dib.Px(1, 24));
+    EXPECT_EQ(ProbeCentre(0), dib.Px(100, 60));
+    EXPECT_EQ(RGB(16, 16 + 24 * 8, 200), dib.Px(198, 110));
+    EXPECT_EQ(RGB(0, 0, 0), dib.Px(100, 113));
+    EXPECT_EQ(RGB(0, 0, 0), dib.Px(100, 20));
+    // Group mode: no band.
+    dib.Fill(RGB(0, 0, 0));
+    m_pm.PaintTabClientArea(dib.dc(), RECT{0, 0, 200, 150}, RECT{0, 0, 200, 24}, RECT{0, 24, 200, 26}, 0, true, NULL);
+    EXPECT_EQ(RGB(0, 0, 0), dib.Px(100, 60));
+}
+
+TEST_F(Tabs, StripButtonFramesRaiseOnHoverAndSinkWhenPushed)
+{
+    const COLORREF hi = m_pm.GetColor(COLOR_BTNHIGHLIGHT), dk = m_pm.GetColor(COLOR_3DDKSHADOW);
+    const struct
+    {
+        bool hover, pushed;
+        COLORREF topLeft, bottomRight;
+    } cases[] = {{true, false, hi, dk}, {false, true, dk, hi}, {false, false, RGB(1, 1, 1), RGB(1, 1, 1)}};
+    for (const auto& c : cases)
+    {
+        PaintDib dib(20, 20, RGB(1, 1, 1));
+        m_pm.PaintTabButton(dib.dc(), RECT{0, 0, 20, 20}, -5, true, true, true, c.hover, c.pushed, false, NULL);
+        EXPECT_EQ(c.topLeft, dib.Px(0, 0));
+        EXPECT_EQ(c.bottomRight, dib.Px(19, 19));
+    }
+}
+
+TEST_F(Tabs, BordersAndLayoutAnswers)
+{
+    PaintDib dib(40, 40, RGB(0, 0, 0));
+    m_pm.PaintWndBorder(dib.dc(), RECT{0, 0, 40, 40}, NULL);
+    EXPECT_EQ(RGB(101, 147, 207), dib.Px(0, 20));
+    EXPECT_EQ(RGB(0, 0, 0), dib.Px(1, 20));
+    int lead = 0, trail = 0, edge = 0;
+    m_pm.GetTabStripMargins(NULL, lead, trail, edge);
+    EXPECT_EQ(4, lead);
+    EXPECT_EQ(2, trail);
+    EXPECT_EQ(2, edge);
+    m_q.style = 0x80;
+    edge = 0;
+    m_pm.GetTabStripMargins(NULL, lead, trail, edge);
+    EXPECT_EQ(0, edge); // group mode keeps the caller's value
+    SIZE size = {50, 20};
+    m_pm.AdjustTabItemSize(NULL, NULL, dib.dc(), size);
+    EXPECT_EQ(56, size.cx);
+    EXPECT_EQ(26, size.cy);
+    int gap = -1;
+    EXPECT_FALSE(m_pm.GetTabWndFrameGap(gap, 0, NULL));
+    EXPECT_TRUE(m_pm.IsTabItemHoverPainted(NULL));
+    HighContrastLunaBlue contrast;
+    EXPECT_FALSE(contrast.IsTabItemHoverPainted(NULL));
+    size = SIZE{50, 20};
+    contrast.AdjustTabItemSize(NULL, NULL, dib.dc(), size);
+    EXPECT_EQ(50, size.cx);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(OneNoteTabs, ItemColoursFollowTheDetectedScheme)
+{
+    const int savedScheme = g_PaintManagerHolder.m_nDetectedScheme;
+    Ready<CExtPaintManagerOffice2003> pm;
+    const struct
+    {
+        int scheme;
+        bool hover;
+        COLORREF frame, text, start;
+    } cases[] = {
+        {0, true, RGB(0, 0, 128), RGB(0, 0, 128), RGB(233, 233, 244)},
+        {1, true, RGB(0, 0, 128), RGB(0, 0, 0), RGB(255, 249, 237)},
+        {2, true, RGB(63, 93, 56), RGB(0, 0, 0), RGB(255, 249, 237)},
+        {3, true, RGB(75, 75, 111), RGB(0, 0, 0), RGB(255, 249, 237)},
+        {1, false, RGB(0, 53, 154), pm.GetColor(COLOR_BTNTEXT), pm.GetColor(COLOR_BTNFACE)},
+        {0, false, pm.GetColor(COLOR_BTNSHADOW), pm.GetColor(COLOR_BTNTEXT), pm.GetColor(COLOR_BTNFACE)},
+    };
+    for (const auto& c : cases)
+    {
+        g_PaintManagerHolder.m_nDetectedScheme = c.scheme;
+        COLORREF light = 0, dark = 0, start = 0, end = 0, text = 0;
+        pm.GetTabOneNoteItemColors(false, c.hover, true, light, dark, start, end, text);
+        EXPECT_EQ(c.frame, dark) << c.scheme << c.hover;
+        EXPECT_EQ(c.text, text) << c.scheme << c.hover;
+        EXPECT_EQ(c.start, start) << c.scheme << c.hover;
+    }
+    // Not enabled: no hover colours, the disabled text.
+    g_PaintManagerHolder.m_nDetectedScheme = 1;
+    COLORREF light = 0, dark = 0, start = 0, end = 0, text = 0;
+    pm.GetTabOneNoteItemColors(false, true, false, light, dark, start, end, text);
+    EXPECT_EQ(pm.GetColor(1017), text);
+    COLORREF border = 0, b1 = 0, b2 = 0;
+    EXPECT_EQ(pm.GetColor(COLOR_WINDOWTEXT), pm.GetTabOneNoteSimpleItemColors(true, false, true, border, b1, b2, text));
+    EXPECT_EQ(pm.GetColor(COLOR_WINDOW), b2);
+    g_PaintManagerHolder.m_nDetectedScheme = savedScheme;
+}
+
+} // namespace
