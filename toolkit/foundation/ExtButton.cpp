@@ -2,6 +2,7 @@
 
 #include <afxext.h>
 
+#include "ExtBarSeams.h"
 #include "ExtCmdManager.h"
 #include "ExtPopupSeam.h"
 #include "PaintManager.h"
@@ -547,8 +548,23 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         PaintBuffered(CDC::FromHandle((HDC)wParam), false, false);
         return 1;
     case WM_MOUSEMOVE:
+        // Moving onto a tool-bar button while the bar tracks a menu opens this one.
+        if (ExtBarSeam::IsToolBarMenuTracking() && IsKindOfClassNamed(GetParent(), "CExtToolControlBar"))
+        {
+            TrackDropDownMenu(false);
+            return 0;
+        }
         OnMouseMoveMsg();
         return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_DISPLAYCHANGE:
+    case WM_THEMECHANGED:
+    {
+        LRESULT result = CButton::WindowProc(message, wParam, lParam);
+        RelaySystemChange(message, wParam, lParam);
+        return result;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (message == WM_LBUTTONDBLCLK)
@@ -618,6 +634,30 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return CButton::WindowProc(message, wParam, lParam);
+}
+
+void CExtButton::RelaySystemChange(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    switch (message)
+    {
+    case WM_SYSCOLORCHANGE:
+        g_PaintManagerHolder.OnSysColorChange(this);
+        g_CmdManagerHolder.OnSysColorChange(pm, this);
+        break;
+    case WM_SETTINGCHANGE:
+        g_PaintManagerHolder.OnSettingChange(this, (UINT)wParam, (LPCTSTR)lParam);
+        g_CmdManagerHolder.OnSettingChange(pm, this, (UINT)wParam, (LPCTSTR)lParam);
+        break;
+    case WM_DISPLAYCHANGE:
+        g_PaintManagerHolder.OnDisplayChange(this, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
+        g_CmdManagerHolder.OnDisplayChange(pm, this, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
+        break;
+    default:
+        g_PaintManagerHolder.OnThemeChanged(this, wParam, lParam);
+        g_CmdManagerHolder.OnThemeChanged(pm, this, wParam, lParam);
+        break;
+    }
 }
 
 void CExtButton::DrawItem(LPDRAWITEMSTRUCT item)

@@ -131,6 +131,8 @@ protected:
     // and the menu's owner: the parent, or the frame above a floating bar.
     UINT FindMenuOwner(HWND& owner) const;
     void TakeMenuCommand(UINT cmd);
+    // A system change reaching the button goes on to the theme and command holders.
+    void RelaySystemChange(UINT message, WPARAM wParam, LPARAM lParam);
     bool IsClickStillAlive(HWND self) const;
     virtual void ToggleCheck();
     void StoreAndInvalidate(COLORREF& field, COLORREF value);
