@@ -2,6 +2,8 @@
 
 #include <afxext.h>
 
+#include "ExtBarSeams.h"
+#include "ExtCmdManager.h"
 #include "ExtPopupSeam.h"
 #include "PaintManager.h"
 
@@ -29,12 +31,12 @@ bool IsDefaultButtonWindow(HWND h)
 IMPLEMENT_DYNCREATE(CExtButton, CButton)
 
 CExtButton::CExtButton()
-    : m_nMenuOptions(0), m_nMenuTrackFlags(4), m_nPopupMenuOption(0), m_nTipStyle(4), m_nBehaviour(3),
-      m_nIconAlignment(-1), m_rcIconMargins(3, 3, 3, 3), m_rcTextMargins(3, 3, 3, 3), m_nCommandOptions(0),
-      m_nFocusSpacing(0), m_nButtonType(0), m_nCheck(0), m_nStateFlags(STATE_FOCUS_RECT | STATE_FLAT_BORDER),
-      m_nPressedPart(PART_NONE), m_hCursor(NULL), m_clrBackground(COLORREF(-1)), m_clrTextDisabled(COLORREF(-1)),
-      m_clrTextNormal(COLORREF(-1)), m_clrTextHover(COLORREF(-1)), m_clrTextPressed(COLORREF(-1)),
-      m_bToolTipEnabled(false)
+    : CExtAnimationSingleton(true, 0, 5, 40, NULL), m_nMenuOptions(0), m_nMenuTrackFlags(4), m_nPopupMenuOption(0),
+      m_nTipStyle(4), m_nBehaviour(3), m_nIconAlignment(-1), m_rcIconMargins(3, 3, 3, 3), m_rcTextMargins(3, 3, 3, 3),
+      m_nCommandOptions(0), m_nFocusSpacing(0), m_nButtonType(0), m_nCheck(0),
+      m_nStateFlags(STATE_FOCUS_RECT | STATE_FLAT_BORDER), m_nPressedPart(PART_NONE), m_hCursor(NULL),
+      m_clrBackground(COLORREF(-1)), m_clrTextDisabled(COLORREF(-1)), m_clrTextNormal(COLORREF(-1)),
+      m_clrTextHover(COLORREF(-1)), m_clrTextPressed(COLORREF(-1)), m_bToolTipEnabled(false)
 {
 }
 
@@ -61,6 +63,59 @@ void CExtButton::PreSubclassWindow()
     // The control becomes owner-drawn; the object keeps its type.
     ::SetWindowLong(m_hWnd, GWL_STYLE, (LONG)((style & ~0x0Fu) | BS_OWNERDRAW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
     ::PostMessage(m_hWnd, WM_ENABLE, IsEffectivelyEnabled(), 0);
+    ResetAnimationClient();
+}
+
+// ---------------------------------------------------------------------------
+// Animation
+
+void CExtButton::ResetAnimationClient()
+{
+    if (FindClient(this) < 0)
+        AddClient(this);
+    StopClientAnimation(this);
+    ResetFrames();
+    CRect rc;
+    if (GetSafeHwnd() != NULL)
+        GetClientRect(&rc);
+    SetRect(rc);
+}
+
+const CExtAnimationParameters* CExtButton::GetAnimationParameters(int type) const
+{
+    CExtButton* self = const_cast<CExtButton*>(this);
+    return g_PaintManagerHolder->GetAnimationParameters(type, self, (LPARAM) static_cast<CExtAnimationClient*>(self),
+                                                        0);
+}
+
+void CExtButton::OnPaintAnimationFrame(CDC& dc, const RECT&, bool, int)
+{
+    PaintButton(dc, false, false);
+}
+
+void CExtButton::OnPaintManagerChanged(CExtPaintManager* pm)
+{
+    m_icon.ClearStateImages();
+    CExtAnimationSingleton::OnPaintManagerChanged(pm);
+}
+
+bool CExtButton::AnimationCaptureBefore(int type)
+{
+    if (GetSafeHwnd() == NULL || !IsWindowVisible() || IsAnimationRunning() || GetStepCountFor(type) <= 0)
+        return false;
+    CRect rc;
+    GetClientRect(&rc);
+    if (rc.IsRectEmpty())
+        return false;
+    SetRect(rc);
+    StartAnimationInSite(false, type); // the current look becomes the from-frame below
+    return !m_bmpTo.IsEmpty();
+}
+
+void CExtButton::AnimationStartAfter(bool captured, int type)
+{
+    if (captured && GetSafeHwnd() != NULL)
+        StartAnimationInSite(true, type);
 }
 
 void CExtButton::StoreAndInvalidate(COLORREF& field, COLORREF value)
@@ -206,18 +261,92 @@ void CExtButton::OnClick(bool selectAny, bool arrowPart)
         Invalidate();
 }
 
+UINT CExtButton::FindMenuOwner(HWND& owner) const
+{
+    UINT align = 0;
+    owner = ::GetParent(m_hWnd);
+    for (CWnd* w = GetParent(); w != NULL; w = w->GetParent())
+    {
+        if (w->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
+        {
+            CWnd* frame = w->GetParentFrame();
+            owner = frame != NULL ? frame->GetSafeHwnd() : owner;
+            break;
+        }
+        if (align != 0 || !w->IsKindOf(RUNTIME_CLASS(CControlBar)))
+            continue;
+        // A bar's button opens its menu away from the dock side.
+        switch (::GetDlgCtrlID(::GetParent(w->m_hWnd)))
+        {
+        case AFX_IDW_DOCKBAR_LEFT:
+            align = 1;
+            break;
+        case AFX_IDW_DOCKBAR_RIGHT:
+            align = 3;
+            break;
+        case AFX_IDW_DOCKBAR_BOTTOM:
+            align = 6;
+            break;
+        case AFX_IDW_DOCKBAR_TOP:
+        case AFX_IDW_DOCKBAR_FLOAT:
+            align = 4;
+            break;
+        default:
+            break;
+        }
+    }
+    if (owner == NULL)
+        owner = m_hWnd;
+    return align;
+}
+
 bool CExtButton::TrackDropDownMenu(bool selectAny)
 {
     if (!HasDropDownMenu())
         return false;
+    HMENU menu = m_menu.GetSafeHmenu();
+    LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(m_hWnd);
+    g_CmdManagerHolder->LoadCommandsFromMenu(profile, menu, false, true, true);
+    HWND owner = NULL;
+    UINT align = FindMenuOwner(owner);
+    UINT flags = m_nMenuTrackFlags;
+    if (align != 0)
+        flags = (flags & ~0x0Fu) | align;
+    flags |= selectAny ? 0x40 : 0;
     CRect rc;
     GetWindowRect(&rc);
-    UINT flags = m_nMenuTrackFlags | (selectAny ? 0x40 : 0) | 0x20;
     SetFocus();
-    HWND parent = ::GetParent(m_hWnd);
-    ExtGetPopupSeam().trackMenu(parent != NULL ? parent : m_hWnd, m_menu.GetSafeHmenu(), false, flags,
-                                rc.CenterPoint());
+    if (!(m_nStateFlags & STATE_MENU_COMMAND))
+    {
+        ExtGetPopupSeam().trackMenu(owner, menu, false, flags | 0x20, rc.CenterPoint());
+        return true;
+    }
+    HWND self = m_hWnd;
+    UINT cmd = ExtTrackMenuForCommand(owner, menu, flags | 0x2A0, rc.CenterPoint());
+    if (cmd != 0 && IsClickStillAlive(self))
+        TakeMenuCommand(cmd);
     return true;
+}
+
+void CExtButton::TakeMenuCommand(UINT cmd)
+{
+    // The chosen command becomes the button's own.
+    ::SetWindowLongPtr(m_hWnd, GWLP_ID, (LONG_PTR)cmd);
+    if (m_nCommandOptions & 0x01)
+    {
+        LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(m_hWnd);
+        if (CExtCmdItem* item = g_CmdManagerHolder->GetCommand(profile, cmd))
+        {
+            CString text = !item->m_sMenuText.IsEmpty() ? item->m_sMenuText : item->m_sToolbarText;
+            if (!text.IsEmpty())
+                SetWindowText(text);
+        }
+        CExtCmdIcon* icon = g_CmdManagerHolder->GetCommandIcon(profile, cmd);
+        if (icon != NULL && !icon->IsEmpty())
+            m_icon = *icon;
+    }
+    if (SendCommand())
+        Invalidate();
 }
 
 void CExtButton::StartPressTracking()
@@ -231,10 +360,13 @@ void CExtButton::StartPressTracking()
 bool CExtButton::OnKeyboardClick()
 {
     HWND self = m_hWnd;
-    m_nStateFlags |= STATE_PUSHED;
-    Invalidate();
-    UpdateWindow();
-    m_nStateFlags &= ~STATE_PUSHED;
+    if (!IsAnimationRunning())
+    {
+        m_nStateFlags |= STATE_PUSHED;
+        Invalidate();
+        UpdateWindow();
+        m_nStateFlags &= ~STATE_PUSHED;
+    }
     OnClick(true, (m_nBehaviour & 0x02) != 0);
     if (IsClickStillAlive(self))
         Invalidate();
@@ -274,18 +406,22 @@ void CExtButton::OnMouseMoveMsg()
             CExtMouseCaptureSink::SetCapture(m_hWnd);
         if (m_nStateFlags & STATE_HOVER)
             return;
+        bool captured = AnimationCaptureBefore(0);
         m_nStateFlags |= STATE_HOVER;
         bool down = (::GetKeyState(VK_LBUTTON) & 0x8000) != 0 || (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
         if (down && tracking)
             m_nStateFlags |= STATE_PUSHED;
         else
             m_nStateFlags &= ~STATE_PUSHED;
+        AnimationStartAfter(captured, 0);
     }
     else
     {
+        bool captured = (m_nStateFlags & (STATE_HOVER | STATE_PUSHED)) != 0 && AnimationCaptureBefore(1);
         if (!tracking && ::GetCapture() == m_hWnd)
             ::ReleaseCapture();
         m_nStateFlags &= ~(STATE_HOVER | STATE_PUSHED);
+        AnimationStartAfter(captured, 1);
     }
     Invalidate();
     if (m_nTipStyle != 0 && m_bToolTipEnabled && !m_strToolTip.IsEmpty() && !ExtGetPopupSeam().isMenuTracking())
@@ -317,7 +453,10 @@ void CExtButton::OnCancelModeMsg()
 {
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
-    m_nStateFlags &= ~(STATE_HOVER | STATE_PUSHED | STATE_TRACKING | STATE_SPACE);
+    const BYTE looks = STATE_HOVER | STATE_PUSHED | STATE_TRACKING | STATE_SPACE;
+    bool captured = (m_nStateFlags & looks) != 0 && AnimationCaptureBefore(1);
+    m_nStateFlags &= ~looks;
+    AnimationStartAfter(captured, 1);
     Invalidate();
 }
 
@@ -398,6 +537,10 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return DLGC_BUTTON;
     case WM_UPDATEUISTATE:
         return 0;
+    case WM_TIMER:
+        if (OnAnimationTimer((UINT)wParam))
+            return 0;
+        break;
     case WM_ERASEBKGND:
         return TRUE;
     case WM_PRINT:
@@ -405,8 +548,23 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         PaintBuffered(CDC::FromHandle((HDC)wParam), false, false);
         return 1;
     case WM_MOUSEMOVE:
+        // Moving onto a tool-bar button while the bar tracks a menu opens this one.
+        if (ExtBarSeam::IsToolBarMenuTracking() && IsKindOfClassNamed(GetParent(), "CExtToolControlBar"))
+        {
+            TrackDropDownMenu(false);
+            return 0;
+        }
         OnMouseMoveMsg();
         return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_DISPLAYCHANGE:
+    case WM_THEMECHANGED:
+    {
+        LRESULT result = CButton::WindowProc(message, wParam, lParam);
+        RelaySystemChange(message, wParam, lParam);
+        return result;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (message == WM_LBUTTONDBLCLK)
@@ -446,12 +604,22 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_wndToolTip.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
         break;
     }
+    case WM_ENABLE:
+    case WM_SIZE:
+    {
+        HWND self = m_hWnd;
+        LRESULT result = CButton::WindowProc(message, wParam, lParam);
+        if (IsClickStillAlive(self))
+        {
+            ResetAnimationClient();
+            Invalidate();
+        }
+        return result;
+    }
     case BM_SETSTATE:
         m_nCommandOptions = wParam != 0 ? (m_nCommandOptions | 2) : (m_nCommandOptions & ~2);
         [[fallthrough]];
-    case WM_ENABLE:
     case WM_SETTEXT:
-    case WM_SIZE:
     case WM_WINDOWPOSCHANGED:
     case BM_CLICK:
     case BM_SETIMAGE:
@@ -466,6 +634,30 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return CButton::WindowProc(message, wParam, lParam);
+}
+
+void CExtButton::RelaySystemChange(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    switch (message)
+    {
+    case WM_SYSCOLORCHANGE:
+        g_PaintManagerHolder.OnSysColorChange(this);
+        g_CmdManagerHolder.OnSysColorChange(pm, this);
+        break;
+    case WM_SETTINGCHANGE:
+        g_PaintManagerHolder.OnSettingChange(this, (UINT)wParam, (LPCTSTR)lParam);
+        g_CmdManagerHolder.OnSettingChange(pm, this, (UINT)wParam, (LPCTSTR)lParam);
+        break;
+    case WM_DISPLAYCHANGE:
+        g_PaintManagerHolder.OnDisplayChange(this, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
+        g_CmdManagerHolder.OnDisplayChange(pm, this, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
+        break;
+    default:
+        g_PaintManagerHolder.OnThemeChanged(this, wParam, lParam);
+        g_CmdManagerHolder.OnThemeChanged(pm, this, wParam, lParam);
+        break;
+    }
 }
 
 void CExtButton::DrawItem(LPDRAWITEMSTRUCT item)
@@ -588,6 +780,8 @@ void CExtButton::PaintBuffered(CDC* dc, bool transparentBk, bool rtl)
     CRect rc;
     GetClientRect(&rc);
     CExtMemoryDC mem(dc, &rc, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_SURFACE);
+    if (IsAnimationRunning() && PaintAnimationFrame(mem))
+        return;
     PaintButton(mem, transparentBk, rtl);
 }
 

@@ -3,15 +3,17 @@
 // type and check state in the object. The press state machine, split
 // buttons with a drop-down menu (tracked through the popup seam), Return
 // and space keys, access keys, radio groups and the standard tooltip live
-// here. Hover animation waits for the animation site: looks change at once.
+// here. The button is its own animation site and client: hover changes
+// cross-fade when the theme gives the button animation steps.
 #pragma once
 
 #include <afxcmn.h>
 
+#include "ExtAnimationSite.h"
 #include "ExtCmdIcon.h"
 #include "MemoryDC.h"
 
-class CExtButton : public CButton, public CExtMouseCaptureSink
+class CExtButton : public CButton, public CExtMouseCaptureSink, public CExtAnimationSingleton
 {
     DECLARE_DYNCREATE(CExtButton)
 public:
@@ -64,6 +66,12 @@ public:
     {
         m_nStateFlags = on ? (m_nStateFlags | STATE_SPLIT) : (m_nStateFlags & ~STATE_SPLIT);
     }
+    // The command chosen from the menu becomes the button's command (and,
+    // with command-options bit 0, its text and icon).
+    void SetMenuCommandMode(bool on)
+    {
+        m_nStateFlags = on ? (m_nStateFlags | STATE_MENU_COMMAND) : (m_nStateFlags & ~STATE_MENU_COMMAND);
+    }
     void SetCursorResource(UINT id);
     // Icons of the resource module (negative sizes count as 0); 0 ids are skipped.
     void LoadIcons(UINT idHover, UINT idNormal, UINT idDisabled, UINT idPressed, int cx, int cy);
@@ -80,6 +88,13 @@ public:
     int GetButtonType() const { return m_nButtonType; }
     int GetCheckState() const { return m_nCheck; }
     BYTE GetStateFlags() const { return m_nStateFlags; }
+
+    // Animation site and client (types: 0 hover on, 1 hover off).
+    HWND GetSiteWindow() const override { return m_hWnd; }
+    const CExtAnimationParameters* GetAnimationParameters(int type) const override;
+    void OnPaintAnimationFrame(CDC& dc, const RECT& rect, bool start, int type) override;
+    void OnPaintManagerChanged(CExtPaintManager* pm) override;
+    bool IsAnimationRunning() const { return GetClientTimer(this) != 0; }
 
     CMenu m_menu;
     BYTE m_nMenuOptions;
@@ -112,9 +127,21 @@ protected:
     // Sends WM_COMMAND to the parent; false when the click destroyed the
     // button (its handle no longer names this object).
     bool SendCommand();
+    // The dock-side alignment of a button on a bar (0: keep the stored one)
+    // and the menu's owner: the parent, or the frame above a floating bar.
+    UINT FindMenuOwner(HWND& owner) const;
+    void TakeMenuCommand(UINT cmd);
+    // A system change reaching the button goes on to the theme and command holders.
+    void RelaySystemChange(UINT message, WPARAM wParam, LPARAM lParam);
     bool IsClickStillAlive(HWND self) const;
     virtual void ToggleCheck();
     void StoreAndInvalidate(COLORREF& field, COLORREF value);
+    // Registers the client with its site over the client rectangle, frames empty.
+    void ResetAnimationClient();
+    // Captures the look before a state change; false while a fade runs or
+    // the theme gives no steps (the look then changes at once).
+    bool AnimationCaptureBefore(int type);
+    void AnimationStartAfter(bool captured, int type);
     void InitToolTip();
     void OnMouseMoveMsg();
     void OnLButtonUpMsg();

@@ -2,12 +2,18 @@
 
 namespace
 {
+UINT PlatformTrackForCommand(HWND owner, HMENU menu, UINT alignFlags, POINT pt)
+{
+    if (menu == NULL || !::IsWindow(owner))
+        return 0;
+    UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | ((alignFlags & 0x0F) == 3 ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
+    return (UINT)::TrackPopupMenu(menu, flags, pt.x, pt.y, 0, owner, NULL);
+}
 bool PlatformTrackMenu(HWND owner, HMENU menu, bool systemMenu, UINT alignFlags, POINT pt)
 {
     if (menu == NULL || !::IsWindow(owner))
         return false;
-    UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | ((alignFlags & 0x0F) == 3 ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
-    UINT cmd = (UINT)::TrackPopupMenu(menu, flags, pt.x, pt.y, 0, owner, NULL);
+    UINT cmd = PlatformTrackForCommand(owner, menu, alignFlags, pt);
     if (cmd != 0 && ::IsWindow(owner))
         ::PostMessage(owner, systemMenu ? WM_SYSCOMMAND : WM_COMMAND, cmd, 0);
     return true;
@@ -20,7 +26,8 @@ void NoCancel() {}
 void NoTip(HWND, LPCTSTR, const RECT&) {}
 void NoHide(HWND) {}
 
-const ExtPopupSeam_S kPlatform = {&PlatformTrackMenu, &NeverTracking, &NoCancel, &NoTip, &NoHide};
+const ExtPopupSeam_S kPlatform = {&PlatformTrackMenu,      &NeverTracking, &NoCancel, &NoTip, &NoHide,
+                                  &PlatformTrackForCommand};
 const ExtPopupSeam_S* g_seam = &kPlatform;
 } // namespace
 
@@ -32,4 +39,10 @@ void ExtSetPopupSeam(const ExtPopupSeam_S* seam)
 const ExtPopupSeam_S& ExtGetPopupSeam()
 {
     return *g_seam;
+}
+
+UINT ExtTrackMenuForCommand(HWND owner, HMENU menu, UINT alignFlags, POINT pt)
+{
+    UINT (*track)(HWND, HMENU, UINT, POINT) = g_seam->trackMenuForCommand;
+    return (track != NULL ? track : &PlatformTrackForCommand)(owner, menu, alignFlags, pt);
 }

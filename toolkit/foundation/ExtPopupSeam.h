@@ -19,8 +19,13 @@ struct ExtPopupSeam_S
     // in the text asks for a multi-line tip.
     void (*showTip)(HWND owner, LPCTSTR text, const RECT& area);
     void (*hideTip)(HWND owner);
+    // Tracks modally and returns the chosen command id (0: none) instead of
+    // delivering it; null in a seam falls back to the platform's menu.
+    UINT (*trackMenuForCommand)(HWND owner, HMENU menu, UINT alignFlags, POINT pt);
 };
 
 // Null restores the platform default.
 void ExtSetPopupSeam(const ExtPopupSeam_S* seam);
 const ExtPopupSeam_S& ExtGetPopupSeam();
+// The installed seam's modal track, else the platform's.
+UINT ExtTrackMenuForCommand(HWND owner, HMENU menu, UINT alignFlags, POINT pt);

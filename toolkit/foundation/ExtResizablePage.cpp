@@ -2,6 +2,9 @@
 
 #include "ExtBarSeams.h"
 #include "PaintManager.h"
+#include "ResourceManager.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -22,6 +25,18 @@ CString LowerClass(HWND h)
     CString s(cls);
     s.MakeLower();
     return s;
+}
+
+// A page's header text: the record's own (a string or a resource id), else
+// the text the page keeps for the sheet's copy of the record.
+CString HeaderText(LPCTSTR fromRecord, const CString& kept)
+{
+    CString text;
+    if (fromRecord != NULL && IS_INTRESOURCE(fromRecord))
+        text.LoadString((UINT)(UINT_PTR)fromRecord);
+    else if (fromRecord != NULL)
+        text = fromRecord;
+    return text.IsEmpty() ? kept : text;
 }
 
 bool IsVistaOrLater()
@@ -124,6 +139,7 @@ bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, 
         {
             CPaintDC dc(this);
             ExtWSImpl::PaintBackground(this, dc, m_clrBackground);
+            PaintExteriorWatermark(dc);
         }
         if (const AFX_MSGMAP_ENTRY* own = ExtWSImpl::FindEntry(GetMessageMap(), WM_PAINT))
         {
@@ -147,12 +163,27 @@ bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, 
     return true;
 }
 
+void CExtResizablePropertyPage::PaintExteriorWatermark(CDC& dc)
+{
+    CExtResizablePropertySheet* sheet = GetResizableSheet();
+    if (!(m_psp.dwFlags & PSP_HIDEHEADER) || sheet == NULL || !(sheet->m_psh.dwFlags & PSH_HEADER) ||
+        sheet->m_psh.pszbmWatermark == NULL)
+        return;
+    CExtBitmap bitmap;
+    if (!g_ResourceManagerHolder->LoadBitmap(bitmap, sheet->m_psh.pszbmWatermark) || bitmap.IsEmpty())
+        return;
+    CSize size = bitmap.GetSize();
+    bitmap.DrawNative(dc.GetSafeHdc(), 0, 0, size.cx, size.cy, 0, 0, size.cx, size.cy, SRCCOPY);
+}
+
 // ---------------------------------------------------------------------------
 // Sheet
 
 IMPLEMENT_DYNCREATE(CExtResizablePropertySheet, CExtResPS)
 
 BEGIN_MESSAGE_MAP(CExtResizablePropertySheet, CExtResPS)
+    ON_WM_SIZE()
+    ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
 CExtResizablePropertySheet::CExtResizablePropertySheet()
@@ -207,7 +238,143 @@ BOOL CExtResizablePropertySheet::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX
             AnchorActivePage(NULL);
         return handled;
     }
-    return Layers::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (m_hWnd == NULL || !(GetStyle() & WS_CHILD))
+        return Layers::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    // An embedded sheet has no frame of its own: the thread routes the
+    // application's commands.
+    if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI)
+        return FALSE;
+    CWinThread* thread = AfxGetThread();
+    if ((nID & 0x8000) != 0 && nID < 0xF000 && thread != NULL)
+        return thread->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return FALSE;
+}
+
+void CExtResizablePropertySheet::LayoutEmbedded(int cx, int cy)
+{
+    if (HWND tab = (HWND)SendMessage(PSM_GETTABCONTROL))
+        ::MoveWindow(tab, 0, 0, cx, cy, TRUE);
+    ArrangeAnchoredWindows(-1, -1);
+    OnChildSheetLayout();
+}
+
+void CExtResizablePropertySheet::OnSize(UINT nType, int cx, int cy)
+{
+    CExtResPS::OnSize(nType, cx, cy);
+    if (GetSafeHwnd() == NULL || !::IsWindow(m_hWnd) || !(GetStyle() & WS_CHILD))
+        return;
+    if (!(GetStyle() & WS_CAPTION))
+        cy -= ::GetSystemMetrics(SM_CYCAPTION) + 2 * ::GetSystemMetrics(SM_CYDLGFRAME);
+    LayoutEmbedded(cx, cy);
+}
+
+void CExtResizablePropertySheet::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    CExtResPS::OnWindowPosChanged(lpwndpos);
+    if (GetSafeHwnd() == NULL || !::IsWindow(m_hWnd) ||
+        (GetStyle() & (WS_CHILD | WS_VISIBLE)) != (WS_CHILD | WS_VISIBLE))
+        return;
+    CRect client;
+    GetClientRect(&client);
+    LayoutEmbedded(client.Width(), client.Height());
+}
+
+CRect CExtResizablePropertySheet::GetHeaderBand() const
+{
+    CRect band;
+    GetClientRect(&band);
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
+        band.bottom = std::min(band.bottom, ChildRect(m_hWnd, child).top);
+    if (band.bottom < band.top)
+        band.bottom = band.top;
+    return band;
+}
+
+void CExtResizablePropertySheet::PaintWizardHeader(CDC& dc, const RECT& header, CExtBitmap& bitmap)
+{
+    CRect band(header);
+    if (!bitmap.IsEmpty())
+    {
+        CSize size = bitmap.GetSize();
+        for (int y = band.top; y < band.bottom; y += size.cy)
+            for (int x = band.left; x < band.right; x += size.cx)
+                bitmap.DrawNative(dc.GetSafeHdc(), x, y, size.cx, size.cy, 0, 0, size.cx, size.cy, SRCCOPY);
+    }
+    CPropertyPage* page = const_cast<CExtResizablePropertySheet*>(this)->GetActivePage();
+    if (page == NULL)
+        return;
+    CString title = HeaderText(page->m_psp.pszHeaderTitle, page->m_strHeaderTitle);
+    CString subtitle = HeaderText(page->m_psp.pszHeaderSubTitle, page->m_strHeaderSubTitle);
+    if (title.IsEmpty() || subtitle.IsEmpty())
+        return;
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    int oldMode = dc.SetBkMode(TRANSPARENT);
+    COLORREF oldColor = dc.SetTextColor(pm->GetColor(COLOR_BTNTEXT, this));
+    CFont* oldFont = dc.SelectObject(&pm->m_fontNormalBold);
+    CSize titleSize = dc.GetTextExtent(title);
+    dc.SelectObject(&pm->m_fontNormal);
+    CSize subtitleSize = dc.GetTextExtent(subtitle);
+    int top = band.top + (band.Height() - subtitleSize.cy - titleSize.cy - 4) / 2;
+    const UINT flags = DT_SINGLELINE | DT_END_ELLIPSIS;
+    CRect titleRect(band.left + 23, top, band.right, top + titleSize.cy);
+    CRect subtitleRect(titleRect.left + 22, titleRect.bottom + 4, band.right, titleRect.bottom + 4 + subtitleSize.cy);
+    dc.SelectObject(&pm->m_fontNormalBold);
+    dc.DrawText(title, &titleRect, flags);
+    dc.SelectObject(&pm->m_fontNormal);
+    dc.DrawText(subtitle, &subtitleRect, flags);
+    dc.SelectObject(oldFont);
+    dc.SetTextColor(oldColor);
+    dc.SetBkMode(oldMode);
+}
+
+bool CExtResizablePropertySheet::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nMessage, WPARAM& wParam,
+                                              LPARAM& lParam)
+{
+    if (hWndHooked != m_hWnd || !IsWizard97() || (nMessage != WM_PAINT && nMessage != WM_ERASEBKGND))
+        return CExtHookSink::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
+    if (nMessage == WM_PAINT)
+    {
+        {
+            CPaintDC dc(this);
+            ExtWSImpl::PaintBackground(this, dc, m_clrBackground);
+            CExtBitmap bitmap;
+            if ((m_psh.dwFlags & PSH_WATERMARK) && m_psh.pszbmWatermark != NULL)
+                g_ResourceManagerHolder->LoadBitmap(bitmap, m_psh.pszbmWatermark);
+            CRect band = GetHeaderBand();
+            if (!band.IsRectEmpty())
+            {
+                CRgn clip;
+                clip.CreateRectRgnIndirect(&band);
+                dc.SelectClipRgn(&clip);
+                PaintWizardHeader(dc, band, bitmap);
+                dc.SelectClipRgn(NULL);
+            }
+        }
+        if (const AFX_MSGMAP_ENTRY* own = ExtWSImpl::FindEntry(GetMessageMap(), WM_PAINT))
+        {
+            InvokeMessageEntry(own, WM_PAINT, 0, 0, &lResult);
+            return false;
+        }
+        lResult = 0;
+        return true;
+    }
+    if (const AFX_MSGMAP_ENTRY* own = ExtWSImpl::FindEntry(GetMessageMap(), WM_ERASEBKGND))
+    {
+        InvokeMessageEntry(own, nMessage, wParam, lParam, &lResult);
+        return lResult > 0;
+    }
+    HWND of = ::WindowFromDC((HDC)wParam);
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    if ((of == NULL || of == m_hWnd) && (GetStyle() & WS_CLIPCHILDREN) && pm->IsInheritedBackgroundEnabled(this))
+    {
+        lResult = 1;
+        return true;
+    }
+    CExtPaintManager::ExcludeChildAreas((HDC)wParam, m_hWnd);
+    lResult = 1;
+    return true;
 }
 
 HWND CExtResizablePropertySheet::FindTabControl() const

@@ -3,10 +3,13 @@
 // delayed initialisation): it anchors its pages, tab control, buttons and
 // separator lines, limits the maximised size to the monitor's work area and
 // keeps each new page where the previous one was. Ctrl+Tab and Ctrl+Shift+Tab
-// step through a wizard. Wizard97 header painting and embedded (WS_CHILD)
-// sheets are not built: the program's wizards are classic popups.
+// step through a wizard. A Wizard97 sheet paints its header band (the
+// watermark bitmap tiled, the active page's title and subtitle) and its
+// exterior pages the watermark; an embedded (WS_CHILD) sheet fills its
+// parent's place with the tab control and routes commands to the thread.
 #pragma once
 
+#include "ExtButton.h"
 #include "ExtResPP.h"
 #include "ExtWA.h"
 #include "ExtWS.h"
@@ -33,6 +36,8 @@ protected:
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     CExtResizablePropertySheet* GetResizableSheet() const;
+    // A Wizard97 exterior page shows the sheet's watermark at its origin.
+    void PaintExteriorWatermark(CDC& dc);
     DECLARE_MESSAGE_MAP()
 
     BYTE m_nIdleFlags;
@@ -45,12 +50,12 @@ public:
     typedef CExtWA<CExtWS<CExtAPSH<CExtResPS>, 301>> Layers;
 
     // The sheet's own buttons, drawn as toolkit buttons; deleted with their window.
-    class CButtonInSheetHook : public CButton
+    class CButtonInSheetHook : public CExtButton
     {
     protected:
         void PostNcDestroy() override
         {
-            CButton::PostNcDestroy();
+            CExtButton::PostNcDestroy();
             delete this;
         }
     };
@@ -61,6 +66,13 @@ public:
     LPCTSTR GetKindText() const override { return _T("Dialog"); }
     virtual void FinishDelayedInit();
     virtual void OnChildSheetLayout() {}
+    // Tiles the bitmap over the band, then the active page's title (bold)
+    // and subtitle when both are set.
+    virtual void PaintWizardHeader(CDC& dc, const RECT& header, CExtBitmap& bitmap);
+    bool OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nMessage, WPARAM& wParam, LPARAM& lParam) override;
+    bool IsWizard97() const { return (m_psh.dwFlags & (0x01000000 | 0x2000)) != 0; }
+    // The client above the topmost child: where Wizard97 draws its header.
+    CRect GetHeaderBand() const;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override { return CWnd::PreCreateWindow(cs); }
@@ -74,6 +86,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void DelayedInit();
     HWND FindTabControl() const;
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    void LayoutEmbedded(int cx, int cy);
     DECLARE_MESSAGE_MAP()
 
     BYTE m_nSheetFlags;

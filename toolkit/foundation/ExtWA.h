@@ -10,6 +10,8 @@
 #include <afxwin.h>
 
 #include <utility>
+
+#include "PaintManager.h"
 #include <vector>
 
 // The OLE-control step of the relayout: after the children moved, a window
@@ -137,6 +139,10 @@ public:
                 step(this, child);
         }
     }
+
+    // The current paint manager: a plain window base (the main frame's
+    // child view) has no bridge of its own to ask.
+    CExtPaintManager* GetPaintManager() { return g_PaintManagerHolder.GetPaintManager(); }
 
     bool IsAnchored(HWND child) const
     {

@@ -2,6 +2,8 @@
 
 #include "ExtBarSeams.h"
 #include "ExtButton.h"
+#include "ExtLabel.h"
+#include "ExtProgressWnd.h"
 
 namespace ExtWSImpl
 {
@@ -237,6 +239,10 @@ static CWnd* MakeWrapper(HWND child)
 {
     TCHAR cls[513] = {};
     ::GetClassName(child, cls, 512);
+    if (_tcsicmp(cls, _T("STATIC")) == 0)
+        return new CExtLabelDynamic;
+    if (_tcsicmp(cls, PROGRESS_CLASS) == 0)
+        return new CExtProgressWndDynamic;
     if (_tcsicmp(cls, _T("BUTTON")) != 0)
         return NULL;
     switch (::GetWindowLong(child, GWL_STYLE) & BS_TYPEMASK)

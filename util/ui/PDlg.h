@@ -13,6 +13,8 @@
 #include <atomic>
 
 #include "ExtButton.h"
+#include "ExtLabel.h"
+#include "ExtProgressWnd.h"
 #include "ExtResizableDialog.h"
 
 class CPDlg : public CExtResizableDialog
@@ -21,10 +23,10 @@ class CPDlg : public CExtResizableDialog
 public:
     explicit CPDlg(CWnd* pParent = NULL);
 
-    CProgressCtrl m_progress;
+    CExtProgressWnd m_progress;
     CExtButton m_cancel;
-    CStatic m_label1;
-    CStatic m_label2;
+    CExtLabel m_label1;
+    CExtLabel m_label2;
     CString m_strTitle;
     CString m_strCancelText;
     CString m_strText1;

@@ -301,7 +301,8 @@ int CALLBACK AfxPropSheetCallback(HWND, UINT message, LPARAM lParam)
             pStyle = (DWORD*)lParam;
             pExStyle = (DWORD*)((BYTE*)lParam + 4);
         }
-        *pStyle = t_dwSheetStyle;
+        // DS_SETFONT says whether font data follows in the template: it stays the template's.
+        *pStyle = (t_dwSheetStyle & ~(DWORD)DS_SETFONT) | (*pStyle & DS_SETFONT);
         *pExStyle = t_dwSheetExStyle;
     }
     return 0;

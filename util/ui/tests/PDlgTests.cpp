@@ -2,6 +2,7 @@
 // the window under a scaled clock, never durations.
 #include "PDlg.h"
 #include "PDlgRes.h"
+#include "paint/tests/PaintTestHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,19 @@ TEST_F(ProgressDialog, TheModelessDialogHasNoCancelAndGoesWithItsOwner)
         owner.SetText(2, _T("Trip 5"));
         EXPECT_EQ(80000, (int)::SendDlgItemMessage(h, IDC_PDLG_PROGRESS, PBM_GETRANGE, FALSE, 0));
         EXPECT_STREQ(L"Trip 5", Text(::GetDlgItem(h, IDC_PDLG_LABEL2)));
+        // The label and the bar are the toolkit's, and the bar paints its fill.
+        HWND bar = ::GetDlgItem(h, IDC_PDLG_PROGRESS);
+        EXPECT_NE(nullptr, DYNAMIC_DOWNCAST(CExtLabel, CWnd::FromHandlePermanent(::GetDlgItem(h, IDC_PDLG_LABEL2))));
+        EXPECT_NE(nullptr, DYNAMIC_DOWNCAST(CExtProgressWnd, CWnd::FromHandlePermanent(bar)));
+        CRect rc;
+        ::GetClientRect(bar, &rc);
+        PaintDib empty(rc.Width(), rc.Height()), half(rc.Width(), rc.Height());
+        owner.SetProgress(0, 80000);
+        ::SendMessage(bar, WM_PRINTCLIENT, (WPARAM)empty.dc().GetSafeHdc(), PRF_CLIENT);
+        owner.SetProgress(40000, 80000);
+        ::SendMessage(bar, WM_PRINTCLIENT, (WPARAM)half.dc().GetSafeHdc(), PRF_CLIENT);
+        EXPECT_NE(empty.Px(rc.Width() / 4, rc.Height() / 2), half.Px(rc.Width() / 4, rc.Height() / 2));
+        EXPECT_EQ(empty.Px(rc.Width() * 3 / 4, rc.Height() / 2), half.Px(rc.Width() * 3 / 4, rc.Height() / 2));
     }
     EXPECT_FALSE(::IsWindow(h));
 }

@@ -7,6 +7,7 @@
 #include "ExtResDlg.h"
 #include "PaintManager.h"
 #include "dialog_ids.h"
+#include "paint/ExtAnimationParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -375,6 +376,113 @@ TEST_F(Buttons, AClickThatDestroysItsButtonIsSurvived)
     SendKey(VK_SPACE, true);
     EXPECT_EQ(std::vector<UINT>{1300}, g_commands);
     EXPECT_FALSE(::IsWindow(h));
+}
+
+// A theme that fades buttons in five steps and paints them blue, or red
+// while hovered.
+class FadingTheme : public RecordingTheme
+{
+public:
+    static constexpr COLORREF kIdle = RGB(0, 0, 255), kHover = RGB(255, 0, 0);
+    const CExtAnimationParameters* GetAnimationParameters(int, CObject* object, LPARAM, LPARAM) const override
+    {
+        return ExtAnimationParameterSet(DYNAMIC_DOWNCAST(CExtButton, object) != NULL
+                                            ? CExtAnimationParameterSets::kFive
+                                            : CExtAnimationParameterSets::kNone);
+    }
+    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override
+    {
+        dc.FillSolidRect(&rec.bounds, rec.hover ? kHover : kIdle);
+    }
+};
+
+COLORREF PrintedCentre(CWnd& wnd)
+{
+    CRect rc;
+    wnd.GetClientRect(&rc);
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), rc.Width(), -rc.Height(), 1, 32, BI_RGB};
+    void* bits = NULL;
+    HBITMAP dib = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HDC dc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc, dib);
+    wnd.SendMessage(WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT);
+    ::GdiFlush();
+    COLORREF c = ::GetPixel(dc, rc.Width() / 2, rc.Height() / 2);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(dib);
+    return c;
+}
+
+TEST_F(Buttons, HoverFadesFromTheOldLookToTheNewWhenTheThemeGivesSteps)
+{
+    CRect rc;
+    m_dlg.m_send.GetClientRect(&rc);
+    CPoint inside = ScreenPoint(m_dlg.m_send, rc.Width() / 2, rc.Height() / 2);
+    CPoint away = ScreenPoint(m_dlg.m_send, rc.Width() / 2, rc.Height() + 60);
+
+    // Without steps the look changes at once.
+    SendMouse(0, inside);
+    EXPECT_FALSE(m_dlg.m_send.IsAnimationRunning());
+    SendMouse(0, away);
+
+    g_PaintManagerHolder.InstallPaintManager(new FadingTheme);
+    SendMouse(0, inside);
+    ASSERT_TRUE(m_dlg.m_send.IsAnimationRunning());
+    EXPECT_EQ(FadingTheme::kIdle, m_dlg.m_send.m_bmpFrom.GetPixelColor(rc.Width() / 2, rc.Height() / 2));
+    EXPECT_EQ(FadingTheme::kHover, m_dlg.m_send.m_bmpTo.GetPixelColor(rc.Width() / 2, rc.Height() / 2));
+    COLORREF mid = PrintedCentre(m_dlg.m_send);
+    EXPECT_GT(GetRValue(mid), 0);
+    EXPECT_GT(GetBValue(mid), 0);
+    for (int i = 0; i < 50 && m_dlg.m_send.IsAnimationRunning(); ++i)
+        Pump();
+    EXPECT_FALSE(m_dlg.m_send.IsAnimationRunning());
+    EXPECT_EQ(FadingTheme::kHover, PrintedCentre(m_dlg.m_send));
+
+    // Leaving fades back.
+    SendMouse(0, away);
+    EXPECT_TRUE(m_dlg.m_send.IsAnimationRunning());
+    for (int i = 0; i < 50 && m_dlg.m_send.IsAnimationRunning(); ++i)
+        Pump();
+    EXPECT_EQ(FadingTheme::kIdle, PrintedCentre(m_dlg.m_send));
+}
+
+std::vector<UINT> g_modalFlags;
+UINT ChooseSecond(HWND, HMENU menu, UINT flags, POINT)
+{
+    g_modalFlags.push_back(flags);
+    return ::GetMenuItemID(menu, 1);
+}
+const ExtPopupSeam_S kChoosing = {&RecordMenu, &NotTracking, &NoCancel, &NoTip, &NoHide, &ChooseSecond};
+
+TEST_F(Buttons, InMenuCommandModeTheChosenCommandBecomesTheButtons)
+{
+    ExtSetPopupSeam(&kChoosing);
+    g_modalFlags.clear();
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 5000, _T("First"));
+    menu.AppendMenu(MF_STRING, 5001, _T("Second"));
+    CExtButton& b = m_dlg.m_send;
+    b.m_menu.Attach(menu.Detach());
+    b.SetMenuCommandMode(true);
+    b.m_nCommandOptions |= 1;
+    b.OnClick(false, false);
+    EXPECT_EQ(std::vector<UINT>{0x2A4}, g_modalFlags); // modal, result returned, below the button
+    EXPECT_TRUE(g_menus.empty());
+    EXPECT_EQ(std::vector<UINT>{5001}, g_commands);
+    EXPECT_EQ(5001, b.GetDlgCtrlID());
+    CString text;
+    b.GetWindowText(text);
+    EXPECT_STREQ(L"Second", text);
+
+    // Without the mode the menu is only shown.
+    g_commands.clear();
+    b.SetMenuCommandMode(false);
+    b.OnClick(false, false);
+    EXPECT_EQ(1u, g_menus.size());
+    EXPECT_TRUE(g_commands.empty());
 }
 
 // ---------------------------------------------------------------------------

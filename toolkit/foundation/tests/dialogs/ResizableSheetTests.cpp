@@ -1,7 +1,9 @@
 // The resizable wizard: delayed initialisation, buttons and separator
 // anchored to the bottom, pages taking each other's place, Ctrl+Tab at the
-// ends, and maximising to the work area.
+// ends, maximising to the work area, the Wizard97 header and exterior page,
+// and a sheet embedded in another window.
 #include "ExtResizablePage.h"
+#include "ResourceManager.h"
 #include "dialog_ids.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,144 @@ TEST(ResizableWizard, MaximisingFillsTheWorkArea)
             EXPECT_EQ(CRect(info.rcWork), window);
             sheet.ShowWindow(SW_RESTORE);
         });
+}
+
+// Runs body inside the modal loop of a prepared sheet once its delayed
+// set-up is done, then cancels it.
+void RunSheet(CExtResizablePropertySheet& sheet, const std::function<void(CExtResizablePropertySheet&)>& body)
+{
+    g_body = body;
+    g_sheet = &sheet;
+    ::SetTimer(NULL, 0, 50,
+               [](HWND, UINT, UINT_PTR id, DWORD)
+               {
+                   ::KillTimer(NULL, id);
+                   for (int i = 0; i < 100 && !g_sheet->IsDelayedInitDone(); ++i)
+                   {
+                       Pump();
+                       ::Sleep(10);
+                   }
+                   EXPECT_TRUE(g_sheet->IsDelayedInitDone());
+                   g_body(*g_sheet);
+                   g_sheet->PressButton(PSBTN_CANCEL);
+               });
+    sheet.DoModal();
+}
+
+const COLORREF kTileLeft = RGB(200, 0, 0), kTileRight = RGB(0, 0, 200);
+
+// Pixels of the band that show neither tile colour: the header texts.
+int PaintedHeaderTextPixels(CExtResizablePropertySheet& sheet, CExtBitmap& tile, const CRect& band,
+                            std::vector<COLORREF>* firstRow = nullptr)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), band.Width(), -band.Height(), 1, 32, BI_RGB};
+    void* bits = NULL;
+    HBITMAP dib = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    CDC dc;
+    dc.CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc.m_hDC, dib);
+    sheet.PaintWizardHeader(dc, band, tile);
+    ::GdiFlush();
+    int text = 0;
+    for (int y = 0; y < band.Height(); ++y)
+        for (int x = 0; x < band.Width(); ++x)
+        {
+            COLORREF c = dc.GetPixel(x, y);
+            text += c != kTileLeft && c != kTileRight;
+            if (y == 0 && firstRow != nullptr)
+                firstRow->push_back(c);
+        }
+    ::SelectObject(dc.m_hDC, old);
+    ::DeleteObject(dib);
+    return text;
+}
+
+TEST(ResizableWizard, TheWizard97HeaderTilesItsBitmapAndWritesTitleAndSubtitle)
+{
+    CExtResizablePropertyPage one(IDD_PAGE_TWO), two(IDD_PAGE_THREE);
+    one.m_strHeaderTitle = _T("Choose the logger");
+    one.m_strHeaderSubTitle = _T("Its port and speed");
+    two.m_strHeaderTitle = _T("Only a title");
+    CExtResizablePropertySheet sheet(_T("Wizard97"));
+    sheet.AddPage(&one);
+    sheet.AddPage(&two);
+    sheet.m_psh.dwFlags |= PSH_WIZARD97;
+    RunSheet(sheet,
+             [](CExtResizablePropertySheet& sheet)
+             {
+                 EXPECT_TRUE(sheet.IsWizard97());
+                 CExtBitmap tile;
+                 ASSERT_TRUE(g_ResourceManagerHolder->LoadBitmap(tile, IDB_HEADER));
+                 std::vector<COLORREF> row;
+                 const CRect band(0, 0, 240, 50);
+                 EXPECT_GT(PaintedHeaderTextPixels(sheet, tile, band, &row), 0);
+                 // Tiled from the top-left corner in steps of the bitmap's width.
+                 for (int x : {0, 1, 4, 5, 236})
+                     EXPECT_EQ(kTileLeft, row[x]) << x;
+                 for (int x : {2, 3, 6, 239})
+                     EXPECT_EQ(kTileRight, row[x]) << x;
+                 sheet.SetActivePage(1); // no subtitle: no text at all
+                 EXPECT_EQ(0, PaintedHeaderTextPixels(sheet, tile, band));
+             });
+}
+
+TEST(ResizableWizard, AWizard97ExteriorPageShowsTheWatermarkAtItsOrigin)
+{
+    CExtResizablePropertyPage exterior(IDD_PAGE_TWO), interior(IDD_PAGE_THREE);
+    exterior.m_psp.dwFlags |= PSP_HIDEHEADER;
+    CExtResizablePropertySheet sheet(_T("Wizard97"));
+    sheet.AddPage(&exterior);
+    sheet.AddPage(&interior);
+    sheet.m_psh.dwFlags |= PSH_WIZARD97 | PSH_HEADER;
+    sheet.m_psh.hInstance = AfxGetResourceHandle();
+    sheet.m_psh.pszbmWatermark = MAKEINTRESOURCE(IDB_HEADER);
+    RunSheet(sheet,
+             [](CExtResizablePropertySheet& sheet)
+             {
+                 CWnd* page = sheet.GetActivePage();
+                 ASSERT_NE(nullptr, page);
+                 page->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+                 Pump();
+                 CClientDC dc(page);
+                 EXPECT_EQ(kTileLeft, dc.GetPixel(0, 0));
+                 EXPECT_EQ(kTileRight, dc.GetPixel(3, 3));
+             });
+}
+
+class CCountingSheet : public CExtResizablePropertySheet
+{
+public:
+    int m_nChildLayouts = 0;
+    void OnChildSheetLayout() override { ++m_nChildLayouts; }
+};
+
+TEST(ResizableSheet, AnEmbeddedSheetFillsItsPlaceWithTheTabControl)
+{
+    CWnd host;
+    ASSERT_TRUE(
+        host.CreateEx(0, AfxRegisterWndClass(0), _T("host"), WS_POPUP | WS_VISIBLE, 20, 20, 500, 400, NULL, NULL));
+    CExtResizablePropertyPage one(IDD_PAGE_TWO), two(IDD_PAGE_THREE);
+    CCountingSheet sheet;
+    sheet.AddPage(&one);
+    sheet.AddPage(&two);
+    // A style without DS_SETFONT: the sheet template's font data must still be read.
+    ASSERT_TRUE(sheet.Create(&host, WS_CHILD | WS_VISIBLE | DS_CONTROL | WS_TABSTOP, WS_EX_CONTROLPARENT));
+    for (int i = 0; i < 100 && !sheet.IsDelayedInitDone(); ++i)
+    {
+        Pump();
+        ::Sleep(10);
+    }
+    ASSERT_TRUE(sheet.IsDelayedInitDone());
+    EXPECT_GT(sheet.m_nChildLayouts, 0);
+    sheet.SetWindowPos(NULL, 0, 0, 420, 320, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    CRect client;
+    sheet.GetClientRect(&client);
+    HWND tab = (HWND)sheet.SendMessage(PSM_GETTABCONTROL);
+    ASSERT_NE(nullptr, tab);
+    EXPECT_EQ(client, ChildRect(sheet.m_hWnd, tab));
+    host.DestroyWindow();
 }
 
 } // namespace

@@ -170,6 +170,29 @@ TEST_F(Resizable, AnchoredControlsFollowTheSizeAndTheFirstSizeIsTheMinimum)
     EXPECT_EQ(0, dlg.m_mapAnchors.GetCount());
 }
 
+// The main frame's child view anchors its children without the dialog layers.
+class CAnchoredView : public CExtWA<CWnd>
+{
+};
+
+TEST_F(Resizable, APlainChildViewAnchorsItsChildrenAndAsksTheCurrentTheme)
+{
+    CWnd host;
+    ASSERT_TRUE(
+        host.CreateEx(0, AfxRegisterWndClass(0), _T("host"), WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, NULL, NULL));
+    CAnchoredView view;
+    ASSERT_TRUE(
+        view.Create(AfxRegisterWndClass(0), _T("view"), WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &host, 1));
+    CWnd corner;
+    ASSERT_TRUE(corner.Create(_T("STATIC"), _T(""), WS_CHILD | WS_VISIBLE, CRect(150, 70, 190, 90), &view, 2));
+    EXPECT_TRUE(view.AnchorWindow(corner.m_hWnd, CAnchoredView::AnchorRightBottom, CAnchoredView::AnchorNone));
+    EXPECT_FALSE(view.AnchorWindow(host.m_hWnd, 0, 0, 100, 100)); // not a descendant
+    view.MoveWindow(0, 0, 260, 140);
+    EXPECT_EQ(CRect(210, 110, 250, 130), ChildRect(view.m_hWnd, corner.m_hWnd));
+    EXPECT_EQ(g_PaintManagerHolder.GetPaintManager(), view.GetPaintManager());
+    host.DestroyWindow();
+}
+
 std::vector<HWND> g_oleSteps;
 void RecordOleStep(CWnd*, HWND child)
 {

@@ -25,3 +25,4 @@
 #define IDC_RADIO3 1205
 #define IDC_LINK 1206
 #define IDC_AFTER 1207
+#define IDB_HEADER 3000
