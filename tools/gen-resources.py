@@ -29,7 +29,8 @@ Tables (rows of columns separated by "|", "#" starts a comment line):
 
 Outputs (--out DIR --art production|probe), in the build only:
   DIR/<id>.bmp  24- or 32-bit BMP files with a 40-byte BITMAPINFOHEADER
-  DIR/toolkit_resources.rc  BITMAP lines and one STRINGTABLE per language
+  DIR/toolkit_resources.rc  BITMAP lines, one STRINGTABLE per language, and
+                            an include of the hand-written toolkit/res/dialogs.rc
   (--arrays FILE) a C++ header of byte arrays: each shadow template and icon a
   complete bitmap-file image (file header, 40-byte header, pixels, one
   trailing zero byte), loaded from memory
@@ -54,6 +55,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 BITMAPS = os.path.join(ROOT, 'toolkit', 'res', 'bitmaps.tbl')
 STRINGS = os.path.join(ROOT, 'toolkit', 'res', 'strings.tbl')
 ARRAYS = os.path.join(ROOT, 'toolkit', 'res', 'arrays.tbl')
+DIALOGS = os.path.join(ROOT, 'toolkit', 'res', 'dialogs.rc')
 LANGUAGES = [('LANG_ENGLISH', 'SUBLANG_ENGLISH_US'), ('LANG_GERMAN', 'SUBLANG_GERMAN'),
              ('LANG_FRENCH', 'SUBLANG_FRENCH'), ('LANG_SPANISH', 'SUBLANG_SPANISH_MODERN'),
              ('LANG_ITALIAN', 'SUBLANG_ITALIAN')]
@@ -377,6 +379,8 @@ def main():
         rc += ['', 'LANGUAGE %s, %s' % (lang, sub), 'STRINGTABLE', 'BEGIN']
         rc += ['    %d "%s"' % (sid, rc_text(texts[i])) for sid, texts in strings]
         rc.append('END')
+    # The dialog templates are written by hand.
+    rc += ['', '#include "%s"' % DIALOGS.replace('\\', '/')]
     write(os.path.join(args.out, 'toolkit_resources.rc'), '\n'.join(rc) + '\n')
 
 
