@@ -26,6 +26,8 @@ Tables (rows of columns separated by "|", "#" starts a comment line):
               black shadow template whose alpha falls from the peak to 0 over
               the fall-off width at every edge (rounded corners)
       icon    info | size: the tip's information icon, 32 bits
+      icon    more | size, fewer | size: the navigation pane's menu icons,
+              24 bits on magenta (an up and a down chevron)
 
 Outputs (--out DIR --art production|probe), in the build only:
   DIR/<id>.bmp  24- or 32-bit BMP files with a 40-byte BITMAPINFOHEADER
@@ -282,8 +284,8 @@ def read_arrays():
                 fail('arrays.tbl:%d: peak 1..255 and fall-off 1..16 expected' % n)
             shadows[int(index)] = (peak, fall)
         elif kind == 'icon':
-            if index != 'info' or len(vals) != 1 or not vals[0].isdigit():
-                fail('arrays.tbl:%d: icon info | size expected' % n)
+            if index not in ('info', 'more', 'fewer') or len(vals) != 1 or not vals[0].isdigit():
+                fail('arrays.tbl:%d: icon info, more or fewer | size expected' % n)
             icons[index] = int(vals[0])
         else:
             fail('arrays.tbl:%d: unknown kind %s' % (n, kind))
@@ -302,6 +304,35 @@ def bmp_file(w, h, pixel):
     header = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 32, 0, len(data), 0, 0, 0, 0)
     size = 14 + 40 + len(data) + 1
     return struct.pack('<2sIHHI', b'BM', size, 0, 0, 54) + header + bytes(data) + b'\0'
+
+
+def bmp24_file(w, h, pixel):
+    """A 24-bit bottom-up bitmap-file image of pixel(x, y) -> (r, g, b), plus one trailing byte."""
+    data = bytearray()
+    for y in range(h - 1, -1, -1):
+        row = bytearray()
+        for x in range(w):
+            r, g, bl = pixel(x, y)
+            row += bytes((bl, g, r))
+        row += b'\0' * ((4 - len(row) % 4) % 4)
+        data += row
+    header = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 0, 0, 0, 0)
+    size = 14 + 40 + len(data) + 1
+    return struct.pack('<2sIHHI', b'BM', size, 0, 0, 54) + header + bytes(data) + b'\0'
+
+
+def chevron_pixel(size, up):
+    """Two stacked chevrons, pointing up or down, on magenta."""
+    c = (size - 1) / 2.0
+
+    def pixel(x, y):
+        yy = y if up else size - 1 - y
+        for top in (size * 0.2, size * 0.5):
+            d = yy - top - abs(x - c) * 0.75
+            if 0 <= d < 2.2 and abs(x - c) <= size * 0.4:
+                return (0x1E, 0x3C, 0x78)
+        return (255, 0, 255)
+    return pixel
 
 
 def shadow_pixel(peak, fall):
@@ -345,6 +376,11 @@ def write_arrays(path):
     if 'info' in icons:
         n = icons['info']
         lines += [''] + c_array('g_arrTipInfoIcon', [bmp_file(n, n, info_icon_pixel(n))])
+    for name, up in (('more', True), ('fewer', False)):
+        if name in icons:
+            n = icons[name]
+            array = 'g_arrNavigatorMoreIcon' if up else 'g_arrNavigatorFewerIcon'
+            lines += [''] + c_array(array, [bmp24_file(n, n, chevron_pixel(n, up))])
     d = os.path.dirname(path)
     if d:
         os.makedirs(d, exist_ok=True)

@@ -46,7 +46,7 @@ void Unite(CRgn& into, HRGN part)
 
 CExtContentExpandWnd::CExtContentExpandWnd()
     : m_hFont(NULL), m_nState(0), m_rcWnd(0, 0, 0, 0), m_rcContent(0, 0, 0, 0), m_pWndOwner(NULL),
-      m_dwFlags(kResetFlags)
+      m_dwFlags(kResetFlags), m_pRedirect(NULL)
 {
     RegisterContentExpandClass();
     RegisterWithPaintManager();
@@ -206,7 +206,6 @@ void CExtContentExpandWnd::ComputeShape()
 bool CExtContentExpandWnd::Activate(const RECT& item, CWnd* owner, DWORD flags, COleDropTarget* redirect,
                                     CWnd* substitute)
 {
-    (void)redirect, (void)substitute;
     if (!RegisterContentExpandClass() || owner == NULL || owner->GetSafeHwnd() == NULL)
         return false;
     if (IsActive() || GetSafeHwnd() != NULL)
@@ -232,6 +231,12 @@ bool CExtContentExpandWnd::Activate(const RECT& item, CWnd* owner, DWORD flags, 
         DestroyExpandWnd();
         AfxThrowMemoryException();
     }
+    if (redirect != NULL)
+    {
+        m_pRedirect = new CExtRedirectOleDropTarget(redirect, substitute, this);
+        if (!m_pRedirect->Register(this))
+            DropRedirect();
+    }
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE | SWP_NOMOVE);
     if ((flags & kNoCapture) == 0)
         CExtMouseCaptureSink::SetCapture(m_hWnd);
@@ -246,9 +251,19 @@ void CExtContentExpandWnd::DestroyExpandWnd()
             m_pWndOwner->Invalidate(TRUE);
         if (::GetCapture() == m_hWnd)
             ::ReleaseCapture();
+        DropRedirect();
         DestroyWindow();
     }
     Reset();
+}
+
+void CExtContentExpandWnd::DropRedirect()
+{
+    if (m_pRedirect == NULL)
+        return;
+    m_pRedirect->Revoke();
+    delete m_pRedirect;
+    m_pRedirect = NULL;
 }
 
 void CExtContentExpandWnd::Reset()
@@ -263,6 +278,7 @@ void CExtContentExpandWnd::Reset()
     m_rgnWnd.DeleteObject();
     m_rgnContent.DeleteObject();
     m_brushMarkers.DeleteObject();
+    DropRedirect();
 }
 
 // ---------------------------------------------------------------------------
@@ -349,6 +365,9 @@ LRESULT CExtContentExpandWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         return HTCLIENT;
     case WM_ERASEBKGND:
         return 1;
+    case WM_DESTROY:
+        DropRedirect();
+        break;
     case WM_GETFONT:
         return (LRESULT)m_hFont;
     case WM_SETFONT:
@@ -360,4 +379,42 @@ LRESULT CExtContentExpandWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------
+// Drop redirection
+
+DROPEFFECT CExtRedirectOleDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState,
+                                                  CPoint point)
+{
+    return m_pTarget != NULL ? m_pTarget->OnDragEnter(Wnd(pWnd), pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
+}
+
+DROPEFFECT CExtRedirectOleDropTarget::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState,
+                                                 CPoint point)
+{
+    return m_pTarget != NULL ? m_pTarget->OnDragOver(Wnd(pWnd), pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
+}
+
+BOOL CExtRedirectOleDropTarget::OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point)
+{
+    return m_pTarget != NULL && m_pTarget->OnDrop(Wnd(pWnd), pDataObject, dropEffect, point);
+}
+
+DROPEFFECT CExtRedirectOleDropTarget::OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault,
+                                               DROPEFFECT dropList, CPoint point)
+{
+    return m_pTarget != NULL ? m_pTarget->OnDropEx(Wnd(pWnd), pDataObject, dropDefault, dropList, point)
+                             : (DROPEFFECT)-1;
+}
+
+void CExtRedirectOleDropTarget::OnDragLeave(CWnd* pWnd)
+{
+    if (m_pTarget != NULL)
+        m_pTarget->OnDragLeave(Wnd(pWnd));
+}
+
+DROPEFFECT CExtRedirectOleDropTarget::OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point)
+{
+    return m_pTarget != NULL ? m_pTarget->OnDragScroll(Wnd(pWnd), dwKeyState, point) : DROPEFFECT_NONE;
 }

@@ -5,13 +5,39 @@
 // never gets in the user's way. One window at a time per object.
 #pragma once
 
+#include <afxole.h>
 #include <afxwin.h>
 
 #include "ExtPmBridge.h"
 #include "MemoryDC.h"
 #include "menus/WndShadow.h"
 
-class COleDropTarget;
+class CExtContentExpandWnd;
+
+// Hands drag and drop over the popup to the owner's drop target, with the
+// window argument replaced by the substitute when one is given.
+class CExtRedirectOleDropTarget : public COleDropTarget
+{
+public:
+    CExtRedirectOleDropTarget(COleDropTarget* target, CWnd* substitute, CExtContentExpandWnd* popup)
+        : m_pTarget(target), m_pWndSubstitute(substitute), m_pPopup(popup)
+    {
+    }
+    DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
+    DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                        CPoint point) override;
+    void OnDragLeave(CWnd* pWnd) override;
+    DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point) override;
+
+    COleDropTarget* m_pTarget;
+    CWnd* m_pWndSubstitute;
+    CExtContentExpandWnd* m_pPopup;
+
+private:
+    CWnd* Wnd(CWnd* given) const { return m_pWndSubstitute != NULL ? m_pWndSubstitute : given; }
+};
 
 class CExtContentExpandWnd : public CWnd, public CExtMouseCaptureSink, public CExtPmBridge
 {
@@ -59,8 +85,8 @@ public:
     CExtContentExpandWnd();
     ~CExtContentExpandWnd() override;
 
-    // item is in owner client coordinates. The drop target redirection is
-    // not built yet: a redirect target is ignored.
+    // item is in owner client coordinates; with a redirect target, drag and
+    // drop over the popup goes to it.
     bool Activate(const RECT& item, CWnd* owner, DWORD flags, COleDropTarget* redirect = NULL, CWnd* substitute = NULL);
     void DestroyExpandWnd();
     bool IsActive() const { return (m_nState & 0x01) != 0; }
@@ -87,6 +113,7 @@ public:
     DWORD m_dwFlags;
     CRgn m_rgnMarkers, m_rgnWnd, m_rgnContent;
     CBrush m_brushMarkers;
+    CExtRedirectOleDropTarget* m_pRedirect;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -100,4 +127,5 @@ private:
     void OnPaintPopup();
     bool HandMouseToOwner(UINT message, WPARAM wParam, LRESULT& result);
     void Reset();
+    void DropRedirect();
 };

@@ -5,7 +5,10 @@
 
 #include "ExtCmdManager.h"
 #include "ResourceManager.h"
+#include "ToolkitArt.h"
 #include "menus/PopupMenuWnd.h"
+#include "paint/ExtBitmap.h"
+#include "tabs/ExtTabWnd.h"
 
 #include <cmath>
 
@@ -50,6 +53,23 @@ CPoint CursorInClient(HWND wnd)
     ::GetCursorPos(&pt);
     ::ScreenToClient(wnd, &pt);
     return pt;
+}
+
+// The built-in icon of "Show More" or "Show Fewer", once per profile.
+void SetBuiltInIcon(LPCTSTR profile, UINT id)
+{
+    if (CExtCmdIcon* own = g_CmdManagerHolder->GetCommandIcon(profile, id))
+        if (!own->IsEmpty())
+            return;
+    const unsigned char* bytes = id == kCmdMore ? g_arrNavigatorMoreIcon[0] : g_arrNavigatorFewerIcon[0];
+    const UINT size = (UINT)sizeof(g_arrNavigatorMoreIcon[0]);
+    CExtBitmap bitmap;
+    if (!bitmap.LoadFromBuffer(bytes, size))
+        return;
+    ExtKeyOutMagenta(bitmap);
+    CExtCmdIcon icon;
+    icon.m_bmpNormal.FromBitmapPart(bitmap);
+    g_CmdManagerHolder->SetCommandIcon(profile, id, icon);
 }
 
 CString ItemLine(const CExtPageNavigatorWnd::PAGE_ITEM_INFO* item)
@@ -364,6 +384,8 @@ bool CExtPageNavigatorWnd::TrackConfigMenu()
             text = cmd.fallback;
         if (g_CmdManagerHolder->GetCommand(m_strProfileName, cmd.id) == NULL)
             g_CmdManagerHolder->AllocCommand(m_strProfileName, cmd.id);
+        if (cmd.id == kCmdMore || cmd.id == kCmdFewer)
+            SetBuiltInIcon(m_strProfileName, cmd.id);
         CExtCmdIcon icon;
         if (CExtCmdIcon* own = g_CmdManagerHolder->GetCommandIcon(m_strProfileName, cmd.id))
             icon = *own;

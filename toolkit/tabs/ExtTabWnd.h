@@ -18,6 +18,11 @@
 
 #define ZV_TAB_WND_CLASS _T("Calvadi-TabWindow")
 
+class CExtBitmap;
+// Makes a loaded bitmap 32 bits with its magenta pixels fully transparent,
+// as the toolkit's built-in glyphs are drawn.
+void ExtKeyOutMagenta(CExtBitmap& bitmap);
+
 // Tab-window style word.
 enum : DWORD
 {

@@ -182,6 +182,22 @@ void CExtTabWnd::DrawStripButton(CDC* dc, const RECT& rect, int code, bool topOr
 // ---------------------------------------------------------------------------
 // Close glyph
 
+void ExtKeyOutMagenta(CExtBitmap& bitmap)
+{
+    bitmap.Make32();
+    const CSize size = bitmap.GetSize();
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+        {
+            RGBQUAD q;
+            if (bitmap.GetPixel(x, y, q) && q.rgbRed == 255 && q.rgbGreen == 0 && q.rgbBlue == 255)
+            {
+                q.rgbRed = q.rgbGreen = q.rgbBlue = q.rgbReserved = 0;
+                bitmap.SetPixel(x, y, q, true, true, true, true);
+            }
+        }
+}
+
 CExtCmdIcon* CExtTabWnd::GetItemCloseButtonIcon(TAB_ITEM_INFO* item)
 {
     if ((GetTabWndStyle() & __ETWS_GROUPED) != 0 || (GetTabWndStyleEx() & __ETWS_EX_CLOSE_ON_TABS) == 0)
@@ -195,16 +211,7 @@ CExtCmdIcon* CExtTabWnd::GetItemCloseButtonIcon(TAB_ITEM_INFO* item)
         if (cells.LoadFromResource(MAKEINTRESOURCE(kCloseGlyphId), RT_BITMAP, NULL, true) &&
             cells.GetSize() == CSize(64, 16))
         {
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 64; ++x)
-                {
-                    RGBQUAD q;
-                    if (cells.GetPixel(x, y, q) && q.rgbRed == 255 && q.rgbGreen == 0 && q.rgbBlue == 255)
-                    {
-                        q.rgbRed = q.rgbGreen = q.rgbBlue = q.rgbReserved = 0;
-                        cells.SetPixel(x, y, q, true, true, true, true);
-                    }
-                }
+            ExtKeyOutMagenta(cells);
             CExtBitmap* images[4] = {&m_iconCloseButton.m_bmpDisabled, &m_iconCloseButton.m_bmpNormal,
                                      &m_iconCloseButton.m_bmpHover, &m_iconCloseButton.m_bmpPressed};
             for (int cell = 0; cell < 4; ++cell)

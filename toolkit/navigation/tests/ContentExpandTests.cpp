@@ -145,4 +145,33 @@ TEST_F(ContentExpand, AVerticalMarkerIsTwoRedArrows)
     // Nothing of the content is asked for in marker mode.
     EXPECT_TRUE(m_owner.m_painted.empty());
 }
+// Records which window each drag notification names.
+class CRecordingDropTarget : public COleDropTarget
+{
+public:
+    std::vector<CWnd*> m_windows;
+    DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject*, DWORD, CPoint) override
+    {
+        m_windows.push_back(pWnd);
+        return DROPEFFECT_COPY;
+    }
+    void OnDragLeave(CWnd* pWnd) override { m_windows.push_back(pWnd); }
+};
+
+TEST_F(ContentExpand, DragAndDropOverThePopupGoesToTheOwnersTarget)
+{
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(NULL)));
+    CRecordingDropTarget target;
+    ASSERT_TRUE(m_popup.Activate(CRect(20, 30, 120, 50), &m_owner, 0x3EFE05F, &target, &m_owner));
+    ASSERT_NE(nullptr, m_popup.m_pRedirect);
+    EXPECT_EQ(m_popup.m_hWnd, m_popup.m_pRedirect->m_hWnd);
+    EXPECT_EQ(DROPEFFECT(DROPEFFECT_COPY), m_popup.m_pRedirect->OnDragEnter(&m_popup, NULL, 0, CPoint(1, 1)));
+    m_popup.m_pRedirect->m_pWndSubstitute = NULL;
+    m_popup.m_pRedirect->OnDragLeave(&m_popup);
+    const std::vector<CWnd*> expected = {&m_owner, &m_popup};
+    EXPECT_EQ(expected, target.m_windows);
+    m_popup.DestroyExpandWnd();
+    EXPECT_EQ(nullptr, m_popup.m_pRedirect);
+    ::OleUninitialize();
+}
 } // namespace

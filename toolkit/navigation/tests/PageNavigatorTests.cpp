@@ -460,7 +460,7 @@ public:
     {
         UINT id;
         CString text;
-        bool enabled, checked, popup;
+        bool enabled, checked, popup, icon;
     };
     std::vector<Item> m_items, m_subItems;
     CPoint m_point;
@@ -486,9 +486,11 @@ public:
         std::vector<Item> out;
         for (int i = 0; i < menu.GetItemCount(); ++i)
         {
-            const CExtPopupMenuWnd::MENUITEMDATA& item = *menu.m_items[i];
+            CExtPopupMenuWnd::MENUITEMDATA& item = *menu.m_items[i];
+            CExtCmdIcon* icon = item.GetIcon();
             out.push_back({item.IsPopup() ? 0u : item.GetCmdID(), item.GetText(), item.IsEnabled(),
-                           (item.m_nState2 & CExtPopupMenuWnd::MENUITEMDATA::kChecked) != 0, item.IsPopup()});
+                           (item.m_nState2 & CExtPopupMenuWnd::MENUITEMDATA::kChecked) != 0, item.IsPopup(),
+                           icon != NULL && !icon->IsEmpty()});
         }
         return out;
     }
@@ -662,6 +664,10 @@ TEST_F(NavigatorInput, ConfigurationMenuListsItemsAndHidesThemByCommand)
     EXPECT_EQ(30375u, items[1].id);
     EXPECT_FALSE(items[1].enabled);
     EXPECT_EQ(30407u, items[2].id);
+    // Only the first two carry their built-in icons.
+    EXPECT_TRUE(items[0].icon);
+    EXPECT_TRUE(items[1].icon);
+    EXPECT_FALSE(items[2].icon);
     EXPECT_TRUE(items[3].popup);
     EXPECT_EQ(CString(_T("&Add or Remove Buttons")), items[3].text);
     EXPECT_EQ(0u, items[4].id); // separator, then the two items without a button
