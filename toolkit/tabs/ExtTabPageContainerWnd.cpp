@@ -480,26 +480,31 @@ bool CExtTabPageContainerWnd::HandleCtrlPageKey(const MSG* msg)
 
 bool CExtTabPageContainerWnd::OnHookSpyKeyMsg(MSG* pMSG)
 {
-    // Runs for every key of the thread: leave at once unless it may be ours.
+    // Runs for every key of the thread with every container alive: decide
+    // from the message alone first, as the key-state and focus queries cost
+    // a round trip each.
     const UINT message = pMSG->message;
-    if (message < WM_KEYDOWN || message > WM_SYSDEADCHAR || m_hWnd == NULL)
+    if (m_hWnd == NULL || (message != WM_KEYDOWN && message != WM_SYSKEYDOWN))
         return false;
-    const bool alt = (::GetKeyState(VK_MENU) & 0x8000) != 0;
-    const bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
-    if (!alt && !ctrl)
+    // The context bit tells that Alt is down.
+    if ((pMSG->lParam & (1 << 29)) == 0)
+    {
+        if (message != WM_KEYDOWN || (pMSG->wParam != VK_PRIOR && pMSG->wParam != VK_NEXT))
+            return false;
+        return IsFocusInside() && HandleCtrlPageKey(pMSG);
+    }
+    if ((m_nFlags & 0x02) == 0)
         return false;
-    if (!IsFocusInside())
-        return false;
-    if (ctrl && !alt && HandleCtrlPageKey(pMSG))
-        return true;
     CExtTabWnd* tab = GetSafeTabWindow();
-    if (!alt || ctrl || (::GetKeyState(VK_SHIFT) & 0x8000) != 0 || (m_nFlags & 0x02) == 0 || tab == NULL)
+    if (tab == NULL || !IsFocusInside())
         return false;
-    if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN)
+    if ((::GetKeyState(VK_SHIFT) & 0x8000) != 0 || (::GetKeyState(VK_CONTROL) & 0x8000) != 0)
         return false;
     BYTE keys[256];
     if (!::GetKeyboardState(keys))
         return false;
+    // The character without Alt, as the caption's mnemonic is written.
+    keys[VK_MENU] = keys[VK_LMENU] = keys[VK_RMENU] = 0;
     WCHAR chars[4] = {};
     if (::ToUnicodeEx((UINT)pMSG->wParam, (UINT)((pMSG->lParam >> 16) & 0xFF), keys, chars, 4, 0,
                       ::GetKeyboardLayout(0)) <= 0)
