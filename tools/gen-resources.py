@@ -26,10 +26,13 @@ Tables (rows of columns separated by "|", "#" starts a comment line):
               black shadow template whose alpha falls from the peak to 0 over
               the fall-off width at every edge (rounded corners)
       icon    info | size: the tip's information icon, 32 bits
+      icon    more | size, fewer | size: the navigation pane's menu icons,
+              24 bits on magenta (an up and a down chevron)
 
 Outputs (--out DIR --art production|probe), in the build only:
   DIR/<id>.bmp  24- or 32-bit BMP files with a 40-byte BITMAPINFOHEADER
-  DIR/toolkit_resources.rc  BITMAP lines and one STRINGTABLE per language
+  DIR/toolkit_resources.rc  BITMAP lines, one STRINGTABLE per language, and
+                            an include of the hand-written toolkit/res/dialogs.rc
   (--arrays FILE) a C++ header of byte arrays: each shadow template and icon a
   complete bitmap-file image (file header, 40-byte header, pixels, one
   trailing zero byte), loaded from memory
@@ -54,6 +57,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 BITMAPS = os.path.join(ROOT, 'toolkit', 'res', 'bitmaps.tbl')
 STRINGS = os.path.join(ROOT, 'toolkit', 'res', 'strings.tbl')
 ARRAYS = os.path.join(ROOT, 'toolkit', 'res', 'arrays.tbl')
+DIALOGS = os.path.join(ROOT, 'toolkit', 'res', 'dialogs.rc')
 LANGUAGES = [('LANG_ENGLISH', 'SUBLANG_ENGLISH_US'), ('LANG_GERMAN', 'SUBLANG_GERMAN'),
              ('LANG_FRENCH', 'SUBLANG_FRENCH'), ('LANG_SPANISH', 'SUBLANG_SPANISH_MODERN'),
              ('LANG_ITALIAN', 'SUBLANG_ITALIAN')]
@@ -282,8 +286,8 @@ def read_arrays():
                 fail('arrays.tbl:%d: peak 1..255 and fall-off 1..16 expected' % n)
             shadows[int(index)] = (peak, fall)
         elif kind == 'icon':
-            if index != 'info' or len(vals) != 1 or not vals[0].isdigit():
-                fail('arrays.tbl:%d: icon info | size expected' % n)
+            if index not in ('info', 'more', 'fewer') or len(vals) != 1 or not vals[0].isdigit():
+                fail('arrays.tbl:%d: icon info, more or fewer | size expected' % n)
             icons[index] = int(vals[0])
         else:
             fail('arrays.tbl:%d: unknown kind %s' % (n, kind))
@@ -302,6 +306,35 @@ def bmp_file(w, h, pixel):
     header = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 32, 0, len(data), 0, 0, 0, 0)
     size = 14 + 40 + len(data) + 1
     return struct.pack('<2sIHHI', b'BM', size, 0, 0, 54) + header + bytes(data) + b'\0'
+
+
+def bmp24_file(w, h, pixel):
+    """A 24-bit bottom-up bitmap-file image of pixel(x, y) -> (r, g, b), plus one trailing byte."""
+    data = bytearray()
+    for y in range(h - 1, -1, -1):
+        row = bytearray()
+        for x in range(w):
+            r, g, bl = pixel(x, y)
+            row += bytes((bl, g, r))
+        row += b'\0' * ((4 - len(row) % 4) % 4)
+        data += row
+    header = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 0, 0, 0, 0)
+    size = 14 + 40 + len(data) + 1
+    return struct.pack('<2sIHHI', b'BM', size, 0, 0, 54) + header + bytes(data) + b'\0'
+
+
+def chevron_pixel(size, up):
+    """Two stacked chevrons, pointing up or down, on magenta."""
+    c = (size - 1) / 2.0
+
+    def pixel(x, y):
+        yy = y if up else size - 1 - y
+        for top in (size * 0.2, size * 0.5):
+            d = yy - top - abs(x - c) * 0.75
+            if 0 <= d < 2.2 and abs(x - c) <= size * 0.4:
+                return (0x1E, 0x3C, 0x78)
+        return (255, 0, 255)
+    return pixel
 
 
 def shadow_pixel(peak, fall):
@@ -345,6 +378,11 @@ def write_arrays(path):
     if 'info' in icons:
         n = icons['info']
         lines += [''] + c_array('g_arrTipInfoIcon', [bmp_file(n, n, info_icon_pixel(n))])
+    for name, up in (('more', True), ('fewer', False)):
+        if name in icons:
+            n = icons[name]
+            array = 'g_arrNavigatorMoreIcon' if up else 'g_arrNavigatorFewerIcon'
+            lines += [''] + c_array(array, [bmp24_file(n, n, chevron_pixel(n, up))])
     d = os.path.dirname(path)
     if d:
         os.makedirs(d, exist_ok=True)
@@ -379,6 +417,8 @@ def main():
         rc += ['', 'LANGUAGE %s, %s' % (lang, sub), 'STRINGTABLE', 'BEGIN']
         rc += ['    %d "%s"' % (sid, rc_text(texts[i])) for sid, texts in strings]
         rc.append('END')
+    # The dialog templates are written by hand.
+    rc += ['', '#include "%s"' % DIALOGS.replace('\\', '/')]
     write(os.path.join(args.out, 'toolkit_resources.rc'), '\n'.join(rc) + '\n')
 
 

@@ -16,6 +16,7 @@
 #include "grid/ExtGridCellText.h"
 #include "grid/ExtGridSortOrder.h"
 #include "paint/ExtBitmap.h"
+#include "tabs/ExtTabPageContainerWnd.h"
 #include "tabs/ExtTabWnd.h"
 
 CExtExplicitGlobal<CExtBitmap> g_SharedBitmapSlot;
@@ -120,6 +121,7 @@ int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
     g_ExtWindowClassCursors.m_hTabWindow = ::LoadCursor(NULL, IDC_ARROW);
     // Dialog templates may name the strip's class before any strip exists.
     CExtTabWnd::RegisterTabWndClass();
+    CExtTabPageContainerWnd::RegisterTabPageContainerClass();
 
     BuildSlot(CExtHookSpy::g_listSpies, "hook-spy list", pfnLog);
     BuildSlot(CExtHookSink::g_mapHookChains, "hook-chain map", pfnLog);

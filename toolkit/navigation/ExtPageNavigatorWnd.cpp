@@ -369,6 +369,9 @@ void CExtPageNavigatorWnd::PostNcDestroy()
 
 LRESULT CExtPageNavigatorWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT handled = 0;
+    if ((m_nStateFlags & 0x02) != 0 && HandleInputMessage(message, wParam, lParam, handled))
+        return handled;
     switch (message)
     {
     case WM_CREATE:
@@ -713,6 +716,7 @@ void CExtPageNavigatorWnd::RecalcLayout()
     GetSmallButtonSize(small);
     const int visible = ItemGetVisibleCount();
     GetClientRect(&m_rcClient);
+    const int maximum = GetMaxExpandedCount();
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
     {
         PAGE_ITEM_INFO* item = m_arrItems[i];
@@ -725,8 +729,6 @@ void CExtPageNavigatorWnd::RecalcLayout()
     int expanded = 0;
     if (visible > 0 && expandedHeight > 0)
     {
-        const int room = std::max(0, m_rcClient.Height() - bottomHeight - splitterHeight);
-        const int maximum = std::max(0, room - m_nMinPaneAreaHeight) / expandedHeight;
         const int wanted = std::max(0, std::min(m_nExpandedCountRequested, maximum));
         for (INT_PTR i = 1; i < m_arrItems.GetSize() && expanded < wanted; ++i)
             if (m_arrItems[i]->IsVisible())

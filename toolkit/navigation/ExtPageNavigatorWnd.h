@@ -13,6 +13,8 @@
 #include "ExtPmBridge.h"
 #include "MemoryDC.h"
 
+class CExtPopupMenuWnd;
+
 class CExtPageNavigatorWnd : public CWnd, public CExtMouseCaptureSink, public CExtPmBridge
 {
     DECLARE_DYNCREATE(CExtPageNavigatorWnd)
@@ -69,6 +71,11 @@ public:
         void MovePaneWindows();
         void ShowPanes();
         void HidePanes();
+        // One byte visible, then one byte per pane (expanded); reading
+        // sets the visibility (and the default with setDefaults).
+        virtual void SerializeState(CArchive& ar, bool setDefaults);
+        // The caption bands of the panes.
+        virtual void PaintPanes(CDC& dc);
 
         CString m_strCaption;
         CString m_strTooltip;
@@ -160,6 +167,31 @@ public:
     int RawIndexOf(const PAGE_ITEM_INFO* item) const;
     LPCTSTR GetProfileName() const { return m_strProfileName; }
 
+    // Painting, input, menus and saved state.
+    virtual void DoPaint(CDC& dc, const RECT& client);
+    // The point is in client coordinates; true eats the message.
+    virtual bool OnNavigatorMouseMove(CPoint point);
+    // button 1 left, 2 right.
+    virtual bool OnNavigatorMouseClick(CPoint point, bool pressed, int button, UINT keys);
+    // Most items the layout can show large: what fits above the minimum
+    // pane area, and no more than the visible items.
+    int GetMaxExpandedCount() const;
+    // Key "Software\company\product\Calvadi\section" under root.
+    bool LoadState(LPCTSTR company, LPCTSTR product, LPCTSTR section, bool setDefaults = true,
+                   HKEY root = HKEY_CURRENT_USER);
+    bool SaveState(LPCTSTR company, LPCTSTR product, LPCTSTR section, HKEY root = HKEY_CURRENT_USER);
+    // Adds the item list to a menu about to be shown (the buttons menu's
+    // submenu, the items without a button).
+    void OnPrepareMenu(CExtPopupMenuWnd* menu);
+    // The configuration menu at its button; true when it was tracked.
+    bool TrackConfigMenu();
+    // The right-click menu at a screen point.
+    bool TrackContextMenu(CPoint screen);
+    // Runs the options dialog modally.
+    virtual void OnShowOptionsDialog();
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
     void SetNotifyTarget(HWND target) { m_hWndNotifyTarget = target; }
     void SetNotifyCookie(LPARAM cookie) { m_lParamCookie = cookie; }
 
@@ -196,4 +228,18 @@ protected:
 
 private:
     void RecalcTooltips();
+    // Input helpers (ExtPageNavigatorInput.cpp).
+    bool HandleInputMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void OnPaintMessage();
+    LRESULT OnPrintMessage(HDC dc, LPARAM flags);
+    bool OnSetCursorMessage();
+    void OnCancelModeMessage();
+    void FocusOnClick();
+    void CaptureMouse();
+    void ReleaseMouse();
+    void ClearItemBits(BYTE bits);
+    void ClearPaneBits(BYTE bits);
+    ITEM_PANE_INFO* HitTestPaneCaption(CPoint point) const;
+    bool TrackNavigatorMenu(CExtPopupMenuWnd* menu, CPoint screen);
+    bool OnCommandRange(UINT id);
 };

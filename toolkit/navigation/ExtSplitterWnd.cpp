@@ -101,3 +101,19 @@ void CExtSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& re
         pm->PaintWndBorder(*pDC, rc, this);
     }
 }
+
+void CExtSplitterWnd::OnInvertTracker(const CRect& rect)
+{
+    CWnd* parent = GetParent();
+    if (parent == NULL)
+        return;
+    CRect rc = rect;
+    MapWindowPoints(parent, &rc);
+    HDC hdc = ::GetDCEx(parent->m_hWnd, NULL, DCX_CACHE | DCX_CLIPSIBLINGS | DCX_LOCKWINDOWUPDATE);
+    if (hdc == NULL)
+        return;
+    HGDIOBJ old = ::SelectObject(hdc, CDC::GetHalftoneBrush()->m_hObject);
+    ::PatBlt(hdc, rc.left, rc.top, rc.Width(), rc.Height(), PATINVERT);
+    ::SelectObject(hdc, old);
+    ::ReleaseDC(parent->m_hWnd, hdc);
+}

@@ -18,11 +18,11 @@ CExtTabWnd::CExtTabWnd()
       m_nHoverTrackCode(-1), m_nVisibleItemCount(0), m_nItemsExtent(0), m_nScrollPos(0), m_nScrollMaxPos(0),
       m_nPendingScrollDistance(0), m_rcStrip(0, 0, 0, 0), m_rcRemainder(0, 0, 0, 0), m_rcBtnPrev(0, 0, 0, 0),
       m_rcBtnNext(0, 0, 0, 0), m_rcBtnHome(0, 0, 0, 0), m_rcBtnEnd(0, 0, 0, 0), m_rcBtnHelp(0, 0, 0, 0),
-      m_rcBtnClose(0, 0, 0, 0), m_rcBtnTabList(0, 0, 0, 0), m_bReflectParentSizing(true),
+      m_rcBtnClose(0, 0, 0, 0), m_rcBtnTabList(0, 0, 0, 0), m_bReflectParentSizing(true), m_bCloseButtonLoaded(false),
       m_bCreatedThroughCreate(false), m_bLayoutDirty(true), m_bPushTracking(false), m_bHoverTracking(false),
       m_bTextTruncated(false), m_nPressedButtons(0), m_nPushedCode(-1), m_nPushedMouseButton(-1),
       m_bPressedOnCloseButton(false), m_nHoverPaintCode(-1), m_rcLayoutOverride(0, 0, 0, 0), m_ptPress(-1, -1),
-      m_rcDragDeadZone(0, 0, 0, 0), m_bDragging(false)
+      m_rcDragDeadZone(0, 0, 0, 0), m_bDragging(false), m_nLayoutFontPass(0)
 {
     RegisterTabWndClass();
 }

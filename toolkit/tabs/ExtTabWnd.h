@@ -1,8 +1,8 @@
 // CExtTabWnd: the toolkit's tab strip. It owns its items (TAB_ITEM_INFO, in
 // display order, also chained to their neighbours for grouped mode), keeps one
 // selected item and the style words. Items, styles, selection, creation,
-// layout and hit testing are here; painting, mouse handling
-// and several-rows mode are not built yet.
+// layout, hit testing, painting and the strip buttons are here; mouse
+// tracking beyond the strip buttons and several-rows mode are not built yet.
 // Indexes are display positions from 0; a bad index answers NULL, -1 or false
 // and never throws. Changes take an update flag: false only marks the layout
 // dirty, true also lays out and repaints a visible window at once.
@@ -17,6 +17,11 @@
 #include "MemoryDC.h"
 
 #define ZV_TAB_WND_CLASS _T("Calvadi-TabWindow")
+
+class CExtBitmap;
+// Makes a loaded bitmap 32 bits with its magenta pixels fully transparent,
+// as the toolkit's built-in glyphs are drawn.
+void ExtKeyOutMagenta(CExtBitmap& bitmap);
 
 // Tab-window style word.
 enum : DWORD
@@ -268,7 +273,60 @@ public:
     virtual void LayoutStripButtons(CRect& last, int size, int gap);
     // The item close button's size; 0 x 0 (no close buttons) until its glyph exists.
     virtual void MeasureItemCloseButton(CSize& out, TAB_ITEM_INFO* item);
+    // The item font of a layout pass, made once per pass; NULL outside one.
+    CFont* GetLayoutItemFont(bool selected);
     bool IsLayoutDirty() const { return m_bLayoutDirty; }
+
+    // Painting: the paint manager draws, the strip decides what, where and
+    // in which state (ExtTabWndDraw.cpp).
+    virtual void PaintTabWnd(CDC* dc, const RECT& client);
+    virtual void PaintStrip(CDC* dc, const RECT& client);
+    virtual void PaintBackground(CDC* dc, const RECT& client, const RECT& strip, const RECT& remainder, int orientation,
+                                 bool grouped);
+    virtual void PaintItem(CDC* dc, int index);
+    virtual void DrawItem(CDC* dc, const RECT& strip, int index, TAB_ITEM_INFO* item, bool topOrLeft, bool horizontal,
+                          bool selected, bool centerText, bool grouped, bool groupCurrent, bool rotated90,
+                          const RECT& itemRect, const SIZE& textSize, CFont* font, LPCTSTR text, CExtCmdIcon* icon);
+    virtual void DrawStripButton(CDC* dc, const RECT& rect, int code, bool topOrLeft, bool horizontal, bool enabled,
+                                 bool hover, bool pressed, bool grouped);
+    // The item rectangle in client coordinates (the stored one is along the
+    // scrolled strip).
+    CRect GetItemClientRect(const TAB_ITEM_INFO* item) const;
+    // NULL in grouped mode, without close buttons, for an item that has
+    // none, or when bitmap 30547 cannot be loaded.
+    virtual CExtCmdIcon* GetItemCloseButtonIcon(TAB_ITEM_INFO* item);
+    // CExtCmdIcon state: 0 normal, 1 disabled, 2 hover, 3 pressed, 4 none.
+    virtual int GetItemCloseButtonState(TAB_ITEM_INFO* item);
+
+    // Strip buttons by hit code (-4 .. -10).
+    bool IsStripButtonEnabled(int code) const;
+    bool IsStripButtonPressed(int code) const;
+    // The tool-tip text of a strip button.
+    static CString GetStripButtonText(int code);
+    virtual bool OnStripButtonClick(int code, bool pressed, int button, UINT keyFlags);
+    // Only the left button on an enabled strip button starts push tracking.
+    virtual bool OnPushTrackingStart(int button, int code);
+    virtual void OnPushTrackingStop(bool repaint);
+    // The menu of every visible item at the tab-list button.
+    virtual void ShowTabListMenu();
+
+    // Mouse, hover, drag, tips and focus (ExtTabWndMouse.cpp). Buttons:
+    // 1 left, 2 right, 16 middle.
+    virtual bool OnMouseButton(CPoint point, bool pressed, int button, UINT keyFlags);
+    virtual bool OnItemMouseButton(int index, bool pressed, int button, UINT keyFlags);
+    virtual void OnMouseTrack(UINT keyFlags, CPoint point);
+    virtual bool OnHoverTrackingStart(int code);
+    virtual void OnHoverTrackingStop(bool releaseCapture);
+    virtual bool IsHoverRedrawNeeded();
+    virtual bool CanDragItem(int index) const;
+    // A modal loop moving the item with the mouse until the button is released.
+    virtual void DoItemDrag(int index);
+    // Selects the item after delay ms if the cursor is still on it (timer 2);
+    // a negative index cancels what is pending.
+    bool ScheduleHoverSelect(int index, UINT delay);
+    int GetHoverSelectIndex() const { return m_nHoverSelectIndex; }
+    bool IsDragging() const { return m_bDragging; }
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     virtual int GetHoverIndex() const { return m_nHoverPaintCode; }
     virtual int GetPushedIndex() const { return m_nPushedCode; }
 
@@ -277,6 +335,10 @@ public:
 
 protected:
     void OnSmoothScrollTimer();
+    bool HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void HideTips();
+    void ShowTip(LPCTSTR text, const CRect& rect);
+    void OnHoverSelectTimer();
     // Takes the strip's band of the parent's client area.
     void OnSizeParent(AFX_SIZEPARENTPARAMS* layout);
 
@@ -319,6 +381,7 @@ protected:
     CTypedPtrArray<CPtrArray, TAB_ITEM_INFO*> m_arrItems;
     bool m_bReflectParentSizing;
     CExtCmdIcon m_iconCloseButton;
+    bool m_bCloseButtonLoaded; // a load of bitmap 30547 was tried
     bool m_bCreatedThroughCreate : 1;
     bool m_bLayoutDirty : 1;
     bool m_bPushTracking : 1;
@@ -333,4 +396,8 @@ protected:
     CPoint m_ptPress;
     CRect m_rcDragDeadZone;
     bool m_bDragging;
+    // Fonts of the running layout pass (normal, selected).
+    CFont m_fontLayout[2];
+    int m_nLayoutFontPass;
+    friend class CExtTabLayoutFontPass;
 };

@@ -5,6 +5,7 @@
 #include "ExtTabWnd.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "PaintManager.h"
 
@@ -69,21 +70,61 @@ void CExtTabWnd::CreateItemFont(CFont& out, bool selected, int orientation)
     out.CreateFontIndirect(&lf);
 }
 
+// Keeps the item fonts for the length of one layout pass: a strip of many
+// items would otherwise make two fonts for every item it measures.
+class CExtTabLayoutFontPass
+{
+public:
+    explicit CExtTabLayoutFontPass(CExtTabWnd& tab) : m_tab(tab) { ++m_tab.m_nLayoutFontPass; }
+    ~CExtTabLayoutFontPass()
+    {
+        if (--m_tab.m_nLayoutFontPass == 0)
+        {
+            m_tab.m_fontLayout[0].DeleteObject();
+            m_tab.m_fontLayout[1].DeleteObject();
+        }
+    }
+
+private:
+    CExtTabWnd& m_tab;
+};
+
+CFont* CExtTabWnd::GetLayoutItemFont(bool selected)
+{
+    if (m_nLayoutFontPass <= 0)
+        return NULL;
+    CFont& font = m_fontLayout[selected ? 1 : 0];
+    if (font.m_hObject == NULL)
+        CreateItemFont(font, selected);
+    return &font;
+}
+
+namespace
+{
+CSize ItemTextExtent(CExtTabWnd& tab, CDC& dc, bool selected, LPCTSTR text)
+{
+    if (CFont* cached = tab.GetLayoutItemFont(selected))
+        return TextExtent(dc, *cached, text);
+    CFont font;
+    tab.CreateItemFont(font, selected);
+    return TextExtent(dc, font, text);
+}
+} // namespace
+
 void TAB_ITEM_INFO::Measure(SIZE& out, CDC* dc)
 {
     CExtTabWnd& tab = *m_pWndTab;
-    CClientDC windowDC(&tab);
+    std::unique_ptr<CClientDC> windowDC;
     if (dc == NULL)
-        dc = &windowDC;
-    CFont font;
-    tab.CreateItemFont(font, IsSelected());
+    {
+        windowDC.reset(new CClientDC(&tab));
+        dc = windowDC.get();
+    }
     LPCTSTR text = GetText();
-    m_sizeText = TextExtent(*dc, font, text);
+    m_sizeText = ItemTextExtent(tab, *dc, IsSelected(), text);
     if (tab.IsStableItemSize())
     {
-        CFont other;
-        tab.CreateItemFont(other, !IsSelected());
-        CSize size = TextExtent(*dc, other, text);
+        CSize size = ItemTextExtent(tab, *dc, !IsSelected(), text);
         m_sizeText.cx = std::max(m_sizeText.cx, size.cx);
         m_sizeText.cy = std::max(m_sizeText.cy, size.cy);
     }
@@ -135,9 +176,16 @@ void CExtTabWnd::GetItemAreaMargins(int& leading, int& trailing, int& edge)
         edge = 0;
 }
 
-void CExtTabWnd::MeasureItemCloseButton(CSize& out, TAB_ITEM_INFO*)
+void CExtTabWnd::MeasureItemCloseButton(CSize& out, TAB_ITEM_INFO* item)
 {
     out = CSize(0, 0);
+    CExtCmdIcon* icon = GetItemCloseButtonIcon(item);
+    if (icon == NULL || icon->IsEmpty())
+        return;
+    const CSize size = icon->GetSize();
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    out.cx = pm != NULL ? pm->ScaleByDpi(size.cx, 0) : size.cx;
+    out.cy = pm != NULL ? pm->ScaleByDpi(size.cy, 1) : size.cy;
 }
 
 // ---------------------------------------------------------------------------
@@ -271,6 +319,7 @@ bool CExtTabWnd::RecalcLayout()
     bool grouped = (style & __ETWS_GROUPED) != 0;
     bool fit = (style & __ETWS_EQUAL_WIDTHS) != 0 && !grouped;
     CClientDC dc(this);
+    CExtTabLayoutFontPass fonts(*this);
 
     // Measure: extent along the strip and the largest thickness.
     int extent = grouped ? 10 : 0;
@@ -648,8 +697,31 @@ void CExtTabWnd::OnSizeParent(AFX_SIZEPARENTPARAMS* layout)
 
 LRESULT CExtTabWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT handled = 0;
+    if (HandleMouseMessage(message, wParam, lParam, handled))
+        return handled;
     switch (message)
     {
+    case WM_PAINT:
+    {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        if (!client.IsRectEmpty())
+            PaintTabWnd(&dc, client);
+        return 0;
+    }
+    case WM_PRINT:
+    case WM_PRINTCLIENT:
+    {
+        CRect client;
+        GetClientRect(&client);
+        PaintTabWnd(CDC::FromHandle((HDC)wParam), client);
+        return 1;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+
     case WM_TIMER:
         if (wParam == kSmoothScrollTimer)
         {

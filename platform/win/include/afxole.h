@@ -1,5 +1,6 @@
 // The part of the OLE layer the program uses: a file over a COM stream, so
-// archives can read and write IStream data.
+// archives can read and write IStream data; and a drop target a window
+// registers for drag and drop.
 #pragma once
 
 #include <afxwin.h>
@@ -32,4 +33,55 @@ public:
 
 protected:
     LPSTREAM m_lpStream;
+};
+
+typedef DWORD DROPEFFECT;
+
+// The data of a drag: a wrapper of the source's IDataObject (not owned
+// unless attached with release).
+class COleDataObject
+{
+public:
+    COleDataObject() : m_lpDataObject(NULL), m_bAutoRelease(FALSE) {}
+    ~COleDataObject() { Release(); }
+    void Attach(LPDATAOBJECT lpDataObject, BOOL bAutoRelease = TRUE);
+    LPDATAOBJECT Detach();
+    void Release();
+    BOOL IsDataAvailable(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc = NULL);
+    LPDATAOBJECT m_lpDataObject;
+    BOOL m_bAutoRelease;
+
+private:
+    COleDataObject(const COleDataObject&) = delete;
+    void operator=(const COleDataObject&) = delete;
+};
+
+// A drop target of one window over the system's drag and drop: Register
+// makes the window a target (OLE must be initialised on the thread), and
+// the six notifications are the class's to override. The defaults refuse
+// the drop.
+class COleDropTarget : public CCmdTarget
+{
+    DECLARE_DYNAMIC(COleDropTarget)
+public:
+    COleDropTarget();
+    virtual ~COleDropTarget();
+
+    BOOL Register(CWnd* pWnd);
+    virtual void Revoke();
+    CWnd* GetRegisteredWnd() const { return m_hWnd != NULL ? CWnd::FromHandle(m_hWnd) : NULL; }
+
+    virtual DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
+    virtual DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                                CPoint point);
+    virtual void OnDragLeave(CWnd* pWnd);
+    virtual DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point);
+
+    HWND m_hWnd;
+
+private:
+    class XDropTarget;
+    XDropTarget* m_pInterface;
 };

@@ -20,6 +20,8 @@ public:
     CWnd* GetWindow() const;
 
     static CDC* PASCAL FromHandle(HDC hDC);
+    // The process's 50% checker brush, for drag trackers drawn with PATINVERT.
+    static CBrush* PASCAL GetHalftoneBrush();
     static void PASCAL DeleteTempMap();
     BOOL Attach(HDC hDC);
     virtual HDC Detach();

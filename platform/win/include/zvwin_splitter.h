@@ -3,7 +3,11 @@
 // column has an ideal and a minimum size, and a pane narrower than its
 // minimum is hidden. Painting goes through the virtual OnDrawSplitter for
 // every part and DrawAllSplitBars for the whole, so a derived class themes
-// them. Bar dragging and shared scroll bars are not built yet.
+// them. A bar is dragged with the mouse: a tracker drawn through the
+// virtual OnInvertTracker follows it, the release applies the new size and
+// Escape cancels. With WS_HSCROLL / WS_VSCROLL in the creation style each
+// column (row) gets a scroll bar shared by its panes, made through the
+// virtual CreateScrollBarCtrl.
 #pragma once
 
 #include "zvwin_wnd.h"
@@ -45,6 +49,16 @@ public:
 
     virtual void OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect);
     virtual void DrawAllSplitBars(CDC* pDC, int cxInside, int cyInside);
+    // Inverts the tracker rectangle (splitter client coordinates).
+    virtual void OnInvertTracker(const CRect& rect);
+    // A scroll bar child of the splitter with the given style and id.
+    virtual BOOL CreateScrollBarCtrl(DWORD dwStyle, UINT nID);
+
+    // 0 nowhere; 101 + c the bar after column c; 201 + r the bar after row r.
+    int HitTest(CPoint pt) const;
+    bool IsTracking() const { return m_bTracking; }
+    // The shared scroll bar of a column (horizontal) or row (vertical).
+    CWnd* GetScrollBarCtrl(int index, bool horizontal) const;
 
 protected:
     struct CRowColInfo
@@ -56,7 +70,22 @@ protected:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void GetInsideRect(CRect& rect) const;
+    void LayoutScrollBars(CRect& inside) const;
     void OnPaintSplitter();
+    // The shared scroll messages: every pane of the bar's column (row)
+    // scrolls from the same start position.
+    virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    void StartTracking(int hit, CPoint pt);
+    void StopTracking(BOOL bAccept);
+    CRect GetBarRect(int hit) const;
+    void TrackTo(CPoint pt);
+
+    bool m_bTracking;
+    int m_nTrackHit;
+    CRect m_rectTracker;
+    CPoint m_ptTrackOffset;
+    bool m_bHasHScroll, m_bHasVScroll;
 
     int m_nRows, m_nCols;
     // Bar metrics a derived class may change before the first layout.

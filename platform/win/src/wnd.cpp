@@ -229,7 +229,18 @@ static LRESULT CALLBACK ZvCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
         CWnd* pWndInit = pState->m_pWndInit;
         pState->m_pWndInit = NULL;
         pWndInit->Attach(hWnd);
-        pWndInit->PreSubclassWindow();
+        // An exception must not unwind through the system's window code: a
+        // failed set-up cancels the creation instead.
+        try
+        {
+            pWndInit->PreSubclassWindow();
+        }
+        catch (CException* e)
+        {
+            e->Delete();
+            pWndInit->Detach();
+            return 1;
+        }
         SubclassToAfx(pWndInit, hWnd);
     }
     return ::CallNextHookEx(pState->m_hHookOldCbtFilter, code, wParam, lParam);
@@ -349,7 +360,16 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
 {
     if (!::IsWindow(hWnd) || !Attach(hWnd))
         return FALSE;
-    PreSubclassWindow();
+    try
+    {
+        PreSubclassWindow();
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+        Detach();
+        return FALSE;
+    }
     SubclassToAfx(this, hWnd);
     return TRUE;
 }

@@ -3,6 +3,9 @@
 #include <afxext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 class CPaneWnd : public CWnd
@@ -90,5 +93,148 @@ TEST_F(Splitter, ColumnsTakeTheirIdealSizeUnlessBelowTheMinimum)
             }
         }
     }
+}
+
+// Records every tracker inversion, so a test sees what the drag drew.
+class CRecordingSplitter : public CSplitterWnd
+{
+public:
+    void OnInvertTracker(const CRect& rect) override
+    {
+        m_inverted.push_back(rect);
+        CSplitterWnd::OnInvertTracker(rect);
+    }
+    std::vector<CRect> m_inverted;
+};
+
+// Every rectangle drawn was drawn again: XOR drawing left no trace.
+bool EveryInversionUndone(const std::vector<CRect>& rects)
+{
+    for (const CRect& rc : rects)
+        if (std::count(rects.begin(), rects.end(), rc) % 2 != 0)
+            return false;
+    return !rects.empty();
+}
+
+class SplitterDrag : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), _T("splitter parent"), WS_OVERLAPPEDWINDOW,
+                                      CRect(0, 0, 700, 500), NULL, 0));
+        ASSERT_TRUE(m_splitter.CreateStatic(&m_parent, 1, 2));
+        ASSERT_TRUE(m_splitter.CreateView(0, 0, RUNTIME_CLASS(CPaneWnd), CSize(100, 100), NULL));
+        ASSERT_TRUE(m_splitter.CreateView(0, 1, RUNTIME_CLASS(CPaneWnd), CSize(100, 100), NULL));
+        m_splitter.SetColumnInfo(0, 230, 0);
+        m_splitter.MoveWindow(0, 0, 600, 400);
+        m_splitter.RecalcLayout();
+    }
+    void TearDown() override { m_parent.DestroyWindow(); }
+
+    void Mouse(UINT message, int x, int y) { m_splitter.SendMessage(message, 0, MAKELPARAM(x, y)); }
+
+    CWnd m_parent;
+    CRecordingSplitter m_splitter;
+};
+
+TEST_F(SplitterDrag, ABarDragMovesTheSplitAndEscapeKeepsIt)
+{
+    // The bar after column 0 starts at 2 + 230.
+    EXPECT_EQ(101, m_splitter.HitTest(CPoint(235, 100)));
+    EXPECT_EQ(0, m_splitter.HitTest(CPoint(100, 100)));
+    const struct
+    {
+        int moveBy;
+        bool escape;
+        int width;
+    } cases[] = {{40, false, 270}, {-100, false, 170}, {60, true, 170}, {-500, false, 0}};
+    for (const auto& c : cases)
+    {
+        int start = 0, minimum = 0;
+        m_splitter.GetColumnInfo(0, start, minimum);
+        m_splitter.m_inverted.clear();
+        const int x = 2 + start + 3;
+        Mouse(WM_LBUTTONDOWN, x, 100);
+        EXPECT_TRUE(m_splitter.IsTracking());
+        Mouse(WM_MOUSEMOVE, x + c.moveBy / 2, 100);
+        Mouse(WM_MOUSEMOVE, x + c.moveBy, 100);
+        if (c.escape)
+            m_splitter.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        else
+            Mouse(WM_LBUTTONUP, x + c.moveBy, 100);
+        EXPECT_FALSE(m_splitter.IsTracking());
+        int cur = -1;
+        m_splitter.GetColumnInfo(0, cur, minimum);
+        EXPECT_EQ(c.width, cur) << c.moveBy;
+        EXPECT_TRUE(EveryInversionUndone(m_splitter.m_inverted)) << c.moveBy;
+        const CRect expected = c.width > 0 ? CRect(2, 2, 2 + c.width, 398) : CRect(0, 0, 0, 0);
+        EXPECT_EQ(expected, m_splitter.GetPaneRect(0, 0)) << c.moveBy;
+    }
+}
+
+TEST_F(SplitterDrag, LosingTheCaptureCancelsTheDrag)
+{
+    Mouse(WM_LBUTTONDOWN, 235, 100);
+    Mouse(WM_MOUSEMOVE, 300, 100);
+    m_splitter.SendMessage(WM_CANCELMODE);
+    EXPECT_FALSE(m_splitter.IsTracking());
+    int cur = -1, minimum = 0;
+    m_splitter.GetColumnInfo(0, cur, minimum);
+    EXPECT_EQ(230, cur);
+    EXPECT_TRUE(EveryInversionUndone(m_splitter.m_inverted));
+}
+
+// A pane that counts the scroll messages it gets.
+class CScrollPane : public CWnd
+{
+    DECLARE_DYNCREATE(CScrollPane)
+public:
+    int m_nScrolls = 0;
+    int m_nStartPos = -1;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_VSCROLL)
+        {
+            ++m_nScrolls;
+            m_nStartPos = ::GetScrollPos((HWND)lParam, SB_CTL);
+            // A pane moves the shared bar as it scrolls.
+            ::SetScrollPos((HWND)lParam, SB_CTL, m_nStartPos + 5, FALSE);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+IMPLEMENT_DYNCREATE(CScrollPane, CWnd)
+
+TEST(SplitterScroll, SharedBarScrollsEveryPaneOfItsRowFromTheSameStart)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), _T("scroll parent"), WS_OVERLAPPEDWINDOW,
+                                CRect(0, 0, 500, 400), NULL, 0));
+    CSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(&parent, 1, 2, WS_CHILD | WS_VISIBLE | WS_VSCROLL));
+    ASSERT_TRUE(splitter.CreateView(0, 0, RUNTIME_CLASS(CScrollPane), CSize(100, 100), NULL));
+    ASSERT_TRUE(splitter.CreateView(0, 1, RUNTIME_CLASS(CScrollPane), CSize(100, 100), NULL));
+    splitter.MoveWindow(0, 0, 400, 300);
+    EXPECT_EQ(0u, splitter.GetStyle() & (WS_VSCROLL | WS_HSCROLL));
+    CWnd* bar = splitter.GetScrollBarCtrl(0, false);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(nullptr, splitter.GetScrollBarCtrl(0, true));
+    CRect rc;
+    bar->GetWindowRect(&rc);
+    EXPECT_EQ(::GetSystemMetrics(SM_CXVSCROLL), rc.Width());
+    ::SetScrollRange(bar->m_hWnd, SB_CTL, 0, 100, FALSE);
+    ::SetScrollPos(bar->m_hWnd, SB_CTL, 20, FALSE);
+    splitter.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), (LPARAM)bar->m_hWnd);
+    for (int col = 0; col < 2; ++col)
+    {
+        CScrollPane* pane = (CScrollPane*)splitter.GetPane(0, col);
+        EXPECT_EQ(1, pane->m_nScrolls) << col;
+        EXPECT_EQ(20, pane->m_nStartPos) << col;
+    }
+    parent.DestroyWindow();
 }
 } // namespace

@@ -327,4 +327,28 @@ TEST_F(WindowTest, CalcWindowRectAddsTheFrame)
     wnd.DestroyWindow();
 }
 
+// A window whose one-time set-up fails throws from PreSubclassWindow.
+class CFailingSetupWnd : public CWnd
+{
+protected:
+    void PreSubclassWindow() override { AfxThrowMemoryException(); }
+};
+
+TEST(WindowSetup, AFailedSetupCancelsCreationAndSubclassing)
+{
+    CFailingSetupWnd created;
+    EXPECT_FALSE(created.CreateEx(0, AfxRegisterWndClass(0), _T("fails"), WS_POPUP, CRect(0, 0, 10, 10), NULL, 0));
+    EXPECT_EQ(NULL, created.m_hWnd);
+    EXPECT_EQ(nullptr, ::FindWindow(NULL, _T("fails")));
+
+    HWND plain = ::CreateWindowEx(0, _T("STATIC"), _T("plain"), WS_POPUP, 0, 0, 10, 10, NULL, NULL,
+                                  ::GetModuleHandle(NULL), NULL);
+    ASSERT_NE(nullptr, plain);
+    CFailingSetupWnd subclassed;
+    EXPECT_FALSE(subclassed.SubclassWindow(plain));
+    EXPECT_EQ(NULL, subclassed.m_hWnd);
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(plain));
+    ::DestroyWindow(plain);
+}
+
 } // namespace

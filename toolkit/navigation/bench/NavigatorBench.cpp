@@ -2,6 +2,7 @@
 // and their panes: RecalcLayout alone, and a selection switch (both
 // notifications, pane moves and the redraw). Run by hand
 // (navigation_bench.exe).
+#include "ExtContentExpandWnd.h"
 #include "ExtPageNavigatorWnd.h"
 
 #include <algorithm>
@@ -65,6 +66,35 @@ int main()
     double select = Micros([&](int i) { nav.SelectItem(i % 4); }, 200);
     printf("navigator RecalcLayout (4 items, 8 panes): %.1f us\n", layout);
     printf("navigator SelectItem (notify, move, redraw): %.1f us\n", select);
+    {
+        CClientDC dc(&nav);
+        CRect client;
+        nav.GetClientRect(&client);
+        double paint = Micros(
+            [&](int)
+            {
+                CExtMemoryDC mem(&dc, &client);
+                nav.DoPaint(mem, client);
+            },
+            200);
+        printf("navigator DoPaint into a memory DC: %.1f us\n", paint);
+    }
+    {
+        CExtContentExpandWnd popup;
+        const DWORD before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+        LARGE_INTEGER freq, a, b;
+        ::QueryPerformanceFrequency(&freq);
+        ::QueryPerformanceCounter(&a);
+        for (int i = 0; i < 1000; ++i)
+        {
+            popup.Activate(CRect(10, 10 + i % 50, 110, 30 + i % 50), &parent, 0x3EFE05F);
+            popup.DestroyExpandWnd();
+        }
+        ::QueryPerformanceCounter(&b);
+        const DWORD after = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+        printf("content-expand popup: 1000 Activate/DestroyExpandWnd cycles %.1f ms, GDI objects %lu -> %lu\n",
+               (b.QuadPart - a.QuadPart) * 1e3 / freq.QuadPart, (unsigned long)before, (unsigned long)after);
+    }
     nav.DestroyWindow();
     parent.DestroyWindow();
     return 0;

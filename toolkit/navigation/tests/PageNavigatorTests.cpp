@@ -2,11 +2,15 @@
 // windows: a navigator built like the application's, in a parent that
 // records the selection notifications.
 #include "ExtCmdManager.h"
+#include "ExtMenuTrackSeam.h"
 #include "ExtPageNavigatorWnd.h"
+#include "menus/PopupMenuWnd.h"
+#include "paint/PaintManager.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -404,3 +408,413 @@ TEST_F(PageNavigator, APaneOfAnItemNotSelectedStaysHiddenWhenExpanded)
     EXPECT_TRUE(Shown(m_panes[0][0]));
 }
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Painting, input, menus and saved state
+
+namespace
+{
+// Records the navigator operations of the theme in call order.
+class CRecordingTheme : public CExtPaintManager
+{
+public:
+    std::vector<std::string> m_calls;
+    void Add(const char* op, const RECT& rc, const wchar_t* text = NULL, int a = -1, int b = -1)
+    {
+        CStringA line;
+        line.Format("%s %d,%d,%d,%d", op, rc.left, rc.top, rc.right, rc.bottom);
+        if (text != NULL && *text != 0)
+            line += " " + CStringA(text);
+        if (a >= 0)
+            line.AppendFormat(" %d%d", a, b);
+        m_calls.push_back((LPCSTR)line);
+    }
+    void PaintPageNavigatorBackground(CDC&, const RECT& rc, CWnd*) override { Add("background", rc); }
+    void PaintPageNavigatorBorder(CDC&, const RECT& rc) override { Add("border", rc); }
+    void PaintPageNavigatorItem(CDC&, const RECT& rc, const wchar_t* text, CExtCmdIcon*, bool large, bool pushed,
+                                bool hot) override
+    {
+        Add(large ? "large" : "small", rc, text, pushed, hot);
+    }
+    void PaintPageNavigatorCaption(CDC&, const RECT& rc, const wchar_t* text) override { Add("caption", rc, text); }
+    void PaintPageNavigatorPaneCaption(CDC&, const RECT& rc, const wchar_t* text, bool hot, bool pressed, bool,
+                                       bool expanded, bool) override
+    {
+        Add("pane", rc, text, hot || pressed, expanded);
+    }
+    void PaintPageNavigatorConfigGlyph(CDC&, const RECT& rc, bool pressed, bool hot) override
+    {
+        Add("config", rc, NULL, pressed, hot);
+    }
+    void PaintPageNavigatorSplitter(CDC&, const RECT& rc, bool enabled) override
+    {
+        Add("splitter", rc, NULL, enabled, 0);
+    }
+};
+
+// Shows no menu: prepares it as tracking would and keeps what it held.
+class CRecordingTracker : public CExtMenuTrackSeam
+{
+public:
+    struct Item
+    {
+        UINT id;
+        CString text;
+        bool enabled, checked, popup, icon;
+    };
+    std::vector<Item> m_items, m_subItems;
+    CPoint m_point;
+    bool Track(CExtPopupMenuWnd* menu, HWND receiver, UINT flags, POINT screen, UINT* chosen) override
+    {
+        (void)flags;
+        if (chosen != NULL)
+            *chosen = 0;
+        Prepare(menu, receiver);
+        m_point = screen;
+        m_items = Items(*menu);
+        m_subItems.clear();
+        for (int i = 0; i < menu->GetItemCount(); ++i)
+            if (CExtPopupMenuWnd* sub = menu->GetItemPopup(i))
+                m_subItems = Items(*sub);
+        ::SendMessage(receiver, ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed")), 0,
+                      (LPARAM)menu);
+        delete menu;
+        return true;
+    }
+    static std::vector<Item> Items(CExtPopupMenuWnd& menu)
+    {
+        std::vector<Item> out;
+        for (int i = 0; i < menu.GetItemCount(); ++i)
+        {
+            CExtPopupMenuWnd::MENUITEMDATA& item = *menu.m_items[i];
+            CExtCmdIcon* icon = item.GetIcon();
+            out.push_back({item.IsPopup() ? 0u : item.GetCmdID(), item.GetText(), item.IsEnabled(),
+                           (item.m_nState2 & CExtPopupMenuWnd::MENUITEMDATA::kChecked) != 0, item.IsPopup(),
+                           icon != NULL && !icon->IsEmpty()});
+        }
+        return out;
+    }
+};
+
+class NavigatorInput : public PageNavigator
+{
+protected:
+    void SetUp() override
+    {
+        PageNavigator::SetUp();
+        m_theme = new CRecordingTheme;
+        g_PaintManagerHolder.InstallPaintManager(m_theme);
+        CExtMenuTrackSeam::Install(&m_tracker);
+    }
+    void TearDown() override
+    {
+        CExtMenuTrackSeam::Install(NULL);
+        PageNavigator::TearDown();
+        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+    }
+    void Click(CPoint pt, int button = 1)
+    {
+        m_nav->OnNavigatorMouseClick(pt, true, button, 0);
+        m_nav->OnNavigatorMouseClick(pt, false, button, 0);
+    }
+    CRecordingTheme* m_theme = nullptr;
+    CRecordingTracker m_tracker;
+};
+
+CPoint Center(const CRect& rc)
+{
+    return rc.CenterPoint();
+}
+} // namespace
+
+TEST_F(NavigatorInput, PaintingCallsTheThemeInItsOrder)
+{
+    BuildLikeTheApplication(230, 600);
+    m_nav->SetConfigItemVisible(true, false);
+    m_nav->GetItemByIndex(0)->PaneGet(0)->m_strCaption = _T("Pane");
+    m_nav->SetItemsExpandedCount(1);
+    m_nav->SelectItem(0);
+    CClientDC dc(m_nav.get());
+    m_theme->m_calls.clear();
+    m_nav->DoPaint(dc, m_nav->GetClientRectCached());
+    const std::vector<std::string> expected = {
+        "background 0,0,230,600",
+        "border 0,0,230,600",
+        "pane 1,25,229,44 Pane 01",
+        "caption 1,1,229,25 Report",
+        "large 0,568,230,600 00",
+        // Raw order: the configuration item (raw 0) first, though drawn last in the row.
+        "small 207,569,229,599 00",
+        "config 207,569,229,599 00",
+        "small 141,569,163,599 Trip Details 00",
+        "small 163,569,185,599 Customer List 00",
+        "small 185,569,207,599 User Profile 00",
+        "large 0,536,230,569 Report 10",
+        "splitter 1,530,229,536 10",
+    };
+    EXPECT_EQ(expected, m_theme->m_calls);
+}
+
+TEST_F(NavigatorInput, SplitterDragAddsAnItemPerWholeButtonHeight)
+{
+    const struct
+    {
+        int moveBy; // negative: up
+        int expanded;
+    } cases[] = {{-31, 1}, {-32, 2}, {-70, 3}, {31, 1}, {33, 0}};
+    for (const auto& c : cases)
+    {
+        BuildLikeTheApplication(230, 600);
+        m_nav->SetItemsExpandedCount(1);
+        const CRect splitter = m_nav->GetSplitterRect();
+        const CPoint press(100, splitter.top);
+        m_nav->OnNavigatorMouseClick(press, true, 1, 0);
+        EXPECT_EQ(0x10, m_nav->m_nStateFlags & 0x10);
+        m_nav->OnNavigatorMouseMove(CPoint(100, press.y + c.moveBy));
+        m_nav->OnNavigatorMouseClick(CPoint(100, press.y + c.moveBy), false, 1, 0);
+        EXPECT_EQ(c.expanded, m_nav->ItemGetExpandedCount()) << c.moveBy;
+        EXPECT_EQ(0, m_nav->m_nStateFlags & 0x10);
+    }
+}
+
+TEST_F(NavigatorInput, FewerButtonsAfterOverAskingLowersOnlyTheRequest)
+{
+    // Two large buttons fit above the 200-pixel pane area.
+    BuildLikeTheApplication(230, 330);
+    m_nav->SetItemsExpandedCount(4);
+    ASSERT_EQ(2, m_nav->ItemGetExpandedCount());
+    const int shown[] = {2, 2, 1, 0};
+    for (int expected : shown)
+    {
+        m_nav->SendMessage(WM_COMMAND, 30375);
+        EXPECT_EQ(expected, m_nav->ItemGetExpandedCount()) << m_nav->GetItemsExpandedCountRequested();
+    }
+    m_nav->SendMessage(WM_COMMAND, 30376);
+    EXPECT_EQ(1, m_nav->ItemGetExpandedCount());
+}
+
+TEST_F(NavigatorInput, ClicksSelectItemsAndTogglePaneCaptions)
+{
+    BuildLikeTheApplication(230, 600);
+    m_nav->SetItemsExpandedCount(2);
+    m_nav->GetItemByIndex(1)->PaneGet(0)->m_strCaption = _T("Trip");
+    m_nav->UpdateLayout(false);
+    // A press on one button released on another selects nothing.
+    const CRect first = m_nav->GetItemByIndex(0)->m_rcButton, second = m_nav->GetItemByIndex(1)->m_rcButton;
+    m_nav->OnNavigatorMouseClick(Center(first), true, 1, 0);
+    m_nav->OnNavigatorMouseClick(Center(second), false, 1, 0);
+    EXPECT_EQ(0, m_nav->GetSelectedItemIndex());
+    EXPECT_EQ(nullptr, m_nav->GetPressedItem());
+    Click(Center(second));
+    EXPECT_EQ(1, m_nav->GetSelectedItemIndex());
+    Click(Center(m_nav->GetItemByIndex(3)->m_rcButton));
+    EXPECT_EQ(3, m_nav->GetSelectedItemIndex());
+    m_nav->SelectItem(1);
+
+    Nav::ITEM_PANE_INFO* pane = m_nav->GetItemByIndex(1)->PaneGet(0);
+    const CPoint caption = Center(pane->m_rcCaption);
+    m_nav->OnNavigatorMouseMove(caption);
+    EXPECT_EQ(0x01, pane->m_nState);
+    Click(caption);
+    EXPECT_FALSE(pane->IsExpanded());
+    // Released off the caption: no toggle, and nothing stays pressed.
+    m_nav->OnNavigatorMouseClick(Center(pane->m_rcCaption), true, 1, 0);
+    m_nav->OnNavigatorMouseClick(CPoint(100, 300), false, 1, 0);
+    EXPECT_FALSE(pane->IsExpanded());
+    EXPECT_EQ(nullptr, m_nav->GetPressedPane());
+    Click(Center(pane->m_rcCaption));
+    EXPECT_TRUE(pane->IsExpanded());
+}
+
+TEST_F(NavigatorInput, RightClickOffersTheOptionsDisabledWithoutItems)
+{
+    MakeNavigator(230, 600);
+    m_nav->SetConfigItemVisible(false, false);
+    for (int withItem = 0; withItem < 2; ++withItem)
+    {
+        if (withItem)
+            m_nav->ItemInsert(-1, _T("Report"));
+        EXPECT_TRUE(m_nav->OnNavigatorMouseClick(CPoint(100, 100), false, 2, 0));
+        ASSERT_EQ(1u, m_tracker.m_items.size());
+        EXPECT_EQ(30407u, m_tracker.m_items[0].id);
+        EXPECT_EQ(CString(_T("Na&vigation Pane Options...")), m_tracker.m_items[0].text);
+        EXPECT_EQ(withItem == 1, m_tracker.m_items[0].enabled);
+    }
+    // A right press alone shows nothing.
+    m_tracker.m_items.clear();
+    EXPECT_FALSE(m_nav->OnNavigatorMouseClick(CPoint(100, 100), true, 2, 0));
+    EXPECT_TRUE(m_tracker.m_items.empty());
+}
+
+TEST_F(NavigatorInput, ConfigurationMenuListsItemsAndHidesThemByCommand)
+{
+    // Room for two small buttons besides the configuration button.
+    BuildLikeTheApplication(70, 600);
+    m_nav->SetConfigItemVisible(true, true);
+    m_nav->SelectItem(3);
+    Nav::PAGE_ITEM_INFO* config = m_nav->GetConfigItem();
+    Click(Center(config->m_rcButton));
+    CPoint expectedAt(config->m_rcButton.right + 1, config->m_rcButton.top + config->m_rcButton.Width() / 2);
+    m_nav->ClientToScreen(&expectedAt);
+    EXPECT_EQ(expectedAt, m_tracker.m_point);
+    EXPECT_EQ(0, config->m_nFlags & 0x08);
+    const auto& items = m_tracker.m_items;
+    ASSERT_EQ(7u, items.size());
+    EXPECT_EQ(30376u, items[0].id);
+    EXPECT_EQ(30375u, items[1].id);
+    EXPECT_FALSE(items[1].enabled);
+    EXPECT_EQ(30407u, items[2].id);
+    // Only the first two carry their built-in icons.
+    EXPECT_TRUE(items[0].icon);
+    EXPECT_TRUE(items[1].icon);
+    EXPECT_FALSE(items[2].icon);
+    EXPECT_TRUE(items[3].popup);
+    EXPECT_EQ(CString(_T("&Add or Remove Buttons")), items[3].text);
+    EXPECT_EQ(0u, items[4].id); // separator, then the two items without a button
+    EXPECT_EQ(3u, items[5].id);
+    EXPECT_FALSE(items[5].checked);
+    EXPECT_EQ(4u, items[6].id);
+    EXPECT_TRUE(items[6].checked);
+    ASSERT_EQ(4u, m_tracker.m_subItems.size());
+    for (UINT i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(5 + i, m_tracker.m_subItems[i].id);
+        EXPECT_TRUE(m_tracker.m_subItems[i].checked);
+    }
+    EXPECT_EQ(CString(_T("Customer List")), m_tracker.m_subItems[2].text);
+
+    m_nav->SendMessage(WM_COMMAND, 4 + 2);
+    EXPECT_FALSE(m_nav->GetItemByIndex(1)->IsVisible());
+    EXPECT_EQ(0x01, m_nav->GetItemByIndex(1)->m_nDefaultState & 0x01);
+    m_nav->SendMessage(WM_COMMAND, 3);
+    EXPECT_EQ(2, m_nav->GetSelectedItemIndex());
+    m_nav->ItemsReset(false);
+    EXPECT_TRUE(m_nav->GetItemByIndex(1)->IsVisible());
+}
+
+// ---------------------------------------------------------------------------
+// Saved state
+
+namespace
+{
+const TCHAR kCompany[] = _T("ZvNavigatorTests");
+const TCHAR kStateKey[] = _T("Software\\ZvNavigatorTests\\Product\\Calvadi\\Nav");
+
+std::vector<BYTE> Bytes(std::initializer_list<int> list)
+{
+    return std::vector<BYTE>(list.begin(), list.end());
+}
+
+void PutValue(LPCTSTR name, DWORD type, const std::vector<BYTE>& bytes)
+{
+    HKEY key = NULL;
+    ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyEx(HKEY_CURRENT_USER, kStateKey, 0, NULL, 0, KEY_WRITE, NULL, &key, NULL));
+    ::RegSetValueEx(key, name, 0, type, bytes.data(), (DWORD)bytes.size());
+    ::RegCloseKey(key);
+}
+
+std::vector<BYTE> GetValue(LPCTSTR name)
+{
+    BYTE buffer[256];
+    DWORD size = sizeof(buffer);
+    if (::RegGetValue(HKEY_CURRENT_USER, kStateKey, name, RRF_RT_ANY, NULL, buffer, &size) != ERROR_SUCCESS)
+        return {};
+    return std::vector<BYTE>(buffer, buffer + size);
+}
+
+void DeleteStateKey()
+{
+    ::RegDeleteTree(HKEY_CURRENT_USER, _T("Software\\ZvNavigatorTests"));
+}
+
+const std::vector<BYTE> kExampleOrder = Bytes({4, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0});
+const std::vector<BYTE> kExampleProps = Bytes({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+} // namespace
+
+class NavigatorState : public PageNavigator
+{
+protected:
+    void SetUp() override
+    {
+        PageNavigator::SetUp();
+        DeleteStateKey();
+        BuildLikeTheApplication();
+    }
+    void TearDown() override
+    {
+        DeleteStateKey();
+        PageNavigator::TearDown();
+    }
+    CString Order() const
+    {
+        CString out;
+        for (int i = 0; i < m_nav->ItemGetCount(); ++i)
+            out += m_nav->GetItemByIndex(i)->m_strCaption.Left(1);
+        return out;
+    }
+    bool Load() { return m_nav->LoadState(kCompany, _T("Product"), _T("Nav"), true); }
+};
+
+TEST_F(NavigatorState, SavedStateIsWrittenByteForByteAndReadsBack)
+{
+    m_nav->SetItemsExpandedCount(2);
+    ASSERT_TRUE(m_nav->SaveState(kCompany, _T("Product"), _T("Nav")));
+    EXPECT_EQ(kExampleOrder, GetValue(_T("ItemsOrder")));
+    EXPECT_EQ(kExampleProps, GetValue(_T("ItemsProperties")));
+    EXPECT_EQ(Bytes({2, 0, 0, 0}), GetValue(_T("ItemsExpandedCount")));
+
+    // Reversed order, the third item hidden, one pane collapsed.
+    PutValue(_T("ItemsOrder"), REG_BINARY, Bytes({4, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+    PutValue(_T("ItemsProperties"), REG_BINARY, Bytes({1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1}));
+    PutValue(_T("ItemsExpandedCount"), REG_DWORD, Bytes({1, 0, 0, 0}));
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(CString(_T("UCTR")), Order());
+    EXPECT_EQ(1, m_nav->GetItemsExpandedCountRequested());
+    EXPECT_FALSE(m_nav->GetItemByIndex(1)->IsVisible());
+    EXPECT_EQ(0, m_nav->GetItemByIndex(1)->m_nDefaultState & 0x01);
+    EXPECT_FALSE(m_nav->GetItemByIndex(2)->PaneGet(0)->IsExpanded());
+    EXPECT_EQ(2, m_nav->GetItemByIndex(2)->m_nInsertionIndex);
+
+    ASSERT_TRUE(m_nav->SaveState(kCompany, _T("Product"), _T("Nav")));
+    EXPECT_EQ(kExampleOrder, GetValue(_T("ItemsOrder")));
+    EXPECT_EQ(Bytes({1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1}), GetValue(_T("ItemsProperties")));
+}
+
+TEST_F(NavigatorState, DamagedStateIsRefusedAndKeepsTheOrder)
+{
+    const struct
+    {
+        const char* what;
+        DWORD countType;
+        std::vector<BYTE> order, props;
+        int expandedAfter; // -1: the count was not applied
+    } cases[] = {
+        {"wrong count", REG_DWORD, Bytes({3, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}), kExampleProps, 1},
+        {"value out of range", REG_DWORD, Bytes({4, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0}), kExampleProps,
+         1},
+        {"duplicate value", REG_DWORD, Bytes({4, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0}), kExampleProps, 1},
+        {"truncated order", REG_DWORD, Bytes({4, 0, 0, 0, 0, 0, 1}), kExampleProps, 1},
+        {"wrong count type", REG_BINARY, kExampleOrder, kExampleProps, -1},
+    };
+    for (const auto& c : cases)
+    {
+        DeleteStateKey();
+        m_nav->SetItemsExpandedCount(0);
+        PutValue(_T("ItemsExpandedCount"), c.countType, Bytes({1, 0, 0, 0}));
+        PutValue(_T("ItemsOrder"), REG_BINARY, c.order);
+        PutValue(_T("ItemsProperties"), REG_BINARY, c.props);
+        EXPECT_FALSE(Load()) << c.what;
+        EXPECT_EQ(CString(_T("RTCU")), Order()) << c.what;
+        EXPECT_EQ(c.expandedAfter < 0 ? 0 : c.expandedAfter, m_nav->GetItemsExpandedCountRequested()) << c.what;
+    }
+    // Too few property bytes: the items read before keep what they read.
+    PutValue(_T("ItemsExpandedCount"), REG_DWORD, Bytes({0, 0, 0, 0}));
+    PutValue(_T("ItemsOrder"), REG_BINARY, kExampleOrder);
+    PutValue(_T("ItemsProperties"), REG_BINARY, Bytes({0, 1, 1, 1, 1}));
+    EXPECT_FALSE(Load());
+    EXPECT_FALSE(m_nav->GetItemByIndex(0)->IsVisible());
+    // A missing key fails as well.
+    DeleteStateKey();
+    EXPECT_FALSE(m_nav->LoadState(kCompany, _T("Product"), _T("Missing"), true));
+    DeleteStateKey();
+}

@@ -1,0 +1,183 @@
+// Tab strip mouse handling on a real strip: presses, the close button, the
+// drag threshold and loop, selection on hover and the font message.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ExtTabWnd.h"
+
+namespace
+{
+class CMouseTabWnd : public CExtTabWnd
+{
+public:
+    std::vector<int> m_closed;
+    std::vector<int> m_drags;
+    bool m_bRealDrag = false;
+    void DoItemDrag(int index) override
+    {
+        m_drags.push_back(index);
+        if (m_bRealDrag)
+            CExtTabWnd::DoItemDrag(index);
+    }
+
+protected:
+    void AdjustItemSize(TAB_ITEM_INFO*, CDC&, SIZE&) override {}
+    void OnItemCloseButtonClick(int index) override { m_closed.push_back(index); }
+};
+
+void Pump(DWORD ms)
+{
+    const DWORD end = ::GetTickCount() + ms;
+    MSG msg;
+    while ((LONG)(end - ::GetTickCount()) > 0)
+    {
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        ::Sleep(5);
+    }
+}
+
+class TabMouse : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), _T("mouse parent"), WS_POPUP | WS_VISIBLE,
+                                      CRect(0, 0, 700, 200), NULL, 0));
+        ASSERT_TRUE(m_tab.Create(&m_parent, CRect(0, 0, 600, 30), 100));
+        for (int i = 0; i < 5; ++i)
+        {
+            CString text;
+            text.Format(_T("Item %d"), i);
+            m_tab.ItemInsert(text);
+        }
+        m_tab.UpdateTabWnd(false);
+        ASSERT_TRUE(m_tab.RecalcLayout());
+    }
+    void TearDown() override
+    {
+        m_tab.DestroyWindow();
+        m_parent.DestroyWindow();
+    }
+    CPoint Centre(int index) { return m_tab.GetItemClientRect(m_tab.ItemGet(index)).CenterPoint(); }
+    void CursorAt(CPoint client)
+    {
+        m_tab.ClientToScreen(&client);
+        ::SetCursorPos(client.x, client.y);
+    }
+
+    CWnd m_parent;
+    CMouseTabWnd m_tab;
+};
+
+TEST_F(TabMouse, ARightPressSelectsButReportsNotHandled)
+{
+    const struct
+    {
+        int button;
+        int item;
+        bool handled;
+    } cases[] = {{2, 3, false}, {1, 1, true}, {16, 4, true}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.handled, m_tab.OnMouseButton(Centre(c.item), true, c.button, 0)) << c.button;
+        EXPECT_EQ(c.item, m_tab.GetSelectionIndex()) << c.button;
+        m_tab.OnMouseButton(Centre(c.item), false, c.button, 0);
+    }
+}
+
+TEST_F(TabMouse, ACloseButtonFiresOnlyWhenReleasedOnIt)
+{
+    m_tab.ModifyTabWndStyleEx(0, __ETWS_EX_CLOSE_ON_TABS);
+    m_tab.UpdateTabWnd(false);
+    ASSERT_TRUE(m_tab.RecalcLayout());
+    m_tab.SetSelection(0);
+    const CRect close = m_tab.ItemGet(2)->GetCloseButtonRect();
+    ASSERT_FALSE(close.IsRectEmpty());
+    // Pressed on the close button, released elsewhere on the item.
+    CursorAt(close.CenterPoint());
+    m_tab.OnMouseButton(close.CenterPoint(), true, 1, 0);
+    m_tab.OnMouseButton(CPoint(close.left - 8, close.top), false, 1, 0);
+    EXPECT_TRUE(m_tab.m_closed.empty());
+    EXPECT_EQ(0, m_tab.GetSelectionIndex());
+    m_tab.OnMouseButton(close.CenterPoint(), true, 1, 0);
+    m_tab.OnMouseButton(close.CenterPoint(), false, 1, 0);
+    EXPECT_EQ(std::vector<int>{2}, m_tab.m_closed);
+}
+
+TEST_F(TabMouse, ADragStartsAfterMoreThanFivePixels)
+{
+    m_tab.ModifyTabWndStyle(0, __ETWS_ITEM_DRAGGING);
+    const CPoint press = Centre(1);
+    CursorAt(press);
+    m_tab.OnMouseButton(press, true, 1, 0);
+    m_tab.OnMouseTrack(MK_LBUTTON, press + CPoint(5, 0));
+    m_tab.OnMouseTrack(MK_LBUTTON, press + CPoint(0, -5));
+    EXPECT_TRUE(m_tab.m_drags.empty());
+    m_tab.OnMouseTrack(MK_LBUTTON, press + CPoint(6, 0));
+    EXPECT_EQ(std::vector<int>{1}, m_tab.m_drags);
+}
+
+TEST_F(TabMouse, DraggingMovesTheItemStepByStepAndKeepsItSelected)
+{
+    m_tab.ModifyTabWndStyle(0, __ETWS_ITEM_DRAGGING);
+    m_tab.m_bRealDrag = true;
+    m_tab.SetSelection(0);
+    const CPoint target = Centre(3);
+    // Wine adds a move of its own where the real cursor is: put it there too.
+    CursorAt(CPoint(target.x - 2, target.y));
+    // Across two items, then back and forth over the boundary it just passed.
+    for (int index : {1, 2, 3})
+    {
+        const CPoint pt = Centre(index);
+        m_tab.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    }
+    m_tab.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(target.x - 2, target.y));
+    m_tab.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(target.x, target.y));
+    m_tab.DoItemDrag(0);
+    EXPECT_FALSE(m_tab.IsDragging());
+    EXPECT_EQ(CString(_T("Item 0")), m_tab.ItemGet(m_tab.GetSelectionIndex())->GetText());
+    CString order;
+    for (int i = 0; i < 5; ++i)
+        order += CString(m_tab.ItemGet(i)->GetText()).Right(1);
+    // Each posted move is the last one queued when it is read, so the item
+    // lands where the last move put it.
+    EXPECT_TRUE(order == _T("12304") || order == _T("12034")) << (LPCTSTR)order;
+}
+
+TEST_F(TabMouse, HoverSelectionWaitsAndNeedsTheCursorStillThere)
+{
+    m_tab.ModifyTabWndStyle(0, __ETWS_HOVER_SELECT);
+    m_tab.SetSelection(0);
+    // Resting on an item selects it after the delay.
+    CursorAt(Centre(2));
+    m_tab.OnMouseTrack(0, Centre(2));
+    EXPECT_EQ(2, m_tab.GetHoverSelectIndex());
+    EXPECT_EQ(0, m_tab.GetSelectionIndex());
+    Pump(400);
+    EXPECT_EQ(2, m_tab.GetSelectionIndex());
+    // An item the cursor is not on when the timer fires is not selected.
+    ASSERT_TRUE(m_tab.ScheduleHoverSelect(4, 20));
+    Pump(150);
+    EXPECT_EQ(2, m_tab.GetSelectionIndex());
+    EXPECT_NE(4, m_tab.GetHoverSelectIndex());
+    EXPECT_FALSE(m_tab.ScheduleHoverSelect(9, 20));
+}
+
+TEST_F(TabMouse, SetFontWithoutRedrawLaysOutButDoesNotRepaint)
+{
+    m_tab.UpdateWindow();
+    m_tab.ValidateRect(NULL);
+    HFONT font = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
+    m_tab.SendMessage(WM_SETFONT, (WPARAM)font, 0);
+    EXPECT_EQ((LRESULT)font, m_tab.SendMessage(WM_GETFONT));
+    EXPECT_FALSE(m_tab.IsLayoutDirty());
+    EXPECT_FALSE(::GetUpdateRect(m_tab.m_hWnd, NULL, FALSE));
+    EXPECT_EQ(MA_NOACTIVATE, m_tab.SendMessage(WM_MOUSEACTIVATE, (WPARAM)m_parent.m_hWnd, 0));
+}
+} // namespace
