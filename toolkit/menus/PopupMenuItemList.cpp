@@ -172,22 +172,13 @@ int CExtPopupMenuWnd::ResolveInsertPos(int pos) const
 
 void CExtPopupMenuWnd::InsertAndSync(MENUITEMDATA* item, int pos)
 {
-    item->m_pOwnerMenu = this;
-    if (item->IsPopup() && item->m_pPopup != NULL)
-        item->m_pPopup->m_pWndParentMenu = this;
-    m_items.InsertAt(pos, item);
+    InsertItemAt(pos, item);
     if (m_bTopLevel)
         SyncItems();
     else if (m_pWndParentMenu != NULL)
         m_pWndParentMenu->SyncItems();
     else
         SyncItems();
-}
-
-void CExtPopupMenuWnd::SyncItems()
-{
-    for (int i = 0; i < GetItemCount(); ++i)
-        m_items[i]->m_nIndex = i;
 }
 
 bool CExtPopupMenuWnd::InsertItem(UINT id, int pos, LPCTSTR text, const CExtCmdIcon* icon, HWND receiver)
@@ -202,6 +193,8 @@ bool CExtPopupMenuWnd::InsertItem(UINT id, int pos, LPCTSTR text, const CExtCmdI
         CExtCmdIcon none;
         item->SetPopup(pos, text, icon != NULL ? *icon : none, NULL);
     }
+    else if (id == 0)
+        item->Measure();
     else if (id != 0)
     {
         CExtCmdItem* cmd =
@@ -239,6 +232,8 @@ bool CExtPopupMenuWnd::InsertItemWithText(UINT id, int pos, LPCTSTR text, LPCTST
         item->SetPopup(pos, text != NULL ? text : _T(""), none, NULL);
         item->SetIcon(icon);
     }
+    else if (id == 0)
+        item->Measure();
     else if (id != 0)
     {
         item->m_nCmdID = id;
@@ -470,25 +465,4 @@ void CExtPopupMenuWnd::CExtPopupMenuCmdUI::SetText(LPCTSTR text)
         return;
     m_pItem->SetText(text);
     m_pItem->Measure();
-}
-
-void CExtPopupMenuWnd::UpdateItemsCmdUI()
-{
-    CWnd* receiver = CWnd::FromHandle(m_hWndCmdReceiver);
-    if (receiver == NULL || receiver->GetSafeHwnd() == NULL)
-        return;
-    CCmdTarget* target = receiver->IsFrameWnd() ? receiver : (CCmdTarget*)receiver->GetParentFrame();
-    if (target == NULL)
-        target = receiver;
-    for (int i = 0; i < GetItemCount(); ++i)
-    {
-        MENUITEMDATA* item = m_items[i];
-        if (item->IsSeparator() || item->IsPopup())
-            continue;
-        CExtPopupMenuCmdUI ui(this, item);
-        ui.m_nID = item->GetCmdID();
-        ui.m_nIndex = (UINT)i;
-        ui.m_nIndexMax = (UINT)GetItemCount();
-        ui.DoUpdate(target, TRUE);
-    }
 }

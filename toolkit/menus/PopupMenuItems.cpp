@@ -2,13 +2,24 @@
 
 #include "ExtCmdManager.h"
 #include "PopupMenuWnd.h"
+#include "toolbars/ExtCustomizeCmdTreeNode.h"
+
+namespace
+{
+typedef CExtCustomizeCmdTreeNode Node;
+
+CExtCmdItem* ProfileCommand(HWND receiver, UINT id)
+{
+    return g_CmdManagerHolder->GetCommand(g_CmdManagerHolder->GetProfileNameForWnd(receiver), id);
+}
+} // namespace
 
 CExtPopupMenuItemData::CExtPopupMenuItemData(CExtPopupMenuWnd* owner)
     : m_pNode(NULL), m_pPopup(NULL), m_nIndex(-100), m_nCmdID(0), m_nWidth(0), m_nHeight(0), m_nIconAreaWidth(0),
       m_nMarginLeft(-1), m_nMarginTop(-1), m_nMarginRight(-1), m_nMarginBottom(-1), m_nState1(0), m_nState2(kEnabled),
       m_nState3(0), m_nState4(kEditable), m_pCbCommandHook(NULL), m_pCbItem(NULL), m_cMnemonic(0),
-      m_hWndCmdReceiver(NULL), m_pWndInplace(NULL), m_pInplaceText(NULL), m_pOwnerMenu(owner), m_pKeyTipWnd(NULL),
-      m_pKeyTipWnd2(NULL)
+      m_hWndCmdReceiver(NULL), m_pWndInplace(NULL), m_pInplaceText(NULL), m_nInplaceWidth(0), m_rcCached(),
+      m_pOwnerMenu(owner), m_pKeyTipWnd(NULL), m_pKeyTipWnd2(NULL)
 {
 }
 
@@ -19,13 +30,33 @@ CExtPopupMenuItemData::~CExtPopupMenuItemData()
 
 UINT CExtPopupMenuItemData::GetCmdID() const
 {
+    if (!IsPopup())
+        return m_nCmdID;
     // A submenu names a command only through a customize node.
-    return IsPopup() ? 0 : m_nCmdID;
+    if (m_pNode == NULL)
+        return 0;
+    const DWORD flags = m_pNode->GetFlags();
+    if ((flags & Node::flagColorPopup) != 0)
+        return 0;
+    if ((flags & Node::flagUndoRedo) != 0)
+        return m_pNode->GetCmdID(true);
+    if ((flags & Node::flagSeparatedDropDown) == 0)
+        return 0;
+    CExtCmdItem* cmd = ProfileCommand(m_hWndCmdReceiver, m_pNode->GetCmdID(true));
+    return cmd != NULL ? cmd->m_nCmdID : (UINT)-1;
 }
 
 CExtCmdItem* CExtPopupMenuItemData::GetCmd() const
 {
-    if (IsSeparator() || IsPopup() || (m_nState3 & kOwnTexts) != 0)
+    if (IsSeparator() || (m_nState3 & kOwnTexts) != 0)
+        return NULL;
+    if (m_pNode != NULL)
+    {
+        const DWORD flags = m_pNode->GetFlags();
+        if ((flags & (Node::flagSeparatedDropDown | Node::flagColorPopup | Node::flagUndoRedo)) != 0 || IsInplace())
+            return ProfileCommand(m_hWndCmdReceiver, m_pNode->GetCmdID((flags & Node::flagSeparatedDropDown) != 0));
+    }
+    if (IsPopup())
         return NULL;
     HWND receiver = m_hWndCmdReceiver;
     if (m_pOwnerMenu != NULL && m_pOwnerMenu->IsFadeOutChain() && ::IsWindow(m_pOwnerMenu->m_hWndNotify))
@@ -39,6 +70,8 @@ CExtCmdIcon* CExtPopupMenuItemData::GetIcon()
         return NULL;
     if ((IsPopup() || (m_nState3 & kOwnTexts) != 0) && !m_iconOwn.IsEmpty())
         return &m_iconOwn;
+    if (m_pNode != NULL)
+        return m_pNode->GetIconPtrInMenu(ProfileCommand(m_hWndCmdReceiver, m_pNode->GetCmdID(false)));
     if (IsPopup())
         return NULL;
     return g_CmdManagerHolder->GetCommandIcon(g_CmdManagerHolder->GetProfileNameForWnd(m_hWndCmdReceiver), m_nCmdID);
@@ -214,5 +247,10 @@ bool CExtPopupMenuItemData::IsEnabled() const
 
 bool CExtPopupMenuItemData::IsExecutable() const
 {
-    return !IsSeparator() && !IsInplace() && !IsPopup();
+    if (IsSeparator() || IsInplace())
+        return false;
+    if (!IsPopup())
+        return true;
+    return m_pNode != NULL && (m_pNode->GetFlags() & Node::flagColorPopup) == 0 &&
+           ProfileCommand(m_hWndCmdReceiver, m_pNode->GetCmdID(true)) != NULL;
 }

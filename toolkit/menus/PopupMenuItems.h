@@ -1,7 +1,6 @@
 // The item record of a popup menu. Each item belongs to one menu; a submenu
-// item owns its child menu. Item measuring and command-node binding come
-// with menu layout and the customization model; until then items measure
-// nothing and an item bound to no node answers as the record says.
+// item owns its child menu. An item measures itself with the installed
+// theme and can be built from a Win32 menu entry or a command tree node.
 #pragma once
 
 #include <afxwin.h>
@@ -12,6 +11,8 @@ class CExtPopupMenuWnd;
 class CExtCustomizeCmdTreeNode;
 class CExtPopupKeyTipWnd;
 class CExtCmdItem;
+class CExtPaintManager;
+class CExtPopupScreenTipWnd;
 
 struct CExtPopupMenuItemData
 {
@@ -82,8 +83,17 @@ struct CExtPopupMenuItemData
     bool HasCallback() const { return !IsSeparator() && m_pCbItem != NULL; }
     bool IsInplace() const { return m_pInplaceText != NULL; }
     bool IsExecutable() const;
-    // Measuring belongs to menu layout; nothing is measured yet.
-    void Measure() {}
+    void Measure() { MeasureItem(NULL); }
+    // Sizes the item with the theme (null: the installed one); "&&" counts as one "&".
+    void MeasureItem(CExtPaintManager* pm);
+    bool UpdateFromMenuItem(HWND receiver, CMenu* menu, UINT pos, bool bNoRefToCmdMngr);
+    bool UpdateFromCmdTreeNode(HWND receiver, CExtCustomizeCmdTreeNode* node, int index);
+    // The status-bar text of the item.
+    void GetTipText(CString& out) const;
+    bool ShowScreenTip(CExtPopupScreenTipWnd& tip);
+    RECT* GetInplaceEditRect(RECT* out, const RECT* itemRect, bool bRightToLeft) const;
+    // The text as painted: "&&" becomes "&", single mnemonic markers go.
+    static CString StripMnemonicMarkers(const CString& text);
 
     CExtCustomizeCmdTreeNode* m_pNode;
     CExtPopupMenuWnd* m_pPopup;
@@ -101,6 +111,10 @@ struct CExtPopupMenuItemData
     HWND m_hWndCmdReceiver;
     CWnd* m_pWndInplace;
     CString* m_pInplaceText;
+    int m_nInplaceWidth;
+    CString m_sInplaceDisplay;
+    // Cached client rectangles: [0] with the item margins, [1] without.
+    RECT m_rcCached[2];
     CExtPopupMenuWnd* m_pOwnerMenu;
     CExtPopupKeyTipWnd *m_pKeyTipWnd, *m_pKeyTipWnd2;
 

@@ -155,3 +155,10 @@ void CExtPopupMenuSite::CloseTopMenu()
     m_pTopMenu = NULL;
     m_bClosing = false;
 }
+
+void CExtPopupMenuSite::ForgetTopMenu()
+{
+    SetHooks(false);
+    m_pTopMenu = m_pFocusMenu = m_pAnimatingMenu = NULL;
+    m_pResult = NULL;
+}

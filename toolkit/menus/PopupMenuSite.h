@@ -51,6 +51,9 @@ public:
     CExtPopupMenuTipWnd* PeekTipWnd() const { return m_pTipWnd; }
 
     void CloseTopMenu();
+    // Leaves the tree without closing or deleting the top menu (a menu whose
+    // showing failed stays its caller's).
+    void ForgetTopMenu();
 
 protected:
     bool m_bClosing;

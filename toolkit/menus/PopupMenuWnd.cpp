@@ -20,11 +20,28 @@ int CExtPopupMenuWnd::g_nFadeOutStepCount = 8;
 int CExtPopupMenuWnd::g_nFadeOutPeriod = 20;
 CExtExplicitGlobal<CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>> CExtPopupMenuWnd::g_listAllMenus;
 UINT CExtPopupMenuWnd::g_nMsgNotifyMenuClosed = 0;
+UINT CExtPopupMenuWnd::g_nMsgPrepareMenu = 0;
+UINT CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel = 0;
+UINT CExtPopupMenuWnd::g_nMsgPopupDrawItem = 0;
+UINT CExtPopupMenuWnd::g_nMsgPopupDrawBackground = 0;
+UINT CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea = 0;
+UINT CExtPopupMenuWnd::g_nMsgPrepareDesktopBk = 0;
+UINT CExtPopupMenuWnd::g_nMsgItemCoveringNotification = 0;
+UINT CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded = 0;
+bool CExtPopupMenuWnd::g_bMdiListUseCheckMark = false;
+bool CExtPopupMenuWnd::g_bAnimateExpanding = true;
+int CExtPopupMenuWnd::g_nSubmenuCloseDelay = 300;
+int CExtPopupMenuWnd::g_nSubmenuOpenDelay = 300;
+int CExtPopupMenuWnd::g_nAutoExpandDelay = 4000;
+bool CExtPopupMenuWnd::g_bFrameLocked = false;
 
 BEGIN_MESSAGE_MAP(CExtPopupMenuWnd, CExtPopupBaseWnd)
     ON_WM_TIMER()
     ON_WM_NCDESTROY()
     ON_WM_CANCELMODE()
+    ON_WM_NCHITTEST()
+    ON_WM_SETCURSOR()
+    ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 CExtPopupMenuWnd::CExtPopupMenuWnd()
@@ -32,13 +49,39 @@ CExtPopupMenuWnd::CExtPopupMenuWnd()
       m_bFadingOut(false), m_bRebuildShadow(false), m_rcContent(), m_nFadeStep(0),
       m_nFadeStepCount(g_nFadeOutStepCount), m_nFadeStepPeriod(g_nFadeOutPeriod), m_bDeleteOnNcDestroy(false)
 {
+    m_pNode = m_pDragSourceNode = NULL;
+    m_nLeftAreaWidth = 0;
+    m_nDropInsertIndex = -1;
+    m_sizeMenuCaption.cx = m_sizeMenuCaption.cy = 0;
+    InitMenuState();
     g_listAllMenus->AddTail(this);
+}
+
+void CExtPopupMenuWnd::InitMenuState()
+{
+    InitAnimation();
+    m_bExcludeAreaValid = false;
+    m_bTopLevel = m_bScrolling = m_bHasHiddenItems = m_bExpanded = m_bDelayedClosePending = false;
+    m_bTreeDone = m_bSuppressTips = false;
+    m_pCustomizeSite = NULL;
+    m_dwTrackFlags = 0;
+    m_nCurIndex = m_nPendingHover = m_nLastHover = -1;
+    m_nScrollOffset = 0;
+    ::SetRectEmpty(&m_rcScrollUp);
+    ::SetRectEmpty(&m_rcScrollDown);
+    ::SetRectEmpty(&m_rcExpandButton);
+    ::SetRectEmpty(&m_rcTearOffBar);
+    ::SetRectEmpty(&m_rcRibbonOptionsButton);
+    ::SetRectEmpty(&m_rcRibbonExitButton);
+    m_pfnItemPaintCallback = NULL;
+    m_pCallbackCookie = NULL;
+    m_bCallbackEnabled = false;
 }
 
 CExtPopupMenuWnd::~CExtPopupMenuWnd()
 {
     // Child menus belong to their items: deleting a menu deletes its tree.
-    RemoveAllItems();
+    EmptyItems(true);
     // After teardown the list is gone: nothing to leave.
     if (CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>* list = g_listAllMenus.Peek())
     {
@@ -139,14 +182,6 @@ LRESULT CALLBACK CExtPopupMenuWnd::KeyboardHookProc(int nCode, WPARAM wParam, LP
     return ::CallNextHookEx(site != NULL ? site->GetKeyboardHook() : NULL, nCode, wParam, lParam);
 }
 
-bool CExtPopupMenuWnd::BuildItemsFromMenu(HMENU hMenu, bool bTopLevel)
-{
-    // Filling from a Win32 menu comes with menu building; no menu empties.
-    RemoveAllItems();
-    m_bTopLevel = bTopLevel;
-    return hMenu == NULL;
-}
-
 bool CExtPopupMenuWnd::IsFadeOutChain() const
 {
     for (const CExtPopupMenuWnd* menu = this; menu != NULL; menu = menu->m_pWndParentMenu)
@@ -157,6 +192,8 @@ bool CExtPopupMenuWnd::IsFadeOutChain() const
 
 bool CExtPopupMenuWnd::IsFadeOutEnabled() const
 {
+    if (IsItemFocusChanging())
+        return false;
     if (!g_PaintManagerHolder.m_bLayeredWindowsAvailable ||
         g_PaintManagerHolder.m_pfnSetLayeredWindowAttributes == NULL)
         return false;
@@ -205,9 +242,16 @@ bool CExtPopupMenuWnd::IsShadowWindowEnabled() const
 void CExtPopupMenuWnd::StartAnimation()
 {
     const HWND self = m_hWnd;
+    if (!IsCustomizeMode() && self != NULL)
+    {
+        HoverItem(-1);
+        HideTips(false);
+        if (!::IsWindow(self))
+            return;
+    }
     CExtPopupBaseWnd::StartAnimation();
     if (!IsCustomizeMode() && self != NULL && ::IsWindow(self))
-        g_PopupMenuSite.SetAnimatingMenu(this);
+        g_PopupMenuSite.SetAnimatingMenu(m_bAnimationDone ? NULL : this);
 }
 
 void CExtPopupMenuWnd::OnAnimationFinished()
@@ -216,6 +260,7 @@ void CExtPopupMenuWnd::OnAnimationFinished()
     if (m_hWnd == NULL || !::IsWindow(m_hWnd))
         return;
     Invalidate(FALSE);
+    TakeFocus();
     if (!IsShadowWindowEnabled())
         return;
     if (m_bRebuildShadow)
@@ -379,11 +424,17 @@ void CExtPopupMenuWnd::OnTimer(UINT_PTR nIDEvent)
         FadeOutStep();
         return;
     }
+    if (nIDEvent == kCloseTimer || nIDEvent == kOpenTimer || nIDEvent == kExpandTimer)
+    {
+        OnMenuTimer(nIDEvent);
+        return;
+    }
     CExtPopupBaseWnd::OnTimer(nIDEvent);
 }
 
 void CExtPopupMenuWnd::OnNcDestroy()
 {
+    m_bDelayedClosePending = false;
     if (CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek())
         site->RemoveFadingMenu(this);
     CExtPopupBaseWnd::OnNcDestroy();

@@ -1,8 +1,11 @@
-// CExtPopupMenuWnd: one level of a themed popup menu. What is here so far:
-// the process-wide menu switches, the list of live menus, the track-flag
-// word, the closing fade-out of a menu chain, and the static services every
-// toolkit control asks before it reacts to the mouse (is a menu tracked,
-// cancel it, may I show hover effects, pump pending messages).
+// CExtPopupMenuWnd: one level of a themed popup menu and the container of
+// its items. A program creates one with new, CreatePopupMenu, fills it
+// (from a Win32 menu, a menu resource, a command tree node or item by item)
+// and calls TrackPopupMenu; from then on the open tree owns and deletes its
+// menus. Also here: the process-wide menu switches, the list of live menus,
+// the track-flag word, the closing fade-out, and the static services every
+// toolkit control asks before it reacts to the mouse. Keyboard and mouse
+// routing through the site's hooks is not here: the hooks pass input on.
 #pragma once
 
 #include <afxtempl.h>
@@ -12,6 +15,7 @@
 #include "PopupBaseWnd.h"
 #include "PopupMenuItems.h"
 #include "PopupTipWnd.h"
+#include "paint/PaintManager.h"
 #include "toolbars/ExtCustomizeSite.h"
 
 class CExtPopupMenuWnd : public CExtPopupBaseWnd,
@@ -31,14 +35,145 @@ public:
         kTrackNoFadeOut = 0x1000000,
         kTrackNoShadowWindow = 0x2000000,
         kTrackContextHelp = 0x2000,
-        kTrackNoAccelTextExport = 0x20000000
+        kTrackNoAccelTextExport = 0x20000000,
+        kTrackAlignMask = 0xF,
+        kTrackCombineMask = 0x30,
+        kTrackCombineJoined = 0x10,
+        kTrackCombineByTheme = 0x20,
+        kTrackSelectFirst = 0x40,
+        kTrackModal = 0x80,
+        kTrackShowAll = 0x100,
+        kTrackResultOnly = 0x200,
+        kTrackNoCmdUI = 0x400,
+        kTrackOwnerDraw = 0x800,
+        kTrackRowLayout = 0x10000,
+        kTrackRowBarBackground = 0x20000,
+        kTrackTearOff = 0x40000,
+        kTrackRibbonFileMenu = 0x200000,
+        kTrackRibbonOptions = 0x400000,
+        kTrackRibbonExit = 0x800000,
+        kTrackResizable = 0x4000000,
+        kTrackResizeHeightOnly = 0x8000000,
+        kTrackKeyTips = 0x10000000
     };
     enum
     {
-        kFadeOutTimer = 674
+        kCloseTimer = 664,
+        kOpenTimer = 667,
+        kFadeOutTimer = 674,
+        kExpandTimer = 675
+    };
+    // Hit codes of HitTest beside item positions.
+    enum
+    {
+        kHitNone = -1,
+        kHitScrollUp = -2,
+        kHitScrollDown = -3,
+        kHitExpand = -4,
+        kHitTearOff = -5,
+        kHitRibbonOptions = -6,
+        kHitRibbonExit = -7
     };
 
     typedef CExtPopupMenuItemData MENUITEMDATA;
+
+    // Sent by address (WPARAM, the menu in LPARAM) with the two prepare
+    // messages; a handler answers through the flag bits.
+    struct PREPARE_MENU_DATA
+    {
+        enum : DWORD
+        {
+            kChanged = 0x01,
+            kCancel = 0x02,
+            kOneLevel = 0x04
+        };
+        DWORD m_dwFlags;
+        CExtPopupMenuWnd* m_pPopup;
+    };
+    // Owner drawing: LPARAM is the record, a non-zero result means painted.
+    struct DRAWITEMDATA
+    {
+        enum : BYTE
+        {
+            kOwnerDraw = 0x01,
+            kPopup = 0x02,
+            kRarely = 0x04,
+            kRarelyPrev = 0x08,
+            kRarelyNext = 0x10
+        };
+        CDC* m_pDC;
+        RECT m_rcItem, m_rcItemWithIndents;
+        MENUITEMDATA* m_pItemData;
+        CExtPopupMenuWnd* m_pPopup;
+        BYTE m_nFlags;
+    };
+    struct DRAWBACKGROUNDDATA
+    {
+        enum : BYTE
+        {
+            kBackgroundPainted = 0x01,
+            kBorderPainted = 0x02
+        };
+        CDC* m_pDC;
+        RECT m_rcContent;
+        BYTE m_nFlags;
+        CExtPopupMenuWnd* m_pPopup;
+    };
+    struct DRAWLEFTAREADATA
+    {
+        CDC* m_pDC;
+        RECT m_rcLeftArea;
+        CExtPopupMenuWnd* m_pPopup;
+    };
+    // One visible item of a level, for painting.
+    struct VisibleItemDefinition_t
+    {
+        enum : BYTE
+        {
+            kRarely = 0x01,
+            kRarelyPrev = 0x02,
+            kRarelyNext = 0x04,
+            kSeparator = 0x08,
+            kPopup = 0x10
+        };
+        int m_nIndex;
+        BYTE m_nFlags;
+        UINT m_nCmdID;
+        RECT m_rcItem, m_rcItemWithIndents;
+    };
+    typedef CArray<VisibleItemDefinition_t, VisibleItemDefinition_t&> visible_items_t;
+    // Sent by address with g_nMsgItemCoveringNotification (LPARAM 0).
+    struct ITEM_COVERING_DATA
+    {
+        enum : BYTE
+        {
+            kOpenSubmenu = 0x01,
+            kSelectFirst = 0x02,
+            kSuppressTips = 0x04
+        };
+        CExtPopupMenuWnd* m_pPopup;
+        void* m_pBarButton;
+        int m_nKind; // 0 deselected, 1 selected, 2 submenu item hovered
+        int m_nIndex;
+        BYTE m_nFlags;
+    };
+    // Paints what a joined menu covers of its area (the cookie given to TrackPopupMenu).
+    typedef void (*PaintCombinedContentFn)(LPVOID cookie, CDC& dc, CExtPopupMenuWnd& menu, const RECT& rcArea,
+                                           int side);
+
+    // Which menus are in the middle of an item-focus change.
+    class ItemFocusTracker_t
+    {
+    public:
+        explicit ItemFocusTracker_t(CExtPopupMenuWnd* menu) : m_pMenu(menu) { Enter(); }
+        virtual ~ItemFocusTracker_t() { Leave(); }
+        virtual void Enter();
+        virtual void Leave();
+        virtual bool IsActive() const;
+
+    private:
+        CExtPopupMenuWnd* m_pMenu;
+    };
 
     // The command-update object through which items take their enabled,
     // checked, radio and text states from the receiver's update handlers.
@@ -63,6 +198,94 @@ public:
     // Runs the command update of every command item with the receiver's
     // frame as target; items without a handler are disabled.
     virtual void UpdateItemsCmdUI();
+
+    // Building (the menu keeps its receiver; every build first empties it).
+    virtual bool CreatePopupMenu(HWND hWndCmdReceiver);
+    virtual bool LoadMenuResource(HWND receiver, UINT resId, bool bPopupOnly = true, bool bNoRefToCmdMngr = false);
+    virtual bool UpdateFromMenu(HWND receiver, CMenu* menu, bool bPopupOnly = true, bool bTopLevel = true,
+                                bool bNoRefToCmdMngr = false);
+    virtual bool BuildItemsFromMenu(CMenu* menu, bool bTopLevel, bool bNoRefToCmdMngr = false);
+    virtual bool LoadFromMenu(HWND receiver, CExtCustomizeCmdTreeNode* node, bool bTopLevel = true);
+    virtual bool AppendMdiWindowsList(HWND receiver = NULL);
+    // Shows the tree; false leaves the menu to the caller. With kTrackModal
+    // it returns after the tree closed; the object may be gone by then.
+    virtual bool TrackPopupMenu(UINT flags, int x, int y, LPCRECT exclude = NULL, LPVOID cookie = NULL,
+                                PaintCombinedContentFn paint = NULL, UINT* pnResultCmdID = NULL,
+                                bool bCookieIsObject = false);
+
+    // Measuring, window and parts.
+    virtual bool CreatePopupWindow(CWnd* parent);
+    virtual void RecalcLayout();
+    virtual RECT& GetMenuMargins(RECT& margins) const;
+    virtual int HitTest(const POINT& ptClient, bool* pbInplaceEdit = NULL, bool* pbInplaceDropDown = NULL) const;
+    virtual int GetTearOffBarHeight() const;
+    // The lowest scroll offset of a scrolling menu (0 or negative).
+    int GetScrollMin() const;
+    virtual bool IsTearOffEnabled() const;
+    virtual bool IsRowLayout() const { return (m_dwTrackFlags & kTrackRowLayout) != 0; }
+    bool IsResizable() const;
+    bool IsRibbonFileMenu() const;
+    CExtPaintManager* GetMenuPaintManager() const { return g_PaintManagerHolder.GetPaintManager(); }
+
+    // Item geometry and the visible-item list.
+    virtual int SyncItems();
+    virtual bool GetItemRect(int nIndex, RECT* pRect, bool bWithoutMargins = false);
+    virtual void BuildVisibleItems(HDC hClipDC, visible_items_t& list);
+    virtual int SyncItemsRows();
+    virtual void GetItemRectRows(int nIndex, RECT* pRect, bool bWithoutMargins);
+    virtual void BuildVisibleItemsRows(HDC hClipDC, visible_items_t& list);
+    virtual bool IsRowEnd(int nIndex) const;
+    virtual void WrapRows(bool bAuto = true, int nFirst = 0, int nLast = -1);
+    bool IntersectsChain(const RECT& rect, bool bParents) const;
+    void ResetItemRects();
+    MENUITEMDATA* InsertItemAt(int nPos, MENUITEMDATA* item);
+    CString GetMenuCaption() const { return m_sMenuCaption; }
+    void SetMenuCaption(LPCTSTR text);
+    SIZE MeasureMenuCaption();
+    void PaintMenuCaption(CDC& dc, const RECT& rect);
+    void SetLeftAreaWidth(int width) { m_nLeftAreaWidth = width; }
+    int GetLeftAreaWidth() const { return m_nLeftAreaWidth; }
+
+    // Showing a level.
+    virtual bool ShowLevel(UINT nTrackFlags, int x, int y, LPCRECT pAreaNotToCover, LPVOID pCookie,
+                           PaintCombinedContentFn paint, bool bCookieToTheme);
+    virtual SIZE& GetLevelWindowSize(SIZE& size);
+    virtual RECT& CalcPlacementRect(RECT& rect);
+
+    // Painting.
+    void DoPaint(CDC* pDC, bool bUseMemoryDC) override;
+    virtual void PaintItems(CDC* dc);
+    virtual void PaintRowItems(CDC* dc);
+    virtual void PaintItem(DRAWITEMDATA& data, bool bNoIcon = false, bool bNoText = false, bool bNoSelection = false,
+                           bool bForceEnabled = false, bool bNoHover = false);
+    static void PaintParentItemInCombinedArea(LPVOID cookie, CDC& dc, CExtPopupMenuWnd& menu, const RECT& rcArea,
+                                              int side);
+
+    // Current item, submenus and ending the tracking.
+    int GetCurrentIndex() const { return m_nCurIndex; }
+    virtual void SetCurrentItem(int nIndex, bool bOpenSubmenu = true, bool bRepaint = true,
+                                bool bSelectFirstInSubmenu = false, bool bKeepOtherSubmenus = false);
+    virtual void ResetCurrentItem(bool bRepaint = true, bool bHideTips = true, bool bDelayedSubmenuClose = false);
+    virtual void HoverItem(int nIndex, bool* pbSwitched = NULL);
+    virtual bool CloseMenuTree(bool bItemsOnly = false);
+    virtual void MarkTreeDone();
+    virtual bool IsTreeDone() const { return m_bTreeDone; }
+    virtual bool IsItemFocusChanging() const;
+    static bool IsItemFocusChangeInProgress();
+    virtual void TakeFocus();
+    virtual CExtPopupMenuWnd* GetFocusMenu();
+    virtual void DropFocus();
+    virtual LRESULT ExpandMenu();
+    virtual bool EndTracking(UINT nCmdID, HWND hWndDeliver = NULL);
+    void ExecuteItem(MENUITEMDATA& item);
+    virtual void HideTips(bool bRedraw = false);
+    virtual bool IsTipShownForMenu() const;
+    virtual void ReleaseAppearance();
+    // The first selectable displayed item (code -101), -1 when none.
+    int GetFirstSelectableIndex() const;
+    bool IsItemSelectable(int pos) const;
+    // Sends the item-covering notification; false when the window died.
+    bool NotifyItemCovering(int kind, int index, BYTE flags);
 
     // The item interface. Positions outside 0..count-1 give false, 0, null
     // or "" and change nothing, except where a call says it throws.
@@ -128,8 +351,8 @@ public:
     static CExtExplicitGlobal<CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>> g_listAllMenus;
     static bool IsLiveMenu(const CExtPopupMenuWnd* menu);
 
-    // The toolkit's own item paint callback; none while menu painting is not built.
-    static void* GetOwnItemPaintCallback() { return NULL; }
+    // The toolkit's own item paint callback (a row-layout parent item joined to its submenu).
+    static void* GetOwnItemPaintCallback() { return (void*)&PaintParentItemInCombinedArea; }
 
     // Tracking services of every toolkit control.
     static bool IsMenuTracking();
@@ -146,11 +369,24 @@ public:
     static LRESULT CALLBACK MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK KeyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 
-    // Empties the menu's items (all a menu without items has to do).
-    virtual bool BuildItemsFromMenu(HMENU hMenu, bool bTopLevel);
-
     // Sent (WPARAM 0, LPARAM the menu) to the receiver and the notify window when a tree closes.
     static UINT g_nMsgNotifyMenuClosed;
+    static UINT g_nMsgPrepareMenu;
+    static UINT g_nMsgPrepareOneMenuLevel;
+    static UINT g_nMsgPopupDrawItem;
+    static UINT g_nMsgPopupDrawBackground;
+    static UINT g_nMsgPopupDrawLeftArea;
+    static UINT g_nMsgPrepareDesktopBk;
+    static UINT g_nMsgItemCoveringNotification;
+    static UINT g_nMsgNotifyMenuExpanded;
+
+    static bool g_bMdiListUseCheckMark;
+    static bool g_bAnimateExpanding;
+    static int g_nSubmenuCloseDelay;
+    static int g_nSubmenuOpenDelay;
+    static int g_nAutoExpandDelay;
+    // Disables the size, move and maximize system commands (off in this program).
+    static bool g_bFrameLocked;
 
     bool IsFadeOutEnabled() const override;
     bool IsRightToLeft() const override;
@@ -177,6 +413,24 @@ public:
 
     CTypedPtrArray<CPtrArray, MENUITEMDATA*> m_items;
     int m_nCurIndex;
+    int m_nPendingHover;
+    int m_nLastHover;
+    int m_nDropInsertIndex;
+    int m_nScrollOffset;
+    int m_nLeftAreaWidth;
+    CExtCustomizeCmdTreeNode* m_pNode;
+    CExtCustomizeCmdTreeNode* m_pDragSourceNode;
+    CExtCustomizeSite* m_pCustomizeSite;
+    RECT m_rcScrollUp, m_rcScrollDown, m_rcExpandButton, m_rcTearOffBar, m_rcRibbonOptionsButton, m_rcRibbonExitButton;
+    CRgn m_rgnWindow;
+    CString m_sMenuCaption;
+    SIZE m_sizeMenuCaption;
+    bool m_bScrolling : 1;
+    bool m_bHasHiddenItems : 1;
+    bool m_bExpanded : 1;
+    bool m_bDelayedClosePending : 1;
+    bool m_bTreeDone : 1;
+    bool m_bSuppressTips : 1;
     CExtPopupMenuWnd* m_pWndParentMenu;
     HWND m_hWndCmdReceiver;
     HWND m_hWndNotify;
@@ -196,15 +450,29 @@ protected:
     bool SetBit1(int pos, BYTE bit, bool on);
     int ResolveInsertPos(int pos) const;
     void InsertAndSync(MENUITEMDATA* item, int pos);
-    // Item synchronisation belongs to menu layout; it renumbers the items here.
-    void SyncItems();
     void RemoveAllItems();
+    // Empties every submenu item's child without fading, then removes all items.
+    void EmptyItems(bool bNoRefToCmdMngr);
+    int InsertRecentFiles(int insertAt);
+    bool SendPrepare(UINT msg, DWORD flags);
+    void SyncSystemCommands();
+    void InitMenuState();
+    void ScrollItemIntoView(int nIndex);
+    bool IsCursorOnItem(int pos);
+    void ModalWait(UINT flags);
+    void ClipSpecialParts(CDC& dc, const RECT& content, const RECT& margins);
+    void PaintSpecialParts(CDC& dc);
+    bool CalcPlacementOnce(RECT& rect, bool& again);
     void PostNcDestroy() override;
     bool m_bDeleteOnNcDestroy;
 
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnNcDestroy();
     afx_msg void OnCancelMode();
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    void OnMenuTimer(UINT_PTR nIDEvent);
     // Tells the receiver and the notify window that the tree closed.
     void NotifyMenuClosed();
     void TellBarsMenuClosed();

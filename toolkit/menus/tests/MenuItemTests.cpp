@@ -251,10 +251,16 @@ TEST(MenuCommandUpdate, ReceiverHandlersEnableCheckAndRenameItems)
 {
     UpdateFrame* frame = new UpdateFrame;
     ASSERT_TRUE(frame->Create(NULL, _T("update")));
+    // The update reaches command items; own-text items keep their states.
+    g_CmdManagerHolder->SetupProfile(_T("MenuCommandUpdate"), frame->m_hWnd);
     CExtPopupMenuWnd menu;
     menu.m_hWndCmdReceiver = frame->m_hWnd;
     for (UINT id : {401u, 402u, 403u, 404u, 405u, 406u, 407u})
-        menu.InsertItemWithText(id, -1, _T("item"), NULL, g_noIcon);
+    {
+        g_CmdManagerHolder->AllocCommand(_T("MenuCommandUpdate"), id)->m_sMenuText = _T("item");
+        menu.InsertItem(id);
+    }
+    menu.InsertItemWithText(401, -1, _T("own"), NULL, g_noIcon);
     menu.GetItem(5).m_nState2 |= Item::kForcedEnabled; // 406 stays enabled
     menu.UpdateItemsCmdUI();
     EXPECT_FALSE(menu.IsItemEnabled(0));
@@ -267,5 +273,7 @@ TEST(MenuCommandUpdate, ReceiverHandlersEnableCheckAndRenameItems)
     EXPECT_TRUE(menu.IsItemEnabled(4));  // a command handler: enabled
     EXPECT_TRUE(menu.IsItemEnabled(5));  // forced enabled
     EXPECT_FALSE(menu.IsItemEnabled(6)); // no handler at all: disabled
+    EXPECT_TRUE(menu.IsItemEnabled(7));  // own texts: not updated
     frame->DestroyWindow();
+    g_CmdManagerHolder->RemoveProfile(_T("MenuCommandUpdate"), true);
 }

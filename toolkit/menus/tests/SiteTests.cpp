@@ -366,6 +366,7 @@ TEST(PopupMenuSite, ClosingANonFadingTreeNotifiesTheReceiverOnce)
     ASSERT_TRUE(receiver.CreateEx(0, AfxRegisterWndClass(0), _T("receiver"), WS_POPUP, 0, 0, 10, 10, NULL, NULL));
     CExtPopupMenuWnd* menu = NewMenuWithWindow();
     menu->m_hWndCmdReceiver = receiver.m_hWnd;
+    menu->m_bTopLevel = true; // a tree's top menu, as CreatePopupMenu makes it
     g_PopupMenuSite.SetTopMenu(menu);
     receiver.onClosed = []() { g_PopupMenuSite.CloseTopMenu(); };
     g_PopupMenuSite.CloseTopMenu();

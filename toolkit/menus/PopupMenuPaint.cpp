@@ -1,0 +1,369 @@
+// Menu painting: background, border, caption band, special parts, left
+// area, the items and separators, the joined area and the shadow, all
+// through the installed theme and the three owner-draw messages.
+#include "PopupMenuWnd.h"
+
+#include "PopupMenuSite.h"
+
+namespace
+{
+typedef CExtPopupMenuItemData Item;
+
+// Sends an owner-draw record to a window; non-zero means it painted.
+LRESULT OfferToOwner(HWND wnd, UINT msg, void* record)
+{
+    return ::IsWindow(wnd) ? ::SendMessage(wnd, msg, 0, (LPARAM)record) : 0;
+}
+
+bool CursorOn(const CWnd& wnd, const RECT& rect)
+{
+    POINT pt;
+    if (::IsRectEmpty(&rect) || !::GetCursorPos(&pt))
+        return false;
+    ::ScreenToClient(wnd.m_hWnd, &pt);
+    return ::PtInRect(&rect, pt) != FALSE;
+}
+} // namespace
+
+void CExtPopupMenuWnd::DoPaint(CDC* pDC, bool bUseMemoryDC)
+{
+    CExtPaintManager* pm = GetMenuPaintManager();
+    if (pDC == NULL || pm == NULL)
+        return;
+    if (GetSafeHwnd() != NULL)
+        CExtPaintManager::ExcludeChildAreas(pDC->GetSafeHdc(), m_hWnd);
+    RECT margins;
+    GetMenuMargins(margins);
+    CRect client;
+    if (GetSafeHwnd() != NULL)
+        GetClientRect(&client);
+    else
+        client = m_rcContent;
+    CRect content;
+    GetContentRect(&content);
+    CPalette* oldPalette = NULL;
+    if ((pDC->GetDeviceCaps(RASTERCAPS) & RC_PALETTE) != 0 && pm->m_palette.GetSafeHandle() != NULL)
+    {
+        oldPalette = pDC->SelectPalette(&pm->m_palette, FALSE);
+        pDC->RealizePalette();
+    }
+    pm->PrepareMenuDC(this, *pDC, false);
+    CDC memDC;
+    CBitmap memBmp;
+    CBitmap* oldBmp = NULL;
+    CDC* dc = pDC;
+    if (bUseMemoryDC && memDC.CreateCompatibleDC(pDC) &&
+        memBmp.CreateCompatibleBitmap(pDC, (std::max)(1, client.Width()), (std::max)(1, client.Height())))
+    {
+        oldBmp = memDC.SelectObject(&memBmp);
+        // What the menu does not paint (shadow room, joined area) keeps the target's pixels.
+        memDC.BitBlt(0, 0, client.Width(), client.Height(), pDC, 0, 0, SRCCOPY);
+        pm->PrepareMenuDC(this, memDC, true);
+        dc = &memDC;
+    }
+    CFont* oldFont = dc->SelectObject(&pm->m_fontNormal);
+    DRAWBACKGROUNDDATA bk = {dc, content, 0, this};
+    OfferToOwner(m_hWndCmdReceiver, g_nMsgPopupDrawBackground, &bk);
+    if ((bk.m_nFlags & DRAWBACKGROUNDDATA::kBackgroundPainted) == 0)
+    {
+        COLORREF fill = pm->GetMenuBackgroundColor(this);
+        if (IsRowLayout() && (m_dwTrackFlags & kTrackRowBarBackground) != 0)
+        {
+            dc->SaveDC();
+            dc->IntersectClipRect(&content);
+            if (pm->PaintBarAreaBackground(true, *dc, this))
+                fill = (COLORREF)-1;
+            else
+                fill = pm->GetColor(1000);
+            dc->RestoreDC(-1);
+        }
+        if (fill != (COLORREF)-1)
+            dc->FillSolidRect(&content, fill);
+    }
+    if (m_sizeMenuCaption.cx > 0 && m_sizeMenuCaption.cy > 0)
+    {
+        CRect band(content.left, content.top, content.right, content.top + m_sizeMenuCaption.cy);
+        PaintMenuCaption(*dc, band);
+    }
+    if ((bk.m_nFlags & DRAWBACKGROUNDDATA::kBorderPainted) == 0)
+        pm->PaintMenuBorder(*dc, content, this);
+    if ((m_dwTrackFlags & kTrackResizable) != 0)
+    {
+        RECT border = {};
+        pm->GetMenuBorderMetrics(border, this);
+        int barHeight = 0, gripperWidth = 0;
+        pm->GetMenuResizeBarMetrics(barHeight, gripperWidth, this);
+        CRect band(content.left + border.left, content.bottom - border.bottom - barHeight, content.right - border.right,
+                   content.bottom - border.bottom);
+        pm->PaintMenuResizeBar(*dc, band, this);
+    }
+    dc->SaveDC();
+    ClipSpecialParts(*dc, content, margins);
+    PaintItems(dc);
+    dc->RestoreDC(-1);
+    PaintSpecialParts(*dc);
+    if (m_nLeftAreaWidth != 0 && GetSafeHwnd() != NULL)
+    {
+        DRAWLEFTAREADATA left = {dc,
+                                 {content.left + margins.left, content.top + margins.top,
+                                  content.left + margins.left + m_nLeftAreaWidth, content.bottom - margins.bottom},
+                                 this};
+        ::SendMessage(m_hWnd, g_nMsgPopupDrawLeftArea, 0, (LPARAM)&left);
+    }
+    if (m_bMenuPlacement && m_nExcludeSide != 0 && GetSafeHwnd() != NULL)
+    {
+        CRect area(m_rcExcludeArea);
+        ScreenToClient(&area);
+        pm->PaintMenuButtonJoint(*dc, area, content, m_nExcludeSide, this);
+        if (m_pfnItemPaintCallback != NULL)
+            ((PaintCombinedContentFn)m_pfnItemPaintCallback)(m_pCallbackCookie, *dc, *this, area, m_nExcludeSide);
+    }
+    dc->SelectObject(oldFont);
+    if (dc == &memDC)
+    {
+        pDC->BitBlt(0, 0, client.Width(), client.Height(), &memDC, 0, 0, SRCCOPY);
+        memDC.SelectObject(oldBmp);
+    }
+    const int shadow = GetShadowSize();
+    if (IsShadowEnabled() && shadow > 0 && GetSafeHwnd() != NULL)
+    {
+        CRect window;
+        GetWindowRect(&window);
+        CRect exclude;
+        if (m_bMenuPlacement && m_bTopLevel)
+        {
+            exclude = m_rcExcludeArea;
+            ScreenToClient(&exclude);
+            m_shadowExclude.Paint(pm, *pDC, exclude, content, CRect(0, 0, 0, 0), shadow, 75, 100, true, true);
+        }
+        m_shadow.Paint(pm, *pDC, content, exclude, CRect(0, 0, 0, 0), shadow, 75, 100, true, true);
+    }
+    if (oldPalette != NULL)
+        pDC->SelectPalette(oldPalette, FALSE);
+}
+
+void CExtPopupMenuWnd::ClipSpecialParts(CDC& dc, const RECT& content, const RECT& margins)
+{
+    auto excludeBand = [&](const RECT& part)
+    {
+        if (!::IsRectEmpty(&part))
+            dc.ExcludeClipRect(content.left, part.top, content.right, part.bottom);
+    };
+    if (m_bHasHiddenItems)
+        excludeBand(m_rcExpandButton);
+    if (IsTearOffEnabled())
+        excludeBand(m_rcTearOffBar);
+    if (m_bScrolling && m_nScrollOffset != 0)
+        dc.ExcludeClipRect(&m_rcScrollUp);
+    if (m_bScrolling && m_nScrollOffset > GetScrollMin())
+        dc.ExcludeClipRect(&m_rcScrollDown);
+    dc.ExcludeClipRect(content.left, content.top, content.right, content.top + margins.top);
+    dc.ExcludeClipRect(content.left, content.bottom - margins.bottom, content.right, content.bottom);
+}
+
+void CExtPopupMenuWnd::PaintSpecialParts(CDC& dc)
+{
+    CExtPaintManager* pm = GetMenuPaintManager();
+    if (pm == NULL || GetSafeHwnd() == NULL)
+        return;
+    if (m_bHasHiddenItems)
+    {
+        const bool on = GetTearOffTracker() == NULL && CursorOn(*this, m_rcExpandButton);
+        pm->PaintMenuExpandButton(dc, m_rcExpandButton, on, on, this);
+    }
+    if (IsTearOffEnabled())
+    {
+        const bool on = !IsCustomizeMode() && CursorOn(*this, m_rcTearOffBar);
+        pm->PaintMenuTearOffBar(dc, m_rcTearOffBar, on, on, this);
+    }
+    if (m_bScrolling && m_nScrollOffset != 0)
+        pm->PaintMenuScrollButton(dc, CursorOn(*this, m_rcScrollUp), false, true, m_rcScrollUp, this);
+    if (m_bScrolling && m_nScrollOffset > GetScrollMin())
+        pm->PaintMenuScrollButton(dc, CursorOn(*this, m_rcScrollDown), false, false, m_rcScrollDown, this);
+}
+
+void CExtPopupMenuWnd::PaintItems(CDC* dc)
+{
+    if (IsRowLayout())
+    {
+        PaintRowItems(dc);
+        return;
+    }
+    CExtPaintManager* pm = GetMenuPaintManager();
+    visible_items_t list;
+    BuildVisibleItems(dc->GetSafeHdc(), list);
+    const bool ownerDraw = !IsCustomizeMode() && (m_dwTrackFlags & kTrackOwnerDraw) != 0;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+    {
+        const VisibleItemDefinition_t& vi = list[i];
+        MENUITEMDATA& item = *m_items[vi.m_nIndex];
+        if ((vi.m_nFlags & VisibleItemDefinition_t::kSeparator) == 0)
+        {
+            DRAWITEMDATA data = {dc, vi.m_rcItem, vi.m_rcItemWithIndents, &item, this, 0};
+            if (g_bHighlightRarelyUsedItems)
+            {
+                if ((vi.m_nFlags & VisibleItemDefinition_t::kRarely) != 0)
+                    data.m_nFlags |= DRAWITEMDATA::kRarely;
+                if ((vi.m_nFlags & VisibleItemDefinition_t::kRarelyPrev) != 0)
+                    data.m_nFlags |= DRAWITEMDATA::kRarelyPrev;
+                if ((vi.m_nFlags & VisibleItemDefinition_t::kRarelyNext) != 0)
+                    data.m_nFlags |= DRAWITEMDATA::kRarelyNext;
+            }
+            if ((vi.m_nFlags & VisibleItemDefinition_t::kPopup) != 0)
+                data.m_nFlags |= DRAWITEMDATA::kPopup;
+            if (ownerDraw)
+                data.m_nFlags |= DRAWITEMDATA::kOwnerDraw;
+            if (!ownerDraw || OfferToOwner(m_hWndCmdReceiver, g_nMsgPopupDrawItem, &data) == 0)
+                PaintItem(data);
+            continue;
+        }
+        if (pm == NULL)
+            continue;
+        const bool afterButton =
+            vi.m_nIndex > 0 && (m_items[vi.m_nIndex - 1]->m_nState1 & MENUITEMDATA::kButtonStyle) != 0;
+        if (afterButton)
+            pm->PaintSeparatorLine(*dc, vi.m_rcItem, false, true, this);
+        else
+            pm->PaintMenuSeparator(*dc, vi.m_rcItem, item.m_nIconAreaWidth,
+                                   g_bHighlightRarelyUsedItems && (vi.m_nFlags & VisibleItemDefinition_t::kRarely) != 0,
+                                   (item.m_nState2 & MENUITEMDATA::kRibbonMark) != 0 || IsRibbonFileMenu(), this);
+    }
+}
+
+void CExtPopupMenuWnd::PaintRowItems(CDC* dc)
+{
+    CExtPaintManager* pm = GetMenuPaintManager();
+    visible_items_t list;
+    BuildVisibleItems(dc->GetSafeHdc(), list);
+    CExtPopupMenuWnd* top = g_PopupMenuSite.GetTopMenu();
+    const bool ownerDraw = top != NULL && (top->m_dwTrackFlags & kTrackOwnerDraw) != 0;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+    {
+        const VisibleItemDefinition_t& vi = list[i];
+        MENUITEMDATA& item = *m_items[vi.m_nIndex];
+        if ((vi.m_nFlags & VisibleItemDefinition_t::kSeparator) != 0)
+        {
+            if (pm != NULL)
+                pm->PaintSeparatorLine(*dc, vi.m_rcItem, false, true, this);
+            continue;
+        }
+        DRAWITEMDATA data = {dc, vi.m_rcItem, vi.m_rcItemWithIndents, &item, this, 0};
+        if ((vi.m_nFlags & VisibleItemDefinition_t::kPopup) != 0)
+            data.m_nFlags |= DRAWITEMDATA::kPopup;
+        if (ownerDraw)
+            data.m_nFlags |= DRAWITEMDATA::kOwnerDraw;
+        if (ownerDraw && OfferToOwner(m_hWndCmdReceiver, g_nMsgPopupDrawItem, &data) != 0)
+            continue;
+        const bool iconOnly = (item.m_nState3 & MENUITEMDATA::kIconOnly) != 0;
+        PaintItem(data, item.IsInplace(), item.IsInplace() || iconOnly);
+    }
+}
+
+void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText, bool bNoSelection, bool bForceEnabled,
+                                 bool bNoHover)
+{
+    CExtPaintManager* pm = GetMenuPaintManager();
+    MENUITEMDATA& item = *data.m_pItemData;
+    if (pm == NULL || data.m_pDC == NULL)
+        return;
+    CDC& dc = *data.m_pDC;
+    if (IsCustomizeMode())
+    {
+        bNoSelection = true;
+        bForceEnabled = true;
+        bNoHover = !item.IsPopup();
+    }
+    const bool childVisible = item.IsPopup() && item.m_pPopup != NULL && item.m_pPopup->GetSafeHwnd() != NULL &&
+                              item.m_pPopup->IsWindowVisible();
+    CExtCmdIcon* icon = bNoIcon ? NULL : item.GetIcon();
+    if (icon != NULL && icon->IsEmpty())
+        icon = NULL;
+    const bool bold = (item.m_nState1 & MENUITEMDATA::kBold) != 0;
+    HFONT font = (HFONT)(bold ? pm->m_fontNormalBold : pm->m_fontNormal).GetSafeHandle();
+    const CString text = bNoText ? CString() : item.GetText();
+    if ((item.m_nState1 & MENUITEMDATA::kButtonStyle) != 0 && !item.IsInplace())
+    {
+        const bool selected = !bNoSelection && (item.m_nState1 & MENUITEMDATA::kSelected) != 0;
+        const bool pushed = (selected && (!item.IsPopup() || childVisible)) ||
+                            (item.m_nState2 & (MENUITEMDATA::kChecked | MENUITEMDATA::kRadio)) != 0;
+        CExtPaintManager::PushButtonPaintRec rec(this, true, data.m_rcItem, text, icon, true, selected && !bNoHover,
+                                                 pushed, false, bForceEnabled || item.IsEnabled(), false, false, false,
+                                                 0, font, item.IsPopup(), 0, false);
+        pm->PaintPushButton(dc, rec);
+        return;
+    }
+    const int column = item.m_nIconAreaWidth;
+    RECT iconArea = data.m_rcItem;
+    iconArea.right = iconArea.left + column;
+    const CString accel =
+        (bNoText || (m_dwTrackFlags & kTrackNoAccelTextExport) != 0) ? CString() : item.GetAccelText();
+    CExtPaintManager::MenuItemPaintRec rec(
+        this, data.m_rcItem, iconArea, column, text, accel, icon, item.IsPopup(),
+        !bNoHover && (item.m_nState1 & MENUITEMDATA::kSelected) != 0, (item.m_nState2 & MENUITEMDATA::kChecked) != 0,
+        (item.m_nState2 & MENUITEMDATA::kRadio) != 0, (item.m_nState2 & MENUITEMDATA::kIndeterminate) != 0,
+        bForceEnabled || item.IsEnabled(), (data.m_nFlags & DRAWITEMDATA::kRarely) != 0,
+        (data.m_nFlags & DRAWITEMDATA::kRarelyPrev) != 0, (data.m_nFlags & DRAWITEMDATA::kRarelyNext) != 0,
+        (int)item.GetCmdID(), font);
+    rec.secondText = item.GetExtendedText();
+    rec.largeItem = (item.m_nState2 & MENUITEMDATA::kTall) != 0;
+    pm->PaintMenuItem(dc, rec);
+    if (m_nDropInsertIndex >= 0 && IsCustomizeMode())
+    {
+        const int pos = GetItemPos(&item);
+        SIZE mark = {};
+        pm->GetDropMarkerSize(mark);
+        const bool next =
+            pos + 1 == m_nDropInsertIndex && (pos + 1 == GetItemCount() || m_items[pos + 1]->IsSeparator());
+        if (pos == m_nDropInsertIndex || next)
+        {
+            const int y = next ? data.m_rcItem.bottom : data.m_rcItem.top;
+            RECT line = {data.m_rcItem.left, y - mark.cy / 2, data.m_rcItem.right, y + mark.cy / 2};
+            pm->PaintDropMarker(dc, line, !next, false);
+        }
+    }
+    if (IsCustomizeMode() && item.m_pNode != NULL && item.m_pNode == m_pDragSourceNode)
+        pm->PaintDragSourceRect(dc, data.m_rcItem);
+}
+
+void CExtPopupMenuWnd::PaintParentItemInCombinedArea(LPVOID cookie, CDC& dc, CExtPopupMenuWnd& menu, const RECT& rcArea,
+                                                     int side)
+{
+    (void)side;
+    CExtPopupMenuWnd* parent = menu.m_pWndParentMenu;
+    const int pos = (int)(INT_PTR)cookie;
+    if (parent == NULL || parent->GetSafeHwnd() == NULL || pos < 0 || pos >= parent->GetItemCount())
+        return;
+    CRect item;
+    if (!parent->GetItemRect(pos, &item))
+        return;
+    parent->ClientToScreen(&item);
+    menu.ScreenToClient(&item);
+    (void)rcArea;
+    dc.SaveDC();
+    dc.ExcludeClipRect(&menu.m_rcContent);
+    DRAWITEMDATA data = {&dc, item, item, parent->m_items[pos], parent, 0};
+    if (parent->m_items[pos]->IsPopup())
+        data.m_nFlags |= DRAWITEMDATA::kPopup;
+    CExtPopupMenuWnd* top = g_PopupMenuSite.GetTopMenu();
+    if (top != NULL && (top->m_dwTrackFlags & kTrackOwnerDraw) != 0)
+    {
+        data.m_nFlags |= DRAWITEMDATA::kOwnerDraw;
+        if (OfferToOwner(parent->m_hWndCmdReceiver, g_nMsgPopupDrawItem, &data) != 0)
+        {
+            dc.RestoreDC(-1);
+            return;
+        }
+    }
+    parent->PaintItem(data);
+    dc.RestoreDC(-1);
+}
+
+void CExtPopupMenuWnd::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CExtPopupBaseWnd::OnShowWindow(bShow, nStatus);
+    if (bShow && IsCustomizeMode())
+    {
+        CClientDC dc(this);
+        DoPaint(&dc, true);
+    }
+}

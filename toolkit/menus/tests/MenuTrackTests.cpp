@@ -1,0 +1,781 @@
+// Building, preparing, measuring, placing, painting and ending a menu tree,
+// driven through the menu's own operations with a recording receiver frame.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "ExtCmdManager.h"
+#include "MenusTestUtil.h"
+#include "PopupMenuSite.h"
+#include "PopupSeams.h"
+#include "SoundPlayer.h"
+#include "toolbars/ExtCustomizeCmdTreeNode.h"
+
+namespace
+{
+
+typedef CExtPopupMenuWnd::MENUITEMDATA Item;
+const TCHAR kProfile[] = _T("MenuTrackTests");
+
+struct Recorded
+{
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD prepareFlags;
+    bool menusGone; // no menu window existed when it arrived
+};
+
+bool AnyMenuWindow()
+{
+    for (POSITION pos = CExtPopupMenuWnd::g_listAllMenus->GetHeadPosition(); pos != NULL;)
+    {
+        CExtPopupMenuWnd* menu = CExtPopupMenuWnd::g_listAllMenus->GetNext(pos);
+        if (menu->GetSafeHwnd() != NULL && ::IsWindow(menu->GetSafeHwnd()))
+            return true;
+    }
+    return false;
+}
+
+// A frame that records the menu messages it gets and lets a test react.
+class ReceiverFrame : public CFrameWnd
+{
+public:
+    std::vector<Recorded> log;
+    std::function<void(UINT, WPARAM, LPARAM)> react;
+
+    int Count(UINT msg) const
+    {
+        int n = 0;
+        for (const Recorded& r : log)
+            n += r.msg == msg;
+        return n;
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        const bool menuMessage = message == CExtPopupMenuWnd::g_nMsgPrepareMenu ||
+                                 message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel ||
+                                 message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed ||
+                                 message == CExtPopupMenuWnd::g_nMsgPopupDrawItem || message == WM_COMMAND;
+        if (menuMessage)
+        {
+            DWORD flags = 0;
+            if (message == CExtPopupMenuWnd::g_nMsgPrepareMenu ||
+                message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel)
+                flags = ((CExtPopupMenuWnd::PREPARE_MENU_DATA*)wParam)->m_dwFlags;
+            log.push_back({message, wParam, lParam, flags, !AnyMenuWindow()});
+            const HWND self = m_hWnd;
+            if (react)
+                react(message, wParam, lParam);
+            // The reaction may have destroyed (and deleted) this frame.
+            if (!::IsWindow(self))
+                return 0;
+            if (message == WM_COMMAND)
+                return 0;
+            if (message == CExtPopupMenuWnd::g_nMsgPopupDrawItem)
+                return m_bPaintItems ? 1 : 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+
+public:
+    bool m_bPaintItems = false;
+    afx_msg void OnUpdateDisable(CCmdUI* ui) { ui->Enable(FALSE); }
+    afx_msg void OnAny(UINT) {}
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ReceiverFrame, CFrameWnd)
+    ON_COMMAND_RANGE(1001, 1099, OnAny)
+    ON_UPDATE_COMMAND_UI(1009, OnUpdateDisable)
+END_MESSAGE_MAP()
+
+// Counts the status prompts the bar services are asked to show.
+class PromptRecorder : public CExtPopupBarServices
+{
+public:
+    std::vector<UINT> prompts;
+    void ShowCommandStatusText(CWnd*, UINT nCmdID) override { prompts.push_back(nCmdID); }
+};
+
+// Every test gets a receiver bound to a profile with commands 1001..1009
+// ("Command N", accelerator "Ctrl+N" for 1001), and no animation or fade.
+class MenuTrackTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CExtPopupBaseWnd::g_dTimeScale = 0.02;
+        CExtPopupMenuWnd::g_nMenuAnimationType = CExtPopupBaseWnd::atNone;
+        CExtPopupMenuWnd::g_nFadeOutStepCount = 0;
+        m_menusBefore = CExtPopupMenuWnd::g_listAllMenus->GetCount();
+        m_frame = new ReceiverFrame;
+        ASSERT_TRUE(m_frame->Create(NULL, _T("receiver"), WS_OVERLAPPEDWINDOW, CRect(100, 100, 500, 400)));
+        g_CmdManagerHolder->SetupProfile(kProfile, m_frame->m_hWnd);
+        for (UINT id = 1001; id <= 1009; ++id)
+        {
+            CExtCmdItem* cmd = g_CmdManagerHolder->AllocCommand(kProfile, id);
+            ASSERT_NE(nullptr, cmd);
+            cmd->m_sMenuText.Format(_T("Command &%u"), id - 1000);
+            if (id == 1001)
+                cmd->m_sAccelText = _T("Ctrl+N");
+        }
+        CExtPopupBarServices::Install(&m_prompts);
+    }
+    void TearDown() override
+    {
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+        CExtPopupBarServices::Install(NULL);
+        if (::IsWindow(m_hFrame()))
+            m_frame->DestroyWindow();
+        g_CmdManagerHolder->RemoveProfile(kProfile, true);
+        CExtPopupBaseWnd::g_dTimeScale = 1.0;
+        CExtPopupMenuWnd::g_nFadeOutStepCount = 8;
+        EXPECT_EQ(m_menusBefore, CExtPopupMenuWnd::g_listAllMenus->GetCount());
+    }
+    HWND m_hFrame() const { return m_frame != NULL ? m_frame->m_hWnd : NULL; }
+
+    // A menu: Command 1, separator, Command 2, submenu "&Sub" { Command 3, Command 4 }.
+    CExtPopupMenuWnd* MakeMenu()
+    {
+        CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+        menu->CreatePopupMenu(m_frame->m_hWnd);
+        menu->InsertItem(1001);
+        menu->InsertItem(0);
+        menu->InsertItem(1002);
+        menu->InsertItem(Item::kSubmenuID, -1, _T("&Sub"));
+        CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+        sub->InsertItem(1003);
+        sub->InsertItem(1004);
+        return menu;
+    }
+    // Pumps until the condition holds or about two seconds passed.
+    static bool PumpUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 400 && !done(); ++i)
+        {
+            PaintTestPump();
+            ::Sleep(5);
+        }
+        return done();
+    }
+
+    PopupOptionsScope m_options;
+    ReceiverFrame* m_frame = NULL;
+    PromptRecorder m_prompts;
+    INT_PTR m_menusBefore = 0;
+};
+
+HMENU MakeWin32Menu()
+{
+    HMENU menu = ::CreatePopupMenu();
+    HMENU sub = ::CreatePopupMenu();
+    ::AppendMenu(sub, MF_STRING, 1003, _T("Three"));
+    ::AppendMenu(menu, MF_SEPARATOR, 0, NULL);
+    ::AppendMenu(menu, MF_STRING, 1001, _T("One"));
+    ::AppendMenu(menu, MF_SEPARATOR, 0, NULL);
+    ::AppendMenu(menu, MF_SEPARATOR, 0, NULL);
+    ::AppendMenu(menu, MF_STRING | MF_CHECKED | MF_GRAYED, 1077, _T("Own\tF7"));
+    ::AppendMenu(menu, MF_STRING | MF_POPUP, (UINT_PTR)sub, _T("&Sub"));
+    ::AppendMenu(menu, MF_STRING, 1088, _T("Unregistered"));
+    return menu;
+}
+
+} // namespace
+
+TEST_F(MenuTrackTest, BuildingFromAWin32MenuCollapsesSeparatorsAndLinksSubmenus)
+{
+    struct Case
+    {
+        bool noRefToCmdMngr;
+        int count;
+        LPCTSTR texts[6];
+        UINT ids[6];
+    } cases[] = {
+        // Registered texts win; an unregistered command keeps its id with empty texts.
+        {false, 6, {_T(""), _T("Command &1"), _T(""), _T(""), _T("&Sub"), _T("")}, {0, 1001, 0, 1077, 0, 1088}},
+        // Own texts: the entry's text, state and accelerator.
+        {true, 6, {_T(""), _T("One"), _T(""), _T("Own"), _T("&Sub"), _T("Unregistered")}, {0, 1001, 0, 1077, 0, 1088}},
+    };
+    for (const Case& c : cases)
+    {
+        HMENU win32 = MakeWin32Menu();
+        CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+        menu->m_hWndCmdReceiver = m_frame->m_hWnd;
+        ASSERT_TRUE(menu->BuildItemsFromMenu(CMenu::FromHandle(win32), true, c.noRefToCmdMngr));
+        ASSERT_EQ(c.count, menu->GetItemCount());
+        for (int i = 0; i < c.count; ++i)
+        {
+            EXPECT_STREQ(c.texts[i], (LPCTSTR)menu->GetItemText(i)) << i;
+            EXPECT_EQ(c.ids[i], menu->GetItemCmdID(i)) << i;
+        }
+        EXPECT_TRUE(menu->GetItem(0).IsSeparator()); // a leading separator is kept
+        CExtPopupMenuWnd* sub = menu->GetItemPopup(4);
+        ASSERT_NE(nullptr, sub);
+        EXPECT_EQ(menu, sub->m_pWndParentMenu);
+        EXPECT_EQ(1, sub->GetItemCount());
+        EXPECT_EQ(m_frame->m_hWnd, sub->m_hWndCmdReceiver);
+        if (c.noRefToCmdMngr)
+        {
+            EXPECT_STREQ(_T("F7"), (LPCTSTR)menu->GetItemAccelText(3));
+            EXPECT_FALSE(menu->IsItemEnabled(3));
+            EXPECT_TRUE((menu->GetItem(3).m_nState2 & Item::kChecked) != 0);
+        }
+        delete menu;
+        ::DestroyMenu(win32);
+    }
+    // UpdateFromMenu registers the commands first, so nothing stays unregistered.
+    HMENU win32 = MakeWin32Menu();
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(menu->UpdateFromMenu(m_frame->m_hWnd, CMenu::FromHandle(win32), false));
+    EXPECT_STREQ(_T("Unregistered"), (LPCTSTR)menu->GetItemText(5));
+    EXPECT_NE(nullptr, g_CmdManagerHolder->GetCommand(kProfile, 1088));
+    EXPECT_FALSE(menu->UpdateFromMenu(m_frame->m_hWnd, NULL));
+    delete menu;
+    ::DestroyMenu(win32);
+}
+
+namespace
+{
+class HookedNode : public CExtCustomizeCmdTreeNode
+{
+public:
+    HookedNode(UINT id, CExtCustomizeCmdTreeNode* parent) : CExtCustomizeCmdTreeNode(id, id, parent) {}
+    bool OnMenuItemBinding(CExtPopupMenuWnd*, LPARAM, LPARAM, LPARAM) override
+    {
+        ++binding;
+        return false;
+    }
+    void OnMenuItemBound(CExtPopupMenuWnd*, LPARAM, LPARAM, LPARAM) override { ++bound; }
+    int binding = 0, bound = 0;
+};
+} // namespace
+
+TEST_F(MenuTrackTest, BuildingFromACommandTreeCallsTheNodeHooksAndSeparatesGroups)
+{
+    CExtCustomizeCmdTreeNode root;
+    HookedNode* first = new HookedNode(1001, &root);
+    HookedNode* second = new HookedNode(1002, &root);
+    second->ModifyFlags(CExtCustomizeCmdTreeNode::flagGroupStart);
+    CExtCustomizeCmdTreeNode* popup = new CExtCustomizeCmdTreeNode(0, 0, &root);
+    popup->ModifyFlags(CExtCustomizeCmdTreeNode::flagPopup);
+    popup->SetTextInMenu(_T("&More"));
+    root.InsertNode(NULL, first);
+    root.InsertNode(NULL, second);
+    root.InsertNode(NULL, popup);
+    popup->InsertNode(NULL, new CExtCustomizeCmdTreeNode(1003, 1003, popup));
+
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(menu->LoadFromMenu(m_frame->m_hWnd, &root, true));
+    ASSERT_EQ(4, menu->GetItemCount());
+    EXPECT_EQ(1001u, menu->GetItemCmdID(0));
+    EXPECT_TRUE(menu->GetItem(1).IsSeparator());
+    EXPECT_EQ(1002u, menu->GetItemCmdID(2));
+    EXPECT_STREQ(_T("Ctrl+N"), (LPCTSTR)menu->GetItemAccelText(0));
+    EXPECT_STREQ(_T("&More"), (LPCTSTR)menu->GetItemText(3));
+    ASSERT_NE(nullptr, menu->GetItemPopup(3));
+    EXPECT_EQ(menu, menu->GetItemPopup(3)->m_pWndParentMenu);
+    EXPECT_EQ(1, first->binding);
+    EXPECT_EQ(1, first->bound);
+    EXPECT_EQ(1, second->bound);
+    delete menu;
+}
+
+TEST_F(MenuTrackTest, ASubmenuCannotBecomeATreeRoot)
+{
+    CExtPopupMenuWnd* menu = MakeMenu();
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+    EXPECT_FALSE(sub->CreatePopupMenu(m_frame->m_hWnd));
+    EXPECT_EQ(0, sub->GetItemCount());
+    delete menu;
+}
+
+TEST_F(MenuTrackTest, PrepareMessagesGoToTheRootOnceAndToEveryLevelShown)
+{
+    CExtPopupMenuWnd* menu = MakeMenu();
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    ASSERT_EQ(2u, m_frame->log.size());
+    EXPECT_EQ(CExtPopupMenuWnd::g_nMsgPrepareMenu, m_frame->log[0].msg);
+    EXPECT_EQ(0u, m_frame->log[0].prepareFlags);
+    EXPECT_EQ((LPARAM)menu, m_frame->log[0].lParam);
+    EXPECT_EQ(CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel, m_frame->log[1].msg);
+    EXPECT_EQ(4u, m_frame->log[1].prepareFlags);
+    // Opening the submenu prepares that level only.
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+    menu->SetCurrentItem(3, true);
+    ASSERT_NE((HWND)NULL, sub->GetSafeHwnd());
+    EXPECT_TRUE(sub->IsWindowVisible());
+    ASSERT_EQ(3u, m_frame->log.size());
+    EXPECT_EQ(CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel, m_frame->log[2].msg);
+    EXPECT_EQ((LPARAM)sub, m_frame->log[2].lParam);
+    EXPECT_TRUE(CExtPopupMenuWnd::CancelMenuTracking());
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+TEST_F(MenuTrackTest, APrepareHandlerCancelsOrEditsTheLevelBeforeItShows)
+{
+    // Cancel: nothing shown, the caller keeps (and deletes) the menu.
+    m_frame->react = [](UINT msg, WPARAM wParam, LPARAM)
+    {
+        if (msg == CExtPopupMenuWnd::g_nMsgPrepareMenu)
+            ((CExtPopupMenuWnd::PREPARE_MENU_DATA*)wParam)->m_dwFlags |= CExtPopupMenuWnd::PREPARE_MENU_DATA::kCancel;
+    };
+    CExtPopupMenuWnd* menu = MakeMenu();
+    EXPECT_FALSE(menu->TrackPopupMenu(0, 300, 300));
+    EXPECT_EQ((HWND)NULL, menu->GetSafeHwnd());
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    ASSERT_TRUE(CExtPopupMenuWnd::IsLiveMenu(menu));
+    delete menu;
+
+    // Rename and remove as the main frame does, marking the menu changed.
+    m_frame->react = [](UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (msg != CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel)
+            return;
+        CExtPopupMenuWnd* m = (CExtPopupMenuWnd*)lParam;
+        m->SetItemText(0, _T("&Renamed"));
+        m->DeleteItem(m->FindItemByCmdID(1002));
+        ((CExtPopupMenuWnd::PREPARE_MENU_DATA*)wParam)->m_dwFlags |= CExtPopupMenuWnd::PREPARE_MENU_DATA::kChanged;
+    };
+    menu = MakeMenu();
+    CExtPopupMenuWnd* reference = MakeMenu();
+    reference->DeleteItem(2);
+    reference->SetItemText(0, _T("&Renamed"));
+    reference->m_bExpanded = true;
+    reference->SyncItems();
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    EXPECT_EQ(3, menu->GetItemCount());
+    EXPECT_STREQ(_T("&Renamed"), (LPCTSTR)menu->GetItemText(0));
+    CRect rc;
+    menu->GetWindowRect(&rc);
+    SIZE size;
+    reference->GetLevelWindowSize(size);
+    EXPECT_EQ(size.cy, rc.Height());
+    delete reference;
+}
+
+TEST_F(MenuTrackTest, ItemsMeasureWithTheThemeFontsAndTheirStates)
+{
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    ASSERT_NE(nullptr, pm);
+    auto textWidth = [&](LPCTSTR text, bool bold)
+    {
+        CWindowDC dc(NULL);
+        CFont* old = dc.SelectObject(bold ? &pm->m_fontNormalBold : &pm->m_fontNormal);
+        CRect r(0, 0, 0, 0);
+        dc.DrawText(text, -1, &r, DT_CALCRECT | DT_SINGLELINE);
+        dc.SelectObject(old);
+        return r;
+    };
+    CExtPopupMenuWnd menu;
+    CExtCmdIcon none;
+    menu.InsertItemWithText(1, -1, _T("&Open"), _T("Ctrl+O"), none);
+    menu.InsertItemWithText(2, -1, _T("R&&D"), NULL, none);
+    menu.InsertItemWithText(3, -1, _T("Bold"), NULL, none);
+    menu.InsertItemWithText(0, -1, NULL, NULL, none);
+    menu.SetItemBold(2, true);
+    const Item& open = menu.GetItem(0);
+    const CRect openText = textWidth(_T("OpenCtrl+O"), false);
+    ASSERT_LE(openText.Height(), 18);
+    EXPECT_EQ(22, open.m_nHeight);
+    EXPECT_EQ(openText.Width() + 70, open.m_nWidth);
+    // "&&" is measured as the one "&" it shows.
+    EXPECT_EQ(textWidth(_T("R&D"), false).Width() + 70, menu.GetItem(1).m_nWidth);
+    EXPECT_EQ(textWidth(_T("Bold"), true).Width() + 75, menu.GetItem(2).m_nWidth);
+    EXPECT_EQ(0, menu.GetItem(3).m_nWidth);
+    EXPECT_EQ(pm->GetMenuSeparatorHeight(), menu.GetItem(3).m_nHeight);
+    // The accelerator is left out with the no-accelerator flag.
+    menu.m_dwTrackFlags |= CExtPopupMenuWnd::kTrackNoAccelTextExport;
+    menu.GetItem(0).Measure();
+    EXPECT_EQ(textWidth(_T("Open"), false).Width() + 70, menu.GetItem(0).m_nWidth);
+    // Three short items still make a menu 80 wide.
+    CExtPopupMenuWnd narrow;
+    for (int i = 0; i < 3; ++i)
+        narrow.InsertItemWithText(10 + i, -1, _T("a"), NULL, none);
+    narrow.SyncItems();
+    EXPECT_EQ(80, narrow.m_sizeContent.cx);
+}
+
+TEST_F(MenuTrackTest, SeparatorsAtTheEdgesOrInARowAreNotDisplayed)
+{
+    CExtPopupMenuWnd menu;
+    CExtCmdIcon none;
+    const UINT ids[] = {0, 0, 1, 0, 0, 2, 0};
+    for (UINT id : ids)
+        menu.InsertItemWithText(id, -1, _T("x"), NULL, none);
+    menu.m_bExpanded = true;
+    menu.SyncItems();
+    const bool shown[] = {false, false, true, true, false, true, false};
+    int height = 0;
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ(shown[i], menu.GetItem(i).IsDisplayed()) << i;
+        if (shown[i])
+            height += menu.GetItem(i).GetMeasuredHeight();
+    }
+    EXPECT_EQ(height, menu.m_sizeContent.cy);
+}
+
+TEST_F(MenuTrackTest, APersonalisedMenuOfRarelyUsedItemsShowsOnlyTheExpandButton)
+{
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = true;
+    for (UINT id = 1001; id <= 1002; ++id)
+    {
+        CExtCmdItem* cmd = g_CmdManagerHolder->GetCommand(kProfile, id);
+        cmd->SetBasic(false);
+        cmd->SetStateFlag(CExtCmdItem::STATE_FORCE_RARELY, true);
+    }
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    menu->CreatePopupMenu(m_frame->m_hWnd);
+    menu->InsertItem(1001);
+    menu->InsertItem(1002);
+    menu->SyncItems();
+    const bool rarely = g_CmdManagerHolder->GetCommand(kProfile, 1001)->IsRarelyUsed();
+    if (rarely)
+    {
+        EXPECT_FALSE(menu->IsItemDisplayed(0));
+        EXPECT_FALSE(menu->IsItemDisplayed(1));
+        EXPECT_TRUE(menu->m_bHasHiddenItems);
+        ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+        EXPECT_FALSE(menu->m_bExpanded);
+        PumpUntil([] { return g_PopupMenuSite.GetAnimatingMenu() == NULL; });
+        menu->ExpandMenu();
+        EXPECT_TRUE(menu->m_bExpanded);
+        EXPECT_TRUE(menu->IsItemDisplayed(0));
+    }
+    else
+        delete menu;
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
+    EXPECT_TRUE(rarely) << "the profile did not report rarely used commands";
+}
+
+TEST_F(MenuTrackTest, MenusArePlacedInsideTheWorkArea)
+{
+    CExtPaintManager::MonitorInfoRec mon;
+    CExtPaintManager::GetMonitorParmsFromPoint(mon, CPoint(10, 10));
+    const CRect work = mon.m_rcWorkArea;
+    struct Case
+    {
+        POINT pt;
+        bool useArea;
+        UINT align;
+        // Expected: the menu's corner relation to the point or area.
+        bool above, left;
+    } cases[] = {
+        {{work.left + 5, work.top + 5}, false, 0, false, false},
+        {{work.right - 5, work.top + 5}, false, 0, false, true},
+        {{work.left + 5, work.bottom - 5}, false, 0, true, false},
+        {{work.right - 5, work.bottom - 5}, false, 0, true, true},
+        // A drop-down below a button near the bottom flips above it.
+        {{work.left + 50, work.bottom - 30}, true, 4, true, false},
+        {{work.left + 50, work.top + 30}, true, 4, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        CExtPopupMenuWnd* menu = MakeMenu();
+        CRect area(c.pt.x, c.pt.y - 20, c.pt.x + 40, c.pt.y);
+        ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | c.align, c.pt.x, c.pt.y,
+                                         c.useArea ? &area : NULL));
+        CRect rc;
+        menu->GetWindowRect(&rc);
+        EXPECT_TRUE(work.PtInRect(rc.TopLeft()) && rc.right <= work.right && rc.bottom <= work.bottom)
+            << c.pt.x << "," << c.pt.y;
+        const int refY = c.useArea ? area.top : c.pt.y;
+        if (c.above)
+            EXPECT_LE(rc.bottom, refY + 1) << c.pt.x << "," << c.pt.y;
+        else
+            EXPECT_GE(rc.top, c.useArea ? area.bottom - 1 : c.pt.y) << c.pt.x << "," << c.pt.y;
+        if (c.left)
+            EXPECT_LE(rc.right, c.pt.x) << c.pt.x << "," << c.pt.y;
+        else
+            EXPECT_GE(rc.left, c.useArea ? area.left : c.pt.x) << c.pt.x << "," << c.pt.y;
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+}
+
+TEST_F(MenuTrackTest, AMenuTallerThanTheWorkAreaScrolls)
+{
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    menu->CreatePopupMenu(m_frame->m_hWnd);
+    CExtCmdIcon none;
+    for (int i = 0; i < 120; ++i)
+        menu->InsertItemWithText(2000 + i, -1, _T("Item"), NULL, none);
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 10, 10));
+    CExtPaintManager::MonitorInfoRec mon;
+    CExtPaintManager::GetMonitorParmsFromPoint(mon, CPoint(10, 10));
+    CRect rc;
+    menu->GetWindowRect(&rc);
+    EXPECT_TRUE(menu->m_bScrolling);
+    EXPECT_LE(rc.bottom, mon.m_rcWorkArea.bottom);
+    EXPECT_GE(rc.top, mon.m_rcWorkArea.top);
+    EXPECT_LT(menu->GetScrollMin(), 0);
+    // At offset 0 the scroll-up button is never hit.
+    EXPECT_NE(CExtPopupMenuWnd::kHitScrollUp, menu->HitTest(CRect(menu->m_rcScrollUp).CenterPoint()));
+}
+
+TEST_F(MenuTrackTest, TheSystemMenuOfAMaximisedWindowEnablesRestoreNotMaximize)
+{
+    m_frame->ShowWindow(SW_SHOWMAXIMIZED);
+    PaintTestPump();
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    menu->CreatePopupMenu(m_frame->m_hWnd);
+    CExtCmdIcon none;
+    for (UINT id : {(UINT)SC_RESTORE, (UINT)SC_MAXIMIZE, (UINT)SC_MOVE, (UINT)SC_CLOSE})
+        menu->InsertItemWithText(id, -1, _T("x"), NULL, none);
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    EXPECT_TRUE(menu->IsItemEnabled(0));
+    EXPECT_FALSE(menu->IsItemEnabled(1));
+    EXPECT_FALSE(menu->IsItemEnabled(2));
+    EXPECT_TRUE(menu->IsItemEnabled(3));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    m_frame->ShowWindow(SW_RESTORE);
+}
+
+namespace
+{
+// Records the menu painting calls of the installed theme's base.
+class RecordingPaintManager : public CExtPaintManager
+{
+public:
+    std::vector<CString> calls;
+    void PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) override
+    {
+        calls.push_back(CString(_T("item:")) + rec.text);
+        CExtPaintManager::PaintMenuItem(dc, rec);
+    }
+    void PaintMenuSeparator(CDC& dc, const RECT& r, int w, bool rarely, bool transparent, CObject* source,
+                            LPARAM param) override
+    {
+        calls.push_back(_T("separator"));
+        CExtPaintManager::PaintMenuSeparator(dc, r, w, rarely, transparent, source, param);
+    }
+    void PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) override
+    {
+        calls.push_back(_T("border"));
+        CExtPaintManager::PaintMenuBorder(dc, rect, source, param);
+    }
+};
+
+class InstalledRecorder
+{
+public:
+    InstalledRecorder() : m_old(g_PaintManagerHolder.GetPaintManager()->GetRuntimeClass())
+    {
+        m_pm = new RecordingPaintManager;
+        g_PaintManagerHolder.InstallPaintManager(m_pm);
+    }
+    ~InstalledRecorder() { g_PaintManagerHolder.InstallPaintManagerByClass(m_old); }
+    CString Joined() const
+    {
+        CString out;
+        for (const CString& call : m_pm->calls)
+            out += (out.IsEmpty() ? _T("") : _T("|")) + call;
+        return out;
+    }
+    RecordingPaintManager* m_pm;
+
+private:
+    CRuntimeClass* m_old;
+};
+} // namespace
+
+TEST_F(MenuTrackTest, PaintingDrawsBorderThenItemsInOrderAndOffersThemToTheOwner)
+{
+    InstalledRecorder recorder;
+    CExtPopupMenuWnd* menu = MakeMenu();
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    CRect client;
+    menu->GetClientRect(&client);
+    PaintDib dib(client.Width(), client.Height(), RGB(1, 2, 3));
+    recorder.m_pm->calls.clear();
+    menu->DoPaint(&dib.dc(), false);
+    EXPECT_STREQ(_T("border|item:Command &1|separator|item:Command &2|item:&Sub"), (LPCTSTR)recorder.Joined());
+    // The background is the theme's menu colour inside the content.
+    CRect content;
+    menu->GetContentRect(&content);
+    const COLORREF bk = recorder.m_pm->GetMenuBackgroundColor(menu);
+    EXPECT_EQ(bk, dib.Px(content.left + 4, content.top + 4));
+    CExtPopupMenuWnd::CancelMenuTracking();
+
+    // With the owner-draw flag every item goes to the receiver first; what it paints the theme does not.
+    m_frame->log.clear();
+    m_frame->m_bPaintItems = true;
+    menu = MakeMenu();
+    ASSERT_TRUE(
+        menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackOwnerDraw, 300, 300));
+    recorder.m_pm->calls.clear();
+    menu->DoPaint(&dib.dc(), false);
+    EXPECT_EQ(3, m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupDrawItem));
+    EXPECT_STREQ(_T("border|separator"), (LPCTSTR)recorder.Joined());
+    m_frame->m_bPaintItems = false;
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(MenuTrackTest, AChosenCommandArrivesAfterTheMenusAreGone)
+{
+    CExtPopupMenuWnd* menu = MakeMenu();
+    UINT result = 99;
+    const HWND notify = m_frame->m_hWnd;
+    menu->m_hWndNotify = notify;
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300, NULL, NULL, NULL, &result));
+    EXPECT_EQ(0u, result);
+    menu->SetCurrentItem(2, false);
+    EXPECT_EQ(1002u, m_prompts.prompts.back());
+    menu->ExecuteItem(menu->GetItem(2));
+    EXPECT_EQ(1002u, result);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Count(WM_COMMAND) > 0; }));
+    const Recorded* command = NULL;
+    for (const Recorded& r : m_frame->log)
+        if (r.msg == WM_COMMAND)
+            command = &r;
+    ASSERT_NE(nullptr, command);
+    EXPECT_EQ(1002u, LOWORD(command->wParam));
+    EXPECT_TRUE(command->menusGone);
+    EXPECT_GE(m_frame->Count(CExtPopupMenuWnd::g_nMsgNotifyMenuClosed), 1);
+    EXPECT_EQ(0xE001u, m_prompts.prompts.back());
+
+    // The result-only flag writes the command and posts nothing.
+    m_frame->log.clear();
+    menu = MakeMenu();
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackResultOnly, 300, 300,
+                                     NULL, NULL, NULL, &result));
+    menu->ExecuteItem(menu->GetItem(0));
+    EXPECT_EQ(1001u, result);
+    PumpUntil([] { return false; });
+    EXPECT_EQ(0, m_frame->Count(WM_COMMAND));
+}
+
+TEST_F(MenuTrackTest, SystemCommandsShowTheirStandardPrompts)
+{
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    menu->CreatePopupMenu(m_frame->m_hWnd);
+    CExtCmdIcon none;
+    g_CmdManagerHolder->AllocCommand(kProfile, SC_CLOSE);
+    menu->InsertItem(SC_CLOSE);
+    menu->InsertItem(0);
+    menu->InsertItem(Item::kSubmenuID, -1, _T("&Sub"));
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    struct Case
+    {
+        int index;
+        UINT prompt;
+    } cases[] = {{0, 0xEF06}, {2, 0xE001}};
+    for (const Case& c : cases)
+    {
+        m_prompts.prompts.clear();
+        menu->SetCurrentItem(c.index, false);
+        ASSERT_FALSE(m_prompts.prompts.empty());
+        EXPECT_EQ(c.prompt, m_prompts.prompts.back()) << c.index;
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(MenuTrackTest, EndingPlaysTheCommandSoundAlsoOnEscape)
+{
+    static std::vector<CString> sounds;
+    sounds.clear();
+    struct Fake
+    {
+        static BOOL WINAPI Play(LPCWSTR name, HMODULE, DWORD)
+        {
+            sounds.push_back(name != NULL ? CString(name) : CString());
+            return TRUE;
+        }
+    };
+    CExtSoundPlayer::PlaySoundFn saved = CExtSoundPlayer::g_pfnPlaySound;
+    CExtSoundPlayer::g_pfnPlaySound = &Fake::Play;
+    CExtPopupMenuWnd* menu = MakeMenu();
+    UINT result = 7;
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300, NULL, NULL, NULL, &result));
+    menu->EndTracking(0);
+    EXPECT_EQ(0u, result);
+    PumpUntil([] { return !sounds.empty(); });
+    ::WaitForSingleObject(CExtSoundPlayer::g_SoundReadyEvent.Get(), 2000);
+    CExtSoundPlayer::g_SoundReadyEvent.Get().SetEvent();
+    CExtSoundPlayer::g_pfnPlaySound = saved;
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_STREQ(_T("MenuCommand"), (LPCTSTR)sounds.back());
+}
+
+TEST_F(MenuTrackTest, ASubmenuOpensAndClosesOnItsTimers)
+{
+    CExtPopupMenuWnd* menu = MakeMenu();
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+    // The open delay fires only while the cursor rests on the item.
+    CRect item;
+    ASSERT_TRUE(menu->GetItemRect(3, &item));
+    menu->ClientToScreen(&item);
+    ::SetCursorPos(item.CenterPoint().x, item.CenterPoint().y);
+    menu->HoverItem(3);
+    ASSERT_TRUE(PumpUntil([&] { return sub->GetSafeHwnd() != NULL && sub->IsWindowVisible(); }));
+    EXPECT_EQ(3, menu->GetCurrentIndex());
+    // Another item keeps the submenu for the close delay, then closes it.
+    menu->SetCurrentItem(0, false, true, false, true);
+    EXPECT_NE((HWND)NULL, sub->GetSafeHwnd());
+    EXPECT_TRUE(sub->m_bDelayedClosePending);
+    ASSERT_TRUE(PumpUntil([&] { return sub->GetSafeHwnd() == NULL; }));
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(MenuTrackTest, TheModalWaitReturnsOnlyAfterTheTreeClosed)
+{
+    struct Closer
+    {
+        static void CALLBACK Close(HWND, UINT, UINT_PTR id, DWORD)
+        {
+            ::KillTimer(NULL, id);
+            CExtPopupMenuWnd::CancelMenuTracking();
+        }
+    };
+    CExtPopupMenuWnd* menu = MakeMenu();
+    const UINT_PTR timer = ::SetTimer(NULL, 0, 50, &Closer::Close);
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackModal, 300, 300));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_FALSE(CExtPopupMenuWnd::IsLiveMenu(menu));
+    ::KillTimer(NULL, timer);
+    // Without the flag it returns at once with the tree open.
+    menu = MakeMenu();
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(MenuTrackTest, HandlersThatCloseTheTreeOrDestroyTheReceiverAreSurvived)
+{
+    // A per-level prepare handler closes the tree: the menu is gone, nothing shows.
+    m_frame->react = [](UINT msg, WPARAM, LPARAM)
+    {
+        if (msg == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel)
+            CExtPopupMenuWnd::CancelMenuTracking();
+    };
+    CExtPopupMenuWnd* menu = MakeMenu();
+    EXPECT_FALSE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    if (CExtPopupMenuWnd::IsLiveMenu(menu))
+        delete menu;
+    EXPECT_FALSE(AnyMenuWindow());
+
+    // The closing notification destroys the receiver.
+    m_frame->react = [this](UINT msg, WPARAM, LPARAM)
+    {
+        if (msg == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && ::IsWindow(m_frame->m_hWnd))
+            m_frame->DestroyWindow();
+    };
+    menu = MakeMenu();
+    const HWND frame = m_frame->m_hWnd;
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    menu->SetCurrentItem(3, true);
+    menu->GetItemPopup(3)->ExecuteItem(menu->GetItemPopup(3)->GetItem(0));
+    PaintTestPump();
+    EXPECT_FALSE(::IsWindow(frame));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_FALSE(AnyMenuWindow());
+    m_frame = NULL;
+}
