@@ -1,6 +1,6 @@
 #include "ExtResizablePage.h"
 
-#include "ExtBarSeams.h"
+#include "bars/ExtControlBar.h"
 #include "PaintManager.h"
 
 namespace
@@ -63,7 +63,7 @@ void CExtResizablePropertyPage::PreSubclassWindow()
 
 BOOL CExtResizablePropertyPage::PreTranslateMessage(MSG* pMsg)
 {
-    if (ExtBarSeam::PreTranslateChildBars(this, pMsg))
+    if (CExtControlBar::PreTranslateDialogBars(this, pMsg))
         return TRUE;
     return Layers::PreTranslateMessage(pMsg);
 }
