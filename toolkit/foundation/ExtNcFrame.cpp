@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include "MemoryDC.h"
+#include "bars/ExtControlBar.h"
 #include "paint/PaintManager.h"
 
 UINT CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl =
@@ -100,7 +101,7 @@ bool CExtNcFrameImpl::IsNcFrameThemed() const
     CExtPaintManager* pm = GetPaintManager();
     if (host == NULL || pm == NULL || !pm->IsNcFrameSupported(host))
         return false;
-    if (host->IsKindOf(RUNTIME_CLASS(CFrameWnd)) && ExtNcIsOleInPlaceActive(host))
+    if (host->IsKindOf(RUNTIME_CLASS(CFrameWnd)) && CExtControlBar::IsOleInPlaceActive((CFrameWnd*)host))
     {
         CExtNcFrameImpl* self = const_cast<CExtNcFrameImpl*>(this);
         if (self->m_nState & NCST_REGION_APPLIED)

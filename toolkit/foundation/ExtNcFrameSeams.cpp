@@ -18,8 +18,3 @@ IExtNcCaptionTip* CreateExtNcCaptionTip()
     IExtNcCaptionTip* tip = g_pfnCreateExtNcCaptionTip != NULL ? g_pfnCreateExtNcCaptionTip() : NULL;
     return tip != NULL ? tip : new CSilentCaptionTip;
 }
-
-bool ExtNcIsOleInPlaceActive(CWnd*)
-{
-    return false;
-}

@@ -1,8 +1,7 @@
 // Seams of the themed frame to areas not built yet. The caption tip is the
 // popup menus' tip window once it exists; until then the frame computes its
 // texts and shows them through this narrow interface, which by default
-// records the last call and shows nothing. The in-place OLE query belongs to
-// the control bars; this program has no in-place OLE items, so it says no.
+// records the last call and shows nothing.
 #pragma once
 
 #include <afxwin.h>
@@ -23,6 +22,3 @@ extern CreateExtNcCaptionTip_F g_pfnCreateExtNcCaptionTip;
 
 // The installed factory's tip, or the silent stand-in.
 IExtNcCaptionTip* CreateExtNcCaptionTip();
-
-// Whether a frame hosts an in-place active OLE item: always false here.
-bool ExtNcIsOleInPlaceActive(CWnd* frame);

@@ -1,6 +1,6 @@
 #include "ExtResizableDialog.h"
 
-#include "ExtBarSeams.h"
+#include "bars/ExtControlBar.h"
 
 IMPLEMENT_DYNCREATE(CExtResizableDialog, CExtResDlg)
 
@@ -41,7 +41,7 @@ void CExtResizableDialog::PreSubclassWindow()
 
 BOOL CExtResizableDialog::PreTranslateMessage(MSG* pMsg)
 {
-    if (ExtBarSeam::PreTranslateChildBars(this, pMsg))
+    if (CExtControlBar::PreTranslateDialogBars(this, pMsg))
         return TRUE;
     return Layers::PreTranslateMessage(pMsg);
 }
@@ -62,7 +62,7 @@ LRESULT CExtResizableDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     if (idle && ::IsWindow(self) && CWnd::FromHandlePermanent(self) == this && !(m_nIdleFlags & IDLE_RUNNING))
     {
         m_nIdleFlags |= IDLE_RUNNING;
-        ExtBarSeam::UpdateChildBarsCmdUI(this, true);
+        CExtControlBar::UpdateChildBarsCmdUI(this, true);
         m_nIdleFlags &= ~IDLE_RUNNING;
     }
     return result;

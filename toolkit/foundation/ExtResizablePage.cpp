@@ -1,6 +1,6 @@
 #include "ExtResizablePage.h"
 
-#include "ExtBarSeams.h"
+#include "bars/ExtControlBar.h"
 #include "PaintManager.h"
 #include "ResourceManager.h"
 
@@ -78,7 +78,7 @@ void CExtResizablePropertyPage::PreSubclassWindow()
 
 BOOL CExtResizablePropertyPage::PreTranslateMessage(MSG* pMsg)
 {
-    if (ExtBarSeam::PreTranslateChildBars(this, pMsg))
+    if (CExtControlBar::PreTranslateDialogBars(this, pMsg))
         return TRUE;
     return Layers::PreTranslateMessage(pMsg);
 }

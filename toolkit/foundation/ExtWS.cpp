@@ -1,6 +1,6 @@
 #include "ExtWS.h"
 
-#include "ExtBarSeams.h"
+#include "bars/ExtControlBar.h"
 #include "ExtButton.h"
 #include "ExtLabel.h"
 #include "ExtProgressWnd.h"
@@ -112,7 +112,7 @@ bool TrackSystemMenu(CWnd* wnd, POINT* pt, bool selectAny, BYTE& flags, UINT_PTR
         wnd->ClientToScreen(&client);
         int dy = client.top - window.top;
         WINDOWPLACEMENT wp;
-        bool maximised = ExtBarSeam::QueryWindowPlacement(wnd->m_hWnd, wp) && wp.showCmd == SW_SHOWMAXIMIZED;
+        bool maximised = CExtControlBar::QueryWindowPlacement(wnd->m_hWnd, wp) && wp.showCmd == SW_SHOWMAXIMIZED;
         int frame = maximised ? 0 : ::GetSystemMetrics(SM_CXFRAME);
         at.x = rtl ? window.right - frame : window.left + frame;
         at.y = window.top + dy;

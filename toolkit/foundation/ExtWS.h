@@ -104,16 +104,17 @@ protected:
     }
 };
 
-#include "ExtBarSeams.h"
+#include "bars/ExtControlBar.h"
 
 template <class TBase, UINT_PTR nTimerId> void CExtWS<TBase, nTimerId>::SavePlacementToProfile()
 {
-    ExtBarSeam::SaveWindowPlacementProfile(this->GetSafeHwnd(), m_strProfileSection, m_strProfileEntry);
+    CExtControlBar::SaveWindowPlacementProfile(this->GetSafeHwnd(), m_strProfileSection, m_strProfileEntry);
 }
 
 template <class TBase, UINT_PTR nTimerId> void CExtWS<TBase, nTimerId>::LoadPlacementFromProfile(bool forceHidden)
 {
-    ExtBarSeam::LoadWindowPlacementProfile(this->GetSafeHwnd(), m_strProfileSection, m_strProfileEntry, forceHidden);
+    CExtControlBar::LoadWindowPlacementProfile(this->GetSafeHwnd(), m_strProfileSection, m_strProfileEntry,
+                                               forceHidden);
 }
 
 template <class TBase, UINT_PTR nTimerId>

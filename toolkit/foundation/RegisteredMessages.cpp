@@ -2,19 +2,20 @@
 #include "RegisteredMessages.h"
 
 #include "ExtNcFrame.h"
+#include "bars/ExtControlBar.h"
 #include "menus/PopupMenuWnd.h"
 #include "paint/PaintManager.h"
 #include "toolbars/ExtCustomizeSite.h"
 
 const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageCount] = {
-    {_T("CExtControlBar::g_nMsgConstructPopupMenu"), NULL},
-    {_T("CExtControlBar::g_nMsgCreateTabbedBar"), NULL},
-    {_T("CExtControlBar::g_nMsgCustomNcAreaQuery"), NULL},
-    {_T("CExtControlBar::g_nMsgDrawTrackedArea"), NULL},
-    {_T("CExtControlBar::g_nMsgPutToPopupMenu"), NULL},
-    {_T("CExtControlBar::g_nMsgQueryFocusChangingEnabled"), NULL},
-    {_T("CExtControlBar::g_nMsgQueryIcon"), NULL},
-    {_T("CExtControlBar::g_nMsgQueryRepositionCalcEffect"), NULL},
+    {_T("CExtControlBar::g_nMsgConstructPopupMenu"), &CExtControlBar::g_nMsgConstructPopupMenu},
+    {_T("CExtControlBar::g_nMsgCreateTabbedBar"), &CExtControlBar::g_nMsgCreateTabbedBar},
+    {_T("CExtControlBar::g_nMsgCustomNcAreaQuery"), &CExtControlBar::g_nMsgCustomNcAreaQuery},
+    {_T("CExtControlBar::g_nMsgDrawTrackedArea"), &CExtControlBar::g_nMsgDrawTrackedArea},
+    {_T("CExtControlBar::g_nMsgPutToPopupMenu"), &CExtControlBar::g_nMsgPutToPopupMenu},
+    {_T("CExtControlBar::g_nMsgQueryFocusChangingEnabled"), &CExtControlBar::g_nMsgQueryFocusChangingEnabled},
+    {_T("CExtControlBar::g_nMsgQueryIcon"), &CExtControlBar::g_nMsgQueryIcon},
+    {_T("CExtControlBar::g_nMsgQueryRepositionCalcEffect"), &CExtControlBar::g_nMsgQueryRepositionCalcEffect},
     {_T("CExtDynamicBarSite::g_nMsgFindDynamicBarSite"), NULL},
     {_T("CExtDatePickerWnd::g_nMsgSelectionNotification"), NULL},
     {_T("CExtPopupMenuWnd::g_nMsgCreateInplaceEdit"), NULL},

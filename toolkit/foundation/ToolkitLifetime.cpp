@@ -13,6 +13,7 @@
 #include "PaintManager.h"
 #include "RegisteredMessages.h"
 #include "ResourceManager.h"
+#include "bars/ExtControlBar.h"
 #include "grid/ExtGridCellText.h"
 #include "grid/ExtGridSortOrder.h"
 #include "paint/ExtBitmap.h"
@@ -93,13 +94,16 @@ int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
     BuildSlot(g_PaintManagerHolderSlot, "paint manager holder", pfnLog);
     BuildSlot(g_SharedBitmapSlot, "shared bitmap", pfnLog);
 
-    // Slots to come, in this place: the control-bar list, the dock-bar style
-    // map, the two drag-state records, the two docking-marker arrays, the
-    // frame layout-lock map, the four control-bar cursors; then the
+    // The control-bar list, the dock-bar style maps, the frame layout-lock
+    // map and the control-bar cursors. Slots to come among them: the two
+    // drag-state records and the two docking-marker arrays. Then the
     // sound-player lock, the popup-menu site, the sound-player event, the two
     // named-colour tables (the colour menu's entries, made from
     // g_ExtNamedColors40 and g_ExtNamedColors16), the tip-window list, the
     // popup-menu map and list, the sound-player holder.
+    if (pfnLog != NULL && !CExtControlBar::g_AllBars.IsBuilt())
+        pfnLog("control-bar data");
+    CExtControlBar::BuildProcessData();
     BuildSlot(CExtSoundPlayer::g_SoundLock, "sound-player lock", pfnLog);
     BuildSlot(g_PopupMenuSiteSlot, "popup-menu site", pfnLog);
     BuildSlot(CExtSoundPlayer::g_SoundReadyEvent, "sound-player event", pfnLog);
@@ -163,9 +167,9 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     // Groups 5 and 6: the sound-player holder, the popup-menu list and map,
     // the two named-colour tables, the sound-player event, the popup-menu
     // site (closes an open menu while the paint manager exists), the
-    // sound-player lock; then, slots to come, the layout-lock map, the
-    // docking-marker arrays, the drag-state records, the dock-bar style map
-    // and the control-bar list, before the shared bitmap.
+    // sound-player lock; then the control-bar data (slots to come among it:
+    // the docking-marker arrays, the drag-state records), before the shared
+    // bitmap.
     DestroySlot(g_SoundPlayerHolderSlot, 5, "sound-player holder", pfnLog);
     // The site before the lists: closing an open tree deletes menus and the
     // shared tip, which leave the lists as they go.
@@ -174,6 +178,9 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     DestroySlot(CExtPopupMenuTipWnd::g_listAllTips, 5, "tip-window list", pfnLog);
     DestroySlot(CExtSoundPlayer::g_SoundReadyEvent, 5, "sound-player event", pfnLog);
     DestroySlot(CExtSoundPlayer::g_SoundLock, 5, "sound-player lock", pfnLog);
+    if (CExtControlBar::g_AllBars.IsBuilt() && pfnLog != NULL)
+        pfnLog(6, "control-bar data");
+    CExtControlBar::FreeProcessData();
     DestroySlot(g_SharedBitmapSlot, 6, "shared bitmap", pfnLog);
 
     // After everything above, because all of it may still draw or relay

@@ -1,19 +1,13 @@
-// Temporary: state that only the toolkit's own control bars, bar buttons and
-// ribbon bars carry, read by the themes through this one query while those
-// classes do not exist. Until then every flag answers "clear" (0) and every
-// object "no such object" (NULL, or -1 for an index). The control bar's
-// area replaces the query by the real members and removes it.
+// Temporary: state that only the toolkit's bar buttons and ribbon bars
+// carry, read by the themes through this one query while those classes do
+// not exist. Until then every object answers "no such object" (NULL, or -1
+// for an index). Their areas replace the query by the real members.
 #pragma once
 
 #include <afxwin.h>
 
 enum ExtBarStateItem
 {
-    // Control bar (the object): its second and third option flags and the
-    // non-frame placement flag; 1 set, 0 clear.
-    kExtBarOptionFlag2,
-    kExtBarOptionFlag3,
-    kExtBarNonFramePlacement,
     // Bar button (the object): its parent button and its bar, as CObject*.
     kExtButtonParentButton,
     kExtButtonBar,

@@ -7,56 +7,40 @@
 
 #include "ExtBarStateQuery.h"
 #include "PaintManager.h"
+#include "bars/ExtControlBar.h"
 
 namespace
 {
 
-// The dock bar a bar sits in: its dock-bar member, else its parent window;
-// only a live window of class CDockBar counts.
-CDockBar* DockBarOf(CControlBar* bar)
+// Toolkit bars answer from their own docking state; a class-library bar
+// only by its alignment.
+CExtControlBar* ExtBar(CControlBar* bar)
 {
-    CWnd* dockBar = bar->m_pDockBar != NULL ? (CWnd*)bar->m_pDockBar : bar->GetParent();
-    if (dockBar == NULL || !::IsWindow(dockBar->GetSafeHwnd()) || !dockBar->IsKindOf(RUNTIME_CLASS(CDockBar)))
-        return NULL;
-    return (CDockBar*)dockBar;
-}
-
-UINT DockBarId(CControlBar* bar)
-{
-    CDockBar* dockBar = DockBarOf(bar);
-    return dockBar != NULL ? (UINT)dockBar->GetDlgCtrlID() : AFX_IDW_DOCKBAR_FLOAT;
-}
-
-bool IsFrameDockBarId(UINT id)
-{
-    return id == AFX_IDW_DOCKBAR_TOP || id == AFX_IDW_DOCKBAR_BOTTOM || id == AFX_IDW_DOCKBAR_LEFT ||
-           id == AFX_IDW_DOCKBAR_RIGHT;
+    return DYNAMIC_DOWNCAST(CExtControlBar, bar);
 }
 
 bool IsDockedHorizontally(CControlBar* bar)
 {
-    if (bar->m_pDockSite == NULL)
-        return (bar->m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP | CBRS_BORDER_BOTTOM)) != 0;
-    UINT id = DockBarId(bar);
-    return id == AFX_IDW_DOCKBAR_TOP || id == AFX_IDW_DOCKBAR_BOTTOM;
+    CExtControlBar* e = ExtBar(bar);
+    return e != NULL ? e->IsDockedHorizontally() : (bar->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
 }
 
 bool IsDockedVertically(CControlBar* bar)
 {
-    if (bar->m_pDockSite == NULL)
-        return (bar->m_dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT | CBRS_BORDER_RIGHT)) != 0;
-    UINT id = DockBarId(bar);
-    return id == AFX_IDW_DOCKBAR_LEFT || id == AFX_IDW_DOCKBAR_RIGHT;
+    CExtControlBar* e = ExtBar(bar);
+    return e != NULL ? e->IsDockedVertically() : (bar->m_dwStyle & CBRS_ORIENT_VERT) != 0;
 }
 
 bool IsFloating(CControlBar* bar)
 {
-    return bar->GetParentFrame() != NULL && !IsFrameDockBarId(DockBarId(bar));
+    CExtControlBar* e = ExtBar(bar);
+    return e != NULL ? e->IsFloating() : bar->IsFloating() != FALSE;
 }
 
-bool BarFlag(CControlBar* bar, ExtBarStateItem item)
+bool BarFlag(CControlBar* bar, DWORD flag)
 {
-    return ExtQueryBarState(bar, item) != 0;
+    CExtControlBar* e = ExtBar(bar);
+    return e != NULL && (e->m_dwBarFlags & flag) != 0;
 }
 
 bool IsMenuBar(CControlBar* bar)
@@ -161,7 +145,7 @@ int CExtPaintManager::GetBarLayoutGap(CControlBar* bar)
 
 int CExtPaintManagerOffice2003::GetBarLayoutGap(CControlBar* bar)
 {
-    if (bar != NULL && IsFloating(bar) && !BarFlag(bar, kExtBarOptionFlag2) && IsRichDisplay(*this))
+    if (bar != NULL && IsFloating(bar) && !BarFlag(bar, CExtControlBar::kEraseBackground) && IsRichDisplay(*this))
         return 0;
     return CExtPaintManagerXP::GetBarLayoutGap(bar);
 }
@@ -170,10 +154,11 @@ bool CExtPaintManagerOffice2003::UsesFloatingBarGradient(CControlBar* bar)
 {
     if (bar == NULL || IsHighContrast())
         return CExtPaintManagerXP::UsesFloatingBarGradient(bar);
-    if (BarFlag(bar, kExtBarOptionFlag2) || bar->m_pDockSite == NULL || IsMenuBar(bar) ||
+    if (BarFlag(bar, CExtControlBar::kEraseBackground) || bar->m_pDockSite == NULL || IsMenuBar(bar) ||
         IsKindOfClassNamed(bar, "CExtPanelControlBar") || !IsFloating(bar) || GetDisplayBitsPerPixel() <= 8)
         return false;
-    return (bar->m_pDockBar != NULL && !BarFlag(bar, kExtBarNonFramePlacement)) || BarFlag(bar, kExtBarOptionFlag3);
+    return (bar->m_pDockBar != NULL && !BarFlag(bar, CExtControlBar::kNonFrameParent)) ||
+           BarFlag(bar, CExtControlBar::kNonFrameParent);
 }
 
 void CExtPaintManager::CalcFixedBarNcRect(CControlBar* bar, RECT& rect)

@@ -1,17 +1,21 @@
-// Bar metrics of the themes on class-library bars docked at the top, at a
-// side and floating, and a bar placed in a frame without docking: the
+// Bar metrics of the themes on toolkit bars docked at the top, at a side
+// and floating, and a bar placed in a frame without docking: the
 // rectangle adjustment, the layout gap, the floating gradient and the fixed
 // bar's non-client rectangle.
 #include "PaintTestHarness.h"
 
 #include <afxext.h>
 
+#include "bars/ExtControlBar.h"
+
 namespace
 {
 
-class CPlainBar : public CControlBar
+// A fixed toolkit bar of a fixed size.
+class CPlainBar : public CExtControlBar
 {
 public:
+    CPlainBar() { m_dwBarFlags |= kFixedMode; }
     BOOL Create(CWnd* parent, UINT id, DWORD barStyle)
     {
         m_dwStyle = barStyle;

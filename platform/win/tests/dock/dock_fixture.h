@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../test_util.h"
+#include "dock_dump.h"
 #include "dock_ids.h"
 
 #include <afxext.h>
@@ -54,41 +55,6 @@ public:
     CCountingMiniFrame() { s_nLive++; }
     ~CCountingMiniFrame() override { s_nLive--; }
 };
-
-// Window rectangle of a child in its parent's client coordinates.
-inline CRect ChildRect(CWnd* pWnd)
-{
-    CRect r;
-    pWnd->GetWindowRect(&r);
-    ::MapWindowPoints(NULL, ::GetParent(pWnd->m_hWnd), (LPPOINT)&r, 2);
-    return r;
-}
-
-// The array as text: "|" a row end, a bar's name, "#name" its placeholder.
-inline std::string DumpBars(const CDockBar* pDockBar, const std::map<const CControlBar*, std::string>& names)
-{
-    std::string s;
-    for (INT_PTR i = 0; i < pDockBar->m_arrBars.GetSize(); i++)
-    {
-        void* p = pDockBar->m_arrBars[i];
-        if (p == NULL)
-        {
-            s += "|";
-            continue;
-        }
-        std::string name = "?";
-        for (const auto& kv : names)
-        {
-            if (kv.first == p)
-                name = kv.second;
-            else if ((UINT_PTR)p < 0x10000 && kv.first->m_hWnd != NULL &&
-                     (UINT_PTR)::GetDlgCtrlID(kv.first->m_hWnd) == (UINT_PTR)p)
-                name = "#" + kv.second;
-        }
-        s += name;
-    }
-    return s;
-}
 
 inline CDockBar* DockBarOf(CFrameWnd* pFrame, UINT nID)
 {

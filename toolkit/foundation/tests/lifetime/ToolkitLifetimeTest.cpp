@@ -108,10 +108,10 @@ TEST_F(ToolkitLifetimeTest, StartUpBuildsInTheToolkitOrderAndOnlyOnce)
 {
     ExtToolkitStartUp(&LogConstruction);
     const std::vector<std::string> expected = {
-        "paint manager holder",   "shared bitmap",           "sound-player lock",    "popup-menu site",
-        "sound-player event",     "tip-window list",         "popup-menu list",      "sound-player holder",
-        "command manager holder", "resource manager holder", "window-class cursors", "hook-spy list",
-        "hook-chain map",         "animation parameter sets"};
+        "paint manager holder", "shared bitmap",          "control-bar data",        "sound-player lock",
+        "popup-menu site",      "sound-player event",     "tip-window list",         "popup-menu list",
+        "sound-player holder",  "command manager holder", "resource manager holder", "window-class cursors",
+        "hook-spy list",        "hook-chain map",         "animation parameter sets"};
     EXPECT_EQ(expected, g_built);
     // A second start-up keeps what exists.
     CExtPaintManager::CExtPaintManagerAutoPtr* holder = g_PaintManagerHolderSlot.Peek();
@@ -186,12 +186,20 @@ TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheMana
 
     ExtToolkitTearDown(&LogDestruction);
 
-    const std::vector<std::pair<int, std::string>> expected = {
-        {2, "animation parameter sets"}, {2, "hook-chain map"},         {2, "hook-spy list"},
-        {3, "resource manager holder"},  {4, "command manager holder"}, {5, "sound-player holder"},
-        {5, "popup-menu site"},          {5, "popup-menu list"},        {5, "tip-window list"},
-        {5, "sound-player event"},       {5, "sound-player lock"},      {6, "shared bitmap"},
-        {7, "paint manager holder"}};
+    const std::vector<std::pair<int, std::string>> expected = {{2, "animation parameter sets"},
+                                                               {2, "hook-chain map"},
+                                                               {2, "hook-spy list"},
+                                                               {3, "resource manager holder"},
+                                                               {4, "command manager holder"},
+                                                               {5, "sound-player holder"},
+                                                               {5, "popup-menu site"},
+                                                               {5, "popup-menu list"},
+                                                               {5, "tip-window list"},
+                                                               {5, "sound-player event"},
+                                                               {5, "sound-player lock"},
+                                                               {6, "control-bar data"},
+                                                               {6, "shared bitmap"},
+                                                               {7, "paint manager holder"}};
     ASSERT_EQ(expected.size(), g_log.size());
     for (size_t i = 0; i < expected.size(); i++)
     {

@@ -1,0 +1,63 @@
+// Small helpers shared by the control-bar sources.
+#pragma once
+
+#include "ExtControlBar.h"
+
+namespace ExtBars
+{
+
+// Whether hWnd still is the window of object p (it may have deleted itself
+// in a call that pumped messages or destroyed windows).
+inline bool IsLive(HWND hWnd, const CWnd* p)
+{
+    return hWnd != NULL && ::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == p;
+}
+
+inline bool IsFrameSideId(UINT nID)
+{
+    return nID >= AFX_IDW_DOCKBAR_TOP && nID <= AFX_IDW_DOCKBAR_BOTTOM;
+}
+
+inline bool IsBarEntry(void* p)
+{
+    return (UINT_PTR)p >= 0x10000;
+}
+
+// The sides in the order every side walk uses: top, bottom, left, right.
+extern const UINT g_arrSideIds[4];
+DWORD SideAlignment(UINT nID);
+
+// Layout mode a dock bar asks a docked bar with.
+DWORD DockedLayoutMode(DWORD dwBarStyle);
+
+// Relays a system change (the current message) to the paint manager
+// holder and the command manager.
+void RelaySystemChange(CWnd* pWnd, const MSG* pMsg);
+
+// The window and client rectangles of pWnd, both relative to the window's
+// top-left corner (the coordinates of non-client painting).
+void NcRects(const CWnd* pWnd, CRect& rcWnd, CRect& rcClient);
+
+// Paints the non-client area of pWnd into a memory buffer over its window
+// DC (the client area clipped out), then tells the theme it is done.
+void PaintNcBuffered(CWnd* pWnd, void (*pfnPaint)(CWnd*, CDC&));
+
+// Prints the visible children of pWnd into dc at their places.
+void PrintChildren(CDC& dc, CWnd* pWnd, LPARAM lFlags);
+
+// The bar's window rectangle in the client coordinates of pWnd.
+CRect WindowRectIn(const CWnd* pChild, const CWnd* pWnd);
+
+inline CExtControlBar* AsExtBar(CObject* p)
+{
+    return p != NULL && p->IsKindOf(RUNTIME_CLASS(CExtControlBar)) ? static_cast<CExtControlBar*>(p) : NULL;
+}
+
+// A resizable toolkit bar (not fixed, not fixed-dock-style).
+inline bool IsResizableExtBar(CControlBar* p)
+{
+    CExtControlBar* e = AsExtBar(p);
+    return e != NULL && !e->IsFixedMode() && !e->IsFixedDockStyle();
+}
+
+} // namespace ExtBars

@@ -1,0 +1,292 @@
+// Caption buttons of control bars: placement on the caption, hit test,
+// drawing through the theme, tooltips, and the clicks of the Close, Auto
+// Hide and Menu kinds.
+#include "ExtBarNcAreaButton.h"
+
+#include "BarsInternal.h"
+#include "ExtMiniDockFrameWnd.h"
+#include "PaintManager.h"
+#include "PaintRecords.h"
+#include "PopupMenuWnd.h"
+#include "ResourceManager.h"
+
+#include <algorithm>
+#include <stdlib.h>
+
+using namespace ExtBars;
+
+IMPLEMENT_DYNCREATE(CExtBarNcAreaButton, CObject)
+IMPLEMENT_DYNCREATE(CExtBarNcAreaButtonClose, CExtBarNcAreaButton)
+IMPLEMENT_DYNCREATE(CExtBarNcAreaButtonAutoHide, CExtBarNcAreaButton)
+IMPLEMENT_DYNCREATE(CExtBarNcAreaButtonMenu, CExtBarNcAreaButton)
+
+CExtBarNcAreaButton::CExtBarNcAreaButton(CExtControlBar* pBar)
+    : m_pBar(pBar), m_rc(0, 0, 0, 0), m_bHover(false), m_bPushed(false), m_bDisabled(false), m_bPaintingCombined(false)
+{
+}
+
+bool CExtBarNcAreaButton::IsBarFloated() const
+{
+    return m_pBar->IsFloating();
+}
+
+bool CExtBarNcAreaButton::GetBarNcAreaInfo(CRect* pRcCaption, CRect* pRcWnd, bool* pbHorz, bool* pbTextOnCaption) const
+{
+    if (m_pBar->IsFloating())
+    {
+        CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, m_pBar->GetParentFrame());
+        if (pMini == NULL)
+            return false;
+        if (pRcCaption != NULL)
+            *pRcCaption = pMini->m_rcFrameCaption;
+        if (pRcWnd != NULL)
+            pMini->GetWindowRect(pRcWnd);
+        if (pbHorz != NULL)
+            *pbHorz = true;
+        if (pbTextOnCaption != NULL)
+            *pbTextOnCaption = true;
+        return true;
+    }
+    bool bOnTop = true, bText = true;
+    bool bGripper = m_pBar->IsBarWithGripper(&bOnTop, &bText);
+    if (pRcWnd != NULL)
+        m_pBar->GetWindowRect(pRcWnd);
+    if (pRcCaption != NULL)
+        *pRcCaption = bGripper ? m_pBar->GetGripRect() : CRect(0, 0, 0, 0);
+    if (pbHorz != NULL)
+        *pbHorz = bOnTop;
+    if (pbTextOnCaption != NULL)
+        *pbTextOnCaption = bText;
+    return bGripper;
+}
+
+bool CExtBarNcAreaButton::OnQueryVisibility() const
+{
+    bool bResult = false;
+    if (m_pBar->OnQueryNcAreaButtonVisibility(const_cast<CExtBarNcAreaButton*>(this), &bResult))
+        return bResult;
+    if (m_pBar->m_hWnd == NULL || !m_pBar->IsVisible())
+        return false; // shown in the auto-hide slider only, which does not exist yet
+    CRect rcCaption;
+    return GetBarNcAreaInfo(&rcCaption) && !rcCaption.IsRectEmpty();
+}
+
+void CExtBarNcAreaButton::OnNcAreaReposition(CExtBarNcAreaButton* pPrevBtn)
+{
+    if (m_pBar->OnNcAreaButtonReposition(this, pPrevBtn))
+        return;
+    CRect rcCaption;
+    bool bHorz = true;
+    if (!GetBarNcAreaInfo(&rcCaption, NULL, &bHorz))
+    {
+        m_rc.SetRectEmpty();
+        return;
+    }
+    RECT rcByTheme;
+    if (g_PaintManagerHolder->CalcDockingCaptionButtonRect(rcByTheme, rcCaption, this, pPrevBtn, m_pBar))
+    {
+        m_rc = rcByTheme;
+        return;
+    }
+    CRect rc = rcCaption;
+    if (bHorz)
+    {
+        rc.top += 4;
+        rc.bottom -= 3;
+        rc.right -= 2;
+        rc.left = rc.right - rc.Height();
+        rc.OffsetRect(-1, 0);
+        if (pPrevBtn != NULL)
+            rc.OffsetRect(pPrevBtn->m_rc.left - 3 - rc.right, 0);
+    }
+    else
+    {
+        rc.DeflateRect(3, 2);
+        rc.bottom = rc.top + rc.Width();
+        rc.OffsetRect(0, 1);
+        if (pPrevBtn != NULL)
+            rc.OffsetRect(0, pPrevBtn->m_rc.bottom + 3 - rc.top);
+    }
+    m_rc = rc;
+}
+
+UINT CExtBarNcAreaButton::OnNcAreaHitTest(CPoint point)
+{
+    UINT nResult = HTCLIENT;
+    if (m_pBar->OnNcAreaButtonHitTest(this, &nResult, point))
+        return nResult;
+    return IsInside(point) ? HTNOWHERE : HTCLIENT;
+}
+
+HCURSOR CExtBarNcAreaButton::OnNcAreaQueryCursor(CPoint point)
+{
+    HCURSOR hCursor = NULL;
+    if (m_pBar->OnNcAreaButtonQueryCursor(this, &hCursor, point))
+        return hCursor;
+    return IsInside(point) ? CExtControlBar::g_cursors.m_hArrow : NULL;
+}
+
+UINT CExtBarNcAreaButton::HitTestAsButton(CPoint point)
+{
+    UINT nResult = HTCLIENT;
+    if (m_pBar->OnNcAreaButtonHitTest(this, &nResult, point))
+        return nResult;
+    bool bIn = IsInside(point);
+    m_bHover = bIn;
+    if (!bIn)
+        m_bPushed = false;
+    else if (::GetKeyState(VK_LBUTTON) & 0x8000)
+        m_bPushed = true;
+    // HTMINBUTTON keeps the click for the button instead of the caption.
+    return bIn ? HTMINBUTTON : HTCLIENT;
+}
+
+void CExtBarNcAreaButton::OnNcAreaDraw(CDC& dc)
+{
+    if (m_pBar->OnPaintNcAreaButton(this, dc) || m_rc.IsRectEmpty() || GetGlyph() < 0)
+        return;
+    bool bActive = false;
+    if (m_pBar->IsFloating())
+    {
+        HWND hFocus = ::GetFocus();
+        CFrameWnd* pMini = m_pBar->GetParentFrame();
+        bActive = pMini != NULL && hFocus != NULL && (hFocus == pMini->m_hWnd || ::IsChild(pMini->m_hWnd, hFocus));
+    }
+    else
+        bActive = m_pBar->IsBarWindowActive();
+    if (m_pBar->IsFixedMode())
+        bActive = false;
+    bool bTracking = CExtPopupMenuWnd::IsMenuTracking();
+    bool bHover = m_bHover && !m_bDisabled && !bTracking;
+    bool bPushed = m_bPushed && bHover;
+    CExtPaintManager::DockCaptionButtonPaintRec rec(this, m_rc, GetGlyph(), bHover, bPushed, !m_bDisabled,
+                                                    !m_pBar->IsFixedMode(), bActive, m_pBar->IsFloating());
+    g_PaintManagerHolder->PaintDockingCaptionButton(dc, rec);
+}
+
+bool CExtBarNcAreaButton::OnNcAreaClicked(CPoint point)
+{
+    if (m_pBar->OnNcAreaButtonClick(this, point))
+        return true;
+    return IsInside(point);
+}
+
+INT_PTR CExtBarNcAreaButton::OnToolHitTest(CPoint point, TOOLINFO* pTI)
+{
+    int nResult = -1;
+    if (m_pBar->OnNcAreaButtonToolHitTest(this, &nResult, point, pTI))
+        return nResult;
+    return -1;
+}
+
+CExtBarNcAreaButton::ClickStart CExtBarNcAreaButton::StartClick(CPoint point)
+{
+    if (m_pBar->OnNcAreaButtonClick(this, point))
+        return kClickByHook;
+    if (!IsInside(point))
+        return kClickOutside;
+    SetHoverPushed(false, false);
+    return kClickInside;
+}
+
+INT_PTR CExtBarNcAreaButton::DoDefaultToolHitTest(CPoint point, TOOLINFO* pTI, UINT nStringId, LPCTSTR strFallback)
+{
+    int nResult = -1;
+    if (m_pBar->OnNcAreaButtonToolHitTest(this, &nResult, point, pTI))
+        return nResult;
+    if (pTI == NULL)
+        return -1;
+    CString strText;
+    if (!g_ResourceManagerHolder->LoadString(strText, nStringId) || strText.IsEmpty())
+        strText = strFallback;
+    CRect rcCaption, rcWnd;
+    GetBarNcAreaInfo(&rcCaption, &rcWnd);
+    HWND hCaptionWnd =
+        m_pBar->IsFloating() && m_pBar->GetParentFrame() != NULL ? m_pBar->GetParentFrame()->m_hWnd : m_pBar->m_hWnd;
+    CRect rcClient;
+    ::GetClientRect(hCaptionWnd, &rcClient);
+    ::MapWindowPoints(hCaptionWnd, NULL, (LPPOINT)&rcClient, 2);
+    CRect rcTool = m_rc;
+    rcTool.OffsetRect(rcWnd.TopLeft() - rcClient.TopLeft());
+    pTI->rect = rcTool;
+    pTI->uId = (UINT_PTR)m_pBar->GetDlgCtrlID();
+    pTI->hwnd = m_pBar->m_hWnd;
+    pTI->lpszText = _tcsdup(strText);
+    if (pTI->lpszText == NULL)
+    {
+        pTI->lpszText = LPSTR_TEXTCALLBACK;
+        return -1;
+    }
+    return (INT_PTR)pTI->uId;
+}
+
+// ---------------------------------------------------------------------------
+// The three kinds
+
+bool CExtBarNcAreaButtonClose::OnQueryVisibility() const
+{
+    return CExtBarNcAreaButton::OnQueryVisibility() && m_pBar->IsCloseButtonAllowed() &&
+           (!m_pBar->IsFixedMode() || m_pBar->IsFloating());
+}
+
+bool CExtBarNcAreaButtonClose::OnNcAreaClicked(CPoint point)
+{
+    ClickStart start = StartClick(point);
+    if (start != kClickInside)
+        return start == kClickByHook;
+    bool bActiveTabOnly = m_pBar->IsCloseActiveTabOnly();
+    if (!m_pBar->IsFixedMode() && m_pBar->IsFloating())
+    {
+        CMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CMiniDockFrameWnd, m_pBar->GetParentFrame());
+        if (pMini != NULL)
+            pMini->ModifyStyle(FWS_SNAPTOBARS, 0);
+    }
+    HWND hBar = m_pBar->m_hWnd;
+    CExtControlBar* pBar = m_pBar;
+    pBar->ShowBar(false, false, bActiveTabOnly);
+    if (IsLive(hBar, pBar))
+        pBar->OnNcAreaButtonClickDone(this, point);
+    return true;
+}
+
+INT_PTR CExtBarNcAreaButtonClose::OnToolHitTest(CPoint point, TOOLINFO* pTI)
+{
+    return DoDefaultToolHitTest(point, pTI, 30048, _T("Hide"));
+}
+
+bool CExtBarNcAreaButtonAutoHide::OnQueryVisibility() const
+{
+    // Auto-hide areas are not built: a bar cannot be hidden to one yet.
+    bool bResult = false;
+    if (m_pBar->OnQueryNcAreaButtonVisibility(const_cast<CExtBarNcAreaButtonAutoHide*>(this), &bResult))
+        return bResult;
+    return false;
+}
+
+bool CExtBarNcAreaButtonAutoHide::OnNcAreaClicked(CPoint point)
+{
+    // Toggling auto-hide mode comes with the auto-hide areas.
+    return StartClick(point) != kClickOutside;
+}
+
+INT_PTR CExtBarNcAreaButtonAutoHide::OnToolHitTest(CPoint point, TOOLINFO* pTI)
+{
+    return DoDefaultToolHitTest(point, pTI, 30056, _T("Auto Hide"));
+}
+
+bool CExtBarNcAreaButtonMenu::OnQueryVisibility() const
+{
+    return CExtBarNcAreaButton::OnQueryVisibility() && m_pBar->IsMenuButtonAllowed() && m_pBar->IsFixedMode() &&
+           m_pBar->IsFloating();
+}
+
+bool CExtBarNcAreaButtonMenu::OnNcAreaClicked(CPoint point)
+{
+    // The panels menu comes with the bar menus.
+    return StartClick(point) != kClickOutside;
+}
+
+INT_PTR CExtBarNcAreaButtonMenu::OnToolHitTest(CPoint point, TOOLINFO* pTI)
+{
+    return DoDefaultToolHitTest(point, pTI, 30049, _T("Options"));
+}

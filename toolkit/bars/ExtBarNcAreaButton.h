@@ -1,0 +1,101 @@
+// Caption buttons of a control bar: the base button (placement, hit test,
+// drawing through the theme, tooltips) and the Close, Auto Hide and Menu
+// kinds. Every operation is first offered to a hook of the bar, so a bar
+// subclass may take single buttons over. The bar owns its buttons.
+#pragma once
+
+#include "ExtControlBar.h"
+
+class CExtBarNcAreaButton : public CObject
+{
+    DECLARE_DYNCREATE(CExtBarNcAreaButton)
+public:
+    explicit CExtBarNcAreaButton(CExtControlBar* pBar = NULL);
+    ~CExtBarNcAreaButton() override {}
+
+    CExtControlBar* GetBar() const { return m_pBar; }
+    const CRect& GetRect() const { return m_rc; }
+    bool IsHover() const { return m_bHover; }
+    bool IsPushed() const { return m_bPushed; }
+    bool IsDisabled() const { return m_bDisabled; }
+    void SetHoverPushed(bool bHover, bool bPushed)
+    {
+        m_bHover = bHover;
+        m_bPushed = bPushed;
+    }
+
+    // Caption rectangle and caption window rectangle (screen) of the bar.
+    bool GetBarNcAreaInfo(CRect* pRcCaption, CRect* pRcWnd = NULL, bool* pbHorz = NULL,
+                          bool* pbTextOnCaption = NULL) const;
+    bool IsBarFloated() const;
+    bool IsBarFixedMode() const { return m_pBar->IsFixedMode(); }
+
+    virtual bool OnQueryVisibility() const;
+    virtual void OnNcAreaReposition(CExtBarNcAreaButton* pPrevBtn);
+    virtual UINT OnNcAreaHitTest(CPoint point);
+    virtual HCURSOR OnNcAreaQueryCursor(CPoint point);
+    virtual void OnNcAreaDraw(CDC& dc);
+    virtual bool OnNcAreaClicked(CPoint point);
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI);
+    // Index of the caption glyph in the theme's glyph table; -1: the
+    // base button draws nothing.
+    virtual int GetGlyph() const { return -1; }
+
+protected:
+    // The bar's hook first; else fills pTI with the button rectangle, the
+    // bar's id and a heap copy of the text (freed by the tip's user); -1
+    // when the copy fails.
+    INT_PTR DoDefaultToolHitTest(CPoint point, TOOLINFO* pTI, UINT nStringId, LPCTSTR strFallback);
+    // A click goes to the bar's hook first; then only one inside counts
+    // (clearing hot and pressed).
+    enum ClickStart
+    {
+        kClickByHook,
+        kClickOutside,
+        kClickInside
+    };
+    ClickStart StartClick(CPoint point);
+    bool IsInside(CPoint point) const { return m_rc.PtInRect(point) != FALSE; }
+    // The three kinds answer HTMINBUTTON inside, tracking hot and pressed.
+    UINT HitTestAsButton(CPoint point);
+
+    CExtControlBar* m_pBar;
+    CRect m_rc; // caption window coordinates
+    bool m_bHover, m_bPushed, m_bDisabled, m_bPaintingCombined;
+};
+
+class CExtBarNcAreaButtonClose : public CExtBarNcAreaButton
+{
+    DECLARE_DYNCREATE(CExtBarNcAreaButtonClose)
+public:
+    explicit CExtBarNcAreaButtonClose(CExtControlBar* pBar = NULL) : CExtBarNcAreaButton(pBar) {}
+    bool OnQueryVisibility() const override;
+    bool OnNcAreaClicked(CPoint point) override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) override;
+    UINT OnNcAreaHitTest(CPoint point) override { return HitTestAsButton(point); }
+    int GetGlyph() const override { return 1; }
+};
+
+class CExtBarNcAreaButtonAutoHide : public CExtBarNcAreaButton
+{
+    DECLARE_DYNCREATE(CExtBarNcAreaButtonAutoHide)
+public:
+    explicit CExtBarNcAreaButtonAutoHide(CExtControlBar* pBar = NULL) : CExtBarNcAreaButton(pBar) {}
+    bool OnQueryVisibility() const override;
+    bool OnNcAreaClicked(CPoint point) override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) override;
+    UINT OnNcAreaHitTest(CPoint point) override { return HitTestAsButton(point); }
+    int GetGlyph() const override { return 10; }
+};
+
+class CExtBarNcAreaButtonMenu : public CExtBarNcAreaButton
+{
+    DECLARE_DYNCREATE(CExtBarNcAreaButtonMenu)
+public:
+    explicit CExtBarNcAreaButtonMenu(CExtControlBar* pBar = NULL) : CExtBarNcAreaButton(pBar) {}
+    bool OnQueryVisibility() const override;
+    bool OnNcAreaClicked(CPoint point) override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) override;
+    UINT OnNcAreaHitTest(CPoint point) override { return HitTestAsButton(point); }
+    int GetGlyph() const override { return 3; }
+};

@@ -1,0 +1,392 @@
+// CExtControlBar: the base of the toolkit's control bars (tool bars, the
+// menu bar, resizable panels). It keeps its docked and floating sizes,
+// answers the frame's and dock bars' layout questions, draws its caption
+// and caption buttons through the installed theme, and carries the frame
+// services of docking (enabling it on a frame, floating, re-docking,
+// showing). Dock bars and the floating frame are in ExtDockBar.h and
+// ExtMiniDockFrameWnd.h; dragging bars with the mouse is not here.
+#pragma once
+
+#include <afxext.h>
+#include <afxtempl.h>
+
+#include "ExplicitGlobal.h"
+#include "ExtAnimationSite.h"
+#include "MemoryDC.h"
+#include "toolbars/ExtCustomizeSite.h"
+
+class CExtBarNcAreaButton;
+class CExtDockBar;
+class CExtDockOuterBar;
+class CExtMiniDockFrameWnd;
+class CExtControlBar;
+
+typedef CArray<CExtControlBar*, CExtControlBar*> ExtControlBarArray_t;
+typedef CArray<CControlBar*, CControlBar*> ExtLibraryBarArray_t;
+typedef CMap<UINT, UINT, DWORD, DWORD> ExtDockBarStyleMap_t;
+typedef CMap<CFrameWnd*, CFrameWnd*, WORD, WORD> ExtFrameLayoutLockMap_t;
+
+// The four cursors bars share, loaded at start-up.
+struct ExtControlBarCursors
+{
+    HCURSOR m_hArrow, m_hSizeAll, m_hSizeWE;
+};
+
+class CExtControlBar : public CControlBar,
+                       public CExtMouseCaptureSink,
+                       public CExtCustomizeSite::ICustomizeDropTarget,
+                       public CExtCustomizeSite::ICustomizeDropSource,
+                       public CExtAnimationSite
+{
+    DECLARE_DYNCREATE(CExtControlBar)
+public:
+    // The outer dock bars' row record of a tool bar (tool bars embed one).
+    struct OuterRowData
+    {
+        int m_nOrder = 0; // 0: not yet assigned, 1: highest priority
+        RECT m_rcPreferred = {0, 0, 0, 0};
+        int m_nPreferredWidth = 0, m_nPreferredHeight = 0;
+        bool m_bFresh = true;
+    };
+
+    // Sent with g_nMsgQueryFocusChangingEnabled (WPARAM: its address).
+    struct QUERY_FOCUS_CHANGING_DATA
+    {
+        bool m_bFocusChangingEnabled;
+        CExtControlBar* m_pBar;
+        HWND m_hWndNewFocus;
+    };
+
+    // Sent with g_nMsgCustomNcAreaQuery (WPARAM: its address).
+    struct CUSTOM_NC_AREA_QUERY_DATA
+    {
+        bool m_bQueryHandled;
+        CDC* m_pDC;
+        CExtControlBar* m_pBar;
+        CUSTOM_NC_AREA_QUERY_DATA(CExtControlBar* bar, CDC* dc) : m_bQueryHandled(false), m_pDC(dc), m_pBar(bar) {}
+        bool Notify();
+    };
+
+    CExtControlBar();
+    ~CExtControlBar() override;
+
+    // ---- process-wide data -------------------------------------------------
+    // Every constructed bar; walk it by index, re-reading the size: handlers
+    // called during a walk may create or delete bars.
+    static CExtExplicitGlobal<ExtControlBarArray_t> g_AllBars;
+    // Frame side dock bar id -> the bar style a bar gets there.
+    static CExtExplicitGlobal<ExtDockBarStyleMap_t> g_mapDockBarIdToStyle;
+    // Frame side dock bar id -> its alignment bits.
+    static CExtExplicitGlobal<ExtDockBarStyleMap_t> g_mapDockBarIdToAlignment;
+    // Frame -> layout lock; nothing adds entries.
+    static CExtExplicitGlobal<ExtFrameLayoutLockMap_t> g_mapFrameLayoutLocks;
+    static ExtControlBarCursors g_cursors;
+    // Fills the maps and loads the cursors (start-up); frees them (teardown).
+    static void BuildProcessData();
+    static void FreeProcessData();
+
+    static UINT g_nMsgQueryFocusChangingEnabled;
+    static UINT g_nMsgQueryRepositionCalcEffect;
+    static UINT g_nMsgQueryIcon;
+    static UINT g_nMsgPutToPopupMenu;
+    static UINT g_nMsgConstructPopupMenu;
+    static UINT g_nMsgCreateTabbedBar;
+    static UINT g_nMsgDrawTrackedArea;
+    static UINT g_nMsgCustomNcAreaQuery;
+
+    static bool g_bLockAllBars;             // no bar may be dragged or closed
+    static bool g_bUseBarTips;              // caption tips through the popup tip window
+    static bool g_bFloatingFrameHoverToTop; // a hovered floating frame comes to the top
+    static bool g_bCloseActiveTabOnly;
+    static bool g_bGlobalFlagA;
+    static int g_nDragOverActivationDelay;
+    static bool g_bStatusTipsFromCommands; // status prompts from the command profile
+    // Milliseconds per caption-flash period are scaled by this (tests).
+    static double g_dFlashTimeScale;
+
+    // ---- creation --------------------------------------------------------------
+    virtual BOOL Create(LPCTSTR lpszWindowName, CWnd* pParentWnd, UINT nID = AFX_IDW_DIALOGBAR,
+                        DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY |
+                                        CBRS_SIZE_DYNAMIC);
+    static bool RegisterControlBarClass();
+
+    // ---- CWnd and CControlBar ----------------------------------------------
+    BOOL DestroyWindow() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void PreSubclassWindow() override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    void DoPaint(CDC* pDC) override;
+    void DelayShow(BOOL bShow) override;
+
+    // CExtAnimationSite
+    HWND GetSiteWindow() const override { return m_hWnd; }
+    void OnPaintManagerChanged(CExtPaintManager* pm) override;
+
+    // ---- metrics -------------------------------------------------------------
+    virtual int GetGripperIndent() const { return m_nGripperIndent; }
+    virtual void SetGripperIndent(int n) { m_nGripperIndent = n; }
+    virtual int GetGripperSize() const { return m_nGripperSize; }
+    virtual void SetGripperSize(int n) { m_nGripperSize = n; }
+    virtual int GetSeparatorWidth() const { return m_nSeparatorWidth; }
+    virtual void SetSeparatorWidth(int n) { m_nSeparatorWidth = n; }
+    virtual int GetSeparatorHeight() const { return m_nSeparatorHeight; }
+    virtual void SetSeparatorHeight(int n) { m_nSeparatorHeight = n; }
+    virtual bool IsGlobalFlagA() const { return g_bGlobalFlagA; }
+    virtual int GetAutoHideWidth() const { return m_nAutoHideWidth; }
+    virtual void SetAutoHideWidth(int n) { m_nAutoHideWidth = n; }
+    virtual int GetAutoHideHeight() const { return m_nAutoHideHeight; }
+    virtual void SetAutoHideHeight(int n) { m_nAutoHideHeight = n; }
+    virtual CRect GetGripRect() const { return m_rcGrip; }
+    virtual void SetGripRect(const RECT& rc) { m_rcGrip = rc; }
+    virtual CRect GetRowResizeRect() const { return m_rcRowResize; }
+    virtual void SetRowResizeRect(const RECT& rc) { m_rcRowResize = rc; }
+    virtual CRect GetRowRecalcTrailingRect() const { return m_rcRowRecalcTrailing; }
+    virtual void SetRowRecalcTrailingRect(const RECT& rc) { m_rcRowRecalcTrailing = rc; }
+    virtual CRect GetRowRecalcLeadingRect() const { return m_rcRowRecalcLeading; }
+    virtual void SetRowRecalcLeadingRect(const RECT& rc) { m_rcRowRecalcLeading = rc; }
+    virtual bool IsBarWindowActive() const { return (m_nNcFlags & 1) != 0; }
+
+    // ---- base operations ---------------------------------------------------
+    virtual bool IsDockSiteInPrintPreview();
+    virtual bool EnsureBarVisible();
+    virtual void DisableContent() { EnableContentImpl(false); }
+    virtual void EnableContent() { EnableContentImpl(true); }
+    virtual bool IsFixedMode() const { return (m_dwBarFlags & kFixedMode) != 0; }
+    virtual bool IsFixedDockStyle() const { return IsFixedMode(); }
+    virtual void ShowBar(bool bShow, bool bDelay, bool bActiveTabOnly = false);
+    virtual bool IsCloseActiveTabOnly() const { return g_bCloseActiveTabOnly; }
+    virtual int GetDragOverActivationDelay(int) const { return g_nDragOverActivationDelay; }
+    virtual void PaintBackground(CDC& dc);
+    virtual bool IsFullRowMode() const { return false; }
+    virtual CExtCustomizeSite* GetCustomizeSite();
+    bool IsFocusChangeAllowed(HWND hWndNewFocus);
+    void RemoveAllNcButtons();
+    // Runs the command update once outside the idle loop; true at once when
+    // this bar is already inside one, false without a live window.
+    bool UpdateCmdUIGuarded(bool bDisableIfNoHandler);
+    static void UpdateChildBarsCmdUI(CWnd* pParent, bool bDisableIfNoHandler);
+
+    // ---- layout in a dock row ------------------------------------------------
+    CSize CalcDesiredSize(bool bHorz);
+    bool IsMinimizedOnRow();
+    void ExpandOnRow();
+
+    // ---- caption and caption buttons --------------------------------------
+    virtual bool IsBarWithGripper(bool* pbGripperAtTop = NULL, bool* pbTextOnGripper = NULL) const;
+    virtual void PaintNonClientArea(CDC& dc);
+    virtual CWnd* GetToolTipWnd();
+    virtual void ShowToolTip(CWnd* pTipWnd, const RECT& rcArea, LPCTSTR strText);
+    virtual void RedrawCaption();
+    virtual bool IsCaptionFlashing(bool* pbHighlighted = NULL);
+    virtual bool FlashCaption(int nCount, int nPeriodMs, COLORREF clrText = (COLORREF)-1,
+                              COLORREF clrBack = (COLORREF)-1);
+    virtual void OnFlashCaptionTimer();
+    virtual void CreateNcButtons();
+    virtual void RepositionNcButtons();
+    virtual void NcButtonsPaint(CDC& dc);
+    // Screen point; the button under it through ppBtn. HTCLIENT: none.
+    virtual UINT HitTestNcButtons(int x, int y, CExtBarNcAreaButton** ppBtn = NULL);
+    INT_PTR NcButtonsGetCount() const { return m_arrNcButtons.GetSize(); }
+    CExtBarNcAreaButton* NcButtonsGetAt(INT_PTR i) const { return m_arrNcButtons[i]; }
+    void NcButtonsAdd(CExtBarNcAreaButton* pBtn) { m_arrNcButtons.Add(pBtn); }
+    // Hooks of the caption buttons; the base declines every one.
+    virtual bool OnNcAreaButtonClick(CExtBarNcAreaButton*, CPoint) { return false; }
+    virtual void OnNcAreaButtonClickDone(CExtBarNcAreaButton*, CPoint) {}
+    virtual bool OnQueryNcAreaButtonVisibility(CExtBarNcAreaButton*, bool*) { return false; }
+    virtual bool OnPaintNcAreaButton(CExtBarNcAreaButton*, CDC&) { return false; }
+    virtual bool OnNcAreaButtonHitTest(CExtBarNcAreaButton*, UINT*, CPoint) { return false; }
+    virtual bool OnNcAreaButtonQueryCursor(CExtBarNcAreaButton*, HCURSOR*, CPoint) { return false; }
+    virtual bool OnNcAreaButtonReposition(CExtBarNcAreaButton*, CExtBarNcAreaButton*) { return false; }
+    virtual bool OnNcAreaButtonToolHitTest(CExtBarNcAreaButton*, int*, CPoint, TOOLINFO*) { return false; }
+    virtual bool IsMenuButtonAllowed() const { return !g_bLockAllBars; }
+    virtual bool IsCloseButtonAllowed() const { return !g_bLockAllBars; }
+    virtual bool IsAutoHideButtonAllowed() const { return !g_bLockAllBars; }
+    virtual bool IsDragAllowed() const { return !g_bLockAllBars; }
+    virtual bool IsDockingChangeAllowed() const { return IsDragAllowed(); }
+    virtual bool IsShowContentWhenDragging() const { return false; }
+    virtual bool OnCaptionFlashPaint(CDC&, const RECT&) { return false; }
+
+    // ---- docking queries ----------------------------------------------------
+    UINT GetDockBarCtrlId() const;
+    bool IsDocked() const;
+    bool IsFloating() const;
+    bool IsDockedAtTop() const;
+    bool IsDockedAtBottom() const;
+    bool IsDockedAtLeft() const;
+    bool IsDockedAtRight() const;
+    bool IsDockedHorizontally() const;
+    bool IsDockedVertically() const;
+    CFrameWnd* FindDockingFrame() const;
+    bool IsSingleVisibleInRow(bool bOnlyFixed, bool bOnlyResizable) const;
+    void GetRowBars(ExtLibraryBarArray_t& arrBars, int* pnPosInRow = NULL) const;
+    // The bars of this bar's row in its dock bar; pnFirst/pnLast get the
+    // row's array positions. The row walk shared by the row queries.
+    static void GetRowControlBars(CDockBar* pDockBar, int nPos, ExtLibraryBarArray_t& arrBars, int* pnFirst = NULL,
+                                  int* pnLast = NULL);
+    static bool LookupFrameLayoutLock(CFrameWnd* pFrame, bool* pbLocked = NULL);
+
+    virtual int GetMinWidth() const;
+    virtual int GetMinHeight() const;
+    virtual CSize GetMinFloatingSize() const { return CSize(80, 60); }
+    virtual CSize GetMinDockedSize(bool bHorz) const;
+    virtual OuterRowData* GetOuterRowData() { return NULL; }
+    virtual bool IsRowThicknessAdjustable() const { return false; }
+    virtual void RaiseRowPriorityInOuterBar();
+    virtual void ResetOuterRowData();
+    virtual void OnSettingsRecalcLayout();
+    virtual void RefreshNonClient();
+    virtual void FitChildWindow(int cx = -1, int cy = -1, bool bRepaint = true);
+    virtual void GetResizableEdges(bool& bLeft, bool& bTop, bool& bRight, bool& bBottom);
+    virtual void ActivateHostFrame();
+    virtual bool IsCustomizeMode();
+    virtual bool IsDockingToBarsEnabled() const { return true; }
+    virtual bool CanTabWith(CExtControlBar*) const { return !IsShowContentWhenDragging(); }
+    virtual bool CanDockBeside(CExtControlBar*) const { return true; }
+    virtual void GetBarCaption(CString& strCaption) const;
+    virtual void CalcCaptionTextRect(RECT& rc);
+    virtual bool IsInActiveWindow();
+    bool IsRowSizeFrozen() const { return (m_nRowSizeFrozen & 1) != 0; }
+    void SetRowSizeFrozen(bool b) { m_nRowSizeFrozen = b ? 1 : 0; }
+    virtual int GetHelpHitTestResult(int x, int y) const
+    {
+        (void)x, (void)y;
+        return -1;
+    }
+
+    // ---- docking --------------------------------------------------------------
+    static bool FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle = CBRS_ALIGN_ANY,
+                                   bool bReplaceFloatingWnd = true);
+    static bool InstallOuterDockBar(UINT nDockBarID, DWORD dwDockStyle, CFrameWnd* pFrame);
+    static bool UpdateOleControlFlags(CWnd* pWnd);
+    static CExtControlBar* GetBarBeingFloated() { return g_pBarBeingFloated; }
+    static CExtControlBar* GetDraggedBar() { return NULL; } // dragging comes with the drag machinery
+    virtual void OnVisibilityChanged();
+    virtual void RebalanceRowOnShow();
+    virtual void OnShowCommand(bool bToggle);
+    virtual void UpdateShowCommandUI(CCmdUI* pCmdUI, bool bToggle);
+    virtual CExtMiniDockFrameWnd* CreateFloatingFrame(DWORD dwDockStyle);
+    virtual void* GetOpaquePointer() const { return m_pOpaque; }
+    virtual void SetOpaquePointer(void* p) { m_pOpaque = p; }
+    virtual void ToggleDocking();
+    virtual void FloatControlBar(int x, int y, DWORD dwDockStyle = CBRS_ALIGN_TOP);
+    void FloatControlBar(CPoint pt, DWORD dwDockStyle = CBRS_ALIGN_TOP) { FloatControlBar(pt.x, pt.y, dwDockStyle); }
+    void FloatControlBarAtLastPos(DWORD dwDockStyle = CBRS_ALIGN_TOP);
+    virtual bool DockControlBarInnerOuter(UINT nDockBarID, bool bInner, CFrameWnd* pDockSite = NULL,
+                                          bool bRecalcLayout = true);
+    virtual bool DockControlBar(UINT nDockBarID, UINT nCircleNo, CFrameWnd* pDockSite = NULL,
+                                bool bRecalcLayout = true);
+
+    // ---- frame services ---------------------------------------------------------
+    static void UpdateFrameBars(CFrameWnd* pFrame);
+    static void RecalcFloatingFrames(CFrameWnd* pFrame);
+    static LRESULT ShowCommandStatusText(CWnd* pWnd, UINT nCmdID);
+    static bool IsContextHelpMode(CWnd* pWnd);
+    static bool IsPrintPreviewActive(CFrameWnd* pFrame);
+    static bool IsOleInPlaceActive(CFrameWnd* pFrame);
+    bool IsDockSiteOleInPlaceActive();
+    static CWnd* FindTopLevelParent(CWnd* pWnd);
+    static bool QueryWindowPlacement(HWND hWnd, WINDOWPLACEMENT& wp);
+    static bool LoadWindowPlacementProfile(HWND hWnd, LPCTSTR strSection, LPCTSTR strEntry, bool bForceHidden = false);
+    static bool SaveWindowPlacementProfile(HWND hWnd, LPCTSTR strSection, LPCTSTR strEntry);
+    static bool ApplyWindowPlacement(HWND hWnd, const WINDOWPLACEMENT& wp);
+
+    // ---- utilities -----------------------------------------------------------
+    bool QueryCustomNcArea(CDC* pDC);
+    void ReserveRowSpace();
+    static bool PreTranslateDialogBars(CWnd* pDialog, MSG* pMsg);
+    static CExtControlBar* FindBarByOpaquePointer(CFrameWnd* pFrame, void* pValue);
+
+    // ---- fields -----------------------------------------------------------------
+    enum BarFlags : DWORD
+    {
+        kGripperAtTop = 0x001,
+        kEraseBackground = 0x002,
+        kNonFrameParent = 0x004,
+        kLayoutOnSizeParent = 0x008,
+        kClosing = 0x010,
+        kNotInUpdateFrameBars = 0x020,
+        kInPanelsMenu = 0x040,
+        kNcRepaintPending = 0x080,
+        kFixedMode = 0x100,
+    };
+    enum TrackFlags : BYTE
+    {
+        kTrackRowResize = 0x01,
+        kTrackRowRecalc = 0x02,
+        kTrackDragging = 0x04,
+        kTrackDragWait = 0x08,
+        kTrackFitChild = 0x10,
+        kTrackDocking = 0x20,
+    };
+
+    DWORD m_dwBarFlags;
+    int m_nGripperSize, m_nGripperIndent;
+    int m_nSeparatorHeight, m_nSeparatorWidth;
+    int m_nMinHorzBase, m_nMinVertBase;
+    int m_nTrackPos, m_nTrackValue;
+    int m_nAutoHideWidth, m_nAutoHideHeight;
+    int m_nDockedHorzLength, m_nDockedHorzThickness;
+    int m_nDockedVertThickness, m_nDockedVertLength;
+    CSize m_sizeFloated;
+    CRect m_rcGrip, m_rcRowResize, m_rcRowRecalcTrailing, m_rcRowRecalcLeading;
+    BYTE m_nTrackFlags;
+    BYTE m_bTipsOff;
+    BYTE m_nNcFlags; // 1 focus inside, 2 leading recalc, 4 caption button hot, 0x10 auto-hide
+    bool m_bNoAutoDelete;
+    int m_nFlashCount, m_nFlashPeriod;
+    UINT m_nFlashTimerId;
+    COLORREF m_clrFlashText, m_clrFlashBack;
+    BYTE m_nFlashFlags; // 1 highlighted phase, 2 flash participant, 4 update while hidden
+    CTypedPtrArray<CPtrArray, CExtBarNcAreaButton*> m_arrNcButtons;
+    CExtCustomizeSite* m_pCustomizeSite; // (CExtCustomizeSite*)1: none found
+    CPoint m_ptFloatPos;
+    int m_nHiddenRowExtent;
+    BYTE m_nRowSizeFrozen;
+    bool m_bInCmdUIGuarded;
+    void* m_pOpaque;
+
+protected:
+    bool m_bHookPending;
+    static CExtControlBar* g_pBarBeingFloated;
+    void EnableContentImpl(bool bEnable);
+    LRESULT DoPrint(HDC hDC, LPARAM lFlags);
+    void OnNcMouseMoveTip();
+    void DoCalcNcSize(bool bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    CFrameWnd* CommandTargetFrame();
+
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg void OnNcPaint();
+    afx_msg void OnCancelMode();
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcLButtonUp(UINT nHitTest, CPoint point);
+    afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
+    afx_msg void OnSysColorChange();
+    afx_msg void OnDisplayChange(UINT nBitsPerPixel, int cx, int cy);
+    afx_msg LRESULT OnThemeChanged();
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitialUpdate(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    friend class CExtDockBar;
+    friend class CExtDockOuterBar;
+    friend class CExtMiniDockFrameWnd;
+};
