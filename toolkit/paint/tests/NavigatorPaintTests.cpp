@@ -3,6 +3,7 @@
 // two-pass configuration arrow, and the palette and high-contrast looks.
 #include "PaintPartsFixture.h"
 
+#include "paint/ExtCmdIcon.h"
 #include "paint/PaintGlyphs.h"
 
 namespace
@@ -46,6 +47,36 @@ TEST_F(Navigator, ItemBandsSplitAtTwoFifthsWithTheColoursOfEveryState)
     m_pm.PaintPageNavigatorItem(dib.dc(), RECT{0, 0, 40, 30}, NULL, NULL, false, false, false);
     EXPECT_NE(m_pm.GetColor(3027), dib.Px(0, 0));
     EXPECT_EQ(m_pm.m_clrNavItemNormal[3], dib.Px(20, 29));
+}
+
+TEST_F(Navigator, IconsSitInTheSlotLeftOfTheTextOrInTheButtonsMiddle)
+{
+    HBITMAP red = MakeProbeBitmap(16, 16, [](int, int) { return ArgbOf(RGB(220, 0, 0)); });
+    CExtCmdIcon icon;
+    ASSERT_TRUE(icon.AssignFromHBITMAP(red));
+    ::DeleteObject(red);
+    PaintDib dib(120, 32);
+    // Row: slot 16 + 8 wide; the icon centred in it, the text after it.
+    m_pm.PaintPageNavigatorItem(dib.dc(), RECT{0, 0, 120, 32}, L"Trips", &icon, true, false, false);
+    EXPECT_EQ(RGB(220, 0, 0), dib.Px(4, 8));
+    EXPECT_EQ(RGB(220, 0, 0), dib.Px(19, 23));
+    EXPECT_NE(RGB(220, 0, 0), dib.Px(3, 8));
+    EXPECT_NE(RGB(220, 0, 0), dib.Px(20, 23));
+    int firstText = -1;
+    for (int x = 0; x < 120 && firstText < 0; ++x)
+        for (int y = 0; y < 32; ++y)
+            if (Near(dib.Px(x, y), m_pm.m_clrNavItemText, 40))
+            {
+                firstText = x;
+                break;
+            }
+    EXPECT_GE(firstText, 24);
+    // Button: centred.
+    PaintDib button(40, 30);
+    m_pm.PaintPageNavigatorItem(button.dc(), RECT{0, 0, 40, 30}, L"Trips", &icon, false, false, false);
+    EXPECT_EQ(RGB(220, 0, 0), button.Px(12, 7));
+    EXPECT_EQ(RGB(220, 0, 0), button.Px(27, 22));
+    EXPECT_NE(RGB(220, 0, 0), button.Px(11, 7));
 }
 
 TEST_F(Navigator, LunaBlueHasItsOwnBandsAndTextColours)

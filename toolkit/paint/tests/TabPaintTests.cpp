@@ -117,6 +117,30 @@ TEST_F(Tabs, ADynamicBarsColoursTintTheSelectedImage)
     EXPECT_NE(RGB(0, 0, 0), centre);
 }
 
+TEST_F(Tabs, HighContrastAndForeignSourcesOutlineSelectedItemsInXpAndBaseColours)
+{
+    HighContrastLunaBlue contrast;
+    const struct
+    {
+        CExtPaintManager* pm;
+        CObject* source;
+        int background;
+    } cases[] = {{&contrast, &m_q.tab, 2000}, {&m_pm, NULL, COLOR_BTNFACE}};
+    for (const auto& c : cases)
+    {
+        PaintDib dib(100, 40, RGB(1, 2, 3));
+        const SIZE text = {0, 0};
+        c.pm->PaintTabItem(dib.dc(), RECT{0, 0, 100, 40}, true, true, true, false, false, false, false,
+                           RECT{10, 10, 90, 30}, text, NULL, L"", NULL, c.source, 1, COLORREF(-1), COLORREF(-1),
+                           COLORREF(-1), COLORREF(-1), COLORREF(-1));
+        // Top strip: the light pen left and top, the dark pen right, the fill reaching one pixel into the page.
+        EXPECT_EQ(c.pm->GetColor(COLOR_BTNHIGHLIGHT), dib.Px(9, 20)) << c.background;
+        EXPECT_EQ(c.pm->GetColor(COLOR_BTNHIGHLIGHT), dib.Px(50, 10)) << c.background;
+        EXPECT_EQ(c.pm->GetColor(COLOR_3DDKSHADOW), dib.Px(89, 20)) << c.background;
+        EXPECT_EQ(c.pm->GetColor(c.background), dib.Px(50, 30)) << c.background;
+    }
+}
+
 TEST_F(Tabs, SeparatorSitsAtTheTrailingEdge)
 {
     PaintDib dib(100, 100, RGB(0, 0, 0));
