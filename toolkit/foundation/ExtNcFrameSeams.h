@@ -1,7 +1,6 @@
-// Seams of the themed frame to areas not built yet. The caption tip is the
-// popup menus' tip window once it exists; until then the frame computes its
-// texts and shows them through this narrow interface, which by default
-// records the last call and shows nothing. The in-place OLE query belongs to
+// Seams of the themed frame. The caption tip goes through this narrow
+// interface so tests can watch it; by default it is the popup menus' tip
+// window. The in-place OLE query belongs to
 // the control bars; this program has no in-place OLE items, so it says no.
 #pragma once
 

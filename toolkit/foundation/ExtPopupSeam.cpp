@@ -1,26 +1,52 @@
 #include "ExtPopupSeam.h"
 
+#include "menus/PopupMenuSite.h"
+#include "menus/PopupMenuWnd.h"
+#include "menus/PopupTipWnd.h"
+
 namespace
 {
-bool PlatformTrackMenu(HWND owner, HMENU menu, bool systemMenu, UINT alignFlags, POINT pt)
+// The toolkit's own popup menu: system commands are delivered by their
+// command items as WM_SYSCOMMAND, others as WM_COMMAND.
+bool ToolkitTrackMenu(HWND owner, HMENU menu, bool systemMenu, UINT alignFlags, POINT pt)
 {
+    (void)systemMenu;
     if (menu == NULL || !::IsWindow(owner))
         return false;
-    UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | ((alignFlags & 0x0F) == 3 ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
-    UINT cmd = (UINT)::TrackPopupMenu(menu, flags, pt.x, pt.y, 0, owner, NULL);
-    if (cmd != 0 && ::IsWindow(owner))
-        ::PostMessage(owner, systemMenu ? WM_SYSCOMMAND : WM_COMMAND, cmd, 0);
-    return true;
-}
-bool NeverTracking()
-{
+    CExtPopupMenuWnd* popup = new CExtPopupMenuWnd;
+    if (popup->CreatePopupMenu(owner) && popup->UpdateFromMenu(owner, CMenu::FromHandle(menu), false) &&
+        popup->TrackPopupMenu(alignFlags & 0x4F, pt.x, pt.y))
+        return true;
+    // A menu that did not show stays ours.
+    if (CExtPopupMenuWnd::IsLiveMenu(popup))
+        delete popup;
     return false;
 }
-void NoCancel() {}
-void NoTip(HWND, LPCTSTR, const RECT&) {}
-void NoHide(HWND) {}
+bool ToolkitIsTracking()
+{
+    return CExtPopupMenuWnd::IsMenuTracking();
+}
+void ToolkitCancel()
+{
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+void ToolkitShowTip(HWND owner, LPCTSTR text, const RECT& area)
+{
+    CExtPopupMenuTipWnd* tip = g_PopupMenuSite.GetTipWnd();
+    if (tip == NULL || !::IsWindow(owner))
+        return;
+    tip->SetText(text);
+    tip->Show(CWnd::FromHandle(owner), &area);
+}
+void ToolkitHideTip(HWND)
+{
+    if (CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek())
+        if (CExtPopupMenuTipWnd* tip = site->PeekTipWnd())
+            tip->Hide();
+}
 
-const ExtPopupSeam_S kPlatform = {&PlatformTrackMenu, &NeverTracking, &NoCancel, &NoTip, &NoHide};
+const ExtPopupSeam_S kPlatform = {&ToolkitTrackMenu, &ToolkitIsTracking, &ToolkitCancel, &ToolkitShowTip,
+                                  &ToolkitHideTip};
 const ExtPopupSeam_S* g_seam = &kPlatform;
 } // namespace
 
