@@ -65,6 +65,11 @@ bool kivSQLite_C::Open(const wchar_t* path, uint8_t& isNew)
     m_db = db;
     m_connState = eOpen;
     RunPragma(L"PRAGMA encoding = 'UTF-16';");
+    // Pages are read through a mapping of the file: loading a store reads
+    // every page once, and a read call per page costs a round trip through
+    // the system each (under Wine, through its server). Writes still go
+    // through the journal as before, so no stored byte changes.
+    RunPragma(L"PRAGMA mmap_size = 1073741824;");
     SetSynchronous(false);
     SetCountChangesOff();
     return true;

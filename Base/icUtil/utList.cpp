@@ -46,16 +46,22 @@ public:
         {
             std::lock_guard<std::mutex> guard(m_lock);
             Expire(expired);
-            // Newest first: its pages are the likeliest still to be in place.
+            // The smallest run that fits with at most an eighth to spare (an
+            // index sized to a loaded count takes the run of one grown by
+            // doubling); newest first among equals, its pages being the
+            // likeliest still in place.
+            size_t best = m_runs.size();
             for (size_t i = m_runs.size(); i-- > 0;)
             {
-                if (m_runs[i].bytes == bytes)
-                {
-                    p = m_runs[i].p;
-                    m_total -= bytes;
-                    m_runs.erase(m_runs.begin() + i);
-                    break;
-                }
+                size_t have = m_runs[i].bytes;
+                if (have >= bytes && have - bytes <= bytes / 8 && (best == m_runs.size() || have < m_runs[best].bytes))
+                    best = i;
+            }
+            if (best < m_runs.size())
+            {
+                p = m_runs[best].p;
+                m_total -= m_runs[best].bytes;
+                m_runs.erase(m_runs.begin() + best);
             }
         }
         for (void* e : expired)

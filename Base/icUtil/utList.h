@@ -11,8 +11,9 @@ const unsigned UT_ALLOC_ALIGN = sizeof(void*);
 
 // Zero-filled memory for pools and indexes. Runs of a mebibyte or more are
 // kept for a while when freed (up to a bound) and handed out again, zeroed,
-// for the same size: pages the process has touched once cost far less than
-// fresh ones. Free with utFreeZeroed and the same size; both are thread-safe.
+// for the same size or one up to an eighth smaller: pages the process has
+// touched once cost far less than fresh ones. Free with utFreeZeroed and the
+// size asked for; both are thread-safe.
 void* utAllocZeroed(size_t bytes);
 void utFreeZeroed(void* p, size_t bytes);
 

@@ -11,7 +11,8 @@
 // loads every row) and visit every record, each value found by (object,
 // definition). The store's close, which frees its in-memory records, is
 // timed on its own. Wall-clock seconds, with the CPU time of the thread
-// beside them because wall time is noisy on a shared machine.
+// beside them because wall time is noisy on a shared machine (the store's
+// helper thread that readies record memory ahead is not in that figure).
 #include "kivDB.h"
 #include "kivObj.h"
 #include "kivTableMgr.h"
@@ -371,6 +372,12 @@ int wmain(int argc, wchar_t** argv)
     PrintRow("read:  object store", store.read, rows);
     printf("store / plain: write %.2fx (CPU %.2fx), read %.2fx (CPU %.2fx)\n", store.write.wall / plain.write.wall,
            store.write.cpu / plain.write.cpu, store.read.wall / plain.read.wall, store.read.cpu / plain.read.cpu);
+    // Later rounds reuse memory the process already holds; the first shows
+    // a store in a process that held none.
+    const Result& p0 = plainRounds.front();
+    const Result& s0 = storeRounds.front();
+    printf("first round alone: write %.2f s vs %.2f s (%.2fx), read %.2f s vs %.2f s (%.2fx)\n", s0.write.wall,
+           p0.write.wall, s0.write.wall / p0.write.wall, s0.read.wall, p0.read.wall, s0.read.wall / p0.read.wall);
     printf("first touch of the records' memory (%.0f MB): %.2f s\n",
            (double(wps) * (sizeof(kivWayPoint_C) + sizeof(void*)) + double(vals) * (sizeof(kivVal_C) + sizeof(void*))) /
                1e6,

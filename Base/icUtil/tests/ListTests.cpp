@@ -51,10 +51,21 @@ TEST(utAllocZeroed, LargeRunsComeBackZeroed)
     for (size_t i = 0; i < 100; ++i)
         nonZero += small[i] != 0;
     EXPECT_EQ(nonZero, 0u);
+    memset(b, 0x5A, kBig);
     utFreeZeroed(b, kBig);
     utFreeZeroed(other, kBig + 64);
     utFreeZeroed(small, 100);
     utFreeZeroed(nullptr, kBig);
+
+    // A run at most an eighth larger serves a smaller request, zeroed over it.
+    const size_t kLess = kBig - kBig / 10;
+    unsigned char* c = (unsigned char*)utAllocZeroed(kLess);
+    EXPECT_EQ(c, a);
+    nonZero = 0;
+    for (size_t i = 0; i < kLess; ++i)
+        nonZero += c[i] != 0;
+    EXPECT_EQ(nonZero, 0u);
+    utFreeZeroed(c, kLess);
 }
 
 TEST(utFixedAlloc, ItemSizesAndBlockCounts)
