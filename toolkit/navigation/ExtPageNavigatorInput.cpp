@@ -495,8 +495,6 @@ BOOL CExtPageNavigatorWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHA
             OnShowOptionsDialog();
             return TRUE;
         default:
-            if (OnCommandRange(nID))
-                return TRUE;
             break;
         }
     }
@@ -531,6 +529,9 @@ bool CExtPageNavigatorWnd::HandleInputMessage(UINT message, WPARAM wParam, LPARA
     }
     switch (message)
     {
+    case WM_COMMAND:
+        // Only the menus' item ids: a pane control's notification is not one.
+        return lParam == 0 && HIWORD(wParam) == 0 && OnCommandRange(LOWORD(wParam));
     case WM_PAINT:
         OnPaintMessage();
         return true;

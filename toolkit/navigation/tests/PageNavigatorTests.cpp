@@ -686,6 +686,9 @@ TEST_F(NavigatorInput, ConfigurationMenuListsItemsAndHidesThemByCommand)
     m_nav->SendMessage(WM_COMMAND, 4 + 2);
     EXPECT_FALSE(m_nav->GetItemByIndex(1)->IsVisible());
     EXPECT_EQ(0x01, m_nav->GetItemByIndex(1)->m_nDefaultState & 0x01);
+    // A click of a pane's control with the same id is no menu choice.
+    m_nav->SendMessage(WM_COMMAND, MAKEWPARAM(3, BN_CLICKED), (LPARAM)m_panes[0][0]);
+    EXPECT_EQ(3, m_nav->GetSelectedItemIndex());
     m_nav->SendMessage(WM_COMMAND, 3);
     EXPECT_EQ(2, m_nav->GetSelectedItemIndex());
     m_nav->ItemsReset(false);

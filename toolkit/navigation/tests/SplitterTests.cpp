@@ -1,4 +1,5 @@
 // The themed splitter's background: the theme's colour, or its override.
+#include "ExtPageNavigatorWnd.h"
 #include "ExtSplitterWnd.h"
 #include "paint/PaintManager.h"
 
@@ -79,5 +80,73 @@ TEST_F(ThemedSplitter, BarsDrawNothingOfTheirOwnWithoutAnOverride)
     m_splitter.OnDrawSplitter(&mem, CSplitterWnd::splitBar, CRect(0, 0, 7, 20));
     EXPECT_EQ(RGB(200, 0, 0), mem.GetPixel(3, 10));
     mem.SelectObject(old);
+}
+// A main window as the application builds it: the navigator in the left
+// column, the work-area pages in the right one, and the frame switching the
+// pages on the selection notification.
+class CSwitchingFrame : public CWnd
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CExtPageNavigatorWnd::g_nMsgSelectionNotification && m_pNav != NULL)
+        {
+            const CExtPageNavigatorWnd::SELECTION_NOTIFICATION* rec =
+                (const CExtPageNavigatorWnd::SELECTION_NOTIFICATION*)wParam;
+            if (rec->nPhase == 1)
+            {
+                if (CExtPageNavigatorWnd::PAGE_ITEM_INFO* old = m_pNav->GetItemByIndex(rec->nOldIndex))
+                    ::ShowWindow((HWND)old->GetOwnerWnd(), SW_HIDE);
+                if (CExtPageNavigatorWnd::PAGE_ITEM_INFO* now = m_pNav->GetItemByIndex(rec->nNewIndex))
+                    ::ShowWindow((HWND)now->GetOwnerWnd(), SW_SHOW);
+            }
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+public:
+    CExtPageNavigatorWnd* m_pNav = nullptr;
+};
+
+TEST(NavigationColumn, TheNavigatorInTheLeftColumnSwitchesTheWorkAreaPages)
+{
+    CSwitchingFrame frame;
+    ASSERT_TRUE(
+        frame.CreateEx(0, AfxRegisterWndClass(0), _T("main"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), NULL, 0));
+    CExtSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(&frame, 1, 2));
+    ASSERT_TRUE(splitter.CreateView(0, 0, RUNTIME_CLASS(CExtPageNavigatorWnd), CSize(230, 100), NULL));
+    ASSERT_TRUE(splitter.CreateView(0, 1, RUNTIME_CLASS(CPaneWnd), CSize(100, 100), NULL));
+    splitter.SetColumnInfo(0, 230, 0);
+    splitter.MoveWindow(0, 0, 780, 560);
+    CExtPageNavigatorWnd* nav = DYNAMIC_DOWNCAST(CExtPageNavigatorWnd, splitter.GetPane(0, 0));
+    ASSERT_NE(nullptr, nav);
+    nav->m_nAutoDelete |= 0x01;
+    frame.m_pNav = nav;
+    nav->SetNotifyTarget(frame.m_hWnd);
+    nav->SetConfigItemVisible(false, false);
+    // The shared scroll bars exist only when asked for.
+    EXPECT_EQ(nullptr, splitter.GetScrollBarCtrl(0, true));
+    EXPECT_EQ(nullptr, splitter.GetScrollBarCtrl(0, false));
+
+    HWND work = splitter.GetPane(0, 1)->m_hWnd;
+    HWND pages[2];
+    const LPCTSTR captions[2] = {_T("Report"), _T("Trip Details")};
+    for (int i = 0; i < 2; ++i)
+    {
+        pages[i] = ::CreateWindowEx(0, _T("STATIC"), captions[i], WS_CHILD, 0, 0, 100, 100, work, NULL,
+                                    ::GetModuleHandle(NULL), NULL);
+        nav->ItemInsert(-1, captions[i], NULL, NULL, (LPARAM)pages[i]);
+    }
+    EXPECT_EQ(0, nav->GetSelectedItemIndex());
+    ASSERT_TRUE(nav->SelectItem(1));
+    auto shown = [](HWND h) { return (::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) != 0; };
+    EXPECT_FALSE(shown(pages[0]));
+    EXPECT_TRUE(shown(pages[1]));
+    CRect rc;
+    nav->GetWindowRect(&rc);
+    EXPECT_EQ(230, rc.Width());
+    frame.DestroyWindow();
 }
 } // namespace
