@@ -1,6 +1,7 @@
 #include "ExtLabel.h"
 
 #include "ExtCmdIcon.h"
+#include "ExtControlFont.h"
 #include "MemoryDC.h"
 #include "PaintManager.h"
 
@@ -278,12 +279,7 @@ void CExtLabel::PaintIcon(CDC& dc, const CRect& rc)
 
 HFONT CExtLabel::QueryFont()
 {
-    HFONT font = (HFONT)SendMessage(WM_GETFONT);
-    if (font == NULL && GetParent() != NULL)
-        font = (HFONT)GetParent()->SendMessage(WM_GETFONT);
-    if (font == NULL)
-        font = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
-    return font != NULL ? font : (HFONT)::GetStockObject(SYSTEM_FONT);
+    return ExtControlFont(this);
 }
 
 COLORREF CExtLabel::OnQueryTextColor(bool enabled)

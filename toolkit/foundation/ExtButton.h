@@ -7,6 +7,8 @@
 // cross-fade when the theme gives the button animation steps.
 #pragma once
 
+#include "ExtSelfDeleting.h"
+
 #include <afxcmn.h>
 
 #include "ExtAnimationSite.h"
@@ -183,30 +185,12 @@ protected:
 
 // The wrappers that SubclassChildControls puts on plain buttons: they live
 // exactly as long as their control window.
-class CExtButtonDynamic : public CExtButton
+class CExtButtonDynamic : public CExtSelfDeleting<CExtButton>
 {
-protected:
-    void PostNcDestroy() override
-    {
-        CExtButton::PostNcDestroy();
-        delete this;
-    }
 };
-class CExtCheckBoxDynamic : public CExtCheckBox
+class CExtCheckBoxDynamic : public CExtSelfDeleting<CExtCheckBox>
 {
-protected:
-    void PostNcDestroy() override
-    {
-        CExtCheckBox::PostNcDestroy();
-        delete this;
-    }
 };
-class CExtRadioButtonDynamic : public CExtRadioButton
+class CExtRadioButtonDynamic : public CExtSelfDeleting<CExtRadioButton>
 {
-protected:
-    void PostNcDestroy() override
-    {
-        CExtRadioButton::PostNcDestroy();
-        delete this;
-    }
 };

@@ -1,6 +1,7 @@
 // Themed buttons: the press machine with real mouse input, split buttons,
 // Return, space and access keys, three-state boxes, radio groups, tooltips,
 // a click that destroys its button, and how links are opened.
+#include "DialogTestUtil.h"
 #include "ExtHyperLinkButton.h"
 #include "ExtPopupSeam.h"
 #include "ExtWS.h"
@@ -27,19 +28,7 @@ std::vector<PushLook> g_pushLooks;
 
 void Pump()
 {
-    for (int round = 0; round < 3; ++round)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            if (!AfxGetThread()->PreTranslateMessage(&msg))
-            {
-                ::TranslateMessage(&msg);
-                ::DispatchMessage(&msg);
-            }
-        }
-        ::Sleep(20);
-    }
+    PumpDialogs();
 }
 
 void SendMouse(DWORD flags, CPoint screen = CPoint(-1, -1))
@@ -91,14 +80,7 @@ bool RecordMenu(HWND, HMENU menu, bool, UINT, POINT)
     g_menus.push_back(menu);
     return true;
 }
-bool NotTracking()
-{
-    return false;
-}
-void NoCancel() {}
-void NoTip(HWND, LPCTSTR, const RECT&) {}
-void NoHide(HWND) {}
-const ExtPopupSeam_S kMenus = {&RecordMenu, &NotTracking, &NoCancel, &NoTip, &NoHide};
+const ExtPopupSeam_S kMenus = ExtPopupSeamTrackingWith(&RecordMenu);
 
 class CSelfDeletingButton : public CExtButton
 {
@@ -454,7 +436,13 @@ UINT ChooseSecond(HWND, HMENU menu, UINT flags, POINT)
     g_modalFlags.push_back(flags);
     return ::GetMenuItemID(menu, 1);
 }
-const ExtPopupSeam_S kChoosing = {&RecordMenu, &NotTracking, &NoCancel, &NoTip, &NoHide, &ChooseSecond};
+ExtPopupSeam_S Choosing()
+{
+    ExtPopupSeam_S seam = ExtPopupSeamTrackingWith(&RecordMenu);
+    seam.trackMenuForCommand = &ChooseSecond;
+    return seam;
+}
+const ExtPopupSeam_S kChoosing = Choosing();
 
 TEST_F(Buttons, InMenuCommandModeTheChosenCommandBecomesTheButtons)
 {
