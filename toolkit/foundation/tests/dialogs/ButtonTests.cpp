@@ -2,7 +2,10 @@
 // Return, space and access keys, three-state boxes, radio groups, tooltips,
 // a click that destroys its button, and how links are opened.
 #include "DialogTestUtil.h"
+#include "ExtGroupBox.h"
 #include "ExtHyperLinkButton.h"
+#include "ExtLabel.h"
+#include "ExtProgressWnd.h"
 #include "ExtPopupSeam.h"
 #include "ExtWS.h"
 #include "ExtResDlg.h"
@@ -556,5 +559,29 @@ TEST(ChildControls, PlainButtonsAreWrappedAndBoundOnesKeepTheirObject)
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_AFTER))); // not a button
     bound.UnsubclassWindow();
     dlg.DestroyWindow(); // the wrappers go with their windows
+}
+
+TEST(ChildControls, LabelsGroupBoxesAndProgressBarsAreWrappedToo)
+{
+    CExtResDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_WRAPPED));
+    SubclassChildControls(dlg.m_hWnd);
+    struct Case
+    {
+        UINT id;
+        CRuntimeClass* kind;
+    } cases[] = {
+        {IDC_GROUP, RUNTIME_CLASS(CExtGroupBox)},
+        {IDC_LABEL, RUNTIME_CLASS(CExtLabel)},
+        {IDC_PROGRESS, RUNTIME_CLASS(CExtProgressWnd)},
+    };
+    for (const Case& c : cases)
+    {
+        CWnd* object = CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, c.id));
+        ASSERT_NE(nullptr, object) << c.id;
+        EXPECT_TRUE(object->IsKindOf(c.kind)) << c.id;
+    }
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_EDIT))); // its class comes later
+    dlg.DestroyWindow();
 }
 } // namespace
