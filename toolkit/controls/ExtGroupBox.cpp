@@ -1,6 +1,6 @@
 #include "ExtGroupBox.h"
 
-#include "ExtControlFont.h"
+#include "ExtControlHelpers.h"
 #include "MemoryDC.h"
 #include "PaintManager.h"
 
@@ -32,11 +32,7 @@ LRESULT CExtGroupBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
     {
         LRESULT result = CButton::WindowProc(message, wParam, lParam);
-        if (GetSafeHwnd() != NULL)
-        {
-            Invalidate();
-            UpdateWindow();
-        }
+        ExtRedrawNow(this);
         return result;
     }
     case WM_UPDATEUISTATE:

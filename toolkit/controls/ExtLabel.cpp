@@ -1,7 +1,7 @@
 #include "ExtLabel.h"
 
 #include "ExtCmdIcon.h"
-#include "ExtControlFont.h"
+#include "ExtControlHelpers.h"
 #include "MemoryDC.h"
 #include "PaintManager.h"
 
@@ -162,11 +162,7 @@ LRESULT CExtLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE:
     {
         LRESULT result = CStatic::WindowProc(message, wParam, lParam);
-        if (GetSafeHwnd() != NULL)
-        {
-            Invalidate();
-            UpdateWindow();
-        }
+        ExtRedrawNow(this);
         return result;
     }
     case WM_UPDATEUISTATE:

@@ -1,4 +1,4 @@
-#include "ExtControlFont.h"
+#include "ExtControlHelpers.h"
 
 HFONT ExtControlFont(CWnd* control)
 {
@@ -8,4 +8,12 @@ HFONT ExtControlFont(CWnd* control)
     if (font == NULL)
         font = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
     return font != NULL ? font : (HFONT)::GetStockObject(SYSTEM_FONT);
+}
+
+void ExtRedrawNow(CWnd* control)
+{
+    if (control->GetSafeHwnd() == NULL)
+        return;
+    control->Invalidate();
+    control->UpdateWindow();
 }
