@@ -2,6 +2,7 @@
 
 #include "ExtCmdManager.h"
 #include "ExtPopupSeam.h"
+#include "ExtToolBarTip.h"
 #include "PaintManager.h"
 #include "ResourceManager.h"
 
@@ -289,9 +290,12 @@ void CExtEditBase::ActivateTooltip(bool activate)
 
 INT_PTR CExtEditBase::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
 {
-    // A tool bar parent answers for its controls once the tool bar exists;
-    // until then no parent is one.
-    return CEdit::OnToolHitTest(point, pTI);
+    CRect tool;
+    GetClientRect(&tool);
+    ClientToScreen(&tool);
+    if (GetParent() != NULL)
+        GetParent()->ScreenToClient(&tool);
+    return ExtTakeToolBarTip(this, point, pTI, tool) ? -1 : CEdit::OnToolHitTest(point, pTI);
 }
 
 BOOL CExtEditBase::PreTranslateMessage(MSG* pMsg)

@@ -121,6 +121,7 @@ public:
     bool m_bToolTipEnabled : 1;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
 
 protected:
     void PreSubclassWindow() override;
