@@ -1,6 +1,7 @@
 #include "ExtLabel.h"
 
 #include "ExtCmdIcon.h"
+#include "ExtControlHelpers.h"
 #include "MemoryDC.h"
 #include "PaintManager.h"
 
@@ -161,11 +162,7 @@ LRESULT CExtLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE:
     {
         LRESULT result = CStatic::WindowProc(message, wParam, lParam);
-        if (GetSafeHwnd() != NULL)
-        {
-            Invalidate();
-            UpdateWindow();
-        }
+        ExtRedrawNow(this);
         return result;
     }
     case WM_UPDATEUISTATE:
@@ -278,12 +275,7 @@ void CExtLabel::PaintIcon(CDC& dc, const CRect& rc)
 
 HFONT CExtLabel::QueryFont()
 {
-    HFONT font = (HFONT)SendMessage(WM_GETFONT);
-    if (font == NULL && GetParent() != NULL)
-        font = (HFONT)GetParent()->SendMessage(WM_GETFONT);
-    if (font == NULL)
-        font = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
-    return font != NULL ? font : (HFONT)::GetStockObject(SYSTEM_FONT);
+    return ExtControlFont(this);
 }
 
 COLORREF CExtLabel::OnQueryTextColor(bool enabled)

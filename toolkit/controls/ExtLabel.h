@@ -5,6 +5,8 @@
 // static styles. Frame and rectangle styles keep the system's painting.
 #pragma once
 
+#include "ExtSelfDeleting.h"
+
 #include <afxwin.h>
 
 #include "ExtResDlg.h"
@@ -74,12 +76,6 @@ protected:
 };
 
 // The wrapper that SubclassChildControls puts on plain statics.
-class CExtLabelDynamic : public CExtLabel
+class CExtLabelDynamic : public CExtSelfDeleting<CExtLabel>
 {
-protected:
-    void PostNcDestroy() override
-    {
-        CExtLabel::PostNcDestroy();
-        delete this;
-    }
 };

@@ -1,5 +1,6 @@
 #include "ExtProgressWnd.h"
 
+#include "ExtControlHelpers.h"
 #include "MemoryDC.h"
 #include "PaintManager.h"
 
@@ -80,10 +81,7 @@ LRESULT CExtProgressWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     {
         LRESULT result = CProgressCtrl::WindowProc(message, wParam, lParam);
         if ((m_nOptions & OPT_REPAINT_AT_ONCE) && GetSafeHwnd() != NULL && IsWindowVisible())
-        {
-            Invalidate();
-            UpdateWindow();
-        }
+            ExtRedrawNow(this);
         return result;
     }
     default:

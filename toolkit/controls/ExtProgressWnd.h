@@ -4,6 +4,8 @@
 // once. ExtProgressBlocks is the block layout, kept apart for its tests.
 #pragma once
 
+#include "ExtSelfDeleting.h"
+
 #include <afxcmn.h>
 
 #include <vector>
@@ -56,12 +58,6 @@ protected:
     void FillBar(CDC& dc, const RECT& rc, COLORREF start, COLORREF end) const;
 };
 
-class CExtProgressWndDynamic : public CExtProgressWnd
+class CExtProgressWndDynamic : public CExtSelfDeleting<CExtProgressWnd>
 {
-protected:
-    void PostNcDestroy() override
-    {
-        CExtProgressWnd::PostNcDestroy();
-        delete this;
-    }
 };

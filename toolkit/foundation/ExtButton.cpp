@@ -5,6 +5,7 @@
 #include "PopupSeams.h"
 #include "ExtCmdManager.h"
 #include "ExtPopupSeam.h"
+#include "ExtToolBarTip.h"
 #include "PaintManager.h"
 
 namespace
@@ -700,6 +701,15 @@ void CExtButton::SetTooltipText(LPCTSTR text, bool activate)
         m_wndToolTip.SetMaxTipWidth(GetTooltipMaxWidth(m_strToolTip));
     m_bToolTipEnabled = activate;
     m_wndToolTip.Activate(activate);
+}
+
+INT_PTR CExtButton::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
+{
+    CRect tool;
+    GetWindowRect(&tool);
+    if (GetParent() != NULL)
+        GetParent()->ScreenToClient(&tool);
+    return ExtTakeToolBarTip(this, point, pTI, tool) ? -1 : CButton::OnToolHitTest(point, pTI);
 }
 
 void CExtButton::ActivateTooltip(bool activate)

@@ -7,6 +7,8 @@
 // cross-fade when the theme gives the button animation steps.
 #pragma once
 
+#include "ExtSelfDeleting.h"
+
 #include <afxcmn.h>
 
 #include "ExtAnimationSite.h"
@@ -119,6 +121,7 @@ public:
     bool m_bToolTipEnabled : 1;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
 
 protected:
     void PreSubclassWindow() override;
@@ -183,30 +186,12 @@ protected:
 
 // The wrappers that SubclassChildControls puts on plain buttons: they live
 // exactly as long as their control window.
-class CExtButtonDynamic : public CExtButton
+class CExtButtonDynamic : public CExtSelfDeleting<CExtButton>
 {
-protected:
-    void PostNcDestroy() override
-    {
-        CExtButton::PostNcDestroy();
-        delete this;
-    }
 };
-class CExtCheckBoxDynamic : public CExtCheckBox
+class CExtCheckBoxDynamic : public CExtSelfDeleting<CExtCheckBox>
 {
-protected:
-    void PostNcDestroy() override
-    {
-        CExtCheckBox::PostNcDestroy();
-        delete this;
-    }
 };
-class CExtRadioButtonDynamic : public CExtRadioButton
+class CExtRadioButtonDynamic : public CExtSelfDeleting<CExtRadioButton>
 {
-protected:
-    void PostNcDestroy() override
-    {
-        CExtRadioButton::PostNcDestroy();
-        delete this;
-    }
 };

@@ -90,3 +90,10 @@ UINT ExtTrackMenuForCommand(HWND owner, HMENU menu, UINT alignFlags, POINT pt)
     UINT (*track)(HWND, HMENU, UINT, POINT) = g_seam->trackMenuForCommand;
     return (track != NULL ? track : &PlatformTrackForCommand)(owner, menu, alignFlags, pt);
 }
+
+ExtPopupSeam_S ExtPopupSeamTrackingWith(bool (*trackMenu)(HWND, HMENU, bool, UINT, POINT))
+{
+    ExtPopupSeam_S seam = kPlatform;
+    seam.trackMenu = trackMenu;
+    return seam;
+}

@@ -26,5 +26,7 @@ struct ExtPopupSeam_S
 // Null restores the platform default.
 void ExtSetPopupSeam(const ExtPopupSeam_S* seam);
 const ExtPopupSeam_S& ExtGetPopupSeam();
+// The platform's seam with another menu track (tests record menus this way).
+ExtPopupSeam_S ExtPopupSeamTrackingWith(bool (*trackMenu)(HWND, HMENU, bool, UINT, POINT));
 // The installed seam's modal track, else the platform's.
 UINT ExtTrackMenuForCommand(HWND owner, HMENU menu, UINT alignFlags, POINT pt);

@@ -141,19 +141,14 @@ bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, 
             ExtWSImpl::PaintBackground(this, dc, m_clrBackground);
             PaintExteriorWatermark(dc);
         }
-        if (const AFX_MSGMAP_ENTRY* own = ExtWSImpl::FindEntry(GetMessageMap(), WM_PAINT))
-        {
-            InvokeMessageEntry(own, WM_PAINT, 0, 0, &lResult);
+        // A paint handler of the class's own runs after, and the message goes on.
+        if (InvokeOwnEntry(WM_PAINT, 0, 0, lResult))
             return false;
-        }
         lResult = 0;
         return true;
     }
-    if (const AFX_MSGMAP_ENTRY* own = ExtWSImpl::FindEntry(GetMessageMap(), WM_ERASEBKGND))
-    {
-        InvokeMessageEntry(own, nMessage, wParam, lParam, &lResult);
+    if (InvokeOwnEntry(nMessage, wParam, lParam, lResult))
         return lResult > 0;
-    }
     HWND of = ::WindowFromDC((HDC)wParam);
     if (of != NULL && of != m_hWnd)
         return CExtHookSink::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
@@ -352,19 +347,14 @@ bool CExtResizablePropertySheet::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked,
                 dc.SelectClipRgn(NULL);
             }
         }
-        if (const AFX_MSGMAP_ENTRY* own = ExtWSImpl::FindEntry(GetMessageMap(), WM_PAINT))
-        {
-            InvokeMessageEntry(own, WM_PAINT, 0, 0, &lResult);
+        // A paint handler of the class's own runs after, and the message goes on.
+        if (InvokeOwnEntry(WM_PAINT, 0, 0, lResult))
             return false;
-        }
         lResult = 0;
         return true;
     }
-    if (const AFX_MSGMAP_ENTRY* own = ExtWSImpl::FindEntry(GetMessageMap(), WM_ERASEBKGND))
-    {
-        InvokeMessageEntry(own, nMessage, wParam, lParam, &lResult);
+    if (InvokeOwnEntry(nMessage, wParam, lParam, lResult))
         return lResult > 0;
-    }
     HWND of = ::WindowFromDC((HDC)wParam);
     CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
     if ((of == NULL || of == m_hWnd) && (GetStyle() & WS_CLIPCHILDREN) && pm->IsInheritedBackgroundEnabled(this))

@@ -50,14 +50,8 @@ public:
     typedef CExtWA<CExtWS<CExtAPSH<CExtResPS>, 301>> Layers;
 
     // The sheet's own buttons, drawn as toolkit buttons; deleted with their window.
-    class CButtonInSheetHook : public CExtButton
+    class CButtonInSheetHook : public CExtSelfDeleting<CExtButton>
     {
-    protected:
-        void PostNcDestroy() override
-        {
-            CExtButton::PostNcDestroy();
-            delete this;
-        }
     };
 
     CExtResizablePropertySheet();

@@ -2,6 +2,7 @@
 
 #include "bars/ExtControlBar.h"
 #include "ExtButton.h"
+#include "ExtGroupBox.h"
 #include "ExtLabel.h"
 #include "ExtProgressWnd.h"
 
@@ -258,8 +259,10 @@ static CWnd* MakeWrapper(HWND child)
     case BS_3STATE:
     case BS_AUTO3STATE:
         return new CExtCheckBoxDynamic;
+    case BS_GROUPBOX:
+        return new CExtGroupBoxDynamic;
     default:
-        return NULL; // group boxes wait for their class; owner-drawn, split and link buttons stay
+        return NULL; // owner-drawn, split and link buttons stay
     }
 }
 

@@ -95,6 +95,15 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnPaintMessage();
     LRESULT OnEraseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Runs the class's own message-map entry for the message; false when it has none.
+    bool InvokeOwnEntry(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+    {
+        const AFX_MSGMAP_ENTRY* own = ExtWSImpl::FindEntry(this->GetMessageMap(), message);
+        if (own == NULL)
+            return false;
+        this->InvokeMessageEntry(own, message, wParam, lParam, &result);
+        return true;
+    }
     LRESULT OnPrintMessage(UINT message, WPARAM wParam, LPARAM lParam);
     HBRUSH SharedFaceBrush()
     {

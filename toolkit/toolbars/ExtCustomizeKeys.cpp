@@ -495,20 +495,9 @@ CString& CExtCustomizeSite::FormatKeyName(CString& out, const CCmdKeyInfo& key)
 
 CString ExtFormatCmdKeyName(const CExtCustomizeSite::CCmdKeyInfo& key)
 {
-    CString out;
-    const HKL layout = ::GetKeyboardLayout(0);
-    if (key.m_bCtrl)
-        out += CExtEditHotKeyBase::FormatKeyName(layout, VK_CONTROL, _T("+"), true);
-    if (key.m_bShift)
-        out += CExtEditHotKeyBase::FormatKeyName(layout, VK_SHIFT, _T("+"), true);
-    if (key.m_bAlt)
-        out += CExtEditHotKeyBase::FormatKeyName(layout, VK_MENU, _T("+"), true);
-    if (key.m_nKey != 0)
-    {
-        if (key.m_bVirtKey)
-            out += CExtEditHotKeyBase::FormatKeyName(layout, key.m_nKey, NULL, true);
-        else
-            out += (TCHAR)key.m_nKey;
-    }
-    return out;
+    ACCEL accel = {};
+    accel.fVirt = (BYTE)((key.m_bCtrl ? FCONTROL : 0) | (key.m_bShift ? FSHIFT : 0) | (key.m_bAlt ? FALT : 0) |
+                         (key.m_bVirtKey ? FVIRTKEY : 0));
+    accel.key = (WORD)key.m_nKey;
+    return CExtEditHotKeyBase::FormatAccelText(accel);
 }

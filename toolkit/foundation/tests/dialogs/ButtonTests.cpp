@@ -1,7 +1,11 @@
 // Themed buttons: the press machine with real mouse input, split buttons,
 // Return, space and access keys, three-state boxes, radio groups, tooltips,
 // a click that destroys its button, and how links are opened.
+#include "DialogTestUtil.h"
+#include "ExtGroupBox.h"
 #include "ExtHyperLinkButton.h"
+#include "ExtLabel.h"
+#include "ExtProgressWnd.h"
 #include "ExtPopupSeam.h"
 #include "ExtWS.h"
 #include "ExtResDlg.h"
@@ -27,19 +31,7 @@ std::vector<PushLook> g_pushLooks;
 
 void Pump()
 {
-    for (int round = 0; round < 3; ++round)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            if (!AfxGetThread()->PreTranslateMessage(&msg))
-            {
-                ::TranslateMessage(&msg);
-                ::DispatchMessage(&msg);
-            }
-        }
-        ::Sleep(20);
-    }
+    PumpDialogs();
 }
 
 void SendMouse(DWORD flags, CPoint screen = CPoint(-1, -1))
@@ -91,14 +83,7 @@ bool RecordMenu(HWND, HMENU menu, bool, UINT, POINT)
     g_menus.push_back(menu);
     return true;
 }
-bool NotTracking()
-{
-    return false;
-}
-void NoCancel() {}
-void NoTip(HWND, LPCTSTR, const RECT&) {}
-void NoHide(HWND) {}
-const ExtPopupSeam_S kMenus = {&RecordMenu, &NotTracking, &NoCancel, &NoTip, &NoHide};
+const ExtPopupSeam_S kMenus = ExtPopupSeamTrackingWith(&RecordMenu);
 
 class CSelfDeletingButton : public CExtButton
 {
@@ -454,7 +439,13 @@ UINT ChooseSecond(HWND, HMENU menu, UINT flags, POINT)
     g_modalFlags.push_back(flags);
     return ::GetMenuItemID(menu, 1);
 }
-const ExtPopupSeam_S kChoosing = {&RecordMenu, &NotTracking, &NoCancel, &NoTip, &NoHide, &ChooseSecond};
+ExtPopupSeam_S Choosing()
+{
+    ExtPopupSeam_S seam = ExtPopupSeamTrackingWith(&RecordMenu);
+    seam.trackMenuForCommand = &ChooseSecond;
+    return seam;
+}
+const ExtPopupSeam_S kChoosing = Choosing();
 
 TEST_F(Buttons, InMenuCommandModeTheChosenCommandBecomesTheButtons)
 {
@@ -568,5 +559,29 @@ TEST(ChildControls, PlainButtonsAreWrappedAndBoundOnesKeepTheirObject)
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_AFTER))); // not a button
     bound.UnsubclassWindow();
     dlg.DestroyWindow(); // the wrappers go with their windows
+}
+
+TEST(ChildControls, LabelsGroupBoxesAndProgressBarsAreWrappedToo)
+{
+    CExtResDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_WRAPPED));
+    SubclassChildControls(dlg.m_hWnd);
+    struct Case
+    {
+        UINT id;
+        CRuntimeClass* kind;
+    } cases[] = {
+        {IDC_GROUP, RUNTIME_CLASS(CExtGroupBox)},
+        {IDC_LABEL, RUNTIME_CLASS(CExtLabel)},
+        {IDC_PROGRESS, RUNTIME_CLASS(CExtProgressWnd)},
+    };
+    for (const Case& c : cases)
+    {
+        CWnd* object = CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, c.id));
+        ASSERT_NE(nullptr, object) << c.id;
+        EXPECT_TRUE(object->IsKindOf(c.kind)) << c.id;
+    }
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_EDIT))); // its class comes later
+    dlg.DestroyWindow();
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The resizable dialog and wizard under the themed frame: every layer still
 // answers (anchors, minimum size, gripper, themed system menu) and the frame
 // is the theme's.
+#include "DialogTestUtil.h"
 #include "ExtNcFrame.h"
 #include "ExtPopupSeam.h"
 #include "ExtResizableDialog.h"
@@ -20,19 +21,7 @@ namespace
 {
 void Pump()
 {
-    for (int round = 0; round < 3; ++round)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            if (!AfxGetThread()->PreTranslateMessage(&msg))
-            {
-                ::TranslateMessage(&msg);
-                ::DispatchMessage(&msg);
-            }
-        }
-        ::Sleep(10);
-    }
+    PumpDialogs();
 }
 
 CRect ChildRect(HWND parent, HWND child)
@@ -55,14 +44,7 @@ bool RecordTrack(HWND, HMENU, bool systemMenu, UINT, POINT)
     g_systemTracks.push_back(systemMenu);
     return true;
 }
-bool NotTracking()
-{
-    return false;
-}
-void NoCancel() {}
-void NoTip(HWND, LPCTSTR, const RECT&) {}
-void NoHide(HWND) {}
-const ExtPopupSeam_S kRecording = {&RecordTrack, &NotTracking, &NoCancel, &NoTip, &NoHide};
+const ExtPopupSeam_S kRecording = ExtPopupSeamTrackingWith(&RecordTrack);
 
 class NcResizable : public testing::Test
 {
@@ -141,8 +123,6 @@ TEST_F(NcResizable, AThemedResizableDialogKeepsItsAnchorsGripperAndSystemMenu)
 }
 
 typedef CExtNCW<CExtResizablePropertySheet> CNcWizard;
-CNcWizard* g_wizard;
-std::function<void(CNcWizard&)> g_body;
 
 TEST_F(NcResizable, AThemedWizardDrawsItsButtonsAsToolkitButtonsAndKeepsThemInTheCorner)
 {
@@ -151,49 +131,36 @@ TEST_F(NcResizable, AThemedWizardDrawsItsButtonsAsToolkitButtonsAndKeepsThemInTh
     sheet.AddPage(&one);
     sheet.AddPage(&two);
     sheet.SetWizardMode();
-    g_wizard = &sheet;
-    g_body = [](CNcWizard& sheet)
-    {
-        EXPECT_TRUE(sheet.IsNcFrameThemed());
-        std::vector<HWND> buttons;
-        for (HWND c = ::GetWindow(sheet.m_hWnd, GW_CHILD); c != NULL; c = ::GetWindow(c, GW_HWNDNEXT))
-        {
-            TCHAR cls[32] = {};
-            ::GetClassName(c, cls, 32);
-            if (_tcsicmp(cls, _T("button")) != 0)
-                continue;
-            buttons.push_back(c);
-            EXPECT_NE(nullptr, DYNAMIC_DOWNCAST(CExtButton, CWnd::FromHandlePermanent(c))) << ::GetDlgCtrlID(c);
-        }
-        ASSERT_GE(buttons.size(), 3u);
-        std::vector<CRect> before;
-        for (HWND b : buttons)
-            before.push_back(ChildRect(sheet.m_hWnd, b));
-        CRect window;
-        sheet.GetWindowRect(&window);
-        sheet.SetWindowPos(NULL, 0, 0, window.Width() + 50, window.Height() + 20, SWP_NOMOVE | SWP_NOZORDER);
-        Pump();
-        for (size_t i = 0; i < buttons.size(); ++i)
-        {
-            CRect moved = before[i];
-            moved.OffsetRect(50, 20);
-            EXPECT_EQ(moved, ChildRect(sheet.m_hWnd, buttons[i])) << ::GetDlgCtrlID(buttons[i]);
-        }
-    };
-    ::SetTimer(NULL, 0, 50,
-               [](HWND, UINT, UINT_PTR id, DWORD)
-               {
-                   ::KillTimer(NULL, id);
-                   for (int i = 0; i < 100 && !g_wizard->IsDelayedInitDone(); ++i)
-                   {
-                       Pump();
-                       ::Sleep(10);
-                   }
-                   EXPECT_TRUE(g_wizard->IsDelayedInitDone());
-                   g_body(*g_wizard);
-                   g_wizard->PressButton(PSBTN_CANCEL);
-               });
-    sheet.DoModal();
+    RunSheet(sheet,
+             [](CExtResizablePropertySheet& sheet)
+             {
+                 EXPECT_TRUE(static_cast<CNcWizard&>(sheet).IsNcFrameThemed());
+                 std::vector<HWND> buttons;
+                 for (HWND c = ::GetWindow(sheet.m_hWnd, GW_CHILD); c != NULL; c = ::GetWindow(c, GW_HWNDNEXT))
+                 {
+                     TCHAR cls[32] = {};
+                     ::GetClassName(c, cls, 32);
+                     if (_tcsicmp(cls, _T("button")) != 0)
+                         continue;
+                     buttons.push_back(c);
+                     EXPECT_NE(nullptr, DYNAMIC_DOWNCAST(CExtButton, CWnd::FromHandlePermanent(c)))
+                         << ::GetDlgCtrlID(c);
+                 }
+                 ASSERT_GE(buttons.size(), 3u);
+                 std::vector<CRect> before;
+                 for (HWND b : buttons)
+                     before.push_back(ChildRect(sheet.m_hWnd, b));
+                 CRect window;
+                 sheet.GetWindowRect(&window);
+                 sheet.SetWindowPos(NULL, 0, 0, window.Width() + 50, window.Height() + 20, SWP_NOMOVE | SWP_NOZORDER);
+                 Pump();
+                 for (size_t i = 0; i < buttons.size(); ++i)
+                 {
+                     CRect moved = before[i];
+                     moved.OffsetRect(50, 20);
+                     EXPECT_EQ(moved, ChildRect(sheet.m_hWnd, buttons[i])) << ::GetDlgCtrlID(buttons[i]);
+                 }
+             });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // anchored to the bottom, pages taking each other's place, Ctrl+Tab at the
 // ends, maximising to the work area, the Wizard97 header and exterior page,
 // and a sheet embedded in another window.
+#include "DialogTestUtil.h"
 #include "ExtResizablePage.h"
 #include "ResourceManager.h"
 #include "dialog_ids.h"
@@ -34,10 +35,7 @@ CRect ChildRect(HWND parent, HWND child)
     return rc;
 }
 
-std::function<void(CExtResizablePropertySheet&)> g_body;
-CExtResizablePropertySheet* g_sheet;
-
-// Runs body inside the wizard's modal loop once its delayed set-up is done.
+// Runs body inside a classic wizard of three pages.
 void RunWizard(const std::function<void(CExtResizablePropertySheet&)>& body)
 {
     CExtResizablePropertyPage one(IDD_PAGE_TWO), two(IDD_PAGE_TWO), three(IDD_PAGE_THREE);
@@ -46,22 +44,7 @@ void RunWizard(const std::function<void(CExtResizablePropertySheet&)>& body)
     sheet.AddPage(&two);
     sheet.AddPage(&three);
     sheet.SetWizardMode();
-    g_body = body;
-    g_sheet = &sheet;
-    ::SetTimer(NULL, 0, 50,
-               [](HWND, UINT, UINT_PTR id, DWORD)
-               {
-                   ::KillTimer(NULL, id);
-                   for (int i = 0; i < 100 && !g_sheet->IsDelayedInitDone(); ++i)
-                   {
-                       Pump();
-                       ::Sleep(10);
-                   }
-                   EXPECT_TRUE(g_sheet->IsDelayedInitDone());
-                   g_body(*g_sheet);
-                   g_sheet->PressButton(PSBTN_CANCEL);
-               });
-    sheet.DoModal();
+    RunSheet(sheet, body);
 }
 
 void SetKeys(bool ctrl, bool shift)
@@ -165,28 +148,6 @@ TEST(ResizableWizard, MaximisingFillsTheWorkArea)
             EXPECT_EQ(CRect(info.rcWork), window);
             sheet.ShowWindow(SW_RESTORE);
         });
-}
-
-// Runs body inside the modal loop of a prepared sheet once its delayed
-// set-up is done, then cancels it.
-void RunSheet(CExtResizablePropertySheet& sheet, const std::function<void(CExtResizablePropertySheet&)>& body)
-{
-    g_body = body;
-    g_sheet = &sheet;
-    ::SetTimer(NULL, 0, 50,
-               [](HWND, UINT, UINT_PTR id, DWORD)
-               {
-                   ::KillTimer(NULL, id);
-                   for (int i = 0; i < 100 && !g_sheet->IsDelayedInitDone(); ++i)
-                   {
-                       Pump();
-                       ::Sleep(10);
-                   }
-                   EXPECT_TRUE(g_sheet->IsDelayedInitDone());
-                   g_body(*g_sheet);
-                   g_sheet->PressButton(PSBTN_CANCEL);
-               });
-    sheet.DoModal();
 }
 
 const COLORREF kTileLeft = RGB(200, 0, 0), kTileRight = RGB(0, 0, 200);

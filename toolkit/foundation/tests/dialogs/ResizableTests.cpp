@@ -74,14 +74,7 @@ bool RecordTrack(HWND owner, HMENU, bool systemMenu, UINT align, POINT)
     g_tracks.push_back({owner, systemMenu, align});
     return true;
 }
-bool NotTracking()
-{
-    return false;
-}
-void NoCancel() {}
-void NoTip(HWND, LPCTSTR, const RECT&) {}
-void NoHide(HWND) {}
-const ExtPopupSeam_S kRecording = {&RecordTrack, &NotTracking, &NoCancel, &NoTip, &NoHide};
+const ExtPopupSeam_S kRecording = ExtPopupSeamTrackingWith(&RecordTrack);
 
 class CAnchoredDialog : public CExtResizableDialog
 {

@@ -26,3 +26,6 @@
 #define IDC_LINK 1206
 #define IDC_AFTER 1207
 #define IDB_HEADER 3000
+#define IDD_WRAPPED 1040
+#define IDC_GROUP 1300
+#define IDC_PROGRESS 1301
