@@ -877,7 +877,9 @@ bool CExtControlBar::IsFocusChangeAllowed(HWND hWndNewFocus)
 {
     QUERY_FOCUS_CHANGING_DATA data = {true, this, hWndNewFocus};
     HWND hReceiver = m_pDockSite != NULL ? m_pDockSite->GetSafeHwnd() : ::GetParent(m_hWnd);
-    if (hReceiver != NULL && g_nMsgQueryFocusChangingEnabled != 0)
+    // The record lives on this thread's stack: only this thread may read it.
+    if (hReceiver != NULL && g_nMsgQueryFocusChangingEnabled != 0 &&
+        ::GetWindowThreadProcessId(hReceiver, NULL) == ::GetCurrentThreadId())
         ::SendMessage(hReceiver, g_nMsgQueryFocusChangingEnabled, (WPARAM)&data, 0);
     return data.m_bFocusChangingEnabled;
 }
