@@ -66,7 +66,7 @@ const UINT ExtBars::g_arrSideIds[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTT
 DWORD ExtBars::SideAlignment(UINT nID)
 {
     DWORD dw = 0;
-    return CExtControlBar::g_mapDockBarIdToAlignment->Lookup(nID, dw) ? dw : 0;
+    return CExtControlBar::g_mapDockBarIdToAlignment->Lookup(nID, dw) ? dw & CBRS_ALIGN_ANY : 0;
 }
 
 DWORD ExtBars::DockedLayoutMode(DWORD dwBarStyle)
@@ -169,25 +169,20 @@ public:
 CBarPopupServices g_barPopupServices;
 } // namespace
 
+ExtDockBarStyleMap_t::ExtDockBarStyleMap_t(DWORD dwMask)
+{
+    InitHashTable(10);
+    SetAt(AFX_IDW_DOCKBAR_TOP, CBRS_TOP & dwMask);
+    SetAt(AFX_IDW_DOCKBAR_BOTTOM, CBRS_BOTTOM & dwMask);
+    SetAt(AFX_IDW_DOCKBAR_LEFT, CBRS_LEFT & dwMask);
+    SetAt(AFX_IDW_DOCKBAR_RIGHT, CBRS_RIGHT & dwMask);
+}
+
 void CExtControlBar::BuildProcessData()
 {
     CExtPopupBarServices::Install(&g_barPopupServices);
-    ExtDockBarStyleMap_t& styles = g_mapDockBarIdToStyle.Construct();
-    ExtDockBarStyleMap_t& aligns = g_mapDockBarIdToAlignment.Construct();
-    styles.InitHashTable(10);
-    const struct
-    {
-        UINT nID;
-        DWORD dwStyle;
-    } kSides[4] = {{AFX_IDW_DOCKBAR_TOP, CBRS_TOP},
-                   {AFX_IDW_DOCKBAR_BOTTOM, CBRS_BOTTOM},
-                   {AFX_IDW_DOCKBAR_LEFT, CBRS_LEFT},
-                   {AFX_IDW_DOCKBAR_RIGHT, CBRS_RIGHT}};
-    for (const auto& side : kSides)
-    {
-        styles[side.nID] = side.dwStyle;
-        aligns[side.nID] = side.dwStyle & CBRS_ALIGN_ANY;
-    }
+    g_mapDockBarIdToStyle.Construct();
+    g_mapDockBarIdToAlignment.Construct((DWORD)CBRS_ALIGN_ANY);
     g_AllBars.Construct();
     g_mapFrameLayoutLocks.Construct();
     g_cursors.m_hArrow = ::LoadCursor(NULL, IDC_ARROW);
@@ -882,7 +877,9 @@ bool CExtControlBar::IsFocusChangeAllowed(HWND hWndNewFocus)
 {
     QUERY_FOCUS_CHANGING_DATA data = {true, this, hWndNewFocus};
     HWND hReceiver = m_pDockSite != NULL ? m_pDockSite->GetSafeHwnd() : ::GetParent(m_hWnd);
-    if (hReceiver != NULL && g_nMsgQueryFocusChangingEnabled != 0)
+    // The record lives on this thread's stack: only this thread may read it.
+    if (hReceiver != NULL && g_nMsgQueryFocusChangingEnabled != 0 &&
+        ::GetWindowThreadProcessId(hReceiver, NULL) == ::GetCurrentThreadId())
         ::SendMessage(hReceiver, g_nMsgQueryFocusChangingEnabled, (WPARAM)&data, 0);
     return data.m_bFocusChangingEnabled;
 }

@@ -23,7 +23,13 @@ class CExtControlBar;
 
 typedef CArray<CExtControlBar*, CExtControlBar*> ExtControlBarArray_t;
 typedef CArray<CControlBar*, CControlBar*> ExtLibraryBarArray_t;
-typedef CMap<UINT, UINT, DWORD, DWORD> ExtDockBarStyleMap_t;
+// Frame side dock bar id -> the bar style of that side (masked); it fills
+// itself, so code running without the toolkit's start-up finds it too.
+class ExtDockBarStyleMap_t : public CMap<UINT, UINT, DWORD, DWORD>
+{
+public:
+    explicit ExtDockBarStyleMap_t(DWORD dwMask = 0xFFFFFFFF);
+};
 typedef CMap<CFrameWnd*, CFrameWnd*, WORD, WORD> ExtFrameLayoutLockMap_t;
 
 // The four cursors bars share, loaded at start-up.

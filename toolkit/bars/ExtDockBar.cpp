@@ -229,6 +229,21 @@ void CExtDockBar::MarkFrameForLayout()
 // ---------------------------------------------------------------------------
 // Layout
 
+CSize CExtDockBar::FinishLayout(AFX_SIZEPARENTPARAMS& layout, CSize sizeResult, BOOL bStretch, BOOL bHorz)
+{
+    if (layout.hDWP != NULL)
+        ::EndDeferWindowPos(layout.hDWP);
+    layout.hDWP = NULL;
+    // With the "- 1" of each row end the size is the sum of the rows.
+    if (!(bStretch && bHorz) && sizeResult.cx != 0)
+        sizeResult.cx++;
+    if (!(bStretch && !bHorz) && sizeResult.cy != 0)
+        sizeResult.cy++;
+    if (!m_bLayoutQuery)
+        RecalcNestedLayout();
+    return sizeResult;
+}
+
 CSize CExtDockBar::GetMaxLayoutSize() const
 {
     if (!m_rectLayout.IsRectEmpty())
@@ -344,16 +359,8 @@ CSize CExtDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
         pBar->RecalcDelayShow(&layout);
     }
     endRow();
-    if (layout.hDWP != NULL)
-        ::EndDeferWindowPos(layout.hDWP);
-    if (!(bStretch && bHorz) && sizeResult.cx != 0)
-        sizeResult.cx++;
-    if (!(bStretch && !bHorz) && sizeResult.cy != 0)
-        sizeResult.cy++;
     CheckArray();
-    if (!m_bLayoutQuery)
-        RecalcNestedLayout();
-    return sizeResult;
+    return FinishLayout(layout, sizeResult, bStretch, bHorz);
 }
 
 LRESULT CExtDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
@@ -427,22 +434,8 @@ static bool IsFullRowBar(void* p)
 
 void CExtDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect, bool bReposition)
 {
-    if (pBar == NULL || pBar->m_hWnd == NULL || m_hWnd == NULL || pBar->IsDockBar())
+    if (!BeginDocking(pBar, lpRect))
         return;
-    CRect rcBar;
-    pBar->GetWindowRect(&rcBar);
-    if (pBar->m_pDockBar == this && (lpRect == NULL || rcBar == *lpRect))
-        return;
-    if (m_bFloating && (pBar->m_dwDockStyle & CBRS_FLOAT_MULTI))
-        m_dwStyle |= CBRS_FLOAT_MULTI;
-    m_dwStyle = (m_dwStyle & ~(CBRS_SIZE_FIXED | CBRS_SIZE_DYNAMIC)) |
-                (pBar->m_dwStyle & (CBRS_SIZE_FIXED | CBRS_SIZE_DYNAMIC));
-    if (!(m_dwStyle & CBRS_FLOAT_MULTI))
-    {
-        CString strTitle;
-        pBar->GetWindowText(strTitle);
-        SetWindowText(strTitle);
-    }
     SetBarStyleFromDockBar(pBar);
 
     CDockBar* pOldDockBar = pBar->m_pDockBar;

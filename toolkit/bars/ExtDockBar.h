@@ -85,6 +85,8 @@ public:
     // The maximum row size of the running layout (layout rectangle or the
     // parent frame's client size).
     CSize GetMaxLayoutSize() const;
+    // Ends a row layout: applies the moves, sizes the result, lays out nested bars.
+    CSize FinishLayout(AFX_SIZEPARENTPARAMS& layout, CSize sizeResult, BOOL bStretch, BOOL bHorz);
     bool IsHorizontal() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
     CFrameWnd* DockSiteFrame() const;
 

@@ -104,15 +104,7 @@ CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
         MakeItem((CControlBar*)pEntry, bH, sizeMax, item);
         row.Add(item);
     }
-    if (layout.hDWP != NULL)
-        ::EndDeferWindowPos(layout.hDWP);
-    if (!(bStretch && bHorz) && sizeResult.cx != 0)
-        sizeResult.cx++;
-    if (!(bStretch && !bHorz) && sizeResult.cy != 0)
-        sizeResult.cy++;
-    if (!m_bLayoutQuery)
-        RecalcNestedLayout();
-    return sizeResult;
+    return FinishLayout(layout, sizeResult, bStretch, bHorz);
 }
 
 void CExtDockBar::EndRow(int& nThickness, CSize& sizeResult, CPoint& ptPen, bool bHorz)

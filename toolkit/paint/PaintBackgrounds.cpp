@@ -4,6 +4,7 @@
 #include "PaintManager.h"
 
 #include "PaintSubjectQueries.h"
+#include "bars/ExtControlBar.h"
 
 namespace
 {
@@ -52,6 +53,54 @@ RECT TargetRect(HWND window, bool clientArea)
 }
 
 // `container`'s client rectangle in `window`'s client or window coordinates.
+// The toolkit bar a window is, or NULL.
+CExtControlBar* ExtBarOf(const CWnd* w)
+{
+    return DYNAMIC_DOWNCAST(CExtControlBar, const_cast<CWnd*>(w));
+}
+
+CWnd* DockBarOf(const CWnd* w)
+{
+    CExtControlBar* bar = ExtBarOf(w);
+    return bar != NULL ? bar->m_pDockBar : NULL;
+}
+
+bool HasDockSite(const CWnd* w)
+{
+    CExtControlBar* bar = ExtBarOf(w);
+    return bar != NULL && bar->m_pDockSite != NULL;
+}
+
+bool IsBarFloating(const CWnd* w)
+{
+    CExtControlBar* bar = ExtBarOf(w);
+    return bar != NULL && bar->IsFloating();
+}
+
+bool IsBarDocked(const CWnd* w)
+{
+    CExtControlBar* bar = ExtBarOf(w);
+    return bar != NULL && bar->IsDocked();
+}
+
+bool IsBarDockedHorizontally(const CWnd* w)
+{
+    CExtControlBar* bar = ExtBarOf(w);
+    return bar != NULL && bar->IsDockedHorizontally();
+}
+
+bool IsBarDockedVertically(const CWnd* w)
+{
+    CExtControlBar* bar = ExtBarOf(w);
+    return bar != NULL && bar->IsDockedVertically();
+}
+
+bool HasVisibleGripper(const CWnd* w)
+{
+    CExtControlBar* bar = ExtBarOf(w);
+    return bar != NULL && bar->IsBarWithGripper();
+}
+
 RECT ContainerArea(HWND container, HWND window, bool clientArea)
 {
     RECT r = {};
@@ -207,21 +256,20 @@ bool CExtPaintManagerOffice2003::PaintBarAreaBackground(bool clientArea, CDC& dc
             container = h;
             break;
         }
-        if (h == target || w == NULL || !IsKindOfClassNamed(w, "CExtToolControlBar") ||
-            q.GetControlBarDockBar(w) == NULL)
+        if (h == target || w == NULL || !IsKindOfClassNamed(w, "CExtToolControlBar") || DockBarOf(w) == NULL)
             continue;
         if (IsKindOfClassNamed(w, "CExtPanelControlBar") || IsKindOfClassNamed(w, "CExtMenuControlBar") ||
             q.HasRibbonPageMark(w))
             continue;
-        if (q.HasControlBarDockSite(w))
+        if (HasDockSite(w))
         {
             container = h;
-            if (q.IsControlBarFloating(w))
+            if (IsBarFloating(w))
                 kind = kFloatingToolBar;
             else
             {
                 kind = kDockedToolBar;
-                horizontal = q.IsControlBarDockedHorizontally(w);
+                horizontal = IsBarDockedHorizontally(w);
             }
             break;
         }
@@ -297,7 +345,7 @@ void CExtPaintManagerOffice2003::PaintControlBarClientArea(CDC& dc, const RECT& 
     {
         const bool menuOrPanel =
             IsKindOfClassNamed(bar, "CExtMenuControlBar") || IsKindOfClassNamed(bar, "CExtPanelControlBar");
-        CWnd* dockBar = q.GetControlBarDockBar(bar);
+        CWnd* dockBar = DockBarOf(bar);
         if (menuOrPanel)
             toolBarLook = true;
         else if (dockBar == NULL)
@@ -326,7 +374,7 @@ void CExtPaintManagerOffice2003::PaintControlBarClientArea(CDC& dc, const RECT& 
         }
         else if (q.HasRibbonPageMark(bar))
             toolBarLook = false;
-        else if (!q.IsControlBarFloating(bar) && q.HasControlBarDockSite(bar))
+        else if (!IsBarFloating(bar) && HasDockSite(bar))
             toolBarLook = true;
     }
     if (toolBarLook && GetDisplayBitsPerPixel() > 8)
@@ -334,7 +382,7 @@ void CExtPaintManagerOffice2003::PaintControlBarClientArea(CDC& dc, const RECT& 
         HWND hb = bar->GetSafeHwnd();
         if (frame == NULL)
         {
-            if (q.GetControlBarDockBar(bar) == NULL)
+            if (DockBarOf(bar) == NULL)
                 frame = ::GetParent(hb);
             else
             {
@@ -347,10 +395,10 @@ void CExtPaintManagerOffice2003::PaintControlBarClientArea(CDC& dc, const RECT& 
         const RECT frameArea = ContainerArea(frame, hb, true);
         if (!Visible(dc, frameArea))
             return;
-        const bool horizontal = !(q.IsControlBarDocked(bar) && q.IsControlBarDockedVertically(bar));
+        const bool horizontal = !(IsBarDocked(bar) && IsBarDockedVertically(bar));
         PaintBarAreaBackground(true, dc, bar, 0);
         if (IsKindOfClassNamed(bar, "CExtMenuControlBar") || IsKindOfClassNamed(bar, "CExtPanelControlBar") ||
-            q.GetControlBarDockBar(bar) == NULL)
+            DockBarOf(bar) == NULL)
             return;
         RECT band = {};
         ::GetWindowRect(hb, &band);
@@ -365,9 +413,9 @@ void CExtPaintManagerOffice2003::PaintControlBarClientArea(CDC& dc, const RECT& 
         }
         const int w = rect.right - rect.left, h = rect.bottom - rect.top;
         HRGN clip = NULL;
-        if (corner.cx > 0 && corner.cy > 0 && q.IsControlBarDocked(bar))
+        if (corner.cx > 0 && corner.cy > 0 && IsBarDocked(bar))
         {
-            if (q.IsControlBarGripperVisible(bar))
+            if (HasVisibleGripper(bar))
             {
                 clip = ::CreateRoundRectRgn(0, 0, w, h, corner.cx, corner.cy);
                 HRGN strip = horizontal ? ::CreateRectRgn(0, 0, corner.cx + 2, h - 1)

@@ -11,16 +11,6 @@ class CExtPaintSubjectQueries
 public:
     virtual ~CExtPaintSubjectQueries() {}
 
-    // Control bar: `bar` is a CExtControlBar (or derived) window.
-    virtual bool IsControlBarFloating(const CWnd* bar) { return (void)bar, false; }
-    virtual bool IsControlBarDocked(const CWnd* bar) { return (void)bar, false; }
-    virtual bool IsControlBarDockedHorizontally(const CWnd* bar) { return (void)bar, false; }
-    virtual bool IsControlBarDockedVertically(const CWnd* bar) { return (void)bar, false; }
-    // The bar sits in a dock bar; the dock bar's window or NULL.
-    virtual CWnd* GetControlBarDockBar(const CWnd* bar) { return (void)bar, nullptr; }
-    virtual bool HasControlBarDockSite(const CWnd* bar) { return (void)bar, false; }
-    virtual bool IsControlBarGripperVisible(const CWnd* bar) { return (void)bar, false; }
-
     // Tab window: `tab` is the tab window as an object; items by index.
     virtual CObject* GetTabWndObject(class CExtTabWnd* tab) { return (void)tab, nullptr; }
     virtual bool IsTabWnd(CObject* object) { return (void)object, false; }

@@ -244,6 +244,9 @@ public:
     CRect m_rectLayout;  // free rectangle of the running layout pass
 
 protected:
+    // Takes over the bar's sizing kind and, when floating, its text; FALSE
+    // when the bar cannot dock here or already is where lpRect asks.
+    BOOL BeginDocking(CControlBar* pBar, LPCRECT lpRect);
     // Array edits that keep the invariants (no layout, no destruction).
     void RemoveEntryAt(int nPos);
     void Normalize();

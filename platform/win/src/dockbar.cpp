@@ -223,14 +223,14 @@ void CDockBar::ShowAll(BOOL bShow)
 // ---------------------------------------------------------------------------
 // Docking and removing
 
-void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
+BOOL CDockBar::BeginDocking(CControlBar* pBar, LPCRECT lpRect)
 {
     if (pBar == NULL || pBar->m_hWnd == NULL || m_hWnd == NULL || pBar->IsDockBar())
-        return; // dock bars do not dock in each other
+        return FALSE; // dock bars do not dock in each other
     CRect rectBar;
     pBar->GetWindowRect(&rectBar);
     if (pBar->m_pDockBar == this && (lpRect == NULL || rectBar == *lpRect))
-        return;
+        return FALSE;
 
     // The dock bar takes over the bar's sizing kind; a floating one shows
     // the bar's text on its frame's caption.
@@ -244,6 +244,13 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
         pBar->GetWindowText(strTitle);
         SetWindowText(strTitle);
     }
+    return TRUE;
+}
+
+void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
+{
+    if (!BeginDocking(pBar, lpRect))
+        return;
     DWORD dwStyle = (pBar->GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY) |
                     CBRS_BORDER_ANY | (m_bFloating ? CBRS_FLOATING : 0);
     pBar->SetBarStyle(dwStyle);

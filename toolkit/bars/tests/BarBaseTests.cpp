@@ -165,6 +165,36 @@ TEST_F(BarBaseTest, HelpModeIsFoundThroughNestedAndFloatingFrames)
     EXPECT_FALSE(CExtControlBar::IsOleInPlaceActive(f.pFrame));
 }
 
+// A frame that keeps the focus away from its bars.
+class FocusKeepingFrame : public CFrameWnd
+{
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CExtControlBar::g_nMsgQueryFocusChangingEnabled && message != 0)
+        {
+            auto* pData = (CExtControlBar::QUERY_FOCUS_CHANGING_DATA*)wParam;
+            m_pAsker = pData->m_pBar;
+            pData->m_bFocusChangingEnabled = false;
+            return 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    CExtControlBar* m_pAsker = nullptr;
+};
+
+TEST_F(BarBaseTest, TheDockSiteMayForbidTheFocusToMoveIntoABar)
+{
+    ExtToolkitStartUp();
+    FocusKeepingFrame* pFrame = new FocusKeepingFrame;
+    ASSERT_TRUE(pFrame->Create(NULL, _T("focus"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    CTestToolBar* pBar = new CTestToolBar;
+    ASSERT_TRUE(pBar->CreateBar(pFrame, 0xE800, _T("Bar")));
+    EXPECT_FALSE(pBar->IsFocusChangeAllowed(pBar->m_hWnd));
+    EXPECT_EQ(pBar, pFrame->m_pAsker);
+    pFrame->DestroyWindow();
+}
+
 TEST_F(BarBaseTest, LocationQueriesFollowTheDockBarHoldingTheBar)
 {
     f.Create();

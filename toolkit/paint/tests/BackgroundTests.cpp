@@ -1,49 +1,47 @@
 // Backgrounds: the frame-area gradient under a dialog and its children, the
-// bar-area walk to tool-bar containers (through faked bar state), the 8-bit
+// bar-area walk to the tool-bar containers of docked and floating bars, the 8-bit
 // answer, and the client-area skin with its gradient.
 #include "PaintTestHarness.h"
 
+#include "bars/ExtControlBar.h"
 #include "paint/PaintSubjectQueries.h"
 
 namespace
 {
 
-// A run-time class by name: the real one once its area registers it, else a
-// stand-in derived from CWnd.
-CRuntimeClass* NamedClass(const char* name, CRuntimeClass* storage)
-{
-    if (CRuntimeClass* rc = CRuntimeClass::FromName(name))
-        return rc;
-    *storage = {name, sizeof(CWnd), 0xFFFF, NULL, RUNTIME_CLASS(CWnd), NULL, NULL};
-    AfxClassInit(storage);
-    return storage;
-}
-
+// A tool-bar stand-in: a fixed toolkit bar of a fixed size whose run-time
+// class carries the tool bar's name (the real one once its area registers
+// it), so the themes treat it as a tool bar.
 CRuntimeClass g_toolBarStorage;
 
-class FakeToolBar : public CWnd
+class FakeToolBar : public CExtControlBar
 {
 public:
+    FakeToolBar()
+    {
+        m_dwBarFlags |= kFixedMode;
+        m_nTrackFlags &= ~kTrackFitChild; // its child keeps its place
+    }
     CRuntimeClass* GetRuntimeClass() const override
     {
-        static CRuntimeClass* rc = NamedClass("CExtToolControlBar", &g_toolBarStorage);
+        static CRuntimeClass* rc = NamedClass();
         return rc;
+    }
+    CSize CalcFixedLayout(BOOL, BOOL) override { return CSize(200, 33); }
+    static CRuntimeClass* NamedClass()
+    {
+        if (CRuntimeClass* rc = CRuntimeClass::FromName("CExtToolControlBar"))
+            return rc;
+        g_toolBarStorage = {
+            "CExtToolControlBar", sizeof(FakeToolBar), 0xFFFF, NULL, RUNTIME_CLASS(CExtControlBar), NULL, NULL};
+        AfxClassInit(&g_toolBarStorage);
+        return &g_toolBarStorage;
     }
 };
 
-// Bar state for the fake tool bar: docked or floating, with a dock site.
+// No test here fakes toolkit objects any more.
 class FakeBarState : public CExtPaintSubjectQueries
 {
-public:
-    CWnd* toolBar = nullptr;
-    CWnd* dockBar = nullptr;
-    bool floating = false, horizontal = true;
-    bool IsControlBarFloating(const CWnd* bar) override { return bar == toolBar && floating; }
-    bool IsControlBarDocked(const CWnd* bar) override { return bar == toolBar && !floating; }
-    bool IsControlBarDockedHorizontally(const CWnd* bar) override { return bar == toolBar && !floating && horizontal; }
-    bool IsControlBarDockedVertically(const CWnd* bar) override { return bar == toolBar && !floating && !horizontal; }
-    CWnd* GetControlBarDockBar(const CWnd* bar) override { return bar == toolBar ? dockBar : nullptr; }
-    bool HasControlBarDockSite(const CWnd* bar) override { return bar == toolBar; }
 };
 
 class Backgrounds : public ::testing::Test
@@ -135,36 +133,45 @@ TEST_F(Backgrounds, AComboInADockedToolBarShowsTheToolBarGradient)
 {
     CFrameWnd* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(NULL, _T("frame"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
-    FakeToolBar toolBar;
-    ASSERT_TRUE(toolBar.Create(_T("STATIC"), NULL, WS_CHILD, CRect(10, 10, 210, 43), frame, 2));
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(frame));
+    FakeToolBar* toolBar = new FakeToolBar;
+    toolBar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(toolBar->Create(_T("tools"), frame, 0xE800, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+    toolBar->EnableDocking(CBRS_ALIGN_ANY);
     CWnd combo;
-    ASSERT_TRUE(combo.Create(_T("STATIC"), NULL, WS_CHILD, CRect(50, 5, 110, 27), &toolBar, 3));
-    m_state.toolBar = &toolBar;
-    m_state.dockBar = frame;
+    ASSERT_TRUE(combo.Create(_T("STATIC"), NULL, WS_CHILD, CRect(50, 5, 110, 27), toolBar, 3));
 
     struct Case
     {
         CRuntimeClass* theme;
+        UINT side; // 0: floating
         bool floating, horizontal;
     } cases[] = {
-        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), false, true},
-        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), false, false},
-        {RUNTIME_CLASS(CExtPaintManagerOffice2003), true, true},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), AFX_IDW_DOCKBAR_TOP, false, true},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), AFX_IDW_DOCKBAR_LEFT, false, false},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2003), 0, true, true},
     };
     for (const Case& c : cases)
     {
         Install(c.theme);
-        m_state.floating = c.floating;
-        m_state.horizontal = c.horizontal;
-        // What the tool bar's client area shows, painted directly.
-        PaintDib ref(200, 33);
-        const CRect area(0, 0, 200, 33);
-        if (c.floating)
-            CExtPaintManager::PaintGradientRect(ref.dc(), area, m_pm->GetColor(3001), m_pm->GetColor(3000), true);
+        if (c.side != 0)
+            frame->DockControlBar(toolBar, c.side);
         else
-            CExtPaintManager::PaintGradientRect2(ref.dc(), area, m_pm->GetColor(3039), m_pm->GetColor(3040),
-                                                 m_pm->GetColor(3041), c.horizontal, 5, 11);
-        ASSERT_NE(ref.Px(0, 0), ref.Px(199, 32));
+            toolBar->FloatControlBar(CPoint(500, 400));
+        frame->RecalcLayout();
+        ASSERT_EQ(c.floating, toolBar->IsFloating());
+        ASSERT_EQ(c.horizontal, !toolBar->IsDockedVertically());
+        // What the tool bar's client area shows, painted directly.
+        CRect client;
+        toolBar->GetClientRect(&client);
+        PaintDib ref(client.Width(), client.Height());
+        if (c.floating)
+            CExtPaintManager::PaintGradientRect(ref.dc(), client, m_pm->GetColor(3001), m_pm->GetColor(3000), true,
+                                                256);
+        else
+            CExtPaintManager::PaintGradientRect2(ref.dc(), client, m_pm->GetColor(3039), m_pm->GetColor(3040),
+                                                 m_pm->GetColor(3041), c.horizontal, 5, 11, 256);
+        ASSERT_NE(ref.Px(0, 0), ref.Px(client.Width() - 1, client.Height() - 1));
         PaintDib dib(60, 22);
         ASSERT_TRUE(m_pm->PaintBarAreaBackground(true, dib.dc(), &combo));
         for (POINT p : {POINT{0, 0}, POINT{30, 10}, POINT{59, 21}, POINT{10, 16}})
@@ -172,7 +179,6 @@ TEST_F(Backgrounds, AComboInADockedToolBarShowsTheToolBarGradient)
                 << c.theme->m_lpszClassName << " " << c.floating << c.horizontal << " at " << p.x << "," << p.y;
     }
     combo.DestroyWindow();
-    toolBar.DestroyWindow();
     frame->DestroyWindow();
 }
 
