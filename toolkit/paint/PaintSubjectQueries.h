@@ -6,6 +6,9 @@
 
 #include <afxwin.h>
 
+class CStatusBar;
+class CExtStatusControlBar;
+
 class CExtPaintSubjectQueries
 {
 public:
@@ -20,6 +23,10 @@ public:
     virtual CWnd* GetControlBarDockBar(const CWnd* bar) { return (void)bar, nullptr; }
     virtual bool HasControlBarDockSite(const CWnd* bar) { return (void)bar, false; }
     virtual bool IsControlBarGripperVisible(const CWnd* bar) { return (void)bar, false; }
+    // The bar keeps a fixed size (tool bars).
+    virtual bool IsControlBarFixedMode(const CWnd* bar) { return (void)bar, false; }
+    // The bar a CExtMiniDockFrameWnd floats.
+    virtual CWnd* GetMiniFrameFloatingBar(const CWnd* miniFrame) { return (void)miniFrame, nullptr; }
 
     // Tool bar and bar button.
     virtual bool HasRibbonPageMark(const CWnd* toolBar) { return (void)toolBar, false; }
@@ -37,8 +44,12 @@ public:
     // The button's class declines ribbon drawing.
     virtual bool DoesBarButtonDeclineRibbon(CObject* button) { return (void)button, false; }
 
-    // Push button: the button currently painted behind one of its own child windows.
-    virtual bool IsPaintedAsChildBackground(CObject* button) { return (void)button, false; }
+    // Status bar: the themed bar's status-bar side (its pane count, rectangles, pane info).
+    virtual CStatusBar* GetStatusBarPanes(CExtStatusControlBar* bar) { return (void)bar, nullptr; }
+    // 1 a message pane, 2 an indicator pane (also for an index out of range).
+    virtual int GetStatusBarPaneKind(CExtStatusControlBar* bar, int pane) { return (void)bar, (void)pane, 2; }
+    // The bar writes no text in disabled panes.
+    virtual bool IsStatusBarHidingDisabledText(CExtStatusControlBar* bar) { return (void)bar, false; }
 };
 
 // The installed queries (never NULL); the default answers "no such object".

@@ -96,7 +96,7 @@ TEST(ThemeClasses, OperationsNotDrawnYetGiveTheNoAnswer)
     EXPECT_EQ(-1, pm.GetBarSeparatorWidth(NULL));
     EXPECT_EQ(COLORREF(-1), pm.GetControlTextColor(&dib.dc(), true, false, false, false, NULL));
     EXPECT_EQ(nullptr, pm.GetScrollBarSkinData(true, NULL));
-    EXPECT_FALSE(pm.PaintStatusBarBackground(dib.dc(), r, NULL));
+    EXPECT_FALSE(pm.PaintRibbonCollapsedGroup(dib.dc(), r, NULL));
     RECT a = {1, 1, 2, 2}, b = a, c = a, d = a, e = a, f = a;
     pm.CalcNcFrameCaptionLayout(NULL, L"t", 0, &a, &b, &c, &d, &e, &f, NULL);
     EXPECT_TRUE(::IsRectEmpty(&a) && ::IsRectEmpty(&f));
