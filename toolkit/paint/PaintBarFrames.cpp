@@ -5,6 +5,7 @@
 // through the subject queries until the control-bar classes exist.
 #include <afxext.h>
 
+#include "ExtResizableDialog.h"
 #include "PaintBaseDraw.h"
 #include "PaintSubjectQueries.h"
 
@@ -568,4 +569,163 @@ void CExtPaintManagerOffice2003::PaintControlBarBorders(CDC& dc, BarBordersPaint
         return;
     }
     CExtPaintManagerXP::PaintControlBarBorders(dc, rec);
+}
+
+// ---------------------------------------------------------------------------
+// PaintControlFrame
+
+// The control's own background (-1 none) and, for an edit, its parent's
+// colour: a resizable dialog's background, a plain dialog's face, else -1.
+static void ControlFrameColors(CObject* source, COLORREF& inner, COLORREF& parent)
+{
+    inner = parent = COLORREF(-1);
+    CWnd* wnd = WindowOf(source);
+    if (wnd == NULL)
+        return;
+    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
+    if (IsKindOfClassNamed(wnd, "CExtDurationWnd"))
+        inner = q.GetDurationWndBkColor(wnd);
+    if (!IsKindOfClassNamed(wnd, "CExtEdit"))
+        return;
+    inner = q.GetEditBkColor(wnd);
+    CWnd* up = wnd->GetSafeHwnd() != NULL ? wnd->GetParent() : NULL;
+    if (up != NULL && up->IsKindOf(RUNTIME_CLASS(CExtResizableDialog)))
+        parent = static_cast<CExtResizableDialog*>(up)->m_clrBackground;
+    else if (up != NULL && up->IsKindOf(RUNTIME_CLASS(CDialog)))
+        parent = ::GetSysColor(COLOR_BTNFACE);
+}
+
+// The three rings of the XP-style frames: inner at bounds - 1, the middle one
+// at bounds (bounds - 1 when `tight`), the outer one a pixel further out. An
+// outer ring that would fall outside `bounds` is not drawn.
+static void ControlFrameRings(CDC& dc, const RECT& bounds, bool tight, COLORREF inner, COLORREF middleTL,
+                              COLORREF middleBR, COLORREF outerTL, COLORREF outerBR)
+{
+    CRect r(bounds);
+    r.DeflateRect(1, 1);
+    dc.Draw3dRect(&r, inner, inner);
+    if (!tight)
+        r.InflateRect(1, 1);
+    dc.Draw3dRect(&r, middleTL, middleBR);
+    if (!tight || outerTL == COLORREF(-1))
+        return;
+    r.InflateRect(1, 1);
+    dc.Draw3dRect(&r, outerTL, outerBR);
+}
+
+// Paints the bar-area background of `source` around `keep` (its client form).
+static void BackgroundAround(CExtPaintManager& pm, CDC& dc, CObject* source, const RECT& keep)
+{
+    CWnd* wnd = WindowOf(source);
+    if (wnd == NULL || wnd->GetSafeHwnd() == NULL)
+        return;
+    const int state = dc.SaveDC();
+    dc.ExcludeClipRect(&keep);
+    pm.PaintBarAreaBackground(true, dc, wnd);
+    dc.RestoreDC(state);
+}
+
+auto CExtPaintManager::PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) -> void
+{
+    COLORREF inner, parent;
+    ControlFrameColors(rec.source, inner, parent);
+    if (inner == COLORREF(-1))
+        inner = GetColor(COLOR_WINDOW, rec.source, rec.param);
+    COLORREF outerTL = parent != COLORREF(-1) ? parent : GetColor(1000, rec.source, rec.param), outerBR = outerTL;
+    COLORREF middleTL = GetColor(1000, rec.source, rec.param), middleBR = middleTL;
+    if (rec.enabled && rec.hover && rec.focused)
+    {
+        middleTL = GetColor(COLOR_3DDKSHADOW, rec.source, rec.param);
+        middleBR = GetColor(COLOR_BTNFACE, rec.source, rec.param);
+        outerTL = GetColor(COLOR_BTNSHADOW, rec.source, rec.param);
+        outerBR = GetColor(COLOR_BTNHIGHLIGHT, rec.source, rec.param);
+    }
+    else if (rec.enabled && (rec.hover || rec.focused))
+    {
+        middleTL = GetColor(COLOR_BTNSHADOW, rec.source, rec.param);
+        middleBR = GetColor(COLOR_BTNHIGHLIGHT, rec.source, rec.param);
+    }
+    ControlFrameRings(dc, rec.bounds, rec.hover || rec.focused, inner, middleTL, middleBR, outerTL, outerBR);
+}
+
+void CExtPaintManagerXP::PaintControlFrame(CDC& dc, ControlFramePaintRec& rec)
+{
+    COLORREF inner, parent;
+    ControlFrameColors(rec.source, inner, parent);
+    if (inner == COLORREF(-1))
+        inner = GetColor(COLOR_WINDOW, rec.source, rec.param);
+    COLORREF outer = parent != COLORREF(-1) ? parent : GetColor(1000, rec.source, rec.param);
+    COLORREF middle = GetColor(1000, rec.source, rec.param);
+    if (rec.enabled && (rec.hover || rec.focused))
+        middle = GetColor(2004, rec.source, rec.param);
+    if (rec.enabled && rec.hover && rec.focused)
+        outer = middle;
+    ControlFrameRings(dc, rec.bounds, rec.hover || rec.focused, inner, middle, middle, outer, outer);
+}
+
+void CExtPaintManagerOffice2003::PaintControlFrame(CDC& dc, ControlFramePaintRec& rec)
+{
+    if (IsHighContrast())
+    {
+        CExtPaintManagerXP::PaintControlFrame(dc, rec);
+        return;
+    }
+    COLORREF inner, outer;
+    ControlFrameColors(rec.source, inner, outer);
+    if (inner == COLORREF(-1))
+        inner = GetColor(COLOR_WINDOW, rec.source, rec.param);
+    COLORREF middle = GetColor(1000, rec.source, rec.param);
+    CRect keep(rec.bounds);
+    keep.DeflateRect((rec.hover || rec.focused) ? 2 : 1, (rec.hover || rec.focused) ? 2 : 1);
+    if (rec.enabled && (rec.hover || rec.focused))
+    {
+        middle = GetColor(2004, rec.source, rec.param);
+        keep.InflateRect(1, 1);
+        if (rec.hover && rec.focused)
+        {
+            keep.InflateRect(1, 1);
+            outer = middle;
+        }
+    }
+    ControlFrameRings(dc, rec.bounds, rec.hover || rec.focused, inner, middle, middle, outer, outer);
+    if (outer != COLORREF(-1))
+        keep.InflateRect(1, 1);
+    BackgroundAround(*this, dc, rec.source, keep);
+}
+
+void CExtPaintManagerOffice2007_Impl::PaintControlFrame(CDC& dc, ControlFramePaintRec& rec)
+{
+    if (IsHighContrast())
+    {
+        CExtPaintManagerXP::PaintControlFrame(dc, rec);
+        return;
+    }
+    // Popup menus of the program never carry the ribbon-menu flag.
+    if (IsKindOfClassNamed(rec.source, "CExtPopupMenuWnd"))
+    {
+        CExtPaintManagerOffice2003::PaintControlFrame(dc, rec);
+        return;
+    }
+    COLORREF inner, outer;
+    ControlFrameColors(rec.source, inner, outer);
+    if (inner == COLORREF(-1))
+        inner = GetColor(rec.enabled ? COLOR_WINDOW : COLOR_BTNFACE, rec.source, rec.param);
+    COLORREF middle = GetColor(COLOR_WINDOW, rec.source, rec.param);
+    if (rec.enabled)
+        middle = m_clrControlFrameBorder;
+    if (rec.enabled && rec.hover && rec.focused)
+        outer = m_clrControlFrameBorder;
+    CRect r(rec.bounds);
+    if (outer != COLORREF(-1))
+        Frame(dc, r, outer);
+    r.DeflateRect(1, 1);
+    Frame(dc, r, middle);
+    r.DeflateRect(1, 1);
+    Frame(dc, r, inner);
+    if (outer == COLORREF(-1))
+    {
+        CRect keep(rec.bounds);
+        keep.DeflateRect(1, 1);
+        BackgroundAround(*this, dc, rec.source, keep);
+    }
 }

@@ -583,6 +583,8 @@ public:
     COLORREF m_clrTextField;
     // Status-bar pane text: normal, disabled; -1 writes nothing.
     COLORREF m_clrStatusPaneText[2];
+    // Frame of an enabled edit-like control.
+    COLORREF m_clrControlFrameBorder;
 
     // The resource of a skin row: what it feeds, how it is prepared, how it is cut.
     struct SkinLoad;

@@ -198,9 +198,6 @@ auto CExtPaintManager::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int ico
 auto CExtPaintManager::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) -> void
-{}
-
 auto CExtPaintManager::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
 {}
 
@@ -987,9 +984,6 @@ auto CExtPaintManagerXP::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int i
 auto CExtPaintManagerXP::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
 
-auto CExtPaintManagerXP::PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) -> void
-{ CExtPaintManager::PaintControlFrame(dc, rec); }
-
 auto CExtPaintManagerXP::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
 { CExtPaintManager::PaintComboFrame(dc, rec); }
 
@@ -1079,9 +1073,6 @@ auto CExtPaintManagerOffice2003::PaintTabClientArea(CDC& dc, const RECT& clientR
 
 auto CExtPaintManagerOffice2003::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
-
-auto CExtPaintManagerOffice2003::PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) -> void
-{ CExtPaintManagerXP::PaintControlFrame(dc, rec); }
 
 auto CExtPaintManagerOffice2003::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
 { CExtPaintManagerXP::PaintComboFrame(dc, rec); }
@@ -1277,9 +1268,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintMenuItem(CDC& dc, MenuItemPaintRec& r
 
 auto CExtPaintManagerOffice2007_Impl::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintControlFrame(dc, rec); }
 
 auto CExtPaintManagerOffice2007_Impl::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintComboFrame(dc, rec); }

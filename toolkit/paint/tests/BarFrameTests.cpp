@@ -210,3 +210,41 @@ TEST(BarBorders, StyleBitsAndPaneBordersPerLook)
     base.PaintControlBarBorders(none.dc(), rec);
     EXPECT_EQ(0, ChangedPixelsIn(none, CRect(0, 0, 40, 20), kPaper));
 }
+
+TEST_F(BarFrames, ControlFramesRingsByStateAndLook)
+{
+    ReadyTheme<CExtPaintManagerXP> xp;
+    ReadyTheme<CExtPaintManagerOffice2007_R2_LunaBlue> live;
+    NamedWnd edit("CExtEdit");
+    const COLORREF border = RGB(179, 199, 225), none = kPaper;
+    struct Case
+    {
+        PM* pm;
+        bool enabled, hover, focused;
+        COLORREF ring0, ring1, ring2; // ids below 0x1000000 are colour ids, kPaper untouched
+        bool ids;
+    } cases[] = {
+        {&live, true, false, false, none, border, (COLORREF)COLOR_WINDOW, false},
+        {&live, true, true, true, border, border, (COLORREF)COLOR_WINDOW, false},
+        {&live, false, false, false, none, (COLORREF)COLOR_WINDOW, (COLORREF)COLOR_BTNFACE, false},
+        {&xp, true, false, false, 1000, COLOR_WINDOW, none, true},
+        {&xp, true, true, false, 1000, 2004, none, true},
+        {&xp, true, true, true, 2004, 2004, none, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.pm->GetRuntimeClass()->m_lpszClassName << c.enabled << c.hover
+                                        << c.focused);
+        auto colour = [&](COLORREF v, bool id) { return v == kPaper ? kPaper : id ? c.pm->GetColor((int)v) : v; };
+        PaintDib dib(40, 20, kPaper);
+        PM::ControlFramePaintRec rec(&edit, CRect(0, 0, 40, 20), c.hover, c.enabled, c.focused, false);
+        c.pm->PaintControlFrame(dib.dc(), rec);
+        EXPECT_EQ(colour(c.ring0, c.ids), dib.Px(20, 0));
+        const bool liveIds = c.pm == &live;
+        EXPECT_EQ(c.ring1 < 0x1000 && liveIds ? c.pm->GetColor((int)c.ring1) : colour(c.ring1, c.ids), dib.Px(20, 1));
+        if (c.ring2 != kPaper)
+            EXPECT_EQ(c.ring2 < 0x1000 && liveIds ? c.pm->GetColor((int)c.ring2) : colour(c.ring2, c.ids),
+                      dib.Px(20, 2));
+        EXPECT_EQ(kPaper, dib.Px(20, 10));
+    }
+}

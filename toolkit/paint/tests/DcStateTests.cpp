@@ -187,6 +187,12 @@ const Row kRows[] = {
          PM::BarBordersPaintRec rec(s, PM::BarBordersPaintRec::BORDER_STATUS_PANE, 0x0F80, kRect);
          pm.PaintControlBarBorders(dc, rec);
      }},
+    {"PaintControlFrame hover focused",
+     [](PM& pm, CDC& dc, CObject* s)
+     {
+         PM::ControlFramePaintRec rec(s, kRect, true, true, true, false);
+         pm.PaintControlFrame(dc, rec);
+     }},
     {"PaintDurationWndDropButton",
      [](PM& pm, CDC& dc, CObject* s) { pm.PaintDurationWndDropButton(dc, kRect, true, true, true, s); }},
 };

@@ -75,6 +75,9 @@ TEST(ThemeClasses, AnswersThatAreTheSameInEveryTheme)
         // The menu separator: 6 in the base families, 1 in XP and its descendants.
         bool xpFamily = pm->IsKindOf(RUNTIME_CLASS(CExtPaintManagerXP));
         EXPECT_EQ(xpFamily ? 1 : 6, pm->GetMenuSeparatorHeight()) << name;
+        // Shadows: 4 pixels under menus, 3 under tips.
+        EXPECT_EQ(4, pm->GetMenuShadowSize()) << name;
+        EXPECT_EQ(3, pm->GetTipShadowSize()) << name;
         delete pm;
     }
 }
