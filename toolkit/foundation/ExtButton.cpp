@@ -31,6 +31,8 @@ bool IsDefaultButtonWindow(HWND h)
 
 IMPLEMENT_DYNCREATE(CExtButton, CButton)
 
+CExtButton* CExtButton::g_pBtnPaintedAsChildBackground = NULL;
+
 CExtButton::CExtButton()
     : CExtAnimationSingleton(true, 0, 5, 40, NULL), m_nMenuOptions(0), m_nMenuTrackFlags(4), m_nPopupMenuOption(0),
       m_nTipStyle(4), m_nBehaviour(3), m_nIconAlignment(-1), m_rcIconMargins(3, 3, 3, 3), m_rcTextMargins(3, 3, 3, 3),

@@ -40,6 +40,10 @@ public:
     CExtButton();
     ~CExtButton() override;
 
+    // The button painting itself as the background of one of its child
+    // windows, NULL otherwise; set and cleared around that synchronous paint.
+    static CExtButton* g_pBtnPaintedAsChildBackground;
+
     virtual bool IsEffectivelyEnabled() const;
     virtual void OnClick(bool selectAny, bool arrowPart);
     virtual bool TrackDropDownMenu(bool selectAny);

@@ -48,6 +48,20 @@ private:
     void operator=(const FontScope&) = delete;
 };
 
+// The DC's stretch mode, set for the scope.
+class StretchModeScope
+{
+public:
+    StretchModeScope(CDC& dc, int mode) : m_dc(dc.GetSafeHdc()), m_old(::SetStretchBltMode(m_dc, mode)) {}
+    ~StretchModeScope() { ::SetStretchBltMode(m_dc, m_old); }
+
+private:
+    HDC m_dc;
+    int m_old;
+    StretchModeScope(const StretchModeScope&) = delete;
+    void operator=(const StretchModeScope&) = delete;
+};
+
 // A font made for one call from another one's LOGFONT; deleted with the object.
 class DerivedFont
 {

@@ -286,8 +286,16 @@ void CExtPaintManagerXP::PaintPushButtonText(CDC& dc, RECT& captionRect, PushBut
             }
         }
     }
+    else if ((rec.defaultButton ? m_fontNormalBold : m_fontNormal).GetSafeHandle() != NULL)
+    {
+        measure = (HFONT)(rec.defaultButton ? m_fontNormalBold : m_fontNormal).GetSafeHandle();
+        write = rec.horizontal
+                    ? measure
+                    : (HFONT)(rec.defaultButton ? m_fontNormalBoldVertTop : m_fontNormalVertTop).GetSafeHandle();
+    }
     else
     {
+        // A theme whose fonts are not made yet.
         measure = ownedMeasure = CreateButtonFont(rec.defaultButton, false);
         write = rec.horizontal ? measure : (owned = CreateButtonFont(rec.defaultButton, true));
     }

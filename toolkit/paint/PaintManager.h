@@ -175,6 +175,12 @@ public:
                                  int srcWidth, int srcHeight, COLORREF transparent);
     static void PaintCheckMark(CDC& dc, int x, int y, COLORREF color);
     static void PaintRadioDot(CDC& dc, int x, int y, COLORREF color);
+    // Bar frames: the caption text of a gripper in the given colour and
+    // fonts, and the borders a control bar's style bits ask for.
+    void PaintGripperCaptionText(CDC& dc, const GripperPaintRec& rec, COLORREF color, CFont& font,
+                                 CFont& verticalFont);
+    static void PaintBarStyleBorders(CDC& dc, const BarBordersPaintRec& rec, COLORREF hiliteColor,
+                                     COLORREF shadowColor);
     static void PaintSoft3dRect(CDC& dc, int x, int y, int width, int height, COLORREF topLeft, COLORREF bottomRight);
     static void PaintSoft3dRect(CDC& dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight);
     static void PaintDotLineH(CDC& dc, int xFrom, int xTo, int y, COLORREF color);
@@ -396,6 +402,8 @@ public:
     COLORREF m_clrDropArrow, m_clrDropArrowDisabled;
     // Push-button gradient ids (hover, pushed, hover-and-pushed; top, bottom); -1 none.
     int m_buttonGradientIds[6];
+    // The dotted docking frame of low colour depths (square or chamfered).
+    static void PaintDitheredOutline(CDC& dc, const RECT& rect, bool square, COLORREF fallback);
     ZV_PM_OPERATIONS_CExtPaintManagerXP
     ZV_PM_OVERRIDES_CExtPaintManagerXP
 };
@@ -415,6 +423,8 @@ public:
     CExtPaintManagerOffice2003();
     // Outline pen of floating grippers and bar client areas; -1 none.
     int m_nBarOutlineColorId;
+    // The dots of a docked tool bar's gripper; `client` in window coordinates.
+    void PaintGripperDots(CDC& dc, const GripperPaintRec& rec, const RECT& client);
     ZV_PM_OPERATIONS_CExtPaintManagerOffice2003
     ZV_PM_OVERRIDES_CExtPaintManagerOffice2003
 };
@@ -470,6 +480,10 @@ public:
     };
     // The push-button drawing shared by the Office 2007 looks after their entry step.
     void PaintPushButtonOffice2007(CDC& dc, PushButtonPaintRec& rec);
+    // Frame of the check-box (or radio) skin that shows a record state.
+    static int CheckRadioSkinFrame(int state, bool radio);
+    // The box from the skin; false (nothing drawn) in high contrast or without the skin.
+    bool PaintCheckRadioSkin(CDC& dc, CheckRadioPaintRec& rec, bool radio);
     ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Impl
 
     // The skin of the look, by purpose. A rotated copy follows its source:
@@ -595,6 +609,10 @@ public:
     };
     COLORREF m_clrGridHeader[kGridColorCount];
     COLORREF m_clrTextField;
+    // Status-bar pane text: normal, disabled; -1 writes nothing.
+    COLORREF m_clrStatusPaneText[2];
+    // Frame of an enabled edit-like control.
+    COLORREF m_clrControlFrameBorder;
 
     // The resource of a skin row: what it feeds, how it is prepared, how it is cut.
     struct SkinLoad;

@@ -168,15 +168,6 @@ auto CExtPaintManager::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int ico
 auto CExtPaintManager::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::PaintGripper(CDC& dc, GripperPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) -> void
-{}
-
 auto CExtPaintManager::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
 {}
 
@@ -193,10 +184,10 @@ auto CExtPaintManager::GetTextLineHeight(bool bold) -> int
 { return 0; }
 
 auto CExtPaintManager::GetTipShadowSize() const -> int
-{ return 0; }
+{ return 3; }
 
 auto CExtPaintManager::GetMenuShadowSize() const -> int
-{ return 0; }
+{ return 4; }
 
 auto CExtPaintManager::GetMenuIconAreaWidth() const -> int
 { return -1; }
@@ -229,9 +220,6 @@ auto CExtPaintManager::IsPlainXpLook() -> bool
 { return false; }
 
 auto CExtPaintManager::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec) -> void
 {}
 
 auto CExtPaintManager::GetDockMarkerType() -> int
@@ -277,13 +265,13 @@ auto CExtPaintManager::GetSizeGripSize(CObject* source, LPARAM param) -> SIZE
 { return CSize(16, 16); }
 
 auto CExtPaintManager::GetPageNavigatorSpacing() -> int
-{ return 0; }
+{ return 6; }
 
 auto CExtPaintManager::GetPageNavigatorCaptionHeight() -> int
-{ return 0; }
+{ return 24; }
 
 auto CExtPaintManager::GetPageNavigatorItemHeight() -> int
-{ return 0; }
+{ return 19; }
 
 auto CExtPaintManager::PaintGroupPaneBackground(CDC& dc, const RECT& rect, CObject* source) -> void
 {}
@@ -321,41 +309,20 @@ auto CExtPaintManager::CreateGroupCaptionFont() -> HFONT
 auto CExtPaintManager::PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::GetSpinButtonMargins(bool alignedRight, bool alignedLeft, bool buddyHasScrollBars) -> RECT
-{ return EmptyRect(); }
-
-auto CExtPaintManager::PaintSpinButtonArrow(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintSliderChannel(CDC& dc, const RECT& rect, bool horizontal, bool unused, CObject* source, LPARAM param) -> bool
-{ return false; }
-
-auto CExtPaintManager::PaintSliderThumb(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft, bool ticksBothSides, bool enabled, bool pushed, bool focused, bool hover, CObject* source, LPARAM param) -> bool
-{ return false; }
-
 auto CExtPaintManager::PaintSliderTics(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft, bool ticksBothSides, CObject* source, LPARAM param) -> bool
 { return false; }
 
 auto CExtPaintManager::GetDurationWndSpinButtonWidth(CObject* source, LPARAM param) -> INT
-{ return 0; }
+{ return 15; }
 
 auto CExtPaintManager::GetDurationWndDropButtonWidth(CObject* source, LPARAM param) -> INT
-{ return 0; }
+{ return 15; }
 
 auto CExtPaintManager::GetDurationWndMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
+{ ::SetRect(&margins, 1, 1, 1, 1); return margins; }
 
 auto CExtPaintManager::GetDurationWndButtonMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
-
-auto CExtPaintManager::PaintDurationWndSpinButton(CDC& dc, const RECT& rect, bool up, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintDurationWndDropButton(CDC& dc, const RECT& rect, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param) -> void
-{}
+{ ::SetRect(&margins, 1, 1, 1, 1); return margins; }
 
 auto CExtPaintManager::CreateDockMarker(int markerType) -> DockMarkerBase*
 { return NULL; }
@@ -389,12 +356,6 @@ auto CExtPaintManager::PaintTrackedButtonBackground(CDC& dc, CExtBarButton* butt
 
 auto CExtPaintManager::GetControlTextColor(CDC* dc, bool enabled, bool focused, bool hover, bool checked, CObject* source, LPARAM param) -> COLORREF
 { return COLORREF(-1); }
-
-auto CExtPaintManager::PaintGroupBoxFrame(CDC& dc, const RECT& rect, COLORREF color, CObject* source, LPARAM param) -> bool
-{ return false; }
-
-auto CExtPaintManager::PaintGroupBoxCaption(CDC& dc, const wchar_t* text, COLORREF color, HFONT font, UINT textFlags, bool enabled, const RECT& rect, CObject* source, LPARAM param) -> bool
-{ return false; }
 
 auto CExtPaintManager::GetScrollBarMetrics(INT& horizontalHeight, INT& verticalWidth, INT& horizontalArrowWidth, INT& verticalArrowHeight, INT& minThumbWidth, INT& minThumbHeight, CExtScrollBar* scrollBar, LPARAM param) -> bool
 { return false; }
@@ -909,15 +870,6 @@ auto CExtPaintManagerXP::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int i
 auto CExtPaintManagerXP::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
 
-auto CExtPaintManagerXP::PaintGripper(CDC& dc, GripperPaintRec& rec) -> void
-{ CExtPaintManager::PaintGripper(dc, rec); }
-
-auto CExtPaintManagerXP::PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) -> void
-{ CExtPaintManager::PaintDockingFrame(dc, rec); }
-
-auto CExtPaintManagerXP::PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) -> void
-{ CExtPaintManager::PaintControlFrame(dc, rec); }
-
 auto CExtPaintManagerXP::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
 { CExtPaintManager::PaintComboFrame(dc, rec); }
 
@@ -935,9 +887,6 @@ auto CExtPaintManagerXP::IsPlainXpLook() -> bool
 
 auto CExtPaintManagerXP::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintMenuButtonJoint(dc, buttonRect, menuRect, jointSide, source, param); }
-
-auto CExtPaintManagerXP::PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec) -> void
-{ CExtPaintManager::PaintControlBarBorders(dc, rec); }
 
 auto CExtPaintManagerXP::PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintShadedAreaBackground(dc, rect, source, param); }
@@ -969,9 +918,6 @@ auto CExtPaintManagerXP::PaintDatePickerFrame(CDC& dc, const RECT& rect, CObject
 auto CExtPaintManagerXP::PaintDatePickerMonthHeader(int monthColumn, int monthRow, CDC& dc, int year, int month, const RECT& headerRect, const RECT& headerFillRect, const RECT& captionRect, const RECT& previousArrowRect, const RECT& nextArrowRect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintDatePickerMonthHeader(monthColumn, monthRow, dc, year, month, headerRect, headerFillRect, captionRect, previousArrowRect, nextArrowRect, source, param); }
 
-auto CExtPaintManagerXP::PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintSpinButton(dc, rect, up, horizontal, enabled, flat, drawBorder, pushed, hover, hotTrack, source, param); }
-
 auto CExtPaintManagerXP::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManager::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
 
@@ -996,15 +942,6 @@ auto CExtPaintManagerOffice2003::GetMenuCheckHeight() -> int
 auto CExtPaintManagerOffice2003::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
 
-auto CExtPaintManagerOffice2003::PaintGripper(CDC& dc, GripperPaintRec& rec) -> void
-{ CExtPaintManagerXP::PaintGripper(dc, rec); }
-
-auto CExtPaintManagerOffice2003::PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) -> void
-{ CExtPaintManagerXP::PaintDockingFrame(dc, rec); }
-
-auto CExtPaintManagerOffice2003::PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) -> void
-{ CExtPaintManagerXP::PaintControlFrame(dc, rec); }
-
 auto CExtPaintManagerOffice2003::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
 { CExtPaintManagerXP::PaintComboFrame(dc, rec); }
 
@@ -1014,14 +951,8 @@ auto CExtPaintManagerOffice2003::IsPlainXpLook() -> bool
 auto CExtPaintManagerOffice2003::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintMenuButtonJoint(dc, buttonRect, menuRect, jointSide, source, param); }
 
-auto CExtPaintManagerOffice2003::PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec) -> void
-{ CExtPaintManagerXP::PaintControlBarBorders(dc, rec); }
-
 auto CExtPaintManagerOffice2003::GetToolBarButtonOffset(bool horizontal) const -> SIZE
 { return CExtPaintManagerXP::GetToolBarButtonOffset(horizontal); }
-
-auto CExtPaintManagerOffice2003::PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintResizingGripper(dc, rect, source, param); }
 
 auto CExtPaintManagerOffice2003::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) -> void
 { CExtPaintManagerXP::PaintGroupCaption(dc, rect, text, hot, unused, special, expandable, expanded, source); }
@@ -1034,9 +965,6 @@ auto CExtPaintManagerOffice2003::GetGroupCaptionTextMargins() -> RECT
 
 auto CExtPaintManagerOffice2003::CreateGroupCaptionFont() -> HFONT
 { return CExtPaintManagerXP::CreateGroupCaptionFont(); }
-
-auto CExtPaintManagerOffice2003::PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintSpinButton(dc, rect, up, horizontal, enabled, flat, drawBorder, pushed, hover, hotTrack, source, param); }
 
 auto CExtPaintManagerOffice2003::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManagerXP::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
@@ -1143,18 +1071,6 @@ auto CExtPaintManagerStudio2008::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec
 auto CExtPaintManagerStudio2008::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) -> bool
 { return CExtPaintManagerStudio2005::PaintMenuItemHighlight(dc, rec, itemRect); }
 
-auto CExtPaintManagerOffice2007_Impl::IsStatusBarThemed(CExtStatusControlBar* bar, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::IsStatusBarThemed(bar, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintStatusBarBackground(CDC& dc, const RECT& rect, CExtStatusControlBar* bar, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintStatusBarBackground(dc, rect, bar, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintStatusBarPaneText(CDC& dc, int paneIndex, const RECT& paneRect, UINT paneStyle, HICON icon, const wchar_t* text, UINT textFlags, COLORREF textColor, CExtStatusControlBar* bar, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintStatusBarPaneText(dc, paneIndex, paneRect, paneStyle, icon, text, textFlags, textColor, bar, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect, CExtStatusControlBar* bar, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintStatusBarSeparator(dc, paneIndex, paneRect, nextPaneRect, bar, param); }
-
 auto CExtPaintManagerOffice2007_Impl::PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintMenuScrollButton(dc, hover, pressed, up, rect, source, param); }
 
@@ -1170,32 +1086,11 @@ auto CExtPaintManagerOffice2007_Impl::GetTabStripMargins(CExtTabWnd* tabWnd, int
 auto CExtPaintManagerOffice2007_Impl::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintDockingCaptionButton(dc, rec); }
 
-auto CExtPaintManagerOffice2007_Impl::GetCheckBoxSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::GetCheckBoxSize(size, dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRadioButtonSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::GetRadioButtonSize(size, dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintCheckBoxGlyph(CDC& dc, CheckRadioPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintCheckBoxGlyph(dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRadioButtonGlyph(CDC& dc, CheckRadioPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintRadioButtonGlyph(dc, rec); }
-
 auto CExtPaintManagerOffice2007_Impl::PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintMenuItem(dc, rec); }
 
 auto CExtPaintManagerOffice2007_Impl::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintGripper(CDC& dc, GripperPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintGripper(dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintDockingFrame(dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintControlFrame(dc, rec); }
 
 auto CExtPaintManagerOffice2007_Impl::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintComboFrame(dc, rec); }
@@ -1235,27 +1130,6 @@ auto CExtPaintManagerOffice2007_Impl::GetAutoHideTabStyle() -> int
 
 auto CExtPaintManagerOffice2007_Impl::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintToolbarTextField(dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintResizingGripper(dc, rect, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetPageNavigatorSpacing() -> int
-{ return CExtPaintManagerOffice2003::GetPageNavigatorSpacing(); }
-
-auto CExtPaintManagerOffice2007_Impl::GetPageNavigatorCaptionHeight() -> int
-{ return CExtPaintManagerOffice2003::GetPageNavigatorCaptionHeight(); }
-
-auto CExtPaintManagerOffice2007_Impl::GetPageNavigatorItemHeight() -> int
-{ return CExtPaintManagerOffice2003::GetPageNavigatorItemHeight(); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintSpinButton(dc, rect, up, horizontal, enabled, flat, drawBorder, pushed, hover, hotTrack, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintSliderThumb(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft, bool ticksBothSides, bool enabled, bool pushed, bool focused, bool hover, CObject* source, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintSliderThumb(dc, rect, horizontal, ticksTopOrLeft, ticksBothSides, enabled, pushed, focused, hover, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintGroupBoxFrame(CDC& dc, const RECT& rect, COLORREF color, CObject* source, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintGroupBoxFrame(dc, rect, color, source, param); }
 
 auto CExtPaintManagerOffice2007_Impl::GetRibbonPageCollapsedHeight(CExtRibbonPage* page) -> INT
 { return CExtPaintManagerOffice2003::GetRibbonPageCollapsedHeight(page); }
@@ -1403,9 +1277,6 @@ auto CExtPaintManagerOffice2007_Impl::GetTipFont(CObject* requester, LPARAM para
 
 auto CExtPaintManagerOffice2007_Impl::GetTipTextColor(CObject* requester, LPARAM param) -> COLORREF
 { return CExtPaintManagerOffice2003::GetTipTextColor(requester, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintProgressBar(CDC& dc, ProgressPaintRec& rec) -> bool
-{ return CExtPaintManagerOffice2003::PaintProgressBar(dc, rec); }
 
 auto CExtPaintManagerOffice2007_Impl::GetScreenTipTextColor(bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> COLORREF
 { return CExtPaintManagerOffice2003::GetScreenTipTextColor(caption, upperPart, tip, requester, param); }

@@ -5,6 +5,7 @@
 
 #include "PaintGlyphs.h"
 #include "PaintSubjectQueries.h"
+#include "ExtButton.h"
 
 namespace
 {
@@ -243,7 +244,7 @@ void CExtPaintManagerOffice2007_Impl::PaintPushButtonOffice2007(CDC& dc, PushBut
     const GlyphRec& glyph = rec.horizontal ? g_glyphDropArrow : g_glyphDropArrow270;
     const int arrowArea = g_glyphDropArrow.glyphWidth + (narrowArrow ? 4 : 6);
     if (!narrowArrow && rec.source->IsKindOf(RUNTIME_CLASS(CWnd)) && !rec.transparent &&
-        !ExtPaintSubjectQueries().IsPaintedAsChildBackground(rec.source))
+        rec.source != static_cast<CObject*>(CExtButton::g_pBtnPaintedAsChildBackground))
     {
         CWnd* wnd = static_cast<CWnd*>(rec.source);
         if (wnd->GetSafeHwnd() != NULL)

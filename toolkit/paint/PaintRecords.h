@@ -245,6 +245,23 @@ struct CExtPaintManager::TextFieldButtonPaintRec
                             bool hover, bool pushed, bool enabled);
 };
 
+struct CExtPaintManager::ProgressPaintRec
+{
+    int position; // current position minus the lower bound
+    int range;    // upper bound minus lower bound
+    RECT bounds;
+    bool horizontal : 1, smooth : 1, border : 1;
+    CObject* source;
+    LPARAM param;
+
+    ProgressPaintRec(int position, int range, const RECT& bounds, bool horizontal, bool smooth, bool border,
+                     CObject* source)
+        : position(position), range(range), bounds(bounds), horizontal(horizontal), smooth(smooth), border(border),
+          source(source), param(0)
+    {
+    }
+};
+
 // Seam: PushButtonPaintRec::IsRTL needs a popup menu's own right-to-left
 // answer and a bar button's bar, classes of other areas. Until they exist
 // the query answers "no such object" for every source; their areas install

@@ -6,10 +6,23 @@
 
 #include <afxwin.h>
 
+class CStatusBar;
+class CExtStatusControlBar;
+
 class CExtPaintSubjectQueries
 {
 public:
     virtual ~CExtPaintSubjectQueries() {}
+
+    // Control bar: answered from the toolkit's control bars; tests put
+    // fakes in. `bar` is a CExtControlBar (or derived) window.
+    virtual bool IsControlBarFloating(const CWnd* bar);
+    // The bar sits in a dock bar; the dock bar's window or NULL.
+    virtual CWnd* GetControlBarDockBar(const CWnd* bar);
+    // The bar keeps a fixed size (tool bars).
+    virtual bool IsControlBarFixedMode(const CWnd* bar);
+    // The bar a CExtMiniDockFrameWnd floats.
+    virtual CWnd* GetMiniFrameFloatingBar(const CWnd* miniFrame);
 
     // Tab window: `tab` is the tab window as an object; items by index.
     virtual CObject* GetTabWndObject(class CExtTabWnd* tab) { return (void)tab, nullptr; }
@@ -97,8 +110,19 @@ public:
     // The button's class declines ribbon drawing.
     virtual bool DoesBarButtonDeclineRibbon(CObject* button) { return (void)button, false; }
 
-    // Push button: the button currently painted behind one of its own child windows.
-    virtual bool IsPaintedAsChildBackground(CObject* button) { return (void)button, false; }
+    // Edit and combo boxes: the control's own background colour, -1 none.
+    virtual COLORREF GetEditBkColor(CWnd* edit) { return (void)edit, COLORREF(-1); }
+    virtual COLORREF GetComboBkColor(CWnd* combo) { return (void)combo, COLORREF(-1); }
+
+    // Duration field: its own background colour, -1 none.
+    virtual COLORREF GetDurationWndBkColor(CWnd* field) { return (void)field, COLORREF(-1); }
+
+    // Status bar: the themed bar's status-bar side (its pane count, rectangles, pane info).
+    virtual CStatusBar* GetStatusBarPanes(CExtStatusControlBar* bar) { return (void)bar, nullptr; }
+    // 1 a message pane, 2 an indicator pane (also for an index out of range).
+    virtual int GetStatusBarPaneKind(CExtStatusControlBar* bar, int pane) { return (void)bar, (void)pane, 2; }
+    // The bar writes no text in disabled panes.
+    virtual bool IsStatusBarHidingDisabledText(CExtStatusControlBar* bar) { return (void)bar, false; }
 };
 
 // The installed queries (never NULL); the default answers "no such object".

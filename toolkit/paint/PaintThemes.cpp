@@ -431,6 +431,10 @@ CExtPaintManagerOffice2007_Impl::CExtPaintManagerOffice2007_Impl()
     for (int& row : m_nTabStateRow)
         row = -1;
     m_rcTabClientMargins = k0;
+    // Status-bar pane text (normal, disabled): the Luna Blue values the other looks keep.
+    m_clrStatusPaneText[0] = RGB(0, 0, 0);
+    m_clrStatusPaneText[1] = RGB(128, 128, 128);
+    m_clrControlFrameBorder = RGB(179, 199, 225);
     LoadSkins(kSharedSkins, sizeof kSharedSkins / sizeof kSharedSkins[0]);
 }
 

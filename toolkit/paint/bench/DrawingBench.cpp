@@ -1,6 +1,8 @@
 // Timing of the live look's drawing with production art: a dialog's worth of
-// push buttons (ten, in their states), one non-client paint of a 1024 x 768
-// frame, the navigation pane and a report-grid header with its scroll bars.
+// push buttons (ten, in their states), the other parts of such a dialog
+// (check and radio boxes, group box, progress bar, spin, status bar, grip),
+// a docked tool bar's gripper, one non-client paint of a 1024 x 768 frame,
+// the navigation pane and a report-grid header with its scroll bars.
 // Run by hand (paint_drawing_bench.exe); prints the median of five runs.
 #include "paint/PaintManager.h"
 #include "paint/PaintPartsDraw.h"
@@ -73,6 +75,53 @@ int main()
             }
         },
         50);
+    const double parts = Millis(
+        [&]()
+        {
+            for (int i = 0; i < 6; ++i)
+            {
+                CExtPaintManager::CheckRadioPaintRec rec;
+                rec.source = &btn;
+                rec.state = i;
+                rec.enabled = true;
+                rec.bounds = CRect(100, i * 20, 220, i * 20 + 18);
+                rec.text = L"Option";
+                rec.textAlign = ZV_PM_ALIGN_LEFT | ZV_PM_ALIGN_VCENTER;
+                if (i < 3)
+                    pm->PaintCheckButton(dc, rec);
+                else
+                    pm->PaintRadioButton(dc, rec);
+            }
+            pm->PaintGroupBoxFrame(dc, CRect(96, 0, 240, 130), COLORREF(-1), &dlg);
+            pm->PaintGroupBoxCaption(dc, L"Group", COLORREF(-1), NULL, DT_SINGLELINE, true, CRect(104, 0, 180, 14),
+                                     &dlg);
+            CExtPaintManager::ProgressPaintRec progress(40, 100, CRect(250, 10, 450, 24), true, false, true, &btn);
+            pm->PaintProgressBar(dc, progress);
+            pm->PaintSpinButton(dc, CRect(460, 10, 476, 21), true, false, true, false, true, false, true, false, &btn);
+            pm->PaintSpinButton(dc, CRect(460, 21, 476, 32), false, false, true, false, true, false, false, false,
+                                &btn);
+            const CRect bar(0, 740, 1024, 762);
+            pm->PaintStatusBarBackground(dc, bar, NULL);
+            const int edges[5] = {0, 700, 800, 900, 1000};
+            for (int p = 0; p < 4; ++p)
+            {
+                const CRect pane(edges[p] + 2, 742, edges[p + 1] - 2, 760);
+                pm->PaintStatusBarPaneText(dc, p, pane, 0, NULL, L"Ready", DT_SINGLELINE | DT_VCENTER, COLORREF(-1),
+                                           NULL);
+                if (p < 3)
+                    pm->PaintStatusBarSeparator(dc, p, pane, CRect(edges[p + 1] + 2, 742, edges[p + 2] - 2, 760), NULL);
+            }
+            pm->PaintResizingGripper(dc, CRect(1008, 746, 1024, 762), &dlg);
+        },
+        50);
+    const double gripper = Millis(
+        [&]()
+        {
+            CExtPaintManager::GripperPaintRec rec(&btn, CRect(0, 0, 8, 24), CRect(0, 0, 0, 0), false, false, true,
+                                                  false, L"", false);
+            pm->PaintGripper(dc, rec);
+        },
+        200);
     RECT iconR = {}, textR = {}, helpR = {}, minR = {}, maxR = {}, closeR = {};
     pm->CalcNcFrameCaptionLayout(NULL, L"Zentrova", DT_SINGLELINE | DT_VCENTER, &iconR, &textR, &helpR, &minR, &maxR,
                                  &closeR, &dlg);
@@ -138,6 +187,8 @@ int main()
     printf("navigation pane (four large items, button bar, two pane captions, splitter): %.3f ms\n", navigator);
     printf("  of which making its seven caption fonts: %.3f ms\n", navigatorFonts);
     printf("report-grid header of ten columns, sort arrow, group area and two scroll bars: %.3f ms\n", report);
+    printf("six check and radio boxes, group box, progress, spin, four-pane status bar, grip: %.3f ms\n", parts);
+    printf("docked tool-bar gripper: %.3f ms\n", gripper);
     printf("non-client paint of a 1024 x 768 frame: %.3f ms\n", frame);
 
     ::SelectObject(dc.GetSafeHdc(), old);

@@ -310,4 +310,31 @@ TEST(Glyphs, TreeExpandImagesByLookAndState)
     }
 }
 
+TEST(GlyphShapes, CloseMarksAreCrossesAndTheHelpMarkIsAQuestionMark)
+{
+    typedef CExtPaintManager PM;
+    // Bold crosses (1 close, 21 tab close) cover both diagonals two cells
+    // wide; the thin cross (16) is the two diagonals alone.
+    for (int index : {1, 16, 21})
+    {
+        const PM::GlyphRec& g = *PM::GlyphTable[index];
+        ASSERT_EQ(9, g.glyphWidth);
+        int cells = 0;
+        for (int i = 1; i < 8; ++i)
+        {
+            EXPECT_NE(0, g.GetPixelIndex(i, i)) << index << " at " << i;
+            EXPECT_NE(0, g.GetPixelIndex(8 - i, i)) << index << " at " << i;
+            for (int x = 0; x < 9; ++x)
+                cells += g.GetPixelIndex(x, i) != 0;
+        }
+        EXPECT_EQ(index == 16 ? 13 : 33, cells) << index;
+    }
+    // The help mark: a hook over a separate dot.
+    const PM::GlyphRec& help = *PM::GlyphTable[9];
+    EXPECT_NE(0, help.GetPixelIndex(4, 0));
+    EXPECT_EQ(0, help.GetPixelIndex(4, 6));
+    EXPECT_NE(0, help.GetPixelIndex(4, 7));
+    EXPECT_NE(0, help.GetPixelIndex(4, 8));
+}
+
 } // namespace

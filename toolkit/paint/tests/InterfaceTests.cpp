@@ -75,6 +75,9 @@ TEST(ThemeClasses, AnswersThatAreTheSameInEveryTheme)
         // The menu separator: 6 in the base families, 1 in XP and its descendants.
         bool xpFamily = pm->IsKindOf(RUNTIME_CLASS(CExtPaintManagerXP));
         EXPECT_EQ(xpFamily ? 1 : 6, pm->GetMenuSeparatorHeight()) << name;
+        // Shadows: 4 pixels under menus, 3 under tips.
+        EXPECT_EQ(4, pm->GetMenuShadowSize()) << name;
+        EXPECT_EQ(3, pm->GetTipShadowSize()) << name;
         delete pm;
     }
 }
@@ -95,7 +98,7 @@ TEST(ThemeClasses, OperationsNotDrawnYetGiveTheNoAnswer)
     EXPECT_EQ(-1, size.cy);
     EXPECT_EQ(-1, pm.GetBarSeparatorWidth(NULL));
     EXPECT_EQ(COLORREF(-1), pm.GetControlTextColor(&dib.dc(), true, false, false, false, NULL));
-    EXPECT_FALSE(pm.PaintStatusBarBackground(dib.dc(), r, NULL));
+    EXPECT_FALSE(pm.PaintRibbonCollapsedGroup(dib.dc(), r, NULL));
     RECT a = {1, 1, 2, 2}, b = a, c = a, d = a, e = a, f = a;
     pm.CalcNcFrameCaptionLayout(NULL, L"t", 0, &a, &b, &c, &d, &e, &f, NULL);
     EXPECT_TRUE(::IsRectEmpty(&a) && ::IsRectEmpty(&f));

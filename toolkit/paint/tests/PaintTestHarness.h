@@ -301,3 +301,39 @@ private:
     HMODULE m_module;
     decltype(CExtDWM::m_pfnDwmIsCompositionEnabled) m_saved;
 };
+
+// A theme object with its fonts and colours made, as installing makes them.
+template <class Base> class ReadyTheme : public Base
+{
+public:
+    ReadyTheme()
+    {
+        this->InitFonts();
+        this->InitTranslatedColors();
+        this->SyncSysColors();
+    }
+};
+
+// A theme that answers high contrast whatever the system colours say.
+template <class Base> class ForcedHighContrast : public ReadyTheme<Base>
+{
+public:
+    bool IsHighContrast() const override { return true; }
+};
+
+// The probe art's colour of frame `frame`, nine-part piece `part` (row by
+// row; 4 is the centre and the whole frame of a row without margins).
+inline COLORREF ProbeColor(int frame, int part = 4)
+{
+    return RGB(16 + 20 * frame, 16 + 24 * part, 200);
+}
+
+// Pixels of a rectangle of the DIB that differ from `paper`.
+inline int ChangedPixelsIn(PaintDib& dib, const RECT& r, COLORREF paper)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += dib.Px(x, y) != paper;
+    return n;
+}

@@ -184,8 +184,12 @@ TEST(Themes, EveryOffice2007LookLoadsTheSkinsItNamesWithTheirFrames)
                 continue;
             const int w = m.m_sizeFrame.cx, h = m.m_sizeFrame.cy;
             for (int f = 0; f < m.m_nFrames; ++f)
-                EXPECT_EQ(Probe(f, 4), skin.GetPixelColor(w / 2, f * h + h / 2))
-                    << rc->m_lpszClassName << " " << pm->m_skinIds[i] << " frame " << f;
+            {
+                BYTE alpha = 255;
+                const COLORREF c = skin.GetPixelColor(w / 2, f * h + h / 2, &alpha);
+                if (alpha != 0) // probe art keeps the production art's transparent pixels
+                    EXPECT_EQ(Probe(f, 4), c) << rc->m_lpszClassName << " " << pm->m_skinIds[i] << " frame " << f;
+            }
         }
         EXPECT_GT(named, 40) << rc->m_lpszClassName;
     }
@@ -277,7 +281,12 @@ TEST_F(LunaBlueProbe, EverySkinShowsItsFramesInOrder)
             continue; // palette pixels are not read back
         const int fh = row.height / row.frames;
         for (int f = 0; f < row.frames; ++f)
-            EXPECT_EQ(Probe(f, 4), skin.GetPixelColor(row.width / 2, f * fh + fh / 2)) << row.id << " frame " << f;
+        {
+            BYTE alpha = 255;
+            const COLORREF c = skin.GetPixelColor(row.width / 2, f * fh + fh / 2, &alpha);
+            if (alpha != 0) // probe art keeps the production art's transparent pixels
+                EXPECT_EQ(Probe(f, 4), c) << row.id << " frame " << f;
+        }
     }
 }
 
