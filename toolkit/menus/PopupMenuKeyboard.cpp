@@ -286,8 +286,8 @@ void CExtPopupMenuWnd::PostBarStep(bool bNext)
     if (!CExtPopupToolbarTracking::Get().IsMenuBarKeyboardTracking() &&
         !CExtPopupToolbarTracking::Get().IsMenuTracking())
         return;
-    if (IsRightToLeft())
-        bNext = !bNext;
+    // Left and Right were already exchanged for a right-to-left menu: a
+    // second exchange here would send the menu bar the wrong way.
     if (::IsWindow(m_hWndCmdReceiver))
         ::PostMessage(m_hWndCmdReceiver, bNext ? g_nMsgPopupNext : g_nMsgPopupPrev, 0, (LPARAM)this);
 }

@@ -865,6 +865,12 @@ public:
     bool IsMenuBarKeyboardTracking() override { return true; }
 };
 
+class RightToLeftMenu : public CExtPopupMenuWnd
+{
+public:
+    bool IsRightToLeft() const override { return true; }
+};
+
 } // namespace
 
 class MenuKeyboardTest : public MenuTrackTest
@@ -889,9 +895,9 @@ protected:
     }
     // Command &1, separator, Command &9 (disabled by its handler), Command &2,
     // &Sub { Command 3, Command 4 }, &Alpha, &Another, R&&D.
-    CExtPopupMenuWnd* TrackKeyMenu()
+    CExtPopupMenuWnd* TrackKeyMenu(bool bRightToLeft = false)
     {
-        CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+        CExtPopupMenuWnd* menu = bRightToLeft ? new RightToLeftMenu : new CExtPopupMenuWnd;
         menu->CreatePopupMenu(m_frame->m_hWnd);
         menu->InsertItem(1001);
         menu->InsertItem(0);
@@ -1006,6 +1012,16 @@ TEST_F(MenuKeyboardTest, LeftAndRightAtTheTopAskTheMenuBarForItsNeighbours)
     ASSERT_TRUE(PumpUntil([&] { return m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupNext) == 1; }));
     // Right on a submenu item opens it instead.
     TypeKeys({'S'});
+    EXPECT_EQ(1, m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupNext));
+    CExtPopupMenuWnd::CancelMenuTracking();
+
+    // A right-to-left bar runs the other way: Left is its next menu.
+    m_frame->log.clear();
+    ASSERT_NE(nullptr, TrackKeyMenu(true));
+    TypeKeys({VK_LEFT});
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupNext) == 1; }));
+    TypeKeys({VK_RIGHT});
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupPrev) == 1; }));
     EXPECT_EQ(1, m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupNext));
     CExtPopupMenuWnd::CancelMenuTracking();
 
