@@ -31,8 +31,10 @@ Tables (rows of columns separated by "|", "#" starts a comment line):
 
 Outputs (--out DIR --art production|probe), in the build only:
   DIR/<id>.bmp  24- or 32-bit BMP files with a 40-byte BITMAPINFOHEADER
-  DIR/toolkit_resources.rc  BITMAP lines, one STRINGTABLE per language, and
-                            an include of the hand-written toolkit/res/dialogs.rc
+  DIR/help.cur  the class library's context-help cursor (32 x 32, monochrome,
+                an arrow with a question mark, hot spot at the arrow's tip)
+  DIR/toolkit_resources.rc  BITMAP lines, the CURSOR line, one STRINGTABLE per
+                            language, and an include of the hand-written toolkit/res/dialogs.rc
   (--arrays FILE) a C++ header of byte arrays: each shadow template and icon a
   complete bitmap-file image (file header, 40-byte header, pixels, one
   trailing zero byte), loaded from memory
@@ -295,6 +297,53 @@ def bmp_bytes(b, art):
     return file_header + header + table + bytes(data)
 
 
+# The context-help cursor: X black, o white, anything else transparent.
+HELP_CURSOR_ID = 30977
+HELP_CURSOR = [
+    'X',
+    'XX',
+    'XoX',
+    'XooX',
+    'XoooX',
+    'XooooX',
+    'XoooooX',
+    'XooooooX           XXXXX',
+    'XoooooooX         XXoooXX',
+    'XooooooooX       XXoXXXoXX',
+    'XoooooXXXXX      XoXX XXoX',
+    'XooXooX          XXXX XXoX',
+    'XoX XooX             XXoXX',
+    'XX  XooX            XXoXX',
+    'X    XooX           XoXX',
+    '     XooX           XoX',
+    '      XX            XXX',
+    '                    XoX',
+    '                    XXX',
+]
+
+
+def cursor_bytes(art):
+    """A .cur file of one 32 x 32 monochrome image, hot spot 0, 0."""
+    size = 32
+    cell = lambda x, y: art[y][x] if y < len(art) and x < len(art[y]) else ' '
+    xor, mask = bytearray(), bytearray()
+    for y in range(size - 1, -1, -1):   # bottom-up rows, 4 bytes each
+        xrow, mrow = 0, 0
+        for x in range(size):
+            c = cell(x, y)
+            bit = 1 << (31 - x)
+            if c == 'o':
+                xrow |= bit
+            elif c != 'X':
+                mrow |= bit
+        xor += struct.pack('>I', xrow)
+        mask += struct.pack('>I', mrow)
+    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 1, 0, len(xor) + len(mask), 0, 0, 2, 0)
+    image = header + bytes((0, 0, 0, 0, 255, 255, 255, 0)) + bytes(xor) + bytes(mask)
+    directory = struct.pack('<HHH', 0, 2, 1) + struct.pack('<BBBBHHII', size, size, 0, 0, 0, 0, len(image), 6 + 16)
+    return directory + image
+
+
 def rc_text(text):
     return text.replace('\\', '\\\\').replace('"', '""')
 
@@ -495,6 +544,8 @@ def main():
         write(os.path.join(args.out, name), bmp_bytes(b, args.art), binary=True)
         # An absolute path: the resource compiler may run from any folder.
         rc.append('%d BITMAP "%s"' % (b['id'], os.path.abspath(os.path.join(args.out, name)).replace('\\', '/')))
+    write(os.path.join(args.out, 'help.cur'), cursor_bytes(HELP_CURSOR), binary=True)
+    rc.append('%d CURSOR "%s"' % (HELP_CURSOR_ID, os.path.abspath(os.path.join(args.out, 'help.cur')).replace('\\', '/')))
     for i, (lang, sub) in enumerate(LANGUAGES):
         rc += ['', 'LANGUAGE %s, %s' % (lang, sub), 'STRINGTABLE', 'BEGIN']
         rc += ['    %d "%s"' % (sid, rc_text(texts[i])) for sid, texts in strings]

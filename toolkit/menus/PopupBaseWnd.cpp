@@ -9,6 +9,9 @@
 #include "paint/PaintManager.h"
 #include "ResourceManager.h"
 
+// The class library's context-help cursor, written by tools/gen-resources.py.
+#define AFX_IDC_CONTEXTHELP 30977
+
 IMPLEMENT_DYNCREATE(CExtPopupBaseWnd, CWnd)
 
 UINT CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent = 0;
@@ -264,11 +267,20 @@ LRESULT CExtPopupBaseWnd::OnGetFont(WPARAM, LPARAM)
     return (LRESULT)m_hFont;
 }
 
+HCURSOR CExtPopupBaseWnd::GetContextHelpCursor()
+{
+    LPCTSTR name = MAKEINTRESOURCE(AFX_IDC_CONTEXTHELP);
+    HCURSOR hCursor = ::LoadCursor(AfxGetResourceHandle(), name);
+    if (hCursor == NULL)
+        hCursor = ::LoadCursor(::GetModuleHandle(NULL), name);
+    return hCursor != NULL ? hCursor : ::LoadCursor(NULL, IDC_HELP);
+}
+
 BOOL CExtPopupBaseWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     if (IsContextHelpMode())
     {
-        ::SetCursor(::LoadCursor(NULL, IDC_HELP));
+        ::SetCursor(GetContextHelpCursor());
         return TRUE;
     }
     return CWnd::OnSetCursor(pWnd, nHitTest, message);

@@ -62,6 +62,9 @@ public:
     // Display name of a selectable type (0..10): the string table's text in
     // the current language, else the English text; empty for other values.
     static CString GetAnimationName(int type);
+    // The class library's context-help cursor (the system's help cursor
+    // when the resource is missing).
+    static HCURSOR GetContextHelpCursor();
 
     // Registered messages the menus send to their command receiver.
     static UINT g_nMsgTranslateKeyboardEvent;

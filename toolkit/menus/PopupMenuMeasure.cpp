@@ -480,8 +480,7 @@ BOOL CExtPopupMenuWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     if (IsContextHelpMode())
     {
-        // The system's help cursor stands for the class library's context-help cursor.
-        ::SetCursor(::LoadCursor(NULL, IDC_HELP));
+        ::SetCursor(GetContextHelpCursor());
         return TRUE;
     }
     POINT pt;

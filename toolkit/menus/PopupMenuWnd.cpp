@@ -177,12 +177,6 @@ LRESULT CALLBACK CExtPopupMenuWnd::MouseHookProc(int nCode, WPARAM wParam, LPARA
     return ::CallNextHookEx(site != NULL ? site->GetMouseHook() : NULL, nCode, wParam, lParam);
 }
 
-LRESULT CALLBACK CExtPopupMenuWnd::KeyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam)
-{
-    CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek();
-    return ::CallNextHookEx(site != NULL ? site->GetKeyboardHook() : NULL, nCode, wParam, lParam);
-}
-
 bool CExtPopupMenuWnd::IsFadeOutChain() const
 {
     for (const CExtPopupMenuWnd* menu = this; menu != NULL; menu = menu->m_pWndParentMenu)

@@ -368,10 +368,38 @@ public:
     // The tear-off drag in progress (none until tear-off menus exist).
     static void* GetTearOffTracker() { return NULL; }
 
-    // Thread hooks of an open tree; the keyboard and mouse routing of the
-    // open tree comes with menu tracking, until then input is passed on.
+    // Thread hooks of an open tree: keys go to the focus menu; the mouse
+    // routing of the open tree is still to come, until then it is passed on.
     static LRESULT CALLBACK MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK KeyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam);
+
+    // Sent by address (WPARAM, LPARAM 0) to the receiver before the menu
+    // handles a key; a handler that sets kHandled takes the key over.
+    struct TRANSLATE_KEYBOARD_EVENT_DATA
+    {
+        enum : BYTE
+        {
+            kHandled = 0x01,
+            kPassOn = 0x02
+        };
+        CExtPopupMenuWnd* m_pPopup;
+        BYTE m_nFlags;
+        UINT m_nChar, m_nRepCnt, m_nKeyFlags;
+    };
+    // One key-down of the focus menu; bPassOn set with false lets the key
+    // reach the focused window (an in-place edit).
+    virtual bool TranslateKeyboardEvent(UINT nVirtualKey, UINT nRepeatCount, UINT nKeyFlags, bool& bPassOn);
+    // The item for navigation code -100 ... -107: -1 none, -4 expand first.
+    virtual int FindNavigationTarget(int nCode);
+    int FindDefaultItem() const;
+    static bool IsModifierKeyDown(LPARAM keyData);
+    // Key-downs closer than this many milliseconds are dropped.
+    static UINT g_nKeyRepeatMinInterval;
+    // The clock of that throttle (tests replace it).
+    static DWORD (*g_pfnKeyClock)();
+    // Posted (WPARAM 0, LPARAM the menu) to the receiver: the menu bar opens its next or previous menu.
+    static UINT g_nMsgPopupNext;
+    static UINT g_nMsgPopupPrev;
 
     // Sent (WPARAM 0, LPARAM the menu) to the receiver and the notify window when a tree closes.
     static UINT g_nMsgNotifyMenuClosed;
@@ -478,6 +506,17 @@ protected:
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     void OnMenuTimer(UINT_PTR nIDEvent);
+    // The site's focus menu when it is live, else the deepest live menu of
+    // the tree (which takes the focus); with none the tree closes.
+    static CExtPopupMenuWnd* RecoverFocusMenu();
+    int FindRowTarget(bool bNext, int cur, int none);
+    void SelectNavigationTarget(int nCode);
+    void GoBackOneLevel();
+    void PostBarStep(bool bNext);
+    bool ActivateItem(int index, bool bRequireFocus);
+    void KeyRight(int cur, bool bFromEnter);
+    bool KeyEnter(bool& bPassOn);
+    bool TranslateMnemonic(UINT nVirtualKey, bool ctrl, bool shift, bool& bPassOn);
     // Tells the receiver and the notify window that the tree closed.
     void NotifyMenuClosed();
     void TellBarsMenuClosed();

@@ -61,7 +61,16 @@ protected:
                                  message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel ||
                                  message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed ||
                                  message == CExtPopupMenuWnd::g_nMsgPopupDrawItem || message == WM_COMMAND;
-        if (menuMessage)
+        if (message == WM_KEYDOWN)
+            log.push_back({message, wParam, lParam, 0, !AnyMenuWindow()});
+        if (message == CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent && m_bTakeKeys && !::InSendMessage())
+        {
+            ((CExtPopupMenuWnd::TRANSLATE_KEYBOARD_EVENT_DATA*)wParam)->m_nFlags |=
+                CExtPopupMenuWnd::TRANSLATE_KEYBOARD_EVENT_DATA::kHandled;
+            log.push_back({message, wParam, lParam, 0, false});
+            return 0;
+        }
+        if (menuMessage || message == CExtPopupMenuWnd::g_nMsgPopupNext || message == CExtPopupMenuWnd::g_nMsgPopupPrev)
         {
             DWORD flags = 0;
             if (message == CExtPopupMenuWnd::g_nMsgPrepareMenu ||
@@ -84,6 +93,7 @@ protected:
 
 public:
     bool m_bPaintItems = false;
+    bool m_bTakeKeys = false;
     afx_msg void OnUpdateDisable(CCmdUI* ui) { ui->Enable(FALSE); }
     afx_msg void OnAny(UINT) {}
     DECLARE_MESSAGE_MAP()
@@ -802,5 +812,280 @@ TEST_F(MenuTrackTest, SwitchingApplicationsClosesTheTree)
         EXPECT_EQ((HWND)NULL, sub->GetSafeHwnd()) << active;
         CExtPopupMenuWnd::CancelMenuTracking();
         EXPECT_FALSE(AnyMenuWindow()) << active;
+    }
+}
+
+namespace
+{
+
+// Keys reach the site's thread hook only through the input queue. A key
+// with kShift is typed with Shift held.
+const WORD kShift = 0x100;
+
+void TypeKeys(const std::vector<WORD>& keys)
+{
+    for (WORD key : keys)
+    {
+        // One event at a time: the hook reads the modifiers' state as it is now.
+        auto send = [&](WORD vk, bool up)
+        {
+            INPUT i = {};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = vk;
+            i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            ::SendInput(1, &i, sizeof(INPUT));
+            for (int n = 0; n < 4; ++n)
+            {
+                PaintTestPump();
+                ::Sleep(5);
+            }
+        };
+        if (key & kShift)
+            send(VK_SHIFT, false);
+        send(key & 0xFF, false);
+        send(key & 0xFF, true);
+        if (key & kShift)
+            send(VK_SHIFT, true);
+    }
+}
+
+DWORD g_fakeNow = 0;
+bool g_clockFrozen = false;
+DWORD FakeClock()
+{
+    if (!g_clockFrozen)
+        g_fakeNow += 1000;
+    return g_fakeNow;
+}
+
+// Plays a menu bar that tracks its menus with the keyboard.
+class MenuBarDouble : public CExtPopupToolbarTracking
+{
+public:
+    bool IsMenuBarKeyboardTracking() override { return true; }
+};
+
+class RightToLeftMenu : public CExtPopupMenuWnd
+{
+public:
+    bool IsRightToLeft() const override { return true; }
+};
+
+} // namespace
+
+class MenuKeyboardTest : public MenuTrackTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuTrackTest::SetUp();
+        m_clock = CExtPopupMenuWnd::g_pfnKeyClock;
+        CExtPopupMenuWnd::g_pfnKeyClock = &FakeClock;
+        g_clockFrozen = false;
+        m_frame->ShowWindow(SW_SHOW);
+        m_frame->SetForegroundWindow();
+        m_frame->SetFocus();
+        PaintTestPump();
+    }
+    void TearDown() override
+    {
+        CExtPopupMenuWnd::g_pfnKeyClock = m_clock;
+        CExtPopupToolbarTracking::Install(NULL);
+        MenuTrackTest::TearDown();
+    }
+    // Command &1, separator, Command &9 (disabled by its handler), Command &2,
+    // &Sub { Command 3, Command 4 }, &Alpha, &Another, R&&D.
+    CExtPopupMenuWnd* TrackKeyMenu(bool bRightToLeft = false)
+    {
+        CExtPopupMenuWnd* menu = bRightToLeft ? new RightToLeftMenu : new CExtPopupMenuWnd;
+        menu->CreatePopupMenu(m_frame->m_hWnd);
+        menu->InsertItem(1001);
+        menu->InsertItem(0);
+        menu->InsertItem(1009);
+        menu->InsertItem(1002);
+        menu->InsertItem(Item::kSubmenuID, -1, _T("&Sub"));
+        menu->GetItemPopup(4)->InsertItem(1003);
+        menu->GetItemPopup(4)->InsertItem(1004);
+        CExtCmdIcon none;
+        menu->InsertItemWithText(1005, -1, _T("&Alpha"), NULL, none);
+        menu->InsertItemWithText(1006, -1, _T("&Another"), NULL, none);
+        menu->InsertItemWithText(1007, -1, _T("R&&D"), NULL, none);
+        if (!menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300))
+            return NULL;
+        // Keys are ignored until the menu has appeared.
+        PumpUntil([] { return g_PopupMenuSite.GetAnimatingMenu() == NULL; });
+        return menu;
+    }
+    UINT LastCommand() const
+    {
+        UINT id = 0;
+        for (const Recorded& r : m_frame->log)
+            if (r.msg == WM_COMMAND)
+                id = LOWORD(r.wParam);
+        return id;
+    }
+    DWORD (*m_clock)() = NULL;
+};
+
+TEST_F(MenuKeyboardTest, KeySequencesMoveOpenCloseAndExecute)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<WORD> keys;
+        int current;    // of the top menu, when still tracking
+        int subCurrent; // -2: the submenu is closed
+        bool tracking;
+        UINT command;
+    } cases[] = {
+        {"down", {VK_DOWN}, 0, -2, true, 0},
+        {"down skips separator and disabled", {VK_DOWN, VK_DOWN}, 3, -2, true, 0},
+        {"up from nothing takes the first", {VK_UP}, 0, -2, true, 0},
+        {"up wraps to the last", {VK_DOWN, VK_UP}, 7, -2, true, 0},
+        {"down wraps to the first", {VK_DOWN, VK_UP, VK_DOWN}, 0, -2, true, 0},
+        {"tab is down", {VK_TAB, VK_TAB}, 3, -2, true, 0},
+        {"shift tab is up", {VK_DOWN, VK_TAB | kShift}, 7, -2, true, 0},
+        {"page keys do nothing", {VK_DOWN, VK_NEXT, VK_PRIOR}, 0, -2, true, 0},
+        {"right opens the submenu", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT}, 4, 0, true, 0},
+        {"down moves in the submenu", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN}, 4, 1, true, 0},
+        {"escape closes only the submenu", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE}, 4, -2, true, 0},
+        {"left closes only the submenu", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT}, 4, -2, true, 0},
+        {"enter in the submenu executes",
+         {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN},
+         -1,
+         -2,
+         false,
+         1004},
+        {"escape at the top closes the tree", {VK_DOWN, VK_ESCAPE}, -1, -2, false, 0},
+        {"alt closes the tree", {VK_MENU}, -1, -2, false, 0},
+        {"enter executes", {VK_DOWN, VK_DOWN, VK_RETURN}, -1, -2, false, 1002},
+        {"enter without a current or default item", {VK_RETURN}, -1, -2, true, 0},
+        {"unique mnemonic executes", {'2'}, -1, -2, false, 1002},
+        {"mnemonic of a submenu opens it", {'S'}, 4, 0, true, 0},
+        {"duplicate mnemonic selects", {'A'}, 5, -2, true, 0},
+        {"duplicate mnemonic cycles", {'A', 'A'}, 6, -2, true, 0},
+        {"duplicate mnemonic wraps", {'A', 'A', 'A'}, 5, -2, true, 0},
+        {"a double ampersand is no mnemonic", {'D'}, -1, -2, true, 0},
+        {"disabled item's mnemonic", {'9'}, -1, -2, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_frame->log.clear();
+        CExtPopupMenuWnd* menu = TrackKeyMenu();
+        ASSERT_NE(nullptr, menu);
+        TypeKeys(c.keys);
+        EXPECT_EQ(c.tracking, CExtPopupMenuWnd::IsMenuTracking());
+        if (c.tracking && CExtPopupMenuWnd::IsLiveMenu(menu))
+        {
+            EXPECT_EQ(c.current, menu->GetCurrentIndex());
+            CExtPopupMenuWnd* sub = menu->GetItemPopup(4);
+            const bool open = sub != NULL && sub->GetSafeHwnd() != NULL && sub->IsWindowVisible();
+            EXPECT_EQ(c.subCurrent != -2, open);
+            if (open)
+            {
+                EXPECT_EQ(c.subCurrent, sub->GetCurrentIndex());
+                EXPECT_EQ(sub, g_PopupMenuSite.GetFocusMenu());
+            }
+            else
+                EXPECT_EQ(menu, g_PopupMenuSite.GetFocusMenu());
+        }
+        PumpUntil([&] { return c.command == 0 || m_frame->Count(WM_COMMAND) > 0; });
+        EXPECT_EQ(c.command, LastCommand());
+        // No key reaches the frame while the tree is open.
+        EXPECT_EQ(0, m_frame->Count(WM_KEYDOWN));
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+    }
+}
+
+TEST_F(MenuKeyboardTest, LeftAndRightAtTheTopAskTheMenuBarForItsNeighbours)
+{
+    MenuBarDouble bar;
+    CExtPopupToolbarTracking::Install(&bar);
+    CExtPopupMenuWnd* menu = TrackKeyMenu();
+    ASSERT_NE(nullptr, menu);
+    TypeKeys({VK_LEFT});
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupPrev) == 1; }));
+    EXPECT_EQ((LPARAM)menu, m_frame->log.back().lParam);
+    TypeKeys({VK_RIGHT});
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupNext) == 1; }));
+    // Right on a submenu item opens it instead.
+    TypeKeys({'S'});
+    EXPECT_EQ(1, m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupNext));
+    CExtPopupMenuWnd::CancelMenuTracking();
+
+    // A right-to-left bar runs the other way: Left is its next menu.
+    m_frame->log.clear();
+    ASSERT_NE(nullptr, TrackKeyMenu(true));
+    TypeKeys({VK_LEFT});
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupNext) == 1; }));
+    TypeKeys({VK_RIGHT});
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupPrev) == 1; }));
+    EXPECT_EQ(1, m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupNext));
+    CExtPopupMenuWnd::CancelMenuTracking();
+
+    // Without a menu bar nothing is posted.
+    CExtPopupToolbarTracking::Install(NULL);
+    m_frame->log.clear();
+    ASSERT_NE(nullptr, TrackKeyMenu());
+    TypeKeys({VK_LEFT, VK_RIGHT});
+    PumpUntil([] { return false; });
+    EXPECT_EQ(0, m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupPrev) + m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupNext));
+}
+
+TEST_F(MenuKeyboardTest, FastRepeatsAreDroppedAndAReceiverCanTakeKeysOver)
+{
+    CExtPopupMenuWnd* menu = TrackKeyMenu();
+    ASSERT_NE(nullptr, menu);
+    g_fakeNow += 1000000;
+    g_clockFrozen = true;
+    TypeKeys({VK_DOWN, VK_DOWN, VK_DOWN});
+    EXPECT_EQ(0, menu->GetCurrentIndex());
+    g_clockFrozen = false;
+    TypeKeys({VK_DOWN});
+    EXPECT_EQ(3, menu->GetCurrentIndex());
+
+    m_frame->m_bTakeKeys = true;
+    TypeKeys({VK_DOWN, VK_ESCAPE});
+    EXPECT_EQ(2, m_frame->Count(CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent));
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(3, menu->GetCurrentIndex());
+    m_frame->m_bTakeKeys = false;
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(MenuKeyboardTest, AFocusMenuWithoutWindowNeverLocksTheKeyboard)
+{
+    // The focus is lost to no menu: keys go to the deepest live menu.
+    CExtPopupMenuWnd* menu = TrackKeyMenu();
+    ASSERT_NE(nullptr, menu);
+    TypeKeys({VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT});
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(4);
+    ASSERT_EQ(sub, g_PopupMenuSite.GetFocusMenu());
+    g_PopupMenuSite.SetFocusMenu(NULL);
+    TypeKeys({VK_DOWN});
+    EXPECT_EQ(sub, g_PopupMenuSite.GetFocusMenu());
+    EXPECT_EQ(1, sub->GetCurrentIndex());
+
+    // After any close the next key is the frame's own.
+    for (int how = 0; how < 3; ++how)
+    {
+        SCOPED_TRACE(how);
+        if (!CExtPopupMenuWnd::IsMenuTracking())
+            ASSERT_NE(nullptr, TrackKeyMenu());
+        if (how == 0)
+            TypeKeys({VK_ESCAPE, VK_ESCAPE});
+        else if (how == 1)
+            TypeKeys({'2'});
+        else
+            CExtPopupMenuWnd::CancelMenuTracking();
+        PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); });
+        ASSERT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+        EXPECT_EQ((HHOOK)NULL, g_PopupMenuSite.GetKeyboardHook());
+        m_frame->log.clear();
+        m_frame->SetFocus();
+        TypeKeys({'Q'});
+        EXPECT_EQ(1, m_frame->Count(WM_KEYDOWN));
     }
 }

@@ -375,3 +375,26 @@ TEST(PopupMenuSite, ClosingANonFadingTreeNotifiesTheReceiverOnce)
     EXPECT_TRUE(g_PopupMenuSite.IsEmpty());
     receiver.DestroyWindow();
 }
+
+TEST(PopupHelpCursor, TheGeneratedCursorReplacesTheSystemOne)
+{
+    HCURSOR cursor = CExtPopupBaseWnd::GetContextHelpCursor();
+    ASSERT_NE(cursor, (HCURSOR)NULL);
+    EXPECT_NE(cursor, ::LoadCursor(NULL, IDC_HELP));
+    ICONINFO info = {};
+    ASSERT_TRUE(::GetIconInfo(cursor, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(0u, info.xHotspot);
+    EXPECT_EQ(0u, info.yHotspot);
+    ::DeleteObject(info.hbmMask);
+    if (info.hbmColor != NULL)
+        ::DeleteObject(info.hbmColor);
+
+    // The arrow's black outline, its white fill, and the clear ground around it.
+    PaintDib dib(32, 32, RGB(0, 128, 0));
+    ASSERT_TRUE(::DrawIconEx(dib.dc(), 0, 0, cursor, 32, 32, 0, NULL, DI_NORMAL));
+    EXPECT_EQ(RGB(0, 0, 0), dib.Px(0, 0));
+    EXPECT_EQ(RGB(255, 255, 255), dib.Px(1, 2));
+    EXPECT_EQ(RGB(0, 128, 0), dib.Px(30, 30));
+    EXPECT_EQ(RGB(0, 128, 0), dib.Px(12, 0));
+}
