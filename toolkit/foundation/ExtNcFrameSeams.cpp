@@ -1,13 +1,24 @@
 #include "ExtNcFrameSeams.h"
 
+#include "menus/PopupTipWnd.h"
+
 namespace
 {
-class CSilentCaptionTip : public IExtNcCaptionTip
+// The caption tip is the toolkit's tip window.
+class CToolkitCaptionTip : public IExtNcCaptionTip
 {
 public:
-    void SetText(LPCTSTR) override {}
-    void Show(CWnd*, const RECT&) override {}
-    void Hide() override {}
+    ~CToolkitCaptionTip() override
+    {
+        if (m_tip.GetSafeHwnd() != NULL)
+            m_tip.DestroyWindow();
+    }
+    void SetText(LPCTSTR text) override { m_tip.SetText(text); }
+    void Show(CWnd* owner, const RECT& area) override { m_tip.Show(owner, &area); }
+    void Hide() override { m_tip.Hide(); }
+
+private:
+    CExtPopupMenuTipWnd m_tip;
 };
 } // namespace
 
@@ -16,5 +27,5 @@ CreateExtNcCaptionTip_F g_pfnCreateExtNcCaptionTip = NULL;
 IExtNcCaptionTip* CreateExtNcCaptionTip()
 {
     IExtNcCaptionTip* tip = g_pfnCreateExtNcCaptionTip != NULL ? g_pfnCreateExtNcCaptionTip() : NULL;
-    return tip != NULL ? tip : new CSilentCaptionTip;
+    return tip != NULL ? tip : new CToolkitCaptionTip;
 }

@@ -1,7 +1,5 @@
-// Seams of the themed frame to areas not built yet. The caption tip is the
-// popup menus' tip window once it exists; until then the frame computes its
-// texts and shows them through this narrow interface, which by default
-// records the last call and shows nothing.
+// The caption tip of the themed frame goes through this narrow interface so
+// tests can watch it; by default it is the popup menus' tip window.
 #pragma once
 
 #include <afxwin.h>
@@ -20,5 +18,5 @@ public:
 typedef IExtNcCaptionTip* (*CreateExtNcCaptionTip_F)();
 extern CreateExtNcCaptionTip_F g_pfnCreateExtNcCaptionTip;
 
-// The installed factory's tip, or the silent stand-in.
+// The installed factory's tip, or the shared popup tip window.
 IExtNcCaptionTip* CreateExtNcCaptionTip();

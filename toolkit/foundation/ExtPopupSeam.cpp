@@ -1,7 +1,12 @@
 #include "ExtPopupSeam.h"
 
+#include "menus/PopupMenuSite.h"
+#include "menus/PopupMenuWnd.h"
+#include "menus/PopupTipWnd.h"
+
 namespace
 {
+// The platform menu, for a seam without a modal track.
 UINT PlatformTrackForCommand(HWND owner, HMENU menu, UINT alignFlags, POINT pt)
 {
     if (menu == NULL || !::IsWindow(owner))
@@ -9,25 +14,64 @@ UINT PlatformTrackForCommand(HWND owner, HMENU menu, UINT alignFlags, POINT pt)
     UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | ((alignFlags & 0x0F) == 3 ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
     return (UINT)::TrackPopupMenu(menu, flags, pt.x, pt.y, 0, owner, NULL);
 }
-bool PlatformTrackMenu(HWND owner, HMENU menu, bool systemMenu, UINT alignFlags, POINT pt)
+
+// The toolkit's own popup menu: system commands are delivered by their
+// command items as WM_SYSCOMMAND, others as WM_COMMAND.
+bool ToolkitTrackMenu(HWND owner, HMENU menu, bool systemMenu, UINT alignFlags, POINT pt)
 {
+    (void)systemMenu;
     if (menu == NULL || !::IsWindow(owner))
         return false;
-    UINT cmd = PlatformTrackForCommand(owner, menu, alignFlags, pt);
-    if (cmd != 0 && ::IsWindow(owner))
-        ::PostMessage(owner, systemMenu ? WM_SYSCOMMAND : WM_COMMAND, cmd, 0);
-    return true;
-}
-bool NeverTracking()
-{
+    CExtPopupMenuWnd* popup = new CExtPopupMenuWnd;
+    if (popup->CreatePopupMenu(owner) && popup->UpdateFromMenu(owner, CMenu::FromHandle(menu), false) &&
+        popup->TrackPopupMenu(alignFlags & 0x4F, pt.x, pt.y))
+        return true;
+    // A menu that did not show stays ours.
+    if (CExtPopupMenuWnd::IsLiveMenu(popup))
+        delete popup;
     return false;
 }
-void NoCancel() {}
-void NoTip(HWND, LPCTSTR, const RECT&) {}
-void NoHide(HWND) {}
+bool ToolkitIsTracking()
+{
+    return CExtPopupMenuWnd::IsMenuTracking();
+}
+void ToolkitCancel()
+{
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+void ToolkitShowTip(HWND owner, LPCTSTR text, const RECT& area)
+{
+    CExtPopupMenuTipWnd* tip = g_PopupMenuSite.GetTipWnd();
+    if (tip == NULL || !::IsWindow(owner))
+        return;
+    tip->SetText(text);
+    tip->Show(CWnd::FromHandle(owner), &area);
+}
+void ToolkitHideTip(HWND)
+{
+    if (CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek())
+        if (CExtPopupMenuTipWnd* tip = site->PeekTipWnd())
+            tip->Hide();
+}
 
-const ExtPopupSeam_S kPlatform = {&PlatformTrackMenu,      &NeverTracking, &NoCancel, &NoTip, &NoHide,
-                                  &PlatformTrackForCommand};
+// The toolkit's menu, modal, handing back the chosen command.
+UINT ToolkitTrackForCommand(HWND owner, HMENU menu, UINT alignFlags, POINT pt)
+{
+    if (menu == NULL || !::IsWindow(owner))
+        return 0;
+    UINT cmd = 0;
+    CExtPopupMenuWnd* popup = new CExtPopupMenuWnd;
+    if (popup->CreatePopupMenu(owner) && popup->UpdateFromMenu(owner, CMenu::FromHandle(menu), false) &&
+        popup->TrackPopupMenu(alignFlags | CExtPopupMenuWnd::kTrackModal | CExtPopupMenuWnd::kTrackResultOnly, pt.x,
+                              pt.y, NULL, NULL, NULL, &cmd))
+        return cmd;
+    if (CExtPopupMenuWnd::IsLiveMenu(popup))
+        delete popup;
+    return 0;
+}
+
+const ExtPopupSeam_S kPlatform = {&ToolkitTrackMenu, &ToolkitIsTracking, &ToolkitCancel,
+                                  &ToolkitShowTip,   &ToolkitHideTip,    &ToolkitTrackForCommand};
 const ExtPopupSeam_S* g_seam = &kPlatform;
 } // namespace
 

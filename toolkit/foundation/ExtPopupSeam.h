@@ -1,8 +1,7 @@
-// The one narrow way from the foundation to popup menus and tip windows,
-// until the toolkit's own popup menu and tip window exist. Without an
-// installed seam, menus are tracked with the platform's popup menu (its
-// choice is delivered to the owner as WM_SYSCOMMAND for a system menu, else
-// as WM_COMMAND) and tips show nothing.
+// The one narrow way from the foundation to popup menus and tip windows.
+// Without an installed double, menus are the toolkit's own popup menus
+// (filled from the Win32 menu; the choice is delivered as WM_SYSCOMMAND for
+// a system command, else as WM_COMMAND) and tips the shared tip window.
 #pragma once
 
 #include <afxwin.h>

@@ -89,10 +89,7 @@ void CExtPopupMenuWnd::EmptyItems(bool bNoRefToCmdMngr)
         if (child == NULL)
             continue;
         child->m_hWndCmdReceiver = m_hWndCmdReceiver;
-        const int steps = child->m_nFadeStepCount;
-        child->m_nFadeStepCount = -1; // emptying never fades
-        child->CloseMenuTree(false);
-        child->m_nFadeStepCount = steps;
+        CloseWithoutFade(child);
         child->BuildItemsFromMenu(NULL, false, bNoRefToCmdMngr);
         m_items[i]->DestroyPopup();
     }

@@ -20,12 +20,13 @@ int Scaled(CExtPaintManager* pm, int v, int axis)
 // Size of a string on the screen in the given font.
 SIZE MeasureString(HFONT font, const CString& text, UINT flags)
 {
-    HDC dc = ::GetDC(NULL);
+    // One screen-compatible DC for all measuring: asking for the screen DC
+    // per item made building large menus slow. It lives as long as the process.
+    static HDC dc = ::CreateCompatibleDC(NULL);
     HGDIOBJ old = ::SelectObject(dc, font != NULL ? (HGDIOBJ)font : ::GetStockObject(DEFAULT_GUI_FONT));
     RECT r = {0, 0, 0, 0};
     ::DrawText(dc, text, text.GetLength(), &r, flags | DT_CALCRECT);
     ::SelectObject(dc, old);
-    ::ReleaseDC(NULL, dc);
     SIZE size = {r.right - r.left, r.bottom - r.top};
     return size;
 }
@@ -197,20 +198,13 @@ void CExtPopupMenuItemData::GetTipText(CString& out) const
     CExtCmdItem* cmd = GetCmd();
     if (cmd == NULL)
         return;
-    static const UINT sysIds[9] = {0xF000, 0xF010, 0xF020, 0xF030, 0xF040, 0xF050, 0xF060, 0xF120, 0xF130};
-    static const UINT strIds[9] = {0xEF00, 0xEF01, 0xEF02, 0xEF03, 0xEF04, 0xEF05, 0xEF06, 0xEF12, 0xEF13};
-    for (int i = 0; i < 9; ++i)
+    const UINT prompt = CExtPopupMenuWnd::GetSystemCommandPrompt(cmd->m_nCmdID);
+    CString text;
+    if (prompt != 0 && g_ResourceManagerHolder->LoadString(text, prompt) && !text.IsEmpty())
     {
-        if (cmd->m_nCmdID != sysIds[i])
-            continue;
-        CString text;
-        if (g_ResourceManagerHolder->LoadString(text, strIds[i]) && !text.IsEmpty())
-        {
-            const int lf = text.ReverseFind(_T('\n'));
-            out = lf >= 0 ? text.Left(lf) : text;
-            return;
-        }
-        break;
+        const int lf = text.ReverseFind(_T('\n'));
+        out = lf >= 0 ? text.Left(lf) : text;
+        return;
     }
     out = cmd->m_sTipStatus;
 }

@@ -265,6 +265,9 @@ bool CExtPopupMenuWnd::ShowLevel(UINT nTrackFlags, int x, int y, LPCRECT pAreaNo
     if (!::IsWindow(self))
         return false;
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // The first picture now, not when the queue gets to it.
+    if (::IsWindow(self))
+        UpdateWindow();
     if (!::IsWindow(self))
         return false;
     if (fade && setAlpha != NULL)

@@ -24,14 +24,10 @@ CMap<CExtPopupMenuWnd*, CExtPopupMenuWnd*, int, int>& FocusChangeMap()
 
 UINT StatusPromptFor(UINT id)
 {
-    static const UINT sysIds[9] = {0xF000, 0xF010, 0xF020, 0xF030, 0xF040, 0xF050, 0xF060, 0xF120, 0xF130};
-    static const UINT strIds[9] = {0xEF00, 0xEF01, 0xEF02, 0xEF03, 0xEF04, 0xEF05, 0xEF06, 0xEF12, 0xEF13};
     if (!CExtCmdItem::IsSystemCommand(id))
         return id;
-    for (int i = 0; i < 9; ++i)
-        if (sysIds[i] == id)
-            return strIds[i];
-    return 0xE001;
+    const UINT prompt = CExtPopupMenuWnd::GetSystemCommandPrompt(id);
+    return prompt != 0 ? prompt : 0xE001;
 }
 
 CWnd* StatusOwner(HWND menu)
@@ -82,6 +78,26 @@ bool CExtPopupMenuWnd::IsItemFocusChanging() const
 {
     int count = 0;
     return !m_bTreeDone && FocusChangeMap().Lookup(const_cast<CExtPopupMenuWnd*>(this), count) != FALSE;
+}
+
+UINT CExtPopupMenuWnd::GetSystemCommandPrompt(UINT id)
+{
+    static const UINT sysIds[9] = {0xF000, 0xF010, 0xF020, 0xF030, 0xF040, 0xF050, 0xF060, 0xF120, 0xF130};
+    static const UINT strIds[9] = {0xEF00, 0xEF01, 0xEF02, 0xEF03, 0xEF04, 0xEF05, 0xEF06, 0xEF12, 0xEF13};
+    for (int i = 0; i < 9; ++i)
+        if (sysIds[i] == id)
+            return strIds[i];
+    return 0;
+}
+
+void CExtPopupMenuWnd::CloseWithoutFade(CExtPopupMenuWnd* menu)
+{
+    // Navigation closes are never faded; the count comes back if the menu lives.
+    const int steps = menu->m_nFadeStepCount;
+    menu->m_nFadeStepCount = -1;
+    menu->CloseMenuTree(false);
+    if (IsLiveMenu(menu))
+        menu->m_nFadeStepCount = steps;
 }
 
 bool CExtPopupMenuWnd::IsCursorOnItem(int pos)
@@ -153,10 +169,7 @@ void CExtPopupMenuWnd::SetCurrentItem(int nIndex, bool bOpen, bool bRepaint, boo
             CExtPopupMenuWnd* child = m_items[i]->IsPopup() ? m_items[i]->m_pPopup : NULL;
             if (i == nIndex || child == NULL || child->GetSafeHwnd() == NULL)
                 continue;
-            const int steps = child->m_nFadeStepCount;
-            child->m_nFadeStepCount = -1;
-            child->CloseMenuTree(false);
-            child->m_nFadeStepCount = steps;
+            CloseWithoutFade(child);
             if (!::IsWindow(self))
                 return;
         }
@@ -293,10 +306,7 @@ void CExtPopupMenuWnd::ResetCurrentItem(bool bRepaint, bool bHideTips, bool bDel
             }
             else
             {
-                const int steps = child->m_nFadeStepCount;
-                child->m_nFadeStepCount = -1;
-                child->CloseMenuTree(false);
-                child->m_nFadeStepCount = steps;
+                CloseWithoutFade(child);
                 if (self != NULL && !::IsWindow(self))
                     return;
             }
@@ -325,10 +335,7 @@ void CExtPopupMenuWnd::HoverItem(int nIndex, bool* pbSwitched)
             CExtPopupMenuWnd* other = m_items[i]->IsPopup() ? m_items[i]->m_pPopup : NULL;
             if (i == nIndex || other == NULL || other->GetSafeHwnd() == NULL)
                 continue;
-            const int steps = other->m_nFadeStepCount;
-            other->m_nFadeStepCount = -1;
-            other->CloseMenuTree(false);
-            other->m_nFadeStepCount = steps;
+            CloseWithoutFade(other);
             if (!::IsWindow(self))
                 return;
         }
@@ -376,11 +383,7 @@ void CExtPopupMenuWnd::OnMenuTimer(UINT_PTR nIDEvent)
         if (m_bDelayedClosePending)
         {
             m_bDelayedClosePending = false;
-            const int steps = m_nFadeStepCount;
-            m_nFadeStepCount = -1;
-            CloseMenuTree(false);
-            if (IsLiveMenu(this))
-                m_nFadeStepCount = steps;
+            CloseWithoutFade(this);
         }
         return;
     case kOpenTimer:

@@ -42,6 +42,7 @@ BEGIN_MESSAGE_MAP(CExtPopupMenuWnd, CExtPopupBaseWnd)
     ON_WM_NCHITTEST()
     ON_WM_SETCURSOR()
     ON_WM_SHOWWINDOW()
+    ON_WM_ACTIVATEAPP()
 END_MESSAGE_MAP()
 
 CExtPopupMenuWnd::CExtPopupMenuWnd()
@@ -449,4 +450,20 @@ void CExtPopupMenuWnd::RedrawMenuChain()
         menu->SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
         menu->Invalidate(FALSE);
     }
+}
+
+void CExtPopupMenuWnd::OnActivateApp(BOOL bActive, DWORD dwThreadID)
+{
+    // Switching applications, either way, closes the tree this menu is part of.
+    (void)bActive, (void)dwThreadID;
+    const CExtPopupMenuWnd* root = this;
+    while (root->m_pWndParentMenu != NULL)
+        root = root->m_pWndParentMenu;
+    if (root != g_PopupMenuSite.GetTopMenu() && (root->m_dwTrackFlags & kTrackStandalone) == 0)
+        return;
+    // A tree already closing gets this while its windows go.
+    if (g_PopupMenuSite.IsClosing() || m_bTreeDone)
+        return;
+    MarkTreeDone();
+    CloseMenuTree(false);
 }

@@ -281,6 +281,10 @@ public:
     virtual void HideTips(bool bRedraw = false);
     virtual bool IsTipShownForMenu() const;
     virtual void ReleaseAppearance();
+    // The standard status prompt of a window command (0xEF00...), 0 for others.
+    static UINT GetSystemCommandPrompt(UINT id);
+    // Closes a submenu tree at once, without the fade-out.
+    static void CloseWithoutFade(CExtPopupMenuWnd* menu);
     // The first selectable displayed item (code -101), -1 when none.
     int GetFirstSelectableIndex() const;
     bool IsItemSelectable(int pos) const;
@@ -472,6 +476,7 @@ protected:
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     void OnMenuTimer(UINT_PTR nIDEvent);
     // Tells the receiver and the notify window that the tree closed.
     void NotifyMenuClosed();

@@ -1,11 +1,14 @@
-// Timings of the popup show effects (one frame each, at two popup sizes)
-// and of the soft shadow (first paint and cached repaint). Run by hand.
+// Timings of the popup show effects (one frame each, at two popup sizes),
+// of the soft shadow (first paint and cached repaint), and of tracking a
+// menu built from a Win32 menu to the end of its first paint. Run by hand.
 #include <afxwin.h>
 
 #include <stdio.h>
 #include <vector>
 
+#include "ExtCmdManager.h"
 #include "PopupMenuWnd.h"
+#include "RegisteredMessages.h"
 #include "PopupEffects.h"
 #include "WndShadow.h"
 
@@ -116,6 +119,66 @@ void BenchShadow()
     ::DeleteObject(screen);
 }
 
+// A menu that notes the end of its first WM_PAINT.
+class TimedMenu : public CExtPopupMenuWnd
+{
+public:
+    bool* painted = NULL;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        bool* flag = painted;
+        const LRESULT result = CExtPopupMenuWnd::WindowProc(message, wParam, lParam);
+        if (message == WM_PAINT && flag != NULL)
+            *flag = true;
+        return result;
+    }
+};
+
+void BenchTrack(int items, bool animate)
+{
+    CFrameWnd* frame = new CFrameWnd;
+    frame->Create(NULL, _T("bench receiver"));
+    g_CmdManagerHolder->SetupProfile(_T("bench"), frame->m_hWnd);
+    HMENU menu = ::CreatePopupMenu();
+    for (int i = 0; i < items; ++i)
+    {
+        CString text;
+        text.Format(_T("Command &%d\tCtrl+%d"), i, i % 10);
+        ::AppendMenu(menu, (i % 10) == 9 ? MF_SEPARATOR : MF_STRING, 20000 + i, text);
+    }
+    CExtPopupMenuWnd::g_nMenuAnimationType = animate ? CExtPopupBaseWnd::atFade : CExtPopupBaseWnd::atNone;
+    const int rounds = 10;
+    double total = 0;
+    for (int r = 0; r < rounds; ++r)
+    {
+        bool painted = false;
+        TimedMenu* popup = new TimedMenu;
+        popup->painted = &painted;
+        const double start = Now();
+        popup->CreatePopupMenu(frame->m_hWnd);
+        popup->UpdateFromMenu(frame->m_hWnd, CMenu::FromHandle(menu), false);
+        const double t1 = Now();
+        popup->TrackPopupMenu(animate ? 0 : CExtPopupMenuWnd::kTrackNoAnimation, 100, 100);
+        const double t2 = Now();
+        MSG msg;
+        while (!painted && ::GetMessage(&msg, NULL, 0, 0))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        total += Now() - start;
+        if (r == rounds - 1)
+            printf("    build %.2f track %.2f pump %.2f\n", t1 - start, t2 - t1, Now() - t2);
+        popup->painted = NULL;
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+    printf("  %4d items, animation %-3s %8.2f ms to the end of the first paint\n", items, animate ? "on" : "off",
+           total / rounds);
+    ::DestroyMenu(menu);
+    frame->DestroyWindow();
+    g_CmdManagerHolder->RemoveProfile(_T("bench"), true);
+}
+
 } // namespace
 
 int main()
@@ -126,5 +189,10 @@ int main()
     BenchEffects(1024, 768);
     printf("Shadow:\n");
     BenchShadow();
+    ExtRegisterToolkitMessages();
+    printf("Tracking a menu built from a Win32 menu:\n");
+    for (bool animate : {false, true})
+        for (int items : {20, 100, 500})
+            BenchTrack(items, animate);
     return 0;
 }

@@ -609,6 +609,7 @@ TEST_F(MenuTrackTest, PaintingDrawsBorderThenItemsInOrderAndOffersThemToTheOwner
     ASSERT_TRUE(
         menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackOwnerDraw, 300, 300));
     recorder.m_pm->calls.clear();
+    m_frame->log.clear();
     menu->DoPaint(&dib.dc(), false);
     EXPECT_EQ(3, m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupDrawItem));
     EXPECT_STREQ(_T("border|separator"), (LPCTSTR)recorder.Joined());
@@ -741,6 +742,13 @@ TEST_F(MenuTrackTest, TheModalWaitReturnsOnlyAfterTheTreeClosed)
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_FALSE(CExtPopupMenuWnd::IsLiveMenu(menu));
     ::KillTimer(NULL, timer);
+    // A pending quit ends the wait (and closes the tree) instead of spinning; the quit stays queued.
+    menu = MakeMenu();
+    ::PostQuitMessage(3);
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackModal, 300, 300));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    MSG quit;
+    EXPECT_TRUE(::PeekMessage(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
     // Without the flag it returns at once with the tree open.
     menu = MakeMenu();
     ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
@@ -778,4 +786,21 @@ TEST_F(MenuTrackTest, HandlersThatCloseTheTreeOrDestroyTheReceiverAreSurvived)
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_FALSE(AnyMenuWindow());
     m_frame = NULL;
+}
+
+TEST_F(MenuTrackTest, SwitchingApplicationsClosesTheTree)
+{
+    for (BOOL active : {TRUE, FALSE})
+    {
+        CExtPopupMenuWnd* menu = MakeMenu();
+        ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+        menu->SetCurrentItem(3, true);
+        CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+        ASSERT_NE((HWND)NULL, sub->GetSafeHwnd());
+        ::SendMessage(sub->m_hWnd, WM_ACTIVATEAPP, active, 0);
+        PaintTestPump();
+        EXPECT_EQ((HWND)NULL, sub->GetSafeHwnd()) << active;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        EXPECT_FALSE(AnyMenuWindow()) << active;
+    }
 }
