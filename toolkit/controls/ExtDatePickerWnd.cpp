@@ -2,6 +2,7 @@
 
 #include "ExtCmdManager.h"
 #include "MemoryDC.h"
+#include "PopupMenuWnd.h"
 #include "ResourceManager.h"
 #include "paint/PaintManager.h"
 
@@ -1070,6 +1071,8 @@ void CExtDatePickerWnd::OnButtonUp(CPoint point)
 
 void CExtDatePickerWnd::OnMouseMoveTo(CPoint point)
 {
+    if (!CExtPopupMenuWnd::IsHoverAllowed(m_hWnd, ::GetActiveWindow(), true, true, false))
+        return;
     COleDateTime date;
     const int hit = HitTest(point, &date);
     const int state = m_nTrackingState;
@@ -1094,38 +1097,64 @@ void CExtDatePickerWnd::OnMouseMoveTo(CPoint point)
         ::ReleaseCapture();
 }
 
+bool CExtDatePickerWnd::IsInPopupMenu() const
+{
+    CWnd* parent = GetParent();
+    return parent != NULL && parent->IsKindOf(RUNTIME_CLASS(CExtPopupMenuWnd));
+}
+
 bool CExtDatePickerWnd::OnKey(UINT key)
 {
+    const bool inMenu = IsInPopupMenu();
     const bool extend = (m_dwPickerStyle & DPS_RANGE_SELECTION) != 0 && (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0 &&
                         (::GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0 && (::GetAsyncKeyState(VK_MENU) & 0x8000) == 0;
     COleDateTime begin = m_dtSelBegin, end = m_dtSelEnd;
-    if (begin.GetStatus() != COleDateTime::valid && end.GetStatus() != COleDateTime::valid)
-        begin = end = DatePart(GetTodayDate());
-    else if (begin.GetStatus() != COleDateTime::valid)
-        begin = end;
-    else if (end.GetStatus() != COleDateTime::valid)
-        end = begin;
-    BYTE flags = 0x03;
+    const COleDateTime now = GetTodayDate();
+    if (inMenu)
+    {
+        if (begin.GetStatus() == COleDateTime::null)
+            begin = now;
+        if (end.GetStatus() == COleDateTime::null)
+            end = now;
+    }
+    if (begin.GetStatus() == COleDateTime::null && end.GetStatus() == COleDateTime::null)
+        begin = end = now;
+    // Final (bit 0) outside a menu; a menu host stays open while the arrows select.
+    BYTE flags = inMenu ? 0x02 : 0x03;
+    CWnd* parent = GetParent();
     switch (key)
     {
     case VK_TAB:
-        if ((GetStyle() & WS_TABSTOP) != 0 && GetParent() != NULL)
-            GetParent()->PostMessage(WM_NEXTDLGCTL, (::GetKeyState(VK_SHIFT) & 0x8000) != 0 ? 1 : 0, 0);
+        if ((GetStyle() & WS_TABSTOP) != 0 && parent != NULL)
+            parent->PostMessage(WM_NEXTDLGCTL, (::GetKeyState(VK_SHIFT) & 0x8000) != 0 ? 1 : 0, 0);
         return true;
     case VK_RETURN:
-        if (GetParent() != NULL)
-            GetParent()->PostMessage(WM_CANCELMODE);
+        if (m_pExternalSelection != NULL)
+        {
+            m_pExternalSelection[0] = begin;
+            m_pExternalSelection[1] = end;
+        }
+        else
+            flags = 0x03;
+        if (parent != NULL)
+            parent->PostMessage(WM_CANCELMODE);
+        break;
+    case VK_ESCAPE:
+        if (!inMenu)
+            return true;
+        if (parent != NULL)
+            parent->PostMessage(WM_CANCELMODE);
+        flags = 0x02;
         break;
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:
     case VK_DOWN:
     {
-        const double step = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : key == VK_UP ? -7 : 7;
-        const COleDateTime moved = end + COleDateTimeSpan(step);
-        if (moved.GetStatus() != COleDateTime::valid)
+        if (end.GetStatus() != COleDateTime::valid)
             return true;
-        end = moved;
+        const double step = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : key == VK_UP ? -7 : 7;
+        end = end + COleDateTimeSpan(step);
         if (!extend)
             begin = end;
         break;

@@ -216,6 +216,8 @@ protected:
     void OnButtonUp(CPoint point);
     void OnMouseMoveTo(CPoint point);
     bool OnKey(UINT key);
+    // The picker embedded in a popup menu keeps the menu open while arrows select.
+    bool IsInPopupMenu() const;
     void SelectDay(const COleDateTime& date, bool extend);
     // A cell of a neighbouring month can be clicked only when those days are shown.
     bool DayCellCounts(CPoint point, const COleDateTime& date) const;

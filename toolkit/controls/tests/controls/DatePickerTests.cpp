@@ -304,6 +304,19 @@ TEST_F(DatePicker, ArrowKeysMoveTheSelectionAndShowIt)
     EXPECT_EQ(Day(2024, 1, 25), end);
     EXPECT_TRUE(m_picker.IsDateSelected(COleDateTime(2024, 1, 25, 13, 0, 0)));
     EXPECT_FALSE(m_picker.IsDateSelected(Day(2024, 1, 26)));
+
+    // Outside a menu Escape does nothing; Enter commits into the external record.
+    COleDateTime external[2];
+    m_picker.m_pExternalSelection = external;
+    m_host.m_notes.clear();
+    m_picker.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(m_host.m_notes.empty());
+    m_picker.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_EQ(1u, m_host.m_notes.size());
+    EXPECT_EQ(0x03, m_host.m_notes[0].flags);
+    EXPECT_EQ(Day(2024, 1, 25), external[0]);
+    EXPECT_EQ(Day(2024, 1, 25), external[1]);
+    m_picker.m_pExternalSelection = NULL;
 }
 
 TEST_F(DatePicker, PaintsTheSelectionTodaysFrameAndGreyArrowsAtTheEnds)
