@@ -847,5 +847,6 @@ UINT AFXAPI AfxGetFileTitle(LPCTSTR lpszPathName, LPTSTR lpszTitle, UINT nMax);
 
 #include "zvmfc_templ.h"
 #include "zvmfc_coll.h"
+#include "zvmfc_datetime.h"
 
 #endif
