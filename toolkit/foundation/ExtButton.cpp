@@ -2,7 +2,7 @@
 
 #include <afxext.h>
 
-#include "ExtBarSeams.h"
+#include "menus/PopupSeams.h"
 #include "ExtCmdManager.h"
 #include "ExtPopupSeam.h"
 #include "PaintManager.h"
@@ -549,7 +549,7 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     case WM_MOUSEMOVE:
         // Moving onto a tool-bar button while the bar tracks a menu opens this one.
-        if (ExtBarSeam::IsToolBarMenuTracking() && IsKindOfClassNamed(GetParent(), "CExtToolControlBar"))
+        if (CExtPopupToolbarTracking::Get().IsMenuTracking() && IsKindOfClassNamed(GetParent(), "CExtToolControlBar"))
         {
             TrackDropDownMenu(false);
             return 0;

@@ -1,6 +1,7 @@
 // The themed splitter's background: the theme's colour, or its override.
 #include "ExtSplitterWnd.h"
 #include "paint/PaintManager.h"
+#include "scroll/ExtScrollBar.h"
 
 #include <gtest/gtest.h>
 
@@ -80,4 +81,24 @@ TEST_F(ThemedSplitter, BarsDrawNothingOfTheirOwnWithoutAnOverride)
     EXPECT_EQ(RGB(200, 0, 0), mem.GetPixel(3, 10));
     mem.SelectObject(old);
 }
+TEST(ThemedSplitterBars, SharedScrollBarsAreThemedAndDeleteThemselves)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), _T("splitter parent"), WS_OVERLAPPEDWINDOW,
+                                CRect(0, 0, 500, 400), NULL, 0));
+    CExtSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(&parent, 1, 2, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL));
+    for (bool horizontal : {true, false})
+    {
+        CWnd* wnd = splitter.GetScrollBarCtrl(0, horizontal);
+        ASSERT_NE(nullptr, wnd) << horizontal;
+        CExtScrollBar* bar = DYNAMIC_DOWNCAST(CExtScrollBar, CWnd::FromHandlePermanent(wnd->m_hWnd));
+        ASSERT_NE(nullptr, bar) << horizontal;
+        EXPECT_TRUE(bar->IsKindOf(RUNTIME_CLASS(CExtScrollBarDynamic)));
+        EXPECT_EQ(horizontal ? 1 : 3, bar->GetBarAlignment());
+    }
+    // The bars go with their windows; a leak checker or a crash would show otherwise.
+    parent.DestroyWindow();
+}
+
 } // namespace
