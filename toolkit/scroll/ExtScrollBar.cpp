@@ -952,9 +952,13 @@ void CExtScrollBar::ShowPartTip(CExtPopupMenuTipWnd* tip, const CRect& screenRec
 {
     if (tip == NULL || (m_nFlagsB & SBB_TIPS) == 0 || (pressed && (m_nFlagsB & SBB_TIPS_PRESSED) == 0))
         return;
-    if (tip->GetSafeHwnd() != NULL && tip->IsWindowVisible() && CRect(tip->m_rcAnchor) == screenRect &&
-        tip->GetText() == text)
+    const bool visible = tip->GetSafeHwnd() != NULL && tip->IsWindowVisible();
+    if (visible && CRect(tip->m_rcExcludeArea) == screenRect && tip->GetText() == text)
         return;
+    // A hover tip still waiting for its delay would keep it for the same
+    // place; a press shows at once.
+    if (pressed && !visible)
+        tip->Hide();
     tip->SetTipType(m_nAlignment == 1 ? CExtPopupMenuTipWnd::kTypeRectAbove : CExtPopupMenuTipWnd::kTypeRectCursor);
     tip->SetText(text);
     tip->Show(this, &screenRect, pressed);

@@ -172,6 +172,7 @@ TEST_F(ScrollBarInputTest, ThumbDragReportsItsTrackingPositionAndKeepsTheTip)
         EXPECT_EQ((UINT)SB_THUMBTRACK, c[i].code);
         EXPECT_EQ(c[i].pos, c[i].trackPos);
         EXPECT_TRUE(c[i].dragging);
+        EXPECT_TRUE(c[i].tipShown);
     }
     EXPECT_EQ((UINT)SB_THUMBPOSITION, c.back().code);
     EXPECT_GT(c.back().pos, 10);
