@@ -2,7 +2,7 @@
 
 #include <afxext.h>
 
-#include "PopupSeams.h"
+#include "menus/PopupSeams.h"
 #include "ExtCmdManager.h"
 #include "ExtPopupSeam.h"
 #include "ExtToolBarTip.h"

@@ -5,6 +5,7 @@
 #include "ExtGroupBox.h"
 #include "ExtLabel.h"
 #include "ExtProgressWnd.h"
+#include "scroll/ExtScrollBar.h"
 
 namespace ExtWSImpl
 {
@@ -244,6 +245,8 @@ static CWnd* MakeWrapper(HWND child)
         return new CExtLabelDynamic;
     if (_tcsicmp(cls, PROGRESS_CLASS) == 0)
         return new CExtProgressWndDynamic;
+    if (_tcsicmp(cls, _T("SCROLLBAR")) == 0 && (::GetWindowLong(child, GWL_STYLE) & (SBS_SIZEBOX | SBS_SIZEGRIP)) == 0)
+        return new CExtScrollBarDynamic;
     if (_tcsicmp(cls, _T("BUTTON")) != 0)
         return NULL;
     switch (::GetWindowLong(child, GWL_STYLE) & BS_TYPEMASK)

@@ -6,8 +6,6 @@ CExtPopupBarServices g_defaultBarServices;
 CExtPopupBarServices* g_pBarServices = NULL;
 CExtPopupToolbarTracking g_defaultTracking;
 CExtPopupToolbarTracking* g_pTracking = NULL;
-CExtPopupScrollCapture g_defaultCapture;
-CExtPopupScrollCapture* g_pCapture = NULL;
 } // namespace
 
 CExtPopupBarServices& CExtPopupBarServices::Get()
@@ -28,14 +26,4 @@ CExtPopupToolbarTracking& CExtPopupToolbarTracking::Get()
 void CExtPopupToolbarTracking::Install(CExtPopupToolbarTracking* tracking)
 {
     g_pTracking = tracking;
-}
-
-CExtPopupScrollCapture& CExtPopupScrollCapture::Get()
-{
-    return g_pCapture != NULL ? *g_pCapture : g_defaultCapture;
-}
-
-void CExtPopupScrollCapture::Install(CExtPopupScrollCapture* capture)
-{
-    g_pCapture = capture;
 }

@@ -1,8 +1,8 @@
 // What the popups ask of classes that come later (control bars, tool bars
-// and the menu bar, themed scroll bars). Each question goes through one
+// and the menu bar). Each question goes through one
 // narrow interface; while nothing is installed the defaults answer as a
 // program without those classes must: no status text, not in help mode, no
-// bar dragged, no tool bar tracking a menu, no scroll bar dragging its thumb.
+// bar dragged, no tool bar tracking a menu.
 #pragma once
 
 #include <afxwin.h>
@@ -47,20 +47,4 @@ public:
 
     static CExtPopupToolbarTracking& Get();
     static void Install(CExtPopupToolbarTracking* tracking);
-};
-
-// Scroll-bar capture: whether the window holding the capture is a themed
-// scroll bar dragging its thumb.
-class CExtPopupScrollCapture
-{
-public:
-    virtual ~CExtPopupScrollCapture() {}
-    virtual bool IsThumbTracking(HWND capture)
-    {
-        (void)capture;
-        return false;
-    }
-
-    static CExtPopupScrollCapture& Get();
-    static void Install(CExtPopupScrollCapture* capture);
 };

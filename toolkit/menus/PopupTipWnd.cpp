@@ -5,6 +5,7 @@
 #include "PopupSeams.h"
 #include "ToolkitArt.h"
 #include "paint/PaintManager.h"
+#include "scroll/ExtScrollBar.h"
 
 IMPLEMENT_DYNCREATE(CExtPopupMenuTipWnd, CExtPopupBaseWnd)
 IMPLEMENT_DYNCREATE(CExtPopupKeyTipWnd, CExtPopupMenuTipWnd)
@@ -439,7 +440,7 @@ bool CExtPopupMenuTipWnd::ShouldHideOnInput() const
     const bool button = (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0 ||
                         (::GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0 ||
                         (::GetAsyncKeyState(VK_MBUTTON) & 0x8000) != 0;
-    if (button && !CExtPopupScrollCapture::Get().IsThumbTracking(::GetCapture()))
+    if (button && !CExtScrollBar::IsThumbTrackingWindow(::GetCapture()))
         return true;
     if ((::GetAsyncKeyState(VK_MENU) & 0x8000) != 0)
         return true;

@@ -2,6 +2,7 @@
 #include "ExtSplitterWnd.h"
 
 #include "paint/PaintManager.h"
+#include "scroll/ExtScrollBar.h"
 
 IMPLEMENT_DYNCREATE(CExtSplitterWnd, CSplitterWnd)
 
@@ -116,4 +117,15 @@ void CExtSplitterWnd::OnInvertTracker(const CRect& rect)
     ::PatBlt(hdc, rc.left, rc.top, rc.Width(), rc.Height(), PATINVERT);
     ::SelectObject(hdc, old);
     ::ReleaseDC(parent->m_hWnd, hdc);
+}
+
+BOOL CExtSplitterWnd::CreateScrollBarCtrl(DWORD dwStyle, UINT nID)
+{
+    CExtScrollBarDynamic* bar = new CExtScrollBarDynamic;
+    if (!bar->Create(dwStyle | WS_VISIBLE | WS_CHILD, CRect(0, 0, 1, 1), this, nID))
+    {
+        delete bar;
+        return FALSE;
+    }
+    return TRUE;
 }

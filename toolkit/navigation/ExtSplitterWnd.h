@@ -1,8 +1,8 @@
 // CExtSplitterWnd: the stand-in's splitter following the installed theme:
 // its background, bars and border take the theme's colours (or the theme's
 // background override). The drag tracker is drawn on the parent, so it
-// crosses the panes. Scroll bars are the framework's until the themed
-// scroll bar exists; the framework's shared-scroll handlers serve both.
+// crosses the panes. Its shared scroll bars are themed scroll bars that
+// delete themselves with their windows.
 #pragma once
 
 #include <afxext.h>
@@ -19,6 +19,7 @@ public:
     void OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect) override;
     void DrawAllSplitBars(CDC* pDC, int cxInside, int cyInside) override;
     void OnInvertTracker(const CRect& rect) override;
+    BOOL CreateScrollBarCtrl(DWORD dwStyle, UINT nID) override;
 
     void RegisterWithPaintManager() override;
     void UnregisterFromPaintManager() override;

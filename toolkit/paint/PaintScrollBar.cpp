@@ -7,6 +7,7 @@
 
 #include "PaintPartsDraw.h"
 #include "PaintSubjectQueries.h"
+#include "scroll/ExtScrollBar.h"
 #include "ResourceManager.h"
 
 using namespace zvpaint;
@@ -113,9 +114,8 @@ CExtPaintManager::PAINTSCROLLBARDATA::PAINTSCROLLBARDATA(CExtScrollBar* bar, boo
 {
     if (bar == NULL)
         return;
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    const int type = q.GetScrollBarType(bar);
-    CWnd* wnd = q.GetScrollBarWindow(bar);
+    const int type = bar->GetBarAlignment();
+    CWnd* wnd = bar;
     if (type < 0 || type > 3 || wnd == NULL || wnd->GetSafeHwnd() == NULL)
         return;
     horizontal = type <= 1;
@@ -134,8 +134,8 @@ CExtPaintManager::PAINTSCROLLBARDATA::PAINTSCROLLBARDATA(CExtScrollBar* bar, boo
         }
     }
     int button = 0, minThumb = 0, fixedThumb = -1;
-    q.GetScrollBarButtonMetrics(bar, horizontal, button, minThumb);
-    if (q.IsZoomScrollBar(wnd))
+    bar->GetAxisMetrics(horizontal, button, minThumb);
+    if (IsZoomBar())
     {
         CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
         SCROLLBARSKINDATA* skin = pm->GetScrollBarSkinData(horizontal, wnd, 0, false);
@@ -271,13 +271,12 @@ void CExtPaintManager::PAINTSCROLLBARDATA::Layout(const SCROLLINFO& raw, int but
 
 CWnd* CExtPaintManager::PAINTSCROLLBARDATA::GetWindow() const
 {
-    return scrollBar != NULL ? ExtPaintSubjectQueries().GetScrollBarWindow(scrollBar) : NULL;
+    return scrollBar;
 }
 
 bool CExtPaintManager::PAINTSCROLLBARDATA::IsZoomBar() const
 {
-    CWnd* wnd = GetWindow();
-    return wnd != NULL && ExtPaintSubjectQueries().IsZoomScrollBar(wnd);
+    return scrollBar != NULL && scrollBar->IsKindOf(RUNTIME_CLASS(CExtZoomScrollBar));
 }
 
 // ---------------------------------------------------------------------------
@@ -771,7 +770,7 @@ auto CExtPaintManagerOffice2007_Impl::GetScrollBarSkinData(bool horizontal, CObj
         return NULL;
     SCROLLBARSKINDATA* skin;
     CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    if (q.IsZoomScrollBar(scrollBar))
+    if (scrollBar != NULL && scrollBar->IsKindOf(RUNTIME_CLASS(CExtZoomScrollBar)))
     {
         const int dock = q.GetZoomBarDockPosition(scrollBar);
         const int index = (dock >= 0 && dock <= 3) ? dock : (horizontal ? 0 : 2);
@@ -788,8 +787,7 @@ auto CExtPaintManagerOffice2007_Impl::GetScrollBarMetrics(INT& horizontalHeight,
                                                           CExtScrollBar* scrollBar, LPARAM param) -> bool
 {
     (void)param;
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    if (IsHighContrast() || scrollBar == NULL || !q.IsZoomScrollBar(q.GetScrollBarWindow(scrollBar)))
+    if (IsHighContrast() || scrollBar == NULL || !scrollBar->IsKindOf(RUNTIME_CLASS(CExtZoomScrollBar)))
         return false;
     SCROLLBARSKINDATA& skin = m_scrollBarSkins[kScrollSkinZoomTop];
     const CSize button = skin.GetPart(2, 1).GetSize(), thumb = skin.GetPart(2, 3).GetSize();

@@ -73,17 +73,7 @@ public:
     // The report grid's built-in header picture; NULL when not loaded.
     virtual class CExtBitmap* GetReportGridHeaderBitmap(CObject* grid) { return (void)grid, nullptr; }
 
-    // Scroll bar: the window behind a scroll bar object, its bar type (0, 1
-    // horizontal; 2, 3 vertical), button size and minimum thumb for an axis,
-    // whether it is the zoom slider and that slider's dock position (0 top,
-    // 1 bottom, 2 left, 3 right, -1 none).
-    virtual CWnd* GetScrollBarWindow(class CExtScrollBar* bar) { return (void)bar, nullptr; }
-    virtual int GetScrollBarType(CExtScrollBar* bar) { return (void)bar, -1; }
-    virtual bool GetScrollBarButtonMetrics(CExtScrollBar* bar, bool horizontal, int& buttonSize, int& minThumb)
-    {
-        return (void)bar, (void)horizontal, (void)buttonSize, (void)minThumb, false;
-    }
-    virtual bool IsZoomScrollBar(CObject* bar) { return (void)bar, false; }
+    // Zoom slider: its dock position (0 top, 1 bottom, 2 left, 3 right, -1 none).
     virtual int GetZoomBarDockPosition(CObject* bar) { return (void)bar, -1; }
     // Status bar behind a zoom slider that paints the slider's pane itself
     // (its pane-background option): the bar, its window, the pane and the

@@ -1,5 +1,7 @@
 #include "ExtScrollItemWnd.h"
 
+#include "ExtScrollBar.h"
+
 #include <algorithm>
 
 #include "paint/PaintManager.h"
@@ -284,9 +286,9 @@ bool CExtScrollItemWnd::IsThumbTrackingEnabled(bool horz) const
         return false;
     if ((horz ? GetHorzScrollType() : GetVertScrollType()) != SCROLL_TYPE_OPEN)
         return true;
-    // Only the themed bar tracks a virtual thumb; it is not built yet, so an
-    // open axis refuses tracking whatever bar serves it.
-    return false;
+    // Only the themed bar tracks a virtual thumb.
+    CExtScrollBar* bar = DYNAMIC_DOWNCAST(CExtScrollBar, GetScrollBarCtrl(horz ? SB_HORZ : SB_VERT));
+    return bar != NULL && bar->IsThemed();
 }
 
 CPoint CExtScrollItemWnd::GetPaintScrollOffset()
@@ -769,6 +771,37 @@ COLORREF CExtScrollItemWnd::GetThemeColor(int index)
     if ((m_dwScrollItemStyleEx & SISTYLE_EX_THEME_COLORS) == 0)
         return ::GetSysColor(index);
     return g_PaintManagerHolder.GetPaintManager()->GetColor(index, this);
+}
+
+HBRUSH CExtScrollItemWnd::GetThemeBrush(int kind)
+{
+    // The paint manager keeps the theme variant of each blend at an even
+    // index and the system variant after it.
+    int index;
+    switch (kind)
+    {
+    case 1:
+        index = 0;
+        break;
+    case 2:
+        index = 4;
+        break;
+    case -1:
+        index = 2;
+        break;
+    case -2:
+        index = 6;
+        break;
+    case -3:
+        index = 10;
+        break;
+    default:
+        index = 8;
+        break;
+    }
+    if ((m_dwScrollItemStyleEx & SISTYLE_EX_THEME_COLORS) == 0)
+        ++index;
+    return g_PaintManagerHolder.GetPaintManager()->GetStockBrush(index);
 }
 
 HFONT CExtScrollItemWnd::GetItemFont()

@@ -109,6 +109,9 @@ public:
     virtual void PaintFocusRect(CDC& dc, const RECT& rect);
     virtual COLORREF GetItemTextColor();
     virtual COLORREF GetThemeColor(int index);
+    // A blended brush of the paint manager (theme or system variant): 1 light,
+    // 2 lighter, -1 dark, -2 darker, -3 darkest, anything else lightest.
+    virtual HBRUSH GetThemeBrush(int kind);
     virtual HFONT GetItemFont();
     virtual bool OnScrollStateChanging(const SCROLLSTATE& next, const SCROLLSTATE& cached);
     virtual bool UpdateScrollStateCache(LONG h, LONG oldH, LONG limitH, LONG pageH, LONG v, LONG oldV, LONG limitV,

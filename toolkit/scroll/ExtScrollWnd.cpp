@@ -1,23 +1,35 @@
 #include "ExtScrollWnd.h"
 
 #include "ExtCmdManager.h"
+#include "ExtScrollBar.h"
+#include "menus/PopupMenuSite.h"
+#include "menus/PopupMenuWnd.h"
+#include "menus/PopupSeams.h"
 #include "paint/PaintManager.h"
 
 namespace
 {
-bool NoMenuTracking()
-{
-    return false;
-}
-bool NotInsideMenu(HWND)
-{
-    return false;
-}
+// The wheel scrolls only while the active window takes input.
 bool HoverAllowed(HWND wnd)
 {
     return wnd != NULL && ::IsWindowEnabled(wnd) && ::IsWindowVisible(wnd);
 }
-void NoLink(CScrollBar*, CScrollBar*) {}
+
+bool IsInsideTopMenu(HWND wnd)
+{
+    CExtPopupMenuWnd* top = g_PopupMenuSite.GetTopMenu();
+    return top != NULL && top->GetSafeHwnd() != NULL && ::IsChild(top->GetSafeHwnd(), wnd);
+}
+
+void LinkSiblingBars(CScrollBar* horz, CScrollBar* vert)
+{
+    CExtScrollBar* h = DYNAMIC_DOWNCAST(CExtScrollBar, horz);
+    CExtScrollBar* v = DYNAMIC_DOWNCAST(CExtScrollBar, vert);
+    if (h == NULL || v == NULL)
+        return;
+    h->LinkSiblingBar(v);
+    v->LinkSiblingBar(h);
+}
 
 // The system call answers the new position, not success; a control takes
 // the structure as the own bar does.
@@ -36,12 +48,6 @@ LONG Clamp64(LONGLONG value, LONG limit)
     return (LONG)value;
 }
 } // namespace
-
-bool (*CExtScrollWndMenuSeam::IsMenuTracking)() = NoMenuTracking;
-bool (*CExtScrollWndMenuSeam::IsInsideTopMenu)(HWND) = NotInsideMenu;
-bool (*CExtScrollWndMenuSeam::IsHoverAllowed)(HWND) = HoverAllowed;
-bool (*CExtScrollWndMenuSeam::IsBarMenuTracking)() = NoMenuTracking;
-void (*CExtScrollWndMenuSeam::LinkSiblingBars)(CScrollBar*, CScrollBar*) = NoLink;
 
 IMPLEMENT_DYNCREATE(CExtScrollWnd, CWnd)
 
@@ -95,7 +101,7 @@ void CExtScrollWnd::RecalcBarsLayout(RECT* out, bool apply, const RECT* in)
         CScrollBar* h = GetScrollBarCtrl(SB_HORZ);
         CScrollBar* v = GetScrollBarCtrl(SB_VERT);
         if (h != NULL && v != NULL)
-            CExtScrollWndMenuSeam::LinkSiblingBars(h, v);
+            LinkSiblingBars(h, v);
     }
     CRect start;
     if (in != NULL)
@@ -170,7 +176,7 @@ void CExtScrollWnd::EnableScrollBarCtrl(int nBar, bool enable)
     CScrollBar* h = GetScrollBarCtrl(SB_HORZ);
     CScrollBar* v = GetScrollBarCtrl(SB_VERT);
     if (h != NULL && v != NULL)
-        CExtScrollWndMenuSeam::LinkSiblingBars(h, v);
+        LinkSiblingBars(h, v);
 }
 
 bool CExtScrollWnd::SetBarScrollInfo(int nBar, SCROLLINFO& info, bool redraw)
@@ -385,12 +391,12 @@ INT CExtScrollWnd::GetWheelScrollLines(UINT, short, CPoint)
 
 bool CExtScrollWnd::HandleMouseWheel(UINT flags, short delta, LONG x, LONG y)
 {
-    if (CExtScrollWndMenuSeam::IsMenuTracking())
+    if (CExtPopupMenuWnd::IsMenuTracking())
     {
-        if (!CExtScrollWndMenuSeam::IsInsideTopMenu(GetSafeHwnd()))
+        if (!IsInsideTopMenu(GetSafeHwnd()))
             return false;
     }
-    else if ((flags & MK_CONTROL) != 0 || CExtScrollWndMenuSeam::IsBarMenuTracking())
+    else if ((flags & MK_CONTROL) != 0 || CExtPopupToolbarTracking::Get().IsMenuTracking())
         return false;
     bool canH = IsScrollEnabled(true), canV = IsScrollEnabled(false);
     if (!canH && !canV)
@@ -707,8 +713,7 @@ CRect CExtScrollWnd::GetBarsCornerRect() const
 
 BOOL CExtScrollWnd::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_MOUSEWHEEL && GetSafeHwnd() != NULL &&
-        CExtScrollWndMenuSeam::IsHoverAllowed(::GetActiveWindow()))
+    if (pMsg->message == WM_MOUSEWHEEL && GetSafeHwnd() != NULL && HoverAllowed(::GetActiveWindow()))
     {
         POINT pt = {(short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam)};
         if (::WindowFromPoint(pt) == m_hWnd &&

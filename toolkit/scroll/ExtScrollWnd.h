@@ -10,23 +10,6 @@
 #include "ExtResDlg.h"
 #include "MemoryDC.h"
 
-// Questions the wheel asks of popup menus and tool bars, which live in
-// folders built later. Defaults: no menu tracks, hovering is allowed.
-struct CExtScrollWndMenuSeam
-{
-    // A popup menu tracks.
-    static bool (*IsMenuTracking)();
-    // The top popup menu is an ancestor of wnd (false when there is none).
-    static bool (*IsInsideTopMenu)(HWND wnd);
-    // The popup-menu hover test for wnd.
-    static bool (*IsHoverAllowed)(HWND wnd);
-    // The bars' menu-tracking flag.
-    static bool (*IsBarMenuTracking)();
-    // Links two themed bar controls to each other; no-op while the themed
-    // bar is not built.
-    static void (*LinkSiblingBars)(CScrollBar* horz, CScrollBar* vert);
-};
-
 class CExtScrollWnd : public CWnd, public CExtMouseCaptureSink, public CExtWndPmBridge
 {
     DECLARE_DYNCREATE(CExtScrollWnd)

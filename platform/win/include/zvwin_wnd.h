@@ -145,6 +145,8 @@ public:
     CFrameWnd* GetParentFrame() const;
     CFrameWnd* GetTopLevelFrame() const;
     CWnd* GetTopLevelParent() const;
+    // Brings the top-level parent forward (and its last active popup) when it is not active.
+    void ActivateTopParent();
     CWnd* GetTopLevelOwner() const;
     CWnd* GetParentOwner() const;
     static CWnd* PASCAL GetSafeOwner(CWnd* pParent = NULL, HWND* pWndTop = NULL);

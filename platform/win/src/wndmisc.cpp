@@ -78,6 +78,17 @@ CWnd* CWnd::GetTopLevelParent() const
     return CWnd::FromHandle(hWnd);
 }
 
+void CWnd::ActivateTopParent()
+{
+    CWnd* top = GetTopLevelParent();
+    if (top == NULL)
+        return;
+    HWND active = ::GetActiveWindow();
+    if (active == top->m_hWnd || (active != NULL && ::GetLastActivePopup(top->m_hWnd) == active))
+        return;
+    top->SetForegroundWindow();
+}
+
 CWnd* CWnd::GetParentOwner() const
 {
     if (m_hWnd == NULL)

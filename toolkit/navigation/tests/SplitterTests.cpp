@@ -2,6 +2,7 @@
 #include "ExtPageNavigatorWnd.h"
 #include "ExtSplitterWnd.h"
 #include "paint/PaintManager.h"
+#include "scroll/ExtScrollBar.h"
 
 #include <gtest/gtest.h>
 
@@ -149,4 +150,24 @@ TEST(NavigationColumn, TheNavigatorInTheLeftColumnSwitchesTheWorkAreaPages)
     EXPECT_EQ(230, rc.Width());
     frame.DestroyWindow();
 }
+TEST(ThemedSplitterBars, SharedScrollBarsAreThemedAndDeleteThemselves)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), _T("splitter parent"), WS_OVERLAPPEDWINDOW,
+                                CRect(0, 0, 500, 400), NULL, 0));
+    CExtSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(&parent, 1, 2, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL));
+    for (bool horizontal : {true, false})
+    {
+        CWnd* wnd = splitter.GetScrollBarCtrl(0, horizontal);
+        ASSERT_NE(nullptr, wnd) << horizontal;
+        CExtScrollBar* bar = DYNAMIC_DOWNCAST(CExtScrollBar, CWnd::FromHandlePermanent(wnd->m_hWnd));
+        ASSERT_NE(nullptr, bar) << horizontal;
+        EXPECT_TRUE(bar->IsKindOf(RUNTIME_CLASS(CExtScrollBarDynamic)));
+        EXPECT_EQ(horizontal ? 1 : 3, bar->GetBarAlignment());
+    }
+    // The bars go with their windows; a leak checker or a crash would show otherwise.
+    parent.DestroyWindow();
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "PaintPartsFixture.h"
 
 #include "paint/PaintSubjectQueries.h"
+#include "scroll/ExtScrollBar.h"
 
 namespace
 {
@@ -306,12 +307,11 @@ TEST(ScrollBarSkins, ZoomSkinsAreCutTurnedAndGreyed)
     {
     public:
         int dock = 0;
-        bool IsZoomScrollBar(CObject* bar) override { return bar != NULL; }
         int GetZoomBarDockPosition(CObject*) override { return dock; }
     } queries;
     CExtPaintSubjectQueries* old = ExtSetPaintSubjectQueries(&queries);
     LunaBlue pm;
-    CWnd bar;
+    CExtZoomScrollBar bar;
     Skin* top = pm.GetScrollBarSkinData(true, &bar);
     queries.dock = 2;
     Skin* left = pm.GetScrollBarSkinData(false, &bar);
@@ -352,30 +352,34 @@ TEST(ScrollBarSkins, HighContrastPaintsTheClassicLook)
 namespace
 {
 
-// A scroll bar object known only to the queries, standing for the window.
+// Bars with fixed button and thumb sizes, whatever the system metrics.
+template <class Base> class FixedBar : public Base
+{
+public:
+    void SyncBarMetrics() override
+    {
+        this->m_nHorzArrow = this->m_nVertArrow = 17;
+        this->m_nHorzMinThumb = this->m_nVertMinThumb = 8;
+    }
+};
+
+// A plain or a zoom bar, and the queries a zoom slider still asks.
 class BarQueries : public CExtPaintSubjectQueries
 {
 public:
-    CScrollBar window;
-    int type = 0;
+    FixedBar<CExtScrollBar> plain;
+    FixedBar<CExtZoomScrollBar> zoomBar;
     bool zoom = false;
     BarQueries() : m_old(ExtSetPaintSubjectQueries(this)) {}
     ~BarQueries() override
     {
         ExtSetPaintSubjectQueries(m_old);
-        if (window.GetSafeHwnd() != NULL)
-            window.DestroyWindow();
+        for (CWnd* w : {(CWnd*)&plain, (CWnd*)&zoomBar})
+            if (w->GetSafeHwnd() != NULL)
+                w->DestroyWindow();
     }
-    CExtScrollBar* Bar() { return reinterpret_cast<CExtScrollBar*>(&window); }
-    CWnd* GetScrollBarWindow(CExtScrollBar*) override { return &window; }
-    int GetScrollBarType(CExtScrollBar*) override { return type; }
-    bool GetScrollBarButtonMetrics(CExtScrollBar*, bool, int& button, int& minThumb) override
-    {
-        button = 17;
-        minThumb = 8;
-        return true;
-    }
-    bool IsZoomScrollBar(CObject* bar) override { return zoom && bar == &window; }
+    CExtScrollBar& Window() { return zoom ? (CExtScrollBar&)zoomBar : (CExtScrollBar&)plain; }
+    CExtScrollBar* Bar() { return &Window(); }
 
 private:
     CExtPaintSubjectQueries* m_old;
@@ -384,9 +388,9 @@ private:
 TEST(ScrollBarRecord, ReadsTheWindowsRectangleStateAndScrollInformation)
 {
     BarQueries q;
-    ASSERT_TRUE(q.window.Create(WS_POPUP | SBS_HORZ, CRect(0, 0, 200, 17), NULL, 0));
+    ASSERT_TRUE(q.Window().Create(WS_POPUP | SBS_HORZ, CRect(0, 0, 200, 17), NULL, 0));
     SCROLLINFO si = Info(0, 99, 10, 45, 45);
-    q.window.SetScrollInfo(&si, FALSE);
+    q.Window().SetScrollInfo(&si, FALSE);
     Data d(q.Bar());
     EXPECT_TRUE(d.horizontal);
     EXPECT_TRUE(d.enabled);
@@ -394,10 +398,9 @@ TEST(ScrollBarRecord, ReadsTheWindowsRectangleStateAndScrollInformation)
     EXPECT_EQ(99, d.scrollInfo.nMax);
     EXPECT_TRUE(SameRect(RECT{92, 0, 109, 17}, d.thumbRect));
     // Disabled: no thumb; an unknown bar type: an empty record.
-    q.window.EnableWindow(FALSE);
+    q.Window().EnableWindow(FALSE);
     EXPECT_TRUE(SameRect(kNone, Data(q.Bar()).thumbRect));
-    q.type = 7;
-    Data none(q.Bar());
+    Data none(NULL);
     EXPECT_TRUE(::IsRectEmpty(&none.barRect));
     EXPECT_EQ(Data::kNone, none.HitTest(POINT{5, 5}));
 }
@@ -464,7 +467,7 @@ TEST(ScrollBarZoom, StatusBarPaintsItsPaneBehindTheSlider)
     StatusPaneQueries q;
     q.zoom = true;
     ASSERT_TRUE(q.statusBar.CreateEx(0, _T("STATIC"), _T(""), WS_POPUP, CRect(0, 0, 300, 22), NULL, 0));
-    ASSERT_TRUE(q.window.Create(WS_CHILD | SBS_HORZ, CRect(100, 2, 220, 19), &q.statusBar, 1));
+    ASSERT_TRUE(q.Window().Create(WS_CHILD | SBS_HORZ, CRect(100, 2, 220, 19), &q.statusBar, 1));
     Data d(q.Bar());
     StatusBarTheme pm;
     Skin empty;
@@ -478,7 +481,7 @@ TEST(ScrollBarZoom, StatusBarPaintsItsPaneBehindTheSlider)
     POINT origin = {};
     ::GetViewportOrgEx(dib.dc().GetSafeHdc(), &origin);
     EXPECT_EQ(0, origin.x);
-    q.window.DestroyWindow();
+    q.Window().DestroyWindow();
     q.statusBar.DestroyWindow();
 }
 
@@ -491,9 +494,9 @@ TEST(ScrollBarZoom, HighContrastDrawsRoundButtonsWithPlusAndMinus)
 {
     BarQueries q;
     q.zoom = true;
-    ASSERT_TRUE(q.window.Create(WS_POPUP | SBS_HORZ, CRect(0, 0, 120, 17), NULL, 0));
+    ASSERT_TRUE(q.Window().Create(WS_POPUP | SBS_HORZ, CRect(0, 0, 120, 17), NULL, 0));
     SCROLLINFO si = Info(0, 99, 10, 45, 45);
-    q.window.SetScrollInfo(&si, FALSE);
+    q.Window().SetScrollInfo(&si, FALSE);
     Data d(q.Bar());
     HighContrastLunaBlue pm;
     PaintDib dib(120, 17, RGB(1, 2, 3));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ExtScrollItemWnd.h"
+#include "paint/PaintManager.h"
 
 namespace
 {
@@ -293,5 +294,24 @@ TEST(ScrollItemWnd, PaintWalkVisitsTheVisibleCells)
     wnd.Print();
     EXPECT_TRUE(wnd.m_cells.empty());
     wnd.DestroyWindow();
+}
+
+TEST(ScrollItemBrushes, KindsPickTheBlendOfTheThemeOrTheSystem)
+{
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    CExtScrollItemWnd wnd;
+    // Theme blends at even slots: light 0, dark 2, lighter 4, darker 6, lightest 8, darkest 10.
+    const struct
+    {
+        int kind, slot;
+    } cases[] = {{1, 0}, {-1, 2}, {2, 4}, {-2, 6}, {0, 8}, {7, 8}, {-3, 10}};
+    for (const auto& c : cases)
+    {
+        wnd.ModifyScrollItemStyleEx(CExtScrollItemWnd::SISTYLE_EX_THEME_COLORS, 0, false);
+        EXPECT_EQ(pm->GetStockBrush(c.slot), wnd.GetThemeBrush(c.kind)) << c.kind;
+        wnd.ModifyScrollItemStyleEx(0, CExtScrollItemWnd::SISTYLE_EX_THEME_COLORS, false);
+        EXPECT_EQ(pm->GetStockBrush(c.slot + 1), wnd.GetThemeBrush(c.kind)) << c.kind;
+    }
+    EXPECT_NE(pm->GetStockBrush(0), pm->GetStockBrush(2));
 }
 } // namespace

@@ -1,0 +1,183 @@
+// Themed scroll bars pressed with real mouse input (the tracking loop reads
+// the button state, which posted messages do not set): the codes the parent
+// receives for arrows, page areas and thumb drags, and what the parent sees
+// of the bar while the loop runs.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "ExtScrollBar.h"
+#include "menus/PopupMenuSite.h"
+#include "menus/PopupTipWnd.h"
+#include "paint/PaintManager.h"
+
+namespace
+{
+struct Code
+{
+    UINT code;
+    int pos;
+    int trackPos;  // SIF_TRACKPOS read back during the notification
+    bool dragging; // the capture window answers as a bar dragging its thumb
+    bool tipShown;
+};
+
+class CCodeParent : public CWnd
+{
+public:
+    std::vector<Code> m_codes;
+    CScrollBar* m_bar = NULL;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_HSCROLL || message == WM_VSCROLL)
+        {
+            SCROLLINFO si = {sizeof(si), SIF_TRACKPOS};
+            ::GetScrollInfo((HWND)lParam, SB_CTL, &si);
+            CExtPopupMenuTipWnd* tip = g_PopupMenuSite.PeekTipWnd();
+            m_codes.push_back({(UINT)LOWORD(wParam), (int)(short)HIWORD(wParam), si.nTrackPos,
+                               CExtScrollBar::IsThumbTrackingWindow(::GetCapture()),
+                               tip != NULL && tip->GetSafeHwnd() != NULL && tip->IsWindowVisible()});
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+void MouseAt(POINT screen, DWORD flags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (LONG)((screen.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+    in.mi.dy = (LONG)((screen.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    ::SendInput(1, &in, sizeof(in));
+}
+
+// Steps run one per thread-timer tick while the bar's loop pumps messages;
+// the last one releases the button.
+std::vector<std::function<void()>> g_script;
+size_t g_next = 0;
+bool g_done = false;
+void CALLBACK RunScript(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_next < g_script.size())
+        g_script[g_next++]();
+    else
+        g_done = true;
+}
+
+// Presses at `screen`, runs `steps` 120 ms apart, releases at `release`.
+void Press(POINT screen, std::vector<std::function<void()>> steps, POINT release)
+{
+    g_script = std::move(steps);
+    g_script.push_back([release] { MouseAt(release, MOUSEEVENTF_LEFTUP); });
+    g_next = 0;
+    g_done = false;
+    MouseAt(screen, 0);
+    UINT_PTR timer = ::SetTimer(NULL, 0, 120, RunScript);
+    MouseAt(screen, MOUSEEVENTF_LEFTDOWN);
+    const DWORD start = ::GetTickCount();
+    MSG msg;
+    while (!g_done && ::GetTickCount() - start < 5000)
+    {
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        ::Sleep(5);
+    }
+    ::KillTimer(NULL, timer);
+    while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        ::DispatchMessage(&msg);
+}
+
+class ScrollBarInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(CS_DBLCLKS), _T("bars"), WS_POPUP | WS_VISIBLE,
+                                      100, 100, 400, 100, NULL, NULL));
+        ASSERT_TRUE(m_bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 340, 20), &m_parent, 1));
+        SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 0, 0};
+        m_bar.SetScrollInfo(&si, TRUE);
+        m_parent.SetForegroundWindow();
+        m_parent.UpdateWindow();
+    }
+    void TearDown() override
+    {
+        if (m_parent.GetSafeHwnd() != NULL)
+            m_parent.DestroyWindow();
+    }
+    POINT PartCentre(int part)
+    {
+        CExtPaintManager::PAINTSCROLLBARDATA data(&m_bar);
+        CRect r = data.GetAreaRect(part);
+        POINT p = r.CenterPoint();
+        m_bar.ClientToScreen(&p);
+        return p;
+    }
+    CCodeParent m_parent;
+    CExtScrollBar m_bar;
+};
+
+TEST_F(ScrollBarInputTest, HeldArrowStepsAtOnceThenOnTicksAndEndsWithThePosition)
+{
+    const POINT arrow = PartCentre(CExtPaintManager::PAINTSCROLLBARDATA::kSecondButton);
+    Press(arrow, {[] {}, [] {}, [] {}}, arrow);
+    const std::vector<Code>& c = m_parent.m_codes;
+    ASSERT_GE(c.size(), 5u);
+    // Each step: the line code, then the tracking position; one final position.
+    for (size_t i = 0; i + 1 < c.size(); i += 2)
+    {
+        EXPECT_EQ((UINT)SB_LINEDOWN, c[i].code) << i;
+        EXPECT_EQ((UINT)SB_THUMBTRACK, c[i + 1].code) << i;
+        EXPECT_EQ((int)(i / 2 + 1), c[i + 1].pos) << i;
+    }
+    EXPECT_GE(c.size() / 2, 3u); // the posted tick and at least two timer ticks
+    EXPECT_EQ((UINT)SB_THUMBPOSITION, c.back().code);
+    EXPECT_EQ(m_bar.GetScrollPos(), c.back().pos);
+    EXPECT_EQ((int)(c.size() / 2), c.back().pos);
+    // Released over the bar: the press is over, hover tracking may go on.
+    EXPECT_EQ(0, m_bar.m_nStateFlags & (CExtScrollBar::SBS_PRESSED | CExtScrollBar::SBS_TRACKING));
+}
+
+TEST_F(ScrollBarInputTest, HeldPageAreaStopsOnceTheThumbReachesTheCursor)
+{
+    CExtPaintManager::PAINTSCROLLBARDATA data(&m_bar);
+    CRect thumb = data.GetAreaRect(CExtPaintManager::PAINTSCROLLBARDATA::kThumb);
+    POINT nearThumb = {thumb.right + thumb.Width() / 2, thumb.CenterPoint().y};
+    m_bar.ClientToScreen(&nearThumb);
+    bool outside = false;
+    Press(nearThumb, {[] {}, [] {}, [] {}, [&] { outside = (m_bar.m_nStateFlags & 2) != 0; }}, nearThumb);
+    int pages = 0;
+    for (const Code& c : m_parent.m_codes)
+        pages += c.code == SB_PAGEDOWN;
+    EXPECT_EQ(1, pages);
+    EXPECT_TRUE(outside);
+    EXPECT_EQ(10, m_bar.GetScrollPos());
+}
+
+TEST_F(ScrollBarInputTest, ThumbDragReportsItsTrackingPositionAndKeepsTheTip)
+{
+    m_bar.m_nFlagsB |= CExtScrollBar::SBB_TIPS | CExtScrollBar::SBB_TIPS_PRESSED;
+    m_bar.m_strTipThumb = _T("Drag");
+    const POINT thumb = PartCentre(CExtPaintManager::PAINTSCROLLBARDATA::kThumb);
+    const POINT moved = {thumb.x + 60, thumb.y};
+    Press(thumb, {[&] { MouseAt(moved, 0); }, [] {}}, moved);
+    const std::vector<Code>& c = m_parent.m_codes;
+    ASSERT_GE(c.size(), 2u);
+    for (size_t i = 0; i + 1 < c.size(); ++i)
+    {
+        EXPECT_EQ((UINT)SB_THUMBTRACK, c[i].code);
+        EXPECT_EQ(c[i].pos, c[i].trackPos);
+        EXPECT_TRUE(c[i].dragging);
+        EXPECT_TRUE(c[i].tipShown);
+    }
+    EXPECT_EQ((UINT)SB_THUMBPOSITION, c.back().code);
+    EXPECT_GT(c.back().pos, 10);
+    EXPECT_EQ(c[c.size() - 2].pos, c.back().pos);
+    EXPECT_EQ(c.back().pos, m_bar.GetScrollPos());
+    EXPECT_FALSE(CExtScrollBar::IsThumbTrackingWindow(m_bar.m_hWnd));
+}
+} // namespace
