@@ -434,6 +434,18 @@ CExtAnimationSingleton::CExtAnimationSingleton(bool enabled, int step, int stepC
     AddClient(this);
 }
 
+void CExtAnimationSingleton::ResetToWindow(const CWnd* wnd)
+{
+    if (FindClient(this) < 0)
+        AddClient(this);
+    StopClientAnimation(this);
+    ResetFrames();
+    CRect rc;
+    if (wnd->GetSafeHwnd() != NULL)
+        wnd->GetClientRect(&rc);
+    SetRect(rc);
+}
+
 CExtAnimationSingleton::~CExtAnimationSingleton()
 {
     RemoveClients(0, -1, false);

@@ -144,4 +144,8 @@ public:
     CExtAnimationSingleton(bool enabled = true, int step = 0, int stepCount = 5, int stepTime = 40,
                            const RECT* rect = NULL);
     virtual ~CExtAnimationSingleton();
+
+    // Stops the animation and starts over on the window's client area (the
+    // window of a control that is its own site and client).
+    void ResetToWindow(const CWnd* wnd);
 };

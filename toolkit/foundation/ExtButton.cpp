@@ -74,14 +74,7 @@ void CExtButton::PreSubclassWindow()
 
 void CExtButton::ResetAnimationClient()
 {
-    if (FindClient(this) < 0)
-        AddClient(this);
-    StopClientAnimation(this);
-    ResetFrames();
-    CRect rc;
-    if (GetSafeHwnd() != NULL)
-        GetClientRect(&rc);
-    SetRect(rc);
+    ResetToWindow(this);
 }
 
 const CExtAnimationParameters* CExtButton::GetAnimationParameters(int type) const

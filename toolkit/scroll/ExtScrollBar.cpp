@@ -91,14 +91,7 @@ void CExtScrollBar::ResetState()
 
 void CExtScrollBar::ResetAnimation()
 {
-    if (FindClient(this) < 0)
-        AddClient(this);
-    StopClientAnimation(this);
-    ResetFrames();
-    CRect rc;
-    if (GetSafeHwnd() != NULL)
-        GetClientRect(&rc);
-    SetRect(rc);
+    ResetToWindow(this);
 }
 
 void CExtScrollBar::Repaint()
