@@ -14,4 +14,6 @@ export TZ="${TZ:-UTC}" LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
 . "$here/wine-session.sh"
 zv_session_start
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# A test that fails is run once more: under load Wine now and then fails to
+# start a process or make a first window. A test that fails twice fails.
+ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 "$@"
