@@ -3,6 +3,7 @@
 // notifications, pane moves and the redraw). Run by hand
 // (navigation_bench.exe).
 #include "ExtContentExpandWnd.h"
+#include "paint/bench/MedianTiming.h"
 #include "ExtPageNavigatorWnd.h"
 
 #include <algorithm>
@@ -18,22 +19,6 @@ public:
 };
 CBenchApp theApp;
 
-template <class F> double Micros(F f, int repeat)
-{
-    LARGE_INTEGER freq, a, b;
-    ::QueryPerformanceFrequency(&freq);
-    std::vector<double> runs;
-    for (int r = 0; r < 5; ++r)
-    {
-        ::QueryPerformanceCounter(&a);
-        for (int i = 0; i < repeat; ++i)
-            f(i);
-        ::QueryPerformanceCounter(&b);
-        runs.push_back((b.QuadPart - a.QuadPart) * 1e6 / freq.QuadPart / repeat);
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[2];
-}
 } // namespace
 
 int main()
@@ -62,15 +47,15 @@ int main()
                              -1, _T(""), it.heights[p]);
     }
     nav.SetItemsExpandedCount(2);
-    double layout = Micros([&](int) { nav.RecalcLayout(); }, 2000);
-    double select = Micros([&](int i) { nav.SelectItem(i % 4); }, 200);
+    double layout = ZvMedianMicros([&](int) { nav.RecalcLayout(); }, 2000);
+    double select = ZvMedianMicros([&](int i) { nav.SelectItem(i % 4); }, 200);
     printf("navigator RecalcLayout (4 items, 8 panes): %.1f us\n", layout);
     printf("navigator SelectItem (notify, move, redraw): %.1f us\n", select);
     {
         CClientDC dc(&nav);
         CRect client;
         nav.GetClientRect(&client);
-        double paint = Micros(
+        double paint = ZvMedianMicros(
             [&](int)
             {
                 CExtMemoryDC mem(&dc, &client);

@@ -1,6 +1,7 @@
 // Timings of the colour paths: the live theme's colour set-up with its
 // brushes, and GetColor / GetBrush per call. Run by hand (paint_color_bench.exe).
 #include "paint/PaintManager.h"
+#include "paint/bench/MedianTiming.h"
 
 #include <algorithm>
 #include <stdio.h>
@@ -9,29 +10,12 @@
 namespace
 {
 
-template <class F> double Micros(F f, int repeat)
-{
-    LARGE_INTEGER freq, a, b;
-    ::QueryPerformanceFrequency(&freq);
-    std::vector<double> runs;
-    for (int r = 0; r < 5; ++r)
-    {
-        ::QueryPerformanceCounter(&a);
-        for (int i = 0; i < repeat; ++i)
-            f(i);
-        ::QueryPerformanceCounter(&b);
-        runs.push_back((b.QuadPart - a.QuadPart) * 1e6 / freq.QuadPart / repeat);
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[2];
-}
-
 } // namespace
 
 int main()
 {
     CExtPaintManagerOffice2007_R2_LunaBlue pm;
-    double setup = Micros(
+    double setup = ZvMedianMicros(
         [&](int)
         {
             pm.InitTranslatedColors();
@@ -40,9 +24,9 @@ int main()
         50);
     static const int kIds[] = {15, 5, 1000, 1031, 2001, 2008, 3000, 3021, 3044, 1500};
     volatile COLORREF sink = 0;
-    double color = Micros([&](int i) { sink = sink + pm.GetColor(kIds[i % 10]); }, 1000000) * 1000.0;
+    double color = ZvMedianMicros([&](int i) { sink = sink + pm.GetColor(kIds[i % 10]); }, 1000000) * 1000.0;
     volatile HBRUSH brushSink = NULL;
-    double brush = Micros([&](int i) { brushSink = pm.GetBrush(i % 60); }, 1000000) * 1000.0;
+    double brush = ZvMedianMicros([&](int i) { brushSink = pm.GetBrush(i % 60); }, 1000000) * 1000.0;
     printf("colour set-up with brushes (Luna Blue): %.1f us\n", setup);
     printf("GetColor: %.2f ns per call\n", color);
     printf("GetBrush: %.2f ns per call\n", brush);
