@@ -3,6 +3,8 @@
 // the command-update pass, and the preparation half of TrackPopupMenu.
 #include "PopupMenuWnd.h"
 
+#include <afxadv.h>
+
 #include "ExtCmdManager.h"
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
@@ -134,17 +136,48 @@ bool CExtPopupMenuWnd::BuildItemsFromMenu(CMenu* menu, bool bTopLevel, bool bNoR
         }
         InsertItemAt(-1, item);
     }
-    if (recentAt >= 0 && !bNoRefToCmdMngr && InsertRecentFiles(recentAt) < 0)
+    if (recentAt >= 0 && !bNoRefToCmdMngr && InsertRecentFiles(recentAt, true) < 0)
         return false;
     SyncItems();
     return true;
 }
 
-int CExtPopupMenuWnd::InsertRecentFiles(int insertAt)
+int CExtPopupMenuWnd::InsertRecentFiles(int insertAt, bool separatorAfter)
 {
-    // The program keeps no recent-file list: nothing to insert.
-    (void)insertAt;
-    return 0;
+    CWinApp* app = AfxGetApp();
+    CRecentFileList* list = app != NULL ? app->m_pRecentFileList : NULL;
+    if (list == NULL || list->GetSize() < 1)
+        return 0;
+    TCHAR curDir[MAX_PATH + 1] = {};
+    const int curDirLen = (int)::GetCurrentDirectory(MAX_PATH, curDir);
+    const CString toolbarFormat = LoadToolkitString(30004, _T("Recent file %d"));
+    const CString tipFormat = LoadToolkitString(30005, _T("Recent file %d (\"%s\")"));
+    int inserted = 0;
+    for (int i = 1; i <= list->GetSize(); ++i)
+    {
+        CString name;
+        if (!list->GetDisplayName(name, i - 1, curDir, curDirLen, TRUE) || name.IsEmpty())
+            continue;
+        CExtCmdItem* cmd = TakeOrAllocCommand(m_hWndCmdReceiver, 0xE10F + i);
+        if (cmd == NULL)
+            break;
+        if (i <= 9)
+            cmd->m_sMenuText.Format(_T("&%d %s"), i, (LPCTSTR)name);
+        else
+            cmd->m_sMenuText.Format(_T("%d&%d %s"), i / 10, i % 10, (LPCTSTR)name);
+        cmd->m_sToolbarText.Format(toolbarFormat, i);
+        cmd->m_sTipTool.Format(tipFormat, i, (LPCTSTR)name);
+        cmd->m_sTipStatus = cmd->m_sTipTool;
+        if (!InsertItem(0xE10F + i, insertAt + inserted))
+            return -1;
+        ++inserted;
+    }
+    // A separator already following the placeholder serves: two in a row would show as a gap.
+    const int after = insertAt + inserted;
+    if (inserted > 0 && separatorAfter && !(after < GetItemCount() && m_items[after]->IsSeparator()) &&
+        !InsertItem(0, after))
+        return -1;
+    return inserted;
 }
 
 bool CExtPopupMenuItemData::UpdateFromMenuItem(HWND receiver, CMenu* menu, UINT pos, bool bNoRefToCmdMngr)
@@ -313,7 +346,7 @@ bool CExtPopupMenuWnd::LoadFromMenu(HWND receiver, CExtCustomizeCmdTreeNode* nod
         }
         InsertItemAt(-1, item);
     }
-    if (recentAt >= 0 && InsertRecentFiles(recentAt) == 0 && recentAt > 0 && recentAt < GetItemCount() - 1 &&
+    if (recentAt >= 0 && InsertRecentFiles(recentAt, false) == 0 && recentAt > 0 && recentAt < GetItemCount() - 1 &&
         m_items[recentAt]->IsSeparator() && m_items[recentAt - 1]->IsSeparator())
     {
         MENUITEMDATA* item = m_items[recentAt];
@@ -341,7 +374,8 @@ bool CExtPopupMenuWnd::AppendMdiWindowsList(HWND receiver)
         InsertItem(0);
     const HWND client = frame->m_hWndMDIClient;
     HWND active = client != NULL ? (HWND)::SendMessage(client, WM_MDIGETACTIVE, 0, 0) : NULL;
-    if (active != NULL && !::IsWindowVisible(active))
+    // The style bit, not IsWindowVisible: the list of a hidden frame still counts its windows.
+    if (active != NULL && (::GetWindowLong(active, GWL_STYLE) & WS_VISIBLE) == 0)
         active = NULL;
     int n = 0;
     for (UINT id = 0xFF00; client != NULL; ++id)
@@ -349,7 +383,7 @@ bool CExtPopupMenuWnd::AppendMdiWindowsList(HWND receiver)
         HWND child = ::GetDlgItem(client, (int)id);
         if (child == NULL)
             break;
-        if (!::IsWindowVisible(child))
+        if ((::GetWindowLong(child, GWL_STYLE) & WS_VISIBLE) == 0)
             continue;
         if (++n == 10)
         {

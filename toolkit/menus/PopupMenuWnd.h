@@ -485,7 +485,8 @@ protected:
     void RemoveAllItems();
     // Empties every submenu item's child without fading, then removes all items.
     void EmptyItems(bool bNoRefToCmdMngr);
-    int InsertRecentFiles(int insertAt);
+    // Items for the application's recent files at insertAt: the count, -1 on failure.
+    int InsertRecentFiles(int insertAt, bool separatorAfter);
     bool SendPrepare(UINT msg, DWORD flags);
     void SyncSystemCommands();
     void InitMenuState();

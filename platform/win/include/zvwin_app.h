@@ -68,6 +68,8 @@ void AFXAPI AfxPostQuitMessage(int nExitCode);
 
 class CDocTemplate;
 
+class CRecentFileList;
+
 class CWinApp : public CWinThread
 {
     DECLARE_DYNAMIC(CWinApp)
@@ -84,6 +86,8 @@ public:
     LPCTSTR m_pszProfileName; // registry: key under the company key; else the .INI file
     LPCTSTR m_pszRegistryKey; // company key under HKCU\Software; NULL: profile in an INI file
     BOOL m_bHelpMode;
+    // Owned; NULL while the program keeps no recent files.
+    CRecentFileList* m_pRecentFileList;
 
     virtual BOOL InitApplication();
     BOOL InitInstance() override;

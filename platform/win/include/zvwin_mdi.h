@@ -1,9 +1,13 @@
-// Thin multiple-document classes: the program has one plain frame, so these
-// exist for run-time class checks and the few calls made against them. No
-// MDI client is created and no document templates are registered.
+// Multiple-document frames over the system's MDI client. The program itself
+// has one plain frame; the toolkit's window list and child system menus work
+// against these.
 #pragma once
 
 #include "zvwin_app.h"
+
+#ifndef AFX_IDM_FIRST_MDICHILD
+#define AFX_IDM_FIRST_MDICHILD 0xFF00
+#endif
 
 class CMDIChildWnd;
 
@@ -13,13 +17,21 @@ class CMDIFrameWnd : public CFrameWnd
 public:
     CMDIFrameWnd();
 
-    // No MDI client here: there is never an active child.
+    // The active child, from the MDI client; NULL when there is none.
     CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = NULL) const;
+    void MDIActivate(CWnd* pWndActivate);
+    // Makes the MDI client (children numbered from AFX_IDM_FIRST_MDICHILD);
+    // pWindowMenu gets the system's own window list, NULL for none.
     virtual BOOL CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu);
     virtual HMENU GetWindowMenuPopup(HMENU hMenuBar);
     CFrameWnd* GetActiveFrame() override;
 
-    HWND m_hWndMDIClient; // always NULL
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    HWND m_hWndMDIClient;
+
+protected:
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
 };
 
 class CMDIChildWnd : public CFrameWnd
@@ -28,10 +40,21 @@ class CMDIChildWnd : public CFrameWnd
 public:
     CMDIChildWnd();
 
+    // Creates the child in the frame's MDI client (WM_MDICREATE).
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
+                        DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
+                        CMDIFrameWnd* pParentWnd = NULL, CCreateContext* pContext = NULL);
     CMDIFrameWnd* GetMDIFrame() const;
+    void MDIActivate();
+    void MDIDestroy();
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     HMENU m_hMenuShared;
     BOOL m_bPseudoInactive;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    DECLARE_MESSAGE_MAP()
 };
 
 // Document templates: the application keeps none (its enumeration is empty);

@@ -2,6 +2,8 @@
 // its profile in the registry or an INI file, message boxes.
 #include "zvwin_impl.h"
 
+#include "afxadv.h"
+
 #include <process.h>
 #include <vector>
 
@@ -425,6 +427,7 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
     m_pszProfileName = NULL;
     m_pszRegistryKey = NULL;
     m_bHelpMode = FALSE;
+    m_pRecentFileList = NULL;
     m_nWaitCursorCount = 0;
     m_hcurWaitCursorRestore = NULL;
     m_bAutoDelete = FALSE;
@@ -440,6 +443,7 @@ CWinApp::~CWinApp()
     free((void*)m_pszHelpFilePath);
     free((void*)m_pszProfileName);
     free((void*)m_pszRegistryKey);
+    delete m_pRecentFileList;
     if (AfxGetModuleState()->m_pCurrentWinApp == this)
         AfxGetModuleState()->m_pCurrentWinApp = NULL;
     m_hThread = NULL; // the main thread is not ours to close
