@@ -296,6 +296,9 @@ public:
     INT m_nTipShape;
 
 protected:
+    // Lays the areas out again on next use; with redraw also updates the
+    // scroll bars and invalidates.
+    void RedrawAfterChange(bool redraw);
     void PreSubclassWindow() override;
     void PostNcDestroy() override;
 
@@ -331,5 +334,4 @@ private:
     LONG SetCount(bool horz, LONG count, bool redraw);
     bool InsertItems(bool horz, LONG position, LONG count, bool redraw);
     LONG RemoveItems(bool horz, LONG position, LONG count, bool redraw);
-    void RedrawAfterChange(bool redraw);
 };

@@ -6,16 +6,8 @@
 #include <vector>
 
 #include "ExtGridBaseWnd.h"
+#include "GridWndTestUtil.h"
 #include "paint/tests/PaintTestHarness.h"
-
-inline void PrintTo(const CRect& r, std::ostream* os)
-{
-    *os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
-}
-inline void PrintTo(const CPoint& p, std::ostream* os)
-{
-    *os << "(" << p.x << "," << p.y << ")";
-}
 
 namespace
 {
@@ -29,13 +21,7 @@ public:
     std::vector<CPoint> m_painted; // data cells PaintCell was called for
     DWORD m_extraHighlight = 0;    // added to the highlight of column headers
 
-    bool Make(DWORD style, int cx, int cy)
-    {
-        if (!CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP | WS_VISIBLE, 0, 0, cx, cy, NULL, NULL))
-            return false;
-        ModifyScrollItemStyle(style, 0xFFFFFFFF, true);
-        return true;
-    }
+    bool Make(DWORD style, int cx, int cy) { return MakeGridWindow(*this, style, cx, cy); }
     ~CTestGrid() override
     {
         if (GetSafeHwnd() != NULL)
