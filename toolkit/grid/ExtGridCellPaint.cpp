@@ -389,13 +389,21 @@ void CExtGridCell::PaintText(const CExtGridWnd& grid, CDC& dc, LONG column, LONG
 {
     if (!dc.RectVisible(&rcText) || (GetStyleEx() & 0x8) != 0 || IsEmpty())
         return;
-    CString text;
+    // Draw from the cell's own buffer when it has one: no copy per paint.
+    CString held;
+    LPCTSTR text = GetTextBuffer();
     if ((areaFlags & H::AREA_OUTER) != 0 && (columnType != 0 || rowType != 0) &&
         (GetStyle() & __EGCS_HDR_ROW_COLUMN_NUMBER) != 0)
-        FormatIndexText(text, column, row, columnType, rowType);
-    else
-        text = CellText(*this);
-    if (text.IsEmpty())
+    {
+        FormatIndexText(held, column, row, columnType, rowType);
+        text = held;
+    }
+    else if (text == NULL || *text == 0)
+    {
+        GetText(held);
+        text = held;
+    }
+    if (*text == 0)
         return;
     bool destroy = false;
     HFONT font = GetPaintFont(grid, column, row, columnType, rowType, destroy);
@@ -403,7 +411,7 @@ void CExtGridCell::PaintText(const CExtGridWnd& grid, CDC& dc, LONG column, LONG
     COLORREF color = GetTextColor(grid, column, row, columnType, rowType, areaFlags, highlight);
     COLORREF oldColor = color != COLORREF(-1) ? dc.SetTextColor(color) : COLORREF(-1);
     CRect rc = rcText;
-    dc.DrawText(text, &rc, GetDrawTextFlags(grid, column, row, columnType, rowType, areaFlags, highlight, false));
+    dc.DrawText(text, -1, &rc, GetDrawTextFlags(grid, column, row, columnType, rowType, areaFlags, highlight, false));
     if (oldColor != COLORREF(-1))
         dc.SetTextColor(oldColor);
     if (oldFont != NULL)
