@@ -244,6 +244,20 @@ public:
     virtual void UpdateHover();
     virtual void OnHoverChanged(const CExtGridHitTestInfo& oldHover, const CExtGridHitTestInfo& newHover);
 
+    // Open-ended axes: the cell stepped back onto data that exists and is
+    // not cut off by the window's far edge.
+    virtual CPoint GetAvailableCell(CPoint cell);
+    virtual void EnsureFocusAvailable(bool redraw = true);
+    // Repaints what the hover style highlights for the hit cell.
+    virtual void InvalidateHitCell(const CExtGridHitTestInfo& hit);
+    // The XOR line of a column (tracking mode 8) or row resize.
+    virtual CRect GetTrackerRect(INT offset = 0);
+    // Inverts the rectangle: drawing it twice leaves the pixels as before.
+    virtual void DrawTrackerRect(const RECT& rect);
+    // The content-expand window's paint request (wParam: its paint record).
+    virtual bool PaintExpandedContent(WPARAM paintRecord);
+    bool InitAfterCreate() override;
+
     virtual bool IsSelectionEnabled() const;
     virtual void OnSelectionChanged();
     virtual bool OnFocusChanging(CPoint oldCell, CPoint newCell, bool& ensureColumn, bool& ensureRow, bool& select,
@@ -294,8 +308,10 @@ public:
     HWND m_hWndInplaceEditor;
     DWORD m_dwContentExpandFlags;
     INT m_nTipShape;
+    CToolTipCtrl m_wndToolTip;
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Lays the areas out again on next use; with redraw also updates the
     // scroll bars and invalidates.
     void RedrawAfterChange(bool redraw);

@@ -200,9 +200,43 @@ INT CExtGridCell::GetButtonWidth(const CExtGridWnd& grid, INT buttonType) const
     return (gridStyle & 0x80) != 0 ? ::GetSystemMetrics(SM_CXVSCROLL) : 0;
 }
 
-CSize CExtGridCell::MeasureCheckBox(const CExtGridWnd&, CDC&, LONG, LONG, INT, INT) const
+namespace
 {
-    return (GetStyle() & __EGCS_CHK_MASK) != 0 ? CSize(13, 13) : CSize(0, 0);
+// Check state index: 0-2 normal, +9 disabled; radio buttons have no third state.
+int CheckStateIndex(const CExtGridCell& cell)
+{
+    DWORD style = cell.GetStyle();
+    DWORD kind = style & __EGCS_CHK_MASK;
+    int state = (style & __EGCS_CHECKED) != 0 ? 1 : 0;
+    // Extended style 0x8 shows the third state whatever the check.
+    if (kind != __EGCS_CHK_RADIO && (kind == __EGCS_CHK_INDETERMINATE || (cell.GetStyleEx() & 0x8) != 0))
+        state = 2;
+    return state + ((style & __EGCS_NO_INPUT) != 0 ? 9 : 0);
+}
+} // namespace
+
+CSize CExtGridCell::MeasureCheckBox(const CExtGridWnd& grid, CDC& dc, LONG, LONG, INT, INT) const
+{
+    DWORD kind = GetStyle() & __EGCS_CHK_MASK;
+    if (kind == 0)
+        return CSize(0, 0);
+    typedef CExtPaintManager::CheckRadioPaintRec Rec;
+    CExtGridWnd& wnd = const_cast<CExtGridWnd&>(grid);
+    CSize result(0, 0);
+    // The larger of the sizes with the box on either side of its caption.
+    for (bool onRight : {false, true})
+    {
+        Rec rec(&wnd, CheckStateIndex(*this), onRight, false, CRect(0, 0, 0, 0), _T(""), false,
+                (GetStyle() & __EGCS_CHECKED) != 0, (GetStyle() & __EGCS_NO_INPUT) == 0, false, 0, NULL, true);
+        SIZE size = {13, 13};
+        if (kind == __EGCS_CHK_RADIO)
+            g_PaintManagerHolder->GetRadioButtonSize(size, dc, rec);
+        else
+            g_PaintManagerHolder->GetCheckBoxSize(size, dc, rec);
+        result.cx = std::max(result.cx, size.cx);
+        result.cy = std::max(result.cy, size.cy);
+    }
+    return result;
 }
 
 CSize CExtGridCell::MeasureText(const CExtGridWnd& grid, CDC& dc, LONG column, LONG row, INT columnType, INT rowType,
@@ -442,15 +476,9 @@ void CExtGridCell::PaintCheck(const CExtGridWnd& grid, CDC& dc, const RECT& rc, 
     LONG height = rc.bottom - rc.top, width = rc.right - rc.left;
     box.OffsetRect(0, vert == 0x2000 ? height - size.cy : vert == 0x1000 ? 0 : MulDiv(height - size.cy, 1, 2));
     box.OffsetRect(horz == 0x200 ? width - size.cx : horz == 0x300 ? (width - size.cx) / 2 : 0, 0);
-    // Extended style 0x8 shows the third state whatever the check.
-    bool third = kind == __EGCS_CHK_INDETERMINATE || ((GetStyleEx() & 0x8) != 0 && kind != __EGCS_CHK_RADIO);
-    UINT state = kind == __EGCS_CHK_RADIO ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
-    if (third)
-        state |= DFCS_CHECKED | DFCS_BUTTON3STATE;
-    else if ((style & __EGCS_CHECKED) != 0)
-        state |= DFCS_CHECKED;
-    if ((style & __EGCS_NO_INPUT) != 0)
-        state |= DFCS_INACTIVE;
+    bool radio = kind == __EGCS_CHK_RADIO;
+    UINT state = CExtPaintManager::CheckRadioPaintRec::FrameControlFlagsFor(CheckStateIndex(*this), radio);
+    state |= radio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
     dc.DrawFrameControl(&box, DFC_BUTTON, state | DFCS_FLAT | DFCS_TRANSPARENT);
 }
 
