@@ -292,14 +292,14 @@ INT StoredExtent(const std::map<LONG, INT>& map, LONG index, INT fallback)
 
 INT CExtGridBaseWnd::GetOuterColumnWidth(bool left, LONG index, bool zeroWhenNoRows) const
 {
-    if (zeroWhenNoRows && m_nCountOfRows == 0)
+    if (zeroWhenNoRows && GetRowCount() == 0)
         return 0;
     return StoredExtent(left ? m_mapOuterWidthLeft : m_mapOuterWidthRight, index, m_nDefaultColumnWidth);
 }
 
 INT CExtGridBaseWnd::GetOuterRowHeight(bool top, LONG index, bool zeroWhenNoColumns) const
 {
-    if (zeroWhenNoColumns && m_nCountOfColumns == 0)
+    if (zeroWhenNoColumns && GetColumnCount() == 0)
         return 0;
     return StoredExtent(top ? m_mapOuterHeightTop : m_mapOuterHeightBottom, index, m_nDefaultRowHeight);
 }
@@ -426,7 +426,7 @@ CRect CExtGridBaseWnd::GetResizeMargins() const
 
 LONG CExtGridBaseWnd::GetColumnOffset(LONG column) const
 {
-    if (column < 0 || column >= m_nCountOfColumns)
+    if (column < 0 || column >= GetColumnCount())
         return 0;
     if ((GetScrollItemStyle() & GRID_UNIFORM_WIDTH) != 0)
         return column * m_nDefaultColumnWidth;
@@ -441,7 +441,7 @@ LONG CExtGridBaseWnd::GetColumnOffset(LONG column) const
 
 LONG CExtGridBaseWnd::GetRowOffset(LONG row) const
 {
-    if (row < 0 || row >= m_nCountOfRows)
+    if (row < 0 || row >= GetRowCount())
         return 0;
     if ((GetScrollItemStyle() & GRID_UNIFORM_HEIGHT) != 0)
         return row * m_nDefaultRowHeight;
@@ -568,7 +568,7 @@ void CExtGridBaseWnd::UpdateScrollBars()
 
 LONG CExtGridBaseWnd::SumExtents(bool horz) const
 {
-    LONG count = std::max(0L, horz ? m_nCountOfColumns : m_nCountOfRows);
+    LONG count = std::max(0L, horz ? GetColumnCount() : GetRowCount());
     DWORD uniform = horz ? GRID_UNIFORM_WIDTH : GRID_UNIFORM_HEIGHT;
     if ((GetScrollItemStyle() & uniform) != 0)
         return count * (horz ? m_nDefaultColumnWidth : m_nDefaultRowHeight);
@@ -585,9 +585,9 @@ CSize CExtGridBaseWnd::GetTotalSize() const
 {
     int types[2] = {GetHorzScrollType(), GetVertScrollType()};
     if (types[0] == SCROLL_TYPE_NONE && types[1] == SCROLL_TYPE_NONE)
-        return CSize(m_nCountOfColumns, m_nCountOfRows);
+        return CSize(GetColumnCount(), GetRowCount());
     LONG totals[2] = {0, 0};
-    LONG counts[2] = {m_nCountOfColumns, m_nCountOfRows};
+    LONG counts[2] = {GetColumnCount(), GetRowCount()};
     for (int i = 0; i < 2; ++i)
     {
         if (types[i] == SCROLL_TYPE_PIXEL)
@@ -605,7 +605,7 @@ LONG CExtGridBaseWnd::CountPageItems(bool horz, int direction) const
     CExtGridBaseWnd* self = const_cast<CExtGridBaseWnd*>(this);
     CRect data = self->GetContentRect();
     LONG room = horz ? data.Width() : data.Height();
-    LONG count = std::max(0L, horz ? m_nCountOfColumns : m_nCountOfRows);
+    LONG count = std::max(0L, horz ? GetColumnCount() : GetRowCount());
     CPoint pos = self->GetScrollPosPoint();
     LONG start = horz ? pos.x : pos.y;
     auto extent = [&](LONG i)
@@ -664,7 +664,7 @@ void CExtGridBaseWnd::GetVisibleDataRange(bool horz, LONG& first, LONG& last, LO
         last = horz ? range.right : range.bottom;
         return;
     }
-    LONG count = horz ? m_nCountOfColumns : m_nCountOfRows;
+    LONG count = horz ? GetColumnCount() : GetRowCount();
     CPoint pos = const_cast<CExtGridBaseWnd*>(this)->GetScrollPosPoint();
     LONG p = type != SCROLL_TYPE_NONE ? (horz ? pos.x : pos.y) : 0;
     LONG room = horz ? data.Width() : data.Height();

@@ -338,6 +338,8 @@ private:
                                 COLORREF explicitColor);
     void PaintEmptySpaceLines(CDC& dc);
     void PaintPressed(CDC& dc, const CRect& rc, DWORD highlight);
+    // A "HEADER" visual-style part, when the style asks for it and themes are on.
+    bool PaintHeaderPart(CDC& dc, const RECT& rect, int part, int state);
     void PaintDottedLine(CDC& dc, LONG x0, LONG y0, LONG x1, LONG y1);
     void PaintExtraSpace(bool columnStrip, bool after, CDC& dc, const RECT& strip, const RECT& inner, LONG visible,
                          LONG index, const RECT& range, DWORD areaCode, DWORD paintFlags);

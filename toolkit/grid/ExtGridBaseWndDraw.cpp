@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <vssym32.h>
+
 #include "paint/PaintManager.h"
 
 namespace
@@ -308,7 +310,7 @@ bool CExtGridBaseWnd::WalkStrip(bool columnStrip, CDC* dc, CExtGridHitTestInfo* 
     }
     CRect strip = stripIn, inner = innerIn;
     bool painting = IsPainting(dc, hit);
-    if (strip.IsRectEmpty() || m_nCountOfColumns == 0 || m_nCountOfRows == 0)
+    if (strip.IsRectEmpty() || GetColumnCount() == 0 || GetRowCount() == 0)
         return false;
     if (painting ? !dc->RectVisible(&strip) : (hit == NULL || !strip.PtInRect(hit->m_ptClient)))
         return false;
@@ -500,6 +502,18 @@ void CExtGridBaseWnd::PaintForeground(CDC& dc, bool focused)
     dc.SetBkMode(mode);
 }
 
+bool CExtGridBaseWnd::PaintHeaderPart(CDC& dc, const RECT& rect, int part, int state)
+{
+    if ((GetScrollItemStyleEx() & GRIDEX_HEADER_THEME) == 0)
+        return false;
+    CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;
+    if (!ux.IsControlsThemed(true) || ux.OpenThemeData(m_hWnd, L"HEADER") == NULL)
+        return false;
+    bool drawn = ux.DrawThemedBackground(m_hWnd, dc.GetSafeHdc(), part, state, &rect, &rect) == S_OK;
+    ux.CloseThemeData();
+    return drawn;
+}
+
 void CExtGridBaseWnd::PaintArea(CDC& dc, const RECT& rect, DWORD areaCode)
 {
     DWORD ex = GetScrollItemStyleEx();
@@ -511,6 +525,13 @@ void CExtGridBaseWnd::PaintArea(CDC& dc, const RECT& rect, DWORD areaCode)
                                                            RowTypeOf(areaCode), (INT)areaCode, 0, this))
         return;
     FillRectColor(dc, rect, GetThemeColor(COLOR_BTNFACE));
+    // The header look: item part left of data, right-hand item part elsewhere.
+    int part = (areaCode == GRID_AREA_TOP_LEFT || areaCode == GRID_AREA_BOTTOM_LEFT) ? HP_HEADERITEM
+               : (areaCode == GRID_AREA_TOP || areaCode == GRID_AREA_TOP_RIGHT || areaCode == GRID_AREA_BOTTOM_RIGHT)
+                   ? HP_HEADERITEMRIGHT
+                   : 0;
+    if (part != 0 && PaintHeaderPart(dc, rect, part, HIS_NORMAL))
+        return;
     bool corner = ColumnTypeOf(areaCode) != 0 && RowTypeOf(areaCode) != 0;
     if (corner && (ex & GRIDEX_CORNER_FRAME) != 0)
         dc.Draw3dRect(&rect, GetThemeColor(COLOR_BTNHIGHLIGHT), GetThemeColor(COLOR_BTNSHADOW));
@@ -582,9 +603,13 @@ void CExtGridBaseWnd::PaintOuterCell(CDC& dc, const CRect& rc, LONG column, LONG
         g_PaintManagerHolder->PaintGridOuterCellBackground(dc, rc, column, row, columnType, rowType, (INT)areaCode,
                                                            highlight, this))
         return;
+    bool pressed = (highlight & (HL_PRESSED_COLUMN | HL_PRESSED_ROW)) != 0;
+    bool hot = (highlight & (HL_HOVER_COLUMN | HL_HOVER_ROW)) == (HL_HOVER_COLUMN | HL_HOVER_ROW);
+    if (PaintHeaderPart(dc, rc, HP_HEADERITEM, pressed ? HIS_PRESSED : (hot ? HIS_HOT : HIS_NORMAL)))
+        return;
     if (explicitColor != COLORREF(-1))
         FillRectColor(dc, rc, explicitColor);
-    if ((highlight & (HL_PRESSED_COLUMN | HL_PRESSED_ROW)) != 0)
+    if (pressed)
     {
         PaintPressed(dc, rc, highlight);
         return;
@@ -647,7 +672,7 @@ void CExtGridBaseWnd::PaintSelectionAndFocus(CDC& dc, const CRect& rc, LONG colu
     // Lines along both long sides of the cell, and across the ends of the span.
     LONG first, last, origin;
     GetVisibleDataRange(!byColumn, first, last, origin);
-    LONG count = byColumn ? m_nCountOfRows : m_nCountOfColumns;
+    LONG count = byColumn ? GetRowCount() : GetColumnCount();
     LONG spanFirst = count < 0 ? first : 0, spanLast = count < 0 ? last : count - 1;
     LONG along = byColumn ? row : column;
     LONG grow = hLines && byColumn ? 0 : 1;

@@ -203,16 +203,16 @@ bool CExtGridBaseWnd::ClearSelection(bool selectFocusedSpan, bool redraw)
 void CExtGridBaseWnd::SelectFocusedSpan(CPoint cell, bool reset, bool extendLast, bool redraw)
 {
     DWORD unit = GetSelectionUnit();
-    bool open = m_nCountOfColumns < 0 || m_nCountOfRows < 0;
+    bool open = GetColumnCount() < 0 || GetRowCount() < 0;
     CRect span(cell.x, cell.y, cell.x, cell.y);
     if (unit != GRID_SEL_NONE && unit != GRID_SEL_CELLS && !open)
     {
-        if (m_nCountOfColumns == 0 || m_nCountOfRows == 0)
+        if (GetColumnCount() == 0 || GetRowCount() == 0)
             unit = GRID_SEL_NONE;
         else if (unit == GRID_SEL_ROWS)
-            span.SetRect(0, cell.y, m_nCountOfColumns - 1, cell.y);
+            span.SetRect(0, cell.y, GetColumnCount() - 1, cell.y);
         else
-            span.SetRect(cell.x, 0, cell.x, m_nCountOfRows - 1);
+            span.SetRect(cell.x, 0, cell.x, GetRowCount() - 1);
     }
     if (unit == GRID_SEL_NONE)
     {
@@ -261,10 +261,10 @@ CPoint CExtGridBaseWnd::ClearFocus(bool redraw)
 
 LONG CExtGridBaseWnd::FindNextSelectedIndex(bool alongRow, bool forward, LONG column, LONG row) const
 {
-    if (m_nCountOfColumns < 0 || m_nCountOfRows < 0)
+    if (GetColumnCount() < 0 || GetRowCount() < 0)
         return -1;
-    LONG fixed = alongRow ? row : column, fixedCount = alongRow ? m_nCountOfRows : m_nCountOfColumns;
-    LONG start = alongRow ? column : row, count = alongRow ? m_nCountOfColumns : m_nCountOfRows;
+    LONG fixed = alongRow ? row : column, fixedCount = alongRow ? GetRowCount() : GetColumnCount();
+    LONG start = alongRow ? column : row, count = alongRow ? GetColumnCount() : GetRowCount();
     if (fixed < 0 || fixed >= fixedCount || count == 0 || start >= count)
         return -1;
     LONG step = forward ? 1 : -1;
@@ -441,7 +441,7 @@ bool CExtGridBaseWnd::EnsureVisible(bool horz, LONG index, bool redraw)
     int type = horz ? GetHorzScrollType() : GetVertScrollType();
     if (type == SCROLL_TYPE_NONE)
         return true;
-    LONG count = horz ? m_nCountOfColumns : m_nCountOfRows;
+    LONG count = horz ? GetColumnCount() : GetRowCount();
     if (type == SCROLL_TYPE_OPEN || index >= count || GetSafeHwnd() == NULL)
         return false;
     bool pixels = type == SCROLL_TYPE_PIXEL;

@@ -551,3 +551,61 @@ TEST_F(PaintGrid, PlainCornerCellsLeaveTheCornerFrameVisible)
     EXPECT_EQ(Sys(COLOR_BTNHIGHLIGHT), dib.Px(header.left, header.top + 5));
 }
 } // namespace
+
+namespace
+{
+struct HeaderDraw
+{
+    int part, state;
+    CRect rect;
+};
+std::vector<HeaderDraw> g_headerDraws;
+
+HRESULT WINAPI RecordHeaderDraw(HTHEME, HDC, int part, int state, const RECT* rect, const RECT*)
+{
+    g_headerDraws.push_back({part, state, *rect});
+    return S_OK;
+}
+
+TEST_F(PaintGrid, HeaderLookFollowsVisualStylesAndPressedState)
+{
+    Make(0);
+    grid.SetOuterColumnCountLeft(1, true);
+    grid.ModifyScrollItemStyleEx(CExtGridBaseWnd::GRIDEX_HEADER_THEME, 0, true);
+    grid.m_extraHighlight = CExtGridBaseWnd::HL_PRESSED_COLUMN;
+    CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;
+    FakeVisualStyles styles(ux);
+    auto savedDraw = ux.m_pfnDrawThemeBackground;
+    auto savedVersion = ux.m_nComCtlVersion;
+    ux.m_pfnDrawThemeBackground = &RecordHeaderDraw;
+    ux.m_nComCtlVersion = MAKELONG(0, 6);
+    for (bool themed : {true, false})
+    {
+        SCOPED_TRACE(themed);
+        FakeVisualStyles::s_themeActive = FakeVisualStyles::s_appThemed = themed;
+        FakeVisualStyles::s_appProperties = themed ? STAP_ALLOW_CONTROLS : 0;
+        g_headerDraws.clear();
+        PaintDib dib(400, 200);
+        grid.PaintInto(dib, false);
+        CRect header;
+        ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &header));
+        auto drawnAt = [&](const CRect& rc)
+        {
+            for (const HeaderDraw& d : g_headerDraws)
+                if (d.rect == rc)
+                    return d.part * 10 + d.state;
+            return 0;
+        };
+        EXPECT_EQ(themed ? 31 : 0, drawnAt(grid.GetAreaRect(0x101))); // top band: right-hand item part
+        EXPECT_EQ(themed ? 11 : 0, drawnAt(grid.GetAreaRect(0x105))); // top-left corner: item part
+        EXPECT_EQ(themed ? 13 : 0, drawnAt(header));                  // the pressed column header
+        CRect rowHeader;
+        ASSERT_TRUE(grid.CalcCellRect(0, 1, -1, 0, NULL, &rowHeader));
+        EXPECT_EQ(themed ? 11 : 0, drawnAt(rowHeader));
+        // without the theme the pressed header is the classic dark fill
+        EXPECT_EQ(themed, dib.Px(header.left + 5, header.top + 5) != ::GetSysColor(COLOR_3DDKSHADOW));
+    }
+    ux.m_pfnDrawThemeBackground = savedDraw;
+    ux.m_nComCtlVersion = savedVersion;
+}
+} // namespace
