@@ -337,19 +337,8 @@ CExtGridCell* CExtGridCell::Clone(IMalloc* pMalloc) const
 }
 
 // ---------------------------------------------------------------------------
-// Painting and measuring: neutral until the cell painting issue.
-
-void CExtGridCell::PaintBackground(const CExtGridWnd&, CDC&, LONG, LONG, LONG, LONG, INT, INT, const RECT&, const RECT&,
-                                   const RECT&, DWORD, DWORD) const
-{
-}
-
-void CExtGridCell::Paint(const CExtGridWnd&, CDC&, LONG, LONG, LONG, LONG, INT, INT, const RECT&, const RECT&,
-                         const RECT&, DWORD, DWORD) const
-{
-}
-
-void CExtGridCell::PaintText(const CExtGridWnd&, CDC&, LONG, LONG, INT, INT, const RECT&, DWORD, DWORD) const {}
+// Painting: the rest, the font, margins and arrow sizes. The layout and
+// the parts are painted in ExtGridCellPaint.cpp.
 
 void CExtGridCell::PaintRest(const CExtGridWnd&, CDC&, LONG, LONG, INT, INT, const RECT&, DWORD, DWORD) const {}
 
@@ -357,29 +346,6 @@ HFONT CExtGridCell::GetPaintFont(const CExtGridWnd&, LONG, LONG, INT, INT, bool&
 {
     bFontMustBeDestroyed = false;
     return NULL;
-}
-
-CSize CExtGridCell::MeasureText(const CExtGridWnd&, CDC&, LONG, LONG, INT, INT, DWORD) const
-{
-    return CSize(0, 0);
-}
-
-void CExtGridCell::PaintSortArrow(const CExtGridWnd&, CDC&, const RECT&, LONG, LONG, INT, INT, DWORD, DWORD) const {}
-
-void CExtGridCell::PaintButton(const CExtGridWnd&, CDC&, INT, const RECT&, LONG, LONG, INT, INT, DWORD, DWORD) const {}
-
-void CExtGridCell::PaintIcon(const CExtGridWnd&, CDC&, const RECT&, LONG, LONG, INT, INT, DWORD, DWORD) const {}
-
-void CExtGridCell::PaintCheck(const CExtGridWnd&, CDC&, const RECT&, LONG, LONG, INT, INT, DWORD, DWORD) const {}
-
-CSize CExtGridCell::MeasureCheckBox(const CExtGridWnd&, CDC&, LONG, LONG, INT, INT) const
-{
-    return CSize(0, 0);
-}
-
-void CExtGridCell::CalcLayout(const CExtGridWnd&, CDC&, LONG, LONG, INT, INT, const RECT&, const RECT&, RECT*,
-                              DWORD) const
-{
 }
 
 CRect CExtGridCell::GetRestMargins(const CExtGridWnd&, LONG, LONG, INT, INT) const
@@ -414,11 +380,6 @@ CSize CExtGridCell::GetFocusArrowSize(const CExtGridWnd&, LONG, LONG, INT nColTy
     return CSize(12, 12);
 }
 
-INT CExtGridCell::GetButtonWidth(const CExtGridWnd&, INT) const
-{
-    return 0;
-}
-
 void CExtGridCell::FormatIndexText(CString& strText, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType) const
 {
     if (nColType != 0)
@@ -434,22 +395,10 @@ bool CExtGridCell::IsExStyle100() const
     return (GetStyleEx() & __EGCS_EX_VERTICAL) != 0;
 }
 
-COLORREF CExtGridCell::GetTextColor(const CExtGridWnd&, LONG, LONG, INT, INT, DWORD, DWORD) const
-{
-    return COLORREF(-1);
-}
-
 COLORREF CExtGridCell::GetBkColor(const CExtGridWnd&, LONG, LONG, INT, INT, DWORD, DWORD) const
 {
     return COLORREF(-1);
 }
-
-UINT CExtGridCell::GetDrawTextFlags(const CExtGridWnd&, LONG, LONG, INT, INT, DWORD, DWORD, bool) const
-{
-    return 0;
-}
-
-void CExtGridCell::HitTestParts(const CExtGridWnd&, CExtGridHitTestInfo&, const POINT&) const {}
 
 void CExtGridCell::OnCellHoverChange(CExtGridWnd&, const CExtGridHitTestInfo&, bool, bool) {}
 

@@ -1,0 +1,117 @@
+// CExtGridWnd: the grid window bound to a data provider. It owns the
+// provider (a mapped memory provider made on first need), maps (index, type)
+// pairs to stored indexes, keeps the provider's structure in step with its
+// counts, lets cells paint, follows the provider's swaps and moves, and sorts
+// by orders given in data indexes. Outer-cell tracking, best fit and editing
+// come with the input layer.
+#pragma once
+
+#include "ExtGridBaseWnd.h"
+#include "ExtGridDataProvider.h"
+
+class CExtGridWnd : public CExtGridBaseWnd, public CExtGridDataProvider::IDataProviderEvents
+{
+    DECLARE_DYNCREATE(CExtGridWnd)
+public:
+    enum
+    {
+        // Scroll-item extended style: counts come from the provider.
+        GRIDEX_EXTERNAL_COUNTS = 0x10000000,
+        // Grid extended style: the first of the six empty-space line flags.
+        GRIDEX2_EMPTY_SPACE_LINES_SHIFT = 24,
+    };
+
+    CExtGridWnd();
+    ~CExtGridWnd() override;
+
+    virtual DWORD GetGridStyle() const;
+    virtual DWORD ModifyGridStyle(DWORD add, DWORD remove = 0, bool redraw = true);
+    virtual DWORD GetGridStyleEx() const;
+    virtual DWORD ModifyGridStyleEx(DWORD add, DWORD remove = 0, bool redraw = true);
+    // The provider, made on first use; null when it cannot be made.
+    virtual CExtGridDataProvider* QueryDataProvider();
+    virtual CExtGridCell* GetCell(LONG column, LONG row, INT columnType = 0, INT rowType = 0,
+                                  CRuntimeClass* initClass = NULL, bool autoFind = true, bool useColumnDefault = true);
+    virtual bool AssignCellRange(LONG column, LONG row, const CExtGridCell* sample, LONG columnCount, LONG rowCount,
+                                 INT columnType = 0, INT rowType = 0, bool redraw = true);
+    // The cell's two rectangles; the part rectangles stay empty until cells
+    // lay themselves out.
+    virtual bool CalcCellRects(LONG column, LONG row, INT columnType, INT rowType, RECT* cell = NULL,
+                               RECT* cellExtra = NULL);
+    virtual void UpdateSortArrows(bool columns, const CExtGridDataSortOrder& order, bool set);
+    virtual bool GetSortOrder(CExtGridDataSortOrder& order, bool columns);
+    virtual bool SetSortOrder(const CExtGridDataSortOrder& order, bool columns, bool merge = false, bool invert = false,
+                              bool redraw = true);
+
+    CExtGridDataProvider* GetDataProvider() { return m_pDataProvider; }
+    CExtGridCell* GetTopHeaderCell(LONG column, LONG outerRow, CRuntimeClass* initClass = NULL)
+    {
+        return GetCell(column, outerRow, 0, -1, initClass);
+    }
+    CExtGridCell* GetBottomHeaderCell(LONG column, LONG outerRow, CRuntimeClass* initClass = NULL)
+    {
+        return GetCell(column, outerRow, 0, 1, initClass);
+    }
+    CExtGridCell* GetLeftHeaderCell(LONG outerColumn, LONG row, CRuntimeClass* initClass = NULL)
+    {
+        return GetCell(outerColumn, row, -1, 0, initClass);
+    }
+    CExtGridCell* GetRightHeaderCell(LONG outerColumn, LONG row, CRuntimeClass* initClass = NULL)
+    {
+        return GetCell(outerColumn, row, 1, 0, initClass);
+    }
+    // Null for a hit that is not on a cell.
+    CExtGridCell* GetCellAtHit(const CExtGridHitTestInfo& hit, CRuntimeClass* initClass = NULL);
+    LONG InsertFont(HFONT font, LONG position = -1, bool copy = true);
+    CExtGridProviderIcon* GetIcon(LONG index);
+    LONG GetIconCount();
+
+    // Base-window overrides.
+    LONG SetOuterColumnCountLeft(LONG count, bool redraw = true) override;
+    LONG SetOuterColumnCountRight(LONG count, bool redraw = true) override;
+    LONG SetOuterRowCountTop(LONG count, bool redraw = true) override;
+    LONG SetOuterRowCountBottom(LONG count, bool redraw = true) override;
+    LONG GetColumnCount() const override;
+    LONG GetRowCount() const override;
+    bool InsertColumns(LONG position, LONG count, bool redraw = true) override;
+    LONG RemoveColumns(LONG position, LONG count, bool redraw = true) override;
+    bool InsertRows(LONG position, LONG count, bool redraw = true) override;
+    LONG RemoveRows(LONG position, LONG count, bool redraw = true) override;
+    LONG GetColumnExtent(LONG column, INT& extraBefore, INT& extraAfter) const override;
+    LONG GetRowExtent(LONG row, INT& extraBefore, INT& extraAfter) const override;
+    bool IsColumnSkipped(LONG column, DWORD areaCode) const override;
+    bool IsRowSkipped(LONG row, DWORD areaCode) const override;
+    CExtGridHitTestInfo& HitTest(CExtGridHitTestInfo& hit, bool convertLeadingEdges, bool dropFirstEdges,
+                                 bool markSecondHalf = false) override;
+    void PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row, const RECT& full,
+                   const RECT& cell, const RECT& range, DWORD areaCode, DWORD highlight) override;
+    COLORREF GetCellBackgroundColor(CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row, INT columnType,
+                                    INT rowType, DWORD areaCode, DWORD highlight) override;
+    void GetEmptySpaceLines(EMPTY_SPACE_LINES& lines) const override;
+    bool GetColumnExtentRange(LONG column, INT& minimum, INT& maximum) const override;
+    bool GetRowExtentRange(LONG row, INT& minimum, INT& maximum) const override;
+
+    // Provider events.
+    void OnSortEnter(bool columns) override;
+    void OnSortLeave(bool columns) override;
+    void OnSeriesSwapped(bool columns, ULONG first, ULONG second, ULONG swapCounter) override;
+    void OnSeriesMoved(bool columns, ULONG from, ULONG to) override;
+
+    HCURSOR m_hCursorDropPosition, m_hCursorDragRemove;
+    CExtGridDataProvider* m_pDataProvider;
+    DWORD m_dwGridStyle, m_dwGridStyleEx;
+    LONG m_nEditedColumn, m_nEditedRow;
+
+protected:
+private:
+    bool ExternalCounts(bool horz) const;
+    ULONG OuterTotal(bool horz) const;
+    // The first outer cell of a series (the one that holds its extent), or null.
+    CExtGridCell* ExtentCell(bool column, LONG index) const;
+    LONG SetOuterCount(bool horz, bool nearBand, LONG count, bool redraw);
+    bool InsertSeries(bool horz, LONG position, LONG count, bool redraw);
+    LONG RemoveSeries(bool horz, LONG position, LONG count, bool redraw);
+    bool MapIndex(bool horz, LONG index, INT type, ULONG& stored);
+    void RepointSingleSeriesRegions(bool columns, LONG (*map)(LONG, LONG, LONG), LONG a, LONG b);
+    void ShiftOrder(CExtGridDataSortOrder& order, LONG total, bool up) const;
+};
