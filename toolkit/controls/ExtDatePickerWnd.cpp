@@ -1,5 +1,6 @@
 #include "ExtDatePickerWnd.h"
 
+#include "ExtDatePickerHeaderPopupWnd.h"
 #include "ExtCmdManager.h"
 #include "MemoryDC.h"
 #include "PopupMenuWnd.h"
@@ -1009,6 +1010,16 @@ void CExtDatePickerWnd::OnButtonDown(CPoint point)
         break;
     case HT_NEXT_ARROW:
         state = TS_NEXT_PRESSED;
+        break;
+    case HT_CAPTION:
+        for (INT_PTR i = 0; i < m_arrMonths.GetSize(); ++i)
+            if (m_arrMonths[i]->m_rcCaption.PtInRect(point))
+            {
+                TrackMonthList(*m_arrMonths[i]);
+                break;
+            }
+        if (GetSafeHwnd() == NULL)
+            return;
         break;
     case HT_DAYS_AREA:
         if (date.GetStatus() == COleDateTime::valid && DayCellCounts(point, date))
