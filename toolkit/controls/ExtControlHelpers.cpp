@@ -1,5 +1,8 @@
 #include "ExtControlHelpers.h"
 
+#include "ExtCmdManager.h"
+#include "paint/PaintManager.h"
+
 HFONT ExtControlFont(CWnd* control)
 {
     HFONT font = (HFONT)control->SendMessage(WM_GETFONT);
@@ -16,4 +19,30 @@ void ExtRedrawNow(CWnd* control)
         return;
     control->Invalidate();
     control->UpdateWindow();
+}
+
+bool ExtRelaySystemChange(CWnd* control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    switch (message)
+    {
+    case WM_SYSCOLORCHANGE:
+        g_PaintManagerHolder.OnSysColorChange(control);
+        g_CmdManagerHolder.OnSysColorChange(pm, control);
+        return true;
+    case WM_SETTINGCHANGE:
+        g_PaintManagerHolder.OnSettingChange(control, (UINT)wParam, (LPCTSTR)lParam);
+        g_CmdManagerHolder.OnSettingChange(pm, control, (UINT)wParam, (LPCTSTR)lParam);
+        return true;
+    case WM_DISPLAYCHANGE:
+        g_PaintManagerHolder.OnDisplayChange(control, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
+        g_CmdManagerHolder.OnDisplayChange(pm, control, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
+        return true;
+    case WM_THEMECHANGED:
+        g_PaintManagerHolder.OnThemeChanged(control, wParam, lParam);
+        g_CmdManagerHolder.OnThemeChanged(pm, control, wParam, lParam);
+        return true;
+    default:
+        return false;
+    }
 }
