@@ -1,6 +1,7 @@
 #include "ExtControlHelpers.h"
 
 #include "ExtCmdManager.h"
+#include "MemoryDC.h"
 #include "paint/PaintManager.h"
 
 HFONT ExtControlFont(CWnd* control)
@@ -45,4 +46,36 @@ bool ExtRelaySystemChange(CWnd* control, UINT message, WPARAM wParam, LPARAM lPa
     default:
         return false;
     }
+}
+
+bool ExtRegisterControlClass(LPCTSTR className)
+{
+    WNDCLASS wc = {};
+    HINSTANCE instance = ::GetModuleHandle(NULL);
+    if (::GetClassInfo(instance, className, &wc))
+        return true;
+    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
+    wc.lpszClassName = className;
+    return ::RegisterClass(&wc) != 0;
+}
+
+bool ExtPaintClientMessage(CWnd* control, UINT message, WPARAM wParam,
+                           const std::function<void(CDC& dc, const CRect& client)>& paint)
+{
+    if (message != WM_PAINT && message != WM_PRINT && message != WM_PRINTCLIENT)
+        return false;
+    CRect client;
+    control->GetClientRect(&client);
+    if (message != WM_PAINT)
+    {
+        paint(*CDC::FromHandle((HDC)wParam), client);
+        return true;
+    }
+    CPaintDC dc(control);
+    CExtMemoryDC mem(&dc, &client);
+    paint(mem, client);
+    return true;
 }

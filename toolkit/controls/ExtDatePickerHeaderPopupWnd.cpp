@@ -1,7 +1,7 @@
 #include "ExtDatePickerHeaderPopupWnd.h"
 
+#include "ExtControlHelpers.h"
 #include "ExtDatePickerWnd.h"
-#include "MemoryDC.h"
 #include "PopupMenuWnd.h"
 #include "paint/PaintManager.h"
 
@@ -242,6 +242,8 @@ void CExtDatePickerHeaderPopupWnd::PaintNonClient()
 
 LRESULT CExtDatePickerHeaderPopupWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (ExtPaintClientMessage(this, message, wParam, [this](CDC& dc, const CRect& client) { Paint(dc, client); }))
+        return 0;
     switch (message)
     {
     case WM_CREATE:
@@ -267,22 +269,6 @@ LRESULT CExtDatePickerHeaderPopupWnd::WindowProc(UINT message, WPARAM wParam, LP
         return 0;
     case WM_ERASEBKGND:
         return TRUE;
-    case WM_PAINT:
-    {
-        CPaintDC paint(this);
-        CRect client;
-        GetClientRect(&client);
-        CExtMemoryDC mem(&paint, &client);
-        Paint(mem, client);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-    {
-        CRect client;
-        GetClientRect(&client);
-        Paint(*CDC::FromHandle((HDC)wParam), client);
-        return 0;
-    }
     case WM_MOUSEACTIVATE:
         return (GetStyle() & WS_TABSTOP) != 0 ? MA_ACTIVATE : MA_NOACTIVATE;
     case WM_TIMER:

@@ -3,7 +3,6 @@
 #include "ExtDatePickerHeaderPopupWnd.h"
 #include "ExtCmdManager.h"
 #include "ExtControlHelpers.h"
-#include "MemoryDC.h"
 #include "PopupMenuWnd.h"
 #include "ResourceManager.h"
 #include "paint/PaintManager.h"
@@ -214,19 +213,7 @@ CExtDatePickerWnd::~CExtDatePickerWnd()
 bool CExtDatePickerWnd::RegisterPickerClass()
 {
     static bool registered = false;
-    if (registered)
-        return true;
-    WNDCLASS wc = {};
-    HINSTANCE instance = ::GetModuleHandle(NULL);
-    if (::GetClassInfo(instance, kPickerClass, &wc))
-        return registered = true;
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
-    wc.lpszClassName = kPickerClass;
-    registered = ::RegisterClass(&wc) != 0;
-    return registered;
+    return registered || (registered = ExtRegisterControlClass(kPickerClass));
 }
 
 bool CExtDatePickerWnd::Create(CWnd* parent, const RECT& rect, UINT id, int minAcross, int minDown, int maxAcross,
@@ -1185,28 +1172,12 @@ bool CExtDatePickerWnd::OnKey(UINT key)
 
 LRESULT CExtDatePickerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (ExtPaintClientMessage(this, message, wParam, [this](CDC& dc, const CRect& client) { PaintPicker(dc, client); }))
+        return 0;
     switch (message)
     {
     case WM_ERASEBKGND:
         return TRUE;
-    case WM_PAINT:
-    {
-        CPaintDC paint(this);
-        CRect client;
-        GetClientRect(&client);
-        CExtMemoryDC mem(&paint, &client);
-        PaintPicker(mem, client);
-        return 0;
-    }
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-    {
-        CDC* dc = CDC::FromHandle((HDC)wParam);
-        CRect client;
-        GetClientRect(&client);
-        PaintPicker(*dc, client);
-        return 0;
-    }
     case WM_SIZE:
     {
         const LRESULT r = CWnd::WindowProc(message, wParam, lParam);

@@ -1,6 +1,7 @@
 #include "ExtDurationWnd.h"
 
 #include "ExtCmdManager.h"
+#include "ExtControlHelpers.h"
 #include "MemoryDC.h"
 #include "ResourceManager.h"
 #include "paint/PaintManager.h"
@@ -99,19 +100,7 @@ CExtDurationWnd::~CExtDurationWnd()
 bool CExtDurationWnd::RegisterDurationClass()
 {
     static bool registered = false;
-    if (registered)
-        return true;
-    WNDCLASS wc = {};
-    HINSTANCE instance = ::GetModuleHandle(NULL);
-    if (::GetClassInfo(instance, kDurationClass, &wc))
-        return registered = true;
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
-    wc.lpszClassName = kDurationClass;
-    registered = ::RegisterClass(&wc) != 0;
-    return registered;
+    return registered || (registered = ExtRegisterControlClass(kDurationClass));
 }
 
 bool CExtDurationWnd::Create(CWnd* parent, const RECT& rect, UINT id, DWORD windowStyle, CCreateContext* context)

@@ -3,7 +3,6 @@
 #include "ExtDurationWnd.h"
 
 #include "ExtControlHelpers.h"
-#include "MemoryDC.h"
 #include "PopupMenuWnd.h"
 
 #include <algorithm>
@@ -373,27 +372,12 @@ LRESULT CExtDurationWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ScreenToClient(&pt);
         OnMouseMoveTo(pt, false);
     }
+    if (ExtPaintClientMessage(this, message, wParam, [this](CDC& dc, const CRect& client) { PaintEditor(dc, client); }))
+        return 0;
     switch (message)
     {
     case WM_ERASEBKGND:
         return TRUE;
-    case WM_PAINT:
-    {
-        CPaintDC paint(this);
-        CRect client;
-        GetClientRect(&client);
-        CExtMemoryDC mem(&paint, &client);
-        PaintEditor(mem, client);
-        return 0;
-    }
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-    {
-        CRect client;
-        GetClientRect(&client);
-        PaintEditor(*CDC::FromHandle((HDC)wParam), client);
-        return 0;
-    }
     case WM_SIZE:
     {
         const LRESULT r = CWnd::WindowProc(message, wParam, lParam);

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "ExtDatePickerWnd.h"
-#include "PaintManager.h"
-#include "ResourceManager.h"
+#include "ControlTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -40,21 +39,11 @@ protected:
 class DatePicker : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
-        g_ResourceManagerHolder->SetLanguageSelection(true);
-        g_ResourceManagerHolder->SetPreferredLanguage(0x0409);
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), _T("host"), WS_POPUP | WS_VISIBLE, 10, 10, 700, 500,
-                                    NULL, NULL));
-    }
+    void SetUp() override { ASSERT_TRUE(CreateTestHost(m_host, 700, 500)); }
     void TearDown() override
     {
         m_picker.DestroyWindow();
         m_host.DestroyWindow();
-        g_ResourceManagerHolder->SetPreferredLanguage(0x0409);
-        g_ResourceManagerHolder->SetLanguageSelection(false);
-        g_PaintManagerHolder.InstallPaintManager(NULL);
     }
     void Create(int across, int down, DWORD style = CExtDatePickerWnd::DPS_DEFAULT)
     {
@@ -77,6 +66,7 @@ protected:
         ADD_FAILURE() << "no cell";
         return CPoint(-1, -1);
     }
+    ThemeAndEnUsScope m_scope;
     CTestHost m_host;
     CExtDatePickerWnd m_picker;
 };

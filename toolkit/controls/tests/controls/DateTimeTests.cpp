@@ -4,8 +4,7 @@
 #include "ExtDatePickerDropDownSeam.h"
 #include "ExtDatePickerWnd.h"
 #include "ExtDateTimeWnd.h"
-#include "PaintManager.h"
-#include "ResourceManager.h"
+#include "ControlTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +38,7 @@ class DateTimeEditor : public testing::Test
 protected:
     void SetUp() override
     {
-        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
-        g_ResourceManagerHolder->SetLanguageSelection(true);
-        g_ResourceManagerHolder->SetPreferredLanguage(0x0409);
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), _T("host"), WS_POPUP | WS_VISIBLE, 10, 10, 600, 400,
-                                    NULL, NULL));
+        ASSERT_TRUE(CreateTestHost(m_host, 600, 400));
         ASSERT_TRUE(m_field.Create(&m_host, CRect(5, 5, 305, 29), 100));
         m_field.SetTimeFormatMode(CExtDateTimeWnd::FORMAT_24_HOUR);
     }
@@ -51,9 +46,6 @@ protected:
     {
         m_field.DestroyWindow();
         m_host.DestroyWindow();
-        g_ResourceManagerHolder->SetPreferredLanguage(0x0409);
-        g_ResourceManagerHolder->SetLanguageSelection(false);
-        g_PaintManagerHolder.InstallPaintManager(NULL);
     }
     void Key(UINT key) { m_field.SendMessage(WM_KEYDOWN, key, 0); }
     void Focus(int kind) { m_field.SelectItem(m_field.FindItem(kind)); }
@@ -62,18 +54,7 @@ protected:
         ASSERT_TRUE(m_field.SetDateTimeParts(y, mo, d, h, mi, s));
     }
     COleDateTime Value() const { return m_field.GetDateTime(); }
-    static void PutClipboard(HWND owner, const wchar_t* text)
-    {
-        ASSERT_TRUE(::OpenClipboard(owner));
-        ::EmptyClipboard();
-        const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-        memcpy(::GlobalLock(mem), text, bytes);
-        ::GlobalUnlock(mem);
-        ::SetClipboardData(CF_UNICODETEXT, mem);
-        ::CloseClipboard();
-    }
-
+    ThemeAndEnUsScope m_scope;
     CVetoHost m_host;
     CExtDateTimeWnd m_field;
 };
@@ -296,10 +277,6 @@ TEST_F(DateTimeEditor, ValuesAreClampedIntoTheRangeAndTheParentMayVeto)
 TEST_F(DateTimeEditor, PasteClampsThePartAndItsDay)
 {
     using K = CExtDurationWnd::ItemKind;
-    BYTE keys[256], withCtrl[256];
-    ::GetKeyboardState(keys);
-    memcpy(withCtrl, keys, sizeof keys);
-    withCtrl[VK_CONTROL] = 0x80;
     const struct
     {
         int kind;
@@ -319,23 +296,21 @@ TEST_F(DateTimeEditor, PasteClampsThePartAndItsDay)
         SCOPED_TRACE(c.text);
         Set(2024, 1, 31, 10, 20, 30);
         Focus(c.kind);
-        PutClipboard(m_field.GetSafeHwnd(), c.text);
-        ::SetKeyboardState(withCtrl);
+        PutClipboardText(m_field.GetSafeHwnd(), c.text);
+        HeldKeys ctrl({VK_CONTROL});
         Key('V');
-        ::SetKeyboardState(keys);
         EXPECT_EQ(c.to, Value());
     }
     m_field.SetTimeFormatMode(CExtDateTimeWnd::FORMAT_12_HOUR);
     Set(2024, 1, 31, 10, 20, 30);
     Focus(K::DESIGNATOR);
-    PutClipboard(m_field.GetSafeHwnd(), L"pm");
+    PutClipboardText(m_field.GetSafeHwnd(), L"pm");
     m_field.SendMessage(WM_KEYDOWN, VK_INSERT, 0); // Shift+Insert without Shift: nothing
     EXPECT_EQ(10, Value().GetHour());
-    withCtrl[VK_CONTROL] = 0;
-    withCtrl[VK_SHIFT] = 0x80;
-    ::SetKeyboardState(withCtrl);
-    Key(VK_INSERT);
-    ::SetKeyboardState(keys);
+    {
+        HeldKeys shift({VK_SHIFT});
+        Key(VK_INSERT);
+    }
     EXPECT_EQ(22, Value().GetHour());
 }
 

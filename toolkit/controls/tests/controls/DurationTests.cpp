@@ -2,8 +2,7 @@
 // into smaller fields, labels, typing, stepping and its repeat, the changing
 // notification with its veto, the clipboard and the frame's background.
 #include "ExtDurationWnd.h"
-#include "PaintManager.h"
-#include "ResourceManager.h"
+#include "ControlTestKit.h"
 
 #include "paint/tests/PaintTestHarness.h"
 
@@ -76,19 +75,13 @@ class DurationEditor : public testing::Test
 protected:
     void SetUp() override
     {
-        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
-        g_ResourceManagerHolder->SetLanguageSelection(true);
-        g_ResourceManagerHolder->SetPreferredLanguage(0x0409);
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), _T("host"), WS_POPUP | WS_VISIBLE, 10, 10, 400, 100,
-                                    NULL, NULL));
+        ASSERT_TRUE(CreateTestHost(m_host, 400, 100));
         ASSERT_TRUE(m_field.Create(&m_host, CRect(5, 5, 305, 29), 100));
     }
     void TearDown() override
     {
         m_field.DestroyWindow();
         m_host.DestroyWindow();
-        g_ResourceManagerHolder->SetLanguageSelection(false);
-        g_PaintManagerHolder.InstallPaintManager(NULL);
     }
     static LONGLONG Seconds(int d, int h, int m, int s) { return ((d * 24LL + h) * 60 + m) * 60 + s; }
     LONGLONG Total() const { return CExtDurationWnd::TotalSeconds(m_field.GetDuration().GetTotalDays()); }
@@ -96,6 +89,7 @@ protected:
     void Key(UINT key) { m_field.SendMessage(WM_KEYDOWN, key, 0); }
     void Focus(int kind) { m_field.SelectItem(m_field.FindItem(kind)); }
 
+    ThemeAndEnUsScope m_scope;
     CChangeHost m_host;
     CExtDurationWnd m_field;
 };
@@ -238,28 +232,12 @@ TEST_F(DurationEditor, TheNotificationWindowSeesBothSidesAndCanVeto)
 
 TEST_F(DurationEditor, CopyAndPasteOneFieldThroughTheClipboard)
 {
-    BYTE keys[256];
-    ::GetKeyboardState(keys);
-    BYTE withCtrl[256];
-    memcpy(withCtrl, keys, sizeof keys);
-    withCtrl[VK_CONTROL] = 0x80;
     auto ctrlKey = [&](UINT key)
     {
-        ::SetKeyboardState(withCtrl);
+        HeldKeys ctrl({VK_CONTROL});
         Key(key);
-        ::SetKeyboardState(keys);
     };
-    auto putText = [&](const wchar_t* text)
-    {
-        ASSERT_TRUE(::OpenClipboard(m_field.GetSafeHwnd()));
-        ::EmptyClipboard();
-        const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-        memcpy(::GlobalLock(mem), text, bytes);
-        ::GlobalUnlock(mem);
-        ::SetClipboardData(CF_UNICODETEXT, mem);
-        ::CloseClipboard();
-    };
+    auto putText = [&](const wchar_t* text) { PutClipboardText(m_field.GetSafeHwnd(), text); };
 
     m_field.SetDurationSeconds(Seconds(0, 7, 5, 0));
     Focus(CExtDurationWnd::MINUTE);
