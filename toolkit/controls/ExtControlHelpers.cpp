@@ -79,3 +79,18 @@ bool ExtPaintClientMessage(CWnd* control, UINT message, WPARAM wParam,
     paint(mem, client);
     return true;
 }
+
+bool ExtMessageEndsTracking(HWND control, UINT message, WPARAM wParam, LPARAM lParam, bool tracking)
+{
+    switch (message)
+    {
+    case WM_CANCELMODE:
+        return true;
+    case WM_ACTIVATEAPP:
+        return !wParam;
+    case WM_CAPTURECHANGED:
+        return tracking && (HWND)lParam != control;
+    default:
+        return false;
+    }
+}

@@ -26,3 +26,8 @@ bool ExtRegisterControlClass(LPCTSTR className);
 // other message.
 bool ExtPaintClientMessage(CWnd* control, UINT message, WPARAM wParam,
                            const std::function<void(CDC& dc, const CRect& client)>& paint);
+
+// Whether a message ends a control's mouse tracking: WM_CANCELMODE,
+// deactivation of the application, or the capture going elsewhere while
+// the control tracks.
+bool ExtMessageEndsTracking(HWND control, UINT message, WPARAM wParam, LPARAM lParam, bool tracking);

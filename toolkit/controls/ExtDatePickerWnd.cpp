@@ -1174,6 +1174,8 @@ LRESULT CExtDatePickerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 {
     if (ExtPaintClientMessage(this, message, wParam, [this](CDC& dc, const CRect& client) { PaintPicker(dc, client); }))
         return 0;
+    if (ExtMessageEndsTracking(m_hWnd, message, wParam, lParam, m_nTrackingState != TS_IDLE))
+        CancelTracking();
     switch (message)
     {
     case WM_ERASEBKGND:
@@ -1246,19 +1248,8 @@ LRESULT CExtDatePickerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         if (OnAnimationTimer((UINT)wParam))
             return 0;
         break;
-    case WM_CANCELMODE:
-        CancelTracking();
-        break;
-    case WM_CAPTURECHANGED:
-        if (m_nTrackingState != TS_IDLE && (HWND)lParam != m_hWnd)
-            CancelTracking();
-        break;
     case WM_KILLFOCUS:
         if ((GetStyle() & WS_TABSTOP) != 0)
-            CancelTracking();
-        break;
-    case WM_ACTIVATEAPP:
-        if (!wParam)
             CancelTracking();
         break;
     default:

@@ -374,6 +374,8 @@ LRESULT CExtDurationWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (ExtPaintClientMessage(this, message, wParam, [this](CDC& dc, const CRect& client) { PaintEditor(dc, client); }))
         return 0;
+    if (ExtMessageEndsTracking(m_hWnd, message, wParam, lParam, m_nTrackingState != TS_IDLE))
+        CancelTracking();
     switch (message)
     {
     case WM_ERASEBKGND:
@@ -449,17 +451,6 @@ LRESULT CExtDurationWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (OnAnimationTimer((UINT)wParam))
             return 0;
-        break;
-    case WM_CANCELMODE:
-        CancelTracking();
-        break;
-    case WM_CAPTURECHANGED:
-        if (m_nTrackingState != TS_IDLE && (HWND)lParam != m_hWnd)
-            CancelTracking();
-        break;
-    case WM_ACTIVATEAPP:
-        if (!wParam)
-            CancelTracking();
         break;
     default:
         break;
