@@ -141,11 +141,7 @@ bool CExtDurationWnd::InitEditor()
         return true;
     CreateItems();
     RecalcLayout();
-    AddClient(this);
-    ResetFrames();
-    CRect client;
-    GetClientRect(&client);
-    SetRect(client);
+    ResetToWindow(this);
     return true;
 }
 
