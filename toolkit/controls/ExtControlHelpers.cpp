@@ -1,5 +1,9 @@
 #include "ExtControlHelpers.h"
 
+#include "ExtCmdManager.h"
+#include "MemoryDC.h"
+#include "paint/PaintManager.h"
+
 HFONT ExtControlFont(CWnd* control)
 {
     HFONT font = (HFONT)control->SendMessage(WM_GETFONT);
@@ -16,4 +20,77 @@ void ExtRedrawNow(CWnd* control)
         return;
     control->Invalidate();
     control->UpdateWindow();
+}
+
+bool ExtRelaySystemChange(CWnd* control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    switch (message)
+    {
+    case WM_SYSCOLORCHANGE:
+        g_PaintManagerHolder.OnSysColorChange(control);
+        g_CmdManagerHolder.OnSysColorChange(pm, control);
+        return true;
+    case WM_SETTINGCHANGE:
+        g_PaintManagerHolder.OnSettingChange(control, (UINT)wParam, (LPCTSTR)lParam);
+        g_CmdManagerHolder.OnSettingChange(pm, control, (UINT)wParam, (LPCTSTR)lParam);
+        return true;
+    case WM_DISPLAYCHANGE:
+        g_PaintManagerHolder.OnDisplayChange(control, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
+        g_CmdManagerHolder.OnDisplayChange(pm, control, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
+        return true;
+    case WM_THEMECHANGED:
+        g_PaintManagerHolder.OnThemeChanged(control, wParam, lParam);
+        g_CmdManagerHolder.OnThemeChanged(pm, control, wParam, lParam);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ExtRegisterControlClass(LPCTSTR className)
+{
+    WNDCLASS wc = {};
+    HINSTANCE instance = ::GetModuleHandle(NULL);
+    if (::GetClassInfo(instance, className, &wc))
+        return true;
+    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
+    wc.lpszClassName = className;
+    return ::RegisterClass(&wc) != 0;
+}
+
+bool ExtPaintClientMessage(CWnd* control, UINT message, WPARAM wParam,
+                           const std::function<void(CDC& dc, const CRect& client)>& paint)
+{
+    if (message != WM_PAINT && message != WM_PRINT && message != WM_PRINTCLIENT)
+        return false;
+    CRect client;
+    control->GetClientRect(&client);
+    if (message != WM_PAINT)
+    {
+        paint(*CDC::FromHandle((HDC)wParam), client);
+        return true;
+    }
+    CPaintDC dc(control);
+    CExtMemoryDC mem(&dc, &client);
+    paint(mem, client);
+    return true;
+}
+
+bool ExtMessageEndsTracking(HWND control, UINT message, WPARAM wParam, LPARAM lParam, bool tracking)
+{
+    switch (message)
+    {
+    case WM_CANCELMODE:
+        return true;
+    case WM_ACTIVATEAPP:
+        return !wParam;
+    case WM_CAPTURECHANGED:
+        return tracking && (HWND)lParam != control;
+    default:
+        return false;
+    }
 }

@@ -3,9 +3,31 @@
 
 #include <afxwin.h>
 
+#include <functional>
+
 // The control's own font, else its parent's, else the GUI font, else the
 // system font.
 HFONT ExtControlFont(CWnd* control);
 
 // Repaints the control at once (invalidate and update), when it has a window.
 void ExtRedrawNow(CWnd* control);
+
+// Passes a system change (WM_SYSCOLORCHANGE, WM_SETTINGCHANGE,
+// WM_DISPLAYCHANGE, WM_THEMECHANGED) to the paint manager holder and the
+// command manager; false for any other message.
+bool ExtRelaySystemChange(CWnd* control, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Registers a control's window class once per process: CS_GLOBALCLASS |
+// CS_DBLCLKS, the default window procedure, the arrow cursor, no brush.
+bool ExtRegisterControlClass(LPCTSTR className);
+
+// Handles WM_PAINT (through a memory DC), WM_PRINT and WM_PRINTCLIENT (on
+// the given DC) by calling paint with the client rectangle; false for any
+// other message.
+bool ExtPaintClientMessage(CWnd* control, UINT message, WPARAM wParam,
+                           const std::function<void(CDC& dc, const CRect& client)>& paint);
+
+// Whether a message ends a control's mouse tracking: WM_CANCELMODE,
+// deactivation of the application, or the capture going elsewhere while
+// the control tracks.
+bool ExtMessageEndsTracking(HWND control, UINT message, WPARAM wParam, LPARAM lParam, bool tracking);

@@ -1,7 +1,8 @@
 #include "ExtDatePickerWnd.h"
 
+#include "ExtDatePickerHeaderPopupWnd.h"
 #include "ExtCmdManager.h"
-#include "MemoryDC.h"
+#include "ExtControlHelpers.h"
 #include "PopupMenuWnd.h"
 #include "ResourceManager.h"
 #include "paint/PaintManager.h"
@@ -212,19 +213,7 @@ CExtDatePickerWnd::~CExtDatePickerWnd()
 bool CExtDatePickerWnd::RegisterPickerClass()
 {
     static bool registered = false;
-    if (registered)
-        return true;
-    WNDCLASS wc = {};
-    HINSTANCE instance = ::GetModuleHandle(NULL);
-    if (::GetClassInfo(instance, kPickerClass, &wc))
-        return registered = true;
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
-    wc.lpszClassName = kPickerClass;
-    registered = ::RegisterClass(&wc) != 0;
-    return registered;
+    return registered || (registered = ExtRegisterControlClass(kPickerClass));
 }
 
 bool CExtDatePickerWnd::Create(CWnd* parent, const RECT& rect, UINT id, int minAcross, int minDown, int maxAcross,
@@ -1010,6 +999,16 @@ void CExtDatePickerWnd::OnButtonDown(CPoint point)
     case HT_NEXT_ARROW:
         state = TS_NEXT_PRESSED;
         break;
+    case HT_CAPTION:
+        for (INT_PTR i = 0; i < m_arrMonths.GetSize(); ++i)
+            if (m_arrMonths[i]->m_rcCaption.PtInRect(point))
+            {
+                TrackMonthList(*m_arrMonths[i]);
+                break;
+            }
+        if (GetSafeHwnd() == NULL)
+            return;
+        break;
     case HT_DAYS_AREA:
         if (date.GetStatus() == COleDateTime::valid && DayCellCounts(point, date))
         {
@@ -1173,28 +1172,14 @@ bool CExtDatePickerWnd::OnKey(UINT key)
 
 LRESULT CExtDatePickerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (ExtPaintClientMessage(this, message, wParam, [this](CDC& dc, const CRect& client) { PaintPicker(dc, client); }))
+        return 0;
+    if (ExtMessageEndsTracking(m_hWnd, message, wParam, lParam, m_nTrackingState != TS_IDLE))
+        CancelTracking();
     switch (message)
     {
     case WM_ERASEBKGND:
         return TRUE;
-    case WM_PAINT:
-    {
-        CPaintDC paint(this);
-        CRect client;
-        GetClientRect(&client);
-        CExtMemoryDC mem(&paint, &client);
-        PaintPicker(mem, client);
-        return 0;
-    }
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-    {
-        CDC* dc = CDC::FromHandle((HDC)wParam);
-        CRect client;
-        GetClientRect(&client);
-        PaintPicker(*dc, client);
-        return 0;
-    }
     case WM_SIZE:
     {
         const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
@@ -1219,27 +1204,7 @@ LRESULT CExtDatePickerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_DISPLAYCHANGE:
     case WM_THEMECHANGED:
     {
-        CExtPaintManager* pm = Pm();
-        if (message == WM_SYSCOLORCHANGE)
-        {
-            g_PaintManagerHolder.OnSysColorChange(this);
-            g_CmdManagerHolder.OnSysColorChange(pm, this);
-        }
-        else if (message == WM_SETTINGCHANGE)
-        {
-            g_PaintManagerHolder.OnSettingChange(this, (UINT)wParam, (LPCTSTR)lParam);
-            g_CmdManagerHolder.OnSettingChange(pm, this, (UINT)wParam, (LPCTSTR)lParam);
-        }
-        else if (message == WM_DISPLAYCHANGE)
-        {
-            g_PaintManagerHolder.OnDisplayChange(this, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
-            g_CmdManagerHolder.OnDisplayChange(pm, this, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
-        }
-        else
-        {
-            g_PaintManagerHolder.OnThemeChanged(this, wParam, lParam);
-            g_CmdManagerHolder.OnThemeChanged(pm, this, wParam, lParam);
-        }
+        ExtRelaySystemChange(this, message, wParam, lParam);
         if (message != WM_SYSCOLORCHANGE)
             CalcMetrics();
         UpdatePicker(true, true, true);
@@ -1283,19 +1248,8 @@ LRESULT CExtDatePickerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         if (OnAnimationTimer((UINT)wParam))
             return 0;
         break;
-    case WM_CANCELMODE:
-        CancelTracking();
-        break;
-    case WM_CAPTURECHANGED:
-        if (m_nTrackingState != TS_IDLE && (HWND)lParam != m_hWnd)
-            CancelTracking();
-        break;
     case WM_KILLFOCUS:
         if ((GetStyle() & WS_TABSTOP) != 0)
-            CancelTracking();
-        break;
-    case WM_ACTIVATEAPP:
-        if (!wParam)
             CancelTracking();
         break;
     default:

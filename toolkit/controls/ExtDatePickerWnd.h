@@ -222,4 +222,8 @@ protected:
     // A cell of a neighbouring month can be clicked only when those days are shown.
     bool DayCellCounts(CPoint point, const COleDateTime& date) const;
     void DrawText(CDC& dc, const CString& text, CRect rect, UINT format, HFONT font, COLORREF color);
+    // The month list over a caption, with its own modal loop; true when a month was chosen.
+    bool TrackMonthList(const MONTH_INFO& month);
+    // Whether the month list's loop lets this message through (false ends it).
+    bool MonthListContinues(const MSG& msg, HWND popup, bool& apply) const;
 };

@@ -5,6 +5,7 @@
 // through the subject queries until the control-bar classes exist.
 #include <afxext.h>
 
+#include "ExtDurationWnd.h"
 #include "ExtResizableDialog.h"
 #include "PaintBaseDraw.h"
 #include "PaintSubjectQueries.h"
@@ -583,8 +584,8 @@ static void ControlFrameColors(CObject* source, COLORREF& inner, COLORREF& paren
     if (wnd == NULL)
         return;
     CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    if (IsKindOfClassNamed(wnd, "CExtDurationWnd"))
-        inner = q.GetDurationWndBkColor(wnd);
+    if (wnd->IsKindOf(RUNTIME_CLASS(CExtDurationWnd)))
+        inner = static_cast<CExtDurationWnd*>(wnd)->GetBkColor();
     if (!IsKindOfClassNamed(wnd, "CExtEdit"))
         return;
     inner = q.GetEditBkColor(wnd);

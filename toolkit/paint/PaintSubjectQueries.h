@@ -104,9 +104,6 @@ public:
     virtual COLORREF GetEditBkColor(CWnd* edit) { return (void)edit, COLORREF(-1); }
     virtual COLORREF GetComboBkColor(CWnd* combo) { return (void)combo, COLORREF(-1); }
 
-    // Duration field: its own background colour, -1 none.
-    virtual COLORREF GetDurationWndBkColor(CWnd* field) { return (void)field, COLORREF(-1); }
-
     // Status bar: the themed bar's status-bar side (its pane count, rectangles, pane info).
     virtual CStatusBar* GetStatusBarPanes(CExtStatusControlBar* bar) { return (void)bar, nullptr; }
     // 1 a message pane, 2 an indicator pane (also for an index out of range).

@@ -1,5 +1,6 @@
 // The month calendar: the dates of a month grid, the year edges, the grid and
 // its metrics, the buttons, painting and the selection notifications.
+#include "DatePickerFixture.h"
 #include "ExtDatePickerWnd.h"
 #include "PaintManager.h"
 #include "ResourceManager.h"
@@ -65,77 +66,6 @@ TEST(DatePickerMonthGrid, FirstCellNullCellsAndLastCellPerMonthWeekStartAndStyle
     EXPECT_EQ(Day(100, 2, 28), feb[34]);
     EXPECT_EQ(Day(100, 3, 1), feb[35]);
 }
-
-class CTestHost : public CWnd
-{
-public:
-    struct Note
-    {
-        COleDateTime begin, end;
-        BYTE flags;
-        LPARAM cookie;
-    };
-    std::vector<Note> m_notes;
-    int m_nCancelModes = 0;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == CExtDatePickerWnd::g_nMsgSelectionNotification)
-        {
-            const auto* data = reinterpret_cast<const CExtDatePickerWnd::SELECTION_NOTIFY_DATA*>(wParam);
-            m_notes.push_back({data->m_dtBegin, data->m_dtEnd, data->m_nFlags, lParam});
-            return 0;
-        }
-        if (message == WM_CANCELMODE)
-            ++m_nCancelModes;
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
-
-class DatePicker : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
-        g_ResourceManagerHolder->SetLanguageSelection(true);
-        g_ResourceManagerHolder->SetPreferredLanguage(0x0409);
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), _T("host"), WS_POPUP | WS_VISIBLE, 10, 10, 700, 500,
-                                    NULL, NULL));
-    }
-    void TearDown() override
-    {
-        m_picker.DestroyWindow();
-        m_host.DestroyWindow();
-        g_ResourceManagerHolder->SetPreferredLanguage(0x0409);
-        g_ResourceManagerHolder->SetLanguageSelection(false);
-        g_PaintManagerHolder.InstallPaintManager(NULL);
-    }
-    void Create(int across, int down, DWORD style = CExtDatePickerWnd::DPS_DEFAULT)
-    {
-        m_picker.m_dwPickerStyle = style;
-        const CSize size = m_picker.CalcSizeForMonths(across, down);
-        ASSERT_TRUE(m_picker.Create(&m_host, CRect(CPoint(0, 0), size), 100, across, down, across, down,
-                                    WS_CHILD | WS_VISIBLE, style));
-    }
-    void Click(CPoint at)
-    {
-        m_picker.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-        m_picker.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-    }
-    CPoint CellCentre(int month, const COleDateTime& date)
-    {
-        const auto* m = m_picker.GetMonths()[month];
-        for (const auto* d : m->m_pDays)
-            if (d->m_date == date)
-                return d->m_rcCell.CenterPoint();
-        ADD_FAILURE() << "no cell";
-        return CPoint(-1, -1);
-    }
-    CTestHost m_host;
-    CExtDatePickerWnd m_picker;
-};
 
 TEST_F(DatePicker, GridOfMonthsFollowsTheCurrentDateAndStopsAtTheLastYear)
 {
