@@ -129,6 +129,7 @@ public:
     // ---- input (ExtBarButtonInput.cpp) ---------------------------------------
     virtual bool IsHoverTrackAllowed() const;
     virtual CExtPopupMenuWnd* CreatePopupMenuWnd();
+    virtual bool PutToPopupMenu(CExtPopupMenuWnd* popup);
     virtual UINT GetTrackPopupFlags() const;
     virtual int OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnimation);
     virtual void OnHover(CPoint point, bool bHover, bool& bSuspendTips);

@@ -293,3 +293,49 @@ int CExtBarButton::OnHelpHitTest(CPoint point)
     }
     return GetCmdItem() != NULL ? (int)m_nCmdID : -1;
 }
+
+bool CExtBarButton::PutToPopupMenu(CExtPopupMenuWnd* popup)
+{
+    if (m_pCtrl != NULL)
+    {
+        if (m_pCtrl->GetSafeHwnd() != NULL &&
+            m_pCtrl->SendMessage(CExtControlBar::g_nMsgPutToPopupMenu, (WPARAM)popup) != 0)
+            return true;
+    }
+    CWnd* target = GetCmdTargetWnd();
+    const HWND hTarget = target != NULL ? target->GetSafeHwnd() : NULL;
+    CExtCmdItem* item = GetCmdItem();
+    if (IsAbleToTrackMenu())
+    {
+        CString text = item != NULL ? item->m_sMenuText : CString();
+        if (text.IsEmpty() && item != NULL)
+            text = item->m_sToolbarText;
+        CExtPopupMenuWnd* sub = new CExtPopupMenuWnd;
+        bool built = false;
+        if (m_pNode != NULL)
+            built = sub->LoadFromMenu(hTarget, m_pNode, false);
+        else if (m_hMenu != NULL)
+        {
+            CMenu* menu = CMenu::FromHandle(m_hMenu);
+            if (IsMenuBarPopup())
+                menu = menu->GetSubMenu(0);
+            built = menu != NULL && sub->UpdateFromMenu(hTarget, menu, true, false, false);
+        }
+        if (!built || !popup->InsertPopup(sub, -1, text, GetIconOrEmpty()))
+        {
+            delete sub;
+            return false;
+        }
+        return true;
+    }
+    if (IsSeparator())
+        return true;
+    const int pos = popup->GetItemCount();
+    if ((popup->m_dwTrackFlags & 0x10000) == 0)
+        return popup->InsertItem(m_nEffectiveCmdID, -1, (LPCTSTR)NULL, (const CExtCmdIcon*)NULL, hTarget);
+    if (!popup->InsertItemWithText(m_nEffectiveCmdID, -1, GetText(), _T(""), GetIconOrEmpty(),
+                                   (m_nStyle & kStyleChecked) ? 1 : 0, hTarget))
+        return false;
+    popup->EnableItem(pos, !IsDisabled());
+    return true;
+}

@@ -8,7 +8,6 @@
 #include "PopupMenuWnd.h"
 
 IMPLEMENT_DYNCREATE(CExtToolControlBar, CExtControlBar)
-IMPLEMENT_DYNCREATE(CExtBarContentExpandButton, CExtBarButton)
 
 bool CExtToolControlBar::g_bMenuTracking = false;
 bool CExtToolControlBar::g_bMenuTrackingExpanded = false;
@@ -381,10 +380,4 @@ CFont* CExtToolControlBar::GetBarFont(bool bHorz) const
     if (hFont != NULL)
         return CFont::FromHandle(hFont);
     return bHorz ? &pm->m_fontNormal : &pm->m_fontNormalVertTop;
-}
-
-CExtBarContentExpandButton::CExtBarContentExpandButton(CExtToolControlBar* bar) : CExtBarButton(bar, 0, 0)
-{
-    // A chevron is no separator although it has no command.
-    m_nStyle &= ~kStyleSeparator;
 }

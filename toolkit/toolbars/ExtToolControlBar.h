@@ -183,7 +183,8 @@ protected:
 };
 
 // The chevron at the end of a docked bar: it lists the buttons that did
-// not fit. Its popup comes with its own window code.
+// not fit (not owned: they stay the bar's), the frame's panels and the
+// add-or-remove entries. ExtBarContentExpandButton.cpp.
 class CExtBarContentExpandButton : public CExtBarButton
 {
     DECLARE_DYNCREATE(CExtBarContentExpandButton)
@@ -194,6 +195,23 @@ public:
     void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
     CString GetText() const override { return CString(); }
     bool IsAbleToTrackMenu(bool = false) const override { return true; }
+    bool PutToPopupMenu(CExtPopupMenuWnd*) override { return false; }
+    UINT GetTrackPopupFlags() const override;
+    int OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnimation) override;
+    void OnClick(CPoint point, bool bDown) override;
+    int OnToolHitTest(CPoint point, TOOLINFO* pTI) override;
+    bool IsCustomizeDropTarget() const override { return false; }
+    CExtCustomizeCmdTreeNode* GetCmdNode(bool = false) const override { return NULL; }
+    void SetInitialCmdNode(CExtCustomizeCmdTreeNode*) override {}
+    void SetCmdNode(CExtCustomizeCmdTreeNode*) override {}
+    CExtCustomizeCmdTreeNode* OnCustomizeNodeInit(CExtCustomizeSite*, CExtCustomizeCmdTreeNode*) override
+    {
+        return NULL;
+    }
+    // No hidden buttons and no panel list: nothing to open.
+    bool IsEmptyChevron() const;
+    // Fills the chevron's popup; the popup's track flags are already set.
+    bool FillChevronMenu(CExtPopupMenuWnd* popup);
 
     CArray<CExtBarButton*, CExtBarButton*>& GetButtons() { return m_arrHidden; }
     CArray<CExtBarButton*, CExtBarButton*> m_arrHidden;

@@ -694,13 +694,3 @@ CSize CExtToolControlBar::GetMinDockedSize(bool bHorz) const
         size.cy += rcWnd.Height() - rcClient.Height();
     return size;
 }
-
-CSize CExtBarContentExpandButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
-{
-    CSize size(0, 0);
-    CExtPaintManager* pm = m_pBar != NULL ? m_pBar->GetPaintManager() : g_PaintManagerHolder.GetPaintManager();
-    if (!pm->CalcContentExpandButtonSize(size, sizePreCalc, dc, bHorz, this))
-        size = bHorz ? CSize(kDropDownExtent, sizePreCalc.cy) : CSize(sizePreCalc.cx, kDropDownExtent);
-    m_size = size;
-    return size;
-}

@@ -170,17 +170,3 @@ bool CExtToolControlBar::ToolBarRowQuery(CWnd* child, CDC& dc, bool bClientCoord
     }
     return true;
 }
-
-void CExtBarContentExpandButton::PaintButton(CDC& dc, bool, bool, bool)
-{
-    if (!IsPaintAble(dc) || m_rc.IsRectEmpty())
-        return;
-    const bool customize = m_pBar != NULL && m_pBar->IsCustomizeMode();
-    const bool horz = m_pBar == NULL || m_pBar->IsHorzLayout();
-    const bool none = m_arrHidden.GetSize() == 0;
-    const bool hover = IsHover() && !customize && !CExtToolControlBar::g_bMenuTracking;
-    const bool enabled = !IsDisabled();
-    CExtPaintManager* pm = m_pBar != NULL ? m_pBar->GetPaintManager() : g_PaintManagerHolder.GetPaintManager();
-    pm->PaintToolbarExpandButton(dc, m_rc, horz, none, enabled, IsPressed() && !customize, hover, this, 0,
-                                 !(hover || IsPressed()));
-}
