@@ -156,6 +156,7 @@ public:
     virtual void SetCmdNode(CExtCustomizeCmdTreeNode* node);
     virtual CExtCustomizeCmdTreeNode* OnCustomizeNodeInit(CExtCustomizeSite* site, CExtCustomizeCmdTreeNode* parent);
     virtual int OnCustomizeResizeHitTest(CPoint) { return 0; }
+    virtual int OnCustomizeCalcDropPos(CPoint point, bool bEnableSubmenuTracking);
 
     // ---- child buttons -----------------------------------------------------------
     virtual bool IsParentOf(const CExtBarButton* button, bool bDirectOnly = false) const;

@@ -20,7 +20,7 @@ UINT CExtToolControlBar::g_nMsgContinueTrackMenu = 0;
 CExtToolControlBar::CExtToolControlBar()
     : m_pContentExpand(NULL), m_nOptions(kOptShowHidePanels), m_ptHover(0, 0), m_nLayoutFlags(0),
       m_nBtnIdxMenuTracking(-1), m_nBtnIdxCapture(-1), m_nBtnIdxHover(-1), m_nUpdateLock(0), m_pBarSite(NULL),
-      m_pDragSourceButton(NULL), m_pDropTargetButton(NULL), m_nDropPos(0), m_nCustomizeFlags(0x02)
+      m_pDragSourceButton(NULL), m_pDropTargetButton(NULL), m_nDropPos(0), m_nCustomizeFlags(0x02), m_nStateFlags(0)
 {
     m_cxLeftBorder = m_cxRightBorder = 1;
     m_cyTopBorder = m_cyBottomBorder = 0;

@@ -99,7 +99,18 @@ public:
     virtual int HitTestButton(int x, int y) const;
     virtual bool AllowsMenuSwitchOnHover(const CExtBarButton*) const { return true; }
     virtual CExtCustomizeSite* GetBarCustomizeSite() const { return m_pBarSite; }
-    virtual void SetBarCustomizeSite(CExtCustomizeSite* site) { m_pBarSite = site; }
+    virtual bool SetBarCustomizeSite(CExtCustomizeSite* site);
+    virtual void FillCustomizeBarInfo(CExtCustomizeSite::TOOLBAR_INFO* info);
+    virtual void RebuildFromCustomizeNode(CExtCustomizeCmdTreeNode* node, bool bRecalcLayout = true);
+    virtual int CountNodeButtonsBefore(int nIndex, bool* pbSeparatorBefore = NULL) const;
+    virtual bool HasCustomizableButtons() const;
+    virtual int FindButtonByMnemonic(TCHAR ch) const;
+    virtual int NavigateByKey(UINT nVK, int nCurrent);
+    virtual bool AcceptNavigationTarget(UINT, int, CExtBarButton*, CExtBarButton*) { return true; }
+    virtual bool GetTabOrderButtons(ButtonArray_t& arr) const;
+    virtual bool IsNavigationLineRequired(CExtBarButton*, UINT) const { return false; }
+    bool IsCustomizeMode() override;
+    int GetNextVisibleButton(int nFrom, bool bForward, bool bSkipDisabled) const;
     virtual bool OnDeliverButtonCmd(CExtBarButton*) { return false; }
 
     // ---- non-virtual helpers -------------------------------------------------------
@@ -160,6 +171,7 @@ public:
     CExtBarButton* m_pDropTargetButton;
     int m_nDropPos;
     BYTE m_nCustomizeFlags;
+    BYTE m_nStateFlags; // bits 1 and 2: arrow navigation (ribbon pages only)
 
 protected:
     void PlaceContentExpand(const CRect& rcClient, CRect& rcUsable, bool bHorz, bool bFloat);
