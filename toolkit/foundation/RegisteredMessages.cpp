@@ -6,6 +6,7 @@
 #include "menus/PopupMenuWnd.h"
 #include "paint/PaintManager.h"
 #include "toolbars/ExtCustomizeSite.h"
+#include "toolbars/ExtToolControlBar.h"
 
 const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageCount] = {
     {_T("CExtControlBar::g_nMsgConstructPopupMenu"), &CExtControlBar::g_nMsgConstructPopupMenu},
@@ -53,8 +54,8 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtColorCtrl::g_nMsgColorChanged"), NULL},
     {_T("CExtMenuControlBar::g_nMsgPrepareSystemMenu"), NULL},
     {_T("CExtPageNavigatorWnd::g_nMsgSelectionNotification"), NULL},
-    {_T("CExtToolControlBar::g_nMsgContinueTrackMenu"), NULL},
-    {_T("CExtToolControlBar::g_nMsgTrackButtonMenu"), NULL},
+    {_T("CExtToolControlBar::g_nMsgContinueTrackMenu"), &CExtToolControlBar::g_nMsgContinueTrackMenu},
+    {_T("CExtToolControlBar::g_nMsgTrackButtonMenu"), &CExtToolControlBar::g_nMsgTrackButtonMenu},
     {_T("CExtCustomizeSite::g_nMsgAssignAccelTable"), &CExtCustomizeSite::g_nMsgAssignAccelTable},
     {_T("CExtCustomizeSite::g_nMsgDelayCustomization"), &CExtCustomizeSite::g_nMsgDelayCustomization},
     {_T("CExtCustomizeSite::g_nMsgQueryCustomizeSite"), &CExtCustomizeSite::g_nMsgQueryCustomizeSite},

@@ -19,6 +19,7 @@
 #include "paint/ExtBitmap.h"
 #include "tabs/ExtTabPageContainerWnd.h"
 #include "tabs/ExtTabWnd.h"
+#include "toolbars/ExtToolControlBar.h"
 
 CExtExplicitGlobal<CExtBitmap> g_SharedBitmapSlot;
 ExtWindowClassCursors g_ExtWindowClassCursors;
@@ -104,6 +105,7 @@ int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
     if (pfnLog != NULL && !CExtControlBar::g_AllBars.IsBuilt())
         pfnLog("control-bar data");
     CExtControlBar::BuildProcessData();
+    CExtToolControlBar::BuildProcessData();
     BuildSlot(CExtSoundPlayer::g_SoundLock, "sound-player lock", pfnLog);
     BuildSlot(g_PopupMenuSiteSlot, "popup-menu site", pfnLog);
     BuildSlot(CExtSoundPlayer::g_SoundReadyEvent, "sound-player event", pfnLog);
@@ -180,6 +182,7 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     DestroySlot(CExtSoundPlayer::g_SoundLock, 5, "sound-player lock", pfnLog);
     if (CExtControlBar::g_AllBars.IsBuilt() && pfnLog != NULL)
         pfnLog(6, "control-bar data");
+    CExtToolControlBar::FreeProcessData();
     CExtControlBar::FreeProcessData();
     DestroySlot(g_SharedBitmapSlot, 6, "shared bitmap", pfnLog);
 

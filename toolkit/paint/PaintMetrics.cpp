@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "ExtBarStateQuery.h"
+#include "toolbars/ExtToolControlBar.h"
 #include "PaintManager.h"
 #include "bars/ExtControlBar.h"
 
@@ -65,11 +66,6 @@ bool IsAnyOf(const CObject* object, std::initializer_list<LPCSTR> classNames)
         if (IsKindOfClassNamed(object, name))
             return true;
     return false;
-}
-
-CObject* ButtonState(const CObject* button, ExtBarStateItem item)
-{
-    return reinterpret_cast<CObject*>(ExtQueryBarState(button, item));
 }
 
 } // namespace
@@ -214,8 +210,9 @@ const CExtAnimationParameters* CExtPaintManagerOffice2007_Impl::GetAnimationPara
     if (!IsKindOfClassNamed(object, "CExtBarButton"))
         return Animation(Sets::kNone);
 
-    CObject* parent = ButtonState(object, kExtButtonParentButton);
-    CObject* bar = ButtonState(object, kExtButtonBar);
+    const CExtBarButton* button = object->IsKindOf(RUNTIME_CLASS(CExtBarButton)) ? (const CExtBarButton*)object : NULL;
+    CObject* parent = button != NULL ? button->GetParentButton() : NULL;
+    CObject* bar = button != NULL ? button->GetBar() : NULL;
     if (IsKindOf(RUNTIME_CLASS(CExtPaintManagerOffice2007_R3_LunaBlue)) ||
         IsKindOf(RUNTIME_CLASS(CExtPaintManagerOffice2007_R3_Silver)) ||
         IsKindOf(RUNTIME_CLASS(CExtPaintManagerOffice2007_R3_Obsidian)))

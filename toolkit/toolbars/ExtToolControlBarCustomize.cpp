@@ -1,0 +1,214 @@
+// CExtToolControlBar: keyboard access (mnemonics, tab order, navigation)
+// and the hooks the customize site uses to register and rebuild a bar.
+#include "ExtCmdManager.h"
+#include "ExtCustomizeCmdTreeNode.h"
+#include "ExtToolControlBar.h"
+
+namespace
+{
+const BYTE kTakesPart = 0x02;
+const DWORD kNodeNotOffered = 0x200;
+} // namespace
+
+bool CExtToolControlBar::IsCustomizeMode()
+{
+    return (m_nCustomizeFlags & kTakesPart) != 0 && m_pBarSite != NULL && m_pBarSite->IsCustomizeMode();
+}
+
+bool CExtToolControlBar::SetBarCustomizeSite(CExtCustomizeSite* site)
+{
+    m_pBarSite = site;
+    return (m_nCustomizeFlags & kTakesPart) != 0 && !IsPanelLayout();
+}
+
+void CExtToolControlBar::FillCustomizeBarInfo(CExtCustomizeSite::TOOLBAR_INFO* info)
+{
+    const UINT id = GetSafeHwnd() != NULL ? (UINT)GetDlgCtrlID() : 0;
+    CString name;
+    LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(GetSafeHwnd());
+    CExtCmdItem* item = profile != NULL ? g_CmdManagerHolder->GetCommand(profile, id) : NULL;
+    if (item != NULL)
+        name = item->m_sMenuText.IsEmpty() ? item->m_sToolbarText : item->m_sMenuText;
+    if (name.IsEmpty())
+        name.LoadString(id);
+    if (name.IsEmpty() && GetSafeHwnd() != NULL)
+        GetWindowText(name);
+    if (name.IsEmpty())
+        name.Format(_T("Toolbar #%08X"), id);
+    info->m_strName = name;
+    if (info->m_pNodeI == NULL)
+        return;
+    info->m_pNodeI->SetTextInToolbar(name);
+    info->m_pNodeI->SetTextInMenu(name);
+    const int n = GetButtonsCount();
+    for (int k = 0; k < n; k++)
+        m_buttons[IsReversedOrder() ? n - 1 - k : k]->OnCustomizeNodeInit(m_pBarSite, info->m_pNodeI);
+}
+
+void CExtToolControlBar::RebuildFromCustomizeNode(CExtCustomizeCmdTreeNode* node, bool bRecalcLayout)
+{
+    if (node == NULL || m_pBarSite == NULL)
+        return;
+    int child = 0;
+    const int count = node->GetNodeCount();
+    for (int i = 0; i < GetButtonsCount() && child < count; i++)
+    {
+        CExtBarButton* old = m_buttons[i];
+        CExtCustomizeCmdTreeNode* initial = old->GetCmdNode(true);
+        if (initial == NULL)
+            continue;
+        CExtCustomizeCmdTreeNode* current = node->GetNodeAt(IsReversedOrder() ? count - 1 - child : child);
+        child++;
+        CExtBarButton* button = m_pBarSite->CreateButtonFromNode(this, initial, current);
+        if (button == NULL || !InsertSpecButton(i, button, false))
+        {
+            delete button;
+            continue;
+        }
+        button->SetInitialCmdNode(initial);
+        button->SetCmdNode(current);
+        button->OnCustomizeNodeUpdate(current);
+        RemoveButton(i + 1, false);
+    }
+    if (bRecalcLayout)
+        RequestRecalc();
+}
+
+int CExtToolControlBar::CountNodeButtonsBefore(int nIndex, bool* pbSeparatorBefore) const
+{
+    if (pbSeparatorBefore != NULL)
+        *pbSeparatorBefore = false;
+    const int n = GetButtonsCount();
+    if ((m_nCustomizeFlags & kTakesPart) == 0 || n == 0)
+        return 0;
+    int count = 0;
+    if (IsReversedOrder())
+    {
+        for (int i = n - 1; i > nIndex; i--)
+            count += m_buttons[i]->GetCmdNode() != NULL ? 1 : 0;
+        if (pbSeparatorBefore != NULL && nIndex + 1 < n)
+            *pbSeparatorBefore = m_buttons[nIndex + 1]->IsSeparator();
+        return count;
+    }
+    for (int i = 0; i < nIndex && i < n; i++)
+        count += m_buttons[i]->GetCmdNode() != NULL ? 1 : 0;
+    if (pbSeparatorBefore != NULL && nIndex >= 1 && nIndex - 1 < n)
+        *pbSeparatorBefore = m_buttons[nIndex - 1]->IsSeparator();
+    return count;
+}
+
+bool CExtToolControlBar::HasCustomizableButtons() const
+{
+    if ((m_nCustomizeFlags & kTakesPart) == 0 || IsPanelLayout() || IsMenuBarLike() || GetSafeHwnd() == NULL ||
+        (GetStyle() & WS_VISIBLE) == 0)
+        return false;
+    for (int i = 0; i < GetButtonsCount(); i++)
+    {
+        CExtBarButton* b = m_buttons[i];
+        CExtCustomizeCmdTreeNode* node = b->GetCmdNode();
+        if (!b->IsSeparator() && b != m_pContentExpand && node != NULL && (node->GetFlags() & kNodeNotOffered) == 0)
+            return true;
+    }
+    return false;
+}
+
+int CExtToolControlBar::FindButtonByMnemonic(TCHAR ch) const
+{
+    TCHAR wanted[2] = {ch, 0};
+    ::CharUpper(wanted);
+    for (int i = 0; i < GetButtonsCount(); i++)
+    {
+        CExtBarButton* b = m_buttons[i];
+        if (b->IsSeparator() || !b->IsVisible() || b->IsHidden() || b == m_pContentExpand)
+            continue;
+        if ((int)b->GetCmdID(false) <= 0 || (int)b->GetCmdID(true) <= 0)
+            continue;
+        const CString text = b->GetText();
+        const int amp = text.Find(_T('&'));
+        if (amp < 0 || amp + 1 >= text.GetLength())
+            continue;
+        TCHAR found[2] = {text[amp + 1], 0};
+        ::CharUpper(found);
+        if (found[0] == wanted[0])
+            return i;
+    }
+    return -1;
+}
+
+int CExtToolControlBar::GetNextVisibleButton(int nFrom, bool bForward, bool bSkipDisabled) const
+{
+    const int n = GetButtonsCount();
+    if (n <= 1)
+        return n - 1;
+    int i = nFrom;
+    for (int step = 0; step < n; step++)
+    {
+        i = bForward ? (i + 1) % n : (i - 1 + n) % n;
+        if (i == nFrom)
+            break;
+        CExtBarButton* b = m_buttons[i];
+        if (b->IsVisibleLeaf() && !(bSkipDisabled && b->IsDisabled()))
+            return i;
+    }
+    return nFrom;
+}
+
+bool CExtToolControlBar::GetTabOrderButtons(ButtonArray_t& arr) const
+{
+    arr.RemoveAll();
+    for (int i = 0; i < GetButtonsCount(); i++)
+        if (m_buttons[i]->IsVisibleLeaf())
+            arr.Add(m_buttons[i]);
+    return true;
+}
+
+int CExtToolControlBar::NavigateByKey(UINT nVK, int nCurrent)
+{
+    // Only ribbon pages switch key navigation on; tool bars never move this way.
+    if ((m_nStateFlags & 0x06) == 0)
+        return -1;
+    if (nVK != VK_TAB && nVK != VK_LEFT && nVK != VK_RIGHT && nVK != VK_UP && nVK != VK_DOWN)
+        return -1;
+    const int n = GetButtonsCount();
+    if (n == 0)
+        return -1;
+    if (nCurrent < 0 || nCurrent >= n)
+    {
+        int best = -1;
+        for (int i = 0; i < n; i++)
+        {
+            if (!m_buttons[i]->IsVisibleLeaf())
+                continue;
+            const CRect rc = m_buttons[i]->Rect(), rb = best >= 0 ? m_buttons[best]->Rect() : CRect();
+            if (best < 0 || rc.left < rb.left || (rc.left == rb.left && rc.top < rb.top))
+                best = i;
+        }
+        return best;
+    }
+    if (nVK != VK_TAB)
+        return nCurrent; // spatial navigation belongs to the ribbon pages
+    const bool back = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    ButtonArray_t order;
+    GetTabOrderButtons(order);
+    for (INT_PTR k = 0; k < order.GetSize(); k++)
+        if (order[k] == m_buttons[nCurrent])
+        {
+            const INT_PTR next = (k + (back ? order.GetSize() - 1 : 1)) % order.GetSize();
+            return FindButtonIndex(order[next]);
+        }
+    return nCurrent;
+}
+
+int CExtBarButton::OnCustomizeCalcDropPos(CPoint point, bool bEnableSubmenuTracking)
+{
+    (void)bEnableSubmenuTracking;
+    if (IsSeparator() || !IsCustomizeDropTarget() || m_pNode == NULL)
+        return 0;
+    const bool alongX = m_pBar == NULL || (m_pBar->m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+    const int start = alongX ? m_rc.left : m_rc.top, length = alongX ? m_rc.Width() : m_rc.Height();
+    const int at = alongX ? point.x : point.y;
+    const int first = start + length / 4, second = first + length / 2;
+    if (at <= first)
+        return -1;
+    return at < second ? -2 : 1;
+}

@@ -1,0 +1,498 @@
+// CExtToolControlBar: mouse input, hover polling, drop-down menu tracking
+// state shared by all tool bars, and the command update of the buttons.
+#include "ExtToolControlBar.h"
+
+#include <algorithm>
+
+#include "ExtCmdManager.h"
+#include "ExtMiniDockFrameWnd.h"
+#include "PopupMenuWnd.h"
+#include "PopupSeams.h"
+
+namespace
+{
+const UINT_PTR kTimerHover = 9950, kTimerDelayedLayout = 1092;
+
+// Runs a frame's update handlers for one button.
+class CExtToolControlBarCmdUI : public CCmdUI
+{
+public:
+    CExtToolControlBarCmdUI(CExtToolControlBar* bar, int index)
+    {
+        m_pOther = bar;
+        m_nIndex = index;
+        m_nIndexMax = bar->GetButtonsCount();
+        m_nID = bar->GetButtonPtr(index)->GetCmdID(true);
+    }
+    CExtToolControlBar* Bar() const { return (CExtToolControlBar*)m_pOther; }
+    CExtCmdItem* Item() const
+    {
+        LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(Bar()->GetSafeHwnd());
+        return profile != NULL ? g_CmdManagerHolder->GetCommand(profile, m_nID) : NULL;
+    }
+    void Enable(BOOL bOn) override
+    {
+        m_bEnableChanged = TRUE;
+        if (Bar()->IsContentExpandButton(m_nIndex))
+            return;
+        const UINT style = Bar()->GetButtonStyle(m_nIndex);
+        Bar()->SetButtonStyle(m_nIndex,
+                              bOn ? style & ~CExtBarButton::kStyleDisabled : style | CExtBarButton::kStyleDisabled);
+        if (CExtCmdItem* item = Item())
+            item->Enable(bOn != FALSE);
+    }
+    void SetCheck(int nCheck) override
+    {
+        SetCheckStyle(nCheck);
+        if (CExtCmdItem* item = Item())
+            item->SetChecked(nCheck == 1 || nCheck == 2);
+    }
+    void SetRadio(BOOL bOn) override
+    {
+        SetCheckStyle(bOn ? 1 : 0);
+        if (CExtCmdItem* item = Item())
+            item->SetRadio(bOn != FALSE);
+    }
+    void SetText(LPCTSTR) override {}
+
+private:
+    void SetCheckStyle(int nCheck)
+    {
+        if (Bar()->IsContentExpandButton(m_nIndex))
+            return;
+        UINT style =
+            Bar()->GetButtonStyle(m_nIndex) & ~(CExtBarButton::kStyleChecked | CExtBarButton::kStyleIndeterminate);
+        style |= nCheck == 1 ? CExtBarButton::kStyleChecked : nCheck == 2 ? CExtBarButton::kStyleIndeterminate : 0;
+        Bar()->SetButtonStyle(m_nIndex, style | 0x2);
+    }
+};
+
+// The popups' questions about tool-bar tracking, answered by the tool bars.
+class CToolBarTracking : public CExtPopupToolbarTracking
+{
+public:
+    bool IsMenuTracking() override { return CExtToolControlBar::g_bMenuTracking; }
+    void* GetTrackingMenuButton() override { return CExtBarButton::g_pTrackingMenuButton; }
+    void ClearTrackingMenuButton() override { CExtBarButton::g_pTrackingMenuButton = NULL; }
+    bool IsTrackingButtonAt(POINT ptScreen) override
+    {
+        CExtBarButton* button = CExtBarButton::g_pTrackingMenuButton;
+        CExtToolControlBar* bar = button != NULL ? button->GetBar() : NULL;
+        if (bar == NULL || bar->GetSafeHwnd() == NULL)
+            return false;
+        CPoint pt(ptScreen);
+        bar->ScreenToClient(&pt);
+        return button->Rect().PtInRect(pt) != FALSE;
+    }
+    void CancelAllTracking() override { CExtToolControlBar::CancelAllTracking(); }
+    void BroadcastMenuClosed() override { CExtToolControlBar::BroadcastMenuClosed(); }
+};
+CToolBarTracking g_toolBarTracking;
+
+// Runs f for every live tool bar; handlers may delete bars, so the list is
+// re-read at each step.
+template <typename F> void ForEachToolBar(F f)
+{
+    if (!CExtControlBar::g_AllBars.IsBuilt())
+        return;
+    ExtControlBarArray_t& all = CExtControlBar::g_AllBars.Get();
+    for (INT_PTR i = 0; i < all.GetSize(); i++)
+    {
+        CExtControlBar* bar = all[i];
+        if (bar != NULL && bar->IsKindOf(RUNTIME_CLASS(CExtToolControlBar)))
+            f((CExtToolControlBar*)bar);
+    }
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CExtToolControlBar, CExtControlBar)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_MOUSEMOVE()
+    ON_WM_CANCELMODE()
+    ON_WM_CAPTURECHANGED()
+    ON_WM_TIMER()
+    ON_WM_SIZE()
+    ON_WM_WINDOWPOSCHANGED()
+END_MESSAGE_MAP()
+
+void CExtToolControlBar::BuildProcessData()
+{
+    CExtPopupToolbarTracking::Install(&g_toolBarTracking);
+}
+
+void CExtToolControlBar::FreeProcessData()
+{
+    if (&CExtPopupToolbarTracking::Get() == &g_toolBarTracking)
+        CExtPopupToolbarTracking::Install(NULL);
+}
+
+void CExtToolControlBar::CancelAllTracking()
+{
+    g_bMenuTracking = false;
+    g_bMenuTrackingExpanded = false;
+    if (CExtBarButton::g_pTrackingMenuButton != NULL)
+        CExtBarButton::g_pTrackingMenuButton->ModifyStyle(0, CExtBarButton::kStylePressed);
+    CExtBarButton::g_pTrackingMenuButton = NULL;
+    ForEachToolBar([](CExtToolControlBar* bar) { bar->SetMenuTrackingButton(-1); });
+}
+
+void CExtToolControlBar::BroadcastMenuClosed()
+{
+    ForEachToolBar([](CExtToolControlBar* bar) { bar->OnMenuClosed(); });
+}
+
+void CExtToolControlBar::SetMenuTrackingButton(int nIndex)
+{
+    CExtBarButton* old = GetButtonPtr(m_nBtnIdxMenuTracking);
+    if (old != NULL)
+    {
+        old->ResetTracking();
+        RedrawButton(m_nBtnIdxMenuTracking);
+    }
+    m_nBtnIdxMenuTracking = nIndex;
+    CExtBarButton* now = GetButtonPtr(nIndex);
+    if (now != NULL)
+    {
+        now->SetTracking();
+        RedrawButton(nIndex);
+    }
+}
+
+LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == g_nMsgTrackButtonMenu && message != 0)
+        return OnTrackButtonMenu(wParam, lParam);
+    if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && message != 0)
+    {
+        // Our drop-down closed: no button stays pressed as if its menu were open.
+        CExtBarButton* tracked = CExtBarButton::g_pTrackingMenuButton;
+        if (m_nBtnIdxMenuTracking >= 0 && (tracked == NULL || tracked->GetBar() == this))
+            CancelAllTracking();
+        UpdateHover(-1, -1, false);
+        return 0;
+    }
+    return CExtControlBar::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CExtToolControlBar::OnTrackButtonMenu(WPARAM wParam, LPARAM)
+{
+    TrackButtonMenu((int)wParam);
+    return 0;
+}
+
+int CExtToolControlBar::HitTestButton(int x, int y) const
+{
+    for (int i = 0; i < GetButtonsCount(); i++)
+    {
+        CExtBarButton* b = m_buttons[i];
+        if (b->IsVisible() && !b->IsHidden() && b->Rect().PtInRect(CPoint(x, y)))
+            return i;
+    }
+    return -1;
+}
+
+void CExtToolControlBar::ResolveClientPoint(CPoint& point) const
+{
+    if (point.x >= 0 && point.y >= 0)
+        return;
+    ::GetCursorPos(&point);
+    ScreenToClient(&point);
+}
+
+void CExtToolControlBar::RedrawButton(int nIndex, bool bUpdateNow)
+{
+    CExtBarButton* b = GetButtonPtr(nIndex);
+    if (b == NULL || GetSafeHwnd() == NULL || b->IsInvalidateSkipped())
+        return;
+    if (b->IsVisible() && !b->IsHidden())
+        InvalidateRect(&b->m_rc, TRUE);
+    if (bUpdateNow)
+        UpdateWindow();
+}
+
+void CExtToolControlBar::UpdateButtonCmdUI(int nIndex, bool bDisableIfNoHandler)
+{
+    CExtBarButton* b = GetButtonPtr(nIndex);
+    CWnd* target = b != NULL ? b->GetCmdTargetWnd() : NULL;
+    if (target != NULL)
+        b->OnUpdateCmdUI(target, bDisableIfNoHandler, nIndex);
+}
+
+void CExtBarButton::OnUpdateCmdUI(CWnd* pTarget, bool bDisableIfNoHandler, int nIndex)
+{
+    if (m_pBar == NULL || IsSeparator() || pTarget == NULL)
+        return;
+    if (m_pBar->IsMenuBarLike() && IsAbleToTrackMenu())
+        return;
+    if (m_pNode != NULL && (m_pNode->GetFlags() & 0x8) != 0)
+        return;
+    CExtToolControlBarCmdUI state(m_pBar, nIndex);
+    state.DoUpdate(pTarget, bDisableIfNoHandler);
+}
+
+void CExtToolControlBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
+{
+    CExtControlBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+    if (pTarget == NULL || GetDraggedBar() != NULL || (GetStyle() & WS_VISIBLE) == 0)
+        return;
+    for (int i = 0; i < GetButtonsCount(); i++)
+    {
+        CExtBarButton* b = m_buttons[i];
+        b->OnUpdateCmdUI(pTarget, bDisableIfNoHndler != FALSE, i);
+    }
+    UpdateDialogControls(pTarget, bDisableIfNoHndler);
+}
+
+void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
+{
+    if (GetSafeHwnd() == NULL)
+        return;
+    CPoint pt(x, y);
+    ResolveClientPoint(pt);
+    CRect client;
+    GetClientRect(&client);
+    CPoint screen(pt);
+    ClientToScreen(&screen);
+    const bool over = client.PtInRect(pt) && ::WindowFromPoint(screen) == m_hWnd;
+    int hover = over ? HitTestButton(pt.x, pt.y) : -1;
+    CExtBarButton* b = GetButtonPtr(hover);
+    if (b != NULL && (b->IsSeparator() || (b->IsDisabled() && !b->IsHoverAllowedWhenDisabled())))
+        hover = -1;
+    if (g_bMenuTracking && hover >= 0 && hover != m_nBtnIdxMenuTracking)
+    {
+        // Moving onto another drop-down button moves the open menu there.
+        CExtBarButton* nb = GetButtonPtr(hover);
+        if (m_nBtnIdxMenuTracking >= 0 && nb->IsAbleToTrackMenu() && nb->IsHoverTrackAllowed())
+            TrackButtonMenu(hover);
+        return;
+    }
+    if (hover == m_nBtnIdxHover)
+        return;
+    const HWND hWnd = m_hWnd;
+    CExtBarButton* old = GetButtonPtr(m_nBtnIdxHover);
+    m_nBtnIdxHover = hover;
+    bool suspend = false;
+    if (old != NULL)
+    {
+        old->SetHover(false);
+        old->OnHover(pt, false, suspend);
+        if (!::IsWindow(hWnd))
+            return;
+        RedrawButton(FindButtonIndex(old));
+    }
+    if (b != NULL && hover >= 0)
+    {
+        b->SetHover(true);
+        b->OnHover(pt, true, suspend);
+        if (!::IsWindow(hWnd))
+            return;
+        RedrawButton(hover);
+    }
+    if (hover >= 0)
+        SetTimer(kTimerHover, 100, NULL);
+    else
+        KillTimer(kTimerHover);
+    if (bUpdateWindow)
+        UpdateWindow();
+}
+
+bool CExtToolControlBar::TrackButtonMenu(int nIndex, bool bSelectAny, bool bDelayedTracking, bool bNoAnimation)
+{
+    CExtBarButton* b = GetButtonPtr(nIndex);
+    if (b == NULL || !b->IsAbleToTrackMenu() || GetSafeHwnd() == NULL)
+        return false;
+    if (bDelayedTracking)
+        return PostMessage(g_nMsgTrackButtonMenu, nIndex) != FALSE;
+    CRect rc = b->Rect();
+    b->OnTrackPopup(CPoint(rc.left, rc.bottom), bSelectAny, bNoAnimation);
+    return CExtBarButton::g_pTrackingMenuButton == b;
+}
+
+void CExtToolControlBar::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    const int index = HitTestButton(point.x, point.y);
+    CExtBarButton* b = GetButtonPtr(index);
+    if (b == NULL || b->IsSeparator())
+    {
+        CExtControlBar::OnLButtonDown(nFlags, point);
+        return;
+    }
+    UpdateButtonCmdUI(index);
+    if (index == m_nBtnIdxMenuTracking || (b->IsDisabled() && !b->IsAbleToTrackMenu()))
+        return;
+    const HWND hWnd = m_hWnd;
+    m_nBtnIdxCapture = index;
+    b->ModifyStyle(CExtBarButton::kStylePressed);
+    RedrawButton(index);
+    b->OnClick(point, true);
+    if (!::IsWindow(hWnd))
+        return;
+    CWnd* ctrl = GetButtonPtr(index) == b ? b->CtrlGet() : NULL;
+    if (g_bMenuTracking || (ctrl != NULL && (ctrl->GetSafeHwnd() == NULL || ctrl->IsWindowVisible())) ||
+        GetButtonPtr(index) != b)
+    {
+        m_nBtnIdxCapture = -1;
+        return;
+    }
+    CWnd::SetCapture();
+}
+
+void CExtToolControlBar::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    CExtBarButton* b = GetButtonPtr(m_nBtnIdxCapture);
+    if (b == NULL)
+    {
+        CExtControlBar::OnLButtonUp(nFlags, point);
+        return;
+    }
+    ResolveClientPoint(point);
+    const int index = m_nBtnIdxCapture;
+    m_nBtnIdxCapture = -1;
+    b->ResetTracking();
+    const bool onIt = HitTestButton(point.x, point.y) == index;
+    UINT style = b->GetStyle() & ~CExtBarButton::kStylePressed;
+    if (onIt && (style & 0x2) != 0 && !b->IsDisabled())
+        style = (style & ~CExtBarButton::kStyleIndeterminate) ^ CExtBarButton::kStyleChecked;
+    if (GetCapture() == this)
+        ReleaseCapture();
+    const HWND hWnd = m_hWnd;
+    if (onIt)
+    {
+        b->ModifyStyle(0, CExtBarButton::kStylePressed);
+        b->OnClick(point, false);
+        if (!::IsWindow(hWnd) || GetButtonPtr(index) != b)
+            return;
+    }
+    RedrawButton(index);
+    if (!g_bMenuTracking)
+    {
+        SetButtonStyle(index, style);
+        UpdateButtonCmdUI(index);
+    }
+    UpdateHover(-1, -1, false);
+}
+
+void CExtToolControlBar::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    const int index = HitTestButton(point.x, point.y);
+    CExtBarButton* b = GetButtonPtr(index);
+    if (b == NULL)
+    {
+        if (IsFloating())
+            CExtControlBar::OnLButtonDblClk(nFlags, point);
+        return;
+    }
+    const HWND hWnd = m_hWnd;
+    if (b->OnDblClick(point) || !::IsWindow(hWnd))
+        return;
+    if (b->IsSeparator())
+    {
+        if (!IsFloating() && IsDockingChangeAllowed())
+            ToggleDocking();
+        return;
+    }
+    // A double click acts as a second click.
+    SendMessage(WM_LBUTTONUP, nFlags, MAKELPARAM(point.x, point.y));
+    if (::IsWindow(hWnd))
+        SendMessage(WM_LBUTTONDOWN, nFlags, MAKELPARAM(point.x, point.y));
+}
+
+void CExtToolControlBar::OnMouseMove(UINT nFlags, CPoint point)
+{
+    CExtBarButton* b = GetButtonPtr(m_nBtnIdxCapture);
+    if (b == NULL)
+    {
+        UpdateHover(point.x, point.y);
+        CExtControlBar::OnMouseMove(nFlags, point);
+        return;
+    }
+    // Pressed while the pointer is over the captured button only.
+    const bool onIt = HitTestButton(point.x, point.y) == m_nBtnIdxCapture;
+    const UINT style = b->GetStyle();
+    const UINT wanted = onIt ? style | CExtBarButton::kStylePressed : style & ~CExtBarButton::kStylePressed;
+    SetButtonStyle(m_nBtnIdxCapture, wanted);
+}
+
+void CExtToolControlBar::OnCancelMode()
+{
+    CExtControlBar::OnCancelMode();
+    CExtBarButton* b = GetButtonPtr(m_nBtnIdxCapture);
+    if (b != NULL)
+    {
+        b->ModifyStyle(0, CExtBarButton::kStylePressed);
+        RedrawButton(m_nBtnIdxCapture);
+    }
+    m_nBtnIdxCapture = -1;
+    if (GetCapture() == this)
+        ReleaseCapture();
+    UpdateHover(-32767, -32767, false);
+}
+
+void CExtToolControlBar::OnCaptureChanged(CWnd* pWnd)
+{
+    CExtControlBar::OnCaptureChanged(pWnd);
+    if (pWnd != this && m_nBtnIdxCapture >= 0)
+    {
+        CExtBarButton* b = GetButtonPtr(m_nBtnIdxCapture);
+        if (b != NULL)
+            b->ModifyStyle(0, CExtBarButton::kStylePressed);
+        RedrawButton(m_nBtnIdxCapture);
+        m_nBtnIdxCapture = -1;
+    }
+}
+
+void CExtToolControlBar::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kTimerHover)
+    {
+        if (m_nBtnIdxCapture < 0)
+            UpdateHover();
+        if (m_nBtnIdxHover < 0)
+            KillTimer(kTimerHover);
+        return;
+    }
+    if (nIDEvent == kTimerDelayedLayout)
+    {
+        if (CExtPopupMenuWnd::IsMenuTracking() || g_bMenuTracking || GetDraggedBar() != NULL)
+            return;
+        KillTimer(kTimerDelayedLayout);
+        CFrameWnd* frame = GetParentFrame();
+        if (frame != NULL)
+            frame->RecalcLayout(TRUE);
+        if (frame != NULL && frame->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)))
+            frame->SendMessage(WM_NCPAINT);
+        return;
+    }
+    CExtControlBar::OnTimer(nIDEvent);
+}
+
+void CExtToolControlBar::OnSize(UINT nType, int cx, int cy)
+{
+    CExtControlBar::OnSize(nType, cx, cy);
+    RecalcButtonPositions();
+    Invalidate();
+}
+
+void CExtToolControlBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    CExtControlBar::OnWindowPosChanged(lpwndpos);
+    RecalcButtonPositions();
+}
+
+int CExtToolControlBar::GetHelpHitTestResult(int x, int y) const
+{
+    CExtBarButton* b = GetButtonPtr(HitTestButton(x, y));
+    if (b == NULL || b->IsSeparator())
+        return -1;
+    return b->OnHelpHitTest(CPoint(x, y));
+}
+
+INT_PTR CExtToolControlBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
+{
+    CExtBarButton* b = GetButtonPtr(HitTestButton(point.x, point.y));
+    if (b == NULL || b->IsSeparator())
+        return -1;
+    return b->OnToolHitTest(point, pTI);
+}

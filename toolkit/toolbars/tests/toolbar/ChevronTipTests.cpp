@@ -1,0 +1,137 @@
+// The chevron's menu of hidden buttons, its tip, and the buttons' tool tips.
+#include "ToolBarFixture.h"
+
+#include "PopupMenuWnd.h"
+
+namespace
+{
+
+class ChevronTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        CExtToolControlBar::g_bShowScreenTips = true;
+        CExtToolControlBar::g_bShowShortcutKeysInTips = false;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PumpPending();
+        f.Destroy();
+    }
+    void Narrow(int cx)
+    {
+        CRect rc;
+        f.pBar->GetClientRect(&rc);
+        f.pBar->SetWindowPos(NULL, 0, 0, cx, rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        f.pBar->RecalcButtonPositions();
+    }
+    std::vector<UINT> MenuIds(CExtBarContentExpandButton* ce)
+    {
+        std::unique_ptr<CExtPopupMenuWnd> popup(new CExtPopupMenuWnd);
+        popup->CreatePopupMenu(f.pFrame->m_hWnd);
+        popup->m_dwTrackFlags = ce->GetTrackPopupFlags() | 0x800;
+        ce->FillChevronMenu(popup.get());
+        std::vector<UINT> ids;
+        for (int i = 0; i < popup->GetItemCount(); i++)
+            ids.push_back(popup->GetItemCmdID(i));
+        return ids;
+    }
+    ToolBarFrame f;
+};
+
+TEST_F(ChevronTest, TheMenuListsTheHiddenButtonsInBarOrderWithoutSeparators)
+{
+    f.Create(600);
+    Narrow(60);
+    CExtBarContentExpandButton* ce = f.pBar->GetContentExpandButton();
+    ASSERT_LE(3, ce->m_arrHidden.GetSize());
+    std::vector<UINT> expected;
+    for (INT_PTR i = 0; i < ce->m_arrHidden.GetSize(); i++)
+        if (!ce->m_arrHidden[i]->IsSeparator())
+            expected.push_back(ce->m_arrHidden[i]->GetCmdID());
+    // The tool bar's menu shows bar contents: separators go. Without a frame
+    // that lists panels nothing follows the buttons.
+    EXPECT_EQ(0x10000u, ce->GetTrackPopupFlags() & 0x10000);
+    EXPECT_EQ(expected, MenuIds(ce));
+}
+
+TEST_F(ChevronTest, WithNothingHiddenAndNoPanelOptionThePressOpensNothing)
+{
+    f.Create(600);
+    f.pBar->m_nOptions &= ~CExtToolControlBar::kOptShowHidePanels;
+    CExtBarContentExpandButton* ce = f.pBar->GetContentExpandButton();
+    ASSERT_EQ(0, ce->m_arrHidden.GetSize());
+    EXPECT_TRUE(ce->IsEmptyChevron());
+    f.pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ce->Rect().CenterPoint().x, ce->Rect().CenterPoint().y));
+    f.pBar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ce->Rect().CenterPoint().x, ce->Rect().CenterPoint().y));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(nullptr, CExtBarButton::g_pTrackingMenuButton);
+}
+
+TEST_F(ChevronTest, TheChevronOpensAndASecondPressClosesIt)
+{
+    f.Create(600);
+    Narrow(60);
+    CExtBarContentExpandButton* ce = f.pBar->GetContentExpandButton();
+    const CPoint pt = ce->Rect().CenterPoint();
+    f.pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(ce, CExtBarButton::g_pTrackingMenuButton);
+    f.pBar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    ce->OnClick(pt, true);
+    PumpPending();
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+TEST_F(ChevronTest, TheChevronTipFallsBackToItsEnglishText)
+{
+    f.Create(600);
+    TOOLINFO ti = {};
+    CExtBarContentExpandButton* ce = f.pBar->GetContentExpandButton();
+    EXPECT_EQ(-1, ce->OnToolHitTest(ce->Rect().CenterPoint(), NULL));
+    EXPECT_EQ(0xE001, ce->OnToolHitTest(ce->Rect().CenterPoint(), &ti));
+    // The test program carries no toolkit strings: the fallback is used.
+    EXPECT_STREQ(_T("Where are buttons?"), ti.lpszText);
+    free(ti.lpszText);
+}
+
+TEST_F(ChevronTest, ButtonTipsAddTheShortcutOnlyWhenAskedAndVanishWhenOff)
+{
+    f.Create(600);
+    LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(f.pBar->m_hWnd);
+    g_CmdManagerHolder->GetCommand(profile, ID_TB_CUT)->m_sAccelText = _T("Ctrl+X");
+    struct
+    {
+        bool tips, keys;
+        UINT id;
+        int result;
+        LPCTSTR text;
+    } const cases[] = {
+        {true, false, ID_TB_CUT, ID_TB_CUT, _T("Cut")},
+        {true, true, ID_TB_CUT, ID_TB_CUT, _T("Cut (Ctrl+X)")},
+        {true, true, ID_TB_SAVE, ID_TB_SAVE, _T("Save")}, // no accelerator text
+        {false, true, ID_TB_CUT, -1, NULL},
+    };
+    for (const auto& c : cases)
+    {
+        CExtToolControlBar::g_bShowScreenTips = c.tips;
+        CExtToolControlBar::g_bShowShortcutKeysInTips = c.keys;
+        TOOLINFO ti = {};
+        const INT_PTR result = f.pBar->OnToolHitTest(f.Centre(c.id), &ti);
+        EXPECT_EQ(c.result, result) << c.tips << c.keys << c.id;
+        if (c.text != NULL)
+        {
+            EXPECT_STREQ(c.text, ti.lpszText);
+            EXPECT_EQ(f.Button(c.id)->Rect(), CRect(ti.rect));
+            EXPECT_EQ(f.pBar->m_hWnd, ti.hwnd);
+        }
+        if (ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK)
+            free(ti.lpszText);
+    }
+    // A command without a tooltip text gives none.
+    g_CmdManagerHolder->GetCommand(profile, ID_TB_CUT)->m_sTipTool.Empty();
+    CExtToolControlBar::g_bShowScreenTips = true;
+    TOOLINFO ti = {};
+    EXPECT_EQ(-1, f.pBar->OnToolHitTest(f.Centre(ID_TB_CUT), &ti));
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// Clicks reaching the frame, the frame's command update driving the buttons,
+// and drop-down menus.
+#include "ToolBarFixture.h"
+
+#include "PopupMenuWnd.h"
+
+namespace
+{
+
+class InputTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PumpPending();
+        f.Destroy();
+    }
+    void Send(UINT msg, CPoint pt)
+    {
+        f.pBar->SendMessage(msg, msg == WM_MOUSEMOVE ? 0 : MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    }
+    ToolBarFrame f;
+};
+
+TEST_F(InputTest, PressAndReleaseGiveTheFrameExactlyOneCommand)
+{
+    f.Create();
+    const CPoint pt = f.Centre(ID_TB_CUT);
+    Send(WM_LBUTTONDOWN, pt);
+    EXPECT_TRUE(f.Button(ID_TB_CUT)->IsPressed());
+    EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_CUT), f.pBar->GetPressedButton());
+    Send(WM_LBUTTONUP, pt);
+    PumpPending();
+    EXPECT_EQ(std::vector<UINT>{ID_TB_CUT}, f.pFrame->m_commands);
+    EXPECT_FALSE(f.Button(ID_TB_CUT)->IsPressed());
+    EXPECT_EQ(-1, f.pBar->GetPressedButton());
+}
+
+TEST_F(InputTest, ReleasingOffTheButtonGivesNoCommandAndMovingBackShowsThePress)
+{
+    f.Create();
+    const CPoint pt = f.Centre(ID_TB_CUT), off = f.Centre(ID_TB_PRINT);
+    Send(WM_LBUTTONDOWN, pt);
+    Send(WM_MOUSEMOVE, off);
+    EXPECT_FALSE(f.Button(ID_TB_CUT)->IsPressed());
+    Send(WM_MOUSEMOVE, pt);
+    EXPECT_TRUE(f.Button(ID_TB_CUT)->IsPressed());
+    Send(WM_MOUSEMOVE, off);
+    Send(WM_LBUTTONUP, off);
+    PumpPending();
+    EXPECT_TRUE(f.pFrame->m_commands.empty());
+    EXPECT_FALSE(f.Button(ID_TB_CUT)->IsPressed());
+}
+
+TEST_F(InputTest, ADisabledButtonTakesNoPressAndASeparatorNoCommand)
+{
+    f.Create();
+    f.Button(ID_TB_CUT)->ModifyStyle(CExtBarButton::kStyleDisabled);
+    // The press runs the button's update first; a handler exists, so keep it
+    // disabled through the frame's flag-free path: use Save, whose handler disables.
+    f.pFrame->m_bSaveEnabled = false;
+    const CPoint save = f.Centre(ID_TB_SAVE);
+    Send(WM_LBUTTONDOWN, save);
+    Send(WM_LBUTTONUP, save);
+    const CPoint sep = f.pBar->GetButtonPtr(2)->Rect().CenterPoint();
+    Send(WM_LBUTTONDOWN, sep);
+    Send(WM_LBUTTONUP, sep);
+    PumpPending();
+    EXPECT_TRUE(f.pFrame->m_commands.empty());
+    EXPECT_TRUE(f.Button(ID_TB_SAVE)->IsDisabled());
+}
+
+// A button whose release destroys its own bar.
+class CBarKillerButton : public CExtBarButton
+{
+public:
+    using CExtBarButton::CExtBarButton;
+    int m_nClicks = 0;
+    void OnClick(CPoint, bool bDown) override
+    {
+        if (bDown)
+            return;
+        m_nClicks++;
+        GetBar()->DestroyWindow();
+    }
+};
+
+TEST_F(InputTest, AButtonThatDestroysItsBarOnClickLeavesNoCrashAndNoSecondClick)
+{
+    f.Create();
+    // Counted outside the button, which dies with the bar.
+    static int s_clicks = 0;
+    s_clicks = 0;
+    struct Killer : CBarKillerButton
+    {
+        using CBarKillerButton::CBarKillerButton;
+        void OnClick(CPoint pt, bool bDown) override
+        {
+            s_clicks += bDown ? 0 : 1;
+            CBarKillerButton::OnClick(pt, bDown);
+        }
+    };
+    ASSERT_TRUE(f.pBar->InsertSpecButton(0, new Killer(f.pBar, ID_TB_ITEM1)));
+    PumpPending();
+    const HWND hBar = f.pBar->m_hWnd;
+    const CPoint pt = f.pBar->GetButtonPtr(0)->Rect().CenterPoint();
+    Send(WM_LBUTTONDOWN, pt);
+    ::SendMessage(hBar, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    PumpPending();
+    EXPECT_FALSE(::IsWindow(hBar));
+    EXPECT_EQ(1, s_clicks);
+    f.pBar = nullptr;
+}
+
+TEST_F(InputTest, TheIdlePassEnablesDisablesAndChecksButtonsAndTheCommandItems)
+{
+    f.Create();
+    ASSERT_TRUE(f.pBar->InsertButton(0, 0x7777)); // nobody handles it
+    f.pFrame->m_bSaveEnabled = false;
+    f.pFrame->m_nCopyCheck = 1;
+    f.pBar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_TRUE(f.Button(ID_TB_SAVE)->IsDisabled());
+    EXPECT_FALSE(f.Button(ID_TB_CUT)->IsDisabled());
+    EXPECT_TRUE(f.Button(0x7777)->IsDisabled()) << "no handler: disabled";
+    EXPECT_TRUE(f.Button(ID_TB_COPY)->IsChecked());
+    LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(f.pBar->m_hWnd);
+    EXPECT_FALSE(g_CmdManagerHolder->GetCommand(profile, ID_TB_SAVE)->IsEnabled());
+    EXPECT_TRUE(g_CmdManagerHolder->GetCommand(profile, ID_TB_COPY)->IsChecked());
+
+    f.pFrame->m_bSaveEnabled = true;
+    f.pFrame->m_nCopyCheck = 0;
+    f.pBar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_FALSE(f.Button(ID_TB_SAVE)->IsDisabled());
+    EXPECT_FALSE(f.Button(ID_TB_COPY)->IsChecked());
+    EXPECT_TRUE(g_CmdManagerHolder->GetCommand(profile, ID_TB_SAVE)->IsEnabled());
+}
+
+TEST_F(InputTest, AMenuButtonOpensItsPopupAndASecondPressClosesIt)
+{
+    f.Create();
+    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
+    ASSERT_TRUE(f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
+    PumpPending();
+    const CPoint pt = f.Centre(ID_TB_SAVE);
+    Send(WM_LBUTTONDOWN, pt);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(f.Button(ID_TB_SAVE), CExtBarButton::g_pTrackingMenuButton);
+    EXPECT_TRUE(CExtToolControlBar::g_bMenuTracking);
+    EXPECT_EQ(index, f.pBar->GetMenuTrackingButton());
+    EXPECT_EQ(-1, f.pBar->GetPressedButton()) << "the menu, not the capture, has the mouse";
+    Send(WM_LBUTTONUP, pt);
+    PumpPending();
+    EXPECT_TRUE(f.pFrame->m_commands.empty()) << "a menu button runs no command itself";
+
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpPending();
+    EXPECT_FALSE(CExtToolControlBar::g_bMenuTracking);
+    EXPECT_EQ(nullptr, CExtBarButton::g_pTrackingMenuButton);
+    EXPECT_EQ(-1, f.pBar->GetMenuTrackingButton());
+}
+
+TEST_F(InputTest, RemovingAllButtonsWhileTheirMenuIsOpenClosesIt)
+{
+    f.Create();
+    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
+    ASSERT_TRUE(f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
+    ASSERT_TRUE(f.pBar->TrackButtonMenu(index));
+    ASSERT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    f.pBar->RemoveAllButtons();
+    PumpPending();
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(nullptr, CExtBarButton::g_pTrackingMenuButton);
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// Keyboard access of a tool bar (mnemonics, tab order, no arrow navigation)
+// and the customization hooks that work without a live site.
+#include "ToolBarFixture.h"
+
+#include "ExtCustomizeCmdTreeNode.h"
+
+namespace
+{
+
+class KeyboardTest : public testing::Test
+{
+protected:
+    void TearDown() override { f.Destroy(); }
+    CExtCmdItem* Item(UINT id)
+    {
+        return g_CmdManagerHolder->GetCommand(g_CmdManagerHolder->GetProfileNameForWnd(f.pBar->m_hWnd), id);
+    }
+    ToolBarFrame f;
+};
+
+TEST_F(KeyboardTest, TheMnemonicIsTheCharacterAfterTheFirstAmpersandOfAShownButton)
+{
+    f.Create();
+    Item(ID_TB_OPEN)->m_sToolbarText = _T("&Open");
+    Item(ID_TB_CUT)->m_sToolbarText = _T("Cu&t && &X");
+    Item(ID_TB_PASTE)->m_sToolbarText = _T("&paste");
+    struct
+    {
+        TCHAR ch;
+        UINT id;
+    } const cases[] = {{_T('o'), ID_TB_OPEN}, {_T('O'), ID_TB_OPEN},  {_T('t'), ID_TB_CUT},
+                       {_T('x'), 0},          {_T('P'), ID_TB_PASTE}, {_T('q'), 0}};
+    for (const auto& c : cases)
+    {
+        const int index = f.pBar->FindButtonByMnemonic(c.ch);
+        EXPECT_EQ(c.id == 0 ? -1 : f.pBar->CommandToIndex(c.id), index) << (char)c.ch;
+    }
+    f.Button(ID_TB_OPEN)->ModifyStyle(CExtBarButton::kStyleHidden);
+    EXPECT_EQ(-1, f.pBar->FindButtonByMnemonic(_T('o'))) << "hidden buttons have no mnemonic";
+}
+
+TEST_F(KeyboardTest, TabOrderHoldsTheShownButtonsAndArrowKeysStayOffInAToolBar)
+{
+    f.Create();
+    f.Button(ID_TB_PASTE)->ModifyStyle(CExtBarButton::kStyleHidden);
+    f.pBar->RecalcButtonPositions();
+    CExtToolControlBar::ButtonArray_t order;
+    ASSERT_TRUE(f.pBar->GetTabOrderButtons(order));
+    std::vector<UINT> ids;
+    for (INT_PTR i = 0; i < order.GetSize(); i++)
+        ids.push_back(order[i]->GetCmdID());
+    // The chevron is a shown leaf too and ends the order.
+    const std::vector<UINT> expected = {ID_TB_OPEN, ID_TB_SAVE, ID_TB_CUT, ID_TB_COPY, ID_TB_PRINT, 0xFFFFFFBE};
+    EXPECT_EQ(expected, ids);
+    const int cut = f.pBar->CommandToIndex(ID_TB_CUT);
+    for (UINT vk : {VK_TAB, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN})
+        EXPECT_EQ(-1, f.pBar->NavigateByKey(vk, cut)) << vk;
+    EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_COPY), f.pBar->GetNextVisibleButton(cut, true, false));
+    EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_SAVE), f.pBar->GetNextVisibleButton(cut, false, false));
+}
+
+TEST_F(KeyboardTest, TheBarsNameFallsBackToTheWindowTextThenToItsControlId)
+{
+    f.Create();
+    CExtCustomizeSite::TOOLBAR_INFO info;
+    f.pBar->FillCustomizeBarInfo(&info);
+    EXPECT_STREQ(_T("Toolbar #0000E800"), info.m_strName);
+    f.pBar->SetWindowText(_T("Trips"));
+    f.pBar->FillCustomizeBarInfo(&info);
+    EXPECT_STREQ(_T("Trips"), info.m_strName);
+    LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(f.pBar->m_hWnd);
+    CExtCmdItem* item = g_CmdManagerHolder->AllocCommand(profile, AFX_IDW_TOOLBAR);
+    ASSERT_NE(nullptr, item);
+    item->m_sMenuText = _T("Standard");
+    f.pBar->FillCustomizeBarInfo(&info);
+    EXPECT_STREQ(_T("Standard"), info.m_strName);
+}
+
+TEST_F(KeyboardTest, NodesBeforeAnIndexAndTheDropPositionCutPoints)
+{
+    f.Create();
+    CExtCustomizeCmdTreeNode nodes[4];
+    const UINT withNodes[] = {ID_TB_OPEN, ID_TB_SAVE, ID_TB_CUT, ID_TB_COPY};
+    for (int i = 0; i < 4; i++)
+        f.Button(withNodes[i])->SetCmdNode(&nodes[i]);
+    bool sep = false;
+    EXPECT_EQ(2, f.pBar->CountNodeButtonsBefore(3, &sep)) << "open and save; the separator has none";
+    EXPECT_TRUE(sep);
+    EXPECT_EQ(4, f.pBar->CountNodeButtonsBefore(5, &sep));
+    EXPECT_FALSE(sep);
+    EXPECT_TRUE(f.pBar->HasCustomizableButtons());
+
+    // A 40-pixel button from x = 100: cuts at 110 and 130.
+    CExtBarButton* b = f.Button(ID_TB_CUT);
+    b->SetRect(CRect(100, 0, 140, 22));
+    const struct
+    {
+        int x, pos;
+    } cases[] = {{100, -1}, {110, -1}, {111, -2}, {129, -2}, {130, 1}, {139, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.pos, b->OnCustomizeCalcDropPos(CPoint(c.x, 10), false)) << c.x;
+    EXPECT_EQ(0, f.Button(ID_TB_PASTE)->OnCustomizeCalcDropPos(CPoint(0, 0), false)) << "no node";
+    for (UINT id : withNodes)
+        f.Button(id)->SetCmdNode(NULL);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// Fixtures of the tool-bar tests: a frame that docks a tool bar loaded from
+// the test resource at the top, records the commands it receives and
+// answers the update of two commands; and a 32-bit memory bitmap to paint
+// a bar into.
+#pragma once
+
+#include <afxext.h>
+#include <afxpriv.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../../../../platform/win/tests/test_util.h"
+#include "ExtCmdManager.h"
+#include "ExtToolControlBar.h"
+#include "ToolkitLifetime.h"
+#include "toolbar_ids.h"
+
+// The frame: commands it received, and update handlers driven by flags.
+class CTestBarFrame : public CFrameWnd
+{
+public:
+    std::vector<UINT> m_commands;
+    bool m_bSaveEnabled = true;
+    int m_nCopyCheck = 0;
+    // Run by the command handler (a handler that destroys the bar, say).
+    std::function<void()> m_onCommand;
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        const UINT id = LOWORD(wParam);
+        if (id >= ID_TB_OPEN && id <= ID_TB_ITEM2)
+        {
+            m_commands.push_back(id);
+            if (m_onCommand)
+                m_onCommand();
+            return TRUE;
+        }
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+
+protected:
+    afx_msg void OnAnyCommand(UINT) {}
+    afx_msg void OnUpdateSave(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bSaveEnabled); }
+    afx_msg void OnUpdateCopy(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_nCopyCheck); }
+    DECLARE_MESSAGE_MAP()
+};
+
+struct ToolBarFrame
+{
+    CTestBarFrame* pFrame = nullptr;
+    CWnd* pPane = nullptr;
+    CExtToolControlBar* pBar = nullptr;
+
+    // A frame of the given client width with the test bar docked at the top.
+    void Create(int cx = 600, bool bLoad = true)
+    {
+        ExtToolkitStartUp();
+        pFrame = new CTestBarFrame;
+        ASSERT_TRUE(pFrame->Create(NULL, _T("toolbar"), WS_OVERLAPPEDWINDOW, CRect(20, 20, 20 + cx + 16, 300)));
+        pPane = new CWnd;
+        ASSERT_TRUE(pPane->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), pFrame, AFX_IDW_PANE_FIRST));
+        g_CmdManagerHolder->SetupProfile(_T("ToolBarTests"), pFrame->m_hWnd);
+        ASSERT_TRUE(CExtControlBar::FrameEnableDocking(pFrame));
+        pBar = new CExtToolControlBar;
+        pBar->m_bAutoDelete = TRUE;
+        ASSERT_TRUE(pBar->Create(NULL, pFrame, AFX_IDW_TOOLBAR, 0x50002814));
+        if (bLoad)
+            ASSERT_TRUE(pBar->LoadToolBar(IDR_TEST_BAR));
+        pBar->EnableDocking(CBRS_ALIGN_TOP);
+        pFrame->DockControlBar(pBar, AFX_IDW_DOCKBAR_TOP);
+        pFrame->ShowWindow(SW_SHOWNA);
+        SetClientWidth(cx);
+    }
+    void SetClientWidth(int cx)
+    {
+        CRect rcWnd, rcClient;
+        pFrame->GetWindowRect(&rcWnd);
+        pFrame->GetClientRect(&rcClient);
+        pFrame->SetWindowPos(NULL, 0, 0, cx + rcWnd.Width() - rcClient.Width(), rcWnd.Height(),
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        pFrame->RecalcLayout();
+        PumpPending();
+    }
+    CExtBarButton* Button(UINT id) const { return pBar->GetButtonPtr(pBar->CommandToIndex(id)); }
+    CPoint Centre(UINT id) const { return Button(id)->Rect().CenterPoint(); }
+    void Destroy()
+    {
+        if (pFrame != nullptr && pFrame->m_hWnd != NULL)
+            pFrame->DestroyWindow();
+        delete pPane;
+        pFrame = nullptr;
+        pPane = nullptr;
+        pBar = nullptr;
+        PumpPending();
+        g_CmdManagerHolder->RemoveProfile(_T("ToolBarTests"), true);
+    }
+};
+
+// A 32-bit top-down bitmap selected into a memory DC.
+class BarBitmap
+{
+public:
+    BarBitmap(int cx, int cy) : m_cx(cx)
+    {
+        m_dc.CreateCompatibleDC(NULL);
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.bmiHeader.biWidth = cx;
+        bmi.bmiHeader.biHeight = -cy;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        bmi.bmiHeader.biCompression = BI_RGB;
+        m_bmp.Attach(::CreateDIBSection(m_dc, &bmi, DIB_RGB_COLORS, (void**)&m_pBits, NULL, 0));
+        m_pOld = m_dc.SelectObject(&m_bmp);
+        m_dc.FillSolidRect(0, 0, cx, cy, RGB(255, 0, 255));
+    }
+    ~BarBitmap() { m_dc.SelectObject(m_pOld); }
+    COLORREF Px(int x, int y) const
+    {
+        ::GdiFlush();
+        const DWORD v = m_pBits[y * m_cx + x];
+        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
+    // The pixels of a rectangle, row by row.
+    std::vector<COLORREF> Pixels(const CRect& rc) const
+    {
+        std::vector<COLORREF> v;
+        for (int y = rc.top; y < rc.bottom; y++)
+            for (int x = rc.left; x < rc.right; x++)
+                v.push_back(Px(x, y));
+        return v;
+    }
+    CDC m_dc;
+
+private:
+    int m_cx;
+    CBitmap m_bmp;
+    CBitmap* m_pOld = nullptr;
+    DWORD* m_pBits = nullptr;
+};
