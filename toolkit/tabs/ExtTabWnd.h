@@ -2,7 +2,7 @@
 // display order, also chained to their neighbours for grouped mode), keeps one
 // selected item and the style words. Items, styles, selection, creation,
 // layout, hit testing, painting and the strip buttons are here; mouse
-// tracking beyond the strip buttons and several-rows mode are not built yet.
+// tracking, drag, tips and several-rows mode are here too.
 // Indexes are display positions from 0; a bad index answers NULL, -1 or false
 // and never throws. Changes take an update flag: false only marks the layout
 // dirty, true also lays out and repaints a visible window at once.
@@ -339,6 +339,10 @@ protected:
     void HideTips();
     void ShowTip(LPCTSTR text, const CRect& rect);
     void OnHoverSelectTimer();
+    // Layout steps shared by the single-row and several-rows passes.
+    bool RecalcLayoutRows(const CRect& layout, CDC& dc);
+    void PlaceStripButtons(const CRect& layout, const CRect& strip, const CSize& button, int trailing);
+    void PlaceItemCloseButton(TAB_ITEM_INFO* item, const CRect& client);
     // Takes the strip's band of the parent's client area.
     void OnSizeParent(AFX_SIZEPARENTPARAMS* layout);
 
