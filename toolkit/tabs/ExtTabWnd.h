@@ -19,6 +19,7 @@
 #define ZV_TAB_WND_CLASS _T("Calvadi-TabWindow")
 
 class CExtBitmap;
+class CExtPopupMenuTipWnd;
 // Makes a loaded bitmap 32 bits with its magenta pixels fully transparent,
 // as the toolkit's built-in glyphs are drawn.
 void ExtKeyOutMagenta(CExtBitmap& bitmap);
@@ -326,6 +327,11 @@ public:
     bool ScheduleHoverSelect(int index, UINT delay);
     int GetHoverSelectIndex() const { return m_nHoverSelectIndex; }
     bool IsDragging() const { return m_bDragging; }
+    // The shared popup tip while the toolkit's menu-tip option is on (it is
+    // by default); NULL leaves tips to the strip's own tool tip control.
+    virtual CExtPopupMenuTipWnd* GetMenuTipWnd();
+    virtual void ShowMenuTip(CExtPopupMenuTipWnd* tip, const RECT& screenRect, LPCTSTR text);
+    static bool g_bUseMenuTips;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     virtual int GetHoverIndex() const { return m_nHoverPaintCode; }
     virtual int GetPushedIndex() const { return m_nPushedCode; }
@@ -337,7 +343,8 @@ protected:
     void OnSmoothScrollTimer();
     bool HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void HideTips();
-    void ShowTip(LPCTSTR text, const CRect& rect);
+    // rect in client coordinates; the menu tip takes it grown by menuTipGrow.
+    void ShowTip(LPCTSTR text, const CRect& rect, int menuTipGrow = 0);
     void OnHoverSelectTimer();
     // Layout steps shared by the single-row and several-rows passes.
     bool RecalcLayoutRows(const CRect& layout, CDC& dc);
