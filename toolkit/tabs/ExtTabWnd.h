@@ -2,7 +2,7 @@
 // display order, also chained to their neighbours for grouped mode), keeps one
 // selected item and the style words. Items, styles, selection, creation,
 // layout, hit testing, painting and the strip buttons are here; mouse
-// tracking beyond the strip buttons and several-rows mode are not built yet.
+// tracking, drag, tips and several-rows mode are here too.
 // Indexes are display positions from 0; a bad index answers NULL, -1 or false
 // and never throws. Changes take an update flag: false only marks the layout
 // dirty, true also lays out and repaints a visible window at once.
@@ -19,6 +19,7 @@
 #define ZV_TAB_WND_CLASS _T("Calvadi-TabWindow")
 
 class CExtBitmap;
+class CExtPopupMenuTipWnd;
 // Makes a loaded bitmap 32 bits with its magenta pixels fully transparent,
 // as the toolkit's built-in glyphs are drawn.
 void ExtKeyOutMagenta(CExtBitmap& bitmap);
@@ -326,6 +327,11 @@ public:
     bool ScheduleHoverSelect(int index, UINT delay);
     int GetHoverSelectIndex() const { return m_nHoverSelectIndex; }
     bool IsDragging() const { return m_bDragging; }
+    // The shared popup tip while the toolkit's menu-tip option is on (it is
+    // by default); NULL leaves tips to the strip's own tool tip control.
+    virtual CExtPopupMenuTipWnd* GetMenuTipWnd();
+    virtual void ShowMenuTip(CExtPopupMenuTipWnd* tip, const RECT& screenRect, LPCTSTR text);
+    static bool g_bUseMenuTips;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     virtual int GetHoverIndex() const { return m_nHoverPaintCode; }
     virtual int GetPushedIndex() const { return m_nPushedCode; }
@@ -337,8 +343,13 @@ protected:
     void OnSmoothScrollTimer();
     bool HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void HideTips();
-    void ShowTip(LPCTSTR text, const CRect& rect);
+    // rect in client coordinates; the menu tip takes it grown by menuTipGrow.
+    void ShowTip(LPCTSTR text, const CRect& rect, int menuTipGrow = 0);
     void OnHoverSelectTimer();
+    // Layout steps shared by the single-row and several-rows passes.
+    bool RecalcLayoutRows(const CRect& layout, CDC& dc);
+    void PlaceStripButtons(const CRect& layout, const CRect& strip, const CSize& button, int trailing);
+    void PlaceItemCloseButton(TAB_ITEM_INFO* item, const CRect& client);
     // Takes the strip's band of the parent's client area.
     void OnSizeParent(AFX_SIZEPARENTPARAMS* layout);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "PaintManager.h"
 
@@ -320,6 +321,8 @@ bool CExtTabWnd::RecalcLayout()
     bool fit = (style & __ETWS_EQUAL_WIDTHS) != 0 && !grouped;
     CClientDC dc(this);
     CExtTabLayoutFontPass fonts(*this);
+    if (IsMultiRow() && !grouped)
+        return RecalcLayoutRows(layout, dc);
 
     // Measure: extent along the strip and the largest thickness.
     int extent = grouped ? 10 : 0;
@@ -433,12 +436,7 @@ bool CExtTabWnd::RecalcLayout()
     if (fit && visible > 0 && (extent > stripLength || (style & __ETWS_FULL_WIDTH)))
         equal = std::max(24, stripLength / visible);
 
-    CRect buttonRect(CPoint(0, 0), button);
-    if (horizontal)
-        buttonRect.OffsetRect(layout.right - trailing - button.cx - 2, strip.top + (strip.Height() - button.cy) / 2);
-    else
-        buttonRect.OffsetRect(strip.left + (strip.Width() - button.cx) / 2, layout.bottom - trailing - button.cy - 2);
-    LayoutStripButtons(buttonRect, horizontal ? button.cx : button.cy, kButtonGap);
+    PlaceStripButtons(layout, strip, button, trailing);
 
     // Place the items.
     m_bTextTruncated = false;
@@ -475,19 +473,7 @@ bool CExtTabWnd::RecalcLayout()
             client.OffsetRect(start - m_nScrollPos, 0);
         else
             client.OffsetRect(0, start - m_nScrollPos);
-        CSize close(0, 0);
-        MeasureItemCloseButton(close, item);
-        if (close.cx > 0 && close.cy > 0)
-        {
-            CRect closeRect(CPoint(0, 0), close);
-            if (horizontal)
-                closeRect.OffsetRect(client.right - close.cx - 3, client.top + (client.Height() - close.cy) / 2);
-            else
-                closeRect.OffsetRect(client.left + (client.Width() - close.cx) / 2, client.bottom - close.cy - 3);
-            item->SetCloseButtonRect(closeRect);
-        }
-        else
-            item->SetCloseButtonRect(CRect(0, 0, 0, 0));
+        PlaceItemCloseButton(item, client);
         int nearEdge = (horizontal ? client.left : client.top) - start;
         int farEdge = (horizontal ? client.right : client.bottom) - start;
         if (m_nFirstVisibleIndex < 0 && farEdge >= 0)
@@ -501,6 +487,135 @@ bool CExtTabWnd::RecalcLayout()
         m_nFirstVisibleIndex = m_nLastVisibleIndex = -1;
     else if (m_nLastVisibleIndex < m_nFirstVisibleIndex)
         m_nLastVisibleIndex = m_nFirstVisibleIndex;
+    return true;
+}
+
+void CExtTabWnd::PlaceStripButtons(const CRect& layout, const CRect& strip, const CSize& button, int trailing)
+{
+    const bool horizontal = IsHorizontal();
+    CRect buttonRect(CPoint(0, 0), button);
+    if (horizontal)
+        buttonRect.OffsetRect(layout.right - trailing - button.cx - 2, strip.top + (strip.Height() - button.cy) / 2);
+    else
+        buttonRect.OffsetRect(strip.left + (strip.Width() - button.cx) / 2, layout.bottom - trailing - button.cy - 2);
+    LayoutStripButtons(buttonRect, horizontal ? button.cx : button.cy, kButtonGap);
+}
+
+void CExtTabWnd::PlaceItemCloseButton(TAB_ITEM_INFO* item, const CRect& client)
+{
+    CSize close(0, 0);
+    MeasureItemCloseButton(close, item);
+    if (close.cx <= 0 || close.cy <= 0)
+    {
+        item->SetCloseButtonRect(CRect(0, 0, 0, 0));
+        return;
+    }
+    CRect closeRect(CPoint(0, 0), close);
+    if (IsHorizontal())
+        closeRect.OffsetRect(client.right - close.cx - 3, client.top + (client.Height() - close.cy) / 2);
+    else
+        closeRect.OffsetRect(client.left + (client.Width() - close.cx) / 2, client.bottom - close.cy - 3);
+    item->SetCloseButtonRect(closeRect);
+}
+
+// Several rows: items wrap instead of scrolling, and the strip grows across
+// from the layout rectangle's top (or left) edge whatever the orientation.
+bool CExtTabWnd::RecalcLayoutRows(const CRect& layout, CDC& dc)
+{
+    const bool horizontal = IsHorizontal();
+    int leading = 0, trailing = 0, edge = 0;
+    GetItemAreaMargins(leading, trailing, edge);
+    CSize button;
+    GetStripButtonSize(button);
+    const int reserve = CalcStripButtonsExtent(horizontal ? button.cx : button.cy, kButtonGap) + trailing;
+    // Rows wrap at the strip's own length, so no item runs under the buttons
+    // or past the trailing margin where the paint clip would cut it.
+    const int rowLimit = Along(layout, horizontal) - leading - reserve;
+    const int rowGap = GetRowGap();
+    m_nItemsExtent = 0;
+    m_nScrollPos = m_nScrollMaxPos = 0;
+
+    // Break into rows; each row is as thick as its thickest item.
+    std::vector<int> rowThickness;
+    int rowLength = 0;
+    TAB_ITEM_INFO* previous = NULL;
+    const int count = GetItemCount();
+    for (int i = 0; i < count; ++i)
+    {
+        TAB_ITEM_INFO* item = m_arrItems[i];
+        item->SetRowEnd(false);
+        if (!item->IsVisible())
+            continue;
+        CSize size;
+        item->Measure(size, &dc);
+        const int length = Length(size, horizontal);
+        if (previous != NULL && rowLength + length > rowLimit)
+        {
+            previous->SetRowEnd(true);
+            rowLength = 0;
+        }
+        if (rowLength == 0)
+            rowThickness.push_back(0);
+        rowLength += length;
+        rowThickness.back() = std::max(rowThickness.back(), Across(size, horizontal));
+        previous = item;
+    }
+    int across = edge;
+    for (size_t r = 0; r < rowThickness.size(); ++r)
+        across += rowThickness[r] + (r > 0 ? rowGap : 0);
+
+    CRect strip = layout;
+    if (horizontal)
+    {
+        strip.bottom = std::min(layout.top + across, layout.bottom);
+        if (strip.bottom < layout.bottom)
+            m_rcRemainder.SetRect(layout.left, strip.bottom, layout.right, layout.bottom);
+        strip.left += leading;
+        strip.right -= reserve;
+    }
+    else
+    {
+        strip.right = std::min(layout.left + across, layout.right);
+        if (strip.right < layout.right)
+            m_rcRemainder.SetRect(strip.right, layout.top, layout.right, layout.bottom);
+        strip.top += leading;
+        strip.bottom -= reserve;
+    }
+    m_rcStrip = strip;
+    PlaceStripButtons(layout, strip, button, trailing);
+
+    m_bTextTruncated = false;
+    const int start = horizontal ? strip.left : strip.top;
+    int rowStart = (horizontal ? layout.top : layout.left) + edge;
+    size_t row = 0;
+    int position = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        TAB_ITEM_INFO* item = m_arrItems[i];
+        if (!item->IsVisible())
+            continue;
+        item->m_nLayoutFlags &= ~0x1;
+        const CSize size = item->m_size;
+        const int length = Length(size, horizontal);
+        CRect rc = horizontal ? CRect(position, rowStart, position + length, rowStart + size.cy)
+                              : CRect(rowStart, position, rowStart + size.cx, position + length);
+        item->SetItemRect(rc);
+        CRect client = rc;
+        if (horizontal)
+            client.OffsetRect(start, 0);
+        else
+            client.OffsetRect(0, start);
+        PlaceItemCloseButton(item, client);
+        if (m_nFirstVisibleIndex < 0)
+            m_nFirstVisibleIndex = i;
+        m_nLastVisibleIndex = i;
+        position += length;
+        if (item->IsRowEnd())
+        {
+            rowStart += rowThickness[row++] + rowGap;
+            position = 0;
+        }
+    }
     return true;
 }
 

@@ -4,7 +4,9 @@
 
 #include "ExtCmdManager.h"
 #include "PaintManager.h"
+#include "menus/PopupMenuSite.h"
 #include "menus/PopupMenuWnd.h"
+#include "menus/PopupTipWnd.h"
 
 namespace
 {
@@ -84,8 +86,31 @@ bool CExtTabWnd::OnItemMouseButton(int index, bool pressed, int button, UINT key
 // ---------------------------------------------------------------------------
 // Hover and tips
 
+bool CExtTabWnd::g_bUseMenuTips = true;
+
+CExtPopupMenuTipWnd* CExtTabWnd::GetMenuTipWnd()
+{
+    return g_bUseMenuTips ? g_PopupMenuSite.GetTipWnd() : NULL;
+}
+
+void CExtTabWnd::ShowMenuTip(CExtPopupMenuTipWnd* tip, const RECT& screenRect, LPCTSTR text)
+{
+    if (tip == NULL)
+        return;
+    tip->SetTipType(CExtPopupMenuTipWnd::kTypeRectCursor);
+    tip->SetText(text);
+    tip->Show(this, &screenRect);
+}
+
 void CExtTabWnd::HideTips()
 {
+    // Hiding must not make the shared tip; one still waiting for its delay
+    // is hidden too, or it would show after the cursor left.
+    if (g_bUseMenuTips)
+        if (CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek())
+            if (CExtPopupMenuTipWnd* tip = site->PeekTipWnd())
+                if (tip->GetSafeHwnd() != NULL)
+                    tip->Hide();
     if (m_wndToolTip.GetSafeHwnd() != NULL)
     {
         m_wndToolTip.DelTool(this, kTipToolId);
@@ -93,13 +118,24 @@ void CExtTabWnd::HideTips()
     }
 }
 
-void CExtTabWnd::ShowTip(LPCTSTR text, const CRect& rect)
+void CExtTabWnd::ShowTip(LPCTSTR text, const CRect& rect, int menuTipGrow)
 {
-    if (!AreToolTipsEnabled() || m_wndToolTip.GetSafeHwnd() == NULL)
+    if (!AreToolTipsEnabled())
+        return;
+    CExtPopupMenuTipWnd* menuTip = GetMenuTipWnd();
+    if (menuTip == NULL && m_wndToolTip.GetSafeHwnd() == NULL)
         return;
     if (text == NULL || *text == 0)
     {
         HideTips();
+        return;
+    }
+    if (menuTip != NULL)
+    {
+        CRect screen = rect;
+        screen.InflateRect(menuTipGrow, menuTipGrow);
+        ClientToScreen(&screen);
+        ShowMenuTip(menuTip, screen, text);
         return;
     }
     m_wndToolTip.DelTool(this, kTipToolId);
@@ -214,7 +250,7 @@ void CExtTabWnd::OnMouseTrack(UINT keyFlags, CPoint point)
     CString text = item->GetTooltipText();
     if (text.IsEmpty() && m_bTextTruncated && item->IsTruncated())
         text = item->GetText();
-    ShowTip(text, GetItemClientRect(item));
+    ShowTip(text, GetItemClientRect(item), 4);
 }
 
 // ---------------------------------------------------------------------------
@@ -374,7 +410,7 @@ void CExtTabWnd::DoItemDrag(int index)
 
 BOOL CExtTabWnd::PreTranslateMessage(MSG* pMsg)
 {
-    if (AreToolTipsEnabled() && m_wndToolTip.GetSafeHwnd() != NULL)
+    if (AreToolTipsEnabled() && GetMenuTipWnd() == NULL && m_wndToolTip.GetSafeHwnd() != NULL)
         m_wndToolTip.RelayEvent(pMsg);
     return CWnd::PreTranslateMessage(pMsg);
 }

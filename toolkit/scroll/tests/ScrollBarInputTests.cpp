@@ -4,16 +4,18 @@
 // of the bar while the loop runs.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "ExtScrollBar.h"
+#include "InputScript.h"
 #include "menus/PopupMenuSite.h"
 #include "menus/PopupTipWnd.h"
 #include "paint/PaintManager.h"
 
 namespace
 {
+using namespace zvscrolltest;
+
 struct Code
 {
     UINT code;
@@ -44,52 +46,6 @@ protected:
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
-
-void MouseAt(POINT screen, DWORD flags)
-{
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (LONG)((screen.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
-    in.mi.dy = (LONG)((screen.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
-    ::SendInput(1, &in, sizeof(in));
-}
-
-// Steps run one per thread-timer tick while the bar's loop pumps messages;
-// the last one releases the button.
-std::vector<std::function<void()>> g_script;
-size_t g_next = 0;
-bool g_done = false;
-void CALLBACK RunScript(HWND, UINT, UINT_PTR, DWORD)
-{
-    if (g_next < g_script.size())
-        g_script[g_next++]();
-    else
-        g_done = true;
-}
-
-// Presses at `screen`, runs `steps` 120 ms apart, releases at `release`.
-void Press(POINT screen, std::vector<std::function<void()>> steps, POINT release)
-{
-    g_script = std::move(steps);
-    g_script.push_back([release] { MouseAt(release, MOUSEEVENTF_LEFTUP); });
-    g_next = 0;
-    g_done = false;
-    MouseAt(screen, 0);
-    UINT_PTR timer = ::SetTimer(NULL, 0, 120, RunScript);
-    MouseAt(screen, MOUSEEVENTF_LEFTDOWN);
-    const DWORD start = ::GetTickCount();
-    MSG msg;
-    while (!g_done && ::GetTickCount() - start < 5000)
-    {
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-            ::DispatchMessage(&msg);
-        ::Sleep(5);
-    }
-    ::KillTimer(NULL, timer);
-    while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        ::DispatchMessage(&msg);
-}
 
 class ScrollBarInputTest : public ::testing::Test
 {

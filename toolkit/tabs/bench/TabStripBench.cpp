@@ -1,6 +1,7 @@
 // Layout of a strip with 500 items: a full re-layout, keeping the far end in
-// view and a paint of the scrolled strip, timed over many rounds; and the
-// cost per key of the thread keyboard hook with 22 page containers alive.
+// view and a paint of the scrolled strip, the same wrapped into rows, timed
+// over many rounds; and the cost per key of the thread keyboard hook with 22
+// page containers alive.
 // Prints milliseconds or microseconds per operation.
 #include <afxwin.h>
 
@@ -67,6 +68,22 @@ int main()
         for (int r = 0; r < rounds; ++r)
             tab.PaintTabWnd(&dc, client);
         std::printf("500 items, scrolled to the middle: paint %.3f ms\n", (Now() - t0) / rounds);
+        // Several rows: every item placed, none scrolled away.
+        tab.ModifyTabWndStyle(0, __ETWS_MULTI_ROW, false);
+        tab.MoveWindow(0, 0, 800, 1000);
+        tab.GetClientRect(&client);
+        t0 = Now();
+        for (int r = 0; r < rounds; ++r)
+        {
+            tab.UpdateTabWnd(false);
+            tab.RecalcLayout();
+        }
+        layout = (Now() - t0) / rounds;
+        t0 = Now();
+        for (int r = 0; r < rounds; ++r)
+            tab.PaintTabWnd(&dc, client);
+        std::printf("500 items in rows (%d high): layout %.3f ms, paint %.3f ms\n", tab.GetStripRect().Height(), layout,
+                    (Now() - t0) / rounds);
         tab.DestroyWindow();
         parent.DestroyWindow();
     }

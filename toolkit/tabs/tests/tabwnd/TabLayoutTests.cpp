@@ -12,6 +12,10 @@ using Item = CExtTabWnd::TAB_ITEM_INFO;
 // Measures without the theme's own adjustment, so sizes are the strip's own.
 class PlainTabWnd : public CExtTabWnd
 {
+public:
+    int GetRowGap() const override { return m_rowGap; }
+    int m_rowGap = 0;
+
 protected:
     void AdjustItemSize(TAB_ITEM_INFO*, CDC&, SIZE&) override {}
 };
@@ -318,5 +322,74 @@ TEST_F(TabLayoutTest, TheStripTakesItsBandOfTheParentLayout)
     layout.rect = CRect(0, 0, 400, 200);
     m_tab.SendMessage(WM_SIZEPARENT, 0, (LPARAM)&layout);
     EXPECT_EQ(CRect(0, 0, 400, 200), CRect(layout.rect)) << "a hidden strip takes no band";
+}
+
+// Several rows: a row breaks before the item that would run past the strip,
+// rows stack from the top (or left) edge with the row gap, nothing scrolls.
+TEST_F(TabLayoutTest, SeveralRowsWrapItemsInsteadOfScrolling)
+{
+    struct
+    {
+        int orientation;
+        int windowLength; // along the strip
+        int items;        // empty items: 24 along, 20 across
+        int rowGap;
+    } const cases[] = {{0, 300, 25, 0}, {1, 300, 25, 3}, {2, 200, 17, 2}, {3, 200, 5, 0}, {0, 120, 12, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << ", " << c.items << " items");
+        m_tab.ItemRemoveAll();
+        m_tab.m_rowGap = c.rowGap;
+        m_tab.SetOrientation(c.orientation);
+        m_tab.ModifyTabWndStyle(0, __ETWS_MULTI_ROW | __ETWS_SHOW_BTN_CLOSE);
+        const bool horizontal = c.orientation <= 1;
+        m_tab.MoveWindow(horizontal ? CRect(0, 0, c.windowLength, 150) : CRect(0, 0, 150, c.windowLength));
+        Fill(c.items, _T(""));
+        Layout();
+
+        const CRect& strip = m_tab.GetStripRect();
+        const int length = horizontal ? strip.Width() : strip.Height();
+        const int perRow = length / 24;
+        const int rows = (c.items + perRow - 1) / perRow;
+        int leading = 0, trailing = 0, edge = 0;
+        m_tab.GetItemAreaMargins(leading, trailing, edge);
+        EXPECT_FALSE(m_tab.IsScrollable());
+        EXPECT_EQ(0, m_tab.GetScrollPos());
+        EXPECT_TRUE(m_tab.GetButtonRect(CExtTabWnd::__ETWH_BUTTON_LEFTUP)->IsRectEmpty());
+        EXPECT_TRUE(m_tab.GetButtonRect(CExtTabWnd::__ETWH_BUTTON_RIGHTDOWN)->IsRectEmpty());
+        EXPECT_FALSE(m_tab.GetButtonRect(CExtTabWnd::__ETWH_BUTTON_CLOSE)->IsRectEmpty());
+        EXPECT_EQ(0, horizontal ? strip.top : strip.left) << "rows grow from the top or left edge";
+        EXPECT_EQ(edge + rows * 20 + (rows - 1) * c.rowGap, horizontal ? strip.bottom : strip.right);
+        EXPECT_EQ(0, m_tab.GetFirstVisibleIndex());
+        EXPECT_EQ(c.items - 1, m_tab.GetLastVisibleIndex());
+        for (int i = 0; i < c.items; ++i)
+        {
+            const Item* item = m_tab.ItemGet(i);
+            const CRect& rc = item->GetItemRect();
+            const int row = i / perRow, column = i % perRow;
+            EXPECT_EQ(column * 24, horizontal ? rc.left : rc.top) << i;
+            EXPECT_EQ(edge + row * (20 + c.rowGap), horizontal ? rc.top : rc.left) << i;
+            EXPECT_EQ(column == perRow - 1 && i != c.items - 1, item->IsRowEnd()) << i;
+            EXPECT_EQ(i, m_tab.ItemHitTest(ItemCentre(i))) << i;
+        }
+    }
+}
+
+TEST_F(TabLayoutTest, AnItemLongerThanTheStripGetsARowOfItsOwn)
+{
+    m_tab.ModifyTabWndStyle(0, __ETWS_MULTI_ROW);
+    m_tab.MoveWindow(CRect(0, 0, 80, 150));
+    m_tab.ItemInsert(_T(""));
+    m_tab.ItemInsert(_T("A text far too long for such a narrow strip"));
+    m_tab.ItemInsert(_T(""));
+    Layout();
+    const int top[] = {m_tab.ItemGet(0)->GetItemRect().top, m_tab.ItemGet(1)->GetItemRect().top,
+                       m_tab.ItemGet(2)->GetItemRect().top};
+    EXPECT_LT(top[0], top[1]);
+    EXPECT_LT(top[1], top[2]);
+    EXPECT_EQ(0, m_tab.ItemGet(1)->GetItemRect().left);
+    EXPECT_TRUE(m_tab.ItemGet(0)->IsRowEnd());
+    EXPECT_TRUE(m_tab.ItemGet(1)->IsRowEnd());
+    EXPECT_EQ(2, m_tab.GetLastVisibleIndex());
 }
 } // namespace

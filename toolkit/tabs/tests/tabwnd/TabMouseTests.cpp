@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ExtTabWnd.h"
+#include "menus/PopupMenuSite.h"
+#include "menus/PopupTipWnd.h"
 
 namespace
 {
@@ -179,5 +181,101 @@ TEST_F(TabMouse, SetFontWithoutRedrawLaysOutButDoesNotRepaint)
     EXPECT_FALSE(m_tab.IsLayoutDirty());
     EXPECT_FALSE(::GetUpdateRect(m_tab.m_hWnd, NULL, FALSE));
     EXPECT_EQ(MA_NOACTIVATE, m_tab.SendMessage(WM_MOUSEACTIVATE, (WPARAM)m_parent.m_hWnd, 0));
+}
+
+// What the strip shows as a tip: its text and target, from either the shared
+// popup tip window (screen coordinates) or the strip's own tool tip control.
+struct ShownTip
+{
+    CString text;
+    CRect screen;
+};
+
+ShownTip TipOf(CExtTabWnd& tab, bool menuTips)
+{
+    ShownTip shown;
+    if (menuTips)
+    {
+        CExtPopupMenuTipWnd* tip = g_PopupMenuSite.PeekTipWnd();
+        if (tip != NULL && !::IsRectEmpty(&tip->m_rcExcludeArea))
+        {
+            shown.text = tip->GetText();
+            shown.screen = tip->m_rcExcludeArea;
+        }
+        return shown;
+    }
+    HWND control = NULL;
+    for (HWND w = ::GetWindow(::GetDesktopWindow(), GW_CHILD); w != NULL; w = ::GetWindow(w, GW_HWNDNEXT))
+    {
+        TCHAR cls[64] = {};
+        ::GetClassName(w, cls, 64);
+        if (::GetWindow(w, GW_OWNER) == ::GetParent(tab.m_hWnd) || ::GetWindow(w, GW_OWNER) == tab.m_hWnd)
+            if (lstrcmpi(cls, TOOLTIPS_CLASS) == 0)
+                control = w;
+    }
+    TCHAR buffer[256] = {};
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = tab.m_hWnd;
+    ti.uId = 1;
+    ti.lpszText = buffer;
+    if (control != NULL && ::SendMessage(control, TTM_GETTOOLINFO, 0, (LPARAM)&ti))
+    {
+        shown.text = buffer;
+        shown.screen = ti.rect;
+        tab.ClientToScreen(&shown.screen);
+    }
+    return shown;
+}
+
+TEST_F(TabMouse, TipsShowOwnTextFullTextOfTruncatedItemsAndButtonNames)
+{
+    m_tab.MoveWindow(0, 0, 150, 30);
+    m_tab.ModifyTabWndStyle(0, __ETWS_EQUAL_WIDTHS | __ETWS_SHOW_BTN_CLOSE);
+    m_tab.ItemGet(1)->SetTooltipText(_T("Own tip"));
+    m_tab.UpdateTabWnd(false);
+    ASSERT_TRUE(m_tab.RecalcLayout());
+    ASSERT_TRUE(m_tab.ItemGet(3)->IsTruncated());
+    m_parent.SetForegroundWindow();
+    m_parent.SetActiveWindow();
+    const CRect close = *m_tab.GetButtonRect(CExtTabWnd::__ETWH_BUTTON_CLOSE);
+    ASSERT_FALSE(close.IsRectEmpty());
+
+    for (bool menuTips : {true, false})
+    {
+        SCOPED_TRACE(menuTips ? "shared tip window" : "tool tip control");
+        CExtTabWnd::g_bUseMenuTips = menuTips;
+        auto screenOf = [this](CRect rc, int grow)
+        {
+            rc.InflateRect(grow, grow);
+            m_tab.ClientToScreen(&rc);
+            return rc;
+        };
+        const int grow = menuTips ? 4 : 0;
+        struct
+        {
+            CPoint at;
+            CString text;
+            CRect screen;
+        } const cases[] = {
+            {Centre(1), _T("Own tip"), screenOf(m_tab.GetItemClientRect(m_tab.ItemGet(1)), grow)},
+            {Centre(3), _T("Item 3"), screenOf(m_tab.GetItemClientRect(m_tab.ItemGet(3)), grow)},
+            {close.CenterPoint(), CExtTabWnd::GetStripButtonText(CExtTabWnd::__ETWH_BUTTON_CLOSE), screenOf(close, 0)},
+        };
+        for (const auto& c : cases)
+        {
+            CursorAt(c.at);
+            m_tab.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(c.at.x, c.at.y));
+            ShownTip tip = TipOf(m_tab, menuTips);
+            EXPECT_EQ(c.text, tip.text);
+            EXPECT_EQ(c.screen, tip.screen) << (LPCTSTR)c.text;
+        }
+        // Leaving the strip's items hides the tip.
+        const CPoint outside(m_tab.GetStripRect().left + 1, 29);
+        m_tab.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(outside.x, outside.y));
+        EXPECT_TRUE(TipOf(m_tab, menuTips).text.IsEmpty());
+        m_tab.SendMessage(WM_CANCELMODE);
+    }
+    CExtTabWnd::g_bUseMenuTips = true;
 }
 } // namespace
