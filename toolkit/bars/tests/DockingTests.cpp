@@ -167,6 +167,50 @@ TEST_F(DockingTest, ANewBarInARowGetsAnOrderAfterTheBarsAlreadyThere)
     EXPECT_EQ(2, pOne->m_row.m_nOrder);
 }
 
+TEST_F(DockingTest, SlidingAToolBarAlongItsRowMovesItOrExchangesItWithItsNeighbour)
+{
+    f.Create();
+    CTestToolBar* pOne = f.AddBar(0xE800, 200, 40);
+    CTestToolBar* pTwo = new CTestToolBar(100, 24, 40);
+    ASSERT_TRUE(pTwo->CreateBar(f.pFrame, 0xE801, _T("Two")));
+    pTwo->EnableDocking(CBRS_ALIGN_ANY);
+    ASSERT_TRUE(pTwo->DockControlBar(AFX_IDW_DOCKBAR_TOP, 0));
+    std::map<const CControlBar*, std::string> names = {{pOne, "1"}, {pTwo, "2"}};
+    struct Case
+    {
+        int nClient;
+        CTestToolBar* pBar;
+        int nOffset;
+        const char* order;
+        CRect rcOne, rcTwo;
+        bool bFull;
+    } cases[] = {
+        // Room in the row: the last bar goes where it is dragged.
+        {560, pTwo, 50, "|12|", CRect(0, 0, 200, 24), CRect(250, 0, 350, 24), false},
+        // The first bar pushes the one after it along.
+        {560, pOne, 30, "|12|", CRect(30, 0, 230, 24), CRect(250, 0, 350, 24), false},
+        // A full row: dragged past the neighbour's start, the bars change places.
+        {300, pTwo, -210, "|21|", CRect(100, 0, 300, 24), CRect(0, 0, 100, 24), true},
+    };
+    for (const Case& c : cases)
+    {
+        ResizeClient(c.nClient);
+        bool bFull = !c.bFull;
+        EXPECT_TRUE(f.Top()->SlideBarInRow(c.pBar, c.nOffset, &bFull));
+        PumpPending();
+        EXPECT_EQ(c.bFull, bFull) << c.nOffset;
+        EXPECT_EQ(c.order, DumpBars(f.Top(), names)) << c.nOffset;
+        EXPECT_EQ(c.rcOne, ChildRect(pOne)) << c.nOffset;
+        EXPECT_EQ(c.rcTwo, ChildRect(pTwo)) << c.nOffset;
+    }
+    // The bar moved last has the highest priority; a zero offset or a bar of
+    // another dock bar changes nothing.
+    EXPECT_EQ(1, pTwo->m_row.m_nOrder);
+    EXPECT_FALSE(f.Top()->SlideBarInRow(pTwo, 0));
+    EXPECT_FALSE(f.Side(AFX_IDW_DOCKBAR_LEFT)->SlideBarInRow(pTwo, 10));
+    EXPECT_EQ("|21|", DumpBars(f.Top(), names));
+}
+
 TEST_F(DockingTest, AQueryPassOfTheLayoutMovesNothing)
 {
     f.Create();
