@@ -211,6 +211,65 @@ TEST_F(DockingTest, SlidingAToolBarAlongItsRowMovesItOrExchangesItWithItsNeighbo
     EXPECT_EQ("|21|", DumpBars(f.Top(), names));
 }
 
+TEST_F(DockingTest, ResizablePanelsShareTheirRowAndGiveBackWhatAShownOrFocusedPanelNeeds)
+{
+    f.Create();
+    CExtControlBar* p[3];
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE((p[i] = f.AddPanel(0xE820 + i, AFX_IDW_DOCKBAR_LEFT)) != nullptr);
+    f.pFrame->RecalcLayout();
+    PumpPending();
+    std::map<const CControlBar*, std::string> names = {{p[0], "a"}, {p[1], "b"}, {p[2], "c"}};
+    ASSERT_EQ("|abc|", DumpBars(f.Side(AFX_IDW_DOCKBAR_LEFT), names));
+    // The panels stand end to end and fill the row.
+    auto expectRowFilled = [&](const char* when)
+    {
+        CRect rcDock;
+        f.Side(AFX_IDW_DOCKBAR_LEFT)->GetClientRect(&rcDock);
+        int y = 0;
+        for (CExtControlBar* pPanel : p)
+        {
+            if (!pPanel->IsVisible())
+                continue;
+            CRect rc = ChildRect(pPanel);
+            EXPECT_EQ(y, rc.top) << when;
+            EXPECT_GE(rc.Height(), pPanel->GetMinHeight()) << when;
+            y = rc.bottom;
+        }
+        EXPECT_EQ(rcDock.Height(), y) << when;
+    };
+    expectRowFilled("docked");
+    const int nMin = p[1]->GetMinHeight();
+    const int nLengthB = p[1]->m_nDockedVertLength;
+
+    f.pFrame->ShowControlBar(p[1], FALSE, FALSE);
+    PumpPending();
+    EXPECT_EQ(nLengthB, p[1]->m_nHiddenRowExtent);
+    expectRowFilled("hidden");
+    f.pFrame->ShowControlBar(p[1], TRUE, FALSE);
+    PumpPending();
+    EXPECT_EQ(0, p[1]->m_nHiddenRowExtent);
+    expectRowFilled("shown again");
+    EXPECT_EQ(nLengthB, p[1]->m_nDockedVertLength);
+
+    // Focused while at its minimum, a panel takes all its neighbours can give.
+    p[0]->ExpandOnRow();
+    PumpPending();
+    EXPECT_EQ(nMin, p[1]->m_nDockedVertLength);
+    EXPECT_EQ(nMin, p[2]->m_nDockedVertLength);
+    expectRowFilled("expanded");
+
+    // Before a hidden panel comes back its row makes room for its minimum.
+    p[2]->ShowWindow(SW_HIDE);
+    p[2]->m_nDockedVertLength = 0;
+    const int nLengthA = p[0]->m_nDockedVertLength;
+    p[2]->ReserveRowSpace();
+    EXPECT_EQ(nMin, p[2]->m_nDockedVertLength);
+    EXPECT_EQ(nLengthA - nMin, p[0]->m_nDockedVertLength) << "the panel at its minimum gives nothing";
+    EXPECT_EQ(nMin, p[1]->m_nDockedVertLength);
+    EXPECT_EQ(p[0]->m_nDockedVertThickness, p[2]->m_nDockedVertThickness);
+}
+
 TEST_F(DockingTest, AQueryPassOfTheLayoutMovesNothing)
 {
     f.Create();
