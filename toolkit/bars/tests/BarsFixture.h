@@ -48,6 +48,7 @@ public:
     OuterRowData* GetOuterRowData() override { return &m_row; }
     bool IsRowThicknessAdjustable() const override { return true; }
     bool IsFullRowMode() const override { return m_bFullRow; }
+    bool IsShowContentWhenDragging() const override { return true; } // as tool bars
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisable) override
     {
         m_nUpdates++;
