@@ -450,8 +450,20 @@ void CExtMiniDockFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
         if (pBar != NULL && !pBar->IsCustomizeMode())
             BringWindowToTop();
         if (m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI)
+        {
             Default();
-        // Moving by the mouse is the drag machinery's; nothing more here.
+            return;
+        }
+        CControlBar* pFirst = GetFloatingWindow();
+        if (pBar == NULL || (pBar->IsFixedMode() && !pBar->IsShowContentWhenDragging()))
+        {
+            if (pFirst != NULL && pFirst->m_pDockContext != NULL)
+                pFirst->m_pDockContext->StartDrag(point);
+            return;
+        }
+        CRect rcCaption = m_rcFrameCaption;
+        int s = std::min(rcCaption.Width(), rcCaption.Height());
+        pBar->StartDrag(point, CPoint(point.x - s - rcWnd.left, point.y - s / 2 - rcWnd.top), 1, 1);
         return;
     }
     if (nHitTest == HTSIZE || nHitTest == HTMINBUTTON || nHitTest == HTMAXBUTTON)

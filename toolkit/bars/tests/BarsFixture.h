@@ -48,6 +48,7 @@ public:
     OuterRowData* GetOuterRowData() override { return &m_row; }
     bool IsRowThicknessAdjustable() const override { return true; }
     bool IsFullRowMode() const override { return m_bFullRow; }
+    bool IsShowContentWhenDragging() const override { return true; } // as tool bars
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisable) override
     {
         m_nUpdates++;
@@ -97,6 +98,20 @@ struct BarsFrame
         pBar->EnableDocking(CBRS_ALIGN_ANY);
         pFrame->DockControlBar(pBar, AFX_IDW_DOCKBAR_TOP);
         return pBar;
+    }
+    // A resizable panel (a plain toolkit bar) docked at a side, joining
+    // that side's last row.
+    CExtControlBar* AddPanel(UINT nID, UINT nSide)
+    {
+        CExtControlBar* pPanel = new CExtControlBar;
+        pPanel->m_bAutoDelete = TRUE;
+        if (!pPanel->Create(_T("Panel"), pFrame, nID,
+                            WS_CHILD | WS_VISIBLE | CBRS_LEFT | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC))
+            return nullptr;
+        pPanel->EnableDocking(CBRS_ALIGN_ANY);
+        if (!pPanel->DockControlBar(nSide, 0))
+            return nullptr;
+        return pPanel;
     }
     CExtDockBar* Side(UINT nID) const { return DYNAMIC_DOWNCAST(CExtDockBar, pFrame->GetControlBar(nID)); }
     CExtDockBar* Top() const { return Side(AFX_IDW_DOCKBAR_TOP); }
