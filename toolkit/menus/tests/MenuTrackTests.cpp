@@ -882,6 +882,8 @@ protected:
         m_clock = CExtPopupMenuWnd::g_pfnKeyClock;
         CExtPopupMenuWnd::g_pfnKeyClock = &FakeClock;
         g_clockFrozen = false;
+        // Menus follow the mouse: keep the cursor away from them.
+        ::SetCursorPos(1270, 1010);
         m_frame->ShowWindow(SW_SHOW);
         m_frame->SetForegroundWindow();
         m_frame->SetFocus();
