@@ -532,7 +532,9 @@ bool CExtPopupMenuWnd::ClickUpOutside(UINT nMessage, const POINT& ptScreen, bool
     if (bars.IsTrackingButtonAt(ptScreen))
         return true;
     (void)bPassOn;
-    CloseMenuTree(false);
+    // Closed once the release is swallowed: a tree closed (and unhooked)
+    // from inside the hook lets the release through.
+    ::PostMessage(m_hWnd, WM_CANCELMODE, 0, 0);
     return true;
 }
 
