@@ -538,7 +538,7 @@ bool CExtPopupMenuWnd::TranslateMnemonic(UINT nVirtualKey, bool ctrl, bool shift
     {
         if (!m_bHasHiddenItems || m_bExpanded)
             return false;
-        KillTimer(670);
+        KillTimer(kExpandHoverTimer);
         KillTimer(666);
         const bool animate = g_bAnimateExpanding;
         g_bAnimateExpanding = false;

@@ -346,7 +346,7 @@ void CExtPopupMenuWnd::HoverItem(int nIndex, bool* pbSwitched)
             return;
         child->TakeFocus();
         m_nPendingHover = -1;
-        KillTimer(670);
+        KillTimer(kExpandHoverTimer);
         if (m_nCurIndex >= 0 && m_nCurIndex < GetItemCount())
             m_items[m_nCurIndex]->m_nState1 &= ~MENUITEMDATA::kSelected;
         m_nCurIndex = nIndex;
@@ -404,6 +404,12 @@ void CExtPopupMenuWnd::OnMenuTimer(UINT_PTR nIDEvent)
         m_nPendingHover = -1;
         return;
     }
+    case kScrollTimer:
+        OnScrollTick();
+        return;
+    case kExpandHoverTimer:
+        OnExpandHoverTick();
+        return;
     case kExpandTimer:
     {
         if (m_nCurIndex >= 0 && m_nCurIndex < GetItemCount())

@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(CExtPopupMenuWnd, CExtPopupBaseWnd)
     ON_WM_SETCURSOR()
     ON_WM_SHOWWINDOW()
     ON_WM_ACTIVATEAPP()
+    ON_MESSAGE(kMsgStartResize, OnStartResize)
 END_MESSAGE_MAP()
 
 CExtPopupMenuWnd::CExtPopupMenuWnd()
@@ -68,6 +69,12 @@ void CExtPopupMenuWnd::InitMenuState()
     m_dwTrackFlags = 0;
     m_nCurIndex = m_nPendingHover = m_nLastHover = -1;
     m_nScrollOffset = 0;
+    m_bResizing = false;
+    m_nScrollStep = 5;
+    m_nScrollAccel = 0;
+    m_nExpandHover = 0;
+    m_sizeMinResize.cx = m_sizeMinResize.cy = 10;
+    m_sizeMaxResize.cx = m_sizeMaxResize.cy = 0x7FFF;
     ::SetRectEmpty(&m_rcScrollUp);
     ::SetRectEmpty(&m_rcScrollDown);
     ::SetRectEmpty(&m_rcExpandButton);
@@ -169,12 +176,6 @@ void CExtPopupMenuWnd::PumpPendingMessages(bool bIdle)
         for (LONG count = 0; thread->OnIdle(count); ++count)
         {
         }
-}
-
-LRESULT CALLBACK CExtPopupMenuWnd::MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam)
-{
-    CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek();
-    return ::CallNextHookEx(site != NULL ? site->GetMouseHook() : NULL, nCode, wParam, lParam);
 }
 
 bool CExtPopupMenuWnd::IsFadeOutChain() const
@@ -419,7 +420,8 @@ void CExtPopupMenuWnd::OnTimer(UINT_PTR nIDEvent)
         FadeOutStep();
         return;
     }
-    if (nIDEvent == kCloseTimer || nIDEvent == kOpenTimer || nIDEvent == kExpandTimer)
+    if (nIDEvent == kCloseTimer || nIDEvent == kOpenTimer || nIDEvent == kExpandTimer || nIDEvent == kScrollTimer ||
+        nIDEvent == kExpandHoverTimer)
     {
         OnMenuTimer(nIDEvent);
         return;

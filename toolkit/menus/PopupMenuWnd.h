@@ -5,7 +5,8 @@
 // menus. Also here: the process-wide menu switches, the list of live menus,
 // the track-flag word, the closing fade-out, and the static services every
 // toolkit control asks before it reacts to the mouse. Keyboard and mouse
-// routing through the site's hooks is not here: the hooks pass input on.
+// routing through the site's hooks is in PopupMenuKeyboard.cpp and
+// PopupMenuMouse.cpp.
 #pragma once
 
 #include <afxtempl.h>
@@ -61,7 +62,14 @@ public:
         kCloseTimer = 664,
         kOpenTimer = 667,
         kFadeOutTimer = 674,
-        kExpandTimer = 675
+        kExpandTimer = 675,
+        kScrollTimer = 668,
+        kExpandHoverTimer = 670
+    };
+    // Posted to the menu (screen point in LPARAM): start resizing.
+    enum : UINT
+    {
+        kMsgStartResize = WM_USER + 98
     };
     // Hit codes of HitTest beside item positions.
     enum
@@ -368,9 +376,58 @@ public:
     // The tear-off drag in progress (none until tear-off menus exist).
     static void* GetTearOffTracker() { return NULL; }
 
-    // Thread hooks of an open tree: keys go to the focus menu; the mouse
-    // routing of the open tree is still to come, until then it is passed on.
+    // Thread hooks of an open tree: keys and mouse go to the focus menu.
     static LRESULT CALLBACK MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam);
+
+    // Sent by address (WPARAM, LPARAM 0) to the receiver before the menu
+    // handles a mouse move or click (point in the menu's client
+    // coordinates); a handler that sets kHandled takes the event over.
+    struct TRANSLATE_MOUSE_EVENT_DATA
+    {
+        enum : BYTE
+        {
+            kHandled = 0x01,
+            kPassOn = 0x02
+        };
+        CExtPopupMenuWnd* m_pPopup;
+        BYTE m_nFlags;
+        UINT m_nMsg;
+        int m_x, m_y;
+    };
+    struct TRANSLATE_MOUSE_WHEEL_EVENT_DATA
+    {
+        CExtPopupMenuWnd* m_pPopup;
+        BYTE m_nFlags; // as TRANSLATE_MOUSE_EVENT_DATA
+        UINT m_nMsg;
+        MOUSEHOOKSTRUCTEX* m_pHookData;
+    };
+    // Mouse events of the focus menu, x and y in client coordinates; true
+    // consumes the event, false with bPassOn lets it reach its window.
+    virtual bool TranslateMouseMoveEvent(UINT nMessage, int x, int y, bool& bPassOn);
+    virtual bool TranslateMouseClickEvent(UINT nMessage, int x, int y, bool& bPassOn);
+    virtual bool TranslateMouseWheelEvent(UINT nMessage, MOUSEHOOKSTRUCTEX* data, bool& bPassOn);
+    // Scrolls while the cursor rests on scroll button nHit (-2 or -3).
+    virtual bool StartAutoScroll(int nHit);
+    // The window under the screen point is this menu's.
+    virtual bool IsPointInWindow(int x, int y) const;
+    // The modal resize loop of a resizable menu (screen point).
+    virtual void TrackResize(int x, int y, bool bHeightOnly);
+    virtual bool IsResizing() const { return m_bResizing; }
+    virtual void OnResized(int dx, int dy) { (void)dx, (void)dy; }
+    virtual SIZE GetMinResizeSize() const { return m_sizeMinResize; }
+    virtual void SetMinResizeSize(SIZE size) { m_sizeMinResize = size; }
+    virtual SIZE GetMaxResizeSize() const { return m_sizeMaxResize; }
+    virtual void SetMaxResizeSize(SIZE size) { m_sizeMaxResize = size; }
+    virtual int GetItemTipType() const { return IsRowLayout() ? 4 : g_nItemTipType; }
+    // Item callbacks (m_pCbItem): act in place, the menu stays open.
+    typedef bool (*ItemCallbackFn)(CExtPopupMenuWnd* menu, MENUITEMDATA* item);
+    static bool g_bEatClosingClick;
+    static bool g_bExpandAfterDelay;
+    static bool g_bShowMenuScreenTips;
+    static bool g_bAccelerateScrolling;
+    static int g_nScrollStepMax;
+    static int g_nItemTipType;
+    static int g_nTearOffTipType;
     static LRESULT CALLBACK KeyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 
     // Sent by address (WPARAM, LPARAM 0) to the receiver before the menu
@@ -463,6 +520,11 @@ public:
     bool m_bDelayedClosePending : 1;
     bool m_bTreeDone : 1;
     bool m_bSuppressTips : 1;
+    bool m_bResizing : 1;
+    int m_nScrollStep;
+    int m_nScrollAccel;
+    int m_nExpandHover;
+    SIZE m_sizeMinResize, m_sizeMaxResize;
     CExtPopupMenuWnd* m_pWndParentMenu;
     HWND m_hWndCmdReceiver;
     HWND m_hWndNotify;
@@ -507,6 +569,21 @@ protected:
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     void OnMenuTimer(UINT_PTR nIDEvent);
+    afx_msg LRESULT OnStartResize(WPARAM wParam, LPARAM lParam);
+    void OnScrollTick();
+    void OnExpandHoverTick();
+    // A click no menu translated: on a menu of the chain it stays there,
+    // elsewhere the tree closes; true swallows it.
+    static bool OnClickOutsideTree(UINT msg, const POINT& pt);
+    bool MoveInsideOnItem(int hit, bool bDropDownPart);
+    bool MoveOutside(UINT nMessage, const POINT& ptScreen, bool& bPassOn);
+    bool ClickUpOutside(UINT nMessage, const POINT& ptScreen, bool& bPassOn);
+    bool ClickOnNegativeHit(UINT nMessage, int hit, const POINT& ptClient, bool bUp, bool& bPassOn);
+    bool ClickUpOnItem(int hit, bool bEdit, bool bDropDown);
+    void ShowItemTip(int index);
+    int FindItemOfChild(HWND child) const;
+    void RunItemCallback(int index);
+    void ResizeTo(int cx, int cy, SIZE& size);
     // The site's focus menu when it is live, else the deepest live menu of
     // the tree (which takes the focus); with none the tree closes.
     static CExtPopupMenuWnd* RecoverFocusMenu();

@@ -1,5 +1,4 @@
 // The navigation pane's mouse, cursor, menus and commands.
-#include "ExtMenuTrackSeam.h"
 #include "ExtPageNavigatorOptionsDlg.h"
 #include "ExtPageNavigatorWnd.h"
 
@@ -353,13 +352,31 @@ void CExtPageNavigatorWnd::OnCancelModeMessage()
 bool CExtPageNavigatorWnd::TrackNavigatorMenu(CExtPopupMenuWnd* menu, CPoint screen)
 {
     const UINT flags = (GetExStyle() & WS_EX_LAYOUTRTL) != 0 ? 0x103 : 0x101;
-    return CExtMenuTrackSeam::Get().Track(menu, m_hWnd, flags, screen);
+    // Items with their own texts skip the menu's command update: their
+    // states come from this window's own update handlers.
+    for (int i = 0; i < menu->GetItemCount(); ++i)
+    {
+        CExtPopupMenuWnd::MENUITEMDATA* item = menu->m_items[i];
+        if (item->IsSeparator() || item->IsPopup())
+            continue;
+        CExtPopupMenuWnd::CExtPopupMenuCmdUI ui(menu, item);
+        ui.m_nID = item->GetCmdID();
+        ui.m_nIndex = (UINT)i;
+        ui.m_nIndexMax = (UINT)menu->GetItemCount();
+        ui.DoUpdate(this, FALSE);
+    }
+    if (menu->TrackPopupMenu(flags, screen.x, screen.y))
+        return true;
+    // A menu that could not be shown stays ours.
+    if (CExtPopupMenuWnd::IsLiveMenu(menu))
+        delete menu;
+    return false;
 }
 
 bool CExtPageNavigatorWnd::TrackContextMenu(CPoint screen)
 {
     CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
-    menu->m_hWndCmdReceiver = m_hWnd;
+    menu->CreatePopupMenu(m_hWnd);
     const MenuCommand& cmd = kMenuCommands[2];
     CString text;
     if (!g_ResourceManagerHolder->LoadString(text, cmd.stringId))
@@ -376,7 +393,7 @@ bool CExtPageNavigatorWnd::TrackConfigMenu()
     if (config == NULL)
         return false;
     CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
-    menu->m_hWndCmdReceiver = m_hWnd;
+    menu->CreatePopupMenu(m_hWnd);
     for (const MenuCommand& cmd : kMenuCommands)
     {
         CString text;

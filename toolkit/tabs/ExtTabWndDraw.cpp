@@ -5,7 +5,6 @@
 #include "PaintManager.h"
 #include "ResourceManager.h"
 #include "menus/PopupMenuWnd.h"
-#include "navigation/ExtMenuTrackSeam.h"
 
 namespace
 {
@@ -364,7 +363,7 @@ bool CExtTabWnd::OnStripButtonClick(int code, bool pressed, int button, UINT key
 void CExtTabWnd::ShowTabListMenu()
 {
     CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
-    menu->m_hWndCmdReceiver = m_hWnd;
+    menu->CreatePopupMenu(m_hWnd);
     const bool grouped = (GetTabWndStyle() & __ETWS_GROUPED) != 0;
     for (int i = 0; i < GetItemCount(); ++i)
     {
@@ -385,7 +384,10 @@ void CExtTabWnd::ShowTabListMenu()
     // The strip may be gone when the menu returns.
     const HWND self = m_hWnd;
     UINT chosen = 0;
-    CExtMenuTrackSeam::Get().Track(menu, self, flags, CPoint(button.left, button.bottom), &chosen);
+    // Modal and result-only: the choice comes back here, not as WM_COMMAND.
+    if (!menu->TrackPopupMenu(flags, button.left, button.bottom, &button, NULL, NULL, &chosen) &&
+        CExtPopupMenuWnd::IsLiveMenu(menu))
+        delete menu;
     if (!::IsWindow(self) || CWnd::FromHandlePermanent(self) != this)
         return;
     if (chosen >= kTabListCmdBase && (int)(chosen - kTabListCmdBase) < GetItemCount())

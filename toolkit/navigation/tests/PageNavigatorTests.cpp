@@ -2,7 +2,7 @@
 // windows: a navigator built like the application's, in a parent that
 // records the selection notifications.
 #include "ExtCmdManager.h"
-#include "ExtMenuTrackSeam.h"
+#include "menus/PopupMenuSite.h"
 #include "ExtPageNavigatorWnd.h"
 #include "menus/PopupMenuWnd.h"
 #include "paint/PaintManager.h"
@@ -452,8 +452,8 @@ public:
     }
 };
 
-// Shows no menu: prepares it as tracking would and keeps what it held.
-class CRecordingTracker : public CExtMenuTrackSeam
+// Reads the menu the navigator left open, then closes it.
+class COpenMenuReader
 {
 public:
     struct Item
@@ -464,22 +464,19 @@ public:
     };
     std::vector<Item> m_items, m_subItems;
     CPoint m_point;
-    bool Track(CExtPopupMenuWnd* menu, HWND receiver, UINT flags, POINT screen, UINT* chosen) override
+    void Read()
     {
-        (void)flags;
-        if (chosen != NULL)
-            *chosen = 0;
-        Prepare(menu, receiver);
-        m_point = screen;
-        m_items = Items(*menu);
+        m_items.clear();
         m_subItems.clear();
+        CExtPopupMenuWnd* menu = g_PopupMenuSite.GetTopMenu();
+        if (menu == NULL)
+            return;
+        m_point = menu->m_ptRequested;
+        m_items = Items(*menu);
         for (int i = 0; i < menu->GetItemCount(); ++i)
             if (CExtPopupMenuWnd* sub = menu->GetItemPopup(i))
                 m_subItems = Items(*sub);
-        ::SendMessage(receiver, ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed")), 0,
-                      (LPARAM)menu);
-        delete menu;
-        return true;
+        CExtPopupMenuWnd::CancelMenuTracking();
     }
     static std::vector<Item> Items(CExtPopupMenuWnd& menu)
     {
@@ -504,11 +501,10 @@ protected:
         PageNavigator::SetUp();
         m_theme = new CRecordingTheme;
         g_PaintManagerHolder.InstallPaintManager(m_theme);
-        CExtMenuTrackSeam::Install(&m_tracker);
     }
     void TearDown() override
     {
-        CExtMenuTrackSeam::Install(NULL);
+        CExtPopupMenuWnd::CancelMenuTracking();
         PageNavigator::TearDown();
         g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
     }
@@ -518,7 +514,7 @@ protected:
         m_nav->OnNavigatorMouseClick(pt, false, button, 0);
     }
     CRecordingTheme* m_theme = nullptr;
-    CRecordingTracker m_tracker;
+    COpenMenuReader m_openMenu;
 };
 
 CPoint Center(const CRect& rc)
@@ -635,15 +631,17 @@ TEST_F(NavigatorInput, RightClickOffersTheOptionsDisabledWithoutItems)
         if (withItem)
             m_nav->ItemInsert(-1, _T("Report"));
         EXPECT_TRUE(m_nav->OnNavigatorMouseClick(CPoint(100, 100), false, 2, 0));
-        ASSERT_EQ(1u, m_tracker.m_items.size());
-        EXPECT_EQ(30407u, m_tracker.m_items[0].id);
-        EXPECT_EQ(CString(_T("Na&vigation Pane Options...")), m_tracker.m_items[0].text);
-        EXPECT_EQ(withItem == 1, m_tracker.m_items[0].enabled);
+        m_openMenu.Read();
+        ASSERT_EQ(1u, m_openMenu.m_items.size());
+        EXPECT_EQ(30407u, m_openMenu.m_items[0].id);
+        EXPECT_EQ(CString(_T("Na&vigation Pane Options...")), m_openMenu.m_items[0].text);
+        EXPECT_EQ(withItem == 1, m_openMenu.m_items[0].enabled);
     }
     // A right press alone shows nothing.
-    m_tracker.m_items.clear();
+    m_openMenu.m_items.clear();
     EXPECT_FALSE(m_nav->OnNavigatorMouseClick(CPoint(100, 100), true, 2, 0));
-    EXPECT_TRUE(m_tracker.m_items.empty());
+    m_openMenu.Read();
+    EXPECT_TRUE(m_openMenu.m_items.empty());
 }
 
 TEST_F(NavigatorInput, ConfigurationMenuListsItemsAndHidesThemByCommand)
@@ -654,11 +652,12 @@ TEST_F(NavigatorInput, ConfigurationMenuListsItemsAndHidesThemByCommand)
     m_nav->SelectItem(3);
     Nav::PAGE_ITEM_INFO* config = m_nav->GetConfigItem();
     Click(Center(config->m_rcButton));
+    m_openMenu.Read();
     CPoint expectedAt(config->m_rcButton.right + 1, config->m_rcButton.top + config->m_rcButton.Width() / 2);
     m_nav->ClientToScreen(&expectedAt);
-    EXPECT_EQ(expectedAt, m_tracker.m_point);
+    EXPECT_EQ(expectedAt, m_openMenu.m_point);
     EXPECT_EQ(0, config->m_nFlags & 0x08);
-    const auto& items = m_tracker.m_items;
+    const auto& items = m_openMenu.m_items;
     ASSERT_EQ(7u, items.size());
     EXPECT_EQ(30376u, items[0].id);
     EXPECT_EQ(30375u, items[1].id);
@@ -675,13 +674,13 @@ TEST_F(NavigatorInput, ConfigurationMenuListsItemsAndHidesThemByCommand)
     EXPECT_FALSE(items[5].checked);
     EXPECT_EQ(4u, items[6].id);
     EXPECT_TRUE(items[6].checked);
-    ASSERT_EQ(4u, m_tracker.m_subItems.size());
+    ASSERT_EQ(4u, m_openMenu.m_subItems.size());
     for (UINT i = 0; i < 4; ++i)
     {
-        EXPECT_EQ(5 + i, m_tracker.m_subItems[i].id);
-        EXPECT_TRUE(m_tracker.m_subItems[i].checked);
+        EXPECT_EQ(5 + i, m_openMenu.m_subItems[i].id);
+        EXPECT_TRUE(m_openMenu.m_subItems[i].checked);
     }
-    EXPECT_EQ(CString(_T("Customer List")), m_tracker.m_subItems[2].text);
+    EXPECT_EQ(CString(_T("Customer List")), m_openMenu.m_subItems[2].text);
 
     m_nav->SendMessage(WM_COMMAND, 4 + 2);
     EXPECT_FALSE(m_nav->GetItemByIndex(1)->IsVisible());

@@ -9,7 +9,7 @@
 #include "ExtTabWnd.h"
 #include "PaintManager.h"
 #include "menus/PopupMenuWnd.h"
-#include "navigation/ExtMenuTrackSeam.h"
+#include "menus/PopupMenuSite.h"
 
 namespace
 {
@@ -35,27 +35,43 @@ public:
     }
 };
 
-// Chooses a command instead of showing the menu, and keeps what it listed.
-class CChoosingTracker : public CExtMenuTrackSeam
+// Chooses a command from the open tab list while its modal loop runs, and
+// keeps what it listed.
+class CChoosingTracker
 {
 public:
     UINT m_choice = 0;
     std::vector<std::pair<CString, int>> m_rows; // text, 1 checked, 2 disabled
-    bool Track(CExtPopupMenuWnd* menu, HWND, UINT, POINT, UINT* chosen) override
+    void Arm()
     {
         m_rows.clear();
+        s_this = this;
+        m_timer = ::SetTimer(NULL, 0, 20, &Tick);
+    }
+    void Disarm()
+    {
+        ::KillTimer(NULL, m_timer);
+        s_this = NULL;
+    }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        CExtPopupMenuWnd* menu = g_PopupMenuSite.GetTopMenu();
+        if (s_this == NULL || menu == NULL || menu->GetSafeHwnd() == NULL)
+            return;
         for (int i = 0; i < menu->GetItemCount(); ++i)
         {
             const CExtPopupMenuWnd::MENUITEMDATA& item = *menu->m_items[i];
             const bool checked = (item.m_nState2 & CExtPopupMenuWnd::MENUITEMDATA::kChecked) != 0;
-            m_rows.push_back({item.GetText(), (checked ? 1 : 0) | (item.IsEnabled() ? 0 : 2)});
+            s_this->m_rows.push_back({item.GetText(), (checked ? 1 : 0) | (item.IsEnabled() ? 0 : 2)});
         }
-        if (chosen != NULL)
-            *chosen = m_choice;
-        delete menu;
-        return true;
+        menu->EndTracking(s_this->m_choice);
     }
+    static CChoosingTracker* s_this;
+    UINT_PTR m_timer = 0;
 };
+CChoosingTracker* CChoosingTracker::s_this = NULL;
 
 class PlainTabWnd : public CExtTabWnd
 {
@@ -70,7 +86,6 @@ protected:
     {
         m_theme = new CRecordingTabTheme;
         g_PaintManagerHolder.InstallPaintManager(m_theme);
-        CExtMenuTrackSeam::Install(&m_tracker);
         ASSERT_TRUE(
             m_parent.CreateEx(0, AfxRegisterWndClass(0), _T("paint parent"), WS_POPUP, CRect(0, 0, 400, 200), NULL, 0));
         ASSERT_TRUE(m_tab.Create(&m_parent, CRect(0, 0, 200, 30), 100));
@@ -79,7 +94,7 @@ protected:
     {
         m_tab.DestroyWindow();
         m_parent.DestroyWindow();
-        CExtMenuTrackSeam::Install(NULL);
+        CExtPopupMenuWnd::CancelMenuTracking();
         g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
     }
     void Fill(int count)
@@ -102,8 +117,11 @@ protected:
     }
     void Click(int code, int button = 1)
     {
+        // A tab list opened by the click is answered by the tracker.
+        m_tracker.Arm();
         m_tab.OnStripButtonClick(code, true, button, 0);
         m_tab.OnStripButtonClick(code, false, button, 0);
+        m_tracker.Disarm();
     }
 
     CRecordingTabTheme* m_theme = nullptr;

@@ -1,0 +1,345 @@
+// An open menu tree driven by the mouse through the input queue: hover,
+// submenu delays, clicks inside and outside, scroll and expand buttons,
+// the wheel, and a receiver that takes mouse events over.
+#include "MenuTrackFixture.h"
+
+namespace
+{
+
+// Mouse input reaches the site's thread hook only through the input queue.
+void SendMouse(DWORD flags, DWORD data = 0)
+{
+    INPUT i = {};
+    i.type = INPUT_MOUSE;
+    i.mi.dwFlags = flags;
+    i.mi.mouseData = data;
+    ::SendInput(1, &i, sizeof(INPUT));
+    for (int n = 0; n < 4; ++n)
+    {
+        PaintTestPump();
+        ::Sleep(5);
+    }
+}
+
+void MoveTo(POINT pt)
+{
+    ::SetCursorPos(pt.x, pt.y);
+    SendMouse(MOUSEEVENTF_MOVE);
+}
+
+void ClickAt(POINT pt)
+{
+    MoveTo(pt);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+}
+
+POINT ItemPoint(CExtPopupMenuWnd* menu, int index)
+{
+    CRect rc;
+    EXPECT_TRUE(menu->GetItemRect(index, &rc));
+    menu->ClientToScreen(&rc);
+    return rc.CenterPoint();
+}
+
+POINT PartPoint(CExtPopupMenuWnd* menu, const RECT& part)
+{
+    CRect rc(part);
+    menu->ClientToScreen(&rc);
+    return rc.CenterPoint();
+}
+
+bool IsOpen(CExtPopupMenuWnd* menu)
+{
+    return CExtPopupMenuWnd::IsLiveMenu(menu) && menu->GetSafeHwnd() != NULL && menu->IsWindowVisible();
+}
+
+// Pumps for a while, whatever happens.
+void PumpFor(int ms)
+{
+    for (int i = 0; i < ms / 5; ++i)
+    {
+        PaintTestPump();
+        ::Sleep(5);
+    }
+}
+
+// The base theme has no height for the scroll and expand buttons yet.
+class ButtonHeightTheme : public CExtPaintManager
+{
+public:
+    int GetMenuCheckHeight() override { return 16; }
+};
+
+class InstalledButtonHeights
+{
+public:
+    InstalledButtonHeights() : m_old(g_PaintManagerHolder.GetPaintManager()->GetRuntimeClass())
+    {
+        g_PaintManagerHolder.InstallPaintManager(new ButtonHeightTheme);
+    }
+    ~InstalledButtonHeights() { g_PaintManagerHolder.InstallPaintManagerByClass(m_old); }
+
+private:
+    CRuntimeClass* m_old;
+};
+
+// Plays a menu bar whose button under `button` opened the menu.
+class MenuBarButtonDouble : public CExtPopupToolbarTracking
+{
+public:
+    CRect button;
+    bool IsMenuTracking() override { return true; }
+    bool IsTrackingButtonAt(POINT pt) override { return button.PtInRect(pt) != FALSE; }
+};
+
+} // namespace
+
+class MenuMouseTest : public MenuTrackTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuTrackTest::SetUp();
+        ::SetCursorPos(1270, 1010);
+        m_frame->ShowWindow(SW_SHOW);
+        m_frame->SetForegroundWindow();
+        PaintTestPump();
+    }
+    void TearDown() override
+    {
+        CExtPopupToolbarTracking::Install(NULL);
+        ::SetCursorPos(1270, 1010);
+        MenuTrackTest::TearDown();
+    }
+    CExtPopupMenuWnd* TrackMenu(CExtPopupMenuWnd* menu, int x = 300, int y = 300, UINT flags = 0)
+    {
+        if (!menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | flags, x, y))
+            return NULL;
+        PumpUntil([] { return g_PopupMenuSite.GetAnimatingMenu() == NULL; });
+        return menu;
+    }
+    CExtPopupMenuWnd* TallMenu()
+    {
+        CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+        menu->CreatePopupMenu(m_frame->m_hWnd);
+        CExtCmdIcon none;
+        for (int i = 0; i < 120; ++i)
+            menu->InsertItemWithText(2000 + i, -1, _T("Item"), NULL, none);
+        return TrackMenu(menu, 700, 10);
+    }
+    // A frame point no menu covers.
+    POINT FramePoint() const { return CPoint(150, 250); }
+};
+
+TEST_F(MenuMouseTest, HoverSelectsAndOpensTheSubmenuAfterItsDelayAndAClickExecutes)
+{
+    CExtPopupMenuWnd* menu = TrackMenu(MakeMenu());
+    ASSERT_NE(nullptr, menu);
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+    MoveTo(ItemPoint(menu, 0));
+    EXPECT_EQ(0, menu->GetCurrentIndex());
+    EXPECT_EQ(menu, g_PopupMenuSite.GetFocusMenu());
+    // A separator selects nothing.
+    MoveTo(ItemPoint(menu, 1));
+    EXPECT_EQ(-1, menu->GetCurrentIndex());
+    MoveTo(ItemPoint(menu, 3));
+    EXPECT_EQ(3, menu->GetCurrentIndex());
+    ASSERT_TRUE(PumpUntil([&] { return IsOpen(sub); }));
+    MoveTo(ItemPoint(sub, 1));
+    EXPECT_EQ(1, sub->GetCurrentIndex());
+    EXPECT_EQ(sub, g_PopupMenuSite.GetFocusMenu());
+    // Back over its own parent item the submenu stays.
+    MoveTo(ItemPoint(menu, 3));
+    PumpFor(100);
+    EXPECT_TRUE(IsOpen(sub));
+    EXPECT_EQ(3, menu->GetCurrentIndex());
+    // A sibling item closes it after the close delay.
+    MoveTo(ItemPoint(menu, 0));
+    EXPECT_EQ(0, menu->GetCurrentIndex());
+    ASSERT_TRUE(PumpUntil([&] { return !IsOpen(sub); }));
+    // A click on a command runs it and ends the tracking.
+    ClickAt(ItemPoint(menu, 2));
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Count(WM_COMMAND) > 0; }));
+    EXPECT_EQ(1002u, LOWORD(m_frame->log.back().wParam));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ((HHOOK)NULL, g_PopupMenuSite.GetMouseHook());
+}
+
+TEST_F(MenuMouseTest, ClicksOnTheTreeStayThereAndAClickOutsideClosesItAndReachesTheWindowBelow)
+{
+    CExtPopupMenuWnd* menu = TrackMenu(MakeMenu());
+    ASSERT_NE(nullptr, menu);
+    // A separator, a submenu item and a release outside keep the tree open.
+    ClickAt(ItemPoint(menu, 1));
+    ClickAt(ItemPoint(menu, 3));
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+    EXPECT_TRUE(IsOpen(sub));
+    MoveTo(FramePoint());
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(0, m_frame->Count(WM_LBUTTONUP));
+    EXPECT_EQ(0, m_frame->Count(WM_COMMAND));
+
+    // The press outside closes every level, then reaches the frame; the hooks are gone.
+    ClickAt(FramePoint());
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_FALSE(::IsWindow(sub->GetSafeHwnd()));
+    EXPECT_EQ(1, m_frame->Count(WM_LBUTTONDOWN));
+    EXPECT_EQ((HHOOK)NULL, g_PopupMenuSite.GetMouseHook());
+    EXPECT_EQ((HHOOK)NULL, g_PopupMenuSite.GetKeyboardHook());
+    EXPECT_EQ(0, m_frame->Count(WM_COMMAND));
+}
+
+TEST_F(MenuMouseTest, TheReleaseOnTheMenuBarButtonThatOpenedTheMenuIsIgnored)
+{
+    MenuBarButtonDouble bar;
+    bar.button = CRect(120, 140, 200, 170);
+    CExtPopupToolbarTracking::Install(&bar);
+    ASSERT_NE(nullptr, TrackMenu(MakeMenu()));
+    MoveTo(bar.button.CenterPoint());
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(0, m_frame->Count(WM_LBUTTONUP));
+    // Released anywhere else while the bar tracks, the menu closes.
+    MoveTo(FramePoint());
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_EQ(0, m_frame->Count(WM_LBUTTONUP));
+}
+
+TEST_F(MenuMouseTest, AReceiverThatHandlesTheMouseRecordsKeepsTheMenuFromActing)
+{
+    CExtPopupMenuWnd* menu = TrackMenu(MakeMenu());
+    ASSERT_NE(nullptr, menu);
+    m_frame->m_bTakeMouse = true;
+    ClickAt(ItemPoint(menu, 0));
+    SendMouse(MOUSEEVENTF_WHEEL, (DWORD)-WHEEL_DELTA);
+    EXPECT_EQ(2, m_frame->Count(CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent));
+    EXPECT_EQ(1, m_frame->Count(CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent));
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(0, m_frame->Count(WM_COMMAND));
+    // Taken over, a click outside closes nothing either.
+    ClickAt(FramePoint());
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(0, m_frame->Count(WM_LBUTTONDOWN));
+    m_frame->m_bTakeMouse = false;
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
+{
+    InstalledButtonHeights theme;
+    CExtPopupMenuWnd* menu = TallMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(menu->m_bScrolling);
+    // The base menu swallows the wheel without scrolling.
+    MoveTo(ItemPoint(menu, 2));
+    SendMouse(MOUSEEVENTF_WHEEL, (DWORD)-WHEEL_DELTA);
+    EXPECT_EQ(0, menu->m_nScrollOffset);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+
+    // Accelerated, the step grows by half every ten ticks up to its limit.
+    const bool accelerate = CExtPopupMenuWnd::g_bAccelerateScrolling;
+    CExtPopupMenuWnd::g_bAccelerateScrolling = true;
+    const int lowest = menu->GetScrollMin();
+    MoveTo(PartPoint(menu, menu->m_rcScrollDown));
+    int largestStep = 0, last = 0;
+    for (int i = 0; i < 2000 && menu->m_nScrollOffset > lowest; ++i)
+    {
+        PaintTestPump();
+        ::Sleep(2);
+        largestStep = (std::max)(largestStep, last - menu->m_nScrollOffset);
+        last = menu->m_nScrollOffset;
+    }
+    EXPECT_EQ(lowest, menu->m_nScrollOffset);
+    EXPECT_LE(largestStep, CExtPopupMenuWnd::g_nScrollStepMax);
+    EXPECT_GT(largestStep, 5);
+    // At the end the timer stops and the step starts again from 5.
+    EXPECT_EQ(5, menu->m_nScrollStep);
+    CExtPopupMenuWnd::g_bAccelerateScrolling = false;
+    MoveTo(PartPoint(menu, menu->m_rcScrollUp));
+    PumpUntil([&] { return menu->m_nScrollOffset > lowest + 40; });
+    // Off the button, scrolling stops where it is.
+    CRect window;
+    menu->GetWindowRect(&window);
+    MoveTo(window.CenterPoint());
+    const int stopped = menu->m_nScrollOffset;
+    PumpFor(100);
+    EXPECT_GT(stopped, lowest);
+    EXPECT_LT(stopped, 0);
+    EXPECT_EQ(stopped, menu->m_nScrollOffset);
+    CExtPopupMenuWnd::g_bAccelerateScrolling = accelerate;
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(MenuMouseTest, RestingOnTheExpandButtonExpandsAPersonalisedMenu)
+{
+    InstalledButtonHeights theme;
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = true;
+    const bool afterDelay = CExtPopupMenuWnd::g_bExpandAfterDelay;
+    for (UINT id = 1001; id <= 1002; ++id)
+    {
+        CExtCmdItem* cmd = g_CmdManagerHolder->GetCommand(kProfile, id);
+        cmd->SetBasic(false);
+        cmd->SetStateFlag(CExtCmdItem::STATE_FORCE_RARELY, true);
+    }
+    const int autoExpand = CExtPopupMenuWnd::g_nAutoExpandDelay;
+    CExtPopupMenuWnd::g_nAutoExpandDelay = 0;
+    for (bool delay : {true, false})
+    {
+        SCOPED_TRACE(delay);
+        CExtPopupMenuWnd::g_bExpandAfterDelay = delay;
+        CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+        menu->CreatePopupMenu(m_frame->m_hWnd);
+        menu->InsertItem(1003);
+        menu->InsertItem(1001);
+        menu->InsertItem(1002);
+        ASSERT_NE(nullptr, TrackMenu(menu));
+        ASSERT_TRUE(menu->m_bHasHiddenItems);
+        MoveTo(PartPoint(menu, menu->m_rcExpandButton));
+        if (delay)
+            EXPECT_TRUE(PumpUntil([&] { return menu->m_bExpanded; }));
+        else
+        {
+            PumpFor(300);
+            EXPECT_FALSE(menu->m_bExpanded);
+            // Without the delay a click on the button expands.
+            SendMouse(MOUSEEVENTF_LEFTDOWN);
+            SendMouse(MOUSEEVENTF_LEFTUP);
+            EXPECT_TRUE(PumpUntil([&] { return menu->m_bExpanded; }));
+        }
+        EXPECT_TRUE(menu->IsItemDisplayed(1));
+        EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+    }
+    CExtPopupMenuWnd::g_bExpandAfterDelay = afterDelay;
+    CExtPopupMenuWnd::g_nAutoExpandDelay = autoExpand;
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
+}
+
+TEST_F(MenuMouseTest, ASubmenuThatRefusesToOpenNeverLocksTheMouse)
+{
+    CExtPopupMenuWnd* menu = MakeMenu();
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+    m_frame->react = [sub](UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (msg == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel && (CExtPopupMenuWnd*)lParam == sub)
+            ((CExtPopupMenuWnd::PREPARE_MENU_DATA*)wParam)->m_dwFlags |= CExtPopupMenuWnd::PREPARE_MENU_DATA::kCancel;
+    };
+    ASSERT_NE(nullptr, TrackMenu(menu));
+    ClickAt(ItemPoint(menu, 3));
+    PumpFor(50);
+    ASSERT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_FALSE(IsOpen(sub));
+    // Whatever the failed opening did to the focus, the menu still answers.
+    g_PopupMenuSite.SetFocusMenu(NULL);
+    MoveTo(ItemPoint(menu, 0));
+    EXPECT_EQ(menu, g_PopupMenuSite.GetFocusMenu());
+    EXPECT_EQ(0, menu->GetCurrentIndex());
+    ClickAt(ItemPoint(menu, 0));
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Count(WM_COMMAND) > 0; }));
+    EXPECT_EQ(1001u, LOWORD(m_frame->log.back().wParam));
+    m_frame->react = nullptr;
+}
