@@ -1,5 +1,8 @@
 #include "ExtControlHelpers.h"
 
+#include "ExtCmdManager.h"
+#include "PaintManager.h"
+
 HFONT ExtControlFont(CWnd* control)
 {
     HFONT font = (HFONT)control->SendMessage(WM_GETFONT);
@@ -16,4 +19,28 @@ void ExtRedrawNow(CWnd* control)
         return;
     control->Invalidate();
     control->UpdateWindow();
+}
+
+void ExtRelaySystemChange(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    switch (message)
+    {
+    case WM_SYSCOLORCHANGE:
+        g_PaintManagerHolder.OnSysColorChange(wnd);
+        g_CmdManagerHolder.OnSysColorChange(pm, wnd);
+        break;
+    case WM_SETTINGCHANGE:
+        g_PaintManagerHolder.OnSettingChange(wnd, (UINT)wParam, (LPCTSTR)lParam);
+        g_CmdManagerHolder.OnSettingChange(pm, wnd, (UINT)wParam, (LPCTSTR)lParam);
+        break;
+    case WM_DISPLAYCHANGE:
+        g_PaintManagerHolder.OnDisplayChange(wnd, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
+        g_CmdManagerHolder.OnDisplayChange(pm, wnd, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
+        break;
+    default:
+        g_PaintManagerHolder.OnThemeChanged(wnd, wParam, lParam);
+        g_CmdManagerHolder.OnThemeChanged(pm, wnd, wParam, lParam);
+        break;
+    }
 }

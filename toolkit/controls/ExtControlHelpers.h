@@ -9,3 +9,8 @@ HFONT ExtControlFont(CWnd* control);
 
 // Repaints the control at once (invalidate and update), when it has a window.
 void ExtRedrawNow(CWnd* control);
+
+// Passes a WM_SYSCOLORCHANGE, WM_SETTINGCHANGE, WM_DISPLAYCHANGE or
+// WM_THEMECHANGED of the window to the paint-manager and command-manager
+// holders.
+void ExtRelaySystemChange(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);

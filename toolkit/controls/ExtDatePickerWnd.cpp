@@ -1,5 +1,7 @@
 #include "ExtDatePickerWnd.h"
 
+#include "ExtControlHelpers.h"
+
 #include "ExtCmdManager.h"
 #include "MemoryDC.h"
 #include "PopupMenuWnd.h"
@@ -1219,27 +1221,7 @@ LRESULT CExtDatePickerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_DISPLAYCHANGE:
     case WM_THEMECHANGED:
     {
-        CExtPaintManager* pm = Pm();
-        if (message == WM_SYSCOLORCHANGE)
-        {
-            g_PaintManagerHolder.OnSysColorChange(this);
-            g_CmdManagerHolder.OnSysColorChange(pm, this);
-        }
-        else if (message == WM_SETTINGCHANGE)
-        {
-            g_PaintManagerHolder.OnSettingChange(this, (UINT)wParam, (LPCTSTR)lParam);
-            g_CmdManagerHolder.OnSettingChange(pm, this, (UINT)wParam, (LPCTSTR)lParam);
-        }
-        else if (message == WM_DISPLAYCHANGE)
-        {
-            g_PaintManagerHolder.OnDisplayChange(this, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
-            g_CmdManagerHolder.OnDisplayChange(pm, this, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
-        }
-        else
-        {
-            g_PaintManagerHolder.OnThemeChanged(this, wParam, lParam);
-            g_CmdManagerHolder.OnThemeChanged(pm, this, wParam, lParam);
-        }
+        ExtRelaySystemChange(this, message, wParam, lParam);
         if (message != WM_SYSCOLORCHANGE)
             CalcMetrics();
         UpdatePicker(true, true, true);
