@@ -1,5 +1,7 @@
 #include "ExtButton.h"
 
+#include "ExtControlHelpers.h"
+
 #include <afxext.h>
 
 #include "menus/PopupSeams.h"
@@ -634,26 +636,7 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CExtButton::RelaySystemChange(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
-    switch (message)
-    {
-    case WM_SYSCOLORCHANGE:
-        g_PaintManagerHolder.OnSysColorChange(this);
-        g_CmdManagerHolder.OnSysColorChange(pm, this);
-        break;
-    case WM_SETTINGCHANGE:
-        g_PaintManagerHolder.OnSettingChange(this, (UINT)wParam, (LPCTSTR)lParam);
-        g_CmdManagerHolder.OnSettingChange(pm, this, (UINT)wParam, (LPCTSTR)lParam);
-        break;
-    case WM_DISPLAYCHANGE:
-        g_PaintManagerHolder.OnDisplayChange(this, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
-        g_CmdManagerHolder.OnDisplayChange(pm, this, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
-        break;
-    default:
-        g_PaintManagerHolder.OnThemeChanged(this, wParam, lParam);
-        g_CmdManagerHolder.OnThemeChanged(pm, this, wParam, lParam);
-        break;
-    }
+    ExtRelaySystemChange(this, message, wParam, lParam);
 }
 
 void CExtButton::DrawItem(LPDRAWITEMSTRUCT item)

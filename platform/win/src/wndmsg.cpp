@@ -337,6 +337,12 @@ BOOL PASCAL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult)
     return pWnd->OnChildNotify(m.message, m.wParam, m.lParam, pResult);
 }
 
+BOOL CWnd::SendChildNotifyLastMsg(LRESULT* pResult)
+{
+    const MSG& m = AfxGetThreadState()->m_lastSentMsg;
+    return OnChildNotify(m.message, m.wParam, m.lParam, pResult);
+}
+
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     return ReflectChildNotify(message, wParam, lParam, pResult);

@@ -1,0 +1,384 @@
+// The combo box: disabled items skipped by keys and clicks, programmatic
+// change notifications, item records and their cells, the drop button's side,
+// the disabled edit part; auto-complete and the filter popup.
+#include "ExtComboBoxFilterPopup.h"
+#include "PaintManager.h"
+#include "PaintRecords.h"
+
+#include "paint/tests/PaintTestHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+TEST(ComboKeys, NavigationKeysLandOnEnabledItemsOnly)
+{
+    // Items 0 and 3 are disabled, of 5.
+    auto enabled = [](int i) { return i != 0 && i != 3; };
+    struct Case
+    {
+        UINT key;
+        int current, expected;
+    } cases[] = {
+        {VK_HOME, 2, 1},  {VK_PRIOR, -1, 1}, {VK_END, 1, 4},     {VK_NEXT, -1, 4}, {VK_DOWN, 2, 4},
+        {VK_RIGHT, 1, 2}, {VK_DOWN, 4, -1},  {VK_DOWN, -1, -1},  {VK_UP, 4, 2},    {VK_LEFT, 2, 1},
+        {VK_UP, 1, -1},   {VK_UP, -1, -1},   {VK_RETURN, 1, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, ExtEnabledItemForKey(c.key, c.current, 5, enabled)) << c.key << " from " << c.current;
+}
+
+TEST(ComboFilter, TypedTextMatchesItemsWithoutSchemeAndWwwPrefixes)
+{
+    struct Case
+    {
+        const wchar_t* item;
+        const wchar_t* typed;
+        bool match;
+    } cases[] = {
+        {L"http://www.example.com/path", L"exa", true},
+        {L"http://www.example.com/path", L"EXAMPLE.COM/p", true},
+        {L"http://www.example.com/path", L"www.", false},
+        {L"ftp://www.files.org", L"fil", true},
+        {L"file://c/data", L"c/d", true},
+        {L"www.test.org", L"Test", true},
+        {L"example.net", L"exa", true},
+        {L"Berlin", L"bern", false},
+        {L"Berlin", L"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.match, CExtComboBoxBase::FilterMatches(c.item, c.typed)) << c.item << " / " << c.typed;
+}
+
+class CNotifyHost : public CWnd
+{
+public:
+    std::vector<UINT> m_codes;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 30)
+            m_codes.push_back(HIWORD(wParam));
+        return CWnd::OnCommand(wParam, lParam);
+    }
+};
+
+// Records the frame request instead of painting it.
+class CFrameRecorder : public CExtPaintManager
+{
+public:
+    static inline std::vector<CExtPaintManager::ComboFramePaintRec> s_frames;
+    void PaintComboFrame(CDC&, ComboFramePaintRec& rec) override { s_frames.push_back(rec); }
+};
+
+class Combo : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CFrameRecorder::s_frames.clear();
+        g_PaintManagerHolder.InstallPaintManager(new CFrameRecorder);
+        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), _T("host"), WS_POPUP | WS_VISIBLE, 10, 10, 400, 300,
+                                    NULL, NULL));
+    }
+    void TearDown() override
+    {
+        m_host.DestroyWindow();
+        g_PaintManagerHolder.InstallPaintManager(NULL);
+    }
+    void Create(DWORD style, DWORD exStyle = 0)
+    {
+        ASSERT_TRUE(m_combo.CreateEx(exStyle, _T("COMBOBOX"), NULL, WS_CHILD | WS_VISIBLE | WS_VSCROLL | style,
+                                     CRect(10, 10, 210, 200), &m_host, 30));
+    }
+    void AddCities()
+    {
+        for (LPCTSTR city : {_T("Berlin"), _T("Bern"), _T("Paris"), _T("Rome")})
+            m_combo.AddString(city);
+    }
+    CNotifyHost m_host;
+    CExtComboBox m_combo;
+};
+
+TEST_F(Combo, DownOnAClosedComboSkipsADisabledItemAndStopsAtTheLastEnabledOne)
+{
+    Create(CBS_DROPDOWNLIST);
+    AddCities();
+    m_combo.EnableItem(1, false);
+    m_combo.EnableItem(3, false);
+    m_combo.SetCurSel(0);
+    m_host.m_codes.clear();
+    m_combo.SendMessage(WM_KEYDOWN, VK_DOWN);
+    EXPECT_EQ(2, m_combo.GetCurSel());
+    EXPECT_EQ((std::vector<UINT>{CBN_SELENDOK, CBN_SELCHANGE}), m_host.m_codes);
+    m_host.m_codes.clear();
+    m_combo.SendMessage(WM_KEYDOWN, VK_DOWN);
+    m_combo.SendMessage(WM_KEYDOWN, VK_END);
+    EXPECT_EQ(2, m_combo.GetCurSel());
+    EXPECT_TRUE(m_host.m_codes.empty());
+    m_combo.SendMessage(WM_KEYDOWN, VK_HOME);
+    EXPECT_EQ(0, m_combo.GetCurSel());
+}
+
+TEST_F(Combo, ProgrammaticChangesNotifyOnceWithTheOptionAndNeverForTheSameIndex)
+{
+    Create(CBS_DROPDOWNLIST);
+    AddCities();
+    m_combo.SetCurSel(1);
+    EXPECT_TRUE(m_host.m_codes.empty()); // option off: silent
+    m_combo.m_nOptions |= CExtComboBoxBase::OPT_NOTIFY_PROGRAMMATIC;
+    m_combo.SetCurSel(2);
+    EXPECT_EQ((std::vector<UINT>{CBN_SELENDOK, CBN_SELCHANGE}), m_host.m_codes);
+    m_host.m_codes.clear();
+    m_combo.SetCurSel(2);
+    m_combo.SetCurSel(99);
+    EXPECT_TRUE(m_host.m_codes.empty());
+    m_combo.ResetContent();
+    EXPECT_EQ((std::vector<UINT>{CBN_SELCHANGE}), m_host.m_codes);
+    EXPECT_EQ(NULL, m_combo.GetItemRecord(0));
+}
+
+TEST_F(Combo, RecordsFollowTheListAndTakeTextOnlyFromStrings)
+{
+    Create(CBS_DROPDOWNLIST);
+    AddCities();
+    m_combo.InsertString(1, _T("Bonn"));
+    m_combo.DeleteString(0);
+    ASSERT_NE(nullptr, m_combo.GetItemRecord(0));
+    EXPECT_STREQ(_T("Bonn"), m_combo.GetItemRecord(0)->GetCell(0)->m_sText);
+    EXPECT_STREQ(_T("Bern"), m_combo.GetItemRecord(1)->GetCell(0)->m_sText);
+    EXPECT_FALSE(m_combo.IsItemEnabled(4));
+    EXPECT_TRUE(m_combo.IsItemEnabled(3));
+
+    // Owner-drawn without strings: lParam is item data and is never read as text.
+    m_combo.DestroyWindow();
+    Create(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED);
+    EXPECT_EQ(0, m_combo.AddString((LPCTSTR)(INT_PTR)0x10));
+    ASSERT_NE(nullptr, m_combo.GetItemRecord(0));
+    EXPECT_TRUE(m_combo.GetItemRecord(0)->GetCell(0)->m_sText.IsEmpty());
+    EXPECT_EQ(0x10u, m_combo.GetItemData(0));
+}
+
+TEST_F(Combo, SortedOwnerDrawnItemsWithoutStringsAscend)
+{
+    Create(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_SORT);
+    static const TCHAR* const names[] = {_T("pear"), _T("apple"), _T("quince"), _T("fig")};
+    for (LPCTSTR name : names)
+        m_combo.AddString(name);
+    std::vector<std::wstring> order;
+    for (int i = 0; i < m_combo.GetCount(); ++i)
+        order.push_back((LPCTSTR)m_combo.GetItemData(i));
+    EXPECT_EQ((std::vector<std::wstring>{L"apple", L"fig", L"pear", L"quince"}), order);
+}
+
+TEST_F(Combo, ColumnsHideAtZeroWidenToTwentyFiveAndTheLastFillsTheRow)
+{
+    Create(CBS_DROPDOWNLIST);
+    struct Width
+    {
+        int stored, used;
+    } widths[] = {{0, 0}, {10, 25}, {-5, 25}, {40, 40}};
+    for (int i = 0; i < 4; ++i)
+        m_combo.SetColumnWidth(i, widths[i].stored);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(widths[i].used, m_combo.GetColumnWidth(i)) << i;
+    EXPECT_EQ(25, m_combo.GetColumnWidth(7)); // never stored
+
+    CExtComboBoxBase::LB_ITEM record;
+    const COLORREF backs[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (COLORREF back : backs)
+        record.m_arrCells[record.InsertCell(_T(""))]->m_clrBack = back;
+    PaintDib dib(200, 20);
+    m_combo.DrawItemCells(dib.dc(), CRect(0, 0, 200, 20), CSize(2, 0), 0, &record);
+    EXPECT_EQ(RGB(255, 255, 255), dib.Px(1, 10)); // margin
+    EXPECT_EQ(RGB(0, 255, 0), dib.Px(2, 10));     // column 1, column 0 hidden
+    EXPECT_EQ(RGB(0, 255, 0), dib.Px(26, 10));
+    EXPECT_EQ(RGB(0, 0, 255), dib.Px(27, 10)); // column 2 is the last: up to the margin
+    EXPECT_EQ(RGB(0, 0, 255), dib.Px(197, 10));
+    EXPECT_EQ(RGB(255, 255, 255), dib.Px(198, 10));
+    for (int x = 0; x < 200; ++x)
+        ASSERT_NE(RGB(255, 0, 0), dib.Px(x, 10)) << x;
+}
+
+TEST_F(Combo, TheDropButtonSitsAtTheScrollBarSide)
+{
+    for (DWORD exStyle : {DWORD(0), DWORD(WS_EX_LEFTSCROLLBAR)})
+    {
+        Create(CBS_DROPDOWNLIST, exStyle);
+        m_combo.SetBkColor(RGB(10, 200, 30));
+        CRect client;
+        m_combo.GetClientRect(&client);
+        PaintDib dib(client.Width(), client.Height());
+        CFrameRecorder::s_frames.clear();
+        m_combo.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc().GetSafeHdc(), PRF_CLIENT);
+        ASSERT_FALSE(CFrameRecorder::s_frames.empty());
+        bool left = exStyle != 0;
+        EXPECT_EQ(left, CFrameRecorder::s_frames.back().rightToLeft);
+        EXPECT_EQ(CRect(client), CRect(CFrameRecorder::s_frames.back().bounds));
+        int button = ::GetSystemMetrics(SM_CXHTHUMB) + 2;
+        int inside = left ? button / 2 : client.right - button / 2;
+        int outside = left ? button + 4 : client.right - button - 4;
+        EXPECT_EQ(RGB(10, 200, 30), dib.Px(inside, client.Height() / 2)) << left;
+        EXPECT_NE(RGB(10, 200, 30), dib.Px(outside, 1)) << left;
+        m_combo.DestroyWindow();
+    }
+}
+
+TEST_F(Combo, ADisabledDropDownComboKeepsAnEnabledReadOnlyEdit)
+{
+    Create(CBS_DROPDOWN);
+    AddCities();
+    m_combo.SetWindowText(_T("Bern"));
+    CExtComboEditCtrlHook* edit = m_combo.GetInnerEditCtrl();
+    ASSERT_NE(nullptr, edit);
+    m_combo.EnableWindow(FALSE);
+    EXPECT_TRUE(edit->IsWindowEnabled());
+    EXPECT_TRUE(edit->GetStyle() & ES_READONLY);
+    edit->SetSel(0, -1);
+    int start = 0, end = 0;
+    edit->GetSel(start, end);
+    EXPECT_EQ(4, end - start);
+    m_combo.EnableWindow(TRUE);
+    EXPECT_FALSE(edit->GetStyle() & ES_READONLY);
+}
+
+TEST_F(Combo, TheDroppedListIsSubclassedAndRefusesClicksOnDisabledItems)
+{
+    Create(CBS_DROPDOWNLIST);
+    AddCities();
+    m_combo.EnableItem(2, false);
+    m_combo.SetCurSel(0);
+    m_combo.ShowDropDown(TRUE);
+    PaintTestPump();
+    COMBOBOXINFO info = {sizeof(info)};
+    ASSERT_TRUE(m_combo.GetComboBoxInfo(&info));
+    EXPECT_EQ(info.hwndList, m_combo.m_wndPopupList.GetSafeHwnd());
+    CRect item;
+    ::SendMessage(info.hwndList, LB_GETITEMRECT, 2, (LPARAM)&item);
+    LPARAM at = MAKELPARAM(item.left + 5, item.CenterPoint().y);
+    ::SendMessage(info.hwndList, WM_MOUSEMOVE, 0, at);
+    ::SendMessage(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessage(info.hwndList, WM_LBUTTONUP, 0, at);
+    EXPECT_NE(2, (int)::SendMessage(info.hwndList, LB_GETCURSEL, 0, 0));
+    // Keys in the dropped list skip it as well.
+    ::SendMessage(info.hwndList, LB_SETCURSEL, 1, 0);
+    ::SendMessage(info.hwndList, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(3, (int)::SendMessage(info.hwndList, LB_GETCURSEL, 0, 0));
+    m_combo.ShowDropDown(FALSE);
+}
+
+// ---------------------------------------------------------------------------
+// Auto-complete and the filter popup
+
+class AutoComplete : public Combo
+{
+protected:
+    void SetUp() override
+    {
+        Combo::SetUp();
+        Create(CBS_DROPDOWN | CBS_AUTOHSCROLL);
+        AddCities();
+        m_edit = m_combo.GetInnerEditCtrl();
+        ASSERT_NE(nullptr, m_edit);
+        m_edit->SetFocus();
+    }
+    // A key as the message loop delivers it: the combo's pre-translation first.
+    void Key(UINT vk, TCHAR ch)
+    {
+        MSG msg = {m_edit->m_hWnd, WM_KEYDOWN, vk, 0};
+        if (!m_combo.PreTranslateMessage(&msg))
+        {
+            m_edit->SendMessage(WM_KEYDOWN, vk, 0);
+            if (ch != 0)
+                m_edit->SendMessage(WM_CHAR, ch, 0);
+        }
+        PaintTestPump();
+    }
+    CString Text()
+    {
+        CString text;
+        m_combo.GetWindowText(text);
+        return text;
+    }
+    CExtComboEditCtrlHook* m_edit = nullptr;
+};
+
+TEST_F(AutoComplete, TypingCompletesAndBackspaceOrPasteDoNot)
+{
+    Key('B', _T('B'));
+    EXPECT_STREQ(_T("Berlin"), Text());
+    DWORD sel = m_combo.GetEditSel();
+    EXPECT_EQ(1, LOWORD(sel));
+    EXPECT_EQ(6, HIWORD(sel));
+    Key(VK_BACK, _T('\b'));
+    EXPECT_STREQ(_T("B"), Text());
+
+    m_combo.SetWindowText(_T(""));
+    ASSERT_TRUE(::OpenClipboard(m_host.m_hWnd));
+    ::EmptyClipboard();
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, 8 * sizeof(WCHAR));
+    lstrcpyW((LPWSTR)::GlobalLock(mem), L"Ro");
+    ::GlobalUnlock(mem);
+    ::SetClipboardData(CF_UNICODETEXT, mem);
+    ::CloseClipboard();
+    Key('X', 0); // a key earlier wanted completion
+    m_edit->SendMessage(WM_PASTE);
+    PaintTestPump();
+    EXPECT_STREQ(_T("Ro"), Text());
+}
+
+TEST_F(AutoComplete, TheFilterPopupShowsMatchesKeepsItsSizeAndEnterChoosesTheFirst)
+{
+    m_combo.ResetContent();
+    for (LPCTSTR url : {_T("example.net"), _T("http://www.test.org"), _T("http://www.example.com/a")})
+        m_combo.AddString(url);
+    m_combo.m_nOptions |= CExtComboBoxBase::OPT_FILTER_POPUP;
+    m_combo.ShowFilterPopup(_T("EXA"));
+    CExtComboBoxFilterPopupListBox* popup = m_combo.m_pFilterPopup;
+    ASSERT_NE(nullptr, popup);
+    ASSERT_TRUE(popup->IsWindowVisible());
+    ASSERT_EQ(2, popup->GetCount());
+    CString first;
+    popup->GetText(0, first);
+    EXPECT_STREQ(_T("example.net"), first);
+    EXPECT_EQ(m_combo.GetItemRecord(2), popup->GetComboItem(1));
+
+    popup->SetWindowPos(NULL, 0, 0, 260, 170, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_combo.HideFilterPopup();
+    EXPECT_FALSE(popup->IsWindowVisible());
+    m_combo.ShowFilterPopup(_T("exa"));
+    CRect rc;
+    popup->GetWindowRect(&rc);
+    EXPECT_EQ(CSize(260, 170), rc.Size());
+
+    m_host.m_codes.clear();
+    MSG enter = {m_edit->m_hWnd, WM_KEYDOWN, VK_RETURN, 0};
+    EXPECT_TRUE(m_combo.PreTranslateMessage(&enter));
+    EXPECT_FALSE(popup->IsWindowVisible());
+    EXPECT_EQ(0, m_combo.GetCurSel());
+    EXPECT_EQ(CBN_SELENDOK, m_host.m_codes.empty() ? 0u : m_host.m_codes.back());
+}
+
+TEST_F(AutoComplete, TheFilterPopupClosesOnAClickInTheParentAndOnFocusLoss)
+{
+    m_combo.m_nOptions |= CExtComboBoxBase::OPT_FILTER_POPUP;
+    CEdit other;
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(10, 250, 100, 270), &m_host, 31));
+    for (int round = 0; round < 2; ++round)
+    {
+        m_combo.ShowFilterPopup(_T("b"));
+        ASSERT_TRUE(m_combo.m_pFilterPopup->IsWindowVisible()) << round;
+        if (round == 0)
+            m_host.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 250));
+        else
+            other.SetFocus();
+        PaintTestPump();
+        EXPECT_FALSE(m_combo.m_pFilterPopup->IsWindowVisible()) << round;
+        m_edit->SetFocus();
+    }
+}
+} // namespace
