@@ -30,13 +30,7 @@ auto CExtPaintManager::GetNcFrameHitTestRect(UINT hitTest, bool screenCoords, bo
 auto CExtPaintManager::CalcNcFrameCaptionLayout(CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, RECT* iconRect, RECT* textRect, RECT* helpRect, RECT* minimizeRect, RECT* maximizeRect, RECT* closeRect, CWnd* window, const MINMAXINFO* minMax, LPARAM param) -> void
 { for (RECT* r : {iconRect, textRect, helpRect, minimizeRect, maximizeRect, closeRect}) if (r) ::SetRectEmpty(r); }
 
-auto CExtPaintManager::GetMiniFrameNcMetrics(int& borderX, int& borderY, int& captionHeight, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param) -> bool
-{ return false; }
-
 auto CExtPaintManager::CalcMiniFrameClientRect(RECT& rect, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param) -> bool
-{ return false; }
-
-auto CExtPaintManager::CalcMiniFrameNcRect(RECT& captionRect, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param) -> bool
 { return false; }
 
 auto CExtPaintManager::PaintControlBarSplitter(CDC& dc, const RECT& rect, bool horizontal, CExtControlBar* bar, LPARAM param) -> void
@@ -120,12 +114,6 @@ auto CExtPaintManager::PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, 
 auto CExtPaintManager::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::GetMenuCheckHeight() -> int
-{ return 0; }
-
-auto CExtPaintManager::GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source, LPARAM param) -> void
-{}
-
 auto CExtPaintManager::IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param) -> bool
 { return false; }
 
@@ -137,18 +125,6 @@ auto CExtPaintManager::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd
 
 auto CExtPaintManager::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 {}
-
-auto CExtPaintManager::GetDropMarkerSize(SIZE& size) -> SIZE&
-{ ZeroOut(size); return size; }
-
-auto CExtPaintManager::PaintDropMarker(CDC& dc, const RECT& rect, bool atStartEdge, bool vertical) -> void
-{}
-
-auto CExtPaintManager::PaintDragSourceRect(CDC& dc, const RECT& rect) -> void
-{}
-
-auto CExtPaintManager::GetConstantEight() -> int
-{ return 0; }
 
 auto CExtPaintManager::ReservedPaintHook(CDC& dc, const RECT& rect, bool flag1, bool flag2, CObject* source, LPARAM param) -> void
 {}
@@ -167,21 +143,6 @@ auto CExtPaintManager::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int ico
 
 auto CExtPaintManager::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
 {}
-
-auto CExtPaintManager::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::GetDropDownButtonWidth(CObject* source, LPARAM param) -> INT
-{ return 0; }
-
-auto CExtPaintManager::GetDropDownButtonWidth2(CObject* source, LPARAM param) -> INT
-{ return 0; }
-
-auto CExtPaintManager::GetPaddingRect(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
-
-auto CExtPaintManager::GetTextLineHeight(bool bold) -> int
-{ return 0; }
 
 auto CExtPaintManager::GetTipShadowSize() const -> int
 { return 3; }
@@ -213,12 +174,6 @@ auto CExtPaintManager::PaintMenuBorder(CDC& dc, const RECT& rect, CObject* sourc
 auto CExtPaintManager::ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::UsesFlatBarLook(CObject* object) -> bool
-{ return false; }
-
-auto CExtPaintManager::IsPlainXpLook() -> bool
-{ return false; }
-
 auto CExtPaintManager::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param) -> void
 {}
 
@@ -236,9 +191,6 @@ auto CExtPaintManager::IsInheritedBackgroundEnabledFor(CObject* source, LPARAM p
 
 auto CExtPaintManager::IsInheritedBackgroundEnabled(CObject* source, LPARAM param) -> bool
 { return IsInheritedBackgroundEnabledFor(source, param); }
-
-auto CExtPaintManager::PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
 
 auto CExtPaintManager::PaintArrowButton(CDC& dc, bool horizontal, const RECT& rect, bool towardsStart, bool hover, bool pushed, CObject* source, LPARAM param) -> void
 {}
@@ -636,9 +588,6 @@ auto CExtPaintManagerXP::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, 
 auto CExtPaintManagerXP::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) -> bool
 { return false; }
 
-auto CExtPaintManagerNativeXP::GetMiniFrameNcMetrics(int& borderX, int& borderY, int& captionHeight, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param) -> bool
-{ return CExtPaintManager::GetMiniFrameNcMetrics(borderX, borderY, captionHeight, miniFrame, bar, param); }
-
 auto CExtPaintManagerNativeXP::CalcDockingCaptionButtonRect(RECT& rect, const RECT& captionRect, CExtBarNcAreaButton* button, CExtBarNcAreaButton* previous, CObject* source, LPARAM param) -> bool
 { return CExtPaintManager::CalcDockingCaptionButtonRect(rect, captionRect, button, previous, source, param); }
 
@@ -870,20 +819,11 @@ auto CExtPaintManagerXP::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int i
 auto CExtPaintManagerXP::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
 
-auto CExtPaintManagerXP::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
-{ CExtPaintManager::PaintComboFrame(dc, rec); }
-
 auto CExtPaintManagerXP::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManager::GetMenuBorderMetrics(margins, source, param); }
 
 auto CExtPaintManagerXP::PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintMenuBorder(dc, rect, source, param); }
-
-auto CExtPaintManagerXP::UsesFlatBarLook(CObject* object) -> bool
-{ return CExtPaintManager::UsesFlatBarLook(object); }
-
-auto CExtPaintManagerXP::IsPlainXpLook() -> bool
-{ return CExtPaintManager::IsPlainXpLook(); }
 
 auto CExtPaintManagerXP::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintMenuButtonJoint(dc, buttonRect, menuRect, jointSide, source, param); }
@@ -924,9 +864,6 @@ auto CExtPaintManagerXP::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& nor
 auto CExtPaintManagerXP::GetRibbonPopupMenuMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManager::GetRibbonPopupMenuMargins(margins, source, param); }
 
-auto CExtPaintManagerOffice2003::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
-{ CExtPaintManagerXP::PaintToolbarRowBackground(dc, bar, rowIndex, rowRect); }
-
 auto CExtPaintManagerOffice2003::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
 { CExtPaintManagerXP::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
 
@@ -936,23 +873,11 @@ auto CExtPaintManagerOffice2003::PaintMenuExpandButton(CDC& dc, const RECT& rect
 auto CExtPaintManagerOffice2003::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintMenuTearOffBar(dc, rect, hover, pressed, source, param); }
 
-auto CExtPaintManagerOffice2003::GetMenuCheckHeight() -> int
-{ return CExtPaintManagerXP::GetMenuCheckHeight(); }
-
 auto CExtPaintManagerOffice2003::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
 
-auto CExtPaintManagerOffice2003::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
-{ CExtPaintManagerXP::PaintComboFrame(dc, rec); }
-
-auto CExtPaintManagerOffice2003::IsPlainXpLook() -> bool
-{ return CExtPaintManagerXP::IsPlainXpLook(); }
-
 auto CExtPaintManagerOffice2003::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintMenuButtonJoint(dc, buttonRect, menuRect, jointSide, source, param); }
-
-auto CExtPaintManagerOffice2003::GetToolBarButtonOffset(bool horizontal) const -> SIZE
-{ return CExtPaintManagerXP::GetToolBarButtonOffset(horizontal); }
 
 auto CExtPaintManagerOffice2003::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) -> void
 { CExtPaintManagerXP::PaintGroupCaption(dc, rect, text, hot, unused, special, expandable, expanded, source); }
@@ -975,17 +900,11 @@ auto CExtPaintManagerOffice2003::ColorizeDockHighlightBits(COLORREF* pixels, int
 auto CExtPaintManagerOffice2003::PaintDockHighlight(HWND highlightWnd, int width, int height, bool twoRectangles, bool tabAtTop, const RECT& mainRect, const RECT& tabRect, COLORREF fillColor, COLORREF borderColor, int borderWidth) -> void
 { CExtPaintManagerXP::PaintDockHighlight(highlightWnd, width, height, twoRectangles, tabAtTop, mainRect, tabRect, fillColor, borderColor, borderWidth); }
 
-auto CExtPaintManagerOffice2003::PaintTrackedButtonBackground(CDC& dc, CExtBarButton* button, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintTrackedButtonBackground(dc, button, param); }
-
 auto CExtPaintManagerOffice2003NoThemes::UseThemeSchemeColors() -> bool
 { return CExtPaintManagerOffice2003::UseThemeSchemeColors(); }
 
 auto CExtPaintManagerStudio2005::GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) -> void
 { CExtPaintManagerOffice2003::GetTabOneNoteItemColors(selected, hover, enabled, lightFrame, darkFrame, gradientStart, gradientEnd, text); }
-
-auto CExtPaintManagerStudio2005::GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::GetMenuPartColors(text, face, light, dark, source, param); }
 
 auto CExtPaintManagerStudio2005::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) -> void
 { CExtPaintManagerOffice2003::PaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark); }
@@ -1017,12 +936,6 @@ auto CExtPaintManagerStudio2005::PaintGripper(CDC& dc, GripperPaintRec& rec) -> 
 auto CExtPaintManagerStudio2005::PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintDockingFrame(dc, rec); }
 
-auto CExtPaintManagerStudio2005::GetDockMarkerType() -> int
-{ return CExtPaintManagerOffice2003::GetDockMarkerType(); }
-
-auto CExtPaintManagerStudio2005::GetAutoHideTabStyle() -> int
-{ return CExtPaintManagerOffice2003::GetAutoHideTabStyle(); }
-
 auto CExtPaintManagerStudio2005::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManagerOffice2003::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
 
@@ -1050,12 +963,6 @@ auto CExtPaintManagerStudio2008::PaintPushButton(CDC& dc, PushButtonPaintRec& re
 auto CExtPaintManagerStudio2008::GetMenuIconAreaWidth() const -> int
 { return CExtPaintManagerStudio2005::GetMenuIconAreaWidth(); }
 
-auto CExtPaintManagerStudio2008::UsesFlatBarLook(CObject* object) -> bool
-{ return CExtPaintManagerStudio2005::UsesFlatBarLook(object); }
-
-auto CExtPaintManagerStudio2008::GetDockMarkerType() -> int
-{ return CExtPaintManagerStudio2005::GetDockMarkerType(); }
-
 auto CExtPaintManagerStudio2008::GetDockMarkerAlpha(bool hover, int markerKind, int markerType) -> BYTE
 { return CExtPaintManagerStudio2005::GetDockMarkerAlpha(hover, markerKind, markerType); }
 
@@ -1074,9 +981,6 @@ auto CExtPaintManagerStudio2008::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRe
 auto CExtPaintManagerOffice2007_Impl::PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintMenuScrollButton(dc, hover, pressed, up, rect, source, param); }
 
-auto CExtPaintManagerOffice2007_Impl::GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::GetMenuPartColors(text, face, light, dark, source, param); }
-
 auto CExtPaintManagerOffice2007_Impl::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param, bool noFrame) -> void
 { CExtPaintManagerOffice2003::PaintTabButton(dc, buttonRect, hitCode, topOrLeft, horizontal, enabled, hover, pushed, groupMode, source, param, noFrame); }
 
@@ -1091,15 +995,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintMenuItem(CDC& dc, MenuItemPaintRec& r
 
 auto CExtPaintManagerOffice2007_Impl::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintComboFrame(dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::GetDropDownButtonWidth(CObject* source, LPARAM param) -> INT
-{ return CExtPaintManagerOffice2003::GetDropDownButtonWidth(source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetDropDownButtonWidth2(CObject* source, LPARAM param) -> INT
-{ return CExtPaintManagerOffice2003::GetDropDownButtonWidth2(source, param); }
 
 auto CExtPaintManagerOffice2007_Impl::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManagerOffice2003::GetMenuBorderMetrics(margins, source, param); }
@@ -1118,15 +1013,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintMenuBorder(CDC& dc, const RECT& rect,
 
 auto CExtPaintManagerOffice2007_Impl::ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param) -> void
 { CExtPaintManagerOffice2003::ClipMenuCorners(menu, dc, pass, param); }
-
-auto CExtPaintManagerOffice2007_Impl::UsesFlatBarLook(CObject* object) -> bool
-{ return CExtPaintManagerOffice2003::UsesFlatBarLook(object); }
-
-auto CExtPaintManagerOffice2007_Impl::GetDockMarkerType() -> int
-{ return CExtPaintManagerOffice2003::GetDockMarkerType(); }
-
-auto CExtPaintManagerOffice2007_Impl::GetAutoHideTabStyle() -> int
-{ return CExtPaintManagerOffice2003::GetAutoHideTabStyle(); }
 
 auto CExtPaintManagerOffice2007_Impl::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintToolbarTextField(dc, rec); }

@@ -113,6 +113,13 @@ public:
     virtual int GetStatusBarPaneKind(CExtStatusControlBar* bar, int pane) { return (void)bar, (void)pane, 2; }
     // The bar writes no text in disabled panes.
     virtual bool IsStatusBarHidingDisabledText(CExtStatusControlBar* bar) { return (void)bar, false; }
+
+    // Bar buttons, further reads of the tool bar's buttons: the button's
+    // rectangle in its bar's client coordinates, its separate drop-down part,
+    // and the button it sits in (a ribbon group), or NULL.
+    virtual RECT GetBarButtonRect(CObject* button) { return (void)button, RECT{0, 0, 0, 0}; }
+    virtual bool IsBarButtonSeparateDropDown(CObject* button) { return (void)button, false; }
+    virtual CObject* GetBarButtonParentButton(CObject* button) { return (void)button, nullptr; }
 };
 
 // The installed queries (never NULL); the default answers "no such object".

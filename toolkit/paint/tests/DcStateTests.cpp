@@ -195,6 +195,21 @@ const Row kRows[] = {
      }},
     {"PaintDurationWndDropButton",
      [](PM& pm, CDC& dc, CObject* s) { pm.PaintDurationWndDropButton(dc, kRect, true, true, true, s); }},
+    {"PaintComboFrame hover",
+     [](PM& pm, CDC& dc, CObject* s)
+     {
+         PM::ComboFramePaintRec rec(s, kRect, true, false, true, false);
+         pm.PaintComboFrame(dc, rec);
+     }},
+    {"PaintComboFrame disabled right-to-left",
+     [](PM& pm, CDC& dc, CObject* s)
+     {
+         PM::ComboFramePaintRec rec(s, kRect, false, false, false, true);
+         pm.PaintComboFrame(dc, rec);
+     }},
+    {"PaintDragSourceRect", [](PM& pm, CDC& dc, CObject*) { pm.PaintDragSourceRect(dc, kRect); }},
+    {"PaintToolbarRowBackground", [](PM& pm, CDC& dc, CObject*) { pm.PaintToolbarRowBackground(dc, NULL, 0, kRect); }},
+    {"PaintShadedAreaBackground", [](PM& pm, CDC& dc, CObject* s) { pm.PaintShadedAreaBackground(dc, kRect, s); }},
 };
 
 } // namespace
