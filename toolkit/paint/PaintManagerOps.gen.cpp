@@ -108,9 +108,6 @@ auto CExtPaintManager::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool 
 auto CExtPaintManager::PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
-
 auto CExtPaintManager::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
 {}
 
@@ -141,9 +138,6 @@ auto CExtPaintManager::PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec)
 auto CExtPaintManager::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed, bool transparent, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
-{}
-
 auto CExtPaintManager::GetTipShadowSize() const -> int
 { return 3; }
 
@@ -153,22 +147,10 @@ auto CExtPaintManager::GetMenuShadowSize() const -> int
 auto CExtPaintManager::GetMenuIconAreaWidth() const -> int
 { return -1; }
 
-auto CExtPaintManager::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
-
 auto CExtPaintManager::GetMenuResizeBarMetrics(int& barHeight, int& gripperWidth, CExtPopupMenuWnd* menu, LPARAM param) -> UINT
 { barHeight = 0; gripperWidth = 0; return 0; }
 
 auto CExtPaintManager::PaintMenuResizeBar(CDC& dc, const RECT& barRect, CExtPopupMenuWnd* menu, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::MeasureMenuCaption(SIZE& size, CDC& dc, const wchar_t* text, CExtPopupMenuWnd* menu, LPARAM param) -> SIZE&
-{ ZeroOut(size); return size; }
-
-auto CExtPaintManager::PaintMenuCaption(CDC& dc, const RECT& rect, const wchar_t* text, CExtPopupMenuWnd* menu, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 {}
 
 auto CExtPaintManager::ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param) -> void
@@ -792,9 +774,6 @@ auto CExtPaintManagerXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, boo
 auto CExtPaintManagerXP::PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintMenuExpandButton(dc, rect, pressed, hover, source, param); }
 
-auto CExtPaintManagerXP::PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuScrollButton(dc, hover, pressed, up, rect, source, param); }
-
 auto CExtPaintManagerXP::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintMenuTearOffBar(dc, rect, hover, pressed, source, param); }
 
@@ -803,30 +782,6 @@ auto CExtPaintManagerXP::GetMenuCheckHeight() -> int
 
 auto CExtPaintManagerXP::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 { CExtPaintManager::PaintDockingCaptionButton(dc, rec); }
-
-auto CExtPaintManagerXP::PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) -> void
-{ CExtPaintManager::PaintMenuItem(dc, rec); }
-
-auto CExtPaintManagerXP::PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec) -> void
-{ CExtPaintManager::PaintMenuItemIcon(dc, rec); }
-
-auto CExtPaintManagerXP::PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec) -> void
-{ CExtPaintManager::PaintMenuItemInPlaceField(dc, rec); }
-
-auto CExtPaintManagerXP::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed, bool transparent, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuSeparator(dc, itemRect, iconColumnWidth, rarelyUsed, transparent, source, param); }
-
-auto CExtPaintManagerXP::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
-
-auto CExtPaintManagerXP::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ return CExtPaintManager::GetMenuBorderMetrics(margins, source, param); }
-
-auto CExtPaintManagerXP::PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuBorder(dc, rect, source, param); }
-
-auto CExtPaintManagerXP::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuButtonJoint(dc, buttonRect, menuRect, jointSide, source, param); }
 
 auto CExtPaintManagerXP::PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintShadedAreaBackground(dc, rect, source, param); }
@@ -872,12 +827,6 @@ auto CExtPaintManagerOffice2003::PaintMenuExpandButton(CDC& dc, const RECT& rect
 
 auto CExtPaintManagerOffice2003::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintMenuTearOffBar(dc, rect, hover, pressed, source, param); }
-
-auto CExtPaintManagerOffice2003::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
-
-auto CExtPaintManagerOffice2003::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintMenuButtonJoint(dc, buttonRect, menuRect, jointSide, source, param); }
 
 auto CExtPaintManagerOffice2003::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) -> void
 { CExtPaintManagerXP::PaintGroupCaption(dc, rect, text, hot, unused, special, expandable, expanded, source); }
@@ -978,9 +927,6 @@ auto CExtPaintManagerStudio2008::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec
 auto CExtPaintManagerStudio2008::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) -> bool
 { return CExtPaintManagerStudio2005::PaintMenuItemHighlight(dc, rec, itemRect); }
 
-auto CExtPaintManagerOffice2007_Impl::PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintMenuScrollButton(dc, hover, pressed, up, rect, source, param); }
-
 auto CExtPaintManagerOffice2007_Impl::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param, bool noFrame) -> void
 { CExtPaintManagerOffice2003::PaintTabButton(dc, buttonRect, hitCode, topOrLeft, horizontal, enabled, hover, pushed, groupMode, source, param, noFrame); }
 
@@ -989,12 +935,6 @@ auto CExtPaintManagerOffice2007_Impl::GetTabStripMargins(CExtTabWnd* tabWnd, int
 
 auto CExtPaintManagerOffice2007_Impl::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintDockingCaptionButton(dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintMenuItem(dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
 
 auto CExtPaintManagerOffice2007_Impl::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManagerOffice2003::GetMenuBorderMetrics(margins, source, param); }
@@ -1169,15 +1109,6 @@ auto CExtPaintManagerOffice2007_Impl::GetScreenTipTextColor(bool caption, bool u
 
 auto CExtPaintManagerOffice2007_Impl::PaintScreenTipBackground(CDC& dc, const RECT& rect, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintScreenTipBackground(dc, rect, tip, requester, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect, const RECT& textAreaRect) -> void
-{ CExtPaintManagerOffice2003::PaintMenuIconAreaEdge(dc, rec, iconColumnRect, textAreaRect); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintMenuItemSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) -> bool
-{ return CExtPaintManagerOffice2003::PaintMenuItemSkin(dc, rec, itemRect); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) -> bool
-{ return CExtPaintManagerOffice2003::PaintMenuCheckSkin(dc, rec, rect, kind); }
 
 auto CExtPaintManagerOffice2007_R1::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
 { return CExtPaintManagerOffice2007_Impl::GetTabWndFrameGap(gap, orientation, tabWnd); }
