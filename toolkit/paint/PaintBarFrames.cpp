@@ -740,3 +740,263 @@ void CExtPaintManagerOffice2007_Impl::PaintControlFrame(CDC& dc, ControlFramePai
         BackgroundAround(*this, dc, rec.source, keep);
     }
 }
+
+// ---------------------------------------------------------------------------
+// PaintComboFrame
+
+namespace
+{
+
+bool IsComboBoxBase(CObject* source)
+{
+    return IsKindOfClassNamed(source, "CExtComboBoxBase");
+}
+
+// The control's own background, else the window or face colour by state.
+COLORREF ComboBackground(CExtPaintManager& pm, const CExtPaintManager::ComboFramePaintRec& rec)
+{
+    COLORREF own = COLORREF(-1);
+    if (IsComboBoxBase(rec.source))
+        own = ExtPaintSubjectQueries().GetComboBkColor(WindowOf(rec.source));
+    if (own != COLORREF(-1))
+        return own;
+    return pm.GetColor(rec.enabled ? COLOR_WINDOW : COLOR_BTNFACE, rec.source, rec.param);
+}
+
+// The `width`-wide drop button at the trailing side of `r`.
+CRect ButtonSide(const RECT& r, int width, bool rightToLeft)
+{
+    CRect b(r);
+    if (rightToLeft)
+        b.right = b.left + width;
+    else
+        b.left = b.right - width;
+    return b;
+}
+
+bool NoRecordColors(const CExtPaintManager::ComboFramePaintRec& rec)
+{
+    return rec.innerFrameColor == COLORREF(-1) && rec.outerFrameColor == COLORREF(-1) &&
+           rec.outerFrameHotColor == COLORREF(-1);
+}
+
+// The sources the Office looks draw flat or skinned.
+bool IsFlatComboSource(CExtPaintManager& pm, CDC& dc, const CExtPaintManager::ComboFramePaintRec& rec)
+{
+    CObject* s = rec.source;
+    return s != NULL && NoRecordColors(rec) &&
+           (IsKindOfClassNamed(s, "CComboBox") || IsKindOfClassNamed(s, "CExtBarButton") ||
+            IsKindOfClassNamed(s, "CExtPopupMenuWnd")) &&
+           pm.IsInheritedBackgroundEnabled(s, rec.param) && CExtPaintManager::GetDCBitsPerPixel(dc) > 8;
+}
+
+void PaintDropArrow(CExtPaintManager& pm, CDC& dc, const RECT& rect, COLORREF ink)
+{
+    const COLORREF colors[2] = {0, ink};
+    pm.PaintGlyphCentered(dc, rect, CExtPaintManager::g_glyphDropArrow, colors);
+}
+
+// Frame, button and text area of the Office looks. Outside menus the clip
+// keeps the text area (the control's edit part) untouched until ClipDone.
+class OfficeComboGeometry
+{
+public:
+    OfficeComboGeometry(CExtPaintManager& pm, CDC& dc, const CExtPaintManager::ComboFramePaintRec& rec)
+        : m_dc(dc), m_inMenu(IsKindOfClassNamed(rec.source, "CExtPopupMenuWnd")), m_state(0)
+    {
+        const int w = pm.GetDropDownButtonWidth(rec.source, rec.param);
+        frame = rec.bounds;
+        if (!m_inMenu)
+            frame.DeflateRect(1, 1);
+        button = ButtonSide(frame, w, rec.rightToLeft);
+        text = CRect(frame.left + 1, frame.top + 1, frame.right - 2, frame.bottom - 1);
+        if (rec.rightToLeft)
+            text.left = frame.left + 1 + w;
+        else
+            text.right = frame.right - w - 2;
+        if (m_inMenu)
+            text.InflateRect(1, 1);
+        if (m_inMenu)
+            return;
+        m_state = dc.SaveDC();
+        dc.ExcludeClipRect(&text);
+    }
+    ~OfficeComboGeometry() { ClipDone(); }
+    bool InMenu() const { return m_inMenu; }
+    void ClipDone()
+    {
+        if (m_state != 0)
+            m_dc.RestoreDC(m_state);
+        m_state = 0;
+    }
+    // The background under the control; false when a combo box's background
+    // could not be painted (the XP look then draws the control).
+    bool PaintBackground(CExtPaintManager& pm, const CExtPaintManager::ComboFramePaintRec& rec)
+    {
+        if (IsComboBoxBase(rec.source) && !pm.PaintBarAreaBackground(true, m_dc, WindowOf(rec.source), rec.param))
+            return false;
+        if (m_inMenu)
+            return true;
+        const COLORREF back = ComboBackground(pm, rec);
+        Frame(m_dc, frame, back);
+        // Clears the strip between the frame and the text area; the clip keeps the text.
+        CRect strip(frame.left, frame.top + 1, button.left + 1, frame.bottom - 1);
+        if (rec.rightToLeft)
+            strip = CRect(button.right - 1, frame.top + 1, frame.right, frame.bottom - 1);
+        for (int i = 0; i < 4; ++i)
+        {
+            Frame(m_dc, strip, back);
+            if (i == 0)
+                strip.DeflateRect(1, 0);
+            else if (rec.rightToLeft)
+                ++strip.left;
+            else
+                --strip.right;
+        }
+        return true;
+    }
+
+    CRect frame, button, text;
+
+private:
+    CDC& m_dc;
+    bool m_inMenu;
+    int m_state;
+};
+
+// A disabled themed combo box gets its own background around the frame.
+void DisabledComboTouchUp(CExtPaintManager& pm, CDC& dc, const CExtPaintManager::ComboFramePaintRec& rec)
+{
+    if (rec.enabled || !IsComboBoxBase(rec.source))
+        return;
+    CRect keep(rec.bounds);
+    keep.DeflateRect(1, 1);
+    BackgroundAround(pm, dc, rec.source, keep);
+}
+
+} // namespace
+
+auto CExtPaintManager::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
+{
+    const bool idle = !rec.hover && !rec.pushed;
+    const bool innerSet = rec.innerFrameColor != COLORREF(-1) && idle;
+    const COLORREF stateColor =
+        innerSet ? rec.innerFrameColor : GetColor(rec.enabled ? 1000 : 1006, rec.source, rec.param);
+    CRect r(rec.bounds);
+    if (idle)
+    {
+        const COLORREF outer =
+            rec.outerFrameColor != COLORREF(-1) ? rec.outerFrameColor : GetColor(1000, rec.source, rec.param);
+        dc.Draw3dRect(&r, outer, outer);
+    }
+    else
+        dc.Draw3dRect(&r, GetColor(1010, rec.source, rec.param), GetColor(1007, rec.source, rec.param));
+    r.DeflateRect(1, 1);
+    Frame(dc, r, stateColor);
+    CRect b = ButtonSide(r, GetDropDownButtonWidth(rec.source, rec.param), rec.rightToLeft);
+    if (!idle)
+        Frame(dc, b, stateColor);
+    b.DeflateRect(1, 1);
+    PushButtonPaintRec button(rec.source, true, b, _T(""), NULL, true, rec.hover && !rec.pushed, rec.pushed, false,
+                              rec.enabled, true, false, false, 0, NULL, false, 0, false);
+    PaintPushButton(dc, button);
+    if (idle)
+        Frame(dc, b, innerSet ? rec.innerFrameColor : ComboBackground(*this, rec));
+    if (rec.pushed)
+        b.OffsetRect(1, 1);
+    PaintDropArrow(*this, dc, b, GetColor(COLOR_BTNTEXT, rec.source, rec.param));
+}
+
+void CExtPaintManagerXP::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec)
+{
+    const bool idle = !rec.hover && !rec.pushed, hot = !idle;
+    const bool innerSet = rec.innerFrameColor != COLORREF(-1) && idle;
+    const COLORREF inner = innerSet ? rec.innerFrameColor : ComboBackground(*this, rec);
+    const COLORREF border = innerSet ? rec.innerFrameColor : GetColor(2001, rec.source, rec.param);
+    COLORREF outer = GetColor(1000, rec.source, rec.param);
+    if (rec.outerFrameHotColor != COLORREF(-1) && hot)
+        outer = rec.outerFrameHotColor;
+    else if (rec.outerFrameColor != COLORREF(-1) && idle)
+        outer = rec.outerFrameColor;
+    const bool inMenu = IsKindOfClassNamed(rec.source, "CExtPopupMenuWnd");
+    CRect r(rec.bounds);
+    if (!inMenu)
+    {
+        if (!rec.noOuterBorder)
+            Frame(dc, r, outer);
+        r.DeflateRect(1, 1);
+    }
+    Frame(dc, r, hot ? GetColor(2004, rec.source, rec.param) : border);
+    CRect b = ButtonSide(r, GetDropDownButtonWidth(rec.source, rec.param), rec.rightToLeft);
+    if (!rec.enabled)
+        b.DeflateRect(1, 1);
+    if (inMenu && idle)
+        b.DeflateRect(0, 1, 1, 1);
+    CWnd* wnd = WindowOf(rec.source);
+    const bool opaque = rec.enabled && wnd != NULL && !IsKindOfClassNamed(wnd, "CListBox");
+    PushButtonPaintRec button(rec.source, true, b, _T(""), NULL, true, rec.hover, rec.pushed, false, rec.enabled, true,
+                              false, false, 0, NULL, false, 0, !opaque);
+    PaintPushButton(dc, button);
+    if (idle)
+        Frame(dc, b, inner);
+    const int ink = !rec.enabled ? -1 : rec.pushed ? COLOR_3DDKSHADOW : COLOR_BTNTEXT;
+    PaintDropArrow(*this, dc, b, ink < 0 ? ::GetSysColor(COLOR_GRAYTEXT) : GetColor(ink, rec.source, rec.param));
+}
+
+void CExtPaintManagerOffice2003::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec)
+{
+    if (IsHighContrast() || !rec.enabled || !IsFlatComboSource(*this, dc, rec))
+    {
+        CExtPaintManagerXP::PaintComboFrame(dc, rec);
+        if (!IsHighContrast())
+            DisabledComboTouchUp(*this, dc, rec);
+        return;
+    }
+    OfficeComboGeometry g(*this, dc, rec);
+    if (!g.PaintBackground(*this, rec))
+    {
+        g.ClipDone();
+        CExtPaintManagerXP::PaintComboFrame(dc, rec);
+        return;
+    }
+    const bool hot = rec.hover || rec.pushed;
+    if (hot)
+        Frame(dc, g.frame, GetColor(2004, rec.source, rec.param));
+    else if (g.InMenu())
+        dc.FillSolidRect(g.button.left + 1, g.button.top + 2, g.button.Width() - 3, g.button.Height() - 4,
+                         GetColor(rec.enabled ? 2011 : 2012, rec.source, rec.param));
+    PushButtonPaintRec button(rec.source, true, g.button, _T(""), NULL, true, hot, rec.pushed, false, rec.enabled, true,
+                              false, false, 0, NULL, false, 0, !hot);
+    PaintPushButton(dc, button);
+    const COLORREF ink = !rec.enabled ? ::GetSysColor(COLOR_GRAYTEXT)
+                                      : GetColor(rec.pushed ? 2007 : COLOR_BTNTEXT, rec.source, rec.param);
+    PaintDropArrow(*this, dc, g.button, ink);
+}
+
+void CExtPaintManagerOffice2007_Impl::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec)
+{
+    if (IsHighContrast())
+    {
+        CExtPaintManagerXP::PaintComboFrame(dc, rec);
+        return;
+    }
+    // Popup menus of the program never carry the ribbon-menu flag.
+    CExtBitmapCache& skin = m_skins[eSkinComboButton];
+    if (IsKindOfClassNamed(rec.source, "CExtPopupMenuWnd") || skin.IsEmpty() || !IsFlatComboSource(*this, dc, rec))
+    {
+        CExtPaintManagerOffice2003::PaintComboFrame(dc, rec);
+        return;
+    }
+    OfficeComboGeometry g(*this, dc, rec);
+    if (!g.PaintBackground(*this, rec))
+    {
+        g.ClipDone();
+        CExtPaintManagerXP::PaintComboFrame(dc, rec);
+        return;
+    }
+    const int row = !rec.enabled ? 3 : rec.pushed ? 2 : rec.hover ? 1 : 0;
+    const SkinMetrics& m = m_skinMetrics[eSkinComboButton];
+    const RECT cell = {0, row * m.m_sizeFrame.cy, m.m_sizeFrame.cx, (row + 1) * m.m_sizeFrame.cy};
+    skin.AlphaBlendSkinPartsEx(dc.GetSafeHdc(), g.button, cell, m.m_rcMargins, 2, true, false, 255);
+    Frame(dc, g.frame, m_clrComboBorder[row]);
+}

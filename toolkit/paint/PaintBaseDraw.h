@@ -124,6 +124,13 @@ inline CWnd* RecordWindow(CObject* source)
 // Returns the index of the marked character in the result, -1 when none.
 int StripCaptionMnemonic(LPCTSTR text, CString& stripped);
 
+// A bar button as the object the colour and class queries take; the
+// tool-bar classes derive every button from CObject first.
+inline CObject* BarButtonObject(CExtBarButton* button)
+{
+    return reinterpret_cast<CObject*>(button);
+}
+
 inline bool IsTextEmpty(LPCTSTR text)
 {
     return text == NULL || text[0] == 0;

@@ -177,8 +177,10 @@ public:
     static void PaintRadioDot(CDC& dc, int x, int y, COLORREF color);
     // Bar frames: the caption text of a gripper in the given colour and
     // fonts, and the borders a control bar's style bits ask for.
-    void PaintGripperCaptionText(CDC& dc, const GripperPaintRec& rec, COLORREF color, CFont& font,
-                                 CFont& verticalFont);
+    void PaintGripperCaptionText(CDC& dc, const GripperPaintRec& rec, COLORREF color, CFont& font, CFont& verticalFont);
+    // A menu scroll button's face: a flat push button with the Marlett arrow.
+    void PaintMenuScrollArrow(CDC& dc, const RECT& rect, bool up, bool pushed, bool border, bool transparent,
+                              CObject* source, LPARAM param);
     static void PaintBarStyleBorders(CDC& dc, const BarBordersPaintRec& rec, COLORREF hiliteColor,
                                      COLORREF shadowColor);
     static void PaintSoft3dRect(CDC& dc, int x, int y, int width, int height, COLORREF topLeft, COLORREF bottomRight);
@@ -196,16 +198,16 @@ public:
     static void CommonPaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected,
                                    bool enabled, bool centeredText, bool groupMode, bool activeInGroup,
                                    bool invertedVerticalText, bool drawIcon, const RECT& itemRect, int textWidth,
-                                   int textHeight, CFont* font, LPCTSTR text, CExtCmdIcon* icon,
-                                   CExtCmdIcon* closeIcon, int closeIconState, const RECT& closeRect,
-                                   COLORREF textColor, COLORREF bkColor, COLORREF borderLight, COLORREF borderDark,
-                                   COLORREF separator, bool ellipsis, CObject* source);
+                                   int textHeight, CFont* font, LPCTSTR text, CExtCmdIcon* icon, CExtCmdIcon* closeIcon,
+                                   int closeIconState, const RECT& closeRect, COLORREF textColor, COLORREF bkColor,
+                                   COLORREF borderLight, COLORREF borderDark, COLORREF separator, bool ellipsis,
+                                   CObject* source);
     static void CommonPaintTabButton(CDC& dc, const RECT& rect, LONG hitCode, bool topOrLeft, bool horizontal,
                                      bool enabled, bool hover, bool pushed, bool groupMode, COLORREF glyphColor,
                                      COLORREF topLeft, COLORREF bottomRight, bool noFrame);
     static void CommonPaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea,
-                                         const RECT& nearBorderArea, DWORD orientation, bool groupMode,
-                                         COLORREF client, COLORREF nearBorder, COLORREF line);
+                                         const RECT& nearBorderArea, DWORD orientation, bool groupMode, COLORREF client,
+                                         COLORREF nearBorder, COLORREF line);
     // Colours: entries 0-49 of the table are the system colours, the colour
     // set-up appends the theme's own; ids of 1000 and above reach them
     // through dense per-group index arrays (GetColor runs for every drawn part).
@@ -404,6 +406,14 @@ public:
     int m_buttonGradientIds[6];
     // The dotted docking frame of low colour depths (square or chamfered).
     static void PaintDitheredOutline(CDC& dc, const RECT& rect, bool square, COLORREF fallback);
+    // Steps of the menu item drawing (PaintMenuItems.cpp).
+    void PaintMenuItemTexts(CDC& dc, MenuItemPaintRec& rec, const RECT& textRect, bool rtl);
+    void PaintMenuItemArrow(CDC& dc, MenuItemPaintRec& rec, const RECT& textRect, COLORREF itemText, bool hooked,
+                            bool rtl);
+    void PaintMenuCheckFill(CDC& dc, MenuItemPaintRec& rec, const RECT& frame, COLORREF checkBack);
+    void PaintMenuLeftCheckBox(CDC& dc, MenuItemPaintRec& rec, bool rtl, bool ownRibbon, COLORREF checkBack);
+    // The button rectangle of a menu joint grown by one pixel towards the menu (side 1-4).
+    static CRect JointFrame(const RECT& buttonRect, int jointSide);
     ZV_PM_OPERATIONS_CExtPaintManagerXP
     ZV_PM_OVERRIDES_CExtPaintManagerXP
 };
@@ -425,6 +435,10 @@ public:
     int m_nBarOutlineColorId;
     // The dots of a docked tool bar's gripper; `client` in window coordinates.
     void PaintGripperDots(CDC& dc, const GripperPaintRec& rec, const RECT& client);
+    // The engraved separator of tool bars, bar buttons and status bars;
+    // false (nothing drawn) for other sources, high contrast and 8 bits.
+    bool PaintEngravedSeparator(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source,
+                                LPARAM param, int shortenV, int shortenH);
     ZV_PM_OPERATIONS_CExtPaintManagerOffice2003
     ZV_PM_OVERRIDES_CExtPaintManagerOffice2003
 };

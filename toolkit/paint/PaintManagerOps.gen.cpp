@@ -30,13 +30,7 @@ auto CExtPaintManager::GetNcFrameHitTestRect(UINT hitTest, bool screenCoords, bo
 auto CExtPaintManager::CalcNcFrameCaptionLayout(CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, RECT* iconRect, RECT* textRect, RECT* helpRect, RECT* minimizeRect, RECT* maximizeRect, RECT* closeRect, CWnd* window, const MINMAXINFO* minMax, LPARAM param) -> void
 { for (RECT* r : {iconRect, textRect, helpRect, minimizeRect, maximizeRect, closeRect}) if (r) ::SetRectEmpty(r); }
 
-auto CExtPaintManager::GetMiniFrameNcMetrics(int& borderX, int& borderY, int& captionHeight, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param) -> bool
-{ return false; }
-
 auto CExtPaintManager::CalcMiniFrameClientRect(RECT& rect, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param) -> bool
-{ return false; }
-
-auto CExtPaintManager::CalcMiniFrameNcRect(RECT& captionRect, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param) -> bool
 { return false; }
 
 auto CExtPaintManager::PaintControlBarSplitter(CDC& dc, const RECT& rect, bool horizontal, CExtControlBar* bar, LPARAM param) -> void
@@ -114,16 +108,7 @@ auto CExtPaintManager::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool 
 auto CExtPaintManager::PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
-
 auto CExtPaintManager::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::GetMenuCheckHeight() -> int
-{ return 0; }
-
-auto CExtPaintManager::GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source, LPARAM param) -> void
 {}
 
 auto CExtPaintManager::IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param) -> bool
@@ -137,18 +122,6 @@ auto CExtPaintManager::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd
 
 auto CExtPaintManager::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 {}
-
-auto CExtPaintManager::GetDropMarkerSize(SIZE& size) -> SIZE&
-{ ZeroOut(size); return size; }
-
-auto CExtPaintManager::PaintDropMarker(CDC& dc, const RECT& rect, bool atStartEdge, bool vertical) -> void
-{}
-
-auto CExtPaintManager::PaintDragSourceRect(CDC& dc, const RECT& rect) -> void
-{}
-
-auto CExtPaintManager::GetConstantEight() -> int
-{ return 0; }
 
 auto CExtPaintManager::ReservedPaintHook(CDC& dc, const RECT& rect, bool flag1, bool flag2, CObject* source, LPARAM param) -> void
 {}
@@ -165,24 +138,6 @@ auto CExtPaintManager::PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec)
 auto CExtPaintManager::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed, bool transparent, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::GetDropDownButtonWidth(CObject* source, LPARAM param) -> INT
-{ return 0; }
-
-auto CExtPaintManager::GetDropDownButtonWidth2(CObject* source, LPARAM param) -> INT
-{ return 0; }
-
-auto CExtPaintManager::GetPaddingRect(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
-
-auto CExtPaintManager::GetTextLineHeight(bool bold) -> int
-{ return 0; }
-
 auto CExtPaintManager::GetTipShadowSize() const -> int
 { return 3; }
 
@@ -192,32 +147,14 @@ auto CExtPaintManager::GetMenuShadowSize() const -> int
 auto CExtPaintManager::GetMenuIconAreaWidth() const -> int
 { return -1; }
 
-auto CExtPaintManager::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
-
 auto CExtPaintManager::GetMenuResizeBarMetrics(int& barHeight, int& gripperWidth, CExtPopupMenuWnd* menu, LPARAM param) -> UINT
 { barHeight = 0; gripperWidth = 0; return 0; }
 
 auto CExtPaintManager::PaintMenuResizeBar(CDC& dc, const RECT& barRect, CExtPopupMenuWnd* menu, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::MeasureMenuCaption(SIZE& size, CDC& dc, const wchar_t* text, CExtPopupMenuWnd* menu, LPARAM param) -> SIZE&
-{ ZeroOut(size); return size; }
-
-auto CExtPaintManager::PaintMenuCaption(CDC& dc, const RECT& rect, const wchar_t* text, CExtPopupMenuWnd* menu, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
-
 auto CExtPaintManager::ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param) -> void
 {}
-
-auto CExtPaintManager::UsesFlatBarLook(CObject* object) -> bool
-{ return false; }
-
-auto CExtPaintManager::IsPlainXpLook() -> bool
-{ return false; }
 
 auto CExtPaintManager::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param) -> void
 {}
@@ -236,9 +173,6 @@ auto CExtPaintManager::IsInheritedBackgroundEnabledFor(CObject* source, LPARAM p
 
 auto CExtPaintManager::IsInheritedBackgroundEnabled(CObject* source, LPARAM param) -> bool
 { return IsInheritedBackgroundEnabledFor(source, param); }
-
-auto CExtPaintManager::PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
 
 auto CExtPaintManager::PaintArrowButton(CDC& dc, bool horizontal, const RECT& rect, bool towardsStart, bool hover, bool pushed, CObject* source, LPARAM param) -> void
 {}
@@ -636,9 +570,6 @@ auto CExtPaintManagerXP::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, 
 auto CExtPaintManagerXP::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) -> bool
 { return false; }
 
-auto CExtPaintManagerNativeXP::GetMiniFrameNcMetrics(int& borderX, int& borderY, int& captionHeight, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param) -> bool
-{ return CExtPaintManager::GetMiniFrameNcMetrics(borderX, borderY, captionHeight, miniFrame, bar, param); }
-
 auto CExtPaintManagerNativeXP::CalcDockingCaptionButtonRect(RECT& rect, const RECT& captionRect, CExtBarNcAreaButton* button, CExtBarNcAreaButton* previous, CObject* source, LPARAM param) -> bool
 { return CExtPaintManager::CalcDockingCaptionButtonRect(rect, captionRect, button, previous, source, param); }
 
@@ -843,9 +774,6 @@ auto CExtPaintManagerXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, boo
 auto CExtPaintManagerXP::PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintMenuExpandButton(dc, rect, pressed, hover, source, param); }
 
-auto CExtPaintManagerXP::PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuScrollButton(dc, hover, pressed, up, rect, source, param); }
-
 auto CExtPaintManagerXP::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintMenuTearOffBar(dc, rect, hover, pressed, source, param); }
 
@@ -854,39 +782,6 @@ auto CExtPaintManagerXP::GetMenuCheckHeight() -> int
 
 auto CExtPaintManagerXP::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 { CExtPaintManager::PaintDockingCaptionButton(dc, rec); }
-
-auto CExtPaintManagerXP::PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) -> void
-{ CExtPaintManager::PaintMenuItem(dc, rec); }
-
-auto CExtPaintManagerXP::PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec) -> void
-{ CExtPaintManager::PaintMenuItemIcon(dc, rec); }
-
-auto CExtPaintManagerXP::PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec) -> void
-{ CExtPaintManager::PaintMenuItemInPlaceField(dc, rec); }
-
-auto CExtPaintManagerXP::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed, bool transparent, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuSeparator(dc, itemRect, iconColumnWidth, rarelyUsed, transparent, source, param); }
-
-auto CExtPaintManagerXP::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
-
-auto CExtPaintManagerXP::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
-{ CExtPaintManager::PaintComboFrame(dc, rec); }
-
-auto CExtPaintManagerXP::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ return CExtPaintManager::GetMenuBorderMetrics(margins, source, param); }
-
-auto CExtPaintManagerXP::PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuBorder(dc, rect, source, param); }
-
-auto CExtPaintManagerXP::UsesFlatBarLook(CObject* object) -> bool
-{ return CExtPaintManager::UsesFlatBarLook(object); }
-
-auto CExtPaintManagerXP::IsPlainXpLook() -> bool
-{ return CExtPaintManager::IsPlainXpLook(); }
-
-auto CExtPaintManagerXP::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuButtonJoint(dc, buttonRect, menuRect, jointSide, source, param); }
 
 auto CExtPaintManagerXP::PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintShadedAreaBackground(dc, rect, source, param); }
@@ -924,9 +819,6 @@ auto CExtPaintManagerXP::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& nor
 auto CExtPaintManagerXP::GetRibbonPopupMenuMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManager::GetRibbonPopupMenuMargins(margins, source, param); }
 
-auto CExtPaintManagerOffice2003::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
-{ CExtPaintManagerXP::PaintToolbarRowBackground(dc, bar, rowIndex, rowRect); }
-
 auto CExtPaintManagerOffice2003::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
 { CExtPaintManagerXP::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
 
@@ -935,24 +827,6 @@ auto CExtPaintManagerOffice2003::PaintMenuExpandButton(CDC& dc, const RECT& rect
 
 auto CExtPaintManagerOffice2003::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
 { CExtPaintManagerXP::PaintMenuTearOffBar(dc, rect, hover, pressed, source, param); }
-
-auto CExtPaintManagerOffice2003::GetMenuCheckHeight() -> int
-{ return CExtPaintManagerXP::GetMenuCheckHeight(); }
-
-auto CExtPaintManagerOffice2003::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
-
-auto CExtPaintManagerOffice2003::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
-{ CExtPaintManagerXP::PaintComboFrame(dc, rec); }
-
-auto CExtPaintManagerOffice2003::IsPlainXpLook() -> bool
-{ return CExtPaintManagerXP::IsPlainXpLook(); }
-
-auto CExtPaintManagerOffice2003::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintMenuButtonJoint(dc, buttonRect, menuRect, jointSide, source, param); }
-
-auto CExtPaintManagerOffice2003::GetToolBarButtonOffset(bool horizontal) const -> SIZE
-{ return CExtPaintManagerXP::GetToolBarButtonOffset(horizontal); }
 
 auto CExtPaintManagerOffice2003::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) -> void
 { CExtPaintManagerXP::PaintGroupCaption(dc, rect, text, hot, unused, special, expandable, expanded, source); }
@@ -975,17 +849,11 @@ auto CExtPaintManagerOffice2003::ColorizeDockHighlightBits(COLORREF* pixels, int
 auto CExtPaintManagerOffice2003::PaintDockHighlight(HWND highlightWnd, int width, int height, bool twoRectangles, bool tabAtTop, const RECT& mainRect, const RECT& tabRect, COLORREF fillColor, COLORREF borderColor, int borderWidth) -> void
 { CExtPaintManagerXP::PaintDockHighlight(highlightWnd, width, height, twoRectangles, tabAtTop, mainRect, tabRect, fillColor, borderColor, borderWidth); }
 
-auto CExtPaintManagerOffice2003::PaintTrackedButtonBackground(CDC& dc, CExtBarButton* button, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintTrackedButtonBackground(dc, button, param); }
-
 auto CExtPaintManagerOffice2003NoThemes::UseThemeSchemeColors() -> bool
 { return CExtPaintManagerOffice2003::UseThemeSchemeColors(); }
 
 auto CExtPaintManagerStudio2005::GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) -> void
 { CExtPaintManagerOffice2003::GetTabOneNoteItemColors(selected, hover, enabled, lightFrame, darkFrame, gradientStart, gradientEnd, text); }
-
-auto CExtPaintManagerStudio2005::GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::GetMenuPartColors(text, face, light, dark, source, param); }
 
 auto CExtPaintManagerStudio2005::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) -> void
 { CExtPaintManagerOffice2003::PaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark); }
@@ -1017,12 +885,6 @@ auto CExtPaintManagerStudio2005::PaintGripper(CDC& dc, GripperPaintRec& rec) -> 
 auto CExtPaintManagerStudio2005::PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintDockingFrame(dc, rec); }
 
-auto CExtPaintManagerStudio2005::GetDockMarkerType() -> int
-{ return CExtPaintManagerOffice2003::GetDockMarkerType(); }
-
-auto CExtPaintManagerStudio2005::GetAutoHideTabStyle() -> int
-{ return CExtPaintManagerOffice2003::GetAutoHideTabStyle(); }
-
 auto CExtPaintManagerStudio2005::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManagerOffice2003::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
 
@@ -1050,12 +912,6 @@ auto CExtPaintManagerStudio2008::PaintPushButton(CDC& dc, PushButtonPaintRec& re
 auto CExtPaintManagerStudio2008::GetMenuIconAreaWidth() const -> int
 { return CExtPaintManagerStudio2005::GetMenuIconAreaWidth(); }
 
-auto CExtPaintManagerStudio2008::UsesFlatBarLook(CObject* object) -> bool
-{ return CExtPaintManagerStudio2005::UsesFlatBarLook(object); }
-
-auto CExtPaintManagerStudio2008::GetDockMarkerType() -> int
-{ return CExtPaintManagerStudio2005::GetDockMarkerType(); }
-
 auto CExtPaintManagerStudio2008::GetDockMarkerAlpha(bool hover, int markerKind, int markerType) -> BYTE
 { return CExtPaintManagerStudio2005::GetDockMarkerAlpha(hover, markerKind, markerType); }
 
@@ -1071,12 +927,6 @@ auto CExtPaintManagerStudio2008::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec
 auto CExtPaintManagerStudio2008::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) -> bool
 { return CExtPaintManagerStudio2005::PaintMenuItemHighlight(dc, rec, itemRect); }
 
-auto CExtPaintManagerOffice2007_Impl::PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintMenuScrollButton(dc, hover, pressed, up, rect, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::GetMenuPartColors(text, face, light, dark, source, param); }
-
 auto CExtPaintManagerOffice2007_Impl::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param, bool noFrame) -> void
 { CExtPaintManagerOffice2003::PaintTabButton(dc, buttonRect, hitCode, topOrLeft, horizontal, enabled, hover, pushed, groupMode, source, param, noFrame); }
 
@@ -1085,21 +935,6 @@ auto CExtPaintManagerOffice2007_Impl::GetTabStripMargins(CExtTabWnd* tabWnd, int
 
 auto CExtPaintManagerOffice2007_Impl::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintDockingCaptionButton(dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintMenuItem(dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintComboFrame(dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::GetDropDownButtonWidth(CObject* source, LPARAM param) -> INT
-{ return CExtPaintManagerOffice2003::GetDropDownButtonWidth(source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetDropDownButtonWidth2(CObject* source, LPARAM param) -> INT
-{ return CExtPaintManagerOffice2003::GetDropDownButtonWidth2(source, param); }
 
 auto CExtPaintManagerOffice2007_Impl::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManagerOffice2003::GetMenuBorderMetrics(margins, source, param); }
@@ -1118,15 +953,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintMenuBorder(CDC& dc, const RECT& rect,
 
 auto CExtPaintManagerOffice2007_Impl::ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param) -> void
 { CExtPaintManagerOffice2003::ClipMenuCorners(menu, dc, pass, param); }
-
-auto CExtPaintManagerOffice2007_Impl::UsesFlatBarLook(CObject* object) -> bool
-{ return CExtPaintManagerOffice2003::UsesFlatBarLook(object); }
-
-auto CExtPaintManagerOffice2007_Impl::GetDockMarkerType() -> int
-{ return CExtPaintManagerOffice2003::GetDockMarkerType(); }
-
-auto CExtPaintManagerOffice2007_Impl::GetAutoHideTabStyle() -> int
-{ return CExtPaintManagerOffice2003::GetAutoHideTabStyle(); }
 
 auto CExtPaintManagerOffice2007_Impl::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintToolbarTextField(dc, rec); }
@@ -1283,15 +1109,6 @@ auto CExtPaintManagerOffice2007_Impl::GetScreenTipTextColor(bool caption, bool u
 
 auto CExtPaintManagerOffice2007_Impl::PaintScreenTipBackground(CDC& dc, const RECT& rect, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintScreenTipBackground(dc, rect, tip, requester, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect, const RECT& textAreaRect) -> void
-{ CExtPaintManagerOffice2003::PaintMenuIconAreaEdge(dc, rec, iconColumnRect, textAreaRect); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintMenuItemSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) -> bool
-{ return CExtPaintManagerOffice2003::PaintMenuItemSkin(dc, rec, itemRect); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) -> bool
-{ return CExtPaintManagerOffice2003::PaintMenuCheckSkin(dc, rec, rect, kind); }
 
 auto CExtPaintManagerOffice2007_R1::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
 { return CExtPaintManagerOffice2007_Impl::GetTabWndFrameGap(gap, orientation, tabWnd); }

@@ -100,6 +100,22 @@ public:
     virtual int GetStatusBarPaneKind(CExtStatusControlBar* bar, int pane) { return (void)bar, (void)pane, 2; }
     // The bar writes no text in disabled panes.
     virtual bool IsStatusBarHidingDisabledText(CExtStatusControlBar* bar) { return (void)bar, false; }
+
+    // Bar buttons, further reads of the tool bar's buttons: the button's
+    // rectangle in its bar's client coordinates, its separate drop-down part,
+    // and the button it sits in (a ribbon group), or NULL.
+    virtual RECT GetBarButtonRect(CObject* button) { return (void)button, RECT{0, 0, 0, 0}; }
+    virtual bool IsBarButtonSeparateDropDown(CObject* button) { return (void)button, false; }
+    virtual CObject* GetBarButtonParentButton(CObject* button) { return (void)button, nullptr; }
+
+    // The bar button that opened a popup menu, for the joint between them:
+    // whether its bar takes the Office 2003 joint (its docking and options
+    // allow it), whether it is a menu-bar button or shows an icon, and
+    // whether the menu is painted by its owner.
+    virtual bool UsesOffice2003MenuJoint(CWnd* menu) { return (void)menu, true; }
+    virtual bool IsMenuOpenedFromMenuBar(CWnd* menu) { return (void)menu, false; }
+    virtual bool IsMenuOpenedFromIconButton(CWnd* menu) { return (void)menu, false; }
+    virtual bool IsMenuOwnerPainted(CWnd* menu) { return (void)menu, false; }
 };
 
 // The installed queries (never NULL); the default answers "no such object".

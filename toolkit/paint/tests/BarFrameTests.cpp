@@ -14,25 +14,7 @@ namespace
 typedef CExtPaintManager PM;
 const COLORREF kPaper = RGB(1, 2, 3);
 
-// A window object of a toolkit class known by name (a stand-in until the class exists).
-class NamedWnd : public CWnd
-{
-public:
-    NamedWnd(const char* name, const char* base = NULL) : m_rc(Find(name, base)) {}
-    CRuntimeClass* GetRuntimeClass() const override { return m_rc; }
-
-private:
-    static CRuntimeClass* Find(const char* name, const char* base)
-    {
-        if (CRuntimeClass* rc = CRuntimeClass::FromName(name))
-            return rc;
-        CRuntimeClass* parent = base != NULL ? Find(base, NULL) : RUNTIME_CLASS(CWnd);
-        CRuntimeClass* rc = new CRuntimeClass{name, sizeof(CWnd), 0xFFFF, NULL, parent, NULL, NULL};
-        AfxClassInit(rc);
-        return rc;
-    }
-    CRuntimeClass* m_rc;
-};
+typedef NamedObject<CWnd> NamedWnd;
 
 // A frame with a tool bar docked at the top and another floating in its
 // mini frame.

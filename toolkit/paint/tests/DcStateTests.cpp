@@ -195,6 +195,35 @@ const Row kRows[] = {
      }},
     {"PaintDurationWndDropButton",
      [](PM& pm, CDC& dc, CObject* s) { pm.PaintDurationWndDropButton(dc, kRect, true, true, true, s); }},
+    {"PaintComboFrame hover",
+     [](PM& pm, CDC& dc, CObject* s)
+     {
+         PM::ComboFramePaintRec rec(s, kRect, true, false, true, false);
+         pm.PaintComboFrame(dc, rec);
+     }},
+    {"PaintComboFrame disabled right-to-left",
+     [](PM& pm, CDC& dc, CObject* s)
+     {
+         PM::ComboFramePaintRec rec(s, kRect, false, false, false, true);
+         pm.PaintComboFrame(dc, rec);
+     }},
+    {"PaintDragSourceRect", [](PM& pm, CDC& dc, CObject*) { pm.PaintDragSourceRect(dc, kRect); }},
+    {"PaintToolbarRowBackground", [](PM& pm, CDC& dc, CObject*) { pm.PaintToolbarRowBackground(dc, NULL, 0, kRect); }},
+    {"PaintMenuItem selected split checked",
+     [](PM& pm, CDC& dc, CObject* s)
+     {
+         PM::MenuItemPaintRec rec(s, kRect, kRect, 24, _T("&Item"), _T("Ctrl+I"), NULL, true, true, true, false, false,
+                                  true, false, false, false, 0, NULL);
+         rec.splitPopup = rec.arrowPartHot = true;
+         pm.PaintMenuItem(dc, rec);
+     }},
+    {"PaintMenuSeparator", [](PM& pm, CDC& dc, CObject* s) { pm.PaintMenuSeparator(dc, kRect, 20, true, false, s); }},
+    {"PaintSeparatorLine", [](PM& pm, CDC& dc, CObject* s) { pm.PaintSeparatorLine(dc, kRect, true, false, s); }},
+    {"PaintMenuBorder", [](PM& pm, CDC& dc, CObject* s) { pm.PaintMenuBorder(dc, kRect, s); }},
+    {"PaintMenuScrollButton",
+     [](PM& pm, CDC& dc, CObject* s) { pm.PaintMenuScrollButton(dc, true, false, true, kRect, s); }},
+    {"PaintMenuCaption", [](PM& pm, CDC& dc, CObject*) { pm.PaintMenuCaption(dc, kRect, _T("Map"), NULL); }},
+    {"PaintShadedAreaBackground", [](PM& pm, CDC& dc, CObject* s) { pm.PaintShadedAreaBackground(dc, kRect, s); }},
 };
 
 } // namespace

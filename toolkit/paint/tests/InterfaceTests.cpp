@@ -89,7 +89,9 @@ TEST(ThemeClasses, OperationsNotDrawnYetGiveTheNoAnswer)
     RECT r = {2, 2, 18, 18};
     RECT out = {1, 2, 3, 4};
     SIZE size = {5, 6};
-    EXPECT_TRUE(::IsRectEmpty(&pm.GetPaddingRect(out)));
+    (void)out;
+    const RECT margins = pm.GetDockingCaptionTextMargins(NULL);
+    EXPECT_TRUE(::IsRectEmpty(&margins));
     int height = 5, width = 6;
     EXPECT_EQ(0u, pm.GetMenuResizeBarMetrics(height, width, NULL));
     EXPECT_EQ(0, height + width);
@@ -102,7 +104,7 @@ TEST(ThemeClasses, OperationsNotDrawnYetGiveTheNoAnswer)
     RECT a = {1, 1, 2, 2}, b = a, c = a, d = a, e = a, f = a;
     pm.CalcNcFrameCaptionLayout(NULL, L"t", 0, &a, &b, &c, &d, &e, &f, NULL);
     EXPECT_TRUE(::IsRectEmpty(&a) && ::IsRectEmpty(&f));
-    pm.PaintSeparatorLine(dib.dc(), r, true, false, NULL);
+    pm.PaintMenuTearOffBar(dib.dc(), r, false, false, NULL);
     pm.PaintControlBarSplitter(dib.dc(), r, true, NULL);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)

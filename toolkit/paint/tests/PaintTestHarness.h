@@ -302,6 +302,32 @@ private:
     decltype(CExtDWM::m_pfnDwmIsCompositionEnabled) m_saved;
 };
 
+// The run-time class of a toolkit class known by name, registered under
+// `root` (through `base` when given) while the real class does not exist.
+inline CRuntimeClass* NamedRuntimeClass(const char* name, const char* base, CRuntimeClass* root)
+{
+    if (CRuntimeClass* rc = CRuntimeClass::FromName(name))
+        return rc;
+    CRuntimeClass* parent = base != NULL ? NamedRuntimeClass(base, NULL, root) : root;
+    CRuntimeClass* rc = new CRuntimeClass{name, (int)root->m_nObjectSize, 0xFFFF, NULL, parent, NULL, NULL};
+    AfxClassInit(rc);
+    return rc;
+}
+
+// Objects of a named class: windows and plain objects.
+template <class Base> class NamedObject : public Base
+{
+public:
+    NamedObject(const char* name, const char* base = NULL)
+        : m_rc(NamedRuntimeClass(name, base, Base::GetRuntimeClass()))
+    {
+    }
+    CRuntimeClass* GetRuntimeClass() const override { return m_rc; }
+
+private:
+    CRuntimeClass* m_rc;
+};
+
 // A theme object with its fonts and colours made, as installing makes them.
 template <class Base> class ReadyTheme : public Base
 {
