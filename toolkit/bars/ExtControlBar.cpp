@@ -165,6 +165,7 @@ public:
         CExtControlBar::ShowCommandStatusText(pWnd, nCmdID);
     }
     bool IsContextHelpMode() override { return CExtControlBar::IsContextHelpMode(AfxGetMainWnd()); }
+    CWnd* GetDraggedBar() override { return CExtControlBar::GetDraggedBar(); }
 };
 CBarPopupServices g_barPopupServices;
 } // namespace
