@@ -165,6 +165,7 @@ public:
         CExtControlBar::ShowCommandStatusText(pWnd, nCmdID);
     }
     bool IsContextHelpMode() override { return CExtControlBar::IsContextHelpMode(AfxGetMainWnd()); }
+    CWnd* GetDraggedBar() override { return CExtControlBar::GetDraggedBar(); }
 };
 CBarPopupServices g_barPopupServices;
 } // namespace
@@ -526,6 +527,9 @@ BEGIN_MESSAGE_MAP(CExtControlBar, CControlBar)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
+    ON_WM_CONTEXTMENU()
+    ON_WM_RBUTTONUP()
+    ON_WM_NCRBUTTONUP()
     ON_WM_SIZE()
     ON_WM_SHOWWINDOW()
     ON_WM_SETFOCUS()

@@ -10,12 +10,15 @@
 #include <afxext.h>
 #include <afxtempl.h>
 
+#include <functional>
+
 #include "ExplicitGlobal.h"
 #include "ExtAnimationSite.h"
 #include "MemoryDC.h"
 #include "toolbars/ExtCustomizeSite.h"
 
 class CExtBarNcAreaButton;
+class CExtPopupMenuWnd;
 class CExtDockBar;
 class CExtDockOuterBar;
 class CExtMiniDockFrameWnd;
@@ -351,6 +354,39 @@ public:
     CPoint m_ptLastTracked;
     INT_PTR m_pDragBroadcastMark;
 
+    // ---- context menus ------------------------------------------------------------
+    // Told to the frame (g_nMsgConstructPopupMenu, WPARAM: its address)
+    // before and after a bar menu gets its standard content. Types: 0 dock
+    // bar, 1 bar client, 2 bar non-client, 5 floating caption, 10 and 11 the
+    // Menu caption button and its panels submenu (others: other windows).
+    struct POPUP_MENU_EVENT_DATA
+    {
+        WORD m_nHelperNotificationType;
+        CExtPopupMenuWnd* m_pPopupMenuWnd;
+        CWnd* m_pWndEventSrc;
+        UINT m_nMsgID;
+        CObject* m_pObjectSrc;
+        CWnd* m_pWndInitialTarget;
+        bool m_bPostNotification;
+        CPoint m_ptScreen; // a negative coordinate given: the cursor position
+        POPUP_MENU_EVENT_DATA(WORD nType, CExtPopupMenuWnd* pMenu, CWnd* pSrc, CPoint pt, UINT nMsgID,
+                              CObject* pObjectSrc = NULL);
+        virtual ~POPUP_MENU_EVENT_DATA() {}
+        virtual bool IsControlBarMenuListNotification() const;
+        // Sends the record to the frame; true when the frame handled it.
+        virtual bool NotifyTarget(bool bPostNotification);
+    };
+    virtual bool PutToPopupMenu(CExtPopupMenuWnd* pMenu);
+    // The panels menu: the frame's bars with a window text, tool bars and
+    // panels in two groups; the frame's pre-notification may replace it.
+    static bool FillPanelsMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pMenu, WORD nType, CWnd* pSrc, UINT nMsgID,
+                               CObject* pObjectSrc = NULL);
+    // Creates, fills and tracks a panels menu; an empty or refused menu is deleted.
+    static bool TrackPanelsMenu(HWND hReceiver, CFrameWnd* pFrame, WORD nType, UINT nMsgID, CWnd* pSrc, CPoint pt,
+                                CObject* pCookie, std::function<bool()> focus);
+    // No bar menu while customizing or in context-help mode.
+    static bool IsPanelsMenuBlocked(CWnd* pWnd);
+
     // ---- frame services ---------------------------------------------------------
     static void UpdateFrameBars(CFrameWnd* pFrame);
     static void RecalcFloatingFrames(CFrameWnd* pFrame);
@@ -447,6 +483,12 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnNcRButtonUp(UINT nHitTest, CPoint point);
+    bool OpenPanelsMenuFromBar(WORD nType);
+    // Right clicks go on to default processing outside a docking frame or in help mode.
+    bool PassesRightClickOn();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnSetFocus(CWnd* pOldWnd);

@@ -73,6 +73,11 @@ public:
     bool SlideBarInRow(CControlBar* pBar, int nOffset, bool* pbFull = NULL);
     bool MoveBarToRow(CControlBar* pBar, ExtLibraryBarArray_t& arrRowBars, int nOffset);
     void RaiseRowPriority(CControlBar* pBar);
+    // Appends "Add or Remove Buttons" for a tool bar its customize site
+    // knows; false when pBar is not a tool bar.
+    static bool BuildAddRemoveButtonsMenu(CExtPopupMenuWnd* pMenu, CExtControlBar* pBar);
+    // The array position of the first docked bar, -1 when none.
+    int GetFirstBarPos() const;
 
     virtual bool AutoHideHookFirst() { return false; }
     virtual bool AutoHideHookSecond() { return false; }

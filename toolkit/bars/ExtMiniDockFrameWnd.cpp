@@ -227,6 +227,7 @@ BEGIN_MESSAGE_MAP(CExtMiniDockFrameWnd, CMiniDockFrameWnd)
     ON_WM_ERASEBKGND()
     ON_WM_NCACTIVATE()
     ON_WM_NCLBUTTONDOWN()
+    ON_WM_NCRBUTTONDOWN()
     ON_WM_NCLBUTTONUP()
     ON_WM_NCLBUTTONDBLCLK()
     ON_WM_NCMOUSEMOVE()
@@ -485,6 +486,17 @@ void CExtMiniDockFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
         return;
     }
     CMiniDockFrameWnd::OnNcLButtonDown(nHitTest, point);
+}
+
+void CExtMiniDockFrameWnd::OnNcRButtonDown(UINT nHitTest, CPoint point)
+{
+    StopResizing(true);
+    if (nHitTest == HTCAPTION && !CExtControlBar::IsPanelsMenuBlocked(this))
+    {
+        OpenCaptionPanelsMenu();
+        return;
+    }
+    CMiniDockFrameWnd::OnNcRButtonDown(nHitTest, point);
 }
 
 void CExtMiniDockFrameWnd::OnNcLButtonUp(UINT nHitTest, CPoint point)

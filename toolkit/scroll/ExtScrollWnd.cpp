@@ -536,6 +536,11 @@ void CExtScrollWnd::UpdateScrollBars()
     if (GetSafeHwnd() == NULL || m_nUpdateDepth > 1)
         return;
     ++m_nUpdateDepth;
+    // An own bar left from before a control took its axis would shrink the
+    // client area the page is measured from.
+    for (int axis = SB_HORZ; axis <= SB_VERT; ++axis)
+        if (GetScrollBarCtrl(axis) != NULL && (GetStyle() & (axis == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) != 0)
+            ShowScrollBar(axis, FALSE);
     CSize client, bars;
     bool insideClient = true;
     CRect parentGives(0, 0, 0, 0);

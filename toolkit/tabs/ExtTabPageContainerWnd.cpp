@@ -1,7 +1,9 @@
 // The tab page container: pages, layout, selection and the page keys.
 #include "ExtTabPageContainerWnd.h"
 
+#include "ExtControlBar.h"
 #include "PaintManager.h"
+#include "PopupMenuWnd.h"
 
 #include <algorithm>
 
@@ -110,6 +112,71 @@ bool CExtTabPageContainerWnd::OnCreateContainer()
 CExtTabWnd* CExtTabPageContainerWnd::GetSafeTabWindow() const
 {
     return m_pWndTab != NULL && m_pWndTab->GetSafeHwnd() != NULL ? m_pWndTab : NULL;
+}
+
+// ---------------------------------------------------------------------------
+// Strip context menu
+
+CWnd* CExtTabPageContainerWnd::FindContextMenuOwner(CWnd* strip)
+{
+    if (strip == NULL || strip->GetSafeHwnd() == NULL)
+        return NULL;
+    if (CFrameWnd* frame = strip->GetParentFrame())
+    {
+        // A floating frame's commands belong to the main frame behind it.
+        CFrameWnd* outer = frame->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)) ? frame->GetParentFrame() : NULL;
+        return outer != NULL ? outer : frame;
+    }
+    CWnd* parent = strip->GetParent();
+    if (parent != NULL && (parent->GetStyle() & WS_CHILD) != 0)
+        parent = parent->GetParent();
+    return parent;
+}
+
+void CExtTabPageContainerWnd::TrackStripContextMenu(CExtTabWnd* strip, CWnd* owner, CPoint ptScreen)
+{
+    if (strip == NULL || owner == NULL || CExtControlBar::IsPanelsMenuBlocked(strip))
+        return;
+    const HWND hStrip = strip->GetSafeHwnd(), hOwner = owner->GetSafeHwnd();
+    const auto stripAlive = [&] { return ::IsWindow(hStrip) && CWnd::FromHandlePermanent(hStrip) == strip; };
+    // (-1, -1) comes from the keyboard: no item under it.
+    if (ptScreen != CPoint(-1, -1))
+    {
+        CPoint pt = ptScreen;
+        strip->ScreenToClient(&pt);
+        const int hit = strip->ItemHitTest(pt);
+        if (hit >= 0)
+            strip->SetSelection(hit, true, true);
+        if (!stripAlive() || !::IsWindow(hOwner))
+            return;
+    }
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    if (!menu->CreatePopupMenu(hOwner))
+    {
+        delete menu;
+        return;
+    }
+    CExtControlBar::POPUP_MENU_EVENT_DATA data(16, menu, strip, ptScreen, WM_CONTEXTMENU);
+    if (!data.NotifyTarget(false))
+    {
+        delete menu;
+        return;
+    }
+    data.NotifyTarget(true);
+    if (menu->GetItemCount() == 0 || !::IsWindow(hOwner))
+    {
+        delete menu;
+        return;
+    }
+    ::SetFocus(hOwner);
+    if (!menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackOwnerDraw | CExtPopupMenuWnd::kTrackModal, data.m_ptScreen.x,
+                              data.m_ptScreen.y))
+        delete menu;
+    if (stripAlive())
+    {
+        strip->Invalidate();
+        strip->UpdateWindow();
+    }
 }
 
 // ---------------------------------------------------------------------------

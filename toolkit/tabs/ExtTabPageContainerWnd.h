@@ -76,6 +76,11 @@ public:
     bool SetPageVisible(int index, bool visible);
     bool SelectNextPage(bool forward);
 
+    // The strip's right-click menu: the frame's menu builders fill it and
+    // its commands go to the owner.
+    static CWnd* FindContextMenuOwner(CWnd* strip);
+    static void TrackStripContextMenu(CExtTabWnd* strip, CWnd* owner, CPoint ptScreen);
+
     bool OnHookSpyKeyMsg(MSG* pMSG) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -105,8 +110,23 @@ public:
     {
         return DYNAMIC_DOWNCAST(CExtTabPageContainerWnd, this->GetParent());
     }
+    // The window that receives the strip's context menu, null without one.
+    virtual CWnd* GetContextMenuOwnerWnd() { return CExtTabPageContainerWnd::FindContextMenuOwner(this); }
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CONTEXTMENU)
+        {
+            if (CWnd* owner = GetContextMenuOwnerWnd())
+            {
+                CExtTabPageContainerWnd::TrackStripContextMenu(this, owner,
+                                                               CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+                return 0;
+            }
+        }
+        return T::WindowProc(message, wParam, lParam);
+    }
     void PostNcDestroy() override { delete this; }
     void OnQueryItemStyle(const typename T::TAB_ITEM_INFO* item, DWORD& style) const override
     {

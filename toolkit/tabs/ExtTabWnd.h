@@ -348,6 +348,8 @@ protected:
     void OnHoverSelectTimer();
     // Layout steps shared by the single-row and several-rows passes.
     bool RecalcLayoutRows(const CRect& layout, CDC& dc);
+    // Clears the item's row end for a new layout pass; null when it is hidden.
+    TAB_ITEM_INFO* ItemForLayout(int index);
     void PlaceStripButtons(const CRect& layout, const CRect& strip, const CSize& button, int trailing);
     void PlaceItemCloseButton(TAB_ITEM_INFO* item, const CRect& client);
     // Takes the strip's band of the parent's client area.

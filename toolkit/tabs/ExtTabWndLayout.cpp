@@ -331,9 +331,8 @@ bool CExtTabWnd::RecalcLayout()
     int count = GetItemCount();
     for (int i = 0; i < count; ++i)
     {
-        TAB_ITEM_INFO* item = m_arrItems[i];
-        item->SetRowEnd(false);
-        if (!item->IsVisible())
+        TAB_ITEM_INFO* item = ItemForLayout(i);
+        if (item == NULL)
             continue;
         CSize size;
         if (!grouped || (style & __ETWS_GROUPED_EXPAND_ITEMS))
@@ -520,6 +519,13 @@ void CExtTabWnd::PlaceItemCloseButton(TAB_ITEM_INFO* item, const CRect& client)
 
 // Several rows: items wrap instead of scrolling, and the strip grows across
 // from the layout rectangle's top (or left) edge whatever the orientation.
+CExtTabWnd::TAB_ITEM_INFO* CExtTabWnd::ItemForLayout(int index)
+{
+    TAB_ITEM_INFO* item = m_arrItems[index];
+    item->SetRowEnd(false);
+    return item->IsVisible() ? item : NULL;
+}
+
 bool CExtTabWnd::RecalcLayoutRows(const CRect& layout, CDC& dc)
 {
     const bool horizontal = IsHorizontal();
@@ -542,9 +548,8 @@ bool CExtTabWnd::RecalcLayoutRows(const CRect& layout, CDC& dc)
     const int count = GetItemCount();
     for (int i = 0; i < count; ++i)
     {
-        TAB_ITEM_INFO* item = m_arrItems[i];
-        item->SetRowEnd(false);
-        if (!item->IsVisible())
+        TAB_ITEM_INFO* item = ItemForLayout(i);
+        if (item == NULL)
             continue;
         CSize size;
         item->Measure(size, &dc);

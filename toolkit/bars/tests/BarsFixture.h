@@ -70,10 +70,11 @@ struct BarsFrame
     CWnd* pPane = nullptr;
     CStatusBar* pStatus = nullptr;
 
-    void Create(CSize size = CSize(640, 400), bool bStatus = true)
+    // pUse: a frame object of a test's own class (deleted with its window).
+    void Create(CSize size = CSize(640, 400), bool bStatus = true, CFrameWnd* pUse = nullptr)
     {
         ExtToolkitStartUp();
-        pFrame = new CFrameWnd;
+        pFrame = pUse != nullptr ? pUse : new CFrameWnd;
         ASSERT_TRUE(pFrame->Create(NULL, _T("bars"), WS_OVERLAPPEDWINDOW, CRect(CPoint(40, 40), size)));
         pPane = new CWnd;
         ASSERT_TRUE(pPane->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), pFrame, AFX_IDW_PANE_FIRST));

@@ -62,10 +62,11 @@ protected:
                                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 320, 240), &m_frame, 1));
         ASSERT_TRUE(m_view.m_horz.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 10, 10), &m_view, 2));
         ASSERT_TRUE(m_view.m_vert.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 10, 10), &m_view, 3));
-        // The first update lays the bars out; the page follows the content
-        // left beside them only from the next one, as after any resize.
+        // The view's own bars, shown while it was made without its
+        // controls, give way to them.
+        ASSERT_NE(0u, m_view.GetStyle() & (WS_HSCROLL | WS_VSCROLL));
         m_view.UpdateScrollBars();
-        m_view.UpdateScrollBars();
+        ASSERT_EQ(0u, m_view.GetStyle() & (WS_HSCROLL | WS_VSCROLL));
         m_frame.SetForegroundWindow();
         m_view.SetFocus();
         m_frame.UpdateWindow();
