@@ -110,6 +110,10 @@ public:
     virtual bool GetTabOrderButtons(ButtonArray_t& arr) const;
     virtual bool IsNavigationLineRequired(CExtBarButton*, UINT) const { return false; }
     bool IsCustomizeMode() override;
+    // CExtCustomizeSite::ICustomizeDropTarget
+    int OnCustomizeDragOver(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD keyState) override;
+    void OnCustomizeDragLeave() override;
+    bool OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD effect) override;
     int GetNextVisibleButton(int nFrom, bool bForward, bool bSkipDisabled) const;
     virtual bool OnDeliverButtonCmd(CExtBarButton*) { return false; }
 

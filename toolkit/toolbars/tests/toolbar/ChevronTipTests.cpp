@@ -1,6 +1,7 @@
 // The chevron's menu of hidden buttons, its tip, and the buttons' tool tips.
 #include "ToolBarFixture.h"
 
+#include "ExtEditBase.h"
 #include "PopupMenuWnd.h"
 
 namespace
@@ -132,6 +133,31 @@ TEST_F(ChevronTest, ButtonTipsAddTheShortcutOnlyWhenAskedAndVanishWhenOff)
     CExtToolControlBar::g_bShowScreenTips = true;
     TOOLINFO ti = {};
     EXPECT_EQ(-1, f.pBar->OnToolHitTest(f.Centre(ID_TB_CUT), &ti));
+}
+
+} // namespace
+
+namespace
+{
+
+// An edit hosted in a real tool bar answers its tip through the bar.
+TEST(HostedControlTip, AnEditOnAToolBarTakesTheButtonsTip)
+{
+    ToolBarFrame f;
+    f.Create(600);
+    const int index = f.pBar->CommandToIndex(ID_TB_CUT);
+    CExtEditBase* edit = new CExtEditBase;
+    ASSERT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 80, 20), f.pBar, ID_TB_CUT));
+    ASSERT_TRUE(f.pBar->SetButtonCtrl(index, edit));
+    f.pBar->RecalcButtonPositions();
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    EXPECT_EQ(-1, edit->OnToolHitTest(CPoint(5, 5), &ti));
+    ASSERT_EQ(1, edit->m_wndToolTip.GetToolCount());
+    CString text;
+    edit->m_wndToolTip.GetText(text, edit, 1);
+    EXPECT_STREQ(_T("Cut"), text);
+    f.Destroy();
 }
 
 } // namespace

@@ -104,4 +104,26 @@ TEST_F(KeyboardTest, NodesBeforeAnIndexAndTheDropPositionCutPoints)
         f.Button(id)->SetCmdNode(NULL);
 }
 
+TEST_F(KeyboardTest, DraggingOverPicksTheTargetAndADropThatInsertsNothingIsNoMove)
+{
+    f.Create();
+    CExtCustomizeCmdTreeNode node;
+    CExtBarButton* cut = f.Button(ID_TB_CUT);
+    cut->SetCmdNode(&node);
+    const CRect rc = cut->Rect();
+    CExtCustomizeSite::CCmdDragInfo data(&node, &node);
+    EXPECT_EQ(2, f.pBar->OnCustomizeDragOver(data, CPoint(rc.left + 1, rc.top + 5), 0));
+    EXPECT_EQ(cut, f.pBar->m_pDropTargetButton);
+    EXPECT_EQ(-1, f.pBar->m_nDropPos);
+    EXPECT_EQ(1, f.pBar->OnCustomizeDragOver(data, CPoint(rc.right - 1, rc.top + 5), MK_CONTROL));
+    EXPECT_EQ(1, f.pBar->m_nDropPos);
+    // No site to insert the command: the drop fails, so the source keeps its button.
+    const int count = f.pBar->GetButtonsCount();
+    EXPECT_FALSE(f.pBar->OnCustomizeDrop(data, rc.CenterPoint(), 2));
+    EXPECT_EQ(count, f.pBar->GetButtonsCount());
+    EXPECT_EQ(nullptr, f.pBar->m_pDropTargetButton);
+    f.pBar->OnCustomizeDragLeave();
+    cut->SetCmdNode(NULL);
+}
+
 } // namespace
