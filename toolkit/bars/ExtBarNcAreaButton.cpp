@@ -282,8 +282,36 @@ bool CExtBarNcAreaButtonMenu::OnQueryVisibility() const
 
 bool CExtBarNcAreaButtonMenu::OnNcAreaClicked(CPoint point)
 {
-    // The panels menu comes with the bar menus.
-    return StartClick(point) != kClickOutside;
+    ClickStart start = StartClick(point);
+    if (start != kClickInside)
+        return start == kClickByHook;
+    CExtControlBar* pBar = m_pBar;
+    CFrameWnd* pFrame = pBar->FindDockingFrame();
+    if (pFrame == NULL || pBar->IsCustomizeMode() || CExtControlBar::IsContextHelpMode(pBar))
+    {
+        pBar->OnNcAreaButtonClickDone(this, point);
+        return false;
+    }
+    HWND hBar = pBar->m_hWnd;
+    CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+    CRect rcWnd;
+    GetBarNcAreaInfo(NULL, &rcWnd);
+    CRect rcBtn = m_rc;
+    rcBtn.OffsetRect(rcWnd.TopLeft());
+    rcBtn.InflateRect(1, 1);
+    bool bShown = pMenu->CreatePopupMenu(pFrame->m_hWnd) && BuildMenu(pMenu, pFrame) && IsLive(hBar, pBar);
+    if (bShown)
+    {
+        if (pBar->IsFocusChangeAllowed(pFrame->m_hWnd))
+            pFrame->SetFocus();
+        CPoint pt = rcBtn.CenterPoint();
+        bShown = pMenu->TrackPopupMenu(0x824, pt.x, pt.y, &rcBtn, this);
+    }
+    if (!bShown)
+        delete pMenu;
+    if (IsLive(hBar, pBar))
+        pBar->OnNcAreaButtonClickDone(this, point);
+    return bShown;
 }
 
 INT_PTR CExtBarNcAreaButtonMenu::OnToolHitTest(CPoint point, TOOLINFO* pTI)

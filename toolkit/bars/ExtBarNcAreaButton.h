@@ -6,6 +6,8 @@
 
 #include "ExtControlBar.h"
 
+class CExtPopupMenuWnd;
+
 class CExtBarNcAreaButton : public CObject
 {
     DECLARE_DYNCREATE(CExtBarNcAreaButton)
@@ -98,4 +100,7 @@ public:
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) override;
     UINT OnNcAreaHitTest(CPoint point) override { return HitTestAsButton(point); }
     int GetGlyph() const override { return 3; }
+    // The button's menu: the panels submenu and "Add or Remove Buttons",
+    // after the frame's pre-notification; false when it stays empty.
+    bool BuildMenu(CExtPopupMenuWnd* pMenu, CFrameWnd* pFrame);
 };

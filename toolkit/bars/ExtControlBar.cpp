@@ -26,7 +26,7 @@ CExtExplicitGlobal<ExtControlBarArray_t> CExtControlBar::g_AllBars;
 CExtExplicitGlobal<ExtDockBarStyleMap_t> CExtControlBar::g_mapDockBarIdToStyle;
 CExtExplicitGlobal<ExtDockBarStyleMap_t> CExtControlBar::g_mapDockBarIdToAlignment;
 CExtExplicitGlobal<ExtFrameLayoutLockMap_t> CExtControlBar::g_mapFrameLayoutLocks;
-ExtControlBarCursors CExtControlBar::g_cursors = {NULL, NULL, NULL};
+ExtControlBarCursors CExtControlBar::g_cursors = {NULL, NULL, NULL, NULL};
 
 UINT CExtControlBar::g_nMsgQueryFocusChangingEnabled = 0;
 UINT CExtControlBar::g_nMsgQueryRepositionCalcEffect = 0;
@@ -165,6 +165,7 @@ public:
         CExtControlBar::ShowCommandStatusText(pWnd, nCmdID);
     }
     bool IsContextHelpMode() override { return CExtControlBar::IsContextHelpMode(AfxGetMainWnd()); }
+    CWnd* GetDraggedBar() override { return CExtControlBar::GetDraggedBar(); }
 };
 CBarPopupServices g_barPopupServices;
 } // namespace
@@ -188,13 +189,18 @@ void CExtControlBar::BuildProcessData()
     g_cursors.m_hArrow = ::LoadCursor(NULL, IDC_ARROW);
     g_cursors.m_hSizeAll = ::LoadCursor(NULL, IDC_SIZEALL);
     g_cursors.m_hSizeWE = ::LoadCursor(NULL, IDC_SIZEWE);
+    g_cursors.m_hSizeNS = ::LoadCursor(NULL, IDC_SIZENS);
+    g_DragStateApplied.Construct();
+    g_DragStateCandidate.Construct();
 }
 
 void CExtControlBar::FreeProcessData()
 {
     if (&CExtPopupBarServices::Get() == &g_barPopupServices)
         CExtPopupBarServices::Install(NULL);
-    g_cursors = ExtControlBarCursors{NULL, NULL, NULL};
+    g_DragStateCandidate.Destroy();
+    g_DragStateApplied.Destroy();
+    g_cursors = ExtControlBarCursors{NULL, NULL, NULL, NULL};
     g_mapFrameLayoutLocks.Destroy();
     g_mapDockBarIdToAlignment.Destroy();
     g_mapDockBarIdToStyle.Destroy();
@@ -215,7 +221,8 @@ CExtControlBar::CExtControlBar()
       m_nTrackFlags(kTrackFitChild), m_bTipsOff(0), m_nNcFlags(0), m_bNoAutoDelete(false), m_nFlashCount(0),
       m_nFlashPeriod(0), m_nFlashTimerId(99), m_clrFlashText((COLORREF)-1), m_clrFlashBack((COLORREF)-1),
       m_nFlashFlags(0), m_pCustomizeSite(NULL), m_ptFloatPos(-1, -1), m_nHiddenRowExtent(0), m_nRowSizeFrozen(0),
-      m_bInCmdUIGuarded(false), m_pOpaque(NULL), m_bHookPending(false)
+      m_bInCmdUIGuarded(false), m_pOpaque(NULL), m_ptDragOffsetFloating(0, 0), m_ptDragOffsetHorz(0, 0),
+      m_ptDragOffsetVert(0, 0), m_ptLastTracked(-1, -1), m_pDragBroadcastMark(0), m_bHookPending(false)
 {
     m_nMinHorzBase = ::GetSystemMetrics(SM_CYSMCAPTION) + m_nSeparatorWidth + 1;
     m_nMinVertBase = ::GetSystemMetrics(SM_CYSMCAPTION) + m_nSeparatorHeight + 1;
@@ -238,6 +245,12 @@ CExtControlBar::~CExtControlBar()
     RemoveAllNcButtons();
     if (g_pBarBeingFloated == this)
         g_pBarBeingFloated = NULL;
+    // A bar deleted in the middle of its drag leaves no drag state behind.
+    if (g_DragStateApplied.IsBuilt() && (g_DragStateApplied->m_pBar == this || g_DragStateCandidate->m_pBar == this))
+    {
+        g_DragStateApplied->Reset();
+        g_DragStateCandidate->Reset();
+    }
 }
 
 bool CExtControlBar::RegisterControlBarClass()
@@ -514,6 +527,9 @@ BEGIN_MESSAGE_MAP(CExtControlBar, CControlBar)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
+    ON_WM_CONTEXTMENU()
+    ON_WM_RBUTTONUP()
+    ON_WM_NCRBUTTONUP()
     ON_WM_SIZE()
     ON_WM_SHOWWINDOW()
     ON_WM_SETFOCUS()
@@ -531,6 +547,10 @@ END_MESSAGE_MAP()
 
 void CExtControlBar::OnCancelMode()
 {
+    HWND hWnd = m_hWnd;
+    StopDrag(true);
+    if (!IsLive(hWnd, this))
+        return;
     m_nTrackFlags &= ~(kTrackRowResize | kTrackRowRecalc | kTrackDragging | kTrackDragWait);
     CancelToolTips();
     if (m_nNcFlags & 4)
@@ -553,7 +573,7 @@ void CExtControlBar::OnCaptureChanged(CWnd* pWnd)
 
 void CExtControlBar::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (CExtPopupMenuWnd::IsMenuTracking() || IsInActiveWindow())
+    if ((CExtPopupMenuWnd::IsMenuTracking() || IsInActiveWindow()) && !OnTrackingMouseMove(nFlags, point.x, point.y))
         CControlBar::OnMouseMove(nFlags, point);
 }
 
@@ -577,16 +597,33 @@ void CExtControlBar::OnLButtonDown(UINT nFlags, CPoint point)
     ActivateHostFrame();
     if (!IsLive(hWnd, this))
         return;
+    if (IsFixedMode() && !IsShowContentWhenDragging())
+    {
+        if (m_pDockContext != NULL)
+            m_pDockContext->StartDrag(point);
+        return;
+    }
     if (!IsFixedMode() && IsFocusChangeAllowed(m_hWnd))
         SetFocus();
-    // Dragging the bar is the drag machinery's; without it the press ends here.
+    if (!IsLive(hWnd, this))
+        return;
+    CPoint ptScreen = point;
+    ClientToScreen(&ptScreen);
+    CRect rcWnd;
+    GetWindowRect(&rcWnd);
+    StartDrag(ptScreen, ptScreen - rcWnd.TopLeft(), 1, 1);
 }
 
 void CExtControlBar::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (m_nTrackFlags & (kTrackRowResize | kTrackRowRecalc | kTrackDragging))
+    if (m_nTrackFlags & kTrackDragging)
     {
-        m_nTrackFlags &= ~(kTrackRowResize | kTrackRowRecalc | kTrackDragging | kTrackDragWait);
+        StopDrag(false);
+        return;
+    }
+    if (m_nTrackFlags & (kTrackRowResize | kTrackRowRecalc))
+    {
+        m_nTrackFlags &= ~(kTrackRowResize | kTrackRowRecalc | kTrackDragWait);
         return;
     }
     if (!(m_nNcFlags & 4))

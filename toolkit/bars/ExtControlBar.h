@@ -10,12 +10,15 @@
 #include <afxext.h>
 #include <afxtempl.h>
 
+#include <functional>
+
 #include "ExplicitGlobal.h"
 #include "ExtAnimationSite.h"
 #include "MemoryDC.h"
 #include "toolbars/ExtCustomizeSite.h"
 
 class CExtBarNcAreaButton;
+class CExtPopupMenuWnd;
 class CExtDockBar;
 class CExtDockOuterBar;
 class CExtMiniDockFrameWnd;
@@ -35,7 +38,7 @@ typedef CMap<CFrameWnd*, CFrameWnd*, WORD, WORD> ExtFrameLayoutLockMap_t;
 // The four cursors bars share, loaded at start-up.
 struct ExtControlBarCursors
 {
-    HCURSOR m_hArrow, m_hSizeAll, m_hSizeWE;
+    HCURSOR m_hArrow, m_hSizeAll, m_hSizeWE, m_hSizeNS;
 };
 
 class CExtControlBar : public CControlBar,
@@ -271,7 +274,8 @@ public:
     static bool InstallOuterDockBar(UINT nDockBarID, DWORD dwDockStyle, CFrameWnd* pFrame);
     static bool UpdateOleControlFlags(CWnd* pWnd);
     static CExtControlBar* GetBarBeingFloated() { return g_pBarBeingFloated; }
-    static CExtControlBar* GetDraggedBar() { return NULL; } // dragging comes with the drag machinery
+    // The bar being dragged (the applied drop state's), or NULL.
+    static CExtControlBar* GetDraggedBar();
     virtual void OnVisibilityChanged();
     virtual void RebalanceRowOnShow();
     virtual void OnShowCommand(bool bToggle);
@@ -287,6 +291,101 @@ public:
                                           bool bRecalcLayout = true);
     virtual bool DockControlBar(UINT nDockBarID, UINT nCircleNo, CFrameWnd* pDockSite = NULL,
                                 bool bRecalcLayout = true);
+
+    // ---- dragging -------------------------------------------------------------
+    // One possible drop of a dragged bar. Kinds: 0 float (or nothing to
+    // dock), 1-4 beside a bar, 5-8 central area, 9-12 frame edge, 13 its own
+    // place, 14-30 markers and tab groups (resizable panels only).
+    struct InternalDraggingState_t
+    {
+        bool m_bEmpty = true;
+        bool m_bSideBySide = false;
+        int m_nKind = 0;
+        UINT m_nCircleNo = 0;
+        CRect m_rcTrack;
+        CExtControlBar* m_pBar = NULL;
+        CObject* m_pTarget = NULL;
+        int m_nTabIndex = -1;
+
+        bool IsEqual(const InternalDraggingState_t& other) const;
+        void Assign(const InternalDraggingState_t& other) { *this = other; }
+        // Forgets the target without telling it and becomes empty.
+        void Reset() { *this = InternalDraggingState_t(); }
+        // The drop for a screen point; fixed bars are placed live instead.
+        void CalcState(CPoint pt, bool bNoDock);
+        void CalcStateFixed(CPoint pt, bool bNoDock);
+        bool TryDockFixed(CPoint pt, CExtDockBar* pDockBar);
+        void FloatFixedAt(CPoint pt);
+        bool SlideFixedInRow(CPoint pt, CExtDockBar* pDockBar);
+        // Outlines are drawn for resizable panels only.
+        void DrawTrackedArea(bool bErase);
+    };
+    static CExtExplicitGlobal<InternalDraggingState_t> g_DragStateApplied;
+    static CExtExplicitGlobal<InternalDraggingState_t> g_DragStateCandidate;
+    static bool g_bTrackDragActive;       // TrackDrag never nests
+    static bool g_bDragIdleProcessing;    // the drag loops run the idle handler
+    static int g_nDockMarkerTypeOverride; // -1: the theme's answer
+
+    static int GetDockMarkerType(CExtControlBar* pBar);
+    virtual bool IsLiveDragWithoutMarkers();
+    virtual INT_PTR GetDragBroadcastMark() const { return m_pDragBroadcastMark; }
+    virtual void OnDragBroadcast(CExtControlBar* pSender, INT_PTR nValue, bool bBegin, bool bEnd);
+    static void BroadcastDragEvent(CExtControlBar* pSender, INT_PTR nValue, bool bBegin, bool bEnd);
+    // ptScreen: the press; ptOffset: the press inside the bar window; cx, cy:
+    // the distance the cursor must move before the drag begins.
+    virtual void StartDrag(CPoint ptScreen, CPoint ptOffset, int cx, int cy);
+    virtual void StopDrag(bool bCancel);
+    virtual void TrackDrag(CPoint ptScreen, bool bNoDock);
+    virtual void OnDragStarted();
+    virtual void OnDragFinished(InternalDraggingState_t& applied, InternalDraggingState_t& candidate, bool bCancel);
+    virtual void UpdateCursor(CPoint ptClient);
+    virtual bool OnTrackingMouseMove(UINT nFlags, int x, int y);
+    // Carries out a drop of a resizable bar; fixed bars are placed live.
+    virtual bool ApplyDragState(InternalDraggingState_t& state, bool bFinal);
+    static void DestroyDockMarkers() {} // docking markers are not built
+    static void RelayoutDockBarAfterMove(CFrameWnd* pFrame, CExtDockBar* pDockBar);
+    static void MoveRowToBar(CControlBar* pBar, CControlBar* pOther);
+    // The bars of the row before (bAfter false) or after this bar's row.
+    bool GetAdjacentRowBars(bool bAfter, ExtLibraryBarArray_t& arrBars) const;
+    // Gives the bar a row of its own (customize mode).
+    void PlaceInOwnRow();
+
+    CPoint m_ptDragOffsetFloating, m_ptDragOffsetHorz, m_ptDragOffsetVert;
+    CPoint m_ptLastTracked;
+    INT_PTR m_pDragBroadcastMark;
+
+    // ---- context menus ------------------------------------------------------------
+    // Told to the frame (g_nMsgConstructPopupMenu, WPARAM: its address)
+    // before and after a bar menu gets its standard content. Types: 0 dock
+    // bar, 1 bar client, 2 bar non-client, 5 floating caption, 10 and 11 the
+    // Menu caption button and its panels submenu (others: other windows).
+    struct POPUP_MENU_EVENT_DATA
+    {
+        WORD m_nHelperNotificationType;
+        CExtPopupMenuWnd* m_pPopupMenuWnd;
+        CWnd* m_pWndEventSrc;
+        UINT m_nMsgID;
+        CObject* m_pObjectSrc;
+        CWnd* m_pWndInitialTarget;
+        bool m_bPostNotification;
+        CPoint m_ptScreen; // a negative coordinate given: the cursor position
+        POPUP_MENU_EVENT_DATA(WORD nType, CExtPopupMenuWnd* pMenu, CWnd* pSrc, CPoint pt, UINT nMsgID,
+                              CObject* pObjectSrc = NULL);
+        virtual ~POPUP_MENU_EVENT_DATA() {}
+        virtual bool IsControlBarMenuListNotification() const;
+        // Sends the record to the frame; true when the frame handled it.
+        virtual bool NotifyTarget(bool bPostNotification);
+    };
+    virtual bool PutToPopupMenu(CExtPopupMenuWnd* pMenu);
+    // The panels menu: the frame's bars with a window text, tool bars and
+    // panels in two groups; the frame's pre-notification may replace it.
+    static bool FillPanelsMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pMenu, WORD nType, CWnd* pSrc, UINT nMsgID,
+                               CObject* pObjectSrc = NULL);
+    // Creates, fills and tracks a panels menu; an empty or refused menu is deleted.
+    static bool TrackPanelsMenu(HWND hReceiver, CFrameWnd* pFrame, WORD nType, UINT nMsgID, CWnd* pSrc, CPoint pt,
+                                CObject* pCookie, std::function<bool()> focus);
+    // No bar menu while customizing or in context-help mode.
+    static bool IsPanelsMenuBlocked(CWnd* pWnd);
 
     // ---- frame services ---------------------------------------------------------
     static void UpdateFrameBars(CFrameWnd* pFrame);
@@ -359,6 +458,13 @@ public:
 
 protected:
     bool m_bHookPending;
+    // The drag: waiting for the threshold (true: the drag begins), the loop
+    // and one of its messages (false: the drag ended).
+    bool WaitDragThreshold(CPoint pt, int cx, int cy);
+    void RunDragLoop();
+    bool DragLoopStep(MSG& msg);
+    void SetDragOffsets(CPoint ptOffset);
+    CPoint ScreenToClientPt(CPoint pt) const;
     static CExtControlBar* g_pBarBeingFloated;
     void EnableContentImpl(bool bEnable);
     LRESULT DoPrint(HDC hDC, LPARAM lFlags);
@@ -377,6 +483,12 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnNcRButtonUp(UINT nHitTest, CPoint point);
+    bool OpenPanelsMenuFromBar(WORD nType);
+    // Right clicks go on to default processing outside a docking frame or in help mode.
+    bool PassesRightClickOn();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnSetFocus(CWnd* pOldWnd);

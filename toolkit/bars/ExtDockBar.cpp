@@ -206,11 +206,6 @@ void CExtDockBar::OnCancelMode()
     CancelToolTips();
 }
 
-void CExtDockBar::OnContextMenu(CWnd*, CPoint)
-{
-    // The panels menu comes with the bar menus.
-}
-
 CFrameWnd* CExtDockBar::DockSiteFrame() const
 {
     CFrameWnd* pFrame = GetParentFrame();

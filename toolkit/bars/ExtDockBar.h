@@ -73,6 +73,11 @@ public:
     bool SlideBarInRow(CControlBar* pBar, int nOffset, bool* pbFull = NULL);
     bool MoveBarToRow(CControlBar* pBar, ExtLibraryBarArray_t& arrRowBars, int nOffset);
     void RaiseRowPriority(CControlBar* pBar);
+    // Appends "Add or Remove Buttons" for a tool bar its customize site
+    // knows; false when pBar is not a tool bar.
+    static bool BuildAddRemoveButtonsMenu(CExtPopupMenuWnd* pMenu, CExtControlBar* pBar);
+    // The array position of the first docked bar, -1 when none.
+    int GetFirstBarPos() const;
 
     virtual bool AutoHideHookFirst() { return false; }
     virtual bool AutoHideHookSecond() { return false; }
@@ -160,8 +165,20 @@ public:
     static void SlideTowardPreferred(bool bHorz, OuterItemsArray_t& items, INT_PTR nIndex,
                                      const CExtControlBar::OuterRowData& rec, int nLength);
     void MakeItem(CControlBar* pBar, bool bHorz, CSize sizeMax, OuterLayoutItemData& item);
+    // The two bars exchange their array entries; item j moves to position i.
+    void SwapBarsInRow(OuterItemsArray_t& items, INT_PTR i, INT_PTR j);
+    // CExtDockBar::SlideBarInRow of an outer dock bar.
+    bool SlideInRow(CControlBar* pBar, int nOffset, bool* pbFull);
 
 protected:
+    bool m_bMeasuringRow = false; // a LayoutRow that moves nothing
+    // The items of the row holding array position nPos; false without one.
+    bool MakeRowItems(INT_PTR nPos, bool bHorz, CSize sizeMax, OuterItemsArray_t& items);
+    // Lays out that row again at its cross position; optionally only measures.
+    void LayoutRowAt(CControlBar* pBar, bool bMeasure, OuterItemsArray_t& items, int* pnRows, bool* pbFull);
+    bool KeepsPlaceInRow(OuterItemsArray_t& items, INT_PTR nDrag, int nOffset, int nRows, bool bFull);
+    void SwapWithNeighbour(OuterItemsArray_t& items, INT_PTR nDrag, int nOffset);
+
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnSysColorChange();
     afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);

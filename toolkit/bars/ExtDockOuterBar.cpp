@@ -140,7 +140,8 @@ void CExtDockOuterBar::LayoutRow(CSize& sizeResult, CSize sizeMax, CPoint& ptPen
     {
         if (!items[i].m_bVisible)
         {
-            items[i].m_pBar->RecalcDelayShow(&layout);
+            if (!m_bMeasuringRow)
+                items[i].m_pBar->RecalcDelayShow(&layout);
             items.RemoveAt(i);
         }
         else
@@ -217,6 +218,8 @@ void CExtDockOuterBar::LayoutRow(CSize& sizeResult, CSize sizeMax, CPoint& ptPen
             if (Len(item.m_rcNew, bHorz) < MinLen(item, bHorz))
                 Far(item.m_rcNew, bHorz) = Near(item.m_rcNew, bHorz) + MinLen(item, bHorz);
         }
+        if (m_bMeasuringRow)
+            continue;
         if (!m_bLayoutQuery && item.m_rcNew != item.m_rcCurrent)
         {
             AfxRepositionWindow(&layout, item.m_pBar->m_hWnd, &item.m_rcNew);
@@ -549,8 +552,48 @@ bool CExtDockBar::SlideBarInRow(CControlBar* pBar, int nOffset, bool* pbFull)
     if (pbFull != NULL)
         *pbFull = false;
     CExtDockOuterBar* pOuter = DYNAMIC_DOWNCAST(CExtDockOuterBar, this);
-    if (nOffset == 0 || pOuter == NULL || pBar == NULL)
+    if (nOffset == 0 || pOuter == NULL || pBar == NULL || FindBar(pBar) <= 0)
         return false;
+    return pOuter->SlideInRow(pBar, nOffset, pbFull);
+}
+
+bool CExtDockOuterBar::MakeRowItems(INT_PTR nPos, bool bHorz, CSize sizeMax, OuterItemsArray_t& items)
+{
+    items.RemoveAll();
+    ExtLibraryBarArray_t row;
+    CExtControlBar::GetRowControlBars(this, (int)nPos, row);
+    for (INT_PTR i = 0; i < row.GetSize(); i++)
+    {
+        if (row[i]->m_hWnd == NULL)
+            continue;
+        OuterLayoutItemData item;
+        MakeItem(row[i], bHorz, sizeMax, item);
+        items.Add(item);
+    }
+    return items.GetSize() > 0;
+}
+
+void CExtDockOuterBar::LayoutRowAt(CControlBar* pBar, bool bMeasure, OuterItemsArray_t& items, int* pnRows,
+                                   bool* pbFull)
+{
+    bool bHorz = IsHorizontal();
+    CSize sizeMax = GetMaxLayoutSize();
+    if (!MakeRowItems(FindBar(pBar), bHorz, sizeMax, items))
+        return;
+    CRect rcBar = WindowRectIn(pBar, this);
+    CPoint pen = bHorz ? CPoint(0, rcBar.top) : CPoint(rcBar.left, 0);
+    CSize sizeResult(0, 0);
+    AFX_SIZEPARENTPARAMS layout = {};
+    layout.hDWP = bMeasure || m_bLayoutQuery ? NULL : ::BeginDeferWindowPos((int)items.GetSize());
+    m_bMeasuringRow = bMeasure;
+    LayoutRow(sizeResult, sizeMax, pen, bHorz, layout, items, pnRows, pbFull);
+    m_bMeasuringRow = false;
+    if (layout.hDWP != NULL)
+        ::EndDeferWindowPos(layout.hDWP);
+}
+
+bool CExtDockOuterBar::SlideInRow(CControlBar* pBar, int nOffset, bool* pbFull)
+{
     bool bHorz = IsHorizontal();
     CSize sizeMax = GetMaxLayoutSize();
     int nMax = bHorz ? sizeMax.cx : sizeMax.cy;
@@ -566,13 +609,118 @@ bool CExtDockBar::SlideBarInRow(CControlBar* pBar, int nOffset, bool* pbFull)
             ShiftAlong(pRec->m_rcPreferred, -nNear, bHorz);
         else if (nNear + nLen > nMax)
             ShiftAlong(pRec->m_rcPreferred, std::max(0, nMax - nLen) - nNear, bHorz);
-        RaiseRowPriority(pBar);
     }
-    // The final layout moves the row toward the new preferred places.
-    CFrameWnd* pFrame = GetDockingFrame();
-    if (pFrame != NULL)
-        pFrame->RecalcLayout();
+    OuterItemsArray_t items;
+    int nRows = 1;
+    bool bFull = false;
+    LayoutRowAt(pBar, true, items, &nRows, &bFull);
+    if (pbFull != NULL)
+        *pbFull = bFull;
+    if (m_bLayoutQuery)
+        return true;
+    INT_PTR nDrag = -1;
+    for (INT_PTR i = 0; i < items.GetSize(); i++)
+        if (items[i].m_pBar == pBar)
+            nDrag = i;
+    if (items.GetSize() > 1 && pRec != NULL && nDrag >= 0 && !KeepsPlaceInRow(items, nDrag, nOffset, nRows, bFull))
+    {
+        if (pRec->m_nOrder != 1)
+            RaiseRowPriority(pBar);
+        pRec->m_rcPreferred = items[nDrag].m_rcNew;
+        SwapWithNeighbour(items, nDrag, nOffset);
+    }
+    LayoutRowAt(pBar, false, items, NULL, NULL);
+    for (INT_PTR i = 0; i < items.GetSize(); i++)
+        if (items[i].m_pBar->m_hWnd != NULL && items[i].m_pBar->IsVisible())
+            items[i].m_pBar->RedrawWindow(
+                NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_NOFRAME);
     return true;
+}
+
+// The measured row decides whether the dragged bar only moves toward its
+// moved preferred place (true) or takes the new place and may pass a
+// neighbour (false). In a full row, dragging changes its preferred length.
+bool CExtDockOuterBar::KeepsPlaceInRow(OuterItemsArray_t& items, INT_PTR nDrag, int nOffset, int nRows, bool bFull)
+{
+    bool bHorz = IsHorizontal();
+    INT_PTR nLastItem = items.GetSize() - 1;
+    if (!bFull)
+    {
+        if (nRows > 1)
+            return true;
+        auto gapBefore = [&](INT_PTR i)
+        { return Near(items[i].m_rcNew, bHorz) - (i > 0 ? Far(items[i - 1].m_rcNew, bHorz) : 0); };
+        if (nOffset < 0)
+            return gapBefore(nDrag) > 0;
+        if (nDrag == nLastItem)
+            return true;
+        for (INT_PTR i = nDrag + 1; i <= nLastItem; i++)
+            if (gapBefore(i) > 0)
+                return true;
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        return rcClient.IsRectEmpty() || Far(items[nLastItem].m_rcNew, bHorz) <= Far(rcClient, bHorz) - 1;
+    }
+    if (nRows > 1 || nDrag == 0)
+        return false;
+    OuterLayoutItemData& item = items[nDrag];
+    CExtControlBar::OuterRowData* pRec = RowRecord(item.m_pBar);
+    int nNatural = bHorz ? item.m_size.cx : item.m_size.cy;
+    int nCur = Len(item.m_rcCurrent, bHorz);
+    int nPrefNew = nOffset < 0 ? std::min(nNatural, nCur + std::min(nNatural - nCur, -nOffset))
+                               : std::min(nNatural, nCur - std::min(nCur - MinLen(item, bHorz), nOffset));
+    if (pRec->m_nOrder != 1)
+        RaiseRowPriority(item.m_pBar);
+    int& nPref = bHorz ? pRec->m_nPreferredWidth : pRec->m_nPreferredHeight;
+    if (nPref == nPrefNew)
+        return false;
+    nPref = nPrefNew;
+    return true;
+}
+
+void CExtDockOuterBar::SwapWithNeighbour(OuterItemsArray_t& items, INT_PTR nDrag, int nOffset)
+{
+    bool bHorz = IsHorizontal();
+    const RECT& rcDrag = items[nDrag].m_rcNew;
+    if (nOffset > 0 && nDrag + 1 < items.GetSize())
+    {
+        const OuterLayoutItemData& next = items[nDrag + 1];
+        CExtControlBar::OuterRowData* pNext = RowRecord(next.m_pBar);
+        if (pNext == NULL)
+            return;
+        RECT rcPref = pNext->m_rcPreferred;
+        RECT rcNext = next.m_rcNew;
+        if (Near(rcPref, bHorz) < Near(rcNext, bHorz) - Len(rcDrag, bHorz) ||
+            Far(const_cast<RECT&>(rcDrag), bHorz) + nOffset + 1 >= Far(rcNext, bHorz))
+            SwapBarsInRow(items, nDrag, nDrag + 1);
+    }
+    else if (nOffset < 0 && nDrag > 0)
+    {
+        const OuterLayoutItemData& prev = items[nDrag - 1];
+        CExtControlBar::OuterRowData* pPrev = RowRecord(prev.m_pBar);
+        if (pPrev == NULL)
+            return;
+        RECT rcPref = pPrev->m_rcPreferred;
+        RECT rcPrev = prev.m_rcNew;
+        RECT rcD = rcDrag;
+        if (Near(rcPref, bHorz) >= Near(rcD, bHorz) || Near(rcD, bHorz) + nOffset - 1 <= Near(rcPrev, bHorz))
+            SwapBarsInRow(items, nDrag - 1, nDrag);
+    }
+}
+
+void CExtDockOuterBar::SwapBarsInRow(OuterItemsArray_t& items, INT_PTR i, INT_PTR j)
+{
+    if (i < 0 || j < 0 || i >= items.GetSize() || j >= items.GetSize() || i == j)
+        return;
+    INT_PTR nPosI = FindBar(items[i].m_pBar), nPosJ = FindBar(items[j].m_pBar);
+    if (nPosI <= 0 || nPosJ <= 0)
+        return;
+    m_arrBars[nPosI] = items[j].m_pBar;
+    m_arrBars[nPosJ] = items[i].m_pBar;
+    OuterLayoutItemData item = items[j];
+    items.RemoveAt(j);
+    items.InsertAt(i, item);
+    CheckArray();
 }
 
 bool CExtDockBar::MoveBarToRow(CControlBar* pBar, ExtLibraryBarArray_t& arrRowBars, int nOffset)

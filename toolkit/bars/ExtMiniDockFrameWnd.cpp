@@ -227,6 +227,7 @@ BEGIN_MESSAGE_MAP(CExtMiniDockFrameWnd, CMiniDockFrameWnd)
     ON_WM_ERASEBKGND()
     ON_WM_NCACTIVATE()
     ON_WM_NCLBUTTONDOWN()
+    ON_WM_NCRBUTTONDOWN()
     ON_WM_NCLBUTTONUP()
     ON_WM_NCLBUTTONDBLCLK()
     ON_WM_NCMOUSEMOVE()
@@ -450,8 +451,20 @@ void CExtMiniDockFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
         if (pBar != NULL && !pBar->IsCustomizeMode())
             BringWindowToTop();
         if (m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI)
+        {
             Default();
-        // Moving by the mouse is the drag machinery's; nothing more here.
+            return;
+        }
+        CControlBar* pFirst = GetFloatingWindow();
+        if (pBar == NULL || (pBar->IsFixedMode() && !pBar->IsShowContentWhenDragging()))
+        {
+            if (pFirst != NULL && pFirst->m_pDockContext != NULL)
+                pFirst->m_pDockContext->StartDrag(point);
+            return;
+        }
+        CRect rcCaption = m_rcFrameCaption;
+        int s = std::min(rcCaption.Width(), rcCaption.Height());
+        pBar->StartDrag(point, CPoint(point.x - s - rcWnd.left, point.y - s / 2 - rcWnd.top), 1, 1);
         return;
     }
     if (nHitTest == HTSIZE || nHitTest == HTMINBUTTON || nHitTest == HTMAXBUTTON)
@@ -473,6 +486,17 @@ void CExtMiniDockFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
         return;
     }
     CMiniDockFrameWnd::OnNcLButtonDown(nHitTest, point);
+}
+
+void CExtMiniDockFrameWnd::OnNcRButtonDown(UINT nHitTest, CPoint point)
+{
+    StopResizing(true);
+    if (nHitTest == HTCAPTION && !CExtControlBar::IsPanelsMenuBlocked(this))
+    {
+        OpenCaptionPanelsMenu();
+        return;
+    }
+    CMiniDockFrameWnd::OnNcRButtonDown(nHitTest, point);
 }
 
 void CExtMiniDockFrameWnd::OnNcLButtonUp(UINT nHitTest, CPoint point)

@@ -5,7 +5,6 @@
 
 #include "PaintSubjectQueries.h"
 #include "bars/ExtControlBar.h"
-#include "bars/ExtMiniDockFrameWnd.h"
 
 namespace
 {
@@ -119,28 +118,6 @@ RECT ContainerArea(HWND container, HWND window, bool clientArea)
 }
 
 } // namespace
-
-bool CExtPaintSubjectQueries::IsControlBarFloating(const CWnd* bar)
-{
-    return IsBarFloating(bar);
-}
-
-CWnd* CExtPaintSubjectQueries::GetControlBarDockBar(const CWnd* bar)
-{
-    return DockBarOf(bar);
-}
-
-bool CExtPaintSubjectQueries::IsControlBarFixedMode(const CWnd* bar)
-{
-    CExtControlBar* extBar = ExtBarOf(bar);
-    return extBar != NULL && extBar->IsFixedMode();
-}
-
-CWnd* CExtPaintSubjectQueries::GetMiniFrameFloatingBar(const CWnd* miniFrame)
-{
-    CExtMiniDockFrameWnd* frame = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, const_cast<CWnd*>(miniFrame));
-    return frame != NULL ? frame->GetFloatingBar() : NULL;
-}
 
 CExtPaintSubjectQueries& ExtPaintSubjectQueries()
 {

@@ -1,13 +1,14 @@
 // Bar frames and grippers: caption strips and tool-bar grippers (raised bars,
 // XP grip lines, Office 2003 dots over the bar gradient, Office 2007 floating
 // captions), the border between a bar's window and client rectangles, and
-// the style-bit borders of status bars, panes and dock bars. Bar state comes
-// through the subject queries until the control-bar classes exist.
+// the style-bit borders of status bars, panes and dock bars.
 #include <afxext.h>
 
 #include "ExtResizableDialog.h"
 #include "PaintBaseDraw.h"
 #include "PaintSubjectQueries.h"
+#include "bars/ExtControlBar.h"
+#include "bars/ExtMiniDockFrameWnd.h"
 
 using namespace zvpaint;
 
@@ -19,10 +20,21 @@ CWnd* WindowOf(CObject* source)
     return source != NULL && source->IsKindOf(RUNTIME_CLASS(CWnd)) ? static_cast<CWnd*>(source) : NULL;
 }
 
+CExtControlBar* ExtBarOf(CObject* source)
+{
+    return DYNAMIC_DOWNCAST(CExtControlBar, source);
+}
+
 bool InDockBar(CObject* source)
 {
-    CWnd* wnd = WindowOf(source);
-    return wnd != NULL && ExtPaintSubjectQueries().GetControlBarDockBar(wnd) != NULL;
+    CExtControlBar* bar = ExtBarOf(source);
+    return bar != NULL && bar->m_pDockBar != NULL;
+}
+
+bool IsFixedBar(CObject* source)
+{
+    CExtControlBar* bar = ExtBarOf(source);
+    return bar != NULL && bar->IsFixedMode();
 }
 
 // A tool bar of a ribbon page, docked: its non-client parts stay unpainted.
@@ -39,10 +51,9 @@ bool FloatsToolBar(CObject* source, bool dynamicToo)
 {
     if (source == NULL || !IsKindOfClassNamed(source, "CExtMiniDockFrameWnd"))
         return false;
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    CWnd* bar = q.GetMiniFrameFloatingBar(WindowOf(source));
-    return bar != NULL &&
-           (q.IsControlBarFixedMode(bar) || (dynamicToo && IsKindOfClassNamed(bar, "CExtDynControlBar")));
+    CExtMiniDockFrameWnd* frame = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, source);
+    CWnd* bar = frame != NULL ? frame->GetFloatingBar() : NULL;
+    return bar != NULL && (IsFixedBar(bar) || (dynamicToo && IsKindOfClassNamed(bar, "CExtDynControlBar")));
 }
 
 void Frame(CDC& dc, const RECT& r, COLORREF c)
@@ -224,7 +235,7 @@ void CExtPaintManagerOffice2003::PaintGripper(CDC& dc, GripperPaintRec& rec)
     if (!slider)
     {
         skipBackground = IsKindOfClassNamed(bar, "CExtPanelControlBar") || IsDockedRibbonToolBar(bar);
-        if (InDockBar(bar) && ExtPaintSubjectQueries().IsControlBarFloating(bar))
+        if (InDockBar(bar) && ExtBarOf(bar)->IsFloating())
         {
             CExtPaintManagerXP::PaintGripper(dc, rec);
             return;
@@ -489,10 +500,9 @@ void CExtPaintManagerOffice2007_Impl::PaintDockingFrame(CDC& dc, DockFramePaintR
         return;
     }
     CWnd* bar = WindowOf(rec.source);
-    const bool own =
-        GetDCBitsPerPixel(dc) > 8 && bar != NULL &&
-        ((IsKindOfClassNamed(bar, "CExtControlBar") && !ExtPaintSubjectQueries().IsControlBarFixedMode(bar)) ||
-         IsKindOfClassNamed(bar, "CExtMiniDockFrameWnd"));
+    const bool own = GetDCBitsPerPixel(dc) > 8 && bar != NULL &&
+                     ((IsKindOfClassNamed(bar, "CExtControlBar") && !IsFixedBar(bar)) ||
+                      IsKindOfClassNamed(bar, "CExtMiniDockFrameWnd"));
     if (!own)
     {
         CExtPaintManagerOffice2003::PaintDockingFrame(dc, rec);

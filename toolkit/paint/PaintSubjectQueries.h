@@ -14,16 +14,6 @@ class CExtPaintSubjectQueries
 public:
     virtual ~CExtPaintSubjectQueries() {}
 
-    // Control bar: answered from the toolkit's control bars; tests put
-    // fakes in. `bar` is a CExtControlBar (or derived) window.
-    virtual bool IsControlBarFloating(const CWnd* bar);
-    // The bar sits in a dock bar; the dock bar's window or NULL.
-    virtual CWnd* GetControlBarDockBar(const CWnd* bar);
-    // The bar keeps a fixed size (tool bars).
-    virtual bool IsControlBarFixedMode(const CWnd* bar);
-    // The bar a CExtMiniDockFrameWnd floats.
-    virtual CWnd* GetMiniFrameFloatingBar(const CWnd* miniFrame);
-
     // Tab window: `tab` is the tab window as an object; items by index.
     virtual CObject* GetTabWndObject(class CExtTabWnd* tab) { return (void)tab, nullptr; }
     virtual bool IsTabWnd(CObject* object) { return (void)object, false; }

@@ -1,11 +1,13 @@
 // Frame layout with 2, 10 and 30 fixed bars in the top rows and a status
-// bar, and one hide and show of a bar with its layout passes. Prints
-// milliseconds per operation.
+// bar, one hide and show of a bar with its layout passes, and one drag step
+// of a tool bar sliding in the first of three rows. Prints milliseconds per
+// operation.
 #include <afxext.h>
 
 #include <cstdio>
 
 #include "ExtControlBar.h"
+#include "ExtDockBar.h"
 #include "ToolkitLifetime.h"
 
 namespace
@@ -73,6 +75,38 @@ void Measure(int nBars)
     printf("%2d bars: RecalcLayout %.3f ms, hide and show of a bar %.3f ms\n", nBars, tLayout, tShowHide);
     pFrame->DestroyWindow();
 }
+
+// One tracked point of a tool-bar drag (live placement and re-layout) with
+// ten bars in three top rows.
+void MeasureDragStep()
+{
+    CFrameWnd* pFrame = new CFrameWnd;
+    pFrame->Create(NULL, _T("bench"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700));
+    CExtControlBar::FrameEnableDocking(pFrame);
+    CExtDockBar* pTop = DYNAMIC_DOWNCAST(CExtDockBar, pFrame->GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    CBenchBar* pBars[10] = {};
+    for (int i = 0; i < 10; i++)
+    {
+        CBenchBar* pBar = pBars[i] = new CBenchBar;
+        pBar->m_bAutoDelete = TRUE;
+        pBar->Create(_T("bar"), pFrame, 0xE800 + i, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC);
+        pBar->EnableDocking(CBRS_ALIGN_ANY);
+        pBar->DockControlBar(AFX_IDW_DOCKBAR_TOP, 0, NULL, false);
+        if (i == 4 || i == 7) // rows of 4, 3 and 3 bars
+            pTop->DockControlBarInNewRow(pBars[i - 1], pBar, false);
+    }
+    pFrame->RecalcLayout();
+    CExtControlBar::InternalDraggingState_t state;
+    state.m_pBar = pBars[0];
+    CRect rc;
+    pBars[0]->GetWindowRect(&rc);
+    const int rounds = 100;
+    double t0 = Now();
+    for (int r = 0; r < rounds; r++)
+        state.CalcState(CPoint(rc.left + 10 + (r % 2) * 40, rc.CenterPoint().y), false);
+    printf("drag step, 10 bars in 3 rows: %.3f ms\n", (Now() - t0) / rounds);
+    pFrame->DestroyWindow();
+}
 } // namespace
 
 int main()
@@ -81,6 +115,7 @@ int main()
     ExtToolkitStartUp();
     for (int n : {2, 10, 30})
         Measure(n);
+    MeasureDragStep();
     ExtToolkitTearDown();
     return 0;
 }

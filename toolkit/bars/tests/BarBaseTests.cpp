@@ -136,6 +136,15 @@ TEST_F(BarBaseTest, CommandPromptsGoToTheStatusPaneOrAsAMessageToTheFrame)
     CExtControlBar::ShowCommandStatusText(pBar, 0x9003); // no such command
     EXPECT_STREQ(_T(""), f.pStatus->GetPaneText(0));
     g_CmdManagerHolder->DetachWndFromProfile(f.pFrame->m_hWnd, true);
+    // The frame finds the window commands' prompts among the toolkit's strings.
+    const std::pair<UINT, LPCTSTR> sysPrompts[] = {{0xEF00, _T("Changes the size of the window")},
+                                                   {0xEF06, _T("Closes the window")},
+                                                   {0xEF13, _T("Shows the task list")}};
+    for (const auto& p : sysPrompts)
+    {
+        f.pFrame->SendMessage(WM_SETMESSAGESTRING, p.first);
+        EXPECT_STREQ(p.second, f.pStatus->GetPaneText(0)) << std::hex << p.first;
+    }
 
     PromptFrame* pFrame = new PromptFrame;
     ASSERT_TRUE(pFrame->Create(NULL, _T("prompts"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));

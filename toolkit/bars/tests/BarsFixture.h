@@ -48,6 +48,7 @@ public:
     OuterRowData* GetOuterRowData() override { return &m_row; }
     bool IsRowThicknessAdjustable() const override { return true; }
     bool IsFullRowMode() const override { return m_bFullRow; }
+    bool IsShowContentWhenDragging() const override { return true; } // as tool bars
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisable) override
     {
         m_nUpdates++;
@@ -69,10 +70,11 @@ struct BarsFrame
     CWnd* pPane = nullptr;
     CStatusBar* pStatus = nullptr;
 
-    void Create(CSize size = CSize(640, 400), bool bStatus = true)
+    // pUse: a frame object of a test's own class (deleted with its window).
+    void Create(CSize size = CSize(640, 400), bool bStatus = true, CFrameWnd* pUse = nullptr)
     {
         ExtToolkitStartUp();
-        pFrame = new CFrameWnd;
+        pFrame = pUse != nullptr ? pUse : new CFrameWnd;
         ASSERT_TRUE(pFrame->Create(NULL, _T("bars"), WS_OVERLAPPEDWINDOW, CRect(CPoint(40, 40), size)));
         pPane = new CWnd;
         ASSERT_TRUE(pPane->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), pFrame, AFX_IDW_PANE_FIRST));
@@ -97,6 +99,20 @@ struct BarsFrame
         pBar->EnableDocking(CBRS_ALIGN_ANY);
         pFrame->DockControlBar(pBar, AFX_IDW_DOCKBAR_TOP);
         return pBar;
+    }
+    // A resizable panel (a plain toolkit bar) docked at a side, joining
+    // that side's last row.
+    CExtControlBar* AddPanel(UINT nID, UINT nSide)
+    {
+        CExtControlBar* pPanel = new CExtControlBar;
+        pPanel->m_bAutoDelete = TRUE;
+        if (!pPanel->Create(_T("Panel"), pFrame, nID,
+                            WS_CHILD | WS_VISIBLE | CBRS_LEFT | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC))
+            return nullptr;
+        pPanel->EnableDocking(CBRS_ALIGN_ANY);
+        if (!pPanel->DockControlBar(nSide, 0))
+            return nullptr;
+        return pPanel;
     }
     CExtDockBar* Side(UINT nID) const { return DYNAMIC_DOWNCAST(CExtDockBar, pFrame->GetControlBar(nID)); }
     CExtDockBar* Top() const { return Side(AFX_IDW_DOCKBAR_TOP); }

@@ -167,6 +167,109 @@ TEST_F(DockingTest, ANewBarInARowGetsAnOrderAfterTheBarsAlreadyThere)
     EXPECT_EQ(2, pOne->m_row.m_nOrder);
 }
 
+TEST_F(DockingTest, SlidingAToolBarAlongItsRowMovesItOrExchangesItWithItsNeighbour)
+{
+    f.Create();
+    CTestToolBar* pOne = f.AddBar(0xE800, 200, 40);
+    CTestToolBar* pTwo = new CTestToolBar(100, 24, 40);
+    ASSERT_TRUE(pTwo->CreateBar(f.pFrame, 0xE801, _T("Two")));
+    pTwo->EnableDocking(CBRS_ALIGN_ANY);
+    ASSERT_TRUE(pTwo->DockControlBar(AFX_IDW_DOCKBAR_TOP, 0));
+    std::map<const CControlBar*, std::string> names = {{pOne, "1"}, {pTwo, "2"}};
+    struct Case
+    {
+        int nClient;
+        CTestToolBar* pBar;
+        int nOffset;
+        const char* order;
+        CRect rcOne, rcTwo;
+        bool bFull;
+    } cases[] = {
+        // Room in the row: the last bar goes where it is dragged.
+        {560, pTwo, 50, "|12|", CRect(0, 0, 200, 24), CRect(250, 0, 350, 24), false},
+        // The first bar pushes the one after it along.
+        {560, pOne, 30, "|12|", CRect(30, 0, 230, 24), CRect(250, 0, 350, 24), false},
+        // A full row: dragged past the neighbour's start, the bars change places.
+        {300, pTwo, -210, "|21|", CRect(100, 0, 300, 24), CRect(0, 0, 100, 24), true},
+    };
+    for (const Case& c : cases)
+    {
+        ResizeClient(c.nClient);
+        bool bFull = !c.bFull;
+        EXPECT_TRUE(f.Top()->SlideBarInRow(c.pBar, c.nOffset, &bFull));
+        PumpPending();
+        EXPECT_EQ(c.bFull, bFull) << c.nOffset;
+        EXPECT_EQ(c.order, DumpBars(f.Top(), names)) << c.nOffset;
+        EXPECT_EQ(c.rcOne, ChildRect(pOne)) << c.nOffset;
+        EXPECT_EQ(c.rcTwo, ChildRect(pTwo)) << c.nOffset;
+    }
+    // The bar moved last has the highest priority; a zero offset or a bar of
+    // another dock bar changes nothing.
+    EXPECT_EQ(1, pTwo->m_row.m_nOrder);
+    EXPECT_FALSE(f.Top()->SlideBarInRow(pTwo, 0));
+    EXPECT_FALSE(f.Side(AFX_IDW_DOCKBAR_LEFT)->SlideBarInRow(pTwo, 10));
+    EXPECT_EQ("|21|", DumpBars(f.Top(), names));
+}
+
+TEST_F(DockingTest, ResizablePanelsShareTheirRowAndGiveBackWhatAShownOrFocusedPanelNeeds)
+{
+    f.Create();
+    CExtControlBar* p[3];
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE((p[i] = f.AddPanel(0xE820 + i, AFX_IDW_DOCKBAR_LEFT)) != nullptr);
+    f.pFrame->RecalcLayout();
+    PumpPending();
+    std::map<const CControlBar*, std::string> names = {{p[0], "a"}, {p[1], "b"}, {p[2], "c"}};
+    ASSERT_EQ("|abc|", DumpBars(f.Side(AFX_IDW_DOCKBAR_LEFT), names));
+    // The panels stand end to end and fill the row.
+    auto expectRowFilled = [&](const char* when)
+    {
+        CRect rcDock;
+        f.Side(AFX_IDW_DOCKBAR_LEFT)->GetClientRect(&rcDock);
+        int y = 0;
+        for (CExtControlBar* pPanel : p)
+        {
+            if (!pPanel->IsVisible())
+                continue;
+            CRect rc = ChildRect(pPanel);
+            EXPECT_EQ(y, rc.top) << when;
+            EXPECT_GE(rc.Height(), pPanel->GetMinHeight()) << when;
+            y = rc.bottom;
+        }
+        EXPECT_EQ(rcDock.Height(), y) << when;
+    };
+    expectRowFilled("docked");
+    const int nMin = p[1]->GetMinHeight();
+    const int nLengthB = p[1]->m_nDockedVertLength;
+
+    f.pFrame->ShowControlBar(p[1], FALSE, FALSE);
+    PumpPending();
+    EXPECT_EQ(nLengthB, p[1]->m_nHiddenRowExtent);
+    expectRowFilled("hidden");
+    f.pFrame->ShowControlBar(p[1], TRUE, FALSE);
+    PumpPending();
+    EXPECT_EQ(0, p[1]->m_nHiddenRowExtent);
+    expectRowFilled("shown again");
+    EXPECT_EQ(nLengthB, p[1]->m_nDockedVertLength);
+
+    // Focused while at its minimum, a panel takes all its neighbours can give.
+    p[0]->ExpandOnRow();
+    PumpPending();
+    EXPECT_EQ(nMin, p[1]->m_nDockedVertLength);
+    EXPECT_EQ(nMin, p[2]->m_nDockedVertLength);
+    expectRowFilled("expanded");
+
+    // Before a hidden panel comes back its row makes room for its minimum.
+    p[2]->ShowWindow(SW_HIDE);
+    p[2]->m_nDockedVertLength = 0;
+    const int nLengthA = p[0]->m_nDockedVertLength;
+    p[2]->ReserveRowSpace();
+    EXPECT_EQ(nMin, p[2]->m_nDockedVertLength);
+    EXPECT_EQ(nLengthA - nMin, p[0]->m_nDockedVertLength) << "the panel at its minimum gives nothing";
+    EXPECT_EQ(nMin, p[1]->m_nDockedVertLength);
+    EXPECT_EQ(p[0]->m_nDockedVertThickness, p[2]->m_nDockedVertThickness);
+}
+
 TEST_F(DockingTest, AQueryPassOfTheLayoutMovesNothing)
 {
     f.Create();

@@ -3,41 +3,12 @@
 // answer, and the client-area skin with its gradient.
 #include "PaintTestHarness.h"
 
+#include "ToolBarStandIn.h"
 #include "bars/ExtControlBar.h"
 #include "paint/PaintSubjectQueries.h"
 
 namespace
 {
-
-// A tool-bar stand-in: a fixed toolkit bar of a fixed size whose run-time
-// class carries the tool bar's name (the real one once its area registers
-// it), so the themes treat it as a tool bar.
-CRuntimeClass g_toolBarStorage;
-
-class FakeToolBar : public CExtControlBar
-{
-public:
-    FakeToolBar()
-    {
-        m_dwBarFlags |= kFixedMode;
-        m_nTrackFlags &= ~kTrackFitChild; // its child keeps its place
-    }
-    CRuntimeClass* GetRuntimeClass() const override
-    {
-        static CRuntimeClass* rc = NamedClass();
-        return rc;
-    }
-    CSize CalcFixedLayout(BOOL, BOOL) override { return CSize(200, 33); }
-    static CRuntimeClass* NamedClass()
-    {
-        if (CRuntimeClass* rc = CRuntimeClass::FromName("CExtToolControlBar"))
-            return rc;
-        g_toolBarStorage = {
-            "CExtToolControlBar", sizeof(FakeToolBar), 0xFFFF, NULL, RUNTIME_CLASS(CExtControlBar), NULL, NULL};
-        AfxClassInit(&g_toolBarStorage);
-        return &g_toolBarStorage;
-    }
-};
 
 // No test here fakes toolkit objects any more.
 class FakeBarState : public CExtPaintSubjectQueries
@@ -134,7 +105,7 @@ TEST_F(Backgrounds, AComboInADockedToolBarShowsTheToolBarGradient)
     CFrameWnd* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(NULL, _T("frame"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
     ASSERT_TRUE(CExtControlBar::FrameEnableDocking(frame));
-    FakeToolBar* toolBar = new FakeToolBar;
+    PaintTestToolBar* toolBar = new PaintTestToolBar;
     toolBar->m_bAutoDelete = TRUE;
     ASSERT_TRUE(toolBar->Create(_T("tools"), frame, 0xE800, WS_CHILD | WS_VISIBLE | CBRS_TOP));
     toolBar->EnableDocking(CBRS_ALIGN_ANY);

@@ -1,12 +1,12 @@
 // Bar frames and grippers: the docked tool bar's gripper dots (Office 2003
 // and the live look), XP grip lines at 8 bits, a floating tool bar's caption
 // cut to its text rectangle, the floating frame's rings, and the style-bit
-// and pane borders, through faked bar state.
+// and pane borders, on real docked and floating bars.
 #include "PaintTestHarness.h"
 
 #include <afxext.h>
 
-#include "paint/PaintSubjectQueries.h"
+#include "ToolBarStandIn.h"
 
 namespace
 {
@@ -34,18 +34,8 @@ private:
     CRuntimeClass* m_rc;
 };
 
-class FakeBars : public CExtPaintSubjectQueries
-{
-public:
-    CWnd* toolBar = nullptr;
-    CWnd* dockBar = nullptr;
-    CWnd* miniFrame = nullptr;
-    CWnd* floatingBar = nullptr;
-    CWnd* GetControlBarDockBar(const CWnd* bar) override { return bar == toolBar ? dockBar : nullptr; }
-    bool IsControlBarFixedMode(const CWnd* bar) override { return bar == toolBar || bar == floatingBar; }
-    CWnd* GetMiniFrameFloatingBar(const CWnd* frame) override { return frame == miniFrame ? floatingBar : nullptr; }
-};
-
+// A frame with a tool bar docked at the top and another floating in its
+// mini frame.
 class BarFrames : public ::testing::Test
 {
 protected:
@@ -53,33 +43,52 @@ protected:
     {
         m_facts.WithoutMsimg32();
         m_facts.SetDisplayBitsPerPixel(32);
-        ASSERT_TRUE(m_dock.CreateEx(0, _T("STATIC"), _T("dock"), WS_POPUP, CRect(0, 0, 300, 60), NULL, 0));
-        ASSERT_TRUE(m_toolBar.Create(_T("STATIC"), NULL, WS_CHILD, CRect(0, 0, 100, 22), &m_dock, 1));
-        m_bars.toolBar = &m_toolBar;
-        m_bars.dockBar = &m_dock;
-        m_bars.miniFrame = &m_miniFrame;
-        m_bars.floatingBar = &m_floatingBar;
-        m_saved = ExtSetPaintSubjectQueries(&m_bars);
+        m_frame = new CFrameWnd;
+        ASSERT_TRUE(m_frame->Create(NULL, _T("frame"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 300)));
+        ASSERT_TRUE(CExtControlBar::FrameEnableDocking(m_frame));
+        // 26 high: a client area 22 high between the docked bar's borders.
+        for (PaintTestToolBar* bar :
+             {m_toolBar = new PaintTestToolBar(CSize(100, 26)), m_floatingBar = new PaintTestToolBar(CSize(100, 26))})
+        {
+            bar->m_bAutoDelete = TRUE;
+            ASSERT_TRUE(bar->Create(_T("tools"), m_frame, bar == m_toolBar ? 0xE800 : 0xE801,
+                                    WS_CHILD | WS_VISIBLE | CBRS_TOP));
+            bar->EnableDocking(CBRS_ALIGN_ANY);
+            m_frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+        }
+        m_floatingBar->FloatControlBar(CPoint(600, 400));
+        m_frame->RecalcLayout();
+        m_miniFrame = m_floatingBar->GetParentFrame();
+        ASSERT_TRUE(m_toolBar->IsDocked());
+        ASSERT_TRUE(m_floatingBar->IsFloating());
     }
     void TearDown() override
     {
-        ExtSetPaintSubjectQueries(m_saved);
-        m_toolBar.DestroyWindow();
-        m_dock.DestroyWindow();
+        if (m_frame->GetSafeHwnd() != NULL)
+            m_frame->DestroyWindow();
+        PaintTestPump();
+    }
+    // The docked bar's client rectangle in its window coordinates.
+    CRect ToolBarClient()
+    {
+        CRect window, client;
+        m_toolBar->GetWindowRect(&window);
+        m_toolBar->GetClientRect(&client);
+        m_toolBar->ClientToScreen(&client);
+        client.OffsetRect(-window.left, -window.top);
+        return client;
     }
     PM::GripperPaintRec ToolBarGripper(bool sideCaption)
     {
-        const CRect g = sideCaption ? CRect(0, 0, 8, 22) : CRect(0, 0, 22, 8);
-        return PM::GripperPaintRec(&m_toolBar, g, CRect(0, 0, 0, 0), false, false, sideCaption, false, _T(""), false);
+        const CRect g = sideCaption ? CRect(0, 0, 8, 26) : CRect(0, 0, 26, 8);
+        return PM::GripperPaintRec(m_toolBar, g, CRect(0, 0, 0, 0), false, false, sideCaption, false, _T(""), false);
     }
 
     HolderFactsScope m_facts;
-    CWnd m_dock;
-    NamedWnd m_toolBar{"CExtToolControlBar", "CExtControlBar"};
-    NamedWnd m_miniFrame{"CExtMiniDockFrameWnd"};
-    NamedWnd m_floatingBar{"CExtToolControlBar", "CExtControlBar"};
-    FakeBars m_bars;
-    CExtPaintSubjectQueries* m_saved = nullptr;
+    CFrameWnd* m_frame = nullptr;
+    PaintTestToolBar* m_toolBar = nullptr;
+    PaintTestToolBar* m_floatingBar = nullptr;
+    CFrameWnd* m_miniFrame = nullptr;
 };
 
 } // namespace
@@ -92,23 +101,26 @@ TEST_F(BarFrames, DockedToolBarGripperShowsThreeDotsOverTheirShadows)
     {
         SCOPED_TRACE(pm->GetRuntimeClass()->m_lpszClassName);
         const COLORREF dot = pm->GetColor(3003), shadow = pm->GetColor(3002);
-        PaintDib dib(100, 22, kPaper);
+        const CRect client = ToolBarClient();
+        ASSERT_EQ(22, client.Height());
+        const int top = client.top;
+        PaintDib dib(100, 26, kPaper);
         PM::GripperPaintRec rec = ToolBarGripper(true);
         pm->PaintGripper(dib.dc(), rec);
         // Client 22 high: a strip of 22 - 2 x 4 - 2 = 12 pixels, dots at y 4, 8 and 12, x 4.
         int dots = 0;
-        for (int y = 0; y < 22; ++y)
+        for (int y = 0; y < 26; ++y)
             dots += dib.Px(4, y) == dot && dib.Px(5, y) == dot;
         EXPECT_EQ(6, dots);
-        for (int y : {4, 8, 12})
+        for (int y : {top + 4, top + 8, top + 12})
         {
             EXPECT_EQ(dot, dib.Px(4, y)) << y;
             EXPECT_EQ(dot, dib.Px(5, y + 1)) << y;
             EXPECT_EQ(shadow, dib.Px(6, y + 2)) << y;
             EXPECT_EQ(shadow, dib.Px(6, y + 1)) << y;
         }
-        EXPECT_NE(dot, dib.Px(4, 16));
-        EXPECT_NE(dot, dib.Px(4, 3));
+        EXPECT_NE(dot, dib.Px(4, top + 16));
+        EXPECT_NE(dot, dib.Px(4, top + 3));
     }
 }
 
@@ -135,7 +147,7 @@ TEST_F(BarFrames, FloatingToolBarCaptionIsCutToItsTextRectangle)
 {
     ReadyTheme<CExtPaintManagerOffice2007_R2_LunaBlue> live;
     PaintDib dib(80, 18, kPaper);
-    PM::GripperPaintRec rec(&m_miniFrame, CRect(0, 0, 80, 18), CRect(2, 0, 40, 18), false, true, false, false,
+    PM::GripperPaintRec rec(m_miniFrame, CRect(0, 0, 80, 18), CRect(2, 0, 40, 18), false, true, false, false,
                             _T("Standard tool bar"), false);
     live.PaintGripper(dib.dc(), rec);
     const COLORREF back = RGB(49, 101, 165);
@@ -159,7 +171,7 @@ TEST_F(BarFrames, FloatingFrameHasTwoBorderRingsAndAFillRingWithBorderCorners)
 {
     ReadyTheme<CExtPaintManagerOffice2007_R2_LunaBlue> live;
     PaintDib dib(60, 40, kPaper);
-    PM::DockFramePaintRec rec(&m_miniFrame, CRect(0, 0, 60, 40), CRect(3, 3, 57, 37), true, true, false, false);
+    PM::DockFramePaintRec rec(m_miniFrame, CRect(0, 0, 60, 40), CRect(3, 3, 57, 37), true, true, false, false);
     live.PaintDockingFrame(dib.dc(), rec);
     const COLORREF ring = RGB(49, 101, 165), fill = live.GetColor(2010);
     EXPECT_EQ(ring, dib.Px(30, 0));

@@ -1,0 +1,553 @@
+// Dragging a bar with the mouse: the two process-wide drop states, the
+// threshold wait, the modal drag loop with its timer, keys and cursor, and
+// the end of a drag. Fixed bars (tool bars, the menu bar) are placed live
+// (ExtControlBarDragFixed.cpp); outlines, docking markers and the drop
+// targets of resizable panels are not here.
+#include "ExtControlBar.h"
+
+#include "BarsInternal.h"
+#include "ExtBarNcAreaButton.h"
+#include "ExtDockBar.h"
+#include "ExtMiniDockFrameWnd.h"
+#include "PaintManager.h"
+#include "PopupMenuWnd.h"
+
+using namespace ExtBars;
+
+CExtExplicitGlobal<CExtControlBar::InternalDraggingState_t> CExtControlBar::g_DragStateApplied;
+CExtExplicitGlobal<CExtControlBar::InternalDraggingState_t> CExtControlBar::g_DragStateCandidate;
+bool CExtControlBar::g_bTrackDragActive = false;
+bool CExtControlBar::g_bDragIdleProcessing = false;
+int CExtControlBar::g_nDockMarkerTypeOverride = -1;
+
+namespace
+{
+
+const UINT_PTR kDragTimer = 4100;
+
+bool IsKeyDown(int nKey)
+{
+    return (::GetKeyState(nKey) & 0x8000) != 0;
+}
+
+bool IsKeyMessage(UINT m)
+{
+    return m >= WM_KEYFIRST && m <= WM_KEYLAST;
+}
+
+bool IsMouseMessage(UINT m)
+{
+    return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK);
+}
+
+// Dispatches one pending message; false (and WM_QUIT back in the queue) at WM_QUIT.
+bool PumpOne()
+{
+    MSG msg;
+    if (!::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        return true;
+    if (msg.message == WM_QUIT)
+    {
+        ::PostQuitMessage((int)msg.wParam);
+        return false;
+    }
+    CWinThread* pThread = AfxGetThread();
+    if (pThread == NULL || !pThread->PreTranslateMessage(&msg))
+    {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+    return true;
+}
+
+void RunIdle()
+{
+    CWinThread* pThread = AfxGetThread();
+    for (LONG n = 0; CExtControlBar::g_bDragIdleProcessing && pThread != NULL && pThread->OnIdle(n); n++)
+    {
+    }
+}
+
+// The cursor position of a mouse message in screen coordinates.
+CPoint ScreenPointOf(const MSG& msg)
+{
+    CPoint pt((short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam));
+    if (msg.message == WM_MOUSEMOVE || (msg.message >= WM_LBUTTONDOWN && msg.message <= WM_MOUSELAST))
+        ::ClientToScreen(msg.hwnd, &pt);
+    return pt;
+}
+
+} // namespace
+
+bool CExtControlBar::InternalDraggingState_t::IsEqual(const InternalDraggingState_t& o) const
+{
+    return m_bEmpty == o.m_bEmpty && m_bSideBySide == o.m_bSideBySide && m_nKind == o.m_nKind &&
+           m_nCircleNo == o.m_nCircleNo && m_rcTrack == o.m_rcTrack && m_pBar == o.m_pBar && m_pTarget == o.m_pTarget &&
+           m_nTabIndex == o.m_nTabIndex;
+}
+
+void CExtControlBar::InternalDraggingState_t::CalcState(CPoint pt, bool bNoDock)
+{
+    if (m_pBar == NULL)
+        return;
+    m_bEmpty = false;
+    if (m_pBar->IsFixedMode() || m_pBar->IsFixedDockStyle())
+    {
+        CalcStateFixed(pt, bNoDock);
+        return;
+    }
+    // Drop targets of resizable panels are not computed: they float.
+    m_nKind = 0;
+    m_pTarget = NULL;
+    m_rcTrack.SetRectEmpty();
+}
+
+void CExtControlBar::InternalDraggingState_t::DrawTrackedArea(bool)
+{
+    if (m_pBar == NULL || m_pBar->IsFixedMode() || m_pBar->IsFixedDockStyle() || m_rcTrack.IsRectEmpty())
+        return;
+    // Outlines of resizable panels are not drawn.
+}
+
+CExtControlBar* CExtControlBar::GetDraggedBar()
+{
+    if (!g_DragStateApplied.IsBuilt() || g_DragStateApplied->m_bEmpty)
+        return NULL;
+    return g_DragStateApplied->m_pBar;
+}
+
+int CExtControlBar::GetDockMarkerType(CExtControlBar*)
+{
+    if (g_nDockMarkerTypeOverride != -1)
+        return g_nDockMarkerTypeOverride;
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    return pm != NULL ? pm->GetDockMarkerType() : 0;
+}
+
+bool CExtControlBar::IsLiveDragWithoutMarkers()
+{
+    return GetDockMarkerType(this) < 1 && IsShowContentWhenDragging();
+}
+
+void CExtControlBar::OnDragBroadcast(CExtControlBar*, INT_PTR nValue, bool bBegin, bool bEnd)
+{
+    if (bBegin && !bEnd && m_pDragBroadcastMark == 0)
+        m_pDragBroadcastMark = nValue;
+    else if (bEnd && !bBegin && m_pDragBroadcastMark == nValue)
+        m_pDragBroadcastMark = 0;
+}
+
+void CExtControlBar::BroadcastDragEvent(CExtControlBar* pSender, INT_PTR nValue, bool bBegin, bool bEnd)
+{
+    if (pSender == NULL || pSender->m_pDockSite == NULL)
+        return;
+    CFrameWnd* pSite = pSender->m_pDockSite;
+    // By index, re-reading the count: a handler may remove bars.
+    for (INT_PTR i = 0; i < g_AllBars->GetSize(); i++)
+    {
+        CExtControlBar* p = g_AllBars->GetAt(i);
+        if (p->m_pDockSite == pSite)
+            p->OnDragBroadcast(pSender, nValue, bBegin, bEnd);
+    }
+}
+
+void CExtControlBar::OnDragStarted()
+{
+    CancelToolTips();
+    CExtPopupMenuWnd::CancelMenuTracking();
+    CWnd* pTell = GetOwner() != NULL ? GetOwner() : GetParent();
+    if (pTell != NULL)
+        pTell->SendMessage(WM_SETMESSAGESTRING, 30057);
+}
+
+void CExtControlBar::OnDragFinished(InternalDraggingState_t&, InternalDraggingState_t&, bool)
+{
+    CWnd* pTell = GetOwner() != NULL ? GetOwner() : GetParent();
+    if (pTell != NULL)
+        pTell->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    // Tab groups put a cancelled tab back; there are none yet.
+}
+
+bool CExtControlBar::ApplyDragState(InternalDraggingState_t& state, bool bFinal)
+{
+    if (IsFixedMode() || IsFixedDockStyle() || state.m_bEmpty || !bFinal || state.m_nKind != 0)
+        return false;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    FloatControlBar(pt.x - m_ptDragOffsetFloating.x, pt.y - m_ptDragOffsetFloating.y);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Start, threshold and loop
+
+// The focus after a click that did not become a drag.
+static void FocusAfterClick(CExtControlBar* pBar)
+{
+    CWnd* pChild = pBar->GetWindow(GW_CHILD);
+    CWnd* pTo = pChild != NULL ? pChild : pBar;
+    if (pBar->IsFocusChangeAllowed(pTo->m_hWnd))
+        pTo->SetFocus();
+}
+
+bool CExtControlBar::WaitDragThreshold(CPoint pt, int cx, int cy)
+{
+    HWND hBar = m_hWnd;
+    for (;;)
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+        {
+            if (!IsLive(hBar, this))
+                return false;
+            if (msg.message == WM_LBUTTONUP && msg.hwnd == hBar)
+            {
+                FocusAfterClick(this);
+                return false;
+            }
+            if (msg.message == WM_MOUSEMOVE && msg.hwnd == hBar)
+            {
+                CPoint ptNow = ScreenPointOf(msg);
+                if (abs(ptNow.x - pt.x) < cx && abs(ptNow.y - pt.y) < cy)
+                {
+                    ::PeekMessage(&msg, NULL, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
+                    continue;
+                }
+                return true;
+            }
+            if (msg.message == WM_ACTIVATEAPP || msg.message == WM_CANCELMODE || msg.message == WM_CONTEXTMENU)
+                return false;
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_CONTROL)
+            {
+                ::PeekMessage(&msg, msg.hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+                continue;
+            }
+            if (IsKeyMessage(msg.message) || IsMouseMessage(msg.message))
+                return false;
+            if (!PumpOne())
+                return false;
+        }
+        if (!IsLive(hBar, this))
+            return false;
+        RunIdle();
+        ::WaitMessage();
+    }
+}
+
+void CExtControlBar::StartDrag(CPoint pt, CPoint ptOffset, int cx, int cy)
+{
+    if ((m_pDockSite != NULL && LookupFrameLayoutLock(m_pDockSite)) || !IsDragAllowed())
+        return;
+    CExtCustomizeSite* pSite = GetCustomizeSite();
+    if (pSite != NULL && pSite->IsCustomizeMode())
+        pSite->SetCustomizePopupState(-2);
+    HWND hBar = m_hWnd;
+    MSG msg;
+    while (::PeekMessage(&msg, NULL, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+    {
+    }
+    CExtMouseCaptureSink::SetCapture(hBar);
+    m_nTrackFlags |= kTrackDragWait;
+    UpdateCursor(ScreenToClientPt(pt));
+    if (cx > 0 && cy > 0 && !WaitDragThreshold(pt, cx, cy))
+    {
+        if (IsLive(hBar, this))
+        {
+            if (::GetCapture() == hBar)
+                ::ReleaseCapture();
+            m_nTrackFlags &= ~kTrackDragWait;
+        }
+        return;
+    }
+    if (!IsLive(hBar, this))
+        return;
+    UpdateCursor(ScreenToClientPt(pt));
+    m_nTrackFlags &= ~kTrackDragWait;
+    g_DragStateApplied->Reset();
+    g_DragStateApplied->m_pBar = this;
+    g_DragStateCandidate->Reset();
+    g_DragStateCandidate->m_pBar = this;
+    g_DragStateCandidate->m_bEmpty = false;
+    BroadcastDragEvent(this, 1, true, false);
+    OnDragStarted();
+    if (!IsLive(hBar, this))
+        return;
+    m_nTrackFlags |= kTrackDragging;
+    SetDragOffsets(ptOffset);
+    TrackDrag(pt, IsKeyDown(VK_CONTROL));
+    if (IsLive(hBar, this))
+        BroadcastDragEvent(this, 1, false, false);
+    RunDragLoop();
+}
+
+void CExtControlBar::SetDragOffsets(CPoint ptOffset)
+{
+    CRect rcGrip = GetGripRect();
+    int d = std::min(rcGrip.Width(), rcGrip.Height()), d2 = d / 2;
+    if (d < 3)
+        d = d2 = ::GetSystemMetrics(SM_CYSMCAPTION) / 2;
+    m_ptDragOffsetFloating = m_ptDragOffsetHorz = m_ptDragOffsetVert = CPoint(d, d2);
+    if (ptOffset == CPoint(0, 0))
+        return;
+    if (IsFloating())
+        m_ptDragOffsetFloating = ptOffset;
+    else if (IsDockedVertically())
+        m_ptDragOffsetVert = ptOffset;
+    else
+        m_ptDragOffsetHorz = ptOffset;
+}
+
+CPoint CExtControlBar::ScreenToClientPt(CPoint pt) const
+{
+    ::ScreenToClient(m_hWnd, &pt);
+    return pt;
+}
+
+// Takes one pending message of the drag loop; false when the drag ended.
+bool CExtControlBar::DragLoopStep(MSG& msg)
+{
+    HWND hBar = m_hWnd;
+    switch (msg.message)
+    {
+    case WM_TIMER:
+        if (msg.hwnd == hBar && msg.wParam == kDragTimer)
+        {
+            ::PeekMessage(&msg, hBar, WM_TIMER, WM_TIMER, PM_REMOVE);
+            CPoint pt;
+            ::GetCursorPos(&pt);
+            ::ScreenToClient(hBar, &pt);
+            ::PostMessage(hBar, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+            return true;
+        }
+        break;
+    case WM_MOUSEMOVE:
+    {
+        MSG last = msg;
+        while (::PeekMessage(&msg, NULL, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE))
+            last = msg;
+        CPoint pt((short)LOWORD(last.lParam), (short)HIWORD(last.lParam));
+        if (last.hwnd != hBar)
+            ::MapWindowPoints(last.hwnd, hBar, &pt, 1);
+        if (OnTrackingMouseMove((UINT)last.wParam, pt.x, pt.y))
+        {
+            if (IsLive(hBar, this))
+                BroadcastDragEvent(this, 1, false, false);
+        }
+        else
+        {
+            ::TranslateMessage(&last);
+            ::DispatchMessage(&last);
+        }
+        return true;
+    }
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_NCLBUTTONUP:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONUP:
+    case WM_ACTIVATEAPP:
+    case WM_CANCELMODE:
+    case WM_CONTEXTMENU:
+        ::PeekMessage(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
+        StopDrag(true);
+        return false;
+    }
+    if (IsKeyMessage(msg.message))
+    {
+        ::PeekMessage(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
+        if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_CONTROL)
+        {
+            if (!g_bTrackDragActive)
+            {
+                // Ctrl alone changes the drop: track the same point again.
+                CPoint pt;
+                ::GetCursorPos(&pt);
+                if (pt == m_ptLastTracked)
+                    m_ptLastTracked.x--;
+                ::ScreenToClient(hBar, &pt);
+                ::PostMessage(hBar, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+            }
+            return true;
+        }
+        StopDrag(true);
+        return false;
+    }
+    if (::GetCapture() != hBar || !IsKeyDown(VK_LBUTTON) || IsKeyDown(VK_RBUTTON) || IsKeyDown(VK_MBUTTON))
+    {
+        StopDrag(true);
+        return false;
+    }
+    if (!PumpOne())
+    {
+        if (IsLive(hBar, this))
+            StopDrag(true);
+        return false;
+    }
+    return true;
+}
+
+void CExtControlBar::RunDragLoop()
+{
+    HWND hBar = m_hWnd;
+    SetTimer(kDragTimer, 50, NULL);
+    while (IsLive(hBar, this) && (m_nTrackFlags & kTrackDragging))
+    {
+        MSG msg;
+        bool bGoOn = true;
+        while (bGoOn && ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+        {
+            bGoOn = DragLoopStep(msg) && IsLive(hBar, this) && (m_nTrackFlags & kTrackDragging);
+        }
+        if (!bGoOn || !IsLive(hBar, this))
+            break;
+        RunIdle();
+        if (IsLive(hBar, this) && (m_nTrackFlags & kTrackDragging))
+            ::WaitMessage();
+    }
+    if (!IsLive(hBar, this))
+    {
+        // Destroyed meanwhile: the destructor emptied the states; nothing of it is touched.
+        g_bTrackDragActive = false;
+        return;
+    }
+    if (m_nTrackFlags & kTrackDragging)
+        StopDrag(true);
+    KillTimer(kDragTimer);
+    BroadcastDragEvent(this, 1, false, true);
+}
+
+void CExtControlBar::TrackDrag(CPoint pt, bool bNoDock)
+{
+    if (g_bTrackDragActive || pt == m_ptLastTracked)
+        return;
+    m_ptLastTracked = pt;
+    g_bTrackDragActive = true;
+    HWND hBar = m_hWnd;
+    InternalDraggingState_t& candidate = g_DragStateCandidate.Get();
+    InternalDraggingState_t& applied = g_DragStateApplied.Get();
+    candidate.CalcState(pt, bNoDock);
+    if (IsLive(hBar, this))
+    {
+        if (candidate.IsEqual(applied))
+            CExtPaintManager::PumpPaintMessagesAll();
+        else
+        {
+            if (!applied.m_bEmpty)
+                applied.DrawTrackedArea(true);
+            if (!candidate.m_bEmpty)
+                candidate.DrawTrackedArea(false);
+            if (IsShowContentWhenDragging() && !applied.m_bEmpty && !applied.IsEqual(candidate))
+                ApplyDragState(candidate, false);
+            applied.Assign(candidate);
+        }
+    }
+    MSG msg;
+    while (IsLive(hBar, this) && ::PeekMessage(&msg, NULL, WM_TIMER, WM_TIMER, PM_REMOVE))
+    {
+        if (msg.hwnd == hBar && msg.wParam == kDragTimer)
+            continue;
+        ::DispatchMessage(&msg);
+    }
+    if (IsLive(hBar, this) && (m_nTrackFlags & kTrackDragging) && ::GetCapture() != hBar)
+        ::SetCapture(hBar);
+    g_bTrackDragActive = false;
+}
+
+void CExtControlBar::StopDrag(bool bCancel)
+{
+    DestroyDockMarkers();
+    if (!(m_nTrackFlags & kTrackDragging))
+        return;
+    m_nTrackFlags &= ~kTrackDragging;
+    m_ptLastTracked = CPoint(-1, -1);
+    HWND hBar = m_hWnd;
+    bool bMarkers = GetDockMarkerType(this) > 0;
+    if (bMarkers)
+        bCancel = false;
+    InternalDraggingState_t& candidate = g_DragStateCandidate.Get();
+    InternalDraggingState_t& applied = g_DragStateApplied.Get();
+    if (!candidate.m_bEmpty)
+    {
+        candidate.DrawTrackedArea(true);
+        OnDragFinished(applied, candidate, bCancel);
+        if (IsLive(hBar, this) && !bCancel &&
+            (!IsShowContentWhenDragging() || (!applied.m_bEmpty && applied.IsEqual(candidate)) || bMarkers))
+            ApplyDragState(candidate, true);
+    }
+    candidate.Reset();
+    applied.Reset();
+    if (!IsLive(hBar, this))
+        return;
+    if (::GetCapture() == hBar)
+        ::ReleaseCapture();
+    if (IsFloating() && !IsShowContentWhenDragging())
+        RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    if (bCancel && m_pDockSite != NULL)
+        m_pDockSite->DelayRecalcLayout();
+}
+
+bool CExtControlBar::OnTrackingMouseMove(UINT, int x, int y)
+{
+    CPoint ptClient(x, y);
+    UpdateCursor(ptClient);
+    if (m_nNcFlags & 4)
+        return true;
+    if (!(m_nTrackFlags & kTrackDragging))
+    {
+        if (IsFloating() && g_bFloatingFrameHoverToTop && !CExtPopupMenuWnd::IsMenuTracking())
+        {
+            CFrameWnd* pMini = GetParentFrame();
+            if (pMini != NULL)
+                pMini->BringWindowToTop();
+        }
+        return false;
+    }
+    CPoint pt = ptClient;
+    ClientToScreen(&pt);
+    TrackDrag(pt, IsKeyDown(VK_CONTROL));
+    return true;
+}
+
+void CExtControlBar::UpdateCursor(CPoint ptClient)
+{
+    CExtCustomizeSite* pSite = GetCustomizeSite();
+    if (pSite != NULL && pSite->IsCustomizeMode() && pSite->GetActiveItem() != NULL)
+        return;
+    if (IsContextHelpMode(this))
+        return;
+    HCURSOR hClass = (HCURSOR)::GetClassLongPtr(m_hWnd, GCLP_HCURSOR);
+    HCURSOR hCursor = hClass;
+    bool bFixedStyle = IsFixedDockStyle();
+    CPoint ptWnd = ptClient;
+    ClientToScreen(&ptWnd);
+    CRect rcWnd;
+    GetWindowRect(&rcWnd);
+    const CPoint ptInWnd(ptWnd.x - rcWnd.left, ptWnd.y - rcWnd.top);
+    bool bOnGrip = GetGripRect().PtInRect(ptInWnd) != FALSE;
+    if (m_dwBarFlags & kNonFrameParent)
+        hCursor = hClass;
+    else if (m_nTrackFlags & (kTrackDragging | kTrackDragWait))
+    {
+        if (!bFixedStyle)
+            hCursor = g_cursors.m_hArrow;
+        else
+            hCursor = (m_nTrackFlags & kTrackDragging) || bOnGrip ? g_cursors.m_hSizeAll : g_cursors.m_hArrow;
+    }
+    else if (m_nTrackFlags & kTrackRowResize)
+        hCursor = IsDockedVertically() ? g_cursors.m_hSizeWE : g_cursors.m_hSizeNS;
+    else if (m_nTrackFlags & kTrackRowRecalc)
+        hCursor = IsDockedVertically() ? g_cursors.m_hSizeNS : g_cursors.m_hSizeWE;
+    else if (IsDocked() && bOnGrip)
+    {
+        CExtBarNcAreaButton* pBtn = NULL;
+        HCURSOR hBtn = NULL;
+        if (HitTestNcButtons(ptWnd.x, ptWnd.y, &pBtn) != HTCLIENT && pBtn != NULL)
+            hBtn = pBtn->OnNcAreaQueryCursor(ptInWnd);
+        hCursor = hBtn != NULL ? hBtn : bFixedStyle && IsDragAllowed() ? g_cursors.m_hSizeAll : g_cursors.m_hArrow;
+    }
+    if (hCursor != NULL && hCursor != ::GetCursor())
+        ::SetCursor(hCursor);
+}
