@@ -55,6 +55,75 @@ TEST_F(ChevronTest, TheMenuListsTheHiddenButtonsInBarOrderWithoutSeparators)
     EXPECT_EQ(expected, MenuIds(ce));
 }
 
+TEST_F(ChevronTest, TheMenuEndsWithTheFramesBarsBetweenTheFramesNotifications)
+{
+    f.Create(600);
+    f.pBar->SetWindowText(_T("Standard"));
+    CExtToolControlBar* pExtra = new CExtToolControlBar;
+    pExtra->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(pExtra->Create(_T("Extra"), f.pFrame, 0xE805, 0x50002814));
+    pExtra->EnableDocking(CBRS_ALIGN_TOP);
+    f.pFrame->DockControlBar(pExtra, AFX_IDW_DOCKBAR_TOP);
+    f.pFrame->RecalcLayout();
+    Narrow(60);
+    CExtBarContentExpandButton* ce = f.pBar->GetContentExpandButton();
+    ASSERT_LE(1, ce->m_arrHidden.GetSize());
+    ASSERT_NE(0, f.pBar->m_nOptions & CExtToolControlBar::kOptShowHidePanels);
+    std::vector<UINT> hidden;
+    for (INT_PTR i = 0; i < ce->m_arrHidden.GetSize(); i++)
+        if (!ce->m_arrHidden[i]->IsSeparator())
+            hidden.push_back(ce->m_arrHidden[i]->GetCmdID());
+    using E = CTestBarFrame::MenuEvent;
+    struct
+    {
+        WORD handledPre;
+        bool panels;
+        std::vector<E> events;
+    } const cases[] = {
+        {0, true, {{12, false}, {13, false}, {14, false}, {14, true}, {13, true}, {12, true}}},
+        // The frame builds the panel part: no sub-menu, and no separator left trailing.
+        {13, false, {{12, false}, {13, false}, {13, true}, {12, true}}},
+        // The frame builds the whole menu.
+        {12, false, {{12, false}}},
+    };
+    for (const auto& c : cases)
+    {
+        f.pFrame->m_menuEvents.clear();
+        f.pFrame->m_nHandlePre = c.handledPre;
+        std::unique_ptr<CExtPopupMenuWnd> popup(new CExtPopupMenuWnd);
+        popup->CreatePopupMenu(f.pFrame->m_hWnd);
+        popup->m_dwTrackFlags = ce->GetTrackPopupFlags() | 0x800;
+        ce->FillChevronMenu(popup.get());
+        EXPECT_EQ(c.events, f.pFrame->m_menuEvents) << c.handledPre;
+        std::vector<UINT> ids;
+        for (int i = 0; i < popup->GetItemCount(); i++)
+            ids.push_back(popup->GetItemCmdID(i));
+        if (c.handledPre == 12)
+        {
+            EXPECT_TRUE(ids.empty());
+            continue;
+        }
+        std::vector<UINT> expected = hidden;
+        if (!c.panels)
+        {
+            EXPECT_EQ(expected, ids);
+            continue;
+        }
+        ASSERT_EQ(hidden.size() + 2, ids.size()) << testing::PrintToString(ids) << testing::PrintToString(hidden);
+        EXPECT_EQ(expected, std::vector<UINT>(ids.begin(), ids.begin() + hidden.size()));
+        EXPECT_TRUE(popup->GetItem((int)hidden.size()).IsSeparator());
+        const int last = popup->GetItemCount() - 1;
+        EXPECT_STREQ(_T("&Show/hide panels"), popup->GetItemText(last));
+        CExtPopupMenuWnd* sub = popup->GetItemPopup(last);
+        ASSERT_NE(nullptr, sub);
+        std::vector<UINT> bars;
+        for (int i = 0; i < sub->GetItemCount(); i++)
+            bars.push_back(sub->GetItemCmdID(i));
+        EXPECT_EQ((std::vector<UINT>{AFX_IDW_TOOLBAR, 0xE805}), bars);
+    }
+    f.pFrame->m_nHandlePre = 0;
+}
+
 TEST_F(ChevronTest, WithNothingHiddenAndNoPanelOptionThePressOpensNothing)
 {
     f.Create(600);
