@@ -102,6 +102,8 @@ public:
     virtual bool SetBarCustomizeSite(CExtCustomizeSite* site);
     virtual void FillCustomizeBarInfo(CExtCustomizeSite::TOOLBAR_INFO* info);
     virtual void RebuildFromCustomizeNode(CExtCustomizeCmdTreeNode* node, bool bRecalcLayout = true);
+    // One check item per customizable button; picking it shows or hides the button.
+    virtual void FillChevronCustomizeMenu(CExtPopupMenuWnd* popup);
     virtual int CountNodeButtonsBefore(int nIndex, bool* pbSeparatorBefore = NULL) const;
     virtual bool HasCustomizableButtons() const;
     virtual int FindButtonByMnemonic(TCHAR ch) const;

@@ -3,12 +3,58 @@
 #include "ExtCmdManager.h"
 #include "ExtCustomizeCmdTreeNode.h"
 #include "ExtToolControlBar.h"
+#include "PopupMenuWnd.h"
 
 namespace
 {
 const BYTE kTakesPart = 0x02;
 const DWORD kNodeNotOffered = 0x200;
+const UINT_PTR kTimerDelayedLayout = 1092;
+
+// The menu stays open so that several buttons can be toggled in a row.
+bool ToggleButtonVisibility(CExtPopupMenuWnd* menu, CExtPopupMenuItemData* item)
+{
+    CExtBarButton* button = (CExtBarButton*)item->m_pCbItem;
+    CExtToolControlBar* bar = button != NULL ? button->GetBar() : NULL;
+    if (bar == NULL || bar->GetSafeHwnd() == NULL || bar->FindButtonIndex(button) < 0)
+        return true;
+    item->m_nState2 ^= CExtPopupMenuItemData::kChecked;
+    const bool shown = (item->m_nState2 & CExtPopupMenuItemData::kChecked) != 0;
+    button->ModifyStyle(shown ? 0 : CExtBarButton::kStyleHidden, shown ? CExtBarButton::kStyleHidden : 0);
+    button->Show(shown);
+    bar->RecalcButtonPositions();
+    bar->Invalidate();
+    bar->UpdateWindow();
+    // The frame re-lays out once the menu has closed.
+    if (bar->m_pDockSite != NULL)
+        bar->SetTimer(kTimerDelayedLayout, 1, NULL);
+    if (menu->GetSafeHwnd() != NULL)
+        menu->Invalidate();
+    return true;
+}
 } // namespace
+
+void CExtToolControlBar::FillChevronCustomizeMenu(CExtPopupMenuWnd* popup)
+{
+    if (popup == NULL)
+        return;
+    for (int i = 0; i < GetButtonsCount(); i++)
+    {
+        CExtBarButton* button = GetButtonPtr(i);
+        if (button == NULL || button->IsSeparator() || button == (CExtBarButton*)m_pContentExpand)
+            continue;
+        CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
+        if (node == NULL || (node->GetFlags() & kNodeNotOffered) != 0)
+            continue;
+        if (!popup->InsertItem(button->GetCmdID(), -1))
+            continue;
+        CExtPopupMenuItemData& item = popup->GetItem(popup->GetItemCount() - 1);
+        item.m_pCbItem = button;
+        item.m_pCbCommandHook = ToggleButtonVisibility;
+        if (!button->IsHidden())
+            item.m_nState2 |= CExtPopupMenuItemData::kChecked;
+    }
+}
 
 bool CExtToolControlBar::IsCustomizeMode()
 {
