@@ -1,6 +1,7 @@
 // CExtBarContentExpandButton: the chevron that lists the buttons the bar
 // could not show, the frame's panels and the add-or-remove entries.
-#include "ExtChevronMenuSeam.h"
+#include "ExtControlBar.h"
+#include "ExtDockBar.h"
 #include "ResourceManager.h"
 #include "ExtToolControlBar.h"
 #include "PaintManager.h"
@@ -10,9 +11,6 @@ IMPLEMENT_DYNCREATE(CExtBarContentExpandButton, CExtBarButton)
 
 namespace
 {
-CExtChevronMenuSeam g_defaultChevronSeam;
-CExtChevronMenuSeam* g_pChevronSeam = &g_defaultChevronSeam;
-
 const UINT kIdleMessage = 0xE001;
 const UINT kStrToolbarOptions = 30045, kStrShowHidePanels = 30009;
 const DWORD kTrackBarContents = 0x10000;
@@ -25,16 +23,6 @@ CString ToolkitString(UINT id, LPCTSTR fallback)
     return text;
 }
 } // namespace
-
-CExtChevronMenuSeam& CExtChevronMenuSeam::Get()
-{
-    return *g_pChevronSeam;
-}
-
-void CExtChevronMenuSeam::Install(CExtChevronMenuSeam* seam)
-{
-    g_pChevronSeam = seam != NULL ? seam : &g_defaultChevronSeam;
-}
 
 CExtBarContentExpandButton::CExtBarContentExpandButton(CExtToolControlBar* bar) : CExtBarButton(bar, 0, 0)
 {
@@ -121,8 +109,8 @@ int CExtBarContentExpandButton::OnToolHitTest(CPoint, TOOLINFO* pTI)
 bool CExtBarContentExpandButton::FillChevronMenu(CExtPopupMenuWnd* popup)
 {
     CExtToolControlBar* bar = m_pBar;
-    CExtChevronMenuSeam& seam = CExtChevronMenuSeam::Get();
-    if (seam.NotifyConstruct(12, popup, bar, this, false))
+    CExtControlBar::POPUP_MENU_EVENT_DATA menuData(12, popup, bar, CPoint(-1, -1), WM_NCLBUTTONDOWN, this);
+    if (menuData.NotifyTarget(false))
         return true;
     const bool dialogMode = bar->m_pDockSite == NULL;
     const bool panels = !dialogMode && (bar->m_nOptions & CExtToolControlBar::kOptShowHidePanels) != 0;
@@ -142,24 +130,25 @@ bool CExtBarContentExpandButton::FillChevronMenu(CExtPopupMenuWnd* popup)
     CFrameWnd* frame = bar->FindDockingFrame();
     if (panels && frame != NULL)
     {
-        if (!seam.NotifyConstruct(13, popup, bar, this, false))
+        CExtControlBar::POPUP_MENU_EVENT_DATA panelsData(13, popup, bar, CPoint(-1, -1), WM_NCLBUTTONDOWN, this);
+        if (!panelsData.NotifyTarget(false))
         {
             CExtPopupMenuWnd* sub = new CExtPopupMenuWnd;
-            sub->CreatePopupMenu(frame->m_hWnd);
-            if (seam.FillPanelsMenu(frame, sub))
-                popup->InsertPopup(sub, -1, ToolkitString(kStrShowHidePanels, _T("&Show/hide panels")), CExtCmdIcon());
-            else
+            if (!sub->CreatePopupMenu(frame->m_hWnd) ||
+                !CExtControlBar::FillPanelsMenu(frame, sub, 14, bar, WM_NCLBUTTONDOWN, this) ||
+                sub->GetItemCount() == 0 ||
+                !popup->InsertPopup(sub, -1, ToolkitString(kStrShowHidePanels, _T("&Show/hide panels")), CExtCmdIcon()))
                 delete sub;
         }
-        seam.NotifyConstruct(13, popup, bar, this, true);
+        panelsData.NotifyTarget(true);
     }
     if (bar->GetBarCustomizeSite() != NULL)
-        seam.BuildAddRemoveButtonsMenu(bar, popup);
+        CExtDockBar::BuildAddRemoveButtonsMenu(popup, bar);
     // The separator before the panel list stays only when something follows it.
     const int last = popup->GetItemCount() - 1;
-    if (last >= 0 && popup->GetItemCmdID(last) == ID_SEPARATOR)
+    if (last >= 0 && popup->GetItem(last).IsSeparator())
         popup->DeleteItem(last);
-    seam.NotifyConstruct(12, popup, bar, this, true);
+    menuData.NotifyTarget(true);
     return true;
 }
 

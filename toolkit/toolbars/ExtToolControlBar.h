@@ -102,6 +102,8 @@ public:
     virtual bool SetBarCustomizeSite(CExtCustomizeSite* site);
     virtual void FillCustomizeBarInfo(CExtCustomizeSite::TOOLBAR_INFO* info);
     virtual void RebuildFromCustomizeNode(CExtCustomizeCmdTreeNode* node, bool bRecalcLayout = true);
+    // One check item per customizable button; picking it shows or hides the button.
+    virtual void FillChevronCustomizeMenu(CExtPopupMenuWnd* popup);
     virtual int CountNodeButtonsBefore(int nIndex, bool* pbSeparatorBefore = NULL) const;
     virtual bool HasCustomizableButtons() const;
     virtual int FindButtonByMnemonic(TCHAR ch) const;
@@ -110,6 +112,10 @@ public:
     virtual bool GetTabOrderButtons(ButtonArray_t& arr) const;
     virtual bool IsNavigationLineRequired(CExtBarButton*, UINT) const { return false; }
     bool IsCustomizeMode() override;
+    // CExtCustomizeSite::ICustomizeDropTarget
+    int OnCustomizeDragOver(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD keyState) override;
+    void OnCustomizeDragLeave() override;
+    bool OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD effect) override;
     int GetNextVisibleButton(int nFrom, bool bForward, bool bSkipDisabled) const;
     virtual bool OnDeliverButtonCmd(CExtBarButton*) { return false; }
 

@@ -3,12 +3,58 @@
 #include "ExtCmdManager.h"
 #include "ExtCustomizeCmdTreeNode.h"
 #include "ExtToolControlBar.h"
+#include "PopupMenuWnd.h"
 
 namespace
 {
 const BYTE kTakesPart = 0x02;
 const DWORD kNodeNotOffered = 0x200;
+const UINT_PTR kTimerDelayedLayout = 1092;
+
+// The menu stays open so that several buttons can be toggled in a row.
+bool ToggleButtonVisibility(CExtPopupMenuWnd* menu, CExtPopupMenuItemData* item)
+{
+    CExtBarButton* button = (CExtBarButton*)item->m_pCbItem;
+    CExtToolControlBar* bar = button != NULL ? button->GetBar() : NULL;
+    if (bar == NULL || bar->GetSafeHwnd() == NULL || bar->FindButtonIndex(button) < 0)
+        return true;
+    item->m_nState2 ^= CExtPopupMenuItemData::kChecked;
+    const bool shown = (item->m_nState2 & CExtPopupMenuItemData::kChecked) != 0;
+    button->ModifyStyle(shown ? 0 : CExtBarButton::kStyleHidden, shown ? CExtBarButton::kStyleHidden : 0);
+    button->Show(shown);
+    bar->RecalcButtonPositions();
+    bar->Invalidate();
+    bar->UpdateWindow();
+    // The frame re-lays out once the menu has closed.
+    if (bar->m_pDockSite != NULL)
+        bar->SetTimer(kTimerDelayedLayout, 1, NULL);
+    if (menu->GetSafeHwnd() != NULL)
+        menu->Invalidate();
+    return true;
+}
 } // namespace
+
+void CExtToolControlBar::FillChevronCustomizeMenu(CExtPopupMenuWnd* popup)
+{
+    if (popup == NULL)
+        return;
+    for (int i = 0; i < GetButtonsCount(); i++)
+    {
+        CExtBarButton* button = GetButtonPtr(i);
+        if (button == NULL || button->IsSeparator() || button == (CExtBarButton*)m_pContentExpand)
+            continue;
+        CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
+        if (node == NULL || (node->GetFlags() & kNodeNotOffered) != 0)
+            continue;
+        if (!popup->InsertItem(button->GetCmdID(), -1))
+            continue;
+        CExtPopupMenuItemData& item = popup->GetItem(popup->GetItemCount() - 1);
+        item.m_pCbItem = button;
+        item.m_pCbCommandHook = ToggleButtonVisibility;
+        if (!button->IsHidden())
+            item.m_nState2 |= CExtPopupMenuItemData::kChecked;
+    }
+}
 
 bool CExtToolControlBar::IsCustomizeMode()
 {
@@ -211,4 +257,89 @@ int CExtBarButton::OnCustomizeCalcDropPos(CPoint point, bool bEnableSubmenuTrack
     if (at <= first)
         return -1;
     return at < second ? -2 : 1;
+}
+
+int CExtToolControlBar::OnCustomizeDragOver(CExtCustomizeSite::CCmdDragInfo&, CPoint point, DWORD keyState)
+{
+    if ((m_nCustomizeFlags & kTakesPart) == 0 || GetSafeHwnd() == NULL)
+        return 0;
+    const int effect = (keyState & MK_CONTROL) != 0 ? 1 : 2;
+    const int n = GetButtonsCount() - (m_pContentExpand != NULL ? 1 : 0);
+    if (n <= 0)
+        return effect;
+    if (m_pDropTargetButton != NULL)
+        RedrawButton(FindButtonIndex(m_pDropTargetButton));
+    // The nearest shown button; a separator passes the drop to the one before it.
+    int best = -1;
+    long bestDist = LONG_MAX;
+    for (int i = 0; i < n; i++)
+    {
+        CExtBarButton* b = m_buttons[i];
+        if (!b->IsVisible() || b->IsHidden())
+            continue;
+        const CPoint c = b->Rect().CenterPoint();
+        const long d = (long)(c.x - point.x) * (c.x - point.x) + (long)(c.y - point.y) * (c.y - point.y);
+        if (b->Rect().PtInRect(point))
+        {
+            best = i;
+            break;
+        }
+        if (d < bestDist)
+            bestDist = d, best = i;
+    }
+    if (best > 0 && m_buttons[best]->IsSeparator())
+        best--;
+    CExtBarButton* target = GetButtonPtr(best);
+    const int pos = target != NULL ? target->OnCustomizeCalcDropPos(point, true) : 0;
+    m_pDropTargetButton = pos != 0 ? target : NULL;
+    m_nDropPos = pos;
+    if (m_pDropTargetButton != NULL)
+        RedrawButton(best);
+    UpdateWindow();
+    return pos != 0 ? effect : 0;
+}
+
+void CExtToolControlBar::OnCustomizeDragLeave()
+{
+    if ((m_nCustomizeFlags & kTakesPart) == 0 || m_pDropTargetButton == NULL)
+        return;
+    RedrawButton(FindButtonIndex(m_pDropTargetButton));
+    m_pDropTargetButton = NULL;
+    m_nDropPos = 0;
+    UpdateWindow();
+}
+
+bool CExtToolControlBar::OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, CPoint, DWORD effect)
+{
+    if ((m_nCustomizeFlags & kTakesPart) == 0 || effect == 0)
+        return false;
+    int index = 0;
+    if (m_pDropTargetButton != NULL)
+    {
+        const int c = FindButtonIndex(m_pDropTargetButton);
+        RedrawButton(c);
+        const bool self = effect == 2 && m_pDropTargetButton == m_pDragSourceButton;
+        index = m_nDropPos >= 0 ? c + 1 : c;
+        m_pDropTargetButton = NULL;
+        m_nDropPos = 0;
+        UpdateWindow();
+        if (self)
+            return false; // onto itself: nothing moves
+    }
+    // A drop counts only when the site really inserted a button; otherwise
+    // the drag source would delete its button and the command be lost.
+    CExtCustomizeSite* site = GetBarCustomizeSite();
+    if (site == NULL)
+        return false;
+    const int before = GetButtonsCount();
+    site->InsertNodeButton(data, this, index, true);
+    if (GetButtonsCount() <= before)
+        return false;
+    m_nCustomizeFlags |= 0x01;
+    if (m_pDockSite != NULL && !IsFloating())
+    {
+        Invalidate();
+        m_pDockSite->DelayRecalcLayout();
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 // The chevron's menu of hidden buttons, its tip, and the buttons' tool tips.
 #include "ToolBarFixture.h"
 
+#include "ExtEditBase.h"
 #include "PopupMenuWnd.h"
 
 namespace
@@ -52,6 +53,75 @@ TEST_F(ChevronTest, TheMenuListsTheHiddenButtonsInBarOrderWithoutSeparators)
     // that lists panels nothing follows the buttons.
     EXPECT_EQ(0x10000u, ce->GetTrackPopupFlags() & 0x10000);
     EXPECT_EQ(expected, MenuIds(ce));
+}
+
+TEST_F(ChevronTest, TheMenuEndsWithTheFramesBarsBetweenTheFramesNotifications)
+{
+    f.Create(600);
+    f.pBar->SetWindowText(_T("Standard"));
+    CExtToolControlBar* pExtra = new CExtToolControlBar;
+    pExtra->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(pExtra->Create(_T("Extra"), f.pFrame, 0xE805, 0x50002814));
+    pExtra->EnableDocking(CBRS_ALIGN_TOP);
+    f.pFrame->DockControlBar(pExtra, AFX_IDW_DOCKBAR_TOP);
+    f.pFrame->RecalcLayout();
+    Narrow(60);
+    CExtBarContentExpandButton* ce = f.pBar->GetContentExpandButton();
+    ASSERT_LE(1, ce->m_arrHidden.GetSize());
+    ASSERT_NE(0, f.pBar->m_nOptions & CExtToolControlBar::kOptShowHidePanels);
+    std::vector<UINT> hidden;
+    for (INT_PTR i = 0; i < ce->m_arrHidden.GetSize(); i++)
+        if (!ce->m_arrHidden[i]->IsSeparator())
+            hidden.push_back(ce->m_arrHidden[i]->GetCmdID());
+    using E = CTestBarFrame::MenuEvent;
+    struct
+    {
+        WORD handledPre;
+        bool panels;
+        std::vector<E> events;
+    } const cases[] = {
+        {0, true, {{12, false}, {13, false}, {14, false}, {14, true}, {13, true}, {12, true}}},
+        // The frame builds the panel part: no sub-menu, and no separator left trailing.
+        {13, false, {{12, false}, {13, false}, {13, true}, {12, true}}},
+        // The frame builds the whole menu.
+        {12, false, {{12, false}}},
+    };
+    for (const auto& c : cases)
+    {
+        f.pFrame->m_menuEvents.clear();
+        f.pFrame->m_nHandlePre = c.handledPre;
+        std::unique_ptr<CExtPopupMenuWnd> popup(new CExtPopupMenuWnd);
+        popup->CreatePopupMenu(f.pFrame->m_hWnd);
+        popup->m_dwTrackFlags = ce->GetTrackPopupFlags() | 0x800;
+        ce->FillChevronMenu(popup.get());
+        EXPECT_EQ(c.events, f.pFrame->m_menuEvents) << c.handledPre;
+        std::vector<UINT> ids;
+        for (int i = 0; i < popup->GetItemCount(); i++)
+            ids.push_back(popup->GetItemCmdID(i));
+        if (c.handledPre == 12)
+        {
+            EXPECT_TRUE(ids.empty());
+            continue;
+        }
+        std::vector<UINT> expected = hidden;
+        if (!c.panels)
+        {
+            EXPECT_EQ(expected, ids);
+            continue;
+        }
+        ASSERT_EQ(hidden.size() + 2, ids.size()) << testing::PrintToString(ids) << testing::PrintToString(hidden);
+        EXPECT_EQ(expected, std::vector<UINT>(ids.begin(), ids.begin() + hidden.size()));
+        EXPECT_TRUE(popup->GetItem((int)hidden.size()).IsSeparator());
+        const int last = popup->GetItemCount() - 1;
+        EXPECT_STREQ(_T("&Show/hide panels"), popup->GetItemText(last));
+        CExtPopupMenuWnd* sub = popup->GetItemPopup(last);
+        ASSERT_NE(nullptr, sub);
+        std::vector<UINT> bars;
+        for (int i = 0; i < sub->GetItemCount(); i++)
+            bars.push_back(sub->GetItemCmdID(i));
+        EXPECT_EQ((std::vector<UINT>{AFX_IDW_TOOLBAR, 0xE805}), bars);
+    }
+    f.pFrame->m_nHandlePre = 0;
 }
 
 TEST_F(ChevronTest, WithNothingHiddenAndNoPanelOptionThePressOpensNothing)
@@ -132,6 +202,31 @@ TEST_F(ChevronTest, ButtonTipsAddTheShortcutOnlyWhenAskedAndVanishWhenOff)
     CExtToolControlBar::g_bShowScreenTips = true;
     TOOLINFO ti = {};
     EXPECT_EQ(-1, f.pBar->OnToolHitTest(f.Centre(ID_TB_CUT), &ti));
+}
+
+} // namespace
+
+namespace
+{
+
+// An edit hosted in a real tool bar answers its tip through the bar.
+TEST(HostedControlTip, AnEditOnAToolBarTakesTheButtonsTip)
+{
+    ToolBarFrame f;
+    f.Create(600);
+    const int index = f.pBar->CommandToIndex(ID_TB_CUT);
+    CExtEditBase* edit = new CExtEditBase;
+    ASSERT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 80, 20), f.pBar, ID_TB_CUT));
+    ASSERT_TRUE(f.pBar->SetButtonCtrl(index, edit));
+    f.pBar->RecalcButtonPositions();
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    EXPECT_EQ(-1, edit->OnToolHitTest(CPoint(5, 5), &ti));
+    ASSERT_EQ(1, edit->m_wndToolTip.GetToolCount());
+    CString text;
+    edit->m_wndToolTip.GetText(text, edit, 1);
+    EXPECT_STREQ(_T("Cut"), text);
+    f.Destroy();
 }
 
 } // namespace

@@ -173,4 +173,48 @@ TEST_F(InputTest, RemovingAllButtonsWhileTheirMenuIsOpenClosesIt)
     EXPECT_EQ(nullptr, CExtBarButton::g_pTrackingMenuButton);
 }
 
+TEST_F(InputTest, ASplitButtonRunsItsCommandOnTheMainPartAndOpensTheMenuOnTheArrow)
+{
+    f.Create();
+    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
+    ASSERT_TRUE(f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
+    f.Button(ID_TB_SAVE)->SetSeparatedDropDown(true);
+    f.pBar->RecalcButtonPositions();
+    const CRect rc = f.Button(ID_TB_SAVE)->Rect();
+    const CRect arrow = f.Button(ID_TB_SAVE)->RectDropDown();
+    EXPECT_EQ(rc.right - 11, arrow.left);
+    const CPoint main(rc.left + 4, rc.CenterPoint().y);
+    Send(WM_LBUTTONDOWN, main);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    Send(WM_LBUTTONUP, main);
+    PumpPending();
+    EXPECT_EQ(std::vector<UINT>{ID_TB_SAVE}, f.pFrame->m_commands);
+    const CPoint onArrow = arrow.CenterPoint();
+    Send(WM_LBUTTONDOWN, onArrow);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    Send(WM_LBUTTONUP, onArrow);
+    PumpPending();
+    EXPECT_EQ(1u, f.pFrame->m_commands.size()) << "the arrow runs no command";
+}
+
+TEST_F(InputTest, HoveringANeighbouringMenuButtonMovesTheOpenMenuButAPlainOneDoesNot)
+{
+    f.Create();
+    HMENU menu1 = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU));
+    HMENU menu2 = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU));
+    ASSERT_TRUE(f.pBar->SetButtonMenu(f.pBar->CommandToIndex(ID_TB_OPEN), menu1));
+    ASSERT_TRUE(f.pBar->SetButtonMenu(f.pBar->CommandToIndex(ID_TB_SAVE), menu2));
+    PumpPending();
+    Send(WM_LBUTTONDOWN, f.Centre(ID_TB_OPEN));
+    ASSERT_EQ(f.Button(ID_TB_OPEN), CExtBarButton::g_pTrackingMenuButton);
+    const CPoint plain = f.Centre(ID_TB_CUT);
+    f.pBar->UpdateHover(plain.x, plain.y);
+    EXPECT_EQ(f.Button(ID_TB_OPEN), CExtBarButton::g_pTrackingMenuButton);
+    const CPoint save = f.Centre(ID_TB_SAVE);
+    f.pBar->UpdateHover(save.x, save.y);
+    EXPECT_EQ(f.Button(ID_TB_SAVE), CExtBarButton::g_pTrackingMenuButton);
+    EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_SAVE), f.pBar->GetMenuTrackingButton());
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "ToolBarFixture.h"
 
 #include "ExtCustomizeCmdTreeNode.h"
+#include "PopupMenuWnd.h"
 
 namespace
 {
@@ -100,6 +101,71 @@ TEST_F(KeyboardTest, NodesBeforeAnIndexAndTheDropPositionCutPoints)
     for (const auto& c : cases)
         EXPECT_EQ(c.pos, b->OnCustomizeCalcDropPos(CPoint(c.x, 10), false)) << c.x;
     EXPECT_EQ(0, f.Button(ID_TB_PASTE)->OnCustomizeCalcDropPos(CPoint(0, 0), false)) << "no node";
+    for (UINT id : withNodes)
+        f.Button(id)->SetCmdNode(NULL);
+}
+
+TEST_F(KeyboardTest, DraggingOverPicksTheTargetAndADropThatInsertsNothingIsNoMove)
+{
+    f.Create();
+    CExtCustomizeCmdTreeNode node;
+    CExtBarButton* cut = f.Button(ID_TB_CUT);
+    cut->SetCmdNode(&node);
+    const CRect rc = cut->Rect();
+    CExtCustomizeSite::CCmdDragInfo data(&node, &node);
+    EXPECT_EQ(2, f.pBar->OnCustomizeDragOver(data, CPoint(rc.left + 1, rc.top + 5), 0));
+    EXPECT_EQ(cut, f.pBar->m_pDropTargetButton);
+    EXPECT_EQ(-1, f.pBar->m_nDropPos);
+    EXPECT_EQ(1, f.pBar->OnCustomizeDragOver(data, CPoint(rc.right - 1, rc.top + 5), MK_CONTROL));
+    EXPECT_EQ(1, f.pBar->m_nDropPos);
+    // No site to insert the command: the drop fails, so the source keeps its button.
+    const int count = f.pBar->GetButtonsCount();
+    EXPECT_FALSE(f.pBar->OnCustomizeDrop(data, rc.CenterPoint(), 2));
+    EXPECT_EQ(count, f.pBar->GetButtonsCount());
+    EXPECT_EQ(nullptr, f.pBar->m_pDropTargetButton);
+    f.pBar->OnCustomizeDragLeave();
+    cut->SetCmdNode(NULL);
+}
+
+TEST_F(KeyboardTest, TheChevronsCustomizeListTogglesButtonsInAndOutOfTheBar)
+{
+    f.Create();
+    CExtCustomizeCmdTreeNode nodes[4];
+    const UINT withNodes[] = {ID_TB_OPEN, ID_TB_SAVE, ID_TB_CUT, ID_TB_COPY};
+    for (int i = 0; i < 4; i++)
+        f.Button(withNodes[i])->SetCmdNode(&nodes[i]);
+    nodes[3].ModifyFlags(0x200); // not offered
+    f.Button(ID_TB_SAVE)->ModifyStyle(CExtBarButton::kStyleHidden);
+    f.pBar->RecalcButtonPositions();
+
+    std::unique_ptr<CExtPopupMenuWnd> popup(new CExtPopupMenuWnd);
+    ASSERT_TRUE(popup->CreatePopupMenu(f.pFrame->m_hWnd));
+    f.pBar->FillChevronCustomizeMenu(popup.get());
+    // Buttons without a node, separators, the chevron and the not-offered node are left out.
+    ASSERT_EQ(3, popup->GetItemCount());
+    const struct
+    {
+        UINT id;
+        bool checked;
+    } items[] = {{ID_TB_OPEN, true}, {ID_TB_SAVE, false}, {ID_TB_CUT, true}};
+    for (int i = 0; i < 3; i++)
+    {
+        EXPECT_EQ(items[i].id, popup->GetItemCmdID(i));
+        EXPECT_EQ(items[i].checked, (popup->GetItem(i).m_nState2 & CExtPopupMenuItemData::kChecked) != 0) << i;
+    }
+    // Picking an item flips it, the button and the bar's layout; the menu stays.
+    for (int pos : {2, 1})
+    {
+        CExtPopupMenuItemData& item = popup->GetItem(pos);
+        CExtBarButton* b = f.Button(item.GetCmdID());
+        const bool wasShown = !b->IsHidden();
+        ASSERT_NE(nullptr, item.m_pCbCommandHook);
+        EXPECT_TRUE(item.m_pCbCommandHook(popup.get(), &item));
+        EXPECT_EQ(wasShown, b->IsHidden()) << pos;
+        EXPECT_EQ(!wasShown, b->IsVisible()) << pos;
+        EXPECT_EQ(!wasShown, (item.m_nState2 & CExtPopupMenuItemData::kChecked) != 0) << pos;
+    }
+    popup.reset();
     for (UINT id : withNodes)
         f.Button(id)->SetCmdNode(NULL);
 }

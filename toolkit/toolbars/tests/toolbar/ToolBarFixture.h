@@ -39,6 +39,27 @@ public:
         return CFrameWnd::OnCommand(wParam, lParam);
     }
 
+    // Bar-menu notifications received; the pre-notification of event
+    // m_nHandlePre is answered by the frame.
+    struct MenuEvent
+    {
+        WORD nType;
+        bool bPost;
+        bool operator==(const MenuEvent& o) const { return nType == o.nType && bPost == o.bPost; }
+    };
+    std::vector<MenuEvent> m_menuEvents;
+    WORD m_nHandlePre = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CExtControlBar::g_nMsgConstructPopupMenu && message != 0)
+        {
+            auto* p = (CExtControlBar::POPUP_MENU_EVENT_DATA*)wParam;
+            m_menuEvents.push_back({p->m_nHelperNotificationType, p->m_bPostNotification});
+            return !p->m_bPostNotification && p->m_nHelperNotificationType == m_nHandlePre ? 1 : 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+
 protected:
     afx_msg void OnAnyCommand(UINT) {}
     afx_msg void OnUpdateSave(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bSaveEnabled); }
