@@ -178,6 +178,9 @@ public:
     // Bar frames: the caption text of a gripper in the given colour and
     // fonts, and the borders a control bar's style bits ask for.
     void PaintGripperCaptionText(CDC& dc, const GripperPaintRec& rec, COLORREF color, CFont& font, CFont& verticalFont);
+    // Places of the expand button's arrow and chevron (PaintToolbarParts.cpp).
+    void PlaceExpandGlyphs(const RECT& rect, bool horizontalBar, const GlyphRec& arrow, const GlyphRec& chevron,
+                           int extra, bool swap, POINT& arrowAt, POINT& chevronAt);
     // A menu scroll button's face: a flat push button with the Marlett arrow.
     void PaintMenuScrollArrow(CDC& dc, const RECT& rect, bool up, bool pushed, bool border, bool transparent,
                               CObject* source, LPARAM param);
@@ -492,6 +495,8 @@ public:
         kNcRowDisabled = 3,
         kNcRowNormalInactive = 4
     };
+    // The tips' background: gradient under the rounded skin frame.
+    void PaintTipSkin(CDC& dc, const RECT& rect);
     // The push-button drawing shared by the Office 2007 looks after their entry step.
     void PaintPushButtonOffice2007(CDC& dc, PushButtonPaintRec& rec);
     // Frame of the check-box (or radio) skin that shows a record state.

@@ -102,9 +102,6 @@ auto CExtPaintManager::UsesFloatingBarGradient(CControlBar* bar) -> bool
 auto CExtPaintManager::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
 {}
 
-auto CExtPaintManager::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
-{}
-
 auto CExtPaintManager::PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param) -> void
 {}
 
@@ -509,9 +506,6 @@ auto CExtPaintManager::GetScreenTipTextColor(bool caption, bool upperPart, CExtC
 
 auto CExtPaintManager::MeasureScreenTip(SIZE& size, CDC& dc, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> SIZE&
 { ZeroOut(size); return size; }
-
-auto CExtPaintManager::PaintScreenTipBackground(CDC& dc, const RECT& rect, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> void
-{}
 
 auto CExtPaintManager::PaintScreenTip(CDC& dc, const RECT& rect, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> void
 {}
@@ -1092,23 +1086,11 @@ auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryBackground(CDC& dc, cons
 auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryScrollButton(CDC& dc, CExtRibbonGalleryInplaceScrollBar* scrollBar, LPARAM param) -> INT
 { return CExtPaintManagerOffice2003::PaintRibbonGalleryScrollButton(dc, scrollBar, param); }
 
-auto CExtPaintManagerOffice2007_Impl::AdjustTipWindowRegion(HRGN region, const RECT& windowRect, bool flag, INT shadowSize, CObject* requester, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::AdjustTipWindowRegion(region, windowRect, flag, shadowSize, requester, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintTipBackground(CDC& dc, const RECT& rect, bool flag, CObject* requester, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintTipBackground(dc, rect, flag, requester, param); }
-
 auto CExtPaintManagerOffice2007_Impl::GetTipFont(CObject* requester, LPARAM param) -> CFont*
 { return CExtPaintManagerOffice2003::GetTipFont(requester, param); }
 
-auto CExtPaintManagerOffice2007_Impl::GetTipTextColor(CObject* requester, LPARAM param) -> COLORREF
-{ return CExtPaintManagerOffice2003::GetTipTextColor(requester, param); }
-
 auto CExtPaintManagerOffice2007_Impl::GetScreenTipTextColor(bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> COLORREF
 { return CExtPaintManagerOffice2003::GetScreenTipTextColor(caption, upperPart, tip, requester, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintScreenTipBackground(CDC& dc, const RECT& rect, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintScreenTipBackground(dc, rect, tip, requester, param); }
 
 auto CExtPaintManagerOffice2007_R1::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
 { return CExtPaintManagerOffice2007_Impl::GetTabWndFrameGap(gap, orientation, tabWnd); }

@@ -1,8 +1,9 @@
 // Timing of the live look's drawing with production art: a dialog's worth of
 // push buttons (ten, in their states), the other parts of such a dialog
 // (check and radio boxes, group box, progress bar, spin, status bar, grip),
-// a docked tool bar's gripper, one non-client paint of a 1024 x 768 frame,
-// the navigation pane and a report-grid header with its scroll bars.
+// a docked tool bar's gripper, a twenty-item popup menu, a tool-bar row of
+// twenty buttons, one non-client paint of a 1024 x 768 frame, the navigation
+// pane and a report-grid header with its scroll bars.
 // Run by hand (paint_drawing_bench.exe); prints the median of five runs.
 #include "paint/PaintManager.h"
 #include "paint/PaintPartsDraw.h"
@@ -122,6 +123,49 @@ int main()
             pm->PaintGripper(dc, rec);
         },
         200);
+    // A popup menu of twenty items (accelerators, separators, a sub-menu arrow, one selected) with its border.
+    const double menu = Millis(
+        [&]()
+        {
+            const int width = 220, rows = 20;
+            pm->PaintMenuBorder(dc, CRect(0, 0, width, rows * 22 + 2), NULL);
+            for (int i = 0; i < rows; ++i)
+            {
+                const CRect row(1, 1 + i * 22, width - 1, 1 + (i + 1) * 22);
+                if (i % 5 == 4)
+                {
+                    pm->PaintMenuSeparator(dc, row, 24, false, false, NULL);
+                    continue;
+                }
+                CRect item(row);
+                item.DeflateRect(1, 0);
+                CExtPaintManager::MenuItemPaintRec rec(NULL, item, row, 24, L"&Trip report", L"Ctrl+R", NULL, i == 7,
+                                                       i == 3, i == 1, false, false, true, false, false, false, 0,
+                                                       NULL);
+                pm->PaintMenuItem(dc, rec);
+            }
+        },
+        20);
+    // One docked tool-bar row of twenty buttons with its gripper and expand button.
+    const double toolBarRow = Millis(
+        [&]()
+        {
+            const CRect row(0, 0, 20 * 23 + 30, 26);
+            pm->PaintToolbarRowBackground(dc, NULL, 0, row);
+            CExtPaintManager::GripperPaintRec grip(&btn, CRect(0, 0, 8, 26), CRect(0, 0, 0, 0), false, false, true,
+                                                   false, L"", false);
+            pm->PaintGripper(dc, grip);
+            for (int i = 0; i < 20; ++i)
+            {
+                const CRect r(8 + i * 23, 2, 8 + i * 23 + 23, 24);
+                CExtPaintManager::PushButtonPaintRec rec(&btn, true, r, L"", NULL, true, i == 2, i == 5, false, true,
+                                                         false, false, false, 0, NULL, false, 0, true);
+                pm->PaintPushButton(dc, rec);
+            }
+            pm->PaintToolbarExpandButton(dc, CRect(row.right - 14, 0, row.right, 26), true, false, true, false, false,
+                                         NULL);
+        },
+        20);
     RECT iconR = {}, textR = {}, helpR = {}, minR = {}, maxR = {}, closeR = {};
     pm->CalcNcFrameCaptionLayout(NULL, L"Zentrova", DT_SINGLELINE | DT_VCENTER, &iconR, &textR, &helpR, &minR, &maxR,
                                  &closeR, &dlg);
@@ -189,6 +233,8 @@ int main()
     printf("report-grid header of ten columns, sort arrow, group area and two scroll bars: %.3f ms\n", report);
     printf("six check and radio boxes, group box, progress, spin, four-pane status bar, grip: %.3f ms\n", parts);
     printf("docked tool-bar gripper: %.3f ms\n", gripper);
+    printf("popup menu of twenty items with its border: %.3f ms\n", menu);
+    printf("tool-bar row of twenty buttons with gripper and expand button: %.3f ms\n", toolBarRow);
     printf("non-client paint of a 1024 x 768 frame: %.3f ms\n", frame);
 
     ::SelectObject(dc.GetSafeHdc(), old);

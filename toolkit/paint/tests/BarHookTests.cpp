@@ -402,3 +402,77 @@ TEST_F(ComboFrames, FallbacksAtEightBitsAndInMenusDrawAnArrowAndKeepTheEditPart)
         EXPECT_NE(ProbeColor(0), dib.Px(71, 11));
     }
 }
+
+TEST(ExpandButton, ArrowAtTheFarEndChevronOnlyWhenButtonsAreHidden)
+{
+    HolderFactsScope facts;
+    facts.SetDisplayBitsPerPixel(32);
+    Live live;
+    const CRect r(0, 0, 14, 22);
+    struct Case
+    {
+        bool noHidden, enabled;
+        int arrowInk, chevronInk; // pixels of the ink in the bottom and top halves
+    } cases[] = {{false, true, 1, 1}, {true, true, 1, 0}, {false, false, 1, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(&c - cases);
+        PaintDib dib(14, 22, kPaper);
+        live.PaintToolbarExpandButton(dib.dc(), r, true, c.noHidden, c.enabled, false, false, NULL, 0, true);
+        const COLORREF ink = c.enabled ? live.GetColor(1015) : live.GetColor(COLOR_BTNSHADOW);
+        int top = 0, bottom = 0;
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 14; ++x)
+                (y < 11 ? top : bottom) += dib.Px(x, y) == ink;
+        EXPECT_EQ(c.arrowInk != 0, bottom > 0);
+        EXPECT_EQ(c.chevronInk != 0, top > 0);
+        // The arrow ends 3 pixels above the bottom, the chevron starts 3 below the top.
+        for (int x = 0; x < 14; ++x)
+        {
+            EXPECT_NE(ink, dib.Px(x, 21));
+            EXPECT_NE(ink, dib.Px(x, 19));
+            EXPECT_NE(ink, dib.Px(x, 2));
+        }
+    }
+}
+
+TEST(Tips, LiveLookPaintsTheTipAndCutsItsCorners)
+{
+    Live live;
+    ForcedHighContrast<CExtPaintManagerOffice2007_R2_LunaBlue> liveHc;
+    EXPECT_EQ(RGB(64, 64, 64), live.GetTipTextColor(NULL));
+    EXPECT_EQ(COLORREF(-1), liveHc.GetTipTextColor(NULL));
+    EXPECT_EQ(NULL, live.GetTipFont(NULL));
+    PaintDib dib(60, 30, kPaper);
+    EXPECT_TRUE(live.PaintTipBackground(dib.dc(), CRect(5, 5, 55, 25), false, NULL));
+    EXPECT_EQ(kPaper, dib.Px(4, 15));
+    EXPECT_EQ(kPaper, dib.Px(55, 15));
+    EXPECT_NE(kPaper, dib.Px(30, 15));
+    EXPECT_NE(kPaper, dib.Px(6, 15));
+    EXPECT_FALSE(liveHc.PaintTipBackground(dib.dc(), CRect(5, 5, 55, 25), false, NULL));
+    struct Case
+    {
+        int shadow;
+        bool flag;
+        bool bottomRightKept;
+    } cases[] = {{0, false, false}, {0, true, true}, {3, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(&c - cases);
+        const CRect window(0, 0, 40, 20);
+        HRGN rgn = ::CreateRectRgnIndirect(&window);
+        live.AdjustTipWindowRegion(rgn, window, c.flag, c.shadow, NULL);
+        const int r = 40 - c.shadow - 1, b = 20 - c.shadow - 1;
+        EXPECT_FALSE(::PtInRegion(rgn, 0, 0));
+        EXPECT_FALSE(::PtInRegion(rgn, r, 0));
+        EXPECT_FALSE(::PtInRegion(rgn, 0, b));
+        EXPECT_EQ(c.bottomRightKept, ::PtInRegion(rgn, r, b) != FALSE);
+        EXPECT_TRUE(::PtInRegion(rgn, 1, 0));
+        EXPECT_TRUE(::PtInRegion(rgn, 0, 1));
+        ::DeleteObject(rgn);
+        HRGN untouched = ::CreateRectRgnIndirect(&window);
+        liveHc.AdjustTipWindowRegion(untouched, window, false, 0, NULL);
+        EXPECT_TRUE(::PtInRegion(untouched, 0, 0));
+        ::DeleteObject(untouched);
+    }
+}

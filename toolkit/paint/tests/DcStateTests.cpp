@@ -223,6 +223,9 @@ const Row kRows[] = {
     {"PaintMenuScrollButton",
      [](PM& pm, CDC& dc, CObject* s) { pm.PaintMenuScrollButton(dc, true, false, true, kRect, s); }},
     {"PaintMenuCaption", [](PM& pm, CDC& dc, CObject*) { pm.PaintMenuCaption(dc, kRect, _T("Map"), NULL); }},
+    {"PaintToolbarExpandButton",
+     [](PM& pm, CDC& dc, CObject* s) { pm.PaintToolbarExpandButton(dc, kRect, true, false, true, true, true, s); }},
+    {"PaintTipBackground", [](PM& pm, CDC& dc, CObject* s) { pm.PaintTipBackground(dc, kRect, false, s); }},
     {"PaintShadedAreaBackground", [](PM& pm, CDC& dc, CObject* s) { pm.PaintShadedAreaBackground(dc, kRect, s); }},
 };
 
