@@ -3,6 +3,7 @@
 
 #include "ExtNcFrame.h"
 #include "bars/ExtControlBar.h"
+#include "menus/PopupMenuInplaceEdit.h"
 #include "menus/PopupMenuWnd.h"
 #include "paint/PaintManager.h"
 #include "toolbars/ExtCustomizeSite.h"
@@ -19,7 +20,7 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtControlBar::g_nMsgQueryRepositionCalcEffect"), &CExtControlBar::g_nMsgQueryRepositionCalcEffect},
     {_T("CExtDynamicBarSite::g_nMsgFindDynamicBarSite"), NULL},
     {_T("CExtDatePickerWnd::g_nMsgSelectionNotification"), NULL},
-    {_T("CExtPopupMenuWnd::g_nMsgCreateInplaceEdit"), NULL},
+    {_T("CExtPopupMenuWnd::g_nMsgCreateInplaceEdit"), &CExtPopupMenuWnd::g_nMsgCreateInplaceEdit},
     {_T("CExtPopupMenuWnd::g_nMsgCustomFloatPos"), NULL},
     {_T("CExtPopupMenuWnd::g_nMsgItemCoveringNotification"), &CExtPopupMenuWnd::g_nMsgItemCoveringNotification},
     {_T("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed"), &CExtPopupMenuWnd::g_nMsgNotifyMenuClosed},
@@ -35,8 +36,9 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation"), NULL},
     {_T("CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery"), NULL},
     {_T("CExtPopupMenuWnd::g_nMsgTearOff"), NULL},
-    {_T("CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection"), NULL},
-    {_T("CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgSelectAll"), NULL},
+    {_T("CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection"),
+     &CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection},
+    {_T("CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgSelectAll"), &CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgSelectAll},
     {_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged"), NULL},
     {_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally"), NULL},
     {_T("CExtPopupColorMenuWnd::g_nMsgNotifyCustColor"), NULL},

@@ -18,7 +18,8 @@ CExtPopupMenuItemData::CExtPopupMenuItemData(CExtPopupMenuWnd* owner)
     : m_pNode(NULL), m_pPopup(NULL), m_nIndex(-100), m_nCmdID(0), m_nWidth(0), m_nHeight(0), m_nIconAreaWidth(0),
       m_nMarginLeft(-1), m_nMarginTop(-1), m_nMarginRight(-1), m_nMarginBottom(-1), m_nState1(0), m_nState2(kEnabled),
       m_nState3(0), m_nState4(kEditable), m_pCbCommandHook(NULL), m_pCbItem(NULL), m_cMnemonic(0),
-      m_hWndCmdReceiver(NULL), m_pWndInplace(NULL), m_pInplaceText(NULL), m_nInplaceWidth(0), m_rcCached(),
+      m_hWndCmdReceiver(NULL), m_pWndInplace(NULL), m_pInplaceText(NULL), m_pCbInplaceValidate(NULL),
+      m_pCbInplaceChanged(NULL), m_pCbInplaceKey(NULL), m_pInplaceCookie(NULL), m_nInplaceWidth(0), m_rcCached(),
       m_pOwnerMenu(owner), m_pKeyTipWnd(NULL), m_pKeyTipWnd2(NULL)
 {
 }

@@ -111,6 +111,16 @@ struct CExtPopupMenuItemData
     HWND m_hWndCmdReceiver;
     CWnd* m_pWndInplace;
     CString* m_pInplaceText;
+    // In-place edit callbacks: validation rejects a change with false, the
+    // change callback gets the committed text, the key callback may take
+    // over any message of the edit (true: handled, *result returned).
+    typedef bool (*InplaceValidateFn)(CWnd* edit, void* cookie, const CString& before, const CString& after);
+    typedef void (*InplaceChangedFn)(CWnd* edit, void* cookie, const CString& text);
+    typedef bool (*InplaceKeyFn)(LRESULT* result, UINT msg, WPARAM wParam, LPARAM lParam, CWnd* edit, void* cookie);
+    InplaceValidateFn m_pCbInplaceValidate;
+    InplaceChangedFn m_pCbInplaceChanged;
+    InplaceKeyFn m_pCbInplaceKey;
+    void* m_pInplaceCookie;
     int m_nInplaceWidth;
     CString m_sInplaceDisplay;
     // Cached client rectangles: [0] with the item margins, [1] without.

@@ -2,6 +2,7 @@
 // key translator of the focus menu, the arrow-key target search and mnemonics.
 #include "PopupMenuWnd.h"
 
+#include "PopupMenuInplaceEdit.h"
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
 
@@ -9,6 +10,7 @@ UINT CExtPopupMenuWnd::g_nKeyRepeatMinInterval = 20;
 DWORD (*CExtPopupMenuWnd::g_pfnKeyClock)() = &::GetTickCount;
 UINT CExtPopupMenuWnd::g_nMsgPopupNext = 0;
 UINT CExtPopupMenuWnd::g_nMsgPopupPrev = 0;
+const ACCEL CExtPopupMenuWnd::g_accelHelp = {FVIRTKEY, VK_F1, 0xE146};
 
 namespace
 {
@@ -90,8 +92,9 @@ LRESULT CALLBACK CExtPopupMenuWnd::KeyboardHookProc(int nCode, WPARAM wParam, LP
     CExtPopupMenuWnd* focus = RecoverFocusMenu();
     if (focus != NULL)
     {
+        // Key-ups belong to a focused edit field; otherwise the menu eats them.
         if ((lParam & 0x80000000) != 0)
-            return 1;
+            return IsMenuChildFocused(NULL) ? ::CallNextHookEx(site->GetKeyboardHook(), nCode, wParam, lParam) : 1;
         const DWORD now = g_pfnKeyClock();
         const DWORD elapsed = now >= g_dwLastKeyDown ? now - g_dwLastKeyDown : g_dwLastKeyDown - now;
         if (elapsed < g_nKeyRepeatMinInterval && !IsMenuChildFocused(NULL))
@@ -311,6 +314,11 @@ bool CExtPopupMenuWnd::ActivateItem(int index, bool bRequireFocus)
         }
         return ::IsWindow(self);
     }
+    if (item.HasCallback() && !IsContextHelpMode())
+    {
+        RunItemCallback(index);
+        return ::IsWindow(self) && IsLiveMenu(this);
+    }
     if (item.IsPopup() && !item.IsExecutable())
     {
         if (item.m_pPopup == NULL || item.m_pPopup->GetSafeHwnd() == NULL)
@@ -370,6 +378,10 @@ bool CExtPopupMenuWnd::TranslateKeyboardEvent(UINT nVirtualKey, UINT nRepeatCoun
             ::SendMessage(edit, WM_CUT, 0, 0);
         else if ((ctrl && nVirtualKey == 'V') || (shift && nVirtualKey == VK_INSERT))
             ::SendMessage(edit, WM_PASTE, 0, 0);
+        else if (nVirtualKey == VK_DELETE && !shift && CInPlaceEditWnd::g_nMsgDeleteSelection != 0)
+            ::SendMessage(edit, CInPlaceEditWnd::g_nMsgDeleteSelection, 0, 0);
+        else if (ctrl && nVirtualKey == 'A' && CInPlaceEditWnd::g_nMsgSelectAll != 0)
+            ::SendMessage(edit, CInPlaceEditWnd::g_nMsgSelectAll, 0, 0);
         else
         {
             bPassOn = true;
@@ -506,18 +518,38 @@ bool CExtPopupMenuWnd::KeyEnter(bool& bPassOn)
     return true;
 }
 
+bool CExtPopupMenuWnd::TranslateHelpKey(UINT nVirtualKey, bool& bPassOn)
+{
+    const ACCEL* help = GetItemHelpAccel();
+    const int cur = m_nCurIndex;
+    if (help == NULL || cur < 0 || cur >= GetItemCount() || nVirtualKey != help->key)
+        return false;
+    const BYTE mods =
+        (IsKeyDown(VK_MENU) ? FALT : 0) | (IsKeyDown(VK_CONTROL) ? FCONTROL : 0) | (IsKeyDown(VK_SHIFT) ? FSHIFT : 0);
+    if (mods != (help->fVirt & (FALT | FCONTROL | FSHIFT)))
+        return false;
+    const MENUITEMDATA& item = *m_items[cur];
+    if (item.IsSeparator() || item.IsPopup() || item.HasCallback())
+        return false;
+    const UINT id = item.GetCmdID();
+    bPassOn = false;
+    EndTracking(0, NULL);
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(id, HELP_CONTEXT);
+    return true;
+}
+
 bool CExtPopupMenuWnd::TranslateMnemonic(UINT nVirtualKey, bool ctrl, bool shift, bool& bPassOn)
 {
-    (void)bPassOn;
     if (shift || ctrl)
-        return false;
+        return TranslateHelpKey(nVirtualKey, bPassOn);
     BYTE state[256];
     if (!::GetKeyboardState(state))
         return false;
     WCHAR text[4] = {};
     const UINT scan = ::MapVirtualKey(nVirtualKey, 0);
     if (::ToUnicodeEx(nVirtualKey, scan, state, text, 1, 1, ::GetKeyboardLayout(::GetCurrentThreadId())) != 1)
-        return false;
+        return TranslateHelpKey(nVirtualKey, bPassOn);
     const HWND self = m_hWnd;
     const int cur = m_nCurIndex;
     const int found = FindItemByMnemonic(text[0], cur, true, false);
@@ -530,7 +562,7 @@ bool CExtPopupMenuWnd::TranslateMnemonic(UINT nVirtualKey, bool ctrl, bool shift
             ActivateItem(cur, true);
             return true;
         }
-        return false;
+        return TranslateHelpKey(nVirtualKey, bPassOn);
     }
     const bool unique =
         FindItemByMnemonic(text[0], found, true, false) < 0 || FindItemByMnemonic(text[0], found, true, false) == found;

@@ -449,9 +449,9 @@ bool CExtPopupMenuWnd::CreatePopupWindow(CWnd* parent)
     RecalcLayout();
     if (!IsContextHelpMode())
         ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
-    // In-place edit controls belong to the in-place items, which this
-    // program never builds; their controls stay unmade.
-    return true;
+    if (hasInplace)
+        CreateInplaceEdits();
+    return ::IsWindow(m_hWnd) != FALSE;
 }
 
 LRESULT CExtPopupMenuWnd::OnNcHitTest(CPoint point)

@@ -84,6 +84,24 @@ public:
     };
 
     typedef CExtPopupMenuItemData MENUITEMDATA;
+    // The default edit window of in-place edit items (PopupMenuInplaceEdit.h).
+    class CInPlaceEditWnd;
+    // Sent by address (WPARAM, LPARAM 0) to an edit item's receiver while
+    // the menu window is made; a handler that makes its own edit window
+    // stores it through m_ppWnd.
+    struct INPLACE_EDIT_CREATE_DATA
+    {
+        CWnd** m_ppWnd;
+        CExtPopupMenuWnd* m_pPopup;
+        MENUITEMDATA* m_pItem;
+        CString* m_pValue;
+        MENUITEMDATA::InplaceValidateFn m_pCbValidate;
+        MENUITEMDATA::InplaceChangedFn m_pCbChanged;
+        MENUITEMDATA::InplaceKeyFn m_pCbKey;
+        void* m_pCookie;
+        RECT m_rcEdit;
+    };
+    static UINT g_nMsgCreateInplaceEdit;
 
     // Sent by address (WPARAM, the menu in LPARAM) with the two prepare
     // messages; a handler answers through the flag bits.
@@ -449,6 +467,9 @@ public:
     // The item for navigation code -100 ... -107: -1 none, -4 expand first.
     virtual int FindNavigationTarget(int nCode);
     int FindDefaultItem() const;
+    // The item-help key (F1) while g_bItemContextHelp is set, else null.
+    virtual const ACCEL* GetItemHelpAccel() const { return g_bItemContextHelp ? &g_accelHelp : NULL; }
+    static const ACCEL g_accelHelp;
     static bool IsModifierKeyDown(LPARAM keyData);
     // Key-downs closer than this many milliseconds are dropped.
     static UINT g_nKeyRepeatMinInterval;
@@ -584,6 +605,8 @@ protected:
     int FindItemOfChild(HWND child) const;
     void RunItemCallback(int index);
     void ResizeTo(int cx, int cy, SIZE& size);
+    // One edit window per in-place item, made with the menu window.
+    void CreateInplaceEdits();
     // The site's focus menu when it is live, else the deepest live menu of
     // the tree (which takes the focus); with none the tree closes.
     static CExtPopupMenuWnd* RecoverFocusMenu();
@@ -595,6 +618,7 @@ protected:
     void KeyRight(int cur, bool bFromEnter);
     bool KeyEnter(bool& bPassOn);
     bool TranslateMnemonic(UINT nVirtualKey, bool ctrl, bool shift, bool& bPassOn);
+    bool TranslateHelpKey(UINT nVirtualKey, bool& bPassOn);
     // Tells the receiver and the notify window that the tree closed.
     void NotifyMenuClosed();
     void TellBarsMenuClosed();

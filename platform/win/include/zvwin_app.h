@@ -97,6 +97,8 @@ public:
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
     virtual void DoWaitCursor(int nCode);
     virtual BOOL SaveAllModified() { return TRUE; }
+    // The program ships no help file: asking for a help topic does nothing.
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) { (void)dwData, (void)nCmd; }
 
     // Profile: HKCU\Software\<registry key>\<profile name>\<section>\<entry>
     // once SetRegistryKey was called, else [section] entry= in the INI file.

@@ -1,67 +1,15 @@
 // An open menu tree driven by the mouse through the input queue: hover,
 // submenu delays, clicks inside and outside, scroll and expand buttons,
 // the wheel, and a receiver that takes mouse events over.
+#include "MenuInput.h"
 #include "MenuTrackFixture.h"
 
 namespace
 {
 
-// Mouse input reaches the site's thread hook only through the input queue.
-void SendMouse(DWORD flags, DWORD data = 0)
-{
-    INPUT i = {};
-    i.type = INPUT_MOUSE;
-    i.mi.dwFlags = flags;
-    i.mi.mouseData = data;
-    ::SendInput(1, &i, sizeof(INPUT));
-    for (int n = 0; n < 4; ++n)
-    {
-        PaintTestPump();
-        ::Sleep(5);
-    }
-}
-
-void MoveTo(POINT pt)
-{
-    ::SetCursorPos(pt.x, pt.y);
-    SendMouse(MOUSEEVENTF_MOVE);
-}
-
-void ClickAt(POINT pt)
-{
-    MoveTo(pt);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    SendMouse(MOUSEEVENTF_LEFTUP);
-}
-
-POINT ItemPoint(CExtPopupMenuWnd* menu, int index)
-{
-    CRect rc;
-    EXPECT_TRUE(menu->GetItemRect(index, &rc));
-    menu->ClientToScreen(&rc);
-    return rc.CenterPoint();
-}
-
-POINT PartPoint(CExtPopupMenuWnd* menu, const RECT& part)
-{
-    CRect rc(part);
-    menu->ClientToScreen(&rc);
-    return rc.CenterPoint();
-}
-
 bool IsOpen(CExtPopupMenuWnd* menu)
 {
     return CExtPopupMenuWnd::IsLiveMenu(menu) && menu->GetSafeHwnd() != NULL && menu->IsWindowVisible();
-}
-
-// Pumps for a while, whatever happens.
-void PumpFor(int ms)
-{
-    for (int i = 0; i < ms / 5; ++i)
-    {
-        PaintTestPump();
-        ::Sleep(5);
-    }
 }
 
 // The base theme has no height for the scroll and expand buttons yet.

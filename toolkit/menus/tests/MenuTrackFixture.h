@@ -59,10 +59,10 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        const bool menuMessage = message == CExtPopupMenuWnd::g_nMsgPrepareMenu ||
-                                 message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel ||
-                                 message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed ||
-                                 message == CExtPopupMenuWnd::g_nMsgPopupDrawItem || message == WM_COMMAND;
+        const bool menuMessage =
+            message == CExtPopupMenuWnd::g_nMsgPrepareMenu || message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel ||
+            message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed || message == CExtPopupMenuWnd::g_nMsgPopupDrawItem ||
+            message == WM_COMMAND || message == CExtPopupMenuWnd::g_nMsgCreateInplaceEdit;
         if (message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)
             log.push_back({message, wParam, lParam, 0, !AnyMenuWindow()});
         if ((message == CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent ||

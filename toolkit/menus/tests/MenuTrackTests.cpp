@@ -1,5 +1,6 @@
 // Building, preparing, measuring, placing, painting and ending a menu tree,
 // driven through the menu's own operations with a recording receiver frame.
+#include "MenuInput.h"
 #include "MenuTrackFixture.h"
 
 namespace
@@ -641,37 +642,6 @@ TEST_F(MenuTrackTest, SwitchingApplicationsClosesTheTree)
 
 namespace
 {
-
-// Keys reach the site's thread hook only through the input queue. A key
-// with kShift is typed with Shift held.
-const WORD kShift = 0x100;
-
-void TypeKeys(const std::vector<WORD>& keys)
-{
-    for (WORD key : keys)
-    {
-        // One event at a time: the hook reads the modifiers' state as it is now.
-        auto send = [&](WORD vk, bool up)
-        {
-            INPUT i = {};
-            i.type = INPUT_KEYBOARD;
-            i.ki.wVk = vk;
-            i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-            ::SendInput(1, &i, sizeof(INPUT));
-            for (int n = 0; n < 4; ++n)
-            {
-                PaintTestPump();
-                ::Sleep(5);
-            }
-        };
-        if (key & kShift)
-            send(VK_SHIFT, false);
-        send(key & 0xFF, false);
-        send(key & 0xFF, true);
-        if (key & kShift)
-            send(VK_SHIFT, true);
-    }
-}
 
 DWORD g_fakeNow = 0;
 bool g_clockFrozen = false;

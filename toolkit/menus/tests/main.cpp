@@ -2,7 +2,10 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include "MenuInput.h"
 #include "RegisteredMessages.h"
+
+std::vector<std::pair<DWORD_PTR, UINT>> g_helpRequests;
 
 namespace
 {
@@ -10,6 +13,7 @@ class CTestApp : public CWinApp
 {
 public:
     CTestApp() : CWinApp(_T("ZvMenusTests")) {}
+    void WinHelp(DWORD_PTR dwData, UINT nCmd) override { g_helpRequests.push_back({dwData, nCmd}); }
 };
 CTestApp theApp;
 } // namespace
