@@ -4,6 +4,7 @@
 #include "ExtButton.h"
 #include "ExtComboBox.h"
 #include "ExtEdit.h"
+#include "ExtSpinWnd.h"
 #include "ExtGroupBox.h"
 #include "ExtLabel.h"
 #include "ExtProgressWnd.h"
@@ -251,6 +252,8 @@ static CWnd* MakeWrapper(HWND child)
         return new CExtEditDynamic;
     if (_tcsicmp(cls, _T("COMBOBOX")) == 0)
         return new CExtComboBoxDynamic;
+    if (_tcsicmp(cls, UPDOWN_CLASS) == 0)
+        return new CExtSpinWndDynamic;
     if (_tcsicmp(cls, _T("SCROLLBAR")) == 0 && (::GetWindowLong(child, GWL_STYLE) & (SBS_SIZEBOX | SBS_SIZEGRIP)) == 0)
         return new CExtScrollBarDynamic;
     if (_tcsicmp(cls, _T("BUTTON")) != 0)
