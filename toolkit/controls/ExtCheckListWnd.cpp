@@ -1,6 +1,7 @@
 #include "ExtCheckListWnd.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "ExtControlHelpers.h"
 #include "PaintManager.h"
@@ -76,18 +77,23 @@ int CExtCheckListWnd::GetCheck(int index)
     return record != NULL ? record->m_nCheck : 0;
 }
 
-void CExtCheckListWnd::SetCheck(int index, int state)
+void CExtCheckListWnd::StoreRecord(int index, const std::function<void(ITEM_DATA&)>& change)
 {
-    if (state == 2 && !IsThreeState(m_nCheckStyle))
-        return;
     bool created = false, failed = false;
     ITEM_DATA* record = EnsureRecord(index, created, failed);
     if (failed)
         return;
-    record->m_nCheck = state;
+    change(*record);
     if (DefWindowProc(LB_SETITEMDATA, index, (LPARAM)record) == LB_ERR && created)
         delete record;
     Invalidate();
+}
+
+void CExtCheckListWnd::SetCheck(int index, int state)
+{
+    if (state == 2 && !IsThreeState(m_nCheckStyle))
+        return;
+    StoreRecord(index, [state](ITEM_DATA& record) { record.m_nCheck = state; });
 }
 
 bool CExtCheckListWnd::IsItemEnabled(int index)
@@ -98,14 +104,7 @@ bool CExtCheckListWnd::IsItemEnabled(int index)
 
 void CExtCheckListWnd::EnableItem(int index, bool enable)
 {
-    bool created = false, failed = false;
-    ITEM_DATA* record = EnsureRecord(index, created, failed);
-    if (failed)
-        return;
-    record->m_bEnabled = enable;
-    if (DefWindowProc(LB_SETITEMDATA, index, (LPARAM)record) == LB_ERR && created)
-        delete record;
-    Invalidate();
+    StoreRecord(index, [enable](ITEM_DATA& record) { record.m_bEnabled = enable; });
 }
 
 void CExtCheckListWnd::SetCheckForSelection(int state)
@@ -299,11 +298,7 @@ void CExtCheckListWnd::DrawItem(LPDRAWITEMSTRUCT dis)
         dc->FillSolidRect(&area, pm->GetColor(COLOR_HIGHLIGHT, this));
     dc->DrawText(text, &textRect, TextFlags(text));
     if (highlighted)
-    {
-        dc->SetTextColor(RGB(255, 255, 255));
-        dc->SetBkColor(RGB(0, 0, 0));
-        dc->DrawFocusRect(&area);
-    }
+        ExtDrawItemFocusRect(*dc, area);
     dc->SetBkMode(oldMode);
     dc->SetBkColor(oldBack);
     dc->SetTextColor(oldText);

@@ -7,6 +7,8 @@
 
 #include <afxwin.h>
 
+#include <functional>
+
 #include "ExtResDlg.h"
 
 class CExtCheckListWnd : public CListBox, public CExtWndPmBridge
@@ -63,6 +65,8 @@ protected:
 
     ITEM_DATA* GetRecord(int index);
     ITEM_DATA* EnsureRecord(int index, bool& created, bool& failed);
+    // Changes the item's record (made when missing) and stores it back.
+    void StoreRecord(int index, const std::function<void(ITEM_DATA&)>& change);
     LRESULT FindByUserData(UINT message, WPARAM start, LPARAM value);
     void NotifyParent();
     void StepItem(int index, bool applyToSelection);

@@ -273,37 +273,17 @@ void CExtComboBoxBase::PreSubclassWindow()
 
 void CExtComboBoxBase::EnsureTooltip()
 {
-    if (m_wndToolTip.GetSafeHwnd() != NULL || GetSafeHwnd() == NULL)
-        return;
-    m_wndToolTip.Create(this, 0);
-    m_wndToolTip.Activate(FALSE);
+    ExtEnsureControlTip(this, m_wndToolTip);
 }
 
 void CExtComboBoxBase::SetTooltipText(LPCTSTR text, bool activate)
 {
-    if (text == NULL || *text == 0)
-        return;
-    EnsureTooltip();
-    if (m_wndToolTip.GetSafeHwnd() == NULL)
-        return;
-    if (m_wndToolTip.GetToolCount() == 0)
-    {
-        CRect rc;
-        GetClientRect(&rc);
-        m_wndToolTip.AddTool(this, text, &rc, 1);
-    }
-    CWnd::CancelToolTips();
-    m_wndToolTip.UpdateTipText(text, this, 1);
-    m_wndToolTip.SetMaxTipWidth(-1);
-    if (_tcschr(text, _T('\r')) != NULL)
-        m_wndToolTip.SetMaxTipWidth(GetTipMaxWidth());
-    m_wndToolTip.Activate(activate);
+    ExtSetControlTipText(this, m_wndToolTip, text, activate, GetTipMaxWidth());
 }
 
 void CExtComboBoxBase::ActivateTooltip(bool activate)
 {
-    if (m_wndToolTip.GetSafeHwnd() != NULL && m_wndToolTip.GetToolCount() > 0)
-        m_wndToolTip.Activate(activate);
+    ExtActivateControlTip(m_wndToolTip, activate);
 }
 
 INT_PTR CExtComboBoxBase::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
@@ -609,12 +589,7 @@ void CExtComboBoxBase::DrawItemCells(CDC& dc, const CRect& item, const CSize& ma
     dc.SetBkMode(oldMode);
     dc.SelectObject(oldFont);
     if (selected)
-    {
-        COLORREF t = dc.SetTextColor(RGB(255, 255, 255)), b = dc.SetBkColor(RGB(0, 0, 0));
-        dc.DrawFocusRect(&item);
-        dc.SetTextColor(t);
-        dc.SetBkColor(b);
-    }
+        ExtDrawItemFocusRect(dc, item);
 }
 
 void CExtComboBoxBase::DrawItem(LPDRAWITEMSTRUCT dis)
@@ -660,12 +635,7 @@ void CExtComboBoxBase::DrawItem(LPDRAWITEMSTRUCT dis)
     dc->SetBkMode(oldMode);
     dc->SelectObject(oldFont);
     if (selected)
-    {
-        COLORREF t = dc->SetTextColor(RGB(255, 255, 255)), b = dc->SetBkColor(RGB(0, 0, 0));
-        dc->DrawFocusRect(&item);
-        dc->SetTextColor(t);
-        dc->SetBkColor(b);
-    }
+        ExtDrawItemFocusRect(*dc, item);
 }
 
 int CExtComboBoxBase::CompareItem(LPCOMPAREITEMSTRUCT cis)

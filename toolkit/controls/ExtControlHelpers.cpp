@@ -94,3 +94,46 @@ bool ExtMessageEndsTracking(HWND control, UINT message, WPARAM wParam, LPARAM lP
         return false;
     }
 }
+
+void ExtEnsureControlTip(CWnd* control, CToolTipCtrl& tip)
+{
+    if (tip.GetSafeHwnd() != NULL || control->GetSafeHwnd() == NULL)
+        return;
+    tip.Create(control, 0);
+    tip.Activate(FALSE);
+}
+
+void ExtSetControlTipText(CWnd* control, CToolTipCtrl& tip, LPCTSTR text, bool activate, int maxWidth)
+{
+    if (text == NULL || *text == 0)
+        return;
+    ExtEnsureControlTip(control, tip);
+    if (tip.GetSafeHwnd() == NULL)
+        return;
+    if (tip.GetToolCount() == 0)
+    {
+        CRect rc;
+        control->GetClientRect(&rc);
+        tip.AddTool(control, text, &rc, 1);
+    }
+    CWnd::CancelToolTips();
+    tip.UpdateTipText(text, control, 1);
+    tip.SetMaxTipWidth(-1);
+    if (_tcschr(text, _T('\r')) != NULL)
+        tip.SetMaxTipWidth(maxWidth);
+    tip.Activate(activate);
+}
+
+void ExtActivateControlTip(CToolTipCtrl& tip, bool activate)
+{
+    if (tip.GetSafeHwnd() != NULL && tip.GetToolCount() > 0)
+        tip.Activate(activate);
+}
+
+void ExtDrawItemFocusRect(CDC& dc, const CRect& rect)
+{
+    COLORREF text = dc.SetTextColor(RGB(255, 255, 255)), back = dc.SetBkColor(RGB(0, 0, 0));
+    dc.DrawFocusRect(&rect);
+    dc.SetTextColor(text);
+    dc.SetBkColor(back);
+}

@@ -1,6 +1,7 @@
 // Small services the themed controls share.
 #pragma once
 
+#include <afxcmn.h>
 #include <afxwin.h>
 
 #include <functional>
@@ -31,3 +32,13 @@ bool ExtPaintClientMessage(CWnd* control, UINT message, WPARAM wParam,
 // deactivation of the application, or the capture going elsewhere while
 // the control tracks.
 bool ExtMessageEndsTracking(HWND control, UINT message, WPARAM wParam, LPARAM lParam, bool tracking);
+
+// The tooltip of a control (created inactive on first need), its one tool
+// over the control's client area with the text, and its activation. A text
+// with "\r" wraps at maxWidth.
+void ExtEnsureControlTip(CWnd* control, CToolTipCtrl& tip);
+void ExtSetControlTipText(CWnd* control, CToolTipCtrl& tip, LPCTSTR text, bool activate, int maxWidth);
+void ExtActivateControlTip(CToolTipCtrl& tip, bool activate);
+
+// A focus rectangle drawn with white text and black background colours.
+void ExtDrawItemFocusRect(CDC& dc, const CRect& rect);

@@ -1,5 +1,7 @@
 #include "ExtEditBase.h"
 
+#include "ExtControlHelpers.h"
+
 #include "ExtCmdManager.h"
 #include "ExtPopupSeam.h"
 #include "ExtToolBarTip.h"
@@ -255,37 +257,17 @@ void CExtEditBase::OnContextMenu(CWnd* pWnd, CPoint point)
 
 void CExtEditBase::EnsureTooltip()
 {
-    if (m_wndToolTip.GetSafeHwnd() != NULL || GetSafeHwnd() == NULL)
-        return;
-    m_wndToolTip.Create(this, 0);
-    m_wndToolTip.Activate(FALSE);
+    ExtEnsureControlTip(this, m_wndToolTip);
 }
 
 void CExtEditBase::SetTooltipText(LPCTSTR text, bool activate)
 {
-    if (text == NULL || *text == 0)
-        return;
-    EnsureTooltip();
-    if (m_wndToolTip.GetSafeHwnd() == NULL)
-        return;
-    if (m_wndToolTip.GetToolCount() == 0)
-    {
-        CRect rc;
-        GetClientRect(&rc);
-        m_wndToolTip.AddTool(this, text, &rc, 1);
-    }
-    CWnd::CancelToolTips();
-    m_wndToolTip.UpdateTipText(text, this, 1);
-    m_wndToolTip.SetMaxTipWidth(-1);
-    if (_tcschr(text, _T('\r')) != NULL)
-        m_wndToolTip.SetMaxTipWidth(GetTipMaxWidth());
-    m_wndToolTip.Activate(activate);
+    ExtSetControlTipText(this, m_wndToolTip, text, activate, GetTipMaxWidth());
 }
 
 void CExtEditBase::ActivateTooltip(bool activate)
 {
-    if (m_wndToolTip.GetSafeHwnd() != NULL && m_wndToolTip.GetToolCount() > 0)
-        m_wndToolTip.Activate(activate);
+    ExtActivateControlTip(m_wndToolTip, activate);
 }
 
 INT_PTR CExtEditBase::OnToolHitTest(CPoint point, TOOLINFO* pTI) const

@@ -3,6 +3,7 @@
 #include "ExtControlHelpers.h"
 #include "MemoryDC.h"
 #include "PaintManager.h"
+#include "PaintRecords.h"
 
 #include <algorithm>
 
@@ -144,6 +145,13 @@ void CExtProgressWnd::DoPaint(CDC& dc, const CRect& rc)
     if (!painted)
         dc.FillSolidRect(&rc, dc.GetNearestColor(m_clrBackground != COLORREF(-1) ? m_clrBackground
                                                                                  : pm->GetColor(COLOR_BTNFACE, this)));
+    if (m_nOptions & OPT_THEME_FIRST)
+    {
+        CExtPaintManager::ProgressPaintRec rec(std::max(filled, 0), span, rc, horizontal, smooth,
+                                               (m_nOptions & OPT_BORDER) != 0, this);
+        if (pm->PaintProgressBar(dc, rec))
+            return;
+    }
     CRect inner(rc);
     if (m_nOptions & OPT_BORDER)
     {

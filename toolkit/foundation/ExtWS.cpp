@@ -2,6 +2,9 @@
 
 #include "bars/ExtControlBar.h"
 #include "ExtButton.h"
+#include "ExtComboBox.h"
+#include "ExtEdit.h"
+#include "ExtSpinWnd.h"
 #include "ExtGroupBox.h"
 #include "ExtLabel.h"
 #include "ExtProgressWnd.h"
@@ -245,6 +248,12 @@ static CWnd* MakeWrapper(HWND child)
         return new CExtLabelDynamic;
     if (_tcsicmp(cls, PROGRESS_CLASS) == 0)
         return new CExtProgressWndDynamic;
+    if (_tcsicmp(cls, _T("EDIT")) == 0)
+        return new CExtEditDynamic;
+    if (_tcsicmp(cls, _T("COMBOBOX")) == 0)
+        return new CExtComboBoxDynamic;
+    if (_tcsicmp(cls, UPDOWN_CLASS) == 0)
+        return new CExtSpinWndDynamic;
     if (_tcsicmp(cls, _T("SCROLLBAR")) == 0 && (::GetWindowLong(child, GWL_STYLE) & (SBS_SIZEBOX | SBS_SIZEGRIP)) == 0)
         return new CExtScrollBarDynamic;
     if (_tcsicmp(cls, _T("BUTTON")) != 0)

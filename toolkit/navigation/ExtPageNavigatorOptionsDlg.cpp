@@ -5,11 +5,6 @@
 
 #include <algorithm>
 
-namespace
-{
-const int kCheckSize = 13;
-} // namespace
-
 // ---------------------------------------------------------------------------
 // The list
 
@@ -19,31 +14,16 @@ int CExtPageNavigatorOptionsDlg::CPagesListWnd::AddRow(LPCTSTR text, int check, 
     if (row < 0)
         return row;
     SetItemData(row, data);
-    m_checks.insert(m_checks.begin() + row, check != 0 ? 1 : 0);
+    SetCheck(row, check != 0 ? 1 : 0);
     return row;
 }
 
-void CExtPageNavigatorOptionsDlg::CPagesListWnd::SetCheck(int row, int check)
-{
-    if (row < 0 || row >= (int)m_checks.size())
-        return;
-    m_checks[row] = check != 0 ? 1 : 0;
-    CRect rc;
-    if (m_hWnd != NULL && GetItemRect(row, &rc) != LB_ERR)
-        InvalidateRect(&rc, FALSE);
-}
-
-int CExtPageNavigatorOptionsDlg::CPagesListWnd::GetCheck(int row) const
-{
-    return row >= 0 && row < (int)m_checks.size() ? m_checks[row] : 0;
-}
-
-CRect CExtPageNavigatorOptionsDlg::CPagesListWnd::GetItemTextMargins(int row) const
+CRect CExtPageNavigatorOptionsDlg::CPagesListWnd::GetItemTextMargins(int row)
 {
     return row >= 0 && row < GetCount() ? CRect(2, 1, 2, 0) : CRect(0, 0, 0, 0);
 }
 
-CRect CExtPageNavigatorOptionsDlg::CPagesListWnd::GetCheckBoxMargins(int row) const
+CRect CExtPageNavigatorOptionsDlg::CPagesListWnd::GetCheckBoxMargins(int row)
 {
     return row >= 0 && row < GetCount() ? CRect(0, 0, 2, 0) : CRect(0, 0, 0, 0);
 }
@@ -59,68 +39,15 @@ void CExtPageNavigatorOptionsDlg::CPagesListWnd::SwapRows(int a, int b)
     GetText(a, textA);
     GetText(b, textB);
     const DWORD_PTR dataA = GetItemData(a), dataB = GetItemData(b);
+    const int checkA = GetCheck(a), checkB = GetCheck(b);
     DeleteString(b);
     InsertString(b, textA);
     SetItemData(b, dataA);
+    SetCheck(b, checkA);
     DeleteString(a);
     InsertString(a, textB);
     SetItemData(a, dataB);
-    std::swap(m_checks[a], m_checks[b]);
-}
-
-CRect CExtPageNavigatorOptionsDlg::CPagesListWnd::GetCheckRect(int row) const
-{
-    CRect rc;
-    if (GetItemRect(row, &rc) == LB_ERR)
-        return CRect(0, 0, 0, 0);
-    const CRect m = GetCheckBoxMargins(row);
-    const int top = rc.top + (rc.Height() - kCheckSize) / 2 + m.top;
-    return CRect(rc.left + m.left, top, rc.left + m.left + kCheckSize, top + kCheckSize);
-}
-
-void CExtPageNavigatorOptionsDlg::CPagesListWnd::DrawRow(const DRAWITEMSTRUCT& dis)
-{
-    const int row = (int)dis.itemID;
-    if (row < 0 || row >= GetCount())
-        return;
-    CDC* dc = CDC::FromHandle(dis.hDC);
-    const bool selected = (dis.itemState & ODS_SELECTED) != 0;
-    const CRect rc = dis.rcItem;
-    dc->FillSolidRect(&rc, ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    const CRect m = GetCheckBoxMargins(row);
-    const int top = rc.top + (rc.Height() - kCheckSize) / 2 + m.top;
-    CRect check(rc.left + m.left, top, rc.left + m.left + kCheckSize, top + kCheckSize);
-    ::DrawFrameControl(dis.hDC, &check, DFC_BUTTON, DFCS_BUTTONCHECK | (GetCheck(row) ? DFCS_CHECKED : 0));
-    const CRect tm = GetItemTextMargins(row);
-    CRect text(check.right + m.right + tm.left, rc.top + tm.top, rc.right - tm.right, rc.bottom - tm.bottom);
-    CString s;
-    GetText(row, s);
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    const COLORREF oldColor = dc->SetTextColor(::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    dc->DrawText(s, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    dc->SetTextColor(oldColor);
-    dc->SetBkMode(oldMode);
-    if ((dis.itemState & ODS_FOCUS) != 0)
-        dc->DrawFocusRect(&rc);
-}
-
-LRESULT CExtPageNavigatorOptionsDlg::CPagesListWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
-    {
-        const CPoint pt((short)LOWORD(lParam), (short)HIWORD(lParam));
-        BOOL outside = TRUE;
-        const int row = (int)ItemFromPoint(pt, outside);
-        if (!outside && GetCheckRect(row).PtInRect(pt))
-            SetCheck(row, !GetCheck(row));
-    }
-    else if (message == WM_KEYDOWN && wParam == VK_SPACE)
-    {
-        const int row = GetCurSel();
-        SetCheck(row, !GetCheck(row));
-        return 0;
-    }
-    return CListBox::WindowProc(message, wParam, lParam);
+    SetCheck(a, checkB);
 }
 
 // ---------------------------------------------------------------------------
@@ -237,11 +164,7 @@ BOOL CExtPageNavigatorOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 LRESULT CExtPageNavigatorOptionsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_DRAWITEM && wParam == IDC_LIST)
-    {
-        m_wndList.DrawRow(*(const DRAWITEMSTRUCT*)lParam);
-        return TRUE;
-    }
+    // Measured while the template builds the list, before it has its object.
     if (message == WM_MEASUREITEM && wParam == IDC_LIST)
     {
         ((MEASUREITEMSTRUCT*)lParam)->itemHeight = 18;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ExtButton.h"
+#include "ExtCheckListWnd.h"
 #include "ExtResDlg.h"
 #include "ExtWFF.h"
 
@@ -26,26 +27,18 @@ public:
         IDC_RESET = 30412,
     };
 
-    // The item list: plain two-state check boxes on the platform list box
-    // (owner-drawn), with the check list's check and margin interface.
-    class CPagesListWnd : public CListBox
+    // The item list: the toolkit's check list with two-state check boxes,
+    // rows that keep their check state when they trade places.
+    class CPagesListWnd : public CExtCheckListWnd
     {
     public:
         int AddRow(LPCTSTR text, int check, DWORD_PTR data);
-        void SetCheck(int row, int check);
-        int GetCheck(int row) const;
         // Left = x offset, top = y offset, right = extra width, bottom =
         // extra height; zeros for a row that does not exist.
-        virtual CRect GetItemTextMargins(int row) const;
-        virtual CRect GetCheckBoxMargins(int row) const;
+        CRect GetItemTextMargins(int row) override;
+        CRect GetCheckBoxMargins(int row) override;
         // Text, check state and row data trade places.
         void SwapRows(int a, int b);
-        CRect GetCheckRect(int row) const;
-        void DrawRow(const DRAWITEMSTRUCT& dis);
-
-    protected:
-        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-        std::vector<int> m_checks;
     };
 
     explicit CExtPageNavigatorOptionsDlg(CExtPageNavigatorWnd* navigator);

@@ -114,4 +114,21 @@ TEST_F(OptionsDialog, OkWithAMissingRowAndCancelChangeNothing)
     EXPECT_TRUE(m_nav.GetItemByIndex(0)->IsVisible());
     EXPECT_EQ(CString(_T("RTCU")), Order());
 }
+TEST_F(OptionsDialog, TheListIsTheToolkitsCheckListAndAClickOnABoxToggles)
+{
+    Open();
+    Dlg::CPagesListWnd& list = m_dlg->m_wndList;
+    EXPECT_TRUE(list.IsKindOf(RUNTIME_CLASS(CExtCheckListWnd)));
+    CRect row;
+    list.GetItemRect(1, &row);
+    const LPARAM box = MAKELPARAM(row.left + 4, row.CenterPoint().y);
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, box);
+    list.SendMessage(WM_LBUTTONUP, 0, box);
+    EXPECT_EQ(0, list.GetCheck(1));
+    EXPECT_EQ(1, list.GetCurSel());
+    list.SwapRows(0, 1); // the state moves with the row
+    EXPECT_EQ(0, list.GetCheck(0));
+    EXPECT_EQ(1, list.GetCheck(1));
+    EXPECT_EQ(DWORD_PTR(1), list.GetItemData(0));
+}
 } // namespace

@@ -125,4 +125,40 @@ TEST_F(Progress, APositionChangeRepaintsAVisibleBarAtOnceAndAHiddenOneNot)
     EXPECT_EQ(before, m_bar.m_nPaints);
 }
 
+// A theme that paints the whole bar.
+class CWholeBarTheme : public CExtPaintManager
+{
+public:
+    static inline int s_position = -1, s_range = -1;
+    bool PaintProgressBar(CDC& dc, ProgressPaintRec& rec) override
+    {
+        s_position = rec.position;
+        s_range = rec.range;
+        dc.FillSolidRect(&rec.bounds, RGB(9, 99, 199));
+        return true;
+    }
+};
+
+TEST(ProgressTheme, AThemeThatPaintsTheBarIsOfferedItFirstAndNothingElseIsDrawn)
+{
+    g_PaintManagerHolder.InstallPaintManager(new CWholeBarTheme);
+    CWnd host;
+    ASSERT_TRUE(
+        host.CreateEx(0, AfxRegisterWndClass(0), _T("host"), WS_POPUP | WS_VISIBLE, 10, 10, 300, 100, NULL, NULL));
+    CExtProgressWnd bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &host, 11));
+    bar.SetRange32(10, 60);
+    bar.SetPos(35);
+    PaintDib dib(100, 20);
+    bar.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc().GetSafeHdc(), PRF_CLIENT);
+    EXPECT_EQ(25, CWholeBarTheme::s_position);
+    EXPECT_EQ(50, CWholeBarTheme::s_range);
+    EXPECT_EQ(RGB(9, 99, 199), dib.Px(0, 0)); // no border over it
+    EXPECT_EQ(RGB(9, 99, 199), dib.Px(5, 10));
+    bar.m_nOptions &= ~CExtProgressWnd::OPT_THEME_FIRST;
+    bar.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc().GetSafeHdc(), PRF_CLIENT);
+    EXPECT_NE(RGB(9, 99, 199), dib.Px(0, 0));
+    host.DestroyWindow();
+    g_PaintManagerHolder.InstallPaintManager(NULL);
+}
 } // namespace

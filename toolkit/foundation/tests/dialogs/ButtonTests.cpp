@@ -2,6 +2,8 @@
 // Return, space and access keys, three-state boxes, radio groups, tooltips,
 // a click that destroys its button, and how links are opened.
 #include "DialogTestUtil.h"
+#include "ExtComboBox.h"
+#include "ExtEdit.h"
 #include "ExtGroupBox.h"
 #include "ExtHyperLinkButton.h"
 #include "ExtLabel.h"
@@ -556,12 +558,13 @@ TEST(ChildControls, PlainButtonsAreWrappedAndBoundOnesKeepTheirObject)
         EXPECT_TRUE(object->IsKindOf(c.kind)) << c.id;
     }
     EXPECT_EQ(&bound, CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_SEND)));
-    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_AFTER))); // not a button
+    CWnd* edit = CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_AFTER));
+    EXPECT_TRUE(edit != nullptr && edit->IsKindOf(RUNTIME_CLASS(CExtEdit))); // a plain edit
     bound.UnsubclassWindow();
     dlg.DestroyWindow(); // the wrappers go with their windows
 }
 
-TEST(ChildControls, LabelsGroupBoxesAndProgressBarsAreWrappedToo)
+TEST(ChildControls, LabelsGroupBoxesProgressBarsEditsAndCombosAreWrappedToo)
 {
     CExtResDlg dlg;
     ASSERT_TRUE(dlg.Create(IDD_WRAPPED));
@@ -571,9 +574,9 @@ TEST(ChildControls, LabelsGroupBoxesAndProgressBarsAreWrappedToo)
         UINT id;
         CRuntimeClass* kind;
     } cases[] = {
-        {IDC_GROUP, RUNTIME_CLASS(CExtGroupBox)},
-        {IDC_LABEL, RUNTIME_CLASS(CExtLabel)},
-        {IDC_PROGRESS, RUNTIME_CLASS(CExtProgressWnd)},
+        {IDC_GROUP, RUNTIME_CLASS(CExtGroupBox)},       {IDC_LABEL, RUNTIME_CLASS(CExtLabel)},
+        {IDC_PROGRESS, RUNTIME_CLASS(CExtProgressWnd)}, {IDC_EDIT, RUNTIME_CLASS(CExtEdit)},
+        {IDC_COMBO, RUNTIME_CLASS(CExtComboBox)},
     };
     for (const Case& c : cases)
     {
@@ -581,7 +584,6 @@ TEST(ChildControls, LabelsGroupBoxesAndProgressBarsAreWrappedToo)
         ASSERT_NE(nullptr, object) << c.id;
         EXPECT_TRUE(object->IsKindOf(c.kind)) << c.id;
     }
-    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_EDIT))); // its class comes later
     dlg.DestroyWindow();
 }
 } // namespace
