@@ -18,8 +18,8 @@ class CExtGridBaseWnd;
 class CExtGridHitTestInfo;
 class CExtPopupListBoxMenuWnd;
 class CExtContentExpandWnd;
-class CExtGridIconStandIn;
-typedef CExtGridIconStandIn CExtGridProviderIcon;
+class CExtCmdIcon;
+typedef CExtCmdIcon CExtGridProviderIcon;
 
 // Cell styles (GetStyle)
 #define __EGCS_TA_HORZ_MASK 0x00000003L

@@ -123,8 +123,7 @@ void CExtGridCell::CalcLayout(const CExtGridWnd& grid, CDC& dc, LONG column, LON
         done();
         return;
     }
-    CExtGridProviderIcon* icon = GetIcon();
-    CSize iconSize = icon != NULL ? CSize(icon->GetSize()) : CSize(0, 0);
+    CSize iconSize = GetIconSize();
     CSize check = MeasureCheckBox(grid, dc, column, row, columnType, rowType);
     if (iconSize.cx > 0 || check.cx > 0)
     {
@@ -457,10 +456,10 @@ void CExtGridCell::PaintText(const CExtGridWnd& grid, CDC& dc, LONG column, LONG
 void CExtGridCell::PaintIcon(const CExtGridWnd&, CDC& dc, const RECT& rc, LONG, LONG, INT, INT, DWORD, DWORD) const
 {
     CExtGridProviderIcon* icon = GetIcon();
-    if (icon == NULL || icon->GetIcon() == NULL || !dc.RectVisible(&rc))
+    if (icon == NULL || icon->IsEmpty() || !dc.RectVisible(&rc))
         return;
-    SIZE size = icon->GetSize();
-    ::DrawIconEx(dc.GetSafeHdc(), rc.left, rc.top, icon->GetIcon(), size.cx, size.cy, 0, NULL, DI_NORMAL);
+    CSize size = icon->GetSize();
+    icon->Paint(g_PaintManagerHolder.GetPaintManager(), dc.GetSafeHdc(), rc.left, rc.top, size.cx, size.cy);
 }
 
 void CExtGridCell::PaintCheck(const CExtGridWnd& grid, CDC& dc, const RECT& rc, LONG column, LONG row, INT columnType,

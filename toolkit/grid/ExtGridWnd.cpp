@@ -222,6 +222,15 @@ LONG CExtGridWnd::GetIconCount()
     return provider != NULL ? provider->GetIconEntryCount() : 0;
 }
 
+void CExtGridWnd::OnPaintManagerChanged(CExtPaintManager* pm)
+{
+    if (m_pDataProvider != NULL)
+        for (LONG i = 0; i < m_pDataProvider->GetIconEntryCount(); ++i)
+            if (CExtGridProviderIcon* icon = m_pDataProvider->GetIconEntry(i))
+                icon->ClearStateImages();
+    CExtGridBaseWnd::OnPaintManagerChanged(pm);
+}
+
 // ---------------------------------------------------------------------------
 // Structure kept in step with the provider
 

@@ -91,6 +91,9 @@ public:
     bool GetColumnExtentRange(LONG column, INT& minimum, INT& maximum) const override;
     bool GetRowExtentRange(LONG row, INT& minimum, INT& maximum) const override;
 
+    // Icons drop the images made for the old theme.
+    void OnPaintManagerChanged(CExtPaintManager* pm) override;
+
     // Provider events.
     void OnSortEnter(bool columns) override;
     void OnSortLeave(bool columns) override;

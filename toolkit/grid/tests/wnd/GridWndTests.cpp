@@ -272,4 +272,28 @@ TEST_F(GridSort, ProviderKeysOnOuterSeriesVanishFromTheGridsOrder)
     ASSERT_TRUE(grid.GetSortOrder(order, false));
     EXPECT_TRUE(order == Order({{1, false}}));
 }
+TEST_F(GridWnd, CursorsComeFromTheToolkitsResourcesWithTheirHotSpots)
+{
+    struct Case
+    {
+        UINT id;
+        DWORD x, y;
+    } cases[] = {{30260, 7, 8}, {30262, 8, 7},  {30275, 4, 8}, {30276, 4, 0},
+                 {30277, 0, 4}, {30278, 10, 4}, {30290, 0, 0}};
+    for (const Case& c : cases)
+    {
+        HCURSOR cursor = CExtGridBaseWnd::LoadToolkitCursor(c.id, NULL);
+        ASSERT_NE(nullptr, cursor) << c.id;
+        ICONINFO info = {};
+        ASSERT_TRUE(::GetIconInfo(cursor, &info));
+        EXPECT_EQ(c.x, info.xHotspot) << c.id;
+        EXPECT_EQ(c.y, info.yHotspot) << c.id;
+        ::DeleteObject(info.hbmMask);
+        if (info.hbmColor != NULL)
+            ::DeleteObject(info.hbmColor);
+        ::DestroyCursor(cursor);
+    }
+    EXPECT_NE(nullptr, grid.m_hCursorDragRemove);
+    EXPECT_NE(::LoadCursor(NULL, IDC_SIZEWE), grid.m_hCursorResizeColumn);
+}
 } // namespace
