@@ -156,4 +156,26 @@ TEST_F(CellLayout, AGridPaintsHeaderTextAndSortArrow)
     EXPECT_EQ(0, ChangedPixelsIn(dib, arrow0, face));
     EXPECT_GT(ChangedPixelsIn(dib, arrow1, face), 0);
 }
+TEST_F(CellLayout, LinesContinueIntoTheEmptySpaceBelowTheRows)
+{
+    CRect last;
+    ASSERT_TRUE(grid.CalcCellRect(0, 2, 0, 0, &last));
+    COLORREF line = ::GetSysColor(COLOR_BTNFACE), paper = ::GetSysColor(COLOR_WINDOW);
+    LONG step = grid.GetDefaultRowHeight();
+    struct Case
+    {
+        DWORD bits;
+        bool columnLine, rowLine;
+    } cases[] = {{0, false, false}, {0x2000000, true, false}, {0x1000000, false, true}};
+    for (const Case& c : cases)
+    {
+        grid.ModifyGridStyleEx(c.bits, 0x3F000000, false);
+        PaintDib dib(400, 200);
+        grid.PaintBackground(dib.dc(), false);
+        grid.PaintForeground(dib.dc(), false);
+        // below the last row: column 0's right edge, and the first continued row line
+        EXPECT_EQ(c.columnLine ? line : paper, dib.Px(last.right - 1, last.bottom + 5)) << std::hex << c.bits;
+        EXPECT_EQ(c.rowLine ? line : paper, dib.Px(last.left + 10, last.bottom + step - 1)) << std::hex << c.bits;
+    }
+}
 } // namespace
