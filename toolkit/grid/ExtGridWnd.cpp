@@ -435,6 +435,28 @@ bool CellExtentRange(CExtGridCell* cell, INT& minimum, INT& maximum)
 }
 } // namespace
 
+bool CExtGridWnd::IsOpenRangeAtStart(bool horz) const
+{
+    if ((horz ? GetHorzScrollType() : GetVertScrollType()) != SCROLL_TYPE_OPEN || m_pDataProvider == NULL)
+        return true;
+    return m_pDataProvider->IsRangeAtStart(horz);
+}
+
+bool CExtGridWnd::IsOpenRangeAtEnd(bool horz) const
+{
+    if ((horz ? GetHorzScrollType() : GetVertScrollType()) != SCROLL_TYPE_OPEN || m_pDataProvider == NULL)
+        return true;
+    if (!m_pDataProvider->IsRangeAtEnd(horz))
+        return false;
+    // The provider has no more: the end is reached once the last cell shows whole.
+    CRect area = const_cast<CExtGridWnd*>(this)->GetContentRect();
+    CExtGridHitTestInfo hit(horz ? CPoint(area.right - 1, area.top + 1) : CPoint(area.left + 1, area.bottom - 1));
+    const_cast<CExtGridWnd*>(this)->HitTest(hit, false, false);
+    if (hit.IsNoCellHit() || hit.m_rcItem.IsRectEmpty())
+        return true;
+    return horz ? hit.m_rcItem.right <= area.right : hit.m_rcItem.bottom <= area.bottom;
+}
+
 bool CExtGridWnd::GetColumnExtentRange(LONG column, INT& minimum, INT& maximum) const
 {
     if ((GetScrollItemStyle() & GRID_UNIFORM_WIDTH) != 0)

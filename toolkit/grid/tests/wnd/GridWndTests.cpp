@@ -297,3 +297,26 @@ TEST_F(GridWnd, CursorsComeFromTheToolkitsResourcesWithTheirHotSpots)
     EXPECT_NE(::LoadCursor(NULL, IDC_SIZEWE), grid.m_hCursorResizeColumn);
 }
 } // namespace
+
+namespace
+{
+// An open-ended vertical axis ends only when the provider has no more rows and
+// the last row in view shows whole; other axes never scroll past their range.
+TEST_F(GridWnd, OpenEndedAxisEndsWhenTheLastCellShowsWhole)
+{
+    Shape(0, 0, 0, 0, 2, 100);
+    EXPECT_TRUE(grid.IsOpenRangeAtStart(false));
+    EXPECT_TRUE(grid.IsOpenRangeAtEnd(false));
+    grid.SetVertScrollType(CExtScrollItemWnd::SCROLL_TYPE_OPEN, false);
+    EXPECT_TRUE(grid.IsOpenRangeAtStart(false));
+    CRect area = grid.GetContentRect();
+    CExtGridHitTestInfo hit(CPoint(area.left + 1, area.bottom - 1));
+    grid.HitTest(hit, false, false);
+    ASSERT_FALSE(hit.IsNoCellHit());
+    EXPECT_EQ(hit.m_rcItem.bottom <= area.bottom, grid.IsOpenRangeAtEnd(false));
+    // Grow the rows so the one at the bottom edge is cut.
+    grid.SetDefaultRowHeight(area.Height() / 3 + 7);
+    EXPECT_FALSE(grid.IsOpenRangeAtEnd(false));
+    EXPECT_TRUE(grid.IsOpenRangeAtEnd(true));
+}
+} // namespace
