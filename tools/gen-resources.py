@@ -33,6 +33,7 @@ Outputs (--out DIR --art production|probe), in the build only:
   DIR/<id>.bmp  24- or 32-bit BMP files with a 40-byte BITMAPINFOHEADER
   DIR/help.cur  the class library's context-help cursor (32 x 32, monochrome,
                 an arrow with a question mark, hot spot at the arrow's tip)
+  DIR/<id>.cur  the grid's resize, header-select and drag-remove cursors
   DIR/toolkit_resources.rc  BITMAP lines, the CURSOR line, one STRINGTABLE per
                             language, and an include of the hand-written toolkit/res/dialogs.rc
   (--arrays FILE) a C++ header of byte arrays: each shadow template and icon a
@@ -322,8 +323,116 @@ HELP_CURSOR = [
 ]
 
 
-def cursor_bytes(art):
-    """A .cur file of one 32 x 32 monochrome image, hot spot 0, 0."""
+# The grid's cursors: id -> (hot spot x, y, art), drawn as the help cursor.
+GRID_CURSORS = {
+    # column resize: a double bar with arrows left and right
+    30262: (8, 7, [
+        '      XXXXX',
+        '      XoXoX',
+        '      XoXoX',
+        '   X  XoXoX  X',
+        '  XX  XoXoX  XX',
+        ' XoXXXXoXoXXXXoX',
+        'XoooooooXoooooooX',
+        ' XoXXXXoXoXXXXoX',
+        '  XX  XoXoX  XX',
+        '   X  XoXoX  X',
+        '      XoXoX',
+        '      XoXoX',
+        '      XXXXX',
+    ]),
+    # row resize: the same turned upright
+    30260: (7, 8, [
+        '       X',
+        '      XoX',
+        '     XoooX',
+        '    XXXoXXX',
+        '      XoX',
+        'XXXXXXXoXXXXXXX',
+        'XooooooooooooooX',
+        'XXXXXXXXXXXXXXXX',
+        'XooooooooooooooX',
+        'XXXXXXXoXXXXXXX',
+        '      XoX',
+        '    XXXoXXX',
+        '     XoooX',
+        '      XoX',
+        '       X',
+    ]),
+    # column select over the top band: a thick arrow pointing down
+    30275: (4, 8, [
+        '  XXXXX',
+        '  XoooX',
+        '  XoooX',
+        '  XoooX',
+        'XXXoooXXX',
+        ' XoooooX',
+        '  XoooX',
+        '   XoX',
+        '    X',
+    ]),
+    # column select over the bottom band: pointing up
+    30276: (4, 0, [
+        '    X',
+        '   XoX',
+        '  XoooX',
+        ' XoooooX',
+        'XXXoooXXX',
+        '  XoooX',
+        '  XoooX',
+        '  XoooX',
+        '  XXXXX',
+    ]),
+    # row select over the right band: pointing left
+    30277: (0, 4, [
+        '    X',
+        '   XX',
+        '  XoXXXXX',
+        ' XoooooooX',
+        'XoooooooooX',
+        ' XoooooooX',
+        '  XoXXXXX',
+        '   XX',
+        '    X',
+    ]),
+    # row select over the left band: pointing right
+    30278: (10, 4, [
+        '      X',
+        '      XX',
+        ' XXXXXXoX',
+        'XoooooooooX',
+        'XooooooooooX',
+        'XoooooooooX',
+        ' XXXXXXoX',
+        '      XX',
+        '      X',
+    ]),
+    # drag remove: the arrow with a cross beside it
+    30290: (0, 0, [
+        'X',
+        'XX',
+        'XoX',
+        'XooX',
+        'XoooX',
+        'XooooX',
+        'XoooooX',
+        'XooooooX',
+        'XoooooooX',
+        'XooooXXXXX',
+        'XoXooX',
+        'XX XooX   XX   XX',
+        'X  XooX   XoX XoX',
+        '    XooX   XoXoX',
+        '    XooX    XoX',
+        '     XX    XoXoX',
+        '          XoX XoX',
+        '          XX   XX',
+    ]),
+}
+
+
+def cursor_bytes(art, hot=(0, 0)):
+    """A .cur file of one 32 x 32 monochrome image with its hot spot."""
     size = 32
     cell = lambda x, y: art[y][x] if y < len(art) and x < len(art[y]) else ' '
     xor, mask = bytearray(), bytearray()
@@ -340,7 +449,7 @@ def cursor_bytes(art):
         mask += struct.pack('>I', mrow)
     header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 1, 0, len(xor) + len(mask), 0, 0, 2, 0)
     image = header + bytes((0, 0, 0, 0, 255, 255, 255, 0)) + bytes(xor) + bytes(mask)
-    directory = struct.pack('<HHH', 0, 2, 1) + struct.pack('<BBBBHHII', size, size, 0, 0, 0, 0, len(image), 6 + 16)
+    directory = struct.pack('<HHH', 0, 2, 1) + struct.pack('<BBBBHHII', size, size, 0, 0, hot[0], hot[1], len(image), 6 + 16)
     return directory + image
 
 
@@ -546,6 +655,10 @@ def main():
         rc.append('%d BITMAP "%s"' % (b['id'], os.path.abspath(os.path.join(args.out, name)).replace('\\', '/')))
     write(os.path.join(args.out, 'help.cur'), cursor_bytes(HELP_CURSOR), binary=True)
     rc.append('%d CURSOR "%s"' % (HELP_CURSOR_ID, os.path.abspath(os.path.join(args.out, 'help.cur')).replace('\\', '/')))
+    for cid, (hx, hy, art) in sorted(GRID_CURSORS.items()):
+        name = '%d.cur' % cid
+        write(os.path.join(args.out, name), cursor_bytes(art, (hx, hy)), binary=True)
+        rc.append('%d CURSOR "%s"' % (cid, os.path.abspath(os.path.join(args.out, name)).replace('\\', '/')))
     for i, (lang, sub) in enumerate(LANGUAGES):
         rc += ['', 'LANGUAGE %s, %s' % (lang, sub), 'STRINGTABLE', 'BEGIN']
         rc += ['    %d "%s"' % (sid, rc_text(texts[i])) for sid, texts in strings]

@@ -18,8 +18,8 @@ class CExtGridBaseWnd;
 class CExtGridHitTestInfo;
 class CExtPopupListBoxMenuWnd;
 class CExtContentExpandWnd;
-class CExtGridIconStandIn;
-typedef CExtGridIconStandIn CExtGridProviderIcon;
+class CExtCmdIcon;
+typedef CExtCmdIcon CExtGridProviderIcon;
 
 // Cell styles (GetStyle)
 #define __EGCS_TA_HORZ_MASK 0x00000003L
@@ -156,7 +156,8 @@ public:
     virtual CSize MeasureCheckBox(const CExtGridWnd& wndGrid, CDC& dc, LONG nColNo, LONG nRowNo, INT nColType,
                                   INT nRowType) const;
     virtual void CalcLayout(const CExtGridWnd& wndGrid, CDC& dc, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
-                            const RECT& rcCellExtra, const RECT& rcCell, RECT* pRects, DWORD dwAreaFlags) const;
+                            const RECT& rcCellExtra, const RECT& rcCell, RECT* pRects, DWORD dwAreaFlags,
+                            DWORD dwHelperPaintFlags = 0) const;
     virtual CRect GetRestMargins(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType,
                                  INT nRowType) const;
     virtual CRect GetTextMargins(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType,
@@ -165,7 +166,11 @@ public:
                                     INT nRowType) const;
     virtual CSize GetFocusArrowSize(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
                                     DWORD dwHelperPaintFlags) const;
-    virtual INT GetButtonWidth(const CExtGridWnd& wndGrid, INT nButtonType) const;
+    // Buttons shown on focus, hover or selection need the cell's position and
+    // the highlight flags of the painting pass.
+    virtual INT GetButtonWidth(const CExtGridWnd& wndGrid, INT nButtonType, LONG nColNo = -1, LONG nRowNo = -1,
+                               INT nColType = 0, INT nRowType = 0, DWORD dwAreaFlags = 0,
+                               DWORD dwHelperPaintFlags = 0) const;
     virtual void FormatIndexText(CString& strText, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType) const;
     virtual bool IsExStyle100() const;
     virtual COLORREF GetTextColor(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,

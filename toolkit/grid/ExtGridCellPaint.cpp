@@ -72,7 +72,7 @@ CString CellText(const CExtGridCell& cell)
 // Layout
 
 void CExtGridCell::CalcLayout(const CExtGridWnd& grid, CDC& dc, LONG column, LONG row, INT columnType, INT rowType,
-                              const RECT&, const RECT& rcCell, RECT* rects, DWORD areaFlags) const
+                              const RECT&, const RECT& rcCell, RECT* rects, DWORD areaFlags, DWORD highlight) const
 {
     if (rects == NULL)
         return;
@@ -104,7 +104,9 @@ void CExtGridCell::CalcLayout(const CExtGridWnd& grid, CDC& dc, LONG column, LON
         else
             rest.left = part.right = std::min(rest.right, rest.left + arrow.cx);
     }
-    INT ellipsis = GetButtonWidth(grid, 0), dropDown = GetButtonWidth(grid, 1), upDown = GetButtonWidth(grid, 2);
+    INT ellipsis = GetButtonWidth(grid, 0, column, row, columnType, rowType, areaFlags, highlight);
+    INT dropDown = GetButtonWidth(grid, 1, column, row, columnType, rowType, areaFlags, highlight);
+    INT upDown = GetButtonWidth(grid, 2, column, row, columnType, rowType, areaFlags, highlight);
     if (ellipsis > 0)
         TakeRight(rest, r[PART_BUTTON_ELLIPSIS], ellipsis);
     if (dropDown > 0)
@@ -123,8 +125,7 @@ void CExtGridCell::CalcLayout(const CExtGridWnd& grid, CDC& dc, LONG column, LON
         done();
         return;
     }
-    CExtGridProviderIcon* icon = GetIcon();
-    CSize iconSize = icon != NULL ? CSize(icon->GetSize()) : CSize(0, 0);
+    CSize iconSize = GetIconSize();
     CSize check = MeasureCheckBox(grid, dc, column, row, columnType, rowType);
     if (iconSize.cx > 0 || check.cx > 0)
     {
@@ -186,7 +187,8 @@ void CExtGridCell::CalcLayout(const CExtGridWnd& grid, CDC& dc, LONG column, LON
     r[PART_REST] = rest;
 }
 
-INT CExtGridCell::GetButtonWidth(const CExtGridWnd& grid, INT buttonType) const
+INT CExtGridCell::GetButtonWidth(const CExtGridWnd& grid, INT buttonType, LONG column, LONG row, INT columnType,
+                                 INT rowType, DWORD, DWORD highlight) const
 {
     DWORD gridStyle = grid.GetGridStyle();
     if ((gridStyle & 0x1FF80) == 0)
@@ -195,9 +197,20 @@ INT CExtGridCell::GetButtonWidth(const CExtGridWnd& grid, INT buttonType) const
         buttonType == 0 ? __EGCS_BUTTON_ELLIPSIS : (buttonType == 1 ? __EGCS_BUTTON_DROPDOWN : __EGCS_BUTTON_UPDOWN);
     if ((GetStyle() & needed) == 0)
         return 0;
-    // Buttons shown by focus, hover or selection need the cell's position,
-    // which this slot is not given: only "always" shows them here.
-    return (gridStyle & 0x80) != 0 ? ::GetSystemMetrics(SM_CXVSCROLL) : 0;
+    const INT width = ::GetSystemMetrics(SM_CXVSCROLL);
+    if ((gridStyle & 0x80) != 0)
+        return width;
+    const CPoint focus = grid.GetFocusedCell();
+    const bool focusColumn = columnType == 0 && column >= 0 && column == focus.x;
+    const bool focusRow = rowType == 0 && row >= 0 && row == focus.y;
+    const bool shown =
+        ((gridStyle & 0x100) != 0 && focusColumn && focusRow) || ((gridStyle & 0x400) != 0 && focusColumn) ||
+        ((gridStyle & 0x200) != 0 && focusRow) || ((gridStyle & 0x800) != 0 && (highlight & 3) == 3) ||
+        ((gridStyle & 0x2000) != 0 && (highlight & 1) != 0) || ((gridStyle & 0x1000) != 0 && (highlight & 2) != 0) ||
+        ((gridStyle & 0x4000) != 0 && columnType == 0 && rowType == 0 && column >= 0 && row >= 0 &&
+         grid.IsCellSelected(column, row)) ||
+        ((gridStyle & 0x10000) != 0 && (highlight & 4) != 0) || ((gridStyle & 0x8000) != 0 && (highlight & 8) != 0);
+    return shown ? width : 0;
 }
 
 namespace
@@ -327,7 +340,7 @@ void CExtGridCell::Paint(const CExtGridWnd& grid, CDC& dc, LONG, LONG, LONG colu
     if (::IsRectEmpty(&rcCell) || !dc.RectVisible(&rcCell))
         return;
     CRect r[PART_COUNT];
-    CalcLayout(grid, dc, column, row, columnType, rowType, rcCellExtra, rcCell, r, areaFlags);
+    CalcLayout(grid, dc, column, row, columnType, rowType, rcCellExtra, rcCell, r, areaFlags, highlight);
     int glyph = FocusArrowGlyph(*this, grid, column, row, columnType, rowType);
     if (glyph >= 0 && !r[PART_FOCUS_ARROW].IsRectEmpty())
     {
@@ -457,10 +470,10 @@ void CExtGridCell::PaintText(const CExtGridWnd& grid, CDC& dc, LONG column, LONG
 void CExtGridCell::PaintIcon(const CExtGridWnd&, CDC& dc, const RECT& rc, LONG, LONG, INT, INT, DWORD, DWORD) const
 {
     CExtGridProviderIcon* icon = GetIcon();
-    if (icon == NULL || icon->GetIcon() == NULL || !dc.RectVisible(&rc))
+    if (icon == NULL || icon->IsEmpty() || !dc.RectVisible(&rc))
         return;
-    SIZE size = icon->GetSize();
-    ::DrawIconEx(dc.GetSafeHdc(), rc.left, rc.top, icon->GetIcon(), size.cx, size.cy, 0, NULL, DI_NORMAL);
+    CSize size = icon->GetSize();
+    icon->Paint(g_PaintManagerHolder.GetPaintManager(), dc.GetSafeHdc(), rc.left, rc.top, size.cx, size.cy);
 }
 
 void CExtGridCell::PaintCheck(const CExtGridWnd& grid, CDC& dc, const RECT& rc, LONG column, LONG row, INT columnType,

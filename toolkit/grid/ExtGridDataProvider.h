@@ -12,7 +12,7 @@
 #include <objidl.h>
 
 #include "ExtGridCell.h"
-#include "ExtGridIconStandIn.h"
+#include "paint/ExtCmdIcon.h"
 #include "ExtGridSortOrder.h"
 
 // Index mapping between the indexes a grid sees and the stored ones. Every

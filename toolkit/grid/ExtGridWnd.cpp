@@ -222,6 +222,15 @@ LONG CExtGridWnd::GetIconCount()
     return provider != NULL ? provider->GetIconEntryCount() : 0;
 }
 
+void CExtGridWnd::OnPaintManagerChanged(CExtPaintManager* pm)
+{
+    if (m_pDataProvider != NULL)
+        for (LONG i = 0; i < m_pDataProvider->GetIconEntryCount(); ++i)
+            if (CExtGridProviderIcon* icon = m_pDataProvider->GetIconEntry(i))
+                icon->ClearStateImages();
+    CExtGridBaseWnd::OnPaintManagerChanged(pm);
+}
+
 // ---------------------------------------------------------------------------
 // Structure kept in step with the provider
 
@@ -425,6 +434,28 @@ bool CellExtentRange(CExtGridCell* cell, INT& minimum, INT& maximum)
     return minimum != maximum;
 }
 } // namespace
+
+bool CExtGridWnd::IsOpenRangeAtStart(bool horz) const
+{
+    if ((horz ? GetHorzScrollType() : GetVertScrollType()) != SCROLL_TYPE_OPEN || m_pDataProvider == NULL)
+        return true;
+    return m_pDataProvider->IsRangeAtStart(horz);
+}
+
+bool CExtGridWnd::IsOpenRangeAtEnd(bool horz) const
+{
+    if ((horz ? GetHorzScrollType() : GetVertScrollType()) != SCROLL_TYPE_OPEN || m_pDataProvider == NULL)
+        return true;
+    if (!m_pDataProvider->IsRangeAtEnd(horz))
+        return false;
+    // The provider has no more: the end is reached once the last cell shows whole.
+    CRect area = const_cast<CExtGridWnd*>(this)->GetContentRect();
+    CExtGridHitTestInfo hit(horz ? CPoint(area.right - 1, area.top + 1) : CPoint(area.left + 1, area.bottom - 1));
+    const_cast<CExtGridWnd*>(this)->HitTest(hit, false, false);
+    if (hit.IsNoCellHit() || hit.m_rcItem.IsRectEmpty())
+        return true;
+    return horz ? hit.m_rcItem.right <= area.right : hit.m_rcItem.bottom <= area.bottom;
+}
 
 bool CExtGridWnd::GetColumnExtentRange(LONG column, INT& minimum, INT& maximum) const
 {

@@ -89,7 +89,13 @@ public:
                                     INT rowType, DWORD areaCode, DWORD highlight) override;
     void GetEmptySpaceLines(EMPTY_SPACE_LINES& lines) const override;
     bool GetColumnExtentRange(LONG column, INT& minimum, INT& maximum) const override;
+    // Open-ended axes ask the provider whether more data lies before or after.
+    bool IsOpenRangeAtStart(bool horz) const override;
+    bool IsOpenRangeAtEnd(bool horz) const override;
     bool GetRowExtentRange(LONG row, INT& minimum, INT& maximum) const override;
+
+    // Icons drop the images made for the old theme.
+    void OnPaintManagerChanged(CExtPaintManager* pm) override;
 
     // Provider events.
     void OnSortEnter(bool columns) override;

@@ -8,6 +8,7 @@
 #include "PaintGlyphs.h"
 #include "PaintPartsDraw.h"
 #include "PaintSubjectQueries.h"
+#include "grid/ExtGridBaseWnd.h"
 
 using namespace zvpaint;
 
@@ -324,14 +325,14 @@ auto CExtPaintManagerOffice2007_Impl::PaintGridOuterCellBackground(CDC& dc, cons
                                                                    LPARAM param) -> bool
 {
     (void)param;
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    if (IsHighContrast() || !q.IsGridWnd(grid))
+    CExtGridBaseWnd* gridWnd = DYNAMIC_DOWNCAST(CExtGridBaseWnd, grid);
+    if (IsHighContrast() || gridWnd == NULL)
         return false;
     COLORREF custom = COLORREF(-1);
-    const bool hasCustom =
-        columnIndex >= 0 && rowIndex >= 0 &&
-        q.GetGridOuterCellBackground(grid, columnIndex, rowIndex, cellX, cellY, outerAreaCode, stateFlags, custom) &&
-        custom != COLORREF(-1);
+    if (columnIndex >= 0 && rowIndex >= 0)
+        custom = gridWnd->GetCellBackgroundColor(dc, columnIndex, rowIndex, columnIndex, rowIndex, cellX, cellY,
+                                                 (DWORD)outerAreaCode, stateFlags);
+    const bool hasCustom = custom != COLORREF(-1);
     if (hasCustom && (stateFlags & 0x180) == 0)
         FillColor(dc, rect, custom);
     else
@@ -346,12 +347,12 @@ auto CExtPaintManagerOffice2007_Impl::PaintGridOuterCellBackground(CDC& dc, cons
                 --r.right;
             if (stateFlags & 0x100)
                 --r.bottom;
-            FillColor(dc, r, q.GetGridColor(grid, 21));
+            FillColor(dc, r, gridWnd->GetThemeColor(COLOR_3DDKSHADOW));
         }
         else
         {
             const int brush = (stateFlags & 0x30) ? -3 : (stateFlags & 0x0C) ? -2 : (stateFlags & 0x03) ? -1 : 0;
-            HBRUSH h = brush != 0 ? q.GetGridBrush(grid, brush) : NULL;
+            HBRUSH h = brush != 0 ? gridWnd->GetThemeBrush(brush) : NULL;
             if (h != NULL)
                 ::FillRect(dc.GetSafeHdc(), &rect, h);
         }
@@ -375,7 +376,10 @@ void CExtPaintManagerOffice2007_Impl::PaintOuterCellLines(CDC& dc, const RECT& r
         }
         else if (IsHeaderColumnCode(code))
         {
-            const LONG count = ExtPaintSubjectQueries().GetGridOuterColumnCount(grid, code == 0x104);
+            const CExtGridBaseWnd* gridWnd = DYNAMIC_DOWNCAST(CExtGridBaseWnd, grid);
+            const LONG count = gridWnd == NULL ? 0
+                               : code == 0x104 ? gridWnd->GetOuterColumnCountLeft()
+                                               : gridWnd->GetOuterColumnCountRight();
             int edges = kBottom | (columnIndex == 0 ? kLeft : 0);
             if (columnIndex == count - 1)
                 edges |= kRight;

@@ -38,21 +38,6 @@ public:
         return (void)bar, (void)text, (void)background, false;
     }
 
-    // Grid window (`grid` is the window a grid part is painted for).
-    virtual bool IsGridWnd(CObject* grid) { return (void)grid, false; }
-    // The grid's colour and brush lookups by its own indices (brushes -1 to -3).
-    virtual COLORREF GetGridColor(CObject* grid, int index) { return (void)grid, (void)index, COLORREF(-1); }
-    virtual HBRUSH GetGridBrush(CObject* grid, int index) { return (void)grid, (void)index, HBRUSH(NULL); }
-    // The number of outer columns on the near (first query) or far side.
-    virtual LONG GetGridOuterColumnCount(CObject* grid, bool nearSide) { return (void)grid, (void)nearSide, 0; }
-    // The grid's own background of an outer cell; false when it has none.
-    virtual bool GetGridOuterCellBackground(CObject* grid, LONG column, LONG row, INT cellX, INT cellY, INT areaCode,
-                                            DWORD stateFlags, COLORREF& color)
-    {
-        return (void)grid, (void)column, (void)row, (void)cellX, (void)cellY, (void)areaCode, (void)stateFlags,
-               (void)color, false;
-    }
-
     // Report grid: its windows and columns.
     virtual bool IsReportGridWnd(CObject* object) { return (void)object, false; }
     virtual bool IsReportGridColumn(CObject* object) { return (void)object, false; }

@@ -343,12 +343,15 @@ TEST(MemoryProvider, IconTableOwnsItsEntries)
 {
     Provider p;
     HICON hIcon = LoadIcon(NULL, IDI_APPLICATION);
-    CExtGridProviderIcon icon(hIcon);
+    CExtGridProviderIcon icon;
+    ASSERT_TRUE(icon.AssignFromHICON(hIcon, true));
     EXPECT_EQ(-1, p.InsertIconEntry(NULL));
     EXPECT_EQ(0, p.InsertIconEntry(&icon, -1, true));
     EXPECT_NE(&icon, p.GetIconEntry(0));
-    EXPECT_NE(icon.GetIcon(), p.GetIconEntry(0)->GetIcon());
-    CExtGridProviderIcon* pOwned = new CExtGridProviderIcon(hIcon);
+    EXPECT_FALSE(p.GetIconEntry(0)->IsEmpty());
+    EXPECT_EQ(icon.GetSize(), p.GetIconEntry(0)->GetSize());
+    CExtGridProviderIcon* pOwned = new CExtGridProviderIcon;
+    pOwned->AssignFromHICON(hIcon, true);
     EXPECT_EQ(1, p.InsertIconEntry(pOwned, 7, false));
     EXPECT_EQ(pOwned, p.GetIconEntry(1));
     EXPECT_EQ(0, p.InsertIconEntry(&icon, 0, true));

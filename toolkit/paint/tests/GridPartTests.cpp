@@ -4,8 +4,7 @@
 // caption colour, and the text line heights.
 #include "PaintPartsFixture.h"
 
-#include <map>
-
+#include "grid/ExtGridBaseWnd.h"
 #include "paint/PaintGlyphs.h"
 #include "paint/PaintSubjectQueries.h"
 
@@ -15,37 +14,41 @@ namespace
 const COLORREF kFace = RGB(200, 200, 190), kLight = RGB(250, 250, 250), kShadow = RGB(100, 100, 100),
                kWindow = RGB(255, 255, 240), kText = RGB(10, 20, 30);
 
+// A real grid window with three outer columns on the left and five on the
+// right; its cells may carry a background colour of their own.
+class ColouredGrid : public CExtGridBaseWnd
+{
+public:
+    bool hasCustom = false;
+    COLORREF custom = RGB(1, 200, 1);
+    ColouredGrid()
+    {
+        SetOuterColumnCountLeft(3, false);
+        SetOuterColumnCountRight(5, false);
+    }
+    COLORREF GetCellBackgroundColor(CDC&, LONG, LONG, LONG, LONG, INT, INT, DWORD, DWORD) override
+    {
+        return hasCustom ? custom : COLORREF(-1);
+    }
+};
+
+// The brush's solid colour.
+COLORREF BrushColor(HBRUSH brush)
+{
+    LOGBRUSH lb = {};
+    ::GetObject(brush, sizeof(lb), &lb);
+    return lb.lbColor;
+}
+
 class GridQueries : public CExtPaintSubjectQueries
 {
 public:
-    CWnd grid, reportGrid;
+    ColouredGrid grid;
+    CWnd reportGrid;
     CWnd column; // any object standing for a report column
     DWORD headerStyle = 0;
-    bool hasCustom = false;
-    COLORREF custom = RGB(1, 200, 1);
-    std::map<int, HBRUSH> brushes;
-    GridQueries()
-    {
-        brushes[-1] = ::CreateSolidBrush(RGB(11, 0, 0));
-        brushes[-2] = ::CreateSolidBrush(RGB(22, 0, 0));
-        brushes[-3] = ::CreateSolidBrush(RGB(33, 0, 0));
-        m_old = ExtSetPaintSubjectQueries(this);
-    }
-    ~GridQueries() override
-    {
-        ExtSetPaintSubjectQueries(m_old);
-        for (auto& b : brushes)
-            ::DeleteObject(b.second);
-    }
-    bool IsGridWnd(CObject* o) override { return o == &grid; }
-    COLORREF GetGridColor(CObject*, int index) override { return index == 21 ? RGB(21, 21, 21) : RGB(0, 0, 0); }
-    HBRUSH GetGridBrush(CObject*, int index) override { return brushes[index]; }
-    LONG GetGridOuterColumnCount(CObject*, bool nearSide) override { return nearSide ? 3 : 5; }
-    bool GetGridOuterCellBackground(CObject*, LONG, LONG, INT, INT, INT, DWORD, COLORREF& color) override
-    {
-        color = custom;
-        return hasCustom;
-    }
+    GridQueries() { m_old = ExtSetPaintSubjectQueries(this); }
+    ~GridQueries() override { ExtSetPaintSubjectQueries(m_old); }
     bool IsReportGridWnd(CObject* o) override { return o == &reportGrid; }
     bool IsReportGridColumn(CObject* o) override { return o == &column; }
     CObject* GetColumnReportGrid(CObject* o) override { return o == &column ? &reportGrid : nullptr; }
@@ -206,24 +209,26 @@ TEST_F(GridParts, OuterCellFillsCustomColoursStateColourAndBrushes)
 {
     const RECT r = {0, 0, 40, 20};
     PaintDib dib(40, 20);
-    m_q.hasCustom = true;
-    m_pm.PaintGridOuterCellBackground(dib.dc(), r, 1, 1, 0, 0, 0x101, 0, &m_q.grid);
-    EXPECT_EQ(m_q.custom, dib.Px(20, 10));
+    m_q.grid.hasCustom = true;
+    EXPECT_TRUE(m_pm.PaintGridOuterCellBackground(dib.dc(), r, 1, 1, 0, 0, 0x101, 0, &m_q.grid));
+    EXPECT_EQ(m_q.grid.custom, dib.Px(20, 10));
     // Not for negative indices: the gradient.
     m_pm.PaintGridOuterCellBackground(dib.dc(), r, -1, -1, 0, 0, 0x101, 0, &m_q.grid);
-    EXPECT_NE(m_q.custom, dib.Px(20, 10));
-    m_q.hasCustom = false;
+    EXPECT_NE(m_q.grid.custom, dib.Px(20, 10));
+    m_q.grid.hasCustom = false;
+    // Pressed: the grid's dark shadow colour, one pixel short on the pressed sides.
+    dib.Fill(RGB(0, 0, 0));
     m_pm.PaintGridOuterCellBackground(dib.dc(), r, 1, 1, 0, 0, 0x105, 0x180, &m_q.grid);
-    EXPECT_EQ(RGB(21, 21, 21), dib.Px(20, 10));
+    EXPECT_EQ(m_q.grid.GetThemeColor(COLOR_3DDKSHADOW), dib.Px(20, 10));
     const struct
     {
         DWORD state;
-        COLORREF fill;
-    } brushes[] = {{0x1, RGB(11, 0, 0)}, {0x8, RGB(22, 0, 0)}, {0x20, RGB(33, 0, 0)}};
+        int brush;
+    } brushes[] = {{0x1, -1}, {0x8, -2}, {0x20, -3}};
     for (const auto& b : brushes)
     {
         m_pm.PaintGridOuterCellBackground(dib.dc(), r, 1, 1, 0, 0, 0x105, b.state, &m_q.grid);
-        EXPECT_EQ(b.fill, dib.Px(20, 10)) << b.state;
+        EXPECT_EQ(BrushColor(m_q.grid.GetThemeBrush(b.brush)), dib.Px(20, 10)) << b.state;
     }
     // Not a grid, or high contrast: not painted.
     EXPECT_FALSE(m_pm.PaintGridOuterCellBackground(dib.dc(), r, 1, 1, 0, 0, 0x105, 0, &m_q.column));

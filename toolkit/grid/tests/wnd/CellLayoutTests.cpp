@@ -106,6 +106,45 @@ TEST_F(CellLayout, PartsTakeTheirRoomInOrder)
     }
 }
 
+// Without the "always" bit a button shows only where its condition holds:
+// focus by position, hover and selection by the painting pass's flags.
+TEST_F(CellLayout, ButtonsShowWhereTheirGridConditionHolds)
+{
+    const INT w = ::GetSystemMetrics(SM_CXVSCROLL);
+    grid.SetFocusedCell(CPoint(1, 1), false, false, true, false);
+    const struct
+    {
+        DWORD bits;
+        LONG column, row;
+        DWORD highlight;
+        bool shown;
+    } cases[] = {
+        {0x80, 2, 2, 0, true},     {0, 1, 1, 0, false},     {0x100, 1, 1, 0, true},   {0x100, 1, 2, 0, false},
+        {0x400, 1, 2, 0, true},    {0x400, 2, 1, 0, false}, {0x200, 2, 1, 0, true},   {0x200, 1, 2, 0, false},
+        {0x800, 2, 2, 3, true},    {0x800, 2, 2, 1, false}, {0x2000, 2, 2, 1, true},  {0x2000, 2, 2, 2, false},
+        {0x1000, 2, 2, 2, true},   {0x4000, 1, 1, 0, true}, {0x4000, 2, 2, 0, false}, {0x10000, 2, 2, 4, true},
+        {0x10000, 2, 2, 8, false}, {0x8000, 2, 2, 8, true},
+    };
+    CExtGridCellString cell;
+    cell.ModifyStyle(__EGCS_BUTTON_DROPDOWN);
+    for (const auto& c : cases)
+    {
+        grid.ModifyGridStyle(c.bits, 0x1FF80, false);
+        EXPECT_EQ(c.shown ? w : 0, cell.GetButtonWidth(grid, 1, c.column, c.row, 0, 0, 0x200, c.highlight))
+            << std::hex << c.bits << " " << c.column << "," << c.row << " hl " << c.highlight;
+        // Only the button types the cell has.
+        EXPECT_EQ(0, cell.GetButtonWidth(grid, 0, c.column, c.row, 0, 0, 0x200, c.highlight));
+    }
+    // Painting passes the flags on to the layout.
+    grid.ModifyGridStyle(0x2000, 0x1FF80, false);
+    CClientDC dc(&grid);
+    CRect rects[10], rc(0, 0, 100, 20);
+    cell.CalcLayout(grid, dc, 2, 2, 0, 0, rc, rc, rects, 0x200, 1);
+    EXPECT_EQ(CRect(100 - w, 0, 100, 20), rects[BUTTON_DROPDOWN]);
+    cell.CalcLayout(grid, dc, 2, 2, 0, 0, rc, rc, rects, 0x200, 0);
+    EXPECT_TRUE(rects[BUTTON_DROPDOWN].IsRectEmpty());
+}
+
 TEST_F(CellLayout, HitTestingNamesThePartUnderThePoint)
 {
     CExtGridCell* cell = grid.GetCell(1, 1, 0, 0, RUNTIME_CLASS(CExtGridCellString));
@@ -155,5 +194,27 @@ TEST_F(CellLayout, AGridPaintsHeaderTextAndSortArrow)
     CRect arrow1(header1.right - 14, header1.top + 2, header1.right - 1, header1.bottom - 2);
     EXPECT_EQ(0, ChangedPixelsIn(dib, arrow0, face));
     EXPECT_GT(ChangedPixelsIn(dib, arrow1, face), 0);
+}
+TEST_F(CellLayout, LinesContinueIntoTheEmptySpaceBelowTheRows)
+{
+    CRect last;
+    ASSERT_TRUE(grid.CalcCellRect(0, 2, 0, 0, &last));
+    COLORREF line = ::GetSysColor(COLOR_BTNFACE), paper = ::GetSysColor(COLOR_WINDOW);
+    LONG step = grid.GetDefaultRowHeight();
+    struct Case
+    {
+        DWORD bits;
+        bool columnLine, rowLine;
+    } cases[] = {{0, false, false}, {0x2000000, true, false}, {0x1000000, false, true}};
+    for (const Case& c : cases)
+    {
+        grid.ModifyGridStyleEx(c.bits, 0x3F000000, false);
+        PaintDib dib(400, 200);
+        grid.PaintBackground(dib.dc(), false);
+        grid.PaintForeground(dib.dc(), false);
+        // below the last row: column 0's right edge, and the first continued row line
+        EXPECT_EQ(c.columnLine ? line : paper, dib.Px(last.right - 1, last.bottom + 5)) << std::hex << c.bits;
+        EXPECT_EQ(c.rowLine ? line : paper, dib.Px(last.left + 10, last.bottom + step - 1)) << std::hex << c.bits;
+    }
 }
 } // namespace

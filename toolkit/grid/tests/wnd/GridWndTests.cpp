@@ -272,4 +272,51 @@ TEST_F(GridSort, ProviderKeysOnOuterSeriesVanishFromTheGridsOrder)
     ASSERT_TRUE(grid.GetSortOrder(order, false));
     EXPECT_TRUE(order == Order({{1, false}}));
 }
+TEST_F(GridWnd, CursorsComeFromTheToolkitsResourcesWithTheirHotSpots)
+{
+    struct Case
+    {
+        UINT id;
+        DWORD x, y;
+    } cases[] = {{30260, 7, 8}, {30262, 8, 7},  {30275, 4, 8}, {30276, 4, 0},
+                 {30277, 0, 4}, {30278, 10, 4}, {30290, 0, 0}};
+    for (const Case& c : cases)
+    {
+        HCURSOR cursor = CExtGridBaseWnd::LoadToolkitCursor(c.id, NULL);
+        ASSERT_NE(nullptr, cursor) << c.id;
+        ICONINFO info = {};
+        ASSERT_TRUE(::GetIconInfo(cursor, &info));
+        EXPECT_EQ(c.x, info.xHotspot) << c.id;
+        EXPECT_EQ(c.y, info.yHotspot) << c.id;
+        ::DeleteObject(info.hbmMask);
+        if (info.hbmColor != NULL)
+            ::DeleteObject(info.hbmColor);
+        ::DestroyCursor(cursor);
+    }
+    EXPECT_NE(nullptr, grid.m_hCursorDragRemove);
+    EXPECT_NE(::LoadCursor(NULL, IDC_SIZEWE), grid.m_hCursorResizeColumn);
+}
+} // namespace
+
+namespace
+{
+// An open-ended vertical axis ends only when the provider has no more rows and
+// the last row in view shows whole; other axes never scroll past their range.
+TEST_F(GridWnd, OpenEndedAxisEndsWhenTheLastCellShowsWhole)
+{
+    Shape(0, 0, 0, 0, 2, 100);
+    EXPECT_TRUE(grid.IsOpenRangeAtStart(false));
+    EXPECT_TRUE(grid.IsOpenRangeAtEnd(false));
+    grid.SetVertScrollType(CExtScrollItemWnd::SCROLL_TYPE_OPEN, false);
+    EXPECT_TRUE(grid.IsOpenRangeAtStart(false));
+    CRect area = grid.GetContentRect();
+    CExtGridHitTestInfo hit(CPoint(area.left + 1, area.bottom - 1));
+    grid.HitTest(hit, false, false);
+    ASSERT_FALSE(hit.IsNoCellHit());
+    EXPECT_EQ(hit.m_rcItem.bottom <= area.bottom, grid.IsOpenRangeAtEnd(false));
+    // Grow the rows so the one at the bottom edge is cut.
+    grid.SetDefaultRowHeight(area.Height() / 3 + 7);
+    EXPECT_FALSE(grid.IsOpenRangeAtEnd(false));
+    EXPECT_TRUE(grid.IsOpenRangeAtEnd(true));
+}
 } // namespace
