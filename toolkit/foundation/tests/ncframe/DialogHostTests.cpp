@@ -166,8 +166,10 @@ protected:
 
 TEST_F(NcFrameTest, MdiChildFrameTurnsNativeForASystemCommandAndBackAfterIt)
 {
+    CMDIFrameWnd* frame = new CMDIFrameWnd;
+    ASSERT_TRUE(frame->Create(NULL, _T("Frame"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 500)));
     CTestNcMdiChild* child = new CTestNcMdiChild;
-    ASSERT_TRUE(child->Create(NULL, _T("Child"), WS_OVERLAPPEDWINDOW, CRect(100, 100, 400, 300)));
+    ASSERT_TRUE(child->Create(NULL, _T("Child"), WS_CHILD | WS_OVERLAPPEDWINDOW, CRect(100, 100, 400, 300), frame));
     const HWND h = child->m_hWnd;
     child->ShowWindow(SW_SHOW);
     Pump();
@@ -176,7 +178,7 @@ TEST_F(NcFrameTest, MdiChildFrameTurnsNativeForASystemCommandAndBackAfterIt)
     EXPECT_EQ(0, child->m_nThemedDuringCommand);
     EXPECT_TRUE(child->IsNcFrameThemed());
     EXPECT_TRUE(HasRegion(h));
-    ::DestroyWindow(h);
+    frame->DestroyWindow();
 }
 
 TEST_F(NcFrameTest, FrameTitleAndMenuUpdatesRepaintTheCaption)
