@@ -12,6 +12,7 @@
 #include "PaintSubjectQueries.h"
 #include "bars/ExtControlBar.h"
 #include "bars/ExtMiniDockFrameWnd.h"
+#include "toolbars/ExtToolControlBar.h"
 
 using namespace zvpaint;
 
@@ -93,7 +94,8 @@ INT CExtPaintManagerOffice2007_Impl::GetDropDownButtonWidth(CObject* source, LPA
     // A ribbon's text field keeps its unscaled button.
     if (IsKindOfClassNamed(source, "CExtBarTextFieldButton"))
         return 14;
-    if (IsKindOfClassNamed(q.GetBarButtonParentButton(source), "CExtRibbonButtonToolGroup"))
+    CExtBarButton* button = AsBarButton(source);
+    if (button != NULL && IsKindOfClassNamed(button->GetParentButton(), "CExtRibbonButtonToolGroup"))
         return ScaleByDpi(10, 0);
     return ScaleByDpi(13, 0);
 }
@@ -249,12 +251,11 @@ void CExtPaintManagerOffice2003::PaintTrackedButtonBackground(CDC& dc, CExtBarBu
     CObject* object = BarButtonObject(button);
     if (button == NULL || IsHighContrast() || GetDCBitsPerPixel(dc) <= 8)
         return;
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    CWnd* bar = q.GetBarButtonBar(object);
+    CExtToolControlBar* bar = button->GetBar();
     CExtControlBar* extBar = DYNAMIC_DOWNCAST(CExtControlBar, bar);
     const bool vertical = extBar != NULL && extBar->IsDockedVertically();
     const bool menuBar = IsKindOfClassNamed(bar, "CExtMenuControlBar");
-    const CRect r(q.GetBarButtonRect(object));
+    const CRect r(button->Rect());
     CRect band(r);
     band.DeflateRect(1, 1);
     band.bottom = band.top + 21;
@@ -264,7 +265,7 @@ void CExtPaintManagerOffice2003::PaintTrackedButtonBackground(CDC& dc, CExtBarBu
         PaintGradientRect(dc, band, bottom, top, true, 256);
         if (r.bottom > band.bottom)
             dc.FillSolidRect(band.left, band.bottom, band.Width(), r.bottom - band.bottom, bottom);
-        if (!IsKindOfClassNamed(object, "CExtBarColorButton") && !q.IsBarButtonSeparateDropDown(object))
+        if (!IsKindOfClassNamed(object, "CExtBarColorButton") && !button->IsSeparatedDropDown())
         {
             const COLORREF frame = GetColor(2008, object);
             dc.Draw3dRect(&r, frame, frame);

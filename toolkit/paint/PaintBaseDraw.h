@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PaintManager.h"
+#include "toolbars/ExtBarButton.h"
 
 namespace zvpaint
 {
@@ -124,11 +125,16 @@ inline CWnd* RecordWindow(CObject* source)
 // Returns the index of the marked character in the result, -1 when none.
 int StripCaptionMnemonic(LPCTSTR text, CString& stripped);
 
-// A bar button as the object the colour and class queries take; the
-// tool-bar classes derive every button from CObject first.
+// A bar button as the object the colour and class queries take.
 inline CObject* BarButtonObject(CExtBarButton* button)
 {
-    return reinterpret_cast<CObject*>(button);
+    return static_cast<CObject*>(button);
+}
+
+// `source` as a bar button, or NULL when it is something else.
+inline CExtBarButton* AsBarButton(CObject* source)
+{
+    return DYNAMIC_DOWNCAST(CExtBarButton, source);
 }
 
 inline bool IsTextEmpty(LPCTSTR text)

@@ -3,9 +3,11 @@
 // 2007 skin drawing for dialog buttons and every other source.
 #include "PaintManager.h"
 
+#include "PaintBaseDraw.h"
 #include "PaintGlyphs.h"
 #include "PaintSubjectQueries.h"
 #include "ExtButton.h"
+#include "toolbars/ExtToolControlBar.h"
 
 namespace
 {
@@ -54,12 +56,13 @@ void Fill(CDC& dc, const RECT& r, COLORREF c)
 // MDI right button.
 static bool HandsOffToRibbon(const CExtPaintManager::PushButtonPaintRec& rec)
 {
-    if (rec.source == NULL || !IsKindOfClassNamed(rec.source, "CExtBarButton"))
+    CExtBarButton* button = zvpaint::AsBarButton(rec.source);
+    if (button == NULL)
         return false;
     CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
     if (q.IsBarButtonInRibbon(rec.source))
         return true;
-    CWnd* bar = q.GetBarButtonBar(rec.source);
+    CWnd* bar = button->GetBar();
     return bar != NULL && IsKindOfClassNamed(bar, "CExtRibbonPage") && !q.DoesBarButtonDeclineRibbon(rec.source) &&
            !IsKindOfClassNamed(rec.source, "CExtBarMdiRightButton");
 }

@@ -68,8 +68,6 @@ public:
     {
         return (void)dc, (void)window, (void)clientArea, false;
     }
-    // The tool bar a bar button belongs to.
-    virtual CWnd* GetBarButtonBar(CObject* button) { return (void)button, nullptr; }
     // The button's own answer that it belongs to a ribbon (default: its bar is a ribbon page).
     virtual bool IsBarButtonInRibbon(CObject* button) { return (void)button, false; }
     // The button's class declines ribbon drawing.
@@ -85,13 +83,6 @@ public:
     virtual int GetStatusBarPaneKind(CExtStatusControlBar* bar, int pane) { return (void)bar, (void)pane, 2; }
     // The bar writes no text in disabled panes.
     virtual bool IsStatusBarHidingDisabledText(CExtStatusControlBar* bar) { return (void)bar, false; }
-
-    // Bar buttons, further reads of the tool bar's buttons: the button's
-    // rectangle in its bar's client coordinates, its separate drop-down part,
-    // and the button it sits in (a ribbon group), or NULL.
-    virtual RECT GetBarButtonRect(CObject* button) { return (void)button, RECT{0, 0, 0, 0}; }
-    virtual bool IsBarButtonSeparateDropDown(CObject* button) { return (void)button, false; }
-    virtual CObject* GetBarButtonParentButton(CObject* button) { return (void)button, nullptr; }
 
     // The bar button that opened a popup menu, for the joint between them:
     // whether its bar takes the Office 2003 joint (its docking and options

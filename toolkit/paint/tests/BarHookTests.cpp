@@ -1,6 +1,7 @@
 // Menu and tool-bar metrics, the bars' layout hooks, customise marks, the
 // tool-bar row background, tracked-button backgrounds and combo frames, in
-// the looks of the live chain (probe art), with faked bar buttons.
+// the looks of the live chain (probe art), with real bar buttons in tool bars
+// (no window needed for what the drawing reads).
 #include "PaintTestHarness.h"
 
 #include <afxext.h>
@@ -8,6 +9,7 @@
 #include "bars/ExtControlBar.h"
 #include "bars/ExtMiniDockFrameWnd.h"
 #include "paint/PaintSubjectQueries.h"
+#include "toolbars/ExtToolControlBar.h"
 
 namespace
 {
@@ -16,27 +18,29 @@ typedef CExtPaintManager PM;
 typedef ReadyTheme<CExtPaintManagerOffice2007_R2_LunaBlue> Live;
 const COLORREF kPaper = RGB(1, 2, 3);
 
-class FakeButtons : public CExtPaintSubjectQueries
+// The ribbon does not exist: which button says it belongs to one.
+class RibbonButtons : public CExtPaintSubjectQueries
 {
 public:
-    CObject* button = nullptr;
-    CWnd* bar = nullptr;
-    RECT rect = {0, 0, 0, 0};
-    bool ribbon = false;
-    CObject* parent = nullptr;
-    CWnd* GetBarButtonBar(CObject* b) override { return b == button ? bar : nullptr; }
-    RECT GetBarButtonRect(CObject* b) override { return b == button ? rect : RECT{0, 0, 0, 0}; }
-    bool IsBarButtonInRibbon(CObject* b) override { return b == button && ribbon; }
-    CObject* GetBarButtonParentButton(CObject* b) override { return b == button ? parent : nullptr; }
+    CObject* ribbonButton = nullptr;
+    bool IsBarButtonInRibbon(CObject* b) override { return b != nullptr && b == ribbonButton; }
 };
 
-// A bar that answers docked vertically (no dock site, left style).
-class VerticalBar : public CExtControlBar
+typedef NamedObject<CExtBarButton> NamedButton;
+
+// Puts `button` on `bar` (which then owns it) at `rect`.
+template <class Button> Button* AddButton(CExtToolControlBar& bar, Button* button, const RECT& rect = RECT{})
+{
+    EXPECT_TRUE(bar.InsertSpecButton(-1, button, false));
+    button->SetRect(rect);
+    return button;
+}
+
+// A tool bar that answers docked vertically (no dock site, left style).
+class VerticalToolBar : public CExtToolControlBar
 {
 public:
-    VerticalBar() { m_dwStyle = CBRS_LEFT; }
-    CSize CalcFixedLayout(BOOL, BOOL) override { return CSize(24, 80); }
-    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+    VerticalToolBar() { m_dwStyle = CBRS_LEFT; }
 };
 
 class QueriesScope
@@ -132,33 +136,32 @@ TEST(BarHooks, MenuPartColorsAreTheBaseAnswerInTheLiveLook)
 TEST(BarHooks, DropButtonWidthScalesWithDpiButARibbonTextFieldKeepsFourteen)
 {
     HolderFactsScope facts;
-    FakeButtons buttons;
+    RibbonButtons buttons;
     QueriesScope scope(&buttons);
-    NamedObject<CObject> textField("CExtBarTextFieldButton", "CExtBarButton");
-    NamedObject<CObject> plainButton("CExtBarButton");
-    NamedObject<CObject> group("CExtRibbonButtonToolGroup", "CExtBarButton");
+    CExtToolControlBar bar;
+    CExtBarButton* textField = AddButton(bar, new NamedButton("CExtBarTextFieldButton", "CExtBarButton"));
+    CExtBarButton* plainButton = AddButton(bar, new CExtBarButton);
+    CExtBarButton* grouped = AddButton(bar, new CExtBarButton);
+    grouped->SetParentButton(AddButton(bar, new NamedButton("CExtRibbonButtonToolGroup", "CExtBarButton")));
     Live live;
     ForcedHighContrast<CExtPaintManagerOffice2007_R2_LunaBlue> liveHc;
     struct Case
     {
         int dpi;
-        CObject* button;
+        CExtBarButton* button;
         bool ribbon;
-        CObject* parent;
         int live, highContrast;
     } cases[] = {
-        {96, NULL, false, NULL, 15, 15},         {120, NULL, false, NULL, 19, 19},
-        {120, &textField, true, NULL, 14, 19},   {120, &textField, false, NULL, 19, 19},
-        {120, &plainButton, true, NULL, 16, 19}, {120, &plainButton, true, &group, 13, 19},
+        {96, NULL, false, 15, 15},         {120, NULL, false, 19, 19},       {120, textField, true, 14, 19},
+        {120, textField, false, 19, 19},   {120, plainButton, true, 16, 19}, {120, grouped, true, 13, 19},
+        {120, plainButton, false, 19, 19},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.dpi << " dpi, case " << (&c - cases));
         facts.SetDpi(c.dpi, c.dpi);
         g_PaintManagerHolder.m_bDpiScaleX = g_PaintManagerHolder.m_bDpiScaleY = true;
-        buttons.button = c.button;
-        buttons.ribbon = c.ribbon;
-        buttons.parent = c.parent;
+        buttons.ribbonButton = c.ribbon ? c.button : NULL;
         EXPECT_EQ(c.live, live.GetDropDownButtonWidth(c.button));
         EXPECT_EQ(c.live, live.GetDropDownButtonWidth2(c.button));
         EXPECT_EQ(c.highContrast, liveHc.GetDropDownButtonWidth(c.button));
@@ -256,25 +259,20 @@ class TrackedButtons : public testing::Test
 {
 protected:
     void SetUp() override { m_facts.SetDisplayBitsPerPixel(32); }
-    void Paint(PaintDib& dib, CWnd* bar, const RECT& r)
+    void Paint(PaintDib& dib, CExtToolControlBar& bar, const RECT& r)
     {
-        m_buttons.button = &m_button;
-        m_buttons.bar = bar;
-        m_buttons.rect = r;
-        m_live.PaintTrackedButtonBackground(dib.dc(), reinterpret_cast<CExtBarButton*>(&m_button));
+        CExtBarButton* button = AddButton(bar, new CExtBarButton, r);
+        m_live.PaintTrackedButtonBackground(dib.dc(), button);
     }
     HolderFactsScope m_facts;
-    FakeButtons m_buttons;
-    QueriesScope m_scope{&m_buttons};
-    NamedObject<CObject> m_button{"CExtBarButton"};
     Live m_live;
 };
 
 TEST_F(TrackedButtons, HorizontalToolBarButtonGetsTheGradientInsideAOnePixelMargin)
 {
-    NamedObject<CWnd> toolBar("CExtToolControlBar", "CExtControlBar");
+    CExtToolControlBar toolBar;
     PaintDib dib(40, 40, kPaper);
-    Paint(dib, &toolBar, CRect(5, 5, 30, 27));
+    Paint(dib, toolBar, CRect(5, 5, 30, 27));
     // The whole button less a pixel round it: top colour at the top, bottom colour at the bottom.
     PaintDib expected(40, 40, kPaper);
     PM::PaintGradientRect(expected.dc(), CRect(6, 6, 29, 26), m_live.GetColor(3044), m_live.GetColor(3043), true);
@@ -288,10 +286,10 @@ TEST_F(TrackedButtons, HorizontalToolBarButtonGetsTheGradientInsideAOnePixelMarg
 
 TEST_F(TrackedButtons, MenuBarButtonClipsTheBandAboveItsBottomEdge)
 {
-    NamedObject<CWnd> menuBar("CExtMenuControlBar", "CExtControlBar");
+    NamedObject<CExtToolControlBar> menuBar("CExtMenuControlBar", "CExtToolControlBar");
     PaintDib dib(40, 40, kPaper);
     // 18 high: the band (21 rows from y 6) is cut off at y 22; the 2001 fill shows at y 22.
-    Paint(dib, &menuBar, CRect(5, 5, 30, 23));
+    Paint(dib, menuBar, CRect(5, 5, 30, 23));
     EXPECT_EQ(m_live.GetColor(3043), dib.Px(10, 6));
     EXPECT_EQ(m_live.GetColor(2001), dib.Px(10, 22));
     EXPECT_EQ(kPaper, dib.Px(10, 23));
@@ -300,12 +298,12 @@ TEST_F(TrackedButtons, MenuBarButtonClipsTheBandAboveItsBottomEdge)
 
 TEST_F(TrackedButtons, VerticalBarButtonGetsBandBottomFillAndFrameButNothingAtEightBits)
 {
-    VerticalBar bar;
+    VerticalToolBar bar;
     const COLORREF top = m_live.GetColor(3043), bottom = m_live.GetColor(3044), frame = m_live.GetColor(2008);
     {
         // 60 high: the band over rows 6..26, the bottom colour below, the frame round the button.
         PaintDib dib(40, 70, kPaper);
-        Paint(dib, &bar, CRect(5, 5, 30, 65));
+        Paint(dib, bar, CRect(5, 5, 30, 65));
         EXPECT_EQ(top, dib.Px(10, 6));
         EXPECT_EQ(bottom, dib.Px(10, 40));
         EXPECT_EQ(bottom, dib.Px(10, 63));
@@ -316,7 +314,7 @@ TEST_F(TrackedButtons, VerticalBarButtonGetsBandBottomFillAndFrameButNothingAtEi
     }
     m_facts.SetDisplayBitsPerPixel(8);
     PaintDib dib(40, 70, kPaper);
-    Paint(dib, &bar, CRect(5, 5, 30, 65));
+    Paint(dib, bar, CRect(5, 5, 30, 65));
     EXPECT_EQ(0, ChangedPixelsIn(dib, CRect(0, 0, 40, 70), kPaper));
 }
 
@@ -329,14 +327,11 @@ protected:
     void SetUp() override
     {
         m_facts.SetDisplayBitsPerPixel(32);
-        m_buttons.button = &m_button;
-        m_buttons.bar = &m_bar;
+        m_button = AddButton(m_bar, new CExtBarButton);
     }
     HolderFactsScope m_facts;
-    FakeButtons m_buttons;
-    QueriesScope m_scope{&m_buttons};
-    NamedObject<CObject> m_button{"CExtBarButton"};
-    NamedObject<CWnd> m_bar{"CExtToolControlBar", "CExtControlBar"};
+    CExtToolControlBar m_bar;
+    CExtBarButton* m_button = nullptr;
     Live m_live;
 };
 
@@ -354,7 +349,7 @@ TEST_F(ComboFrames, LiveLookDrawsTheSkinRowAndBorderOfEachState)
         SCOPED_TRACE(s.row);
         PaintDib dib(90, 30, kPaper);
         dib.dc().FillSolidRect(30, 10, 1, 1, RGB(9, 9, 9)); // a sentinel in the edit part
-        PM::ComboFramePaintRec rec(&m_button, bounds, s.hover, s.pushed, s.enabled, false);
+        PM::ComboFramePaintRec rec(m_button, bounds, s.hover, s.pushed, s.enabled, false);
         m_live.PaintComboFrame(dib.dc(), rec);
         EXPECT_EQ(ProbeColor(s.row), dib.Px(71, 11));
         EXPECT_EQ(m_live.m_clrComboBorder[s.row], dib.Px(1, 11));
@@ -368,7 +363,7 @@ TEST_F(ComboFrames, LiveLookDrawsTheSkinRowAndBorderOfEachState)
 TEST_F(ComboFrames, RightToLeftPutsTheButtonAtTheLeft)
 {
     PaintDib dib(90, 30, kPaper);
-    PM::ComboFramePaintRec rec(&m_button, CRect(0, 0, 80, 22), false, false, true, true);
+    PM::ComboFramePaintRec rec(m_button, CRect(0, 0, 80, 22), false, false, true, true);
     m_live.PaintComboFrame(dib.dc(), rec);
     EXPECT_EQ(ProbeColor(0), dib.Px(8, 11));
     EXPECT_NE(ProbeColor(0), dib.Px(71, 11));
@@ -383,7 +378,7 @@ TEST_F(ComboFrames, FallbacksAtEightBitsAndInMenusDrawAnArrowAndKeepTheEditPart)
         PM* pm;
         int bits;
         CObject* source;
-    } cases[] = {{&m_live, 8, &m_button}, {&m_live, 32, &menu}, {&xp, 32, &m_button}};
+    } cases[] = {{&m_live, 8, m_button}, {&m_live, 32, &menu}, {&xp, 32, m_button}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(&c - cases);

@@ -7,30 +7,12 @@
 #include <utility>
 
 #include "paint/PaintSubjectQueries.h"
+#include "toolbars/ExtToolControlBar.h"
 
 namespace
 {
 
 typedef CExtPaintManager::PushButtonPaintRec Rec;
-
-// An object of a class known by name: the real class once registered, else a stand-in.
-class NamedObject : public CObject
-{
-public:
-    explicit NamedObject(const char* name) : m_rc(Find(name)) {}
-    CRuntimeClass* GetRuntimeClass() const override { return m_rc; }
-
-private:
-    static CRuntimeClass* Find(const char* name)
-    {
-        if (CRuntimeClass* rc = CRuntimeClass::FromName(name))
-            return rc;
-        CRuntimeClass* rc = new CRuntimeClass{name, sizeof(CObject), 0xFFFF, NULL, RUNTIME_CLASS(CObject), NULL, NULL};
-        AfxClassInit(rc);
-        return rc;
-    }
-    CRuntimeClass* m_rc;
-};
 
 COLORREF PlainFrame(int k)
 {
@@ -112,6 +94,12 @@ protected:
         return rec;
     }
     COLORREF C(int id) { return m_pm->GetColor(id); }
+    // A real button on `bar` (which owns it).
+    CExtBarButton* BarButton(CExtToolControlBar& bar, CExtBarButton* button = new CExtBarButton)
+    {
+        EXPECT_TRUE(bar.InsertSpecButton(-1, button, false));
+        return button;
+    }
 
     HolderFactsScope m_facts;
     CExtPaintManagerOffice2007_Impl* m_pm = nullptr;
@@ -171,8 +159,9 @@ TEST_F(PushButtons, SplitButtonsGiveTheIdleHalfFrameFive)
 
 TEST_F(PushButtons, BarButtonsPopupMenusAndNoSourceTakeTheXpDrawing)
 {
-    NamedObject barButton("CExtBarButton"), popup("CExtPopupMenuWnd");
-    for (CObject* source : {(CObject*)&barButton, (CObject*)&popup, (CObject*)NULL})
+    CExtToolControlBar bar;
+    NamedObject<CObject> popup("CExtPopupMenuWnd");
+    for (CObject* source : {(CObject*)BarButton(bar), (CObject*)&popup, (CObject*)NULL})
     {
         // Hovered and flat: the hover gradient from colour 3021 (top) to 3022 (bottom).
         Rec rec = Button(source);
@@ -201,8 +190,8 @@ TEST_F(PushButtons, AtEightBitsEveryButtonIsAPlainXpFill)
 {
     m_facts.SetDisplayBitsPerPixel(8);
     Install(); // the colour set-up drops the gradient pairs at this depth
-    NamedObject barButton("CExtBarButton");
-    for (CObject* source : {(CObject*)&barButton, (CObject*)&m_button})
+    CExtToolControlBar bar;
+    for (CObject* source : {(CObject*)BarButton(bar), (CObject*)&m_button})
     {
         Rec rec = Button(source);
         rec.flat = true;
@@ -268,18 +257,33 @@ TEST_F(PushButtons, RibbonButtonsAreHandedToTheRibbonDrawing)
 {
     RecordingTheme* theme = new RecordingTheme;
     Install(theme);
-    NamedObject barButton("CExtBarButton");
-    Rec rec = Button(&barButton);
+    CExtToolControlBar toolBar;
+    NamedObject<CExtToolControlBar> ribbonPage("CExtRibbonPage", "CExtToolControlBar");
+    CExtBarButton* onToolBar = BarButton(toolBar);
     PaintDib dib(60, 24, RGB(1, 2, 3));
-    m_pm->PaintPushButton(dib.dc(), rec);
-    EXPECT_EQ(0, theme->ribbonCalls);
-    m_queries.inRibbon = true;
-    m_pm->PaintPushButton(dib.dc(), rec);
-    EXPECT_EQ(1, theme->ribbonCalls);
-    // A dialog button never goes to the ribbon.
-    Rec dialogButton = Button(&m_button);
-    m_pm->PaintPushButton(dib.dc(), dialogButton);
-    EXPECT_EQ(1, theme->ribbonCalls);
+    struct Case
+    {
+        CObject* source;
+        bool inRibbon;
+        int calls;
+    } cases[] = {
+        {onToolBar, false, 0},
+        {onToolBar, true, 1},
+        // On a ribbon page, except an MDI right button.
+        {BarButton(ribbonPage), false, 1},
+        {BarButton(ribbonPage, new NamedObject<CExtBarButton>("CExtBarMdiRightButton", "CExtBarButton")), false, 0},
+        // A dialog button never goes to the ribbon.
+        {&m_button, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(&c - cases);
+        theme->ribbonCalls = 0;
+        m_queries.inRibbon = c.inRibbon;
+        Rec rec = Button(c.source);
+        m_pm->PaintPushButton(dib.dc(), rec);
+        EXPECT_EQ(c.calls, theme->ribbonCalls);
+    }
 }
 
 } // namespace
