@@ -4,7 +4,9 @@
 // the style-bit borders of status bars, panes and dock bars.
 #include <afxext.h>
 
+#include "ExtComboBox.h"
 #include "ExtDurationWnd.h"
+#include "ExtEdit.h"
 #include "ExtResizableDialog.h"
 #include "PaintBaseDraw.h"
 #include "PaintSubjectQueries.h"
@@ -593,12 +595,11 @@ static void ControlFrameColors(CObject* source, COLORREF& inner, COLORREF& paren
     CWnd* wnd = WindowOf(source);
     if (wnd == NULL)
         return;
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
     if (wnd->IsKindOf(RUNTIME_CLASS(CExtDurationWnd)))
         inner = static_cast<CExtDurationWnd*>(wnd)->GetBkColor();
-    if (!IsKindOfClassNamed(wnd, "CExtEdit"))
+    if (!wnd->IsKindOf(RUNTIME_CLASS(CExtEdit)))
         return;
-    inner = q.GetEditBkColor(wnd);
+    inner = static_cast<CExtEdit*>(wnd)->GetBkColor();
     CWnd* up = wnd->GetSafeHwnd() != NULL ? wnd->GetParent() : NULL;
     if (up != NULL && up->IsKindOf(RUNTIME_CLASS(CExtResizableDialog)))
         parent = static_cast<CExtResizableDialog*>(up)->m_clrBackground;
@@ -749,7 +750,7 @@ namespace
 
 bool IsComboBoxBase(CObject* source)
 {
-    return IsKindOfClassNamed(source, "CExtComboBoxBase");
+    return source != NULL && source->IsKindOf(RUNTIME_CLASS(CExtComboBoxBase));
 }
 
 // The control's own background, else the window or face colour by state.
@@ -757,7 +758,7 @@ COLORREF ComboBackground(CExtPaintManager& pm, const CExtPaintManager::ComboFram
 {
     COLORREF own = COLORREF(-1);
     if (IsComboBoxBase(rec.source))
-        own = ExtPaintSubjectQueries().GetComboBkColor(WindowOf(rec.source));
+        own = static_cast<CExtComboBoxBase*>(rec.source)->GetBkColor();
     if (own != COLORREF(-1))
         return own;
     return pm.GetColor(rec.enabled ? COLOR_WINDOW : COLOR_BTNFACE, rec.source, rec.param);

@@ -73,10 +73,6 @@ public:
     // The button's class declines ribbon drawing.
     virtual bool DoesBarButtonDeclineRibbon(CObject* button) { return (void)button, false; }
 
-    // Edit and combo boxes: the control's own background colour, -1 none.
-    virtual COLORREF GetEditBkColor(CWnd* edit) { return (void)edit, COLORREF(-1); }
-    virtual COLORREF GetComboBkColor(CWnd* combo) { return (void)combo, COLORREF(-1); }
-
     // Status bar: the themed bar's status-bar side (its pane count, rectangles, pane info).
     virtual CStatusBar* GetStatusBarPanes(CExtStatusControlBar* bar) { return (void)bar, nullptr; }
     // 1 a message pane, 2 an indicator pane (also for an index out of range).

@@ -2,6 +2,7 @@
 // and the live look), XP grip lines at 8 bits, a floating tool bar's caption
 // cut to its text rectangle, the floating frame's rings, and the style-bit
 // and pane borders, on real docked and floating bars.
+#include "ExtEdit.h"
 #include "PaintTestHarness.h"
 
 #include <afxext.h>
@@ -209,7 +210,7 @@ TEST_F(BarFrames, ControlFramesRingsByStateAndLook)
 {
     ReadyTheme<CExtPaintManagerXP> xp;
     ReadyTheme<CExtPaintManagerOffice2007_R2_LunaBlue> live;
-    NamedWnd edit("CExtEdit");
+    CExtEdit edit;
     const COLORREF border = RGB(179, 199, 225), none = kPaper;
     struct Case
     {

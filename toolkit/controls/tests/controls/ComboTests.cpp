@@ -228,6 +228,33 @@ TEST_F(Combo, TheDropButtonSitsAtTheScrollBarSide)
     }
 }
 
+TEST_F(Combo, TheThemedFrameTakesTheCombosOwnBackground)
+{
+    Create(CBS_DROPDOWNLIST);
+    CRect client;
+    m_combo.GetClientRect(&client);
+    ReadyTheme<CExtPaintManager> base;
+    ReadyTheme<CExtPaintManagerXP> xp;
+    for (CExtPaintManager* pm : {static_cast<CExtPaintManager*>(&base), static_cast<CExtPaintManager*>(&xp)})
+    {
+        auto countOwn = [&]
+        {
+            CExtPaintManager::ComboFramePaintRec rec(&m_combo, client, false, false, true, false);
+            PaintDib dib(client.Width(), client.Height());
+            pm->PaintComboFrame(dib.dc(), rec);
+            int n = 0;
+            for (int y = 0; y < client.Height(); ++y)
+                for (int x = 0; x < client.Width(); ++x)
+                    n += dib.Px(x, y) == RGB(10, 200, 30);
+            return n;
+        };
+        m_combo.SetBkColor(COLORREF(-1));
+        EXPECT_EQ(0, countOwn());
+        m_combo.SetBkColor(RGB(10, 200, 30));
+        EXPECT_GT(countOwn(), 0);
+    }
+}
+
 TEST_F(Combo, ADisabledDropDownComboKeepsAnEnabledReadOnlyEdit)
 {
     Create(CBS_DROPDOWN);

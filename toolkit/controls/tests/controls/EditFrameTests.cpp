@@ -81,4 +81,18 @@ TEST_F(EditFrame, OneFrameRunsAroundTheEditAndItsRightAlignedUpDown)
     spin.ModifyStyle(UDS_AUTOBUDDY, 0);
     EXPECT_EQ(NULL, ExtEditBuddyUpDown(m_edit.m_hWnd));
 }
+
+TEST_F(EditFrame, TheFramesInnerRingTakesTheEditsOwnBackground)
+{
+    ReadyTheme<CExtPaintManagerXP> pm;
+    CExtPaintManager::ControlFramePaintRec rec(&m_edit, CRect(0, 0, 100, 22), false, true, false, false);
+    PaintDib plain(100, 22);
+    pm.PaintControlFrame(plain.dc(), rec);
+    ASSERT_NE(RGB(10, 200, 30), plain.Px(1, 11));
+    m_edit.SetBkColor(RGB(10, 200, 30));
+    PaintDib own(100, 22);
+    pm.PaintControlFrame(own.dc(), rec);
+    EXPECT_EQ(RGB(10, 200, 30), own.Px(1, 11));
+    EXPECT_EQ(RGB(10, 200, 30), own.Px(50, 1));
+}
 } // namespace
