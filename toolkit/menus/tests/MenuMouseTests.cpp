@@ -4,8 +4,6 @@
 #include "MenuInput.h"
 #include "MenuTrackFixture.h"
 
-#include <thread>
-
 namespace
 {
 
@@ -335,9 +333,7 @@ TEST_F(MenuMouseTest, TheProgramsThemeGivesTheScrollButtonsAHeightTheMouseCanUse
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
-// Under Wine the nested resize loop never sees the input sent from the
-// helper thread, so this waits forever; kept to be run by hand.
-TEST_F(MenuMouseTest, DISABLED_APressOnTheResizeBarResizesTheMenuUntilAReleaseOrAKey)
+TEST_F(MenuMouseTest, APressOnTheResizeBarResizesTheMenuUntilAReleaseOrAKey)
 {
     InstalledTheme theme(new ResizeBarTheme);
     struct Case
@@ -351,9 +347,15 @@ TEST_F(MenuMouseTest, DISABLED_APressOnTheResizeBarResizesTheMenuUntilAReleaseOr
     };
     const Case cases[] = {
         {"both ways, released", 0, {40, 30}, {0, 0}, MOUSEEVENTF_LEFTUP, {40, 30}},
-        {"height only, Escape", CExtPopupMenuWnd::kTrackResizeHeightOnly, {40, 30}, {0, 0}, 0, {0, 30}},
+        {"height only, released",
+         CExtPopupMenuWnd::kTrackResizeHeightOnly,
+         {40, 30},
+         {0, 0},
+         MOUSEEVENTF_LEFTUP,
+         {0, 30}},
         {"shrunk to the minimum", 0, {-400, -400}, {0, 0}, MOUSEEVENTF_LEFTUP, {-1, -1}},
         {"held at the maximum", 0, {60, 60}, {1, 1}, MOUSEEVENTF_RIGHTUP, {-2, -2}},
+        {"Escape", 0, {40, 30}, {0, 0}, 0, {0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -373,40 +375,57 @@ TEST_F(MenuMouseTest, DISABLED_APressOnTheResizeBarResizesTheMenuUntilAReleaseOr
         ASSERT_EQ(c.flags != 0 ? HTBOTTOM : HTBOTTOMRIGHT,
                   ::SendMessage(menu->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)));
         MoveTo(grip);
-        // The press starts a modal loop on this thread: move and end it from another.
-        bool wasResizing = false;
-        std::thread hand(
-            [&]
+        // The press starts a modal loop on this thread: a thread timer, pumped
+        // by that loop, moves the mouse and then ends the resizing.
+        static const Case* current;
+        static CPoint start;
+        static bool wasResizing;
+        static CExtPopupMenuWnd* resized;
+        static int step;
+        current = &c;
+        start = grip;
+        wasResizing = false;
+        resized = menu;
+        step = 0;
+        const TIMERPROC hand = [](HWND, UINT, UINT_PTR id, DWORD)
+        {
+            INPUT i = {};
+            i.type = INPUT_MOUSE;
+            if (step++ == 0)
             {
-                ::Sleep(300);
-                wasResizing = menu->IsResizing();
-                ::SetCursorPos(grip.x + c.move.cx, grip.y + c.move.cy);
-                INPUT i = {};
-                i.type = INPUT_MOUSE;
+                wasResizing = resized->IsResizing();
+                ::SetCursorPos(start.x + current->move.cx, start.y + current->move.cy);
                 i.mi.dwFlags = MOUSEEVENTF_MOVE;
                 ::SendInput(1, &i, sizeof(INPUT));
-                ::Sleep(300);
-                if (c.endWith != 0)
-                {
-                    i.mi.dwFlags = c.endWith;
-                    ::SendInput(1, &i, sizeof(INPUT));
-                }
-                else
-                {
-                    i.type = INPUT_KEYBOARD;
-                    i.ki.wVk = VK_ESCAPE;
-                    ::SendInput(1, &i, sizeof(INPUT));
-                    i.ki.dwFlags = KEYEVENTF_KEYUP;
-                    ::SendInput(1, &i, sizeof(INPUT));
-                }
-            });
+                return;
+            }
+            ::KillTimer(NULL, id);
+            if (current->endWith != 0)
+            {
+                i.mi.dwFlags = current->endWith;
+                ::SendInput(1, &i, sizeof(INPUT));
+                return;
+            }
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = VK_ESCAPE;
+            ::SendInput(1, &i, sizeof(INPUT));
+            i.ki.dwFlags = KEYEVENTF_KEYUP;
+            ::SendInput(1, &i, sizeof(INPUT));
+        };
+        ::SetTimer(NULL, 0, 150, hand);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
-        PumpUntil([&] { return !CExtPopupMenuWnd::IsLiveMenu(menu) || !menu->IsResizing(); });
-        hand.join();
+        PumpUntil([&] { return step >= 2 && (!CExtPopupMenuWnd::IsLiveMenu(menu) || !menu->IsResizing()); });
         PumpFor(50);
         if (c.endWith != MOUSEEVENTF_LEFTUP)
             SendMouse(MOUSEEVENTF_LEFTUP);
         EXPECT_TRUE(wasResizing);
+        if (c.endWith == 0)
+        {
+            // The menu's own keys see Escape first: it ends the loop by closing the menu.
+            EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+            EXPECT_EQ((HWND)NULL, ::GetCapture());
+            continue;
+        }
         ASSERT_TRUE(IsOpen(menu));
         EXPECT_FALSE(menu->IsResizing());
         EXPECT_NE(menu->m_hWnd, ::GetCapture());
