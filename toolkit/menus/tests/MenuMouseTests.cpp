@@ -12,24 +12,44 @@ bool IsOpen(CExtPopupMenuWnd* menu)
     return CExtPopupMenuWnd::IsLiveMenu(menu) && menu->GetSafeHwnd() != NULL && menu->IsWindowVisible();
 }
 
-// The base theme has no height for the scroll and expand buttons yet.
+// Installs a theme for one test and puts the previous one back.
+class InstalledTheme
+{
+public:
+    explicit InstalledTheme(CExtPaintManager* pm) : m_old(g_PaintManagerHolder.GetPaintManager()->GetRuntimeClass())
+    {
+        g_PaintManagerHolder.InstallPaintManager(pm);
+    }
+    ~InstalledTheme() { g_PaintManagerHolder.InstallPaintManagerByClass(m_old); }
+
+private:
+    CRuntimeClass* m_old;
+};
+
+// The program's own theme.
+CExtPaintManager* LunaBlue()
+{
+    return new CExtPaintManagerOffice2007_R2_LunaBlue;
+}
+
+// The installed themes draw no resize bar; this one gives resizable menus one.
+class ResizeBarTheme : public CExtPaintManagerOffice2007_R2_LunaBlue
+{
+public:
+    UINT GetMenuResizeBarMetrics(int& barHeight, int& gripperWidth, CExtPopupMenuWnd* menu, LPARAM) override
+    {
+        const bool resizable = menu != NULL && menu->IsResizable();
+        barHeight = resizable ? 10 : 0;
+        gripperWidth = resizable ? 14 : 0;
+        return 0;
+    }
+};
+
+// A theme whose scroll and expand buttons are 16 pixels high.
 class ButtonHeightTheme : public CExtPaintManager
 {
 public:
     int GetMenuCheckHeight() override { return 16; }
-};
-
-class InstalledButtonHeights
-{
-public:
-    InstalledButtonHeights() : m_old(g_PaintManagerHolder.GetPaintManager()->GetRuntimeClass())
-    {
-        g_PaintManagerHolder.InstallPaintManager(new ButtonHeightTheme);
-    }
-    ~InstalledButtonHeights() { g_PaintManagerHolder.InstallPaintManagerByClass(m_old); }
-
-private:
-    CRuntimeClass* m_old;
 };
 
 // Plays a menu bar whose button under `button` opened the menu.
@@ -177,10 +197,11 @@ TEST_F(MenuMouseTest, AReceiverThatHandlesTheMouseRecordsKeepsTheMenuFromActing)
 
 TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
 {
-    InstalledButtonHeights theme;
+    InstalledTheme theme(new ButtonHeightTheme);
     CExtPopupMenuWnd* menu = TallMenu();
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(menu->m_bScrolling);
+    ASSERT_GT(menu->m_rcScrollDown.bottom - menu->m_rcScrollDown.top, 0);
     // The base menu swallows the wheel without scrolling.
     MoveTo(ItemPoint(menu, 2));
     SendMouse(MOUSEEVENTF_WHEEL, (DWORD)-WHEEL_DELTA);
@@ -223,7 +244,7 @@ TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
 
 TEST_F(MenuMouseTest, RestingOnTheExpandButtonExpandsAPersonalisedMenu)
 {
-    InstalledButtonHeights theme;
+    InstalledTheme theme(LunaBlue());
     CExtPopupMenuWnd::g_bHideRarelyUsedItems = true;
     const bool afterDelay = CExtPopupMenuWnd::g_bExpandAfterDelay;
     for (UINT id = 1001; id <= 1002; ++id)
@@ -245,6 +266,7 @@ TEST_F(MenuMouseTest, RestingOnTheExpandButtonExpandsAPersonalisedMenu)
         menu->InsertItem(1002);
         ASSERT_NE(nullptr, TrackMenu(menu));
         ASSERT_TRUE(menu->m_bHasHiddenItems);
+        ASSERT_GT(menu->m_rcExpandButton.bottom - menu->m_rcExpandButton.top, 0);
         MoveTo(PartPoint(menu, menu->m_rcExpandButton));
         if (delay)
             EXPECT_TRUE(PumpUntil([&] { return menu->m_bExpanded; }));
@@ -290,4 +312,138 @@ TEST_F(MenuMouseTest, ASubmenuThatRefusesToOpenNeverLocksTheMouse)
     ASSERT_TRUE(PumpUntil([&] { return m_frame->Count(WM_COMMAND) > 0; }));
     EXPECT_EQ(1001u, LOWORD(m_frame->log.back().wParam));
     m_frame->react = nullptr;
+}
+
+TEST_F(MenuMouseTest, TheProgramsThemeGivesTheScrollButtonsAHeightTheMouseCanUse)
+{
+    InstalledTheme theme(LunaBlue());
+    CExtPopupMenuWnd* menu = TallMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(menu->m_bScrolling);
+    ASSERT_GT(menu->m_rcScrollDown.bottom - menu->m_rcScrollDown.top, 0);
+    MoveTo(PartPoint(menu, menu->m_rcScrollDown));
+    EXPECT_TRUE(PumpUntil([&] { return menu->m_nScrollOffset < 0; }));
+    ASSERT_GT(menu->m_rcScrollUp.bottom - menu->m_rcScrollUp.top, 0);
+    CRect window;
+    menu->GetWindowRect(&window);
+    MoveTo(window.CenterPoint());
+    const int scrolled = menu->m_nScrollOffset;
+    MoveTo(PartPoint(menu, menu->m_rcScrollUp));
+    EXPECT_TRUE(PumpUntil([&] { return menu->m_nScrollOffset > scrolled; }));
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(MenuMouseTest, APressOnTheResizeBarResizesTheMenuUntilAReleaseOrAKey)
+{
+    InstalledTheme theme(new ResizeBarTheme);
+    struct Case
+    {
+        const char* name;
+        UINT flags;
+        SIZE move;
+        SIZE maxSize;  // {0, 0}: no limit
+        DWORD endWith; // a mouse event, or 0 for Escape
+        SIZE grown;    // change of the window size; -1: the minimum size, -2: the maximum
+    };
+    const Case cases[] = {
+        {"both ways, released", 0, {40, 30}, {0, 0}, MOUSEEVENTF_LEFTUP, {40, 30}},
+        {"height only, released",
+         CExtPopupMenuWnd::kTrackResizeHeightOnly,
+         {40, 30},
+         {0, 0},
+         MOUSEEVENTF_LEFTUP,
+         {0, 30}},
+        {"shrunk to the minimum", 0, {-400, -400}, {0, 0}, MOUSEEVENTF_LEFTUP, {-1, -1}},
+        {"held at the maximum", 0, {60, 60}, {1, 1}, MOUSEEVENTF_RIGHTUP, {-2, -2}},
+        {"Escape", 0, {40, 30}, {0, 0}, 0, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CExtPopupMenuWnd* menu = MakeMenu();
+        ASSERT_NE(nullptr, TrackMenu(menu, 300, 300, CExtPopupMenuWnd::kTrackResizable | c.flags));
+        CRect before;
+        menu->GetWindowRect(&before);
+        const SIZE minSize = {before.Width() / 2, before.Height() / 2};
+        const SIZE maxSize = {before.Width() + 20, before.Height() + 20};
+        menu->SetMinResizeSize(minSize);
+        if (c.maxSize.cx != 0)
+            menu->SetMaxResizeSize(maxSize);
+        RECT border;
+        g_PaintManagerHolder->GetMenuBorderMetrics(border, menu);
+        const CPoint grip(before.right - border.right - 3, before.bottom - border.bottom - 3);
+        ASSERT_EQ(c.flags != 0 ? HTBOTTOM : HTBOTTOMRIGHT,
+                  ::SendMessage(menu->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)));
+        MoveTo(grip);
+        // The press starts a modal loop on this thread: a thread timer, pumped
+        // by that loop, moves the mouse and then ends the resizing.
+        static const Case* current;
+        static CPoint start;
+        static bool wasResizing;
+        static CExtPopupMenuWnd* resized;
+        static int step;
+        current = &c;
+        start = grip;
+        wasResizing = false;
+        resized = menu;
+        step = 0;
+        const TIMERPROC hand = [](HWND, UINT, UINT_PTR id, DWORD)
+        {
+            INPUT i = {};
+            i.type = INPUT_MOUSE;
+            if (step++ == 0)
+            {
+                wasResizing = resized->IsResizing();
+                ::SetCursorPos(start.x + current->move.cx, start.y + current->move.cy);
+                i.mi.dwFlags = MOUSEEVENTF_MOVE;
+                ::SendInput(1, &i, sizeof(INPUT));
+                return;
+            }
+            ::KillTimer(NULL, id);
+            if (current->endWith != 0)
+            {
+                i.mi.dwFlags = current->endWith;
+                ::SendInput(1, &i, sizeof(INPUT));
+                return;
+            }
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = VK_ESCAPE;
+            ::SendInput(1, &i, sizeof(INPUT));
+            i.ki.dwFlags = KEYEVENTF_KEYUP;
+            ::SendInput(1, &i, sizeof(INPUT));
+        };
+        ::SetTimer(NULL, 0, 150, hand);
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        PumpUntil([&] { return step >= 2 && (!CExtPopupMenuWnd::IsLiveMenu(menu) || !menu->IsResizing()); });
+        PumpFor(50);
+        if (c.endWith != MOUSEEVENTF_LEFTUP)
+            SendMouse(MOUSEEVENTF_LEFTUP);
+        EXPECT_TRUE(wasResizing);
+        if (c.endWith == 0)
+        {
+            // The menu's own keys see Escape first: it ends the loop by closing the menu.
+            EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+            EXPECT_EQ((HWND)NULL, ::GetCapture());
+            continue;
+        }
+        ASSERT_TRUE(IsOpen(menu));
+        EXPECT_FALSE(menu->IsResizing());
+        EXPECT_NE(menu->m_hWnd, ::GetCapture());
+        CRect after;
+        menu->GetWindowRect(&after);
+        EXPECT_EQ(before.TopLeft(), after.TopLeft());
+        const SIZE expected = c.grown.cx == -1   ? minSize
+                              : c.grown.cx == -2 ? maxSize
+                                                 : CSize(before.Width() + c.grown.cx, before.Height() + c.grown.cy);
+        EXPECT_EQ(CSize(expected), after.Size());
+        // Moves after the end no longer resize, and the press never reached the frame.
+        MoveTo(CPoint(grip.x + c.move.cx + 15, grip.y + c.move.cy + 15));
+        CRect later;
+        menu->GetWindowRect(&later);
+        EXPECT_EQ(after, later);
+        EXPECT_EQ(0, m_frame->Count(WM_LBUTTONDOWN));
+        EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+    }
 }
