@@ -153,23 +153,6 @@ CRect ExtBars::WindowRectIn(const CWnd* pChild, const CWnd* pWnd)
     return rc;
 }
 
-namespace
-{
-// The popup menus reach the bars' status prompts and help mode through
-// their bar-services interface; these answers are the bars' own.
-class CBarPopupServices : public CExtPopupBarServices
-{
-public:
-    void ShowCommandStatusText(CWnd* pWnd, UINT nCmdID) override
-    {
-        CExtControlBar::ShowCommandStatusText(pWnd, nCmdID);
-    }
-    bool IsContextHelpMode() override { return CExtControlBar::IsContextHelpMode(AfxGetMainWnd()); }
-    CWnd* GetDraggedBar() override { return CExtControlBar::GetDraggedBar(); }
-};
-CBarPopupServices g_barPopupServices;
-} // namespace
-
 ExtDockBarStyleMap_t::ExtDockBarStyleMap_t(DWORD dwMask)
 {
     InitHashTable(10);
@@ -181,7 +164,6 @@ ExtDockBarStyleMap_t::ExtDockBarStyleMap_t(DWORD dwMask)
 
 void CExtControlBar::BuildProcessData()
 {
-    CExtPopupBarServices::Install(&g_barPopupServices);
     g_mapDockBarIdToStyle.Construct();
     g_mapDockBarIdToAlignment.Construct((DWORD)CBRS_ALIGN_ANY);
     g_AllBars.Construct();
@@ -196,8 +178,6 @@ void CExtControlBar::BuildProcessData()
 
 void CExtControlBar::FreeProcessData()
 {
-    if (&CExtPopupBarServices::Get() == &g_barPopupServices)
-        CExtPopupBarServices::Install(NULL);
     g_DragStateCandidate.Destroy();
     g_DragStateApplied.Destroy();
     g_cursors = ExtControlBarCursors{NULL, NULL, NULL, NULL};

@@ -8,6 +8,7 @@
 #include "ExtCmdManager.h"
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
+#include "bars/ExtControlBar.h"
 #include "ResourceManager.h"
 #include "toolbars/ExtCustomizeCmdTreeNode.h"
 #include "toolbars/ExtCustomizeSite.h"
@@ -528,7 +529,7 @@ bool CExtPopupMenuWnd::TrackPopupMenu(UINT flags, int x, int y, LPCRECT exclude,
     if (pnResultCmdID != NULL)
         *pnResultCmdID = 0;
     CWnd* receiver = CWnd::FromHandlePermanent(m_hWndCmdReceiver);
-    if (receiver != NULL && CExtPopupBarServices::Get().IsContextHelpMode())
+    if (receiver != NULL && CExtControlBar::IsContextHelpMode(receiver))
         flags |= kTrackContextHelp;
     m_pCustomizeSite = CExtCustomizeSite::FindCustomizeSite(m_hWndCmdReceiver);
     if ((flags & kTrackForCustomize) != 0)

@@ -2,6 +2,7 @@
 
 #include "PopupMenuWnd.h"
 #include "PopupSeams.h"
+#include "bars/ExtControlBar.h"
 #include "PopupTipWnd.h"
 
 CExtExplicitGlobal<CExtPopupMenuSite> g_PopupMenuSiteSlot;
@@ -144,7 +145,7 @@ void CExtPopupMenuSite::CloseTopMenu()
             HWND owner = ::GetWindow(hWnd, GW_OWNER);
             if (owner == NULL)
                 owner = ::GetParent(hWnd);
-            CExtPopupBarServices::Get().ShowCommandStatusText(CWnd::FromHandle(owner), 0xE001);
+            CExtControlBar::ShowCommandStatusText(CWnd::FromHandle(owner), 0xE001);
             // The window may have gone with the status text: test the copy.
             if (::IsWindow(hWnd))
                 top->DestroyWindow();

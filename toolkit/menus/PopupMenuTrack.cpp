@@ -8,6 +8,7 @@
 #include "ExtCmdManager.h"
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
+#include "bars/ExtControlBar.h"
 #include "SoundPlayer.h"
 #include "toolbars/ExtCustomizeCmdTreeNode.h"
 #include "toolbars/ExtCustomizeSite.h"
@@ -187,7 +188,7 @@ void CExtPopupMenuWnd::SetCurrentItem(int nIndex, bool bOpen, bool bRepaint, boo
     if (selectable && !item.IsPopup() && !item.IsSeparator() && (item.m_nState3 & MENUITEMDATA::kOwnTexts) == 0 &&
         IsValidCmdID(item.m_nCmdID))
         prompt = StatusPromptFor(item.m_nCmdID);
-    CExtPopupBarServices::Get().ShowCommandStatusText(StatusOwner(self), prompt);
+    CExtControlBar::ShowCommandStatusText(StatusOwner(self), prompt);
     if (!::IsWindow(self) || !IsLiveMenu(this))
         return;
     if (bRepaint && IsWindowVisible())
@@ -312,7 +313,7 @@ void CExtPopupMenuWnd::ResetCurrentItem(bool bRepaint, bool bHideTips, bool bDel
             }
         }
     }
-    CExtPopupBarServices::Get().ShowCommandStatusText(StatusOwner(self), 0xE001);
+    CExtControlBar::ShowCommandStatusText(StatusOwner(self), 0xE001);
     if (self == NULL || !::IsWindow(self) || !IsLiveMenu(this))
         return;
     if (bRepaint && IsWindowVisible())
@@ -433,7 +434,7 @@ void CExtPopupMenuWnd::OnMenuTimer(UINT_PTR nIDEvent)
 bool CExtPopupMenuWnd::CloseMenuTree(bool bItemsOnly)
 {
     const HWND self = m_hWnd;
-    CExtPopupBarServices::Get().ShowCommandStatusText(StatusOwner(self), 0xE001);
+    CExtControlBar::ShowCommandStatusText(StatusOwner(self), 0xE001);
     if (!IsLiveMenu(this))
         return false;
     if (!IsCustomizeMode())

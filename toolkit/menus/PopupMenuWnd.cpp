@@ -2,6 +2,7 @@
 
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
+#include "bars/ExtControlBar.h"
 #include "PopupTipWnd.h"
 #include "paint/PaintManager.h"
 
@@ -303,7 +304,7 @@ BOOL CExtPopupMenuWnd::DestroyWindow()
             HWND owner = self != NULL ? ::GetWindow(self, GW_OWNER) : NULL;
             if (owner == NULL && self != NULL)
                 owner = ::GetParent(self);
-            CExtPopupBarServices::Get().ShowCommandStatusText(CWnd::FromHandle(owner), 0xE001);
+            CExtControlBar::ShowCommandStatusText(CWnd::FromHandle(owner), 0xE001);
             TellBarsMenuClosed();
             if (!IsLiveMenu(this) || (self != NULL && !::IsWindow(self)))
                 return TRUE;

@@ -2,21 +2,9 @@
 
 namespace
 {
-CExtPopupBarServices g_defaultBarServices;
-CExtPopupBarServices* g_pBarServices = NULL;
 CExtPopupToolbarTracking g_defaultTracking;
 CExtPopupToolbarTracking* g_pTracking = NULL;
 } // namespace
-
-CExtPopupBarServices& CExtPopupBarServices::Get()
-{
-    return g_pBarServices != NULL ? *g_pBarServices : g_defaultBarServices;
-}
-
-void CExtPopupBarServices::Install(CExtPopupBarServices* services)
-{
-    g_pBarServices = services;
-}
 
 CExtPopupToolbarTracking& CExtPopupToolbarTracking::Get()
 {

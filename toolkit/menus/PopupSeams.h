@@ -1,26 +1,10 @@
-// What the popups ask of classes that come later (control bars, tool bars
-// and the menu bar). Each question goes through one
-// narrow interface; while nothing is installed the defaults answer as a
-// program without those classes must: no status text, not in help mode, no
-// bar dragged, no tool bar tracking a menu.
+// What the popups ask of classes that come later (tool bars and the menu
+// bar). The questions go through one narrow interface; while nothing is
+// installed the defaults answer as a program without those classes must: no
+// tool bar tracking a menu.
 #pragma once
 
 #include <afxwin.h>
-
-// Bar services (the control bar's status text, help mode and dragged bar).
-class CExtPopupBarServices
-{
-public:
-    virtual ~CExtPopupBarServices() {}
-    virtual void ShowCommandStatusText(CWnd* wnd, UINT nCmdID) { (void)wnd, (void)nCmdID; }
-    virtual bool IsContextHelpMode() { return false; }
-    virtual CWnd* GetDraggedBar() { return NULL; }
-
-    // The installed services, or the defaults.
-    static CExtPopupBarServices& Get();
-    // Installs services (null: the defaults again); the caller keeps ownership.
-    static void Install(CExtPopupBarServices* services);
-};
 
 // Tool-bar and menu-bar tracking state.
 class CExtPopupToolbarTracking

@@ -3,6 +3,7 @@
 #include "PopupMenuSite.h"
 #include "PopupMenuWnd.h"
 #include "PopupSeams.h"
+#include "bars/ExtControlBar.h"
 #include "ToolkitArt.h"
 #include "paint/PaintManager.h"
 #include "scroll/ExtScrollBar.h"
@@ -444,7 +445,7 @@ bool CExtPopupMenuTipWnd::ShouldHideOnInput() const
         return true;
     if ((::GetAsyncKeyState(VK_MENU) & 0x8000) != 0)
         return true;
-    if (CExtPopupBarServices::Get().GetDraggedBar() != NULL)
+    if (CExtControlBar::GetDraggedBar() != NULL)
         return true;
     if (!g_PopupMenuSite.IsEmpty())
     {

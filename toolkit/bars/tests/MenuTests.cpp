@@ -117,6 +117,30 @@ TEST_F(MenuTest, ThePanelsMenuListsNamedBarsInTwoGroupsBetweenTheFramesNotificat
     delete pMenu;
 }
 
+TEST_F(MenuTest, PickingABarInThePanelsMenuHidesAndShowsIt)
+{
+    CExtControlBar* bars[] = {pTools, pPanel};
+    for (CExtControlBar* pBar : bars)
+    {
+        for (bool bVisibleAfter : {false, true})
+        {
+            CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+            ASSERT_TRUE(pMenu->CreatePopupMenu(f.pFrame->m_hWnd));
+            ASSERT_TRUE(CExtControlBar::FillPanelsMenu(f.pFrame, pMenu, 1, pTools, WM_RBUTTONUP));
+            int nItem = -1;
+            for (int i = 0; i < pMenu->GetItemCount(); i++)
+                if (pMenu->GetItemCmdID(i) == (UINT)pBar->GetDlgCtrlID())
+                    nItem = i;
+            ASSERT_GE(nItem, 0);
+            ASSERT_TRUE(pMenu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 200, 200));
+            pMenu->ExecuteItem(pMenu->GetItem(nItem));
+            PumpPending();
+            EXPECT_EQ(bVisibleAfter, pBar->IsVisible() != FALSE) << pBar->GetDlgCtrlID();
+            EXPECT_EQ(bVisibleAfter, (pBar->GetStyle() & WS_VISIBLE) != 0) << pBar->GetDlgCtrlID();
+        }
+    }
+}
+
 TEST_F(MenuTest, RightClicksOnBarsDockBarsAndFloatingCaptionsRaiseTheirEvents)
 {
     // The frame takes the pre-notification: the menus stay empty and are not shown.

@@ -46,6 +46,7 @@ class ReceiverFrame : public CFrameWnd
 {
 public:
     std::vector<Recorded> log;
+    std::vector<UINT> prompts; // status prompts by command id
     std::function<void(UINT, WPARAM, LPARAM)> react;
 
     int Count(UINT msg) const
@@ -63,6 +64,8 @@ protected:
             message == CExtPopupMenuWnd::g_nMsgPrepareMenu || message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel ||
             message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed || message == CExtPopupMenuWnd::g_nMsgPopupDrawItem ||
             message == WM_COMMAND || message == CExtPopupMenuWnd::g_nMsgCreateInplaceEdit;
+        if (message == WM_SETMESSAGESTRING && lParam == 0)
+            prompts.push_back((UINT)wParam);
         if (message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)
             log.push_back({message, wParam, lParam, 0, !AnyMenuWindow()});
         if ((message == CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent ||
@@ -121,14 +124,6 @@ BEGIN_MESSAGE_MAP(ReceiverFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(1009, OnUpdateDisable)
 END_MESSAGE_MAP()
 
-// Counts the status prompts the bar services are asked to show.
-class PromptRecorder : public CExtPopupBarServices
-{
-public:
-    std::vector<UINT> prompts;
-    void ShowCommandStatusText(CWnd*, UINT nCmdID) override { prompts.push_back(nCmdID); }
-};
-
 // Every test gets a receiver bound to a profile with commands 1001..1009
 // ("Command N", accelerator "Ctrl+N" for 1001), and no animation or fade.
 class MenuTrackTest : public testing::Test
@@ -151,13 +146,11 @@ protected:
             if (id == 1001)
                 cmd->m_sAccelText = _T("Ctrl+N");
         }
-        CExtPopupBarServices::Install(&m_prompts);
     }
     void TearDown() override
     {
         CExtPopupMenuWnd::CancelMenuTracking();
         PaintTestPump();
-        CExtPopupBarServices::Install(NULL);
         if (::IsWindow(m_hFrame()))
             m_frame->DestroyWindow();
         g_CmdManagerHolder->RemoveProfile(kProfile, true);
@@ -194,7 +187,6 @@ protected:
 
     PopupOptionsScope m_options;
     ReceiverFrame* m_frame = NULL;
-    PromptRecorder m_prompts;
     INT_PTR m_menusBefore = 0;
 };
 

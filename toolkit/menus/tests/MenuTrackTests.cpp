@@ -461,7 +461,7 @@ TEST_F(MenuTrackTest, AChosenCommandArrivesAfterTheMenusAreGone)
     ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300, NULL, NULL, NULL, &result));
     EXPECT_EQ(0u, result);
     menu->SetCurrentItem(2, false);
-    EXPECT_EQ(1002u, m_prompts.prompts.back());
+    EXPECT_EQ(1002u, m_frame->prompts.back());
     menu->ExecuteItem(menu->GetItem(2));
     EXPECT_EQ(1002u, result);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
@@ -474,7 +474,7 @@ TEST_F(MenuTrackTest, AChosenCommandArrivesAfterTheMenusAreGone)
     EXPECT_EQ(1002u, LOWORD(command->wParam));
     EXPECT_TRUE(command->menusGone);
     EXPECT_GE(m_frame->Count(CExtPopupMenuWnd::g_nMsgNotifyMenuClosed), 1);
-    EXPECT_EQ(0xE001u, m_prompts.prompts.back());
+    EXPECT_EQ(0xE001u, m_frame->prompts.back());
 
     // The result-only flag writes the command and posts nothing.
     m_frame->log.clear();
@@ -504,10 +504,10 @@ TEST_F(MenuTrackTest, SystemCommandsShowTheirStandardPrompts)
     } cases[] = {{0, 0xEF06}, {2, 0xE001}};
     for (const Case& c : cases)
     {
-        m_prompts.prompts.clear();
+        m_frame->prompts.clear();
         menu->SetCurrentItem(c.index, false);
-        ASSERT_FALSE(m_prompts.prompts.empty());
-        EXPECT_EQ(c.prompt, m_prompts.prompts.back()) << c.index;
+        ASSERT_FALSE(m_frame->prompts.empty());
+        EXPECT_EQ(c.prompt, m_frame->prompts.back()) << c.index;
     }
     CExtPopupMenuWnd::CancelMenuTracking();
 }

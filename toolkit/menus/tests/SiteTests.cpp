@@ -1,40 +1,48 @@
 // The popup-menu site and the tracking statics: the top menu and its hooks,
 // closing (also from inside a notification), fading menus, hover rules and
 // the pending-message pump; the closing fade-out of a menu chain.
+#include <afxpriv.h>
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "MenusTestUtil.h"
 #include "PopupMenuSite.h"
-#include "PopupSeams.h"
 #include "PopupTipWnd.h"
 
 namespace
 {
 
-CExtPopupMenuWnd* NewMenuWithWindow(int x = 100, int y = 100, bool visible = true)
+CExtPopupMenuWnd* NewMenuWithWindow(int x = 100, int y = 100, bool visible = true, HWND owner = NULL)
 {
     CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
     menu->CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, AfxRegisterWndClass(0), _T("menu"),
-                   WS_POPUP | (visible ? WS_VISIBLE : 0), x, y, 80, 60, NULL, NULL);
+                   WS_POPUP | (visible ? WS_VISIBLE : 0), x, y, 80, 60, owner, NULL);
     return menu;
 }
 
-// Bar services whose status-text call runs the given action (a receiver
+// An owner frame whose idle status prompt runs the given action (a receiver
 // that reacts to the closing notification).
-class ReactingServices : public CExtPopupBarServices
+class ReactingFrame : public CFrameWnd
 {
 public:
     std::function<void()> action;
     int calls = 0;
-    void ShowCommandStatusText(CWnd*, UINT nCmdID) override
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        ++calls;
-        EXPECT_EQ(0xE001u, nCmdID);
-        if (action)
-            action();
+        if (message == WM_SETMESSAGESTRING && lParam == 0)
+        {
+            ++calls;
+            EXPECT_EQ(0xE001u, (UINT)wParam);
+            if (action)
+                action();
+            return 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
     }
 };
 
@@ -97,8 +105,8 @@ TEST(PopupMenuSite, ANewTopMenuClosesTheOpenTree)
 
 TEST(PopupMenuSite, AReceiverClosingTheTreeInsideTheNotificationLosesNothing)
 {
-    ReactingServices services;
-    CExtPopupBarServices::Install(&services);
+    ReactingFrame* owner = new ReactingFrame;
+    ASSERT_TRUE(owner->Create(NULL, _T("owner"), WS_OVERLAPPEDWINDOW, CRect(50, 50, 300, 250)));
     struct Case
     {
         const char* what;
@@ -106,11 +114,11 @@ TEST(PopupMenuSite, AReceiverClosingTheTreeInsideTheNotificationLosesNothing)
     } cases[] = {{"closes again", 0}, {"destroys the menu window", 1}, {"cancels tracking", 2}};
     for (const Case& c : cases)
     {
-        CExtPopupMenuWnd* menu = NewMenuWithWindow();
+        CExtPopupMenuWnd* menu = NewMenuWithWindow(100, 100, true, owner->m_hWnd);
         const HWND hWnd = menu->m_hWnd;
         g_PopupMenuSite.SetTopMenu(menu);
-        services.calls = 0;
-        services.action = [&]()
+        owner->calls = 0;
+        owner->action = [&]()
         {
             if (c.reaction == 0)
                 g_PopupMenuSite.CloseTopMenu();
@@ -120,13 +128,13 @@ TEST(PopupMenuSite, AReceiverClosingTheTreeInsideTheNotificationLosesNothing)
                 EXPECT_TRUE(CExtPopupMenuWnd::CancelMenuTracking());
         };
         g_PopupMenuSite.CloseTopMenu();
-        EXPECT_EQ(1, services.calls) << c.what;
+        EXPECT_EQ(1, owner->calls) << c.what;
         EXPECT_TRUE(g_PopupMenuSite.IsEmpty()) << c.what;
         EXPECT_FALSE(g_PopupMenuSite.IsClosing()) << c.what;
         EXPECT_FALSE(::IsWindow(hWnd)) << c.what;
         EXPECT_FALSE(CExtPopupMenuWnd::IsLiveMenu(menu)) << c.what;
     }
-    CExtPopupBarServices::Install(NULL);
+    owner->DestroyWindow();
 }
 
 TEST(PopupMenuSite, AFadingTopMenuSurvivesTheCloseAndExitDestroysItAtOnce)
