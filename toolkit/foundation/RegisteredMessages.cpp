@@ -7,6 +7,7 @@
 #include "menus/PopupMenuWnd.h"
 #include "paint/PaintManager.h"
 #include "toolbars/ExtCustomizeSite.h"
+#include "toolbars/ExtMenuControlBar.h"
 #include "toolbars/ExtToolControlBar.h"
 
 const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageCount] = {
@@ -54,7 +55,7 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtDateTimeWnd::g_nMsgChangingNotification"), NULL},
     {_T("CExtDurationWnd::g_nMsgChangingNotification"), NULL},
     {_T("CExtColorCtrl::g_nMsgColorChanged"), NULL},
-    {_T("CExtMenuControlBar::g_nMsgPrepareSystemMenu"), NULL},
+    {_T("CExtMenuControlBar::g_nMsgPrepareSystemMenu"), &CExtMenuControlBar::g_nMsgPrepareSystemMenu},
     {_T("CExtPageNavigatorWnd::g_nMsgSelectionNotification"), NULL},
     {_T("CExtToolControlBar::g_nMsgContinueTrackMenu"), &CExtToolControlBar::g_nMsgContinueTrackMenu},
     {_T("CExtToolControlBar::g_nMsgTrackButtonMenu"), &CExtToolControlBar::g_nMsgTrackButtonMenu},
