@@ -43,7 +43,7 @@ END_MESSAGE_MAP()
 CExtMenuControlBar::CExtMenuControlBar()
     : CExtHookSink(true), m_nMdiCmdId(0), m_hWndHooked(NULL), m_nTrackingFlags(0), m_nTrackingIndex(-1),
       m_nPressedIndex(-1), m_pMenuInfo(NULL), m_nOptionsA(0xCC), m_nOptionsB(kOptBChildSysMenu | kOptBDocButtonClose),
-      m_hWndMdiClient(NULL)
+      m_hWndMdiClient(NULL), m_bKeyTaken(false)
 {
 }
 

@@ -116,6 +116,7 @@ public:
     CExtCustomizeSite::MENU_INFO* m_pMenuInfo;
     BYTE m_nOptionsA, m_nOptionsB;
     HWND m_hWndMdiClient;
+    bool m_bKeyTaken; // the last key-down was handled: its character is dropped
 
 protected:
     bool HandleFrameMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);

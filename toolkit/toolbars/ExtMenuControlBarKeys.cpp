@@ -229,10 +229,23 @@ bool CExtMenuControlBar::FilterFrameMessage(MSG* pMsg)
         GetBarCustomizeSite() != NULL)
         return true;
     const bool preview = !IsDialogMode() && !customize && IsDockSiteInPrintPreview();
+    if (message == WM_CHAR || message == WM_SYSCHAR || message == WM_DEADCHAR || message == WM_SYSDEADCHAR)
+    {
+        // The hook sees keys after the loop translated them: the character of
+        // a key the bar took must not reach the frame (as SC_KEYMENU).
+        const bool eat = m_bKeyTaken;
+        m_bKeyTaken = false;
+        return eat;
+    }
     if (message == WM_COMMAND && HIWORD(pMsg->wParam) == 0)
         g_bAltReleaseSuppressed = (::GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
     else if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP)
-        return FilterKey(pMsg, preview, IsComboDroppedDown());
+    {
+        const bool taken = FilterKey(pMsg, preview, IsComboDroppedDown());
+        if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+            m_bKeyTaken = taken;
+        return taken;
+    }
     else if (message == WM_CONTEXTMENU)
         return g_bMenuTracking || IsTrackingMode() || customize;
     if (message >= WM_LBUTTONDOWN && message <= 0x20D && IsTrackingMode() && !customize)

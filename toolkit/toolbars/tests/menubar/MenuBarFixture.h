@@ -13,6 +13,7 @@
 #include "../../../../platform/win/tests/test_util.h"
 #include "ExtCmdManager.h"
 #include "ExtMenuControlBar.h"
+#include "PopupMenuSite.h"
 #include "PopupMenuWnd.h"
 #include "ToolkitLifetime.h"
 #include "menubar_ids.h"
@@ -22,6 +23,7 @@ class CMenuTestFrame : public CFrameWnd
 public:
     std::vector<UINT> m_commands;
     std::vector<UINT> m_sysCommands;
+    int m_nPrepared = 0; // system menus announced to the frame
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
         const UINT id = LOWORD(wParam);
@@ -36,6 +38,8 @@ public:
     {
         if (message == WM_SYSCOMMAND)
             m_sysCommands.push_back(UINT(wParam & 0xFFF0));
+        if (message == CExtMenuControlBar::g_nMsgPrepareSystemMenu && message != 0)
+            m_nPrepared++;
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
 
@@ -101,7 +105,8 @@ struct MenuBarFrame
         g_CmdManagerHolder->SetupProfile(kMenuProfile, pFrame->m_hWnd);
         g_CmdManagerHolder->LoadCommandsFromMenuResource(kMenuProfile, menuId);
         ASSERT_TRUE(CExtControlBar::FrameEnableDocking(pFrame));
-        pBar = new CExtMenuControlBar;
+        if (pBar == nullptr)
+            pBar = new CExtMenuControlBar;
         pBar->m_bAutoDelete = TRUE;
         ASSERT_TRUE(pBar->Create(NULL, pFrame, 23366, 0x50002800));
         pBar->EnableDocking(CBRS_ALIGN_TOP);
@@ -125,6 +130,8 @@ struct MenuBarFrame
     }
     void Focus()
     {
+        // A pointer left over a button would move an open menu there.
+        ::SetCursorPos(1000, 900);
         ::SetForegroundWindow(pFrame->m_hWnd);
         ::SetActiveWindow(pFrame->m_hWnd);
         ::SetFocus(pFrame->m_hWnd);
@@ -143,6 +150,18 @@ struct MenuBarFrame
         g_CmdManagerHolder->RemoveProfile(kMenuProfile, true);
         CExtMenuControlBar::g_bAltReleaseSuppressed = false;
         CExtMenuControlBar::g_bKeypadCodePending = false;
+    }
+    // The open top-level popup menu, or null.
+    static CExtPopupMenuWnd* TopMenu()
+    {
+        return CExtPopupMenuWnd::IsMenuTracking() ? g_PopupMenuSite.GetTopMenu() : nullptr;
+    }
+    // The screen rectangle of a button.
+    CRect ScreenRect(int i) const
+    {
+        CRect rc = pBar->GetButtonPtr(i)->Rect();
+        pBar->ClientToScreen(&rc);
+        return rc;
     }
     bool Pressed(int i) const { return (pBar->GetButtonStyle(i) & CExtBarButton::kStylePressed) != 0; }
 };
