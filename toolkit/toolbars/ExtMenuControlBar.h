@@ -102,6 +102,12 @@ public:
     const CString& GetWindowListMenuName() const { return m_strWindowListName; }
     // The menu bar that is in keyboard tracking mode, or null.
     static CExtMenuControlBar* FindKeyboardTrackingBar();
+    // What the popup menus ask of the menu bars: a menu bar tracks its menus
+    // (its tracking mode, or the open drop-down is one of its buttons');
+    // stopping every menu bar's tracking; leaving every keyboard mode.
+    static bool IsMenuBarTracking();
+    static void StopAllTracking();
+    static void LeaveAllKeyboardModes();
     // The window whose enabled state gates the bar's requests.
     HWND GetTargetWindow() const;
     // Whether wnd is one of the windows the bar treats as its frame.

@@ -73,6 +73,27 @@ CExtMenuControlBar* CExtMenuControlBar::FindKeyboardTrackingBar()
     return NULL;
 }
 
+bool CExtMenuControlBar::IsMenuBarTracking()
+{
+    CExtBarButton* tracked = CExtBarButton::g_pTrackingMenuButton;
+    if (g_bMenuTracking && tracked != NULL && tracked->GetBar() != NULL && tracked->GetBar()->IsMenuBarLike())
+        return true;
+    return FindKeyboardTrackingBar() != NULL;
+}
+
+void CExtMenuControlBar::StopAllTracking()
+{
+    while (CExtMenuControlBar* bar = FindKeyboardTrackingBar())
+        bar->ExitTrackingMode(true);
+    CancelAllTracking();
+}
+
+void CExtMenuControlBar::LeaveAllKeyboardModes()
+{
+    while (CExtMenuControlBar* bar = FindKeyboardTrackingBar())
+        bar->ExitTrackingMode(true);
+}
+
 void CExtMenuControlBar::SetTrackingMode(bool on)
 {
     m_nTrackingFlags = BYTE(on ? m_nTrackingFlags | 1 : m_nTrackingFlags & ~1);
