@@ -18,7 +18,7 @@ Tables (rows of columns separated by "|", "#" starts a comment line):
 
   toolkit/res/strings.tbl
     id | English | German | French | Spanish | Italian
-      Every id needs all five texts, none empty.
+      Every id needs all five texts, none empty; \n is a line break.
 
   toolkit/res/arrays.tbl
     kind | index | values
@@ -454,7 +454,8 @@ def cursor_bytes(art, hot=(0, 0)):
 
 
 def rc_text(text):
-    return text.replace('\\', '\\\\').replace('"', '""')
+    # "\n" in a table text is the line break of a command string (status text, tooltip).
+    return text.replace('\\', '\\\\').replace('\\\\n', '\\n').replace('"', '""')
 
 
 def write(path, data, binary=False):

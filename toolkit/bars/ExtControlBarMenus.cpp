@@ -12,6 +12,7 @@
 #include "PopupMenuItems.h"
 #include "PopupMenuWnd.h"
 #include "ResourceManager.h"
+#include "ExtToolControlBar.h"
 
 using namespace ExtBars;
 
@@ -294,6 +295,109 @@ bool CExtDockBar::BuildAddRemoveButtonsMenu(CExtPopupMenuWnd* pMenu, CExtControl
     CExtCustomizeSite* pSite = CExtCustomizeSite::FindCustomizeSite(pBar->m_hWnd);
     if (pSite == NULL || !pSite->IsBarRegistered(pBar))
         return true;
-    // The submenu's content with a site comes with the customization site.
+    const HWND hWndReceiver = pSite->GetFrame() != NULL ? pSite->GetFrame()->GetSafeHwnd() : pBar->m_hWnd;
+    LPCTSTR profileName = g_CmdManagerHolder->GetProfileNameForWnd(pBar->m_hWnd);
+    if (profileName == NULL)
+        return true;
+    g_CmdManagerHolder->LoadCommandsFromMenuResource(profileName, 30188, true, true);
+    pSite->SetResetBar(pBar);
+    bool bUserDefined = false;
+    pSite->GetToolbarInfo(pBar, NULL, NULL, NULL, &bUserDefined);
+    CExtCmdItem* pItem = g_CmdManagerHolder->GetCommand(profileName, 30190);
+    const CString strTitle =
+        pItem != NULL && !pItem->m_sMenuText.IsEmpty() ? pItem->m_sMenuText : CString(_T("&Add/remove buttons"));
+    CExtPopupMenuWnd* pSub = new CExtPopupMenuWnd;
+    if (!pSub->CreatePopupMenu(hWndReceiver) || !pSub->InsertItem(30189, -1, NULL, (const CExtCmdIcon*)NULL))
+    {
+        delete pSub;
+        return true;
+    }
+    pSub->GetItem(0).m_nState1 |= CExtPopupMenuItemData::kForcedDisplayed;
+    if (!bUserDefined)
+        FillAddRemoveBars(pSub, pSite, pBar);
+    if (!pMenu->InsertPopup(pSub, -1, strTitle, CExtCmdIcon()))
+        delete pSub;
     return true;
+}
+
+namespace
+{
+// Picking "Reset Toolbar" in a bar's submenu names that bar to the site;
+// the command itself then reaches the frame.
+bool PickResetBar(CExtPopupMenuWnd*, CExtPopupMenuItemData* pItem)
+{
+    CExtControlBar* pBar = (CExtControlBar*)pItem->m_pCbItem;
+    CExtCustomizeSite* pSite = pBar != NULL ? CExtCustomizeSite::FindCustomizeSite(pBar->GetSafeHwnd()) : NULL;
+    if (pSite != NULL)
+        pSite->SetResetBar(pBar);
+    return false;
+}
+
+bool AppendResetItem(CExtPopupMenuWnd* pMenu, int nPos, CExtControlBar* pBar)
+{
+    if (!pMenu->InsertItem(30213, nPos, NULL, (const CExtCmdIcon*)NULL))
+        return false;
+    CExtPopupMenuItemData& item = pMenu->GetItem(nPos < 0 ? pMenu->GetItemCount() - 1 : nPos);
+    item.m_nState1 |= CExtPopupMenuItemData::kForcedDisplayed;
+    item.m_pCbItem = pBar;
+    item.m_pCbCommandHook = PickResetBar;
+    return true;
+}
+
+bool OffersButtons(CExtCustomizeSite* pSite, CExtToolControlBar* pBar)
+{
+    bool bUserDefined = false;
+    return pBar != NULL && pSite->IsBarRegistered(pBar) && pBar->HasCustomizableButtons() &&
+           pSite->GetToolbarInfo(pBar, NULL, NULL, NULL, &bUserDefined) && !bUserDefined;
+}
+} // namespace
+
+// One submenu per customizable tool bar of the bar's row (the bar alone
+// when it floats), each with its buttons and its own reset item.
+void CExtDockBar::FillAddRemoveBars(CExtPopupMenuWnd* pSub, CExtCustomizeSite* pSite, CExtControlBar* pBar)
+{
+    CArray<CExtToolControlBar*, CExtToolControlBar*> bars;
+    CDockBar* pDockBar = pBar->m_pDockBar;
+    if (pBar->IsFloating() || pDockBar == NULL)
+        bars.Add((CExtToolControlBar*)pBar);
+    else
+    {
+        INT_PTR at = 0;
+        for (INT_PTR i = 0; i < pDockBar->m_arrBars.GetSize(); i++)
+            if (pDockBar->m_arrBars[i] == pBar)
+                at = i;
+        while (at > 0 && pDockBar->m_arrBars[at - 1] != NULL)
+            at--;
+        for (INT_PTR i = at; i < pDockBar->m_arrBars.GetSize() && pDockBar->m_arrBars[i] != NULL; i++)
+            if (IsBarEntry(pDockBar->m_arrBars[i]))
+                if (CExtToolControlBar* p = DYNAMIC_DOWNCAST(CExtToolControlBar, (CObject*)pDockBar->m_arrBars[i]))
+                    bars.Add(p);
+    }
+    int nInserted = 0;
+    for (INT_PTR i = 0; i < bars.GetSize(); i++)
+    {
+        if (!OffersButtons(pSite, bars[i]))
+            continue;
+        CExtPopupMenuWnd* pBarMenu = new CExtPopupMenuWnd;
+        CString strName;
+        bars[i]->GetWindowText(strName);
+        if (!pBarMenu->CreatePopupMenu(pSub->m_hWndCmdReceiver))
+        {
+            delete pBarMenu;
+            continue;
+        }
+        bars[i]->FillChevronCustomizeMenu(pBarMenu);
+        pBarMenu->InsertItem(0, -1); // separator
+        AppendResetItem(pBarMenu, -1, bars[i]);
+        if (!pSub->InsertPopup(pBarMenu, nInserted, strName, CExtCmdIcon()))
+        {
+            delete pBarMenu;
+            continue;
+        }
+        nInserted++;
+    }
+    if (nInserted > 0)
+        pSub->InsertItem(0, nInserted); // separator
+    else
+        AppendResetItem(pSub, -1, pBar);
 }

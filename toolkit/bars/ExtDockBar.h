@@ -76,6 +76,8 @@ public:
     // Appends "Add or Remove Buttons" for a tool bar its customize site
     // knows; false when pBar is not a tool bar.
     static bool BuildAddRemoveButtonsMenu(CExtPopupMenuWnd* pMenu, CExtControlBar* pBar);
+    // The tool-bar submenus of "Add or Remove Buttons" (with a site).
+    static void FillAddRemoveBars(CExtPopupMenuWnd* pSub, CExtCustomizeSite* pSite, CExtControlBar* pBar);
     // The array position of the first docked bar, -1 when none.
     int GetFirstBarPos() const;
 

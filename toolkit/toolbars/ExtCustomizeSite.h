@@ -3,17 +3,23 @@
 // menu variants with their keyboard maps, command categories, customize
 // mode). Declared here in full, virtual operations in table order.
 //
-// Built so far: the lookup of a window's site and the mode queries
-// (ExtCustomizeSiteLookup.cpp), the menu-variant record MENU_INFO and the
-// keyboard maps (ExtCustomizeKeys.cpp), and the one-line accessors bars and
-// buttons call. Every other member has a "no site" body (false, NULL, 0,
-// nothing done) in ExtCustomizeSitePending.cpp until the site itself is
-// built; no site object can exist before then (its constructor is only
-// declared), so FindCustomizeSite answers NULL and callers act as outside
-// customize mode.
+// Bodies: the lookup of a window's site and the mode queries
+// (ExtCustomizeSiteLookup.cpp), MENU_INFO and the keyboard maps
+// (ExtCustomizeKeys.cpp), enabling, the frame hook, menu variants and
+// categories (ExtCustomizeSite.cpp), tool-bar registration, user tool bars
+// and accelerators (ExtCustomizeSiteBars.cpp), customize mode and command
+// drag and drop (ExtCustomizeSiteMode.cpp), the resizer
+// (ExtCustomizeSiteResizer.cpp) and the extension hooks' defaults
+// (ExtCustomizeSiteHooks.cpp).
+//
+// Hook order: the site appends itself to the frame's hook chain when
+// customization is enabled, after the menu bar that the frame made first;
+// the menu bar sees each message before the site and passes on what it
+// does not handle.
 #pragma once
 
 #include <afxwin.h>
+#include <afxole.h>
 #include <afxtempl.h>
 
 #include "foundation/ExplicitGlobal.h"
@@ -25,6 +31,7 @@
 class CExtBarButton;
 class CExtBarColorButton;
 class CExtCmdItem;
+class CExtCmdProfile;
 class CExtControlBar;
 class CExtDatePickerWnd;
 class CExtMenuControlBar;
@@ -207,7 +214,6 @@ public:
 
     // ---- construction -----------------------------------------------------
 
-    // Defined with the site's behaviour; until then no site can be made.
     CExtCustomizeSite();
 
     // ---- non-virtual operations ---------------------------------------------
@@ -389,6 +395,32 @@ public:
     HWND GetBridgeHwnd() override;
     CExtPaintManager* GetPaintManager() override;
 
+    // ---- the menu bar's side ----------------------------------------------------
+    // The menu bar's current variant (NULL: the default one serves) and its
+    // rebuild from the site's current tree; the menu bar's class answers
+    // these once it is linked in.
+    virtual MENU_INFO* GetMenuBarVariant();
+    virtual void UpdateMenuBarContent(bool redraw);
+    // The registered menu bar (a tool bar whose IsMenuBarLike is true), or NULL.
+    CExtToolControlBar* GetMenuBarBar() const { return m_pMenuBarBar; }
+
+    // The command clipboard format (0 until registered).
+    WORD GetCommandFormat() const;
+    // The last command drag ended on a target that refused the drop.
+    bool WasDropRefused() const;
+    // The payload of a command drag (two pointer-sized little-endian words),
+    // and its reader (empty without the site's format).
+    static HGLOBAL WriteDragData(const CCmdDragInfo& info);
+    CCmdDragInfo ReadDragData(COleDataObject* data);
+    // DoDragCommand with a given drop source (tests end the drag at once).
+    bool DoDragCommandWith(ICustomizeDropSource* source, DWORD_PTR initialNode, CExtCustomizeCmdTreeNode* node,
+                           const RECT* startRect, CCmdDropSource& dropSource);
+    // The frame's command profile, or NULL.
+    CExtCmdProfile* GetFrameProfile();
+    // The ids IsCmdCustomizable refuses: recent files, object verbs, system
+    // commands and the MDI window list.
+    static bool IsCustomizableId(UINT id);
+
 protected:
     BYTE m_nSiteOptions;      // 0x01 hook the frame, 0x02 bind the top-level parent to the profile
     DWORD m_dwCustomizeFlags; // flags given to EnableCustomization; 0 while not enabled
@@ -421,8 +453,47 @@ protected:
     HWND m_hWndTopLevelParent;
     CExtBitmap m_bmpImageSet;
     CExtBarButton* m_pResizingButton;
+    CExtToolControlBar* m_pMenuBarBar;
+    HWND m_hWndPopupCustomize;
+    HWND m_hWndPopupParked;
+    bool m_bDropRefused;
 
 private:
+    void Detach();
+    bool RegisterCommandFormat();
+    void FindTopLevelParent();
+    void RegisterFrameBars();
+    bool HookFrameWindows();
+    bool AnswerQuery(LRESULT& lResult, WPARAM wParam);
+    bool OnSiteMessage(LRESULT& lResult, UINT nMessage, WPARAM wParam);
+    bool OnFrameMessage(LRESULT& lResult, UINT nMessage, WPARAM wParam, LPARAM lParam);
+    bool OnFrameCommand(LRESULT& lResult, WPARAM wParam);
+    bool CanAddMenuInfo(LPCTSTR name, bool isDefault);
+    void AddMenuInfo(MENU_INFO* info, CRuntimeClass* frameClass, CRuntimeClass* viewClass, CRuntimeClass* docClass);
+    MENU_INFO* MenuInfoForChild(CFrameWnd* mainFrame, CFrameWnd* child);
+    void RefreshNewMenuCategory(CATEGORY_INFO* info);
+    int AddMenuCommands(LPCTSTR name, HMENU menu);
+    int MakeCategory(LPCTSTR name, const UINT* ids, int count, bool allowAll);
+    void AppendCommandNode(CExtCustomizeCmdTreeNode* root, CExtCmdItem* item, LPCTSTR text);
+    static CExtCustomizeCmdTreeNode* FindInitialNode(CExtCustomizeCmdTreeNode* root, UINT id);
+    void RedrawResetBar(CExtToolControlBar* toolBar);
+    CFrameWnd* GetUserBarFrame();
+    void DetachUserBarWindow(CFrameWnd* frame, CExtToolControlBar* bar, bool keepWindow);
+    static void RemoveFromList(BarList_t& list, CExtControlBar* bar);
+    void RemoveToolbarNodes(UINT id);
+    void ClearFrameAccelTables(CFrameWnd* frame);
+    void ApplyAccelTexts(MENU_INFO* variant);
+    void RunCustomizeLoop(HWND hWndForm, HWND hWndFrame);
+    void ForEachFrameBar(CFrameWnd* frame, bool enter);
+    void ForEachRegisteredBar(bool enter);
+    void BarCustomizeMode(CExtControlBar* bar, bool enter);
+    void ShowFlaggedBars(CFrameWnd* frame, BYTE flag, bool show);
+    void RefreshFrame(CFrameWnd* frame);
+    void ForgetOpen();
+    void ForgetParked();
+    void InvalidateVisibleBars();
+    CExtPopupMenuWnd* GetParkedPopup();
+
     CExtCustomizeSite(const CExtCustomizeSite&) = delete;
     CExtCustomizeSite& operator=(const CExtCustomizeSite&) = delete;
 };
@@ -580,4 +651,75 @@ struct CExtCustomizeSite::CATEGORY_INFO
 private:
     CATEGORY_INFO(const CATEGORY_INFO&) = delete;
     CATEGORY_INFO& operator=(const CATEGORY_INFO&) = delete;
+};
+
+// The drop source of a command drag: the site's cursors, the last effect
+// the drag loop showed and whether Escape cancelled it.
+class CExtCustomizeSite::CCmdDropSource : public COleDropSource
+{
+public:
+    CCmdDropSource(ICustomizeDropSource* source, CExtCustomizeSite* site);
+    ~CCmdDropSource() override;
+    BOOL OnBeginDrag(CWnd* wnd) override;
+    SCODE QueryContinueDrag(BOOL escape, DWORD keyState) override;
+    SCODE GiveFeedback(DROPEFFECT effect) override;
+
+    ICustomizeDropSource* m_pSource;
+    CExtCustomizeSite* m_pSite;
+    HCURSOR m_hCursorNoDrop, m_hCursorMove, m_hCursorCopy;
+    DROPEFFECT m_dwLastEffect;
+    DWORD m_nFlags; // 0x01: cancelled with Escape
+};
+
+// Relays the system's drop notifications of one window to its
+// ICustomizeDropTarget, with the payload read in the site's format.
+class CExtCustomizeSite::CCmdDropTarget : public COleDropTarget
+{
+public:
+    CCmdDropTarget(ICustomizeDropTarget* target, CExtCustomizeSite* site);
+    DROPEFFECT OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point) override;
+    DROPEFFECT OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point) override;
+    void OnDragLeave(CWnd* wnd) override;
+    BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint point) override;
+
+    ICustomizeDropTarget* m_pTarget;
+    CExtCustomizeSite* m_pSite;
+};
+
+// The hollow frame shown while the width of a text-field button is dragged
+// (ExtCustomizeSiteResizer.cpp).
+class CExtCustomizeSite::CResizerWnd : public CWnd
+{
+public:
+    explicit CResizerWnd(CExtCustomizeSite* site, bool horizontal = true);
+    ~CResizerWnd() override;
+    // Tracks rect (parent client coordinates) until the left button is
+    // released (true, rect updated) or something else ends it (false).
+    bool TrackResize(HWND hWndParent, RECT* rect, int side, int minimum, int maximum);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    enum Step
+    {
+        stepGoOn,
+        stepDone,
+        stepFailed,
+    };
+    Step TrackStep(const MSG& msg, int offset);
+    void Clamp();
+    void ShowAtRect(bool measure);
+    void RepaintParent();
+
+    CExtCustomizeSite* m_pSite;
+    HWND m_hWndParent;
+    int m_nThicknessH, m_nThicknessV;
+    COLORREF m_clrFill;
+    CRect m_rcTrack;
+    int m_nSide;
+    int m_nMin, m_nMax;
+    DWORD m_dwFlags; // 0x01 horizontal
+    HCURSOR m_hCursor;
+    HRGN m_hRgn;
 };

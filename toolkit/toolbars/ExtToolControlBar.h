@@ -116,6 +116,16 @@ public:
     int OnCustomizeDragOver(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD keyState) override;
     void OnCustomizeDragLeave() override;
     bool OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD effect) override;
+    // CExtCustomizeSite::ICustomizeDropSource
+    void OnCustomizeDragComplete(DWORD effect, bool cancelled, bool* keepActive) override;
+    // Customize mode: entering registers the bar's drop target and gives a
+    // docked bar with hidden buttons a row of its own; leaving does nothing.
+    virtual void OnCustomizeModeEnter();
+    virtual void OnCustomizeModeLeave() {}
+    // A press on a button in customize mode (or with Alt) selects it and
+    // drags its command; true when the press was taken.
+    virtual bool OnCustomizePress(int nIndex, CPoint point);
+
     int GetNextVisibleButton(int nFrom, bool bForward, bool bSkipDisabled) const;
     virtual bool OnDeliverButtonCmd(CExtBarButton*) { return false; }
 
@@ -182,6 +192,10 @@ public:
 protected:
     void PlaceContentExpand(const CRect& rcClient, CRect& rcUsable, bool bHorz, bool bFloat);
     void DeleteButton(CExtBarButton* button);
+    void RemoveDraggedButton(int index);
+    int MoveGroupMark(int c, int pos);
+    void RemoveSeparatorAt(int index);
+    void RelayoutAfterCustomize();
     bool InsertAt(int nPos, CExtBarButton* button, bool bRecalc);
     bool IsShownInLayout(int i) const;
     int NcExtent(bool bHorz) const;

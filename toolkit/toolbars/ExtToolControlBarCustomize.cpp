@@ -318,13 +318,25 @@ bool CExtToolControlBar::OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, 
     {
         const int c = FindButtonIndex(m_pDropTargetButton);
         RedrawButton(c);
-        const bool self = effect == 2 && m_pDropTargetButton == m_pDragSourceButton;
+        if (effect == 2 && m_pDragSourceButton != NULL)
+        {
+            const int handled = MoveGroupMark(c, m_nDropPos);
+            if (handled >= 0)
+            {
+                m_pDropTargetButton = NULL;
+                m_nDropPos = 0;
+                UpdateWindow();
+                if (handled == 0)
+                    return false;
+                m_nCustomizeFlags |= 0x01;
+                RelayoutAfterCustomize();
+                return true;
+            }
+        }
         index = m_nDropPos >= 0 ? c + 1 : c;
         m_pDropTargetButton = NULL;
         m_nDropPos = 0;
         UpdateWindow();
-        if (self)
-            return false; // onto itself: nothing moves
     }
     // A drop counts only when the site really inserted a button; otherwise
     // the drag source would delete its button and the command be lost.
@@ -342,4 +354,197 @@ bool CExtToolControlBar::OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, 
         m_pDockSite->DelayRecalcLayout();
     }
     return true;
+}
+
+// ---- customize mode and dragging a button's command ------------------------------
+
+void CExtToolControlBar::OnCustomizeModeEnter()
+{
+    if ((m_nCustomizeFlags & kTakesPart) == 0 || m_pBarSite == NULL || GetSafeHwnd() == NULL || m_pDockBar == NULL ||
+        !IsKindOfClassNamed(m_pDockBar, "CExtDockOuterBar"))
+        return;
+    m_pBarSite->RegisterDropTarget(this, this);
+    if (!IsDocked() || IsFullRowMode() || GetButtonsCount() == 0 || m_pContentExpand == NULL ||
+        m_pContentExpand->GetButtons().GetSize() == 0)
+        return;
+    // A row break on each side that touches another bar: the bar then has
+    // the row to itself and shows all its buttons in several rows.
+    CPtrArray& bars = m_pDockBar->m_arrBars;
+    INT_PTR at = -1;
+    for (INT_PTR i = 0; i < bars.GetSize() && at < 0; i++)
+        if (bars[i] == this)
+            at = i;
+    if (at < 0)
+        return;
+    if (at + 1 < bars.GetSize() && bars[at + 1] != NULL)
+        bars.InsertAt(at + 1, (void*)NULL);
+    if (at > 0 && bars[at - 1] != NULL)
+        bars.InsertAt(at, (void*)NULL);
+    Invalidate();
+}
+
+bool CExtToolControlBar::OnCustomizePress(int nIndex, CPoint point)
+{
+    CExtBarButton* button = GetButtonPtr(nIndex);
+    CExtCustomizeSite* site = GetBarCustomizeSite();
+    CExtCustomizeCmdTreeNode* node = button != NULL ? button->GetCmdNode() : NULL;
+    if (node == NULL || site == NULL || (m_nCustomizeFlags & kTakesPart) == 0 ||
+        !(site->IsCustomizeMode() || (::GetKeyState(VK_MENU) & 0x8000) != 0))
+        return false;
+    m_nBtnIdxCapture = -1;
+    if (!button->IsCustomizeDropTarget())
+        return true;
+    const HWND hWnd = m_hWnd;
+    if (site->IsCustomizeMode())
+    {
+        site->SetActiveItem(node, hWnd);
+        RedrawButton(nIndex, true);
+    }
+    SendMessage(WM_CANCELMODE);
+    site->ParkCustomizePopup();
+    CRect rc = button->Rect();
+    ClientToScreen(&rc);
+    (void)point;
+    m_pDragSourceButton = button;
+    site->DoDragCommand(this, (DWORD_PTR)button->GetCmdNode(true), node, &rc);
+    if (::IsWindow(hWnd))
+        m_pDragSourceButton = NULL;
+    return true;
+}
+
+void CExtToolControlBar::OnCustomizeDragComplete(DWORD effect, bool cancelled, bool* keepActive)
+{
+    if ((m_nCustomizeFlags & kTakesPart) == 0)
+        return;
+    const int index = FindButtonIndex(m_pDragSourceButton);
+    CExtCustomizeSite* site = GetBarCustomizeSite();
+    const bool droppedHere = (m_nCustomizeFlags & 0x01) != 0;
+    // A drop a target refused keeps the button: only a move or a drag off
+    // every target takes it from the bar.
+    const bool refused = effect == DROPEFFECT_NONE && site != NULL && site->WasDropRefused();
+    if (index < 0 || cancelled || droppedHere || refused)
+        RedrawButton(index);
+    else if (effect == DROPEFFECT_COPY)
+    {
+        RedrawButton(index);
+        RelayoutAfterCustomize();
+    }
+    else
+        RemoveDraggedButton(index);
+    if (site != NULL && site->IsCustomizeMode() && keepActive != NULL && (droppedHere || refused) && index >= 0 &&
+        FindButtonIndex(m_pDragSourceButton) >= 0)
+        *keepActive = true;
+    m_nCustomizeFlags &= ~0x01;
+    m_pDragSourceButton = NULL;
+    m_pDropTargetButton = NULL;
+    m_nDropPos = 0;
+    if (GetSafeHwnd() != NULL)
+        UpdateWindow();
+}
+
+void CExtToolControlBar::RemoveDraggedButton(int index)
+{
+    CExtCustomizeSite* site = GetBarCustomizeSite();
+    CExtBarButton* button = GetButtonPtr(index);
+    CExtCustomizeCmdTreeNode* node = button != NULL ? button->GetCmdNode() : NULL;
+    if (site != NULL && node != NULL && site->GetCustomizePopupNode() == node)
+        site->ParkCustomizePopup();
+    RemoveButton(index, true);
+    if (node == NULL || node->GetParentNode() == NULL)
+    {
+        RelayoutAfterCustomize();
+        return;
+    }
+    CExtCustomizeCmdTreeNode* parent = node->GetParentNode();
+    const int pos = parent->GetNodeIndex(node), count = parent->GetNodeCount();
+    const bool startedGroup = (node->GetFlags() & 0x10) != 0;
+    bool passedOn = false, secondLost = false;
+    if (startedGroup && pos + 1 < count && (parent->GetNodeAt(pos + 1)->GetFlags() & 0x10) == 0)
+    {
+        parent->GetNodeAt(pos + 1)->ModifyFlags(0x10);
+        passedOn = true;
+    }
+    if (pos == 0 && count >= 2 && (parent->GetNodeAt(1)->GetFlags() & 0x10) != 0)
+    {
+        parent->GetNodeAt(1)->ModifyFlags(0, 0x10);
+        secondLost = true;
+    }
+    node->RemoveFromParent(site);
+    const bool dropOwnSeparator = startedGroup && !passedOn;
+    if (IsReversedOrder())
+    {
+        if (dropOwnSeparator)
+            RemoveSeparatorAt(index);
+        if (secondLost)
+            RemoveSeparatorAt(index - 1);
+    }
+    else
+    {
+        if (secondLost)
+            RemoveSeparatorAt(index);
+        if (dropOwnSeparator)
+            RemoveSeparatorAt(index - 1);
+    }
+    RelayoutAfterCustomize();
+}
+
+void CExtToolControlBar::RemoveSeparatorAt(int index)
+{
+    CExtBarButton* b = GetButtonPtr(index);
+    if (b != NULL && b->IsSeparator())
+        RemoveButton(index, true);
+}
+
+void CExtToolControlBar::RelayoutAfterCustomize()
+{
+    if (GetSafeHwnd() == NULL)
+        return;
+    if (m_pDockBar != NULL)
+    {
+        if (CFrameWnd* frame = GetParentFrame())
+        {
+            frame->RecalcLayout();
+            if (IsFloating())
+                frame->SendMessage(WM_NCPAINT);
+        }
+    }
+    Invalidate();
+}
+
+// A move of a button onto itself, or onto the front half of the next one,
+// only starts or ends its group: -1 not such a move, 0 refused, 1 done.
+int CExtToolControlBar::MoveGroupMark(int c, int pos)
+{
+    const int source = FindButtonIndex(m_pDragSourceButton);
+    CExtBarButton* before = GetButtonPtr(c - 1);
+    if (source == c)
+    {
+        CExtCustomizeCmdTreeNode* node = m_pDragSourceButton->GetCmdNode();
+        if (pos == -2 || node == NULL)
+            return 0;
+        if (pos >= 0 && c >= 1 && before != NULL && !before->IsSeparator())
+        {
+            node->ModifyFlags(0x10);
+            InsertButton(c, ID_SEPARATOR, true);
+            return 1;
+        }
+        if (pos < 0 && before != NULL && before->IsSeparator())
+        {
+            node->ModifyFlags(0, 0x10);
+            RemoveButton(c - 1, true);
+            return 1;
+        }
+        return 0;
+    }
+    if (source == c - 1 && pos < 0 && source >= 1)
+    {
+        CExtBarButton* beforeSource = GetButtonPtr(c - 2);
+        CExtCustomizeCmdTreeNode* node = m_pDragSourceButton->GetCmdNode();
+        if (node == NULL || beforeSource == NULL || beforeSource->IsSeparator())
+            return -1;
+        node->ModifyFlags(0x10);
+        InsertButton(source, ID_SEPARATOR, true);
+        return 1;
+    }
+    return -1;
 }

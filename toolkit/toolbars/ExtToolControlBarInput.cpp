@@ -318,6 +318,8 @@ void CExtToolControlBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
     const int index = HitTestButton(point.x, point.y);
     CExtBarButton* b = GetButtonPtr(index);
+    if (OnCustomizePress(index, point))
+        return;
     if (b == NULL || b->IsSeparator())
     {
         CExtControlBar::OnLButtonDown(nFlags, point);

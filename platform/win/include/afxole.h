@@ -1,6 +1,7 @@
 // The part of the OLE layer the program uses: a file over a COM stream, so
-// archives can read and write IStream data; and a drop target a window
-// registers for drag and drop.
+// archives can read and write IStream data; a drop target a window
+// registers for drag and drop; and the source side of a drag (data source,
+// drop source, a shared memory file for the dragged data).
 #pragma once
 
 #include <afxwin.h>
@@ -48,6 +49,9 @@ public:
     LPDATAOBJECT Detach();
     void Release();
     BOOL IsDataAvailable(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc = NULL);
+    // A copy of the format's data as an HGLOBAL the caller frees; NULL when
+    // the source has none.
+    HGLOBAL GetGlobalData(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc = NULL);
     LPDATAOBJECT m_lpDataObject;
     BOOL m_bAutoRelease;
 
@@ -84,4 +88,59 @@ public:
 private:
     class XDropTarget;
     XDropTarget* m_pInterface;
+};
+
+// The source side of a drag: the defaults end the drag on Escape (cancel)
+// or when the left button is up (drop), and show the system's cursors.
+class COleDropSource : public CCmdTarget
+{
+    DECLARE_DYNAMIC(COleDropSource)
+public:
+    COleDropSource();
+    virtual ~COleDropSource() {}
+    // Called before the drag starts; false cancels it.
+    virtual BOOL OnBeginDrag(CWnd* pWnd);
+    // S_OK continues, DRAGDROP_S_DROP drops, DRAGDROP_S_CANCEL cancels.
+    virtual SCODE QueryContinueDrag(BOOL bEscapePressed, DWORD dwKeyState);
+    // DRAGDROP_S_USEDEFAULTCURSORS, or S_OK after setting a cursor.
+    virtual SCODE GiveFeedback(DROPEFFECT dropEffect);
+
+    BOOL m_bDragStarted;
+};
+
+// Data offered to a drag: global memory blocks by clipboard format. The
+// object is reference counted through its IDataObject; DoDragDrop runs the
+// system's modal drag loop.
+class COleDataSource : public CCmdTarget
+{
+    DECLARE_DYNAMIC(COleDataSource)
+public:
+    COleDataSource();
+    virtual ~COleDataSource();
+    // Takes the block (TYMED_HGLOBAL); a second block of a format replaces the first.
+    void CacheGlobalData(CLIPFORMAT cfFormat, HGLOBAL hGlobal, LPFORMATETC lpFormatEtc = NULL);
+    void Empty();
+    // The drag's effect: DROPEFFECT_NONE when cancelled or refused. The drag
+    // starts at once; lpRectStartDrag is accepted for the callers' sake.
+    DROPEFFECT DoDragDrop(DWORD dwEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK,
+                          LPCRECT lpRectStartDrag = NULL, COleDropSource* pDropSource = NULL);
+    // The object's IDataObject with a new reference.
+    LPDATAOBJECT GetDataObject();
+
+private:
+    class XDataObject;
+    XDataObject* m_pData;
+};
+
+// A memory file whose content is handed over as a movable global block.
+class CSharedFile : public CMemFile
+{
+    DECLARE_DYNAMIC(CSharedFile)
+public:
+    explicit CSharedFile(UINT nAllocFlags = GMEM_MOVEABLE, UINT nGrowBytes = 4096);
+    // The written bytes in a new global block the caller owns; the file is emptied.
+    HGLOBAL Detach();
+
+private:
+    UINT m_nAllocFlags;
 };

@@ -1,0 +1,131 @@
+// Fixture of the customization-site tests: a frame built like the
+// application's (profile loaded from its menu, tool bar from RT_TOOLBAR,
+// docking, the "Default" menu variant with its accelerators, customization
+// enabled with 0x6F and the categories rebuilt). The frame records the
+// commands it receives; its customize form is a plain modeless window.
+#pragma once
+
+#include <afxext.h>
+#include <afxpriv.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../../../../platform/win/tests/test_util.h"
+#include "ExtCmdManager.h"
+#include "ExtCustomizeSite.h"
+#include "ExtToolControlBar.h"
+#include "ToolkitLifetime.h"
+#include "custsite_ids.h"
+
+class CSiteFrame : public CFrameWnd, public CExtCustomizeSite
+{
+public:
+    std::vector<UINT> m_commands;
+    bool m_bKeepOwnTable = false;
+    bool m_bConfirmReset = true;
+    int m_nFormsMade = 0;
+    HWND m_hWndForm = NULL;
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        const UINT id = LOWORD(wParam);
+        if ((id >= ID_S_OPEN && id <= ID_S_NOTEXT) || id == ID_S_PRINT || id == ID_S_EXIT)
+        {
+            m_commands.push_back(id);
+            return TRUE;
+        }
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == g_nMsgAssignAccelTable && message != 0)
+            return m_bKeepOwnTable ? 1 : 0;
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    HWND CreateCustomizeForm() override
+    {
+        m_nFormsMade++;
+        m_hWndForm = ::CreateWindowEx(0, _T("STATIC"), _T("form"), WS_POPUP | WS_VISIBLE, 600, 100, 200, 150, m_hWnd,
+                                      NULL, NULL, NULL);
+        return m_hWndForm;
+    }
+    bool ConfirmResetToolbar(CExtControlBar*) override { return m_bConfirmReset; }
+    // Test access to the site's protected state.
+    CExtCustomizeSite::MenuInfoArray_t& Variants() { return m_arrMenuInfo; }
+};
+
+struct SiteFixture
+{
+    CSiteFrame* pFrame = nullptr;
+    CWnd* pPane = nullptr;
+    CExtToolControlBar* pBar = nullptr;
+
+    static CExtCmdProfile* Profile() { return g_CmdManagerHolder->GetProfile(_T("SiteTests")); }
+
+    // The frame's start-up; enable = false stops before EnableCustomization.
+    void Create(bool enable = true, int cx = 600)
+    {
+        ExtToolkitStartUp();
+        pFrame = new CSiteFrame;
+        ASSERT_TRUE(pFrame->Create(NULL, _T("site"), WS_OVERLAPPEDWINDOW, CRect(20, 20, 20 + cx, 320)));
+        pPane = new CWnd;
+        ASSERT_TRUE(pPane->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), pFrame, AFX_IDW_PANE_FIRST));
+        g_CmdManagerHolder->SetupProfile(_T("SiteTests"), pFrame->m_hWnd);
+        ASSERT_TRUE(Profile()->LoadFromMenuResource(IDR_SITE_MENU));
+        ASSERT_TRUE(CExtControlBar::FrameEnableDocking(pFrame));
+        pBar = new CExtToolControlBar;
+        pBar->m_bAutoDelete = TRUE;
+        ASSERT_TRUE(pBar->Create(_T("Standard"), pFrame, AFX_IDW_TOOLBAR, 0x50002814));
+        ASSERT_TRUE(pBar->LoadToolBar(IDR_SITE_BAR));
+        pBar->EnableDocking(CBRS_ALIGN_ANY);
+        pFrame->DockControlBar(pBar, AFX_IDW_DOCKBAR_TOP);
+        ASSERT_TRUE(pFrame->MenuInfoAdd(pFrame, _T("Default"), IDR_SITE_MENU, true));
+        ASSERT_TRUE(pFrame->MenuInfoLoadAccelTable(_T("Default"), IDR_SITE_MENU));
+        if (enable)
+        {
+            ASSERT_TRUE(pFrame->EnableCustomization(pFrame, 0x6F));
+            RebuildCategories();
+        }
+        pFrame->ShowWindow(SW_SHOWNA);
+        pFrame->RecalcLayout();
+        PumpPending();
+    }
+    void RebuildCategories()
+    {
+        pFrame->CategoryRemoveAll();
+        pFrame->BuildCommandTreeFromMenu(IDR_SITE_MENU, false);
+        pFrame->CategoryRemoveDuplicatesAll();
+        pFrame->BuildAllCommandsCategory();
+        pFrame->BuildNewMenuCategory();
+    }
+    // The application's language change.
+    void ChangeLanguage()
+    {
+        RebuildCategories();
+        pFrame->MenuInfoRemove(0, -1);
+        ASSERT_TRUE(pFrame->MenuInfoAdd(pFrame, _T("Default"), IDR_SITE_MENU, true));
+        ASSERT_TRUE(pFrame->MenuInfoLoadAccelTable(_T("Default"), IDR_SITE_MENU));
+        pFrame->MenuInfoGetDefault()->ResetAccelTable();
+        pFrame->SyncAccelTable(false);
+    }
+    int ButtonIndex(UINT id) const { return pBar->CommandToIndex(id); }
+    void Destroy()
+    {
+        if (pFrame != nullptr && pFrame->m_hWnd != NULL)
+            pFrame->DestroyWindow();
+        delete pPane;
+        pFrame = nullptr;
+        pPane = nullptr;
+        pBar = nullptr;
+        PumpPending();
+        g_CmdManagerHolder->RemoveProfile(_T("SiteTests"), true);
+    }
+};
+
+class SiteTest : public testing::Test, public SiteFixture
+{
+protected:
+    void SetUp() override { Create(); }
+    void TearDown() override { Destroy(); }
+};
