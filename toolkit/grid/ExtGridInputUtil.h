@@ -16,6 +16,13 @@ enum
     KM_OTHER = 4,
 };
 
+// The client point of a mouse message.
+inline POINT MessagePoint(LPARAM lParam)
+{
+    POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    return p;
+}
+
 inline bool KeyDown(int key)
 {
     return (::GetAsyncKeyState(key) & 0x8000) != 0;
