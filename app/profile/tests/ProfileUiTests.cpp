@@ -383,6 +383,30 @@ TEST_F(ProfilePage, TheEditInfoNavigationWithAUserIsCancelled)
     EXPECT_EQ(1, cancelled);
 }
 
+TEST_F(ProfilePage, APageFileThatCannotBeWrittenShowsTheFileErrorAndStillNavigates)
+{
+    CSportUser* ann = AddUser(L"Ann");
+    CString workspace = m_dm->m_strWorkspace;
+    m_dm->m_strWorkspace = m_dir.Sub(L"no such folder");
+    bool reported = false;
+    CModalDriver driver(
+        [&]
+        {
+            HWND box = FindThreadDialog(nullptr, m_page.m_hWnd);
+            if (box == NULL || box == m_page.GetInfoPage().m_hWnd || box == m_page.GetCmdPanel().m_hWnd)
+                return false;
+            reported = true;
+            ::PostMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return true;
+        });
+    m_page.GetInfoPage().SetUser(ann);
+    m_dm->m_strWorkspace = workspace;
+    EXPECT_TRUE(reported);
+    CString address = m_page.GetInfoPage().GetView().GetCurrentAddress();
+    EXPECT_EQ(0, address.Find(L"file:///" + m_dir.Sub(L"no such folder\\UserInfoTempFile")));
+    EXPECT_EQ(ann, m_page.GetInfoPage().GetUser());
+}
+
 // ---------------------------------------------------------------------------
 // The link button
 
