@@ -400,12 +400,12 @@ LRESULT CExtControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (!IsFixedMode())
                 OnVisibilityChanged();
             m_dwBarFlags |= kNcRepaintPending;
-            if (m_hWnd != NULL)
-            {
+            UINT nFlags = ((WINDOWPOS*)lParam)->flags;
+            // A visible frame change is repainted by the system: a posted paint would draw it twice.
+            if (m_hWnd != NULL && (!(nFlags & SWP_FRAMECHANGED) || (nFlags & SWP_NOREDRAW)))
                 PostMessage(WM_NCPAINT);
-                if (!(((WINDOWPOS*)lParam)->flags & SWP_FRAMECHANGED))
-                    RefreshNonClient();
-            }
+            if (m_hWnd != NULL && !(nFlags & SWP_FRAMECHANGED))
+                RefreshNonClient();
         }
         return lResult;
     }
