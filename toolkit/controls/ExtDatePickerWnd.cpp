@@ -228,7 +228,20 @@ bool CExtDatePickerWnd::Create(CWnd* parent, const RECT& rect, UINT id, int minA
         return false;
     SetMonthGridDimensions(minAcross, minDown, maxAcross, maxDown, false);
     CalcMetrics();
-    return InitPicker();
+    if (!InitPicker())
+        return false;
+    ApplyExternalSelection();
+    return true;
+}
+
+void CExtDatePickerWnd::ApplyExternalSelection()
+{
+    if (m_pExternalSelection == NULL)
+        return;
+    SetSelection(m_pExternalSelection[0], m_pExternalSelection[1], false, false);
+    SetCurrentDate(m_pExternalSelection[0].GetStatus() == COleDateTime::valid ? m_pExternalSelection[0]
+                                                                              : m_pExternalSelection[1],
+                   false);
 }
 
 void CExtDatePickerWnd::PreSubclassWindow()
@@ -240,13 +253,7 @@ void CExtDatePickerWnd::PreSubclassWindow()
     CalcMetrics();
     if (!InitPicker())
         AfxThrowNotSupportedException();
-    if (m_pExternalSelection != NULL)
-    {
-        SetSelection(m_pExternalSelection[0], m_pExternalSelection[1], false, false);
-        SetCurrentDate(m_pExternalSelection[0].GetStatus() == COleDateTime::valid ? m_pExternalSelection[0]
-                                                                                  : m_pExternalSelection[1],
-                       false);
-    }
+    ApplyExternalSelection();
 }
 
 bool CExtDatePickerWnd::InitPicker()

@@ -211,6 +211,8 @@ protected:
 
     static bool RegisterPickerClass();
     void DeleteMonths();
+    // Selects and shows the external record's range, when there is one.
+    void ApplyExternalSelection();
     int SendSelectionNotification(BYTE flags);
     void OnButtonDown(CPoint point);
     void OnButtonUp(CPoint point);

@@ -1,7 +1,9 @@
-// The list box menu and its in-place list: sizing of the hosted control,
-// item records, the owner protocol (callbacks before registered messages,
-// OK or Cancel exactly once), keys and mouse through the site's hooks, the
-// wheel, and owner drawing through the class library's reflection.
+// Control menus. The list box menu and its in-place list: sizing of the
+// hosted control, item records, the owner protocol (callbacks before
+// registered messages, OK or Cancel exactly once), keys and mouse through
+// the site's hooks, the wheel, and owner drawing through the class
+// library's reflection. The date picker menu: its size, its callbacks and
+// messages, keys passed on to the picker, and closing.
 #include "MenuInput.h"
 #include "MenuTrackFixture.h"
 #include "PopupControlMenuWnd.h"
@@ -57,11 +59,13 @@ protected:
             events.push_back({message, (int)n->m_lParam});
             return message == ListBox::g_nMsgPopupListBoxItemClick && takeClicks ? 1 : 0;
         }
+        if (message == WM_KEYDOWN)
+            events.push_back({message, (int)wParam});
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
 };
 
-class ListBoxMenuTest : public MenuTrackTest
+class ControlMenuTest : public MenuTrackTest
 {
 protected:
     void SetUp() override
@@ -123,7 +127,7 @@ const std::vector<CString> kFruit = {_T("Apple"), _T("banana"), _T("Cherry"), _T
 
 } // namespace
 
-TEST_F(ListBoxMenuTest, ControlFillsTheMenuAndFollowsItsSize)
+TEST_F(ControlMenuTest, ControlFillsTheMenuAndFollowsItsSize)
 {
     m_configure = [](CExtPopupListBoxMenuWnd& menu) { menu.m_sizeControl = CSize(180, 120); };
     CExtPopupListBoxMenuWnd* menu = Open(kFruit);
@@ -151,7 +155,7 @@ TEST_F(ListBoxMenuTest, ControlFillsTheMenuAndFollowsItsSize)
     EXPECT_EQ(CSize(200, 110), CRect(menu->m_rcControl).Size());
 }
 
-TEST_F(ListBoxMenuTest, ItemRecordsStayWithTheirItems)
+TEST_F(ControlMenuTest, ItemRecordsStayWithTheirItems)
 {
     CExtPopupListBoxMenuWnd* menu = Open({_T("a"), _T("b"), _T("c")});
     ListBox* list = ListOf(menu);
@@ -178,7 +182,7 @@ TEST_F(ListBoxMenuTest, ItemRecordsStayWithTheirItems)
     EXPECT_TRUE(list->IsItemEnabled(0));
 }
 
-TEST_F(ListBoxMenuTest, KeysSkipDisabledItemsAndTypeAheadFindsLettersAndDigits)
+TEST_F(ControlMenuTest, KeysSkipDisabledItemsAndTypeAheadFindsLettersAndDigits)
 {
     m_receiver->disabled = {1};
     CExtPopupListBoxMenuWnd* menu = Open(kFruit);
@@ -208,7 +212,7 @@ TEST_F(ListBoxMenuTest, KeysSkipDisabledItemsAndTypeAheadFindsLettersAndDigits)
     EXPECT_EQ(0, m_receiver->Count(ListBox::g_nMsgPopupListBoxSelEndCancel));
 }
 
-TEST_F(ListBoxMenuTest, EachWayOfEndingReportsOnceAndClosesTheMenu)
+TEST_F(ControlMenuTest, EachWayOfEndingReportsOnceAndClosesTheMenu)
 {
     struct Case
     {
@@ -252,7 +256,7 @@ TEST_F(ListBoxMenuTest, EachWayOfEndingReportsOnceAndClosesTheMenu)
     }
 }
 
-TEST_F(ListBoxMenuTest, CallbacksComeFirstAndATrueAnswerKeepsTheMenuOpen)
+TEST_F(ControlMenuTest, CallbacksComeFirstAndATrueAnswerKeepsTheMenuOpen)
 {
     static std::vector<int> calls;
     calls.clear();
@@ -286,7 +290,7 @@ TEST_F(ListBoxMenuTest, CallbacksComeFirstAndATrueAnswerKeepsTheMenuOpen)
     EXPECT_EQ(0, m_receiver->Count(ListBox::g_nMsgPopupListBoxSelEndCancel));
 }
 
-TEST_F(ListBoxMenuTest, AListWithEveryItemDisabledSelectsNothingButEnterEndsWithNone)
+TEST_F(ControlMenuTest, AListWithEveryItemDisabledSelectsNothingButEnterEndsWithNone)
 {
     m_receiver->disabled = {0, 1, 2};
     CExtPopupListBoxMenuWnd* menu = Open({_T("x"), _T("y"), _T("z")});
@@ -303,7 +307,7 @@ TEST_F(ListBoxMenuTest, AListWithEveryItemDisabledSelectsNothingButEnterEndsWith
     EXPECT_EQ(-1, m_receiver->events.back().value);
 }
 
-TEST_F(ListBoxMenuTest, MouseHoverSelectsAndAClickEndsUnlessTheOwnerTakesIt)
+TEST_F(ControlMenuTest, MouseHoverSelectsAndAClickEndsUnlessTheOwnerTakesIt)
 {
     m_receiver->disabled = {1};
     CExtPopupListBoxMenuWnd* menu = Open(kFruit);
@@ -332,7 +336,7 @@ TEST_F(ListBoxMenuTest, MouseHoverSelectsAndAClickEndsUnlessTheOwnerTakesIt)
     EXPECT_EQ(4, m_receiver->events.back().value);
 }
 
-TEST_F(ListBoxMenuTest, TheWheelScrollsByTheSystemLinesLessOneWithinTheItems)
+TEST_F(ControlMenuTest, TheWheelScrollsByTheSystemLinesLessOneWithinTheItems)
 {
     std::vector<CString> many;
     for (int i = 0; i < 30; ++i)
@@ -356,7 +360,7 @@ TEST_F(ListBoxMenuTest, TheWheelScrollsByTheSystemLinesLessOneWithinTheItems)
     EXPECT_TRUE(CExtPopupMenuWnd::IsLiveMenu(menu) && menu->IsWindowVisible());
 }
 
-TEST_F(ListBoxMenuTest, OwnerDrawnItemsAreMeasuredAndDrawnThroughTheCallbacks)
+TEST_F(ControlMenuTest, OwnerDrawnItemsAreMeasuredAndDrawnThroughTheCallbacks)
 {
     static std::vector<UINT> drawn;
     static int measured;
@@ -390,7 +394,7 @@ TEST_F(ListBoxMenuTest, OwnerDrawnItemsAreMeasuredAndDrawnThroughTheCallbacks)
     EXPECT_EQ(1u, drawn.back());
 }
 
-TEST_F(ListBoxMenuTest, AControlMenuWithoutControlStillOpensAndPassesNothing)
+TEST_F(ControlMenuTest, AControlMenuWithoutControlStillOpensAndPassesNothing)
 {
     CExtPopupControlMenuWnd* menu = new CExtPopupControlMenuWnd;
     ASSERT_TRUE(menu->CreatePopupMenu(m_receiver->m_hWnd));
@@ -403,4 +407,139 @@ TEST_F(ListBoxMenuTest, AControlMenuWithoutControlStillOpensAndPassesNothing)
     EXPECT_TRUE(menu->TranslateMouseWheelEvent(WM_MOUSEWHEEL, NULL, pass));
     TypeKeys({VK_ESCAPE});
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+namespace
+{
+struct PickerRecord
+{
+    std::vector<CExtPopupInplaceDatePicker*> inits;
+    std::vector<std::pair<COleDateTime, BYTE>> selections;
+    bool takeSelections = true;
+};
+
+// A date picker menu of across x down months tracked at (300, 300).
+CExtPopupDatePickerMenuWnd* OpenPicker(HWND receiver, PickerRecord& rec, CSize dim, COleDateTime* initial = NULL)
+{
+    CExtPopupDatePickerMenuWnd* menu = new CExtPopupDatePickerMenuWnd(5, dim);
+    menu->m_pInitialSelection = initial;
+    menu->m_pCbInitContent = [](CExtPopupInplaceDatePicker& picker, void* cookie)
+    {
+        ((PickerRecord*)cookie)->inits.push_back(&picker);
+        return true;
+    };
+    menu->m_pInitContentCookie = &rec;
+    menu->m_pCbSelection = [](WPARAM wParam, void* cookie)
+    {
+        PickerRecord& r = *(PickerRecord*)cookie;
+        const auto* data = (const CExtDatePickerWnd::SELECTION_NOTIFY_DATA*)wParam;
+        r.selections.push_back({data->m_dtBegin, data->m_nFlags});
+        return r.takeSelections;
+    };
+    menu->m_pSelectionCookie = &rec;
+    EXPECT_TRUE(menu->CreatePopupMenu(receiver));
+    EXPECT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    PumpFor(30);
+    return menu;
+}
+} // namespace
+
+TEST_F(ControlMenuTest, TheDatePickerMenuIsSizedByItsMonthsAndStartsAtTheInitialDay)
+{
+    for (CSize dim : {CSize(1, 1), CSize(2, 1)})
+    {
+        CExtDatePickerWnd measure;
+        measure.SetMonthGridDimensions(dim.cx, dim.cy, dim.cx, dim.cy, false);
+        measure.ModifyPickerStyle((DWORD)-1, CExtDatePickerWnd::DPS_DEFAULT, false);
+        const CSize expected = measure.CalcSizeForMonths(dim.cx, dim.cy);
+        COleDateTime initial[2] = {COleDateTime(2023, 3, 14, 0, 0, 0), COleDateTime(2023, 3, 14, 0, 0, 0)};
+        PickerRecord rec;
+        CExtPopupDatePickerMenuWnd* menu = OpenPicker(m_receiver->m_hWnd, rec, dim, initial);
+        EXPECT_EQ(expected, CSize(menu->m_sizeControl));
+        ASSERT_EQ(1u, rec.inits.size());
+        CExtPopupInplaceDatePicker* picker = rec.inits[0];
+        EXPECT_EQ(menu->GetControlHwnd(), picker->GetSafeHwnd());
+        CRect rcPicker, rcMenu;
+        picker->GetWindowRect(&rcPicker);
+        menu->GetWindowRect(&rcMenu);
+        EXPECT_EQ(expected, rcPicker.Size());
+        // No margins: the picker stands in the menu's corner.
+        EXPECT_EQ(rcMenu.TopLeft(), rcPicker.TopLeft());
+        COleDateTime begin, end;
+        picker->GetSelection(begin, end);
+        EXPECT_EQ(initial[0], begin);
+        EXPECT_EQ(3, picker->GetCurrentDate().GetMonth());
+        menu->SendMessage(WM_CANCELMODE);
+        EXPECT_TRUE(PumpUntil([menu]() { return !CExtPopupMenuWnd::IsLiveMenu(menu); }));
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    }
+}
+
+TEST_F(ControlMenuTest, KeysReachTheDatePickerAndEnterWritesTheChoiceAndClosesTheMenu)
+{
+    COleDateTime initial[2] = {COleDateTime(2024, 2, 28, 0, 0, 0), COleDateTime(2024, 2, 28, 0, 0, 0)};
+    PickerRecord rec;
+    CExtPopupDatePickerMenuWnd* menu = OpenPicker(m_receiver->m_hWnd, rec, CSize(1, 1), initial);
+    ASSERT_EQ(1u, rec.inits.size());
+    CExtPopupInplaceDatePicker* picker = rec.inits[0];
+    rec.selections.clear();
+    // Arrows move the selection and keep the menu open; the keys are eaten.
+    TypeKeys({VK_RIGHT, VK_DOWN});
+    COleDateTime begin, end;
+    picker->GetSelection(begin, end);
+    EXPECT_EQ(COleDateTime(2024, 3, 7, 0, 0, 0), begin);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsLiveMenu(menu) && menu->IsWindowVisible());
+    EXPECT_EQ(0, m_receiver->Count(WM_KEYDOWN));
+    ASSERT_FALSE(rec.selections.empty());
+    EXPECT_EQ(0, rec.selections.back().second & 0x01);
+    // The wheel never scrolls the picker.
+    const COleDateTime shown = picker->GetCurrentDate();
+    CRect rcPicker;
+    picker->GetWindowRect(&rcPicker);
+    MoveTo(rcPicker.CenterPoint());
+    SendMouse(MOUSEEVENTF_WHEEL, (DWORD)-WHEEL_DELTA);
+    EXPECT_EQ(shown, picker->GetCurrentDate());
+    // Enter writes the choice into the initial record and closes the menu.
+    TypeKeys({VK_RETURN});
+    EXPECT_TRUE(PumpUntil([menu]() { return !CExtPopupMenuWnd::IsLiveMenu(menu); }));
+    EXPECT_EQ(COleDateTime(2024, 3, 7, 0, 0, 0), initial[0]);
+    EXPECT_EQ(COleDateTime(2024, 3, 7, 0, 0, 0), initial[1]);
+}
+
+TEST_F(ControlMenuTest, WithoutCallbacksTheDatePickerMenuTalksToItsReceiver)
+{
+    // The receiver gets the init message (WPARAM the picker, LPARAM the
+    // cookie) and every selection record unchanged.
+    static std::vector<std::pair<UINT, LPARAM>> got;
+    got.clear();
+    class PickerReceiver : public CFrameWnd
+    {
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == CExtPopupInplaceDatePicker::g_nMsgPopupDatePickerInitContent)
+            {
+                EXPECT_NE(nullptr, dynamic_cast<CExtPopupInplaceDatePicker*>((CWnd*)wParam));
+                got.push_back({message, lParam});
+            }
+            if (message == CExtDatePickerWnd::g_nMsgSelectionNotification)
+                got.push_back({message, ((CExtDatePickerWnd::SELECTION_NOTIFY_DATA*)wParam)->m_nFlags});
+            return CFrameWnd::WindowProc(message, wParam, lParam);
+        }
+    };
+    PickerReceiver* receiver = new PickerReceiver;
+    ASSERT_TRUE(receiver->Create(NULL, _T("picker owner"), WS_OVERLAPPEDWINDOW, CRect(100, 100, 300, 300)));
+    CExtPopupDatePickerMenuWnd* menu = new CExtPopupDatePickerMenuWnd(9);
+    ASSERT_TRUE(menu->CreatePopupMenu(receiver->m_hWnd));
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    PumpFor(30);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(CExtPopupInplaceDatePicker::g_nMsgPopupDatePickerInitContent, got[0].first);
+    EXPECT_EQ(9, got[0].second);
+    TypeKeys({VK_RETURN});
+    EXPECT_TRUE(PumpUntil([menu]() { return !CExtPopupMenuWnd::IsLiveMenu(menu); }));
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(CExtDatePickerWnd::g_nMsgSelectionNotification, got.back().first);
+    EXPECT_EQ(0x03, got.back().second);
+    receiver->DestroyWindow();
 }
