@@ -8,6 +8,7 @@
 #include "MenuTrackFixture.h"
 #include "PopupControlMenuWnd.h"
 #include "PopupInplaceListBox.h"
+#include "ResourceManager.h"
 
 namespace
 {
@@ -542,4 +543,36 @@ TEST_F(ControlMenuTest, WithoutCallbacksTheDatePickerMenuTalksToItsReceiver)
     EXPECT_EQ(CExtDatePickerWnd::g_nMsgSelectionNotification, got.back().first);
     EXPECT_EQ(0x03, got.back().second);
     receiver->DestroyWindow();
+}
+
+TEST(ToolkitStrings, PickerAndColourTextsKeepTheirBlanksInEachLanguage)
+{
+    const WORD before = g_ResourceManagerHolder->GetPreferredLanguage();
+    const bool selecting = g_ResourceManagerHolder->IsLanguageSelectionOn();
+    g_ResourceManagerHolder->SetLanguageSelection(true);
+    struct Case
+    {
+        WORD language;
+        UINT id;
+        const wchar_t* text;
+    } cases[] = {
+        {0x0409, 30465, L" Days "},
+        {0x0407, 30465, L" Tage "},
+        {0x0409, 30337, L"Pale green "},
+        {0x040C, 30337, L"Vert pâle "},
+        {0x0409, 30369, L"None"},
+        {0x0410, 30370, L"Oggi"},
+        {0x0409, 30010, L"Custom Color ..."},
+        {0x0C0A, 30011, L"Color predeterminado"},
+        {0x0409, 30317, L"Grey - 40"},
+    };
+    for (const Case& c : cases)
+    {
+        g_ResourceManagerHolder->SetPreferredLanguage(c.language);
+        CString text;
+        EXPECT_TRUE(g_ResourceManagerHolder->LoadString(text, c.id)) << c.id;
+        EXPECT_STREQ(c.text, text.GetString()) << c.id << " in " << c.language;
+    }
+    g_ResourceManagerHolder->SetPreferredLanguage(before);
+    g_ResourceManagerHolder->SetLanguageSelection(selecting);
 }
