@@ -8,6 +8,7 @@
 #include "MenuTrackFixture.h"
 #include "PopupControlMenuWnd.h"
 #include "PopupInplaceListBox.h"
+#include "PopupUndoRedoMenuWnd.h"
 #include "ResourceManager.h"
 
 namespace
@@ -575,4 +576,105 @@ TEST(ToolkitStrings, PickerAndColourTextsKeepTheirBlanksInEachLanguage)
     }
     g_ResourceManagerHolder->SetPreferredLanguage(before);
     g_ResourceManagerHolder->SetLanguageSelection(selecting);
+}
+
+namespace
+{
+// An undo list of 30 entries of 20 pixels, ten of them visible.
+CExtPopupUndoRedoMenuWnd* OpenUndo(ListReceiver& receiver)
+{
+    receiver.items.clear();
+    for (int i = 0; i < 30; ++i)
+    {
+        CString s;
+        s.Format(_T("Action %d"), i);
+        receiver.items.push_back(s);
+    }
+    CExtPopupUndoRedoMenuWnd* menu = new CExtPopupUndoRedoMenuWnd;
+    menu->m_sizeControl = CSize(150, 200);
+    menu->m_pCbMeasureItem = [](ListBox&, void*, LPMEASUREITEMSTRUCT mis)
+    {
+        mis->itemHeight = 20;
+        return true;
+    };
+    menu->m_pCbDrawItem = [](ListBox&, void*, LPDRAWITEMSTRUCT) { return true; };
+    EXPECT_TRUE(menu->CreatePopupMenu(receiver.m_hWnd));
+    EXPECT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    PumpFor(30);
+    return menu;
+}
+} // namespace
+
+TEST_F(ControlMenuTest, UndoListKeysSelectARunFromTheTopAndPageByTheVisibleEntries)
+{
+    CExtPopupUndoRedoMenuWnd* menu = OpenUndo(*m_receiver);
+    auto* list = (CExtPopupUndoRedoListBox*)CWnd::FromHandlePermanent(menu->GetControlHwnd());
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(30, list->GetCount());
+    ASSERT_EQ(9, list->GetLastVisible());
+    CRect rcList;
+    list->GetWindowRect(&rcList);
+    CRect rcMenu;
+    menu->GetWindowRect(&rcMenu);
+    // The footer sits under the list inside the menu.
+    EXPECT_GE(rcMenu.bottom, rcList.bottom + menu->GetFooterHeight());
+    list->SelectUpTo(0);
+    struct Step
+    {
+        WORD key;
+        int selected, top;
+    } steps[] = {
+        {VK_UP, 1, 0},   {VK_NEXT, 10, 0},  {VK_NEXT, 19, 9}, {VK_DOWN, 20, 10},
+        {VK_UP, 19, 10}, {VK_PRIOR, 10, 9}, {VK_END, 30, 20}, {VK_HOME, 1, 0},
+    };
+    for (const Step& s : steps)
+    {
+        TypeKeys({s.key});
+        EXPECT_EQ(s.selected, list->GetSelCount()) << "key " << s.key;
+        EXPECT_EQ(s.selected, menu->GetSelectedCount()) << "key " << s.key;
+        EXPECT_EQ(s.top, list->GetTopIndex()) << "key " << s.key;
+        EXPECT_EQ(1, list->GetSel(0)) << "key " << s.key;
+    }
+    // The pointer extends the run; the release ends the list with OK.
+    list->SelectUpTo(0);
+    CRect item;
+    list->GetItemRect(4, &item);
+    list->ClientToScreen(&item);
+    MoveTo(item.CenterPoint());
+    EXPECT_EQ(5, list->GetSelCount());
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(PumpUntil([menu]() { return !CExtPopupMenuWnd::IsLiveMenu(menu); }));
+    EXPECT_EQ(1, m_receiver->Count(ListBox::g_nMsgPopupListBoxSelEndOK));
+}
+
+TEST_F(ControlMenuTest, UndoListDragBelowScrollsAndTheFooterTellsTheCount)
+{
+    static std::vector<int> footerCounts;
+    footerCounts.clear();
+    CExtPopupUndoRedoMenuWnd* menu = OpenUndo(*m_receiver);
+    menu->m_pCbFooterText = [](CString& text, CExtPopupUndoRedoMenuWnd& m, void*)
+    {
+        footerCounts.push_back(m.GetSelectedCount());
+        text = _T("Redo");
+        return true;
+    };
+    auto* list = (CExtPopupUndoRedoListBox*)CWnd::FromHandlePermanent(menu->GetControlHwnd());
+    ASSERT_NE(nullptr, list);
+    CRect rcList;
+    list->GetWindowRect(&rcList);
+    MoveTo(CPoint(rcList.CenterPoint().x, rcList.top + 5));
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    MoveTo(CPoint(rcList.CenterPoint().x, rcList.bottom + 45));
+    EXPECT_TRUE(PumpUntil([list]() { return list->GetTopIndex() >= 3; }));
+    EXPECT_EQ(list->GetLastVisible() + 1, list->GetSelCount());
+    ASSERT_FALSE(footerCounts.empty());
+    EXPECT_EQ(list->GetSelCount(), footerCounts.back());
+    // Back inside, the scrolling stops.
+    MoveTo(rcList.CenterPoint());
+    const int top = list->GetTopIndex();
+    PumpFor(100);
+    EXPECT_EQ(top, list->GetTopIndex());
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(PumpUntil([menu]() { return !CExtPopupMenuWnd::IsLiveMenu(menu); }));
 }
