@@ -222,6 +222,7 @@ protected:
     LRESULT OnRetranslatedInput(WPARAM wParam);
     // The picker embedded in a popup menu keeps the menu open while arrows select.
     bool IsInPopupMenu() const;
+    static bool IsPressedState(int state);
     void SelectDay(const COleDateTime& date, bool extend);
     // A cell of a neighbouring month can be clicked only when those days are shown.
     bool DayCellCounts(CPoint point, const COleDateTime& date) const;
