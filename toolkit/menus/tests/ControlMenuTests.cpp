@@ -4,6 +4,8 @@
 // the site's hooks, the wheel, and owner drawing through the class
 // library's reflection. The date picker menu: its size, its callbacks and
 // messages, keys passed on to the picker, and closing.
+#include <thread>
+
 #include "MenuInput.h"
 #include "MenuTrackFixture.h"
 #include "PopupControlMenuWnd.h"
@@ -677,4 +679,54 @@ TEST_F(ControlMenuTest, UndoListDragBelowScrollsAndTheFooterTellsTheCount)
     EXPECT_EQ(top, list->GetTopIndex());
     SendMouse(MOUSEEVENTF_LEFTUP);
     EXPECT_TRUE(PumpUntil([menu]() { return !CExtPopupMenuWnd::IsLiveMenu(menu); }));
+}
+
+TEST_F(ControlMenuTest, EscapeInAListSubmenuClosesOnlyItAndLeftReturnsToo)
+{
+    m_receiver->items = kFruit;
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(menu->CreatePopupMenu(m_receiver->m_hWnd));
+    menu->InsertItem(0);
+    CExtPopupListBoxMenuWnd* sub = new CExtPopupListBoxMenuWnd;
+    sub->CreatePopupMenu(m_receiver->m_hWnd);
+    ASSERT_TRUE(menu->InsertPopup(sub, -1, _T("&Fruit"), CExtCmdIcon()));
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    PumpFor(30);
+    for (WORD back : {(WORD)VK_ESCAPE, (WORD)VK_LEFT})
+    {
+        TypeKeys({VK_DOWN, VK_RIGHT});
+        ASSERT_TRUE(PumpUntil([sub]() { return sub->GetSafeHwnd() != NULL && sub->IsWindowVisible(); }));
+        TypeKeys({VK_DOWN});
+        TypeKeys({back});
+        EXPECT_TRUE(PumpUntil([sub]() { return sub->GetSafeHwnd() == NULL || !sub->IsWindowVisible(); }));
+        EXPECT_TRUE(menu->GetSafeHwnd() != NULL && menu->IsWindowVisible()) << back;
+        EXPECT_EQ(1, menu->GetCurrentIndex()) << back; // the submenu's item, after the separator
+        EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    }
+}
+
+TEST_F(ControlMenuTest, InputRecordsFromAnotherThreadAreNotAnswered)
+{
+    CExtPopupListBoxMenuWnd* menu = Open(kFruit);
+    ListBox* list = ListOf(menu);
+    ASSERT_NE(nullptr, list);
+    bool pass = true;
+    CExtPopupControlMenuWnd::CONTROLINPUTRETRANSLATEINFO info(menu, VK_DOWN, 1, 0, &pass);
+    const HWND hList = list->GetSafeHwnd();
+    LRESULT answer = 99;
+    volatile bool done = false;
+    std::thread other(
+        [&]()
+        {
+            answer = ::SendMessage(hList, CExtPopupControlMenuWnd::g_nMsgControlInputRetranslate, (WPARAM)&info, 0);
+            done = true;
+        });
+    EXPECT_TRUE(PumpUntil([&]() { return done; }));
+    other.join();
+    EXPECT_EQ(0, answer);
+    EXPECT_EQ(-1, list->GetCurSel());
+    EXPECT_TRUE(pass);
+    // From this thread the same record moves the selection.
+    list->SendMessage(CExtPopupControlMenuWnd::g_nMsgControlInputRetranslate, (WPARAM)&info, 0);
+    EXPECT_EQ(0, list->GetCurSel());
 }
