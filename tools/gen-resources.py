@@ -130,6 +130,13 @@ def read_bitmaps():
     return result
 
 
+def unquote(text):
+    # A text in double quotes keeps its leading and trailing blanks.
+    if len(text) >= 2 and text[0] == '"' and text[-1] == '"':
+        return text[1:-1]
+    return text
+
+
 def read_strings():
     result, seen = [], set()
     for n, c in rows(STRINGS, 6):
@@ -140,10 +147,11 @@ def read_strings():
         if sid in seen:
             fail('strings.tbl:%d: id %d twice' % (n, sid))
         seen.add(sid)
-        for i, text in enumerate(c[1:]):
+        texts = [unquote(t) for t in c[1:]]
+        for i, text in enumerate(texts):
             if not text:
                 fail('strings.tbl:%d: id %d has no text in language %d' % (n, sid, i + 1))
-        result.append((sid, c[1:]))
+        result.append((sid, texts))
     return result
 
 

@@ -1,5 +1,7 @@
 #include "ExtControlHelpers.h"
 
+#include "ExtAnimationSite.h"
+
 #include "ExtCmdManager.h"
 #include "MemoryDC.h"
 #include "paint/PaintManager.h"
@@ -136,4 +138,22 @@ void ExtDrawItemFocusRect(CDC& dc, const CRect& rect)
     dc.DrawFocusRect(&rect);
     dc.SetTextColor(text);
     dc.SetBkColor(back);
+}
+
+void ExtAnimateLookChange(CWnd* control, CExtAnimationSingleton* anim, int type, const std::function<void()>& change)
+{
+    const bool animate = control->GetSafeHwnd() != NULL && anim->GetClientTimer(anim) == 0 &&
+                         !anim->IsAnimationLocked() && control->IsWindowVisible();
+    if (animate)
+    {
+        CRect client;
+        control->GetClientRect(&client);
+        anim->SetRect(client);
+        anim->StartAnimationInSite(false, type); // the present look
+    }
+    change();
+    if (animate)
+        anim->StartAnimationInSite(true, type);
+    if (control->GetSafeHwnd() != NULL)
+        control->Invalidate();
 }

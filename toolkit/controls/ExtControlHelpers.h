@@ -33,6 +33,13 @@ bool ExtPaintClientMessage(CWnd* control, UINT message, WPARAM wParam,
 // the control tracks.
 bool ExtMessageEndsTracking(HWND control, UINT message, WPARAM wParam, LPARAM lParam, bool tracking);
 
+// Changes a control's look with a fade: the present look is captured,
+// change runs, the new look is captured and the animation of the given
+// kind starts; while one runs, while locked or without a visible window,
+// change runs alone. The control is invalidated either way.
+class CExtAnimationSingleton;
+void ExtAnimateLookChange(CWnd* control, CExtAnimationSingleton* anim, int type, const std::function<void()>& change);
+
 // The tooltip of a control (created inactive on first need), its one tool
 // over the control's client area with the text, and its activation. A text
 // with "\r" wraps at maxWidth.

@@ -228,7 +228,20 @@ bool CExtDatePickerWnd::Create(CWnd* parent, const RECT& rect, UINT id, int minA
         return false;
     SetMonthGridDimensions(minAcross, minDown, maxAcross, maxDown, false);
     CalcMetrics();
-    return InitPicker();
+    if (!InitPicker())
+        return false;
+    ApplyExternalSelection();
+    return true;
+}
+
+void CExtDatePickerWnd::ApplyExternalSelection()
+{
+    if (m_pExternalSelection == NULL)
+        return;
+    SetSelection(m_pExternalSelection[0], m_pExternalSelection[1], false, false);
+    SetCurrentDate(m_pExternalSelection[0].GetStatus() == COleDateTime::valid ? m_pExternalSelection[0]
+                                                                              : m_pExternalSelection[1],
+                   false);
 }
 
 void CExtDatePickerWnd::PreSubclassWindow()
@@ -240,13 +253,7 @@ void CExtDatePickerWnd::PreSubclassWindow()
     CalcMetrics();
     if (!InitPicker())
         AfxThrowNotSupportedException();
-    if (m_pExternalSelection != NULL)
-    {
-        SetSelection(m_pExternalSelection[0], m_pExternalSelection[1], false, false);
-        SetCurrentDate(m_pExternalSelection[0].GetStatus() == COleDateTime::valid ? m_pExternalSelection[0]
-                                                                                  : m_pExternalSelection[1],
-                       false);
-    }
+    ApplyExternalSelection();
 }
 
 bool CExtDatePickerWnd::InitPicker()
@@ -954,8 +961,8 @@ void CExtDatePickerWnd::CancelTracking()
         KillTimer(3);
         if (m_nTrackingState != TS_IDLE)
         {
-            m_nTrackingState = TS_IDLE;
-            Invalidate();
+            const bool pressed = IsPressedState(m_nTrackingState);
+            ExtAnimateLookChange(this, this, pressed ? 3 : 1, [this]() { m_nTrackingState = TS_IDLE; });
         }
         if (::GetCapture() == m_hWnd)
             ::ReleaseCapture();
@@ -1030,8 +1037,14 @@ void CExtDatePickerWnd::OnButtonDown(CPoint point)
         ::ReleaseCapture();
     if (state != m_nTrackingState)
     {
-        m_nTrackingState = state;
-        Invalidate();
+        // Arrows and day selection change at once; the buttons fade in.
+        if (state == TS_PREV_PRESSED || state == TS_NEXT_PRESSED || state == TS_SELECTING)
+        {
+            m_nTrackingState = state;
+            Invalidate();
+        }
+        else
+            ExtAnimateLookChange(this, this, 2, [this, state]() { m_nTrackingState = state; });
     }
     if (state == TS_PREV_PRESSED || state == TS_NEXT_PRESSED)
         ScrollMonths(1, true);
@@ -1042,11 +1055,13 @@ void CExtDatePickerWnd::OnButtonUp(CPoint point)
     COleDateTime date;
     const int hit = HitTest(point, &date);
     const int state = m_nTrackingState;
-    m_nTrackingState = TS_IDLE;
     KillTimer(kScrollTimer);
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
-    Invalidate();
+    if (state == TS_IDLE)
+        Invalidate();
+    else
+        ExtAnimateLookChange(this, this, 3, [this]() { m_nTrackingState = TS_IDLE; });
     if (hit == HT_NONE_BUTTON && state == TS_NONE_PRESSED)
     {
         ClearSelection(true);
@@ -1086,15 +1101,18 @@ void CExtDatePickerWnd::OnMouseMoveTo(CPoint point)
         return;
     const int hover = hit == HT_NONE_BUTTON ? TS_NONE_HOVER : hit == HT_TODAY_BUTTON ? TS_TODAY_HOVER : TS_IDLE;
     if (hover != state)
-    {
-        m_nTrackingState = hover;
-        Invalidate();
-    }
+        ExtAnimateLookChange(this, this, hover != TS_IDLE ? 0 : 1, [this, hover]() { m_nTrackingState = hover; });
     // The capture tells us when the pointer leaves a hovered button.
     if (hover != TS_IDLE && ::GetCapture() != m_hWnd)
         SetCapture();
     else if (hover == TS_IDLE && ::GetCapture() == m_hWnd)
         ::ReleaseCapture();
+}
+
+bool CExtDatePickerWnd::IsPressedState(int state)
+{
+    return state == TS_PREV_PRESSED || state == TS_NEXT_PRESSED || state == TS_NONE_PRESSED ||
+           state == TS_TODAY_PRESSED;
 }
 
 bool CExtDatePickerWnd::IsInPopupMenu() const

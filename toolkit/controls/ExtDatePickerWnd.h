@@ -211,6 +211,8 @@ protected:
 
     static bool RegisterPickerClass();
     void DeleteMonths();
+    // Selects and shows the external record's range, when there is one.
+    void ApplyExternalSelection();
     int SendSelectionNotification(BYTE flags);
     void OnButtonDown(CPoint point);
     void OnButtonUp(CPoint point);
@@ -220,6 +222,7 @@ protected:
     LRESULT OnRetranslatedInput(WPARAM wParam);
     // The picker embedded in a popup menu keeps the menu open while arrows select.
     bool IsInPopupMenu() const;
+    static bool IsPressedState(int state);
     void SelectDay(const COleDateTime& date, bool extend);
     // A cell of a neighbouring month can be clicked only when those days are shown.
     bool DayCellCounts(CPoint point, const COleDateTime& date) const;

@@ -1,6 +1,6 @@
 #include "ExtDateTimeWnd.h"
 
-#include "ExtDatePickerDropDownSeam.h"
+#include "PopupControlMenuWnd.h"
 #include "ExtDatePickerWnd.h"
 
 #include <algorithm>
@@ -652,18 +652,13 @@ void CExtDateTimeWnd::DropDown()
     if (IsReadOnly() || GetSafeHwnd() == NULL)
         return;
     SyncItemsFromValue(true);
-    IExtDatePickerDropDown* popup = CreateDatePickerDropDown();
-    if (popup == NULL)
-        return;
     CRect rc;
     GetWindowRect(&rc);
-    if (!popup->Create(m_hWnd, 1, 1, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CExtDatePickerWnd::DPS_DEFAULT))
-    {
-        delete popup;
-        return;
-    }
-    popup->SetPickerStyle(m_dwDropDownPickerStyle);
-    if (!popup->Track(CPoint(rc.right, rc.bottom), 3))
+    CExtPopupDatePickerMenuWnd* popup = new CExtPopupDatePickerMenuWnd(
+        0, CSize(1, 1), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CExtDatePickerWnd::DPS_DEFAULT);
+    popup->m_dwDatePickerStyles = m_dwDropDownPickerStyle;
+    // The picker reports to this window: the init message and its selections.
+    if (!popup->CreatePopupMenu(m_hWnd) || !popup->TrackPopupMenu(3, rc.right, rc.bottom))
         delete popup;
 }
 

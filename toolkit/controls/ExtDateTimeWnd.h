@@ -2,8 +2,8 @@
 // Year, month, day, hour, minute, second and the AM/PM designator stand in
 // the user's locale order; values are kept within a range (by default
 // 1 January 100 to 31 December 9999, 00:00) and impossible dates are never
-// stored. The drop-down button opens a month calendar through
-// ExtDatePickerDropDownSeam.h. A new editor is null and shows no fields.
+// stored. The drop-down button (or F4) opens a month calendar in a
+// CExtPopupDatePickerMenuWnd. A new editor is null and shows no fields.
 #pragma once
 
 #include "ExtDurationWnd.h"

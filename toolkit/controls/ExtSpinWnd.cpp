@@ -182,18 +182,7 @@ void CExtSpinWnd::ChangeLooks(BYTE looks, int type)
 {
     if ((m_nState & STATE_LOOKS) == looks)
         return;
-    bool animate = GetClientTimer(this) == 0 && !IsAnimationLocked() && IsWindowVisible();
-    if (animate)
-    {
-        CRect client;
-        GetClientRect(&client);
-        SetRect(client);
-        StartAnimationInSite(false, type); // the present look
-    }
-    m_nState = BYTE((m_nState & ~STATE_LOOKS) | looks);
-    if (animate)
-        StartAnimationInSite(true, type);
-    Invalidate();
+    ExtAnimateLookChange(this, this, type, [&]() { m_nState = BYTE((m_nState & ~STATE_LOOKS) | looks); });
 }
 
 bool CExtSpinWnd::OnSpinMouseClick(CPoint point, bool down, int button)

@@ -3,6 +3,7 @@
 
 #include "ExtNcFrame.h"
 #include "bars/ExtControlBar.h"
+#include "menus/PopupColorMenuWnd.h"
 #include "menus/PopupInplaceListBox.h"
 #include "menus/PopupMenuInplaceEdit.h"
 #include "menus/PopupMenuWnd.h"
@@ -41,9 +42,10 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection"),
      &CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection},
     {_T("CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgSelectAll"), &CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgSelectAll},
-    {_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged"), NULL},
-    {_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally"), NULL},
-    {_T("CExtPopupColorMenuWnd::g_nMsgNotifyCustColor"), NULL},
+    {_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged"), &CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged},
+    {_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally"),
+     &CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally},
+    {_T("CExtPopupColorMenuWnd::g_nMsgNotifyCustColor"), &CExtPopupColorMenuWnd::g_nMsgNotifyCustColor},
     {_T("CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent"), &CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent},
     {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent"), &CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent},
     {_T("CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent"), &CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent},

@@ -74,19 +74,19 @@ void CExtPopupInplaceListBox::PostNcDestroy()
     delete this;
 }
 
-CExtPopupListBoxMenuWnd* CExtPopupInplaceListBox::GetPopupMenu() const
+CExtPopupControlMenuWnd* CExtPopupInplaceListBox::GetPopupMenu() const
 {
     if (GetSafeHwnd() == NULL)
         return NULL;
     CWnd* parent = CWnd::FromHandlePermanent(::GetParent(m_hWnd));
-    if (parent == NULL || !parent->IsKindOf(RUNTIME_CLASS(CExtPopupListBoxMenuWnd)))
+    if (parent == NULL || !parent->IsKindOf(RUNTIME_CLASS(CExtPopupControlMenuWnd)))
         return NULL;
-    return static_cast<CExtPopupListBoxMenuWnd*>(parent);
+    return static_cast<CExtPopupControlMenuWnd*>(parent);
 }
 
 HWND CExtPopupInplaceListBox::GetReceiver() const
 {
-    CExtPopupListBoxMenuWnd* menu = GetPopupMenu();
+    CExtPopupControlMenuWnd* menu = GetPopupMenu();
     return menu != NULL ? menu->m_hWndCmdReceiver : NULL;
 }
 
@@ -192,7 +192,7 @@ LRESULT CExtPopupInplaceListBox::OnSelChange()
         return 0;
     if (!::IsWindow(self))
         return 0;
-    CExtPopupListBoxMenuWnd* menu = GetPopupMenu();
+    CExtPopupControlMenuWnd* menu = GetPopupMenu();
     CExtPopupMenuWnd* parent = menu != NULL ? menu->m_pWndParentMenu : NULL;
     if (parent != NULL && CExtPopupMenuWnd::IsLiveMenu(parent))
     {
@@ -226,7 +226,7 @@ LRESULT CExtPopupInplaceListBox::OnSelChange()
 
 void CExtPopupInplaceListBox::CloseMenu()
 {
-    CExtPopupListBoxMenuWnd* menu = GetPopupMenu();
+    CExtPopupControlMenuWnd* menu = GetPopupMenu();
     if (menu == NULL)
         return;
     if (menu->IsFadeOutEnabled())
@@ -259,7 +259,7 @@ void CExtPopupInplaceListBox::OnSelEndCancel(bool bFromDestroy)
     m_bEnded = true;
     if (bFromDestroy)
     {
-        CExtPopupListBoxMenuWnd* menu = GetPopupMenu();
+        CExtPopupControlMenuWnd* menu = GetPopupMenu();
         CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek();
         const bool top = menu != NULL && site != NULL && site->GetTopMenu() == menu;
         if (top)
@@ -278,7 +278,7 @@ void CExtPopupInplaceListBox::OnSelEndCancel(bool bFromDestroy)
     {
         NotifyCurSel(g_nMsgPopupListBoxSelEndCancel);
         if (::IsWindow(self))
-            if (CExtPopupListBoxMenuWnd* menu = GetPopupMenu())
+            if (CExtPopupControlMenuWnd* menu = GetPopupMenu())
                 menu->SendMessage(WM_CANCELMODE);
     }
     CExtPopupToolbarTracking::Get().CancelAllTracking();
@@ -348,7 +348,7 @@ LRESULT CExtPopupInplaceListBox::WindowProc(UINT message, WPARAM wParam, LPARAM 
     {
         m_bEnded = false;
         const LRESULT r = CListBox::WindowProc(message, wParam, lParam);
-        CExtPopupListBoxMenuWnd* menu = GetPopupMenu();
+        CExtPopupControlMenuWnd* menu = GetPopupMenu();
         CExtPaintManager* pm = menu != NULL ? menu->GetMenuPaintManager() : NULL;
         if (pm != NULL && pm->m_fontNormal.GetSafeHandle() != NULL)
             SendMessage(WM_SETFONT, (WPARAM)pm->m_fontNormal.GetSafeHandle(), FALSE);
@@ -487,7 +487,7 @@ LRESULT CExtPopupInplaceListBox::RetranslateKey(const RetranslateInfo& info)
     case VK_RIGHT:
         return 1;
     case VK_LEFT:
-        if (CExtPopupListBoxMenuWnd* menu = GetPopupMenu())
+        if (CExtPopupControlMenuWnd* menu = GetPopupMenu())
             if (CExtPopupMenuWnd* parent = menu->m_pWndParentMenu)
             {
                 CExtPopupControlMenuWnd::ReturnToParent(menu);

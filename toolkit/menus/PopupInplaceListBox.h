@@ -68,8 +68,8 @@ public:
     virtual LRESULT OnSelChange();
     virtual bool OnItemClick();
 
-    // The hosting menu (the parent window), or null.
-    CExtPopupListBoxMenuWnd* GetPopupMenu() const;
+    // The hosting control menu (the parent window), or null.
+    CExtPopupControlMenuWnd* GetPopupMenu() const;
 
     CExtPopupListBoxMenuWnd::SelectionFn m_pCbSelection;
     void* m_pSelectionCookie;

@@ -2,6 +2,7 @@
 // its metrics, the buttons, painting and the selection notifications.
 #include "DatePickerFixture.h"
 #include "ExtDatePickerWnd.h"
+#include "ExtAnimationParameters.h"
 #include "PaintManager.h"
 #include "ResourceManager.h"
 
@@ -317,3 +318,37 @@ TEST_F(DatePicker, LocaleGivesTheFirstWeekdayAndTheDayLetters)
 }
 
 } // namespace
+
+// A theme whose state changes fade in five steps.
+class FadingTheme : public CExtPaintManager
+{
+public:
+    const CExtAnimationParameters* GetAnimationParameters(int, CObject*, LPARAM, LPARAM) const override
+    {
+        static const CExtAnimationParameters five(5, 40);
+        return &five;
+    }
+};
+
+TEST_F(DatePicker, HoverAndPressOfTheFooterButtonsFade)
+{
+    g_PaintManagerHolder.InstallPaintManager(new FadingTheme);
+    Create(1, 1);
+    m_picker.ShowWindow(SW_SHOW);
+    m_host.ShowWindow(SW_SHOW);
+    const CPoint today = m_picker.m_rcTodayButton.CenterPoint();
+    m_picker.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(today.x, today.y));
+    EXPECT_EQ(CExtDatePickerWnd::TS_TODAY_HOVER, m_picker.m_nTrackingState);
+    EXPECT_NE(0u, m_picker.GetClientTimer(&m_picker)) << "hover fades in";
+    m_picker.StopClientAnimation(&m_picker);
+    m_picker.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(today.x, today.y));
+    EXPECT_EQ(CExtDatePickerWnd::TS_TODAY_PRESSED, m_picker.m_nTrackingState);
+    EXPECT_NE(0u, m_picker.GetClientTimer(&m_picker)) << "the press fades";
+    m_picker.StopClientAnimation(&m_picker);
+    m_picker.SendMessage(WM_CANCELMODE);
+    EXPECT_EQ(CExtDatePickerWnd::TS_IDLE, m_picker.m_nTrackingState);
+    EXPECT_NE(0u, m_picker.GetClientTimer(&m_picker)) << "cancelling fades back";
+    m_picker.StopClientAnimation(&m_picker);
+    m_picker.DestroyWindow();
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+}

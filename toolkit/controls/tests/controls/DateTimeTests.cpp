@@ -1,7 +1,8 @@
 // The date-time field editor: locale field order, two-digit years, stepping
 // with and without carry, Home/End, AM/PM keys, the range clamp, Enter on a
 // null editor, paste clamps and the drop-down calendar's answers.
-#include "ExtDatePickerDropDownSeam.h"
+#include "PopupControlMenuWnd.h"
+#include "PopupMenuSite.h"
 #include "ExtDatePickerWnd.h"
 #include "ExtDateTimeWnd.h"
 #include "ControlTestKit.h"
@@ -314,51 +315,58 @@ TEST_F(DateTimeEditor, PasteClampsThePartAndItsDay)
     EXPECT_EQ(22, Value().GetHour());
 }
 
-class CRecordingDropDown : public IExtDatePickerDropDown
+// The open date picker menu of the tree, or null.
+CExtPopupDatePickerMenuWnd* OpenDateMenu()
 {
-public:
-    static inline HWND s_owner = NULL;
-    static inline DWORD s_style = 0;
-    static inline CPoint s_at = CPoint(0, 0);
-    static inline int s_tracked = 0;
-    bool Create(HWND owner, int across, int down, DWORD, DWORD style) override
-    {
-        s_owner = owner;
-        s_style = style;
-        return across == 1 && down == 1;
-    }
-    void SetPickerStyle(DWORD style) override { s_style = style; }
-    bool Track(POINT at, UINT) override
-    {
-        s_at = at;
-        ++s_tracked;
-        return false; // not shown: the editor deletes it
-    }
-};
+    CExtPopupMenuWnd* top = g_PopupMenuSite.GetTopMenu();
+    if (top == NULL || top->GetSafeHwnd() == NULL || !top->IsKindOf(RUNTIME_CLASS(CExtPopupDatePickerMenuWnd)))
+        return NULL;
+    return static_cast<CExtPopupDatePickerMenuWnd*>(top);
+}
 
-TEST_F(DateTimeEditor, DropDownAsksTheSeamAndTakesThePickersAnswers)
+TEST_F(DateTimeEditor, F4DropsAMonthCalendarMenuWhoseChoiceKeepsTheTime)
 {
-    g_pfnCreateDatePickerDropDown = []() -> IExtDatePickerDropDown* { return new CRecordingDropDown; };
     Set(2024, 7, 15, 9, 45, 10);
     m_field.ModifyDropDownPickerStyle(CExtDatePickerWnd::DPS_NONE_BUTTON, 0);
     Key(VK_F4);
-    g_pfnCreateDatePickerDropDown = NULL;
-    EXPECT_EQ(1, CRecordingDropDown::s_tracked);
-    EXPECT_EQ(m_field.GetSafeHwnd(), CRecordingDropDown::s_owner);
-    EXPECT_EQ((DWORD)CExtDatePickerWnd::DPS_DEFAULT, CRecordingDropDown::s_style);
-    CRect window;
-    m_field.GetWindowRect(&window);
-    EXPECT_EQ(window.BottomRight(), CRecordingDropDown::s_at);
-
-    // The popup's picker is shown the editor's day.
-    CExtDatePickerWnd picker;
-    ASSERT_TRUE(picker.Create(&m_host, CRect(CPoint(5, 80), picker.CalcSizeForMonths(1, 1)), 102));
-    m_field.SendMessage(CExtDateTimeWnd::g_nMsgPopupDatePickerInitContent, (WPARAM)&picker);
+    CExtPopupDatePickerMenuWnd* menu = OpenDateMenu();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_TRUE(menu->IsWindowVisible());
+    EXPECT_EQ(m_field.GetSafeHwnd(), menu->m_hWndCmdReceiver);
+    auto* picker = (CExtDatePickerWnd*)CWnd::FromHandlePermanent(menu->GetControlHwnd());
+    ASSERT_NE(nullptr, picker);
+    EXPECT_EQ(m_field.GetDropDownPickerStyle(), picker->GetPickerStyle());
     COleDateTime begin, end;
-    picker.GetSelection(begin, end);
+    picker->GetSelection(begin, end);
     EXPECT_EQ(COleDateTime(2024, 7, 15, 0, 0, 0), begin);
-    EXPECT_EQ(7, picker.GetCurrentDate().GetMonth());
-    picker.DestroyWindow();
+    // Right then Enter: the next day, final; the menu closes, the time stays.
+    picker->SendMessage(WM_KEYDOWN, VK_RIGHT);
+    EXPECT_EQ(COleDateTime(2024, 7, 15, 9, 45, 10), Value());
+    picker->SendMessage(WM_KEYDOWN, VK_RETURN);
+    CExtPopupMenuWnd::PumpPendingMessages();
+    EXPECT_EQ(COleDateTime(2024, 7, 16, 9, 45, 10), Value());
+    EXPECT_EQ(nullptr, OpenDateMenu());
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+
+    // Read-only: F4 opens nothing.
+    m_field.SetReadOnly(true);
+    Key(VK_F4);
+    EXPECT_EQ(nullptr, OpenDateMenu());
+    m_field.SetReadOnly(false);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    Set(2024, 7, 15, 9, 45, 10);
+
+    // A picker of its own, told directly, is shown the editor's day.
+    {
+        CExtDatePickerWnd picker;
+        ASSERT_TRUE(picker.Create(&m_host, CRect(CPoint(5, 80), picker.CalcSizeForMonths(1, 1)), 102));
+        m_field.SendMessage(CExtDateTimeWnd::g_nMsgPopupDatePickerInitContent, (WPARAM)&picker);
+        COleDateTime begin, end;
+        picker.GetSelection(begin, end);
+        EXPECT_EQ(COleDateTime(2024, 7, 15, 0, 0, 0), begin);
+        EXPECT_EQ(7, picker.GetCurrentDate().GetMonth());
+        picker.DestroyWindow();
+    }
 
     // A final choice keeps the time; "None" makes the editor null; a non-final one is ignored.
     CExtDatePickerWnd::SELECTION_NOTIFY_DATA data = {};
@@ -374,12 +382,5 @@ TEST_F(DateTimeEditor, DropDownAsksTheSeamAndTakesThePickersAnswers)
     m_field.SendMessage(CExtDatePickerWnd::g_nMsgSelectionNotification, (WPARAM)&data);
     EXPECT_EQ(COleDateTime::null, Value().GetStatus());
     EXPECT_EQ(nullptr, m_field.GetFocusedItem());
-
-    // Read-only: F4 opens nothing.
-    m_field.SetReadOnly(true);
-    g_pfnCreateDatePickerDropDown = []() -> IExtDatePickerDropDown* { return new CRecordingDropDown; };
-    Key(VK_F4);
-    g_pfnCreateDatePickerDropDown = NULL;
-    EXPECT_EQ(1, CRecordingDropDown::s_tracked);
 }
 } // namespace

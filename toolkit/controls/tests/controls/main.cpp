@@ -2,6 +2,8 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include "RegisteredMessages.h"
+
 namespace
 {
 class CTestApp : public CWinApp
@@ -15,6 +17,8 @@ CTestApp theApp;
 int main(int argc, char** argv)
 {
     AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
+    // The popup date picker menu reports through the toolkit's registered messages.
+    ExtRegisterToolkitMessages();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
