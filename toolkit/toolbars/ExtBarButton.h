@@ -18,6 +18,8 @@ class CExtCustomizeCmdTreeNode;
 class CExtCmdIcon;
 class CExtCmdItem;
 class CExtPopupMenuWnd;
+class CExtPopupKeyTipWnd;
+class CExtCustomizeCmdKeyTip;
 
 class CExtBarButton : public CObject, public CExtAnimationClient
 {
@@ -174,6 +176,24 @@ public:
     }
     bool IsEnabled() const { return !IsDisabled(); }
 
+    // ---- key tips (ExtBarButtonKeyTips.cpp) -------------------------------------
+    // The chain: the characters typed so far (the bar's key tip).
+    virtual CExtCustomizeCmdKeyTip* KeyTipGetInfo() const;
+    virtual CString KeyTipGetText(int nIndex) const;
+    virtual CWnd* KeyTipGetParentWnd() const;
+    virtual CPoint KeyTipGetGuideLines() const; // screen
+    virtual bool KeyTipDisplay(bool bShow, const CExtCustomizeCmdKeyTip& chain, HDWP* pDefer = NULL);
+    virtual void KeyTipDisplayTree(bool bShowOwn, const CExtCustomizeCmdKeyTip& chain, HDWP* pDefer = NULL);
+    // Appends nChar to the chain when it is this button's next key; a completed
+    // sequence runs the button when bComplete (bContinue: a menu opened).
+    virtual bool KeyTipTranslate(DWORD nChar, CExtCustomizeCmdKeyTip& chain, bool bComplete, bool& bContinue);
+    virtual void KeyTipHideMismatched(const CExtCustomizeCmdKeyTip& chain);
+    virtual void KeyTipInvokeAction(bool& bContinue);
+    virtual void KeyTipShow(HDWP* pDefer = NULL);
+    virtual void KeyTipHide();
+    bool KeyTipMatches(const CExtCustomizeCmdKeyTip& chain) const;
+    CExtPopupKeyTipWnd* KeyTipWndGet() const { return m_pKeyTipWnd; }
+
     // CExtAnimationClient
     void OnPaintAnimationFrame(CDC& dc, const RECT& rect, bool start, int type) override;
 
@@ -226,4 +246,5 @@ public:
     CExtCustomizeCmdTreeNode* m_pNode;
     CWnd* m_pCtrl;
     HMENU m_hMenu;
+    CExtPopupKeyTipWnd* m_pKeyTipWnd = nullptr; // shown while the bar's key tips are on
 };
