@@ -142,6 +142,9 @@ public:
     virtual bool OnDeliverCmd();
     virtual int OnToolHitTest(CPoint point, TOOLINFO* pTI);
     virtual int OnHelpHitTest(CPoint point);
+    // Waits for the choice in a menu opened in context-help mode: the command
+    // id, or -3 outside help mode, when already waiting or when the bar dies.
+    static int TrackHelpModeMenu(CExtToolControlBar* bar);
     virtual void OnUpdateCmdUI(CWnd* pTarget, bool bDisableIfNoHandler, int nIndex);
     virtual void RedrawButton(bool bUpdateNow = false);
 
