@@ -1,6 +1,7 @@
 // The chevron's menu of hidden buttons, its tip, and the buttons' tool tips.
 #include "ToolBarFixture.h"
 
+#include "ExtComboBox.h"
 #include "ExtEditBase.h"
 #include "PopupMenuWnd.h"
 
@@ -227,6 +228,35 @@ TEST(HostedControlTip, AnEditOnAToolBarTakesTheButtonsTip)
     edit->m_wndToolTip.GetText(text, edit, 1);
     EXPECT_STREQ(_T("Cut"), text);
     f.Destroy();
+}
+
+// A combo box hosted in a real tool bar answers its tip through the bar too.
+TEST(HostedControlTip, AComboBoxOnAToolBarTakesTheButtonsTip)
+{
+    ToolBarFrame f;
+    f.Create(600);
+    const int index = f.pBar->CommandToIndex(ID_TB_CUT);
+    CExtComboBox* combo = new CExtComboBox;
+    ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 90, 120), f.pBar, ID_TB_CUT));
+    ASSERT_TRUE(f.pBar->SetButtonCtrl(index, combo));
+    f.pBar->RecalcButtonPositions();
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    EXPECT_EQ(-1, combo->OnToolHitTest(CPoint(5, 5), &ti));
+    ASSERT_EQ(1, combo->m_wndToolTip.GetToolCount());
+    CString text;
+    combo->m_wndToolTip.GetText(text, combo, 1);
+    EXPECT_STREQ(_T("Cut"), text);
+    // Outside a tool bar the combo keeps the platform's own answer.
+    CExtComboBox* loose = new CExtComboBox;
+    ASSERT_TRUE(loose->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 90, 120), f.pPane, 1));
+    TOOLINFO ti2 = {};
+    ti2.cbSize = sizeof(ti2);
+    loose->OnToolHitTest(CPoint(5, 5), &ti2);
+    EXPECT_EQ(0, loose->m_wndToolTip.GetSafeHwnd() != NULL ? loose->m_wndToolTip.GetToolCount() : 0);
+    f.Destroy();
+    delete combo; // the button does not own its control
+    delete loose;
 }
 
 } // namespace
