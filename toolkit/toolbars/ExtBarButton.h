@@ -230,6 +230,7 @@ protected:
     bool NodeFlag(DWORD nodeFlag, BYTE stateBit) const;
     void SetNodeFlag(DWORD nodeFlag, BYTE stateBit, bool on);
     CExtCmdItem* GetCmdItem() const;
+    void FillToolInfo(TOOLINFO* pTI, const RECT& rc, LPCTSTR text) const;
     void ApplyStyle(UINT style);
 
 public:

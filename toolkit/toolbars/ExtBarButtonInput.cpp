@@ -259,7 +259,16 @@ int CExtBarButton::OnToolHitTest(CPoint point, TOOLINFO* pTI)
 {
     if (!IsDisplayScreenTip())
         return -1;
-    SetDropDownPartActive(IsSeparatedDropDown() && RectDropDown().PtInRect(point));
+    const bool onArrow = IsSeparatedDropDown() && RectDropDown().PtInRect(point);
+    SetDropDownPartActive(onArrow);
+    // A screen tip of the node (the arrow's own on the arrow): the bar sees the marker text.
+    CExtCustomizeCmdScreenTip* screenTip = m_pInitialNode != NULL ? m_pInitialNode->GetScreenTip(!onArrow) : NULL;
+    if (screenTip != NULL && !screenTip->IsEmpty())
+    {
+        if (pTI != NULL)
+            FillToolInfo(pTI, onArrow ? RectDropDown() : RectWithoutDropDown(), _T("ScreenTip"));
+        return (int)m_nEffectiveCmdID;
+    }
     CExtCmdItem* item = GetCmdItem();
     if (item == NULL || item->m_sTipTool.IsEmpty())
         return -1;
@@ -268,16 +277,22 @@ int CExtBarButton::OnToolHitTest(CPoint point, TOOLINFO* pTI)
         CString text = item->m_sTipTool;
         if (IsDisplayShortcutKeysOnScreenTip() && !item->m_sAccelText.IsEmpty())
             text += _T(" (") + item->m_sAccelText + _T(")");
-        pTI->rect = m_rc;
-        pTI->uId = m_nEffectiveCmdID;
-        pTI->hwnd = m_pBar->GetSafeHwnd();
-        const size_t len = (size_t)text.GetLength() + 1;
-        LPTSTR copy = (LPTSTR)malloc(len * sizeof(TCHAR));
-        if (copy != NULL)
-            memcpy(copy, (LPCTSTR)text, len * sizeof(TCHAR));
-        pTI->lpszText = copy != NULL ? copy : LPSTR_TEXTCALLBACK;
+        FillToolInfo(pTI, m_rc, text);
     }
     return (int)m_nEffectiveCmdID;
+}
+
+void CExtBarButton::FillToolInfo(TOOLINFO* pTI, const RECT& rc, LPCTSTR text) const
+{
+    pTI->rect = rc;
+    pTI->uId = m_nEffectiveCmdID;
+    pTI->hwnd = m_pBar->GetSafeHwnd();
+    // The framework frees the text: a heap copy, or the callback marker without memory.
+    const size_t len = _tcslen(text) + 1;
+    LPTSTR copy = (LPTSTR)malloc(len * sizeof(TCHAR));
+    if (copy != NULL)
+        memcpy(copy, text, len * sizeof(TCHAR));
+    pTI->lpszText = copy != NULL ? copy : LPSTR_TEXTCALLBACK;
 }
 
 int CExtBarButton::OnHelpHitTest(CPoint point)

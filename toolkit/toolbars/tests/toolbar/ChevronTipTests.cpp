@@ -2,6 +2,7 @@
 #include "ToolBarFixture.h"
 
 #include "ExtComboBox.h"
+#include "ExtCustomizeCmdTreeNode.h"
 #include "ExtEditBase.h"
 #include "PopupMenuWnd.h"
 
@@ -257,6 +258,47 @@ TEST(HostedControlTip, AComboBoxOnAToolBarTakesTheButtonsTip)
     f.Destroy();
     delete combo; // the button does not own its control
     delete loose;
+}
+
+// A node's screen tip wins over the command's tool tip: the bar gets the
+// marker text over the part of the button the tip belongs to.
+TEST(NodeScreenTip, TheButtonAnswersTheMarkerOverThePartWhoseTipIsNotEmpty)
+{
+    ToolBarFrame f;
+    f.Create(600);
+    const int index = f.pBar->CommandToIndex(ID_TB_CUT);
+    ASSERT_TRUE(f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
+    CExtBarButton* b = f.Button(ID_TB_CUT);
+    b->SetSeparatedDropDown(true);
+    f.pFrame->RecalcLayout();
+    PumpPending();
+    CExtCustomizeCmdTreeNode node;
+    CExtCustomizeCmdScreenTip tip;
+    tip.SetCaptionMain(_T("Cut"));
+    tip.SetTextMain(_T("Moves the selected trips to the clipboard."));
+    node.SetScreenTip(&tip, true, true); // the main part's; the arrow has none
+    b->SetInitialCmdNode(&node);
+    const CPoint ptMain = b->RectWithoutDropDown().CenterPoint(), ptArrow = b->RectDropDown().CenterPoint();
+    struct
+    {
+        CPoint pt;
+        LPCTSTR text;
+        CRect rc;
+    } const cases[] = {{ptMain, _T("ScreenTip"), b->RectWithoutDropDown()}, {ptArrow, _T("Cut"), b->Rect()}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        TOOLINFO ti = {};
+        ti.cbSize = sizeof(ti);
+        EXPECT_EQ(ID_TB_CUT, (UINT)b->OnToolHitTest(c.pt, &ti));
+        ASSERT_NE(nullptr, ti.lpszText);
+        EXPECT_STREQ(c.text, ti.lpszText);
+        EXPECT_EQ(c.rc, CRect(ti.rect));
+        EXPECT_EQ(f.pBar->m_hWnd, ti.hwnd);
+        free(ti.lpszText);
+    }
+    b->SetInitialCmdNode(NULL);
+    f.Destroy();
 }
 
 } // namespace
