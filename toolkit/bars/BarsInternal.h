@@ -59,6 +59,21 @@ inline CExtControlBar* AsExtBar(CObject* p)
     return p != NULL && p->IsKindOf(RUNTIME_CLASS(CExtControlBar)) ? static_cast<CExtControlBar*>(p) : NULL;
 }
 
+// A docked bar's length along its row, its thickness across it, and its
+// least length, for a horizontal (bHorz) or vertical row.
+inline int& RowLength(CExtControlBar* pBar, bool bHorz)
+{
+    return bHorz ? pBar->m_nDockedHorzLength : pBar->m_nDockedVertLength;
+}
+inline int& RowThickness(CExtControlBar* pBar, bool bHorz)
+{
+    return bHorz ? pBar->m_nDockedHorzThickness : pBar->m_nDockedVertThickness;
+}
+inline int MinRowLength(CExtControlBar* pBar, bool bHorz)
+{
+    return bHorz ? pBar->GetMinWidth() : pBar->GetMinHeight();
+}
+
 // A resizable toolkit bar (not fixed, not fixed-dock-style).
 inline bool IsResizableExtBar(CControlBar* p)
 {

@@ -14,21 +14,6 @@ using namespace ExtBars;
 namespace
 {
 
-int& RowLength(CExtControlBar* pBar, bool bHorz)
-{
-    return bHorz ? pBar->m_nDockedHorzLength : pBar->m_nDockedVertLength;
-}
-
-int& RowThickness(CExtControlBar* pBar, bool bHorz)
-{
-    return bHorz ? pBar->m_nDockedHorzThickness : pBar->m_nDockedVertThickness;
-}
-
-int MinRowLength(CExtControlBar* pBar, bool bHorz)
-{
-    return bHorz ? pBar->GetMinWidth() : pBar->GetMinHeight();
-}
-
 int WindowExtent(CControlBar* pBar, bool bHorz)
 {
     CRect rc;

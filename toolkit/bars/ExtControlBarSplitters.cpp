@@ -55,21 +55,6 @@ void ResizableOf(const ExtLibraryBarArray_t& row, std::vector<CExtControlBar*>& 
             out.push_back(static_cast<CExtControlBar*>(row[i]));
 }
 
-int& Thickness(CExtControlBar* p, bool bHorz)
-{
-    return bHorz ? p->m_nDockedHorzThickness : p->m_nDockedVertThickness;
-}
-
-int& Length(CExtControlBar* p, bool bHorz)
-{
-    return bHorz ? p->m_nDockedHorzLength : p->m_nDockedVertLength;
-}
-
-int MinLength(CExtControlBar* p, bool bHorz)
-{
-    return bHorz ? p->GetMinWidth() : p->GetMinHeight();
-}
-
 } // namespace
 
 bool CExtControlBar::IsRowResizing() const
@@ -163,7 +148,7 @@ void CExtControlBar::BeginRowResize()
     if (!BeginSplitterDrag(kTrackRowResize))
         return;
     const bool bHorz = IsDockedHorizontally();
-    m_nTrackValue = Thickness(this, bHorz);
+    m_nTrackValue = RowThickness(this, bHorz);
     if (!IsLiveDragWithoutMarkers())
     {
         CPoint pt;
@@ -192,7 +177,7 @@ void CExtControlBar::TrackRowResize()
     const CPoint ptScreen = pt;
     GetWindowRect(&rcWnd);
     pt -= rcWnd.TopLeft();
-    const int nCur = Thickness(this, bHorz);
+    const int nCur = RowThickness(this, bHorz);
     UINT nSide = GetDockBarCtrlId();
     int nNew = bHorz ? m_rcRowResize.Height() / 2 + (nSide == AFX_IDW_DOCKBAR_BOTTOM ? nCur - pt.y : pt.y)
                      : m_rcRowResize.Width() / 2 + (nSide == AFX_IDW_DOCKBAR_RIGHT ? nCur - pt.x : pt.x);
@@ -206,7 +191,7 @@ void CExtControlBar::TrackRowResize()
         std::vector<CExtControlBar*> bars;
         GetResizableRowBars(bars);
         for (CExtControlBar* p : bars)
-            Thickness(p, bHorz) = nNew;
+            RowThickness(p, bHorz) = nNew;
         m_pDockSite->RecalcLayout();
         if (!IsLive(hBar, this))
             return;
@@ -238,13 +223,13 @@ void CExtControlBar::EndRowResize(bool bCancel)
         return;
     DrawRowResizeTracker(true);
     const bool bHorz = IsDockedHorizontally();
-    if (!bCancel && m_nTrackValue != Thickness(this, bHorz) && m_pDockSite != NULL)
+    if (!bCancel && m_nTrackValue != RowThickness(this, bHorz) && m_pDockSite != NULL)
     {
         std::vector<CExtControlBar*> bars;
         GetResizableRowBars(bars);
-        const int nDelta = bars.empty() ? 0 : Thickness(bars[0], bHorz) - m_nTrackValue;
+        const int nDelta = bars.empty() ? 0 : RowThickness(bars[0], bHorz) - m_nTrackValue;
         for (CExtControlBar* p : bars)
-            Thickness(p, bHorz) = m_nTrackValue;
+            RowThickness(p, bHorz) = m_nTrackValue;
         // The inner row gives or takes what this row takes or gives.
         UINT nSide = GetDockBarCtrlId();
         ExtLibraryBarArray_t inner;
@@ -252,7 +237,7 @@ void CExtControlBar::EndRowResize(bool bCancel)
         std::vector<CExtControlBar*> innerBars;
         ResizableOf(inner, innerBars);
         for (CExtControlBar* p : innerBars)
-            Thickness(p, bHorz) += nDelta;
+            RowThickness(p, bHorz) += nDelta;
         HWND hBar = m_hWnd;
         m_pDockSite->RecalcLayout();
         if (!IsLive(hBar, this))
@@ -307,16 +292,16 @@ bool CExtControlBar::ApplyRowRecalc(int nDelta)
     }
     if (pNeighbour == NULL)
         return false;
-    int nOther = Length(pNeighbour, bHorz) + nDelta;
-    int nOwn = Length(this, bHorz) - nDelta;
-    const int nOtherMin = MinLength(pNeighbour, bHorz);
+    int nOther = RowLength(pNeighbour, bHorz) + nDelta;
+    int nOwn = RowLength(this, bHorz) - nDelta;
+    const int nOtherMin = MinRowLength(pNeighbour, bHorz);
     if (nOther < nOtherMin)
     {
         nOwn -= nOtherMin - nOther;
         nOther = nOtherMin;
     }
-    Length(pNeighbour, bHorz) = nOther;
-    Length(this, bHorz) = std::max(nOwn, MinLength(this, bHorz));
+    RowLength(pNeighbour, bHorz) = nOther;
+    RowLength(this, bHorz) = std::max(nOwn, MinRowLength(this, bHorz));
     return true;
 }
 
@@ -331,12 +316,12 @@ void CExtControlBar::TrackRowRecalc()
     CRect rcWnd;
     GetWindowRect(&rcWnd);
     const CPoint pt = ptScreen - rcWnd.TopLeft();
-    const int nCur = Length(this, bHorz);
+    const int nCur = RowLength(this, bHorz);
     const CRect& rcSplitter = bLeading ? m_rcRowRecalcLeading : m_rcRowRecalcTrailing;
     const int nHalf = (bHorz ? rcSplitter.Width() : rcSplitter.Height()) / 2;
     const int c = bHorz ? pt.x : pt.y;
     int nNew = bLeading ? nCur + nHalf - c : c + nHalf;
-    nNew = std::max(nNew, MinLength(this, bHorz));
+    nNew = std::max(nNew, MinRowLength(this, bHorz));
     m_nTrackValue = nCur - nNew;
     HWND hBar = m_hWnd;
     if (IsLiveRowRecalc())
@@ -360,7 +345,7 @@ void CExtControlBar::TrackRowRecalc()
     auto extent = [&](CControlBar* p)
     {
         if (IsResizableExtBar(p))
-            return MinLength(static_cast<CExtControlBar*>(p), bHorz);
+            return MinRowLength(static_cast<CExtControlBar*>(p), bHorz);
         CRect rc;
         p->GetWindowRect(&rc);
         return bHorz ? rc.Width() : rc.Height();
@@ -372,11 +357,11 @@ void CExtControlBar::TrackRowRecalc()
         for (INT_PTR i = 0; i <= nOwn && i < row.GetSize(); i++)
             if (row[i]->IsVisible())
                 nLower += extent(row[i]);
-        nUpper = (bHorz ? rcWnd.right : rcWnd.bottom) - MinLength(this, bHorz);
+        nUpper = (bHorz ? rcWnd.right : rcWnd.bottom) - MinRowLength(this, bHorz);
     }
     else
     {
-        nLower = (bHorz ? rcWnd.left : rcWnd.top) + MinLength(this, bHorz);
+        nLower = (bHorz ? rcWnd.left : rcWnd.top) + MinRowLength(this, bHorz);
         nUpper = bHorz ? rcDock.right : rcDock.bottom;
         for (INT_PTR i = nOwn + 1; i < row.GetSize(); i++)
             if (row[i]->IsVisible())

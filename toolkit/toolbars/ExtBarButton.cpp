@@ -31,6 +31,7 @@ CExtBarButton::CExtBarButton(CExtToolControlBar* bar, UINT cmdId, UINT style)
 
 CExtBarButton::~CExtBarButton()
 {
+    KeyTipHide();
     DestroyOwnedMenu();
     if (g_pTrackingMenuButton == this)
         g_pTrackingMenuButton = NULL;

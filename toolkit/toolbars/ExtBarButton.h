@@ -18,6 +18,8 @@ class CExtCustomizeCmdTreeNode;
 class CExtCmdIcon;
 class CExtCmdItem;
 class CExtPopupMenuWnd;
+class CExtPopupKeyTipWnd;
+class CExtCustomizeCmdKeyTip;
 
 class CExtBarButton : public CObject, public CExtAnimationClient
 {
@@ -140,6 +142,9 @@ public:
     virtual bool OnDeliverCmd();
     virtual int OnToolHitTest(CPoint point, TOOLINFO* pTI);
     virtual int OnHelpHitTest(CPoint point);
+    // Waits for the choice in a menu opened in context-help mode: the command
+    // id, or -3 outside help mode, when already waiting or when the bar dies.
+    static int TrackHelpModeMenu(CExtToolControlBar* bar);
     virtual void OnUpdateCmdUI(CWnd* pTarget, bool bDisableIfNoHandler, int nIndex);
     virtual void RedrawButton(bool bUpdateNow = false);
 
@@ -174,6 +179,24 @@ public:
     }
     bool IsEnabled() const { return !IsDisabled(); }
 
+    // ---- key tips (ExtBarButtonKeyTips.cpp) -------------------------------------
+    // The chain: the characters typed so far (the bar's key tip).
+    virtual CExtCustomizeCmdKeyTip* KeyTipGetInfo() const;
+    virtual CString KeyTipGetText(int nIndex) const;
+    virtual CWnd* KeyTipGetParentWnd() const;
+    virtual CPoint KeyTipGetGuideLines() const; // screen
+    virtual bool KeyTipDisplay(bool bShow, const CExtCustomizeCmdKeyTip& chain, HDWP* pDefer = NULL);
+    virtual void KeyTipDisplayTree(bool bShowOwn, const CExtCustomizeCmdKeyTip& chain, HDWP* pDefer = NULL);
+    // Appends nChar to the chain when it is this button's next key; a completed
+    // sequence runs the button when bComplete (bContinue: a menu opened).
+    virtual bool KeyTipTranslate(DWORD nChar, CExtCustomizeCmdKeyTip& chain, bool bComplete, bool& bContinue);
+    virtual void KeyTipHideMismatched(const CExtCustomizeCmdKeyTip& chain);
+    virtual void KeyTipInvokeAction(bool& bContinue);
+    virtual void KeyTipShow(HDWP* pDefer = NULL);
+    virtual void KeyTipHide();
+    bool KeyTipMatches(const CExtCustomizeCmdKeyTip& chain) const;
+    CExtPopupKeyTipWnd* KeyTipWndGet() const { return m_pKeyTipWnd; }
+
     // CExtAnimationClient
     void OnPaintAnimationFrame(CDC& dc, const RECT& rect, bool start, int type) override;
 
@@ -207,6 +230,7 @@ protected:
     bool NodeFlag(DWORD nodeFlag, BYTE stateBit) const;
     void SetNodeFlag(DWORD nodeFlag, BYTE stateBit, bool on);
     CExtCmdItem* GetCmdItem() const;
+    void FillToolInfo(TOOLINFO* pTI, const RECT& rc, LPCTSTR text) const;
     void ApplyStyle(UINT style);
 
 public:
@@ -226,4 +250,5 @@ public:
     CExtCustomizeCmdTreeNode* m_pNode;
     CWnd* m_pCtrl;
     HMENU m_hMenu;
+    CExtPopupKeyTipWnd* m_pKeyTipWnd = nullptr; // shown while the bar's key tips are on
 };

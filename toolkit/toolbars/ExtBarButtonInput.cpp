@@ -259,7 +259,16 @@ int CExtBarButton::OnToolHitTest(CPoint point, TOOLINFO* pTI)
 {
     if (!IsDisplayScreenTip())
         return -1;
-    SetDropDownPartActive(IsSeparatedDropDown() && RectDropDown().PtInRect(point));
+    const bool onArrow = IsSeparatedDropDown() && RectDropDown().PtInRect(point);
+    SetDropDownPartActive(onArrow);
+    // A screen tip of the node (the arrow's own on the arrow): the bar sees the marker text.
+    CExtCustomizeCmdScreenTip* screenTip = m_pInitialNode != NULL ? m_pInitialNode->GetScreenTip(!onArrow) : NULL;
+    if (screenTip != NULL && !screenTip->IsEmpty())
+    {
+        if (pTI != NULL)
+            FillToolInfo(pTI, onArrow ? RectDropDown() : RectWithoutDropDown(), _T("ScreenTip"));
+        return (int)m_nEffectiveCmdID;
+    }
     CExtCmdItem* item = GetCmdItem();
     if (item == NULL || item->m_sTipTool.IsEmpty())
         return -1;
@@ -268,16 +277,22 @@ int CExtBarButton::OnToolHitTest(CPoint point, TOOLINFO* pTI)
         CString text = item->m_sTipTool;
         if (IsDisplayShortcutKeysOnScreenTip() && !item->m_sAccelText.IsEmpty())
             text += _T(" (") + item->m_sAccelText + _T(")");
-        pTI->rect = m_rc;
-        pTI->uId = m_nEffectiveCmdID;
-        pTI->hwnd = m_pBar->GetSafeHwnd();
-        const size_t len = (size_t)text.GetLength() + 1;
-        LPTSTR copy = (LPTSTR)malloc(len * sizeof(TCHAR));
-        if (copy != NULL)
-            memcpy(copy, (LPCTSTR)text, len * sizeof(TCHAR));
-        pTI->lpszText = copy != NULL ? copy : LPSTR_TEXTCALLBACK;
+        FillToolInfo(pTI, m_rc, text);
     }
     return (int)m_nEffectiveCmdID;
+}
+
+void CExtBarButton::FillToolInfo(TOOLINFO* pTI, const RECT& rc, LPCTSTR text) const
+{
+    pTI->rect = rc;
+    pTI->uId = m_nEffectiveCmdID;
+    pTI->hwnd = m_pBar->GetSafeHwnd();
+    // The framework frees the text: a heap copy, or the callback marker without memory.
+    const size_t len = _tcslen(text) + 1;
+    LPTSTR copy = (LPTSTR)malloc(len * sizeof(TCHAR));
+    if (copy != NULL)
+        memcpy(copy, text, len * sizeof(TCHAR));
+    pTI->lpszText = copy != NULL ? copy : LPSTR_TEXTCALLBACK;
 }
 
 int CExtBarButton::OnHelpHitTest(CPoint point)
@@ -286,10 +301,13 @@ int CExtBarButton::OnHelpHitTest(CPoint point)
         return -1;
     if (IsAbleToTrackMenu())
     {
-        if (m_pBar == NULL || !CExtControlBar::IsContextHelpMode(m_pBar))
+        CExtToolControlBar* bar = m_pBar;
+        if (bar == NULL || !CExtControlBar::IsContextHelpMode(bar))
             return -3;
         OnTrackPopup(point, false, false);
-        return -3;
+        const int result = TrackHelpModeMenu(bar);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        return result;
     }
     return GetCmdItem() != NULL ? (int)m_nCmdID : -1;
 }
@@ -338,4 +356,79 @@ bool CExtBarButton::PutToPopupMenu(CExtPopupMenuWnd* popup)
         return false;
     popup->EnableItem(pos, !IsDisabled());
     return true;
+}
+
+namespace
+{
+bool g_bHelpModeMenuBusy = false;
+
+// What a message waiting in the help-mode menu loop answers: an id (the
+// loop ends) or 0 (it goes on).
+int HelpModeAnswer(const MSG& msg)
+{
+    if (msg.message == WM_LBUTTONDOWN)
+    {
+        CExtControlBar* bar = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(msg.hwnd));
+        if (bar == NULL)
+            return 0;
+        const int id = bar->GetHelpHitTestResult((short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam));
+        return id > 0 ? id : 0;
+    }
+    if (msg.message == WM_COMMAND && HIWORD(msg.wParam) <= 1)
+        return LOWORD(msg.wParam);
+    if (msg.message == WM_SYSCOMMAND)
+    {
+        switch (msg.wParam & 0xFFF0)
+        {
+        case SC_SIZE:
+        case SC_MOVE:
+        case SC_MINIMIZE:
+        case SC_MAXIMIZE:
+        case SC_NEXTWINDOW:
+        case SC_PREVWINDOW:
+        case SC_CLOSE:
+        case SC_RESTORE:
+        case SC_TASKLIST:
+            return (int)(((msg.wParam & 0xFFF0) - 0xF000) >> 4) + 0x1EF00;
+        default:
+            return (int)msg.wParam;
+        }
+    }
+    return 0;
+}
+} // namespace
+
+int CExtBarButton::TrackHelpModeMenu(CExtToolControlBar* bar)
+{
+    if (bar == NULL || bar->GetSafeHwnd() == NULL || !CExtControlBar::IsContextHelpMode(bar) || g_bHelpModeMenuBusy)
+        return -3;
+    g_bHelpModeMenuBusy = true;
+    const HWND hBar = bar->m_hWnd;
+    int result = -3;
+    CWinThread* thread = AfxGetThread();
+    // The bar or its frame may die while the menu is open: only the handle is kept.
+    while (::IsWindow(hBar) && thread != NULL)
+    {
+        MSG msg;
+        if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+        {
+            ::WaitMessage();
+            continue;
+        }
+        const int answer = HelpModeAnswer(msg);
+        if (answer != 0)
+        {
+            // Taken here: the frame's help loop would answer the same click again.
+            ::PeekMessage(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
+            result = answer;
+            break;
+        }
+        if (!thread->PumpMessage())
+        {
+            ::PostQuitMessage(0);
+            break;
+        }
+    }
+    g_bHelpModeMenuBusy = false;
+    return result;
 }

@@ -63,6 +63,16 @@ public:
     virtual void GetButtonRect(int nIndex, LPRECT rect) const;
     virtual bool IsKeyTipMode() const { return (m_nOptions & kOptKeyTips) != 0; }
     virtual void SetKeyTipMode(bool on);
+    // Keyboard access (ExtBarButtonKeyTips.cpp): the menu bar calls these.
+    const CExtCustomizeCmdKeyTip& GetKeyTip() const { return m_keyTip; }
+    void SetKeyTip(const CExtCustomizeCmdKeyTip& tip) { m_keyTip.AssignFromOther(tip); }
+    void ClearKeyTip() { m_keyTip.RemoveAllKeys(); }
+    // The first button taking nChar as its next key; -1 when none.
+    virtual int FindButtonByKeyTip(DWORD nChar, CExtCustomizeCmdKeyTip& chain, bool bComplete, bool& bContinue);
+    virtual void FilterKeyTips(const CExtCustomizeCmdKeyTip& chain);
+    // Shows every button's key tip (positions deferred into *pDefer when given).
+    virtual bool OnKeyboardAccessStart(HDWP* pDefer = NULL);
+    virtual void OnKeyboardAccessEnd();
     virtual bool IsLargeIcons() const { return g_bLargeIcons; }
     virtual bool IsShowScreenTips() const { return g_bShowScreenTips; }
     virtual bool IsShowShortcutKeysInTips() const { return g_bShowShortcutKeysInTips; }

@@ -619,4 +619,25 @@ TEST_F(SplitterTest, LockedBarsOfferNoSplitter)
     EXPECT_TRUE(before == Now());
 }
 
+TEST_F(SplitterTest, APanelDestroyedDuringItsSplitterDragEndsTheLoopWithoutTouchingIt)
+{
+    const CPoint press = SplitterAt(0, p[0]->m_rcRowResize);
+    const HWND hPanel = p[0]->m_hWnd;
+    bool bTracking = false;
+    PressAndRun(press, {MoveStep(CPoint(press.x + 30, press.y)),
+                        [&]
+                        {
+                            bTracking = p[0]->IsRowResizing();
+                            p[0]->DestroyWindow(); // auto-deleting: gone with its window
+                        },
+                        MoveStep(CPoint(press.x + 60, press.y)), ReleaseStep(CPoint(press.x + 60, press.y))});
+    p[0] = nullptr;
+    EXPECT_TRUE(bTracking);
+    EXPECT_FALSE(::IsWindow(hPanel));
+    EXPECT_EQ(nullptr, ::GetCapture());
+    EXPECT_FALSE(p[1]->IsRowResizing());
+    f.pFrame->RecalcLayout();
+    EXPECT_TRUE(f.Side(AFX_IDW_DOCKBAR_LEFT)->IsArrayValid());
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 // The chevron's menu of hidden buttons, its tip, and the buttons' tool tips.
 #include "ToolBarFixture.h"
 
+#include "ExtComboBox.h"
+#include "ExtCustomizeCmdTreeNode.h"
 #include "ExtEditBase.h"
 #include "PopupMenuWnd.h"
 
@@ -226,6 +228,76 @@ TEST(HostedControlTip, AnEditOnAToolBarTakesTheButtonsTip)
     CString text;
     edit->m_wndToolTip.GetText(text, edit, 1);
     EXPECT_STREQ(_T("Cut"), text);
+    f.Destroy();
+}
+
+// A combo box hosted in a real tool bar answers its tip through the bar too.
+TEST(HostedControlTip, AComboBoxOnAToolBarTakesTheButtonsTip)
+{
+    ToolBarFrame f;
+    f.Create(600);
+    const int index = f.pBar->CommandToIndex(ID_TB_CUT);
+    CExtComboBox* combo = new CExtComboBox;
+    ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 90, 120), f.pBar, ID_TB_CUT));
+    ASSERT_TRUE(f.pBar->SetButtonCtrl(index, combo));
+    f.pBar->RecalcButtonPositions();
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    EXPECT_EQ(-1, combo->OnToolHitTest(CPoint(5, 5), &ti));
+    ASSERT_EQ(1, combo->m_wndToolTip.GetToolCount());
+    CString text;
+    combo->m_wndToolTip.GetText(text, combo, 1);
+    EXPECT_STREQ(_T("Cut"), text);
+    // Outside a tool bar the combo keeps the platform's own answer.
+    CExtComboBox* loose = new CExtComboBox;
+    ASSERT_TRUE(loose->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 90, 120), f.pPane, 1));
+    TOOLINFO ti2 = {};
+    ti2.cbSize = sizeof(ti2);
+    loose->OnToolHitTest(CPoint(5, 5), &ti2);
+    EXPECT_EQ(0, loose->m_wndToolTip.GetSafeHwnd() != NULL ? loose->m_wndToolTip.GetToolCount() : 0);
+    f.Destroy();
+    delete combo; // the button does not own its control
+    delete loose;
+}
+
+// A node's screen tip wins over the command's tool tip: the bar gets the
+// marker text over the part of the button the tip belongs to.
+TEST(NodeScreenTip, TheButtonAnswersTheMarkerOverThePartWhoseTipIsNotEmpty)
+{
+    ToolBarFrame f;
+    f.Create(600);
+    const int index = f.pBar->CommandToIndex(ID_TB_CUT);
+    ASSERT_TRUE(f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
+    CExtBarButton* b = f.Button(ID_TB_CUT);
+    b->SetSeparatedDropDown(true);
+    f.pFrame->RecalcLayout();
+    PumpPending();
+    CExtCustomizeCmdTreeNode node;
+    CExtCustomizeCmdScreenTip tip;
+    tip.SetCaptionMain(_T("Cut"));
+    tip.SetTextMain(_T("Moves the selected trips to the clipboard."));
+    node.SetScreenTip(&tip, true, true); // the main part's; the arrow has none
+    b->SetInitialCmdNode(&node);
+    const CPoint ptMain = b->RectWithoutDropDown().CenterPoint(), ptArrow = b->RectDropDown().CenterPoint();
+    struct
+    {
+        CPoint pt;
+        LPCTSTR text;
+        CRect rc;
+    } const cases[] = {{ptMain, _T("ScreenTip"), b->RectWithoutDropDown()}, {ptArrow, _T("Cut"), b->Rect()}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        TOOLINFO ti = {};
+        ti.cbSize = sizeof(ti);
+        EXPECT_EQ(ID_TB_CUT, (UINT)b->OnToolHitTest(c.pt, &ti));
+        ASSERT_NE(nullptr, ti.lpszText);
+        EXPECT_STREQ(c.text, ti.lpszText);
+        EXPECT_EQ(c.rc, CRect(ti.rect));
+        EXPECT_EQ(f.pBar->m_hWnd, ti.hwnd);
+        free(ti.lpszText);
+    }
+    b->SetInitialCmdNode(NULL);
     f.Destroy();
 }
 

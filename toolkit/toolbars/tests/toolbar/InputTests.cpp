@@ -1,8 +1,10 @@
 // Clicks reaching the frame, the frame's command update driving the buttons,
-// and drop-down menus.
+// drop-down menus, and menus opened in context-help mode.
 #include "ToolBarFixture.h"
 
 #include "PopupMenuWnd.h"
+
+#include <functional>
 
 namespace
 {
@@ -218,6 +220,68 @@ TEST_F(InputTest, HoveringANeighbouringMenuButtonMovesTheOpenMenuButAPlainOneDoe
     EXPECT_EQ(f.Button(ID_TB_SAVE), CExtBarButton::g_pTrackingMenuButton);
     EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_SAVE), f.pBar->GetMenuTrackingButton());
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+// Steps run one per thread-timer tick, also inside the menus' own loops.
+std::vector<std::function<void()>> g_steps;
+size_t g_nextStep = 0;
+void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_nextStep < g_steps.size())
+        g_steps[g_nextStep++]();
+}
+struct StepTimer
+{
+    UINT_PTR id;
+    explicit StepTimer(std::vector<std::function<void()>> steps)
+    {
+        g_steps = std::move(steps);
+        g_nextStep = 0;
+        id = ::SetTimer(NULL, 0, 60, RunStep);
+    }
+    ~StepTimer() { ::KillTimer(NULL, id); }
+};
+TEST_F(InputTest, InHelpModeAMenuButtonAnswersTheCommandChosenInItsMenu)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ToolBarFrame&)> step;
+        int nExpect;
+    } cases[] = {
+        {"a command from the menu",
+         [](ToolBarFrame& fr) { fr.pFrame->PostMessage(WM_COMMAND, MAKEWPARAM(ID_TB_ITEM2, 0)); }, ID_TB_ITEM2},
+        {"closing the frame", [](ToolBarFrame& fr) { fr.pFrame->PostMessage(WM_SYSCOMMAND, SC_CLOSE); },
+         0x1EF00 + ((SC_CLOSE - 0xF000) >> 4)},
+        {"the frame destroyed meanwhile", [](ToolBarFrame& fr) { fr.pFrame->DestroyWindow(); }, -3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        f.Create();
+        const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
+        ASSERT_TRUE(f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
+        CExtBarButton* pButton = f.Button(ID_TB_SAVE);
+        const CPoint pt = f.Centre(ID_TB_SAVE);
+        EXPECT_EQ(-3, pButton->OnHelpHitTest(pt)) << "outside help mode";
+        EXPECT_EQ(ID_TB_OPEN, (UINT)f.Button(ID_TB_OPEN)->OnHelpHitTest(f.Centre(ID_TB_OPEN)));
+        f.pFrame->m_bHelpMode = TRUE;
+        const HWND hFrame = f.pFrame->m_hWnd;
+        int nResult = 0;
+        {
+            ToolBarFrame& fr = f;
+            StepTimer timer({[&] { c.step(fr); }});
+            nResult = pButton->OnHelpHitTest(pt);
+        }
+        EXPECT_EQ(c.nExpect, nResult);
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+        if (!::IsWindow(hFrame))
+            f.pFrame = nullptr, f.pBar = nullptr; // deleted with their windows
+        else
+            f.pFrame->m_bHelpMode = FALSE;
+        PumpPending();
+        TearDown();
+    }
 }
 
 } // namespace

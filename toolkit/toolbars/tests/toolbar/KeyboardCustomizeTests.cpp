@@ -4,6 +4,7 @@
 
 #include "ExtCustomizeCmdTreeNode.h"
 #include "PopupMenuWnd.h"
+#include "PopupTipWnd.h"
 
 namespace
 {
@@ -168,6 +169,65 @@ TEST_F(KeyboardTest, TheChevronsCustomizeListTogglesButtonsInAndOutOfTheBar)
     popup.reset();
     for (UINT id : withNodes)
         f.Button(id)->SetCmdNode(NULL);
+}
+
+TEST_F(KeyboardTest, KeyTipsShowUnderTheButtonsNarrowAsKeysAreTypedAndRunTheCompletedButton)
+{
+    f.Create();
+    f.pFrame->SetForegroundWindow();
+    PumpPending();
+    struct
+    {
+        UINT id;
+        LPCTSTR keys;
+    } const tips[] = {{ID_TB_OPEN, _T("O")}, {ID_TB_CUT, _T("CX")}, {ID_TB_COPY, _T("CP")}};
+    CExtCustomizeCmdTreeNode nodes[3];
+    for (int i = 0; i < 3; i++)
+    {
+        CExtCustomizeCmdKeyTip tip;
+        tip.SetKeyText(tips[i].keys);
+        nodes[i].SetKeyTip(&tip, true);
+        f.Button(tips[i].id)->SetCmdNode(&nodes[i]);
+    }
+    auto shown = [&](UINT id)
+    {
+        CExtPopupKeyTipWnd* pWnd = f.Button(id)->KeyTipWndGet();
+        return pWnd != nullptr && pWnd->GetSafeHwnd() != NULL;
+    };
+    ASSERT_TRUE(f.pBar->OnKeyboardAccessStart());
+    EXPECT_TRUE(f.pBar->IsKeyTipMode());
+    for (const auto& t : tips)
+        EXPECT_TRUE(shown(t.id)) << t.keys;
+    EXPECT_FALSE(shown(ID_TB_SAVE)) << "no key tip in its node";
+    // Under the centre of the button's bottom edge, with the first key.
+    CExtPopupKeyTipWnd* pOpen = f.Button(ID_TB_OPEN)->KeyTipWndGet();
+    EXPECT_STREQ(_T("O"), pOpen->GetText());
+    EXPECT_EQ(f.Button(ID_TB_OPEN)->KeyTipGetGuideLines(), CPoint(pOpen->m_ptFixedCentre));
+
+    // "c" is ambiguous: the chain grows, the mismatched tips go.
+    CExtCustomizeCmdKeyTip chain;
+    bool bContinue = true;
+    EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_CUT), f.pBar->FindButtonByKeyTip(_T('c'), chain, true, bContinue));
+    EXPECT_STREQ(_T("C"), chain.GetKeyText());
+    EXPECT_TRUE(f.pFrame->m_commands.empty());
+    f.pBar->FilterKeyTips(chain);
+    EXPECT_FALSE(shown(ID_TB_OPEN));
+    EXPECT_TRUE(shown(ID_TB_CUT));
+    EXPECT_TRUE(shown(ID_TB_COPY));
+    EXPECT_EQ(-1, f.pBar->FindButtonByKeyTip(_T('z'), chain, true, bContinue));
+    // "p" completes the copy button, which runs its command once.
+    EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_COPY), f.pBar->FindButtonByKeyTip(_T('P'), chain, true, bContinue));
+    EXPECT_FALSE(bContinue) << "a plain button opens no menu";
+    PumpPending();
+    EXPECT_EQ(std::vector<UINT>{ID_TB_COPY}, f.pFrame->m_commands);
+
+    f.pBar->OnKeyboardAccessEnd();
+    EXPECT_FALSE(f.pBar->IsKeyTipMode());
+    EXPECT_EQ(0, f.pBar->GetKeyTip().GetKeyCount());
+    for (const auto& t : tips)
+        EXPECT_FALSE(shown(t.id)) << t.keys;
+    for (const auto& t : tips)
+        f.Button(t.id)->SetCmdNode(NULL);
 }
 
 } // namespace
