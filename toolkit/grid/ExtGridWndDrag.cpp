@@ -22,7 +22,8 @@ bool EndsDragLoop(const MSG& msg, HWND grid, UINT release)
         return msg.hwnd == grid;
     switch (msg.message)
     {
-    case WM_KILLFOCUS: return msg.hwnd == grid;
+    case WM_KILLFOCUS:
+        return msg.hwnd == grid;
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
     case WM_ACTIVATEAPP:
@@ -37,9 +38,12 @@ bool EndsDragLoop(const MSG& msg, HWND grid, UINT release)
     case WM_MBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP: return true;
-    case WM_COMMAND: return HIWORD(msg.wParam) == 1 || msg.lParam == 0;
-    case WM_CAPTURECHANGED: return (HWND)msg.lParam != grid;
+    case WM_MBUTTONUP:
+        return true;
+    case WM_COMMAND:
+        return HIWORD(msg.wParam) == 1 || msg.lParam == 0;
+    case WM_CAPTURECHANGED:
+        return (HWND)msg.lParam != grid;
     }
     return msg.message >= WM_NCLBUTTONDOWN && msg.message <= WM_NCMBUTTONDBLCLK;
 }
@@ -119,8 +123,7 @@ bool CExtGridWnd::UpdateDropTarget(const CExtGridHitTestInfo& dragged, CPoint po
     CRect line = rows ? CRect(rc.left, after ? rc.bottom - 1 : rc.top, rc.right, (after ? rc.bottom - 1 : rc.top) + 1)
                       : CRect(after ? rc.right - 1 : rc.left, rc.top, (after ? rc.right - 1 : rc.left) + 1, rc.bottom);
     if (marker.Activate(line, this, kMarkerOptions) && image.GetSafeHwnd() != NULL)
-        ::SetWindowPos(marker.GetSafeHwnd(), image.GetSafeHwnd(), 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::SetWindowPos(marker.GetSafeHwnd(), image.GetSafeHwnd(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     valid = true;
     outside = false;
     return true;

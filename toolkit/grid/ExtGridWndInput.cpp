@@ -21,7 +21,8 @@ bool EndsTrackingLoop(const MSG& msg, HWND grid)
 {
     switch (msg.message)
     {
-    case WM_KILLFOCUS: return msg.hwnd == grid;
+    case WM_KILLFOCUS:
+        return msg.hwnd == grid;
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
     case WM_ACTIVATEAPP:
@@ -36,9 +37,12 @@ bool EndsTrackingLoop(const MSG& msg, HWND grid)
     case WM_MBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP: return true;
-    case WM_COMMAND: return HIWORD(msg.wParam) == 1 || msg.lParam == 0;
-    case WM_CAPTURECHANGED: return (HWND)msg.lParam != grid;
+    case WM_MBUTTONUP:
+        return true;
+    case WM_COMMAND:
+        return HIWORD(msg.wParam) == 1 || msg.lParam == 0;
+    case WM_CAPTURECHANGED:
+        return (HWND)msg.lParam != grid;
     }
     if (msg.message >= WM_NCLBUTTONDOWN && msg.message <= WM_NCMBUTTONDBLCLK)
         return true;
@@ -121,8 +125,8 @@ bool CExtGridWnd::OnCellButtonPressed(CExtGridCell&, INT, const RECT&, const REC
     return false;
 }
 
-bool CExtGridWnd::OnUpDownRepeat(CExtGridCell&, INT, bool, LONG, const RECT&, const RECT&, const RECT&, LONG, LONG,
-                                 INT, INT)
+bool CExtGridWnd::OnUpDownRepeat(CExtGridCell&, INT, bool, LONG, const RECT&, const RECT&, const RECT&, LONG, LONG, INT,
+                                 INT)
 {
     return false;
 }
