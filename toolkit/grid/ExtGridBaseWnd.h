@@ -275,8 +275,10 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void SetCursorAtPoint(CPoint client);
     // Hides the tip window, drops tooltip tool 1 and closes the content-expand window.
-    void HideTips();
-    void HideContentExpand();
+    // With keepExpandRecord the content-expand window closes but a delay
+    // armed for the new hover cell stays armed.
+    void HideTips(bool keepExpandRecord = false);
+    void HideContentExpand(bool keepRecord = false);
     // The grid, its tooltip control, its content-expand window or the tip window.
     bool IsOwnWindow(HWND hWnd);
 
