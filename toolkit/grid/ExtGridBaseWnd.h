@@ -281,6 +281,8 @@ public:
     void HideContentExpand(bool keepRecord = false);
     // The grid, its tooltip control, its content-expand window or the tip window.
     bool IsOwnWindow(HWND hWnd);
+    // The given client point, or the cursor's position in client coordinates.
+    CPoint PointOrCursor(const CPoint* point);
 
     // Open-ended axes: the cell stepped back onto data that exists and is
     // not cut off by the window's far edge.

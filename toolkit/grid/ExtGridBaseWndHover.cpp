@@ -91,6 +91,16 @@ void CExtGridBaseWnd::HideTips(bool keepExpandRecord)
     HideContentExpand(keepExpandRecord);
 }
 
+CPoint CExtGridBaseWnd::PointOrCursor(const CPoint* point)
+{
+    if (point != NULL)
+        return *point;
+    CPoint p;
+    ::GetCursorPos(&p);
+    ScreenToClient(&p);
+    return p;
+}
+
 bool CExtGridBaseWnd::IsOwnWindow(HWND hWnd)
 {
     if (hWnd == NULL)
@@ -160,14 +170,7 @@ bool CExtGridBaseWnd::UpdateHover(const CPoint* point)
         CancelHover(true);
         return wasOnCell;
     }
-    CPoint p;
-    if (point != NULL)
-        p = *point;
-    else
-    {
-        ::GetCursorPos(&p);
-        ScreenToClient(&p);
-    }
+    CPoint p = PointOrCursor(point);
     CPoint screen = p;
     ClientToScreen(&screen);
     if (!IsOwnWindow(::WindowFromPoint(screen)))

@@ -10,6 +10,7 @@
 #include "ExtGridCellText.h"
 #include "ExtGridSortOrder.h"
 #include "ExtGridWnd.h"
+#include "GridInputTestUtil.h"
 #include "GridWndTestUtil.h"
 #include "paint/tests/PaintTestHarness.h"
 
@@ -58,32 +59,6 @@ public:
         ++m_inputs;
         CExtGridWnd::OnCellInputComplete(cell, column, row, ct, rt, editor);
     }
-};
-
-class HeldKey
-{
-public:
-    explicit HeldKey(WORD vk) : m_vk(vk) { Send(false); }
-    ~HeldKey() { Send(true); }
-
-private:
-    void Send(bool up)
-    {
-        if (m_vk == 0)
-            return;
-        INPUT in = {};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = m_vk;
-        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        ::SendInput(1, &in, sizeof(in));
-        for (int i = 0; i < 20 && ((::GetAsyncKeyState(m_vk) & 0x8000) != 0) == up; ++i)
-        {
-            PaintTestPump();
-            ::Sleep(5);
-        }
-        PaintTestPump();
-    }
-    WORD m_vk;
 };
 
 class CellInput : public testing::Test

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ExtGridBaseWnd.h"
+#include "GridInputTestUtil.h"
 #include "GridWndTestUtil.h"
 #include "paint/tests/PaintTestHarness.h"
 
@@ -36,33 +37,6 @@ public:
         maximum = 0x7FFF;
         return true;
     }
-};
-
-// Holds a key in the input queue's state while a message is sent.
-class HeldKey
-{
-public:
-    explicit HeldKey(WORD vk) : m_vk(vk) { Send(false); }
-    ~HeldKey() { Send(true); }
-
-private:
-    void Send(bool up)
-    {
-        if (m_vk == 0)
-            return;
-        INPUT in = {};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = m_vk;
-        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        ::SendInput(1, &in, sizeof(in));
-        for (int i = 0; i < 20 && ((::GetAsyncKeyState(m_vk) & 0x8000) != 0) == up; ++i)
-        {
-            PaintTestPump();
-            ::Sleep(5);
-        }
-        PaintTestPump();
-    }
-    WORD m_vk;
 };
 
 class GridInput : public testing::Test
