@@ -166,6 +166,7 @@ private:
                           CExtContentExpandWnd& marker, CExtContentExpandWnd& image, CExtGridCell* cell,
                           INT& customTarget, bool& valid, bool& outside);
     CExtContentExpandWnd* m_pDragImageWnd;
+    void NarrowFittedRange(LONG column, INT& minimum, INT& maximum) const;
     bool HideSeries(bool columns, LONG first, LONG count, bool redraw);
     bool ShowAllSeries(bool columns, bool redraw);
     bool ExternalCounts(bool horz) const;

@@ -117,6 +117,25 @@ TEST_F(GridFit, AFittedColumnResizedByTheUserKeepsItsWidthAndTheOthersShareTheRe
     EXPECT_LE(std::abs(after[1] - after[2]), 1);
 }
 
+TEST_F(GridFit, AFittedColumnsRangeIsWhatTheColumnsAfterItCanGiveOrTake)
+{
+    SetColumn(0, 100, 1);
+    SetColumn(1, 100, 1, 30);
+    SetColumn(2, 100, 1, 50, 120);
+    INT lo = 0, hi = 0;
+    grid.GetColumnExtentRange(1, lo, hi);
+    EXPECT_EQ(30, lo) << "not fitted: the cell's own limits";
+    EXPECT_EQ(0x7FFF, hi);
+    grid.ModifyGridStyleEx(0x1000, 0, false);
+    // columns 1 and 2 hold 200 pixels; column 2 takes 50 to 120 of them
+    grid.GetColumnExtentRange(1, lo, hi);
+    EXPECT_EQ(80, lo);
+    EXPECT_EQ(150, hi);
+    grid.GetColumnExtentRange(2, lo, hi);
+    EXPECT_EQ(100, lo) << "the last column keeps what it holds";
+    EXPECT_EQ(100, hi);
+}
+
 TEST_F(GridFit, HidingColumnsClipsTheSelectionAndShowAllRestoresTheCount)
 {
     grid.InsertColumns(3, 2, true);
