@@ -275,10 +275,14 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void SetCursorAtPoint(CPoint client);
     // Hides the tip window, drops tooltip tool 1 and closes the content-expand window.
-    void HideTips();
-    void HideContentExpand();
+    // With keepExpandRecord the content-expand window closes but a delay
+    // armed for the new hover cell stays armed.
+    void HideTips(bool keepExpandRecord = false);
+    void HideContentExpand(bool keepRecord = false);
     // The grid, its tooltip control, its content-expand window or the tip window.
     bool IsOwnWindow(HWND hWnd);
+    // The given client point, or the cursor's position in client coordinates.
+    CPoint PointOrCursor(const CPoint* point);
 
     // Open-ended axes: the cell stepped back onto data that exists and is
     // not cut off by the window's far edge.

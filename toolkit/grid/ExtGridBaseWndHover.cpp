@@ -70,14 +70,15 @@ bool CExtGridBaseWnd::ExpandCellContent(const CExtGridHitTestInfo&, UINT delay)
     return true;
 }
 
-void CExtGridBaseWnd::HideContentExpand()
+void CExtGridBaseWnd::HideContentExpand(bool keepRecord)
 {
     if (m_wndContentExpand.GetSafeHwnd() != NULL)
         m_wndContentExpand.DestroyExpandWnd();
-    m_htContentExpand.Reset();
+    if (!keepRecord)
+        m_htContentExpand.Reset();
 }
 
-void CExtGridBaseWnd::HideTips()
+void CExtGridBaseWnd::HideTips(bool keepExpandRecord)
 {
     CExtPopupMenuTipWnd* tip = m_nTipShape != 0 ? g_PopupMenuSite.PeekTipWnd() : NULL;
     if (tip != NULL && tip->GetSafeHwnd() != NULL && tip->IsWindowVisible())
@@ -87,7 +88,17 @@ void CExtGridBaseWnd::HideTips()
         m_wndToolTip.DelTool(this, 1);
         m_wndToolTip.SendMessage(TTM_POP);
     }
-    HideContentExpand();
+    HideContentExpand(keepExpandRecord);
+}
+
+CPoint CExtGridBaseWnd::PointOrCursor(const CPoint* point)
+{
+    if (point != NULL)
+        return *point;
+    CPoint p;
+    ::GetCursorPos(&p);
+    ScreenToClient(&p);
+    return p;
 }
 
 bool CExtGridBaseWnd::IsOwnWindow(HWND hWnd)
@@ -124,8 +135,9 @@ void CExtGridBaseWnd::CancelHover(bool releaseCapture)
 void CExtGridBaseWnd::OnHoverChanged(const CExtGridHitTestInfo& oldHover, const CExtGridHitTestInfo& newHover, bool,
                                      bool hideTips)
 {
+    // Leaving the old cell must not disarm the delay just armed for the new one.
     if (hideTips)
-        HideTips();
+        HideTips(true);
     if ((GetScrollItemStyleEx() & kHoverBits) == 0 || oldHover.IsEqual(newHover, true, true, true))
         return;
     if (OnCell(oldHover) && oldHover.IsItemRectValid(false))
@@ -158,14 +170,7 @@ bool CExtGridBaseWnd::UpdateHover(const CPoint* point)
         CancelHover(true);
         return wasOnCell;
     }
-    CPoint p;
-    if (point != NULL)
-        p = *point;
-    else
-    {
-        ::GetCursorPos(&p);
-        ScreenToClient(&p);
-    }
+    CPoint p = PointOrCursor(point);
     CPoint screen = p;
     ClientToScreen(&screen);
     if (!IsOwnWindow(::WindowFromPoint(screen)))

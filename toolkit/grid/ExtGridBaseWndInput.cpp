@@ -608,14 +608,7 @@ void CExtGridBaseWnd::TrackResize(bool start, bool end, const CPoint* point)
             ApplyExtent(column, index, m_nExtentCurrent);
         return;
     }
-    CPoint p;
-    if (point != NULL)
-        p = *point;
-    else
-    {
-        ::GetCursorPos(&p);
-        ScreenToClient(&p);
-    }
+    CPoint p = PointOrCursor(point);
     INT& grab = column ? m_nResizeGrabX : m_nResizeGrabY;
     if (start)
         grab = column ? rc.right - p.x : rc.bottom - p.y;

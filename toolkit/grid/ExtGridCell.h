@@ -189,8 +189,8 @@ public:
     virtual bool OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nButton, UINT nEvent,
                               UINT nFlags);
     // State 0 unchecked, 1 checked, 2 indeterminate.
-    virtual bool ApplyCheckState(INT nState, CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType,
-                                 INT nRowType, const RECT& rcCell);
+    virtual bool ApplyCheckState(INT nState, CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                 const RECT& rcCell);
     // False when the button is not present; every output starts at 0.
     virtual bool GetButtonState(const CExtGridWnd& wndGrid, INT nButtonType, bool& bEnabled, bool& bPressed,
                                 bool& bTracksUntilRelease, UINT& nRepeatDelay) const;

@@ -82,11 +82,11 @@ bool OuterCellClick(CExtGridCell& cell, CExtGridWnd& grid, const CExtGridHitTest
         grid.GetDataProvider() == NULL)
         return false;
     bool outerColumn = hit.GetColumnType() != 0, corner = hit.IsCornerHit();
-    bool sorting = !corner && (cell.GetStyleEx() & __EGCS_EX_DISABLE_SORT) == 0 &&
-                   (grid.GetGridStyle() & SortBitOfBand(hit)) != 0;
+    bool sorting =
+        !corner && (cell.GetStyleEx() & __EGCS_EX_DISABLE_SORT) == 0 && (grid.GetGridStyle() & SortBitOfBand(hit)) != 0;
     DWORD trackBit = outerColumn ? 0x100 : 0x40;
-    bool tracking = !corner && (cell.GetStyleEx() & __EGCS_EX_NO_HEADER_TRACKING) == 0 &&
-                    (grid.GetGridStyleEx() & trackBit) != 0;
+    bool tracking =
+        !corner && (cell.GetStyleEx() & __EGCS_EX_NO_HEADER_TRACKING) == 0 && (grid.GetGridStyleEx() & trackBit) != 0;
     if (!sorting && !tracking)
         return false;
     bool merge = (flags & MK_SHIFT) != 0 && (grid.GetGridStyle() & (outerColumn ? 0x400000 : 0x200000)) != 0;
@@ -113,8 +113,7 @@ bool CExtGridCell::OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo&
             INT ct = htInfo.GetColumnType(), rt = htInfo.GetRowType();
             if (ct == 0 && rt == 0)
                 FocusAndSelect(wndGrid, column, row);
-            ApplyCheckState((GetStyle() & __EGCS_CHECKED) != 0 ? 0 : 1, wndGrid, column, row, ct, rt,
-                            htInfo.m_rcItem);
+            ApplyCheckState((GetStyle() & __EGCS_CHECKED) != 0 ? 0 : 1, wndGrid, column, row, ct, rt, htInfo.m_rcItem);
             wndGrid.OnCellInputComplete(*this, column, row, ct, rt);
             return true;
         }
@@ -136,8 +135,7 @@ bool CExtGridCell::ApplyCheckState(INT nState, CExtGridWnd& wndGrid, LONG nColNo
     if (nState == 0)
         ModifyStyle(kind, __EGCS_CHECKED | __EGCS_CHK_MASK);
     else
-        ModifyStyle(nState == 1 ? kind | __EGCS_CHECKED : __EGCS_CHK_INDETERMINATE | __EGCS_CHECKED,
-                    __EGCS_CHK_MASK);
+        ModifyStyle(nState == 1 ? kind | __EGCS_CHECKED : __EGCS_CHK_INDETERMINATE | __EGCS_CHECKED, __EGCS_CHK_MASK);
     SetEmpty(false);
     if (GetStyle() != style && wndGrid.GetSafeHwnd() != NULL)
         wndGrid.InvalidateRect(&rcCell);
@@ -224,8 +222,8 @@ bool CExtGridCell::OnUpDownButtonClick(CExtGridWnd& wndGrid, INT nButtonType, bo
                                        const RECT& rcButton, const RECT& rcRepaint, const RECT& rcCell, LONG nColNo,
                                        LONG nRowNo, INT nColType, INT nRowType)
 {
-    if (wndGrid.OnUpDownRepeat(*this, nButtonType, bPressed, nTickCounter, rcButton, rcRepaint, rcCell, nColNo,
-                               nRowNo, nColType, nRowType))
+    if (wndGrid.OnUpDownRepeat(*this, nButtonType, bPressed, nTickCounter, rcButton, rcRepaint, rcCell, nColNo, nRowNo,
+                               nColType, nRowType))
         return true;
     if (!bPressed || (nButtonType != 2 && nButtonType != 3))
         return false;
@@ -298,9 +296,8 @@ bool CExtGridCell::OnKeyEvent(CExtGridWnd& wndGrid, bool bKeyDownEvent, UINT nCh
         }
         return false;
     }
-    static const UINT kNavigation[] = {VK_BACK,  VK_TAB,  VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT,
-                                       VK_END,   VK_HOME, VK_LEFT,   VK_UP,     VK_RIGHT, VK_DOWN,
-                                       VK_INSERT, VK_DELETE};
+    static const UINT kNavigation[] = {VK_BACK, VK_TAB,  VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT,   VK_END,
+                                       VK_HOME, VK_LEFT, VK_UP,     VK_RIGHT,  VK_DOWN,  VK_INSERT, VK_DELETE};
     for (UINT key : kNavigation)
         if (nChar == key)
             return false;

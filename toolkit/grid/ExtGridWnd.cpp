@@ -466,7 +466,33 @@ bool CExtGridWnd::GetColumnExtentRange(LONG column, INT& minimum, INT& maximum) 
         maximum = 0x7FFF;
         return true;
     }
-    return CellExtentRange(ExtentCell(true, column), minimum, maximum);
+    bool result = CellExtentRange(ExtentCell(true, column), minimum, maximum);
+    if (IsFitted(true))
+        NarrowFittedRange(column, minimum, maximum);
+    return result;
+}
+
+// Fitted columns keep their total: the range of a column shrinks to what the
+// columns after it can give or take within their own limits.
+void CExtGridWnd::NarrowFittedRange(LONG column, INT& minimum, INT& maximum) const
+{
+    LONG total = 0, othersMin = 0, othersMax = 0;
+    for (LONG i = column; i < GetColumnCount(); ++i)
+    {
+        INT before = 0, after = 0;
+        LONG extent = std::max(0L, GetColumnExtent(i, before, after)) + std::max(before, 0) + std::max(after, 0);
+        total += extent;
+        if (i == column)
+            continue;
+        CExtGridCell* cell = ExtentCell(true, i);
+        INT lo = 0, hi = 0;
+        bool own = cell != NULL && cell->AccessExtent(lo, true, -1) && cell->AccessExtent(hi, true, 1);
+        othersMin += own ? lo : extent;
+        othersMax += own ? hi : extent;
+    }
+    const INT ownMin = minimum, ownMax = maximum;
+    maximum = (INT)std::min<LONG>(std::max<LONG>(total - othersMin, ownMin), ownMax);
+    minimum = (INT)std::min<LONG>(maximum, std::max<LONG>(ownMin, std::min<LONG>(ownMax, total - othersMax)));
 }
 
 bool CExtGridWnd::GetRowExtentRange(LONG row, INT& minimum, INT& maximum) const

@@ -136,6 +136,19 @@ public:
                                          const RECT& rect, DWORD areaFlags);
     bool PaintExpandedContent(WPARAM paintRecord) override;
 
+    // Fitted extents: the data series after lastFixed share total by the
+    // weights of their first outer cells (-1: no fixed series).
+    virtual void DistributeExtents(LONG total, bool columns, LONG lastFixed = -1);
+    void ApplyExtent(bool column, LONG index, INT extent) override;
+    void RecalcBarsLayout(RECT* out, bool apply, const RECT* in = NULL) override;
+    // Hidden through the provider's index mapping; the selection and focus are clipped.
+    virtual bool HideColumns(LONG first, LONG count, bool redraw = true);
+    virtual bool HideRows(LONG first, LONG count, bool redraw = true);
+    virtual bool ShowAllColumns(bool redraw = true);
+    virtual bool ShowAllRows(bool redraw = true);
+    // Extended bit 12 (columns) or 13 (rows) without scrolling on that axis.
+    bool IsFitted(bool columns) const;
+
     // Provider events.
     void OnSortEnter(bool columns) override;
     void OnSortLeave(bool columns) override;
@@ -153,6 +166,9 @@ private:
                           CExtContentExpandWnd& marker, CExtContentExpandWnd& image, CExtGridCell* cell,
                           INT& customTarget, bool& valid, bool& outside);
     CExtContentExpandWnd* m_pDragImageWnd;
+    void NarrowFittedRange(LONG column, INT& minimum, INT& maximum) const;
+    bool HideSeries(bool columns, LONG first, LONG count, bool redraw);
+    bool ShowAllSeries(bool columns, bool redraw);
     bool ExternalCounts(bool horz) const;
     ULONG OuterTotal(bool horz) const;
     // The first outer cell of a series (the one that holds its extent), or null.

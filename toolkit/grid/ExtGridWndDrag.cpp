@@ -5,10 +5,13 @@
 
 #include "ExtGridCell.h"
 #include "ExtGridInputUtil.h"
+#include "ExtGridTrackLoop.h"
 #include "ExtGridSortOrder.h"
 #include "paint/PaintManager.h"
 
 typedef CExtGridHitTestInfo H;
+
+using zvgrid::RemoveMessage;
 
 namespace
 {
@@ -16,39 +19,6 @@ const void* g_pOuterDragged = NULL;
 const DWORD kImageOptions = 0x03EFE05F;
 const DWORD kMarkerOptions = 0x03EFF11F;
 
-bool EndsDragLoop(const MSG& msg, HWND grid, UINT release)
-{
-    if (msg.message == release)
-        return msg.hwnd == grid;
-    switch (msg.message)
-    {
-    case WM_KILLFOCUS: return msg.hwnd == grid;
-    case WM_SYSCOLORCHANGE:
-    case WM_SETTINGCHANGE:
-    case WM_ACTIVATEAPP:
-    case WM_CANCELMODE:
-    case WM_CONTEXTMENU:
-    case WM_SYSCOMMAND:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP: return true;
-    case WM_COMMAND: return HIWORD(msg.wParam) == 1 || msg.lParam == 0;
-    case WM_CAPTURECHANGED: return (HWND)msg.lParam != grid;
-    }
-    return msg.message >= WM_NCLBUTTONDOWN && msg.message <= WM_NCMBUTTONDBLCLK;
-}
-
-void RemoveMessage(const MSG& msg)
-{
-    MSG removed;
-    ::PeekMessage(&removed, msg.hwnd, msg.message, msg.message, PM_REMOVE);
-}
 } // namespace
 
 bool CExtGridWnd::IsDragImageCentered() const
@@ -119,8 +89,7 @@ bool CExtGridWnd::UpdateDropTarget(const CExtGridHitTestInfo& dragged, CPoint po
     CRect line = rows ? CRect(rc.left, after ? rc.bottom - 1 : rc.top, rc.right, (after ? rc.bottom - 1 : rc.top) + 1)
                       : CRect(after ? rc.right - 1 : rc.left, rc.top, (after ? rc.right - 1 : rc.left) + 1, rc.bottom);
     if (marker.Activate(line, this, kMarkerOptions) && image.GetSafeHwnd() != NULL)
-        ::SetWindowPos(marker.GetSafeHwnd(), image.GetSafeHwnd(), 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::SetWindowPos(marker.GetSafeHwnd(), image.GetSafeHwnd(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     valid = true;
     outside = false;
     return true;
@@ -203,16 +172,8 @@ void CExtGridWnd::TrackOuterCellDrag(CExtGridCell* cell, const CExtGridHitTestIn
             RemoveMessage(msg);
             continue;
         }
-        if (EndsDragLoop(msg, grid, release))
+        if (zvgrid::EndsTrackingLoop(msg, grid) || !zvgrid::PumpOne())
             break;
-        if (!::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE) || msg.message == WM_QUIT)
-        {
-            if (msg.message == WM_QUIT)
-                ::PostQuitMessage((int)msg.wParam);
-            break;
-        }
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
     }
     g_pOuterDragged = NULL;
     marker.DestroyExpandWnd();

@@ -6,66 +6,20 @@
 
 #include "ExtGridCell.h"
 #include "ExtGridInputUtil.h"
+#include "ExtGridTrackLoop.h"
 #include "ExtGridSortOrder.h"
 
 typedef CExtGridHitTestInfo H;
+
+using zvgrid::EndsTrackingLoop;
+using zvgrid::PumpOne;
+using zvgrid::RemoveMessage;
 
 namespace
 {
 // Process-wide markers: one loop of a kind at a time.
 CExtGridCell* g_pButtonTracked = NULL;
 const void* g_pOuterPressTracked = NULL;
-
-// Messages that end every grid tracking loop, left queued for the thread.
-bool EndsTrackingLoop(const MSG& msg, HWND grid)
-{
-    switch (msg.message)
-    {
-    case WM_KILLFOCUS: return msg.hwnd == grid;
-    case WM_SYSCOLORCHANGE:
-    case WM_SETTINGCHANGE:
-    case WM_ACTIVATEAPP:
-    case WM_CANCELMODE:
-    case WM_CONTEXTMENU:
-    case WM_SYSCOMMAND:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP: return true;
-    case WM_COMMAND: return HIWORD(msg.wParam) == 1 || msg.lParam == 0;
-    case WM_CAPTURECHANGED: return (HWND)msg.lParam != grid;
-    }
-    if (msg.message >= WM_NCLBUTTONDOWN && msg.message <= WM_NCMBUTTONDBLCLK)
-        return true;
-    return msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
-}
-
-// Lets the thread handle one message; false when the queue says quit.
-bool PumpOne()
-{
-    MSG msg;
-    if (!::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        return true;
-    if (msg.message == WM_QUIT)
-    {
-        ::PostQuitMessage((int)msg.wParam);
-        return false;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessage(&msg);
-    return true;
-}
-
-void Remove(const MSG& msg)
-{
-    MSG removed;
-    ::PeekMessage(&removed, msg.hwnd, msg.message, msg.message, PM_REMOVE);
-}
 
 bool IsWheel(UINT message)
 {
@@ -121,8 +75,8 @@ bool CExtGridWnd::OnCellButtonPressed(CExtGridCell&, INT, const RECT&, const REC
     return false;
 }
 
-bool CExtGridWnd::OnUpDownRepeat(CExtGridCell&, INT, bool, LONG, const RECT&, const RECT&, const RECT&, LONG, LONG,
-                                 INT, INT)
+bool CExtGridWnd::OnUpDownRepeat(CExtGridCell&, INT, bool, LONG, const RECT&, const RECT&, const RECT&, LONG, LONG, INT,
+                                 INT)
 {
     return false;
 }
@@ -175,13 +129,13 @@ bool CExtGridWnd::TrackCellButton(CExtGridCell* cell, const CExtGridHitTestInfo&
         }
         if (msg.hwnd == grid && msg.message == WM_TIMER && msg.wParam == m_nTimerReserved)
         {
-            Remove(msg);
+            RemoveMessage(msg);
             cell->OnUpDownButtonClick(*this, type, inside, ticks++, button, button, hit.m_rcItem, column, row, ct, rt);
             continue;
         }
         if (msg.hwnd == grid && msg.message == WM_MOUSEMOVE)
         {
-            Remove(msg);
+            RemoveMessage(msg);
             bool now = button.PtInRect(CPoint(zvgrid::MessagePoint(msg.lParam))) != FALSE;
             if (now != inside)
             {
@@ -196,12 +150,12 @@ bool CExtGridWnd::TrackCellButton(CExtGridCell* cell, const CExtGridHitTestInfo&
             clicked = button.PtInRect(CPoint(zvgrid::MessagePoint(msg.lParam))) != FALSE;
             if (clicked && !inside)
                 cell->SetButtonPressed(type, true);
-            Remove(msg);
+            RemoveMessage(msg);
             break;
         }
         if (msg.hwnd == grid && IsWheel(msg.message))
         {
-            Remove(msg);
+            RemoveMessage(msg);
             continue;
         }
         if (EndsTrackingLoop(msg, grid) || !PumpOne())
@@ -269,7 +223,7 @@ void CExtGridWnd::TrackOuterCellClick(CExtGridCell* cell, const CExtGridHitTestI
         if (msg.message == WM_KEYDOWN && ((msg.wParam == VK_SHIFT && (keyFlags & MK_SHIFT) != 0) ||
                                           (msg.wParam == VK_CONTROL && (keyFlags & MK_CONTROL) != 0)))
         {
-            Remove(msg);
+            RemoveMessage(msg);
             continue;
         }
         bool mouse = msg.message == WM_MOUSEMOVE || msg.message == release;
@@ -295,7 +249,7 @@ void CExtGridWnd::TrackOuterCellClick(CExtGridCell* cell, const CExtGridHitTestI
                 if (highlights)
                     Invalidate();
             }
-            Remove(msg);
+            RemoveMessage(msg);
             if (msg.message == release)
             {
                 releasedInside = inside;
@@ -311,7 +265,7 @@ void CExtGridWnd::TrackOuterCellClick(CExtGridCell* cell, const CExtGridHitTestI
         }
         if (msg.hwnd == grid && IsWheel(msg.message))
         {
-            Remove(msg);
+            RemoveMessage(msg);
             continue;
         }
         if (EndsTrackingLoop(msg, grid) || !PumpOne())

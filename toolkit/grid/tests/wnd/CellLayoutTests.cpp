@@ -42,6 +42,9 @@ protected:
     {
         g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
         ASSERT_TRUE(MakeGridWindow(grid, 0xA | CExtGridBaseWnd::GRID_SEL_CELLS, 400, 200));
+        // Other test programs change system colours of the shared session
+        // while this one runs: paint from the paint manager's copy instead.
+        grid.ModifyScrollItemStyleEx(CExtScrollItemWnd::SISTYLE_EX_THEME_COLORS, 0, false);
         grid.SetOuterColumnCountLeft(1, false);
         grid.SetOuterRowCountTop(1, false);
         grid.InsertColumns(0, 3, false);
@@ -52,6 +55,7 @@ protected:
         grid.DestroyWindow();
         g_PaintManagerHolder.InstallPaintManager(NULL);
     }
+    static COLORREF Theme(int index) { return g_PaintManagerHolder.GetPaintManager()->GetColor(index); }
 };
 
 TEST_F(CellLayout, PartsTakeTheirRoomInOrder)
@@ -186,7 +190,7 @@ TEST_F(CellLayout, AGridPaintsHeaderTextAndSortArrow)
     CRect header0, header1;
     ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &header0));
     ASSERT_TRUE(grid.CalcCellRect(1, 0, 0, -1, NULL, &header1));
-    COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    COLORREF face = Theme(COLOR_BTNFACE);
     CRect textArea(header0.left + 2, header0.top + 2, header0.left + 30, header0.bottom - 2);
     EXPECT_GT(ChangedPixelsIn(dib, textArea, face), 0);
     // only the sorted column's header shows an arrow in its right part
@@ -199,7 +203,7 @@ TEST_F(CellLayout, LinesContinueIntoTheEmptySpaceBelowTheRows)
 {
     CRect last;
     ASSERT_TRUE(grid.CalcCellRect(0, 2, 0, 0, &last));
-    COLORREF line = ::GetSysColor(COLOR_BTNFACE), paper = ::GetSysColor(COLOR_WINDOW);
+    COLORREF line = Theme(COLOR_BTNFACE), paper = Theme(COLOR_WINDOW);
     LONG step = grid.GetDefaultRowHeight();
     struct Case
     {

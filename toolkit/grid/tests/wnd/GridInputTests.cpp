@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ExtGridBaseWnd.h"
+#include "GridInputTestUtil.h"
 #include "GridWndTestUtil.h"
 #include "paint/tests/PaintTestHarness.h"
 
@@ -36,33 +37,6 @@ public:
         maximum = 0x7FFF;
         return true;
     }
-};
-
-// Holds a key in the input queue's state while a message is sent.
-class HeldKey
-{
-public:
-    explicit HeldKey(WORD vk) : m_vk(vk) { Send(false); }
-    ~HeldKey() { Send(true); }
-
-private:
-    void Send(bool up)
-    {
-        if (m_vk == 0)
-            return;
-        INPUT in = {};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = m_vk;
-        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        ::SendInput(1, &in, sizeof(in));
-        for (int i = 0; i < 20 && ((::GetAsyncKeyState(m_vk) & 0x8000) != 0) == up; ++i)
-        {
-            PaintTestPump();
-            ::Sleep(5);
-        }
-        PaintTestPump();
-    }
-    WORD m_vk;
 };
 
 class GridInput : public testing::Test
@@ -301,5 +275,90 @@ TEST_F(GridInput, ResizeStopsAtTheMinimumAndNeverStartsOnColumnZerosLeftEdge)
     Mouse(WM_LBUTTONDOWN, CPoint(header0.left + 1, header0.CenterPoint().y));
     EXPECT_EQ(0, grid.m_nTrackingMode);
     Mouse(WM_LBUTTONUP, CPoint(header0.left + 1, header0.CenterPoint().y));
+}
+} // namespace
+
+namespace
+{
+// Hover is allowed only under an active top-level window: the grid is a child here.
+class GridHover : public GridInput
+{
+protected:
+    CWnd frame;
+    void SetUp() override
+    {
+        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+        ASSERT_TRUE(
+            frame.CreateEx(0, AfxRegisterWndClass(0), _T("frame"), WS_POPUP | WS_VISIBLE, 0, 0, 420, 320, NULL, NULL));
+        ASSERT_TRUE(grid.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
+                                  frame.m_hWnd, NULL));
+        grid.ModifyScrollItemStyle(0xA | G::GRID_SEL_CELLS, 0xFFFFFFFF, false);
+        // hover over data cells, highlighting the hovered cell
+        grid.ModifyScrollItemStyleEx(0x1 | 0x40, 0, false);
+        grid.SetOuterRowCountTop(1, false);
+        grid.SetOuterColumnCountLeft(1, false);
+        grid.SetColumnCount(4, false);
+        grid.SetRowCount(6, true);
+        frame.SetForegroundWindow();
+        frame.SetActiveWindow();
+        grid.SetFocus();
+        PaintTestPump();
+    }
+    void TearDown() override
+    {
+        grid.DestroyWindow();
+        frame.DestroyWindow();
+        g_PaintManagerHolder.InstallPaintManager(NULL);
+    }
+};
+
+TEST_F(GridHover, MovingBetweenCellsKeepsTheCaptureAndLeavingReleasesIt)
+{
+    Mouse(WM_MOUSEMOVE, CellCentre(0, 0));
+    EXPECT_EQ(0, grid.m_htHover.m_nColNo);
+    EXPECT_EQ(0, grid.m_htHover.m_nRowNo);
+    EXPECT_EQ(::GetCapture(), grid.m_hWnd);
+    Mouse(WM_MOUSEMOVE, CellCentre(2, 1));
+    EXPECT_EQ(2, grid.m_htHover.m_nColNo);
+    EXPECT_EQ(1, grid.m_htHover.m_nRowNo);
+    EXPECT_EQ(::GetCapture(), grid.m_hWnd);
+    // outside the grid's windows the hover ends
+    Mouse(WM_MOUSEMOVE, CPoint(600, 600));
+    EXPECT_TRUE(grid.m_htHover.IsNoCellHit());
+    EXPECT_NE(::GetCapture(), grid.m_hWnd);
+}
+
+TEST_F(GridHover, FocusMovingToTheGridsOwnEditorChangesNothing)
+{
+    CEdit editor;
+    ASSERT_TRUE(editor.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &grid, 100));
+    Mouse(WM_MOUSEMOVE, CellCentre(1, 1));
+    ASSERT_EQ(1, grid.m_htHover.m_nColNo);
+    grid.m_hWndInplaceEditor = editor.m_hWnd;
+    grid.SendMessage(WM_KILLFOCUS, (WPARAM)editor.m_hWnd);
+    EXPECT_EQ(1, grid.m_htHover.m_nColNo) << "no cancel";
+    grid.m_hWndInplaceEditor = NULL;
+    grid.SendMessage(WM_KILLFOCUS, 0);
+    EXPECT_TRUE(grid.m_htHover.IsNoCellHit());
+    editor.DestroyWindow();
+}
+
+TEST_F(GridHover, CtrlHeldWhenTheExpandDelayEndsCancelsTheHover)
+{
+    grid.ModifyScrollItemStyleEx(0x2000000, 0, false); // expand data cells
+    CPoint at = CellCentre(1, 2);
+    CPoint screen = at;
+    grid.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    Mouse(WM_MOUSEMOVE, CellCentre(0, 0));
+    Mouse(WM_MOUSEMOVE, at);
+    ASSERT_EQ(1, grid.m_htContentExpand.m_nColNo) << "the delay started for this cell";
+    {
+        HeldKey ctrl(VK_CONTROL);
+        grid.SendMessage(WM_TIMER, grid.m_nTimerExpandDelay);
+        // checked before the key's release lets the cursor's moves hover again
+        EXPECT_TRUE(grid.m_htHover.IsNoCellHit());
+        EXPECT_EQ(NULL, grid.m_wndContentExpand.GetSafeHwnd());
+    }
 }
 } // namespace

@@ -1,0 +1,161 @@
+// Whole columns and rows of a data-bound grid: fitted extents shared by the
+// header cells' weights, a resized fitted column, and hiding with the
+// selection clipped.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ExtGridCellLayers.h"
+#include "ExtGridCellText.h"
+#include "ExtGridWnd.h"
+#include "GridWndTestUtil.h"
+#include "paint/tests/PaintTestHarness.h"
+
+namespace
+{
+// A header cell that keeps an extent, its limits and a weight.
+class FitHeaderCell : public CExtGCP<CExtGCE<CExtGridCellString>>
+{
+    DECLARE_SERIAL(FitHeaderCell)
+public:
+    typedef CExtGCP<CExtGCE<CExtGridCellString>> Base;
+    explicit FitHeaderCell(CExtGridDataProvider* p = NULL) : Base(p) {}
+    EXT_GRID_CELL_DECLARE_CLONE()
+};
+IMPLEMENT_SERIAL(FitHeaderCell, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
+EXT_GRID_CELL_IMPLEMENT_CLONE(FitHeaderCell)
+
+class CFitGridWnd : public CExtGridWnd
+{
+public:
+    ~CFitGridWnd() override
+    {
+        if (GetSafeHwnd() != NULL)
+            DestroyWindow();
+    }
+};
+
+class GridFit : public testing::Test
+{
+protected:
+    CFitGridWnd grid;
+    void SetUp() override
+    {
+        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+        // no horizontal scrolling, item scrolling vertically
+        ASSERT_TRUE(MakeGridWindow(grid, 0x8 | CExtGridBaseWnd::GRID_SEL_CELLS, 400, 300));
+        grid.SetOuterRowCountTop(1, false);
+        grid.InsertColumns(0, 3, false);
+        grid.InsertRows(0, 4, true);
+        for (LONG c = 0; c < 3; ++c)
+            grid.GetCell(c, 0, 0, -1, RUNTIME_CLASS(FitHeaderCell));
+    }
+    void TearDown() override
+    {
+        grid.DestroyWindow();
+        g_PaintManagerHolder.InstallPaintManager(NULL);
+    }
+    void SetColumn(LONG c, INT width, double weight, INT lo = 0, INT hi = 0x7FFF)
+    {
+        CExtGridCell* cell = grid.GetCell(c, 0, 0, -1);
+        cell->AccessExtent(width, false, 0);
+        cell->AccessExtent(lo, false, -1);
+        cell->AccessExtent(hi, false, 1);
+        cell->AccessProportion(weight, false);
+    }
+    std::vector<INT> Widths()
+    {
+        std::vector<INT> w;
+        for (LONG c = 0; c < grid.GetColumnCount(); ++c)
+        {
+            INT before = 0, after = 0;
+            w.push_back((INT)grid.GetColumnExtent(c, before, after));
+        }
+        return w;
+    }
+};
+
+TEST_F(GridFit, DistributeExtentsSharesByWeightWithinLimits)
+{
+    struct Case
+    {
+        const char* name;
+        double weights[3];
+        INT maximum2;
+        LONG total, fixed;
+        std::vector<INT> expected;
+    } cases[] = {
+        {"weights 1 1 2", {1, 1, 2}, 0x7FFF, 400, -1, {125, 125, 150}},
+        {"shrinking", {1, 1, 2}, 0x7FFF, 200, -1, {75, 75, 50}},
+        {"no weights: a pixel per column per pass", {0, 0, 0}, 0x7FFF, 310, -1, {104, 103, 103}},
+        {"a limit passes its rest on", {1, 1, 2}, 110, 400, -1, {145, 145, 110}},
+        {"column 0 fixed", {1, 1, 2}, 0x7FFF, 400, 0, {100, 134, 166}},
+        {"nothing to share", {1, 1, 2}, 0x7FFF, 0, -1, {100, 100, 100}},
+    };
+    for (const Case& c : cases)
+    {
+        for (LONG i = 0; i < 3; ++i)
+            SetColumn(i, 100, c.weights[i], 0, i == 2 ? c.maximum2 : 0x7FFF);
+        grid.DistributeExtents(c.total, true, c.fixed);
+        EXPECT_EQ(c.expected, Widths()) << c.name;
+    }
+}
+
+TEST_F(GridFit, AFittedColumnResizedByTheUserKeepsItsWidthAndTheOthersShareTheRest)
+{
+    for (LONG i = 0; i < 3; ++i)
+        SetColumn(i, 50, 1);
+    grid.ModifyGridStyleEx(0x1000, 0, true);
+    grid.UpdateScrollBars();
+    const LONG data = grid.GetAreaRect(CExtGridBaseWnd::GRID_AREA_DATA).Width();
+    std::vector<INT> w = Widths();
+    ASSERT_EQ(data, w[0] + w[1] + w[2]);
+    grid.ApplyExtent(true, 0, w[0] + 30);
+    std::vector<INT> after = Widths();
+    EXPECT_EQ(w[0] + 30, after[0]);
+    EXPECT_EQ(data, after[0] + after[1] + after[2]);
+    EXPECT_LE(std::abs(after[1] - after[2]), 1);
+}
+
+TEST_F(GridFit, AFittedColumnsRangeIsWhatTheColumnsAfterItCanGiveOrTake)
+{
+    SetColumn(0, 100, 1);
+    SetColumn(1, 100, 1, 30);
+    SetColumn(2, 100, 1, 50, 120);
+    INT lo = 0, hi = 0;
+    grid.GetColumnExtentRange(1, lo, hi);
+    EXPECT_EQ(30, lo) << "not fitted: the cell's own limits";
+    EXPECT_EQ(0x7FFF, hi);
+    grid.ModifyGridStyleEx(0x1000, 0, false);
+    // columns 1 and 2 hold 200 pixels; column 2 takes 50 to 120 of them
+    grid.GetColumnExtentRange(1, lo, hi);
+    EXPECT_EQ(80, lo);
+    EXPECT_EQ(150, hi);
+    grid.GetColumnExtentRange(2, lo, hi);
+    EXPECT_EQ(100, lo) << "the last column keeps what it holds";
+    EXPECT_EQ(100, hi);
+}
+
+TEST_F(GridFit, HidingColumnsClipsTheSelectionAndShowAllRestoresTheCount)
+{
+    grid.InsertColumns(3, 2, true);
+    grid.SelectRange(CRect(2, 0, 4, 1), true, false, false);
+    ASSERT_TRUE(grid.HideColumns(1, 2, true));
+    EXPECT_EQ(3, grid.GetColumnCount());
+    ASSERT_EQ(1, grid.GetSelectionRegionCount());
+    EXPECT_EQ(CRect(1, 0, 2, 1), grid.GetSelectionRegion(true, 0));
+    EXPECT_FALSE(grid.HideColumns(2, 2, true)) << "beyond the columns left";
+    EXPECT_TRUE(grid.HideColumns(0, 0, true));
+    ASSERT_TRUE(grid.ShowAllColumns(true));
+    EXPECT_EQ(5, grid.GetColumnCount());
+
+    grid.GetCell(0, 3, 0, 0, RUNTIME_CLASS(CExtGridCellString))->SetText(_T("last"));
+    ASSERT_TRUE(grid.HideRows(0, 3, true));
+    EXPECT_EQ(1, grid.GetRowCount());
+    CString text;
+    grid.GetCell(0, 0)->GetText(text);
+    EXPECT_EQ(CString(_T("last")), text);
+    ASSERT_TRUE(grid.ShowAllRows(true));
+    EXPECT_EQ(4, grid.GetRowCount());
+}
+} // namespace
