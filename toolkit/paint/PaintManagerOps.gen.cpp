@@ -117,9 +117,6 @@ auto CExtPaintManager::AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC&
 auto CExtPaintManager::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
 { return false; }
 
-auto CExtPaintManager::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
-{}
-
 auto CExtPaintManager::ReservedPaintHook(CDC& dc, const RECT& rect, bool flag1, bool flag2, CObject* source, LPARAM param) -> void
 {}
 
@@ -774,9 +771,6 @@ auto CExtPaintManagerXP::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hov
 auto CExtPaintManagerXP::GetMenuCheckHeight() -> int
 { return CExtPaintManager::GetMenuCheckHeight(); }
 
-auto CExtPaintManagerXP::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
-{ CExtPaintManager::PaintDockingCaptionButton(dc, rec); }
-
 auto CExtPaintManagerXP::PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintShadedAreaBackground(dc, rect, source, param); }
 
@@ -926,9 +920,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintTabButton(CDC& dc, const RECT& button
 
 auto CExtPaintManagerOffice2007_Impl::GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) -> void
 { CExtPaintManagerOffice2003::GetTabStripMargins(tabWnd, leadingIndent, trailingGap, edgeDistance); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintDockingCaptionButton(dc, rec); }
 
 auto CExtPaintManagerOffice2007_Impl::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManagerOffice2003::GetMenuBorderMetrics(margins, source, param); }
