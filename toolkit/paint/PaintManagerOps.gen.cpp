@@ -483,30 +483,6 @@ auto CExtPaintManager::GetTipTextColor(CObject* requester, LPARAM param) -> COLO
 auto CExtPaintManager::PaintProgressBar(CDC& dc, ProgressPaintRec& rec) -> bool
 { return false; }
 
-auto CExtPaintManager::GetScreenTipFont(bool bold, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> CFont*
-{ return NULL; }
-
-auto CExtPaintManager::GetScreenTipContentMargins(RECT& margins, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
-
-auto CExtPaintManager::GetScreenTipMargins(RECT& margins, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
-
-auto CExtPaintManager::GetScreenTipTextMargins(RECT& margins, bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
-
-auto CExtPaintManager::GetScreenTipSeparatorHeight(CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> INT
-{ return 0; }
-
-auto CExtPaintManager::GetScreenTipTextColor(bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> COLORREF
-{ return COLORREF(-1); }
-
-auto CExtPaintManager::MeasureScreenTip(SIZE& size, CDC& dc, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> SIZE&
-{ ZeroOut(size); return size; }
-
-auto CExtPaintManager::PaintScreenTip(CDC& dc, const RECT& rect, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> void
-{}
-
 auto CExtPaintManager::PaintPageContainerBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 {}
 
@@ -1079,9 +1055,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryScrollButton(CDC& dc, CE
 
 auto CExtPaintManagerOffice2007_Impl::GetTipFont(CObject* requester, LPARAM param) -> CFont*
 { return CExtPaintManagerOffice2003::GetTipFont(requester, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetScreenTipTextColor(bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> COLORREF
-{ return CExtPaintManagerOffice2003::GetScreenTipTextColor(caption, upperPart, tip, requester, param); }
 
 auto CExtPaintManagerOffice2007_R1::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
 { return CExtPaintManagerOffice2007_Impl::GetTabWndFrameGap(gap, orientation, tabWnd); }
