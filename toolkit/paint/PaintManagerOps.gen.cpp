@@ -102,12 +102,6 @@ auto CExtPaintManager::UsesFloatingBarGradient(CControlBar* bar) -> bool
 auto CExtPaintManager::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
 {}
 
-auto CExtPaintManager::PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
-{}
-
 auto CExtPaintManager::IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param) -> bool
 { return false; }
 
@@ -140,12 +134,6 @@ auto CExtPaintManager::GetMenuShadowSize() const -> int
 
 auto CExtPaintManager::GetMenuIconAreaWidth() const -> int
 { return -1; }
-
-auto CExtPaintManager::GetMenuResizeBarMetrics(int& barHeight, int& gripperWidth, CExtPopupMenuWnd* menu, LPARAM param) -> UINT
-{ barHeight = 0; gripperWidth = 0; return 0; }
-
-auto CExtPaintManager::PaintMenuResizeBar(CDC& dc, const RECT& barRect, CExtPopupMenuWnd* menu, LPARAM param) -> void
-{}
 
 auto CExtPaintManager::ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param) -> void
 {}
@@ -516,6 +504,12 @@ auto CExtPaintManager::GetRibbonButtonSpacing() const -> INT
 auto CExtPaintManager::IsRibbonGroupCaptionInPopup(CExtRibbonButtonGroup* group) -> bool
 { return false; }
 
+auto CExtPaintManager::QueryLabelTextColor(CDC& dc, bool enabled, CWnd* label, LPARAM param) -> COLORREF
+{ return COLORREF(-1); }
+
+auto CExtPaintManager::OnPaintSessionComplete(CObject* window, LPARAM param) -> bool
+{ return false; }
+
 auto CExtPaintManager::PaintRibbonQuickAccessGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group) -> bool
 { return false; }
 
@@ -738,12 +732,6 @@ auto CExtPaintManagerXP::UsesFloatingBarGradient(CControlBar* bar) -> bool
 auto CExtPaintManagerXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
 { CExtPaintManager::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
 
-auto CExtPaintManagerXP::PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuExpandButton(dc, rect, pressed, hover, source, param); }
-
-auto CExtPaintManagerXP::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuTearOffBar(dc, rect, hover, pressed, source, param); }
-
 auto CExtPaintManagerXP::GetMenuCheckHeight() -> int
 { return CExtPaintManager::GetMenuCheckHeight(); }
 
@@ -785,12 +773,6 @@ auto CExtPaintManagerXP::GetRibbonPopupMenuMargins(RECT& margins, CObject* sourc
 
 auto CExtPaintManagerOffice2003::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
 { CExtPaintManagerXP::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
-
-auto CExtPaintManagerOffice2003::PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintMenuExpandButton(dc, rect, pressed, hover, source, param); }
-
-auto CExtPaintManagerOffice2003::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintMenuTearOffBar(dc, rect, hover, pressed, source, param); }
 
 auto CExtPaintManagerOffice2003::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) -> void
 { CExtPaintManagerXP::PaintGroupCaption(dc, rect, text, hot, unused, special, expandable, expanded, source); }
@@ -900,20 +882,8 @@ auto CExtPaintManagerOffice2007_Impl::GetTabStripMargins(CExtTabWnd* tabWnd, int
 auto CExtPaintManagerOffice2007_Impl::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManagerOffice2003::GetMenuBorderMetrics(margins, source, param); }
 
-auto CExtPaintManagerOffice2007_Impl::GetMenuResizeBarMetrics(int& barHeight, int& gripperWidth, CExtPopupMenuWnd* menu, LPARAM param) -> UINT
-{ return CExtPaintManagerOffice2003::GetMenuResizeBarMetrics(barHeight, gripperWidth, menu, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintMenuResizeBar(CDC& dc, const RECT& barRect, CExtPopupMenuWnd* menu, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintMenuResizeBar(dc, barRect, menu, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintMenuCaption(CDC& dc, const RECT& rect, const wchar_t* text, CExtPopupMenuWnd* menu, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintMenuCaption(dc, rect, text, menu, param); }
-
 auto CExtPaintManagerOffice2007_Impl::PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintMenuBorder(dc, rect, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::ClipMenuCorners(menu, dc, pass, param); }
 
 auto CExtPaintManagerOffice2007_Impl::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintToolbarTextField(dc, rec); }

@@ -222,7 +222,11 @@ const Row kRows[] = {
     {"PaintMenuBorder", [](PM& pm, CDC& dc, CObject* s) { pm.PaintMenuBorder(dc, kRect, s); }},
     {"PaintMenuScrollButton",
      [](PM& pm, CDC& dc, CObject* s) { pm.PaintMenuScrollButton(dc, true, false, true, kRect, s); }},
-    {"PaintMenuCaption", [](PM& pm, CDC& dc, CObject*) { pm.PaintMenuCaption(dc, kRect, _T("Map"), NULL); }},
+    // The skinned caption band reaches 2 pixels beyond its rectangle at the left, top and right.
+    {"PaintMenuCaption",
+     [](PM& pm, CDC& dc, CObject*) {
+         pm.PaintMenuCaption(dc, CRect(kRect.left + 2, kRect.top + 2, kRect.right - 2, kRect.bottom), _T("Map"), NULL);
+     }},
     {"PaintToolbarExpandButton",
      [](PM& pm, CDC& dc, CObject* s) { pm.PaintToolbarExpandButton(dc, kRect, true, false, true, true, true, s); }},
     {"PaintTipBackground", [](PM& pm, CDC& dc, CObject* s) { pm.PaintTipBackground(dc, kRect, false, s); }},
