@@ -270,7 +270,10 @@ auto CExtPaintManager::PaintScreenTip(CDC& dc, const RECT& rect, CExtCustomizeCm
     GetScreenTipContentMargins(content, tip, requester, param);
     CRect inner(rect.left + content.left, rect.top + content.top, rect.right - content.right, 0);
     inner.bottom = inner.top + upper.cy;
-    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    // A rectangle smaller than the measured size cuts the content rather than the DC's neighbours.
+    const int state = dc.SaveDC();
+    dc.IntersectClipRect(&rect);
+    dc.SetBkMode(TRANSPARENT);
     if (upper.cx > 0 && upper.cy > 0)
         PaintScreenTipPart(*this, dc, layout, inner, tip, true, requester, param);
     if (separator != 0)
@@ -280,5 +283,5 @@ auto CExtPaintManager::PaintScreenTip(CDC& dc, const RECT& rect, CExtCustomizeCm
     if (lower.cx > 0 && lower.cy > 0)
         PaintScreenTipPart(*this, dc, layout, CRect(inner.left, lowerTop, inner.right, lowerTop + lower.cy), tip, false,
                            requester, param);
-    dc.SetBkMode(oldMode);
+    dc.RestoreDC(state);
 }
