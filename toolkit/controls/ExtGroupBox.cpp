@@ -136,6 +136,7 @@ void CExtGroupBox::DoPaint(CDC& target, const CRect& rc)
     {
         frame.top += 6;
         PaintFrame(dc, frame, enabled);
+        g_PaintManagerHolder->OnPaintSessionComplete(this);
         return;
     }
     CFont* oldFont = dc.SelectObject(CFont::FromHandle(QueryFont()));
@@ -150,6 +151,7 @@ void CExtGroupBox::DoPaint(CDC& target, const CRect& rc)
     PaintFrame(dc, frame, enabled);
     dc.SelectClipRgn(NULL);
     PaintCaption(dc, caption, text, flags, enabled);
+    g_PaintManagerHolder->OnPaintSessionComplete(this);
 }
 
 void CExtGroupBox::PaintCaption(CDC& dc, const CRect& rc, const CString& text, UINT flags, bool enabled)

@@ -234,6 +234,7 @@ void CExtLabel::DoPaint(CDC* dc, const CRect& rc)
         if (!text.IsEmpty())
             OnDrawLabelText(mem, rc, text, TextFlagsForStyle(GetStyle(), text), IsWindowEnabled() != FALSE);
     }
+    g_PaintManagerHolder->OnPaintSessionComplete(this);
     mem.SelectClipRgn(NULL);
 }
 
@@ -283,6 +284,10 @@ COLORREF CExtLabel::OnQueryTextColor(bool enabled)
     COLORREF own = enabled ? m_clrText : m_clrTextDisabled;
     if (own != COLORREF(-1))
         return own;
+    CWindowDC screen(NULL);
+    const COLORREF themed = g_PaintManagerHolder->QueryLabelTextColor(screen, enabled, this);
+    if (themed != COLORREF(-1))
+        return themed;
     return g_PaintManagerHolder->GetColor(enabled ? COLOR_BTNTEXT : 1017, this);
 }
 

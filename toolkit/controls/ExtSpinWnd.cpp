@@ -164,7 +164,7 @@ bool CExtSpinWnd::PaintBackground(CDC& dc, const CRect& rect)
     }
     if (!painted)
         dc.FillSolidRect(&rect, colour != COLORREF(-1) ? colour : pm->GetColor(1000, this));
-    return true;
+    return pm->OnPaintSessionComplete(this);
 }
 
 void CExtSpinWnd::OnPaintManagerChanged(CExtPaintManager* pm)

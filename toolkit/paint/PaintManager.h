@@ -604,6 +604,9 @@ public:
     // Menus: icon column lines, item text and caption text.
     COLORREF m_clrMenuIconColumnLine[2];
     COLORREF m_clrMenuText, m_clrMenuCaptionText;
+    // Caption-button glyph ink of a fixed-mode bar [0] and a resizable panel
+    // [1], by state (disabled, pushed, hover, normal); -1 not set.
+    COLORREF m_clrCaptionButtonInk[2][4];
     COLORREF m_clrPageNavigator[11];
     // Navigation pane: item bands (upper top, upper bottom, lower top, lower
     // bottom) by state, splitter, grip dots and texts (PaintNavigator.cpp).

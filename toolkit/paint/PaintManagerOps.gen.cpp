@@ -102,12 +102,6 @@ auto CExtPaintManager::UsesFloatingBarGradient(CControlBar* bar) -> bool
 auto CExtPaintManager::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
 {}
 
-auto CExtPaintManager::PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
-{}
-
 auto CExtPaintManager::IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param) -> bool
 { return false; }
 
@@ -116,9 +110,6 @@ auto CExtPaintManager::AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC&
 
 auto CExtPaintManager::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
 { return false; }
-
-auto CExtPaintManager::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
-{}
 
 auto CExtPaintManager::ReservedPaintHook(CDC& dc, const RECT& rect, bool flag1, bool flag2, CObject* source, LPARAM param) -> void
 {}
@@ -143,12 +134,6 @@ auto CExtPaintManager::GetMenuShadowSize() const -> int
 
 auto CExtPaintManager::GetMenuIconAreaWidth() const -> int
 { return -1; }
-
-auto CExtPaintManager::GetMenuResizeBarMetrics(int& barHeight, int& gripperWidth, CExtPopupMenuWnd* menu, LPARAM param) -> UINT
-{ barHeight = 0; gripperWidth = 0; return 0; }
-
-auto CExtPaintManager::PaintMenuResizeBar(CDC& dc, const RECT& barRect, CExtPopupMenuWnd* menu, LPARAM param) -> void
-{}
 
 auto CExtPaintManager::ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param) -> void
 {}
@@ -486,30 +471,6 @@ auto CExtPaintManager::GetTipTextColor(CObject* requester, LPARAM param) -> COLO
 auto CExtPaintManager::PaintProgressBar(CDC& dc, ProgressPaintRec& rec) -> bool
 { return false; }
 
-auto CExtPaintManager::GetScreenTipFont(bool bold, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> CFont*
-{ return NULL; }
-
-auto CExtPaintManager::GetScreenTipContentMargins(RECT& margins, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
-
-auto CExtPaintManager::GetScreenTipMargins(RECT& margins, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
-
-auto CExtPaintManager::GetScreenTipTextMargins(RECT& margins, bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
-
-auto CExtPaintManager::GetScreenTipSeparatorHeight(CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> INT
-{ return 0; }
-
-auto CExtPaintManager::GetScreenTipTextColor(bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> COLORREF
-{ return COLORREF(-1); }
-
-auto CExtPaintManager::MeasureScreenTip(SIZE& size, CDC& dc, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> SIZE&
-{ ZeroOut(size); return size; }
-
-auto CExtPaintManager::PaintScreenTip(CDC& dc, const RECT& rect, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> void
-{}
-
 auto CExtPaintManager::PaintPageContainerBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 {}
 
@@ -541,6 +502,12 @@ auto CExtPaintManager::GetRibbonButtonSpacing() const -> INT
 { return 1; }
 
 auto CExtPaintManager::IsRibbonGroupCaptionInPopup(CExtRibbonButtonGroup* group) -> bool
+{ return false; }
+
+auto CExtPaintManager::QueryLabelTextColor(CDC& dc, bool enabled, CWnd* label, LPARAM param) -> COLORREF
+{ return COLORREF(-1); }
+
+auto CExtPaintManager::OnPaintSessionComplete(CObject* window, LPARAM param) -> bool
 { return false; }
 
 auto CExtPaintManager::PaintRibbonQuickAccessGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group) -> bool
@@ -765,17 +732,8 @@ auto CExtPaintManagerXP::UsesFloatingBarGradient(CControlBar* bar) -> bool
 auto CExtPaintManagerXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
 { CExtPaintManager::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
 
-auto CExtPaintManagerXP::PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuExpandButton(dc, rect, pressed, hover, source, param); }
-
-auto CExtPaintManagerXP::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuTearOffBar(dc, rect, hover, pressed, source, param); }
-
 auto CExtPaintManagerXP::GetMenuCheckHeight() -> int
 { return CExtPaintManager::GetMenuCheckHeight(); }
-
-auto CExtPaintManagerXP::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
-{ CExtPaintManager::PaintDockingCaptionButton(dc, rec); }
 
 auto CExtPaintManagerXP::PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintShadedAreaBackground(dc, rect, source, param); }
@@ -815,12 +773,6 @@ auto CExtPaintManagerXP::GetRibbonPopupMenuMargins(RECT& margins, CObject* sourc
 
 auto CExtPaintManagerOffice2003::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
 { CExtPaintManagerXP::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
-
-auto CExtPaintManagerOffice2003::PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintMenuExpandButton(dc, rect, pressed, hover, source, param); }
-
-auto CExtPaintManagerOffice2003::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerXP::PaintMenuTearOffBar(dc, rect, hover, pressed, source, param); }
 
 auto CExtPaintManagerOffice2003::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) -> void
 { CExtPaintManagerXP::PaintGroupCaption(dc, rect, text, hot, unused, special, expandable, expanded, source); }
@@ -927,26 +879,11 @@ auto CExtPaintManagerOffice2007_Impl::PaintTabButton(CDC& dc, const RECT& button
 auto CExtPaintManagerOffice2007_Impl::GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) -> void
 { CExtPaintManagerOffice2003::GetTabStripMargins(tabWnd, leadingIndent, trailingGap, edgeDistance); }
 
-auto CExtPaintManagerOffice2007_Impl::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintDockingCaptionButton(dc, rec); }
-
 auto CExtPaintManagerOffice2007_Impl::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManagerOffice2003::GetMenuBorderMetrics(margins, source, param); }
 
-auto CExtPaintManagerOffice2007_Impl::GetMenuResizeBarMetrics(int& barHeight, int& gripperWidth, CExtPopupMenuWnd* menu, LPARAM param) -> UINT
-{ return CExtPaintManagerOffice2003::GetMenuResizeBarMetrics(barHeight, gripperWidth, menu, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintMenuResizeBar(CDC& dc, const RECT& barRect, CExtPopupMenuWnd* menu, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintMenuResizeBar(dc, barRect, menu, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintMenuCaption(CDC& dc, const RECT& rect, const wchar_t* text, CExtPopupMenuWnd* menu, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintMenuCaption(dc, rect, text, menu, param); }
-
 auto CExtPaintManagerOffice2007_Impl::PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintMenuBorder(dc, rect, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::ClipMenuCorners(menu, dc, pass, param); }
 
 auto CExtPaintManagerOffice2007_Impl::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintToolbarTextField(dc, rec); }
@@ -1088,9 +1025,6 @@ auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryScrollButton(CDC& dc, CE
 
 auto CExtPaintManagerOffice2007_Impl::GetTipFont(CObject* requester, LPARAM param) -> CFont*
 { return CExtPaintManagerOffice2003::GetTipFont(requester, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetScreenTipTextColor(bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param) -> COLORREF
-{ return CExtPaintManagerOffice2003::GetScreenTipTextColor(caption, upperPart, tip, requester, param); }
 
 auto CExtPaintManagerOffice2007_R1::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
 { return CExtPaintManagerOffice2007_Impl::GetTabWndFrameGap(gap, orientation, tabWnd); }

@@ -305,6 +305,8 @@
     virtual void PrepareMenuDC(CExtPopupMenuWnd* menu, CDC& dc, bool memoryDC); \
     virtual INT GetRibbonButtonSpacing() const; \
     virtual bool IsRibbonGroupCaptionInPopup(CExtRibbonButtonGroup* group); \
+    virtual COLORREF QueryLabelTextColor(CDC& dc, bool enabled, CWnd* label, LPARAM param = 0); \
+    virtual bool OnPaintSessionComplete(CObject* window, LPARAM param = 0); \
     virtual bool PaintRibbonQuickAccessGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group); \
     virtual INT GetQuickAccessStripHeight() const; \
     virtual INT GetQuickAccessStripAlignment() const; \

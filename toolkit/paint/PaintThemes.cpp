@@ -379,6 +379,8 @@ CExtPaintManagerOffice2007_Impl::CExtPaintManagerOffice2007_Impl()
 {
     InitNavigatorColors(0);
     InitGridColors(false);
+    Fill(m_clrCaptionButtonInk[0], {kNone, RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255)});
+    Fill(m_clrCaptionButtonInk[1], {kNone, RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)});
     for (int i = 0; i < eSkinCount; ++i)
     {
         m_skinIds[i] = 0;

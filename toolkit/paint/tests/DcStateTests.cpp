@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "toolbars/ExtCustomizeTips.h"
+
 namespace
 {
 
@@ -222,11 +224,32 @@ const Row kRows[] = {
     {"PaintMenuBorder", [](PM& pm, CDC& dc, CObject* s) { pm.PaintMenuBorder(dc, kRect, s); }},
     {"PaintMenuScrollButton",
      [](PM& pm, CDC& dc, CObject* s) { pm.PaintMenuScrollButton(dc, true, false, true, kRect, s); }},
-    {"PaintMenuCaption", [](PM& pm, CDC& dc, CObject*) { pm.PaintMenuCaption(dc, kRect, _T("Map"), NULL); }},
+    // The skinned caption band reaches 2 pixels beyond its rectangle at the left, top and right.
+    {"PaintMenuCaption",
+     [](PM& pm, CDC& dc, CObject*) {
+         pm.PaintMenuCaption(dc, CRect(kRect.left + 2, kRect.top + 2, kRect.right - 2, kRect.bottom), _T("Map"), NULL);
+     }},
     {"PaintToolbarExpandButton",
      [](PM& pm, CDC& dc, CObject* s) { pm.PaintToolbarExpandButton(dc, kRect, true, false, true, true, true, s); }},
     {"PaintTipBackground", [](PM& pm, CDC& dc, CObject* s) { pm.PaintTipBackground(dc, kRect, false, s); }},
     {"PaintShadedAreaBackground", [](PM& pm, CDC& dc, CObject* s) { pm.PaintShadedAreaBackground(dc, kRect, s); }},
+    {"PaintMenuExpandButton", [](PM& pm, CDC& dc, CObject* s) { pm.PaintMenuExpandButton(dc, kRect, true, true, s); }},
+    {"PaintMenuTearOffBar", [](PM& pm, CDC& dc, CObject* s) { pm.PaintMenuTearOffBar(dc, kRect, true, false, s); }},
+    // The highlighted caption button is framed one pixel outside its rectangle.
+    {"PaintDockingCaptionButton",
+     [](PM& pm, CDC& dc, CObject* s) {
+         PM::DockCaptionButtonPaintRec rec(s, CRect(kRect.left + 1, kRect.top + 1, kRect.right - 1, kRect.bottom - 1),
+                                           1, true, true, true, false, true, true);
+         pm.PaintDockingCaptionButton(dc, rec);
+     }},
+    {"PaintScreenTip",
+     [](PM& pm, CDC& dc, CObject* s) {
+         CExtCustomizeCmdScreenTip tip;
+         tip.SetCaptionMain(_T("Split"));
+         tip.SetTextMain(_T("Cuts the trip"));
+         tip.SetCaptionSecondary(_T("F1"));
+         pm.PaintScreenTip(dc, kRect, tip, s);
+     }},
 };
 
 } // namespace

@@ -93,8 +93,8 @@ TEST(ThemeClasses, OperationsNotDrawnYetGiveTheNoAnswer)
     const RECT margins = pm.GetDockingCaptionTextMargins(NULL);
     EXPECT_TRUE(::IsRectEmpty(&margins));
     int height = 5, width = 6;
-    EXPECT_EQ(0u, pm.GetMenuResizeBarMetrics(height, width, NULL));
-    EXPECT_EQ(0, height + width);
+    EXPECT_EQ(0u, pm.GetMenuResizeBarMetrics(height, width, NULL)); // not resizable: left as they were
+    EXPECT_EQ(11, height + width);
     pm.MeasureRibbonGalleryItem(size, dib.dc(), NULL, NULL, L"x");
     EXPECT_EQ(-1, size.cx);
     EXPECT_EQ(-1, size.cy);
@@ -104,7 +104,6 @@ TEST(ThemeClasses, OperationsNotDrawnYetGiveTheNoAnswer)
     RECT a = {1, 1, 2, 2}, b = a, c = a, d = a, e = a, f = a;
     pm.CalcNcFrameCaptionLayout(NULL, L"t", 0, &a, &b, &c, &d, &e, &f, NULL);
     EXPECT_TRUE(::IsRectEmpty(&a) && ::IsRectEmpty(&f));
-    pm.PaintMenuTearOffBar(dib.dc(), r, false, false, NULL);
     pm.PaintControlBarSplitter(dib.dc(), r, true, NULL);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)

@@ -315,3 +315,102 @@ TEST_F(MenuItems, AnOpenChevronOnlyPatchesTheBarCornerBesideTheMenu)
     EXPECT_EQ(kPaper, dib.Px(20, 15)); // the chevron itself keeps the bar's drawing
     bar.SetMenuTrackingButton(-1);
 }
+
+TEST_F(MenuItems, ExpandButtonShadingMaskSitsCentredOnAnEvenWidth)
+{
+    const COLORREF light = m_live.GetColor(3037), dark = m_live.GetColor(3038);
+    auto shade = [&](int w)
+    {
+        return RGB(GetRValue(dark) - (GetRValue(dark) - GetRValue(light)) * w / 255,
+                   GetGValue(dark) - (GetGValue(dark) - GetGValue(light)) * w / 255,
+                   GetBValue(dark) - (GetBValue(dark) - GetBValue(light)) * w / 255);
+    };
+    for (int width : {30, 31})
+    {
+        SCOPED_TRACE(width);
+        PaintDib dib(40, 20, kPaper);
+        m_live.PaintMenuExpandButton(dib.dc(), CRect(0, 0, width, 20), false, false, &m_menu);
+        // The odd column goes: the mask starts at x (30 - 16) / 2, y (20 - 16) / 2.
+        EXPECT_EQ(shade(234), dib.Px(7 + 0, 2 + 5));
+        EXPECT_EQ(shade(0), dib.Px(7 + 13, 2 + 12));
+        EXPECT_EQ(shade(126), dib.Px(7 + 1, 2 + 10));
+        EXPECT_NE(shade(234), dib.Px(7 + 0, 2 + 0)); // weight 255 keeps the item look
+        EXPECT_EQ(kPaper, dib.Px(30, 10));
+    }
+}
+
+TEST_F(MenuItems, TearOffBarDotsFitTheMiddleOfTheBar)
+{
+    const COLORREF dot = m_live.GetColor(3003), shade = m_live.GetColor(3002), fill = m_live.GetColor(2000);
+    // The dot area loses 36 pixels a side, or 10 when 36 would leave less than 10.
+    struct Case
+    {
+        int width, first, last;
+    } cases[] = {{120, 36, 80}, {80, 10, 66}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        PaintDib dib(c.width, 9, kPaper);
+        m_live.PaintMenuTearOffBar(dib.dc(), CRect(0, 0, c.width, 9), false, false, &m_menu);
+        // Three rows at the middle of the 8 left after the bottom row: y 2.
+        EXPECT_EQ(dot, dib.Px(c.first, 2));
+        EXPECT_EQ(shade, dib.Px(c.first + 2, 4));
+        EXPECT_EQ(dot, dib.Px(c.last, 2));
+        EXPECT_EQ(shade, dib.Px(c.last + 2, 4));
+        EXPECT_EQ(fill, dib.Px(c.last + 4, 2));
+        EXPECT_EQ(fill, dib.Px(c.first - 1, 2));
+        EXPECT_EQ(kPaper, dib.Px(c.first, 8)); // the bottom row is left out
+    }
+}
+
+TEST_F(MenuItems, ResizeBarMetricsFollowTheResizeFlags)
+{
+    ReadyTheme<CExtPaintManager> base;
+    const DWORD both = CExtPopupMenuWnd::kTrackResizable,
+                heightOnly = CExtPopupMenuWnd::kTrackResizable | CExtPopupMenuWnd::kTrackResizeHeightOnly;
+    struct Case
+    {
+        DWORD flags;
+        int baseHeight, baseGripper;
+        bool liveHeight, liveGripper;
+    } cases[] = {{0, 0, 0, false, false}, {both, 10, 10, true, true}, {heightOnly, 10, 0, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        m_menu.m_dwTrackFlags = c.flags;
+        int height = -1, gripper = -1;
+        base.GetMenuResizeBarMetrics(height, gripper, &m_menu);
+        EXPECT_EQ(c.baseHeight, height);
+        EXPECT_EQ(c.baseGripper, gripper);
+        height = gripper = 0;
+        m_live.GetMenuResizeBarMetrics(height, gripper, &m_menu);
+        EXPECT_EQ(c.liveHeight, height > 0);
+        EXPECT_EQ(c.liveGripper, gripper > 0);
+    }
+    m_menu.m_dwTrackFlags = 0;
+}
+
+TEST_F(MenuItems, RibbonMenuCornersStayOutOfTheClipAfterPassZero)
+{
+    HWND wnd = ::CreateWindowExW(0, L"STATIC", L"menu", WS_POPUP, 0, 0, 40, 30, NULL, NULL, NULL, NULL);
+    m_menu.Attach(wnd);
+    for (DWORD flags : {DWORD(0), DWORD(CExtPopupMenuWnd::kTrackFadeOutChain | CExtPopupMenuWnd::kTrackNoShadow)})
+    {
+        SCOPED_TRACE(flags);
+        m_menu.m_dwTrackFlags = flags;
+        PaintDib dib(40, 30, kPaper);
+        const int saved = dib.dc().SaveDC();
+        m_live.ClipMenuCorners(&m_menu, dib.dc(), 0);
+        dib.dc().FillSolidRect(0, 0, 40, 30, RGB(9, 9, 9));
+        dib.dc().RestoreDC(saved);
+        const COLORREF corner = flags != 0 ? kPaper : RGB(9, 9, 9);
+        EXPECT_EQ(corner, dib.Px(0, 0));
+        EXPECT_EQ(corner, dib.Px(0, 29));
+        EXPECT_EQ(corner, dib.Px(39, 0));
+        EXPECT_EQ(RGB(9, 9, 9), dib.Px(1, 0));
+        EXPECT_EQ(RGB(9, 9, 9), dib.Px(39, 29)); // no shadow: that corner is painted
+    }
+    m_menu.m_dwTrackFlags = 0;
+    m_menu.Detach();
+    ::DestroyWindow(wnd);
+}

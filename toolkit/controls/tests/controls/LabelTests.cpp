@@ -6,6 +6,7 @@
 #include "paint/tests/PaintTestHarness.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -108,6 +109,44 @@ TEST_F(Labels, TextTakesItsColourAndAnImageReplacesIt)
     m_label.SetImage(image);
     EXPECT_EQ(64, Count(green));
     EXPECT_EQ(0, Count(red));
+}
+
+// A theme with its own label ink for enabled labels that notes every
+// finished paint.
+class CLabelTheme : public CExtPaintManager
+{
+public:
+    std::vector<CObject*>* sessions = nullptr;
+    COLORREF QueryLabelTextColor(CDC&, bool enabled, CWnd*, LPARAM) override
+    {
+        return enabled ? RGB(0, 0, 210) : COLORREF(-1);
+    }
+    bool OnPaintSessionComplete(CObject* window, LPARAM) override
+    {
+        if (sessions != nullptr)
+            sessions->push_back(window);
+        return false;
+    }
+};
+
+TEST_F(Labels, TheThemeInksTextTheLabelLeavesUnsetAndHearsEachPaint)
+{
+    std::vector<CObject*> sessions;
+    CLabelTheme* theme = new CLabelTheme;
+    theme->sessions = &sessions;
+    g_PaintManagerHolder.InstallPaintManager(theme);
+    const COLORREF blue = RGB(0, 0, 210), red = RGB(255, 0, 0);
+    EXPECT_GT(Count(blue), 0);
+    ASSERT_FALSE(sessions.empty());
+    EXPECT_EQ(&m_label, sessions.back());
+    m_label.EnableWindow(FALSE); // the theme answers -1: the grey text colour
+    EXPECT_EQ(0, Count(blue));
+    EXPECT_GT(Count(g_PaintManagerHolder->GetColor(1017, &m_label)), 0);
+    m_label.EnableWindow(TRUE);
+    m_label.SetTextColor(true, red); // the label's own colour wins
+    EXPECT_EQ(0, Count(blue));
+    EXPECT_GT(Count(red), 0);
+    theme->sessions = nullptr;
 }
 
 } // namespace
