@@ -20,6 +20,16 @@ Tables (rows of columns separated by "|", "#" starts a comment line):
     id | English | German | French | Spanish | Italian
       Every id needs all five texts, none empty; \n is a line break.
 
+  app/res/strings.tbl
+    id | English | Chinese (Traditional) | Chinese (Simplified) | German | French
+       | Italian | Japanese | Dutch | Swedish | Spanish | Korean
+      The program's own table: every id needs all eleven texts, none empty.
+      "\n" is a line feed; a text in double quotes keeps its outer spaces.
+
+  app/res/menus.tbl
+    menu | depth | command id, popup or sep | the eleven texts as above
+      One MENU per language; a separator's texts are "-".
+
   toolkit/res/arrays.tbl
     kind | index | values
       shadow  index 1..6 | peak alpha,fall-off width: a 32 x 32 premultiplied
@@ -53,6 +63,9 @@ Pixel art (--pixel-art TABLE --out DIR): a text table of images drawn with
 one character per pixel (its format is described at the top of the table,
 e.g. app/res/art.txt) gives 24-bit strip bitmaps (DIR/<id>.bmp), 32-bit icons
 (DIR/<id>.ico) and DIR/<table name>.rc with their BITMAP and ICON lines.
+(--app-out DIR) DIR/app_resources.rc: the program's STRINGTABLE and MENU
+  blocks per language, its generated bitmaps and icons, and an include of the
+  hand-written app/res/app.rc
 
 --check only validates the tables. Python 3 standard library only.
 """
@@ -716,6 +729,162 @@ def check_stable(bitmaps):
                 fail('bitmap %d (%s art) differs between two runs' % (b['id'], art))
 
 
+# ---- the program's own resources ---------------------------------------------
+APP_STRINGS = os.path.join(ROOT, 'app', 'res', 'strings.tbl')
+APP_MENUS = os.path.join(ROOT, 'app', 'res', 'menus.tbl')
+APP_RC = os.path.join(ROOT, 'app', 'res', 'app.rc')
+APP_LANGUAGES = [('LANG_ENGLISH', 'SUBLANG_ENGLISH_US'), ('LANG_CHINESE', 'SUBLANG_CHINESE_TRADITIONAL'),
+                 ('LANG_CHINESE', 'SUBLANG_CHINESE_SIMPLIFIED'), ('LANG_GERMAN', 'SUBLANG_GERMAN'),
+                 ('LANG_FRENCH', 'SUBLANG_FRENCH'), ('LANG_ITALIAN', 'SUBLANG_ITALIAN'),
+                 ('LANG_JAPANESE', 'SUBLANG_DEFAULT'), ('LANG_DUTCH', 'SUBLANG_DUTCH'),
+                 ('LANG_SWEDISH', 'SUBLANG_SWEDISH'), ('LANG_SPANISH', 'SUBLANG_SPANISH_MODERN'),
+                 ('LANG_KOREAN', 'SUBLANG_KOREAN')]
+
+
+def app_text(text):
+    if len(text) >= 2 and text[0] == '"' and text[-1] == '"':
+        text = text[1:-1]
+    return rc_text(text).replace('\\\\n', '\\n')
+
+
+def read_app_strings():
+    result, seen = [], set()
+    for n, c in rows(APP_STRINGS, 12):
+        try:
+            sid = int(c[0])
+        except ValueError:
+            fail('app strings.tbl:%d: id expected' % n)
+        if sid in seen:
+            fail('app strings.tbl:%d: id %d twice' % (n, sid))
+        seen.add(sid)
+        for i, text in enumerate(c[1:]):
+            if not text or text == '""':
+                fail('app strings.tbl:%d: id %d has no text in language %d' % (n, sid, i + 1))
+        result.append((sid, c[1:]))
+    return result
+
+
+def read_app_menus():
+    menus = {}
+    for n, c in rows(APP_MENUS, 14):
+        try:
+            mid, depth = int(c[0]), int(c[1])
+        except ValueError:
+            fail('menus.tbl:%d: menu id and depth expected' % n)
+        if c[2] not in ('popup', 'sep') and not c[2].isdigit():
+            fail('menus.tbl:%d: command id, popup or sep expected' % n)
+        for i, text in enumerate(c[3:]):
+            if not text:
+                fail('menus.tbl:%d: no text in language %d' % (n, i + 1))
+        items = menus.setdefault(mid, [])
+        if depth < 0 or depth > (items[-1][0] + 1 if items and items[-1][1] == 'popup' else
+                                 (items[-1][0] if items else 0)):
+            fail('menus.tbl:%d: depth %d does not follow the item above' % (n, depth))
+        items.append((depth, c[2], c[3:]))
+    return menus
+
+
+def menu_rc(mid, items, lang):
+    out, depth = ['%d MENU' % mid, 'BEGIN'], 0
+    for d, kind, texts in items:
+        while depth > d:
+            depth -= 1
+            out.append('    ' * (depth + 1) + 'END')
+        pad = '    ' * (d + 1)
+        if kind == 'popup':
+            out += [pad + 'POPUP "%s"' % app_text(texts[lang]), pad + 'BEGIN']
+            depth = d + 1
+        elif kind == 'sep':
+            out.append(pad + 'MENUITEM SEPARATOR')
+        else:
+            out.append(pad + 'MENUITEM "%s", %s' % (app_text(texts[lang]), kind))
+    while depth > 0:
+        depth -= 1
+        out.append('    ' * (depth + 1) + 'END')
+    out.append('END')
+    return out
+
+
+def ico_file(sizes, pixel):
+    """An icon file with one 32-bit image per size of pixel(size, x, y) -> (r, g, b, a)."""
+    images = []
+    for size in sizes:
+        data = bytearray()
+        for y in range(size - 1, -1, -1):
+            for x in range(size):
+                r, g, b, a = pixel(size, x, y)
+                data += bytes((b, g, r, a))
+        mask = b'\0' * (((size + 31) // 32) * 4 * size)
+        header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, len(data) + len(mask), 0, 0, 0, 0)
+        images.append((size, header + bytes(data) + mask))
+    out = struct.pack('<HHH', 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, img in images:
+        out += struct.pack('<BBBBHHII', size % 256, size % 256, 0, 0, 1, 32, len(img), offset)
+        offset += len(img)
+    return out + b''.join(img for _, img in images)
+
+
+# Each picture: a rounded tile in its colour with a white bar mark, the
+# mark's rows telling the pictures apart.
+def tile_pixel(colour, mark):
+    def pixel(size, x, y):
+        inset = max(1, size // 12)
+        if x < inset or y < inset or x >= size - inset or y >= size - inset:
+            return (0, 0, 0, 0)
+        band = (y - inset) * 5 // max(1, size - 2 * inset)
+        if (mark >> band) & 1 and size // 4 <= x < size - size // 4:
+            return (255, 255, 255, 255)
+        return colour + (255,)
+    return pixel
+
+
+APP_ICONS = {128: ((32, 16), (0, 96, 176), 0b10101), 150: ((32, 16), (40, 140, 60), 0b01110),
+             331: ((24,), (200, 120, 0), 0b00001), 345: ((16,), (200, 120, 0), 0b00001),
+             335: ((24,), (0, 120, 200), 0b00010), 338: ((16,), (0, 120, 200), 0b00010),
+             349: ((24,), (120, 60, 160), 0b00100), 350: ((16,), (120, 60, 160), 0b00100),
+             339: ((24,), (40, 140, 60), 0b01000), 340: ((16,), (40, 140, 60), 0b01000),
+             156: ((16,), (210, 40, 40), 0b00100), 240: ((16,), (40, 40, 210), 0b01010)}
+
+
+def strip_pixel(size, count, background, colours):
+    def pixel(x, y):
+        i, lx = divmod(x, size)
+        r, g, b, a = tile_pixel(colours[i % len(colours)], i + 1)(size, lx, y)
+        return (r, g, b) if a else background
+    return pixel
+
+
+def write_app(out, include=None):
+    strings, menus = read_app_strings(), read_app_menus()
+    os.makedirs(out, exist_ok=True)
+    rc = ['// Generated by tools/gen-resources.py from app/res: do not edit.', '#include <windows.h>',
+          '#pragma code_page(65001)', '']
+    for iid, (sizes, colour, mark) in sorted(APP_ICONS.items()):
+        name = os.path.abspath(os.path.join(out, '%d.ico' % iid)).replace('\\', '/')
+        write(name, ico_file(sizes, tile_pixel(colour, mark)), binary=True)
+        rc.append('%d ICON "%s"' % (iid, name))
+    palette = [(0, 96, 176), (40, 140, 60), (200, 120, 0), (120, 60, 160)]
+    # Tool bar 128: eight 48-pixel buttons on RGB(192, 192, 192); bitmap 130:
+    # the trees' 16-pixel images on magenta.
+    for bid, size, count, background in ((128, 48, 8, (192, 192, 192)), (130, 16, 12, (255, 0, 255))):
+        name = os.path.abspath(os.path.join(out, 'app%d.bmp' % bid)).replace('\\', '/')
+        write(name, bmp24_file(size * count, size, strip_pixel(size, count, background, palette)), binary=True)
+        rc.append('%d BITMAP "%s"' % (bid, name))
+    for i, (lang, sub) in enumerate(APP_LANGUAGES):
+        rc += ['', 'LANGUAGE %s, %s' % (lang, sub), 'STRINGTABLE', 'BEGIN']
+        rc += ['    %d "%s"' % (sid, app_text(texts[i])) for sid, texts in strings]
+        rc.append('END')
+        for mid in sorted(menus):
+            rc += menu_rc(mid, menus[mid], i)
+    rc += ['', 'LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US', '#include "%s"' % APP_RC.replace('\\', '/')]
+    # One compiler run for both tables: string blocks shared with the
+    # toolkit's ids are merged, not written twice.
+    if include:
+        rc += ['', '#include "%s"' % os.path.abspath(include).replace('\\', '/')]
+    write(os.path.join(out, 'app_resources.rc'), '\n'.join(rc) + '\n')
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--out')
@@ -725,6 +894,8 @@ def main():
     ap.add_argument('--check', action='store_true')
     ap.add_argument('--check-stable', action='store_true')
     ap.add_argument('--pixel-art')
+    ap.add_argument('--app-out')
+    ap.add_argument('--include')
     args = ap.parse_args()
     if args.pixel_art:
         if not args.out:
@@ -732,8 +903,13 @@ def main():
         write_pixel_art(args.pixel_art, args.out)
         return
     bitmaps, strings = read_bitmaps(), read_strings()
+    if args.app_out:
+        write_app(args.app_out, args.include)
+        return
     if args.check:
         read_arrays()
+        print('gen-resources: %d program strings in 11 languages, menus %s' %
+              (len(read_app_strings()), sorted(read_app_menus())))
         print('gen-resources: %d bitmaps, %d strings in 5 languages' % (len(bitmaps), len(strings)))
         return
     if args.check_stable:

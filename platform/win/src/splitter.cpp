@@ -536,6 +536,9 @@ LRESULT CSplitterWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     default:
-        return CWnd::WindowProc(message, wParam, lParam);
+        break;
     }
+    // The cases that break (a cursor outside the bars, keys, capture changes)
+    // get the default processing; falling off the end hung the thread.
+    return CWnd::WindowProc(message, wParam, lParam);
 }

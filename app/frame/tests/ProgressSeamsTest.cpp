@@ -1,6 +1,6 @@
 // The progress windows behind the data model's and the commands' seams:
 // the real dialogs come up, report and go through the seams' calls.
-#include "../../model/tests/trip/TripTestUtil.h"
+#include "../../../model/tests/trip/TripTestUtil.h"
 #include "CmdSeams.h"
 #include "PhotoManager.h"
 #include "PrjCmds.h"

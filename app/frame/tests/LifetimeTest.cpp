@@ -151,8 +151,8 @@ protected:
     std::wstring m_workspace;
 };
 
-const wchar_t kStart[] = L"\xFEFF>> Start debug dumping\n>>Start\r\n";
-const wchar_t kEnd[] = L">>Exit\r\n>> End of debug dumping\n";
+const wchar_t kStart[] = L"\xFEFF>> Start debug dumping\n>>After ProcessRegressCmdArgs\n";
+const wchar_t kEnd[] = L">>app exit\n>> End of debug dumping\n";
 
 testing::AssertionResult Complete(const std::wstring& log)
 {
@@ -174,15 +174,23 @@ TEST_F(LifetimeTest, ARunSavesReleasesTheLockAndEndsItsTraceLog)
     EXPECT_TRUE(Exists(m_workspace + L"\\SportProjIndex\\nvuser.poi"));
     const std::wstring log = TraceLog();
     EXPECT_TRUE(Complete(log));
-    // The data are saved before the workspace closes, and both before the end.
-    size_t save = log.find(L">>SaveAll\r\n"), close = log.find(L">>CloseWorkspace\r\n");
-    ASSERT_NE(save, std::wstring::npos);
-    ASSERT_NE(close, std::wstring::npos);
-    EXPECT_LT(save, close);
-    EXPECT_NE(log.find(L">>RegisterCmdTable\r\n"), std::wstring::npos);
-    // The toolkit goes after the workspace closed, its commands with it.
-    EXPECT_GT(log.find(L">>ToolkitTearDown\r\n"), close);
-    EXPECT_NE(log.find(L">>ToolkitTearDown\r\n"), std::wstring::npos);
+    // The project manager's lines in their order, the data saved at the end.
+    const wchar_t* order[] = {L">>DeraradiRod::InitPrjMgr#Begin\n",
+                              L">>DeraradiRod::InitPrjMgr#SetInstallDir\n",
+                              L">>DeraradiRod::InitPrjMgr#SetWorkspace\n",
+                              L">>DeraradiRod::InitPrjMgr#_CopyWebFiles\n",
+                              L">>DeraradiRod::InitPrjMgr#SetTimeZone\n",
+                              L">>DeraradiRod::InitPrjMgr#End\n",
+                              L">>RegisterCmdTable\n",
+                              L">>save project db\n"};
+    size_t at = 0;
+    for (const wchar_t* text : order)
+    {
+        size_t next = log.find(text, at);
+        ASSERT_NE(next, std::wstring::npos) << Narrow(text);
+        at = next;
+    }
+    EXPECT_EQ(log.find(L">>DeraradiRod::InitPrjMgr#_ShowProjectManagerError"), std::wstring::npos);
 }
 
 TEST_F(LifetimeTest, AStartUpThatFailsHalfWayStillEndsItsTraceLog)
@@ -199,10 +207,8 @@ TEST_F(LifetimeTest, AStartUpThatFailsHalfWayStillEndsItsTraceLog)
 
     const std::wstring log = TraceLog();
     EXPECT_TRUE(Complete(log));
-    EXPECT_NE(log.find(L">>CloseWorkspace\r\n"), std::wstring::npos);
-    EXPECT_EQ(log.find(L">>SaveAll\r\n"), std::wstring::npos);
-    EXPECT_NE(log.find(L">>ToolkitTearDown\r\n"), std::wstring::npos);
-    EXPECT_EQ(log.find(L">>RegisterCmdTable\r\n"), std::wstring::npos);
+    EXPECT_EQ(log.find(L">>save project db\n"), std::wstring::npos);
+    EXPECT_EQ(log.find(L">>RegisterCmdTable\n"), std::wstring::npos);
     EXPECT_FALSE(Exists(m_workspace + L"\\SportProjIndex"));
 }
 

@@ -1,0 +1,222 @@
+#include "AppLifetime.h"
+
+#include <afxwin.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "CmdMgr.h"
+#include "CmdPhotoIcons.h"
+#include "CmdSeams.h"
+#include "ModelGlobals.h"
+#include "NotifyCenter.h"
+#include "PhotoManager.h"
+#include "ProgressSeams.h"
+#include "ProjectMgr.h"
+#include "RegOptions.h"
+#include "SportDataMgr.h"
+#include "ToolkitLifetime.h"
+#include "TraceLog.h"
+#include "kivExpProjectMgr.h"
+#include "kivStoreExportBridge.h"
+
+namespace
+{
+
+CString WithBackslash(CString folder)
+{
+    if (!folder.IsEmpty() && folder.Right(1) != L"\\")
+        folder += L"\\";
+    return folder;
+}
+
+void Trace(LPCWSTR text)
+{
+    WriteTraceText(CString(text) + L"\n");
+}
+
+// The exit command of a replayed script: save, then close the frame, which
+// runs the normal exit path.
+int ExitRoutine()
+{
+    const bool saved = CSportDataMgr::GetInstance()->SaveAll();
+    if (CWnd* main = AfxGetMainWnd())
+        main->PostMessage(WM_CLOSE);
+    return saved ? 0 : 2;
+}
+
+void SendPhotoNotification(int sender, int event, const void* data, int)
+{
+    CNotifyCenter::GetPhotoInstance()->Notify(sender, event, const_cast<void*>(data));
+}
+
+} // namespace
+
+void CopyWebFiles(const CString& installDir, const CString& workspace)
+{
+    // Both lists end with two zeros, as the shell's file operation wants.
+    CString from = WithBackslash(installDir) + L"web\\jsprogressbarhandler\\*";
+    CString to = WithBackslash(workspace);
+    std::wstring src(from.GetString(), from.GetLength()), dst(to.GetString(), to.GetLength());
+    src.append(2, L'\0');
+    dst.append(2, L'\0');
+    SHFILEOPSTRUCTW op = {};
+    op.wFunc = FO_COPY;
+    op.pFrom = src.c_str();
+    op.pTo = dst.c_str();
+    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
+    SHFileOperationW(&op);
+}
+
+void AppStartToolkit(AppSteps_S& steps)
+{
+    // Before every step of the program's own, because they load strings
+    // through the toolkit's resource manager and bind commands in its
+    // command manager.
+    ExtToolkitStartUp();
+    steps.toolkit = true;
+
+    // After the toolkit (the windows draw with it), before the workspace,
+    // whose opening may wait for its lock or update old trips.
+    InstallProgressSeams();
+    steps.progress = true;
+}
+
+void AppOpenCommandLogs(const AppStartArgs_S& args, AppSteps_S& steps)
+{
+    // First of the program's own, so that the command log holds every
+    // command from the start.
+    CCmdMgr::GetInstance()->SetLogFiles(args.commandLog, args.dumpFile, 0, 0);
+    steps.commandLog = true;
+    steps.traceLog = true;
+    Trace(L">>After ProcessRegressCmdArgs");
+}
+
+int AppInitPrjMgr(const AppStartArgs_S& args, AppSteps_S& steps)
+{
+    Trace(L">>DeraradiRod::InitPrjMgr#Begin");
+    Trace(L">>DeraradiRod::InitPrjMgr#strInstallDir=" + args.installDir);
+    Trace(L">>DeraradiRod::InitPrjMgr#strWorkspace=" + args.workspace);
+    CProjectMgr::g_PrjMgr();
+    g_TraceLogHook = &WriteTraceText;
+    CSportDataMgr::GetInstance();
+    CProjectMgr::g_PrjMgr()->SetInstallDir(args.installDir);
+    // The KMZ export packs its icons from the same pool the project takes
+    // them from.
+    kivExpSetIconPoolFolder(WithBackslash(args.installDir) + L"icon");
+    // After the installation folder: a photo's place takes its icon from the
+    // pool there into the project, and the KMZ packs that pool.
+    InstallPhotoIconImport();
+    SetPhotoNotifySender(&SendPhotoNotification);
+    Trace(L">>DeraradiRod::InitPrjMgr#SetInstallDir");
+
+    // Before the workspace and the commands, because both may export
+    // through the store's forwarders.
+    kivInstallExportDrivers();
+    steps.exporters = true;
+
+    steps.workspace = true;
+    const int rc = CSportDataMgr::GetInstance()->SetWorkspace(args.workspace);
+    Trace(L">>DeraradiRod::InitPrjMgr#SetWorkspace");
+    // Another copy runs on this workspace: the data model has said so, and
+    // going on would work on data that copy owns.
+    if (rc == CSportDataMgr::DM_WORKSPACE_IN_USE)
+        return 1;
+    if (rc != 0)
+        Trace(L">>DeraradiRod::InitPrjMgr#_ShowProjectManagerError");
+    else
+        steps.workspaceOpen = true;
+
+    Trace(L">>DeraradiRod::InitPrjMgr#_CopyWebFiles");
+    CopyWebFiles(args.installDir, args.workspace);
+
+    const int bias = GetDisplayTimeZoneBias();
+    const CString zone = GetPresetDispTimeZoneSetting();
+    CString text;
+    text.Format(L">>DeraradiRod::InitPrjMgr#DispTimeZoneBias=%d,PresetDispTimeZone=%s\n", bias, zone.GetString());
+    WriteTraceText(text);
+    Trace(L">>DeraradiRod::InitPrjMgr#SetTimeZone");
+    g_DispTimeZone.nBias = bias;
+    g_DispTimeZone.bDST = FALSE;
+    g_DispTimeZone.strName = zone;
+    Trace(L">>DeraradiRod::InitPrjMgr#End");
+    return 0;
+}
+
+void AppRegisterCommands(AppSteps_S& steps, AppExitRoutine_F exitRoutine)
+{
+    // After the workspace, because the commands work on its data.
+    RegisterCmdTable();
+    SetAppExitRoutine(exitRoutine != nullptr ? exitRoutine : &ExitRoutine);
+    steps.commands = true;
+}
+
+int AppStartUp(const AppStartArgs_S& args, AppSteps_S& steps)
+{
+    AppStartToolkit(steps);
+    AppOpenCommandLogs(args, steps);
+    int rc = AppInitPrjMgr(args, steps);
+    if (rc != 0)
+        return rc;
+    Trace(L">>RegisterCmdTable");
+    AppRegisterCommands(steps);
+    return 0;
+}
+
+bool AppShutDown(AppSteps_S& steps)
+{
+    // Before the data managers close, because a command may work on their
+    // data until here and none runs after it; this also closes the command
+    // log opened first.
+    if (steps.commands || steps.commandLog)
+    {
+        SetAppExitRoutine(nullptr);
+        CCmdMgr::GetInstance()->Shutdown();
+        steps.commands = steps.commandLog = false;
+    }
+
+    // Save before closing, because closing discards the working copies;
+    // closing releases the workspace lock.
+    bool saved = true;
+    if (steps.workspace)
+    {
+        if (steps.workspaceOpen)
+        {
+            Trace(L">>save project db");
+            saved = CSportDataMgr::GetInstance()->SaveAll();
+        }
+        CSportDataMgr::GetInstance()->CloseWorkspace();
+        steps.workspace = steps.workspaceOpen = false;
+    }
+    Trace(L">>app exit");
+
+    // After the workspace closed: the drivers stay while anything may still
+    // export.
+    if (steps.exporters)
+    {
+        kivRemoveExportDrivers();
+        steps.exporters = false;
+    }
+
+    // After the workspace and the commands, because their windows and
+    // commands may use toolkit objects until here.
+    if (steps.progress)
+    {
+        RemoveProgressSeams();
+        steps.progress = false;
+    }
+    if (steps.toolkit)
+    {
+        ExtToolkitTearDown();
+        steps.toolkit = false;
+    }
+
+    // Last, because every step above writes to it.
+    if (steps.traceLog)
+    {
+        g_TraceLogHook = nullptr;
+        GetTraceLog().Close();
+        steps.traceLog = false;
+    }
+    return saved;
+}

@@ -1,0 +1,393 @@
+#include "MainFrame.h"
+
+#include "CmdMgr.h"
+#include "NotifyCenter.h"
+#include "RegOptions.h"
+#include "ResString.h"
+#include "ResourceManager.h"
+#include "SportDataMgr.h"
+#include "StatLabels.h"
+#include "controls/ExtDatePickerWnd.h"
+#include "foundation/ExtCmdManager.h"
+
+namespace
+{
+
+const wchar_t kProfile[] = L"CZentrologApp-command-manager-profile: 1.6";
+const wchar_t kTitle[] = L"Morvex - Zentrova 1.28.000";
+const UINT kMenuBarId = 23366;
+const UINT kLocationPane = 125;
+
+// The navigator's pages: caption, icons, and the dialogs in the item (the
+// second 0 when there is none; height -1 fills).
+struct PageRow_S
+{
+    UINT caption;
+    UINT largeIcon, smallIcon;
+    UINT dialog1;
+    UINT dialog2;
+    int dialog2Height;
+};
+const PageRow_S kPages[kPageCount] = {
+    {535, 331, 345, 298, 0, 0},
+    {539, 335, 338, 138, 353, 96},
+    {61204, 349, 350, 378, 118, 80},
+    {189, 339, 340, 142, 377, 75},
+};
+// The captions once the language is applied (Customers reads "Customer
+// Management").
+const UINT kPageCaptions[kPageCount] = {535, 539, 604, 189};
+const UINT kViewCommands[kPageCount] = {32781, 32780, 32795, 32783};
+
+const UINT kStatNames[kStatKindCount] = {235, 232, 237, 297, 322, 323, 324, 298, 325, 326, 327, 328, 244, 329, 330};
+const UINT kPurposeNames[9] = {624, 625, 626, 627, 594, 269, 671, 672, 605};
+
+CString Res(UINT id)
+{
+    CString text;
+    LoadResString(id, text);
+    return text;
+}
+
+HICON LoadIconSized(UINT id, int size)
+{
+    return static_cast<HICON>(
+        ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+COleDateTime DateOfUtTime(int64_t value)
+{
+    FILETIME ft;
+    ft.dwLowDateTime = static_cast<DWORD>(value);
+    ft.dwHighDateTime = static_cast<DWORD>(value >> 32);
+    SYSTEMTIME st = {};
+    ::FileTimeToSystemTime(&ft, &st);
+    return COleDateTime(st);
+}
+
+} // namespace
+
+LANGID ApplyUiLanguageSetting()
+{
+    LANGID language = GetDisplayLanguageSetting();
+    if (language == 0)
+    {
+        language = ::GetUserDefaultUILanguage();
+        SetDisplayLanguageSetting(0);
+    }
+    g_ResourceManagerHolder->SetLanguageSelection(true);
+    g_ResourceManagerHolder->SetPreferredLanguage(language);
+    return language;
+}
+
+IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_SETFOCUS()
+    ON_REGISTERED_MESSAGE(CExtPageNavigatorWnd::g_nMsgSelectionNotification, OnNavigatorSelection)
+    ON_MESSAGE(CMainFrame::kMsgPlayScript, OnPlayScript)
+    ON_COMMAND(32781, OnViewReport)
+    ON_COMMAND(32780, OnViewTripDetails)
+    ON_COMMAND(32795, OnViewCustomers)
+    ON_COMMAND(32783, OnViewUserProfile)
+    ON_UPDATE_COMMAND_UI_RANGE(32780, 32795, OnUpdateViewPage)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() : m_nNotifyId(-1)
+{
+    ZeroMemory(&m_placement, sizeof m_placement);
+    m_placement.length = sizeof m_placement;
+    for (int page = 0; page < kPageCount; ++page)
+        m_pages[page].reset(CreateAppPage(static_cast<AppPage_E>(page)));
+    m_nNotifyId = CNotifyCenter::GetInstance()->Register(&CMainFrame::OnNotification, this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    // First, so that no notification reaches a half-destroyed frame.
+    CNotifyCenter::GetInstance()->Unregister(m_nNotifyId);
+}
+
+void CMainFrame::LoadMenuCommands()
+{
+    g_CmdManagerHolder->LoadCommandsFromMenuResource(kProfile, 128, false, true);
+    g_CmdManagerHolder->LoadCommandsFromMenuResource(kProfile, 167, true, true);
+    g_CmdManagerHolder->LoadCommandsFromMenuResource(kProfile, 327, true, true);
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CFrameWnd::OnCreate(lpcs) == -1)
+        return -1;
+    ApplyUiLanguageSetting();
+    m_strTitle = kTitle;
+    SetWindowText(kTitle);
+    SetIcon(LoadIconSized(128, 32), TRUE);
+    SetIcon(LoadIconSized(128, 16), FALSE);
+
+    g_CmdManagerHolder->AttachWndToProfile(kProfile, m_hWnd);
+    LoadMenuCommands();
+    g_CmdManagerHolder->AllocCommand(kProfile, 1351);
+    g_CmdManagerHolder->AllocCommand(kProfile, 1352);
+
+    // Without the menu bar or the tool bar the frame opens as it is.
+    if (!m_wndMenuBar.Create(this, kMenuBarId, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM))
+        return 0;
+    if (!m_wndToolBar.Create(NULL, this, AFX_IDW_TOOLBAR,
+                             WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS |
+                                 CBRS_SIZE_DYNAMIC) ||
+        !m_wndToolBar.LoadToolBar(128, RGB(192, 192, 192)))
+        return 0;
+
+    static const UINT indicators[] = {ID_SEPARATOR, kLocationPane};
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(indicators, 2))
+        return -1;
+
+    m_wndMenuBar.EnableDocking(CBRS_ALIGN_TOP);
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_TOP);
+    if (!CExtControlBar::FrameEnableDocking(this))
+        return 0;
+    m_wndMenuBar.Dock();
+    DockControlBar(&m_wndToolBar);
+
+    if (!SetupFrameCustomization(this))
+        return -1;
+    RebuildFrameCommandTrees(this);
+
+    m_wndMenuBar.UpdateMenuBar();
+    ApplyLanguage();
+
+    RecalcLayout();
+    CExtControlBar::UpdateFrameBars(this);
+    CExtControlBar::RecalcFloatingFrames(this);
+    return 0;
+}
+
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
+{
+    if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
+        return FALSE;
+    m_wndSplitter.ModifyStyle(0, WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    if (!m_wndNavigator.Create(&m_wndSplitter, CRect(0, 0, 0, 0), m_wndSplitter.IdFromRowCol(0, 0), style))
+        return FALSE;
+    m_wndNavigator.SetNotifyTarget(m_hWnd);
+    m_wndSplitter.SetColumnInfo(0, 230, 0);
+    m_wndNavigator.SetConfigItemVisible(false);
+    if (!m_wndView.Create(NULL, NULL, style, CRect(0, 0, 0, 0), &m_wndSplitter, m_wndSplitter.IdFromRowCol(0, 1)))
+        return FALSE;
+    m_wndSplitter.RecalcLayout();
+
+    for (int page = 0; page < kPageCount; ++page)
+        CreatePageItem(page);
+
+    if (!m_wndNavigator.LoadState(L"Norvane Tech - ZentrologApp: 1.5", AfxGetApp()->m_pszProfileName, L"PageNavigator"))
+        m_wndNavigator.SetItemsExpandedCount(0);
+    SelectPage(GetLastPanelSetting());
+    return CFrameWnd::OnCreateClient(lpcs, pContext);
+}
+
+bool CMainFrame::CreatePageItem(int page)
+{
+    const PageRow_S& row = kPages[page];
+    CAppPage* pageObj = m_pages[page].get();
+    CExtPageNavigatorWnd::PAGE_ITEM_INFO* item = m_wndNavigator.ItemInsert(
+        -1, Res(row.caption), LoadIconSized(row.largeIcon, 24), LoadIconSized(row.smallIcon, 16));
+    if (item == nullptr || pageObj == nullptr)
+        return false;
+    if (CExtDatePickerWnd* picker = pageObj->GetDatePicker())
+    {
+        if (picker->Create(&m_wndNavigator, CRect(0, 0, 0, 0), 7703) || picker->GetSafeHwnd() != NULL)
+        {
+            picker->ModifyStyle(0, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
+            picker->ModifyPickerStyle(0, 0x36000, false);
+            picker->SetMonthGridDimensions(1, 1, 1, 1, false);
+            item->PaneInsert(picker->m_hWnd, -1, L"", 210);
+        }
+    }
+    if (HWND first = pageObj->CreatePageDialog(0, row.dialog1, &m_wndNavigator))
+        item->PaneInsert(first, -1, L"", -1);
+    if (row.dialog2 != 0)
+    {
+        if (HWND second = pageObj->CreatePageDialog(1, row.dialog2, &m_wndNavigator))
+            item->PaneInsert(second, -1, L"", row.dialog2Height);
+    }
+    HWND work = pageObj->CreateWorkArea(&m_wndView);
+    if (work == NULL)
+        return false;
+    m_wndView.AnchorWindow(work, 0, 0, 100, 100);
+    ::ShowWindow(work, SW_HIDE);
+    item->SetOwnerWnd(reinterpret_cast<LPARAM>(work));
+    return true;
+}
+
+int CMainFrame::SelectPage(int page)
+{
+    const int current = m_wndNavigator.GetSafeHwnd() != NULL ? m_wndNavigator.GetSelectedItemIndex() : -1;
+    if (page != current && m_wndNavigator.GetSafeHwnd() != NULL)
+        m_wndNavigator.SelectItem(page);
+    return current;
+}
+
+LRESULT CMainFrame::OnNavigatorSelection(WPARAM wParam, LPARAM)
+{
+    const auto* rec = reinterpret_cast<const CExtPageNavigatorWnd::SELECTION_NOTIFICATION*>(wParam);
+    if (rec == nullptr || rec->nPhase != 1)
+        return 0;
+    // Hide first, so that two pages are never shown at once.
+    if (CExtPageNavigatorWnd::PAGE_ITEM_INFO* old = m_wndNavigator.GetItemByIndex(rec->nOldIndex))
+    {
+        if (HWND wnd = reinterpret_cast<HWND>(old->GetOwnerWnd()))
+            ::ShowWindow(wnd, SW_HIDE);
+    }
+    if (CExtPageNavigatorWnd::PAGE_ITEM_INFO* now = m_wndNavigator.GetItemByIndex(rec->nNewIndex))
+    {
+        if (HWND wnd = reinterpret_cast<HWND>(now->GetOwnerWnd()))
+            ::ShowWindow(wnd, SW_SHOW);
+    }
+    return 0;
+}
+
+void CMainFrame::ApplyLanguage()
+{
+    CSportDataMgr* data = CSportDataMgr::GetInstance();
+    for (int kind = 1; kind <= kStatKindCount; ++kind)
+        data->m_Labels.Set(kind, Res(kStatNames[kind - 1]));
+    CString purposes[9];
+    for (int i = 0; i < 9; ++i)
+        purposes[i] = Res(kPurposeNames[i]);
+    SetTripTypeTexts(purposes);
+
+    if (m_wndNavigator.GetSafeHwnd() == NULL)
+        return;
+    for (int page = 0; page < kPageCount; ++page)
+    {
+        CExtPageNavigatorWnd::PAGE_ITEM_INFO* item = m_wndNavigator.GetItemByIndex(page);
+        if (item == nullptr)
+            continue;
+        item->SetText(Res(kPageCaptions[page]));
+        CExtDatePickerWnd* picker = m_pages[page] ? m_pages[page]->GetDatePicker() : nullptr;
+        if (picker != nullptr && picker->GetSafeHwnd() != NULL)
+            picker->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    m_wndNavigator.UpdateLayout();
+}
+
+void CMainFrame::ReloadUiLanguage()
+{
+    LoadMenuCommands();
+    RebuildFrameCommandTrees(this);
+    ResetFrameCustomization(this);
+    m_wndMenuBar.UpdateMenuBar();
+    ApplyLanguage();
+    RecalcLayout();
+    CExtControlBar::UpdateFrameBars(this);
+    CExtControlBar::RecalcFloatingFrames(this);
+    SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+}
+
+void CMainFrame::PostPlayScript(const CString& script)
+{
+    m_strPlayScript = script;
+    PostMessage(kMsgPlayScript);
+}
+
+LRESULT CMainFrame::OnPlayScript(WPARAM, LPARAM)
+{
+    if (!m_strPlayScript.IsEmpty())
+        CCmdMgr::GetInstance()->PlayScript(m_strPlayScript);
+    return 0;
+}
+
+void CMainFrame::OnNotification(int sender, int code, void* data, void* user)
+{
+    CMainFrame* self = static_cast<CMainFrame*>(user);
+    if (sender == self->m_nNotifyId || code == NC_USERS_CHANGED || code != NC_FRAME_STATE || data == nullptr)
+        return;
+    const auto* state = static_cast<const NotifyFrameState_S*>(data);
+    self->SelectPage(kPageTripDetails);
+    if (CAppPage* page = self->GetPage(kPageTripDetails))
+        page->ShowDay(DateOfUtTime(state->nValue));
+}
+
+BOOL CMainFrame::DestroyWindow()
+{
+    if (m_wndNavigator.GetSafeHwnd() != NULL)
+        SetLastPanelSetting(m_wndNavigator.GetSelectedItemIndex());
+    g_CmdManagerHolder->DetachWndFromProfile(m_hWnd);
+    return CExtNCW<CFrameWnd>::DestroyWindow();
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CExtNCW<CFrameWnd>::PreCreateWindow(cs))
+        return FALSE;
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    cs.lpszClass = AfxRegisterWndClass(0);
+    return TRUE;
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_wndMenuBar.TranslateMainFrameMessage(pMsg))
+        return TRUE;
+    return CExtNCW<CFrameWnd>::PreTranslateMessage(pMsg);
+}
+
+void CMainFrame::ActivateFrame(int nCmdShow)
+{
+    if (m_placement.showCmd != 0)
+    {
+        const int show = m_placement.showCmd;
+        CExtNcFrameImpl::SetWindowPlacement(m_placement);
+        m_placement.showCmd = 0;
+        CExtNCW<CFrameWnd>::ActivateFrame(show);
+        return;
+    }
+    CExtNCW<CFrameWnd>::ActivateFrame(nCmdShow);
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL)
+{
+    SetWindowText(kTitle);
+}
+
+void CMainFrame::OnSetFocus(CWnd*)
+{
+    if (m_wndView.GetSafeHwnd() != NULL)
+        m_wndView.SetFocus();
+}
+
+void CMainFrame::OnViewReport()
+{
+    SelectPage(kPageReport);
+}
+
+void CMainFrame::OnViewTripDetails()
+{
+    SelectPage(kPageTripDetails);
+}
+
+void CMainFrame::OnViewCustomers()
+{
+    SelectPage(kPageCustomers);
+}
+
+void CMainFrame::OnViewUserProfile()
+{
+    SelectPage(kPageUserProfile);
+}
+
+void CMainFrame::OnUpdateViewPage(CCmdUI* pCmdUI)
+{
+    if (m_wndNavigator.GetSafeHwnd() == NULL)
+        return;
+    const int current = m_wndNavigator.GetSelectedItemIndex();
+    for (int page = 0; page < kPageCount; ++page)
+    {
+        if (kViewCommands[page] == pCmdUI->m_nID)
+            pCmdUI->SetRadio(page == current);
+    }
+}

@@ -1,0 +1,88 @@
+// CMainFrame: the program's one main window. Menu bar, tool bar and status
+// bar; a splitter with the navigation pane (four page items: Report, Trip
+// Details, Customers, User Profile) on the left and the work area on the
+// right, in which the selected page shows its main window. Its command
+// handlers for the device, wizard and option commands are not here.
+#pragma once
+
+#include <memory>
+
+#include "AppPages.h"
+#include "ChildView.h"
+#include "EmptyPageDlgs.h"
+#include "MainFrameParts.h"
+#include "foundation/ExtNcFrame.h"
+#include "foundation/ExtWA.h"
+#include "navigation/ExtPageNavigatorWnd.h"
+
+class CMainFrame : public CExtNCW<CFrameWnd>
+{
+    DECLARE_DYNAMIC(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Selects a navigator page (0 Report, 1 Trip Details, 2 Customers, 3 User
+    // Profile); returns the page selected before. The current page is left
+    // as it is.
+    int SelectPage(int page);
+    // Re-applies the translated statistic, purpose and page names.
+    void ApplyLanguage();
+    // After a language change: menus, command trees and names again.
+    void ReloadUiLanguage();
+    // Replays a command script once the message loop runs.
+    void PostPlayScript(const CString& script);
+
+    CExtPageNavigatorWnd& GetNavigator() { return m_wndNavigator; }
+    CMyToolControlBar& GetToolBar() { return m_wndToolBar; }
+    CMyStatusBar& GetStatusBar() { return m_wndStatusBar; }
+    CWnd& GetWorkArea() { return m_wndView; }
+    CMySplitterWnd& GetSplitter() { return m_wndSplitter; }
+    CAppPage* GetPage(int page) { return page >= 0 && page < kPageCount ? m_pages[page].get() : nullptr; }
+
+    BOOL DestroyWindow() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void ActivateFrame(int nCmdShow = -1) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+    static const UINT kMsgPlayScript = WM_APP + 0x150;
+
+protected:
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg LRESULT OnNavigatorSelection(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPlayScript(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnViewReport();
+    afx_msg void OnViewTripDetails();
+    afx_msg void OnViewCustomers();
+    afx_msg void OnViewUserProfile();
+    afx_msg void OnUpdateViewPage(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool CreatePageItem(int page);
+    void LoadMenuCommands();
+    static void OnNotification(int sender, int code, void* data, void* user);
+
+    CMainMenuBar m_wndMenuBar;
+    CMyStatusBar m_wndStatusBar;
+    CMyToolControlBar m_wndToolBar;
+    CExtWA<CChildView> m_wndView;
+    CMySplitterWnd m_wndSplitter;
+    CExtPageNavigatorWnd m_wndNavigator;
+    std::unique_ptr<CAppPage> m_pages[kPageCount];
+    CWorkoutPageDlg m_dlgWorkout;
+    CRoutePlanPageDlg m_dlgRoutePlan;
+    CComparisonPageDlg m_dlgComparison;
+    WINDOWPLACEMENT m_placement;
+    int m_nNotifyId;
+    CString m_strPlayScript;
+};
+
+// The user-interface language: the "DisplayLanguage" option when set, else
+// the user's default (the option is then stored as 0); puts the toolkit's
+// resource manager in language mode with it.
+LANGID ApplyUiLanguageSetting();

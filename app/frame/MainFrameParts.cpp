@@ -1,0 +1,44 @@
+#include "MainFrameParts.h"
+
+#include "paint/PaintManager.h"
+
+LRESULT CMyStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Scroll controls placed in a pane report to the main window.
+    if (message == WM_HSCROLL || message == WM_VSCROLL)
+    {
+        if (CWnd* main = AfxGetMainWnd())
+            return main->SendMessage(message, wParam, lParam);
+    }
+    return CMainStatusBarBase::WindowProc(message, wParam, lParam);
+}
+
+void DrawSplitterPart(CDC& dc, const CRect& client, CSplitterWnd::ESplitType type, const CRect& rect, int barWidth,
+                      COLORREF face)
+{
+    if (type == CSplitterWnd::splitBox || type == CSplitterWnd::splitBorder)
+    {
+        CRect inner = client;
+        inner.DeflateRect(2, 2);
+        const int saved = dc.SaveDC();
+        dc.ExcludeClipRect(&inner);
+        dc.FillSolidRect(&client, face);
+        dc.RestoreDC(saved);
+        if (type == CSplitterWnd::splitBorder)
+            return;
+    }
+    CRect band(rect.left, rect.top, rect.left + barWidth, rect.bottom);
+    dc.FillSolidRect(&band, face);
+}
+
+void CMySplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect)
+{
+    if (pDC == NULL)
+    {
+        RedrawWindow(&rect, NULL, RDW_INVALIDATE | RDW_NOCHILDREN);
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    DrawSplitterPart(*pDC, client, nType, rect, m_cxSplitter, g_PaintManagerHolder->GetColor(1000, this));
+}

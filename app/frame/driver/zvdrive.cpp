@@ -1,0 +1,169 @@
+// zvdrive SCRIPT -- PROGRAM [ARGUMENTS...]: starts the program, runs the
+// script's steps against its windows and checks its exit code. See
+// README.md for the steps.
+#include "GuiDriver.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+const DWORD kWaitMs = 60000;
+
+std::wstring Trim(const std::wstring& s)
+{
+    const size_t b = s.find_first_not_of(L" \t\r");
+    const size_t e = s.find_last_not_of(L" \t\r");
+    return b == std::wstring::npos ? std::wstring() : s.substr(b, e - b + 1);
+}
+
+std::vector<std::wstring> Split(const std::wstring& line)
+{
+    std::vector<std::wstring> out;
+    std::wstringstream in(line);
+    std::wstring part;
+    while (std::getline(in, part, L'|'))
+        out.push_back(Trim(part));
+    return out;
+}
+
+struct Run_S
+{
+    PROCESS_INFORMATION pi = {};
+    HWND current = NULL;
+    bool exited = false;
+};
+
+// One step; an empty text when it passed, else what went wrong.
+std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
+{
+    const std::wstring& cmd = a[0];
+    auto arg = [&](size_t i) { return i < a.size() ? a[i] : std::wstring(); };
+    const DWORD pid = run.pi.dwProcessId;
+    if (cmd == L"window" || cmd == L"dialog")
+    {
+        run.current = cmd == L"window" ? zvdrive::WaitForWindow(pid, arg(1), kWaitMs)
+                                       : zvdrive::WaitForDialogWithText(pid, arg(1), kWaitMs);
+        return run.current ? L"" : L"no window with " + arg(1);
+    }
+    if (cmd == L"main")
+    {
+        run.current = zvdrive::WaitForWindow(pid, L"", kWaitMs, nullptr, WS_CAPTION | WS_THICKFRAME);
+        return run.current ? L"" : L"no main window";
+    }
+    if (cmd == L"box")
+    {
+        HWND box = zvdrive::WaitForDialogWithText(pid, arg(1), kWaitMs);
+        if (box == NULL)
+            return L"no message box with " + arg(1);
+        if (!zvdrive::Press(box, _wtoi(arg(2).c_str())))
+            return L"the box has no button " + arg(2);
+        return zvdrive::WaitUntilGone(box, kWaitMs) ? L"" : L"the box stayed";
+    }
+    if (cmd == L"list")
+    {
+        for (HWND wnd : zvdrive::TopWindows(pid, false))
+            std::fprintf(stderr, "%p %ls \"%ls\"%s\n", (void*)wnd, zvdrive::ClassName(wnd).c_str(),
+                         zvdrive::Text(wnd).c_str(), ::IsWindowVisible(wnd) ? "" : " (hidden)");
+        return L"";
+    }
+    if (run.current == NULL && cmd != L"sleep" && cmd != L"exit")
+        return L"no current window";
+    if (cmd == L"expect-maximized")
+        return ::IsZoomed(run.current) ? L"" : L"not maximised";
+    if (cmd == L"expect-title")
+        return zvdrive::Text(run.current) == arg(1) ? L"" : L"title is " + zvdrive::Text(run.current);
+    if (cmd == L"expect-text")
+        return zvdrive::ChildTexts(run.current).find(arg(1)) != std::wstring::npos ? L"" : L"no text " + arg(1);
+    if (cmd == L"expect-disabled")
+        return zvdrive::IsEnabled(run.current, _wtoi(arg(1).c_str())) ? L"control is enabled" : L"";
+    if (cmd == L"type")
+        return zvdrive::Type(run.current, _wtoi(arg(1).c_str()), arg(2)) ? L"" : L"no control " + arg(1);
+    if (cmd == L"press")
+        return zvdrive::Press(run.current, _wtoi(arg(1).c_str())) ? L"" : L"cannot press " + arg(1);
+    if (cmd == L"click")
+        return zvdrive::Click(run.current, {_wtoi(arg(1).c_str()), _wtoi(arg(2).c_str())}) ? L"" : L"click failed";
+    if (cmd == L"close")
+    {
+        zvdrive::Close(run.current);
+        return zvdrive::WaitUntilGone(run.current, kWaitMs) ? L"" : L"the window stayed";
+    }
+    if (cmd == L"sleep")
+    {
+        ::Sleep(_wtoi(arg(1).c_str()));
+        return L"";
+    }
+    if (cmd == L"exit")
+    {
+        if (::WaitForSingleObject(run.pi.hProcess, kWaitMs) != WAIT_OBJECT_0)
+            return L"the program did not end";
+        run.exited = true;
+        DWORD code = 0;
+        ::GetExitCodeProcess(run.pi.hProcess, &code);
+        return code == static_cast<DWORD>(_wtoi(arg(1).c_str())) ? L"" : L"exit code " + std::to_wstring(code);
+    }
+    return L"unknown step " + cmd;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    int sep = 1;
+    while (sep < argc && wcscmp(argv[sep], L"--") != 0)
+        ++sep;
+    if (argc < 4 || sep != 2 || sep + 1 >= argc)
+    {
+        std::fwprintf(stderr, L"usage: zvdrive SCRIPT -- PROGRAM [ARGUMENTS...]\n");
+        return 2;
+    }
+    std::wifstream script(argv[1]);
+    if (!script)
+    {
+        std::fwprintf(stderr, L"zvdrive: cannot read %ls\n", argv[1]);
+        return 2;
+    }
+    std::wstring line = L"\"" + std::wstring(argv[sep + 1]) + L"\"";
+    // Quotes only where needed: the program's switch parser keeps them.
+    for (int i = sep + 2; i < argc; ++i)
+        line += wcschr(argv[i], L' ') ? L" \"" + std::wstring(argv[i]) + L"\"" : L" " + std::wstring(argv[i]);
+    Run_S run;
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    if (!::CreateProcessW(NULL, buffer.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &run.pi))
+    {
+        std::fwprintf(stderr, L"zvdrive: cannot start %ls\n", argv[sep + 1]);
+        return 2;
+    }
+    std::wstring text;
+    int n = 0, rc = 0;
+    while (std::getline(script, text))
+    {
+        ++n;
+        text = Trim(text);
+        if (text.empty() || text[0] == L'#')
+            continue;
+        const std::wstring failure = Step(run, Split(text));
+        if (!failure.empty())
+        {
+            std::fwprintf(stderr, L"zvdrive: line %d (%ls): %ls\n", n, text.c_str(), failure.c_str());
+            rc = 1;
+            break;
+        }
+    }
+    // A program the script did not end is not left running.
+    if (!run.exited && ::WaitForSingleObject(run.pi.hProcess, rc ? 0 : kWaitMs) != WAIT_OBJECT_0)
+    {
+        ::TerminateProcess(run.pi.hProcess, 99);
+        if (rc == 0)
+            std::fwprintf(stderr, L"zvdrive: the program did not end\n");
+        rc = 1;
+    }
+    ::CloseHandle(run.pi.hThread);
+    ::CloseHandle(run.pi.hProcess);
+    return rc;
+}

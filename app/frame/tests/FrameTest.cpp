@@ -1,0 +1,310 @@
+// The main frame, its parts, the thin frame and the tab page container in
+// this process, with the program's own resources: pages, captions and
+// language, page switching, the splitter band and work area in the theme's
+// colours, and the tab-page helpers.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+#include "MainFrame.h"
+#include "RegOptions.h"
+#include "ResString.h"
+#include "ResourceManager.h"
+#include "TabPageWnds.h"
+#include "ThinFrame.h"
+#include "ToolkitLifetime.h"
+#include "ZentrovaApp.h"
+#include "paint/PaintManager.h"
+
+namespace
+{
+
+class CTestApp : public CWinApp
+{
+public:
+    CTestApp() : CWinApp(_T("ZvFrameTests")) {}
+};
+CTestApp theApp;
+
+void Pump()
+{
+    MSG msg;
+    for (int i = 0; i < 4; ++i)
+    {
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        ::Sleep(10);
+    }
+}
+
+// A 32-bit top-down bitmap to draw into and read pixels back.
+struct Dib
+{
+    Dib(int w, int h) : width(w)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        bitmap = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), NULL, 0);
+        dc.CreateCompatibleDC(NULL);
+        old = ::SelectObject(dc.m_hDC, bitmap);
+        dc.FillSolidRect(0, 0, w, h, RGB(1, 2, 3));
+    }
+    ~Dib()
+    {
+        ::SelectObject(dc.m_hDC, old);
+        ::DeleteObject(bitmap);
+    }
+    COLORREF At(int x, int y) const
+    {
+        ::GdiFlush();
+        const DWORD p = bits[y * width + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    int width;
+    DWORD* bits = nullptr;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+    CDC dc;
+};
+
+class FrameTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_lastPanel = GetLastPanelSetting();
+        s_language = GetDisplayLanguageSetting();
+        SetDisplayLanguageSetting(0x0409);
+        SetupUiAdvancedOptions();
+    }
+    static void TearDownTestSuite()
+    {
+        SetLastPanelSetting(s_lastPanel);
+        SetDisplayLanguageSetting(s_language);
+    }
+    void SetUp() override
+    {
+        SetLastPanelSetting(2);
+        m_frame = new CMainFrame;
+        ASSERT_TRUE(m_frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        m_frame->ShowWindow(SW_SHOW);
+        Pump();
+    }
+    void TearDown() override
+    {
+        if (m_frame != nullptr && ::IsWindow(m_frame->m_hWnd))
+            m_frame->DestroyWindow();
+        Pump();
+    }
+
+    // The work-area windows that are visible.
+    std::vector<int> VisiblePages()
+    {
+        std::vector<int> out;
+        for (int page = 0; page < kPageCount; ++page)
+        {
+            HWND wnd = reinterpret_cast<HWND>(m_frame->GetNavigator().GetItemByIndex(page)->GetOwnerWnd());
+            if (::IsWindowVisible(wnd))
+                out.push_back(page);
+        }
+        return out;
+    }
+
+    CMainFrame* m_frame = nullptr;
+    static int s_lastPanel;
+    static LANGID s_language;
+};
+int FrameTest::s_lastPanel = 0;
+LANGID FrameTest::s_language = 0;
+
+TEST_F(FrameTest, TheFrameCarriesItsTitleBarsAndFourPagesWithTheCaptionsOfTheAppliedLanguage)
+{
+    CString title;
+    m_frame->GetWindowText(title);
+    EXPECT_EQ(CString(L"Morvex - Zentrova 1.28.000"), title);
+    CExtPageNavigatorWnd& nav = m_frame->GetNavigator();
+    ASSERT_EQ(4, nav.ItemGetCount());
+    const wchar_t* captions[] = {L"Report", L"Trip Details", L"Customer Management", L"User Profile"};
+    for (int page = 0; page < 4; ++page)
+        EXPECT_EQ(CString(captions[page]), nav.GetItemByIndex(page)->GetText()) << page;
+    EXPECT_GE(m_frame->GetStatusBar().CommandToIndex(125), 0);
+    EXPECT_EQ(1, m_frame->GetToolBar().CommandToIndex(32779));
+    EXPECT_EQ(8, m_frame->GetToolBar().CommandToIndex(32777));
+    // The stored page is the one selected, and only its work area shows.
+    EXPECT_EQ(2, nav.GetSelectedItemIndex());
+    EXPECT_EQ(std::vector<int>{2}, VisiblePages());
+}
+
+TEST_F(FrameTest, SelectPageShowsExactlyOneWorkAreaAndLeavesTheCurrentPageAlone)
+{
+    EXPECT_EQ(2, m_frame->SelectPage(0));
+    EXPECT_EQ(std::vector<int>{0}, VisiblePages());
+    EXPECT_EQ(0, m_frame->SelectPage(3));
+    EXPECT_EQ(std::vector<int>{3}, VisiblePages());
+    EXPECT_EQ(3, m_frame->SelectPage(3));
+    EXPECT_EQ(std::vector<int>{3}, VisiblePages());
+    // The View commands go the same way.
+    m_frame->SendMessage(WM_COMMAND, 32780);
+    EXPECT_EQ(std::vector<int>{1}, VisiblePages());
+}
+
+TEST_F(FrameTest, ClosingStoresTheCurrentPage)
+{
+    m_frame->SelectPage(3);
+    m_frame->DestroyWindow();
+    EXPECT_EQ(3, GetLastPanelSetting());
+}
+
+TEST_F(FrameTest, ALanguageChangeReloadsMenusCaptionsAndStrings)
+{
+    SetDisplayLanguageSetting(0x0407);
+    ApplyUiLanguageSetting();
+    m_frame->ReloadUiLanguage();
+    CString text;
+    LoadResString(539, text);
+    EXPECT_EQ(CString(L"Fahrtdetails"), text);
+    EXPECT_EQ(CString(L"Kundenverwaltung"), m_frame->GetNavigator().GetItemByIndex(2)->GetText());
+    wchar_t menuText[64] = {};
+    ::GetMenuStringW(::GetMenu(m_frame->m_hWnd), 0, menuText, 64, MF_BYPOSITION);
+    EXPECT_STREQ(L"&Datei", menuText);
+    SetDisplayLanguageSetting(0x0409);
+    ApplyUiLanguageSetting();
+    m_frame->ReloadUiLanguage();
+    ::GetMenuStringW(::GetMenu(m_frame->m_hWnd), 0, menuText, 64, MF_BYPOSITION);
+    EXPECT_STREQ(L"&File", menuText);
+}
+
+TEST(ProgramStrings, CommandTextsAreCutAtTheLineFeed)
+{
+    g_ResourceManagerHolder->SetLanguageSelection(true);
+    g_ResourceManagerHolder->SetPreferredLanguage(0x0409);
+    CString text;
+    LoadResString(32775, text);
+    EXPECT_EQ(CString(L"Read device log..."), text);
+    LoadResString(125, text);
+    EXPECT_EQ(CString(L"    Location Info     "), text);
+}
+
+TEST(FrameParts, SplitterBandsAndTheWorkAreaTakeTheThemesColours)
+{
+    const COLORREF face = g_PaintManagerHolder->GetColor(1000);
+    Dib dib(40, 30);
+    // A bar: a 4-pixel band from the rectangle's left edge.
+    DrawSplitterPart(dib.dc, CRect(0, 0, 40, 30), CSplitterWnd::splitBar, CRect(10, 0, 30, 30), 4, face);
+    EXPECT_EQ(face, dib.At(10, 5));
+    EXPECT_EQ(face, dib.At(13, 29));
+    EXPECT_EQ(RGB(1, 2, 3), dib.At(14, 5));
+    EXPECT_EQ(RGB(1, 2, 3), dib.At(9, 5));
+    // The border: a 2-pixel frame, the inside untouched.
+    Dib border(40, 30);
+    DrawSplitterPart(border.dc, CRect(0, 0, 40, 30), CSplitterWnd::splitBorder, CRect(0, 0, 40, 30), 4, face);
+    EXPECT_EQ(face, border.At(1, 1));
+    EXPECT_EQ(face, border.At(38, 28));
+    EXPECT_EQ(RGB(1, 2, 3), border.At(2, 2));
+
+    const ChildViewLook_S look = {RGB(250, 250, 250), RGB(90, 100, 110), RGB(240, 241, 242), 24};
+    Dib view(100, 60);
+    CChildView::Draw(view.dc, CRect(0, 0, 100, 60), look);
+    EXPECT_EQ(look.shadow, view.At(0, 0));      // the 3D frame's top-left
+    EXPECT_EQ(look.highlight, view.At(99, 59)); // and bottom-right
+    EXPECT_EQ(look.shadow, view.At(98, 24));    // the caption strip's last row
+    EXPECT_EQ(look.window, view.At(50, 26));    // below it, the window colour
+}
+
+TEST(ThinFrame, KeepsItsChildAtItsClientSizeInsideATwoPixelBorderAndIgnoresMinimising)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                CRect(0, 0, 300, 200), NULL, 0));
+    CWnd* child = new CWnd;
+    ASSERT_TRUE(child->Create(L"STATIC", L"page", WS_CHILD | WS_VISIBLE, CRect(5, 5, 20, 20), &parent, 77));
+    CThinFrame* frame = new CThinFrame;
+    ASSERT_TRUE(frame->Attach(child));
+    EXPECT_EQ(frame->m_hWnd, ::GetParent(child->m_hWnd));
+    EXPECT_EQ(77, frame->GetDlgCtrlID());
+    frame->MoveWindow(10, 10, 120, 80);
+    Pump();
+    CRect rc;
+    child->GetWindowRect(&rc);
+    frame->ScreenToClient(&rc);
+    EXPECT_EQ(CRect(0, 0, 116, 76), rc);
+    CRect outer;
+    frame->GetWindowRect(&outer);
+    CRect inner(0, 0, 116, 76);
+    frame->ClientToScreen(&inner);
+    EXPECT_EQ(outer.left + 2, inner.left);
+    EXPECT_EQ(outer.bottom - 2, inner.bottom);
+    frame->SendMessage(WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
+    child->GetWindowRect(&rc);
+    EXPECT_EQ(116, rc.Width());
+    parent.DestroyWindow(); // the frame deletes itself
+    delete child;
+}
+
+TEST(TabPageWnds, GivesTheFocusToThePagesWindowsInListOrder)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                CRect(0, 0, 300, 200), NULL, 0));
+    CTabPageWnds tabs;
+    ASSERT_TRUE(tabs.Create(&parent, CRect(0, 0, 300, 200)));
+    CWnd page0, page1, a, b;
+    page0.Create(L"STATIC", L"0", WS_CHILD, CRect(0, 0, 10, 10), &tabs, 1);
+    page1.Create(L"STATIC", L"1", WS_CHILD | SS_NOTIFY, CRect(0, 0, 10, 10), &tabs, 2);
+    a.Create(L"EDIT", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &page1, 3);
+    b.Create(L"EDIT", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &page1, 4);
+    ASSERT_TRUE(tabs.PageInsert(&page0, L"zero"));
+    ASSERT_TRUE(tabs.PageInsert(&page1, L"one"));
+    tabs.FocusList(1).AddTail(&b);
+    tabs.FocusList(1).AddTail(&a);
+    tabs.SelectPage(1);
+    Pump();
+    EXPECT_EQ(a.m_hWnd, ::GetFocus());
+    parent.DestroyWindow();
+}
+
+TEST(EmptyPages, HaveRuntimeClassesAndTheirTemplates)
+{
+    CComparisonPageDlg comparison;
+    CRoutePlanPageDlg routePlan;
+    CWorkoutPageDlg workout;
+    EXPECT_TRUE(comparison.IsKindOf(RUNTIME_CLASS(CComparisonPageDlg)));
+    EXPECT_FALSE(workout.IsKindOf(RUNTIME_CLASS(CRoutePlanPageDlg)));
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                CRect(0, 0, 300, 200), NULL, 0));
+    // Created as a child, one shows an empty dialog: no visible control, no
+    // size gripper.
+    ASSERT_TRUE(routePlan.Create(143, &parent));
+    for (HWND child = ::GetWindow(routePlan.m_hWnd, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
+        EXPECT_FALSE(::IsWindowVisible(child));
+    parent.DestroyWindow();
+}
+
+TEST(Restart, ASecondRestartInOneProcessStartsNothing)
+{
+    // The first call would start a copy of this test program: hold the mutex
+    // as that call would, then ask again.
+    HANDLE held = ::CreateMutexW(NULL, FALSE, L"YOUR_RESTART-MUTEX_NAME");
+    ASSERT_NE(HANDLE(NULL), held);
+    EXPECT_EQ(0, RestartApplication());
+    ::CloseHandle(held);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
+    ExtToolkitStartUp();
+    testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    ExtToolkitTearDown();
+    return rc;
+}
