@@ -384,6 +384,25 @@ TEST_F(ProfilePage, TheEditInfoNavigationWithAUserIsCancelled)
     EXPECT_EQ(1, cancelled);
 }
 
+TEST_F(ProfilePage, ConfirmingTheDialogFromThePageShowsTheChangedUserOnANewPage)
+{
+    AddUser(L"Ann");
+    NotifyKindObj_S data = {3, m_dm->m_pActiveUser};
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_USERS_CHANGED, &data);
+    CString before = m_page.GetInfoPage().GetView().GetCurrentAddress();
+    CModalDriver driver([&] { return FillUserDialog(UserDialog(), L"Anna <A>", L"Acme", nullptr, IDOK); });
+    // The page is written and shown again from inside the page's own navigation.
+    ASSERT_TRUE(zvweb::InjectNavigation(m_page.GetInfoPage().GetView().m_hWnd, L"cmd:editInfo"));
+    EXPECT_EQ((std::vector<CString>{L"Anna <A>"}),
+              Texts(Tree().GetChildItem(Tree().GetChildItem(Tree().GetRootItem()))));
+    EXPECT_NE(before, m_page.GetInfoPage().GetView().GetCurrentAddress());
+    std::vector<std::wstring> values = ShownValues();
+    ASSERT_EQ(2u, values.size());
+    EXPECT_EQ(L"Anna <A>", values[0]);
+    EXPECT_EQ(L"Acme", values[1]);
+    EXPECT_TRUE(PumpUntil([&] { return ::IsWindow(m_page.GetInfoPage().GetView().m_hWnd) != FALSE; }, 500));
+}
+
 TEST_F(ProfilePage, APageFileThatCannotBeWrittenShowsTheFileErrorAndStillNavigates)
 {
     CSportUser* ann = AddUser(L"Ann");
