@@ -10,7 +10,7 @@ IGPSShellSeam* g_shell = nullptr;
 IGPSCmdManagerSeam* g_manager = nullptr;
 IGPSDialogSeam* g_dialogs = nullptr;
 
-int DefaultMessageBox(const wchar_t* text, UINT flags)
+int DefaultMessageBox(const wchar_t* text, UINT flags, int)
 {
     return MessageBoxW(nullptr, text, L"", flags);
 }
@@ -418,6 +418,15 @@ const wchar_t* GetDeviceErrorText(int code)
     }
 }
 
+int GetDeviceErrorTextId(int code)
+{
+    static const int kCodes[] = {1, 2, 3, 10, 11, 13, 14, 15, 16, 17};
+    for (int i = 0; i < 10; ++i)
+        if (kCodes[i] == code)
+            return 129 + i;
+    return 0;
+}
+
 void SetDeviceMessageBox(GPSMessageBoxFn fn)
 {
     g_messageBox = fn ? fn : DefaultMessageBox;
@@ -427,7 +436,7 @@ void ShowDeviceError(int code)
 {
     const wchar_t* text = GetDeviceErrorText(code);
     if (text)
-        g_messageBox(text, MB_OK | MB_ICONSTOP);
+        g_messageBox(text, MB_OK | MB_ICONSTOP, GetDeviceErrorTextId(code));
 }
 
 bool FormatGPSStatus(int status, va_list args, utString_C& out)

@@ -104,9 +104,13 @@ private:
 
 // The English text of a result code, or null for codes that show nothing.
 const wchar_t* GetDeviceErrorText(int code);
+// The string-table id of that text (129..138), or 0.
+int GetDeviceErrorTextId(int code);
 // The message box with the stop icon; nothing for 0, 12, 18 and unknown codes.
 void ShowDeviceError(int code);
-typedef int (*GPSMessageBoxFn)(const wchar_t* text, UINT flags);
+// textId: the string-table id of the text, so the application can show it
+// in the interface language.
+typedef int (*GPSMessageBoxFn)(const wchar_t* text, UINT flags, int textId);
 void SetDeviceMessageBox(GPSMessageBoxFn fn); // tests record instead of showing
 
 // Text of a progress status with its arguments; false for an unknown status.

@@ -1,7 +1,8 @@
 // Entry points of the profile dialogs for the rest of the program.
 #pragma once
 
-class CWnd;
+#include <afxwin.h>
+
 class CSportUser;
 
 // The new-user dialog of start-up when the workspace has no user: Cancel is
@@ -12,9 +13,7 @@ bool ZvRunFirstUserDialog(CWnd* parent);
 
 // Edits the user (null: a new user) in the modal user dialog; true on OK.
 bool ZvRunUserDialog(CSportUser* user, CWnd* parent);
-// The user dialog of the profile page, as start-up calls it for the first
-// user.
-#include <afxwin.h>
+
 // Runs CProfileUserDlg modally for user (null: a new user) with parent as
 // owner; with noCancel its Cancel button is disabled. Its OK creates or
 // updates the user and sends notification 1000. IDOK or IDCANCEL.

@@ -359,9 +359,11 @@ TEST(ProtocolB, LogModeBodyAndFlashSize)
 // ---- error texts and progress adapters ----
 
 std::vector<std::wstring> g_boxes;
-int RecordBox(const wchar_t* text, UINT)
+std::vector<int> g_boxTextIds;
+int RecordBox(const wchar_t* text, UINT, int textId)
 {
     g_boxes.push_back(text);
+    g_boxTextIds.push_back(textId);
     return IDOK;
 }
 
@@ -372,28 +374,31 @@ TEST(DeviceErrors, TextPerCode)
     {
         int code;
         const wchar_t* text;
-    } cases[] = {{1, L"Failed to connect GPS module!"},
-                 {2, L"Failed to write data into GPS module!"},
-                 {3, L"Failed to read data from GPS module!"},
-                 {10, L"Failed to write data into current project!"},
-                 {11, L"Failed to open temp file!"},
-                 {13, L"No data in device."},
-                 {14, L"Switch is not turned on or incompatible GPS device!"},
-                 {15, L"Can not download data from hot start server!"},
-                 {16, L"Can not upload hot start data to GPS device!"},
-                 {17, L"Failed to write destination list into device!"},
-                 {0, nullptr},
-                 {12, nullptr},
-                 {18, nullptr},
-                 {99, nullptr}};
+        int textId;
+    } cases[] = {{1, L"Failed to connect GPS module!", 129},
+                 {2, L"Failed to write data into GPS module!", 130},
+                 {3, L"Failed to read data from GPS module!", 131},
+                 {10, L"Failed to write data into current project!", 132},
+                 {11, L"Failed to open temp file!", 133},
+                 {13, L"No data in device.", 134},
+                 {14, L"Switch is not turned on or incompatible GPS device!", 135},
+                 {15, L"Can not download data from hot start server!", 136},
+                 {16, L"Can not upload hot start data to GPS device!", 137},
+                 {17, L"Failed to write destination list into device!", 138},
+                 {0, nullptr, 0},
+                 {12, nullptr, 0},
+                 {18, nullptr, 0},
+                 {99, nullptr, 0}};
     for (const Case& c : cases)
     {
         g_boxes.clear();
+        g_boxTextIds.clear();
         ShowDeviceError(c.code);
         if (c.text)
         {
             ASSERT_EQ(1u, g_boxes.size()) << c.code;
             EXPECT_EQ(std::wstring(c.text), g_boxes[0]);
+            EXPECT_EQ(c.textId, g_boxTextIds[0]) << c.code;
         }
         else
         {

@@ -137,6 +137,31 @@ TEST_F(ProfileCommands, UserTextsAreEscapedSoTheyStayText)
     EXPECT_NE(-1, page.Find(L"title=\"Edit User Profile...\">User Information</a>"));
 }
 
+// The page of a user with markup in every text, left for a parser of another
+// kind (check_user_info_page.py) when ZV_PROFILE_CHECK_DIR names a folder.
+TEST_F(ProfileCommands, PageOfHostileTextsIsLeftForAnOutsideParser)
+{
+    wchar_t dir[1024] = {};
+    if (GetEnvironmentVariableW(L"ZV_PROFILE_CHECK_DIR", dir, 1024) == 0)
+        GTEST_SKIP() << "ZV_PROFILE_CHECK_DIR not set";
+    CreateDirectoryW(dir, nullptr);
+    CSportUser* user = AddUser(L"</td></tr></table><script>alert(1)</script>");
+    const wchar_t* texts[7] = {L"A & B", L"<!-- x -->", L"\"quoted\"", L"'single'", L"<img src=x onerror=y>",
+                               L"]]>",   L"&amp;"};
+    void (CSportUser::*setters[7])(LPCWSTR) = {
+        &CSportUser::SetCompany,    &CSportUser::SetAddress, &CSportUser::SetPhoneNum, &CSportUser::SetMakeOfCar,
+        &CSportUser::SetModelOfCar, &CSportUser::SetRegNum,  &CSportUser::SetCarPeriod};
+    for (int i = 0; i < 7; ++i)
+        (user->*setters[i])(texts[i]);
+    CString path = CString(dir) + L"\\UserInfoHostile.htm";
+    FILE* f = _wfopen(path, L"wb");
+    ASSERT_NE(nullptr, f);
+    CString page = BuildUserInfoPage(user);
+    fputwc(0xFEFF, f);
+    fwrite((LPCWSTR)page, sizeof(wchar_t), page.GetLength(), f);
+    fclose(f);
+}
+
 TEST_F(ProfileCommands, PageNamesCycleThroughFiveNumbers)
 {
     std::vector<CString> names;

@@ -7,6 +7,7 @@
 #include "ProfilePageDlg.h"
 #include "ProfileRes.h"
 #include "ProfileUserDlg.h"
+#include "ResourceManager.h"
 
 #include <zvwebview.h>
 
@@ -383,6 +384,25 @@ TEST_F(ProfilePage, TheEditInfoNavigationWithAUserIsCancelled)
     EXPECT_EQ(1, cancelled);
 }
 
+TEST_F(ProfilePage, ConfirmingTheDialogFromThePageShowsTheChangedUserOnANewPage)
+{
+    AddUser(L"Ann");
+    NotifyKindObj_S data = {3, m_dm->m_pActiveUser};
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_USERS_CHANGED, &data);
+    CString before = m_page.GetInfoPage().GetView().GetCurrentAddress();
+    CModalDriver driver([&] { return FillUserDialog(UserDialog(), L"Anna <A>", L"Acme", nullptr, IDOK); });
+    // The page is written and shown again from inside the page's own navigation.
+    ASSERT_TRUE(zvweb::InjectNavigation(m_page.GetInfoPage().GetView().m_hWnd, L"cmd:editInfo"));
+    EXPECT_EQ((std::vector<CString>{L"Anna <A>"}),
+              Texts(Tree().GetChildItem(Tree().GetChildItem(Tree().GetRootItem()))));
+    EXPECT_NE(before, m_page.GetInfoPage().GetView().GetCurrentAddress());
+    std::vector<std::wstring> values = ShownValues();
+    ASSERT_EQ(2u, values.size());
+    EXPECT_EQ(L"Anna <A>", values[0]);
+    EXPECT_EQ(L"Acme", values[1]);
+    EXPECT_TRUE(PumpUntil([&] { return ::IsWindow(m_page.GetInfoPage().GetView().m_hWnd) != FALSE; }, 500));
+}
+
 TEST_F(ProfilePage, APageFileThatCannotBeWrittenShowsTheFileErrorAndStillNavigates)
 {
     CSportUser* ann = AddUser(L"Ann");
@@ -405,6 +425,33 @@ TEST_F(ProfilePage, APageFileThatCannotBeWrittenShowsTheFileErrorAndStillNavigat
     CString address = m_page.GetInfoPage().GetView().GetCurrentAddress();
     EXPECT_EQ(0, address.Find(L"file:///" + m_dir.Sub(L"no such folder\\UserInfoTempFile")));
     EXPECT_EQ(ann, m_page.GetInfoPage().GetUser());
+}
+
+TEST_F(ProfilePage, ALanguageChangeReloadsTheTreeThePanelAndThePage)
+{
+    AddUser(L"Ann");
+    NotifyKindObj_S data = {3, m_dm->m_pActiveUser};
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_USERS_CHANGED, &data);
+    CString before = m_page.GetInfoPage().GetView().GetCurrentAddress();
+
+    g_ResourceManagerHolder->SetLanguageSelection(true);
+    g_ResourceManagerHolder->SetPreferredLanguage(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
+    CNotifyCenter::GetInstance()->Notify(0, NC_DISPLAY_OPTIONS_CHANGED, nullptr);
+    g_ResourceManagerHolder.Install(NULL);
+
+    HTREEITEM root = Tree().GetRootItem();
+    EXPECT_EQ(CString(L"Profil"), Tree().GetItemText(root));
+    EXPECT_EQ(CString(L"Benutzer"), Tree().GetItemText(Tree().GetChildItem(root)));
+    CString text;
+    m_page.GetCmdPanel().GetDlgItemText(IDC_PROFILE_ADD_USER, text);
+    EXPECT_EQ(CString(L"Neuen Benutzer hinzuf\u00fcgen..."), text);
+    m_page.GetCmdPanel().GetDlgItemText(IDC_PROFILE_REMOVE_USER, text);
+    EXPECT_EQ(CString(L"Remove User"), text) << "missing in German: English";
+    EXPECT_NE(before, m_page.GetInfoPage().GetView().GetCurrentAddress()) << "the page was written again";
+    std::vector<BYTE> bytes = ShownPage();
+    std::wstring page = zvweb::DecodePage(bytes);
+    EXPECT_NE(std::wstring::npos, page.find(L"Benutzerinformationen"));
+    EXPECT_NE(std::wstring::npos, page.find(L">\nUser Name\n<")) << "labels missing in German stay English";
 }
 
 // ---------------------------------------------------------------------------

@@ -38,7 +38,7 @@ struct ManagerAdapter : IGPSCmdManagerSeam
     void RegisterCommand(const wchar_t*, CCmdResult* (*)(const std::string&)) override {}
 };
 
-int NoBox(const wchar_t*, UINT)
+int NoBox(const wchar_t*, UINT, int)
 {
     return IDOK;
 }
