@@ -6,7 +6,7 @@
 
 #include "ExtCmdIcon.h"
 #include "PaintBaseDraw.h"
-#include "PaintSubjectQueries.h"
+#include "toolbars/ExtStatusControlBar.h"
 
 using namespace zvpaint;
 
@@ -67,10 +67,8 @@ bool CExtPaintManagerOffice2007_Impl::PaintStatusBarBackground(CDC& dc, const RE
     CExtBitmapCache& indicator = m_skins[eSkinStatusIndicatorPane];
     if (message.IsEmpty() || indicator.IsEmpty())
         return false;
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    CStatusBar* panes = q.GetStatusBarPanes(bar);
-    const int count = panes != NULL ? panes->GetCount() : 0;
-    const bool messageBack = count > 0 && q.GetStatusBarPaneKind(bar, count - 1) == kMessagePane;
+    const int count = bar != NULL ? bar->GetCount() : 0;
+    const bool messageBack = count > 0 && bar->GetPaneKind(count - 1) == kMessagePane;
     const RECT& margins = m_skinMetrics[eSkinStatusMessagePane].m_rcMargins;
     (messageBack ? message : indicator).DrawSkinPartsRect(dc.GetSafeHdc(), rect, margins, 2);
     // Panes of the other kind wear their own skin over the background.
@@ -78,10 +76,10 @@ bool CExtPaintManagerOffice2007_Impl::PaintStatusBarBackground(CDC& dc, const RE
     CExtBitmapCache& other = messageBack ? indicator : message;
     for (int i = 0; i < count; ++i)
     {
-        if ((q.GetStatusBarPaneKind(bar, i) == kMessagePane ? kMessagePane : 2) != otherKind)
+        if ((bar->GetPaneKind(i) == kMessagePane ? kMessagePane : 2) != otherKind)
             continue;
         RECT pane = {};
-        panes->GetItemRect(i, &pane);
+        bar->GetItemRect(i, &pane);
         pane.top = rect.top;
         pane.bottom = rect.bottom;
         if (Visible(dc, pane))
@@ -109,8 +107,7 @@ bool CExtPaintManagerOffice2007_Impl::PaintStatusBarPaneText(CDC& dc, int paneIn
         cmdIcon.Paint(this, dc.GetSafeHdc(), area.left, area.top + (area.Height() - size.cy) / 2, size.cx, size.cy);
         area.left += size.cx + 1;
     }
-    if ((disabled && (IsTextEmpty(text) || ExtPaintSubjectQueries().IsStatusBarHidingDisabledText(bar))) ||
-        area.Width() <= 0)
+    if ((disabled && (IsTextEmpty(text) || (bar != NULL && bar->IsHidingDisabledText()))) || area.Width() <= 0)
         return true;
     const COLORREF color = textColor != COLORREF(-1) ? textColor : m_clrStatusPaneText[disabled ? 1 : 0];
     if (color == COLORREF(-1) || IsTextEmpty(text))
@@ -131,9 +128,8 @@ bool CExtPaintManagerOffice2007_Impl::PaintStatusBarSeparator(CDC& dc, int paneI
     if (skin.IsEmpty())
         return false;
     RECT client = {};
-    CStatusBar* panes = ExtPaintSubjectQueries().GetStatusBarPanes(bar);
-    if (panes != NULL && panes->GetSafeHwnd() != NULL)
-        panes->GetClientRect(&client);
+    if (bar != NULL && bar->GetSafeHwnd() != NULL)
+        bar->GetClientRect(&client);
     else
         client = paneRect;
     RECT r = {paneRect.right, client.top, nextPaneRect.left, client.bottom};

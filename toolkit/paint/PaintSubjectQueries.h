@@ -6,7 +6,6 @@
 
 #include <afxwin.h>
 
-class CStatusBar;
 class CExtStatusControlBar;
 
 class CExtPaintSubjectQueries
@@ -73,12 +72,6 @@ public:
     // The button's class declines ribbon drawing.
     virtual bool DoesBarButtonDeclineRibbon(CObject* button) { return (void)button, false; }
 
-    // Status bar: the themed bar's status-bar side (its pane count, rectangles, pane info).
-    virtual CStatusBar* GetStatusBarPanes(CExtStatusControlBar* bar) { return (void)bar, nullptr; }
-    // 1 a message pane, 2 an indicator pane (also for an index out of range).
-    virtual int GetStatusBarPaneKind(CExtStatusControlBar* bar, int pane) { return (void)bar, (void)pane, 2; }
-    // The bar writes no text in disabled panes.
-    virtual bool IsStatusBarHidingDisabledText(CExtStatusControlBar* bar) { return (void)bar, false; }
 };
 
 // The installed queries (never NULL); the default answers "no such object".

@@ -43,7 +43,7 @@ END_MESSAGE_MAP()
 CExtMenuControlBar::CExtMenuControlBar()
     : CExtHookSink(true), m_nMdiCmdId(0), m_hWndHooked(NULL), m_nTrackingFlags(0), m_nTrackingIndex(-1),
       m_nPressedIndex(-1), m_pMenuInfo(NULL), m_nOptionsA(0xCC), m_nOptionsB(kOptBChildSysMenu | kOptBDocButtonClose),
-      m_hWndMdiClient(NULL), m_bKeyTaken(false)
+      m_hWndMdiClient(NULL), m_bKeyTaken(false), m_hWndDockFrame(NULL), m_hWndTopParent(NULL)
 {
 }
 
@@ -87,6 +87,8 @@ int CExtMenuControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
         ::SetMenu(frame->m_hWnd, NULL);
     }
     CWnd* top = FindTopLevelParent(frame);
+    m_hWndDockFrame = frame->m_hWnd;
+    m_hWndTopParent = top != NULL ? top->m_hWnd : NULL;
     if (top != NULL && !HookWindow(top->m_hWnd))
         return 0;
     if (top != frame && !HookWindow(frame->m_hWnd))
@@ -315,12 +317,12 @@ bool CExtMenuControlBar::LoadMenuBar(UINT nResourceID)
 
 void CExtMenuControlBar::RemoveFrameMenu()
 {
-    if (IsDialogMode() || IsDockSiteOleInPlaceActive())
+    // Runs for every frame message: the cheap menu test comes first.
+    if (IsDialogMode() || m_hWndDockFrame == NULL || ::GetMenu(m_hWndDockFrame) == NULL)
         return;
-    CFrameWnd* frame = FindDockingFrame();
-    if (frame == NULL || ::GetMenu(frame->m_hWnd) == NULL)
+    if (IsDockSiteOleInPlaceActive())
         return;
-    ::SetMenu(frame->m_hWnd, NULL);
+    ::SetMenu(m_hWndDockFrame, NULL);
     PostUpdateMenuBar();
 }
 

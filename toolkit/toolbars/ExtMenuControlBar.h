@@ -123,12 +123,15 @@ public:
     BYTE m_nOptionsA, m_nOptionsB;
     HWND m_hWndMdiClient;
     bool m_bKeyTaken; // the last key-down was handled: its character is dropped
+    // The docking frame and its top-level parent, kept from creation: the
+    // hook asks for them on every frame message.
+    HWND m_hWndDockFrame, m_hWndTopParent;
 
 protected:
     bool HandleFrameMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     void EndTrackingOnFrameChange(bool bChild);
     LRESULT OnPopupNextPrev(bool bNext);
-    bool FilterKey(MSG* pMsg, bool bPrintPreview, bool bComboDropped);
+    bool FilterKey(MSG* pMsg, bool bPrintPreview);
     bool FilterAltAlone(bool bUp, bool bPrintPreview, bool bComboDropped);
     bool FilterSystemMenuKey(MSG* pMsg, bool bUp, UINT nVK);
     bool FilterMnemonic(MSG* pMsg, bool bUp, bool bAlt, UINT nVK);

@@ -9,12 +9,7 @@ bool CExtMenuControlBar::IsFrameWindow(HWND hWnd) const
 {
     if (IsDialogMode())
         return hWnd == m_hWndHooked;
-    if (m_pDockSite == NULL)
-        return false;
-    if (hWnd == m_pDockSite->m_hWnd)
-        return true;
-    CWnd* top = FindTopLevelParent(m_pDockSite);
-    return top != NULL && top->m_hWnd == hWnd;
+    return hWnd != NULL && (hWnd == m_hWndDockFrame || hWnd == m_hWndTopParent);
 }
 
 void CExtMenuControlBar::EndTrackingOnFrameChange(bool bChild)

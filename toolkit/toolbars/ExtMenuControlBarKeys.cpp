@@ -50,6 +50,29 @@ bool IsNavigationKey(UINT vk)
     }
 }
 
+// The messages the filter acts on; every other one passes at once (this
+// runs for each message of the frame).
+bool IsFilteredMessage(UINT message)
+{
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST)
+        return true;
+    if (message >= WM_LBUTTONDOWN && message <= 0x20D)
+        return true;
+    switch (message)
+    {
+    case WM_QUERYOPEN:
+    case WM_ACTIVATE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ACTIVATEAPP:
+    case WM_COMMAND:
+    case WM_CONTEXTMENU:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CancelFocusMode()
 {
     if (CExtPopupMenuWnd::IsMenuTracking())
@@ -226,6 +249,8 @@ bool CExtMenuControlBar::FilterFrameMessage(MSG* pMsg)
     if (GetSafeHwnd() == NULL)
         return false;
     const UINT message = pMsg->message;
+    if (!IsFilteredMessage(message))
+        return false;
     if (message == WM_QUERYOPEN)
     {
         if (m_pDockSite != NULL)
@@ -262,7 +287,7 @@ bool CExtMenuControlBar::FilterFrameMessage(MSG* pMsg)
         g_bAltReleaseSuppressed = (::GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
     else if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP)
     {
-        const bool taken = FilterKey(pMsg, preview, IsComboDroppedDown());
+        const bool taken = FilterKey(pMsg, preview);
         if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
             m_bKeyTaken = taken;
         return taken;
@@ -274,12 +299,10 @@ bool CExtMenuControlBar::FilterFrameMessage(MSG* pMsg)
     return false;
 }
 
-bool CExtMenuControlBar::FilterKey(MSG* pMsg, bool bPrintPreview, bool bComboDropped)
+bool CExtMenuControlBar::FilterKey(MSG* pMsg, bool bPrintPreview)
 {
     const UINT message = pMsg->message;
     const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
-    const bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
-    const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
     const bool alt = (HIWORD(pMsg->lParam) & KF_ALTDOWN) != 0;
     const UINT vk = (UINT)pMsg->wParam;
     const bool customize = IsCustomizeMode();
@@ -294,6 +317,12 @@ bool CExtMenuControlBar::FilterKey(MSG* pMsg, bool bPrintPreview, bool bComboDro
         g_bKeypadCodePending = false;
         return false;
     }
+    // Key states are read only where needed: under Wine each read asks the server.
+    if (!alt && !IsTrackingMode() && vk != VK_MENU)
+        return false;
+    const bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool bComboDropped = IsComboDroppedDown();
     if (vk == VK_MENU && !ctrl && !shift)
     {
         if (customize)

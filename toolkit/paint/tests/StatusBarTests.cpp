@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "paint/PaintSubjectQueries.h"
+#include "toolbars/ExtStatusControlBar.h"
 
 namespace
 {
@@ -24,21 +24,6 @@ void LoadSolid(CExtBitmap& bmp, int width, int height, COLORREF color)
     ::DeleteObject(h);
 }
 
-// Pane kinds by index and the hide-disabled-text flag for one fake bar.
-class FakeStatusBar : public CExtPaintSubjectQueries
-{
-public:
-    CStatusBar* panes = nullptr;
-    std::vector<int> kinds;
-    bool hideDisabled = false;
-    CStatusBar* GetStatusBarPanes(CExtStatusControlBar*) override { return panes; }
-    int GetStatusBarPaneKind(CExtStatusControlBar*, int pane) override
-    {
-        return pane >= 0 && pane < (int)kinds.size() ? kinds[pane] : 2;
-    }
-    bool IsStatusBarHidingDisabledText(CExtStatusControlBar*) override { return hideDisabled; }
-};
-
 class StatusBar : public ::testing::Test
 {
 protected:
@@ -49,27 +34,36 @@ protected:
         LoadSolid(m_pm.m_skins[O7::eSkinStatusMessagePane], 27, 22, kMessage);
         LoadSolid(m_pm.m_skins[O7::eSkinStatusIndicatorPane], 27, 22, kIndicator);
         LoadSolid(m_pm.m_skins[O7::eSkinStatusSeparator], 3, 22, kSeparator);
-        m_saved = ExtSetPaintSubjectQueries(&m_queries);
     }
     void TearDown() override
     {
-        ExtSetPaintSubjectQueries(m_saved);
         if (m_bar.GetSafeHwnd() != NULL)
             m_bar.DestroyWindow();
         if (m_frame.GetSafeHwnd() != NULL)
             m_frame.DestroyWindow();
     }
-    // A real status bar with panes of the given widths.
+    // A real status bar with panes of the given widths (pane ids 1, 2, ...).
     void MakeBar(const std::vector<int>& widths)
     {
         ASSERT_TRUE(m_frame.CreateEx(0, _T("STATIC"), _T("frame"), WS_POPUP, CRect(0, 0, 400, 100), NULL, 0));
         ASSERT_TRUE(m_bar.Create(&m_frame));
-        std::vector<UINT> ids(widths.size(), 0);
+        std::vector<UINT> ids;
+        for (size_t i = 0; i < widths.size(); ++i)
+            ids.push_back(UINT(i + 1));
         ASSERT_TRUE(m_bar.SetIndicators(ids.data(), (int)ids.size()));
         for (size_t i = 0; i < widths.size(); ++i)
-            m_bar.SetPaneInfo((int)i, 0, SBPS_NORMAL, widths[i]);
+            m_bar.SetPaneInfo((int)i, ids[i], SBPS_NORMAL, widths[i]);
         m_bar.MoveWindow(0, 0, 400, 22);
-        m_queries.panes = &m_bar;
+    }
+    // Pane kinds through the bar's extended pane data.
+    void SetKinds(const std::vector<int>& kinds)
+    {
+        for (size_t i = 0; i < kinds.size(); ++i)
+        {
+            CExtStatusControlBar::_ED_ ed;
+            ed.m_nKind = kinds[i];
+            m_bar.m_mapExtData.SetAt(UINT(i + 1), ed);
+        }
     }
     RECT Pane(int i)
     {
@@ -80,10 +74,8 @@ protected:
 
     HolderFactsScope m_facts;
     ReadyTheme<CExtPaintManagerOffice2007_R2_LunaBlue> m_pm;
-    FakeStatusBar m_queries;
-    CExtPaintSubjectQueries* m_saved = nullptr;
     CWnd m_frame;
-    CStatusBar m_bar;
+    CExtStatusControlBar m_bar;
 };
 
 } // namespace
@@ -102,9 +94,9 @@ TEST_F(StatusBar, TheLastPaneKindChoosesTheBackgroundAndTheOtherKindIsOverdrawn)
     };
     for (const Case& c : cases)
     {
-        m_queries.kinds = c.kinds;
+        SetKinds(c.kinds);
         PaintDib dib(400, 22, kPaper);
-        EXPECT_TRUE(m_pm.PaintStatusBarBackground(dib.dc(), CRect(0, 0, 400, 22), NULL));
+        EXPECT_TRUE(m_pm.PaintStatusBarBackground(dib.dc(), CRect(0, 0, 400, 22), &m_bar));
         const RECT p0 = Pane(0), p1 = Pane(1);
         EXPECT_EQ(c.pane0, dib.Px((p0.left + p0.right) / 2, 11)) << c.kinds[0];
         EXPECT_EQ(c.pane1, dib.Px((p1.left + p1.right) / 2, 11)) << c.kinds[0];
@@ -167,10 +159,11 @@ TEST_F(StatusBar, PaneTextTakesTheThemeColoursAndDisabledPanesMayShowOnlyTheIcon
     };
     for (const Case& c : cases)
     {
-        m_queries.hideDisabled = c.hide;
+        m_bar.m_nOptions = c.hide ? BYTE(m_bar.m_nOptions | CExtStatusControlBar::kOptHideDisabledText)
+                                  : BYTE(m_bar.m_nOptions & ~CExtStatusControlBar::kOptHideDisabledText);
         PaintDib dib(120, 22, kPaper);
         EXPECT_TRUE(m_pm.PaintStatusBarPaneText(dib.dc(), 0, CRect(0, 0, 120, 22), c.style, icon, c.text,
-                                                DT_SINGLELINE | DT_VCENTER | DT_LEFT, COLORREF(-1), NULL));
+                                                DT_SINGLELINE | DT_VCENTER | DT_LEFT, COLORREF(-1), &m_bar));
         // The icon sits one pixel in, centred vertically; the text starts one pixel right of it.
         EXPECT_GT(ChangedPixelsIn(dib, CRect(1, 3, 17, 19), kPaper), 0);
         int written = 0;
