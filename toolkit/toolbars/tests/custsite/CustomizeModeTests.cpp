@@ -431,3 +431,29 @@ TEST_F(SiteTest, TheResizerWidensByTheMovementClampsAndEndsUnchangedOnOtherInput
         PumpPending();
     }
 }
+
+TEST_F(SiteTest, APressInCustomizeModeSelectsTheButtonAndDragsItsCommandThroughOle)
+{
+    const int cut = ButtonIndex(ID_S_CUT);
+    CExtBarButton* button = pBar->GetButtonPtr(cut);
+    CPoint centre = button->Rect().CenterPoint();
+    CPoint screen = centre;
+    pBar->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    bool ran = false;
+    CTimerAction during(50,
+                        [&]
+                        {
+                            ran = true;
+                            // No button is down, so the system's drag ends at once with a drop
+                            // onto the middle of the button itself: nothing moves.
+                            pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+                            EXPECT_EQ(cut, ButtonIndex(ID_S_CUT));
+                            EXPECT_EQ(button->GetCmdNode(), pFrame->GetActiveItem());
+                            EXPECT_TRUE(pFrame->m_commands.empty());
+                            pFrame->EndCustomize();
+                        });
+    pFrame->DoCustomize(false);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(nullptr, pFrame->GetActiveItem());
+}
