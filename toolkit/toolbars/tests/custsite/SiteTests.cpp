@@ -424,3 +424,34 @@ TEST_F(SiteTest, TheAddOrRemoveMenuListsTheRowsBarsWithTheirButtonsAndResetItems
     EXPECT_EQ((std::vector<UINT>{30189}), MenuIds(menu->GetItemPopup(0)));
     delete menu;
 }
+
+// ---- two hooks on one frame --------------------------------------------------------------------
+
+namespace
+{
+// Stands where the menu bar's hook sits: before the site in the chain.
+class CRecordingSink : public CExtHookSink
+{
+public:
+    std::vector<WPARAM> m_commands;
+    bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override
+    {
+        if (message == WM_COMMAND)
+            m_commands.push_back(wParam);
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    }
+};
+} // namespace
+
+TEST_F(SiteTest, AnEarlierSinkSeesTheCommandsTheSiteThenHandles)
+{
+    CRecordingSink menuBarPlace;
+    ASSERT_TRUE(menuBarPlace.HookWindow(pFrame->m_hWnd, false, true));
+    CTimerAction during(50, [&] { pFrame->EndCustomize(); });
+    pFrame->SendMessage(WM_COMMAND, 30189);
+    pFrame->SendMessage(WM_COMMAND, ID_S_SAVE);
+    EXPECT_EQ((std::vector<WPARAM>{30189, ID_S_SAVE}), menuBarPlace.m_commands);
+    EXPECT_EQ(1, pFrame->m_nFormsMade);
+    EXPECT_EQ(std::vector<UINT>{ID_S_SAVE}, pFrame->m_commands);
+    menuBarPlace.HookWindow(pFrame->m_hWnd, true);
+}
