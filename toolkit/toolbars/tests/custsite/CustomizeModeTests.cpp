@@ -457,3 +457,30 @@ TEST_F(SiteTest, APressInCustomizeModeSelectsTheButtonAndDragsItsCommandThroughO
     EXPECT_TRUE(ran);
     EXPECT_EQ(nullptr, pFrame->GetActiveItem());
 }
+
+TEST_F(SiteTest, ARightClickInCustomizeModeRunsTheButtonMenuAndFollowsItsGroupMark)
+{
+    const int save = ButtonIndex(ID_S_SAVE);
+    CExtBarButton* button = pBar->GetButtonPtr(save);
+    const CPoint centre = button->Rect().CenterPoint();
+    // Outside customize mode the site's menu stays shut.
+    pBar->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+    PumpPending();
+    EXPECT_EQ(0, pFrame->m_nContextMenus);
+    CTimerAction during(50,
+                        [&]
+                        {
+                            pBar->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+                            EXPECT_EQ(1, pFrame->m_nContextMenus);
+                            EXPECT_EQ(button->GetCmdNode(), pFrame->GetActiveItem());
+                            EXPECT_EQ(nullptr, pFrame->GetAuxObject());
+                            EXPECT_EQ(save + 1, ButtonIndex(ID_S_SAVE));
+                            EXPECT_TRUE(pBar->GetButtonPtr(save)->IsSeparator());
+                            const CPoint moved = button->Rect().CenterPoint();
+                            pBar->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(moved.x, moved.y));
+                            EXPECT_EQ(save, ButtonIndex(ID_S_SAVE));
+                            pFrame->EndCustomize();
+                        });
+    pFrame->DoCustomize(false);
+    EXPECT_EQ(2, pFrame->m_nContextMenus);
+}
