@@ -484,3 +484,25 @@ TEST_F(SiteTest, ARightClickInCustomizeModeRunsTheButtonMenuAndFollowsItsGroupMa
     pFrame->DoCustomize(false);
     EXPECT_EQ(2, pFrame->m_nContextMenus);
 }
+
+TEST_F(SiteTest, TheDropSourceShowsTheToolkitsCopyMoveAndNoDropCursors)
+{
+    RecordingSource source;
+    CExtCustomizeSite::CCmdDropSource drop(&source, pFrame);
+    ASSERT_NE(nullptr, drop.m_hCursorCopy);
+    ASSERT_NE(nullptr, drop.m_hCursorMove);
+    ASSERT_NE(nullptr, drop.m_hCursorNoDrop);
+    const struct
+    {
+        DROPEFFECT effect;
+        HCURSOR cursor;
+    } rows[] = {{DROPEFFECT_COPY, drop.m_hCursorCopy},
+                {DROPEFFECT_MOVE, drop.m_hCursorMove},
+                {DROPEFFECT_NONE, drop.m_hCursorNoDrop}};
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(S_OK, drop.GiveFeedback(row.effect));
+        EXPECT_EQ(row.cursor, ::GetCursor()) << row.effect;
+        EXPECT_EQ(row.effect, drop.m_dwLastEffect);
+    }
+}
