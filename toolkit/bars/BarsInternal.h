@@ -30,6 +30,12 @@ DWORD SideAlignment(UINT nID);
 // Layout mode a dock bar asks a docked bar with.
 DWORD DockedLayoutMode(DWORD dwBarStyle);
 
+// The drag and splitter loops: dispatches one pending message; false (and
+// WM_QUIT back in the queue) at WM_QUIT.
+bool PumpOne();
+// The application's idle handler, while g_bDragIdleProcessing is set.
+void RunDragIdle();
+
 // Relays a system change (the current message) to the paint manager
 // holder and the command manager.
 void RelaySystemChange(CWnd* pWnd, const MSG* pMsg);

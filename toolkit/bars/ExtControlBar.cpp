@@ -400,12 +400,12 @@ LRESULT CExtControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (!IsFixedMode())
                 OnVisibilityChanged();
             m_dwBarFlags |= kNcRepaintPending;
-            if (m_hWnd != NULL)
-            {
+            UINT nFlags = ((WINDOWPOS*)lParam)->flags;
+            // A visible frame change is repainted by the system: a posted paint would draw it twice.
+            if (m_hWnd != NULL && (!(nFlags & SWP_FRAMECHANGED) || (nFlags & SWP_NOREDRAW)))
                 PostMessage(WM_NCPAINT);
-                if (!(((WINDOWPOS*)lParam)->flags & SWP_FRAMECHANGED))
-                    RefreshNonClient();
-            }
+            if (m_hWnd != NULL && !(nFlags & SWP_FRAMECHANGED))
+                RefreshNonClient();
         }
         return lResult;
     }
@@ -531,6 +531,8 @@ void CExtControlBar::OnCancelMode()
     StopDrag(true);
     if (!IsLive(hWnd, this))
         return;
+    EndRowResize(true);
+    EndRowRecalc(true);
     m_nTrackFlags &= ~(kTrackRowResize | kTrackRowRecalc | kTrackDragging | kTrackDragWait);
     CancelToolTips();
     if (m_nNcFlags & 4)
@@ -547,7 +549,8 @@ void CExtControlBar::OnCancelMode()
 
 void CExtControlBar::OnCaptureChanged(CWnd* pWnd)
 {
-    m_nTrackFlags &= ~(kTrackRowResize | kTrackRowRecalc);
+    EndRowResize(true);
+    EndRowRecalc(true);
     CControlBar::OnCaptureChanged(pWnd);
 }
 
@@ -603,7 +606,9 @@ void CExtControlBar::OnLButtonUp(UINT nFlags, CPoint point)
     }
     if (m_nTrackFlags & (kTrackRowResize | kTrackRowRecalc))
     {
-        m_nTrackFlags &= ~(kTrackRowResize | kTrackRowRecalc | kTrackDragWait);
+        m_nTrackFlags &= ~kTrackDragWait;
+        EndRowResize(false);
+        EndRowRecalc(false);
         return;
     }
     if (!(m_nNcFlags & 4))
@@ -643,7 +648,8 @@ void CExtControlBar::OnNcLButtonUp(UINT nHitTest, CPoint point)
 {
     if (m_nTrackFlags & (kTrackRowResize | kTrackRowRecalc))
     {
-        m_nTrackFlags &= ~(kTrackRowResize | kTrackRowRecalc);
+        EndRowResize(false);
+        EndRowRecalc(false);
         return;
     }
     if (!(m_nTrackFlags & kTrackDragging))

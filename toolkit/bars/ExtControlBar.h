@@ -11,6 +11,7 @@
 #include <afxtempl.h>
 
 #include <functional>
+#include <vector>
 
 #include "ExplicitGlobal.h"
 #include "ExtAnimationSite.h"
@@ -343,6 +344,53 @@ public:
     // Carries out a drop of a resizable bar; fixed bars are placed live.
     virtual bool ApplyDragState(InternalDraggingState_t& state, bool bFinal);
     static void DestroyDockMarkers() {} // docking markers are not built
+
+    // ---- tracked outlines -------------------------------------------------------
+    // Sent with g_nMsgDrawTrackedArea (WPARAM: its address) before an outline
+    // is drawn; a frame that draws it sets kHandled. Area types: 0 and 1 a
+    // filled rectangle (splitter), 2 a frame ring, 3 a ring with a tab.
+    struct DRAW_TRACKED_AREA_DATA
+    {
+        enum : BYTE
+        {
+            kErase = 1,
+            kHandled = 2,
+        };
+        CExtControlBar* m_pBar;
+        CDC* m_pDC;
+        int m_nAreaType;
+        CRect m_rc; // in m_pDC's coordinates
+        BYTE m_nFlags;
+        DRAW_TRACKED_AREA_DATA(CExtControlBar* pBar, CDC* pDC, int nAreaType, const RECT& rc, bool bErase);
+        // Asks the bar's frame (a floating bar's: the frame under it); true when it drew.
+        bool Notify();
+        void Draw();
+        void PaintHalftone();
+        // Exclusive-or patterns: the same call again restores the pixels.
+        void PaintDefault(CBrush* pBrush, DWORD dwRop);
+    };
+    virtual void DrawRowResizeTracker(bool bErase);
+    virtual void DrawRowRecalcTracker(bool bErase);
+
+    // ---- row splitters ----------------------------------------------------------
+    // The row splitter changes the row's thickness, the in-row splitters move
+    // length to the neighbour; each runs a modal loop until release (applied)
+    // or a cancelling key or message (discarded).
+    static CRect g_rcRowResizeLimits; // screen; bounds the cursor of a row resize
+    virtual bool IsRowResizeAllowed() const { return !g_bLockAllBars; }
+    virtual bool IsRowRecalcAllowed() const { return !g_bLockAllBars; }
+    bool IsRowResizing() const;
+    bool IsRowRecalcing() const;
+    virtual void BeginRowResize();
+    virtual void TrackRowResize();
+    virtual void EndRowResize(bool bCancel);
+    virtual void BeginRowRecalc();
+    virtual void TrackRowRecalc();
+    virtual void EndRowRecalc(bool bCancel);
+    // Live: the bars change at every move instead of at the end.
+    virtual bool IsLiveRowRecalc() { return false; }
+    virtual bool IsTrailingSplitterAllowed();
+    virtual bool IsLeadingSplitterAllowed();
     static void RelayoutDockBarAfterMove(CFrameWnd* pFrame, CExtDockBar* pDockBar);
     static void MoveRowToBar(CControlBar* pBar, CControlBar* pOther);
     // The bars of the row before (bAfter false) or after this bar's row.
@@ -464,6 +512,10 @@ protected:
     void RunDragLoop();
     bool DragLoopStep(MSG& msg);
     void SetDragOffsets(CPoint ptOffset);
+    bool BeginSplitterDrag(BYTE nBit);
+    void RunSplitterLoop(BYTE nBit);
+    bool ApplyRowRecalc(int nDelta);
+    void GetResizableRowBars(std::vector<CExtControlBar*>& bars) const;
     CPoint ScreenToClientPt(CPoint pt) const;
     static CExtControlBar* g_pBarBeingFloated;
     void EnableContentImpl(bool bEnable);

@@ -255,6 +255,33 @@ void CExtControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point)
         SetFocus();
     if (!IsLive(hWnd, this))
         return;
+    CRect rcWnd, rcClient;
+    GetWindowRect(&rcWnd);
+    GetClientRect(&rcClient);
+    if (rcWnd.Size() == rcClient.Size())
+        return;
+    const CPoint ptWnd = point - rcWnd.TopLeft();
+    if (m_rcRowResize.PtInRect(ptWnd))
+    {
+        BeginRowResize();
+        return;
+    }
+    if (m_rcRowRecalcTrailing.PtInRect(ptWnd))
+    {
+        m_nNcFlags &= ~2;
+        if (IsTrailingSplitterAllowed())
+            BeginRowRecalc();
+        return;
+    }
+    if (m_rcRowRecalcLeading.PtInRect(ptWnd))
+    {
+        if (IsLeadingSplitterAllowed())
+        {
+            m_nNcFlags |= 2;
+            BeginRowRecalc();
+        }
+        return;
+    }
     BYTE nOld = m_nNcFlags;
     if (pBtn != NULL && nCode != HTCLIENT)
     {

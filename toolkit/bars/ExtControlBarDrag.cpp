@@ -40,34 +40,6 @@ bool IsMouseMessage(UINT m)
     return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK);
 }
 
-// Dispatches one pending message; false (and WM_QUIT back in the queue) at WM_QUIT.
-bool PumpOne()
-{
-    MSG msg;
-    if (!::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        return true;
-    if (msg.message == WM_QUIT)
-    {
-        ::PostQuitMessage((int)msg.wParam);
-        return false;
-    }
-    CWinThread* pThread = AfxGetThread();
-    if (pThread == NULL || !pThread->PreTranslateMessage(&msg))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
-    return true;
-}
-
-void RunIdle()
-{
-    CWinThread* pThread = AfxGetThread();
-    for (LONG n = 0; CExtControlBar::g_bDragIdleProcessing && pThread != NULL && pThread->OnIdle(n); n++)
-    {
-    }
-}
-
 // The cursor position of a mouse message in screen coordinates.
 CPoint ScreenPointOf(const MSG& msg)
 {
@@ -102,11 +74,31 @@ void CExtControlBar::InternalDraggingState_t::CalcState(CPoint pt, bool bNoDock)
     m_rcTrack.SetRectEmpty();
 }
 
-void CExtControlBar::InternalDraggingState_t::DrawTrackedArea(bool)
+bool ExtBars::PumpOne()
 {
-    if (m_pBar == NULL || m_pBar->IsFixedMode() || m_pBar->IsFixedDockStyle() || m_rcTrack.IsRectEmpty())
-        return;
-    // Outlines of resizable panels are not drawn.
+    MSG msg;
+    if (!::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        return true;
+    if (msg.message == WM_QUIT)
+    {
+        ::PostQuitMessage((int)msg.wParam);
+        return false;
+    }
+    CWinThread* pThread = AfxGetThread();
+    if (pThread == NULL || !pThread->PreTranslateMessage(&msg))
+    {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+    return true;
+}
+
+void ExtBars::RunDragIdle()
+{
+    CWinThread* pThread = AfxGetThread();
+    for (LONG n = 0; CExtControlBar::g_bDragIdleProcessing && pThread != NULL && pThread->OnIdle(n); n++)
+    {
+    }
 }
 
 CExtControlBar* CExtControlBar::GetDraggedBar()
@@ -229,7 +221,7 @@ bool CExtControlBar::WaitDragThreshold(CPoint pt, int cx, int cy)
         }
         if (!IsLive(hBar, this))
             return false;
-        RunIdle();
+        RunDragIdle();
         ::WaitMessage();
     }
 }
@@ -403,7 +395,7 @@ void CExtControlBar::RunDragLoop()
         }
         if (!bGoOn || !IsLive(hBar, this))
             break;
-        RunIdle();
+        RunDragIdle();
         if (IsLive(hBar, this) && (m_nTrackFlags & kTrackDragging))
             ::WaitMessage();
     }
@@ -495,6 +487,16 @@ bool CExtControlBar::OnTrackingMouseMove(UINT, int x, int y)
     UpdateCursor(ptClient);
     if (m_nNcFlags & 4)
         return true;
+    if (m_nTrackFlags & kTrackRowResize)
+    {
+        TrackRowResize();
+        return true;
+    }
+    if (m_nTrackFlags & kTrackRowRecalc)
+    {
+        TrackRowRecalc();
+        return true;
+    }
     if (!(m_nTrackFlags & kTrackDragging))
     {
         if (IsFloating() && g_bFloatingFrameHoverToTop && !CExtPopupMenuWnd::IsMenuTracking())

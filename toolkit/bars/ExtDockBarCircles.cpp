@@ -261,6 +261,14 @@ void CExtDockBar::CompressCirclesInFrame(CFrameWnd* pFrame)
 // ---------------------------------------------------------------------------
 // Placement
 
+// A row of its own before the others; an empty array has no third entry.
+static void InsertAsFirstRow(CPtrArray& arrBars, CControlBar* pBar)
+{
+    arrBars.InsertAt(1, pBar);
+    if (arrBars.GetSize() <= 2 || arrBars[2] != NULL)
+        arrBars.InsertAt(2, (void*)NULL);
+}
+
 void CExtDockBar::DockControlBarFirstOrLast(CControlBar* pBar, bool bAtStart)
 {
     if (pBar == NULL || pBar->m_hWnd == NULL)
@@ -274,11 +282,7 @@ void CExtDockBar::DockControlBarFirstOrLast(CControlBar* pBar, bool bAtStart)
             return;
         RemoveEntry(nPos);
         if (bStartAllowed)
-        {
-            m_arrBars.InsertAt(1, pBar);
-            if (m_arrBars[2] != NULL)
-                m_arrBars.InsertAt(2, (void*)NULL);
-        }
+            InsertAsFirstRow(m_arrBars, pBar);
         else
         {
             if (m_arrBars[m_arrBars.GetSize() - 1] != NULL)
@@ -309,11 +313,7 @@ void CExtDockBar::DockControlBarFirstOrLast(CControlBar* pBar, bool bAtStart)
                 pOldExt->OptimizeContainers();
         }
         if (bStartAllowed)
-        {
-            m_arrBars.InsertAt(1, pBar);
-            if (m_arrBars[2] != NULL)
-                m_arrBars.InsertAt(2, (void*)NULL);
-        }
+            InsertAsFirstRow(m_arrBars, pBar);
         else
         {
             INT_PTR nLast = m_arrBars.GetSize() - 1;

@@ -630,10 +630,10 @@ bool CExtDockOuterBar::SlideInRow(CControlBar* pBar, int nOffset, bool* pbFull)
         SwapWithNeighbour(items, nDrag, nOffset);
     }
     LayoutRowAt(pBar, false, items, NULL, NULL);
+    // Only bars that moved need their content again; the caller pumps the paints.
     for (INT_PTR i = 0; i < items.GetSize(); i++)
-        if (items[i].m_pBar->m_hWnd != NULL && items[i].m_pBar->IsVisible())
-            items[i].m_pBar->RedrawWindow(
-                NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_NOFRAME);
+        if (items[i].m_pBar->m_hWnd != NULL && items[i].m_pBar->IsVisible() && items[i].m_rcNew != items[i].m_rcCurrent)
+            items[i].m_pBar->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_NOFRAME);
     return true;
 }
 

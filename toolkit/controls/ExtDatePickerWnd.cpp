@@ -3,6 +3,7 @@
 #include "ExtDatePickerHeaderPopupWnd.h"
 #include "ExtCmdManager.h"
 #include "ExtControlHelpers.h"
+#include "PopupControlMenuWnd.h"
 #include "PopupMenuWnd.h"
 #include "ResourceManager.h"
 #include "paint/PaintManager.h"
@@ -1102,6 +1103,18 @@ bool CExtDatePickerWnd::IsInPopupMenu() const
     return parent != NULL && parent->IsKindOf(RUNTIME_CLASS(CExtPopupMenuWnd));
 }
 
+LRESULT CExtDatePickerWnd::OnRetranslatedInput(WPARAM wParam)
+{
+    typedef CExtPopupControlMenuWnd::CONTROLINPUTRETRANSLATEINFO Info;
+    // The record lives on the menu's stack: only this thread's menu sends it.
+    const Info* info = reinterpret_cast<const Info*>(wParam);
+    if (info == NULL || ::InSendMessage() || info->m_nKind != Info::kKeyboard)
+        return 0;
+    info->SetPass(false);
+    WindowProc(WM_KEYDOWN, (WPARAM)info->m_nChar, MAKELPARAM(info->m_nRepCnt, info->m_nMessageOrFlags));
+    return 1;
+}
+
 bool CExtDatePickerWnd::OnKey(UINT key)
 {
     const bool inMenu = IsInPopupMenu();
@@ -1176,6 +1189,8 @@ LRESULT CExtDatePickerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     if (ExtMessageEndsTracking(m_hWnd, message, wParam, lParam, m_nTrackingState != TS_IDLE))
         CancelTracking();
+    if (message == CExtPopupControlMenuWnd::g_nMsgControlInputRetranslate && message != 0)
+        return OnRetranslatedInput(wParam);
     switch (message)
     {
     case WM_ERASEBKGND:

@@ -216,6 +216,8 @@ protected:
     void OnButtonUp(CPoint point);
     void OnMouseMoveTo(CPoint point);
     bool OnKey(UINT key);
+    // Keys a hosting popup menu passes on (its input record); other input is left alone.
+    LRESULT OnRetranslatedInput(WPARAM wParam);
     // The picker embedded in a popup menu keeps the menu open while arrows select.
     bool IsInPopupMenu() const;
     void SelectDay(const COleDateTime& date, bool extend);

@@ -3,10 +3,12 @@
 
 #include "ExtNcFrame.h"
 #include "bars/ExtControlBar.h"
+#include "menus/PopupInplaceListBox.h"
 #include "menus/PopupMenuInplaceEdit.h"
 #include "menus/PopupMenuWnd.h"
 #include "paint/PaintManager.h"
 #include "toolbars/ExtCustomizeSite.h"
+#include "toolbars/ExtMenuControlBar.h"
 #include "toolbars/ExtToolControlBar.h"
 
 const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageCount] = {
@@ -54,7 +56,7 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtDateTimeWnd::g_nMsgChangingNotification"), NULL},
     {_T("CExtDurationWnd::g_nMsgChangingNotification"), NULL},
     {_T("CExtColorCtrl::g_nMsgColorChanged"), NULL},
-    {_T("CExtMenuControlBar::g_nMsgPrepareSystemMenu"), NULL},
+    {_T("CExtMenuControlBar::g_nMsgPrepareSystemMenu"), &CExtMenuControlBar::g_nMsgPrepareSystemMenu},
     {_T("CExtPageNavigatorWnd::g_nMsgSelectionNotification"), NULL},
     {_T("CExtToolControlBar::g_nMsgContinueTrackMenu"), &CExtToolControlBar::g_nMsgContinueTrackMenu},
     {_T("CExtToolControlBar::g_nMsgTrackButtonMenu"), &CExtToolControlBar::g_nMsgTrackButtonMenu},
@@ -65,15 +67,20 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtCustomizeSite::g_nMsgSyncContent"), &CExtCustomizeSite::g_nMsgSyncContent},
     {_T("CExtContentExpandWnd::g_nMsgPaintItemContent"), NULL},
     {_T("CExtPaintManager::g_nMsgPaintInheritedBackground"), &CExtPaintManager::g_nMsgPaintInheritedBackground},
-    {_T("CExtPopupControlMenuWnd::g_nMsgControlInputRetranslate"), NULL},
-    {_T("CExtPopupInplaceDatePicker::g_nMsgPopupDatePickerInitContent"), NULL},
-    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxInitContent"), NULL},
-    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxItemClick"), NULL},
-    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxItemDraw"), NULL},
-    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxItemMeasure"), NULL},
-    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxSelChange"), NULL},
-    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxSelEndCancel"), NULL},
-    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxSelEndOK"), NULL},
+    {_T("CExtPopupControlMenuWnd::g_nMsgControlInputRetranslate"),
+     &CExtPopupControlMenuWnd::g_nMsgControlInputRetranslate},
+    {_T("CExtPopupInplaceDatePicker::g_nMsgPopupDatePickerInitContent"),
+     &CExtPopupInplaceDatePicker::g_nMsgPopupDatePickerInitContent},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxInitContent"),
+     &CExtPopupInplaceListBox::g_nMsgPopupListBoxInitContent},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxItemClick"), &CExtPopupInplaceListBox::g_nMsgPopupListBoxItemClick},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxItemDraw"), &CExtPopupInplaceListBox::g_nMsgPopupListBoxItemDraw},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxItemMeasure"),
+     &CExtPopupInplaceListBox::g_nMsgPopupListBoxItemMeasure},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxSelChange"), &CExtPopupInplaceListBox::g_nMsgPopupListBoxSelChange},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxSelEndCancel"),
+     &CExtPopupInplaceListBox::g_nMsgPopupListBoxSelEndCancel},
+    {_T("CExtPopupInplaceListBox::g_nMsgPopupListBoxSelEndOK"), &CExtPopupInplaceListBox::g_nMsgPopupListBoxSelEndOK},
     {_T("CExtPropertyGridCtrl::g_nMsgInitPropertyGridCtrl"), NULL},
     {_T("CExtPageContainerWnd::g_nMsgQueryCancelResetDragCursor"), NULL},
 };

@@ -895,18 +895,3 @@ bool CExtGridBaseWnd::ScrollBy(LONG dx, LONG dy, bool doScroll)
     }
     return result;
 }
-
-// Hover slots: neutral until the input layer gives them bodies.
-bool CExtGridBaseWnd::IsHoverDisabled() const
-{
-    return false;
-}
-
-void CExtGridBaseWnd::CancelHover(bool)
-{
-    m_htHover.Reset();
-}
-
-void CExtGridBaseWnd::UpdateHover() {}
-
-void CExtGridBaseWnd::OnHoverChanged(const CExtGridHitTestInfo&, const CExtGridHitTestInfo&) {}

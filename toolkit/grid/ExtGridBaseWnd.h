@@ -9,7 +9,10 @@
 #include <map>
 #include <vector>
 
+#include "navigation/ExtContentExpandWnd.h"
 #include "scroll/ExtScrollItemWnd.h"
+
+class CExtPopupMenuTipWnd;
 
 // Where a client point lies in a grid: a plain record copied by value.
 class CExtGridHitTestInfo
@@ -238,11 +241,44 @@ public:
     virtual bool GetColumnExtentRange(LONG column, INT& minimum, INT& maximum) const;
     virtual bool GetRowExtentRange(LONG row, INT& minimum, INT& maximum) const;
 
-    // Hover slots; the input layer gives them their bodies.
+    // Input hooks: true means the event was consumed. Buttons: 1 left, 2
+    // right, 4 middle; events: 0 up, 1 down, 2 double-click, 3 plain left
+    // click about to select.
+    virtual bool OnCellMouseClick(UINT button, UINT event, UINT keyFlags, LONG x, LONG y);
+    virtual bool OnSysKeyEvent(bool down, UINT key, UINT repeat, UINT flags);
+    virtual bool OnKeyEvent(bool down, UINT key, UINT repeat, UINT flags);
+    virtual void ClampExtent(INT& extent, INT minimum, INT maximum, const CExtGridHitTestInfo& hit, bool column);
+    // Resize tracking (modes 8 and 9): start, move (neither flag) or end.
+    virtual void TrackResize(bool start, bool end, const CPoint* point);
+    virtual void ApplyExtent(bool column, LONG index, INT extent);
+    virtual bool OnEditKey(UINT key);
+    virtual bool IsCellDragEnabled() const;
+    virtual void GetDragThreshold(CSize& size) const;
+    virtual bool CheckBeginDrag(const CExtGridHitTestInfo& hit);
+    virtual void OnBeginDrag(const CExtGridHitTestInfo& press);
+    bool IsTracking() const { return m_nTrackingMode != 0; }
+
+    // Hover, tips and content expansion.
     virtual bool IsHoverDisabled() const;
-    virtual void CancelHover(bool redraw = true);
-    virtual void UpdateHover();
-    virtual void OnHoverChanged(const CExtGridHitTestInfo& oldHover, const CExtGridHitTestInfo& newHover);
+    virtual void CancelHover(bool releaseCapture = true);
+    // At a client point, or at the cursor with none; true when the hover
+    // record was updated.
+    virtual bool UpdateHover(const CPoint* point = NULL);
+    virtual void OnHoverChanged(const CExtGridHitTestInfo& oldHover, const CExtGridHitTestInfo& newHover, bool entering,
+                                bool hideTips);
+    virtual bool UpdateCursor(const CExtGridHitTestInfo& hit);
+    virtual CExtPopupMenuTipWnd* GetTipWnd();
+    virtual void ShowTipWnd(CExtPopupMenuTipWnd& tip, const RECT& screenRect);
+    virtual bool ShowCellTooltip(const CExtGridHitTestInfo& hit);
+    virtual bool ExpandCellContent(const CExtGridHitTestInfo& hit, UINT delay);
+    bool HandleMouseWheel(UINT flags, short delta, LONG x, LONG y) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void SetCursorAtPoint(CPoint client);
+    // Hides the tip window, drops tooltip tool 1 and closes the content-expand window.
+    void HideTips();
+    void HideContentExpand();
+    // The grid, its tooltip control, its content-expand window or the tip window.
+    bool IsOwnWindow(HWND hWnd);
 
     // Open-ended axes: the cell stepped back onto data that exists and is
     // not cut off by the window's far edge.
@@ -309,8 +345,36 @@ public:
     DWORD m_dwContentExpandFlags;
     INT m_nTipShape;
     CToolTipCtrl m_wndToolTip;
+    CExtContentExpandWnd m_wndContentExpand;
 
 protected:
+    afx_msg void OnCancelMode();
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonUp(UINT nFlags, CPoint point);
+    afx_msg UINT OnGetDlgCode();
+    afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+    DECLARE_MESSAGE_MAP()
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Lays the areas out again on next use; with redraw also updates the
     // scroll bars and invalidates.
@@ -319,6 +383,21 @@ protected:
     void PostNcDestroy() override;
 
 private:
+    // Mouse and key helpers.
+    bool BeginResize(const CExtGridHitTestInfo& hit, CPoint point);
+    bool StartResize(bool column, const CExtGridHitTestInfo& hit, CPoint point);
+    bool PressOnHeader(const CExtGridHitTestInfo& hit, bool reset, bool shiftAlone, bool rowHeader);
+    void PressOnDataCell(const CExtGridHitTestInfo& hit, bool reset, int modifiers);
+    void DragSelectTo(const CExtGridHitTestInfo& hit);
+    void ReleaseDeferredClick(CPoint point);
+    void OtherButton(UINT button, UINT event, UINT flags, CPoint point);
+    void SetModeCursor();
+    bool MoveFocusByKey(UINT key, int modifiers);
+    bool MoveAlongAxis(bool rows, int step, int modifiers);
+    bool MoveToEnd(bool home, int modifiers);
+    bool MoveByPage(bool up, int modifiers);
+    void ApplyKeyMove(bool rows, LONG target, int modifiers, bool ensureOther);
+    void AfterKeyScroll();
     struct WalkCtx;
     bool IsPainting(CDC* dc, CExtGridHitTestInfo* hit) const;
     bool AreaEntered(const WalkCtx& ctx, const CRect& area) const;

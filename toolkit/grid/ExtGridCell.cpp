@@ -402,68 +402,6 @@ COLORREF CExtGridCell::GetBkColor(const CExtGridWnd&, LONG, LONG, INT, INT, DWOR
 
 void CExtGridCell::OnCellHoverChange(CExtGridWnd&, const CExtGridHitTestInfo&, bool, bool) {}
 
-// ---------------------------------------------------------------------------
-// Input: neutral until the cell input issue.
-
-bool CExtGridCell::OnMouseClick(CExtGridWnd&, const CExtGridHitTestInfo&, UINT, UINT, UINT)
-{
-    return false;
-}
-
-bool CExtGridCell::ApplyCheckState(CExtGridWnd&, LONG, LONG, INT, INT)
-{
-    return false;
-}
-
-INT CExtGridCell::GetButtonState(const CExtGridWnd&, INT, bool& bEnabled, bool& bPressed, bool& bHovered,
-                                 bool& bFocused) const
-{
-    bEnabled = bPressed = bHovered = bFocused = false;
-    return 0;
-}
-
-bool CExtGridCell::OnUpDownButtonClick(CExtGridWnd&, LONG, LONG, INT, INT, bool)
-{
-    return false;
-}
-
-bool CExtGridCell::OnButtonPressed(CExtGridWnd&, INT, const RECT&, const RECT&, LONG, LONG, INT, INT)
-{
-    return false;
-}
-
-void CExtGridCell::SetButtonPressed(INT, bool) {}
-
-bool CExtGridCell::CanStepUp() const
-{
-    return false;
-}
-
-bool CExtGridCell::CanStepDown() const
-{
-    return false;
-}
-
-bool CExtGridCell::StepUp()
-{
-    return false;
-}
-
-bool CExtGridCell::StepDown()
-{
-    return false;
-}
-
-bool CExtGridCell::OnSysKeyEvent(CExtGridWnd&, bool, UINT, UINT, UINT)
-{
-    return false;
-}
-
-bool CExtGridCell::OnKeyEvent(CExtGridWnd&, bool, UINT, UINT, UINT)
-{
-    return false;
-}
-
 bool CExtGridCell::OnSetCursor(CExtGridWnd&, const CExtGridHitTestInfo&)
 {
     return false;

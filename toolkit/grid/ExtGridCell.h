@@ -184,16 +184,24 @@ public:
                                    bool bHoverLeave);
 
     // Mouse, keys and buttons.
-    virtual bool OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nChar, UINT nRepCnt,
+    // Buttons: 1 left, 2 right, 4 middle; events: 0 up, 1 down, 2
+    // double-click; key flags as MK_SHIFT and MK_CONTROL.
+    virtual bool OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nButton, UINT nEvent,
                               UINT nFlags);
-    virtual bool ApplyCheckState(CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType);
-    virtual INT GetButtonState(const CExtGridWnd& wndGrid, INT nButtonType, bool& bEnabled, bool& bPressed,
-                               bool& bHovered, bool& bFocused) const;
-    virtual bool OnUpDownButtonClick(CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
-                                     bool bUp);
+    // State 0 unchecked, 1 checked, 2 indeterminate.
+    virtual bool ApplyCheckState(INT nState, CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType,
+                                 INT nRowType, const RECT& rcCell);
+    // False when the button is not present; every output starts at 0.
+    virtual bool GetButtonState(const CExtGridWnd& wndGrid, INT nButtonType, bool& bEnabled, bool& bPressed,
+                                bool& bTracksUntilRelease, UINT& nRepeatDelay) const;
+    // One tick of a held up or down button (bPressed: the pointer is over it).
+    virtual bool OnUpDownButtonClick(CExtGridWnd& wndGrid, INT nButtonType, bool bPressed, LONG nTickCounter,
+                                     const RECT& rcButton, const RECT& rcRepaint, const RECT& rcCell, LONG nColNo,
+                                     LONG nRowNo, INT nColType, INT nRowType);
     virtual bool OnButtonPressed(CExtGridWnd& wndGrid, INT nButtonType, const RECT& rcCellExtra, const RECT& rcCell,
                                  LONG nColNo, LONG nRowNo, INT nColType, INT nRowType);
-    virtual void SetButtonPressed(INT nButtonType, bool bPressed);
+    // The previous style; a missing button changes nothing.
+    virtual DWORD SetButtonPressed(INT nButtonType, bool bPressed);
     virtual bool CanStepUp() const;
     virtual bool CanStepDown() const;
     virtual bool StepUp();

@@ -20,7 +20,8 @@ HCURSOR LoadDragRemoveCursor()
 
 CExtGridWnd::CExtGridWnd()
     : m_hCursorDropPosition(::LoadCursor(NULL, IDC_ARROW)), m_hCursorDragRemove(LoadDragRemoveCursor()),
-      m_pDataProvider(NULL), m_dwGridStyle(0x081E0090), m_dwGridStyleEx(0), m_nEditedColumn(-1), m_nEditedRow(-1)
+      m_pDataProvider(NULL), m_dwGridStyle(0x081E0090), m_dwGridStyleEx(0), m_nEditedColumn(-1), m_nEditedRow(-1),
+      m_pDragImageWnd(NULL)
 {
 }
 

@@ -97,6 +97,45 @@ public:
     // Icons drop the images made for the old theme.
     void OnPaintManagerChanged(CExtPaintManager* pm) override;
 
+    // Input dispatch: the base window's hooks handed to the hit or focused cell.
+    bool OnCellMouseClick(UINT button, UINT event, UINT keyFlags, LONG x, LONG y) override;
+    bool OnSysKeyEvent(bool down, UINT key, UINT repeat, UINT flags) override;
+    bool OnKeyEvent(bool down, UINT key, UINT repeat, UINT flags) override;
+    // Editing of a cell with an initial text; in-place editors come with
+    // the editing layer, so nothing edits yet.
+    virtual bool EditCell(LONG column, LONG row, INT columnType, INT rowType, bool replace, LPCTSTR initialText);
+
+    // Cell hooks: true means the hook did the work and the cell skips its default.
+    virtual bool OnApplyCheckState(CExtGridCell& cell, INT state, LONG column, LONG row, INT columnType, INT rowType);
+    virtual bool OnCellButtonPressed(CExtGridCell& cell, INT buttonType, const RECT& rcCellExtra, const RECT& rcCell,
+                                     LONG column, LONG row, INT columnType, INT rowType);
+    virtual bool OnUpDownRepeat(CExtGridCell& cell, INT buttonType, bool pressed, LONG tickCounter,
+                                const RECT& rcButton, const RECT& rcRepaint, const RECT& rcCell, LONG column, LONG row,
+                                INT columnType, INT rowType);
+    // After a user input changed a cell's value: filters and sorting follow.
+    virtual void OnCellInputComplete(CExtGridCell& cell, LONG column, LONG row, INT columnType, INT rowType,
+                                     HWND editor = NULL);
+
+    // Outer-cell tracking and cell buttons: modal loops with the mouse captured.
+    virtual bool TrackCellButton(CExtGridCell* cell, const CExtGridHitTestInfo& hit);
+    virtual void GetOuterDragThreshold(CSize& size) const;
+    const CExtGridHitTestInfo& GetPressedOuterCellInfo() const { return m_htOuterDrag; }
+    virtual void TrackOuterCellClick(CExtGridCell* cell, const CExtGridHitTestInfo& hit, INT button, UINT keyFlags,
+                                     bool dragAllowed, const CExtGridDataSortOrder* order, bool merge, bool columns);
+    virtual void TrackOuterCellDrag(CExtGridCell* cell, const CExtGridHitTestInfo& hit, INT button, UINT keyFlags);
+    // A target index, or -1; with commit the drop is made.
+    virtual INT QueryCustomDropTarget(bool commit, INT current, CPoint point, CExtGridCell* cell,
+                                      const CExtGridHitTestInfo& hit, CExtContentExpandWnd& marker,
+                                      CExtContentExpandWnd& image);
+    virtual void OnOuterCellDrop(const CExtGridHitTestInfo& dragged, const CExtGridHitTestInfo& target);
+    virtual void OnOuterCellDropOutside(const CExtGridHitTestInfo& dragged);
+    virtual void HitTestOuterCellDrop(const CExtGridHitTestInfo& dragged, CExtGridHitTestInfo& out, LONG x, LONG y);
+    virtual bool IsDragImageCentered() const;
+    // Paints the dragged header into the drag image.
+    virtual void PaintOuterCellDragImage(CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row,
+                                         const RECT& rect, DWORD areaFlags);
+    bool PaintExpandedContent(WPARAM paintRecord) override;
+
     // Provider events.
     void OnSortEnter(bool columns) override;
     void OnSortLeave(bool columns) override;
@@ -110,6 +149,10 @@ public:
 
 protected:
 private:
+    bool UpdateDropTarget(const CExtGridHitTestInfo& dragged, CPoint point, CExtGridHitTestInfo& drop,
+                          CExtContentExpandWnd& marker, CExtContentExpandWnd& image, CExtGridCell* cell,
+                          INT& customTarget, bool& valid, bool& outside);
+    CExtContentExpandWnd* m_pDragImageWnd;
     bool ExternalCounts(bool horz) const;
     ULONG OuterTotal(bool horz) const;
     // The first outer cell of a series (the one that holds its extent), or null.

@@ -265,6 +265,22 @@ void CExtPopupMenuWnd::SelectNavigationTarget(int nCode)
         SetCurrentItem(next, false, !animating, true);
 }
 
+bool CExtPopupMenuWnd::OfferKeyboardEvent(UINT nVirtualKey, UINT nRepeatCount, UINT nKeyFlags, bool& bPassOn)
+{
+    const HWND self = m_hWnd;
+    if (g_nMsgTranslateKeyboardEvent == 0 || !::IsWindow(m_hWndCmdReceiver))
+        return false;
+    TRANSLATE_KEYBOARD_EVENT_DATA data = {this, (BYTE)(bPassOn ? TRANSLATE_KEYBOARD_EVENT_DATA::kPassOn : 0),
+                                          nVirtualKey, nRepeatCount, nKeyFlags};
+    ::SendMessage(m_hWndCmdReceiver, g_nMsgTranslateKeyboardEvent, (WPARAM)&data, 0);
+    if ((data.m_nFlags & TRANSLATE_KEYBOARD_EVENT_DATA::kHandled) != 0)
+    {
+        bPassOn = (data.m_nFlags & TRANSLATE_KEYBOARD_EVENT_DATA::kPassOn) != 0;
+        return true;
+    }
+    return !::IsWindow(self) || !IsLiveMenu(this);
+}
+
 void CExtPopupMenuWnd::GoBackOneLevel()
 {
     const HWND self = m_hWnd;
@@ -347,19 +363,8 @@ bool CExtPopupMenuWnd::TranslateKeyboardEvent(UINT nVirtualKey, UINT nRepeatCoun
         return true;
 
     // The receiver may take the key over; only sent from this thread's hook.
-    if (g_nMsgTranslateKeyboardEvent != 0 && ::IsWindow(m_hWndCmdReceiver))
-    {
-        TRANSLATE_KEYBOARD_EVENT_DATA data = {this, (BYTE)(bPassOn ? TRANSLATE_KEYBOARD_EVENT_DATA::kPassOn : 0),
-                                              nVirtualKey, nRepeatCount, nKeyFlags};
-        ::SendMessage(m_hWndCmdReceiver, g_nMsgTranslateKeyboardEvent, (WPARAM)&data, 0);
-        if ((data.m_nFlags & TRANSLATE_KEYBOARD_EVENT_DATA::kHandled) != 0)
-        {
-            bPassOn = (data.m_nFlags & TRANSLATE_KEYBOARD_EVENT_DATA::kPassOn) != 0;
-            return true;
-        }
-        if (!::IsWindow(self) || !IsLiveMenu(this))
-            return true;
-    }
+    if (OfferKeyboardEvent(nVirtualKey, nRepeatCount, nKeyFlags, bPassOn))
+        return true;
 
     const bool alt = IsKeyDown(VK_MENU), ctrl = IsKeyDown(VK_CONTROL), shift = IsKeyDown(VK_SHIFT);
     const int count = GetItemCount();

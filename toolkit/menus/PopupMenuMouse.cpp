@@ -221,19 +221,8 @@ bool CExtPopupMenuWnd::TranslateMouseMoveEvent(UINT nMessage, int x, int y, bool
         bPassOn = true;
         return false;
     }
-    if (g_nMsgTranslateMouseMoveEvent != 0 && ::IsWindow(m_hWndCmdReceiver))
-    {
-        TRANSLATE_MOUSE_EVENT_DATA data = {this, (BYTE)(bPassOn ? TRANSLATE_MOUSE_EVENT_DATA::kPassOn : 0), nMessage, x,
-                                           y};
-        ::SendMessage(m_hWndCmdReceiver, g_nMsgTranslateMouseMoveEvent, (WPARAM)&data, 0);
-        if ((data.m_nFlags & TRANSLATE_MOUSE_EVENT_DATA::kHandled) != 0)
-        {
-            bPassOn = (data.m_nFlags & TRANSLATE_MOUSE_EVENT_DATA::kPassOn) != 0;
-            return true;
-        }
-        if (!IsAlive(self, this))
-            return true;
-    }
+    if (OfferMouseEvent(g_nMsgTranslateMouseMoveEvent, nMessage, x, y, bPassOn))
+        return true;
     POINT ptScreen = {x, y};
     ClientToScreen(&ptScreen);
     const HWND under = ::WindowFromPoint(ptScreen);
@@ -268,28 +257,8 @@ bool CExtPopupMenuWnd::TranslateMouseMoveEvent(UINT nMessage, int x, int y, bool
         }
         return true;
     case kHitTearOff:
-    {
-        ResetCurrentItem(true, false, false);
-        if (!IsAlive(self, this))
-            return true;
-        TakeFocus();
-        ::SetCursor(::LoadCursor(NULL, IDC_SIZEALL));
-        if (g_bShowMenuScreenTips && !m_bSuppressTips && GetFocusMenu() == this)
-        {
-            CRect bar(m_rcTearOffBar);
-            ClientToScreen(&bar);
-            if (!m_wndToolTip.IsWindowVisible() || bar != CRect(m_wndToolTip.m_rcExcludeArea))
-            {
-                CString text;
-                if (!text.LoadString(30402))
-                    text = _T("Drag to make this menu float");
-                m_wndToolTip.SetText(text);
-                m_wndToolTip.SetTipType(g_nTearOffTipType);
-                m_wndToolTip.Show(this, &bar);
-            }
-        }
+        HoverTearOffBar();
         return true;
-    }
     case kHitScrollUp:
     case kHitScrollDown:
         return StartAutoScroll(hit);
@@ -451,19 +420,8 @@ bool CExtPopupMenuWnd::TranslateMouseClickEvent(UINT nMessage, int x, int y, boo
     CExtPopupMenuSite& site = g_PopupMenuSite;
     if (site.IsClosing() || site.IsEmpty() || site.GetAnimatingMenu() != NULL)
         return true;
-    if (g_nMsgTranslateMouseClickEvent != 0 && ::IsWindow(m_hWndCmdReceiver))
-    {
-        TRANSLATE_MOUSE_EVENT_DATA data = {this, (BYTE)(bPassOn ? TRANSLATE_MOUSE_EVENT_DATA::kPassOn : 0), nMessage, x,
-                                           y};
-        ::SendMessage(m_hWndCmdReceiver, g_nMsgTranslateMouseClickEvent, (WPARAM)&data, 0);
-        if ((data.m_nFlags & TRANSLATE_MOUSE_EVENT_DATA::kHandled) != 0)
-        {
-            bPassOn = (data.m_nFlags & TRANSLATE_MOUSE_EVENT_DATA::kPassOn) != 0;
-            return true;
-        }
-        if (!IsAlive(self, this))
-            return true;
-    }
+    if (OfferMouseEvent(g_nMsgTranslateMouseClickEvent, nMessage, x, y, bPassOn))
+        return true;
     const bool up = nMessage == WM_LBUTTONUP || nMessage == WM_NCLBUTTONUP;
     POINT ptScreen = {x, y};
     ClientToScreen(&ptScreen);
@@ -690,16 +648,59 @@ bool CExtPopupMenuWnd::TranslateMouseWheelEvent(UINT nMessage, MOUSEHOOKSTRUCTEX
         bPassOn = false;
         return true;
     }
-    if (g_nMsgTranslateMouseWheelEvent != 0 && ::IsWindow(m_hWndCmdReceiver))
-    {
-        TRANSLATE_MOUSE_WHEEL_EVENT_DATA record = {this, (BYTE)(bPassOn ? TRANSLATE_MOUSE_EVENT_DATA::kPassOn : 0),
-                                                   nMessage, data};
-        ::SendMessage(m_hWndCmdReceiver, g_nMsgTranslateMouseWheelEvent, (WPARAM)&record, 0);
-        if ((record.m_nFlags & TRANSLATE_MOUSE_EVENT_DATA::kHandled) != 0)
-            bPassOn = (record.m_nFlags & TRANSLATE_MOUSE_EVENT_DATA::kPassOn) != 0;
-    }
+    OfferWheelEvent(nMessage, data, bPassOn);
     // The base menu does not scroll with the wheel.
     return true;
+}
+
+bool CExtPopupMenuWnd::OfferWheelEvent(UINT nMessage, MOUSEHOOKSTRUCTEX* data, bool& bPassOn)
+{
+    if (g_nMsgTranslateMouseWheelEvent == 0 || !::IsWindow(m_hWndCmdReceiver))
+        return false;
+    TRANSLATE_MOUSE_WHEEL_EVENT_DATA record = {this, (BYTE)(bPassOn ? TRANSLATE_MOUSE_EVENT_DATA::kPassOn : 0),
+                                               nMessage, data};
+    ::SendMessage(m_hWndCmdReceiver, g_nMsgTranslateMouseWheelEvent, (WPARAM)&record, 0);
+    if ((record.m_nFlags & TRANSLATE_MOUSE_EVENT_DATA::kHandled) == 0)
+        return false;
+    bPassOn = (record.m_nFlags & TRANSLATE_MOUSE_EVENT_DATA::kPassOn) != 0;
+    return true;
+}
+
+bool CExtPopupMenuWnd::OfferMouseEvent(UINT nRegMsg, UINT nMessage, int x, int y, bool& bPassOn)
+{
+    const HWND self = m_hWnd;
+    if (nRegMsg == 0 || !::IsWindow(m_hWndCmdReceiver))
+        return false;
+    TRANSLATE_MOUSE_EVENT_DATA data = {this, (BYTE)(bPassOn ? TRANSLATE_MOUSE_EVENT_DATA::kPassOn : 0), nMessage, x, y};
+    ::SendMessage(m_hWndCmdReceiver, nRegMsg, (WPARAM)&data, 0);
+    if ((data.m_nFlags & TRANSLATE_MOUSE_EVENT_DATA::kHandled) != 0)
+    {
+        bPassOn = (data.m_nFlags & TRANSLATE_MOUSE_EVENT_DATA::kPassOn) != 0;
+        return true;
+    }
+    return !IsAlive(self, this);
+}
+
+void CExtPopupMenuWnd::HoverTearOffBar()
+{
+    const HWND self = m_hWnd;
+    ResetCurrentItem(true, false, false);
+    if (!IsAlive(self, this))
+        return;
+    TakeFocus();
+    ::SetCursor(::LoadCursor(NULL, IDC_SIZEALL));
+    if (!g_bShowMenuScreenTips || m_bSuppressTips || GetFocusMenu() != this)
+        return;
+    CRect bar(m_rcTearOffBar);
+    ClientToScreen(&bar);
+    if (m_wndToolTip.IsWindowVisible() && bar == CRect(m_wndToolTip.m_rcExcludeArea))
+        return;
+    CString text;
+    if (!text.LoadString(30402))
+        text = _T("Drag to make this menu float");
+    m_wndToolTip.SetText(text);
+    m_wndToolTip.SetTipType(g_nTearOffTipType);
+    m_wndToolTip.Show(this, &bar);
 }
 
 bool CExtPopupMenuWnd::StartAutoScroll(int nHit)

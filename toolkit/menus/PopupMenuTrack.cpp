@@ -194,7 +194,7 @@ void CExtPopupMenuWnd::SetCurrentItem(int nIndex, bool bOpen, bool bRepaint, boo
     if (bRepaint && IsWindowVisible())
         Invalidate(FALSE);
     CExtPopupMenuWnd* child = item.IsPopup() ? item.m_pPopup : NULL;
-    const bool canOpen = bOpen && selectable && child != NULL &&
+    const bool canOpen = bOpen && selectable && child != NULL && child->CanOpenAsSubmenu() &&
                          !(item.m_pWndInplace != NULL && item.m_pWndInplace->GetSafeHwnd() != NULL &&
                            item.m_pWndInplace->IsWindowVisible());
     bool opened = false;

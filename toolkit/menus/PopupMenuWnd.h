@@ -356,7 +356,7 @@ public:
     bool InsertPopup(CExtPopupMenuWnd* child, int pos, LPCTSTR text, const CExtCmdIcon& icon);
     int FindItemByMnemonic(WCHAR ch, int startAfter = -1, bool bWrap = true, bool bDisplayedOnly = true) const;
     int FindItemByText(LPCTSTR text, int startAfter = -1) const;
-    bool AreAllItemsHidden() const;
+    virtual bool AreAllItemsHidden() const;
     // A Win32 popup menu of the items; the caller owns the handle.
     HMENU ExportToMenu(bool bDeep = true) const;
     void SetItemsCmdReceiver(HWND receiver, bool bThisLevelOnly = false);
@@ -431,6 +431,10 @@ public:
     // The modal resize loop of a resizable menu (screen point).
     virtual void TrackResize(int x, int y, bool bHeightOnly);
     virtual bool IsResizing() const { return m_bResizing; }
+    // Whether a parent may open this menu as the submenu of its selected item.
+    virtual bool CanOpenAsSubmenu() const { return true; }
+    // Detaches the owner's callbacks once the owner may be gone (control menus).
+    virtual void ResetPopupCallbacks() {}
     virtual void OnResized(int dx, int dy) { (void)dx, (void)dy; }
     virtual SIZE GetMinResizeSize() const { return m_sizeMinResize; }
     virtual void SetMinResizeSize(SIZE size) { m_sizeMinResize = size; }
@@ -597,6 +601,13 @@ protected:
     // elsewhere the tree closes; true swallows it.
     static bool OnClickOutsideTree(UINT msg, const POINT& pt);
     bool MoveInsideOnItem(int hit, bool bDropDownPart);
+    // Offer an event to the receiver's translate messages first; true when
+    // the receiver took it over (bPassOn holds its answer) or the menu died.
+    bool OfferKeyboardEvent(UINT nVirtualKey, UINT nRepeatCount, UINT nKeyFlags, bool& bPassOn);
+    bool OfferMouseEvent(UINT nRegMsg, UINT nMessage, int x, int y, bool& bPassOn);
+    bool OfferWheelEvent(UINT nMessage, MOUSEHOOKSTRUCTEX* data, bool& bPassOn);
+    // The pointer rests on the tear-off bar: focus, move cursor and its tip.
+    void HoverTearOffBar();
     bool MoveOutside(UINT nMessage, const POINT& ptScreen, bool& bPassOn);
     bool ClickUpOutside(UINT nMessage, const POINT& ptScreen, bool& bPassOn);
     bool ClickOnNegativeHit(UINT nMessage, int hit, const POINT& ptClient, bool bUp, bool& bPassOn);

@@ -442,6 +442,8 @@ public:
     // false (nothing drawn) for other sources, high contrast and 8 bits.
     bool PaintEngravedSeparator(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source,
                                 LPARAM param, int shortenV, int shortenH);
+    void PaintChevronJointPatch(CDC& dc, const RECT& buttonRect, int jointSide, CExtToolControlBar* bar,
+                                CObject* source, LPARAM param);
     ZV_PM_OPERATIONS_CExtPaintManagerOffice2003
     ZV_PM_OVERRIDES_CExtPaintManagerOffice2003
 };

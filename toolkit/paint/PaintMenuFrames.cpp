@@ -6,8 +6,8 @@
 
 #include "PaintBaseDraw.h"
 #include "PaintPartsDraw.h"
-#include "PaintSubjectQueries.h"
 #include "menus/PopupMenuWnd.h"
+#include "toolbars/ExtToolControlBar.h"
 
 using namespace zvpaint;
 
@@ -111,24 +111,74 @@ CRect CExtPaintManagerXP::JointFrame(const RECT& buttonRect, int jointSide)
     return frame;
 }
 
+// The tool bar whose button opened `menu` (it is the menu's notify window), or NULL.
+static CExtToolControlBar* JointBarOf(CExtPopupMenuWnd* menu)
+{
+    CWnd* wnd = menu != NULL ? CWnd::FromHandlePermanent(menu->m_hWndNotify) : NULL;
+    return wnd != NULL ? DYNAMIC_DOWNCAST(CExtToolControlBar, wnd) : NULL;
+}
+
+// A bar laid into a dialog (no dock site) keeps the plain XP joint.
+static bool TakesOffice2003Joint(CExtToolControlBar* bar)
+{
+    return bar == NULL || bar->m_pDockSite != NULL;
+}
+
+// Under an open chevron only the bar's rounded corner next to the menu is patched.
+void CExtPaintManagerOffice2003::PaintChevronJointPatch(CDC& dc, const RECT& buttonRect, int jointSide,
+                                                        CExtToolControlBar* bar, CObject* source, LPARAM param)
+{
+    if (UsesFloatingBarGradient(bar))
+        return;
+    SIZE corner = {};
+    GetRoundedCornerSize(corner);
+    const CRect b(buttonRect);
+    const int w = corner.cx, h = corner.cy;
+    const COLORREF c = GetColor(3008, source, param);
+    switch (jointSide)
+    {
+    case 1:
+        dc.FillSolidRect(b.right - w - 2, b.bottom - h - 1, w + 2, h, c);
+        break;
+    case 2:
+        dc.FillSolidRect(b.right - w - 2, b.top + 1, w + 2, h, c);
+        dc.FillSolidRect(b.right - w, b.bottom - h - 1, w, h, c);
+        break;
+    case 3:
+        dc.FillSolidRect(b.right - w, b.bottom - h - 1, w, h, c);
+        break;
+    case 4:
+        dc.FillSolidRect(b.right - w - 2, b.bottom - h, w + 1, h, c);
+        break;
+    }
+}
+
 void CExtPaintManagerOffice2003::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect,
                                                       int jointSide, CObject* source, LPARAM param)
 {
     if (::IsRectEmpty(&buttonRect))
         return;
     CExtPopupMenuWnd* menu = PopupOf(source);
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    if (IsHighContrast() || menu == NULL || GetDCBitsPerPixel(dc) <= 8 || !q.UsesOffice2003MenuJoint(menu))
+    CExtToolControlBar* bar = JointBarOf(menu);
+    if (IsHighContrast() || menu == NULL || GetDCBitsPerPixel(dc) <= 8 || !TakesOffice2003Joint(bar))
     {
         CExtPaintManagerXP::PaintMenuButtonJoint(dc, buttonRect, menuRect, jointSide, source, param);
+        return;
+    }
+    const bool menuBar = bar != NULL && IsKindOfClassNamed(bar, "CExtMenuControlBar");
+    CExtBarButton* tracked = bar != NULL ? bar->GetButton(bar->GetMenuTrackingButton()) : NULL;
+    if (tracked != NULL && tracked->IsContentExpandButton() && !menuBar)
+    {
+        PaintChevronJointPatch(dc, buttonRect, jointSide, bar, source, param);
         return;
     }
     CRect frame = JointFrame(buttonRect, jointSide);
     CRect inner(menuRect);
     inner.DeflateRect(1, 1);
-    // A button of the menu bar, or one that shows an icon, stays apart from its menu.
-    const bool open =
-        !q.IsMenuOpenedFromMenuBar(menu) && !q.IsMenuOpenedFromIconButton(menu) && !q.IsMenuOwnerPainted(menu);
+    // A button of the menu bar, or one that shows an icon, stays apart from its
+    // menu; so does a button the menu's owner paints over.
+    const CExtCmdIcon* icon = tracked != NULL ? tracked->GetIconPtr() : NULL;
+    const bool open = !menuBar && (icon == NULL || icon->IsEmpty()) && menu->m_pfnItemPaintCallback == NULL;
     if (open && jointSide == 4)
     {
         frame.right -= 2;

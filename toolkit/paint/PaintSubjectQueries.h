@@ -79,15 +79,6 @@ public:
     virtual int GetStatusBarPaneKind(CExtStatusControlBar* bar, int pane) { return (void)bar, (void)pane, 2; }
     // The bar writes no text in disabled panes.
     virtual bool IsStatusBarHidingDisabledText(CExtStatusControlBar* bar) { return (void)bar, false; }
-
-    // The bar button that opened a popup menu, for the joint between them:
-    // whether its bar takes the Office 2003 joint (its docking and options
-    // allow it), whether it is a menu-bar button or shows an icon, and
-    // whether the menu is painted by its owner.
-    virtual bool UsesOffice2003MenuJoint(CWnd* menu) { return (void)menu, true; }
-    virtual bool IsMenuOpenedFromMenuBar(CWnd* menu) { return (void)menu, false; }
-    virtual bool IsMenuOpenedFromIconButton(CWnd* menu) { return (void)menu, false; }
-    virtual bool IsMenuOwnerPainted(CWnd* menu) { return (void)menu, false; }
 };
 
 // The installed queries (never NULL); the default answers "no such object".

@@ -162,7 +162,7 @@ int CExtBarButton::OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnim
         CMenu* menu = CMenu::FromHandle(m_hMenu);
         if (IsMenuBarPopup())
             menu = menu->GetSubMenu(0);
-        built = menu != NULL && popup->UpdateFromMenu(hTarget, menu, true, true, false);
+        built = menu != NULL && popup->UpdateFromMenu(hTarget, menu, false, true, false);
     }
     if (built && IsAppendMdiWindowsMenu() && !bar->IsCustomizeMode())
         popup->AppendMdiWindowsList(hTarget);
@@ -319,7 +319,7 @@ bool CExtBarButton::PutToPopupMenu(CExtPopupMenuWnd* popup)
             CMenu* menu = CMenu::FromHandle(m_hMenu);
             if (IsMenuBarPopup())
                 menu = menu->GetSubMenu(0);
-            built = menu != NULL && sub->UpdateFromMenu(hTarget, menu, true, false, false);
+            built = menu != NULL && sub->UpdateFromMenu(hTarget, menu, false, false, false);
         }
         if (!built || !popup->InsertPopup(sub, -1, text, GetIconOrEmpty()))
         {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ExtCmdManager.h"
+#include "ExtMenuControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PopupMenuWnd.h"
 #include "PopupSeams.h"
@@ -86,6 +87,9 @@ public:
     }
     void CancelAllTracking() override { CExtToolControlBar::CancelAllTracking(); }
     void BroadcastMenuClosed() override { CExtToolControlBar::BroadcastMenuClosed(); }
+    bool IsMenuBarKeyboardTracking() override { return CExtMenuControlBar::IsMenuBarTracking(); }
+    void ExitMenuBarTracking() override { CExtMenuControlBar::StopAllTracking(); }
+    void OnMenuBarKeyboardAccessEnd() override { CExtMenuControlBar::LeaveAllKeyboardModes(); }
 };
 CToolBarTracking g_toolBarTracking;
 

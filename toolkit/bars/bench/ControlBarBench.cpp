@@ -4,7 +4,9 @@
 // operation.
 #include <afxext.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "ExtControlBar.h"
 #include "ExtDockBar.h"
@@ -100,11 +102,16 @@ void MeasureDragStep()
     state.m_pBar = pBars[0];
     CRect rc;
     pBars[0]->GetWindowRect(&rc);
-    const int rounds = 100;
-    double t0 = Now();
-    for (int r = 0; r < rounds; r++)
+    // The median resists the other programs sharing the display server.
+    std::vector<double> steps;
+    for (int r = 0; r < 100; r++)
+    {
+        double t0 = Now();
         state.CalcState(CPoint(rc.left + 10 + (r % 2) * 40, rc.CenterPoint().y), false);
-    printf("drag step, 10 bars in 3 rows: %.3f ms\n", (Now() - t0) / rounds);
+        steps.push_back(Now() - t0);
+    }
+    std::sort(steps.begin(), steps.end());
+    printf("drag step, 10 bars in 3 rows: median %.3f ms, fastest %.3f ms\n", steps[steps.size() / 2], steps[0]);
     pFrame->DestroyWindow();
 }
 } // namespace

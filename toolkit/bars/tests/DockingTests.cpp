@@ -476,4 +476,21 @@ TEST_F(DockingTest, AFrameDestroyedWithDockedAndFloatingBarsLeavesNothingBehind)
         EXPECT_TRUE(before.count(h) != 0) << "left behind: " << (void*)h;
 }
 
+// A panel created with one side's style docks at every side of the frame.
+TEST_F(DockingTest, APanelDocksAtEverySideWhateverSideItWasCreatedFor)
+{
+    f.Create();
+    for (int i = 0; i < 4; i++)
+    {
+        SCOPED_TRACE(i);
+        CExtControlBar* pPanel = f.AddPanel(0xE820 + i, kSides[i]);
+        ASSERT_NE(nullptr, pPanel);
+        f.pFrame->RecalcLayout();
+        EXPECT_EQ(kSides[i], pPanel->GetDockBarCtrlId());
+        EXPECT_TRUE(f.Side(kSides[i])->IsArrayValid());
+        CRect rc = ChildRect(pPanel);
+        EXPECT_FALSE(rc.IsRectEmpty());
+    }
+}
+
 } // namespace

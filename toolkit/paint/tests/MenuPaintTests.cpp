@@ -7,7 +7,7 @@
 #include <afxext.h>
 
 #include "menus/PopupMenuWnd.h"
-#include "paint/PaintSubjectQueries.h"
+#include "toolbars/ExtToolControlBar.h"
 
 namespace
 {
@@ -230,25 +230,88 @@ TEST_F(MenuItems, SeparatorLinesAreEngravedOnBarsAndFlatInMenus)
     }
 }
 
-TEST_F(MenuItems, JointJoinsAnOpenButtonAndKeepsAMenuBarButtonApart)
+// The bar a menu was opened from, as the menu finds it: a tool bar bound to a
+// plain window that the menu names as its notify window.
+class JointBar
 {
-    class Joints : public CExtPaintSubjectQueries
+public:
+    JointBar(CExtToolControlBar& bar, CExtPopupMenuWnd& menu, bool docked) : m_bar(bar), m_menu(menu)
     {
-    public:
-        bool fromMenuBar = false;
-        bool IsMenuOpenedFromMenuBar(CWnd*) override { return fromMenuBar; }
-    } joints;
-    CExtPaintSubjectQueries* saved = ExtSetPaintSubjectQueries(&joints);
-    for (bool menuBar : {false, true})
+        m_wnd = ::CreateWindowExW(0, L"STATIC", L"bar", WS_POPUP, 0, 0, 50, 20, NULL, NULL, NULL, NULL);
+        m_bar.Attach(m_wnd);
+        m_bar.m_pDockSite = docked ? &m_site : NULL;
+        m_menu.m_hWndNotify = m_wnd;
+    }
+    ~JointBar()
     {
-        joints.fromMenuBar = menuBar;
+        m_menu.m_hWndNotify = NULL;
+        m_bar.m_pDockSite = NULL;
+        m_bar.Detach();
+        ::DestroyWindow(m_wnd);
+    }
+
+private:
+    CExtToolControlBar& m_bar;
+    CExtPopupMenuWnd& m_menu;
+    CFrameWnd m_site;
+    HWND m_wnd;
+};
+
+class IconButton : public CExtBarButton
+{
+public:
+    IconButton() { m_icon.AssignFromHICON(::LoadIcon(NULL, IDI_APPLICATION), true); }
+    CExtCmdIcon* GetIconPtr() const override { return const_cast<CExtCmdIcon*>(&m_icon); }
+
+private:
+    CExtCmdIcon m_icon;
+};
+
+TEST_F(MenuItems, JointJoinsAnOpenButtonAndKeepsMenuBarAndIconButtonsApart)
+{
+    CExtToolControlBar toolBar;
+    NamedObject<CExtToolControlBar> menuBar("CExtMenuControlBar", "CExtToolControlBar");
+    struct Case
+    {
+        CExtToolControlBar* bar;
+        bool icon, docked;
+        int fill;
+    } cases[] = {{&toolBar, false, true, 2000},
+                 {&menuBar, false, true, 2001},
+                 {&toolBar, true, true, 2001},
+                 {&menuBar, false, false, 2000}}; // a bar in a dialog takes the XP joint
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(&c - cases);
+        CExtBarButton* button = c.icon ? new IconButton : new CExtBarButton;
+        ASSERT_TRUE(c.bar->InsertSpecButton(-1, button, false));
+        JointBar bound(*c.bar, m_menu, c.docked);
+        c.bar->SetMenuTrackingButton(c.bar->GetButtonsCount() - 1);
         PaintDib dib(60, 60, kPaper);
         // The button above the menu (side 1); the menu starts at the button's bottom.
         m_live.PaintMenuButtonJoint(dib.dc(), CRect(10, 5, 40, 25), CRect(5, 25, 55, 55), 1, &m_menu);
-        EXPECT_EQ(m_live.GetColor(menuBar ? 2001 : 2000), dib.Px(20, 15)) << menuBar;
+        EXPECT_EQ(m_live.GetColor(c.fill), dib.Px(20, 15));
         EXPECT_EQ(m_live.GetColor(2008), dib.Px(10, 15));
         EXPECT_EQ(m_live.GetColor(2008), dib.Px(20, 5));
         EXPECT_EQ(kPaper, dib.Px(20, 30)); // inside the menu nothing is drawn
+        c.bar->SetMenuTrackingButton(-1);
     }
-    ExtSetPaintSubjectQueries(saved);
+}
+
+TEST_F(MenuItems, AnOpenChevronOnlyPatchesTheBarCornerBesideTheMenu)
+{
+    CExtToolControlBar bar;
+    ASSERT_TRUE(bar.InsertSpecButton(-1, new CExtBarContentExpandButton(&bar), false));
+    JointBar bound(bar, m_menu, true);
+    bar.SetMenuTrackingButton(0);
+    PaintDib dib(60, 60, kPaper);
+    m_live.PaintMenuButtonJoint(dib.dc(), CRect(10, 5, 40, 25), CRect(5, 25, 55, 55), 1, &m_menu);
+    // Corner 4 x 4: the patch is {34, 20, 40, 24}.
+    const COLORREF patch = m_live.GetColor(3008);
+    EXPECT_EQ(patch, dib.Px(34, 20));
+    EXPECT_EQ(patch, dib.Px(39, 23));
+    EXPECT_EQ(kPaper, dib.Px(33, 20));
+    EXPECT_EQ(kPaper, dib.Px(34, 24));
+    EXPECT_EQ(kPaper, dib.Px(20, 15)); // the chevron itself keeps the bar's drawing
+    bar.SetMenuTrackingButton(-1);
 }

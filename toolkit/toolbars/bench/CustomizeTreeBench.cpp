@@ -8,32 +8,16 @@
 #include <memory>
 
 #include "toolbars/ExtCustomizeCmdTreeNode.h"
+#include "BenchIcon.h"
 
 namespace
 {
 
 typedef CExtCustomizeCmdTreeNode Node;
 
-CExtCmdIcon MakeIcon()
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = 16;
-    info.bmiHeader.biHeight = -16;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP bitmap = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    for (int i = 0; i < 256; i++)
-        static_cast<DWORD*>(bits)[i] = 0xFF000000 | (DWORD)(i * 0x010203);
-    CExtCmdIcon icon;
-    icon.AssignFromHBITMAP(bitmap);
-    return icon;
-}
-
 std::unique_ptr<Node> MakeTree(int& count)
 {
-    const CExtCmdIcon icon = MakeIcon();
+    const CExtCmdIcon icon = MakeBenchIcon();
     std::unique_ptr<Node> root(new Node);
     UINT id = 1000;
     count = 1;

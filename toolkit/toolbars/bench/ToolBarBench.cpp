@@ -10,6 +10,7 @@
 #include "foundation/ExtCmdManager.h"
 #include "paint/ExtCmdIcon.h"
 #include "paint/bench/MedianTiming.h"
+#include "BenchIcon.h"
 #include "toolbars/ExtToolControlBar.h"
 
 namespace
@@ -24,27 +25,10 @@ CBenchApp theApp;
 
 const UINT kFirstId = 0x9100;
 
-CExtCmdIcon MakeIcon()
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = 16;
-    info.bmiHeader.biHeight = -16;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP bitmap = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    for (int i = 0; i < 256; i++)
-        static_cast<DWORD*>(bits)[i] = 0xFF000000 | (DWORD)(i * 0x010203);
-    CExtCmdIcon icon;
-    icon.AssignFromHBITMAP(bitmap);
-    return icon;
-}
-
 // A bar of n buttons, a separator after every tenth.
 CExtToolControlBar* MakeBar(CFrameWnd* frame, int n)
 {
-    const CExtCmdIcon icon = MakeIcon();
+    const CExtCmdIcon icon = MakeBenchIcon();
     CArray<UINT, UINT> ids;
     for (int i = 0; i < n; i++)
     {

@@ -140,7 +140,8 @@ TEST_F(InputTest, AMenuButtonOpensItsPopupAndASecondPressClosesIt)
 {
     f.Create();
     const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
-    ASSERT_TRUE(f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
+    ASSERT_TRUE(
+        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
     PumpPending();
     const CPoint pt = f.Centre(ID_TB_SAVE);
     Send(WM_LBUTTONDOWN, pt);
@@ -164,7 +165,8 @@ TEST_F(InputTest, RemovingAllButtonsWhileTheirMenuIsOpenClosesIt)
 {
     f.Create();
     const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
-    ASSERT_TRUE(f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
+    ASSERT_TRUE(
+        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
     ASSERT_TRUE(f.pBar->TrackButtonMenu(index));
     ASSERT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
     f.pBar->RemoveAllButtons();
@@ -177,7 +179,8 @@ TEST_F(InputTest, ASplitButtonRunsItsCommandOnTheMainPartAndOpensTheMenuOnTheArr
 {
     f.Create();
     const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
-    ASSERT_TRUE(f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
+    ASSERT_TRUE(
+        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
     f.Button(ID_TB_SAVE)->SetSeparatedDropDown(true);
     f.pBar->RecalcButtonPositions();
     const CRect rc = f.Button(ID_TB_SAVE)->Rect();
@@ -202,8 +205,8 @@ TEST_F(InputTest, HoveringANeighbouringMenuButtonMovesTheOpenMenuButAPlainOneDoe
     f.Create();
     HMENU menu1 = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU));
     HMENU menu2 = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU));
-    ASSERT_TRUE(f.pBar->SetButtonMenu(f.pBar->CommandToIndex(ID_TB_OPEN), menu1));
-    ASSERT_TRUE(f.pBar->SetButtonMenu(f.pBar->CommandToIndex(ID_TB_SAVE), menu2));
+    ASSERT_TRUE(f.pBar->SetButtonMenu(f.pBar->CommandToIndex(ID_TB_OPEN), menu1, true));
+    ASSERT_TRUE(f.pBar->SetButtonMenu(f.pBar->CommandToIndex(ID_TB_SAVE), menu2, true));
     PumpPending();
     Send(WM_LBUTTONDOWN, f.Centre(ID_TB_OPEN));
     ASSERT_EQ(f.Button(ID_TB_OPEN), CExtBarButton::g_pTrackingMenuButton);

@@ -44,7 +44,7 @@ TEST_F(LayoutTest, ButtonSizesFollowIconMarginsArrowSeparatorAndHostedControl)
     EXPECT_EQ(CSize(23, 22), Measure(&unknown)) << "unknown command keeps the pre-computed size";
 
     ASSERT_TRUE(f.pBar->SetButtonMenu(f.pBar->CommandToIndex(ID_TB_SAVE),
-                                      ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
+                                      ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
     EXPECT_EQ(CSize(34, 22), Measure(f.Button(ID_TB_SAVE))) << "the arrow adds 11";
 
     CExtToolControlBar::g_bLargeIcons = true;

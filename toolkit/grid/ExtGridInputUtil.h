@@ -1,0 +1,37 @@
+// The modifier state the grid's input handlers read: the asynchronous key
+// state at the moment of handling, not the flags of the message.
+#pragma once
+
+#include <windows.h>
+
+namespace zvgrid
+{
+enum
+{
+    KM_NONE = 0,
+    KM_CTRL = 1,
+    KM_SHIFT = 2,
+    KM_CTRL_SHIFT = 3,
+    // Alt with anything, which makes none of the others true.
+    KM_OTHER = 4,
+};
+
+// The client point of a mouse message.
+inline POINT MessagePoint(LPARAM lParam)
+{
+    POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    return p;
+}
+
+inline bool KeyDown(int key)
+{
+    return (::GetAsyncKeyState(key) & 0x8000) != 0;
+}
+
+inline int ReadModifiers()
+{
+    if (KeyDown(VK_MENU))
+        return KM_OTHER;
+    return (KeyDown(VK_CONTROL) ? KM_CTRL : 0) | (KeyDown(VK_SHIFT) ? KM_SHIFT : 0);
+}
+} // namespace zvgrid

@@ -1,0 +1,406 @@
+// The list box menu and its in-place list: sizing of the hosted control,
+// item records, the owner protocol (callbacks before registered messages,
+// OK or Cancel exactly once), keys and mouse through the site's hooks, the
+// wheel, and owner drawing through the class library's reflection.
+#include "MenuInput.h"
+#include "MenuTrackFixture.h"
+#include "PopupControlMenuWnd.h"
+#include "PopupInplaceListBox.h"
+
+namespace
+{
+
+typedef CExtPopupInplaceListBox ListBox;
+
+struct ListEvent
+{
+    UINT msg;  // a registered message, or 0 for a callback
+    int value; // LB_GETCURSEL, or the callback's event
+};
+
+// Receives the list box messages and fills the list on the init message.
+class ListReceiver : public CFrameWnd
+{
+public:
+    std::vector<ListEvent> events;
+    std::vector<CString> items;
+    std::vector<int> disabled;
+    LPARAM cookie = 0;
+    bool takeClicks = false;
+
+    int Count(UINT msg) const
+    {
+        int n = 0;
+        for (const ListEvent& e : events)
+            n += e.msg == msg;
+        return n;
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == ListBox::g_nMsgPopupListBoxInitContent)
+        {
+            ListBox* list = (ListBox*)wParam;
+            cookie = lParam;
+            for (const CString& s : items)
+                list->AddString(s);
+            for (int i : disabled)
+                list->EnableItem(i, false);
+            events.push_back({message, list->GetCount()});
+            return 0;
+        }
+        if (message == ListBox::g_nMsgPopupListBoxSelEndOK || message == ListBox::g_nMsgPopupListBoxSelEndCancel ||
+            message == ListBox::g_nMsgPopupListBoxSelChange || message == ListBox::g_nMsgPopupListBoxItemClick)
+        {
+            const ListBox::POPUPLISTBOXNOTIFY* n = (const ListBox::POPUPLISTBOXNOTIFY*)wParam;
+            events.push_back({message, (int)n->m_lParam});
+            return message == ListBox::g_nMsgPopupListBoxItemClick && takeClicks ? 1 : 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class ListBoxMenuTest : public MenuTrackTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuTrackTest::SetUp();
+        ::SetCursorPos(1270, 1010);
+        m_receiver = new ListReceiver;
+        ASSERT_TRUE(m_receiver->Create(NULL, _T("lists"), WS_OVERLAPPEDWINDOW, CRect(100, 100, 500, 400)));
+        m_receiver->ShowWindow(SW_SHOW);
+        m_receiver->SetForegroundWindow();
+        PaintTestPump();
+    }
+    void TearDown() override
+    {
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+        if (::IsWindow(m_receiver->GetSafeHwnd()))
+            m_receiver->DestroyWindow();
+        ::SetCursorPos(1270, 1010);
+        MenuTrackTest::TearDown();
+    }
+    // A list box menu filled with the receiver's items, tracked at (300, 300).
+    CExtPopupListBoxMenuWnd* Open(std::vector<CString> items, LPARAM cookie = 77,
+                                  DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT |
+                                                LBS_HASSTRINGS | LBS_OWNERDRAWVARIABLE)
+    {
+        m_receiver->items = items;
+        CExtPopupListBoxMenuWnd* menu = new CExtPopupListBoxMenuWnd(cookie, style);
+        if (m_configure)
+            m_configure(*menu);
+        EXPECT_TRUE(menu->CreatePopupMenu(m_receiver->m_hWnd));
+        EXPECT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+        PumpFor(30);
+        return menu;
+    }
+    static ListBox* ListOf(CExtPopupListBoxMenuWnd* menu)
+    {
+        if (!CExtPopupMenuWnd::IsLiveMenu(menu) || menu->GetControlHwnd() == NULL)
+            return NULL;
+        return (ListBox*)CWnd::FromHandlePermanent(menu->GetControlHwnd());
+    }
+    static POINT ItemCenter(ListBox* list, int index)
+    {
+        CRect rc;
+        list->GetItemRect(index, &rc);
+        list->ClientToScreen(&rc);
+        return rc.CenterPoint();
+    }
+    bool Closed(CExtPopupListBoxMenuWnd* menu)
+    {
+        return PumpUntil([menu]() { return !CExtPopupMenuWnd::IsLiveMenu(menu) || menu->GetSafeHwnd() == NULL; });
+    }
+
+    ListReceiver* m_receiver = NULL;
+    std::function<void(CExtPopupListBoxMenuWnd&)> m_configure;
+};
+
+const std::vector<CString> kFruit = {_T("Apple"), _T("banana"), _T("Cherry"), _T("apricot"), _T("7up")};
+
+} // namespace
+
+TEST_F(ListBoxMenuTest, ControlFillsTheMenuAndFollowsItsSize)
+{
+    m_configure = [](CExtPopupListBoxMenuWnd& menu) { menu.m_sizeControl = CSize(180, 120); };
+    CExtPopupListBoxMenuWnd* menu = Open(kFruit);
+    ListBox* list = ListOf(menu);
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(1, list->GetDlgCtrlID());
+    EXPECT_EQ(77, m_receiver->cookie);
+    EXPECT_EQ(5, list->GetCount());
+
+    CRect rcList, rcMenu;
+    list->GetWindowRect(&rcList);
+    menu->GetWindowRect(&rcMenu);
+    EXPECT_EQ(CSize(180, 120), rcList.Size());
+    RECT m;
+    menu->GetMenuMargins(m);
+    EXPECT_EQ(180 + m.left + m.right + menu->GetShadowSize(), rcMenu.Width());
+    EXPECT_EQ(120 + m.top + m.bottom + menu->GetShadowSize(), rcMenu.Height());
+    EXPECT_EQ(rcMenu.left + m.left, rcList.left);
+
+    // A resize step grows the control by exactly the step, at the next layout.
+    menu->OnResized(20, -10);
+    menu->RecalcLayout();
+    list->GetWindowRect(&rcList);
+    EXPECT_EQ(CSize(200, 110), rcList.Size());
+    EXPECT_EQ(CSize(200, 110), CRect(menu->m_rcControl).Size());
+}
+
+TEST_F(ListBoxMenuTest, ItemRecordsStayWithTheirItems)
+{
+    CExtPopupListBoxMenuWnd* menu = Open({_T("a"), _T("b"), _T("c")});
+    ListBox* list = ListOf(menu);
+    ASSERT_NE(nullptr, list);
+    list->SetItemTextColor(1, RGB(1, 2, 3));
+    list->SetItemBkColor(2, RGB(4, 5, 6));
+    list->EnableItem(2, false);
+    list->DeleteString(0);
+    EXPECT_EQ(RGB(1, 2, 3), list->GetItemTextColor(0));
+    EXPECT_EQ(RGB(4, 5, 6), list->GetItemBkColor(1));
+    EXPECT_FALSE(list->IsItemEnabled(1));
+    list->InsertString(0, _T("new"));
+    EXPECT_EQ((COLORREF)-1, list->GetItemTextColor(0));
+    EXPECT_TRUE(list->IsItemEnabled(0));
+    EXPECT_EQ(RGB(1, 2, 3), list->GetItemTextColor(1));
+    // Outside the items: defaults, and setters change nothing.
+    list->SetItemTextColor(7, RGB(9, 9, 9));
+    EXPECT_EQ((COLORREF)-1, list->GetItemTextColor(7));
+    EXPECT_EQ((COLORREF)-1, list->GetItemBkColor(-1));
+    EXPECT_FALSE(list->IsItemEnabled(3));
+    list->ResetContent();
+    list->AddString(_T("again"));
+    EXPECT_EQ((COLORREF)-1, list->GetItemTextColor(0));
+    EXPECT_TRUE(list->IsItemEnabled(0));
+}
+
+TEST_F(ListBoxMenuTest, KeysSkipDisabledItemsAndTypeAheadFindsLettersAndDigits)
+{
+    m_receiver->disabled = {1};
+    CExtPopupListBoxMenuWnd* menu = Open(kFruit);
+    ListBox* list = ListOf(menu);
+    ASSERT_NE(nullptr, list);
+    struct Step
+    {
+        WORD key;
+        int expected;
+    };
+    const Step steps[] = {
+        {VK_DOWN, 0}, {VK_DOWN, 2}, {VK_UP, 0},    {VK_END, 4}, {VK_HOME, 0},         {'A', 3}, {'A', 0},      {'B', 0},
+        {'7', 4},     {VK_TAB, 4},  {VK_PRIOR, 0}, {VK_TAB, 2}, {VK_TAB | kShift, 0}, {'C', 2}, {VK_RIGHT, 2},
+    };
+    int changes = 0;
+    for (const Step& s : steps)
+    {
+        const int before = list->GetCurSel();
+        TypeKeys({s.key});
+        ASSERT_TRUE(CExtPopupMenuWnd::IsLiveMenu(menu));
+        EXPECT_EQ(s.expected, list->GetCurSel()) << "key " << (s.key & 0xFF) << " from " << before;
+        changes += before != list->GetCurSel();
+    }
+    // Every change of the selection was reported, and nothing ended the list.
+    EXPECT_EQ(changes, m_receiver->Count(ListBox::g_nMsgPopupListBoxSelChange));
+    EXPECT_EQ(0, m_receiver->Count(ListBox::g_nMsgPopupListBoxSelEndOK));
+    EXPECT_EQ(0, m_receiver->Count(ListBox::g_nMsgPopupListBoxSelEndCancel));
+}
+
+TEST_F(ListBoxMenuTest, EachWayOfEndingReportsOnceAndClosesTheMenu)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<WORD> keys;
+        UINT* expected; // the one message, or null for none
+        int sel;
+    };
+    const Case cases[] = {
+        {"Enter", {VK_DOWN, VK_DOWN, VK_RETURN}, &ListBox::g_nMsgPopupListBoxSelEndOK, 1},
+        {"Escape", {VK_DOWN, VK_ESCAPE}, NULL, 0},
+        {"Alt", {VK_MENU}, &ListBox::g_nMsgPopupListBoxSelEndCancel, -1},
+        {"F4", {VK_F4}, NULL, -1},
+    };
+    for (const Case& c : cases)
+    {
+        m_receiver->events.clear();
+        CExtPopupListBoxMenuWnd* menu = Open(kFruit);
+        ASSERT_NE(nullptr, ListOf(menu));
+        TypeKeys(c.keys);
+        EXPECT_TRUE(Closed(menu)) << c.name;
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking()) << c.name;
+        const int oks = m_receiver->Count(ListBox::g_nMsgPopupListBoxSelEndOK);
+        const int cancels = m_receiver->Count(ListBox::g_nMsgPopupListBoxSelEndCancel);
+        if (c.expected == &ListBox::g_nMsgPopupListBoxSelEndOK)
+        {
+            EXPECT_EQ(1, oks) << c.name;
+            EXPECT_EQ(0, cancels) << c.name;
+            EXPECT_EQ(c.sel, m_receiver->events.back().value) << c.name;
+        }
+        else if (c.expected != NULL)
+        {
+            EXPECT_EQ(0, oks) << c.name;
+            EXPECT_EQ(1, cancels) << c.name;
+        }
+        else
+        {
+            // Escape and F4 leave through the menu: the list is destroyed, no message.
+            EXPECT_EQ(0, oks + cancels) << c.name;
+        }
+    }
+}
+
+TEST_F(ListBoxMenuTest, CallbacksComeFirstAndATrueAnswerKeepsTheMenuOpen)
+{
+    static std::vector<int> calls;
+    calls.clear();
+    static bool keepOpen = true;
+    m_configure = [](CExtPopupListBoxMenuWnd& menu)
+    {
+        menu.m_pCbSelection = [](ListBox& list, void* cookie, int event)
+        {
+            EXPECT_EQ((void*)&calls, cookie);
+            (void)list;
+            calls.push_back(event);
+            return event == ListBox::kSelEndOK && keepOpen;
+        };
+        menu.m_pSelectionCookie = &calls;
+    };
+    CExtPopupListBoxMenuWnd* menu = Open(kFruit);
+    ListBox* list = ListOf(menu);
+    ASSERT_NE(nullptr, list);
+    TypeKeys({VK_DOWN, VK_RETURN});
+    // Handled by the owner: no message, the menu stays, the list has ended.
+    EXPECT_EQ((std::vector<int>{ListBox::kSelChange, ListBox::kSelEndOK}), calls);
+    EXPECT_EQ(1, m_receiver->Count(ListBox::g_nMsgPopupListBoxSelChange));
+    EXPECT_EQ(0, m_receiver->Count(ListBox::g_nMsgPopupListBoxSelEndOK));
+    EXPECT_TRUE(CExtPopupMenuWnd::IsLiveMenu(menu) && menu->IsWindowVisible());
+    EXPECT_TRUE(list->HasEnded());
+    // The later cancel of the owner's close is ignored; the destruction of
+    // the top menu's list tells the callback (event 3) only when not ended.
+    menu->SendMessage(WM_CANCELMODE);
+    EXPECT_TRUE(Closed(menu));
+    EXPECT_EQ((std::vector<int>{ListBox::kSelChange, ListBox::kSelEndOK}), calls);
+    EXPECT_EQ(0, m_receiver->Count(ListBox::g_nMsgPopupListBoxSelEndCancel));
+}
+
+TEST_F(ListBoxMenuTest, AListWithEveryItemDisabledSelectsNothingButEnterEndsWithNone)
+{
+    m_receiver->disabled = {0, 1, 2};
+    CExtPopupListBoxMenuWnd* menu = Open({_T("x"), _T("y"), _T("z")});
+    ListBox* list = ListOf(menu);
+    ASSERT_NE(nullptr, list);
+    TypeKeys({VK_DOWN, VK_END, 'Y'});
+    EXPECT_EQ(-1, list->GetCurSel());
+    ClickAt(ItemCenter(list, 1));
+    EXPECT_TRUE(CExtPopupMenuWnd::IsLiveMenu(menu));
+    EXPECT_EQ(-1, list->GetCurSel());
+    TypeKeys({VK_RETURN});
+    EXPECT_TRUE(Closed(menu));
+    ASSERT_EQ(1, m_receiver->Count(ListBox::g_nMsgPopupListBoxSelEndOK));
+    EXPECT_EQ(-1, m_receiver->events.back().value);
+}
+
+TEST_F(ListBoxMenuTest, MouseHoverSelectsAndAClickEndsUnlessTheOwnerTakesIt)
+{
+    m_receiver->disabled = {1};
+    CExtPopupListBoxMenuWnd* menu = Open(kFruit);
+    ListBox* list = ListOf(menu);
+    ASSERT_NE(nullptr, list);
+    MoveTo(ItemCenter(list, 2));
+    EXPECT_EQ(2, list->GetCurSel());
+    MoveTo(ItemCenter(list, 1)); // disabled: the selection stays
+    EXPECT_EQ(2, list->GetCurSel());
+    // Right and middle buttons do nothing.
+    MoveTo(ItemCenter(list, 3));
+    SendMouse(MOUSEEVENTF_RIGHTDOWN);
+    SendMouse(MOUSEEVENTF_RIGHTUP);
+    SendMouse(MOUSEEVENTF_MIDDLEDOWN);
+    SendMouse(MOUSEEVENTF_MIDDLEUP);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsLiveMenu(menu) && menu->IsWindowVisible());
+    // The owner consumes the first click; the second ends with OK.
+    m_receiver->takeClicks = true;
+    ClickAt(ItemCenter(list, 3));
+    EXPECT_EQ(1, m_receiver->Count(ListBox::g_nMsgPopupListBoxItemClick));
+    EXPECT_TRUE(CExtPopupMenuWnd::IsLiveMenu(menu) && menu->IsWindowVisible());
+    m_receiver->takeClicks = false;
+    ClickAt(ItemCenter(list, 4));
+    EXPECT_TRUE(Closed(menu));
+    ASSERT_EQ(1, m_receiver->Count(ListBox::g_nMsgPopupListBoxSelEndOK));
+    EXPECT_EQ(4, m_receiver->events.back().value);
+}
+
+TEST_F(ListBoxMenuTest, TheWheelScrollsByTheSystemLinesLessOneWithinTheItems)
+{
+    std::vector<CString> many;
+    for (int i = 0; i < 30; ++i)
+    {
+        CString s;
+        s.Format(_T("Item %d"), i);
+        many.push_back(s);
+    }
+    m_configure = [](CExtPopupListBoxMenuWnd& menu) { menu.m_sizeControl = CSize(150, 100); };
+    CExtPopupListBoxMenuWnd* menu = Open(many);
+    ListBox* list = ListOf(menu);
+    ASSERT_NE(nullptr, list);
+    UINT lines = g_PaintManagerHolder.GetMouseWheelScrollLines();
+    const int step = lines > 2 ? (int)lines - 1 : 2;
+    MoveTo(ItemCenter(list, 0));
+    SendMouse(MOUSEEVENTF_WHEEL, (DWORD)-WHEEL_DELTA);
+    EXPECT_EQ(step, list->GetTopIndex());
+    SendMouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    SendMouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    EXPECT_EQ(0, list->GetTopIndex());
+    EXPECT_TRUE(CExtPopupMenuWnd::IsLiveMenu(menu) && menu->IsWindowVisible());
+}
+
+TEST_F(ListBoxMenuTest, OwnerDrawnItemsAreMeasuredAndDrawnThroughTheCallbacks)
+{
+    static std::vector<UINT> drawn;
+    static int measured;
+    drawn.clear();
+    measured = 0;
+    m_configure = [](CExtPopupListBoxMenuWnd& menu)
+    {
+        menu.m_pCbMeasureItem = [](ListBox&, void*, LPMEASUREITEMSTRUCT mis)
+        {
+            ++measured;
+            mis->itemHeight = 23;
+            return true;
+        };
+        menu.m_pCbDrawItem = [](ListBox&, void*, LPDRAWITEMSTRUCT dis)
+        {
+            drawn.push_back(dis->itemID);
+            ::FillRect(dis->hDC, &dis->rcItem, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+            return true;
+        };
+    };
+    // A fixed-height list is measured while its window is being created.
+    CExtPopupListBoxMenuWnd* menu =
+        Open({_T("one"), _T("two")}, 0, WS_CHILD | WS_VISIBLE | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED);
+    ListBox* list = ListOf(menu);
+    ASSERT_NE(nullptr, list);
+    EXPECT_GE(measured, 1);
+    EXPECT_EQ(23, list->GetItemHeight(0));
+    list->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_GE(drawn.size(), 2u);
+    EXPECT_EQ(0u, drawn[drawn.size() - 2]);
+    EXPECT_EQ(1u, drawn.back());
+}
+
+TEST_F(ListBoxMenuTest, AControlMenuWithoutControlStillOpensAndPassesNothing)
+{
+    CExtPopupControlMenuWnd* menu = new CExtPopupControlMenuWnd;
+    ASSERT_TRUE(menu->CreatePopupMenu(m_receiver->m_hWnd));
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    PumpFor(30);
+    ASSERT_TRUE(menu->GetSafeHwnd() != NULL && menu->IsWindowVisible());
+    EXPECT_EQ(NULL, menu->GetControlHwnd());
+    bool pass = false;
+    EXPECT_FALSE(menu->TranslateKeyboardEvent(VK_DOWN, 1, 0, pass));
+    EXPECT_TRUE(menu->TranslateMouseWheelEvent(WM_MOUSEWHEEL, NULL, pass));
+    TypeKeys({VK_ESCAPE});
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}

@@ -1,0 +1,198 @@
+// CExtMenuControlBar: the hook on the frame, its top-level parent (or the
+// dialog) and the active MDI child. Every message of those windows passes
+// here, so the common path is a few compares and no allocation.
+#include "ExtMenuControlBar.h"
+
+#include "PopupMenuWnd.h"
+
+bool CExtMenuControlBar::IsFrameWindow(HWND hWnd) const
+{
+    if (IsDialogMode())
+        return hWnd == m_hWndHooked;
+    if (m_pDockSite == NULL)
+        return false;
+    if (hWnd == m_pDockSite->m_hWnd)
+        return true;
+    CWnd* top = FindTopLevelParent(m_pDockSite);
+    return top != NULL && top->m_hWnd == hWnd;
+}
+
+void CExtMenuControlBar::EndTrackingOnFrameChange(bool bChild)
+{
+    HWND capture = ::GetCapture();
+    if (capture != NULL)
+    {
+        CWnd* holder = CWnd::FromHandlePermanent(capture);
+        if (capture == m_hWnd || (holder != NULL && holder->IsKindOf(RUNTIME_CLASS(CExtControlBar))))
+            ::ReleaseCapture();
+    }
+    ExitTrackingMode(true);
+    if (g_bMenuTracking)
+        CancelAllTracking();
+    if (bChild && CExtPopupMenuWnd::IsMenuTracking())
+        CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+bool CExtMenuControlBar::HandleFrameMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    if (nMessage == WM_PARENTNOTIFY && CExtPopupMenuWnd::IsMenuTracking())
+    {
+        lResult = 0;
+        return true;
+    }
+    const bool dialog = IsDialogMode();
+    switch (nMessage)
+    {
+    case WM_SIZE:
+    case WM_ACTIVATEAPP:
+    case WM_SYSCOMMAND:
+        if (!IsTrackingKeptOnFrameChange())
+            EndTrackingOnFrameChange(false);
+        return false;
+    case WM_COMMAND:
+        if (HIWORD(wParam) <= 1 && lParam == 0 && !IsTrackingKeptOnFrameChange())
+            EndTrackingOnFrameChange(false);
+        break;
+    case WM_NCLBUTTONUP:
+    case WM_NCRBUTTONUP:
+        if (dialog || !(wParam == HTSYSMENU || (nMessage == WM_NCRBUTTONUP && wParam == HTCAPTION)))
+            break;
+        {
+            g_bMenuTrackingExpanded = false;
+            if (IsCustomizeMode())
+                return false;
+            POINT pt;
+            ::GetCursorPos(&pt);
+            if (TrackFrameSystemMenu(nMessage == WM_NCRBUTTONUP ? &pt : NULL, false))
+            {
+                lResult = 0;
+                return true;
+            }
+            return false;
+        }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+        if (dialog)
+            break;
+        if (wParam == HTSYSMENU)
+        {
+            if ((m_nOptionsA & kOptThemedSysMenu) == 0 && m_pDockSite != NULL && hWnd == m_pDockSite->m_hWnd)
+                return false;
+            lResult = 0;
+            return true;
+        }
+        if (nMessage == WM_NCRBUTTONDOWN && wParam == HTCAPTION)
+        {
+            lResult = 0;
+            if (IsCustomizeMode())
+                return true;
+            g_bMenuTrackingExpanded = false;
+            POINT pt;
+            ::GetCursorPos(&pt);
+            return TrackFrameSystemMenu(&pt, false);
+        }
+        break;
+    case WM_STYLECHANGING:
+    case WM_STYLECHANGED:
+        if (!dialog)
+            return false;
+        break;
+    default:
+        break;
+    }
+    if (nMessage == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && nMessage != 0 && !dialog)
+    {
+        m_nTrackingFlags &= ~2;
+        return false;
+    }
+    if ((nMessage == CExtPopupMenuWnd::g_nMsgPopupNext || nMessage == CExtPopupMenuWnd::g_nMsgPopupPrev) &&
+        nMessage != 0)
+    {
+        lResult = OnPopupNextPrev(nMessage == CExtPopupMenuWnd::g_nMsgPopupNext);
+        return true;
+    }
+    if (nMessage == CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded && nMessage != 0)
+    {
+        g_bMenuTrackingExpanded = true;
+        lResult = 0;
+        return true;
+    }
+    if (!dialog)
+        RemoveFrameMenu();
+    return false;
+}
+
+bool CExtMenuControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nMessage, WPARAM& wParam, LPARAM& lParam)
+{
+    if (GetSafeHwnd() == NULL || CWnd::FromHandlePermanent(m_hWnd) != this || GetDraggedBar() != NULL)
+        return CExtHookSink::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
+    const HWND self = m_hWnd;
+    if (IsFrameWindow(hWndHooked))
+    {
+        if (HandleFrameMessage(lResult, hWndHooked, nMessage, wParam, lParam))
+            return true;
+    }
+    else if (hWndHooked == m_hWndHooked && !IsDialogMode())
+    {
+        // The active MDI child: its menu messages reach the bar.
+        if (nMessage == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && nMessage != 0)
+        {
+            m_nTrackingFlags &= ~2;
+            return true;
+        }
+        if ((nMessage == CExtPopupMenuWnd::g_nMsgPopupNext || nMessage == CExtPopupMenuWnd::g_nMsgPopupPrev) &&
+            nMessage != 0)
+        {
+            lResult = OnPopupNextPrev(nMessage == CExtPopupMenuWnd::g_nMsgPopupNext);
+            return true;
+        }
+    }
+    if (!::IsWindow(self))
+        return CExtHookSink::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
+    MSG msg = {hWndHooked, nMessage, wParam, lParam, 0, {0, 0}};
+    if (FilterFrameMessage(&msg))
+    {
+        lResult = 0;
+        return true;
+    }
+    return CExtHookSink::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
+}
+
+LRESULT CExtMenuControlBar::OnPopupNextPrev(bool bNext)
+{
+    const int count = GetButtonsCount();
+    const int current = GetMenuTrackingButton();
+    const bool preview = !IsDialogMode() && IsDockSiteInPrintPreview();
+    auto open = [&](int index)
+    {
+        if (index >= 0 && index != current && !preview)
+            CExtToolControlBar::TrackButtonMenu(index, true);
+    };
+    auto nextFrom = [&](int from) { return GetNextVisibleButton(from, bNext, true); };
+    if (count == 0)
+        return 0;
+    if (current < 0)
+    {
+        if ((m_nTrackingFlags & 2) == 0 || preview)
+            return 0;
+        int first = bNext ? nextFrom(count - 1) : nextFrom(0);
+        open(first);
+        return 0;
+    }
+    int lastEnabled = -1;
+    for (int i = count - 1; i >= 0 && lastEnabled < 0; i--)
+        if (GetButtonPtr(i)->IsVisibleLeaf() && !GetButtonPtr(i)->IsDisabled())
+            lastEnabled = i;
+    if (!IsDialogMode() && ((bNext && current == lastEnabled) || (!bNext && current == 0)))
+    {
+        const HWND self = m_hWnd;
+        const bool shown = !IsCustomizeMode() && TrackFrameSystemMenu(NULL, true);
+        if (!::IsWindow(self))
+            return 0;
+        if (!shown && (m_nOptionsA & kOptThemedSysMenu) == 0)
+            open(nextFrom(current));
+        return 0;
+    }
+    open(nextFrom(current));
+    return 0;
+}

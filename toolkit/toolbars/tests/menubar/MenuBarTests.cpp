@@ -1,0 +1,305 @@
+// The menu bar: buttons built from the frame's menu, the frame kept
+// menu-less, folded rebuilds, the keyboard tracking mode and the themed
+// system menu.
+#include <algorithm>
+
+#include "MenuBarFixture.h"
+#include "PopupMenuWnd.h"
+#include "ResourceManager.h"
+
+BEGIN_MESSAGE_MAP(CMenuTestFrame, CFrameWnd)
+    ON_COMMAND_RANGE(ID_MB_NEW, ID_MB_ZOOM, OnAny)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_MB_NEW, ID_MB_ZOOM, OnUpdateAny)
+END_MESSAGE_MAP()
+
+namespace
+{
+// Counts the rebuilds of a menu bar.
+class CCountingMenuBar : public CExtMenuControlBar
+{
+public:
+    int m_nUpdates = 0;
+    bool UpdateMenuBar(bool bRelayout = true) override
+    {
+        m_nUpdates++;
+        return CExtMenuControlBar::UpdateMenuBar(bRelayout);
+    }
+};
+
+std::vector<UINT> ButtonIds(CExtToolControlBar* bar)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < bar->GetButtonsCount(); i++)
+        ids.push_back(bar->GetButtonID(i));
+    return ids;
+}
+
+std::vector<CString> ButtonTexts(CExtToolControlBar* bar)
+{
+    std::vector<CString> texts;
+    for (int i = 0; i < bar->GetButtonsCount(); i++)
+        texts.push_back(bar->GetButtonPtr(i)->GetText());
+    return texts;
+}
+
+CExtPopupMenuWnd* OpenPopup()
+{
+    return nullptr;
+}
+} // namespace
+
+// Wine turns the release of a lone Alt into SC_KEYMENU in its default
+// handling; the bar's tracking mode must survive it on a menu-less frame.
+TEST_F(MenuBarTest, ALoneAltHighlightsTheFirstButtonAndASecondAltReturnsToIdle)
+{
+    Create();
+    ASSERT_EQ(NULL, ::GetMenu(pFrame->m_hWnd));
+    Tap(VK_MENU);
+    EXPECT_TRUE(pBar->IsTrackingMode());
+    EXPECT_EQ(0, pBar->GetTrackingIndex());
+    EXPECT_TRUE(Pressed(0));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(NULL, ::GetMenu(pFrame->m_hWnd));
+    EXPECT_EQ(0, std::count(pFrame->m_sysCommands.begin(), pFrame->m_sysCommands.end(), (UINT)SC_KEYMENU));
+
+    Tap(VK_MENU);
+    EXPECT_FALSE(pBar->IsTrackingMode());
+    EXPECT_EQ(-1, pBar->GetTrackingIndex());
+    EXPECT_FALSE(Pressed(0));
+}
+
+TEST_F(MenuBarTest, FourPopupsBecomeFourButtonsWhoseCommandsAreReplacedAtTheNextRebuild)
+{
+    Create();
+    const std::vector<UINT> expected = {0xFFFE, 0xFFFD, 0xFFFC, 0xFFFB};
+    ASSERT_EQ(expected, ButtonIds(pBar));
+    EXPECT_EQ((std::vector<CString>{_T("&File"), _T("&Edit"), _T("&View"), _T("&Help")}), ButtonTexts(pBar));
+    for (UINT id : expected)
+    {
+        CExtCmdItem* item = g_CmdManagerHolder->GetCommand(kMenuProfile, id);
+        ASSERT_NE(nullptr, item);
+        EXPECT_TRUE(item->IsStateFlag(CExtMenuControlBar::kCmdMenuBarPopup));
+        EXPECT_TRUE(item->IsBasic());
+        EXPECT_TRUE(pBar->GetButtonPtr(pBar->CommandToIndex(id))->IsAbleToTrackMenu());
+    }
+    EXPECT_EQ(NULL, ::GetMenu(pFrame->m_hWnd));
+    ASSERT_TRUE(pBar->UpdateMenuBar(false));
+    EXPECT_EQ(expected, ButtonIds(pBar));
+    EXPECT_EQ(nullptr, g_CmdManagerHolder->GetCommand(kMenuProfile, 0xFFFA));
+}
+
+TEST_F(MenuBarTest, AMenuGivenToTheFrameIsTakenAwayAtItsNextMessageAndRequestsFoldIntoOneRebuild)
+{
+    CCountingMenuBar* bar = new CCountingMenuBar;
+    pBar = bar;
+    Create();
+    PumpFor(50);
+    const int before = bar->m_nUpdates;
+    CMenu other;
+    ASSERT_TRUE(other.LoadMenu(IDR_RUN_MENU));
+    ::SetMenu(pFrame->m_hWnd, other.Detach());
+    pFrame->SendMessage(WM_NULL);
+    EXPECT_EQ(NULL, ::GetMenu(pFrame->m_hWnd));
+    bar->PostUpdateMenuBar();
+    bar->PostUpdateMenuBar();
+    EXPECT_EQ(before, bar->m_nUpdates);
+    PumpFor(50);
+    EXPECT_EQ(before + 1, bar->m_nUpdates);
+    EXPECT_EQ(4, bar->GetButtonsCount());
+}
+
+TEST_F(MenuBarTest, ARightToLeftResourceManagerReversesTheButtons)
+{
+    const int saved = g_ResourceManagerHolder->SetLayoutOverride(1);
+    Create();
+    EXPECT_EQ((std::vector<CString>{_T("&Help"), _T("&View"), _T("&Edit"), _T("&File")}), ButtonTexts(pBar));
+    g_ResourceManagerHolder->SetLayoutOverride(saved);
+}
+
+TEST_F(MenuBarTest, AClickOpensTheThemedPopupUnderItsButton)
+{
+    Create();
+    const CRect button = ScreenRect(1);
+    INPUT in[3] = {};
+    for (INPUT& i : in)
+    {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = (LONG)((button.CenterPoint().x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+        i.mi.dy = (LONG)((button.CenterPoint().y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+        i.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    }
+    in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    ::SendInput(3, in, sizeof(INPUT));
+    PumpFor(300);
+    CExtPopupMenuWnd* top = TopMenu();
+    ASSERT_NE(nullptr, top);
+    EXPECT_EQ(1, pBar->GetTrackingButtonIndex());
+    CRect popup;
+    top->GetWindowRect(&popup);
+    EXPECT_EQ(button.left, popup.left);
+    EXPECT_EQ(button.bottom, popup.top);
+}
+
+TEST_F(MenuBarTest, TheFramesSystemMenuOpensAtTheFrameEdgeBelowTheCaption)
+{
+    Create();
+    ASSERT_TRUE(pBar->TrackFrameSystemMenu(NULL, false));
+    PumpFor(100);
+    CExtPopupMenuWnd* top = TopMenu();
+    ASSERT_NE(nullptr, top);
+    CRect frame, popup;
+    pFrame->GetWindowRect(&frame);
+    CPoint client(0, 0);
+    pFrame->ClientToScreen(&client);
+    top->GetWindowRect(&popup);
+    EXPECT_EQ(frame.left + ::GetSystemMetrics(SM_CXFRAME), popup.left);
+    EXPECT_EQ(client.y, popup.top);
+    EXPECT_EQ(4u, top->m_dwTrackFlags & 0xF);
+    EXPECT_NE(0u, top->m_dwTrackFlags & 0x800);
+    EXPECT_NE(0, pBar->m_nTrackingFlags & 2);
+    EXPECT_EQ(1, pFrame->m_nPrepared);
+}
+
+TEST(MenuBarDialog, ABarInADialogHooksItAndTakesNoMenu)
+{
+    ExtToolkitStartUp();
+    CWnd dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), _T("dialog"), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                CRect(60, 60, 460, 300), NULL, 0));
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_RUN_MENU));
+    ::SetMenu(dialog.m_hWnd, menu.m_hMenu);
+    g_CmdManagerHolder->SetupProfile(kMenuProfile, dialog.m_hWnd);
+    CExtMenuControlBar* bar = new CExtMenuControlBar;
+    bar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(bar->Create(NULL, &dialog, 23366, 0x50002800));
+    EXPECT_TRUE(bar->IsDialogMode());
+    EXPECT_TRUE(bar->IsWindowHooked(dialog.m_hWnd));
+    EXPECT_EQ(menu.m_hMenu, ::GetMenu(dialog.m_hWnd));
+    EXPECT_EQ(0, bar->GetButtonsCount());
+
+    ASSERT_TRUE(bar->LoadMenuBar(IDR_MAIN_MENU));
+    EXPECT_EQ(4, bar->GetButtonsCount());
+    MSG down = {dialog.m_hWnd, WM_SYSKEYDOWN, VK_MENU, LPARAM(KF_ALTDOWN) << 16, 0, {0, 0}};
+    MSG up = {dialog.m_hWnd, WM_SYSKEYUP, VK_MENU, LPARAM(KF_ALTDOWN | KF_UP) << 16, 0, {0, 0}};
+    EXPECT_FALSE(bar->PreTranslateMessage(&down));
+    EXPECT_TRUE(bar->PreTranslateMessage(&up));
+    PumpFor(50);
+    EXPECT_TRUE(bar->IsTrackingMode());
+    dialog.DestroyWindow();
+    PumpPending();
+    g_CmdManagerHolder->RemoveProfile(kMenuProfile, true);
+}
+
+// Keys in the tracking mode, from a lone Alt on the first button.
+TEST_F(MenuBarTest, TheArrowsWrapAndEscapeLeaves)
+{
+    Create();
+    Tap(VK_MENU);
+    ASSERT_TRUE(pBar->IsTrackingMode());
+    Tap(VK_LEFT);
+    EXPECT_EQ(3, pBar->GetTrackingIndex());
+    EXPECT_TRUE(Pressed(3));
+    EXPECT_FALSE(Pressed(0));
+    Tap(VK_RIGHT);
+    EXPECT_EQ(0, pBar->GetTrackingIndex());
+    Tap(VK_RIGHT);
+    EXPECT_EQ(1, pBar->GetTrackingIndex());
+    Tap(VK_ESCAPE);
+    EXPECT_FALSE(pBar->IsTrackingMode());
+    EXPECT_FALSE(Pressed(1));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+TEST_F(MenuBarTest, DownOpensTheHighlightedMenuWithItsFirstItemSelected)
+{
+    Create();
+    Tap(VK_MENU);
+    Tap(VK_RIGHT);
+    Tap(VK_DOWN, 300);
+    CExtPopupMenuWnd* top = TopMenu();
+    ASSERT_NE(nullptr, top);
+    EXPECT_EQ(1, pBar->GetTrackingButtonIndex());
+    EXPECT_EQ(0, top->GetCurrentIndex());
+    EXPECT_FALSE(pBar->IsTrackingMode());
+}
+
+TEST_F(MenuBarTest, EnterOnAButtonWithoutMenuRunsItsCommandAndLeaves)
+{
+    Create(IDR_RUN_MENU);
+    ASSERT_EQ(3, pBar->GetButtonsCount());
+    EXPECT_EQ(UINT(ID_MB_RUN), pBar->GetButtonID(1));
+    Tap(VK_MENU);
+    Tap(VK_RIGHT);
+    Tap(VK_RETURN);
+    EXPECT_EQ(std::vector<UINT>{ID_MB_RUN}, pFrame->m_commands);
+    EXPECT_FALSE(pBar->IsTrackingMode());
+}
+
+// Alt held around other keys never leaves the bar in its tracking mode.
+TEST_F(MenuBarTest, AltAroundAnotherKeyOrAKeypadCodeLeavesTheBarIdle)
+{
+    Create();
+    const std::vector<std::vector<WORD>> between = {{'Q'}, {VK_NUMPAD1}, {VK_NUMPAD6, VK_NUMPAD5}, {VK_SHIFT}};
+    for (const auto& keys : between)
+    {
+        SendKey(VK_MENU, false);
+        PumpFor(30);
+        for (WORD k : keys)
+            Tap(k, 30);
+        SendKey(VK_MENU, true);
+        PumpFor(150);
+        EXPECT_FALSE(pBar->IsTrackingMode()) << keys[0];
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking()) << keys[0];
+        Focus();
+    }
+}
+
+TEST_F(MenuBarTest, AltAndALetterOpensItsMenuOrActsOnTheToolBarButton)
+{
+    Create(IDR_MAIN_MENU, true);
+    Keys({{VK_MENU, false}, {'E', false}, {'E', true}, {VK_MENU, true}}, 300);
+    ASSERT_NE(nullptr, TopMenu());
+    EXPECT_EQ(1, pBar->GetTrackingButtonIndex());
+    EXPECT_EQ(0, TopMenu()->GetCurrentIndex());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpFor(100);
+    Focus();
+    Keys({{VK_MENU, false}, {'Z', false}, {'Z', true}, {VK_MENU, true}}, 200);
+    EXPECT_EQ(std::vector<UINT>{ID_MB_ZOOM}, pFrame->m_commands);
+    EXPECT_FALSE(pBar->IsTrackingMode());
+}
+
+TEST_F(MenuBarTest, RightPastTheLastMenuOpensTheSystemMenuAndThenTheFirstMenu)
+{
+    Create();
+    Keys({{VK_MENU, false}, {'H', false}, {'H', true}, {VK_MENU, true}}, 300);
+    ASSERT_EQ(3, pBar->GetTrackingButtonIndex());
+    Tap(VK_RIGHT, 300);
+    EXPECT_NE(0, pBar->m_nTrackingFlags & 2);
+    EXPECT_EQ(-1, pBar->GetTrackingButtonIndex());
+    ASSERT_NE(nullptr, TopMenu());
+    Tap(VK_RIGHT, 300);
+    EXPECT_EQ(0, pBar->GetTrackingButtonIndex());
+    ASSERT_NE(nullptr, TopMenu());
+}
+
+TEST_F(MenuBarTest, AltDoesNothingWhileAComboBoxIsDroppedDown)
+{
+    Create();
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 60, 150, 200), pFrame, 1));
+    combo.AddString(_T("one"));
+    combo.SetFocus();
+    combo.ShowDropDown(TRUE);
+    PumpFor(50);
+    ASSERT_TRUE(combo.GetDroppedState());
+    MSG down = {pFrame->m_hWnd, WM_SYSKEYDOWN, VK_MENU, LPARAM(KF_ALTDOWN) << 16, 0, {0, 0}};
+    MSG up = {pFrame->m_hWnd, WM_SYSKEYUP, VK_MENU, LPARAM(KF_ALTDOWN | KF_UP) << 16, 0, {0, 0}};
+    EXPECT_FALSE(pBar->FilterFrameMessage(&down));
+    EXPECT_FALSE(pBar->FilterFrameMessage(&up));
+    PumpFor(50);
+    EXPECT_FALSE(pBar->IsTrackingMode());
+    combo.DestroyWindow();
+}

@@ -1,0 +1,13 @@
+// CPNHyperLinkButton: the link-style command button of the program's command
+// panels. A click sends the control's command to the parent like a push
+// button (no address is opened); the text is blue in every state on white,
+// underlined while hovered or pressed, and no focus rectangle is drawn.
+#pragma once
+
+#include "ExtHyperLinkButton.h"
+
+class CPNHyperLinkButton : public CExtHyperLinkButton
+{
+public:
+    CPNHyperLinkButton();
+};
