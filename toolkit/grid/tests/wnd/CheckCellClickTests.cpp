@@ -118,3 +118,34 @@ TEST_F(CheckCellGrid, SpaceReleaseCyclesAndEnterOnlyOnReadOnlyCells)
         EXPECT_EQ(r.state, box->GetCheck()) << r.key << " " << r.down;
     }
 }
+
+TEST_F(CheckCellGrid, BoolEditorUpAndDownSetTheValueAndSelectItsText)
+{
+    CExtGridCellBool cell;
+    cell.SetBoolValue(true);
+    HWND edit = ::CreateWindowEx(0, L"EDIT", L"True", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, grid.GetSafeHwnd(), NULL,
+                                 NULL, NULL);
+    ASSERT_NE((HWND)NULL, edit);
+    cell.NotifyInplace6(edit, grid, false);
+    EXPECT_NE(0, ::GetWindowLong(edit, GWL_STYLE) & ES_READONLY);
+    ::SendMessage(edit, EM_SETSEL, 1, 2);
+    // Up on true is consumed and leaves text and selection alone.
+    EXPECT_TRUE(cell.FilterInplaceKey(edit, grid, VK_UP, 1, 0, true));
+    DWORD start = 0, end = 0;
+    ::SendMessage(edit, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    EXPECT_EQ(1u, start);
+    EXPECT_EQ(2u, end);
+    EXPECT_TRUE(cell.FilterInplaceKey(edit, grid, VK_DOWN, 1, 0, true));
+    EXPECT_FALSE(cell.GetBoolValue());
+    wchar_t text[16] = {};
+    ::GetWindowText(edit, text, 16);
+    EXPECT_STREQ(L"False", text);
+    ::SendMessage(edit, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    EXPECT_EQ(0u, start);
+    EXPECT_EQ(5u, end);
+    // A disabled cell filters nothing.
+    cell.ModifyStyle(__EGCS_NO_INPUT, 0);
+    EXPECT_FALSE(cell.FilterInplaceKey(edit, grid, VK_UP, 1, 0, true));
+    EXPECT_FALSE(cell.GetBoolValue());
+    ::DestroyWindow(edit);
+}
