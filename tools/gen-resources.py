@@ -43,7 +43,8 @@ Outputs (--out DIR --art production|probe), in the build only:
   DIR/<id>.bmp  24- or 32-bit BMP files with a 40-byte BITMAPINFOHEADER
   DIR/help.cur  the class library's context-help cursor (32 x 32, monochrome,
                 an arrow with a question mark, hot spot at the arrow's tip)
-  DIR/<id>.cur  the grid's resize, header-select and drag-remove cursors
+  DIR/<id>.cur  the grid's resize, header-select and drag-remove cursors, and
+                the copy, move and no-drop cursors of a command drag
   DIR/toolkit_resources.rc  BITMAP lines, the CURSOR line, one STRINGTABLE per
                             language, and an include of the hand-written toolkit/res/dialogs.rc
   (--arrays FILE) a C++ header of byte arrays: each shadow template and icon a
@@ -453,6 +454,81 @@ GRID_CURSORS = {
         '     XX    XoXoX',
         '          XoX XoX',
         '          XX   XX',
+    ]),
+}
+
+
+# Cursors of a command drag while customizing: id -> (hot spot x, y, art).
+DRAG_CURSORS = {
+    # copy: the arrow over a box with a plus
+    30209: (0, 0, [
+        'X',
+        'XX',
+        'XoX',
+        'XooX',
+        'XoooX',
+        'XooooX',
+        'XoooooX',
+        'XooooooX',
+        'XoooooooX',
+        'XooooooooX',
+        'XoooooXXXXX',
+        'XooXooX',
+        'XoX XooX',
+        'XX  XooX',
+        'X    XooX',
+        '     XooX',
+        '      XX',
+        '         XXXXXXXXXX',
+        '         XooooXoooX',
+        '         XooooXoooX',
+        '         XoXXXXXXoX',
+        '         XooooXoooX',
+        '         XXXXXXXXXX',
+    ]),
+    # move: the arrow over an empty box
+    30211: (0, 0, [
+        'X',
+        'XX',
+        'XoX',
+        'XooX',
+        'XoooX',
+        'XooooX',
+        'XoooooX',
+        'XooooooX',
+        'XoooooooX',
+        'XooooooooX',
+        'XoooooXXXXX',
+        'XooXooX',
+        'XoX XooX',
+        'XX  XooX',
+        'X    XooX',
+        '     XooX',
+        '      XX',
+        '         XXXXXXXXXX',
+        '         XooooooooX',
+        '         XooooooooX',
+        '         XooooooooX',
+        '         XooooooooX',
+        '         XXXXXXXXXX',
+    ]),
+    # no drop: a circle with a bar through it
+    30212: (7, 7, [
+        '     XXXXXX',
+        '   XXooooooXX',
+        '  XooXXXXXXooX',
+        ' XoXX      XoX',
+        ' XoXoX      XoX',
+        'XoX XoX     XoX',
+        'XoX  XoX    XoX',
+        'XoX   XoX   XoX',
+        'XoX    XoX  XoX',
+        'XoX     XoX XoX',
+        ' XoX     XoXoX',
+        ' XoX      XXoX',
+        '  XooXXXXXXooX',
+        '   XXooooooXX',
+        '     XXXXXX',
     ]),
 }
 
@@ -935,7 +1011,7 @@ def main():
         rc.append('%d BITMAP "%s"' % (b['id'], os.path.abspath(os.path.join(args.out, name)).replace('\\', '/')))
     write(os.path.join(args.out, 'help.cur'), cursor_bytes(HELP_CURSOR), binary=True)
     rc.append('%d CURSOR "%s"' % (HELP_CURSOR_ID, os.path.abspath(os.path.join(args.out, 'help.cur')).replace('\\', '/')))
-    for cid, (hx, hy, art) in sorted(GRID_CURSORS.items()):
+    for cid, (hx, hy, art) in sorted({**GRID_CURSORS, **DRAG_CURSORS}.items()):
         name = '%d.cur' % cid
         write(os.path.join(args.out, name), cursor_bytes(art, (hx, hy)), binary=True)
         rc.append('%d CURSOR "%s"' % (cid, os.path.abspath(os.path.join(args.out, name)).replace('\\', '/')))

@@ -43,6 +43,12 @@ void DestroyPopup(CExtPopupMenuWnd* popup, HWND hWnd)
         popup->DestroyWindow();
 }
 
+// A cursor of our own (not shared), so the drop source may destroy it.
+HCURSOR LoadDragCursor(UINT id)
+{
+    return (HCURSOR)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE);
+}
+
 void ShowPopup(CExtPopupMenuWnd* popup, HWND hWnd, int show)
 {
     if (LivePopup(popup, hWnd) != NULL)
@@ -514,9 +520,9 @@ Site::CCmdDragInfo Site::ReadDragData(COleDataObject* data)
 Site::CCmdDropSource::CCmdDropSource(ICustomizeDropSource* source, CExtCustomizeSite* site)
     : m_pSource(source), m_pSite(site), m_dwLastEffect(DROPEFFECT_NONE), m_nFlags(0)
 {
-    m_hCursorNoDrop = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(30212));
-    m_hCursorMove = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(30211));
-    m_hCursorCopy = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(30209));
+    m_hCursorNoDrop = LoadDragCursor(30212);
+    m_hCursorMove = LoadDragCursor(30211);
+    m_hCursorCopy = LoadDragCursor(30209);
 }
 
 Site::CCmdDropSource::~CCmdDropSource()

@@ -135,6 +135,9 @@ public:
     // A press on a button in customize mode (or with Alt) selects it and
     // drags its command; true when the press was taken.
     virtual bool OnCustomizePress(int nIndex, CPoint point);
+    // A right click on a button in customize mode: the site's button
+    // context menu; true when the click was taken.
+    virtual bool OnCustomizeContextMenu(int nIndex, CPoint point);
 
     int GetNextVisibleButton(int nFrom, bool bForward, bool bSkipDisabled) const;
     virtual bool OnDeliverButtonCmd(CExtBarButton*) { return false; }
@@ -204,6 +207,7 @@ protected:
     void DeleteButton(CExtBarButton* button);
     void RemoveDraggedButton(int index);
     int MoveGroupMark(int c, int pos);
+    void ApplyGroupMark(int index);
     void RemoveSeparatorAt(int index);
     void RelayoutAfterCustomize();
     bool InsertAt(int nPos, CExtBarButton* button, bool bRecalc);
@@ -220,6 +224,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     afx_msg LRESULT OnTrackButtonMenu(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };

@@ -548,3 +548,56 @@ int CExtToolControlBar::MoveGroupMark(int c, int pos)
     }
     return -1;
 }
+
+// ---- the button context menu in customize mode ---------------------------------------
+
+void CExtToolControlBar::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    if (OnCustomizeContextMenu(HitTestButton(point.x, point.y), point))
+        return;
+    CExtControlBar::OnRButtonUp(nFlags, point);
+}
+
+bool CExtToolControlBar::OnCustomizeContextMenu(int nIndex, CPoint point)
+{
+    CExtCustomizeSite* site = GetBarCustomizeSite();
+    CExtBarButton* button = GetButtonPtr(nIndex);
+    if (site == NULL || !IsCustomizeMode() || button == NULL || button->IsSeparator() || button == m_pContentExpand)
+        return false;
+    CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
+    if (node == NULL)
+        return true; // in customize mode the click goes nowhere else
+    site->ParkCustomizePopup();
+    site->SetActiveItem(node, m_hWnd);
+    if (!site->SetAuxObject(node))
+        return true;
+    Invalidate();
+    const HWND hWnd = m_hWnd;
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    const bool changed = site->ButtonContextMenu(button, screen, this);
+    site->SetAuxObject(NULL);
+    if (!::IsWindow(hWnd))
+        return true;
+    if (changed && FindButtonIndex(button) >= 0)
+        ApplyGroupMark(FindButtonIndex(button));
+    Invalidate();
+    return true;
+}
+
+// After the context menu changed a node: its separator follows its group flag.
+void CExtToolControlBar::ApplyGroupMark(int index)
+{
+    CExtBarButton* button = GetButtonPtr(index);
+    CExtCustomizeCmdTreeNode* node = button != NULL ? button->GetCmdNode() : NULL;
+    if (node == NULL)
+        return;
+    button->OnCustomizeNodeUpdate(node);
+    CExtBarButton* before = GetButtonPtr(index - 1);
+    const bool group = (node->GetFlags() & 0x10) != 0;
+    if (group && index > 0 && before != NULL && !before->IsSeparator())
+        InsertButton(index, ID_SEPARATOR, false);
+    else if (!group && before != NULL && before->IsSeparator())
+        RemoveButton(index - 1, false);
+    RelayoutAfterCustomize();
+}

@@ -119,6 +119,7 @@ BEGIN_MESSAGE_MAP(CExtToolControlBar, CExtControlBar)
     ON_WM_TIMER()
     ON_WM_SIZE()
     ON_WM_WINDOWPOSCHANGED()
+    ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
 void CExtToolControlBar::BuildProcessData()

@@ -26,7 +26,7 @@ HGLOBAL CopyGlobal(HGLOBAL source)
 }
 
 // The system's drag loop asks the drop source through this object.
-class XDropSource : public IDropSource
+class XDropSource final : public IDropSource
 {
 public:
     explicit XDropSource(COleDropSource* owner) : m_owner(owner), m_refs(1) {}
@@ -65,7 +65,7 @@ private:
 
 // ---- the data object ------------------------------------------------------------
 
-class COleDataSource::XDataObject : public IDataObject
+class COleDataSource::XDataObject final : public IDataObject
 {
 public:
     XDataObject() : m_refs(1) {}

@@ -431,3 +431,78 @@ TEST_F(SiteTest, TheResizerWidensByTheMovementClampsAndEndsUnchangedOnOtherInput
         PumpPending();
     }
 }
+
+TEST_F(SiteTest, APressInCustomizeModeSelectsTheButtonAndDragsItsCommandThroughOle)
+{
+    const int cut = ButtonIndex(ID_S_CUT);
+    CExtBarButton* button = pBar->GetButtonPtr(cut);
+    CPoint centre = button->Rect().CenterPoint();
+    CPoint screen = centre;
+    pBar->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    bool ran = false;
+    CTimerAction during(50,
+                        [&]
+                        {
+                            ran = true;
+                            // No button is down, so the system's drag ends at once with a drop
+                            // onto the middle of the button itself: nothing moves.
+                            pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+                            EXPECT_EQ(cut, ButtonIndex(ID_S_CUT));
+                            EXPECT_EQ(button->GetCmdNode(), pFrame->GetActiveItem());
+                            EXPECT_TRUE(pFrame->m_commands.empty());
+                            pFrame->EndCustomize();
+                        });
+    pFrame->DoCustomize(false);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(nullptr, pFrame->GetActiveItem());
+}
+
+TEST_F(SiteTest, ARightClickInCustomizeModeRunsTheButtonMenuAndFollowsItsGroupMark)
+{
+    const int save = ButtonIndex(ID_S_SAVE);
+    CExtBarButton* button = pBar->GetButtonPtr(save);
+    const CPoint centre = button->Rect().CenterPoint();
+    // Outside customize mode the site's menu stays shut.
+    pBar->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+    PumpPending();
+    EXPECT_EQ(0, pFrame->m_nContextMenus);
+    CTimerAction during(50,
+                        [&]
+                        {
+                            pBar->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+                            EXPECT_EQ(1, pFrame->m_nContextMenus);
+                            EXPECT_EQ(button->GetCmdNode(), pFrame->GetActiveItem());
+                            EXPECT_EQ(nullptr, pFrame->GetAuxObject());
+                            EXPECT_EQ(save + 1, ButtonIndex(ID_S_SAVE));
+                            EXPECT_TRUE(pBar->GetButtonPtr(save)->IsSeparator());
+                            const CPoint moved = button->Rect().CenterPoint();
+                            pBar->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(moved.x, moved.y));
+                            EXPECT_EQ(save, ButtonIndex(ID_S_SAVE));
+                            pFrame->EndCustomize();
+                        });
+    pFrame->DoCustomize(false);
+    EXPECT_EQ(2, pFrame->m_nContextMenus);
+}
+
+TEST_F(SiteTest, TheDropSourceShowsTheToolkitsCopyMoveAndNoDropCursors)
+{
+    RecordingSource source;
+    CExtCustomizeSite::CCmdDropSource drop(&source, pFrame);
+    ASSERT_NE(nullptr, drop.m_hCursorCopy);
+    ASSERT_NE(nullptr, drop.m_hCursorMove);
+    ASSERT_NE(nullptr, drop.m_hCursorNoDrop);
+    const struct
+    {
+        DROPEFFECT effect;
+        HCURSOR cursor;
+    } rows[] = {{DROPEFFECT_COPY, drop.m_hCursorCopy},
+                {DROPEFFECT_MOVE, drop.m_hCursorMove},
+                {DROPEFFECT_NONE, drop.m_hCursorNoDrop}};
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(S_OK, drop.GiveFeedback(row.effect));
+        EXPECT_EQ(row.cursor, ::GetCursor()) << row.effect;
+        EXPECT_EQ(row.effect, drop.m_dwLastEffect);
+    }
+}

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "../../../../platform/win/tests/test_util.h"
+#include "ExtBarButton.h"
 #include "ExtCmdManager.h"
+#include "ExtCustomizeCmdTreeNode.h"
 #include "ExtCustomizeSite.h"
 #include "ExtToolControlBar.h"
 #include "ToolkitLifetime.h"
@@ -51,6 +53,16 @@ public:
         return m_hWndForm;
     }
     bool ConfirmResetToolbar(CExtControlBar*) override { return m_bConfirmReset; }
+    // The button context menu: "Begin a Group" chosen every time.
+    int m_nContextMenus = 0;
+    bool ButtonContextMenu(CExtBarButton* button, CPoint, CWnd*) override
+    {
+        m_nContextMenus++;
+        EXPECT_EQ(button->GetCmdNode(), GetAuxObject());
+        button->GetCmdNode()->ModifyFlags(button->GetCmdNode()->GetFlags() & 0x10 ? 0 : 0x10,
+                                          button->GetCmdNode()->GetFlags() & 0x10);
+        return true;
+    }
     // Test access to the site's protected state.
     CExtCustomizeSite::MenuInfoArray_t& Variants() { return m_arrMenuInfo; }
 };

@@ -7,7 +7,9 @@
 
 #include "ExtBarButton.h"
 #include "ExtCustomizeCmdTreeNode.h"
+#include "ExtDockBar.h"
 #include "ExtMiniDockFrameWnd.h"
+#include "PopupMenuWnd.h"
 
 namespace
 {
@@ -380,4 +382,76 @@ TEST_F(SiteTest, AFloatingUserBarGoesWithItsMiniFrame)
     EXPECT_TRUE(pFrame->ToolbarDelete(user));
     PumpPending();
     EXPECT_FALSE(::IsWindow(hWndMini));
+}
+
+// ---- the bar menu's "Add or Remove Buttons" with a site ----------------------------------------
+
+namespace
+{
+std::vector<UINT> MenuIds(CExtPopupMenuWnd* menu)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < menu->GetItemCount(); i++)
+        ids.push_back(menu->GetItemPopup(i) != NULL ? 1 : menu->GetItemCmdID(i));
+    return ids;
+}
+} // namespace
+
+TEST_F(SiteTest, TheAddOrRemoveMenuListsTheRowsBarsWithTheirButtonsAndResetItems)
+{
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(menu->CreatePopupMenu(pFrame->m_hWnd));
+    ASSERT_TRUE(CExtDockBar::BuildAddRemoveButtonsMenu(menu, pBar));
+    EXPECT_EQ(pBar, pFrame->GetResetBar());
+    ASSERT_EQ(1, menu->GetItemCount());
+    EXPECT_STREQ(_T("&Add or Remove Buttons"), menu->GetItemText(0));
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(0);
+    ASSERT_NE(nullptr, sub);
+    // The bar's submenu (1), a separator (0), then Customize.
+    EXPECT_EQ((std::vector<UINT>{1, 0, 30189}), MenuIds(sub));
+    EXPECT_STREQ(_T("Standard"), sub->GetItemText(0));
+    CExtPopupMenuWnd* buttons = sub->GetItemPopup(0);
+    EXPECT_EQ((std::vector<UINT>{ID_S_OPEN, ID_S_SAVE, ID_S_CUT, ID_S_COPY, ID_S_ZOOM, ID_S_NOTEXT, 0, 30213}),
+              MenuIds(buttons));
+    delete menu;
+
+    // A user bar offers Customize only.
+    CExtToolControlBar* user = pFrame->ToolbarCreate(_T("Mine"), 0);
+    ASSERT_NE(nullptr, user);
+    menu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(menu->CreatePopupMenu(pFrame->m_hWnd));
+    ASSERT_TRUE(CExtDockBar::BuildAddRemoveButtonsMenu(menu, user));
+    EXPECT_EQ((std::vector<UINT>{30189}), MenuIds(menu->GetItemPopup(0)));
+    delete menu;
+}
+
+// ---- two hooks on one frame --------------------------------------------------------------------
+
+namespace
+{
+// Stands where the menu bar's hook sits: before the site in the chain.
+class CRecordingSink : public CExtHookSink
+{
+public:
+    std::vector<WPARAM> m_commands;
+    bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override
+    {
+        if (message == WM_COMMAND)
+            m_commands.push_back(wParam);
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    }
+};
+} // namespace
+
+TEST_F(SiteTest, AnEarlierSinkSeesTheCommandsTheSiteThenHandles)
+{
+    CRecordingSink menuBarPlace;
+    ASSERT_TRUE(menuBarPlace.HookWindow(pFrame->m_hWnd, false, true));
+    CTimerAction during(50, [&] { pFrame->EndCustomize(); });
+    pFrame->SendMessage(WM_COMMAND, 30189);
+    pFrame->SendMessage(WM_COMMAND, ID_S_SAVE);
+    EXPECT_EQ((std::vector<WPARAM>{30189, ID_S_SAVE}), menuBarPlace.m_commands);
+    EXPECT_EQ(1, pFrame->m_nFormsMade);
+    EXPECT_EQ(std::vector<UINT>{ID_S_SAVE}, pFrame->m_commands);
+    menuBarPlace.HookWindow(pFrame->m_hWnd, true);
 }
