@@ -11,6 +11,7 @@
 
 #include "ExtCmdManager.h"
 #include "ExtControlBar.h"
+#include "ExtMenuControlBar.h"
 #include "ExtToolControlBar.h"
 #include "PopupMenuWnd.h"
 #include "ResourceManager.h"
@@ -607,12 +608,13 @@ Site::MENU_INFO* Site::MenuInfoActiveSet(MENU_INFO* info)
 
 Site::MENU_INFO* Site::GetMenuBarVariant()
 {
-    return NULL;
+    return m_pMenuBar != NULL ? m_pMenuBar->GetMenuInfo() : NULL;
 }
 
 void Site::UpdateMenuBarContent(bool redraw)
 {
-    (void)redraw;
+    if (m_pMenuBar != NULL)
+        m_pMenuBar->UpdateMenuBar(redraw);
 }
 
 // ---- categories ---------------------------------------------------------------------

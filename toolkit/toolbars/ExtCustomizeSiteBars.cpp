@@ -8,6 +8,7 @@
 #include "ExtCmdManager.h"
 #include "ExtControlBar.h"
 #include "ExtDockBar.h"
+#include "ExtMenuControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "ExtToolControlBar.h"
 #include "paint/PaintManager.h"
@@ -42,7 +43,10 @@ void Site::RegisterToolbar(CExtControlBar* bar)
     TOOLBAR_INFO* info = new TOOLBAR_INFO;
     const UINT id = toolBar->GetSafeHwnd() != NULL ? (UINT)toolBar->GetDlgCtrlID() : 0;
     if (toolBar->IsMenuBarLike())
+    {
         m_pMenuBarBar = toolBar;
+        m_pMenuBar = dynamic_cast<CExtMenuControlBar*>(toolBar);
+    }
     else
     {
         info->m_pNodeI = CreateCmdNode(id, id);

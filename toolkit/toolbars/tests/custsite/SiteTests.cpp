@@ -4,10 +4,12 @@
 #include "SiteFixture.h"
 
 #include <string>
+#include <vector>
 
 #include "ExtBarButton.h"
 #include "ExtCustomizeCmdTreeNode.h"
 #include "ExtDockBar.h"
+#include "ExtMenuControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PopupMenuWnd.h"
 
@@ -162,6 +164,29 @@ TEST(SiteEnabling, AMenuBarIsRegisteredWithoutANodeOfItsOwn)
     ASSERT_TRUE(f.pFrame->GetToolbarInfo(menuBar, &current, &initial));
     EXPECT_EQ(f.pFrame->MenuInfoGetDefault()->GetNode(false), current);
     EXPECT_EQ(f.pFrame->MenuInfoGetDefault()->GetNode(true), initial);
+    f.Destroy();
+}
+
+// The real menu bar of a frame without a menu takes its buttons from the
+// site's default variant once customization is enabled.
+TEST(SiteEnabling, TheMenuBarIsBuiltFromTheDefaultVariantsTree)
+{
+    SiteFixture f;
+    f.Create(false);
+    CExtMenuControlBar* menuBar = new CExtMenuControlBar;
+    menuBar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(menuBar->Create(NULL, f.pFrame, 23366, 0x50002800));
+    menuBar->EnableDocking(CBRS_ALIGN_TOP);
+    f.pFrame->DockControlBar(menuBar, AFX_IDW_DOCKBAR_TOP);
+    EXPECT_EQ(0, menuBar->GetButtonsCount());
+    ASSERT_TRUE(f.pFrame->EnableCustomization(f.pFrame, 0x6F));
+    EXPECT_EQ(menuBar, f.pFrame->GetMenuBarBar());
+    std::vector<CString> texts;
+    for (int i = 0; i < menuBar->GetButtonsCount(); i++)
+        texts.push_back(menuBar->GetButtonPtr(i)->GetText());
+    ASSERT_EQ(3u, texts.size());
+    EXPECT_STREQ(_T("&File"), texts[0]);
+    EXPECT_STREQ(_T("&View"), texts[2]);
     f.Destroy();
 }
 
