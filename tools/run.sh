@@ -10,4 +10,4 @@ cmake -S "$ZV_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-w64
 cmake --build "$build" -j"$(nproc)" --target Zentrova
 . "$here/wine-session.sh"
 zv_session_start
-/usr/lib/wine/wine64 "$build/app/Zentrova.exe" "$@"
+/usr/lib/wine/wine64 "$build/app/frame/Zentrova.exe" "$@"
