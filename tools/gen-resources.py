@@ -458,27 +458,31 @@ GRID_CURSORS = {
 }
 
 
+# The arrow both drag cursors share, above their box.
+_DRAG_ARROW = [
+    'X',
+    'XX',
+    'XoX',
+    'XooX',
+    'XoooX',
+    'XooooX',
+    'XoooooX',
+    'XooooooX',
+    'XoooooooX',
+    'XooooooooX',
+    'XoooooXXXXX',
+    'XooXooX',
+    'XoX XooX',
+    'XX  XooX',
+    'X    XooX',
+    '     XooX',
+    '      XX',
+]
+
 # Cursors of a command drag while customizing: id -> (hot spot x, y, art).
 DRAG_CURSORS = {
     # copy: the arrow over a box with a plus
-    30209: (0, 0, [
-        'X',
-        'XX',
-        'XoX',
-        'XooX',
-        'XoooX',
-        'XooooX',
-        'XoooooX',
-        'XooooooX',
-        'XoooooooX',
-        'XooooooooX',
-        'XoooooXXXXX',
-        'XooXooX',
-        'XoX XooX',
-        'XX  XooX',
-        'X    XooX',
-        '     XooX',
-        '      XX',
+    30209: (0, 0, _DRAG_ARROW + [
         '         XXXXXXXXXX',
         '         XooooXoooX',
         '         XooooXoooX',
@@ -487,24 +491,7 @@ DRAG_CURSORS = {
         '         XXXXXXXXXX',
     ]),
     # move: the arrow over an empty box
-    30211: (0, 0, [
-        'X',
-        'XX',
-        'XoX',
-        'XooX',
-        'XoooX',
-        'XooooX',
-        'XoooooX',
-        'XooooooX',
-        'XoooooooX',
-        'XooooooooX',
-        'XoooooXXXXX',
-        'XooXooX',
-        'XoX XooX',
-        'XX  XooX',
-        'X    XooX',
-        '     XooX',
-        '      XX',
+    30211: (0, 0, _DRAG_ARROW + [
         '         XXXXXXXXXX',
         '         XooooooooX',
         '         XooooooooX',
