@@ -132,7 +132,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     g_CmdManagerHolder->AllocCommand(kProfile, 1352);
 
     // Without the menu bar or the tool bar the frame opens as it is.
-    if (!m_wndMenuBar.Create(this, kMenuBarId, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM))
+    if (!m_wndMenuBar.Create(NULL, this, kMenuBarId, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM))
         return 0;
     if (!m_wndToolBar.Create(NULL, this, AFX_IDW_TOOLBAR,
                              WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS |
@@ -149,12 +149,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     m_wndToolBar.EnableDocking(CBRS_ALIGN_TOP);
     if (!CExtControlBar::FrameEnableDocking(this))
         return 0;
-    m_wndMenuBar.Dock();
+    DockControlBar(&m_wndMenuBar);
     DockControlBar(&m_wndToolBar);
 
-    if (!SetupFrameCustomization(this))
+    if (!SetupFrameCustomization(*this, this))
         return -1;
-    RebuildFrameCommandTrees(this);
+    RebuildFrameCommandTrees(*this);
 
     m_wndMenuBar.UpdateMenuBar();
     ApplyLanguage();
@@ -278,8 +278,8 @@ void CMainFrame::ApplyLanguage()
 void CMainFrame::ReloadUiLanguage()
 {
     LoadMenuCommands();
-    RebuildFrameCommandTrees(this);
-    ResetFrameCustomization(this);
+    RebuildFrameCommandTrees(*this);
+    ResetFrameCustomization(*this, this);
     m_wndMenuBar.UpdateMenuBar();
     ApplyLanguage();
     RecalcLayout();
@@ -331,7 +331,9 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
-    if (m_wndMenuBar.TranslateMainFrameMessage(pMsg))
+    // Keys of the frame itself reach the menu bar through its hook; those
+    // of a focused child only pass here.
+    if (pMsg->hwnd != m_hWnd && m_wndMenuBar.FilterFrameMessage(pMsg))
         return TRUE;
     return CExtNCW<CFrameWnd>::PreTranslateMessage(pMsg);
 }

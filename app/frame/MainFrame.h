@@ -15,7 +15,7 @@
 #include "foundation/ExtWA.h"
 #include "navigation/ExtPageNavigatorWnd.h"
 
-class CMainFrame : public CExtNCW<CFrameWnd>
+class CMainFrame : public CExtNCW<CFrameWnd>, public CExtCustomizeSite
 {
     DECLARE_DYNAMIC(CMainFrame)
 public:
@@ -38,6 +38,7 @@ public:
     CMyStatusBar& GetStatusBar() { return m_wndStatusBar; }
     CWnd& GetWorkArea() { return m_wndView; }
     CMySplitterWnd& GetSplitter() { return m_wndSplitter; }
+    CExtMenuControlBar& GetMenuBar() { return m_wndMenuBar; }
     CAppPage* GetPage(int page) { return page >= 0 && page < kPageCount ? m_pages[page].get() : nullptr; }
 
     BOOL DestroyWindow() override;
@@ -67,7 +68,7 @@ private:
     void LoadMenuCommands();
     static void OnNotification(int sender, int code, void* data, void* user);
 
-    CMainMenuBar m_wndMenuBar;
+    CExtMenuControlBar m_wndMenuBar;
     CMyStatusBar m_wndStatusBar;
     CMyToolControlBar m_wndToolBar;
     CExtWA<CChildView> m_wndView;

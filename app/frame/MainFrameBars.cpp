@@ -1,38 +1,39 @@
 #include "MainFrameBars.h"
 
-#include "ResourceManager.h"
-
-bool CMainMenuBar::Create(CFrameWnd* frame, UINT, DWORD)
+namespace
 {
-    m_pFrame = frame;
-    return frame != nullptr && frame->GetSafeHwnd() != NULL;
+
+const UINT kMainMenu = 128;
+const UINT kMainAccel = 128;
+const DWORD kCustomizeFlags = 0x6F;
+
+bool AddDefaultMenuVariant(CExtCustomizeSite& site, CFrameWnd* frame)
+{
+    return site.MenuInfoAdd(frame, _T("Default"), kMainMenu, true) &&
+           site.MenuInfoLoadAccelTable(_T("Default"), kMainAccel);
 }
 
-bool CMainMenuBar::UpdateMenuBar()
+} // namespace
+
+bool SetupFrameCustomization(CExtCustomizeSite& site, CFrameWnd* frame)
 {
-    if (m_pFrame == nullptr || m_pFrame->GetSafeHwnd() == NULL)
-        return false;
-    CMenu menu;
-    if (!g_ResourceManagerHolder->LoadMenu(&menu, 128))
-        return false;
-    // The new menu becomes the frame's default, which its idle update puts
-    // back; the old one is freed.
-    HMENU old = m_pFrame->m_hMenuDefault;
-    m_pFrame->m_hMenuDefault = menu.Detach();
-    ::SetMenu(m_pFrame->m_hWnd, m_pFrame->m_hMenuDefault);
-    if (old != NULL && old != m_pFrame->m_hMenuDefault)
-        ::DestroyMenu(old);
-    m_pFrame->DrawMenuBar();
-    return true;
+    return AddDefaultMenuVariant(site, frame) && site.EnableCustomization(frame, kCustomizeFlags);
 }
 
-bool SetupFrameCustomization(CFrameWnd* frame)
+void RebuildFrameCommandTrees(CExtCustomizeSite& site)
 {
-    if (frame->m_hAccelTable == NULL)
-        frame->LoadAccelTable(MAKEINTRESOURCE(128));
-    return true;
+    site.CategoryRemoveAll();
+    site.BuildCommandTreeFromMenu(kMainMenu, false);
+    site.CategoryRemoveDuplicatesAll();
+    site.BuildAllCommandsCategory();
+    site.BuildNewMenuCategory();
 }
 
-void RebuildFrameCommandTrees(CFrameWnd*) {}
-
-void ResetFrameCustomization(CFrameWnd*) {}
+void ResetFrameCustomization(CExtCustomizeSite& site, CFrameWnd* frame)
+{
+    site.MenuInfoRemove(0, -1);
+    AddDefaultMenuVariant(site, frame);
+    if (CExtCustomizeSite::MENU_INFO* info = site.MenuInfoGetDefault())
+        info->ResetAccelTable();
+    site.SyncAccelTable(false);
+}

@@ -1,39 +1,18 @@
-// The main frame's menu bar, status bar base and customization calls, in one
-// place. Until the toolkit's themed menu bar, status bar and customization
-// site are on this branch, the menu bar is the frame's own platform menu
-// (loaded in the resource manager's language), the status bar is the
-// platform's, and customization does nothing. Nothing else in the frame
-// names these classes.
+// The main frame's customization steps in one place: the "Default" menu
+// variant with its shortcuts, the command trees behind the customization
+// categories, and both again after a language change.
 #pragma once
 
-#include <afxext.h>
+#include "toolbars/ExtCustomizeSite.h"
+#include "toolbars/ExtMenuControlBar.h"
+#include "toolbars/ExtStatusControlBar.h"
 
-// Swap: CExtMenuControlBar (Create(NULL, frame, id, style),
-// TranslateMainFrameMessage, UpdateMenuBar, EnableDocking, DockControlBar).
-class CMainMenuBar
-{
-public:
-    bool Create(CFrameWnd* frame, UINT id, DWORD style);
-    // Keyboard access to the menu; the platform menu needs none.
-    bool TranslateMainFrameMessage(MSG*) { return false; }
-    // Menu 128 in the current language becomes the frame's menu.
-    bool UpdateMenuBar();
-    // The bar's own docking; the platform menu is not a bar.
-    void EnableDocking(DWORD) {}
-    void Dock() {}
-
-private:
-    CFrameWnd* m_pFrame = nullptr;
-};
-
-// Swap: CExtStatusControlBar.
-typedef CStatusBar CMainStatusBarBase;
-
-// Swap: the frame's CExtCustomizeSite (MenuInfoAdd "Default" for menu 128
-// with accelerator table 128, EnableCustomization 0x6F; CategoryRemoveAll,
-// BuildCommandTreeFromMenu, BuildAllCommandsCategory; on a language change
-// MenuInfoRemove, MenuInfoAdd again, ResetAccelTable, SyncAccelTable(false)).
-// The stand-in keeps accelerator table 128 for the frame.
-bool SetupFrameCustomization(CFrameWnd* frame);
-void RebuildFrameCommandTrees(CFrameWnd* frame);
-void ResetFrameCustomization(CFrameWnd* frame);
+// Adds "Default" for menu 128 with accelerator table 128 and enables
+// customization (flags 0x6F); false when the site refuses.
+bool SetupFrameCustomization(CExtCustomizeSite& site, CFrameWnd* frame);
+// The categories again from menu 128, with "All commands" and the site's
+// own entries.
+void RebuildFrameCommandTrees(CExtCustomizeSite& site);
+// After a language change: the menu variant loaded anew in the current
+// language and the frame's shortcuts taken from it.
+void ResetFrameCustomization(CExtCustomizeSite& site, CFrameWnd* frame);

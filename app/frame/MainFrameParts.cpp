@@ -10,7 +10,7 @@ LRESULT CMyStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (CWnd* main = AfxGetMainWnd())
             return main->SendMessage(message, wParam, lParam);
     }
-    return CMainStatusBarBase::WindowProc(message, wParam, lParam);
+    return CExtStatusControlBar::WindowProc(message, wParam, lParam);
 }
 
 void DrawSplitterPart(CDC& dc, const CRect& client, CSplitterWnd::ESplitType type, const CRect& rect, int barWidth,

@@ -16,7 +16,7 @@ public:
     CExtBarContentExpandButton* CreateContentExpandButton() override { return nullptr; }
 };
 
-class CMyStatusBar : public CMainStatusBarBase
+class CMyStatusBar : public CExtStatusControlBar
 {
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

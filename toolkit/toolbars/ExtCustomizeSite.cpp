@@ -485,6 +485,9 @@ int Site::MenuInfoRemove(int start, int count)
     {
         if (m_arrMenuInfo[i] == m_pMenuInfoActive)
             m_pMenuInfoActive = NULL;
+        // The menu bar would keep showing from a deleted variant.
+        if (m_pMenuBar != NULL && m_pMenuBar->GetMenuInfo() == m_arrMenuInfo[i])
+            m_pMenuBar->DetachMenuInfo();
         delete m_arrMenuInfo[i];
     }
     m_arrMenuInfo.RemoveAt(start, count);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MainFrame.h"
+#include "toolbars/ExtBarButton.h"
 #include "RegOptions.h"
 #include "ResString.h"
 #include "ResourceManager.h"
@@ -141,6 +142,38 @@ TEST_F(FrameTest, TheFrameCarriesItsTitleBarsAndFourPagesWithTheCaptionsOfTheApp
     EXPECT_EQ(std::vector<int>{2}, VisiblePages());
 }
 
+// Menu bar, tool bar, navigation pane with the work area, status bar: top
+// to bottom, each visible and not empty; the frame keeps no platform menu.
+TEST_F(FrameTest, TheBarsAndTheNavigationPaneAreLaidOutTopToBottom)
+{
+    m_frame->ShowWindow(SW_SHOWMAXIMIZED);
+    Pump();
+    EXPECT_EQ(NULL, ::GetMenu(m_frame->m_hWnd));
+    CExtMenuControlBar& menuBar = m_frame->GetMenuBar();
+    EXPECT_EQ(23366, menuBar.GetDlgCtrlID());
+    EXPECT_GT(menuBar.GetButtonsCount(), 2);
+    auto rectOf = [](CWnd& wnd)
+    {
+        EXPECT_TRUE(wnd.IsWindowVisible());
+        CRect rect;
+        wnd.GetWindowRect(&rect);
+        EXPECT_FALSE(rect.IsRectEmpty());
+        return rect;
+    };
+    const CRect menu = rectOf(menuBar), tools = rectOf(m_frame->GetToolBar()), nav = rectOf(m_frame->GetNavigator()),
+                work = rectOf(m_frame->GetWorkArea()), status = rectOf(m_frame->GetStatusBar());
+    EXPECT_LE(menu.bottom, tools.top);
+    EXPECT_LE(tools.bottom, nav.top);
+    EXPECT_LE(nav.bottom, status.top);
+    EXPECT_LE(nav.right, work.left);
+    EXPECT_EQ(nav.top, work.top);
+    CRect client;
+    m_frame->GetClientRect(&client);
+    m_frame->ClientToScreen(&client);
+    EXPECT_EQ(client.bottom, status.bottom);
+    EXPECT_EQ(client.top, menu.top);
+}
+
 TEST_F(FrameTest, SelectPageShowsExactlyOneWorkAreaAndLeavesTheCurrentPageAlone)
 {
     EXPECT_EQ(2, m_frame->SelectPage(0));
@@ -170,14 +203,14 @@ TEST_F(FrameTest, ALanguageChangeReloadsMenusCaptionsAndStrings)
     LoadResString(539, text);
     EXPECT_EQ(CString(L"Fahrtdetails"), text);
     EXPECT_EQ(CString(L"Kundenverwaltung"), m_frame->GetNavigator().GetItemByIndex(2)->GetText());
-    wchar_t menuText[64] = {};
-    ::GetMenuStringW(::GetMenu(m_frame->m_hWnd), 0, menuText, 64, MF_BYPOSITION);
-    EXPECT_STREQ(L"&Datei", menuText);
+    CExtMenuControlBar& menuBar = m_frame->GetMenuBar();
+    ASSERT_GT(menuBar.GetButtonsCount(), 0);
+    EXPECT_EQ(CString(L"&Datei"), menuBar.GetButtonPtr(0)->GetText());
     SetDisplayLanguageSetting(0x0409);
     ApplyUiLanguageSetting();
     m_frame->ReloadUiLanguage();
-    ::GetMenuStringW(::GetMenu(m_frame->m_hWnd), 0, menuText, 64, MF_BYPOSITION);
-    EXPECT_STREQ(L"&File", menuText);
+    ASSERT_GT(menuBar.GetButtonsCount(), 0);
+    EXPECT_EQ(CString(L"&File"), menuBar.GetButtonPtr(0)->GetText());
 }
 
 TEST(ProgramStrings, CommandTextsAreCutAtTheLineFeed)

@@ -187,6 +187,15 @@ TEST(SiteEnabling, TheMenuBarIsBuiltFromTheDefaultVariantsTree)
     ASSERT_EQ(3u, texts.size());
     EXPECT_STREQ(_T("&File"), texts[0]);
     EXPECT_STREQ(_T("&View"), texts[2]);
+    // A language change removes the variants: the bar lets go of its one
+    // and takes the new one on its next rebuild.
+    EXPECT_EQ(f.pFrame->MenuInfoGetDefault(), menuBar->GetMenuInfo());
+    f.pFrame->MenuInfoRemove(0, -1);
+    EXPECT_EQ(nullptr, menuBar->GetMenuInfo());
+    ASSERT_TRUE(f.pFrame->MenuInfoAdd(f.pFrame, _T("Default"), IDR_SITE_MENU, true));
+    ASSERT_TRUE(menuBar->UpdateMenuBar(false));
+    EXPECT_EQ(f.pFrame->MenuInfoGetDefault(), menuBar->GetMenuInfo());
+    EXPECT_EQ(3, menuBar->GetButtonsCount());
     f.Destroy();
 }
 
