@@ -902,12 +902,13 @@ def tile_pixel(colour, mark):
     return pixel
 
 
-APP_ICONS = {128: ((32, 16), (0, 96, 176), 0b10101), 150: ((32, 16), (40, 140, 60), 0b01110),
+APP_ICONS = {128: ((32, 16), (0, 96, 176), 0b10101),
              331: ((24,), (200, 120, 0), 0b00001), 345: ((16,), (200, 120, 0), 0b00001),
              335: ((24,), (0, 120, 200), 0b00010), 338: ((16,), (0, 120, 200), 0b00010),
              349: ((24,), (120, 60, 160), 0b00100), 350: ((16,), (120, 60, 160), 0b00100),
-             339: ((24,), (40, 140, 60), 0b01000), 340: ((16,), (40, 140, 60), 0b01000),
-             156: ((16,), (210, 40, 40), 0b00100), 240: ((16,), (40, 40, 210), 0b01010)}
+             339: ((24,), (40, 140, 60), 0b01000), 340: ((16,), (40, 140, 60), 0b01000)}
+# Icons 150, 156 and 240 and the trees' bitmap 130 are drawn in app/res/art.txt
+# (--pixel-art): each id has one picture.
 
 
 def strip_pixel(size, count, background, colours):
@@ -928,9 +929,8 @@ def write_app(out, include=None):
         write(name, ico_file(sizes, tile_pixel(colour, mark)), binary=True)
         rc.append('%d ICON "%s"' % (iid, name))
     palette = [(0, 96, 176), (40, 140, 60), (200, 120, 0), (120, 60, 160)]
-    # Tool bar 128: eight 48-pixel buttons on RGB(192, 192, 192); bitmap 130:
-    # the trees' 16-pixel images on magenta.
-    for bid, size, count, background in ((128, 48, 8, (192, 192, 192)), (130, 16, 12, (255, 0, 255))):
+    # Tool bar 128: eight 48-pixel buttons on RGB(192, 192, 192).
+    for bid, size, count, background in ((128, 48, 8, (192, 192, 192)),):
         name = os.path.abspath(os.path.join(out, 'app%d.bmp' % bid)).replace('\\', '/')
         write(name, bmp24_file(size * count, size, strip_pixel(size, count, background, palette)), binary=True)
         rc.append('%d BITMAP "%s"' % (bid, name))

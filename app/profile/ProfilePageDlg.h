@@ -5,14 +5,13 @@
 #pragma once
 
 #include "ExtResizableDialog.h"
-#include "ExtTabPageContainerWnd.h"
 #include "ProfileBikeDlg.h"
 #include "ProfileCmdDlg.h"
 #include "ProfileTreeCtrl.h"
 #include "ProfileUserInfoDlg.h"
+#include "TabPageWnds.h"
 
-// The application's tab page container takes this place once it exists.
-typedef CExtTabPageContainerWnd CProfileInfoContainer;
+typedef CTabPageWnds CProfileInfoContainer;
 
 class CProfilePageDlg : public CExtResizableDialog
 {

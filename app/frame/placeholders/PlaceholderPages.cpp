@@ -1,10 +1,5 @@
 #include "PlaceholderPages.h"
 
-CAppPage* CreateAppPage(AppPage_E page)
-{
-    return new CPlaceholderPage(page);
-}
-
 CPlaceholderPage::~CPlaceholderPage()
 {
     if (m_workArea.GetSafeHwnd() != NULL)

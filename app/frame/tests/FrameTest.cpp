@@ -2,6 +2,7 @@
 // this process, with the program's own resources: pages, captions and
 // language, page switching, the splitter band and work area in the theme's
 // colours, and the tab-page helpers.
+#include <afxdisp.h>
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
@@ -79,6 +80,9 @@ class FrameTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // As start-up does: the profile page hosts a browser control.
+        ::CoInitialize(NULL);
+        AfxEnableControlContainer();
         s_lastPanel = GetLastPanelSetting();
         s_language = GetDisplayLanguageSetting();
         SetDisplayLanguageSetting(0x0409);

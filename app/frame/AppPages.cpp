@@ -1,0 +1,41 @@
+#include "AppPages.h"
+
+#include "ProfilePageDlg.h"
+#include "placeholders/PlaceholderPages.h"
+
+namespace
+{
+
+// The User Profile page: the user tree, the command panel under it and, in
+// the work area, the container of the user information page.
+class CProfileAppPage : public CAppPage
+{
+public:
+    HWND CreatePageDialog(int dialog, UINT templateId, CWnd* navigator) override
+    {
+        if (dialog != 0 && dialog != 1)
+            return NULL;
+        CExtResizableDialog& dlg = dialog == 0 ? static_cast<CExtResizableDialog&>(m_page) : m_page.GetCmdPanel();
+        return dlg.Create(templateId, navigator) ? dlg.m_hWnd : NULL;
+    }
+    HWND CreateWorkArea(CWnd* parent) override
+    {
+        // Once: a second container would orphan the pages of the first. A
+        // page that cannot be created is left out of the container.
+        if (m_page.GetInfoContainer().GetSafeHwnd() == NULL)
+            m_page.CreateInfoPages(parent);
+        return m_page.GetInfoContainer().GetSafeHwnd();
+    }
+
+private:
+    CProfilePageDlg m_page;
+};
+
+} // namespace
+
+CAppPage* CreateAppPage(AppPage_E page)
+{
+    if (page == kPageUserProfile)
+        return new CProfileAppPage;
+    return new CPlaceholderPage(page);
+}
