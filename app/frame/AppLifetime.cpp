@@ -11,6 +11,7 @@
 #include "ModelGlobals.h"
 #include "NotifyCenter.h"
 #include "PhotoManager.h"
+#include "ProfileCmdObj.h"
 #include "ProgressSeams.h"
 #include "ProjectMgr.h"
 #include "RegOptions.h"
@@ -147,6 +148,7 @@ void AppRegisterCommands(AppSteps_S& steps, AppExitRoutine_F exitRoutine)
 {
     // After the workspace, because the commands work on its data.
     RegisterCmdTable();
+    CProfileCmdObj::GetInstance()->RegisterCmds();
     SetAppExitRoutine(exitRoutine != nullptr ? exitRoutine : &ExitRoutine);
     steps.commands = true;
 }

@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "CmdMgr.h"
+#include "IconMgr.h"
 #include "NotifyCenter.h"
 #include "RegOptions.h"
 #include "ResString.h"
@@ -94,7 +95,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(32780, 32795, OnUpdateViewPage)
 END_MESSAGE_MAP()
 
-CMainFrame::CMainFrame() : m_nNotifyId(-1)
+CMainFrame::CMainFrame() : m_nNotifyId(-1), m_routeIcons(GetSystemIconMgr())
 {
     ZeroMemory(&m_placement, sizeof m_placement);
     m_placement.length = sizeof m_placement;

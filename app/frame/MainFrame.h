@@ -11,6 +11,7 @@
 #include "ChildView.h"
 #include "EmptyPageDlgs.h"
 #include "MainFrameParts.h"
+#include "RouteIconList.h"
 #include "foundation/ExtNcFrame.h"
 #include "foundation/ExtWA.h"
 #include "navigation/ExtPageNavigatorWnd.h"
@@ -39,6 +40,7 @@ public:
     CWnd& GetWorkArea() { return m_wndView; }
     CMySplitterWnd& GetSplitter() { return m_wndSplitter; }
     CExtMenuControlBar& GetMenuBar() { return m_wndMenuBar; }
+    CRouteIconList& GetRouteIcons() { return m_routeIcons; }
     CAppPage* GetPage(int page) { return page >= 0 && page < kPageCount ? m_pages[page].get() : nullptr; }
 
     BOOL DestroyWindow() override;
@@ -81,6 +83,8 @@ private:
     WINDOWPLACEMENT m_placement;
     int m_nNotifyId;
     CString m_strPlayScript;
+    // The map's POI and route icons, built once at start-up.
+    CRouteIconList m_routeIcons;
 };
 
 // The user-interface language: the "DisplayLanguage" option when set, else

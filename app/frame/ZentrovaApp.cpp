@@ -21,6 +21,7 @@
 #include "foundation/ExtCmdManager.h"
 #include "menus/PopupMenuWnd.h"
 #include "paint/PaintManager.h"
+#include "profile/ProfileAppSeam.h"
 #include "profile/ProfileDialogs.h"
 
 namespace
@@ -130,10 +131,12 @@ DeraradiRod::DeraradiRod()
       m_gdiplusToken(0)
 {
     SetUnitOptionsRecord(&m_units);
+    SetProfileAppSeam(this);
 }
 
 DeraradiRod::~DeraradiRod()
 {
+    SetProfileAppSeam(nullptr);
     SetUnitOptionsRecord(nullptr);
 }
 
@@ -239,6 +242,10 @@ BOOL DeraradiRod::InitInstance()
     frame->ActivateFrame(SW_MAXIMIZE);
     frame->SetFocus();
 
+    // After the frame: the icons come from the pool the project manager
+    // knows since InitPrjMgr.
+    frame->GetRouteIcons().Rebuild();
+
     Trace(L">>CheckActiveUser");
     CheckActiveUser();
     if (frame->GetSafeHwnd() != NULL)
@@ -292,7 +299,7 @@ void DeraradiRod::CheckActiveUser()
             LoadResString(96, text);
             AfxMessageBox(text, MB_OK);
             // Its OK creates the user and tells everyone itself.
-            RunProfileUserDialog(nullptr, true, m_pMainWnd);
+            ZvRunFirstUserDialog(m_pMainWnd);
             return;
         }
         data->m_pActiveUser = users.GetHead();

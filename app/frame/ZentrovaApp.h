@@ -10,11 +10,13 @@
 #include <afxwin.h>
 
 #include "AppLifetime.h"
+#include "ProfileAppSeam.h"
 #include "UnitOptions.h"
 
 class CMainFrame;
 
-class DeraradiRod : public CWinApp
+// The profile page reaches CheckActiveUser through its seam.
+class DeraradiRod : public CWinApp, public IProfileAppSeam
 {
 public:
     DeraradiRod();
@@ -27,7 +29,7 @@ public:
     void LoadUnitOptions();
     void SaveUnitOptions();
     // Makes the first user active, or asks for one.
-    void CheckActiveUser();
+    void CheckActiveUser() override;
 
     // The four unit options; GetUnitOptions() answers this record.
     UnitOptions_S m_units;

@@ -13,8 +13,3 @@ bool ZvRunFirstUserDialog(CWnd* parent);
 
 // Edits the user (null: a new user) in the modal user dialog; true on OK.
 bool ZvRunUserDialog(CSportUser* user, CWnd* parent);
-
-// Runs CProfileUserDlg modally for user (null: a new user) with parent as
-// owner; with noCancel its Cancel button is disabled. Its OK creates or
-// updates the user and sends notification 1000. IDOK or IDCANCEL.
-INT_PTR RunProfileUserDialog(CSportUser* user, bool noCancel, CWnd* parent);

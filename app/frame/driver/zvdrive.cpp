@@ -74,7 +74,22 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
     if (cmd == L"expect-maximized")
         return ::IsZoomed(run.current) ? L"" : L"not maximised";
     if (cmd == L"expect-title")
-        return zvdrive::Text(run.current) == arg(1) ? L"" : L"title is " + zvdrive::Text(run.current);
+    {
+        // The themed frame may set its text again while it paints.
+        for (DWORD waited = 0; waited < 2000 && zvdrive::Text(run.current) != arg(1); waited += 50)
+            ::Sleep(50);
+        const std::wstring title = zvdrive::Text(run.current);
+        return title == arg(1) ? L"" : L"title is " + title;
+    }
+    if (cmd == L"expect-no-dialog")
+    {
+        for (HWND wnd : zvdrive::TopWindows(pid))
+        {
+            if (zvdrive::ClassName(wnd) == L"#32770")
+                return L"a dialog is open: " + zvdrive::Text(wnd);
+        }
+        return L"";
+    }
     if (cmd == L"expect-text")
         return zvdrive::ChildTexts(run.current).find(arg(1)) != std::wstring::npos ? L"" : L"no text " + arg(1);
     if (cmd == L"expect-disabled")

@@ -133,6 +133,9 @@ TEST_F(FrameTest, TheFrameCarriesItsTitleBarsAndFourPagesWithTheCaptionsOfTheApp
     CString title;
     m_frame->GetWindowText(title);
     EXPECT_EQ(CString(L"Morvex - Zentrova 1.28.000"), title);
+    // What another process reads (the frame's hooks must answer its length).
+    wchar_t buf[64] = {};
+    EXPECT_EQ(title.GetLength(), (int)m_frame->SendMessage(WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buf)));
     CExtPageNavigatorWnd& nav = m_frame->GetNavigator();
     ASSERT_EQ(4, nav.ItemGetCount());
     const wchar_t* captions[] = {L"Report", L"Trip Details", L"Customer Management", L"User Profile"};

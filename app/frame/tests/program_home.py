@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""A documents folder of the whole-program tests' own, so that they never
+write into a home folder the Wine prefix links to, and start on an empty
+workspace.
+  program_home.py setup DIR     DIR/Documents becomes the documents folder
+                                and the program's stored options are removed
+  program_home.py restore DIR   the prefix's documents folder as it was
+  program_home.py check DIR     after a first start: the command log and dump
+                                created empty there, the workspace inside it
+  program_home.py language LOG  after a start that replayed language.cmd: the
+                                command logged, the new language and units
+                                stored
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+WINE = os.environ.get('ZV_WINE', '/usr/lib/wine/wine64')
+FOLDERS = {
+    'user': r'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders',
+    'shell': r'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders',
+}
+OPTIONS = r'HKCU\Software\Morvex Applications\Zentrolog'
+
+
+def reg(*args):
+    out = subprocess.run([WINE, 'reg'] + list(args), stdin=subprocess.DEVNULL, capture_output=True)
+    return out.stdout.decode('utf-8', 'replace').replace('\r', '')
+
+
+def query(key, name):
+    for line in reg('query', key, '/v', name).splitlines():
+        parts = line.split(None, 2)
+        if len(parts) == 3 and parts[0] == name:
+            return parts[1], parts[2]
+    return None
+
+
+def windows_path(path):
+    return 'Z:' + os.path.abspath(path).replace('/', '\\')
+
+
+def setup(home):
+    saved = os.path.join(os.path.dirname(os.path.abspath(home)), os.path.basename(home) + '.saved.json')
+    if not os.path.exists(saved):
+        values = {k: query(key, 'Personal') for k, key in FOLDERS.items()}
+        with open(saved, 'w') as f:
+            json.dump(values, f)
+    shutil.rmtree(home, ignore_errors=True)
+    os.makedirs(os.path.join(home, 'Documents'))
+    docs = windows_path(os.path.join(home, 'Documents'))
+    reg('add', FOLDERS['user'], '/v', 'Personal', '/t', 'REG_EXPAND_SZ', '/d', docs, '/f')
+    reg('add', FOLDERS['shell'], '/v', 'Personal', '/t', 'REG_SZ', '/d', docs, '/f')
+    reg('delete', OPTIONS, '/f')
+    if query(FOLDERS['user'], 'Personal') != ('REG_EXPAND_SZ', docs):
+        sys.exit('program_home: the documents folder could not be set')
+
+
+def restore(home):
+    saved = os.path.join(os.path.dirname(os.path.abspath(home)), os.path.basename(home) + '.saved.json')
+    if not os.path.exists(saved):
+        return
+    with open(saved) as f:
+        values = json.load(f)
+    for k, key in FOLDERS.items():
+        if values.get(k):
+            kind, value = values[k]
+            reg('add', key, '/v', 'Personal', '/t', kind, '/d', value, '/f')
+    # The stored workspace pointed into the test's folder.
+    reg('delete', OPTIONS, '/f')
+    os.remove(saved)
+
+
+def check(home):
+    docs = os.path.join(home, 'Documents')
+    errors = []
+    for name in ('cmdLog.cmd', 'dump.log'):
+        path = os.path.join(docs, name)
+        if not os.path.isfile(path):
+            errors.append('%s missing' % name)
+        elif open(path, 'rb').read().lstrip(b'\xff\xfe'):
+            errors.append('%s not empty' % name)
+    workspace = os.path.join(docs, 'Zentrova_Workspace')
+    if not os.path.isdir(workspace):
+        errors.append('no workspace in the documents folder')
+    stored = query(OPTIONS + r'\OptionsSetting', 'Zentrolog_Workspace_Location')
+    if not stored or stored[1] != windows_path(docs) + '\\Zentrova_Workspace':
+        errors.append('workspace location stored as %r' % (stored,))
+    if errors:
+        sys.exit('program_home: ' + '; '.join(errors))
+    print('program_home: first start left its files in the documents folder')
+
+
+def language(log):
+    text = open(log, 'rb').read().decode('utf-16')
+    errors = []
+    if 'toolOptions( { "displayLanguage" : "1031" , "latlng" : "deg" , "unit" : "metric" } );' not in text:
+        errors.append('command log holds %r' % text)
+    for name, want in (('DisplayLanguage', '1031'), ('DistanceUnit', '0'), ('LatLongUnit', '1')):
+        got = query(OPTIONS + r'\OptionsSetting', name)
+        if not got or got[1] != want:
+            errors.append('%s stored as %r' % (name, got))
+    if errors:
+        sys.exit('program_home: ' + '; '.join(errors))
+    print('program_home: the replayed options were logged and kept')
+
+
+if __name__ == '__main__':
+    {'setup': setup, 'restore': restore, 'check': check, 'language': language}[sys.argv[1]](sys.argv[2])
