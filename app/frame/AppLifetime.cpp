@@ -8,6 +8,7 @@
 #include "CmdMgr.h"
 #include "CmdPhotoIcons.h"
 #include "CmdSeams.h"
+#include "DeviceSeams.h"
 #include "ModelGlobals.h"
 #include "NotifyCenter.h"
 #include "PhotoManager.h"
@@ -149,6 +150,9 @@ void AppRegisterCommands(AppSteps_S& steps, AppExitRoutine_F exitRoutine)
     // After the workspace, because the commands work on its data.
     RegisterCmdTable();
     CProfileCmdObj::GetInstance()->RegisterCmds();
+    // The device table stays unregistered; its commands log through the
+    // command manager and read the active user all the same.
+    InstallAppDeviceSeams();
     SetAppExitRoutine(exitRoutine != nullptr ? exitRoutine : &ExitRoutine);
     steps.commands = true;
 }
@@ -173,6 +177,7 @@ bool AppShutDown(AppSteps_S& steps)
     if (steps.commands || steps.commandLog)
     {
         SetAppExitRoutine(nullptr);
+        RemoveAppDeviceSeams();
         CCmdMgr::GetInstance()->Shutdown();
         steps.commands = steps.commandLog = false;
     }

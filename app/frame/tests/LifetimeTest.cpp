@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AppLifetime.h"
+#include "DeviceSeams.h"
 #include "ModelGlobals.h"
 #include "SportDataMgr.h"
 
@@ -21,7 +22,10 @@ int SilentBox(LPCWSTR, UINT)
     return IDOK;
 }
 
-int RunLifetimeChild(const char* workspace, const char* commandLog)
+// With seams: between start-up and shutdown the device layer's seams answer
+// for the active user and log through the command manager; a failed check
+// is exit code 10 + its bit.
+int RunLifetimeChild(const char* workspace, const char* commandLog, bool seams)
 {
     g_pfnModelMessageBox = &SilentBox;
     CSportDataMgr::GetInstance()->m_nLockWaits = 2;
@@ -30,7 +34,20 @@ int RunLifetimeChild(const char* workspace, const char* commandLog)
     args.commandLog = CString(commandLog);
     AppSteps_S steps;
     int rc = AppStartUp(args, steps);
+    int failed = 0;
+    if (seams && rc == 0)
+    {
+        CSportDataMgr* data = CSportDataMgr::GetInstance();
+        if (AppDeviceShellSeam().HasCurrentUser())
+            failed |= 1;
+        data->m_pActiveUser = data->AddNewUser(L"Ann Driver");
+        if (!AppDeviceShellSeam().HasCurrentUser())
+            failed |= 2;
+        AppDeviceCmdManagerSeam().LogCommand(L"gpsClearDeviceLog", "{ \"port\" : 7 }");
+    }
     bool saved = AppShutDown(steps);
+    if (failed != 0)
+        return 10 + failed;
     return rc != 0 ? rc : (saved ? 0 : 2);
 }
 
@@ -81,12 +98,12 @@ protected:
 
     // This program as the child, with TMP and TEMP in the test's folder (the
     // trace log goes there); its exit code.
-    DWORD RunChild()
+    DWORD RunChild(const wchar_t* mode = L"--lifetime-child")
     {
         wchar_t exe[MAX_PATH];
         GetModuleFileNameW(nullptr, exe, MAX_PATH);
         std::wstring cmd =
-            L"\"" + std::wstring(exe) + L"\" --lifetime-child \"" + m_workspace + L"\" \"" + m_dir + L"cmd.cmd\"";
+            L"\"" + std::wstring(exe) + L"\" " + mode + L" \"" + m_workspace + L"\" \"" + m_dir + L"cmd.cmd\"";
         std::vector<wchar_t> env;
         wchar_t* block = GetEnvironmentStringsW();
         for (const wchar_t* p = block; *p; p += wcslen(p) + 1)
@@ -212,12 +229,27 @@ TEST_F(LifetimeTest, AStartUpThatFailsHalfWayStillEndsItsTraceLog)
     EXPECT_FALSE(Exists(m_workspace + L"\\SportProjIndex"));
 }
 
+TEST_F(LifetimeTest, TheDeviceSeamsReachTheActiveUserAndLogThroughTheCommandManager)
+{
+    ASSERT_EQ(0u, RunChild(L"--seams-child"));
+    std::wstring log;
+    HANDLE f =
+        CreateFileW((m_dir + L"cmd.cmd").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, f);
+    wchar_t buf[1024];
+    DWORD got;
+    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
+        log.append(buf, got / sizeof(wchar_t));
+    CloseHandle(f);
+    EXPECT_NE(std::wstring::npos, log.find(L"gpsClearDeviceLog( { \"port\" : 7 } );")) << Narrow(log);
+}
+
 int main(int argc, char** argv)
 {
     for (int i = 1; i + 2 < argc; ++i)
     {
-        if (strcmp(argv[i], "--lifetime-child") == 0)
-            return RunLifetimeChild(argv[i + 1], argv[i + 2]);
+        if (strcmp(argv[i], "--lifetime-child") == 0 || strcmp(argv[i], "--seams-child") == 0)
+            return RunLifetimeChild(argv[i + 1], argv[i + 2], strcmp(argv[i], "--seams-child") == 0);
     }
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,164 @@
+#include "DeviceSeams.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+
+#include "CmdMgr.h"
+#include "DeviceDialogSeam.h"
+#include "JSONReader.h"
+#include "JSONValue.h"
+#include "ModelGlobals.h"
+#include "RegOptions.h"
+#include "SportDataMgr.h"
+#include "SportUser.h"
+
+namespace
+{
+
+class CAppDeviceShell : public IGPSShellSeam
+{
+public:
+    int GetOption(const wchar_t* name, int def) override
+    {
+        if (wcscmp(name, L"GPSAutoScan") == 0)
+            return GetGPSAutoScanSetting() ? 1 : 0;
+        if (wcscmp(name, L"GPSComPort") == 0)
+            return GetGPSComPortSetting();
+        if (wcscmp(name, L"GPSLogMode") == 0)
+            return GetGPSLogModeSetting();
+        if (wcscmp(name, L"SeparateTrackMinute") == 0)
+            return GetSeparateTrackMinuteSetting();
+        return def;
+    }
+    void SetOption(const wchar_t* name, int value) override
+    {
+        if (wcscmp(name, L"GPSAutoScan") == 0)
+            SetGPSAutoScanSetting(value != 0);
+        else if (wcscmp(name, L"GPSComPort") == 0)
+            SetGPSComPortSetting(value);
+        else if (wcscmp(name, L"GPSLogMode") == 0)
+            SetGPSLogModeSetting(value);
+        else if (wcscmp(name, L"SeparateTrackMinute") == 0)
+            SetSeparateTrackMinuteSetting(value);
+    }
+    void SaveLogOptionRows(const GPSLogOptionRow_S* rows) override
+    {
+        DataLogOptionArray sets;
+        for (int i = 0; i < kGPSLogOptionCount; ++i)
+        {
+            DataLogOption_S o;
+            o.bPeriodChecked = rows[i].used[0] != 0;
+            o.bDistanceChecked = rows[i].used[1] != 0;
+            o.bSpeedChecked = rows[i].used[2] != 0;
+            o.nPeriod = rows[i].value[0];
+            o.nDistance = rows[i].value[1];
+            o.nSpeed = rows[i].value[2];
+            sets.Add(o);
+        }
+        SaveGPSLogOptions(sets);
+    }
+    void RefreshDisplayTimeZone() override
+    {
+        g_DispTimeZone.nBias = GetDisplayTimeZoneBias();
+        g_DispTimeZone.bDST = FALSE;
+        g_DispTimeZone.strName = GetPresetDispTimeZoneSetting();
+    }
+    bool HasCurrentUser() override { return CSportDataMgr::GetInstance()->m_pActiveUser != nullptr; }
+    int ReadUserLog(void* lines, utString_C& fileName, unsigned char autoScan, int comPort,
+                    unsigned char (*fn)(int, const wchar_t*, void*), void* data, int splitMinutes,
+                    int& deviceError) override
+    {
+        CSportUser* user = CSportDataMgr::GetInstance()->m_pActiveUser;
+        if (user == nullptr || lines == nullptr)
+            return READLOG_NO_PROJECT;
+        GPSTextProgress_S progress = {fn, data};
+        CString file;
+        const int rc = user->ReadLog(*static_cast<utList_C<kivLine_C>*>(lines), file, autoScan, comPort, deviceError,
+                                     reinterpret_cast<INT_PTR>(&progress), splitMinutes);
+        fileName = file.GetString();
+        return rc;
+    }
+};
+
+// A script command of the device layer: its handler takes the arguments as
+// JSON text, the command manager's takes a value and knows no name, so each
+// registered command gets a slot of its own.
+typedef CCmdResult* (*DeviceScriptFn)(const std::string& args);
+const int kScriptSlots = 8;
+DeviceScriptFn g_scriptSlots[kScriptSlots] = {};
+
+template <int N> const CCmdResult* RunScriptSlot(JSONValue_C* args)
+{
+    std::string text;
+    if (args != nullptr)
+    {
+        std::wstring wide;
+        args->WriteTo(wide, L"", true);
+        const int size =
+            ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), (int)wide.size(), nullptr, 0, nullptr, nullptr);
+        text.resize(size);
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), (int)wide.size(), &text[0], size, nullptr, nullptr);
+    }
+    return g_scriptSlots[N] != nullptr ? g_scriptSlots[N](text) : nullptr;
+}
+
+const CmdHandler kSlotHandlers[kScriptSlots] = {RunScriptSlot<0>, RunScriptSlot<1>, RunScriptSlot<2>, RunScriptSlot<3>,
+                                                RunScriptSlot<4>, RunScriptSlot<5>, RunScriptSlot<6>, RunScriptSlot<7>};
+
+class CAppDeviceCmdManager : public IGPSCmdManagerSeam
+{
+public:
+    void LogCommand(const wchar_t* name, const std::string& argumentsJson) override
+    {
+        std::unique_ptr<JSONValue_C> args;
+        if (!argumentsJson.empty())
+        {
+            JSONReader_C reader;
+            args.reset(reader.Parse(argumentsJson.c_str(), (int)argumentsJson.size()));
+        }
+        CCmdMgr::GetInstance()->LogCommand(name, args.get());
+    }
+    void SetResult(const CCmdResult& result) override
+    {
+        CCmdMgr::GetInstance()->SetResult(result.m_nCode, &result.m_Value);
+    }
+    void RegisterCommand(const wchar_t* name, CCmdResult* (*handler)(const std::string& args)) override
+    {
+        for (int i = 0; i < kScriptSlots; ++i)
+        {
+            if (g_scriptSlots[i] == nullptr || g_scriptSlots[i] == handler)
+            {
+                g_scriptSlots[i] = handler;
+                CCmdMgr::GetInstance()->RegisterCmd(name, kSlotHandlers[i]);
+                return;
+            }
+        }
+    }
+};
+
+CAppDeviceShell g_shell;
+CAppDeviceCmdManager g_manager;
+
+} // namespace
+
+IGPSShellSeam& AppDeviceShellSeam()
+{
+    return g_shell;
+}
+
+IGPSCmdManagerSeam& AppDeviceCmdManagerSeam()
+{
+    return g_manager;
+}
+
+void InstallAppDeviceSeams()
+{
+    ZvInstallDeviceDialogs(&g_shell, &g_manager);
+}
+
+void RemoveAppDeviceSeams()
+{
+    ZvRemoveDeviceDialogs();
+}
