@@ -10,6 +10,11 @@ workspace.
   program_home.py language LOG  after a start that replayed language.cmd: the
                                 command logged, the new language and units
                                 stored
+  program_home.py engine DIR ZVDRIVE SCRIPT PROGRAM
+                                the program started as an engine sub-process
+                                (the script expects its exit code) writes no
+                                trace log and leaves the command log and dump
+                                as they were
 """
 import json
 import os
@@ -107,5 +112,36 @@ def language(log):
     print('program_home: the replayed options were logged and kept')
 
 
+def trace_logs():
+    temp = os.path.join(os.environ.get('WINEPREFIX', os.path.expanduser('~/.wine')), 'drive_c', 'users')
+    found = set()
+    for root, _, files in os.walk(temp):
+        if os.path.basename(root) == 'Morvex':
+            found.update(os.path.join(root, f) for f in files if f.startswith('ZV'))
+    return found
+
+
+def engine(home, zvdrive, script, program):
+    docs = os.path.join(home, 'Documents')
+    marks = {}
+    for name in ('cmdLog.cmd', 'dump.log'):
+        marks[name] = ('kept by the engine sub-process: ' + name).encode('utf-16')
+        with open(os.path.join(docs, name), 'wb') as f:
+            f.write(marks[name])
+    before = trace_logs()
+    run = subprocess.run([WINE, zvdrive, windows_path(script), '--', windows_path(program), '--type=renderer'],
+                         stdin=subprocess.DEVNULL)
+    errors = [] if run.returncode == 0 else ['the driver failed (%d)' % run.returncode]
+    for name, mark in marks.items():
+        if open(os.path.join(docs, name), 'rb').read() != mark:
+            errors.append('%s was touched' % name)
+    if trace_logs() - before:
+        errors.append('a trace log was written')
+    if errors:
+        sys.exit('program_home: ' + '; '.join(errors))
+    print('program_home: the engine sub-process ended and touched no log')
+
+
 if __name__ == '__main__':
-    {'setup': setup, 'restore': restore, 'check': check, 'language': language}[sys.argv[1]](sys.argv[2])
+    commands = {'setup': setup, 'restore': restore, 'check': check, 'language': language, 'engine': engine}
+    commands[sys.argv[1]](*sys.argv[2:])
