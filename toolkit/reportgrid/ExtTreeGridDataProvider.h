@@ -63,6 +63,7 @@ public:
 
 protected:
     friend class CExtTreeGridDataProvider;
+    friend class CExtReportGridDataProvider;
     // A hidden node counts as hidden only while bIncludeHidden is false.
     bool HiddenFor(bool bIncludeHidden) const { return !bIncludeHidden && IsHidden(); }
     CExtTreeGridCellNode* NextShownSibling(bool bIncludeHidden) const;
