@@ -13,9 +13,11 @@ class CExtReportGridItem;
 class CExtReportGridSortOrder;
 
 // The report grid window implements this; the model never needs a window.
-class IExtReportGridOwner : public CExtTreeGridDataProvider::INodeOwner
+class IExtReportGridOwner
 {
 public:
+    virtual ~IExtReportGridOwner() {}
+    virtual void OnTreeNodeDestroyed(CExtTreeGridCellNode* pNode) = 0;
     virtual bool ChangeColumnNames(LPCTSTR sName, LPCTSTR sCategory, LPCTSTR sNewName, LPCTSTR sNewCategory,
                                    bool bRedraw) = 0;
     virtual void OnCannotGroupOrSort(const CExtReportGridSortOrder& order, INT nIndex, bool bGrouping) = 0;

@@ -12,9 +12,9 @@ CExtReportGridItem::CExtReportGridItem(CExtGridDataProvider* pDataProvider)
 CExtReportGridItem::~CExtReportGridItem()
 {
     DestroyPreviewCell();
-    // The provider tells its own owner; tell a different grid here.
+    // A provider with an owner window tells that window itself.
     CExtReportGridDataProvider* pProvider = GetReportProvider();
-    if (m_pOwner && (pProvider == NULL || pProvider->GetOwner() != m_pOwner))
+    if (m_pOwner && (pProvider == NULL || pProvider->GetOwner() == NULL))
         m_pOwner->OnTreeNodeDestroyed(this);
 }
 
