@@ -139,9 +139,8 @@ CExtGridCell* CExtReportGridDataProvider::GetItemCellAt(INT nActiveIndex, CExtRe
         return NULL;
     if (pInitRTC == NULL)
         pInitRTC = RUNTIME_CLASS(CExtGridCell);
-    return m_store.GetStoredCell(nActiveIndex + (LONG)StoreOuterColumns(),
-                                 pItem->GetItemStoreRow(false) + (LONG)StoreOuterRows(), pInitRTC, bAutoFindValue,
-                                 bUseColumnDefaultValue);
+    return m_store.GetStoredCell(nActiveIndex + (LONG)StoreOuterColumns(), GetNodeIndex(pItem) + (LONG)StoreOuterRows(),
+                                 pInitRTC, bAutoFindValue, bUseColumnDefaultValue);
 }
 
 bool CExtReportGridDataProvider::SetItemCellAt(INT nActiveIndex, CExtReportGridItem* pItem,
@@ -151,7 +150,7 @@ bool CExtReportGridDataProvider::SetItemCellAt(INT nActiveIndex, CExtReportGridI
     if (pItem == NULL || nActiveIndex < 0)
         return false;
     return m_store.SetStoredCellRange((ULONG)nActiveIndex + StoreOuterColumns(),
-                                      (ULONG)pItem->GetItemStoreRow(false) + StoreOuterRows(), nColCount, nRowCount,
+                                      (ULONG)GetNodeIndex(pItem) + StoreOuterRows(), nColCount, nRowCount,
                                       pCellNewValue, bReplace, pInitRTC);
 }
 
@@ -162,7 +161,7 @@ CExtGridCell* CExtReportGridDataProvider::GetItemCell(CExtReportGridColumn* pCol
     LONG nCol = pItem ? GetColumnStoreIndex(pColumn) : -1;
     if (nCol < 0)
         return NULL;
-    return m_store.GetStoredCell(nCol, pItem->GetItemStoreRow(false) + (LONG)StoreOuterRows(), pInitRTC, bAutoFindValue,
+    return m_store.GetStoredCell(nCol, GetNodeIndex(pItem) + (LONG)StoreOuterRows(), pInitRTC, bAutoFindValue,
                                  bUseColumnDefaultValue);
 }
 
@@ -172,8 +171,8 @@ bool CExtReportGridDataProvider::SetItemCell(CExtReportGridColumn* pColumn, CExt
     LONG nCol = pItem ? GetColumnStoreIndex(pColumn) : -1;
     if (nCol < 0)
         return false;
-    return m_store.SetStoredCellRange((ULONG)nCol, (ULONG)pItem->GetItemStoreRow(false) + StoreOuterRows(), 1, 1,
-                                      pCellNewValue, bReplace, pInitRTC);
+    return m_store.SetStoredCellRange((ULONG)nCol, (ULONG)GetNodeIndex(pItem) + StoreOuterRows(), 1, 1, pCellNewValue,
+                                      bReplace, pInitRTC);
 }
 
 // --- the live order -------------------------------------------------------------
@@ -255,6 +254,7 @@ void CExtReportGridDataProvider::RebuildFlat()
         if (pPrev)
             pPrev->m_pNext = pNode;
         pNode->m_nSiblingIndex = (INT)(r - nOuter);
+        pNode->m_nAllIndexHint = (LONG)(r - nOuter);
         pNode->m_nTotalCount = pNode->m_nDisplayedCount = 0;
         pRoot->m_arrChildren.Add(pNode);
         m_arrAllNodes.Add(pNode);
@@ -322,6 +322,7 @@ bool CExtReportGridDataProvider::BuildGroups(const CArray<LONG, LONG>& groupColu
         pParent->m_arrChildren.Add(pNode);
         for (CExtTreeGridCellNode* a = pParent; a; a = a->m_pParent)
             a->m_nTotalCount++;
+        pNode->m_nAllIndexHint = (LONG)m_arrAllNodes.GetSize();
         m_arrAllNodes.Add(pNode);
     };
     for (INT_PTR k = 0; k < items.GetSize(); k++)

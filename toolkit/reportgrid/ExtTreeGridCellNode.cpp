@@ -7,7 +7,7 @@ IMPLEMENT_DYNCREATE(CExtTreeGridCellNode, CExtGridCell)
 
 CExtTreeGridCellNode::CExtTreeGridCellNode(CExtGridDataProvider* pDataProvider)
     : CExtGCE<CExtGridCell>(pDataProvider), m_nTotalCount(0), m_nDisplayedCount(0), m_pParent(NULL), m_pNext(NULL),
-      m_pPrev(NULL), m_nIndent(-1), m_nSiblingIndex(0), m_nFlags(0)
+      m_pPrev(NULL), m_nIndent(-1), m_nSiblingIndex(0), m_nFlags(0), m_nAllIndexHint(-1)
 {
 }
 

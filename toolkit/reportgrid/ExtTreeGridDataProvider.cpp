@@ -82,7 +82,16 @@ LONG CExtTreeGridDataProvider::MapRowToStore(LONG nRowNo)
     LONG k = nRowNo - nOuter;
     if (k >= (LONG)m_arrDisplayed.GetSize())
         return -1;
-    return (LONG)StoreOuterRows() + m_arrDisplayed[k]->GetRowIndex(false, true);
+    return (LONG)StoreOuterRows() + GetNodeIndex(m_arrDisplayed[k]);
+}
+
+LONG CExtTreeGridDataProvider::GetNodeIndex(CExtTreeGridCellNode* pNode)
+{
+    LONG nHint = pNode->m_nAllIndexHint;
+    if (nHint >= 0 && nHint < (LONG)m_arrAllNodes.GetSize() && m_arrAllNodes[nHint] == pNode)
+        return nHint;
+    pNode->m_nAllIndexHint = pNode->GetRowIndex(false, true);
+    return pNode->m_nAllIndexHint;
 }
 
 ULONG CExtTreeGridDataProvider::GetDisplayedNodeCount()
@@ -92,10 +101,11 @@ ULONG CExtTreeGridDataProvider::GetDisplayedNodeCount()
 
 CExtTreeGridCellNode* CExtTreeGridDataProvider::GetNodeAtRow(ULONG nRowNo)
 {
-    LONG nStoreRow = MapRowToStore((LONG)nRowNo);
-    if (nStoreRow < 0 || nRowNo < GridOuterRows())
+    // The displayed list answers in O(1).
+    ULONG nOuter = GridOuterRows();
+    if (nRowNo < nOuter || nRowNo - nOuter >= (ULONG)m_arrDisplayed.GetSize())
         return NULL;
-    return dynamic_cast<CExtTreeGridCellNode*>(m_store.GetStoredCell(0, nStoreRow));
+    return m_arrDisplayed[(INT_PTR)(nRowNo - nOuter)];
 }
 
 INT CExtTreeGridDataProvider::GetRowIndent(ULONG nDataRowNo)
@@ -415,6 +425,7 @@ CExtTreeGridCellNode* CExtTreeGridDataProvider::InsertNodes(CExtTreeGridCellNode
             break;
         }
         OnNodeCreated(pNode);
+        pNode->m_nAllIndexHint = p + (LONG)k;
         m_arrAllNodes.InsertAt(p + k, pNode);
         if (q >= 0)
             m_arrDisplayed.InsertAt(q + k, pNode);
@@ -485,7 +496,8 @@ bool CExtTreeGridDataProvider::ExpandNode(CExtTreeGridCellNode* pNode, INT nActi
         return false;
     bool bDisplayed = pNode->m_pParent == NULL || pNode->IsDisplayed();
     LONG c = ShownChildRows(pNode);
-    LONG nAt = pNode->m_pParent ? pNode->GetRowIndex(true, false) + 1 : 0;
+    // Counted only when rows move: a leaf's flag alone costs nothing.
+    LONG nAt = (bDisplayed && c > 0 && pNode->m_pParent) ? pNode->GetRowIndex(true, false) + 1 : 0;
     if (bExpand)
     {
         pNode->SetExpandedFlag(true);
@@ -615,7 +627,7 @@ CExtGridCell* CExtTreeGridDataProvider::GetNodeCell(CExtTreeGridCellNode* pNode,
     if (pNode == NULL || pNode->m_pParent == NULL)
         return NULL;
     LONG nCol = nColNo + (LONG)StoreOuterColumns();
-    LONG nRow = pNode->GetRowIndex(false, true) + (LONG)StoreOuterRows();
+    LONG nRow = GetNodeIndex(pNode) + (LONG)StoreOuterRows();
     return m_store.GetStoredCell(nCol, nRow, pInitRTC, bAutoFindValue, bUseColumnDefaultValue);
 }
 
@@ -626,7 +638,7 @@ CExtGridCell* CExtTreeGridDataProvider::SetNodeCell(CExtTreeGridCellNode* pNode,
     if (pNode == NULL || pNode->m_pParent == NULL)
         return NULL;
     LONG nCol = nColNo + (LONG)StoreOuterColumns();
-    LONG nRow = pNode->GetRowIndex(false, true) + (LONG)StoreOuterRows();
+    LONG nRow = GetNodeIndex(pNode) + (LONG)StoreOuterRows();
     if (nCol < 0)
         return NULL;
     CRuntimeClass* pRTC = pCellNewValue ? NULL : pInitRTC;

@@ -78,6 +78,8 @@ protected:
     INT m_nIndent;
     INT m_nSiblingIndex;
     BYTE m_nFlags; // bit 0: expanded
+    // Last known position in the all-nodes list; checked before use.
+    LONG m_nAllIndexHint;
 };
 
 class CExtTreeGridDataProvider : public CExtGridDataProvider
@@ -219,6 +221,9 @@ public:
 
 protected:
     friend class CExtTreeGridCellNode;
+    // The node's position among all nodes: O(1) while its cached position
+    // still holds, else counted from the tree.
+    LONG GetNodeIndex(CExtTreeGridCellNode* pNode);
     // The store's outer reservation: reserved plus the grid's outer series.
     ULONG StoreOuterColumns();
     ULONG StoreOuterRows();
