@@ -1,0 +1,158 @@
+// CExtReportGridWnd: the report view. A tree grid whose columns are
+// registered by name and category and can be shown or hidden, whose rows are
+// report items grouped under group rows by the leading keys of one report
+// sort order. The column chooser, category combo box, group area, context
+// menu and command profile are satellites still to come: their factories
+// answer null and the hooks do nothing.
+#pragma once
+
+#include "ExtReportGridDataProvider.h"
+#include "ExtTreeGridWnd.h"
+
+class CExtReportGridCategoryComboBox;
+class CExtReportGridGroupAreaWnd;
+
+class CExtReportGridWnd : public CExtTreeGridWnd, public IExtReportGridOwner
+{
+    DECLARE_DYNCREATE(CExtReportGridWnd)
+public:
+    enum
+    {
+        RS_PREVIEW = 0x01,
+        RS_STYLED_GROUPS = 0x02,
+        RS_EXPAND_AFTER_REGROUP = 0x04,
+        RS_CONTEXT_MENU = 0x08,
+        RS_COLUMN_SUBMENU = 0x10,
+        RS_BOLD_GROUP_CAPTIONS = 0x20,
+        RS_KEEP_GROUPED_VISIBLE = 0x40,
+        RS_DEFAULT = 0x1E,
+    };
+
+    CExtReportGridWnd();
+    ~CExtReportGridWnd() override;
+
+    virtual DWORD GetReportStyle() const;
+    virtual DWORD ModifyReportStyle(DWORD dwAdd, DWORD dwRemove = 0, bool bRedraw = true);
+    virtual DWORD GetReportStyleEx() const;
+    virtual DWORD ModifyReportStyleEx(DWORD dwAdd, DWORD dwRemove = 0, bool bRedraw = true);
+    virtual INT GetMaxGroupCount() const;
+    virtual void SetMaxGroupCount(INT nCount, bool bRedraw = true);
+    virtual void OnGroupLimitReached();
+    virtual CExtReportGridSortOrder& GetSortOrder();
+    // The report order; the grid's own sort order of data indexes stays unused.
+    virtual bool SetSortOrder(const CExtReportGridSortOrder& order, bool bInteractive, bool bRedraw = true);
+    using CExtGridWnd::SetSortOrder;
+    virtual bool RegroupItems(bool bRedraw = true);
+    virtual bool ValidateSortOrder(const CExtReportGridSortOrder& order, bool bShowMessage);
+
+    // Satellites: built by a later step; until then there are none.
+    virtual CExtReportGridCategoryComboBox* GetCategoryComboBox();
+    virtual bool IsCategoryComboBoxVisible() const;
+    virtual bool ShowCategoryComboBox(bool bShow);
+    virtual CWnd* GetColumnChooser();
+    virtual bool IsColumnChooserVisible() const;
+    virtual bool ShowColumnChooser(bool bShow);
+    virtual CExtReportGridGroupAreaWnd* GetGroupArea();
+    virtual bool IsGroupAreaVisible() const;
+    virtual bool ShowGroupArea(bool bShow);
+    virtual CWnd* CreateColumnChooser();
+    virtual CExtReportGridCategoryComboBox* CreateCategoryComboBox();
+    virtual CExtReportGridGroupAreaWnd* CreateGroupArea();
+
+    virtual CExtReportGridColumn* RegisterColumn(LPCTSTR sName, LPCTSTR sCategory = NULL, bool bActive = true,
+                                                 bool bRedraw = true, CRuntimeClass* pRTC = NULL);
+    virtual bool ActivateColumn(LPCTSTR sName, LPCTSTR sCategory, bool bActivate, INT nPos = -1, bool bRedraw = true);
+    virtual bool IsColumnActive(LPCTSTR sName, LPCTSTR sCategory);
+    virtual CExtReportGridColumn* FindColumn(LPCTSTR sName, LPCTSTR sCategory);
+    virtual INT GetColumnCount(bool bActive, bool bInactive);
+    using CExtGridWnd::GetColumnCount;
+    virtual bool UnregisterColumn(CExtReportGridColumn* pColumn, bool bRedraw = true);
+    virtual bool IsOwnColumn(const CExtReportGridColumn* pColumn) const;
+    virtual bool KeepsGroupedColumnVisible(LPCTSTR sName, LPCTSTR sCategory);
+    virtual void OnCategoryRegistered(LPCTSTR sCategory);
+    virtual void OnCategoryUnregistered(LPCTSTR sCategory);
+    virtual void OnItemsRegrouped();
+
+    // Items.
+    virtual bool RegisterItems(CTypedPtrArray<CPtrArray, CExtReportGridItem*>& arrItems, bool bRegroup = false,
+                               bool bRedraw = false);
+    virtual bool UnregisterItem(CExtReportGridItem* pItem, bool bFocusNext = true, bool bRedraw = true);
+    virtual bool UnregisterAllItems(bool bRedraw = true);
+    virtual bool UnregisterSelectedItems(bool bRedraw = true);
+    virtual LONG SelectItemRows(CExtReportGridItem* pItem);
+    virtual bool IsTopLevelItem(CExtTreeGridCellNode* pNode);
+    virtual CExtGridCell* GetItemCell(CExtReportGridColumn* pColumn, CExtReportGridItem* pItem,
+                                      CRuntimeClass* pInitRTC = NULL, bool bAutoFindValue = false,
+                                      bool bUseColumnDefaultValue = true);
+    using CExtTreeGridWnd::GetItemCell;
+    virtual bool SetItemCell(CExtReportGridColumn* pColumn, CExtReportGridItem* pItem,
+                             const CExtGridCell* pCellNewValue, bool bReplace = false, CRuntimeClass* pInitRTC = NULL);
+    using CExtTreeGridWnd::SetItemCell;
+    virtual CExtReportGridItem* GetFocusedItem();
+    virtual CExtReportGridItem* GetItemOfNode(CExtTreeGridCellNode* pNode);
+    CExtReportGridItem* GetItemAtRow(LONG nDataRow) { return GetItemOfNode(CExtTreeGridWnd::GetItemAtRow(nDataRow)); }
+    void SetFocusedItem(CExtTreeGridCellNode* pItem, bool bRedraw = true)
+    {
+        CExtTreeGridWnd::SetFocusedItem(pItem, bRedraw);
+    }
+
+    // Texts.
+    virtual CString GetEmptyViewText();
+    virtual CString GetGroupRowCaption(CExtReportGridItem* pGroup);
+    virtual void OnCannotGroupOrSort(const CExtReportGridSortOrder& order, INT nIndex, bool bGrouping) override;
+
+    // Command profile and context menu: none yet.
+    virtual CString GetCommandProfileName() const;
+    virtual void RegisterCommandProfile();
+    virtual void UnregisterCommandProfile();
+    virtual bool TrackContextMenu(CExtReportGridColumn* pColumn, CPoint ptScreen);
+
+    CExtReportGridDataProvider* GetReportDataProvider();
+
+    // The model's questions.
+    bool ChangeColumnNames(LPCTSTR sName, LPCTSTR sCategory, LPCTSTR sNewName, LPCTSTR sNewCategory,
+                           bool bRedraw) override;
+    void OnItemRegistered(CExtReportGridItem* pItem) override;
+    bool GetRowExtraSpace(CExtReportGridItem* pItem, INT& nValue, bool bWhich) override;
+    void OnTreeNodeDestroyed(CExtTreeGridCellNode* pNode) override;
+
+    // Grid overrides.
+    CExtGridDataProvider* QueryDataProvider() override;
+    LONG GetColumnCount() const override;
+    void UpdateScrollBars() override;
+    bool EnsureVisibleColumn(LONG column, bool redraw = true) override;
+    bool EnsureVisibleRow(LONG row, bool redraw = true) override;
+    bool IsCellSelected(LONG column, LONG row) const override;
+    bool IsTreeColumn(LONG nColNo) const override;
+    bool OnQueryDrawOutline(CDC& dc, LONG nColNo, LONG nRowNo, const RECT& rcCell) override;
+    LONG RemoveColumns(LONG position, LONG count, bool redraw = true) override;
+    // Rows are ordered only through the report sort order.
+    bool SetSortOrder(const CExtGridDataSortOrder& order, bool columns, bool merge = false, bool invert = false,
+                      bool redraw = true) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+    virtual bool InitializeOnce();
+    typedef CTypedPtrArray<CPtrArray, CExtReportGridColumn*> ColumnArray;
+    ColumnArray* CategoryArray(LPCTSTR sCategory, bool bCreate);
+    void ShowMessage(UINT nId, LPCTSTR sFallback, const CString& sArgument, INT nArgument);
+
+    DWORD m_dwReportStyle;
+    DWORD m_dwReportStyleEx;
+    BYTE m_nStateBits;
+    INT m_nFirstColumnMenuCmd;
+    INT m_nPaintDepth;
+    INT m_nLayoutLock;
+    INT m_nDataCellPaintDepth;
+    INT m_nColumnVisibilityLock;
+    INT m_nRowVisibilityLock;
+    INT m_nMaxGroupCount;
+    CMapStringToPtr m_mapCategories;
+    CMapPtrToPtr m_setColumns;
+    bool m_bInitialized;
+    CExtReportGridItem* m_pMeasuredItem;
+    CExtReportGridColumn* m_pContextColumn;
+    // Set while a removal is pending; cleared when its node dies.
+    CExtTreeGridCellNode* m_pPendingFocus;
+};

@@ -1,0 +1,203 @@
+// The report grid under Xvfb, through a list window made as the application
+// makes one: columns, items filled cell by cell, regrouping with the focus
+// kept, removing selected rows, and the messages of refused orders.
+#include <gtest/gtest.h>
+
+#include "ExtGridCellText.h"
+#include "ExtPPVW.h"
+#include "GridWndTestUtil.h"
+#include "paint/PaintManager.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class CTestListWnd : public CExtPPVW<CExtReportGridWnd>
+{
+};
+
+// Records the text of every message box and closes it.
+struct BoxCatcher
+{
+    static std::vector<std::wstring>& Texts()
+    {
+        static std::vector<std::wstring> texts;
+        return texts;
+    }
+    static BOOL CALLBACK Child(HWND hWnd, LPARAM)
+    {
+        wchar_t cls[32] = {}, text[256] = {};
+        ::GetClassNameW(hWnd, cls, 32);
+        ::GetWindowTextW(hWnd, text, 256);
+        if (_wcsicmp(cls, L"Static") == 0 && text[0])
+            Texts().push_back(text);
+        return TRUE;
+    }
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_ACTIVATE)
+        {
+            HWND hWnd = (HWND)wParam;
+            ::EnumChildWindows(hWnd, Child, 0);
+            ::PostMessage(hWnd, WM_COMMAND, IDOK, 0);
+        }
+        return ::CallNextHookEx(NULL, code, wParam, lParam);
+    }
+    HHOOK hook;
+    BoxCatcher() : hook(::SetWindowsHookEx(WH_CBT, Hook, NULL, ::GetCurrentThreadId())) { Texts().clear(); }
+    ~BoxCatcher() { ::UnhookWindowsHookEx(hook); }
+};
+
+class ReportGridWnd : public testing::Test
+{
+protected:
+    CTestListWnd grid;
+    CExtReportGridColumn *name = NULL, *key = NULL;
+    CTypedPtrArray<CPtrArray, CExtReportGridItem*> items;
+
+    void SetUp() override
+    {
+        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+        ASSERT_TRUE(grid.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
+                                  NULL, NULL));
+        name = grid.RegisterColumn(L"Name", L"Trip", true, false);
+        key = grid.RegisterColumn(L"Key", L"Trip", true, false);
+        ASSERT_NE(nullptr, key);
+        const wchar_t* rows[][2] = {{L"1", L"A"}, {L"2", L"B"}, {L"3", L"A"}};
+        items.SetSize(3);
+        ASSERT_TRUE(grid.RegisterItems(items, false, false));
+        for (int i = 0; i < 3; i++)
+        {
+            grid.GetItemCell(name, items[i], RUNTIME_CLASS(CExtGridCellString))->SetText(rows[i][0]);
+            grid.GetItemCell(key, items[i], RUNTIME_CLASS(CExtGridCellString))->SetText(rows[i][1]);
+        }
+        ASSERT_TRUE(grid.RegroupItems(true));
+    }
+    void TearDown() override
+    {
+        grid.DestroyWindow();
+        g_PaintManagerHolder.InstallPaintManager(NULL);
+    }
+    // Shown rows: items by name, group rows by caption in brackets.
+    std::wstring Rows()
+    {
+        std::wstring s;
+        for (LONG r = 0; r < grid.CExtGridWnd::GetRowCount(); r++)
+        {
+            CExtReportGridItem* item = grid.GetItemAtRow(r);
+            CString t;
+            if (item->GetChildCount())
+                t = L"[" + grid.GetGroupRowCaption(item) + L"]";
+            else
+                grid.GetItemCell(name, item)->GetText(t);
+            s += (r ? L" " : L"") + std::wstring(t);
+        }
+        return s;
+    }
+    CExtReportGridSortOrder GroupBy(std::vector<CExtReportGridColumn*> groups)
+    {
+        CExtReportGridSortOrder order;
+        for (CExtReportGridColumn* c : groups)
+            order.Insert(c, -1, true);
+        order.SetGroupCount((INT)groups.size());
+        return order;
+    }
+};
+} // namespace
+
+TEST_F(ReportGridWnd, AListRegistersFillsAndGroupsItsItems)
+{
+    EXPECT_EQ(L"1 2 3", Rows());
+    EXPECT_EQ(2, grid.GetColumnCount(true, false));
+    EXPECT_EQ(name, grid.FindColumn(L"Name", L"Trip"));
+    EXPECT_EQ(nullptr, grid.FindColumn(L"Name", NULL));
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    EXPECT_EQ(L"[Key : A] 1 3 [Key : B] 2", Rows());
+    // The grouping column leaves the header.
+    EXPECT_FALSE(key->IsActive());
+    EXPECT_EQ(1, grid.GetColumnCount(true, false));
+    EXPECT_EQ(1, grid.GetColumnCount(false, true));
+    EXPECT_EQ(1, grid.CExtGridWnd::GetColumnCount());
+
+    ASSERT_TRUE(grid.SetSortOrder(CExtReportGridSortOrder(), false));
+    EXPECT_EQ(L"1 3 2", Rows());
+    ASSERT_TRUE(grid.ActivateColumn(L"Key", L"Trip", true, 0, false));
+    EXPECT_EQ(key, grid.GetReportDataProvider()->GetActiveColumn(0));
+    EXPECT_TRUE(grid.UnregisterColumn(key, true));
+    EXPECT_EQ(nullptr, grid.FindColumn(L"Key", L"Trip"));
+}
+
+TEST_F(ReportGridWnd, TheFocusStaysOnItsDataItemAcrossRegroupingAndRemoval)
+{
+    grid.SetFocusedItem(items[2]);
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    EXPECT_EQ(items[2], grid.GetFocusedItem());
+    // A focused group row is not kept.
+    grid.SetFocusedItem(items[2]->GetParentNode());
+    ASSERT_TRUE(grid.RegroupItems(true));
+    EXPECT_EQ(nullptr, grid.GetFocusedItem());
+
+    // Removing the selected row of item 1: the focus goes to the next row.
+    grid.SetFocusedItem(items[0]);
+    ASSERT_TRUE(grid.UnregisterSelectedItems(true));
+    EXPECT_EQ(L"[Key : A] 3 [Key : B] 2", Rows());
+    EXPECT_EQ(items[2], grid.GetFocusedItem());
+    // A selected group row goes with all its items, and an emptied group too.
+    grid.SetFocusedItem(items[1]->GetParentNode());
+    ASSERT_TRUE(grid.UnregisterSelectedItems(true));
+    EXPECT_EQ(L"[Key : A] 3", Rows());
+    ASSERT_TRUE(grid.UnregisterItem(items[2], true, true));
+    EXPECT_EQ(L"", Rows());
+}
+
+TEST_F(ReportGridWnd, RefusedOrdersShowTheirMessage)
+{
+    CExtReportGridColumn* extra = grid.RegisterColumn(L"", L"Trip", true, false);
+    extra->SetGroupable(false);
+    grid.SetMaxGroupCount(1);
+    struct Case
+    {
+        std::vector<CExtReportGridColumn*> groups;
+        std::wstring text;
+    } cases[] = {
+        {{key, name}, L"You cannot group items by more than 1 fields."},
+        {{extra}, L"You cannot group items by this column."},
+    };
+    key->SetGroupable(true);
+    for (const Case& c : cases)
+    {
+        BoxCatcher catcher;
+        EXPECT_FALSE(grid.SetSortOrder(GroupBy(c.groups), true));
+        ASSERT_EQ(1u, BoxCatcher::Texts().size());
+        EXPECT_EQ(c.text, BoxCatcher::Texts()[0]);
+    }
+    key->SetSortable(false);
+    {
+        BoxCatcher catcher;
+        EXPECT_FALSE(grid.SetSortOrder(GroupBy({key}), true));
+        ASSERT_EQ(1u, BoxCatcher::Texts().size());
+        EXPECT_EQ(L"You cannot group items by the \"Key\" column.", BoxCatcher::Texts()[0]);
+    }
+    EXPECT_TRUE(grid.GetSortOrder().IsEmpty());
+    EXPECT_EQ(L"1 2 3", Rows());
+}
+
+TEST_F(ReportGridWnd, ThePrintCommandsStayDisabled)
+{
+    struct Probe : CCmdUI
+    {
+        int enabled = -1;
+        void Enable(BOOL bOn) override { enabled = bOn ? 1 : 0; }
+    };
+    for (UINT id : {57606u, 57607u, 57608u, 57609u})
+    {
+        Probe probe;
+        probe.m_nID = id;
+        EXPECT_TRUE(grid.OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &probe, NULL));
+        EXPECT_EQ(0, probe.enabled) << id;
+    }
+    CString profile = grid.GetCommandProfileName();
+    EXPECT_EQ(0, profile.Find(L"Calvadi-Report-Grid-"));
+    EXPECT_GT(profile.GetLength(), 20);
+}
