@@ -100,7 +100,7 @@ bool CExtGridInplaceState::ArrowMayLeave(UINT key) const
     if ((style & (horz ? 0x20 : 0x40)) == 0)
         return false;
     // An open-ended axis has no neighbour known to exist.
-    if (m_wndGrid.IsOpenRangeAtStart(horz) || m_wndGrid.IsOpenRangeAtEnd(horz))
+    if ((horz ? m_wndGrid.GetHorzScrollType() : m_wndGrid.GetVertScrollType()) == CExtGridWnd::SCROLL_TYPE_OPEN)
         return false;
     if (key == VK_LEFT)
         return m_nColNo > 0;
@@ -113,7 +113,7 @@ void CExtGridInplaceState::HopToNeighbour(CExtGridWnd& grid, UINT key, LPARAM lP
 {
     HWND hGrid = grid.GetSafeHwnd();
     ::SendMessage(hGrid, WM_KEYDOWN, key, lParam);
-    if (::IsWindow(hGrid) && grid.m_hWndInplaceEditor == NULL)
+    if (::IsWindow(hGrid) && !::IsWindow(grid.m_hWndInplaceEditor))
         grid.EditCell(-1, -1, 0, 0, true, NULL);
 }
 

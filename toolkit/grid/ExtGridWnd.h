@@ -204,7 +204,7 @@ private:
     bool ClickAgreesWithSelection(const CExtGridHitTestInfo& hit) const;
     bool OpenDropDownInstead(CExtGridCell& cell, LONG column, LONG row, INT columnType, INT rowType,
                              const RECT& rcCellExtra, const RECT& rcCell);
-    void RunEditingLoop(CExtGridCell& cell);
+    void RunEditingLoop();
     bool PumpEditorMessage();
     bool UpdateDropTarget(const CExtGridHitTestInfo& dragged, CPoint point, CExtGridHitTestInfo& drop,
                           CExtContentExpandWnd& marker, CExtContentExpandWnd& image, CExtGridCell* cell,

@@ -187,14 +187,16 @@ bool CExtGridWnd::BeginCellEdit(LONG visibleColumn, LONG visibleRow, LONG column
     HideTips();
     if (!IsEditAllowed(columnType, rowType))
         return false;
-    const bool firstEditor = m_hWndInplaceEditor == NULL || !::IsWindow(m_hWndInplaceEditor);
-    if (!firstEditor)
+    // A running loop (an editor hopping to its neighbour, or being replaced)
+    // carries the next editor: no second loop starts.
+    const bool firstEditor = g_pCellInplaceEdited == NULL;
+    if (m_hWndInplaceEditor != NULL && ::IsWindow(m_hWndInplaceEditor))
     {
         if (!replace)
             return false;
         ::DestroyWindow(m_hWndInplaceEditor);
-        m_hWndInplaceEditor = NULL;
     }
+    m_hWndInplaceEditor = NULL;
     CRect editorRect = rcInplaceControl;
     if (editorRect.IsRectEmpty())
         CalcCellRects(column, row, columnType, rowType, &editorRect);
@@ -222,7 +224,7 @@ bool CExtGridWnd::BeginCellEdit(LONG visibleColumn, LONG visibleRow, LONG column
         return true;
     if (initialText != NULL && *initialText != 0)
         PlaceInitialText(editor, initialText);
-    RunEditingLoop(*cell);
+    RunEditingLoop();
     return true;
 }
 
@@ -240,7 +242,7 @@ bool CExtGridWnd::OpenDropDownInstead(CExtGridCell& cell, LONG column, LONG row,
     return true;
 }
 
-void CExtGridWnd::RunEditingLoop(CExtGridCell& cell)
+void CExtGridWnd::RunEditingLoop()
 {
     HWND grid = m_hWnd;
     for (;;)
@@ -249,13 +251,15 @@ void CExtGridWnd::RunEditingLoop(CExtGridCell& cell)
         if (!::IsWindow(grid) || g_pCellInplaceEdited == NULL || editor == NULL || !::IsWindow(editor) ||
             !::IsWindowVisible(editor))
             break;
+        CExtGridCell& cell = *g_pCellInplaceEdited;
         MSG msg;
         if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
         {
-            for (LONG idle = 0; cell.OnInplaceIdle(editor, *this, idle); ++idle)
-                if (g_pCellInplaceEdited != &cell)
-                    break;
-            ::WaitMessage();
+            LONG idle = 0;
+            while (g_pCellInplaceEdited == &cell && ::IsWindow(editor) && cell.OnInplaceIdle(editor, *this, idle))
+                ++idle;
+            if (g_pCellInplaceEdited == &cell && !::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+                ::WaitMessage();
             continue;
         }
         if (EndsEditing(msg, editor))
