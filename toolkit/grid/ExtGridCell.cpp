@@ -503,70 +503,12 @@ HFONT CExtGridCell::GetFont() const
 }
 
 // ---------------------------------------------------------------------------
-// In-place editing: neutral until the editing issue.
-
-HWND CExtGridCell::CreateInplaceControl(CExtGridWnd&, const RECT&, const RECT&, const RECT&, LONG, LONG)
-{
-    return NULL;
-}
-
-bool CExtGridCell::NotifyInplace0(LRESULT&, UINT, WPARAM, LPARAM, HWND, CExtGridWnd&, LONG, LONG, LONG, LONG, INT, INT,
-                                  const RECT&, const RECT&, const RECT&)
-{
-    return false;
-}
-
-bool CExtGridCell::FilterInplaceKey(HWND, CExtGridWnd&, UINT, UINT, UINT, bool)
-{
-    return false;
-}
+// In-place editing: the base answers (the editing hooks are in ExtGridCellEdit.cpp).
 
 bool CExtGridCell::OnInplaceIdle(HWND, CExtGridWnd&, LONG)
 {
     return false;
 }
-
-bool CExtGridCell::VerifyInplaceText(HWND, CExtGridWnd&, LPCTSTR, LPCTSTR, CString&, bool)
-{
-    return true;
-}
-
-bool CExtGridCell::NotifyInplace1(HWND, CExtGridWnd&, const VARIANT&, const VARIANT&, bool)
-{
-    return true;
-}
-
-bool CExtGridCell::NotifyInplace2(HWND, CExtGridWnd&, const VARIANT&, const VARIANT&, bool)
-{
-    return true;
-}
-
-bool CExtGridCell::NotifyInplace3(HWND, CExtGridWnd&, DWORD, DWORD, bool)
-{
-    return true;
-}
-
-bool CExtGridCell::NotifyInplace4(HWND, CExtGridWnd&, LONG, LONG, bool)
-{
-    return true;
-}
-
-bool CExtGridCell::NotifyInplace5(HWND, CExtGridWnd&, DWORD, DWORD, bool)
-{
-    return true;
-}
-
-void CExtGridCell::CommitInplaceText(HWND, CExtGridWnd&, LPCTSTR) {}
-
-void CExtGridCell::CommitInplaceDateTime(HWND, CExtGridWnd&, const VARIANT&) {}
-
-void CExtGridCell::CommitInplaceDuration(HWND, CExtGridWnd&, const VARIANT&) {}
-
-void CExtGridCell::CommitInplaceHotKey(HWND, CExtGridWnd&, DWORD) {}
-
-void CExtGridCell::CommitInplaceNumber(HWND, CExtGridWnd&, LONG) {}
-
-void CExtGridCell::CommitInplaceIPAddress(HWND, CExtGridWnd&, DWORD) {}
 
 void CExtGridCell::NotifyInplace6(HWND, CExtGridWnd&, bool) {}
 
@@ -586,69 +528,6 @@ TCHAR CExtGridCell::GetPasswordChar() const
 HRESULT CExtGridCell::ParseText(LPCTSTR sText) const
 {
     return sText == NULL ? E_INVALIDARG : S_OK;
-}
-
-// ---------------------------------------------------------------------------
-// Drop-down lists: neutral until the drop-down issue.
-
-bool CExtGridCell::TrackDropDownList(CExtGridWnd&, const RECT&, const RECT&, LONG, LONG, INT, INT)
-{
-    return false;
-}
-
-bool CExtGridCell::OnDropDownTracked(CExtGridWnd&, LONG, LONG)
-{
-    return true;
-}
-
-CSize CExtGridCell::GetDropDownItemMargins() const
-{
-    return CSize(2, 1);
-}
-
-CSize CExtGridCell::GetDropDownDefaultSize() const
-{
-    return CSize(150, 100);
-}
-
-bool CExtGridCell::OnDropDownInitContent(CExtPopupListBoxMenuWnd&, CExtGridWnd&)
-{
-    return false;
-}
-
-bool CExtGridCell::OnDropDownSelChange(CExtPopupListBoxMenuWnd&, CExtGridWnd&)
-{
-    return false;
-}
-
-bool CExtGridCell::OnDropDownSelEndOK(CExtPopupListBoxMenuWnd&, CExtGridWnd&)
-{
-    return false;
-}
-
-bool CExtGridCell::OnDropDownSelEndCancel(CExtPopupListBoxMenuWnd&, CExtGridWnd&)
-{
-    return false;
-}
-
-bool CExtGridCell::OnDropDownResult3(CExtPopupListBoxMenuWnd&, CExtGridWnd&)
-{
-    return false;
-}
-
-bool CExtGridCell::OnDropDownItemClick(CExtPopupListBoxMenuWnd&, CExtGridWnd&, INT)
-{
-    return false;
-}
-
-bool CExtGridCell::OnDropDownDrawItem(CExtPopupListBoxMenuWnd&, CExtGridWnd&, LPDRAWITEMSTRUCT)
-{
-    return false;
-}
-
-bool CExtGridCell::OnDropDownMeasureItem(CExtPopupListBoxMenuWnd&, CExtGridWnd&, LPMEASUREITEMSTRUCT)
-{
-    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@ class CExtGridWnd;
 class CExtGridBaseWnd;
 class CExtGridHitTestInfo;
 class CExtPopupListBoxMenuWnd;
+class CExtPopupInplaceListBox;
 class CExtContentExpandWnd;
 class CExtCmdIcon;
 typedef CExtCmdIcon CExtGridProviderIcon;
@@ -232,9 +233,12 @@ public:
     virtual CSize GetIconSize() const;
     virtual HFONT GetFont() const;
 
-    // In-place editing (bodies with the editing issue).
-    virtual HWND CreateInplaceControl(CExtGridWnd& wndGrid, const RECT& rcCellExtra, const RECT& rcCell,
-                                      const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo);
+    // In-place editing: the cell makes its editor and sees its keys, checks
+    // and results; each hook asks the grid's counterpart first.
+    virtual HWND CreateInplaceControl(CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
+                                      LONG nRowNo, INT nColType, INT nRowType, const RECT& rcCellExtra,
+                                      const RECT& rcCell, const RECT& rcInplaceControl, LONG nLastEditedColNo,
+                                      LONG nLastEditedRowNo);
     virtual bool NotifyInplace0(LRESULT& lResult, UINT nMessage, WPARAM wParam, LPARAM lParam, HWND hWndInplaceControl,
                                 CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo, LONG nRowNo,
                                 INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
@@ -251,31 +255,63 @@ public:
     virtual bool NotifyInplace3(HWND hWndInplaceControl, CExtGridWnd& wndGrid, DWORD dwOld, DWORD dwNew, bool bEndEdit);
     virtual bool NotifyInplace4(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LONG nOld, LONG nNew, bool bEndEdit);
     virtual bool NotifyInplace5(HWND hWndInplaceControl, CExtGridWnd& wndGrid, DWORD dwOld, DWORD dwNew, bool bEndEdit);
-    virtual void CommitInplaceText(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LPCTSTR sTextNew);
-    virtual void CommitInplaceDateTime(HWND hWndInplaceControl, CExtGridWnd& wndGrid, const VARIANT& varNew);
-    virtual void CommitInplaceDuration(HWND hWndInplaceControl, CExtGridWnd& wndGrid, const VARIANT& varNew);
-    virtual void CommitInplaceHotKey(HWND hWndInplaceControl, CExtGridWnd& wndGrid, DWORD dwNew);
-    virtual void CommitInplaceNumber(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LONG nNew);
-    virtual void CommitInplaceIPAddress(HWND hWndInplaceControl, CExtGridWnd& wndGrid, DWORD dwNew);
+    // Each stores its value only when saving, then tells the grid in every case.
+    virtual void CommitInplaceText(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LONG nVisibleColNo,
+                                   LONG nVisibleRowNo, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                   LPCTSTR sTextNew, bool bSave);
+    virtual void CommitInplaceDateTime(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LONG nVisibleColNo,
+                                       LONG nVisibleRowNo, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                       const VARIANT& varNew, bool bSave);
+    // The duration in days (VT_R8 or VT_DATE) is stored as whole seconds.
+    virtual void CommitInplaceDuration(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LONG nVisibleColNo,
+                                       LONG nVisibleRowNo, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                       const VARIANT& varNew, bool bSave);
+    virtual void CommitInplaceHotKey(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LONG nVisibleColNo,
+                                     LONG nVisibleRowNo, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                     DWORD dwNew, bool bSave);
+    virtual void CommitInplaceNumber(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LONG nVisibleColNo,
+                                     LONG nVisibleRowNo, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                     LONG nNew, bool bSave);
+    virtual void CommitInplaceIPAddress(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LONG nVisibleColNo,
+                                        LONG nVisibleRowNo, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                        DWORD dwNew, bool bSave);
     virtual void NotifyInplace6(HWND hWndInplaceControl, CExtGridWnd& wndGrid, bool bSaved);
     virtual void GetInplaceText(CString& strText) const;
     virtual TCHAR GetPasswordChar() const;
     virtual HRESULT ParseText(LPCTSTR sText) const;
 
-    // Drop-down lists (bodies with the drop-down issue).
+    // Drop-down lists. The record travels with one open list (on the
+    // opener's stack) and reaches every list callback.
+    struct DropDownTrackInfo
+    {
+        DropDownTrackInfo(CExtGridCell& cell, CExtGridWnd& grid, const RECT& rcCellExtra, const RECT& rcCell,
+                          LONG nColNo, LONG nRowNo, INT nColType, INT nRowType);
+        CExtGridCell& m_cell;
+        CExtGridWnd& m_wndGrid;
+        INT m_nKind;
+        CRect m_rcRepaint, m_rcCell; // grid client coordinates
+        LONG m_nVisibleColNo, m_nVisibleRowNo, m_nColNo, m_nRowNo;
+        INT m_nColType, m_nRowType;
+        DWORD m_dwListBoxStyles;
+        bool m_bAccepted;
+        INT m_nAcceptedIndex, m_nSelAtChange, m_nSelAtStart;
+    };
+    // Opens the list under the cell and tracks it; true when an accepted
+    // item was handled.
     virtual bool TrackDropDownList(CExtGridWnd& wndGrid, const RECT& rcCellExtra, const RECT& rcCell, LONG nColNo,
                                    LONG nRowNo, INT nColType, INT nRowType);
-    virtual bool OnDropDownTracked(CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo);
+    virtual bool TrackDropDownList(DropDownTrackInfo& info);
+    virtual bool OnDropDownTracked(DropDownTrackInfo& info);
     virtual CSize GetDropDownItemMargins() const;
     virtual CSize GetDropDownDefaultSize() const;
-    virtual bool OnDropDownInitContent(CExtPopupListBoxMenuWnd& wndPopup, CExtGridWnd& wndGrid);
-    virtual bool OnDropDownSelChange(CExtPopupListBoxMenuWnd& wndPopup, CExtGridWnd& wndGrid);
-    virtual bool OnDropDownSelEndOK(CExtPopupListBoxMenuWnd& wndPopup, CExtGridWnd& wndGrid);
-    virtual bool OnDropDownSelEndCancel(CExtPopupListBoxMenuWnd& wndPopup, CExtGridWnd& wndGrid);
-    virtual bool OnDropDownResult3(CExtPopupListBoxMenuWnd& wndPopup, CExtGridWnd& wndGrid);
-    virtual bool OnDropDownItemClick(CExtPopupListBoxMenuWnd& wndPopup, CExtGridWnd& wndGrid, INT nItem);
-    virtual bool OnDropDownDrawItem(CExtPopupListBoxMenuWnd& wndPopup, CExtGridWnd& wndGrid, LPDRAWITEMSTRUCT pDIS);
-    virtual bool OnDropDownMeasureItem(CExtPopupListBoxMenuWnd& wndPopup, CExtGridWnd& wndGrid,
+    virtual bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
+    virtual bool OnDropDownSelChange(CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
+    virtual bool OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
+    virtual bool OnDropDownSelEndCancel(CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
+    virtual bool OnDropDownResult3(CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
+    virtual bool OnDropDownItemClick(CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
+    virtual bool OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS);
+    virtual bool OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
                                        LPMEASUREITEMSTRUCT pMIS);
 
     // Outer-cell tracking and dragging: true claims the event.

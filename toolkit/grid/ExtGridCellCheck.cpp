@@ -154,14 +154,17 @@ HRESULT CExtGridCellBool::ParseText(LPCTSTR sText) const
     return SameNoCase(sText, m_strTrue) || SameNoCase(sText, m_strFalse) ? S_OK : E_FAIL;
 }
 
-HWND CExtGridCellBool::CreateInplaceControl(CExtGridWnd& wndGrid, const RECT& rcCellExtra, const RECT& rcCell,
-                                            const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo)
+HWND CExtGridCellBool::CreateInplaceControl(CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
+                                            LONG nRowNo, INT nColType, INT nRowType, const RECT& rcCellExtra,
+                                            const RECT& rcCell, const RECT& rcInplaceControl, LONG nLastEditedColNo,
+                                            LONG nLastEditedRowNo)
 {
     // A bare check box with nothing to show has nothing to edit.
     if ((GetStyle() & (__EGCS_BUTTON_DROPDOWN | __EGCS_CHK_CHECK)) == __EGCS_CHK_CHECK && m_strTrue.IsEmpty() &&
         m_strFalse.IsEmpty())
         return NULL;
-    return CExtGridCellEx::CreateInplaceControl(wndGrid, rcCellExtra, rcCell, rcInplaceControl, nLastEditedColNo,
+    return CExtGridCellEx::CreateInplaceControl(wndGrid, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType,
+                                                nRowType, rcCellExtra, rcCell, rcInplaceControl, nLastEditedColNo,
                                                 nLastEditedRowNo);
 }
 

@@ -34,7 +34,8 @@ public:
     bool StepUp() override;
     bool StepDown() override;
     HRESULT ParseText(LPCTSTR sText) const override;
-    HWND CreateInplaceControl(CExtGridWnd& wndGrid, const RECT& rcCellExtra, const RECT& rcCell,
+    HWND CreateInplaceControl(CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo, LONG nRowNo,
+                              INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
                               const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo) override;
     bool FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nChar, UINT nRepCnt, UINT nFlags,
                           bool bKeyDownEvent) override;

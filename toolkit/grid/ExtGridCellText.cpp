@@ -83,11 +83,13 @@ void CExtGridCellEx::Serialize(CArchive& ar)
         AfxThrowArchiveException(CArchiveException::badSchema);
 }
 
-HWND CExtGridCellEx::CreateInplaceControl(CExtGridWnd& wndGrid, const RECT& rcCellExtra, const RECT& rcCell,
-                                          const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo)
+HWND CExtGridCellEx::CreateInplaceControl(CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
+                                          LONG nRowNo, INT nColType, INT nRowType, const RECT& rcCellExtra,
+                                          const RECT& rcCell, const RECT& rcInplaceControl, LONG nLastEditedColNo,
+                                          LONG nLastEditedRowNo)
 {
-    HWND hWnd =
-        Base::CreateInplaceControl(wndGrid, rcCellExtra, rcCell, rcInplaceControl, nLastEditedColNo, nLastEditedRowNo);
+    HWND hWnd = Base::CreateInplaceControl(wndGrid, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType,
+                                           rcCellExtra, rcCell, rcInplaceControl, nLastEditedColNo, nLastEditedRowNo);
     if (hWnd && m_nTextLimit >= 0)
         ::SendMessage(hWnd, EM_LIMITTEXT, (WPARAM)m_nTextLimit, 0);
     return hWnd;

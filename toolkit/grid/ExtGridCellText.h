@@ -17,7 +17,8 @@ public:
 
     void CopyFrom(const CExtGridCell& other) override;
     void Serialize(CArchive& ar) override;
-    HWND CreateInplaceControl(CExtGridWnd& wndGrid, const RECT& rcCellExtra, const RECT& rcCell,
+    HWND CreateInplaceControl(CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo, LONG nRowNo,
+                              INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
                               const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo) override;
     bool OnSetCursor(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo) override;
 

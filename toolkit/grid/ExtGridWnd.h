@@ -101,9 +101,45 @@ public:
     bool OnCellMouseClick(UINT button, UINT event, UINT keyFlags, LONG x, LONG y) override;
     bool OnSysKeyEvent(bool down, UINT key, UINT repeat, UINT flags) override;
     bool OnKeyEvent(bool down, UINT key, UINT repeat, UINT flags) override;
-    // Editing of a cell with an initial text; in-place editors come with
-    // the editing layer, so nothing edits yet.
+    // In-place editing. EditCell (-1: the focused column or row) scrolls the
+    // cell into view and begins editing it; BeginCellEdit runs the editing
+    // loop until the editor goes, or replaces the open editor.
     virtual bool EditCell(LONG column, LONG row, INT columnType, INT rowType, bool replace, LPCTSTR initialText);
+    virtual bool BeginCellEdit(LONG visibleColumn, LONG visibleRow, LONG column, LONG row, INT columnType, INT rowType,
+                               const RECT& rcCellExtra, const RECT& rcCell, const RECT& rcInplaceControl, bool replace,
+                               LPCTSTR initialText);
+    bool OnEditKey(UINT key) override;
+    // A derived grid may claim an edit request (true).
+    virtual bool OnBeginCellEdit(LONG visibleColumn, LONG visibleRow, LONG column, LONG row, INT columnType,
+                                 INT rowType, const RECT& rcCellExtra, const RECT& rcCell, const RECT& rcInplaceControl,
+                                 bool replace, LPCTSTR initialText);
+    // The cell being edited (one per process); clearing it ends the loop.
+    static CExtGridCell* g_pCellInplaceEdited;
+
+    // Editing hooks cells ask first (true: the hook did the work).
+    virtual HWND OnCreateInplaceControl(CExtGridCell& cell, LONG visibleColumn, LONG visibleRow, LONG column, LONG row,
+                                        INT columnType, INT rowType, const RECT& rcCellExtra, const RECT& rcCell,
+                                        const RECT& rcInplaceControl, LONG lastEditedColumn, LONG lastEditedRow);
+    virtual bool OnFilterInplaceKey(CExtGridCell& cell, HWND editor, UINT key, UINT repeat, UINT flags, bool down);
+    virtual bool OnVerifyInplaceText(CExtGridCell& cell, HWND editor, LPCTSTR initial, LPCTSTR previous,
+                                     CString& proposed, bool final);
+    virtual bool OnNotifyInplace0(CExtGridCell& cell, LRESULT& result, UINT message, WPARAM wParam, LPARAM lParam,
+                                  HWND editor);
+    // After each commit, saved or not: a saved value completes the input.
+    virtual void OnCommitInplaceText(CExtGridCell& cell, HWND editor, LONG visibleColumn, LONG visibleRow, LONG column,
+                                     LONG row, INT columnType, INT rowType, LPCTSTR text, bool saved);
+    virtual void OnCommitInplaceDateTime(CExtGridCell& cell, HWND editor, LONG visibleColumn, LONG visibleRow,
+                                         LONG column, LONG row, INT columnType, INT rowType, const VARIANT& value,
+                                         bool saved);
+    virtual void OnCommitInplaceDuration(CExtGridCell& cell, HWND editor, LONG visibleColumn, LONG visibleRow,
+                                         LONG column, LONG row, INT columnType, INT rowType, const VARIANT& value,
+                                         bool saved);
+    virtual void OnCommitInplaceHotKey(CExtGridCell& cell, HWND editor, LONG visibleColumn, LONG visibleRow,
+                                       LONG column, LONG row, INT columnType, INT rowType, DWORD value, bool saved);
+    virtual void OnCommitInplaceNumber(CExtGridCell& cell, HWND editor, LONG visibleColumn, LONG visibleRow,
+                                       LONG column, LONG row, INT columnType, INT rowType, LONG value, bool saved);
+    virtual void OnCommitInplaceIPAddress(CExtGridCell& cell, HWND editor, LONG visibleColumn, LONG visibleRow,
+                                          LONG column, LONG row, INT columnType, INT rowType, DWORD value, bool saved);
 
     // Cell hooks: true means the hook did the work and the cell skips its default.
     virtual bool OnApplyCheckState(CExtGridCell& cell, INT state, LONG column, LONG row, INT columnType, INT rowType);
@@ -162,6 +198,14 @@ public:
 
 protected:
 private:
+    bool IsEditAllowed(INT columnType, INT rowType) const;
+    // A double-click or a completed left click on a cell's content edits it.
+    bool EditByMouse(UINT button, UINT event, const CExtGridHitTestInfo& hit);
+    bool ClickAgreesWithSelection(const CExtGridHitTestInfo& hit) const;
+    bool OpenDropDownInstead(CExtGridCell& cell, LONG column, LONG row, INT columnType, INT rowType,
+                             const RECT& rcCellExtra, const RECT& rcCell);
+    void RunEditingLoop();
+    bool PumpEditorMessage();
     bool UpdateDropTarget(const CExtGridHitTestInfo& dragged, CPoint point, CExtGridHitTestInfo& drop,
                           CExtContentExpandWnd& marker, CExtContentExpandWnd& image, CExtGridCell* cell,
                           INT& customTarget, bool& valid, bool& outside);

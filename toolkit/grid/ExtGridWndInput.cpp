@@ -39,7 +39,9 @@ bool CExtGridWnd::OnCellMouseClick(UINT button, UINT event, UINT keyFlags, LONG 
     if (hit.IsNoCellHit() || !hit.IsItemRectValid(false))
         return false;
     CExtGridCell* cell = GetCellAtHit(hit);
-    return cell != NULL && cell->OnMouseClick(*this, hit, button, event, keyFlags);
+    if (cell != NULL && cell->OnMouseClick(*this, hit, button, event, keyFlags))
+        return true;
+    return cell != NULL && EditByMouse(button, event, hit);
 }
 
 bool CExtGridWnd::OnSysKeyEvent(bool down, UINT key, UINT repeat, UINT flags)
@@ -58,11 +60,6 @@ bool CExtGridWnd::OnKeyEvent(bool down, UINT key, UINT repeat, UINT flags)
     CPoint focus = GetFocusedCell();
     CExtGridCell* cell = focus.x >= 0 && focus.y >= 0 ? GetCell(focus.x, focus.y) : NULL;
     return cell != NULL && cell->OnKeyEvent(*this, down, key, repeat, flags);
-}
-
-bool CExtGridWnd::EditCell(LONG, LONG, INT, INT, bool, LPCTSTR)
-{
-    return false;
 }
 
 bool CExtGridWnd::OnApplyCheckState(CExtGridCell&, INT, LONG, LONG, INT, INT)

@@ -1,0 +1,416 @@
+// The in-place editors' shared state and protocol, and the text editor.
+#include "ExtGridInplaceEdit.h"
+
+#include <algorithm>
+
+#include "ExtGridInputUtil.h"
+#include "ExtGridWnd.h"
+
+namespace
+{
+CString WindowText(HWND hWnd)
+{
+    CString text;
+    const int n = ::GetWindowTextLength(hWnd);
+    ::GetWindowText(hWnd, text.GetBuffer(n + 1), n + 1);
+    text.ReleaseBuffer();
+    return text;
+}
+
+bool IsArrow(UINT key)
+{
+    return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+}
+
+// Messages after which the text editor checks its text.
+bool MayChangeText(UINT message)
+{
+    switch (message)
+    {
+    case WM_CHAR:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SETTEXT:
+    case EM_REPLACESEL:
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Shared state
+
+CExtGridInplaceState::CExtGridInplaceState(CExtGridWnd& grid, CExtGridCell& cell, LONG nVisibleColNo,
+                                           LONG nVisibleRowNo, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                           const RECT& rcCellExtra, const RECT& rcCell, const RECT& rcInplaceControl,
+                                           LONG nLastEditedColNo, LONG nLastEditedRowNo)
+    : m_wndGrid(grid), m_cell(cell), m_nVisibleColNo(nVisibleColNo), m_nVisibleRowNo(nVisibleRowNo), m_nColNo(nColNo),
+      m_nRowNo(nRowNo), m_nColType(nColType), m_nRowType(nRowType), m_nEditingFlags(0),
+      m_nLastEditedColNo(nLastEditedColNo), m_nLastEditedRowNo(nLastEditedRowNo), m_rcCellExtra(rcCellExtra),
+      m_rcCell(rcCell), m_rcInplaceControl(rcInplaceControl), m_rcMargins(3, 2, 2, 2),
+      m_nFrameFlags((cell.GetStyleEx() & __EGCS_EX_NO_INPLACE_FRAME) != 0 ? 0 : FRAME_LINE)
+{
+    m_rcInplaceControl.InflateRect(1, 1);
+    m_rcInplaceControlInitial = m_rcInplaceControl;
+}
+
+bool CExtGridInplaceState::MakeFont()
+{
+    bool temporary = false;
+    HFONT font = m_cell.GetPaintFont(m_wndGrid, m_nColNo, m_nRowNo, m_nColType, m_nRowType, temporary);
+    if (font == NULL)
+    {
+        temporary = false;
+        font = m_wndGrid.GetGridFont();
+    }
+    if (font == NULL)
+        font = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
+    if (font == NULL)
+        font = (HFONT)::GetStockObject(SYSTEM_FONT);
+    if (font == NULL)
+        return false;
+    LOGFONT lf = {};
+    const bool read = ::GetObject(font, sizeof(lf), &lf) == sizeof(lf);
+    if (temporary)
+        ::DeleteObject(font);
+    return read && m_font.CreateFontIndirect(&lf);
+}
+
+bool CExtGridInplaceState::AskCell(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (IsEnding())
+        return false;
+    result = 0;
+    return m_cell.NotifyInplace0(result, message, wParam, lParam, hWnd, m_wndGrid, m_nVisibleColNo, m_nVisibleRowNo,
+                                 m_nColNo, m_nRowNo, m_nColType, m_nRowType, m_rcCellExtra, m_rcCell,
+                                 m_rcInplaceControl);
+}
+
+bool CExtGridInplaceState::ArrowMayLeave(UINT key) const
+{
+    if (!IsDataCell() || zvgrid::KeyDown(VK_CONTROL) || zvgrid::KeyDown(VK_SHIFT))
+        return false;
+    const bool horz = key == VK_LEFT || key == VK_RIGHT;
+    const DWORD style = m_wndGrid.GetGridStyle();
+    if ((style & (horz ? 0x20 : 0x40)) == 0)
+        return false;
+    // An open-ended axis has no neighbour known to exist.
+    if ((horz ? m_wndGrid.GetHorzScrollType() : m_wndGrid.GetVertScrollType()) == CExtGridWnd::SCROLL_TYPE_OPEN)
+        return false;
+    if (key == VK_LEFT)
+        return m_nColNo > 0;
+    if (key == VK_RIGHT)
+        return m_nColNo < m_wndGrid.GetColumnCount() - 1;
+    return true;
+}
+
+void CExtGridInplaceState::HopToNeighbour(CExtGridWnd& grid, UINT key, LPARAM lParam)
+{
+    HWND hGrid = grid.GetSafeHwnd();
+    ::SendMessage(hGrid, WM_KEYDOWN, key, lParam);
+    if (::IsWindow(hGrid) && !::IsWindow(grid.m_hWndInplaceEditor))
+        grid.EditCell(-1, -1, 0, 0, true, NULL);
+}
+
+void CExtGridInplaceState::NcCalcSize(NCCALCSIZE_PARAMS* params) const
+{
+    RECT& rc = params->rgrc[0];
+    rc.left += m_rcMargins.left;
+    rc.top += m_rcMargins.top;
+    rc.right -= m_rcMargins.right;
+    rc.bottom -= m_rcMargins.bottom;
+    if (rc.right < rc.left)
+        rc.right = rc.left;
+    if (rc.bottom < rc.top)
+        rc.bottom = rc.top;
+}
+
+void CExtGridInplaceState::NcPaint(HWND hWnd, COLORREF back)
+{
+    CRect window, client;
+    ::GetWindowRect(hWnd, &window);
+    ::GetClientRect(hWnd, &client);
+    ::MapWindowPoints(hWnd, NULL, (POINT*)&client, 2);
+    client.OffsetRect(-window.TopLeft());
+    window.OffsetRect(-window.TopLeft());
+    HDC hdc = ::GetWindowDC(hWnd);
+    if (hdc == NULL)
+        return;
+    CDC* dc = CDC::FromHandle(hdc);
+    dc->ExcludeClipRect(&client);
+    dc->FillSolidRect(&window, back == (COLORREF)-1 ? m_wndGrid.GetThemeColor(COLOR_WINDOW) : back);
+    if ((m_nFrameFlags & FRAME_LINE) != 0)
+    {
+        const COLORREF line = m_wndGrid.GetThemeColor(COLOR_3DDKSHADOW);
+        dc->Draw3dRect(&window, line, line);
+    }
+    ::ReleaseDC(hWnd, hdc);
+}
+
+bool CExtGridInplaceState::MoveDialogFocus()
+{
+    if ((m_wndGrid.GetStyle() & WS_POPUP) != 0)
+        return false;
+    CWnd* parent = m_wndGrid.GetParent();
+    if (parent == NULL)
+        return false;
+    parent->SendMessage(WM_NEXTDLGCTL, zvgrid::KeyDown(VK_SHIFT) ? 1 : 0, 0);
+    return true;
+}
+
+bool CExtGridInplaceState::IsCommitKey(UINT key) const
+{
+    // Ctrl+Enter stays in a multi-line cell's editor: it breaks the line.
+    return key == VK_RETURN && !((m_cell.GetStyleEx() & __EGCS_EX_WRAP_TEXT) != 0 && zvgrid::KeyDown(VK_CONTROL));
+}
+
+// ---------------------------------------------------------------------------
+// Text editor
+
+CExtGridInplaceEdit::CExtGridInplaceEdit(CExtGridWnd& grid, CExtGridCell& cell, LONG nVisibleColNo, LONG nVisibleRowNo,
+                                         LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, const RECT& rcCellExtra,
+                                         const RECT& rcCell, const RECT& rcInplaceControl, LONG nLastEditedColNo,
+                                         LONG nLastEditedRowNo)
+    : CExtGIE<CExtEditBase>(grid, cell, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType, rcCellExtra,
+                            rcCell, rcInplaceControl, nLastEditedColNo, nLastEditedRowNo),
+      m_nFlags(0)
+{
+}
+
+bool CExtGridInplaceEdit::Create()
+{
+    if (m_wndGrid.GetSafeHwnd() == NULL || !MakeFont())
+    {
+        delete this;
+        return false;
+    }
+    const UINT textFlags = m_cell.GetDrawTextFlags(m_wndGrid, m_nColNo, m_nRowNo, m_nColType, m_nRowType, 0, 0, false);
+    const COLORREF text0 = m_cell.GetStateTextColor(0), text1 = m_cell.GetStateTextColor(1);
+    const COLORREF back0 = m_cell.GetStateBkColor(0), back1 = m_cell.GetStateBkColor(1);
+    const bool readOnly = (m_cell.GetStyle() & (__EGCS_NO_INPUT | __EGCS_READ_ONLY)) != 0;
+    m_nFrameFlags |= FRAME_CREATING;
+    DWORD style = WS_CHILD;
+    style |= (textFlags & DT_WORDBREAK) != 0 ? ES_MULTILINE | ES_AUTOVSCROLL : ES_AUTOHSCROLL;
+    if ((textFlags & DT_RIGHT) != 0)
+        style |= ES_RIGHT;
+    else if ((textFlags & DT_CENTER) != 0)
+        style |= ES_CENTER;
+    if (readOnly)
+        style |= ES_READONLY;
+    if (!CreateEx(0, _T("EDIT"), _T(""), style, m_rcInplaceControl, &m_wndGrid, 0))
+    {
+        // The window, when it came to exist, deleted this object already.
+        return false;
+    }
+    COLORREF text = text0 != (COLORREF)-1 ? text0 : text1;
+    COLORREF back = back0 != (COLORREF)-1 ? back0 : back1;
+    if (back == (COLORREF)-1 && readOnly)
+        back = m_wndGrid.GetThemeColor(COLOR_WINDOW);
+    if (text != (COLORREF)-1)
+        SetTextColor(text);
+    if (back != (COLORREF)-1)
+        SetBkColor(back);
+    m_cell.NotifyInplace6(m_hWnd, m_wndGrid, false);
+    m_cell.GetInplaceText(m_strLast);
+    m_strInitial = m_strLast;
+    if (!m_strLast.IsEmpty())
+        SetWindowText(m_strLast);
+    SendMessage(WM_SETFONT, (WPARAM)m_font.GetSafeHandle(), TRUE);
+    SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    // Moving along a row puts the caret at the side the user came from.
+    if (m_nLastEditedRowNo == m_nRowNo && m_nColNo == m_nLastEditedColNo + 1)
+        SendMessage(EM_SETSEL, 0, 0);
+    else if (m_nLastEditedRowNo == m_nRowNo && m_nLastEditedColNo == m_nColNo + 1)
+        SendMessage(EM_SETSEL, (WPARAM)-1, -1);
+    else
+        SendMessage(EM_SETSEL, 0, -1);
+    SendMessage(EM_SCROLLCARET);
+    SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    SetFocus();
+    m_nFrameFlags &= ~FRAME_CREATING;
+    return true;
+}
+
+bool CExtGridInplaceEdit::VerifyValue(LPCTSTR sTextInitial, LPCTSTR sTextPrevious, CString& sTextNew, bool bFinal)
+{
+    return m_cell.VerifyInplaceText(m_hWnd, m_wndGrid, sTextInitial, sTextPrevious, sTextNew, bFinal);
+}
+
+bool CExtGridInplaceEdit::CheckValue(bool bFinal)
+{
+    CString proposed = WindowText(m_hWnd);
+    if (!VerifyValue(m_strInitial, m_strLast, proposed, bFinal))
+        return false;
+    m_strLast = proposed;
+    return true;
+}
+
+void CExtGridInplaceEdit::CommitAndClose(bool bSave)
+{
+    HWND hWnd = m_hWnd;
+    // The commit may destroy the grid or this window: keep what is needed.
+    m_cell.CommitInplaceText(hWnd, m_wndGrid, m_nVisibleColNo, m_nVisibleRowNo, m_nColNo, m_nRowNo, m_nColType,
+                             m_nRowType, m_strLast, bSave);
+    if (::IsWindow(hWnd))
+        ::DestroyWindow(hWnd);
+}
+
+void CExtGridInplaceEdit::EndEdit(bool bSave)
+{
+    if (IsEnding())
+        return;
+    m_nEditingFlags |= EDITING_ENDING;
+    HWND hWnd = m_hWnd;
+    if (bSave && !CheckValue(true))
+        bSave = false;
+    if (!::IsWindow(hWnd))
+        return;
+    CommitAndClose(bSave);
+}
+
+bool CExtGridInplaceEdit::CaretAtStart() const
+{
+    DWORD start = 0, end = 0;
+    const_cast<CExtGridInplaceEdit*>(this)->SendMessage(EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    return start == 0 && end == 0;
+}
+
+bool CExtGridInplaceEdit::CaretAtEnd() const
+{
+    DWORD start = 0, end = 0;
+    const_cast<CExtGridInplaceEdit*>(this)->SendMessage(EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    return start == end && (int)end == GetWindowTextLength();
+}
+
+bool CExtGridInplaceEdit::OnEditKey(UINT key, LPARAM lParam, LRESULT& result)
+{
+    result = 0;
+    if (IsCommitKey(key))
+    {
+        EndEdit(true);
+        return true;
+    }
+    if (key == VK_ESCAPE)
+    {
+        EndEdit(false);
+        return true;
+    }
+    if (key == VK_TAB)
+        return MoveDialogFocus();
+    if (!IsArrow(key) || !ArrowMayLeave(key))
+        return false;
+    if ((key == VK_LEFT && !CaretAtStart()) || (key == VK_RIGHT && !CaretAtEnd()))
+        return false;
+    CExtGridWnd& grid = m_wndGrid;
+    EndEdit(true);
+    HopToNeighbour(grid, key, lParam);
+    return true;
+}
+
+void CExtGridInplaceEdit::RestoreText(const CString& text, DWORD selStart, DWORD selEnd)
+{
+    // Without redraw, so that the refused text never shows.
+    SetRedraw(FALSE);
+    m_nFlags |= FLAG_CHANGING;
+    CExtEditBase::WindowProc(WM_SETTEXT, 0, (LPARAM)(LPCTSTR)text);
+    CExtEditBase::WindowProc(EM_SETSEL, selStart, selEnd);
+    CExtEditBase::WindowProc(EM_SCROLLCARET, 0, 0);
+    m_nFlags &= ~FLAG_CHANGING;
+    SetRedraw(TRUE);
+    Invalidate();
+}
+
+LRESULT CExtGridInplaceEdit::ChangeText(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const CString before = WindowText(m_hWnd);
+    DWORD selStart = 0, selEnd = 0;
+    CExtEditBase::WindowProc(EM_GETSEL, (WPARAM)&selStart, (LPARAM)&selEnd);
+    HWND hWnd = m_hWnd;
+    m_nFlags |= FLAG_CHANGING;
+    const LRESULT result = CExtEditBase::WindowProc(message, wParam, lParam);
+    if (!::IsWindow(hWnd))
+        return result;
+    m_nFlags &= ~FLAG_CHANGING;
+    if (IsEnding() || WindowText(m_hWnd) == before)
+        return result;
+    if (!CheckValue(false))
+        RestoreText(before, selStart, selEnd);
+    else if ((m_cell.GetStyleEx() & __EGCS_EX_AUTO_WIDTH) != 0)
+        WidenToText();
+    return result;
+}
+
+void CExtGridInplaceEdit::WidenToText()
+{
+    CClientDC dc(this);
+    CFont* old = dc.SelectObject(&m_font);
+    CRect measured(0, 0, 0, 0);
+    UINT flags = m_cell.GetDrawTextFlags(m_wndGrid, m_nColNo, m_nRowNo, m_nColType, m_nRowType, 0, 0, true);
+    flags &= ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM);
+    dc.DrawText(WindowText(m_hWnd) + _T("      "), &measured, flags | DT_CALCRECT);
+    dc.SelectObject(old);
+    CRect rc = m_rcInplaceControlInitial;
+    rc.right = std::max(rc.right, rc.left + measured.Width() + m_rcMargins.left + m_rcMargins.right);
+    const CRect content = m_wndGrid.GetContentRect();
+    rc.right = std::max(m_rcInplaceControlInitial.right, std::min(rc.right, content.right));
+    if (rc != m_rcInplaceControl)
+    {
+        m_rcInplaceControl = rc;
+        MoveWindow(&rc);
+    }
+}
+
+LRESULT CExtGridInplaceEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (AskCell(m_hWnd, message, wParam, lParam, result))
+        return result;
+    switch (message)
+    {
+    case WM_NCCALCSIZE:
+        CExtEditBase::WindowProc(message, wParam, lParam);
+        if (wParam)
+            NcCalcSize((NCCALCSIZE_PARAMS*)lParam);
+        else
+            NcCalcSize((NCCALCSIZE_PARAMS*)lParam); // rgrc[0] is the whole RECT*
+        return 0;
+    case WM_NCPAINT:
+        NcPaint(m_hWnd, GetInplaceBkColor());
+        return 0;
+    case WM_GETDLGCODE:
+        return 0x87;
+    case WM_KEYDOWN:
+        if (!IsEnding() && OnEditKey((UINT)wParam, lParam, result))
+            return result;
+        break;
+    case WM_CHAR:
+        // Their key downs ended editing or moved the focus already.
+        if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_TAB)
+        {
+            if (wParam != VK_RETURN || IsCommitKey(VK_RETURN))
+                return 0;
+        }
+        break;
+    case WM_KILLFOCUS:
+    {
+        HWND hWnd = m_hWnd, hNew = (HWND)wParam;
+        result = CExtEditBase::WindowProc(message, wParam, lParam);
+        if (::IsWindow(hWnd) && hNew != hWnd && !::IsChild(hWnd, hNew))
+            EndEdit(true);
+        return result;
+    }
+    case WM_CANCELMODE:
+        EndEdit(false);
+        break;
+    }
+    if (MayChangeText(message) && (m_nFlags & FLAG_CHANGING) == 0 &&
+        !(message == WM_SETTEXT && (m_nFrameFlags & FRAME_CREATING) != 0))
+        return ChangeText(message, wParam, lParam);
+    return CExtEditBase::WindowProc(message, wParam, lParam);
+}

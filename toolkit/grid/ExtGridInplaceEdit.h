@@ -1,0 +1,122 @@
+// In-place editors: the short-lived control a cell puts over itself while
+// the grid edits it. CExtGIE<T> layers the editing protocol on a control
+// class T: the cell sees every message first, Enter, Escape, Tab, focus loss
+// and arrow keys end editing, and the last accepted value goes to the cell's
+// commit hook once. CExtGridInplaceEdit is the text editor. An editor is made
+// with new by the cell, deletes itself when its Create fails and after its
+// window is destroyed.
+#pragma once
+
+#include "ExtGridCell.h"
+#include "controls/ExtEditBase.h"
+
+class CExtGridWnd;
+
+// What every editor knows of its cell, independent of the control class.
+class CExtGridInplaceState
+{
+public:
+    enum
+    {
+        EDITING_ENDING = 0x01,
+        FRAME_LINE = 0x01,
+        FRAME_CREATING = 0x02,
+    };
+    CExtGridInplaceState(CExtGridWnd& grid, CExtGridCell& cell, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
+                         LONG nRowNo, INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
+                         const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo);
+
+    bool IsEnding() const { return (m_nEditingFlags & EDITING_ENDING) != 0; }
+    bool IsDataCell() const { return m_nColType == 0 && m_nRowType == 0; }
+    // The cell's font copied into m_font (grid font, then stock fonts as fallback).
+    bool MakeFont();
+    // The cell's editing message hook; true when it handled the message.
+    bool AskCell(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Whether an arrow key leaves the cell (the caret test is the caller's).
+    bool ArrowMayLeave(UINT key) const;
+    // Ends editing with saving, hands the key to the grid and edits the
+    // cell it moved to.
+    static void HopToNeighbour(CExtGridWnd& grid, UINT key, LPARAM lParam);
+    void NcCalcSize(NCCALCSIZE_PARAMS* params) const;
+    void NcPaint(HWND hWnd, COLORREF back);
+    // Tab moves the dialog focus of the grid's parent (not for a pop-up grid).
+    bool MoveDialogFocus();
+    // The three ending messages every editor answers the same way.
+    bool IsCommitKey(UINT key) const;
+
+    CExtGridWnd& m_wndGrid;
+    CExtGridCell& m_cell;
+    LONG m_nVisibleColNo, m_nVisibleRowNo, m_nColNo, m_nRowNo;
+    INT m_nColType, m_nRowType;
+    BYTE m_nEditingFlags;
+    LONG m_nLastEditedColNo, m_nLastEditedRowNo;
+    CRect m_rcCellExtra, m_rcCell, m_rcInplaceControl, m_rcInplaceControlInitial, m_rcMargins;
+    CFont m_font;
+    BYTE m_nFrameFlags;
+};
+
+template <class T> class CExtGIE : public T, public CExtGridInplaceState
+{
+public:
+    CExtGIE(CExtGridWnd& grid, CExtGridCell& cell, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo, LONG nRowNo,
+            INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell, const RECT& rcInplaceControl,
+            LONG nLastEditedColNo, LONG nLastEditedRowNo)
+        : CExtGridInplaceState(grid, cell, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType,
+                               rcCellExtra, rcCell, rcInplaceControl, nLastEditedColNo, nLastEditedRowNo)
+    {
+    }
+    // The colour of the frame margin; -1 takes the grid's window colour.
+    virtual COLORREF GetInplaceBkColor() const { return (COLORREF)-1; }
+
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        const UINT m = pMsg->message;
+        if (!IsEnding() && (m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP) &&
+            m_cell.FilterInplaceKey(this->m_hWnd, m_wndGrid, (UINT)pMsg->wParam, LOWORD(pMsg->lParam),
+                                    HIWORD(pMsg->lParam), m == WM_KEYDOWN || m == WM_SYSKEYDOWN))
+            return TRUE;
+        return T::PreTranslateMessage(pMsg);
+    }
+
+protected:
+    void PostNcDestroy() override { delete this; }
+};
+
+class CExtGridInplaceEdit : public CExtGIE<CExtEditBase>
+{
+public:
+    enum
+    {
+        FLAG_CHANGING = 0x01,
+    };
+    CExtGridInplaceEdit(CExtGridWnd& grid, CExtGridCell& cell, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
+                        LONG nRowNo, INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
+                        const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo);
+
+    COLORREF GetInplaceBkColor() const override { return GetBkColor(); }
+    // True when the window exists and has the focus; false deletes the editor.
+    virtual bool Create();
+    // Hands the last accepted text to the cell and destroys the window.
+    virtual void CommitAndClose(bool bSave);
+    // The cell's verdict on a proposed text.
+    virtual bool VerifyValue(LPCTSTR sTextInitial, LPCTSTR sTextPrevious, CString& sTextNew, bool bFinal);
+    // Reads the text and asks the cell; an accepted text becomes the last one.
+    bool CheckValue(bool bFinal);
+    // Once: the final check decides whether the save stands.
+    virtual void EndEdit(bool bSave);
+
+    const CString& GetLastAcceptedText() const { return m_strLast; }
+
+    BYTE m_nFlags;
+    CString m_strLast, m_strInitial;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnEditKey(UINT key, LPARAM lParam, LRESULT& result);
+    // Runs a message that may change the text; a refused change is undone.
+    LRESULT ChangeText(UINT message, WPARAM wParam, LPARAM lParam);
+    void RestoreText(const CString& text, DWORD selStart, DWORD selEnd);
+    void WidenToText();
+    bool CaretAtStart() const;
+    bool CaretAtEnd() const;
+};

@@ -1,0 +1,209 @@
+// The drop-down list under a cell: its size against the cell, accepting and
+// cancelling by keys (sent as input, since the open list reads keys through
+// the menu hooks), and what an accepted item does to the cell.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "ExtGridCellText.h"
+#include "ExtGridWnd.h"
+#include "GridWndTestUtil.h"
+#include "menus/PopupInplaceListBox.h"
+#include "menus/PopupMenuWnd.h"
+#include "paint/tests/PaintTestHarness.h"
+
+namespace
+{
+// A cell that fills its list and then runs the test's script on it.
+class ListCell : public CExtGridCellString
+{
+    DECLARE_SERIAL(ListCell)
+public:
+    explicit ListCell(CExtGridDataProvider* p = NULL) : CExtGridCellString(p) {}
+    EXT_GRID_CELL_DECLARE_CLONE()
+    static std::vector<CString> s_items;
+    static std::function<void(CExtPopupInplaceListBox&)> s_script;
+    static int s_tracked;
+    bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override
+    {
+        for (const CString& item : s_items)
+            list.AddString(item);
+        CExtGridCellString::OnDropDownInitContent(list, info);
+        if (s_script)
+            s_script(list);
+        return true;
+    }
+    HRESULT ParseText(LPCTSTR text) const override { return CString(text) == _T("bad") ? E_FAIL : S_OK; }
+    bool OnDropDownTracked(DropDownTrackInfo& info) override
+    {
+        ++s_tracked;
+        return CExtGridCellString::OnDropDownTracked(info);
+    }
+};
+std::vector<CString> ListCell::s_items;
+std::function<void(CExtPopupInplaceListBox&)> ListCell::s_script;
+int ListCell::s_tracked = 0;
+IMPLEMENT_SERIAL(ListCell, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
+EXT_GRID_CELL_IMPLEMENT_CLONE(ListCell)
+
+class CountingGrid : public CExtGridWnd
+{
+public:
+    int m_inputs = 0;
+    ~CountingGrid() override
+    {
+        if (GetSafeHwnd() != NULL)
+            DestroyWindow();
+    }
+    void OnCellInputComplete(CExtGridCell& cell, LONG column, LONG row, INT ct, INT rt, HWND editor) override
+    {
+        ++m_inputs;
+        CExtGridWnd::OnCellInputComplete(cell, column, row, ct, rt, editor);
+    }
+};
+
+std::vector<INPUT> g_keys;
+
+void CALLBACK TypeKeysLater(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(NULL, id);
+    ::SendInput((UINT)g_keys.size(), g_keys.data(), sizeof(INPUT));
+}
+
+// Typed from a timer once the list waits for input: input sent before the
+// menu's wait would not wake it.
+void SendKeys(std::initializer_list<WORD> keys)
+{
+    g_keys.clear();
+    for (WORD vk : keys)
+        for (DWORD flags : {0UL, (DWORD)KEYEVENTF_KEYUP})
+        {
+            INPUT one = {};
+            one.type = INPUT_KEYBOARD;
+            one.ki.wVk = vk;
+            one.ki.dwFlags = flags;
+            g_keys.push_back(one);
+        }
+    ::SetTimer(NULL, 0, 100, &TypeKeysLater);
+}
+
+CExtPopupInplaceListBox* g_accepting = NULL;
+
+void CALLBACK AcceptNow(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(NULL, id);
+    g_accepting->OnSelEndOK();
+}
+
+// Accepts the list's selection as Enter does, once the list is up.
+void AcceptLater(CExtPopupInplaceListBox& list)
+{
+    g_accepting = &list;
+    ::SetTimer(NULL, 0, 50, &AcceptNow);
+}
+
+class DropDown : public testing::Test
+{
+protected:
+    CountingGrid grid;
+    void SetUp() override
+    {
+        CExtPopupBaseWnd::g_dTimeScale = 0.02;
+        CExtPopupMenuWnd::g_nMenuAnimationType = CExtPopupBaseWnd::atNone;
+        CExtPopupMenuWnd::g_nFadeOutStepCount = 0;
+        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+        ASSERT_TRUE(MakeGridWindow(grid, CExtGridBaseWnd::GRID_SEL_CELLS, 600, 300));
+        grid.SetForegroundWindow();
+        grid.SetFocus();
+        grid.InsertColumns(0, 2, false);
+        grid.InsertRows(0, 2, true);
+        for (LONG c = 0; c < 2; ++c)
+        {
+            CExtGridCell* cell = grid.GetCell(c, 0, 0, 0, RUNTIME_CLASS(ListCell));
+            cell->SetText(_T("start"));
+        }
+        ListCell::s_items = {_T("one"), _T("bad"), _T(""), _T("four")};
+        ListCell::s_tracked = 0;
+        PaintTestPump();
+    }
+    void TearDown() override
+    {
+        ListCell::s_script = nullptr;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+        grid.DestroyWindow();
+        g_PaintManagerHolder.InstallPaintManager(NULL);
+        CExtPopupBaseWnd::g_dTimeScale = 1.0;
+        CExtPopupMenuWnd::g_nFadeOutStepCount = 8;
+    }
+    bool Open(LONG column)
+    {
+        CRect cell, extra;
+        EXPECT_TRUE(grid.CalcCellRects(column, 0, 0, 0, &cell, &extra));
+        return grid.GetCell(column, 0)->TrackDropDownList(grid, extra, cell, column, 0, 0, 0);
+    }
+    CString Text(LONG column)
+    {
+        CString t;
+        grid.GetCell(column, 0)->GetText(t);
+        return t;
+    }
+};
+
+TEST_F(DropDown, TheListIsAtLeastTheDefaultWidthAndOtherwiseAsWideAsTheCell)
+{
+    for (LONG column : {0L, 1L})
+    {
+        grid.SetDefaultColumnWidth(column == 0 ? 60 : 320);
+        int listWidth = 0, margins = 0;
+        ListCell::s_script = [&](CExtPopupInplaceListBox& list)
+        {
+            CRect rc;
+            list.GetWindowRect(&rc);
+            listWidth = rc.Width();
+            RECT m = {};
+            list.GetPopupMenu()->GetMenuMargins(m);
+            margins = m.left + m.right;
+            SendKeys({VK_ESCAPE});
+        };
+        EXPECT_FALSE(Open(column));
+        CRect cell;
+        grid.CalcCellRects(column, 0, 0, 0, &cell);
+        EXPECT_EQ(column == 0 ? 150 : cell.Width() - margins, listWidth) << column;
+    }
+    EXPECT_EQ(CString(_T("start")), Text(0));
+    EXPECT_EQ(0, grid.m_inputs);
+    EXPECT_TRUE(CExtGridCell::g_pCellMenuTracking == NULL);
+}
+
+TEST_F(DropDown, AnAcceptedItemBecomesTheValueUnlessTheCellRefusesItsText)
+{
+    struct Case
+    {
+        int item;
+        LPCTSTR text;
+        int inputs;
+    } cases[] = {
+        {0, _T("one"), 1},
+        {3, _T("four"), 1},
+        {1, _T("start"), 0}, // refused by ParseText
+        {2, _T("start"), 0}, // empty
+    };
+    for (const Case& c : cases)
+    {
+        grid.GetCell(1, 0)->SetText(_T("start"));
+        grid.m_inputs = ListCell::s_tracked = 0;
+        ListCell::s_script = [&](CExtPopupInplaceListBox& list)
+        {
+            list.SetCurSel(c.item);
+            AcceptLater(list);
+        };
+        EXPECT_TRUE(Open(1)) << c.item;
+        EXPECT_EQ(CString(c.text), Text(1)) << c.item;
+        EXPECT_EQ(c.inputs, grid.m_inputs) << c.item;
+        EXPECT_EQ(1, ListCell::s_tracked) << c.item;
+    }
+}
+
+} // namespace

@@ -1,0 +1,388 @@
+// In-place editing through the grid window: beginning an edit by keys and
+// clicks, the editing loop's ends (Enter, Escape, a click elsewhere, Tab,
+// arrow hopping), live verification, and the dispatch rules. The editing
+// loop is modal: the edited cell's idle hook plays the test's script one
+// step per idle pass, and each step posts what the user would type.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "ExtGridCellText.h"
+#include "ExtGridInplaceEdit.h"
+#include "ExtGridWnd.h"
+#include "GridInputTestUtil.h"
+#include "GridWndTestUtil.h"
+#include "paint/tests/PaintTestHarness.h"
+
+namespace
+{
+typedef std::function<void(HWND editor)> Step;
+std::deque<Step> g_script;
+int g_editors = 0;
+
+class ScriptCell : public CExtGridCellString
+{
+    DECLARE_SERIAL(ScriptCell)
+public:
+    explicit ScriptCell(CExtGridDataProvider* p = NULL) : CExtGridCellString(p) {}
+    EXT_GRID_CELL_DECLARE_CLONE()
+    static bool s_refuseDigits;
+    static int s_dropDowns;
+    bool OnInplaceIdle(HWND editor, CExtGridWnd&, LONG counter) override
+    {
+        if (counter != 0)
+            return false;
+        if (g_script.empty())
+        {
+            ::PostMessage(editor, WM_KEYDOWN, VK_ESCAPE, 1); // a script that forgot to end
+            return false;
+        }
+        Step step = g_script.front();
+        g_script.pop_front();
+        step(editor);
+        return false;
+    }
+    HWND CreateInplaceControl(CExtGridWnd& grid, LONG vc, LONG vr, LONG c, LONG r, INT ct, INT rt, const RECT& extra,
+                              const RECT& cell, const RECT& editor, LONG lastC, LONG lastR) override
+    {
+        HWND h =
+            CExtGridCellString::CreateInplaceControl(grid, vc, vr, c, r, ct, rt, extra, cell, editor, lastC, lastR);
+        if (h != NULL)
+            ++g_editors;
+        return h;
+    }
+    bool VerifyInplaceText(HWND editor, CExtGridWnd& grid, LPCTSTR initial, LPCTSTR previous, CString& proposed,
+                           bool final) override
+    {
+        if (s_refuseDigits && proposed.FindOneOf(_T("0123456789")) >= 0)
+            return false;
+        return CExtGridCellString::VerifyInplaceText(editor, grid, initial, previous, proposed, final);
+    }
+    bool TrackDropDownList(CExtGridWnd&, const RECT&, const RECT&, LONG, LONG, INT, INT) override
+    {
+        ++s_dropDowns;
+        return true;
+    }
+};
+bool ScriptCell::s_refuseDigits = false;
+int ScriptCell::s_dropDowns = 0;
+IMPLEMENT_SERIAL(ScriptCell, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
+EXT_GRID_CELL_IMPLEMENT_CLONE(ScriptCell)
+
+class EditGrid : public CExtGridWnd
+{
+public:
+    int m_inputs = 0;
+    bool m_claim = false;
+    std::vector<CPoint> m_claimed;
+    ~EditGrid() override
+    {
+        if (GetSafeHwnd() != NULL)
+            DestroyWindow();
+    }
+    void OnCellInputComplete(CExtGridCell& cell, LONG column, LONG row, INT ct, INT rt, HWND editor) override
+    {
+        ++m_inputs;
+        CExtGridWnd::OnCellInputComplete(cell, column, row, ct, rt, editor);
+    }
+    bool OnBeginCellEdit(LONG, LONG, LONG column, LONG row, INT, INT, const RECT&, const RECT&, const RECT&, bool,
+                         LPCTSTR) override
+    {
+        if (m_claim)
+            m_claimed.push_back(CPoint(column, row));
+        return m_claim;
+    }
+};
+
+// The grid's parent: records Tab's request and moves the focus as a dialog would.
+class ParentWnd : public CWnd
+{
+public:
+    int m_nextControl = 0;
+    HWND m_other = NULL;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NEXTDLGCTL)
+        {
+            ++m_nextControl;
+            ::SetFocus(m_other);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+void Post(HWND editor, UINT message, WPARAM wParam, LPARAM lParam = 1)
+{
+    ::PostMessage(editor, message, wParam, lParam);
+}
+
+Step Keys(const CString& text)
+{
+    return [text](HWND editor)
+    {
+        for (int i = 0; i < text.GetLength(); ++i)
+            Post(editor, WM_CHAR, text[i]);
+    };
+}
+
+Step Key(UINT vk)
+{
+    return [vk](HWND editor) { Post(editor, WM_KEYDOWN, vk); };
+}
+
+class GridEdit : public testing::Test
+{
+protected:
+    ParentWnd parent;
+    EditGrid grid;
+    CWnd other;
+    void SetUp() override
+    {
+        g_script.clear();
+        g_editors = 0;
+        ScriptCell::s_refuseDigits = false;
+        ScriptCell::s_dropDowns = 0;
+        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), _T("edit host"), WS_POPUP | WS_VISIBLE,
+                                    CRect(0, 0, 640, 400), NULL, 0));
+        ASSERT_TRUE(grid.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                  CRect(0, 0, 500, 300), &parent, 1));
+        ASSERT_TRUE(other.CreateEx(0, _T("EDIT"), _T(""), WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(510, 0, 600, 20),
+                                   &parent, 2));
+        parent.m_other = other.m_hWnd;
+        grid.ModifyScrollItemStyle(CExtGridBaseWnd::GRID_SEL_CELLS, 0xFFFFFFFF, true);
+        grid.SetOuterRowCountTop(1, false);
+        grid.InsertColumns(0, 3, false);
+        grid.InsertRows(0, 3, true);
+        for (LONG c = 0; c < 3; ++c)
+        {
+            grid.GetCell(c, 0, 0, -1, RUNTIME_CLASS(CExtGridCellString))->SetText(_T("head"));
+            for (LONG r = 0; r < 3; ++r)
+            {
+                CString t;
+                t.Format(_T("c%ldr%ld"), c, r);
+                grid.GetCell(c, r, 0, 0, RUNTIME_CLASS(ScriptCell))->SetText(t);
+            }
+        }
+        parent.SetForegroundWindow();
+        grid.SetFocus();
+        Focus(0, 0);
+        PaintTestPump();
+    }
+    void TearDown() override
+    {
+        grid.DestroyWindow();
+        other.DestroyWindow();
+        parent.DestroyWindow();
+        g_PaintManagerHolder.InstallPaintManager(NULL);
+    }
+    void Focus(LONG column, LONG row) { grid.SetFocusedCell(CPoint(column, row), false, false, true, false); }
+    CString Text(LONG column, LONG row)
+    {
+        CString t;
+        grid.GetCell(column, row)->GetText(t);
+        return t;
+    }
+    void Play(std::initializer_list<Step> steps) { g_script.assign(steps.begin(), steps.end()); }
+    void PressF2()
+    {
+        grid.SendMessage(WM_KEYDOWN, VK_F2, 1);
+        PaintTestPump();
+    }
+};
+
+TEST_F(GridEdit, EnterCommitsEscapeDiscardsAndTypingReplacesTheSelectedText)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        LPCTSTR text;
+        int inputs;
+    } cases[] = {
+        {"enter", {Keys(_T("xy")), Key(VK_RETURN)}, _T("xy"), 1},
+        {"escape", {Keys(_T("xy")), Key(VK_ESCAPE)}, _T("c0r0"), 0},
+        {"caret kept", {Key(VK_END), Keys(_T("!")), Key(VK_RETURN)}, _T("c0r0!"), 1},
+    };
+    for (const Case& c : cases)
+    {
+        grid.GetCell(0, 0)->SetText(_T("c0r0"));
+        grid.m_inputs = 0;
+        g_script.assign(c.steps.begin(), c.steps.end());
+        PressF2();
+        EXPECT_EQ(CString(c.text), Text(0, 0)) << c.name;
+        EXPECT_EQ(c.inputs, grid.m_inputs) << c.name;
+        EXPECT_TRUE(CExtGridWnd::g_pCellInplaceEdited == NULL) << c.name;
+        EXPECT_FALSE(::IsWindow(grid.m_hWndInplaceEditor)) << c.name;
+        EXPECT_EQ(grid.m_hWnd, ::GetFocus()) << c.name;
+    }
+}
+
+TEST_F(GridEdit, AClickElsewhereCommitsAndIsProcessedAfterwards)
+{
+    CRect target;
+    grid.CalcCellRect(2, 2, 0, 0, NULL, &target);
+    const CPoint at = target.CenterPoint();
+    Play({Keys(_T("new")), [&](HWND)
+          {
+              grid.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+              grid.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+          }});
+    PressF2();
+    EXPECT_EQ(CString(_T("new")), Text(0, 0));
+    EXPECT_EQ(CPoint(2, 2), grid.GetFocusedCell());
+}
+
+TEST_F(GridEdit, TabMovesTheDialogFocusAndCommits)
+{
+    Play({Keys(_T("tabbed")), Key(VK_TAB)});
+    PressF2();
+    EXPECT_EQ(1, parent.m_nextControl);
+    EXPECT_EQ(CString(_T("tabbed")), Text(0, 0));
+    EXPECT_EQ(other.m_hWnd, ::GetFocus());
+}
+
+TEST_F(GridEdit, ARefusedCharacterLeavesTextAndSelectionAsBefore)
+{
+    ScriptCell::s_refuseDigits = true;
+    CString seen;
+    DWORD start = 0, end = 0;
+    Play({Keys(_T("ab")), [](HWND editor) { Post(editor, EM_SETSEL, 1, 2); }, Keys(_T("7")),
+          [&](HWND editor)
+          {
+              TCHAR buf[32] = {};
+              ::GetWindowText(editor, buf, 32);
+              seen = buf;
+              ::SendMessage(editor, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+              Post(editor, WM_KEYDOWN, VK_RETURN);
+          }});
+    PressF2();
+    EXPECT_EQ(CString(_T("ab")), seen);
+    EXPECT_EQ(1u, start);
+    EXPECT_EQ(2u, end);
+    EXPECT_EQ(CString(_T("ab")), Text(0, 0));
+}
+
+TEST_F(GridEdit, ArrowsHopToTheNeighbourAsTheStyleAndCaretAllow)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD style; // hopping bits
+        CPoint start;
+        std::vector<UINT> keys; // before the arrow
+        UINT arrow;
+        CPoint edited; // where editing continues
+        int editors;
+    } cases[] = {
+        {"right at the end", 0x20, CPoint(0, 1), {VK_END}, VK_RIGHT, CPoint(1, 1), 2},
+        {"right with a selection stays", 0x20, CPoint(0, 1), {}, VK_RIGHT, CPoint(0, 1), 1},
+        {"left at the start", 0x20, CPoint(1, 1), {VK_HOME}, VK_LEFT, CPoint(0, 1), 2},
+        {"left in column 0 stays", 0x20, CPoint(0, 1), {VK_HOME}, VK_LEFT, CPoint(0, 1), 1},
+        {"right in the last column stays", 0x20, CPoint(2, 1), {VK_END}, VK_RIGHT, CPoint(2, 1), 1},
+        {"down", 0x40, CPoint(1, 0), {}, VK_DOWN, CPoint(1, 1), 2},
+        {"down without its bit stays", 0x20, CPoint(1, 0), {}, VK_DOWN, CPoint(1, 0), 1},
+    };
+    for (const Case& c : cases)
+    {
+        grid.ModifyGridStyle(c.style, 0x60, false);
+        Focus(c.start.x, c.start.y);
+        g_editors = 0;
+        CPoint editedAt(-1, -1);
+        DWORD selStart = 99;
+        std::vector<Step> steps;
+        for (UINT k : c.keys)
+            steps.push_back(Key(k));
+        steps.push_back(Key(c.arrow));
+        steps.push_back(
+            [&](HWND editor)
+            {
+                editedAt = CPoint(grid.m_nEditedColumn, grid.m_nEditedRow);
+                DWORD end = 0;
+                ::SendMessage(editor, EM_GETSEL, (WPARAM)&selStart, (LPARAM)&end);
+                Post(editor, WM_KEYDOWN, VK_ESCAPE);
+            });
+        g_script.assign(steps.begin(), steps.end());
+        PressF2();
+        EXPECT_EQ(c.edited, editedAt) << c.name;
+        EXPECT_EQ(c.editors, g_editors) << c.name;
+        if (c.arrow == VK_RIGHT && c.editors == 2)
+            EXPECT_EQ(0u, selStart) << c.name << ": the caret starts where the user came from";
+        EXPECT_TRUE(CExtGridWnd::g_pCellInplaceEdited == NULL) << c.name;
+    }
+}
+
+TEST_F(GridEdit, KeysAndClicksBeginEditingOnlyAsTheGridStyleSays)
+{
+    grid.m_claim = true;
+    CRect cell;
+    grid.CalcCellRect(1, 1, 0, 0, NULL, &cell);
+    const CPoint inside = cell.CenterPoint();
+    Focus(1, 1);
+    struct Case
+    {
+        const char* name;
+        DWORD styleOff;
+        std::function<void()> act;
+        size_t edits;
+    } cases[] = {
+        {"F2", 0, [&] { grid.SendMessage(WM_KEYDOWN, VK_F2, 1); }, 1},
+        {"Enter", 0, [&] { grid.SendMessage(WM_KEYDOWN, VK_RETURN, 1); }, 1},
+        {"F2 without bit 20", 0x100000, [&] { grid.SendMessage(WM_KEYDOWN, VK_F2, 1); }, 0},
+        {"double-click", 0, [&] { grid.OnCellMouseClick(1, 2, 0, inside.x, inside.y); }, 1},
+        {"double-click without bit 19", 0x80000, [&] { grid.OnCellMouseClick(1, 2, 0, inside.x, inside.y); }, 0},
+        {"double-click with Ctrl", 0,
+         [&]
+         {
+             HeldKey ctrl(VK_CONTROL);
+             grid.OnCellMouseClick(1, 2, MK_CONTROL, inside.x, inside.y);
+         },
+         0},
+        {"completed click on the focused cell", 0, [&] { grid.OnCellMouseClick(1, 3, 0, inside.x, inside.y); }, 1},
+        {"right button", 0, [&] { grid.OnCellMouseClick(2, 2, 0, inside.x, inside.y); }, 0},
+    };
+    const DWORD style = grid.GetGridStyle() | 0x100000 | 0x80000 | 0x20000;
+    for (const Case& c : cases)
+    {
+        grid.ModifyGridStyle(style & ~c.styleOff, 0xFFFFFFFF, false);
+        grid.m_claimed.clear();
+        c.act();
+        PaintTestPump();
+        EXPECT_EQ(c.edits, grid.m_claimed.size()) << c.name;
+        if (!grid.m_claimed.empty())
+            EXPECT_EQ(CPoint(1, 1), grid.m_claimed[0]) << c.name;
+    }
+}
+
+TEST_F(GridEdit, PermissionsReadOnlyCellsAndCellsThatOnlyDropDown)
+{
+    // An outer cell needs its band's bit; a data cell bit 4.
+    grid.ModifyGridStyle(0x10, 0x1F, false);
+    EXPECT_FALSE(grid.EditCell(1, 0, 0, -1, true, NULL));
+    grid.ModifyGridStyle(0, 0x10, false);
+    EXPECT_FALSE(grid.EditCell(1, 1, 0, 0, true, NULL));
+    grid.ModifyGridStyle(0x10, 0, false);
+    // A read-only cell gets no editor; with a drop-down button its list opens.
+    CExtGridCell* cell = grid.GetCell(1, 1);
+    cell->ModifyStyle(__EGCS_READ_ONLY);
+    EXPECT_FALSE(grid.EditCell(1, 1, 0, 0, true, NULL));
+    cell->ModifyStyle(__EGCS_BUTTON_DROPDOWN);
+    EXPECT_TRUE(grid.EditCell(1, 1, 0, 0, true, NULL));
+    EXPECT_EQ(1, ScriptCell::s_dropDowns);
+    EXPECT_EQ(0, g_editors);
+}
+
+TEST_F(GridEdit, TypedTextBecomesTheInitialText)
+{
+    Focus(2, 2);
+    Play({Key(VK_RETURN)});
+    EXPECT_TRUE(grid.EditCell(-1, -1, 0, 0, true, _T("typed")));
+    EXPECT_EQ(CString(_T("typed")), Text(2, 2));
+}
+
+} // namespace
