@@ -8,6 +8,8 @@
 
 #include "ExtGridCellText.h"
 
+class CExtPopupMenuWnd;
+
 // Strings kept in code-unit order without duplicates while the sort flag is
 // set; an unsorted, non-empty array appends.
 class CExtArray : public CArray<CString, LPCTSTR>
@@ -105,8 +107,27 @@ public:
     // schema, or counts the archive cannot hold, raises the archive exception.
     virtual void SerializeFilter(CArchive& ar);
 
+    // The filter menu for the cell at hit; false when nothing can be offered
+    // or an item cannot be added. EndFilterMenu forgets the open menu.
+    virtual bool BuildFilterMenu(CExtPopupMenuWnd& menu, CExtGridWnd& grid, const CExtGridHitTestInfo& hit);
+    static void EndFilterMenu();
+    // A chosen sort or clear command of the menu; false for other commands.
+    virtual bool OnFilterMenuCommand(CExtGridWnd& grid, const CExtGridHitTestInfo& hit, UINT command);
+    // The condition edit fields: the control id (30607-30614) names the condition.
+    virtual bool OnFilterEditVerify(CWnd* edit, const CString& before, const CString& after);
+    virtual void OnFilterEditChanged(CWnd* edit, const CString& text, bool ignore);
+    virtual bool OnFilterEditPaint();
+
+    static bool FilterEditVerifyProc(CWnd* edit, void* cookie, const CString& before, const CString& after);
+    static void FilterEditValueProc(CWnd* edit, void* cookie, const CString& text);
+    static void CollectColumnValuesProc(CExtArray& values, CExtGridWnd& grid, LONG column);
+    static void CollectRowValuesProc(CExtArray& values, CExtGridWnd& grid, LONG row);
+
     CString m_arrConditions[CONDITION_COUNT];
     CExtArray m_arrShownValues, m_arrStoredValues;
     BYTE m_nFilterFlags;
     INT m_nEditWidth;
+
+private:
+    bool AddTextFilterMenu(CExtPopupMenuWnd& menu, CExtGridWnd& grid, const CString& caption);
 };

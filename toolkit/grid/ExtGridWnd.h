@@ -181,6 +181,10 @@ public:
     // The distinct texts of a column's (row's) data cells, sorted.
     virtual bool CollectColumnValues(CExtArray& values, LONG column);
     virtual bool CollectRowValues(CExtArray& values, LONG row);
+    // Refills the stored values of the filter cells of one column (row), or
+    // of all with -1, from the data; filter cells are made where missing.
+    virtual void PrepareColumnFilterValues(LONG column, bool top, LONG outerRow);
+    virtual void PrepareRowFilterValues(LONG row, bool left, LONG outerColumn);
     // A header-filter menu's sort command; true when the grid handled it.
     virtual bool QueryFilterOption(LONG index, bool columnsSorted, bool ascending, bool merge);
     virtual bool IsColumnHeaderFlagClear(LONG column, bool skip);
@@ -237,6 +241,7 @@ private:
     bool SerializeOuterFilters(CArchive& ar, bool inRow, bool nearSide, LONG outer, bool redraw, bool throwErrors);
     bool CollectSeriesValues(CExtArray& values, bool column, LONG index);
     bool IsHeaderFlagClear(bool column, LONG index, bool skip);
+    void PrepareFilterValues(bool column, LONG index, bool nearSide, LONG outer);
     // Re-applies a filter that now rejects the changed cell; true when one did.
     bool ReapplyFiltersFor(CExtGridCell& cell, LONG column, LONG row);
     bool BestFitSeries(bool columns, LONG index, INT type, bool outer, bool data, bool visibleOnly, bool redraw);

@@ -186,6 +186,36 @@ bool CExtGridWnd::CollectRowValues(CExtArray& values, LONG row)
     return CollectSeriesValues(values, false, row);
 }
 
+void CExtGridWnd::PrepareFilterValues(bool column, LONG index, bool nearSide, LONG outer)
+{
+    LONG count = column ? GetColumnCount() : GetRowCount();
+    LONG first = index < 0 ? 0 : index, last = index < 0 ? count - 1 : index;
+    INT type = nearSide ? -1 : 1;
+    for (LONG i = first; i <= last && i < count; ++i)
+    {
+        CExtGridCell* cell = column ? GetCell(i, outer, 0, type, RUNTIME_CLASS(CExtGridCellHeaderFilter))
+                                    : GetCell(outer, i, type, 0, RUNTIME_CLASS(CExtGridCellHeaderFilter));
+        CExtGridCellHeaderFilter* filter = AsFilter(cell);
+        if (filter == NULL)
+            continue;
+        filter->m_arrStoredValues.RemoveAll();
+        if (column)
+            CollectColumnValues(filter->m_arrStoredValues, i);
+        else
+            CollectRowValues(filter->m_arrStoredValues, i);
+    }
+}
+
+void CExtGridWnd::PrepareColumnFilterValues(LONG column, bool top, LONG outerRow)
+{
+    PrepareFilterValues(true, column, top, outerRow);
+}
+
+void CExtGridWnd::PrepareRowFilterValues(LONG row, bool left, LONG outerColumn)
+{
+    PrepareFilterValues(false, row, left, outerColumn);
+}
+
 bool CExtGridWnd::IsHeaderFlagClear(bool column, LONG index, bool skip)
 {
     if (skip)

@@ -4,14 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ExtGridCellHeader.h"
 #include "ExtGridWnd.h"
 #include "GridWndTestUtil.h"
+#include "menus/PopupMenuItems.h"
+#include "menus/PopupMenuWnd.h"
 
 namespace
 {
 typedef CExtGridCellHeaderFilter F;
+} // namespace
+
+inline void PrintTo(const CString& s, std::ostream* os)
+{
+    *os << '"' << (const char*)CStringA(s) << '"';
+}
+
+namespace
+{
 
 std::string Bytes(CMemFile& f)
 {
@@ -317,5 +329,120 @@ TEST_F(GridFilter, StoredFiltersOfAnOuterRowReloadOnlyIntoTheSameLayout)
     CMemFile out;
     CArchive ar(&out, CArchive::store);
     EXPECT_FALSE(grid.SerializeOuterRowFilters(ar, true, 1));
+}
+
+// The menu's texts, item by item; a submenu's items follow it indented.
+std::vector<CString> MenuTexts(CExtPopupMenuWnd& menu, const CString& indent = CString())
+{
+    std::vector<CString> texts;
+    for (int i = 0; i < menu.GetItemCount(); ++i)
+    {
+        CExtPopupMenuWnd::MENUITEMDATA& item = menu.GetItem(i);
+        CString text = item.IsSeparator() ? CString(L"-") : menu.GetItemText(i);
+        if (item.IsInplace())
+            text += L" [edit]";
+        texts.push_back(indent + text);
+        if (item.IsPopup() && item.m_pPopup != NULL)
+            for (const CString& t : MenuTexts(*item.m_pPopup, indent + L"  "))
+                texts.push_back(t);
+    }
+    return texts;
+}
+
+TEST_F(GridFilter, TheFilterMenuOffersWhatTheCellsFlagsAndTheGridAllow)
+{
+    grid.GetCell(0, 0, 0, -1)->SetText(L"Purpose");
+    CRect rc;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &rc));
+    CExtGridHitTestInfo hit(rc.CenterPoint());
+    grid.HitTest(hit, false, false);
+    struct Case
+    {
+        const char* name;
+        DWORD gridStyle, cellStyleEx;
+        BYTE flags;
+        LPCTSTR caption;
+        std::vector<CString> texts;
+    } cases[] = {
+        {"everything",
+         0x1000000,
+         0,
+         F::FILTER_DEFAULT,
+         L"Purpose",
+         {L"&Sort A to Z", L"S&ort Z to A", L"-", L"&Clear Filter From Purpose", L"Text &Filters",
+          L"  Purpose is equal to: [edit]", L"  Purpose is not equal to: [edit]", L"  Purpose begins with: [edit]",
+          L"  Purpose does not begin with: [edit]", L"  Purpose contains: [edit]",
+          L"  Purpose does not contain: [edit]", L"  Purpose ends with: [edit]",
+          L"  Purpose does not end with: [edit]"}},
+        {"no header sorting in the grid",
+         0,
+         0,
+         F::FILTER_SORT_ITEMS | F::FILTER_VALUES,
+         L"Purpose",
+         {L"&Clear Filter From Purpose"}},
+        {"extended style 0x1 hides the sort items", 0x1000000, 0x1, F::FILTER_SORT_ITEMS, L"Purpose", {}},
+        {"an empty caption", 0, 0, F::FILTER_VALUES, L"", {L"&Clear Filter From Cell value"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        grid.ModifyGridStyle(c.gridStyle, 0x7E00000, false);
+        F* filter = Filter(0);
+        filter->m_nFilterFlags = c.flags;
+        filter->ModifyStyleEx(c.cellStyleEx, 0x1);
+        filter->SetText(c.caption);
+        CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+        ASSERT_TRUE(menu->CreatePopupMenu(grid.GetSafeHwnd()));
+        EXPECT_TRUE(filter->BuildFilterMenu(*menu, grid, hit));
+        EXPECT_EQ(c.texts, MenuTexts(*menu));
+        CExtGridCellHeaderFilter::EndFilterMenu();
+        menu->DestroyWindow();
+        delete menu;
+    }
+    F* filter = Filter(0);
+    filter->m_nFilterFlags = 0;
+    CExtPopupMenuWnd menu;
+    ASSERT_TRUE(menu.CreatePopupMenu(grid.GetSafeHwnd()));
+    EXPECT_FALSE(filter->BuildFilterMenu(menu, grid, hit));
+}
+
+TEST_F(GridFilter, MenuCommandsAndEditFieldsFilterAndSortTheRows)
+{
+    CRect rc;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &rc));
+    CExtGridHitTestInfo hit(rc.CenterPoint());
+    grid.HitTest(hit, false, false);
+    F* filter = Filter(0);
+    CExtPopupMenuWnd menu;
+    ASSERT_TRUE(menu.CreatePopupMenu(grid.GetSafeHwnd()));
+    ASSERT_TRUE(filter->BuildFilterMenu(menu, grid, hit));
+    // A committed "contains" field filters at once; typing alone does not.
+    CWnd field;
+    ASSERT_TRUE(field.Create(_T("STATIC"), _T(""), WS_CHILD, CRect(0, 0, 10, 10), &grid, 30611));
+    CExtGridCellHeaderFilter::FilterEditValueProc(&field, filter, L"o");
+    EXPECT_EQ(5, grid.GetRowCount());
+    EXPECT_TRUE(CExtGridCellHeaderFilter::FilterEditVerifyProc(&field, filter, L"", L"o"));
+    EXPECT_EQ(CString(L"o"), filter->m_arrConditions[F::CONTAINS]);
+    EXPECT_EQ(4, grid.GetRowCount()); // "Private" has no "o"
+    // Sort Z to A by the purpose, then clear the filter.
+    EXPECT_TRUE(filter->OnFilterMenuCommand(grid, hit, 30601));
+    EXPECT_EQ(CString(L"Work"), Text(0, 0));
+    EXPECT_EQ(CString(L"Commute"), Text(0, 3));
+    EXPECT_TRUE(filter->OnFilterMenuCommand(grid, hit, 30602));
+    EXPECT_FALSE(filter->IsFilterActive());
+    EXPECT_EQ(5, grid.GetRowCount());
+    EXPECT_FALSE(filter->OnFilterMenuCommand(grid, hit, 1));
+    CExtGridCellHeaderFilter::EndFilterMenu();
+    field.DestroyWindow();
+}
+
+TEST_F(GridFilter, PreparedValuesComeFromTheColumnsData)
+{
+    Filter(0)->m_arrStoredValues.InsertSorted(L"stale");
+    grid.PrepareColumnFilterValues(-1, true, 0);
+    const CExtArray& purposes = Filter(0)->m_arrStoredValues;
+    ASSERT_EQ(3, purposes.GetSize());
+    EXPECT_EQ(CString(L"Commute"), purposes[0]);
+    EXPECT_EQ(5, Filter(1)->m_arrStoredValues.GetSize());
 }
 } // namespace
