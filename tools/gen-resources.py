@@ -520,6 +520,73 @@ DRAG_CURSORS = {
 }
 
 
+# The header filter menu's item pictures, 16 x 16 on magenta: id -> art, one
+# character per pixel ('.' magenta, b blue, k dark, r red, g grey).
+ART_COLOURS = {'.': (255, 0, 255), 'b': (30, 90, 190), 'k': (40, 40, 40), 'r': (200, 40, 40), 'g': (150, 150, 150)}
+FILTER_BITMAPS = {
+    # sort ascending: A over Z beside a down arrow
+    30600: [
+        '................',
+        '..kk........b...',
+        '.k..k.......b...',
+        '.kkkk.......b...',
+        '.k..k.......b...',
+        '.k..k.......b...',
+        '............b...',
+        '............b...',
+        '.kkkk.......b...',
+        '....k.......b...',
+        '...k........b...',
+        '..k.......bbbbb.',
+        '.k.........bbb..',
+        '.kkkk.......b...',
+        '................',
+        '................',
+    ],
+    # sort descending: Z over A beside a down arrow
+    30601: [
+        '................',
+        '.kkkk.......b...',
+        '....k.......b...',
+        '...k........b...',
+        '..k.........b...',
+        '.kkkk.......b...',
+        '............b...',
+        '............b...',
+        '..kk........b...',
+        '.k..k.......b...',
+        '.kkkk.......b...',
+        '.k..k.....bbbbb.',
+        '.k..k......bbb..',
+        '............b...',
+        '................',
+        '................',
+    ],
+    # clear filter: a funnel with a red cross
+    30602: [
+        '................',
+        'gggggggggg......',
+        '.gkkkkkkg.......',
+        '..gkkkkg........',
+        '...gkkg.........',
+        '....gg..........',
+        '....gg..........',
+        '....gg..r...r...',
+        '....gg...r.r....',
+        '....gg....r.....',
+        '....gg...r.r....',
+        '.....g..r...r...',
+        '................',
+        '................',
+        '................',
+        '................',
+    ],
+}
+
+
+def art_pixel(art):
+    return lambda x, y: ART_COLOURS[art[y][x]]
+
 def cursor_bytes(art, hot=(0, 0)):
     """A .cur file of one 32 x 32 monochrome image with its hot spot."""
     size = 32
@@ -1002,6 +1069,10 @@ def main():
         name = '%d.cur' % cid
         write(os.path.join(args.out, name), cursor_bytes(art, (hx, hy)), binary=True)
         rc.append('%d CURSOR "%s"' % (cid, os.path.abspath(os.path.join(args.out, name)).replace('\\', '/')))
+    for bid, art in sorted(FILTER_BITMAPS.items()):
+        name = os.path.abspath(os.path.join(args.out, '%d.bmp' % bid)).replace('\\', '/')
+        write(name, bmp24_file(16, 16, art_pixel(art)), binary=True)
+        rc.append('%d BITMAP "%s"' % (bid, name))
     for i, (lang, sub) in enumerate(LANGUAGES):
         rc += ['', 'LANGUAGE %s, %s' % (lang, sub), 'STRINGTABLE', 'BEGIN']
         rc += ['    %d "%s"' % (sid, rc_text(texts[i])) for sid, texts in strings]

@@ -30,13 +30,13 @@ public:
         EDGE_RIGHT = 0x80,
         AREA_OUTER = 0x100,
         AREA_DATA = 0x200,
-        PART_ICON = 0x400,
-        PART_CHECK = 0x800,
+        PART_CHECK = 0x400,
+        PART_ICON = 0x800,
         PART_BUTTON = 0x1000,
-        PART_SORT_ARROW = 0x2000,
-        PART_TEXT = 0x4000,
-        PART_FOCUS_ARROW = 0x8000,
-        PART_EXTRA = 0x10000,
+        PART_TEXT = 0x2000,
+        PART_REST = 0x4000,
+        PART_SORT_ARROW = 0x8000,
+        PART_FOCUS_ARROW = 0x10000,
         SECOND_HALF = 0x20000,
         AREA_SIDES = 0xF,
         EDGE_MASK = 0xF0,
@@ -315,6 +315,8 @@ public:
     bool IsSelectionXorMode() const { return (GetScrollItemStyle() & GRID_XOR_SELECTION) != 0; }
     DWORD GetSelectionUnit() const { return GetScrollItemStyle() & GRID_SEL_MASK; }
     bool HasFocus() const { return IsFocusWithin(); }
+    // The highlight flags the painting pass gives the hit cell.
+    DWORD GetHitHighlight(const CExtGridHitTestInfo& hit) const;
     bool HasHorzGridLines() const { return (GetScrollItemStyle() & GRID_HORZ_LINES) != 0; }
     bool HasVertGridLines() const { return (GetScrollItemStyle() & GRID_VERT_LINES) != 0; }
     HFONT GetGridFont();
@@ -424,6 +426,8 @@ private:
     // A "HEADER" visual-style part, when the style asks for it and themes are on.
     bool PaintHeaderPart(CDC& dc, const RECT& rect, int part, int state);
     void PaintDottedLine(CDC& dc, LONG x0, LONG y0, LONG x1, LONG y1);
+    void PaintCornerFrame(CDC& dc, const RECT& rect, DWORD areaCode);
+    bool IsContentHiddenBeyond(bool horz, bool start);
     void PaintExtraSpace(bool columnStrip, bool after, CDC& dc, const RECT& strip, const RECT& inner, LONG visible,
                          LONG index, const RECT& range, DWORD areaCode, DWORD paintFlags);
     LONG AxisExtent(bool horz, LONG index, INT& before, INT& after) const;

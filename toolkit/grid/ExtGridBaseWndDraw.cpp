@@ -450,6 +450,13 @@ DWORD CExtGridBaseWnd::CalcHighlight(LONG column, LONG row, DWORD areaCode, DWOR
     return hl;
 }
 
+DWORD CExtGridBaseWnd::GetHitHighlight(const CExtGridHitTestInfo& hit) const
+{
+    const DWORD areaBits = H::AREA_TOP | H::AREA_BOTTOM | H::AREA_LEFT | H::AREA_RIGHT | H::AREA_OUTER | H::AREA_DATA;
+    return CalcHighlight(hit.m_nColNo, hit.m_nRowNo, hit.m_dwAreaFlags & areaBits,
+                         IsFocusWithin() ? HL_GRID_FOCUSED : 0);
+}
+
 // ---------------------------------------------------------------------------
 // Painting
 
@@ -534,7 +541,39 @@ void CExtGridBaseWnd::PaintArea(CDC& dc, const RECT& rect, DWORD areaCode)
         return;
     bool corner = ColumnTypeOf(areaCode) != 0 && RowTypeOf(areaCode) != 0;
     if (corner && (ex & GRIDEX_CORNER_FRAME) != 0)
-        dc.Draw3dRect(&rect, GetThemeColor(COLOR_BTNHIGHLIGHT), GetThemeColor(COLOR_BTNSHADOW));
+        PaintCornerFrame(dc, rect, areaCode);
+}
+
+bool CExtGridBaseWnd::IsContentHiddenBeyond(bool horz, bool start)
+{
+    if ((horz ? GetHorzScrollType() : GetVertScrollType()) != SCROLL_TYPE_PIXEL)
+        return false;
+    int bar = horz ? SB_HORZ : SB_VERT;
+    LONG pos = GetBarScrollPos(bar);
+    return start ? pos > 0 : pos < GetBarScrollLimit(bar);
+}
+
+void CExtGridBaseWnd::PaintCornerFrame(CDC& dc, const RECT& rect, DWORD areaCode)
+{
+    CRect r = rect;
+    COLORREF shadow = GetThemeColor(COLOR_BTNSHADOW);
+    dc.Draw3dRect(&r, GetThemeColor(COLOR_BTNHIGHLIGHT), shadow);
+    if ((GetScrollItemStyleEx() & GRIDEX_CORNER_DOTS) == 0)
+        return;
+    // An inner edge turns dotted while content lies scrolled out of view behind it.
+    bool left = ColumnTypeOf(areaCode) < 0, top = RowTypeOf(areaCode) < 0;
+    CRect edges[2] = {left ? CRect(r.right - 1, r.top, r.right, r.bottom) : CRect(r.left, r.top, r.left + 1, r.bottom),
+                      top ? CRect(r.left, r.bottom - 1, r.right, r.bottom) : CRect(r.left, r.top, r.right, r.top + 1)};
+    bool dotted[2] = {IsContentHiddenBeyond(true, left), IsContentHiddenBeyond(false, top)};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!dotted[i])
+            continue;
+        const CRect& e = edges[i];
+        dc.FillSolidRect(&e, GetThemeColor(COLOR_BTNFACE));
+        for (LONG x = e.left, y = e.top; x < e.right && y < e.bottom; (i == 0 ? y : x) += 2)
+            dc.SetPixel(x, y, shadow);
+    }
 }
 
 void CExtGridBaseWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row, const RECT& full,

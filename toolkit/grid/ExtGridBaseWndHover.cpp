@@ -329,8 +329,8 @@ bool CExtGridBaseWnd::UpdateCursor(const CExtGridHitTestInfo& hit)
         }
         if (cursor == NULL)
         {
-            static const DWORD parts[] = {H::PART_EXTRA, H::PART_FOCUS_ARROW, H::PART_CHECK, H::PART_BUTTON,
-                                          H::PART_ICON};
+            static const DWORD parts[] = {H::PART_FOCUS_ARROW, H::PART_SORT_ARROW, H::PART_ICON, H::PART_BUTTON,
+                                          H::PART_CHECK};
             for (int i = 0; i < 5 && cursor == NULL; ++i)
             {
                 if ((hit.m_dwAreaFlags & parts[i]) == 0)

@@ -1,6 +1,7 @@
 #include "ExtGridCell.h"
 
 #include "ExtGridDataProvider.h"
+#include "ExtGridWnd.h"
 #include "ExtGridValueCompare.h"
 
 IMPLEMENT_SERIAL(CExtGridCell, CObject, VERSIONABLE_SCHEMA | 1)
@@ -342,10 +343,16 @@ CExtGridCell* CExtGridCell::Clone(IMalloc* pMalloc) const
 
 void CExtGridCell::PaintRest(const CExtGridWnd&, CDC&, LONG, LONG, INT, INT, const RECT&, DWORD, DWORD) const {}
 
-HFONT CExtGridCell::GetPaintFont(const CExtGridWnd&, LONG, LONG, INT, INT, bool& bFontMustBeDestroyed) const
+HFONT CExtGridCell::GetPaintFont(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                 bool& bFontMustBeDestroyed) const
 {
     bFontMustBeDestroyed = false;
-    return NULL;
+    CExtGridDataProvider* pProvider = wndGrid.m_pDataProvider;
+    if (m_nFontIndex >= 0 && pProvider != NULL && m_nFontIndex < pProvider->GetFontEntryCount())
+        if (HFONT hFont = pProvider->GetFontEntry(m_nFontIndex))
+            return hFont;
+    return const_cast<CExtGridWnd&>(wndGrid).OnGetPaintFont(*this, nColNo, nRowNo, nColType, nRowType,
+                                                            bFontMustBeDestroyed);
 }
 
 CRect CExtGridCell::GetRestMargins(const CExtGridWnd&, LONG, LONG, INT, INT) const
@@ -395,9 +402,11 @@ bool CExtGridCell::IsExStyle100() const
     return (GetStyleEx() & __EGCS_EX_VERTICAL) != 0;
 }
 
-COLORREF CExtGridCell::GetBkColor(const CExtGridWnd&, LONG, LONG, INT, INT, DWORD, DWORD) const
+COLORREF CExtGridCell::GetBkColor(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                  DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const
 {
-    return COLORREF(-1);
+    return const_cast<CExtGridWnd&>(wndGrid).OnGetBkColor(*this, nColNo, nRowNo, nColType, nRowType, dwAreaFlags,
+                                                          dwHelperPaintFlags);
 }
 
 void CExtGridCell::OnCellHoverChange(CExtGridWnd&, const CExtGridHitTestInfo&, bool, bool) {}
@@ -429,31 +438,7 @@ bool CExtGridCell::AccessExtraSpace(INT&, bool, bool)
     return false;
 }
 
-bool CExtGridCell::GetTooltipText(CString& strText, const CExtGridWnd&, const CExtGridHitTestInfo&) const
-{
-    strText.Empty();
-    return false;
-}
-
-bool CExtGridCell::OnShowTooltip(CExtGridWnd&, const CExtGridHitTestInfo&)
-{
-    return false;
-}
-
-bool CExtGridCell::UpdateTooltip(CExtGridWnd&, const CExtGridHitTestInfo&)
-{
-    return false;
-}
-
-bool CExtGridCell::OnHoverExpand(CExtGridWnd&, const CExtGridHitTestInfo&)
-{
-    return false;
-}
-
-bool CExtGridCell::PaintExpanded(CExtGridWnd&, CDC&, const CExtGridHitTestInfo&, const RECT&) const
-{
-    return false;
-}
+// Tooltips and content expansion are in ExtGridCellTips.cpp.
 
 INT CExtGridCell::GetIconIndex() const
 {
@@ -652,14 +637,9 @@ bool CExtGridCell::GetFontFaceName(CString&) const
 void CExtGridCell::FontFaceNameReset() {}
 
 // ---------------------------------------------------------------------------
-// Measuring: neutral until the cell painting issue.
+// Measuring helpers: neutral; Measure itself is in ExtGridCellPaint.cpp.
 
 CSize CExtGridCell::MeasureHelper(const CExtGridWnd&, CDC&, const CExtGridHitTestInfo&, DWORD)
-{
-    return CSize(0, 0);
-}
-
-CSize CExtGridCell::Measure(const CExtGridWnd&, CDC&, LONG, LONG, LONG, LONG, INT, INT, DWORD, DWORD) const
 {
     return CSize(0, 0);
 }

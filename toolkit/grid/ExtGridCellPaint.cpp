@@ -29,6 +29,21 @@ enum Part
 
 const DWORD kClassicOutput = 0x1C00;
 
+// Entries of the paint manager's glyph table: the focus arrows are entries 2-5
+// by their glyph number; buttons by type 0-3; the classic sort arrows.
+const int kButtonGlyphs[4] = {40, 3, 36, 37};
+const int kSortGlyphs[2][2] = {{42, 41}, {44, 43}}; // [turned][ascending]
+
+// The sample whose height every measured text line gets.
+const TCHAR kSampleText[] = _T("AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz0123456789;[]{}\\/=+-_*&^%$#@!~");
+
+void PaintTableGlyph(CDC& dc, const RECT& rc, int index, const COLORREF* colors)
+{
+    const CExtPaintManager::GlyphRec* glyph = CExtPaintManager::GlyphTable[index];
+    if (glyph != NULL)
+        g_PaintManagerHolder->PaintGlyphCentered(dc, rc, *glyph, colors);
+}
+
 // Glyph of the focus arrow: 5 left, 4 right, 3 top, 2 bottom band; -1 none.
 int FocusArrowGlyph(const CExtGridCell& cell, const CExtGridWnd& grid, LONG column, LONG row, INT columnType,
                     INT rowType)
@@ -48,13 +63,6 @@ void TakeRight(CRect& rest, CRect& part, INT width)
     part = rest;
     part.left = std::max(rest.left - 1, rest.right - width);
     rest.right = part.left;
-}
-
-// A small arrow of pixel rows around the centre, pointing up or down.
-void PaintArrowRows(CDC& dc, CPoint c, bool up, COLORREF color)
-{
-    for (int i = 0; i < 4; ++i)
-        dc.FillSolidRect(c.x - i, up ? c.y - 2 + i : c.y + 1 - i, 2 * i + 1, 1, color);
 }
 
 CString CellText(const CExtGridCell& cell)
@@ -252,22 +260,111 @@ CSize CExtGridCell::MeasureCheckBox(const CExtGridWnd& grid, CDC& dc, LONG, LONG
     return result;
 }
 
+namespace
+{
+// The paint font (or the grid's) selected for a measurement, put back after.
+class MeasureFont
+{
+public:
+    MeasureFont(const CExtGridCell& cell, const CExtGridWnd& grid, CDC& dc, LONG column, LONG row, INT columnType,
+                INT rowType)
+        : m_dc(dc)
+    {
+        m_font = cell.GetPaintFont(grid, column, row, columnType, rowType, m_destroy);
+        HFONT font = m_font != NULL ? m_font : const_cast<CExtGridWnd&>(grid).GetGridFont();
+        m_old = font != NULL ? ::SelectObject(dc.GetSafeHdc(), font) : NULL;
+    }
+    ~MeasureFont()
+    {
+        if (m_old != NULL)
+            ::SelectObject(m_dc.GetSafeHdc(), m_old);
+        if (m_destroy && m_font != NULL)
+            ::DeleteObject(m_font);
+    }
+
+private:
+    CDC& m_dc;
+    HFONT m_font;
+    HGDIOBJ m_old;
+    bool m_destroy = false;
+};
+
+// Width and height of the text, and the sample's height, with the given flags.
+CSize CalcText(CDC& dc, const CString& text, UINT flags, LONG width)
+{
+    CRect calc(0, 0, width, 0);
+    if (text.IsEmpty())
+        return CSize(0, 0);
+    dc.DrawText(text, &calc, flags | DT_CALCRECT | DT_NOPREFIX);
+    return calc.Size();
+}
+
+LONG SampleHeight(CDC& dc, UINT flags, LONG width)
+{
+    return CalcText(dc, kSampleText, flags, width).cy;
+}
+
+LONG AxisWidth(const CExtGridWnd& grid, LONG column, INT columnType)
+{
+    if (columnType != 0)
+        return grid.GetOuterColumnWidth(columnType < 0, column);
+    INT before = 0, after = 0;
+    return grid.GetColumnExtent(column, before, after);
+}
+} // namespace
+
+CSize CExtGridCell::Measure(const CExtGridWnd& grid, CDC& dc, LONG, LONG, LONG column, LONG row, INT columnType,
+                            INT rowType, DWORD, DWORD) const
+{
+    CSize icon = GetIconSize();
+    if (icon.cx > 0)
+        icon.cx += 2;
+    bool wrap = (GetStyleEx() & 0x10) != 0;
+    UINT flags = wrap ? DT_WORDBREAK : DT_SINGLELINE;
+    LONG width = wrap ? AxisWidth(grid, column, columnType) : 0;
+    CSize text;
+    LONG sample;
+    {
+        MeasureFont font(*this, grid, dc, column, row, columnType, rowType);
+        text = CalcText(dc, CellText(*this), flags, width);
+        sample = SampleHeight(dc, flags, width);
+    }
+    LONG w = text.cx > 0 ? text.cx + 4 : 0;
+    LONG h = std::max(sample, (LONG)text.cy);
+    h += h > 0 ? 4 : 0;
+    CRect margins = GetTextMargins(grid, column, row, columnType, rowType);
+    w += margins.left + margins.right;
+    h += margins.top + margins.bottom;
+    DWORD style = GetStyle();
+    LONG buttons = 0, buttonHeight = 0;
+    if ((grid.GetGridStyle() & 0x80) != 0)
+        for (DWORD bit : {(DWORD)__EGCS_BUTTON_ELLIPSIS, (DWORD)__EGCS_BUTTON_DROPDOWN, (DWORD)__EGCS_BUTTON_UPDOWN})
+            if ((style & bit) != 0)
+            {
+                buttons += ::GetSystemMetrics(SM_CXVSCROLL);
+                buttonHeight = ::GetSystemMetrics(SM_CXVSCROLL);
+            }
+    CSize check = MeasureCheckBox(grid, dc, column, row, columnType, rowType);
+    bool sort = (style & __EGCS_SORT_ARROW) != 0;
+    bool focusArrow = (style & (__EGCS_HDR_FOCUS_ARROW_RESERVE_SPACE | __EGCS_HDR_FOCUS_ARROW_DISPLAY)) != 0;
+    LONG cx = (sort ? 14 : 0) + (focusArrow ? 12 : 0) + check.cx + w + buttons + icon.cx;
+    LONG cy = std::max({h, (LONG)icon.cy, buttonHeight, (LONG)check.cy, sort ? 14L : 0L, focusArrow ? 12L : 0L});
+    return CSize(cx, cy);
+}
+
 CSize CExtGridCell::MeasureText(const CExtGridWnd& grid, CDC& dc, LONG column, LONG row, INT columnType, INT rowType,
                                 DWORD) const
 {
     CString text = CellText(*this);
     if ((GetStyle() & __EGCS_HDR_ROW_COLUMN_NUMBER) != 0 && (columnType != 0 || rowType != 0))
         FormatIndexText(text, column, row, columnType, rowType);
-    bool destroy = false;
-    HFONT font = GetPaintFont(grid, column, row, columnType, rowType, destroy);
-    HGDIOBJ old = font != NULL ? dc.SelectObject(font) : NULL;
-    CRect calc(0, 0, 0, 0);
-    dc.DrawText(text, &calc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    if (old != NULL)
-        dc.SelectObject(old);
-    if (destroy)
-        ::DeleteObject(font);
-    return calc.Size();
+    bool wrap = (GetStyleEx() & 0x10) != 0;
+    UINT flags = wrap ? DT_WORDBREAK : DT_SINGLELINE;
+    LONG width = wrap ? AxisWidth(grid, column, columnType) : 0;
+    MeasureFont font(*this, grid, dc, column, row, columnType, rowType);
+    CSize size = CalcText(dc, text, flags, width);
+    size.cy = std::max(size.cy, SampleHeight(dc, flags, width));
+    return size;
 }
 
 // ---------------------------------------------------------------------------
@@ -280,9 +377,11 @@ void CExtGridCell::HitTestParts(const CExtGridWnd& grid, CExtGridHitTestInfo& hi
     CExtGridWnd& wnd = const_cast<CExtGridWnd&>(grid);
     CClientDC dc(&wnd);
     CRect rects[PART_COUNT];
+    // Buttons shown on hover, focus or selection must be found where they are painted.
     CalcLayout(grid, dc, hit.m_nColNo, hit.m_nRowNo, hit.GetColumnType(), hit.GetRowType(), hit.m_rcExtra, hit.m_rcItem,
-               rects, hit.m_dwAreaFlags);
-    hit.m_dwAreaFlags &= ~(DWORD)0x1FC00;
+               rects, hit.m_dwAreaFlags, grid.GetHitHighlight(hit));
+    hit.m_dwAreaFlags &= ~(DWORD)(H::PART_CHECK | H::PART_ICON | H::PART_BUTTON | H::PART_TEXT | H::PART_REST |
+                                  H::PART_SORT_ARROW | H::PART_FOCUS_ARROW);
     hit.m_nButtonType = -1;
     struct Probe
     {
@@ -294,12 +393,12 @@ void CExtGridCell::HitTestParts(const CExtGridWnd& grid, CExtGridHitTestInfo& hi
         {PART_BUTTON_DROPDOWN, H::PART_BUTTON, 1},
         {PART_BUTTON_UP, H::PART_BUTTON, 2},
         {PART_BUTTON_DOWN, H::PART_BUTTON, 3},
-        {PART_SORT_ARROW, 0x8000, -1},
-        {PART_CHECK, 0x400, -1},
-        {PART_ICON, 0x800, -1},
-        {PART_FOCUS_ARROW, 0x10000, -1},
-        {PART_TEXT, 0x2000, -1},
-        {PART_REST, 0x4000, -1},
+        {PART_SORT_ARROW, H::PART_SORT_ARROW, -1},
+        {PART_CHECK, H::PART_CHECK, -1},
+        {PART_ICON, H::PART_ICON, -1},
+        {PART_FOCUS_ARROW, H::PART_FOCUS_ARROW, -1},
+        {PART_TEXT, H::PART_TEXT, -1},
+        {PART_REST, H::PART_REST, -1},
     };
     for (const Probe& p : order)
         if (rects[p.part].PtInRect(point))
@@ -314,14 +413,17 @@ void CExtGridCell::HitTestParts(const CExtGridWnd& grid, CExtGridHitTestInfo& hi
 // ---------------------------------------------------------------------------
 // Painting
 
-void CExtGridCell::PaintBackground(const CExtGridWnd& grid, CDC& dc, LONG, LONG, LONG column, LONG row, INT columnType,
-                                   INT rowType, const RECT&, const RECT& rcCell, const RECT&, DWORD areaFlags,
-                                   DWORD highlight) const
+void CExtGridCell::PaintBackground(const CExtGridWnd& grid, CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column,
+                                   LONG row, INT columnType, INT rowType, const RECT& rcCellExtra, const RECT& rcCell,
+                                   const RECT& range, DWORD areaFlags, DWORD highlight) const
 {
     CRect rc = rcCell;
     if (rc.IsRectEmpty())
         return;
     CExtGridWnd& wnd = const_cast<CExtGridWnd&>(grid);
+    if (wnd.OnPaintCellBackground(*this, dc, visibleColumn, visibleRow, column, row, columnType, rowType, rcCellExtra,
+                                  rcCell, range, areaFlags, highlight))
+        return;
     if ((areaFlags & H::AREA_OUTER) != 0 && (grid.GetScrollItemStyleEx() & CExtGridBaseWnd::GRIDEX_PM_COLORS) != 0 &&
         (highlight & kClassicOutput) == 0 &&
         g_PaintManagerHolder->PaintGridOuterCellBackground(dc, rc, column, row, columnType, rowType, (INT)areaFlags,
@@ -333,11 +435,15 @@ void CExtGridCell::PaintBackground(const CExtGridWnd& grid, CDC& dc, LONG, LONG,
     dc.Draw3dRect(&rc, wnd.GetThemeColor(COLOR_BTNHIGHLIGHT), wnd.GetThemeColor(COLOR_BTNSHADOW));
 }
 
-void CExtGridCell::Paint(const CExtGridWnd& grid, CDC& dc, LONG, LONG, LONG column, LONG row, INT columnType,
-                         INT rowType, const RECT& rcCellExtra, const RECT& rcCell, const RECT&, DWORD areaFlags,
-                         DWORD highlight) const
+void CExtGridCell::Paint(const CExtGridWnd& grid, CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row,
+                         INT columnType, INT rowType, const RECT& rcCellExtra, const RECT& rcCell, const RECT& range,
+                         DWORD areaFlags, DWORD highlight) const
 {
     if (::IsRectEmpty(&rcCell) || !dc.RectVisible(&rcCell))
+        return;
+    if (const_cast<CExtGridWnd&>(grid).OnPaintCellForeground(*this, dc, visibleColumn, visibleRow, column, row,
+                                                             columnType, rowType, rcCellExtra, rcCell, range, areaFlags,
+                                                             highlight))
         return;
     CRect r[PART_COUNT];
     CalcLayout(grid, dc, column, row, columnType, rowType, rcCellExtra, rcCell, r, areaFlags, highlight);
@@ -345,40 +451,8 @@ void CExtGridCell::Paint(const CExtGridWnd& grid, CDC& dc, LONG, LONG, LONG colu
     if (glyph >= 0 && !r[PART_FOCUS_ARROW].IsRectEmpty())
     {
         COLORREF color = GetTextColor(grid, column, row, columnType, rowType, areaFlags, highlight);
-        CPoint c = r[PART_FOCUS_ARROW].CenterPoint();
-        // A small triangle pointing at the data; the glyph number says where.
-        POINT pts[3];
-        int s = 3;
-        switch (glyph)
-        {
-        case 5:
-            pts[0] = {c.x - s, c.y - s};
-            pts[1] = {c.x - s, c.y + s};
-            pts[2] = {c.x, c.y};
-            break;
-        case 4:
-            pts[0] = {c.x + s, c.y - s};
-            pts[1] = {c.x + s, c.y + s};
-            pts[2] = {c.x, c.y};
-            break;
-        case 3:
-            pts[0] = {c.x - s, c.y - s};
-            pts[1] = {c.x + s, c.y - s};
-            pts[2] = {c.x, c.y};
-            break;
-        default:
-            pts[0] = {c.x - s, c.y + s};
-            pts[1] = {c.x + s, c.y + s};
-            pts[2] = {c.x, c.y};
-            break;
-        }
-        CBrush brush(color != COLORREF(-1) ? color : dc.GetTextColor());
-        CPen pen(PS_SOLID, 1, color != COLORREF(-1) ? color : dc.GetTextColor());
-        CBrush* oldBrush = dc.SelectObject(&brush);
-        CPen* oldPen = dc.SelectObject(&pen);
-        dc.Polygon(pts, 3);
-        dc.SelectObject(oldPen);
-        dc.SelectObject(oldBrush);
+        const COLORREF colors[2] = {0, color != COLORREF(-1) ? color : dc.GetTextColor()};
+        PaintTableGlyph(dc, r[PART_FOCUS_ARROW], glyph, colors);
     }
     if (!r[PART_ICON].IsRectEmpty())
         PaintIcon(grid, dc, r[PART_ICON], column, row, columnType, rowType, areaFlags, highlight);
@@ -413,10 +487,13 @@ UINT CExtGridCell::GetDrawTextFlags(const CExtGridWnd&, LONG, LONG, INT, INT, DW
     return flags;
 }
 
-COLORREF CExtGridCell::GetTextColor(const CExtGridWnd& grid, LONG column, LONG row, INT columnType, INT rowType, DWORD,
-                                    DWORD highlight) const
+COLORREF CExtGridCell::GetTextColor(const CExtGridWnd& grid, LONG column, LONG row, INT columnType, INT rowType,
+                                    DWORD areaFlags, DWORD highlight) const
 {
     CExtGridWnd& wnd = const_cast<CExtGridWnd&>(grid);
+    COLORREF hooked = wnd.OnGetTextColor(*this, NULL, column, row, columnType, rowType, areaFlags, highlight);
+    if (hooked != COLORREF(-1))
+        return hooked;
     if ((highlight & CExtGridBaseWnd::HL_GRID_FOCUSED) != 0)
     {
         bool outer = columnType != 0 || rowType != 0;
@@ -455,12 +532,18 @@ void CExtGridCell::PaintText(const CExtGridWnd& grid, CDC& dc, LONG column, LONG
     bool destroy = false;
     HFONT font = GetPaintFont(grid, column, row, columnType, rowType, destroy);
     HGDIOBJ oldFont = font != NULL ? dc.SelectObject(font) : NULL;
-    COLORREF color = GetTextColor(grid, column, row, columnType, rowType, areaFlags, highlight);
-    COLORREF oldColor = color != COLORREF(-1) ? dc.SetTextColor(color) : COLORREF(-1);
-    CRect rc = rcText;
-    dc.DrawText(text, -1, &rc, GetDrawTextFlags(grid, column, row, columnType, rowType, areaFlags, highlight, false));
-    if (oldColor != COLORREF(-1))
-        dc.SetTextColor(oldColor);
+    CExtGridWnd& wnd = const_cast<CExtGridWnd&>(grid);
+    if (!wnd.OnPaintCellText(*this, dc, column, row, columnType, rowType, rcText, areaFlags, highlight, 0))
+    {
+        COLORREF color = GetTextColor(grid, column, row, columnType, rowType, areaFlags, highlight);
+        COLORREF oldColor = color != COLORREF(-1) ? dc.SetTextColor(color) : COLORREF(-1);
+        CRect rc = rcText;
+        UINT flags = GetDrawTextFlags(grid, column, row, columnType, rowType, areaFlags, highlight, false);
+        dc.DrawText(text, -1, &rc, flags);
+        if (oldColor != COLORREF(-1))
+            dc.SetTextColor(oldColor);
+        wnd.OnPaintCellText(*this, dc, column, row, columnType, rowType, rcText, areaFlags, highlight, 1);
+    }
     if (oldFont != NULL)
         dc.SelectObject(oldFont);
     if (destroy)
@@ -498,29 +581,40 @@ void CExtGridCell::PaintCheck(const CExtGridWnd& grid, CDC& dc, const RECT& rc, 
 void CExtGridCell::PaintButton(const CExtGridWnd& grid, CDC& dc, INT type, const RECT& rc, LONG, LONG, INT, INT, DWORD,
                                DWORD highlight) const
 {
-    if (!dc.RectVisible(&rc) || ((highlight & kClassicOutput) != 0 && (highlight & 0x2000) != 0))
+    bool classic = (highlight & kClassicOutput) != 0;
+    if (!dc.RectVisible(&rc) || (classic && (highlight & 0x2000) != 0))
         return;
     CExtGridWnd& wnd = const_cast<CExtGridWnd&>(grid);
     const DWORD pressedBits[4] = {__EGCS_PRESSED_ELLIPSIS, __EGCS_PRESSED_DROPDOWN, __EGCS_PRESSED_UP,
                                   __EGCS_PRESSED_DOWN};
     bool enabled = (GetStyle() & __EGCS_NO_INPUT) == 0;
     bool pushed = type >= 0 && type < 4 && (GetStyle() & pressedBits[type]) != 0 && enabled;
+    bool hot = type >= 0 && type < 2 && (highlight & 3) == 3;
+    COLORREF face = wnd.GetThemeColor(COLOR_BTNFACE), light = wnd.GetThemeColor(COLOR_BTNHIGHLIGHT),
+             shadow = wnd.GetThemeColor(COLOR_BTNSHADOW), text = wnd.GetThemeColor(COLOR_BTNTEXT);
+    if (!classic &&
+        g_PaintManagerHolder->PaintGridCellButton(dc, rc, type, pushed, hot, false, enabled, face, light, shadow,
+                                                  wnd.GetThemeColor(COLOR_WINDOW), text, highlight, &wnd))
+        return;
     CRect r = rc;
-    dc.FillSolidRect(&r, wnd.GetThemeColor(COLOR_BTNFACE));
-    COLORREF light = wnd.GetThemeColor(COLOR_BTNHIGHLIGHT), shadow = wnd.GetThemeColor(COLOR_BTNSHADOW);
+    dc.FillSolidRect(&r, face);
     dc.Draw3dRect(&r, pushed ? shadow : light, pushed ? light : shadow);
     r.DeflateRect(2, 2);
     if (pushed)
         r.OffsetRect(0, 1);
-    COLORREF glyph = wnd.GetThemeColor(enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
-    CPoint c = r.CenterPoint();
-    if (type == 0)
+    if (type < 0 || type > 3 || (type == 0 && (highlight & 0x10000) != 0))
+        return;
+    if (enabled)
     {
-        for (int i = -1; i <= 1; ++i)
-            dc.FillSolidRect(c.x + i * 3 - 1, c.y, 2, 2, glyph);
+        const COLORREF glyphText[2] = {0, text};
+        PaintTableGlyph(dc, r, kButtonGlyphs[type], glyphText);
         return;
     }
-    PaintArrowRows(dc, c, type == 2, glyph);
+    // Disabled: embossed, the light copy one pixel down and right.
+    const COLORREF glyphLight[2] = {0, light};
+    PaintTableGlyph(dc, r + CPoint(1, 1), kButtonGlyphs[type], glyphLight);
+    const COLORREF glyphShadow[2] = {0, shadow};
+    PaintTableGlyph(dc, r, kButtonGlyphs[type], glyphShadow);
 }
 
 void CExtGridCell::PaintSortArrow(const CExtGridWnd& grid, CDC& dc, const RECT& rc, LONG, LONG, INT columnType,
@@ -531,8 +625,9 @@ void CExtGridCell::PaintSortArrow(const CExtGridWnd& grid, CDC& dc, const RECT& 
         (style & __EGCS_SORT_ARROW) == 0 || (GetStyleEx() & 0x20) != 0)
         return;
     CExtGridWnd& wnd = const_cast<CExtGridWnd&>(grid);
-    COLORREF colors[3] = {wnd.GetThemeColor(COLOR_BTNSHADOW), wnd.GetThemeColor(COLOR_BTNHIGHLIGHT),
-                          wnd.GetThemeColor(COLOR_3DDKSHADOW)};
+    // Index 0 of a glyph's colour table is the transparent one.
+    const COLORREF colors[4] = {0, wnd.GetThemeColor(COLOR_BTNSHADOW), wnd.GetThemeColor(COLOR_BTNHIGHLIGHT),
+                                wnd.GetThemeColor(COLOR_3DDKSHADOW)};
     bool ascending = (style & __EGCS_SORT_DESCENDING) == 0;
     if ((highlight & kClassicOutput) == 0 && (grid.GetScrollItemStyleEx() & CExtGridBaseWnd::GRIDEX_PM_COLORS) != 0 &&
         g_PaintManagerHolder->PaintGridSortArrow(dc, rc, columnType != 0, ascending, colors,
@@ -540,5 +635,5 @@ void CExtGridCell::PaintSortArrow(const CExtGridWnd& grid, CDC& dc, const RECT& 
         return;
     if ((highlight & 0x4000) != 0)
         return;
-    PaintArrowRows(dc, CRect(rc).CenterPoint(), ascending, colors[0]);
+    PaintTableGlyph(dc, rc, kSortGlyphs[columnType != 0 ? 1 : 0][ascending ? 1 : 0], colors);
 }

@@ -200,11 +200,6 @@ bool CExtGridWnd::AssignCellRange(LONG column, LONG row, const CExtGridCell* sam
     return result;
 }
 
-bool CExtGridWnd::CalcCellRects(LONG column, LONG row, INT columnType, INT rowType, RECT* cell, RECT* cellExtra)
-{
-    return CalcCellRect(column, row, columnType, rowType, cellExtra, cell);
-}
-
 LONG CExtGridWnd::InsertFont(HFONT font, LONG position, bool copy)
 {
     CExtGridDataProvider* provider = QueryDataProvider();

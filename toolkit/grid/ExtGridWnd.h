@@ -9,6 +9,9 @@
 #include "ExtGridBaseWnd.h"
 #include "ExtGridDataProvider.h"
 
+class CExtArray;
+class CExtGridCellHeaderFilter;
+
 class CExtGridWnd : public CExtGridBaseWnd, public CExtGridDataProvider::IDataProviderEvents
 {
     DECLARE_DYNCREATE(CExtGridWnd)
@@ -34,10 +37,13 @@ public:
                                   CRuntimeClass* initClass = NULL, bool autoFind = true, bool useColumnDefault = true);
     virtual bool AssignCellRange(LONG column, LONG row, const CExtGridCell* sample, LONG columnCount, LONG rowCount,
                                  INT columnType = 0, INT rowType = 0, bool redraw = true);
-    // The cell's two rectangles; the part rectangles stay empty until cells
-    // lay themselves out.
+    // The cell's two rectangles and the parts its layout divides it into;
+    // every given rectangle is cleared first, and parts stay empty without a cell.
     virtual bool CalcCellRects(LONG column, LONG row, INT columnType, INT rowType, RECT* cell = NULL,
-                               RECT* cellExtra = NULL);
+                               RECT* cellExtra = NULL, RECT* text = NULL, RECT* rest = NULL, RECT* icon = NULL,
+                               RECT* check = NULL, RECT* buttonEllipsis = NULL, RECT* buttonDropDown = NULL,
+                               RECT* buttonUp = NULL, RECT* buttonDown = NULL, RECT* focusArrow = NULL,
+                               RECT* sortArrow = NULL);
     virtual void UpdateSortArrows(bool columns, const CExtGridDataSortOrder& order, bool set);
     virtual bool GetSortOrder(CExtGridDataSortOrder& order, bool columns);
     virtual bool SetSortOrder(const CExtGridDataSortOrder& order, bool columns, bool merge = false, bool invert = false,
@@ -177,13 +183,74 @@ public:
     virtual void DistributeExtents(LONG total, bool columns, LONG lastFixed = -1);
     void ApplyExtent(bool column, LONG index, INT extent) override;
     void RecalcBarsLayout(RECT* out, bool apply, const RECT* in = NULL) override;
+    // Best fit: the series takes the largest size its cells measure (outer
+    // and/or data cells, all or only the visible ones of the other axis).
+    virtual bool IsBestFitAllowed(bool columns, const CExtGridHitTestInfo& hit) const;
+    virtual bool BestFitColumn(LONG column, INT columnType, bool outer, bool data, bool visibleOnly = false,
+                               bool redraw = true);
+    virtual bool BestFitRow(LONG row, INT rowType, bool outer, bool data, bool visibleOnly = false, bool redraw = true);
+    // Every measured cell size passes here; a derived grid may change it.
+    virtual void OnBestFitColumnMeasure(LONG column, LONG row, INT columnType, INT rowType, CSize& size);
+    virtual void OnBestFitRowMeasure(LONG column, LONG row, INT columnType, INT rowType, CSize& size);
+    // A double-click on a resize edge fits the series before it; true when handled.
+    bool BestFitFromEdge(const CExtGridHitTestInfo& hit);
     // Hidden through the provider's index mapping; the selection and focus are clipped.
     virtual bool HideColumns(LONG first, LONG count, bool redraw = true);
     virtual bool HideRows(LONG first, LONG count, bool redraw = true);
     virtual bool ShowAllColumns(bool redraw = true);
     virtual bool ShowAllRows(bool redraw = true);
+    // Filters: header-filter cells in an outer row hide data rows, in an
+    // outer column data columns. Use one filter row (or column) per grid.
+    virtual void ResetFilters(bool top, bool bottom, bool left, bool right);
+    virtual bool SerializeOuterColumnFilters(CArchive& ar, bool left, LONG outerColumn, bool redraw = true,
+                                             bool throwErrors = false);
+    virtual bool SerializeOuterRowFilters(CArchive& ar, bool top, LONG outerRow, bool redraw = true,
+                                          bool throwErrors = false);
+    // With index -1 the first outer series holding filter cells is reported;
+    // true when it (or the given series) holds an active filter.
+    virtual bool FindFilterSeries(bool rows, LONG index, bool nearSide, LONG& foundIndex, bool& foundNearSide);
+    virtual void OnFilterChanged(LPVOID reserved, const CExtGridHitTestInfo& hit);
+    virtual void CollectOuterColumnFilters(LONG outerColumn, bool left, std::vector<LONG>& rows);
+    virtual void CollectOuterRowFilters(LONG outerRow, bool top, std::vector<LONG>& columns);
+    virtual void ApplyFiltersToColumns(LONG outerColumn, bool left, bool redraw = true);
+    virtual void ApplyFiltersToRows(LONG outerRow, bool top, bool redraw = true);
+    // The distinct texts of a column's (row's) data cells, sorted.
+    virtual bool CollectColumnValues(CExtArray& values, LONG column);
+    virtual bool CollectRowValues(CExtArray& values, LONG row);
+    // Refills the stored values of the filter cells of one column (row), or
+    // of all with -1, from the data; filter cells are made where missing.
+    virtual void PrepareColumnFilterValues(LONG column, bool top, LONG outerRow);
+    virtual void PrepareRowFilterValues(LONG row, bool left, LONG outerColumn);
+    // A header-filter menu's sort command; true when the grid handled it.
+    virtual bool QueryFilterOption(LONG index, bool columnsSorted, bool ascending, bool merge);
+    virtual bool IsColumnHeaderFlagClear(LONG column, bool skip);
+    virtual bool IsRowHeaderFlagClear(LONG row, bool skip);
     // Extended bit 12 (columns) or 13 (rows) without scrolling on that axis.
     bool IsFitted(bool columns) const;
+
+    // Cell appearance hooks: a derived grid changes all its cells at once.
+    // True (or a colour other than -1, or a font) means the hook did the work
+    // and the cell skips its default.
+    virtual bool OnPaintCellText(const CExtGridCell& cell, CDC& dc, LONG column, LONG row, INT columnType, INT rowType,
+                                 const RECT& rcText, DWORD areaFlags, DWORD highlight, INT phase);
+    virtual HFONT OnGetPaintFont(const CExtGridCell& cell, LONG column, LONG row, INT columnType, INT rowType,
+                                 bool& destroy);
+    virtual COLORREF OnGetTextColor(const CExtGridCell& cell, CDC* dc, LONG column, LONG row, INT columnType,
+                                    INT rowType, DWORD areaFlags, DWORD highlight);
+    virtual COLORREF OnGetBkColor(const CExtGridCell& cell, LONG column, LONG row, INT columnType, INT rowType,
+                                  DWORD areaFlags, DWORD highlight);
+    virtual bool OnGetTooltipText(const CExtGridCell& cell, const CExtGridHitTestInfo& hit, CString& text);
+    virtual bool OnPaintCellBackground(const CExtGridCell& cell, CDC& dc, LONG visibleColumn, LONG visibleRow,
+                                       LONG column, LONG row, INT columnType, INT rowType, const RECT& rcCellExtra,
+                                       const RECT& rcCell, const RECT& range, DWORD areaFlags, DWORD highlight);
+    virtual bool OnPaintCellForeground(const CExtGridCell& cell, CDC& dc, LONG visibleColumn, LONG visibleRow,
+                                       LONG column, LONG row, INT columnType, INT rowType, const RECT& rcCellExtra,
+                                       const RECT& rcCell, const RECT& range, DWORD areaFlags, DWORD highlight);
+    // Tips and the content-expand popup come from the hovered cell.
+    bool ShowCellTooltip(const CExtGridHitTestInfo& hit) override;
+    bool ExpandCellContent(const CExtGridHitTestInfo& hit, UINT delay) override;
+    // Axes that do not scroll by items take no part in the provider's answer.
+    bool OnScrollStateChanging(const SCROLLSTATE& next, const SCROLLSTATE& cached) override;
 
     // Provider events.
     void OnSortEnter(bool columns) override;
@@ -212,6 +279,17 @@ private:
     CExtContentExpandWnd* m_pDragImageWnd;
     void NarrowFittedRange(LONG column, INT& minimum, INT& maximum) const;
     bool HideSeries(bool columns, LONG first, LONG count, bool redraw);
+    CExtGridCellHeaderFilter* FilterCellAt(bool inRow, LONG outer, bool nearSide, LONG index);
+    void CollectOuterFilters(bool inRow, LONG outer, bool nearSide, std::vector<LONG>& indexes, bool activeOnly);
+    void ApplyFilters(bool inRow, LONG outer, bool nearSide, bool redraw);
+    bool SerializeOuterFilters(CArchive& ar, bool inRow, bool nearSide, LONG outer, bool redraw, bool throwErrors);
+    bool CollectSeriesValues(CExtArray& values, bool column, LONG index);
+    bool IsHeaderFlagClear(bool column, LONG index, bool skip);
+    void PrepareFilterValues(bool column, LONG index, bool nearSide, LONG outer);
+    // Re-applies a filter that now rejects the changed cell; true when one did.
+    bool ReapplyFiltersFor(CExtGridCell& cell, LONG column, LONG row);
+    bool BestFitSeries(bool columns, LONG index, INT type, bool outer, bool data, bool visibleOnly, bool redraw);
+    LONG MeasureSeriesCells(bool columns, LONG index, INT type, bool outer, bool data, bool visibleOnly);
     bool ShowAllSeries(bool columns, bool redraw);
     bool ExternalCounts(bool horz) const;
     ULONG OuterTotal(bool horz) const;

@@ -255,10 +255,16 @@ void CExtGridWnd::PaintOuterCellDragImage(CDC& dc, LONG visibleColumn, LONG visi
 
 bool CExtGridWnd::PaintExpandedContent(WPARAM paintRecord)
 {
-    if (m_pDragImageWnd == NULL || paintRecord == 0 || m_htOuterDrag.IsNoCellHit())
+    if (paintRecord == 0)
         return CExtGridBaseWnd::PaintExpandedContent(paintRecord);
     CExtContentExpandWnd::PAINT_ITEM_CONTENT& p =
         *reinterpret_cast<CExtContentExpandWnd::PAINT_ITEM_CONTENT*>(paintRecord);
+    if (m_pDragImageWnd == NULL || m_htOuterDrag.IsNoCellHit())
+    {
+        // Not dragging: the expanded cell shows its content in full.
+        CExtGridCell* cell = GetCellAtHit(m_htContentExpand);
+        return cell != NULL && cell->PaintExpanded(*this, p.m_dc, m_htContentExpand, p.m_rcItem);
+    }
     const CExtGridHitTestInfo& h = m_htOuterDrag;
     PaintOuterCellDragImage(p.m_dc, h.m_nVisibleColNo, h.m_nVisibleRowNo, h.m_nColNo, h.m_nRowNo, p.m_rcItem,
                             h.m_dwAreaFlags & 0x30F);

@@ -38,6 +38,8 @@ bool CExtGridWnd::OnCellMouseClick(UINT button, UINT event, UINT keyFlags, LONG 
     HitTest(hit, false, false);
     if (hit.IsNoCellHit() || !hit.IsItemRectValid(false))
         return false;
+    if (button == 1 && event == 2 && (m_dwGridStyleEx & 0x3C000) != 0 && BestFitFromEdge(hit))
+        return true;
     CExtGridCell* cell = GetCellAtHit(hit);
     if (cell != NULL && cell->OnMouseClick(*this, hit, button, event, keyFlags))
         return true;
@@ -78,15 +80,16 @@ bool CExtGridWnd::OnUpDownRepeat(CExtGridCell&, INT, bool, LONG, const RECT&, co
     return false;
 }
 
-void CExtGridWnd::OnCellInputComplete(CExtGridCell&, LONG column, LONG row, INT columnType, INT rowType, HWND)
+void CExtGridWnd::OnCellInputComplete(CExtGridCell& cell, LONG column, LONG row, INT columnType, INT rowType, HWND)
 {
+    bool filtered = columnType == 0 && rowType == 0 && ReapplyFiltersFor(cell, column, row);
     CExtGridDataProvider* provider = GetDataProvider();
     if (provider != NULL)
     {
         provider->ReapplySortOrder(true, this);
         provider->ReapplySortOrder(false, this);
     }
-    if (GetSafeHwnd() == NULL || columnType != 0 || rowType != 0)
+    if (filtered || GetSafeHwnd() == NULL || columnType != 0 || rowType != 0)
         return;
     EnsureVisibleColumn(column, false);
     EnsureVisibleRow(row, true);

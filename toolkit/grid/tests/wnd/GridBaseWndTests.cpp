@@ -550,6 +550,43 @@ TEST_F(PaintGrid, PlainCornerCellsLeaveTheCornerFrameVisible)
     ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &header));
     EXPECT_EQ(Sys(COLOR_BTNHIGHLIGHT), dib.Px(header.left, header.top + 5));
 }
+
+TEST_F(PaintGrid, ACornerEdgeTurnsDottedWhileContentIsScrolledBehindIt)
+{
+    // Columns scroll by pixels, rows by items.
+    ASSERT_TRUE(grid.Make(0x1 | 0x8 | CExtGridBaseWnd::GRID_SEL_CELLS, 400, 200));
+    grid.SetColumnCount(20, false);
+    grid.SetRowCount(4, false);
+    grid.SetOuterRowCountTop(1, false);
+    grid.SetOuterColumnCountLeft(1, true);
+    grid.ModifyScrollItemStyleEx(CExtGridBaseWnd::GRIDEX_CORNER_FRAME | CExtGridBaseWnd::GRIDEX_CORNER_DOTS, 0, true);
+    CRect corner = grid.GetAreaRect(0x105);
+    ASSERT_GT(corner.Height(), 6);
+    const COLORREF shadow = Sys(COLOR_BTNSHADOW);
+    struct Case
+    {
+        LONG pos;
+        bool dotted;
+    } cases[] = {{0, false}, {30, true}};
+    for (const Case& c : cases)
+    {
+        grid.SetBarScrollPos(SB_HORZ, c.pos, true);
+        ASSERT_EQ(c.pos, grid.GetBarScrollPos(SB_HORZ));
+        PaintDib dib(400, 200, RGB(1, 2, 3));
+        grid.PaintInto(dib, false);
+        int shadowPixels = 0;
+        for (LONG y = corner.top + 1; y < corner.bottom - 1; ++y)
+            shadowPixels += dib.Px(corner.right - 1, y) == shadow;
+        LONG edge = corner.Height() - 2;
+        if (c.dotted)
+            EXPECT_NEAR(edge / 2, shadowPixels, 1) << c.pos;
+        else
+            EXPECT_EQ(edge, shadowPixels) << c.pos;
+        // the bottom edge faces rows that scroll by items: always solid
+        EXPECT_EQ(shadow, dib.Px(corner.left + 3, corner.bottom - 1));
+        EXPECT_EQ(shadow, dib.Px(corner.left + 4, corner.bottom - 1));
+    }
+}
 } // namespace
 
 namespace

@@ -159,3 +159,62 @@ TEST_F(GridFit, HidingColumnsClipsTheSelectionAndShowAllRestoresTheCount)
     EXPECT_EQ(4, grid.GetRowCount());
 }
 } // namespace
+
+namespace
+{
+LONG Measured(CExtGridWnd& grid, LONG column, LONG row, INT columnType, INT rowType)
+{
+    CClientDC dc(&grid);
+    CExtGridCell* cell = grid.GetCell(column, row, columnType, rowType);
+    return cell->Measure(grid, dc, column, row, column, row, columnType, rowType, 0x200, 0).cx;
+}
+
+TEST_F(GridFit, BestFitTakesTheWidestMeasureOfTheChosenCells)
+{
+    SetColumn(0, 40, 0);
+    grid.GetCell(0, 0, 0, -1)->SetText(L"Kilometres driven in total");
+    grid.GetCell(0, 1, 0, 0, RUNTIME_CLASS(CExtGridCellString))->SetText(L"12");
+    grid.GetCell(0, 2, 0, 0, RUNTIME_CLASS(CExtGridCellString))->SetText(L"1234567");
+    const LONG header = Measured(grid, 0, 0, 0, -1), data = Measured(grid, 0, 2, 0, 0);
+    ASSERT_GT(header, data);
+    struct Case
+    {
+        bool outer, data;
+        LONG expected;
+    } cases[] = {{false, true, data}, {true, false, header}, {true, true, header}};
+    for (const Case& c : cases)
+    {
+        SetColumn(0, 40, 0);
+        EXPECT_TRUE(grid.BestFitColumn(0, 0, c.outer, c.data, false, true));
+        EXPECT_EQ(c.expected, Widths()[0]) << c.outer << c.data;
+    }
+    // Nothing to measure, an index out of range, uniform widths: refused.
+    EXPECT_FALSE(grid.BestFitColumn(0, 0, false, false));
+    EXPECT_FALSE(grid.BestFitColumn(7, 0, true, true));
+    // A column whose cells are all missing keeps its width.
+    SetColumn(1, 40, 0);
+    grid.GetCell(1, 0, 0, -1)->SetText(L"");
+    EXPECT_FALSE(grid.BestFitColumn(1, 0, false, true));
+    EXPECT_EQ(40, Widths()[1]);
+}
+
+TEST_F(GridFit, ADoubleClickOnAHeaderEdgeFitsTheColumnLeftOfIt)
+{
+    grid.GetCell(0, 0, 0, -1)->SetText(L"Kilometres driven in total");
+    SetColumn(0, 40, 0);
+    CRect header;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &header));
+    CPoint edge(header.right - 1, header.CenterPoint().y);
+    // Without the style bits the double-click is no best fit.
+    grid.OnCellMouseClick(1, 2, 0, edge.x, edge.y);
+    EXPECT_EQ(40, Widths()[0]);
+    grid.ModifyGridStyleEx(0x4000 | 0x100000, 0, false);
+    EXPECT_TRUE(grid.OnCellMouseClick(1, 2, 0, edge.x, edge.y));
+    EXPECT_EQ(Measured(grid, 0, 0, 0, -1), Widths()[0]);
+    // The leading edge of column 1 is column 0's edge too.
+    SetColumn(0, 40, 0);
+    ASSERT_TRUE(grid.CalcCellRect(1, 0, 0, -1, NULL, &header));
+    EXPECT_TRUE(grid.OnCellMouseClick(1, 2, 0, header.left + 1, header.CenterPoint().y));
+    EXPECT_EQ(Measured(grid, 0, 0, 0, -1), Widths()[0]);
+}
+} // namespace

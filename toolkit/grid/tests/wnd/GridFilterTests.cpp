@@ -1,0 +1,448 @@
+// Header-filter cells: the eight text conditions, the value filter, the
+// stored filter state and its damaged forms; a grid hiding the rows its filter
+// row rejects, storing and reloading the filters of an outer row.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ExtGridCellHeader.h"
+#include "ExtGridWnd.h"
+#include "GridWndTestUtil.h"
+#include "menus/PopupMenuItems.h"
+#include "menus/PopupMenuWnd.h"
+
+namespace
+{
+typedef CExtGridCellHeaderFilter F;
+} // namespace
+
+inline void PrintTo(const CString& s, std::ostream* os)
+{
+    *os << '"' << (const char*)CStringA(s) << '"';
+}
+
+namespace
+{
+
+std::string Bytes(CMemFile& f)
+{
+    ULONGLONG n = f.GetLength();
+    BYTE* p = f.Detach();
+    std::string s((const char*)p, (size_t)n);
+    free(p);
+    return s;
+}
+
+std::string StoreFilter(F& cell)
+{
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        cell.SerializeFilter(ar);
+    }
+    return Bytes(f);
+}
+
+// The archive exception's cause, or 0 when loading succeeded.
+int LoadFilter(F& cell, const std::string& s)
+{
+    CMemFile f((BYTE*)s.data(), (UINT)s.size());
+    CArchive ar(&f, CArchive::load);
+    try
+    {
+        cell.SerializeFilter(ar);
+    }
+    catch (CArchiveException* e)
+    {
+        int cause = e->m_cause;
+        e->Delete();
+        return cause;
+    }
+    return 0;
+}
+
+std::string Dword(DWORD v)
+{
+    return std::string((const char*)&v, 4);
+}
+
+// The class library's string form of an empty string.
+std::string EmptyArString()
+{
+    return std::string("\xFF\xFE\xFF\x00", 4);
+}
+
+TEST(HeaderFilter, TheEightConditionsTestTextsByCodeUnits)
+{
+    struct Case
+    {
+        int condition;
+        const wchar_t *value, *text;
+        bool rejected;
+    } cases[] = {
+        {F::IS_EQUAL, L"Work", L"Work", false},
+        {F::IS_EQUAL, L"Work", L"work", true},
+        {F::IS_NOT_EQUAL, L"Work", L"Work", true},
+        {F::BEGINS_WITH, L"Wo", L"Work", false},
+        {F::BEGINS_WITH, L"or", L"Work", true},
+        {F::NOT_BEGINS_WITH, L"Wo", L"Work", true},
+        {F::NOT_BEGINS_WITH, L"or", L"Work", false},
+        {F::CONTAINS, L"or", L"Work", false},
+        {F::CONTAINS, L"OR", L"Work", true},
+        {F::NOT_CONTAINS, L"or", L"Work", true},
+        {F::ENDS_WITH, L"rk", L"Work", false},
+        {F::ENDS_WITH, L"Homework", L"Work", true}, // shorter than the value
+        {F::NOT_ENDS_WITH, L"rk", L"Work", true},
+        {F::NOT_ENDS_WITH, L"Homework", L"Work", false},
+    };
+    for (const Case& c : cases)
+    {
+        F cell;
+        cell.m_arrConditions[c.condition] = c.value;
+        EXPECT_TRUE(cell.IsFilterActive());
+        EXPECT_EQ(c.rejected, cell.IsTextFilteredOut(c.text)) << c.condition << " " << (const char*)CStringA(c.value);
+    }
+    // Text filters switched off: the conditions are kept but ignored.
+    F cell;
+    cell.m_arrConditions[F::IS_EQUAL] = L"Work";
+    cell.m_nFilterFlags &= ~F::FILTER_TEXT;
+    EXPECT_FALSE(cell.IsFilterActive());
+    EXPECT_FALSE(cell.IsTextFilteredOut(L"Private"));
+}
+
+TEST(HeaderFilter, ValueFilterPassesOnlyShownValuesUntilCleared)
+{
+    F cell;
+    EXPECT_FALSE(cell.IsFilterActive());
+    cell.m_nFilterFlags &= ~F::FILTER_SHOW_ALL;
+    cell.m_arrShownValues.InsertSorted(L"Work");
+    EXPECT_TRUE(cell.IsFilterActive());
+    EXPECT_FALSE(cell.IsTextFilteredOut(L"Work"));
+    EXPECT_TRUE(cell.IsTextFilteredOut(L"Private"));
+    cell.m_arrStoredValues.InsertSorted(L"Work");
+    cell.ClearFilter();
+    EXPECT_FALSE(cell.IsFilterActive());
+    EXPECT_EQ(0, cell.m_arrShownValues.GetSize());
+    EXPECT_EQ(1, cell.m_arrStoredValues.GetSize());
+}
+
+TEST(HeaderFilter, SortedListsKeepOneEntryPerTextInCodeUnitOrder)
+{
+    CExtArray list;
+    for (const wchar_t* t : {L"b", L"a", L"B", L"b", L""})
+        list.InsertSorted(t);
+    ASSERT_EQ(4, list.GetSize());
+    EXPECT_EQ(CString(L""), list[0]);
+    EXPECT_EQ(CString(L"B"), list[1]);
+    EXPECT_EQ(CString(L"a"), list[2]);
+    EXPECT_EQ(CString(L"b"), list[3]);
+    EXPECT_EQ(2, list.Find(L"a"));
+    EXPECT_EQ(-1, list.Find(L"c"));
+    CExtArray loose(false);
+    for (const wchar_t* t : {L"c", L"a", L"b"})
+        loose.InsertSorted(t);
+    loose.Sort(false);
+    EXPECT_EQ(CString(L"c"), loose[0]);
+    EXPECT_EQ(CString(L"a"), loose[2]);
+}
+
+TEST(HeaderFilter, AFreshFilterStoresItsOptionsConditionsAndWidthOnly)
+{
+    F cell;
+    std::string expected = Dword(0) + Dword(0) + Dword(0x1F);
+    for (int i = 0; i < 8; ++i)
+        expected += EmptyArString();
+    expected += Dword(100);
+    EXPECT_EQ(expected, StoreFilter(cell));
+}
+
+TEST(HeaderFilter, AStoredStateRoundTripsWithItsWidthAndSortedLists)
+{
+    F cell;
+    cell.m_nFilterFlags = F::FILTER_TEXT | F::FILTER_VALUES;
+    cell.m_arrConditions[F::CONTAINS] = L"trip";
+    cell.m_arrShownValues.InsertSorted(L"Work");
+    cell.m_arrStoredValues.InsertSorted(L"Private");
+    cell.m_arrStoredValues.InsertSorted(L"Work");
+    cell.m_nEditWidth = 140;
+    F loaded;
+    loaded.m_arrShownValues.InsertSorted(L"stale");
+    ASSERT_EQ(0, LoadFilter(loaded, StoreFilter(cell)));
+    EXPECT_EQ(0, loaded.Compare(cell));
+    EXPECT_EQ(cell.m_nFilterFlags, loaded.m_nFilterFlags);
+    EXPECT_EQ(140, loaded.m_nEditWidth);
+    EXPECT_EQ(1, loaded.m_arrShownValues.GetSize());
+}
+
+TEST(HeaderFilter, DamagedStatesAreRefusedWithTheArchiveException)
+{
+    std::string conditions;
+    for (int i = 0; i < 8; ++i)
+        conditions += EmptyArString();
+    // Shown values are stored (show-all off) and then come...
+    const std::string head = Dword(0) + Dword(0) + Dword(0x1E) + conditions;
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int cause;
+    } cases[] = {
+        {"another schema", Dword(1) + Dword(0) + Dword(0x1F) + conditions + Dword(100), CArchiveException::badSchema},
+        {"a count no archive could hold", head + Dword(0x7FFFFFFF), CArchiveException::endOfFile},
+        {"a cut list", head + Dword(2) + EmptyArString(), CArchiveException::endOfFile},
+        // a stored list holding one text twice loads as one entry
+        {"a repeated value", head + Dword(2) + EmptyArString() + EmptyArString() + Dword(100), 0},
+    };
+    for (const Case& c : cases)
+    {
+        F cell;
+        EXPECT_EQ(c.cause, LoadFilter(cell, c.bytes)) << c.name;
+        if (c.cause == 0)
+            EXPECT_EQ(1, cell.m_arrShownValues.GetSize()) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A grid with a filter row
+
+class CFilterGrid : public CExtGridWnd
+{
+public:
+    ~CFilterGrid() override
+    {
+        if (GetSafeHwnd() != NULL)
+            DestroyWindow();
+    }
+};
+
+class GridFilter : public testing::Test
+{
+protected:
+    CFilterGrid grid;
+    // Trips: purpose in column 0, kilometres in column 1; a filter row on top.
+    void SetUp() override
+    {
+        ASSERT_TRUE(MakeGridWindow(grid, 0xA | CExtGridBaseWnd::GRID_SEL_CELLS, 400, 300));
+        grid.SetOuterRowCountTop(1, false);
+        grid.InsertColumns(0, 2, false);
+        grid.InsertRows(0, 5, false);
+        const wchar_t* purposes[] = {L"Work", L"Private", L"Work", L"Commute", L"Work"};
+        for (LONG r = 0; r < 5; ++r)
+        {
+            grid.GetCell(0, r, 0, 0, RUNTIME_CLASS(CExtGridCellString))->SetText(purposes[r]);
+            CString km;
+            km.Format(L"%ld", 10 * (r + 1));
+            grid.GetCell(1, r, 0, 0, RUNTIME_CLASS(CExtGridCellString))->SetText(km);
+        }
+        for (LONG c = 0; c < 2; ++c)
+            grid.GetCell(c, 0, 0, -1, RUNTIME_CLASS(CExtGridCellHeaderFilter));
+    }
+    F* Filter(LONG column) { return DYNAMIC_DOWNCAST(CExtGridCellHeaderFilter, grid.GetCell(column, 0, 0, -1)); }
+    CString Text(LONG column, LONG row)
+    {
+        CString t;
+        grid.GetCell(column, row)->GetText(t);
+        return t;
+    }
+};
+
+TEST_F(GridFilter, AFilterRowHidesTheRowsItRejectsAndShowsThemAgainWhenCleared)
+{
+    Filter(0)->m_arrConditions[F::IS_EQUAL] = L"Work";
+    grid.ApplyFiltersToRows(0, true, true);
+    ASSERT_EQ(3, grid.GetRowCount());
+    for (LONG r = 0; r < 3; ++r)
+        EXPECT_EQ(CString(L"Work"), Text(0, r));
+    EXPECT_EQ(CString(L"30"), Text(1, 1));
+    LONG outer = -1;
+    bool top = false;
+    EXPECT_TRUE(grid.FindFilterSeries(true, -1, true, outer, top));
+    EXPECT_EQ(0, outer);
+    EXPECT_TRUE(top);
+    grid.ResetFilters(true, true, true, true);
+    EXPECT_EQ(5, grid.GetRowCount());
+    EXPECT_FALSE(grid.FindFilterSeries(true, -1, true, outer, top));
+}
+
+TEST_F(GridFilter, TheValueListHoldsEachTextOnceInOrder)
+{
+    CExtArray values;
+    EXPECT_TRUE(grid.CollectColumnValues(values, 0));
+    ASSERT_EQ(3, values.GetSize());
+    EXPECT_EQ(CString(L"Commute"), values[0]);
+    EXPECT_EQ(CString(L"Private"), values[1]);
+    EXPECT_EQ(CString(L"Work"), values[2]);
+}
+
+TEST_F(GridFilter, StoredFiltersOfAnOuterRowReloadOnlyIntoTheSameLayout)
+{
+    Filter(0)->m_arrConditions[F::IS_EQUAL] = L"Work";
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        ASSERT_TRUE(grid.SerializeOuterRowFilters(ar, true, 0));
+    }
+    const std::string stored = Bytes(f);
+    // marker 0, two filter cells at columns 0 and 1, then their states
+    ASSERT_EQ(Dword(0) + Dword(2) + Dword(0) + Dword(1), stored.substr(0, 16));
+    Filter(0)->ClearFilter();
+    {
+        CMemFile in((BYTE*)stored.data(), (UINT)stored.size());
+        CArchive ar(&in, CArchive::load);
+        ASSERT_TRUE(grid.SerializeOuterRowFilters(ar, true, 0));
+    }
+    EXPECT_EQ(CString(L"Work"), Filter(0)->m_arrConditions[F::IS_EQUAL]);
+    EXPECT_EQ(3, grid.GetRowCount());
+    grid.ResetFilters(true, false, false, false);
+    struct Case
+    {
+        const char* name;
+        size_t at;
+        DWORD value;
+    } cases[] = {{"marker", 0, 1}, {"count", 4, 1}, {"index", 12, 0}};
+    for (const Case& c : cases)
+    {
+        std::string damaged = stored;
+        damaged.replace(c.at, 4, Dword(c.value));
+        for (bool throwErrors : {false, true})
+        {
+            CMemFile in((BYTE*)damaged.data(), (UINT)damaged.size());
+            CArchive ar(&in, CArchive::load);
+            bool thrown = false, result = true;
+            try
+            {
+                result = grid.SerializeOuterRowFilters(ar, true, 0, true, throwErrors);
+            }
+            catch (CException* e)
+            {
+                thrown = e->IsKindOf(RUNTIME_CLASS(CUserException)) != FALSE;
+                e->Delete();
+            }
+            EXPECT_EQ(throwErrors, thrown) << c.name;
+            EXPECT_FALSE(throwErrors ? false : result) << c.name;
+            EXPECT_TRUE(Filter(0)->m_arrConditions[F::IS_EQUAL].IsEmpty()) << c.name;
+            EXPECT_EQ(5, grid.GetRowCount()) << c.name;
+        }
+    }
+    // An outer row that does not exist is refused.
+    CMemFile out;
+    CArchive ar(&out, CArchive::store);
+    EXPECT_FALSE(grid.SerializeOuterRowFilters(ar, true, 1));
+}
+
+// The menu's texts, item by item; a submenu's items follow it indented.
+std::vector<CString> MenuTexts(CExtPopupMenuWnd& menu, const CString& indent = CString())
+{
+    std::vector<CString> texts;
+    for (int i = 0; i < menu.GetItemCount(); ++i)
+    {
+        CExtPopupMenuWnd::MENUITEMDATA& item = menu.GetItem(i);
+        CString text = item.IsSeparator() ? CString(L"-") : menu.GetItemText(i);
+        if (item.IsInplace())
+            text += L" [edit]";
+        texts.push_back(indent + text);
+        if (item.IsPopup() && item.m_pPopup != NULL)
+            for (const CString& t : MenuTexts(*item.m_pPopup, indent + L"  "))
+                texts.push_back(t);
+    }
+    return texts;
+}
+
+TEST_F(GridFilter, TheFilterMenuOffersWhatTheCellsFlagsAndTheGridAllow)
+{
+    grid.GetCell(0, 0, 0, -1)->SetText(L"Purpose");
+    CRect rc;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &rc));
+    CExtGridHitTestInfo hit(rc.CenterPoint());
+    grid.HitTest(hit, false, false);
+    struct Case
+    {
+        const char* name;
+        DWORD gridStyle, cellStyleEx;
+        BYTE flags;
+        LPCTSTR caption;
+        std::vector<CString> texts;
+    } cases[] = {
+        {"everything",
+         0x1000000,
+         0,
+         F::FILTER_DEFAULT,
+         L"Purpose",
+         {L"&Sort A to Z", L"S&ort Z to A", L"-", L"&Clear Filter From Purpose", L"Text &Filters",
+          L"  Purpose is equal to: [edit]", L"  Purpose is not equal to: [edit]", L"  Purpose begins with: [edit]",
+          L"  Purpose does not begin with: [edit]", L"  Purpose contains: [edit]",
+          L"  Purpose does not contain: [edit]", L"  Purpose ends with: [edit]",
+          L"  Purpose does not end with: [edit]"}},
+        {"no header sorting in the grid",
+         0,
+         0,
+         F::FILTER_SORT_ITEMS | F::FILTER_VALUES,
+         L"Purpose",
+         {L"&Clear Filter From Purpose"}},
+        {"extended style 0x1 hides the sort items", 0x1000000, 0x1, F::FILTER_SORT_ITEMS, L"Purpose", {}},
+        {"an empty caption", 0, 0, F::FILTER_VALUES, L"", {L"&Clear Filter From Cell value"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        grid.ModifyGridStyle(c.gridStyle, 0x7E00000, false);
+        F* filter = Filter(0);
+        filter->m_nFilterFlags = c.flags;
+        filter->ModifyStyleEx(c.cellStyleEx, 0x1);
+        filter->SetText(c.caption);
+        CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+        ASSERT_TRUE(menu->CreatePopupMenu(grid.GetSafeHwnd()));
+        EXPECT_TRUE(filter->BuildFilterMenu(*menu, grid, hit));
+        EXPECT_EQ(c.texts, MenuTexts(*menu));
+        CExtGridCellHeaderFilter::EndFilterMenu();
+        menu->DestroyWindow();
+        delete menu;
+    }
+    F* filter = Filter(0);
+    filter->m_nFilterFlags = 0;
+    CExtPopupMenuWnd menu;
+    ASSERT_TRUE(menu.CreatePopupMenu(grid.GetSafeHwnd()));
+    EXPECT_FALSE(filter->BuildFilterMenu(menu, grid, hit));
+}
+
+TEST_F(GridFilter, MenuCommandsAndEditFieldsFilterAndSortTheRows)
+{
+    CRect rc;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &rc));
+    CExtGridHitTestInfo hit(rc.CenterPoint());
+    grid.HitTest(hit, false, false);
+    F* filter = Filter(0);
+    CExtPopupMenuWnd menu;
+    ASSERT_TRUE(menu.CreatePopupMenu(grid.GetSafeHwnd()));
+    ASSERT_TRUE(filter->BuildFilterMenu(menu, grid, hit));
+    // A committed "contains" field filters at once; typing alone does not.
+    CWnd field;
+    ASSERT_TRUE(field.Create(_T("STATIC"), _T(""), WS_CHILD, CRect(0, 0, 10, 10), &grid, 30611));
+    CExtGridCellHeaderFilter::FilterEditValueProc(&field, filter, L"o");
+    EXPECT_EQ(5, grid.GetRowCount());
+    EXPECT_TRUE(CExtGridCellHeaderFilter::FilterEditVerifyProc(&field, filter, L"", L"o"));
+    EXPECT_EQ(CString(L"o"), filter->m_arrConditions[F::CONTAINS]);
+    EXPECT_EQ(4, grid.GetRowCount()); // "Private" has no "o"
+    // Sort Z to A by the purpose, then clear the filter.
+    EXPECT_TRUE(filter->OnFilterMenuCommand(grid, hit, 30601));
+    EXPECT_EQ(CString(L"Work"), Text(0, 0));
+    EXPECT_EQ(CString(L"Commute"), Text(0, 3));
+    EXPECT_TRUE(filter->OnFilterMenuCommand(grid, hit, 30602));
+    EXPECT_FALSE(filter->IsFilterActive());
+    EXPECT_EQ(5, grid.GetRowCount());
+    EXPECT_FALSE(filter->OnFilterMenuCommand(grid, hit, 1));
+    CExtGridCellHeaderFilter::EndFilterMenu();
+    field.DestroyWindow();
+}
+
+TEST_F(GridFilter, PreparedValuesComeFromTheColumnsData)
+{
+    Filter(0)->m_arrStoredValues.InsertSorted(L"stale");
+    grid.PrepareColumnFilterValues(-1, true, 0);
+    const CExtArray& purposes = Filter(0)->m_arrStoredValues;
+    ASSERT_EQ(3, purposes.GetSize());
+    EXPECT_EQ(CString(L"Commute"), purposes[0]);
+    EXPECT_EQ(5, Filter(1)->m_arrStoredValues.GetSize());
+}
+} // namespace
