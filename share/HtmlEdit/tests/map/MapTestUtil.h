@@ -70,7 +70,7 @@ inline std::vector<std::wstring> CallsOf(const wchar_t* func)
     std::vector<std::wstring> out;
     std::wstring needle = std::wstring(func) + L"(";
     for (const std::wstring& s : ScriptTexts())
-        if (s.find(L" " + needle) != std::wstring::npos || s.find(L"{ " + needle) != std::wstring::npos)
+        if (s.find(L"\n" + needle) != std::wstring::npos || s.find(L"{ " + needle) != std::wstring::npos)
             out.push_back(s);
     return out;
 }
