@@ -1,0 +1,215 @@
+#include "CustomerLocationMapHdl.h"
+
+#include "Coordinate.h"
+#include "Customer.h"
+#include "GoogleMapBrowser.h"
+#include "JSONValue.h"
+#include "MapPagePublish.h"
+#include "RegOptions.h"
+#include "kivGeo.h"
+#include "kivObj.h"
+#include "kivProjExportHtml.h"
+#include "utString.h"
+
+int CCustomerLocationMapHdl::s_nPageCounter = 0;
+
+namespace
+{
+JSONValue_C* Bool(bool b)
+{
+    JSONValue_C* v = new JSONValue_C();
+    v->SetBool(b ? 1 : 0);
+    return v;
+}
+
+CString Fmt8(double value)
+{
+    CString text;
+    text.Format(L"%.8f", value);
+    return text;
+}
+} // namespace
+
+CWnd* CCustomerLocationMapHdl::Create(int, CWnd* pParent)
+{
+    return nvWebBrowser::Create(0, pParent);
+}
+
+bool CCustomerLocationMapHdl::OnPageLoaded()
+{
+    GeneratePage();
+    return true;
+}
+
+void CCustomerLocationMapHdl::GeneratePage()
+{
+    CMapWaitCursor wait;
+    const CString install = MapInstallPath();
+    const CString workspace = MapWorkspacePath();
+    CString pagePath, initPath;
+    pagePath.Format(L"%sCustomerLocationMapTempFile%d.htm", workspace.GetString(), NextMapPageNumber(s_nPageCounter));
+    initPath.Format(L"%sGMapV3InitFile%d.js", workspace.GetString(), s_nPageCounter);
+    const int language = CGoogleMapBrowser::GetMapLanguageIndex();
+    WriteMapInitFile(initPath, MapLanguageCode(language));
+
+    const bool china = GetUseChinaGoogleMapSetting();
+    kivExportOption_S options(1);
+    options.outputPath = pagePath;
+    options.photoFolder = workspace;
+    options.chinaOffset = china ? 1 : 0;
+    options.encodedLevels = 0;
+    utList_C<kivLine_C> lines;
+    utList_C<kivPOI_C> points;
+    kivProjExportHtml_C page(&options, &lines, &points, nullptr);
+
+    JSONValue_C* settings = new JSONValue_C(JSONObject);
+    settings->AddMember(L"mapType", new JSONValue_C(0));
+    settings->AddMember(L"mapBigControl", Bool(true));
+    settings->AddMember(L"mapOverview", Bool(true));
+    settings->AddMember(L"callByReload", Bool(false));
+    settings->AddMember(L"zoomLevel", new JSONValue_C(1));
+    settings->AddMember(L"startLat", new JSONValue_C(45));
+    settings->AddMember(L"startLon", new JSONValue_C(10));
+    for (const wchar_t* edge : {L"minLon", L"minLat", L"maxLat", L"maxLon"})
+        settings->AddMember(edge, new JSONValue_C(-5000.0));
+
+    const CString support = WebMapAddress(L"/KIV/webApp/zentrolog/gpsZentrolog");
+    page.m_head.styles.AddTail(new kivHtmlFile_S(support + L"/web/css/customerGMapV3.css", 0));
+    page.m_head.scripts.AddTail(new kivHtmlFile_S(support + L"/web/js/gmap/expose.js", 0));
+    page.m_head.scripts.AddTail(new kivHtmlFile_S(initPath, 1));
+    page.m_head.scripts.AddTail(
+        new kivHtmlFile_S(install + L"/web/js/gmap/stbl/" + MapLanguageScriptFile(language), 1));
+    page.m_head.scripts.AddTail(new kivHtmlFile_S(support + L"/web/js/gmapV3/customerGMapV3.js", 0));
+
+    utList_C<kivHtmlVar_S>& vars = page.m_head.variables;
+    vars.AddTail(new kivHtmlVar_S(L"gvoInitOption", settings));
+    vars.AddTail(new kivHtmlVar_S(L"gvsProductPath = '" + install + L"/';", nullptr));
+    vars.AddTail(new kivHtmlVar_S(L"gvnPoiType = 9; \n", nullptr));
+    vars.AddTail(new kivHtmlVar_S(L"gvnLineType = 11; \n", nullptr));
+    if (china)
+        vars.AddTail(new kivHtmlVar_S(L"gvbChinaMap = true; \n", nullptr));
+    vars.AddTail(new kivHtmlVar_S(L"gApJsCtrl = true; \n", nullptr));
+    if (m_nEngine == 0)
+        vars.AddTail(new kivHtmlVar_S(L"gBrowserEngine = 'CHROME'; \n", nullptr));
+    else if (m_nEngine == 1)
+        vars.AddTail(new kivHtmlVar_S(L"gBrowserEngine = 'IE'; \n", nullptr));
+    vars.AddTail(new kivHtmlVar_S(L"window.onload = function() { try { initLayout(); mapMain(); } catch(e){ "
+                                  L"if(gEchoError){expose(e, 'popup');} "
+                                  L"commSendCmd('handleScriptError:'+e.message); } };",
+                                  nullptr));
+    if (!page.Export())
+        return;
+
+    CString address;
+    EMapUpload result = PublishMapPage(pagePath, address);
+    if (result == EMapUpload::Nothing)
+        return;
+    if (result == EMapUpload::Refused)
+        address = L"file:///" + pagePath;
+    Navigate(address);
+}
+
+bool CCustomerLocationMapHdl::OnCommandUrl(const wchar_t* pUrl, int* pCancel)
+{
+    utString_C url(pUrl);
+    wchar_t** fields = nullptr;
+    int count = url.Split(L":", fields);
+    bool taken = false;
+    if (count > 0 && wcscmp(fields[0], L"cmd") == 0)
+    {
+        if (pCancel)
+            *pCancel = 1;
+        taken = OnAddCustomer(count, fields) || OnUpdateCustomerCoord(count, fields) ||
+                OnUpdateAddress(count, fields) || OnInitGMap(count, fields);
+    }
+    utString_C::FreeSplit(fields);
+    return taken;
+}
+
+bool CCustomerLocationMapHdl::SaveCustomerPosition(int nCount, wchar_t** ppFields)
+{
+    CCustomer* customer = m_pOwner ? m_pOwner->GetCurrentCustomer() : nullptr;
+    kivPOI_C* poi = customer ? customer->GetPOI() : nullptr;
+    double lat = 0, lon = 0;
+    if (!poi || nCount < 4 || !ParsePageCoordinate(ppFields[2], CCoordinate::AxisLatitude, lat) ||
+        !ParsePageCoordinate(ppFields[3], CCoordinate::AxisLongitude, lon))
+        return false;
+    poi->SetGeoPoint(kivGeoPoint_C(lon, lat, -5000.0), true);
+    return true;
+}
+
+bool CCustomerLocationMapHdl::OnAddCustomer(int nCount, wchar_t** ppFields)
+{
+    if (nCount < 2 || wcscmp(ppFields[1], L"AddCustomer") != 0)
+        return false;
+    if (SaveCustomerPosition(nCount, ppFields))
+    {
+        SendAddCustomer(m_pOwner->GetCurrentCustomer());
+        if (nCount == 5 && wcscmp(ppFields[4], L"zoom") == 0)
+            CallPage(L"onZoomToCustomer", CStringArray());
+        m_pOwner->UpdateCoordText();
+    }
+    return true;
+}
+
+bool CCustomerLocationMapHdl::OnUpdateCustomerCoord(int nCount, wchar_t** ppFields)
+{
+    if (nCount < 2 || wcscmp(ppFields[1], L"UpdateCustomerCoord") != 0)
+        return false;
+    if (SaveCustomerPosition(nCount, ppFields))
+        m_pOwner->UpdateCoordText();
+    return true;
+}
+
+bool CCustomerLocationMapHdl::OnUpdateAddress(int nCount, wchar_t** ppFields)
+{
+    if (nCount < 2 || wcscmp(ppFields[1], L"UpdateAddress") != 0)
+        return false;
+    if (m_pOwner && nCount >= 3)
+        m_pOwner->SetAddressFromMap(ppFields[2], false);
+    return true;
+}
+
+bool CCustomerLocationMapHdl::OnInitGMap(int nCount, wchar_t** ppFields)
+{
+    if (nCount != 2 || wcscmp(ppFields[1], L"onInitGMap") != 0)
+        return false;
+    if (m_pOwner)
+    {
+        SendAddCustomer(m_pOwner->GetCurrentCustomer());
+        CallPage(L"onZoomToCustomer", CStringArray());
+    }
+    return true;
+}
+
+void CCustomerLocationMapHdl::SendAddCustomer(CCustomer* pCustomer)
+{
+    kivPOI_C* poi = pCustomer ? pCustomer->GetPOI() : nullptr;
+    if (!poi)
+        return;
+    kivGeoPoint_C p = poi->GetGeoPoint();
+    if (!IsValidLonLat(p.x, p.y))
+        return;
+    CStringArray args;
+    args.Add(Fmt8(p.y));
+    args.Add(Fmt8(p.x));
+    args.Add(poi->GetName() ? poi->GetName() : L"");
+    CallPage(L"onAddCustomer", args);
+}
+
+void CCustomerLocationMapHdl::SendLocateCustomer(const CString& strAddress)
+{
+    CCustomer* customer = m_pOwner ? m_pOwner->GetCurrentCustomer() : nullptr;
+    kivPOI_C* poi = customer ? customer->GetPOI() : nullptr;
+    if (!poi)
+        return;
+    CStringArray args;
+    args.Add(strAddress);
+    args.Add(poi->GetName() ? poi->GetName() : L"");
+    CallPage(L"onLocateCustomer", args);
+}
+
+void CCustomerLocationMapHdl::CallPage(const wchar_t* pFunc, const CStringArray& args)
+{
+    CallJavaScript(pFunc, const_cast<CStringArray*>(&args));
+}

@@ -1,0 +1,121 @@
+#include "GeoCodeMapWeb.h"
+
+#include "Coordinate.h"
+#include "GoogleMapBrowser.h"
+#include "JSONValue.h"
+#include "MapPagePublish.h"
+#include "ProjectMgr.h"
+#include "RegOptions.h"
+#include "SportDataMgr.h"
+#include "kivObj.h"
+#include "kivProjExportHtml.h"
+#include "kivProject.h"
+#include "utString.h"
+
+int CGeoCodeMapWeb::s_nPageCounter = 0;
+
+CWnd* CGeoCodeMapWeb::Create(int, CWnd* pParent)
+{
+    return nvWebBrowser::Create(0, pParent);
+}
+
+bool CGeoCodeMapWeb::OnPageLoaded()
+{
+    GeneratePage();
+    return true;
+}
+
+void CGeoCodeMapWeb::GeneratePage()
+{
+    const CString workspace = MapWorkspacePath();
+    CString pagePath;
+    pagePath.Format(L"%sGeoCodeMapTempFile%d.htm", workspace.GetString(), NextMapPageNumber(s_nPageCounter));
+
+    kivExportOption_S options(1);
+    options.outputPath = pagePath;
+    options.photoFolder = workspace;
+    options.chinaOffset = GetUseChinaGoogleMapSetting() ? 1 : 0;
+    options.encodedLevels = 0;
+    utList_C<kivLine_C> lines;
+    utList_C<kivPOI_C> points;
+    kivProjExportHtml_C page(&options, &lines, &points, nullptr);
+
+    JSONValue_C* settings = new JSONValue_C(JSONObject);
+    settings->AddMember(L"zoomLevel", new JSONValue_C(2));
+    settings->AddMember(L"startLat", new JSONValue_C(45));
+    settings->AddMember(L"startLon", new JSONValue_C(10));
+    for (const wchar_t* edge : {L"minLon", L"minLat", L"maxLat", L"maxLon"})
+        settings->AddMember(edge, new JSONValue_C(-5000.0));
+
+    const CString support = WebMapAddress(L"/KIV/webApp/zentrolog/gpsZentrolog/");
+    page.m_head.styles.AddTail(new kivHtmlFile_S(support + L"web/css/nvGeoCodeMapV3.css", 0));
+    page.m_head.scripts.AddTail(new kivHtmlFile_S(support + L"web/js/gmapV3/nvGeoCodeMapV3.js", 0));
+    page.m_head.variables.AddTail(new kivHtmlVar_S(L"gvoInitOption", settings));
+    page.m_head.variables.AddTail(new kivHtmlVar_S(L"window.onload = function() { mapMain(); };", nullptr));
+    page.m_body.text = L"<div id='map_canvas' style='height: 1000px'></div>";
+    if (!page.Export())
+        return;
+
+    CMapWaitCursor wait;
+    CString hosted;
+    if (PublishMapPage(pagePath, hosted) == EMapUpload::Hosted)
+        Navigate(hosted);
+}
+
+bool CGeoCodeMapWeb::OnCommandUrl(const wchar_t* pUrl, int* pCancel)
+{
+    utString_C url(pUrl);
+    wchar_t** fields = nullptr;
+    int count = url.Split(L":", fields);
+    bool taken = false;
+    if (count > 0 && wcscmp(fields[0], L"cmd") == 0)
+    {
+        if (pCancel)
+            *pCancel = 1;
+        taken = OnCmdGeoCode(count, fields);
+    }
+    utString_C::FreeSplit(fields);
+    return taken;
+}
+
+bool CGeoCodeMapWeb::OnCmdGeoCode(int nCount, wchar_t** ppFields)
+{
+    return TakeGeoCodeAnswer(nCount, ppFields);
+}
+
+bool CGeoCodeMapWeb::TakeGeoCodeAnswer(int nCount, wchar_t** ppFields)
+{
+    if (nCount != 5 || wcscmp(ppFields[1], L"geoCode") != 0)
+        return false;
+    double lat = 0, lon = 0;
+    // A place at a made-up position would name trips wrongly for good.
+    if (!ParsePageCoordinate(ppFields[2], CCoordinate::AxisLatitude, lat) ||
+        !ParsePageCoordinate(ppFields[3], CCoordinate::AxisLongitude, lon))
+        return true;
+    CString name = UrlDecode(ppFields[4]);
+    CProjectMgr* pm = CProjectMgr::g_PrjMgr();
+    kivType_C* type = pm->CreateType(9, L"TypeLocation");
+    if (!type || !pm->m_pProject)
+        return true;
+    CSportDataMgr::GetInstance()->SnapToLocation(lat, lon, lat, lon);
+    kivPOI_C::CreatePOI(pm->m_pProject, name, type, kivPoint_C(-1, -1), kivGeoPoint_C(lon, lat, -5000.0), nullptr,
+                        false);
+    return true;
+}
+
+void CGeoCodeMapWeb::SendGeoCodeResult(double dLatitude, double dLongitude)
+{
+    CString lat, lon;
+    lat.Format(L"%.8f", dLatitude);
+    lon.Format(L"%.8f", dLongitude);
+    CStringArray args;
+    args.Add(lat);
+    args.Add(lon);
+    CallJavaScript(L"onGeoCodeQuery", &args);
+}
+
+void CGeoCodeMapWeb::GeoCodeCallback(double dLatitude, double dLongitude, void* pUser)
+{
+    if (pUser)
+        static_cast<CGeoCodeMapWeb*>(pUser)->SendGeoCodeResult(dLatitude, dLongitude);
+}

@@ -1,0 +1,69 @@
+// What the three map pages share: the web-map addresses, the cycle of page
+// file numbers, the language initialisation file, the page languages, and
+// publishing a written page through the developer's web-map service.
+#pragma once
+
+#include <afxwin.h>
+
+// The wait cursor while a page is written and uploaded (the application's
+// wait-cursor count, so nested users restore it correctly).
+class CMapWaitCursor
+{
+public:
+    CMapWaitCursor() { m_target.BeginWaitCursor(); }
+    ~CMapWaitCursor() { m_target.EndWaitCursor(); }
+    CMapWaitCursor(const CMapWaitCursor&) = delete;
+    CMapWaitCursor& operator=(const CMapWaitCursor&) = delete;
+
+private:
+    CCmdTarget m_target;
+};
+
+// "Zentrova": the project type of every uploaded page.
+extern const wchar_t kMapProjectType[];
+
+// The configured web-map host ("scheme://host[:port][/folder]"), followed
+// by the path; empty host when none is configured.
+CString WebMapAddress(const wchar_t* path);
+
+// The value of a page counter before its advance; the counter then cycles
+// through 0..14.
+int NextMapPageNumber(int& counter);
+
+// The workspace folder of the data manager with a trailing backslash.
+CString MapWorkspacePath();
+// The install folder with a trailing slash and every backslash a slash.
+CString MapInstallPath();
+
+// Writes "var gvoGMapLang = '<code>';\n" as UTF-16LE with its mark; a file
+// error is shown with the error's own message and false returned.
+bool WriteMapInitFile(const CString& path, const CString& languageCode);
+
+// Page languages 0..11 (English, Simplified and Traditional Chinese, Dutch,
+// French, German, Italian, Japanese, Portuguese, Russian, Spanish, Korean);
+// any other index reads as 0.
+const wchar_t* MapLanguageScriptFile(int index);
+const wchar_t* MapLanguageCode(int index);
+// The page language of a user-interface language id.
+int MapLanguageIndexOf(LANGID language);
+
+// A project identifier in 1..1000000 as decimal text, from the system's
+// strong random source: identifiers of different users must not collide
+// the way a fixed pseudo-random sequence would make them.
+CString NewMapProjectId();
+
+enum class EMapUpload
+{
+    Nothing, // no reply: nothing is shown
+    Hosted,  // the hosted copy's address is given
+    Refused, // a reply that is no success of the expected shape
+};
+
+// Judges an upload reply. Only a JSON object whose "error_type" is the
+// string "0" and whose "project_id" is a string of 1 to 64 letters, digits,
+// '-' or '_' counts as hosted; the identifier goes into an address.
+EMapUpload JudgeMapUploadReply(const CString& reply, CString& projectId);
+
+// Uploads the page file and gives the hosted copy's address. Blocks (the
+// HTTP client's time-outs bound it).
+EMapUpload PublishMapPage(const CString& pagePath, CString& hostedUrl);
