@@ -292,3 +292,18 @@ int DeleteLoggerLogFiles(const CString& root)
             ++failed;
     return failed;
 }
+
+namespace
+{
+LoggerRootSource_F g_pfnRootSource = nullptr;
+}
+
+void SetLoggerRootSource(LoggerRootSource_F source)
+{
+    g_pfnRootSource = source;
+}
+
+std::vector<CString> GetLoggerRootCandidates()
+{
+    return g_pfnRootSource ? g_pfnRootSource() : GetRemovableRoots();
+}

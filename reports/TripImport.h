@@ -77,3 +77,9 @@ void ListLogFiles(const CString& root, CStringList& files);
 // Deletes the files (only files) of root's "SESSION\GPSLog", going on past
 // a failure; returns the number that could not be deleted.
 int DeleteLoggerLogFiles(const CString& root);
+
+// Where the download worker looks for a logger drive: the removable drives
+// unless a test gave other roots (null puts the drives back).
+typedef std::vector<CString> (*LoggerRootSource_F)();
+void SetLoggerRootSource(LoggerRootSource_F source);
+std::vector<CString> GetLoggerRootCandidates();
