@@ -1,0 +1,302 @@
+// The download wizard driven as a user would: a logger mounted as a drive
+// (a folder given as the only drive) and a serial download through a fake
+// device shell, with Next, Finish, Cancel and the clear-log question.
+#include <functional>
+
+#include "GPSCmdObj.h"
+#include "ImportWizard.h"
+#include "LogRecords.h"
+#include "ModalDriver.h"
+#include "RegOptions.h"
+#include "TripTestUtil.h"
+
+namespace
+{
+
+const int32_t kT0 = 1714552200; // 2024-05-01 08:30:00 UTC
+
+// Nine points north about 0.55 km apart, or three 0.3 km apart.
+std::string LogBytes(bool longDrive, int32_t start)
+{
+    std::string s = Rec('R', 0, 0, 0, 0);
+    int n = longDrive ? 9 : 3;
+    for (int i = 0; i < n; ++i)
+        s += Rec('P', 47.5 + i * (longDrive ? 0.005 : 0.0027), 8.25, start + i * 30);
+    return s;
+}
+
+void WriteBytes(const CString& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n = 0;
+    ::WriteFile(h, bytes.data(), (DWORD)bytes.size(), &n, nullptr);
+    CloseHandle(h);
+}
+
+bool Exists(const CString& path)
+{
+    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+CString g_root;
+std::vector<CString> OnlyRoot()
+{
+    return {g_root};
+}
+std::vector<CString> NoDrive()
+{
+    return {};
+}
+
+// Posted: a click that opens a modal box must not run inside the driver's
+// step, which is not re-entered.
+void Click(HWND dialog, int id)
+{
+    HWND button = ::GetDlgItem(dialog, id);
+    if (button)
+        ::PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+// A device shell whose log download the test scripts.
+struct ScriptedShell : IGPSShellSeam
+{
+    std::function<int(void*, utString_C&, unsigned char (*)(int, const wchar_t*, void*), void*, int&)> read;
+    int calls = 0;
+    int GetOption(const wchar_t* name, int def) override
+    {
+        if (wcscmp(name, L"GPSAutoScan") == 0 || wcscmp(name, L"GPSComPort") == 0)
+            return 0; // no port: the password check never reaches a device
+        return def;
+    }
+    void SetOption(const wchar_t*, int) override {}
+    void SaveLogOptionRows(const GPSLogOptionRow_S*) override {}
+    void RefreshDisplayTimeZone() override {}
+    bool HasCurrentUser() override { return true; }
+    int ReadUserLog(void* lines, utString_C& file, unsigned char, int, unsigned char (*fn)(int, const wchar_t*, void*),
+                    void* data, int, int& deviceError) override
+    {
+        ++calls;
+        return read(lines, file, fn, data, deviceError);
+    }
+};
+
+std::vector<int> g_deviceBoxes;
+int RecordDeviceBox(const wchar_t*, UINT, int textId)
+{
+    g_deviceBoxes.push_back(textId);
+    return IDOK;
+}
+
+class WizardTest : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        m_user->SetActive(true);
+        m_dm->m_pActiveUser = m_user;
+        SetFilterOutNoSpeedSetting(false);
+        SetDefaultSportTypeSetting(2);
+        CGPSCmdObj::SetSeams(&m_shell, nullptr, nullptr);
+        SetDeviceMessageBox(&RecordDeviceBox);
+        g_deviceBoxes.clear();
+        SetLoggerRootSource(&NoDrive);
+    }
+    void TearDown() override
+    {
+        SetLoggerRootSource(nullptr);
+        SetDeviceMessageBox(nullptr);
+        CGPSCmdObj::SetSeams(nullptr, nullptr, nullptr);
+        WorkspaceTest::TearDown();
+    }
+
+    // Runs the wizard; step(sheet) is called every 30 ms inside its modal
+    // loops until it answers true.
+    void Run(CImportWizard& wizard, const std::function<bool(CImportWizard&)>& step)
+    {
+        wizard.InitPages();
+        CModalDriver driver(
+            [&]
+            {
+                if (!wizard.GetSafeHwnd() || !wizard.IsDelayedInitDone())
+                    return false;
+                return step(wizard);
+            });
+        wizard.DoModal();
+        EXPECT_TRUE(driver.Done());
+    }
+
+    ScriptedShell m_shell;
+};
+
+TEST_F(WizardTest, AMountedLoggerListsItsLogFilesAndFinishImportsAndClearsThem)
+{
+    for (bool utf16 : {false, true})
+    {
+        TempFolder drive;
+        g_root = drive.Path() + L"\\";
+        CreateDirectoryW(g_root + L"CONFIG", nullptr);
+        CreateDirectoryW(g_root + L"SESSION", nullptr);
+        CreateDirectoryW(g_root + L"SESSION\\GPSLog", nullptr);
+        std::string sys = "FR-5200SR for identification\r\n";
+        if (utf16)
+        {
+            std::string wide = "\xFF\xFE";
+            for (char c : sys)
+                wide += std::string(1, c) + '\0';
+            sys = wide;
+        }
+        WriteBytes(g_root + L"CONFIG\\Device.sys", sys);
+        WriteBytes(g_root + L"SESSION\\GPSLog\\A.BIN", LogBytes(true, kT0 + (utf16 ? 86400 : 0)));
+        WriteBytes(g_root + L"SESSION\\GPSLog\\B.BIN", LogBytes(false, kT0 + 7200));
+        SetLoggerRootSource(&OnlyRoot);
+        int tripsBefore = m_user->GetTrackCount();
+
+        CImportWizard wizard(L"Download Trips From Device");
+        int stage = 0;
+        size_t rows = 0;
+        Run(wizard,
+            [&](CImportWizard& w)
+            {
+                if (stage == 0)
+                {
+                    Click(w.m_hWnd, ID_WIZNEXT);
+                    stage = 1;
+                }
+                else if (stage == 1 && w.GetActiveIndex() == 2)
+                {
+                    rows = w.m_select.m_Rows.Rows().size();
+                    EXPECT_TRUE(w.m_select.m_Rows.IsFileMode());
+                    ::SendMessageW(::GetDlgItem(w.m_select.m_hWnd, 1264), BM_SETCHECK, BST_CHECKED, 0);
+                    ::SendMessageW(w.m_hWnd, WM_COMMAND, ID_WIZBACK, 0);
+                    EXPECT_EQ(w.GetActiveIndex(), 2) << "Back does nothing";
+                    stage = 2;
+                    Click(w.m_hWnd, ID_WIZFINISH);
+                }
+                else if (stage == 2)
+                {
+                    HWND box = FindThreadDialog(L"clear all data", w.m_hWnd);
+                    if (!box)
+                        return false;
+                    Click(box, IDYES);
+                    return true;
+                }
+                return false;
+            });
+        EXPECT_EQ(rows, 2u) << "one row per log file";
+        EXPECT_EQ(m_shell.calls, 0) << "no serial download";
+        ASSERT_EQ(wizard.m_Outcome.tracks.size(), 1u) << "the short file makes no trip";
+        EXPECT_EQ(m_user->GetTrackCount(), tripsBefore + 1);
+        EXPECT_EQ(wizard.m_Outcome.tracks[0]->GetSportType(), 2);
+        EXPECT_FALSE(wizard.m_Outcome.tracks[0]->GetTrackFile().IsEmpty());
+        CImportedSpan span;
+        EXPECT_TRUE(wizard.GetImportedSpan(span));
+        EXPECT_FALSE(Exists(g_root + L"SESSION\\GPSLog\\A.BIN")) << "cleared after the saved import";
+        EXPECT_FALSE(Exists(g_root + L"SESSION\\GPSLog\\B.BIN"));
+        EXPECT_TRUE(Exists(g_root + L"CONFIG\\Device.sys"));
+    }
+}
+
+TEST_F(WizardTest, AFailedDownloadGoesBackToTheFirstPageAndASecondAttemptImports)
+{
+    CString file;
+    kivProject_C* project = NewTrackFile(file);
+    ASSERT_NE(project, nullptr);
+    kivLine_C* line = AddLine(project, L"Drive", Straight(10, 0.5, 60, 30));
+    m_shell.read = [&](void* lines, utString_C& name, unsigned char (*fn)(int, const wchar_t*, void*), void* data,
+                       int& deviceError)
+    {
+        if (m_shell.calls == 1)
+        {
+            deviceError = 1;
+            return 26;
+        }
+        fn(100, L"Done", data);
+        static_cast<utList_C<kivLine_C>*>(lines)->AddTail(line);
+        name = utString_C(file.GetString());
+        return 0;
+    };
+    CImportWizard wizard(L"Download Trips From Device");
+    int stage = 0;
+    bool backOnFirstPage = false;
+    Run(wizard,
+        [&](CImportWizard& w)
+        {
+            switch (stage)
+            {
+            case 0:
+                Click(w.m_hWnd, ID_WIZNEXT);
+                stage = 1;
+                return false;
+            case 1:
+                if (m_shell.calls < 1 || w.GetActiveIndex() != 0 || w.m_welcome.IsBusy())
+                    return false;
+                backOnFirstPage = ::IsWindowEnabled(::GetDlgItem(w.m_hWnd, ID_WIZNEXT)) != FALSE;
+                if (!backOnFirstPage)
+                    return false;
+                Click(w.m_hWnd, ID_WIZNEXT);
+                stage = 2;
+                return false;
+            default:
+                if (w.GetActiveIndex() != 2)
+                    return false;
+                EXPECT_EQ(w.m_select.m_Rows.Rows().size(), 1u);
+                Click(w.m_hWnd, ID_WIZFINISH);
+                return true;
+            }
+        });
+    EXPECT_TRUE(backOnFirstPage);
+    EXPECT_EQ(g_deviceBoxes.size(), 1u) << "the device error box";
+    EXPECT_EQ(m_shell.calls, 2);
+    ASSERT_EQ(wizard.m_Outcome.tracks.size(), 1u);
+    EXPECT_EQ(wizard.m_Outcome.tracks[0]->GetTrackFile(), file);
+    EXPECT_EQ(wizard.m_Outcome.tracks[0]->GetSportType(), 2);
+}
+
+TEST_F(WizardTest, CancelDuringAStalledDownloadWaitsForTheWorkerAndImportsNothing)
+{
+    bool sawCancel = false;
+    m_shell.read = [&](void*, utString_C&, unsigned char (*fn)(int, const wchar_t*, void*), void* data, int& err)
+    {
+        for (int i = 0; i < 1000; ++i)
+        {
+            if (!fn(i % 100, L"Reading the log", data))
+            {
+                sawCancel = true;
+                break;
+            }
+            ::Sleep(20);
+        }
+        ::Sleep(300); // the worker still runs after it saw the flag
+        err = 0;
+        return 26;
+    };
+    int trips = m_user->GetTrackCount();
+    {
+        CImportWizard wizard(L"Download Trips From Device");
+        int stage = 0;
+        Run(wizard,
+            [&](CImportWizard& w)
+            {
+                if (stage == 0)
+                {
+                    Click(w.m_hWnd, ID_WIZNEXT);
+                    stage = 1;
+                    return false;
+                }
+                wchar_t text[64] = {};
+                ::GetDlgItemTextW(w.m_progress.GetSafeHwnd(), 1263, text, 64);
+                if (wcscmp(text, L"Reading the log") != 0)
+                    return false;
+                Click(w.m_hWnd, IDCANCEL);
+                return true;
+            });
+        EXPECT_FALSE(wizard.m_welcome.IsBusy()) << "the dialog ended only after the worker";
+        CImportedSpan span;
+        EXPECT_FALSE(wizard.GetImportedSpan(span));
+    }
+    EXPECT_TRUE(sawCancel);
+    EXPECT_EQ(m_user->GetTrackCount(), trips);
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+// Test entry: one application object named as the program, so boxes carry
+// the program's title.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+class CTestApp : public CWinApp
+{
+public:
+    CTestApp() : CWinApp(_T("Zentrova")) {}
+};
+CTestApp theApp;
+} // namespace
+
+int main(int argc, char** argv)
+{
+    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
