@@ -22,6 +22,8 @@
 #include "ResString.h"
 #include "ResourceManager.h"
 #include "TimeZoneList.h"
+#include "AboutDlg.h"
+#include "CmdMgr.h"
 #include "ToolkitLifetime.h"
 #include "ZentrovaApp.h"
 #include "menus/PopupMenuWnd.h"
@@ -400,6 +402,395 @@ TEST_F(FrameCommandsTest, SaveTripsAsFilesWithoutAnActiveUserShowsNothing)
 {
     Command(32779);
     EXPECT_TRUE(g_windows.calls.empty());
+}
+
+// The options key's value as stored: type and text.
+std::pair<DWORD, std::wstring> StoredOption(const wchar_t* name)
+{
+    wchar_t text[512] = {};
+    DWORD type = 0, size = sizeof text;
+    if (::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Morvex Applications\\Zentrolog\\OptionsSetting", name,
+                       RRF_RT_ANY | RRF_NOEXPAND, &type, text, &size) != ERROR_SUCCESS)
+        return {0, L""};
+    return {type, text};
+}
+
+// Counts the notifications of one code and keeps the last data word.
+struct NotifyCounter
+{
+    explicit NotifyCounter(int code) : code(code)
+    {
+        id = CNotifyCenter::GetInstance()->Register(
+            [](int, int c, void* data, void* user)
+            {
+                auto* self = static_cast<NotifyCounter*>(user);
+                if (c != self->code)
+                    return;
+                ++self->count;
+                self->data = data != nullptr ? *static_cast<int32_t*>(data) : -1;
+            },
+            this);
+    }
+    ~NotifyCounter() { CNotifyCenter::GetInstance()->Unregister(id); }
+    int code, id, count = 0;
+    int32_t data = 0;
+};
+
+void SelectComboItem(HWND dialog, int id, int index)
+{
+    ::SendDlgItemMessageW(dialog, id, CB_SETCURSEL, index, 0);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)::GetDlgItem(dialog, id));
+}
+
+CString ResText(UINT id)
+{
+    CString text;
+    LoadResString(id, text);
+    return text;
+}
+
+std::wstring ReadUtf16File(const CString& path)
+{
+    HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    std::wstring text;
+    wchar_t buffer[4096];
+    DWORD read = 0;
+    while (file != INVALID_HANDLE_VALUE && ::ReadFile(file, buffer, sizeof buffer, &read, NULL) && read > 0)
+        text.append(buffer, read / sizeof(wchar_t));
+    ::CloseHandle(file);
+    return text;
+}
+
+int Occurrences(const std::wstring& text, const std::wstring& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+const wchar_t kRestart[] = L"Need to restart the software to apply the settings";
+
+class OptionsDlgTest : public FrameCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameCommandsTest::SetUp();
+        ::AfxGetApp()->m_pMainWnd = m_frame;
+        SetDisplayLanguageSetting(0x0409);
+        SetDistanceUnitSetting(0);
+        SetLatLongUnitSetting(0);
+        SetGoogleMapEngineSetting(0);
+        m_workspace = MakeFolder(L"workspace");
+        SetWorkspaceLocationSetting(m_workspace);
+        g_ResourceManagerHolder->SetPreferredLanguage(0x0409);
+    }
+    void TearDown() override
+    {
+        ::AfxGetApp()->m_pMainWnd = nullptr;
+        FrameCommandsTest::TearDown();
+    }
+    // Runs the dialog; act works on it before the button is pressed.
+    INT_PTR Run(std::function<void(HWND)> act, int button, std::vector<DialogStep_S> more = {},
+                std::vector<CString>* met = nullptr)
+    {
+        INT_PTR result = 0;
+        std::deque<DialogStep_S> steps = {{L"Preferred Language", button, act}};
+        steps.insert(steps.end(), more.begin(), more.end());
+        const std::vector<CString> seen = RunAnswering(
+            [&]
+            {
+                COptionsDlg dialog(m_frame);
+                result = dialog.DoModal();
+            },
+            steps);
+        if (met != nullptr)
+            *met = seen;
+        return result;
+    }
+    CString m_workspace;
+};
+
+TEST_F(OptionsDlgTest, OkStoresTheOptionsAsTextLogsOneCommandAndKeepsRunningWhenNothingNeedsARestart)
+{
+    const CString log = CString(g_root.c_str()) + L"options-log.cmd";
+    CCmdMgr::GetInstance()->SetLogFiles(log, nullptr, 0, 0);
+    std::vector<CString> met;
+    const INT_PTR result = Run(
+        [](HWND dialog)
+        {
+            SelectComboItem(dialog, 1138, 1);
+            ::SendDlgItemMessageW(dialog, 1140, BM_CLICK, 0, 0);
+            ::SetDlgItemTextW(dialog, 1175, L"45");
+            ::SendDlgItemMessageW(dialog, 1305, BM_SETCHECK, BST_UNCHECKED, 0);
+            ::SendDlgItemMessageW(dialog, 1079, BM_SETCHECK, BST_CHECKED, 0);
+        },
+        IDOK, {}, &met);
+    CCmdMgr::GetInstance()->SetLogFiles(L"", nullptr, 0, 0);
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(1u, met.size()) << "no restart message";
+    const std::pair<const wchar_t*, const wchar_t*> stored[] = {
+        {L"DistanceUnit", L"1"},     {L"LatLongUnit", L"1"},    {L"SeparateTrackMinute", L"45"},
+        {L"FilterOutNoSpeed", L"0"}, {L"DaylightSaving", L"1"}, {L"DisplayLanguage", L"1033"},
+    };
+    for (const auto& value : stored)
+    {
+        EXPECT_EQ(DWORD(REG_SZ), StoredOption(value.first).first) << value.first;
+        EXPECT_EQ(std::wstring(value.second), StoredOption(value.first).second) << value.first;
+    }
+    EXPECT_EQ(1, Occurrences(ReadUtf16File(log), L"toolOptions("));
+}
+
+TEST_F(OptionsDlgTest, NonNumericMinutesAndAnUnselectedDistanceUnitStoreZero)
+{
+    SetDistanceUnitSetting(2);
+    Run(
+        [](HWND dialog)
+        {
+            EXPECT_EQ(CB_ERR, ::SendDlgItemMessageW(dialog, 1138, CB_GETCURSEL, 0, 0));
+            ::SetDlgItemTextW(dialog, 1175, L"soon");
+        },
+        IDOK);
+    EXPECT_EQ(std::wstring(L"0"), StoredOption(L"DistanceUnit").second);
+    EXPECT_EQ(std::wstring(L"0"), StoredOption(L"SeparateTrackMinute").second);
+}
+
+TEST_F(OptionsDlgTest, AChangedWorkspaceOrAFirstLanguageRestartsAfterStoringIt)
+{
+    // Held here, so that no second program starts: the restart then
+    // reports that none was started.
+    HANDLE held = ::CreateMutexW(NULL, TRUE, L"YOUR_RESTART-MUTEX_NAME");
+    const CString moved = MakeFolder(L"Workspace-moved");
+    std::vector<CString> met;
+    // The posted quit message ends the dialog's loop.
+    Run([&](HWND dialog) { ::SetDlgItemTextW(dialog, 1346, moved); }, IDOK, {{kRestart, IDOK}}, &met);
+    EXPECT_EQ(2u, met.size());
+    EXPECT_EQ(moved, GetWorkspaceLocationSetting());
+
+    SetDisplayLanguageSetting(0);
+    Run([](HWND) {}, IDOK, {{kRestart, IDOK}}, &met);
+    EXPECT_EQ(2u, met.size());
+    EXPECT_NE(0, GetDisplayLanguageSetting());
+    ::ReleaseMutex(held);
+    ::CloseHandle(held);
+    MSG quit;
+    while (::PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE))
+    {
+    }
+}
+
+TEST_F(OptionsDlgTest, CancelUndoesALanguagePreviewEverywhereAndAnnouncesTheStoredLanguage)
+{
+    NotifyCounter changed(NC_DISPLAY_OPTIONS_CHANGED);
+    CString preview;
+    const INT_PTR result = Run(
+        [&](HWND dialog)
+        {
+            SelectComboItem(dialog, 1232, 5); // Deutsch
+            preview = ResText(161);
+            wchar_t title[64] = {};
+            ::GetWindowTextW(dialog, title, 64);
+            EXPECT_STREQ(L"Optionen", title);
+        },
+        IDCANCEL);
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ(CString(L"Optionen"), preview);
+    EXPECT_EQ(CString(L"Options"), ResText(161));
+    EXPECT_EQ(0x0409, g_ResourceManagerHolder->GetPreferredLanguage());
+    EXPECT_EQ(1, changed.count);
+    EXPECT_EQ(0x0409, changed.data);
+    EXPECT_EQ(0x0409, GetDisplayLanguageSetting());
+}
+
+TEST_F(OptionsDlgTest, TheHiddenEngineRadiosStoreTheEngineAtOnce)
+{
+    NotifyCounter engine(NC_MAP_ENGINE_CHANGED);
+    Run(
+        [](HWND dialog)
+        {
+            EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, 1323)));
+            EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, 1321)));
+            // A hidden button takes no click: its check and notification.
+            ::SendDlgItemMessageW(dialog, 1323, BM_SETCHECK, BST_CHECKED, 0);
+            ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1323, BN_CLICKED), (LPARAM)::GetDlgItem(dialog, 1323));
+        },
+        IDCANCEL);
+    EXPECT_EQ(std::wstring(L"1"), StoredOption(L"GoogleMapEngine").second);
+    EXPECT_EQ(1, engine.count);
+}
+
+TEST_F(OptionsDlgTest, TheZoneComboShowsTheStoredZoneAndAnEmptyListKeepsIt)
+{
+    std::vector<TimeZoneInfo_S> zones;
+    ASSERT_TRUE(LoadTimeZoneList(zones));
+    ASSERT_GT(zones.size(), 4u);
+    const TimeZoneInfo_S& zone = zones[4];
+    SetPresetDispTimeZoneSetting(zone.szStdName);
+    CString shown;
+    Run(
+        [&](HWND dialog)
+        {
+            wchar_t text[256] = {};
+            ::GetDlgItemTextW(dialog, 1068, text, 256);
+            shown = text;
+            ::SendDlgItemMessageW(dialog, 1068, CB_RESETCONTENT, 0, 0);
+        },
+        IDOK);
+    EXPECT_EQ(CString(zone.szDisplayName), shown);
+    EXPECT_EQ(CString(zone.szStdName), GetPresetDispTimeZoneSetting());
+}
+
+TEST_F(FrameCommandsTest, TheFolderBrowserOpensAtTheStartingFolderAndReturnsTheChoice)
+{
+    const CString start = MakeFolder(L"browse-start");
+    const CString expected = start.Left(start.GetLength() - 1);
+    CString chosen;
+    bool picked = false;
+    // The status line shows the selected path, which finds the browser.
+    const std::vector<CString> met = RunAnswering(
+        [&] { picked = BrowseForFolder(chosen, L"Select Folder:", m_frame->m_hWnd, 0, expected); }, {{expected, IDOK}});
+    EXPECT_EQ(1u, met.size());
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(0, expected.CompareNoCase(chosen)) << (LPCWSTR)chosen;
+    RunAnswering([&] { picked = BrowseForFolder(chosen, L"Select Folder:", m_frame->m_hWnd, 0, expected); },
+                 {{expected, IDCANCEL}});
+    EXPECT_FALSE(picked);
+    EXPECT_TRUE(chosen.IsEmpty());
+}
+
+// A 2 x 2 24-bit bitmap file.
+std::string TinyBitmapFile()
+{
+    std::string b = "BM";
+    auto u32 = [&](uint32_t v) { b += {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [&](uint16_t v) { b += {char(v), char(v >> 8)}; };
+    u32(54 + 16), u16(0), u16(0), u32(54);
+    u32(40), u32(2), u32(2), u16(1), u16(24), u32(0), u32(16), u32(2835), u32(2835), u32(0), u32(0);
+    for (int row = 0; row < 2; ++row)
+        b += std::string("\x10\x20\x30\x40\x50\x60\0\0", 8);
+    return b;
+}
+
+struct AboutView_S
+{
+    CString title, version, buildDate, company, link;
+    bool logoShown, companyShown, linkShown;
+};
+
+AboutView_S ShowAbout()
+{
+    AboutView_S view = {};
+    auto shown = [](HWND dialog, int id)
+    {
+        CRect rc;
+        ::GetWindowRect(::GetDlgItem(dialog, id), &rc);
+        return !rc.IsRectEmpty();
+    };
+    auto text = [](HWND dialog, int id)
+    {
+        wchar_t t[256] = {};
+        ::GetDlgItemTextW(dialog, id, t, 256);
+        return CString(t);
+    };
+    RunAnswering([] { CAboutDlg().DoModal(); }, {{L"Morvex - Zentrova 1.28.000", IDOK,
+                                                  [&](HWND dialog)
+                                                  {
+                                                      wchar_t t[64] = {};
+                                                      ::GetWindowTextW(dialog, t, 64);
+                                                      view.title = t;
+                                                      view.version = text(dialog, 1008);
+                                                      view.buildDate = text(dialog, 1073);
+                                                      view.company = text(dialog, 1225);
+                                                      view.link = text(dialog, 1224);
+                                                      view.logoShown = shown(dialog, 1222);
+                                                      view.companyShown = shown(dialog, 1225);
+                                                      view.linkShown = shown(dialog, 1224);
+                                                  }}});
+    return view;
+}
+
+// The bundle key of the test prefix, present for the test's lifetime.
+struct BundleKey
+{
+    explicit BundleKey(const std::vector<std::pair<const wchar_t*, CString>>& values)
+    {
+        ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kBundleKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL);
+        for (const auto& v : values)
+            ::RegSetValueExW(key, v.first, 0, REG_SZ, (const BYTE*)(LPCWSTR)v.second,
+                             (v.second.GetLength() + 1) * sizeof(wchar_t));
+    }
+    ~BundleKey()
+    {
+        ::RegCloseKey(key);
+        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBundleKey);
+    }
+    HKEY key = NULL;
+};
+
+TEST(AboutBox, TheBundleKeyAddsTheSecondLogoCompanyAndLinkAndTheirAbsenceHidesThem)
+{
+    ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBundleKey);
+    const AboutView_S bare = ShowAbout();
+    EXPECT_EQ(CString(L"About"), bare.title);
+    EXPECT_EQ(CString(L"Morvex - Zentrova 1.28.000"), bare.version);
+    EXPECT_EQ(CString(L"Build Date: Jun  7 2022"), bare.buildDate);
+    EXPECT_FALSE(bare.logoShown);
+    EXPECT_FALSE(bare.companyShown);
+    EXPECT_FALSE(bare.linkShown);
+
+    const CString logo = CString(g_root.c_str()) + L"logo.bmp";
+    WriteBytes(logo, TinyBitmapFile());
+    BundleKey bundle(
+        {{L"LogoFileName", logo}, {L"CompanyName", L"Acme Roads"}, {L"CompanyURL", L"http://acme.invalid/"}});
+    const AboutView_S full = ShowAbout();
+    EXPECT_TRUE(full.logoShown);
+    EXPECT_TRUE(full.companyShown);
+    EXPECT_TRUE(full.linkShown);
+    EXPECT_EQ(CString(L"Acme Roads"), full.company);
+    EXPECT_EQ(CString(L"http://acme.invalid/"), full.link);
+}
+
+TEST(UsersManual, TheLanguageChoosesTheBundleValueWithoutFallingBackToEnglish)
+{
+    struct Case_S
+    {
+        LANGID stored, system, language;
+        const wchar_t* value;
+    } cases[] = {
+        {0, 0x0407, 1031, L"UsersManual_German"},
+        {0, 0x0804, 1028, L"UsersManual_TC"},
+        {0, 0x0C04, 1028, L"UsersManual_TC"},
+        {0, 0x080A, 3082, L"UsersManual_Spanish"},
+        {0, 0x0416, 1033, L"UsersManual_EN"},
+        {0, 0x041D, 1033, L"UsersManual_EN"},
+        {2052, 0x0407, 2052, L"UsersManual_SC"},
+        {1046, 0x0409, 1046, L"UsersManual_Portuguese"},
+        {0x0C0A, 0x0409, 0x0C0A, L"UsersManual_Spanish"},
+        {0x0419, 0, 0x0419, L"UsersManual_Russian"},
+        {0x0813, 0, 0x0813, L"UsersManual_EN"},
+    };
+    for (const Case_S& c : cases)
+    {
+        EXPECT_EQ(c.language, UsersManualLanguage(c.stored, c.system)) << c.stored << " " << c.system;
+        EXPECT_STREQ(c.value, UsersManualValueName(UsersManualLanguage(c.stored, c.system)));
+    }
+
+    const LANGID stored = GetDisplayLanguageSetting();
+    CString path;
+    ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBundleKey);
+    GetUsersManualPath(path, L"C:\\Program\\");
+    EXPECT_EQ(CString(L"C:\\Program\\Zentrova_UsersManual.pdf"), path);
+    {
+        BundleKey bundle({{L"UsersManual_SC", L"D:\\manuals\\sc.pdf"}, {L"UsersManual_EN", L"D:\\manuals\\en.pdf"}});
+        SetDisplayLanguageSetting(2052);
+        GetUsersManualPath(path, L"C:\\Program\\");
+        EXPECT_EQ(CString(L"D:\\manuals\\sc.pdf"), path);
+        SetDisplayLanguageSetting(1031);
+        GetUsersManualPath(path, L"C:\\Program\\");
+        EXPECT_EQ(CString(L"C:\\Program\\Zentrova_UsersManual.pdf"), path);
+    }
+    SetDisplayLanguageSetting(stored);
 }
 
 } // namespace
