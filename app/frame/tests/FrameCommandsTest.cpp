@@ -641,6 +641,27 @@ TEST_F(OptionsDlgTest, TheZoneComboShowsTheStoredZoneAndAnEmptyListKeepsIt)
     EXPECT_EQ(CString(zone.szStdName), GetPresetDispTimeZoneSetting());
 }
 
+TEST_F(FrameCommandsTest, ImportNvmFileAnnouncesTheImportAfterTheImportDialogsOk)
+{
+    NotifyCounter imported(NC_TRACKS_IMPORTED), changed(NC_TRACKS_CHANGED);
+    // Cancelling the file dialog ends the command.
+    RunAnswering([&] { Command(32799); }, {{L"nvm File(*.nvm)", IDCANCEL}});
+    EXPECT_TRUE(g_windows.calls.empty());
+    EXPECT_EQ(0, imported.count);
+
+    const CString file = CString(g_root.c_str()) + L"trips.nvm";
+    WriteBytes(file, "not really");
+    const std::vector<CString> met =
+        RunAnswering([&] { Command(32799); },
+                     {{L"nvm File(*.nvm)", IDOK, [&](HWND dialog) { ::SetDlgItemTextW(dialog, 1148, file); }}});
+    ASSERT_EQ(1u, met.size());
+    ASSERT_EQ(1u, g_windows.calls.size());
+    EXPECT_EQ(0, g_windows.calls[0].Left(4).Compare(L"nvm:"));
+    EXPECT_EQ(0, file.CompareNoCase(g_windows.calls[0].Mid(4))) << (LPCWSTR)g_windows.calls[0];
+    EXPECT_EQ(1, imported.count);
+    EXPECT_EQ(1, changed.count);
+}
+
 TEST_F(FrameCommandsTest, TheFolderBrowserOpensAtTheStartingFolderAndReturnsTheChoice)
 {
     const CString start = MakeFolder(L"browse-start");
