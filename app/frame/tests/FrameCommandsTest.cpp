@@ -474,6 +474,30 @@ const wchar_t kRestart[] = L"Need to restart the software to apply the settings"
 class OptionsDlgTest : public FrameCommandsTest
 {
 protected:
+    // The options these tests change, put back for the other tests of the
+    // prefix.
+    static void SetUpTestSuite()
+    {
+        FrameCommandsTest::SetUpTestSuite();
+        for (const wchar_t* name : kChanged)
+            s_saved.push_back(StoredOption(name).second);
+    }
+    static void TearDownTestSuite()
+    {
+        HKEY key = NULL;
+        ::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Morvex Applications\\Zentrolog\\OptionsSetting", 0,
+                        KEY_SET_VALUE, &key);
+        for (size_t i = 0; i < s_saved.size(); ++i)
+        {
+            if (s_saved[i].empty())
+                ::RegDeleteValueW(key, kChanged[i]);
+            else
+                ::RegSetValueExW(key, kChanged[i], 0, REG_SZ, (const BYTE*)s_saved[i].c_str(),
+                                 DWORD((s_saved[i].size() + 1) * sizeof(wchar_t)));
+        }
+        ::RegCloseKey(key);
+        FrameCommandsTest::TearDownTestSuite();
+    }
     void SetUp() override
     {
         FrameCommandsTest::SetUp();
@@ -510,7 +534,11 @@ protected:
         return result;
     }
     CString m_workspace;
+    static constexpr const wchar_t* kChanged[] = {L"DistanceUnit",     L"LatLongUnit",    L"SeparateTrackMinute",
+                                                  L"FilterOutNoSpeed", L"DaylightSaving", L"GoogleMapEngine"};
+    static std::vector<std::wstring> s_saved;
 };
+std::vector<std::wstring> OptionsDlgTest::s_saved;
 
 TEST_F(OptionsDlgTest, OkStoresTheOptionsAsTextLogsOneCommandAndKeepsRunningWhenNothingNeedsARestart)
 {
