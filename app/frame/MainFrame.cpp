@@ -10,6 +10,7 @@
 #include "StatLabels.h"
 #include "controls/ExtDatePickerWnd.h"
 #include "foundation/ExtCmdManager.h"
+#include "menus/PopupMenuWnd.h"
 
 namespace
 {
@@ -93,6 +94,18 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(32795, OnViewCustomers)
     ON_COMMAND(32783, OnViewUserProfile)
     ON_UPDATE_COMMAND_UI_RANGE(32780, 32795, OnUpdateViewPage)
+    ON_COMMAND(32778, OnImportWizard)
+    ON_COMMAND(32777, OnConfigDevice)
+    ON_COMMAND(32776, OnClearDeviceLog)
+    ON_COMMAND(32774, OnOptions)
+    ON_COMMAND(32779, OnExportWizard)
+    ON_COMMAND(32799, OnImportNvmFile)
+    ON_COMMAND(32775, OnCommandDoesNothing)
+    ON_COMMAND(32797, OnCommandDoesNothing)
+    ON_COMMAND(32798, OnCommandDoesNothing)
+    ON_COMMAND(1351, OnCommandDoesNothing)
+    ON_COMMAND(1352, OnCommandDoesNothing)
+    ON_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel, OnPrepareMenu)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : m_nNotifyId(-1), m_routeIcons(GetSystemIconMgr())

@@ -16,6 +16,8 @@
 #include "foundation/ExtWA.h"
 #include "navigation/ExtPageNavigatorWnd.h"
 
+class CPDlgThread;
+
 class CMainFrame : public CExtNCW<CFrameWnd>, public CExtCustomizeSite
 {
     DECLARE_DYNAMIC(CMainFrame)
@@ -63,9 +65,19 @@ protected:
     afx_msg void OnViewCustomers();
     afx_msg void OnViewUserProfile();
     afx_msg void OnUpdateViewPage(CCmdUI* pCmdUI);
+    // MainFrameCommands.cpp
+    afx_msg void OnImportWizard();
+    afx_msg void OnConfigDevice();
+    afx_msg void OnClearDeviceLog();
+    afx_msg void OnOptions();
+    afx_msg void OnExportWizard();
+    afx_msg void OnImportNvmFile();
+    afx_msg void OnCommandDoesNothing();
+    afx_msg LRESULT OnPrepareMenu(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
+    void ConfigSerialLogger(CPDlgThread& progress);
     bool CreatePageItem(int page);
     void LoadMenuCommands();
     static void OnNotification(int sender, int code, void* data, void* user);
@@ -91,3 +103,8 @@ private:
 // the user's default (the option is then stored as 0); puts the toolkit's
 // resource manager in language mode with it.
 LANGID ApplyUiLanguageSetting();
+
+// The shell's folder browser (file-system folders only, the selected path
+// as status text), opening at initialFolder when given; false with an empty
+// result on Cancel, false when the chosen item has no path.
+bool BrowseForFolder(CString& result, const wchar_t* title, HWND owner, int unused, const wchar_t* initialFolder);

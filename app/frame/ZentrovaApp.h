@@ -36,6 +36,11 @@ public:
     // The "play" switch: the script replayed once the message loop runs.
     CString m_strPlay;
 
+    // AppHelp.cpp: the About box and the user's manual.
+    afx_msg void OnAppAbout();
+    afx_msg void OnUsersManual();
+    DECLARE_MESSAGE_MAP()
+
 private:
     int ExitEarly(int code);
     bool InitPrjMgr();

@@ -98,6 +98,9 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         return zvdrive::Type(run.current, _wtoi(arg(1).c_str()), arg(2)) ? L"" : L"no control " + arg(1);
     if (cmd == L"press")
         return zvdrive::Press(run.current, _wtoi(arg(1).c_str())) ? L"" : L"cannot press " + arg(1);
+    // A menu or tool-bar command, as the frame receives it from its menu.
+    if (cmd == L"command")
+        return ::PostMessageW(run.current, WM_COMMAND, MAKEWPARAM(_wtoi(arg(1).c_str()), 0), 0) ? L"" : L"not posted";
     if (cmd == L"click")
         return zvdrive::Click(run.current, {_wtoi(arg(1).c_str()), _wtoi(arg(2).c_str())}) ? L"" : L"click failed";
     if (cmd == L"close")

@@ -1,0 +1,258 @@
+// The main frame's device, wizard, option and file commands, the popup-menu
+// preparation and the folder chooser. The windows of other subsystems are
+// reached through IFrameWindows (FrameWindowsSeam.h).
+#include "MainFrame.h"
+
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include "DeviceProgress.h"
+#include "FrameWindowsSeam.h"
+#include "GPSCmdObj.h"
+#include "GPSConfigDlg.h"
+#include "LoggerDrives.h"
+#include "NotifyCenter.h"
+#include "OptionsDlg.h"
+#include "PDlg.h"
+#include "PasswordDlgs.h"
+#include "RegOptions.h"
+#include "ResString.h"
+#include "SportDataMgr.h"
+#include "SportUser.h"
+#include "menus/PopupMenuWnd.h"
+
+namespace
+{
+
+CString Res(UINT id)
+{
+    CString text;
+    LoadResString(id, text);
+    return text;
+}
+
+// The scan's verdict on a refused model: string 135; true when shown.
+bool RefusedLogger(const LoggerScan_S& scan)
+{
+    if (scan.Refused())
+        AfxMessageBox(Res(135), MB_OK);
+    return scan.Refused();
+}
+
+bool ConfirmClear()
+{
+    return AfxMessageBox(Res(180), MB_YESNO) == IDYES;
+}
+
+CString g_strBrowseStart;
+
+int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM param, LPARAM)
+{
+    if (msg == BFFM_INITIALIZED && !g_strBrowseStart.IsEmpty())
+        ::SendMessageW(wnd, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(g_strBrowseStart)));
+    else if (msg == BFFM_SELCHANGED)
+    {
+        wchar_t path[MAX_PATH] = {};
+        if (::SHGetPathFromIDListW(reinterpret_cast<LPCITEMIDLIST>(param), path))
+            ::SendMessageW(wnd, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(path));
+    }
+    return 0;
+}
+
+} // namespace
+
+bool BrowseForFolder(CString& result, const wchar_t* title, HWND owner, int, const wchar_t* initialFolder)
+{
+    g_strBrowseStart = initialFolder != nullptr ? initialFolder : L"";
+    BROWSEINFOW info = {};
+    info.hwndOwner = owner;
+    info.lpszTitle = title;
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+    info.lpfn = &BrowseCallback;
+    LPITEMIDLIST chosen = ::SHBrowseForFolderW(&info);
+    if (chosen == nullptr)
+    {
+        result.Empty();
+        return false;
+    }
+    wchar_t path[MAX_PATH] = {};
+    const bool resolved = ::SHGetPathFromIDListW(chosen, path) != FALSE;
+    ::CoTaskMemFree(chosen);
+    if (resolved)
+        result = path;
+    return resolved;
+}
+
+void CMainFrame::OnImportWizard()
+{
+    if (RefusedLogger(FindMassStorageLogger()))
+        return;
+    COleDateTime first, last;
+    if (!GetFrameWindows().RunImportWizard(this, Res(540), first, last))
+        return;
+    SelectPage(kPageReport);
+    if (CAppPage* report = GetPage(kPageReport))
+    {
+        report->SetDateRange(first, last);
+        report->ClearRangeRadios();
+    }
+}
+
+void CMainFrame::OnConfigDevice()
+{
+    const CString title = Res(119);
+    CPDlgThread progress;
+    progress.SetTitle(title);
+    progress.SetCancelText(Res(91));
+    progress.SetText(1, title);
+    progress.SetProgress(0, 100);
+
+    const LoggerScan_S scan = FindMassStorageLogger();
+    if (RefusedLogger(scan))
+        return;
+    IFrameWindows& windows = GetFrameWindows();
+    if (scan.MassStorage())
+    {
+        windows.UpdateOrbitDataAuto(scan.firmware, scan.model, scan.root);
+        windows.RunMassStorageConfig(this, scan.root);
+        return;
+    }
+    ConfigSerialLogger(progress);
+}
+
+void CMainFrame::ConfigSerialLogger(CPDlgThread& progress)
+{
+    CDeviceProgressTarget target(&progress);
+    CGPSCtrl ctrl = {};
+    ctrl.family = 5;
+    ctrl.autoScan = GetGPSAutoScanSetting() ? 1 : 0;
+    ctrl.comPort = GetGPSComPortSetting();
+    // 115200 whatever "GPSBaudRate" holds: the family talks at that rate.
+    ctrl.baudRate = 115200;
+    ctrl.progress.Set(reinterpret_cast<GPSProgressFn>(DeviceProgressProc), reinterpret_cast<INT_PTR>(&target), 0, 100);
+
+    unsigned char hasPassword = 0;
+    unsigned char accepted = 0;
+    CString user, password;
+    if (CGPSCtrl(ctrl).GetPasswordState(hasPassword) == 0)
+    {
+        if (hasPassword)
+        {
+            CCheckPasswordDlg login(ctrl, CCheckPasswordDlg::MODE_LOGIN, 0);
+            if (login.DoModal() != IDOK)
+                return;
+            login.GetUserPassword(user, password);
+        }
+        accepted = 1;
+    }
+
+    GPSDeviceInfo_S info{};
+    progress.Show();
+    const int read = ctrl.ReadConfig(info);
+    progress.Hide();
+    if (read != 0)
+    {
+        ShowDeviceError(read);
+        return;
+    }
+    GetFrameWindows().UpdateOrbitDataAuto(CString(info.firmware.GetText()), CString(info.modelName.GetText()), L"");
+    // No model of the table asks for a dialog of its own: the generic one.
+    CGPSConfigDlg dialog(&info, 0, hasPassword, accepted, user, password, NULL);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnClearDeviceLog()
+{
+    const LoggerScan_S scan = FindMassStorageLogger();
+    if (RefusedLogger(scan))
+        return;
+    if (!scan.MassStorage())
+    {
+        if (ConfirmClear())
+            CGPSCmdObj::g_GetCmdObj().ClearDeviceLog();
+        return;
+    }
+    if (!ConfirmClear())
+        return;
+    const std::vector<CString> failed = ClearMassStorageLog(scan.root);
+    if (failed.empty())
+        return;
+    // One report for the lot, worded as the first failure's file error.
+    const DWORD error =
+        ::GetFileAttributesW(failed.front()) == INVALID_FILE_ATTRIBUTES ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+    CFileException fault(CFileException::OsErrorToException(error), error, failed.front());
+    fault.ReportError();
+}
+
+void CMainFrame::OnOptions()
+{
+    COptionsDlg dialog(this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnExportWizard()
+{
+    CSportUser* user = CSportDataMgr::GetInstance()->m_pActiveUser;
+    if (user == nullptr)
+        return;
+    struTrackFilter filter = {};
+    utList_C<CSportTrack> tracks;
+    user->FilterTracks(filter, tracks, false);
+    GetFrameWindows().RunExportWizard(this, Res(374), tracks);
+}
+
+void CMainFrame::OnImportNvmFile()
+{
+    wchar_t file[MAX_PATH] = {};
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = m_hWnd;
+    ofn.lpstrFilter = L"nvm File(*.nvm)\0*.nvm\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = _countof(file);
+    ofn.lpstrDefExt = L"nvm";
+    ofn.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_EXPLORER;
+    if (!::GetOpenFileNameW(&ofn) || file[0] == 0)
+        return;
+    const CString path = file;
+    if (GetFrameWindows().RunImportNvmDialog(this, path) != IDOK)
+        return;
+    BeginWaitCursor();
+    CSportUser::ImportNvmFile(path, CSportDataMgr::GetInstance()->m_pActiveUser, GetDefaultSportTypeSetting());
+    EndWaitCursor();
+    NotifyKindObj_S imported = {0, nullptr};
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACKS_IMPORTED, &imported);
+    NotifyKindObj_S changed = {0, nullptr};
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACKS_CHANGED, &changed);
+}
+
+LRESULT CMainFrame::OnPrepareMenu(WPARAM wParam, LPARAM lParam)
+{
+    auto* data = reinterpret_cast<CExtPopupMenuWnd::PREPARE_MENU_DATA*>(wParam);
+    auto* menu = data != nullptr ? data->m_pPopup : reinterpret_cast<CExtPopupMenuWnd*>(lParam);
+    if (menu == nullptr)
+        return 1;
+    bool changed = false;
+    const int about = menu->FindItemByCmdID(57664);
+    if (about >= 0)
+    {
+        CString text;
+        text.Format(Res(633), L"Zentrova");
+        menu->SetItemText(about, text);
+        changed = true;
+    }
+    for (UINT removed : {32797u, 32798u})
+    {
+        const int index = menu->FindItemByCmdID(removed);
+        if (index >= 0)
+        {
+            menu->DeleteItem(index);
+            changed = true;
+        }
+    }
+    if (changed && data != nullptr)
+        data->m_dwFlags |= CExtPopupMenuWnd::PREPARE_MENU_DATA::kChanged;
+    return 1;
+}
+
+void CMainFrame::OnCommandDoesNothing() {}
