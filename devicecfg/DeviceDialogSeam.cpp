@@ -1,5 +1,7 @@
 #include "DeviceDialogSeam.h"
 
+#include "AGPSDlg.h"
+
 #include "DeviceCfgRes.h"
 #include "DeviceCfgText.h"
 #include "DeviceProgress.h"
@@ -108,10 +110,12 @@ void ZvInstallDeviceDialogs(IGPSShellSeam* shell, IGPSCmdManagerSeam* manager)
 {
     CGPSCmdObj::SetSeams(shell, manager, &g_seam);
     SetDeviceMessageBox(DeviceMessageBox);
+    ConfigureEpoSource(); // the serial upload fetches from the download host too
 }
 
 void ZvRemoveDeviceDialogs()
 {
     CGPSCmdObj::SetSeams(nullptr, nullptr, nullptr);
     SetDeviceMessageBox(nullptr);
+    SetGPSEpoSource(GPSEpoSource_S());
 }

@@ -68,14 +68,20 @@ void CDeviceProgressTarget::SetPos(int percent)
 
 unsigned char DeviceProgressProc(int percent, INT_PTR target, int status, ...)
 {
+    va_list args;
+    va_start(args, status);
+    unsigned char go = DeviceProgressProcV(percent, target, status, args);
+    va_end(args);
+    return go;
+}
+
+unsigned char DeviceProgressProcV(int percent, INT_PTR target, int status, va_list args)
+{
     CDeviceProgressTarget* t = (CDeviceProgressTarget*)target;
     if (t && t->IsCancelled())
         return 0;
-    va_list args;
-    va_start(args, status);
     CString text;
     bool known = FormatStatus(status, args, text);
-    va_end(args);
     if (known && t)
     {
         t->SetText2(text);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <basetsd.h>
+#include <cstdarg>
 
 class CPDlgThread;
 class CPDlgModeless;
@@ -30,3 +31,5 @@ private:
 // returns 1. An unknown status leaves the window alone and still returns 1,
 // so that it never cancels a running write.
 unsigned char DeviceProgressProc(int percent, INT_PTR target, int status, ...);
+// The same with the arguments already gathered.
+unsigned char DeviceProgressProcV(int percent, INT_PTR target, int status, va_list args);

@@ -16,7 +16,22 @@ link_wine_fonts() {
     [ -e "$dir/$f" ] || [ ! -f "/usr/share/wine/fonts/$f" ] || ln -s "/usr/share/wine/fonts/$f" "$dir/$f"
   done
 }
-[ -f "$stamp" ] && { link_wine_fonts; exit 0; }
+# Loggers that mount as a drive: R: and S: are floppies (they read as
+# removable) mapped to folders of the prefix. Wine reads its drive letters
+# when its server starts, so they are declared before any test runs.
+declare_fake_drives() {
+  local l
+  for l in r s; do
+    mkdir -p "$WINEPREFIX/zv-drives/$l"
+    [ -L "$WINEPREFIX/dosdevices/$l:" ] || ln -s "../zv-drives/$l" "$WINEPREFIX/dosdevices/$l:"
+  done
+  grep -q '^"s:"="floppy"' "$WINEPREFIX/system.reg" 2>/dev/null && return 0
+  for l in r s; do
+    LANG=en_US.UTF-8 /usr/lib/wine/wine64 reg add 'HKLM\Software\Wine\Drives' /v "$l:" /d floppy /f </dev/null >/dev/null 2>&1
+  done
+  /usr/lib/wine/wineserver -w
+}
+[ -f "$stamp" ] && { link_wine_fonts; declare_fake_drives; exit 0; }
 mkdir -p "$WINEPREFIX"
 echo "== preparing Wine prefix $WINEPREFIX"
 LANG=en_US.UTF-8 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
@@ -29,4 +44,5 @@ w reg add 'HKCU\Control Panel\International' /v sDecimal /d . /f
 w reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
 /usr/lib/wine/wineserver -w
 link_wine_fonts
+declare_fake_drives
 touch "$stamp"

@@ -120,6 +120,13 @@ int QueryDeviceFirmwareVersion(CString& reply, const CString& model, const CStri
     return result;
 }
 
+int QueryEpoStatus(CString& reply)
+{
+    CallShape shape;
+    shape.flag = kFlagNoVerify;
+    return Perform(GetWebServiceUrl(EWebService::DeviceMaker), L"/API/EpoStatus.php", shape, {}, nullptr, reply);
+}
+
 int FbGetMe(const CString& token, CString& reply)
 {
     return Perform(GetWebServiceUrl(EWebService::GraphApi), L"/v2.6/me?access_token=" + token, Graph(false), {},

@@ -16,6 +16,10 @@ int QueryDeviceFirmwareVersion(CString& reply, const CString& model, const CStri
                                const CString& bootloaderVer, const CString& secondLoaderVer,
                                const CString& firmwareVer);
 
+// Asks the maker's service whether fresh orbit data is available: a post
+// without fields; the reply is JSON with "b7dEpoAlive".
+int QueryEpoStatus(CString& reply);
+
 // Graph API calls of the social network. Fields with empty text are left out.
 int FbGetMe(const CString& token, CString& reply);
 int FbCreateMyAlbum(const CString& token, const CString& name, const CString& message, CString& reply);

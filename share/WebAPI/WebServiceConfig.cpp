@@ -58,6 +58,9 @@ CString GetWebServiceUrl(EWebService service)
     case EWebService::DeviceMaker:
         name = L"DeviceServiceHost";
         break;
+    case EWebService::DeviceDownload:
+        name = L"DeviceDownloadHost";
+        break;
     case EWebService::PhotoSite:
         name = L"PhotoSiteHost";
         break;

@@ -3,7 +3,8 @@
 //
 // HKCU\Software\Morvex Applications\Zentrolog\WebServices (all REG_SZ):
 //   "WebMapHost"        developer's web-map service (page upload, hosted pages)
-//   "DeviceServiceHost" maker's web service (firmware versions)
+//   "DeviceServiceHost" maker's web service (firmware versions, orbit-data status)
+//   "DeviceDownloadHost" maker's download host (orbit data, firmware images)
 //   "PhotoSiteHost"     photo-sharing site
 //   "PhotoSiteFolder"   base folder on the photo-sharing site (default "/")
 //   "GraphApiHost"      social network's Graph API
@@ -20,6 +21,7 @@ enum class EWebService
 {
     WebMap,
     DeviceMaker,
+    DeviceDownload,
     PhotoSite,
     GraphApi,
 };

@@ -46,6 +46,10 @@ MAX_LARGE = 64 << 20
 HOSTED_PREFIX = "/Pellavo/userData/KIV/"
 UPLOAD_ROUTE = "/Pellavo/api/KIV/uploadHtmlFile.php"
 FIRMWARE_ROUTE = "/API/queryDevVer.php"
+EPO_STATUS_ROUTE = "/API/EpoStatus.php"
+# Files a test puts in place under store/serve/<tag>/, answered at GET.
+SERVED_PREFIXES = ("/public/AGPS/", "/public/FR-5200SR/firmware/")
+SERVE = "serve"
 
 HOSTILE_IDS = {
     "dotdot": "../../../../Windows/win.ini",
@@ -278,6 +282,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         raw_path, _, query = raw.partition(b"?")
         opts, rest = split_prefix(decode_text(raw_path))
         route = decode_text(urllib.parse.unquote_to_bytes(rest))
+        self.path_fault(opts, route)
         rec = {
             "time": time.time(),
             "tls": self.server.tls_context is not None,
@@ -351,6 +356,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.upload(fields, files)
         if route == FIRMWARE_ROUTE and self.command == "POST":
             return self.firmware(fields)
+        if route == EPO_STATUS_ROUTE and self.command == "POST":
+            return self.epo_status()
+        if route.startswith(SERVED_PREFIXES) and self.command in ("GET", "HEAD"):
+            return self.served(route)
         if route.startswith(HOSTED_PREFIX) and self.command in ("GET", "HEAD"):
             return self.hosted(route[len(HOSTED_PREFIX):])
         return json_reply({"stub": "ok", "method": self.command, "path": route})
@@ -377,6 +386,60 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return Reply(200, self.server.state.firmware_reply.encode("utf-8"))
         return json_reply({"model": fields["model"], "fw_ver": "1.0.0",
                            "bl_ver": "1.0.0", "be_ver": "1.0.0"})
+
+    # -- files and faults chosen per path (one host serves several paths)
+
+    def served_file(self, route):
+        tag = self.current_tag or "_"
+        if not safe_segment(tag) or ".." in route.split("/"):
+            return None
+        return os.path.join(self.server.state.store, SERVE, tag, *[s for s in route.split("/") if s])
+
+    def path_fault(self, opts, route):
+        self.current_tag = opts.get("tag")
+        self.wrong_bytes = False
+        f = self.served_file(route)
+        if f is None or "fault" in opts:
+            return
+        try:
+            with open(f + ".fault", encoding="utf-8") as fh:
+                words = fh.read().split()
+        except OSError:
+            return
+        if not words:
+            return
+        name, arg = words[0], (words[1] if len(words) > 1 else None)
+        if name == "truncate":
+            opts["fault"], opts["arg"] = "drop", "mid"
+        elif name == "stall":
+            opts["fault"], opts["ms"] = "stall", arg
+        elif name == "wrong":
+            self.wrong_bytes = True
+            opts["fault"] = "wrong"
+        else:
+            opts["fault"] = name
+            if arg is not None:
+                opts["arg"] = arg
+
+    def epo_status(self):
+        f = self.served_file(EPO_STATUS_ROUTE)
+        try:
+            with open(f, "rb") as fh:
+                return Reply(200, fh.read())
+        except (OSError, TypeError):
+            return json_reply({"b7dEpoAlive": 0})
+
+    def served(self, route):
+        f = self.served_file(route)
+        try:
+            with open(f, "rb") as fh:
+                body = fh.read()
+        except (OSError, TypeError):
+            return Reply(404, b"<html><head><title>404 Not Found</title></head><body>"
+                              b"<h1>Not Found</h1></body></html>", "text/html")
+        if self.wrong_bytes:
+            body = bytes(b ^ 0x5A for b in body)  # same length, other bytes
+        return Reply(200, body, "application/octet-stream")
 
     def hosted(self, rel):
         segs = rel.split("/")
