@@ -75,7 +75,7 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         return ::IsZoomed(run.current) ? L"" : L"not maximised";
     if (cmd == L"expect-title")
     {
-        // The themed frame may set its text again while it paints.
+        // The frame may set its title again once it shows.
         for (DWORD waited = 0; waited < 2000 && zvdrive::Text(run.current) != arg(1); waited += 50)
             ::Sleep(50);
         const std::wstring title = zvdrive::Text(run.current);

@@ -181,6 +181,45 @@ TEST_F(FrameTest, TheBarsAndTheNavigationPaneAreLaidOutTopToBottom)
     EXPECT_EQ(client.top, menu.top);
 }
 
+// A lone Alt puts the menu bar into its keyboard mode and a second one ends
+// it, with the focus in the work area (where the frame puts it) or in the
+// navigator: a child's keys pass the frame's message filter, not its hook.
+TEST_F(FrameTest, ALoneAltReachesTheMenuBarOnceWhereverTheFocusIs)
+{
+    m_frame->SetForegroundWindow();
+    Pump();
+    CExtMenuControlBar& menuBar = m_frame->GetMenuBar();
+    CWnd* focusTargets[] = {&m_frame->GetWorkArea(), &m_frame->GetNavigator()};
+    for (CWnd* target : focusTargets)
+    {
+        target->SetFocus();
+        Pump();
+        ASSERT_EQ(target->m_hWnd, ::GetFocus());
+        for (bool tracking : {true, false})
+        {
+            INPUT in[2] = {};
+            in[0].type = in[1].type = INPUT_KEYBOARD;
+            in[0].ki.wVk = in[1].ki.wVk = VK_MENU;
+            in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+            ::SendInput(2, in, sizeof(INPUT));
+            // The program's message loop: the frame filters first.
+            for (int i = 0; i < 20; ++i)
+            {
+                MSG msg;
+                while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+                {
+                    if (CWnd::WalkPreTranslateTree(m_frame->m_hWnd, &msg))
+                        continue;
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessage(&msg);
+                }
+                ::Sleep(10);
+            }
+            EXPECT_EQ(tracking, menuBar.IsTrackingMode()) << (target == focusTargets[0] ? "work area" : "navigator");
+        }
+    }
+}
+
 TEST_F(FrameTest, SelectPageShowsExactlyOneWorkAreaAndLeavesTheCurrentPageAlone)
 {
     EXPECT_EQ(2, m_frame->SelectPage(0));
