@@ -545,16 +545,50 @@ COLORREF CExtGridWnd::GetCellBackgroundColor(CDC&, LONG, LONG, LONG column, LONG
     return cell != NULL ? cell->GetBkColor(*this, column, row, columnType, rowType, areaCode, highlight) : COLORREF(-1);
 }
 
+namespace
+{
+void TypesOfArea(DWORD areaCode, INT& columnType, INT& rowType)
+{
+    typedef CExtGridHitTestInfo H;
+    columnType = (areaCode & H::AREA_LEFT) != 0 ? -1 : ((areaCode & H::AREA_RIGHT) != 0 ? 1 : 0);
+    rowType = (areaCode & H::AREA_TOP) != 0 ? -1 : ((areaCode & H::AREA_BOTTOM) != 0 ? 1 : 0);
+}
+} // namespace
+
+DWORD CExtGridWnd::GetPressedHighlight(LONG column, LONG row, DWORD areaCode) const
+{
+    const CExtGridHitTestInfo& pressed = m_htOuterDrag;
+    bool rowHeader = false;
+    if (pressed.IsNoCellHit() || !pressed.IsOuterHeaderHit(&rowHeader) || pressed.IsCornerHit())
+        return 0;
+    bool outer = (areaCode & CExtGridHitTestInfo::AREA_OUTER) != 0;
+    INT columnType = 0, rowType = 0;
+    TypesOfArea(areaCode, columnType, rowType);
+    if (outer && columnType != 0 && rowType != 0)
+        return 0;
+    if (rowHeader)
+    {
+        // A row header is pressed: its own cell, then its row by extended bits 2 and 3.
+        if (row != pressed.m_nRowNo || rowType != 0)
+            return 0;
+        bool self = outer && columnType == pressed.GetColumnType() && column == pressed.m_nColNo;
+        DWORD wanted = !outer ? 0x4 : 0x8;
+        return self || (m_dwGridStyleEx & wanted) != 0 ? HL_PRESSED_ROW : 0;
+    }
+    if (column != pressed.m_nColNo || columnType != 0)
+        return 0;
+    bool self = outer && rowType == pressed.GetRowType() && row == pressed.m_nRowNo;
+    DWORD wanted = !outer ? 0x1 : 0x2;
+    return self || (m_dwGridStyleEx & wanted) != 0 ? HL_PRESSED_COLUMN : 0;
+}
+
 void CExtGridWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row, const RECT& full,
                             const RECT& cellRect, const RECT& range, DWORD areaCode, DWORD highlight)
 {
+    highlight |= GetPressedHighlight(column, row, areaCode);
     CExtGridBaseWnd::PaintCell(dc, visibleColumn, visibleRow, column, row, full, cellRect, range, areaCode, highlight);
-    INT columnType = (areaCode & CExtGridHitTestInfo::AREA_LEFT) != 0    ? -1
-                     : (areaCode & CExtGridHitTestInfo::AREA_RIGHT) != 0 ? 1
-                                                                         : 0;
-    INT rowType = (areaCode & CExtGridHitTestInfo::AREA_TOP) != 0      ? -1
-                  : (areaCode & CExtGridHitTestInfo::AREA_BOTTOM) != 0 ? 1
-                                                                       : 0;
+    INT columnType = 0, rowType = 0;
+    TypesOfArea(areaCode, columnType, rowType);
     CExtGridCell* cell = GetCell(column, row, columnType, rowType);
     if (cell == NULL)
         return;

@@ -288,6 +288,8 @@ private:
     void PrepareFilterValues(bool column, LONG index, bool nearSide, LONG outer);
     // Re-applies a filter that now rejects the changed cell; true when one did.
     bool ReapplyFiltersFor(CExtGridCell& cell, LONG column, LONG row);
+    // Highlight of a cell while an outer cell is pressed or dragged.
+    DWORD GetPressedHighlight(LONG column, LONG row, DWORD areaCode) const;
     bool BestFitSeries(bool columns, LONG index, INT type, bool outer, bool data, bool visibleOnly, bool redraw);
     LONG MeasureSeriesCells(bool columns, LONG index, INT type, bool outer, bool data, bool visibleOnly);
     bool ShowAllSeries(bool columns, bool redraw);

@@ -1,12 +1,14 @@
 // The grid window in the program's two list shapes: 14 columns by 20,000
 // rows (the mileage report) and 6 by 7,200 (waypoints), each with two top
 // header rows of text cells. Times one paint of a 1280x1024 memory DC at
-// several scroll positions and 10,000 hit tests at random points. Run by
+// several scroll positions, 10,000 hit tests at random points, a best fit of
+// one column over all rows and a filter row hiding most rows. Run by
 // hand (gridwnd_bench.exe).
 #include <stdio.h>
 
 #include <random>
 
+#include "ExtGridCellHeader.h"
 #include "ExtGridCellText.h"
 #include "ExtGridWnd.h"
 #include "paint/PaintManager.h"
@@ -31,7 +33,7 @@ void Fill(CExtGridWnd& grid, LONG columns, LONG rows)
     {
         text.Format(_T("Column %ld"), c);
         grid.GetCell(c, 0, 0, -1, RUNTIME_CLASS(CExtGridCellString))->SetText(text);
-        grid.GetCell(c, 1, 0, -1, RUNTIME_CLASS(CExtGridCellString))->SetText(_T("km"));
+        grid.GetCell(c, 1, 0, -1, RUNTIME_CLASS(CExtGridCellHeaderFilter))->SetText(_T("km"));
         for (LONG r = 0; r < rows; ++r)
         {
             text.Format(_T("%ld.%ld"), r, c);
@@ -87,6 +89,18 @@ void Run(LONG columns, LONG rows)
         },
         10000);
     printf("%ld x %ld: hit test %.2f us\n", columns, rows, hit);
+    double fit = ZvMedianMicros([&](int) { grid.BestFitColumn(1, 0, true, true, false, false); }, 3);
+    printf("%ld x %ld: best fit of one column %.1f ms\n", columns, rows, fit / 1000);
+    // The filter row keeps the rows whose first cell holds a 5.
+    CExtGridCellHeaderFilter* filter = DYNAMIC_DOWNCAST(CExtGridCellHeaderFilter, grid.GetCell(0, 1, 0, -1));
+    double filtered = 0;
+    if (filter != NULL)
+    {
+        filter->m_arrConditions[CExtGridCellHeaderFilter::CONTAINS] = _T("5");
+        filtered = ZvMedianMicros([&](int) { grid.ApplyFiltersToRows(1, true, false); }, 3);
+    }
+    printf("%ld x %ld: filter row applied %.1f ms (%ld rows left)\n", columns, rows, filtered / 1000,
+           grid.GetRowCount());
     ::SelectObject(dc, old);
     ::DeleteObject(dib);
     grid.DestroyWindow();

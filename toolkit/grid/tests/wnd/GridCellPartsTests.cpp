@@ -202,6 +202,31 @@ TEST_F(CellParts, HitTestingSeesButtonsThatHoverShows)
     EXPECT_EQ(0, hovered.m_nButtonType);
 }
 
+TEST_F(CellParts, APressedHeaderLightsItsColumnAsTheExtendedStyleAsks)
+{
+    CRect header;
+    ASSERT_TRUE(grid.CalcCellRect(1, 0, 0, -1, NULL, &header));
+    grid.m_htOuterDrag = CExtGridHitTestInfo(header.CenterPoint());
+    grid.HitTest(grid.m_htOuterDrag, false, false);
+    const COLORREF pressed = Theme(COLOR_3DDKSHADOW);
+    CRect data = CellRect(1, 1), other = CellRect(2, 1);
+    struct Case
+    {
+        DWORD ex;
+        bool dataPressed;
+    } cases[] = {{0, false}, {0x1, true}};
+    for (const Case& c : cases)
+    {
+        grid.ModifyGridStyleEx(c.ex, 0xF, false);
+        PaintDib dib(400, 200);
+        Paint(dib);
+        EXPECT_EQ(pressed, dib.Px(header.left + 3, header.top + 3)) << c.ex;
+        EXPECT_EQ(c.dataPressed, dib.Px(data.left + 3, data.top + 3) == pressed) << c.ex;
+        EXPECT_NE(pressed, dib.Px(other.left + 3, other.top + 3)) << c.ex;
+    }
+    grid.m_htOuterDrag.Reset();
+}
+
 TEST_F(CellParts, AClickOnTheCheckBoxPartTogglesTheCheck)
 {
     CExtGridCell* cell = Cell(1, 1, _T("paid"), __EGCS_CHK_CHECK);
