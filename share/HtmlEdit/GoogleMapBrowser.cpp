@@ -298,44 +298,7 @@ int CGoogleMapBrowser::GetMapLanguageIndex()
 {
     LANGID language = GetDisplayLanguageSetting();
     if (language == 0)
-    {
-        switch (PRIMARYLANGID(::GetUserDefaultUILanguage()))
-        {
-        case LANG_CHINESE:
-            language = 0x0404;
-            break;
-        case LANG_GERMAN:
-            language = 0x0407;
-            break;
-        case LANG_SPANISH:
-            language = 0x0C0A;
-            break;
-        case LANG_FRENCH:
-            language = 0x040C;
-            break;
-        case LANG_ITALIAN:
-            language = 0x0410;
-            break;
-        case LANG_JAPANESE:
-            language = 0x0411;
-            break;
-        case LANG_KOREAN:
-            language = 0x0412;
-            break;
-        case LANG_DUTCH:
-            language = 0x0413;
-            break;
-        case LANG_RUSSIAN:
-            language = 0x0419;
-            break;
-        case LANG_THAI:
-            language = 0x041E;
-            break;
-        default:
-            language = 0x0409;
-            break;
-        }
-    }
+        language = MapUiLanguageOfSystem(::GetUserDefaultUILanguage());
     return MapLanguageIndexOf(language);
 }
 

@@ -143,6 +143,23 @@ int MapLanguageIndexOf(LANGID language)
     return 0;
 }
 
+LANGID MapUiLanguageOfSystem(LANGID system)
+{
+    static const struct
+    {
+        WORD primary;
+        LANGID language;
+    } kSystem[] = {
+        {LANG_CHINESE, 0x0404}, {LANG_GERMAN, 0x0407},   {LANG_SPANISH, 0x0C0A}, {LANG_FRENCH, 0x040C},
+        {LANG_ITALIAN, 0x0410}, {LANG_JAPANESE, 0x0411}, {LANG_KOREAN, 0x0412},  {LANG_DUTCH, 0x0413},
+        {LANG_RUSSIAN, 0x0419}, {LANG_THAI, 0x041E},
+    };
+    for (const auto& row : kSystem)
+        if (PRIMARYLANGID(system) == row.primary)
+            return row.language;
+    return 0x0409;
+}
+
 CString NewMapProjectId()
 {
     uint32_t value = 0;

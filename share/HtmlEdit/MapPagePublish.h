@@ -46,6 +46,10 @@ const wchar_t* MapLanguageScriptFile(int index);
 const wchar_t* MapLanguageCode(int index);
 // The page language of a user-interface language id.
 int MapLanguageIndexOf(LANGID language);
+// The user-interface language the pages assume for a system language when
+// the "DisplayLanguage" option is 0: by primary language only, so every
+// Chinese is Traditional Chinese and Portuguese has no entry.
+LANGID MapUiLanguageOfSystem(LANGID system);
 
 // A project identifier in 1..1000000 as decimal text, from the system's
 // strong random source: identifiers of different users must not collide
