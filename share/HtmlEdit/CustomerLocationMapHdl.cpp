@@ -13,23 +13,6 @@
 
 int CCustomerLocationMapHdl::s_nPageCounter = 0;
 
-namespace
-{
-JSONValue_C* Bool(bool b)
-{
-    JSONValue_C* v = new JSONValue_C();
-    v->SetBool(b ? 1 : 0);
-    return v;
-}
-
-CString Fmt8(double value)
-{
-    CString text;
-    text.Format(L"%.8f", value);
-    return text;
-}
-} // namespace
-
 CWnd* CCustomerLocationMapHdl::Create(int, CWnd* pParent)
 {
     return nvWebBrowser::Create(0, pParent);
@@ -52,21 +35,17 @@ void CCustomerLocationMapHdl::GeneratePage()
     const int language = CGoogleMapBrowser::GetMapLanguageIndex();
     WriteMapInitFile(initPath, MapLanguageCode(language));
 
-    const bool china = GetUseChinaGoogleMapSetting();
     kivExportOption_S options(1);
-    options.outputPath = pagePath;
-    options.photoFolder = workspace;
-    options.chinaOffset = china ? 1 : 0;
-    options.encodedLevels = 0;
+    SetMapExportOptions(options, pagePath, workspace);
     utList_C<kivLine_C> lines;
     utList_C<kivPOI_C> points;
     kivProjExportHtml_C page(&options, &lines, &points, nullptr);
 
     JSONValue_C* settings = new JSONValue_C(JSONObject);
     settings->AddMember(L"mapType", new JSONValue_C(0));
-    settings->AddMember(L"mapBigControl", Bool(true));
-    settings->AddMember(L"mapOverview", Bool(true));
-    settings->AddMember(L"callByReload", Bool(false));
+    settings->AddMember(L"mapBigControl", NewJsonBool(true));
+    settings->AddMember(L"mapOverview", NewJsonBool(true));
+    settings->AddMember(L"callByReload", NewJsonBool(false));
     settings->AddMember(L"zoomLevel", new JSONValue_C(1));
     settings->AddMember(L"startLat", new JSONValue_C(45));
     settings->AddMember(L"startLon", new JSONValue_C(10));
@@ -81,22 +60,7 @@ void CCustomerLocationMapHdl::GeneratePage()
         new kivHtmlFile_S(install + L"/web/js/gmap/stbl/" + MapLanguageScriptFile(language), 1));
     page.m_head.scripts.AddTail(new kivHtmlFile_S(support + L"/web/js/gmapV3/customerGMapV3.js", 0));
 
-    utList_C<kivHtmlVar_S>& vars = page.m_head.variables;
-    vars.AddTail(new kivHtmlVar_S(L"gvoInitOption", settings));
-    vars.AddTail(new kivHtmlVar_S(L"gvsProductPath = '" + install + L"/';", nullptr));
-    vars.AddTail(new kivHtmlVar_S(L"gvnPoiType = 9; \n", nullptr));
-    vars.AddTail(new kivHtmlVar_S(L"gvnLineType = 11; \n", nullptr));
-    if (china)
-        vars.AddTail(new kivHtmlVar_S(L"gvbChinaMap = true; \n", nullptr));
-    vars.AddTail(new kivHtmlVar_S(L"gApJsCtrl = true; \n", nullptr));
-    if (m_nEngine == 0)
-        vars.AddTail(new kivHtmlVar_S(L"gBrowserEngine = 'CHROME'; \n", nullptr));
-    else if (m_nEngine == 1)
-        vars.AddTail(new kivHtmlVar_S(L"gBrowserEngine = 'IE'; \n", nullptr));
-    vars.AddTail(new kivHtmlVar_S(L"window.onload = function() { try { initLayout(); mapMain(); } catch(e){ "
-                                  L"if(gEchoError){expose(e, 'popup');} "
-                                  L"commSendCmd('handleScriptError:'+e.message); } };",
-                                  nullptr));
+    AddMapPageVariables(page.m_head.variables, settings, install, m_nEngine);
     if (!page.Export())
         return;
 
@@ -191,8 +155,8 @@ void CCustomerLocationMapHdl::SendAddCustomer(CCustomer* pCustomer)
     if (!IsValidLonLat(p.x, p.y))
         return;
     CStringArray args;
-    args.Add(Fmt8(p.y));
-    args.Add(Fmt8(p.x));
+    args.Add(MapCoordText(p.y));
+    args.Add(MapCoordText(p.x));
     args.Add(poi->GetName() ? poi->GetName() : L"");
     CallPage(L"onAddCustomer", args);
 }

@@ -32,10 +32,7 @@ void CGeoCodeMapWeb::GeneratePage()
     pagePath.Format(L"%sGeoCodeMapTempFile%d.htm", workspace.GetString(), NextMapPageNumber(s_nPageCounter));
 
     kivExportOption_S options(1);
-    options.outputPath = pagePath;
-    options.photoFolder = workspace;
-    options.chinaOffset = GetUseChinaGoogleMapSetting() ? 1 : 0;
-    options.encodedLevels = 0;
+    SetMapExportOptions(options, pagePath, workspace);
     utList_C<kivLine_C> lines;
     utList_C<kivPOI_C> points;
     kivProjExportHtml_C page(&options, &lines, &points, nullptr);
@@ -105,12 +102,9 @@ bool CGeoCodeMapWeb::TakeGeoCodeAnswer(int nCount, wchar_t** ppFields)
 
 void CGeoCodeMapWeb::SendGeoCodeResult(double dLatitude, double dLongitude)
 {
-    CString lat, lon;
-    lat.Format(L"%.8f", dLatitude);
-    lon.Format(L"%.8f", dLongitude);
     CStringArray args;
-    args.Add(lat);
-    args.Add(lon);
+    args.Add(MapCoordText(dLatitude));
+    args.Add(MapCoordText(dLongitude));
     CallJavaScript(L"onGeoCodeQuery", &args);
 }
 

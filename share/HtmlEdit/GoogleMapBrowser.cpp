@@ -24,38 +24,12 @@ namespace
 const wchar_t kSupportPath[] = L"/KIV/webApp/zentrolog/gpsZentrolog/";
 const int kLineKind = 11;
 
-JSONValue_C* Bool(bool b)
-{
-    JSONValue_C* v = new JSONValue_C();
-    v->SetBool(b ? 1 : 0);
-    return v;
-}
-
-JSONValue_C* IconRecord(const wchar_t* file, int width, int height, int anchorX, int anchorY)
-{
-    JSONValue_C* icon = new JSONValue_C(JSONObject);
-    icon->AddMember(L"relPath", new JSONValue_C(L"web/js/imgctrl/images/"));
-    icon->AddMember(L"fileName", new JSONValue_C(file));
-    icon->AddMember(L"width", new JSONValue_C(width));
-    icon->AddMember(L"height", new JSONValue_C(height));
-    icon->AddMember(L"anchorX", new JSONValue_C(anchorX));
-    icon->AddMember(L"anchorY", new JSONValue_C(anchorY));
-    return icon;
-}
-
 JSONValue_C* FunctionFlags(std::initializer_list<const wchar_t*> names)
 {
     JSONValue_C* object = new JSONValue_C(JSONObject);
     for (const wchar_t* name : names)
-        object->AddMember(name, Bool(false));
+        object->AddMember(name, NewJsonBool(false));
     return object;
-}
-
-CString Fmt8(double value)
-{
-    CString text;
-    text.Format(L"%.8f", value);
-    return text;
 }
 
 CString Res(UINT id)
@@ -220,13 +194,13 @@ void CGoogleMapBrowser::GeneratePage()
 
     JSONValue_C* options = new JSONValue_C(JSONObject);
     options->AddMember(L"mapType", new JSONValue_C(m_nMapType));
-    options->AddMember(L"mapBigControl", Bool(true));
-    options->AddMember(L"mapOverview", Bool(true));
-    options->AddMember(L"callByReload", Bool(false));
-    options->AddMember(L"enableEarthView", Bool(m_bEnableEarthView));
-    options->AddMember(L"enableEditMap", Bool(m_bEnableEditMap && m_pTrack != nullptr));
-    options->AddMember(L"enableGraphMarker", Bool(m_bEnableGraphMarker));
-    options->AddMember(L"fitToTrack", Bool(true));
+    options->AddMember(L"mapBigControl", NewJsonBool(true));
+    options->AddMember(L"mapOverview", NewJsonBool(true));
+    options->AddMember(L"callByReload", NewJsonBool(false));
+    options->AddMember(L"enableEarthView", NewJsonBool(m_bEnableEarthView));
+    options->AddMember(L"enableEditMap", NewJsonBool(m_bEnableEditMap && m_pTrack != nullptr));
+    options->AddMember(L"enableGraphMarker", NewJsonBool(m_bEnableGraphMarker));
+    options->AddMember(L"fitToTrack", NewJsonBool(true));
     options->AddMember(L"zoomLevel", new JSONValue_C(2));
     options->AddMember(L"startLat", new JSONValue_C(45));
     options->AddMember(L"startLon", new JSONValue_C(10));
@@ -236,18 +210,14 @@ void CGoogleMapBrowser::GeneratePage()
     options->AddMember(L"maxLon", new JSONValue_C(Edge(box, box.max.x)));
     options->AddMember(L"tBar", FunctionFlags({L"funcReload", L"funcSlideShow", L"funcAddPOI"}));
     options->AddMember(L"poiCmd", FunctionFlags({L"funcEdit", L"funcSaveAsTarget"}));
-    options->AddMember(L"sBar", Bool(true));
-    options->AddMember(L"iconPosOpt", IconRecord(L"locate.png", 32, 32, 24, 25));
-    options->AddMember(L"iconLineOpt", IconRecord(L"line_flag.png", 32, 32, 12, 28));
-    options->AddMember(L"iconLineEndOpt", IconRecord(L"line_flag_red.png", 32, 32, 6, 28));
-    options->AddMember(L"iconMinimapPoiOpt", IconRecord(L"line_start.png", 16, 16, 8, 8));
+    options->AddMember(L"sBar", NewJsonBool(true));
+    options->AddMember(L"iconPosOpt", NewMapIconRecord(L"locate.png", 32, 32, 24, 25));
+    options->AddMember(L"iconLineOpt", NewMapIconRecord(L"line_flag.png", 32, 32, 12, 28));
+    options->AddMember(L"iconLineEndOpt", NewMapIconRecord(L"line_flag_red.png", 32, 32, 6, 28));
+    options->AddMember(L"iconMinimapPoiOpt", NewMapIconRecord(L"line_start.png", 16, 16, 8, 8));
 
-    const bool china = GetUseChinaGoogleMapSetting();
     kivExportOption_S exportOptions(1);
-    exportOptions.outputPath = pagePath;
-    exportOptions.photoFolder = workspace;
-    exportOptions.chinaOffset = china ? 1 : 0;
-    exportOptions.encodedLevels = 0;
+    SetMapExportOptions(exportOptions, pagePath, workspace);
     kivProjExportHtml_C page(&exportOptions, &lines, &points, nullptr);
 
     const CString support = WebMapAddress(kSupportPath);
@@ -267,22 +237,7 @@ void CGoogleMapBrowser::GeneratePage()
                                   L"web/js/gmapV3/gmapviewV3_1.js"})
         page.m_head.scripts.AddTail(new kivHtmlFile_S(support + script, 0));
 
-    utList_C<kivHtmlVar_S>& vars = page.m_head.variables;
-    vars.AddTail(new kivHtmlVar_S(L"gvoInitOption", options));
-    vars.AddTail(new kivHtmlVar_S(L"gvsProductPath = '" + install + L"/';", nullptr));
-    vars.AddTail(new kivHtmlVar_S(L"gvnPoiType = 9; \n", nullptr));
-    vars.AddTail(new kivHtmlVar_S(L"gvnLineType = 11; \n", nullptr));
-    if (china)
-        vars.AddTail(new kivHtmlVar_S(L"gvbChinaMap = true; \n", nullptr));
-    vars.AddTail(new kivHtmlVar_S(L"gApJsCtrl = true; \n", nullptr));
-    if (m_nEngine == 0)
-        vars.AddTail(new kivHtmlVar_S(L"gBrowserEngine = 'CHROME'; \n", nullptr));
-    else if (m_nEngine == 1)
-        vars.AddTail(new kivHtmlVar_S(L"gBrowserEngine = 'IE'; \n", nullptr));
-    vars.AddTail(new kivHtmlVar_S(L"window.onload = function() { try { initLayout(); mapMain(); } catch(e){ "
-                                  L"if(gEchoError){expose(e, 'popup');} "
-                                  L"commSendCmd('handleScriptError:'+e.message); } };",
-                                  nullptr));
+    AddMapPageVariables(page.m_head.variables, options, install, m_nEngine);
     if (!page.Export())
         return;
 
@@ -298,44 +253,7 @@ int CGoogleMapBrowser::GetMapLanguageIndex()
 {
     LANGID language = GetDisplayLanguageSetting();
     if (language == 0)
-    {
-        switch (PRIMARYLANGID(::GetUserDefaultUILanguage()))
-        {
-        case LANG_CHINESE:
-            language = 0x0404;
-            break;
-        case LANG_GERMAN:
-            language = 0x0407;
-            break;
-        case LANG_SPANISH:
-            language = 0x0C0A;
-            break;
-        case LANG_FRENCH:
-            language = 0x040C;
-            break;
-        case LANG_ITALIAN:
-            language = 0x0410;
-            break;
-        case LANG_JAPANESE:
-            language = 0x0411;
-            break;
-        case LANG_KOREAN:
-            language = 0x0412;
-            break;
-        case LANG_DUTCH:
-            language = 0x0413;
-            break;
-        case LANG_RUSSIAN:
-            language = 0x0419;
-            break;
-        case LANG_THAI:
-            language = 0x041E;
-            break;
-        default:
-            language = 0x0409;
-            break;
-        }
-    }
+        language = MapUiLanguageOfSystem(::GetUserDefaultUILanguage());
     return MapLanguageIndexOf(language);
 }
 
@@ -428,12 +346,12 @@ void CGoogleMapBrowser::SendZoomTo(const kivGeoPoint_C& point, int nZoom)
         return;
     CString zoom;
     zoom.Format(L"%d", nZoom);
-    CallPage(L"appZoomTo", {Fmt8(point.y), Fmt8(point.x), zoom});
+    CallPage(L"appZoomTo", {MapCoordText(point.y), MapCoordText(point.x), zoom});
 }
 
 void CGoogleMapBrowser::SendPosition(double dLatitude, double dLongitude)
 {
-    CallPage(L"onPosition", {Fmt8(dLatitude), Fmt8(dLongitude)});
+    CallPage(L"onPosition", {MapCoordText(dLatitude), MapCoordText(dLongitude)});
 }
 
 void CGoogleMapBrowser::SendEditLine(kivLine_C* pLine)
@@ -461,10 +379,10 @@ void CGoogleMapBrowser::SendMarkerInfo(const MarkerInfo_S& info)
         {L"MarkerInfo", Res(416)},
         {L"Marker1", Res(417)},
         {L"Marker2", Res(418)},
-        {L"Marker1Lat", Fmt8(info.dLat1)},
-        {L"Marker1Lng", Fmt8(info.dLon1)},
-        {L"Marker2Lat", Fmt8(info.dLat2)},
-        {L"Marker2Lng", Fmt8(info.dLon2)},
+        {L"Marker1Lat", MapCoordText(info.dLat1)},
+        {L"Marker1Lng", MapCoordText(info.dLon1)},
+        {L"Marker2Lat", MapCoordText(info.dLat2)},
+        {L"Marker2Lng", MapCoordText(info.dLon2)},
         {L"Time", Res(248)},
         {L"TimeData1", ClockText(info.nTime1)},
         {L"TimeData2", ClockText(info.nTime2)},

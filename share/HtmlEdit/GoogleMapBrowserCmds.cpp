@@ -22,6 +22,8 @@
 #include "toolbars/ExtStatusControlBar.h"
 #include "utString.h"
 
+#include <memory>
+
 namespace
 {
 const UINT kLocationPane = 125;
@@ -336,15 +338,9 @@ bool CGoogleMapBrowser::OnGenerateData(int nCount, wchar_t** ppTokens)
         if (WritePOIRecordJS(poi, record, photoFolder, china, 0, nullptr))
             pointRecords.push_back(record);
     }
-    JSONValue_C icon(JSONObject);
-    icon.AddMember(L"relPath", new JSONValue_C(L"web/js/imgctrl/images/"));
-    icon.AddMember(L"fileName", new JSONValue_C(L"locate.png"));
-    icon.AddMember(L"width", new JSONValue_C(32));
-    icon.AddMember(L"height", new JSONValue_C(32));
-    icon.AddMember(L"anchorX", new JSONValue_C(24));
-    icon.AddMember(L"anchorY", new JSONValue_C(25));
+    std::unique_ptr<JSONValue_C> icon(NewMapIconRecord(L"locate.png", 32, 32, 24, 25));
     std::wstring iconText;
-    icon.WriteTo(iconText, L"", true);
+    icon->WriteTo(iconText, L"", true);
     CallPage(L"appGenerateData", {RecordArray(lineRecords), RecordArray(pointRecords), CString(iconText.c_str())});
     CallPage(L"appEnableEditMap", {m_TrackList.IsEmpty() ? L"false" : L"true"});
 

@@ -9,10 +9,12 @@
 #include "JSONReader.h"
 #include "JSONValue.h"
 #include "ProjectMgr.h"
+#include "RegOptions.h"
 #include "SportDataMgr.h"
 #include "StdioFileEx.h"
 #include "WebServiceCalls.h"
 #include "WebServiceConfig.h"
+#include "kivProjExportHtml.h"
 
 const wchar_t kMapProjectType[] = L"Zentrova";
 
@@ -141,6 +143,76 @@ int MapLanguageIndexOf(LANGID language)
         if (kLanguages[i].id == language)
             return i;
     return 0;
+}
+
+LANGID MapUiLanguageOfSystem(LANGID system)
+{
+    static const struct
+    {
+        WORD primary;
+        LANGID language;
+    } kSystem[] = {
+        {LANG_CHINESE, 0x0404}, {LANG_GERMAN, 0x0407},   {LANG_SPANISH, 0x0C0A}, {LANG_FRENCH, 0x040C},
+        {LANG_ITALIAN, 0x0410}, {LANG_JAPANESE, 0x0411}, {LANG_KOREAN, 0x0412},  {LANG_DUTCH, 0x0413},
+        {LANG_RUSSIAN, 0x0419}, {LANG_THAI, 0x041E},
+    };
+    for (const auto& row : kSystem)
+        if (PRIMARYLANGID(system) == row.primary)
+            return row.language;
+    return 0x0409;
+}
+
+void SetMapExportOptions(kivExportOption_S& options, const CString& pagePath, const CString& workspace)
+{
+    options.outputPath = pagePath;
+    options.photoFolder = workspace;
+    options.chinaOffset = GetUseChinaGoogleMapSetting() ? 1 : 0;
+    options.encodedLevels = 0;
+}
+
+void AddMapPageVariables(utList_C<kivHtmlVar_S>& vars, JSONValue_C* initOption, const CString& installPath, int engine)
+{
+    vars.AddTail(new kivHtmlVar_S(L"gvoInitOption", initOption));
+    vars.AddTail(new kivHtmlVar_S(L"gvsProductPath = '" + installPath + L"/';", nullptr));
+    vars.AddTail(new kivHtmlVar_S(L"gvnPoiType = 9; \n", nullptr));
+    vars.AddTail(new kivHtmlVar_S(L"gvnLineType = 11; \n", nullptr));
+    if (GetUseChinaGoogleMapSetting())
+        vars.AddTail(new kivHtmlVar_S(L"gvbChinaMap = true; \n", nullptr));
+    vars.AddTail(new kivHtmlVar_S(L"gApJsCtrl = true; \n", nullptr));
+    if (engine == 0)
+        vars.AddTail(new kivHtmlVar_S(L"gBrowserEngine = 'CHROME'; \n", nullptr));
+    else if (engine == 1)
+        vars.AddTail(new kivHtmlVar_S(L"gBrowserEngine = 'IE'; \n", nullptr));
+    vars.AddTail(new kivHtmlVar_S(L"window.onload = function() { try { initLayout(); mapMain(); } catch(e){ "
+                                  L"if(gEchoError){expose(e, 'popup');} "
+                                  L"commSendCmd('handleScriptError:'+e.message); } };",
+                                  nullptr));
+}
+
+JSONValue_C* NewJsonBool(bool value)
+{
+    JSONValue_C* v = new JSONValue_C();
+    v->SetBool(value ? 1 : 0);
+    return v;
+}
+
+JSONValue_C* NewMapIconRecord(const wchar_t* file, int width, int height, int anchorX, int anchorY)
+{
+    JSONValue_C* icon = new JSONValue_C(JSONObject);
+    icon->AddMember(L"relPath", new JSONValue_C(L"web/js/imgctrl/images/"));
+    icon->AddMember(L"fileName", new JSONValue_C(file));
+    icon->AddMember(L"width", new JSONValue_C(width));
+    icon->AddMember(L"height", new JSONValue_C(height));
+    icon->AddMember(L"anchorX", new JSONValue_C(anchorX));
+    icon->AddMember(L"anchorY", new JSONValue_C(anchorY));
+    return icon;
+}
+
+CString MapCoordText(double value)
+{
+    CString text;
+    text.Format(L"%.8f", value);
+    return text;
 }
 
 CString NewMapProjectId()

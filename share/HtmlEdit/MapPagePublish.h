@@ -5,6 +5,12 @@
 
 #include <afxwin.h>
 
+#include "utList.h"
+
+class JSONValue_C;
+struct kivExportOption_S;
+struct kivHtmlVar_S;
+
 // The wait cursor while a page is written and uploaded (the application's
 // wait-cursor count, so nested users restore it correctly).
 class CMapWaitCursor
@@ -46,6 +52,24 @@ const wchar_t* MapLanguageScriptFile(int index);
 const wchar_t* MapLanguageCode(int index);
 // The page language of a user-interface language id.
 int MapLanguageIndexOf(LANGID language);
+// The user-interface language the pages assume for a system language when
+// the "DisplayLanguage" option is 0: by primary language only, so every
+// Chinese is Traditional Chinese and Portuguese has no entry.
+LANGID MapUiLanguageOfSystem(LANGID system);
+
+// The exporter's options of a map page: its file, the workspace as the
+// photo folder, the China option, no encoded levels.
+void SetMapExportOptions(kivExportOption_S& options, const CString& pagePath, const CString& workspace);
+// The page variables of the trip and customer pages after the options
+// object: product path, store kinds, China map, script control, engine and
+// the start-up handler.
+void AddMapPageVariables(utList_C<kivHtmlVar_S>& vars, JSONValue_C* initOption, const CString& installPath, int engine);
+// An icon record of the page options: the image under
+// "web/js/imgctrl/images/", its size and anchor.
+JSONValue_C* NewMapIconRecord(const wchar_t* file, int width, int height, int anchorX, int anchorY);
+// A JSON boolean and a coordinate text ("%.8f") of the page calls.
+JSONValue_C* NewJsonBool(bool value);
+CString MapCoordText(double value);
 
 // A project identifier in 1..1000000 as decimal text, from the system's
 // strong random source: identifiers of different users must not collide

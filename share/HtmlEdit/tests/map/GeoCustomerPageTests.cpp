@@ -307,3 +307,32 @@ TEST_F(MapPageTest, EveryPageShowsOnlyAHostedCopyOfAnAcceptedUpload)
         }
     }
 }
+
+TEST(MapLanguage, SystemLanguagesMapByPrimaryLanguageOnly)
+{
+    struct Case
+    {
+        LANGID system;
+        const wchar_t* file;
+        const wchar_t* code;
+    } cases[] = {
+        {0x0804, L"TraditionalChinese.js", L"zh-TW"}, // any Chinese
+        {0x0C04, L"TraditionalChinese.js", L"zh-TW"},
+        {0x0404, L"TraditionalChinese.js", L"zh-TW"},
+        {0x0807, L"German.js", L"de"},
+        {0x080A, L"Spanish.js", L"es"},
+        {0x0816, L"EN.js", L"en"}, // Portuguese only through the option
+        {0x041E, L"EN.js", L"en"}, // Thai
+        {0x0809, L"EN.js", L"en"},
+        {0x0412, L"Korean.js", L"ko"},
+        {0x0413, L"Dutch.js", L"nl"},
+    };
+    for (const Case& c : cases)
+    {
+        const int index = MapLanguageIndexOf(MapUiLanguageOfSystem(c.system));
+        EXPECT_STREQ(c.file, MapLanguageScriptFile(index)) << c.system;
+        EXPECT_STREQ(c.code, MapLanguageCode(index)) << c.system;
+    }
+    EXPECT_STREQ(L"EN.js", MapLanguageScriptFile(12));
+    EXPECT_STREQ(L"en", MapLanguageCode(-1));
+}

@@ -198,6 +198,9 @@ protected:
         return !navs.empty() && navs.back().bCancelled;
     }
 
+    // English pages whatever the machine's language or an earlier run left.
+    ScopedOption language{L"DisplayLanguage", L"1033"};
+    ScopedOption china{L"UseChinaGoogleMap", L"0"};
     CTestHost host;
     webstub::ScopedWebConfig config;
     std::string tag;
