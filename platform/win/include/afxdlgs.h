@@ -3,6 +3,7 @@
 
 #include <afxwin.h>
 #include <afxcmn.h>
+#include <commdlg.h>
 #include <prsht.h>
 
 class CPropertySheet;
@@ -144,3 +145,31 @@ protected:
 };
 
 int CALLBACK AfxPropSheetCallback(HWND hWnd, UINT message, LPARAM lParam);
+
+// The common Open and Save As dialogs. Filters are "text|pattern|...|" with
+// '|' separators; the chosen path is read after IDOK.
+class CFileDialog
+{
+public:
+    explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = NULL, LPCTSTR lpszFileName = NULL,
+                         DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = NULL,
+                         CWnd* pParentWnd = NULL, DWORD dwSize = 0, BOOL bVistaStyle = TRUE);
+    virtual ~CFileDialog() {}
+    CFileDialog(const CFileDialog&) = delete;
+    CFileDialog& operator=(const CFileDialog&) = delete;
+
+    // IDOK or IDCANCEL (also when the dialog failed).
+    virtual INT_PTR DoModal();
+    CString GetPathName() const { return m_szFile; }
+    CString GetFileName() const;
+    CString GetFileExt() const;
+    CString GetFileTitle() const;
+
+    OPENFILENAMEW m_ofn;
+
+private:
+    BOOL m_bOpen;
+    CString m_strFilter; // '\0'-separated copy of the filter
+    CString m_strDefExt;
+    wchar_t m_szFile[MAX_PATH * 4];
+};

@@ -1,0 +1,201 @@
+// The export wizard over two trips for every offered format, its failure
+// and cancel paths, and the project-file import dialog.
+#include "ExportWizard.h"
+#include "ImportNvmDlg.h"
+#include "ModalDriver.h"
+#include "RegOptions.h"
+#include "TripTestUtil.h"
+
+namespace
+{
+
+CString g_chosen;
+CString g_filter, g_defExt;
+bool ChooseTarget(const CString& filter, const CString& defExt, CString& path)
+{
+    g_filter = filter;
+    g_defExt = defExt;
+    path = g_chosen;
+    return !g_chosen.IsEmpty();
+}
+
+void Post(HWND dialog, int id)
+{
+    if (HWND button = ::GetDlgItem(dialog, id))
+        ::PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+CString LabelOf(CPropertyPage& page)
+{
+    wchar_t text[128] = {};
+    ::GetDlgItemTextW(page.GetSafeHwnd(), 1339, text, 128);
+    return text;
+}
+
+class ExportTest : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        m_dm->m_pActiveUser = m_user;
+        ASSERT_NE(MakeTrip(L"one", Straight(10, 0.5, 60, 30)), nullptr);
+        ASSERT_NE(MakeTrip(L"two", Straight(10, 0.5, 60, 30, 86400)), nullptr);
+        SetExportSaveAs(&ChooseTarget);
+    }
+    void TearDown() override
+    {
+        SetExportSaveAs(nullptr);
+        WorkspaceTest::TearDown();
+    }
+
+    // Chooses the format (-1: leaves the preselection), checks every trip,
+    // goes to the finish page, reads its text and presses Finish.
+    INT_PTR Run(int formatRadio, CString& finishText, bool& boxShown, int& format)
+    {
+        CExportWizard wizard(L"Export");
+        struTrackFilter all = {};
+        m_user->FilterTracks(all, wizard.m_TrackList, true);
+        wizard.InitPages();
+        int stage = 0;
+        CModalDriver driver(
+            [&]
+            {
+                if (!wizard.GetSafeHwnd() || !wizard.IsDelayedInitDone())
+                    return false;
+                // The track export shows its own failure box.
+                if (HWND box = FindThreadDialog(L"Failed to export", wizard.m_hWnd))
+                {
+                    Post(box, IDOK);
+                    return false;
+                }
+                if (stage == 0)
+                {
+                    EXPECT_EQ(wizard.m_welcome.IsDlgButtonChecked(1267), BST_CHECKED) << "KMZ preselected";
+                    if (formatRadio > 0)
+                        ::SendMessageW(::GetDlgItem(wizard.m_welcome.m_hWnd, formatRadio), BM_CLICK, 0, 0);
+                    Post(wizard.m_hWnd, ID_WIZNEXT);
+                    stage = 1;
+                }
+                else if (stage == 1 && wizard.GetActiveIndex() == 1)
+                {
+                    wizard.m_tracks.m_Checked.assign(wizard.m_tracks.m_Rows.size(), true);
+                    Post(wizard.m_hWnd, ID_WIZNEXT);
+                    stage = 2;
+                }
+                else if (stage == 2 && wizard.GetActiveIndex() == 2)
+                {
+                    finishText = LabelOf(wizard.m_finish);
+                    boxShown = ::IsWindowVisible(::GetDlgItem(wizard.m_finish.m_hWnd, 1274)) != FALSE;
+                    Post(wizard.m_hWnd, ID_WIZFINISH);
+                    return true;
+                }
+                return false;
+            });
+        INT_PTR result = wizard.DoModal();
+        format = wizard.m_welcome.m_nFormat;
+        if (result != IDCANCEL)
+            EXPECT_TRUE(driver.Done());
+        return result;
+    }
+
+    TempFolder m_out;
+};
+
+TEST_F(ExportTest, EveryOfferedFormatWritesItsFileAndSaysSo)
+{
+    struct
+    {
+        int radio; // -1: the preselected KMZ
+        int format;
+        const wchar_t* filter;
+        const wchar_t* ext;
+    } cases[] = {
+        {-1, 2, L"Google Earth KMZ File (*.kmz)|*.kmz||", L"kmz"}, {1268, 3, L"GPX File(*.gpx)|*.gpx||", L"gpx"},
+        {1269, 4, L"NMEA0183 File(*.nmea)|*.nmea||", L"nmea"},     {1270, 5, L"KML File(*.kml)|*.kml||", L"kml"},
+        {1271, 6, L"Excel File(*.csv)|*.csv||", L"csv"},
+    };
+    for (auto& c : cases)
+    {
+        g_chosen = m_out.Path() + L"\\trips." + c.ext;
+        CString text;
+        bool box = false;
+        int format = -1;
+        Run(c.radio, text, box, format);
+        EXPECT_EQ(format, c.format);
+        EXPECT_EQ(g_filter, CString(c.filter));
+        EXPECT_EQ(g_defExt, CString(c.ext));
+        EXPECT_NE(GetFileAttributesW(g_chosen), INVALID_FILE_ATTRIBUTES) << c.ext;
+        EXPECT_EQ(text, CString(L"The file is exported successfully!")) << c.ext;
+        EXPECT_EQ(box, c.format == 2) << "the view box only for KMZ";
+    }
+}
+
+TEST_F(ExportTest, AnUnwritableTargetSaysItFailedAndACancelledSaveAsWritesNothing)
+{
+    g_chosen = m_out.Path() + L"\\missing\\trips.gpx";
+    CString text;
+    bool box = true;
+    int format = -1;
+    Run(1268, text, box, format);
+    EXPECT_EQ(text, CString(L"The file could not be exported."));
+    EXPECT_EQ(GetFileAttributesW(g_chosen), INVALID_FILE_ATTRIBUTES);
+
+    g_chosen.Empty();
+    EXPECT_EQ(Run(1268, text, box, format), IDCANCEL);
+}
+
+TEST(ExportFilterTest, HtmlFormatsOfferBothExtensionsAndOthersAreRefused)
+{
+    CString filter, ext;
+    EXPECT_TRUE(GetExportFilter(EXPORT_FULL_HTML, filter, ext));
+    EXPECT_EQ(ext, CString(L"htm html"));
+    EXPECT_NE(filter.Find(L"(*.htm; *.html)|*.htm||"), -1);
+    EXPECT_TRUE(GetExportFilter(EXPORT_MHT, filter, ext));
+    EXPECT_EQ(ext, CString(L"mht"));
+    EXPECT_FALSE(GetExportFilter(7, filter, ext));
+    EXPECT_FALSE(GetExportFilter(-1, filter, ext));
+}
+
+class NvmDialogTest : public WorkspaceTest
+{
+protected:
+    // Picks the user and type items, then presses the button.
+    void Run(int userItem, int typeItem, int button)
+    {
+        CImportNvmDlg dialog;
+        CModalDriver driver(
+            [&]
+            {
+                if (!dialog.GetSafeHwnd() || !dialog.IsWindowVisible())
+                    return false;
+                ::SendDlgItemMessageW(dialog.m_hWnd, 1077, CB_SETCURSEL, userItem, 0);
+                ::SendDlgItemMessageW(dialog.m_hWnd, 1075, CB_SETCURSEL, typeItem, 0);
+                Post(dialog.m_hWnd, button);
+                return true;
+            });
+        EXPECT_EQ(dialog.DoModal(), button);
+    }
+};
+
+TEST_F(NvmDialogTest, OkStoresTheUserAndTypeAndCancelStoresNothing)
+{
+    CSportUser* second = m_dm->AddNewUser(L"Second");
+    ASSERT_NE(second, nullptr);
+    m_dm->m_pActiveUser = second;
+    second->SetActive(true);
+    m_user->SetActive(false);
+    SetDefaultSportTypeSetting(0);
+
+    Run(0, 2, IDCANCEL);
+    EXPECT_EQ(m_dm->m_pActiveUser, second);
+    EXPECT_EQ(GetDefaultSportTypeSetting(), 0);
+
+    Run(0, 2, IDOK);
+    EXPECT_EQ(m_dm->m_pActiveUser, m_user);
+    EXPECT_EQ(m_user->GetField(L"ActiveUser"), CString(L"1"));
+    EXPECT_EQ(second->GetField(L"ActiveUser"), CString(L"0"));
+    EXPECT_EQ(GetDefaultSportTypeSetting(), 2) << "Commute";
+}
+
+} // namespace
