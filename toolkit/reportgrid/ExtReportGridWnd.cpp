@@ -643,12 +643,6 @@ bool CExtReportGridWnd::RegisterItems(CTypedPtrArray<CPtrArray, CExtReportGridIt
 
 void CExtReportGridWnd::OnItemRegistered(CExtReportGridItem*) {}
 
-bool CExtReportGridWnd::GetRowExtraSpace(CExtReportGridItem*, INT& nValue, bool)
-{
-    nValue = 0;
-    return false;
-}
-
 void CExtReportGridWnd::OnTreeNodeDestroyed(CExtTreeGridCellNode* pNode)
 {
     if (pNode == m_pPendingFocus)
