@@ -265,3 +265,29 @@ TEST_F(ReportGridWnd, AnEmptyListSaysSoInItsMiddle)
     EXPECT_GT(left, 40);
     EXPECT_GT(right, 40);
 }
+
+TEST_F(ReportGridWnd, HeaderClicksSortThroughTheReportOrder)
+{
+    CExtGridHitTestInfo hit;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &hit.m_rcItem));
+    hit.m_nColNo = 0;
+    hit.m_nRowNo = 0;
+    hit.m_dwAreaFlags = CExtGridHitTestInfo::AREA_TOP | CExtGridHitTestInfo::AREA_OUTER;
+    struct Step
+    {
+        UINT flags;
+        bool dragged;
+        std::wstring rows;
+    } steps[] = {
+        {0, false, L"1 2 3"},          // ascending by name
+        {0, false, L"3 2 1"},          // the same column again: descending
+        {MK_CONTROL, false, L"3 2 1"}, // Ctrl does nothing
+        {0, true, L"3 2 1"},           // a drag is no click
+    };
+    for (const Step& s : steps)
+    {
+        EXPECT_EQ(!s.dragged, name->OnOuterCellTrackEnd(grid, hit, 1, s.flags, true, s.dragged));
+        EXPECT_EQ(s.rows, Rows()) << s.flags;
+    }
+    EXPECT_TRUE(name->GetStyle() & __EGCS_SORT_DESCENDING);
+}
