@@ -2,6 +2,7 @@
 // sort order a header click asks for.
 #include "ExtReportGridColumn.h"
 #include "ExtReportGridDataProvider.h"
+#include "ExtReportGridWnd.h"
 
 IMPLEMENT_SERIAL(CExtReportGridColumn, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
 
@@ -166,4 +167,20 @@ void CExtReportGridColumn::BuildHeaderClickOrder(const CExtReportGridSortOrder& 
         out.SetAt(this, nPos, bAscending);
     else
         out.Insert(this, -1, bAscending);
+}
+
+bool CExtReportGridColumn::OnOuterCellTrackEnd(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo,
+                                               INT nMouseButton, UINT nFlags, bool bReleasedInside, bool bDragStarted)
+{
+    if (bDragStarted)
+        return false;
+    CExtReportGridWnd* pGrid = dynamic_cast<CExtReportGridWnd*>(&wndGrid);
+    bool bAlt = (::GetKeyState(VK_MENU) & 0x8000) != 0;
+    bool bTopHeader = htInfo.GetRowType() < 0 && htInfo.GetColumnType() == 0;
+    if (!bReleasedInside || nMouseButton != 1 || (nFlags & MK_CONTROL) != 0 || bAlt || !bTopHeader || pGrid == NULL)
+        return true;
+    CExtReportGridSortOrder order;
+    BuildHeaderClickOrder(pGrid->GetSortOrder(), (nFlags & MK_SHIFT) != 0, order);
+    pGrid->SetSortOrder(order, true, true);
+    return true;
 }

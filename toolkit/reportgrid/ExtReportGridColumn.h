@@ -81,6 +81,9 @@ public:
     // built from the live order.
     void BuildHeaderClickOrder(const CExtReportGridSortOrder& live, bool bShift, CExtReportGridSortOrder& out);
 
+    // A click on the header sorts through the report order; a drag moves on.
+    bool OnOuterCellTrackEnd(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, INT nMouseButton, UINT nFlags,
+                             bool bReleasedInside, bool bDragStarted) override;
     void Serialize(CArchive& ar) override;
     void CopyFrom(const CExtGridCell& other) override;
     void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;

@@ -2,6 +2,8 @@
 // regrouping with the focus kept on its data row, and items.
 #include "ExtReportGridWnd.h"
 
+#include "menus/PopupMenuWnd.h"
+
 #include <algorithm>
 
 IMPLEMENT_DYNCREATE(CExtReportGridWnd, CExtTreeGridWnd)
@@ -407,6 +409,9 @@ bool CExtReportGridWnd::UnregisterColumn(CExtReportGridColumn* pColumn, bool bRe
     CExtReportGridDataProvider* pProvider = GetReportDataProvider();
     if (!IsOwnColumn(pColumn) || pProvider == NULL)
         return false;
+    // An open menu may still refer to the column.
+    if (CExtPopupMenuWnd::IsMenuTracking())
+        CExtPopupMenuWnd::CancelMenuTracking();
     m_pContextColumn = NULL;
     m_setColumns.RemoveKey(pColumn);
     CString sCategory = pColumn->GetCategory();
@@ -642,12 +647,6 @@ bool CExtReportGridWnd::RegisterItems(CTypedPtrArray<CPtrArray, CExtReportGridIt
 }
 
 void CExtReportGridWnd::OnItemRegistered(CExtReportGridItem*) {}
-
-bool CExtReportGridWnd::GetRowExtraSpace(CExtReportGridItem*, INT& nValue, bool)
-{
-    nValue = 0;
-    return false;
-}
 
 void CExtReportGridWnd::OnTreeNodeDestroyed(CExtTreeGridCellNode* pNode)
 {

@@ -126,6 +126,12 @@ public:
     bool IsTreeColumn(LONG nColNo) const override;
     bool OnQueryDrawOutline(CDC& dc, LONG nColNo, LONG nRowNo, const RECT& rcCell) override;
     LONG RemoveColumns(LONG position, LONG count, bool redraw = true) override;
+    void PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row, const RECT& full,
+                   const RECT& cell, const RECT& range, DWORD areaCode, DWORD highlight) override;
+    void PaintForeground(CDC& dc, bool focused) override;
+    // A group row is one cell: no grid lines cross it.
+    bool HasGridLines(bool horz, LONG column, LONG row, DWORD areaCode, DWORD highlight) const override;
+    virtual void PaintGroupRow(CDC& dc, CExtReportGridItem* pItem, const RECT& rcRow, const RECT& rcText);
     // Rows are ordered only through the report sort order.
     bool SetSortOrder(const CExtGridDataSortOrder& order, bool columns, bool merge = false, bool invert = false,
                       bool redraw = true) override;

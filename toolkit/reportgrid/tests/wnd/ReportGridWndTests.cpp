@@ -7,6 +7,7 @@
 #include "ExtPPVW.h"
 #include "GridWndTestUtil.h"
 #include "paint/PaintManager.h"
+#include "paint/tests/PaintTestHarness.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ namespace
 {
 class CTestListWnd : public CExtPPVW<CExtReportGridWnd>
 {
+public:
+    CRect DataArea() const { return m_rcAreas[8]; }
 };
 
 // Records the text of every message box and closes it.
@@ -200,4 +203,91 @@ TEST_F(ReportGridWnd, ThePrintCommandsStayDisabled)
     CString profile = grid.GetCommandProfileName();
     EXPECT_EQ(0, profile.Find(L"Calvadi-Report-Grid-"));
     EXPECT_GT(profile.GetLength(), 20);
+}
+
+namespace
+{
+// Pixels in the rectangle that differ from the colour.
+int Differing(PaintDib& dib, const CRect& rc, COLORREF clr)
+{
+    int n = 0;
+    for (LONG y = rc.top; y < rc.bottom; y++)
+        for (LONG x = rc.left; x < rc.right; x++)
+            n += dib.Px(x, y) != clr;
+    return n;
+}
+} // namespace
+
+TEST_F(ReportGridWnd, GroupRowsAreTallerWithABandAndACaption)
+{
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    CRect group, item;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, 0, &group));
+    ASSERT_TRUE(grid.CalcCellRect(0, 1, 0, 0, &item));
+    EXPECT_EQ(item.Height() + 16, group.Height());
+    PaintDib dib(400, 300);
+    grid.PaintBackground(dib.dc(), false);
+    grid.PaintForeground(dib.dc(), false);
+    COLORREF band = g_PaintManagerHolder.GetPaintManager()->GetColor(16);
+    COLORREF paper = g_PaintManagerHolder.GetPaintManager()->GetColor(COLOR_WINDOW);
+    for (LONG x = group.left + 30; x < 390; x += 40)
+    {
+        EXPECT_EQ(band, dib.Px(x, group.bottom - 1)) << x;
+        EXPECT_EQ(band, dib.Px(x, group.bottom - 2)) << x;
+        EXPECT_NE(band, dib.Px(x, group.bottom - 3)) << x;
+    }
+    // The caption is drawn right of the expand box, over the width of the grid.
+    CRect caption(group.left + 20, group.top + 12, 390, group.bottom - 6);
+    EXPECT_GT(Differing(dib, caption, paper), 20);
+}
+
+TEST_F(ReportGridWnd, AnEmptyListSaysSoInItsMiddle)
+{
+    ASSERT_TRUE(grid.UnregisterAllItems(true));
+    PaintDib dib(400, 300);
+    grid.PaintBackground(dib.dc(), false);
+    grid.PaintForeground(dib.dc(), false);
+    COLORREF paper = dib.Px(200, 290);
+    CRect header;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &header));
+    LONG top = header.bottom, mid = (top + 300) / 2;
+    EXPECT_GT(Differing(dib, CRect(20, mid - 12, 380, mid + 12), paper), 50);
+    EXPECT_EQ(0, Differing(dib, CRect(0, top + 2, 400, top + 40), paper));
+    EXPECT_EQ(0, Differing(dib, CRect(0, 260, 400, 298), paper));
+    // Margins on both sides in the data area: the text is centred.
+    CRect client = grid.DataArea();
+    int left = 0, right = 0;
+    for (LONG x = 0; x < 200 && !left; x++)
+        left = Differing(dib, CRect(x, mid - 12, x + 1, mid + 12), paper) ? (int)x : 0;
+    for (LONG x = client.right - 1; x > 200 && !right; x--)
+        right = Differing(dib, CRect(x, mid - 12, x + 1, mid + 12), paper) ? (int)(client.right - 1 - x) : 0;
+    // Not against either side (the glyph extents under Wine leave some slack).
+    EXPECT_GT(left, 40);
+    EXPECT_GT(right, 40);
+}
+
+TEST_F(ReportGridWnd, HeaderClicksSortThroughTheReportOrder)
+{
+    CExtGridHitTestInfo hit;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &hit.m_rcItem));
+    hit.m_nColNo = 0;
+    hit.m_nRowNo = 0;
+    hit.m_dwAreaFlags = CExtGridHitTestInfo::AREA_TOP | CExtGridHitTestInfo::AREA_OUTER;
+    struct Step
+    {
+        UINT flags;
+        bool dragged;
+        std::wstring rows;
+    } steps[] = {
+        {0, false, L"1 2 3"},          // ascending by name
+        {0, false, L"3 2 1"},          // the same column again: descending
+        {MK_CONTROL, false, L"3 2 1"}, // Ctrl does nothing
+        {0, true, L"3 2 1"},           // a drag is no click
+    };
+    for (const Step& s : steps)
+    {
+        EXPECT_EQ(!s.dragged, name->OnOuterCellTrackEnd(grid, hit, 1, s.flags, true, s.dragged));
+        EXPECT_EQ(s.rows, Rows()) << s.flags;
+    }
+    EXPECT_TRUE(name->GetStyle() & __EGCS_SORT_DESCENDING);
 }
