@@ -9,6 +9,7 @@
 #include "CmdPhotoIcons.h"
 #include "CmdSeams.h"
 #include "DeviceSeams.h"
+#include "FrameWindows.h"
 #include "ModelGlobals.h"
 #include "NotifyCenter.h"
 #include "PhotoManager.h"
@@ -153,6 +154,7 @@ void AppRegisterCommands(AppSteps_S& steps, AppExitRoutine_F exitRoutine)
     // The device table stays unregistered; its commands log through the
     // command manager and read the active user all the same.
     InstallAppDeviceSeams();
+    InstallAppFrameWindows();
     SetAppExitRoutine(exitRoutine != nullptr ? exitRoutine : &ExitRoutine);
     steps.commands = true;
 }
@@ -177,6 +179,7 @@ bool AppShutDown(AppSteps_S& steps)
     if (steps.commands || steps.commandLog)
     {
         SetAppExitRoutine(nullptr);
+        RemoveAppFrameWindows();
         RemoveAppDeviceSeams();
         CCmdMgr::GetInstance()->Shutdown();
         steps.commands = steps.commandLog = false;
