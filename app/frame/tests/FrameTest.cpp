@@ -368,11 +368,13 @@ TEST(EmptyPages, HaveRuntimeClassesAndTheirTemplates)
 
 TEST(Restart, ASecondRestartInOneProcessStartsNothing)
 {
-    // The first call would start a copy of this test program: hold the mutex
-    // as that call would, then ask again.
-    HANDLE held = ::CreateMutexW(NULL, FALSE, L"YOUR_RESTART-MUTEX_NAME");
+    // The first call would start a copy of this test program: own the mutex
+    // as that call leaves it, then ask again on the same thread (which must
+    // not wait for itself).
+    HANDLE held = ::CreateMutexW(NULL, TRUE, L"YOUR_RESTART-MUTEX_NAME");
     ASSERT_NE(HANDLE(NULL), held);
     EXPECT_EQ(0, RestartApplication());
+    ::ReleaseMutex(held);
     ::CloseHandle(held);
 }
 

@@ -12,7 +12,10 @@
 #include "AppLifetime.h"
 #include "DeviceSeams.h"
 #include "ModelGlobals.h"
+#include "PhotoManager.h"
 #include "SportDataMgr.h"
+#include "UnitOptions.h"
+#include "ZentrovaApp.h"
 
 namespace
 {
@@ -25,13 +28,18 @@ int SilentBox(LPCWSTR, UINT)
 // With seams: between start-up and shutdown the device layer's seams answer
 // for the active user and log through the command manager; a failed check
 // is exit code 10 + its bit.
-int RunLifetimeChild(const char* workspace, const char* commandLog, bool seams)
+// With a KMZ path: the installation folder is "install" beside the
+// workspace, and between start-up and shutdown the open project is exported
+// there (exit code 20 when that fails).
+int RunLifetimeChild(const char* workspace, const char* commandLog, bool seams, const char* kmz = nullptr)
 {
     g_pfnModelMessageBox = &SilentBox;
     CSportDataMgr::GetInstance()->m_nLockWaits = 2;
     AppStartArgs_S args;
     args.workspace = CString(workspace);
     args.commandLog = CString(commandLog);
+    if (kmz != nullptr)
+        args.installDir = args.workspace.Left(args.workspace.ReverseFind(L'\\') + 1) + L"install\\";
     AppSteps_S steps;
     int rc = AppStartUp(args, steps);
     int failed = 0;
@@ -45,6 +53,9 @@ int RunLifetimeChild(const char* workspace, const char* commandLog, bool seams)
             failed |= 2;
         AppDeviceCmdManagerSeam().LogCommand(L"gpsClearDeviceLog", "{ \"port\" : 7 }");
     }
+    if (kmz != nullptr && rc == 0 &&
+        !CPhotoManager::GetInstance()->ExportKMZ(CString(kmz), nullptr, nullptr, 240, nullptr, nullptr, false))
+        failed = 10;
     bool saved = AppShutDown(steps);
     if (failed != 0)
         return 10 + failed;
@@ -98,12 +109,12 @@ protected:
 
     // This program as the child, with TMP and TEMP in the test's folder (the
     // trace log goes there); its exit code.
-    DWORD RunChild(const wchar_t* mode = L"--lifetime-child")
+    DWORD RunChild(const wchar_t* mode = L"--lifetime-child", const std::wstring& extra = std::wstring())
     {
         wchar_t exe[MAX_PATH];
         GetModuleFileNameW(nullptr, exe, MAX_PATH);
         std::wstring cmd =
-            L"\"" + std::wstring(exe) + L"\" " + mode + L" \"" + m_workspace + L"\" \"" + m_dir + L"cmd.cmd\"";
+            L"\"" + std::wstring(exe) + L"\" " + mode + L" \"" + m_workspace + L"\" \"" + m_dir + L"cmd.cmd\"" + extra;
         std::vector<wchar_t> env;
         wchar_t* block = GetEnvironmentStringsW();
         for (const wchar_t* p = block; *p; p += wcslen(p) + 1)
@@ -244,8 +255,55 @@ TEST_F(LifetimeTest, TheDeviceSeamsReachTheActiveUserAndLogThroughTheCommandMana
     EXPECT_NE(std::wstring::npos, log.find(L"gpsClearDeviceLog( { \"port\" : 7 } );")) << Narrow(log);
 }
 
+TEST_F(LifetimeTest, AKmzExportPacksTheIconPoolOfTheInstallationFolder)
+{
+    const std::wstring icons = m_dir + L"install\\icon\\";
+    for (const std::wstring& folder : {m_dir + L"install", icons, icons + L"sub"})
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    for (const wchar_t* name : {L"car.png", L"sub\\fuel.png"})
+    {
+        HANDLE f = CreateFileW((icons + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, f);
+        CloseHandle(f);
+    }
+    const std::wstring kmz = m_dir + L"trips.kmz";
+    ASSERT_EQ(0u, RunChild(L"--kmz-child", L" \"" + kmz + L"\""));
+    std::string zip;
+    HANDLE f = CreateFileW(kmz.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, f);
+    char buf[4096];
+    DWORD got;
+    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got)
+        zip.append(buf, got);
+    CloseHandle(f);
+    for (const char* entry : {"track.kml", "icon/car.png", "icon/sub/fuel.png"})
+        EXPECT_NE(std::string::npos, zip.find(entry)) << entry;
+}
+
+TEST(UnitOptions, TheApplicationsRecordIsAnsweredWhileItLives)
+{
+    // No application object yet: the fallback with the options' defaults.
+    UnitOptions_S* fallback = &GetUnitOptions();
+    EXPECT_EQ(1, fallback->nDistanceUnit);
+    EXPECT_EQ(0, fallback->nLatLongUnit);
+    {
+        DeraradiRod app;
+        EXPECT_EQ(&app.m_units, &GetUnitOptions());
+        GetUnitOptions().nLatLongUnit = 1;
+        EXPECT_EQ(1, app.m_units.nLatLongUnit);
+        EXPECT_EQ(0, fallback->nLatLongUnit);
+    }
+    // Gone with the application: nothing points into it any more.
+    EXPECT_EQ(fallback, &GetUnitOptions());
+}
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i + 3 < argc; ++i)
+    {
+        if (strcmp(argv[i], "--kmz-child") == 0)
+            return RunLifetimeChild(argv[i + 1], argv[i + 2], false, argv[i + 3]);
+    }
     for (int i = 1; i + 2 < argc; ++i)
     {
         if (strcmp(argv[i], "--lifetime-child") == 0 || strcmp(argv[i], "--seams-child") == 0)
