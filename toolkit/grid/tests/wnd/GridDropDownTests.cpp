@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "ExtGridCellCheck.h"
 #include "ExtGridCellCombo.h"
 #include "ExtGridCellText.h"
 #include "ExtGridWnd.h"
@@ -122,6 +123,34 @@ void AcceptLater(CExtPopupInplaceListBox& list)
     ::SetTimer(NULL, 0, 50, &AcceptNow);
 }
 
+// Once the open list is up: note what it shows, then accept its second item.
+void CALLBACK PickSecondItem(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(NULL, id);
+    CExtPopupInplaceListBox* list = NULL;
+    for (POSITION p = CExtPopupMenuWnd::g_listAllMenus->GetHeadPosition(); p != NULL;)
+    {
+        CExtPopupListBoxMenuWnd* lb =
+            DYNAMIC_DOWNCAST(CExtPopupListBoxMenuWnd, CExtPopupMenuWnd::g_listAllMenus->GetNext(p));
+        if (lb != NULL && lb->GetControlHwnd() != NULL)
+            list = (CExtPopupInplaceListBox*)CWnd::FromHandlePermanent(lb->GetControlHwnd());
+    }
+    if (list == NULL)
+    {
+        CExtPopupMenuWnd::CancelMenuTracking();
+        return;
+    }
+    g_seenCount = list->GetCount();
+    g_seenSel = list->GetCurSel();
+    list->SetCurSel(1);
+    list->OnSelEndOK();
+}
+
+void PickSecondItemLater()
+{
+    ::SetTimer(NULL, 0, 50, &PickSecondItem);
+}
+
 class DropDown : public testing::Test
 {
 protected:
@@ -234,29 +263,7 @@ TEST_F(DropDown, AComboCellFillsTheListWithItsItemsAndTakesThePick)
     combo->SetCurSel(0);
     CRect cell, extra;
     ASSERT_TRUE(grid.CalcCellRects(1, 1, 0, 0, &cell, &extra));
-    // Once the list is up: note what it shows, then accept its second item.
-    ::SetTimer(NULL, 0, 50,
-               [](HWND, UINT, UINT_PTR id, DWORD)
-               {
-                   ::KillTimer(NULL, id);
-                   CExtPopupInplaceListBox* list = NULL;
-                   for (POSITION p = CExtPopupMenuWnd::g_listAllMenus->GetHeadPosition(); p != NULL;)
-                   {
-                       CExtPopupMenuWnd* menu = CExtPopupMenuWnd::g_listAllMenus->GetNext(p);
-                       CExtPopupListBoxMenuWnd* lb = DYNAMIC_DOWNCAST(CExtPopupListBoxMenuWnd, menu);
-                       if (lb != NULL && lb->GetControlHwnd() != NULL)
-                           list = (CExtPopupInplaceListBox*)CWnd::FromHandlePermanent(lb->GetControlHwnd());
-                   }
-                   if (list == NULL)
-                   {
-                       CExtPopupMenuWnd::CancelMenuTracking();
-                       return;
-                   }
-                   g_seenCount = list->GetCount();
-                   g_seenSel = list->GetCurSel();
-                   list->SetCurSel(1);
-                   list->OnSelEndOK();
-               });
+    PickSecondItemLater();
     EXPECT_TRUE(combo->TrackDropDownList(grid, extra, cell, 1, 1, 0, 0));
     EXPECT_EQ(2, g_seenCount);
     EXPECT_EQ(0, g_seenSel);
@@ -283,6 +290,26 @@ TEST_F(DropDown, ADropListCellOpensOnAnyLeftClick)
     // No editor: an edit request opens the list instead.
     EXPECT_TRUE(grid.EditCell(1, 1, 0, 0, true, NULL));
     EXPECT_EQ(2, CountingDropList::s_opened);
+}
+
+TEST_F(DropDown, ABoolCellListsItsTwoTextsAndThePickBecomesItsValue)
+{
+    CExtGridCellBool* cell =
+        STATIC_DOWNCAST(CExtGridCellBool, grid.GetCell(1, 1, 0, 0, RUNTIME_CLASS(CExtGridCellBool)));
+    cell->SetLabelText(true, _T("Yes"));
+    cell->SetLabelText(false, _T("No"));
+    cell->SetBoolValue(true);
+    CRect rc, extra;
+    ASSERT_TRUE(grid.CalcCellRects(1, 1, 0, 0, &rc, &extra));
+    PickSecondItemLater();
+    EXPECT_TRUE(cell->TrackDropDownList(grid, extra, rc, 1, 1, 0, 0));
+    EXPECT_EQ(2, g_seenCount);
+    EXPECT_EQ(0, g_seenSel) << "the current value is selected";
+    EXPECT_FALSE(cell->GetBoolValue());
+    CString text;
+    cell->GetText(text);
+    EXPECT_EQ(CString(_T("No")), text);
+    EXPECT_EQ(1, grid.m_inputs);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "ExtGridCellCheck.h"
 #include "ExtGridCellText.h"
 #include "ExtGridInplaceEdit.h"
 #include "ExtGridWnd.h"
@@ -383,6 +384,52 @@ TEST_F(GridEdit, TypedTextBecomesTheInitialText)
     Play({Key(VK_RETURN)});
     EXPECT_TRUE(grid.EditCell(-1, -1, 0, 0, true, _T("typed")));
     EXPECT_EQ(CString(_T("typed")), Text(2, 2));
+}
+
+std::deque<std::function<void()>> g_timedSteps;
+
+void CALLBACK RunTimedStep(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (g_timedSteps.empty())
+    {
+        ::KillTimer(NULL, id);
+        return;
+    }
+    auto step = g_timedSteps.front();
+    g_timedSteps.pop_front();
+    step();
+}
+
+TEST_F(GridEdit, ABoolEditorTakesUpAndEndsOnEnter)
+{
+    grid.InsertRows(3, 1, true);
+    CExtGridCellBool* cell =
+        STATIC_DOWNCAST(CExtGridCellBool, grid.GetCell(1, 3, 0, 0, RUNTIME_CLASS(CExtGridCellBool)));
+    cell->SetBoolValue(false);
+    Focus(1, 3);
+    bool readOnly = false;
+    CString shown;
+    // The idle script belongs to the script cells: this editor is driven by a timer.
+    g_timedSteps = {[&]
+                    {
+                        HWND editor = grid.m_hWndInplaceEditor;
+                        readOnly = (::GetWindowLong(editor, GWL_STYLE) & ES_READONLY) != 0;
+                        Post(editor, WM_KEYDOWN, VK_UP);
+                    },
+                    [&]
+                    {
+                        TCHAR buf[16] = {};
+                        ::GetWindowText(grid.m_hWndInplaceEditor, buf, 16);
+                        shown = buf;
+                        Post(grid.m_hWndInplaceEditor, WM_KEYDOWN, VK_RETURN);
+                    }};
+    ::SetTimer(NULL, 0, 30, &RunTimedStep);
+    PressF2();
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(CString(_T("True")), shown);
+    EXPECT_TRUE(cell->GetBoolValue());
+    EXPECT_FALSE(::IsWindow(grid.m_hWndInplaceEditor));
+    EXPECT_TRUE(CExtGridWnd::g_pCellInplaceEdited == NULL);
 }
 
 } // namespace
