@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "ExtGridWnd.h"
+#include "foundation/ResourceManager.h"
 #include "menus/PopupInplaceListBox.h"
 
 IMPLEMENT_SERIAL(CExtGridCellComboBox, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CExtGridCellDropListComboBox, CExtGridCellComboBox, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CExtGridCellCheckListComboBox, CExtGridCellComboBox, VERSIONABLE_SCHEMA | 1)
 EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellComboBox)
 EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellDropListComboBox)
+EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellCheckListComboBox)
 
 namespace
 {
@@ -126,6 +129,28 @@ INT CExtGridCellComboBox::FindString(LPCTSTR sText, INT nStart) const
             return i;
     }
     return -1;
+}
+
+INT CExtGridCellComboBox::GetItemCheck(INT nIndex) const
+{
+    const ITEM_INFO* item = GetItem(nIndex);
+    return item != NULL ? item->m_nCheck : 0;
+}
+
+bool CExtGridCellComboBox::SetItemCheck(INT nIndex, INT nCheck)
+{
+    ITEM_INFO* item = GetItem(nIndex);
+    if (item == NULL)
+        return false;
+    item->m_nCheck = nCheck;
+    ModifyStyleEx(0, __EGCS_EX_EMPTY);
+    return true;
+}
+
+void CExtGridCellComboBox::SetAllItemChecks(INT nCheck)
+{
+    for (INT i = 0; i < GetItemCount(); ++i)
+        SetItemCheck(i, nCheck);
 }
 
 INT CExtGridCellComboBox::GetCurSel() const
@@ -360,4 +385,88 @@ bool CExtGridCellDropListComboBox::OnMouseClick(CExtGridWnd& wndGrid, const CExt
     press.m_dwAreaFlags |= CExtGridHitTestInfo::PART_BUTTON;
     press.m_nButtonType = __EBTT_DROPDOWN;
     return wndGrid.TrackCellButton(this, press);
+}
+
+// ---------------------------------------------------------------------------
+
+CExtGridCellCheckListComboBox::CExtGridCellCheckListComboBox(CExtGridDataProvider* pDataProvider)
+    : CExtGridCellComboBox(pDataProvider)
+{
+}
+
+void CExtGridCellCheckListComboBox::GetListSeparator(CString& strSeparator) const
+{
+    TCHAR buffer[4] = {};
+    const int n = g_ResourceManagerHolder->GetLocaleInfo(LOCALE_SLIST, buffer, 4);
+    strSeparator = n > 0 ? CString(buffer) : CString();
+    if (strSeparator.IsEmpty())
+        strSeparator = _T(";");
+}
+
+void CExtGridCellCheckListComboBox::GetText(CString& strText, bool) const
+{
+    CString separator;
+    GetListSeparator(separator);
+    strText.Empty();
+    for (INT i = 0; i < GetItemCount(); ++i)
+        if (GetItemCheck(i) > 0)
+        {
+            if (!strText.IsEmpty())
+                strText += separator + _T(" ");
+            strText += GetItemText(i);
+        }
+}
+
+void CExtGridCellCheckListComboBox::SetText(LPCTSTR str, bool)
+{
+    SetAllItemChecks(0);
+    CString separator;
+    GetListSeparator(separator);
+    CString rest = str != NULL ? str : _T("");
+    while (!rest.IsEmpty())
+    {
+        const int at = rest.Find(separator);
+        CString name = at >= 0 ? rest.Left(at) : rest;
+        rest = at >= 0 ? rest.Mid(at + separator.GetLength()) : CString();
+        name.Trim();
+        // Names that are no item are ignored.
+        const INT index = name.IsEmpty() ? -1 : FindString(name, -1);
+        if (index >= 0)
+            SetItemCheck(index, 1);
+    }
+}
+
+void CExtGridCellCheckListComboBox::SetEmpty(bool bEmpty)
+{
+    if (bEmpty)
+        SetAllItemChecks(0);
+    CExtGridCellComboBox::SetEmpty(bEmpty);
+}
+
+bool CExtGridCellCheckListComboBox::OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
+{
+    CExtGridCellComboBox::OnDropDownInitContent(list, info);
+    // The items are checked, not selected.
+    list.SetCurSel(-1);
+    info.m_nSelAtStart = -1;
+    return true;
+}
+
+bool CExtGridCellCheckListComboBox::OnDropDownItemClick(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
+{
+    const int sel = list.GetCurSel();
+    if (list.GetCount() == 0 || sel < 0 || sel >= list.GetCount())
+        return true;
+    SetItemCheck(sel, GetItemCheck(sel) < 1 ? 1 : 0);
+    list.Invalidate();
+    info.m_wndGrid.InvalidateRect(&info.m_rcRepaint);
+    info.m_wndGrid.UpdateNow();
+    return true;
+}
+
+bool CExtGridCellCheckListComboBox::OnDropDownResult3(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
+{
+    info.m_wndGrid.OnCellInputComplete(*this, info.m_nColNo, info.m_nRowNo, info.m_nColType, info.m_nRowType,
+                                       list.GetSafeHwnd());
+    return true;
 }

@@ -2,7 +2,8 @@
 // grid's drop-down list. CExtGridCellComboBox can be typed into or picked
 // from; in enumeration mode its text is always one of its items.
 // CExtGridCellDropListComboBox has no editor: any left click opens the list.
-// Item icons and image lists are not drawn yet.
+// CExtGridCellCheckListComboBox checks items in its list; its text is the
+// checked items. Item icons and image lists are not drawn yet.
 #pragma once
 
 #include <afxtempl.h>
@@ -49,6 +50,10 @@ public:
     // Case-insensitive whole-text search starting after nStart (-1: from the
     // first item), wrapping once; -1 when nothing matches or nStart is bad.
     INT FindString(LPCTSTR sText, INT nStart = -1) const;
+    INT GetItemCheck(INT nIndex) const;
+    // Also clears the empty flag; false for a bad index.
+    bool SetItemCheck(INT nIndex, INT nCheck);
+    void SetAllItemChecks(INT nCheck);
     INT GetCurSel() const;
     // -1 selects none; a bad index changes nothing and gives false.
     bool SetCurSel(INT nIndex, bool bSetText = true);
@@ -91,4 +96,24 @@ public:
     // A plain left press anywhere presses the drop-down button.
     bool OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nButton, UINT nEvent,
                       UINT nFlags) override;
+};
+
+class CExtGridCellCheckListComboBox : public CExtGridCellComboBox
+{
+    DECLARE_SERIAL(CExtGridCellCheckListComboBox)
+public:
+    explicit CExtGridCellCheckListComboBox(CExtGridDataProvider* pDataProvider = NULL);
+    EXT_GRID_CELL_DECLARE_CLONE()
+
+    // The locale's list separator, or ";".
+    virtual void GetListSeparator(CString& strSeparator) const;
+
+    // The checked item texts joined by the separator and a blank.
+    void GetText(CString& strText, bool bAllowUsingProvider = true) const override;
+    // Checks exactly the items named between separators.
+    void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
+    void SetEmpty(bool bEmpty = true) override;
+    bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+    bool OnDropDownItemClick(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+    bool OnDropDownResult3(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
 };

@@ -213,4 +213,35 @@ TEST(ComboCell, AnItemCountTheArchiveCannotHoldIsRefusedBeforeAllocating)
         EXPECT_EQ(0, loaded.GetItemCount()) << count;
     }
 }
+// A fixed separator: the test does not depend on the machine's locale.
+class SemicolonList : public CExtGridCellCheckListComboBox
+{
+public:
+    void GetListSeparator(CString& separator) const override { separator = _T(";"); }
+};
+
+TEST(ComboCell, ACheckListsTextIsItsCheckedItemsBothWays)
+{
+    SemicolonList cell;
+    cell.AddString(_T("Red"));
+    cell.AddString(_T("Green"));
+    cell.AddString(_T("Blue"));
+    cell.SetItemCheck(0, 1);
+    cell.SetItemCheck(2, 1);
+    EXPECT_EQ(CString(_T("Red; Blue")), Text(cell));
+    cell.SetText(_T("Blue ;Red;Pink"));
+    EXPECT_EQ(1, cell.GetItemCheck(0));
+    EXPECT_EQ(0, cell.GetItemCheck(1));
+    EXPECT_EQ(1, cell.GetItemCheck(2));
+    cell.SetText(_T(""));
+    EXPECT_EQ(CString(), Text(cell));
+    EXPECT_FALSE(cell.SetItemCheck(3, 1));
+    // the locale's separator, never empty
+    CExtGridCellCheckListComboBox plain;
+    CString separator;
+    plain.GetListSeparator(separator);
+    EXPECT_FALSE(separator.IsEmpty());
+    EXPECT_LE(separator.GetLength(), 3);
+}
+
 } // namespace
