@@ -88,6 +88,19 @@ public:
         ++m_inputs;
         CExtGridWnd::OnCellInputComplete(cell, column, row, ct, rt, editor);
     }
+    int m_commits = 0;
+    // Asks the editor to end again while its commit runs.
+    void OnCommitInplaceText(CExtGridCell& cell, HWND editor, LONG vc, LONG vr, LONG column, LONG row, INT ct, INT rt,
+                             LPCTSTR text, bool saved) override
+    {
+        ++m_commits;
+        if (::IsWindow(editor))
+        {
+            ::SendMessage(editor, WM_KEYDOWN, VK_RETURN, 1);
+            ::SendMessage(editor, WM_KILLFOCUS, (WPARAM)m_hWnd, 0);
+        }
+        CExtGridWnd::OnCommitInplaceText(cell, editor, vc, vr, column, row, ct, rt, text, saved);
+    }
     bool OnBeginCellEdit(LONG, LONG, LONG column, LONG row, INT, INT, const RECT&, const RECT&, const RECT&, bool,
                          LPCTSTR) override
     {
@@ -222,6 +235,7 @@ TEST_F(GridEdit, EnterCommitsEscapeDiscardsAndTypingReplacesTheSelectedText)
         EXPECT_FALSE(::IsWindow(grid.m_hWndInplaceEditor)) << c.name;
         EXPECT_EQ(grid.m_hWnd, ::GetFocus()) << c.name;
     }
+    EXPECT_EQ(3, grid.m_commits) << "one commit per edit, however often the end is asked for";
 }
 
 TEST_F(GridEdit, AClickElsewhereCommitsAndIsProcessedAfterwards)
