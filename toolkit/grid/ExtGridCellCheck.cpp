@@ -1,5 +1,11 @@
 #include "ExtGridCellCheck.h"
 
+#include <algorithm>
+
+#include "ExtGridInplaceEdit.h"
+#include "ExtGridWnd.h"
+#include "menus/PopupInplaceListBox.h"
+
 IMPLEMENT_SERIAL(CExtGridCellBool, CExtGridCellEx, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CExtGridCellCheckBox, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CExtGridCellRadioButton, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
@@ -168,13 +174,34 @@ HWND CExtGridCellBool::CreateInplaceControl(CExtGridWnd& wndGrid, LONG nVisibleC
                                                 nLastEditedRowNo);
 }
 
-// Up and Down set the value in the read-only editor; the editor's ending
-// keys, F4, double-click and the wheel come with the editor window.
+// In the read-only editor Up and Down set the value, Enter and Escape end
+// editing, F4 ends it and opens the list.
 bool CExtGridCellBool::FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nChar, UINT nRepCnt,
                                         UINT nFlags, bool bKeyDownEvent)
 {
     if ((GetStyle() & __EGCS_NO_INPUT) != 0)
         return false;
+    CExtGridInplaceEdit* editor = DYNAMIC_DOWNCAST(CExtGridInplaceEdit, CWnd::FromHandlePermanent(hWndInplaceControl));
+    if (bKeyDownEvent && (nChar == VK_RETURN || nChar == VK_ESCAPE) && editor != NULL)
+    {
+        editor->EndEdit(nChar == VK_RETURN);
+        return true;
+    }
+    if (bKeyDownEvent && nChar == VK_F4 && editor != NULL)
+    {
+        bool enabled = false, pressed = false, tracks = false;
+        UINT delay = 0;
+        if ((GetStyle() & __EGCS_BUTTON_DROPDOWN) == 0 ||
+            !GetButtonState(wndGrid, __EBTT_DROPDOWN, enabled, pressed, tracks, delay) || !enabled)
+            return true;
+        // The editor is gone after its end: keep what the button needs.
+        const CRect extra = editor->m_rcCellExtra, cell = editor->m_rcCell;
+        const LONG column = editor->m_nColNo, row = editor->m_nRowNo;
+        const INT ct = editor->m_nColType, rt = editor->m_nRowType;
+        editor->EndEdit(true);
+        OnButtonPressed(wndGrid, __EBTT_DROPDOWN, extra, cell, column, row, ct, rt);
+        return true;
+    }
     if (bKeyDownEvent && (nChar == VK_UP || nChar == VK_DOWN))
     {
         bool bWanted = nChar == VK_UP;
@@ -186,6 +213,40 @@ bool CExtGridCellBool::FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd& wn
         return true;
     }
     return CExtGridCellEx::FilterInplaceKey(hWndInplaceControl, wndGrid, nChar, nRepCnt, nFlags, bKeyDownEvent);
+}
+
+CSize CExtGridCellBool::GetDropDownDefaultSize() const
+{
+    CWindowDC dc(NULL);
+    HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
+    CRect t(0, 0, 0, 0), f(0, 0, 0, 0);
+    dc.DrawText(m_strTrue, &t, DT_CALCRECT | DT_SINGLELINE);
+    dc.DrawText(m_strFalse, &f, DT_CALCRECT | DT_SINGLELINE);
+    ::SelectObject(dc.GetSafeHdc(), old);
+    const CSize margins = GetDropDownItemMargins();
+    return CSize(std::max(t.Width(), f.Width()) + 2 * margins.cx + 30, t.Height() + f.Height() + 4 * margins.cy);
+}
+
+bool CExtGridCellBool::OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
+{
+    list.SetItemData(list.AddString(m_strTrue), 1);
+    list.SetItemData(list.AddString(m_strFalse), 0);
+    list.SetCurSel(GetBoolValue() ? 0 : 1);
+    info.m_nSelAtStart = list.GetCurSel();
+    return true;
+}
+
+bool CExtGridCellBool::OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
+{
+    const int sel = list.GetCurSel();
+    info.m_bAccepted = true;
+    info.m_nAcceptedIndex = sel;
+    if ((list.GetStyle() & LBS_HASSTRINGS) == 0 || sel < 0 || sel >= list.GetCount())
+        return false;
+    SetBoolValue(list.GetItemData(sel) != 0);
+    info.m_wndGrid.OnCellInputComplete(*this, info.m_nColNo, info.m_nRowNo, info.m_nColType, info.m_nRowType,
+                                       list.GetSafeHwnd());
+    return false;
 }
 
 void CExtGridCellBool::NotifyInplace6(HWND hWndInplaceControl, CExtGridWnd& wndGrid, bool bSaved)

@@ -40,6 +40,10 @@ public:
     bool FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nChar, UINT nRepCnt, UINT nFlags,
                           bool bKeyDownEvent) override;
     void NotifyInplace6(HWND hWndInplaceControl, CExtGridWnd& wndGrid, bool bSaved) override;
+    // The two texts as a list; the pick becomes the value.
+    CSize GetDropDownDefaultSize() const override;
+    bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+    bool OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
 
 protected:
     bool IsValueUndefined() const;

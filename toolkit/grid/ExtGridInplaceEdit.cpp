@@ -172,6 +172,8 @@ bool CExtGridInplaceState::IsCommitKey(UINT key) const
 // ---------------------------------------------------------------------------
 // Text editor
 
+IMPLEMENT_DYNAMIC(CExtGridInplaceEdit, CExtEditBase)
+
 CExtGridInplaceEdit::CExtGridInplaceEdit(CExtGridWnd& grid, CExtGridCell& cell, LONG nVisibleColNo, LONG nVisibleRowNo,
                                          LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, const RECT& rcCellExtra,
                                          const RECT& rcCell, const RECT& rcInplaceControl, LONG nLastEditedColNo,

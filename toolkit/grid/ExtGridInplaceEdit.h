@@ -84,6 +84,7 @@ protected:
 
 class CExtGridInplaceEdit : public CExtGIE<CExtEditBase>
 {
+    DECLARE_DYNAMIC(CExtGridInplaceEdit)
 public:
     enum
     {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "ExtGridCellCheck.h"
+#include "ExtGridCellCombo.h"
 #include "ExtGridCellText.h"
 #include "ExtGridWnd.h"
 #include "GridWndTestUtil.h"
@@ -46,6 +48,23 @@ std::function<void(CExtPopupInplaceListBox&)> ListCell::s_script;
 int ListCell::s_tracked = 0;
 IMPLEMENT_SERIAL(ListCell, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
 EXT_GRID_CELL_IMPLEMENT_CLONE(ListCell)
+
+class CountingDropList : public CExtGridCellDropListComboBox
+{
+    DECLARE_SERIAL(CountingDropList)
+public:
+    explicit CountingDropList(CExtGridDataProvider* p = NULL) : CExtGridCellDropListComboBox(p) {}
+    EXT_GRID_CELL_DECLARE_CLONE()
+    static int s_opened;
+    bool TrackDropDownList(CExtGridWnd&, const RECT&, const RECT&, LONG, LONG, INT, INT) override
+    {
+        ++s_opened;
+        return true;
+    }
+};
+int CountingDropList::s_opened = 0;
+IMPLEMENT_SERIAL(CountingDropList, CExtGridCellDropListComboBox, VERSIONABLE_SCHEMA | 1)
+EXT_GRID_CELL_IMPLEMENT_CLONE(CountingDropList)
 
 class CountingGrid : public CExtGridWnd
 {
@@ -89,6 +108,7 @@ void SendKeys(std::initializer_list<WORD> keys)
 }
 
 CExtPopupInplaceListBox* g_accepting = NULL;
+int g_seenCount = -1, g_seenSel = -2;
 
 void CALLBACK AcceptNow(HWND, UINT, UINT_PTR id, DWORD)
 {
@@ -101,6 +121,34 @@ void AcceptLater(CExtPopupInplaceListBox& list)
 {
     g_accepting = &list;
     ::SetTimer(NULL, 0, 50, &AcceptNow);
+}
+
+// Once the open list is up: note what it shows, then accept its second item.
+void CALLBACK PickSecondItem(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(NULL, id);
+    CExtPopupInplaceListBox* list = NULL;
+    for (POSITION p = CExtPopupMenuWnd::g_listAllMenus->GetHeadPosition(); p != NULL;)
+    {
+        CExtPopupListBoxMenuWnd* lb =
+            DYNAMIC_DOWNCAST(CExtPopupListBoxMenuWnd, CExtPopupMenuWnd::g_listAllMenus->GetNext(p));
+        if (lb != NULL && lb->GetControlHwnd() != NULL)
+            list = (CExtPopupInplaceListBox*)CWnd::FromHandlePermanent(lb->GetControlHwnd());
+    }
+    if (list == NULL)
+    {
+        CExtPopupMenuWnd::CancelMenuTracking();
+        return;
+    }
+    g_seenCount = list->GetCount();
+    g_seenSel = list->GetCurSel();
+    list->SetCurSel(1);
+    list->OnSelEndOK();
+}
+
+void PickSecondItemLater()
+{
+    ::SetTimer(NULL, 0, 50, &PickSecondItem);
 }
 
 class DropDown : public testing::Test
@@ -204,6 +252,64 @@ TEST_F(DropDown, AnAcceptedItemBecomesTheValueUnlessTheCellRefusesItsText)
         EXPECT_EQ(c.inputs, grid.m_inputs) << c.item;
         EXPECT_EQ(1, ListCell::s_tracked) << c.item;
     }
+}
+
+TEST_F(DropDown, AComboCellFillsTheListWithItsItemsAndTakesThePick)
+{
+    CExtGridCellComboBox* combo =
+        STATIC_DOWNCAST(CExtGridCellComboBox, grid.GetCell(1, 1, 0, 0, RUNTIME_CLASS(CExtGridCellComboBox)));
+    combo->AddString(_T("Business"), 7);
+    combo->AddString(_T("Private"), 9);
+    combo->SetCurSel(0);
+    CRect cell, extra;
+    ASSERT_TRUE(grid.CalcCellRects(1, 1, 0, 0, &cell, &extra));
+    PickSecondItemLater();
+    EXPECT_TRUE(combo->TrackDropDownList(grid, extra, cell, 1, 1, 0, 0));
+    EXPECT_EQ(2, g_seenCount);
+    EXPECT_EQ(0, g_seenSel);
+    EXPECT_EQ(1, combo->GetCurSel());
+    EXPECT_EQ(9u, combo->GetItemData(combo->GetCurSel()));
+    CString text;
+    combo->GetText(text);
+    EXPECT_EQ(CString(_T("Private")), text);
+    EXPECT_EQ(1, grid.m_inputs);
+}
+
+TEST_F(DropDown, ADropListCellOpensOnAnyLeftClick)
+{
+    CountingDropList::s_opened = 0;
+    grid.GetCell(1, 1, 0, 0, RUNTIME_CLASS(CountingDropList))->ModifyStyle(0, 0);
+    STATIC_DOWNCAST(CExtGridCellComboBox, grid.GetCell(1, 1))->AddString(_T("x"));
+    CRect cell;
+    ASSERT_TRUE(grid.CalcCellRect(1, 1, 0, 0, NULL, &cell));
+    const CPoint at(cell.left + 3, cell.CenterPoint().y);
+    grid.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PaintTestPump();
+    EXPECT_EQ(1, CountingDropList::s_opened);
+    // No editor: an edit request opens the list instead.
+    EXPECT_TRUE(grid.EditCell(1, 1, 0, 0, true, NULL));
+    EXPECT_EQ(2, CountingDropList::s_opened);
+}
+
+TEST_F(DropDown, ABoolCellListsItsTwoTextsAndThePickBecomesItsValue)
+{
+    CExtGridCellBool* cell =
+        STATIC_DOWNCAST(CExtGridCellBool, grid.GetCell(1, 1, 0, 0, RUNTIME_CLASS(CExtGridCellBool)));
+    cell->SetLabelText(true, _T("Yes"));
+    cell->SetLabelText(false, _T("No"));
+    cell->SetBoolValue(true);
+    CRect rc, extra;
+    ASSERT_TRUE(grid.CalcCellRects(1, 1, 0, 0, &rc, &extra));
+    PickSecondItemLater();
+    EXPECT_TRUE(cell->TrackDropDownList(grid, extra, rc, 1, 1, 0, 0));
+    EXPECT_EQ(2, g_seenCount);
+    EXPECT_EQ(0, g_seenSel) << "the current value is selected";
+    EXPECT_FALSE(cell->GetBoolValue());
+    CString text;
+    cell->GetText(text);
+    EXPECT_EQ(CString(_T("No")), text);
+    EXPECT_EQ(1, grid.m_inputs);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "ExtGridCellCheck.h"
 #include "ExtGridCellText.h"
 #include "ExtGridInplaceEdit.h"
 #include "ExtGridWnd.h"
@@ -86,6 +87,19 @@ public:
     {
         ++m_inputs;
         CExtGridWnd::OnCellInputComplete(cell, column, row, ct, rt, editor);
+    }
+    int m_commits = 0;
+    // Asks the editor to end again while its commit runs.
+    void OnCommitInplaceText(CExtGridCell& cell, HWND editor, LONG vc, LONG vr, LONG column, LONG row, INT ct, INT rt,
+                             LPCTSTR text, bool saved) override
+    {
+        ++m_commits;
+        if (::IsWindow(editor))
+        {
+            ::SendMessage(editor, WM_KEYDOWN, VK_RETURN, 1);
+            ::SendMessage(editor, WM_KILLFOCUS, (WPARAM)m_hWnd, 0);
+        }
+        CExtGridWnd::OnCommitInplaceText(cell, editor, vc, vr, column, row, ct, rt, text, saved);
     }
     bool OnBeginCellEdit(LONG, LONG, LONG column, LONG row, INT, INT, const RECT&, const RECT&, const RECT&, bool,
                          LPCTSTR) override
@@ -221,6 +235,7 @@ TEST_F(GridEdit, EnterCommitsEscapeDiscardsAndTypingReplacesTheSelectedText)
         EXPECT_FALSE(::IsWindow(grid.m_hWndInplaceEditor)) << c.name;
         EXPECT_EQ(grid.m_hWnd, ::GetFocus()) << c.name;
     }
+    EXPECT_EQ(3, grid.m_commits) << "one commit per edit, however often the end is asked for";
 }
 
 TEST_F(GridEdit, AClickElsewhereCommitsAndIsProcessedAfterwards)
@@ -383,6 +398,52 @@ TEST_F(GridEdit, TypedTextBecomesTheInitialText)
     Play({Key(VK_RETURN)});
     EXPECT_TRUE(grid.EditCell(-1, -1, 0, 0, true, _T("typed")));
     EXPECT_EQ(CString(_T("typed")), Text(2, 2));
+}
+
+std::deque<std::function<void()>> g_timedSteps;
+
+void CALLBACK RunTimedStep(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (g_timedSteps.empty())
+    {
+        ::KillTimer(NULL, id);
+        return;
+    }
+    auto step = g_timedSteps.front();
+    g_timedSteps.pop_front();
+    step();
+}
+
+TEST_F(GridEdit, ABoolEditorTakesUpAndEndsOnEnter)
+{
+    grid.InsertRows(3, 1, true);
+    CExtGridCellBool* cell =
+        STATIC_DOWNCAST(CExtGridCellBool, grid.GetCell(1, 3, 0, 0, RUNTIME_CLASS(CExtGridCellBool)));
+    cell->SetBoolValue(false);
+    Focus(1, 3);
+    bool readOnly = false;
+    CString shown;
+    // The idle script belongs to the script cells: this editor is driven by a timer.
+    g_timedSteps = {[&]
+                    {
+                        HWND editor = grid.m_hWndInplaceEditor;
+                        readOnly = (::GetWindowLong(editor, GWL_STYLE) & ES_READONLY) != 0;
+                        Post(editor, WM_KEYDOWN, VK_UP);
+                    },
+                    [&]
+                    {
+                        TCHAR buf[16] = {};
+                        ::GetWindowText(grid.m_hWndInplaceEditor, buf, 16);
+                        shown = buf;
+                        Post(grid.m_hWndInplaceEditor, WM_KEYDOWN, VK_RETURN);
+                    }};
+    ::SetTimer(NULL, 0, 30, &RunTimedStep);
+    PressF2();
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(CString(_T("True")), shown);
+    EXPECT_TRUE(cell->GetBoolValue());
+    EXPECT_FALSE(::IsWindow(grid.m_hWndInplaceEditor));
+    EXPECT_TRUE(CExtGridWnd::g_pCellInplaceEdited == NULL);
 }
 
 } // namespace

@@ -1,0 +1,472 @@
+#include "ExtGridCellCombo.h"
+
+#include <algorithm>
+
+#include "ExtGridWnd.h"
+#include "foundation/ResourceManager.h"
+#include "menus/PopupInplaceListBox.h"
+
+IMPLEMENT_SERIAL(CExtGridCellComboBox, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CExtGridCellDropListComboBox, CExtGridCellComboBox, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CExtGridCellCheckListComboBox, CExtGridCellComboBox, VERSIONABLE_SCHEMA | 1)
+EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellComboBox)
+EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellDropListComboBox)
+EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellCheckListComboBox)
+
+namespace
+{
+// What a loading archive still holds: its buffer and the rest of its file.
+ULONGLONG BytesLeft(CArchive& ar)
+{
+    ULONGLONG left = ar.GetBufferedBytes();
+    CFile* file = ar.GetFile();
+    if (file != NULL)
+    {
+        const ULONGLONG length = file->GetLength(), position = file->GetPosition();
+        if (length > position)
+            left += length - position;
+    }
+    return left;
+}
+} // namespace
+
+CExtGridCellComboBox::ITEM_INFO::ITEM_INFO()
+    : m_dwData(0), m_nIconList(-1), m_nIconCell(-1), m_nIconListSelected(-1), m_nIndentLevel(0), m_nCheck(0),
+      m_nFlags(1), m_clrText((COLORREF)-1), m_clrBack((COLORREF)-1)
+{
+}
+
+void CExtGridCellComboBox::ITEM_INFO::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+    {
+        ar << m_strText << (DWORD)m_dwData << (LONG)m_nIconList << (LONG)m_nIconCell << (LONG)m_nIconListSelected
+           << (LONG)m_nIndentLevel << (LONG)m_nCheck << (BYTE)(m_nFlags & 0x01) << (DWORD)m_clrText << (DWORD)m_clrBack;
+        return;
+    }
+    LONG list = 0, cell = 0, selected = 0, indent = 0, check = 0;
+    DWORD data = 0, text = 0, back = 0;
+    ar >> m_strText >> data >> list >> cell >> selected >> indent >> check >> m_nFlags >> text >> back;
+    m_dwData = data;
+    m_nIconList = list;
+    m_nIconCell = cell;
+    m_nIconListSelected = selected;
+    m_nIndentLevel = indent;
+    m_nCheck = check;
+    m_clrText = text;
+    m_clrBack = back;
+}
+
+CExtGridCellComboBox::CExtGridCellComboBox(CExtGridDataProvider* pDataProvider)
+    : CExtGridCellString(pDataProvider), m_nModeFlags(0), m_pCurItem(NULL)
+{
+    ModifyStyle(__EGCS_BUTTON_DROPDOWN);
+}
+
+CExtGridCellComboBox::~CExtGridCellComboBox()
+{
+    ResetContent();
+}
+
+INT CExtGridCellComboBox::AddString(LPCTSTR sText, DWORD dwData, INT nPos)
+{
+    ITEM_INFO* item = new ITEM_INFO;
+    item->m_strText = sText != NULL ? sText : _T("");
+    item->m_dwData = dwData;
+    if (nPos < 0 || nPos >= GetItemCount())
+        return (INT)m_arrItems.Add(item);
+    m_arrItems.InsertAt(nPos, item);
+    return nPos;
+}
+
+CExtGridCellComboBox::ITEM_INFO* CExtGridCellComboBox::GetItem(INT nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetItemCount() ? m_arrItems[nIndex] : NULL;
+}
+
+LPCTSTR CExtGridCellComboBox::GetItemText(INT nIndex) const
+{
+    const ITEM_INFO* item = GetItem(nIndex);
+    return item != NULL ? (LPCTSTR)item->m_strText : NULL;
+}
+
+DWORD CExtGridCellComboBox::GetItemData(INT nIndex) const
+{
+    const ITEM_INFO* item = GetItem(nIndex);
+    return item != NULL ? item->m_dwData : 0;
+}
+
+COLORREF CExtGridCellComboBox::GetItemTextColor(INT nIndex) const
+{
+    const ITEM_INFO* item = GetItem(nIndex);
+    return item != NULL ? item->m_clrText : (COLORREF)-1;
+}
+
+COLORREF CExtGridCellComboBox::GetItemBkColor(INT nIndex) const
+{
+    const ITEM_INFO* item = GetItem(nIndex);
+    return item != NULL ? item->m_clrBack : (COLORREF)-1;
+}
+
+INT CExtGridCellComboBox::IndexOfItem(const ITEM_INFO* pItem) const
+{
+    for (INT i = 0; pItem != NULL && i < GetItemCount(); ++i)
+        if (m_arrItems[i] == pItem)
+            return i;
+    return -1;
+}
+
+INT CExtGridCellComboBox::FindString(LPCTSTR sText, INT nStart) const
+{
+    const INT count = GetItemCount();
+    if (nStart < -1 || nStart >= count)
+        return -1;
+    const INT first = nStart == -1 || nStart == count - 1 ? 0 : nStart + 1;
+    for (INT n = 0; n < count; ++n)
+    {
+        const INT i = (first + n) % count;
+        if (_wcsicmp(m_arrItems[i]->m_strText, sText != NULL ? sText : _T("")) == 0)
+            return i;
+    }
+    return -1;
+}
+
+INT CExtGridCellComboBox::GetItemCheck(INT nIndex) const
+{
+    const ITEM_INFO* item = GetItem(nIndex);
+    return item != NULL ? item->m_nCheck : 0;
+}
+
+bool CExtGridCellComboBox::SetItemCheck(INT nIndex, INT nCheck)
+{
+    ITEM_INFO* item = GetItem(nIndex);
+    if (item == NULL)
+        return false;
+    item->m_nCheck = nCheck;
+    ModifyStyleEx(0, __EGCS_EX_EMPTY);
+    return true;
+}
+
+void CExtGridCellComboBox::SetAllItemChecks(INT nCheck)
+{
+    for (INT i = 0; i < GetItemCount(); ++i)
+        SetItemCheck(i, nCheck);
+}
+
+INT CExtGridCellComboBox::GetCurSel() const
+{
+    return IndexOfItem(m_pCurItem);
+}
+
+bool CExtGridCellComboBox::SetCurSel(INT nIndex, bool bSetText)
+{
+    if (nIndex < -1 || nIndex >= GetItemCount())
+        return false;
+    ITEM_INFO* item = nIndex < 0 ? NULL : m_arrItems[nIndex];
+    if (bSetText)
+        SetText(item != NULL ? (LPCTSTR)item->m_strText : _T(""));
+    // After the text: in enumeration mode SetText picks the first item of a
+    // text, which need not be this one.
+    m_pCurItem = item;
+    ModifyStyleEx(0, __EGCS_EX_EMPTY);
+    return true;
+}
+
+void CExtGridCellComboBox::ResetContent()
+{
+    m_pCurItem = NULL;
+    for (INT i = 0; i < GetItemCount(); ++i)
+        delete m_arrItems[i];
+    m_arrItems.RemoveAll();
+}
+
+void CExtGridCellComboBox::SetEmpty(bool bEmpty)
+{
+    if (bEmpty)
+        ResetContent();
+    CExtGridCellString::SetEmpty(bEmpty);
+}
+
+void CExtGridCellComboBox::SetText(LPCTSTR str, bool bAllowChangeDataType)
+{
+    CString text = str != NULL ? str : _T("");
+    if (IsEnumMode() && !text.IsEmpty())
+    {
+        // The text names an item, or the cell holds none.
+        const INT found = FindString(text, -1);
+        m_pCurItem = found >= 0 ? m_arrItems[found] : NULL;
+        if (found < 0)
+            text.Empty();
+    }
+    CExtGridCellString::SetText(text, bAllowChangeDataType);
+}
+
+HRESULT CExtGridCellComboBox::ParseText(LPCTSTR sText) const
+{
+    HRESULT hr = CExtGridCellString::ParseText(sText);
+    if (SUCCEEDED(hr) && IsEnumMode() && FindString(sText, -1) < 0)
+        return DISP_E_PARAMNOTFOUND;
+    return hr;
+}
+
+void CExtGridCellComboBox::CopyFrom(const CExtGridCell& other)
+{
+    CExtGridCellString::CopyFrom(other);
+    ResetContent();
+    const CExtGridCellComboBox* combo = DYNAMIC_DOWNCAST(CExtGridCellComboBox, const_cast<CExtGridCell*>(&other));
+    if (combo == NULL)
+        return;
+    for (INT i = 0; i < combo->GetItemCount(); ++i)
+        m_arrItems.Add(new ITEM_INFO(*combo->m_arrItems[i]));
+    m_nModeFlags = combo->m_nModeFlags;
+    if (combo->GetCurSel() >= 0)
+        SetCurSel(combo->GetCurSel(), true);
+}
+
+bool CExtGridCellComboBox::GetButtonState(const CExtGridWnd& wndGrid, INT nButtonType, bool& bEnabled, bool& bPressed,
+                                          bool& bTracksUntilRelease, UINT& nRepeatDelay) const
+{
+    if (!CExtGridCellString::GetButtonState(wndGrid, nButtonType, bEnabled, bPressed, bTracksUntilRelease,
+                                            nRepeatDelay))
+        return false;
+    // Nothing to pick from.
+    if (nButtonType == __EBTT_DROPDOWN && GetItemCount() == 0)
+        bEnabled = false;
+    return true;
+}
+
+bool CExtGridCellComboBox::CanStepUp() const
+{
+    return IsEnumMode() && (GetStyleEx() & (__EGCS_EX_UNDEFINED_ROLE | __EGCS_EX_EMPTY)) == 0;
+}
+
+bool CExtGridCellComboBox::CanStepDown() const
+{
+    return CanStepUp();
+}
+
+bool CExtGridCellComboBox::StepUp()
+{
+    INT index = GetCurSel() - 1;
+    if (index < 0)
+        index = GetItemCount() - 1;
+    SetCurSel(index, true);
+    return true;
+}
+
+bool CExtGridCellComboBox::StepDown()
+{
+    INT index = GetCurSel() + 1;
+    if (index >= GetItemCount())
+        index = 0;
+    SetCurSel(index, true);
+    return true;
+}
+
+void CExtGridCellComboBox::CommitInplaceText(HWND hWnd, CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo,
+                                             LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, LPCTSTR sTextNew,
+                                             bool bSave)
+{
+    CString current;
+    GetText(current);
+    if (bSave && current != (sTextNew != NULL ? sTextNew : _T("")))
+        SetCurSel(FindString(sTextNew, -1), false);
+    CExtGridCellString::CommitInplaceText(hWnd, wndGrid, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType,
+                                          nRowType, sTextNew, bSave);
+}
+
+CSize CExtGridCellComboBox::GetDropDownDefaultSize() const
+{
+    CWindowDC dc(NULL);
+    HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
+    const CSize margins = GetDropDownItemMargins();
+    LONG widest = 0, height = 0;
+    for (INT i = 0; i < GetItemCount(); ++i)
+    {
+        const CString& text = m_arrItems[i]->m_strText;
+        CRect rc(0, 0, 0, 0);
+        dc.DrawText(text, &rc,
+                    DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | (text.Find(_T('\t')) >= 0 ? DT_EXPANDTABS : 0));
+        widest = std::max(widest, rc.Width() + 2 * margins.cx + 3 + m_arrItems[i]->m_nIndentLevel * 10);
+        // A long list asks for about 200 pixels and scrolls.
+        if (height < 200)
+            height += rc.Height() + 2 * margins.cy;
+    }
+    ::SelectObject(dc.GetSafeHdc(), old);
+    return CSize(std::max(50L, widest + 30), std::max(15L, height));
+}
+
+bool CExtGridCellComboBox::OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
+{
+    for (INT i = 0; i < GetItemCount(); ++i)
+    {
+        const ITEM_INFO& item = *m_arrItems[i];
+        const int index = list.AddString(item.m_strText);
+        list.SetItemData(index, item.m_dwData);
+        list.EnableItem(index, (item.m_nFlags & 0x01) != 0);
+        list.SetItemBkColor(index, item.m_clrBack);
+        list.SetItemTextColor(index, item.m_clrText);
+    }
+    list.SetCurSel(GetCurSel());
+    info.m_nSelAtStart = GetCurSel();
+    return true;
+}
+
+bool CExtGridCellComboBox::OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
+{
+    const int sel = list.GetCurSel();
+    info.m_bAccepted = true;
+    info.m_nAcceptedIndex = sel;
+    if ((list.GetStyle() & LBS_HASSTRINGS) == 0 || sel < 0 || sel >= list.GetCount())
+        return false;
+    SetCurSel(sel, true);
+    CString text;
+    list.GetText(sel, text);
+    SetText(text);
+    info.m_wndGrid.OnCellInputComplete(*this, info.m_nColNo, info.m_nRowNo, info.m_nColType, info.m_nRowType,
+                                       list.GetSafeHwnd());
+    return false;
+}
+
+void CExtGridCellComboBox::Serialize(CArchive& ar)
+{
+    CExtGridCellString::Serialize(ar);
+    if (ar.IsStoring())
+    {
+        ar << (DWORD)GetItemCount();
+        for (INT i = 0; i < GetItemCount(); ++i)
+            m_arrItems[i]->Serialize(ar);
+        ar << (LONG)GetCurSel() << (BYTE)(IsEnumMode() ? 1 : 0) << (BYTE)0; // no image list
+        return;
+    }
+    ResetContent();
+    DWORD count = 0;
+    ar >> count;
+    // A count the rest of the archive cannot hold is damage, not a size to allocate.
+    if ((ULONGLONG)count * ITEM_INFO::MIN_STORED_SIZE > BytesLeft(ar))
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    for (DWORD i = 0; i < count; ++i)
+    {
+        ITEM_INFO* item = new ITEM_INFO;
+        try
+        {
+            item->Serialize(ar);
+        }
+        catch (...)
+        {
+            delete item;
+            throw;
+        }
+        m_arrItems.Add(item);
+    }
+    LONG current = -1;
+    BYTE mode = 0, imageList = 0;
+    ar >> current >> mode >> imageList;
+    SetCurSel(current, true);
+    m_nModeFlags = mode == 1 ? 0x01 : 0;
+    if (imageList != 0)
+        AfxThrowArchiveException(CArchiveException::badSchema); // image lists are not read yet
+}
+
+// ---------------------------------------------------------------------------
+
+CExtGridCellDropListComboBox::CExtGridCellDropListComboBox(CExtGridDataProvider* pDataProvider)
+    : CExtGridCellComboBox(pDataProvider)
+{
+    ModifyStyle(__EGCS_READ_ONLY);
+}
+
+bool CExtGridCellDropListComboBox::OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nButton,
+                                                UINT nEvent, UINT nFlags)
+{
+    if (nButton != 1 || (nEvent != 1 && nEvent != 2) || (nFlags & (MK_SHIFT | MK_CONTROL)) != 0)
+        return CExtGridCellComboBox::OnMouseClick(wndGrid, htInfo, nButton, nEvent, nFlags);
+    CExtGridHitTestInfo press(htInfo);
+    press.m_dwAreaFlags |= CExtGridHitTestInfo::PART_BUTTON;
+    press.m_nButtonType = __EBTT_DROPDOWN;
+    return wndGrid.TrackCellButton(this, press);
+}
+
+// ---------------------------------------------------------------------------
+
+CExtGridCellCheckListComboBox::CExtGridCellCheckListComboBox(CExtGridDataProvider* pDataProvider)
+    : CExtGridCellComboBox(pDataProvider)
+{
+}
+
+void CExtGridCellCheckListComboBox::GetListSeparator(CString& strSeparator) const
+{
+    TCHAR buffer[4] = {};
+    const int n = g_ResourceManagerHolder->GetLocaleInfo(LOCALE_SLIST, buffer, 4);
+    strSeparator = n > 0 ? CString(buffer) : CString();
+    if (strSeparator.IsEmpty())
+        strSeparator = _T(";");
+}
+
+void CExtGridCellCheckListComboBox::GetText(CString& strText, bool) const
+{
+    CString separator;
+    GetListSeparator(separator);
+    strText.Empty();
+    for (INT i = 0; i < GetItemCount(); ++i)
+        if (GetItemCheck(i) > 0)
+        {
+            if (!strText.IsEmpty())
+                strText += separator + _T(" ");
+            strText += GetItemText(i);
+        }
+}
+
+void CExtGridCellCheckListComboBox::SetText(LPCTSTR str, bool)
+{
+    SetAllItemChecks(0);
+    CString separator;
+    GetListSeparator(separator);
+    CString rest = str != NULL ? str : _T("");
+    while (!rest.IsEmpty())
+    {
+        const int at = rest.Find(separator);
+        CString name = at >= 0 ? rest.Left(at) : rest;
+        rest = at >= 0 ? rest.Mid(at + separator.GetLength()) : CString();
+        name.Trim();
+        // Names that are no item are ignored.
+        const INT index = name.IsEmpty() ? -1 : FindString(name, -1);
+        if (index >= 0)
+            SetItemCheck(index, 1);
+    }
+}
+
+void CExtGridCellCheckListComboBox::SetEmpty(bool bEmpty)
+{
+    if (bEmpty)
+        SetAllItemChecks(0);
+    CExtGridCellComboBox::SetEmpty(bEmpty);
+}
+
+bool CExtGridCellCheckListComboBox::OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
+{
+    CExtGridCellComboBox::OnDropDownInitContent(list, info);
+    // The items are checked, not selected.
+    list.SetCurSel(-1);
+    info.m_nSelAtStart = -1;
+    return true;
+}
+
+bool CExtGridCellCheckListComboBox::OnDropDownItemClick(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
+{
+    const int sel = list.GetCurSel();
+    if (list.GetCount() == 0 || sel < 0 || sel >= list.GetCount())
+        return true;
+    SetItemCheck(sel, GetItemCheck(sel) < 1 ? 1 : 0);
+    list.Invalidate();
+    info.m_wndGrid.InvalidateRect(&info.m_rcRepaint);
+    info.m_wndGrid.UpdateNow();
+    return true;
+}
+
+bool CExtGridCellCheckListComboBox::OnDropDownResult3(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
+{
+    info.m_wndGrid.OnCellInputComplete(*this, info.m_nColNo, info.m_nRowNo, info.m_nColType, info.m_nRowType,
+                                       list.GetSafeHwnd());
+    return true;
+}

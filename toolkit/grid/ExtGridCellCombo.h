@@ -1,0 +1,119 @@
+// Combo box cells: text cells with an ordered list of items shown in the
+// grid's drop-down list. CExtGridCellComboBox can be typed into or picked
+// from; in enumeration mode its text is always one of its items.
+// CExtGridCellDropListComboBox has no editor: any left click opens the list.
+// CExtGridCellCheckListComboBox checks items in its list; its text is the
+// checked items. Item icons and image lists are not drawn yet.
+#pragma once
+
+#include <afxtempl.h>
+
+#include "ExtGridCellText.h"
+
+class CExtGridCellComboBox : public CExtGridCellString
+{
+    DECLARE_SERIAL(CExtGridCellComboBox)
+public:
+    class ITEM_INFO
+    {
+    public:
+        ITEM_INFO();
+        virtual ~ITEM_INFO() {}
+        // Fields in order, the text as a string, the enabled flag as one
+        // byte, every other field as 32 bits.
+        void Serialize(CArchive& ar);
+        // The fewest bytes one stored item takes.
+        enum
+        {
+            MIN_STORED_SIZE = 34, // the shortest text 1, data and five numbers 24, flag 1, colours 8
+        };
+
+        CString m_strText;
+        DWORD m_dwData;
+        INT m_nIconList, m_nIconCell, m_nIconListSelected, m_nIndentLevel, m_nCheck;
+        BYTE m_nFlags; // bit 0 enabled
+        COLORREF m_clrText, m_clrBack;
+    };
+
+    explicit CExtGridCellComboBox(CExtGridDataProvider* pDataProvider = NULL);
+    ~CExtGridCellComboBox() override;
+    EXT_GRID_CELL_DECLARE_CLONE()
+
+    // Inserted at nPos when 0 <= nPos < count, else appended; its index.
+    INT AddString(LPCTSTR sText, DWORD dwData = 0, INT nPos = -1);
+    INT GetItemCount() const { return (INT)m_arrItems.GetSize(); }
+    ITEM_INFO* GetItem(INT nIndex) const;
+    LPCTSTR GetItemText(INT nIndex) const;
+    DWORD GetItemData(INT nIndex) const;
+    COLORREF GetItemTextColor(INT nIndex) const;
+    COLORREF GetItemBkColor(INT nIndex) const;
+    // Case-insensitive whole-text search starting after nStart (-1: from the
+    // first item), wrapping once; -1 when nothing matches or nStart is bad.
+    INT FindString(LPCTSTR sText, INT nStart = -1) const;
+    INT GetItemCheck(INT nIndex) const;
+    // Also clears the empty flag; false for a bad index.
+    bool SetItemCheck(INT nIndex, INT nCheck);
+    void SetAllItemChecks(INT nCheck);
+    INT GetCurSel() const;
+    // -1 selects none; a bad index changes nothing and gives false.
+    bool SetCurSel(INT nIndex, bool bSetText = true);
+    void ResetContent();
+    bool IsEnumMode() const { return (m_nModeFlags & 0x01) != 0; }
+
+    void Serialize(CArchive& ar) override;
+    void SetEmpty(bool bEmpty = true) override;
+    void CopyFrom(const CExtGridCell& other) override;
+    void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
+    HRESULT ParseText(LPCTSTR sText) const override;
+    bool GetButtonState(const CExtGridWnd& wndGrid, INT nButtonType, bool& bEnabled, bool& bPressed,
+                        bool& bTracksUntilRelease, UINT& nRepeatDelay) const override;
+    bool CanStepUp() const override;
+    bool CanStepDown() const override;
+    bool StepUp() override;
+    bool StepDown() override;
+    void CommitInplaceText(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo,
+                           LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, LPCTSTR sTextNew, bool bSave) override;
+    CSize GetDropDownDefaultSize() const override;
+    bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+    bool OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+
+protected:
+    // The item's index, -1 for none.
+    INT IndexOfItem(const ITEM_INFO* pItem) const;
+
+    BYTE m_nModeFlags;
+    ITEM_INFO* m_pCurItem;
+    CTypedPtrArray<CPtrArray, ITEM_INFO*> m_arrItems;
+};
+
+class CExtGridCellDropListComboBox : public CExtGridCellComboBox
+{
+    DECLARE_SERIAL(CExtGridCellDropListComboBox)
+public:
+    explicit CExtGridCellDropListComboBox(CExtGridDataProvider* pDataProvider = NULL);
+    EXT_GRID_CELL_DECLARE_CLONE()
+
+    // A plain left press anywhere presses the drop-down button.
+    bool OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nButton, UINT nEvent,
+                      UINT nFlags) override;
+};
+
+class CExtGridCellCheckListComboBox : public CExtGridCellComboBox
+{
+    DECLARE_SERIAL(CExtGridCellCheckListComboBox)
+public:
+    explicit CExtGridCellCheckListComboBox(CExtGridDataProvider* pDataProvider = NULL);
+    EXT_GRID_CELL_DECLARE_CLONE()
+
+    // The locale's list separator, or ";".
+    virtual void GetListSeparator(CString& strSeparator) const;
+
+    // The checked item texts joined by the separator and a blank.
+    void GetText(CString& strText, bool bAllowUsingProvider = true) const override;
+    // Checks exactly the items named between separators.
+    void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
+    void SetEmpty(bool bEmpty = true) override;
+    bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+    bool OnDropDownItemClick(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+    bool OnDropDownResult3(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+};
