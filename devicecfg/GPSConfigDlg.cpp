@@ -2,6 +2,8 @@
 // connection and password controls, and apply.
 #include "GPSConfigDlg.h"
 
+#include "AGPSDlg.h"
+
 #include <memory>
 
 #include "DeviceCfgRes.h"
@@ -15,8 +17,6 @@ using namespace DeviceField;
 
 namespace
 {
-
-AGPSDialogFn g_agpsDialog = nullptr;
 
 struct ControlText_S
 {
@@ -147,11 +147,6 @@ int ParseComPortText(const CString& text)
             return 0;
     int port = _wtoi(t);
     return port >= 1 && port <= 255 ? port : 0;
-}
-
-void SetAGPSDialogRunner(AGPSDialogFn fn)
-{
-    g_agpsDialog = fn;
 }
 
 BEGIN_MESSAGE_MAP(CGPSConfigDlg, CExtNCW<CExtResizableDialog>)
@@ -611,8 +606,8 @@ void CGPSConfigDlg::OnClickedOk()
 
 void CGPSConfigDlg::OnClickedAgpsSetting()
 {
-    if (g_agpsDialog)
-        g_agpsDialog(this);
+    CAGPSDlg dlg(this); // a serial logger: flag and drive stay unset
+    dlg.DoModal();
 }
 
 void CGPSConfigDlg::OnClicked5Hz()

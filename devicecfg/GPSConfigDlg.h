@@ -25,11 +25,6 @@ bool IsValidDeviceName(const CString& name);
 // "COMn" (any case) or a plain n, 1 <= n <= 255; 0 for anything else.
 int ParseComPortText(const CString& text);
 
-// The assisted-GPS dialog behind the hidden button 1300; nothing runs until
-// the mass-storage logger's dialogs install it.
-typedef void (*AGPSDialogFn)(CWnd* parent);
-void SetAGPSDialogRunner(AGPSDialogFn fn);
-
 class CGPSConfigDlg : public CExtNCW<CExtResizableDialog>
 {
 public:

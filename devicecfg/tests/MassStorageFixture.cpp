@@ -143,6 +143,11 @@ void CStubSite::Fault(const std::string& path, const std::string& fault)
     WriteFile(ServedFile(path) + L".fault", fault);
 }
 
+void CStubSite::ClearFault(const std::string& path)
+{
+    DeleteFileW((ServedFile(path) + L".fault").c_str());
+}
+
 std::vector<std::string> CStubSite::Requests() const
 {
     std::vector<std::string> out;

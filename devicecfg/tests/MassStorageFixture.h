@@ -42,6 +42,7 @@ public:
     void Serve(const std::string& path, const std::string& bytes);
     // Fault for one path: "html404", "truncate", "stall 10000", "wrong".
     void Fault(const std::string& path, const std::string& fault);
+    void ClearFault(const std::string& path);
     // "POST /API/EpoStatus.php" and the like, in order.
     std::vector<std::string> Requests() const;
     const std::string& Tag() const { return m_tag; }
