@@ -34,7 +34,7 @@ public:
         ZvUpdateEpoAuto(firmware, model, driveRoot);
     }
 
-    void RunMassStorageConfig(CWnd*, const CString&) override {}
+    void RunMassStorageConfig(CWnd*, const CString& driveRoot) override { ZvRunMassStorageConfig(driveRoot); }
 };
 
 CAppFrameWindows g_windows;
