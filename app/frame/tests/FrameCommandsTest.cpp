@@ -353,8 +353,11 @@ TEST_F(FrameCommandsTest, AnImportedSpanSelectsTheReportPage)
 
 TEST_F(FrameCommandsTest, EveryMenuLevelReadsAboutZentrovaAndLacksTheTwoRemovedItems)
 {
-    CMenu* bar = m_frame->GetMenu();
-    ASSERT_NE(nullptr, bar);
+    // The frame shows its menu through the themed menu bar, so the popups
+    // are built from the menu resource the bar is made of.
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(128));
+    CMenu* bar = &menu;
     bool sawAbout = false;
     for (int i = 0; i < (int)bar->GetMenuItemCount(); ++i)
     {
