@@ -134,6 +134,7 @@ protected:
     bool FilterKey(MSG* pMsg, bool bPrintPreview);
     bool FilterAltAlone(bool bUp, bool bPrintPreview, bool bComboDropped);
     bool FilterSystemMenuKey(MSG* pMsg, bool bUp, UINT nVK);
+    bool FilterKeyTipKey(UINT nVK, bool bUp);
     bool FilterMnemonic(MSG* pMsg, bool bUp, bool bAlt, UINT nVK);
     bool NavigateTracking(UINT nVK, bool bAlt, bool bShift);
     bool IsComboDroppedDown() const;

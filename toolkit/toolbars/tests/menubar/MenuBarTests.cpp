@@ -3,8 +3,10 @@
 // system menu.
 #include <algorithm>
 
+#include "ExtCustomizeCmdTreeNode.h"
 #include "MenuBarFixture.h"
 #include "PopupMenuWnd.h"
+#include "PopupTipWnd.h"
 #include "ResourceManager.h"
 
 BEGIN_MESSAGE_MAP(CMenuTestFrame, CFrameWnd)
@@ -302,4 +304,99 @@ TEST_F(MenuBarTest, AltDoesNothingWhileAComboBoxIsDroppedDown)
     PumpFor(50);
     EXPECT_FALSE(pBar->IsTrackingMode());
     combo.DestroyWindow();
+}
+
+// Key tips of the run menu's buttons: File "XF", Run "XR", Help "Y".
+class MenuBarKeyTipTest : public MenuBarTest
+{
+protected:
+    CExtCustomizeCmdTreeNode m_nodes[3];
+    void SetUp() override
+    {
+        Create(IDR_RUN_MENU);
+        ASSERT_EQ(3, pBar->GetButtonsCount());
+        LPCTSTR keys[] = {_T("XF"), _T("XR"), _T("Y")};
+        for (int i = 0; i < 3; i++)
+        {
+            CExtCustomizeCmdKeyTip tip;
+            tip.SetKeyText(keys[i]);
+            m_nodes[i].SetKeyTip(&tip, true);
+            pBar->GetButtonPtr(i)->SetCmdNode(&m_nodes[i]);
+        }
+    }
+    void TearDown() override
+    {
+        for (int i = 0; pBar != nullptr && i < pBar->GetButtonsCount(); i++)
+            pBar->GetButtonPtr(i)->SetCmdNode(NULL);
+        Destroy();
+    }
+    std::vector<bool> Shown() const
+    {
+        std::vector<bool> shown;
+        for (int i = 0; i < pBar->GetButtonsCount(); i++)
+        {
+            CExtPopupKeyTipWnd* wnd = pBar->GetButtonPtr(i)->KeyTipWndGet();
+            shown.push_back(wnd != nullptr && wnd->GetSafeHwnd() != NULL);
+        }
+        return shown;
+    }
+};
+
+TEST_F(MenuBarKeyTipTest, TheTipsShowWithTheTrackingModeNarrowAndRunTheCompletedButton)
+{
+    const std::vector<bool> none(3, false);
+    Tap(VK_MENU);
+    ASSERT_TRUE(pBar->IsTrackingMode());
+    EXPECT_TRUE(pBar->IsKeyTipMode());
+    EXPECT_EQ(std::vector<bool>({true, true, true}), Shown());
+    Tap('X');
+    EXPECT_TRUE(pBar->IsTrackingMode());
+    EXPECT_EQ(std::vector<bool>({true, true, false}), Shown());
+    EXPECT_TRUE(pFrame->m_commands.empty());
+    EXPECT_EQ(nullptr, TopMenu());
+    Tap('R', 200);
+    EXPECT_EQ(std::vector<UINT>{ID_MB_RUN}, pFrame->m_commands);
+    EXPECT_FALSE(pBar->IsTrackingMode());
+    EXPECT_FALSE(pBar->IsKeyTipMode());
+    EXPECT_EQ(none, Shown());
+
+    Focus();
+    Tap(VK_MENU);
+    Tap('X');
+    Tap('F', 300);
+    ASSERT_NE(nullptr, TopMenu());
+    EXPECT_EQ(0, pBar->GetTrackingButtonIndex());
+    EXPECT_FALSE(pBar->IsTrackingMode());
+    EXPECT_EQ(0, pBar->GetKeyTip().GetKeyCount());
+    EXPECT_EQ(none, Shown());
+}
+
+// What a key does to the tips after a lone Alt showed them.
+TEST_F(MenuBarKeyTipTest, KeysOtherThanATipLeaveOrHideTheTips)
+{
+    struct
+    {
+        WORD vk;
+        bool tracking, keyTipMode;
+        int menuButton; // whose menu is open, -1 none
+    } const cases[] = {
+        {VK_ESCAPE, false, false, -1},
+        {VK_MENU, false, false, -1},
+        {VK_RIGHT, true, true, -1}, // moves on, the tips go
+        {'H', false, false, 2},     // no tip has it: the mnemonic of Help
+    };
+    for (const auto& c : cases)
+    {
+        Focus();
+        Tap(VK_MENU);
+        ASSERT_EQ(std::vector<bool>({true, true, true}), Shown()) << c.vk;
+        Tap(c.vk, 300);
+        EXPECT_EQ(c.tracking, pBar->IsTrackingMode()) << c.vk;
+        EXPECT_EQ(c.keyTipMode, pBar->IsKeyTipMode()) << c.vk;
+        EXPECT_EQ(std::vector<bool>(3, false), Shown()) << c.vk;
+        EXPECT_EQ(c.menuButton, TopMenu() != nullptr ? pBar->GetTrackingButtonIndex() : -1) << c.vk;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        pBar->ExitTrackingMode(true);
+        PumpFor(100);
+    }
 }
