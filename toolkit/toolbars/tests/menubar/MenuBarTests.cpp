@@ -143,24 +143,34 @@ TEST_F(MenuBarTest, AClickOpensTheThemedPopupUnderItsButton)
     EXPECT_EQ(button.bottom, popup.top);
 }
 
+// A maximised frame's window edge lies off the screen; the offset stays.
 TEST_F(MenuBarTest, TheFramesSystemMenuOpensAtTheFrameEdgeBelowTheCaption)
 {
     Create();
-    ASSERT_TRUE(pBar->TrackFrameSystemMenu(NULL, false));
-    PumpFor(100);
-    CExtPopupMenuWnd* top = TopMenu();
-    ASSERT_NE(nullptr, top);
-    CRect frame, popup;
-    pFrame->GetWindowRect(&frame);
-    CPoint client(0, 0);
-    pFrame->ClientToScreen(&client);
-    top->GetWindowRect(&popup);
-    EXPECT_EQ(frame.left + ::GetSystemMetrics(SM_CXFRAME), popup.left);
-    EXPECT_EQ(client.y, popup.top);
-    EXPECT_EQ(4u, top->m_dwTrackFlags & 0xF);
-    EXPECT_NE(0u, top->m_dwTrackFlags & 0x800);
-    EXPECT_NE(0, pBar->m_nTrackingFlags & 2);
-    EXPECT_EQ(1, pFrame->m_nPrepared);
+    int prepared = 0;
+    for (int show : {SW_SHOWNORMAL, SW_MAXIMIZE})
+    {
+        pFrame->ShowWindow(show);
+        Focus();
+        ASSERT_EQ(show == SW_MAXIMIZE, pFrame->IsZoomed() != FALSE);
+        ASSERT_TRUE(pBar->TrackFrameSystemMenu(NULL, false)) << show;
+        PumpFor(100);
+        CExtPopupMenuWnd* top = TopMenu();
+        ASSERT_NE(nullptr, top) << show;
+        CRect frame, popup;
+        pFrame->GetWindowRect(&frame);
+        CPoint client(0, 0);
+        pFrame->ClientToScreen(&client);
+        top->GetWindowRect(&popup);
+        EXPECT_EQ(frame.left + ::GetSystemMetrics(SM_CXFRAME), popup.left) << show;
+        EXPECT_EQ(client.y, popup.top) << show;
+        EXPECT_EQ(4u, top->m_dwTrackFlags & 0xF) << show;
+        EXPECT_NE(0u, top->m_dwTrackFlags & 0x800) << show;
+        EXPECT_NE(0, pBar->m_nTrackingFlags & 2) << show;
+        EXPECT_EQ(++prepared, pFrame->m_nPrepared) << show;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PumpFor(100);
+    }
 }
 
 TEST(MenuBarDialog, ABarInADialogHooksItAndTakesNoMenu)
