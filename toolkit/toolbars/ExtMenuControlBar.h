@@ -79,6 +79,7 @@ public:
     virtual bool TrackSystemMenu(CWnd* pWnd, const POINT* pt, bool bSelectFirst, const RECT* exclude = NULL,
                                  int nTrackFlags = -1, bool bCombined = false);
     virtual bool HookMdiClient(HWND hWndMdiClient);
+    HWND FindMdiClient() const;
     virtual const ACCEL* GetHelpHotKey() const { return NULL; }
     virtual void PostSyncMdiButtons();
     virtual void PostUpdateMenuBar();

@@ -410,3 +410,45 @@ TEST_F(MenuBarKeyTipTest, KeysOtherThanATipLeaveOrHideTheTips)
         PumpFor(100);
     }
 }
+
+// A bar put in MDI mode finds the frame's MDI client by its class, at once or
+// once more 10 ms later; a frame without one stays unhooked.
+TEST(MenuBarMdi, TheMdiClientIsFoundAtCreationOrByTheOneRetry)
+{
+    enum
+    {
+        kBefore,
+        kAfter,
+        kNever
+    };
+    for (int when : {kBefore, kAfter, kNever})
+    {
+        ExtToolkitStartUp();
+        CFrameWnd* frame = new CFrameWnd;
+        ASSERT_TRUE(frame->Create(NULL, _T("mdi"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 400)));
+        HWND client = NULL;
+        auto makeClient = [&]
+        {
+            CLIENTCREATESTRUCT ccs = {NULL, 0xFF00};
+            client = ::CreateWindowEx(0, _T("MDICLIENT"), NULL, WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame->m_hWnd,
+                                      NULL, AfxGetInstanceHandle(), &ccs);
+        };
+        if (when == kBefore)
+            makeClient();
+        CExtMenuControlBar* bar = new CExtMenuControlBar;
+        bar->m_bAutoDelete = TRUE;
+        bar->m_nOptionsA |= CExtMenuControlBar::kOptMdi;
+        ASSERT_TRUE(bar->Create(NULL, frame, 23366, 0x50002800));
+        EXPECT_TRUE(bar->IsMdiMode());
+        if (when == kAfter)
+            makeClient();
+        if (when != kNever)
+            ASSERT_NE(HWND(NULL), client);
+        EXPECT_EQ(when == kBefore, client != NULL && bar->IsWindowHooked(client)) << when;
+        PumpFor(100);
+        EXPECT_EQ(when != kNever, client != NULL && bar->IsWindowHooked(client)) << when;
+        EXPECT_EQ(client, bar->m_hWndMdiClient) << when;
+        frame->DestroyWindow();
+        PumpPending();
+    }
+}
