@@ -93,8 +93,36 @@ int CExtMenuControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return 0;
     if (top != frame && !HookWindow(frame->m_hWnd))
         return 0;
-    // No MDI client exists here yet (the MDI buttons' issue adds the lookup).
+    if (frame->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)) || IsMdiMode())
+    {
+        m_nOptionsA |= kOptMdi;
+        HWND client = FindMdiClient();
+        if (client != NULL)
+            HookMdiClient(client);
+        else
+            SetTimer(kTimerMdiClient, 10, NULL); // a frame may make its client after its bars
+    }
     return 0;
+}
+
+HWND CExtMenuControlBar::FindMdiClient() const
+{
+    if (IsDialogMode())
+        return NULL;
+    CFrameWnd* frame = FindDockingFrame();
+    if (frame == NULL)
+        return NULL;
+    if (CMDIFrameWnd* mdi = DYNAMIC_DOWNCAST(CMDIFrameWnd, frame))
+        return mdi->m_hWndMDIClient;
+    for (HWND child = ::GetWindow(frame->m_hWnd, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
+    {
+        TCHAR cls[512] = {};
+        ::GetClassName(child, cls, 511);
+        ::CharLower(cls);
+        if (_tcsstr(cls, _T("mdiclient")) != NULL)
+            return child;
+    }
+    return NULL;
 }
 
 void CExtMenuControlBar::OnDestroy()
@@ -149,6 +177,8 @@ void CExtMenuControlBar::OnTimer(UINT_PTR nIDEvent)
         return;
     case kTimerMdiClient:
         KillTimer(nIDEvent);
+        if (m_hWndMdiClient == NULL)
+            HookMdiClient(FindMdiClient());
         return;
     case kTimerRemoveMenu:
         KillTimer(nIDEvent);

@@ -79,6 +79,7 @@ public:
     virtual bool TrackSystemMenu(CWnd* pWnd, const POINT* pt, bool bSelectFirst, const RECT* exclude = NULL,
                                  int nTrackFlags = -1, bool bCombined = false);
     virtual bool HookMdiClient(HWND hWndMdiClient);
+    HWND FindMdiClient() const;
     virtual const ACCEL* GetHelpHotKey() const { return NULL; }
     virtual void PostSyncMdiButtons();
     virtual void PostUpdateMenuBar();
@@ -134,6 +135,7 @@ protected:
     bool FilterKey(MSG* pMsg, bool bPrintPreview);
     bool FilterAltAlone(bool bUp, bool bPrintPreview, bool bComboDropped);
     bool FilterSystemMenuKey(MSG* pMsg, bool bUp, UINT nVK);
+    bool FilterKeyTipKey(UINT nVK, bool bUp);
     bool FilterMnemonic(MSG* pMsg, bool bUp, bool bAlt, UINT nVK);
     bool NavigateTracking(UINT nVK, bool bAlt, bool bShift);
     bool IsComboDroppedDown() const;

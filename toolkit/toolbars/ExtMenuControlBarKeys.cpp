@@ -3,6 +3,7 @@
 #include "ExtMenuControlBar.h"
 
 #include "ExtCmdManager.h"
+#include "ExtCustomizeTips.h"
 #include "PopupMenuWnd.h"
 
 namespace
@@ -126,7 +127,11 @@ void CExtMenuControlBar::UpdateTrackingButtons(bool bRedraw)
 {
     if (m_nTrackingIndex < 0 && m_nPressedIndex < 0)
     {
-        SetTrackingMode(false);
+        if (IsTrackingMode())
+        {
+            SetTrackingMode(false);
+            OnKeyboardAccessEnd();
+        }
         return;
     }
     if (IsComboDroppedDown())
@@ -164,6 +169,7 @@ void CExtMenuControlBar::ExitTrackingMode(bool bRedraw)
     if (!IsTrackingMode())
         return;
     SetTrackingMode(false);
+    OnKeyboardAccessEnd();
     UpdateTrackingButtons(bRedraw);
 }
 
@@ -223,7 +229,10 @@ LRESULT CExtMenuControlBar::OnTrackButtonMenuMsg(WPARAM wParam, LPARAM lParam)
         CancelFocusMode();
     m_nTrackingIndex = index;
     if (!was)
+    {
         SetTrackingMode(true);
+        OnKeyboardAccessStart();
+    }
     UpdateTrackingButtons(true);
     return 0;
 }
@@ -322,6 +331,9 @@ bool CExtMenuControlBar::FilterKey(MSG* pMsg, bool bPrintPreview)
         return false;
     const bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
     const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    if (!customize && IsTrackingMode() && IsKeyTipMode() && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
+        if (FilterKeyTipKey(vk, up))
+            return true;
     const bool bComboDropped = IsComboDroppedDown();
     if (vk == VK_MENU && !ctrl && !shift)
     {
@@ -444,6 +456,37 @@ void CExtMenuControlBar::OpenButtonFromKeyboard(CExtToolControlBar* bar, int ind
     b->OnDeliverCmd();
 }
 
+// A letter or digit typed while the key tips show: narrows them or, when it
+// completes one button's tip, runs that button and leaves the tracking mode.
+// False when no tip has the key, so the key goes on as a mnemonic.
+bool CExtMenuControlBar::FilterKeyTipKey(UINT nVK, bool bUp)
+{
+    if (bUp)
+        return true;
+    const HWND self = m_hWnd;
+    // A copy: running the completed button clears the bar's own chain.
+    CExtCustomizeCmdKeyTip chain(m_keyTip);
+    bool bContinue = false;
+    const int index = FindButtonByKeyTip(nVK, chain, true, bContinue);
+    if (!::IsWindow(self))
+        return true;
+    CExtBarButton* b = GetButtonPtr(index);
+    if (b == NULL)
+        return false;
+    const CExtCustomizeCmdKeyTip* tip = b->KeyTipGetInfo();
+    if (tip != NULL && tip->GetKeyCount() > chain.GetKeyCount())
+    {
+        SetKeyTip(chain);
+        FilterKeyTips(m_keyTip);
+        return true;
+    }
+    if (IsTrackingMode())
+        ExitTrackingMode(false);
+    else
+        OnKeyboardAccessEnd();
+    return true;
+}
+
 bool CExtMenuControlBar::FilterMnemonic(MSG* pMsg, bool bUp, bool bAlt, UINT nVK)
 {
     if (IsCustomizeMode())
@@ -495,6 +538,10 @@ bool CExtMenuControlBar::FilterMnemonic(MSG* pMsg, bool bUp, bool bAlt, UINT nVK
 bool CExtMenuControlBar::NavigateTracking(UINT nVK, bool bAlt, bool bShift)
 {
     const int count = GetButtonsCount();
+    // Moving with the keys leaves the key tips behind.
+    if (IsNavigationKey(nVK) || (nVK >= VK_F1 && nVK <= VK_F24))
+        for (int i = 0; i < count; i++)
+            GetButtonPtr(i)->KeyTipHide();
     int found = NavigateByKey(nVK, m_nTrackingIndex);
     if (found >= 0)
     {
@@ -521,8 +568,7 @@ bool CExtMenuControlBar::NavigateTracking(UINT nVK, bool bAlt, bool bShift)
         if (b->IsAbleToTrackMenu())
         {
             CancelFocusMode();
-            SetTrackingMode(false);
-            UpdateTrackingButtons(false);
+            ExitTrackingMode(false);
             CExtToolControlBar::TrackButtonMenu(index, true, false, (m_nOptionsA & kOptNoPointerPos) != 0);
             return true;
         }
@@ -532,14 +578,12 @@ bool CExtMenuControlBar::NavigateTracking(UINT nVK, bool bAlt, bool bShift)
             b->OnClick(CPoint(0, 0), false);
             if (!::IsWindow(self))
                 return true;
-            SetTrackingMode(false);
-            UpdateTrackingButtons(true);
+            ExitTrackingMode(true);
         }
         return true;
     }
     case VK_ESCAPE:
-        SetTrackingMode(false);
-        UpdateTrackingButtons(true);
+        ExitTrackingMode(true);
         return true;
     case VK_LEFT:
     case VK_RIGHT:
@@ -565,11 +609,7 @@ void CExtMenuControlBar::OnLButtonDown(UINT nFlags, CPoint point)
 void CExtMenuControlBar::OnLButtonUp(UINT nFlags, CPoint point)
 {
     const bool was = IsTrackingMode();
-    if (was)
-    {
-        SetTrackingMode(false);
-        UpdateTrackingButtons(false);
-    }
+    ExitTrackingMode(false);
     const HWND self = m_hWnd;
     CExtToolControlBar::OnLButtonUp(nFlags, point);
     if (was && ::IsWindow(self))

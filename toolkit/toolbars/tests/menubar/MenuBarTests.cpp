@@ -3,8 +3,10 @@
 // system menu.
 #include <algorithm>
 
+#include "ExtCustomizeCmdTreeNode.h"
 #include "MenuBarFixture.h"
 #include "PopupMenuWnd.h"
+#include "PopupTipWnd.h"
 #include "ResourceManager.h"
 
 BEGIN_MESSAGE_MAP(CMenuTestFrame, CFrameWnd)
@@ -141,24 +143,34 @@ TEST_F(MenuBarTest, AClickOpensTheThemedPopupUnderItsButton)
     EXPECT_EQ(button.bottom, popup.top);
 }
 
+// A maximised frame's window edge lies off the screen; the offset stays.
 TEST_F(MenuBarTest, TheFramesSystemMenuOpensAtTheFrameEdgeBelowTheCaption)
 {
     Create();
-    ASSERT_TRUE(pBar->TrackFrameSystemMenu(NULL, false));
-    PumpFor(100);
-    CExtPopupMenuWnd* top = TopMenu();
-    ASSERT_NE(nullptr, top);
-    CRect frame, popup;
-    pFrame->GetWindowRect(&frame);
-    CPoint client(0, 0);
-    pFrame->ClientToScreen(&client);
-    top->GetWindowRect(&popup);
-    EXPECT_EQ(frame.left + ::GetSystemMetrics(SM_CXFRAME), popup.left);
-    EXPECT_EQ(client.y, popup.top);
-    EXPECT_EQ(4u, top->m_dwTrackFlags & 0xF);
-    EXPECT_NE(0u, top->m_dwTrackFlags & 0x800);
-    EXPECT_NE(0, pBar->m_nTrackingFlags & 2);
-    EXPECT_EQ(1, pFrame->m_nPrepared);
+    int prepared = 0;
+    for (int show : {SW_SHOWNORMAL, SW_MAXIMIZE})
+    {
+        pFrame->ShowWindow(show);
+        Focus();
+        ASSERT_EQ(show == SW_MAXIMIZE, pFrame->IsZoomed() != FALSE);
+        ASSERT_TRUE(pBar->TrackFrameSystemMenu(NULL, false)) << show;
+        PumpFor(100);
+        CExtPopupMenuWnd* top = TopMenu();
+        ASSERT_NE(nullptr, top) << show;
+        CRect frame, popup;
+        pFrame->GetWindowRect(&frame);
+        CPoint client(0, 0);
+        pFrame->ClientToScreen(&client);
+        top->GetWindowRect(&popup);
+        EXPECT_EQ(frame.left + ::GetSystemMetrics(SM_CXFRAME), popup.left) << show;
+        EXPECT_EQ(client.y, popup.top) << show;
+        EXPECT_EQ(4u, top->m_dwTrackFlags & 0xF) << show;
+        EXPECT_NE(0u, top->m_dwTrackFlags & 0x800) << show;
+        EXPECT_NE(0, pBar->m_nTrackingFlags & 2) << show;
+        EXPECT_EQ(++prepared, pFrame->m_nPrepared) << show;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PumpFor(100);
+    }
 }
 
 TEST(MenuBarDialog, ABarInADialogHooksItAndTakesNoMenu)
@@ -302,4 +314,141 @@ TEST_F(MenuBarTest, AltDoesNothingWhileAComboBoxIsDroppedDown)
     PumpFor(50);
     EXPECT_FALSE(pBar->IsTrackingMode());
     combo.DestroyWindow();
+}
+
+// Key tips of the run menu's buttons: File "XF", Run "XR", Help "Y".
+class MenuBarKeyTipTest : public MenuBarTest
+{
+protected:
+    CExtCustomizeCmdTreeNode m_nodes[3];
+    void SetUp() override
+    {
+        Create(IDR_RUN_MENU);
+        ASSERT_EQ(3, pBar->GetButtonsCount());
+        LPCTSTR keys[] = {_T("XF"), _T("XR"), _T("Y")};
+        for (int i = 0; i < 3; i++)
+        {
+            CExtCustomizeCmdKeyTip tip;
+            tip.SetKeyText(keys[i]);
+            m_nodes[i].SetKeyTip(&tip, true);
+            pBar->GetButtonPtr(i)->SetCmdNode(&m_nodes[i]);
+        }
+    }
+    void TearDown() override
+    {
+        for (int i = 0; pBar != nullptr && i < pBar->GetButtonsCount(); i++)
+            pBar->GetButtonPtr(i)->SetCmdNode(NULL);
+        Destroy();
+    }
+    std::vector<bool> Shown() const
+    {
+        std::vector<bool> shown;
+        for (int i = 0; i < pBar->GetButtonsCount(); i++)
+        {
+            CExtPopupKeyTipWnd* wnd = pBar->GetButtonPtr(i)->KeyTipWndGet();
+            shown.push_back(wnd != nullptr && wnd->GetSafeHwnd() != NULL);
+        }
+        return shown;
+    }
+};
+
+TEST_F(MenuBarKeyTipTest, TheTipsShowWithTheTrackingModeNarrowAndRunTheCompletedButton)
+{
+    const std::vector<bool> none(3, false);
+    Tap(VK_MENU);
+    ASSERT_TRUE(pBar->IsTrackingMode());
+    EXPECT_TRUE(pBar->IsKeyTipMode());
+    EXPECT_EQ(std::vector<bool>({true, true, true}), Shown());
+    Tap('X');
+    EXPECT_TRUE(pBar->IsTrackingMode());
+    EXPECT_EQ(std::vector<bool>({true, true, false}), Shown());
+    EXPECT_TRUE(pFrame->m_commands.empty());
+    EXPECT_EQ(nullptr, TopMenu());
+    Tap('R', 200);
+    EXPECT_EQ(std::vector<UINT>{ID_MB_RUN}, pFrame->m_commands);
+    EXPECT_FALSE(pBar->IsTrackingMode());
+    EXPECT_FALSE(pBar->IsKeyTipMode());
+    EXPECT_EQ(none, Shown());
+
+    Focus();
+    Tap(VK_MENU);
+    Tap('X');
+    Tap('F', 300);
+    ASSERT_NE(nullptr, TopMenu());
+    EXPECT_EQ(0, pBar->GetTrackingButtonIndex());
+    EXPECT_FALSE(pBar->IsTrackingMode());
+    EXPECT_EQ(0, pBar->GetKeyTip().GetKeyCount());
+    EXPECT_EQ(none, Shown());
+}
+
+// What a key does to the tips after a lone Alt showed them.
+TEST_F(MenuBarKeyTipTest, KeysOtherThanATipLeaveOrHideTheTips)
+{
+    struct
+    {
+        WORD vk;
+        bool tracking, keyTipMode;
+        int menuButton; // whose menu is open, -1 none
+    } const cases[] = {
+        {VK_ESCAPE, false, false, -1},
+        {VK_MENU, false, false, -1},
+        {VK_RIGHT, true, true, -1}, // moves on, the tips go
+        {'H', false, false, 2},     // no tip has it: the mnemonic of Help
+    };
+    for (const auto& c : cases)
+    {
+        Focus();
+        Tap(VK_MENU);
+        ASSERT_EQ(std::vector<bool>({true, true, true}), Shown()) << c.vk;
+        Tap(c.vk, 300);
+        EXPECT_EQ(c.tracking, pBar->IsTrackingMode()) << c.vk;
+        EXPECT_EQ(c.keyTipMode, pBar->IsKeyTipMode()) << c.vk;
+        EXPECT_EQ(std::vector<bool>(3, false), Shown()) << c.vk;
+        EXPECT_EQ(c.menuButton, TopMenu() != nullptr ? pBar->GetTrackingButtonIndex() : -1) << c.vk;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        pBar->ExitTrackingMode(true);
+        PumpFor(100);
+    }
+}
+
+// A bar put in MDI mode finds the frame's MDI client by its class, at once or
+// once more 10 ms later; a frame without one stays unhooked.
+TEST(MenuBarMdi, TheMdiClientIsFoundAtCreationOrByTheOneRetry)
+{
+    enum
+    {
+        kBefore,
+        kAfter,
+        kNever
+    };
+    for (int when : {kBefore, kAfter, kNever})
+    {
+        ExtToolkitStartUp();
+        CFrameWnd* frame = new CFrameWnd;
+        ASSERT_TRUE(frame->Create(NULL, _T("mdi"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 400)));
+        HWND client = NULL;
+        auto makeClient = [&]
+        {
+            CLIENTCREATESTRUCT ccs = {NULL, 0xFF00};
+            client = ::CreateWindowEx(0, _T("MDICLIENT"), NULL, WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame->m_hWnd,
+                                      NULL, AfxGetInstanceHandle(), &ccs);
+        };
+        if (when == kBefore)
+            makeClient();
+        CExtMenuControlBar* bar = new CExtMenuControlBar;
+        bar->m_bAutoDelete = TRUE;
+        bar->m_nOptionsA |= CExtMenuControlBar::kOptMdi;
+        ASSERT_TRUE(bar->Create(NULL, frame, 23366, 0x50002800));
+        EXPECT_TRUE(bar->IsMdiMode());
+        if (when == kAfter)
+            makeClient();
+        if (when != kNever)
+            ASSERT_NE(HWND(NULL), client);
+        EXPECT_EQ(when == kBefore, client != NULL && bar->IsWindowHooked(client)) << when;
+        PumpFor(100);
+        EXPECT_EQ(when != kNever, client != NULL && bar->IsWindowHooked(client)) << when;
+        EXPECT_EQ(client, bar->m_hWndMdiClient) << when;
+        frame->DestroyWindow();
+        PumpPending();
+    }
 }
