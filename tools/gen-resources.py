@@ -863,8 +863,6 @@ def check_stable(bitmaps):
 APP_STRINGS = os.path.join(ROOT, 'app', 'res', 'strings.tbl')
 APP_MENUS = os.path.join(ROOT, 'app', 'res', 'menus.tbl')
 APP_RC = os.path.join(ROOT, 'app', 'res', 'app.rc')
-APP_ART = os.path.join(ROOT, 'app', 'res', 'art.txt')
-APP_ART_BITMAPS = (163, 284)
 APP_LANGUAGES = [('LANG_ENGLISH', 'SUBLANG_ENGLISH_US'), ('LANG_CHINESE', 'SUBLANG_CHINESE_TRADITIONAL'),
                  ('LANG_CHINESE', 'SUBLANG_CHINESE_SIMPLIFIED'), ('LANG_GERMAN', 'SUBLANG_GERMAN'),
                  ('LANG_FRENCH', 'SUBLANG_FRENCH'), ('LANG_ITALIAN', 'SUBLANG_ITALIAN'),
@@ -1003,15 +1001,8 @@ def write_app(out, include=None):
         name = os.path.abspath(os.path.join(out, 'app%d.bmp' % bid)).replace('\\', '/')
         write(name, bmp24_file(size * count, size, strip_pixel(size, count, background, palette)), binary=True)
         rc.append('%d BITMAP "%s"' % (bid, name))
-    # The About box's logos come from the pixel-art table; its other rows
-    # repeat pictures made above.
-    colours, images, outputs = read_pixel_art(APP_ART)
-    for n, words in outputs:
-        if words[0] == 'bitmap' and int(words[1]) in APP_ART_BITMAPS:
-            rid, data = art_bitmap(words, colours, images, 'art.txt', n)
-            name = os.path.abspath(os.path.join(out, 'app%d.bmp' % rid)).replace('\\', '/')
-            write(name, data, binary=True)
-            rc.append('%d BITMAP "%s"' % (rid, name))
+    # The About box's logos are in the pixel-art table (art.rc), which the
+    # program's script includes beside this one.
     for i, (lang, sub) in enumerate(APP_LANGUAGES):
         rc += ['', 'LANGUAGE %s, %s' % (lang, sub), 'STRINGTABLE', 'BEGIN']
         rc += ['    %d "%s"' % (sid, app_text(texts[i])) for sid, texts in strings]
