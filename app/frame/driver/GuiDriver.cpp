@@ -61,7 +61,11 @@ std::wstring Text(HWND wnd)
     wchar_t buf[1024] = {};
     DWORD_PTR got = 0;
     if (!::SendMessageTimeoutW(wnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000, &got))
-        return std::wstring();
+    {
+        // A window busy starting up does not answer; its stored caption is
+        // read without a message.
+        return std::wstring(buf, static_cast<size_t>(::InternalGetWindowText(wnd, buf, 1024)));
+    }
     return std::wstring(buf, static_cast<size_t>(got));
 }
 

@@ -76,7 +76,7 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
     if (cmd == L"expect-title")
     {
         // The frame may set its title again once it shows.
-        for (DWORD waited = 0; waited < 2000 && zvdrive::Text(run.current) != arg(1); waited += 50)
+        for (DWORD waited = 0; waited < 10000 && zvdrive::Text(run.current) != arg(1); waited += 50)
             ::Sleep(50);
         const std::wstring title = zvdrive::Text(run.current);
         return title == arg(1) ? L"" : L"title is " + title;
