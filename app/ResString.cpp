@@ -27,3 +27,10 @@ void LoadResString(UINT id, CString& text)
     CutAtLineFeed(loaded);
     text = loaded;
 }
+
+CString LoadResString(UINT id)
+{
+    CString text;
+    LoadResString(id, text);
+    return text;
+}

@@ -13,3 +13,5 @@ const LANGID kFallbackLanguage = 0x0409;
 // is missing in that language, or that is empty there, comes in U.S.
 // English; a string that exists in neither leaves text empty.
 void LoadResString(UINT id, CString& text);
+// The same text as a value, for use inside expressions.
+CString LoadResString(UINT id);

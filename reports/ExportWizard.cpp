@@ -12,13 +12,6 @@
 namespace
 {
 
-CString Res(UINT id)
-{
-    CString text;
-    LoadResString(id, text);
-    return text;
-}
-
 void PostButtons(CPropertyPage* page, DWORD buttons)
 {
     CPropertySheet* sheet = page->GetSafeHwnd() ? page->GetParentSheet() : nullptr;
@@ -78,9 +71,9 @@ bool GetExportFilter(int format, CString& filter, CString& defExt)
     if (format < 0 || format > EXPORT_CSV)
         return false;
     if (format == EXPORT_FULL_HTML)
-        filter.Format(L"%s(*.htm; *.html)|*.htm||", Res(IDS_RPT_HTML_FULL_FILTER).GetString());
+        filter.Format(L"%s(*.htm; *.html)|*.htm||", LoadResString(IDS_RPT_HTML_FULL_FILTER).GetString());
     else if (format == EXPORT_MHT)
-        filter.Format(L"%s(*.mht)|*.mht||", Res(IDS_RPT_MHT_FILTER).GetString());
+        filter.Format(L"%s(*.mht)|*.mht||", LoadResString(IDS_RPT_MHT_FILTER).GetString());
     else
         filter = fixed[format][0];
     defExt = format == EXPORT_FULL_HTML ? L"htm html" : format == EXPORT_MHT ? L"mht" : fixed[format][1];
@@ -128,15 +121,15 @@ BOOL CExportWizardWelcomeDlg::OnInitDialog()
         if (CWnd* item = GetDlgItem(id))
             item->ShowWindow(SW_HIDE);
     SetChecks();
-    SetWindowText(Res(IDS_RPT_EXPORT_WELCOME));
+    SetWindowText(LoadResString(IDS_RPT_EXPORT_WELCOME));
     static const UINT labels[][2] = {{IDC_WIZ_LABEL1, IDS_RPT_EXPORT_CHOOSE},
                                      {IDC_EXP_HTML_GROUP, IDS_RPT_EXPORT_HTML},
                                      {IDC_EXP_EARTH_GROUP, IDS_RPT_EARTH},
                                      {IDC_EXP_FILE_GROUP, IDS_RPT_EXPORT_TRIP_FILE}};
     for (auto& l : labels)
-        SetDlgItemText(l[0], Res(l[1]));
+        SetDlgItemText(l[0], LoadResString(l[1]));
     for (const FormatRadio& r : kRadios)
-        SetDlgItemText(r.id, Res(r.textId));
+        SetDlgItemText(r.id, LoadResString(r.textId));
     return TRUE;
 }
 
@@ -191,8 +184,8 @@ BOOL CWizardSelTrack::OnInitDialog()
     AnchorDlgItem(IDC_SEL_LABEL, AnchorLeftTop, AnchorLeftTop);
     AnchorDlgItem(IDC_SEL_GRID, AnchorLeftTop, AnchorRightBottom);
     FillRows();
-    SetWindowText(Res(IDS_RPT_SELECT_TRIPS));
-    SetDlgItemText(IDC_SEL_LABEL, Res(IDS_RPT_SELECT_EXPORT));
+    SetWindowText(LoadResString(IDS_RPT_SELECT_TRIPS));
+    SetDlgItemText(IDC_SEL_LABEL, LoadResString(IDS_RPT_SELECT_EXPORT));
     return TRUE;
 }
 
@@ -230,9 +223,9 @@ BOOL CExportWizardFinishDlg::OnInitDialog()
     CheckDlgButton(IDC_EXP_VIEW_KMZ, m_bViewInEarth ? BST_CHECKED : BST_UNCHECKED);
     if (m_bHideViewBox)
         GetDlgItem(IDC_EXP_VIEW_KMZ)->ShowWindow(SW_HIDE);
-    SetWindowText(Res(IDS_RPT_EXPORT_WIZARD));
-    m_label.SetWindowText(Res(IDS_RPT_EXPORT_DONE));
-    SetDlgItemText(IDC_EXP_VIEW_KMZ, Res(IDS_RPT_VIEW_KMZ));
+    SetWindowText(LoadResString(IDS_RPT_EXPORT_WIZARD));
+    m_label.SetWindowText(LoadResString(IDS_RPT_EXPORT_DONE));
+    SetDlgItemText(IDC_EXP_VIEW_KMZ, LoadResString(IDS_RPT_VIEW_KMZ));
     return TRUE;
 }
 
@@ -249,7 +242,7 @@ void CExportWizardFinishDlg::ShowResult(bool ok)
 {
     if (!GetSafeHwnd())
         return;
-    m_label.SetWindowText(Res(ok ? IDS_RPT_EXPORT_DONE : IDS_RPT_EXPORT_FAILED));
+    m_label.SetWindowText(LoadResString(ok ? IDS_RPT_EXPORT_DONE : IDS_RPT_EXPORT_FAILED));
     if (!ok)
         GetDlgItem(IDC_EXP_VIEW_KMZ)->ShowWindow(SW_HIDE);
 }

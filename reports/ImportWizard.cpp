@@ -18,17 +18,10 @@ namespace
 const UINT_PTR kTimerId = 100;
 const UINT kTimerMs = 500;
 
-CString Res(UINT id)
-{
-    CString text;
-    LoadResString(id, text);
-    return text;
-}
-
 void SetItemText(CWnd* page, UINT id, UINT textId)
 {
     if (CWnd* item = page->GetDlgItem(id))
-        item->SetWindowText(Res(textId));
+        item->SetWindowText(LoadResString(textId));
 }
 
 // The wizard sheet a page belongs to, or null when it is not in one.
@@ -47,7 +40,7 @@ void PostWizardButtons(CPropertyPage* page, DWORD buttons)
 int ShowReportsBox(CWnd* owner, UINT textId, UINT flags)
 {
     HWND h = owner && owner->GetSafeHwnd() ? owner->GetSafeHwnd() : ::GetActiveWindow();
-    return ::MessageBoxW(h, Res(textId), Res(IDS_RPT_DOWNLOAD_CAPTION), flags);
+    return ::MessageBoxW(h, LoadResString(textId), LoadResString(IDS_RPT_DOWNLOAD_CAPTION), flags);
 }
 
 } // namespace
@@ -111,9 +104,9 @@ void CImportWizardWelcomeView::FillControls()
     SetWindowText(L"Download Tracks From Device");
     static const UINT texts[] = {IDS_RPT_GUIDE, IDS_RPT_GUIDE_READ, IDS_RPT_GUIDE_IMPORT, IDS_RPT_GUIDE_CONNECT};
     for (int i = 0; i < 4; ++i)
-        m_labels[i].SetWindowText(Res(texts[i]));
-    m_userLabel.SetWindowText(Res(IDS_RPT_DEFAULT_USER));
-    m_typeLabel.SetWindowText(Res(IDS_RPT_DEFAULT_TYPE));
+        m_labels[i].SetWindowText(LoadResString(texts[i]));
+    m_userLabel.SetWindowText(LoadResString(IDS_RPT_DEFAULT_USER));
+    m_typeLabel.SetWindowText(LoadResString(IDS_RPT_DEFAULT_TYPE));
     FillUserAndTypeLists(m_users, m_types);
 }
 
@@ -277,7 +270,7 @@ BOOL CWizardSelLine::OnInitDialog()
     AnchorPageControl(this, IDC_SEL_GRID, AnchorLeftTop, AnchorRightBottom);
     SetTimer(kTimerId, kTimerMs, nullptr);
     FillRows();
-    SetWindowText(Res(IDS_RPT_SELECT_TRIPS));
+    SetWindowText(LoadResString(IDS_RPT_SELECT_TRIPS));
     SetItemText(this, IDC_SEL_CLEAR, IDS_RPT_CLEAR_LOG);
     SetItemText(this, IDC_SEL_LABEL, IDS_RPT_SELECT_IMPORT);
     return TRUE;

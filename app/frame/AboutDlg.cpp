@@ -35,13 +35,6 @@ const ManualValue_S kManualValues[] = {
 const wchar_t kVersionText[] = L"Morvex - Zentrova 1.28.000";
 const wchar_t kBuildDate[] = L"Jun  7 2022";
 
-CString Res(UINT id)
-{
-    CString text;
-    LoadResString(id, text);
-    return text;
-}
-
 CString BundleText(CRegistry& bundle, const wchar_t* name)
 {
     if (bundle.GetKey() == NULL)
@@ -117,7 +110,7 @@ BOOL CAboutDlg::OnInitDialog()
     if (!CExtNCW<CExtResizableDialog>::OnInitDialog())
         return FALSE;
     ShowSizeGrip(false);
-    SetWindowText(Res(157));
+    SetWindowText(LoadResString(157));
 
     CRegistry bundle;
     bundle.Open(kBundleKey, HKEY_LOCAL_MACHINE, KEY_QUERY_VALUE | KEY_SET_VALUE);
@@ -151,8 +144,8 @@ BOOL CAboutDlg::OnInitDialog()
     m_btnCompanyUrl.SetDrawFocusRect(false);
     m_btnCompanyUrl.RedrawWindow();
     m_btnCompanyUrl.EnableWindow(TRUE);
-    m_lblBuildDate.SetWindowText(Res(158) + kBuildDate);
-    m_btnOK.SetWindowText(Res(90));
+    m_lblBuildDate.SetWindowText(LoadResString(158) + kBuildDate);
+    m_btnOK.SetWindowText(LoadResString(90));
     m_lblVersion.SetWindowText(kVersionText);
     return TRUE;
 }

@@ -44,13 +44,6 @@ const UINT kViewCommands[kPageCount] = {32781, 32780, 32795, 32783};
 const UINT kStatNames[kStatKindCount] = {235, 232, 237, 297, 322, 323, 324, 298, 325, 326, 327, 328, 244, 329, 330};
 const UINT kPurposeNames[9] = {624, 625, 626, 627, 594, 269, 671, 672, 605};
 
-CString Res(UINT id)
-{
-    CString text;
-    LoadResString(id, text);
-    return text;
-}
-
 HICON LoadIconSized(UINT id, int size)
 {
     return static_cast<HICON>(
@@ -208,7 +201,7 @@ bool CMainFrame::CreatePageItem(int page)
     const PageRow_S& row = kPages[page];
     CAppPage* pageObj = m_pages[page].get();
     CExtPageNavigatorWnd::PAGE_ITEM_INFO* item = m_wndNavigator.ItemInsert(
-        -1, Res(row.caption), LoadIconSized(row.largeIcon, 24), LoadIconSized(row.smallIcon, 16));
+        -1, LoadResString(row.caption), LoadIconSized(row.largeIcon, 24), LoadIconSized(row.smallIcon, 16));
     if (item == nullptr || pageObj == nullptr)
         return false;
     if (CExtDatePickerWnd* picker = pageObj->GetDatePicker())
@@ -268,10 +261,10 @@ void CMainFrame::ApplyLanguage()
 {
     CSportDataMgr* data = CSportDataMgr::GetInstance();
     for (int kind = 1; kind <= kStatKindCount; ++kind)
-        data->m_Labels.Set(kind, Res(kStatNames[kind - 1]));
+        data->m_Labels.Set(kind, LoadResString(kStatNames[kind - 1]));
     CString purposes[9];
     for (int i = 0; i < 9; ++i)
-        purposes[i] = Res(kPurposeNames[i]);
+        purposes[i] = LoadResString(kPurposeNames[i]);
     SetTripTypeTexts(purposes);
 
     if (m_wndNavigator.GetSafeHwnd() == NULL)
@@ -281,7 +274,7 @@ void CMainFrame::ApplyLanguage()
         CExtPageNavigatorWnd::PAGE_ITEM_INFO* item = m_wndNavigator.GetItemByIndex(page);
         if (item == nullptr)
             continue;
-        item->SetText(Res(kPageCaptions[page]));
+        item->SetText(LoadResString(kPageCaptions[page]));
         CExtDatePickerWnd* picker = m_pages[page] ? m_pages[page]->GetDatePicker() : nullptr;
         if (picker != nullptr && picker->GetSafeHwnd() != NULL)
             picker->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

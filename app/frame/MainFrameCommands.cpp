@@ -24,24 +24,17 @@
 namespace
 {
 
-CString Res(UINT id)
-{
-    CString text;
-    LoadResString(id, text);
-    return text;
-}
-
 // The scan's verdict on a refused model: string 135; true when shown.
 bool RefusedLogger(const LoggerScan_S& scan)
 {
     if (scan.Refused())
-        AfxMessageBox(Res(135), MB_OK);
+        AfxMessageBox(LoadResString(135), MB_OK);
     return scan.Refused();
 }
 
 bool ConfirmClear()
 {
-    return AfxMessageBox(Res(180), MB_YESNO) == IDYES;
+    return AfxMessageBox(LoadResString(180), MB_YESNO) == IDYES;
 }
 
 CString g_strBrowseStart;
@@ -88,7 +81,7 @@ void CMainFrame::OnImportWizard()
     if (RefusedLogger(FindMassStorageLogger()))
         return;
     COleDateTime first, last;
-    if (!GetFrameWindows().RunImportWizard(this, Res(540), first, last))
+    if (!GetFrameWindows().RunImportWizard(this, LoadResString(540), first, last))
         return;
     SelectPage(kPageReport);
     if (CAppPage* report = GetPage(kPageReport))
@@ -100,10 +93,10 @@ void CMainFrame::OnImportWizard()
 
 void CMainFrame::OnConfigDevice()
 {
-    const CString title = Res(119);
+    const CString title = LoadResString(119);
     CPDlgThread progress;
     progress.SetTitle(title);
-    progress.SetCancelText(Res(91));
+    progress.SetCancelText(LoadResString(91));
     progress.SetText(1, title);
     progress.SetProgress(0, 100);
 
@@ -198,7 +191,7 @@ void CMainFrame::OnExportWizard()
     struTrackFilter filter = {};
     utList_C<CSportTrack> tracks;
     user->FilterTracks(filter, tracks, false);
-    GetFrameWindows().RunExportWizard(this, Res(374), tracks);
+    GetFrameWindows().RunExportWizard(this, LoadResString(374), tracks);
 }
 
 void CMainFrame::OnImportNvmFile()
@@ -237,7 +230,7 @@ LRESULT CMainFrame::OnPrepareMenu(WPARAM wParam, LPARAM lParam)
     if (about >= 0)
     {
         CString text;
-        text.Format(Res(633), L"Zentrova");
+        text.Format(LoadResString(633), L"Zentrova");
         menu->SetItemText(about, text);
         changed = true;
     }

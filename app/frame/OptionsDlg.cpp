@@ -94,13 +94,6 @@ const LANGID kDerived[][2] = {
     {17, 0x0411}, {18, 0x0412}, {19, 0x0413}, {25, 0x0419}, {30, 0x041E},
 };
 
-CString Res(UINT id)
-{
-    CString text;
-    LoadResString(id, text);
-    return text;
-}
-
 void NoNotification(int, int, void*, void*) {}
 
 } // namespace
@@ -181,8 +174,8 @@ BOOL COptionsDlg::OnInitDialog()
     for (CExtButton* button : {&m_btnBrowse, &m_btnOK, &m_btnCancel})
         button->SetDrawFocusRect(false);
 
-    m_cmbDistance.AddString(Res(159));
-    m_cmbDistance.AddString(Res(160));
+    m_cmbDistance.AddString(LoadResString(159));
+    m_cmbDistance.AddString(LoadResString(160));
     m_nDistanceUnit = GetDistanceUnitSetting();
     m_cmbDistance.SetCurSel(m_nDistanceUnit == 0 || m_nDistanceUnit == 1 ? m_nDistanceUnit : -1);
     m_nLatLongUnit = GetLatLongUnitSetting();
@@ -247,7 +240,7 @@ void COptionsDlg::LoadTexts()
     {
         CWnd* target = row.control == 0 ? this : GetDlgItem(row.control);
         if (target != nullptr)
-            target->SetWindowText(Res(row.text));
+            target->SetWindowText(LoadResString(row.text));
     }
 }
 
@@ -292,7 +285,7 @@ void COptionsDlg::OnBrowseWorkspace()
 {
     CString start, chosen;
     m_edtWorkspace.GetWindowText(start);
-    if (BrowseForFolder(chosen, Res(662), m_hWnd, 0, start))
+    if (BrowseForFolder(chosen, LoadResString(662), m_hWnd, 0, start))
         m_edtWorkspace.SetWindowText(chosen);
 }
 
@@ -330,7 +323,7 @@ void COptionsDlg::OnOK()
 void COptionsDlg::Restart()
 {
     BeginWaitCursor();
-    AfxMessageBox(Res(665), MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(LoadResString(665), MB_OK | MB_ICONINFORMATION);
     CSportDataMgr::GetInstance()->SaveAll();
     CString workspace;
     m_edtWorkspace.GetWindowText(workspace);

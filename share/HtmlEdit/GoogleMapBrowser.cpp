@@ -32,13 +32,6 @@ JSONValue_C* FunctionFlags(std::initializer_list<const wchar_t*> names)
     return object;
 }
 
-CString Res(UINT id)
-{
-    CString text;
-    LoadResString(id, text);
-    return text;
-}
-
 CString ClockText(int64_t time)
 {
     FILETIME utc, local;
@@ -376,19 +369,13 @@ void CGoogleMapBrowser::SendMarkerInfo(const MarkerInfo_S& info)
         CString text;
     };
     std::vector<Member_S> members = {
-        {L"MarkerInfo", Res(416)},
-        {L"Marker1", Res(417)},
-        {L"Marker2", Res(418)},
-        {L"Marker1Lat", MapCoordText(info.dLat1)},
-        {L"Marker1Lng", MapCoordText(info.dLon1)},
-        {L"Marker2Lat", MapCoordText(info.dLat2)},
-        {L"Marker2Lng", MapCoordText(info.dLon2)},
-        {L"Time", Res(248)},
-        {L"TimeData1", ClockText(info.nTime1)},
-        {L"TimeData2", ClockText(info.nTime2)},
-        {L"Distance", Res(191)},
-        {L"Speed", Res(192)},
-        {L"Elevation", Res(193)},
+        {L"MarkerInfo", LoadResString(416)},       {L"Marker1", LoadResString(417)},
+        {L"Marker2", LoadResString(418)},          {L"Marker1Lat", MapCoordText(info.dLat1)},
+        {L"Marker1Lng", MapCoordText(info.dLon1)}, {L"Marker2Lat", MapCoordText(info.dLat2)},
+        {L"Marker2Lng", MapCoordText(info.dLon2)}, {L"Time", LoadResString(248)},
+        {L"TimeData1", ClockText(info.nTime1)},    {L"TimeData2", ClockText(info.nTime2)},
+        {L"Distance", LoadResString(191)},         {L"Speed", LoadResString(192)},
+        {L"Elevation", LoadResString(193)},
     };
     units.FormatDistance(info.dDistance1, value, unit, false);
     members.push_back({L"DistanceData1", ValueUnit(value, unit)});
