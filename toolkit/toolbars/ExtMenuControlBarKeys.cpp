@@ -296,8 +296,12 @@ bool CExtMenuControlBar::FilterFrameMessage(MSG* pMsg)
         g_bAltReleaseSuppressed = (::GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
     else if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP)
     {
+        const HWND self = m_hWnd;
         const bool taken = FilterKey(pMsg, preview);
-        if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+        // The key's command may have destroyed an auto-deleting bar: then
+        // there is no flag left to set.
+        if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && ::IsWindow(self) &&
+            CWnd::FromHandlePermanent(self) == this)
             m_bKeyTaken = taken;
         return taken;
     }

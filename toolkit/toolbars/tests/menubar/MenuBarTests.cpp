@@ -249,6 +249,44 @@ TEST_F(MenuBarTest, EnterOnAButtonWithoutMenuRunsItsCommandAndLeaves)
     EXPECT_FALSE(pBar->IsTrackingMode());
 }
 
+namespace
+{
+// A bar that delivers its commands at once, and whose memory outlives it,
+// filled with a marker, so that a write into the freed bar shows.
+class CPoisonedMenuBar : public CExtMenuControlBar
+{
+public:
+    bool OnDeliverButtonCmd(CExtBarButton* pButton) override
+    {
+        GetParentFrame()->SendMessage(WM_COMMAND, pButton->GetCmdID(false));
+        return true;
+    }
+    static inline unsigned char* s_block = nullptr;
+    static inline size_t s_size = 0;
+    static void* operator new(size_t n)
+    {
+        s_size = n;
+        s_block = static_cast<unsigned char*>(::operator new(n));
+        return s_block;
+    }
+    static void operator delete(void* p, size_t n) { memset(p, 0xDD, n); }
+};
+} // namespace
+
+TEST_F(MenuBarTest, ACommandThatDestroysTheBarLeavesItsFreedMemoryUntouched)
+{
+    pBar = new CPoisonedMenuBar;
+    Create(IDR_RUN_MENU);
+    pFrame->m_pDestroyOnCommand = pBar;
+    Tap(VK_MENU);
+    Tap(VK_RIGHT);
+    Tap(VK_RETURN);
+    pBar = nullptr;
+    EXPECT_EQ(std::vector<UINT>{ID_MB_RUN}, pFrame->m_commands);
+    const unsigned char* b = CPoisonedMenuBar::s_block;
+    EXPECT_TRUE(std::all_of(b, b + CPoisonedMenuBar::s_size, [](unsigned char c) { return c == 0xDD; }));
+}
+
 // Alt held around other keys never leaves the bar in its tracking mode.
 TEST_F(MenuBarTest, AltAroundAnotherKeyOrAKeypadCodeLeavesTheBarIdle)
 {
