@@ -130,6 +130,8 @@ public:
 
 protected:
     bool HandleFrameMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
+    bool HandleMdiChildMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
+    bool HandleMdiClientMessage(LRESULT& lResult, UINT nMessage, WPARAM wParam, LPARAM lParam);
     void EndTrackingOnFrameChange(bool bChild);
     LRESULT OnPopupNextPrev(bool bNext);
     bool FilterKey(MSG* pMsg, bool bPrintPreview);
