@@ -135,6 +135,7 @@ protected:
     void EndTrackingOnFrameChange(bool bChild);
     LRESULT OnPopupNextPrev(bool bNext);
     bool FilterKey(MSG* pMsg, bool bPrintPreview);
+    bool FilterHelpKey(UINT nVK, bool bUp);
     bool FilterAltAlone(bool bUp, bool bPrintPreview, bool bComboDropped);
     bool FilterSystemMenuKey(MSG* pMsg, bool bUp, UINT nVK);
     bool FilterKeyTipKey(UINT nVK, bool bUp);

@@ -591,3 +591,40 @@ TEST(MenuBarMdi, TheActiveChildIsHookedAndItsChangesReachTheBar)
     EXPECT_EQ(second, f.bar->m_hWndHooked);
     EXPECT_FALSE(f.bar->IsWindowHooked(child));
 }
+
+extern std::vector<std::pair<DWORD_PTR, UINT>> g_helpCalls;
+
+namespace
+{
+class CHelpKeyMenuBar : public CExtMenuControlBar
+{
+public:
+    const ACCEL* GetHelpHotKey() const override
+    {
+        static const ACCEL f1 = {FVIRTKEY, VK_F1, 0};
+        return &f1;
+    }
+};
+} // namespace
+
+// A bar with a help key asks for help on the tool-bar button under the
+// pointer, once per press; elsewhere, or with Shift, the key passes.
+TEST_F(MenuBarTest, TheHelpKeyAsksForHelpOnTheToolBarButtonUnderThePointer)
+{
+    pBar = new CHelpKeyMenuBar;
+    Create(IDR_MAIN_MENU, true);
+    g_helpCalls.clear();
+    CRect rc = pToolBar->GetButtonPtr(0)->Rect();
+    pToolBar->ClientToScreen(&rc);
+    ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    Tap(VK_F1);
+    EXPECT_EQ((std::vector<std::pair<DWORD_PTR, UINT>>{{ID_MB_ZOOM, HELP_CONTEXT}}), g_helpCalls);
+    SendKey(VK_SHIFT, false);
+    Tap(VK_F1);
+    SendKey(VK_SHIFT, true);
+    PumpFor(100);
+    EXPECT_EQ(1u, g_helpCalls.size());
+    ::SetCursorPos(1000, 900);
+    Tap(VK_F1);
+    EXPECT_EQ(1u, g_helpCalls.size());
+}
