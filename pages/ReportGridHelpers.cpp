@@ -26,11 +26,16 @@ INT GetSelectedItems(CExtReportGridWnd& grid, CPtrList& items)
 {
     items.RemoveAll();
     LONG nRows = grid.GetRowCount();
-    if (nRows == 0 || grid.CExtTreeGridWnd::GetColumnCount() == 0 || grid.GetSelectionRegionCount() == 0)
+    LONG nColumns = grid.CExtTreeGridWnd::GetColumnCount();
+    if (nRows == 0 || nColumns == 0 || grid.GetSelectionRegionCount() == 0)
         return 0;
     for (LONG r = 0; r < nRows; r++)
     {
-        if (!grid.IsCellSelected(0, r))
+        // In cell selection mode a row counts when any of its cells is selected.
+        LONG c = 0;
+        while (c < nColumns && !grid.IsCellSelected(c, r))
+            c++;
+        if (c == nColumns)
             continue;
         CExtReportGridItem* pItem = grid.GetItemAtRow(r);
         if (pItem != NULL && pItem->GetChildCount() == 0)
