@@ -178,6 +178,12 @@ BOOL CExportWizardWelcomeDlg::OnKillActive()
 
 CWizardSelTrack::CWizardSelTrack() : CExtResizablePropertyPage(IDD_WIZARD_SEL, IDS_RPT_SELECT_TRIPS) {}
 
+void CWizardSelTrack::DoDataExchange(CDataExchange* pDX)
+{
+    CExtResizablePropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SEL_GRID, m_grid);
+}
+
 BOOL CWizardSelTrack::OnInitDialog()
 {
     CExtResizablePropertyPage::OnInitDialog();
@@ -205,6 +211,8 @@ void CWizardSelTrack::FillRows()
     for (utListNode_S* pos = m_pTracks ? m_pTracks->GetHeadPosition() : nullptr; pos;)
         m_Rows.push_back(utList_C<CSportTrack>::GetNext(pos));
     m_Checked.assign(m_Rows.size(), false);
+    if (m_grid.GetSafeHwnd())
+        m_grid.FillGrid(&m_Rows, &m_Checked);
 }
 
 // ---------------------------------------------------------------- finish

@@ -261,6 +261,7 @@ void CWizardSelLine::DoDataExchange(CDataExchange* pDX)
     CExtResizablePropertyPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SEL_LABEL, m_label);
     DDX_Control(pDX, IDC_SEL_CLEAR, m_clearLog);
+    DDX_Control(pDX, IDC_SEL_GRID, m_grid);
 }
 
 BOOL CWizardSelLine::OnInitDialog()
@@ -297,6 +298,8 @@ void CWizardSelLine::FillRows()
     static const CStringList noFiles;
     m_Rows.Fill(m_pLines ? *m_pLines : noLines, m_pFiles ? *m_pFiles : noFiles, m_bInitialCheck,
                 GetDefaultSportTypeSetting());
+    if (m_grid.GetSafeHwnd())
+        m_grid.FillGrid(&m_Rows, m_bInitialCheck);
 }
 
 bool CWizardSelLine::IsClearLogChecked() const

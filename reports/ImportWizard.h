@@ -2,8 +2,8 @@
 // and trip type and on Next starts a worker that lists a mass-storage
 // logger's log files or downloads the serial log; page 1 shows the
 // download's progress; page 2 lists what was found, and Finish turns the
-// checked rows into trips (TripImport.h). The trip-selection grid is not
-// built yet: page 2 keeps its rows in a CImportRows that the grid will show.
+// checked rows into trips (TripImport.h). Page 2 keeps its rows in a
+// CImportRows that its grid shows and edits.
 #pragma once
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include "ExtResizablePage.h"
 #include "ImportRows.h"
 #include "TripImport.h"
+#include "WizardSelLineGrid.h"
 #include "utList.h"
 
 class CImportWizard;
@@ -103,6 +104,9 @@ protected:
 
     CExtLabel m_label;
     CExtCheckBox m_clearLog;
+
+public:
+    CWizardSelLineGridListWnd m_grid;
 };
 
 class CImportWizard : public CExtNCW<CExtResizablePropertySheet>
