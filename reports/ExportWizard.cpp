@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "CmdResult.h"
+#include "ImportWizard.h"
 #include "PrjCmds.h"
 #include "ReportsRes.h"
 #include "ResString.h"
@@ -121,6 +122,7 @@ BOOL CExportWizardWelcomeDlg::OnInitDialog()
         if (CWnd* item = GetDlgItem(id))
             item->ShowWindow(SW_HIDE);
     SetChecks();
+    SetPageIcon(this, IDC_EXP_ICON, IDI_WIZ_EXPORT);
     SetWindowText(LoadResString(IDS_RPT_EXPORT_WELCOME));
     static const UINT labels[][2] = {{IDC_WIZ_LABEL1, IDS_RPT_EXPORT_CHOOSE},
                                      {IDC_EXP_HTML_GROUP, IDS_RPT_EXPORT_HTML},
@@ -228,6 +230,7 @@ BOOL CExportWizardFinishDlg::OnInitDialog()
     for (UINT id : {(UINT)IDC_EXP_ICON, (UINT)IDC_WIZ_LABEL1, (UINT)IDC_EXP_VIEW_KMZ})
         AnchorDlgItem(id, AnchorLeftTop, AnchorLeftTop);
     m_label.SetFontBold(true);
+    SetPageIcon(this, IDC_EXP_ICON, IDI_WIZ_EXPORT);
     CheckDlgButton(IDC_EXP_VIEW_KMZ, m_bViewInEarth ? BST_CHECKED : BST_UNCHECKED);
     if (m_bHideViewBox)
         GetDlgItem(IDC_EXP_VIEW_KMZ)->ShowWindow(SW_HIDE);

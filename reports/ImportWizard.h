@@ -25,6 +25,9 @@ class kivLine_C;
 // Anchors a page's control at the given percentages of the page; nothing for
 // an anchor of {-1, -1} or a missing control.
 void AnchorPageControl(CExtResizablePropertyPage* page, UINT id, SIZE topLeft, SIZE bottomRight);
+// Shows the program's icon in a page's icon control; nothing when the
+// program carries no such icon.
+void SetPageIcon(CExtResizablePropertyPage* page, UINT id, UINT iconId);
 
 // Progress of the download (percent, text, the sheet); false once Cancel
 // was pressed. Runs on the download worker's thread.
