@@ -4,10 +4,10 @@
 #include "ExtReportGridDataProvider.h"
 #include "ExtReportGridWnd.h"
 
-IMPLEMENT_SERIAL(CExtReportGridColumn, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CExtReportGridColumn, CExtGridCellHeaderFilter, VERSIONABLE_SCHEMA | 1)
 
 CExtReportGridColumn::CExtReportGridColumn(CExtGridDataProvider* pDataProvider)
-    : CExtReportGridColumnBase(pDataProvider), m_nMenuCmdId(0), m_nFlags(FlagsStored), m_pOwner(NULL)
+    : CExtGridCellHeaderFilter(pDataProvider), m_nMenuCmdId(0), m_nFlags(FlagsStored), m_pOwner(NULL)
 {
     m_nExtentMin = m_nExtentCurrent = 10;
 }
@@ -123,7 +123,7 @@ void CExtReportGridColumn::SetAscending(bool bSet)
 
 void CExtReportGridColumn::Serialize(CArchive& ar)
 {
-    CExtReportGridColumnBase::Serialize(ar);
+    CExtGridCellHeaderFilter::Serialize(ar);
     if (ar.IsStoring())
     {
         ar << m_strCategory;
@@ -139,7 +139,7 @@ void CExtReportGridColumn::Serialize(CArchive& ar)
 
 void CExtReportGridColumn::CopyFrom(const CExtGridCell& other)
 {
-    CExtReportGridColumnBase::CopyFrom(other);
+    CExtGridCellHeaderFilter::CopyFrom(other);
     const CExtReportGridColumn* pSrc = dynamic_cast<const CExtReportGridColumn*>(&other);
     m_strCategory = pSrc ? pSrc->m_strCategory : CString();
     m_nFlags = (BYTE)((m_nFlags & ~FlagsStored) | (pSrc ? (pSrc->m_nFlags & FlagsStored) : FlagsStored));

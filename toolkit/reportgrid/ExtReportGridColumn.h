@@ -4,8 +4,7 @@
 // the report model asks of the grid that owns it.
 #pragma once
 
-#include "ExtGridCellLayers.h"
-#include "ExtGridCellText.h"
+#include "ExtGridCellHeader.h"
 #include "ExtTreeGridDataProvider.h"
 
 class CExtReportGridColumn;
@@ -26,10 +25,7 @@ public:
     virtual bool GetRowExtraSpace(CExtReportGridItem* pItem, INT& nValue, bool bWhich) = 0;
 };
 
-// The header filter cell takes this place once it exists.
-typedef CExtGCP<CExtGCE<CExtGridCellString>> CExtReportGridColumnBase;
-
-class CExtReportGridColumn : public CExtReportGridColumnBase
+class CExtReportGridColumn : public CExtGridCellHeaderFilter
 {
     DECLARE_SERIAL(CExtReportGridColumn)
 public:
@@ -90,7 +86,7 @@ public:
 
 protected:
     void SetFlag(BYTE nFlag, bool bSet) { m_nFlags = bSet ? (m_nFlags | nFlag) : (m_nFlags & ~nFlag); }
-    void StoreText(LPCTSTR str) { CExtReportGridColumnBase::SetText(str ? str : _T("")); }
+    void StoreText(LPCTSTR str) { CExtGridCellHeaderFilter::SetText(str ? str : _T("")); }
 
     INT m_nMenuCmdId;
     BYTE m_nFlags;
