@@ -14,6 +14,7 @@ CExtReportGridWnd::CExtReportGridWnd()
       m_nMaxGroupCount(0x7FFF), m_mapCategories(10), m_setColumns(10), m_bInitialized(false), m_pMeasuredItem(NULL),
       m_pContextColumn(NULL), m_pPendingFocus(NULL)
 {
+    GetHeaderBitmap();
 }
 
 CExtReportGridWnd::~CExtReportGridWnd()

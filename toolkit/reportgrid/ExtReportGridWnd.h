@@ -8,6 +8,7 @@
 
 #include "ExtReportGridDataProvider.h"
 #include "ExtTreeGridWnd.h"
+#include "paint/ExtBitmap.h"
 
 class CExtReportGridCategoryComboBox;
 class CExtReportGridGroupAreaWnd;
@@ -108,6 +109,13 @@ public:
     virtual bool TrackContextMenu(CExtReportGridColumn* pColumn, CPoint ptScreen);
 
     CExtReportGridDataProvider* GetReportDataProvider();
+
+    // The built-in header background (8 x 22, 24 bits), loaded once by the first grid.
+    static CExtBitmap& GetHeaderBitmap();
+    // Bit 0 while the group area paints chips, bit 1 while a column paints its
+    // background for the data area: the paint manager then draws framed chips.
+    BYTE GetPaintStateBits() const { return m_nStateBits; }
+    void ModifyPaintStateBits(BYTE nAdd, BYTE nRemove) { m_nStateBits = (BYTE)((m_nStateBits & ~nRemove) | nAdd); }
 
     // The model's questions.
     bool ChangeColumnNames(LPCTSTR sName, LPCTSTR sCategory, LPCTSTR sNewName, LPCTSTR sNewCategory,

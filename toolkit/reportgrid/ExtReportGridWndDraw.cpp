@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ToolkitArt.h"
 #include "paint/PaintManager.h"
 
 namespace
@@ -10,6 +11,14 @@ namespace
 // Styled group rows: extra space above and below, and the bottom band.
 const INT kGroupSpaceAbove = 12, kGroupSpaceBelow = 4, kGroupBand = 2;
 } // namespace
+
+CExtBitmap& CExtReportGridWnd::GetHeaderBitmap()
+{
+    static CExtBitmap s_bmp;
+    if (s_bmp.IsEmpty())
+        s_bmp.LoadFromBuffer(g_arrReportGridHeaderBitmap[0], (UINT)sizeof(g_arrReportGridHeaderBitmap[0]));
+    return s_bmp;
+}
 
 bool CExtReportGridWnd::GetRowExtraSpace(CExtReportGridItem* pItem, INT& nValue, bool bWhich)
 {
