@@ -65,6 +65,9 @@ public:
     virtual void SetDraggable(bool bSet);
     virtual bool IsAscending() const;
     virtual void SetAscending(bool bSet);
+    // The chip's size in the group area: the column width (75 without one) or
+    // the header content when wider, by the owner's header row height (23 without an owner).
+    virtual CSize& MeasureGroupChip(CSize& size);
 
     bool IsActive() const { return (m_nFlags & FlagActive) != 0; }
     void SetActiveFlag(bool bSet) { SetFlag(FlagActive, bSet); }
@@ -83,6 +86,16 @@ public:
     void Serialize(CArchive& ar) override;
     void CopyFrom(const CExtGridCell& other) override;
     void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
+    void PaintBackground(const CExtGridWnd& wndGrid, CDC& dc, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
+                         LONG nRowNo, INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
+                         const RECT& rcVisibleRange, DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const override;
+    void PaintSortArrow(const CExtGridWnd& wndGrid, CDC& dc, const RECT& rcSortArrow, LONG nColNo, LONG nRowNo,
+                        INT nColType, INT nRowType, DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const override;
+    COLORREF GetTextColor(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                          DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const override;
+    // A right-button release the cell leaves alone opens the owner's context menu.
+    bool OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nButton, UINT nEvent,
+                      UINT nFlags) override;
 
 protected:
     void SetFlag(BYTE nFlag, bool bSet) { m_nFlags = bSet ? (m_nFlags | nFlag) : (m_nFlags & ~nFlag); }

@@ -140,6 +140,13 @@ public:
     // A group row is one cell: no grid lines cross it.
     bool HasGridLines(bool horz, LONG column, LONG row, DWORD areaCode, DWORD highlight) const override;
     virtual void PaintGroupRow(CDC& dc, CExtReportGridItem* pItem, const RECT& rcRow, const RECT& rcText);
+    // The header row's background (source: this grid or one of its columns):
+    // the paint manager's report header, else with styled groups the built-in
+    // picture stretched above its unstretched bottom band; false when nothing was drawn.
+    virtual bool PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pSource);
+    virtual CString GetSortByTipText(CExtReportGridColumn* pColumn);
+    bool OnGetTooltipText(const CExtGridCell& cell, const CExtGridHitTestInfo& hit, CString& text) override;
+    void PaintArea(CDC& dc, const RECT& rect, DWORD areaCode) override;
     // Rows are ordered only through the report sort order.
     bool SetSortOrder(const CExtGridDataSortOrder& order, bool columns, bool merge = false, bool invert = false,
                       bool redraw = true) override;

@@ -122,3 +122,44 @@ void CExtReportGridWnd::PaintForeground(CDC& dc, bool focused)
     dc.SetBkMode(nOldMode);
     dc.SelectObject(pOld);
 }
+
+bool CExtReportGridWnd::PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pSource)
+{
+    if ((GetScrollItemStyleEx() & GRIDEX_PM_COLORS) != 0 &&
+        g_PaintManagerHolder->PaintReportGridHeaderBackground(dc, rc, pSource))
+        return true;
+    CExtBitmap& bmp = GetHeaderBitmap();
+    if ((m_dwReportStyle & RS_STYLED_GROUPS) == 0 || bmp.IsEmpty())
+        return false;
+    const RECT rcKeep = {0, 0, 0, 4};
+    return bmp.DrawSkinPartsRect(dc.GetSafeHdc(), rc, rcKeep, 2, true, false, SRCCOPY);
+}
+
+CString CExtReportGridWnd::GetSortByTipText(CExtReportGridColumn* pColumn)
+{
+    CString sFormat, sTip;
+    if (!sFormat.LoadString(30500))
+        sFormat = _T("Sort by: %s");
+    sTip.Format(sFormat, pColumn ? (LPCTSTR)pColumn->GetName() : _T(""));
+    return sTip;
+}
+
+bool CExtReportGridWnd::OnGetTooltipText(const CExtGridCell& cell, const CExtGridHitTestInfo& hit, CString& text)
+{
+    const CExtReportGridColumn* pColumn = dynamic_cast<const CExtReportGridColumn*>(&cell);
+    const DWORD dwFlags = hit.m_dwAreaFlags;
+    const bool bTopHeader = (dwFlags & 0x10F) == GRID_AREA_TOP && (dwFlags & CExtGridHitTestInfo::EDGE_MASK) == 0;
+    if (pColumn == NULL || !bTopHeader)
+        return CExtTreeGridWnd::OnGetTooltipText(cell, hit, text);
+    if ((dwFlags & CExtGridHitTestInfo::PART_BUTTON) != 0 || !pColumn->IsSortable())
+        return false;
+    text = GetSortByTipText(const_cast<CExtReportGridColumn*>(pColumn));
+    return true;
+}
+
+void CExtReportGridWnd::PaintArea(CDC& dc, const RECT& rect, DWORD areaCode)
+{
+    CExtTreeGridWnd::PaintArea(dc, rect, areaCode);
+    if (areaCode == GRID_AREA_TOP)
+        PaintHeaderBackground(dc, rect, this);
+}
