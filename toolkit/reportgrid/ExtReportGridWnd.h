@@ -69,6 +69,31 @@ public:
     using CExtGridWnd::GetColumnCount;
     virtual bool UnregisterColumn(CExtReportGridColumn* pColumn, bool bRedraw = true);
     virtual bool IsOwnColumn(const CExtReportGridColumn* pColumn) const;
+    // Enumeration in the column set's order; a null category matches every
+    // category. The position is 0 when nothing (more) matches.
+    virtual POSITION GetFirstColumnPosition(LPCTSTR sCategory, bool bActive, bool bInactive);
+    virtual CExtReportGridColumn* GetNextColumn(POSITION& pos, LPCTSTR sCategory, bool bActive, bool bInactive);
+    // Cell style bits of every item cell of the column and of its header;
+    // values outside the mask are refused. Answers how many item cells changed.
+    virtual LONG ApplyStyleToColumnCells(CExtReportGridColumn* pColumn, CExtTreeGridCellNode* pNode, DWORD dwValue,
+                                         DWORD dwMask, bool bExtended);
+    virtual void SetColumnStyleBits(CExtReportGridColumn* pColumn, DWORD dwValue, DWORD dwMask, bool bExtended,
+                                    bool bRedraw = true);
+    virtual void SetColumnIconAlignHorz(CExtReportGridColumn* pColumn, DWORD dwValue, bool bRedraw = true);
+    virtual void SetColumnIconAlignVert(CExtReportGridColumn* pColumn, DWORD dwValue, bool bRedraw = true);
+    virtual void SetColumnTextAlignHorz(CExtReportGridColumn* pColumn, DWORD dwValue, bool bRedraw = true);
+    virtual void SetColumnTextAlignVert(CExtReportGridColumn* pColumn, DWORD dwValue, bool bRedraw = true);
+
+    // With a name or a category the one column FindColumn finds; with neither every column.
+    LONG UnregisterColumns(LPCTSTR sName = NULL, LPCTSTR sCategory = NULL, bool bRedraw = true);
+    bool ActivateColumnObject(CExtReportGridColumn* pColumn, bool bActivate, INT nPos = -1, bool bRedraw = true);
+    bool IsColumnObjectActive(const CExtReportGridColumn* pColumn) const;
+    void CollectColumns(LPCTSTR sCategory, CTypedPtrArray<CPtrArray, CExtReportGridColumn*>& arrColumns, bool bActive,
+                        bool bInactive);
+    void EnablePreview(bool bEnable, bool bRedraw = true);
+    bool GetPreviewMode() const { return (m_dwReportStyle & RS_PREVIEW) != 0; }
+    // The column's cell in a top header row at its shown place; null for an inactive column.
+    CExtGridCell* GetColumnOuterCell(CExtReportGridColumn* pColumn, LONG nHeaderRow, CRuntimeClass* pRTC = NULL);
     virtual bool KeepsGroupedColumnVisible(LPCTSTR sName, LPCTSTR sCategory);
     virtual void OnCategoryRegistered(LPCTSTR sCategory);
     virtual void OnCategoryUnregistered(LPCTSTR sCategory);
@@ -132,6 +157,9 @@ public:
     bool EnsureVisibleRow(LONG row, bool redraw = true) override;
     bool IsCellSelected(LONG column, LONG row) const override;
     bool IsTreeColumn(LONG nColNo) const override;
+    bool OnQueryKeyCollapse(HTREEITEMGRID hItem, LONG nColNo) override;
+    bool OnQueryKeyFocusParent(HTREEITEMGRID hItem, LONG nColNo) override;
+    bool IsRowHeightUniform() const override;
     bool OnQueryDrawOutline(CDC& dc, LONG nColNo, LONG nRowNo, const RECT& rcCell) override;
     LONG RemoveColumns(LONG position, LONG count, bool redraw = true) override;
     void PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row, const RECT& full,
@@ -157,6 +185,8 @@ protected:
     virtual bool InitializeOnce();
     typedef CTypedPtrArray<CPtrArray, CExtReportGridColumn*> ColumnArray;
     ColumnArray* CategoryArray(LPCTSTR sCategory, bool bCreate);
+    bool ActivateOne(CExtReportGridColumn* pColumn, bool bActivate, INT nPos);
+    bool IsSingleRowFocus() const { return (GetScrollItemStyle() & GRID_SEL_MASK) == GRID_SEL_CELLS; }
     void ShowMessage(UINT nId, LPCTSTR sFallback, const CString& sArgument, INT nArgument);
 
     DWORD m_dwReportStyle;

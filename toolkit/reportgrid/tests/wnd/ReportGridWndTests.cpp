@@ -354,3 +354,54 @@ TEST_F(ReportGridWnd, TheHeaderDrawsItsOwnArrowPictureAndTipAndAsksForTheMenu)
     stray.MeasureGroupChip(chip);
     EXPECT_EQ(CSize(10, 23), chip);
 }
+
+TEST_F(ReportGridWnd, ColumnsAreActivatedInBulkEnumeratedAlignedAndUnregistered)
+{
+    CExtReportGridColumn* speed = grid.RegisterColumn(L"Speed", L"Track", false, false);
+    CExtReportGridColumn* height = grid.RegisterColumn(L"Height", L"Track", false, false);
+    CTypedPtrArray<CPtrArray, CExtReportGridColumn*> cols;
+    grid.CollectColumns(L"Track", cols, false, true);
+    EXPECT_EQ(2, cols.GetSize());
+    grid.CollectColumns(NULL, cols, true, false);
+    EXPECT_EQ(2, cols.GetSize()); // Name and Key
+    grid.CollectColumns(L"Nothing", cols, true, true);
+    EXPECT_EQ(0, cols.GetSize());
+    EXPECT_FALSE(grid.ActivateColumn(NULL, L"Nothing", true));
+
+    // A category without a name: its columns one after the other from the target.
+    ASSERT_TRUE(grid.ActivateColumn(NULL, L"Track", true, 1));
+    EXPECT_EQ(4, grid.GetColumnCount(true, false));
+    EXPECT_EQ(name, grid.GetReportDataProvider()->GetActiveColumn(0));
+    EXPECT_EQ(key, grid.GetReportDataProvider()->GetActiveColumn(3));
+    EXPECT_TRUE(grid.IsColumnObjectActive(speed) && grid.IsColumnObjectActive(height));
+    EXPECT_NE(nullptr, grid.GetColumnOuterCell(speed, 0));
+    // Neither name nor category: every column.
+    ASSERT_TRUE(grid.ActivateColumn(NULL, NULL, false, -1, false));
+    EXPECT_EQ(0, grid.GetColumnCount(true, false));
+    EXPECT_EQ(nullptr, grid.GetColumnOuterCell(speed, 0));
+    ASSERT_TRUE(grid.ActivateColumnObject(key, true));
+    EXPECT_EQ(key, grid.GetReportDataProvider()->GetActiveColumn(0));
+    ASSERT_TRUE(grid.ActivateColumnObject(name, true, 0));
+    EXPECT_EQ(name, grid.GetReportDataProvider()->GetActiveColumn(0));
+
+    // Alignment reaches every item cell and the header; values outside the mask are refused.
+    grid.SetColumnTextAlignHorz(key, 2);
+    EXPECT_EQ(2u, key->GetStyle() & 3);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(2u, grid.GetItemCell(key, items[i])->GetStyle() & 3) << i;
+    EXPECT_EQ(0, grid.ApplyStyleToColumnCells(key, grid.GetRootItem(), 2, 3, false));
+    grid.SetColumnTextAlignHorz(key, 4);
+    EXPECT_EQ(2u, key->GetStyle() & 3);
+
+    grid.EnablePreview(true);
+    EXPECT_TRUE(grid.GetPreviewMode());
+    grid.EnablePreview(false);
+    EXPECT_FALSE(grid.GetPreviewMode());
+
+    EXPECT_EQ(0, grid.UnregisterColumns(L"Absent", L"Trip"));
+    EXPECT_EQ(1, grid.UnregisterColumns(L"Speed", L"Track"));
+    EXPECT_EQ(nullptr, grid.FindColumn(L"Speed", L"Track"));
+    EXPECT_EQ(3, grid.UnregisterColumns());
+    EXPECT_EQ(0, grid.GetColumnCount(true, true));
+    EXPECT_EQ(nullptr, (void*)grid.GetFirstColumnPosition(NULL, true, true));
+}
