@@ -38,6 +38,9 @@ Tables (rows of columns separated by "|", "#" starts a comment line):
       icon    info | size: the tip's information icon, 32 bits
       icon    more | size, fewer | size: the navigation pane's menu icons,
               24 bits on magenta (an up and a down chevron)
+      header  report | width,height,RRGGBB,RRGGBB: the report grid's header
+              background, 24 bits, a vertical gradient from the first colour
+              (top) to the second; exactly the file's bytes, no trailing byte
 
 Outputs (--out DIR --art production|probe), in the build only:
   DIR/<id>.bmp  24- or 32-bit BMP files with a 40-byte BITMAPINFOHEADER
@@ -634,6 +637,11 @@ def read_arrays():
             if not 0 < peak <= 255 or not 0 < fall <= 16:
                 fail('arrays.tbl:%d: peak 1..255 and fall-off 1..16 expected' % n)
             shadows[int(index)] = (peak, fall)
+        elif kind == 'header':
+            if index != 'report' or len(vals) != 4 or not all(v.isdigit() for v in vals[:2]) or \
+                    not all(len(v) == 6 for v in vals[2:]):
+                fail('arrays.tbl:%d: header report | width,height,RRGGBB,RRGGBB expected' % n)
+            icons['header'] = (int(vals[0]), int(vals[1]), hex_colour(vals[2]), hex_colour(vals[3]))
         elif kind == 'icon':
             if index not in ('info', 'more', 'fewer') or len(vals) != 1 or not vals[0].isdigit():
                 fail('arrays.tbl:%d: icon info, more or fewer | size expected' % n)
@@ -643,6 +651,21 @@ def read_arrays():
     if sorted(shadows) != list(range(1, 7)):
         fail('arrays.tbl: shadow templates 1..6 expected')
     return shadows, icons
+
+
+def hex_colour(text):
+    try:
+        v = int(text, 16)
+    except ValueError:
+        fail('arrays.tbl: colour %s is not RRGGBB' % text)
+    return ((v >> 16) & 255, (v >> 8) & 255, v & 255)
+
+
+def gradient_pixel(h, top, bottom):
+    def pixel(x, y):
+        t = y / float(max(1, h - 1))
+        return tuple(int(round(a + (b - a) * t)) for a, b in zip(top, bottom))
+    return pixel
 
 
 def bmp_file(w, h, pixel):
@@ -732,6 +755,11 @@ def write_arrays(path):
             n = icons[name]
             array = 'g_arrNavigatorMoreIcon' if up else 'g_arrNavigatorFewerIcon'
             lines += [''] + c_array(array, [bmp24_file(n, n, chevron_pixel(n, up))])
+    if 'header' in icons:
+        w, h, top, bottom = icons['header']
+        img = bmp24_file(w, h, gradient_pixel(h, top, bottom))[:-1]
+        img = img[:2] + struct.pack('<I', len(img)) + img[6:]
+        lines += [''] + c_array('g_arrReportGridHeaderBitmap', [img])
     d = os.path.dirname(path)
     if d:
         os.makedirs(d, exist_ok=True)
