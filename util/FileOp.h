@@ -35,4 +35,3 @@ BOOL FileOpCreateDir(LPCWSTR path);
 BOOL FileOpRemoveDir(LPCWSTR path);
 DWORD FileOpGetAttributes(LPCWSTR path);
 BOOL FileOpSetAttributes(LPCWSTR path, DWORD attributes);
-
