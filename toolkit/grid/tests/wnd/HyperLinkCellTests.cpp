@@ -158,7 +158,9 @@ TEST_F(HyperLinkCell, ClicksAndKeyReleasesOpenTheLinkWithoutErrorBoxes)
             cell->OnKeyEvent(grid, c.down, c.key, 1, 0);
         ASSERT_EQ((size_t)c.opens, RecordingLink::s_calls.size()) << c.what;
         if (c.opens != 0)
+        {
             EXPECT_STREQ(_T("browser www.example.org"), RecordingLink::s_calls[0]) << c.what;
+        }
     }
 }
 
