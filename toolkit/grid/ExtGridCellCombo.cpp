@@ -587,3 +587,47 @@ bool CExtGridCellCheckListComboBox::OnDropDownResult3(CExtPopupInplaceListBox& l
                                        list.GetSafeHwnd());
     return true;
 }
+
+void CExtGridCellCheckListComboBox::MeasureDropDownCheck(CSize& sizeCheck, CDC*, const CExtGridWnd&) const
+{
+    sizeCheck = CSize(13, 13);
+}
+
+bool CExtGridCellCheckListComboBox::OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
+                                                          LPMEASUREITEMSTRUCT pMIS)
+{
+    if (!CExtGridCellComboBox::OnDropDownMeasureItem(list, info, pMIS))
+        return false;
+    CSize check;
+    MeasureDropDownCheck(check, NULL, info.m_wndGrid);
+    pMIS->itemWidth += check.cx + 4;
+    pMIS->itemHeight = std::max<UINT>(pMIS->itemHeight, check.cy);
+    return true;
+}
+
+bool CExtGridCellCheckListComboBox::OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
+                                                       LPDRAWITEMSTRUCT pDIS)
+{
+    const int item = (int)pDIS->itemID;
+    if (item < 0 || item >= list.GetCount() || item >= GetItemCount())
+        return CExtGridCellComboBox::OnDropDownDrawItem(list, info, pDIS);
+    CSize check;
+    MeasureDropDownCheck(check, NULL, info.m_wndGrid);
+    // The item as usual, right of the check box column.
+    DRAWITEMSTRUCT text = *pDIS;
+    text.rcItem.left = std::min(text.rcItem.right, text.rcItem.left + 2 + check.cx + 4);
+    if (!CExtGridCellComboBox::OnDropDownDrawItem(list, info, &text))
+        return false;
+    CDC* dc = CDC::FromHandle(pDIS->hDC);
+    CRect column(pDIS->rcItem.left, pDIS->rcItem.top, text.rcItem.left, pDIS->rcItem.bottom);
+    dc->FillSolidRect(&column, info.m_wndGrid.GetThemeColor(COLOR_WINDOW));
+    CRect box(column.left + 2, column.top + (column.Height() - check.cy) / 2, column.left + 2 + check.cx, 0);
+    box.bottom = box.top + check.cy;
+    UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
+    if (GetItemCheck(item) > 0)
+        state |= DFCS_CHECKED;
+    if (!list.IsItemEnabled(item))
+        state |= DFCS_INACTIVE;
+    dc->DrawFrameControl(&box, DFC_BUTTON, state);
+    return true;
+}

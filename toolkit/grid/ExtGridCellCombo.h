@@ -131,4 +131,9 @@ public:
     bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
     bool OnDropDownItemClick(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
     bool OnDropDownResult3(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+    // Each list item shows its check box 2 pixels from the left, the text 4 after it.
+    void MeasureDropDownCheck(CSize& sizeCheck, CDC* pDC, const CExtGridWnd& wndGrid) const override;
+    bool OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
+                               LPMEASUREITEMSTRUCT pMIS) override;
+    bool OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS) override;
 };
