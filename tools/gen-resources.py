@@ -463,6 +463,34 @@ GRID_CURSORS = {
 }
 
 
+# The hand over links (grid link cells, link buttons, the navigation pane's
+# items): a pointing finger, hot spot at its tip.
+LINK_CURSORS = {
+    30264: (5, 0, [
+        '     XX',
+        '    XooX',
+        '    XooX',
+        '    XooX',
+        '    XooX',
+        '    XooXXX',
+        '    XooXooXXX',
+        '    XooXooXooXX',
+        ' XX XooXooXooXoX',
+        'XooXXooooooooXooX',
+        'XoooXoooooooooooX',
+        ' XooXoooooooooooX',
+        '  XoXoooooooooooX',
+        '  XooooooooooooX',
+        '   XoooooooooooX',
+        '   XooooooooooX',
+        '    XoooooooooX',
+        '    XoooooooooX',
+        '     XooooooooX',
+        '     XXXXXXXXXX',
+    ]),
+}
+
+
 # The arrow both drag cursors share, above their box.
 _DRAG_ARROW = [
     'X',
@@ -1125,7 +1153,7 @@ def main():
         rc.append('%d BITMAP "%s"' % (b['id'], os.path.abspath(os.path.join(args.out, name)).replace('\\', '/')))
     write(os.path.join(args.out, 'help.cur'), cursor_bytes(HELP_CURSOR), binary=True)
     rc.append('%d CURSOR "%s"' % (HELP_CURSOR_ID, os.path.abspath(os.path.join(args.out, 'help.cur')).replace('\\', '/')))
-    for cid, (hx, hy, art) in sorted({**GRID_CURSORS, **DRAG_CURSORS}.items()):
+    for cid, (hx, hy, art) in sorted({**GRID_CURSORS, **DRAG_CURSORS, **LINK_CURSORS}.items()):
         name = '%d.cur' % cid
         write(os.path.join(args.out, name), cursor_bytes(art, (hx, hy)), binary=True)
         rc.append('%d CURSOR "%s"' % (cid, os.path.abspath(os.path.join(args.out, name)).replace('\\', '/')))

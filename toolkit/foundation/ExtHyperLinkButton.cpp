@@ -26,13 +26,47 @@ LPCTSTR VerbName(int verb)
     }
 }
 
+// Read at the value's real size: a long command line must not be cut.
 CString RegDefault(HKEY root, LPCTSTR path)
 {
-    TCHAR value[MAX_PATH] = {};
-    LONG size = sizeof(value) - sizeof(TCHAR);
-    if (::RegQueryValue(root, path, value, &size) != ERROR_SUCCESS)
+    HKEY key = NULL;
+    if (::RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return CString();
+    DWORD type = 0, size = 0;
+    CString value;
+    if (::RegQueryValueExW(key, NULL, NULL, &type, NULL, &size) == ERROR_SUCCESS &&
+        (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0)
+    {
+        LPWSTR buffer = value.GetBuffer(size / sizeof(WCHAR) + 1);
+        DWORD got = size;
+        if (::RegQueryValueExW(key, NULL, NULL, &type, (LPBYTE)buffer, &got) != ERROR_SUCCESS)
+            got = 0;
+        buffer[got / sizeof(WCHAR)] = 0;
+        value.ReleaseBuffer();
+    }
+    ::RegCloseKey(key);
     return value;
+}
+
+// One command-line argument: quotes escaped and backslashes before them
+// doubled, so the program sees exactly the target.
+CString QuoteArgument(LPCTSTR text)
+{
+    CString out = _T("\"");
+    int slashes = 0;
+    for (LPCTSTR p = text; *p; ++p)
+    {
+        if (*p == _T('\\'))
+        {
+            ++slashes;
+            continue;
+        }
+        out += CString(_T('\\'), *p == _T('"') ? slashes * 2 + 1 : slashes);
+        slashes = 0;
+        out += *p;
+    }
+    out += CString(_T('\\'), slashes * 2);
+    return out + _T("\"");
 }
 } // namespace
 
@@ -45,7 +79,7 @@ CString ExtBuildBrowserCommand(const CString& registered, LPCTSTR target)
     if (cut >= 0)
         command = command.Left(cut);
     command.TrimRight();
-    return command + _T(" \"") + target + _T("\"");
+    return command + _T(" ") + QuoteArgument(target);
 }
 
 CString ExtHyperLinkErrorText(int code)
@@ -98,8 +132,7 @@ void CExtHyperLinkButton::SetUnderlineOnHover(bool on)
 
 bool CExtHyperLinkButton::IsWebTarget(LPCTSTR target)
 {
-    return target != NULL && (_tcsnicmp(target, _T("http://"), 7) == 0 || _tcsnicmp(target, _T("file://"), 7) == 0 ||
-                              _tcsnicmp(target, _T("www."), 4) == 0 || _tcsnicmp(target, _T("web."), 4) == 0);
+    return ExtIsWebLinkTarget(target);
 }
 
 void CExtHyperLinkButton::MarkVisited()
@@ -144,6 +177,42 @@ bool CExtHyperLinkButton::OpenLink(LPCTSTR target, int verb, bool showErrors)
 
 bool CExtHyperLinkButton::OpenByUrlObject(LPCTSTR target, int verb, bool)
 {
+    return ExtOpenLinkByUrlObject(target, verb);
+}
+
+bool CExtHyperLinkButton::OpenByShellExecute(LPCTSTR target, int verb, bool showErrors)
+{
+    int code = 0;
+    if (ExtOpenLinkByShellExecute(target, verb, code))
+        return true;
+    ReportError(code, showErrors);
+    return false;
+}
+
+bool CExtHyperLinkButton::OpenByRegisteredBrowser(LPCTSTR target, int verb, bool showErrors)
+{
+    int code = 0;
+    if (ExtOpenLinkByRegisteredBrowser(target, verb, code))
+        return true;
+    if (code >= 0)
+        ReportError(code, showErrors);
+    return false;
+}
+
+void CExtHyperLinkButton::ReportError(int code, bool showErrors)
+{
+    if (showErrors)
+        ExtShowHyperLinkError(GetSafeHwnd(), code);
+}
+
+bool ExtIsWebLinkTarget(LPCTSTR target)
+{
+    return target != NULL && (_tcsnicmp(target, _T("http://"), 7) == 0 || _tcsnicmp(target, _T("file://"), 7) == 0 ||
+                              _tcsnicmp(target, _T("www."), 4) == 0 || _tcsnicmp(target, _T("web."), 4) == 0);
+}
+
+bool ExtOpenLinkByUrlObject(LPCTSTR target, int verb)
+{
     IUniformResourceLocatorW* url = NULL;
     if (FAILED(::CoCreateInstance(kInternetShortcut, NULL, CLSCTX_INPROC_SERVER, kUrlLocatorW, (void**)&url)) ||
         url == NULL)
@@ -162,17 +231,15 @@ bool CExtHyperLinkButton::OpenByUrlObject(LPCTSTR target, int verb, bool)
     return ok;
 }
 
-bool CExtHyperLinkButton::OpenByShellExecute(LPCTSTR target, int verb, bool showErrors)
+bool ExtOpenLinkByShellExecute(LPCTSTR target, int verb, int& code)
 {
-    int result = (int)(INT_PTR)::ShellExecute(::GetDesktopWindow(), VerbName(verb), target, NULL, NULL, SW_SHOW);
-    if (result > 32)
-        return true;
-    ReportError(result, showErrors);
-    return false;
+    code = (int)(INT_PTR)::ShellExecute(::GetDesktopWindow(), VerbName(verb), target, NULL, NULL, SW_SHOW);
+    return code > 32;
 }
 
-bool CExtHyperLinkButton::OpenByRegisteredBrowser(LPCTSTR target, int verb, bool showErrors)
+bool ExtOpenLinkByRegisteredBrowser(LPCTSTR target, int verb, int& code)
 {
+    code = -1;
     CString cls = RegDefault(HKEY_CLASSES_ROOT, _T(".htm"));
     if (cls.IsEmpty())
         return false;
@@ -187,27 +254,28 @@ bool CExtHyperLinkButton::OpenByRegisteredBrowser(LPCTSTR target, int verb, bool
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOW;
     PROCESS_INFORMATION pi = {};
-    if (!::CreateProcess(NULL, command.GetBuffer(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+    BOOL started = ::CreateProcess(NULL, command.GetBuffer(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi);
+    command.ReleaseBuffer();
+    if (!started)
     {
-        command.ReleaseBuffer();
         DWORD error = ::GetLastError();
-        ReportError(error == ERROR_FILE_NOT_FOUND ? 2 : error == ERROR_PATH_NOT_FOUND ? 3 : 0, showErrors);
+        code = error == ERROR_FILE_NOT_FOUND ? 2 : error == ERROR_PATH_NOT_FOUND ? 3 : 0;
         return false;
     }
-    command.ReleaseBuffer();
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
+    code = 33;
     return true;
 }
 
-void CExtHyperLinkButton::ReportError(int code, bool showErrors)
+int(WINAPI* g_pfnExtHyperLinkMessageBox)(HWND, LPCTSTR, LPCTSTR, UINT) = ::MessageBoxW;
+
+void ExtShowHyperLinkError(HWND owner, int code)
 {
-    if (!showErrors)
-        return;
     CString text;
     text.Format(_T("Unable to open hyper link:\n%s"), (LPCTSTR)ExtHyperLinkErrorText(code));
-    UINT flags = MB_ICONERROR | (g_ResourceManagerHolder->IsRightToLeft() == 1 ? MB_RTLREADING : 0);
-    ::MessageBox(GetSafeHwnd(), text, NULL, flags);
+    UINT flags = MB_ICONSTOP | (g_ResourceManagerHolder->IsRightToLeft() == 1 ? MB_RTLREADING : 0);
+    g_pfnExtHyperLinkMessageBox(owner, text, NULL, flags);
 }
 
 COLORREF CExtHyperLinkButton::GetLinkTextColor(bool visited, bool enabled, bool hover, bool pressed, bool focused)

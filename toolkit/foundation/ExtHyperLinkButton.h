@@ -12,6 +12,19 @@
 CString ExtBuildBrowserCommand(const CString& registered, LPCTSTR target);
 // The text of a ShellExecute or WinExec failure code.
 CString ExtHyperLinkErrorText(int code);
+// True when the target starts with http://, file://, www. or web. (any case).
+bool ExtIsWebLinkTarget(LPCTSTR target);
+
+// The three ways of opening a link, shared by every link the toolkit shows.
+// verb: 0 open, 1 edit, 2 print. On failure code is the ShellExecute-style
+// result, or -1 when nothing was tried (no ".htm" program registered).
+bool ExtOpenLinkByUrlObject(LPCTSTR target, int verb);
+bool ExtOpenLinkByShellExecute(LPCTSTR target, int verb, int& code);
+bool ExtOpenLinkByRegisteredBrowser(LPCTSTR target, int verb, int& code);
+// "Unable to open hyper link:" with the code's text, in a stop box.
+void ExtShowHyperLinkError(HWND owner, int code);
+// Tests capture the box here instead of showing it.
+extern int(WINAPI* g_pfnExtHyperLinkMessageBox)(HWND, LPCTSTR, LPCTSTR, UINT);
 
 class CExtHyperLinkButton : public CExtButton
 {

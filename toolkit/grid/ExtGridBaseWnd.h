@@ -264,6 +264,8 @@ public:
     // At a client point, or at the cursor with none; true when the hover
     // record was updated.
     virtual bool UpdateHover(const CPoint* point = NULL);
+    // The cell under the mouse (no cell hit when none).
+    const CExtGridHitTestInfo& GetHoverInfo() const { return m_htHover; }
     virtual void OnHoverChanged(const CExtGridHitTestInfo& oldHover, const CExtGridHitTestInfo& newHover, bool entering,
                                 bool hideTips);
     virtual bool UpdateCursor(const CExtGridHitTestInfo& hit);

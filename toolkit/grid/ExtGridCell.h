@@ -245,6 +245,11 @@ public:
                                 const RECT& rcInplaceControl);
     virtual bool FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nChar, UINT nRepCnt, UINT nFlags,
                                   bool bKeyDownEvent);
+    // Characters, double-clicks and wheel turns in the editor (WM_CHAR,
+    // WM_LBUTTONDBLCLK, WM_MOUSEWHEEL) before the control sees them; true
+    // consumes.
+    virtual bool FilterInplaceMessage(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nMessage, WPARAM wParam,
+                                      LPARAM lParam);
     virtual bool OnInplaceIdle(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LONG nIdleCounter);
     virtual bool VerifyInplaceText(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LPCTSTR sTextInitial,
                                    LPCTSTR sTextPrevious, CString& sTextNew, bool bEndEdit);
@@ -381,6 +386,11 @@ public:
     bool SetExtentPercent(double lfValue);
 
 protected:
+    // F4 in the editor: when the drop-down button is there and enabled, the
+    // editor ends (verified, or committed as it stands) and the button is
+    // pressed; false otherwise.
+    bool DropDownFromEditor(HWND hWndInplaceControl, CExtGridWnd& wndGrid, bool bVerify);
+
     // Copy of this cell of class T: in the allocator, or on the heap.
     template <class T> static CExtGridCell* CloneAs(const T* pThis, IMalloc* pMalloc);
 

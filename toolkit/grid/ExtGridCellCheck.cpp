@@ -189,17 +189,7 @@ bool CExtGridCellBool::FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd& wn
     }
     if (bKeyDownEvent && nChar == VK_F4 && editor != NULL)
     {
-        bool enabled = false, pressed = false, tracks = false;
-        UINT delay = 0;
-        if ((GetStyle() & __EGCS_BUTTON_DROPDOWN) == 0 ||
-            !GetButtonState(wndGrid, __EBTT_DROPDOWN, enabled, pressed, tracks, delay) || !enabled)
-            return true;
-        // The editor is gone after its end: keep what the button needs.
-        const CRect extra = editor->m_rcCellExtra, cell = editor->m_rcCell;
-        const LONG column = editor->m_nColNo, row = editor->m_nRowNo;
-        const INT ct = editor->m_nColType, rt = editor->m_nRowType;
-        editor->EndEdit(true);
-        OnButtonPressed(wndGrid, __EBTT_DROPDOWN, extra, cell, column, row, ct, rt);
+        DropDownFromEditor(hWndInplaceControl, wndGrid, true);
         return true;
     }
     if (bKeyDownEvent && (nChar == VK_UP || nChar == VK_DOWN))
@@ -213,6 +203,20 @@ bool CExtGridCellBool::FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd& wn
         return true;
     }
     return CExtGridCellEx::FilterInplaceKey(hWndInplaceControl, wndGrid, nChar, nRepCnt, nFlags, bKeyDownEvent);
+}
+
+bool CExtGridCellBool::FilterInplaceMessage(HWND hWndInplaceControl, CExtGridWnd&, UINT nMessage, WPARAM, LPARAM)
+{
+    if ((GetStyle() & __EGCS_NO_INPUT) != 0 || (nMessage != WM_LBUTTONDBLCLK && nMessage != WM_MOUSEWHEEL))
+        return false;
+    const bool value = !GetBoolValue();
+    SetBoolValue(value);
+    if (hWndInplaceControl != NULL)
+        ::SetWindowText(hWndInplaceControl, GetLabelText(value));
+    CExtGridInplaceEdit* editor = DYNAMIC_DOWNCAST(CExtGridInplaceEdit, CWnd::FromHandlePermanent(hWndInplaceControl));
+    if (nMessage == WM_LBUTTONDBLCLK && editor != NULL)
+        editor->EndEdit(true);
+    return true;
 }
 
 CSize CExtGridCellBool::GetDropDownDefaultSize() const

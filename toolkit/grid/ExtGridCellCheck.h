@@ -39,6 +39,9 @@ public:
                               const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo) override;
     bool FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nChar, UINT nRepCnt, UINT nFlags,
                           bool bKeyDownEvent) override;
+    // The wheel toggles the value in the editor; a double-click toggles and ends editing.
+    bool FilterInplaceMessage(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nMessage, WPARAM wParam,
+                              LPARAM lParam) override;
     void NotifyInplace6(HWND hWndInplaceControl, CExtGridWnd& wndGrid, bool bSaved) override;
     // The two texts as a list; the pick becomes the value.
     CSize GetDropDownDefaultSize() const override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ExtGridInplaceEdit.h"
 #include "ExtGridWnd.h"
 #include "foundation/ResourceManager.h"
 #include "menus/PopupInplaceListBox.h"
@@ -263,6 +264,122 @@ bool CExtGridCellComboBox::StepDown()
     return true;
 }
 
+void CExtGridCellComboBox::StepInplaceItem(HWND hWndInplaceControl, bool bPrevious, bool bSelectAll)
+{
+    if (bPrevious)
+        StepUp();
+    else
+        StepDown();
+    if (hWndInplaceControl == NULL)
+        return;
+    const INT current = GetCurSel();
+    ::SetWindowText(hWndInplaceControl, current >= 0 ? GetItemText(current) : _T(""));
+    if (bSelectAll)
+        ::SendMessage(hWndInplaceControl, EM_SETSEL, 0, -1);
+}
+
+bool CExtGridCellComboBox::IsSearchKey(UINT nChar)
+{
+    static const TCHAR kPunctuation[] = _T("~`!@#$%^&*()_-+={}[]:;\"'|\\<,>.?/ ");
+    return nChar != 0 && (::IsCharAlphaNumeric((TCHAR)nChar) || _tcschr(kPunctuation, (TCHAR)nChar) != NULL);
+}
+
+INT CExtGridCellComboBox::FindByFirstChar(UINT nChar, bool bSkipDisabled) const
+{
+    const INT count = GetItemCount();
+    const TCHAR wanted = (TCHAR)(UINT_PTR)::CharLower((LPTSTR)(UINT_PTR)(TCHAR)nChar);
+    INT index = GetCurSel();
+    for (INT n = 0; n < count; ++n)
+    {
+        index = index + 1 >= count ? 0 : index + 1;
+        const ITEM_INFO* item = m_arrItems[index];
+        if (item->m_strText.IsEmpty() || (bSkipDisabled && (item->m_nFlags & 0x01) == 0))
+            continue;
+        if ((TCHAR)(UINT_PTR)::CharLower((LPTSTR)(UINT_PTR)item->m_strText[0]) == wanted)
+            return index;
+    }
+    return -1;
+}
+
+bool CExtGridCellComboBox::OnKeyEvent(CExtGridWnd& wndGrid, bool bKeyDownEvent, UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if ((GetStyle() & __EGCS_NO_INPUT) != 0)
+        return false;
+    if (bKeyDownEvent && (GetStyleEx() & __EGCS_EX_NO_TYPING_EDIT) == 0 && IsSearchKey(nChar))
+    {
+        const INT match = FindByFirstChar(nChar, true);
+        if (match >= 0 && match != GetCurSel())
+        {
+            SetCurSel(match, true);
+            const CPoint focus = wndGrid.GetFocusedCell();
+            if (focus.x >= 0 && focus.y >= 0)
+                wndGrid.OnCellInputComplete(*this, focus.x, focus.y, 0, 0, NULL);
+            return true;
+        }
+    }
+    return CExtGridCellString::OnKeyEvent(wndGrid, bKeyDownEvent, nChar, nRepCnt, nFlags);
+}
+
+bool CExtGridCellComboBox::FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nChar, UINT nRepCnt,
+                                            UINT nFlags, bool bKeyDownEvent)
+{
+    if ((GetStyle() & __EGCS_NO_INPUT) == 0)
+    {
+        if (IsEnumMode() && (nChar == VK_UP || nChar == VK_DOWN) && (wndGrid.GetGridStyle() & 0x40) == 0)
+        {
+            // Up takes the next item and Down the previous one, as users of
+            // the cell have always had it.
+            if (bKeyDownEvent)
+                StepInplaceItem(hWndInplaceControl, nChar == VK_DOWN, true);
+            return true;
+        }
+        if (IsEnumMode() && nChar == VK_DELETE && bKeyDownEvent)
+            return true;
+        if (nChar == VK_F4 && bKeyDownEvent && DropDownFromEditor(hWndInplaceControl, wndGrid, false))
+            return true;
+    }
+    return CExtGridCellString::FilterInplaceKey(hWndInplaceControl, wndGrid, nChar, nRepCnt, nFlags, bKeyDownEvent);
+}
+
+bool CExtGridCellComboBox::FilterInplaceMessage(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nMessage,
+                                                WPARAM wParam, LPARAM lParam)
+{
+    if ((GetStyle() & __EGCS_NO_INPUT) != 0 || !IsEnumMode())
+        return CExtGridCellString::FilterInplaceMessage(hWndInplaceControl, wndGrid, nMessage, wParam, lParam);
+    switch (nMessage)
+    {
+    case WM_LBUTTONDBLCLK:
+    {
+        StepInplaceItem(hWndInplaceControl, true, false);
+        CExtGridInplaceEdit* editor =
+            DYNAMIC_DOWNCAST(CExtGridInplaceEdit, CWnd::FromHandlePermanent(hWndInplaceControl));
+        if (editor != NULL)
+            editor->CommitAndClose(true);
+        return true;
+    }
+    case WM_MOUSEWHEEL:
+    {
+        const short delta = (short)HIWORD(wParam);
+        if (delta != 0)
+            StepInplaceItem(hWndInplaceControl, delta < 0, false);
+        return true;
+    }
+    case WM_CHAR:
+        if (IsSearchKey((UINT)wParam))
+        {
+            const INT match = FindByFirstChar((UINT)wParam, false);
+            if (match >= 0 && match != GetCurSel())
+            {
+                SetCurSel(match, true);
+                ::SetWindowText(hWndInplaceControl, GetItemText(match));
+                ::SendMessage(hWndInplaceControl, EM_SETSEL, 0, -1);
+            }
+        }
+        return true;
+    }
+    return CExtGridCellString::FilterInplaceMessage(hWndInplaceControl, wndGrid, nMessage, wParam, lParam);
+}
+
 void CExtGridCellComboBox::CommitInplaceText(HWND hWnd, CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo,
                                              LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, LPCTSTR sTextNew,
                                              bool bSave)
@@ -468,5 +585,49 @@ bool CExtGridCellCheckListComboBox::OnDropDownResult3(CExtPopupInplaceListBox& l
 {
     info.m_wndGrid.OnCellInputComplete(*this, info.m_nColNo, info.m_nRowNo, info.m_nColType, info.m_nRowType,
                                        list.GetSafeHwnd());
+    return true;
+}
+
+void CExtGridCellCheckListComboBox::MeasureDropDownCheck(CSize& sizeCheck, CDC*, const CExtGridWnd&) const
+{
+    sizeCheck = CSize(13, 13);
+}
+
+bool CExtGridCellCheckListComboBox::OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
+                                                          LPMEASUREITEMSTRUCT pMIS)
+{
+    if (!CExtGridCellComboBox::OnDropDownMeasureItem(list, info, pMIS))
+        return false;
+    CSize check;
+    MeasureDropDownCheck(check, NULL, info.m_wndGrid);
+    pMIS->itemWidth += check.cx + 4;
+    pMIS->itemHeight = std::max<UINT>(pMIS->itemHeight, check.cy);
+    return true;
+}
+
+bool CExtGridCellCheckListComboBox::OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
+                                                       LPDRAWITEMSTRUCT pDIS)
+{
+    const int item = (int)pDIS->itemID;
+    if (item < 0 || item >= list.GetCount() || item >= GetItemCount())
+        return CExtGridCellComboBox::OnDropDownDrawItem(list, info, pDIS);
+    CSize check;
+    MeasureDropDownCheck(check, NULL, info.m_wndGrid);
+    // The item as usual, right of the check box column.
+    DRAWITEMSTRUCT text = *pDIS;
+    text.rcItem.left = std::min(text.rcItem.right, text.rcItem.left + 2 + check.cx + 4);
+    if (!CExtGridCellComboBox::OnDropDownDrawItem(list, info, &text))
+        return false;
+    CDC* dc = CDC::FromHandle(pDIS->hDC);
+    CRect column(pDIS->rcItem.left, pDIS->rcItem.top, text.rcItem.left, pDIS->rcItem.bottom);
+    dc->FillSolidRect(&column, info.m_wndGrid.GetThemeColor(COLOR_WINDOW));
+    CRect box(column.left + 2, column.top + (column.Height() - check.cy) / 2, column.left + 2 + check.cx, 0);
+    box.bottom = box.top + check.cy;
+    UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
+    if (GetItemCheck(item) > 0)
+        state |= DFCS_CHECKED;
+    if (!list.IsItemEnabled(item))
+        state |= DFCS_INACTIVE;
+    dc->DrawFrameControl(&box, DFC_BUTTON, state);
     return true;
 }

@@ -59,6 +59,14 @@ public:
     bool SetCurSel(INT nIndex, bool bSetText = true);
     void ResetContent();
     bool IsEnumMode() const { return (m_nModeFlags & 0x01) != 0; }
+    // StepUp (the previous item) or StepDown (the next), then the current
+    // item's text into the editor, all of it selected when asked.
+    virtual void StepInplaceItem(HWND hWndInplaceControl, bool bPrevious, bool bSelectAll);
+    // Letters, digits and the punctuation typing may start a search with.
+    static bool IsSearchKey(UINT nChar);
+    // The first item after the current one (wrapping once) whose text starts
+    // with the character, ignoring case; -1 when none.
+    INT FindByFirstChar(UINT nChar, bool bSkipDisabled) const;
 
     void Serialize(CArchive& ar) override;
     void SetEmpty(bool bEmpty = true) override;
@@ -76,6 +84,13 @@ public:
     CSize GetDropDownDefaultSize() const override;
     bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
     bool OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+    // A typed character makes the next item starting with it current.
+    bool OnKeyEvent(CExtGridWnd& wndGrid, bool bKeyDownEvent, UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // Enumeration mode steps through the items instead of typing; F4 opens the list.
+    bool FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nChar, UINT nRepCnt, UINT nFlags,
+                          bool bKeyDownEvent) override;
+    bool FilterInplaceMessage(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nMessage, WPARAM wParam,
+                              LPARAM lParam) override;
 
 protected:
     // The item's index, -1 for none.
@@ -116,4 +131,9 @@ public:
     bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
     bool OnDropDownItemClick(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
     bool OnDropDownResult3(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+    // Each list item shows its check box 2 pixels from the left, the text 4 after it.
+    void MeasureDropDownCheck(CSize& sizeCheck, CDC* pDC, const CExtGridWnd& wndGrid) const override;
+    bool OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
+                               LPMEASUREITEMSTRUCT pMIS) override;
+    bool OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS) override;
 };

@@ -94,6 +94,31 @@ bool CExtGridCell::FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd& wndGri
     return nChar == VK_MENU;
 }
 
+bool CExtGridCell::DropDownFromEditor(HWND hWndInplaceControl, CExtGridWnd& wndGrid, bool bVerify)
+{
+    bool enabled = false, pressed = false, tracks = false;
+    UINT delay = 0;
+    CExtGridInplaceEdit* editor = DYNAMIC_DOWNCAST(CExtGridInplaceEdit, CWnd::FromHandlePermanent(hWndInplaceControl));
+    if (editor == NULL || (GetStyle() & __EGCS_BUTTON_DROPDOWN) == 0 ||
+        !GetButtonState(wndGrid, __EBTT_DROPDOWN, enabled, pressed, tracks, delay) || !enabled)
+        return false;
+    // The editor is gone after its end: keep what the button needs.
+    const CRect extra = editor->m_rcCellExtra, cell = editor->m_rcCell;
+    const LONG column = editor->m_nColNo, row = editor->m_nRowNo;
+    const INT ct = editor->m_nColType, rt = editor->m_nRowType;
+    if (bVerify)
+        editor->EndEdit(true);
+    else
+        editor->CommitAndClose(true);
+    OnButtonPressed(wndGrid, __EBTT_DROPDOWN, extra, cell, column, row, ct, rt);
+    return true;
+}
+
+bool CExtGridCell::FilterInplaceMessage(HWND, CExtGridWnd&, UINT, WPARAM, LPARAM)
+{
+    return false;
+}
+
 bool CExtGridCell::VerifyInplaceText(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LPCTSTR sTextInitial,
                                      LPCTSTR sTextPrevious, CString& sTextNew, bool bEndEdit)
 {

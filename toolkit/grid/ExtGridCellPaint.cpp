@@ -494,6 +494,17 @@ COLORREF CExtGridCell::GetTextColor(const CExtGridWnd& grid, LONG column, LONG r
     COLORREF hooked = wnd.OnGetTextColor(*this, NULL, column, row, columnType, rowType, areaFlags, highlight);
     if (hooked != COLORREF(-1))
         return hooked;
+    COLORREF own = GetStateTextColor(0);
+    if (own == COLORREF(-1))
+    {
+        const DWORD hover = CExtGridBaseWnd::HL_HOVER_COLUMN | CExtGridBaseWnd::HL_HOVER_ROW;
+        const bool outerCell = columnType != 0 || rowType != 0;
+        own = GetStateTextColor((highlight & hover) == hover                     ? 3
+                                : !outerCell && grid.IsCellSelected(column, row) ? 2
+                                                                                 : 1);
+    }
+    if (own != COLORREF(-1))
+        return own;
     if ((highlight & CExtGridBaseWnd::HL_GRID_FOCUSED) != 0)
     {
         bool outer = columnType != 0 || rowType != 0;

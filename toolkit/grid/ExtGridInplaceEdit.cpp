@@ -169,6 +169,34 @@ bool CExtGridInplaceState::IsCommitKey(UINT key) const
     return key == VK_RETURN && !((m_cell.GetStyleEx() & __EGCS_EX_WRAP_TEXT) != 0 && zvgrid::KeyDown(VK_CONTROL));
 }
 
+bool CExtGridInplaceState::OnEditKey(HWND hWnd, UINT key, LPARAM lParam)
+{
+    if (IsCommitKey(key))
+    {
+        EndEdit(true);
+        return true;
+    }
+    if (key == VK_ESCAPE)
+    {
+        EndEdit(false);
+        return true;
+    }
+    if (key == VK_TAB)
+        return MoveDialogFocus();
+    if (!IsArrow(key) || !ArrowMayLeave(key))
+        return false;
+    DWORD start = 0, end = 0;
+    ::SendMessage(hWnd, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    const bool atStart = start == 0 && end == 0;
+    const bool atEnd = start == end && (int)end == ::GetWindowTextLength(hWnd);
+    if ((key == VK_LEFT && !atStart) || (key == VK_RIGHT && !atEnd))
+        return false;
+    CExtGridWnd& grid = m_wndGrid;
+    EndEdit(true);
+    HopToNeighbour(grid, key, lParam);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Text editor
 
@@ -276,45 +304,6 @@ void CExtGridInplaceEdit::EndEdit(bool bSave)
     CommitAndClose(bSave);
 }
 
-bool CExtGridInplaceEdit::CaretAtStart() const
-{
-    DWORD start = 0, end = 0;
-    const_cast<CExtGridInplaceEdit*>(this)->SendMessage(EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    return start == 0 && end == 0;
-}
-
-bool CExtGridInplaceEdit::CaretAtEnd() const
-{
-    DWORD start = 0, end = 0;
-    const_cast<CExtGridInplaceEdit*>(this)->SendMessage(EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    return start == end && (int)end == GetWindowTextLength();
-}
-
-bool CExtGridInplaceEdit::OnEditKey(UINT key, LPARAM lParam, LRESULT& result)
-{
-    result = 0;
-    if (IsCommitKey(key))
-    {
-        EndEdit(true);
-        return true;
-    }
-    if (key == VK_ESCAPE)
-    {
-        EndEdit(false);
-        return true;
-    }
-    if (key == VK_TAB)
-        return MoveDialogFocus();
-    if (!IsArrow(key) || !ArrowMayLeave(key))
-        return false;
-    if ((key == VK_LEFT && !CaretAtStart()) || (key == VK_RIGHT && !CaretAtEnd()))
-        return false;
-    CExtGridWnd& grid = m_wndGrid;
-    EndEdit(true);
-    HopToNeighbour(grid, key, lParam);
-    return true;
-}
-
 void CExtGridInplaceEdit::RestoreText(const CString& text, DWORD selStart, DWORD selEnd)
 {
     // Without redraw, so that the refused text never shows.
@@ -388,8 +377,8 @@ LRESULT CExtGridInplaceEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_GETDLGCODE:
         return 0x87;
     case WM_KEYDOWN:
-        if (!IsEnding() && OnEditKey((UINT)wParam, lParam, result))
-            return result;
+        if (!IsEnding() && OnEditKey(m_hWnd, (UINT)wParam, lParam))
+            return 0;
         break;
     case WM_CHAR:
         // Their key downs ended editing or moved the focus already.

@@ -9,6 +9,7 @@
 
 #include "ExtGridCell.h"
 #include "controls/ExtEditBase.h"
+#include "controls/ExtEditHotKeyBase.h"
 
 class CExtGridWnd;
 
@@ -25,7 +26,10 @@ public:
     CExtGridInplaceState(CExtGridWnd& grid, CExtGridCell& cell, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
                          LONG nRowNo, INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
                          const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo);
+    virtual ~CExtGridInplaceState() {}
 
+    // Once: the final check decides whether the save stands.
+    virtual void EndEdit(bool bSave) = 0;
     bool IsEnding() const { return (m_nEditingFlags & EDITING_ENDING) != 0; }
     bool IsDataCell() const { return m_nColType == 0 && m_nRowType == 0; }
     // The cell's font copied into m_font (grid font, then stock fonts as fallback).
@@ -43,6 +47,10 @@ public:
     bool MoveDialogFocus();
     // The three ending messages every editor answers the same way.
     bool IsCommitKey(UINT key) const;
+    // Enter, Escape, Tab and the arrows of an editor that shows its value
+    // as edit text (the caret decides whether Left and Right leave); true
+    // when handled.
+    bool OnEditKey(HWND hWnd, UINT key, LPARAM lParam);
 
     CExtGridWnd& m_wndGrid;
     CExtGridCell& m_cell;
@@ -75,6 +83,10 @@ public:
             m_cell.FilterInplaceKey(this->m_hWnd, m_wndGrid, (UINT)pMsg->wParam, LOWORD(pMsg->lParam),
                                     HIWORD(pMsg->lParam), m == WM_KEYDOWN || m == WM_SYSKEYDOWN))
             return TRUE;
+        if (!IsEnding() && (m == WM_CHAR || m == WM_LBUTTONDBLCLK || m == WM_MOUSEWHEEL) &&
+            pMsg->hwnd == this->m_hWnd &&
+            m_cell.FilterInplaceMessage(this->m_hWnd, m_wndGrid, m, pMsg->wParam, pMsg->lParam))
+            return TRUE;
         return T::PreTranslateMessage(pMsg);
     }
 
@@ -103,8 +115,7 @@ public:
     virtual bool VerifyValue(LPCTSTR sTextInitial, LPCTSTR sTextPrevious, CString& sTextNew, bool bFinal);
     // Reads the text and asks the cell; an accepted text becomes the last one.
     bool CheckValue(bool bFinal);
-    // Once: the final check decides whether the save stands.
-    virtual void EndEdit(bool bSave);
+    void EndEdit(bool bSave) override;
 
     const CString& GetLastAcceptedText() const { return m_strLast; }
 
@@ -113,11 +124,37 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool OnEditKey(UINT key, LPARAM lParam, LRESULT& result);
     // Runs a message that may change the text; a refused change is undone.
     LRESULT ChangeText(UINT message, WPARAM wParam, LPARAM lParam);
     void RestoreText(const CString& text, DWORD selStart, DWORD selEnd);
     void WidenToText();
-    bool CaretAtStart() const;
-    bool CaretAtEnd() const;
+};
+
+// The hot-key editor: the value is one key with its modifiers (high word the
+// ACCEL flag byte, low word the key), verified by the cell's NotifyInplace3
+// and handed to CommitInplaceHotKey.
+class CExtGridInplaceHotKey : public CExtGIE<CExtEditHotKeyBase>
+{
+    DECLARE_DYNAMIC(CExtGridInplaceHotKey)
+public:
+    CExtGridInplaceHotKey(CExtGridWnd& grid, CExtGridCell& cell, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
+                          LONG nRowNo, INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
+                          const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo);
+
+    COLORREF GetInplaceBkColor() const override { return GetBkColor(); }
+    // dwValue: the starting key; true when the window exists and has the focus.
+    virtual bool Create(DWORD dwValue);
+    virtual void CommitAndClose(bool bSave);
+    virtual bool VerifyValue(DWORD dwInitial, DWORD dwPrevious, DWORD dwNew, bool bFinal);
+    // The control's key, or 0 while it holds none.
+    DWORD GetValue() const;
+    bool CheckValue(bool bFinal);
+    void EndEdit(bool bSave) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    DWORD m_dwLast, m_dwInitial;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnAccelChanging(const ACCEL& oldAccel, const ACCEL& newAccel) override;
 };

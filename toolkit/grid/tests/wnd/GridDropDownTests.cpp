@@ -146,6 +146,41 @@ void CALLBACK PickSecondItem(HWND, UINT, UINT_PTR id, DWORD)
     list->OnSelEndOK();
 }
 
+// Once the open list is up: the pixels of each item's check-box column
+// that are not the window colour, then the list is closed.
+std::vector<int> g_checkColumnInk;
+void CALLBACK InspectCheckColumn(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(NULL, id);
+    g_checkColumnInk.clear();
+    for (POSITION p = CExtPopupMenuWnd::g_listAllMenus->GetHeadPosition(); p != NULL;)
+    {
+        CExtPopupListBoxMenuWnd* lb =
+            DYNAMIC_DOWNCAST(CExtPopupListBoxMenuWnd, CExtPopupMenuWnd::g_listAllMenus->GetNext(p));
+        CWnd* list = lb != NULL ? CWnd::FromHandle(lb->GetControlHwnd()) : NULL;
+        if (list == NULL || list->GetSafeHwnd() == NULL)
+            continue;
+        list->UpdateWindow();
+        CRect client;
+        list->GetClientRect(&client);
+        PaintDib dib(client.Width(), client.Height());
+        CClientDC from(list);
+        ::BitBlt(dib.dc(), 0, 0, client.Width(), client.Height(), from, 0, 0, SRCCOPY);
+        const int count = (int)list->SendMessage(LB_GETCOUNT);
+        for (int i = 0; i < count; ++i)
+        {
+            CRect item;
+            list->SendMessage(LB_GETITEMRECT, i, (LPARAM)&item);
+            int ink = 0;
+            for (int y = item.top; y < item.bottom && y < client.Height(); ++y)
+                for (int x = 0; x < 2 + 13; ++x)
+                    ink += dib.Px(x, y) != ::GetSysColor(COLOR_WINDOW) ? 1 : 0;
+            g_checkColumnInk.push_back(ink);
+        }
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
 void PickSecondItemLater()
 {
     ::SetTimer(NULL, 0, 50, &PickSecondItem);
@@ -273,6 +308,23 @@ TEST_F(DropDown, AComboCellFillsTheListWithItsItemsAndTakesThePick)
     combo->GetText(text);
     EXPECT_EQ(CString(_T("Private")), text);
     EXPECT_EQ(1, grid.m_inputs);
+}
+
+TEST_F(DropDown, ACheckListShowsACheckBoxBeforeEachItem)
+{
+    CExtGridCellCheckListComboBox* cell = STATIC_DOWNCAST(
+        CExtGridCellCheckListComboBox, grid.GetCell(1, 1, 0, 0, RUNTIME_CLASS(CExtGridCellCheckListComboBox)));
+    // Same texts: only the check marks differ.
+    cell->AddString(_T("Trip"));
+    cell->AddString(_T("Trip"));
+    cell->SetItemCheck(1, 1);
+    CRect rc, extra;
+    ASSERT_TRUE(grid.CalcCellRects(1, 1, 0, 0, &rc, &extra));
+    ::SetTimer(NULL, 0, 50, &InspectCheckColumn);
+    cell->TrackDropDownList(grid, extra, rc, 1, 1, 0, 0);
+    ASSERT_EQ(2u, g_checkColumnInk.size());
+    EXPECT_GT(g_checkColumnInk[0], 20) << "an empty box has a frame";
+    EXPECT_GT(g_checkColumnInk[1], g_checkColumnInk[0]) << "a checked box has its mark too";
 }
 
 TEST_F(DropDown, ADropListCellOpensOnAnyLeftClick)

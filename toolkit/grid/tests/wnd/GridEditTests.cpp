@@ -7,9 +7,12 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "ExtGridCellButton.h"
 #include "ExtGridCellCheck.h"
+#include "ExtGridCellCombo.h"
 #include "ExtGridCellText.h"
 #include "ExtGridInplaceEdit.h"
 #include "ExtGridWnd.h"
@@ -253,6 +256,34 @@ TEST_F(GridEdit, AClickElsewhereCommitsAndIsProcessedAfterwards)
     EXPECT_EQ(CPoint(2, 2), grid.GetFocusedCell());
 }
 
+TEST_F(GridEdit, MessagesThatEndTheLoopCommitAndGiveTheFocusBackToTheGrid)
+{
+    struct Case
+    {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {
+        {"cancel mode", WM_CANCELMODE, 0, 0},
+        {"menu command", WM_COMMAND, 40001, 0},
+        {"colours changed", WM_SYSCOLORCHANGE, 0, 0},
+        {"right button on the grid", WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5)},
+    };
+    for (const Case& c : cases)
+    {
+        grid.GetCell(0, 0)->SetText(_T("c0r0"));
+        Play({Keys(_T("new")), [&](HWND) { grid.PostMessage(c.message, c.wParam, c.lParam); }});
+        PressF2();
+        EXPECT_EQ(CString(_T("new")), Text(0, 0)) << c.name;
+        EXPECT_TRUE(grid.m_hWndInplaceEditor == NULL) << c.name;
+        EXPECT_TRUE(CExtGridWnd::g_pCellInplaceEdited == NULL) << c.name;
+        EXPECT_EQ(grid.m_hWnd, ::GetFocus()) << c.name;
+        EXPECT_EQ(-1, grid.m_nEditedColumn) << c.name;
+        Focus(0, 0);
+    }
+}
+
 TEST_F(GridEdit, TabMovesTheDialogFocusAndCommits)
 {
     Play({Keys(_T("tabbed")), Key(VK_TAB)});
@@ -409,9 +440,15 @@ void CALLBACK RunTimedStep(HWND, UINT, UINT_PTR id, DWORD)
         ::KillTimer(NULL, id);
         return;
     }
+    // A step that pumps messages must not run the next one inside itself.
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
     auto step = g_timedSteps.front();
     g_timedSteps.pop_front();
     step();
+    running = false;
 }
 
 TEST_F(GridEdit, ABoolEditorTakesUpAndEndsOnEnter)
@@ -444,6 +481,206 @@ TEST_F(GridEdit, ABoolEditorTakesUpAndEndsOnEnter)
     EXPECT_TRUE(cell->GetBoolValue());
     EXPECT_FALSE(::IsWindow(grid.m_hWndInplaceEditor));
     EXPECT_TRUE(CExtGridWnd::g_pCellInplaceEdited == NULL);
+}
+
+TEST_F(GridEdit, ABoolEditorTogglesOnTheWheelAndEndsOnADoubleClick)
+{
+    grid.InsertRows(3, 1, true);
+    CExtGridCellBool* cell =
+        STATIC_DOWNCAST(CExtGridCellBool, grid.GetCell(1, 3, 0, 0, RUNTIME_CLASS(CExtGridCellBool)));
+    cell->SetBoolValue(false);
+    Focus(1, 3);
+    CString afterWheel;
+    bool valueAfterWheel = false;
+    g_timedSteps = {[&] { Post(grid.m_hWndInplaceEditor, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(SHORT)-120), 0); },
+                    [&]
+                    {
+                        TCHAR buf[16] = {};
+                        ::GetWindowText(grid.m_hWndInplaceEditor, buf, 16);
+                        afterWheel = buf;
+                        valueAfterWheel = cell->GetBoolValue();
+                        Post(grid.m_hWndInplaceEditor, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+                    }};
+    ::SetTimer(NULL, 0, 30, &RunTimedStep);
+    PressF2();
+    EXPECT_EQ(CString(_T("True")), afterWheel);
+    EXPECT_TRUE(valueAfterWheel);
+    EXPECT_FALSE(cell->GetBoolValue());
+    EXPECT_FALSE(::IsWindow(grid.m_hWndInplaceEditor));
+    EXPECT_TRUE(CExtGridWnd::g_pCellInplaceEdited == NULL);
+}
+
+class PressRecorder : public CExtGridCellButton
+{
+    DECLARE_SERIAL(PressRecorder)
+public:
+    explicit PressRecorder(CExtGridDataProvider* p = NULL) : CExtGridCellButton(p) {}
+    EXT_GRID_CELL_DECLARE_CLONE()
+    static int s_presses;
+    bool OnButtonPressed(CExtGridWnd&, INT, const RECT&, const RECT&, LONG, LONG, INT, INT) override
+    {
+        ++s_presses;
+        return true;
+    }
+};
+int PressRecorder::s_presses = 0;
+IMPLEMENT_SERIAL(PressRecorder, CExtGridCellButton, VERSIONABLE_SCHEMA | 1)
+EXT_GRID_CELL_IMPLEMENT_CLONE(PressRecorder)
+
+// A frame window holding a grid of the cells the program uses: a text cell
+// edited by keys, a check box toggled by Space, a combo cell picked by
+// typing, a button cell pressed by the mouse.
+TEST(GridFrame, TextCheckComboAndButtonCellsAreEditedWithMouseAndKeys)
+{
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(NULL, _T("grid frame"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 300)));
+    EditGrid grid;
+    ASSERT_TRUE(grid.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                              CRect(0, 0, 560, 240), frame, AFX_IDW_PANE_FIRST));
+    grid.ModifyScrollItemStyle(CExtGridBaseWnd::GRID_SEL_CELLS, 0xFFFFFFFF, true);
+    grid.InsertColumns(0, 4, false);
+    grid.InsertRows(0, 1, true);
+    grid.GetCell(0, 0, 0, 0, RUNTIME_CLASS(CExtGridCellString))->SetText(_T("old"));
+    CExtGridCellCheckBox* check =
+        STATIC_DOWNCAST(CExtGridCellCheckBox, grid.GetCell(1, 0, 0, 0, RUNTIME_CLASS(CExtGridCellCheckBox)));
+    CExtGridCellComboBox* combo =
+        STATIC_DOWNCAST(CExtGridCellComboBox, grid.GetCell(2, 0, 0, 0, RUNTIME_CLASS(CExtGridCellComboBox)));
+    for (LPCTSTR item : {_T("business"), _T("private"), _T("commute")})
+        combo->AddString(item);
+    combo->SetCurSel(0, true);
+    grid.GetCell(3, 0, 0, 0, RUNTIME_CLASS(PressRecorder))->SetText(_T("Edit..."));
+    PressRecorder::s_presses = 0;
+    frame->SetForegroundWindow();
+    grid.SetFocus();
+    grid.SetFocusedCell(CPoint(0, 0), false, false, true, false);
+    PaintTestPump();
+
+    // text: F2, typed text, Enter
+    g_timedSteps = {[&]
+                    {
+                        for (LPCTSTR ch = _T("Trip 12"); *ch; ++ch)
+                            Post(grid.m_hWndInplaceEditor, WM_CHAR, *ch);
+                    },
+                    [&] { Post(grid.m_hWndInplaceEditor, WM_KEYDOWN, VK_RETURN); }};
+    ::SetTimer(NULL, 0, 30, &RunTimedStep);
+    grid.SendMessage(WM_KEYDOWN, VK_F2, 1);
+    PaintTestPump();
+    CString text;
+    grid.GetCell(0, 0)->GetText(text);
+    EXPECT_STREQ(_T("Trip 12"), text);
+
+    // check box: Right to it, Space toggles on release
+    grid.SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
+    grid.SendMessage(WM_KEYDOWN, VK_SPACE, 1);
+    EXPECT_EQ(0, check->GetCheck());
+    grid.SendMessage(WM_KEYUP, VK_SPACE, 0xC0000001);
+    EXPECT_EQ(1, check->GetCheck());
+
+    // combo: a typed first letter picks the item
+    grid.SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
+    grid.SendMessage(WM_KEYDOWN, 'C', 1);
+    EXPECT_EQ(2, combo->GetCurSel());
+    combo->GetText(text);
+    EXPECT_STREQ(_T("commute"), text);
+
+    // button: a click released over it
+    CRect button;
+    ASSERT_TRUE(grid.CalcCellRect(3, 0, 0, 0, NULL, &button));
+    const CPoint at = button.CenterPoint();
+    grid.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PaintTestPump();
+    EXPECT_EQ(1, PressRecorder::s_presses);
+    EXPECT_GE(grid.m_inputs, 3);
+
+    grid.DestroyWindow();
+    frame->DestroyWindow();
+    g_PaintManagerHolder.InstallPaintManager(NULL);
+}
+
+// A cell edited by the hot-key editor; it takes only keys with Ctrl.
+class HotKeyTestCell : public CExtGridCellString
+{
+    DECLARE_SERIAL(HotKeyTestCell)
+public:
+    explicit HotKeyTestCell(CExtGridDataProvider* p = NULL) : CExtGridCellString(p) {}
+    EXT_GRID_CELL_DECLARE_CLONE()
+    static DWORD s_value, s_committed;
+    static bool s_saved;
+    HWND CreateInplaceControl(CExtGridWnd& grid, LONG vc, LONG vr, LONG c, LONG r, INT ct, INT rt, const RECT& extra,
+                              const RECT& cell, const RECT& editor, LONG lastC, LONG lastR) override
+    {
+        CExtGridInplaceHotKey* hotKey =
+            new CExtGridInplaceHotKey(grid, *this, vc, vr, c, r, ct, rt, extra, cell, editor, lastC, lastR);
+        return hotKey->Create(s_value) ? hotKey->m_hWnd : NULL;
+    }
+    bool NotifyInplace3(HWND, CExtGridWnd&, DWORD, DWORD proposed, bool) override
+    {
+        return proposed == 0 || (HIWORD(proposed) & FCONTROL) != 0;
+    }
+    void CommitInplaceHotKey(HWND editor, CExtGridWnd& grid, LONG vc, LONG vr, LONG c, LONG r, INT ct, INT rt,
+                             DWORD value, bool save) override
+    {
+        s_committed = value;
+        s_saved = save;
+        CExtGridCellString::CommitInplaceHotKey(editor, grid, vc, vr, c, r, ct, rt, value, save);
+    }
+};
+DWORD HotKeyTestCell::s_value = 0, HotKeyTestCell::s_committed = 0;
+bool HotKeyTestCell::s_saved = false;
+IMPLEMENT_SERIAL(HotKeyTestCell, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
+EXT_GRID_CELL_IMPLEMENT_CLONE(HotKeyTestCell)
+
+TEST_F(GridEdit, TheHotKeyEditorTakesOnlyKeysTheCellAcceptsAndCommitsOnEnter)
+{
+    grid.InsertRows(3, 1, true);
+    HotKeyTestCell* cell = STATIC_DOWNCAST(HotKeyTestCell, grid.GetCell(1, 3, 0, 0, RUNTIME_CLASS(HotKeyTestCell)));
+    const DWORD ctrlK = MAKELONG('K', FVIRTKEY | FCONTROL);
+    struct Case
+    {
+        const char* name;
+        bool undefined;
+        WORD ctrl; // held while J is typed
+        UINT end;
+        DWORD shownFirst, committed;
+        bool saved;
+    } cases[] = {
+        {"a plain key is refused", false, 0, VK_RETURN, ctrlK, ctrlK, true},
+        {"Ctrl+J is taken", false, VK_CONTROL, VK_RETURN, ctrlK, MAKELONG('J', FVIRTKEY | FCONTROL), true},
+        {"Escape discards", false, VK_CONTROL, VK_ESCAPE, ctrlK, MAKELONG('J', FVIRTKEY | FCONTROL), false},
+        {"an undefined cell starts empty", true, 0, VK_RETURN, 0, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        cell->SetText(_T("Ctrl+K"));
+        cell->ModifyStyleEx(c.undefined ? __EGCS_EX_UNDEFINED_ROLE : 0, c.undefined ? 0 : __EGCS_EX_UNDEFINED_ROLE);
+        HotKeyTestCell::s_value = ctrlK;
+        HotKeyTestCell::s_committed = 0xFFFFFFFF;
+        Focus(1, 3);
+        DWORD first = 0xFFFFFFFF;
+        std::unique_ptr<HeldKey> held;
+        // The key must pass the editing loop's own pump while Ctrl is down.
+        g_timedSteps = {[&]
+                        {
+                            CExtGridInplaceHotKey* editor = DYNAMIC_DOWNCAST(
+                                CExtGridInplaceHotKey, CWnd::FromHandlePermanent(grid.m_hWndInplaceEditor));
+                            first = editor != NULL ? editor->GetValue() : 0xFFFFFFFE;
+                            held.reset(new HeldKey(c.ctrl));
+                            Post(grid.m_hWndInplaceEditor, WM_KEYDOWN, 'J');
+                        },
+                        [&]
+                        {
+                            held.reset();
+                            Post(grid.m_hWndInplaceEditor, WM_KEYDOWN, c.end);
+                        }};
+        ::SetTimer(NULL, 0, 30, &RunTimedStep);
+        PressF2();
+        EXPECT_EQ(c.shownFirst, first) << c.name;
+        EXPECT_EQ(c.committed, HotKeyTestCell::s_committed) << c.name;
+        EXPECT_EQ(c.saved, HotKeyTestCell::s_saved) << c.name;
+        EXPECT_FALSE(::IsWindow(grid.m_hWndInplaceEditor)) << c.name;
+    }
 }
 
 } // namespace

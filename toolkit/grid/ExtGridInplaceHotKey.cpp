@@ -1,0 +1,157 @@
+// The hot-key in-place editor.
+#include "ExtGridInplaceEdit.h"
+#include "ExtGridWnd.h"
+
+IMPLEMENT_DYNAMIC(CExtGridInplaceHotKey, CExtEditHotKeyBase)
+
+CExtGridInplaceHotKey::CExtGridInplaceHotKey(CExtGridWnd& grid, CExtGridCell& cell, LONG nVisibleColNo,
+                                             LONG nVisibleRowNo, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                             const RECT& rcCellExtra, const RECT& rcCell, const RECT& rcInplaceControl,
+                                             LONG nLastEditedColNo, LONG nLastEditedRowNo)
+    : CExtGIE<CExtEditHotKeyBase>(grid, cell, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType,
+                                  rcCellExtra, rcCell, rcInplaceControl, nLastEditedColNo, nLastEditedRowNo),
+      m_dwLast(0), m_dwInitial(0)
+{
+}
+
+bool CExtGridInplaceHotKey::Create(DWORD dwValue)
+{
+    if (m_wndGrid.GetSafeHwnd() == NULL || !MakeFont())
+    {
+        delete this;
+        return false;
+    }
+    const bool readOnly = (m_cell.GetStyle() & (__EGCS_NO_INPUT | __EGCS_READ_ONLY)) != 0;
+    m_nFrameFlags |= FRAME_CREATING;
+    DWORD style = WS_CHILD | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0);
+    if (!CreateEx(0, _T("EDIT"), _T(""), style, m_rcInplaceControl, &m_wndGrid, 0))
+        return false; // the window, when it came to exist, deleted this object already
+    const COLORREF text0 = m_cell.GetStateTextColor(0), text1 = m_cell.GetStateTextColor(1);
+    const COLORREF back0 = m_cell.GetStateBkColor(0), back1 = m_cell.GetStateBkColor(1);
+    const COLORREF text = text0 != (COLORREF)-1 ? text0 : text1;
+    COLORREF back = back0 != (COLORREF)-1 ? back0 : back1;
+    if (back == (COLORREF)-1 && readOnly)
+        back = m_wndGrid.GetThemeColor(COLOR_WINDOW);
+    if (text != (COLORREF)-1)
+        SetTextColor(text);
+    if (back != (COLORREF)-1)
+        SetBkColor(back);
+    m_cell.NotifyInplace6(m_hWnd, m_wndGrid, false);
+    const bool undefined = (m_cell.GetStyleEx() & __EGCS_EX_UNDEFINED_ROLE) != 0 || m_cell.IsEmpty();
+    m_dwLast = m_dwInitial = undefined ? 0 : dwValue;
+    ACCEL accel = {};
+    accel.fVirt = (BYTE)HIWORD(m_dwInitial);
+    accel.key = LOWORD(m_dwInitial);
+    SetAccel(&accel);
+    SendMessage(WM_SETFONT, (WPARAM)m_font.GetSafeHandle(), TRUE);
+    SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    SetFocus();
+    m_nFrameFlags &= ~FRAME_CREATING;
+    return true;
+}
+
+DWORD CExtGridInplaceHotKey::GetValue() const
+{
+    return IsKeyDefined() ? MAKELONG(GetKey(), GetKeyFlags()) : 0;
+}
+
+bool CExtGridInplaceHotKey::VerifyValue(DWORD dwInitial, DWORD dwPrevious, DWORD dwNew, bool bFinal)
+{
+    (void)dwInitial;
+    return m_cell.NotifyInplace3(m_hWnd, m_wndGrid, dwPrevious, dwNew, bFinal);
+}
+
+bool CExtGridInplaceHotKey::CheckValue(bool bFinal)
+{
+    const DWORD proposed = GetValue();
+    if (!VerifyValue(m_dwInitial, m_dwLast, proposed, bFinal))
+        return false;
+    m_dwLast = proposed;
+    return true;
+}
+
+// The control asks before it takes a key: a refused key never shows.
+bool CExtGridInplaceHotKey::OnAccelChanging(const ACCEL&, const ACCEL& newAccel)
+{
+    if (IsEnding() || (m_nFrameFlags & FRAME_CREATING) != 0)
+        return true;
+    const DWORD proposed = newAccel.key != 0 ? MAKELONG(newAccel.key, newAccel.fVirt) : 0;
+    if (!VerifyValue(m_dwInitial, m_dwLast, proposed, false))
+        return false;
+    m_dwLast = proposed;
+    return true;
+}
+
+void CExtGridInplaceHotKey::CommitAndClose(bool bSave)
+{
+    HWND hWnd = m_hWnd;
+    m_cell.CommitInplaceHotKey(hWnd, m_wndGrid, m_nVisibleColNo, m_nVisibleRowNo, m_nColNo, m_nRowNo, m_nColType,
+                               m_nRowType, m_dwLast, bSave);
+    if (::IsWindow(hWnd))
+        ::DestroyWindow(hWnd);
+}
+
+void CExtGridInplaceHotKey::EndEdit(bool bSave)
+{
+    if (IsEnding())
+        return;
+    m_nEditingFlags |= EDITING_ENDING;
+    HWND hWnd = m_hWnd;
+    if (bSave && !CheckValue(true))
+        bSave = false;
+    if (!::IsWindow(hWnd))
+        return;
+    CommitAndClose(bSave);
+}
+
+// The control takes every key as a hot key before its window sees it:
+// the keys that end or leave editing are taken out first.
+BOOL CExtGridInplaceHotKey::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->hwnd == m_hWnd && pMsg->message == WM_KEYDOWN && !IsEnding())
+    {
+        const UINT key = (UINT)pMsg->wParam;
+        const bool ending = key == VK_ESCAPE || key == VK_TAB || IsCommitKey(key);
+        const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+        if ((ending || arrow) && OnEditKey(m_hWnd, key, pMsg->lParam))
+            return TRUE;
+    }
+    return CExtGIE<CExtEditHotKeyBase>::PreTranslateMessage(pMsg);
+}
+
+LRESULT CExtGridInplaceHotKey::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (!IsEnding() && AskCell(m_hWnd, message, wParam, lParam, result))
+        return result;
+    switch (message)
+    {
+    case WM_NCCALCSIZE:
+        CExtEditHotKeyBase::WindowProc(message, wParam, lParam);
+        NcCalcSize((NCCALCSIZE_PARAMS*)lParam);
+        return 0;
+    case WM_NCPAINT:
+        NcPaint(m_hWnd, GetInplaceBkColor());
+        return 0;
+    case WM_GETDLGCODE:
+        return 0x87;
+    case WM_KEYDOWN:
+        if (!IsEnding() && OnEditKey(m_hWnd, (UINT)wParam, lParam))
+            return 0;
+        break;
+    case WM_KILLFOCUS:
+    {
+        HWND hWnd = m_hWnd, hNew = (HWND)wParam;
+        result = CExtEditHotKeyBase::WindowProc(message, wParam, lParam);
+        if (::IsWindow(hWnd) && hNew != hWnd && !::IsChild(hWnd, hNew))
+            EndEdit(true);
+        return result;
+    }
+    case WM_CANCELMODE:
+        EndEdit(false);
+        break;
+    }
+    return CExtEditHotKeyBase::WindowProc(message, wParam, lParam);
+}
