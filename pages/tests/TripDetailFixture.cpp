@@ -104,3 +104,53 @@ int CountOf(const std::wstring& text, const std::wstring& needle)
         ++n;
     return n;
 }
+
+namespace
+{
+CDialogDriver* s_driver = nullptr;
+
+struct FindWindow_S
+{
+    const wchar_t* caption;
+    HWND found;
+};
+
+BOOL CALLBACK FindCaption(HWND hWnd, LPARAM lParam)
+{
+    FindWindow_S* find = (FindWindow_S*)lParam;
+    wchar_t text[256] = {};
+    ::GetWindowTextW(hWnd, text, 256);
+    if (::IsWindowVisible(hWnd) && wcscmp(text, find->caption) == 0)
+    {
+        find->found = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
+CDialogDriver::CDialogDriver(const wchar_t* caption, std::function<void(HWND)> action)
+    : m_caption(caption), m_action(std::move(action))
+{
+    s_driver = this;
+    m_timer = ::SetTimer(NULL, 0, 30, &CDialogDriver::Proc);
+}
+
+CDialogDriver::~CDialogDriver()
+{
+    ::KillTimer(NULL, m_timer);
+    s_driver = nullptr;
+}
+
+void CALLBACK CDialogDriver::Proc(HWND, UINT, UINT_PTR id, DWORD)
+{
+    CDialogDriver* self = s_driver;
+    if (self == nullptr || self->m_timer != id || self->m_done)
+        return;
+    FindWindow_S find = {self->m_caption.c_str(), NULL};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindCaption, (LPARAM)&find);
+    if (find.found == NULL)
+        return;
+    self->m_done = true;
+    self->m_action(find.found);
+}

@@ -10,6 +10,7 @@
 #include "NotifyCenter.h"
 #include "TrackPoints.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,14 @@ protected:
     // at 1 km north, then ten more points.
     CSportTrack* VisitTrip(LPCWSTR name);
     CCustomer* AddCustomer(LPCWSTR name, double km = 1.0, double eastKm = 0.2);
+
+public:
     // The file's bytes; empty when it cannot be read.
     static std::string ReadBytes(const CString& path);
     // A UTF-16LE file with the mark FF FE, without the mark; empty otherwise.
     static std::wstring ReadUtf16(const CString& path);
 
+protected:
     double m_savedLimit = 0;
     int m_savedLatLong = 0;
     int m_savedDistance = 0;
@@ -53,3 +57,20 @@ protected:
 std::wstring BodyOf(const std::wstring& page);
 // Occurrences of the needle.
 int CountOf(const std::wstring& text, const std::wstring& needle);
+
+// Runs the action once on the first visible window of this thread with the
+// caption, from a thread timer (so also inside its modal loop).
+class CDialogDriver
+{
+public:
+    CDialogDriver(const wchar_t* caption, std::function<void(HWND)> action);
+    ~CDialogDriver();
+    bool Done() const { return m_done; }
+
+private:
+    static void CALLBACK Proc(HWND, UINT, UINT_PTR id, DWORD);
+    std::wstring m_caption;
+    std::function<void(HWND)> m_action;
+    UINT_PTR m_timer = 0;
+    bool m_done = false;
+};
