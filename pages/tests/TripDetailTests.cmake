@@ -9,6 +9,7 @@ zv_test(pages_tripdetail_tests
     WaypointListTests.cpp
     TrackInfoPageTests.cpp
     CustomerVisitTests.cpp
+    TripPlayTests.cpp
   LIBS zvpages crypt32 ws2_32 bcrypt)
 target_include_directories(pages_tripdetail_tests PRIVATE ${CMAKE_SOURCE_DIR}/model/tests/trip
   ${CMAKE_SOURCE_DIR}/share/HtmlEdit/tests)
