@@ -10,6 +10,7 @@ zv_test(pages_tripdetail_tests
     TrackInfoPageTests.cpp
     CustomerVisitTests.cpp
     TripPlayTests.cpp
+    TripReportTests.cpp
   LIBS zvpages crypt32 ws2_32 bcrypt)
 target_include_directories(pages_tripdetail_tests PRIVATE ${CMAKE_SOURCE_DIR}/model/tests/trip
   ${CMAKE_SOURCE_DIR}/share/HtmlEdit/tests)
