@@ -1,13 +1,12 @@
 #include "TripDetailFormat.h"
 
-#include "RegOptions.h"
 #include "SportObj.h"
 
 #include <afxwin.h>
 
-CString FormatDisplayTime(const FILETIME& utc, bool withTime)
+CString FormatDisplayTime(const FILETIME& utc, int biasMinutes, bool withTime)
 {
-    uint64_t t = FileTimeToU64(utc) - (uint64_t)((int64_t)GetDisplayTimeZoneBias() * 600000000LL);
+    uint64_t t = FileTimeToU64(utc) - (uint64_t)((int64_t)biasMinutes * 600000000LL);
     FILETIME local = U64ToFileTime(t);
     SYSTEMTIME st = {};
     ::FileTimeToSystemTime(&local, &st);

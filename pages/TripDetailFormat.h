@@ -3,9 +3,10 @@
 
 #include <afx.h>
 
-// A UTC point time shifted by the display time-zone bias, as the system
-// default locale writes its date (and time), without user overrides.
-CString FormatDisplayTime(const FILETIME& utc, bool withTime);
+// A UTC point time shifted by the display time-zone bias (minutes), as the
+// system default locale writes its date (and time), without user overrides.
+// Callers read the bias once: it scans the system's zone list.
+CString FormatDisplayTime(const FILETIME& utc, int biasMinutes, bool withTime);
 
 // The wait cursor for a scope (the application's, when there is one).
 class CTripWaitCursor

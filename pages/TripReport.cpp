@@ -55,7 +55,7 @@ void OpenWithShell(const CString& address)
 }
 
 // One row per leg: a leg arrives at every stop and at the last point.
-void AppendLegs(CString& page, CSportTrack* trip, int n)
+void AppendLegs(CString& page, CSportTrack* trip, int n, int bias)
 {
     page += L"<table style='MARGIN-BOTTOM: 10px' cellSpacing=\"1\" cellPadding=\"5\" border=\"1\">\n<tr>"
             L"<th>Departed</th><th>Driving Time</th><th>Arrived</th><th>Location Arrived</th>"
@@ -68,7 +68,7 @@ void AppendLegs(CString& page, CSportTrack* trip, int n)
         if (!to.gap && i != n - 1)
             continue;
         trip->GetPointInfo(from, depart);
-        CString departed = FormatDisplayTime(from.time, true) + (depart == 0 ? L" - Start Trip" : L"");
+        CString departed = FormatDisplayTime(from.time, bias, true) + (depart == 0 ? L" - Start Trip" : L"");
         CString stopped = L"End Trip";
         if (i != n - 1)
         {
@@ -77,7 +77,7 @@ void AppendLegs(CString& page, CSportTrack* trip, int n)
             stopped = HmsText(FileTimeToU64(next.time) - FileTimeToU64(to.time));
         }
         page += L"<tr><td>" + departed + L"</td><td>" + HmsText(FileTimeToU64(to.time) - FileTimeToU64(from.time)) +
-                L"</td><td>" + FormatDisplayTime(to.time, true) + L"</td><td>" + Place(to) + L"</td><td>" +
+                L"</td><td>" + FormatDisplayTime(to.time, bias, true) + L"</td><td>" + Place(to) + L"</td><td>" +
                 ValueUnit(to.distance - from.distance, false) + L"</td><td>" + stopped + L"</td></tr>\n";
         depart = i + 1;
     }
@@ -136,6 +136,7 @@ void CTrackInfoWeb::WriteTripReport()
         return;
     CTripWaitCursor wait;
     int n = m_pTrack->GetPointCount();
+    int bias = GetDisplayTimeZoneBias();
     TrackPointInfo first = {}, last = {};
     if (n > 0)
     {
@@ -148,7 +149,7 @@ void CTrackInfoWeb::WriteTripReport()
                    L"width: 100%; height: 100%; font-family: tahoma, arial, courier, serif;}\n</style>\n"
                    L"<script type=\"text/javascript\">\n</script>\n</head>\n<body>\n";
     page += L"<center>Daily Driving Report<br/>Date span: " +
-            (n > 0 ? FormatDisplayTime(first.time, false) : CString()) + L"<br/><br/></center>\n";
+            (n > 0 ? FormatDisplayTime(first.time, bias, false) : CString()) + L"<br/><br/></center>\n";
     if (m_pTrack->GetUser() != nullptr)
         page += L"User Name: " + EscapeInfoText(m_pTrack->GetUser()->GetName()) + L"<br/>\n";
     page += L"Depart From: " + EscapeInfoText(m_strDepartPlace) + L"<br/>\n";
@@ -161,7 +162,7 @@ void CTrackInfoWeb::WriteTripReport()
     above.Format(L"Over %s for %s", (LPCTSTR)ValueUnit(GetSpeedLimitSetting(), true),
                  (LPCTSTR)HmsText((ULONGLONG)m_nTimeAboveLimit));
     page += L"Above Speed Limit Duration: " + above + L"<br/><br/>\n";
-    AppendLegs(page, m_pTrack, n);
+    AppendLegs(page, m_pTrack, n, bias);
     page += L"</body>\n</html>\n";
     m_strReportPath = InfoPageWorkspacePath(NextTripReportName());
     WriteInfoPageFile(m_strReportPath, page);

@@ -41,11 +41,11 @@ CString ColumnCaption(const ColumnDef_S& def)
     return InfoPageLabel(IDS_TD_DATE, L"Date") + L"/" + InfoPageLabel(IDS_TD_TIME, L"Time");
 }
 
-CString CoordinateText(double value, int axis)
+CString CoordinateText(double value, int axis, int latLongUnit)
 {
     CCoordinate c(value, axis, "");
     std::string text;
-    if (GetLatLongUnitSetting() != 0)
+    if (latLongUnit != 0)
         text = c.Format("%c") + "\xB0";
     else
         text = c.Format("%D") + "\xB0" + c.Format("%M'%S\"%H");
@@ -78,7 +78,7 @@ void ClearReportGrid(CExtReportGridWnd& grid)
 }
 
 CWaypointListGridWnd::CWaypointListGridWnd()
-    : m_mapPointToItem(10), m_columns(10), m_pTrack(nullptr), m_bFillPending(true)
+    : m_mapPointToItem(10), m_columns(10), m_pTrack(nullptr), m_bFillPending(true), m_nBias(0), m_nLatLongUnit(0)
 {
     m_nNotifyId = CNotifyCenter::GetInstance()->Register(&CWaypointListGridWnd::OnAppNotify, this);
 }
@@ -135,9 +135,9 @@ void CWaypointListGridWnd::FillRow(CExtReportGridItem* item, int index, double l
     CString number;
     number.Format(L"%d", index + 1);
     const CString texts[] = {number,
-                             FormatDisplayTime(info.time, true),
-                             CoordinateText(info.latitude, CCoordinate::AxisLatitude),
-                             CoordinateText(info.longitude, CCoordinate::AxisLongitude),
+                             FormatDisplayTime(info.time, m_nBias, true),
+                             CoordinateText(info.latitude, CCoordinate::AxisLatitude, m_nLatLongUnit),
+                             CoordinateText(info.longitude, CCoordinate::AxisLongitude, m_nLatLongUnit),
                              SpeedText(info.speed),
                              course};
     int i = 0;
@@ -174,6 +174,9 @@ void CWaypointListGridWnd::FillWaypoints(CSportTrack* trip, bool force)
     items.SetSize(n);
     RegisterItems(items, false, false);
     double limit = GetSpeedLimitSetting();
+    // Read once per fill: the bias scans the system's zone list.
+    m_nBias = GetDisplayTimeZoneBias();
+    m_nLatLongUnit = GetLatLongUnitSetting();
     double bearing = 0.0;
     for (int i = 0; i < n; ++i)
         if (items[i] != nullptr)

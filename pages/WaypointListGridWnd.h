@@ -53,5 +53,7 @@ private:
     CTypedPtrList<CPtrList, CExtReportGridColumn*> m_columns;
     CSportTrack* m_pTrack;
     bool m_bFillPending;
+    int m_nBias;
+    int m_nLatLongUnit;
     int m_nNotifyId;
 };

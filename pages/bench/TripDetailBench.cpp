@@ -26,8 +26,12 @@ public:
     void Run()
     {
         SetUp();
-        // Two hours at one point a second, 0.01 km apart; customers every 0.36 km.
-        CSportTrack* trip = MakeTrip(L"Long", Straight(7200, 0.01, 1.0, 36.0));
+        // Two hours at one point a second, 0.01 km apart, zigzagging 0.4 km
+        // east and back; customers every 0.36 km in the middle.
+        std::vector<Pt> pts;
+        for (int i = 0; i < 7200; ++i)
+            pts.push_back(P(i * 0.01, i, 36.0, 100.0, (i % 2) * 0.4));
+        CSportTrack* trip = MakeTrip(L"Long", pts);
         for (int i = 0; i < 200; ++i)
         {
             CCustomer* c = new CCustomer(L"Customer", kivGeoPoint_C(LonOf(0.2), LatOf(i * 0.36), -5000.0));
