@@ -8,6 +8,7 @@
 #include "TrackInfoWeb.h"
 #include "TripDetailRes.h"
 #include "TripPropDlgSeam.h"
+#include "WebServiceConfig.h"
 #include "kivObj.h"
 
 #include <zvwebview.h>
@@ -89,6 +90,14 @@ TEST_F(TrackInfoPage, WithoutATripThePageHoldsPlaceholdersAndAPlainHeading)
     EXPECT_EQ(L"Trip Information", lines[0]);
     EXPECT_EQ(L"Trip Name \t--", lines[1]);
     EXPECT_EQ(L"Comments \t--", lines[9]);
+
+    // The button images come from the web-map host, or from nowhere.
+    CString host = GetWebServiceUrl(EWebService::WebMap);
+    std::wstring page = Page();
+    if (host.IsEmpty())
+        EXPECT_EQ(std::wstring::npos, page.find(L"url("));
+    else
+        EXPECT_NE(std::wstring::npos, page.find(std::wstring(host) + L"/media/square-blue-left.gif"));
 }
 
 TEST_F(TrackInfoPage, ATripShowsItsRowsStatisticsVisitsAndExpensesInOrder)
