@@ -1,0 +1,219 @@
+// The customer visit editor and the visit file: the first OK, unchanged
+// times on a daylight-saving trip, "Never visited", the ANSI bytes, a long
+// list read back whole, targets not in the list, and the Edit button of the
+// information page opening the editor.
+#include "TripDetailFixture.h"
+
+#include "CustomerVisitEdit.h"
+#include "TrackInfoWeb.h"
+#include "TripDetailRes.h"
+#include "kivObj.h"
+
+#include <zvwebview.h>
+
+namespace
+{
+class VisitEditor : public TripDetailTest
+{
+protected:
+    // Stops of 20 minutes beside "Acme" (1 km north) and "Beta" (2 km north).
+    CSportTrack* TwoVisitTrip(LPCWSTR name)
+    {
+        m_acme = AddCustomer(L"Acme", 1.0);
+        m_beta = AddCustomer(L"Beta", 2.0);
+        std::vector<Pt> pts;
+        double t = 0;
+        for (int leg = 0; leg < 2; ++leg)
+        {
+            for (int i = 1; i <= 10; ++i)
+                pts.push_back(P(leg + i * 0.1, t += 10, 36));
+            pts.push_back(P(leg + 1.0, t += 1200, 0, 100, 0.195)); // beside the customer
+        }
+        for (int i = 1; i <= 10; ++i)
+            pts.push_back(P(2.0 + i * 0.1, t += 10, 36));
+        pts.insert(pts.begin(), P(0, 0, 36));
+        return MakeTrip(name, pts);
+    }
+    int IdOf(CCustomer* c) { return (int)c->GetPOI()->GetID(); }
+    // Opens the editor, runs the action on it, and answers the result.
+    INT_PTR RunEditor(CSportTrack* trip, int id, std::function<void(HWND)> action)
+    {
+        CDialogDriver driver(L"Customer Visit edit", std::move(action));
+        CCustomerVisitEdit editor(trip, id, nullptr);
+        INT_PTR result = editor.DoModal();
+        EXPECT_TRUE(driver.Done());
+        return result;
+    }
+    static void Press(HWND dlg, UINT id) { ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    static std::wstring Text(HWND dlg, UINT id)
+    {
+        wchar_t text[256] = {};
+        ::GetDlgItemTextW(dlg, id, text, 256);
+        return text;
+    }
+
+    CCustomer* m_acme = nullptr;
+    CCustomer* m_beta = nullptr;
+};
+
+TEST_F(VisitEditor, TheFirstOkWritesEveryVisitAndTheEditedOneFollowsTheCheckBox)
+{
+    CSportTrack* trip = TwoVisitTrip(L"Round");
+    ASSERT_NE(nullptr, trip);
+    ASSERT_EQ(2, trip->FindCustomerVisits().GetCount());
+    utListNode_S* pos = trip->GetVisits().GetHeadPosition();
+    CCustomerVisit found[2];
+    found[0] = *utList_C<CCustomerVisit>::GetNext(pos);
+    found[1] = *utList_C<CCustomerVisit>::GetNext(pos);
+    bool enabledBefore = false, disabledAfter = false;
+    std::wstring name, stay;
+    INT_PTR result = RunEditor(trip, IdOf(m_beta),
+                               [&](HWND dlg)
+                               {
+                                   name = Text(dlg, IDC_VISIT_NAME);
+                                   stay = Text(dlg, IDC_VISIT_STAY);
+                                   enabledBefore = ::IsWindowEnabled(::GetDlgItem(dlg, IDC_VISIT_START)) &&
+                                                   ::IsWindowEnabled(::GetDlgItem(dlg, IDC_VISIT_STAY));
+                                   ::SendDlgItemMessageW(dlg, IDC_VISIT_NEVER, BM_CLICK, 0, 0);
+                                   disabledAfter = !::IsWindowEnabled(::GetDlgItem(dlg, IDC_VISIT_START)) &&
+                                                   !::IsWindowEnabled(::GetDlgItem(dlg, IDC_VISIT_END)) &&
+                                                   !::IsWindowEnabled(::GetDlgItem(dlg, IDC_VISIT_STAY));
+                                   Press(dlg, IDOK);
+                               });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(L"Beta", name);
+    EXPECT_EQ(L"00:20", stay);
+    EXPECT_TRUE(enabledBefore);
+    EXPECT_TRUE(disabledAfter);
+
+    CCustomerVisitEdit::VisitList list;
+    ASSERT_TRUE(CCustomerVisitEdit::ReadVisitFile(CCustomerVisitEdit::VisitFilePath(trip), list));
+    ASSERT_EQ(2u, list.size());
+    EXPECT_EQ(IdOf(m_acme), list[0].id);
+    EXPECT_TRUE(list[0].bVisit);
+    EXPECT_EQ(FileTimeToU64(found[0].start), FileTimeToU64(list[0].start));
+    EXPECT_EQ(FileTimeToU64(found[0].end), FileTimeToU64(list[0].end));
+    EXPECT_EQ(IdOf(m_beta), list[1].id);
+    EXPECT_FALSE(list[1].bVisit);
+    EXPECT_EQ(FileTimeToU64(found[1].start), FileTimeToU64(list[1].start)) << "the disabled fields' times are kept";
+}
+
+TEST_F(VisitEditor, ConfirmingUnchangedKeepsTheTimesOnADaylightSavingTrip)
+{
+    CSportTrack* trip = TwoVisitTrip(L"Summer");
+    ASSERT_NE(nullptr, trip);
+    for (bool dst : {false, true})
+    {
+        trip->SetTimeZone(-60, dst, L"W. Europe Standard Time");
+        ::DeleteFileW(CCustomerVisitEdit::VisitFilePath(trip));
+        trip->FindCustomerVisits();
+        CCustomerVisit acme = *trip->GetVisits().GetHead();
+        EXPECT_EQ(IDOK, RunEditor(trip, IdOf(m_acme), [](HWND dlg) { Press(dlg, IDOK); }));
+        CCustomerVisitEdit::VisitList list;
+        ASSERT_TRUE(CCustomerVisitEdit::ReadVisitFile(CCustomerVisitEdit::VisitFilePath(trip), list));
+        ASSERT_EQ(2u, list.size());
+        EXPECT_EQ(FileTimeToU64(acme.start), FileTimeToU64(list[0].start)) << dst;
+        EXPECT_EQ(FileTimeToU64(acme.end), FileTimeToU64(list[0].end)) << dst;
+        EXPECT_TRUE(list[0].bVisit);
+    }
+}
+
+TEST_F(VisitEditor, NothingToEditLeavesTheStoredVisitsAlone)
+{
+    CSportTrack* trip = TwoVisitTrip(L"Kept");
+    ASSERT_NE(nullptr, trip);
+    CString path = CCustomerVisitEdit::VisitFilePath(trip);
+    CCustomerVisitEdit::VisitList list(1);
+    list[0].id = IdOf(m_acme);
+    list[0].name = L"Acme";
+    ASSERT_TRUE(CCustomerVisitEdit::WriteVisitFile(path, list));
+    std::string before = ReadBytes(path);
+    EXPECT_EQ(IDOK, RunEditor(trip, 999, [](HWND dlg) { Press(dlg, IDOK); }));
+    EXPECT_EQ(before, ReadBytes(path));
+    // Cancel writes nothing either.
+    EXPECT_EQ(IDCANCEL, RunEditor(trip, IdOf(m_acme), [](HWND dlg) { Press(dlg, IDCANCEL); }));
+    EXPECT_EQ(before, ReadBytes(path));
+}
+
+TEST(VisitFile, IsOneLineOfJsonInTheAnsiCodePage)
+{
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    CString path = CString(temp) + L"zv-visit-file.txt";
+    CCustomerVisitEdit::VisitList list(1);
+    list[0].id = 12;
+    list[0].name = L"My \"Caf\x00E9\" \x4E2D";
+    list[0].start = U64ToFileTime(132223104000000000ULL + 8 * 36000000000ULL); // 2020-01-01 08:00 UTC
+    list[0].end = U64ToFileTime(132223104000000000ULL + 95 * 3600000000ULL);   // 09:30
+    ASSERT_TRUE(CCustomerVisitEdit::WriteVisitFile(path, list));
+    ASSERT_EQ(1252u, ::GetACP());
+    EXPECT_EQ(
+        std::string(" [  { \"bVisit\" : 1 , \"endHigh\" : \"30785670\" , \"endLow\" : \"164551680\" , \"id\" : 12 , "
+                    "\"name\" : \"My \\\"Caf\xE9\\\" #\" , \"startHigh\" : \"30785657\" , \"startLow\" : "
+                    "\"1999126528\" }  ] "),
+        TripDetailTest::ReadBytes(path));
+
+    // Forty visits are far beyond one line buffer and come back whole; a
+    // shorter list then leaves no old bytes behind.
+    CCustomerVisitEdit::VisitList many(40);
+    for (int i = 0; i < 40; ++i)
+    {
+        many[i].id = 100 + i;
+        many[i].name.Format(L"Customer number %d with a long name", i);
+        many[i].bVisit = i % 3 != 0;
+        many[i].start = U64ToFileTime(kBaseTime + i * 600 * kSecond);
+        many[i].end = U64ToFileTime(kBaseTime + (i * 600 + 300) * kSecond);
+    }
+    ASSERT_TRUE(CCustomerVisitEdit::WriteVisitFile(path, many));
+    ASSERT_GT(TripDetailTest::ReadBytes(path).size(), 4095u);
+    CCustomerVisitEdit::VisitList back;
+    ASSERT_TRUE(CCustomerVisitEdit::ReadVisitFile(path, back));
+    ASSERT_EQ(40u, back.size());
+    for (int i = 0; i < 40; ++i)
+    {
+        EXPECT_EQ(many[i].id, back[i].id);
+        EXPECT_EQ(many[i].name, back[i].name);
+        EXPECT_EQ(many[i].bVisit, back[i].bVisit);
+        EXPECT_EQ(FileTimeToU64(many[i].start), FileTimeToU64(back[i].start));
+        EXPECT_EQ(FileTimeToU64(many[i].end), FileTimeToU64(back[i].end));
+    }
+    ASSERT_TRUE(CCustomerVisitEdit::WriteVisitFile(path, list));
+    std::string bytes = TripDetailTest::ReadBytes(path);
+    EXPECT_EQ(0u, bytes.find(" [  { \"bVisit\" : 1 ,"));
+    EXPECT_EQ(bytes.size() - 5, bytes.find("}  ] "));
+    ::DeleteFileW(path);
+}
+
+TEST_F(VisitEditor, TheEditButtonOfTheInformationPageOpensTheEditorForItsCustomer)
+{
+    CSportTrack* trip = TwoVisitTrip(L"Page");
+    ASSERT_NE(nullptr, trip);
+    CTestHost host(700, 500);
+    CTrackInfoWeb page;
+    ASSERT_TRUE(page.Create(NULL, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), &host, IDC_TRIP_INFO_BROWSER));
+    page.ShowTrack(trip);
+    std::wstring name;
+    CDialogDriver driver(L"Customer Visit edit",
+                         [&](HWND dlg)
+                         {
+                             name = Text(dlg, IDC_VISIT_NAME);
+                             Press(dlg, IDOK);
+                         });
+    CString before = page.GetPagePath();
+    zvweb::ClearRecord();
+    CString address;
+    address.Format(L"javascript:OnClick=editCustomerVisit('%d')", IdOf(m_beta));
+    ASSERT_TRUE(zvweb::InjectNavigation(page.m_hWnd, address));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(L"Beta", name);
+    EXPECT_NE(before, page.GetPagePath()) << "OK rebuilds the page";
+    bool cancelled = false;
+    for (const zvweb::RecordEntry& e : zvweb::GetRecord())
+        if (e.kind == zvweb::recNavigation && e.address == (LPCWSTR)address)
+            cancelled = e.bCancelled;
+    EXPECT_TRUE(cancelled);
+    for (const zvweb::RecordEntry& e : zvweb::GetRecord())
+        EXPECT_NE(zvweb::recCall, e.kind) << "no script runs (no alert box)";
+    page.DestroyWindow();
+}
+} // namespace
