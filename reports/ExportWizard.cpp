@@ -168,6 +168,15 @@ BOOL CExportWizardWelcomeDlg::OnKillActive()
     CExportWizard* sheet = dynamic_cast<CExportWizard*>(GetSafeHwnd() ? GetParentSheet() : nullptr);
     if (ok && sheet)
     {
+        // The preview comes before the finish page, and only for HTML.
+        bool html = m_nFormat == EXPORT_FULL_HTML || m_nFormat == EXPORT_MHT;
+        bool hasPreview = sheet->GetPageIndex(&sheet->m_preview) >= 0;
+        if (html != hasPreview && sheet->GetPageIndex(&sheet->m_finish) >= 0)
+            sheet->RemovePage(&sheet->m_finish);
+        if (html && !hasPreview)
+            sheet->AddPage(&sheet->m_preview);
+        else if (!html && hasPreview)
+            sheet->RemovePage(&sheet->m_preview);
         if (sheet->GetPageIndex(&sheet->m_finish) < 0)
             sheet->AddPage(&sheet->m_finish);
         sheet->m_finish.m_bHideViewBox = m_nFormat != EXPORT_KMZ;

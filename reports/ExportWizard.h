@@ -11,6 +11,7 @@
 #include "ExtLabel.h"
 #include "ExtNcFrame.h"
 #include "ExtResizablePage.h"
+#include "HtmlPreviewPage.h"
 #include "WizardSelTrackGrid.h"
 #include "utList.h"
 
@@ -106,6 +107,7 @@ public:
 
     CExportWizardWelcomeDlg m_welcome;
     CWizardSelTrack m_tracks;
+    CExportWizardHtmlPreviewDlg m_preview;
     CExportWizardFinishDlg m_finish;
     utList_C<CSportTrack> m_TrackList;
     CString m_strExportPath;

@@ -1,9 +1,11 @@
 // The export wizard over two trips for every offered format, its failure
 // and cancel paths, and the project-file import dialog.
+#include "CmdSeams.h"
 #include "ExportWizard.h"
 #include "ImportNvmDlg.h"
 #include "ModalDriver.h"
 #include "RegOptions.h"
+#include "TripHtmlExport.h"
 #include "TripTestUtil.h"
 
 namespace
@@ -199,3 +201,67 @@ TEST_F(NvmDialogTest, OkStoresTheUserAndTypeAndCancelStoresNothing)
 }
 
 } // namespace
+
+TEST_F(ExportTest, TheHtmlPreviewKeepsOnlyTheFolderShownAndTheWizardEndRemovesIt)
+{
+    InstallTripHtmlExporter();
+    g_chosen = m_out.Path() + L"\\trips.htm";
+    CExportWizard wizard(L"Export");
+    struTrackFilter all = {};
+    m_user->FilterTracks(all, wizard.m_TrackList, true);
+    wizard.InitPages();
+    // The HTML radios are not offered: the format is set as a click would.
+    wizard.m_welcome.m_nFormat = EXPORT_FULL_HTML;
+    std::vector<CString> folders;
+    int stage = 0;
+    CModalDriver driver(
+        [&]
+        {
+            if (!wizard.GetSafeHwnd() || !wizard.IsDelayedInitDone())
+                return false;
+            int page = wizard.GetActiveIndex();
+            switch (stage)
+            {
+            case 0:
+                Post(wizard.m_hWnd, ID_WIZNEXT);
+                break;
+            case 1:
+                if (page != 1)
+                    return false;
+                wizard.m_tracks.m_Checked.assign(wizard.m_tracks.m_Rows.size(), true);
+                Post(wizard.m_hWnd, ID_WIZNEXT);
+                break;
+            case 2:
+                if (page != 2)
+                    return false;
+                // Shown twice (Back is swallowed, so as a second activation):
+                // the first folder, with a file put there, is gone.
+                folders.push_back(wizard.m_preview.GetPreviewFolder());
+                CloseHandle(CreateFileW(folders[0] + L"\\mine.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+                wizard.m_preview.OnSetActive();
+                folders.push_back(wizard.m_preview.GetPreviewFolder());
+                EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(wizard.m_preview.GetPreviewPage()));
+                EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folders[0] + L"\\mine.txt"));
+                Post(wizard.m_hWnd, ID_WIZNEXT);
+                break;
+            default:
+                if (page != 3)
+                    return false;
+                Post(wizard.m_hWnd, ID_WIZFINISH);
+                return true;
+            }
+            ++stage;
+            return false;
+        });
+    wizard.DoModal();
+    SetTripHtmlExporter(nullptr);
+    EXPECT_TRUE(driver.Done());
+    ASSERT_EQ(2u, folders.size());
+    for (const CString& folder : folders)
+    {
+        EXPECT_FALSE(folder.IsEmpty());
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder)) << folder.GetString();
+    }
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(g_chosen));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(m_out.Path() + L"\\trips.files"));
+}

@@ -3,6 +3,7 @@
 // rows the wizards read.
 #include "ExtGridCellCheck.h"
 #include "RegOptions.h"
+#include "StatLabels.h"
 #include "TripTestUtil.h"
 #include "UnitFormatter.h"
 #include "WizardSelLineGrid.h"
@@ -75,9 +76,12 @@ protected:
         WorkspaceTest::SetUp();
         m_savedUnit = CUnitFormatter::Instance().m_distanceUnit;
         CUnitFormatter::Instance().m_distanceUnit = CUnitFormatter::Kilometres;
+        const CString types[9] = {L"Business", L"Charity", L"Commute", L"Medical", L"Personal", L"Others"};
+        SetTripTypeTexts(types);
     }
     void TearDown() override
     {
+        SetTripTypeTexts(std::vector<CString>(9).data());
         CUnitFormatter::Instance().m_distanceUnit = m_savedUnit;
         WorkspaceTest::TearDown();
     }
@@ -100,12 +104,14 @@ TEST_F(SelGridTest, DownloadedLinesShowSixColumnsAndLogFilesThreeEachRowWithItsB
         std::vector<std::wstring> headers;
         std::vector<std::wstring> names;
         int type;
+        const wchar_t* typeText;
     } cases[] = {
         {&lineRows,
          {L"", L"Trip Name", L"Date", L"Start Time", L"Total Distance", L"Trip Type"},
          {L"Morning", L"Evening"},
-         4},
-        {&fileRows, {L"", L"Trip Name", L"Trip Type"}, {L"A.BIN", L"B.BIN"}, 3},
+         4,
+         L"Personal"},
+        {&fileRows, {L"", L"Trip Name", L"Trip Type"}, {L"A.BIN", L"B.BIN"}, 3, L"Medical"},
     };
     GridHost<CWizardSelLineGridListWnd> host;
     ASSERT_TRUE(host.created);
@@ -124,8 +130,7 @@ TEST_F(SelGridTest, DownloadedLinesShowSixColumnsAndLogFilesThreeEachRowWithItsB
             EXPECT_TRUE(host.grid.IsRowChecked(row));
             EXPECT_EQ(c.names[row], std::wstring(host.grid.GetRowText(row, 1)));
             EXPECT_EQ(c.type, host.grid.GetRowTripType(row));
-            EXPECT_EQ(std::wstring(GetTripTypeText(c.type)),
-                      std::wstring(host.grid.GetRowText(row, (int)c.headers.size() - 1)));
+            EXPECT_EQ(c.typeText, std::wstring(host.grid.GetRowText(row, (int)c.headers.size() - 1)));
         }
     }
     host.grid.FillGrid(&lineRows, true);
