@@ -15,3 +15,14 @@ void SetDeviceText(CWnd* wnd, UINT id)
     if (wnd != nullptr && wnd->GetSafeHwnd() != NULL && !text.IsEmpty())
         wnd->SetWindowText(text);
 }
+
+CString FormatDeviceText(UINT id, ...)
+{
+    CString format = LoadDeviceText(id);
+    va_list args;
+    va_start(args, id);
+    CString text;
+    text.FormatV(format, args);
+    va_end(args);
+    return text;
+}

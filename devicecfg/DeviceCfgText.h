@@ -7,3 +7,5 @@
 CString LoadDeviceText(UINT id);
 // A missing string keeps the window's template text rather than blanking it.
 void SetDeviceText(CWnd* wnd, UINT id);
+// The string formatted with the arguments (printf style).
+CString FormatDeviceText(UINT id, ...);

@@ -104,17 +104,6 @@ const SwitchBox_S kSwitchBoxes[] = {
     {IDC_CFG_CHARGING, kChargingVibration},
 };
 
-CString FormatText(UINT id, ...)
-{
-    CString format = LoadDeviceText(id);
-    va_list args;
-    va_start(args, id);
-    CString text;
-    text.FormatV(format, args);
-    va_end(args);
-    return text;
-}
-
 CString IntText(int value)
 {
     CString text;
@@ -298,7 +287,7 @@ void CGPSConfigDlg::ReadDeviceSettings(bool read)
     if (UsesLogModeRule(FindGPSModel(5, m_pInfo->modelId), m_pInfo->modelId))
         ApplyLogModeRule(FindGPSModel(5, m_pInfo->modelId), *m_pInfo, m_nLogMode);
     m_memoryBar.SetPos(m_pInfo->memUsedPercent);
-    SetDlgItemText(IDC_CFG_MEMORY_TEXT, FormatText(IDS_DEV_MEMORY_USED, m_pInfo->memUsedPercent, _T("%")));
+    SetDlgItemText(IDC_CFG_MEMORY_TEXT, FormatDeviceText(IDS_DEV_MEMORY_USED, m_pInfo->memUsedPercent, _T("%")));
     SetDlgItemText(IDC_CFG_DEV_PERIOD, IntText(m_pInfo->criteria[kPeriod]));
     SetDlgItemText(IDC_CFG_DEV_DISTANCE, IntText(m_pInfo->criteria[kDistance]));
     SetDlgItemText(IDC_CFG_DEV_SPEED, IntText(m_pInfo->criteria[kSpeed]));
@@ -332,7 +321,7 @@ void CGPSConfigDlg::ShowFailedRead()
 {
     m_bConnected = 0;
     UpdateConnectionControls();
-    CString text = FormatText(IDS_DEV_MEMORY_USED, 0, _T("%"));
+    CString text = FormatDeviceText(IDS_DEV_MEMORY_USED, 0, _T("%"));
     text.Replace(_T("0"), _T("??"));
     SetDlgItemText(IDC_CFG_MEMORY_TEXT, text);
     ShowDlgItem(IDC_CFG_NAME_LABEL, false);
@@ -442,23 +431,35 @@ void CGPSConfigDlg::StoreLogOption()
     set.nSpeed = (int)GetDlgItemInt(IDC_CFG_SPEED, NULL, FALSE);
 }
 
+void ShowSmartLogView(CWnd* dlg, bool smart, bool criteria)
+{
+    for (UINT id : kCriteriaIds)
+        if (CWnd* item = dlg->GetDlgItem(id))
+            item->ShowWindow(criteria ? SW_SHOW : SW_HIDE);
+    for (UINT id : kSmartLogIds)
+        if (CWnd* item = dlg->GetDlgItem(id))
+            item->ShowWindow(smart ? SW_SHOW : SW_HIDE);
+}
+
+void ShowSmartLogLabels(CWnd* dlg, int low, int high)
+{
+    dlg->SetDlgItemText(IDC_CFG_LOW_LABEL, LoadDeviceText(IDS_DEV_LOW_SPEED));
+    dlg->SetDlgItemText(IDC_CFG_HIGH_LABEL, LoadDeviceText(IDS_DEV_HIGH_SPEED));
+    dlg->SetDlgItemText(IDC_CFG_LOW_VALUE, FormatDeviceText(IDS_DEV_SPEED_VALUE, low));
+    dlg->SetDlgItemText(IDC_CFG_HIGH_VALUE, FormatDeviceText(IDS_DEV_SPEED_VALUE, high));
+    dlg->SetDlgItemText(IDC_CFG_RULE_LOW, FormatDeviceText(IDS_DEV_RULE_LOW, low));
+    dlg->SetDlgItemText(IDC_CFG_RULE_MID, FormatDeviceText(IDS_DEV_RULE_MID, low, high));
+    dlg->SetDlgItemText(IDC_CFG_RULE_HIGH, FormatDeviceText(IDS_DEV_RULE_HIGH, high));
+}
+
 void CGPSConfigDlg::ShowSmartLogControls(bool show)
 {
-    ShowDlgItems(kCriteriaIds, _countof(kCriteriaIds), !show && m_b5HzSwitch != 1);
-    ShowDlgItems(kSmartLogIds, _countof(kSmartLogIds), show);
+    ShowSmartLogView(this, show, !show && m_b5HzSwitch != 1);
 }
 
 void CGPSConfigDlg::UpdateSmartLogLabels()
 {
-    int low = m_sldLow.GetPos();
-    int high = m_sldHigh.GetPos();
-    SetDlgItemText(IDC_CFG_LOW_LABEL, LoadDeviceText(IDS_DEV_LOW_SPEED));
-    SetDlgItemText(IDC_CFG_HIGH_LABEL, LoadDeviceText(IDS_DEV_HIGH_SPEED));
-    SetDlgItemText(IDC_CFG_LOW_VALUE, FormatText(IDS_DEV_SPEED_VALUE, low));
-    SetDlgItemText(IDC_CFG_HIGH_VALUE, FormatText(IDS_DEV_SPEED_VALUE, high));
-    SetDlgItemText(IDC_CFG_RULE_LOW, FormatText(IDS_DEV_RULE_LOW, low));
-    SetDlgItemText(IDC_CFG_RULE_MID, FormatText(IDS_DEV_RULE_MID, low, high));
-    SetDlgItemText(IDC_CFG_RULE_HIGH, FormatText(IDS_DEV_RULE_HIGH, high));
+    ShowSmartLogLabels(this, m_sldLow.GetPos(), m_sldHigh.GetPos());
 }
 
 void CGPSConfigDlg::UpdateChargingVibration()
@@ -509,7 +510,7 @@ bool CGPSConfigDlg::ApplySettings()
         GetDlgItemText(IDC_CFG_NAME, name);
         if (!IsValidDeviceName(name))
         {
-            AfxMessageBox(FormatText(IDS_DEV_BAD_NAME, kMaxDeviceName), MB_OK);
+            AfxMessageBox(FormatDeviceText(IDS_DEV_BAD_NAME, kMaxDeviceName), MB_OK);
             CEdit* edit = (CEdit*)GetDlgItem(IDC_CFG_NAME);
             edit->SetSel(0, -1);
             edit->SendMessage(EM_SCROLLCARET);

@@ -25,6 +25,12 @@ bool IsValidDeviceName(const CString& name);
 // "COMn" (any case) or a plain n, 1 <= n <= 255; 0 for anything else.
 int ParseComPortText(const CString& text);
 
+// Shows the smart-log view or the criteria view (or neither) of a dialog or
+// page; controls it does not hold are skipped.
+void ShowSmartLogView(CWnd* dlg, bool smart, bool criteria);
+// The speed labels and the three rule texts for the two slider positions.
+void ShowSmartLogLabels(CWnd* dlg, int low, int high);
+
 class CGPSConfigDlg : public CExtNCW<CExtResizableDialog>
 {
 public:

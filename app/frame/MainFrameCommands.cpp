@@ -1,6 +1,8 @@
 // The main frame's device, wizard, option and file commands, the popup-menu
 // preparation and the folder chooser. The windows of other subsystems are
 // reached through IFrameWindows (FrameWindowsSeam.h).
+#include <memory>
+
 #include "MainFrame.h"
 
 #include <commdlg.h>
@@ -10,6 +12,7 @@
 #include "FrameWindowsSeam.h"
 #include "GPSCmdObj.h"
 #include "GPSConfigDlg.h"
+#include "ModelConfigDlgs.h"
 #include "LoggerDrives.h"
 #include "NotifyCenter.h"
 #include "OptionsDlg.h"
@@ -149,7 +152,14 @@ void CMainFrame::ConfigSerialLogger(CPDlgThread& progress)
         return;
     }
     GetFrameWindows().UpdateOrbitDataAuto(CString(info.firmware.GetText()), CString(info.modelName.GetText()), L"");
-    // No model of the table asks for a dialog of its own: the generic one.
+    // A model whose row asks for a dialog of its own gets it; the others
+    // the generic one.
+    std::unique_ptr<CModelConfigDlg> model(NewModelConfigDlg(info.modelId, &info, hasPassword, user, password));
+    if (model)
+    {
+        model->DoModal();
+        return;
+    }
     CGPSConfigDlg dialog(&info, 0, hasPassword, accepted, user, password, NULL);
     dialog.DoModal();
 }
