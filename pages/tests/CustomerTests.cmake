@@ -6,6 +6,7 @@ zv_test(pages_customer_tests
     FieldAndExpenseTests.cpp
     CustomerPageTests.cpp
     CustomerEditorTests.cpp
+    ActivityMapTests.cpp
     CustomerTestStrings.rc
     ${ZV_APP_ART_RC}
   LIBS zvpages zvprofile)
