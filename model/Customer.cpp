@@ -46,3 +46,29 @@ bool CCustomer::SetField(LPCWSTR name, LPCWSTR text)
         return false;
     return WriteValueText(GetUserFieldDef(name), m_pPOI, text);
 }
+
+void CCustomer::SetContact(LPCWSTR text)
+{
+    m_strContact = text;
+    SetField(L"UserFieldContact", text);
+}
+
+void CCustomer::SetAddress(LPCWSTR text)
+{
+    m_strAddress = text;
+    SetField(L"UserFieldAddress", text);
+}
+
+void CCustomer::SetPhoneNum(LPCWSTR text)
+{
+    m_strPhoneNum = text;
+    SetField(L"UserFieldPhoneNum", text);
+}
+
+void CCustomer::SetDescription(LPCWSTR text)
+{
+    if (text == nullptr)
+        return;
+    m_strDescription = text;
+    SetField(L"Description", text);
+}

@@ -26,6 +26,12 @@ public:
     CString GetField(LPCWSTR name) const;
     // Writes an attribute (and nothing without a POI or user type).
     bool SetField(LPCWSTR name, LPCWSTR text);
+    // Keep the text in the member and write it to the store when the
+    // customer type exists; SetDescription ignores a null text.
+    void SetContact(LPCWSTR text);
+    void SetAddress(LPCWSTR text);
+    void SetPhoneNum(LPCWSTR text);
+    void SetDescription(LPCWSTR text);
 
     CString m_strContact;     // "UserFieldContact"
     CString m_strCompany;     // "UserFieldCompany"

@@ -1,6 +1,8 @@
 #include "AppPages.h"
 
 #include "ActivityPageDlg.h"
+#include "CustomerEditDlg.h"
+#include "CustomerPageDlg.h"
 #include "ProfilePageDlg.h"
 #include "placeholders/PlaceholderPages.h"
 
@@ -58,6 +60,33 @@ private:
     CActivityPageDlg m_page;
 };
 
+// The Customers page: the customer tree, the command panel under it and, in
+// the work area, the container of the customer information dialog.
+class CCustomerAppPage : public CAppPage
+{
+public:
+    // The map pages open the customer editor from here on.
+    CCustomerAppPage() { InstallCustomerEditSeam(); }
+
+    HWND CreatePageDialog(int dialog, UINT templateId, CWnd* navigator) override
+    {
+        if (dialog != 0 && dialog != 1)
+            return NULL;
+        CExtResizableDialog& dlg = dialog == 0 ? static_cast<CExtResizableDialog&>(m_page) : m_page.GetCmdPanel();
+        return dlg.Create(templateId, navigator) ? dlg.m_hWnd : NULL;
+    }
+    HWND CreateWorkArea(CWnd* parent) override
+    {
+        // Once: a second container would orphan the page of the first.
+        if (m_page.GetWorkArea().GetSafeHwnd() == NULL)
+            m_page.CreateWorkArea(parent);
+        return m_page.GetWorkArea().GetSafeHwnd();
+    }
+
+private:
+    CCustomerPageDlg m_page;
+};
+
 } // namespace
 
 CAppPage* CreateAppPage(AppPage_E page)
@@ -66,5 +95,7 @@ CAppPage* CreateAppPage(AppPage_E page)
         return new CProfileAppPage;
     if (page == kPageTripDetails)
         return new CActivityAppPage;
+    if (page == kPageCustomers)
+        return new CCustomerAppPage;
     return new CPlaceholderPage(page);
 }

@@ -2,14 +2,17 @@
 set_source_files_properties(${ZV_APP_ART_RC} PROPERTIES GENERATED TRUE)
 zv_test(pages_customer_tests
   SOURCES
-    ${PROJECT_SOURCE_DIR}/app/profile/tests/main.cpp
+    ${PROJECT_SOURCE_DIR}/share/HtmlEdit/tests/main.cpp
     FieldAndExpenseTests.cpp
+    CustomerPageTests.cpp
+    CustomerEditorTests.cpp
+    ActivityMapTests.cpp
     CustomerTestStrings.rc
     ${ZV_APP_ART_RC}
-  LIBS zvpages)
+  LIBS zvpages zvprofile)
 add_dependencies(pages_customer_tests app_art)
 target_include_directories(pages_customer_tests PRIVATE ${CMAKE_SOURCE_DIR}/model/tests/trip
-  ${CMAKE_SOURCE_DIR}/app/profile/tests)
+  ${CMAKE_SOURCE_DIR}/model/tests/doc ${CMAKE_SOURCE_DIR}/app/profile/tests ${CMAKE_SOURCE_DIR}/share/HtmlEdit/tests)
 # Navigations are injected into the text page view, whatever Wine offers.
 set_property(TEST pages_customer_tests APPEND PROPERTY ENVIRONMENT "ZV_WEB_BACKEND=text")
 # Dialogs and boxes are found among the visible windows of the test's thread.

@@ -1,6 +1,6 @@
 // PLACEHOLDERS, deleted by the page issues: empty page dialogs on the real
-// template ids and an empty work-area window for the Report and Customers
-// pages, so that the main frame runs before the pages exist.
+// template ids and an empty work-area window for the Report page, so that
+// the main frame runs before the page exists.
 #pragma once
 
 #include "AppPages.h"
