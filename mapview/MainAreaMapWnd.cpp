@@ -8,6 +8,7 @@
 #include "MapEditUndo.h"
 #include "MapObjHdl.h"
 #include "MapScale.h"
+#include "ModelGlobals.h"
 #include "NotifyCenter.h"
 #include "ResString.h"
 #include "SportTrack.h"
@@ -558,10 +559,10 @@ bool CMainAreaMapWnd::ConfirmRemoval()
 {
     kivObj_C* head = GetFirstSelected();
     if (head->GetType() != kivTypeWP &&
-        MessageBoxW(LoadResString(kConfirmDelete), NULL, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        ModelMessageBox(LoadResString(kConfirmDelete), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     if (RemovesWholeTrip(m_selection, GetEditMapLevel()) &&
-        MessageBoxW(LoadResString(kConfirmWholeTrip), NULL, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        ModelMessageBox(LoadResString(kConfirmWholeTrip), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     return true;
 }
