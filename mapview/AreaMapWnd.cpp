@@ -202,10 +202,12 @@ void AreaMapWnd_V::GeoRectToPixelQuad(const kivGeoRect_C& box, CPoint quad[4]) c
 // ---------------------------------------------------------------------------
 // Painting.
 
-void AreaMapWnd_V::Paint(CDC* dc)
+void AreaMapWnd_V::Paint(CDC* dc, const CRect* area)
 {
     CRect rect;
-    if (!GetSafeHwnd() || !GetUpdateRect(&rect) || rect.IsRectEmpty())
+    if (area)
+        rect = *area;
+    else if (!GetSafeHwnd() || !GetUpdateRect(&rect) || rect.IsRectEmpty())
     {
         GetClientRect(&rect);
         rect.OffsetRect(0, ToolBarHeight());

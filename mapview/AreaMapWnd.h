@@ -110,8 +110,9 @@ public:
     bool GetBackgroundGeoRect(kivGeoRect_C& box) const;
 
     // The canvas into the DC: background colour, objects, band line, then
-    // the selection box skin over the band rectangle.
-    void Paint(CDC* dc);
+    // the selection box skin over the band rectangle. Without a rectangle,
+    // the window's update rectangle, else the client area.
+    void Paint(CDC* dc, const CRect* area = nullptr);
 
     // The inner tool bar: every visible button without style bit 0x80000
     // sits 5 pixels further right. No view creates it.

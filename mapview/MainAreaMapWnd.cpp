@@ -461,9 +461,8 @@ void CMainAreaMapWnd::PaintHoverPass()
     m_bHoverPass = true;
     CRect client;
     GetClientRect(&client);
-    // Paint with no update region: the whole canvas.
-    ValidateRect(NULL);
-    Paint(&dc);
+    client.OffsetRect(0, ToolBarHeight());
+    Paint(&dc, &client);
     m_bHoverPass = false;
 }
 
@@ -658,12 +657,14 @@ void CMainAreaMapWnd::OnNotify(int sender, int code, void* data, void* user)
     switch (code)
     {
     case NC_TRACKS_CHANGED:
+        if (const NotifyKindObj_S* change = static_cast<const NotifyKindObj_S*>(data))
+            view->OnNotifyChange(change->nKind, (uint32_t)(uintptr_t)change->pObject);
+        else
+            view->OnNotifyChange(-1, 0);
+        break;
     case NC_TRACK_EDITED_ON_MAP:
-        if (data)
-        {
-            const MapEditChange_S* change = static_cast<const MapEditChange_S*>(data);
+        if (const MapEditChange_S* change = static_cast<const MapEditChange_S*>(data))
             view->OnNotifyChange(change->nKind, change->GetId());
-        }
         else
             view->OnNotifyChange(-1, 0);
         break;
