@@ -706,3 +706,17 @@ void AreaMapWnd_V::OnRButtonDblClk(UINT flags, CPoint pt)
     m_bScaleChanged = true;
     ZoomOut();
 }
+
+void AreaMapWnd_V::CInnerToolControlBar::RecalcButtonPositions()
+{
+    CExtToolControlBar::RecalcButtonPositions();
+    for (int i = 0; i < GetButtonsCount(); ++i)
+    {
+        CExtBarButton* button = GetButton(i);
+        if (!button || !button->IsVisible() || (button->GetStyle() & 0x80000))
+            continue;
+        CRect rect = button->Rect();
+        rect.OffsetRect(5, 0);
+        button->SetRect(rect);
+    }
+}

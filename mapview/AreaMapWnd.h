@@ -174,3 +174,13 @@ protected:
     kivWayPoint_C* m_pPendingWP;
     CPoint m_ptMidpoint;
 };
+
+#include "toolbars/ExtToolControlBar.h"
+
+class AreaMapWnd_V::CInnerToolControlBar : public CExtToolControlBar
+{
+public:
+    // After the base layout, visible buttons without style bit 0x80000 sit
+    // 5 pixels further right.
+    void RecalcButtonPositions() override;
+};

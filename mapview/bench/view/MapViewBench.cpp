@@ -1,7 +1,8 @@
 // Timing of the trip map view on a long trip: painting the canvas and hit
 // testing under the mouse at zoom levels 5, 10, 16 and 20, the view 800 x 600
 // centred on the middle of the trip. Prints a table; not a test.
-//   mapview_view_bench [waypoints]    (default: 100000)
+//   mapview_view_bench [waypoints [seconds]]    (default: 100000; with seconds the
+//   frame then stays on screen that long, for a look at the view)
 #include <afxwin.h>
 
 #include <algorithm>
@@ -99,6 +100,23 @@ int main(int argc, char** argv)
             hit.push_back((NowMs() - t0) / 200);
         }
         printf("%5d  %8.2f  %11.3f\n", level, Median(paint), Median(hit));
+    }
+    if (argc > 2)
+    {
+        // The trip at level 16 with its middle waypoint selected, on screen.
+        CMapScale::GetInstance().SetView(mid.x, mid.y, 16, kW, kH);
+        frame->ShowWindow(SW_SHOW);
+        const kivPoint_C at = view->GeoToPixelPoint(mid);
+        view->SelectAt(CPoint(at.x, at.y), false, false, true, false);
+        view->Invalidate();
+        const double end = NowMs() + 1000.0 * atoi(argv[2]);
+        while (NowMs() < end)
+        {
+            MSG msg;
+            while (PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+                DispatchMessage(&msg);
+            Sleep(20);
+        }
     }
     view->DestroyWindow();
     delete view;
