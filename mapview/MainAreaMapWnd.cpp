@@ -91,9 +91,7 @@ CMainAreaMapWnd::CMainAreaMapWnd()
 
 CMainAreaMapWnd::~CMainAreaMapWnd()
 {
-    for (HCURSOR c : m_cursors)
-        if (c)
-            DestroyCursor(c);
+    // The cursors come shared from LoadCursor: they are not destroyed.
     CNotifyCenter::GetInstance()->Unregister(m_nNotifyId);
     if (m_pTrack && GetEditProject() && GetEditProject() == m_pTrack->GetTrackProject())
         SetEditProject(nullptr);

@@ -352,6 +352,29 @@ TEST_F(MapViewTest, LocationPaneAndPickedPointOnlyOverTheFirstSelected)
     CNotifyCenter::GetInstance()->Unregister(listener);
 }
 
+TEST_F(MapViewTest, CursorFollowsTheMode)
+{
+    HINSTANCE res = AfxGetResourceHandle();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        HCURSOR cursor;
+    } cases[] = {
+        {"hovering a vertex", [this] { Move(PixelOf(3)); }, ::LoadCursor(res, MAKEINTRESOURCE(135))},
+        {"over nothing", [this] { Move(CPoint(20, 200)); }, ::LoadCursor(NULL, IDC_ARROW)},
+        {"area selection", [this] { m_view->SendMessage(WM_COMMAND, ID_MAP_AREA_SELECT, 0); },
+         ::LoadCursor(res, MAKEINTRESOURCE(131))},
+    };
+    for (const Case& c : cases)
+    {
+        c.act();
+        ::SetCursor(NULL);
+        m_view->SendMessage(WM_SETCURSOR, (WPARAM)m_view->GetSafeHwnd(), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(::GetCursor(), c.cursor) << c.what;
+    }
+}
+
 TEST_F(MapViewTest, EditNotificationsResetOrRepaintTheView)
 {
     Click(PixelOf(3));
