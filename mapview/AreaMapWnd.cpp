@@ -202,10 +202,12 @@ void AreaMapWnd_V::GeoRectToPixelQuad(const kivGeoRect_C& box, CPoint quad[4]) c
 // ---------------------------------------------------------------------------
 // Painting.
 
-void AreaMapWnd_V::Paint(CDC* dc)
+void AreaMapWnd_V::Paint(CDC* dc, const CRect* area)
 {
     CRect rect;
-    if (!GetSafeHwnd() || !GetUpdateRect(&rect) || rect.IsRectEmpty())
+    if (area)
+        rect = *area;
+    else if (!GetSafeHwnd() || !GetUpdateRect(&rect) || rect.IsRectEmpty())
     {
         GetClientRect(&rect);
         rect.OffsetRect(0, ToolBarHeight());
@@ -703,4 +705,18 @@ void AreaMapWnd_V::OnRButtonDblClk(UINT flags, CPoint pt)
     m_pScale->SetCentre(centre.x, centre.y);
     m_bScaleChanged = true;
     ZoomOut();
+}
+
+void AreaMapWnd_V::CInnerToolControlBar::RecalcButtonPositions()
+{
+    CExtToolControlBar::RecalcButtonPositions();
+    for (int i = 0; i < GetButtonsCount(); ++i)
+    {
+        CExtBarButton* button = GetButton(i);
+        if (!button || !button->IsVisible() || (button->GetStyle() & 0x80000))
+            continue;
+        CRect rect = button->Rect();
+        rect.OffsetRect(5, 0);
+        button->SetRect(rect);
+    }
 }

@@ -110,8 +110,9 @@ public:
     bool GetBackgroundGeoRect(kivGeoRect_C& box) const;
 
     // The canvas into the DC: background colour, objects, band line, then
-    // the selection box skin over the band rectangle.
-    void Paint(CDC* dc);
+    // the selection box skin over the band rectangle. Without a rectangle,
+    // the window's update rectangle, else the client area.
+    void Paint(CDC* dc, const CRect* area = nullptr);
 
     // The inner tool bar: every visible button without style bit 0x80000
     // sits 5 pixels further right. No view creates it.
@@ -172,4 +173,14 @@ protected:
     CPoint m_ptPan;
     kivWayPoint_C* m_pPendingWP;
     CPoint m_ptMidpoint;
+};
+
+#include "toolbars/ExtToolControlBar.h"
+
+class AreaMapWnd_V::CInnerToolControlBar : public CExtToolControlBar
+{
+public:
+    // After the base layout, visible buttons without style bit 0x80000 sit
+    // 5 pixels further right.
+    void RecalcButtonPositions() override;
 };

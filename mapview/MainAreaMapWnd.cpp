@@ -8,6 +8,7 @@
 #include "MapEditUndo.h"
 #include "MapObjHdl.h"
 #include "MapScale.h"
+#include "ModelGlobals.h"
 #include "NotifyCenter.h"
 #include "ResString.h"
 #include "SportTrack.h"
@@ -90,9 +91,7 @@ CMainAreaMapWnd::CMainAreaMapWnd()
 
 CMainAreaMapWnd::~CMainAreaMapWnd()
 {
-    for (HCURSOR c : m_cursors)
-        if (c)
-            DestroyCursor(c);
+    // The cursors come shared from LoadCursor: they are not destroyed.
     CNotifyCenter::GetInstance()->Unregister(m_nNotifyId);
     if (m_pTrack && GetEditProject() && GetEditProject() == m_pTrack->GetTrackProject())
         SetEditProject(nullptr);
@@ -460,9 +459,8 @@ void CMainAreaMapWnd::PaintHoverPass()
     m_bHoverPass = true;
     CRect client;
     GetClientRect(&client);
-    // Paint with no update region: the whole canvas.
-    ValidateRect(NULL);
-    Paint(&dc);
+    client.OffsetRect(0, ToolBarHeight());
+    Paint(&dc, &client);
     m_bHoverPass = false;
 }
 
@@ -558,10 +556,10 @@ bool CMainAreaMapWnd::ConfirmRemoval()
 {
     kivObj_C* head = GetFirstSelected();
     if (head->GetType() != kivTypeWP &&
-        MessageBoxW(LoadResString(kConfirmDelete), NULL, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        ModelMessageBox(LoadResString(kConfirmDelete), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     if (RemovesWholeTrip(m_selection, GetEditMapLevel()) &&
-        MessageBoxW(LoadResString(kConfirmWholeTrip), NULL, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        ModelMessageBox(LoadResString(kConfirmWholeTrip), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     return true;
 }
@@ -657,12 +655,14 @@ void CMainAreaMapWnd::OnNotify(int sender, int code, void* data, void* user)
     switch (code)
     {
     case NC_TRACKS_CHANGED:
+        if (const NotifyKindObj_S* change = static_cast<const NotifyKindObj_S*>(data))
+            view->OnNotifyChange(change->nKind, (uint32_t)(uintptr_t)change->pObject);
+        else
+            view->OnNotifyChange(-1, 0);
+        break;
     case NC_TRACK_EDITED_ON_MAP:
-        if (data)
-        {
-            const MapEditChange_S* change = static_cast<const MapEditChange_S*>(data);
+        if (const MapEditChange_S* change = static_cast<const MapEditChange_S*>(data))
             view->OnNotifyChange(change->nKind, change->GetId());
-        }
         else
             view->OnNotifyChange(-1, 0);
         break;

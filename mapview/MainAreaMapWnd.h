@@ -41,6 +41,7 @@ public:
 
     // Allocates a view; the caller creates its window (CWnd::Create).
     static CMainAreaMapWnd* Create();
+    using CWnd::Create;
 
     // Shows the trip (none clears the view) and makes its store project the
     // one the track commands' script handlers edit.

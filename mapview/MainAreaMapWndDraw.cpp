@@ -39,16 +39,15 @@ void QueryBox(kivProject_C* project, kivMap_C* map, const kivGeoRect_C& box, std
         project->GetObjByCoordA(out, map, &box, set, nullptr, level);
 }
 
-// Signed comparison of the two logged time halves, in the order returned.
+// The logged times as one 64-bit count: compared half by half as signed
+// values, a low half past 2^31 would order the points wrongly.
 bool LoggedEarlier(kivWayPoint_C* a, kivWayPoint_C* b)
 {
     uint32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
     double speed;
     a->GetGPSLog(a1, a2, speed);
     b->GetGPSLog(b1, b2, speed);
-    if ((int32_t)a1 != (int32_t)b1)
-        return (int32_t)a1 < (int32_t)b1;
-    return (int32_t)a2 < (int32_t)b2;
+    return ((uint64_t)a1 << 32 | a2) < ((uint64_t)b1 << 32 | b2);
 }
 } // namespace
 
@@ -232,16 +231,18 @@ void CMainAreaMapWnd::SelectAdd(kivObj_C* obj)
 int CMainAreaMapWnd::SelectInRect(const CRect& rect)
 {
     ClearSelection();
-    if (m_pTrack)
+    kivLine_C* line = m_pTrack ? m_pTrack->GetTrackLine() : nullptr;
+    if (line)
     {
-        utList_C<kivObj_C> found;
-        QueryBox(GetProject(), m_pMap, PixelRectToGeoRect(rect), {kivTypePOI, kivTypeWP}, m_pScale->m_nZoomLevel,
-                 found);
-        kivLine_C* line = m_pTrack->GetTrackLine();
-        for (utListNode_S* pos = found.GetHeadPosition(); pos;)
+        // The trip's own waypoints at the level inside the box (places are
+        // never selected here).
+        const kivGeoRect_C box = PixelRectToGeoRect(rect);
+        utList_C<kivWayPoint_C> shown;
+        line->GetWPList(shown, false, m_pScale->m_nZoomLevel);
+        for (utListNode_S* pos = shown.GetHeadPosition(); pos;)
         {
-            kivWayPoint_C* wp = AsWayPoint(utList_C<kivObj_C>::GetNext(pos));
-            if (wp && wp->GetLine() == line)
+            kivWayPoint_C* wp = utList_C<kivWayPoint_C>::GetNext(pos);
+            if (box.ContainsPoint(wp->GetGeoPoint(), false))
                 m_selection.AddTail((kivObj_C*)wp);
         }
     }

@@ -378,7 +378,10 @@ bool kivLineHdl_C::DrawPolyline(AreaMapWnd_V& view, CDC* dc, bool selected)
         pattern = style->GetPattern();
     }
     LOGBRUSH brush = {BS_SOLID, RGB(r, g, b), 0};
-    HPEN pen = ExtCreatePen(PS_GEOMETRIC | (pattern & PS_STYLE_MASK), width, &brush, 0, NULL);
+    // A style without a width still shows the line, one pixel wide.
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | (pattern & PS_STYLE_MASK), std::max(1, width), &brush, 0, NULL);
+    if (!pen)
+        pen = CreatePen(PS_SOLID, 1, RGB(r, g, b));
     HGDIOBJ old = SelectObject(dc->GetSafeHdc(), pen);
     Polyline(dc->GetSafeHdc(), pts.data(), (int)pts.size());
     SelectObject(dc->GetSafeHdc(), old);
