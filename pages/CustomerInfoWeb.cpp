@@ -74,7 +74,7 @@ const InfoRow_S kRows[] = {
 CString Label(UINT id, const wchar_t* fallback)
 {
     CString text = LoadResString(id);
-    return EscapeInfoPageText(text.IsEmpty() ? CString(fallback) : text);
+    return EscapeInfoText(text.IsEmpty() ? CString(fallback) : text);
 }
 
 CString VariantText(VARIANT* v)
@@ -85,44 +85,6 @@ CString VariantText(VARIANT* v)
     return CString(V_BSTR(&text));
 }
 } // namespace
-
-CString EscapeInfoPageText(const CString& text)
-{
-    utString_C s((const wchar_t*)text);
-    s.EscapeHtml();
-    return CString(s.GetText());
-}
-
-CString InfoPageFilePath(const CString& name)
-{
-    CString folder = CSportDataMgr::GetInstance()->m_strWorkspace;
-    if (folder.IsEmpty() || folder[folder.GetLength() - 1] != L'\\')
-        folder += L'\\';
-    return folder + name;
-}
-
-bool WriteInfoPageFile(const CString& path, const CString& text)
-{
-    try
-    {
-        CStdioFileEx file;
-        CFileException error;
-        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CStdioFileEx::modeWriteUnicode, &error))
-        {
-            error.ReportError();
-            return false;
-        }
-        file.WriteString(text);
-        file.Close();
-        return true;
-    }
-    catch (CFileException* e)
-    {
-        e->ReportError();
-        e->Delete();
-        return false;
-    }
-}
 
 CString BuildCustomerInfoPage(const CCustomer* customer)
 {
@@ -136,7 +98,7 @@ CString BuildCustomerInfoPage(const CCustomer* customer)
         page += L"\t\t<TH class=data_header colSpan=3>" + title + L"</TH></TR>\n";
     for (const InfoRow_S& row : kRows)
     {
-        const CString value = customer != nullptr ? EscapeInfoPageText(row.value(*customer)) : CString(L"--");
+        const CString value = customer != nullptr ? EscapeInfoText(row.value(*customer)) : CString(L"--");
         page += L"\t<TR><TD class=data_var>" + Label(row.label, row.fallback) + L"</TD>\n";
         page += L"\t\t<TD class=data_wrap colSpan=2>" + value + L"</TD></TR>\n";
     }
@@ -165,7 +127,7 @@ void CCustomerInfoWeb::GeneratePage(CCustomer* customer)
     if (GetSafeHwnd() == NULL)
         return;
     m_pCustomer = customer;
-    m_strPagePath = InfoPageFilePath(NextCustomerInfoPageName());
+    m_strPagePath = InfoPageWorkspacePath(NextCustomerInfoPageName());
     // The page is shown even when the file could not be written.
     WriteInfoPageFile(m_strPagePath, BuildCustomerInfoPage(customer));
     NavigateUrl(L"file:///" + m_strPagePath);

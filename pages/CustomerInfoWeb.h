@@ -4,6 +4,7 @@
 // address (a click on the title) opens the customer editor instead.
 #pragma once
 
+#include "InfoPageHtml.h"
 #include "WebBrowser2.h"
 
 class CCustomer;
@@ -15,14 +16,6 @@ class CCustomer;
 CString BuildCustomerInfoPage(const CCustomer* customer);
 // "CustomerInfoTempFile%d.htm", the number cycling through 0 to 4.
 CString NextCustomerInfoPageName();
-
-// The text with &, <, >, " and ' as character references.
-CString EscapeInfoPageText(const CString& text);
-// The data manager's workspace folder with a trailing backslash, then name.
-CString InfoPageFilePath(const CString& name);
-// Writes the page as UTF-16LE with its byte-order mark, creating or
-// emptying the file; a file error is shown with the error's own box.
-bool WriteInfoPageFile(const CString& path, const CString& text);
 
 class CCustomerInfoWeb : public CWebBrowser2
 {

@@ -72,7 +72,7 @@ const wchar_t kGradePlaceholder[] = L"-- %";
 
 CString Text(UINT id)
 {
-    return EscapeInfoPageText(LoadResString(id));
+    return EscapeInfoText(LoadResString(id));
 }
 
 // Placeholder of an id: times, the grade, or any other value.
@@ -258,7 +258,7 @@ CString BuildMarkersInfoJson(const MarkerInfo* info)
         FormatValues(*info, values);
     JSONValue_C object(JSONObject);
     for (const wchar_t* id : kIds)
-        object.AddMember(id, new JSONValue_C(EscapeInfoPageText(values[id]).GetString()));
+        object.AddMember(id, new JSONValue_C(EscapeInfoText(values[id]).GetString()));
     std::unique_ptr<utString_C> text(object.ToString(L"", true));
     return text ? CString(text->GetText()) : CString();
 }
@@ -292,7 +292,7 @@ void CMarkersInfoWeb::WritePage()
 {
     if (GetSafeHwnd() == NULL)
         return;
-    m_strPagePath = InfoPageFilePath(NextMarkersInfoPageName());
+    m_strPagePath = InfoPageWorkspacePath(NextMarkersInfoPageName());
     // The page is shown even when the file could not be written.
     WriteInfoPageFile(m_strPagePath, BuildMarkersInfoPage());
     NavigateUrl(L"file:///" + m_strPagePath);

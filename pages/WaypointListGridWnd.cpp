@@ -61,22 +61,6 @@ CString SpeedText(double kmh)
 }
 } // namespace
 
-void ClearReportGrid(CExtReportGridWnd& grid)
-{
-    grid.ClearSelection(false, false);
-    grid.UnregisterAllItems(false);
-    CExtReportGridDataProvider* provider = grid.GetReportDataProvider();
-    while (provider != nullptr && grid.GetColumnCount(true, true) > 0)
-    {
-        CExtReportGridColumn* column =
-            provider->GetActiveColumnCount() > 0 ? provider->GetActiveColumn(0) : provider->GetHiddenColumn(0);
-        if (column == nullptr || !grid.UnregisterColumn(column, false))
-            break;
-    }
-    grid.ClearSelection(false, false);
-    grid.SetFocusedCell(CPoint(-1, -1), false, false, false, false);
-}
-
 CWaypointListGridWnd::CWaypointListGridWnd()
     : m_mapPointToItem(10), m_columns(10), m_pTrack(nullptr), m_bFillPending(true), m_nBias(0), m_nLatLongUnit(0)
 {

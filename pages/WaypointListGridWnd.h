@@ -5,15 +5,14 @@
 // 1010). A trip selected while the grid is hidden is filled at its next paint.
 #pragma once
 
+#include "ReportGridHelpers.h"
+
 #include "ExtPPVW.h"
 
 #include <afxtempl.h>
 
 class CSportTrack;
 class CExtReportGridColumn;
-
-// Empties a report grid: items, then columns, selection and focus.
-void ClearReportGrid(CExtReportGridWnd& grid);
 
 class CWaypointListGridWnd : public CExtPPVW<CExtReportGridWnd>
 {

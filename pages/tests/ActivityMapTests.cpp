@@ -224,5 +224,5 @@ TEST(MarkersJson, TextsAreEscapedForInnerHtml)
     const CString json = BuildMarkersInfoJson(nullptr);
     // Labels come from the string table; a plain one passes unchanged.
     EXPECT_NE(-1, json.Find(L"\"Marker Info\""));
-    EXPECT_EQ(CString(L"&lt;b&gt; &amp; &quot;x&quot; &#39;"), EscapeInfoPageText(L"<b> & \"x\" '"));
+    EXPECT_EQ(CString(L"&lt;b&gt; &amp; &quot;x&quot; &#39;"), EscapeInfoText(L"<b> & \"x\" '"));
 }

@@ -70,7 +70,7 @@ CString InfoPageWorkspacePath(const CString& name)
     return folder + name;
 }
 
-void WriteInfoPageFile(const CString& path, const CString& text)
+bool WriteInfoPageFile(const CString& path, const CString& text)
 {
     try
     {
@@ -79,15 +79,17 @@ void WriteInfoPageFile(const CString& path, const CString& text)
         if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CStdioFileEx::modeWriteUnicode, &error))
         {
             error.ReportError();
-            return;
+            return false;
         }
         file.WriteString(text);
         file.Close();
+        return true;
     }
     catch (CFileException* e)
     {
         e->ReportError();
         e->Delete();
+        return false;
     }
 }
 

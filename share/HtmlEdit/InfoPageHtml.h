@@ -16,8 +16,8 @@ CString InfoPageLabel(UINT id, const wchar_t* english);
 // The workspace folder, a backslash, then the name.
 CString InfoPageWorkspacePath(const CString& name);
 // Creates (truncates) the file and writes the page with the mark FF FE; a
-// file error is shown with the platform's error box and otherwise dropped.
-void WriteInfoPageFile(const CString& path, const CString& text);
+// file error is shown with the platform's error box and answers false.
+bool WriteInfoPageFile(const CString& path, const CString& text);
 // The VARIANT's text; empty for null or a value without text form.
 CString InfoPageVariantText(VARIANT* v);
 // Copies and drops the post data of a before-navigate event.
