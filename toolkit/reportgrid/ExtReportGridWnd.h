@@ -158,6 +158,16 @@ public:
     bool IsCellSelected(LONG column, LONG row) const override;
     bool IsTreeColumn(LONG nColNo) const override;
     bool OnQueryKeyCollapse(HTREEITEMGRID hItem, LONG nColNo) override;
+    // Filters see data items only; a group whose items are all filtered out goes too.
+    void ApplyItemFilters(HTREEITEMGRID hItem, const std::vector<LONG>& columns, LONG nOuterRow, bool bTop, INT nDepth,
+                          bool bLeavesOnly) override;
+    void CollectColumnTexts(HTREEITEMGRID hItem, CExtArray& values, LONG nColNo, bool bLeavesOnly,
+                            bool bIncludeHidden) override;
+    // Clears the filters of every registered column, shown or not.
+    void ResetFilters(bool top, bool bottom, bool left, bool right) override;
+    void OnFilterChanged(LPVOID reserved, const CExtGridHitTestInfo& hit) override;
+    // A header menu's sort command goes through the report sort order.
+    bool QueryFilterOption(LONG index, bool columnsSorted, bool ascending, bool merge) override;
     bool OnQueryKeyFocusParent(HTREEITEMGRID hItem, LONG nColNo) override;
     bool IsRowHeightUniform() const override;
     bool OnQueryDrawOutline(CDC& dc, LONG nColNo, LONG nRowNo, const RECT& rcCell) override;

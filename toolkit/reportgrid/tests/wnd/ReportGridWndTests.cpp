@@ -399,9 +399,46 @@ TEST_F(ReportGridWnd, ColumnsAreActivatedInBulkEnumeratedAlignedAndUnregistered)
     EXPECT_FALSE(grid.GetPreviewMode());
 
     EXPECT_EQ(0, grid.UnregisterColumns(L"Absent", L"Trip"));
+    EXPECT_EQ(4, grid.GetColumnCount(true, true));
     EXPECT_EQ(1, grid.UnregisterColumns(L"Speed", L"Track"));
     EXPECT_EQ(nullptr, grid.FindColumn(L"Speed", L"Track"));
+    EXPECT_EQ(3, grid.GetColumnCount(true, true));
     EXPECT_EQ(3, grid.UnregisterColumns());
     EXPECT_EQ(0, grid.GetColumnCount(true, true));
+    EXPECT_EQ(0, grid.GetColumnCount(true, false));
+    EXPECT_EQ(0, grid.GetColumnCount(false, true));
     EXPECT_EQ(nullptr, (void*)grid.GetFirstColumnPosition(NULL, true, true));
+}
+
+TEST_F(ReportGridWnd, HeaderFiltersHideItemsAndEmptiedGroupsAndSortThroughTheOrder)
+{
+    // The filter's values are those of data items, never group captions.
+    grid.ModifyReportStyle(CExtReportGridWnd::RS_KEEP_GROUPED_VISIBLE, 0, false);
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false, true));
+    CExtArray values;
+    ASSERT_TRUE(grid.CollectColumnValues(values, 1));
+    ASSERT_EQ(2, values.GetSize());
+    EXPECT_EQ(L"A", std::wstring(values[0]));
+    EXPECT_EQ(L"B", std::wstring(values[1]));
+
+    key->m_arrConditions[CExtGridCellHeaderFilter::IS_EQUAL] = L"A";
+    grid.ApplyFiltersToRows(0, true, true);
+    EXPECT_EQ(L"[Key : A] 1 3", Rows());
+    key->m_arrConditions[CExtGridCellHeaderFilter::IS_EQUAL] = L"C";
+    grid.ApplyFiltersToRows(0, true, true);
+    EXPECT_EQ(L"", Rows());
+    // Clearing reaches every column, shown or not.
+    ASSERT_TRUE(grid.ActivateColumn(L"Key", L"Trip", false));
+    grid.ResetFilters(true, true, false, false);
+    EXPECT_FALSE(key->IsFilterActive());
+    EXPECT_EQ(L"[Key : A] 1 3 [Key : B] 2", Rows());
+
+    // A header menu's sort command: a new key, a new direction, or nothing for the same direction.
+    EXPECT_TRUE(grid.QueryFilterOption(0, false, false, false));
+    EXPECT_EQ(L"[Key : A] 3 1 [Key : B] 2", Rows());
+    EXPECT_EQ(2, grid.GetSortOrder().GetCount());
+    EXPECT_TRUE(grid.QueryFilterOption(0, false, false, false));
+    EXPECT_EQ(2, grid.GetSortOrder().GetCount());
+    EXPECT_TRUE(grid.QueryFilterOption(0, false, true, false));
+    EXPECT_EQ(L"[Key : A] 1 3 [Key : B] 2", Rows());
 }
