@@ -178,6 +178,9 @@ public:
     // A group row is one cell: no grid lines cross it.
     bool HasGridLines(bool horz, LONG column, LONG row, DWORD areaCode, DWORD highlight) const override;
     virtual void PaintGroupRow(CDC& dc, CExtReportGridItem* pItem, const RECT& rcRow, const RECT& rcText);
+    // The styled group row's bottom band: the themed scheme's colour, else the button shadow.
+    COLORREF GetGroupBandColor();
+    void PaintExpandButton(CDC& dc, HTREEITEMGRID hItem, bool bExpanded, const RECT& rcButton) override;
     // The header row's background (source: this grid or one of its columns):
     // the paint manager's report header, else with styled groups the built-in
     // picture stretched above its unstretched bottom band; false when nothing was drawn.

@@ -442,3 +442,24 @@ TEST_F(ReportGridWnd, HeaderFiltersHideItemsAndEmptiedGroupsAndSortThroughTheOrd
     EXPECT_TRUE(grid.QueryFilterOption(0, false, true, false));
     EXPECT_EQ(L"[Key : A] 1 3 [Key : B] 2", Rows());
 }
+
+TEST_F(ReportGridWnd, WithoutStyledGroupsTheGlyphIsTheClassicSquare)
+{
+    grid.ModifyReportStyle(0, CExtReportGridWnd::RS_STYLED_GROUPS, false);
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    CExtReportGridItem* group = grid.GetItemAtRow(0);
+    ASSERT_TRUE(group && group->GetChildCount() > 0);
+    const COLORREF bar = ::GetSysColor(COLOR_BTNTEXT);
+    for (bool expanded : {true, false})
+    {
+        // A 12 x 12 square centred in 20 x 20: pixels 4..15.
+        PaintDib dib(20, 20, RGB(1, 2, 3));
+        grid.PaintExpandButton(dib.dc(), group, expanded, CRect(0, 0, 20, 20));
+        EXPECT_EQ(::GetSysColor(COLOR_BTNHIGHLIGHT), dib.Px(4, 4)) << expanded;
+        EXPECT_EQ(::GetSysColor(COLOR_3DDKSHADOW), dib.Px(15, 15)) << expanded;
+        EXPECT_EQ(RGB(1, 2, 3), dib.Px(3, 3)) << expanded;
+        // The minus always; the plus's upright only while collapsed.
+        EXPECT_EQ(bar, dib.Px(8, 10)) << expanded;
+        EXPECT_EQ(!expanded, bar == dib.Px(10, 8)) << expanded;
+    }
+}
