@@ -104,6 +104,9 @@ public:
                                bool bRedraw = false);
     virtual bool UnregisterItem(CExtReportGridItem* pItem, bool bFocusNext = true, bool bRedraw = true);
     virtual bool UnregisterAllItems(bool bRedraw = true);
+    // The item to focus once the selected rows are gone: the row after the
+    // selection, else the one before it; selects the rows of selected groups.
+    virtual bool FindFocusAfterSelectionRemoval(bool bRedraw, CExtReportGridItem*& pNextItem);
     virtual bool UnregisterSelectedItems(bool bRedraw = true);
     virtual LONG SelectItemRows(CExtReportGridItem* pItem);
     virtual bool IsTopLevelItem(CExtTreeGridCellNode* pNode);

@@ -463,3 +463,30 @@ TEST_F(ReportGridWnd, WithoutStyledGroupsTheGlyphIsTheClassicSquare)
         EXPECT_EQ(!expanded, bar == dib.Px(10, 8)) << expanded;
     }
 }
+
+TEST_F(ReportGridWnd, TheFocusAfterRemovingASelectedGroupIsTheRowAfterItsItems)
+{
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    ASSERT_EQ(L"[Key : A] 1 3 [Key : B] 2", Rows());
+    CExtReportGridItem* next = NULL;
+    EXPECT_FALSE(grid.FindFocusAfterSelectionRemoval(false, next)); // nothing selected
+    const LONG lastColumn = grid.CExtGridWnd::GetColumnCount() - 1;
+    struct Case
+    {
+        LONG row;
+        LONG expectedRow;
+    } cases[] = {{0, 3}, {3, 2}, {4, 3}};
+    for (const Case& c : cases)
+    {
+        grid.ClearSelection(false, false);
+        grid.SelectRange(CRect(0, c.row, lastColumn, c.row), false, false, false);
+        ASSERT_TRUE(grid.FindFocusAfterSelectionRemoval(false, next)) << c.row;
+        EXPECT_EQ(grid.GetItemAtRow(c.expectedRow), next) << c.row;
+    }
+    // The group row's items were selected with it.
+    grid.ClearSelection(false, false);
+    grid.SelectRange(CRect(0, 0, lastColumn, 0), false, false, false);
+    grid.FindFocusAfterSelectionRemoval(false, next);
+    EXPECT_TRUE(grid.IsCellSelected(0, 1) && grid.IsCellSelected(0, 2));
+    EXPECT_FALSE(grid.IsCellSelected(0, 3));
+}
