@@ -126,7 +126,8 @@ bool CExtReportGridDataProvider::RemoveColumn(CExtReportGridColumn* pColumn)
             return false;
         nActive = 0;
     }
-    return RemoveStoredColumns((ULONG)nActive, 1);
+    // Active indexes count after every outer column of the store, the grid's own included.
+    return GetInnerStore().RemoveStoredColumns(StoreOuterColumns() + (ULONG)nActive, 1);
 }
 
 // --- item cells ---------------------------------------------------------------

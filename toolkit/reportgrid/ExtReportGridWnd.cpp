@@ -921,13 +921,40 @@ LONG CExtReportGridWnd::SelectItemRows(CExtReportGridItem* pItem)
     return nLast;
 }
 
-bool CExtReportGridWnd::UnregisterSelectedItems(bool bRedraw)
+bool CExtReportGridWnd::FindFocusAfterSelectionRemoval(bool bRedraw, CExtReportGridItem*& pNextItem)
 {
+    pNextItem = NULL;
     LONG nRows = GetRowCount();
     if (nRows == 0 || CExtTreeGridWnd::GetColumnCount() == 0 || GetSelectionRegionCount() == 0)
         return false;
-    CTypedPtrArray<CPtrArray, CExtReportGridItem*> collected;
     LONG nFirstSel = -1, nLastSel = -1;
+    for (LONG r = 0; r < nRows; r++)
+    {
+        CExtReportGridItem* pItem = IsCellSelected(0, r) ? GetItemAtRow(r) : NULL;
+        if (pItem == NULL)
+            continue;
+        if (nFirstSel < 0)
+            nFirstSel = r;
+        // A selected group row takes its shown rows along.
+        if (pItem->GetChildCount() > 0)
+            r = std::max(r, SelectItemRows(pItem));
+        nLastSel = r;
+    }
+    if (nFirstSel >= 0)
+        pNextItem =
+            nLastSel + 1 < nRows ? GetItemAtRow(nLastSel + 1) : (nFirstSel > 0 ? GetItemAtRow(nFirstSel - 1) : NULL);
+    if (bRedraw)
+        AfterChange(true);
+    return true;
+}
+
+bool CExtReportGridWnd::UnregisterSelectedItems(bool bRedraw)
+{
+    CExtReportGridItem* pNextItem = NULL;
+    if (!FindFocusAfterSelectionRemoval(false, pNextItem))
+        return false;
+    LONG nRows = GetRowCount();
+    CTypedPtrArray<CPtrArray, CExtReportGridItem*> collected;
     for (LONG r = 0; r < nRows; r++)
     {
         if (!IsCellSelected(0, r))
@@ -936,18 +963,13 @@ bool CExtReportGridWnd::UnregisterSelectedItems(bool bRedraw)
         if (pItem == NULL)
             continue;
         collected.Add(pItem);
-        if (nFirstSel < 0)
-            nFirstSel = r;
         // A selected group row goes as a whole.
         if (pItem->IsExpanded())
             r += pItem->GetDescendantCount(true);
-        nLastSel = r;
     }
     if (collected.GetSize() == 0)
         return false;
-    CExtTreeGridCellNode* pNext = nLastSel + 1 < nRows
-                                      ? CExtTreeGridWnd::GetItemAtRow(nLastSel + 1)
-                                      : (nFirstSel > 0 ? CExtTreeGridWnd::GetItemAtRow(nFirstSel - 1) : NULL);
+    CExtTreeGridCellNode* pNext = pNextItem;
     LONG nNextRowBefore = pNext ? GetItemRow(pNext) : -1;
     LONG nFocusColumn = std::max(0L, GetFocusedCell().x);
     m_nLayoutLock++;

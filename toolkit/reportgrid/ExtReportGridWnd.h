@@ -104,6 +104,9 @@ public:
                                bool bRedraw = false);
     virtual bool UnregisterItem(CExtReportGridItem* pItem, bool bFocusNext = true, bool bRedraw = true);
     virtual bool UnregisterAllItems(bool bRedraw = true);
+    // The item to focus once the selected rows are gone: the row after the
+    // selection, else the one before it; selects the rows of selected groups.
+    virtual bool FindFocusAfterSelectionRemoval(bool bRedraw, CExtReportGridItem*& pNextItem);
     virtual bool UnregisterSelectedItems(bool bRedraw = true);
     virtual LONG SelectItemRows(CExtReportGridItem* pItem);
     virtual bool IsTopLevelItem(CExtTreeGridCellNode* pNode);
@@ -158,6 +161,16 @@ public:
     bool IsCellSelected(LONG column, LONG row) const override;
     bool IsTreeColumn(LONG nColNo) const override;
     bool OnQueryKeyCollapse(HTREEITEMGRID hItem, LONG nColNo) override;
+    // Filters see data items only; a group whose items are all filtered out goes too.
+    void ApplyItemFilters(HTREEITEMGRID hItem, const std::vector<LONG>& columns, LONG nOuterRow, bool bTop, INT nDepth,
+                          bool bLeavesOnly) override;
+    void CollectColumnTexts(HTREEITEMGRID hItem, CExtArray& values, LONG nColNo, bool bLeavesOnly,
+                            bool bIncludeHidden) override;
+    // Clears the filters of every registered column, shown or not.
+    void ResetFilters(bool top, bool bottom, bool left, bool right) override;
+    void OnFilterChanged(LPVOID reserved, const CExtGridHitTestInfo& hit) override;
+    // A header menu's sort command goes through the report sort order.
+    bool QueryFilterOption(LONG index, bool columnsSorted, bool ascending, bool merge) override;
     bool OnQueryKeyFocusParent(HTREEITEMGRID hItem, LONG nColNo) override;
     bool IsRowHeightUniform() const override;
     bool OnQueryDrawOutline(CDC& dc, LONG nColNo, LONG nRowNo, const RECT& rcCell) override;
@@ -168,6 +181,9 @@ public:
     // A group row is one cell: no grid lines cross it.
     bool HasGridLines(bool horz, LONG column, LONG row, DWORD areaCode, DWORD highlight) const override;
     virtual void PaintGroupRow(CDC& dc, CExtReportGridItem* pItem, const RECT& rcRow, const RECT& rcText);
+    // The styled group row's bottom band: the themed scheme's colour, else the button shadow.
+    COLORREF GetGroupBandColor();
+    void PaintExpandButton(CDC& dc, HTREEITEMGRID hItem, bool bExpanded, const RECT& rcButton) override;
     // The header row's background (source: this grid or one of its columns):
     // the paint manager's report header, else with styled groups the built-in
     // picture stretched above its unstretched bottom band; false when nothing was drawn.

@@ -72,14 +72,52 @@ bool CExtReportGridWnd::HasGridLines(bool horz, LONG column, LONG row, DWORD are
     return CExtTreeGridWnd::HasGridLines(horz, column, row, areaCode, highlight);
 }
 
+namespace
+{
+// Styled group rows by themed colour scheme 1-3: band, caption.
+const COLORREF kSchemeBand[3] = {RGB(123, 164, 224), RGB(181, 196, 143), RGB(165, 164, 189)};
+const COLORREF kSchemeCaption[3] = {RGB(55, 104, 185), RGB(115, 137, 84), RGB(112, 111, 145)};
+const COLORREF kStyledIndent = RGB(253, 238, 201);
+
+int ThemeScheme(CExtPaintManager* pPM)
+{
+    int n = pPM->GetThemeScheme();
+    return n >= 1 && n <= 3 ? n : 0;
+}
+} // namespace
+
+COLORREF CExtReportGridWnd::GetGroupBandColor()
+{
+    CExtPaintManager* pPM = g_PaintManagerHolder.GetPaintManager();
+    int n = ThemeScheme(pPM);
+    return n ? kSchemeBand[n - 1] : pPM->GetColor(COLOR_BTNSHADOW);
+}
+
 void CExtReportGridWnd::PaintGroupRow(CDC& dc, CExtReportGridItem* pItem, const RECT& rcRow, const RECT& rcText)
 {
     CExtPaintManager* pPM = g_PaintManagerHolder.GetPaintManager();
-    bool bStyled = (m_dwReportStyle & RS_STYLED_GROUPS) != 0;
-    CRect rcFill(rcText.left, rcRow.top, rcRow.right, rcRow.bottom);
-    dc.FillSolidRect(rcFill, pPM->GetColor(bStyled ? COLOR_WINDOW : COLOR_BTNFACE));
+    const bool bStyled = (m_dwReportStyle & RS_STYLED_GROUPS) != 0;
+    const bool bFocused = ::GetFocus() == GetSafeHwnd() && GetSafeHwnd() != NULL;
+    const LONG nRow = GetItemRow(pItem);
+    const bool bSelected = nRow >= 0 && IsCellSelected(0, nRow);
+    CExtTreeGridDataProvider* pProvider = GetTreeDataProvider();
+    const INT nIndent = pItem->GetIndent() < 0 ? (INT)pProvider->GetDefaultIndent() : pItem->GetIndent();
+    const CRect rcGlyph(rcText.left - nIndent, rcRow.top, rcText.left, rcRow.bottom - (bStyled ? kGroupBand : 0));
+    CRect rcFill(rcGlyph.left, rcRow.top, rcRow.right, rcRow.bottom);
     if (bStyled)
-        dc.FillSolidRect(CRect(rcRow.left, rcRow.bottom - kGroupBand, rcRow.right, rcRow.bottom), pPM->GetColor(16));
+        dc.FillSolidRect(rcFill, pPM->GetColor(COLOR_WINDOW));
+    else
+    {
+        dc.FillSolidRect(rcFill, ::GetSysColor(COLOR_BTNFACE));
+        if (bSelected)
+            dc.FillSolidRect(CRect(rcFill.left, rcFill.top, rcFill.right, rcFill.bottom - 1),
+                             ::GetSysColor(bFocused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+        dc.FillSolidRect(CRect(rcFill.left, rcFill.top - 1, rcFill.right, rcFill.top), ::GetSysColor(COLOR_WINDOW));
+    }
+    if (bStyled)
+        dc.FillSolidRect(CRect(rcRow.left, rcRow.bottom - kGroupBand, rcRow.right, rcRow.bottom), GetGroupBandColor());
+    if (pItem->GetChildCount() > 0 && nIndent > 0)
+        PaintExpandButton(dc, pItem, pItem->IsExpanded(), rcGlyph);
     CString sCaption = GetGroupRowCaption(pItem);
     if (sCaption.IsEmpty())
         return;
@@ -88,14 +126,51 @@ void CExtReportGridWnd::PaintGroupRow(CDC& dc, CExtReportGridItem* pItem, const 
     rc.right -= 3;
     if (bStyled)
         rc.bottom -= kGroupBand;
+    COLORREF clrText;
+    if (!bStyled)
+        clrText = ::GetSysColor(bSelected && bFocused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+    else if (bSelected && bFocused)
+        clrText = pPM->GetColor(ThemeScheme(pPM) ? COLOR_WINDOW : COLOR_HIGHLIGHTTEXT);
+    else
+    {
+        int n = ThemeScheme(pPM);
+        clrText = n ? kSchemeCaption[n - 1] : pPM->GetColor(COLOR_BTNSHADOW);
+    }
     CFont& font = (m_dwReportStyle & RS_BOLD_GROUP_CAPTIONS) != 0 ? pPM->m_fontDefaultBold : pPM->m_fontDefault;
     CFont* pOld = dc.SelectObject(&font);
     int nOldMode = dc.SetBkMode(TRANSPARENT);
-    COLORREF clrOld = dc.SetTextColor(pPM->GetColor(bStyled ? 16 : COLOR_BTNTEXT));
+    COLORREF clrOld = dc.SetTextColor(clrText);
     dc.DrawText(sCaption, rc, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
     dc.SetTextColor(clrOld);
     dc.SetBkMode(nOldMode);
     dc.SelectObject(pOld);
+}
+
+void CExtReportGridWnd::PaintExpandButton(CDC& dc, HTREEITEMGRID hItem, bool bExpanded, const RECT& rcButton)
+{
+    if ((m_dwReportStyle & RS_STYLED_GROUPS) == 0)
+    {
+        // Without styled groups the classic square, never the theme's icons.
+        m_iconExpanded.Empty();
+        m_iconCollapsed.Empty();
+    }
+    if (!m_iconExpanded.IsEmpty() && !m_iconCollapsed.IsEmpty())
+    {
+        CExtTreeGridWnd::PaintExpandButton(dc, hItem, bExpanded, rcButton);
+        return;
+    }
+    const CRect rcArea(rcButton);
+    CRect rc(CPoint(rcArea.left + (rcArea.Width() - 12) / 2, rcArea.top + (rcArea.Height() - 12) / 2), CSize(12, 12));
+    dc.FillSolidRect(rc, ::GetSysColor(COLOR_BTNFACE));
+    dc.Draw3dRect(rc, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_3DDKSHADOW));
+    rc.DeflateRect(1, 1);
+    dc.Draw3dRect(rc, ::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_BTNSHADOW));
+    rc.DeflateRect(2, 2);
+    const COLORREF clrBar = ::GetSysColor(COLOR_BTNTEXT);
+    const LONG yMid = rc.top + rc.Height() / 2, xMid = rc.left + rc.Width() / 2;
+    dc.FillSolidRect(CRect(rc.left, yMid, rc.right, yMid + 1), clrBar);
+    if (!bExpanded)
+        dc.FillSolidRect(CRect(xMid, rc.top, xMid + 1, rc.bottom), clrBar);
 }
 
 void CExtReportGridWnd::PaintForeground(CDC& dc, bool focused)

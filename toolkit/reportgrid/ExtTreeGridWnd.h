@@ -5,6 +5,9 @@
 // handles are the node pointers; the root is never a row).
 #pragma once
 
+#include <vector>
+
+#include "ExtGridCellHeader.h"
 #include "ExtGridWnd.h"
 #include "ExtTreeGridDataProvider.h"
 
@@ -78,6 +81,15 @@ public:
     virtual bool OnQueryKeyFocusParent(HTREEITEMGRID hItem, LONG nColNo);
     virtual bool IsRowHeightUniform() const;
 
+    // Header filters hide items: from hItem (null: the root, never hidden
+    // itself), each item failing one of the listed columns' filters in the
+    // outer row is hidden with its subtree; the others are shown.
+    virtual void ApplyItemFilters(HTREEITEMGRID hItem, const std::vector<LONG>& columns, LONG nOuterRow, bool bTop,
+                                  INT nDepth, bool bLeavesOnly);
+    // The distinct texts of a column's item cells below hItem, sorted.
+    virtual void CollectColumnTexts(HTREEITEMGRID hItem, CExtArray& values, LONG nColNo, bool bLeavesOnly,
+                                    bool bIncludeHidden);
+
     void SetFocusedItem(HTREEITEMGRID hItem, bool bRedraw = true);
     LONG GetItemRow(HTREEITEMGRID hItem);
     void SetItemHidden(HTREEITEMGRID hItem, bool bHide, bool bRedraw = true);
@@ -104,6 +116,15 @@ public:
     bool OnKeyEvent(bool down, UINT key, UINT repeat, UINT flags) override;
     LONG RemoveRows(LONG position, LONG count, bool redraw = true) override;
     void PreSubclassWindow() override;
+    // Filtering hides items, not rows; row-filter forms do not fit a tree.
+    void ApplyFiltersToRows(LONG outerRow, bool top, bool redraw = true) override;
+    void ResetFilters(bool top, bool bottom, bool left, bool right) override;
+    bool CollectColumnValues(CExtArray& values, LONG column) override;
+    bool CollectRowValues(CExtArray&, LONG) override { return false; }
+    void PrepareRowFilterValues(LONG, bool, LONG) override {}
+    bool SerializeOuterRowFilters(CArchive&, bool, LONG, bool = true, bool = false) override { return false; }
+    // The grid's own row sorting never runs on a tree.
+    bool QueryFilterOption(LONG, bool, bool, bool) override { return true; }
 
     // Sorting children tells nothing by default.
     void OnTreeSortBegin() override {}

@@ -399,9 +399,94 @@ TEST_F(ReportGridWnd, ColumnsAreActivatedInBulkEnumeratedAlignedAndUnregistered)
     EXPECT_FALSE(grid.GetPreviewMode());
 
     EXPECT_EQ(0, grid.UnregisterColumns(L"Absent", L"Trip"));
+    EXPECT_EQ(4, grid.GetColumnCount(true, true));
     EXPECT_EQ(1, grid.UnregisterColumns(L"Speed", L"Track"));
     EXPECT_EQ(nullptr, grid.FindColumn(L"Speed", L"Track"));
+    EXPECT_EQ(3, grid.GetColumnCount(true, true));
     EXPECT_EQ(3, grid.UnregisterColumns());
     EXPECT_EQ(0, grid.GetColumnCount(true, true));
+    EXPECT_EQ(0, grid.GetColumnCount(true, false));
+    EXPECT_EQ(0, grid.GetColumnCount(false, true));
     EXPECT_EQ(nullptr, (void*)grid.GetFirstColumnPosition(NULL, true, true));
+}
+
+TEST_F(ReportGridWnd, HeaderFiltersHideItemsAndEmptiedGroupsAndSortThroughTheOrder)
+{
+    // The filter's values are those of data items, never group captions.
+    grid.ModifyReportStyle(CExtReportGridWnd::RS_KEEP_GROUPED_VISIBLE, 0, false);
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false, true));
+    CExtArray values;
+    ASSERT_TRUE(grid.CollectColumnValues(values, 1));
+    ASSERT_EQ(2, values.GetSize());
+    EXPECT_EQ(L"A", std::wstring(values[0]));
+    EXPECT_EQ(L"B", std::wstring(values[1]));
+
+    key->m_arrConditions[CExtGridCellHeaderFilter::IS_EQUAL] = L"A";
+    grid.ApplyFiltersToRows(0, true, true);
+    EXPECT_EQ(L"[Key : A] 1 3", Rows());
+    key->m_arrConditions[CExtGridCellHeaderFilter::IS_EQUAL] = L"C";
+    grid.ApplyFiltersToRows(0, true, true);
+    EXPECT_EQ(L"", Rows());
+    // Clearing reaches every column, shown or not.
+    ASSERT_TRUE(grid.ActivateColumn(L"Key", L"Trip", false));
+    grid.ResetFilters(true, true, false, false);
+    EXPECT_FALSE(key->IsFilterActive());
+    EXPECT_EQ(L"[Key : A] 1 3 [Key : B] 2", Rows());
+
+    // A header menu's sort command: a new key, a new direction, or nothing for the same direction.
+    EXPECT_TRUE(grid.QueryFilterOption(0, false, false, false));
+    EXPECT_EQ(L"[Key : A] 3 1 [Key : B] 2", Rows());
+    EXPECT_EQ(2, grid.GetSortOrder().GetCount());
+    EXPECT_TRUE(grid.QueryFilterOption(0, false, false, false));
+    EXPECT_EQ(2, grid.GetSortOrder().GetCount());
+    EXPECT_TRUE(grid.QueryFilterOption(0, false, true, false));
+    EXPECT_EQ(L"[Key : A] 1 3 [Key : B] 2", Rows());
+}
+
+TEST_F(ReportGridWnd, WithoutStyledGroupsTheGlyphIsTheClassicSquare)
+{
+    grid.ModifyReportStyle(0, CExtReportGridWnd::RS_STYLED_GROUPS, false);
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    CExtReportGridItem* group = grid.GetItemAtRow(0);
+    ASSERT_TRUE(group && group->GetChildCount() > 0);
+    const COLORREF bar = ::GetSysColor(COLOR_BTNTEXT);
+    for (bool expanded : {true, false})
+    {
+        // A 12 x 12 square centred in 20 x 20: pixels 4..15.
+        PaintDib dib(20, 20, RGB(1, 2, 3));
+        grid.PaintExpandButton(dib.dc(), group, expanded, CRect(0, 0, 20, 20));
+        EXPECT_EQ(::GetSysColor(COLOR_BTNHIGHLIGHT), dib.Px(4, 4)) << expanded;
+        EXPECT_EQ(::GetSysColor(COLOR_3DDKSHADOW), dib.Px(15, 15)) << expanded;
+        EXPECT_EQ(RGB(1, 2, 3), dib.Px(3, 3)) << expanded;
+        // The minus always; the plus's upright only while collapsed.
+        EXPECT_EQ(bar, dib.Px(8, 10)) << expanded;
+        EXPECT_EQ(!expanded, bar == dib.Px(10, 8)) << expanded;
+    }
+}
+
+TEST_F(ReportGridWnd, TheFocusAfterRemovingASelectedGroupIsTheRowAfterItsItems)
+{
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    ASSERT_EQ(L"[Key : A] 1 3 [Key : B] 2", Rows());
+    CExtReportGridItem* next = NULL;
+    EXPECT_FALSE(grid.FindFocusAfterSelectionRemoval(false, next)); // nothing selected
+    const LONG lastColumn = grid.CExtGridWnd::GetColumnCount() - 1;
+    struct Case
+    {
+        LONG row;
+        LONG expectedRow;
+    } cases[] = {{0, 3}, {3, 2}, {4, 3}};
+    for (const Case& c : cases)
+    {
+        grid.ClearSelection(false, false);
+        grid.SelectRange(CRect(0, c.row, lastColumn, c.row), false, false, false);
+        ASSERT_TRUE(grid.FindFocusAfterSelectionRemoval(false, next)) << c.row;
+        EXPECT_EQ(grid.GetItemAtRow(c.expectedRow), next) << c.row;
+    }
+    // The group row's items were selected with it.
+    grid.ClearSelection(false, false);
+    grid.SelectRange(CRect(0, 0, lastColumn, 0), false, false, false);
+    grid.FindFocusAfterSelectionRemoval(false, next);
+    EXPECT_TRUE(grid.IsCellSelected(0, 1) && grid.IsCellSelected(0, 2));
+    EXPECT_FALSE(grid.IsCellSelected(0, 3));
 }
