@@ -1,6 +1,7 @@
 #include "AppPages.h"
 
 #include "ProfilePageDlg.h"
+#include "ReportPageDlg.h"
 #include "placeholders/PlaceholderPages.h"
 
 namespace
@@ -31,11 +32,48 @@ private:
     CProfilePageDlg m_page;
 };
 
+// The Report page: the period radios in the navigator and, in the work
+// area, the container of the report work area.
+class CReportAppPage : public CAppPage
+{
+public:
+    HWND CreatePageDialog(int dialog, UINT templateId, CWnd* navigator) override
+    {
+        if (dialog != 0)
+            return NULL;
+        return m_page.Create(templateId, navigator) ? m_page.m_hWnd : NULL;
+    }
+    HWND CreateWorkArea(CWnd* parent) override
+    {
+        // Once, like the profile page's container.
+        if (m_page.GetContainer().GetSafeHwnd() == NULL && !m_page.CreateWorkArea(parent))
+            return NULL;
+        return m_page.GetContainer().GetSafeHwnd();
+    }
+    void ClearRangeRadios() override { m_page.ClearRangeRadios(); }
+    void SetDateRange(const COleDateTime& from, const COleDateTime& to) override
+    {
+        CSportDateSpan span;
+        span.m_nStartYear = from.GetYear();
+        span.m_nStartMonth = from.GetMonth();
+        span.m_nStartDay = from.GetDay();
+        span.m_nEndYear = to.GetYear();
+        span.m_nEndMonth = to.GetMonth();
+        span.m_nEndDay = to.GetDay();
+        m_page.GetWorkArea().SetDateRange(span);
+    }
+
+private:
+    CReportPageDlg m_page;
+};
+
 } // namespace
 
 CAppPage* CreateAppPage(AppPage_E page)
 {
     if (page == kPageUserProfile)
         return new CProfileAppPage;
+    if (page == kPageReport)
+        return new CReportAppPage;
     return new CPlaceholderPage(page);
 }

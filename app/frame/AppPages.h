@@ -3,7 +3,7 @@
 // subsystems (Report, Trip Details, Customers, User Profile). CreateAppPage
 // is the one factory (AppPages.cpp): the page issues point its cases at
 // their page classes; until then the placeholders of app/frame/placeholders
-// fill the slots. The User Profile case is the real page.
+// fill the slots. The User Profile and Report cases are the real pages.
 #pragma once
 
 #include <afxwin.h>

@@ -1,5 +1,5 @@
 // PLACEHOLDERS, deleted by the page issues: empty page dialogs on the real
-// template ids and an empty work-area window for the Report, Trip Details
+// template ids and an empty work-area window for the Trip Details
 // and Customers pages, so that the main frame runs before the
 // pages exist. The Trip Details placeholder owns a real date picker.
 #pragma once
