@@ -1,8 +1,10 @@
 #include "MilReportListWnd.h"
 
+#include "ActivityWaitCursor.h"
 #include "ExportExcel.h"
 #include "NotifyCenter.h"
 #include "RegOptions.h"
+#include "ReportGridHelpers.h"
 #include "ReportsRes.h"
 #include "ResString.h"
 #include "ReportCells.h"
@@ -85,14 +87,10 @@ void CMilReportListWnd::SetFilter(CSportUser* user, int purpose, CString& total,
 
 void CMilReportListWnd::ClearGrid()
 {
-    ClearSelection(false, false);
-    UnregisterAllItems(false);
-    for (CExtReportGridColumn* column : m_columns)
-        UnregisterColumn(column, false);
+    if (GetRowCount() > 0 || CExtTreeGridWnd::GetColumnCount() > 0)
+        ClearReportGrid(*this);
     m_columns.clear();
     m_fields.clear();
-    m_items.clear();
-    m_rowTrips.clear();
 }
 
 void CMilReportListWnd::AddColumns()
@@ -158,7 +156,7 @@ void CMilReportListWnd::FillRow(CExtReportGridItem* item, CSportTrack* trip)
 
 void CMilReportListWnd::Fill()
 {
-    CReportWaitCursor wait;
+    CActivityWaitCursor wait;
     if (m_nPlaceTimer == 0 && GetSafeHwnd() != NULL)
         m_nPlaceTimer = SetTimer(kPlaceTimerId, kPlaceTimerMs, NULL);
     std::vector<CSportTrack*> selected;
@@ -184,8 +182,7 @@ void CMilReportListWnd::Fill()
             for (int i = 0; i < count && pos; ++i)
             {
                 CSportTrack* trip = utList_C<CSportTrack>::GetNext(pos);
-                m_items.push_back(items[i]);
-                m_rowTrips.push_back(trip);
+                items[i]->SetLParam((LPARAM)trip);
                 FillRow(items[i], trip);
             }
         }
@@ -198,11 +195,10 @@ void CMilReportListWnd::Fill()
 
 CSportTrack* CMilReportListWnd::GetRowTrack(LONG row)
 {
-    CExtReportGridItem* item = row >= 0 && row < CExtTreeGridWnd::GetRowCount() ? GetItemAtRow(row) : nullptr;
-    for (size_t i = 0; item != nullptr && i < m_items.size(); ++i)
-        if (m_items[i] == item)
-            return m_rowTrips[i];
-    return nullptr;
+    if (GetSafeHwnd() == NULL || row < 0 || row >= GetRowCount())
+        return nullptr;
+    CExtReportGridItem* item = GetItemAtRow(row);
+    return item != nullptr ? reinterpret_cast<CSportTrack*>(item->GetLParam()) : nullptr;
 }
 
 CSportTrack* CMilReportListWnd::GetFocusedItemData()
@@ -210,30 +206,26 @@ CSportTrack* CMilReportListWnd::GetFocusedItemData()
     if (GetSafeHwnd() == NULL)
         return nullptr;
     CExtReportGridItem* focused = GetItemOfNode(CExtTreeGridWnd::GetFocusedItem());
-    for (size_t i = 0; focused != nullptr && i < m_items.size(); ++i)
-        if (m_items[i] == focused)
-            return m_rowTrips[i];
-    return nullptr;
+    return focused != nullptr ? reinterpret_cast<CSportTrack*>(focused->GetLParam()) : nullptr;
 }
 
 void CMilReportListWnd::GetSelectedTracks(std::vector<CSportTrack*>& trips)
 {
-    if (GetSafeHwnd() == NULL)
-        return;
-    LONG rows = CExtTreeGridWnd::GetRowCount();
-    for (LONG r = 0; r < rows; ++r)
-        if (IsCellSelected(0, r))
-            if (CSportTrack* trip = GetRowTrack(r))
-                trips.push_back(trip);
+    CPtrList items;
+    if (GetSafeHwnd() != NULL)
+        GetSelectedItems(*this, items);
+    for (POSITION pos = items.GetHeadPosition(); pos != NULL;)
+        if (CSportTrack* trip = static_cast<CSportTrack*>(items.GetNext(pos)))
+            trips.push_back(trip);
 }
 
 void CMilReportListWnd::SelectTrack(CSportTrack* trip)
 {
     if (trip == nullptr || GetSafeHwnd() == NULL)
         return;
-    for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_rowTrips[i] == trip)
-            SetFocusedItem(m_items[i], true);
+    for (LONG r = 0; r < GetRowCount(); ++r)
+        if (GetRowTrack(r) == trip)
+            SetFocusedItem(GetItemAtRow(r), true);
 }
 
 bool CMilReportListWnd::OnCellMouseClick(UINT button, UINT event, UINT keyFlags, LONG x, LONG y)
@@ -300,7 +292,7 @@ void CMilReportListWnd::OnTimer(UINT_PTR nIDEvent)
 
 void CMilReportListWnd::WriteCsv(const CString& path)
 {
-    CReportWaitCursor wait;
+    CActivityWaitCursor wait;
     CString error;
     if (!m_report.WriteCsv(path, error))
         AfxMessageBox(error, MB_OK);
@@ -310,7 +302,7 @@ void CMilReportListWnd::ExportExcel()
 {
     if (m_columns.empty())
         return;
-    CReportWaitCursor wait;
+    CActivityWaitCursor wait;
     const UINT labels[5] = {IDS_RPT_DRIVER_NAME, IDS_RPT_MAKE_OF_CAR, IDS_RPT_MODEL_OF_CAR, IDS_RPT_REG_NUM,
                             IDS_RPT_CAR_PERIOD};
     for (int i = 0; i < 5; ++i)

@@ -68,8 +68,6 @@ private:
     int m_nNotifyId;
     std::vector<int> m_fields;
     std::vector<CExtReportGridColumn*> m_columns;
-    std::vector<CExtReportGridItem*> m_items;
-    std::vector<CSportTrack*> m_rowTrips;
 };
 
 // How many timer ticks the report waits for requested place names.

@@ -1,5 +1,7 @@
 #include "ReportCells.h"
 
+#include "ActivityTrackPropDlg.h"
+#include "ActivityWaitCursor.h"
 #include "CommentEditDlg.h"
 #include "ExtGridWnd.h"
 #include "NotifyCenter.h"
@@ -9,9 +11,10 @@
 namespace
 {
 
-int SilentTripDialog(CSportTrack*, CWnd*)
+int RunTrackPropDialog(CSportTrack* trip, CWnd* parent)
 {
-    return IDCANCEL;
+    CActivityTrackPropDlg dlg(trip, parent);
+    return (int)dlg.DoModal();
 }
 
 const UINT kMsgDeferredNotify = WM_APP + 60;
@@ -51,7 +54,7 @@ HWND NotifyWindow()
 
 } // namespace
 
-RunTripDialog_F g_pfnRunTripDialog = &SilentTripDialog;
+RunTripDialog_F g_pfnRunTripDialog = &RunTrackPropDialog;
 
 void PostReportNotify(int code, CSportTrack* trip)
 {
@@ -80,7 +83,7 @@ bool CButtonGridCell::OnButtonPressed(CExtGridWnd& wndGrid, INT, const RECT&, co
     }
     else if (m_nMode == ModeViewDetail)
     {
-        CReportWaitCursor wait;
+        CActivityWaitCursor wait;
         ReportWindows().SelectPage(1);
         if (m_pTrack != nullptr)
             PostReportNotify(NC_TRACK_SELECTED, m_pTrack);

@@ -10,16 +10,8 @@
 
 class CSportTrack;
 
-// The application's wait cursor for the object's lifetime.
-class CReportWaitCursor
-{
-public:
-    CReportWaitCursor() { AfxGetApp() ? AfxGetApp()->BeginWaitCursor() : (void)0; }
-    ~CReportWaitCursor() { AfxGetApp() ? AfxGetApp()->EndWaitCursor() : (void)0; }
-};
-
-// Runs the trip properties dialog for the trip; IDOK when it changed the
-// trip. Tests may replace it; by default the trip page's dialog.
+// Runs the trip properties dialog for the trip (IDOK or IDCANCEL). Tests
+// may replace it; by default the trip page's dialog.
 typedef int (*RunTripDialog_F)(CSportTrack* trip, CWnd* parent);
 extern RunTripDialog_F g_pfnRunTripDialog;
 

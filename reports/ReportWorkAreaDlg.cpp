@@ -3,6 +3,7 @@
 #include <afxdlgs.h>
 #include <shellapi.h>
 
+#include "ConfigureField.h"
 #include "NotifyCenter.h"
 #include "ProjectMgr.h"
 #include "RateSettingDlg.h"
@@ -135,8 +136,7 @@ BOOL CReportWorkAreaDlg::OnInitDialog()
     ShowSizeGrip(false);
     AnchorDlgItem(IDC_WA_GROUP, 0, 0, 100, 0);
     ReplacePlaceholder(IDC_WA_GRID, m_grid);
-    if (CWnd* expenses = GetDlgItem(IDC_WA_EXPENSES))
-        m_expenses.SubclassWindow(expenses->GetSafeHwnd());
+    ReplacePlaceholder(IDC_WA_EXPENSES, m_expenses);
     SYSTEMTIME now = {};
     ::GetLocalTime(&now);
     for (CExtDateTimeWnd* field : {&m_from, &m_to})
@@ -255,6 +255,9 @@ void CReportWorkAreaDlg::RefreshReport()
     m_grid.SetFilter(user, GetSelectedTripType(), total, span);
     m_total.SetWindowText(total);
     bool show = IsShowExpenseChecked();
+    if (show)
+        m_expenses.Fill(user, span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay, span.m_nEndYear,
+                        span.m_nEndMonth, span.m_nEndDay);
     m_grid.m_bShowExpense = show ? 1 : 0;
 }
 
@@ -422,5 +425,7 @@ void CReportWorkAreaDlg::OnSetting()
 
 void CReportWorkAreaDlg::OnConfigureFields()
 {
-    RefreshReport();
+    CConfigureField dlg;
+    if (dlg.DoModal() == IDOK)
+        RefreshReport();
 }

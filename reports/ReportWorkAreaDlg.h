@@ -5,6 +5,7 @@
 // filter change refills the grid.
 #pragma once
 
+#include "ExpenseListWnd.h"
 #include "ExtButton.h"
 #include "ExtComboBox.h"
 #include "ExtDateTimeWnd.h"
@@ -43,7 +44,7 @@ public:
     void OnShowExpenseItems();
 
     CMilReportListWnd& GetGrid() { return m_grid; }
-    CWnd& GetExpenseList() { return m_expenses; }
+    CExpenseListWnd& GetExpenseList() { return m_expenses; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -65,7 +66,7 @@ private:
     CExtButton m_exportExcel, m_saveCsv, m_edit, m_delete, m_fields, m_setting;
     CExtCheckBox m_showExpenses;
     CMilReportListWnd m_grid;
-    CWnd m_expenses;
+    CExpenseListWnd m_expenses;
     int m_nShowExpense;
     int m_nNotifyId;
 };

@@ -206,3 +206,6 @@
 #define IDS_RPT_KM 505
 #define IDS_RPT_MILES 506
 #define IDS_RPT_DESCRIPTION 61212
+// Icons of the welcome pages, made from the program's pixel art.
+#define IDI_WIZ_DOWNLOAD 343
+#define IDI_WIZ_EXPORT 344

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // Last error set when a file operation is refused because its source names
 // folders only.
 const DWORD FileOpErrorFoldersOnly = 0x10000000;

@@ -1,5 +1,6 @@
 #include "AppPages.h"
 
+#include "ActivityPageDlg.h"
 #include "ProfilePageDlg.h"
 #include "ReportPageDlg.h"
 #include "placeholders/PlaceholderPages.h"
@@ -30,6 +31,32 @@ public:
 
 private:
     CProfilePageDlg m_page;
+};
+
+// The Trip Details page: the calendar (created by the frame), the trip tree,
+// the command panel and the trip detail tabs in the work area.
+class CActivityAppPage : public CAppPage
+{
+public:
+    HWND CreatePageDialog(int dialog, UINT templateId, CWnd* navigator) override
+    {
+        if (dialog != 0 && dialog != 1)
+            return NULL;
+        CExtResizableDialog& dlg = dialog == 0 ? static_cast<CExtResizableDialog&>(m_page) : m_page.GetCmdPanel();
+        return dlg.Create(templateId, navigator) ? dlg.m_hWnd : NULL;
+    }
+    HWND CreateWorkArea(CWnd* parent) override
+    {
+        // Once: a second build would create the work area's windows twice.
+        if (m_page.GetWorkArea().GetSafeHwnd() == NULL)
+            m_page.CreateWorkArea(parent);
+        return m_page.GetWorkArea().GetSafeHwnd();
+    }
+    CExtDatePickerWnd* GetDatePicker() override { return &m_page.GetCalendar(); }
+    void ShowDay(const COleDateTime& day) override { m_page.GetTree().SelectDate(day); }
+
+private:
+    CActivityPageDlg m_page;
 };
 
 // The Report page: the period radios in the navigator and, in the work
@@ -73,6 +100,8 @@ CAppPage* CreateAppPage(AppPage_E page)
 {
     if (page == kPageUserProfile)
         return new CProfileAppPage;
+    if (page == kPageTripDetails)
+        return new CActivityAppPage;
     if (page == kPageReport)
         return new CReportAppPage;
     return new CPlaceholderPage(page);

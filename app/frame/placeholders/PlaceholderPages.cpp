@@ -16,17 +16,11 @@ HWND CPlaceholderPage::CreatePageDialog(int dialog, UINT templateId, CWnd* navig
 
 HWND CPlaceholderPage::CreateWorkArea(CWnd* parent)
 {
-    static const wchar_t* const kNames[kPageCount] = {L"Report page", L"Trip Details page", L"Customers page",
-                                                      L"User Profile page"};
+    static const wchar_t* const kNames[kPageCount] = {L"Report page", L"", L"Customers page", L"User Profile page"};
     CRect rc;
     parent->GetClientRect(&rc);
     if (!m_workArea.Create(L"STATIC", kNames[m_page], WS_CHILD | SS_CENTER | SS_CENTERIMAGE, rc, parent,
                            0x7E00 + m_page))
         return NULL;
     return m_workArea.m_hWnd;
-}
-
-CExtDatePickerWnd* CPlaceholderPage::GetDatePicker()
-{
-    return m_page == kPageTripDetails ? &m_picker : nullptr;
 }

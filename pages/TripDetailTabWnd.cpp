@@ -1,0 +1,6 @@
+#include "TripDetailTabWnd.h"
+
+bool CTripDetailTabWnd::CreateTabs()
+{
+    return true;
+}

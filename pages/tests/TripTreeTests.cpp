@@ -1,0 +1,239 @@
+// The trip tree, the calendar and the page together, on the fixture
+// workspace: what the tree lists and selects, how it answers removals and
+// renames, what the calendar marks and follows, and how a day click reaches
+// the tree.
+#include "TripPageFixture.h"
+
+#include <string>
+
+namespace
+{
+struct ItemInfo
+{
+    std::wstring text;
+    int image;
+    CSportTrack* track;
+};
+
+std::vector<ItemInfo> Children(CTreeCtrl& tree, HTREEITEM parent)
+{
+    std::vector<ItemInfo> items;
+    for (HTREEITEM i = tree.GetChildItem(parent); i != NULL; i = tree.GetNextSiblingItem(i))
+    {
+        TVITEMW item = {};
+        item.mask = TVIF_IMAGE | TVIF_HANDLE;
+        item.hItem = i;
+        tree.SendMessage(TVM_GETITEMW, 0, (LPARAM)&item);
+        items.push_back({(LPCWSTR)tree.GetItemText(i), item.iImage, (CSportTrack*)tree.GetItemData(i)});
+    }
+    return items;
+}
+
+HTREEITEM Child(CTreeCtrl& tree, HTREEITEM parent, const wchar_t* text)
+{
+    for (HTREEITEM i = tree.GetChildItem(parent ? parent : TVI_ROOT); i != NULL; i = tree.GetNextSiblingItem(i))
+        if (tree.GetItemText(i) == text)
+            return i;
+    return NULL;
+}
+
+class TripTree : public TripWorkspace
+{
+};
+} // namespace
+
+TEST_F(TripTree, ListsUsersPurposesMonthsAndTripsAndSelectsTheLatestTrip)
+{
+    TripEvents events;
+    MountPage();
+    CTreeCtrl& tree = Tree();
+    std::vector<ItemInfo> users = Children(tree, TVI_ROOT);
+    ASSERT_EQ(2u, users.size());
+    EXPECT_EQ(L"Driver", users[0].text);
+    EXPECT_EQ(L"Second", users[1].text);
+    EXPECT_EQ(0, users[0].image);
+    EXPECT_EQ(nullptr, users[0].track);
+
+    HTREEITEM driver = Child(tree, NULL, L"Driver");
+    std::vector<ItemInfo> purposes = Children(tree, driver);
+    ASSERT_EQ(2u, purposes.size());
+    EXPECT_EQ(L"Business", purposes[0].text);
+    EXPECT_EQ(L"Personal", purposes[1].text);
+    EXPECT_EQ(2, purposes[0].image);
+
+    HTREEITEM business = tree.GetChildItem(driver);
+    std::vector<ItemInfo> months = Children(tree, business);
+    ASSERT_EQ(2u, months.size());
+    EXPECT_EQ(L"2024/3", months[0].text);
+    EXPECT_EQ(L"2024/4", months[1].text);
+    EXPECT_EQ(2, months[0].image);
+    std::vector<ItemInfo> march = Children(tree, tree.GetChildItem(business));
+    ASSERT_EQ(2u, march.size());
+    EXPECT_EQ(L"Mar 7 business", march[0].text);
+    EXPECT_EQ(marBusiness, march[0].track);
+    EXPECT_EQ(mar20, march[1].track);
+    EXPECT_EQ(9, march[1].image);
+
+    // The latest trip is the second user's, on its local day 2024-05-07.
+    EXPECT_EQ(late, Selected());
+    EXPECT_EQ(late, events.LastSelected());
+    HTREEITEM month = tree.GetParentItem(Tree().FindTrackItem(late));
+    EXPECT_TRUE(tree.SendMessage(TVM_GETITEMSTATE, (WPARAM)month, TVIS_EXPANDED) & TVIS_EXPANDED);
+    // The calendar followed: the trip's user is active, its local date shown.
+    EXPECT_EQ(m_second, m_dm->m_pActiveUser);
+    EXPECT_EQ(L"1", m_second->GetField(L"ActiveUser"));
+    EXPECT_EQ(L"0", m_first->GetField(L"ActiveUser"));
+    EXPECT_EQ(0, events.Count(NC_USERS_CHANGED));
+    COleDateTime begin, end;
+    m_page->GetCalendar().GetSelection(begin, end);
+    EXPECT_EQ(COleDateTime(2024, 5, 7, 0, 0, 0), begin);
+
+    // Selecting a month item announces no trip.
+    tree.SelectItem(tree.GetChildItem(business));
+    EXPECT_EQ(nullptr, events.LastSelected());
+}
+
+TEST_F(TripTree, ARemovalSelectsTheNextElseThePreviousSiblingAndPrunesOnlyAnEmptyMonth)
+{
+    MountPage();
+    HTREEITEM driver = Child(Tree(), NULL, L"Driver");
+    HTREEITEM business = Child(Tree(), driver, GetTripTypeText(0));
+
+    Tree().SelectTrack(marBusiness);
+    Tree().RemoveSelectedItem();
+    EXPECT_EQ(mar20, Selected());
+    EXPECT_EQ(NULL, Tree().FindTrackItem(marBusiness));
+
+    // mar20 is now alone in March: its month goes, April is selected.
+    Tree().RemoveSelectedItem();
+    EXPECT_EQ(NULL, Child(Tree(), business, L"2024/3"));
+    EXPECT_STREQ(L"2024/4", Tree().GetItemText(Tree().GetSelectedItem()));
+
+    // The purpose item stays when its only month goes.
+    Tree().SelectTrack(marPersonal);
+    Tree().RemoveSelectedItem();
+    HTREEITEM personal = Child(Tree(), driver, GetTripTypeText(4));
+    ASSERT_NE(nullptr, personal);
+    EXPECT_EQ(NULL, Tree().GetChildItem(personal));
+}
+
+TEST_F(TripTree, RenamingThroughTheLabelEditorStoresAndAnnouncesOnlyARealChange)
+{
+    MountPage();
+    CTreeCtrl& tree = Tree();
+    // User, purpose and month items cannot be edited.
+    HTREEITEM driver = Child(tree, NULL, L"Driver");
+    EXPECT_EQ(NULL, (HWND)tree.SendMessage(TVM_EDITLABEL, 0, (LPARAM)driver));
+
+    struct Case
+    {
+        const wchar_t* typed;
+        const wchar_t* stored;
+        int changes;
+        bool reopened;
+    };
+    const Case cases[] = {
+        {L"Client visit", L"Client visit", 1, false},
+        {L"Client visit", L"Client visit", 0, false},
+        {L"", L"Client visit", 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        Tree().SelectTrack(mar20);
+        TripEvents events;
+        HWND edit = (HWND)tree.SendMessage(TVM_EDITLABEL, 0, (LPARAM)Tree().FindTrackItem(mar20));
+        ASSERT_NE(nullptr, edit) << c.typed;
+        ::SetWindowTextW(edit, c.typed);
+        tree.SendMessage(TVM_ENDEDITLABELNOW, FALSE, 0);
+        PumpUntil([&] { return !c.reopened || tree.SendMessage(TVM_GETEDITCONTROL, 0, 0) != 0; }, 3000);
+        EXPECT_EQ(CString(c.stored), mar20->GetName()) << c.typed;
+        EXPECT_EQ(c.changes, events.Count(NC_TRACKS_CHANGED)) << c.typed;
+        if (c.changes)
+        {
+            EXPECT_EQ(0, events.events[0].kind);
+            EXPECT_EQ(mar20->GetTrackLine(), events.events[0].object);
+            EXPECT_EQ(CString(c.stored), tree.GetItemText(Tree().FindTrackItem(mar20)));
+        }
+        EXPECT_EQ(c.reopened, tree.SendMessage(TVM_GETEDITCONTROL, 0, 0) != 0) << c.typed;
+        tree.SendMessage(TVM_ENDEDITLABELNOW, TRUE, 0);
+    }
+}
+
+TEST_F(TripTree, TheCalendarMarksTheActiveUsersTripDaysAndFollowsTheSelection)
+{
+    MountPage();
+    CActivityCalendar& calendar = m_page->GetCalendar();
+    // The second user's trip was selected last: only its day is marked.
+    EXPECT_EQ(1, calendar.GetMarkedCount());
+    EXPECT_TRUE(calendar.IsMarked(2024, 5, 7));
+
+    Tree().SelectTrack(marBusiness);
+    EXPECT_EQ(m_first, m_dm->m_pActiveUser);
+    EXPECT_EQ(3, calendar.GetMarkedCount()); // two trips on 03-07 mark it once
+
+    // Painted through WM_PRINTCLIENT: 03-20 is marked, 03-21 is not, and the
+    // month header has no themed background.
+    CRect client;
+    calendar.GetClientRect(&client);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), client.Width(), -client.Height(), 1, 32, BI_RGB};
+    DWORD* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    HDC dc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc, dib);
+    calendar.SendMessage(WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT);
+    ::GdiFlush();
+    auto pixelOfDay = [&](int day) -> DWORD
+    {
+        for (int i = 0; i < 42; ++i)
+        {
+            const auto* info = calendar.GetMonths()[0]->m_pDays[i];
+            if (info->m_date.GetStatus() == COleDateTime::valid && info->m_date.GetMonth() == 3 &&
+                info->m_date.GetDay() == day)
+                return bits[(info->m_rcCell.top + 2) * client.Width() + info->m_rcCell.left + 2] & 0xFFFFFF;
+        }
+        return 0xDEAD;
+    };
+    EXPECT_EQ((DWORD)CActivityCalendar::kMarkColor, pixelOfDay(20));
+    EXPECT_EQ(0xFFFFFFu, pixelOfDay(21));
+    const auto* month = calendar.GetMonths()[0];
+    EXPECT_EQ(0xFFFFFFu, bits[(month->m_rcHeader.top + 1) * client.Width() + month->m_rcHeader.left + 1] & 0xFFFFFF);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(dib);
+
+    // Nothing selected shows today.
+    calendar.ShowTrackDate(nullptr);
+    COleDateTime begin, end;
+    calendar.GetSelection(begin, end);
+    COleDateTime now = COleDateTime::GetCurrentTime();
+    EXPECT_EQ(COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0), begin);
+}
+
+TEST_F(TripTree, AUsersDayClickSelectsTheFirstTripOfTheDayAndTheProgramsOwnSelectionDoesNot)
+{
+    MountPage();
+    CActivityCalendar& calendar = m_page->GetCalendar();
+    auto click = [&](int month, int day, BYTE flags)
+    {
+        COleDateTime date(2024, month, day, 0, 0, 0);
+        calendar.SetSelection(date, date, false, false);
+        CExtDatePickerWnd::SELECTION_NOTIFY_DATA record = {};
+        record.m_dtBegin = record.m_dtEnd = date;
+        record.m_hWndPicker = calendar.GetSafeHwnd();
+        record.m_nFlags = flags;
+        m_page->SendMessage(CExtDatePickerWnd::g_nMsgSelectionNotification, (WPARAM)&record, 0);
+    };
+    ASSERT_EQ(late, Selected());
+    click(3, 7, 0x02); // set by the program: no effect
+    EXPECT_EQ(late, Selected());
+    click(3, 8, 0x01); // no trip that day
+    EXPECT_EQ(late, Selected());
+    click(3, 7, 0x01); // two trips: the one listed first (Business)
+    EXPECT_EQ(marBusiness, Selected());
+    EXPECT_TRUE(Tree().SendMessage(TVM_GETITEMSTATE, (WPARAM)Tree().GetParentItem(Tree().FindTrackItem(marBusiness)),
+                                   TVIS_EXPANDED) &
+                TVIS_EXPANDED);
+    // The command panel follows the tree.
+    EXPECT_EQ(marBusiness, m_page->GetCmdPanel().GetTrack());
+}
