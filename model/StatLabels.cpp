@@ -1,4 +1,5 @@
 #include "StatLabels.h"
+#include "TripTypeOffered.h"
 
 #include <algorithm>
 
@@ -247,6 +248,8 @@ void SetTripTypeTexts(const CString texts[9])
     for (int i = 0; i < 9; ++i)
         g_TripTypeTexts[i] = texts[i];
 }
+
+unsigned char g_TripTypeOffered[8] = {1, 1, 1, 1, 1, 1, 1, 1};
 
 CString GetTripTypeText(int index)
 {

@@ -4,7 +4,7 @@
 #include "CustomerEditDlg.h"
 #include "CustomerPageDlg.h"
 #include "ProfilePageDlg.h"
-#include "placeholders/PlaceholderPages.h"
+#include "ReportPageDlg.h"
 
 namespace
 {
@@ -87,15 +87,56 @@ private:
     CCustomerPageDlg m_page;
 };
 
+// The Report page: the period radios in the navigator and, in the work
+// area, the container of the report work area.
+class CReportAppPage : public CAppPage
+{
+public:
+    HWND CreatePageDialog(int dialog, UINT templateId, CWnd* navigator) override
+    {
+        if (dialog != 0)
+            return NULL;
+        return m_page.Create(templateId, navigator) ? m_page.m_hWnd : NULL;
+    }
+    HWND CreateWorkArea(CWnd* parent) override
+    {
+        // Once, like the profile page's container.
+        if (m_page.GetContainer().GetSafeHwnd() == NULL && !m_page.CreateWorkArea(parent))
+            return NULL;
+        return m_page.GetContainer().GetSafeHwnd();
+    }
+    void ClearRangeRadios() override { m_page.ClearRangeRadios(); }
+    void SetDateRange(const COleDateTime& from, const COleDateTime& to) override
+    {
+        CSportDateSpan span;
+        span.m_nStartYear = from.GetYear();
+        span.m_nStartMonth = from.GetMonth();
+        span.m_nStartDay = from.GetDay();
+        span.m_nEndYear = to.GetYear();
+        span.m_nEndMonth = to.GetMonth();
+        span.m_nEndDay = to.GetDay();
+        m_page.GetWorkArea().SetDateRange(span);
+    }
+
+private:
+    CReportPageDlg m_page;
+};
+
 } // namespace
 
 CAppPage* CreateAppPage(AppPage_E page)
 {
-    if (page == kPageUserProfile)
-        return new CProfileAppPage;
-    if (page == kPageTripDetails)
+    switch (page)
+    {
+    case kPageReport:
+        return new CReportAppPage;
+    case kPageTripDetails:
         return new CActivityAppPage;
-    if (page == kPageCustomers)
+    case kPageCustomers:
         return new CCustomerAppPage;
-    return new CPlaceholderPage(page);
+    case kPageUserProfile:
+        return new CProfileAppPage;
+    default:
+        return nullptr;
+    }
 }

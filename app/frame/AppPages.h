@@ -1,9 +1,7 @@
 // The one interface through which the main frame creates and talks to the
 // four navigator pages, whose dialogs and work areas belong to the page
 // subsystems (Report, Trip Details, Customers, User Profile). CreateAppPage
-// is the one factory (AppPages.cpp): the page issues point its cases at
-// their page classes; until then the placeholders of app/frame/placeholders
-// fill the slots. The User Profile case is the real page.
+// (AppPages.cpp) is the one factory.
 #pragma once
 
 #include <afxwin.h>

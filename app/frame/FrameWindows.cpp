@@ -1,6 +1,8 @@
 #include "FrameWindows.h"
 
 #include "FrameWindowsSeam.h"
+#include "MainFrame.h"
+#include "ReportSeam.h"
 #include "MassStorageDialogs.h"
 #include "Wizards.h"
 
@@ -44,15 +46,36 @@ IFrameWindows* GetAppFrameWindows()
     return &g_windows;
 }
 
+// The report grid's "View Detail" switches the frame's page.
+class CAppReportWindows : public IReportWindows
+{
+public:
+    void SelectPage(int page) override
+    {
+        if (CMainFrame* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+            frame->SelectPage(page);
+    }
+};
+
+CAppReportWindows g_reportWindows;
+
+IReportWindows* GetAppReportWindows()
+{
+    return &g_reportWindows;
+}
+
 } // namespace
 
 void InstallAppFrameWindows()
 {
     g_pfnGetFrameWindows = &GetAppFrameWindows;
+    g_pfnGetReportWindows = &GetAppReportWindows;
 }
 
 void RemoveAppFrameWindows()
 {
     if (g_pfnGetFrameWindows == &GetAppFrameWindows)
         g_pfnGetFrameWindows = nullptr;
+    if (g_pfnGetReportWindows == &GetAppReportWindows)
+        g_pfnGetReportWindows = nullptr;
 }

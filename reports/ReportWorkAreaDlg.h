@@ -1,0 +1,72 @@
+// The report work area shown while the Report page is selected: filters
+// (user, first and last day, purpose), the commands (Export Excel, Save as
+// CSV, Delete Records, Configure Fields, Setting, show the expense items),
+// the mileage report grid, the expense list and the total line. Every
+// filter change refills the grid.
+#pragma once
+
+#include "ExpenseListWnd.h"
+#include "ExtButton.h"
+#include "ExtComboBox.h"
+#include "ExtDateTimeWnd.h"
+#include "ExtGroupBox.h"
+#include "ExtLabel.h"
+#include "ExtResizableDialog.h"
+#include "MilReportListWnd.h"
+
+// Where Save as CSV writes; tests may answer instead of the file dialog
+// (false: cancelled).
+typedef bool (*ReportSaveAs_F)(CString& path);
+void SetReportSaveAs(ReportSaveAs_F saveAs);
+
+class CReportWorkAreaDlg : public CExtResizableDialog
+{
+public:
+    CReportWorkAreaDlg();
+    ~CReportWorkAreaDlg() override;
+
+    void SetDateRange(const CSportDateSpan& span);
+    void RefreshReport();
+    void RefreshAll();
+    void SetTexts();
+    void UpdateRateCaption();
+    void FillUserCombo();
+    void FillTypeCombo();
+    int GetSelectedTripType();
+    bool IsShowExpenseChecked();
+
+    // The commands.
+    void OnExportExcel();
+    void OnSaveAsCsv();
+    void OnDeleteRecords();
+    void OnSetting();
+    void OnConfigureFields();
+    void OnShowExpenseItems();
+
+    CMilReportListWnd& GetGrid() { return m_grid; }
+    CExpenseListWnd& GetExpenseList() { return m_expenses; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    static void OnNotify(int sender, int code, void* data, void* user);
+    void Layout();
+    void ReplacePlaceholder(UINT id, CWnd& wnd);
+
+    CExtGroupBox m_group;
+    CExtLabel m_userLabel, m_fromLabel, m_toLabel, m_typeLabel, m_hint, m_rateLabel, m_total;
+    CExtComboBox m_users, m_types;
+    CExtDateTimeWnd m_from, m_to;
+    CExtButton m_exportExcel, m_saveCsv, m_edit, m_delete, m_fields, m_setting;
+    CExtCheckBox m_showExpenses;
+    CMilReportListWnd m_grid;
+    CExpenseListWnd m_expenses;
+    int m_nShowExpense;
+    int m_nNotifyId;
+};

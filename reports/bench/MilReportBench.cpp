@@ -1,0 +1,138 @@
+// Speed of the mileage report: SetFilter (collect, odometer, columns, rows,
+// totals) over 1,000 and 10,000 trips, a refill of an unchanged report, one
+// place-name pass over 10,000 trips with 1,000 known locations, and WriteCsv
+// of 10,000 trips. Prints milliseconds; run by hand, not a test.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "FileOp.h"
+#include "MilReportListWnd.h"
+#include "ModelGlobals.h"
+#include "PaintManager.h"
+#include "ProjectDb.h"
+#include "ProjectMgr.h"
+#include "SportDataMgr.h"
+#include "SportTrack.h"
+#include "SportTypes.h"
+#include "SportUser.h"
+#include "kivDB.h"
+#include "kivGeo.h"
+#include "kivObj.h"
+#include "kivProject.h"
+
+namespace
+{
+
+double NowMs()
+{
+    LARGE_INTEGER f, t;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t);
+    return (double)t.QuadPart * 1000.0 / (double)f.QuadPart;
+}
+
+int SilentBox(LPCWSTR, UINT)
+{
+    return IDOK;
+}
+
+const ULONGLONG kBase = 133542720000000000ULL; // 2024-03-07 08:00 UTC
+const ULONGLONG kSecond = 10000000ULL;
+
+// Trips of 2 km each, one an hour, in one track file; places left empty.
+void MakeTrips(CSportUser* user, const CString& workspace, int count)
+{
+    CString folder = workspace + L"TrackFile_bench";
+    CreateDirectoryW(folder, nullptr);
+    ProjectDb_C* db = new ProjectDb_C;
+    kivProject_C* project = db->CreateDb(folder + L"\\", 0);
+    RegisterTrackFile(db, project, L"TrackFile_bench");
+    for (int i = 0; i < count; ++i)
+    {
+        CString name;
+        name.Format(L"T%d", i);
+        kivLine_C* line = kivLine_C::CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr);
+        kivWayPoint_C* prev = nullptr;
+        for (int p = 0; p < 3; ++p)
+        {
+            ULONGLONG t = kBase + (ULONGLONG)(i * 3600 + p * 60) * kSecond;
+            prev = kivWayPoint_C::InsertWPWithLog(project, line, kivPoint_C(-1, -1),
+                                                  kivGeoPoint_C(8.0 + (i % 100) * 0.01, 47.0 + p * 0.009, 100), nullptr,
+                                                  prev, (uint32_t)(t >> 32), (uint32_t)t, 60);
+        }
+        ULONGLONG t0 = kBase + (ULONGLONG)(i * 3600) * kSecond;
+        line->SetTime((uint32_t)(t0 >> 32), (uint32_t)t0);
+        kivLine_C::ComputeWPLevels(line, 0);
+        if (CSportTrack* trip = CreateSportTrack(user, line, L"TrackFile_bench", i % 6))
+            trip->CalcStatistics();
+    }
+}
+
+void AddKnownLocations(int count)
+{
+    CProjectMgr* pm = CProjectMgr::g_PrjMgr();
+    kivType_C* type = pm->CreateType(9, L"TypeLocation");
+    for (int i = 0; i < count; ++i)
+    {
+        CString name;
+        name.Format(L"Place %d", i);
+        kivPOI_C::CreatePOI(pm->m_pProject, name, type, kivPoint_C(-1, -1),
+                            kivGeoPoint_C(20.0 + (i % 40) * 0.1, 20.0 + (i / 40) * 0.1, 0), nullptr, false);
+    }
+}
+
+} // namespace
+
+int main()
+{
+    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_HIDE);
+    g_pfnModelMessageBox = &SilentBox;
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+    SetTrackFileLimit(64);
+    for (int count : {1000, 10000})
+    {
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH + 1, temp);
+        CString dir;
+        dir.Format(L"%szvmilbench%d_%lu", temp, count, GetCurrentProcessId());
+        CreateDirectoryW(dir, nullptr);
+        CSportDataMgr* dm = CSportDataMgr::GetInstance();
+        dm->SetWorkspace(dir);
+        CSportUser* user = dm->AddNewUser(L"Driver");
+        MakeTrips(user, CProjectMgr::g_PrjMgr()->m_strWorkspaceDir, count);
+        CMilReportListWnd grid;
+        grid.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, L"", WS_POPUP, 0, 0, 800, 600, NULL, NULL);
+        CSportDateSpan span;
+        span.m_nStartYear = 2024, span.m_nStartMonth = 1, span.m_nStartDay = 1;
+        span.m_nEndYear = 2026, span.m_nEndMonth = 12, span.m_nEndDay = 31;
+        CString total;
+        double t0 = NowMs();
+        grid.SetFilter(nullptr, 8, total, span);
+        double t1 = NowMs();
+        grid.SetFilter(nullptr, 8, total, span);
+        double t2 = NowMs();
+        int writes = CMilReport::ComputeAutoMileage(grid.Report().GetTrips());
+        std::printf("%d trips: SetFilter %.0f ms, unchanged refill %.0f ms (odometer writes on refill: %d)\n", count,
+                    t1 - t0, t2 - t1, writes);
+        if (count == 10000)
+        {
+            AddKnownLocations(1000);
+            SetPlaceRequestBudget(0);
+            double p0 = NowMs();
+            grid.ResolvePlaceNames(0.1);
+            double p1 = NowMs();
+            CString path = dir + L"\\bench.csv", error;
+            double c0 = NowMs();
+            grid.Report().WriteCsv(path, error);
+            double c1 = NowMs();
+            std::printf("place-name pass over %d trips, 1,000 locations: %.0f ms; WriteCsv: %.0f ms\n", count, p1 - p0,
+                        c1 - c0);
+        }
+        grid.DestroyWindow();
+        dm->CloseWorkspace();
+        FileOpDeleteFolder(dir, TRUE);
+    }
+    g_PaintManagerHolder.InstallPaintManager(NULL);
+    return 0;
+}

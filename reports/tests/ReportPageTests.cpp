@@ -1,0 +1,510 @@
+// The Report page, its work area and the report grid as windows under
+// Xvfb: the period radios against the work area's date fields, the default
+// period, the radio boxes' pixels, the layout, clicks, cells, the rate
+// dialog and the deletion of records.
+#include "ExtDateTimeWnd.h"
+#include "NotifyCenter.h"
+#include "PaintManager.h"
+#include "RateSettingDlg.h"
+#include "RegOptions.h"
+#include "Reimbursement.h"
+#include "ReportCells.h"
+#include "ReportPageDlg.h"
+#include "ReportsRes.h"
+#include "TripExpense.h"
+#include "TripTestUtil.h"
+#include "test_util.h"
+
+namespace
+{
+
+SYSTEMTIME g_today = {};
+void FixedClock(SYSTEMTIME& now)
+{
+    now = g_today;
+}
+
+// Counts the notifications of one code and remembers the last data.
+class Listener
+{
+public:
+    explicit Listener(int code) : m_code(code) { m_id = CNotifyCenter::GetInstance()->Register(&Listener::On, this); }
+    ~Listener() { CNotifyCenter::GetInstance()->Unregister(m_id); }
+    static void On(int, int code, void* data, void* user)
+    {
+        Listener* self = static_cast<Listener*>(user);
+        if (code != self->m_code)
+            return;
+        ++self->count;
+        self->last = data ? *static_cast<void**>(data) : nullptr;
+    }
+    int count = 0;
+    void* last = nullptr;
+
+private:
+    int m_code;
+    int m_id;
+};
+
+struct Ymd
+{
+    int y, m, d;
+    bool operator==(const Ymd& o) const { return y == o.y && m == o.m && d == o.d; }
+};
+std::ostream& operator<<(std::ostream& os, const Ymd& v)
+{
+    return os << v.y << "-" << v.m << "-" << v.d;
+}
+
+} // namespace
+
+class ReportPageTest : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+        m_host = ::CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1100, 700,
+                                   NULL, NULL, ::GetModuleHandleW(NULL), NULL);
+        ASSERT_TRUE(m_page.Create(IDD_REPORT_PAGE, CWnd::FromHandle(m_host)));
+        ASSERT_TRUE(m_page.CreateWorkArea(CWnd::FromHandle(m_host)));
+        m_page.GetContainer().MoveWindow(0, 0, 1000, 600);
+        PumpPending();
+    }
+    void TearDown() override
+    {
+        SetTodayClock(nullptr);
+        ::DestroyWindow(m_host);
+        PumpPending();
+        g_PaintManagerHolder.InstallPaintManager(NULL);
+        WorkspaceTest::TearDown();
+    }
+
+    CReportWorkAreaDlg& Area() { return m_page.GetWorkArea(); }
+    Ymd Field(UINT id)
+    {
+        CExtDateTimeWnd* f = static_cast<CExtDateTimeWnd*>(Area().GetDlgItem(id));
+        return Ymd{f->GetYear(), f->GetMonth(), f->GetDay()};
+    }
+    void Click(UINT id) { m_page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    int Checked(UINT id) { return (int)m_page.GetDlgItem(id)->SendMessage(BM_GETCHECK); }
+    CString Text(CWnd* wnd)
+    {
+        CString s;
+        wnd->GetWindowText(s);
+        return s;
+    }
+    CSportTrack* Trip(LPCWSTR name, double day, double km, int purpose = 0)
+    {
+        return MakeTrip(name, {P(0, day * 86400, 60), P(km, day * 86400 + 600, 60)}, purpose);
+    }
+    // The report of March 2024 with every user and purpose.
+    void ShowMarch()
+    {
+        CSportDateSpan span;
+        span.m_nStartYear = 2024, span.m_nStartMonth = 3, span.m_nStartDay = 1;
+        span.m_nEndYear = 2024, span.m_nEndMonth = 3, span.m_nEndDay = 31;
+        Area().FillUserCombo();
+        Area().SetDateRange(span);
+    }
+
+    HWND m_host = NULL;
+    CReportPageDlg m_page;
+};
+
+TEST_F(ReportPageTest, PeriodRadiosSetTheWorkAreaDates)
+{
+    const struct
+    {
+        SYSTEMTIME today;
+        UINT id;
+        Ymd from, to;
+    } cases[] = {
+        // 2024-03-31 is a Sunday of a leap year.
+        {{2024, 3, 0, 31}, IDC_RADIO_PAST_MONTH, {2024, 2, 29}, {2024, 3, 31}},
+        {{2024, 3, 0, 31}, IDC_RADIO_PAST_3_MONTHS, {2023, 12, 31}, {2024, 3, 31}},
+        {{2024, 3, 0, 31}, IDC_RADIO_THIS_WEEK, {2024, 3, 31}, {2024, 4, 6}},
+        {{2024, 3, 0, 31}, IDC_RADIO_THIS_MONTH, {2024, 3, 1}, {2024, 3, 31}},
+        {{2023, 3, 5, 31}, IDC_RADIO_PAST_MONTH, {2023, 2, 28}, {2023, 3, 31}},
+        {{2025, 1, 3, 15}, IDC_RADIO_LAST_MONTH, {2024, 12, 1}, {2024, 12, 31}},
+        {{2025, 1, 3, 15}, IDC_RADIO_PAST_6_MONTHS, {2024, 7, 15}, {2025, 1, 15}},
+        {{2025, 1, 3, 15}, IDC_RADIO_LAST_WEEK, {2025, 1, 5}, {2025, 1, 11}},
+        {{2024, 2, 4, 29}, IDC_RADIO_PAST_YEAR, {2023, 2, 28}, {2024, 2, 29}},
+        {{2024, 2, 4, 29}, IDC_RADIO_PAST_30_DAYS, {2024, 1, 30}, {2024, 2, 29}},
+        {{2024, 2, 4, 29}, IDC_RADIO_PAST_60_DAYS, {2023, 12, 31}, {2024, 2, 29}},
+        {{2024, 2, 4, 29}, IDC_RADIO_PAST_90_DAYS, {2023, 12, 1}, {2024, 2, 29}},
+        // 2024-08-31 is a Saturday.
+        {{2024, 8, 6, 31}, IDC_RADIO_THIS_WEEK, {2024, 8, 25}, {2024, 8, 31}},
+        {{2024, 8, 6, 31}, IDC_RADIO_THIS_YEAR, {2024, 1, 1}, {2024, 12, 31}},
+        {{2024, 8, 6, 31}, IDC_RADIO_LAST_YEAR, {2023, 1, 1}, {2023, 12, 31}},
+        {{2024, 12, 2, 31}, IDC_RADIO_THIS_MONTH, {2024, 12, 1}, {2024, 12, 31}},
+    };
+    SetTodayClock(&FixedClock);
+    for (const auto& c : cases)
+    {
+        g_today = c.today;
+        Click(c.id);
+        EXPECT_EQ(Field(IDC_WA_FROM), c.from)
+            << c.id << " on " << c.today.wYear << "-" << c.today.wMonth << "-" << c.today.wDay;
+        EXPECT_EQ(Field(IDC_WA_TO), c.to) << c.id;
+    }
+}
+
+TEST_F(ReportPageTest, FirstFocusAppliesPastThreeMonthsOnceAndCaptionsReloadKeepTheCheck)
+{
+    SetTodayClock(&FixedClock);
+    g_today = SYSTEMTIME{2024, 3, 0, 31};
+    m_page.SendMessage(WM_SETFOCUS);
+    EXPECT_EQ(Checked(IDC_RADIO_PAST_3_MONTHS), BST_CHECKED);
+    EXPECT_EQ(Field(IDC_WA_FROM), (Ymd{2023, 12, 31}));
+
+    Click(IDC_RADIO_LAST_YEAR);
+    m_page.SendMessage(WM_SETFOCUS);
+    EXPECT_EQ(Field(IDC_WA_FROM), (Ymd{2023, 1, 1})) << "a later focus changes nothing";
+
+    m_page.GetDlgItem(IDC_RADIO_THIS_WEEK)->SetWindowText(L"stale");
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_DISPLAY_OPTIONS_CHANGED, nullptr);
+    EXPECT_EQ(Text(m_page.GetDlgItem(IDC_RADIO_THIS_WEEK)), L"This Week");
+    EXPECT_EQ(Checked(IDC_RADIO_PAST_3_MONTHS), BST_CHECKED);
+
+    m_page.ClearRangeRadios();
+    for (const ReportPeriod_S& p : g_ReportPeriods)
+        EXPECT_EQ(Checked(p.id), BST_UNCHECKED) << p.id;
+}
+
+TEST_F(ReportPageTest, RadioBoxIsTheStripImageOfItsState)
+{
+    CBitmap strip;
+    ASSERT_TRUE(strip.Attach(::LoadImageW(::GetModuleHandleW(NULL), MAKEINTRESOURCEW(IDB_REPORT_RADIOS), IMAGE_BITMAP,
+                                          0, 0, LR_CREATEDIBSECTION)));
+    CDC stripDc;
+    stripDc.CreateCompatibleDC(NULL);
+    CBitmap* oldStrip = stripDc.SelectObject(&strip);
+
+    BITMAPINFO bi = {{sizeof(BITMAPINFOHEADER), 20, -20, 1, 32}};
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    CDC dc;
+    dc.CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc, dib);
+    CPNRadioButton* radio = static_cast<CPNRadioButton*>(m_page.GetDlgItem(IDC_RADIO_THIS_WEEK));
+    const RECT box = {3, 4, 16, 17};
+    const int states[][2] = {{0, 0}, {1, 1}, {3, 2}, {4, 3}, {6, 4}, {7, 5}, {9, 6}, {10, 7}, {2, 0}, {11, 0}};
+    for (const auto& s : states)
+    {
+        dc.FillSolidRect(0, 0, 20, 20, RGB(1, 2, 3));
+        EXPECT_TRUE(radio->OnPaintBox(dc, box, s[0]));
+        for (int y = 0; y < 13; ++y)
+            for (int x = 0; x < 13; ++x)
+            {
+                COLORREF art = stripDc.GetPixel(s[1] * 13 + x, y);
+                COLORREF want = art == RGB(255, 0, 255) ? RGB(255, 255, 255) : art;
+                ASSERT_EQ(dc.GetPixel(box.left + x, box.top + y), want) << "state " << s[0] << " at " << x << "," << y;
+            }
+        EXPECT_EQ(dc.GetPixel(2, 4), RGB(1, 2, 3)) << "nothing outside the box";
+        EXPECT_EQ(dc.GetPixel(16, 16), RGB(1, 2, 3));
+    }
+    // Without a colour the box takes the theme's colour where the art is
+    // transparent.
+    radio->SetBkColor((COLORREF)-1);
+    dc.FillSolidRect(0, 0, 20, 20, RGB(1, 2, 3));
+    radio->OnPaintBox(dc, box, 0);
+    EXPECT_EQ(dc.GetPixel(box.left, box.top), g_PaintManagerHolder->GetColor(1000, radio));
+    ::SelectObject(dc, old);
+    ::DeleteObject(dib);
+    stripDc.SelectObject(oldStrip);
+}
+
+TEST_F(ReportPageTest, LayoutFollowsTheClientSizeAndTheExpenseSwitch)
+{
+    struct Rect
+    {
+        UINT id;
+        CRect want;
+    };
+    auto check = [this](const std::vector<Rect>& rects)
+    {
+        for (const Rect& r : rects)
+        {
+            CRect rc;
+            Area().GetDlgItem(r.id)->GetWindowRect(&rc);
+            Area().ScreenToClient(&rc);
+            EXPECT_EQ(rc, r.want) << r.id;
+        }
+        EXPECT_FALSE(Area().GetDlgItem(IDC_WA_EDIT)->IsWindowVisible());
+    };
+    CRect client;
+    for (CSize size : {CSize(1000, 600), CSize(801, 451)})
+    {
+        m_page.GetContainer().MoveWindow(0, 0, size.cx, size.cy);
+        Area().GetClientRect(&client);
+        const int w = client.Width(), h = client.Height();
+        check({{IDC_WA_USER_LABEL, CRect(25, 26, 135, 44)},
+               {IDC_WA_SETTING, CRect(588, 76, 718, 102)},
+               {IDC_WA_HINT, CRect(25, 105, w, 123)},
+               {IDC_WA_GRID, CRect(3, 123, w - 3, h - 24)},
+               {IDC_WA_EXPENSES, CRect(0, 0, 0, 0)},
+               {IDC_WA_TOTAL, CRect(129, h - 21, w - 3, h - 1)}});
+        Area().GetDlgItem(IDC_WA_SHOW_EXPENSES)->SendMessage(BM_SETCHECK, BST_CHECKED);
+        Area().OnShowExpenseItems();
+        const int half = (h - 147) / 2;
+        check({{IDC_WA_GRID, CRect(3, 123, w - 3, 123 + half)},
+               {IDC_WA_EXPENSES, CRect(3, half + 141, w - 3, half + 141 + half - 24)}});
+        Area().GetDlgItem(IDC_WA_SHOW_EXPENSES)->SendMessage(BM_SETCHECK, BST_UNCHECKED);
+        Area().OnShowExpenseItems();
+    }
+}
+
+TEST_F(ReportPageTest, FiltersRowsAndTotalLine)
+{
+    CSportUser* first = m_user;
+    ASSERT_NE(Trip(L"A2", 2, 3, CSportObj::Business), nullptr);
+    ASSERT_NE(Trip(L"A1", 1, 3, CSportObj::Public), nullptr);
+    m_user = m_dm->AddNewUser(L"Second");
+    ASSERT_NE(Trip(L"B1", 0, 3, CSportObj::Commute), nullptr);
+    ShowMarch();
+    CMilReportListWnd& grid = Area().GetGrid();
+    auto rows = [&grid]()
+    {
+        std::vector<CString> names;
+        for (LONG r = 0; r < grid.CExtTreeGridWnd::GetRowCount(); ++r)
+            names.push_back(grid.GetRowTrack(r) ? grid.GetRowTrack(r)->GetName() : CString(L"?"));
+        return names;
+    };
+    EXPECT_EQ(rows(), (std::vector<CString>{L"A1", L"A2", L"B1"}));
+    CString total = Text(Area().GetDlgItem(IDC_WA_TOTAL));
+    EXPECT_EQ(total.Right(8), L" 3 Trips");
+
+    CComboBox* types = static_cast<CComboBox*>(Area().GetDlgItem(IDC_WA_TYPE));
+    EXPECT_EQ(types->GetCount(), 7) << "All and six purposes, never Public or Private";
+    types->SetCurSel(1); // Business
+    Area().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WA_TYPE, CBN_SELCHANGE), (LPARAM)types->m_hWnd);
+    EXPECT_EQ(rows(), (std::vector<CString>{L"A2"}));
+    types->SetCurSel(0);
+
+    CComboBox* users = static_cast<CComboBox*>(Area().GetDlgItem(IDC_WA_USER));
+    ASSERT_EQ(users->GetCount(), 3);
+    users->SetCurSel(2);
+    Area().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WA_USER, CBN_SELCHANGE), (LPARAM)users->m_hWnd);
+    EXPECT_EQ(rows(), (std::vector<CString>{L"B1"}));
+    // The selected user removed elsewhere: "All" again.
+    ASSERT_TRUE(m_dm->m_Users.Remove(m_user));
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_USERS_CHANGED, nullptr);
+    EXPECT_EQ(users->GetCount(), 2);
+    EXPECT_EQ(users->GetCurSel(), 0);
+    (void)first;
+}
+
+TEST_F(ReportPageTest, ColumnsComeFromTheStoredFieldList)
+{
+    ASSERT_NE(Trip(L"A", 1, 3), nullptr);
+    const struct
+    {
+        std::vector<int> fields;
+        std::vector<int> columns;
+    } cases[] = {
+        {{}, {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1}},
+        {{9, 6}, {-1, 9, 6, -1}},
+        {{9, 14, -1, 6, 6}, {-1, 9, 6, 6, -1}},
+    };
+    for (const auto& c : cases)
+    {
+        CArray<int, int> fields;
+        for (int f : c.fields)
+            fields.Add(f);
+        SaveReportGridFields(fields);
+        ShowMarch();
+        EXPECT_EQ(Area().GetGrid().GetColumnFields(), c.columns);
+    }
+    CArray<int, int> none;
+    SaveReportGridFields(none);
+}
+
+TEST_F(ReportPageTest, LeftReleaseSelectsTheTripAndRightClickSendsNothing)
+{
+    CSportTrack* a = Trip(L"A", 1, 3);
+    CSportTrack* b = Trip(L"B", 2, 3);
+    ASSERT_TRUE(a && b);
+    ShowMarch();
+    CMilReportListWnd& grid = Area().GetGrid();
+    Listener selected(NC_TRACK_SELECTED);
+    CSportTrack* record[1] = {b};
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACK_SELECTED, record);
+    EXPECT_EQ(grid.GetFocusedItemData(), b) << "a selection from elsewhere focuses the row";
+
+    selected.count = 0;
+    EXPECT_TRUE(grid.OnCellMouseClick(2, 1, 0, 5, 30));
+    EXPECT_TRUE(grid.OnCellMouseClick(2, 0, 0, 5, 30));
+    EXPECT_EQ(selected.count, 0);
+    grid.OnCellMouseClick(1, 0, 0, 5, 30);
+    EXPECT_EQ(selected.count, 1);
+    EXPECT_EQ(selected.last, grid.GetFocusedItemData());
+}
+
+TEST_F(ReportPageTest, CommentOkStoresTheNoteAfterTheClickUnwindsAndCancelSendsNothing)
+{
+    CSportTrack* trip = Trip(L"A", 1, 3);
+    ASSERT_NE(trip, nullptr);
+    ShowMarch();
+    CMilReportListWnd& grid = Area().GetGrid();
+    const std::vector<int>& fields = grid.GetColumnFields();
+    size_t column = std::find(fields.begin(), fields.end(), (int)kFieldComments) - fields.begin();
+    ASSERT_LT(column, fields.size());
+    CEditGridCell* cell = dynamic_cast<CEditGridCell*>(grid.GetCell((LONG)column, 0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->m_nMode, CEditGridCell::ModeComment);
+    EXPECT_EQ(cell->m_pTrack, trip);
+
+    for (bool ok : {false, true})
+    {
+        Listener changed(NC_TRACKS_CHANGED);
+        CTimerAction answer(200,
+                            [ok]()
+                            {
+                                HWND dlg = ::GetActiveWindow();
+                                ::SetDlgItemTextW(dlg, IDC_COMMENT_EDIT, L"first\r\nsecond");
+                                ::PostMessageW(dlg, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+                            });
+        CRect rc(0, 0, 10, 10);
+        cell->OnButtonPressed(grid, 0, rc, rc, (LONG)column, 0, 0, 0);
+        // The refill that frees the cell waits for the message loop.
+        EXPECT_EQ(changed.count, 0);
+        PumpPending();
+        EXPECT_EQ(changed.count, ok ? 1 : 0);
+        EXPECT_EQ(trip->GetNote(), ok ? L"first\r\nsecond" : L"");
+        cell = dynamic_cast<CEditGridCell*>(grid.GetCell((LONG)column, 0));
+        ASSERT_NE(cell, nullptr);
+    }
+    CString shown;
+    cell->GetText(shown);
+    EXPECT_EQ(shown, L"first\r\nsecond") << "the refilled report shows the note";
+}
+
+TEST_F(ReportPageTest, CellClonesKeepTheirTripWithModeZero)
+{
+    CSportTrack* trip = Trip(L"A", 1, 3);
+    CEditGridCell cell;
+    cell.m_pTrack = trip;
+    cell.m_nMode = CEditGridCell::ModeExpense;
+    cell.SetText(L"x");
+    CExtGridCell* clone = cell.Clone();
+    ASSERT_NE(dynamic_cast<CEditGridCell*>(clone), nullptr);
+    EXPECT_EQ(static_cast<CEditGridCell*>(clone)->m_pTrack, trip);
+    EXPECT_EQ(static_cast<CEditGridCell*>(clone)->m_nMode, 0);
+    EXPECT_EQ(clone->GetStyle() & 0x88000000, 0x88000000u);
+    delete clone;
+    CButtonGridCell button;
+    button.m_pTrack = trip;
+    CExtGridCell* buttonClone = button.Clone();
+    EXPECT_NE(dynamic_cast<CButtonGridCell*>(buttonClone), nullptr);
+    delete buttonClone;
+}
+
+TEST_F(ReportPageTest, ViewDetailSendsTheTripOnlyWhenItHasOne)
+{
+    CSportTrack* trip = Trip(L"A", 1, 3);
+    CButtonGridCell cell;
+    cell.m_nMode = CButtonGridCell::ModeViewDetail;
+    CRect rc(0, 0, 10, 10);
+    for (CSportTrack* t : {(CSportTrack*)nullptr, trip})
+    {
+        Listener selected(NC_TRACK_SELECTED);
+        cell.m_pTrack = t;
+        cell.OnButtonPressed(Area().GetGrid(), 0, rc, rc, 0, 0, 0, 0);
+        PumpPending();
+        EXPECT_EQ(selected.count, t ? 1 : 0);
+        EXPECT_EQ(selected.last, t);
+    }
+}
+
+TEST_F(ReportPageTest, RateDialogShowsAndStoresSixRates)
+{
+    CSportReimbursement* rates = m_dm->m_pReimbursement;
+    ASSERT_NE(rates, nullptr);
+    const double before[8] = {0.5, 0, 1.25, -1, 2, 3, 7, 8};
+    for (int i = 0; i < 8; ++i)
+        rates->m_dRates[i] = before[i];
+    const LPCWSTR shown[6] = {L"0.500", L"", L"1.250", L"", L"2.000", L"3.000"};
+    const LPCWSTR typed[6] = {L"0.75", L"", L"abc", L"1.5km", L"-2", L" 4"};
+    const double stored[6] = {0.75, 0, 0, 1.5, -2, 4};
+    const UINT edits[6] = {IDC_RATE_EDIT_BUSINESS, IDC_RATE_EDIT_CHARITY,  IDC_RATE_EDIT_COMMUTE,
+                           IDC_RATE_EDIT_MEDICAL,  IDC_RATE_EDIT_PERSONAL, IDC_RATE_EDIT_OTHER};
+    for (bool ok : {false, true})
+    {
+        std::vector<CString> seen;
+        CString currency;
+        CTimerAction answer(200,
+                            [&]()
+                            {
+                                HWND dlg = ::GetActiveWindow();
+                                wchar_t text[64];
+                                ::GetDlgItemTextW(dlg, 1306, text, 64);
+                                currency = text;
+                                for (int i = 0; i < 6; ++i)
+                                {
+                                    ::GetDlgItemTextW(dlg, edits[i], text, 64);
+                                    seen.push_back(text);
+                                    ::SetDlgItemTextW(dlg, edits[i], typed[i]);
+                                }
+                                ::PostMessageW(dlg, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+                            });
+        CReimbersementRateSettingDlg dlg;
+        dlg.DoModal();
+        ASSERT_EQ(seen.size(), 6u);
+        if (!ok)
+        {
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(seen[i], shown[i]) << i;
+            EXPECT_EQ(currency, CReimbersementRateSettingDlg::GetCurrencySymbol());
+            EXPECT_EQ(currency, L"$");
+            for (int i = 0; i < 8; ++i)
+                EXPECT_EQ(rates->m_dRates[i], before[i]) << "Cancel stores nothing " << i;
+        }
+    }
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(rates->m_dRates[i], stored[i]) << i;
+    EXPECT_EQ(rates->m_dRates[6], 7);
+    EXPECT_EQ(rates->m_dRates[7], 8);
+}
+
+TEST_F(ReportPageTest, DeleteRecordsDropsTheSelectedTripsAndSaves)
+{
+    CSportTrack* a = Trip(L"A", 1, 3);
+    CSportTrack* b = Trip(L"B", 2, 3);
+    CSportTrack* c = Trip(L"C", 3, 3);
+    ASSERT_TRUE(a && b && c);
+    CTripExpense* expense = a->AddExpense(2024, 3, 8, L"Toll", L"", 2);
+    ASSERT_NE(expense, nullptr);
+    ShowMarch();
+    CMilReportListWnd& grid = Area().GetGrid();
+    LONG columns = grid.CExtGridWnd::GetColumnCount();
+
+    for (bool yes : {false, true})
+    {
+        grid.SelectRange(CRect(0, 0, columns - 1, 1), true, false, false);
+        Listener selected(NC_TRACK_SELECTED), changed(NC_TRACKS_CHANGED);
+        CTimerAction answer(200,
+                            [yes]()
+                            {
+                                HWND box = ::GetActiveWindow();
+                                ::PostMessageW(box, WM_COMMAND, yes ? IDYES : IDNO, 0);
+                            });
+        Area().OnDeleteRecords();
+        PumpPending();
+        EXPECT_EQ(selected.count, yes ? 1 : 0);
+        EXPECT_EQ(selected.last, nullptr);
+        EXPECT_EQ(changed.count, yes ? 2 : 0);
+        EXPECT_EQ(grid.CExtTreeGridWnd::GetRowCount(), yes ? 1 : 3);
+    }
+    EXPECT_EQ(grid.GetRowTrack(0), c);
+    EXPECT_EQ(expense->GetTrackID(), EXPENSE_NO_TRIP);
+    // Saved: the workspace reopened has one trip left.
+    CString dir = m_dir.Path();
+    m_dm->CloseWorkspace();
+    ASSERT_EQ(m_dm->SetWorkspace(dir), 0);
+    utList_C<CSportUser> users;
+    m_dm->FindUser(nullptr, users);
+    ASSERT_EQ(users.GetCount(), 1);
+    EXPECT_EQ(users.GetHead()->GetTrackCount(), 1);
+}
