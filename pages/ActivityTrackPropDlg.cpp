@@ -1,5 +1,7 @@
 #include "ActivityTrackPropDlg.h"
 
+#include "TripPropDlgSeam.h"
+
 #include <cmath>
 
 #include "ActivityTrackExpenseDlg.h"
@@ -409,4 +411,18 @@ void CActivityTrackPropDlg::OnDeleteExpense()
     }
     RefillExpenses();
     UpdateControls();
+}
+
+namespace
+{
+INT_PTR RunActivityTrackPropDlg(CSportTrack* track, CWnd* parent)
+{
+    CActivityTrackPropDlg dlg(track, parent);
+    return dlg.DoModal();
+}
+} // namespace
+
+void InstallTrackPropDlgRunner()
+{
+    g_pfnRunTrackPropDlg = &RunActivityTrackPropDlg;
 }

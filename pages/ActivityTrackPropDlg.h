@@ -66,3 +66,6 @@ protected:
 // separator, up to the first character that is not part of it. False when
 // no digit was read (value 0).
 bool ReadDecimalText(const CString& text, double& value);
+
+// Points the trip information page's property command at this dialog.
+void InstallTrackPropDlgRunner();

@@ -1,6 +1,7 @@
 #include "AppPages.h"
 
 #include "ActivityPageDlg.h"
+#include "ActivityTrackPropDlg.h"
 #include "CustomerEditDlg.h"
 #include "CustomerPageDlg.h"
 #include "ProfilePageDlg.h"
@@ -39,6 +40,9 @@ private:
 class CActivityAppPage : public CAppPage
 {
 public:
+    // The trip information page opens the property dialog from here on.
+    CActivityAppPage() { InstallTrackPropDlgRunner(); }
+
     HWND CreatePageDialog(int dialog, UINT templateId, CWnd* navigator) override
     {
         if (dialog != 0 && dialog != 1)
