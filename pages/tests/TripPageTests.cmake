@@ -5,6 +5,8 @@ zv_test(pages_trip_tests
     TripPageTestMain.cpp
     ReportGridHelperTests.cpp
     TripTreeTests.cpp
+    TripCommandTests.cpp
+    TripTestStrings.rc
     ${ZV_TOOLKIT_RC}
     ${ZV_APP_ART_RC}
   LIBS zvpages)
