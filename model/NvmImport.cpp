@@ -14,33 +14,12 @@
 #include "SportTrack.h"
 #include "SportUser.h"
 #include "StatLabels.h"
+#include "UniqueTempFolder.h"
 #include "kivObj.h"
 #include "kivProject.h"
 
 namespace
 {
-
-// A new empty folder under the temporary folder; empty when none can be made.
-CString MakeUniqueTempFolder()
-{
-    wchar_t temp[MAX_PATH + 1] = {};
-    DWORD n = ::GetTempPathW(MAX_PATH + 1, temp);
-    if (n == 0 || n > MAX_PATH)
-        return CString();
-    CString base = SetPathTrailing(temp, true);
-    for (int i = 1; i < 100000; ++i)
-    {
-        CString candidate;
-        candidate.Format(L"%s%d", (LPCWSTR)base, i);
-        if (::GetFileAttributesW(candidate) != INVALID_FILE_ATTRIBUTES)
-            continue;
-        if (::CreateDirectoryW(candidate, nullptr))
-            return candidate;
-        if (::GetLastError() != ERROR_ALREADY_EXISTS)
-            return CString();
-    }
-    return CString();
-}
 
 // The entry name as a relative path below the target folder, with
 // backslashes; false for names that are absolute, carry a drive or step out
@@ -112,7 +91,7 @@ CString UnpackNvmFile(LPCWSTR path)
 {
     if (!path || !*path)
         return CString();
-    CString folder = MakeUniqueTempFolder();
+    CString folder = CreateUniqueTempFolder();
     if (folder.IsEmpty())
         return CString();
 

@@ -3,7 +3,7 @@
 #include "ActivityPageDlg.h"
 #include "ActivityWaitCursor.h"
 #include "ActivityTrackPropDlg.h"
-#include "FileOp.h"
+#include "UniqueTempFolder.h"
 #include "MapPageSeams.h"
 #include "NotifyCenter.h"
 #include "ProjectMgr.h"
@@ -141,12 +141,12 @@ void CActivityCmdDlg::OnViewInGoogleEarth()
     utList_C<kivLine_C> lines;
     lines.AddTail(line);
     ++s_nKmlCounter;
-    std::wstring folder = CreateUniqueTempFolder();
+    const CString folder = CreateUniqueTempFolder();
     // Without a temporary folder the file would land at the drive's root.
-    if (folder.empty())
+    if (folder.IsEmpty())
         return;
     CString path;
-    path.Format(L"%s\\file%d.kml", folder.c_str(), s_nKmlCounter);
+    path.Format(L"%s\\file%d.kml", folder.GetString(), s_nKmlCounter);
     kivProject_C* project = CProjectMgr::g_PrjMgr()->m_pProject;
     if (project == nullptr)
         return;

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "CmdResult.h"
+#include "ImportWizard.h"
 #include "PrjCmds.h"
 #include "ReportsRes.h"
 #include "ResString.h"
@@ -121,6 +122,7 @@ BOOL CExportWizardWelcomeDlg::OnInitDialog()
         if (CWnd* item = GetDlgItem(id))
             item->ShowWindow(SW_HIDE);
     SetChecks();
+    SetPageIcon(this, IDC_EXP_ICON, IDI_WIZ_EXPORT);
     SetWindowText(LoadResString(IDS_RPT_EXPORT_WELCOME));
     static const UINT labels[][2] = {{IDC_WIZ_LABEL1, IDS_RPT_EXPORT_CHOOSE},
                                      {IDC_EXP_HTML_GROUP, IDS_RPT_EXPORT_HTML},
@@ -178,6 +180,12 @@ BOOL CExportWizardWelcomeDlg::OnKillActive()
 
 CWizardSelTrack::CWizardSelTrack() : CExtResizablePropertyPage(IDD_WIZARD_SEL, IDS_RPT_SELECT_TRIPS) {}
 
+void CWizardSelTrack::DoDataExchange(CDataExchange* pDX)
+{
+    CExtResizablePropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SEL_GRID, m_grid);
+}
+
 BOOL CWizardSelTrack::OnInitDialog()
 {
     CExtResizablePropertyPage::OnInitDialog();
@@ -205,6 +213,8 @@ void CWizardSelTrack::FillRows()
     for (utListNode_S* pos = m_pTracks ? m_pTracks->GetHeadPosition() : nullptr; pos;)
         m_Rows.push_back(utList_C<CSportTrack>::GetNext(pos));
     m_Checked.assign(m_Rows.size(), false);
+    if (m_grid.GetSafeHwnd())
+        m_grid.FillGrid(&m_Rows, &m_Checked);
 }
 
 // ---------------------------------------------------------------- finish
@@ -220,6 +230,7 @@ BOOL CExportWizardFinishDlg::OnInitDialog()
     for (UINT id : {(UINT)IDC_EXP_ICON, (UINT)IDC_WIZ_LABEL1, (UINT)IDC_EXP_VIEW_KMZ})
         AnchorDlgItem(id, AnchorLeftTop, AnchorLeftTop);
     m_label.SetFontBold(true);
+    SetPageIcon(this, IDC_EXP_ICON, IDI_WIZ_EXPORT);
     CheckDlgButton(IDC_EXP_VIEW_KMZ, m_bViewInEarth ? BST_CHECKED : BST_UNCHECKED);
     if (m_bHideViewBox)
         GetDlgItem(IDC_EXP_VIEW_KMZ)->ShowWindow(SW_HIDE);

@@ -1,8 +1,8 @@
 // The export wizard behind "Save Trips as Files...": page 0 chooses the file
 // format, page 1 the trips, and the finish page asks for the target file,
 // runs the matching export command and says whether it worked; a KMZ file
-// can then be opened in the program associated with it. The trip-selection
-// grid is not built yet: page 1 keeps its checks in a plain list.
+// can then be opened in the program associated with it. Page 1 keeps its
+// trips and checks in two lists that its grid shows and edits.
 #pragma once
 
 #include <vector>
@@ -11,6 +11,7 @@
 #include "ExtLabel.h"
 #include "ExtNcFrame.h"
 #include "ExtResizablePage.h"
+#include "WizardSelTrackGrid.h"
 #include "utList.h"
 
 class CSportTrack;
@@ -67,8 +68,10 @@ public:
     utList_C<CSportTrack>* m_pTracks = nullptr;
     std::vector<CSportTrack*> m_Rows;
     std::vector<bool> m_Checked;
+    CWizardSelTrackGridListWnd m_grid;
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
 };
 

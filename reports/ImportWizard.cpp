@@ -51,6 +51,13 @@ void AnchorPageControl(CExtResizablePropertyPage* page, UINT id, SIZE topLeft, S
         page->AnchorDlgItem(id, topLeft, bottomRight);
 }
 
+void SetPageIcon(CExtResizablePropertyPage* page, UINT id, UINT iconId)
+{
+    HANDLE icon = ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 32, 32, LR_SHARED);
+    if (icon && page && page->GetDlgItem(id))
+        page->SendDlgItemMessage(id, STM_SETICON, (WPARAM)icon, 0);
+}
+
 std::atomic<bool> CImportWizard::s_bCancel{false};
 
 unsigned char ImportProgressTextProc(int percent, const wchar_t* text, void* user)
@@ -92,6 +99,7 @@ BOOL CImportWizardWelcomeView::OnInitDialog()
 {
     CExtResizablePropertyPage::OnInitDialog();
     AnchorPageControl(this, IDC_WIZ_ICON, AnchorLeftTop, AnchorLeftTop);
+    SetPageIcon(this, IDC_WIZ_ICON, IDI_WIZ_DOWNLOAD);
     for (int i = 0; i < 4; ++i)
         AnchorPageControl(this, IDC_WIZ_LABEL1 + i, AnchorLeftTop, AnchorLeftTop);
     m_labels[3].SetFontBold(true);
@@ -261,6 +269,7 @@ void CWizardSelLine::DoDataExchange(CDataExchange* pDX)
     CExtResizablePropertyPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SEL_LABEL, m_label);
     DDX_Control(pDX, IDC_SEL_CLEAR, m_clearLog);
+    DDX_Control(pDX, IDC_SEL_GRID, m_grid);
 }
 
 BOOL CWizardSelLine::OnInitDialog()
@@ -297,6 +306,8 @@ void CWizardSelLine::FillRows()
     static const CStringList noFiles;
     m_Rows.Fill(m_pLines ? *m_pLines : noLines, m_pFiles ? *m_pFiles : noFiles, m_bInitialCheck,
                 GetDefaultSportTypeSetting());
+    if (m_grid.GetSafeHwnd())
+        m_grid.FillGrid(&m_Rows, m_bInitialCheck);
 }
 
 bool CWizardSelLine::IsClearLogChecked() const

@@ -2,8 +2,8 @@
 // and trip type and on Next starts a worker that lists a mass-storage
 // logger's log files or downloads the serial log; page 1 shows the
 // download's progress; page 2 lists what was found, and Finish turns the
-// checked rows into trips (TripImport.h). The trip-selection grid is not
-// built yet: page 2 keeps its rows in a CImportRows that the grid will show.
+// checked rows into trips (TripImport.h). Page 2 keeps its rows in a
+// CImportRows that its grid shows and edits.
 #pragma once
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include "ExtResizablePage.h"
 #include "ImportRows.h"
 #include "TripImport.h"
+#include "WizardSelLineGrid.h"
 #include "utList.h"
 
 class CImportWizard;
@@ -24,6 +25,9 @@ class kivLine_C;
 // Anchors a page's control at the given percentages of the page; nothing for
 // an anchor of {-1, -1} or a missing control.
 void AnchorPageControl(CExtResizablePropertyPage* page, UINT id, SIZE topLeft, SIZE bottomRight);
+// Shows the program's icon in a page's icon control; nothing when the
+// program carries no such icon.
+void SetPageIcon(CExtResizablePropertyPage* page, UINT id, UINT iconId);
 
 // Progress of the download (percent, text, the sheet); false once Cancel
 // was pressed. Runs on the download worker's thread.
@@ -103,6 +107,9 @@ protected:
 
     CExtLabel m_label;
     CExtCheckBox m_clearLog;
+
+public:
+    CWizardSelLineGridListWnd m_grid;
 };
 
 class CImportWizard : public CExtNCW<CExtResizablePropertySheet>

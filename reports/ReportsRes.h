@@ -81,3 +81,6 @@
 #define IDS_RPT_LOG_KEPT 57700
 #define IDS_RPT_EXPORT_FAILED 57701
 #define IDS_RPT_LOG_NOT_CLEARED 57702
+// Icons of the welcome pages, made from the program's pixel art.
+#define IDI_WIZ_DOWNLOAD 343
+#define IDI_WIZ_EXPORT 344

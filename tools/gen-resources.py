@@ -38,6 +38,9 @@ Tables (rows of columns separated by "|", "#" starts a comment line):
       icon    info | size: the tip's information icon, 32 bits
       icon    more | size, fewer | size: the navigation pane's menu icons,
               24 bits on magenta (an up and a down chevron)
+      header  report | width,height,RRGGBB,RRGGBB: the report grid's header
+              background, 24 bits, a vertical gradient from the first colour
+              (top) to the second; exactly the file's bytes, no trailing byte
 
 Outputs (--out DIR --art production|probe), in the build only:
   DIR/<id>.bmp  24- or 32-bit BMP files with a 40-byte BITMAPINFOHEADER
@@ -63,7 +66,9 @@ they use as their palette (the 7 x 6 x 6 cube when there are more than 256).
 Pixel art (--pixel-art TABLE --out DIR): a text table of images drawn with
 one character per pixel (its format is described at the top of the table,
 e.g. app/res/art.txt) gives 24-bit strip bitmaps (DIR/<id>.bmp), 32-bit icons
-(DIR/<id>.ico) and DIR/<table name>.rc with their BITMAP and ICON lines.
+(DIR/<id>.ico), monochrome cursors (DIR/<id>.cur), generated 32-bit skins
+(DIR/<id>.bmp) and DIR/<table name>.rc with their BITMAP, ICON and CURSOR
+lines.
 (--app-out DIR) DIR/app_resources.rc: the program's STRINGTABLE and MENU
   blocks per language, its generated bitmaps and icons, and an include of the
   hand-written app/res/app.rc
@@ -632,6 +637,11 @@ def read_arrays():
             if not 0 < peak <= 255 or not 0 < fall <= 16:
                 fail('arrays.tbl:%d: peak 1..255 and fall-off 1..16 expected' % n)
             shadows[int(index)] = (peak, fall)
+        elif kind == 'header':
+            if index != 'report' or len(vals) != 4 or not all(v.isdigit() for v in vals[:2]) or \
+                    not all(len(v) == 6 for v in vals[2:]):
+                fail('arrays.tbl:%d: header report | width,height,RRGGBB,RRGGBB expected' % n)
+            icons['header'] = (int(vals[0]), int(vals[1]), hex_colour(vals[2]), hex_colour(vals[3]))
         elif kind == 'icon':
             if index not in ('info', 'more', 'fewer') or len(vals) != 1 or not vals[0].isdigit():
                 fail('arrays.tbl:%d: icon info, more or fewer | size expected' % n)
@@ -641,6 +651,21 @@ def read_arrays():
     if sorted(shadows) != list(range(1, 7)):
         fail('arrays.tbl: shadow templates 1..6 expected')
     return shadows, icons
+
+
+def hex_colour(text):
+    try:
+        v = int(text, 16)
+    except ValueError:
+        fail('arrays.tbl: colour %s is not RRGGBB' % text)
+    return ((v >> 16) & 255, (v >> 8) & 255, v & 255)
+
+
+def gradient_pixel(h, top, bottom):
+    def pixel(x, y):
+        t = y / float(max(1, h - 1))
+        return tuple(int(round(a + (b - a) * t)) for a, b in zip(top, bottom))
+    return pixel
 
 
 def bmp_file(w, h, pixel):
@@ -730,6 +755,11 @@ def write_arrays(path):
             n = icons[name]
             array = 'g_arrNavigatorMoreIcon' if up else 'g_arrNavigatorFewerIcon'
             lines += [''] + c_array(array, [bmp24_file(n, n, chevron_pixel(n, up))])
+    if 'header' in icons:
+        w, h, top, bottom = icons['header']
+        img = bmp24_file(w, h, gradient_pixel(h, top, bottom))[:-1]
+        img = img[:2] + struct.pack('<I', len(img)) + img[6:]
+        lines += [''] + c_array('g_arrReportGridHeaderBitmap', [img])
     d = os.path.dirname(path)
     if d:
         os.makedirs(d, exist_ok=True)
@@ -759,7 +789,9 @@ def read_pixel_art(path):
                 fail('%s:%d: image %s uses unknown colours %s' % (name, n, words[1], ''.join(sorted(unknown))))
             images[words[1]] = rows
             i += h + 1
-        elif words[0] in ('bitmap', 'icon') and ':' in words:
+        elif words[0] in ('bitmap', 'icon', 'cursor') and ':' in words:
+            outputs.append((n, words))
+        elif words[0] == 'skin' and len(words) == 7:
             outputs.append((n, words))
         else:
             fail('%s:%d: colour, image, bitmap or icon expected' % (name, n))
@@ -806,13 +838,39 @@ def art_icon(words, colours, images, name, n):
     return rid, directory + image
 
 
+def art_cursor(words, colours, images, name, n):
+    rid, hx, hy, parts = int(words[1]), int(words[2]), int(words[3]), words[words.index(':') + 1:]
+    if len(parts) != 1 or parts[0] not in images:
+        fail('%s:%d: cursor %d names no image' % (name, n, rid))
+    # White pixels stay white, "-" is transparent, every other colour black.
+    art = [''.join('-' if c == '-' else 'o' if colours[c] == (255, 255, 255) else 'X' for c in row)
+           for row in images[parts[0]]]
+    return rid, cursor_bytes(art, (hx, hy))
+
+
+def art_skin(words, colours, images, name, n):
+    """A square premultiplied 32-bit skin: transparent borders but for a
+    one-pixel line at their inner edge, and a faint centre."""
+    rid, size, border = int(words[1]), int(words[2]), int(words[3])
+    colour = tuple(int(words[4][k:k + 2], 16) for k in (0, 2, 4))
+    line, fill = int(words[5]), int(words[6])
+
+    def pixel(x, y):
+        inner = border - 1 <= x <= size - border and border - 1 <= y <= size - border
+        edge = inner and (x in (border - 1, size - border) or y in (border - 1, size - border))
+        a = line if edge else fill if inner else 0
+        return tuple(c * a // 255 for c in colour) + (a,)
+    return rid, bmp_file(size, size, pixel)
+
+
 def write_pixel_art(table, out):
     colours, images, outputs = read_pixel_art(table)
     name = os.path.basename(table)
     os.makedirs(out, exist_ok=True)
     rc = ['// Generated by tools/gen-resources.py from %s: do not edit.' % name]
     for n, words in outputs:
-        make, kind, ext = (art_bitmap, 'BITMAP', 'bmp') if words[0] == 'bitmap' else (art_icon, 'ICON', 'ico')
+        make, kind, ext = {'bitmap': (art_bitmap, 'BITMAP', 'bmp'), 'icon': (art_icon, 'ICON', 'ico'),
+                           'cursor': (art_cursor, 'CURSOR', 'cur'), 'skin': (art_skin, 'BITMAP', 'bmp')}[words[0]]
         rid, data = make(words, colours, images, name, n)
         path = os.path.abspath(os.path.join(out, '%d.%s' % (rid, ext)))
         write(path, data, binary=True)

@@ -204,26 +204,3 @@ BOOL FileOpSetAttributes(LPCWSTR path, DWORD attributes)
 {
     return SetFileAttributesW(path, attributes);
 }
-
-std::wstring CreateUniqueTempFolder()
-{
-    wchar_t temp[4096 + 1] = {};
-    DWORD length = ::GetTempPathW(4096, temp);
-    if (length == 0 || length > 4096)
-        return std::wstring();
-    wchar_t name[MAX_PATH + 1] = {};
-    if (::GetTempFileNameW(temp, L"HTM", 0, name) == 0)
-        return std::wstring();
-    std::wstring candidate = name;
-    for (int n = 1; ::GetFileAttributesW(candidate.c_str()) != INVALID_FILE_ATTRIBUTES; ++n)
-        candidate = std::wstring(temp) + std::to_wstring(n);
-    bool made = ::CreateDirectoryW(candidate.c_str(), nullptr) != FALSE;
-    // The name call made an empty file; it only served as the first candidate.
-    ::DeleteFileW(name);
-    if (made)
-        return candidate;
-    std::wstring folder = temp;
-    if (!folder.empty() && folder.back() == L'\\')
-        folder.pop_back();
-    return folder;
-}

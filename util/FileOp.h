@@ -35,9 +35,3 @@ BOOL FileOpCreateDir(LPCWSTR path);
 BOOL FileOpRemoveDir(LPCWSTR path);
 DWORD FileOpGetAttributes(LPCWSTR path);
 BOOL FileOpSetAttributes(LPCWSTR path, DWORD attributes);
-
-// A new, empty folder: the user's temporary folder followed by the first
-// free number; its path without a trailing
-// backslash. When the folder cannot be created, the temporary folder itself;
-// when there is no temporary folder, an empty text. Leaves no stray file.
-std::wstring CreateUniqueTempFolder();

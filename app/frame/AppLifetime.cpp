@@ -20,6 +20,7 @@
 #include "SportDataMgr.h"
 #include "ToolkitLifetime.h"
 #include "TraceLog.h"
+#include "TripHtmlExport.h"
 #include "kivExpProjectMgr.h"
 #include "kivStoreExportBridge.h"
 
@@ -83,6 +84,8 @@ void AppStartToolkit(AppSteps_S& steps)
     // whose opening may wait for its lock or update old trips.
     InstallProgressSeams();
     steps.progress = true;
+    // The export command sits below the page writer and reaches it here.
+    InstallTripHtmlExporter();
 }
 
 void AppOpenCommandLogs(const AppStartArgs_S& args, AppSteps_S& steps)

@@ -8,10 +8,12 @@ zv_test(pages_trip_tests
     TripCommandTests.cpp
     TripDialogTests.cpp
     TripTestStrings.rc
-    ${ZV_TOOLKIT_RC}
-    ${ZV_APP_ART_RC}
+    TripTestResources.rc
   LIBS zvpages)
-set_source_files_properties(${ZV_TOOLKIT_RC} ${ZV_APP_ART_RC} PROPERTIES GENERATED TRUE)
+get_filename_component(_zv_toolkit_rc_dir ${ZV_TOOLKIT_RC} DIRECTORY)
+get_filename_component(_zv_art_rc_dir ${ZV_APP_ART_RC} DIRECTORY)
+target_include_directories(pages_trip_tests PRIVATE ${_zv_toolkit_rc_dir} ${_zv_art_rc_dir})
+set_source_files_properties(TripTestResources.rc PROPERTIES OBJECT_DEPENDS "${ZV_TOOLKIT_RC};${ZV_APP_ART_RC}")
 add_dependencies(pages_trip_tests toolkit_resources app_art)
 target_include_directories(pages_trip_tests PRIVATE ${CMAKE_SOURCE_DIR}/model/tests/doc
   ${CMAKE_SOURCE_DIR}/model/tests/trip ${CMAKE_SOURCE_DIR}/app/profile/tests)

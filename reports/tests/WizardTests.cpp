@@ -167,6 +167,8 @@ TEST_F(WizardTest, AMountedLoggerListsItsLogFilesAndFinishImportsAndClearsThem)
                 {
                     rows = w.m_select.m_Rows.Rows().size();
                     EXPECT_TRUE(w.m_select.m_Rows.IsFileMode());
+                    EXPECT_EQ(w.m_select.m_grid.GetListColumnCount(), 3);
+                    EXPECT_EQ(w.m_select.m_grid.GetRowText(0, 1), L"A.BIN") << "bare file names";
                     ::SendMessageW(::GetDlgItem(w.m_select.m_hWnd, 1264), BM_SETCHECK, BST_CHECKED, 0);
                     ::SendMessageW(w.m_hWnd, WM_COMMAND, ID_WIZBACK, 0);
                     EXPECT_EQ(w.GetActiveIndex(), 2) << "Back does nothing";
@@ -241,6 +243,9 @@ TEST_F(WizardTest, AFailedDownloadGoesBackToTheFirstPageAndASecondAttemptImports
                 if (w.GetActiveIndex() != 2)
                     return false;
                 EXPECT_EQ(w.m_select.m_Rows.Rows().size(), 1u);
+                EXPECT_EQ(w.m_select.m_grid.GetListColumnCount(), 6);
+                EXPECT_TRUE(w.m_select.m_grid.IsRowChecked(0));
+                EXPECT_EQ(w.m_select.m_grid.GetRowTripType(0), 2) << "DefaultSportType";
                 Click(w.m_hWnd, ID_WIZFINISH);
                 return true;
             }

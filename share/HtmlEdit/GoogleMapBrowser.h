@@ -6,6 +6,7 @@
 // all run on the main thread.
 #pragma once
 
+#include "LocationPane.h"
 #include "MapPageSeams.h"
 #include "nvWebBrowser.h"
 
@@ -100,9 +101,6 @@ private:
 bool CollectMapPageData(utList_C<CSportTrack>& tracks, utList_C<CCustomer>& customers, utList_C<kivLine_C>& lines,
                         utList_C<kivPOI_C>& points, bool linesInBox, kivGeoRect_C& box);
 
-// Text of the status pane for a pointer position, in the "LatLongUnit"
-// option's format.
-CString FormatLocationPaneText(double dLatitude, double dLongitude);
 // A coordinate text read on its axis (CCoordinate::AxisLatitude or
 // AxisLongitude); false when it is no valid value of that axis.
 bool ParsePageCoordinate(const wchar_t* pText, int nAxis, double& dValue);

@@ -8,6 +8,7 @@
 #include "Customer.h"
 #include "GeoCodeMapWeb.h"
 #include "JSONValue.h"
+#include "LocationPane.h"
 #include "MapPagePublish.h"
 #include "MapScale.h"
 #include "NotifyCenter.h"
@@ -26,21 +27,11 @@
 
 namespace
 {
-const UINT kLocationPane = 125;
-
 std::string Narrow(const wchar_t* text)
 {
     std::string out;
     for (; text && *text; ++text)
         out += *text < 0x80 ? char(*text) : '?';
-    return out;
-}
-
-CString Widen(const std::string& text)
-{
-    CString out;
-    for (char c : text)
-        out += wchar_t((unsigned char)c);
     return out;
 }
 
@@ -60,35 +51,6 @@ void ReadPagePoint(wchar_t** ppTokens, double& lat, double& lon)
         lon = p.x;
         lat = p.y;
     }
-}
-
-CString CoordinateText(double value, int axis)
-{
-    CCoordinate c(value, axis, std::string());
-    if (GetLatLongUnitSetting() == 0)
-        return Widen(c.Format("%D")) + L"\u00B0" + Widen(c.Format("%M'%S\"%H"));
-    return Widen(c.Format("%c")) + L"\u00B0";
-}
-
-CStatusBar* MainStatusBar()
-{
-    CWnd* main = AfxGetMainWnd();
-    if (!main || !main->GetSafeHwnd())
-        return nullptr;
-    HWND bar = ::GetDlgItem(main->GetSafeHwnd(), AFX_IDW_STATUS_BAR);
-    return bar ? dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(bar)) : nullptr;
-}
-
-void FitPlainPane(CStatusBar* bar, int index, const CString& text)
-{
-    CClientDC dc(bar);
-    CFont* old = dc.SelectObject(bar->GetFont());
-    int width = dc.GetTextExtent(text).cx;
-    dc.SelectObject(old);
-    UINT id, style;
-    int cx;
-    bar->GetPaneInfo(index, id, style, cx);
-    bar->SetPaneInfo(index, id, style, width);
 }
 
 // The two arrays GenerateData sends, serialised without quoting: the
@@ -111,17 +73,6 @@ bool ParsePageCoordinate(const wchar_t* pText, int nAxis, double& dValue)
     const double limit = nAxis == CCoordinate::AxisLatitude ? 90.0 : 180.0;
     const bool hasDigit = pText && wcspbrk(pText, L"0123456789") != nullptr;
     return hasDigit && !c.IsInvalid() && dValue == dValue && dValue >= -limit && dValue <= limit;
-}
-
-CString FormatLocationPaneText(double dLatitude, double dLongitude)
-{
-    CString latLabel, lonLabel, text;
-    LoadResString(126, latLabel);
-    LoadResString(127, lonLabel);
-    text.Format(L"%s %s \t %s %s            ", latLabel.GetString(),
-                CoordinateText(dLatitude, CCoordinate::AxisLatitude).GetString(), lonLabel.GetString(),
-                CoordinateText(dLongitude, CCoordinate::AxisLongitude).GetString());
-    return text;
 }
 
 const CGoogleMapBrowser::Handler_F CGoogleMapBrowser::s_handlers[] = {
@@ -167,16 +118,7 @@ bool CGoogleMapBrowser::OnMapMouseMove(int nCount, wchar_t** ppTokens)
         return false;
     double lat = 0, lon = 0;
     ReadPagePoint(ppTokens, lat, lon);
-    CStatusBar* bar = MainStatusBar();
-    int index = bar ? bar->CommandToIndex(kLocationPane) : -1;
-    if (index < 0)
-        return true;
-    CString text = FormatLocationPaneText(lat, lon);
-    bar->SetPaneText(index, text);
-    if (CExtStatusControlBar* ext = dynamic_cast<CExtStatusControlBar*>(bar))
-        ext->FitPaneWidthToText(index);
-    else
-        FitPlainPane(bar, index, text);
+    SetLocationPaneText(FormatLocationPaneText(lat, lon));
     return true;
 }
 

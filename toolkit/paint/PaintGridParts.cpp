@@ -9,6 +9,7 @@
 #include "PaintPartsDraw.h"
 #include "PaintSubjectQueries.h"
 #include "grid/ExtGridBaseWnd.h"
+#include "reportgrid/ExtReportGridWnd.h"
 
 using namespace zvpaint;
 
@@ -217,10 +218,29 @@ auto CExtPaintManager::PaintGridSortArrow(CDC& dc, const RECT& rect, bool turned
 
 auto CExtPaintManager::GetReportGridColumnTextColor(CObject* column, DWORD stateFlags) -> COLORREF
 {
-    if (!ExtPaintSubjectQueries().IsReportGridColumn(column))
+    if (dynamic_cast<CExtReportGridColumn*>(column) == NULL)
         return COLORREF(-1);
     return GetColor((stateFlags & 0x80) != 0 ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
 }
+
+namespace
+{
+// The report grid a header source belongs to: the grid itself or a column's owner.
+CExtReportGridWnd* ReportGridOf(CObject* source, bool& column)
+{
+    CExtReportGridColumn* pColumn = dynamic_cast<CExtReportGridColumn*>(source);
+    column = pColumn != NULL;
+    if (pColumn != NULL)
+        return dynamic_cast<CExtReportGridWnd*>(pColumn->GetOwner());
+    return dynamic_cast<CExtReportGridWnd*>(source);
+}
+
+// A column header drawn as a chip (group area, data-area flag) gets a frame, not separators.
+bool PaintsAsChip(CExtReportGridWnd* grid)
+{
+    return grid != NULL && (grid->GetPaintStateBits() & 3) != 0;
+}
+} // namespace
 
 CSize& CExtPaintManager::GetDefaultFontHeights(CSize& heights, bool bold)
 {
@@ -244,15 +264,14 @@ auto CExtPaintManagerOffice2003::PaintReportGridHeaderBackground(CDC& dc, const 
                                                                  LPARAM param) -> bool
 {
     (void)param;
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    const bool column = q.IsReportGridColumn(source);
-    CObject* grid = column ? q.GetColumnReportGrid(source) : source;
-    CExtBitmap* bmp = q.GetReportGridHeaderBitmap(grid);
-    if (IsHighContrast() || bmp == NULL || bmp->IsEmpty())
+    bool column = false;
+    CExtReportGridWnd* grid = ReportGridOf(source, column);
+    CExtBitmap& bmp = CExtReportGridWnd::GetHeaderBitmap();
+    if (IsHighContrast() || grid == NULL || bmp.IsEmpty())
         return false;
     const RECT margins = {0, 0, 0, 4};
-    bmp->DrawSkinPartsRect(dc.GetSafeHdc(), rect, margins, 2, true, false, SRCCOPY);
-    if (column && (q.GetReportGridHeaderStyle(grid) & 3) == 0)
+    bmp.DrawSkinPartsRect(dc.GetSafeHdc(), rect, margins, 2, true, false, SRCCOPY);
+    if (column && !PaintsAsChip(grid))
     {
         FillColor(dc, RECT{rect.left, rect.top + 2, rect.left + 1, rect.bottom - 4},
                   dc.GetNearestColor(RGB(255, 255, 255)));
@@ -410,9 +429,9 @@ auto CExtPaintManagerOffice2007_Impl::PaintReportGridHeaderBackground(CDC& dc, c
     RECT inner = rect;
     ::InflateRect(&inner, -1, -1);
     PaintGradientRect(dc, inner, m_clrGridHeader[kGridReportFirst], m_clrGridHeader[kGridReportSecond], true);
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    const bool column = q.IsReportGridColumn(source);
-    if (!column || (q.GetReportGridHeaderStyle(q.GetColumnReportGrid(source)) & 3) != 0)
+    bool column = false;
+    CExtReportGridWnd* grid = ReportGridOf(source, column);
+    if (!column || PaintsAsChip(grid))
         FrameColor(dc, rect, m_clrGridHeader[kGridReportFrame]);
     else
         ShortSeparator(dc, rect, m_clrGridHeader[kGridReportSeparator]);
@@ -453,7 +472,7 @@ auto CExtPaintManagerOffice2007_Impl::GetReportGridColumnTextColor(CObject* colu
 {
     if (IsHighContrast())
         return CExtPaintManagerOffice2003::GetReportGridColumnTextColor(column, stateFlags);
-    if (!ExtPaintSubjectQueries().IsReportGridColumn(column))
+    if (dynamic_cast<CExtReportGridColumn*>(column) == NULL)
         return COLORREF(-1);
     return (stateFlags & 0x80) != 0 ? GetColor(COLOR_HIGHLIGHTTEXT) : m_clrGridHeader[kGridReportColumnText];
 }

@@ -37,16 +37,6 @@ public:
         return (void)bar, (void)text, (void)background, false;
     }
 
-    // Report grid: its windows and columns.
-    virtual bool IsReportGridWnd(CObject* object) { return (void)object, false; }
-    virtual bool IsReportGridColumn(CObject* object) { return (void)object, false; }
-    // The report grid a column belongs to, or NULL.
-    virtual CObject* GetColumnReportGrid(CObject* column) { return (void)column, nullptr; }
-    virtual DWORD GetReportGridHeaderStyle(CObject* grid) { return (void)grid, 0; }
-    virtual DWORD GetReportGridColumnState(CObject* column) { return (void)column, 0; }
-    // The report grid's built-in header picture; NULL when not loaded.
-    virtual class CExtBitmap* GetReportGridHeaderBitmap(CObject* grid) { return (void)grid, nullptr; }
-
     // Zoom slider: its dock position (0 top, 1 bottom, 2 left, 3 right, -1 none).
     virtual int GetZoomBarDockPosition(CObject* bar) { return (void)bar, -1; }
     // Status bar behind a zoom slider that paints the slider's pane itself
@@ -71,7 +61,6 @@ public:
     virtual bool IsBarButtonInRibbon(CObject* button) { return (void)button, false; }
     // The button's class declines ribbon drawing.
     virtual bool DoesBarButtonDeclineRibbon(CObject* button) { return (void)button, false; }
-
 };
 
 // The installed queries (never NULL); the default answers "no such object".

@@ -4,8 +4,7 @@
 // the report model asks of the grid that owns it.
 #pragma once
 
-#include "ExtGridCellLayers.h"
-#include "ExtGridCellText.h"
+#include "ExtGridCellHeader.h"
 #include "ExtTreeGridDataProvider.h"
 
 class CExtReportGridColumn;
@@ -26,10 +25,7 @@ public:
     virtual bool GetRowExtraSpace(CExtReportGridItem* pItem, INT& nValue, bool bWhich) = 0;
 };
 
-// The header filter cell takes this place once it exists.
-typedef CExtGCP<CExtGCE<CExtGridCellString>> CExtReportGridColumnBase;
-
-class CExtReportGridColumn : public CExtReportGridColumnBase
+class CExtReportGridColumn : public CExtGridCellHeaderFilter
 {
     DECLARE_SERIAL(CExtReportGridColumn)
 public:
@@ -69,6 +65,9 @@ public:
     virtual void SetDraggable(bool bSet);
     virtual bool IsAscending() const;
     virtual void SetAscending(bool bSet);
+    // The chip's size in the group area: the column width (75 without one) or
+    // the header content when wider, by the owner's header row height (23 without an owner).
+    virtual CSize& MeasureGroupChip(CSize& size);
 
     bool IsActive() const { return (m_nFlags & FlagActive) != 0; }
     void SetActiveFlag(bool bSet) { SetFlag(FlagActive, bSet); }
@@ -87,10 +86,20 @@ public:
     void Serialize(CArchive& ar) override;
     void CopyFrom(const CExtGridCell& other) override;
     void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
+    void PaintBackground(const CExtGridWnd& wndGrid, CDC& dc, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
+                         LONG nRowNo, INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
+                         const RECT& rcVisibleRange, DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const override;
+    void PaintSortArrow(const CExtGridWnd& wndGrid, CDC& dc, const RECT& rcSortArrow, LONG nColNo, LONG nRowNo,
+                        INT nColType, INT nRowType, DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const override;
+    COLORREF GetTextColor(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                          DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const override;
+    // A right-button release the cell leaves alone opens the owner's context menu.
+    bool OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nButton, UINT nEvent,
+                      UINT nFlags) override;
 
 protected:
     void SetFlag(BYTE nFlag, bool bSet) { m_nFlags = bSet ? (m_nFlags | nFlag) : (m_nFlags & ~nFlag); }
-    void StoreText(LPCTSTR str) { CExtReportGridColumnBase::SetText(str ? str : _T("")); }
+    void StoreText(LPCTSTR str) { CExtGridCellHeaderFilter::SetText(str ? str : _T("")); }
 
     INT m_nMenuCmdId;
     BYTE m_nFlags;

@@ -14,6 +14,7 @@ CExtReportGridWnd::CExtReportGridWnd()
       m_nMaxGroupCount(0x7FFF), m_mapCategories(10), m_setColumns(10), m_bInitialized(false), m_pMeasuredItem(NULL),
       m_pContextColumn(NULL), m_pPendingFocus(NULL)
 {
+    GetHeaderBitmap();
 }
 
 CExtReportGridWnd::~CExtReportGridWnd()
@@ -353,12 +354,11 @@ LONG CExtReportGridWnd::GetColumnCount() const
     return nCount;
 }
 
-bool CExtReportGridWnd::ActivateColumn(LPCTSTR sName, LPCTSTR sCategory, bool bActivate, INT nPos, bool bRedraw)
+bool CExtReportGridWnd::ActivateOne(CExtReportGridColumn* pColumn, bool bActivate, INT nPos)
 {
     CExtReportGridDataProvider* pProvider = GetReportDataProvider();
-    CExtReportGridColumn* pColumn = sName ? FindColumn(sName, sCategory) : NULL;
     if (pProvider == NULL || pColumn == NULL)
-        return false; // the bulk forms come with the column chooser
+        return false;
     INT nActiveCount = pProvider->GetActiveColumnCount();
     INT nTarget = (nPos >= 0 && nPos <= nActiveCount) ? nPos : nActiveCount;
     bool bOk = true;
@@ -399,9 +399,210 @@ bool CExtReportGridWnd::ActivateColumn(LPCTSTR sName, LPCTSTR sCategory, bool bA
             pColumn->SetActiveFlag(true);
     }
     GetColumnCount();
+    return bOk;
+}
+
+bool CExtReportGridWnd::ActivateColumn(LPCTSTR sName, LPCTSTR sCategory, bool bActivate, INT nPos, bool bRedraw)
+{
+    bool bOk = true;
+    if (sName != NULL && *sName != 0)
+        bOk = ActivateOne(FindColumn(sName, sCategory), bActivate, nPos);
+    else
+    {
+        // Without a name: every column, or those of the category, one after the other from the target.
+        ColumnArray arr;
+        const bool bAll = sCategory == NULL || *sCategory == 0;
+        CollectColumns(bAll ? NULL : sCategory, arr, true, true);
+        if (!bAll && arr.GetSize() == 0)
+            return false;
+        for (INT_PTR i = 0; i < arr.GetSize(); i++)
+        {
+            bool bDone = ActivateOne(arr[i], bActivate, nPos);
+            bOk = bOk && bDone;
+            if (bDone && bActivate && nPos >= 0)
+                nPos++;
+        }
+    }
     if (bRedraw)
         AfterChange(true);
     return bOk;
+}
+
+bool CExtReportGridWnd::ActivateColumnObject(CExtReportGridColumn* pColumn, bool bActivate, INT nPos, bool bRedraw)
+{
+    if (!IsOwnColumn(pColumn))
+        return false;
+    bool bOk = ActivateOne(pColumn, bActivate, nPos);
+    if (bRedraw)
+        AfterChange(true);
+    return bOk;
+}
+
+bool CExtReportGridWnd::IsColumnObjectActive(const CExtReportGridColumn* pColumn) const
+{
+    return IsOwnColumn(pColumn) && pColumn->IsActive();
+}
+
+namespace
+{
+bool ColumnMatches(const CExtReportGridColumn* pColumn, LPCTSTR sCategory, bool bActive, bool bInactive)
+{
+    if (pColumn->IsActive() ? !bActive : !bInactive)
+        return false;
+    return sCategory == NULL || pColumn->GetCategory() == sCategory;
+}
+} // namespace
+
+POSITION CExtReportGridWnd::GetFirstColumnPosition(LPCTSTR sCategory, bool bActive, bool bInactive)
+{
+    POSITION pos = m_setColumns.GetStartPosition();
+    while (pos != NULL)
+    {
+        POSITION here = pos;
+        void *pKey = NULL, *pValue = NULL;
+        m_setColumns.GetNextAssoc(pos, pKey, pValue);
+        if (ColumnMatches(static_cast<CExtReportGridColumn*>(pValue), sCategory, bActive, bInactive))
+            return here;
+    }
+    return NULL;
+}
+
+CExtReportGridColumn* CExtReportGridWnd::GetNextColumn(POSITION& pos, LPCTSTR sCategory, bool bActive, bool bInactive)
+{
+    if (pos == NULL)
+        return NULL;
+    void *pKey = NULL, *pValue = NULL;
+    m_setColumns.GetNextAssoc(pos, pKey, pValue);
+    CExtReportGridColumn* pColumn = static_cast<CExtReportGridColumn*>(pValue);
+    while (pos != NULL)
+    {
+        POSITION here = pos;
+        void *pNextKey = NULL, *pNext = NULL;
+        m_setColumns.GetNextAssoc(pos, pNextKey, pNext);
+        if (ColumnMatches(static_cast<CExtReportGridColumn*>(pNext), sCategory, bActive, bInactive))
+        {
+            pos = here;
+            break;
+        }
+    }
+    return pColumn;
+}
+
+void CExtReportGridWnd::CollectColumns(LPCTSTR sCategory, CTypedPtrArray<CPtrArray, CExtReportGridColumn*>& arrColumns,
+                                       bool bActive, bool bInactive)
+{
+    arrColumns.RemoveAll();
+    POSITION pos = GetFirstColumnPosition(sCategory, bActive, bInactive);
+    while (pos != NULL)
+        arrColumns.Add(GetNextColumn(pos, sCategory, bActive, bInactive));
+}
+
+LONG CExtReportGridWnd::UnregisterColumns(LPCTSTR sName, LPCTSTR sCategory, bool bRedraw)
+{
+    LONG nCount = 0;
+    if ((sName != NULL && *sName != 0) || (sCategory != NULL && *sCategory != 0))
+        nCount = UnregisterColumn(FindColumn(sName ? sName : _T(""), sCategory), false) ? 1 : 0;
+    else
+        while (m_setColumns.GetCount() > 0)
+        {
+            POSITION pos = m_setColumns.GetStartPosition();
+            void *pKey = NULL, *pValue = NULL;
+            m_setColumns.GetNextAssoc(pos, pKey, pValue);
+            if (!UnregisterColumn(static_cast<CExtReportGridColumn*>(pValue), false))
+                break;
+            nCount++;
+        }
+    if (bRedraw && GetSafeHwnd())
+    {
+        RegroupItems(false);
+        AfterChange(true);
+    }
+    return nCount;
+}
+
+void CExtReportGridWnd::EnablePreview(bool bEnable, bool bRedraw)
+{
+    if (GetPreviewMode() == bEnable)
+        return;
+    m_dwReportStyle = bEnable ? (m_dwReportStyle | RS_PREVIEW) : (m_dwReportStyle & ~RS_PREVIEW);
+    if (!bRedraw || GetSafeHwnd() == NULL)
+        return;
+    UpdateScrollBars();
+    CExtReportGridItem* pFocused = GetFocusedItem();
+    if (pFocused != NULL)
+        EnsureItemVisible(pFocused, false);
+    Invalidate();
+}
+
+CExtGridCell* CExtReportGridWnd::GetColumnOuterCell(CExtReportGridColumn* pColumn, LONG nHeaderRow, CRuntimeClass* pRTC)
+{
+    CExtReportGridDataProvider* pProvider = GetReportDataProvider();
+    if (nHeaderRow < 0 || !IsOwnColumn(pColumn) || !pColumn->IsActive() || pProvider == NULL)
+        return NULL;
+    INT nIndex = pProvider->FindActiveColumn(pColumn);
+    return nIndex < 0 ? NULL : GetCell(nIndex, nHeaderRow, 0, -1, pRTC);
+}
+
+LONG CExtReportGridWnd::ApplyStyleToColumnCells(CExtReportGridColumn* pColumn, CExtTreeGridCellNode* pNode,
+                                                DWORD dwValue, DWORD dwMask, bool bExtended)
+{
+    LONG nChanged = 0;
+    for (INT i = 0; pNode != NULL && i < pNode->GetChildCount(); i++)
+    {
+        CExtTreeGridCellNode* pChild = pNode->GetChildAt(i);
+        if (pChild->GetChildCount() > 0)
+        {
+            nChanged += ApplyStyleToColumnCells(pColumn, pChild, dwValue, dwMask, bExtended);
+            continue;
+        }
+        CExtGridCell* pCell = GetItemCell(pColumn, GetItemOfNode(pChild));
+        if (pCell == NULL || ((bExtended ? pCell->GetStyleEx() : pCell->GetStyle()) & dwMask) == dwValue)
+            continue;
+        if (bExtended)
+            pCell->ModifyStyleEx(dwValue, dwMask);
+        else
+            pCell->ModifyStyle(dwValue, dwMask);
+        nChanged++;
+    }
+    return nChanged;
+}
+
+void CExtReportGridWnd::SetColumnStyleBits(CExtReportGridColumn* pColumn, DWORD dwValue, DWORD dwMask, bool bExtended,
+                                           bool bRedraw)
+{
+    if (dwMask == 0 || (dwValue & ~dwMask) != 0 || !IsOwnColumn(pColumn))
+        return;
+    LONG nChanged = ApplyStyleToColumnCells(pColumn, GetRootItem(), dwValue, dwMask, bExtended);
+    if (((bExtended ? pColumn->GetStyleEx() : pColumn->GetStyle()) & dwMask) != dwValue)
+    {
+        if (bExtended)
+            pColumn->ModifyStyleEx(dwValue, dwMask);
+        else
+            pColumn->ModifyStyle(dwValue, dwMask);
+        nChanged++;
+    }
+    if (bRedraw && nChanged > 0 && GetSafeHwnd() != NULL)
+        Invalidate();
+}
+
+void CExtReportGridWnd::SetColumnIconAlignHorz(CExtReportGridColumn* pColumn, DWORD dwValue, bool bRedraw)
+{
+    SetColumnStyleBits(pColumn, dwValue, 0x300, false, bRedraw);
+}
+
+void CExtReportGridWnd::SetColumnIconAlignVert(CExtReportGridColumn* pColumn, DWORD dwValue, bool bRedraw)
+{
+    SetColumnStyleBits(pColumn, dwValue, 0x3000, false, bRedraw);
+}
+
+void CExtReportGridWnd::SetColumnTextAlignHorz(CExtReportGridColumn* pColumn, DWORD dwValue, bool bRedraw)
+{
+    SetColumnStyleBits(pColumn, dwValue, 0x3, false, bRedraw);
+}
+
+void CExtReportGridWnd::SetColumnTextAlignVert(CExtReportGridColumn* pColumn, DWORD dwValue, bool bRedraw)
+{
+    SetColumnStyleBits(pColumn, dwValue, 0x30, false, bRedraw);
 }
 
 bool CExtReportGridWnd::UnregisterColumn(CExtReportGridColumn* pColumn, bool bRedraw)
@@ -841,4 +1042,24 @@ CString CExtReportGridWnd::GetGroupRowCaption(CExtReportGridItem* pGroup)
     CString sText;
     pCell->GetText(sText);
     return pColumn->GetName() + _T(" : ") + sText;
+}
+
+bool CExtReportGridWnd::OnQueryKeyCollapse(HTREEITEMGRID hItem, LONG nColNo)
+{
+    // With single-row focus past the first column the keys move between cells of data rows.
+    if (IsSingleRowFocus() && nColNo > 0)
+        return hItem != NULL && hItem->GetChildCount() > 0;
+    return true;
+}
+
+bool CExtReportGridWnd::OnQueryKeyFocusParent(HTREEITEMGRID hItem, LONG nColNo)
+{
+    return OnQueryKeyCollapse(hItem, nColNo);
+}
+
+bool CExtReportGridWnd::IsRowHeightUniform() const
+{
+    if ((GetScrollItemStyle() & GRID_UNIFORM_HEIGHT) != 0)
+        return true;
+    return !GetPreviewMode() && CExtTreeGridWnd::IsRowHeightUniform();
 }

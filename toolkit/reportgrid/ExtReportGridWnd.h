@@ -8,6 +8,7 @@
 
 #include "ExtReportGridDataProvider.h"
 #include "ExtTreeGridWnd.h"
+#include "paint/ExtBitmap.h"
 
 class CExtReportGridCategoryComboBox;
 class CExtReportGridGroupAreaWnd;
@@ -68,6 +69,31 @@ public:
     using CExtGridWnd::GetColumnCount;
     virtual bool UnregisterColumn(CExtReportGridColumn* pColumn, bool bRedraw = true);
     virtual bool IsOwnColumn(const CExtReportGridColumn* pColumn) const;
+    // Enumeration in the column set's order; a null category matches every
+    // category. The position is 0 when nothing (more) matches.
+    virtual POSITION GetFirstColumnPosition(LPCTSTR sCategory, bool bActive, bool bInactive);
+    virtual CExtReportGridColumn* GetNextColumn(POSITION& pos, LPCTSTR sCategory, bool bActive, bool bInactive);
+    // Cell style bits of every item cell of the column and of its header;
+    // values outside the mask are refused. Answers how many item cells changed.
+    virtual LONG ApplyStyleToColumnCells(CExtReportGridColumn* pColumn, CExtTreeGridCellNode* pNode, DWORD dwValue,
+                                         DWORD dwMask, bool bExtended);
+    virtual void SetColumnStyleBits(CExtReportGridColumn* pColumn, DWORD dwValue, DWORD dwMask, bool bExtended,
+                                    bool bRedraw = true);
+    virtual void SetColumnIconAlignHorz(CExtReportGridColumn* pColumn, DWORD dwValue, bool bRedraw = true);
+    virtual void SetColumnIconAlignVert(CExtReportGridColumn* pColumn, DWORD dwValue, bool bRedraw = true);
+    virtual void SetColumnTextAlignHorz(CExtReportGridColumn* pColumn, DWORD dwValue, bool bRedraw = true);
+    virtual void SetColumnTextAlignVert(CExtReportGridColumn* pColumn, DWORD dwValue, bool bRedraw = true);
+
+    // With a name or a category the one column FindColumn finds; with neither every column.
+    LONG UnregisterColumns(LPCTSTR sName = NULL, LPCTSTR sCategory = NULL, bool bRedraw = true);
+    bool ActivateColumnObject(CExtReportGridColumn* pColumn, bool bActivate, INT nPos = -1, bool bRedraw = true);
+    bool IsColumnObjectActive(const CExtReportGridColumn* pColumn) const;
+    void CollectColumns(LPCTSTR sCategory, CTypedPtrArray<CPtrArray, CExtReportGridColumn*>& arrColumns, bool bActive,
+                        bool bInactive);
+    void EnablePreview(bool bEnable, bool bRedraw = true);
+    bool GetPreviewMode() const { return (m_dwReportStyle & RS_PREVIEW) != 0; }
+    // The column's cell in a top header row at its shown place; null for an inactive column.
+    CExtGridCell* GetColumnOuterCell(CExtReportGridColumn* pColumn, LONG nHeaderRow, CRuntimeClass* pRTC = NULL);
     virtual bool KeepsGroupedColumnVisible(LPCTSTR sName, LPCTSTR sCategory);
     virtual void OnCategoryRegistered(LPCTSTR sCategory);
     virtual void OnCategoryUnregistered(LPCTSTR sCategory);
@@ -109,6 +135,13 @@ public:
 
     CExtReportGridDataProvider* GetReportDataProvider();
 
+    // The built-in header background (8 x 22, 24 bits), loaded once by the first grid.
+    static CExtBitmap& GetHeaderBitmap();
+    // Bit 0 while the group area paints chips, bit 1 while a column paints its
+    // background for the data area: the paint manager then draws framed chips.
+    BYTE GetPaintStateBits() const { return m_nStateBits; }
+    void ModifyPaintStateBits(BYTE nAdd, BYTE nRemove) { m_nStateBits = (BYTE)((m_nStateBits & ~nRemove) | nAdd); }
+
     // The model's questions.
     bool ChangeColumnNames(LPCTSTR sName, LPCTSTR sCategory, LPCTSTR sNewName, LPCTSTR sNewCategory,
                            bool bRedraw) override;
@@ -124,6 +157,9 @@ public:
     bool EnsureVisibleRow(LONG row, bool redraw = true) override;
     bool IsCellSelected(LONG column, LONG row) const override;
     bool IsTreeColumn(LONG nColNo) const override;
+    bool OnQueryKeyCollapse(HTREEITEMGRID hItem, LONG nColNo) override;
+    bool OnQueryKeyFocusParent(HTREEITEMGRID hItem, LONG nColNo) override;
+    bool IsRowHeightUniform() const override;
     bool OnQueryDrawOutline(CDC& dc, LONG nColNo, LONG nRowNo, const RECT& rcCell) override;
     LONG RemoveColumns(LONG position, LONG count, bool redraw = true) override;
     void PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row, const RECT& full,
@@ -132,6 +168,13 @@ public:
     // A group row is one cell: no grid lines cross it.
     bool HasGridLines(bool horz, LONG column, LONG row, DWORD areaCode, DWORD highlight) const override;
     virtual void PaintGroupRow(CDC& dc, CExtReportGridItem* pItem, const RECT& rcRow, const RECT& rcText);
+    // The header row's background (source: this grid or one of its columns):
+    // the paint manager's report header, else with styled groups the built-in
+    // picture stretched above its unstretched bottom band; false when nothing was drawn.
+    virtual bool PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pSource);
+    virtual CString GetSortByTipText(CExtReportGridColumn* pColumn);
+    bool OnGetTooltipText(const CExtGridCell& cell, const CExtGridHitTestInfo& hit, CString& text) override;
+    void PaintArea(CDC& dc, const RECT& rect, DWORD areaCode) override;
     // Rows are ordered only through the report sort order.
     bool SetSortOrder(const CExtGridDataSortOrder& order, bool columns, bool merge = false, bool invert = false,
                       bool redraw = true) override;
@@ -142,6 +185,8 @@ protected:
     virtual bool InitializeOnce();
     typedef CTypedPtrArray<CPtrArray, CExtReportGridColumn*> ColumnArray;
     ColumnArray* CategoryArray(LPCTSTR sCategory, bool bCreate);
+    bool ActivateOne(CExtReportGridColumn* pColumn, bool bActivate, INT nPos);
+    bool IsSingleRowFocus() const { return (GetScrollItemStyle() & GRID_SEL_MASK) == GRID_SEL_CELLS; }
     void ShowMessage(UINT nId, LPCTSTR sFallback, const CString& sArgument, INT nArgument);
 
     DWORD m_dwReportStyle;

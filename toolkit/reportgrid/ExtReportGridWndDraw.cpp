@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ToolkitArt.h"
 #include "paint/PaintManager.h"
 
 namespace
@@ -10,6 +11,14 @@ namespace
 // Styled group rows: extra space above and below, and the bottom band.
 const INT kGroupSpaceAbove = 12, kGroupSpaceBelow = 4, kGroupBand = 2;
 } // namespace
+
+CExtBitmap& CExtReportGridWnd::GetHeaderBitmap()
+{
+    static CExtBitmap s_bmp;
+    if (s_bmp.IsEmpty())
+        s_bmp.LoadFromBuffer(g_arrReportGridHeaderBitmap[0], (UINT)sizeof(g_arrReportGridHeaderBitmap[0]));
+    return s_bmp;
+}
 
 bool CExtReportGridWnd::GetRowExtraSpace(CExtReportGridItem* pItem, INT& nValue, bool bWhich)
 {
@@ -112,4 +121,45 @@ void CExtReportGridWnd::PaintForeground(CDC& dc, bool focused)
     dc.SetTextColor(clrOld);
     dc.SetBkMode(nOldMode);
     dc.SelectObject(pOld);
+}
+
+bool CExtReportGridWnd::PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pSource)
+{
+    if ((GetScrollItemStyleEx() & GRIDEX_PM_COLORS) != 0 &&
+        g_PaintManagerHolder->PaintReportGridHeaderBackground(dc, rc, pSource))
+        return true;
+    CExtBitmap& bmp = GetHeaderBitmap();
+    if ((m_dwReportStyle & RS_STYLED_GROUPS) == 0 || bmp.IsEmpty())
+        return false;
+    const RECT rcKeep = {0, 0, 0, 4};
+    return bmp.DrawSkinPartsRect(dc.GetSafeHdc(), rc, rcKeep, 2, true, false, SRCCOPY);
+}
+
+CString CExtReportGridWnd::GetSortByTipText(CExtReportGridColumn* pColumn)
+{
+    CString sFormat, sTip;
+    if (!sFormat.LoadString(30500))
+        sFormat = _T("Sort by: %s");
+    sTip.Format(sFormat, pColumn ? (LPCTSTR)pColumn->GetName() : _T(""));
+    return sTip;
+}
+
+bool CExtReportGridWnd::OnGetTooltipText(const CExtGridCell& cell, const CExtGridHitTestInfo& hit, CString& text)
+{
+    const CExtReportGridColumn* pColumn = dynamic_cast<const CExtReportGridColumn*>(&cell);
+    const DWORD dwFlags = hit.m_dwAreaFlags;
+    const bool bTopHeader = (dwFlags & 0x10F) == GRID_AREA_TOP && (dwFlags & CExtGridHitTestInfo::EDGE_MASK) == 0;
+    if (pColumn == NULL || !bTopHeader)
+        return CExtTreeGridWnd::OnGetTooltipText(cell, hit, text);
+    if ((dwFlags & CExtGridHitTestInfo::PART_BUTTON) != 0 || !pColumn->IsSortable())
+        return false;
+    text = GetSortByTipText(const_cast<CExtReportGridColumn*>(pColumn));
+    return true;
+}
+
+void CExtReportGridWnd::PaintArea(CDC& dc, const RECT& rect, DWORD areaCode)
+{
+    CExtTreeGridWnd::PaintArea(dc, rect, areaCode);
+    if (areaCode == GRID_AREA_TOP)
+        PaintHeaderBackground(dc, rect, this);
 }

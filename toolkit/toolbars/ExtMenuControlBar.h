@@ -130,9 +130,12 @@ public:
 
 protected:
     bool HandleFrameMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
+    bool HandleMdiChildMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
+    bool HandleMdiClientMessage(LRESULT& lResult, UINT nMessage, WPARAM wParam, LPARAM lParam);
     void EndTrackingOnFrameChange(bool bChild);
     LRESULT OnPopupNextPrev(bool bNext);
     bool FilterKey(MSG* pMsg, bool bPrintPreview);
+    bool FilterHelpKey(UINT nVK, bool bUp);
     bool FilterAltAlone(bool bUp, bool bPrintPreview, bool bComboDropped);
     bool FilterSystemMenuKey(MSG* pMsg, bool bUp, UINT nVK);
     bool FilterKeyTipKey(UINT nVK, bool bUp);

@@ -3,6 +3,7 @@
 // here, so the common path is a few compares and no allocation.
 #include "ExtMenuControlBar.h"
 
+#include "PaintManager.h"
 #include "PopupMenuWnd.h"
 
 bool CExtMenuControlBar::IsFrameWindow(HWND hWnd) const
@@ -127,20 +128,15 @@ bool CExtMenuControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nM
         if (HandleFrameMessage(lResult, hWndHooked, nMessage, wParam, lParam))
             return true;
     }
+    else if (hWndHooked == m_hWndMdiClient && m_hWndMdiClient != NULL)
+    {
+        if (HandleMdiClientMessage(lResult, nMessage, wParam, lParam))
+            return true;
+    }
     else if (hWndHooked == m_hWndHooked && !IsDialogMode())
     {
-        // The active MDI child: its menu messages reach the bar.
-        if (nMessage == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && nMessage != 0)
-        {
-            m_nTrackingFlags &= ~2;
+        if (HandleMdiChildMessage(lResult, hWndHooked, nMessage, wParam, lParam))
             return true;
-        }
-        if ((nMessage == CExtPopupMenuWnd::g_nMsgPopupNext || nMessage == CExtPopupMenuWnd::g_nMsgPopupPrev) &&
-            nMessage != 0)
-        {
-            lResult = OnPopupNextPrev(nMessage == CExtPopupMenuWnd::g_nMsgPopupNext);
-            return true;
-        }
     }
     if (!::IsWindow(self))
         return CExtHookSink::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
@@ -151,6 +147,139 @@ bool CExtMenuControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nM
         return true;
     }
     return CExtHookSink::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
+}
+
+bool CExtMenuControlBar::HandleMdiChildMessage(LRESULT& lResult, HWND, UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    if (nMessage == WM_PARENTNOTIFY && CExtPopupMenuWnd::IsMenuTracking())
+    {
+        lResult = 0;
+        return true;
+    }
+    switch (nMessage)
+    {
+    case WM_COMMAND:
+    case WM_SIZE:
+    case WM_ACTIVATEAPP:
+    case WM_SYSCOMMAND:
+    case WM_WINDOWPOSCHANGED:
+    {
+        if (nMessage == WM_COMMAND && HIWORD(wParam) > 1)
+            break;
+        // A child that moves, sizes or runs a menu command ends any
+        // tracking, whatever the bar's option for frame changes says.
+        EndTrackingOnFrameChange(true);
+        const bool frameChanged =
+            nMessage == WM_WINDOWPOSCHANGED && (((const WINDOWPOS*)lParam)->flags & SWP_FRAMECHANGED) != 0;
+        if (nMessage == WM_SIZE || (nMessage == WM_WINDOWPOSCHANGED && !frameChanged))
+            return false;
+        RemoveFrameMenu();
+        // Maximising or restoring the child changes its frame: the bar's
+        // document buttons follow at the rebuild (there are none yet, so a
+        // maximised child always asks for one).
+        if (frameChanged && !IsCustomizeMode())
+            PostUpdateMenuBar();
+        return false;
+    }
+    default:
+        break;
+    }
+    if (nMessage == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && nMessage != 0)
+    {
+        m_nTrackingFlags &= ~2;
+        return true;
+    }
+    if ((nMessage == CExtPopupMenuWnd::g_nMsgPopupNext || nMessage == CExtPopupMenuWnd::g_nMsgPopupPrev) &&
+        nMessage != 0)
+    {
+        lResult = OnPopupNextPrev(nMessage == CExtPopupMenuWnd::g_nMsgPopupNext);
+        return true;
+    }
+    if (IsDockSiteInPrintPreview())
+    {
+        lResult = 0;
+        return true;
+    }
+    return false;
+}
+
+bool CExtMenuControlBar::HandleMdiClientMessage(LRESULT& lResult, UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    switch (nMessage)
+    {
+    case WM_PARENTNOTIFY:
+        if (!CExtPopupMenuWnd::IsMenuTracking())
+            return false;
+        lResult = 0;
+        return true;
+    case WM_MDISETMENU:
+    {
+        // The document menu replaces the frame menu on the bar; the client
+        // itself never puts a menu on the frame.
+        HMENU previous = m_menuDoc.Detach();
+        if (wParam != 0)
+            m_menuDoc.Attach((HMENU)wParam);
+        if (::GetMenu(m_hWndDockFrame) != NULL)
+            ::SetMenu(m_hWndDockFrame, NULL);
+        PostUpdateMenuBar();
+        CallOriginalWndProc(WM_MDISETMENU, 0, 0);
+        lResult = (LRESULT)previous;
+        SyncActiveChildHook();
+        m_nOptionsA &= ~kOptSyncPending;
+        return true;
+    }
+    case WM_MDIREFRESHMENU:
+        CallOriginalWndProc(WM_MDIREFRESHMENU, 0, 0);
+        SyncActiveChildHook();
+        m_nOptionsA &= ~kOptSyncPending;
+        lResult = 0;
+        return true;
+    case WM_CONTEXTMENU:
+    {
+        CFrameWnd* frame = m_pDockSite;
+        if (frame != NULL && !IsPanelsMenuBlocked(this))
+        {
+            const HWND focus = ::GetFocus();
+            CPoint pt;
+            ::GetCursorPos(&pt);
+            CExtControlBar::TrackPanelsMenu(frame->m_hWnd, frame, 6, WM_CONTEXTMENU, this, pt, this,
+                                            [focus]
+                                            {
+                                                if (focus != NULL && ::IsWindow(focus))
+                                                    ::SetFocus(focus);
+                                                return true;
+                                            });
+        }
+        lResult = 0;
+        return true;
+    }
+    case WM_MDIACTIVATE:
+    case WM_MDIDESTROY:
+    case WM_MDINEXT:
+        PostSyncMdiButtons();
+        break;
+    default:
+        return false;
+    }
+    if (nMessage != WM_MDIACTIVATE || !g_PaintManagerHolder.m_bOsWinXPLater)
+        return false;
+    // Switching between maximised children would show each restored for a
+    // moment: the client is painted once, after the switch.
+    bool maximized = false;
+    GetActiveMdiChild(&maximized);
+    const HWND client = m_hWndMdiClient;
+    if (maximized)
+        ::SendMessage(client, WM_SETREDRAW, FALSE, 0);
+    const HWND next = (HWND)wParam;
+    if (next != NULL && ::IsIconic(next))
+        ::SendMessage(client, WM_MDIRESTORE, (WPARAM)next, 0);
+    lResult = CallOriginalWndProc(nMessage, wParam, lParam);
+    if (maximized && ::IsWindow(client))
+    {
+        ::SendMessage(client, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(client, NULL, NULL, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
+    return true;
 }
 
 LRESULT CExtMenuControlBar::OnPopupNextPrev(bool bNext)

@@ -296,8 +296,12 @@ bool CExtMenuControlBar::FilterFrameMessage(MSG* pMsg)
         g_bAltReleaseSuppressed = (::GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
     else if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP)
     {
+        const HWND self = m_hWnd;
         const bool taken = FilterKey(pMsg, preview);
-        if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+        // The key's command may have destroyed an auto-deleting bar: then
+        // there is no flag left to set.
+        if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && ::IsWindow(self) &&
+            CWnd::FromHandlePermanent(self) == this)
             m_bKeyTaken = taken;
         return taken;
     }
@@ -326,6 +330,8 @@ bool CExtMenuControlBar::FilterKey(MSG* pMsg, bool bPrintPreview)
         g_bKeypadCodePending = false;
         return false;
     }
+    if (!customize && GetHelpHotKey() != NULL && FilterHelpKey(vk, up))
+        return true;
     // Key states are read only where needed: under Wine each read asks the server.
     if (!alt && !IsTrackingMode() && vk != VK_MENU)
         return false;
@@ -357,6 +363,40 @@ bool CExtMenuControlBar::FilterKey(MSG* pMsg, bool bPrintPreview)
         }
     }
     return FilterMnemonic(pMsg, up, alt, vk);
+}
+
+bool CExtMenuControlBar::FilterHelpKey(UINT nVK, bool bUp)
+{
+    const ACCEL* accel = GetHelpHotKey();
+    if (accel == NULL || accel->key != nVK)
+        return false;
+    const BYTE state =
+        BYTE(((::GetKeyState(VK_SHIFT) & 0x8000) ? FSHIFT : 0) | ((::GetKeyState(VK_CONTROL) & 0x8000) ? FCONTROL : 0) |
+             ((::GetKeyState(VK_MENU) & 0x8000) ? FALT : 0));
+    if ((accel->fVirt & (FSHIFT | FCONTROL | FALT)) != state)
+        return false;
+    // The button under the pointer, on a tool bar of this bar's frame.
+    POINT pt;
+    ::GetCursorPos(&pt);
+    CWnd* wnd = CWnd::FromHandlePermanent(::WindowFromPoint(pt));
+    CExtToolControlBar* bar = DYNAMIC_DOWNCAST(CExtToolControlBar, wnd);
+    if (bar == NULL)
+        return false;
+    if (m_pDockSite != NULL ? bar->m_pDockSite != m_pDockSite : bar->GetParent() != GetParent())
+        return false;
+    bar->ScreenToClient(&pt);
+    CExtBarButton* button = bar->GetButtonPtr(bar->HitTestButton(pt.x, pt.y));
+    if (button == NULL || button->IsSeparator())
+        return false;
+    const UINT id = button->GetCmdID(false);
+    LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(bar->m_hWnd);
+    CExtCmdItem* item = profile != NULL ? g_CmdManagerHolder->GetCommand(profile, id) : NULL;
+    if (item == NULL || item->IsStateFlag(kCmdMenuBarPopup))
+        return false;
+    if (!bUp)
+        if (CWinApp* app = AfxGetApp())
+            app->WinHelp(id, HELP_CONTEXT);
+    return true;
 }
 
 bool CExtMenuControlBar::FilterAltAlone(bool bUp, bool bPrintPreview, bool bComboDropped)

@@ -338,29 +338,4 @@ TEST_F(FileOpTest, AddDirScansRecursively)
     EXPECT_EQ(4, files.GetSize());
 }
 
-// Folders for one-off exports: a new one per call, no stray "HTM*.tmp" file,
-// nothing without a temporary folder.
-TEST_F(FileOpTest, UniqueTempFoldersAreNewEachTimeAndLeaveNoFile)
-{
-    wchar_t saved[4096] = {};
-    GetEnvironmentVariableW(L"TMP", saved, 4096);
-    std::wstring base = m_dir / L"tmp";
-    CreateDirectoryW(base.c_str(), NULL);
-    SetEnvironmentVariableW(L"TMP", (base + L"\\").c_str());
-    std::wstring first = CreateUniqueTempFolder();
-    std::wstring second = CreateUniqueTempFolder();
-    EXPECT_EQ(base + L"\\1", first);
-    EXPECT_EQ(base + L"\\2", second);
-    EXPECT_TRUE(GetFileAttributesW(second.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((base + L"\\*.tmp").c_str(), &found);
-    EXPECT_EQ(INVALID_HANDLE_VALUE, find);
-    if (find != INVALID_HANDLE_VALUE)
-        FindClose(find);
-
-    SetEnvironmentVariableW(L"TMP", (m_dir / L"missing\\").c_str());
-    EXPECT_EQ(L"", CreateUniqueTempFolder());
-    SetEnvironmentVariableW(L"TMP", saved[0] ? saved : NULL);
-}
-
 } // namespace

@@ -6,7 +6,7 @@
 
 #include "grid/ExtGridBaseWnd.h"
 #include "paint/PaintGlyphs.h"
-#include "paint/PaintSubjectQueries.h"
+#include "reportgrid/ExtReportGridWnd.h"
 
 namespace
 {
@@ -40,22 +40,20 @@ COLORREF BrushColor(HBRUSH brush)
     return lb.lbColor;
 }
 
-class GridQueries : public CExtPaintSubjectQueries
+// A plain grid and a report grid with one column, none of them created as windows.
+class GridQueries
 {
 public:
     ColouredGrid grid;
-    CWnd reportGrid;
-    CWnd column; // any object standing for a report column
-    DWORD headerStyle = 0;
-    GridQueries() { m_old = ExtSetPaintSubjectQueries(this); }
-    ~GridQueries() override { ExtSetPaintSubjectQueries(m_old); }
-    bool IsReportGridWnd(CObject* o) override { return o == &reportGrid; }
-    bool IsReportGridColumn(CObject* o) override { return o == &column; }
-    CObject* GetColumnReportGrid(CObject* o) override { return o == &column ? &reportGrid : nullptr; }
-    DWORD GetReportGridHeaderStyle(CObject*) override { return headerStyle; }
-
-private:
-    CExtPaintSubjectQueries* m_old;
+    CExtReportGridWnd reportGrid;
+    CExtReportGridColumn* column = NULL;
+    GridQueries()
+    {
+        reportGrid.SetOuterRowCountTop(1, false); // the header row the columns live in
+        column = reportGrid.RegisterColumn(L"Speed", NULL, true, false);
+        EXPECT_NE(nullptr, column);
+    }
+    void SetChipPainting(bool chip) { reportGrid.ModifyPaintStateBits(chip ? 1 : 0, chip ? 0 : 1); }
 };
 
 // Every set cell of `glyph` placed centred in `rect` has `color`.
@@ -231,7 +229,7 @@ TEST_F(GridParts, OuterCellFillsCustomColoursStateColourAndBrushes)
         EXPECT_EQ(BrushColor(m_q.grid.GetThemeBrush(b.brush)), dib.Px(20, 10)) << b.state;
     }
     // Not a grid, or high contrast: not painted.
-    EXPECT_FALSE(m_pm.PaintGridOuterCellBackground(dib.dc(), r, 1, 1, 0, 0, 0x105, 0, &m_q.column));
+    EXPECT_FALSE(m_pm.PaintGridOuterCellBackground(dib.dc(), r, 1, 1, 0, 0, 0x105, 0, m_q.column));
     HighContrastLunaBlue contrast;
     EXPECT_FALSE(contrast.PaintGridOuterCellBackground(dib.dc(), r, 1, 1, 0, 0, 0x105, 0, &m_q.grid));
 }
@@ -242,32 +240,42 @@ TEST_F(GridParts, ReportHeaderFramesTheGridAndSeparatesColumns)
     const COLORREF frame = m_pm.m_clrGridHeader[CExtPaintManagerOffice2007_Impl::kGridReportFrame];
     const COLORREF separator = m_pm.m_clrGridHeader[CExtPaintManagerOffice2007_Impl::kGridReportSeparator];
     PaintDib dib(60, 24, RGB(0, 0, 0));
-    EXPECT_TRUE(m_pm.PaintReportGridHeaderBackground(dib.dc(), r, &m_q.column));
+    EXPECT_TRUE(m_pm.PaintReportGridHeaderBackground(dib.dc(), r, m_q.column));
     EXPECT_EQ(separator, dib.Px(59, 12));
     EXPECT_EQ(RGB(0, 0, 0), dib.Px(59, 1)); // short of the edges, and no frame
     EXPECT_EQ(RGB(0, 0, 0), dib.Px(0, 12));
     EXPECT_EQ(m_pm.m_clrGridHeader[CExtPaintManagerOffice2007_Impl::kGridReportFirst], dib.Px(30, 22));
-    m_q.headerStyle = 1;
-    EXPECT_TRUE(m_pm.PaintReportGridHeaderBackground(dib.dc(), r, &m_q.column));
+    m_q.SetChipPainting(true);
+    EXPECT_TRUE(m_pm.PaintReportGridHeaderBackground(dib.dc(), r, m_q.column));
     EXPECT_EQ(frame, dib.Px(0, 12));
     EXPECT_EQ(frame, dib.Px(59, 1));
-    m_q.headerStyle = 0;
+    m_q.SetChipPainting(false);
     EXPECT_TRUE(m_pm.PaintReportGridHeaderBackground(dib.dc(), r, &m_q.reportGrid));
     EXPECT_EQ(frame, dib.Px(30, 0));
     HighContrastLunaBlue contrast;
-    EXPECT_FALSE(contrast.PaintReportGridHeaderBackground(dib.dc(), r, &m_q.column));
+    EXPECT_FALSE(contrast.PaintReportGridHeaderBackground(dib.dc(), r, m_q.column));
     Ready<CExtPaintManager> base;
-    EXPECT_FALSE(base.PaintReportGridHeaderBackground(dib.dc(), r, &m_q.column));
-    // Office 2003 without the report grid's picture: not painted.
+    EXPECT_FALSE(base.PaintReportGridHeaderBackground(dib.dc(), r, m_q.column));
+    // Office 2003 stretches the grid's built-in picture, a gradient from white, and separates columns.
     Ready<CExtPaintManagerOffice2003> office2003;
-    EXPECT_FALSE(office2003.PaintReportGridHeaderBackground(dib.dc(), r, &m_q.column));
+    PaintDib picture(60, 24, RGB(0, 0, 0));
+    EXPECT_TRUE(office2003.PaintReportGridHeaderBackground(picture.dc(), r, m_q.column));
+    EXPECT_EQ(RGB(255, 255, 255), picture.Px(30, 0));
+    EXPECT_NE(RGB(255, 255, 255), picture.Px(30, 18));
+    EXPECT_NE(RGB(0, 0, 0), picture.Px(30, 18));
+    EXPECT_EQ(RGB(255, 255, 255), picture.Px(0, 12));
+    EXPECT_EQ(RGB(172, 168, 153), picture.Px(59, 12));
+    // A column no report grid owns is not the report grid's header.
+    CExtReportGridDataProvider texts;
+    CExtReportGridColumn stray(&texts);
+    EXPECT_FALSE(office2003.PaintReportGridHeaderBackground(picture.dc(), r, &stray));
 }
 
 TEST_F(GridParts, ReportSortArrowGroupAreaAndColumnTextColour)
 {
     PaintDib dib(200, 30);
     const RECT arrow = {0, 0, 20, 20};
-    EXPECT_TRUE(m_pm.PaintReportGridSortArrow(dib.dc(), arrow, false, &m_q.column));
+    EXPECT_TRUE(m_pm.PaintReportGridSortArrow(dib.dc(), arrow, false, m_q.column));
     ExpectGlyph(dib, arrow, *CExtPaintManager::GlyphTable[56],
                 m_pm.m_clrGridHeader[CExtPaintManagerOffice2007_Impl::kGridReportSortArrow], "report arrow");
     const COLORREF area = m_pm.m_clrGridHeader[CExtPaintManagerOffice2007_Impl::kGridGroupArea];
@@ -285,11 +293,11 @@ TEST_F(GridParts, ReportSortArrowGroupAreaAndColumnTextColour)
     EXPECT_GT(hintPixels, 20);
     EXPECT_EQ(0, leftOfInset);
     (void)hint;
-    EXPECT_EQ(RGB(0, 0, 0), m_pm.GetReportGridColumnTextColor(&m_q.column, 0));
-    EXPECT_EQ(m_pm.GetColor(COLOR_HIGHLIGHTTEXT), m_pm.GetReportGridColumnTextColor(&m_q.column, 0x80));
+    EXPECT_EQ(RGB(0, 0, 0), m_pm.GetReportGridColumnTextColor(m_q.column, 0));
+    EXPECT_EQ(m_pm.GetColor(COLOR_HIGHLIGHTTEXT), m_pm.GetReportGridColumnTextColor(m_q.column, 0x80));
     EXPECT_EQ(COLORREF(-1), m_pm.GetReportGridColumnTextColor(&m_q.grid, 0));
     Ready<CExtPaintManager> base;
-    EXPECT_EQ(base.GetColor(COLOR_BTNTEXT), base.GetReportGridColumnTextColor(&m_q.column, 0));
+    EXPECT_EQ(base.GetColor(COLOR_BTNTEXT), base.GetReportGridColumnTextColor(m_q.column, 0));
 }
 
 TEST_F(GridParts, DefaultFontHeightsAreTheFontHeightsPlusTwo)

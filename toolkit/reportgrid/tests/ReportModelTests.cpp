@@ -148,7 +148,8 @@ TEST(ReportColumn, ANewColumnAllowsEverythingAndSortabilityGovernsGrouping)
 TEST(ReportColumn, RenamingTellsTheOwnerButRegistrationDoesNot)
 {
     Owner owner;
-    Column c;
+    CExtReportGridDataProvider texts; // header texts live in a provider
+    Column c(&texts);
     c.SetOwner(&owner);
     c.SetNameAndCategory(L"Speed", L"Track");
     EXPECT_TRUE(owner.renames.empty());
@@ -162,7 +163,8 @@ TEST(ReportColumn, RenamingTellsTheOwnerButRegistrationDoesNot)
 
 TEST(ReportColumn, TheStoredFormKeepsNameCategoryAndFlagsButNotTheCommand)
 {
-    Column c;
+    CExtReportGridDataProvider texts;
+    Column c(&texts);
     c.SetNameAndCategory(L"Distance", L"Totals");
     c.SetGroupable(false);
     c.SetUserAlignable(false);
@@ -170,7 +172,7 @@ TEST(ReportColumn, TheStoredFormKeepsNameCategoryAndFlagsButNotTheCommand)
     std::string s = Store(c);
     CMemFile f((BYTE*)s.data(), (UINT)s.size());
     CArchive ar(&f, CArchive::load);
-    Column back;
+    Column back(&texts);
     back.SetMenuCommandId(9);
     back.Serialize(ar);
     EXPECT_EQ(L"Distance", std::wstring(back.GetName()));

@@ -18,6 +18,13 @@ class CTestListWnd : public CExtPPVW<CExtReportGridWnd>
 {
 public:
     CRect DataArea() const { return m_rcAreas[8]; }
+    // The menu itself is not shown here: the request is recorded.
+    CExtReportGridColumn* menuColumn = NULL;
+    bool TrackContextMenu(CExtReportGridColumn* pColumn, CPoint) override
+    {
+        menuColumn = pColumn;
+        return true;
+    }
 };
 
 // Records the text of every message box and closes it.
@@ -290,4 +297,111 @@ TEST_F(ReportGridWnd, HeaderClicksSortThroughTheReportOrder)
         EXPECT_EQ(s.rows, Rows()) << s.flags;
     }
     EXPECT_TRUE(name->GetStyle() & __EGCS_SORT_DESCENDING);
+}
+
+TEST_F(ReportGridWnd, TheHeaderDrawsItsOwnArrowPictureAndTipAndAsksForTheMenu)
+{
+    const COLORREF shadow = grid.GetThemeColor(COLOR_BTNSHADOW), light = grid.GetThemeColor(COLOR_BTNHIGHLIGHT);
+    const RECT box = {0, 0, 20, 20}; // the 10 x 10 arrow sits at 5..14
+    for (bool descending : {false, true})
+    {
+        name->ModifyStyle(__EGCS_SORT_ARROW | (descending ? __EGCS_SORT_DESCENDING : 0),
+                          descending ? 0 : __EGCS_SORT_DESCENDING);
+        PaintDib dib(20, 20, RGB(1, 2, 3));
+        name->PaintSortArrow(grid, dib.dc(), box, 0, 0, 0, -1, 0x101, 0);
+        EXPECT_EQ(descending ? shadow : light, dib.Px(10, descending ? 5 : 14)) << descending; // the base
+        EXPECT_EQ(shadow, dib.Px(5, descending ? 5 : 13)) << descending;
+        EXPECT_EQ(RGB(1, 2, 3), dib.Px(10, 10)) << descending; // outlined, not filled
+        EXPECT_EQ(RGB(1, 2, 3), dib.Px(4, 10)) << descending;
+    }
+
+    // The header row: the built-in picture with styled groups (white at its top), else nothing of the grid's own.
+    PaintDib header(60, 24, RGB(0, 0, 0));
+    EXPECT_TRUE(grid.PaintHeaderBackground(header.dc(), CRect(0, 0, 60, 24), &grid));
+    EXPECT_EQ(RGB(255, 255, 255), header.Px(30, 0));
+    EXPECT_NE(header.Px(30, 0), header.Px(30, 19));
+    grid.ModifyReportStyle(0, CExtReportGridWnd::RS_STYLED_GROUPS, false);
+    EXPECT_FALSE(grid.PaintHeaderBackground(header.dc(), CRect(0, 0, 60, 24), &grid));
+
+    CExtGridHitTestInfo hit;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &hit.m_rcItem));
+    hit.m_nColNo = 0;
+    hit.m_nRowNo = 0;
+    hit.m_dwAreaFlags = CExtGridHitTestInfo::AREA_TOP | CExtGridHitTestInfo::AREA_OUTER;
+    hit.m_ptClient = hit.m_rcItem.CenterPoint();
+    CString tip;
+    EXPECT_TRUE(grid.OnGetTooltipText(*name, hit, tip));
+    EXPECT_EQ(L"Sort by: Name", std::wstring(tip));
+    name->SetSortable(false);
+    EXPECT_FALSE(grid.OnGetTooltipText(*name, hit, tip));
+
+    // A right-button release asks the grid for the column's menu; a press or the left button does not.
+    EXPECT_FALSE(name->OnMouseClick(grid, hit, 2, 1, 0));
+    EXPECT_FALSE(name->OnMouseClick(grid, hit, 1, 0, 0));
+    EXPECT_EQ(nullptr, grid.menuColumn);
+    EXPECT_TRUE(key->OnMouseClick(grid, hit, 2, 0, 0));
+    EXPECT_EQ(key, grid.menuColumn);
+
+    // A group chip is as tall as the header row and at least as wide as the column.
+    CSize chip;
+    key->MeasureGroupChip(chip);
+    INT width = 0;
+    key->GetExtent(width);
+    EXPECT_EQ(grid.GetOuterRowHeight(true, 0), chip.cy);
+    EXPECT_GE(chip.cx, width);
+    CExtReportGridDataProvider texts;
+    CExtReportGridColumn stray(&texts);
+    stray.MeasureGroupChip(chip);
+    EXPECT_EQ(CSize(10, 23), chip);
+}
+
+TEST_F(ReportGridWnd, ColumnsAreActivatedInBulkEnumeratedAlignedAndUnregistered)
+{
+    CExtReportGridColumn* speed = grid.RegisterColumn(L"Speed", L"Track", false, false);
+    CExtReportGridColumn* height = grid.RegisterColumn(L"Height", L"Track", false, false);
+    CTypedPtrArray<CPtrArray, CExtReportGridColumn*> cols;
+    grid.CollectColumns(L"Track", cols, false, true);
+    EXPECT_EQ(2, cols.GetSize());
+    grid.CollectColumns(NULL, cols, true, false);
+    EXPECT_EQ(2, cols.GetSize()); // Name and Key
+    grid.CollectColumns(L"Nothing", cols, true, true);
+    EXPECT_EQ(0, cols.GetSize());
+    EXPECT_FALSE(grid.ActivateColumn(NULL, L"Nothing", true));
+
+    // A category without a name: its columns one after the other from the target.
+    ASSERT_TRUE(grid.ActivateColumn(NULL, L"Track", true, 1));
+    EXPECT_EQ(4, grid.GetColumnCount(true, false));
+    EXPECT_EQ(name, grid.GetReportDataProvider()->GetActiveColumn(0));
+    EXPECT_EQ(key, grid.GetReportDataProvider()->GetActiveColumn(3));
+    EXPECT_TRUE(grid.IsColumnObjectActive(speed) && grid.IsColumnObjectActive(height));
+    EXPECT_NE(nullptr, grid.GetColumnOuterCell(speed, 0));
+    // Neither name nor category: every column.
+    ASSERT_TRUE(grid.ActivateColumn(NULL, NULL, false, -1, false));
+    EXPECT_EQ(0, grid.GetColumnCount(true, false));
+    EXPECT_EQ(nullptr, grid.GetColumnOuterCell(speed, 0));
+    ASSERT_TRUE(grid.ActivateColumnObject(key, true));
+    EXPECT_EQ(key, grid.GetReportDataProvider()->GetActiveColumn(0));
+    ASSERT_TRUE(grid.ActivateColumnObject(name, true, 0));
+    EXPECT_EQ(name, grid.GetReportDataProvider()->GetActiveColumn(0));
+
+    // Alignment reaches every item cell and the header; values outside the mask are refused.
+    grid.SetColumnTextAlignHorz(key, 2);
+    EXPECT_EQ(2u, key->GetStyle() & 3);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(2u, grid.GetItemCell(key, items[i])->GetStyle() & 3) << i;
+    EXPECT_EQ(0, grid.ApplyStyleToColumnCells(key, grid.GetRootItem(), 2, 3, false));
+    grid.SetColumnTextAlignHorz(key, 4);
+    EXPECT_EQ(2u, key->GetStyle() & 3);
+
+    grid.EnablePreview(true);
+    EXPECT_TRUE(grid.GetPreviewMode());
+    grid.EnablePreview(false);
+    EXPECT_FALSE(grid.GetPreviewMode());
+
+    EXPECT_EQ(0, grid.UnregisterColumns(L"Absent", L"Trip"));
+    EXPECT_EQ(1, grid.UnregisterColumns(L"Speed", L"Track"));
+    EXPECT_EQ(nullptr, grid.FindColumn(L"Speed", L"Track"));
+    EXPECT_EQ(3, grid.UnregisterColumns());
+    EXPECT_EQ(0, grid.GetColumnCount(true, true));
+    EXPECT_EQ(nullptr, (void*)grid.GetFirstColumnPosition(NULL, true, true));
 }

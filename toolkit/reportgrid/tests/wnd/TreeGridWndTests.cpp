@@ -45,8 +45,10 @@ protected:
     }
     void Click(UINT message, CPoint pt)
     {
+        // The release waits in the queue: a press may start the grid's modal tracking loop.
+        grid.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
         grid.SendMessage(message, 0, MAKELPARAM(pt.x, pt.y));
-        grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        PaintTestPump();
     }
 };
 } // namespace

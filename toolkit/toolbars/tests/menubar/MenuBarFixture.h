@@ -23,13 +23,19 @@ class CMenuTestFrame : public CFrameWnd
 public:
     std::vector<UINT> m_commands;
     std::vector<UINT> m_sysCommands;
-    int m_nPrepared = 0; // system menus announced to the frame
+    int m_nPrepared = 0;                 // system menus announced to the frame
+    CWnd* m_pDestroyOnCommand = nullptr; // destroyed by the next command
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
         const UINT id = LOWORD(wParam);
         if (id >= ID_MB_NEW && id <= ID_MB_ZOOM)
         {
             m_commands.push_back(id);
+            if (CWnd* victim = m_pDestroyOnCommand)
+            {
+                m_pDestroyOnCommand = nullptr;
+                victim->DestroyWindow();
+            }
             return TRUE;
         }
         return CFrameWnd::OnCommand(wParam, lParam);

@@ -249,6 +249,44 @@ TEST_F(MenuBarTest, EnterOnAButtonWithoutMenuRunsItsCommandAndLeaves)
     EXPECT_FALSE(pBar->IsTrackingMode());
 }
 
+namespace
+{
+// A bar that delivers its commands at once, and whose memory outlives it,
+// filled with a marker, so that a write into the freed bar shows.
+class CPoisonedMenuBar : public CExtMenuControlBar
+{
+public:
+    bool OnDeliverButtonCmd(CExtBarButton* pButton) override
+    {
+        GetParentFrame()->SendMessage(WM_COMMAND, pButton->GetCmdID(false));
+        return true;
+    }
+    static inline unsigned char* s_block = nullptr;
+    static inline size_t s_size = 0;
+    static void* operator new(size_t n)
+    {
+        s_size = n;
+        s_block = static_cast<unsigned char*>(::operator new(n));
+        return s_block;
+    }
+    static void operator delete(void* p, size_t n) { memset(p, 0xDD, n); }
+};
+} // namespace
+
+TEST_F(MenuBarTest, ACommandThatDestroysTheBarLeavesItsFreedMemoryUntouched)
+{
+    pBar = new CPoisonedMenuBar;
+    Create(IDR_RUN_MENU);
+    pFrame->m_pDestroyOnCommand = pBar;
+    Tap(VK_MENU);
+    Tap(VK_RIGHT);
+    Tap(VK_RETURN);
+    pBar = nullptr;
+    EXPECT_EQ(std::vector<UINT>{ID_MB_RUN}, pFrame->m_commands);
+    const unsigned char* b = CPoisonedMenuBar::s_block;
+    EXPECT_TRUE(std::all_of(b, b + CPoisonedMenuBar::s_size, [](unsigned char c) { return c == 0xDD; }));
+}
+
 // Alt held around other keys never leaves the bar in its tracking mode.
 TEST_F(MenuBarTest, AltAroundAnotherKeyOrAKeypadCodeLeavesTheBarIdle)
 {
@@ -451,4 +489,142 @@ TEST(MenuBarMdi, TheMdiClientIsFoundAtCreationOrByTheOneRetry)
         frame->DestroyWindow();
         PumpPending();
     }
+}
+
+namespace
+{
+// A frame with an MDI client and an MDI menu bar over it.
+struct MdiFrame
+{
+    CFrameWnd* frame = nullptr;
+    CCountingMenuBar* bar = nullptr;
+    HWND client = NULL;
+    MdiFrame()
+    {
+        ExtToolkitStartUp();
+        frame = new CFrameWnd;
+        frame->Create(NULL, _T("mdi"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 640, 400));
+        CLIENTCREATESTRUCT ccs = {NULL, 0xFF00};
+        client = ::CreateWindowEx(0, _T("MDICLIENT"), NULL, WS_CHILD | WS_VISIBLE, 0, 40, 600, 300, frame->m_hWnd, NULL,
+                                  AfxGetInstanceHandle(), &ccs);
+        g_CmdManagerHolder->SetupProfile(kMenuProfile, frame->m_hWnd);
+        g_CmdManagerHolder->LoadCommandsFromMenuResource(kMenuProfile, IDR_MAIN_MENU);
+        g_CmdManagerHolder->LoadCommandsFromMenuResource(kMenuProfile, IDR_RUN_MENU);
+        bar = new CCountingMenuBar;
+        bar->m_bAutoDelete = TRUE;
+        bar->m_nOptionsA |= CExtMenuControlBar::kOptMdi;
+        bar->Create(NULL, frame, 23366, 0x50002800);
+        PumpFor(50);
+    }
+    ~MdiFrame()
+    {
+        frame->DestroyWindow();
+        PumpPending();
+        g_CmdManagerHolder->RemoveProfile(kMenuProfile, true);
+    }
+    // A new active child, announced as an MDI frame does on activation.
+    HWND NewChild()
+    {
+        MDICREATESTRUCT mcs = {_T("MDIChildTest"), _T("doc"), AfxGetInstanceHandle(), 0, 0, 200, 150, 0, 0};
+        HWND child = (HWND)::SendMessage(client, WM_MDICREATE, 0, (LPARAM)&mcs);
+        ::SendMessage(client, WM_MDIACTIVATE, (WPARAM)child, 0);
+        PumpFor(100);
+        return child;
+    }
+};
+
+LRESULT CALLBACK MdiChildProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefMDIChildProc(hWnd, message, wParam, lParam);
+}
+} // namespace
+
+// The menu the MDI client announces becomes the bar's buttons; the frame
+// never gets it, and each announcement answers the previous one.
+TEST(MenuBarMdi, TheClientsDocumentMenuReplacesTheFrameMenuOnTheBar)
+{
+    MdiFrame f;
+    ASSERT_NE(HWND(NULL), f.client);
+    HMENU main = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAIN_MENU));
+    HMENU run = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_RUN_MENU));
+    EXPECT_EQ(LRESULT(0), ::SendMessage(f.client, WM_MDISETMENU, (WPARAM)main, 0));
+    PumpFor(100);
+    EXPECT_EQ(std::vector<CString>({_T("&File"), _T("&Edit"), _T("&View"), _T("&Help")}), ButtonTexts(f.bar));
+    EXPECT_EQ(LRESULT(main), ::SendMessage(f.client, WM_MDISETMENU, (WPARAM)run, 0));
+    PumpFor(100);
+    ASSERT_EQ(3, f.bar->GetButtonsCount());
+    EXPECT_EQ(UINT(ID_MB_RUN), f.bar->GetButtonID(1));
+    EXPECT_EQ(HMENU(NULL), ::GetMenu(f.frame->m_hWnd));
+    EXPECT_EQ(LRESULT(0), ::SendMessage(f.client, WM_MDIREFRESHMENU, 0, 0));
+    ::DestroyMenu(main);
+}
+
+// The active child is hooked; its frame change rebuilds the bar, and its
+// commands end the keyboard tracking even where the frame's would not.
+TEST(MenuBarMdi, TheActiveChildIsHookedAndItsChangesReachTheBar)
+{
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = MdiChildProc;
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.lpszClassName = _T("MDIChildTest");
+    wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
+    ::RegisterClass(&wc);
+    MdiFrame f;
+    HWND child = f.NewChild();
+    ASSERT_NE(HWND(NULL), child);
+    EXPECT_TRUE(f.bar->IsWindowHooked(child));
+    EXPECT_EQ(child, f.bar->m_hWndHooked);
+
+    f.bar->m_nUpdates = 0;
+    ::ShowWindow(child, SW_MAXIMIZE);
+    PumpFor(100);
+    EXPECT_GE(f.bar->m_nUpdates, 1);
+
+    f.bar->m_nOptionsB |= CExtMenuControlBar::kOptBKeepTracking;
+    f.bar->SetTrackingMode(true);
+    ::SendMessage(f.frame->m_hWnd, WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_TRUE(f.bar->IsTrackingMode());
+    ::SendMessage(child, WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_FALSE(f.bar->IsTrackingMode());
+
+    HWND second = f.NewChild();
+    EXPECT_EQ(second, f.bar->m_hWndHooked);
+    EXPECT_FALSE(f.bar->IsWindowHooked(child));
+}
+
+extern std::vector<std::pair<DWORD_PTR, UINT>> g_helpCalls;
+
+namespace
+{
+class CHelpKeyMenuBar : public CExtMenuControlBar
+{
+public:
+    const ACCEL* GetHelpHotKey() const override
+    {
+        static const ACCEL f1 = {FVIRTKEY, VK_F1, 0};
+        return &f1;
+    }
+};
+} // namespace
+
+// A bar with a help key asks for help on the tool-bar button under the
+// pointer, once per press; elsewhere, or with Shift, the key passes.
+TEST_F(MenuBarTest, TheHelpKeyAsksForHelpOnTheToolBarButtonUnderThePointer)
+{
+    pBar = new CHelpKeyMenuBar;
+    Create(IDR_MAIN_MENU, true);
+    g_helpCalls.clear();
+    CRect rc = pToolBar->GetButtonPtr(0)->Rect();
+    pToolBar->ClientToScreen(&rc);
+    ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    Tap(VK_F1);
+    EXPECT_EQ((std::vector<std::pair<DWORD_PTR, UINT>>{{ID_MB_ZOOM, HELP_CONTEXT}}), g_helpCalls);
+    SendKey(VK_SHIFT, false);
+    Tap(VK_F1);
+    SendKey(VK_SHIFT, true);
+    PumpFor(100);
+    EXPECT_EQ(1u, g_helpCalls.size());
+    ::SetCursorPos(1000, 900);
+    Tap(VK_F1);
+    EXPECT_EQ(1u, g_helpCalls.size());
 }

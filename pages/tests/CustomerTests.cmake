@@ -1,0 +1,20 @@
+# Customers page, expense list, report field dialog and trip map panel.
+set_source_files_properties(${ZV_APP_ART_RC} PROPERTIES GENERATED TRUE)
+zv_test(pages_customer_tests
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/app/profile/tests/main.cpp
+    FieldAndExpenseTests.cpp
+    CustomerTestStrings.rc
+    ${ZV_APP_ART_RC}
+  LIBS zvpages)
+add_dependencies(pages_customer_tests app_art)
+target_include_directories(pages_customer_tests PRIVATE ${CMAKE_SOURCE_DIR}/model/tests/trip
+  ${CMAKE_SOURCE_DIR}/app/profile/tests)
+# Navigations are injected into the text page view, whatever Wine offers.
+set_property(TEST pages_customer_tests APPEND PROPERTY ENVIRONMENT "ZV_WEB_BACKEND=text")
+# Dialogs and boxes are found among the visible windows of the test's thread.
+set_tests_properties(pages_customer_tests PROPERTIES RUN_SERIAL TRUE)
+# Every string id of these windows is in the program's table in eleven languages.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+add_test(NAME pages_customer_strings COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/app/profile/tests/check_profile_strings.py
+  ${CMAKE_CURRENT_SOURCE_DIR}/../CustomerRes.h ${PROJECT_SOURCE_DIR}/app/res/strings.tbl)

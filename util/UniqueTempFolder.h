@@ -1,0 +1,12 @@
+// A fresh empty folder under the user's temporary path, for pages and
+// unpacked files that need a folder of their own. Nothing here deletes it.
+#pragma once
+
+#include <afx.h>
+
+// Creates and returns the temporary path followed by the first free number
+// (1, 2, ...), without a trailing backslash. Returns an empty string when
+// there is no temporary path or no folder can be made: callers delete the
+// folder later, so it never falls back to the temporary path itself. Leaves
+// no other file behind.
+CString CreateUniqueTempFolder();

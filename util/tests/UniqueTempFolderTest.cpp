@@ -1,0 +1,66 @@
+#include "TempFolder.h"
+#include "UniqueTempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Points the user's temporary path at a folder of the test's own.
+class UniqueTempFolderTest : public ::testing::Test
+{
+protected:
+    UniqueTempFolderTest()
+    {
+        wchar_t buf[32768] = {};
+        GetEnvironmentVariableW(L"TMP", buf, 32768);
+        m_savedTmp = buf;
+        SetTemp(m_dir.Path());
+    }
+    ~UniqueTempFolderTest() override { SetEnvironmentVariableW(L"TMP", m_savedTmp.c_str()); }
+
+    static void SetTemp(const std::wstring& path) { SetEnvironmentVariableW(L"TMP", path.c_str()); }
+
+    static int EntryCount(const std::wstring& folder)
+    {
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
+        int count = 0;
+        if (h == INVALID_HANDLE_VALUE)
+            return 0;
+        do
+        {
+            if (wcscmp(fd.cFileName, L".") != 0 && wcscmp(fd.cFileName, L"..") != 0)
+                ++count;
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+        return count;
+    }
+
+    TempFolder m_dir;
+    std::wstring m_savedTmp;
+};
+
+TEST_F(UniqueTempFolderTest, FoldersTakeTheFirstFreeNumbersAndLeaveNothingElse)
+{
+    WriteFileBytes(m_dir / L"2", "taken");
+
+    EXPECT_EQ(m_dir / L"1", std::wstring(CreateUniqueTempFolder()));
+    EXPECT_EQ(m_dir / L"3", std::wstring(CreateUniqueTempFolder()));
+
+    EXPECT_TRUE(IsFolder(m_dir / L"1"));
+    EXPECT_TRUE(IsFolder(m_dir / L"3"));
+    EXPECT_EQ("taken", ReadFileBytes(m_dir / L"2"));
+    EXPECT_EQ(3, EntryCount(m_dir.Path()));
+    EXPECT_EQ(0, EntryCount(m_dir / L"1"));
+}
+
+TEST_F(UniqueTempFolderTest, AMissingTemporaryPathGivesAnEmptyNameNotTheTemporaryPath)
+{
+    SetTemp(m_dir / L"gone");
+
+    EXPECT_TRUE(CreateUniqueTempFolder().IsEmpty());
+    EXPECT_EQ(0, EntryCount(m_dir.Path()));
+}
+
+} // namespace
