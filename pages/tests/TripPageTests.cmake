@@ -7,6 +7,7 @@ zv_test(pages_trip_tests
     TripTreeTests.cpp
     TripCommandTests.cpp
     TripDialogTests.cpp
+    TripEditDlgTests.cpp
     TripTestStrings.rc
     TripTestResources.rc
   LIBS zvpages)
