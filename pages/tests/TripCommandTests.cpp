@@ -79,9 +79,10 @@ TEST_F(TripCommands, RemovingATripAsksDetachesItsExpensesAndSelectsTheNeighbour)
     EXPECT_EQ(3, m_first->GetTrackCount());
     EXPECT_EQ(EXPENSE_NO_TRIP, expense->GetTrackID());
     EXPECT_EQ(mar20, Selected());
-    ASSERT_GE(events.events.size(), 1u);
-    EXPECT_EQ(NC_TRACKS_CHANGED, events.events[0].code);
-    EXPECT_EQ(2, events.events[0].kind);
+    ASSERT_EQ(1, events.Count(NC_TRACKS_CHANGED));
+    for (const auto& e : events.events)
+        if (e.code == NC_TRACKS_CHANGED)
+            EXPECT_EQ(2, e.kind);
 
     // What the store holds: the trip gone, no trip owns the expense.
     m_host.DestroyWindow();
