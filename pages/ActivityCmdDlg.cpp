@@ -4,7 +4,7 @@
 #include "ActivityWaitCursor.h"
 #include "ActivityTrackPropDlg.h"
 #include "UniqueTempFolder.h"
-#include "MapPageSeams.h"
+#include "ActivityTrackEditDlg.h"
 #include "NotifyCenter.h"
 #include "ProjectMgr.h"
 #include "ResString.h"
@@ -130,7 +130,7 @@ void CActivityCmdDlg::OnEditTrackProfile()
 void CActivityCmdDlg::OnSplitTrack()
 {
     CActivityWaitCursor wait;
-    RunTrackEditDlg(m_pTrack, AfxGetMainWnd());
+    RunActivityTrackEditDlg(m_pTrack, AfxGetMainWnd());
 }
 
 void CActivityCmdDlg::OnViewInGoogleEarth()

@@ -1,5 +1,7 @@
 #include "ActivityPageDlg.h"
 
+#include "ActivityTrackEditDlg.h"
+#include "MapPageSeams.h"
 #include "SportDataMgr.h"
 #include "TripPageRes.h"
 
@@ -38,10 +40,16 @@ BEGIN_MESSAGE_MAP(CActivityPageDlg, CExtResizableDialog)
     ON_REGISTERED_MESSAGE(CExtDatePickerWnd::g_nMsgSelectionNotification, OnCalendarSelection)
 END_MESSAGE_MAP()
 
-CActivityPageDlg::CActivityPageDlg() : CExtResizableDialog(IDD_ACTIVITY_PAGE, NULL) {}
+CActivityPageDlg::CActivityPageDlg() : CExtResizableDialog(IDD_ACTIVITY_PAGE, NULL)
+{
+    // The map pages' "appEditMap" opens this page's map editor.
+    g_pfnRunTrackEditDlg = &RunActivityTrackEditDlg;
+}
 
 CActivityPageDlg::~CActivityPageDlg()
 {
+    if (g_pfnRunTrackEditDlg == &RunActivityTrackEditDlg)
+        g_pfnRunTrackEditDlg = nullptr;
     // The data manager outlives the page: take the hook back first.
     CSportDataMgr* dm = CSportDataMgr::GetInstance();
     if (dm->m_pGeoCodeUser == &m_geoCode)

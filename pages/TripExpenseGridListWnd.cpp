@@ -34,6 +34,12 @@ CTripExpenseGridListWnd::CTripExpenseGridListWnd(CActivityTrackPropDlg* owner) :
 
 CTripExpenseGridListWnd::~CTripExpenseGridListWnd() {}
 
+void CTripExpenseGridListWnd::PreSubclassWindow()
+{
+    CExtPPVW<CExtReportGridWnd>::PreSubclassWindow();
+    InitializeOnce();
+}
+
 void CTripExpenseGridListWnd::ClearGrid()
 {
     ClearReportGrid(*this);

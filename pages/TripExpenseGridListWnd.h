@@ -25,6 +25,10 @@ public:
     INT GetSelectedItems(CPtrList& items);
 
 protected:
+    // Bound to a dialog's custom control: the window existed before this
+    // object, so the report grid's creation-time set-up runs here.
+    void PreSubclassWindow() override;
+
     CActivityTrackPropDlg* m_pOwner;
     CTypedPtrList<CPtrList, CExtReportGridColumn*> m_columns;
 };

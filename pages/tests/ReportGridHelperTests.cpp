@@ -5,6 +5,10 @@
 #include "ExtGridCellText.h"
 #include "ExtPPVW.h"
 #include "ReportGridHelpers.h"
+#include "SportDataMgr.h"
+#include "TripExpense.h"
+#include "TripExpenseGridListWnd.h"
+#include "TripTestUtil.h"
 #include "paint/PaintManager.h"
 
 #include <vector>
@@ -99,4 +103,37 @@ TEST_F(ReportGridHelpers, ClearingLeavesNoRowsColumnsSelectionOrFocus)
     more.SetSize(2);
     EXPECT_TRUE(grid.RegisterItems(more, true, true));
     EXPECT_EQ(2, grid.GetRowCount());
+}
+
+TEST(TripExpenseGrid, RowsShowTheDateCategoryCurrencyAndDescriptionOfEachExpense)
+{
+    TempFolder dir;
+    ASSERT_EQ(0, CSportDataMgr::GetInstance()->SetWorkspace(dir.Path()));
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+    CTripExpense* expense = CTripExpense::Create(1, 2023, 7, 4, L"Toll", L"Bridge", 3.5);
+    ASSERT_NE(nullptr, expense);
+    utList_C<CTripExpense> list;
+    list.AddTail(expense);
+    CTripExpenseGridListWnd grid(nullptr);
+    ASSERT_TRUE(
+        grid.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, NULL, NULL));
+    grid.FillExpenses(list);
+    grid.FillExpenses(list); // a refill replaces the rows
+    ASSERT_EQ(1, grid.GetRowCount());
+    wchar_t currency[100] = {};
+    ::GetCurrencyFormatW(LOCALE_USER_DEFAULT, 0, L"3.50", NULL, currency, 100);
+    const wchar_t* expected[] = {L"2023/7/4", L"Toll", currency, L"Bridge"};
+    for (int c = 0; c < 4; ++c)
+    {
+        CString text;
+        grid.GetItemCell(grid.GetReportDataProvider()->GetActiveColumn(c), grid.GetItemAtRow(0))->GetText(text);
+        EXPECT_EQ(CString(expected[c]), text) << c;
+    }
+    grid.SelectRange(CRect(0, 0, 3, 0), true, false, false);
+    CPtrList selected;
+    EXPECT_EQ(1, grid.GetSelectedItems(selected));
+    EXPECT_EQ(expense, selected.GetHead());
+    grid.DestroyWindow();
+    g_PaintManagerHolder.InstallPaintManager(NULL);
+    CSportDataMgr::GetInstance()->CloseWorkspace();
 }

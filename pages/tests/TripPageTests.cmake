@@ -5,6 +5,10 @@ zv_test(pages_trip_tests
     TripPageTestMain.cpp
     ReportGridHelperTests.cpp
     TripTreeTests.cpp
+    TripCommandTests.cpp
+    TripDialogTests.cpp
+    TripEditDlgTests.cpp
+    TripTestStrings.rc
     TripTestResources.rc
   LIBS zvpages)
 get_filename_component(_zv_toolkit_rc_dir ${ZV_TOOLKIT_RC} DIRECTORY)
@@ -16,6 +20,8 @@ target_include_directories(pages_trip_tests PRIVATE ${CMAKE_SOURCE_DIR}/model/te
   ${CMAKE_SOURCE_DIR}/model/tests/trip ${CMAKE_SOURCE_DIR}/app/profile/tests)
 # Navigations are injected into the text page view, whatever Wine offers.
 set_property(TEST pages_trip_tests APPEND PROPERTY ENVIRONMENT "ZV_WEB_BACKEND=text")
+# The expense categories and the distance unit live in the options key.
+set_property(TEST pages_trip_tests APPEND PROPERTY RESOURCE_LOCK zv_options_registry)
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 add_test(NAME pages_trip_strings COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/app/profile/tests/check_profile_strings.py
