@@ -234,7 +234,7 @@ void CGPSConfigDlg::ShowDlgItems(const UINT* ids, int count, bool show)
         ShowDlgItem(ids[i], show);
 }
 
-CGPSCtrl CGPSConfigDlg::MakeCtrl(GPSProgressFn fn, INT_PTR target) const
+CGPSCtrl MakeDeviceCtrl(GPSProgressFn fn, INT_PTR target)
 {
     CGPSCtrl ctrl = {};
     ctrl.family = 5;
@@ -243,6 +243,11 @@ CGPSCtrl CGPSConfigDlg::MakeCtrl(GPSProgressFn fn, INT_PTR target) const
     ctrl.baudRate = 115200;
     ctrl.progress.Set(fn, target, 0, 100);
     return ctrl;
+}
+
+CGPSCtrl CGPSConfigDlg::MakeCtrl(GPSProgressFn fn, INT_PTR target) const
+{
+    return MakeDeviceCtrl(fn, target);
 }
 
 void CGPSConfigDlg::ReadDeviceSettings(bool read)
@@ -629,46 +634,59 @@ void CGPSConfigDlg::OnClickedVibration()
     UpdateChargingVibration();
 }
 
-void CGPSConfigDlg::OnClickedOverwrite()
+void SetFullModeChoice(CWnd* dlg, int& fullMode, int mode)
 {
-    m_nFullMode = 0;
-    CheckDlgButton(IDC_CFG_OVERWRITE, BST_CHECKED);
-    CheckDlgButton(IDC_CFG_STOP_LOG, BST_UNCHECKED);
+    fullMode = mode;
+    dlg->CheckDlgButton(IDC_CFG_OVERWRITE, mode == 0 ? BST_CHECKED : BST_UNCHECKED);
+    dlg->CheckDlgButton(IDC_CFG_STOP_LOG, mode == 1 ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void CGPSConfigDlg::OnClickedStopLog()
-{
-    m_nFullMode = 1;
-    CheckDlgButton(IDC_CFG_OVERWRITE, BST_UNCHECKED);
-    CheckDlgButton(IDC_CFG_STOP_LOG, BST_CHECKED);
-}
-
-void CGPSConfigDlg::OnClickedSetPassword()
+void RunSetPassword(CString& user, CString& password)
 {
     // A progress holder whose window is never shown.
     CPDlgModeless holder;
     CDeviceProgressTarget target(&holder);
-    CSetPasswordDlg dlg(MakeCtrl((GPSProgressFn)DeviceProgressProc, (INT_PTR)&target));
+    CSetPasswordDlg dlg(MakeDeviceCtrl((GPSProgressFn)DeviceProgressProc, (INT_PTR)&target));
     if (dlg.DoModal() != IDOK)
         return;
-    m_strUser = dlg.m_strNewUser;
-    m_strPassword = dlg.m_strNewPassword;
+    user = dlg.m_strNewUser;
+    password = dlg.m_strNewPassword;
+}
+
+void RunCheckPasswordSwitch(CWnd* dlg, CString& user, CString& password)
+{
+    unsigned char on = dlg->IsDlgButtonChecked(IDC_CFG_CHECK_PASSWORD) == BST_CHECKED ? 1 : 0;
+    CPDlgModeless holder;
+    CDeviceProgressTarget target(&holder);
+    CGPSCtrl ctrl = MakeDeviceCtrl((GPSProgressFn)DeviceProgressProc, (INT_PTR)&target);
+    unsigned char state = 0;
+    if (CGPSCtrl(ctrl).GetPasswordState(state) != 0)
+        return;
+    CCheckPasswordDlg check(ctrl, CCheckPasswordDlg::MODE_SWITCH, on);
+    if (check.DoModal() == IDOK)
+        check.GetUserPassword(user, password);
+    else
+        dlg->CheckDlgButton(IDC_CFG_CHECK_PASSWORD, on ? BST_UNCHECKED : BST_CHECKED);
+}
+
+void CGPSConfigDlg::OnClickedOverwrite()
+{
+    SetFullModeChoice(this, m_nFullMode, 0);
+}
+
+void CGPSConfigDlg::OnClickedStopLog()
+{
+    SetFullModeChoice(this, m_nFullMode, 1);
+}
+
+void CGPSConfigDlg::OnClickedSetPassword()
+{
+    RunSetPassword(m_strUser, m_strPassword);
 }
 
 void CGPSConfigDlg::OnClickedCheckPassword()
 {
-    unsigned char on = IsDlgButtonChecked(IDC_CFG_CHECK_PASSWORD) == BST_CHECKED ? 1 : 0;
-    CPDlgModeless holder;
-    CDeviceProgressTarget target(&holder);
-    CGPSCtrl ctrl = MakeCtrl((GPSProgressFn)DeviceProgressProc, (INT_PTR)&target);
-    unsigned char state = 0;
-    if (CGPSCtrl(ctrl).GetPasswordState(state) != 0)
-        return;
-    CCheckPasswordDlg dlg(ctrl, CCheckPasswordDlg::MODE_SWITCH, on);
-    if (dlg.DoModal() == IDOK)
-        dlg.GetUserPassword(m_strUser, m_strPassword);
-    else
-        CheckDlgButton(IDC_CFG_CHECK_PASSWORD, on ? BST_UNCHECKED : BST_CHECKED);
+    RunCheckPasswordSwitch(this, m_strUser, m_strPassword);
 }
 
 void CGPSConfigDlg::OnHScroll(UINT code, UINT pos, CScrollBar* bar)

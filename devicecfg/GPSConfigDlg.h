@@ -31,6 +31,17 @@ void ShowSmartLogView(CWnd* dlg, bool smart, bool criteria);
 // The speed labels and the three rule texts for the two slider positions.
 void ShowSmartLogLabels(CWnd* dlg, int low, int high);
 
+// The device dialogs' controller: family 5, the stored scan choice and
+// port, 115200 baud, progress 0 to 100 through fn.
+CGPSCtrl MakeDeviceCtrl(GPSProgressFn fn, INT_PTR target);
+// The memory-full radios (0 overwrite, 1 stop) and the dialog's choice.
+void SetFullModeChoice(CWnd* dlg, int& fullMode, int mode);
+// Set Password...: the new account replaces user and password on OK.
+void RunSetPassword(CString& user, CString& password);
+// The password check box was clicked: the logger's check is switched with
+// the account dialog; on Cancel the box goes back.
+void RunCheckPasswordSwitch(CWnd* dlg, CString& user, CString& password);
+
 class CGPSConfigDlg : public CExtNCW<CExtResizableDialog>
 {
 public:

@@ -8,7 +8,6 @@
 #include "DeviceFields.h"
 #include "DeviceProgress.h"
 #include "PDlg.h"
-#include "PasswordDlgs.h"
 #include "ThinFrame.h"
 #include "utString.h"
 
@@ -485,17 +484,6 @@ void CModelConfigDlg::SetTexts()
         SetDeviceText(GetDlgItem(t.control), t.text);
 }
 
-CGPSCtrl CModelConfigDlg::MakeCtrl(GPSProgressFn fn, INT_PTR target) const
-{
-    CGPSCtrl ctrl = {};
-    ctrl.family = 5;
-    ctrl.autoScan = GetGPSAutoScanSetting() ? 1 : 0;
-    ctrl.comPort = GetGPSComPortSetting();
-    ctrl.baudRate = 115200;
-    ctrl.progress.Set(fn, target, 0, 100);
-    return ctrl;
-}
-
 bool CModelConfigDlg::ApplySettings()
 {
     if (m_pInfo == nullptr)
@@ -530,7 +518,7 @@ bool CModelConfigDlg::ApplySettings()
     window.SetText(1, title);
     window.SetProgress(0, 100);
     window.Show();
-    CGPSCtrl ctrl = MakeCtrl((GPSProgressFn)DeviceProgressProc, (INT_PTR)&target);
+    CGPSCtrl ctrl = MakeDeviceCtrl((GPSProgressFn)DeviceProgressProc, (INT_PTR)&target);
     if (IsDlgButtonChecked(IDC_CFG_CHECK_PASSWORD) == BST_CHECKED)
         CGPSCtrl(ctrl).Login(m_strUser, m_strPassword); // a refused login shows at the write
     const int written = ctrl.WriteConfig(*m_pInfo);
@@ -552,43 +540,22 @@ void CModelConfigDlg::OnClickedOk()
 
 void CModelConfigDlg::OnClickedOverwrite()
 {
-    m_nFullMode = 0;
-    CheckDlgButton(IDC_CFG_OVERWRITE, BST_CHECKED);
-    CheckDlgButton(IDC_CFG_STOP_LOG, BST_UNCHECKED);
+    SetFullModeChoice(this, m_nFullMode, 0);
 }
 
 void CModelConfigDlg::OnClickedStopLog()
 {
-    m_nFullMode = 1;
-    CheckDlgButton(IDC_CFG_OVERWRITE, BST_UNCHECKED);
-    CheckDlgButton(IDC_CFG_STOP_LOG, BST_CHECKED);
+    SetFullModeChoice(this, m_nFullMode, 1);
 }
 
 void CModelConfigDlg::OnClickedSetPassword()
 {
-    CPDlgModeless holder;
-    CDeviceProgressTarget target(&holder);
-    CSetPasswordDlg dlg(MakeCtrl((GPSProgressFn)DeviceProgressProc, (INT_PTR)&target));
-    if (dlg.DoModal() != IDOK)
-        return;
-    m_strUser = dlg.m_strNewUser;
-    m_strPassword = dlg.m_strNewPassword;
+    RunSetPassword(m_strUser, m_strPassword);
 }
 
 void CModelConfigDlg::OnClickedCheckPassword()
 {
-    unsigned char on = IsDlgButtonChecked(IDC_CFG_CHECK_PASSWORD) == BST_CHECKED ? 1 : 0;
-    CPDlgModeless holder;
-    CDeviceProgressTarget target(&holder);
-    CGPSCtrl ctrl = MakeCtrl((GPSProgressFn)DeviceProgressProc, (INT_PTR)&target);
-    unsigned char state = 0;
-    if (CGPSCtrl(ctrl).GetPasswordState(state) != 0)
-        return;
-    CCheckPasswordDlg dlg(ctrl, CCheckPasswordDlg::MODE_SWITCH, on);
-    if (dlg.DoModal() == IDOK)
-        dlg.GetUserPassword(m_strUser, m_strPassword);
-    else
-        CheckDlgButton(IDC_CFG_CHECK_PASSWORD, on ? BST_UNCHECKED : BST_CHECKED);
+    RunCheckPasswordSwitch(this, m_strUser, m_strPassword);
 }
 
 void CModelConfigDlg::OnClickedAgpsSetting()

@@ -166,7 +166,6 @@ protected:
     // The pages in tab order, then the order they load and store in.
     void SetPages(const Page_S* pages, int count, const int* loadOrder);
     virtual bool IsValidName(const CString& name) const { return IsValidDeviceName(name); }
-    CGPSCtrl MakeCtrl(GPSProgressFn fn, INT_PTR target) const;
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
