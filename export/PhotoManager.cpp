@@ -15,6 +15,7 @@ const int64_t kMinute = 600000000LL;
 const uint64_t kOneDay = 864000000000ULL;
 
 PhotoNotifySend_F g_notify = nullptr;
+int g_notifyId = 0;
 void StopBox(const wchar_t* text)
 {
     MessageBoxW(nullptr, text, L"Zentrova", MB_OK | MB_ICONSTOP);
@@ -52,6 +53,13 @@ template <class T> void Relink(std::vector<T*>& items, T*& first, T*& last)
 void SetPhotoNotifySender(PhotoNotifySend_F send)
 {
     g_notify = send;
+}
+void SetPhotoNotifyRegistrar(PhotoNotifyRegister_F registrar)
+{
+    // Registered once, apart from the manager itself, so that the order of
+    // start-up and the first use of the manager does not matter.
+    if (registrar && !g_notifyId)
+        g_notifyId = registrar(&CPhotoManager::OnPhotoNotify);
 }
 void SetPhotoMessageSink(PhotoMessage_F sink)
 {
@@ -440,7 +448,7 @@ void CPhotoManager::RemovePhoto(CPhoto* photo)
         int32_t data[2] = {4, int32_t(place->GetID())};
         place->DeletePOI();
         if (g_notify)
-            g_notify(m_notifyId, 11, data, sizeof data);
+            g_notify(g_notifyId, 11, data, sizeof data);
     }
 }
 
@@ -591,6 +599,11 @@ bool CPhotoManager::SaveGPSToPhotos(PhotoProgress_F progress, void* user)
 
 // ---------------------------------------------------------------------------
 // Binding.
+
+int CPhotoManager::GetNotifyId()
+{
+    return g_notifyId;
+}
 
 void CPhotoManager::OnPhotoNotify(int, int event, const void* data, void*)
 {

@@ -110,6 +110,9 @@ public:
     // Callback of the photo notification list: event 11 with data {1, ...}
     // binds; everything else is ignored.
     static void OnPhotoNotify(int sender, int event, const void* data, void* user);
+    // The manager's id on the photo list (0 while it is not registered); its
+    // own notifications carry it as the sender, so they skip the manager.
+    static int GetNotifyId();
 
     const wchar_t* GetTempFolder() const { return m_tempFolder; }
     // Folder of the earth-viewer launch, the program's own under the user's
@@ -148,7 +151,6 @@ private:
     int m_bindWindow = 120;
     int m_cameraOffset = 0;
     int m_displayOffset = 0;
-    int m_notifyId = 0;
     wchar_t m_tempFolder[MAX_PATH];
     std::unordered_map<std::wstring, CPhoto*> m_pathMap;
     std::unordered_map<std::wstring, utList_C<CPhoto>*> m_namedLists;
@@ -161,6 +163,12 @@ private:
 // centre of the trip model); by default nowhere.
 typedef void (*PhotoNotifySend_F)(int sender, int event, const void* data, int size);
 void SetPhotoNotifySender(PhotoNotifySend_F send);
+// How the manager listens on that list: the registrar registers the callback
+// and answers its id. The list sits above this library, so the program's
+// start-up installs it; by default the manager does not listen.
+typedef void (*PhotoNotifyCallback_F)(int sender, int event, const void* data, void* user);
+typedef int (*PhotoNotifyRegister_F)(PhotoNotifyCallback_F callback);
+void SetPhotoNotifyRegistrar(PhotoNotifyRegister_F registrar);
 // Where the failures of SaveGPSToPhotos are shown; by default a stop box.
 typedef void (*PhotoMessage_F)(const wchar_t* text);
 void SetPhotoMessageSink(PhotoMessage_F sink);

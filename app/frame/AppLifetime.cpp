@@ -54,7 +54,26 @@ void SendPhotoNotification(int sender, int event, const void* data, int)
     CNotifyCenter::GetPhotoInstance()->Notify(sender, event, const_cast<void*>(data));
 }
 
+PhotoNotifyCallback_F g_photoCallback = nullptr;
+
+void ForwardPhotoNotification(int sender, int event, void* data, void*)
+{
+    g_photoCallback(sender, event, data, nullptr);
+}
+
+int RegisterPhotoListener(PhotoNotifyCallback_F callback)
+{
+    g_photoCallback = callback;
+    return CNotifyCenter::GetPhotoInstance()->Register(&ForwardPhotoNotification, nullptr);
+}
+
 } // namespace
+
+void InstallPhotoNotifications()
+{
+    SetPhotoNotifySender(&SendPhotoNotification);
+    SetPhotoNotifyRegistrar(&RegisterPhotoListener);
+}
 
 void CopyWebFiles(const CString& installDir, const CString& workspace)
 {
@@ -113,7 +132,7 @@ int AppInitPrjMgr(const AppStartArgs_S& args, AppSteps_S& steps)
     // After the installation folder: a photo's place takes its icon from the
     // pool there into the project, and the KMZ packs that pool.
     InstallPhotoIconImport();
-    SetPhotoNotifySender(&SendPhotoNotification);
+    InstallPhotoNotifications();
     Trace(L">>DeraradiRod::InitPrjMgr#SetInstallDir");
 
     // Before the workspace and the commands, because both may export

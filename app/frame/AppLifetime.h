@@ -57,3 +57,8 @@ bool AppShutDown(AppSteps_S& steps);
 // Copies the install folder's "web\jsprogressbarhandler\*" into the
 // workspace root (the map pages' support files).
 void CopyWebFiles(const CString& installDir, const CString& workspace);
+
+// Joins the photo manager to the photo list of the notification centre, both
+// ways: its notifications reach the list's listeners, and the list's bind
+// request (event 11, first value 1) reaches the manager.
+void InstallPhotoNotifications();

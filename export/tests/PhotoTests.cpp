@@ -513,6 +513,46 @@ TEST_F(Binding, PlacesAreReusedWithinTheRadiusAndRebuilt)
     EXPECT_TRUE(!gone || gone->IsDeleted());
 }
 
+// The list's bind request reaches the manager through the registrar, and the
+// manager's own notifications carry the id it was given.
+TEST_F(Binding, TheBindRequestOfThePhotoListBindsAndTheManagerSendsWithItsId)
+{
+    static PhotoNotifyCallback_F registered = nullptr;
+    struct Registrar
+    {
+        static int Register(PhotoNotifyCallback_F callback)
+        {
+            registered = callback;
+            return 77;
+        }
+    };
+    SetPhotoNotifyRegistrar(&Registrar::Register);
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(CPhotoManager::GetNotifyId(), 77);
+    SetPhotoNotifyRegistrar(&Registrar::Register); // registered once only
+    EXPECT_EQ(CPhotoManager::GetNotifyId(), 77);
+
+    CPhoto* photo = Add(L"n1.jpg", "2014:02:03 12:03:10");
+    ASSERT_NE(photo, nullptr);
+    const int32_t other[2] = {2, 0};
+    registered(5, 11, other, nullptr); // not a bind request
+    registered(5, 12, nullptr, nullptr);
+    EXPECT_EQ(photo->GetTrackPoint(), nullptr);
+    const int32_t bind[2] = {1, 0};
+    registered(5, 11, bind, nullptr);
+    EXPECT_EQ(Index(photo), 3);
+
+    static int sender = 0;
+    struct Send
+    {
+        static void To(int from, int, const void*, int) { sender = from; }
+    };
+    SetPhotoNotifySender(&Send::To);
+    mgr->RemovePhoto(photo); // the last photo of its automatic place
+    SetPhotoNotifySender(nullptr);
+    EXPECT_EQ(sender, 77);
+}
+
 TEST_F(Binding, PointsWithoutGpsRecordsBindNothingButPlacesFollow)
 {
     std::vector<Pt> pts = {{9.0, 48.0, 0, 0, 0, 0, 0, 0}, {9.1, 48.0, 0, 0, 0, 0, 0, 0}};

@@ -12,6 +12,7 @@
 #include "AppLifetime.h"
 #include "DeviceSeams.h"
 #include "ModelGlobals.h"
+#include "NotifyCenter.h"
 #include "PhotoManager.h"
 #include "SportDataMgr.h"
 #include "UnitOptions.h"
@@ -278,6 +279,28 @@ TEST_F(LifetimeTest, AKmzExportPacksTheIconPoolOfTheInstallationFolder)
     CloseHandle(f);
     for (const char* entry : {"track.kml", "icon/car.png", "icon/sub/fuel.png"})
         EXPECT_NE(std::string::npos, zip.find(entry)) << entry;
+}
+
+// The start-up joins the photo manager to the photo list: a bind request
+// sent there reaches it, and what it sends reaches the list's listeners.
+TEST(PhotoNotifications, TheManagerIsJoinedToThePhotoListBothWays)
+{
+    InstallPhotoNotifications();
+    const int id = CPhotoManager::GetNotifyId();
+    ASSERT_GT(id, 0);
+    static std::vector<int> heard;
+    struct Listener
+    {
+        static void On(int sender, int code, void*, void*) { heard.push_back(sender * 100 + code); }
+    };
+    CNotifyCenter* photos = CNotifyCenter::GetPhotoInstance();
+    const int mine = photos->Register(&Listener::On, nullptr);
+    // No project open: the manager's bind finds nothing and must not fail.
+    int32_t bind[2] = {1, 0};
+    photos->Notify(mine, 11, bind);
+    photos->Notify(id, 11, bind);
+    photos->Unregister(mine);
+    EXPECT_EQ(heard, std::vector<int>({id * 100 + 11}));
 }
 
 TEST(UnitOptions, TheApplicationsRecordIsAnsweredWhileItLives)
