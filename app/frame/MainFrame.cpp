@@ -2,6 +2,7 @@
 
 #include "CmdMgr.h"
 #include "IconMgr.h"
+#include "MapObjHdl.h"
 #include "NotifyCenter.h"
 #include "RegOptions.h"
 #include "ResString.h"
@@ -114,6 +115,8 @@ CMainFrame::~CMainFrame()
 {
     // First, so that no notification reaches a half-destroyed frame.
     CNotifyCenter::GetInstance()->Unregister(m_nNotifyId);
+    if (g_pMapRouteIcons == &m_routeIcons)
+        g_pMapRouteIcons = nullptr;
 }
 
 void CMainFrame::LoadMenuCommands()

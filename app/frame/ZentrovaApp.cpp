@@ -10,6 +10,7 @@
 #include "CefWebBrowserV2.h"
 #include "CmdLineParser.h"
 #include "MainFrame.h"
+#include "MapObjHdl.h"
 #include "NotifyCenter.h"
 #include "RegOptions.h"
 #include "ResString.h"
@@ -245,6 +246,8 @@ BOOL DeraradiRod::InitInstance()
     // After the frame: the icons come from the pool the project manager
     // knows since InitPrjMgr.
     frame->GetRouteIcons().Rebuild();
+    // The map's places draw their route icons from the same list.
+    g_pMapRouteIcons = &frame->GetRouteIcons();
 
     Trace(L">>CheckActiveUser");
     CheckActiveUser();
