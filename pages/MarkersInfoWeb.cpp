@@ -15,13 +15,6 @@
 #include "UnitFormatter.h"
 #include "utString.h"
 
-GetMarkerInfo_Fn g_pfnGetMarkerInfoOfChart = nullptr;
-
-bool GetMarkerInfoOfChart(void* chart, MarkerInfo& info)
-{
-    return g_pfnGetMarkerInfoOfChart != nullptr && g_pfnGetMarkerInfoOfChart(chart, info);
-}
-
 namespace
 {
 // The page's element ids in the order of its update script.
@@ -322,7 +315,7 @@ void CMarkersInfoWeb::OnAppNotify(int sender, int code, void* data, void* user)
     else if (code == NC_MARKER_DATA)
     {
         void* chart = data != nullptr ? *static_cast<void**>(data) : nullptr;
-        self->m_bValid = GetMarkerInfoOfChart(chart, self->m_info);
+        self->m_bValid = GetChartMarkerInfo(chart, self->m_info);
         self->UpdateValues();
     }
 }

@@ -4,7 +4,7 @@
 // its script function "UpdateTableValue" as one JSON object of texts.
 #pragma once
 
-#include "MarkerInfoSeam.h"
+#include "MapPageSeams.h"
 #include "WebBrowser2.h"
 #include "WebPage.h"
 

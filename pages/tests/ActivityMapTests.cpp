@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         WorkspaceTest::SetUp();
-        g_pfnGetMarkerInfoOfChart = &FakeChartMarkers;
+        g_pfnGetMarkerInfo = &FakeChartMarkers;
         m_frame = new CFrameWnd;
         ASSERT_TRUE(
             m_frame->Create(NULL, _T("trip map test frame"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700)));
@@ -62,7 +62,7 @@ protected:
     void TearDown() override
     {
         m_frame->DestroyWindow(); // deletes itself
-        g_pfnGetMarkerInfoOfChart = nullptr;
+        g_pfnGetMarkerInfo = nullptr;
         WorkspaceTest::TearDown();
     }
     void Paint() { m_dlg.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW); }

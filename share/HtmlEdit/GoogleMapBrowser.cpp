@@ -32,11 +32,9 @@ JSONValue_C* FunctionFlags(std::initializer_list<const wchar_t*> names)
     return object;
 }
 
-CString ClockText(int64_t time)
+CString ClockText(const FILETIME& utc)
 {
-    FILETIME utc, local;
-    utc.dwLowDateTime = DWORD(time);
-    utc.dwHighDateTime = DWORD(uint64_t(time) >> 32);
+    FILETIME local;
     SYSTEMTIME st = {};
     ::FileTimeToLocalFileTime(&utc, &local);
     ::FileTimeToSystemTime(&local, &st);
@@ -356,7 +354,7 @@ void CGoogleMapBrowser::SendEditLine(kivLine_C* pLine)
     CallPage(L"onEditLine", {CString(record.GetText())});
 }
 
-void CGoogleMapBrowser::SendMarkerInfo(const MarkerInfo_S& info)
+void CGoogleMapBrowser::SendMarkerInfo(const MarkerInfo& info)
 {
     if (!m_bEnableGraphMarker)
         return;
@@ -369,25 +367,31 @@ void CGoogleMapBrowser::SendMarkerInfo(const MarkerInfo_S& info)
         CString text;
     };
     std::vector<Member_S> members = {
-        {L"MarkerInfo", LoadResString(416)},       {L"Marker1", LoadResString(417)},
-        {L"Marker2", LoadResString(418)},          {L"Marker1Lat", MapCoordText(info.dLat1)},
-        {L"Marker1Lng", MapCoordText(info.dLon1)}, {L"Marker2Lat", MapCoordText(info.dLat2)},
-        {L"Marker2Lng", MapCoordText(info.dLon2)}, {L"Time", LoadResString(248)},
-        {L"TimeData1", ClockText(info.nTime1)},    {L"TimeData2", ClockText(info.nTime2)},
-        {L"Distance", LoadResString(191)},         {L"Speed", LoadResString(192)},
+        {L"MarkerInfo", LoadResString(416)},
+        {L"Marker1", LoadResString(417)},
+        {L"Marker2", LoadResString(418)},
+        {L"Marker1Lat", MapCoordText(info.latitude1)},
+        {L"Marker1Lng", MapCoordText(info.longitude1)},
+        {L"Marker2Lat", MapCoordText(info.latitude2)},
+        {L"Marker2Lng", MapCoordText(info.longitude2)},
+        {L"Time", LoadResString(248)},
+        {L"TimeData1", ClockText(info.time1)},
+        {L"TimeData2", ClockText(info.time2)},
+        {L"Distance", LoadResString(191)},
+        {L"Speed", LoadResString(192)},
         {L"Elevation", LoadResString(193)},
     };
-    units.FormatDistance(info.dDistance1, value, unit, false);
+    units.FormatDistance(info.distance1, value, unit, false);
     members.push_back({L"DistanceData1", ValueUnit(value, unit)});
-    units.FormatDistance(info.dDistance2, value, unit, false);
+    units.FormatDistance(info.distance2, value, unit, false);
     members.push_back({L"DistanceData2", ValueUnit(value, unit)});
-    units.FormatSpeed(info.dSpeed1, value, unit, 1);
+    units.FormatSpeed(info.speed1, value, unit, 1);
     members.push_back({L"SpeedData1", ValueUnit(value, unit)});
-    units.FormatSpeed(info.dSpeed2, value, unit, 1);
+    units.FormatSpeed(info.speed2, value, unit, 1);
     members.push_back({L"SpeedData2", ValueUnit(value, unit)});
-    units.FormatAltitude(info.dElevation1, value, unit);
+    units.FormatAltitude(info.elevation1, value, unit);
     members.push_back({L"ElevationData1", ValueUnit(value, unit)});
-    units.FormatAltitude(info.dElevation2, value, unit);
+    units.FormatAltitude(info.elevation2, value, unit);
     members.push_back({L"ElevationData2", ValueUnit(value, unit)});
 
     JSONValue_C object(JSONObject);

@@ -50,16 +50,29 @@ typedef ITripPlayPanel* (*GetTripPlayPanel_F)();
 extern GetTripPlayPanel_F g_pfnGetTripPlayPanel;
 ITripPlayPanel* GetTripPlayPanel();
 
-// The two chart marks compared; the page receives these fields.
-struct MarkerInfo_S
+// The graph window's comparison of its two marks, as it fills it; the map
+// page and the trip page's marker view read it.
+struct MarkerInfo
 {
-    int64_t nTime1 = 0, nTime2 = 0;          // 100-ns counts since 1601-01-01 UTC
-    double dDistance1 = 0, dDistance2 = 0;   // km
-    double dSpeed1 = 0, dSpeed2 = 0;         // km/h
-    double dElevation1 = 0, dElevation2 = 0; // m
-    double dLat1 = 0, dLon1 = 0, dLat2 = 0, dLon2 = 0;
+    FILETIME time1 = {}, time2 = {}; // UTC
+    int64_t timeDiff = 0;            // 100-ns units, positive
+    double distance1 = 0;            // km
+    double distance2 = 0;            // km
+    double distanceDiff = 0;         // km, larger minus smaller
+    double speed1 = 0, speed2 = 0;   // km/h
+    double speedDiff = 0;            // km/h, 2 minus 1
+    double averageSpeed = 0;         // km/h
+    double acceleration = 0;         // m/s2
+    double elevation1 = 0;           // m
+    double elevation2 = 0;           // m
+    double elevationDiff = 0;        // m, 2 minus 1
+    double grade = 0;                // per cent
+    double verticalSpeed = 0;        // m/min
+    double latitude1 = 0, longitude1 = 0, latitude2 = 0, longitude2 = 0;
 };
-// The chart window's comparison of its two marks; false when it has none.
-typedef bool (*GetMarkerInfo_F)(void* chartWnd, MarkerInfo_S& info);
+// chartWnd: the graph window that notification 1011 names. False when it
+// shows no marks, has no data or a mark has no point; the graph window
+// installs the function, and without it no chart has marks.
+typedef bool (*GetMarkerInfo_F)(void* chartWnd, MarkerInfo& info);
 extern GetMarkerInfo_F g_pfnGetMarkerInfo;
-bool GetChartMarkerInfo(void* chartWnd, MarkerInfo_S& info);
+bool GetChartMarkerInfo(void* chartWnd, MarkerInfo& info);

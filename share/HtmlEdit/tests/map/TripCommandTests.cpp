@@ -415,20 +415,22 @@ TEST_F(TripCommandTest, NotificationsBecomePageCalls)
 
 TEST_F(TripCommandTest, ChartMarksReachThePageInTheChosenDistanceUnit)
 {
-    static MarkerInfo_S s_info;
-    s_info.nTime1 = 133542720000000000LL + 3723LL * 10000000LL; // 08:00:00 UTC + 1:02:03
-    s_info.nTime2 = s_info.nTime1 + 600LL * 10000000LL;
-    s_info.dDistance1 = 10.0;
-    s_info.dDistance2 = 16.09344;
-    s_info.dSpeed1 = 50.0;
-    s_info.dSpeed2 = 80.4672;
-    s_info.dElevation1 = 100.0;
-    s_info.dElevation2 = 200.0;
-    s_info.dLat1 = 47.1;
-    s_info.dLon1 = 8.2;
-    s_info.dLat2 = 47.3;
-    s_info.dLon2 = 8.4;
-    g_pfnGetMarkerInfo = [](void* chart, MarkerInfo_S& info)
+    static MarkerInfo s_info;
+    const int64_t t1 = 133542720000000000LL + 3723LL * 10000000LL; // 08:00:00 UTC + 1:02:03
+    const int64_t t2 = t1 + 600LL * 10000000LL;
+    s_info.time1 = {DWORD(t1), DWORD(t1 >> 32)};
+    s_info.time2 = {DWORD(t2), DWORD(t2 >> 32)};
+    s_info.distance1 = 10.0;
+    s_info.distance2 = 16.09344;
+    s_info.speed1 = 50.0;
+    s_info.speed2 = 80.4672;
+    s_info.elevation1 = 100.0;
+    s_info.elevation2 = 200.0;
+    s_info.latitude1 = 47.1;
+    s_info.longitude1 = 8.2;
+    s_info.latitude2 = 47.3;
+    s_info.longitude2 = 8.4;
+    g_pfnGetMarkerInfo = [](void* chart, MarkerInfo& info)
     {
         if (chart != &s_info)
             return false;
@@ -475,7 +477,7 @@ TEST_F(TripCommandTest, ChartMarksReachThePageInTheChosenDistanceUnit)
     }
 
     // A chart without marks: nothing is sent and the state says so.
-    MarkerInfo_S none;
+    MarkerInfo none;
     zvweb::ClearRecord();
     CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_MARKER_DATA, &none);
     EXPECT_FALSE(map.m_bMarkerInfoValid);
