@@ -264,15 +264,6 @@ CString CExtReportGridWnd::GetCommandProfileName() const
     return s;
 }
 
-void CExtReportGridWnd::RegisterCommandProfile() {}
-
-void CExtReportGridWnd::UnregisterCommandProfile() {}
-
-bool CExtReportGridWnd::TrackContextMenu(CExtReportGridColumn*, CPoint)
-{
-    return false;
-}
-
 // --- columns ----------------------------------------------------------------------
 
 CExtReportGridWnd::ColumnArray* CExtReportGridWnd::CategoryArray(LPCTSTR sCategory, bool bCreate)
