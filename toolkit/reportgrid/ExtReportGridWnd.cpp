@@ -223,32 +223,12 @@ bool CExtReportGridWnd::ShowColumnChooser(bool)
     return false;
 }
 
-CExtReportGridGroupAreaWnd* CExtReportGridWnd::GetGroupArea()
-{
-    return NULL;
-}
-
-bool CExtReportGridWnd::IsGroupAreaVisible() const
-{
-    return false;
-}
-
-bool CExtReportGridWnd::ShowGroupArea(bool)
-{
-    return false;
-}
-
 CWnd* CExtReportGridWnd::CreateColumnChooser()
 {
     return NULL;
 }
 
 CExtReportGridCategoryComboBox* CExtReportGridWnd::CreateCategoryComboBox()
-{
-    return NULL;
-}
-
-CExtReportGridGroupAreaWnd* CExtReportGridWnd::CreateGroupArea()
 {
     return NULL;
 }

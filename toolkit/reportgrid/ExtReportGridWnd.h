@@ -60,6 +60,14 @@ public:
     virtual CWnd* CreateColumnChooser();
     virtual CExtReportGridCategoryComboBox* CreateCategoryComboBox();
     virtual CExtReportGridGroupAreaWnd* CreateGroupArea();
+    // String 30502, the group area's hint.
+    virtual CString GetEmptyGroupAreaText();
+    // A header dragged over the visible group area becomes a grouping level
+    // there; dragged out anywhere else it is hidden.
+    INT QueryCustomDropTarget(bool commit, INT current, CPoint point, CExtGridCell* cell,
+                              const CExtGridHitTestInfo& hit, CExtContentExpandWnd& marker,
+                              CExtContentExpandWnd& image) override;
+    void OnOuterCellDropOutside(const CExtGridHitTestInfo& dragged) override;
 
     virtual CExtReportGridColumn* RegisterColumn(LPCTSTR sName, LPCTSTR sCategory = NULL, bool bActive = true,
                                                  bool bRedraw = true, CRuntimeClass* pRTC = NULL);
@@ -269,4 +277,6 @@ protected:
     CExtReportGridColumn* m_pContextColumn;
     // Set while a removal is pending; cleared when its node dies.
     CExtTreeGridCellNode* m_pPendingFocus;
+    friend class CExtReportGridGroupAreaWnd;
+    CExtReportGridGroupAreaWnd* m_pGroupArea = nullptr;
 };
