@@ -617,6 +617,72 @@ FILTER_BITMAPS = {
 }
 
 
+# The report grid's context-menu icons (bitmap 30450, 80 x 16): sort ascending,
+# sort descending, group by, group-by box and field chooser, side by side.
+REPORT_MENU_ICONS_ID = 30450
+REPORT_MENU_ICONS = [
+    FILTER_BITMAPS[30600],
+    FILTER_BITMAPS[30601],
+    # group by: a header cell over two indented rows
+    [
+        '................',
+        '.kkkkkkkkk......',
+        '.kbbbbbbbk......',
+        '.kkkkkkkkk......',
+        '...k............',
+        '...k............',
+        '...kkkkkkkkkk...',
+        '...k.kgggggggk..',
+        '...k.kkkkkkkkk..',
+        '...k............',
+        '...kkkkkkkkkk...',
+        '.....kgggggggk..',
+        '.....kkkkkkkkk..',
+        '................',
+        '................',
+        '................',
+    ],
+    # group-by box: two chips in a staircase inside a box
+    [
+        '................',
+        'gggggggggggggggg',
+        'g..............g',
+        'g.kkkkkk.......g',
+        'g.kbbbbk.......g',
+        'g.kkkkkk.......g',
+        'g....k.........g',
+        'g....kkkkkkkk..g',
+        'g......kbbbbk..g',
+        'g......kkkkkk..g',
+        'g..............g',
+        'gggggggggggggggg',
+        '................',
+        '................',
+        '................',
+        '................',
+    ],
+    # field chooser: a list of fields with one picked out
+    [
+        '................',
+        '.kkkkkkkkkkkkk..',
+        '.k...........k..',
+        '.k.ggggggggg.k..',
+        '.k...........k..',
+        '.k.bbbbbbbbb.k..',
+        '.k...........k..',
+        '.k.ggggggggg.k..',
+        '.k...........k..',
+        '.k.ggggggggg.k..',
+        '.k...........k..',
+        '.kkkkkkkkkkkkk..',
+        '................',
+        '................',
+        '................',
+        '................',
+    ],
+]
+
+
 def art_pixel(art):
     return lambda x, y: ART_COLOURS[art[y][x]]
 
@@ -1161,6 +1227,10 @@ def main():
         name = os.path.abspath(os.path.join(args.out, '%d.bmp' % bid)).replace('\\', '/')
         write(name, bmp24_file(16, 16, art_pixel(art)), binary=True)
         rc.append('%d BITMAP "%s"' % (bid, name))
+    name = os.path.abspath(os.path.join(args.out, '%d.bmp' % REPORT_MENU_ICONS_ID)).replace('\\', '/')
+    write(name, bmp24_file(16 * len(REPORT_MENU_ICONS), 16,
+                           lambda x, y: art_pixel(REPORT_MENU_ICONS[x // 16])(x % 16, y)), binary=True)
+    rc.append('%d BITMAP "%s"' % (REPORT_MENU_ICONS_ID, name))
     for i, (lang, sub) in enumerate(LANGUAGES):
         rc += ['', 'LANGUAGE %s, %s' % (lang, sub), 'STRINGTABLE', 'BEGIN']
         rc += ['    %d "%s"' % (sid, rc_text(texts[i])) for sid, texts in strings]

@@ -223,32 +223,12 @@ bool CExtReportGridWnd::ShowColumnChooser(bool)
     return false;
 }
 
-CExtReportGridGroupAreaWnd* CExtReportGridWnd::GetGroupArea()
-{
-    return NULL;
-}
-
-bool CExtReportGridWnd::IsGroupAreaVisible() const
-{
-    return false;
-}
-
-bool CExtReportGridWnd::ShowGroupArea(bool)
-{
-    return false;
-}
-
 CWnd* CExtReportGridWnd::CreateColumnChooser()
 {
     return NULL;
 }
 
 CExtReportGridCategoryComboBox* CExtReportGridWnd::CreateCategoryComboBox()
-{
-    return NULL;
-}
-
-CExtReportGridGroupAreaWnd* CExtReportGridWnd::CreateGroupArea()
 {
     return NULL;
 }
@@ -262,15 +242,6 @@ CString CExtReportGridWnd::GetCommandProfileName() const
     CString s;
     s.Format(_T("Calvadi-Report-Grid-%p"), (const void*)this);
     return s;
-}
-
-void CExtReportGridWnd::RegisterCommandProfile() {}
-
-void CExtReportGridWnd::UnregisterCommandProfile() {}
-
-bool CExtReportGridWnd::TrackContextMenu(CExtReportGridColumn*, CPoint)
-{
-    return false;
 }
 
 // --- columns ----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 class CExtReportGridCategoryComboBox;
 class CExtReportGridGroupAreaWnd;
+class CExtPopupMenuWnd;
 
 class CExtReportGridWnd : public CExtTreeGridWnd, public IExtReportGridOwner
 {
@@ -59,6 +60,14 @@ public:
     virtual CWnd* CreateColumnChooser();
     virtual CExtReportGridCategoryComboBox* CreateCategoryComboBox();
     virtual CExtReportGridGroupAreaWnd* CreateGroupArea();
+    // String 30502, the group area's hint.
+    virtual CString GetEmptyGroupAreaText();
+    // A header dragged over the visible group area becomes a grouping level
+    // there; dragged out anywhere else it is hidden.
+    INT QueryCustomDropTarget(bool commit, INT current, CPoint point, CExtGridCell* cell,
+                              const CExtGridHitTestInfo& hit, CExtContentExpandWnd& marker,
+                              CExtContentExpandWnd& image) override;
+    void OnOuterCellDropOutside(const CExtGridHitTestInfo& dragged) override;
 
     virtual CExtReportGridColumn* RegisterColumn(LPCTSTR sName, LPCTSTR sCategory = NULL, bool bActive = true,
                                                  bool bRedraw = true, CRuntimeClass* pRTC = NULL);
@@ -130,11 +139,36 @@ public:
     virtual CString GetGroupRowCaption(CExtReportGridItem* pGroup);
     virtual void OnCannotGroupOrSort(const CExtReportGridSortOrder& order, INT nIndex, bool bGrouping) override;
 
-    // Command profile and context menu: none yet.
+    // Command profile and context menu (ExtReportGridWndMenu.cpp). The
+    // profile lives from PreSubclassWindow to PostNcDestroy; the menu's
+    // commands act on the context column.
+    enum
+    {
+        IDR_CONTEXT_MENU = 30451,
+        IDB_CONTEXT_MENU_ICONS = 30450,
+        ID_SORT_ASCENDING = 30453,
+        ID_SORT_DESCENDING = 30454,
+        ID_GROUP_BY = 30455,
+        ID_GROUP_BY_BOX = 30456,
+        ID_BEST_FIT = 30457,
+        ID_COLUMNS = 30458,
+        ID_REMOVE_COLUMN = 30459,
+        ID_FIELD_CHOOSER = 30460,
+        ID_ALIGN_LEFT = 30461,
+        ID_ALIGN_CENTER = 30462,
+        ID_ALIGN_RIGHT = 30463,
+        ID_ALIGN_BY_TYPE = 30464,
+    };
     virtual CString GetCommandProfileName() const;
     virtual void RegisterCommandProfile();
     virtual void UnregisterCommandProfile();
+    CExtReportGridColumn* GetContextColumn() const { return m_pContextColumn; }
+    // Asks for the menu of the column (null: none) at the screen point.
     virtual bool TrackContextMenu(CExtReportGridColumn* pColumn, CPoint ptScreen);
+    virtual bool TrackContextMenu(CWnd* pWndAsk, CExtReportGridColumn* pColumn, CPoint ptScreen, LPCRECT prcItem,
+                                  LPCRECT prcExclude, DWORD dwTrackFlags);
+    virtual bool BuildContextMenu(CExtPopupMenuWnd* pPopup, CWnd* pWndAsk, CExtReportGridColumn* pColumn,
+                                  DWORD dwTrackFlags);
 
     CExtReportGridDataProvider* GetReportDataProvider();
 
@@ -197,7 +231,28 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PreSubclassWindow() override;
     void PostNcDestroy() override;
+    // The context menu's commands and their update rules.
+    afx_msg void OnSortAscending();
+    afx_msg void OnSortDescending();
+    afx_msg void OnUpdateSortAscending(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateSortDescending(CCmdUI* pCmdUI);
+    afx_msg void OnGroupBy();
+    afx_msg void OnUpdateGroupBy(CCmdUI* pCmdUI);
+    afx_msg void OnGroupByBox();
+    afx_msg void OnUpdateGroupByBox(CCmdUI* pCmdUI);
+    afx_msg void OnBestFit();
+    afx_msg void OnUpdateBestFit(CCmdUI* pCmdUI);
+    afx_msg void OnRemoveColumn();
+    afx_msg void OnUpdateRemoveColumn(CCmdUI* pCmdUI);
+    afx_msg void OnFieldChooser();
+    afx_msg void OnUpdateFieldChooser(CCmdUI* pCmdUI);
+    afx_msg void OnAlign(UINT nID);
+    afx_msg void OnUpdateAlign(CCmdUI* pCmdUI);
+    void SortContextColumn(bool bAscending);
+    void UpdateSortContextColumn(CCmdUI* pCmdUI, bool bAscending);
+    DECLARE_MESSAGE_MAP()
     virtual bool InitializeOnce();
     typedef CTypedPtrArray<CPtrArray, CExtReportGridColumn*> ColumnArray;
     ColumnArray* CategoryArray(LPCTSTR sCategory, bool bCreate);
@@ -222,4 +277,6 @@ protected:
     CExtReportGridColumn* m_pContextColumn;
     // Set while a removal is pending; cleared when its node dies.
     CExtTreeGridCellNode* m_pPendingFocus;
+    friend class CExtReportGridGroupAreaWnd;
+    CExtReportGridGroupAreaWnd* m_pGroupArea = nullptr;
 };

@@ -1,0 +1,306 @@
+// CSportStatTableWnd: columns, period rows and their texts.
+#include "SportStatTableWnd.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ExtGridCellText.h"
+#include "SportDataMgr.h"
+#include "SportTrack.h"
+#include "SportUser.h"
+#include "StatLabels.h"
+
+IMPLEMENT_DYNCREATE(CSportStatTableWnd, CExtReportGridWnd)
+
+namespace
+{
+struct StatColumn
+{
+    int kind;
+    int width;
+};
+// The nine statistics after "Date", in table order.
+const StatColumn kStatColumns[] = {{kStatTotalDistance, 90}, {kStatTotalTime, 90},           {kStatMovingTime, 90},
+                                   {kStatAverageSpeed, 120}, {kStatAverageMovingSpeed, 120}, {kStatMaxSpeed, 120},
+                                   {kStatTotalCalories, 90}, {kStatTotalAscent, 90},         {kStatActivityCount, 140}};
+
+// Fixed English abbreviations, not the locale's.
+const wchar_t* const kMonths[] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
+                                  L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
+
+// The wait cursor for the length of a scope.
+class WaitCursor
+{
+public:
+    WaitCursor() : m_hOld(::SetCursor(::LoadCursor(NULL, IDC_WAIT))) {}
+    ~WaitCursor() { ::SetCursor(m_hOld); }
+
+private:
+    HCURSOR m_hOld;
+};
+
+int CompareDates(int y1, int m1, int d1, int y2, int m2, int d2)
+{
+    const long a = (long)y1 * 10000 + m1 * 100 + d1, b = (long)y2 * 10000 + m2 * 100 + d2;
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+void TripStartDate(CSportTrack* pTrip, int& y, int& m, int& d)
+{
+    FILETIME start, end;
+    pTrip->GetTimeSpan(start, end, true);
+    int hh, mm, ss;
+    FileTimeToLocalParts(start, y, m, d, hh, mm, ss, 0, false);
+}
+
+CSportUser* ActiveUser()
+{
+    return CSportDataMgr::GetInstance()->m_pActiveUser;
+}
+
+struTrackFilter PurposeFilter(int nTripTypeFilter)
+{
+    struTrackFilter filter = {};
+    filter.bByPurpose = 1;
+    for (int j = 0; j < 8; j++)
+        filter.bPurpose[j] = (nTripTypeFilter == CSportStatTableWnd::ALL_PURPOSES || nTripTypeFilter == j) ? 1 : 0;
+    return filter;
+}
+} // namespace
+
+CSportStatTableWnd::CSportStatTableWnd()
+    : m_nFontIndex(-1), m_nCount(0), m_nFirstIndex(0), m_nPeriodKind(PERIOD_DAY), m_nTripTypeFilter(ALL_PURPOSES)
+{
+    m_StartDate = m_EndDate = CSportDate{2000, 1, 2};
+}
+
+CSportStatTableWnd::~CSportStatTableWnd()
+{
+    m_Trips.RemoveAll();
+    m_Columns.RemoveAll();
+}
+
+void CSportStatTableWnd::SetPeriodSpan(int nIndex, CSportDateSpan& span) const
+{
+    if (m_nPeriodKind == PERIOD_WEEK)
+        span.SetWeekIndex(nIndex);
+    else if (m_nPeriodKind == PERIOD_MONTH)
+        span.SetMonthIndex(nIndex);
+    else
+        span.SetDayIndex(nIndex);
+}
+
+CString CSportStatTableWnd::FormatPeriodLabel(int i, CSportTrack* pTrip, CSportDateSpan& span)
+{
+    CString s;
+    if (m_nPeriodKind == PERIOD_TRIP)
+    {
+        if (pTrip == NULL)
+            return s;
+        int y, m, d;
+        TripStartDate(pTrip, y, m, d);
+        span.m_nStartYear = span.m_nEndYear = y;
+        span.m_nStartMonth = span.m_nEndMonth = m;
+        span.m_nStartDay = span.m_nEndDay = d;
+        s.Format(L"%d/%d %s", m, d, (LPCWSTR)pTrip->GetName());
+        return s;
+    }
+    SetPeriodSpan(m_nFirstIndex + i, span);
+    if (m_nPeriodKind == PERIOD_WEEK)
+        s.Format(L"%d/%d/%d ~ %d/%d/%d", span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay, span.m_nEndYear,
+                 span.m_nEndMonth, span.m_nEndDay);
+    else if (m_nPeriodKind == PERIOD_MONTH)
+        s.Format(L"%d/%s", span.m_nStartYear, kMonths[(span.m_nStartMonth + 11) % 12]);
+    else
+        s.Format(L"%d/%d/%d", span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay);
+    return s;
+}
+
+int CSportStatTableWnd::PeriodOfTrip(CSportTrack* pTrip) const
+{
+    int y, m, d;
+    TripStartDate(pTrip, y, m, d);
+    if (m_nPeriodKind == PERIOD_WEEK)
+        return GetWeekIndex(y, m, d) - m_nFirstIndex;
+    if (m_nPeriodKind == PERIOD_MONTH)
+        return y * 12 + m - 13 - m_nFirstIndex;
+    return GetDayIndex(y, m, d) - m_nFirstIndex;
+}
+
+void CSportStatTableWnd::FilterPeriod(const CSportDateSpan& span, utList_C<CSportTrack>& out) const
+{
+    CSportUser* pUser = ActiveUser();
+    if (pUser == NULL)
+        return;
+    struTrackFilter filter = PurposeFilter(m_nTripTypeFilter);
+    filter.bByRange = 1;
+    filter.nFromYear = span.m_nStartYear;
+    filter.nFromMonth = span.m_nStartMonth;
+    filter.nFromDay = span.m_nStartDay;
+    filter.nToYear = span.m_nEndYear;
+    filter.nToMonth = span.m_nEndMonth;
+    filter.nToDay = span.m_nEndDay;
+    pUser->FilterTracks(filter, out, true);
+}
+
+void CSportStatTableWnd::RebuildColumns()
+{
+    if (GetRowCount() > 0 || GetColumnCount(true, true) > 0)
+    {
+        UnregisterAllItems(false);
+        UnregisterColumns(NULL, NULL, false);
+    }
+    ModifyScrollItemStyle(0x0C000009, 0, false);
+    ModifyScrollItemStyleEx(0x1000, 0, false);
+    m_Columns.RemoveAll();
+    CExtReportGridColumn* pDate = RegisterColumn(L"Date", NULL, true, false);
+    if (pDate != NULL)
+    {
+        pDate->SetExtent(120, 0);
+        m_Columns.AddTail(pDate);
+    }
+    CSportDataMgr* pDm = CSportDataMgr::GetInstance();
+    for (const StatColumn& c : kStatColumns)
+    {
+        CExtReportGridColumn* pColumn = RegisterColumn(pDm->GetStatLabel(c.kind), NULL, true, false);
+        if (pColumn == NULL)
+            continue;
+        pColumn->SetExtent(c.width, 0);
+        m_Columns.AddTail(pColumn);
+    }
+}
+
+void CSportStatTableWnd::FillRow(CExtReportGridItem* pItem, int i, const CString& sLabel, utList_C<CSportTrack>& trips)
+{
+    POSITION pos = m_Columns.GetHeadPosition();
+    CExtReportGridColumn* pDate = pos ? (CExtReportGridColumn*)m_Columns.GetNext(pos) : NULL;
+    CExtGridCell* pCell = pDate ? GetItemCell(pDate, pItem, RUNTIME_CLASS(CExtGridCellString), true, true) : NULL;
+    if (pCell != NULL)
+    {
+        pCell->SetText(sLabel, false);
+        pCell->SetLParam(i);
+    }
+    for (const StatColumn& c : kStatColumns)
+    {
+        if (pos == NULL)
+            break;
+        CExtReportGridColumn* pColumn = (CExtReportGridColumn*)m_Columns.GetNext(pos);
+        pCell = GetItemCell(pColumn, pItem, RUNTIME_CLASS(CExtGridCellString), true, true);
+        if (pCell != NULL)
+            pCell->SetText(FormatStatValue(CalcTrackListStat(trips, c.kind), c.kind), false);
+    }
+}
+
+void CSportStatTableWnd::Update()
+{
+    WaitCursor wait;
+    CSportUser* pUser = ActiveUser();
+    int nLast = 0;
+    if (m_nPeriodKind == PERIOD_TRIP)
+    {
+        if (pUser != NULL)
+        {
+            struTrackFilter filter = PurposeFilter(m_nTripTypeFilter);
+            filter.bByRange = 1;
+            filter.nFromYear = m_StartDate.nYear;
+            filter.nFromMonth = m_StartDate.nMonth;
+            filter.nFromDay = m_StartDate.nDay;
+            filter.nToYear = m_EndDate.nYear;
+            filter.nToMonth = m_EndDate.nMonth;
+            filter.nToDay = m_EndDate.nDay;
+            pUser->FilterTracks(filter, m_Trips, true);
+        }
+        nLast = m_Trips.GetCount();
+        m_nFirstIndex = 1;
+    }
+    else if (m_nPeriodKind == PERIOD_WEEK)
+    {
+        m_nFirstIndex = GetWeekIndex(m_StartDate);
+        nLast = GetWeekIndex(m_EndDate);
+    }
+    else if (m_nPeriodKind == PERIOD_MONTH)
+    {
+        m_nFirstIndex = m_StartDate.nYear * 12 + m_StartDate.nMonth - 13;
+        nLast = m_EndDate.nYear * 12 + m_EndDate.nMonth - 13;
+    }
+    else
+    {
+        m_nFirstIndex = GetDayIndex(m_StartDate);
+        nLast = GetDayIndex(m_EndDate);
+    }
+    m_nCount = std::max(0, nLast - m_nFirstIndex + 1);
+    RebuildColumns();
+    // No active user: an empty table, as for an empty range.
+    if (m_nCount == 0 || pUser == NULL)
+    {
+        RegroupItems(GetSafeHwnd() != NULL);
+        return;
+    }
+
+    // The trips of each period. One pass over the trips of all periods gives
+    // the same lists as one filter per period: a trip belongs to the period
+    // whose span holds its local start date.
+    std::vector<utList_C<CSportTrack>*> periods(m_nPeriodKind == PERIOD_TRIP ? 0 : m_nCount, nullptr);
+    if (m_nPeriodKind != PERIOD_TRIP)
+    {
+        CSportDateSpan first, last, whole;
+        SetPeriodSpan(m_nFirstIndex, first);
+        SetPeriodSpan(m_nFirstIndex + m_nCount - 1, last);
+        whole = first;
+        whole.m_nEndYear = last.m_nEndYear;
+        whole.m_nEndMonth = last.m_nEndMonth;
+        whole.m_nEndDay = last.m_nEndDay;
+        utList_C<CSportTrack> all;
+        FilterPeriod(whole, all);
+        for (utListNode_S* pos = all.GetHeadPosition(); pos != NULL;)
+        {
+            CSportTrack* pTrip = utList_C<CSportTrack>::GetNext(pos);
+            const int i = PeriodOfTrip(pTrip);
+            if (i < 0 || i >= m_nCount)
+                continue;
+            // Dates before the day count's origin all give index 0: keep only trips inside the span.
+            CSportDateSpan span;
+            SetPeriodSpan(m_nFirstIndex + i, span);
+            int y, m, d;
+            TripStartDate(pTrip, y, m, d);
+            if (CompareDates(y, m, d, span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay) < 0 ||
+                CompareDates(y, m, d, span.m_nEndYear, span.m_nEndMonth, span.m_nEndDay) > 0)
+                continue;
+            if (periods[i] == nullptr)
+                periods[i] = new utList_C<CSportTrack>;
+            periods[i]->AddTail(pTrip);
+        }
+    }
+    int nRows = m_nPeriodKind == PERIOD_TRIP ? m_nCount : 0;
+    for (utList_C<CSportTrack>* p : periods)
+        nRows += p != nullptr;
+
+    CTypedPtrArray<CPtrArray, CExtReportGridItem*> arrItems;
+    arrItems.SetSize(nRows);
+    if (nRows > 0 && RegisterItems(arrItems, false, false))
+    {
+        int nRow = 0;
+        utListNode_S* tripPos = m_Trips.GetHeadPosition();
+        for (int i = 0; i < m_nCount && nRow < nRows; i++)
+        {
+            CSportDateSpan span;
+            if (m_nPeriodKind == PERIOD_TRIP)
+            {
+                CSportTrack* pTrip = tripPos ? utList_C<CSportTrack>::GetNext(tripPos) : NULL;
+                utList_C<CSportTrack> one;
+                one.AddTail(pTrip);
+                FillRow(arrItems[nRow++], i, FormatPeriodLabel(i, pTrip, span), one);
+                one.RemoveAll();
+            }
+            else if (periods[i] != nullptr)
+                FillRow(arrItems[nRow++], i, FormatPeriodLabel(i, NULL, span), *periods[i]);
+        }
+    }
+    for (utList_C<CSportTrack>* p : periods)
+    {
+        if (p != nullptr)
+            p->RemoveAll();
+        delete p;
+    }
+    RegroupItems(GetSafeHwnd() != NULL);
+}

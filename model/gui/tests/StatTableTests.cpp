@@ -1,0 +1,192 @@
+// The statistics table under Xvfb on a small workspace: trips on 2024-03-07
+// (two, of two purposes), 03-08, 03-21 and 04-02, in day, week, month and
+// trip modes, compared with the statistics of the same trips.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SportStatTableWnd.h"
+#include "StatLabels.h"
+#include "TripTestUtil.h"
+#include "menus/PopupMenuWnd.h"
+#include "paint/PaintManager.h"
+#include "paint/tests/PaintTestHarness.h"
+
+namespace
+{
+class StatTable : public WorkspaceTest
+{
+protected:
+    const double kDay = 86400;
+    CSportStatTableWnd table;
+    CSportTrack *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
+
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+        for (int kind = 1; kind <= kStatKindCount; kind++)
+        {
+            CString label;
+            label.Format(L"Stat %d", kind);
+            m_dm->m_Labels.Set(kind, label);
+        }
+        // 2024-03-07 is a Thursday; the weeks run Sunday to Saturday.
+        a = Trip(L"A", 0, 0);
+        b = Trip(L"B", 4, 2 * 3600);
+        c = Trip(L"C", 0, kDay);
+        d = Trip(L"D", 0, 14 * kDay);
+        e = Trip(L"E", 2, 26 * kDay);
+        m_dm->m_pActiveUser = m_user;
+        ASSERT_TRUE(table.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP | WS_VISIBLE, 0, 0, 900, 300,
+                                   NULL, NULL));
+    }
+    void TearDown() override
+    {
+        CExtPopupMenuWnd::CancelMenuTracking();
+        table.DestroyWindow();
+        g_PaintManagerHolder.InstallPaintManager(NULL);
+        WorkspaceTest::TearDown();
+    }
+    CSportTrack* Trip(const wchar_t* name, int purpose, double startSec)
+    {
+        CSportTrack* t = MakeTrip(name, Straight(5, 0.5, 60, 30, startSec), purpose);
+        EXPECT_NE(nullptr, t);
+        return t;
+    }
+    void Run(int kind, CSportDate from, CSportDate to, int purpose = CSportStatTableWnd::ALL_PURPOSES)
+    {
+        table.m_nPeriodKind = kind;
+        table.m_StartDate = from;
+        table.m_EndDate = to;
+        table.m_nTripTypeFilter = purpose;
+        table.m_Trips.RemoveAll();
+        table.Update();
+    }
+    CString Cell(LONG row, int column)
+    {
+        POSITION pos = table.m_Columns.FindIndex(column);
+        CExtReportGridColumn* col = (CExtReportGridColumn*)table.m_Columns.GetAt(pos);
+        CString text;
+        CExtGridCell* cell = table.GetItemCell(col, table.GetItemAtRow(row));
+        if (cell != NULL)
+            cell->GetText(text);
+        return text;
+    }
+    std::vector<std::wstring> Labels()
+    {
+        std::vector<std::wstring> out;
+        for (LONG r = 0; r < table.CExtGridWnd::GetRowCount(); r++)
+            out.push_back((LPCWSTR)Cell(r, 0));
+        return out;
+    }
+    // Every statistic cell of the row against the figures of the trips.
+    void ExpectFigures(LONG row, std::vector<CSportTrack*> trips)
+    {
+        utList_C<CSportTrack> list;
+        for (CSportTrack* t : trips)
+            list.AddTail(t);
+        const int kinds[] = {1, 2, 3, 4, 5, 8, 9, 13, 15};
+        for (int i = 0; i < 9; i++)
+            EXPECT_EQ(FormatStatValue(CalcTrackListStat(list, kinds[i]), kinds[i]), Cell(row, i + 1))
+                << "row " << row << " kind " << kinds[i];
+    }
+};
+} // namespace
+
+TEST_F(StatTable, TenColumnsTitledByTheStatisticLabelsWithTheirWidths)
+{
+    Run(CSportStatTableWnd::PERIOD_DAY, {2024, 3, 7}, {2024, 3, 7});
+    ASSERT_EQ(10, table.m_Columns.GetCount());
+    const wchar_t* titles[] = {L"Date",   L"Stat 1", L"Stat 2", L"Stat 3",  L"Stat 4",
+                               L"Stat 5", L"Stat 8", L"Stat 9", L"Stat 13", L"Stat 15"};
+    const int widths[] = {120, 90, 90, 90, 120, 120, 120, 90, 90, 140};
+    POSITION pos = table.m_Columns.GetHeadPosition();
+    for (int i = 0; i < 10; i++)
+    {
+        CExtReportGridColumn* col = (CExtReportGridColumn*)table.m_Columns.GetNext(pos);
+        EXPECT_EQ(CString(titles[i]), col->GetName());
+        INT width = 0;
+        EXPECT_TRUE(col->GetExtent(width));
+        EXPECT_EQ(widths[i], width) << i;
+        EXPECT_TRUE(col->IsActive());
+    }
+    // A second update rebuilds rather than adds.
+    Run(CSportStatTableWnd::PERIOD_DAY, {2024, 3, 7}, {2024, 3, 8});
+    EXPECT_EQ(10, table.GetColumnCount(true, true));
+}
+
+TEST_F(StatTable, EachModeGivesOneRowPerPeriodWithTrips)
+{
+    struct Case
+    {
+        int kind;
+        CSportDate from, to;
+        int purpose;
+        std::vector<std::wstring> labels;
+        std::vector<std::vector<CSportTrack*>> trips;
+    } cases[] = {
+        {CSportStatTableWnd::PERIOD_DAY, {2024, 3, 6}, {2024, 3, 9}, 8, {L"2024/3/7", L"2024/3/8"}, {{a, b}, {c}}},
+        {CSportStatTableWnd::PERIOD_DAY, {2024, 3, 6}, {2024, 3, 9}, 4, {L"2024/3/7"}, {{b}}},
+        // The middle week has no trip; the first week reaches before the start date.
+        {CSportStatTableWnd::PERIOD_WEEK,
+         {2024, 3, 6},
+         {2024, 3, 23},
+         8,
+         {L"2024/3/3 ~ 2024/3/9", L"2024/3/17 ~ 2024/3/23"},
+         {{a, b, c}, {d}}},
+        {CSportStatTableWnd::PERIOD_MONTH,
+         {2024, 2, 1},
+         {2024, 4, 30},
+         8,
+         {L"2024/Mar", L"2024/Apr"},
+         {{a, b, c, d}, {e}}},
+        {CSportStatTableWnd::PERIOD_MONTH, {2024, 2, 1}, {2024, 4, 30}, 0, {L"2024/Mar"}, {{a, c, d}}},
+        {CSportStatTableWnd::PERIOD_TRIP,
+         {2024, 3, 1},
+         {2024, 3, 31},
+         8,
+         {L"3/7 A", L"3/7 B", L"3/8 C", L"3/21 D"},
+         {{a}, {b}, {c}, {d}}},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.labels[0] + L" purpose " + std::to_wstring(k.purpose));
+        Run(k.kind, k.from, k.to, k.purpose);
+        ASSERT_EQ(k.labels, Labels());
+        for (LONG r = 0; r < (LONG)k.trips.size(); r++)
+            ExpectFigures(r, k.trips[r]);
+    }
+}
+
+TEST_F(StatTable, EmptyRangesAndNoActiveUserKeepTheColumnsWithoutRows)
+{
+    Run(CSportStatTableWnd::PERIOD_DAY, {2024, 3, 9}, {2024, 3, 7});
+    EXPECT_EQ(0, table.m_nCount);
+    EXPECT_EQ(10, table.GetColumnCount(true, false));
+    EXPECT_EQ(0, table.CExtGridWnd::GetRowCount());
+    Run(CSportStatTableWnd::PERIOD_WEEK, {2024, 5, 1}, {2024, 5, 31});
+    EXPECT_EQ(10, table.GetColumnCount(true, false));
+    EXPECT_EQ(0, table.CExtGridWnd::GetRowCount());
+
+    m_dm->m_pActiveUser = NULL;
+    for (int kind : {0, 1, 2, 3})
+    {
+        Run(kind, {2024, 3, 1}, {2024, 4, 30});
+        EXPECT_EQ(10, table.GetColumnCount(true, false)) << kind;
+        EXPECT_EQ(0, table.CExtGridWnd::GetRowCount()) << kind;
+    }
+}
+
+TEST_F(StatTable, TheHeaderMenuSortsTheTable)
+{
+    Run(CSportStatTableWnd::PERIOD_DAY, {2024, 3, 6}, {2024, 3, 9});
+    CExtReportGridColumn* date = (CExtReportGridColumn*)table.m_Columns.GetHead();
+    ASSERT_TRUE(table.TrackContextMenu(date, CPoint(50, 20)));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PaintTestPump();
+    EXPECT_EQ(date, table.GetContextColumn());
+    table.SendMessage(WM_COMMAND, 30454);
+    EXPECT_EQ((std::vector<std::wstring>{L"2024/3/8", L"2024/3/7"}), Labels());
+}
