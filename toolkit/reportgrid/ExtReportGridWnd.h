@@ -137,6 +137,8 @@ public:
     virtual bool TrackContextMenu(CExtReportGridColumn* pColumn, CPoint ptScreen);
 
     CExtReportGridDataProvider* GetReportDataProvider();
+    // Binding to an existing window runs the one-time initialisation too.
+    BOOL SubclassWindow(HWND hWnd) override;
 
     // The built-in header background (8 x 22, 24 bits), loaded once by the first grid.
     static CExtBitmap& GetHeaderBitmap();
@@ -198,6 +200,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
+    void PreSubclassWindow() override;
     virtual bool InitializeOnce();
     typedef CTypedPtrArray<CPtrArray, CExtReportGridColumn*> ColumnArray;
     ColumnArray* CategoryArray(LPCTSTR sCategory, bool bCreate);

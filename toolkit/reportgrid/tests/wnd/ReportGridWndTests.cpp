@@ -490,3 +490,43 @@ TEST_F(ReportGridWnd, TheFocusAfterRemovingASelectedGroupIsTheRowAfterItsItems)
     EXPECT_TRUE(grid.IsCellSelected(0, 1) && grid.IsCellSelected(0, 2));
     EXPECT_FALSE(grid.IsCellSelected(0, 3));
 }
+
+TEST(ReportGridBinding, AGridBoundToAnExistingWindowIsSetUpLikeACreatedOne)
+{
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+    CTestListWnd created, bound;
+    ASSERT_TRUE(created.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP, 0, 0, 300, 200, NULL, NULL));
+    // A dialog's custom control: made by the system, then bound.
+    HWND hWnd = ::CreateWindowEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP, 0, 0, 300, 200, NULL, NULL,
+                                 ::GetModuleHandle(NULL), NULL);
+    ASSERT_TRUE(hWnd != NULL);
+    ASSERT_TRUE(bound.SubclassWindow(hWnd));
+    auto state = [](CTestListWnd& g)
+    {
+        return std::vector<DWORD>{(DWORD)g.GetOuterRowCountTop(),
+                                  (DWORD)g.GetOuterColumnCountLeft(),
+                                  (DWORD)g.GetOuterColumnCountRight(),
+                                  (DWORD)g.GetOuterRowHeight(true, 0),
+                                  g.GetScrollItemStyle(),
+                                  g.GetScrollItemStyleEx(),
+                                  g.GetGridStyle(),
+                                  g.GetGridStyleEx()};
+    };
+    EXPECT_EQ(state(created), state(bound));
+    EXPECT_EQ(1u, state(bound)[0]);
+    // It lists and groups like the created one.
+    CExtReportGridColumn* column = bound.RegisterColumn(L"Key", L"Trip", true, false);
+    CTypedPtrArray<CPtrArray, CExtReportGridItem*> items;
+    items.SetSize(2);
+    ASSERT_TRUE(bound.RegisterItems(items, false, false));
+    for (int i = 0; i < 2; i++)
+        bound.GetItemCell(column, items[i], RUNTIME_CLASS(CExtGridCellString))->SetText(L"A");
+    CExtReportGridSortOrder order;
+    order.Insert(column, -1, true);
+    order.SetGroupCount(1);
+    ASSERT_TRUE(bound.SetSortOrder(order, false));
+    EXPECT_EQ(3, bound.CExtGridWnd::GetRowCount());
+    bound.DestroyWindow();
+    created.DestroyWindow();
+    g_PaintManagerHolder.InstallPaintManager(NULL);
+}
