@@ -191,6 +191,12 @@ public:
     // picture stretched above its unstretched bottom band; false when nothing was drawn.
     virtual bool PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pSource);
     virtual CString GetSortByTipText(CExtReportGridColumn* pColumn);
+    // Preview lines: the text under an item's cells, across the whole row.
+    virtual void PaintPreviewText(CDC& dc, const RECT& rc, CExtReportGridItem* pItem, CExtGridCell* pPreview);
+    virtual COLORREF GetPreviewTextColor(CExtReportGridItem* pItem, CExtGridCell* pPreview);
+    // The row over every data column (group rows start after their indents).
+    CRect GetWholeRowRect(CExtReportGridItem* pItem, const RECT& rcRow);
+    void PaintFocusRect(CDC& dc, const RECT& rect) override;
     bool OnGetTooltipText(const CExtGridCell& cell, const CExtGridHitTestInfo& hit, CString& text) override;
     void PaintArea(CDC& dc, const RECT& rect, DWORD areaCode) override;
     // Rows are ordered only through the report sort order.
@@ -205,6 +211,8 @@ protected:
     typedef CTypedPtrArray<CPtrArray, CExtReportGridColumn*> ColumnArray;
     ColumnArray* CategoryArray(LPCTSTR sCategory, bool bCreate);
     bool ActivateOne(CExtReportGridColumn* pColumn, bool bActivate, INT nPos);
+    void PaintRowOverlays(CDC& dc);
+    INT MeasurePreviewHeight(CExtReportGridItem* pItem, CExtGridCell* pPreview);
     bool IsSingleRowFocus() const { return (GetScrollItemStyle() & GRID_SEL_MASK) == GRID_SEL_CELLS; }
     void ShowMessage(UINT nId, LPCTSTR sFallback, const CString& sArgument, INT nArgument);
 

@@ -10,6 +10,8 @@ namespace
 {
 // Styled group rows: extra space above and below, and the bottom band.
 const INT kGroupSpaceAbove = 12, kGroupSpaceBelow = 4, kGroupBand = 2;
+// Below a preview line's text.
+const INT kPreviewSpace = 4;
 } // namespace
 
 CExtBitmap& CExtReportGridWnd::GetHeaderBitmap()
@@ -23,10 +25,124 @@ CExtBitmap& CExtReportGridWnd::GetHeaderBitmap()
 bool CExtReportGridWnd::GetRowExtraSpace(CExtReportGridItem* pItem, INT& nValue, bool bWhich)
 {
     nValue = 0;
-    if (pItem == NULL || pItem->GetChildCount() == 0 || (m_dwReportStyle & RS_STYLED_GROUPS) == 0)
+    // The item being measured asks too: answering 0 ends the recursion.
+    if (pItem == NULL || GetSafeHwnd() == NULL || pItem == m_pMeasuredItem)
+        return false;
+    if (pItem->GetChildCount() == 0)
+    {
+        CExtGridCell* pPreview = bWhich && GetPreviewMode() ? pItem->GetPreviewCell() : NULL;
+        INT nHeight = pPreview ? MeasurePreviewHeight(pItem, pPreview) : 0;
+        if (nHeight <= 0)
+            return false;
+        nValue = nHeight + kPreviewSpace;
+        return true;
+    }
+    if ((m_dwReportStyle & RS_STYLED_GROUPS) == 0)
         return false;
     nValue = bWhich ? kGroupSpaceBelow : kGroupSpaceAbove;
     return true;
+}
+
+INT CExtReportGridWnd::MeasurePreviewHeight(CExtReportGridItem* pItem, CExtGridCell* pPreview)
+{
+    CString sText;
+    pPreview->GetText(sText);
+    if (sText.IsEmpty())
+        return 0;
+    CExtReportGridItem* pOld = m_pMeasuredItem;
+    m_pMeasuredItem = pItem;
+    CClientDC dc(this);
+    HGDIOBJ hOldFont = ::SelectObject(dc.GetSafeHdc(), GetGridFont());
+    CRect rc(0, 0, 0x7FFF, 0);
+    dc.DrawText(sText, rc, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    ::SelectObject(dc.GetSafeHdc(), hOldFont);
+    m_pMeasuredItem = pOld;
+    return rc.Height();
+}
+
+COLORREF CExtReportGridWnd::GetPreviewTextColor(CExtReportGridItem* pItem, CExtGridCell*)
+{
+    CExtPaintManager* pPM = g_PaintManagerHolder.GetPaintManager();
+    if (!HasFocus())
+        return pPM->GetColor(COLOR_BTNTEXT);
+    const LONG nRow = pItem ? GetItemRow(pItem) : -1;
+    return nRow >= 0 && IsCellSelected(0, nRow) ? pPM->GetColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 255);
+}
+
+void CExtReportGridWnd::PaintPreviewText(CDC& dc, const RECT& rc, CExtReportGridItem* pItem, CExtGridCell* pPreview)
+{
+    CString sText;
+    pPreview->GetText(sText);
+    if (sText.IsEmpty())
+        return;
+    COLORREF clrOld = dc.SetTextColor(GetPreviewTextColor(pItem, pPreview));
+    int nOldMode = dc.SetBkMode(TRANSPARENT);
+    HGDIOBJ hOldFont = ::SelectObject(dc.GetSafeHdc(), GetGridFont());
+    CRect rcText(rc);
+    dc.DrawText(sText, rcText, DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX | DT_LEFT | DT_TOP);
+    ::SelectObject(dc.GetSafeHdc(), hOldFont);
+    dc.SetBkMode(nOldMode);
+    dc.SetTextColor(clrOld);
+}
+
+CRect CExtReportGridWnd::GetWholeRowRect(CExtReportGridItem* pItem, const RECT& rcRow)
+{
+    CRect rc(rcRow);
+    if (GetHorzScrollType() != SCROLL_TYPE_ITEM)
+    {
+        // From the first column's left edge (scrolled out of view or not) to the last one's right.
+        LONG nFirst = 0, nLast = 0, x = 0;
+        GetVisibleColumnRange(nFirst, nLast, x);
+        const LONG nCount = CExtTreeGridWnd::GetColumnCount();
+        INT before = 0, after = 0;
+        rc.left = x - GetColumnOffset(std::max(0L, nFirst));
+        rc.right =
+            nCount > 0 ? rc.left + GetColumnOffset(nCount - 1) + GetColumnExtent(nCount - 1, before, after) : rc.left;
+    }
+    if (pItem && pItem->GetChildCount() > 0)
+    {
+        CExtTreeGridDataProvider* pProvider = GetTreeDataProvider();
+        for (CExtTreeGridCellNode* p = pItem; p && p->GetParentNode(); p = p->GetParentNode())
+            rc.left += p->GetIndent() < 0 ? (LONG)pProvider->GetDefaultIndent() : p->GetIndent();
+    }
+    return rc;
+}
+
+void CExtReportGridWnd::PaintRowOverlays(CDC& dc)
+{
+    // After every cell, whichever way the walk went: preview lines and the
+    // focus rectangle span the whole row.
+    const CRect& rcData = m_rcAreas[8];
+    const bool bFocused = HasFocus();
+    const LONG nFocusRow = GetFocusedCell().y;
+    LONG nFirst = 0, nLast = -1, y = 0;
+    GetVisibleRowRange(nFirst, nLast, y);
+    for (LONG row = std::max(0L, nFirst); row <= nLast && y < rcData.bottom; row++)
+    {
+        INT before = 0, after = 0;
+        const LONG nExtent = GetRowExtent(row, before, after);
+        const CRect rcRow(rcData.left, y, rcData.right, y + nExtent);
+        y += nExtent;
+        CExtReportGridItem* pItem = GetItemAtRow(row);
+        CExtGridCell* pPreview =
+            pItem && pItem->GetChildCount() == 0 && GetPreviewMode() ? pItem->GetPreviewCell() : NULL;
+        const bool bFocusRow = bFocused && row == nFocusRow;
+        if (pItem == NULL || (pPreview == NULL && !bFocusRow) || !dc.RectVisible(&rcRow))
+            continue;
+        const CRect rcWhole = GetWholeRowRect(pItem, rcRow);
+        if (pPreview && after > 0)
+            PaintPreviewText(dc, CRect(rcWhole.left, rcRow.bottom - after, rcWhole.right, rcRow.bottom), pItem,
+                             pPreview);
+        if (bFocusRow)
+            CExtTreeGridWnd::PaintFocusRect(dc, rcWhole);
+    }
+}
+
+void CExtReportGridWnd::PaintFocusRect(CDC& dc, const RECT& rect)
+{
+    // Cells painted inside a row leave the focus to the whole-row rectangle.
+    if (m_nPaintDepth == 0)
+        CExtTreeGridWnd::PaintFocusRect(dc, rect);
 }
 
 void CExtReportGridWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row, const RECT& full,
@@ -35,6 +151,14 @@ void CExtReportGridWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, 
     CExtReportGridItem* pItem = areaCode == CExtGridHitTestInfo::AREA_DATA ? GetItemAtRow(row) : NULL;
     if (pItem == NULL || pItem->GetChildCount() == 0)
     {
+        // A preview line makes the cell taller than its drawing: the selection spans both.
+        if (pItem && CRect(full) != CRect(cell) && IsCellSelected(column, row))
+        {
+            CExtPaintManager* pPM = g_PaintManagerHolder.GetPaintManager();
+            dc.FillSolidRect(&full, pPM->GetColor(HasFocus() ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+            if (IsSingleRowFocus() && GetFocusedCell() == CPoint(column, row))
+                dc.FillSolidRect(&cell, pPM->GetColor(COLOR_WINDOW));
+        }
         m_nPaintDepth++;
         m_nDataCellPaintDepth += pItem ? 1 : 0;
         CExtTreeGridWnd::PaintCell(dc, visibleColumn, visibleRow, column, row, full, cell, range, areaCode, highlight);
@@ -176,6 +300,7 @@ void CExtReportGridWnd::PaintExpandButton(CDC& dc, HTREEITEMGRID hItem, bool bEx
 void CExtReportGridWnd::PaintForeground(CDC& dc, bool focused)
 {
     CExtTreeGridWnd::PaintForeground(dc, focused);
+    PaintRowOverlays(dc);
     if (CExtTreeGridWnd::GetRowCount() > 0)
         return;
     CRect rc(m_rcAreas[8]);

@@ -9,6 +9,7 @@
 #include "paint/PaintManager.h"
 #include "paint/tests/PaintTestHarness.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -529,4 +530,49 @@ TEST(ReportGridBinding, AGridBoundToAnExistingWindowIsSetUpLikeACreatedOne)
     bound.DestroyWindow();
     created.DestroyWindow();
     g_PaintManagerHolder.InstallPaintManager(NULL);
+}
+
+TEST_F(ReportGridWnd, PreviewLinesAddTheirTextUnderTheItemsCells)
+{
+    CExtGridCellString prototype;
+    CExtGridCell* preview = items[0]->GetPreviewCell(&prototype);
+    ASSERT_NE(nullptr, preview);
+    preview->SetText(L"A preview line under the first item, wider than its first column");
+    ASSERT_NE(nullptr, items[2]->GetPreviewCell(&prototype)); // an empty preview adds nothing
+    CRect plain;
+    ASSERT_TRUE(grid.CalcCellRect(0, 1, 0, 0, &plain));
+    CRect full, cell;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, 0, &full, &cell));
+    EXPECT_EQ(plain.Height(), full.Height()) << "preview rows are off";
+
+    grid.EnablePreview(true);
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, 0, &full, &cell));
+    EXPECT_EQ(plain.Height(), cell.Height());
+    EXPECT_GT(full.Height(), plain.Height() + 4 + 8);
+    CRect other;
+    for (LONG row : {1L, 2L})
+    {
+        ASSERT_TRUE(grid.CalcCellRect(0, row, 0, 0, &other));
+        EXPECT_EQ(plain.Height(), other.Height()) << row;
+    }
+
+    // The text goes under the cells across the whole row: blue in a focused
+    // grid (the row is not selected), else the button text colour.
+    PaintDib dib(400, 300);
+    grid.PaintBackground(dib.dc(), false);
+    grid.PaintForeground(dib.dc(), false);
+    ASSERT_FALSE(grid.IsCellSelected(0, 0));
+    const COLORREF text =
+        grid.HasFocus() ? RGB(0, 0, 255) : g_PaintManagerHolder.GetPaintManager()->GetColor(COLOR_BTNTEXT);
+    EXPECT_EQ(text, grid.GetPreviewTextColor(items[0], preview));
+    int inPreview = 0, wide = 0;
+    for (LONG y = cell.bottom; y < full.bottom; y++)
+        for (LONG x = full.left; x < 390; x++)
+            if (dib.Px(x, y) == text)
+            {
+                inPreview++;
+                wide = std::max(wide, (int)x);
+            }
+    EXPECT_GT(inPreview, 30);
+    EXPECT_GT(wide, full.right) << "the preview is not clipped to the first column";
 }
