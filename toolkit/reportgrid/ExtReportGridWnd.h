@@ -212,6 +212,8 @@ protected:
     ColumnArray* CategoryArray(LPCTSTR sCategory, bool bCreate);
     bool ActivateOne(CExtReportGridColumn* pColumn, bool bActivate, INT nPos);
     void PaintRowOverlays(CDC& dc);
+    // The indent left of a tree-column cell's content.
+    void PaintTreeIndent(CDC& dc, CExtReportGridItem* pItem, LONG row, const RECT& full, const RECT& cell);
     INT MeasurePreviewHeight(CExtReportGridItem* pItem, CExtGridCell* pPreview);
     bool IsSingleRowFocus() const { return (GetScrollItemStyle() & GRID_SEL_MASK) == GRID_SEL_CELLS; }
     void ShowMessage(UINT nId, LPCTSTR sFallback, const CString& sArgument, INT nArgument);

@@ -149,6 +149,8 @@ void CExtReportGridWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, 
                                   const RECT& cell, const RECT& range, DWORD areaCode, DWORD highlight)
 {
     CExtReportGridItem* pItem = areaCode == CExtGridHitTestInfo::AREA_DATA ? GetItemAtRow(row) : NULL;
+    // The cell paints its background over the whole rectangle: the indent goes on top.
+    const bool bIndent = pItem && IsTreeColumn(column);
     if (pItem == NULL || pItem->GetChildCount() == 0)
     {
         // A preview line makes the cell taller than its drawing: the selection spans both.
@@ -164,6 +166,8 @@ void CExtReportGridWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, 
         CExtTreeGridWnd::PaintCell(dc, visibleColumn, visibleRow, column, row, full, cell, range, areaCode, highlight);
         m_nDataCellPaintDepth -= pItem ? 1 : 0;
         m_nPaintDepth--;
+        if (bIndent)
+            PaintTreeIndent(dc, pItem, row, full, cell);
         // Data rows get only a bottom line, so nothing crosses a group row's band.
         if (pItem && HasHorzGridLines())
             dc.FillSolidRect(CRect(cell.left, cell.bottom - 1, cell.right, cell.bottom), GetGridLineColor());
@@ -179,6 +183,8 @@ void CExtReportGridWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, 
     m_nPaintDepth++;
     CExtTreeGridWnd::PaintCell(dc, visibleColumn, visibleRow, column, row, full, cell, range, areaCode, highlight);
     m_nPaintDepth--;
+    if (bIndent)
+        PaintTreeIndent(dc, pItem, row, full, cell);
     CExtTreeGridDataProvider* pProvider = GetTreeDataProvider();
     INT nIndent = pItem->GetIndent() < 0 ? pProvider->GetDefaultIndent() : pItem->GetIndent();
     CRect rcText(rcContent);
@@ -209,6 +215,38 @@ int ThemeScheme(CExtPaintManager* pPM)
     return n >= 1 && n <= 3 ? n : 0;
 }
 } // namespace
+
+void CExtReportGridWnd::PaintTreeIndent(CDC& dc, CExtReportGridItem* pItem, LONG row, const RECT& full,
+                                        const RECT& cell)
+{
+    CExtTreeGridDataProvider* pProvider = GetTreeDataProvider();
+    if (pItem == NULL || pProvider == NULL)
+        return;
+    CExtPaintManager* pPM = g_PaintManagerHolder.GetPaintManager();
+    auto indentOf = [&](CExtTreeGridCellNode* p)
+    { return p->GetIndent() < 0 ? (LONG)pProvider->GetDefaultIndent() : (LONG)p->GetIndent(); };
+    LONG xRight = std::min((LONG)cell.right, cell.left + (LONG)pProvider->GetRowIndent((ULONG)row));
+    if ((m_dwReportStyle & RS_STYLED_GROUPS) != 0)
+    {
+        if (pItem->GetChildCount() > 0)
+            xRight -= indentOf(pItem);
+        if (xRight > cell.left)
+            dc.FillSolidRect(CRect(cell.left, full.top, xRight, full.bottom),
+                             ThemeScheme(pPM) ? kStyledIndent : pPM->GetColor(COLOR_BTNFACE));
+        return;
+    }
+    // One column per level, each ending in a one-pixel line of the window colour.
+    for (CExtTreeGridCellNode* p = pItem; p && p->GetParentNode() && xRight > cell.left; p = p->GetParentNode())
+    {
+        const LONG xLeft = std::max((LONG)cell.left, xRight - indentOf(p));
+        if (xLeft < xRight)
+        {
+            dc.FillSolidRect(CRect(xLeft, full.top, xRight, full.bottom), pPM->GetColor(COLOR_WINDOW));
+            dc.FillSolidRect(CRect(xLeft, full.top, xRight - 1, full.bottom), ::GetSysColor(COLOR_BTNFACE));
+        }
+        xRight = xLeft;
+    }
+}
 
 COLORREF CExtReportGridWnd::GetGroupBandColor()
 {

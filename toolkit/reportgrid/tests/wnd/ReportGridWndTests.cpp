@@ -576,3 +576,59 @@ TEST_F(ReportGridWnd, PreviewLinesAddTheirTextUnderTheItemsCells)
     EXPECT_GT(inPreview, 30);
     EXPECT_GT(wide, full.right) << "the preview is not clipped to the first column";
 }
+
+TEST_F(ReportGridWnd, TheIndentLeftOfGroupedItemsIsFilled)
+{
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    ASSERT_EQ(L"[Key : A] 1 3 [Key : B] 2", Rows());
+    const LONG indent = grid.GetTreeDataProvider()->GetDefaultIndent();
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF paper = g_PaintManagerHolder.GetPaintManager()->GetColor(COLOR_WINDOW);
+    CRect item;
+    ASSERT_TRUE(grid.CalcCellRect(0, 1, 0, 0, &item));
+    const LONG y = item.CenterPoint().y;
+    struct Case
+    {
+        bool styled;
+        LONG x;
+        COLORREF color;
+    } cases[] = {
+        {true, 1, face},           // one band from the row's left edge
+        {true, indent - 1, face},  // no level lines with styled groups
+        {false, 1, face},          // one column per level
+        {false, indent - 1, paper} // ending in a line of the window colour
+    };
+    for (const Case& c : cases)
+    {
+        grid.ModifyReportStyle(c.styled ? CExtReportGridWnd::RS_STYLED_GROUPS : 0,
+                               c.styled ? 0 : CExtReportGridWnd::RS_STYLED_GROUPS, false);
+        PaintDib dib(400, 300, RGB(1, 2, 3));
+        grid.PaintBackground(dib.dc(), false);
+        grid.PaintForeground(dib.dc(), false);
+        EXPECT_EQ(c.color, dib.Px(item.left + c.x, y)) << c.styled << " " << c.x;
+        // The item's own content starts after the indent.
+        EXPECT_NE(face, dib.Px(item.left + indent + 2, y)) << c.styled;
+    }
+}
+
+TEST_F(ReportGridWnd, AClassicGroupRowIsAButtonFaceBarWithItsCaption)
+{
+    grid.ModifyReportStyle(0, CExtReportGridWnd::RS_STYLED_GROUPS, false);
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    CRect group, item;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, 0, &group));
+    ASSERT_TRUE(grid.CalcCellRect(0, 1, 0, 0, &item));
+    EXPECT_EQ(item.Height(), group.Height()) << "no extra space without styled groups";
+    PaintDib dib(400, 300);
+    grid.PaintBackground(dib.dc(), false);
+    grid.PaintForeground(dib.dc(), false);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    // The bar runs from the glyph to the grid's right edge, below its caption.
+    const LONG indent = grid.GetTreeDataProvider()->GetDefaultIndent();
+    for (LONG x : {group.left + 1, group.left + indent + 150, grid.DataArea().right - 2})
+        EXPECT_EQ(face, dib.Px(x, group.bottom - 2)) << x;
+    const CRect caption(group.left + indent, group.top, 390, group.bottom);
+    EXPECT_GT(Differing(dib, caption, face), 20);
+    // The 12 x 12 square sits in the glyph column.
+    EXPECT_GT(Differing(dib, CRect(group.left, group.top, group.left + indent, group.bottom), face), 20);
+}
