@@ -197,6 +197,13 @@ public:
     // The row over every data column (group rows start after their indents).
     CRect GetWholeRowRect(CExtReportGridItem* pItem, const RECT& rcRow);
     void PaintFocusRect(CDC& dc, const RECT& rect) override;
+    bool IsCellSelectedForPaint(LONG column, LONG row) const override;
+    // Single-row focus: the focused cell's text in the button text colour.
+    COLORREF OnGetTextColor(const CExtGridCell& cell, CDC* dc, LONG column, LONG row, INT columnType, INT rowType,
+                            DWORD areaFlags, DWORD highlight) override;
+    bool OnPaintCellBackground(const CExtGridCell& cell, CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column,
+                               LONG row, INT columnType, INT rowType, const RECT& rcCellExtra, const RECT& rcCell,
+                               const RECT& range, DWORD areaFlags, DWORD highlight) override;
     bool OnGetTooltipText(const CExtGridCell& cell, const CExtGridHitTestInfo& hit, CString& text) override;
     void PaintArea(CDC& dc, const RECT& rect, DWORD areaCode) override;
     // Rows are ordered only through the report sort order.

@@ -401,3 +401,32 @@ void CExtReportGridWnd::PaintArea(CDC& dc, const RECT& rect, DWORD areaCode)
     if (areaCode == GRID_AREA_TOP)
         PaintHeaderBackground(dc, rect, this);
 }
+
+bool CExtReportGridWnd::IsCellSelectedForPaint(LONG column, LONG row) const
+{
+    // With single-row focus the focused cell stands out of its selected row.
+    if (IsSingleRowFocus() && GetFocusedCell() == CPoint(column, row))
+        return false;
+    return CExtTreeGridWnd::IsCellSelectedForPaint(column, row);
+}
+
+COLORREF CExtReportGridWnd::OnGetTextColor(const CExtGridCell& cell, CDC* dc, LONG column, LONG row, INT columnType,
+                                           INT rowType, DWORD areaFlags, DWORD highlight)
+{
+    if (IsSingleRowFocus() && columnType == 0 && rowType == 0 && GetFocusedCell() == CPoint(column, row))
+        return g_PaintManagerHolder.GetPaintManager()->GetColor(COLOR_BTNTEXT);
+    return CExtTreeGridWnd::OnGetTextColor(cell, dc, column, row, columnType, rowType, areaFlags, highlight);
+}
+
+bool CExtReportGridWnd::OnPaintCellBackground(const CExtGridCell& cell, CDC& dc, LONG visibleColumn, LONG visibleRow,
+                                              LONG column, LONG row, INT columnType, INT rowType,
+                                              const RECT& rcCellExtra, const RECT& rcCell, const RECT& range,
+                                              DWORD areaFlags, DWORD highlight)
+{
+    // Painted already: data cells by the row painting, styled header cells by the header picture.
+    if ((columnType == 0 && rowType == 0) ||
+        ((m_dwReportStyle & RS_STYLED_GROUPS) != 0 && columnType == 0 && rowType < 0))
+        return true;
+    return CExtTreeGridWnd::OnPaintCellBackground(cell, dc, visibleColumn, visibleRow, column, row, columnType, rowType,
+                                                  rcCellExtra, rcCell, range, areaFlags, highlight);
+}

@@ -632,3 +632,30 @@ TEST_F(ReportGridWnd, AClassicGroupRowIsAButtonFaceBarWithItsCaption)
     // The 12 x 12 square sits in the glyph column.
     EXPECT_GT(Differing(dib, CRect(group.left, group.top, group.left + indent, group.bottom), face), 20);
 }
+
+TEST_F(ReportGridWnd, WithSingleRowFocusTheFocusedCellStandsOutOfItsRow)
+{
+    grid.ModifyScrollItemStyle(CExtGridBaseWnd::GRID_SEL_CELLS, CExtGridBaseWnd::GRID_SEL_MASK, false);
+    grid.SetFocusedCell(CPoint(1, 1), true, true, false, false);
+    grid.SelectRange(CRect(0, 1, 1, 1), true, false, false);
+    ASSERT_EQ(CPoint(1, 1), grid.GetFocusedCell());
+    CExtGridCell* focusedCell = grid.GetItemCell(key, items[1]);
+    const COLORREF text = g_PaintManagerHolder.GetPaintManager()->GetColor(COLOR_BTNTEXT);
+    struct Case
+    {
+        LONG column, row;
+        bool selected, paintedSelected;
+        COLORREF color;
+    } cases[] = {
+        {1, 1, true, false, text},          // the focused cell
+        {0, 1, true, true, COLORREF(-1)},   // the rest of its row
+        {1, 0, false, false, COLORREF(-1)}, // another row
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.selected, grid.IsCellSelected(c.column, c.row)) << c.column << c.row;
+        EXPECT_EQ(c.paintedSelected, grid.IsCellSelectedForPaint(c.column, c.row)) << c.column << c.row;
+        EXPECT_EQ(c.color, grid.OnGetTextColor(*focusedCell, NULL, c.column, c.row, 0, 0, 0x200, 0))
+            << c.column << c.row;
+    }
+}
