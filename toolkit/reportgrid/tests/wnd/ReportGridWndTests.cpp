@@ -20,6 +20,12 @@ class CTestListWnd : public CExtPPVW<CExtReportGridWnd>
 public:
     CRect DataArea() const { return m_rcAreas[8]; }
     // The menu itself is not shown here: the request is recorded.
+    int regroups = 0;
+    void OnItemsRegrouped() override
+    {
+        regroups++;
+        CExtPPVW<CExtReportGridWnd>::OnItemsRegrouped();
+    }
     CExtReportGridColumn* menuColumn = NULL;
     bool TrackContextMenu(CExtReportGridColumn* pColumn, CPoint) override
     {
@@ -657,5 +663,39 @@ TEST_F(ReportGridWnd, WithSingleRowFocusTheFocusedCellStandsOutOfItsRow)
         EXPECT_EQ(c.paintedSelected, grid.IsCellSelectedForPaint(c.column, c.row)) << c.column << c.row;
         EXPECT_EQ(c.color, grid.OnGetTextColor(*focusedCell, NULL, c.column, c.row, 0, 0, 0x200, 0))
             << c.column << c.row;
+    }
+}
+
+TEST_F(ReportGridWnd, AChangedFilterRegroupsOnlyWhenItsColumnOrdersTheRows)
+{
+    CExtReportGridColumn* note = grid.RegisterColumn(L"Note", L"Trip", true, false);
+    for (int i = 0; i < 3; i++)
+        grid.GetItemCell(note, items[i], RUNTIME_CLASS(CExtGridCellString))->SetText(i == 1 ? L"n2" : L"n");
+    CExtReportGridSortOrder order = GroupBy({key});
+    order.Insert(name, -1, false);
+    ASSERT_TRUE(grid.SetSortOrder(order, false));
+    ASSERT_EQ(L"[Key : A] 3 1 [Key : B] 2", Rows());
+    struct Case
+    {
+        CExtReportGridColumn* column;
+        const wchar_t* equal;
+        const wchar_t* shown;
+        int regroups;
+    } cases[] = {
+        {name, L"3", L"[Key : A] 3", 1}, // a sorting column: filtered and regrouped
+        {name, L"", L"[Key : A] 3 1 [Key : B] 2", 1},
+        {note, L"n2", L"[Key : B] 2", 0}, // any other column: filtered only
+    };
+    for (const Case& c : cases)
+    {
+        c.column->m_arrConditions[CExtGridCellHeaderFilter::IS_EQUAL] = c.equal;
+        CExtGridHitTestInfo hit;
+        hit.m_dwAreaFlags = CExtGridBaseWnd::GRID_AREA_TOP;
+        hit.m_nRowNo = 0;
+        hit.m_nColNo = grid.GetReportDataProvider()->FindActiveColumn(c.column);
+        const int before = grid.regroups;
+        grid.OnFilterChanged(NULL, hit);
+        EXPECT_EQ(c.shown, Rows()) << c.equal;
+        EXPECT_EQ(c.regroups, grid.regroups - before) << c.equal;
     }
 }
