@@ -74,6 +74,17 @@ LRESULT CExtReportGridWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     return CExtTreeGridWnd::WindowProc(message, wParam, lParam);
 }
 
+BOOL CExtReportGridWnd::SubclassWindow(HWND hWnd)
+{
+    // A grid bound to a dialog's control never sees its WM_CREATE.
+    if (!CExtTreeGridWnd::SubclassWindow(hWnd))
+        return FALSE;
+    if (InitializeOnce())
+        return TRUE;
+    UnsubclassWindow();
+    return FALSE;
+}
+
 bool CExtReportGridWnd::InitializeOnce()
 {
     if (m_bInitialized)

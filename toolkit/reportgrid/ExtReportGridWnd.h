@@ -171,6 +171,8 @@ public:
                                   DWORD dwTrackFlags);
 
     CExtReportGridDataProvider* GetReportDataProvider();
+    // Binding to an existing window runs the one-time initialisation too.
+    BOOL SubclassWindow(HWND hWnd) override;
 
     // The built-in header background (8 x 22, 24 bits), loaded once by the first grid.
     static CExtBitmap& GetHeaderBitmap();
@@ -223,6 +225,19 @@ public:
     // picture stretched above its unstretched bottom band; false when nothing was drawn.
     virtual bool PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pSource);
     virtual CString GetSortByTipText(CExtReportGridColumn* pColumn);
+    // Preview lines: the text under an item's cells, across the whole row.
+    virtual void PaintPreviewText(CDC& dc, const RECT& rc, CExtReportGridItem* pItem, CExtGridCell* pPreview);
+    virtual COLORREF GetPreviewTextColor(CExtReportGridItem* pItem, CExtGridCell* pPreview);
+    // The row over every data column (group rows start after their indents).
+    CRect GetWholeRowRect(CExtReportGridItem* pItem, const RECT& rcRow);
+    void PaintFocusRect(CDC& dc, const RECT& rect) override;
+    bool IsCellSelectedForPaint(LONG column, LONG row) const override;
+    // Single-row focus: the focused cell's text in the button text colour.
+    COLORREF OnGetTextColor(const CExtGridCell& cell, CDC* dc, LONG column, LONG row, INT columnType, INT rowType,
+                            DWORD areaFlags, DWORD highlight) override;
+    bool OnPaintCellBackground(const CExtGridCell& cell, CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column,
+                               LONG row, INT columnType, INT rowType, const RECT& rcCellExtra, const RECT& rcCell,
+                               const RECT& range, DWORD areaFlags, DWORD highlight) override;
     bool OnGetTooltipText(const CExtGridCell& cell, const CExtGridHitTestInfo& hit, CString& text) override;
     void PaintArea(CDC& dc, const RECT& rect, DWORD areaCode) override;
     // Rows are ordered only through the report sort order.
@@ -257,6 +272,10 @@ protected:
     typedef CTypedPtrArray<CPtrArray, CExtReportGridColumn*> ColumnArray;
     ColumnArray* CategoryArray(LPCTSTR sCategory, bool bCreate);
     bool ActivateOne(CExtReportGridColumn* pColumn, bool bActivate, INT nPos);
+    void PaintRowOverlays(CDC& dc);
+    // The indent left of a tree-column cell's content.
+    void PaintTreeIndent(CDC& dc, CExtReportGridItem* pItem, LONG row, const RECT& full, const RECT& cell);
+    INT MeasurePreviewHeight(CExtReportGridItem* pItem, CExtGridCell* pPreview);
     bool IsSingleRowFocus() const { return (GetScrollItemStyle() & GRID_SEL_MASK) == GRID_SEL_CELLS; }
     void ShowMessage(UINT nId, LPCTSTR sFallback, const CString& sArgument, INT nArgument);
 

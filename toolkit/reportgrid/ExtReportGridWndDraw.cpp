@@ -10,6 +10,8 @@ namespace
 {
 // Styled group rows: extra space above and below, and the bottom band.
 const INT kGroupSpaceAbove = 12, kGroupSpaceBelow = 4, kGroupBand = 2;
+// Below a preview line's text.
+const INT kPreviewSpace = 4;
 } // namespace
 
 CExtBitmap& CExtReportGridWnd::GetHeaderBitmap()
@@ -23,23 +25,149 @@ CExtBitmap& CExtReportGridWnd::GetHeaderBitmap()
 bool CExtReportGridWnd::GetRowExtraSpace(CExtReportGridItem* pItem, INT& nValue, bool bWhich)
 {
     nValue = 0;
-    if (pItem == NULL || pItem->GetChildCount() == 0 || (m_dwReportStyle & RS_STYLED_GROUPS) == 0)
+    // The item being measured asks too: answering 0 ends the recursion.
+    if (pItem == NULL || GetSafeHwnd() == NULL || pItem == m_pMeasuredItem)
+        return false;
+    if (pItem->GetChildCount() == 0)
+    {
+        CExtGridCell* pPreview = bWhich && GetPreviewMode() ? pItem->GetPreviewCell() : NULL;
+        INT nHeight = pPreview ? MeasurePreviewHeight(pItem, pPreview) : 0;
+        if (nHeight <= 0)
+            return false;
+        nValue = nHeight + kPreviewSpace;
+        return true;
+    }
+    if ((m_dwReportStyle & RS_STYLED_GROUPS) == 0)
         return false;
     nValue = bWhich ? kGroupSpaceBelow : kGroupSpaceAbove;
     return true;
+}
+
+INT CExtReportGridWnd::MeasurePreviewHeight(CExtReportGridItem* pItem, CExtGridCell* pPreview)
+{
+    CString sText;
+    pPreview->GetText(sText);
+    if (sText.IsEmpty())
+        return 0;
+    CExtReportGridItem* pOld = m_pMeasuredItem;
+    m_pMeasuredItem = pItem;
+    CClientDC dc(this);
+    HGDIOBJ hOldFont = ::SelectObject(dc.GetSafeHdc(), GetGridFont());
+    CRect rc(0, 0, 0x7FFF, 0);
+    dc.DrawText(sText, rc, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    ::SelectObject(dc.GetSafeHdc(), hOldFont);
+    m_pMeasuredItem = pOld;
+    return rc.Height();
+}
+
+COLORREF CExtReportGridWnd::GetPreviewTextColor(CExtReportGridItem* pItem, CExtGridCell*)
+{
+    CExtPaintManager* pPM = g_PaintManagerHolder.GetPaintManager();
+    if (!HasFocus())
+        return pPM->GetColor(COLOR_BTNTEXT);
+    const LONG nRow = pItem ? GetItemRow(pItem) : -1;
+    return nRow >= 0 && IsCellSelected(0, nRow) ? pPM->GetColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 255);
+}
+
+void CExtReportGridWnd::PaintPreviewText(CDC& dc, const RECT& rc, CExtReportGridItem* pItem, CExtGridCell* pPreview)
+{
+    CString sText;
+    pPreview->GetText(sText);
+    if (sText.IsEmpty())
+        return;
+    COLORREF clrOld = dc.SetTextColor(GetPreviewTextColor(pItem, pPreview));
+    int nOldMode = dc.SetBkMode(TRANSPARENT);
+    HGDIOBJ hOldFont = ::SelectObject(dc.GetSafeHdc(), GetGridFont());
+    CRect rcText(rc);
+    dc.DrawText(sText, rcText, DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX | DT_LEFT | DT_TOP);
+    ::SelectObject(dc.GetSafeHdc(), hOldFont);
+    dc.SetBkMode(nOldMode);
+    dc.SetTextColor(clrOld);
+}
+
+CRect CExtReportGridWnd::GetWholeRowRect(CExtReportGridItem* pItem, const RECT& rcRow)
+{
+    CRect rc(rcRow);
+    if (GetHorzScrollType() != SCROLL_TYPE_ITEM)
+    {
+        // From the first column's left edge (scrolled out of view or not) to the last one's right.
+        LONG nFirst = 0, nLast = 0, x = 0;
+        GetVisibleColumnRange(nFirst, nLast, x);
+        const LONG nCount = CExtTreeGridWnd::GetColumnCount();
+        INT before = 0, after = 0;
+        rc.left = x - GetColumnOffset(std::max(0L, nFirst));
+        rc.right =
+            nCount > 0 ? rc.left + GetColumnOffset(nCount - 1) + GetColumnExtent(nCount - 1, before, after) : rc.left;
+    }
+    if (pItem && pItem->GetChildCount() > 0)
+    {
+        CExtTreeGridDataProvider* pProvider = GetTreeDataProvider();
+        for (CExtTreeGridCellNode* p = pItem; p && p->GetParentNode(); p = p->GetParentNode())
+            rc.left += p->GetIndent() < 0 ? (LONG)pProvider->GetDefaultIndent() : p->GetIndent();
+    }
+    return rc;
+}
+
+void CExtReportGridWnd::PaintRowOverlays(CDC& dc)
+{
+    // After every cell, whichever way the walk went: preview lines and the
+    // focus rectangle span the whole row.
+    const CRect& rcData = m_rcAreas[8];
+    const bool bFocused = HasFocus();
+    const LONG nFocusRow = GetFocusedCell().y;
+    LONG nFirst = 0, nLast = -1, y = 0;
+    GetVisibleRowRange(nFirst, nLast, y);
+    for (LONG row = std::max(0L, nFirst); row <= nLast && y < rcData.bottom; row++)
+    {
+        INT before = 0, after = 0;
+        const LONG nExtent = GetRowExtent(row, before, after);
+        const CRect rcRow(rcData.left, y, rcData.right, y + nExtent);
+        y += nExtent;
+        CExtReportGridItem* pItem = GetItemAtRow(row);
+        CExtGridCell* pPreview =
+            pItem && pItem->GetChildCount() == 0 && GetPreviewMode() ? pItem->GetPreviewCell() : NULL;
+        const bool bFocusRow = bFocused && row == nFocusRow;
+        if (pItem == NULL || (pPreview == NULL && !bFocusRow) || !dc.RectVisible(&rcRow))
+            continue;
+        const CRect rcWhole = GetWholeRowRect(pItem, rcRow);
+        if (pPreview && after > 0)
+            PaintPreviewText(dc, CRect(rcWhole.left, rcRow.bottom - after, rcWhole.right, rcRow.bottom), pItem,
+                             pPreview);
+        if (bFocusRow)
+            CExtTreeGridWnd::PaintFocusRect(dc, rcWhole);
+    }
+}
+
+void CExtReportGridWnd::PaintFocusRect(CDC& dc, const RECT& rect)
+{
+    // Cells painted inside a row leave the focus to the whole-row rectangle.
+    if (m_nPaintDepth == 0)
+        CExtTreeGridWnd::PaintFocusRect(dc, rect);
 }
 
 void CExtReportGridWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row, const RECT& full,
                                   const RECT& cell, const RECT& range, DWORD areaCode, DWORD highlight)
 {
     CExtReportGridItem* pItem = areaCode == CExtGridHitTestInfo::AREA_DATA ? GetItemAtRow(row) : NULL;
+    // The cell paints its background over the whole rectangle: the indent goes on top.
+    const bool bIndent = pItem && IsTreeColumn(column);
     if (pItem == NULL || pItem->GetChildCount() == 0)
     {
+        // A preview line makes the cell taller than its drawing: the selection spans both.
+        if (pItem && CRect(full) != CRect(cell) && IsCellSelected(column, row))
+        {
+            CExtPaintManager* pPM = g_PaintManagerHolder.GetPaintManager();
+            dc.FillSolidRect(&full, pPM->GetColor(HasFocus() ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+            if (IsSingleRowFocus() && GetFocusedCell() == CPoint(column, row))
+                dc.FillSolidRect(&cell, pPM->GetColor(COLOR_WINDOW));
+        }
         m_nPaintDepth++;
         m_nDataCellPaintDepth += pItem ? 1 : 0;
         CExtTreeGridWnd::PaintCell(dc, visibleColumn, visibleRow, column, row, full, cell, range, areaCode, highlight);
         m_nDataCellPaintDepth -= pItem ? 1 : 0;
         m_nPaintDepth--;
+        if (bIndent)
+            PaintTreeIndent(dc, pItem, row, full, cell);
         // Data rows get only a bottom line, so nothing crosses a group row's band.
         if (pItem && HasHorzGridLines())
             dc.FillSolidRect(CRect(cell.left, cell.bottom - 1, cell.right, cell.bottom), GetGridLineColor());
@@ -55,6 +183,8 @@ void CExtReportGridWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, 
     m_nPaintDepth++;
     CExtTreeGridWnd::PaintCell(dc, visibleColumn, visibleRow, column, row, full, cell, range, areaCode, highlight);
     m_nPaintDepth--;
+    if (bIndent)
+        PaintTreeIndent(dc, pItem, row, full, cell);
     CExtTreeGridDataProvider* pProvider = GetTreeDataProvider();
     INT nIndent = pItem->GetIndent() < 0 ? pProvider->GetDefaultIndent() : pItem->GetIndent();
     CRect rcText(rcContent);
@@ -85,6 +215,38 @@ int ThemeScheme(CExtPaintManager* pPM)
     return n >= 1 && n <= 3 ? n : 0;
 }
 } // namespace
+
+void CExtReportGridWnd::PaintTreeIndent(CDC& dc, CExtReportGridItem* pItem, LONG row, const RECT& full,
+                                        const RECT& cell)
+{
+    CExtTreeGridDataProvider* pProvider = GetTreeDataProvider();
+    if (pItem == NULL || pProvider == NULL)
+        return;
+    CExtPaintManager* pPM = g_PaintManagerHolder.GetPaintManager();
+    auto indentOf = [&](CExtTreeGridCellNode* p)
+    { return p->GetIndent() < 0 ? (LONG)pProvider->GetDefaultIndent() : (LONG)p->GetIndent(); };
+    LONG xRight = std::min((LONG)cell.right, cell.left + (LONG)pProvider->GetRowIndent((ULONG)row));
+    if ((m_dwReportStyle & RS_STYLED_GROUPS) != 0)
+    {
+        if (pItem->GetChildCount() > 0)
+            xRight -= indentOf(pItem);
+        if (xRight > cell.left)
+            dc.FillSolidRect(CRect(cell.left, full.top, xRight, full.bottom),
+                             ThemeScheme(pPM) ? kStyledIndent : pPM->GetColor(COLOR_BTNFACE));
+        return;
+    }
+    // One column per level, each ending in a one-pixel line of the window colour.
+    for (CExtTreeGridCellNode* p = pItem; p && p->GetParentNode() && xRight > cell.left; p = p->GetParentNode())
+    {
+        const LONG xLeft = std::max((LONG)cell.left, xRight - indentOf(p));
+        if (xLeft < xRight)
+        {
+            dc.FillSolidRect(CRect(xLeft, full.top, xRight, full.bottom), pPM->GetColor(COLOR_WINDOW));
+            dc.FillSolidRect(CRect(xLeft, full.top, xRight - 1, full.bottom), ::GetSysColor(COLOR_BTNFACE));
+        }
+        xRight = xLeft;
+    }
+}
 
 COLORREF CExtReportGridWnd::GetGroupBandColor()
 {
@@ -176,6 +338,7 @@ void CExtReportGridWnd::PaintExpandButton(CDC& dc, HTREEITEMGRID hItem, bool bEx
 void CExtReportGridWnd::PaintForeground(CDC& dc, bool focused)
 {
     CExtTreeGridWnd::PaintForeground(dc, focused);
+    PaintRowOverlays(dc);
     if (CExtTreeGridWnd::GetRowCount() > 0)
         return;
     CRect rc(m_rcAreas[8]);
@@ -237,4 +400,33 @@ void CExtReportGridWnd::PaintArea(CDC& dc, const RECT& rect, DWORD areaCode)
     CExtTreeGridWnd::PaintArea(dc, rect, areaCode);
     if (areaCode == GRID_AREA_TOP)
         PaintHeaderBackground(dc, rect, this);
+}
+
+bool CExtReportGridWnd::IsCellSelectedForPaint(LONG column, LONG row) const
+{
+    // With single-row focus the focused cell stands out of its selected row.
+    if (IsSingleRowFocus() && GetFocusedCell() == CPoint(column, row))
+        return false;
+    return CExtTreeGridWnd::IsCellSelectedForPaint(column, row);
+}
+
+COLORREF CExtReportGridWnd::OnGetTextColor(const CExtGridCell& cell, CDC* dc, LONG column, LONG row, INT columnType,
+                                           INT rowType, DWORD areaFlags, DWORD highlight)
+{
+    if (IsSingleRowFocus() && columnType == 0 && rowType == 0 && GetFocusedCell() == CPoint(column, row))
+        return g_PaintManagerHolder.GetPaintManager()->GetColor(COLOR_BTNTEXT);
+    return CExtTreeGridWnd::OnGetTextColor(cell, dc, column, row, columnType, rowType, areaFlags, highlight);
+}
+
+bool CExtReportGridWnd::OnPaintCellBackground(const CExtGridCell& cell, CDC& dc, LONG visibleColumn, LONG visibleRow,
+                                              LONG column, LONG row, INT columnType, INT rowType,
+                                              const RECT& rcCellExtra, const RECT& rcCell, const RECT& range,
+                                              DWORD areaFlags, DWORD highlight)
+{
+    // Painted already: data cells by the row painting, styled header cells by the header picture.
+    if ((columnType == 0 && rowType == 0) ||
+        ((m_dwReportStyle & RS_STYLED_GROUPS) != 0 && columnType == 0 && rowType < 0))
+        return true;
+    return CExtTreeGridWnd::OnPaintCellBackground(cell, dc, visibleColumn, visibleRow, column, row, columnType, rowType,
+                                                  rcCellExtra, rcCell, range, areaFlags, highlight);
 }

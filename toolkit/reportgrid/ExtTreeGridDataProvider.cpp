@@ -454,7 +454,11 @@ ULONG CExtTreeGridDataProvider::RemoveNode(CExtTreeGridCellNode* pNode, bool bCh
     for (INT i = 0; i < pNode->GetChildCount(); i++)
         nRemoved += RemoveNode(pNode->GetChildAt(i), true);
     LONG m = pNode->GetChildCount();
-    LONG p = pNode->GetRowIndex(false, true);
+    // A kept leaf moves no rows: skip the sibling walks, or emptying a flat
+    // list would cost a walk per item.
+    if (m == 0 && bKeep)
+        return nRemoved;
+    LONG p = bRoot ? 0 : GetNodeIndex(pNode);
     bool bDisplayed = bRoot || pNode->IsDisplayed();
     LONG q = bDisplayed ? pNode->GetRowIndex(true, false) : -1;
     ULONG nStoreOuter = StoreOuterRows();

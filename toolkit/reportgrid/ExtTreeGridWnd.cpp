@@ -44,6 +44,42 @@ void CExtTreeGridWnd::PreSubclassWindow()
     InitRootItem();
 }
 
+void CExtTreeGridWnd::TrackResize(bool start, bool end, const CPoint* point)
+{
+    m_nTreeLayoutSuspend++;
+    CExtGridWnd::TrackResize(start, end, point);
+    ResumeTreeLayout();
+}
+
+void CExtTreeGridWnd::ApplyExtent(bool column, LONG index, INT extent)
+{
+    m_nTreeLayoutSuspend++;
+    CExtGridWnd::ApplyExtent(column, index, extent);
+    ResumeTreeLayout();
+}
+
+void CExtTreeGridWnd::ResumeTreeLayout()
+{
+    if (--m_nTreeLayoutSuspend > 0 || GetSafeHwnd() == NULL)
+        return;
+    UpdateScrollBars();
+    Invalidate();
+}
+
+void CExtTreeGridWnd::UpdateNow()
+{
+    if (m_nTreeLayoutSuspend == 0)
+        CExtGridWnd::UpdateNow();
+}
+
+void CExtTreeGridWnd::OnBestFitColumnMeasure(LONG column, LONG row, INT columnType, INT rowType, CSize& size)
+{
+    CExtGridWnd::OnBestFitColumnMeasure(column, row, columnType, rowType, size);
+    CExtTreeGridDataProvider* pProvider = GetTreeDataProvider();
+    if (columnType == 0 && rowType == 0 && pProvider && IsTreeColumn(column))
+        size.cx += pProvider->GetRowIndent((ULONG)row);
+}
+
 LONG CExtTreeGridWnd::GetRowCount() const
 {
     CExtTreeGridWnd* pThis = const_cast<CExtTreeGridWnd*>(this);

@@ -116,6 +116,12 @@ public:
     bool OnKeyEvent(bool down, UINT key, UINT repeat, UINT flags) override;
     LONG RemoveRows(LONG position, LONG count, bool redraw = true) override;
     void PreSubclassWindow() override;
+    // Resizing works on plain cell rectangles: the tree layout pauses meanwhile.
+    void TrackResize(bool start, bool end, const CPoint* point) override;
+    void ApplyExtent(bool column, LONG index, INT extent) override;
+    void UpdateNow() override;
+    // A tree-column cell needs its row's indent on top of its content.
+    void OnBestFitColumnMeasure(LONG column, LONG row, INT columnType, INT rowType, CSize& size) override;
     // Filtering hides items, not rows; row-filter forms do not fit a tree.
     void ApplyFiltersToRows(LONG outerRow, bool top, bool redraw = true) override;
     void ResetFilters(bool top, bool bottom, bool left, bool right) override;
@@ -143,6 +149,7 @@ protected:
     CRect ButtonRect(HTREEITEMGRID hItem, const RECT& rcContent);
     void PaintOutline(CDC& dc, HTREEITEMGRID hItem, const RECT& rcContent, bool bLines);
     void AfterChange(bool bRedraw);
+    void ResumeTreeLayout();
 
     LONG m_nFocusLock;
     LONG m_nTreeLayoutSuspend;

@@ -88,9 +88,17 @@ void Run(LONG nItems)
     t0 = Now();
     list.grid.UnregisterSelectedItems(true);
     double tRemove = Now() - t0;
+    LONG nLeft = list.grid.CExtGridWnd::GetRowCount();
+    // Emptying a flat list, as a list does before it is filled again.
+    List flat;
+    flat.Fill(nItems);
+    t0 = Now();
+    flat.grid.UnregisterAllItems(false);
+    double tClear = Now() - t0;
     printf("%6ld items: register+fill %8.1f ms, regroup flat %7.1f ms, group by 2 keys %8.1f ms, "
-           "collapse all %7.1f ms, expand all %7.1f ms, remove half %8.1f ms (%ld -> %ld rows)\n",
-           nItems, tFill, tFlat, tGroup, tCollapse, tExpand, tRemove, nRows, list.grid.CExtGridWnd::GetRowCount());
+           "collapse all %7.1f ms, expand all %7.1f ms, remove half %8.1f ms (%ld -> %ld rows), empty flat list %7.1f "
+           "ms\n",
+           nItems, tFill, tFlat, tGroup, tCollapse, tExpand, tRemove, nRows, nLeft, tClear);
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "paint/PaintManager.h"
 #include "paint/tests/PaintTestHarness.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ class CTestListWnd : public CExtPPVW<CExtReportGridWnd>
 public:
     CRect DataArea() const { return m_rcAreas[8]; }
     // The menu itself is not shown here: the request is recorded.
+    int regroups = 0;
+    void OnItemsRegrouped() override
+    {
+        regroups++;
+        CExtPPVW<CExtReportGridWnd>::OnItemsRegrouped();
+    }
     CExtReportGridColumn* menuColumn = NULL;
     bool TrackContextMenu(CExtReportGridColumn* pColumn, CPoint) override
     {
@@ -458,4 +465,206 @@ TEST_F(ReportGridWnd, TheFocusAfterRemovingASelectedGroupIsTheRowAfterItsItems)
     grid.FindFocusAfterSelectionRemoval(false, next);
     EXPECT_TRUE(grid.IsCellSelected(0, 1) && grid.IsCellSelected(0, 2));
     EXPECT_FALSE(grid.IsCellSelected(0, 3));
+}
+
+TEST(ReportGridBinding, AGridBoundToAnExistingWindowIsSetUpLikeACreatedOne)
+{
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+    CTestListWnd created, bound;
+    ASSERT_TRUE(created.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP, 0, 0, 300, 200, NULL, NULL));
+    // A dialog's custom control: made by the system, then bound.
+    HWND hWnd = ::CreateWindowEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP, 0, 0, 300, 200, NULL, NULL,
+                                 ::GetModuleHandle(NULL), NULL);
+    ASSERT_TRUE(hWnd != NULL);
+    ASSERT_TRUE(bound.SubclassWindow(hWnd));
+    auto state = [](CTestListWnd& g)
+    {
+        return std::vector<DWORD>{(DWORD)g.GetOuterRowCountTop(),
+                                  (DWORD)g.GetOuterColumnCountLeft(),
+                                  (DWORD)g.GetOuterColumnCountRight(),
+                                  (DWORD)g.GetOuterRowHeight(true, 0),
+                                  g.GetScrollItemStyle(),
+                                  g.GetScrollItemStyleEx(),
+                                  g.GetGridStyle(),
+                                  g.GetGridStyleEx()};
+    };
+    EXPECT_EQ(state(created), state(bound));
+    EXPECT_EQ(1u, state(bound)[0]);
+    // It lists and groups like the created one.
+    CExtReportGridColumn* column = bound.RegisterColumn(L"Key", L"Trip", true, false);
+    CTypedPtrArray<CPtrArray, CExtReportGridItem*> items;
+    items.SetSize(2);
+    ASSERT_TRUE(bound.RegisterItems(items, false, false));
+    for (int i = 0; i < 2; i++)
+        bound.GetItemCell(column, items[i], RUNTIME_CLASS(CExtGridCellString))->SetText(L"A");
+    CExtReportGridSortOrder order;
+    order.Insert(column, -1, true);
+    order.SetGroupCount(1);
+    ASSERT_TRUE(bound.SetSortOrder(order, false));
+    EXPECT_EQ(3, bound.CExtGridWnd::GetRowCount());
+    bound.DestroyWindow();
+    created.DestroyWindow();
+    g_PaintManagerHolder.InstallPaintManager(NULL);
+}
+
+TEST_F(ReportGridWnd, PreviewLinesAddTheirTextUnderTheItemsCells)
+{
+    CExtGridCellString prototype;
+    CExtGridCell* preview = items[0]->GetPreviewCell(&prototype);
+    ASSERT_NE(nullptr, preview);
+    preview->SetText(L"A preview line under the first item, wider than its first column");
+    ASSERT_NE(nullptr, items[2]->GetPreviewCell(&prototype)); // an empty preview adds nothing
+    CRect plain;
+    ASSERT_TRUE(grid.CalcCellRect(0, 1, 0, 0, &plain));
+    CRect full, cell;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, 0, &full, &cell));
+    EXPECT_EQ(plain.Height(), full.Height()) << "preview rows are off";
+
+    grid.EnablePreview(true);
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, 0, &full, &cell));
+    EXPECT_EQ(plain.Height(), cell.Height());
+    EXPECT_GT(full.Height(), plain.Height() + 4 + 8);
+    CRect other;
+    for (LONG row : {1L, 2L})
+    {
+        ASSERT_TRUE(grid.CalcCellRect(0, row, 0, 0, &other));
+        EXPECT_EQ(plain.Height(), other.Height()) << row;
+    }
+
+    // The text goes under the cells across the whole row: blue in a focused
+    // grid (the row is not selected), else the button text colour.
+    PaintDib dib(400, 300);
+    grid.PaintBackground(dib.dc(), false);
+    grid.PaintForeground(dib.dc(), false);
+    ASSERT_FALSE(grid.IsCellSelected(0, 0));
+    const COLORREF text =
+        grid.HasFocus() ? RGB(0, 0, 255) : g_PaintManagerHolder.GetPaintManager()->GetColor(COLOR_BTNTEXT);
+    EXPECT_EQ(text, grid.GetPreviewTextColor(items[0], preview));
+    int inPreview = 0, wide = 0;
+    for (LONG y = cell.bottom; y < full.bottom; y++)
+        for (LONG x = full.left; x < 390; x++)
+            if (dib.Px(x, y) == text)
+            {
+                inPreview++;
+                wide = std::max(wide, (int)x);
+            }
+    EXPECT_GT(inPreview, 30);
+    EXPECT_GT(wide, full.right) << "the preview is not clipped to the first column";
+}
+
+TEST_F(ReportGridWnd, TheIndentLeftOfGroupedItemsIsFilled)
+{
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    ASSERT_EQ(L"[Key : A] 1 3 [Key : B] 2", Rows());
+    const LONG indent = grid.GetTreeDataProvider()->GetDefaultIndent();
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF paper = g_PaintManagerHolder.GetPaintManager()->GetColor(COLOR_WINDOW);
+    CRect item;
+    ASSERT_TRUE(grid.CalcCellRect(0, 1, 0, 0, &item));
+    const LONG y = item.CenterPoint().y;
+    struct Case
+    {
+        bool styled;
+        LONG x;
+        COLORREF color;
+    } cases[] = {
+        {true, 1, face},           // one band from the row's left edge
+        {true, indent - 1, face},  // no level lines with styled groups
+        {false, 1, face},          // one column per level
+        {false, indent - 1, paper} // ending in a line of the window colour
+    };
+    for (const Case& c : cases)
+    {
+        grid.ModifyReportStyle(c.styled ? CExtReportGridWnd::RS_STYLED_GROUPS : 0,
+                               c.styled ? 0 : CExtReportGridWnd::RS_STYLED_GROUPS, false);
+        PaintDib dib(400, 300, RGB(1, 2, 3));
+        grid.PaintBackground(dib.dc(), false);
+        grid.PaintForeground(dib.dc(), false);
+        EXPECT_EQ(c.color, dib.Px(item.left + c.x, y)) << c.styled << " " << c.x;
+        // The item's own content starts after the indent.
+        EXPECT_NE(face, dib.Px(item.left + indent + 2, y)) << c.styled;
+    }
+}
+
+TEST_F(ReportGridWnd, AClassicGroupRowIsAButtonFaceBarWithItsCaption)
+{
+    grid.ModifyReportStyle(0, CExtReportGridWnd::RS_STYLED_GROUPS, false);
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    CRect group, item;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, 0, &group));
+    ASSERT_TRUE(grid.CalcCellRect(0, 1, 0, 0, &item));
+    EXPECT_EQ(item.Height(), group.Height()) << "no extra space without styled groups";
+    PaintDib dib(400, 300);
+    grid.PaintBackground(dib.dc(), false);
+    grid.PaintForeground(dib.dc(), false);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    // The bar runs from the glyph to the grid's right edge, below its caption.
+    const LONG indent = grid.GetTreeDataProvider()->GetDefaultIndent();
+    for (LONG x : {group.left + 1, group.left + indent + 150, grid.DataArea().right - 2})
+        EXPECT_EQ(face, dib.Px(x, group.bottom - 2)) << x;
+    const CRect caption(group.left + indent, group.top, 390, group.bottom);
+    EXPECT_GT(Differing(dib, caption, face), 20);
+    // The 12 x 12 square sits in the glyph column.
+    EXPECT_GT(Differing(dib, CRect(group.left, group.top, group.left + indent, group.bottom), face), 20);
+}
+
+TEST_F(ReportGridWnd, WithSingleRowFocusTheFocusedCellStandsOutOfItsRow)
+{
+    grid.ModifyScrollItemStyle(CExtGridBaseWnd::GRID_SEL_CELLS, CExtGridBaseWnd::GRID_SEL_MASK, false);
+    grid.SetFocusedCell(CPoint(1, 1), true, true, false, false);
+    grid.SelectRange(CRect(0, 1, 1, 1), true, false, false);
+    ASSERT_EQ(CPoint(1, 1), grid.GetFocusedCell());
+    CExtGridCell* focusedCell = grid.GetItemCell(key, items[1]);
+    const COLORREF text = g_PaintManagerHolder.GetPaintManager()->GetColor(COLOR_BTNTEXT);
+    struct Case
+    {
+        LONG column, row;
+        bool selected, paintedSelected;
+        COLORREF color;
+    } cases[] = {
+        {1, 1, true, false, text},          // the focused cell
+        {0, 1, true, true, COLORREF(-1)},   // the rest of its row
+        {1, 0, false, false, COLORREF(-1)}, // another row
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.selected, grid.IsCellSelected(c.column, c.row)) << c.column << c.row;
+        EXPECT_EQ(c.paintedSelected, grid.IsCellSelectedForPaint(c.column, c.row)) << c.column << c.row;
+        EXPECT_EQ(c.color, grid.OnGetTextColor(*focusedCell, NULL, c.column, c.row, 0, 0, 0x200, 0))
+            << c.column << c.row;
+    }
+}
+
+TEST_F(ReportGridWnd, AChangedFilterRegroupsOnlyWhenItsColumnOrdersTheRows)
+{
+    CExtReportGridColumn* note = grid.RegisterColumn(L"Note", L"Trip", true, false);
+    for (int i = 0; i < 3; i++)
+        grid.GetItemCell(note, items[i], RUNTIME_CLASS(CExtGridCellString))->SetText(i == 1 ? L"n2" : L"n");
+    CExtReportGridSortOrder order = GroupBy({key});
+    order.Insert(name, -1, false);
+    ASSERT_TRUE(grid.SetSortOrder(order, false));
+    ASSERT_EQ(L"[Key : A] 3 1 [Key : B] 2", Rows());
+    struct Case
+    {
+        CExtReportGridColumn* column;
+        const wchar_t* equal;
+        const wchar_t* shown;
+        int regroups;
+    } cases[] = {
+        {name, L"3", L"[Key : A] 3", 1}, // a sorting column: filtered and regrouped
+        {name, L"", L"[Key : A] 3 1 [Key : B] 2", 1},
+        {note, L"n2", L"[Key : B] 2", 0}, // any other column: filtered only
+    };
+    for (const Case& c : cases)
+    {
+        c.column->m_arrConditions[CExtGridCellHeaderFilter::IS_EQUAL] = c.equal;
+        CExtGridHitTestInfo hit;
+        hit.m_dwAreaFlags = CExtGridBaseWnd::GRID_AREA_TOP;
+        hit.m_nRowNo = 0;
+        hit.m_nColNo = grid.GetReportDataProvider()->FindActiveColumn(c.column);
+        const int before = grid.regroups;
+        grid.OnFilterChanged(NULL, hit);
+        EXPECT_EQ(c.shown, Rows()) << c.equal;
+        EXPECT_EQ(c.regroups, grid.regroups - before) << c.equal;
+    }
 }

@@ -196,3 +196,75 @@ TEST_F(TreeGridWnd, TheOutlineHasNineByNineBoxesAndDottedLines)
     LONG yv = cellA1.bottom - 2 + ((cellA1.bottom - 2) & 1);
     EXPECT_EQ(line, dib.Px(xv, yv - 2));
 }
+
+namespace
+{
+// Shown rows by their column-0 text.
+std::wstring ShownRows(CExtTreeGridWnd& grid)
+{
+    std::wstring s;
+    for (LONG r = 0; r < grid.GetRowCount(); r++)
+    {
+        CString t;
+        grid.GetItemCell(grid.GetItemAtRow(r), 0)->GetText(t);
+        s += (r ? L" " : L"") + std::wstring(t);
+    }
+    return s;
+}
+} // namespace
+
+TEST_F(TreeGridWnd, HeaderFiltersHideFailingItemsWithTheirSubtrees)
+{
+    grid.ExpandAllItems(NULL, 2, false);
+    HTREEITEMGRID items[] = {a, b, a1, a2, a21};
+    const wchar_t* keys[] = {L"x", L"y", L"y", L"x", L"y"};
+    for (int i = 0; i < 5; i++)
+        grid.GetItemCell(items[i], 1, 0, RUNTIME_CLASS(CExtGridCellString))->SetText(keys[i]);
+    CExtGridCellHeaderFilter* filter =
+        DYNAMIC_DOWNCAST(CExtGridCellHeaderFilter, grid.GetCell(1, 0, 0, -1, RUNTIME_CLASS(CExtGridCellHeaderFilter)));
+    ASSERT_NE(nullptr, filter);
+    CExtArray values;
+    ASSERT_TRUE(grid.CollectColumnValues(values, 1));
+    ASSERT_EQ(2, values.GetSize());
+
+    struct Case
+    {
+        const wchar_t* equal;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"x", L"a a2"}, // a passing parent keeps its passing children only
+        {L"y", L"b"},    // a failing parent takes its passing children along
+    };
+    for (const Case& c : cases)
+    {
+        filter->m_arrConditions[CExtGridCellHeaderFilter::IS_EQUAL] = c.equal;
+        grid.ApplyFiltersToRows(0, true, true);
+        EXPECT_EQ(c.shown, ShownRows(grid)) << c.equal;
+        // Hidden items still give their values.
+        values.RemoveAll();
+        grid.CollectColumnValues(values, 1);
+        EXPECT_EQ(2, values.GetSize()) << c.equal;
+    }
+    grid.ResetFilters(true, false, false, false);
+    EXPECT_EQ(L"a a1 a2 a21 b", ShownRows(grid));
+}
+
+TEST_F(TreeGridWnd, BestFitWidensTheTreeColumnByTheRowsIndent)
+{
+    grid.ExpandAllItems(NULL, 2, false);
+    // The column's width lives in its header cell.
+    ASSERT_NE(nullptr, grid.GetCell(0, 0, 0, -1, RUNTIME_CLASS(CExtGridCellHeader)));
+    const CString wide = L"A rather wide text";
+    auto fit = [&](HTREEITEMGRID wideItem)
+    {
+        HTREEITEMGRID items[] = {a, b, a1, a2, a21};
+        for (HTREEITEMGRID item : items)
+            grid.GetItemCell(item, 0)->SetText(item == wideItem ? wide : CString(L"."));
+        EXPECT_TRUE(grid.BestFitColumn(0, 0, false, true, false, false));
+        INT before = 0, after = 0;
+        return grid.GetColumnExtent(0, before, after);
+    };
+    const LONG top = fit(b), deep = fit(a21);
+    // a21 sits three levels down, b one: two default indents more.
+    EXPECT_EQ(top + 2 * grid.GetTreeDataProvider()->GetDefaultIndent(), deep);
+}
