@@ -23,9 +23,10 @@ typedef CArray<DataLogOption_S, DataLogOption_S&> DataLogOptionArray;
 const int kGPSLogOptionCount = 9;
 // Stored list counts are bounded by these, so a count written by another
 // tool cannot make a huge list; entries missing below the bound read as 0
-// and "". The report grid has fourteen fields; the expense category list
-// has no limit of its own, so it gets a generous one.
-const int kReportGridFieldCount = 14;
+// and "". The report grid has fourteen fields, but a hand-edited list may
+// repeat them (past column Z of a workbook); the expense category list has
+// no limit of its own, so it gets a generous one.
+const int kReportGridFieldCount = 64;
 const int kMaxExpenseCategories = 1024;
 
 CString GetWorkspaceLocationSetting();

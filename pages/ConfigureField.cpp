@@ -21,7 +21,7 @@ BEGIN_MESSAGE_MAP(CConfigureField, CExtResizableDialog)
     ON_BN_CLICKED(IDC_FIELD_SHOW, OnShowField)
 END_MESSAGE_MAP()
 
-CConfigureField::CConfigureField() : CExtResizableDialog(IDD_CONFIGURE_FIELD, NULL) {}
+CConfigureField::CConfigureField(CWnd* parent) : CExtResizableDialog(IDD_CONFIGURE_FIELD, parent) {}
 
 CString CConfigureField::FieldName(int id)
 {

@@ -4,6 +4,7 @@
 #include "ActivityWaitCursor.h"
 #include "CommentEditDlg.h"
 #include "ExtGridWnd.h"
+#include "PopupTipWnd.h"
 #include "NotifyCenter.h"
 #include "ReportSeam.h"
 #include "SportTrack.h"
@@ -52,7 +53,36 @@ HWND NotifyWindow()
     return s_hwnd;
 }
 
+int g_nCellDialogs = 0;
+bool g_bRefillOwed = false;
+
+// Marks a cell's dialog as open; at its end, a refill that was put off
+// while nothing else will send one is posted.
+class CCellDialogScope
+{
+public:
+    CCellDialogScope() { ++g_nCellDialogs; }
+    ~CCellDialogScope()
+    {
+        if (--g_nCellDialogs == 0 && g_bRefillOwed)
+        {
+            g_bRefillOwed = false;
+            if (!m_bDone)
+                PostReportNotify(NC_TRACKS_CHANGED, nullptr);
+        }
+    }
+    bool m_bDone = false;
+};
+
 } // namespace
+
+bool DeferReportRefill()
+{
+    if (g_nCellDialogs == 0)
+        return false;
+    g_bRefillOwed = true;
+    return true;
+}
 
 RunTripDialog_F g_pfnRunTripDialog = &RunTrackPropDialog;
 
@@ -76,9 +106,11 @@ bool CButtonGridCell::OnButtonPressed(CExtGridWnd& wndGrid, INT, const RECT&, co
 {
     // The grid still touches this cell after the call: the notifications
     // that refill it are posted.
-    if (m_nMode == ModeEdit)
+    if (m_nMode == ModeEdit && m_pTrack != nullptr)
     {
-        if (m_pTrack != nullptr && g_pfnRunTripDialog(m_pTrack, &wndGrid) == IDOK)
+        CCellDialogScope scope;
+        scope.m_bDone = g_pfnRunTripDialog(m_pTrack, &wndGrid) == IDOK;
+        if (scope.m_bDone)
             PostReportNotify(NC_TRACKS_CHANGED, nullptr);
     }
     else if (m_nMode == ModeViewDetail)
@@ -112,7 +144,8 @@ EXT_GRID_CELL_IMPLEMENT_CLONE(CEditGridCell)
 
 bool CEditGridCell::OnButtonPressed(CExtGridWnd& wndGrid, INT, const RECT&, const RECT&, LONG, LONG, INT, INT)
 {
-    bool done = false;
+    CCellDialogScope scope;
+    bool& done = scope.m_bDone;
     if (m_nMode == ModeComment)
     {
         CString text;
@@ -154,4 +187,18 @@ bool CEditTrackNameGridCell::OnButtonPressed(CExtGridWnd&, INT, const RECT&, con
     CString text;
     GetText(text);
     return true;
+}
+
+bool CEditTrackNameGridCell::OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nButton,
+                                          UINT nEvent, UINT nFlags)
+{
+    return CExtGridCellString::OnMouseClick(wndGrid, htInfo, nButton, nEvent, nFlags);
+}
+
+bool CEditTrackNameGridCell::OnShowTooltip(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo)
+{
+    const bool shown = CExtGridCellString::OnShowTooltip(wndGrid, htInfo);
+    if (CExtPopupMenuTipWnd* tip = wndGrid.GetTipWnd())
+        tip->SetTipType(CExtPopupMenuTipWnd::kTypeBalloon);
+    return shown;
 }

@@ -18,6 +18,10 @@ extern RunTripDialog_F g_pfnRunTripDialog;
 // Sends the notification (sender -1) from the message loop, once. code 1003
 // carries {0, null}; 1005 a record whose first field is the trip.
 void PostReportNotify(int code, CSportTrack* trip);
+// True while a cell's dialog is open: a refill then would free the cell
+// under its own click (the trip dialog sends 1003 itself on OK). The refill
+// is owed and comes with the 1003 the cell posts once its dialog has ended.
+bool DeferReportRefill();
 
 class CButtonGridCell : public CExtGridCellButton
 {
@@ -64,6 +68,10 @@ public:
     explicit CEditTrackNameGridCell(CExtGridDataProvider* pDataProvider = NULL);
     void CopyFrom(const CExtGridCell& other) override;
     CExtGridCell* Clone(IMalloc* pMalloc = NULL) const override;
+    bool OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nButton, UINT nEvent,
+                      UINT nFlags) override;
     bool OnButtonPressed(CExtGridWnd& wndGrid, INT nButtonType, const RECT& rcCellExtra, const RECT& rcCell,
                          LONG nColNo, LONG nRowNo, INT nColType, INT nRowType) override;
+    // The base tip, shown as a balloon.
+    bool OnShowTooltip(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo) override;
 };

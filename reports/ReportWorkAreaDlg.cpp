@@ -8,6 +8,7 @@
 #include "ProjectMgr.h"
 #include "RateSettingDlg.h"
 #include "Reimbursement.h"
+#include "ReportCells.h"
 #include "ReportsRes.h"
 #include "ResString.h"
 #include "SportDataMgr.h"
@@ -84,7 +85,7 @@ void CReportWorkAreaDlg::OnNotify(int sender, int code, void*, void* user)
         return;
     if (code == NC_USERS_CHANGED)
         self->FillUserCombo();
-    else if (code == NC_TRACKS_CHANGED)
+    else if (code == NC_TRACKS_CHANGED && !DeferReportRefill())
         self->RefreshReport();
     else if (code == NC_DISPLAY_OPTIONS_CHANGED)
         self->SetTexts();
@@ -143,6 +144,7 @@ BOOL CReportWorkAreaDlg::OnInitDialog()
     {
         field->m_lParamCookie = field->GetDlgCtrlID();
         field->SetDisplayMode(CExtDateTimeWnd::MODE_DATE);
+        field->ModifyPartFlags(0x08, 0);
         field->SetDateTimeParts(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
     }
     m_total.SetFontBold(true);
@@ -425,7 +427,7 @@ void CReportWorkAreaDlg::OnSetting()
 
 void CReportWorkAreaDlg::OnConfigureFields()
 {
-    CConfigureField dlg;
+    CConfigureField dlg(this);
     if (dlg.DoModal() == IDOK)
         RefreshReport();
 }

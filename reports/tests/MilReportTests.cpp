@@ -310,3 +310,41 @@ TEST(MilReportText, FallbackNamesCountUpWithinOneSecond)
     CFile(first, CFile::modeCreate | CFile::modeWrite).Close();
     EXPECT_EQ(MakeFallbackCsvPath(workspace, now), workspace + L"csv\\track_20261213_050403_(1).csv");
 }
+
+// The CSV of a report with a comma, a double quote, a line break and a
+// character outside the code page, handed to the host's standard CSV reader
+// (check_report_csv.py) with the field values it must find; without
+// ZV_REPORT_CSV_DIR only the file is written.
+TEST_F(MilReportTest, CsvReadBackGivesTheFieldValues)
+{
+    CSportTrack* trip = Trip(L"Home, \"work\"", 0, 5, 3600, CSportObj::Others);
+    ASSERT_NE(trip, nullptr);
+    trip->SetNote(L"first\r\nsecond \x263A");
+    ASSERT_NE(Trip(L"Plain", 1, 2, 1800, CSportObj::Business), nullptr);
+    Span(2024, 3, 1, 2024, 3, 31);
+    m_report.SetFilter(nullptr, 8, m_span);
+    ASSERT_EQ(m_report.Collect(), 2);
+    wchar_t dir[MAX_PATH] = {};
+    CString folder = ::GetEnvironmentVariableW(L"ZV_REPORT_CSV_DIR", dir, MAX_PATH) ? CString(dir) : m_dir.Path();
+    CString error;
+    ASSERT_TRUE(m_report.WriteCsv(folder + L"\\report.csv", error)) << (LPCSTR)CStringA(error);
+
+    const char* rows[][11] = {{"User Name", "Trip Name", "Start Time", "Start Address", "End Address", "End Time",
+                               "Mileage", "Reimbursement", "Time (HH:MM)", "Type", "Comments"},
+                              {"Driver", "Home, \\\"work\\\"", "2024/03/07 08:00", "", "", "2024/03/07 09:00", "5.000",
+                               "$0.00", "01hr:00min", "Others", "first\\r\\nsecond #"},
+                              {"Driver", "Plain", "2024/03/08 08:00", "", "", "2024/03/08 08:30", "2.000", "$0.00",
+                               "00hr:30min", "Business", ""}};
+    std::string json = "{\"rows\": [";
+    for (size_t r = 0; r < 3; ++r)
+    {
+        json += r ? ", [" : "[";
+        for (int c = 0; c < 11; ++c)
+            json += std::string(c ? ", \"" : "\"") + rows[r][c] + "\"";
+        // The trailing comma of every line makes an empty last field.
+        json += ", \"\"]";
+    }
+    json += "], \"total\": \"Toal - Mileage: 7.0 km Reimbursement: $0.00 Trip Time: 01hr:30min Count: 2\"}";
+    CFile expect(folder + L"\\report.expect.json", CFile::modeCreate | CFile::modeWrite);
+    expect.Write(json.data(), (UINT)json.size());
+}

@@ -1,117 +1,13 @@
 // The Report page, its work area and the report grid as windows under
 // Xvfb: the period radios against the work area's date fields, the default
 // period, the radio boxes' pixels, the layout, clicks, cells, the rate
-// dialog and the deletion of records.
-#include "ExtDateTimeWnd.h"
-#include "NotifyCenter.h"
-#include "PaintManager.h"
-#include "RateSettingDlg.h"
-#include "RegOptions.h"
-#include "Reimbursement.h"
-#include "ReportCells.h"
-#include "ReportPageDlg.h"
-#include "ReportsRes.h"
-#include "TripExpense.h"
-#include "TripTestUtil.h"
-#include "test_util.h"
+// dialog, the deletion of records and the place-name timer.
+#include "ReportPageFixture.h"
 
-namespace
-{
-
-SYSTEMTIME g_today = {};
-void FixedClock(SYSTEMTIME& now)
-{
-    now = g_today;
-}
-
-// Counts the notifications of one code and remembers the last data.
-class Listener
-{
-public:
-    explicit Listener(int code) : m_code(code) { m_id = CNotifyCenter::GetInstance()->Register(&Listener::On, this); }
-    ~Listener() { CNotifyCenter::GetInstance()->Unregister(m_id); }
-    static void On(int, int code, void* data, void* user)
-    {
-        Listener* self = static_cast<Listener*>(user);
-        if (code != self->m_code)
-            return;
-        ++self->count;
-        self->last = data ? *static_cast<void**>(data) : nullptr;
-    }
-    int count = 0;
-    void* last = nullptr;
-
-private:
-    int m_code;
-    int m_id;
-};
-
-struct Ymd
-{
-    int y, m, d;
-    bool operator==(const Ymd& o) const { return y == o.y && m == o.m && d == o.d; }
-};
-std::ostream& operator<<(std::ostream& os, const Ymd& v)
-{
-    return os << v.y << "-" << v.m << "-" << v.d;
-}
-
-} // namespace
-
-class ReportPageTest : public WorkspaceTest
-{
-protected:
-    void SetUp() override
-    {
-        WorkspaceTest::SetUp();
-        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
-        m_host = ::CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1100, 700,
-                                   NULL, NULL, ::GetModuleHandleW(NULL), NULL);
-        ASSERT_TRUE(m_page.Create(IDD_REPORT_PAGE, CWnd::FromHandle(m_host)));
-        ASSERT_TRUE(m_page.CreateWorkArea(CWnd::FromHandle(m_host)));
-        m_page.GetContainer().MoveWindow(0, 0, 1000, 600);
-        PumpPending();
-    }
-    void TearDown() override
-    {
-        SetTodayClock(nullptr);
-        ::DestroyWindow(m_host);
-        PumpPending();
-        g_PaintManagerHolder.InstallPaintManager(NULL);
-        WorkspaceTest::TearDown();
-    }
-
-    CReportWorkAreaDlg& Area() { return m_page.GetWorkArea(); }
-    Ymd Field(UINT id)
-    {
-        CExtDateTimeWnd* f = static_cast<CExtDateTimeWnd*>(Area().GetDlgItem(id));
-        return Ymd{f->GetYear(), f->GetMonth(), f->GetDay()};
-    }
-    void Click(UINT id) { m_page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-    int Checked(UINT id) { return (int)m_page.GetDlgItem(id)->SendMessage(BM_GETCHECK); }
-    CString Text(CWnd* wnd)
-    {
-        CString s;
-        wnd->GetWindowText(s);
-        return s;
-    }
-    CSportTrack* Trip(LPCWSTR name, double day, double km, int purpose = 0)
-    {
-        return MakeTrip(name, {P(0, day * 86400, 60), P(km, day * 86400 + 600, 60)}, purpose);
-    }
-    // The report of March 2024 with every user and purpose.
-    void ShowMarch()
-    {
-        CSportDateSpan span;
-        span.m_nStartYear = 2024, span.m_nStartMonth = 3, span.m_nStartDay = 1;
-        span.m_nEndYear = 2024, span.m_nEndMonth = 3, span.m_nEndDay = 31;
-        Area().FillUserCombo();
-        Area().SetDateRange(span);
-    }
-
-    HWND m_host = NULL;
-    CReportPageDlg m_page;
-};
+#include "ProjectMgr.h"
+#include "SportDataMgr.h"
+#include "StatLabels.h"
+#include "kivDB.h"
 
 TEST_F(ReportPageTest, PeriodRadiosSetTheWorkAreaDates)
 {
@@ -507,4 +403,113 @@ TEST_F(ReportPageTest, DeleteRecordsDropsTheSelectedTripsAndSaves)
     m_dm->FindUser(nullptr, users);
     ASSERT_EQ(users.GetCount(), 1);
     EXPECT_EQ(users.GetHead()->GetTrackCount(), 1);
+}
+
+namespace
+{
+
+int g_geoRequests = 0;
+void CountGeoRequest(double, double, void*)
+{
+    ++g_geoRequests;
+}
+
+void AddKnownLocation(LPCWSTR name, double kmNorth)
+{
+    CProjectMgr* pm = CProjectMgr::g_PrjMgr();
+    kivType_C* type = pm->CreateType(9, L"TypeLocation");
+    kivPOI_C::CreatePOI(pm->m_pProject, name, type, kivPoint_C(-1, -1), kivGeoPoint_C(LonOf(0), LatOf(kmNorth), 0),
+                        nullptr, false);
+}
+
+} // namespace
+
+TEST_F(ReportPageTest, PlaceNameTimerNamesNearPlacesFirstAndEndsWithTheWideFinalPass)
+{
+    CSportTrack* trip = Trip(L"A", 1, 3);
+    ASSERT_NE(trip, nullptr);
+    AddKnownLocation(L"Home", 0.05);
+    g_geoRequests = 0;
+    m_dm->m_pfnGeoCode = &CountGeoRequest;
+    SetPlaceRequestBudget(1000);
+    ShowMarch();
+    CMilReportListWnd& grid = Area().GetGrid();
+    ASSERT_NE(grid.GetPlaceTimer(), 0u) << "a fill starts the timer";
+    auto tick = [&grid]() { grid.SendMessage(WM_TIMER, CMilReportListWnd::kPlaceTimerId); };
+    auto shownEnd = [&grid]()
+    {
+        const std::vector<int>& fields = grid.GetColumnFields();
+        size_t column = std::find(fields.begin(), fields.end(), (int)kFieldEndAddress) - fields.begin();
+        CString shown = L"<no column>";
+        if (column < fields.size())
+            grid.GetCell((LONG)column, 0)->GetText(shown);
+        return shown;
+    };
+
+    // First tick: the start is 50 m from a known place; nothing is within
+    // 0.1 km of the end, so its name is asked for and waited for.
+    tick();
+    EXPECT_EQ(trip->GetStartPlace(), L"Home");
+    EXPECT_EQ(trip->GetEndPlace(), L"");
+    EXPECT_EQ(g_geoRequests, 1);
+    EXPECT_NE(grid.GetPlaceTimer(), 0u);
+    // No answer at the second tick: the countdown ends the timer, and the
+    // final pass finds nothing within 2 km either.
+    tick();
+    EXPECT_EQ(grid.GetPlaceTimer(), 0u);
+    EXPECT_EQ(trip->GetEndPlace(), L"");
+
+    // A later fill starts it again; this time the final pass takes a place
+    // 1.5 km away and shows it.
+    AddKnownLocation(L"Office", 3 + 1.5);
+    Area().RefreshReport();
+    EXPECT_NE(grid.GetPlaceTimer(), 0u);
+    tick();
+    EXPECT_EQ(trip->GetEndPlace(), L"") << "farther than 0.1 km";
+    tick();
+    EXPECT_EQ(trip->GetEndPlace(), L"Office");
+    EXPECT_EQ(shownEnd(), L"Office");
+    EXPECT_NE(grid.GetPlaceTimer(), 0u) << "the final pass's fill starts the timer again";
+    m_dm->m_pfnGeoCode = nullptr;
+}
+
+TEST_F(ReportPageTest, ExpenseAndEditCellsOpenTheTripDialogAndRefillOnlyAfterTheClick)
+{
+    CSportTrack* trip = Trip(L"A", 1, 3);
+    ASSERT_NE(trip, nullptr);
+    ShowMarch();
+    CMilReportListWnd& grid = Area().GetGrid();
+    const std::vector<int>& fields = grid.GetColumnFields();
+    const LONG expenseColumn = LONG(std::find(fields.begin(), fields.end(), (int)kFieldExpense) - fields.begin());
+    const LONG editColumn = LONG(fields.size()) - 1;
+    ASSERT_LT(expenseColumn, editColumn);
+    for (LONG column : {expenseColumn, editColumn})
+        for (bool ok : {false, true})
+        {
+            Listener changed(NC_TRACKS_CHANGED);
+            HWND seen = NULL;
+            CTimerAction answer(200,
+                                [&]()
+                                {
+                                    seen = ::GetActiveWindow();
+                                    ::PostMessageW(seen, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+                                });
+            CExtGridCell* cell = grid.GetCell(column, 0);
+            ASSERT_NE(cell, nullptr);
+            // A refill would put new cells with their own texts in place.
+            cell->SetText(L"pressed");
+            CRect rc(0, 0, 10, 10);
+            cell->OnButtonPressed(grid, 0, rc, rc, column, 0, 0, 0);
+            EXPECT_NE(seen, (HWND)NULL) << "column " << column << ": no dialog was shown";
+            EXPECT_NE(seen, m_host);
+            // The trip dialog announces its own change on OK; the pressed
+            // cell must outlive its click all the same.
+            EXPECT_EQ(changed.count, ok ? 1 : 0) << "column " << column;
+            CString text;
+            grid.GetCell(column, 0)->GetText(text);
+            EXPECT_EQ(text, L"pressed") << "the grid was refilled under the click";
+            PumpPending();
+            EXPECT_EQ(changed.count, ok ? 2 : 0) << "column " << column << (ok ? " OK" : " Cancel");
+            EXPECT_EQ(grid.GetRowTrack(0), trip);
+        }
 }

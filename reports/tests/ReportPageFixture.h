@@ -1,0 +1,116 @@
+// The Report page with its work area in a host window under Xvfb, on a
+// fresh workspace with one user, and the helpers its tests share.
+#pragma once
+
+#include "ExtDateTimeWnd.h"
+#include "NotifyCenter.h"
+#include "PaintManager.h"
+#include "RateSettingDlg.h"
+#include "RegOptions.h"
+#include "Reimbursement.h"
+#include "ReportCells.h"
+#include "ReportPageDlg.h"
+#include "ReportsRes.h"
+#include "TripExpense.h"
+#include "TripTestUtil.h"
+#include "test_util.h"
+
+namespace report_test
+{
+
+inline SYSTEMTIME g_today = {};
+inline void FixedClock(SYSTEMTIME& now)
+{
+    now = g_today;
+}
+
+// Counts the notifications of one code and remembers the last data.
+class Listener
+{
+public:
+    explicit Listener(int code) : m_code(code) { m_id = CNotifyCenter::GetInstance()->Register(&Listener::On, this); }
+    ~Listener() { CNotifyCenter::GetInstance()->Unregister(m_id); }
+    static void On(int, int code, void* data, void* user)
+    {
+        Listener* self = static_cast<Listener*>(user);
+        if (code != self->m_code)
+            return;
+        ++self->count;
+        self->last = data ? *static_cast<void**>(data) : nullptr;
+    }
+    int count = 0;
+    void* last = nullptr;
+
+private:
+    int m_code;
+    int m_id;
+};
+
+struct Ymd
+{
+    int y, m, d;
+    bool operator==(const Ymd& o) const { return y == o.y && m == o.m && d == o.d; }
+};
+inline std::ostream& operator<<(std::ostream& os, const Ymd& v)
+{
+    return os << v.y << "-" << v.m << "-" << v.d;
+}
+
+} // namespace report_test
+
+using namespace report_test;
+
+class ReportPageTest : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+        m_host = ::CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1100, 700,
+                                   NULL, NULL, ::GetModuleHandleW(NULL), NULL);
+        ASSERT_TRUE(m_page.Create(IDD_REPORT_PAGE, CWnd::FromHandle(m_host)));
+        ASSERT_TRUE(m_page.CreateWorkArea(CWnd::FromHandle(m_host)));
+        m_page.GetContainer().MoveWindow(0, 0, 1000, 600);
+        PumpPending();
+    }
+    void TearDown() override
+    {
+        SetTodayClock(nullptr);
+        ::DestroyWindow(m_host);
+        PumpPending();
+        g_PaintManagerHolder.InstallPaintManager(NULL);
+        WorkspaceTest::TearDown();
+    }
+
+    CReportWorkAreaDlg& Area() { return m_page.GetWorkArea(); }
+    Ymd Field(UINT id)
+    {
+        CExtDateTimeWnd* f = static_cast<CExtDateTimeWnd*>(Area().GetDlgItem(id));
+        return Ymd{f->GetYear(), f->GetMonth(), f->GetDay()};
+    }
+    void Click(UINT id) { m_page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    int Checked(UINT id) { return (int)m_page.GetDlgItem(id)->SendMessage(BM_GETCHECK); }
+    CString Text(CWnd* wnd)
+    {
+        CString s;
+        wnd->GetWindowText(s);
+        return s;
+    }
+    CSportTrack* Trip(LPCWSTR name, double day, double km, int purpose = 0)
+    {
+        return MakeTrip(name, {P(0, day * 86400, 60), P(km, day * 86400 + 600, 60)}, purpose);
+    }
+    // The report of March 2024 with every user and purpose.
+    void ShowMarch()
+    {
+        CSportDateSpan span;
+        span.m_nStartYear = 2024, span.m_nStartMonth = 3, span.m_nStartDay = 1;
+        span.m_nEndYear = 2024, span.m_nEndMonth = 3, span.m_nEndDay = 31;
+        Area().FillUserCombo();
+        Area().SetDateRange(span);
+    }
+
+    HWND m_host = NULL;
+    CReportPageDlg m_page;
+};
