@@ -430,3 +430,34 @@ bool CExtReportGridWnd::OnPaintCellBackground(const CExtGridCell& cell, CDC& dc,
     return CExtTreeGridWnd::OnPaintCellBackground(cell, dc, visibleColumn, visibleRow, column, row, columnType, rowType,
                                                   rcCellExtra, rcCell, range, areaFlags, highlight);
 }
+
+bool CExtReportGridWnd::BestFitRow(LONG row, INT rowType, bool outer, bool data, bool visibleOnly, bool redraw)
+{
+    CExtReportGridItem* pItem = rowType == 0 ? GetItemAtRow(row) : NULL;
+    if (pItem == NULL)
+        return CExtTreeGridWnd::BestFitRow(row, rowType, outer, data, visibleOnly, redraw);
+    // The item holds its row's height: the grid measures, the item keeps the
+    // tallest cell; its extra space comes on top by itself.
+    const INT nOld = m_nFittedRowHeight;
+    m_nFittedRowHeight = 0;
+    CExtTreeGridWnd::BestFitRow(row, rowType, outer, data, visibleOnly, false);
+    const INT nHeight = m_nFittedRowHeight;
+    m_nFittedRowHeight = nOld;
+    if (nHeight <= 0)
+        return false;
+    pItem->SetExtent(nHeight);
+    if (redraw && GetSafeHwnd())
+    {
+        RecalcBarsLayout(NULL, true);
+        UpdateScrollBars();
+        Invalidate();
+    }
+    return true;
+}
+
+void CExtReportGridWnd::OnBestFitRowMeasure(LONG column, LONG row, INT columnType, INT rowType, CSize& size)
+{
+    CExtTreeGridWnd::OnBestFitRowMeasure(column, row, columnType, rowType, size);
+    if (m_nFittedRowHeight >= 0)
+        m_nFittedRowHeight = std::max(m_nFittedRowHeight, (INT)size.cy);
+}
