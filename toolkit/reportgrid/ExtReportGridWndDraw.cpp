@@ -170,7 +170,12 @@ void CExtReportGridWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, 
             PaintTreeIndent(dc, pItem, row, full, cell);
         // Data rows get only a bottom line, so nothing crosses a group row's band.
         if (pItem && HasHorzGridLines())
+        {
             dc.FillSolidRect(CRect(cell.left, cell.bottom - 1, cell.right, cell.bottom), GetGridLineColor());
+            // Without styled groups, or under a preview line, the row ends in a line too.
+            if (((m_dwReportStyle & RS_STYLED_GROUPS) == 0 || GetPreviewMode()) && HasVertGridLines())
+                dc.FillSolidRect(CRect(full.left, full.bottom - 1, full.right, full.bottom), GetGridLineColor());
+        }
         return;
     }
     // A group row is one cell over the whole data width, painted by its first visible column.
@@ -186,10 +191,11 @@ void CExtReportGridWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, 
     if (bIndent)
         PaintTreeIndent(dc, pItem, row, full, cell);
     CExtTreeGridDataProvider* pProvider = GetTreeDataProvider();
-    INT nIndent = pItem->GetIndent() < 0 ? pProvider->GetDefaultIndent() : pItem->GetIndent();
     CRect rcText(rcContent);
     rcText.left = std::min(rcText.right, cell.left + (LONG)pProvider->GetRowIndent((ULONG)row));
-    (void)nIndent;
+    // Over the vertical line that ends the indent.
+    if (HasVertGridLines())
+        rcText.left--;
     PaintGroupRow(dc, pItem, rcRow, rcText);
 }
 
