@@ -12,7 +12,7 @@ CExtReportGridWnd::CExtReportGridWnd()
     : m_dwReportStyle(RS_DEFAULT), m_dwReportStyleEx(0), m_nStateBits(0), m_nFirstColumnMenuCmd(15000),
       m_nPaintDepth(0), m_nLayoutLock(0), m_nDataCellPaintDepth(0), m_nColumnVisibilityLock(0), m_nRowVisibilityLock(0),
       m_nMaxGroupCount(0x7FFF), m_mapCategories(10), m_setColumns(10), m_bInitialized(false), m_pMeasuredItem(NULL),
-      m_pContextColumn(NULL), m_pPendingFocus(NULL)
+      m_pContextColumn(NULL), m_pPendingFocus(NULL), m_nFittedRowHeight(-1)
 {
     GetHeaderBitmap();
 }

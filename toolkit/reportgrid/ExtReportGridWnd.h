@@ -231,6 +231,10 @@ public:
     // The row over every data column (group rows start after their indents).
     CRect GetWholeRowRect(CExtReportGridItem* pItem, const RECT& rcRow);
     void PaintFocusRect(CDC& dc, const RECT& rect) override;
+    // The row's own height is its cells': its extra space comes on top.
+    bool BestFitRow(LONG row, INT rowType, bool outer, bool data, bool visibleOnly = false,
+                    bool redraw = true) override;
+    void OnBestFitRowMeasure(LONG column, LONG row, INT columnType, INT rowType, CSize& size) override;
     bool IsCellSelectedForPaint(LONG column, LONG row) const override;
     // Single-row focus: the focused cell's text in the button text colour.
     COLORREF OnGetTextColor(const CExtGridCell& cell, CDC* dc, LONG column, LONG row, INT columnType, INT rowType,
@@ -298,4 +302,6 @@ protected:
     CExtTreeGridCellNode* m_pPendingFocus;
     friend class CExtReportGridGroupAreaWnd;
     CExtReportGridGroupAreaWnd* m_pGroupArea = nullptr;
+    // The tallest cell measured while a row is fitted; -1 otherwise.
+    INT m_nFittedRowHeight;
 };

@@ -170,7 +170,12 @@ void CExtReportGridWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, 
             PaintTreeIndent(dc, pItem, row, full, cell);
         // Data rows get only a bottom line, so nothing crosses a group row's band.
         if (pItem && HasHorzGridLines())
+        {
             dc.FillSolidRect(CRect(cell.left, cell.bottom - 1, cell.right, cell.bottom), GetGridLineColor());
+            // Without styled groups, or under a preview line, the row ends in a line too.
+            if (((m_dwReportStyle & RS_STYLED_GROUPS) == 0 || GetPreviewMode()) && HasVertGridLines())
+                dc.FillSolidRect(CRect(full.left, full.bottom - 1, full.right, full.bottom), GetGridLineColor());
+        }
         return;
     }
     // A group row is one cell over the whole data width, painted by its first visible column.
@@ -186,10 +191,11 @@ void CExtReportGridWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, 
     if (bIndent)
         PaintTreeIndent(dc, pItem, row, full, cell);
     CExtTreeGridDataProvider* pProvider = GetTreeDataProvider();
-    INT nIndent = pItem->GetIndent() < 0 ? pProvider->GetDefaultIndent() : pItem->GetIndent();
     CRect rcText(rcContent);
     rcText.left = std::min(rcText.right, cell.left + (LONG)pProvider->GetRowIndent((ULONG)row));
-    (void)nIndent;
+    // Over the vertical line that ends the indent.
+    if (HasVertGridLines())
+        rcText.left--;
     PaintGroupRow(dc, pItem, rcRow, rcText);
 }
 
@@ -429,4 +435,35 @@ bool CExtReportGridWnd::OnPaintCellBackground(const CExtGridCell& cell, CDC& dc,
         return true;
     return CExtTreeGridWnd::OnPaintCellBackground(cell, dc, visibleColumn, visibleRow, column, row, columnType, rowType,
                                                   rcCellExtra, rcCell, range, areaFlags, highlight);
+}
+
+bool CExtReportGridWnd::BestFitRow(LONG row, INT rowType, bool outer, bool data, bool visibleOnly, bool redraw)
+{
+    CExtReportGridItem* pItem = rowType == 0 ? GetItemAtRow(row) : NULL;
+    if (pItem == NULL)
+        return CExtTreeGridWnd::BestFitRow(row, rowType, outer, data, visibleOnly, redraw);
+    // The item holds its row's height: the grid measures, the item keeps the
+    // tallest cell; its extra space comes on top by itself.
+    const INT nOld = m_nFittedRowHeight;
+    m_nFittedRowHeight = 0;
+    CExtTreeGridWnd::BestFitRow(row, rowType, outer, data, visibleOnly, false);
+    const INT nHeight = m_nFittedRowHeight;
+    m_nFittedRowHeight = nOld;
+    if (nHeight <= 0)
+        return false;
+    pItem->SetExtent(nHeight);
+    if (redraw && GetSafeHwnd())
+    {
+        RecalcBarsLayout(NULL, true);
+        UpdateScrollBars();
+        Invalidate();
+    }
+    return true;
+}
+
+void CExtReportGridWnd::OnBestFitRowMeasure(LONG column, LONG row, INT columnType, INT rowType, CSize& size)
+{
+    CExtTreeGridWnd::OnBestFitRowMeasure(column, row, columnType, rowType, size);
+    if (m_nFittedRowHeight >= 0)
+        m_nFittedRowHeight = std::max(m_nFittedRowHeight, (INT)size.cy);
 }

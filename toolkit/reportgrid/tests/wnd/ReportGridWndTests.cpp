@@ -668,3 +668,26 @@ TEST_F(ReportGridWnd, AChangedFilterRegroupsOnlyWhenItsColumnOrdersTheRows)
         EXPECT_EQ(c.regroups, grid.regroups - before) << c.equal;
     }
 }
+
+TEST_F(ReportGridWnd, FittingARowKeepsItsExtraSpaceOnTop)
+{
+    CExtGridCellString prototype;
+    items[0]->GetPreviewCell(&prototype)->SetText(L"Preview");
+    grid.EnablePreview(true);
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    ASSERT_EQ(L"[Key : A] 1 3 [Key : B] 2", Rows());
+    // An item with a preview line below its cells.
+    const LONG row = 1;
+    CRect full, cell;
+    ASSERT_TRUE(grid.BestFitRow(row, 0, true, true, false, false)) << row;
+    ASSERT_TRUE(grid.CalcCellRect(0, row, 0, 0, &full, &cell));
+    // Fitting again changes nothing: the extra space is not counted twice.
+    ASSERT_TRUE(grid.BestFitRow(row, 0, true, true, false, false)) << row;
+    CRect again;
+    ASSERT_TRUE(grid.CalcCellRect(0, row, 0, 0, &again));
+    EXPECT_EQ(full.Height(), again.Height()) << row;
+    INT before = 0, after = 0;
+    grid.GetRowExtent(row, before, after);
+    EXPECT_GT(before + after, 0) << row;
+    EXPECT_EQ(full.Height() - before - after, cell.Height()) << row;
+}
