@@ -2,6 +2,8 @@
 // fresh workspace with one user, and the helpers its tests share.
 #pragma once
 
+#include <algorithm>
+
 #include "ExtDateTimeWnd.h"
 #include "NotifyCenter.h"
 #include "PaintManager.h"
@@ -100,6 +102,13 @@ protected:
     CSportTrack* Trip(LPCWSTR name, double day, double km, int purpose = 0)
     {
         return MakeTrip(name, {P(0, day * 86400, 60), P(km, day * 86400 + 600, 60)}, purpose);
+    }
+    // The first grid column that shows the field, or -1.
+    LONG ColumnOf(int field)
+    {
+        const std::vector<int>& fields = Area().GetGrid().GetColumnFields();
+        auto at = std::find(fields.begin(), fields.end(), field);
+        return at == fields.end() ? -1 : LONG(at - fields.begin());
     }
     // The report of March 2024 with every user and purpose.
     void ShowMarch()
