@@ -58,6 +58,26 @@ inline std::ostream& operator<<(std::ostream& os, const Ymd& v)
     return os << v.y << "-" << v.m << "-" << v.d;
 }
 
+// The visible dialog of this thread: the active window lags behind when the
+// display is slow to withdraw a previous dialog.
+inline HWND ShownDialog()
+{
+    HWND found = ::GetActiveWindow();
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND wnd, LPARAM param) -> BOOL
+        {
+            wchar_t cls[16] = {};
+            ::GetClassNameW(wnd, cls, 16);
+            if (!::IsWindowVisible(wnd) || lstrcmpW(cls, L"#32770") != 0)
+                return TRUE;
+            *reinterpret_cast<HWND*>(param) = wnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 } // namespace report_test
 
 using namespace report_test;

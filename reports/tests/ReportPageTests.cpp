@@ -257,7 +257,7 @@ TEST_F(ReportPageTest, CommentOkStoresTheNoteAfterTheClickUnwindsAndCancelSendsN
         CTimerAction answer(200,
                             [ok]()
                             {
-                                HWND dlg = ::GetActiveWindow();
+                                HWND dlg = ShownDialog();
                                 ::SetDlgItemTextW(dlg, IDC_COMMENT_EDIT, L"first\r\nsecond");
                                 ::PostMessageW(dlg, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
                             });
@@ -489,7 +489,7 @@ TEST_F(ReportPageTest, ExpenseAndEditCellsOpenTheTripDialogAndRefillOnlyAfterThe
             CTimerAction answer(200,
                                 [&]()
                                 {
-                                    seen = ::GetActiveWindow();
+                                    seen = ShownDialog();
                                     ::PostMessageW(seen, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
                                 });
             CExtGridCell* cell = grid.GetCell(column, 0);
