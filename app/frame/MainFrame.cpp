@@ -238,6 +238,13 @@ int CMainFrame::SelectPage(int page)
     const int current = m_wndNavigator.GetSafeHwnd() != NULL ? m_wndNavigator.GetSelectedItemIndex() : -1;
     if (page != current && m_wndNavigator.GetSafeHwnd() != NULL)
         m_wndNavigator.SelectItem(page);
+    else if (CExtPageNavigatorWnd::PAGE_ITEM_INFO* item = m_wndNavigator.GetItemByIndex(page))
+    {
+        // The navigator announces no change for the item it already has: at
+        // start-up that page's work area would stay hidden.
+        if (HWND wnd = reinterpret_cast<HWND>(item->GetOwnerWnd()))
+            ::ShowWindow(wnd, SW_SHOW);
+    }
     return current;
 }
 

@@ -2,6 +2,8 @@
 // fresh workspace with one user, and the helpers its tests share.
 #pragma once
 
+#include <algorithm>
+
 #include "ExtDateTimeWnd.h"
 #include "NotifyCenter.h"
 #include "PaintManager.h"
@@ -56,6 +58,26 @@ inline std::ostream& operator<<(std::ostream& os, const Ymd& v)
     return os << v.y << "-" << v.m << "-" << v.d;
 }
 
+// The visible dialog of this thread: the active window lags behind when the
+// display is slow to withdraw a previous dialog.
+inline HWND ShownDialog()
+{
+    HWND found = ::GetActiveWindow();
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND wnd, LPARAM param) -> BOOL
+        {
+            wchar_t cls[16] = {};
+            ::GetClassNameW(wnd, cls, 16);
+            if (!::IsWindowVisible(wnd) || lstrcmpW(cls, L"#32770") != 0)
+                return TRUE;
+            *reinterpret_cast<HWND*>(param) = wnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 } // namespace report_test
 
 using namespace report_test;
@@ -100,6 +122,13 @@ protected:
     CSportTrack* Trip(LPCWSTR name, double day, double km, int purpose = 0)
     {
         return MakeTrip(name, {P(0, day * 86400, 60), P(km, day * 86400 + 600, 60)}, purpose);
+    }
+    // The first grid column that shows the field, or -1.
+    LONG ColumnOf(int field)
+    {
+        const std::vector<int>& fields = Area().GetGrid().GetColumnFields();
+        auto at = std::find(fields.begin(), fields.end(), field);
+        return at == fields.end() ? -1 : LONG(at - fields.begin());
     }
     // The report of March 2024 with every user and purpose.
     void ShowMarch()

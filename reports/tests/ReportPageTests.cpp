@@ -244,9 +244,8 @@ TEST_F(ReportPageTest, CommentOkStoresTheNoteAfterTheClickUnwindsAndCancelSendsN
     ASSERT_NE(trip, nullptr);
     ShowMarch();
     CMilReportListWnd& grid = Area().GetGrid();
-    const std::vector<int>& fields = grid.GetColumnFields();
-    size_t column = std::find(fields.begin(), fields.end(), (int)kFieldComments) - fields.begin();
-    ASSERT_LT(column, fields.size());
+    const LONG column = ColumnOf(kFieldComments);
+    ASSERT_GE(column, 0);
     CEditGridCell* cell = dynamic_cast<CEditGridCell*>(grid.GetCell((LONG)column, 0));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->m_nMode, CEditGridCell::ModeComment);
@@ -258,7 +257,7 @@ TEST_F(ReportPageTest, CommentOkStoresTheNoteAfterTheClickUnwindsAndCancelSendsN
         CTimerAction answer(200,
                             [ok]()
                             {
-                                HWND dlg = ::GetActiveWindow();
+                                HWND dlg = ShownDialog();
                                 ::SetDlgItemTextW(dlg, IDC_COMMENT_EDIT, L"first\r\nsecond");
                                 ::PostMessageW(dlg, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
                             });
@@ -436,13 +435,12 @@ TEST_F(ReportPageTest, PlaceNameTimerNamesNearPlacesFirstAndEndsWithTheWideFinal
     CMilReportListWnd& grid = Area().GetGrid();
     ASSERT_NE(grid.GetPlaceTimer(), 0u) << "a fill starts the timer";
     auto tick = [&grid]() { grid.SendMessage(WM_TIMER, CMilReportListWnd::kPlaceTimerId); };
-    auto shownEnd = [&grid]()
+    auto shownEnd = [this, &grid]()
     {
-        const std::vector<int>& fields = grid.GetColumnFields();
-        size_t column = std::find(fields.begin(), fields.end(), (int)kFieldEndAddress) - fields.begin();
+        const LONG column = ColumnOf(kFieldEndAddress);
         CString shown = L"<no column>";
-        if (column < fields.size())
-            grid.GetCell((LONG)column, 0)->GetText(shown);
+        if (column >= 0)
+            grid.GetCell(column, 0)->GetText(shown);
         return shown;
     };
 
@@ -479,9 +477,9 @@ TEST_F(ReportPageTest, ExpenseAndEditCellsOpenTheTripDialogAndRefillOnlyAfterThe
     ASSERT_NE(trip, nullptr);
     ShowMarch();
     CMilReportListWnd& grid = Area().GetGrid();
-    const std::vector<int>& fields = grid.GetColumnFields();
-    const LONG expenseColumn = LONG(std::find(fields.begin(), fields.end(), (int)kFieldExpense) - fields.begin());
-    const LONG editColumn = LONG(fields.size()) - 1;
+    const LONG expenseColumn = ColumnOf(kFieldExpense);
+    const LONG editColumn = LONG(grid.GetColumnFields().size()) - 1;
+    ASSERT_GE(expenseColumn, 0);
     ASSERT_LT(expenseColumn, editColumn);
     for (LONG column : {expenseColumn, editColumn})
         for (bool ok : {false, true})
@@ -491,7 +489,7 @@ TEST_F(ReportPageTest, ExpenseAndEditCellsOpenTheTripDialogAndRefillOnlyAfterThe
             CTimerAction answer(200,
                                 [&]()
                                 {
-                                    seen = ::GetActiveWindow();
+                                    seen = ShownDialog();
                                     ::PostMessageW(seen, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
                                 });
             CExtGridCell* cell = grid.GetCell(column, 0);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace
@@ -27,6 +28,43 @@ std::vector<std::wstring> Split(const std::wstring& line)
     while (std::getline(in, part, L'|'))
         out.push_back(Trim(part));
     return out;
+}
+
+// The first visible control with the id among the window's descendants
+// (pages of a frame reuse ids; only the shown one is visible).
+HWND FindVisibleControl(HWND root, int id)
+{
+    struct Find_S
+    {
+        int id;
+        HWND found;
+    } find = {id, NULL};
+    ::EnumChildWindows(
+        root,
+        [](HWND wnd, LPARAM param) -> BOOL
+        {
+            Find_S* f = reinterpret_cast<Find_S*>(param);
+            if (::GetDlgCtrlID(wnd) != f->id || !::IsWindowVisible(wnd))
+                return TRUE;
+            f->found = wnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+// Waits until the visible control's state holds; what it was otherwise.
+std::wstring WaitForControl(HWND root, int id, const std::function<bool(HWND, std::wstring&)>& holds)
+{
+    std::wstring seen = L"no visible control " + std::to_wstring(id);
+    for (DWORD waited = 0; waited < 10000; waited += 50)
+    {
+        HWND control = FindVisibleControl(root, id);
+        if (control != NULL && holds(control, seen))
+            return L"";
+        ::Sleep(50);
+    }
+    return seen;
 }
 
 struct Run_S
@@ -71,6 +109,23 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
     }
     if (run.current == NULL && cmd != L"sleep" && cmd != L"exit")
         return L"no current window";
+    if (cmd == L"expect-check")
+        return WaitForControl(run.current, _wtoi(arg(1).c_str()),
+                              [&](HWND control, std::wstring& seen)
+                              {
+                                  const LRESULT state = ::SendMessageW(control, BM_GETCHECK, 0, 0);
+                                  seen = L"control " + arg(1) + L" has check state " + std::to_wstring(state);
+                                  return state == _wtoi(arg(2).c_str());
+                              });
+    if (cmd == L"expect-text-end")
+        return WaitForControl(run.current, _wtoi(arg(1).c_str()),
+                              [&](HWND control, std::wstring& seen)
+                              {
+                                  const std::wstring text = zvdrive::Text(control);
+                                  seen = L"control " + arg(1) + L" reads \"" + text + L"\"";
+                                  return text.size() >= arg(2).size() &&
+                                         text.compare(text.size() - arg(2).size(), arg(2).size(), arg(2)) == 0;
+                              });
     if (cmd == L"expect-maximized")
         return ::IsZoomed(run.current) ? L"" : L"not maximised";
     if (cmd == L"expect-title")
