@@ -10,6 +10,11 @@ workspace.
   program_home.py language LOG  after a start that replayed language.cmd: the
                                 command logged, the new language and units
                                 stored
+  program_home.py workspace DIR ZVDRIVE PROGRAM
+                                Options with a copy of the workspace typed
+                                in: the program stores it, restarts itself
+                                and the new copy comes up; the location is
+                                put back afterwards
   program_home.py engine DIR ZVDRIVE SCRIPT PROGRAM
                                 the program started as an engine sub-process
                                 (the script expects its exit code) writes no
@@ -142,6 +147,42 @@ def engine(home, zvdrive, script, program):
     print('program_home: the engine sub-process ended and touched no log')
 
 
+RESTART_SCRIPT = """main
+command | 32774
+dialog | Preferred Language
+type | 1346 | %s
+press | 1
+box | Need to restart the software | 1
+exit | 0
+adopt | Morvex - Zentrova
+main
+close
+exit | 0
+"""
+
+
+def workspace(home, zvdrive, program):
+    docs = os.path.join(home, 'Documents')
+    old = query(OPTIONS + r'\OptionsSetting', 'Zentrolog_Workspace_Location')
+    moved = os.path.join(docs, 'Zentrova_Workspace_Moved')
+    shutil.rmtree(moved, ignore_errors=True)
+    shutil.copytree(os.path.join(docs, 'Zentrova_Workspace'), moved)
+    script = os.path.join(home, 'restart-workspace.zvd')
+    with open(script, 'w') as f:
+        f.write(RESTART_SCRIPT % windows_path(moved))
+    run = subprocess.run([WINE, zvdrive, windows_path(script), '--', windows_path(program)], stdin=subprocess.DEVNULL)
+    stored = query(OPTIONS + r'\OptionsSetting', 'Zentrolog_Workspace_Location')
+    if old:
+        reg('add', OPTIONS + r'\OptionsSetting', '/v', 'Zentrolog_Workspace_Location', '/t', old[0], '/d', old[1], '/f')
+    errors = [] if run.returncode == 0 else ['the driver failed (%d)' % run.returncode]
+    if not stored or stored[1] != windows_path(moved):
+        errors.append('workspace location stored as %r' % (stored,))
+    if errors:
+        sys.exit('program_home: ' + '; '.join(errors))
+    print('program_home: the new workspace was stored and the restarted program came up')
+
+
 if __name__ == '__main__':
-    commands = {'setup': setup, 'restore': restore, 'check': check, 'language': language, 'engine': engine}
+    commands = {'setup': setup, 'restore': restore, 'check': check, 'language': language, 'engine': engine,
+                'workspace': workspace}
     commands[sys.argv[1]](*sys.argv[2:])
