@@ -180,6 +180,12 @@ bool ClickItem(HWND dialog, int id)
     RECT rect = {};
     if (control == NULL || !::IsWindowVisible(control) || !::GetClientRect(control, &rect))
         return false;
+    // A click on a window in the back only brings it forward under Wine.
+    if (::GetForegroundWindow() != dialog)
+    {
+        ::SetForegroundWindow(dialog);
+        ::Sleep(300);
+    }
     return Click(control, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
