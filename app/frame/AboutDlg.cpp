@@ -78,6 +78,14 @@ void GetUsersManualPath(CString& path, const CString& installFolder)
         path = named;
 }
 
+void OpenUsersManual(const CString& installFolder)
+{
+    CString path;
+    GetUsersManualPath(path, installFolder);
+    // A missing file or one without a program: the shell's call fails quietly.
+    ::ShellExecuteW(NULL, L"Open", path, NULL, NULL, SW_SHOWNORMAL);
+}
+
 CAboutDlg::CAboutDlg() : CExtNCW<CExtResizableDialog>(IDD, NULL), m_hSecondLogo(NULL) {}
 
 CAboutDlg::~CAboutDlg()

@@ -21,6 +21,9 @@ const wchar_t* UsersManualValueName(LANGID language);
 // installFolder (with its backslash) + "Zentrova_UsersManual.pdf", or the
 // bundle's full path for the language when it names one.
 void GetUsersManualPath(CString& path, const CString& installFolder);
+// Opens the manual of GetUsersManualPath with the program the shell
+// associates with it; a missing file or association fails quietly.
+void OpenUsersManual(const CString& installFolder);
 
 class CAboutDlg : public CExtNCW<CExtResizableDialog>
 {

@@ -3,8 +3,6 @@
 #include "AboutDlg.h"
 #include "ZentrovaApp.h"
 
-#include <shellapi.h>
-
 #include "icSys/sys.h"
 
 BEGIN_MESSAGE_MAP(DeraradiRod, CWinApp)
@@ -21,8 +19,5 @@ void DeraradiRod::OnAppAbout()
 void DeraradiRod::OnUsersManual()
 {
     const wchar_t* folder = utGetModuleFolder();
-    CString path;
-    GetUsersManualPath(path, folder != nullptr ? folder : L"");
-    // A missing file or one without a program: the shell's call fails quietly.
-    ::ShellExecuteW(NULL, L"Open", path, NULL, NULL, SW_SHOWNORMAL);
+    OpenUsersManual(folder != nullptr ? folder : L"");
 }

@@ -15,6 +15,20 @@ CWinThread* Start(AFX_THREADPROC proc, CPDlg* dlg)
     return thread;
 }
 
+// Sleeps while taking the messages other threads send to this one: the
+// modal thread's dialog disables its owner, which may live on this thread,
+// and would wait for it for ever.
+void WaitTakingSentMessages(DWORD ms)
+{
+    const DWORD start = ::GetTickCount();
+    MSG msg;
+    do
+    {
+        ::PeekMessage(&msg, NULL, WM_NULL, WM_NULL, PM_NOREMOVE); // delivers sent messages only
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_SENDMESSAGE);
+    } while (::GetTickCount() - start < ms);
+}
+
 // While the modal thread lives, a window that came up late is ended too.
 void EndAndWaitForModalThread(CPDlg* dlg)
 {
@@ -22,7 +36,7 @@ void EndAndWaitForModalThread(CPDlg* dlg)
         dlg->EndDialog(1);
     while (dlg->m_bRunning.load())
     {
-        CPDlg::Wait(300);
+        WaitTakingSentMessages(30);
         if (dlg->GetLiveWindow() != NULL)
             dlg->EndDialog(1);
     }

@@ -1,5 +1,8 @@
 #include "GuiDriver.h"
 
+#include <cwctype>
+#include <sstream>
+
 #include <algorithm>
 
 namespace zvdrive
@@ -144,6 +147,15 @@ bool Type(HWND dialog, int id, const std::wstring& text)
                                  &result) != 0;
 }
 
+bool Select(HWND dialog, int id, const std::wstring& text)
+{
+    HWND combo = ::GetDlgItem(dialog, id);
+    if (combo == NULL || ::SendMessageW(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(text.c_str())) == CB_ERR)
+        return false;
+    return ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo)) != 0;
+}
+
 void Close(HWND wnd)
 {
     ::PostMessageW(wnd, WM_CLOSE, 0, 0);
@@ -160,6 +172,88 @@ bool Click(HWND wnd, POINT client)
     input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     return ::SendInput(2, input, sizeof(INPUT)) == 2;
+}
+
+bool ClickItem(HWND dialog, int id)
+{
+    HWND control = ::GetDlgItem(dialog, id);
+    RECT rect = {};
+    if (control == NULL || !::IsWindowVisible(control) || !::GetClientRect(control, &rect))
+        return false;
+    // A click on a window in the back only brings it forward under Wine.
+    if (::GetForegroundWindow() != dialog)
+    {
+        ::SetForegroundWindow(dialog);
+        ::Sleep(300);
+    }
+    return Click(control, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+namespace
+{
+
+// The virtual key of a token's key name; 0 when unknown.
+WORD VirtualKey(const std::wstring& name)
+{
+    static const struct
+    {
+        const wchar_t* name;
+        WORD key;
+    } kNamed[] = {{L"alt", VK_MENU},   {L"ctrl", VK_CONTROL}, {L"shift", VK_SHIFT}, {L"down", VK_DOWN},
+                  {L"up", VK_UP},      {L"left", VK_LEFT},    {L"right", VK_RIGHT}, {L"enter", VK_RETURN},
+                  {L"esc", VK_ESCAPE}, {L"tab", VK_TAB},      {L"space", VK_SPACE}};
+    for (const auto& row : kNamed)
+    {
+        if (name == row.name)
+            return row.key;
+    }
+    if (name.size() == 1 && iswalnum(name[0]))
+        return static_cast<WORD>(towupper(name[0]));
+    return 0;
+}
+
+INPUT KeyInput(WORD key, bool up)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+} // namespace
+
+bool Keys(HWND wnd, const std::wstring& keys)
+{
+    // Only when needed: activating again would close an open menu.
+    if (::GetForegroundWindow() != wnd)
+        ::SetForegroundWindow(wnd);
+    std::wstringstream tokens(keys);
+    std::wstring token;
+    while (tokens >> token)
+    {
+        // "alt+f": every key down in order, then up in reverse.
+        std::vector<WORD> chord;
+        std::wstringstream parts(token);
+        std::wstring part;
+        while (std::getline(parts, part, L'+'))
+        {
+            const WORD key = VirtualKey(part);
+            if (key == 0)
+                return false;
+            chord.push_back(key);
+        }
+        std::vector<INPUT> input;
+        for (WORD key : chord)
+            input.push_back(KeyInput(key, false));
+        for (auto key = chord.rbegin(); key != chord.rend(); ++key)
+            input.push_back(KeyInput(*key, true));
+        if (::SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)) != input.size())
+            return false;
+        // The menu tracking reacts to one key at a time.
+        ::Sleep(300);
+    }
+    return true;
 }
 
 Watcher::Watcher(std::function<bool(HWND)> answer, DWORD pid)

@@ -43,10 +43,20 @@ bool Press(HWND dialog, int id);
 bool IsEnabled(HWND dialog, int id);
 // Replaces the text of the dialog's control id.
 bool Type(HWND dialog, int id, const std::wstring& text);
+// Selects the item of the dialog's combo box id that starts with text and
+// tells the dialog as a user's choice does (CBN_SELCHANGE).
+bool Select(HWND dialog, int id, const std::wstring& text);
 // Closes a window as its close box does.
 void Close(HWND wnd);
 // A left click at a client point of the window, through SendInput.
 bool Click(HWND wnd, POINT client);
+// A left click at the centre of the dialog's control id, through SendInput;
+// false when there is no such visible control.
+bool ClickItem(HWND dialog, int id);
+// Brings the window to the front and types keys through SendInput (menu
+// keys pass the menu bar's hooks): blank-separated tokens such as "alt+f",
+// "down", "enter", "esc", "tab", "space" or one letter or digit.
+bool Keys(HWND wnd, const std::wstring& keys);
 
 // Calls answer for every dialog of this process that appears until Stop:
 // the watcher thread for tests whose own thread waits in a modal loop.

@@ -3,6 +3,7 @@
 // README.md for the steps.
 #include "GuiDriver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -74,6 +75,52 @@ struct Run_S
     bool exited = false;
 };
 
+// A visible top-level window of another process whose title contains the
+// text: a copy the program started of itself.
+HWND WaitForOtherProcessWindow(DWORD pid, const std::wstring& titlePart)
+{
+    struct Search_S
+    {
+        DWORD pid;
+        const std::wstring* title;
+        HWND found;
+    } search = {pid, &titlePart, NULL};
+    for (DWORD waited = 0; waited < kWaitMs && search.found == NULL; waited += 100)
+    {
+        ::EnumWindows(
+            [](HWND wnd, LPARAM param) -> BOOL
+            {
+                auto* s = reinterpret_cast<Search_S*>(param);
+                DWORD owner = 0;
+                ::GetWindowThreadProcessId(wnd, &owner);
+                if (owner != s->pid && ::IsWindowVisible(wnd) &&
+                    zvdrive::Text(wnd).find(*s->title) != std::wstring::npos)
+                    s->found = wnd;
+                return s->found == NULL;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found == NULL)
+            ::Sleep(100);
+    }
+    return search.found;
+}
+
+// The script goes on with the process that owns the window.
+std::wstring Adopt(Run_S& run, HWND wnd)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(wnd, &pid);
+    HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+    if (process == NULL)
+        return L"cannot open the window's process";
+    ::CloseHandle(run.pi.hProcess);
+    run.pi.hProcess = process;
+    run.pi.dwProcessId = pid;
+    run.exited = false;
+    run.current = wnd;
+    return L"";
+}
+
 // One step; an empty text when it passed, else what went wrong.
 std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
 {
@@ -100,11 +147,22 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
             return L"the box has no button " + arg(2);
         return zvdrive::WaitUntilGone(box, kWaitMs) ? L"" : L"the box stayed";
     }
+    if (cmd == L"adopt")
+    {
+        if (!run.exited)
+            return L"the program is still running";
+        HWND wnd = WaitForOtherProcessWindow(pid, arg(1));
+        return wnd != NULL ? Adopt(run, wnd) : L"no other program's window with " + arg(1);
+    }
     if (cmd == L"list")
     {
         for (HWND wnd : zvdrive::TopWindows(pid, false))
-            std::fprintf(stderr, "%p %ls \"%ls\"%s\n", (void*)wnd, zvdrive::ClassName(wnd).c_str(),
-                         zvdrive::Text(wnd).c_str(), ::IsWindowVisible(wnd) ? "" : " (hidden)");
+        {
+            std::wstring texts = zvdrive::ClassName(wnd) == L"#32770" ? zvdrive::ChildTexts(wnd) : L"";
+            std::replace(texts.begin(), texts.end(), L'\n', L'|');
+            std::fprintf(stderr, "%p %ls \"%ls\"%s %ls\n", (void*)wnd, zvdrive::ClassName(wnd).c_str(),
+                         zvdrive::Text(wnd).c_str(), ::IsWindowVisible(wnd) ? "" : " (hidden)", texts.c_str());
+        }
         return L"";
     }
     if (run.current == NULL && cmd != L"sleep" && cmd != L"exit")
@@ -138,17 +196,36 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
     }
     if (cmd == L"expect-no-dialog")
     {
-        for (HWND wnd : zvdrive::TopWindows(pid))
+        // Windows of other threads (a progress window's closer) may take a
+        // moment; one shrunk to nothing is not seen.
+        std::wstring open;
+        for (DWORD waited = 0; waited == 0 || (!open.empty() && waited < 10000); waited += 100)
         {
-            if (zvdrive::ClassName(wnd) == L"#32770")
-                return L"a dialog is open: " + zvdrive::Text(wnd);
+            if (!open.empty())
+                ::Sleep(100);
+            open.clear();
+            for (HWND wnd : zvdrive::TopWindows(pid))
+            {
+                RECT rect = {};
+                ::GetWindowRect(wnd, &rect);
+                if (zvdrive::ClassName(wnd) == L"#32770" && !::IsRectEmpty(&rect))
+                    open = L"a dialog is open: " + zvdrive::Text(wnd);
+            }
         }
-        return L"";
+        return open;
     }
     if (cmd == L"expect-text")
-        return zvdrive::ChildTexts(run.current).find(arg(1)) != std::wstring::npos ? L"" : L"no text " + arg(1);
+    {
+        const std::wstring texts = zvdrive::ChildTexts(run.current);
+        return texts.find(arg(1)) != std::wstring::npos ? L"" : L"no text " + arg(1) + L" among: " + texts;
+    }
     if (cmd == L"expect-disabled")
         return zvdrive::IsEnabled(run.current, _wtoi(arg(1).c_str())) ? L"control is enabled" : L"";
+    if (cmd == L"expect-checked")
+    {
+        const LRESULT state = ::SendDlgItemMessageW(run.current, _wtoi(arg(1).c_str()), BM_GETCHECK, 0, 0);
+        return state == _wtoi(arg(2).c_str()) ? L"" : L"check state is " + std::to_wstring(state);
+    }
     if (cmd == L"type")
         return zvdrive::Type(run.current, _wtoi(arg(1).c_str()), arg(2)) ? L"" : L"no control " + arg(1);
     if (cmd == L"press")
@@ -158,6 +235,14 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         return ::PostMessageW(run.current, WM_COMMAND, MAKEWPARAM(_wtoi(arg(1).c_str()), 0), 0) ? L"" : L"not posted";
     if (cmd == L"click")
         return zvdrive::Click(run.current, {_wtoi(arg(1).c_str()), _wtoi(arg(2).c_str())}) ? L"" : L"click failed";
+    if (cmd == L"select")
+        return zvdrive::Select(run.current, _wtoi(arg(1).c_str()), arg(2)) ? L"" : L"cannot select " + arg(2);
+    if (cmd == L"click-item")
+        return zvdrive::ClickItem(run.current, _wtoi(arg(1).c_str())) ? L"" : L"cannot click " + arg(1);
+    if (cmd == L"keys")
+        return zvdrive::Keys(run.current, arg(1)) ? L"" : L"cannot type keys " + arg(1);
+    if (cmd == L"gone")
+        return zvdrive::WaitUntilGone(run.current, kWaitMs) ? L"" : L"the window stayed";
     if (cmd == L"close")
     {
         zvdrive::Close(run.current);
@@ -224,6 +309,7 @@ int wmain(int argc, wchar_t** argv)
         if (!failure.empty())
         {
             std::fwprintf(stderr, L"zvdrive: line %d (%ls): %ls\n", n, text.c_str(), failure.c_str());
+            Step(run, {L"list"}); // what was open, for the log
             rc = 1;
             break;
         }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -263,6 +264,67 @@ TEST(LoggerScan, EachDriveSetGivesItsModelFirmwareAndRoot)
         EXPECT_EQ(CString(c.firmware), scan.firmware) << (LPCWSTR)label;
         EXPECT_EQ(c.root, scan.root) << (LPCWSTR)label;
     }
+}
+
+// Empties a folder: files and folders below it go, the folder stays.
+void EmptyFolder(const CString& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW(folder + L"*", &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        const CString name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
+            EmptyFolder(folder + name + L"\\");
+            ::RemoveDirectoryW(folder + name);
+        }
+        else
+            ::DeleteFileW(folder + name);
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+}
+
+// R: and S: of the test prefix are floppies mapped to folders
+// (tools/wine-prefix.sh): the scan finds them as removable drives and reads
+// them in drive order.
+TEST(LoggerScan, TheFloppyDrivesOfThePrefixAreScannedInDriveOrder)
+{
+    const std::vector<CString> drives = ListRemovableDrives();
+    for (const wchar_t* root : {L"R:\\", L"S:\\"})
+        ASSERT_NE(drives.end(), std::find(drives.begin(), drives.end(), CString(root))) << root;
+    const wchar_t sr[] = L"FR-5200SR for identification only\r\nVersion:1.2.3\r\n";
+    const wchar_t refused[] = L"FR-409HU for identification\r\n";
+    struct Case_S
+    {
+        const wchar_t *r, *s;
+        bool refused, massStorage;
+        const wchar_t* root;
+    } cases[] = {
+        {nullptr, nullptr, false, false, L""},
+        {sr, nullptr, false, true, L"R:\\"},
+        {nullptr, sr, false, true, L"S:\\"},
+        {sr, refused, true, false, L"S:\\"},
+    };
+    for (const Case_S& c : cases)
+    {
+        EmptyFolder(L"R:\\");
+        EmptyFolder(L"S:\\");
+        if (c.r != nullptr)
+            WriteDeviceSys(L"R:\\", c.r, false);
+        if (c.s != nullptr)
+            WriteDeviceSys(L"S:\\", c.s, true);
+        const LoggerScan_S scan = FindMassStorageLogger();
+        EXPECT_EQ(c.refused, scan.Refused()) << c.root;
+        EXPECT_EQ(c.massStorage, scan.MassStorage()) << c.root;
+        EXPECT_EQ(CString(c.root), scan.root);
+    }
+    EmptyFolder(L"R:\\");
+    EmptyFolder(L"S:\\");
 }
 
 TEST_F(FrameCommandsTest, TheThreeDeviceCommandsFollowTheDrivesModel)

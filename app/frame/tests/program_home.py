@@ -10,6 +10,15 @@ workspace.
   program_home.py language LOG  after a start that replayed language.cmd: the
                                 command logged, the new language and units
                                 stored
+  program_home.py workspace DIR ZVDRIVE PROGRAM
+                                Options with a copy of the workspace typed
+                                in: the program stores it, restarts itself
+                                and the new copy comes up; the location is
+                                put back afterwards
+  program_home.py language-restart DIR ZVDRIVE PROGRAM
+                                Options with German chosen: stored, the
+                                program restarts in it; the language is put
+                                back afterwards
   program_home.py engine DIR ZVDRIVE SCRIPT PROGRAM
                                 the program started as an engine sub-process
                                 (the script expects its exit code) writes no
@@ -142,6 +151,61 @@ def engine(home, zvdrive, script, program):
     print('program_home: the engine sub-process ended and touched no log')
 
 
+RESTART_SCRIPT = """main
+command | 32774
+dialog | Preferred Language
+%s
+press | 1
+box | %s | 1
+exit | 0
+adopt | Morvex - Zentrova
+main
+close
+exit | 0
+"""
+
+
+def restart(home, zvdrive, program, change, box, name, want):
+    """Runs Options with the change, checks the stored value and puts the
+    old one back; a list of what went wrong."""
+    old = query(OPTIONS + r'\OptionsSetting', name)
+    script = os.path.join(home, 'restart-%s.zvd' % name)
+    with open(script, 'w', encoding='utf-8') as f:
+        f.write(RESTART_SCRIPT % (change, box))
+    run = subprocess.run([WINE, zvdrive, windows_path(script), '--', windows_path(program)], stdin=subprocess.DEVNULL)
+    stored = query(OPTIONS + r'\OptionsSetting', name)
+    if old:
+        reg('add', OPTIONS + r'\OptionsSetting', '/v', name, '/t', old[0], '/d', old[1], '/f')
+    else:
+        reg('delete', OPTIONS + r'\OptionsSetting', '/v', name, '/f')
+    errors = [] if run.returncode == 0 else ['the driver failed (%d)' % run.returncode]
+    if not stored or stored[1] != want:
+        errors.append('%s stored as %r' % (name, stored))
+    return errors
+
+
+def workspace(home, zvdrive, program):
+    docs = os.path.join(home, 'Documents')
+    moved = os.path.join(docs, 'Zentrova_Workspace_Moved')
+    shutil.rmtree(moved, ignore_errors=True)
+    shutil.copytree(os.path.join(docs, 'Zentrova_Workspace'), moved)
+    errors = restart(home, zvdrive, program, 'type | 1346 | ' + windows_path(moved), 'Need to restart the software',
+                     'Zentrolog_Workspace_Location', windows_path(moved))
+    if errors:
+        sys.exit('program_home: ' + '; '.join(errors))
+    print('program_home: the new workspace was stored and the restarted program came up')
+
+
+def language_restart(home, zvdrive, program):
+    # The box already speaks the chosen language.
+    errors = restart(home, zvdrive, program, 'select | 1232 | Deutsch', 'Die Software muss neu gestartet werden',
+                     'DisplayLanguage', '1031')
+    if errors:
+        sys.exit('program_home: ' + '; '.join(errors))
+    print('program_home: the chosen language was stored and the restarted program came up')
+
+
 if __name__ == '__main__':
-    commands = {'setup': setup, 'restore': restore, 'check': check, 'language': language, 'engine': engine}
+    commands = {'setup': setup, 'restore': restore, 'check': check, 'language': language, 'engine': engine,
+                'workspace': workspace, 'language-restart': language_restart}
     commands[sys.argv[1]](*sys.argv[2:])
