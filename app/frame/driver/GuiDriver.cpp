@@ -162,6 +162,80 @@ bool Click(HWND wnd, POINT client)
     return ::SendInput(2, input, sizeof(INPUT)) == 2;
 }
 
+bool ClickControl(HWND dialog, int id)
+{
+    HWND control = ::GetDlgItem(dialog, id);
+    RECT r = {};
+    if (control == NULL || !::IsWindowVisible(control) || !::GetClientRect(control, &r))
+        return false;
+    return Click(control, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+bool PressKeys(HWND wnd, const std::wstring& combo)
+{
+    std::vector<WORD> keys;
+    size_t start = 0;
+    while (start <= combo.size())
+    {
+        size_t plus = combo.find(L'+', start);
+        const std::wstring part = combo.substr(start, plus == std::wstring::npos ? std::wstring::npos : plus - start);
+        if (part == L"ctrl")
+            keys.push_back(VK_CONTROL);
+        else if (part == L"alt")
+            keys.push_back(VK_MENU);
+        else if (part == L"shift")
+            keys.push_back(VK_SHIFT);
+        else if (part.size() == 1)
+            keys.push_back(LOBYTE(::VkKeyScanW(part[0])));
+        else
+            return false;
+        if (plus == std::wstring::npos)
+            break;
+        start = plus + 1;
+    }
+    ::SetForegroundWindow(wnd);
+    std::vector<INPUT> input(keys.size() * 2);
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        // Pressed in order, released in reverse.
+        input[i].type = input[input.size() - 1 - i].type = INPUT_KEYBOARD;
+        input[i].ki.wVk = input[input.size() - 1 - i].ki.wVk = keys[i];
+        input[input.size() - 1 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    return !keys.empty() && ::SendInput((UINT)input.size(), input.data(), sizeof(INPUT)) == input.size();
+}
+
+namespace
+{
+struct Find_S
+{
+    const std::wstring* part;
+    HWND found;
+};
+
+BOOL CALLBACK FindVisibleText(HWND wnd, LPARAM param)
+{
+    Find_S* f = reinterpret_cast<Find_S*>(param);
+    if (::IsWindowVisible(wnd) && Text(wnd).find(*f->part) != std::wstring::npos)
+    {
+        f->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
+HWND WaitForVisibleText(HWND wnd, const std::wstring& textPart, DWORD timeoutMs)
+{
+    return Poll(timeoutMs,
+                [&]() -> HWND
+                {
+                    Find_S f = {&textPart, NULL};
+                    ::EnumChildWindows(wnd, &FindVisibleText, reinterpret_cast<LPARAM>(&f));
+                    return f.found;
+                });
+}
+
 Watcher::Watcher(std::function<bool(HWND)> answer, DWORD pid)
     : m_answer(std::move(answer)), m_pid(pid), m_thread(NULL), m_stop(0), m_answered(0)
 {

@@ -47,6 +47,14 @@ bool Type(HWND dialog, int id, const std::wstring& text);
 void Close(HWND wnd);
 // A left click at a client point of the window, through SendInput.
 bool Click(HWND wnd, POINT client);
+// A left click in the middle of the dialog's control id, through SendInput.
+bool ClickControl(HWND dialog, int id);
+// Brings the window to the front and presses a key combination such as
+// "ctrl+D" or "alt+F" through SendInput (menu accelerators and mnemonics).
+bool PressKeys(HWND wnd, const std::wstring& combo);
+// Waits for a visible descendant of the window whose text contains textPart;
+// NULL on time-out.
+HWND WaitForVisibleText(HWND wnd, const std::wstring& textPart, DWORD timeoutMs);
 
 // Calls answer for every dialog of this process that appears until Stop:
 // the watcher thread for tests whose own thread waits in a modal loop.

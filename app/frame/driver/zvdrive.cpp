@@ -29,6 +29,24 @@ std::vector<std::wstring> Split(const std::wstring& line)
     return out;
 }
 
+// Asks the program running the driver for a screenshot: creates FILE and
+// waits until it removed it (the shot is taken from outside Wine).
+std::wstring Snap(const std::wstring& file)
+{
+    HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return L"cannot write " + file;
+    ::CloseHandle(h);
+    for (DWORD waited = 0; waited < kWaitMs; waited += 50)
+    {
+        if (::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return L"";
+        ::Sleep(50);
+    }
+    ::DeleteFileW(file.c_str());
+    return L"nobody took the screenshot " + file;
+}
+
 struct Run_S
 {
     PROCESS_INFORMATION pi = {};
@@ -103,6 +121,14 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         return ::PostMessageW(run.current, WM_COMMAND, MAKEWPARAM(_wtoi(arg(1).c_str()), 0), 0) ? L"" : L"not posted";
     if (cmd == L"click")
         return zvdrive::Click(run.current, {_wtoi(arg(1).c_str()), _wtoi(arg(2).c_str())}) ? L"" : L"click failed";
+    if (cmd == L"click-control")
+        return zvdrive::ClickControl(run.current, _wtoi(arg(1).c_str())) ? L"" : L"cannot click " + arg(1);
+    if (cmd == L"keys")
+        return zvdrive::PressKeys(run.current, arg(1)) ? L"" : L"cannot press keys " + arg(1);
+    if (cmd == L"wait-text")
+        return zvdrive::WaitForVisibleText(run.current, arg(1), kWaitMs) ? L"" : L"no visible text " + arg(1);
+    if (cmd == L"snap")
+        return Snap(arg(1));
     if (cmd == L"close")
     {
         zvdrive::Close(run.current);
