@@ -26,3 +26,11 @@ set_tests_properties(reports_download_program PROPERTIES TIMEOUT 240 RUN_SERIAL 
 # and the selection page is shot, but the Report page's controls never show
 # and, once the main window is closed, the program does not end.
 set_tests_properties(reports_download_program PROPERTIES DISABLED TRUE)
+
+# The program a file type opens with, for the export wizard's "open" of a KMZ
+# file (the test registers the association for the run).
+add_executable(reports_open_recorder OpenRecorder.cpp)
+target_link_options(reports_open_recorder PRIVATE -mconsole -municode)
+add_dependencies(reports_wizard_tests reports_open_recorder)
+target_compile_definitions(reports_wizard_tests PRIVATE ZV_OPEN_RECORDER=L"Z:$<TARGET_FILE:reports_open_recorder>")
+set_property(TEST reports_wizard_tests APPEND PROPERTY RESOURCE_LOCK zv_shell_associations)
