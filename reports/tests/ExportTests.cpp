@@ -1,5 +1,6 @@
 // The export wizard over two trips for every offered format, its failure
 // and cancel paths, and the project-file import dialog.
+#include "CmdMgr.h"
 #include "CmdSeams.h"
 #include "ExportWizard.h"
 #include "ImportNvmDlg.h"
@@ -12,6 +13,7 @@ namespace
 {
 
 CString g_chosen;
+bool g_viewBox = true; // the finish page's box left checked
 CString g_filter, g_defExt;
 bool ChooseTarget(const CString& filter, const CString& defExt, CString& path)
 {
@@ -88,6 +90,8 @@ protected:
                 else if (stage == 2 && wizard.GetActiveIndex() == 2)
                 {
                     finishText = LabelOf(wizard.m_finish);
+                    if (!g_viewBox)
+                        ::SendMessageW(::GetDlgItem(wizard.m_finish.m_hWnd, 1274), BM_CLICK, 0, 0);
                     boxShown = ::IsWindowVisible(::GetDlgItem(wizard.m_finish.m_hWnd, 1274)) != FALSE;
                     Post(wizard.m_hWnd, ID_WIZFINISH);
                     return true;
@@ -145,6 +149,110 @@ TEST_F(ExportTest, AnUnwritableTargetSaysItFailedAndACancelledSaveAsWritesNothin
 
     g_chosen.Empty();
     EXPECT_EQ(Run(1268, text, box, format), IDCANCEL);
+}
+
+// "open" for .kmz (in the classes root of the test prefix) runs the recorder,
+// as the shell runs an associated program; removed again at the end.
+class ShellAssociation
+{
+public:
+    explicit ShellAssociation(const CString& log) : m_log(log)
+    {
+        CString command;
+        command.Format(L"\"%s\" \"%s\" \"%%1\"", ZV_OPEN_RECORDER, log.GetString());
+        SetDefault(L".kmz", L"ZvTestKmzFile");
+        SetDefault(L"ZvTestKmzFile\\shell\\open\\command", command);
+        ::DeleteFileW(m_log);
+    }
+    ~ShellAssociation()
+    {
+        ::RegDeleteTreeW(HKEY_CLASSES_ROOT, L"ZvTestKmzFile");
+        ::RegDeleteTreeW(HKEY_CLASSES_ROOT, L".kmz");
+        ::DeleteFileW(m_log);
+    }
+    // What the recorder got, waiting up to two seconds for it to run.
+    std::string Recorded() const
+    {
+        std::string text;
+        for (int i = 0; i < 40 && text.empty(); ++i)
+        {
+            if (i)
+                ::Sleep(50);
+            FILE* f = _wfopen(m_log, L"rb");
+            if (!f)
+                continue;
+            char buf[1024];
+            size_t n = fread(buf, 1, sizeof buf, f);
+            fclose(f);
+            text.assign(buf, n);
+        }
+        return text;
+    }
+
+private:
+    static void SetDefault(const wchar_t* key, const CString& value)
+    {
+        HKEY h = nullptr;
+        ::RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr);
+        ::RegSetValueExW(h, nullptr, 0, REG_SZ, (const BYTE*)value.GetString(), (value.GetLength() + 1) * 2);
+        ::RegCloseKey(h);
+    }
+    CString m_log;
+};
+
+std::string Narrow(const CString& s)
+{
+    std::string out;
+    for (int i = 0; i < s.GetLength(); ++i)
+        out += (char)s[i]; // the test's paths are ASCII
+    return out;
+}
+
+TEST_F(ExportTest, KmzWithTheViewBoxCheckedOpensTheFileAndOtherwiseNothingIsOpened)
+{
+    ShellAssociation open(m_out.Path() + L"\\opened.txt");
+    CString log = m_out.Path() + L"\\cmdLog.cmd";
+    CCmdMgr::GetInstance()->SetLogFiles(log, nullptr, 0, 0);
+    struct
+    {
+        int radio; // -1: the preselected KMZ
+        bool viewBox;
+        const wchar_t* ext;
+        bool opened;
+    } cases[] = {{-1, true, L"kmz", true}, {-1, false, L"kmz", false}, {1268, true, L"gpx", false}};
+    for (auto& c : cases)
+    {
+        g_chosen = m_out.Path() + L"\\view." + c.ext;
+        g_viewBox = c.viewBox;
+        CString text;
+        bool box = false;
+        int format = -1;
+        Run(c.radio, text, box, format);
+        std::string recorded = open.Recorded();
+        EXPECT_EQ(recorded, c.opened ? Narrow(g_chosen) + "\n" : std::string()) << Narrow(g_chosen);
+        ::DeleteFileW(m_out.Path() + L"\\opened.txt");
+    }
+    g_viewBox = true;
+    CCmdMgr::GetInstance()->SetLogFiles(L"", nullptr, 0, 0);
+    FILE* f = _wfopen(log, L"rb");
+    ASSERT_NE(f, nullptr);
+    std::wstring text;
+    wchar_t unit;
+    while (fread(&unit, 2, 1, f) == 1)
+        text += unit;
+    fclose(f);
+    auto count = [&](const wchar_t* name)
+    {
+        int n = 0;
+        for (size_t at = text.find(name); at != std::wstring::npos; at = text.find(name, at + 1))
+            ++n;
+        return n;
+    };
+    // Each export logged itself once, with both trips.
+    EXPECT_EQ(count(L"exportKMZ( {"), 2);
+    EXPECT_EQ(count(L"exportTrack( {"), 1);
+    EXPECT_EQ(count(L"\"ext\" : \"gpx\""), 1);
+    EXPECT_EQ(count(L"\"exportTrackIdList\" :  [ 1 , 1 ]"), 3) << CString(text.c_str()).GetString();
 }
 
 TEST(ExportFilterTest, HtmlFormatsOfferBothExtensionsAndOthersAreRefused)

@@ -256,6 +256,37 @@ bool Keys(HWND wnd, const std::wstring& keys)
     return true;
 }
 
+namespace
+{
+struct Find_S
+{
+    const std::wstring* part;
+    HWND found;
+};
+
+BOOL CALLBACK FindVisibleText(HWND wnd, LPARAM param)
+{
+    Find_S* f = reinterpret_cast<Find_S*>(param);
+    if (::IsWindowVisible(wnd) && Text(wnd).find(*f->part) != std::wstring::npos)
+    {
+        f->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
+HWND WaitForVisibleText(HWND wnd, const std::wstring& textPart, DWORD timeoutMs)
+{
+    return Poll(timeoutMs,
+                [&]() -> HWND
+                {
+                    Find_S f = {&textPart, NULL};
+                    ::EnumChildWindows(wnd, &FindVisibleText, reinterpret_cast<LPARAM>(&f));
+                    return f.found;
+                });
+}
+
 Watcher::Watcher(std::function<bool(HWND)> answer, DWORD pid)
     : m_answer(std::move(answer)), m_pid(pid), m_thread(NULL), m_stop(0), m_answered(0)
 {

@@ -57,6 +57,9 @@ bool ClickItem(HWND dialog, int id);
 // keys pass the menu bar's hooks): blank-separated tokens such as "alt+f",
 // "down", "enter", "esc", "tab", "space" or one letter or digit.
 bool Keys(HWND wnd, const std::wstring& keys);
+// Waits for a visible descendant of the window whose text contains textPart;
+// NULL on time-out.
+HWND WaitForVisibleText(HWND wnd, const std::wstring& textPart, DWORD timeoutMs);
 
 // Calls answer for every dialog of this process that appears until Stop:
 // the watcher thread for tests whose own thread waits in a modal loop.

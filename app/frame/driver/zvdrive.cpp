@@ -68,6 +68,24 @@ std::wstring WaitForControl(HWND root, int id, const std::function<bool(HWND, st
     return seen;
 }
 
+// Asks the program running the driver for a screenshot: creates FILE and
+// waits until it removed it (the shot is taken from outside Wine).
+std::wstring Snap(const std::wstring& file)
+{
+    HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return L"cannot write " + file;
+    ::CloseHandle(h);
+    for (DWORD waited = 0; waited < kWaitMs; waited += 50)
+    {
+        if (::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return L"";
+        ::Sleep(50);
+    }
+    ::DeleteFileW(file.c_str());
+    return L"nobody took the screenshot " + file;
+}
+
 struct Run_S
 {
     PROCESS_INFORMATION pi = {};
@@ -243,6 +261,12 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         return zvdrive::Keys(run.current, arg(1)) ? L"" : L"cannot type keys " + arg(1);
     if (cmd == L"gone")
         return zvdrive::WaitUntilGone(run.current, kWaitMs) ? L"" : L"the window stayed";
+    if (cmd == L"click-control")
+        return zvdrive::ClickItem(run.current, _wtoi(arg(1).c_str())) ? L"" : L"cannot click " + arg(1);
+    if (cmd == L"wait-text")
+        return zvdrive::WaitForVisibleText(run.current, arg(1), kWaitMs) ? L"" : L"no visible text " + arg(1);
+    if (cmd == L"snap")
+        return Snap(arg(1));
     if (cmd == L"close")
     {
         zvdrive::Close(run.current);
