@@ -318,6 +318,17 @@ public:
     virtual bool OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS);
     virtual bool OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
                                        LPMEASUREITEMSTRUCT pMIS);
+    // The list callbacks as the popup list box calls them: the cookie is the
+    // tracking record, and its cell gets the call. Result kinds 0-3 reach the
+    // four result handlers in their order; another kind answers false.
+    static bool DropDownInitContentProc(CExtPopupInplaceListBox& list, void* cookie);
+    static bool DropDownSelEndProc(CExtPopupInplaceListBox& list, void* cookie, int kind);
+    static bool DropDownItemActivateProc(CExtPopupInplaceListBox& list, void* cookie);
+    static bool DropDownDrawItemProc(CExtPopupInplaceListBox& list, void* cookie, LPDRAWITEMSTRUCT pDIS);
+    static bool DropDownMeasureItemProc(CExtPopupInplaceListBox& list, void* cookie, LPMEASUREITEMSTRUCT pMIS);
+    // A list-box menu for the record, its callbacks connected: at least the
+    // default size and as wide as the cell. Null when it cannot be created.
+    CExtPopupListBoxMenuWnd* CreateDropDownMenu(DropDownTrackInfo& info) const;
 
     // Outer-cell tracking and dragging: true claims the event.
     virtual bool OnOuterCellTrackBegin(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, INT nMouseButton,

@@ -20,42 +20,6 @@ Info& InfoOf(void* cookie)
     return *(Info*)cookie;
 }
 
-bool OnSelection(CExtPopupInplaceListBox& list, void* cookie, int event)
-{
-    Info& info = InfoOf(cookie);
-    switch (event)
-    {
-    case CExtPopupInplaceListBox::kSelChange:
-        return info.m_cell.OnDropDownSelChange(list, info);
-    case CExtPopupInplaceListBox::kSelEndOK:
-        return info.m_cell.OnDropDownSelEndOK(list, info);
-    case CExtPopupInplaceListBox::kSelEndCancel:
-        return info.m_cell.OnDropDownSelEndCancel(list, info);
-    default:
-        return info.m_cell.OnDropDownResult3(list, info);
-    }
-}
-
-bool OnItemClick(CExtPopupInplaceListBox& list, void* cookie)
-{
-    return InfoOf(cookie).m_cell.OnDropDownItemClick(list, InfoOf(cookie));
-}
-
-bool OnInitContent(CExtPopupInplaceListBox& list, void* cookie)
-{
-    return InfoOf(cookie).m_cell.OnDropDownInitContent(list, InfoOf(cookie));
-}
-
-bool OnDrawItem(CExtPopupInplaceListBox& list, void* cookie, LPDRAWITEMSTRUCT dis)
-{
-    return InfoOf(cookie).m_cell.OnDropDownDrawItem(list, InfoOf(cookie), dis);
-}
-
-bool OnMeasureItem(CExtPopupInplaceListBox& list, void* cookie, LPMEASUREITEMSTRUCT mis)
-{
-    return InfoOf(cookie).m_cell.OnDropDownMeasureItem(list, InfoOf(cookie), mis);
-}
-
 bool HasStrings(const CListBox& list)
 {
     return (list.GetStyle() & LBS_HASSTRINGS) != 0;
@@ -85,32 +49,79 @@ bool CExtGridCell::TrackDropDownList(CExtGridWnd& wndGrid, const RECT& rcCellExt
     return TrackDropDownList(info);
 }
 
-bool CExtGridCell::TrackDropDownList(DropDownTrackInfo& info)
+bool CExtGridCell::DropDownInitContentProc(CExtPopupInplaceListBox& list, void* cookie)
 {
-    CExtGridWnd& grid = info.m_wndGrid;
-    HWND hGrid = grid.GetSafeHwnd();
-    if (hGrid == NULL)
+    return InfoOf(cookie).m_cell.OnDropDownInitContent(list, InfoOf(cookie));
+}
+
+bool CExtGridCell::DropDownSelEndProc(CExtPopupInplaceListBox& list, void* cookie, int kind)
+{
+    Info& info = InfoOf(cookie);
+    switch (kind)
+    {
+    case CExtPopupInplaceListBox::kSelChange:
+        return info.m_cell.OnDropDownSelChange(list, info);
+    case CExtPopupInplaceListBox::kSelEndOK:
+        return info.m_cell.OnDropDownSelEndOK(list, info);
+    case CExtPopupInplaceListBox::kSelEndCancel:
+        return info.m_cell.OnDropDownSelEndCancel(list, info);
+    case CExtPopupInplaceListBox::kDestroyedAsTopMenu:
+        return info.m_cell.OnDropDownResult3(list, info);
+    default:
         return false;
+    }
+}
+
+bool CExtGridCell::DropDownItemActivateProc(CExtPopupInplaceListBox& list, void* cookie)
+{
+    return InfoOf(cookie).m_cell.OnDropDownItemClick(list, InfoOf(cookie));
+}
+
+bool CExtGridCell::DropDownDrawItemProc(CExtPopupInplaceListBox& list, void* cookie, LPDRAWITEMSTRUCT pDIS)
+{
+    return InfoOf(cookie).m_cell.OnDropDownDrawItem(list, InfoOf(cookie), pDIS);
+}
+
+bool CExtGridCell::DropDownMeasureItemProc(CExtPopupInplaceListBox& list, void* cookie, LPMEASUREITEMSTRUCT pMIS)
+{
+    return InfoOf(cookie).m_cell.OnDropDownMeasureItem(list, InfoOf(cookie), pMIS);
+}
+
+CExtPopupListBoxMenuWnd* CExtGridCell::CreateDropDownMenu(DropDownTrackInfo& info) const
+{
+    HWND hGrid = info.m_wndGrid.GetSafeHwnd();
+    if (hGrid == NULL)
+        return NULL;
     CExtPopupListBoxMenuWnd* menu = new CExtPopupListBoxMenuWnd(0, info.m_dwListBoxStyles);
     if (!menu->CreatePopupMenu(hGrid))
     {
         delete menu;
-        return false;
+        return NULL;
     }
-    menu->m_pCbSelection = &OnSelection;
+    menu->m_pCbSelection = &DropDownSelEndProc;
     menu->m_pSelectionCookie = &info;
-    menu->m_pCbItemClick = &OnItemClick;
+    menu->m_pCbItemClick = &DropDownItemActivateProc;
     menu->m_pItemClickCookie = &info;
-    menu->m_pCbInitContent = &OnInitContent;
+    menu->m_pCbInitContent = &DropDownInitContentProc;
     menu->m_pInitContentCookie = &info;
-    menu->m_pCbDrawItem = &OnDrawItem;
-    menu->m_pCbMeasureItem = &OnMeasureItem;
+    menu->m_pCbDrawItem = &DropDownDrawItemProc;
+    menu->m_pCbMeasureItem = &DropDownMeasureItemProc;
     menu->m_pDrawMeasureCookie = &info;
     RECT margins = {0, 0, 0, 0};
     menu->GetMenuMargins(margins);
     const CSize minimal = GetDropDownDefaultSize();
     menu->m_sizeControl.cx = std::max((LONG)minimal.cx, info.m_rcCell.Width() - margins.left - margins.right);
     menu->m_sizeControl.cy = minimal.cy;
+    return menu;
+}
+
+bool CExtGridCell::TrackDropDownList(DropDownTrackInfo& info)
+{
+    CExtGridWnd& grid = info.m_wndGrid;
+    HWND hGrid = grid.GetSafeHwnd();
+    CExtPopupListBoxMenuWnd* menu = CreateDropDownMenu(info);
+    if (menu == NULL)
+        return false;
     CRect screen = info.m_rcCell;
     grid.ClientToScreen(&screen);
     g_pCellMenuTracking = this;

@@ -110,14 +110,38 @@ public:
     // The filter menu for the cell at hit; false when nothing can be offered
     // or an item cannot be added. EndFilterMenu forgets the open menu.
     virtual bool BuildFilterMenu(CExtPopupMenuWnd& menu, CExtGridWnd& grid, const CExtGridHitTestInfo& hit);
+    virtual bool BuildFilterMenu(CExtPopupMenuWnd& menu, DropDownTrackInfo& info);
     static void EndFilterMenu();
+    // The tracking record of the open filter menu, or null.
+    static DropDownTrackInfo* GetFilterMenuTrackInfo();
+    // The drop-down button opens the filter menu instead of a list; a chosen
+    // sort or clear command runs when the menu closes.
+    using CExtGridCellHeader::TrackDropDownList;
+    bool TrackDropDownList(DropDownTrackInfo& info) override;
+
+    // The value list of the menu: item 0 is "(Show All)", then the values;
+    // an item's data is its check.
+    CSize GetDropDownDefaultSize() const override;
+    void MeasureDropDownCheck(CSize& sizeCheck, CDC* pDC, const CExtGridWnd& wndGrid) const override;
+    bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+    bool OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+    bool OnDropDownItemClick(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+    bool OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS) override;
+    bool OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
+                               LPMEASUREITEMSTRUCT pMIS) override;
+    virtual bool GetValueItemCheck(int index, CExtPopupInplaceListBox& list) const;
+    virtual void SetValueItemCheck(int index, bool check, CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
     // A chosen sort or clear command of the menu; false for other commands.
     virtual bool OnFilterMenuCommand(CExtGridWnd& grid, const CExtGridHitTestInfo& hit, UINT command);
     // The condition edit fields: the control id (30607-30614) names the condition.
     virtual bool OnFilterEditVerify(CWnd* edit, const CString& before, const CString& after);
     virtual void OnFilterEditChanged(CWnd* edit, const CString& text, bool ignore);
-    virtual bool OnFilterEditPaint();
+    // Every message of a condition field passes here first; true (with
+    // *result) takes it over. The base leaves it to the menu.
+    virtual bool OnFilterEditPaint(LRESULT* result, UINT message, WPARAM wParam, LPARAM lParam, CWnd* edit);
 
+    static bool FilterEditPaintProc(LRESULT* result, UINT message, WPARAM wParam, LPARAM lParam, CWnd* edit,
+                                    void* cookie);
     static bool FilterEditVerifyProc(CWnd* edit, void* cookie, const CString& before, const CString& after);
     static void FilterEditValueProc(CWnd* edit, void* cookie, const CString& text);
     static void CollectColumnValuesProc(CExtArray& values, CExtGridWnd& grid, LONG column);
@@ -130,4 +154,9 @@ public:
 
 private:
     bool AddTextFilterMenu(CExtPopupMenuWnd& menu, CExtGridWnd& grid, const CString& caption);
+    bool AddValueFilterMenu(CExtPopupMenuWnd& menu, DropDownTrackInfo& info);
+    // The values the list offers: from the grid (false when it refuses) or the stored ones.
+    bool GetOfferedValues(CExtArray& values, DropDownTrackInfo& info) const;
+    // The cell's place as the grid's hit record.
+    static CExtGridHitTestInfo HitOf(const DropDownTrackInfo& info);
 };

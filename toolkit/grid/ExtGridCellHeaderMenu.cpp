@@ -4,8 +4,11 @@
 // the value-collecting workers use.
 #include "ExtGridCellHeader.h"
 
+#include <memory>
+
 #include "ExtGridWnd.h"
 #include "foundation/ExtToolkitString.h"
+#include "menus/PopupControlMenuWnd.h"
 #include "menus/PopupMenuItems.h"
 #include "menus/PopupMenuWnd.h"
 #include "paint/ExtCmdIcon.h"
@@ -16,7 +19,7 @@ namespace
 typedef CExtGridCellHeaderFilter F;
 
 const UINT kSortAscending = 30600, kSortDescending = 30601, kClearFilter = 30602, kTextFilters = 30603,
-           kFirstCondition = 30607, kCellValue = 30615;
+           kValueFilters = 30604, kFirstCondition = 30607, kCellValue = 30615;
 
 const LPCTSTR kConditionLabels[F::CONDITION_COUNT] = {
     _T("%s is equal to:"), _T("%s is not equal to:"),  _T("%s begins with:"), _T("%s does not begin with:"),
@@ -37,10 +40,13 @@ CExtCmdIcon CommandIcon(UINT id)
     return icon;
 }
 
-// The open filter menu's grid and cell record; the edit fields report to it.
+// The open filter menu's tracking record and the cell's hit record; the edit
+// fields and the value list report to them. A menu built from a hit record
+// alone keeps its tracking record here.
 struct FilterMenuContext
 {
-    CExtGridWnd* grid = NULL;
+    CExtGridCell::DropDownTrackInfo* info = NULL;
+    std::unique_ptr<CExtGridCell::DropDownTrackInfo> owned;
     CExtGridHitTestInfo hit;
 };
 FilterMenuContext g_filterMenu;
@@ -53,13 +59,53 @@ DWORD SortPermission(INT columnType, INT rowType)
 }
 } // namespace
 
+CExtGridHitTestInfo CExtGridCellHeaderFilter::HitOf(const DropDownTrackInfo& info)
+{
+    typedef CExtGridHitTestInfo H;
+    H hit(info.m_rcCell.CenterPoint());
+    hit.m_nColNo = info.m_nColNo;
+    hit.m_nRowNo = info.m_nRowNo;
+    hit.m_nVisibleColNo = info.m_nVisibleColNo;
+    hit.m_nVisibleRowNo = info.m_nVisibleRowNo;
+    hit.m_rcItem = info.m_rcCell;
+    hit.m_rcExtra = info.m_rcRepaint;
+    DWORD area = 0;
+    if (info.m_nColType != 0)
+        area |= info.m_nColType < 0 ? H::AREA_LEFT : H::AREA_RIGHT;
+    if (info.m_nRowType != 0)
+        area |= info.m_nRowType < 0 ? H::AREA_TOP : H::AREA_BOTTOM;
+    hit.m_dwAreaFlags = area != 0 ? area | H::AREA_OUTER : (DWORD)H::AREA_DATA;
+    return hit;
+}
+
+CExtGridCell::DropDownTrackInfo* CExtGridCellHeaderFilter::GetFilterMenuTrackInfo()
+{
+    return g_filterMenu.info;
+}
+
 bool CExtGridCellHeaderFilter::BuildFilterMenu(CExtPopupMenuWnd& menu, CExtGridWnd& grid,
                                                const CExtGridHitTestInfo& hit)
 {
     if (!IsFilterMenuEnabled())
         return false;
-    g_filterMenu.grid = &grid;
+    EndFilterMenu();
+    g_filterMenu.owned.reset(new DropDownTrackInfo(*this, grid, hit.m_rcExtra, hit.m_rcItem, hit.m_nColNo, hit.m_nRowNo,
+                                                   hit.GetColumnType(), hit.GetRowType()));
+    g_filterMenu.owned->m_nVisibleColNo = hit.m_nVisibleColNo;
+    g_filterMenu.owned->m_nVisibleRowNo = hit.m_nVisibleRowNo;
+    return BuildFilterMenu(menu, *g_filterMenu.owned);
+}
+
+bool CExtGridCellHeaderFilter::BuildFilterMenu(CExtPopupMenuWnd& menu, DropDownTrackInfo& info)
+{
+    if (!IsFilterMenuEnabled())
+        return false;
+    if (g_filterMenu.owned.get() != &info)
+        g_filterMenu.owned.reset();
+    g_filterMenu.info = &info;
+    const CExtGridHitTestInfo hit = HitOf(info);
     g_filterMenu.hit = hit;
+    CExtGridWnd& grid = info.m_wndGrid;
     CString caption;
     GetText(caption);
     if (caption.IsEmpty())
@@ -83,8 +129,24 @@ bool CExtGridCellHeaderFilter::BuildFilterMenu(CExtPopupMenuWnd& menu, CExtGridW
         if (!menu.InsertItemWithText(kClearFilter, -1, clear, NULL, CommandIcon(kClearFilter)))
             return false;
     }
-    if ((m_nFilterFlags & FILTER_TEXT) != 0)
-        return AddTextFilterMenu(menu, grid, caption);
+    if ((m_nFilterFlags & FILTER_TEXT) != 0 && !AddTextFilterMenu(menu, grid, caption))
+        return false;
+    if ((m_nFilterFlags & FILTER_VALUES) != 0)
+        return AddValueFilterMenu(menu, info);
+    return true;
+}
+
+bool CExtGridCellHeaderFilter::AddValueFilterMenu(CExtPopupMenuWnd& menu, DropDownTrackInfo& info)
+{
+    CExtPopupListBoxMenuWnd* list = CreateDropDownMenu(info);
+    if (list == NULL)
+        return false;
+    CExtCmdIcon none;
+    if (!menu.InsertPopup(list, -1, ExtToolkitString(kValueFilters, _T("&Value Filters")), none))
+    {
+        delete list;
+        return false;
+    }
     return true;
 }
 
@@ -114,6 +176,7 @@ bool CExtGridCellHeaderFilter::AddTextFilterMenu(CExtPopupMenuWnd& menu, CExtGri
         item.m_nInplaceWidth = width;
         item.m_pCbInplaceValidate = FilterEditVerifyProc;
         item.m_pCbInplaceChanged = FilterEditValueProc;
+        item.m_pCbInplaceKey = FilterEditPaintProc;
         item.m_pInplaceCookie = this;
     }
     CExtCmdIcon none;
@@ -140,11 +203,11 @@ void CExtGridCellHeaderFilter::OnFilterEditChanged(CWnd* edit, const CString& te
     if (condition < 0 || condition >= CONDITION_COUNT)
         return;
     m_arrConditions[condition] = text;
-    if (g_filterMenu.grid != NULL && ::IsWindow(g_filterMenu.grid->GetSafeHwnd()))
-        g_filterMenu.grid->OnFilterChanged(this, g_filterMenu.hit);
+    if (g_filterMenu.info != NULL && ::IsWindow(g_filterMenu.info->m_wndGrid.GetSafeHwnd()))
+        g_filterMenu.info->m_wndGrid.OnFilterChanged(this, g_filterMenu.hit);
 }
 
-bool CExtGridCellHeaderFilter::OnFilterEditPaint()
+bool CExtGridCellHeaderFilter::OnFilterEditPaint(LRESULT*, UINT, WPARAM, LPARAM, CWnd*)
 {
     return false;
 }
@@ -173,12 +236,20 @@ bool CExtGridCellHeaderFilter::OnFilterMenuCommand(CExtGridWnd& grid, const CExt
 
 void CExtGridCellHeaderFilter::EndFilterMenu()
 {
-    g_filterMenu.grid = NULL;
+    g_filterMenu.info = NULL;
+    g_filterMenu.owned.reset();
     g_filterMenu.hit.Reset();
 }
 
 // ---------------------------------------------------------------------------
 // Callbacks of the menu's edit fields and the value collectors
+
+bool CExtGridCellHeaderFilter::FilterEditPaintProc(LRESULT* result, UINT message, WPARAM wParam, LPARAM lParam,
+                                                   CWnd* edit, void* cookie)
+{
+    F* cell = static_cast<F*>(cookie);
+    return cell != NULL && cell->OnFilterEditPaint(result, message, wParam, lParam, edit);
+}
 
 bool CExtGridCellHeaderFilter::FilterEditVerifyProc(CWnd* edit, void* cookie, const CString& before,
                                                     const CString& after)

@@ -3,12 +3,14 @@
 // row rejects, storing and reloading the filters of an outer row.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ExtGridCellHeader.h"
 #include "ExtGridWnd.h"
 #include "GridWndTestUtil.h"
+#include "menus/PopupInplaceListBox.h"
 #include "menus/PopupMenuItems.h"
 #include "menus/PopupMenuWnd.h"
 
@@ -372,16 +374,16 @@ TEST_F(GridFilter, TheFilterMenuOffersWhatTheCellsFlagsAndTheGridAllow)
          {L"&Sort A to Z", L"S&ort Z to A", L"-", L"&Clear Filter From Purpose", L"Text &Filters",
           L"  Purpose is equal to: [edit]", L"  Purpose is not equal to: [edit]", L"  Purpose begins with: [edit]",
           L"  Purpose does not begin with: [edit]", L"  Purpose contains: [edit]",
-          L"  Purpose does not contain: [edit]", L"  Purpose ends with: [edit]",
-          L"  Purpose does not end with: [edit]"}},
+          L"  Purpose does not contain: [edit]", L"  Purpose ends with: [edit]", L"  Purpose does not end with: [edit]",
+          L"&Value Filters"}},
         {"no header sorting in the grid",
          0,
          0,
          F::FILTER_SORT_ITEMS | F::FILTER_VALUES,
          L"Purpose",
-         {L"&Clear Filter From Purpose"}},
+         {L"&Clear Filter From Purpose", L"&Value Filters"}},
         {"extended style 0x1 hides the sort items", 0x1000000, 0x1, F::FILTER_SORT_ITEMS, L"Purpose", {}},
-        {"an empty caption", 0, 0, F::FILTER_VALUES, L"", {L"&Clear Filter From Cell value"}},
+        {"an empty caption", 0, 0, F::FILTER_VALUES, L"", {L"&Clear Filter From Cell value", L"&Value Filters"}},
     };
     for (const Case& c : cases)
     {
@@ -444,5 +446,159 @@ TEST_F(GridFilter, PreparedValuesComeFromTheColumnsData)
     ASSERT_EQ(3, purposes.GetSize());
     EXPECT_EQ(CString(L"Commute"), purposes[0]);
     EXPECT_EQ(5, Filter(1)->m_arrStoredValues.GetSize());
+}
+// ---------------------------------------------------------------------------
+// The value list of the filter menu, on a plain list box
+
+class ValueList : public GridFilter
+{
+protected:
+    CExtPopupInplaceListBox* list = NULL;
+    std::unique_ptr<CExtGridCell::DropDownTrackInfo> info;
+    void SetUp() override
+    {
+        GridFilter::SetUp();
+        list = new CExtPopupInplaceListBox; // deletes itself with its window
+        ASSERT_TRUE(list->Create(WS_CHILD | LBS_HASSTRINGS, CRect(0, 0, 100, 100), &grid, 1));
+        CRect rc;
+        grid.CalcCellRect(0, 0, 0, -1, NULL, &rc);
+        info.reset(new CExtGridCell::DropDownTrackInfo(*Filter(0), grid, rc, rc, 0, 0, 0, -1));
+    }
+    void TearDown() override { list->DestroyWindow(); }
+    // "text:check" per item.
+    std::vector<CString> Items()
+    {
+        std::vector<CString> items;
+        for (int i = 0; i < list->GetCount(); ++i)
+        {
+            CString text;
+            list->GetText(i, text);
+            items.push_back(text + (Filter(0)->GetValueItemCheck(i, *list) ? L":1" : L":0"));
+        }
+        return items;
+    }
+};
+
+TEST_F(ValueList, ChecksAreTheShownValuesAndShowAllFollowsThem)
+{
+    F* filter = Filter(0);
+    ASSERT_TRUE(filter->OnDropDownInitContent(*list, *info));
+    EXPECT_EQ((std::vector<CString>{L"(Show All):1", L"Commute:1", L"Private:1", L"Work:1"}), Items());
+    EXPECT_EQ(3, filter->m_arrShownValues.GetSize());
+    struct Step
+    {
+        int index;
+        bool check;
+        std::vector<CString> items;
+        bool showAll;
+    } steps[] = {
+        {3, false, {L"(Show All):0", L"Commute:1", L"Private:1", L"Work:0"}, false},
+        {1, false, {L"(Show All):0", L"Commute:0", L"Private:1", L"Work:0"}, false},
+        {3, true, {L"(Show All):0", L"Commute:0", L"Private:1", L"Work:1"}, false},
+        // checking the last unchecked value checks "(Show All)"
+        {1, true, {L"(Show All):1", L"Commute:1", L"Private:1", L"Work:1"}, true},
+        {0, false, {L"(Show All):0", L"Commute:0", L"Private:0", L"Work:0"}, false},
+        {0, true, {L"(Show All):1", L"Commute:1", L"Private:1", L"Work:1"}, true},
+        {2, false, {L"(Show All):0", L"Commute:1", L"Private:0", L"Work:1"}, false},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << step.index << (step.check ? " checked" : " unchecked"));
+        filter->SetValueItemCheck(step.index, step.check, *list, *info);
+        EXPECT_EQ(step.items, Items());
+        EXPECT_EQ(step.showAll, (filter->m_nFilterFlags & F::FILTER_SHOW_ALL) != 0);
+        EXPECT_EQ(!step.showAll, filter->IsFilterActive());
+    }
+    // Reopened, the list keeps the checks.
+    list->ResetContent();
+    ASSERT_TRUE(filter->OnDropDownInitContent(*list, *info));
+    EXPECT_EQ(steps[6].items, Items());
+    // "Private" unchecked: its one row goes.
+    grid.ApplyFiltersToRows(0, true, true);
+    EXPECT_EQ(4, grid.GetRowCount());
+}
+
+class RefusingGrid : public CFilterGrid
+{
+public:
+    bool CollectColumnValues(CExtArray&, LONG) override { return false; }
+};
+
+TEST_F(ValueList, StoredValuesAreListedWithoutTheGridAndARefusingGridChangesNothing)
+{
+    F* filter = Filter(0);
+    filter->m_nFilterFlags &= ~(F::FILTER_VALUES_FROM_GRID | F::FILTER_SHOW_ALL);
+    filter->m_arrStoredValues.InsertSorted(L"Work");
+    filter->m_arrStoredValues.InsertSorted(L"Holiday");
+    filter->m_arrShownValues.InsertSorted(L"Work");
+    ASSERT_TRUE(filter->OnDropDownInitContent(*list, *info));
+    EXPECT_EQ((std::vector<CString>{L"(Show All):0", L"Holiday:0", L"Work:1"}), Items());
+
+    RefusingGrid refusing;
+    ASSERT_TRUE(MakeGridWindow(refusing, 0xA, 200, 100));
+    refusing.SetOuterRowCountTop(1, false);
+    refusing.InsertColumns(0, 1, false);
+    F* other = STATIC_DOWNCAST(CExtGridCellHeaderFilter,
+                               refusing.GetCell(0, 0, 0, -1, RUNTIME_CLASS(CExtGridCellHeaderFilter)));
+    other->m_nFilterFlags &= ~F::FILTER_SHOW_ALL;
+    CExtGridCell::DropDownTrackInfo refused(*other, refusing, CRect(), CRect(), 0, 0, 0, -1);
+    list->ResetContent();
+    EXPECT_FALSE(other->OnDropDownInitContent(*list, refused));
+    EXPECT_EQ(0, list->GetCount());
+    list->AddString(L"(Show All)");
+    other->SetValueItemCheck(0, true, *list, refused);
+    EXPECT_EQ(0, (int)list->GetItemData(0));
+    EXPECT_EQ(0, other->m_nFilterFlags & F::FILTER_SHOW_ALL);
+}
+
+// A cell that records which list callback reached it.
+class RecordingCell : public CExtGridCellString
+{
+public:
+    std::vector<std::string> calls;
+    bool Note(const char* name, bool answer)
+    {
+        calls.push_back(name);
+        return answer;
+    }
+    bool OnDropDownInitContent(CExtPopupInplaceListBox&, DropDownTrackInfo&) override { return Note("init", true); }
+    bool OnDropDownSelChange(CExtPopupInplaceListBox&, DropDownTrackInfo&) override { return Note("change", true); }
+    bool OnDropDownSelEndOK(CExtPopupInplaceListBox&, DropDownTrackInfo&) override { return Note("ok", true); }
+    bool OnDropDownSelEndCancel(CExtPopupInplaceListBox&, DropDownTrackInfo&) override { return Note("cancel", true); }
+    bool OnDropDownResult3(CExtPopupInplaceListBox&, DropDownTrackInfo&) override { return Note("gone", true); }
+    bool OnDropDownItemClick(CExtPopupInplaceListBox&, DropDownTrackInfo&) override { return Note("click", true); }
+    bool OnDropDownDrawItem(CExtPopupInplaceListBox&, DropDownTrackInfo&, LPDRAWITEMSTRUCT) override
+    {
+        return Note("draw", true);
+    }
+    bool OnDropDownMeasureItem(CExtPopupInplaceListBox&, DropDownTrackInfo&, LPMEASUREITEMSTRUCT) override
+    {
+        return Note("measure", true);
+    }
+};
+
+TEST_F(ValueList, TheListAdaptersReachTheRecordsCellByKind)
+{
+    RecordingCell cell;
+    CExtGridCell::DropDownTrackInfo record(cell, grid, CRect(), CRect(), 0, 0, 0, 0);
+    struct Case
+    {
+        int kind;
+        const char* call; // null: nothing called, false answered
+    } cases[] = {{0, "change"}, {1, "ok"}, {2, "cancel"}, {3, "gone"}, {4, NULL}, {-1, NULL}};
+    for (const Case& c : cases)
+    {
+        cell.calls.clear();
+        EXPECT_EQ(c.call != NULL, CExtGridCell::DropDownSelEndProc(*list, &record, c.kind)) << c.kind;
+        EXPECT_EQ(c.call != NULL ? std::vector<std::string>{c.call} : std::vector<std::string>(), cell.calls) << c.kind;
+    }
+    cell.calls.clear();
+    DRAWITEMSTRUCT draw = {};
+    MEASUREITEMSTRUCT measure = {};
+    EXPECT_TRUE(CExtGridCell::DropDownInitContentProc(*list, &record));
+    EXPECT_TRUE(CExtGridCell::DropDownItemActivateProc(*list, &record));
+    EXPECT_TRUE(CExtGridCell::DropDownDrawItemProc(*list, &record, &draw));
+    EXPECT_TRUE(CExtGridCell::DropDownMeasureItemProc(*list, &record, &measure));
+    EXPECT_EQ((std::vector<std::string>{"init", "click", "draw", "measure"}), cell.calls);
 }
 } // namespace
