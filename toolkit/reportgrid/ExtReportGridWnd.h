@@ -11,6 +11,8 @@
 #include "paint/ExtBitmap.h"
 
 class CExtReportGridCategoryComboBox;
+class CExtReportGridColumnChooserWnd;
+class CExtReportGridColumnChooserMiniFrameWnd;
 class CExtReportGridGroupAreaWnd;
 class CExtPopupMenuWnd;
 
@@ -60,6 +62,13 @@ public:
     virtual CWnd* CreateColumnChooser();
     virtual CExtReportGridCategoryComboBox* CreateCategoryComboBox();
     virtual CExtReportGridGroupAreaWnd* CreateGroupArea();
+    // The chooser's place: floating in its mini frame or docked along a side of the grid.
+    virtual void PlaceColumnChooser();
+    // Strings 30508 and 30501.
+    virtual CString GetEmptyChooserText();
+    virtual CString GetChooserCaption();
+    // Refills the chooser when the category is the one it shows (null: whatever it shows).
+    void ReloadColumnChooser(LPCTSTR sCategory);
     // String 30502, the group area's hint.
     virtual CString GetEmptyGroupAreaText();
     // A header dragged over the visible group area becomes a grouping level
@@ -279,4 +288,11 @@ protected:
     CExtTreeGridCellNode* m_pPendingFocus;
     friend class CExtReportGridGroupAreaWnd;
     CExtReportGridGroupAreaWnd* m_pGroupArea = nullptr;
+    friend class CExtReportGridColumnChooserWnd;
+    friend class CExtReportGridColumnChooserMiniFrameWnd;
+    friend class CExtReportGridCategoryComboBox;
+    CExtReportGridColumnChooserWnd* m_pColumnChooser = nullptr;
+    CExtReportGridColumnChooserMiniFrameWnd* m_pChooserFrame = nullptr;
+    CExtReportGridCategoryComboBox* m_pCategoryComboBox = nullptr;
+    bool m_bChooserPlaced = false;
 };
