@@ -62,6 +62,16 @@ public:
     virtual CWnd* CreateColumnChooser();
     virtual CExtReportGridCategoryComboBox* CreateCategoryComboBox();
     virtual CExtReportGridGroupAreaWnd* CreateGroupArea();
+    // The user's arrangement (columns, widths, alignment, shown order, sorting
+    // and grouping, preview, group area) stored or loaded by the archive's
+    // direction. Loading applies to the columns registered now and never
+    // creates one; a stored sort key whose column is gone, or changed sort
+    // and group permissions, set the mismatch flag and change nothing.
+    virtual bool LayoutStateSerialize(CArchive& ar, bool bWithAlignment = true, bool bWithSortOrder = true,
+                                      bool bEnableThrowExceptions = false, bool* pbMismatch = NULL);
+    // The header filter of every registered column; loading fails unless the
+    // registered columns are the stored ones.
+    virtual bool FilterStateSerialize(CArchive& ar, bool bRedraw = true, bool bEnableThrowExceptions = false);
     // The chooser's place: floating in its mini frame or docked along a side of the grid.
     virtual void PlaceColumnChooser();
     // Strings 30508 and 30501.
