@@ -204,50 +204,6 @@ void CExtReportGridWnd::OnCannotGroupOrSort(const CExtReportGridSortOrder& order
 
 // --- satellites (none yet) ------------------------------------------------------------
 
-CExtReportGridCategoryComboBox* CExtReportGridWnd::GetCategoryComboBox()
-{
-    return NULL;
-}
-
-bool CExtReportGridWnd::IsCategoryComboBoxVisible() const
-{
-    return false;
-}
-
-bool CExtReportGridWnd::ShowCategoryComboBox(bool)
-{
-    return false;
-}
-
-CWnd* CExtReportGridWnd::GetColumnChooser()
-{
-    return NULL;
-}
-
-bool CExtReportGridWnd::IsColumnChooserVisible() const
-{
-    return false;
-}
-
-bool CExtReportGridWnd::ShowColumnChooser(bool)
-{
-    return false;
-}
-
-CWnd* CExtReportGridWnd::CreateColumnChooser()
-{
-    return NULL;
-}
-
-CExtReportGridCategoryComboBox* CExtReportGridWnd::CreateCategoryComboBox()
-{
-    return NULL;
-}
-
-void CExtReportGridWnd::OnCategoryRegistered(LPCTSTR) {}
-
-void CExtReportGridWnd::OnCategoryUnregistered(LPCTSTR) {}
-
 CString CExtReportGridWnd::GetCommandProfileName() const
 {
     CString s;
@@ -381,6 +337,8 @@ bool CExtReportGridWnd::ActivateOne(CExtReportGridColumn* pColumn, bool bActivat
             pColumn->SetActiveFlag(true);
     }
     GetColumnCount();
+    if (bOk)
+        ReloadColumnChooser(pColumn->GetCategory());
     return bOk;
 }
 
@@ -614,6 +572,7 @@ bool CExtReportGridWnd::UnregisterColumn(CExtReportGridColumn* pColumn, bool bRe
     pColumn->SetOwner(NULL);
     pProvider->RemoveColumn(pColumn);
     GetColumnCount();
+    ReloadColumnChooser(sCategory);
     if (bRedraw && GetSafeHwnd())
     {
         RegroupItems(false);

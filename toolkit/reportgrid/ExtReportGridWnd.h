@@ -11,6 +11,8 @@
 #include "paint/ExtBitmap.h"
 
 class CExtReportGridCategoryComboBox;
+class CExtReportGridColumnChooserWnd;
+class CExtReportGridColumnChooserMiniFrameWnd;
 class CExtReportGridGroupAreaWnd;
 class CExtPopupMenuWnd;
 
@@ -60,6 +62,23 @@ public:
     virtual CWnd* CreateColumnChooser();
     virtual CExtReportGridCategoryComboBox* CreateCategoryComboBox();
     virtual CExtReportGridGroupAreaWnd* CreateGroupArea();
+    // The user's arrangement (columns, widths, alignment, shown order, sorting
+    // and grouping, preview, group area) stored or loaded by the archive's
+    // direction. Loading applies to the columns registered now and never
+    // creates one; a stored sort key whose column is gone, or changed sort
+    // and group permissions, set the mismatch flag and change nothing.
+    virtual bool LayoutStateSerialize(CArchive& ar, bool bWithAlignment = true, bool bWithSortOrder = true,
+                                      bool bEnableThrowExceptions = false, bool* pbMismatch = NULL);
+    // The header filter of every registered column; loading fails unless the
+    // registered columns are the stored ones.
+    virtual bool FilterStateSerialize(CArchive& ar, bool bRedraw = true, bool bEnableThrowExceptions = false);
+    // The chooser's place: floating in its mini frame or docked along a side of the grid.
+    virtual void PlaceColumnChooser();
+    // Strings 30508 and 30501.
+    virtual CString GetEmptyChooserText();
+    virtual CString GetChooserCaption();
+    // Refills the chooser when the category is the one it shows (null: whatever it shows).
+    void ReloadColumnChooser(LPCTSTR sCategory);
     // String 30502, the group area's hint.
     virtual CString GetEmptyGroupAreaText();
     // A header dragged over the visible group area becomes a grouping level
@@ -304,4 +323,11 @@ protected:
     CExtReportGridGroupAreaWnd* m_pGroupArea = nullptr;
     // The tallest cell measured while a row is fitted; -1 otherwise.
     INT m_nFittedRowHeight;
+    friend class CExtReportGridColumnChooserWnd;
+    friend class CExtReportGridColumnChooserMiniFrameWnd;
+    friend class CExtReportGridCategoryComboBox;
+    CExtReportGridColumnChooserWnd* m_pColumnChooser = nullptr;
+    CExtReportGridColumnChooserMiniFrameWnd* m_pChooserFrame = nullptr;
+    CExtReportGridCategoryComboBox* m_pCategoryComboBox = nullptr;
+    bool m_bChooserPlaced = false;
 };
