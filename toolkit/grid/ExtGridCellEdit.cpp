@@ -136,29 +136,36 @@ bool CExtGridCell::NotifyInplace0(LRESULT& lResult, UINT nMessage, WPARAM wParam
     return wndGrid.OnNotifyInplace0(*this, lResult, nMessage, wParam, lParam, hWndInplaceControl);
 }
 
-// The value checks of the other editors accept what the grid leaves alone.
-bool CExtGridCell::NotifyInplace1(HWND, CExtGridWnd&, const VARIANT&, const VARIANT&, bool)
+// The value checks of the other editors tell the grid and accept.
+bool CExtGridCell::NotifyInplace1(HWND hWnd, CExtGridWnd& wndGrid, const VARIANT& varOld, const VARIANT& varNew,
+                                  bool bEndEdit)
 {
+    wndGrid.OnNotifyInplace1(*this, hWnd, varOld, varNew, bEndEdit);
     return true;
 }
 
-bool CExtGridCell::NotifyInplace2(HWND, CExtGridWnd&, const VARIANT&, const VARIANT&, bool)
+bool CExtGridCell::NotifyInplace2(HWND hWnd, CExtGridWnd& wndGrid, const VARIANT& varOld, const VARIANT& varNew,
+                                  bool bEndEdit)
 {
+    wndGrid.OnNotifyInplace2(*this, hWnd, varOld, varNew, bEndEdit);
     return true;
 }
 
-bool CExtGridCell::NotifyInplace3(HWND, CExtGridWnd&, DWORD, DWORD, bool)
+bool CExtGridCell::NotifyInplace3(HWND hWnd, CExtGridWnd& wndGrid, DWORD dwOld, DWORD dwNew, bool bEndEdit)
 {
+    wndGrid.OnNotifyInplace3(*this, hWnd, dwOld, dwNew, bEndEdit);
     return true;
 }
 
-bool CExtGridCell::NotifyInplace4(HWND, CExtGridWnd&, LONG, LONG, bool)
+bool CExtGridCell::NotifyInplace4(HWND hWnd, CExtGridWnd& wndGrid, LONG nOld, LONG nNew, bool bEndEdit)
 {
+    wndGrid.OnNotifyInplace4(*this, hWnd, nOld, nNew, bEndEdit);
     return true;
 }
 
-bool CExtGridCell::NotifyInplace5(HWND, CExtGridWnd&, DWORD, DWORD, bool)
+bool CExtGridCell::NotifyInplace5(HWND hWnd, CExtGridWnd& wndGrid, DWORD dwOld, DWORD dwNew, bool bEndEdit)
 {
+    wndGrid.OnNotifyInplace5(*this, hWnd, dwOld, dwNew, bEndEdit);
     return true;
 }
 
