@@ -21,6 +21,13 @@ LONGLONG DurationSeconds(double days)
     return (LONGLONG)std::round(seconds);
 }
 
+// A field editor with blank fields hands over no value: the cell shows
+// nothing rather than day zero (30 December 1899, or 0 seconds).
+bool IsNull(const VARIANT& value)
+{
+    return value.vt == VT_NULL || value.vt == VT_EMPTY;
+}
+
 double DaysOf(const VARIANT& value)
 {
     VARIANT copy;
@@ -183,7 +190,7 @@ void CExtGridCell::CommitInplaceDateTime(HWND hWnd, CExtGridWnd& wndGrid, LONG n
                                          bool bSave)
 {
     if (bSave)
-        SetText(COleDateTime((DATE)DaysOf(varNew)).Format(0, 0x400));
+        SetText(IsNull(varNew) ? CString() : COleDateTime((DATE)DaysOf(varNew)).Format(0, 0x400));
     wndGrid.OnCommitInplaceDateTime(*this, hWnd, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType,
                                     varNew, bSave);
 }
@@ -195,7 +202,8 @@ void CExtGridCell::CommitInplaceDuration(HWND hWnd, CExtGridWnd& wndGrid, LONG n
     if (bSave)
     {
         CString text;
-        text.Format(_T("%lld"), DurationSeconds(DaysOf(varNew)));
+        if (!IsNull(varNew))
+            text.Format(_T("%lld"), DurationSeconds(DaysOf(varNew)));
         SetText(text);
     }
     wndGrid.OnCommitInplaceDuration(*this, hWnd, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType,
