@@ -296,6 +296,26 @@ TEST_F(InplaceControls, AnUndefinedCellStartsAtTheNeutralValue)
     }
 }
 
+// A disabled cell's editor shows the value and takes no change.
+TEST_F(InplaceControls, ADisabledCellsEditorIsReadOnly)
+{
+    cell->ModifyStyle(__EGCS_NO_INPUT, 0);
+    for (Kind kind : {SLIDER, IP_ADDRESS, DATE_TIME, DURATION})
+    {
+        HWND h = Make(kind);
+        ASSERT_NE((HWND)NULL, h);
+        CWnd* wnd = CWnd::FromHandlePermanent(h);
+        if (auto* fields = dynamic_cast<CExtDurationWnd*>(wnd))
+            EXPECT_TRUE(fields->IsReadOnly()) << kind;
+        else
+            EXPECT_FALSE(::IsWindowEnabled(h)) << kind;
+        Key(kind == IP_ADDRESS ? Field(h, 0) : h, VK_ESCAPE);
+        EXPECT_FALSE(::IsWindow(h)) << kind;
+        EXPECT_EQ(1, ValueCell::s_commits) << kind;
+        ValueCell::s_commits = 0;
+    }
+}
+
 TEST_F(InplaceControls, TheIPEditorFitsAnyAddressAndStaysInsideTheGrid)
 {
     const CRect content = grid.GetContentRect();
