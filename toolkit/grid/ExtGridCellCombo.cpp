@@ -59,7 +59,7 @@ void CExtGridCellComboBox::ITEM_INFO::Serialize(CArchive& ar)
 }
 
 CExtGridCellComboBox::CExtGridCellComboBox(CExtGridDataProvider* pDataProvider)
-    : CExtGridCellString(pDataProvider), m_nModeFlags(0), m_pCurItem(NULL)
+    : CExtGridCellString(pDataProvider), m_nModeFlags(0), m_pImageList(NULL), m_pCurItem(NULL)
 {
     ModifyStyle(__EGCS_BUTTON_DROPDOWN);
 }
@@ -67,6 +67,7 @@ CExtGridCellComboBox::CExtGridCellComboBox(CExtGridDataProvider* pDataProvider)
 CExtGridCellComboBox::~CExtGridCellComboBox()
 {
     ResetContent();
+    SetImageList(NULL);
 }
 
 INT CExtGridCellComboBox::AddString(LPCTSTR sText, DWORD dwData, INT nPos)
@@ -220,6 +221,7 @@ void CExtGridCellComboBox::CopyFrom(const CExtGridCell& other)
     for (INT i = 0; i < combo->GetItemCount(); ++i)
         m_arrItems.Add(new ITEM_INFO(*combo->m_arrItems[i]));
     m_nModeFlags = combo->m_nModeFlags;
+    SetImageList(combo->m_pImageList);
     if (combo->GetCurSel() >= 0)
         SetCurSel(combo->GetCurSel(), true);
 }
@@ -404,10 +406,11 @@ CSize CExtGridCellComboBox::GetDropDownDefaultSize() const
         CRect rc(0, 0, 0, 0);
         dc.DrawText(text, &rc,
                     DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | (text.Find(_T('\t')) >= 0 ? DT_EXPANDTABS : 0));
-        widest = std::max(widest, rc.Width() + 2 * margins.cx + 3 + m_arrItems[i]->m_nIndentLevel * 10);
+        const CSize icon = ListIconSize(i);
+        widest = std::max<LONG>(widest, icon.cx + rc.Width() + 2 * margins.cx + 3 + GetItemIndent(i));
         // A long list asks for about 200 pixels and scrolls.
         if (height < 200)
-            height += rc.Height() + 2 * margins.cy;
+            height += std::max<LONG>(icon.cy, rc.Height()) + 2 * margins.cy;
     }
     ::SelectObject(dc.GetSafeHdc(), old);
     return CSize(std::max(50L, widest + 30), std::max(15L, height));
@@ -453,7 +456,8 @@ void CExtGridCellComboBox::Serialize(CArchive& ar)
         ar << (DWORD)GetItemCount();
         for (INT i = 0; i < GetItemCount(); ++i)
             m_arrItems[i]->Serialize(ar);
-        ar << (LONG)GetCurSel() << (BYTE)(IsEnumMode() ? 1 : 0) << (BYTE)0; // no image list
+        ar << (LONG)GetCurSel() << (BYTE)(IsEnumMode() ? 1 : 0);
+        WriteImageList(ar);
         return;
     }
     ResetContent();
@@ -477,12 +481,11 @@ void CExtGridCellComboBox::Serialize(CArchive& ar)
         m_arrItems.Add(item);
     }
     LONG current = -1;
-    BYTE mode = 0, imageList = 0;
-    ar >> current >> mode >> imageList;
+    BYTE mode = 0;
+    ar >> current >> mode;
     SetCurSel(current, true);
     m_nModeFlags = mode == 1 ? 0x01 : 0;
-    if (imageList != 0)
-        AfxThrowArchiveException(CArchiveException::badSchema); // image lists are not read yet
+    ReadImageList(ar);
 }
 
 // ---------------------------------------------------------------------------
@@ -613,14 +616,16 @@ bool CExtGridCellCheckListComboBox::OnDropDownDrawItem(CExtPopupInplaceListBox& 
         return CExtGridCellComboBox::OnDropDownDrawItem(list, info, pDIS);
     CSize check;
     MeasureDropDownCheck(check, NULL, info.m_wndGrid);
-    // The item as usual, right of the check box column.
+    // The item as usual, right of its indent and the check box column.
+    const int indent = std::min<int>(GetItemIndent(item), pDIS->rcItem.right - pDIS->rcItem.left);
     DRAWITEMSTRUCT text = *pDIS;
-    text.rcItem.left = std::min(text.rcItem.right, text.rcItem.left + 2 + check.cx + 4);
-    if (!CExtGridCellComboBox::OnDropDownDrawItem(list, info, &text))
+    text.rcItem.left = std::min(text.rcItem.right, text.rcItem.left + indent + 2 + check.cx + 4);
+    if (!DrawListItem(list, info, &text, false))
         return false;
     CDC* dc = CDC::FromHandle(pDIS->hDC);
     CRect column(pDIS->rcItem.left, pDIS->rcItem.top, text.rcItem.left, pDIS->rcItem.bottom);
     dc->FillSolidRect(&column, info.m_wndGrid.GetThemeColor(COLOR_WINDOW));
+    column.left += indent;
     CRect box(column.left + 2, column.top + (column.Height() - check.cy) / 2, column.left + 2 + check.cx, 0);
     box.bottom = box.top + check.cy;
     UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;

@@ -3,9 +3,11 @@
 // from; in enumeration mode its text is always one of its items.
 // CExtGridCellDropListComboBox has no editor: any left click opens the list.
 // CExtGridCellCheckListComboBox checks items in its list; its text is the
-// checked items. Item icons and image lists are not drawn yet.
+// checked items. Items may show icons from the cell's own image list, in
+// the list and in the cell while current.
 #pragma once
 
+#include <afxcmn.h>
 #include <afxtempl.h>
 
 #include "ExtGridCellText.h"
@@ -68,6 +70,25 @@ public:
     // with the character, ignoring case; -1 when none.
     INT FindByFirstChar(UINT nChar, bool bSkipDisabled) const;
 
+    // The cell keeps its own duplicate of the list (NULL: none).
+    void SetImageList(CImageList* pImageList);
+    CImageList* GetImageList() const { return m_pImageList; }
+    // A font for one list item, or NULL for the grid's; the caller deletes it.
+    virtual HFONT GetListItemFont(const CExtGridWnd& wndGrid, INT nIndex) const;
+    // The item's list, selected list and cell icons, NULL where it has none
+    // or the index is outside the image list; the caller destroys them.
+    virtual void GetItemIcons(INT nIndex, HICON& hListIcon, HICON& hListSelectedIcon, HICON& hCellIcon) const;
+    // Pixels the item stands to the right in the list.
+    virtual INT GetItemIndent(INT nIndex) const;
+    virtual INT GetIndentStep() const { return 10; }
+    // The current item's cell icon stands in for the cell's own.
+    CSize GetIconSize() const override;
+    void PaintIcon(const CExtGridWnd& wndGrid, CDC& dc, const RECT& rcIcon, LONG nColNo, LONG nRowNo, INT nColType,
+                   INT nRowType, DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const override;
+    bool OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
+                               LPMEASUREITEMSTRUCT pMIS) override;
+    bool OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS) override;
+
     void Serialize(CArchive& ar) override;
     void SetEmpty(bool bEmpty = true) override;
     void CopyFrom(const CExtGridCell& other) override;
@@ -95,8 +116,16 @@ public:
 protected:
     // The item's index, -1 for none.
     INT IndexOfItem(const ITEM_INFO* pItem) const;
+    // The size of the item's list icons, (0, 0) when it shows none.
+    CSize ListIconSize(INT nIndex) const;
+    // The item with its indent (when asked) and list icon left of the
+    // base drawing of its text.
+    bool DrawListItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS, bool bIndent);
+    void WriteImageList(CArchive& ar) const;
+    void ReadImageList(CArchive& ar);
 
     BYTE m_nModeFlags;
+    CImageList* m_pImageList;
     ITEM_INFO* m_pCurItem;
     CTypedPtrArray<CPtrArray, ITEM_INFO*> m_arrItems;
 };

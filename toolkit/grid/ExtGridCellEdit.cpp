@@ -21,6 +21,13 @@ LONGLONG DurationSeconds(double days)
     return (LONGLONG)std::round(seconds);
 }
 
+// A field editor with blank fields hands over no value: the cell shows
+// nothing rather than day zero (30 December 1899, or 0 seconds).
+bool IsNull(const VARIANT& value)
+{
+    return value.vt == VT_NULL || value.vt == VT_EMPTY;
+}
+
 double DaysOf(const VARIANT& value)
 {
     VARIANT copy;
@@ -136,29 +143,36 @@ bool CExtGridCell::NotifyInplace0(LRESULT& lResult, UINT nMessage, WPARAM wParam
     return wndGrid.OnNotifyInplace0(*this, lResult, nMessage, wParam, lParam, hWndInplaceControl);
 }
 
-// The value checks of the other editors accept what the grid leaves alone.
-bool CExtGridCell::NotifyInplace1(HWND, CExtGridWnd&, const VARIANT&, const VARIANT&, bool)
+// The value checks of the other editors tell the grid and accept.
+bool CExtGridCell::NotifyInplace1(HWND hWnd, CExtGridWnd& wndGrid, const VARIANT& varOld, const VARIANT& varNew,
+                                  bool bEndEdit)
 {
+    wndGrid.OnNotifyInplace1(*this, hWnd, varOld, varNew, bEndEdit);
     return true;
 }
 
-bool CExtGridCell::NotifyInplace2(HWND, CExtGridWnd&, const VARIANT&, const VARIANT&, bool)
+bool CExtGridCell::NotifyInplace2(HWND hWnd, CExtGridWnd& wndGrid, const VARIANT& varOld, const VARIANT& varNew,
+                                  bool bEndEdit)
 {
+    wndGrid.OnNotifyInplace2(*this, hWnd, varOld, varNew, bEndEdit);
     return true;
 }
 
-bool CExtGridCell::NotifyInplace3(HWND, CExtGridWnd&, DWORD, DWORD, bool)
+bool CExtGridCell::NotifyInplace3(HWND hWnd, CExtGridWnd& wndGrid, DWORD dwOld, DWORD dwNew, bool bEndEdit)
 {
+    wndGrid.OnNotifyInplace3(*this, hWnd, dwOld, dwNew, bEndEdit);
     return true;
 }
 
-bool CExtGridCell::NotifyInplace4(HWND, CExtGridWnd&, LONG, LONG, bool)
+bool CExtGridCell::NotifyInplace4(HWND hWnd, CExtGridWnd& wndGrid, LONG nOld, LONG nNew, bool bEndEdit)
 {
+    wndGrid.OnNotifyInplace4(*this, hWnd, nOld, nNew, bEndEdit);
     return true;
 }
 
-bool CExtGridCell::NotifyInplace5(HWND, CExtGridWnd&, DWORD, DWORD, bool)
+bool CExtGridCell::NotifyInplace5(HWND hWnd, CExtGridWnd& wndGrid, DWORD dwOld, DWORD dwNew, bool bEndEdit)
 {
+    wndGrid.OnNotifyInplace5(*this, hWnd, dwOld, dwNew, bEndEdit);
     return true;
 }
 
@@ -176,7 +190,7 @@ void CExtGridCell::CommitInplaceDateTime(HWND hWnd, CExtGridWnd& wndGrid, LONG n
                                          bool bSave)
 {
     if (bSave)
-        SetText(COleDateTime((DATE)DaysOf(varNew)).Format(0, 0x400));
+        SetText(IsNull(varNew) ? CString() : COleDateTime((DATE)DaysOf(varNew)).Format(0, 0x400));
     wndGrid.OnCommitInplaceDateTime(*this, hWnd, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType,
                                     varNew, bSave);
 }
@@ -188,7 +202,8 @@ void CExtGridCell::CommitInplaceDuration(HWND hWnd, CExtGridWnd& wndGrid, LONG n
     if (bSave)
     {
         CString text;
-        text.Format(_T("%lld"), DurationSeconds(DaysOf(varNew)));
+        if (!IsNull(varNew))
+            text.Format(_T("%lld"), DurationSeconds(DaysOf(varNew)));
         SetText(text);
     }
     wndGrid.OnCommitInplaceDuration(*this, hWnd, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType,

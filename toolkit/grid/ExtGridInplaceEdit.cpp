@@ -185,16 +185,41 @@ bool CExtGridInplaceState::OnEditKey(HWND hWnd, UINT key, LPARAM lParam)
         return MoveDialogFocus();
     if (!IsArrow(key) || !ArrowMayLeave(key))
         return false;
-    DWORD start = 0, end = 0;
-    ::SendMessage(hWnd, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    const bool atStart = start == 0 && end == 0;
-    const bool atEnd = start == end && (int)end == ::GetWindowTextLength(hWnd);
-    if ((key == VK_LEFT && !atStart) || (key == VK_RIGHT && !atEnd))
+    if ((key == VK_LEFT || key == VK_RIGHT) && !IsAtSide(hWnd, key))
         return false;
     CExtGridWnd& grid = m_wndGrid;
     EndEdit(true);
     HopToNeighbour(grid, key, lParam);
     return true;
+}
+
+bool CExtGridInplaceState::IsAtSide(HWND hWnd, UINT key) const
+{
+    DWORD start = 0, end = 0;
+    ::SendMessage(hWnd, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    if (key == VK_LEFT)
+        return start == 0 && end == 0;
+    return start == end && (int)end == ::GetWindowTextLength(hWnd);
+}
+
+COLORREF CExtGridInplaceState::CellTextColor() const
+{
+    const COLORREF text0 = m_cell.GetStateTextColor(0);
+    return text0 != (COLORREF)-1 ? text0 : m_cell.GetStateTextColor(1);
+}
+
+COLORREF CExtGridInplaceState::CellBkColor(COLORREF fallBack) const
+{
+    const COLORREF back0 = m_cell.GetStateBkColor(0), back1 = m_cell.GetStateBkColor(1);
+    return back0 != (COLORREF)-1 ? back0 : back1 != (COLORREF)-1 ? back1 : fallBack;
+}
+
+void CExtGridInplaceState::ShowAndFocus(CWnd& wnd)
+{
+    wnd.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    wnd.SetFocus();
+    m_nFrameFlags &= ~FRAME_CREATING;
 }
 
 // ---------------------------------------------------------------------------
@@ -220,8 +245,6 @@ bool CExtGridInplaceEdit::Create()
         return false;
     }
     const UINT textFlags = m_cell.GetDrawTextFlags(m_wndGrid, m_nColNo, m_nRowNo, m_nColType, m_nRowType, 0, 0, false);
-    const COLORREF text0 = m_cell.GetStateTextColor(0), text1 = m_cell.GetStateTextColor(1);
-    const COLORREF back0 = m_cell.GetStateBkColor(0), back1 = m_cell.GetStateBkColor(1);
     const bool readOnly = (m_cell.GetStyle() & (__EGCS_NO_INPUT | __EGCS_READ_ONLY)) != 0;
     m_nFrameFlags |= FRAME_CREATING;
     DWORD style = WS_CHILD;
@@ -237,10 +260,8 @@ bool CExtGridInplaceEdit::Create()
         // The window, when it came to exist, deleted this object already.
         return false;
     }
-    COLORREF text = text0 != (COLORREF)-1 ? text0 : text1;
-    COLORREF back = back0 != (COLORREF)-1 ? back0 : back1;
-    if (back == (COLORREF)-1 && readOnly)
-        back = m_wndGrid.GetThemeColor(COLOR_WINDOW);
+    const COLORREF text = CellTextColor();
+    const COLORREF back = CellBkColor(readOnly ? m_wndGrid.GetThemeColor(COLOR_WINDOW) : (COLORREF)-1);
     if (text != (COLORREF)-1)
         SetTextColor(text);
     if (back != (COLORREF)-1)
@@ -260,10 +281,7 @@ bool CExtGridInplaceEdit::Create()
     else
         SendMessage(EM_SETSEL, 0, -1);
     SendMessage(EM_SCROLLCARET);
-    SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
-    SetFocus();
-    m_nFrameFlags &= ~FRAME_CREATING;
+    ShowAndFocus(*this);
     return true;
 }
 
@@ -293,15 +311,7 @@ void CExtGridInplaceEdit::CommitAndClose(bool bSave)
 
 void CExtGridInplaceEdit::EndEdit(bool bSave)
 {
-    if (IsEnding())
-        return;
-    m_nEditingFlags |= EDITING_ENDING;
-    HWND hWnd = m_hWnd;
-    if (bSave && !CheckValue(true))
-        bSave = false;
-    if (!::IsWindow(hWnd))
-        return;
-    CommitAndClose(bSave);
+    EndOnce(*this, bSave);
 }
 
 void CExtGridInplaceEdit::RestoreText(const CString& text, DWORD selStart, DWORD selEnd)

@@ -51,6 +51,30 @@ public:
     // as edit text (the caret decides whether Left and Right leave); true
     // when handled.
     bool OnEditKey(HWND hWnd, UINT key, LPARAM lParam);
+    // Whether Left or Right is at the side the key leaves by: the caret of an
+    // edit control by default.
+    virtual bool IsAtSide(HWND hWnd, UINT key) const;
+    // The cell's text and background colours for the editor (-1: none);
+    // fallBack is used when the cell names no background.
+    COLORREF CellTextColor() const;
+    COLORREF CellBkColor(COLORREF fallBack) const;
+    // The last step of every Create: on top, shown without activation, focused.
+    void ShowAndFocus(CWnd& wnd);
+
+    // The shared ending of an editor E with CheckValue and CommitAndClose:
+    // once; a refused final check turns the save into a cancel.
+    template <class E> static void EndOnce(E& editor, bool bSave)
+    {
+        if (editor.IsEnding())
+            return;
+        editor.m_nEditingFlags |= EDITING_ENDING;
+        HWND hWnd = editor.m_hWnd;
+        if (bSave && !editor.CheckValue(true))
+            bSave = false;
+        if (!::IsWindow(hWnd))
+            return;
+        editor.CommitAndClose(bSave);
+    }
 
     CExtGridWnd& m_wndGrid;
     CExtGridCell& m_cell;
@@ -92,6 +116,44 @@ public:
 
 protected:
     void PostNcDestroy() override { delete this; }
+
+    // The messages every editor over a control other than the edit answers
+    // alike (frame, dialog code, focus loss, cancel, deactivation); false
+    // leaves the message to the caller.
+    bool CommonMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, UINT dlgCode)
+    {
+        HWND hWnd = this->m_hWnd;
+        switch (message)
+        {
+        case WM_NCCALCSIZE:
+            T::WindowProc(message, wParam, lParam);
+            NcCalcSize((NCCALCSIZE_PARAMS*)lParam);
+            result = 0;
+            return true;
+        case WM_NCPAINT:
+            NcPaint(hWnd, GetInplaceBkColor());
+            result = 0;
+            return true;
+        case WM_GETDLGCODE:
+            result = dlgCode;
+            return true;
+        case WM_KILLFOCUS:
+            result = T::WindowProc(message, wParam, lParam);
+            if (::IsWindow(hWnd) && (HWND)wParam != hWnd && !::IsChild(hWnd, (HWND)wParam))
+                EndEdit(true);
+            return true;
+        case WM_ACTIVATEAPP:
+            if (!wParam)
+                EndEdit(false);
+            result = 0;
+            return true;
+        case WM_CANCELMODE:
+            EndEdit(false);
+            result = ::IsWindow(hWnd) ? T::WindowProc(message, wParam, lParam) : 0;
+            return true;
+        }
+        return false;
+    }
 };
 
 class CExtGridInplaceEdit : public CExtGIE<CExtEditBase>

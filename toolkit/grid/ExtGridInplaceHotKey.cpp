@@ -26,12 +26,8 @@ bool CExtGridInplaceHotKey::Create(DWORD dwValue)
     DWORD style = WS_CHILD | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0);
     if (!CreateEx(0, _T("EDIT"), _T(""), style, m_rcInplaceControl, &m_wndGrid, 0))
         return false; // the window, when it came to exist, deleted this object already
-    const COLORREF text0 = m_cell.GetStateTextColor(0), text1 = m_cell.GetStateTextColor(1);
-    const COLORREF back0 = m_cell.GetStateBkColor(0), back1 = m_cell.GetStateBkColor(1);
-    const COLORREF text = text0 != (COLORREF)-1 ? text0 : text1;
-    COLORREF back = back0 != (COLORREF)-1 ? back0 : back1;
-    if (back == (COLORREF)-1 && readOnly)
-        back = m_wndGrid.GetThemeColor(COLOR_WINDOW);
+    const COLORREF text = CellTextColor();
+    const COLORREF back = CellBkColor(readOnly ? m_wndGrid.GetThemeColor(COLOR_WINDOW) : (COLORREF)-1);
     if (text != (COLORREF)-1)
         SetTextColor(text);
     if (back != (COLORREF)-1)
@@ -45,10 +41,7 @@ bool CExtGridInplaceHotKey::Create(DWORD dwValue)
     SetAccel(&accel);
     SendMessage(WM_SETFONT, (WPARAM)m_font.GetSafeHandle(), TRUE);
     SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-    SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
-    SetFocus();
-    m_nFrameFlags &= ~FRAME_CREATING;
+    ShowAndFocus(*this);
     return true;
 }
 
@@ -95,15 +88,7 @@ void CExtGridInplaceHotKey::CommitAndClose(bool bSave)
 
 void CExtGridInplaceHotKey::EndEdit(bool bSave)
 {
-    if (IsEnding())
-        return;
-    m_nEditingFlags |= EDITING_ENDING;
-    HWND hWnd = m_hWnd;
-    if (bSave && !CheckValue(true))
-        bSave = false;
-    if (!::IsWindow(hWnd))
-        return;
-    CommitAndClose(bSave);
+    EndOnce(*this, bSave);
 }
 
 // The control takes every key as a hot key before its window sees it:

@@ -131,6 +131,15 @@ public:
                                      CString& proposed, bool final);
     virtual bool OnNotifyInplace0(CExtGridCell& cell, LRESULT& result, UINT message, WPARAM wParam, LPARAM lParam,
                                   HWND editor);
+    // Told of each value the date-time, duration, hot-key, slider and
+    // IP-address editors propose; the base cell accepts it whatever the answer.
+    virtual bool OnNotifyInplace1(CExtGridCell& cell, HWND editor, const VARIANT& previous, const VARIANT& proposed,
+                                  bool final);
+    virtual bool OnNotifyInplace2(CExtGridCell& cell, HWND editor, const VARIANT& previous, const VARIANT& proposed,
+                                  bool final);
+    virtual bool OnNotifyInplace3(CExtGridCell& cell, HWND editor, DWORD previous, DWORD proposed, bool final);
+    virtual bool OnNotifyInplace4(CExtGridCell& cell, HWND editor, LONG previous, LONG proposed, bool final);
+    virtual bool OnNotifyInplace5(CExtGridCell& cell, HWND editor, DWORD previous, DWORD proposed, bool final);
     // After each commit, saved or not: a saved value completes the input.
     virtual void OnCommitInplaceText(CExtGridCell& cell, HWND editor, LONG visibleColumn, LONG visibleRow, LONG column,
                                      LONG row, INT columnType, INT rowType, LPCTSTR text, bool saved);

@@ -349,6 +349,31 @@ bool CExtGridWnd::OnNotifyInplace0(CExtGridCell&, LRESULT&, UINT, WPARAM, LPARAM
     return false;
 }
 
+bool CExtGridWnd::OnNotifyInplace1(CExtGridCell&, HWND, const VARIANT&, const VARIANT&, bool)
+{
+    return false;
+}
+
+bool CExtGridWnd::OnNotifyInplace2(CExtGridCell&, HWND, const VARIANT&, const VARIANT&, bool)
+{
+    return false;
+}
+
+bool CExtGridWnd::OnNotifyInplace3(CExtGridCell&, HWND, DWORD, DWORD, bool)
+{
+    return false;
+}
+
+bool CExtGridWnd::OnNotifyInplace4(CExtGridCell&, HWND, LONG, LONG, bool)
+{
+    return false;
+}
+
+bool CExtGridWnd::OnNotifyInplace5(CExtGridCell&, HWND, DWORD, DWORD, bool)
+{
+    return false;
+}
+
 #define ZV_COMMIT_HOOK(name, type)                                                                                     \
     void CExtGridWnd::name(CExtGridCell& cell, HWND editor, LONG, LONG, LONG column, LONG row, INT columnType,         \
                            INT rowType, type, bool saved)                                                              \

@@ -281,3 +281,22 @@ public:
     int GetPos32(LPBOOL lpbError = NULL) const { return (int)SendMessage(UDM_GETPOS32, 0, (LPARAM)lpbError); }
     int SetBase(int nBase) { return (int)SendMessage(UDM_SETBASE, nBase, 0); }
 };
+
+// The IP-address control (comctl32's SysIPAddress32): four fields of 0-255.
+class CIPAddressCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CIPAddressCtrl)
+public:
+    CIPAddressCtrl() {}
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    BOOL IsBlank() const { return (BOOL)SendMessage(IPM_ISBLANK, 0, 0); }
+    void ClearAddress() { SendMessage(IPM_CLEARADDRESS, 0, 0); }
+    // The number of non-blank fields.
+    int GetAddress(DWORD& dwAddress) const { return (int)SendMessage(IPM_GETADDRESS, 0, (LPARAM)&dwAddress); }
+    void SetAddress(DWORD dwAddress) { SendMessage(IPM_SETADDRESS, 0, (LPARAM)dwAddress); }
+    void SetFieldFocus(WORD nField) { SendMessage(IPM_SETFOCUS, nField, 0); }
+    void SetFieldRange(int nField, BYTE nLower, BYTE nUpper)
+    {
+        SendMessage(IPM_SETRANGE, nField, MAKEIPRANGE(nLower, nUpper));
+    }
+};

@@ -76,6 +76,26 @@ TEST(CellEdit, DurationsBecomeWholeSecondsRoundedHalfAwayFromZero)
     }
 }
 
+TEST(CellEdit, ANullDateOrDurationCommitsAnEmptyTextNotDayZero)
+{
+    CExtGridWnd grid;
+    VARIANT null;
+    ::VariantInit(&null);
+    null.vt = VT_NULL;
+    for (bool date : {true, false})
+    {
+        CExtGridCellString cell;
+        cell.SetText(_T("before"));
+        if (date)
+            cell.CommitInplaceDateTime(NULL, grid, 0, 0, 0, 0, 0, 0, null, true);
+        else
+            cell.CommitInplaceDuration(NULL, grid, 0, 0, 0, 0, 0, 0, null, true);
+        CString t;
+        cell.GetText(t);
+        EXPECT_EQ(CString(), t) << date;
+    }
+}
+
 TEST(CellEdit, StrictVerificationParsesTheTextAndLooseVerificationAcceptsAny)
 {
     CExtGridWnd grid;

@@ -2,10 +2,12 @@
 // mode, stepping, the stored form and a damaged item count.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "ExtGridCellCombo.h"
 #include "ExtGridWnd.h"
+#include "ImageListTestUtil.h"
 
 namespace
 {
@@ -34,6 +36,20 @@ void MakeEnum(CExtGridCellComboBox& cell)
     CMemFile in(bytes.data(), (UINT)bytes.size());
     CArchive ar(&in, CArchive::load);
     cell.Serialize(ar);
+}
+
+// Stores a cell and loads the bytes into another; the load reads every byte.
+void StoreAndLoad(CExtGridCell& from, CExtGridCell& to)
+{
+    CMemFile stored;
+    {
+        CArchive ar(&stored, CArchive::store);
+        from.Serialize(ar);
+    }
+    stored.SeekToBegin();
+    CArchive ar(&stored, CArchive::load);
+    to.Serialize(ar);
+    EXPECT_EQ(stored.GetLength(), stored.GetPosition() - ar.GetBufferedBytes()) << "nothing left unread";
 }
 
 TEST(ComboCell, AddStringPlacesItemsAndFindStringWrapsIgnoringCase)
@@ -161,22 +177,71 @@ TEST(ComboCell, ItemsAreStoredInTheirFixedFormAndReloaded)
     cell.AddString(_T("one"), 1);
     cell.AddString(_T("two"), 2);
     cell.SetCurSel(1);
-    CMemFile stored;
-    {
-        CArchive ar(&stored, CArchive::store);
-        cell.Serialize(ar);
-    }
-    stored.SeekToBegin();
     CExtGridCellComboBox loaded;
-    {
-        CArchive ar(&stored, CArchive::load);
-        loaded.Serialize(ar);
-    }
+    StoreAndLoad(cell, loaded);
     ASSERT_EQ(2, loaded.GetItemCount());
     EXPECT_STREQ(_T("two"), loaded.GetItemText(1));
     EXPECT_EQ(2u, loaded.GetItemData(1));
     EXPECT_EQ(1, loaded.GetCurSel());
     EXPECT_EQ(CString(_T("two")), Text(loaded));
+}
+
+COLORREF IconCentre(HICON icon)
+{
+    HDC screen = ::GetDC(NULL);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16, 16);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::DrawIconEx(dc, 0, 0, icon, 16, 16, 0, NULL, DI_NORMAL);
+    const COLORREF centre = ::GetPixel(dc, 8, 8);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(NULL, screen);
+    return centre;
+}
+
+TEST(ComboCell, TheImageListIsTheCellsOwnCopyAndTravelsWithTheStoredCell)
+{
+    CImageList images;
+    images.Attach(MakeColourImages({RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)}));
+    CExtGridCellComboBox cell;
+    cell.AddString(_T("red"));
+    cell.AddString(_T("blue"));
+    cell.GetItem(0)->m_nIconList = 0;
+    cell.GetItem(0)->m_nIconCell = 2;
+    cell.GetItem(1)->m_nIconList = 7; // beyond the list: no icon
+    cell.GetItem(1)->m_nIndentLevel = 3;
+    cell.SetImageList(&images);
+    ASSERT_NE((CImageList*)NULL, cell.GetImageList());
+    EXPECT_NE(images.GetSafeHandle(), cell.GetImageList()->GetSafeHandle());
+    images.DeleteImageList();
+    EXPECT_EQ(0, cell.GetItemIndent(0));
+    EXPECT_EQ(30, cell.GetItemIndent(1));
+    EXPECT_EQ(CSize(0, 0), cell.GetIconSize());
+    cell.SetCurSel(0);
+    EXPECT_EQ(CSize(16, 16), cell.GetIconSize());
+
+    CExtGridCellComboBox loaded;
+    StoreAndLoad(cell, loaded);
+    ASSERT_NE((CImageList*)NULL, loaded.GetImageList());
+    EXPECT_EQ(3, loaded.GetImageList()->GetImageCount());
+    std::unique_ptr<CExtGridCell> copy(loaded.Clone());
+    const CExtGridCellComboBox* cells[] = {&loaded, static_cast<const CExtGridCellComboBox*>(copy.get())};
+    for (const CExtGridCellComboBox* c : cells)
+    {
+        HICON list = NULL, selected = NULL, inCell = NULL;
+        c->GetItemIcons(0, list, selected, inCell);
+        ASSERT_NE((HICON)NULL, list);
+        EXPECT_EQ((HICON)NULL, selected);
+        ASSERT_NE((HICON)NULL, inCell);
+        EXPECT_EQ(RGB(255, 0, 0), IconCentre(list));
+        EXPECT_EQ(RGB(0, 0, 255), IconCentre(inCell));
+        ::DestroyIcon(list);
+        ::DestroyIcon(inCell);
+        c->GetItemIcons(1, list, selected, inCell);
+        EXPECT_EQ((HICON)NULL, list);
+    }
 }
 
 TEST(ComboCell, AnItemCountTheArchiveCannotHoldIsRefusedBeforeAllocating)
