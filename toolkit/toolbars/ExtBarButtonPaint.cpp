@@ -152,8 +152,14 @@ void CExtBarButton::PaintChildren(CDC& dc, bool bNearestOnly)
     }
 }
 
+// A captured frame shows the bar's background under the button, as the bar paints it.
 void CExtBarButton::OnPaintAnimationFrame(CDC& dc, const RECT&, bool, int)
 {
+    if (m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL)
+    {
+        m_pBar->PaintBackground(dc);
+        m_pBar->CalcRowRects(NULL, &dc);
+    }
     PaintButton(dc, true, false, false);
 }
 
