@@ -200,6 +200,8 @@ public:
 
     // CExtAnimationClient
     void OnPaintAnimationFrame(CDC& dc, const RECT& rect, bool start, int type) override;
+    // The theme decides by the button (and its bar) whether a change fades.
+    const CExtAnimationParameters* GetAnimationParameters(int type) const override;
 
 protected:
     enum : BYTE
