@@ -181,6 +181,11 @@ public:
     // Places of the expand button's arrow and chevron (PaintToolbarParts.cpp).
     void PlaceExpandGlyphs(const RECT& rect, bool horizontalBar, const GlyphRec& arrow, const GlyphRec& chevron,
                            int extra, bool swap, POINT& arrowAt, POINT& chevronAt);
+    // A tool-bar field's text; the XP family inks it in system colours.
+    void PaintToolbarFieldText(CDC& dc, const TextFieldButtonPaintRec& rec, bool systemColors);
+    // The icon cell and the text of PaintIconTextItem (PaintIconItems.cpp).
+    void PaintIconTextItemIcon(CDC& dc, IconTextItemPaintRec& item, bool xp);
+    void PaintIconTextItemText(CDC& dc, IconTextItemPaintRec& item, bool xp, bool selected);
     // A menu scroll button's face: a flat push button with the Marlett arrow.
     void PaintMenuScrollArrow(CDC& dc, const RECT& rect, bool up, bool pushed, bool border, bool transparent,
                               CObject* source, LPARAM param);
@@ -444,6 +449,13 @@ public:
                                 LPARAM param, int shortenV, int shortenH);
     void PaintChevronJointPatch(CDC& dc, const RECT& buttonRect, int jointSide, CExtToolControlBar* bar,
                                 CObject* source, LPARAM param);
+    // The rounded expand button of a docked tool bar (PaintToolbarFields.cpp).
+    bool PaintRoundedExpandButton(CDC& dc, const RECT& rect, CExtToolControlBar& bar, bool horizontalBar,
+                                  bool noHiddenButtons, bool pushed, bool hover, CObject* source, LPARAM param);
+    void PaintRoundedExpandFace(CDC& dc, const RECT& area, bool horizontalBar, bool pushed, bool hover, CObject* source,
+                                LPARAM param);
+    void PaintRoundedExpandGlyphs(CDC& dc, const RECT& area, bool horizontalBar, bool noHiddenButtons, CObject* source,
+                                  LPARAM param);
     ZV_PM_OPERATIONS_CExtPaintManagerOffice2003
     ZV_PM_OVERRIDES_CExtPaintManagerOffice2003
 };

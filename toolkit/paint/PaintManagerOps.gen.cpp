@@ -114,18 +114,6 @@ auto CExtPaintManager::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd
 auto CExtPaintManager::ReservedPaintHook(CDC& dc, const RECT& rect, bool flag1, bool flag2, CObject* source, LPARAM param) -> void
 {}
 
-auto CExtPaintManager::PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed, bool transparent, CObject* source, LPARAM param) -> void
-{}
-
 auto CExtPaintManager::GetTipShadowSize() const -> int
 { return 3; }
 
@@ -136,9 +124,6 @@ auto CExtPaintManager::GetMenuIconAreaWidth() const -> int
 { return -1; }
 
 auto CExtPaintManager::ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param) -> void
 {}
 
 auto CExtPaintManager::GetDockMarkerType() -> int
@@ -156,17 +141,8 @@ auto CExtPaintManager::IsInheritedBackgroundEnabledFor(CObject* source, LPARAM p
 auto CExtPaintManager::IsInheritedBackgroundEnabled(CObject* source, LPARAM param) -> bool
 { return IsInheritedBackgroundEnabledFor(source, param); }
 
-auto CExtPaintManager::PaintArrowButton(CDC& dc, bool horizontal, const RECT& rect, bool towardsStart, bool hover, bool pushed, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintIconTextItem(CDC& dc, IconTextItemPaintRec& item) -> void
-{}
-
 auto CExtPaintManager::GetToolBarButtonOffset(bool horizontal) const -> SIZE
 { return ZeroSize(); }
-
-auto CExtPaintManager::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
-{}
 
 auto CExtPaintManager::GetIconTintColor() const -> COLORREF
 { return COLORREF(-1); }
@@ -741,9 +717,6 @@ auto CExtPaintManagerXP::PaintShadedAreaBackground(CDC& dc, const RECT& rect, CO
 auto CExtPaintManagerXP::PaintIconTextItem(CDC& dc, IconTextItemPaintRec& item) -> void
 { CExtPaintManager::PaintIconTextItem(dc, item); }
 
-auto CExtPaintManagerXP::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
-{ CExtPaintManager::PaintToolbarTextField(dc, rec); }
-
 auto CExtPaintManagerXP::GetRoundedCornerSize(SIZE& size) -> SIZE&
 { return CExtPaintManager::GetRoundedCornerSize(size); }
 
@@ -770,9 +743,6 @@ auto CExtPaintManagerXP::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& nor
 
 auto CExtPaintManagerXP::GetRibbonPopupMenuMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManager::GetRibbonPopupMenuMargins(margins, source, param); }
-
-auto CExtPaintManagerOffice2003::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
-{ CExtPaintManagerXP::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
 
 auto CExtPaintManagerOffice2003::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) -> void
 { CExtPaintManagerXP::PaintGroupCaption(dc, rect, text, hot, unused, special, expandable, expanded, source); }

@@ -74,6 +74,54 @@ RECT& CExtPaintManagerXP::GetMenuBorderMetrics(RECT& margins, CObject* source, L
 // ---------------------------------------------------------------------------
 // Joint between a menu and its bar button
 
+// Two raised rings around the button, open on the menu's side; the button
+// reaches into the menu by the menu's border.
+auto CExtPaintManager::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide,
+                                            CObject* source, LPARAM param) -> void
+{
+    if (::IsRectEmpty(&buttonRect))
+        return;
+    RECT border = {};
+    GetMenuBorderMetrics(border, source, param);
+    CRect frame(buttonRect);
+    const int open[5] = {0, border.top, border.bottom, border.right, border.left};
+    const int grow = jointSide >= 1 && jointSide <= 4 ? open[jointSide] : 0;
+    switch (jointSide)
+    {
+    case 1:
+        frame.bottom += grow;
+        break;
+    case 2:
+        frame.top -= grow;
+        break;
+    case 3:
+        frame.left -= grow;
+        break;
+    case 4:
+        frame.right += grow;
+        break;
+    }
+    const int state = dc.SaveDC();
+    dc.ExcludeClipRect(&menuRect);
+    dc.FillSolidRect(&frame, GetColor(1000, source, param));
+    CRect ring(frame);
+    for (int i = 0; i < 2; ++i)
+    {
+        const COLORREF light = GetColor(i == 0 ? 1000 : 1006, source, param);
+        const COLORREF dark = GetColor(i == 0 ? 1009 : 1012, source, param);
+        if (jointSide != 2)
+            dc.FillSolidRect(ring.left, ring.top, ring.Width(), 1, light);
+        if (jointSide != 3)
+            dc.FillSolidRect(ring.left, ring.top, 1, ring.Height(), light);
+        if (jointSide != 1)
+            dc.FillSolidRect(ring.left, ring.bottom - 1, ring.Width(), 1, dark);
+        if (jointSide != 4)
+            dc.FillSolidRect(ring.right - 1, ring.top, 1, ring.Height(), dark);
+        ring.DeflateRect(1, 1);
+    }
+    dc.RestoreDC(state);
+}
+
 void CExtPaintManagerXP::PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide,
                                               CObject* source, LPARAM param)
 {
@@ -198,6 +246,31 @@ void CExtPaintManagerOffice2003::PaintMenuButtonJoint(CDC& dc, const RECT& butto
 
 // ---------------------------------------------------------------------------
 // Separators
+
+// A two-pixel engraved line across the row, inset by half a small icon
+// (ribbon gallery menus draw their own line with the ribbon).
+auto CExtPaintManager::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed,
+                                          bool transparent, CObject* source, LPARAM param) -> void
+{
+    (void)iconColumnWidth;
+    if (::IsRectEmpty(&itemRect))
+        return;
+    CRect r(itemRect);
+    if (!transparent)
+    {
+        if (rarelyUsed)
+        {
+            CBrush* band = CBrush::FromHandle(GetStockBrush(0));
+            dc.FillRect(&r, band);
+        }
+        else
+            dc.FillSolidRect(&r, GetColor(1000, source, param));
+    }
+    r.DeflateRect(::GetSystemMetrics(SM_CXSMICON) / 2, 0);
+    const int y = r.top + r.Height() / 2 - 1;
+    dc.Draw3dRect(r.left, y, r.Width(), 2, GetColor(rarelyUsed ? 1000 : 1009, source, param),
+                  GetColor(1006, source, param));
+}
 
 void CExtPaintManagerXP::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed,
                                             bool transparent, CObject* source, LPARAM param)

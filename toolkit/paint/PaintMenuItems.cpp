@@ -5,87 +5,12 @@
 #include <afxext.h>
 
 #include "PaintBaseDraw.h"
+#include "PaintMenuItemParts.h"
 #include "PaintPartsDraw.h"
 #include "menus/PopupMenuWnd.h"
 
 using namespace zvpaint;
-
-namespace
-{
-
-typedef CExtPaintManager::MenuItemPaintRec ItemRec;
-
-CExtPopupMenuWnd* MenuOf(CObject* source)
-{
-    return source != NULL ? DYNAMIC_DOWNCAST(CExtPopupMenuWnd, source) : NULL;
-}
-
-// Items reverse when the menu they belong to reads right to left.
-bool IsMenuRtl(CObject* source)
-{
-    CExtPopupMenuWnd* menu = MenuOf(source);
-    return menu != NULL && menu->IsRightToLeft();
-}
-
-CRect IconColumnOf(const ItemRec& rec, bool rtl)
-{
-    CRect c(rec.iconAreaRect);
-    if (rtl)
-        c.left = c.right - rec.iconAreaWidth;
-    else
-        c.right = c.left + rec.iconAreaWidth;
-    return c;
-}
-
-CRect TextAreaOf(const ItemRec& rec, bool rtl)
-{
-    CRect t(rec.iconAreaRect);
-    if (rtl)
-        t.right -= rec.iconAreaWidth;
-    else
-        t.left += rec.iconAreaWidth;
-    return t;
-}
-
-LPCTSTR TextOrEmpty(LPCTSTR text)
-{
-    return text != NULL ? text : _T("");
-}
-
-CSize MeasureLine(CDC& dc, LPCTSTR text, UINT base)
-{
-    CRect r(0, 0, 0, 0);
-    dc.DrawText(text, -1, &r, base | DT_CALCRECT | DT_SINGLELINE);
-    return r.Size();
-}
-
-// Font, text colour and background mode, put back on exit.
-class TextScope
-{
-public:
-    TextScope(CDC& dc, HFONT font, COLORREF color) : m_text(dc), m_font(dc, font)
-    {
-        dc.SetTextColor(color);
-        dc.SetBkMode(TRANSPARENT);
-    }
-
-private:
-    DcTextState m_text;
-    FontScope m_font;
-};
-
-// A gradient of three theme colours, when all its ids are set and the DC has colours to show it.
-bool GradientIds(CDC& dc, const int* ids, int count)
-{
-    if (CExtPaintManager::GetDCBitsPerPixel(dc) <= 8)
-        return false;
-    for (int i = 0; i < count; ++i)
-        if (ids[i] < 0)
-            return false;
-    return true;
-}
-
-} // namespace
+using namespace zvmenuitem;
 
 // The ribbon-menu track bit, in the menu itself or (inherited) in a parent menu.
 static bool HasRibbonFlag(CObject* source, bool inherited)
@@ -158,39 +83,9 @@ void CExtPaintManagerXP::PaintMenuItem(CDC& dc, MenuItemPaintRec& rec)
     PaintMenuItemInPlaceField(dc, rec);
 }
 
-// Caption (centred, or on top of a second line in the default font) and the
-// accelerator, which keeps 21 pixels free for the sub-menu arrow.
 void CExtPaintManagerXP::PaintMenuItemTexts(CDC& dc, MenuItemPaintRec& rec, const RECT& textRect, bool rtl)
 {
-    const CRect t(textRect);
-    const LPCTSTR text = TextOrEmpty(rec.text), accel = TextOrEmpty(rec.accelText);
-    const UINT base = rtl ? DT_RIGHT | DT_RTLREADING : 0;
-    const CSize caption = MeasureLine(dc, text, base);
-    CRect captionRect(t), secondRect(t);
-    if (!IsTextEmpty(rec.secondText))
-        captionRect.bottom = secondRect.top = t.top + caption.cy;
-    else
-        captionRect.OffsetRect(0, (t.Height() - caption.cy) / 2);
-    if (rtl)
-        captionRect.left = captionRect.right - caption.cx;
-    dc.DrawText(text, -1, &captionRect, base | DT_SINGLELINE);
-    if (!IsTextEmpty(rec.secondText))
-    {
-        // The second line always takes the default font.
-        FontScope second(dc, ThemeFont(m_fontDefault, dc));
-        dc.DrawText(rec.secondText, -1, &secondRect, base);
-    }
-    if (!IsTextEmpty(accel))
-    {
-        const CSize size = MeasureLine(dc, accel, base);
-        CRect a(t);
-        a.OffsetRect(rtl ? 5 : -5, (t.Height() - size.cy) / 2);
-        if (rtl)
-            a.right = a.left + 16 + size.cx;
-        else
-            a.left = a.right - 16 - size.cx;
-        dc.DrawText(accel, -1, &a, base | DT_SINGLELINE);
-    }
+    DrawMenuItemTexts(dc, *this, rec, textRect, rtl, false);
 }
 
 void CExtPaintManagerXP::PaintMenuItemArrow(CDC& dc, MenuItemPaintRec& rec, const RECT& textRect, COLORREF itemText,

@@ -245,6 +245,35 @@ struct CExtPaintManager::TextFieldButtonPaintRec
                             bool hover, bool pushed, bool enabled);
 };
 
+// An icon beside a text, with hover, pressed and selected looks. The caller
+// fills every field; the constructor only clears them.
+struct CExtPaintManager::IconTextItemPaintRec
+{
+    enum
+    {
+        kHover = 0x01,
+        kPressed = 0x02,
+        kSelected = 0x10,
+        kVerticalText = 0x20,
+        kPreferIcon = 0x40,
+        kSelectionPass = 0x80,
+        kLayoutTextFromTop = 0x10, // layoutFlags
+    };
+    CObject* source;
+    LPARAM param;
+    CExtCmdIcon *icon, *altIcon;
+    RECT itemRect, iconRect, textRect, textClipRect;
+    CString text;
+    BYTE itemFlags, layoutFlags;
+    HFONT font;
+
+    IconTextItemPaintRec()
+        : source(NULL), param(0), icon(NULL), altIcon(NULL), itemRect(), iconRect(), textRect(), textClipRect(),
+          itemFlags(0), layoutFlags(0), font(NULL)
+    {
+    }
+};
+
 struct CExtPaintManager::ProgressPaintRec
 {
     int position; // current position minus the lower bound

@@ -1,7 +1,7 @@
 // The tool bar's expand button (a flat push button with the customise arrow
 // and, when buttons are hidden, the chevron) and the tips' backgrounds, text
-// colour and window corners. The rounded Office 2003 expand button needs
-// the button's bar; until the tool bar exists every look draws the flat form.
+// colour and window corners. The rounded Office 2003 expand button is in
+// PaintToolbarFields.cpp.
 #include <afxext.h>
 
 #include "PaintBaseDraw.h"

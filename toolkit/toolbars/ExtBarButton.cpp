@@ -194,8 +194,26 @@ void CExtBarButton::UpdateCtrlWindow()
         m_pCtrl->SendMessage(BM_SETCHECK, IsPressed() ? 1 : IsIndeterminate() ? 2 : 0);
 }
 
+// A look change fades only on a shown bar, and never while another change
+// of this button is being captured.
+bool CExtBarButton::CanAnimateLookChange() const
+{
+    return !IsAnimationLocked() && m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL && m_pBar->IsWindowVisible() &&
+           !m_rc.IsRectEmpty() && IsVisible() && !IsHidden();
+}
+
 void CExtBarButton::ApplyStyle(UINT style)
 {
+    const bool wasPressed = IsPressed();
+    const bool nowPressed = (style & (kStyleChecked | kStylePressed)) != 0;
+    const int type = nowPressed ? 2 : 3;
+    const bool animate = wasPressed != nowPressed && CanAnimateLookChange();
+    if (animate)
+    {
+        AnimationLock();
+        if (m_bmpTo.IsEmpty())
+            StartAnimationInSite(false, type);
+    }
     m_nStyle = style;
     if ((style & kStylePressed) == 0 && !IsHover())
         m_nStateB &= ~kBDropDownActive;
@@ -204,6 +222,11 @@ void CExtBarButton::ApplyStyle(UINT style)
         m_nCmdID = m_nEffectiveCmdID = 0;
     UpdateCtrlWindow();
     SyncNodeHiddenFlag();
+    if (animate)
+    {
+        StartAnimationInSite(true, type);
+        AnimationUnlock();
+    }
 }
 
 void CExtBarButton::SetStyle(UINT style)
@@ -218,8 +241,21 @@ void CExtBarButton::ModifyStyle(UINT add, UINT remove)
 
 void CExtBarButton::SetHover(bool on)
 {
+    const int type = on ? 0 : 1;
+    const bool animate = on != IsHover() && CanAnimateLookChange();
+    if (animate)
+    {
+        AnimationLock();
+        ResetFrames();
+        StartAnimationInSite(false, type);
+    }
     SetBit(m_nStateA, kAHover, on);
     OnStateChanged();
+    if (animate)
+    {
+        StartAnimationInSite(true, type);
+        AnimationUnlock();
+    }
     UpdateCtrlWindow();
 }
 

@@ -15,6 +15,7 @@
 class CExtToolControlBar;
 class CExtCustomizeSite;
 class CExtCustomizeCmdTreeNode;
+class CExtCustomizeCmdScreenTip;
 class CExtCmdIcon;
 class CExtCmdItem;
 class CExtPopupMenuWnd;
@@ -199,6 +200,8 @@ public:
 
     // CExtAnimationClient
     void OnPaintAnimationFrame(CDC& dc, const RECT& rect, bool start, int type) override;
+    // The theme decides by the button (and its bar) whether a change fades.
+    const CExtAnimationParameters* GetAnimationParameters(int type) const override;
 
 protected:
     enum : BYTE
@@ -231,7 +234,15 @@ protected:
     void SetNodeFlag(DWORD nodeFlag, BYTE stateBit, bool on);
     CExtCmdItem* GetCmdItem() const;
     void FillToolInfo(TOOLINFO* pTI, const RECT& rc, LPCTSTR text) const;
+
+public:
+    // The node's screen tip for the part under `point` (the arrow's own on a
+    // separated arrow); NULL when that tip is missing or empty.
+    CExtCustomizeCmdScreenTip* ScreenTipAt(CPoint point, bool* onArrow = NULL) const;
+
+protected:
     void ApplyStyle(UINT style);
+    bool CanAnimateLookChange() const;
 
 public:
     CExtToolControlBar* m_pBar;

@@ -255,15 +255,24 @@ void CExtBarButton::OnHover(CPoint point, bool bHover, bool& bSuspendTips)
     CExtControlBar::ShowCommandStatusText(target, idle ? kIdleMessage : m_nEffectiveCmdID);
 }
 
+CExtCustomizeCmdScreenTip* CExtBarButton::ScreenTipAt(CPoint point, bool* onArrow) const
+{
+    const bool arrow = IsSeparatedDropDown() && RectDropDown().PtInRect(point);
+    if (onArrow != NULL)
+        *onArrow = arrow;
+    CExtCustomizeCmdScreenTip* tip = m_pInitialNode != NULL ? m_pInitialNode->GetScreenTip(!arrow) : NULL;
+    return tip != NULL && !tip->IsEmpty() ? tip : NULL;
+}
+
 int CExtBarButton::OnToolHitTest(CPoint point, TOOLINFO* pTI)
 {
     if (!IsDisplayScreenTip())
         return -1;
-    const bool onArrow = IsSeparatedDropDown() && RectDropDown().PtInRect(point);
+    bool onArrow = false;
+    CExtCustomizeCmdScreenTip* screenTip = ScreenTipAt(point, &onArrow);
     SetDropDownPartActive(onArrow);
-    // A screen tip of the node (the arrow's own on the arrow): the bar sees the marker text.
-    CExtCustomizeCmdScreenTip* screenTip = m_pInitialNode != NULL ? m_pInitialNode->GetScreenTip(!onArrow) : NULL;
-    if (screenTip != NULL && !screenTip->IsEmpty())
+    // A screen tip of the node: the bar sees the marker text.
+    if (screenTip != NULL)
     {
         if (pTI != NULL)
             FillToolInfo(pTI, onArrow ? RectDropDown() : RectWithoutDropDown(), _T("ScreenTip"));

@@ -152,8 +152,20 @@ void CExtBarButton::PaintChildren(CDC& dc, bool bNearestOnly)
     }
 }
 
+const CExtAnimationParameters* CExtBarButton::GetAnimationParameters(int type) const
+{
+    const CExtAnimationClient* client = this;
+    return g_PaintManagerHolder->GetAnimationParameters(type, const_cast<CExtBarButton*>(this), (LPARAM)client, 0);
+}
+
+// A captured frame shows the bar's background under the button, as the bar paints it.
 void CExtBarButton::OnPaintAnimationFrame(CDC& dc, const RECT&, bool, int)
 {
+    if (m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL)
+    {
+        m_pBar->PaintBackground(dc);
+        m_pBar->CalcRowRects(NULL, &dc);
+    }
     PaintButton(dc, true, false, false);
 }
 

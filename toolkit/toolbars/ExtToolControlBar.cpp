@@ -6,6 +6,7 @@
 #include "ExtCustomizeCmdTreeNode.h"
 #include "ExtDockBar.h"
 #include "PopupMenuWnd.h"
+#include "PopupTipWnd.h"
 
 IMPLEMENT_DYNCREATE(CExtToolControlBar, CExtControlBar)
 
@@ -20,7 +21,8 @@ UINT CExtToolControlBar::g_nMsgContinueTrackMenu = 0;
 CExtToolControlBar::CExtToolControlBar()
     : m_pContentExpand(NULL), m_nOptions(kOptShowHidePanels), m_ptHover(0, 0), m_nLayoutFlags(0),
       m_nBtnIdxMenuTracking(-1), m_nBtnIdxCapture(-1), m_nBtnIdxHover(-1), m_nUpdateLock(0), m_pBarSite(NULL),
-      m_pDragSourceButton(NULL), m_pDropTargetButton(NULL), m_nDropPos(0), m_nCustomizeFlags(0x02), m_nStateFlags(0)
+      m_pDragSourceButton(NULL), m_pDropTargetButton(NULL), m_nDropPos(0), m_nCustomizeFlags(0x02), m_nStateFlags(0),
+      m_pScreenTipWnd(NULL)
 {
     m_cxLeftBorder = m_cxRightBorder = 1;
     m_cyTopBorder = m_cyBottomBorder = 0;
@@ -34,6 +36,9 @@ CExtToolControlBar::CExtToolControlBar()
 CExtToolControlBar::~CExtToolControlBar()
 {
     RemoveAllButtons();
+    if (m_pScreenTipWnd != NULL && m_pScreenTipWnd->GetSafeHwnd() != NULL)
+        m_pScreenTipWnd->DestroyWindow();
+    delete m_pScreenTipWnd;
     // Leave the list of live bars before the members go, so that walks of
     // it never meet a half-destroyed tool bar.
     ExtControlBarArray_t& all = g_AllBars.Get();

@@ -13,6 +13,7 @@
 #include "ExtCustomizeTips.h"
 
 class CExtBarContentExpandButton;
+class CExtPopupScreenTipWnd;
 
 class CExtToolControlBar : public CExtControlBar
 {
@@ -201,9 +202,15 @@ public:
     int m_nDropPos;
     BYTE m_nCustomizeFlags;
     BYTE m_nStateFlags; // bits 1 and 2: arrow navigation (ribbon pages only)
+    // The hovered button's node screen tip; made on first use, owned.
+    CExtPopupScreenTipWnd* m_pScreenTipWnd;
 
 protected:
     void PlaceContentExpand(const CRect& rcClient, CRect& rcUsable, bool bHorz, bool bFloat);
+    // The bar's own tip of the hovered button: its text in the shared tip
+    // window, or its node's screen tip in the bar's screen-tip window.
+    void ShowHoverTip(CPoint point);
+    void HideScreenTip();
     void DeleteButton(CExtBarButton* button);
     void RemoveDraggedButton(int index);
     int MoveGroupMark(int c, int pos);

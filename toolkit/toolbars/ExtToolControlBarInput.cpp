@@ -5,10 +5,12 @@
 #include <algorithm>
 
 #include "ExtCmdManager.h"
+#include "ExtCustomizeSite.h"
 #include "ExtMenuControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PopupMenuWnd.h"
 #include "PopupSeams.h"
+#include "PopupTipWnd.h"
 
 namespace
 {
@@ -406,12 +408,65 @@ void CExtToolControlBar::OnLButtonDblClk(UINT nFlags, CPoint point)
         SendMessage(WM_LBUTTONDOWN, nFlags, MAKELPARAM(point.x, point.y));
 }
 
+void CExtToolControlBar::HideScreenTip()
+{
+    if (m_pScreenTipWnd != NULL && m_pScreenTipWnd->GetSafeHwnd() != NULL)
+        m_pScreenTipWnd->Hide();
+}
+
+void CExtToolControlBar::ShowHoverTip(CPoint point)
+{
+    CExtBarButton* b = GetButtonPtr(m_nBtnIdxHover);
+    CExtCustomizeSite* site = GetBarCustomizeSite();
+    CWnd* tipWnd = GetToolTipWnd();
+    if (b == NULL || tipWnd == NULL || g_bMenuTracking || CExtPopupMenuWnd::IsMenuTracking() ||
+        (site != NULL && site->IsCustomizeMode()))
+    {
+        HideScreenTip();
+        return;
+    }
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.hinst = AfxGetInstanceHandle();
+    if (b->OnToolHitTest(point, &ti) <= 0 || ti.lpszText == NULL || ti.lpszText == LPSTR_TEXTCALLBACK)
+    {
+        HideScreenTip();
+        return;
+    }
+    CRect area(ti.rect);
+    ClientToScreen(&area);
+    CExtCustomizeCmdScreenTip* screenTip = b->ScreenTipAt(point);
+    if (screenTip == NULL || _tcscmp(ti.lpszText, _T("ScreenTip")) != 0)
+    {
+        HideScreenTip();
+        ShowToolTip(tipWnd, area, ti.lpszText);
+    }
+    else
+    {
+        ((CExtPopupMenuTipWnd*)tipWnd)->Hide();
+        if (m_pScreenTipWnd == NULL)
+            m_pScreenTipWnd = new CExtPopupScreenTipWnd;
+        // The same tip over the same part stays as it is.
+        if (m_pScreenTipWnd->GetSafeHwnd() == NULL || !::EqualRect(&m_pScreenTipWnd->m_rcExcludeArea, &area))
+        {
+            m_pScreenTipWnd->Hide();
+            m_pScreenTipWnd->m_cmdScreenTip = *screenTip;
+            m_pScreenTipWnd->Show(this, &area);
+        }
+    }
+    free(ti.lpszText);
+}
+
 void CExtToolControlBar::OnMouseMove(UINT nFlags, CPoint point)
 {
     CExtBarButton* b = GetButtonPtr(m_nBtnIdxCapture);
     if (b == NULL)
     {
+        const HWND hWnd = m_hWnd;
         UpdateHover(point.x, point.y);
+        if (!::IsWindow(hWnd))
+            return;
+        ShowHoverTip(point);
         CExtControlBar::OnMouseMove(nFlags, point);
         return;
     }

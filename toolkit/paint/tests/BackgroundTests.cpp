@@ -3,7 +3,7 @@
 // answer, and the client-area skin with its gradient.
 #include "PaintTestHarness.h"
 
-#include "ToolBarStandIn.h"
+#include "FixedToolBar.h"
 #include "bars/ExtControlBar.h"
 #include "paint/PaintSubjectQueries.h"
 
@@ -145,9 +145,14 @@ TEST_F(Backgrounds, AComboInADockedToolBarShowsTheToolBarGradient)
         ASSERT_NE(ref.Px(0, 0), ref.Px(client.Width() - 1, client.Height() - 1));
         PaintDib dib(60, 22);
         ASSERT_TRUE(m_pm->PaintBarAreaBackground(true, dib.dc(), &combo));
+        // Where the combo sits now: the bar's layout may have moved it.
+        CRect at;
+        combo.GetWindowRect(&at);
+        toolBar->ScreenToClient(&at);
         for (POINT p : {POINT{0, 0}, POINT{30, 10}, POINT{59, 21}, POINT{10, 16}})
-            EXPECT_EQ(ref.Px(50 + p.x, 5 + p.y), dib.Px(p.x, p.y))
-                << c.theme->m_lpszClassName << " " << c.floating << c.horizontal << " at " << p.x << "," << p.y;
+            EXPECT_EQ(ref.Px(at.left + p.x, at.top + p.y), dib.Px(p.x, p.y))
+                << at.left << "," << at.top << " " << c.theme->m_lpszClassName << " " << c.floating << c.horizontal
+                << " at " << p.x << "," << p.y;
     }
     combo.DestroyWindow();
     frame->DestroyWindow();

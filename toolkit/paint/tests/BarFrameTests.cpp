@@ -7,7 +7,7 @@
 
 #include <afxext.h>
 
-#include "ToolBarStandIn.h"
+#include "FixedToolBar.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <afxext.h>
 
-#include "ToolBarStandIn.h"
+#include "FixedToolBar.h"
 #include "bars/ExtBarNcAreaButton.h"
 #include "paint/PaintGlyphs.h"
 

@@ -5,6 +5,7 @@
 #include "PaintTestHarness.h"
 
 #include <functional>
+#include <vector>
 
 #include "toolbars/ExtCustomizeTips.h"
 
@@ -250,26 +251,83 @@ const Row kRows[] = {
          tip.SetCaptionSecondary(_T("F1"));
          pm.PaintScreenTip(dc, kRect, tip, s);
      }},
+    {"PaintArrowButton pushed", [](PM& pm, CDC& dc, CObject* s)
+     { pm.PaintArrowButton(dc, true, kRect, true, true, true, s); }},
+    {"PaintIconTextItem hover and selection box",
+     [](PM& pm, CDC& dc, CObject* s)
+     {
+         PM::IconTextItemPaintRec item;
+         item.source = s;
+         item.itemRect = item.textClipRect = kRect;
+         item.iconRect = CRect(kRect.left + 2, kRect.top + 2, kRect.left + 18, kRect.top + 18);
+         item.textRect = CRect(kRect.left + 22, kRect.top + 2, kRect.right - 2, kRect.bottom - 2);
+         item.text = _T("Trip");
+         item.itemFlags = PM::IconTextItemPaintRec::kHover | PM::IconTextItemPaintRec::kSelected;
+         pm.PaintIconTextItem(dc, item);
+         item.itemFlags |= PM::IconTextItemPaintRec::kSelectionPass;
+         pm.PaintIconTextItem(dc, item);
+     }},
+    // The hot box grows one pixel round the text box, the drop button lies past it.
+    {"PaintToolbarTextField hot combo",
+     [](PM& pm, CDC& dc, CObject* s)
+     {
+         const int drop = pm.GetDropDownButtonWidth(s);
+         PM::TextFieldButtonPaintRec rec(s, _T("Trip"), kRect,
+                                         CRect(kRect.left + 1, kRect.top + 1, kRect.right - 1 - drop, kRect.bottom - 1),
+                                         true, true, false, true);
+         pm.PaintToolbarTextField(dc, rec);
+     }},
 };
 
-} // namespace
+// The base look's own bodies of the menu items, separators and joints, the
+// arrow button and the fields.
+const Row kBaseRows[] = {
+    {"PaintMenuItem selected split checked",
+     [](PM& pm, CDC& dc, CObject* s)
+     {
+         PM::MenuItemPaintRec rec(s, kRect, kRect, 24, _T("&Item"), _T("Ctrl+I"), NULL, true, true, true, false, false,
+                                  true, false, false, false, 0, NULL);
+         rec.splitPopup = true;
+         pm.PaintMenuItem(dc, rec);
+     }},
+    {"PaintMenuItem band disabled radio",
+     [](PM& pm, CDC& dc, CObject* s)
+     {
+         PM::MenuItemPaintRec rec(s, kRect, kRect, 24, _T("&Item"), _T("Ctrl+I"), NULL, true, false, false, true, false,
+                                  false, true, false, false, 0, NULL);
+         pm.PaintMenuItem(dc, rec);
+     }},
+    {"PaintMenuSeparator", [](PM& pm, CDC& dc, CObject* s) { pm.PaintMenuSeparator(dc, kRect, 20, true, false, s); }},
+    // The joint reaches into the menu's border, which lies inside the rectangle here.
+    {"PaintMenuButtonJoint",
+     [](PM& pm, CDC& dc, CObject* s)
+     {
+         pm.PaintMenuButtonJoint(dc, CRect(kRect.left, kRect.top, kRect.right, kRect.bottom - 2),
+                                 CRect(kRect.left, kRect.bottom, kRect.right, kRect.bottom + 20), 1, s);
+     }},
+    {"PaintArrowButton hover",
+     [](PM& pm, CDC& dc, CObject* s) { pm.PaintArrowButton(dc, false, kRect, false, true, false, s); }},
+    {"PaintToolbarTextField disabled combo",
+     [](PM& pm, CDC& dc, CObject* s)
+     {
+         PM::TextFieldButtonPaintRec rec(s, _T("Trip"), kRect,
+                                         CRect(kRect.left + 2, kRect.top + 2, kRect.right - 20, kRect.bottom - 2), true,
+                                         false, false, false);
+         pm.PaintToolbarTextField(dc, rec);
+     }},
+};
 
-TEST(DcStateAndSentinel, EveryOperationRestoresTheDcAndDrawsInsideItsRectangle)
+void CheckRows(const std::vector<CExtPaintManager*>& themes, const Row* rows, size_t count)
 {
-    HolderFactsScope facts;
-    facts.SetDisplayBitsPerPixel(32);
-    ReadyTheme<CExtPaintManagerOffice2007_R2_LunaBlue> live;
-    ForcedHighContrast<CExtPaintManagerOffice2007_R2_LunaBlue> contrast;
-    ReadyTheme<CExtPaintManagerOffice2003> office;
     CWnd source; // a window object without a handle
     CFont font;
     font.CreatePointFont(90, _T("Tahoma"));
     CPen pen(PS_SOLID, 1, RGB(9, 9, 9));
     CBrush brush(RGB(8, 8, 8));
-    for (CExtPaintManager* pm : {(CExtPaintManager*)&live, (CExtPaintManager*)&contrast, (CExtPaintManager*)&office})
-        for (const Row& row : kRows)
+    for (CExtPaintManager* pm : themes)
+        for (const Row* row = rows; row != rows + count; ++row)
         {
-            SCOPED_TRACE(testing::Message() << pm->GetRuntimeClass()->m_lpszClassName << " " << row.name);
+            SCOPED_TRACE(testing::Message() << pm->GetRuntimeClass()->m_lpszClassName << " " << row->name);
             PaintDib dib(80, 50, kSentinel);
             HDC dc = dib.dc().GetSafeHdc();
             ::SelectObject(dc, font.GetSafeHandle());
@@ -282,7 +340,7 @@ TEST(DcStateAndSentinel, EveryOperationRestoresTheDcAndDrawsInsideItsRectangle)
             ::SetStretchBltMode(dc, BLACKONWHITE);
             ::IntersectClipRect(dc, 0, 0, 79, 49);
             const DcState before = DcState::Of(dc);
-            row.op(*pm, dib.dc(), &source);
+            row->op(*pm, dib.dc(), &source);
             DcState::Of(dc).ExpectSame(before);
             CRect ring(kRect);
             ring.InflateRect(1, 1);
@@ -293,4 +351,18 @@ TEST(DcStateAndSentinel, EveryOperationRestoresTheDcAndDrawsInsideItsRectangle)
                 changed += (dib.Px(ring.left, y) != kSentinel) + (dib.Px(ring.right - 1, y) != kSentinel);
             EXPECT_EQ(0, changed);
         }
+}
+
+} // namespace
+
+TEST(DcStateAndSentinel, EveryOperationRestoresTheDcAndDrawsInsideItsRectangle)
+{
+    HolderFactsScope facts;
+    facts.SetDisplayBitsPerPixel(32);
+    ReadyTheme<CExtPaintManagerOffice2007_R2_LunaBlue> live;
+    ForcedHighContrast<CExtPaintManagerOffice2007_R2_LunaBlue> contrast;
+    ReadyTheme<CExtPaintManagerOffice2003> office;
+    CheckRows({&live, &contrast, &office}, kRows, sizeof(kRows) / sizeof(kRows[0]));
+    ReadyTheme<CExtPaintManager> base;
+    CheckRows({&base}, kBaseRows, sizeof(kBaseRows) / sizeof(kBaseRows[0]));
 }

@@ -125,6 +125,44 @@ TEST_F(MenuItems, CheckedItemWithoutIconGetsAFramedCheckMark)
     EXPECT_GE(mark, 7);
 }
 
+TEST_F(MenuItems, TheBaseLookHighlightsPastTheColumnAndFramesAMarkSunken)
+{
+    ReadyTheme<CExtPaintManager> base;
+    // Selected, no icon: the highlight starts one pixel into the item, over the column.
+    PaintDib dib(200, 22, kPaper);
+    PM::MenuItemPaintRec rec = Item(&m_menu, _T("&Open trip"), _T("Ctrl+O"));
+    rec.selected = true;
+    base.PaintMenuItem(dib.dc(), rec);
+    const COLORREF highlight = base.GetColor(COLOR_HIGHLIGHT), ink = base.GetColor(1019);
+    EXPECT_EQ(base.GetColor(1000), dib.Px(1, 11));
+    EXPECT_EQ(highlight, dib.Px(2, 11));
+    EXPECT_EQ(highlight, dib.Px(198, 21));
+    // Text from x 30 (column 24, one pixel, six of margin); the accelerator ends 16 pixels before 193.
+    EXPECT_GE(FirstColumnOf(dib, ink, 2, 200), 31);
+    EXPECT_LE(FirstColumnOf(dib, ink, 2, 200), 33);
+    EXPECT_LE(LastColumnOf(dib, ink, 2, 200), 177);
+    EXPECT_GT(LastColumnOf(dib, ink, 2, 200), 150);
+
+    // Checked, not selected: a dithered box with the mark, framed sunken.
+    PaintDib mark(200, 22, kPaper);
+    PM::MenuItemPaintRec checked = Item(&m_menu, _T("Show map"), NULL);
+    checked.checked = true;
+    base.PaintMenuItem(mark.dc(), checked);
+    const CRect frame(3, 1, 23, 21); // icon 16 x 16 centred in the column of the item at x 1
+    EXPECT_EQ(base.GetColor(1009), mark.Px(frame.left, frame.top));
+    EXPECT_EQ(base.GetColor(1006), mark.Px(frame.right - 1, frame.bottom - 1));
+    EXPECT_GE(ChangedPixelsIn(mark, CRect(5, 3, 21, 19), base.GetColor(1018)), 7);
+    EXPECT_EQ(base.GetColor(1000), mark.Px(26, 11)) << "no highlight";
+
+    // Disabled: the caption comes out embossed, never in the enabled ink.
+    PaintDib off(200, 22, kPaper);
+    PM::MenuItemPaintRec disabled = Item(&m_menu, _T("Statistics"), NULL);
+    disabled.enabled = false;
+    base.PaintMenuItem(off.dc(), disabled);
+    EXPECT_EQ(-1, FirstColumnOf(off, base.GetColor(1018), 2, 200));
+    EXPECT_GE(FirstColumnOf(off, ::GetSysColor(COLOR_3DHILIGHT), 25, 200), 30);
+}
+
 TEST_F(MenuItems, SubMenuAndSplitArrowsSitAtTheRight)
 {
     {
@@ -188,6 +226,46 @@ TEST_F(MenuItems, SeparatorLineSitsAboveTheMiddleAfterTheIconColumn)
     EXPECT_NE(line, dib.Px(50, 3));
     EXPECT_EQ(m_live.GetColor(2001), dib.Px(50, 3));
     EXPECT_EQ(RGB(197, 197, 197), dib.Px(25, 3));
+}
+
+TEST_F(MenuItems, TheBaseSeparatorIsAnEngravedLineInsetByHalfASmallIcon)
+{
+    ReadyTheme<CExtPaintManager> base;
+    const int inset = ::GetSystemMetrics(SM_CXSMICON) / 2;
+    for (const bool band : {false, true})
+    {
+        SCOPED_TRACE(band);
+        PaintDib dib(100, 8, kPaper);
+        base.PaintMenuSeparator(dib.dc(), CRect(0, 0, 100, 8), 26, band, false, &m_menu);
+        const COLORREF top = base.GetColor(band ? 1000 : 1009), bottom = base.GetColor(1006);
+        EXPECT_EQ(top, dib.Px(inset, 3));
+        EXPECT_EQ(bottom, dib.Px(50, 4));
+        EXPECT_EQ(bottom, dib.Px(99 - inset, 3));
+        EXPECT_NE(top, dib.Px(inset - 1, 3));
+        EXPECT_NE(kPaper, dib.Px(0, 0));
+        if (!band)
+            EXPECT_EQ(base.GetColor(1000), dib.Px(50, 0));
+    }
+    PaintDib clear(100, 8, kPaper);
+    base.PaintMenuSeparator(clear.dc(), CRect(0, 0, 100, 8), 26, false, true, &m_menu);
+    EXPECT_EQ(kPaper, clear.Px(0, 0)) << "a transparent separator keeps the background";
+}
+
+TEST_F(MenuItems, TheBaseJointRaisesTheButtonAndLeavesTheMenuSideOpen)
+{
+    ReadyTheme<CExtPaintManager> base;
+    // Button above the menu (side 1): it reaches two pixels (the base border) into the menu.
+    PaintDib dib(60, 60, kPaper);
+    const CRect button(10, 5, 40, 25), menu(5, 27, 55, 55);
+    base.PaintMenuButtonJoint(dib.dc(), button, menu, 1, &m_menu);
+    EXPECT_EQ(base.GetColor(1000), dib.Px(10, 5)) << "outer ring, top left";
+    EXPECT_EQ(base.GetColor(1006), dib.Px(11, 6)) << "inner ring, top left";
+    EXPECT_EQ(base.GetColor(1009), dib.Px(39, 15)) << "outer ring, right";
+    EXPECT_EQ(base.GetColor(1012), dib.Px(38, 15)) << "inner ring, right";
+    EXPECT_EQ(base.GetColor(1000), dib.Px(20, 26)) << "no bottom edge on the menu side";
+    EXPECT_EQ(base.GetColor(1009), dib.Px(39, 26));
+    EXPECT_EQ(kPaper, dib.Px(20, 27)) << "the menu stays out of the clip";
+    EXPECT_EQ(kPaper, dib.Px(41, 15));
 }
 
 TEST_F(MenuItems, BorderAndMetricsPerLook)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,72 @@ TEST_F(Combo, TheThemedFrameTakesTheCombosOwnBackground)
     }
 }
 
+// Pumps until `done` holds, at most about a second.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 100 && !done(); ++i)
+    {
+        ::Sleep(10);
+        PaintTestPump();
+    }
+    return done();
+}
+
+TEST_F(Combo, TheHoverTimerLightsTheFrameWhileThePointerIsOverAndStopsOnceItLeaves)
+{
+    Create(CBS_DROPDOWNLIST);
+    m_host.SetFocus();
+    CRect rc;
+    m_combo.GetWindowRect(&rc);
+    ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    m_combo.SendMessage(WM_SETCURSOR, (WPARAM)m_combo.m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_NE(0, m_combo.m_nState & CExtComboBox::STATE_HOT);
+    ASSERT_FALSE(CFrameRecorder::s_frames.empty());
+    EXPECT_TRUE(CFrameRecorder::s_frames.back().hover);
+    // Still over after a while: the frame stays lit.
+    PumpUntil([] { return false; });
+    EXPECT_NE(0, m_combo.m_nState & CExtComboBox::STATE_HOT);
+    EXPECT_TRUE(CFrameRecorder::s_frames.back().hover);
+
+    ::SetCursorPos(rc.right + 300, rc.bottom + 300);
+    EXPECT_TRUE(PumpUntil([&] { return (m_combo.m_nState & CExtComboBox::STATE_HOT) == 0; }));
+    EXPECT_FALSE(CFrameRecorder::s_frames.back().hover);
+}
+
+// A theme that fades every frame change in five steps.
+class FadingRecorder : public CFrameRecorder
+{
+public:
+    const CExtAnimationParameters* GetAnimationParameters(int, CObject*, LPARAM, LPARAM) const override
+    {
+        static const CExtAnimationParameters five(5, 40);
+        return &five;
+    }
+};
+
+TEST_F(Combo, AFrameChangeFadesFromTheLastCapturedLook)
+{
+    g_PaintManagerHolder.InstallPaintManager(new FadingRecorder);
+    Create(CBS_DROPDOWNLIST);
+    m_host.SetFocus();
+    CRect rc;
+    m_combo.GetWindowRect(&rc);
+    const CPoint over = rc.CenterPoint(), away(rc.right + 300, rc.bottom + 300);
+    auto paintWithPointerAt = [&](CPoint pt)
+    {
+        ::SetCursorPos(pt.x, pt.y);
+        m_combo.PaintComboFrame(false, false, NULL);
+    };
+    paintWithPointerAt(away);
+    EXPECT_TRUE(m_combo.GetFrameBitmap(true).IsEmpty()) << "an unchanged look captures nothing";
+    paintWithPointerAt(over);
+    EXPECT_FALSE(m_combo.GetFrameBitmap(true).IsEmpty());
+    EXPECT_EQ(0u, m_combo.GetClientTimer(&m_combo)) << "the first look has nothing to fade from";
+    paintWithPointerAt(away);
+    EXPECT_NE(0u, m_combo.GetClientTimer(&m_combo));
+    EXPECT_TRUE(PumpUntil([&] { return m_combo.GetClientTimer(&m_combo) == 0; })) << "the fade ends by itself";
+}
+
 TEST_F(Combo, ADisabledDropDownComboKeepsAnEnabledReadOnlyEdit)
 {
     Create(CBS_DROPDOWN);
@@ -388,6 +455,52 @@ TEST_F(AutoComplete, TheFilterPopupShowsMatchesKeepsItsSizeAndEnterChoosesTheFir
     EXPECT_FALSE(popup->IsWindowVisible());
     EXPECT_EQ(0, m_combo.GetCurSel());
     EXPECT_EQ(CBN_SELENDOK, m_host.m_codes.empty() ? 0u : m_host.m_codes.back());
+}
+
+TEST_F(AutoComplete, DraggingTheFilterPopupsEdgesResizesItAndTheSizeIsKept)
+{
+    m_combo.m_nOptions |= CExtComboBoxBase::OPT_FILTER_POPUP;
+    m_combo.ShowFilterPopup(_T("b"));
+    CExtComboBoxFilterPopupListBox* popup = m_combo.m_pFilterPopup;
+    ASSERT_TRUE(popup != nullptr && popup->IsWindowVisible());
+    struct Case
+    {
+        const char* what;
+        CSize grip;        // from the window's bottom-right corner
+        CSize drag, grows; // grows: which sizes change
+    } cases[] = {
+        {"corner", {-3, -3}, {40, 30}, {40, 30}},
+        {"right edge", {-1, -60}, {-25, 20}, {-25, 0}},
+        {"bottom edge", {-60, -1}, {20, -15}, {0, -15}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CRect before;
+        popup->GetWindowRect(&before);
+        const CPoint gripOnScreen = before.BottomRight() + c.grip, toOnScreen = gripOnScreen + c.drag;
+        CPoint grip = gripOnScreen;
+        popup->ScreenToClient(&grip);
+        const CPoint to = grip + c.drag;
+        popup->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+        EXPECT_EQ(popup->m_hWnd, ::GetCapture());
+        popup->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+        popup->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+        EXPECT_NE(popup->m_hWnd, ::GetCapture());
+        // The dragged edges follow the pointer; the others stay.
+        CRect after;
+        popup->GetWindowRect(&after);
+        EXPECT_EQ(before.TopLeft(), after.TopLeft());
+        EXPECT_EQ(c.grows.cx != 0 ? toOnScreen.x : before.right, after.right);
+        EXPECT_EQ(c.grows.cy != 0 ? toOnScreen.y : before.bottom, after.bottom);
+    }
+    CRect resized;
+    popup->GetWindowRect(&resized);
+    m_combo.HideFilterPopup();
+    m_combo.ShowFilterPopup(_T("b"));
+    CRect shown;
+    popup->GetWindowRect(&shown);
+    EXPECT_EQ(resized.Size(), shown.Size()) << "the user's size is kept";
 }
 
 TEST_F(AutoComplete, TheFilterPopupClosesOnAClickInTheParentAndOnFocusLoss)

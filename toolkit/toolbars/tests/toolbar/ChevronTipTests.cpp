@@ -1,10 +1,14 @@
 // The chevron's menu of hidden buttons, its tip, and the buttons' tool tips.
 #include "ToolBarFixture.h"
 
+#include <functional>
+
 #include "ExtComboBox.h"
 #include "ExtCustomizeCmdTreeNode.h"
 #include "ExtEditBase.h"
 #include "PopupMenuWnd.h"
+#include "PopupMenuSite.h"
+#include "PopupTipWnd.h"
 
 namespace
 {
@@ -297,6 +301,59 @@ TEST(NodeScreenTip, TheButtonAnswersTheMarkerOverThePartWhoseTipIsNotEmpty)
         EXPECT_EQ(f.pBar->m_hWnd, ti.hwnd);
         free(ti.lpszText);
     }
+    b->SetInitialCmdNode(NULL);
+    f.Destroy();
+}
+
+// Pointing at the button, the bar shows the node's screen tip over the main
+// part and the command's plain tip over the arrow, one at a time.
+TEST(NodeScreenTip, TheBarShowsTheScreenTipOverItsPartAndThePlainTipElsewhere)
+{
+    ToolBarFrame f;
+    f.Create(600);
+    const int index = f.pBar->CommandToIndex(ID_TB_CUT);
+    ASSERT_TRUE(f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
+    CExtBarButton* b = f.Button(ID_TB_CUT);
+    b->SetSeparatedDropDown(true);
+    f.pFrame->RecalcLayout();
+    PumpPending();
+    CExtCustomizeCmdTreeNode node;
+    CExtCustomizeCmdScreenTip tip;
+    tip.SetCaptionMain(_T("Cut"));
+    tip.SetTextMain(_T("Moves the selected trips to the clipboard."));
+    node.SetScreenTip(&tip, true, true);
+    b->SetInitialCmdNode(&node);
+    CExtPopupMenuTipWnd* plain = g_PopupMenuSite.GetTipWnd();
+    ASSERT_NE(nullptr, plain);
+    auto visible = [](CWnd* w) { return w != nullptr && w->GetSafeHwnd() != NULL && w->IsWindowVisible(); };
+    // Tips show after their delay: pump until `shown` is visible, two seconds at most.
+    auto pointAt = [&](CPoint pt, std::function<CWnd*()> shown)
+    {
+        CPoint screen = pt;
+        f.pBar->ClientToScreen(&screen);
+        ::SetCursorPos(screen.x, screen.y);
+        f.pBar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+        for (int i = 0; i < 200 && !visible(shown()); i++)
+        {
+            ::Sleep(10);
+            PumpPending();
+        }
+    };
+
+    pointAt(b->RectWithoutDropDown().CenterPoint(), [&] { return (CWnd*)f.pBar->m_pScreenTipWnd; });
+    ASSERT_NE(nullptr, f.pBar->m_pScreenTipWnd);
+    EXPECT_TRUE(visible(f.pBar->m_pScreenTipWnd));
+    EXPECT_STREQ(_T("Cut"), f.pBar->m_pScreenTipWnd->m_cmdScreenTip.GetCaptionMain());
+    CRect main = b->RectWithoutDropDown();
+    f.pBar->ClientToScreen(&main);
+    EXPECT_EQ(main, CRect(f.pBar->m_pScreenTipWnd->m_rcExcludeArea));
+    EXPECT_FALSE(visible(plain));
+
+    pointAt(b->RectDropDown().CenterPoint(), [&] { return (CWnd*)plain; });
+    EXPECT_FALSE(visible(f.pBar->m_pScreenTipWnd));
+    EXPECT_TRUE(visible(plain));
+    EXPECT_STREQ(_T("Cut"), plain->GetText());
+
     b->SetInitialCmdNode(NULL);
     f.Destroy();
 }

@@ -115,6 +115,69 @@ TEST_F(InputTest, AButtonThatDestroysItsBarOnClickLeavesNoCrashAndNoSecondClick)
     f.pBar = nullptr;
 }
 
+// Mouse input through the input queue, which the menu's thread hooks see.
+void SendMouse(DWORD flags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    ::SendInput(1, &in, sizeof(INPUT));
+    for (int i = 0; i < 4; i++)
+    {
+        PumpPending();
+        ::Sleep(5);
+    }
+}
+
+// A button waiting for its menu's choice outlives the frame closed by a
+// handler meanwhile: the wait ends and nothing of the dead bar is touched.
+TEST_F(InputTest, AFrameClosedWhileAnAutoChangeMenuWaitsEndsTheWaitCleanly)
+{
+    f.Create();
+    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
+    ASSERT_TRUE(
+        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    f.Button(ID_TB_SAVE)->SetAutoChangeID(true);
+    PumpPending();
+    const HWND hFrame = f.pFrame->m_hWnd, hBar = f.pBar->m_hWnd;
+    CPoint pt = f.Centre(ID_TB_SAVE);
+    f.pBar->ClientToScreen(&pt);
+    bool opened = false;
+    CTimerAction close(300,
+                       [&]
+                       {
+                           opened = CExtPopupMenuWnd::IsMenuTracking();
+                           ::DestroyWindow(hFrame);
+                       });
+    // Should the wait miss the closing, this ends it so that the test fails instead of hanging.
+    const UINT_PTR guard = ::SetTimer(NULL, 0, 3000,
+                                      [](HWND, UINT, UINT_PTR id, DWORD)
+                                      {
+                                          ::KillTimer(NULL, id);
+                                          CExtPopupMenuWnd::CancelMenuTracking();
+                                      });
+    ::SetCursorPos(pt.x, pt.y);
+    SendMouse(MOUSEEVENTF_MOVE);
+    const DWORD start = ::GetTickCount();
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    for (int i = 0; i < 100 && ::IsWindow(hFrame); i++)
+    {
+        ::Sleep(10);
+        PumpPending();
+    }
+    ::KillTimer(NULL, guard);
+    EXPECT_TRUE(opened) << "the press opened the menu";
+    EXPECT_FALSE(::IsWindow(hFrame));
+    EXPECT_FALSE(::IsWindow(hBar));
+    EXPECT_LT(::GetTickCount() - start, 2500u) << "the wait ended with the frame";
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(nullptr, CExtBarButton::g_pTrackingMenuButton);
+    EXPECT_FALSE(CExtToolControlBar::g_bMenuTracking);
+    f.pFrame = nullptr;
+    f.pBar = nullptr;
+}
+
 TEST_F(InputTest, TheIdlePassEnablesDisablesAndChecksButtonsAndTheCommandItems)
 {
     f.Create();

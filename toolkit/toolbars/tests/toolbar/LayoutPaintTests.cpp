@@ -4,6 +4,8 @@
 
 #include "PaintManager.h"
 
+#include <functional>
+
 namespace
 {
 
@@ -235,6 +237,121 @@ TEST_F(PaintTest, TheChevronPaintsWhatThePaintManagerGivesForNothingHidden)
     f.pBar->PaintBackground(ref.m_dc);
     f.pBar->GetPaintManager()->PaintToolbarExpandButton(ref.m_dc, rc, true, true, true, false, false, ce, 0, true);
     EXPECT_EQ(ref.Pixels(rc), bar->Pixels(rc));
+}
+
+// A theme whose every look change fades in five steps.
+class FadingTheme : public CExtPaintManager
+{
+public:
+    const CExtAnimationParameters* GetAnimationParameters(int, CObject*, LPARAM, LPARAM) const override
+    {
+        static const CExtAnimationParameters five(5, 40);
+        return &five;
+    }
+};
+
+// Installs a theme for the test and puts the base theme back.
+class ThemeScope
+{
+public:
+    explicit ThemeScope(CExtPaintManager* pm) { g_PaintManagerHolder.InstallPaintManager(pm); }
+    ~ThemeScope() { g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager); }
+};
+
+bool SameFrames(CExtBarButton* b)
+{
+    CExtBitmap &from = b->GetFrameBitmap(false), &to = b->GetFrameBitmap(true);
+    if (from.IsEmpty() || to.IsEmpty())
+        return true;
+    const CSize size = from.GetSize();
+    for (int y = 0; y < size.cy; y++)
+        for (int x = 0; x < size.cx; x++)
+            if (from.GetPixelColor(x, y) != to.GetPixelColor(x, y))
+                return false;
+    return true;
+}
+
+TEST_F(PaintTest, HoverAndPressFadeFromTheOldLookToTheNewOnlyWhenTheLookChanges)
+{
+    ThemeScope theme(new FadingTheme);
+    f.Create(600);
+    CExtBarButton* b = f.Button(ID_TB_CUT);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool fades;
+    } steps[] = {
+        {"hover on", [&] { b->SetHover(true); }, true},
+        {"hover again", [&] { b->SetHover(true); }, false},
+        {"press", [&] { b->ModifyStyle(CExtBarButton::kStylePressed); }, true},
+        {"pressed to checked", [&] { b->ModifyStyle(CExtBarButton::kStyleChecked, CExtBarButton::kStylePressed); },
+         false},
+        {"release", [&] { b->ModifyStyle(0, CExtBarButton::kStyleChecked); }, true},
+        {"hover off", [&] { b->SetHover(false); }, true},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.what);
+        f.pBar->StopClientAnimation(b);
+        b->ResetFrames();
+        s.change();
+        EXPECT_EQ(s.fades, f.pBar->GetClientTimer(b) != 0);
+        EXPECT_EQ(s.fades, !SameFrames(b)) << "the old and the new look were captured";
+    }
+    // A running fade ends by itself and leaves the final look.
+    b->SetHover(true);
+    ASSERT_NE(0u, f.pBar->GetClientTimer(b));
+    for (int i = 0; i < 100 && f.pBar->GetClientTimer(b) != 0; i++)
+    {
+        ::Sleep(10);
+        PumpPending();
+    }
+    EXPECT_EQ(0u, f.pBar->GetClientTimer(b));
+    const std::vector<COLORREF> faded = Paint()->Pixels(b->Rect());
+    b->SetEnabled(false);
+    EXPECT_EQ(faded, Paint()->Pixels(b->Rect())) << "the fade ends on the plain hover look";
+    b->SetEnabled(true);
+}
+
+TEST_F(PaintTest, TheLiveExpandButtonReachesOverTheBarsRoundedEnd)
+{
+    ThemeScope theme(new CExtPaintManagerOffice2007_R2_LunaBlue);
+    f.Create(600);
+    CExtBarContentExpandButton* ce = f.pBar->GetContentExpandButton();
+    ASSERT_TRUE(ce != NULL && ce->IsVisible());
+    CExtPaintManager* pm = f.pBar->GetPaintManager();
+    SIZE corner = {};
+    pm->GetRoundedCornerSize(corner);
+    CRect client;
+    f.pBar->GetClientRect(&client);
+    const CRect rc = ce->Rect();
+    for (const bool enabled : {true, false})
+    {
+        SCOPED_TRACE(enabled);
+        BarBitmap bmp(client.Width(), client.Height());
+        pm->PaintToolbarExpandButton(bmp.m_dc, rc, true, true, enabled, false, false, ce, 0, true);
+        const COLORREF magenta = RGB(255, 0, 255), ink = pm->GetColor(3013);
+        int inkTop = 0, inkBottom = 0;
+        for (int y = 0; y < client.Height(); y++)
+            for (int x = rc.left; x < rc.right; x++)
+                (y < client.Height() / 2 ? inkTop : inkBottom) += bmp.Px(x, y) == ink;
+        if (!enabled)
+        {
+            EXPECT_EQ(0, inkTop + inkBottom) << "a disabled button takes the flat look";
+            continue;
+        }
+        EXPECT_GT(inkBottom, 0) << "the customise arrow";
+        EXPECT_EQ(0, inkTop) << "no chevron while nothing is hidden";
+        // The face starts cx + 1 pixels before the button, runs over the
+        // bar's height and leaves the rounded corners out.
+        const int left = client.right - rc.Width() - corner.cx - 1;
+        EXPECT_NE(magenta, bmp.Px(left, client.Height() / 2));
+        EXPECT_EQ(magenta, bmp.Px(left - 1, client.Height() / 2));
+        EXPECT_NE(magenta, bmp.Px(client.right - 3, 1));
+        EXPECT_EQ(magenta, bmp.Px(client.right - 1, 0)) << "the rounded corner";
+        EXPECT_EQ(magenta, bmp.Px(client.right - 3, client.bottom - 1)) << "the bottom row stays the bar's";
+    }
 }
 
 } // namespace
