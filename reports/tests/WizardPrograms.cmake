@@ -22,10 +22,6 @@ set_tests_properties(reports_download_program PROPERTIES TIMEOUT 240 RUN_SERIAL 
   FIXTURES_REQUIRED "app_home;app_first_user;reports_download_sim"
   RESOURCE_LOCK "zv_default_workspace;zv_fake_drive_r;zv_options_registry"
   DEPENDS "app_second_start_options;app_play_log;app_engine_process;app_frame_commands_play;app_start_frame_fails")
-# Off until the program ends after a download: the log becomes the two trips
-# and the selection page is shot, but the Report page's controls never show
-# and, once the main window is closed, the program does not end.
-set_tests_properties(reports_download_program PROPERTIES DISABLED TRUE)
 
 # The program a file type opens with, for the export wizard's "open" of a KMZ
 # file (the test registers the association for the run).
@@ -34,3 +30,8 @@ target_link_options(reports_open_recorder PRIVATE -mconsole -municode)
 add_dependencies(reports_wizard_tests reports_open_recorder)
 target_compile_definitions(reports_wizard_tests PRIVATE ZV_OPEN_RECORDER=L"Z:$<TARGET_FILE:reports_open_recorder>")
 set_property(TEST reports_wizard_tests APPEND PROPERTY RESOURCE_LOCK zv_shell_associations)
+# Off until the program shows the Report page and ends after a download: the
+# log becomes the two trips and the selection page is shot, but after Finish
+# the page's controls are not visible and, once the main window is closed,
+# the program does not end.
+set_tests_properties(reports_download_program PROPERTIES DISABLED TRUE)
