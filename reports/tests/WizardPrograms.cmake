@@ -17,11 +17,12 @@ add_test(NAME reports_download_program COMMAND ${Python3_EXECUTABLE} ${CMAKE_CUR
   $<TARGET_FILE:zvdrive> $<TARGET_FILE:Zentrova> $<TARGET_FILE:reports_download_helper>
   ${CMAKE_CURRENT_SOURCE_DIR}/download.zvd ${CMAKE_CURRENT_SOURCE_DIR}/download-play.cmd 61 47161)
 # Runs after the other whole-program tests on that workspace: it changes
-# the stored options and adds trips.
+# the stored options (English again, after the third start checked German)
+# and adds trips.
 set_tests_properties(reports_download_program PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
   FIXTURES_REQUIRED "app_home;app_first_user;reports_download_sim"
   RESOURCE_LOCK "zv_default_workspace;zv_fake_drive_r;zv_options_registry"
-  DEPENDS "app_second_start_options;app_play_log;app_engine_process;app_frame_commands_play;app_start_frame_fails")
+  DEPENDS "app_second_start_options;app_third_start;app_play_log;app_engine_process;app_frame_commands_play;app_start_frame_fails")
 
 # The program a file type opens with, for the export wizard's "open" of a KMZ
 # file (the test registers the association for the run).
@@ -30,8 +31,3 @@ target_link_options(reports_open_recorder PRIVATE -mconsole -municode)
 add_dependencies(reports_wizard_tests reports_open_recorder)
 target_compile_definitions(reports_wizard_tests PRIVATE ZV_OPEN_RECORDER=L"Z:$<TARGET_FILE:reports_open_recorder>")
 set_property(TEST reports_wizard_tests APPEND PROPERTY RESOURCE_LOCK zv_shell_associations)
-# Off until the program shows the Report page and ends after a download: the
-# log becomes the two trips and the selection page is shot, but after Finish
-# the page's controls are not visible and, once the main window is closed,
-# the program does not end.
-set_tests_properties(reports_download_program PROPERTIES DISABLED TRUE)
