@@ -103,8 +103,38 @@ bool CExtReportGridWnd::InitializeOnce()
     ModifyGridStyleEx(0x003054D2, 0, false);
     SetOuterRowCountTop(1, false);
     SetOuterRowHeight(true, 0, GetDefaultRowHeight() + 3);
+    if (!CreateOwnScrollBars())
+        return false;
     m_bInitialized = true;
+    UpdateScrollBars();
     return true;
+}
+
+bool CExtReportGridWnd::CreateOwnScrollBars()
+{
+    enum
+    {
+        ID_VERT_BAR = 1,
+        ID_HORZ_BAR = 2,
+    };
+    const DWORD dwVert = WS_CHILD | WS_VISIBLE | SBS_VERT | SBS_RIGHTALIGN;
+    const DWORD dwHorz = WS_CHILD | WS_VISIBLE | SBS_HORZ | SBS_BOTTOMALIGN;
+    if (m_wndScrollBarV.GetSafeHwnd() == NULL && !m_wndScrollBarV.Create(dwVert, CRect(0, 0, 0, 0), this, ID_VERT_BAR))
+        return false;
+    if (m_wndScrollBarH.GetSafeHwnd() == NULL && !m_wndScrollBarH.Create(dwHorz, CRect(0, 0, 0, 0), this, ID_HORZ_BAR))
+        return false;
+    // Laying the bars out links them: the horizontal one leaves the corner free.
+    RecalcBarsLayout(NULL, true, NULL);
+    return true;
+}
+
+CScrollBar* CExtReportGridWnd::GetScrollBarCtrl(int nBar) const
+{
+    const CExtScrollBar* pBar = nBar == SB_HORZ ? &m_wndScrollBarH : nBar == SB_VERT ? &m_wndScrollBarV : NULL;
+    // Until the bars exist (and after they are gone) the window's own bars serve.
+    if (pBar == NULL || pBar->GetSafeHwnd() == NULL || GetSafeHwnd() == NULL)
+        return NULL;
+    return const_cast<CExtScrollBar*>(pBar);
 }
 
 void CExtReportGridWnd::PostNcDestroy()

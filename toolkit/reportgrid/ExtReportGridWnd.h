@@ -9,6 +9,7 @@
 #include "ExtReportGridDataProvider.h"
 #include "ExtTreeGridWnd.h"
 #include "paint/ExtBitmap.h"
+#include "scroll/ExtScrollBar.h"
 
 class CExtReportGridCategoryComboBox;
 class CExtReportGridColumnChooserWnd;
@@ -211,6 +212,8 @@ public:
     CExtGridDataProvider* QueryDataProvider() override;
     LONG GetColumnCount() const override;
     void UpdateScrollBars() override;
+    // The grid's own themed bars, children made by the one-time initialisation.
+    CScrollBar* GetScrollBarCtrl(int nBar) const override;
     bool EnsureVisibleColumn(LONG column, bool redraw = true) override;
     bool EnsureVisibleRow(LONG row, bool redraw = true) override;
     bool IsCellSelected(LONG column, LONG row) const override;
@@ -330,4 +333,7 @@ protected:
     CExtReportGridColumnChooserMiniFrameWnd* m_pChooserFrame = nullptr;
     CExtReportGridCategoryComboBox* m_pCategoryComboBox = nullptr;
     bool m_bChooserPlaced = false;
+    CExtScrollBar m_wndScrollBarH;
+    CExtScrollBar m_wndScrollBarV;
+    bool CreateOwnScrollBars();
 };

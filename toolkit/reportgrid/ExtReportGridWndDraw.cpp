@@ -322,6 +322,14 @@ void CExtReportGridWnd::PaintExpandButton(CDC& dc, HTREEITEMGRID hItem, bool bEx
         m_iconExpanded.Empty();
         m_iconCollapsed.Empty();
     }
+    else
+    {
+        CExtPaintManager* pPM = g_PaintManagerHolder.GetPaintManager();
+        if (m_iconExpanded.IsEmpty())
+            pPM->LoadTreeExpandGlyphBitmap(m_iconExpanded, true, true);
+        if (m_iconCollapsed.IsEmpty())
+            pPM->LoadTreeExpandGlyphBitmap(m_iconCollapsed, false, true);
+    }
     if (!m_iconExpanded.IsEmpty() && !m_iconCollapsed.IsEmpty())
     {
         CExtTreeGridWnd::PaintExpandButton(dc, hItem, bExpanded, rcButton);
