@@ -65,6 +65,19 @@ public:
         (void)nCount;
         return false;
     }
+    // Every stored series by its unmapped index, hidden ones too: a filter's
+    // value list must still offer the values that hid them.
+    virtual ULONG GetUnmappedCount(bool bColumns)
+    {
+        (void)bColumns;
+        return 0;
+    }
+    virtual CExtGridCell* GetUnmappedCell(LONG nColNo, LONG nRowNo)
+    {
+        (void)nColNo;
+        (void)nRowNo;
+        return NULL;
+    }
 };
 
 class CExtGridDataProvider : public CObject, public CExtMDP_MappingAPI

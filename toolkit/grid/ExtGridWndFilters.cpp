@@ -162,11 +162,21 @@ bool CExtGridWnd::QueryFilterOption(LONG, bool, bool, bool)
 
 bool CExtGridWnd::CollectSeriesValues(CExtArray& values, bool column, LONG index)
 {
-    LONG count = column ? GetRowCount() : GetColumnCount();
-    for (LONG i = 0; i < count; ++i)
+    CExtGridDataProvider* provider = QueryDataProvider();
+    bool mapped = provider != NULL && (column ? provider->IsRowMappingEnabled() : provider->IsColumnMappingEnabled());
+    // Hidden rows too: a value a filter hid must stay in its list, or the user
+    // could never check it again.
+    LONG first = mapped ? (LONG)OuterTotal(!column) : 0;
+    LONG end = mapped ? (LONG)provider->GetUnmappedCount(!column) : (column ? GetRowCount() : GetColumnCount());
+    LONG across = index + (LONG)OuterTotal(column);
+    if (mapped && (column ? provider->IsColumnMappingEnabled() : provider->IsRowMappingEnabled()))
+        across = column ? provider->ColumnVisibleToStored(across) : provider->RowVisibleToStored(across);
+    for (LONG i = first; i < end; ++i)
     {
         // What the filter test sees: cells from column or row defaults count too.
-        CExtGridCell* cell = column ? GetCell(index, i) : GetCell(i, index);
+        CExtGridCell* cell = !mapped  ? (column ? GetCell(index, i) : GetCell(i, index))
+                             : column ? provider->GetUnmappedCell(across, i)
+                                      : provider->GetUnmappedCell(i, across);
         if (cell == NULL)
             continue;
         CString text;

@@ -83,6 +83,11 @@ public:
     LONG RowStoredToVisible(LONG n) const override { return StoredToVisible(false, n); }
     bool HideMappedColumns(ULONG nFirst, ULONG nCount) override { return HideMapped(true, nFirst, nCount); }
     bool HideMappedRows(ULONG nFirst, ULONG nCount) override { return HideMapped(false, nFirst, nCount); }
+    ULONG GetUnmappedCount(bool bColumns) override { return StoredCount(bColumns); }
+    CExtGridCell* GetUnmappedCell(LONG nColNo, LONG nRowNo) override
+    {
+        return BASE::GetStoredCell(nColNo, nRowNo, NULL, true, true);
+    }
 
     // --- provider operations --------------------------------------------------------
     ULONG GetStoredColumnCount() override

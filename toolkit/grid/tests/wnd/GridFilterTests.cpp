@@ -518,6 +518,31 @@ TEST_F(ValueList, ChecksAreTheShownValuesAndShowAllFollowsThem)
     EXPECT_EQ(4, grid.GetRowCount());
 }
 
+TEST_F(ValueList, AValueTheFilterHidStaysListedAndCanBeCheckedAgain)
+{
+    F* filter = Filter(0);
+    ASSERT_TRUE(filter->OnDropDownInitContent(*list, *info));
+    filter->SetValueItemCheck(2, false, *list, *info); // "Private"
+    grid.ApplyFiltersToRows(0, true, true);
+    ASSERT_EQ(4, grid.GetRowCount());
+    list->ResetContent();
+    ASSERT_TRUE(filter->OnDropDownInitContent(*list, *info));
+    EXPECT_EQ((std::vector<CString>{L"(Show All):0", L"Commute:1", L"Private:0", L"Work:1"}), Items());
+    filter->SetValueItemCheck(2, true, *list, *info);
+    grid.ApplyFiltersToRows(0, true, true);
+    EXPECT_EQ(5, grid.GetRowCount());
+    // Hidden rows and a hidden column at once: the list of the column now
+    // shown first holds every row's value.
+    filter->SetValueItemCheck(2, false, *list, *info);
+    grid.ApplyFiltersToRows(0, true, true);
+    ASSERT_TRUE(grid.HideColumns(0, 1, false));
+    CExtArray km;
+    EXPECT_TRUE(grid.CollectColumnValues(km, 0));
+    ASSERT_EQ(5, km.GetSize());
+    EXPECT_EQ(CString(L"10"), km[0]);
+    EXPECT_EQ(CString(L"50"), km[4]);
+}
+
 class RefusingGrid : public CFilterGrid
 {
 public:
