@@ -256,8 +256,7 @@ int CExtGridCellNumberBase::DigitsFor(const CString& strPlain, const VARIANT* pD
 
 bool CExtGridCellNumberBase::FormatWithLocale(CString& strText, const CString& strPlain, int nDigits) const
 {
-    // Wine's formatter writes longer numbers past its own fixed buffer.
-    if (strPlain.GetLength() > kMaxFormattedPlain)
+    if (!FitsSystemFormatter(strPlain))
         return false;
     CString grouping, decimal, thousand;
     GetGrouping(grouping);
@@ -300,6 +299,11 @@ void CExtGridCellNumberBase::ValueTextConvert(CString& strText, const VARIANT* p
     if (SUCCEEDED(VariantCopySafe(&tmp, pValue ? pValue : Value())) && PrepareDisplayValue(&tmp))
         FormatNumberValue(strText, tmp, NULL);
     VariantClearSafe(&tmp);
+}
+
+bool CExtGridCellNumberBase::FitsSystemFormatter(const CString& strPlain)
+{
+    return strPlain.GetLength() <= kMaxFormattedPlain;
 }
 
 CString CExtGridCellNumberBase::TextArgument(LPCTSTR str)

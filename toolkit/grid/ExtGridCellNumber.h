@@ -51,6 +51,8 @@ protected:
     int DigitsFor(const CString& strPlain, const VARIANT* pDigitsValue) const;
     HRESULT ConvertText(LPCTSTR sText, VARTYPE vt, VARIANT& varOut) const override;
     void GetInplaceValueText(CString& strText, const VARIANT* pValue) const override;
+    // Wine's formatters write longer numbers past their own fixed buffers.
+    static bool FitsSystemFormatter(const CString& strPlain);
     // Text pointers below 0x10000 are string resource ids.
     static CString TextArgument(LPCTSTR str);
 };
