@@ -95,4 +95,12 @@ namespace zvmenuitem
 // base look). The base look draws texts of its own colour as state text.
 void DrawMenuItemTexts(CDC& dc, CExtPaintManager& pm, ItemRec& rec, const RECT& textRect, bool rtl, bool baseLook);
 
+// The icon's size: 16 by 16 without an icon; one up to 18 wide is square.
+CSize MenuIconSize(const ItemRec& rec);
+// The icon's rectangle in the item: centred in the icon column and moved by
+// nudge, or centred in the column's right half beside a check box.
+CRect MenuIconRect(const ItemRec& rec, CSize size, bool rtl, int nudge);
+// The check mark or radio dot of a marked item that has no icon.
+void PaintMenuMarkGlyph(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, const CRect& icon);
+
 } // namespace zvmenuitem
