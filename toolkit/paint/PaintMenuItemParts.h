@@ -47,6 +47,18 @@ inline CRect TextAreaOf(const ItemRec& rec, bool rtl)
     return t;
 }
 
+// The sub-menu arrow's 16-pixel box at the item's far end.
+inline CRect MenuArrowRect(const ItemRec& rec, bool rtl)
+{
+    CRect arrow(rec.itemRect);
+    arrow.DeflateRect(3, 3);
+    if (rtl)
+        arrow.right = arrow.left + 16;
+    else
+        arrow.left = arrow.right - 16;
+    return arrow;
+}
+
 inline LPCTSTR TextOrEmpty(LPCTSTR text)
 {
     return text != NULL ? text : _T("");

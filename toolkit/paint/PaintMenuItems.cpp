@@ -91,12 +91,7 @@ void CExtPaintManagerXP::PaintMenuItemTexts(CDC& dc, MenuItemPaintRec& rec, cons
 void CExtPaintManagerXP::PaintMenuItemArrow(CDC& dc, MenuItemPaintRec& rec, const RECT& textRect, COLORREF itemText,
                                             bool hooked, bool rtl)
 {
-    CRect arrow(rec.itemRect);
-    arrow.DeflateRect(3, 3);
-    if (rtl)
-        arrow.right = arrow.left + 16;
-    else
-        arrow.left = arrow.right - 16;
+    CRect arrow = MenuArrowRect(rec, rtl);
     if (rec.arrowAsGlyph)
     {
         const COLORREF colors[2] = {0, GetColor(1018, rec.source, rec.param)};

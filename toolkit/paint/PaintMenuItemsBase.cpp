@@ -57,12 +57,7 @@ void PaintBand(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, const RECT& ro
 // The Marlett arrow; a selected split item shows which part is hot.
 void PaintArrow(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, const RECT& textRect, COLORREF ink, bool rtl)
 {
-    CRect arrow(rec.itemRect);
-    arrow.DeflateRect(3, 3);
-    if (rtl)
-        arrow.right = arrow.left + 16;
-    else
-        arrow.left = arrow.right - 16;
+    CRect arrow = MenuArrowRect(rec, rtl);
     if (rec.arrowAsGlyph)
     {
         const COLORREF colors[2] = {0, pm.GetColor(rec.selected ? 1019 : 1018, rec.source, rec.param)};
