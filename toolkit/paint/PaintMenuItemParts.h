@@ -47,6 +47,18 @@ inline CRect TextAreaOf(const ItemRec& rec, bool rtl)
     return t;
 }
 
+// The sub-menu arrow's 16-pixel box at the item's far end.
+inline CRect MenuArrowRect(const ItemRec& rec, bool rtl)
+{
+    CRect arrow(rec.itemRect);
+    arrow.DeflateRect(3, 3);
+    if (rtl)
+        arrow.right = arrow.left + 16;
+    else
+        arrow.left = arrow.right - 16;
+    return arrow;
+}
+
 inline LPCTSTR TextOrEmpty(LPCTSTR text)
 {
     return text != NULL ? text : _T("");
@@ -94,5 +106,13 @@ namespace zvmenuitem
 // accelerator, which keeps 21 pixels free for the sub-menu arrow (16 in the
 // base look). The base look draws texts of its own colour as state text.
 void DrawMenuItemTexts(CDC& dc, CExtPaintManager& pm, ItemRec& rec, const RECT& textRect, bool rtl, bool baseLook);
+
+// The icon's size: 16 by 16 without an icon; one up to 18 wide is square.
+CSize MenuIconSize(const ItemRec& rec);
+// The icon's rectangle in the item: centred in the icon column and moved by
+// nudge, or centred in the column's right half beside a check box.
+CRect MenuIconRect(const ItemRec& rec, CSize size, bool rtl, int nudge);
+// The check mark or radio dot of a marked item that has no icon.
+void PaintMenuMarkGlyph(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, const CRect& icon);
 
 } // namespace zvmenuitem

@@ -91,12 +91,7 @@ void CExtPaintManagerXP::PaintMenuItemTexts(CDC& dc, MenuItemPaintRec& rec, cons
 void CExtPaintManagerXP::PaintMenuItemArrow(CDC& dc, MenuItemPaintRec& rec, const RECT& textRect, COLORREF itemText,
                                             bool hooked, bool rtl)
 {
-    CRect arrow(rec.itemRect);
-    arrow.DeflateRect(3, 3);
-    if (rtl)
-        arrow.right = arrow.left + 16;
-    else
-        arrow.left = arrow.right - 16;
+    CRect arrow = MenuArrowRect(rec, rtl);
     if (rec.arrowAsGlyph)
     {
         const COLORREF colors[2] = {0, GetColor(1018, rec.source, rec.param)};
@@ -148,26 +143,11 @@ void CExtPaintManagerXP::PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec)
     const COLORREF checkBack = GetColor(rec.selected ? 2003 : 1001, rec.source, rec.param);
     const COLORREF frameColor = GetColor(rec.selected ? 2005 : 2004, rec.source, rec.param);
     const bool hasIcon = rec.icon != NULL && !rec.icon->IsEmpty();
-    CSize size(16, 16);
-    if (hasIcon)
-    {
-        size = rec.icon->GetSize();
-        if (size.cx <= 18)
-            size.cy = std::max(size.cx, size.cy);
-    }
-    const CRect& item = *reinterpret_cast<const CRect*>(&rec.itemRect);
-    CRect icon(item.left, item.top, item.left + size.cx, item.top + size.cy);
-    if (rtl)
-        icon.OffsetRect(item.right - icon.right, 0);
-    const int dy = (item.Height() - size.cy) / 2;
-    int dx = (rec.iconAreaWidth - size.cx) / 2 - 1;
-    if (rec.checkBoxArea)
-    {
-        dx = rec.iconAreaWidth / 2 - 2 + (rec.iconAreaWidth / 2 - size.cx) / 2;
-        if (rec.checkBoxChecked)
-            PaintMenuLeftCheckBox(dc, rec, rtl, ownRibbon, checkBack);
-    }
-    icon.OffsetRect(rtl ? -dx : dx, dy);
+    const CSize size = MenuIconSize(rec);
+    if (rec.checkBoxArea && rec.checkBoxChecked)
+        PaintMenuLeftCheckBox(dc, rec, rtl, ownRibbon, checkBack);
+    // The XP looks sit the icon one pixel further left than the base look.
+    const CRect icon = MenuIconRect(rec, size, rtl, -1);
     CRect frame(icon);
     frame.InflateRect(2, 2);
     const bool marked = rec.checked || rec.radio;
@@ -180,14 +160,7 @@ void CExtPaintManagerXP::PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec)
     if (!marked)
         return;
     if (!hasIcon)
-    {
-        const int x = icon.left + icon.Width() / 2 - 3, y = icon.top + icon.Height() / 2 - 3;
-        const COLORREF ink = GetColor(1018, rec.source, rec.param);
-        if (rec.checked)
-            PaintCheckMark(dc, x, y, ink);
-        else
-            PaintRadioDot(dc, x, y, ink);
-    }
+        PaintMenuMarkGlyph(dc, *this, rec, icon);
     dc.Draw3dRect(&frame, frameColor, frameColor);
 }
 

@@ -57,12 +57,7 @@ void PaintBand(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, const RECT& ro
 // The Marlett arrow; a selected split item shows which part is hot.
 void PaintArrow(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, const RECT& textRect, COLORREF ink, bool rtl)
 {
-    CRect arrow(rec.itemRect);
-    arrow.DeflateRect(3, 3);
-    if (rtl)
-        arrow.right = arrow.left + 16;
-    else
-        arrow.left = arrow.right - 16;
+    CRect arrow = MenuArrowRect(rec, rtl);
     if (rec.arrowAsGlyph)
     {
         const COLORREF colors[2] = {0, pm.GetColor(rec.selected ? 1019 : 1018, rec.source, rec.param)};
@@ -150,6 +145,39 @@ void zvmenuitem::DrawMenuItemTexts(CDC& dc, CExtPaintManager& pm, ItemRec& rec, 
     }
 }
 
+CSize zvmenuitem::MenuIconSize(const ItemRec& rec)
+{
+    if (rec.icon == NULL || rec.icon->IsEmpty())
+        return CSize(16, 16);
+    CSize size = rec.icon->GetSize();
+    if (size.cx <= 18)
+        size.cy = std::max(size.cx, size.cy);
+    return size;
+}
+
+CRect zvmenuitem::MenuIconRect(const ItemRec& rec, CSize size, bool rtl, int nudge)
+{
+    const CRect item(rec.itemRect);
+    int dx = (rec.iconAreaWidth - size.cx) / 2 + nudge;
+    if (rec.checkBoxArea)
+        dx = rec.iconAreaWidth / 2 - 2 + (rec.iconAreaWidth / 2 - size.cx) / 2;
+    CRect icon(item.left, item.top, item.left + size.cx, item.top + size.cy);
+    if (rtl)
+        icon.OffsetRect(item.right - icon.right, 0);
+    icon.OffsetRect(rtl ? -dx : dx, (item.Height() - size.cy) / 2);
+    return icon;
+}
+
+void zvmenuitem::PaintMenuMarkGlyph(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, const CRect& icon)
+{
+    const int x = icon.left + icon.Width() / 2 - 3, y = icon.top + icon.Height() / 2 - 3;
+    const COLORREF ink = pm.GetColor(1018, rec.source, rec.param);
+    if (rec.checked)
+        pm.PaintCheckMark(dc, x, y, ink);
+    else
+        pm.PaintRadioDot(dc, x, y, ink);
+}
+
 // ---------------------------------------------------------------------------
 // Base bodies
 
@@ -201,25 +229,10 @@ auto CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec) -> void
         return;
     const bool rtl = IsMenuRtl(rec.source);
     const bool hasIcon = rec.icon != NULL && !rec.icon->IsEmpty();
-    CSize size(16, 16);
-    if (hasIcon)
-    {
-        size = rec.icon->GetSize();
-        if (size.cx <= 18)
-            size.cy = std::max(size.cx, size.cy);
-    }
-    const CRect item(rec.itemRect);
-    int dx = (rec.iconAreaWidth - size.cx) / 2;
-    if (rec.checkBoxArea)
-    {
-        dx = rec.iconAreaWidth / 2 - 2 + (rec.iconAreaWidth / 2 - size.cx) / 2;
-        if (rec.checkBoxChecked)
-            PaintCheckBox(dc, *this, rec, rtl);
-    }
-    CRect icon(item.left, item.top, item.left + size.cx, item.top + size.cy);
-    if (rtl)
-        icon.OffsetRect(item.right - icon.right, 0);
-    icon.OffsetRect(rtl ? -dx : dx, (item.Height() - size.cy) / 2);
+    const CSize size = MenuIconSize(rec);
+    if (rec.checkBoxArea && rec.checkBoxChecked)
+        PaintCheckBox(dc, *this, rec, rtl);
+    const CRect icon = MenuIconRect(rec, size, rtl, 0);
     CRect frame(icon);
     frame.InflateRect(2, 2);
     const bool marked = rec.checked || rec.radio;
@@ -240,14 +253,7 @@ auto CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec) -> void
     if (!marked)
         return;
     if (!hasIcon)
-    {
-        const int x = icon.left + icon.Width() / 2 - 3, y = icon.top + icon.Height() / 2 - 3;
-        const COLORREF ink = GetColor(1018, rec.source, rec.param);
-        if (rec.checked)
-            PaintCheckMark(dc, x, y, ink);
-        else
-            PaintRadioDot(dc, x, y, ink);
-    }
+        PaintMenuMarkGlyph(dc, *this, rec, icon);
     dc.Draw3dRect(&frame, shade, light);
 }
 

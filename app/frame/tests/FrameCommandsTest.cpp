@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include "FrameWindowsSeam.h"
 #include "GPSCmdObj.h"
@@ -903,6 +904,95 @@ TEST(UsersManual, TheLanguageChoosesTheBundleValueWithoutFallingBackToEnglish)
         SetDisplayLanguageSetting(1031);
         GetUsersManualPath(path, L"C:\\Program\\");
         EXPECT_EQ(CString(L"C:\\Program\\Zentrova_UsersManual.pdf"), path);
+    }
+    SetDisplayLanguageSetting(stored);
+}
+
+// The ".pdf" association pointed at a recorder for the test's lifetime: the
+// shell's command line appends the path it was given to a log.
+struct PdfRecorder
+{
+    PdfRecorder()
+    {
+        log = CString(g_root.c_str()) + L"opened.txt";
+        ::DeleteFileW(log);
+        LONG size = sizeof old;
+        hadPdf = ::RegQueryValueW(HKEY_CLASSES_ROOT, L".pdf", old, &size) == ERROR_SUCCESS;
+        CString command;
+        command.Format(L"cmd.exe /c echo %%1>>\"%s\"", (LPCWSTR)log);
+        ::RegSetValueW(HKEY_CLASSES_ROOT, L".pdf", REG_SZ, kProgId, 0);
+        ::RegSetValueW(HKEY_CLASSES_ROOT, CString(kProgId) + L"\\shell\\open\\command", REG_SZ, command, 0);
+    }
+    ~PdfRecorder()
+    {
+        ::RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgId);
+        if (hadPdf)
+            ::RegSetValueW(HKEY_CLASSES_ROOT, L".pdf", REG_SZ, old, 0);
+        else
+            ::RegDeleteTreeW(HKEY_CLASSES_ROOT, L".pdf");
+    }
+    // The first path recorded, once the shell's command has written it.
+    CString Opened()
+    {
+        CString text;
+        PumpUntil(
+            [&]
+            {
+                CStdioFile file;
+                if (file.Open(log, CFile::modeRead))
+                    file.ReadString(text);
+                return !text.IsEmpty();
+            },
+            10000);
+        return text.Trim(L" \r\"");
+    }
+    static constexpr LPCWSTR kProgId = L"ZvTest.PdfRecorder";
+    CString log;
+    wchar_t old[256] = {};
+    bool hadPdf = false;
+};
+
+TEST(UsersManual, TheManualOpensThroughItsAssociationAndAMissingOneIsToldWithItsPath)
+{
+    const CString folder = MakeFolder(L"install");
+    const CString manual = folder + L"Zentrova_UsersManual.pdf";
+    const CString chinese = MakeFolder(L"manuals") + L"sc.pdf";
+    const CString orphan = MakeFolder(L"manuals") + L"manual.zvnoprogram";
+    const LANGID stored = GetDisplayLanguageSetting();
+    struct Case_S
+    {
+        LANGID language;
+        const wchar_t* bundleValue;
+        CString bundlePath;
+        bool manualThere;
+        CString opened, message;
+    } cases[] = {
+        {0x0409, nullptr, CString(), true, manual, CString()},
+        {2052, L"UsersManual_SC", chinese, true, chinese, CString()},
+        {0x0409, nullptr, CString(), false, CString(), L"The user's manual was not found:\n" + manual},
+        {0x0409, L"UsersManual_EN", orphan, true, CString(), L"No program could open the user's manual:\n" + orphan},
+    };
+    WriteBytes(chinese, "%PDF-1.4\n");
+    WriteBytes(orphan, "%PDF-1.4\n");
+    for (const Case_S& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (LPCSTR)CStringA(c.bundlePath) << " " << c.manualThere);
+        ::DeleteFileW(manual);
+        if (c.manualThere)
+            WriteBytes(manual, "%PDF-1.4\n");
+        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBundleKey);
+        std::unique_ptr<BundleKey> bundle;
+        if (c.bundleValue != nullptr)
+            bundle.reset(new BundleKey({{c.bundleValue, c.bundlePath}}));
+        SetDisplayLanguageSetting(c.language);
+        PdfRecorder recorder;
+        const std::vector<CString> met = RunAnswering([&] { OpenUsersManual(folder); },
+                                                      {{c.message.IsEmpty() ? L"user's manual" : c.message, IDOK}});
+        EXPECT_EQ(c.message.IsEmpty() ? 0u : 1u, met.size());
+        if (!c.opened.IsEmpty())
+        {
+            EXPECT_EQ(c.opened, recorder.Opened());
+        }
     }
     SetDisplayLanguageSetting(stored);
 }
