@@ -209,3 +209,41 @@
 // Icons of the welcome pages, made from the program's pixel art.
 #define IDI_WIZ_DOWNLOAD 343
 #define IDI_WIZ_EXPORT 344
+
+// Statistics page: the work area (the page uses the Report page's template).
+#define IDD_STAT_WORKAREA 147
+#define IDC_ST_GROUP 1012
+#define IDC_ST_SHOW_LABEL 1022
+#define IDC_ST_SHOW 1020
+#define IDC_ST_TYPE_LABEL 1076
+#define IDC_ST_TYPE 1075
+#define IDC_ST_FROM_LABEL 1016
+#define IDC_ST_FROM 1014
+#define IDC_ST_TO_LABEL 1017
+#define IDC_ST_TO 1018
+#define IDC_ST_UNIT_GROUP 1058
+#define IDC_ST_MONTH 1055
+#define IDC_ST_WEEK 1056
+#define IDC_ST_DAY 1057
+#define IDC_ST_ACTIVITY 1091
+#define IDC_ST_VIEWS 1011
+#define IDS_ST_DISTANCE 191
+#define IDS_ST_TOTAL_TIME 232
+#define IDS_ST_MOVING_TIME 237
+#define IDS_ST_CALORIES 296
+#define IDS_ST_TOTAL_ASCENT 244
+#define IDS_ST_AVERAGE_SPEED 297
+#define IDS_ST_MAX_SPEED 298
+#define IDS_ST_ACTIVITY_COUNT 299
+#define IDS_ST_TIME_UNIT 290
+#define IDS_ST_MONTH 291
+#define IDS_ST_WEEK 292
+#define IDS_ST_DAY 293
+#define IDS_ST_ACTIVITY 332
+#define IDS_ST_CHART_VIEW 294
+#define IDS_ST_TABLE_VIEW 295
+
+// Map page: a tree of sample entries.
+#define IDD_MAP_PAGE 299
+#define IDC_MAP_TREE 1025
+#define IDB_MAP_TREE_IMAGES 130

@@ -9,6 +9,7 @@
 #include "SportTrack.h"
 #include "SportUser.h"
 #include "StatLabels.h"
+#include "StatPeriods.h"
 
 IMPLEMENT_DYNCREATE(CSportStatTableWnd, CExtReportGridWnd)
 
@@ -24,47 +25,10 @@ const StatColumn kStatColumns[] = {{kStatTotalDistance, 90}, {kStatTotalTime, 90
                                    {kStatAverageSpeed, 120}, {kStatAverageMovingSpeed, 120}, {kStatMaxSpeed, 120},
                                    {kStatTotalCalories, 90}, {kStatTotalAscent, 90},         {kStatActivityCount, 140}};
 
-// Fixed English abbreviations, not the locale's.
-const wchar_t* const kMonths[] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
-                                  L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
-
-// The wait cursor for the length of a scope.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_hOld(::SetCursor(::LoadCursor(NULL, IDC_WAIT))) {}
-    ~WaitCursor() { ::SetCursor(m_hOld); }
-
-private:
-    HCURSOR m_hOld;
-};
-
 int CompareDates(int y1, int m1, int d1, int y2, int m2, int d2)
 {
     const long a = (long)y1 * 10000 + m1 * 100 + d1, b = (long)y2 * 10000 + m2 * 100 + d2;
     return a < b ? -1 : (a > b ? 1 : 0);
-}
-
-void TripStartDate(CSportTrack* pTrip, int& y, int& m, int& d)
-{
-    FILETIME start, end;
-    pTrip->GetTimeSpan(start, end, true);
-    int hh, mm, ss;
-    FileTimeToLocalParts(start, y, m, d, hh, mm, ss, 0, false);
-}
-
-CSportUser* ActiveUser()
-{
-    return CSportDataMgr::GetInstance()->m_pActiveUser;
-}
-
-struTrackFilter PurposeFilter(int nTripTypeFilter)
-{
-    struTrackFilter filter = {};
-    filter.bByPurpose = 1;
-    for (int j = 0; j < 8; j++)
-        filter.bPurpose[j] = (nTripTypeFilter == CSportStatTableWnd::ALL_PURPOSES || nTripTypeFilter == j) ? 1 : 0;
-    return filter;
 }
 } // namespace
 
@@ -82,12 +46,7 @@ CSportStatTableWnd::~CSportStatTableWnd()
 
 void CSportStatTableWnd::SetPeriodSpan(int nIndex, CSportDateSpan& span) const
 {
-    if (m_nPeriodKind == PERIOD_WEEK)
-        span.SetWeekIndex(nIndex);
-    else if (m_nPeriodKind == PERIOD_MONTH)
-        span.SetMonthIndex(nIndex);
-    else
-        span.SetDayIndex(nIndex);
+    SetStatPeriodSpan(m_nPeriodKind, nIndex, span);
 }
 
 CString CSportStatTableWnd::FormatPeriodLabel(int i, CSportTrack* pTrip, CSportDateSpan& span)
@@ -98,7 +57,7 @@ CString CSportStatTableWnd::FormatPeriodLabel(int i, CSportTrack* pTrip, CSportD
         if (pTrip == NULL)
             return s;
         int y, m, d;
-        TripStartDate(pTrip, y, m, d);
+        StatTripStartDate(pTrip, y, m, d);
         span.m_nStartYear = span.m_nEndYear = y;
         span.m_nStartMonth = span.m_nEndMonth = m;
         span.m_nStartDay = span.m_nEndDay = d;
@@ -110,7 +69,7 @@ CString CSportStatTableWnd::FormatPeriodLabel(int i, CSportTrack* pTrip, CSportD
         s.Format(L"%d/%d/%d ~ %d/%d/%d", span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay, span.m_nEndYear,
                  span.m_nEndMonth, span.m_nEndDay);
     else if (m_nPeriodKind == PERIOD_MONTH)
-        s.Format(L"%d/%s", span.m_nStartYear, kMonths[(span.m_nStartMonth + 11) % 12]);
+        s.Format(L"%d/%s", span.m_nStartYear, StatMonthAbbreviation(span.m_nStartMonth));
     else
         s.Format(L"%d/%d/%d", span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay);
     return s;
@@ -119,7 +78,7 @@ CString CSportStatTableWnd::FormatPeriodLabel(int i, CSportTrack* pTrip, CSportD
 int CSportStatTableWnd::PeriodOfTrip(CSportTrack* pTrip) const
 {
     int y, m, d;
-    TripStartDate(pTrip, y, m, d);
+    StatTripStartDate(pTrip, y, m, d);
     if (m_nPeriodKind == PERIOD_WEEK)
         return GetWeekIndex(y, m, d) - m_nFirstIndex;
     if (m_nPeriodKind == PERIOD_MONTH)
@@ -129,18 +88,7 @@ int CSportStatTableWnd::PeriodOfTrip(CSportTrack* pTrip) const
 
 void CSportStatTableWnd::FilterPeriod(const CSportDateSpan& span, utList_C<CSportTrack>& out) const
 {
-    CSportUser* pUser = ActiveUser();
-    if (pUser == NULL)
-        return;
-    struTrackFilter filter = PurposeFilter(m_nTripTypeFilter);
-    filter.bByRange = 1;
-    filter.nFromYear = span.m_nStartYear;
-    filter.nFromMonth = span.m_nStartMonth;
-    filter.nFromDay = span.m_nStartDay;
-    filter.nToYear = span.m_nEndYear;
-    filter.nToMonth = span.m_nEndMonth;
-    filter.nToDay = span.m_nEndDay;
-    pUser->FilterTracks(filter, out, true);
+    FilterStatSpan(m_nTripTypeFilter, span, out);
 }
 
 void CSportStatTableWnd::RebuildColumns()
@@ -193,21 +141,16 @@ void CSportStatTableWnd::FillRow(CExtReportGridItem* pItem, int i, const CString
 
 void CSportStatTableWnd::Update()
 {
-    WaitCursor wait;
-    CSportUser* pUser = ActiveUser();
+    CStatWaitCursor wait;
+    CSportUser* pUser = StatActiveUser();
     int nLast = 0;
     if (m_nPeriodKind == PERIOD_TRIP)
     {
         if (pUser != NULL)
         {
-            struTrackFilter filter = PurposeFilter(m_nTripTypeFilter);
-            filter.bByRange = 1;
-            filter.nFromYear = m_StartDate.nYear;
-            filter.nFromMonth = m_StartDate.nMonth;
-            filter.nFromDay = m_StartDate.nDay;
-            filter.nToYear = m_EndDate.nYear;
-            filter.nToMonth = m_EndDate.nMonth;
-            filter.nToDay = m_EndDate.nDay;
+            struTrackFilter filter =
+                MakeStatFilter(m_nTripTypeFilter, m_StartDate.nYear, m_StartDate.nMonth, m_StartDate.nDay,
+                               m_EndDate.nYear, m_EndDate.nMonth, m_EndDate.nDay);
             pUser->FilterTracks(filter, m_Trips, true);
         }
         nLast = m_Trips.GetCount();
@@ -262,7 +205,7 @@ void CSportStatTableWnd::Update()
             CSportDateSpan span;
             SetPeriodSpan(m_nFirstIndex + i, span);
             int y, m, d;
-            TripStartDate(pTrip, y, m, d);
+            StatTripStartDate(pTrip, y, m, d);
             if (CompareDates(y, m, d, span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay) < 0 ||
                 CompareDates(y, m, d, span.m_nEndYear, span.m_nEndMonth, span.m_nEndDay) > 0)
                 continue;

@@ -1,0 +1,47 @@
+// Helpers shared by the statistics table and the chart: the span of a
+// period index, the purpose and range filter over the active user's trips,
+// month abbreviations and a wait cursor.
+#pragma once
+
+#include <windows.h>
+
+#include "SportDate.h"
+#include "SportUser.h"
+#include "utList.h"
+
+class CSportTrack;
+
+// Period kinds of the table and the chart.
+enum
+{
+    STAT_PERIOD_DAY = 0,
+    STAT_PERIOD_WEEK = 1,
+    STAT_PERIOD_MONTH = 2,
+    STAT_PERIOD_TRIP = 3,
+    STAT_ALL_PURPOSES = 8,
+};
+
+// Fixed English abbreviations, not the locale's; months below 1 give "Jan",
+// above 12 "Dec".
+const wchar_t* StatMonthAbbreviation(int month);
+// The days of period index n (day, week or month kind; others give days).
+void SetStatPeriodSpan(int periodKind, int n, CSportDateSpan& span);
+// Filter of the purpose (0..7, or STAT_ALL_PURPOSES) over a range of days.
+struTrackFilter MakeStatFilter(int purpose, int fromY, int fromM, int fromD, int toY, int toM, int toD);
+// The active user's trips of the purpose inside the span, in start-time
+// order; nothing without an active user.
+void FilterStatSpan(int purpose, const CSportDateSpan& span, utList_C<CSportTrack>& out);
+// Local start date of a trip.
+void StatTripStartDate(CSportTrack* pTrip, int& y, int& m, int& d);
+CSportUser* StatActiveUser();
+
+// The wait cursor for the length of a scope.
+class CStatWaitCursor
+{
+public:
+    CStatWaitCursor() : m_hOld(::SetCursor(::LoadCursor(NULL, IDC_WAIT))) {}
+    ~CStatWaitCursor() { ::SetCursor(m_hOld); }
+
+private:
+    HCURSOR m_hOld;
+};
