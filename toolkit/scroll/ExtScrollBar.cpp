@@ -771,7 +771,9 @@ void CExtScrollBar::LinkSiblingBar(CExtScrollBar* other)
         return;
     m_nFlagsA &= ~(SBA_ROOM_AT_START | SBA_ROOM_AT_END);
     other->m_nFlagsA &= ~(SBA_ROOM_AT_START | SBA_ROOM_AT_END);
-    if ((m_nFlagsA & SBA_NO_SIBLING_LINK) != 0 || !IsWindowVisible() || !other->IsWindowVisible())
+    // The shown style, not the on-screen state: a parent laid out while hidden keeps its corner.
+    if ((m_nFlagsA & SBA_NO_SIBLING_LINK) != 0 || (GetStyle() & WS_VISIBLE) == 0 ||
+        (other->GetStyle() & WS_VISIBLE) == 0)
         return;
     const bool horizontal = GetBarAlignment() <= 1;
     const int otherAlign = other->GetBarAlignment();
@@ -822,7 +824,8 @@ void CExtScrollBar::LayoutAttached(AFX_SIZEPARENTPARAMS* params, CRect& bar, CRe
 LRESULT CExtScrollBar::OnSizeParent(WPARAM, LPARAM lParam)
 {
     AFX_SIZEPARENTPARAMS* params = (AFX_SIZEPARENTPARAMS*)lParam;
-    if ((m_nFlagsA & SBA_PARENT_LAYOUT) == 0 || !IsWindowVisible() || params == NULL)
+    // A bar shown in a hidden parent takes its place too, or it stays empty once the parent shows.
+    if ((m_nFlagsA & SBA_PARENT_LAYOUT) == 0 || (GetStyle() & WS_VISIBLE) == 0 || params == NULL)
         return 0;
     CRect bar = params->rect;
     HWND windows[2] = {m_hWndFirst, m_hWndSecond};

@@ -240,3 +240,70 @@ TEST_F(ReportGridScroll, StyledGroupRowsDrawTheThemesExpandIcons)
                 ASSERT_EQ(expected.Px(x, y), drawn.Px(x, y)) << x << "," << y;
     }
 }
+
+namespace
+{
+// Refuses every scroll-bar window made on this thread while it lives.
+struct ScrollBarRefuser
+{
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        wchar_t cls[32] = {};
+        if (code == HCBT_CREATEWND && ::GetClassNameW((HWND)wParam, cls, 32) && _wcsicmp(cls, L"ScrollBar") == 0)
+            return 1;
+        return ::CallNextHookEx(NULL, code, wParam, lParam);
+    }
+    HHOOK hook = ::SetWindowsHookEx(WH_CBT, Hook, NULL, ::GetCurrentThreadId());
+    ~ScrollBarRefuser() { ::UnhookWindowsHookEx(hook); }
+};
+} // namespace
+
+TEST(ReportGridCreation, AGridWhoseBarsCannotBeMadeIsNotCreated)
+{
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+    {
+        CScrollListWnd grid;
+        ScrollBarRefuser refuse;
+        EXPECT_FALSE(grid.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP, 0, 0, 400, 300, NULL, NULL));
+        EXPECT_EQ(NULL, grid.GetSafeHwnd());
+    }
+    // Without the refusal the same grid comes up with both bars.
+    CScrollListWnd grid;
+    ASSERT_TRUE(grid.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP, 0, 0, 400, 300, NULL, NULL));
+    EXPECT_NE(nullptr, grid.GetScrollBarCtrl(SB_VERT));
+    EXPECT_NE(nullptr, grid.GetScrollBarCtrl(SB_HORZ));
+    grid.DestroyWindow();
+    g_PaintManagerHolder.InstallPaintManager(NULL);
+}
+
+TEST(ReportGridCreation, AListFilledWhileHiddenShowsItsBarInPlace)
+{
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+    CWnd page;
+    ASSERT_TRUE(page.CreateEx(0, AfxRegisterWndClass(0), _T("page"), WS_POPUP, 0, 0, 400, 300, NULL, NULL));
+    CScrollListWnd grid;
+    ASSERT_TRUE(grid.Create(&page, CRect(0, 0, 400, 300), 100));
+    grid.ModifyScrollItemStyle(0x0C000009, 0, false);
+    CExtReportGridColumn* name = grid.RegisterColumn(L"Name", L"Trip", true, false);
+    CTypedPtrArray<CPtrArray, CExtReportGridItem*> items;
+    items.SetSize(80);
+    ASSERT_TRUE(grid.RegisterItems(items, false, false));
+    for (int i = 0; i < 80; i++)
+        grid.GetItemCell(name, items[i], RUNTIME_CLASS(CExtGridCellString))->SetText(L"x");
+    ASSERT_TRUE(grid.RegroupItems(true));
+    page.ShowWindow(SW_SHOWNA);
+    CScrollBar* bar = grid.GetScrollBarCtrl(SB_VERT);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    CRect rc, client;
+    bar->GetWindowRect(&rc);
+    grid.ScreenToClient(&rc);
+    grid.GetClientRect(&client);
+    EXPECT_EQ(client.right, rc.right);
+    EXPECT_EQ(client.bottom, rc.bottom);
+    EXPECT_GT(rc.Width(), 0);
+    EXPECT_LE(grid.DataArea().right, rc.left);
+    grid.DestroyWindow();
+    page.DestroyWindow();
+    g_PaintManagerHolder.InstallPaintManager(NULL);
+}
