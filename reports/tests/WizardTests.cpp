@@ -7,6 +7,7 @@
 #include "ImportWizard.h"
 #include "LogRecords.h"
 #include "ModalDriver.h"
+#include "ProjectMgr.h"
 #include "RegOptions.h"
 #include "TripTestUtil.h"
 
@@ -36,6 +37,49 @@ void WriteBytes(const CString& path, const std::string& bytes)
 bool Exists(const CString& path)
 {
     return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A mounted logger at root (ending in '\\'): its Device.sys names the model,
+// 8-bit or UTF-16LE with its mark, and the log holds a long drive (A.BIN) and
+// a short one (B.BIN).
+void WriteLogger(const CString& root, const char* model, bool utf16, int32_t start)
+{
+    for (const wchar_t* folder : {L"CONFIG", L"SESSION", L"SESSION\\GPSLog"})
+        CreateDirectoryW(root + folder, nullptr);
+    std::string sys = std::string(model) + " for identification\r\n";
+    if (utf16)
+    {
+        std::string wide = "\xFF\xFE";
+        for (char c : sys)
+            wide += std::string(1, c) + '\0';
+        sys = wide;
+    }
+    WriteBytes(root + L"CONFIG\\Device.sys", sys);
+    WriteBytes(root + L"SESSION\\GPSLog\\A.BIN", LogBytes(true, start));
+    WriteBytes(root + L"SESSION\\GPSLog\\B.BIN", LogBytes(false, start + 7200));
+}
+
+// Empties a folder or drive root (ending in '\\').
+void EmptyFolder(const CString& folder)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(folder + L"*", &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        CString name = fd.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
+            EmptyFolder(folder + name + L"\\");
+            RemoveDirectoryW(folder + name);
+        }
+        else
+            DeleteFileW(folder + name);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
 }
 
 CString g_root;
@@ -135,20 +179,7 @@ TEST_F(WizardTest, AMountedLoggerListsItsLogFilesAndFinishImportsAndClearsThem)
     {
         TempFolder drive;
         g_root = drive.Path() + L"\\";
-        CreateDirectoryW(g_root + L"CONFIG", nullptr);
-        CreateDirectoryW(g_root + L"SESSION", nullptr);
-        CreateDirectoryW(g_root + L"SESSION\\GPSLog", nullptr);
-        std::string sys = "FR-5200SR for identification\r\n";
-        if (utf16)
-        {
-            std::string wide = "\xFF\xFE";
-            for (char c : sys)
-                wide += std::string(1, c) + '\0';
-            sys = wide;
-        }
-        WriteBytes(g_root + L"CONFIG\\Device.sys", sys);
-        WriteBytes(g_root + L"SESSION\\GPSLog\\A.BIN", LogBytes(true, kT0 + (utf16 ? 86400 : 0)));
-        WriteBytes(g_root + L"SESSION\\GPSLog\\B.BIN", LogBytes(false, kT0 + 7200));
+        WriteLogger(g_root, "FR-5200SR", utf16, kT0 + (utf16 ? 86400 : 0));
         SetLoggerRootSource(&OnlyRoot);
         int tripsBefore = m_user->GetTrackCount();
 
@@ -197,6 +228,83 @@ TEST_F(WizardTest, AMountedLoggerListsItsLogFilesAndFinishImportsAndClearsThem)
         EXPECT_FALSE(Exists(g_root + L"SESSION\\GPSLog\\B.BIN"));
         EXPECT_TRUE(Exists(g_root + L"CONFIG\\Device.sys"));
     }
+}
+
+// The logger found by the real drive scan: R: holds it, S: a logger of
+// another model. Yes to the clear question deletes R:'s log only after the
+// trips were saved; with the workspace's store held by another program the
+// log stays and a box says so.
+TEST_F(WizardTest, ALoggerOnDriveRLosesItsLogOnlyWhenTheTripsWereSaved)
+{
+    SetLoggerRootSource(nullptr);
+    for (bool saveFails : {false, true})
+    {
+        SCOPED_TRACE(saveFails ? "the save fails" : "the save works");
+        EmptyFolder(L"R:\\");
+        EmptyFolder(L"S:\\");
+        WriteLogger(L"R:\\", "FR-5200SR", false, kT0);
+        WriteLogger(L"S:\\", "XY-77", true, kT0 + 86400);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (saveFails)
+        {
+            held = CreateFileW(CombinePath(CProjectMgr::g_PrjMgr()->m_strProjectFolder, L"nvuser.poi", false),
+                               GENERIC_READ, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        int trips = m_user->GetTrackCount();
+        std::vector<CString> listed;
+        bool keptBox = false;
+        {
+            CImportWizard wizard(L"Download Trips From Device");
+            int stage = 0;
+            Run(wizard,
+                [&](CImportWizard& w)
+                {
+                    if (stage == 0)
+                    {
+                        Click(w.m_hWnd, ID_WIZNEXT);
+                        stage = 1;
+                    }
+                    else if (stage == 1 && w.GetActiveIndex() == 2)
+                    {
+                        for (const CImportRow& row : w.m_select.m_Rows.Rows())
+                            listed.push_back(row.strPath);
+                        ::SendMessageW(::GetDlgItem(w.m_select.m_hWnd, 1264), BM_SETCHECK, BST_CHECKED, 0);
+                        Click(w.m_hWnd, ID_WIZFINISH);
+                        stage = 2;
+                    }
+                    else if (stage == 2)
+                    {
+                        if (HWND box = FindThreadDialog(L"clear all data", w.m_hWnd))
+                        {
+                            Click(box, IDYES);
+                            stage = 3;
+                            return !saveFails;
+                        }
+                    }
+                    else if (HWND box = FindThreadDialog(L"device log was kept", w.m_hWnd))
+                    {
+                        keptBox = true;
+                        Click(box, IDOK);
+                        return true;
+                    }
+                    return false;
+                });
+            EXPECT_EQ(wizard.m_Outcome.bSaved, !saveFails);
+            EXPECT_EQ(wizard.m_Outcome.tracks.size(), 1u);
+        }
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        EXPECT_EQ(listed, (std::vector<CString>{L"R:\\SESSION\\GPSLog\\A.BIN", L"R:\\SESSION\\GPSLog\\B.BIN"}));
+        EXPECT_EQ(m_shell.calls, 0) << "no serial download";
+        EXPECT_EQ(m_user->GetTrackCount(), trips + 1);
+        EXPECT_EQ(keptBox, saveFails);
+        EXPECT_EQ(Exists(L"R:\\SESSION\\GPSLog\\A.BIN"), saveFails);
+        EXPECT_EQ(Exists(L"R:\\SESSION\\GPSLog\\B.BIN"), saveFails);
+        EXPECT_TRUE(Exists(L"S:\\SESSION\\GPSLog\\A.BIN")) << "the other logger is not touched";
+    }
+    EmptyFolder(L"R:\\");
+    EmptyFolder(L"S:\\");
 }
 
 TEST_F(WizardTest, AFailedDownloadGoesBackToTheFirstPageAndASecondAttemptImports)
