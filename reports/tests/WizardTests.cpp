@@ -1,14 +1,19 @@
 // The download wizard driven as a user would: a logger mounted as a drive
-// (a folder given as the only drive) and a serial download through a fake
-// device shell, with Next, Finish, Cancel and the clear-log question.
+// (a folder given as the only drive, or the fake drive R:), a serial download
+// through a fake device shell or from the simulated logger, with Next,
+// Finish, Cancel and the clear-log question.
 #include <functional>
 
+#include "DevClock.h"
 #include "GPSCmdObj.h"
 #include "ImportWizard.h"
 #include "LogRecords.h"
 #include "ModalDriver.h"
+#include "NotifyCenter.h"
 #include "ProjectMgr.h"
 #include "RegOptions.h"
+#include "SportUser.h"
+#include "ThreeDrives.h"
 #include "TripTestUtil.h"
 
 namespace
@@ -106,10 +111,13 @@ struct ScriptedShell : IGPSShellSeam
 {
     std::function<int(void*, utString_C&, unsigned char (*)(int, const wchar_t*, void*), void*, int&)> read;
     int calls = 0;
+    int comPort = 0;
     int GetOption(const wchar_t* name, int def) override
     {
-        if (wcscmp(name, L"GPSAutoScan") == 0 || wcscmp(name, L"GPSComPort") == 0)
-            return 0; // no port: the password check never reaches a device
+        if (wcscmp(name, L"GPSAutoScan") == 0)
+            return 0;
+        if (wcscmp(name, L"GPSComPort") == 0)
+            return comPort; // 0, no port: the password check never reaches a device
         return def;
     }
     void SetOption(const wchar_t*, int) override {}
@@ -125,9 +133,11 @@ struct ScriptedShell : IGPSShellSeam
 };
 
 std::vector<int> g_deviceBoxes;
+std::vector<DWORD> g_deviceBoxThreads;
 int RecordDeviceBox(const wchar_t*, UINT, int textId)
 {
     g_deviceBoxes.push_back(textId);
+    g_deviceBoxThreads.push_back(GetCurrentThreadId());
     return IDOK;
 }
 
@@ -144,6 +154,7 @@ protected:
         CGPSCmdObj::SetSeams(&m_shell, nullptr, nullptr);
         SetDeviceMessageBox(&RecordDeviceBox);
         g_deviceBoxes.clear();
+        g_deviceBoxThreads.clear();
         SetLoggerRootSource(&NoDrive);
     }
     void TearDown() override
@@ -410,6 +421,137 @@ TEST_F(WizardTest, CancelDuringAStalledDownloadWaitsForTheWorkerAndImportsNothin
     }
     EXPECT_TRUE(sawCancel);
     EXPECT_EQ(m_user->GetTrackCount(), trips);
+}
+
+// The serial download against the simulated logger of this executable
+// (ZV_SIM_COM, control port ZV_SIM_CTL) loaded with three drives.
+class WizardSimTest : public WizardTest
+{
+protected:
+    void SetUp() override
+    {
+        WizardTest::SetUp();
+        if (!s_sim)
+            s_sim = new SimClient(ZV_SIM_CTL);
+        ASSERT_TRUE(s_sim->Connected()) << "simulator control port " << ZV_SIM_CTL;
+        ASSERT_TRUE(threedrives::Load(*s_sim));
+        DevSetTimeScale(0.02); // the no-answer path waits 2% of the real time-outs
+        m_shell.comPort = ZV_SIM_COM;
+        m_shell.read = [this](void* lines, utString_C& name, unsigned char (*fn)(int, const wchar_t*, void*),
+                              void* data, int& deviceError)
+        {
+            GPSTextProgress_S progress = {fn, data};
+            CString file;
+            int rc = m_user->ReadLog(*static_cast<utList_C<kivLine_C>*>(lines), file, 0, ZV_SIM_COM, deviceError,
+                                     reinterpret_cast<INT_PTR>(&progress), 0);
+            name = utString_C(file.GetString());
+            return rc;
+        };
+    }
+    void TearDown() override
+    {
+        DevSetTimeScale(1.0);
+        WizardTest::TearDown();
+    }
+
+    static int Count(const std::vector<std::string>& transcript, const char* prefix)
+    {
+        int n = 0;
+        for (const std::string& line : transcript)
+            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    static SimClient* s_sim;
+};
+
+SimClient* WizardSimTest::s_sim = nullptr;
+
+// Transcript length at each notification the import sends.
+std::vector<size_t> g_notified;
+void RecordNotification(int, int, void*, void* sim)
+{
+    g_notified.push_back(static_cast<SimClient*>(sim)->Transcript().size());
+}
+
+TEST_F(WizardSimTest, YesToClearingErasesTheLoggerOnlyAfterTheLastNotification)
+{
+    g_notified.clear();
+    int listener = CNotifyCenter::GetInstance()->Register(&RecordNotification, s_sim);
+    CImportWizard wizard(L"Download Trips From Device");
+    int stage = 0;
+    size_t rows = 0;
+    Run(wizard,
+        [&](CImportWizard& w)
+        {
+            if (stage == 0)
+            {
+                Click(w.m_hWnd, ID_WIZNEXT);
+                stage = 1;
+            }
+            else if (stage == 1 && w.GetActiveIndex() == 2)
+            {
+                rows = w.m_select.m_Rows.Rows().size();
+                ::SendMessageW(::GetDlgItem(w.m_select.m_hWnd, 1264), BM_SETCHECK, BST_CHECKED, 0);
+                Click(w.m_hWnd, ID_WIZFINISH);
+                stage = 2;
+            }
+            else if (stage == 2)
+            {
+                if (HWND box = FindThreadDialog(L"clear all data", w.m_hWnd))
+                {
+                    Click(box, IDYES);
+                    return true;
+                }
+            }
+            return false;
+        });
+    CNotifyCenter::GetInstance()->Unregister(listener);
+    EXPECT_EQ(rows, 2u) << "one line a day";
+    EXPECT_EQ(wizard.m_Outcome.tracks.size(), 2u);
+    const std::vector<std::string> transcript = s_sim->Transcript();
+    ASSERT_EQ(Count(transcript, "PMTK182,6"), 1) << "one erase";
+    ASSERT_FALSE(g_notified.empty());
+    size_t erase = 0;
+    while (transcript[erase].rfind("PMTK182,6", 0) != 0)
+        ++erase;
+    EXPECT_GE(erase, g_notified.back()) << "the erase came after the last notification";
+}
+
+TEST_F(WizardSimTest, ALoggerThatDoesNotAnswerShowsTheBoxOnTheWorkerAndASecondAttemptWorks)
+{
+    s_sim->Fault("noanswer PMTK");
+    CImportWizard wizard(L"Download Trips From Device");
+    int stage = 0;
+    bool nextEnabled = false;
+    Run(wizard,
+        [&](CImportWizard& w)
+        {
+            if (stage == 0)
+            {
+                Click(w.m_hWnd, ID_WIZNEXT);
+                stage = 1;
+            }
+            else if (stage == 1 && !g_deviceBoxes.empty() && w.GetActiveIndex() == 0 && !w.m_welcome.IsBusy())
+            {
+                nextEnabled = ::IsWindowEnabled(::GetDlgItem(w.m_hWnd, ID_WIZNEXT)) != FALSE;
+                if (!nextEnabled || !threedrives::Load(*s_sim))
+                    return false;
+                Click(w.m_hWnd, ID_WIZNEXT);
+                stage = 2;
+            }
+            else if (stage == 2 && w.GetActiveIndex() == 2)
+            {
+                Click(w.m_hWnd, ID_WIZFINISH);
+                return true;
+            }
+            return false;
+        });
+    EXPECT_TRUE(nextEnabled) << "back on the first page with Next";
+    ASSERT_EQ(g_deviceBoxes.size(), 1u) << "one device error box";
+    EXPECT_NE(g_deviceBoxThreads[0], GetCurrentThreadId()) << "shown by the download worker";
+    EXPECT_EQ(wizard.m_Outcome.tracks.size(), 2u);
+    EXPECT_EQ(Count(s_sim->Transcript(), "PMTK182,6"), 0) << "no erase without the box";
 }
 
 } // namespace
