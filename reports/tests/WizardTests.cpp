@@ -244,13 +244,21 @@ TEST_F(WizardTest, AMountedLoggerListsItsLogFilesAndFinishImportsAndClearsThem)
 // The logger found by the real drive scan: R: holds it, S: a logger of
 // another model. Yes to the clear question deletes R:'s log only after the
 // trips were saved; with the workspace's store held by another program the
-// log stays and a box says so.
+// log stays and a box says so; No keeps it.
 TEST_F(WizardTest, ALoggerOnDriveRLosesItsLogOnlyWhenTheTripsWereSaved)
 {
     SetLoggerRootSource(nullptr);
-    for (bool saveFails : {false, true})
+    struct Case_S
     {
-        SCOPED_TRACE(saveFails ? "the save fails" : "the save works");
+        const char* name;
+        bool yes;
+        bool saveFails;
+    };
+    for (const Case_S& c :
+         {Case_S{"yes, saved", true, false}, Case_S{"yes, the save fails", true, true}, Case_S{"no", false, false}})
+    {
+        SCOPED_TRACE(c.name);
+        const bool saveFails = c.saveFails, logStays = !c.yes || c.saveFails;
         EmptyFolder(L"R:\\");
         EmptyFolder(L"S:\\");
         WriteLogger(L"R:\\", "FR-5200SR", false, kT0);
@@ -288,7 +296,7 @@ TEST_F(WizardTest, ALoggerOnDriveRLosesItsLogOnlyWhenTheTripsWereSaved)
                     {
                         if (HWND box = FindThreadDialog(L"clear all data", w.m_hWnd))
                         {
-                            Click(box, IDYES);
+                            Click(box, c.yes ? IDYES : IDNO);
                             stage = 3;
                             return !saveFails;
                         }
@@ -310,8 +318,8 @@ TEST_F(WizardTest, ALoggerOnDriveRLosesItsLogOnlyWhenTheTripsWereSaved)
         EXPECT_EQ(m_shell.calls, 0) << "no serial download";
         EXPECT_EQ(m_user->GetTrackCount(), trips + 1);
         EXPECT_EQ(keptBox, saveFails);
-        EXPECT_EQ(Exists(L"R:\\SESSION\\GPSLog\\A.BIN"), saveFails);
-        EXPECT_EQ(Exists(L"R:\\SESSION\\GPSLog\\B.BIN"), saveFails);
+        EXPECT_EQ(Exists(L"R:\\SESSION\\GPSLog\\A.BIN"), logStays);
+        EXPECT_EQ(Exists(L"R:\\SESSION\\GPSLog\\B.BIN"), logStays);
         EXPECT_TRUE(Exists(L"S:\\SESSION\\GPSLog\\A.BIN")) << "the other logger is not touched";
     }
     EmptyFolder(L"R:\\");
@@ -476,6 +484,11 @@ void RecordNotification(int, int, void*, void* sim)
 
 TEST_F(WizardSimTest, YesToClearingErasesTheLoggerOnlyAfterTheLastNotification)
 {
+    // A mounted logger of another model does not stop the serial download.
+    SetLoggerRootSource(nullptr);
+    EmptyFolder(L"R:\\");
+    EmptyFolder(L"S:\\");
+    WriteLogger(L"S:\\", "XY-77", false, threedrives::kT0);
     g_notified.clear();
     int listener = CNotifyCenter::GetInstance()->Register(&RecordNotification, s_sim);
     CImportWizard wizard(L"Download Trips From Device");
@@ -516,6 +529,8 @@ TEST_F(WizardSimTest, YesToClearingErasesTheLoggerOnlyAfterTheLastNotification)
     while (transcript[erase].rfind("PMTK182,6", 0) != 0)
         ++erase;
     EXPECT_GE(erase, g_notified.back()) << "the erase came after the last notification";
+    EXPECT_TRUE(Exists(L"S:\\SESSION\\GPSLog\\A.BIN")) << "the other logger is not touched";
+    EmptyFolder(L"S:\\");
 }
 
 TEST_F(WizardSimTest, ALoggerThatDoesNotAnswerShowsTheBoxOnTheWorkerAndASecondAttemptWorks)
