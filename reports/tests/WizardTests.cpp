@@ -1,13 +1,19 @@
 // The download wizard driven as a user would: a logger mounted as a drive
-// (a folder given as the only drive) and a serial download through a fake
-// device shell, with Next, Finish, Cancel and the clear-log question.
+// (a folder given as the only drive, or the fake drive R:), a serial download
+// through a fake device shell or from the simulated logger, with Next,
+// Finish, Cancel and the clear-log question.
 #include <functional>
 
+#include "DevClock.h"
 #include "GPSCmdObj.h"
 #include "ImportWizard.h"
 #include "LogRecords.h"
 #include "ModalDriver.h"
+#include "NotifyCenter.h"
+#include "ProjectMgr.h"
 #include "RegOptions.h"
+#include "SportUser.h"
+#include "ThreeDrives.h"
 #include "TripTestUtil.h"
 
 namespace
@@ -38,6 +44,49 @@ bool Exists(const CString& path)
     return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+// A mounted logger at root (ending in '\\'): its Device.sys names the model,
+// 8-bit or UTF-16LE with its mark, and the log holds a long drive (A.BIN) and
+// a short one (B.BIN).
+void WriteLogger(const CString& root, const char* model, bool utf16, int32_t start)
+{
+    for (const wchar_t* folder : {L"CONFIG", L"SESSION", L"SESSION\\GPSLog"})
+        CreateDirectoryW(root + folder, nullptr);
+    std::string sys = std::string(model) + " for identification\r\n";
+    if (utf16)
+    {
+        std::string wide = "\xFF\xFE";
+        for (char c : sys)
+            wide += std::string(1, c) + '\0';
+        sys = wide;
+    }
+    WriteBytes(root + L"CONFIG\\Device.sys", sys);
+    WriteBytes(root + L"SESSION\\GPSLog\\A.BIN", LogBytes(true, start));
+    WriteBytes(root + L"SESSION\\GPSLog\\B.BIN", LogBytes(false, start + 7200));
+}
+
+// Empties a folder or drive root (ending in '\\').
+void EmptyFolder(const CString& folder)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(folder + L"*", &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        CString name = fd.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
+            EmptyFolder(folder + name + L"\\");
+            RemoveDirectoryW(folder + name);
+        }
+        else
+            DeleteFileW(folder + name);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+}
+
 CString g_root;
 std::vector<CString> OnlyRoot()
 {
@@ -62,10 +111,13 @@ struct ScriptedShell : IGPSShellSeam
 {
     std::function<int(void*, utString_C&, unsigned char (*)(int, const wchar_t*, void*), void*, int&)> read;
     int calls = 0;
+    int comPort = 0;
     int GetOption(const wchar_t* name, int def) override
     {
-        if (wcscmp(name, L"GPSAutoScan") == 0 || wcscmp(name, L"GPSComPort") == 0)
-            return 0; // no port: the password check never reaches a device
+        if (wcscmp(name, L"GPSAutoScan") == 0)
+            return 0;
+        if (wcscmp(name, L"GPSComPort") == 0)
+            return comPort; // 0, no port: the password check never reaches a device
         return def;
     }
     void SetOption(const wchar_t*, int) override {}
@@ -81,9 +133,11 @@ struct ScriptedShell : IGPSShellSeam
 };
 
 std::vector<int> g_deviceBoxes;
+std::vector<DWORD> g_deviceBoxThreads;
 int RecordDeviceBox(const wchar_t*, UINT, int textId)
 {
     g_deviceBoxes.push_back(textId);
+    g_deviceBoxThreads.push_back(GetCurrentThreadId());
     return IDOK;
 }
 
@@ -100,6 +154,7 @@ protected:
         CGPSCmdObj::SetSeams(&m_shell, nullptr, nullptr);
         SetDeviceMessageBox(&RecordDeviceBox);
         g_deviceBoxes.clear();
+        g_deviceBoxThreads.clear();
         SetLoggerRootSource(&NoDrive);
     }
     void TearDown() override
@@ -135,20 +190,7 @@ TEST_F(WizardTest, AMountedLoggerListsItsLogFilesAndFinishImportsAndClearsThem)
     {
         TempFolder drive;
         g_root = drive.Path() + L"\\";
-        CreateDirectoryW(g_root + L"CONFIG", nullptr);
-        CreateDirectoryW(g_root + L"SESSION", nullptr);
-        CreateDirectoryW(g_root + L"SESSION\\GPSLog", nullptr);
-        std::string sys = "FR-5200SR for identification\r\n";
-        if (utf16)
-        {
-            std::string wide = "\xFF\xFE";
-            for (char c : sys)
-                wide += std::string(1, c) + '\0';
-            sys = wide;
-        }
-        WriteBytes(g_root + L"CONFIG\\Device.sys", sys);
-        WriteBytes(g_root + L"SESSION\\GPSLog\\A.BIN", LogBytes(true, kT0 + (utf16 ? 86400 : 0)));
-        WriteBytes(g_root + L"SESSION\\GPSLog\\B.BIN", LogBytes(false, kT0 + 7200));
+        WriteLogger(g_root, "FR-5200SR", utf16, kT0 + (utf16 ? 86400 : 0));
         SetLoggerRootSource(&OnlyRoot);
         int tripsBefore = m_user->GetTrackCount();
 
@@ -197,6 +239,91 @@ TEST_F(WizardTest, AMountedLoggerListsItsLogFilesAndFinishImportsAndClearsThem)
         EXPECT_FALSE(Exists(g_root + L"SESSION\\GPSLog\\B.BIN"));
         EXPECT_TRUE(Exists(g_root + L"CONFIG\\Device.sys"));
     }
+}
+
+// The logger found by the real drive scan: R: holds it, S: a logger of
+// another model. Yes to the clear question deletes R:'s log only after the
+// trips were saved; with the workspace's store held by another program the
+// log stays and a box says so; No keeps it.
+TEST_F(WizardTest, ALoggerOnDriveRLosesItsLogOnlyWhenTheTripsWereSaved)
+{
+    SetLoggerRootSource(nullptr);
+    struct Case_S
+    {
+        const char* name;
+        bool yes;
+        bool saveFails;
+    };
+    for (const Case_S& c :
+         {Case_S{"yes, saved", true, false}, Case_S{"yes, the save fails", true, true}, Case_S{"no", false, false}})
+    {
+        SCOPED_TRACE(c.name);
+        const bool saveFails = c.saveFails, logStays = !c.yes || c.saveFails;
+        EmptyFolder(L"R:\\");
+        EmptyFolder(L"S:\\");
+        WriteLogger(L"R:\\", "FR-5200SR", false, kT0);
+        WriteLogger(L"S:\\", "XY-77", true, kT0 + 86400);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (saveFails)
+        {
+            held = CreateFileW(CombinePath(CProjectMgr::g_PrjMgr()->m_strProjectFolder, L"nvuser.poi", false),
+                               GENERIC_READ, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        int trips = m_user->GetTrackCount();
+        std::vector<CString> listed;
+        bool keptBox = false;
+        {
+            CImportWizard wizard(L"Download Trips From Device");
+            int stage = 0;
+            Run(wizard,
+                [&](CImportWizard& w)
+                {
+                    if (stage == 0)
+                    {
+                        Click(w.m_hWnd, ID_WIZNEXT);
+                        stage = 1;
+                    }
+                    else if (stage == 1 && w.GetActiveIndex() == 2)
+                    {
+                        for (const CImportRow& row : w.m_select.m_Rows.Rows())
+                            listed.push_back(row.strPath);
+                        ::SendMessageW(::GetDlgItem(w.m_select.m_hWnd, 1264), BM_SETCHECK, BST_CHECKED, 0);
+                        Click(w.m_hWnd, ID_WIZFINISH);
+                        stage = 2;
+                    }
+                    else if (stage == 2)
+                    {
+                        if (HWND box = FindThreadDialog(L"clear all data", w.m_hWnd))
+                        {
+                            Click(box, c.yes ? IDYES : IDNO);
+                            stage = 3;
+                            return !saveFails;
+                        }
+                    }
+                    else if (HWND box = FindThreadDialog(L"device log was kept", w.m_hWnd))
+                    {
+                        keptBox = true;
+                        Click(box, IDOK);
+                        return true;
+                    }
+                    return false;
+                });
+            EXPECT_EQ(wizard.m_Outcome.bSaved, !saveFails);
+            EXPECT_EQ(wizard.m_Outcome.tracks.size(), 1u);
+        }
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        EXPECT_EQ(listed, (std::vector<CString>{L"R:\\SESSION\\GPSLog\\A.BIN", L"R:\\SESSION\\GPSLog\\B.BIN"}));
+        EXPECT_EQ(m_shell.calls, 0) << "no serial download";
+        EXPECT_EQ(m_user->GetTrackCount(), trips + 1);
+        EXPECT_EQ(keptBox, saveFails);
+        EXPECT_EQ(Exists(L"R:\\SESSION\\GPSLog\\A.BIN"), logStays);
+        EXPECT_EQ(Exists(L"R:\\SESSION\\GPSLog\\B.BIN"), logStays);
+        EXPECT_TRUE(Exists(L"S:\\SESSION\\GPSLog\\A.BIN")) << "the other logger is not touched";
+    }
+    EmptyFolder(L"R:\\");
+    EmptyFolder(L"S:\\");
 }
 
 TEST_F(WizardTest, AFailedDownloadGoesBackToTheFirstPageAndASecondAttemptImports)
@@ -302,6 +429,144 @@ TEST_F(WizardTest, CancelDuringAStalledDownloadWaitsForTheWorkerAndImportsNothin
     }
     EXPECT_TRUE(sawCancel);
     EXPECT_EQ(m_user->GetTrackCount(), trips);
+}
+
+// The serial download against the simulated logger of this executable
+// (ZV_SIM_COM, control port ZV_SIM_CTL) loaded with three drives.
+class WizardSimTest : public WizardTest
+{
+protected:
+    void SetUp() override
+    {
+        WizardTest::SetUp();
+        if (!s_sim)
+            s_sim = new SimClient(ZV_SIM_CTL);
+        ASSERT_TRUE(s_sim->Connected()) << "simulator control port " << ZV_SIM_CTL;
+        ASSERT_TRUE(threedrives::Load(*s_sim));
+        DevSetTimeScale(0.02); // the no-answer path waits 2% of the real time-outs
+        m_shell.comPort = ZV_SIM_COM;
+        m_shell.read = [this](void* lines, utString_C& name, unsigned char (*fn)(int, const wchar_t*, void*),
+                              void* data, int& deviceError)
+        {
+            GPSTextProgress_S progress = {fn, data};
+            CString file;
+            int rc = m_user->ReadLog(*static_cast<utList_C<kivLine_C>*>(lines), file, 0, ZV_SIM_COM, deviceError,
+                                     reinterpret_cast<INT_PTR>(&progress), 0);
+            name = utString_C(file.GetString());
+            return rc;
+        };
+    }
+    void TearDown() override
+    {
+        DevSetTimeScale(1.0);
+        WizardTest::TearDown();
+    }
+
+    static int Count(const std::vector<std::string>& transcript, const char* prefix)
+    {
+        int n = 0;
+        for (const std::string& line : transcript)
+            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    static SimClient* s_sim;
+};
+
+SimClient* WizardSimTest::s_sim = nullptr;
+
+// Transcript length at each notification the import sends.
+std::vector<size_t> g_notified;
+void RecordNotification(int, int, void*, void* sim)
+{
+    g_notified.push_back(static_cast<SimClient*>(sim)->Transcript().size());
+}
+
+TEST_F(WizardSimTest, YesToClearingErasesTheLoggerOnlyAfterTheLastNotification)
+{
+    // A mounted logger of another model does not stop the serial download.
+    SetLoggerRootSource(nullptr);
+    EmptyFolder(L"R:\\");
+    EmptyFolder(L"S:\\");
+    WriteLogger(L"S:\\", "XY-77", false, threedrives::kT0);
+    g_notified.clear();
+    int listener = CNotifyCenter::GetInstance()->Register(&RecordNotification, s_sim);
+    CImportWizard wizard(L"Download Trips From Device");
+    int stage = 0;
+    size_t rows = 0;
+    Run(wizard,
+        [&](CImportWizard& w)
+        {
+            if (stage == 0)
+            {
+                Click(w.m_hWnd, ID_WIZNEXT);
+                stage = 1;
+            }
+            else if (stage == 1 && w.GetActiveIndex() == 2)
+            {
+                rows = w.m_select.m_Rows.Rows().size();
+                ::SendMessageW(::GetDlgItem(w.m_select.m_hWnd, 1264), BM_SETCHECK, BST_CHECKED, 0);
+                Click(w.m_hWnd, ID_WIZFINISH);
+                stage = 2;
+            }
+            else if (stage == 2)
+            {
+                if (HWND box = FindThreadDialog(L"clear all data", w.m_hWnd))
+                {
+                    Click(box, IDYES);
+                    return true;
+                }
+            }
+            return false;
+        });
+    CNotifyCenter::GetInstance()->Unregister(listener);
+    EXPECT_EQ(rows, 2u) << "one line a day";
+    EXPECT_EQ(wizard.m_Outcome.tracks.size(), 2u);
+    const std::vector<std::string> transcript = s_sim->Transcript();
+    ASSERT_EQ(Count(transcript, "PMTK182,6"), 1) << "one erase";
+    ASSERT_FALSE(g_notified.empty());
+    size_t erase = 0;
+    while (transcript[erase].rfind("PMTK182,6", 0) != 0)
+        ++erase;
+    EXPECT_GE(erase, g_notified.back()) << "the erase came after the last notification";
+    EXPECT_TRUE(Exists(L"S:\\SESSION\\GPSLog\\A.BIN")) << "the other logger is not touched";
+    EmptyFolder(L"S:\\");
+}
+
+TEST_F(WizardSimTest, ALoggerThatDoesNotAnswerShowsTheBoxOnTheWorkerAndASecondAttemptWorks)
+{
+    s_sim->Fault("noanswer PMTK");
+    CImportWizard wizard(L"Download Trips From Device");
+    int stage = 0;
+    bool nextEnabled = false;
+    Run(wizard,
+        [&](CImportWizard& w)
+        {
+            if (stage == 0)
+            {
+                Click(w.m_hWnd, ID_WIZNEXT);
+                stage = 1;
+            }
+            else if (stage == 1 && !g_deviceBoxes.empty() && w.GetActiveIndex() == 0 && !w.m_welcome.IsBusy())
+            {
+                nextEnabled = ::IsWindowEnabled(::GetDlgItem(w.m_hWnd, ID_WIZNEXT)) != FALSE;
+                if (!nextEnabled || !threedrives::Load(*s_sim))
+                    return false;
+                Click(w.m_hWnd, ID_WIZNEXT);
+                stage = 2;
+            }
+            else if (stage == 2 && w.GetActiveIndex() == 2)
+            {
+                Click(w.m_hWnd, ID_WIZFINISH);
+                return true;
+            }
+            return false;
+        });
+    EXPECT_TRUE(nextEnabled) << "back on the first page with Next";
+    ASSERT_EQ(g_deviceBoxes.size(), 1u) << "one device error box";
+    EXPECT_NE(g_deviceBoxThreads[0], GetCurrentThreadId()) << "shown by the download worker";
+    EXPECT_EQ(wizard.m_Outcome.tracks.size(), 2u);
+    EXPECT_EQ(Count(s_sim->Transcript(), "PMTK182,6"), 0) << "no erase without the box";
 }
 
 } // namespace
