@@ -1,8 +1,8 @@
 // The Report page with its work area in a host window under Xvfb, on a
 // fresh workspace with one user, and the helpers its tests share.
 #pragma once
-
 #include <algorithm>
+#include <functional>
 
 #include "ExtDateTimeWnd.h"
 #include "NotifyCenter.h"
@@ -77,6 +77,46 @@ inline HWND ShownDialog()
         reinterpret_cast<LPARAM>(&found));
     return found;
 }
+
+// Answers the next dialog this thread shows. It polls instead of firing once:
+// on a loaded machine the dialog may appear long after any fixed delay, and a
+// post to the wrong window would leave the modal loop waiting for ever.
+class CDialogAnswer
+{
+public:
+    explicit CDialogAnswer(std::function<void(HWND)> fn) : m_fn(std::move(fn))
+    {
+        s_pCurrent = this;
+        m_nTimer = ::SetTimer(NULL, 0, 50, &Proc);
+    }
+    ~CDialogAnswer()
+    {
+        if (m_nTimer != 0)
+            ::KillTimer(NULL, m_nTimer);
+        s_pCurrent = NULL;
+    }
+
+private:
+    static void CALLBACK Proc(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        CDialogAnswer* self = s_pCurrent;
+        if (self == NULL || self->m_nTimer != id)
+        {
+            ::KillTimer(NULL, id);
+            return;
+        }
+        HWND dlg = ShownDialog();
+        wchar_t cls[16] = {};
+        if (dlg == NULL || !::IsWindowVisible(dlg) || !::GetClassNameW(dlg, cls, 16) || lstrcmpW(cls, L"#32770") != 0)
+            return;
+        ::KillTimer(NULL, id);
+        self->m_nTimer = 0;
+        self->m_fn(dlg);
+    }
+    std::function<void(HWND)> m_fn;
+    UINT_PTR m_nTimer;
+    static inline CDialogAnswer* s_pCurrent = NULL;
+};
 
 } // namespace report_test
 

@@ -254,13 +254,12 @@ TEST_F(ReportPageTest, CommentOkStoresTheNoteAfterTheClickUnwindsAndCancelSendsN
     for (bool ok : {false, true})
     {
         Listener changed(NC_TRACKS_CHANGED);
-        CTimerAction answer(200,
-                            [ok]()
-                            {
-                                HWND dlg = ShownDialog();
-                                ::SetDlgItemTextW(dlg, IDC_COMMENT_EDIT, L"first\r\nsecond");
-                                ::PostMessageW(dlg, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
-                            });
+        CDialogAnswer answer(
+            [ok](HWND dlg)
+            {
+                ::SetDlgItemTextW(dlg, IDC_COMMENT_EDIT, L"first\r\nsecond");
+                ::PostMessageW(dlg, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+            });
         CRect rc(0, 0, 10, 10);
         cell->OnButtonPressed(grid, 0, rc, rc, (LONG)column, 0, 0, 0);
         // The refill that frees the cell waits for the message loop.
@@ -329,21 +328,20 @@ TEST_F(ReportPageTest, RateDialogShowsAndStoresSixRates)
     {
         std::vector<CString> seen;
         CString currency;
-        CTimerAction answer(200,
-                            [&]()
-                            {
-                                HWND dlg = ::GetActiveWindow();
-                                wchar_t text[64];
-                                ::GetDlgItemTextW(dlg, 1306, text, 64);
-                                currency = text;
-                                for (int i = 0; i < 6; ++i)
-                                {
-                                    ::GetDlgItemTextW(dlg, edits[i], text, 64);
-                                    seen.push_back(text);
-                                    ::SetDlgItemTextW(dlg, edits[i], typed[i]);
-                                }
-                                ::PostMessageW(dlg, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
-                            });
+        CDialogAnswer answer(
+            [&](HWND dlg)
+            {
+                wchar_t text[64];
+                ::GetDlgItemTextW(dlg, 1306, text, 64);
+                currency = text;
+                for (int i = 0; i < 6; ++i)
+                {
+                    ::GetDlgItemTextW(dlg, edits[i], text, 64);
+                    seen.push_back(text);
+                    ::SetDlgItemTextW(dlg, edits[i], typed[i]);
+                }
+                ::PostMessageW(dlg, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+            });
         CReimbersementRateSettingDlg dlg;
         dlg.DoModal();
         ASSERT_EQ(seen.size(), 6u);
@@ -379,12 +377,7 @@ TEST_F(ReportPageTest, DeleteRecordsDropsTheSelectedTripsAndSaves)
     {
         grid.SelectRange(CRect(0, 0, columns - 1, 1), true, false, false);
         Listener selected(NC_TRACK_SELECTED), changed(NC_TRACKS_CHANGED);
-        CTimerAction answer(200,
-                            [yes]()
-                            {
-                                HWND box = ::GetActiveWindow();
-                                ::PostMessageW(box, WM_COMMAND, yes ? IDYES : IDNO, 0);
-                            });
+        CDialogAnswer answer([yes](HWND box) { ::PostMessageW(box, WM_COMMAND, yes ? IDYES : IDNO, 0); });
         Area().OnDeleteRecords();
         PumpPending();
         EXPECT_EQ(selected.count, yes ? 1 : 0);
@@ -486,12 +479,12 @@ TEST_F(ReportPageTest, ExpenseAndEditCellsOpenTheTripDialogAndRefillOnlyAfterThe
         {
             Listener changed(NC_TRACKS_CHANGED);
             HWND seen = NULL;
-            CTimerAction answer(200,
-                                [&]()
-                                {
-                                    seen = ShownDialog();
-                                    ::PostMessageW(seen, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
-                                });
+            CDialogAnswer answer(
+                [&](HWND dlg)
+                {
+                    seen = dlg;
+                    ::PostMessageW(seen, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+                });
             CExtGridCell* cell = grid.GetCell(column, 0);
             ASSERT_NE(cell, nullptr);
             // A refill would put new cells with their own texts in place.
