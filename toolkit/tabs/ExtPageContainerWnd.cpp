@@ -3,6 +3,8 @@
 #include "ExtPageContainerWnd.h"
 #include "paint/PaintGlyphs.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "menus/PopupMenuWnd.h"
@@ -190,6 +192,7 @@ void CExtPageContainerWnd::PreSubclassWindow()
 
 LRESULT CExtPageContainerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     switch (message)
     {
     case WM_DESTROY:
@@ -198,6 +201,25 @@ LRESULT CExtPageContainerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         break;
     case WM_ERASEBKGND:
         return 1;
+    case WM_PAINT:
+    {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        if (!client.IsRectEmpty())
+            DoPaint(&dc, client);
+        return 0;
+    }
+    case WM_PRINT:
+    case WM_PRINTCLIENT:
+    {
+        CRect client;
+        GetClientRect(&client);
+        DoPaint(CDC::FromHandle((HDC)wParam), client);
+        if ((lParam & PRF_CHILDREN) != 0)
+            CExtPaintManager::PrintChildren(m_hWnd, message, (HDC)wParam, lParam, false);
+        return 1;
+    }
     case WM_SETFONT:
         m_hFont = (HFONT)wParam;
         UpdatePageContainerWnd(true);
@@ -208,16 +230,52 @@ LRESULT CExtPageContainerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         return (LRESULT)m_hFont;
     case WM_SIZE:
     case WM_WINDOWPOSCHANGED:
-        UpdatePageContainerWnd(true);
-        break;
-    case WM_CANCELMODE:
-        if ((m_nState & kStateCancelMode) == 0)
+    case WM_SHOWWINDOW:
+    {
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        if (IsWindowVisible())
         {
-            m_nState |= kStateCancelMode;
-            if (m_pPressedItem != NULL)
-                OnReleaseItem(m_pPressedItem);
-            m_nState &= ~(kStateCancelMode | kStateDragScroll);
+            CancelActions();
+            UpdatePageContainerWnd(true);
         }
+        return result;
+    }
+    case WM_CANCELMODE:
+    {
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        OnCancelMode();
+        return result;
+    }
+    case WM_CAPTURECHANGED:
+        if ((HWND)lParam != m_hWnd)
+            CancelActions();
+        break;
+    case WM_KILLFOCUS:
+        if ((HWND)wParam == NULL ||
+            (!::IsChild(m_hWnd, (HWND)wParam) && (m_hWndEditor == NULL || !::IsChild(m_hWndEditor, (HWND)wParam))))
+            CancelActions();
+        break;
+    case WM_ACTIVATEAPP:
+        if (!wParam)
+            CancelActions();
+        break;
+    case WM_MOUSEWHEEL:
+        HandleMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), false);
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnLeftDown(point);
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMove(point, (UINT)wParam);
+        return 0;
+    case WM_LBUTTONUP:
+        OnLeftUp(point, (UINT)wParam);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        return 0;
+    case WM_SETCURSOR:
+        if (OnSetCursorMessage())
+            return TRUE;
         break;
     default:
         break;

@@ -108,6 +108,26 @@ public:
         HIT_TEST_INFO(POINT pt) : m_pt(pt), m_nIndex(-1), m_pItem(NULL), m_dwHit(0) {}
     };
 
+    // The in-place caption editor; it deletes itself after its window.
+    class CItemTextEditWnd : public CEdit
+    {
+    public:
+        explicit CItemTextEditWnd(PAGE_ITEM_INFO* item) : m_pItem(item), m_nFlags(0) {}
+        // False when the window cannot be made; the object is deleted then.
+        BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
+        // Once only: the container decides; applied text becomes the caption.
+        void EndEdit(bool apply);
+        PAGE_ITEM_INFO* m_pItem;
+        BYTE m_nFlags; // 0x01: ending
+
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+        void PostNcDestroy() override { delete this; }
+
+    private:
+        CExtPageContainerWnd* Container() const;
+    };
+
     static int g_nPageAnimationStepCount;
     static int g_nPageAnimationStepTime; // milliseconds
     static bool g_bPageAnimationAccelerated;
@@ -168,8 +188,25 @@ public:
     virtual bool OnSetItemCursor(PAGE_ITEM_INFO* item);
     virtual const CExtPaintManager::GlyphRec* OnQueryExpandButtonGlyph(PAGE_ITEM_INFO* item, bool expanded);
     virtual bool IsAnimationDisabled();
+    virtual HWND OnStartItemTextEdit(PAGE_ITEM_INFO* item);
     virtual bool OnItemTextEditDone(PAGE_ITEM_INFO* item, bool apply);
     virtual void ScrollBy(int delta, bool updateNow);
+    virtual void DoPaint(CDC* dc, const RECT& client);
+    virtual void OnPaintBackground(CDC& dc, const RECT& client);
+    virtual void OnPaintEntire(CDC& dc, const RECT& client);
+    virtual void OnPaintItemFrame(CDC& dc, PAGE_ITEM_INFO* item, const RECT& itemRect, const RECT& captionRect,
+                                  const RECT& pageRect);
+    virtual void OnPaintItemExtra(CDC& dc, PAGE_ITEM_INFO* item, const RECT& itemRect, const RECT& captionRect,
+                                  const RECT& pageRect);
+    virtual void OnPaintCaptionBackground(CDC& dc, PAGE_ITEM_INFO* item, const RECT& captionRect);
+    virtual void OnPaintCaptionContent(CDC& dc, PAGE_ITEM_INFO* item, const RECT& captionRect);
+    virtual void OnPaintScrollStrip(CDC& dc, const RECT& strip, int position, int limit);
+    virtual void OnPaintScrollThumb(CDC& dc, const RECT& strip, int position, int limit);
+    virtual void OnPressItem(PAGE_ITEM_INFO* item);
+    virtual bool IsDragScrollPoint(const POINT& screen);
+    // The wheel rule: fromPreTranslate also asks that the cursor be over the
+    // container or its popup. True when the wheel scrolled.
+    bool HandleMouseWheel(int delta, bool fromPreTranslate);
 
     // CExtPmBridge
     void RegisterWithPaintManager() override;
@@ -196,9 +233,16 @@ protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
     void PostNcDestroy() override;
 
 private:
+    void OnLeftDown(CPoint client);
+    void OnMove(CPoint client, UINT keys);
+    void OnLeftUp(CPoint client, UINT keys);
+    void OnCancelMode();
+    bool OnSetCursorMessage();
+    void StartDragScroll(CPoint screen);
     bool RunExpandAnimation(int index, int openIndex);
     void PlaceWindows(const CArray<HWND, HWND>& hide, const CArray<PAGE_ITEM_INFO*, PAGE_ITEM_INFO*>& place);
     void LayOutPages(const CRect& client, int crossPage, PAGE_ITEM_INFO*& fillPage, int& offset);

@@ -305,6 +305,164 @@ TEST_F(PageContainerTest, InsertionTakesOnlyChildrenOnceAndKeepsTheirExtent)
     ::DestroyWindow(stranger);
 }
 
+LPARAM At(int x, int y)
+{
+    return MAKELPARAM(x, y);
+}
+
+TEST_F(PageContainerTest, EveryWheelMessageScrollsSixteenPixelsWhateverItsDelta)
+{
+    AddPage(100, true);
+    AddPage(60, false);
+    AddPage(50, true);
+    m_pc->SetWindowPos(NULL, 0, 0, 200, 150, SWP_NOZORDER | SWP_NOMOVE);
+    Layout(0);
+    ASSERT_EQ(62, m_pc->GetScrollLimit());
+    struct Case_S
+    {
+        short delta;
+        int after;
+    } cases[] = {{1, 14}, {120, 14}, {600, 14}, {-1, 46}, {-120, 46}, {-1200, 46}};
+    for (const Case_S& c : cases)
+    {
+        m_pc->ScrollBy(30 - m_pc->GetScrollPos(), true);
+        m_pc->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)c.delta), 0);
+        EXPECT_EQ(c.after, m_pc->GetScrollPos()) << c.delta;
+    }
+}
+
+TEST_F(PageContainerTest, DragScrollingPastALimitReanchorsSoThatMovingBackScrollsAtOnce)
+{
+    AddPage(100, true);
+    AddPage(60, false);
+    AddPage(50, true);
+    m_pc->SetWindowPos(NULL, 0, 0, 200, 150, SWP_NOZORDER | SWP_NOMOVE);
+    Layout(0);
+    // The 1-pixel margin under the first page is bare surface.
+    m_pc->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 120));
+    ASSERT_NE(0, m_pc->GetPageContainerState() & CExtPageContainerWnd::kStateDragScroll);
+    struct Step_S
+    {
+        int y, position;
+    } steps[] = {{100, 20}, {20, 62}, {0, 62}, {10, 52}, {30, 32}};
+    for (const Step_S& step : steps)
+    {
+        m_pc->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(10, step.y));
+        EXPECT_EQ(step.position, m_pc->GetScrollPos()) << step.y;
+    }
+    m_pc->SendMessage(WM_LBUTTONUP, 0, At(10, 30));
+    EXPECT_EQ(0, m_pc->GetPageContainerState() & CExtPageContainerWnd::kStateDragScroll);
+    EXPECT_NE(m_pc->m_hWnd, ::GetCapture());
+
+    // A caption never starts drag-scrolling; with style 0x40 nothing does.
+    m_pc->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 125 - 32));
+    EXPECT_EQ(0, m_pc->GetPageContainerState() & CExtPageContainerWnd::kStateDragScroll);
+    m_pc->SendMessage(WM_LBUTTONUP, 0, At(10, 300));
+    m_pc->m_dwStyle |= CExtPageContainerWnd::kNoDragScroll;
+    m_pc->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 120 - 32));
+    EXPECT_EQ(0, m_pc->GetPageContainerState() & CExtPageContainerWnd::kStateDragScroll);
+}
+
+TEST_F(PageContainerTest, AReleasedCaptionTogglesItsPageAndCtrlEditsTheCaptionInstead)
+{
+    AddPage(100, false);
+    AddPage(60, false);
+    m_pc->PageGetAt(0)->SetText(_T("Trips"));
+    Layout(CExtPageContainerWnd::kCaptionEdit);
+    auto click = [&](int x, int y, int releaseY, UINT keys)
+    {
+        m_pc->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+        m_pc->SendMessage(WM_LBUTTONUP, keys, At(x, releaseY));
+    };
+    click(10, 5, 5, 0);
+    EXPECT_TRUE(m_pc->PageGetAt(0)->IsExpanded());
+    click(10, 5, 5, 0);
+    EXPECT_FALSE(m_pc->PageGetAt(0)->IsExpanded());
+    // Released away from every page: nothing toggles, nothing is edited.
+    click(10, 5, 290, MK_CONTROL);
+    EXPECT_FALSE(m_pc->PageGetAt(0)->IsExpanded());
+    EXPECT_EQ(HWND(NULL), m_pc->m_hWndEditor);
+
+    struct Case_S
+    {
+        UINT key;
+        const wchar_t* caption;
+    } cases[] = {{VK_RETURN, L"Visits"}, {VK_ESCAPE, L"Visits"}};
+    for (const Case_S& c : cases)
+    {
+        click(10, 5, 5, MK_CONTROL);
+        HWND editor = m_pc->m_hWndEditor;
+        ASSERT_TRUE(::IsWindow(editor));
+        EXPECT_FALSE(m_pc->PageGetAt(0)->IsExpanded());
+        wchar_t text[32] = {};
+        ::GetWindowTextW(editor, text, 32);
+        EXPECT_STREQ(m_pc->PageGetAt(0)->GetText(), text);
+        ::SetWindowTextW(editor, c.key == VK_RETURN ? L"Visits" : L"Thrown away");
+        ::SendMessageW(editor, WM_KEYDOWN, c.key, 0);
+        EXPECT_FALSE(::IsWindow(editor));
+        EXPECT_STREQ(c.caption, m_pc->PageGetAt(0)->GetText());
+    }
+
+    // Never in the horizontal layout, nor over a caption 9 pixels wide.
+    Layout(CExtPageContainerWnd::kCaptionEdit | CExtPageContainerWnd::kHorizontal);
+    EXPECT_EQ(HWND(NULL), m_pc->OnStartItemTextEdit(m_pc->PageGetAt(0)));
+    m_pc->SetWindowPos(NULL, 0, 0, 9, 300, SWP_NOZORDER | SWP_NOMOVE);
+    Layout(CExtPageContainerWnd::kCaptionEdit);
+    EXPECT_EQ(HWND(NULL), m_pc->OnStartItemTextEdit(m_pc->PageGetAt(0)));
+}
+
+// The paint calls of one WM_PRINTCLIENT, in order.
+class PaintOrderContainer : public CExtPageContainerWnd
+{
+public:
+    std::vector<CString> calls;
+    void OnPaintBackground(CDC&, const RECT&) override { calls.push_back(L"background"); }
+    void OnPaintItemFrame(CDC&, PAGE_ITEM_INFO* item, const RECT&, const RECT&, const RECT&) override
+    {
+        calls.push_back(L"frame " + CString(item->GetText()));
+    }
+    void OnPaintItemExtra(CDC&, PAGE_ITEM_INFO*, const RECT&, const RECT&, const RECT&) override
+    {
+        calls.push_back(L"extra");
+    }
+    void OnPaintCaptionBackground(CDC&, PAGE_ITEM_INFO*, const RECT&) override { calls.push_back(L"caption"); }
+    void OnPaintCaptionContent(CDC&, PAGE_ITEM_INFO*, const RECT&) override { calls.push_back(L"content"); }
+    void OnPaintScrollStrip(CDC&, const RECT&, int position, int limit) override
+    {
+        CString s;
+        s.Format(L"strip %d/%d", position, limit);
+        calls.push_back(s);
+    }
+    void OnPaintScrollThumb(CDC&, const RECT&, int, int) override { calls.push_back(L"thumb"); }
+};
+
+TEST(PageContainerWindow, PaintingDrawsTheBackgroundThenEachVisiblePageThenTheStrip)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), _T("paint"), WS_POPUP, CRect(0, 0, 300, 300), NULL, 0));
+    PaintOrderContainer pc;
+    ASSERT_TRUE(pc.Create(NULL, NULL, WS_CHILD | WS_VISIBLE | CExtPageContainerWnd::kScrollStrip, CRect(0, 0, 200, 150),
+                          &parent, 3));
+    for (const wchar_t* name : {L"a", L"hidden", L"b"})
+    {
+        HWND page = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_CHILD, 0, 0, 10, 80, pc.m_hWnd, NULL, NULL, NULL);
+        pc.PageInsert(page, name, NULL, -1, true, wcscmp(name, L"hidden") != 0, false);
+    }
+    CClientDC screen(&pc);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 200, 150);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    pc.SendMessage(WM_PRINTCLIENT, (WPARAM)dc.GetSafeHdc(), PRF_CLIENT);
+    dc.SelectObject(old);
+    const std::vector<CString> expected = {L"background", L"frame a", L"extra",   L"caption",    L"content", L"frame b",
+                                           L"extra",      L"caption", L"content", L"strip 0/52", L"thumb"};
+    EXPECT_EQ(expected, pc.calls);
+    pc.DestroyWindow();
+    parent.DestroyWindow();
+}
+
 TEST(PageContainerWindow, ASubclassedControlKeepsOnlyTheLowStyleBits)
 {
     ASSERT_TRUE(CExtPageContainerWnd::RegisterPageContainerClass());
