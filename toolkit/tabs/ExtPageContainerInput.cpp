@@ -204,7 +204,16 @@ void CExtPageContainerWnd::OnMove(CPoint client, UINT keys)
         }
         return;
     }
-    if (m_pPressedItem != NULL)
+    if (m_pPressedItem == NULL)
+    {
+        if (!CanHover())
+            return;
+        HIT_TEST_INFO info(client);
+        HitTest(info);
+        if ((info.m_dwHit & kHitCaptionAny) != 0 && info.m_pItem != m_pHoverItem)
+            OnHoverItem(info.m_pItem);
+        return;
+    }
     {
         if ((m_dwStyle & kCaptionDrag) != 0 && m_ptDragStart.x != -1 &&
             OnQueryStartItemDrag(m_pPressedItem, m_ptDragStart.x, m_ptDragStart.y, screen.x, screen.y, keys))
@@ -289,11 +298,7 @@ void CExtPageContainerWnd::OnCancelMode()
     CancelToolTips();
     m_pPopup->DestroyExpandWnd();
     if (m_pHoverItem != NULL)
-    {
-        m_pHoverItem->m_nFlags &= ~PAGE_ITEM_INFO::kHovered;
-        m_pHoverItem = NULL;
-        KillTimer(666);
-    }
+        OnHoverItemLeave(m_pHoverItem);
     if (m_pPressedItem != NULL)
         OnReleaseItem(m_pPressedItem);
     m_ptDragStart = {-1, -1};

@@ -193,6 +193,12 @@ void CExtPageContainerWnd::PreSubclassWindow()
 LRESULT CExtPageContainerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    // A change waits for the next idle message when nobody asked for it.
+    if ((m_nState & kStateLayoutPending) != 0 && AfxGetThread() != NULL &&
+        AfxGetThread()->IsIdleMessage((MSG*)AfxGetCurrentMessage()))
+        UpdatePageContainerWnd(true);
+    if (message == CExtContentExpandWnd::g_nMsgPaintItemContent)
+        return OnPaintPopupContent(wParam);
     switch (message)
     {
     case WM_DESTROY:
@@ -273,6 +279,13 @@ LRESULT CExtPageContainerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_LBUTTONDBLCLK:
         return 0;
+    case WM_TIMER:
+        if (wParam == 666 || wParam == 667)
+        {
+            OnTimerMessage(wParam);
+            return 0;
+        }
+        break;
     case WM_SETCURSOR:
         if (OnSetCursorMessage())
             return TRUE;

@@ -202,11 +202,18 @@ public:
     virtual void OnPaintCaptionContent(CDC& dc, PAGE_ITEM_INFO* item, const RECT& captionRect);
     virtual void OnPaintScrollStrip(CDC& dc, const RECT& strip, int position, int limit);
     virtual void OnPaintScrollThumb(CDC& dc, const RECT& strip, int position, int limit);
+    virtual void OnHoverItem(PAGE_ITEM_INFO* item);
+    virtual void OnHoverItemLeave(PAGE_ITEM_INFO* item);
+    virtual void OnShowFullCaption(CExtContentExpandWnd& popup, const RECT& caption, const RECT& full);
+    virtual bool OnPageWndHookMsg(LRESULT& result, PAGE_ITEM_INFO* item, UINT message, WPARAM& wParam, LPARAM& lParam);
     virtual void OnPressItem(PAGE_ITEM_INFO* item);
     virtual bool IsDragScrollPoint(const POINT& screen);
     // The wheel rule: fromPreTranslate also asks that the cursor be over the
     // container or its popup. True when the wheel scrolled.
     bool HandleMouseWheel(int delta, bool fromPreTranslate);
+
+    // CExtHookSink: messages of the page windows.
+    bool OnHookWndMsg(LRESULT& result, HWND hooked, UINT message, WPARAM& wParam, LPARAM& lParam) override;
 
     // CExtPmBridge
     void RegisterWithPaintManager() override;
@@ -241,6 +248,11 @@ private:
     void OnMove(CPoint client, UINT keys);
     void OnLeftUp(CPoint client, UINT keys);
     void OnCancelMode();
+    void OnTimerMessage(UINT_PTR id);
+    LRESULT OnPaintPopupContent(WPARAM wParam);
+    // The page of a message from a page window, relayed to the container at
+    // the cursor's position.
+    LRESULT RelayToContainer(UINT message, WPARAM wParam);
     bool OnSetCursorMessage();
     void StartDragScroll(CPoint screen);
     bool RunExpandAnimation(int index, int openIndex);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ExtPageContainerWnd.h"
+#include "navigation/ExtContentExpandWnd.h"
 
 void PrintTo(const CRect& r, std::ostream* os)
 {
@@ -409,6 +410,44 @@ TEST_F(PageContainerTest, AReleasedCaptionTogglesItsPageAndCtrlEditsTheCaptionIn
     m_pc->SetWindowPos(NULL, 0, 0, 9, 300, SWP_NOZORDER | SWP_NOMOVE);
     Layout(CExtPageContainerWnd::kCaptionEdit);
     EXPECT_EQ(HWND(NULL), m_pc->OnStartItemTextEdit(m_pc->PageGetAt(0)));
+}
+
+TEST_F(PageContainerTest, HoverOverACutCaptionShowsItWholeAndCancelModeEndsTheHover)
+{
+    AddPage(100, true);
+    AddPage(60, false);
+    m_pc->PageGetAt(1)->SetText(_T("A caption far too long for so narrow a container"));
+    m_pc->SetWindowPos(NULL, 0, 0, 80, 300, SWP_NOZORDER | SWP_NOMOVE);
+    Layout(CExtPageContainerWnd::kHover | CExtPageContainerWnd::kFullCaptionPopup);
+    Item* item = m_pc->PageGetAt(1);
+    ASSERT_LT(item->m_rcCaption.right - item->m_rcCaption.left, item->m_sizeCaption.cx);
+    m_pc->SendMessage(WM_MOUSEMOVE, 0, At(10, 125));
+    EXPECT_EQ(item, m_pc->m_pHoverItem);
+    EXPECT_NE(0, item->m_nFlags & Item::kHovered);
+    EXPECT_TRUE(m_pc->m_pPopup->IsActive());
+    // The short caption of the first page needs no popup.
+    m_pc->SendMessage(WM_MOUSEMOVE, 0, At(10, 5));
+    EXPECT_EQ(m_pc->PageGetAt(0), m_pc->m_pHoverItem);
+    EXPECT_EQ(0, item->m_nFlags & Item::kHovered);
+    EXPECT_FALSE(m_pc->m_pPopup->IsActive());
+    m_pc->CancelActions();
+    EXPECT_EQ(nullptr, m_pc->m_pHoverItem);
+    EXPECT_EQ(0, m_pc->PageGetAt(0)->m_nFlags & Item::kHovered);
+}
+
+TEST_F(PageContainerTest, APageThatGainsTheFocusIsScrolledIntoViewWhenPagesTakeTheFocus)
+{
+    AddPage(100, true);
+    AddPage(60, false);
+    HWND last = AddPage(50, true);
+    m_pc->SetWindowPos(NULL, 0, 0, 200, 150, SWP_NOZORDER | SWP_NOMOVE);
+    Layout(0);
+    ::SetFocus(last);
+    EXPECT_EQ(0, m_pc->GetScrollPos()) << "only with style 0x8000";
+    ::SetFocus(m_pc->m_hWnd);
+    Layout(CExtPageContainerWnd::kPageTakesFocus);
+    ::SetFocus(last);
+    EXPECT_EQ(62, m_pc->GetScrollPos());
 }
 
 // The paint calls of one WM_PRINTCLIENT, in order.
