@@ -6,25 +6,13 @@
 
 #include <cstdio>
 
+#include "BenchApp.h"
 #include "ExtPageContainerWnd.h"
 #include "ToolkitLifetime.h"
 
 namespace
 {
-class CBenchApp : public CWinApp
-{
-public:
-    CBenchApp() : CWinApp(_T("ZvPageContainerBench")) {}
-};
-CBenchApp theApp;
-
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return (double)c.QuadPart * 1000.0 / (double)f.QuadPart;
-}
+CBenchApp theApp(_T("ZvPageContainerBench"));
 } // namespace
 
 int main()
