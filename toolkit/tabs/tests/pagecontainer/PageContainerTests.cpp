@@ -222,6 +222,18 @@ TEST_F(PageContainerTest, KeepingOneOpenRefusesToCollapseItButStillBringsItIntoV
     EXPECT_FALSE(m_pc->PageExpand(4, true));
 }
 
+TEST_F(PageContainerTest, TheAccordionLaysOutThePagesItClosesEvenWhenTheExpandedPageStaysOpen)
+{
+    AddPage(100, true);
+    HWND second = AddPage(60, true);
+    Layout(CExtPageContainerWnd::kAccordion);
+    ASSERT_TRUE(::IsWindowVisible(second));
+    EXPECT_TRUE(m_pc->PageExpand(0, true, false, true));
+    EXPECT_FALSE(m_pc->PageGetAt(1)->IsExpanded());
+    EXPECT_FALSE(::IsWindowVisible(second));
+    EXPECT_EQ(CRect(0, 121, 200, 140), ItemRect(1));
+}
+
 TEST_F(PageContainerTest, TheAccordionSwitchGrowsTheNewPageInAcceleratedSteps)
 {
     AddPage(100, true);
