@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "BenchApp.h"
 #include "ExtTabPageContainerWnd.h"
 #include "ExtTabWnd.h"
 #include "HookSpy.h"
@@ -14,20 +15,7 @@
 
 namespace
 {
-class CBenchApp : public CWinApp
-{
-public:
-    CBenchApp() : CWinApp(_T("ZvTabStripBench")) {}
-};
-CBenchApp theApp;
-
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return (double)c.QuadPart * 1000.0 / (double)f.QuadPart;
-}
+CBenchApp theApp(_T("ZvTabStripBench"));
 } // namespace
 
 int main()
