@@ -38,6 +38,8 @@ Tables (rows of columns separated by "|", "#" starts a comment line):
       icon    info | size: the tip's information icon, 32 bits
       icon    more | size, fewer | size: the navigation pane's menu icons,
               24 bits on magenta (an up and a down chevron)
+      edge    left, top, right or bottom | 16: the grid's rectangle-edge icons,
+              24 bits on magenta (a dotted square, that edge solid, an arrow)
       header  report | width,height,RRGGBB,RRGGBB: the report grid's header
               background, 24 bits, a vertical gradient from the first colour
               (top) to the second; exactly the file's bytes, no trailing byte
@@ -736,6 +738,10 @@ def read_arrays():
                     not all(len(v) == 6 for v in vals[2:]):
                 fail('arrays.tbl:%d: header report | width,height,RRGGBB,RRGGBB expected' % n)
             icons['header'] = (int(vals[0]), int(vals[1]), hex_colour(vals[2]), hex_colour(vals[3]))
+        elif kind == 'edge':
+            if index not in EDGES or len(vals) != 1 or vals[0] != '16':
+                fail('arrays.tbl:%d: edge left, top, right or bottom | 16 expected' % n)
+            icons['edge-' + index] = 16
         elif kind == 'icon':
             if index not in ('info', 'more', 'fewer') or len(vals) != 1 or not vals[0].isdigit():
                 fail('arrays.tbl:%d: icon info, more or fewer | size expected' % n)
@@ -745,6 +751,41 @@ def read_arrays():
     if sorted(shadows) != list(range(1, 7)):
         fail('arrays.tbl: shadow templates 1..6 expected')
     return shadows, icons
+
+
+EDGES = ('left', 'top', 'right', 'bottom')
+
+
+def edge_pixel(size, edge):
+    """A dotted square with one edge solid and an arrow pointing at it, on magenta."""
+    lo, hi, c = 2, size - 3, (size - 1) // 2
+    solid = {'left': lambda x, y: x == lo, 'top': lambda x, y: y == lo,
+             'right': lambda x, y: x == hi, 'bottom': lambda x, y: y == hi}[edge]
+    # The arrow from the centre towards the edge: a shaft and a two-pixel head.
+    dx, dy = {'left': (-1, 0), 'top': (0, -1), 'right': (1, 0), 'bottom': (0, 1)}[edge]
+
+    def on_arrow(x, y):
+        for t in range(0, 4):
+            if (x, y) == (c + dx * t, c + dy * t):
+                return True
+        tip = (c + dx * 3, c + dy * 3)
+        for k in (1, 2):
+            back = (tip[0] - dx * k, tip[1] - dy * k)
+            if (x, y) in ((back[0] + dy * k, back[1] + dx * k), (back[0] - dy * k, back[1] - dx * k)):
+                return True
+        return False
+
+    def pixel(x, y):
+        inside_box = lo <= x <= hi and lo <= y <= hi
+        on_border = inside_box and (x in (lo, hi) or y in (lo, hi))
+        if on_border and solid(x, y):
+            return (0, 0, 0)
+        if on_arrow(x, y):
+            return (0x1E, 0x3C, 0x78)
+        if on_border and (x + y) % 2 == 0:
+            return (0x80, 0x80, 0x80)
+        return (255, 0, 255)
+    return pixel
 
 
 def hex_colour(text):
@@ -849,6 +890,10 @@ def write_arrays(path):
             n = icons[name]
             array = 'g_arrNavigatorMoreIcon' if up else 'g_arrNavigatorFewerIcon'
             lines += [''] + c_array(array, [bmp24_file(n, n, chevron_pixel(n, up))])
+    if all('edge-' + e in icons for e in EDGES):
+        # Exactly the file's 822 bytes: no trailing byte.
+        lines += [''] + c_array('g_arrGridRectPartEdgeIcons', [bmp24_file(16, 16, edge_pixel(16, e))[:-1]
+                                                                for e in EDGES])
     if 'header' in icons:
         w, h, top, bottom = icons['header']
         img = bmp24_file(w, h, gradient_pixel(h, top, bottom))[:-1]

@@ -525,9 +525,11 @@ void CExtGridCellCheckListComboBox::GetListSeparator(CString& strSeparator) cons
 
 void CExtGridCellCheckListComboBox::GetText(CString& strText, bool) const
 {
+    strText.Empty();
+    if ((GetStyleEx() & __EGCS_EX_UNDEFINED_ROLE) != 0 || IsEmpty())
+        return;
     CString separator;
     GetListSeparator(separator);
-    strText.Empty();
     for (INT i = 0; i < GetItemCount(); ++i)
         if (GetItemCheck(i) > 0)
         {

@@ -9,6 +9,7 @@
 #include "ExtGridWnd.h"
 
 typedef CExtGridHitTestInfo H;
+using zvgrid::FocusAndSelect;
 
 namespace
 {
@@ -22,9 +23,9 @@ bool HasCheckBox(const CExtGridCell& cell)
     return (cell.GetStyle() & __EGCS_CHK_MASK) != 0;
 }
 
-// Focus and selection move to a data cell: the cell, or its whole row or
-// column in the row and column selection units.
-void FocusAndSelect(CExtGridWnd& grid, LONG column, LONG row)
+} // namespace
+
+void zvgrid::FocusAndSelect(CExtGridWnd& grid, LONG column, LONG row)
 {
     CPoint cell(column, row);
     CRect wanted(column, row, column, row);
@@ -40,6 +41,8 @@ void FocusAndSelect(CExtGridWnd& grid, LONG column, LONG row)
     grid.RequestRepaint();
 }
 
+namespace
+{
 bool FocusedRects(CExtGridWnd& grid, CRect& extra, CRect& cell)
 {
     CPoint focus = grid.GetFocusedCell();

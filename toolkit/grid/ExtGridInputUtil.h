@@ -4,8 +4,14 @@
 
 #include <windows.h>
 
+class CExtGridWnd;
+
 namespace zvgrid
 {
+// Focus and selection move to a data cell: the cell, or its whole row or
+// column in the row and column selection units.
+void FocusAndSelect(CExtGridWnd& grid, LONG column, LONG row);
+
 enum
 {
     KM_NONE = 0,

@@ -2,6 +2,8 @@
 // overrides, typed text with either decimal mark, the editor's plain form
 // and the stored form.
 #include "ExtGridCellNumber.h"
+#include "ExtGridCellUpDown.h"
+#include "ExtGridWnd.h"
 #include "ValueCellTestUtil.h"
 
 #include <cfloat>
@@ -202,4 +204,26 @@ TEST(NumberCell, CopyingFromAnotherClassResetsTheOverrides)
     same.SetDigitCount(2);
     cell.CopyFrom(same);
     EXPECT_TRUE(cell.IsDigitsFixed());
+}
+
+TEST(NumberCell, UpDownCellsStepTheEditorOnArrowsAndTheWheelOnly)
+{
+    PinnedLanguage pin(kEnglishUS);
+    CExtGridWnd grid; // never created: the key filter asks only its style
+    HWND edit = ::CreateWindowEx(0, _T("EDIT"), _T("5"), WS_POPUP, 0, 0, 100, 20, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(edit != NULL);
+    CExtGridCellNumber plain;
+    plain.SetIntValue(5);
+    EXPECT_FALSE(plain.FilterInplaceKey(edit, grid, VK_UP, 1, 0, true)) << "no up-down buttons: the key goes on";
+    CExtGridCellUpDown cell;
+    cell.SetIntValue(5);
+    EXPECT_TRUE(cell.FilterInplaceKey(edit, grid, VK_UP, 1, 0, true));
+    EXPECT_TRUE(cell.FilterInplaceKey(edit, grid, VK_UP, 1, 0, true));
+    EXPECT_TRUE(cell.FilterInplaceMessage(edit, grid, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(-WHEEL_DELTA)), 0));
+    TCHAR text[16] = {};
+    ::GetWindowText(edit, text, 16);
+    EXPECT_STREQ(text, _T("6"));
+    cell.ModifyStyle(__EGCS_NO_INPUT);
+    EXPECT_FALSE(cell.FilterInplaceMessage(edit, grid, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0));
+    ::DestroyWindow(edit);
 }
