@@ -46,6 +46,16 @@ CExtGridHitTestInfo::CExtGridHitTestInfo(CPoint point)
 {
 }
 
+DWORD CExtGridHitTestInfo::AreaOfTypes(INT columnType, INT rowType)
+{
+    DWORD area = 0;
+    if (columnType != 0)
+        area |= columnType < 0 ? AREA_LEFT : AREA_RIGHT;
+    if (rowType != 0)
+        area |= rowType < 0 ? AREA_TOP : AREA_BOTTOM;
+    return area != 0 ? area | AREA_OUTER : (DWORD)AREA_DATA;
+}
+
 void CExtGridHitTestInfo::Reset()
 {
     m_ptClient = CPoint(-1, -1);

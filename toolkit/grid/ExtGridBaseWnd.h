@@ -43,6 +43,8 @@ public:
     };
 
     explicit CExtGridHitTestInfo(CPoint point = CPoint(-1, -1));
+    // The area flags of a cell position given by its column and row types.
+    static DWORD AreaOfTypes(INT columnType, INT rowType);
 
     void Reset();
     INT GetColumnType() const;

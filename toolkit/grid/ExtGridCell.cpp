@@ -495,8 +495,6 @@ bool CExtGridCell::OnInplaceIdle(HWND, CExtGridWnd&, LONG)
     return false;
 }
 
-void CExtGridCell::NotifyInplace6(HWND, CExtGridWnd&, bool) {}
-
 void CExtGridCell::GetInplaceText(CString& strText) const
 {
     strText.Empty();

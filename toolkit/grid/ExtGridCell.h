@@ -280,7 +280,11 @@ public:
     virtual void CommitInplaceIPAddress(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LONG nVisibleColNo,
                                         LONG nVisibleRowNo, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
                                         DWORD dwNew, bool bSave);
-    virtual void NotifyInplace6(HWND hWndInplaceControl, CExtGridWnd& wndGrid, bool bSaved);
+    // Asked by an editor before its window exists: read-only, password,
+    // background and text colour (-1: none) start as false, false, -1, -1.
+    virtual void NotifyInplace6(CExtGridWnd& wndGrid, CWnd& wndInplace, LONG nVisibleColNo, LONG nVisibleRowNo,
+                                LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, DWORD dwAreaFlags,
+                                bool& bReadOnly, bool& bPassword, COLORREF& clrBack, COLORREF& clrText);
     virtual void GetInplaceText(CString& strText) const;
     virtual TCHAR GetPasswordChar() const;
     virtual HRESULT ParseText(LPCTSTR sText) const;
@@ -316,6 +320,9 @@ public:
     virtual bool OnDropDownResult3(CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
     virtual bool OnDropDownItemClick(CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
     virtual bool OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS);
+    // A font of the cell's own for one list item, deleted by the caller after
+    // use; none: the grid's font.
+    virtual HFONT GetListItemFont(const CExtGridWnd& wndGrid, INT nIndex) const;
     virtual bool OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
                                        LPMEASUREITEMSTRUCT pMIS);
     // The list callbacks as the popup list box calls them: the cookie is the

@@ -254,11 +254,15 @@ int CExtGridCellPassword::Compare(const CExtGridCell& other, DWORD dwStyleMask, 
     return CExtGridCellString::Compare(other, dwStyleMask, dwStyleExMask);
 }
 
-void CExtGridCellPassword::NotifyInplace6(HWND hWndInplaceControl, CExtGridWnd& wndGrid, bool bSaved)
+void CExtGridCellPassword::NotifyInplace6(CExtGridWnd& wndGrid, CWnd& wndInplace, LONG nVisibleColNo,
+                                          LONG nVisibleRowNo, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                          DWORD dwAreaFlags, bool& bReadOnly, bool& bPassword, COLORREF& clrBack,
+                                          COLORREF& clrText)
 {
-    CExtGridCellString::NotifyInplace6(hWndInplaceControl, wndGrid, bSaved);
-    if (hWndInplaceControl != NULL && ::IsWindow(hWndInplaceControl))
-        ::SendMessage(hWndInplaceControl, EM_SETPASSWORDCHAR, (WPARAM)GetPasswordChar(), 0);
+    CExtGridCellString::NotifyInplace6(wndGrid, wndInplace, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType,
+                                       nRowType, dwAreaFlags, bReadOnly, bPassword, clrBack, clrText);
+    // The editor is made with ES_PASSWORD and the cell's password character.
+    bPassword = true;
 }
 
 void CExtGridCellPassword::PaintText(const CExtGridWnd& wndGrid, CDC& dc, LONG nColNo, LONG nRowNo, INT nColType,

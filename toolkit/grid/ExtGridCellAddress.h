@@ -76,7 +76,9 @@ public:
     EXT_GRID_CELL_DECLARE_CLONE()
 
     int Compare(const CExtGridCell& other, DWORD dwStyleMask = __EGCS_CHK_MASK, DWORD dwStyleExMask = 0) const override;
-    void NotifyInplace6(HWND hWndInplaceControl, CExtGridWnd& wndGrid, bool bSaved) override;
+    void NotifyInplace6(CExtGridWnd& wndGrid, CWnd& wndInplace, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
+                        LONG nRowNo, INT nColType, INT nRowType, DWORD dwAreaFlags, bool& bReadOnly, bool& bPassword,
+                        COLORREF& clrBack, COLORREF& clrText) override;
     void PaintText(const CExtGridWnd& wndGrid, CDC& dc, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
                    const RECT& rcCellText, DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const override;
 };

@@ -30,12 +30,6 @@ void SetUi4(VARIANT& var, ULONG n)
     var.ulVal = n;
 }
 
-void MakeEditorReadOnly(HWND hWnd)
-{
-    if (hWnd == NULL || !::IsWindow(hWnd))
-        return;
-    ::SendMessage(hWnd, EM_SETREADONLY, TRUE, 0);
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -253,12 +247,15 @@ bool CExtGridCellBool::OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDow
     return false;
 }
 
-void CExtGridCellBool::NotifyInplace6(HWND hWndInplaceControl, CExtGridWnd& wndGrid, bool bSaved)
+void CExtGridCellBool::NotifyInplace6(CExtGridWnd& wndGrid, CWnd& wndInplace, LONG nVisibleColNo, LONG nVisibleRowNo,
+                                      LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, DWORD dwAreaFlags,
+                                      bool& bReadOnly, bool& bPassword, COLORREF& clrBack, COLORREF& clrText)
 {
-    CExtGridCellEx::NotifyInplace6(hWndInplaceControl, wndGrid, bSaved);
-    MakeEditorReadOnly(hWndInplaceControl);
-    if (hWndInplaceControl != NULL && ::IsWindow(hWndInplaceControl))
-        ::SendMessage(hWndInplaceControl, EM_SETPASSWORDCHAR, 0, 0);
+    CExtGridCellEx::NotifyInplace6(wndGrid, wndInplace, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType,
+                                   nRowType, dwAreaFlags, bReadOnly, bPassword, clrBack, clrText);
+    // The value changes by keys and the list, never by typing.
+    bReadOnly = true;
+    bPassword = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -395,11 +392,15 @@ HRESULT CExtGridCellCheckBox::ParseText(LPCTSTR sText) const
                : E_FAIL;
 }
 
-void CExtGridCellCheckBox::NotifyInplace6(HWND hWndInplaceControl, CExtGridWnd& wndGrid, bool bSaved)
+void CExtGridCellCheckBox::NotifyInplace6(CExtGridWnd& wndGrid, CWnd& wndInplace, LONG nVisibleColNo,
+                                          LONG nVisibleRowNo, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                          DWORD dwAreaFlags, bool& bReadOnly, bool& bPassword, COLORREF& clrBack,
+                                          COLORREF& clrText)
 {
-    CExtGridCellString::NotifyInplace6(hWndInplaceControl, wndGrid, bSaved);
+    CExtGridCellString::NotifyInplace6(wndGrid, wndInplace, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType,
+                                       nRowType, dwAreaFlags, bReadOnly, bPassword, clrBack, clrText);
     if (IsBoolText())
-        MakeEditorReadOnly(hWndInplaceControl);
+        bReadOnly = true;
 }
 
 // The base handlers move the focus, toggle and notify; while they run, the

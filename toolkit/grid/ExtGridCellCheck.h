@@ -42,7 +42,9 @@ public:
     // The wheel toggles the value in the editor; a double-click toggles and ends editing.
     bool FilterInplaceMessage(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nMessage, WPARAM wParam,
                               LPARAM lParam) override;
-    void NotifyInplace6(HWND hWndInplaceControl, CExtGridWnd& wndGrid, bool bSaved) override;
+    void NotifyInplace6(CExtGridWnd& wndGrid, CWnd& wndInplace, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
+                        LONG nRowNo, INT nColType, INT nRowType, DWORD dwAreaFlags, bool& bReadOnly, bool& bPassword,
+                        COLORREF& clrBack, COLORREF& clrText) override;
     // The two texts as a list; the pick becomes the value.
     CSize GetDropDownDefaultSize() const override;
     bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
@@ -85,7 +87,9 @@ public:
     void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
     void GetVariant(VARIANT& varCopy) const override;
     HRESULT ParseText(LPCTSTR sText) const override;
-    void NotifyInplace6(HWND hWndInplaceControl, CExtGridWnd& wndGrid, bool bSaved) override;
+    void NotifyInplace6(CExtGridWnd& wndGrid, CWnd& wndInplace, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
+                        LONG nRowNo, INT nColType, INT nRowType, DWORD dwAreaFlags, bool& bReadOnly, bool& bPassword,
+                        COLORREF& clrBack, COLORREF& clrText) override;
     bool OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nButton, UINT nEvent,
                       UINT nFlags) override;
     bool OnKeyEvent(CExtGridWnd& wndGrid, bool bKeyDownEvent, UINT nChar, UINT nRepCnt, UINT nFlags) override;

@@ -74,7 +74,7 @@ public:
     void SetImageList(CImageList* pImageList);
     CImageList* GetImageList() const { return m_pImageList; }
     // A font for one list item, or NULL for the grid's; the caller deletes it.
-    virtual HFONT GetListItemFont(const CExtGridWnd& wndGrid, INT nIndex) const;
+    HFONT GetListItemFont(const CExtGridWnd& wndGrid, INT nIndex) const override;
     // The item's list, selected list and cell icons, NULL where it has none
     // or the index is outside the image list; the caller destroys them.
     virtual void GetItemIcons(INT nIndex, HICON& hListIcon, HICON& hListSelectedIcon, HICON& hCellIcon) const;

@@ -29,6 +29,26 @@ UINT TabFlag(const CString& text)
 {
     return text.Find(_T('\t')) >= 0 ? DT_EXPANDTABS : 0;
 }
+
+// The font one list item is measured and drawn in: the cell's own for the
+// item, deleted here after use, else the grid's.
+class ListItemFont
+{
+public:
+    ListItemFont(const CExtGridCell& cell, CExtGridWnd& grid, INT item)
+        : m_own(cell.GetListItemFont(grid, item)), m_grid(grid.GetGridFont())
+    {
+    }
+    ~ListItemFont()
+    {
+        if (m_own != NULL)
+            ::DeleteObject(m_own);
+    }
+    CFont* Get() const { return CFont::FromHandle(m_own != NULL ? m_own : m_grid); }
+
+private:
+    HFONT m_own, m_grid;
+};
 } // namespace
 
 CExtGridCell::DropDownTrackInfo::DropDownTrackInfo(CExtGridCell& cell, CExtGridWnd& grid, const RECT& rcCellExtra,
@@ -212,6 +232,11 @@ bool CExtGridCell::OnDropDownItemClick(CExtPopupInplaceListBox&, DropDownTrackIn
     return false;
 }
 
+HFONT CExtGridCell::GetListItemFont(const CExtGridWnd&, INT) const
+{
+    return NULL;
+}
+
 bool CExtGridCell::OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
                                          LPMEASUREITEMSTRUCT pMIS)
 {
@@ -226,7 +251,8 @@ bool CExtGridCell::OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDown
     if (text.IsEmpty())
         return true;
     CClientDC dc(&list);
-    CFont* old = dc.SelectObject(CFont::FromHandle(info.m_wndGrid.GetGridFont()));
+    const ListItemFont font(*this, info.m_wndGrid, item);
+    CFont* old = dc.SelectObject(font.Get());
     CRect rc(0, 0, 0, 0);
     dc.DrawText(text, &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | TabFlag(text));
     dc.SelectObject(old);
@@ -270,7 +296,8 @@ bool CExtGridCell::OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTra
     rcText.DeflateRect(margins.cx, margins.cy);
     const int mode = dc.SetBkMode(TRANSPARENT);
     const COLORREF oldText = dc.SetTextColor(text);
-    CFont* oldFont = dc.SelectObject(CFont::FromHandle(grid.GetGridFont()));
+    const ListItemFont font(*this, grid, item);
+    CFont* oldFont = dc.SelectObject(font.Get());
     dc.DrawText(str, &rcText, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | TabFlag(str));
     dc.SelectObject(oldFont);
     dc.SetTextColor(oldText);

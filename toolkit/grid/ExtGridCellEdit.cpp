@@ -176,6 +176,14 @@ bool CExtGridCell::NotifyInplace5(HWND hWnd, CExtGridWnd& wndGrid, DWORD dwOld, 
     return true;
 }
 
+void CExtGridCell::NotifyInplace6(CExtGridWnd& wndGrid, CWnd& wndInplace, LONG nVisibleColNo, LONG nVisibleRowNo,
+                                  LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, DWORD dwAreaFlags,
+                                  bool& bReadOnly, bool& bPassword, COLORREF& clrBack, COLORREF& clrText)
+{
+    wndGrid.OnNotifyInplace6(*this, wndInplace, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType,
+                             dwAreaFlags, bReadOnly, bPassword, clrBack, clrText);
+}
+
 void CExtGridCell::CommitInplaceText(HWND hWnd, CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo,
                                      LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, LPCTSTR sTextNew, bool bSave)
 {

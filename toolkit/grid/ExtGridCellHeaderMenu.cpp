@@ -69,12 +69,7 @@ CExtGridHitTestInfo CExtGridCellHeaderFilter::HitOf(const DropDownTrackInfo& inf
     hit.m_nVisibleRowNo = info.m_nVisibleRowNo;
     hit.m_rcItem = info.m_rcCell;
     hit.m_rcExtra = info.m_rcRepaint;
-    DWORD area = 0;
-    if (info.m_nColType != 0)
-        area |= info.m_nColType < 0 ? H::AREA_LEFT : H::AREA_RIGHT;
-    if (info.m_nRowType != 0)
-        area |= info.m_nRowType < 0 ? H::AREA_TOP : H::AREA_BOTTOM;
-    hit.m_dwAreaFlags = area != 0 ? area | H::AREA_OUTER : (DWORD)H::AREA_DATA;
+    hit.m_dwAreaFlags = H::AreaOfTypes(info.m_nColType, info.m_nRowType);
     return hit;
 }
 

@@ -202,10 +202,20 @@ bool CExtGridInplaceState::IsAtSide(HWND hWnd, UINT key) const
     return start == end && (int)end == ::GetWindowTextLength(hWnd);
 }
 
-COLORREF CExtGridInplaceState::CellTextColor() const
+CExtGridInplaceState::Setup CExtGridInplaceState::AskSetup(CWnd& editor)
 {
-    const COLORREF text0 = m_cell.GetStateTextColor(0);
-    return text0 != (COLORREF)-1 ? text0 : m_cell.GetStateTextColor(1);
+    Setup setup;
+    m_cell.NotifyInplace6(m_wndGrid, editor, m_nVisibleColNo, m_nVisibleRowNo, m_nColNo, m_nRowNo, m_nColType,
+                          m_nRowType, CExtGridHitTestInfo::AreaOfTypes(m_nColType, m_nRowType), setup.readOnly,
+                          setup.password, setup.back, setup.text);
+    setup.readOnly = setup.readOnly || (m_cell.GetStyle() & (__EGCS_NO_INPUT | __EGCS_READ_ONLY)) != 0;
+    return setup;
+}
+
+COLORREF CExtGridInplaceState::CellTextColor(COLORREF fallBack) const
+{
+    const COLORREF text0 = m_cell.GetStateTextColor(0), text1 = m_cell.GetStateTextColor(1);
+    return text0 != (COLORREF)-1 ? text0 : text1 != (COLORREF)-1 ? text1 : fallBack;
 }
 
 COLORREF CExtGridInplaceState::CellBkColor(COLORREF fallBack) const
@@ -245,7 +255,7 @@ bool CExtGridInplaceEdit::Create()
         return false;
     }
     const UINT textFlags = m_cell.GetDrawTextFlags(m_wndGrid, m_nColNo, m_nRowNo, m_nColType, m_nRowType, 0, 0, false);
-    const bool readOnly = (m_cell.GetStyle() & (__EGCS_NO_INPUT | __EGCS_READ_ONLY)) != 0;
+    const Setup setup = AskSetup(*this);
     m_nFrameFlags |= FRAME_CREATING;
     DWORD style = WS_CHILD;
     style |= (textFlags & DT_WORDBREAK) != 0 ? ES_MULTILINE | ES_AUTOVSCROLL : ES_AUTOHSCROLL;
@@ -253,20 +263,23 @@ bool CExtGridInplaceEdit::Create()
         style |= ES_RIGHT;
     else if ((textFlags & DT_CENTER) != 0)
         style |= ES_CENTER;
-    if (readOnly)
+    if (setup.readOnly)
         style |= ES_READONLY;
+    if (setup.password)
+        style |= ES_PASSWORD;
     if (!CreateEx(0, _T("EDIT"), _T(""), style, m_rcInplaceControl, &m_wndGrid, 0))
     {
         // The window, when it came to exist, deleted this object already.
         return false;
     }
-    const COLORREF text = CellTextColor();
-    const COLORREF back = CellBkColor(readOnly ? m_wndGrid.GetThemeColor(COLOR_WINDOW) : (COLORREF)-1);
+    if (setup.password)
+        SendMessage(EM_SETPASSWORDCHAR, (WPARAM)m_cell.GetPasswordChar());
+    const COLORREF text = CellTextColor(setup.text);
+    const COLORREF back = CellBkColor(setup.readOnly ? m_wndGrid.GetThemeColor(COLOR_WINDOW) : setup.back);
     if (text != (COLORREF)-1)
         SetTextColor(text);
     if (back != (COLORREF)-1)
         SetBkColor(back);
-    m_cell.NotifyInplace6(m_hWnd, m_wndGrid, false);
     m_cell.GetInplaceText(m_strLast);
     m_strInitial = m_strLast;
     if (!m_strLast.IsEmpty())

@@ -54,9 +54,17 @@ public:
     // Whether Left or Right is at the side the key leaves by: the caret of an
     // edit control by default.
     virtual bool IsAtSide(HWND hWnd, UINT key) const;
+    // The cell's (and through it the grid's) answer before the window is
+    // made; a read-only cell stays read-only whatever they say.
+    struct Setup
+    {
+        bool readOnly = false, password = false;
+        COLORREF back = (COLORREF)-1, text = (COLORREF)-1;
+    };
+    Setup AskSetup(CWnd& editor);
     // The cell's text and background colours for the editor (-1: none);
-    // fallBack is used when the cell names no background.
-    COLORREF CellTextColor() const;
+    // the fall-backs are used when the cell names none.
+    COLORREF CellTextColor(COLORREF fallBack = (COLORREF)-1) const;
     COLORREF CellBkColor(COLORREF fallBack) const;
     // The last step of every Create: on top, shown without activation, focused.
     void ShowAndFocus(CWnd& wnd);

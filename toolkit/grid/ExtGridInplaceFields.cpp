@@ -43,11 +43,6 @@ int AlignmentOf(UINT textFlags)
     return CExtDurationWnd::ALIGN_LEFT;
 }
 
-bool IsReadOnlyCell(const CExtGridCell& cell)
-{
-    return (cell.GetStyle() & (__EGCS_NO_INPUT | __EGCS_READ_ONLY)) != 0;
-}
-
 bool IsUndefinedCell(const CExtGridCell& cell)
 {
     return (cell.GetStyleEx() & __EGCS_EX_UNDEFINED_ROLE) != 0 || cell.IsEmpty();
@@ -62,8 +57,9 @@ template <class E> bool CreateFieldWindow(E& editor)
         delete &editor;
         return false;
     }
+    const CExtGridInplaceState::Setup setup = editor.AskSetup(editor);
     editor.m_nFrameFlags |= CExtGridInplaceState::FRAME_CREATING;
-    const COLORREF text = editor.CellTextColor(), back = editor.CellBkColor((COLORREF)-1);
+    const COLORREF text = editor.CellTextColor(setup.text), back = editor.CellBkColor(setup.back);
     if (!editor.CExtDurationWnd::Create(&editor.m_wndGrid, editor.m_rcInplaceControl, 1, kFieldWindowStyle))
         return false; // the failed window deleted the editor
     editor.SendMessage(WM_SETFONT, (WPARAM)editor.m_font.GetSafeHandle(), TRUE);
@@ -74,8 +70,7 @@ template <class E> bool CreateFieldWindow(E& editor)
     const UINT textFlags = editor.m_cell.GetDrawTextFlags(editor.m_wndGrid, editor.m_nColNo, editor.m_nRowNo,
                                                           editor.m_nColType, editor.m_nRowType, 0, 0, false);
     editor.SetAlignment(AlignmentOf(textFlags));
-    editor.SetReadOnly(IsReadOnlyCell(editor.m_cell));
-    editor.m_cell.NotifyInplace6(editor.m_hWnd, editor.m_wndGrid, false);
+    editor.SetReadOnly(setup.readOnly);
     return true;
 }
 } // namespace

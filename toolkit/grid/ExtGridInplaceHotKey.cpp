@@ -21,18 +21,17 @@ bool CExtGridInplaceHotKey::Create(DWORD dwValue)
         delete this;
         return false;
     }
-    const bool readOnly = (m_cell.GetStyle() & (__EGCS_NO_INPUT | __EGCS_READ_ONLY)) != 0;
+    const Setup setup = AskSetup(*this);
     m_nFrameFlags |= FRAME_CREATING;
-    DWORD style = WS_CHILD | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0);
+    DWORD style = WS_CHILD | ES_AUTOHSCROLL | (setup.readOnly ? ES_READONLY : 0);
     if (!CreateEx(0, _T("EDIT"), _T(""), style, m_rcInplaceControl, &m_wndGrid, 0))
         return false; // the window, when it came to exist, deleted this object already
-    const COLORREF text = CellTextColor();
-    const COLORREF back = CellBkColor(readOnly ? m_wndGrid.GetThemeColor(COLOR_WINDOW) : (COLORREF)-1);
+    const COLORREF text = CellTextColor(setup.text);
+    const COLORREF back = CellBkColor(setup.readOnly ? m_wndGrid.GetThemeColor(COLOR_WINDOW) : setup.back);
     if (text != (COLORREF)-1)
         SetTextColor(text);
     if (back != (COLORREF)-1)
         SetBkColor(back);
-    m_cell.NotifyInplace6(m_hWnd, m_wndGrid, false);
     const bool undefined = (m_cell.GetStyleEx() & __EGCS_EX_UNDEFINED_ROLE) != 0 || m_cell.IsEmpty();
     m_dwLast = m_dwInitial = undefined ? 0 : dwValue;
     ACCEL accel = {};

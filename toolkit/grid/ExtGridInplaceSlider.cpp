@@ -7,11 +7,6 @@ namespace
 // The widest address the IP editor must show, with room at both ends.
 const TCHAR kSampleAddress[] = _T("   000 . 000 . 000 . 000   ");
 
-bool IsReadOnlyCell(const CExtGridCell& cell)
-{
-    return (cell.GetStyle() & (__EGCS_NO_INPUT | __EGCS_READ_ONLY)) != 0;
-}
-
 bool IsUndefinedCell(const CExtGridCell& cell)
 {
     return (cell.GetStyleEx() & __EGCS_EX_UNDEFINED_ROLE) != 0 || cell.IsEmpty();
@@ -40,15 +35,15 @@ bool CExtGridInplaceSlider::Create(LONG nPos, LONG nMin, LONG nMax, LONG nLineSi
         delete this;
         return false;
     }
+    const Setup setup = AskSetup(*this);
     m_nFrameFlags |= FRAME_CREATING;
-    SetBkColor(CellBkColor(m_wndGrid.GetThemeColor(COLOR_WINDOW)));
+    SetBkColor(CellBkColor(setup.back != (COLORREF)-1 ? setup.back : m_wndGrid.GetThemeColor(COLOR_WINDOW)));
     if (!CSliderCtrl::Create(WS_CHILD | TBS_TOOLTIPS, m_rcInplaceControl, &m_wndGrid, 1))
         return false; // the failed window deleted this object
     SendMessage(WM_SETFONT, (WPARAM)m_font.GetSafeHandle(), TRUE);
     SendMessage(TBM_SETTIPSIDE, TBTS_BOTTOM, 0);
-    if (IsReadOnlyCell(m_cell))
+    if (setup.readOnly)
         EnableWindow(FALSE);
-    m_cell.NotifyInplace6(m_hWnd, m_wndGrid, false);
     SendMessage(TBM_SETLINESIZE, 0, nLineSize);
     SendMessage(TBM_SETPAGESIZE, 0, nPageSize);
     SendMessage(TBM_SETRANGEMIN, FALSE, nMin);
@@ -162,14 +157,14 @@ bool CExtGridInplaceEditIPAddress::Create(DWORD dwAddress)
         delete this;
         return false;
     }
+    const Setup setup = AskSetup(*this);
     m_nFrameFlags |= FRAME_CREATING;
     FitRect();
     if (!CIPAddressCtrl::Create(WS_CHILD | WS_VISIBLE, m_rcInplaceControl, &m_wndGrid, 1))
         return false; // the failed window deleted this object
     SendMessage(WM_SETFONT, (WPARAM)m_font.GetSafeHandle(), TRUE);
-    if (IsReadOnlyCell(m_cell))
+    if (setup.readOnly)
         EnableWindow(FALSE);
-    m_cell.NotifyInplace6(m_hWnd, m_wndGrid, false);
     m_dwLast = m_dwInitial = IsUndefinedCell(m_cell) ? 0 : dwAddress;
     SetAddress(m_dwInitial);
     ShowAndFocus(*this);

@@ -140,6 +140,11 @@ public:
     virtual bool OnNotifyInplace3(CExtGridCell& cell, HWND editor, DWORD previous, DWORD proposed, bool final);
     virtual bool OnNotifyInplace4(CExtGridCell& cell, HWND editor, LONG previous, LONG proposed, bool final);
     virtual bool OnNotifyInplace5(CExtGridCell& cell, HWND editor, DWORD previous, DWORD proposed, bool final);
+    // An editor's set-up: the text colour the grid paints the cell with and
+    // read-only for a cell without input.
+    virtual void OnNotifyInplace6(CExtGridCell& cell, CWnd& editor, LONG visibleColumn, LONG visibleRow, LONG column,
+                                  LONG row, INT columnType, INT rowType, DWORD area, bool& readOnly, bool& password,
+                                  COLORREF& back, COLORREF& text);
     // After each commit, saved or not: a saved value completes the input.
     virtual void OnCommitInplaceText(CExtGridCell& cell, HWND editor, LONG visibleColumn, LONG visibleRow, LONG column,
                                      LONG row, INT columnType, INT rowType, LPCTSTR text, bool saved);

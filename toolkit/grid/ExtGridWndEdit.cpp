@@ -374,6 +374,18 @@ bool CExtGridWnd::OnNotifyInplace5(CExtGridCell&, HWND, DWORD, DWORD, bool)
     return false;
 }
 
+void CExtGridWnd::OnNotifyInplace6(CExtGridCell& cell, CWnd&, LONG, LONG, LONG column, LONG row, INT columnType,
+                                   INT rowType, DWORD area, bool& readOnly, bool&, COLORREF&, COLORREF& text)
+{
+    // A DC of its own: the colour hook may select into it.
+    CDC dc;
+    dc.CreateCompatibleDC(NULL);
+    const COLORREF color = OnGetTextColor(cell, &dc, column, row, columnType, rowType, area, 112);
+    if (color != (COLORREF)-1)
+        text = color;
+    readOnly = (cell.GetStyle() & __EGCS_NO_INPUT) != 0;
+}
+
 #define ZV_COMMIT_HOOK(name, type)                                                                                     \
     void CExtGridWnd::name(CExtGridCell& cell, HWND editor, LONG, LONG, LONG column, LONG row, INT columnType,         \
                            INT rowType, type, bool saved)                                                              \

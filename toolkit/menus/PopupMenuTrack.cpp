@@ -711,7 +711,10 @@ void CExtPopupMenuWnd::ModalWait(UINT flags)
         // A quit request ends the wait; the program's own loop sees it again.
         if (::PeekMessage(&msg, NULL, WM_QUIT, WM_QUIT, PM_NOREMOVE))
             break;
-        ::WaitMessage();
+        // Not WaitMessage: it sleeps on a message that a peek already saw, such
+        // as a timer that came due during the quit check above, and the menu
+        // would wait for good.
+        ::MsgWaitForMultipleObjectsEx(0, NULL, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         PumpPendingMessages(g_bIdleWhileTracking);
     }
     if (CExtPopupToolbarTracking::Get().IsMenuBarKeyboardTracking() || (flags & kTrackStandalone) != 0)

@@ -2,6 +2,9 @@
 // list icon (the selected one while highlighted) and the text after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ExtGridCellCombo.h"
 #include "ExtGridWnd.h"
 #include "GridWndTestUtil.h"
@@ -13,14 +16,60 @@ namespace
 {
 const COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
 
-TEST(ComboCellList, AnItemIsDrawnAfterItsIndentWithItsIconThenItsText)
+// A 32-bit top-down bitmap selected into a memory DC.
+class Dib
 {
-    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
-    ASSERT_TRUE(CExtScrollItemWnd::RegisterWindowClass());
+public:
+    Dib(int width, int height) : m_width(width)
+    {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+        m_bitmap = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &m_bits, NULL, 0);
+        m_dc = ::CreateCompatibleDC(NULL);
+        m_old = ::SelectObject(m_dc, m_bitmap);
+    }
+    ~Dib()
+    {
+        ::SelectObject(m_dc, m_old);
+        ::DeleteDC(m_dc);
+        ::DeleteObject(m_bitmap);
+    }
+    HDC dc() const { return m_dc; }
+    COLORREF pixel(int x, int y) const
+    {
+        const DWORD v = static_cast<const DWORD*>(m_bits)[y * m_width + x];
+        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
+
+private:
+    int m_width;
+    void* m_bits = NULL;
+    HBITMAP m_bitmap;
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+
+class ComboCellList : public testing::Test
+{
+protected:
     CExtGridWnd grid;
-    ASSERT_TRUE(MakeGridWindow(grid, CExtGridBaseWnd::GRID_SEL_CELLS, 300, 200));
     CExtPopupInplaceListBox list;
-    ASSERT_TRUE(list.Create(WS_CHILD | LBS_HASSTRINGS | LBS_OWNERDRAWVARIABLE, CRect(0, 0, 200, 100), &grid, 1));
+    void SetUp() override
+    {
+        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+        ASSERT_TRUE(CExtScrollItemWnd::RegisterWindowClass());
+        ASSERT_TRUE(MakeGridWindow(grid, CExtGridBaseWnd::GRID_SEL_CELLS, 300, 200));
+        ASSERT_TRUE(list.Create(WS_CHILD | LBS_HASSTRINGS | LBS_OWNERDRAWVARIABLE, CRect(0, 0, 200, 100), &grid, 1));
+    }
+    void TearDown() override
+    {
+        list.DestroyWindow();
+        grid.DestroyWindow();
+    }
+};
+
+TEST_F(ComboCellList, AnItemIsDrawnAfterItsIndentWithItsIconThenItsText)
+{
     CExtGridCellComboBox cell;
     cell.AddString(_T("item"));
     cell.GetItem(0)->m_nIconList = 0;
@@ -33,17 +82,9 @@ TEST(ComboCellList, AnItemIsDrawnAfterItsIndentWithItsIconThenItsText)
     list.AddString(_T("tail")); // the first item is not the last: no fill to the bottom
 
     const int width = 200, height = 20;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
-    void* bits = NULL;
-    HBITMAP dib = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &bits, NULL, 0);
-    HDC dc = ::CreateCompatibleDC(NULL);
-    HGDIOBJ old = ::SelectObject(dc, dib);
-    auto pixel = [&](int x, int y)
-    {
-        const DWORD v = static_cast<const DWORD*>(bits)[y * width + x];
-        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-    };
+    Dib dib(width, height);
+    HDC dc = dib.dc();
+    auto pixel = [&](int x, int y) { return dib.pixel(x, y); };
     CExtGridCell::DropDownTrackInfo info(cell, grid, CRect(0, 0, 100, 20), CRect(0, 0, 100, 20), 0, 0, 0, 0);
     const COLORREF window = grid.GetThemeColor(COLOR_WINDOW);
     struct Case
@@ -68,11 +109,52 @@ TEST(ComboCellList, AnItemIsDrawnAfterItsIndentWithItsIconThenItsText)
         EXPECT_EQ(textBack, pixel(41, 1)) << c.state;
         EXPECT_EQ(window, pixel(39, 1)) << c.state;
     }
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::DeleteObject(dib);
-    list.DestroyWindow();
-    grid.DestroyWindow();
+}
+
+// A list whose items have a font of their own, 40 pixels high.
+class TallFontCombo : public CExtGridCellComboBox
+{
+public:
+    mutable std::vector<HFONT> fonts;
+    HFONT GetListItemFont(const CExtGridWnd&, INT) const override
+    {
+        LOGFONT lf = {};
+        lf.lfHeight = -40;
+        lstrcpy(lf.lfFaceName, _T("Tahoma"));
+        fonts.push_back(::CreateFontIndirect(&lf));
+        return fonts.back();
+    }
+};
+
+TEST_F(ComboCellList, AnItemsOwnFontMeasuresAndDrawsItAndIsDeletedAfterwards)
+{
+    TallFontCombo cell;
+    cell.AddString(_T("HHHH"));
+    list.AddString(_T("HHHH"));
+    CExtGridCell::DropDownTrackInfo info(cell, grid, CRect(0, 0, 100, 20), CRect(0, 0, 100, 20), 0, 0, 0, 0);
+    MEASUREITEMSTRUCT mis = {ODT_LISTBOX, 1, 0, 0, 0, 0};
+    ASSERT_TRUE(cell.OnDropDownMeasureItem(list, info, &mis));
+    EXPECT_GE(mis.itemHeight, 40u);
+
+    const int width = 200, height = 60;
+    Dib dib(width, height);
+    DRAWITEMSTRUCT dis = {ODT_LISTBOX, 1, 0, ODA_DRAWENTIRE, 0, list.m_hWnd, dib.dc(), {0, 0, width, height}, 0};
+    ASSERT_TRUE(cell.OnDropDownDrawItem(list, info, &dis));
+    ::GdiFlush();
+    // The letters' ink spans the rows a 40-pixel font fills.
+    const COLORREF window = grid.GetThemeColor(COLOR_WINDOW);
+    int top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (dib.pixel(x, y) != window)
+            {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GE(bottom - top, 20) << top << " " << bottom;
+    ASSERT_EQ(2u, cell.fonts.size());
+    for (HFONT font : cell.fonts)
+        EXPECT_EQ(0u, ::GetObjectType(font));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ExtGridCellCombo.h"
 #include "ExtGridCellText.h"
 #include "ExtGridWnd.h"
+#include "GridMenuTestUtil.h"
 #include "GridWndTestUtil.h"
 #include "menus/PopupInplaceListBox.h"
 #include "menus/PopupMenuWnd.h"
@@ -94,16 +95,7 @@ void CALLBACK TypeKeysLater(HWND, UINT, UINT_PTR id, DWORD)
 // menu's wait would not wake it.
 void SendKeys(std::initializer_list<WORD> keys)
 {
-    g_keys.clear();
-    for (WORD vk : keys)
-        for (DWORD flags : {0UL, (DWORD)KEYEVENTF_KEYUP})
-        {
-            INPUT one = {};
-            one.type = INPUT_KEYBOARD;
-            one.ki.wVk = vk;
-            one.ki.dwFlags = flags;
-            g_keys.push_back(one);
-        }
+    g_keys = KeyPresses(keys);
     ::SetTimer(NULL, 0, 100, &TypeKeysLater);
 }
 
@@ -192,10 +184,7 @@ protected:
     CountingGrid grid;
     void SetUp() override
     {
-        CExtPopupBaseWnd::g_dTimeScale = 0.02;
-        CExtPopupMenuWnd::g_nMenuAnimationType = CExtPopupBaseWnd::atNone;
-        CExtPopupMenuWnd::g_nFadeOutStepCount = 0;
-        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+        BeginQuickMenus();
         ASSERT_TRUE(MakeGridWindow(grid, CExtGridBaseWnd::GRID_SEL_CELLS, 600, 300));
         grid.SetForegroundWindow();
         grid.SetFocus();
@@ -216,9 +205,7 @@ protected:
         CExtPopupMenuWnd::CancelMenuTracking();
         PaintTestPump();
         grid.DestroyWindow();
-        g_PaintManagerHolder.InstallPaintManager(NULL);
-        CExtPopupBaseWnd::g_dTimeScale = 1.0;
-        CExtPopupMenuWnd::g_nFadeOutStepCount = 8;
+        EndQuickMenus();
     }
     bool Open(LONG column)
     {

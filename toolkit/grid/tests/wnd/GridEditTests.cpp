@@ -32,8 +32,14 @@ class ScriptCell : public CExtGridCellString
 public:
     explicit ScriptCell(CExtGridDataProvider* p = NULL) : CExtGridCellString(p) {}
     EXT_GRID_CELL_DECLARE_CLONE()
-    static bool s_refuseDigits;
+    static bool s_refuseDigits, s_password;
     static int s_dropDowns;
+    void NotifyInplace6(CExtGridWnd& grid, CWnd& editor, LONG vc, LONG vr, LONG c, LONG r, INT ct, INT rt, DWORD area,
+                        bool& readOnly, bool& password, COLORREF& back, COLORREF& text) override
+    {
+        CExtGridCellString::NotifyInplace6(grid, editor, vc, vr, c, r, ct, rt, area, readOnly, password, back, text);
+        password = password || s_password;
+    }
     bool OnInplaceIdle(HWND editor, CExtGridWnd&, LONG counter) override
     {
         if (counter != 0)
@@ -70,7 +76,7 @@ public:
         return true;
     }
 };
-bool ScriptCell::s_refuseDigits = false;
+bool ScriptCell::s_refuseDigits = false, ScriptCell::s_password = false;
 int ScriptCell::s_dropDowns = 0;
 IMPLEMENT_SERIAL(ScriptCell, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
 EXT_GRID_CELL_IMPLEMENT_CLONE(ScriptCell)
@@ -90,6 +96,15 @@ public:
     {
         ++m_inputs;
         CExtGridWnd::OnCellInputComplete(cell, column, row, ct, rt, editor);
+    }
+    // The colour an editor's set-up asks for (selector 112), -1: none.
+    COLORREF m_editorText = (COLORREF)-1;
+    COLORREF OnGetTextColor(const CExtGridCell& cell, CDC* dc, LONG column, LONG row, INT ct, INT rt, DWORD area,
+                            DWORD flags) override
+    {
+        if (flags == 112 && m_editorText != (COLORREF)-1)
+            return m_editorText;
+        return CExtGridWnd::OnGetTextColor(cell, dc, column, row, ct, rt, area, flags);
     }
     int m_commits = 0;
     // Asks the editor to end again while its commit runs.
@@ -212,6 +227,42 @@ protected:
         PaintTestPump();
     }
 };
+
+TEST_F(GridEdit, TheEditorIsSetUpAsTheCellAndGridAnswer)
+{
+    struct Case
+    {
+        COLORREF gridText;
+        bool password;
+        COLORREF text;
+        TCHAR mask;
+    } cases[] = {
+        {(COLORREF)-1, false, (COLORREF)-1, 0},
+        {RGB(200, 0, 0), false, RGB(200, 0, 0), 0},
+        {(COLORREF)-1, true, (COLORREF)-1, _T('*')},
+    };
+    for (const Case& c : cases)
+    {
+        grid.m_editorText = c.gridText;
+        ScriptCell::s_password = c.password;
+        COLORREF text = 0;
+        TCHAR mask = 1;
+        bool readOnly = true;
+        Play({[&](HWND editor)
+              {
+                  CExtGridInplaceEdit* edit = DYNAMIC_DOWNCAST(CExtGridInplaceEdit, CWnd::FromHandlePermanent(editor));
+                  text = edit != NULL ? edit->GetTextColor() : 0;
+                  mask = (TCHAR)::SendMessage(editor, EM_GETPASSWORDCHAR, 0, 0);
+                  readOnly = (::GetWindowLong(editor, GWL_STYLE) & ES_READONLY) != 0;
+                  Post(editor, WM_KEYDOWN, VK_ESCAPE);
+              }});
+        PressF2();
+        EXPECT_EQ(c.text, text) << c.gridText;
+        EXPECT_EQ(c.mask, mask) << c.password;
+        EXPECT_FALSE(readOnly);
+    }
+    ScriptCell::s_password = false;
+}
 
 TEST_F(GridEdit, EnterCommitsEscapeDiscardsAndTypingReplacesTheSelectedText)
 {
