@@ -313,6 +313,23 @@ TEST_F(ReportGroupArea, TheChipDragRunsIdleProcessingOnlyWhenTheGridAsks)
     EXPECT_EQ((std::vector<CExtReportGridColumn*>{cols[0]}), Groups());
 }
 
+TEST_F(ReportGroupArea, AGridClosedDuringAChipDragLeavesNoCaptureImageOrDraggedChip)
+{
+    Group({0, 1});
+    CSize chip;
+    area->CalcChipSize(chip, cols[0]);
+    area->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 12));
+    grid.PostMessage(WM_CLOSE);
+    const HWND hArea = area->GetSafeHwnd();
+    ::SendMessage(hArea, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 8 + chip.cy / 2));
+    PaintTestPump();
+    EXPECT_FALSE(::IsWindow(grid.GetSafeHwnd()));
+    EXPECT_FALSE(::IsWindow(hArea));
+    EXPECT_EQ(nullptr, CExtReportGridGroupAreaWnd::GetDraggedChipColumn());
+    EXPECT_EQ(NULL, ::GetCapture());
+    EXPECT_TRUE(DragProbe::Popups().empty());
+}
+
 TEST_F(ReportGroupArea, ARightClickOnAChipOpensTheMenuOfItsColumn)
 {
     Group({1});
