@@ -146,18 +146,21 @@ void CExtReportGridGroupAreaWnd::CalcIdealSize(CSize& size)
     size.cy = std::max<LONG>(size.cy, rects.back().bottom - rects.front().top + m_nMargins[1] + m_nMargins[3]);
 }
 
-bool CExtReportGridGroupAreaWnd::IsUsable()
+bool CExtReportGridGroupAreaWnd::ChipRectsAt(CPoint pt, std::vector<CRect>& rects)
 {
-    return m_pGrid != NULL && GetSafeHwnd() != NULL && m_pGrid->IsGroupAreaVisible();
+    CRect rcClient;
+    if (m_pGrid == NULL || GetSafeHwnd() == NULL || !m_pGrid->IsGroupAreaVisible() ||
+        (GetClientRect(&rcClient), !rcClient.PtInRect(pt)))
+        return false;
+    ChipRects(rects);
+    return true;
 }
 
 INT CExtReportGridGroupAreaWnd::HitTestChip(CPoint pt, CRect* pRect)
 {
-    CRect rcClient;
-    if (!IsUsable() || (GetClientRect(&rcClient), !rcClient.PtInRect(pt)))
-        return -1;
     std::vector<CRect> rects;
-    ChipRects(rects);
+    if (!ChipRectsAt(pt, rects))
+        return -1;
     for (size_t i = 0; i < rects.size(); i++)
         if (rects[i].PtInRect(pt))
         {
@@ -170,11 +173,9 @@ INT CExtReportGridGroupAreaWnd::HitTestChip(CPoint pt, CRect* pRect)
 
 INT CExtReportGridGroupAreaWnd::GetDropIndex(CPoint pt)
 {
-    CRect rcClient;
-    if (!IsUsable() || (GetClientRect(&rcClient), !rcClient.PtInRect(pt)))
-        return -1;
     std::vector<CRect> rects;
-    ChipRects(rects);
+    if (!ChipRectsAt(pt, rects))
+        return -1;
     for (size_t i = 0; i < rects.size(); i++)
         if (pt.x < rects[i].left + rects[i].Width() / 2)
             return (INT)i;

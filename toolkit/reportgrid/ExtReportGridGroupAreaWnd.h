@@ -50,7 +50,8 @@ public:
 protected:
     // The chip rectangles in client coordinates, in grouping order.
     void ChipRects(std::vector<CRect>& rects);
-    bool IsUsable();
+    // The chip rectangles, when the visible area holds the client point.
+    bool ChipRectsAt(CPoint pt, std::vector<CRect>& rects);
     // The modal chip drag, from a left press on chip nChip.
     void TrackChip(INT nChip, CPoint ptPress);
     // A click on a chip: that level's direction flips.
