@@ -357,3 +357,28 @@ TEST_F(ReportChooser, TheChooserScrollsWithItsOwnVerticalBar)
     PaintTestPump();
     EXPECT_GT(bar->GetScrollPos(), 0);
 }
+
+TEST_F(ReportChooser, DockedTheComboBoxTopsTheRowsAndTheBarRunsBesideThem)
+{
+    DockRight();
+    CExtReportGridColumnChooserWnd* chooser = Chooser();
+    CExtReportGridCategoryComboBox* combo = grid.GetCategoryComboBox();
+    ASSERT_NE(nullptr, combo);
+    ASSERT_TRUE(combo->IsWindowVisible());
+    chooser->RecalcBarsLayout(NULL, true);
+    PaintTestPump();
+    CRect client, rcCombo;
+    chooser->GetClientRect(&client);
+    combo->GetWindowRect(&rcCombo);
+    chooser->ScreenToClient(&rcCombo);
+    // The combo box lies on top; the rows start below it.
+    EXPECT_EQ(client.top, rcCombo.top);
+    EXPECT_EQ(client.left, rcCombo.left);
+    EXPECT_GT(rcCombo.Height(), 0);
+    const CRect content = chooser->GetContentRect();
+    EXPECT_EQ(rcCombo.bottom, content.top);
+    EXPECT_EQ(client.left, content.left);
+    CRect first;
+    ASSERT_TRUE(chooser->CalcCellRect(0, 0, 0, 0, NULL, &first));
+    EXPECT_GE(first.top, rcCombo.bottom);
+}
