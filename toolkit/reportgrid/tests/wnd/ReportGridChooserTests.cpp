@@ -358,7 +358,7 @@ TEST_F(ReportChooser, TheChooserScrollsWithItsOwnVerticalBar)
     EXPECT_GT(bar->GetScrollPos(), 0);
 }
 
-TEST_F(ReportChooser, DockedTheComboBoxTopsTheRowsAndTheBarRunsBesideThem)
+TEST_F(ReportChooser, DockedTheComboBoxLiesOnTopOfTheRows)
 {
     DockRight();
     CExtReportGridColumnChooserWnd* chooser = Chooser();
