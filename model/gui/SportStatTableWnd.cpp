@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ExtGridCellText.h"
+#include "paint/PaintManager.h"
 #include "SportDataMgr.h"
 #include "SportTrack.h"
 #include "SportUser.h"
@@ -100,6 +101,7 @@ void CSportStatTableWnd::RebuildColumns()
     }
     ModifyScrollItemStyle(0x0C000009, 0, false);
     ModifyScrollItemStyleEx(0x1000, 0, false);
+    RegisterThemeFont();
     m_Columns.RemoveAll();
     CExtReportGridColumn* pDate = RegisterColumn(L"Date", NULL, true, false);
     if (pDate != NULL)
@@ -116,6 +118,19 @@ void CSportStatTableWnd::RebuildColumns()
         pColumn->SetExtent(c.width, 0);
         m_Columns.AddTail(pColumn);
     }
+}
+
+// The theme's standard font, registered afresh at each update; the copy of
+// the last update goes first, or every update would leave a font behind.
+void CSportStatTableWnd::RegisterThemeFont()
+{
+    CExtGridDataProvider* pProvider = QueryDataProvider();
+    if (pProvider != NULL && m_nFontIndex >= 0 && m_nFontIndex < pProvider->GetFontEntryCount())
+        pProvider->RemoveFontEntries(m_nFontIndex, 1);
+    m_nFontIndex = -1;
+    HFONT hFont = (HFONT)g_PaintManagerHolder->m_fontNormal.GetSafeHandle();
+    if (hFont != NULL)
+        m_nFontIndex = RegisterFont(hFont, -1, true);
 }
 
 void CSportStatTableWnd::FillRow(CExtReportGridItem* pItem, int i, const CString& sLabel, utList_C<CSportTrack>& trips)

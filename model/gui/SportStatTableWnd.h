@@ -48,6 +48,7 @@ public:
 
 private:
     void RebuildColumns();
+    void RegisterThemeFont();
     void SetPeriodSpan(int nIndex, CSportDateSpan& span) const;
     int PeriodOfTrip(CSportTrack* pTrip) const;
     // The trips of the purpose filter inside the span, in start-time order.

@@ -69,6 +69,8 @@ public:
     // Null for a hit that is not on a cell.
     CExtGridCell* GetCellAtHit(const CExtGridHitTestInfo& hit, CRuntimeClass* initClass = NULL);
     LONG InsertFont(HFONT font, LONG position = -1, bool copy = true);
+    // The name report windows register their fonts by; the font's index.
+    LONG RegisterFont(HFONT font, LONG position = -1, bool copy = true) { return InsertFont(font, position, copy); }
     CExtGridProviderIcon* GetIcon(LONG index);
     LONG GetIconCount();
 
@@ -187,6 +189,10 @@ public:
     virtual void OnOuterCellDropOutside(const CExtGridHitTestInfo& dragged);
     virtual void HitTestOuterCellDrop(const CExtGridHitTestInfo& dragged, CExtGridHitTestInfo& out, LONG x, LONG y);
     virtual bool IsDragImageCentered() const;
+    // Modal drag loops run the thread's idle processing before each wait when this is on (off by default).
+    static bool g_bModalLoopIdle;
+    // The wait of a modal drag loop for its next message.
+    static void WaitInModalLoop();
     // Paints the dragged header into the drag image.
     virtual void PaintOuterCellDragImage(CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row,
                                          const RECT& rect, DWORD areaFlags);

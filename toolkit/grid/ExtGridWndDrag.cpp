@@ -21,6 +21,19 @@ const DWORD kMarkerOptions = 0x03EFF11F;
 
 } // namespace
 
+bool CExtGridWnd::g_bModalLoopIdle = false;
+
+void CExtGridWnd::WaitInModalLoop()
+{
+    CWinThread* thread = g_bModalLoopIdle ? AfxGetThread() : NULL;
+    for (LONG n = 0; thread != NULL && thread->OnIdle(n); n++)
+    {
+    }
+    MSG msg;
+    if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+        ::WaitMessage();
+}
+
 bool CExtGridWnd::IsDragImageCentered() const
 {
     return false;
@@ -127,7 +140,7 @@ void CExtGridWnd::TrackOuterCellDrag(CExtGridCell* cell, const CExtGridHitTestIn
         MSG msg;
         if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
         {
-            ::WaitMessage();
+            WaitInModalLoop();
             continue;
         }
         if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)

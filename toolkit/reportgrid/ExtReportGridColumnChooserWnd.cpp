@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ExtGridInputUtil.h"
-#include "ExtGridTrackLoop.h"
+#include "ExtReportGridColumnDrag.h"
 #include "ExtReportGridGroupAreaWnd.h"
 #include "navigation/ExtContentExpandWnd.h"
 #include "paint/PaintManager.h"
@@ -19,7 +19,6 @@ IMPLEMENT_DYNAMIC(CExtReportGridCategoryComboBox, CExtComboBox)
 namespace
 {
 const TCHAR kFrameClass[] = _T("Calvadi-ColumnChooser-MiniFrame");
-const DWORD kMarkerOptions = 0x03EFF11F;
 CExtReportGridColumn* g_pDraggedRow = NULL;
 } // namespace
 
@@ -52,8 +51,17 @@ bool CExtReportGridColumnChooserWnd::CreateChooser()
     ModifyScrollItemStyle(0x404, 0, false);
     ModifyScrollItemStyleEx(0x2000000, 0, false);
     ModifyGridStyle(0, 0x081E0090, false);
+    if (!m_wndScrollBarV.Create(0x50000005, CRect(0, 0, 0, 0), this, AFX_IDW_VSCROLL_FIRST))
+        return false;
     InsertColumns(0, 1, false);
     return true;
+}
+
+CScrollBar* CExtReportGridColumnChooserWnd::GetScrollBarCtrl(int nBar) const
+{
+    if (nBar != SB_VERT || m_wndScrollBarV.GetSafeHwnd() == NULL)
+        return NULL;
+    return const_cast<CExtScrollBar*>(&m_wndScrollBarV);
 }
 
 void CExtReportGridColumnChooserWnd::PostNcDestroy()
@@ -141,6 +149,8 @@ void CExtReportGridColumnChooserWnd::PaintForeground(CDC& dc, bool focused)
 
 LRESULT CExtReportGridColumnChooserWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == CExtContentExpandWnd::g_nMsgPaintItemContent && CExtReportGridColumnDrag::PaintImage(m_hWnd, wParam))
+        return 1;
     switch (message)
     {
     case WM_SIZE:
@@ -196,7 +206,7 @@ LRESULT CExtReportGridColumnChooserWnd::WindowProc(UINT message, WPARAM wParam, 
         if (hit.IsDataCellHit() && hit.m_nColNo == 0 && hit.m_nRowNo >= 0 &&
             (hit.m_dwAreaFlags & CExtGridHitTestInfo::EDGE_MASK) == 0)
         {
-            TrackRowDrag(hit.m_nRowNo, pt);
+            TrackRowDrag(hit.m_nRowNo, pt, hit.m_rcItem);
             return 0;
         }
         break;
@@ -205,7 +215,7 @@ LRESULT CExtReportGridColumnChooserWnd::WindowProc(UINT message, WPARAM wParam, 
     return CExtGridWnd::WindowProc(message, wParam, lParam);
 }
 
-void CExtReportGridColumnChooserWnd::TrackRowDrag(LONG nRow, CPoint ptPress)
+void CExtReportGridColumnChooserWnd::TrackRowDrag(LONG nRow, CPoint ptPress, const CRect& rcCell)
 {
     CExtReportGridColumn* pCopy = dynamic_cast<CExtReportGridColumn*>(GetCell(0, nRow));
     CExtReportGridWnd* pGrid = m_pGrid;
@@ -217,137 +227,34 @@ void CExtReportGridColumnChooserWnd::TrackRowDrag(LONG nRow, CPoint ptPress)
         return;
     CExtReportGridGroupAreaWnd* pArea = pGrid->IsGroupAreaVisible() ? pGrid->GetGroupArea() : NULL;
     const HWND hChooser = m_hWnd, hGrid = pGrid->GetSafeHwnd();
-    const HWND hArea = pArea != NULL ? pArea->GetSafeHwnd() : NULL;
+    // The image is as wide as the column would be in the header, centred on the mouse.
+    INT nWidth = 0;
+    pColumn->GetExtent(nWidth, 0);
+    CSize sizeChip;
+    nWidth = std::max<INT>(nWidth, pColumn->MeasureGroupChip(sizeChip).cx);
+    CRect rcImage(ptPress.x - nWidth / 2, rcCell.top, ptPress.x - nWidth / 2 + nWidth, rcCell.bottom);
     g_pDraggedRow = pColumn;
-    ::SetCapture(hChooser);
-    CExtContentExpandWnd marker;
-    bool bHeader = false;
-    CExtGridHitTestInfo htHeader;
-    INT nAreaIndex = -1;
-    (void)ptPress;
-    for (;;)
-    {
-        if (!::IsWindow(hChooser) || !::IsWindow(hGrid))
-            break;
-        MSG msg;
-        if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
-        {
-            ::WaitMessage();
-            continue;
-        }
-        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
-        {
-            zvgrid::RemoveMessage(msg);
-            if (msg.wParam == VK_SHIFT || msg.wParam == VK_CONTROL)
-                continue;
-            // Any other key withdraws a header drop; an area drop still happens.
-            bHeader = false;
-            break;
-        }
-        if (msg.message == WM_MOUSEWHEEL && msg.hwnd == hChooser)
-        {
-            zvgrid::RemoveMessage(msg);
-            continue;
-        }
-        if (msg.message == WM_MOUSEMOVE && msg.hwnd == hChooser)
-        {
-            zvgrid::RemoveMessage(msg);
-            CPoint pt(zvgrid::MessagePoint(msg.lParam));
-            CPoint ptGrid = pt;
-            ::MapWindowPoints(hChooser, hGrid, &ptGrid, 1);
-            CExtGridHitTestInfo ht(ptGrid);
-            pGrid->HitTest(ht, false, false, true);
-            if (!ht.IsNoCellHit() && (ht.m_dwAreaFlags & CExtGridHitTestInfo::AREA_TOP) != 0 &&
-                ht.GetColumnType() == 0 && ht.m_nColNo >= 0)
-            {
-                bHeader = true;
-                htHeader = ht;
-                const bool bAfter = (ht.m_dwAreaFlags & CExtGridHitTestInfo::SECOND_HALF) != 0;
-                const LONG x = bAfter ? ht.m_rcItem.right - 1 : ht.m_rcItem.left;
-                marker.Activate(CRect(x, ht.m_rcItem.top, x + 1, ht.m_rcItem.bottom), pGrid, kMarkerOptions);
-                continue;
-            }
-            bHeader = false;
-            INT nIndex = -1;
-            if (hArea != NULL && ::IsWindow(hArea))
-            {
-                CPoint ptArea = pt;
-                ::MapWindowPoints(hChooser, hArea, &ptArea, 1);
-                nIndex = pArea->GetDropIndex(ptArea);
-            }
-            if (nIndex < 0)
-            {
-                nAreaIndex = -1;
-                marker.DestroyExpandWnd();
-                ::SetCursor(::LoadCursor(NULL, IDC_NO));
-                continue;
-            }
-            if (nIndex != nAreaIndex)
-            {
-                nAreaIndex = nIndex;
-                CPoint ptMarker;
-                INT nHeight = 0;
-                if (pArea->GetDropMarker(nIndex, ptMarker, nHeight))
-                    marker.Activate(CRect(ptMarker.x, ptMarker.y, ptMarker.x + 1, ptMarker.y + nHeight), pArea,
-                                    kMarkerOptions);
-            }
-            continue;
-        }
-        if (zvgrid::EndsTrackingLoop(msg, hChooser))
-        {
-            if (msg.hwnd == hChooser && msg.message == WM_LBUTTONUP)
-                zvgrid::RemoveMessage(msg);
-            break;
-        }
-        if (!zvgrid::PumpOne())
-            break;
-    }
+    CExtReportGridColumnDrag drag(*pGrid, *this, *pColumn, pArea);
+    const CExtReportGridColumnDrag::Result result = drag.Run(ptPress, rcImage);
+    drag.Finish();
     g_pDraggedRow = NULL;
-    marker.DestroyExpandWnd();
-    if (!::IsWindow(hChooser))
+    if (!::IsWindow(hChooser) || !::IsWindow(hGrid))
         return;
-    if (::GetCapture() == hChooser)
-        ::ReleaseCapture();
-    if (!::IsWindow(hGrid))
-        return;
-    DropRow(pColumn, bHeader, htHeader, nAreaIndex);
+    // A key withdraws a header drop; an area drop still happens.
+    if (drag.m_target == CExtReportGridColumnDrag::kHeaderTarget && result == CExtReportGridColumnDrag::kDropped)
+        pGrid->ActivateColumn(pColumn->GetName(), pColumn->GetCategory(), true,
+                              CExtReportGridColumnDrag::HeaderDropIndex(drag.m_htHeader), true);
+    else if (drag.m_target == CExtReportGridColumnDrag::kAreaTarget)
+    {
+        CExtReportGridSortOrder copy(pGrid->GetSortOrder());
+        CExtReportGridColumnDrag::InsertGroupLevel(copy, pColumn, drag.m_nAreaIndex);
+        pGrid->SetSortOrder(copy, true, true);
+    }
     if (::IsWindow(hChooser))
     {
         ClearSelection();
         Invalidate();
     }
-}
-
-void CExtReportGridColumnChooserWnd::DropRow(CExtReportGridColumn* pColumn, bool bHeader,
-                                             const CExtGridHitTestInfo& htHeader, INT nAreaIndex)
-{
-    if (bHeader)
-    {
-        const INT nAt = htHeader.m_nColNo + ((htHeader.m_dwAreaFlags & CExtGridHitTestInfo::SECOND_HALF) ? 1 : 0);
-        m_pGrid->ActivateColumn(pColumn->GetName(), pColumn->GetCategory(), true, nAt, true);
-        return;
-    }
-    if (nAreaIndex < 0)
-        return;
-    CExtReportGridSortOrder copy(m_pGrid->GetSortOrder());
-    INT nGroups = copy.GetGroupCount();
-    bool bAscending = true;
-    const INT nPos = copy.Find(pColumn);
-    if (nPos >= 0)
-    {
-        copy.GetAt(nPos, &bAscending);
-        if (nPos < nGroups)
-        {
-            nGroups--;
-            if (nPos < nAreaIndex)
-                nAreaIndex--;
-        }
-        copy.SetGroupCount(nGroups);
-        copy.Remove(nPos);
-    }
-    copy.Insert(pColumn, std::min(nAreaIndex, nGroups), bAscending);
-    copy.SetGroupCount(nGroups + 1);
-    m_pGrid->SetSortOrder(copy, true, true);
 }
 
 // --- floating frame --------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "ExtGridWnd.h"
 #include "ExtReportGridWnd.h"
 #include "controls/ExtComboBox.h"
+#include "scroll/ExtScrollBar.h"
 
 class CExtReportGridColumnChooserWnd : public CExtGridWnd
 {
@@ -37,21 +38,23 @@ public:
     CExtReportGridWnd* GetOwnerGrid() const { return m_pGrid; }
     // The chooser row being dragged in this process, or null.
     static CExtReportGridColumn* GetDraggedRow();
+    // Only the vertical axis has a bar of its own; the single column never scrolls sideways.
+    CScrollBar* GetScrollBarCtrl(int nBar) const override;
 
     void PaintForeground(CDC& dc, bool focused) override;
     void PaintBackground(CDC& dc, bool focused) override;
 
 protected:
     friend class CExtReportGridWnd;
-    // The modal drag of row nRow from the press point.
-    void TrackRowDrag(LONG nRow, CPoint ptPress);
-    void DropRow(CExtReportGridColumn* pColumn, bool bHeader, const CExtGridHitTestInfo& htHeader, INT nAreaIndex);
+    // The modal drag of row nRow, pressed at ptPress over rcCell, and its drop.
+    void TrackRowDrag(LONG nRow, CPoint ptPress, const CRect& rcCell);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
 
     CExtReportGridWnd* m_pGrid;
     INT m_nExtents[4];
     INT m_nDockPosition;
+    CExtScrollBar m_wndScrollBarV;
 };
 
 class CExtReportGridColumnChooserMiniFrameWnd : public CMiniFrameWnd

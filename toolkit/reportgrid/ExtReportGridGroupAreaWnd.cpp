@@ -4,8 +4,7 @@
 
 #include <afxpriv.h>
 
-#include "ExtGridInputUtil.h"
-#include "ExtGridTrackLoop.h"
+#include "ExtReportGridColumnDrag.h"
 #include "navigation/ExtContentExpandWnd.h"
 #include "paint/PaintManager.h"
 
@@ -14,17 +13,7 @@ IMPLEMENT_DYNAMIC(CExtReportGridGroupAreaWnd, CWnd)
 namespace
 {
 const TCHAR kClassName[] = _T("Calvadi-ReportGroupArea");
-const DWORD kMarkerOptions = 0x03EFF11F;
 CExtReportGridColumn* g_pDraggedChip = NULL;
-
-enum DropState
-{
-    kCancelled,
-    kClick,
-    kHeader,
-    kArea,
-    kOutside
-};
 
 bool RegisterAreaClass()
 {
@@ -157,18 +146,21 @@ void CExtReportGridGroupAreaWnd::CalcIdealSize(CSize& size)
     size.cy = std::max<LONG>(size.cy, rects.back().bottom - rects.front().top + m_nMargins[1] + m_nMargins[3]);
 }
 
-bool CExtReportGridGroupAreaWnd::IsUsable()
+bool CExtReportGridGroupAreaWnd::ChipRectsAt(CPoint pt, std::vector<CRect>& rects)
 {
-    return m_pGrid != NULL && GetSafeHwnd() != NULL && m_pGrid->IsGroupAreaVisible();
+    CRect rcClient;
+    if (m_pGrid == NULL || GetSafeHwnd() == NULL || !m_pGrid->IsGroupAreaVisible() ||
+        (GetClientRect(&rcClient), !rcClient.PtInRect(pt)))
+        return false;
+    ChipRects(rects);
+    return true;
 }
 
 INT CExtReportGridGroupAreaWnd::HitTestChip(CPoint pt, CRect* pRect)
 {
-    CRect rcClient;
-    if (!IsUsable() || (GetClientRect(&rcClient), !rcClient.PtInRect(pt)))
-        return -1;
     std::vector<CRect> rects;
-    ChipRects(rects);
+    if (!ChipRectsAt(pt, rects))
+        return -1;
     for (size_t i = 0; i < rects.size(); i++)
         if (rects[i].PtInRect(pt))
         {
@@ -181,11 +173,9 @@ INT CExtReportGridGroupAreaWnd::HitTestChip(CPoint pt, CRect* pRect)
 
 INT CExtReportGridGroupAreaWnd::GetDropIndex(CPoint pt)
 {
-    CRect rcClient;
-    if (!IsUsable() || (GetClientRect(&rcClient), !rcClient.PtInRect(pt)))
-        return -1;
     std::vector<CRect> rects;
-    ChipRects(rects);
+    if (!ChipRectsAt(pt, rects))
+        return -1;
     for (size_t i = 0; i < rects.size(); i++)
         if (pt.x < rects[i].left + rects[i].Width() / 2)
             return (INT)i;
@@ -288,6 +278,8 @@ void CExtReportGridGroupAreaWnd::PaintToDC(CDC& dc)
 
 LRESULT CExtReportGridGroupAreaWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == CExtContentExpandWnd::g_nMsgPaintItemContent)
+        return CExtReportGridColumnDrag::PaintImage(m_hWnd, wParam) ? 1 : 0;
     switch (message)
     {
     case WM_ERASEBKGND:
@@ -364,118 +356,37 @@ void CExtReportGridGroupAreaWnd::TrackChip(INT nChip, CPoint ptPress)
     if (g_pDraggedChip != NULL || pOrder == NULL || nChip >= pOrder->GetGroupCount())
         return;
     CExtReportGridColumn* pColumn = pOrder->GetAt(nChip);
+    std::vector<CRect> rects;
+    ChipRects(rects);
+    if (!pColumn->IsDraggable() || nChip >= (INT)rects.size())
+        return;
+    // The image hangs above the cursor, as wide as the column would be in the header.
+    const CRect& rcChip = rects[nChip];
+    INT nWidth = 0;
+    pColumn->GetExtent(nWidth, 0);
+    CSize sizeChip;
+    nWidth = std::max<INT>(nWidth, pColumn->MeasureGroupChip(sizeChip).cx);
+    const LONG left = ptPress.x - rcChip.Width() / 2, bottom = ptPress.y + 4;
+    const CRect rcImage(left, bottom - rcChip.Height(), left + nWidth, bottom);
     CExtReportGridWnd* pGrid = m_pGrid;
     const HWND hArea = m_hWnd, hGrid = pGrid->GetSafeHwnd();
     g_pDraggedChip = m_pDraggedColumn = pColumn;
-    ::SetCapture(hArea);
-    CSize sizeThreshold(4, 4);
-    pGrid->GetDragThreshold(sizeThreshold);
-    CExtContentExpandWnd marker;
-    bool bDragging = false;
-    DropState state = kCancelled;
-    CExtGridHitTestInfo htHeader;
-    INT nIndex = -1;
-    CPoint ptLast = ptPress;
-    for (;;)
-    {
-        if (!::IsWindow(hArea) || !::IsWindow(hGrid))
-            break;
-        MSG msg;
-        if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
-        {
-            ::WaitMessage();
-            continue;
-        }
-        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
-        {
-            zvgrid::RemoveMessage(msg);
-            if (msg.wParam == VK_SHIFT || msg.wParam == VK_CONTROL)
-                continue;
-            state = kCancelled;
-            break;
-        }
-        if (msg.message == WM_MOUSEWHEEL && msg.hwnd == hArea)
-        {
-            zvgrid::RemoveMessage(msg);
-            continue;
-        }
-        if (msg.message == WM_MOUSEMOVE && msg.hwnd == hArea)
-        {
-            zvgrid::RemoveMessage(msg);
-            CPoint pt(zvgrid::MessagePoint(msg.lParam));
-            if (!bDragging && abs(pt.x - ptPress.x) < sizeThreshold.cx && abs(pt.y - ptPress.y) < sizeThreshold.cy)
-                continue;
-            bDragging = true;
-            ptLast = pt;
-            // Over a header cell of the grid, inside the area, or outside both.
-            CPoint ptGrid = pt;
-            ::MapWindowPoints(hArea, hGrid, &ptGrid, 1);
-            CExtGridHitTestInfo ht(ptGrid);
-            pGrid->HitTest(ht, false, false, true);
-            if (!ht.IsNoCellHit() && (ht.m_dwAreaFlags & CExtGridHitTestInfo::AREA_TOP) != 0 &&
-                ht.GetColumnType() == 0 && ht.m_nColNo >= 0)
-            {
-                state = kHeader;
-                htHeader = ht;
-                const bool bAfter = (ht.m_dwAreaFlags & CExtGridHitTestInfo::SECOND_HALF) != 0;
-                const LONG x = bAfter ? ht.m_rcItem.right - 1 : ht.m_rcItem.left;
-                marker.Activate(CRect(x, ht.m_rcItem.top, x + 1, ht.m_rcItem.bottom), pGrid, kMarkerOptions);
-                nIndex = -1;
-                continue;
-            }
-            const INT nDrop = GetDropIndex(pt);
-            if (nDrop < 0)
-            {
-                state = kOutside;
-                nIndex = -1;
-                marker.DestroyExpandWnd();
-                continue;
-            }
-            state = kArea;
-            if (nDrop == nIndex)
-                continue;
-            nIndex = nDrop;
-            CPoint ptMarker;
-            INT nHeight = 0;
-            // At its own place or just after it the chip would not move.
-            if (nDrop == nChip || nDrop == nChip + 1 || !GetDropMarker(nDrop, ptMarker, nHeight))
-                marker.DestroyExpandWnd();
-            else
-                marker.Activate(CRect(ptMarker.x, ptMarker.y, ptMarker.x + 1, ptMarker.y + nHeight), this,
-                                kMarkerOptions);
-            continue;
-        }
-        if (msg.message == WM_LBUTTONUP && msg.hwnd == hArea)
-        {
-            zvgrid::RemoveMessage(msg);
-            if (!bDragging)
-            {
-                CPoint pt(zvgrid::MessagePoint(msg.lParam));
-                state = HitTestChip(pt) == nChip ? kClick : kCancelled;
-            }
-            break;
-        }
-        if (zvgrid::EndsTrackingLoop(msg, hArea))
-        {
-            // Before the drag starts an ending message cancels; during it the drop happens as shown.
-            if (!bDragging)
-                state = kCancelled;
-            break;
-        }
-        if (!zvgrid::PumpOne())
-            break;
-    }
+    CExtReportGridColumnDrag drag(*pGrid, *this, *pColumn, this);
+    drag.m_bWaitThreshold = true;
+    drag.m_nOwnLevel = nChip;
+    drag.m_hCursorOutside = pGrid->m_hCursorDragRemove;
+    const CExtReportGridColumnDrag::Result result = drag.Run(ptPress, rcImage);
+    drag.Finish();
     g_pDraggedChip = NULL;
-    marker.DestroyExpandWnd();
     if (!::IsWindow(hArea))
         return;
     m_pDraggedColumn = NULL;
-    if (::GetCapture() == hArea)
-        ::ReleaseCapture();
-    (void)ptLast;
     if (!::IsWindow(hGrid))
         return;
-    DropChip(pColumn, state, htHeader, nIndex);
+    if (result == CExtReportGridColumnDrag::kClick && HitTestChip(drag.m_ptLast) == nChip)
+        ReverseLevel(pColumn);
+    else if (result == CExtReportGridColumnDrag::kDropped)
+        DropChip(pColumn, drag);
     if (::IsWindow(hArea))
     {
         Invalidate();
@@ -483,54 +394,36 @@ void CExtReportGridGroupAreaWnd::TrackChip(INT nChip, CPoint ptPress)
     }
 }
 
-void CExtReportGridGroupAreaWnd::DropChip(CExtReportGridColumn* pColumn, INT nState,
-                                          const CExtGridHitTestInfo& htHeader, INT nIndex)
+void CExtReportGridGroupAreaWnd::ReverseLevel(CExtReportGridColumn* pColumn)
 {
-    CExtReportGridSortOrder* pOrder = GetGroupOrder();
-    if (pOrder == NULL || nState == kCancelled)
+    CExtReportGridSortOrder copy(*GetGroupOrder());
+    const INT nPos = copy.Find(pColumn);
+    bool bAscending = true;
+    if (nPos < 0 || copy.GetAt(nPos, &bAscending) == NULL)
         return;
-    CExtReportGridSortOrder copy(*pOrder);
+    copy.SetAt(pColumn, nPos, !bAscending);
+    m_pGrid->SetSortOrder(copy, true, true);
+}
+
+void CExtReportGridGroupAreaWnd::DropChip(CExtReportGridColumn* pColumn, const CExtReportGridColumnDrag& drag)
+{
+    CExtReportGridSortOrder copy(*GetGroupOrder());
     const INT nPos = copy.Find(pColumn);
     if (nPos < 0)
         return;
-    bool bAscending = true;
-    copy.GetAt(nPos, &bAscending);
-    INT nGroups = copy.GetGroupCount();
-    switch (nState)
+    if (drag.m_target == CExtReportGridColumnDrag::kAreaTarget)
     {
-    case kClick:
-        copy.SetAt(pColumn, nPos, !bAscending);
-        m_pGrid->SetSortOrder(copy, true, true);
-        return;
-    case kHeader:
-    case kOutside:
-    {
-        const bool bShow = nState == kHeader;
-        const INT nAt =
-            bShow ? htHeader.m_nColNo + ((htHeader.m_dwAreaFlags & CExtGridHitTestInfo::SECOND_HALF) != 0 ? 1 : 0) : -1;
-        if (!m_pGrid->ActivateColumnObject(pColumn, bShow, nAt, true))
-            return;
-        if (nPos < nGroups)
-            copy.SetGroupCount(nGroups - 1);
-        copy.Remove(nPos);
-        m_pGrid->SetSortOrder(copy, true, true);
-        return;
-    }
-    case kArea:
-        if (nIndex < 0)
-            return;
-        if (nPos < nGroups)
-        {
-            nGroups--;
-            if (nPos < nIndex)
-                nIndex--;
-        }
-        copy.SetGroupCount(nGroups);
-        copy.Remove(nPos);
-        copy.Insert(pColumn, nIndex, bAscending);
-        copy.SetGroupCount(nGroups + 1);
-        if (!copy.IsEqual(*pOrder))
+        if (CExtReportGridColumnDrag::InsertGroupLevel(copy, pColumn, drag.m_nAreaIndex))
             m_pGrid->SetSortOrder(copy, true, true);
         return;
     }
+    // Onto the header the column is ungrouped and shown; anywhere else ungrouped and hidden.
+    const bool bShow = drag.m_target == CExtReportGridColumnDrag::kHeaderTarget;
+    const INT nAt = bShow ? CExtReportGridColumnDrag::HeaderDropIndex(drag.m_htHeader) : -1;
+    if (!m_pGrid->ActivateColumnObject(pColumn, bShow, nAt, true))
+        return;
+    if (nPos < copy.GetGroupCount())
+        copy.SetGroupCount(copy.GetGroupCount() - 1);
+    copy.Remove(nPos);
+    m_pGrid->SetSortOrder(copy, true, true);
 }

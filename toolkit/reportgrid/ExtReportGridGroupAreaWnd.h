@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class CExtReportGridColumnDrag;
+
 class CExtReportGridGroupAreaWnd : public CWnd
 {
     DECLARE_DYNAMIC(CExtReportGridGroupAreaWnd)
@@ -48,11 +50,14 @@ public:
 protected:
     // The chip rectangles in client coordinates, in grouping order.
     void ChipRects(std::vector<CRect>& rects);
-    bool IsUsable();
+    // The chip rectangles, when the visible area holds the client point.
+    bool ChipRectsAt(CPoint pt, std::vector<CRect>& rects);
     // The modal chip drag, from a left press on chip nChip.
     void TrackChip(INT nChip, CPoint ptPress);
-    // After a drag: what the drop at that state means for the order.
-    void DropChip(CExtReportGridColumn* pColumn, INT nState, const CExtGridHitTestInfo& htHeader, INT nIndex);
+    // A click on a chip: that level's direction flips.
+    void ReverseLevel(CExtReportGridColumn* pColumn);
+    // After a drag: what the drop at the state shown means for the order.
+    void DropChip(CExtReportGridColumn* pColumn, const CExtReportGridColumnDrag& drag);
     void PaintToDC(CDC& dc);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -88,6 +88,14 @@ public:
                               const CExtGridHitTestInfo& hit, CExtContentExpandWnd& marker,
                               CExtContentExpandWnd& image) override;
     void OnOuterCellDropOutside(const CExtGridHitTestInfo& dragged) override;
+    // With no active column the top header row answers column 0 in a
+    // 10-pixel strip at its left, so that a column can be dropped into it.
+    CExtGridHitTestInfo& HitTest(CExtGridHitTestInfo& hit, bool convertLeadingEdges, bool dropFirstEdges,
+                                 bool markSecondHalf = false) override;
+    // A right release on the bare header right of the last column opens the menu for no column.
+    bool OnCellMouseClick(UINT button, UINT event, UINT keyFlags, LONG x, LONG y) override;
+    // The top header row (0 = the first) under a client point and its rectangle across the content.
+    bool HitTestHeaderBand(CPoint pt, LONG& nRow, CRect& rcRow);
 
     virtual CExtReportGridColumn* RegisterColumn(LPCTSTR sName, LPCTSTR sCategory = NULL, bool bActive = true,
                                                  bool bRedraw = true, CRuntimeClass* pRTC = NULL);

@@ -1,5 +1,8 @@
 // CExtReportGridWnd: its group area (creation, showing, layout) and the
 // header drags that end in the area or outside the grid.
+#include <algorithm>
+
+#include "ExtReportGridColumnDrag.h"
 #include "ExtReportGridGroupAreaWnd.h"
 
 #include "navigation/ExtContentExpandWnd.h"
@@ -92,23 +95,7 @@ INT CExtReportGridWnd::QueryCustomDropTarget(bool commit, INT current, CPoint po
     if (current < 0)
         return -1;
     CExtReportGridSortOrder copy(GetSortOrder());
-    INT nGroups = copy.GetGroupCount(), nIndex = current;
-    bool bAscending = true;
-    const INT nPos = copy.Find(pColumn);
-    if (nPos >= 0)
-    {
-        copy.GetAt(nPos, &bAscending);
-        if (nPos < nGroups)
-        {
-            nGroups--;
-            if (nPos < nIndex)
-                nIndex--;
-        }
-        copy.SetGroupCount(nGroups);
-        copy.Remove(nPos);
-    }
-    copy.Insert(pColumn, std::min(nIndex, nGroups), bAscending);
-    copy.SetGroupCount(nGroups + 1);
+    CExtReportGridColumnDrag::InsertGroupLevel(copy, pColumn, current);
     if (SetSortOrder(copy, true, false) && !KeepsGroupedColumnVisible(pColumn->GetName(), pColumn->GetCategory()))
         ActivateColumnObject(pColumn, false, -1, true);
     RecalcBarsLayout(NULL, true);
@@ -127,4 +114,40 @@ void CExtReportGridWnd::OnOuterCellDropOutside(const CExtGridHitTestInfo& dragge
         return;
     }
     ActivateColumnObject(pColumn, false, -1, true);
+}
+
+bool CExtReportGridWnd::HitTestHeaderBand(CPoint pt, LONG& nRow, CRect& rcRow)
+{
+    // Without columns the header band has no height: it lies over the data area's top.
+    const CRect rcContent = GetContentRect(), rcArea = GetAreaRect(GRID_AREA_TOP);
+    if (pt.x < rcContent.left || pt.x >= rcContent.right)
+        return false;
+    LONG top = rcArea.IsRectEmpty() ? rcContent.top : rcArea.top;
+    for (nRow = 0; nRow < GetOuterRowCountTop(); nRow++)
+    {
+        const INT nHeight = GetOuterRowHeight(true, nRow);
+        rcRow.SetRect(rcContent.left, top, rcContent.right, top + nHeight);
+        top += nHeight;
+        if (pt.y >= rcRow.top && pt.y < rcRow.bottom)
+            return true;
+    }
+    return false;
+}
+
+CExtGridHitTestInfo& CExtReportGridWnd::HitTest(CExtGridHitTestInfo& hit, bool convertLeadingEdges, bool dropFirstEdges,
+                                                bool markSecondHalf)
+{
+    CExtTreeGridWnd::HitTest(hit, convertLeadingEdges, dropFirstEdges, markSecondHalf);
+    LONG nRow = -1;
+    CRect rc;
+    if (!hit.IsNoCellHit() || GetColumnCount() > 0 || !HitTestHeaderBand(hit.m_ptClient, nRow, rc))
+        return hit;
+    rc.right = std::min<LONG>(rc.right, rc.left + 10);
+    if (!rc.PtInRect(hit.m_ptClient))
+        return hit;
+    hit.m_dwAreaFlags = GRID_AREA_TOP;
+    hit.m_nColNo = hit.m_nVisibleColNo = 0;
+    hit.m_nRowNo = hit.m_nVisibleRowNo = nRow;
+    hit.m_rcItem = hit.m_rcExtra = rc;
+    return hit;
 }

@@ -395,3 +395,20 @@ void CExtReportGridWnd::OnUpdateAlign(CCmdUI* pCmdUI)
     pCmdUI->Enable(bEnable);
     pCmdUI->SetCheck(bEnable && (pColumn->GetStyle() & 0x3) == kAlignments[pCmdUI->m_nID - ID_ALIGN_LEFT] ? 1 : 0);
 }
+
+bool CExtReportGridWnd::OnCellMouseClick(UINT button, UINT event, UINT keyFlags, LONG x, LONG y)
+{
+    if (CExtTreeGridWnd::OnCellMouseClick(button, event, keyFlags, x, y))
+        return true;
+    if (button != 2 || event != 0 || (keyFlags & (MK_SHIFT | MK_CONTROL)) != 0)
+        return false;
+    CExtGridHitTestInfo hit(CPoint(x, y));
+    CExtTreeGridWnd::HitTest(hit, false, false);
+    LONG nRow = -1;
+    CRect rcRow;
+    if (!hit.IsNoCellHit() || !HitTestHeaderBand(CPoint(x, y), nRow, rcRow))
+        return false;
+    CPoint pt(x, y);
+    ClientToScreen(&pt);
+    return TrackContextMenu(this, NULL, pt, NULL, NULL, 0);
+}

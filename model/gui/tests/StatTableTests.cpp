@@ -112,9 +112,18 @@ TEST_F(StatTable, TenColumnsTitledByTheStatisticLabelsWithTheirWidths)
         EXPECT_EQ(widths[i], width) << i;
         EXPECT_TRUE(col->IsActive());
     }
-    // A second update rebuilds rather than adds.
+    // A second update rebuilds rather than adds, also the theme font.
     Run(CSportStatTableWnd::PERIOD_DAY, {2024, 3, 7}, {2024, 3, 8});
     EXPECT_EQ(10, table.GetColumnCount(true, true));
+    CExtGridDataProvider* provider = table.GetDataProvider();
+    ASSERT_NE(nullptr, provider);
+    EXPECT_EQ(1, provider->GetFontEntryCount());
+    ASSERT_EQ(0, table.m_nFontIndex);
+    LOGFONT registered = {}, theme = {};
+    ::GetObject(provider->GetFontEntry(0), sizeof(registered), &registered);
+    g_PaintManagerHolder->m_fontNormal.GetLogFont(&theme);
+    EXPECT_STREQ(theme.lfFaceName, registered.lfFaceName);
+    EXPECT_EQ(theme.lfHeight, registered.lfHeight);
 }
 
 TEST_F(StatTable, EachModeGivesOneRowPerPeriodWithTrips)

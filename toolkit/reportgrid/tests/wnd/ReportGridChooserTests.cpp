@@ -7,9 +7,11 @@
 #include "ExtReportGridColumnChooserWnd.h"
 #include "ExtReportGridGroupAreaWnd.h"
 #include "GridWndTestUtil.h"
+#include "ReportGridTestUtil.h"
 #include "paint/PaintManager.h"
 #include "paint/tests/PaintTestHarness.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -236,4 +238,147 @@ TEST_F(ReportChooser, ARowDraggedOntoTheHeaderOrTheGroupAreaShowsOrGroupsItsColu
     DragRow(0, CPoint(area.left + 30, area.top + 15));
     ASSERT_EQ(1, grid.GetSortOrder().GetGroupCount());
     EXPECT_EQ(zeta, grid.GetSortOrder().GetAt(0));
+}
+
+TEST_F(ReportChooser, ADraggedRowShowsItsImageAndNotAllowedOverNoTarget)
+{
+    DockRight();
+    CExtReportGridColumnChooserWnd* chooser = Chooser();
+    DragProbe probe;
+    ASSERT_TRUE(probe.Make(chooser->GetSafeHwnd()));
+    CRect head, row;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &head));
+    ASSERT_TRUE(chooser->CalcCellRect(0, 0, 0, 0, NULL, &row));
+    CPoint overHead = head.CenterPoint(), nowhere(head.CenterPoint().x, 250);
+    grid.MapWindowPoints(chooser, &overHead, 1);
+    grid.MapWindowPoints(chooser, &nowhere, 1);
+    for (CPoint p : {overHead, nowhere})
+    {
+        chooser->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        probe.Post();
+    }
+    chooser->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(nowhere.x, nowhere.y));
+    const CPoint from = row.CenterPoint();
+    chooser->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    PaintTestPump();
+    ASSERT_EQ(2u, probe.shots.size());
+    const std::vector<DragProbe::Shot>& s = probe.shots;
+
+    // The image is the row, as wide as the column's header cell, centred on the mouse.
+    INT width = 0;
+    alpha->GetExtent(width);
+    CSize measured;
+    width = std::max<INT>(width, alpha->MeasureGroupChip(measured).cx);
+    CRect image(overHead.x - width / 2, row.top + overHead.y - from.y, overHead.x - width / 2 + width,
+                row.bottom + overHead.y - from.y);
+    chooser->ClientToScreen(&image);
+    EXPECT_EQ(2u, s[0].popups.size());
+    EXPECT_EQ(1, std::count(s[0].popups.begin(), s[0].popups.end(), image));
+    EXPECT_EQ(chooser->GetSafeHwnd(), s[0].capture);
+    EXPECT_EQ(grid.m_hCursorDropPosition, s[0].cursor);
+    EXPECT_EQ(1, s[0].painted);
+    EXPECT_TRUE(s[0].inked);
+    EXPECT_EQ(1u, s[1].popups.size());
+    EXPECT_EQ(::LoadCursor(NULL, IDC_NO), s[1].cursor);
+
+    // Dropped over no target: nothing moves, nothing is left behind.
+    EXPECT_FALSE(alpha->IsActive());
+    EXPECT_TRUE(DragProbe::Popups().empty());
+    EXPECT_EQ(0, probe.Take().painted);
+    probe.DestroyWindow();
+}
+
+TEST_F(ReportChooser, AnEmptyHeaderTakesADroppedRowAtItsLeftEdge)
+{
+    DockRight();
+    CRect head;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &head));
+    ASSERT_TRUE(grid.ActivateColumn(L"Name", L"Trip", false));
+    ASSERT_TRUE(grid.ActivateColumn(L"Date", L"Trip", false));
+    ASSERT_EQ(0, grid.GetColumnCount());
+    PaintTestPump();
+
+    // The first 10 pixels of the header row answer column 0; the rest nothing.
+    struct Case
+    {
+        LONG x;
+        bool column;
+    } cases[] = {{head.left, true}, {head.left + 9, true}, {head.left + 10, false}, {head.left + 200, false}};
+    for (const Case& c : cases)
+    {
+        CExtGridHitTestInfo hit(CPoint(c.x, head.CenterPoint().y));
+        grid.HitTest(hit, false, false, true);
+        EXPECT_EQ(c.column, !hit.IsNoCellHit()) << c.x;
+        if (c.column)
+        {
+            EXPECT_EQ(0, hit.m_nColNo);
+            EXPECT_EQ(CRect(head.left, head.top, head.left + 10, head.bottom), hit.m_rcItem);
+            EXPECT_EQ(0u, hit.m_dwAreaFlags & CExtGridHitTestInfo::SECOND_HALF);
+        }
+    }
+    CExtGridHitTestInfo below(CPoint(head.left + 5, head.bottom + 20));
+    grid.HitTest(below, false, false);
+    EXPECT_TRUE(below.IsNoCellHit());
+
+    DragRow(0, CPoint(head.left + 5, head.CenterPoint().y));
+    EXPECT_TRUE(alpha->IsActive());
+    EXPECT_EQ(alpha, grid.GetReportDataProvider()->GetActiveColumn(0));
+}
+
+TEST_F(ReportChooser, TheChooserScrollsWithItsOwnVerticalBar)
+{
+    for (int i = 0; i < 30; i++)
+    {
+        CString s;
+        s.Format(L"Hidden %02d", i);
+        ASSERT_NE(nullptr, grid.RegisterColumn(s, L"Trip", false, false));
+    }
+    DockRight();
+    CExtReportGridColumnChooserWnd* chooser = Chooser();
+    grid.ReloadColumnChooser(NULL);
+    PaintTestPump();
+    CScrollBar* bar = chooser->GetScrollBarCtrl(SB_VERT);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(nullptr, chooser->GetScrollBarCtrl(SB_HORZ));
+    EXPECT_EQ(chooser, bar->GetParent());
+    EXPECT_EQ(0x50000005u, bar->GetStyle() & 0x5000000F);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    CRect client, rcBar;
+    chooser->GetClientRect(&client);
+    bar->GetWindowRect(&rcBar);
+    chooser->ScreenToClient(&rcBar);
+    EXPECT_EQ(client.right, rcBar.right);
+    EXPECT_EQ(rcBar.left, chooser->GetContentRect().right);
+    SCROLLINFO si = {sizeof(si), SIF_ALL};
+    ASSERT_TRUE(bar->GetScrollInfo(&si));
+    EXPECT_GT(si.nMax + 1, (int)si.nPage);
+    // The row under the bar's last position is reachable.
+    chooser->SendMessage(WM_VSCROLL, SB_BOTTOM, (LPARAM)bar->GetSafeHwnd());
+    PaintTestPump();
+    EXPECT_GT(bar->GetScrollPos(), 0);
+}
+
+TEST_F(ReportChooser, DockedTheComboBoxLiesOnTopOfTheRows)
+{
+    DockRight();
+    CExtReportGridColumnChooserWnd* chooser = Chooser();
+    CExtReportGridCategoryComboBox* combo = grid.GetCategoryComboBox();
+    ASSERT_NE(nullptr, combo);
+    ASSERT_TRUE(combo->IsWindowVisible());
+    chooser->RecalcBarsLayout(NULL, true);
+    PaintTestPump();
+    CRect client, rcCombo;
+    chooser->GetClientRect(&client);
+    combo->GetWindowRect(&rcCombo);
+    chooser->ScreenToClient(&rcCombo);
+    // The combo box lies on top; the rows start below it.
+    EXPECT_EQ(client.top, rcCombo.top);
+    EXPECT_EQ(client.left, rcCombo.left);
+    EXPECT_GT(rcCombo.Height(), 0);
+    const CRect content = chooser->GetContentRect();
+    EXPECT_EQ(rcCombo.bottom, content.top);
+    EXPECT_EQ(client.left, content.left);
+    CRect first;
+    ASSERT_TRUE(chooser->CalcCellRect(0, 0, 0, 0, NULL, &first));
+    EXPECT_GE(first.top, rcCombo.bottom);
 }

@@ -7,11 +7,13 @@
 #include "ExtPPVW.h"
 #include "ExtReportGridGroupAreaWnd.h"
 #include "GridWndTestUtil.h"
+#include "ReportGridTestUtil.h"
 #include "menus/PopupMenuWnd.h"
 #include "navigation/ExtContentExpandWnd.h"
 #include "paint/PaintManager.h"
 #include "paint/tests/PaintTestHarness.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -230,6 +232,102 @@ TEST_F(ReportGroupArea, DraggingAChipReordersUngroupsOrReversesTheLevel)
     EXPECT_FALSE(cols[0]->IsActive());
     EXPECT_EQ(nullptr, CExtReportGridGroupAreaWnd::GetDraggedChipColumn());
     EXPECT_NE(area->GetSafeHwnd(), ::GetCapture());
+}
+
+TEST_F(ReportGroupArea, ADraggedChipShowsItsImageTheMarkerAndTheCursorOfTheDrop)
+{
+    Group({0, 1});
+    DragProbe probe;
+    ASSERT_TRUE(probe.Make(area->GetSafeHwnd()));
+    CSize chip;
+    area->CalcChipSize(chip, cols[0]);
+    const CPoint chipA(30, 8 + chip.cy / 2);
+    for (CPoint p : {CPoint(31, chipA.y), CPoint(300, 12), CPoint(300, 250)})
+    {
+        area->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        probe.Post();
+    }
+    area->PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    area->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(chipA.x, chipA.y));
+    PaintTestPump();
+    ASSERT_EQ(3u, probe.shots.size());
+    const std::vector<DragProbe::Shot>& s = probe.shots;
+
+    // Under the drag threshold: the capture, no image yet.
+    EXPECT_EQ(area->GetSafeHwnd(), s[0].capture);
+    EXPECT_TRUE(s[0].popups.empty());
+    EXPECT_EQ(0, s[0].painted);
+
+    // After the last chip: the image hangs above the cursor, as wide as the
+    // column's header cell, and the marker shows the new level.
+    INT width = 0;
+    cols[0]->GetExtent(width);
+    CSize measured;
+    cols[0]->MeasureGroupChip(measured);
+    CPoint at(300, 12);
+    area->ClientToScreen(&at);
+    CRect image(at.x - chip.cx / 2, at.y + 4 - chip.cy, at.x - chip.cx / 2 + std::max<LONG>(width, measured.cx),
+                at.y + 4);
+    EXPECT_EQ(2u, s[1].popups.size());
+    EXPECT_EQ(1, std::count(s[1].popups.begin(), s[1].popups.end(), image));
+    EXPECT_EQ(grid.m_hCursorDropPosition, s[1].cursor);
+    EXPECT_EQ(1, s[1].painted);
+    EXPECT_TRUE(s[1].inked);
+
+    // Outside: the image only, and the cursor of dragging a column out.
+    image.OffsetRect(0, 238);
+    EXPECT_EQ((std::vector<CRect>{image}), s[2].popups);
+    EXPECT_EQ(grid.m_hCursorDragRemove, s[2].cursor);
+
+    // Esc: nothing changed and nothing left behind.
+    EXPECT_EQ((std::vector<CExtReportGridColumn*>{cols[0], cols[1]}), Groups());
+    EXPECT_TRUE(DragProbe::Popups().empty());
+    EXPECT_NE(area->GetSafeHwnd(), ::GetCapture());
+    EXPECT_EQ(0, probe.Take().painted);
+    probe.DestroyWindow();
+}
+
+TEST_F(ReportGroupArea, TheChipDragRunsIdleProcessingOnlyWhenTheGridAsks)
+{
+    Group({0});
+    CSize chip;
+    area->CalcChipSize(chip, cols[0]);
+    DragProbe probe;
+    ASSERT_TRUE(probe.Make(area->GetSafeHwnd()));
+    CWinThread* thread = AfxGetThread();
+    ASSERT_NE(nullptr, thread);
+    CWnd* mainWnd = thread->m_pMainWnd;
+    thread->m_pMainWnd = &probe;
+    for (bool idle : {false, true})
+    {
+        CExtGridWnd::g_bModalLoopIdle = idle;
+        probe.idleUpdates = 0;
+        area->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 12));
+        probe.SetTimer(7, 30, NULL);
+        area->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 8 + chip.cy / 2));
+        EXPECT_EQ(idle, probe.idleUpdates > 0) << idle;
+    }
+    CExtGridWnd::g_bModalLoopIdle = false;
+    thread->m_pMainWnd = mainWnd;
+    probe.DestroyWindow();
+    EXPECT_EQ((std::vector<CExtReportGridColumn*>{cols[0]}), Groups());
+}
+
+TEST_F(ReportGroupArea, AGridClosedDuringAChipDragLeavesNoCaptureImageOrDraggedChip)
+{
+    Group({0, 1});
+    CSize chip;
+    area->CalcChipSize(chip, cols[0]);
+    area->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 12));
+    grid.PostMessage(WM_CLOSE);
+    const HWND hArea = area->GetSafeHwnd();
+    ::SendMessage(hArea, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 8 + chip.cy / 2));
+    PaintTestPump();
+    EXPECT_FALSE(::IsWindow(grid.GetSafeHwnd()));
+    EXPECT_FALSE(::IsWindow(hArea));
+    EXPECT_EQ(nullptr, CExtReportGridGroupAreaWnd::GetDraggedChipColumn());
+    EXPECT_EQ(NULL, ::GetCapture());
+    EXPECT_TRUE(DragProbe::Popups().empty());
 }
 
 TEST_F(ReportGroupArea, ARightClickOnAChipOpensTheMenuOfItsColumn)

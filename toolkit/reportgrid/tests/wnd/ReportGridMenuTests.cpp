@@ -80,8 +80,12 @@ protected:
         ASSERT_GE(index, 0);
         CRect rc;
         ASSERT_TRUE(grid.CalcCellRect(index, 0, 0, -1, NULL, &rc));
-        grid.ClientToScreen(&rc);
-        MoveTo(rc.CenterPoint());
+        RightClickAt(rc.CenterPoint());
+    }
+    void RightClickAt(CPoint client)
+    {
+        grid.ClientToScreen(&client);
+        MoveTo(client);
         SendMouse(MOUSEEVENTF_RIGHTDOWN);
         SendMouse(MOUSEEVENTF_RIGHTUP);
         PumpFor(50);
@@ -211,6 +215,46 @@ TEST_F(ReportGridMenu, ARightClickOnAHeaderChoosesTheColumnOfTheCommands)
     CloseMenu();
     Run(30459);
     EXPECT_FALSE(date->IsActive());
+}
+
+TEST_F(ReportGridMenu, ARightClickOnTheBareHeaderOpensTheMenuForNoColumn)
+{
+    // Columns of their own widths leave the header bare at the right.
+    grid.ModifyScrollItemStyle(CExtScrollItemWnd::SCROLL_TYPE_PIXEL, CExtScrollItemWnd::SISTYLE_HORZ_TYPE_MASK, false);
+    for (CExtReportGridColumn* c : {name, key, date})
+        c->SetExtent(80, 0);
+    grid.UpdateScrollBars();
+    grid.Invalidate();
+    PaintTestPump();
+    RightClickHeader(name);
+    CloseMenu();
+    CRect last;
+    ASSERT_TRUE(grid.CalcCellRect(2, 0, 0, -1, NULL, &last));
+    const CPoint bare(last.right + 40, last.CenterPoint().y);
+
+    // With Shift or Ctrl held, and on a data row, the release opens nothing.
+    for (WPARAM keys : {(WPARAM)MK_SHIFT, (WPARAM)MK_CONTROL})
+    {
+        grid.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON | keys, MAKELPARAM(bare.x, bare.y));
+        grid.SendMessage(WM_RBUTTONUP, keys, MAKELPARAM(bare.x, bare.y));
+        PumpFor(20);
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking()) << keys;
+        EXPECT_EQ(name, grid.GetContextColumn());
+    }
+    CRect data;
+    ASSERT_TRUE(grid.CalcCellRect(2, 0, 0, 0, NULL, &data));
+    grid.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(bare.x, data.CenterPoint().y));
+    grid.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(bare.x, data.CenterPoint().y));
+    PumpFor(20);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+
+    RightClickAt(bare);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(nullptr, grid.GetContextColumn());
+    CloseMenu();
+    // The column commands have no column to act on; the others still work.
+    EXPECT_EQ(0, Update(30453).enabled);
+    EXPECT_EQ(1, Update(30456).enabled);
 }
 
 TEST_F(ReportGridMenu, TheCommandsFollowTheirUpdateRules)

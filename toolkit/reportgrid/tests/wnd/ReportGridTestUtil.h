@@ -1,10 +1,14 @@
-// Shared by the report grid window tests: a catcher of message boxes.
+// Shared by the report grid window tests: a catcher of message boxes and a
+// probe of what a modal drag shows while it runs.
 #pragma once
 
 #include <afxwin.h>
+#include <afxpriv.h>
 
 #include <string>
 #include <vector>
+
+#include "navigation/ExtContentExpandWnd.h"
 
 // Records the text of every message box and closes it.
 struct BoxCatcher
@@ -36,4 +40,89 @@ struct BoxCatcher
     HHOOK hook;
     BoxCatcher() : hook(::SetWindowsHookEx(WH_CBT, Hook, NULL, ::GetCurrentThreadId())) { Texts().clear(); }
     ~BoxCatcher() { ::UnhookWindowsHookEx(hook); }
+};
+
+// Post() queues a request behind a drag's messages; the drag loop dispatches
+// it and the probe records the capture, the cursor, the content-expand
+// windows on screen, and what the drag's source paints as the image. As the
+// thread's main window it also counts the idle updates; its timer 7 ends a
+// drag with Esc once the loop has had to wait.
+class DragProbe : public CWnd
+{
+public:
+    struct Shot
+    {
+        HWND capture = NULL;
+        HCURSOR cursor = NULL;
+        std::vector<CRect> popups;
+        LRESULT painted = 0;
+        bool inked = false;
+    };
+    std::vector<Shot> shots;
+    int idleUpdates = 0;
+    HWND source = NULL;
+
+    bool Make(HWND hSource)
+    {
+        source = hSource;
+        return CreateEx(0, AfxRegisterWndClass(0), _T("probe"), WS_POPUP | WS_VISIBLE, -200, -200, 10, 10, NULL,
+                        NULL) != FALSE;
+    }
+    void Post() { PostMessage(WM_APP + 7); }
+    static std::vector<CRect> Popups()
+    {
+        std::vector<CRect> out;
+        ::EnumThreadWindows(::GetCurrentThreadId(), Collect, (LPARAM)&out);
+        return out;
+    }
+    Shot Take()
+    {
+        Shot s;
+        s.capture = ::GetCapture();
+        s.cursor = ::GetCursor();
+        s.popups = Popups();
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 120, -24, 1, 32, BI_RGB};
+        void* bits = NULL;
+        HBITMAP bmp = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+        CDC dc;
+        dc.CreateCompatibleDC(NULL);
+        HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), bmp);
+        dc.FillSolidRect(0, 0, 120, 24, RGB(255, 255, 255));
+        CExtContentExpandWnd::PAINT_ITEM_CONTENT rec(dc, CRect(0, 0, 120, 24));
+        s.painted = ::SendMessage(source, CExtContentExpandWnd::g_nMsgPaintItemContent, (WPARAM)&rec, 0);
+        ::GdiFlush();
+        for (int i = 0; i < 120 * 24 && !s.inked; i++)
+            s.inked = (((const DWORD*)bits)[i] & 0xFFFFFF) != 0xFFFFFF;
+        ::SelectObject(dc.GetSafeHdc(), old);
+        ::DeleteObject(bmp);
+        return s;
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP + 7)
+            shots.push_back(Take());
+        else if (message == WM_IDLEUPDATECMDUI)
+            idleUpdates++;
+        else if (message == WM_TIMER && wParam == 7)
+        {
+            KillTimer(7);
+            ::PostMessage(source, WM_KEYDOWN, VK_ESCAPE, 1);
+        }
+        else
+            return CWnd::WindowProc(message, wParam, lParam);
+        return 0;
+    }
+    static BOOL CALLBACK Collect(HWND hWnd, LPARAM out)
+    {
+        TCHAR cls[64] = {};
+        ::GetClassName(hWnd, cls, 64);
+        CRect rc;
+        if (lstrcmp(cls, CExtContentExpandWnd::g_strClassName) == 0 && ::IsWindowVisible(hWnd) &&
+            ::GetWindowRect(hWnd, &rc))
+            ((std::vector<CRect>*)out)->push_back(rc);
+        return TRUE;
+    }
 };
