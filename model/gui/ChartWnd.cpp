@@ -97,27 +97,14 @@ void CChartWnd::Update()
     CSportUser* pUser = StatActiveUser();
     if (m_nPeriodKind == STAT_PERIOD_TRIP)
     {
-        if (pUser != NULL)
-            pUser->FilterTracks(MakeStatFilter(m_nTripTypeFilter, m_StartDate.nYear, m_StartDate.nMonth,
-                                               m_StartDate.nDay, m_EndDate.nYear, m_EndDate.nMonth, m_EndDate.nDay),
-                                m_Trips, true);
+        FilterStatRange(m_nTripTypeFilter, m_StartDate, m_EndDate, m_Trips);
         nLast = m_Trips.GetCount();
         m_nFirstIndex = 1;
     }
-    else if (m_nPeriodKind == STAT_PERIOD_WEEK)
-    {
-        m_nFirstIndex = GetWeekIndex(m_StartDate);
-        nLast = GetWeekIndex(m_EndDate);
-    }
-    else if (m_nPeriodKind == STAT_PERIOD_MONTH)
-    {
-        m_nFirstIndex = m_StartDate.nYear * 12 + m_StartDate.nMonth - 13;
-        nLast = m_EndDate.nYear * 12 + m_EndDate.nMonth - 13;
-    }
     else
     {
-        m_nFirstIndex = GetDayIndex(m_StartDate);
-        nLast = GetDayIndex(m_EndDate);
+        m_nFirstIndex = StatPeriodIndex(m_nPeriodKind, m_StartDate);
+        nLast = StatPeriodIndex(m_nPeriodKind, m_EndDate);
     }
     m_nCount = std::max(0, nLast - m_nFirstIndex + 1);
     delete[] m_pValues;

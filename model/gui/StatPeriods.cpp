@@ -58,3 +58,24 @@ void StatTripStartDate(CSportTrack* pTrip, int& y, int& m, int& d)
     int hh, mm, ss;
     FileTimeToLocalParts(start, y, m, d, hh, mm, ss, 0, false);
 }
+
+void FilterStatRange(int purpose, const CSportDate& from, const CSportDate& to, utList_C<CSportTrack>& out)
+{
+    CSportDateSpan span;
+    span.m_nStartYear = from.nYear;
+    span.m_nStartMonth = from.nMonth;
+    span.m_nStartDay = from.nDay;
+    span.m_nEndYear = to.nYear;
+    span.m_nEndMonth = to.nMonth;
+    span.m_nEndDay = to.nDay;
+    FilterStatSpan(purpose, span, out);
+}
+
+int StatPeriodIndex(int periodKind, const CSportDate& d)
+{
+    if (periodKind == STAT_PERIOD_WEEK)
+        return GetWeekIndex(d);
+    if (periodKind == STAT_PERIOD_MONTH)
+        return d.nYear * 12 + d.nMonth - 13;
+    return GetDayIndex(d);
+}

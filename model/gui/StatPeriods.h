@@ -31,6 +31,10 @@ struTrackFilter MakeStatFilter(int purpose, int fromY, int fromM, int fromD, int
 // The active user's trips of the purpose inside the span, in start-time
 // order; nothing without an active user.
 void FilterStatSpan(int purpose, const CSportDateSpan& span, utList_C<CSportTrack>& out);
+// The same over two dates.
+void FilterStatRange(int purpose, const CSportDate& from, const CSportDate& to, utList_C<CSportTrack>& out);
+// Index of the period of a date (day, week or month kind; others give days).
+int StatPeriodIndex(int periodKind, const CSportDate& d);
 // Local start date of a trip.
 void StatTripStartDate(CSportTrack* pTrip, int& y, int& m, int& d);
 CSportUser* StatActiveUser();
