@@ -117,6 +117,13 @@ void CChartWnd::Update()
     if (m_nCount > 0)
     {
         m_pValues = new double[m_nCount];
+        // The trips of all bars in one pass rather than one filter per bar.
+        std::vector<utList_C<CSportTrack>*> buckets;
+        if (m_nPeriodKind != STAT_PERIOD_TRIP && m_nValueKind != VALUE_WEIGHT)
+        {
+            buckets = BucketStatTrips(m_nPeriodKind, m_nFirstIndex, m_nCount, m_nTripTypeFilter);
+            m_pBuckets = &buckets;
+        }
         double sum = 0;
         int positive = 0;
         utListNode_S* pos = m_Trips.GetHeadPosition();
@@ -132,6 +139,8 @@ void CChartWnd::Update()
             m_dMaxValue = std::max(m_dMaxValue, m_pValues[i]);
         }
         m_dAverage = positive > 0 ? sum / positive : 0;
+        m_pBuckets = nullptr;
+        FreeStatBuckets(buckets);
     }
     m_dStep = StepFor(m_nValueKind, m_dMaxValue);
 
@@ -208,6 +217,12 @@ double CChartWnd::ComputeValue(int i, CSportTrack* trip)
     {
         if (trip != NULL)
             trips.AddTail(trip);
+    }
+    else if (m_pBuckets != nullptr && i >= 0 && i < (int)m_pBuckets->size())
+    {
+        if ((*m_pBuckets)[i] != nullptr)
+            for (utListNode_S* pos = (*m_pBuckets)[i]->GetHeadPosition(); pos != NULL;)
+                trips.AddTail(utList_C<CSportTrack>::GetNext(pos));
     }
     else
         FilterStatSpan(m_nTripTypeFilter, span, trips);

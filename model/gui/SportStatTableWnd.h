@@ -49,7 +49,6 @@ public:
 private:
     void RebuildColumns();
     void SetPeriodSpan(int nIndex, CSportDateSpan& span) const;
-    int PeriodOfTrip(CSportTrack* pTrip) const;
     // The trips of the purpose filter inside the span, in start-time order.
     void FilterPeriod(const CSportDateSpan& span, utList_C<CSportTrack>& out) const;
     void FillRow(CExtReportGridItem* pItem, int i, const CString& sLabel, utList_C<CSportTrack>& trips);

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "SportDate.h"
 #include "SportUser.h"
 #include "utList.h"
@@ -35,6 +37,11 @@ void FilterStatSpan(int purpose, const CSportDateSpan& span, utList_C<CSportTrac
 void FilterStatRange(int purpose, const CSportDate& from, const CSportDate& to, utList_C<CSportTrack>& out);
 // Index of the period of a date (day, week or month kind; others give days).
 int StatPeriodIndex(int periodKind, const CSportDate& d);
+// The purpose's trips of count periods from firstIndex in one pass over the
+// active user's trips (a trip belongs to the period holding its local start
+// date); entry i is null when period i has none. Free with FreeStatBuckets.
+std::vector<utList_C<CSportTrack>*> BucketStatTrips(int periodKind, int firstIndex, int count, int purpose);
+void FreeStatBuckets(std::vector<utList_C<CSportTrack>*>& buckets);
 // Local start date of a trip.
 void StatTripStartDate(CSportTrack* pTrip, int& y, int& m, int& d);
 CSportUser* StatActiveUser();

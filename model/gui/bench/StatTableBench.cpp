@@ -94,11 +94,12 @@ void Time(CSportStatTableWnd& table, const char* what, int kind)
     printf("%-6s periods %5d rows %5ld: %8.1f ms (best of 3)\n", what, table.m_nCount,
            (long)table.CExtGridWnd::GetRowCount(), best);
 }
+// The process's working set now.
 SIZE_T WorkingSetKb()
 {
     PROCESS_MEMORY_COUNTERS counters = {sizeof(counters)};
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
-    return counters.PeakWorkingSetSize / 1024;
+    return counters.WorkingSetSize / 1024;
 }
 
 void TimeChart(const char* what, int valueKind)
@@ -116,8 +117,8 @@ void TimeChart(const char* what, int valueKind)
     const double t1 = NowMs();
     chart.Update();
     const double second = NowMs() - t1;
-    printf("chart %-7s bars %4d: first %8.1f ms, again %8.1f ms, peak working set +%lu KB\n", what, chart.m_nCount,
-           first, second, (unsigned long)(WorkingSetKb() - before));
+    printf("chart %-7s bars %4d: first %8.1f ms, again %8.1f ms, working set +%ld KB\n", what, chart.m_nCount, first,
+           second, (long)WorkingSetKb() - (long)before);
 }
 } // namespace
 
