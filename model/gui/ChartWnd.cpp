@@ -93,20 +93,8 @@ void CChartWnd::Update()
         return;
     CStatWaitCursor wait;
     m_Trips.RemoveAll();
-    int nLast = 0;
     CSportUser* pUser = StatActiveUser();
-    if (m_nPeriodKind == STAT_PERIOD_TRIP)
-    {
-        FilterStatRange(m_nTripTypeFilter, m_StartDate, m_EndDate, m_Trips);
-        nLast = m_Trips.GetCount();
-        m_nFirstIndex = 1;
-    }
-    else
-    {
-        m_nFirstIndex = StatPeriodIndex(m_nPeriodKind, m_StartDate);
-        nLast = StatPeriodIndex(m_nPeriodKind, m_EndDate);
-    }
-    m_nCount = std::max(0, nLast - m_nFirstIndex + 1);
+    m_nCount = CountStatPeriods(m_nPeriodKind, m_nTripTypeFilter, m_StartDate, m_EndDate, m_Trips, m_nFirstIndex);
     delete[] m_pValues;
     m_pValues = nullptr;
     m_dMaxValue = m_dAverage = 0;

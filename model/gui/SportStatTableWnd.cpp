@@ -127,19 +127,7 @@ void CSportStatTableWnd::Update()
 {
     CStatWaitCursor wait;
     CSportUser* pUser = StatActiveUser();
-    int nLast = 0;
-    if (m_nPeriodKind == PERIOD_TRIP)
-    {
-        FilterStatRange(m_nTripTypeFilter, m_StartDate, m_EndDate, m_Trips);
-        nLast = m_Trips.GetCount();
-        m_nFirstIndex = 1;
-    }
-    else
-    {
-        m_nFirstIndex = StatPeriodIndex(m_nPeriodKind, m_StartDate);
-        nLast = StatPeriodIndex(m_nPeriodKind, m_EndDate);
-    }
-    m_nCount = std::max(0, nLast - m_nFirstIndex + 1);
+    m_nCount = CountStatPeriods(m_nPeriodKind, m_nTripTypeFilter, m_StartDate, m_EndDate, m_Trips, m_nFirstIndex);
     RebuildColumns();
     // No active user: an empty table, as for an empty range.
     if (m_nCount == 0 || pUser == NULL)

@@ -137,3 +137,21 @@ void FreeStatBuckets(std::vector<utList_C<CSportTrack>*>& buckets)
     }
     buckets.clear();
 }
+
+int CountStatPeriods(int periodKind, int purpose, const CSportDate& from, const CSportDate& to,
+                     utList_C<CSportTrack>& trips, int& firstIndex)
+{
+    int last;
+    if (periodKind == STAT_PERIOD_TRIP)
+    {
+        FilterStatRange(purpose, from, to, trips);
+        last = trips.GetCount();
+        firstIndex = 1;
+    }
+    else
+    {
+        firstIndex = StatPeriodIndex(periodKind, from);
+        last = StatPeriodIndex(periodKind, to);
+    }
+    return std::max(0, last - firstIndex + 1);
+}

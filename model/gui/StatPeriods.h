@@ -37,6 +37,11 @@ void FilterStatSpan(int purpose, const CSportDateSpan& span, utList_C<CSportTrac
 void FilterStatRange(int purpose, const CSportDate& from, const CSportDate& to, utList_C<CSportTrack>& out);
 // Index of the period of a date (day, week or month kind; others give days).
 int StatPeriodIndex(int periodKind, const CSportDate& d);
+// Number of periods (bars or rows) from one date to another, at least 0,
+// and the index of the first; trip mode fills the trips and counts them,
+// starting at 1.
+int CountStatPeriods(int periodKind, int purpose, const CSportDate& from, const CSportDate& to,
+                     utList_C<CSportTrack>& trips, int& firstIndex);
 // The purpose's trips of count periods from firstIndex in one pass over the
 // active user's trips (a trip belongs to the period holding its local start
 // date); entry i is null when period i has none. Free with FreeStatBuckets.
