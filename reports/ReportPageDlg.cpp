@@ -158,18 +158,23 @@ void CReportPageDlg::SetTexts()
     m_rateLink.SetWindowText(LoadResString(IDS_RPT_RATE_LINK));
 }
 
+void SetUpViewContainer(CExtTabPageContainerWnd& container)
+{
+    container.SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), TRUE);
+    container.ModifyStyleEx(0, WS_EX_STATICEDGE);
+    container.SetWindowPos(NULL, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED |
+                               SWP_NOOWNERZORDER);
+    container.SetOrientation(0);
+    container.SetSelectionBold(true);
+    container.SetAutoHideScrollButtons(true);
+}
+
 bool CReportPageDlg::CreateWorkArea(CWnd* parent)
 {
     if (!m_container.Create(parent, CRect(0, 0, 0, 0), 1, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN))
         return false;
-    m_container.SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), TRUE);
-    m_container.ModifyStyleEx(0, WS_EX_STATICEDGE);
-    m_container.SetWindowPos(NULL, 0, 0, 0, 0,
-                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED |
-                                 SWP_NOOWNERZORDER);
-    m_container.SetOrientation(0);
-    m_container.SetSelectionBold(true);
-    m_container.SetAutoHideScrollButtons(true);
+    SetUpViewContainer(m_container);
     if (!m_workArea.Create(IDD_REPORT_WORKAREA, &m_container))
         return false;
     m_container.PageInsert(&m_workArea, L"WorkArea");

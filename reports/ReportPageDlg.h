@@ -39,6 +39,10 @@ struct ReportPeriod_S
 const int kReportPeriodCount = 13;
 extern const ReportPeriod_S g_ReportPeriods[kReportPeriodCount];
 
+// The look of a page's view container: default GUI font, static edge, tabs
+// on top with a bold selection, scroll buttons only when needed.
+void SetUpViewContainer(CExtTabPageContainerWnd& container);
+
 class CReportPageDlg : public CExtResizableDialog
 {
 public:

@@ -140,13 +140,8 @@ BOOL CReportWorkAreaDlg::OnInitDialog()
     ReplacePlaceholder(IDC_WA_EXPENSES, m_expenses);
     SYSTEMTIME now = {};
     ::GetLocalTime(&now);
-    for (CExtDateTimeWnd* field : {&m_from, &m_to})
-    {
-        field->m_lParamCookie = field->GetDlgCtrlID();
-        field->SetDisplayMode(CExtDateTimeWnd::MODE_DATE);
-        field->ModifyPartFlags(0x08, 0);
-        field->SetDateTimeParts(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-    }
+    SetUpDateField(m_from, now);
+    SetUpDateField(m_to, now);
     m_total.SetFontBold(true);
     SetTexts();
     RefreshReport();
@@ -310,15 +305,28 @@ BOOL CReportWorkAreaDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return CExtResizableDialog::OnCommand(wParam, lParam);
 }
 
+void SetUpDateField(CExtDateTimeWnd& field, const SYSTEMTIME& now)
+{
+    field.m_lParamCookie = field.GetDlgCtrlID();
+    field.SetDisplayMode(CExtDateTimeWnd::MODE_DATE);
+    field.ModifyPartFlags(0x08, 0);
+    field.SetDateTimeParts(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+}
+
+bool IsDateFieldChanged(UINT message, WPARAM wParam, UINT first, UINT second)
+{
+    if (message != CExtDateTimeWnd::g_nMsgChangingNotification || wParam == 0)
+        return false;
+    const CExtDateTimeWnd::CHANGING_NOTIFICATION* n =
+        reinterpret_cast<const CExtDateTimeWnd::CHANGING_NOTIFICATION*>(wParam);
+    return n->m_bChanged && (n->m_lParamCookie == (LPARAM)first || n->m_lParamCookie == (LPARAM)second);
+}
+
 LRESULT CReportWorkAreaDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == CExtDateTimeWnd::g_nMsgChangingNotification && wParam != 0)
     {
-        const CExtDateTimeWnd::CHANGING_NOTIFICATION* n =
-            reinterpret_cast<const CExtDateTimeWnd::CHANGING_NOTIFICATION*>(wParam);
-        // Only the completed change: before it, the fields still hold the
-        // old dates.
-        if (n->m_bChanged && (n->m_lParamCookie == IDC_WA_FROM || n->m_lParamCookie == IDC_WA_TO))
+        if (IsDateFieldChanged(message, wParam, IDC_WA_FROM, IDC_WA_TO))
             RefreshReport();
         return 0;
     }

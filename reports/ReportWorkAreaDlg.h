@@ -19,6 +19,13 @@
 typedef bool (*ReportSaveAs_F)(CString& path);
 void SetReportSaveAs(ReportSaveAs_F saveAs);
 
+// A first- or last-day field: date only, part flag 8 removed, its control id
+// as the cookie of its change notification, set to now.
+void SetUpDateField(CExtDateTimeWnd& field, const SYSTEMTIME& now);
+// True for the completed change (not the one before it, while the field
+// still holds the old date) of the field with either id.
+bool IsDateFieldChanged(UINT message, WPARAM wParam, UINT first, UINT second);
+
 class CReportWorkAreaDlg : public CExtResizableDialog
 {
 public:

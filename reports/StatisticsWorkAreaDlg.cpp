@@ -1,5 +1,7 @@
 #include "StatisticsWorkAreaDlg.h"
 
+#include "ReportPageDlg.h"
+
 #include "NotifyCenter.h"
 #include "ReportsRes.h"
 #include "ResString.h"
@@ -90,14 +92,7 @@ void CStatisticsWorkAreaDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CStatisticsWorkAreaDlg::OnInitDialog()
 {
     CExtResizableDialog::OnInitDialog();
-    m_container.SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), TRUE);
-    m_container.ModifyStyleEx(0, WS_EX_STATICEDGE);
-    m_container.SetWindowPos(NULL, 0, 0, 0, 0,
-                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED |
-                                 SWP_NOOWNERZORDER);
-    m_container.SetOrientation(0);
-    m_container.SetSelectionBold(true);
-    m_container.SetAutoHideScrollButtons(true);
+    SetUpViewContainer(m_container);
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     if (m_chart.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW)), L"", style, CRect(0, 0, 0, 0),
                          &m_container, 0))
@@ -109,13 +104,8 @@ BOOL CStatisticsWorkAreaDlg::OnInitDialog()
     AnchorDlgItem(IDC_ST_VIEWS, 0, 0, 100, 100);
     SYSTEMTIME now = {};
     ::GetLocalTime(&now);
-    for (CExtDateTimeWnd* field : {&m_from, &m_to})
-    {
-        field->m_lParamCookie = field->GetDlgCtrlID();
-        field->SetDisplayMode(CExtDateTimeWnd::MODE_DATE);
-        field->ModifyPartFlags(0x08, 0);
-        field->SetDateTimeParts(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-    }
+    SetUpDateField(m_from, now);
+    SetUpDateField(m_to, now);
     UpdateTexts();
     m_show.SetCurSel(0);
     FillPurposes();
@@ -238,14 +228,8 @@ BOOL CStatisticsWorkAreaDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 LRESULT CStatisticsWorkAreaDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == CExtDateTimeWnd::g_nMsgChangingNotification && wParam != 0)
-    {
-        const CExtDateTimeWnd::CHANGING_NOTIFICATION* n =
-            reinterpret_cast<const CExtDateTimeWnd::CHANGING_NOTIFICATION*>(wParam);
-        // Only the completed change: before it the fields hold the old dates.
-        if (n->m_bChanged && (n->m_lParamCookie == IDC_ST_FROM || n->m_lParamCookie == IDC_ST_TO))
-            Refresh();
-    }
+    if (IsDateFieldChanged(message, wParam, IDC_ST_FROM, IDC_ST_TO))
+        Refresh();
     return CExtResizableDialog::WindowProc(message, wParam, lParam);
 }
 

@@ -10,6 +10,8 @@
 #include "AppPages.h"
 #include "ChildView.h"
 #include "EmptyPageDlgs.h"
+#include "MapPageDlg.h"
+#include "StatisticsPageDlg.h"
 #include "MainFrameParts.h"
 #include "RouteIconList.h"
 #include "foundation/ExtNcFrame.h"
@@ -92,6 +94,9 @@ private:
     CWorkoutPageDlg m_dlgWorkout;
     CRoutePlanPageDlg m_dlgRoutePlan;
     CComparisonPageDlg m_dlgComparison;
+    // Held like the pages above: constructed and destroyed, never given a window.
+    CStatisticsPageDlg m_dlgStatistics;
+    CMapPageDlg m_dlgMap;
     WINDOWPLACEMENT m_placement;
     int m_nNotifyId;
     CString m_strPlayScript;

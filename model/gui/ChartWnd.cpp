@@ -93,33 +93,8 @@ void CChartWnd::Update()
         return;
     CStatWaitCursor wait;
     m_Trips.RemoveAll();
-    int nLast = 0;
     CSportUser* pUser = StatActiveUser();
-    if (m_nPeriodKind == STAT_PERIOD_TRIP)
-    {
-        if (pUser != NULL)
-            pUser->FilterTracks(MakeStatFilter(m_nTripTypeFilter, m_StartDate.nYear, m_StartDate.nMonth,
-                                               m_StartDate.nDay, m_EndDate.nYear, m_EndDate.nMonth, m_EndDate.nDay),
-                                m_Trips, true);
-        nLast = m_Trips.GetCount();
-        m_nFirstIndex = 1;
-    }
-    else if (m_nPeriodKind == STAT_PERIOD_WEEK)
-    {
-        m_nFirstIndex = GetWeekIndex(m_StartDate);
-        nLast = GetWeekIndex(m_EndDate);
-    }
-    else if (m_nPeriodKind == STAT_PERIOD_MONTH)
-    {
-        m_nFirstIndex = m_StartDate.nYear * 12 + m_StartDate.nMonth - 13;
-        nLast = m_EndDate.nYear * 12 + m_EndDate.nMonth - 13;
-    }
-    else
-    {
-        m_nFirstIndex = GetDayIndex(m_StartDate);
-        nLast = GetDayIndex(m_EndDate);
-    }
-    m_nCount = std::max(0, nLast - m_nFirstIndex + 1);
+    m_nCount = CountStatPeriods(m_nPeriodKind, m_nTripTypeFilter, m_StartDate, m_EndDate, m_Trips, m_nFirstIndex);
     delete[] m_pValues;
     m_pValues = nullptr;
     m_dMaxValue = m_dAverage = 0;
@@ -130,6 +105,13 @@ void CChartWnd::Update()
     if (m_nCount > 0)
     {
         m_pValues = new double[m_nCount];
+        // The trips of all bars in one pass rather than one filter per bar.
+        std::vector<utList_C<CSportTrack>*> buckets;
+        if (m_nPeriodKind != STAT_PERIOD_TRIP && m_nValueKind != VALUE_WEIGHT)
+        {
+            buckets = BucketStatTrips(m_nPeriodKind, m_nFirstIndex, m_nCount, m_nTripTypeFilter);
+            m_pBuckets = &buckets;
+        }
         double sum = 0;
         int positive = 0;
         utListNode_S* pos = m_Trips.GetHeadPosition();
@@ -145,6 +127,8 @@ void CChartWnd::Update()
             m_dMaxValue = std::max(m_dMaxValue, m_pValues[i]);
         }
         m_dAverage = positive > 0 ? sum / positive : 0;
+        m_pBuckets = nullptr;
+        FreeStatBuckets(buckets);
     }
     m_dStep = StepFor(m_nValueKind, m_dMaxValue);
 
@@ -221,6 +205,12 @@ double CChartWnd::ComputeValue(int i, CSportTrack* trip)
     {
         if (trip != NULL)
             trips.AddTail(trip);
+    }
+    else if (m_pBuckets != nullptr && i >= 0 && i < (int)m_pBuckets->size())
+    {
+        if ((*m_pBuckets)[i] != nullptr)
+            for (utListNode_S* pos = (*m_pBuckets)[i]->GetHeadPosition(); pos != NULL;)
+                trips.AddTail(utList_C<CSportTrack>::GetNext(pos));
     }
     else
         FilterStatSpan(m_nTripTypeFilter, span, trips);

@@ -9,6 +9,8 @@
 
 #include <afxwin.h>
 
+#include <vector>
+
 #include "SportDate.h"
 #include "StatPeriods.h"
 #include "utList.h"
@@ -92,4 +94,6 @@ private:
     void DrawLabels(CDC& dc) const;
     void DrawHover(CDC& dc) const;
     double Weight(const CSportDateSpan& span) const;
+    // The trips of each bar while Update runs (null outside it).
+    std::vector<utList_C<CSportTrack>*>* m_pBuckets = nullptr;
 };

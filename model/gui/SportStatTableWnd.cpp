@@ -26,11 +26,6 @@ const StatColumn kStatColumns[] = {{kStatTotalDistance, 90}, {kStatTotalTime, 90
                                    {kStatAverageSpeed, 120}, {kStatAverageMovingSpeed, 120}, {kStatMaxSpeed, 120},
                                    {kStatTotalCalories, 90}, {kStatTotalAscent, 90},         {kStatActivityCount, 140}};
 
-int CompareDates(int y1, int m1, int d1, int y2, int m2, int d2)
-{
-    const long a = (long)y1 * 10000 + m1 * 100 + d1, b = (long)y2 * 10000 + m2 * 100 + d2;
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
 } // namespace
 
 CSportStatTableWnd::CSportStatTableWnd()
@@ -74,17 +69,6 @@ CString CSportStatTableWnd::FormatPeriodLabel(int i, CSportTrack* pTrip, CSportD
     else
         s.Format(L"%d/%d/%d", span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay);
     return s;
-}
-
-int CSportStatTableWnd::PeriodOfTrip(CSportTrack* pTrip) const
-{
-    int y, m, d;
-    StatTripStartDate(pTrip, y, m, d);
-    if (m_nPeriodKind == PERIOD_WEEK)
-        return GetWeekIndex(y, m, d) - m_nFirstIndex;
-    if (m_nPeriodKind == PERIOD_MONTH)
-        return y * 12 + m - 13 - m_nFirstIndex;
-    return GetDayIndex(y, m, d) - m_nFirstIndex;
 }
 
 void CSportStatTableWnd::FilterPeriod(const CSportDateSpan& span, utList_C<CSportTrack>& out) const
@@ -158,35 +142,7 @@ void CSportStatTableWnd::Update()
 {
     CStatWaitCursor wait;
     CSportUser* pUser = StatActiveUser();
-    int nLast = 0;
-    if (m_nPeriodKind == PERIOD_TRIP)
-    {
-        if (pUser != NULL)
-        {
-            struTrackFilter filter =
-                MakeStatFilter(m_nTripTypeFilter, m_StartDate.nYear, m_StartDate.nMonth, m_StartDate.nDay,
-                               m_EndDate.nYear, m_EndDate.nMonth, m_EndDate.nDay);
-            pUser->FilterTracks(filter, m_Trips, true);
-        }
-        nLast = m_Trips.GetCount();
-        m_nFirstIndex = 1;
-    }
-    else if (m_nPeriodKind == PERIOD_WEEK)
-    {
-        m_nFirstIndex = GetWeekIndex(m_StartDate);
-        nLast = GetWeekIndex(m_EndDate);
-    }
-    else if (m_nPeriodKind == PERIOD_MONTH)
-    {
-        m_nFirstIndex = m_StartDate.nYear * 12 + m_StartDate.nMonth - 13;
-        nLast = m_EndDate.nYear * 12 + m_EndDate.nMonth - 13;
-    }
-    else
-    {
-        m_nFirstIndex = GetDayIndex(m_StartDate);
-        nLast = GetDayIndex(m_EndDate);
-    }
-    m_nCount = std::max(0, nLast - m_nFirstIndex + 1);
+    m_nCount = CountStatPeriods(m_nPeriodKind, m_nTripTypeFilter, m_StartDate, m_EndDate, m_Trips, m_nFirstIndex);
     RebuildColumns();
     // No active user: an empty table, as for an empty range.
     if (m_nCount == 0 || pUser == NULL)
@@ -195,40 +151,9 @@ void CSportStatTableWnd::Update()
         return;
     }
 
-    // The trips of each period. One pass over the trips of all periods gives
-    // the same lists as one filter per period: a trip belongs to the period
-    // whose span holds its local start date.
-    std::vector<utList_C<CSportTrack>*> periods(m_nPeriodKind == PERIOD_TRIP ? 0 : m_nCount, nullptr);
+    std::vector<utList_C<CSportTrack>*> periods;
     if (m_nPeriodKind != PERIOD_TRIP)
-    {
-        CSportDateSpan first, last, whole;
-        SetPeriodSpan(m_nFirstIndex, first);
-        SetPeriodSpan(m_nFirstIndex + m_nCount - 1, last);
-        whole = first;
-        whole.m_nEndYear = last.m_nEndYear;
-        whole.m_nEndMonth = last.m_nEndMonth;
-        whole.m_nEndDay = last.m_nEndDay;
-        utList_C<CSportTrack> all;
-        FilterPeriod(whole, all);
-        for (utListNode_S* pos = all.GetHeadPosition(); pos != NULL;)
-        {
-            CSportTrack* pTrip = utList_C<CSportTrack>::GetNext(pos);
-            const int i = PeriodOfTrip(pTrip);
-            if (i < 0 || i >= m_nCount)
-                continue;
-            // Dates before the day count's origin all give index 0: keep only trips inside the span.
-            CSportDateSpan span;
-            SetPeriodSpan(m_nFirstIndex + i, span);
-            int y, m, d;
-            StatTripStartDate(pTrip, y, m, d);
-            if (CompareDates(y, m, d, span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay) < 0 ||
-                CompareDates(y, m, d, span.m_nEndYear, span.m_nEndMonth, span.m_nEndDay) > 0)
-                continue;
-            if (periods[i] == nullptr)
-                periods[i] = new utList_C<CSportTrack>;
-            periods[i]->AddTail(pTrip);
-        }
-    }
+        periods = BucketStatTrips(m_nPeriodKind, m_nFirstIndex, m_nCount, m_nTripTypeFilter);
     int nRows = m_nPeriodKind == PERIOD_TRIP ? m_nCount : 0;
     for (utList_C<CSportTrack>* p : periods)
         nRows += p != nullptr;
@@ -254,11 +179,6 @@ void CSportStatTableWnd::Update()
                 FillRow(arrItems[nRow++], i, FormatPeriodLabel(i, NULL, span), *periods[i]);
         }
     }
-    for (utList_C<CSportTrack>* p : periods)
-    {
-        if (p != nullptr)
-            p->RemoveAll();
-        delete p;
-    }
+    FreeStatBuckets(periods);
     RegroupItems(GetSafeHwnd() != NULL);
 }

@@ -50,7 +50,6 @@ private:
     void RebuildColumns();
     void RegisterThemeFont();
     void SetPeriodSpan(int nIndex, CSportDateSpan& span) const;
-    int PeriodOfTrip(CSportTrack* pTrip) const;
     // The trips of the purpose filter inside the span, in start-time order.
     void FilterPeriod(const CSportDateSpan& span, utList_C<CSportTrack>& out) const;
     void FillRow(CExtReportGridItem* pItem, int i, const CString& sLabel, utList_C<CSportTrack>& trips);

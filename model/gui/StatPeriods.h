@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "SportDate.h"
 #include "SportUser.h"
 #include "utList.h"
@@ -31,6 +33,20 @@ struTrackFilter MakeStatFilter(int purpose, int fromY, int fromM, int fromD, int
 // The active user's trips of the purpose inside the span, in start-time
 // order; nothing without an active user.
 void FilterStatSpan(int purpose, const CSportDateSpan& span, utList_C<CSportTrack>& out);
+// The same over two dates.
+void FilterStatRange(int purpose, const CSportDate& from, const CSportDate& to, utList_C<CSportTrack>& out);
+// Index of the period of a date (day, week or month kind; others give days).
+int StatPeriodIndex(int periodKind, const CSportDate& d);
+// Number of periods (bars or rows) from one date to another, at least 0,
+// and the index of the first; trip mode fills the trips and counts them,
+// starting at 1.
+int CountStatPeriods(int periodKind, int purpose, const CSportDate& from, const CSportDate& to,
+                     utList_C<CSportTrack>& trips, int& firstIndex);
+// The purpose's trips of count periods from firstIndex in one pass over the
+// active user's trips (a trip belongs to the period holding its local start
+// date); entry i is null when period i has none. Free with FreeStatBuckets.
+std::vector<utList_C<CSportTrack>*> BucketStatTrips(int periodKind, int firstIndex, int count, int purpose);
+void FreeStatBuckets(std::vector<utList_C<CSportTrack>*>& buckets);
 // Local start date of a trip.
 void StatTripStartDate(CSportTrack* pTrip, int& y, int& m, int& d);
 CSportUser* StatActiveUser();

@@ -1,8 +1,12 @@
 // Speed of the statistics table: Update in day mode over five years for a
 // user with 5,000 trips (index records with stored figures; no track files),
-// then week, month and trip modes over the same range.
+// then week, month and trip modes over the same range; then the chart in
+// day mode over the first two years (2,000 of the trips) for trip counts and
+// for weights (a daily record per calendar day), with the memory it added.
 //   statable_bench.exe [trips]   (default 5000)
 #include <afxwin.h>
+
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +15,7 @@
 #include "ModelGlobals.h"
 #include "ProjectMgr.h"
 #include "SportDataMgr.h"
+#include "ChartWnd.h"
 #include "SportObj.h"
 #include "SportStatTableWnd.h"
 #include "SportTrack.h"
@@ -89,6 +94,32 @@ void Time(CSportStatTableWnd& table, const char* what, int kind)
     printf("%-6s periods %5d rows %5ld: %8.1f ms (best of 3)\n", what, table.m_nCount,
            (long)table.CExtGridWnd::GetRowCount(), best);
 }
+// The process's working set now.
+SIZE_T WorkingSetKb()
+{
+    PROCESS_MEMORY_COUNTERS counters = {sizeof(counters)};
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.WorkingSetSize / 1024;
+}
+
+void TimeChart(const char* what, int valueKind)
+{
+    CChartWnd chart;
+    chart.m_nPeriodKind = STAT_PERIOD_DAY;
+    chart.m_nValueKind = valueKind;
+    chart.m_StartDate = {2019, 1, 1};
+    chart.m_EndDate = {2020, 12, 31};
+    chart.m_bEnabled = true;
+    const SIZE_T before = WorkingSetKb();
+    const double t0 = NowMs();
+    chart.Update();
+    const double first = NowMs() - t0;
+    const double t1 = NowMs();
+    chart.Update();
+    const double second = NowMs() - t1;
+    printf("chart %-7s bars %4d: first %8.1f ms, again %8.1f ms, working set +%ld KB\n", what, chart.m_nCount, first,
+           second, (long)WorkingSetKb() - (long)before);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,6 +151,8 @@ int main(int argc, char** argv)
     Time(table, "month", CSportStatTableWnd::PERIOD_MONTH);
     Time(table, "trip", CSportStatTableWnd::PERIOD_TRIP);
     table.DestroyWindow();
+    TimeChart("count", CChartWnd::VALUE_TRIP_COUNT);
+    TimeChart("weight", CChartWnd::VALUE_WEIGHT);
     g_PaintManagerHolder.InstallPaintManager(NULL);
     dm->CloseWorkspace();
     FileOpDeleteFolder(folder, TRUE);
