@@ -19,6 +19,7 @@ class CExtCustomizeCmdScreenTip;
 class CExtCmdIcon;
 class CExtCmdItem;
 class CExtPopupMenuWnd;
+struct CExtPopupMenuItemData;
 class CExtPopupKeyTipWnd;
 class CExtCustomizeCmdKeyTip;
 
@@ -233,6 +234,13 @@ protected:
     bool NodeFlag(DWORD nodeFlag, BYTE stateBit) const;
     void SetNodeFlag(DWORD nodeFlag, BYTE stateBit, bool on);
     CExtCmdItem* GetCmdItem() const;
+    // Drop-downs of their own (colour, undo/redo): steps before the popup
+    // exists (false: refused or already tracking) and the tracking itself,
+    // which owns the popup from then on.
+    bool BeginOwnPopup();
+    void TrackOwnPopup(CExtPopupMenuWnd* popup, bool bSelectAny, bool bForceNoAnimation);
+    // A chevron menu's command item stands for this button's node.
+    void BindChevronItem(CExtPopupMenuItemData& item, CExtPopupMenuWnd* popup);
     void FillToolInfo(TOOLINFO* pTI, const RECT& rc, LPCTSTR text) const;
 
 public:

@@ -5,6 +5,7 @@
 #include "ExtCmdManager.h"
 #include "ExtCustomizeCmdTreeNode.h"
 #include "ExtToolControlBar.h"
+#include "PopupMenuItems.h"
 #include "PopupMenuWnd.h"
 
 namespace
@@ -119,6 +120,64 @@ bool CExtBarButton::OnDeliverCmd()
         return false;
     CWnd* target = GetCmdTargetWnd();
     return target != NULL && item->Deliver(target);
+}
+
+bool CExtBarButton::BeginOwnPopup()
+{
+    CExtToolControlBar* bar = m_pBar;
+    if (bar == NULL || bar->GetSafeHwnd() == NULL || bar->IsCustomizeMode() || IsDisabled())
+        return false;
+    if (CExtToolControlBar::g_bMenuTracking && bar->GetMenuTrackingButton() == bar->FindButtonIndex(this))
+        return false;
+    const bool saved = CExtToolControlBar::g_bMenuTracking;
+    CExtToolControlBar::CancelAllTracking();
+    CExtPopupMenuWnd::CancelMenuTracking();
+    CExtToolControlBar::g_bMenuTracking = saved;
+    if (bar->IsFloating())
+    {
+        CWnd* frame = bar->GetParentFrame();
+        if (frame != NULL)
+            frame->BringWindowToTop();
+    }
+    return true;
+}
+
+void CExtBarButton::TrackOwnPopup(CExtPopupMenuWnd* popup, bool bSelectAny, bool bForceNoAnimation)
+{
+    CExtToolControlBar* bar = m_pBar;
+    const int index = bar->FindButtonIndex(this);
+    UINT flags = GetTrackPopupFlags() | 0x800 | 0x20 | (bSelectAny ? 0x40 : 0) | (bForceNoAnimation ? 0x8000 : 0);
+    if (CExtToolControlBar::g_bMenuTrackingExpanded)
+        flags |= 0x100;
+    CRect rcExclude = m_rc;
+    bar->ClientToScreen(&rcExclude);
+    bar->SetMenuTrackingButton(index);
+    const HWND hBar = bar->m_hWnd;
+    popup->m_hWndNotify = hBar;
+    if (IsSeparatedDropDown())
+        SetDropDownPartActive(true);
+    g_pTrackingMenuButton = this;
+    if (!popup->TrackPopupMenu(flags, rcExclude.left, rcExclude.bottom, &rcExclude, bar))
+    {
+        g_pTrackingMenuButton = NULL;
+        delete popup;
+        CExtToolControlBar::CancelAllTracking();
+        return;
+    }
+    CExtToolControlBar::g_bMenuTracking = true;
+    if (::IsWindow(hBar))
+        bar->SetMenuTrackingButton(index);
+}
+
+void CExtBarButton::BindChevronItem(CExtPopupMenuItemData& item, CExtPopupMenuWnd* popup)
+{
+    CExtCustomizeCmdTreeNode* node = GetCmdNode();
+    item.m_pNode = node;
+    CExtCustomizeCmdTreeNode* parent = node != NULL ? node->GetParentNode() : NULL;
+    if (parent != NULL)
+        item.m_nIndex = parent->GetNodeIndex(node);
+    if ((popup->m_dwTrackFlags & 0x10000) != 0)
+        item.m_nState1 |= CExtPopupMenuItemData::kChildFlag;
 }
 
 bool CExtBarButton::OnDblClick(CPoint)

@@ -469,6 +469,11 @@ private:
     bool OnFrameMessage(LRESULT& lResult, UINT nMessage, WPARAM wParam, LPARAM lParam);
     bool OnFrameCommand(LRESULT& lResult, WPARAM wParam);
     bool CanAddMenuInfo(LPCTSTR name, bool isDefault);
+    // The two directions of SerializeState (ExtCustomizeSiteState.cpp).
+    bool StoreState(CArchive& ar, bool enableThrow);
+    bool LoadState(CArchive& ar, bool enableThrow);
+    // Empties the bar, loads its current node and rebuilds its buttons.
+    bool LoadBarNode(CArchive& ar, CExtToolControlBar* bar, bool enableThrow, bool withChevron);
     void AddMenuInfo(MENU_INFO* info, CRuntimeClass* frameClass, CRuntimeClass* viewClass, CRuntimeClass* docClass);
     MENU_INFO* MenuInfoForChild(CFrameWnd* mainFrame, CFrameWnd* child);
     void RefreshNewMenuCategory(CATEGORY_INFO* info);

@@ -5,6 +5,9 @@
 #include <afxext.h>
 
 #include "ExtBarButton.h"
+#include "ExtBarCheckBoxButton.h"
+#include "ExtBarColorButton.h"
+#include "ExtBarUndoRedoButton.h"
 #include "ExtCmdManager.h"
 #include "ExtControlBar.h"
 #include "ExtDockBar.h"
@@ -185,15 +188,31 @@ int Site::RedrawRegisteredBars()
     return count;
 }
 
-// Field, colour, undo/redo, check and radio buttons come with their own
-// classes; until then every node gets the bar's ordinary button.
+// The node's flags choose the button class; text and date fields have no
+// button class yet and get the bar's ordinary button.
 CExtBarButton* Site::CreateButtonFromNode(CExtToolControlBar* bar, CExtCustomizeCmdTreeNode* initial,
                                           CExtCustomizeCmdTreeNode* node, bool flag)
 {
     (void)flag;
     if (bar == NULL || node == NULL)
         return NULL;
-    CExtBarButton* button = bar->CreateButtonObject(node->GetCmdID(false));
+    typedef CExtCustomizeCmdTreeNode Node;
+    const DWORD flags = node->GetFlags();
+    const UINT id = node->GetCmdID(false);
+    CExtBarColorButton* colorButton = NULL;
+    CExtBarButton* button = NULL;
+    if ((flags & Node::flagColorButton) != 0)
+        button = colorButton =
+            new CExtBarColorButton(bar, id, 0, 0, 0, (LPARAM)node->GetLParam(),
+                                   (flags & Node::flagColorDefaultItem) != 0, (flags & Node::flagColorCustomItem) != 0);
+    else if ((flags & Node::flagUndoRedo) != 0)
+        button = new CExtBarUndoRedoButton(bar, id, 0, (LPARAM)node->GetLParam());
+    else if ((flags & Node::flagCheckBox) != 0)
+        button = new CExtBarCheckBoxButton(bar, id, 0);
+    else if ((flags & Node::flagRadioBox) != 0)
+        button = new CExtBarRadioBoxButton(bar, id, 0);
+    else
+        button = bar->CreateButtonObject(id);
     if (button == NULL)
         return NULL;
     if (button->IsSeparator())
@@ -204,6 +223,8 @@ CExtBarButton* Site::CreateButtonFromNode(CExtToolControlBar* bar, CExtCustomize
     button->SetCmdNode(node);
     const bool hidden = (node->GetFlags() & kNodeHidden) != 0;
     button->ModifyStyle(hidden ? CExtBarButton::kStyleHidden : 0, hidden ? 0 : CExtBarButton::kStyleHidden);
+    if (colorButton != NULL)
+        colorButton->OnSyncIcon();
     return button;
 }
 

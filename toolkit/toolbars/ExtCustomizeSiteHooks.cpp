@@ -17,12 +17,6 @@ bool Site::ButtonContextMenu(CExtBarButton*, CPoint, CWnd*)
     return false;
 }
 
-// Saving and loading the customization state is not built yet.
-bool Site::SerializeState(CArchive&, bool)
-{
-    return false;
-}
-
 bool Site::OnTextFieldVerify(CExtBarButton*, CExtCustomizeCmdTreeNode*, LPCTSTR, LPCTSTR)
 {
     return true;

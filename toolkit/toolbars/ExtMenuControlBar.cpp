@@ -2,6 +2,8 @@
 // menu, the one-shot timers and the themed system menus.
 #include "ExtMenuControlBar.h"
 
+#include "ExtBarMdiButtons.h"
+
 #include "ExtCmdManager.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PopupMenuWnd.h"
@@ -371,11 +373,75 @@ HWND CExtMenuControlBar::GetActiveMdiChild(bool* pbMaximized) const
     return child;
 }
 
-bool CExtMenuControlBar::SyncMdiButtons(bool)
+bool CExtMenuControlBar::SyncMdiButtons(bool bRecalc)
 {
-    // The MDI document and right buttons are not built yet: a frame without
-    // an MDI client has none, so nothing changes.
-    return false;
+    if (!AreMdiButtonsEnabled())
+    {
+        RequestRecalc();
+        return true;
+    }
+    if (GetDraggedBar() != NULL)
+        return false;
+    bool maximized = false;
+    const HWND child = GetActiveMdiChild(&maximized);
+    const int count = GetButtonsCount();
+    CExtBarMdiDocButton* doc = DYNAMIC_DOWNCAST(CExtBarMdiDocButton, GetButtonPtr(0));
+    if (doc != NULL && doc->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton)))
+        doc = NULL;
+    // The right button is the last one, or the one before the chevron.
+    int rightPos = count - 1;
+    if (DYNAMIC_DOWNCAST(CExtBarMdiRightButton, GetButtonPtr(rightPos)) == NULL && count > 1 &&
+        (m_nOptionsA & kOptNoChevron) == 0)
+        rightPos = count - 2;
+    CExtBarMdiRightButton* right = DYNAMIC_DOWNCAST(CExtBarMdiRightButton, GetButtonPtr(rightPos));
+    bool changed = false;
+    if (child != NULL && maximized)
+    {
+        if (m_nMdiCmdId == 0)
+        {
+            LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(m_hWnd);
+            CExtCmdItem* item = profile != NULL ? g_CmdManagerHolder->AllocCommand(profile, 0) : NULL;
+            if (item != NULL)
+            {
+                item->SetBasic();
+                m_nMdiCmdId = item->m_nCmdID;
+            }
+        }
+        if (right == NULL)
+        {
+            // After the last button, before the chevron when there is one.
+            const int at = GetContentExpandButton() != NULL ? FindButtonIndex(GetContentExpandButton()) : count;
+            right = new CExtBarMdiRightButton(this, m_nMdiCmdId);
+            InsertSpecButton(at < 0 ? count : at, right, false);
+            changed = true;
+        }
+        HMENU sys = ::GetSystemMenu(child, FALSE);
+        if (doc == NULL && sys != NULL && ::IsMenu(sys))
+        {
+            doc = new CExtBarMdiDocButton(this, m_nMdiCmdId);
+            doc->m_nOptions = (m_nOptionsB & kOptBDocButtonClose) != 0 ? CExtBarMdiDocButton::kOptDblClickCloses : 0;
+            doc->SetMenu(sys, false, false);
+            InsertSpecButton(0, doc, false);
+            changed = true;
+        }
+    }
+    else
+    {
+        if (right != NULL)
+            RemoveButton(FindButtonIndex(right), false), right = NULL, changed = true;
+        if (doc != NULL)
+            RemoveButton(FindButtonIndex(doc), false), doc = NULL, changed = true;
+    }
+    if (right != NULL)
+        right->SetChildWindow(child);
+    if (doc != NULL)
+        doc->SetChildWindow(child);
+    if (bRecalc)
+    {
+        RequestRecalc();
+        return false;
+    }
+    return changed;
 }
 
 bool CExtMenuControlBar::SyncActiveChildHook()

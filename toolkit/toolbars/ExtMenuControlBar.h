@@ -5,13 +5,15 @@
 // keyboard tracking mode (one button highlighted, no popup open).
 // Creation, rebuilds and system menus: ExtMenuControlBar.cpp; the frame hook:
 // ExtMenuControlBarHook.cpp; keyboard and tracking: ExtMenuControlBarKeys.cpp.
-// The MDI document and right buttons are not built yet: SyncMdiButtons does
-// what it does for a frame without an MDI client (nothing).
+// The MDI document and right buttons: ExtBarMdiButtons.h.
 #pragma once
 
 #include "ExtCustomizeSite.h"
 #include "ExtToolControlBar.h"
 #include "HookSink.h"
+
+struct MDI_BUTTONS_LAYOUT;
+class CExtBarMdiRightButton;
 
 class CExtMenuControlBar : public CExtToolControlBar, public CExtHookSink
 {
@@ -75,6 +77,8 @@ public:
     virtual CMenu* GetCurrentMenu() const;
     virtual HWND GetActiveMdiChild(bool* pbMaximized = NULL) const;
     virtual bool SyncMdiButtons(bool bRecalc);
+    // Fills the record for the right button's child (boxes, sizes); 0 without a child.
+    virtual int GetMdiButtonsLayout(MDI_BUTTONS_LAYOUT& layout, CExtBarMdiRightButton* button, bool bHorz);
     virtual bool SyncActiveChildHook();
     virtual bool TrackSystemMenu(CWnd* pWnd, const POINT* pt, bool bSelectFirst, const RECT* exclude = NULL,
                                  int nTrackFlags = -1, bool bCombined = false);

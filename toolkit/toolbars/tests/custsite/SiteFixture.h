@@ -65,6 +65,7 @@ public:
     }
     // Test access to the site's protected state.
     CExtCustomizeSite::MenuInfoArray_t& Variants() { return m_arrMenuInfo; }
+    DWORD& CustomizeFlags() { return m_dwCustomizeFlags; }
 };
 
 struct SiteFixture
