@@ -15,7 +15,7 @@ IMPLEMENT_DYNCREATE(CExtBarSliderButton, CExtBarButton)
 
 namespace
 {
-typedef SliderGeometry G;
+typedef BarSliderGeometry G;
 
 // Cuts r along the axis to [from, to) measured from its start.
 CRect Slice(const CRect& r, bool horz, int from, int to)
@@ -57,8 +57,8 @@ CString StripMnemonics(const CString& text)
 }
 } // namespace
 
-void SliderGeometry::Compute(const CRect& button, bool horz, int controlExtent, int buttonExtent, UINT pos, UINT page,
-                             UINT total, UINT range)
+void BarSliderGeometry::Compute(const CRect& button, bool horz, int controlExtent, int buttonExtent, UINT pos,
+                                UINT page, UINT total, UINT range)
 {
     for (CRect& r : rc)
         r.SetRectEmpty();

@@ -4,14 +4,14 @@
 // arrows, a track, a thumb sized by the page); with 0 it is a slider (a thin
 // groove and a fixed thumb). The position changes only by the mouse and is
 // read with ScrollPosGet: the button sends no command. The geometry is a
-// plain function of the values (SliderGeometry), tested without a window.
+// plain function of the values (BarSliderGeometry), tested without a window.
 // ExtBarSliderButton.cpp (model, layout, paint), ExtBarSliderButtonTrack.cpp.
 #pragma once
 
 #include "ExtBarButton.h"
 
 // The eight part rectangles of a slider button.
-struct SliderGeometry
+struct BarSliderGeometry
 {
     enum Part
     {
@@ -96,6 +96,6 @@ protected:
     UINT m_nScrollTotalRange, m_nScrollPos, m_nScrollPageSize;
     int m_nButtonExtentHorz, m_nButtonExtentVert;
     int m_nControlExtentHorz, m_nControlExtentVert;
-    SliderGeometry m_geometry;
+    BarSliderGeometry m_geometry;
     int m_nPressedPart, m_nShownPressedPart;
 };

@@ -9,7 +9,7 @@
 
 namespace
 {
-typedef SliderGeometry G;
+typedef BarSliderGeometry G;
 const UINT kTimerStep = 401;
 const UINT kStepPeriod = 50;
 

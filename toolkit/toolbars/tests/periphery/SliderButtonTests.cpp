@@ -6,7 +6,7 @@
 namespace
 {
 const UINT kIdSlider = 0x9003;
-typedef SliderGeometry G;
+typedef BarSliderGeometry G;
 
 // Length along the axis and start relative to the track.
 struct Span
@@ -24,7 +24,7 @@ Span SpanOf(const CRect& r, const CRect& track)
 }
 } // namespace
 
-TEST(SliderGeometry, PartsFollowExtentsPageAndPosition)
+TEST(BarSliderGeometry, PartsFollowExtentsPageAndPosition)
 {
     // Button 100 x 19 at (10, 5); control extent 50: label 50, control 50.
     const CRect button(10, 5, 110, 24);
