@@ -2,6 +2,8 @@
 // the mark comparison and the mouse.
 #include "GraphWnd.h"
 
+#include "Photo.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -105,6 +107,7 @@ CGraphWnd::CGraphWnd()
     m_nUnit = CUnitFormatter::Instance().m_distanceUnit == CUnitFormatter::Kilometres ? 0 : 1;
     m_nMark[0] = m_nMark[1] = 0;
     m_nHover[0] = m_nHover[1] = -1;
+    m_nHoverPhoto = -1;
     const COLORREF colours[2] = {RGB(0, 150, 0), RGB(0, 0, 160)};
     for (int c = 0; c < 2; c++)
     {
@@ -227,6 +230,7 @@ void CGraphWnd::EnsureData()
     if (!m_bDataStale)
         return;
     m_bDataStale = false;
+    m_nHoverPhoto = -1;
     BuildPointData();
     m_bScreenStale = true;
 }
@@ -424,6 +428,9 @@ void CGraphWnd::BuildScreenPoints(const CRect& plot)
                     curve.screen.push_back(all[j]);
                 i = j + 1;
             }
+        for (GraphPhoto_S& photo : m_Photos)
+            photo.screen[c] = POINT{(int)((AxisPosition(photo.index) - (int64_t)m_nViewStart) * plotW / width),
+                                    (int)(plotH * (photo.value[c] - (int64_t)curve.base) / range)};
         curve.firstVisible = curve.lastVisible = -1;
         for (int k = 0; k < (int)curve.screen.size(); k++)
             if (curve.screen[k].x >= 0 && curve.screen[k].x <= plotW)
@@ -532,10 +539,32 @@ void CGraphWnd::OnMouseMove(UINT flags, CPoint point)
                 }
             }
         }
+        m_nHoverPhoto = PhotoAt(point);
+        if (m_nHoverPhoto >= 0 && m_Photos[m_nHoverPhoto].thumb == nullptr)
+            m_Photos[m_nHoverPhoto].thumb = m_Photos[m_nHoverPhoto].photo->GetThumbnail(100);
         if (m_nMouseState == MOUSE_MARK && m_nDragMark >= 0)
             m_nMark[m_nDragMark] = PositionAtX(point.x);
     }
     Invalidate(FALSE);
+}
+
+int CGraphWnd::PhotoAt(CPoint point) const
+{
+    int found = -1, best = 20;
+    for (int k = 0; k < (int)m_Photos.size(); k++)
+        for (int c = 0; c < 2; c++)
+        {
+            if (!m_Curves[c].shown)
+                continue;
+            const int dx = m_rcPlot.left + m_Photos[k].screen[c].x - point.x;
+            const int dy = m_rcPlot.bottom - m_Photos[k].screen[c].y - point.y;
+            if (dx * dx + dy * dy < best)
+            {
+                best = dx * dx + dy * dy;
+                found = k;
+            }
+        }
+    return found;
 }
 
 void CGraphWnd::OnLButtonDown(UINT flags, CPoint point)

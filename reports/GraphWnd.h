@@ -16,6 +16,8 @@
 
 class kivLine_C;
 class kivWayPoint_C;
+class CPhoto;
+class ZvImage;
 
 // One track point: elapsed seconds and metres from the first point, a key
 // flag, the waypoint and the values of the two curves (times the curve scale).
@@ -34,6 +36,21 @@ struct GraphScreenPt_S
     int x;
     int y;
     int index;
+};
+
+// A photo of the line at its point: where it sits on each curve (x from the
+// plot's left, y up from its bottom, like GraphScreenPt_S). The thumbnail is
+// read when the photo is first hovered.
+struct GraphPhoto_S
+{
+    CPhoto* photo;
+    kivWayPoint_C* wp;
+    const ZvImage* thumb;
+    int seconds;
+    int metres;
+    int index;
+    int value[2];
+    POINT screen[2];
 };
 
 struct GraphCurve_S
@@ -146,6 +163,8 @@ public:
     int m_nViewWidth;
     int m_nGridStep;
     std::vector<GraphPoint_S> m_Points;
+    // Filled by BuildPointData after the points; index is a point of m_Points.
+    std::vector<GraphPhoto_S> m_Photos;
     GraphCurve_S m_Curves[2];
     int m_nUnit; // 0 metric, 1 imperial
     double m_dMaxSpeed;
@@ -163,6 +182,7 @@ public:
     CPoint m_ptPress;
     CPoint m_ptLast;
     int m_nHover[2];
+    int m_nHoverPhoto;
     int m_nDragMark;
     bool m_bDataStale;
     bool m_bScreenStale;
@@ -200,6 +220,10 @@ private:
     void DrawMarks(CDC& dc, const CRect& plot);
     void DrawAxes(CDC& dc, const CRect& client, const CRect& plot) const;
     void DrawHover(CDC& dc, const CRect& client, const CRect& plot) const;
+    void DrawPhotoMarkers(CDC& dc, const CRect& plot) const;
+    void DrawThumbnail(CDC& dc, const CRect& client) const;
+    // The photo marker within reach of a client point, or -1.
+    int PhotoAt(CPoint point) const;
     int PositionX(int position, const CRect& plot) const;
     CString FormatCurveValue(int c, int value) const;
 
@@ -217,5 +241,7 @@ struct GraphCurveInfo_S
     int stepCount;
 };
 const GraphCurveInfo_S& GetGraphCurveInfo(int id);
+// Draws an image into a box of its size at (x, y); nothing for a null image.
+void DrawGraphImage(CDC& dc, const ZvImage* image, int x, int y);
 // Fills base and step for values in min..max over the step list of a curve id.
 void FitGraphAxis(int id, int minValue, int maxValue, int& base, int& step);

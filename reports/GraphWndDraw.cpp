@@ -1,8 +1,10 @@
 // CGraphWnd: drawing of the banner, bands, grid, curves, marks, axes, hover
-// tips and the cursor.
+// tips, photo markers and the thumbnail, and the cursor.
 #include "GraphWnd.h"
 
 #include <algorithm>
+
+#include "ZvImage.h"
 
 namespace
 {
@@ -73,12 +75,14 @@ void CGraphWnd::Draw(CDC& dc, const CRect& client)
     DrawBackground(dc, plot);
     DrawGrid(dc, plot);
     DrawCurves(dc, plot);
+    DrawPhotoMarkers(dc, plot);
     // The curves may run past the plot: the sides are filled again.
     dc.FillSolidRect(client.left, plot.top, plot.left - client.left, client.bottom - plot.top, kBand);
     dc.FillSolidRect(plot.right, plot.top, client.right - plot.right, client.bottom - plot.top, kBand);
     DrawMarks(dc, plot);
     DrawAxes(dc, client, plot);
     DrawHover(dc, client, plot);
+    DrawThumbnail(dc, client);
     if (m_bCursorShown)
     {
         const int pos = m_nAxisMode == AXIS_TIME ? m_nCursorTime : (int)(m_dCursorDistance * 1000);
@@ -180,6 +184,59 @@ void CGraphWnd::DrawCurves(CDC& dc, const CRect& plot) const
             dc.SetPixel(pts[0], curve.colour);
         dc.SelectObject(old);
     }
+}
+
+void CGraphWnd::DrawPhotoMarkers(CDC& dc, const CRect& plot) const
+{
+    CPen white(PS_SOLID, 1, RGB(255, 255, 255));
+    CPen* oldPen = dc.SelectObject(&white);
+    for (const GraphPhoto_S& photo : m_Photos)
+        for (int c = 0; c < 2; c++)
+        {
+            const POINT& pt = photo.screen[c];
+            if (!m_Curves[c].shown || pt.x < 0 || pt.x > plot.Width())
+                continue;
+            const int x = plot.left + pt.x, y = plot.bottom - std::max(0, std::min((int)pt.y, plot.Height()));
+            CBrush fill(m_Curves[c].colour);
+            CBrush* oldBrush = dc.SelectObject(&fill);
+            dc.RoundRect(x - 4, y - 4, x + 4, y + 4, 3, 3);
+            dc.SelectObject(oldBrush);
+        }
+    dc.SelectObject(oldPen);
+}
+
+void CGraphWnd::DrawThumbnail(CDC& dc, const CRect& client) const
+{
+    if (m_nHoverPhoto < 0 || m_nHoverPhoto >= (int)m_Photos.size())
+        return;
+    const ZvImage* thumb = m_Photos[m_nHoverPhoto].thumb;
+    if (thumb != nullptr && thumb->IsValid())
+        DrawGraphImage(dc, thumb, client.right - thumb->GetWidth() - 5, client.top + 5);
+}
+
+void DrawGraphImage(CDC& dc, const ZvImage* image, int x, int y)
+{
+    if (image == nullptr || !image->IsValid())
+        return;
+    const int w = image->GetWidth(), h = image->GetHeight();
+    // The image keeps R, G, B, A; a DIB wants B, G, R.
+    std::vector<uint8_t> bgr((size_t)w * h * 4);
+    const uint8_t* src = image->GetBits();
+    for (size_t i = 0; i < bgr.size(); i += 4)
+    {
+        bgr[i] = src[i + 2];
+        bgr[i + 1] = src[i + 1];
+        bgr[i + 2] = src[i];
+        bgr[i + 3] = 0;
+    }
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = -h;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    ::SetDIBitsToDevice(dc.GetSafeHdc(), x, y, w, h, 0, 0, 0, h, bgr.data(), &bmi, DIB_RGB_COLORS);
 }
 
 void CGraphWnd::DrawMarks(CDC& dc, const CRect& plot)

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "NotifyCenter.h"
+#include "PhotoManager.h"
 #include "kivGeo.h"
 #include "kivObj.h"
 #include "kivProject.h"
@@ -139,9 +141,26 @@ void CPixtrelGraphWnd::OnPointPicked(kivWayPoint_C* wp, int)
     CNotifyCenter::GetPhotoInstance()->Notify(m_nNotifyId, GN_POSITION_PICKED, lonLat);
 }
 
+void CPixtrelGraphWnd::ListPhotos()
+{
+    std::unordered_map<const kivWayPoint_C*, int> indexOf;
+    for (int i = 0; i < (int)m_Points.size(); i++)
+        indexOf.emplace(m_Points[i].wp, i);
+    for (CPhoto* photo = CPhotoManager::GetInstance()->GetFirstPhoto(); photo != nullptr; photo = photo->m_next)
+    {
+        const auto it = indexOf.find(photo->GetTrackPoint());
+        if (it == indexOf.end())
+            continue;
+        const GraphPoint_S& p = m_Points[it->second];
+        m_Photos.push_back(
+            GraphPhoto_S{photo, p.wp, nullptr, p.seconds, p.metres, it->second, {p.value[0], p.value[1]}, {}});
+    }
+}
+
 void CPixtrelGraphWnd::BuildPointData()
 {
     m_Points.clear();
+    m_Photos.clear();
     m_dMaxSpeed = m_dStoppedTime = m_dTotalAscent = m_dTotalDescent = 0;
     std::vector<kivWayPoint_C*> wps;
     if (m_pLine != nullptr)
@@ -262,4 +281,5 @@ void CPixtrelGraphWnd::BuildPointData()
             p.value[c] = v;
         }
     }
+    ListPhotos();
 }

@@ -45,4 +45,6 @@ protected:
 private:
     static void OnPhotoNotify(int sender, int code, void* data, void* user);
     void ShowFirstLine(kivProject_C* project);
+    // The photo manager's photos bound to points of the line, in its order.
+    void ListPhotos();
 };

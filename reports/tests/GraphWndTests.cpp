@@ -1,14 +1,16 @@
 // The graph window on synthetic lines (points north along a meridian, so
 // that distances are whole multiples of the step): point data, the view, the
-// mark comparison, painting into a memory bitmap, the right-click actions
-// and the photo list's codes.
+// mark comparison, painting into a memory bitmap, the right-click actions,
+// the photo list's codes and the photo markers.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "NotifyCenter.h"
+#include "PhotoManager.h"
 #include "PixtrelGraphWnd.h"
 #include "TripTestUtil.h"
+#include "ZvImage.h"
 #include "paint/tests/PaintTestHarness.h"
 #include "test_util.h"
 
@@ -370,4 +372,84 @@ TEST_F(Graph, RightClickActionsAndThePhotoListCodes)
     EXPECT_EQ(line, graph.m_pLine);
     CNotifyCenter::GetPhotoInstance()->Notify(NC_NO_SENDER, GN_PROJECT_CHANGED, nullptr);
     EXPECT_EQ(nullptr, graph.m_pLine);
+}
+
+TEST_F(Graph, PhotoMarkersAndTheHoveredPhotosThumbnail)
+{
+    Create(490, 355);
+    kivLine_C* line = Ramp();
+    std::vector<kivWayPoint_C*> wps;
+    line->GetWPList(wps, -1);
+    ZvImage picture;
+    ASSERT_TRUE(picture.Create(40, 30, ZvRGBA{200, 30, 30, 255}));
+    const std::wstring path = std::wstring(m_dir.Path()) + L"\\photo.jpg";
+    ASSERT_TRUE(picture.Save(path.c_str(), ZVIMG_JPG));
+    CPhoto* photo = new CPhoto(path.c_str(), 0, 0, nullptr);
+    photo->SetTrackPoint(wps[3]);
+    CPhotoManager::GetInstance()->AddPhoto(photo);
+    // A photo of another line is not listed.
+    CPhoto* stranger = new CPhoto(path.c_str(), 0, 0, nullptr);
+    kivLine_C* other = Line({P(0, 0, 5), P(1, 600, 5)});
+    std::vector<kivWayPoint_C*> otherWps;
+    other->GetWPList(otherWps, -1);
+    stranger->SetTrackPoint(otherWps[0]);
+    CPhotoManager::GetInstance()->AddPhoto(stranger);
+
+    graph.SetLine(line, false);
+    PaintDib dib(490, 355);
+    graph.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc().GetSafeHdc(), PRF_CLIENT);
+    ASSERT_EQ(1u, graph.m_Photos.size());
+    EXPECT_EQ(3, graph.m_Photos[0].index);
+    EXPECT_EQ(180, graph.m_Photos[0].seconds);
+    // A marker on each curve: the curve's colour inside, a white edge.
+    for (int c = 0; c < 2; c++)
+    {
+        const POINT& s = graph.m_Photos[0].screen[c];
+        const int x = 45 + s.x, y = 335 - s.y;
+        EXPECT_EQ(graph.m_Curves[c].colour, dib.Px(x, y)) << c;
+        EXPECT_EQ(RGB(255, 255, 255), dib.Px(x - 4, y)) << c;
+    }
+    EXPECT_NE(RGB(200, 30, 30), dib.Px(490 - 25, 20));
+
+    // Hovering the marker reads the thumbnail and shows it at the top right.
+    const POINT& s = graph.m_Photos[0].screen[1];
+    graph.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(45 + s.x + 2, 335 - s.y + 1));
+    ASSERT_EQ(0, graph.m_nHoverPhoto);
+    ASSERT_NE(nullptr, graph.m_Photos[0].thumb);
+    graph.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc().GetSafeHdc(), PRF_CLIENT);
+    const COLORREF shown = dib.Px(490 - 5 - 20, 5 + 15);
+    EXPECT_NEAR(200, GetRValue(shown), 12);
+    EXPECT_NEAR(30, GetGValue(shown), 12);
+    // Moving away hides it; a rebuilt list forgets the hovered photo.
+    graph.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 300));
+    EXPECT_EQ(-1, graph.m_nHoverPhoto);
+    graph.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(45 + s.x, 335 - s.y));
+    CNotifyCenter::GetPhotoInstance()->Notify(NC_NO_SENDER, GN_PHOTOS_BOUND, nullptr);
+    graph.EnsureData();
+    EXPECT_EQ(-1, graph.m_nHoverPhoto);
+    EXPECT_EQ(1u, graph.m_Photos.size());
+
+    CPhotoManager::GetInstance()->RemovePhoto(photo);
+    CPhotoManager::GetInstance()->RemovePhoto(stranger);
+}
+
+TEST_F(Graph, RightClickOpensTheRealMenuAndRunsTheChosenAction)
+{
+    Create(490, 355);
+    graph.SetLine(Ramp(), false);
+    graph.SetMarksShown(true);
+    PaintDib dib(490, 355);
+    graph.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc().GetSafeHdc(), PRF_CLIENT);
+    const GraphScreenPt_S& p = graph.m_Curves[0].screen[4];
+    const CPoint at(45 + p.x, 335 - p.y);
+    graph.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    ASSERT_EQ(4, graph.m_nHover[0]);
+    // Keys waiting in the queue are read by the menu's own loop: the third
+    // item, "Set Mark 2".
+    for (UINT key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN})
+        graph.PostMessage(WM_KEYDOWN, key, 0);
+    graph.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_NEAR(graph.m_Points[4].metres, graph.m_nMark[1], 10);
+    EXPECT_EQ(0, graph.m_nMark[0]);
+    EXPECT_FALSE(graph.m_bCursorShown);
 }

@@ -122,6 +122,9 @@ public:
     virtual void PaintChildren(CDC& dc, bool bNearestOnly);
     virtual void Paint(CDC& dc) { PaintButton(dc, false, false, false); }
     virtual void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly);
+    // The common start of PaintButton: false when nothing is left to paint
+    // (not paintable, or a running fade drew the frame).
+    bool BeginPaintButton(CDC& dc, bool bPaintParentChain, bool bChildrenNearestOnly);
     virtual COLORREF GetIconColor(CDC& dc);
     virtual CRect GetOuterMargins(bool) const { return CRect(1, 1, 1, 1); }
     virtual int GetIconAlignment(bool) const { return m_nIconAlign >= 0 ? m_nIconAlign : 9; }

@@ -169,17 +169,24 @@ void CExtBarButton::OnPaintAnimationFrame(CDC& dc, const RECT&, bool, int)
     PaintButton(dc, true, false, false);
 }
 
-void CExtBarButton::PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly)
+bool CExtBarButton::BeginPaintButton(CDC& dc, bool bPaintParentChain, bool bChildrenNearestOnly)
 {
     if (!IsPaintAble(dc))
-        return;
+        return false;
     if (m_pSite != NULL && m_pSite->GetClientTimer(this) != 0 && PaintAnimationFrame(dc))
     {
         PaintChildren(dc, bChildrenNearestOnly);
-        return;
+        return false;
     }
     if (bPaintParentChain)
         PaintParentChain(dc);
+    return true;
+}
+
+void CExtBarButton::PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly)
+{
+    if (!BeginPaintButton(dc, bPaintParentChain, bChildrenNearestOnly))
+        return;
     if (m_pCtrl != NULL && (!IsVertDocked() || IsCtrlVisibleVertically()))
         return;
     if (m_rc.IsRectEmpty())

@@ -254,15 +254,8 @@ void FillBrush(CDC& dc, const CRect& r, HBRUSH brush)
 
 void CExtBarSliderButton::PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly)
 {
-    if (!IsPaintAble(dc))
+    if (!BeginPaintButton(dc, bPaintParentChain, bChildrenNearestOnly))
         return;
-    if (m_pSite != NULL && m_pSite->GetClientTimer(this) != 0 && PaintAnimationFrame(dc))
-    {
-        PaintChildren(dc, bChildrenNearestOnly);
-        return;
-    }
-    if (bPaintParentChain)
-        PaintParentChain(dc);
     if (m_rc.IsRectEmpty())
         return;
     const bool layoutHorz = IsLayoutHorz();
