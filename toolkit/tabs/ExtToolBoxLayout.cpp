@@ -635,10 +635,10 @@ void CExtToolBoxWnd::RunSwitchAnimation(Item* former)
         const DWORD start = ::GetTickCount();
         m_nAnimationPercent = percent;
         UpdateToolBoxWnd(true, false);
-        UpdateWindow();
         // The frame's own code may have destroyed the window meanwhile.
         if (!::IsWindow(self))
             break;
+        UpdateWindow();
         ::Sleep((DWORD)std::max(0, g_nGroupSwitchStepTime + (int)(::GetTickCount() - start)));
     }
     m_nAnimationPercent = -1;
