@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "controls/ExtControlHelpers.h"
 #include "menus/PopupMenuWnd.h"
 #include "navigation/ExtContentExpandWnd.h"
 #include "paint/PaintManager.h"
@@ -347,22 +348,10 @@ CExtToolBoxWnd::~CExtToolBoxWnd()
 
 bool CExtToolBoxWnd::RegisterToolBoxClass()
 {
-    if (g_classRegistered)
-        return true;
-    HINSTANCE instance = AfxGetInstanceHandle();
-    WNDCLASS wc = {};
-    if (!::GetClassInfo(instance, g_strClassName, &wc))
-    {
-        wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = ::DefWindowProc;
-        wc.hInstance = instance;
-        wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
-        wc.lpszClassName = g_strClassName;
-        if (!AfxRegisterClass(&wc))
-            return false;
-    }
-    g_classRegistered = true;
-    return true;
+    if (!g_classRegistered)
+        g_classRegistered =
+            ExtRegisterControlClass(g_strClassName, CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    return g_classRegistered;
 }
 
 bool CExtToolBoxWnd::Create(CWnd* parent, const RECT& rect, UINT id, DWORD windowStyle, DWORD toolBoxStyle,

@@ -282,4 +282,19 @@ TEST_F(ToolBoxTest, TheObjectAndItsWindowEndInEitherOrder)
         EXPECT_FALSE(::IsWindow(hwnd));
     }
 }
+TEST_F(ToolBoxTest, ASubclassedControlTakesItsLowStyleWordAsTheToolBoxStyle)
+{
+    ASSERT_TRUE(CExtToolBoxWnd::RegisterToolBoxClass());
+    const DWORD own = CExtToolBoxWnd::kTreeMode | CExtToolBoxWnd::kTreeScrollBar | CExtToolBoxWnd::kOneSelection;
+    const HWND hwnd = ::CreateWindowEx(0, CExtToolBoxWnd::g_strClassName, NULL, WS_CHILD | WS_VISIBLE | own, 0, 0, 100,
+                                       100, m_parent.m_hWnd, NULL, NULL, NULL);
+    ASSERT_TRUE(hwnd != NULL);
+    m_box.reset(new RecordingToolBox);
+    ASSERT_TRUE(m_box->SubclassWindow(hwnd));
+    EXPECT_EQ(own, m_box->GetToolBoxWndStyle());
+    EXPECT_EQ(0u, m_box->GetStyle() & 0xFFFF);
+    EXPECT_TRUE(m_box->GetToolTipCtrl().GetSafeHwnd() != NULL);
+    EXPECT_TRUE(m_box->m_wndScrollBar.GetSafeHwnd() != NULL);
+}
+
 } // namespace
