@@ -185,9 +185,9 @@ Item* Item::GetItem(int relation, int count, bool visibleOnly)
     {
     case kRow:
         return RowNeighbour(count, visibleOnly);
-    case kRowStart:
+    case kRowFirst:
         return RowStart(this, visibleOnly);
-    case kRowEnd_:
+    case kRowLast:
         return RowEnd(this, visibleOnly);
     default:
         return PageNeighbour(relation == kPageUp, visibleOnly);

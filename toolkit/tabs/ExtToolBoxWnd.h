@@ -94,8 +94,8 @@ public:
             kFirstChild = 6,
             kLastChild = 7,
             kRow = 8,
-            kRowStart = 9,
-            kRowEnd_ = 10,
+            kRowFirst = 9,
+            kRowLast = 10,
             kPageUp = 11,
             kPageDown = 12,
         };

@@ -20,17 +20,22 @@ public:
     std::vector<Item*> clicked;
     std::vector<int> switchPercents; // the percent of each painted switch frame
     int destroyAtFrame = 0;
+    bool destroying = false;
 
     bool CanHover() override { return m_hWndEditor == NULL; }
     void OnItemClick(Item* item) override { clicked.push_back(item); }
     void UpdateToolBoxWnd(bool updateNow, bool bring) override
     {
         CExtToolBoxWnd::UpdateToolBoxWnd(updateNow, bring);
-        if (!updateNow || !IsSwitchAnimating() || GetSafeHwnd() == NULL)
+        if (!updateNow || !IsSwitchAnimating() || GetSafeHwnd() == NULL || destroying)
             return;
         switchPercents.push_back(m_nAnimationPercent);
         if ((int)switchPercents.size() == destroyAtFrame)
+        {
+            // The window's own messages while it goes are no frames.
+            destroying = true;
             DestroyWindow();
+        }
     }
 };
 

@@ -134,8 +134,8 @@ TEST_F(ToolBoxTest, RowNavigationKeepsTheColumnOrTakesTheShorterRowsLast)
         int from, relation, count, to;
     } cases[] = {
         {4, Item::kRow, -1, 1},    {1, Item::kRow, 1, 4},     {5, Item::kRow, 1, 7},
-        {7, Item::kRow, 1, 7},     {0, Item::kRow, -1, 0},    {4, Item::kRowStart, 0, 3},
-        {3, Item::kRowEnd_, 0, 5}, {6, Item::kRowEnd_, 0, 7}, {2, Item::kRow, 2, 7},
+        {7, Item::kRow, 1, 7},     {0, Item::kRow, -1, 0},    {4, Item::kRowFirst, 0, 3},
+        {3, Item::kRowLast, 0, 5}, {6, Item::kRowLast, 0, 7}, {2, Item::kRow, 2, 7},
     };
     for (const Case& c : cases)
         EXPECT_EQ(items[c.to], items[c.from]->GetItem(c.relation, c.count))
