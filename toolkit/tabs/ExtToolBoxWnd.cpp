@@ -46,14 +46,10 @@ RECT CExtToolBoxWnd::TOOLBOX_ITEM_DATA::GetAnimationRect() const
 
 bool CExtToolBoxWnd::TOOLBOX_ITEM_DATA::StartAnimationFromDC(CDC& dc, const RECT& rect, bool start, int type)
 {
-    return CExtAnimationClient::StartAnimationFromDC(dc, rect, start, type);
-}
-
-void CExtToolBoxWnd::TOOLBOX_ITEM_DATA::OnPaintAnimationFrame(CDC& dc, const RECT&, bool, int)
-{
-    // The frame is the box as it looks under the record, background included.
+    // A frame is the box as it looks under the record, background included.
     if (m_pToolBox != NULL && m_pToolBox->GetSafeHwnd() != NULL)
         m_pToolBox->PaintContent(dc);
+    return CExtAnimationClient::StartAnimationFromDC(dc, rect, start, type);
 }
 
 const CExtAnimationParameters* CExtToolBoxWnd::TOOLBOX_ITEM_DATA::GetAnimationParameters(int type) const

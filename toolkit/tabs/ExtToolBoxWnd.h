@@ -105,7 +105,6 @@ public:
 
         // CExtAnimationClient
         bool StartAnimationFromDC(CDC& dc, const RECT& rect, bool start, int type) override;
-        void OnPaintAnimationFrame(CDC& dc, const RECT& rect, bool start, int type) override;
         const CExtAnimationParameters* GetAnimationParameters(int type) const override;
         virtual RECT GetAnimationRect() const;
 
