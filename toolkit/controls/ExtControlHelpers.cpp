@@ -50,13 +50,13 @@ bool ExtRelaySystemChange(CWnd* control, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-bool ExtRegisterControlClass(LPCTSTR className)
+bool ExtRegisterControlClass(LPCTSTR className, UINT style)
 {
     WNDCLASS wc = {};
     HINSTANCE instance = ::GetModuleHandle(NULL);
     if (::GetClassInfo(instance, className, &wc))
         return true;
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
+    wc.style = style;
     wc.lpfnWndProc = ::DefWindowProc;
     wc.hInstance = instance;
     wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);

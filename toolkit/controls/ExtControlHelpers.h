@@ -18,9 +18,10 @@ void ExtRedrawNow(CWnd* control);
 // command manager; false for any other message.
 bool ExtRelaySystemChange(CWnd* control, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Registers a control's window class once per process: CS_GLOBALCLASS |
-// CS_DBLCLKS, the default window procedure, the arrow cursor, no brush.
-bool ExtRegisterControlClass(LPCTSTR className);
+// Registers a control's window class once per process: by default
+// CS_GLOBALCLASS | CS_DBLCLKS, the default window procedure, the arrow
+// cursor, no brush.
+bool ExtRegisterControlClass(LPCTSTR className, UINT style = CS_GLOBALCLASS | CS_DBLCLKS);
 
 // Handles WM_PAINT (through a memory DC), WM_PRINT and WM_PRINTCLIENT (on
 // the given DC) by calling paint with the client rectangle; false for any
