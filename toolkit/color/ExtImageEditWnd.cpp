@@ -346,7 +346,7 @@ bool CExtImageEditWnd::HandleMouseWheel(UINT flags, short delta, LONG x, LONG y)
 
 BOOL CExtImageEditWnd::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->hwnd == m_hWnd)
+    if (pMsg->message == WM_KEYDOWN)
     {
         bool modifiers = (::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_MENU)) < 0;
         if (pMsg->wParam == VK_ESCAPE && OnEscapeKey())

@@ -57,3 +57,36 @@ private:
     CSize m_size;
     std::vector<DWORD> m_pixels;
 };
+
+#include <functional>
+
+// Runs `fn` once from a thread timer, which fires inside a modal loop.
+class CModalAction
+{
+public:
+    CModalAction(UINT delay, std::function<void()> fn) : m_fn(std::move(fn))
+    {
+        s_current = this;
+        m_timer = ::SetTimer(NULL, 0, delay, &Proc);
+    }
+    ~CModalAction()
+    {
+        if (m_timer != 0)
+            ::KillTimer(NULL, m_timer);
+        s_current = NULL;
+    }
+
+private:
+    static void CALLBACK Proc(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        ::KillTimer(NULL, id);
+        if (s_current != NULL && s_current->m_timer == id)
+        {
+            s_current->m_timer = 0;
+            s_current->m_fn();
+        }
+    }
+    std::function<void()> m_fn;
+    UINT_PTR m_timer;
+    static inline CModalAction* s_current = NULL;
+};
