@@ -146,6 +146,16 @@ TEST(IconEditDlg, CommandsAndShortcutsSelectTools)
                   EXPECT_EQ(4u, d.m_wndEditor.GetZoom());
                   EXPECT_TRUE(d.IsWindowVisible());
                   EXPECT_EQ(DLGC_WANTALLKEYS, (UINT)d.m_wndEditor.SendMessage(WM_GETDLGCODE));
+
+                  // Over the picture the pencil shows its own cursor from the toolkit's resources.
+                  d.SendMessage(WM_COMMAND, IDC_ICONEDIT_PENCIL);
+                  CPoint over = d.m_wndEditor.PixelToClient(CPoint(8, 8), false);
+                  d.m_wndEditor.ClientToScreen(&over);
+                  ::SetCursorPos(over.x, over.y);
+                  PumpWindows();
+                  ASSERT_TRUE(d.m_wndEditor.UpdateCursorNow());
+                  EXPECT_NE(::LoadCursor(NULL, IDC_CROSS), ::GetCursor());
+                  EXPECT_NE(::LoadCursor(NULL, IDC_ARROW), ::GetCursor());
               });
 }
 
