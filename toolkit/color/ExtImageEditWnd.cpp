@@ -81,8 +81,6 @@ void CExtImageEditWnd::PreSubclassWindow()
 void CExtImageEditWnd::PostNcDestroy()
 {
     // The object outlives its window and returns to the empty state for reuse.
-    while (GetUndoCount() + GetRedoCount() > 0)
-        CImageEditModel::ClearHistory();
     ClearImage();
     m_previousTool = 0;
     CImageEditModel::SetTool(IET_SELECT);

@@ -16,18 +16,26 @@ void MakeIcon(CExtCmdIcon& icon, int side, COLORREF colour = kBlue)
     ASSERT_TRUE(icon.AssignFromHBITMAP(bitmap));
 }
 
-// Runs the dialog; `during` sees it open, then it is cancelled unless `during` closed it.
-INT_PTR RunDialog(CExtIconEditDlg& dlg, std::function<void(CExtIconEditDlg&)> during)
+// Runs the dialog; `during` sees it open, then it is cancelled unless `during` closes it.
+INT_PTR RunDialog(CExtIconEditDlg& dlg, std::function<void(CExtIconEditDlg&)> during, bool duringCloses = false)
 {
     CModalAction action(50,
                         [&]
                         {
                             PumpWindows();
                             during(dlg);
-                            if (dlg.GetSafeHwnd() != NULL && ::IsWindowEnabled(dlg.m_hWnd))
+                            if (!duringCloses)
                                 dlg.PostMessage(WM_COMMAND, IDCANCEL);
                         });
     return dlg.DoModal();
+}
+
+BOOL CALLBACK FindEditor(HWND wnd, LPARAM found)
+{
+    CExtIconEditDlg* dlg = dynamic_cast<CExtIconEditDlg*>(CWnd::FromHandlePermanent(wnd));
+    if (dlg != NULL)
+        *(CExtIconEditDlg**)found = dlg;
+    return dlg == NULL;
 }
 
 void Stroke(CExtIconEditDlg& dlg, int tool, CPoint from, CPoint to)
@@ -79,7 +87,8 @@ TEST(IconEditDlg, OkWithoutChangesOrOnAnEmptyIconIsCancel)
 
     CExtIconEditDlg dlg;
     MakeIcon(dlg.m_icon, 16);
-    EXPECT_EQ(IDCANCEL, RunDialog(dlg, [](CExtIconEditDlg& d) { d.SendMessage(WM_COMMAND, IDOK); }));
+    EXPECT_EQ(IDCANCEL, RunDialog(
+                            dlg, [](CExtIconEditDlg& d) { d.SendMessage(WM_COMMAND, IDOK); }, true));
 }
 
 TEST(IconEditDlg, StrokeNamesUndoAndRedoAndReachesPreviewAndIcon)
@@ -88,20 +97,22 @@ TEST(IconEditDlg, StrokeNamesUndoAndRedoAndReachesPreviewAndIcon)
     MakeIcon(dlg.m_icon, 16);
     CString undo, redo, size;
     COLORREF preview = 0, previewAfterUndo = 0;
-    INT_PTR result = RunDialog(dlg,
-                               [&](CExtIconEditDlg& d)
-                               {
-                                   d.m_wndEditor.SetForegroundColor(kBlack);
-                                   Stroke(d, IET_PENCIL, CPoint(3, 3), CPoint(6, 3));
-                                   undo = d.GetUndoText();
-                                   preview = ImageGetPixel(d.m_wndPreview.GetImageBitmap(), 5, 3);
-                                   d.SendMessage(WM_COMMAND, IDC_ICONEDIT_UNDO);
-                                   redo = d.GetRedoText();
-                                   previewAfterUndo = ImageGetPixel(d.m_wndPreview.GetImageBitmap(), 5, 3);
-                                   d.SendMessage(WM_COMMAND, IDC_ICONEDIT_REDO);
-                                   d.m_wndSize.GetWindowText(size);
-                                   d.SendMessage(WM_COMMAND, IDOK);
-                               });
+    INT_PTR result = RunDialog(
+        dlg,
+        [&](CExtIconEditDlg& d)
+        {
+            d.m_wndEditor.SetForegroundColor(kBlack);
+            Stroke(d, IET_PENCIL, CPoint(3, 3), CPoint(6, 3));
+            undo = d.GetUndoText();
+            preview = ImageGetPixel(d.m_wndPreview.GetImageBitmap(), 5, 3);
+            d.SendMessage(WM_COMMAND, IDC_ICONEDIT_UNDO);
+            redo = d.GetRedoText();
+            previewAfterUndo = ImageGetPixel(d.m_wndPreview.GetImageBitmap(), 5, 3);
+            d.SendMessage(WM_COMMAND, IDC_ICONEDIT_REDO);
+            d.m_wndSize.GetWindowText(size);
+            d.SendMessage(WM_COMMAND, IDOK);
+        },
+        true);
     EXPECT_EQ(CString(_T("&Undo Pencil Drawing")), undo);
     EXPECT_EQ(CString(_T("&Redo Pencil Drawing")), redo);
     EXPECT_EQ(kBlack, preview);
@@ -195,7 +206,8 @@ TEST(IconEditDlg, ButtonEditorOpensWithItsStylesAndHandsBackTheIcon)
                         [&]
                         {
                             PumpWindows();
-                            CExtIconEditDlg* d = dynamic_cast<CExtIconEditDlg*>(CWnd::FromHandle(::GetActiveWindow()));
+                            CExtIconEditDlg* d = NULL;
+                            ::EnumThreadWindows(::GetCurrentThreadId(), FindEditor, (LPARAM)&d);
                             if (d == NULL)
                                 return;
                             d->GetWindowText(title);
