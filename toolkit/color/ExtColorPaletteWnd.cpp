@@ -1,4 +1,5 @@
 #include "ExtColorPaletteWnd.h"
+#include "ColorWndClass.h"
 
 #include "paint/PaintManager.h"
 
@@ -38,18 +39,8 @@ CExtColorPaletteWnd::~CExtColorPaletteWnd() {}
 bool CExtColorPaletteWnd::RegisterWndClass()
 {
     static bool registered = false;
-    if (registered)
-        return true;
-    HINSTANCE instance = AfxGetInstanceHandle();
-    WNDCLASS wc = {};
-    if (::GetClassInfo(instance, __EXT_COLORPALETTEWND_CLASS_NAME, &wc))
-        return registered = true;
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
-    wc.lpszClassName = __EXT_COLORPALETTEWND_CLASS_NAME;
-    registered = AfxRegisterClass(&wc) != FALSE;
+    if (!registered)
+        registered = ColorRegisterWndClass(__EXT_COLORPALETTEWND_CLASS_NAME, CS_GLOBALCLASS | CS_DBLCLKS, IDC_ARROW);
     return registered;
 }
 

@@ -1,6 +1,7 @@
 // The icon editor's inner windows: the editing surface with its shortcuts,
 // preview and read-outs, the palette viewer, and the information field.
 #include "ExtIconEditDlg.h"
+#include "ColorWndClass.h"
 
 #include "ResourceManager.h"
 #include "paint/PaintManager.h"
@@ -270,18 +271,8 @@ CExtIconEditDlg::CInfoWnd::~CInfoWnd()
 bool CExtIconEditDlg::CInfoWnd::RegisterWndClass()
 {
     static bool registered = false;
-    if (registered)
-        return true;
-    HINSTANCE instance = AfxGetInstanceHandle();
-    WNDCLASS wc = {};
-    if (::GetClassInfo(instance, _T("Calvadi-IconEditDlg-InfoWnd"), &wc))
-        return registered = true;
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
-    wc.lpszClassName = _T("Calvadi-IconEditDlg-InfoWnd");
-    registered = AfxRegisterClass(&wc) != FALSE;
+    if (!registered)
+        registered = ColorRegisterWndClass(_T("Calvadi-IconEditDlg-InfoWnd"), CS_GLOBALCLASS, IDC_ARROW);
     return registered;
 }
 

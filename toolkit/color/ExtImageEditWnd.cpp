@@ -1,4 +1,5 @@
 #include "ExtImageEditWnd.h"
+#include "ColorWndClass.h"
 
 #include <algorithm>
 
@@ -38,18 +39,8 @@ CExtImageEditWnd::~CExtImageEditWnd() {}
 bool CExtImageEditWnd::RegisterWndClass()
 {
     static bool registered = false;
-    if (registered)
-        return true;
-    HINSTANCE instance = AfxGetInstanceHandle();
-    WNDCLASS wc = {};
-    if (::GetClassInfo(instance, __EXT_IMAGEEDITWND_CLASS_NAME, &wc))
-        return registered = true;
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursor(NULL, IDC_CROSS);
-    wc.lpszClassName = __EXT_IMAGEEDITWND_CLASS_NAME;
-    registered = AfxRegisterClass(&wc) != FALSE;
+    if (!registered)
+        registered = ColorRegisterWndClass(__EXT_IMAGEEDITWND_CLASS_NAME, CS_GLOBALCLASS | CS_DBLCLKS, IDC_CROSS);
     return registered;
 }
 

@@ -48,6 +48,18 @@ void Stroke(CExtIconEditDlg& dlg, int tool, CPoint from, CPoint to)
     ed.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(b.x, b.y));
 }
 
+// The colour of a pixel of the icon's editable bitmap.
+COLORREF IconPixel(CExtCmdIcon& icon, int x, int y)
+{
+    HBITMAP bitmap = NULL;
+    COLORREF key = 0;
+    if (!icon.CreateKeyedHBITMAP(&bitmap, &key, NULL, NULL))
+        return CLR_INVALID;
+    COLORREF colour = ImageGetPixel(bitmap, x, y);
+    ::DeleteObject(bitmap);
+    return colour;
+}
+
 void PostKey(CWnd& target, UINT vk)
 {
     target.PostMessage(WM_KEYDOWN, vk, 1);
@@ -119,12 +131,8 @@ TEST(IconEditDlg, StrokeNamesUndoAndRedoAndReachesPreviewAndIcon)
     EXPECT_EQ(kBlue, previewAfterUndo);
     EXPECT_EQ(CString(_T(" 16 x 16 ")), size);
     ASSERT_EQ(IDOK, result);
-    HBITMAP bitmap = NULL;
-    COLORREF key = 0;
-    ASSERT_TRUE(dlg.m_icon.CreateKeyedHBITMAP(&bitmap, &key, NULL, NULL));
-    EXPECT_EQ(kBlack, ImageGetPixel(bitmap, 4, 3));
-    EXPECT_EQ(kBlue, ImageGetPixel(bitmap, 4, 4));
-    ::DeleteObject(bitmap);
+    EXPECT_EQ(kBlack, IconPixel(dlg.m_icon, 4, 3));
+    EXPECT_EQ(kBlue, IconPixel(dlg.m_icon, 4, 4));
 }
 
 TEST(IconEditDlg, CommandsAndShortcutsSelectTools)
@@ -220,11 +228,7 @@ TEST(IconEditDlg, ButtonEditorOpensWithItsStylesAndHandsBackTheIcon)
     EXPECT_EQ(CString(_T("Button Editor")), title);
     EXPECT_EQ(0x00E5u, editorStyle);
     EXPECT_EQ(0x030Fu, previewStyle);
-    HBITMAP bitmap = NULL;
-    COLORREF key = 0;
-    ASSERT_TRUE(icon.CreateKeyedHBITMAP(&bitmap, &key, NULL, NULL));
-    EXPECT_EQ(kBlack, ImageGetPixel(bitmap, 8, 8));
-    ::DeleteObject(bitmap);
+    EXPECT_EQ(kBlack, IconPixel(icon, 8, 8));
 }
 
 TEST(IconEditDlg, SavedStateSkipsValuesOutOfRange)
