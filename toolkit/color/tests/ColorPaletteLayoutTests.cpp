@@ -49,6 +49,9 @@ TEST(ColorPaletteLayout, CellsFlowAroundTheSwatches)
     int first, last;
     EXPECT_FALSE(p.GetRowCells(4, first, last));
     EXPECT_EQ(78, p.CalcContentHeight());
+    // Centred: the 93-pixel grid moves right by half of the 7 pixels left over.
+    EXPECT_EQ(CRect(42, 3, 57, 18), p.GetCellRect(0));
+    p.style &= ~ECPWS_CENTER;
     EXPECT_EQ(CRect(39, 3, 54, 18), p.GetCellRect(0));
     EXPECT_EQ(CRect(3, 39, 18, 54), p.GetCellRect(6));
 
@@ -66,7 +69,7 @@ TEST(ColorPaletteLayout, CellsFlowAroundTheSwatches)
 
 TEST(ColorPaletteLayout, HitTestFindsCellsSwatchesAndScrolledRows)
 {
-    CExtColorPaletteLayout p = Palette(16, 100, 40);
+    CExtColorPaletteLayout p = Palette(16, 100, 40, ECPWS_DEFAULT & ~ECPWS_CENTER);
     const struct
     {
         int scroll;

@@ -35,7 +35,8 @@ TEST(IconEditCommands, ToolCommandsAndDropDownVariants)
     EXPECT_TRUE(v.IsToolChecked(30118, 24));
     EXPECT_FALSE(v.IsToolChecked(30119, 24));
     EXPECT_FALSE(v.IsToolChecked(IDC_ICONEDIT_BRUSH, 24));
-    EXPECT_TRUE(v.IsToolChecked(30141, 0));
+    EXPECT_TRUE(v.IsToolChecked(30145, 0));
+    EXPECT_FALSE(v.IsToolChecked(30141, 0));
     EXPECT_EQ(5u, IconEditZoomForCommand(30087));
     EXPECT_EQ(0u, IconEditZoomForCommand(30099));
 }
