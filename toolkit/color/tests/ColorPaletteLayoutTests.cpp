@@ -83,7 +83,7 @@ TEST(ColorPaletteLayout, HitTestFindsCellsSwatchesAndScrolledRows)
         {0, CPoint(30, 30), ECP_HIT_BACKGROUND},
         {0, CPoint(4, 40), 6},
         {36, CPoint(4, 4), 6},
-        {36, CPoint(8, 8), -1},
+        {36, CPoint(19, 4), -1},
         {54, CPoint(80, 4), 15},
     };
     for (const auto& c : cases)

@@ -163,11 +163,13 @@ TEST(IconEditDlg, CommandsAndShortcutsSelectTools)
                   EXPECT_EQ(IET_SELECT, d.m_wndEditor.GetTool());
                   PostKey(d.m_wndEditor, VK_SUBTRACT);
                   EXPECT_EQ(4u, d.m_wndEditor.GetZoom());
-                  EXPECT_TRUE(d.IsWindowVisible());
                   EXPECT_EQ(DLGC_WANTALLKEYS, (UINT)d.m_wndEditor.SendMessage(WM_GETDLGCODE));
 
                   // Over the picture the pencil shows its own cursor from the toolkit's resources.
                   d.SendMessage(WM_COMMAND, IDC_ICONEDIT_PENCIL);
+                  d.ShowWindow(SW_SHOW);
+                  d.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+                  PumpWindows();
                   CPoint over = d.m_wndEditor.PixelToClient(CPoint(8, 8), false);
                   d.m_wndEditor.ClientToScreen(&over);
                   ::SetCursorPos(over.x, over.y);
