@@ -252,3 +252,44 @@ TEST(IconEditDlg, SavedStateSkipsValuesOutOfRange)
                   EXPECT_EQ(8u, d.m_wndEditor.GetZoom());
               });
 }
+
+TEST(IconEditDlg, FieldsFollowTheCursorAndTheShapeBeingDrawn)
+{
+    CExtIconEditDlg dlg;
+    MakeIcon(dlg.m_icon, 16);
+    CString over, left, drawing, after;
+    RunDialog(dlg,
+              [&](CExtIconEditDlg& d)
+              {
+                  d.ShowWindow(SW_SHOW);
+                  d.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+                  PumpWindows();
+                  CExtIconEditDlg::CSurfaceEditor& ed = d.m_wndEditor;
+                  CPoint at = ed.PixelToClient(CPoint(5, 9), false) + CPoint(2, 2);
+                  CPoint screen = at;
+                  ed.ClientToScreen(&screen);
+                  ::SetCursorPos(screen.x, screen.y);
+                  ed.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+                  d.m_wndPosition.GetWindowText(over);
+                  // Leaving sends no further move: the 50 ms poll notices.
+                  ::SetCursorPos(0, 0);
+                  for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 300;)
+                  {
+                      PumpWindows();
+                      ::Sleep(10);
+                  }
+                  d.m_wndPosition.GetWindowText(left);
+
+                  ed.SetTool(32);
+                  CPoint a = ed.PixelToClient(CPoint(2, 2), false), b = ed.PixelToClient(CPoint(6, 4), false);
+                  ed.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.x, a.y));
+                  ed.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(b.x, b.y));
+                  d.m_wndSize.GetWindowText(drawing);
+                  ed.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(b.x, b.y));
+                  d.m_wndSize.GetWindowText(after);
+              });
+    EXPECT_EQ(CString(_T(" 5, 9 ")), over);
+    EXPECT_EQ(CString(), left);
+    EXPECT_EQ(CString(_T(" 5 x 3 ")), drawing);
+    EXPECT_EQ(CString(_T(" 16 x 16 ")), after);
+}
