@@ -1,0 +1,99 @@
+// The colour palette window under Xvfb: clicks, swatches, scrolling.
+#include <gtest/gtest.h>
+
+#include "ExtColorPaletteWnd.h"
+#include "WindowFixture.h"
+
+namespace
+{
+class CTestPaletteWnd : public CExtColorPaletteWnd
+{
+public:
+    bool Make(DWORD paletteStyle, int cx, int cy, int colours)
+    {
+        if (!CreateEx(0, __EXT_COLORPALETTEWND_CLASS_NAME, _T("palette"), WS_POPUP | WS_VISIBLE | paletteStyle, 20, 20,
+                      cx, cy, NULL, NULL))
+            return false;
+        CArray<COLORREF, COLORREF> list;
+        for (int i = 0; i < colours; ++i)
+            list.Add(RGB(10 + i, 200 - i, (i * 7) & 0xFF));
+        SetColors(list, true, true);
+        return true;
+    }
+    ~CTestPaletteWnd() override
+    {
+        if (GetSafeHwnd() != NULL)
+            DestroyWindow();
+    }
+    bool OnSpecialColorChanged(bool foreground, COLORREF oldColour, COLORREF newColour, bool redraw) override
+    {
+        ++m_changes;
+        return CExtColorPaletteWnd::OnSpecialColorChanged(foreground, oldColour, newColour, redraw);
+    }
+    void Click(UINT down, UINT up, CPoint press, CPoint release)
+    {
+        SendMessage(down, 0, MAKELPARAM(press.x, press.y));
+        SendMessage(up, 0, MAKELPARAM(release.x, release.y));
+    }
+    int m_changes = 0;
+};
+
+CPoint Centre(CExtColorPaletteWnd& wnd, int index)
+{
+    return wnd.Layout().GetCellRect(index).CenterPoint() - CPoint(0, wnd.Layout().scrollY);
+}
+} // namespace
+
+TEST(ColorPaletteWnd, ClicksSetTheSwatchColoursOnlyWhenReleasedOnTheSameCell)
+{
+    CTestPaletteWnd wnd;
+    ASSERT_TRUE(wnd.Make(ECPWS_DEFAULT, 120, 200, 16));
+    EXPECT_EQ(DWORD(ECPWS_DEFAULT), wnd.GetPaletteStyle());
+    wnd.Click(WM_LBUTTONDOWN, WM_LBUTTONUP, Centre(wnd, 0), Centre(wnd, 0));
+    EXPECT_EQ(wnd.GetColor(0), wnd.GetForegroundColor());
+    wnd.Click(WM_RBUTTONDOWN, WM_RBUTTONUP, Centre(wnd, 3), Centre(wnd, 3));
+    EXPECT_EQ(wnd.GetColor(3), wnd.GetBackgroundColor());
+    EXPECT_EQ(2, wnd.m_changes);
+    wnd.Click(WM_LBUTTONDOWN, WM_LBUTTONUP, Centre(wnd, 1), Centre(wnd, 2));
+    wnd.Click(WM_MBUTTONDOWN, WM_MBUTTONUP, Centre(wnd, 5), Centre(wnd, 5));
+    EXPECT_EQ(wnd.GetColor(0), wnd.GetForegroundColor());
+    EXPECT_EQ(2, wnd.m_changes);
+
+    CClientShot shot(wnd);
+    CRect area, fore, back;
+    wnd.Layout().GetSpecialRects(area, fore, back);
+    EXPECT_EQ(wnd.GetForegroundColor(), shot.At(fore.left + 3, fore.top + 3));
+    EXPECT_EQ(wnd.GetBackgroundColor(), shot.At(back.right - 3, back.bottom - 3));
+    CPoint cell = Centre(wnd, 7);
+    EXPECT_EQ(wnd.GetColor(7), shot.At(cell.x, cell.y));
+}
+
+TEST(ColorPaletteWnd, ScrollsWhenTheColoursDoNotFit)
+{
+    CTestPaletteWnd wnd;
+    ASSERT_TRUE(wnd.Make(ECPWS_DEFAULT, 120, 80, 100));
+    int total = wnd.GetTotalSize().cy;
+    EXPECT_EQ(wnd.Layout().CalcContentHeight(), total);
+    EXPECT_GT(total, 80);
+    CPoint at(10, 45);
+    int before = wnd.HitTest(at.x, at.y, NULL, NULL);
+    wnd.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), (LPARAM)wnd.GetScrollBarCtrl(SB_VERT)->m_hWnd);
+    PumpWindows();
+    EXPECT_EQ(18, wnd.Layout().scrollY);
+    int after = wnd.HitTest(at.x, at.y, NULL, NULL);
+    EXPECT_GT(after, before);
+    wnd.Click(WM_LBUTTONDOWN, WM_LBUTTONUP, at, at);
+    EXPECT_EQ(wnd.GetColor(after), wnd.GetForegroundColor());
+
+    wnd.ModifyPaletteStyle(0, ECPWS_NO_SCROLL, true);
+    EXPECT_EQ(0, wnd.GetTotalSize().cy);
+}
+
+TEST(ColorPaletteWnd, EmptyPaletteIgnoresClicks)
+{
+    CTestPaletteWnd wnd;
+    ASSERT_TRUE(wnd.Make(ECPWS_DEFAULT, 120, 80, 0));
+    wnd.Click(WM_LBUTTONDOWN, WM_LBUTTONUP, CPoint(10, 10), CPoint(10, 10));
+    EXPECT_EQ(0, wnd.m_changes);
+    EXPECT_EQ(-1, wnd.HitTest(10, 10, NULL, NULL));
+}

@@ -1,0 +1,295 @@
+// The icon editor dialog run modally on icons of several sizes: the zoom it
+// picks, OK and Cancel, Undo and Redo texts, commands, shortcuts sent as real
+// key messages through its loop, the preview, the fields and the colours.
+#include <gtest/gtest.h>
+
+#include "ExtIconEditDlg.h"
+#include "ImageFixture.h"
+#include "WindowFixture.h"
+
+namespace
+{
+void MakeIcon(CExtCmdIcon& icon, int side, COLORREF colour = kBlue)
+{
+    HBITMAP bitmap = MakePicture(side, side, colour);
+    ImageFillRect(bitmap, CRect(0, 0, 1, 1), kRed);
+    ASSERT_TRUE(icon.AssignFromHBITMAP(bitmap));
+}
+
+// Runs the dialog; `during` sees it open, then it is cancelled unless `during` closes it.
+INT_PTR RunDialog(CExtIconEditDlg& dlg, std::function<void(CExtIconEditDlg&)> during, bool duringCloses = false)
+{
+    CModalAction action(50,
+                        [&]
+                        {
+                            PumpWindows();
+                            during(dlg);
+                            if (!duringCloses)
+                                dlg.PostMessage(WM_COMMAND, IDCANCEL);
+                        });
+    return dlg.DoModal();
+}
+
+BOOL CALLBACK FindEditor(HWND wnd, LPARAM found)
+{
+    CExtIconEditDlg* dlg = dynamic_cast<CExtIconEditDlg*>(CWnd::FromHandlePermanent(wnd));
+    if (dlg != NULL)
+        *(CExtIconEditDlg**)found = dlg;
+    return dlg == NULL;
+}
+
+void Stroke(CExtIconEditDlg& dlg, int tool, CPoint from, CPoint to)
+{
+    CExtIconEditDlg::CSurfaceEditor& ed = dlg.m_wndEditor;
+    ed.SetTool(tool);
+    CPoint a = ed.PixelToClient(from, false), b = ed.PixelToClient(to, false);
+    ed.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.x, a.y));
+    ed.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(b.x, b.y));
+    ed.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(b.x, b.y));
+}
+
+// The colour of a pixel of the icon's editable bitmap.
+COLORREF IconPixel(CExtCmdIcon& icon, int x, int y)
+{
+    HBITMAP bitmap = NULL;
+    COLORREF key = 0;
+    if (!icon.CreateKeyedHBITMAP(&bitmap, &key, NULL, NULL))
+        return CLR_INVALID;
+    COLORREF colour = ImageGetPixel(bitmap, x, y);
+    ::DeleteObject(bitmap);
+    return colour;
+}
+
+void PostKey(CWnd& target, UINT vk)
+{
+    target.PostMessage(WM_KEYDOWN, vk, 1);
+    target.PostMessage(WM_KEYUP, vk, 0xC0000001);
+    PumpWindows();
+}
+} // namespace
+
+TEST(IconEditDlg, ZoomFollowsTheIconSize)
+{
+    const struct
+    {
+        int side;
+        UINT zoom;
+    } cases[] = {{16, 8}, {32, 4}, {48, 2}, {65, 1}};
+    for (const auto& c : cases)
+    {
+        CExtIconEditDlg dlg;
+        MakeIcon(dlg.m_icon, c.side);
+        UINT zoom = 0;
+        CSize size;
+        EXPECT_EQ(IDCANCEL, RunDialog(dlg,
+                                      [&](CExtIconEditDlg& d)
+                                      {
+                                          zoom = d.m_wndEditor.GetZoom();
+                                          size = d.m_wndEditor.GetImageSize();
+                                      }));
+        EXPECT_EQ(c.zoom, zoom) << c.side;
+        EXPECT_EQ(CSize(c.side, c.side), size);
+    }
+}
+
+TEST(IconEditDlg, OkWithoutChangesOrOnAnEmptyIconIsCancel)
+{
+    CExtIconEditDlg empty;
+    EXPECT_EQ(IDCANCEL, empty.DoModal());
+
+    CExtIconEditDlg dlg;
+    MakeIcon(dlg.m_icon, 16);
+    EXPECT_EQ(IDCANCEL, RunDialog(
+                            dlg, [](CExtIconEditDlg& d) { d.SendMessage(WM_COMMAND, IDOK); }, true));
+}
+
+TEST(IconEditDlg, StrokeNamesUndoAndRedoAndReachesPreviewAndIcon)
+{
+    CExtIconEditDlg dlg;
+    MakeIcon(dlg.m_icon, 16);
+    CString undo, redo, size;
+    COLORREF preview = 0, previewAfterUndo = 0;
+    INT_PTR result = RunDialog(
+        dlg,
+        [&](CExtIconEditDlg& d)
+        {
+            d.m_wndEditor.SetForegroundColor(kBlack);
+            Stroke(d, IET_PENCIL, CPoint(3, 3), CPoint(6, 3));
+            undo = d.GetUndoText();
+            preview = ImageGetPixel(d.m_wndPreview.GetImageBitmap(), 5, 3);
+            d.SendMessage(WM_COMMAND, IDC_ICONEDIT_UNDO);
+            redo = d.GetRedoText();
+            previewAfterUndo = ImageGetPixel(d.m_wndPreview.GetImageBitmap(), 5, 3);
+            d.SendMessage(WM_COMMAND, IDC_ICONEDIT_REDO);
+            d.m_wndSize.GetWindowText(size);
+            d.SendMessage(WM_COMMAND, IDOK);
+        },
+        true);
+    EXPECT_EQ(CString(_T("&Undo Pencil Drawing")), undo);
+    EXPECT_EQ(CString(_T("&Redo Pencil Drawing")), redo);
+    EXPECT_EQ(kBlack, preview);
+    EXPECT_EQ(kBlue, previewAfterUndo);
+    EXPECT_EQ(CString(_T(" 16 x 16 ")), size);
+    ASSERT_EQ(IDOK, result);
+    EXPECT_EQ(kBlack, IconPixel(dlg.m_icon, 4, 3));
+    EXPECT_EQ(kBlue, IconPixel(dlg.m_icon, 4, 4));
+}
+
+TEST(IconEditDlg, CommandsAndShortcutsSelectTools)
+{
+    CExtIconEditDlg dlg;
+    MakeIcon(dlg.m_icon, 16);
+    RunDialog(dlg,
+              [&](CExtIconEditDlg& d)
+              {
+                  d.SendMessage(WM_COMMAND, 30118); // "Medium Square" of the line menu
+                  EXPECT_EQ(24, d.m_wndEditor.GetTool());
+                  d.SendMessage(WM_COMMAND, IDC_ICONEDIT_PENCIL);
+                  d.SendMessage(WM_COMMAND, IDC_ICONEDIT_LINE);
+                  EXPECT_EQ(24, d.m_wndEditor.GetTool());
+                  d.SendMessage(WM_COMMAND, 30087);
+                  EXPECT_EQ(5u, d.m_wndEditor.GetZoom());
+                  d.SendMessage(WM_COMMAND, IDC_ICONEDIT_GRID);
+                  EXPECT_EQ(0u, d.m_wndEditor.GetEditStyle() & IEWS_GRID);
+
+                  // Keys travel through the dialog's loop, from any control.
+                  PostKey(d.m_wndEditor, 'P');
+                  EXPECT_EQ(IET_PENCIL, d.m_wndEditor.GetTool());
+                  PostKey(d.m_btnOk, 'E');
+                  EXPECT_EQ(52, d.m_wndEditor.GetTool());
+                  PostKey(d.m_wndPalette, 'F');
+                  EXPECT_EQ(IET_FILL, d.m_wndEditor.GetTool());
+                  PostKey(d.m_wndEditor, VK_ESCAPE);
+                  EXPECT_EQ(IET_SELECT, d.m_wndEditor.GetTool());
+                  PostKey(d.m_wndEditor, VK_SUBTRACT);
+                  EXPECT_EQ(4u, d.m_wndEditor.GetZoom());
+                  EXPECT_EQ(DLGC_WANTALLKEYS, (UINT)d.m_wndEditor.SendMessage(WM_GETDLGCODE));
+
+                  // Over the picture the pencil shows its own cursor from the toolkit's resources.
+                  d.SendMessage(WM_COMMAND, IDC_ICONEDIT_PENCIL);
+                  d.ShowWindow(SW_SHOW);
+                  d.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+                  PumpWindows();
+                  CPoint over = d.m_wndEditor.PixelToClient(CPoint(8, 8), false);
+                  d.m_wndEditor.ClientToScreen(&over);
+                  ::SetCursorPos(over.x, over.y);
+                  PumpWindows();
+                  ASSERT_TRUE(d.m_wndEditor.UpdateCursorNow());
+                  EXPECT_NE(::LoadCursor(NULL, IDC_CROSS), ::GetCursor());
+                  EXPECT_NE(::LoadCursor(NULL, IDC_ARROW), ::GetCursor());
+              });
+}
+
+TEST(IconEditDlg, PaletteAndEditorColoursFollowEachOther)
+{
+    CExtIconEditDlg dlg;
+    MakeIcon(dlg.m_icon, 16);
+    RunDialog(dlg,
+              [&](CExtIconEditDlg& d)
+              {
+                  CExtIconEditDlg::CPaletteViewer& pal = d.m_wndPalette;
+                  int red = pal.FindColor(kRed);
+                  ASSERT_GE(red, 0);
+                  CRect cell = pal.Layout().GetCellRect(red);
+                  CPoint at = cell.CenterPoint();
+                  pal.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+                  pal.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+                  EXPECT_EQ(kRed, d.m_wndEditor.GetForegroundColor());
+                  d.m_wndEditor.SetBackgroundColor(kBlue);
+                  EXPECT_EQ(kBlue, pal.GetBackgroundColor());
+                  EXPECT_EQ(0, pal.m_nGuards);
+                  EXPECT_EQ(0, d.m_wndEditor.m_nGuards);
+                  // The transparent colour's cell says so.
+                  CString tip;
+                  pal.GetCellTipText(tip, 0, 0, 0, cell, pal.m_clrTransparent);
+                  EXPECT_EQ(CString(_T("Transparent")), tip);
+              });
+}
+
+TEST(IconEditDlg, ButtonEditorOpensWithItsStylesAndHandsBackTheIcon)
+{
+    CExtCmdIcon icon;
+    MakeIcon(icon, 16);
+    CString title;
+    DWORD editorStyle = 0, previewStyle = 0;
+    CModalAction action(50,
+                        [&]
+                        {
+                            PumpWindows();
+                            CExtIconEditDlg* d = NULL;
+                            ::EnumThreadWindows(::GetCurrentThreadId(), FindEditor, (LPARAM)&d);
+                            if (d == NULL)
+                                return;
+                            d->GetWindowText(title);
+                            editorStyle = d->m_wndEditor.GetEditStyle();
+                            previewStyle = d->m_wndPreview.GetEditStyle();
+                            Stroke(*d, IET_PENCIL, CPoint(8, 8), CPoint(8, 8));
+                            d->SendMessage(WM_COMMAND, IDOK);
+                        });
+    EXPECT_TRUE(ExtEditButtonImage(NULL, icon));
+    EXPECT_EQ(CString(_T("Button Editor")), title);
+    EXPECT_EQ(0x00E5u, editorStyle);
+    EXPECT_EQ(0x030Fu, previewStyle);
+    EXPECT_EQ(kBlack, IconPixel(icon, 8, 8));
+}
+
+TEST(IconEditDlg, SavedStateSkipsValuesOutOfRange)
+{
+    CExtIconEditDlg dlg;
+    MakeIcon(dlg.m_icon, 16);
+    RunDialog(dlg,
+              [&](CExtIconEditDlg& d)
+              {
+                  EXPECT_TRUE(d.ApplyEditorState(_T("0,0,0,255,16711680,4,9,18,24,32,37,42,47,52,99,0")));
+                  EXPECT_EQ(8u, d.m_wndEditor.GetZoom());
+                  EXPECT_EQ(kRed, d.m_wndEditor.GetForegroundColor());
+                  EXPECT_EQ(kBlue, d.m_wndEditor.GetBackgroundColor());
+                  EXPECT_EQ(IET_PENCIL, d.m_wndEditor.GetTool());
+                  EXPECT_EQ(9, d.m_variants.tools[CIconEditToolVariants::BRUSH]);
+                  EXPECT_EQ(57, d.m_variants.tools[CIconEditToolVariants::ELLIPSE_FILLED_OUTLINE]);
+                  EXPECT_EQ(0u, d.m_wndEditor.GetEditStyle() & IEWS_GRID);
+                  EXPECT_FALSE(d.ApplyEditorState(_T("3,0,0")));
+                  EXPECT_EQ(8u, d.m_wndEditor.GetZoom());
+              });
+}
+
+TEST(IconEditDlg, FieldsFollowTheCursorAndTheShapeBeingDrawn)
+{
+    CExtIconEditDlg dlg;
+    MakeIcon(dlg.m_icon, 16);
+    CString over, left, drawing, after;
+    RunDialog(dlg,
+              [&](CExtIconEditDlg& d)
+              {
+                  d.ShowWindow(SW_SHOW);
+                  d.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+                  PumpWindows();
+                  CExtIconEditDlg::CSurfaceEditor& ed = d.m_wndEditor;
+                  CPoint at = ed.PixelToClient(CPoint(5, 9), false) + CPoint(2, 2);
+                  CPoint screen = at;
+                  ed.ClientToScreen(&screen);
+                  ::SetCursorPos(screen.x, screen.y);
+                  ed.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+                  d.m_wndPosition.GetWindowText(over);
+                  // Leaving sends no further move: the 50 ms poll notices.
+                  ::SetCursorPos(0, 0);
+                  for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 300;)
+                  {
+                      PumpWindows();
+                      ::Sleep(10);
+                  }
+                  d.m_wndPosition.GetWindowText(left);
+
+                  ed.SetTool(32);
+                  CPoint a = ed.PixelToClient(CPoint(2, 2), false), b = ed.PixelToClient(CPoint(6, 4), false);
+                  ed.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.x, a.y));
+                  ed.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(b.x, b.y));
+                  d.m_wndSize.GetWindowText(drawing);
+                  ed.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(b.x, b.y));
+                  d.m_wndSize.GetWindowText(after);
+              });
+    EXPECT_EQ(CString(_T(" 5, 9 ")), over);
+    EXPECT_EQ(CString(), left);
+    EXPECT_EQ(CString(_T(" 5 x 3 ")), drawing);
+    EXPECT_EQ(CString(_T(" 16 x 16 ")), after);
+}

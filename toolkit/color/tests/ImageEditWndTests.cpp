@@ -1,0 +1,157 @@
+// The image edit window under Xvfb: painting at a zoom, the grid and the
+// frame, cursors, the wheel zoom, and real mouse and key input.
+#include <gtest/gtest.h>
+
+#include "ExtImageEditWnd.h"
+#include "ImageFixture.h"
+#include "InputScript.h"
+#include "WindowFixture.h"
+#include "paint/PaintManager.h"
+
+namespace
+{
+class CTestEditWnd : public CExtImageEditWnd
+{
+public:
+    bool Make(DWORD editStyle, int x = 40, int y = 40)
+    {
+        return CreateEx(0, __EXT_IMAGEEDITWND_CLASS_NAME, _T("edit"), WS_POPUP | WS_VISIBLE | editStyle, x, y, 300, 300,
+                        NULL, NULL) != FALSE;
+    }
+    ~CTestEditWnd() override
+    {
+        if (GetSafeHwnd() != NULL)
+            DestroyWindow();
+    }
+};
+
+bool ColumnHasInk(const CClientShot& shot, int x, int y0, int y1, COLORREF background)
+{
+    for (int y = y0; y < y1; ++y)
+        if (shot.At(x, y) != background)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST(ImageEditWnd, PaintsThePictureAtItsZoomWithTheGridFromFour)
+{
+    CTestEditWnd wnd;
+    ASSERT_TRUE(wnd.Make(IEWS_MARGIN | IEWS_GRID));
+    EXPECT_EQ(DWORD(IEWS_MARGIN | IEWS_GRID), wnd.GetEditStyle());
+    HBITMAP picture = MakePicture(16, 16, kWhite);
+    ImageFillRect(picture, CRect(2, 1, 3, 2), kRed);
+    wnd.SetImageBitmap(picture);
+    const struct
+    {
+        UINT zoom;
+        bool grid;
+    } cases[] = {{3, false}, {4, true}, {8, true}};
+    for (const auto& c : cases)
+    {
+        wnd.SetZoom(c.zoom, true);
+        CClientShot shot(wnd);
+        int z = (int)c.zoom;
+        EXPECT_EQ(kRed, shot.At(7 + 2 * z + z / 2, 7 + z + z / 2)) << z;
+        EXPECT_EQ(c.grid, ColumnHasInk(shot, 7 + 5 * z, 7 + 2 * z, 7 + 3 * z, kWhite)) << z;
+        EXPECT_EQ(CSize(16 * z + 14, 16 * z + 14), wnd.GetTotalSize());
+    }
+    wnd.SetZoom(0, false);
+    EXPECT_EQ(1u, wnd.GetZoom());
+    wnd.SetZoom(17, false);
+    EXPECT_EQ(16u, wnd.GetZoom());
+}
+
+TEST(ImageEditWnd, FramesTheWholePictureOnlyWithTheFrameStyle)
+{
+    const struct
+    {
+        DWORD style;
+        bool ring;
+        bool activeCorner;
+    } cases[] = {{0x05, false, false}, {0x0D, true, false}, {0x1D, true, true}};
+    for (const auto& c : cases)
+    {
+        CTestEditWnd wnd;
+        ASSERT_TRUE(wnd.Make(c.style));
+        wnd.SetImageBitmap(MakePicture(16, 16, kWhite));
+        wnd.SetZoom(4, true);
+        CClientShot shot(wnd);
+        CPoint origin = wnd.PixelToClient(CPoint(0, 0), false);
+        COLORREF outside = shot.At(2, 2);
+        bool ringInk = false;
+        for (int x = origin.x; x < origin.x + 64; ++x)
+            ringInk |= shot.At(x, origin.y - 3) != outside;
+        EXPECT_EQ(c.ring, ringInk) << c.style;
+        // The bottom-right handle: highlight when the picture can be resized.
+        COLORREF corner = shot.At(origin.x + 64 + 3, origin.y + 64 + 3);
+        COLORREF highlight = g_PaintManagerHolder.GetPaintManager()->GetColor(COLOR_HIGHLIGHT, &wnd);
+        if (c.ring)
+            EXPECT_EQ(c.activeCorner, corner == highlight) << c.style;
+    }
+}
+
+TEST(ImageEditWnd, CursorFollowsReadOnlyAndHandles)
+{
+    CTestEditWnd wnd;
+    ASSERT_TRUE(wnd.Make(IEWS_DEFAULT));
+    wnd.SetImageBitmap(MakePicture(16, 16, kWhite));
+    wnd.SetZoom(4, true);
+    PumpWindows();
+    CPoint corner = wnd.PixelToClient(CPoint(16, 16), false) + CPoint(3, 3);
+    wnd.ClientToScreen(&corner);
+    ::SetCursorPos(corner.x, corner.y);
+    PumpWindows();
+    ASSERT_TRUE(wnd.UpdateCursorNow());
+    EXPECT_EQ(::LoadCursor(NULL, IDC_SIZENWSE), ::GetCursor());
+    wnd.ModifyEditStyle(0, IEWS_READ_ONLY, false);
+    ASSERT_TRUE(wnd.UpdateCursorNow());
+    EXPECT_EQ(::LoadCursor(NULL, IDC_ARROW), ::GetCursor());
+}
+
+TEST(ImageEditWnd, CtrlWheelZoomsWithinItsLimits)
+{
+    CTestEditWnd wnd;
+    ASSERT_TRUE(wnd.Make(IEWS_DEFAULT));
+    wnd.SetImageBitmap(MakePicture(16, 16, kWhite));
+    for (int i = 0; i < 20; ++i)
+        wnd.HandleMouseWheel(MK_CONTROL, -WHEEL_DELTA, 10, 10);
+    EXPECT_EQ(16u, wnd.GetZoom());
+    for (int i = 0; i < 20; ++i)
+        wnd.HandleMouseWheel(MK_CONTROL, WHEEL_DELTA, 10, 10);
+    EXPECT_EQ(1u, wnd.GetZoom());
+}
+
+TEST(ImageEditWnd, RealDragDrawsAndEscapeCancelsALine)
+{
+    CTestEditWnd wnd;
+    ASSERT_TRUE(wnd.Make(IEWS_MARGIN, 60, 60));
+    wnd.SetImageBitmap(MakePicture(16, 16, kWhite));
+    wnd.SetZoom(8, true);
+    ::SetForegroundWindow(wnd.m_hWnd);
+    PumpWindows();
+    auto screen = [&](int px, int py)
+    {
+        CPoint p = wnd.PixelToClient(CPoint(px, py), false) + CPoint(4, 4);
+        wnd.ClientToScreen(&p);
+        return p;
+    };
+    wnd.SetTool(IET_PENCIL);
+    zvscrolltest::Press(screen(1, 1), {[&] { zvscrolltest::MouseAt(screen(5, 1), 0); }}, screen(5, 1));
+    PumpWindows();
+    EXPECT_EQ(PixelsOfRect(CRect(1, 1, 6, 2)), PixelsNot(wnd.GetImageBitmap(), kWhite));
+
+    wnd.SetTool(20);
+    zvscrolltest::Press(screen(1, 8),
+                        {[&] { zvscrolltest::MouseAt(screen(9, 8), 0); },
+                         [&]
+                         {
+                             zvscrolltest::KeyEvent(VK_ESCAPE, false);
+                             zvscrolltest::KeyEvent(VK_ESCAPE, true);
+                         }},
+                        screen(9, 8));
+    PumpWindows();
+    EXPECT_EQ(PixelsOfRect(CRect(1, 1, 6, 2)), PixelsNot(wnd.GetImageBitmap(), kWhite));
+    EXPECT_EQ(1, wnd.GetRedoCount());
+    EXPECT_FALSE(wnd.IsTracking());
+}
