@@ -191,7 +191,7 @@ void CExtDynTabControlBar::InsertBar(CExtControlBar* pBar, int* pIndex)
         if (bWasShown)
             pBar->ShowWindow(SW_HIDE);
         bool bStripAppears =
-            bWasShown && !m_wndTabs.IsWindowVisible() && CalcTabStripHeight() > 0 && m_wndTabs.GetItemCount() >= 1;
+            bWasShown && !m_wndTabs.IsWindowVisible() && CalcTabStripHeight() > 0 && m_wndTabs.CountVisibleItems() >= 1;
         pBar->m_nTrackFlags |= kTrackDocking;
         m_pWndDockBar->DockControlBar(pBar, NULL, false);
         pBar->m_nTrackFlags &= ~kTrackDocking;
@@ -225,6 +225,9 @@ void CExtDynTabControlBar::OnMemberVisibilityChanged(CExtControlBar* pMember)
         return;
     int s = m_wndTabs.GetSelectionIndex();
     CExtTabWnd::TAB_ITEM_INFO* pItem = m_wndTabs.ItemGet(i);
+    // Called after every move of a member: only a change of visibility counts.
+    if (pItem->IsVisible() == bShown && (bShown || i != s))
+        return;
     if (bShown || i != s)
     {
         bool bWasInvisible = !pItem->IsVisible();
@@ -310,7 +313,7 @@ void CExtDynTabControlBar::FitChildWindow(int cx, int cy, bool bRepaint)
         rcStrip.top = rcStrip.bottom - h - 1;
     m_wndTabs.SetWindowPos(NULL, rcStrip.left, rcStrip.top, rcStrip.Width(), rcStrip.Height(),
                            SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
-    bool bStrip = m_wndTabs.ItemGetVisibleCount() > 1;
+    bool bStrip = m_wndTabs.CountVisibleItems() > 1;
     m_wndTabs.ShowWindow(bStrip ? SW_SHOWNA : SW_HIDE);
     if (bStrip)
         (g_bTabsAtTop ? rc.top : rc.bottom) += g_bTabsAtTop ? h + 1 : -(h + 1);
@@ -561,6 +564,19 @@ void CExtDockDynTabBar::OptimizeContainers()
 {
     if (m_bLockedRelayout)
         return;
+    // Members that left (floated or docked elsewhere) lose their tabs.
+    CExtDynTabControlBar* pGroup = GetGroup();
+    if (pGroup != NULL && pGroup->m_wndTabs.m_hWnd != NULL)
+    {
+        CExtDynTabWnd& strip = pGroup->m_wndTabs;
+        for (int i = strip.GetItemCount() - 1; i >= 0; i--)
+        {
+            CExtControlBar* p = strip.GetBarAt(i, true);
+            if (p != NULL && FindBar(p) <= 0)
+                strip.ItemRemove(i, 1, false);
+        }
+        strip.UpdateTabWnd(false);
+    }
     HWND hSelf = m_hWnd;
     CExtDockDynBar::OptimizeContainers();
     if (IsLive(hSelf, this))

@@ -37,6 +37,7 @@ public:
     // The item under a screen point; -1 when none.
     int HitTestScreen(POINT ptScreen);
     void RemoveTemporaryItems(bool bUpdate);
+    int CountVisibleItems() const;
     int SelectBar(CExtControlBar* pBar);
     // Ctrl+Page Up / Page Down: the previous or next visible member.
     bool CycleSelection(bool bNext);

@@ -33,6 +33,14 @@ CExtControlBar* CExtDynTabWnd::GetBarAt(int nIndex, bool bSkipTemporary) const
     return (CExtControlBar*)GetItemLParam(nIndex);
 }
 
+int CExtDynTabWnd::CountVisibleItems() const
+{
+    int n = 0;
+    for (int i = 0; i < GetItemCount(); i++)
+        n += ItemGet(i)->IsVisible() ? 1 : 0;
+    return n;
+}
+
 int CExtDynTabWnd::HitTestScreen(POINT ptScreen)
 {
     CPoint pt = ptScreen;
@@ -69,7 +77,7 @@ bool CExtDynTabWnd::OnSelectionChange(int oldIndex, int newIndex, bool before)
         return (pGroup == NULL || pGroup->OnTabSwitch(oldIndex, newIndex, true)) &&
                CExtTabWnd::OnSelectionChange(oldIndex, newIndex, before);
     CExtTabWnd::OnSelectionChange(oldIndex, newIndex, before);
-    if (pGroup != NULL && newIndex >= 0 && newIndex < GetItemCount() && ItemGetVisibleCount() > 0)
+    if (pGroup != NULL && newIndex >= 0 && newIndex < GetItemCount() && CountVisibleItems() > 0)
     {
         pGroup->ShowSelectedMember(newIndex);
         pGroup->OnTabSwitch(oldIndex, newIndex, false);
