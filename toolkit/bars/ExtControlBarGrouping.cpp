@@ -269,8 +269,9 @@ bool CExtControlBar::DockControlBarIntoTabbedContainer(CExtControlBar* pBar, int
                 }
                 pBar->m_pDockBar = NULL;
                 if (pHolder != NULL && pHolder->m_hWnd != NULL)
-                    pHolder->CDockBar::RemoveControlBar(pBar, -1, 0);
-                pBar->DestroyWindow();
+                    pHolder->CDockBar::RemoveControlBar(pBar, -1, 0); // may close its floating frame
+                if (IsLive(hBar, pBar))
+                    pBar->DestroyWindow();
             }
             else if (IsLive(hBar, pBar))
                 pBar->FitChildWindow(-1, -1, false);

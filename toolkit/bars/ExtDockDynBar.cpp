@@ -297,17 +297,20 @@ void CExtDockDynBar::DropContainer()
     CDockBar* pOuter = pContainer->m_pDockBar;
     CFrameWnd* pSite = pContainer->m_pDockSite;
     bool bDocked = pOuter != NULL && !pOuter->m_bFloating;
+    HWND hContainer = pContainer->m_hWnd;
     pContainer->m_pDockBar = NULL;
     LeaveFrameBarList();
-    if (pOuter != NULL)
-        pOuter->CDockBar::RemoveControlBar(pContainer, -1, 0);
     if (pSite != NULL)
     {
         POSITION pos = pSite->m_listControlBars.Find(pContainer);
         if (pos != NULL)
             pSite->m_listControlBars.RemoveAt(pos);
     }
-    pContainer->DestroyWindow(); // deletes the container and this dock bar
+    // A floating frame left empty goes here, and the container with it.
+    if (pOuter != NULL)
+        pOuter->CDockBar::RemoveControlBar(pContainer, -1, 0);
+    if (IsLive(hContainer, pContainer))
+        pContainer->DestroyWindow(); // deletes the container and this dock bar
     if (bDocked && pSite != NULL && pSite->m_hWnd != NULL)
         pSite->DelayRecalcLayout(TRUE);
 }

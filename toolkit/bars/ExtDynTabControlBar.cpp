@@ -180,10 +180,21 @@ void CExtDynTabControlBar::InsertBar(CExtControlBar* pBar, int* pIndex)
     if (pContainer != NULL)
     {
         // Members are always plain panels: a container is dissolved into them.
+        // Its dock bar stays locked meanwhile: it must not dissolve the
+        // container while its bars are still being taken out.
+        CExtDockDynBar* pOther = pContainer->GetInnerDockBar();
+        HWND hOther = pOther->m_hWnd;
+        bool bOtherLocked = pOther->IsRelayoutLocked();
+        pOther->LockRelayout(true);
         ExtControlBarArray_t arr;
-        pContainer->GetInnerDockBar()->CollectBars(arr);
+        pOther->CollectBars(arr);
         for (INT_PTR i = 0; i < arr.GetSize(); i++)
             InsertBar(arr[i], pIndex);
+        if (!bOtherLocked && IsLive(hOther, pOther))
+        {
+            pOther->LockRelayout(false);
+            pOther->OptimizeContainers(); // the emptied container goes
+        }
     }
     else
     {

@@ -236,7 +236,7 @@ TEST_F(ContainerTest, APanelLeavingAContainerOfTwoLetsTheOtherTakeItsPlaceAndSiz
     }
 }
 
-TEST_F(ContainerTest, AContainerWhosePanelsAreAllHiddenHidesItselfAndShowsAgainWithThem)
+TEST_F(ContainerTest, AContainerWhosePanelsAreAllHiddenReportsNoSizeAndHidesItself)
 {
     ASSERT_TRUE(pB->DockControlBarBesideHalf(pA, AFX_IDW_DOCKBAR_BOTTOM));
     Relayout();
