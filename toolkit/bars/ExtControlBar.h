@@ -342,6 +342,8 @@ public:
         // The steps of CalcState for resizable panels.
         // True when docking beside the floating target is refused (no docking then).
         bool CalcStateOverFloating(CPoint pt, int nMinW, int nMinH);
+        // A marker under the point decides; true when it did (or refused).
+        bool CalcStateOverMarker(CPoint pt, bool& bNoDock);
         void CalcStateFrameEdges(CPoint pt);
         void CalcStateCentralArea(CPoint pt);
         void CalcStateOverDocked(CPoint pt, int nMinW, int nMinH);
@@ -358,6 +360,10 @@ public:
     static bool g_bTrackDragActive;       // TrackDrag never nests
     static bool g_bDragIdleProcessing;    // the drag loops run the idle handler
     static int g_nDockMarkerTypeOverride; // -1: the theme's answer
+    // The docking marker under a screen point: its drop kind (14-26) and its
+    // target window; 0 when none. Installed by the marker windows; NULL: none.
+    typedef int (*MarkerKindAtPointFn)(CPoint ptScreen, HWND* phTarget);
+    static MarkerKindAtPointFn g_pfnMarkerKindAtPoint;
 
     static int GetDockMarkerType(CExtControlBar* pBar);
     virtual bool IsLiveDragWithoutMarkers();

@@ -96,6 +96,44 @@ DWORD SideAlignBit(UINT nID)
 // ---------------------------------------------------------------------------
 // The state for a point
 
+CExtControlBar::MarkerKindAtPointFn CExtControlBar::g_pfnMarkerKindAtPoint = NULL;
+
+bool CExtControlBar::InternalDraggingState_t::CalcStateOverMarker(CPoint pt, bool& bNoDock)
+{
+    HWND hTarget = NULL;
+    int nKind = g_pfnMarkerKindAtPoint != NULL ? g_pfnMarkerKindAtPoint(pt, &hTarget) : 0;
+    if (nKind == 0)
+        return false;
+    CExtControlBar* pBar = m_pBar;
+    CExtControlBar* pT = hTarget != NULL && ::IsWindow(hTarget) ? AsExtBar(CWnd::FromHandlePermanent(hTarget)) : NULL;
+    m_nKind = nKind;
+    bool bRefused = false;
+    if (nKind >= 22 && nKind <= 25)
+        bRefused = pT == NULL || !pBar->CanDockBeside(pT) || !pT->CanDockBeside(pBar);
+    else if (nKind == 26)
+    {
+        bRefused = pT == NULL || !pBar->CanTabWith(pT) ||
+                   (!pT->IsKindOf(RUNTIME_CLASS(CExtDynTabControlBar)) && !pT->CanTabWith(pBar));
+        CExtDynTabControlBar* pGroup = bRefused ? NULL : GroupWithStrip(pT);
+        if (pGroup != NULL)
+        {
+            CRect rc;
+            pGroup->GetWindowRect(&rc);
+            m_nKind = 30;
+            m_nTabIndex = pGroup->m_wndTabs.HitTestScreen(CPoint(rc.left + 2, rc.CenterPoint().y));
+        }
+    }
+    if (bRefused)
+    {
+        m_nKind = 0;
+        bNoDock = true;
+        return false;
+    }
+    if (nKind >= 22)
+        m_pTarget = pT;
+    return true;
+}
+
 bool CExtControlBar::InternalDraggingState_t::CheckOutline(int nMinW, int nMinH, bool bHorzRow)
 {
     bool bTooSmall = bHorzRow ? m_rcTrack.Width() < nMinW : m_rcTrack.Height() < nMinH;
@@ -413,6 +451,8 @@ void CExtControlBar::InternalDraggingState_t::CalcState(CPoint pt, bool bNoDock)
             bOverOwnFrame = rcMini.PtInRect(pt) != FALSE;
         }
     }
+    if (!bNoDock && pFrame != NULL && nMarkers >= 1 && pBar->IsFloating() && CalcStateOverMarker(pt, bNoDock))
+        return;
     if (!bNoDock && pFrame != NULL && !IsCtrlDown() && !bOverOwnFrame)
     {
         bool bRefused = pBar->IsDockingToBarsEnabled() && CalcStateOverFloating(pt, nMinW, nMinH);
