@@ -342,6 +342,11 @@ public:
         // The steps of CalcState for resizable panels.
         // True when docking beside the floating target is refused (no docking then).
         bool CalcStateOverFloating(CPoint pt, int nMinW, int nMinH);
+        // Over a target panel T: its caption band (a tab group; returns where
+        // the band for docking above starts), then the bands above and below
+        // it and its tab strip.
+        int CalcStateTabBand(CPoint pt, CExtControlBar* pT, const CRect& T);
+        void CalcStateBesideBands(CPoint pt, CExtControlBar* pT, const CRect& T, int nAboveTop, bool bAboveBelow);
         // A marker under the point decides; true when it did (or refused).
         bool CalcStateOverMarker(CPoint pt, bool& bNoDock);
         void CalcStateFrameEdges(CPoint pt);

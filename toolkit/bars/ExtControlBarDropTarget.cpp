@@ -142,6 +142,37 @@ bool CExtControlBar::InternalDraggingState_t::CheckOutline(int nMinW, int nMinH,
     return !bTooSmall;
 }
 
+int CExtControlBar::InternalDraggingState_t::CalcStateTabBand(CPoint pt, CExtControlBar* pT, const CRect& T)
+{
+    if (!m_pBar->CanTabWith(pT) || !pT->CanTabWith(m_pBar))
+        return T.top;
+    if (pt.y < T.top + kBand)
+    {
+        m_nKind = GroupWithStrip(pT) != NULL ? 28 : 27;
+        m_rcTrack = T;
+    }
+    return T.top + kBand; // the band for docking above moves below the caption band
+}
+
+void CExtControlBar::InternalDraggingState_t::CalcStateBesideBands(CPoint pt, CExtControlBar* pT, const CRect& T,
+                                                                   int nAboveTop, bool bAboveBelow)
+{
+    CExtDynTabControlBar* pGroup = GroupWithStrip(pT);
+    const int nStripTop = pGroup != NULL ? StripRect(pGroup).top : T.bottom;
+    if (pt.y >= nAboveTop && pt.y < nAboveTop + kBand)
+        m_nKind = bAboveBelow ? 1 : 0;
+    else if (pGroup != NULL && StripRect(pGroup).PtInRect(pt))
+    {
+        m_nKind = 29;
+        m_nTabIndex = pGroup->m_wndTabs.HitTestScreen(pt);
+        m_rcTrack = T;
+    }
+    else if (pt.y >= nStripTop - kBand && pt.y < nStripTop)
+        m_nKind = bAboveBelow ? 2 : 0;
+    if (m_nKind == 1 || m_nKind == 2)
+        m_rcTrack = HalfOf(T, m_nKind);
+}
+
 bool CExtControlBar::InternalDraggingState_t::CalcStateOverFloating(CPoint pt, int nMinW, int nMinH)
 {
     CExtControlBar* pBar = m_pBar;
@@ -161,39 +192,17 @@ bool CExtControlBar::InternalDraggingState_t::CalcStateOverFloating(CPoint pt, i
         return false;
     if (T.Width() >= nMinW && T.Height() / 2 >= nMinH && T.Height() / 2 >= tminH)
     {
-        int nAboveTop = T.top;
-        if (pBar->CanTabWith(pT) && pT->CanTabWith(pBar))
-        {
-            if (pt.y < T.top + kBand)
-            {
-                m_nKind = GroupWithStrip(pT) != NULL ? 28 : 27;
-                m_rcTrack = T;
-            }
-            nAboveTop = T.top + kBand;
-        }
+        const int nAboveTop = CalcStateTabBand(pt, pT, T);
         if (m_nKind == 0)
         {
             if (!pBar->CanDockBeside(pT) || !pT->CanDockBeside(pBar))
             {
-                m_bEmpty = false;
                 m_pTarget = NULL;
-                return false;
+                return true; // refused: no docking anywhere for this point
             }
-            CExtDynTabControlBar* pGroup = GroupWithStrip(pT);
-            int nStripTop = pGroup != NULL ? StripRect(pGroup).top : T.bottom;
-            if (pt.y >= nAboveTop && pt.y < nAboveTop + kBand)
-                m_nKind = 1;
-            else if (pGroup != NULL && StripRect(pGroup).PtInRect(pt))
-            {
-                m_nKind = 29;
-                m_nTabIndex = pGroup->m_wndTabs.HitTestScreen(pt);
-                m_rcTrack = T;
-            }
-            else if (pt.y >= nStripTop - kBand && pt.y < nStripTop)
-                m_nKind = 2;
+            CalcStateBesideBands(pt, pT, T, nAboveTop, true);
             if (m_nKind == 1 || m_nKind == 2)
             {
-                m_rcTrack = HalfOf(T, m_nKind);
                 CRect rcDock = DockBarRect(pT);
                 m_rcTrack.left = std::min(m_rcTrack.left, rcDock.left);
                 m_rcTrack.right = std::max(m_rcTrack.right, rcDock.right);
@@ -350,32 +359,9 @@ void CExtControlBar::InternalDraggingState_t::CalcStateOverDocked(CPoint pt, int
     m_pTarget = pT;
     if (T.Width() >= nMinW && nMinH <= 2 * kBand && tminH <= 2 * kBand)
     {
-        int nAboveTop = T.top;
-        if (pBar->CanTabWith(pT) && pT->CanTabWith(pBar))
-        {
-            if (pt.y < T.top + kBand)
-            {
-                m_nKind = GroupWithStrip(pT) != NULL ? 28 : 27;
-                m_rcTrack = T;
-            }
-            nAboveTop = T.top + kBand;
-        }
-        CExtDynTabControlBar* pGroup = GroupWithStrip(pT);
-        int nStripTop = pGroup != NULL ? StripRect(pGroup).top : T.bottom;
-        if (m_nKind != 0)
-            ;
-        else if (pt.y >= nAboveTop && pt.y < nAboveTop + kBand)
-            m_nKind = bLive && bHorzRow ? 0 : 1;
-        else if (pGroup != NULL && StripRect(pGroup).PtInRect(pt))
-        {
-            m_nKind = 29;
-            m_nTabIndex = pGroup->m_wndTabs.HitTestScreen(pt);
-            m_rcTrack = T;
-        }
-        else if (pt.y >= nStripTop - kBand && pt.y < nStripTop)
-            m_nKind = bLive && bHorzRow ? 0 : 2;
-        if (m_nKind == 1 || m_nKind == 2)
-            m_rcTrack = HalfOf(T, m_nKind);
+        const int nAboveTop = CalcStateTabBand(pt, pT, T);
+        if (m_nKind == 0)
+            CalcStateBesideBands(pt, pT, T, nAboveTop, !(bLive && bHorzRow));
     }
     if (m_nKind == 0 && T.Height() >= nMinH && nMinW <= 2 * kBand && tminW <= 2 * kBand)
     {

@@ -87,7 +87,7 @@ TEST(DynLayout, RowThicknessGrowsInTurnAndShrinkStopsAtRowMinimums)
     }
 }
 
-class ContainerTest : public testing::Test
+class ContainerTest : public PanelFrameTest
 {
 protected:
     void SetUp() override
@@ -110,14 +110,7 @@ protected:
         CWnd* pInner = p->GetParent();
         return pInner != nullptr ? DYNAMIC_DOWNCAST(CExtDynControlBar, pInner->GetParent()) : nullptr;
     }
-    void Relayout()
-    {
-        f.pFrame->RecalcLayout();
-        PumpPending();
-    }
-    std::string Problems() { return DockChecker().Check(f.pFrame); }
 
-    BarsFrame f;
     CTestPanel *pA = nullptr, *pB = nullptr, *pC = nullptr;
 };
 

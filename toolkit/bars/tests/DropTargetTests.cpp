@@ -22,7 +22,7 @@ public:
     }
 };
 
-class DropTargetTest : public testing::Test
+class DropTargetTest : public PanelFrameTest
 {
 public: // the case tables' checks read the fixture
     void SetUp() override
@@ -48,11 +48,6 @@ public: // the case tables' checks read the fixture
     {
         CExtControlBar::g_nDockMarkerTypeOverride = -1;
         f.Destroy();
-    }
-    void Relayout()
-    {
-        f.pFrame->RecalcLayout();
-        PumpPending();
     }
     CRect Wnd(CWnd* p)
     {
@@ -117,9 +112,7 @@ public: // the case tables' checks read the fixture
         s.CalcState(pt, false);
         return s;
     }
-    std::string Problems() { return DockChecker().Check(f.pFrame); }
 
-    BarsFrame f;
     CExcludedStatusBar* pStatus = nullptr;
     CTestPanel *pA = nullptr, *pB = nullptr, *pD = nullptr, *pF = nullptr;
 };

@@ -119,3 +119,17 @@ inline int CountThreadWindows()
         (LPARAM)&n);
     return n;
 }
+
+// A test over one frame with panels: its layout pass and the checker.
+class PanelFrameTest : public testing::Test
+{
+public:
+    void Relayout()
+    {
+        f.pFrame->RecalcLayout();
+        PumpPending();
+    }
+    std::string Problems() { return DockChecker().Check(f.pFrame); }
+
+    BarsFrame f;
+};

@@ -34,7 +34,7 @@ public:
     }
 };
 
-class TabGroupTest : public testing::Test
+class TabGroupTest : public PanelFrameTest
 {
 protected:
     void SetUp() override
@@ -49,14 +49,17 @@ protected:
         Relayout();
     }
     void TearDown() override { f.Destroy(); }
-    void Relayout()
-    {
-        f.pFrame->RecalcLayout();
-        PumpPending();
-    }
     CExtDynTabControlBar* GroupOf(CExtControlBar* p)
     {
         return DYNAMIC_DOWNCAST(CExtDynTabControlBar, p->GetTabContainer());
+    }
+    // A group of A, B and C in A's place; NULL when it could not be made.
+    CExtDynTabControlBar* GroupOfThree()
+    {
+        if (!pA->DockControlBarIntoTabbedContainer(pB) || !pA->DockControlBarIntoTabbedContainer(pC))
+            return nullptr;
+        Relayout();
+        return GroupOf(pA);
     }
     // The member on top of the group's inner dock bar.
     CWnd* TopMember(CExtDynTabControlBar* pGroup) { return pGroup->GetInnerDockBar()->GetWindow(GW_CHILD); }
@@ -67,9 +70,7 @@ protected:
             v.push_back(pGroup->m_wndTabs.GetBarAt(i, false));
         return v;
     }
-    std::string Problems() { return DockChecker().Check(f.pFrame); }
 
-    BarsFrame f;
     CMenuFrame* pMenuFrame = nullptr;
     CTestPanel *pA = nullptr, *pB = nullptr, *pC = nullptr, *pD = nullptr;
 };
@@ -129,10 +130,7 @@ TEST_F(TabGroupTest, BarsThatCannotTabAreRefusedAndLeftWhereTheyWere)
 
 TEST_F(TabGroupTest, SelectionShowsOneMemberAndHidingItSelectsTheNextVisibleOne)
 {
-    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
-    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pC));
-    Relayout();
-    CExtDynTabControlBar* pGroup = GroupOf(pA);
+    CExtDynTabControlBar* pGroup = GroupOfThree();
     ASSERT_NE(nullptr, pGroup);
     CExtDynTabWnd& strip = pGroup->m_wndTabs;
     strip.SetSelection(1, true, true);
@@ -214,10 +212,7 @@ TEST_F(TabGroupTest, DoubleClickingATabFloatsItsMemberAndTheLastOneTakesTheGroup
 
 TEST_F(TabGroupTest, CtrlPageKeysCycleTheVisibleMembersWithWrapAround)
 {
-    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
-    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pC));
-    Relayout();
-    CExtDynTabControlBar* pGroup = GroupOf(pA);
+    CExtDynTabControlBar* pGroup = GroupOfThree();
     ASSERT_NE(nullptr, pGroup);
     CExtDynTabWnd& strip = pGroup->m_wndTabs;
     strip.SetSelection(0, true, true);
