@@ -66,6 +66,22 @@ CRect HalfOf(const CRect& rc, int nKind)
     return r;
 }
 
+// The strip along side nSide (top, bottom, left, right) of rc, nH deep
+// for top and bottom, nW for left and right.
+CRect EdgeStrip(const CRect& rc, int nSide, int nH, int nW)
+{
+    CRect r = rc;
+    if (nSide == 0)
+        r.bottom = rc.top + nH;
+    else if (nSide == 1)
+        r.top = rc.bottom - nH;
+    else if (nSide == 2)
+        r.right = rc.left + nW;
+    else
+        r.left = rc.right - nW;
+    return r;
+}
+
 CRect DockBarRect(CControlBar* pBar)
 {
     CRect rc(0, 0, 0, 0);
@@ -252,16 +268,7 @@ void CExtControlBar::InternalDraggingState_t::CalcStateFrameEdges(CPoint pt)
             continue;
         m_nKind = 9 + i;
         m_nCircleNo = 1;
-        m_rcTrack = I;
-        const int nH = m_pBar->m_nDockedHorzThickness, nW = m_pBar->m_nDockedVertThickness;
-        if (i == 0)
-            m_rcTrack.bottom = I.top + nH;
-        else if (i == 1)
-            m_rcTrack.top = I.bottom - nH;
-        else if (i == 2)
-            m_rcTrack.right = I.left + nW;
-        else
-            m_rcTrack.left = I.right - nW;
+        m_rcTrack = EdgeStrip(I, i, m_pBar->m_nDockedHorzThickness, m_pBar->m_nDockedVertThickness);
         return;
     }
 }
@@ -316,17 +323,8 @@ void CExtControlBar::InternalDraggingState_t::CalcStateCentralArea(CPoint pt)
         bool bBothEmpty = (pA == NULL || pA->IsEmptyOfEntries()) && (pB == NULL || pB->IsEmptyOfEntries());
         m_nCircleNo = (n <= nOwnCircle + 2 || !bBothEmpty) ? n + 1 : n;
         m_nKind = 5 + i;
-        m_rcTrack = R;
-        const int nH = std::min(m_pBar->m_nDockedHorzThickness, ::MulDiv(R.Height(), 3, 4));
-        const int nW = std::min(m_pBar->m_nDockedVertThickness, ::MulDiv(R.Width(), 3, 4));
-        if (i == 0)
-            m_rcTrack.bottom = R.top + nH;
-        else if (i == 1)
-            m_rcTrack.top = R.bottom - nH;
-        else if (i == 2)
-            m_rcTrack.right = R.left + nW;
-        else
-            m_rcTrack.left = R.right - nW;
+        m_rcTrack = EdgeStrip(R, i, std::min(m_pBar->m_nDockedHorzThickness, ::MulDiv(R.Height(), 3, 4)),
+                              std::min(m_pBar->m_nDockedVertThickness, ::MulDiv(R.Width(), 3, 4)));
         return;
     }
 }
