@@ -127,6 +127,8 @@ bool CExtControlBar::InsertBarBeside(CExtControlBar* pBar, UINT nSideID, int nPe
     if (!CreateGroupWindow(pC, pSite, bStack ? AFX_IDW_DOCKBAR_LEFT : AFX_IDW_DOCKBAR_TOP, dwStyle))
         return false;
     CDockBar* pOldOfNew = pBar->m_pDockBar;
+    HWND hOldOfNew = pOldOfNew != NULL ? pOldOfNew->m_hWnd : NULL;
+    CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOldOfNew); // read now: it may go with a floating frame
     if (!TakePlaceOf(pC, this))
     {
         pC->DestroyWindow();
@@ -156,6 +158,9 @@ bool CExtControlBar::InsertBarBeside(CExtControlBar* pBar, UINT nSideID, int nPe
         pC->m_sizeFloated = rc.Size();
         pC->MoveWindow(&rc, FALSE);
     }
+    // The dock bar pBar left may be a container left with one panel.
+    if (pOldExt != NULL && pOldExt != pInner && IsLive(hOldOfNew, pOldExt) && !pOldExt->m_bFloating)
+        pOldExt->OptimizeContainers();
     CExtDockBar::CompressCirclesInFrame(pSite);
     CFrameWnd* pParentFrame = pC->GetParentFrame();
     if (pParentFrame != NULL)

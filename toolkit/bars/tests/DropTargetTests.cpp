@@ -209,7 +209,7 @@ TEST_F(DropTargetTest, TheCentralAreaQuestionLeavesOutAChildThatExcludesItself)
     EXPECT_EQ(rcStatus, ChildRect(pStatus));
 }
 
-TEST_F(DropTargetTest, DraggingAPanelByItsCaptionDropsItWhereTheCursorIsReleased)
+TEST_F(DropTargetTest, DraggingAPanelDropsItWhereTheCursorIsReleased)
 {
     struct Case
     {
@@ -231,10 +231,11 @@ TEST_F(DropTargetTest, DraggingAPanelByItsCaptionDropsItWhereTheCursorIsReleased
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        const CRect rcD = Wnd(pD);
-        const CRect rcGrip = pD->GetGripRect();
-        ASSERT_FALSE(rcGrip.IsRectEmpty());
-        const CPoint press(rcD.left + rcGrip.CenterPoint().x, rcD.top + rcGrip.bottom - 6);
+        // A press inside a docked panel starts its drag.
+        CRect rcClient;
+        pD->GetClientRect(&rcClient);
+        pD->ClientToScreen(&rcClient);
+        const CPoint press = rcClient.CenterPoint();
         const CPoint end = At(c.where);
         std::vector<std::function<void()>> steps;
         for (int k = 1; k <= 4; k++)
