@@ -345,8 +345,8 @@ bool CExtDynTabControlBar::OnTabSwitch(int, int, bool)
 
 void CExtDynTabControlBar::ShowSelectedMember(int nNew)
 {
-    CExtControlBar* pMember = m_wndTabs.GetBarAt(nNew, false);
-    if (pMember == NULL || pMember->m_hWnd == NULL)
+    CExtControlBar* pMember = m_wndTabs.GetBarAt(nNew, true); // a temporary item has no member yet
+    if (pMember == NULL || pMember->m_hWnd == NULL || m_pWndDockBar == NULL || m_pWndDockBar->m_hWnd == NULL)
         return;
     CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, pMember->m_pDockBar);
     if (pDock != NULL)
