@@ -304,7 +304,8 @@ bool CExtControlBar::DockControlBarIntoTabbedContainer(CExtControlBar* pBar, int
     CFrameWnd* pOldFrame = pBar->GetParentFrame();
     HWND hOldFrame = pOldFrame != NULL ? pOldFrame->m_hWnd : NULL;
     CExtDynTabControlBar* pNew = NULL;
-    if (g_nMsgCreateTabbedBar != 0)
+    // The record's address is handed only to a window of this thread.
+    if (g_nMsgCreateTabbedBar != 0 && ::GetWindowThreadProcessId(pSite->m_hWnd, NULL) == ::GetCurrentThreadId())
         pSite->SendMessage(g_nMsgCreateTabbedBar, (WPARAM)&pNew, 0);
     if (pNew == NULL)
         pNew = new CExtDynTabControlBar;
