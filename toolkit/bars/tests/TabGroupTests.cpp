@@ -30,8 +30,14 @@ public:
             }
             return 0;
         }
+        if (message == CExtControlBar::g_nMsgCreateTabbedBar && message != 0 && m_bOwnGroups)
+        {
+            *(CExtDynTabControlBar**)wParam = new CExtDynamicTabbedControlBar;
+            return 0;
+        }
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
+    bool m_bOwnGroups = false; // the frame makes the groups (of its own class)
 };
 
 class TabGroupTest : public PanelFrameTest
@@ -97,6 +103,16 @@ TEST_F(TabGroupTest, DroppingAPanelOnAnotherMakesAGroupInItsPlaceWithTheStripSho
     EXPECT_EQ(rcInner, ChildRect(pA));
     EXPECT_EQ(rcInner, ChildRect(pB));
     EXPECT_LE(ChildRect(pGroup->GetInnerDockBar()).bottom, rcStrip.top);
+    EXPECT_EQ("", Problems());
+}
+
+TEST_F(TabGroupTest, TheDockSiteMayMakeTheGroupOfItsOwnClass)
+{
+    pMenuFrame->m_bOwnGroups = true;
+    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
+    Relayout();
+    ASSERT_NE(nullptr, GroupOf(pA));
+    EXPECT_TRUE(GroupOf(pA)->IsKindOf(RUNTIME_CLASS(CExtDynamicTabbedControlBar)));
     EXPECT_EQ("", Problems());
 }
 
