@@ -171,7 +171,9 @@ bool CExtControlBar::InsertBarBeside(CExtControlBar* pBar, UINT nSideID, int nPe
         pC->RepositionNcButtons();
         pInner->RecalcNestedLayout();
     }
-    return UpdateOleControlFlags(pSite);
+    // Its answer tells whether OLE-control flags changed, not whether this worked.
+    UpdateOleControlFlags(pSite);
+    return true;
 }
 
 bool CExtControlBar::DockControlBarBeside(int nPercent, CExtControlBar* pTarget, UINT nSideID, bool)

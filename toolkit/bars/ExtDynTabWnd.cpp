@@ -257,7 +257,15 @@ void CExtDynTabWnd::OnContextMenu(CWnd*, CPoint point)
                 continue;
             CString strText;
             pBar->GetBarCaption(strText);
-            pMenu->InsertItem((UINT)pBar->GetDlgCtrlID(), -1, strText, (const CExtCmdIcon*)NULL, m_hWnd);
+            // The item's command carries the member's caption, as in the panels menu.
+            UINT nID = (UINT)pBar->GetDlgCtrlID();
+            LPCTSTR strProfile = g_CmdManagerHolder->GetProfileNameForWnd(m_hWnd);
+            CExtCmdItem* pCmd = strProfile != NULL ? g_CmdManagerHolder->GetCommand(strProfile, nID) : NULL;
+            if (pCmd == NULL && strProfile != NULL)
+                pCmd = g_CmdManagerHolder->AllocCommand(strProfile, nID);
+            if (pCmd != NULL)
+                pCmd->m_sMenuText = strText;
+            pMenu->InsertItem(nID, -1, strText, (const CExtCmdIcon*)NULL, m_hWnd);
         }
     }
     data.NotifyTarget(true);

@@ -114,7 +114,7 @@ protected:
     CTestPanel *pA = nullptr, *pB = nullptr, *pC = nullptr;
 };
 
-// The bars of a container cover its client area exactly, side by side.
+// The visible bars of a container cover its client area exactly, side by side.
 void ExpectCovers(CExtDynControlBar* pC)
 {
     CRect rcInner;
@@ -124,6 +124,8 @@ void ExpectCovers(CExtDynControlBar* pC)
     int nArea = 0;
     for (INT_PTR i = 0; i < arr.GetSize(); i++)
     {
+        if (!arr[i]->IsVisible())
+            continue;
         CRect rc = ChildRect(arr[i]);
         EXPECT_EQ(rc, rc & rcInner) << "bar " << i;
         nArea += rc.Width() * rc.Height();
@@ -163,9 +165,12 @@ TEST_F(ContainerTest, APanelPutBesideAnotherSplitsItsPlaceByThePercentage)
         EXPECT_EQ(rcA, ChildRect(pCont));
         const CRect rcNew = ChildRect(pB), rcOld = ChildRect(pA);
         const int nAll = c.bStacked ? rcA.Height() : rcA.Width();
+        // The split is of the window; the client area inside the
+        // container's border is then shared out pixel by pixel.
         const int nShare = ::MulDiv(nAll, c.nPercent, 100);
-        EXPECT_EQ(nShare, c.bStacked ? rcNew.Height() : rcNew.Width());
-        EXPECT_EQ(nAll - nShare, c.bStacked ? rcOld.Height() : rcOld.Width());
+        EXPECT_NEAR(nShare, c.bStacked ? rcNew.Height() : rcNew.Width(), 2);
+        EXPECT_NEAR(nAll - nShare, c.bStacked ? rcOld.Height() : rcOld.Width(), 2);
+        ExpectCovers(pCont);
         EXPECT_EQ(c.bNewFirst, c.bStacked ? rcNew.top < rcOld.top : rcNew.left < rcOld.left);
         EXPECT_EQ("", Problems());
         // A frame layout keeps the split and the cover.

@@ -148,7 +148,8 @@ TEST_F(DropTargetTest, EachPointGetsItsKindTargetAndOutline)
         EXPECT_EQ(pWant, s.m_pTarget);
         if (c.nKind >= 1 && c.nKind <= 4)
         {
-            EXPECT_TRUE(s.m_bSideBySide);
+            // Beside a panel alone in its row there is no side-by-side mark.
+            EXPECT_EQ(c.nTarget == 2, s.m_bSideBySide);
             EXPECT_FALSE(s.m_rcTrack.IsRectEmpty());
         }
         if (c.nKind == 0)

@@ -4,6 +4,7 @@
 #include "GroupFixture.h"
 
 #include "DragInput.h"
+#include "ExtCmdManager.h"
 #include "PopupMenuWnd.h"
 
 namespace
@@ -263,6 +264,7 @@ TEST_F(TabGroupTest, TheStripsContextMenuListsTheMembersThroughTheFramesNotifica
     Relayout();
     CExtDynTabControlBar* pGroup = GroupOf(pA);
     ASSERT_NE(nullptr, pGroup);
+    g_CmdManagerHolder->SetupProfile(_T("bars-groups"), f.pFrame->m_hWnd);
     pB->m_dwBarFlags &= ~CExtControlBar::kInPanelsMenu; // not listed
     CRect rc;
     pGroup->m_wndTabs.GetWindowRect(&rc);
@@ -272,6 +274,7 @@ TEST_F(TabGroupTest, TheStripsContextMenuListsTheMembersThroughTheFramesNotifica
     EXPECT_EQ((std::vector<WORD>{9, 9}), pMenuFrame->m_types);
     EXPECT_EQ(1, pMenuFrame->m_nItemsAtPost);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking()); // emptied by the frame: deleted, not shown
+    g_CmdManagerHolder->DetachWndFromProfile(f.pFrame->m_hWnd, true);
 }
 
 } // namespace
