@@ -68,6 +68,17 @@ protected:
         Relayout();
         return GroupOf(pA);
     }
+    // A point inside tab n of the strip (client coordinates); x < 0 when none.
+    static CPoint TabPoint(CExtDynTabWnd& strip, int n)
+    {
+        strip.UpdateTabWnd(true);
+        CRect rc;
+        strip.GetClientRect(&rc);
+        for (int x = rc.right - 1; x >= 0; x -= 2)
+            if (strip.ItemHitTest(CPoint(x, rc.CenterPoint().y)) == n)
+                return CPoint(x - 4, rc.CenterPoint().y);
+        return CPoint(-1, -1);
+    }
     // The member on top of the group's inner dock bar.
     CWnd* TopMember(CExtDynTabControlBar* pGroup) { return pGroup->GetInnerDockBar()->GetWindow(GW_CHILD); }
     std::vector<CExtControlBar*> Tabs(CExtDynTabControlBar* pGroup)
@@ -208,22 +219,43 @@ TEST_F(TabGroupTest, DoubleClickingATabFloatsItsMemberAndTheLastOneTakesTheGroup
     const int nPos = pDock->FindBar(pGroup);
     const CRect rcGroup = ChildRect(pGroup);
     CExtDynTabWnd& strip = pGroup->m_wndTabs;
-    strip.UpdateTabWnd(true);
-    // The second tab's centre: hit-test along the strip.
-    CRect rcStrip;
-    strip.GetClientRect(&rcStrip);
-    CPoint ptTab(-1, -1);
-    for (int x = rcStrip.right - 1; x >= 0 && ptTab.x < 0; x -= 2)
-        if (strip.ItemHitTest(CPoint(x, rcStrip.CenterPoint().y)) == 1)
-            ptTab = CPoint(x - 4, rcStrip.CenterPoint().y);
+    const CPoint ptTab = TabPoint(strip, 1);
     ASSERT_GE(ptTab.x, 0);
     strip.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(ptTab.x, ptTab.y));
     PumpPending();
     Relayout();
     EXPECT_TRUE(pB->IsFloating());
     EXPECT_FALSE(::IsWindow(hGroup));
+    EXPECT_FALSE(IsInAllBars(pGroup));
     EXPECT_EQ(nPos, pDock->FindBar(pA));
     EXPECT_EQ(rcGroup, ChildRect(pA));
+    EXPECT_EQ("", Problems());
+}
+
+TEST_F(TabGroupTest, ACancelledDragOfATabLeavesTheMemberAndTheTabOrderAsTheyWere)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    f.pFrame->SetForegroundWindow();
+    PumpPending();
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    CPoint press = TabPoint(strip, 1);
+    ASSERT_GE(press.x, 0);
+    strip.ClientToScreen(&press);
+    PressAndRun(press, {MoveStep(CPoint(press.x + 10, press.y - 10)), MoveStep(CPoint(press.x + 30, press.y - 60)),
+                        []
+                        {
+                            Key(VK_ESCAPE, false);
+                            Key(VK_ESCAPE, true);
+                        },
+                        ReleaseStep(CPoint(press.x + 30, press.y - 60))});
+    Relayout();
+    EXPECT_EQ((std::vector<CExtControlBar*>{pA, pB, pC}), Tabs(pGroup));
+    EXPECT_EQ(pGroup, GroupOf(pB));
+    for (int i = 0; i < strip.GetItemCount(); i++)
+        EXPECT_FALSE(strip.ItemGet(i)->GetItemStyle() & CExtDynTabWnd::kItemTemporary);
+    EXPECT_EQ(nullptr, CExtControlBar::GetDraggedBar());
+    EXPECT_EQ(nullptr, ::GetCapture());
     EXPECT_EQ("", Problems());
 }
 
