@@ -81,4 +81,24 @@ inline bool IsResizableExtBar(CControlBar* p)
     return e != NULL && !e->IsFixedMode() && !e->IsFixedDockStyle();
 }
 
+// Runs a re-parenting step of the bar with the docking flag set, so the
+// show and hide notifications the step causes are ignored.
+class DockingStep
+{
+public:
+    explicit DockingStep(CExtControlBar* pBar) : m_pBar(pBar), m_hWnd(pBar->m_hWnd)
+    {
+        m_pBar->m_nTrackFlags |= CExtControlBar::kTrackDocking;
+    }
+    ~DockingStep()
+    {
+        if (IsLive(m_hWnd, m_pBar))
+            m_pBar->m_nTrackFlags &= ~CExtControlBar::kTrackDocking;
+    }
+
+private:
+    CExtControlBar* m_pBar;
+    HWND m_hWnd;
+};
+
 } // namespace ExtBars

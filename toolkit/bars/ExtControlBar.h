@@ -261,8 +261,12 @@ public:
     virtual void GetBarCaption(CString& strCaption) const;
     virtual void CalcCaptionTextRect(RECT& rc);
     virtual bool IsInActiveWindow();
-    bool IsRowSizeFrozen() const { return (m_nRowSizeFrozen & 1) != 0; }
-    void SetRowSizeFrozen(bool b) { m_nRowSizeFrozen = b ? 1 : 0; }
+    virtual bool IsRowSizeFrozen() const { return (m_nRowSizeFrozen & 1) != 0; }
+    virtual void SetRowSizeFrozen(bool b) { m_nRowSizeFrozen = b ? 1 : 0; }
+    virtual void OnFloatingActivate() {}
+    // Whether the bar takes part in its dock bar's layout (hidden bars do not).
+    virtual bool IsDockLayoutMember() const { return IsVisible() != FALSE; }
+    virtual bool IsTabVisible() const { return true; }
     virtual int GetHelpHitTestResult(int x, int y) const
     {
         (void)x, (void)y;
@@ -293,6 +297,26 @@ public:
     virtual bool DockControlBar(UINT nDockBarID, UINT nCircleNo, CFrameWnd* pDockSite = NULL,
                                 bool bRecalcLayout = true);
 
+    // ---- grouping: side-by-side containers and tab groups -------------------
+    // Side ids are the frame's dock bar ids: top and bottom split the height,
+    // left and right the width; the new bar gets nPercent on that side.
+    virtual bool InsertBarBeside(CExtControlBar* pBar, UINT nSideID, int nPercent);
+    // The tab group this bar is a member of, or NULL.
+    virtual CExtControlBar* GetTabContainer() const;
+    // Puts this bar beside pTarget (its tab group when it has one).
+    virtual bool DockControlBarBeside(int nPercent, CExtControlBar* pTarget, UINT nSideID, bool bRecalcLayout = true);
+    bool DockControlBarBesideHalf(CExtControlBar* pTarget, UINT nSideID, bool bRecalcLayout = true)
+    {
+        return DockControlBarBeside(50, pTarget, nSideID, bRecalcLayout);
+    }
+    // Docks pBar before (bFirst) or after this bar, along its row or across.
+    virtual bool DockControlBarRelative(CExtControlBar* pBar, bool bAlongRow, bool bFirst, CFrameWnd* pDockSite = NULL,
+                                        bool bRecalcLayout = true);
+    // Makes or extends a tab group of this bar with pBar at nIndex (-1: last).
+    virtual bool DockControlBarIntoTabbedContainer(CExtControlBar* pBar, int nIndex = -1, CFrameWnd* pDockSite = NULL,
+                                                   bool bRecalcLayout = true);
+    static bool g_bTabsAtTop;
+
     // ---- dragging -------------------------------------------------------------
     // One possible drop of a dragged bar. Kinds: 0 float (or nothing to
     // dock), 1-4 beside a bar, 5-8 central area, 9-12 frame edge, 13 its own
@@ -315,6 +339,21 @@ public:
         // The drop for a screen point; fixed bars are placed live instead.
         void CalcState(CPoint pt, bool bNoDock);
         void CalcStateFixed(CPoint pt, bool bNoDock);
+        // The steps of CalcState for resizable panels.
+        // True when docking beside the floating target is refused (no docking then).
+        bool CalcStateOverFloating(CPoint pt, int nMinW, int nMinH);
+        // Over a target panel T: its caption band (a tab group; returns where
+        // the band for docking above starts), then the bands above and below
+        // it and its tab strip.
+        int CalcStateTabBand(CPoint pt, CExtControlBar* pT, const CRect& T);
+        void CalcStateBesideBands(CPoint pt, CExtControlBar* pT, const CRect& T, int nAboveTop, bool bAboveBelow);
+        // A marker under the point decides; true when it did (or refused).
+        bool CalcStateOverMarker(CPoint pt, bool& bNoDock);
+        void CalcStateFrameEdges(CPoint pt);
+        void CalcStateCentralArea(CPoint pt);
+        void CalcStateOverDocked(CPoint pt, int nMinW, int nMinH);
+        void CalcStateFloatOutline(CPoint pt);
+        bool CheckOutline(int nMinW, int nMinH, bool bHorzRow);
         bool TryDockFixed(CPoint pt, CExtDockBar* pDockBar);
         void FloatFixedAt(CPoint pt);
         bool SlideFixedInRow(CPoint pt, CExtDockBar* pDockBar);
@@ -326,6 +365,10 @@ public:
     static bool g_bTrackDragActive;       // TrackDrag never nests
     static bool g_bDragIdleProcessing;    // the drag loops run the idle handler
     static int g_nDockMarkerTypeOverride; // -1: the theme's answer
+    // The docking marker under a screen point: its drop kind (14-26) and its
+    // target window; 0 when none. Installed by the marker windows; NULL: none.
+    typedef int (*MarkerKindAtPointFn)(CPoint ptScreen, HWND* phTarget);
+    static MarkerKindAtPointFn g_pfnMarkerKindAtPoint;
 
     static int GetDockMarkerType(CExtControlBar* pBar);
     virtual bool IsLiveDragWithoutMarkers();
@@ -343,6 +386,60 @@ public:
     virtual bool OnTrackingMouseMove(UINT nFlags, int x, int y);
     // Carries out a drop of a resizable bar; fixed bars are placed live.
     virtual bool ApplyDragState(InternalDraggingState_t& state, bool bFinal);
+
+    // ---- drop targets ---------------------------------------------------------
+    // The record of g_nMsgQueryRepositionCalcEffect (WPARAM: its address).
+    struct QUERY_REPOSITION_CALC_EFFECT_DATA
+    {
+        enum : DWORD
+        {
+            kModeMask = 0x0F,
+            kModeQuery = 1,
+            kExcluded = 0x10, // set by a receiver that must not count
+        };
+        DWORD m_dwFlags = 0;
+        CWnd* m_pWndParent = NULL;
+        UINT m_nIDFirst = 0, m_nIDLast = 0, m_nIDLeftOver = 0;
+        CRect m_rect, m_rcClient;
+        BYTE m_nStretch = 0;
+        bool IsQuery() const { return (m_dwFlags & kModeMask) == kModeQuery; }
+        void ExcludeFromCalc() { m_dwFlags |= kExcluded; }
+        bool IsExcluded() const { return (m_dwFlags & kExcluded) != 0; }
+    };
+    // Filter bits of CollectFrameBars.
+    enum : DWORD
+    {
+        kCollectFixed = 0x001,
+        kCollectResizableMin = 0x002,
+        kCollectResizable = 0x004,
+        kCollectTop = 0x008,
+        kCollectBottom = 0x010,
+        kCollectLeft = 0x020,
+        kCollectRight = 0x040,
+        kCollectFloating = 0x080,
+        kCollectBarVisible = 0x100,
+        kCollectBarHidden = 0x200,
+        kCollectWndVisible = 0x400,
+        kCollectWndHidden = 0x800,
+        kCollectAll = 0xFFF,
+        kCollectFirstAtPoint = 0x8000,
+        kCollectInClient = 0x10000,
+        kCollectInCaption = 0x20000,
+    };
+    // The frame's bars that pass nMask (a member of a tab group counts as
+    // its group); pExclude is left out. x, y: the point of the point tests.
+    static void CollectFrameBars(CExtControlBar* pExclude, CFrameWnd* pFrame, ExtControlBarArray_t& arr, DWORD nMask,
+                                 int x = -32767, int y = -32767);
+    static void GetSiblingFrameBars(CExtControlBar* pBar, bool bExcludeSelf, ExtControlBarArray_t& arr, DWORD nMask,
+                                    int x = -32767, int y = -32767);
+    // The nearest bar of this bar's row forward or backward, or NULL.
+    CControlBar* FindRowNeighbour(bool bForward, bool bExtBarsOnly, bool bResizableOnly) const;
+    // The panel (or its tab group) under a screen point inside a container.
+    static HWND FindPanelAtPoint(CExtControlBar* pContainer, int x, int y);
+    // The frame's bar repositioning with the reposition query first; query
+    // mode (1) answers the remaining rectangle (bStretch) or the size used.
+    static CRect RepositionBarsEx(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlags,
+                                  LPCRECT lpRectParam = NULL, LPCRECT lpRectClient = NULL, bool bStretch = true);
     static void DestroyDockMarkers() {} // docking markers are not built
 
     // ---- tracked outlines -------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "BarsInternal.h"
 #include "ExtDockBar.h"
+#include "ExtDynTabControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
 
 #include <algorithm>
@@ -21,26 +22,6 @@ UINT CustomFloatPosMessage()
     static const UINT s_nMsg = ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgCustomFloatPos"));
     return s_nMsg;
 }
-
-// Runs a re-parenting step of the bar with the docking flag set, so the
-// show and hide notifications the step causes are ignored.
-class DockingStep
-{
-public:
-    explicit DockingStep(CExtControlBar* pBar) : m_pBar(pBar), m_hWnd(pBar->m_hWnd)
-    {
-        m_pBar->m_nTrackFlags |= CExtControlBar::kTrackDocking;
-    }
-    ~DockingStep()
-    {
-        if (IsLive(m_hWnd, m_pBar))
-            m_pBar->m_nTrackFlags &= ~CExtControlBar::kTrackDocking;
-    }
-
-private:
-    CExtControlBar* m_pBar;
-    HWND m_hWnd;
-};
 
 } // namespace
 
@@ -317,7 +298,13 @@ void CExtControlBar::OnVisibilityChanged()
         return;
     HWND hWnd = m_hWnd;
     m_nTrackFlags |= kTrackDocking;
-    RebalanceRowOnShow();
+    CExtDynTabControlBar* pGroup = DYNAMIC_DOWNCAST(CExtDynTabControlBar, GetTabContainer());
+    if (pGroup != NULL)
+        pGroup->OnMemberVisibilityChanged(this); // members share one place: no row to rebalance
+    else
+        RebalanceRowOnShow();
+    if (!IsLive(hWnd, this))
+        return;
     CFrameWnd* pParent = GetParentFrame();
     if (pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)))
         pParent->RecalcLayout();

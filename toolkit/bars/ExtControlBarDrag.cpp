@@ -1,8 +1,8 @@
 // Dragging a bar with the mouse: the two process-wide drop states, the
 // threshold wait, the modal drag loop with its timer, keys and cursor, and
 // the end of a drag. Fixed bars (tool bars, the menu bar) are placed live
-// (ExtControlBarDragFixed.cpp); outlines, docking markers and the drop
-// targets of resizable panels are not here.
+// (ExtControlBarDragFixed.cpp); the drop targets of resizable panels are
+// in ExtControlBarDropTarget.cpp; outlines and docking markers are not here.
 #include "ExtControlBar.h"
 
 #include "BarsInternal.h"
@@ -56,22 +56,6 @@ bool CExtControlBar::InternalDraggingState_t::IsEqual(const InternalDraggingStat
     return m_bEmpty == o.m_bEmpty && m_bSideBySide == o.m_bSideBySide && m_nKind == o.m_nKind &&
            m_nCircleNo == o.m_nCircleNo && m_rcTrack == o.m_rcTrack && m_pBar == o.m_pBar && m_pTarget == o.m_pTarget &&
            m_nTabIndex == o.m_nTabIndex;
-}
-
-void CExtControlBar::InternalDraggingState_t::CalcState(CPoint pt, bool bNoDock)
-{
-    if (m_pBar == NULL)
-        return;
-    m_bEmpty = false;
-    if (m_pBar->IsFixedMode() || m_pBar->IsFixedDockStyle())
-    {
-        CalcStateFixed(pt, bNoDock);
-        return;
-    }
-    // Drop targets of resizable panels are not computed: they float.
-    m_nKind = 0;
-    m_pTarget = NULL;
-    m_rcTrack.SetRectEmpty();
 }
 
 bool ExtBars::PumpOne()
@@ -157,17 +141,8 @@ void CExtControlBar::OnDragFinished(InternalDraggingState_t&, InternalDraggingSt
     CWnd* pTell = GetOwner() != NULL ? GetOwner() : GetParent();
     if (pTell != NULL)
         pTell->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
-    // Tab groups put a cancelled tab back; there are none yet.
-}
-
-bool CExtControlBar::ApplyDragState(InternalDraggingState_t& state, bool bFinal)
-{
-    if (IsFixedMode() || IsFixedDockStyle() || state.m_bEmpty || !bFinal || state.m_nKind != 0)
-        return false;
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    FloatControlBar(pt.x - m_ptDragOffsetFloating.x, pt.y - m_ptDragOffsetFloating.y);
-    return true;
+    // A member dragged by its tab stays in its group until a drop moves it,
+    // so a cancelled drag keeps the tab order as it was.
 }
 
 // ---------------------------------------------------------------------------

@@ -5,10 +5,12 @@
 #include "ExtDockBar.h"
 
 #include "BarsInternal.h"
+#include "ExtDynControlBar.h"
 #include "PaintManager.h"
 #include "PopupMenuWnd.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace ExtBars;
 
@@ -381,17 +383,48 @@ LRESULT CExtDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// The inner dock bars of the visible resizable containers docked here.
+// Handles are taken first: an optimization may destroy containers.
+static std::vector<HWND> NestedDockBars(CDockBar* pDockBar)
+{
+    std::vector<HWND> out;
+    for (INT_PTR i = 1; i < pDockBar->m_arrBars.GetSize(); i++)
+    {
+        void* p = pDockBar->m_arrBars[i];
+        CExtDynControlBar* pC = IsBarEntry(p) ? DYNAMIC_DOWNCAST(CExtDynControlBar, (CControlBar*)p) : NULL;
+        if (pC != NULL && pC->IsVisible() && !pC->IsFixedMode() && !pC->IsFixedDockStyle() &&
+            pC->GetInnerDockBar() != NULL)
+            out.push_back(pC->GetInnerDockBar()->m_hWnd);
+    }
+    return out;
+}
+
 void CExtDockBar::RecalcNestedLayout()
 {
-    // Only container bars nest dock bars; none of them is docked here yet.
     if (m_bLockedRelayout || m_bInNestedRecalc)
         return;
+    m_bInNestedRecalc = true;
+    HWND hSelf = m_hWnd;
+    for (HWND h : NestedDockBars(this))
+    {
+        CExtDockBar* pInner = DYNAMIC_DOWNCAST(CExtDockBar, CWnd::FromHandlePermanent(h));
+        if (pInner != NULL && ::IsWindow(h))
+            pInner->RecalcNestedLayout();
+    }
+    if (IsLive(hSelf, this))
+        m_bInNestedRecalc = false;
 }
 
 void CExtDockBar::OptimizeContainers()
 {
     if (m_bLockedRelayout)
         return;
+    for (HWND h : NestedDockBars(this))
+    {
+        CExtDockBar* pInner = DYNAMIC_DOWNCAST(CExtDockBar, CWnd::FromHandlePermanent(h));
+        if (pInner != NULL && ::IsWindow(h))
+            pInner->OptimizeContainers();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -616,8 +649,13 @@ void CExtDockBar::RemovePlaceHolderInFrame(CFrameWnd* pFrame, UINT nID, bool* pb
         return;
     for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;)
     {
-        CExtDockBar* pDockBar = DYNAMIC_DOWNCAST(CExtDockBar, (CObject*)pFrame->m_listControlBars.GetNext(pos));
-        if (pDockBar == NULL)
+        CObject* pObj = (CObject*)pFrame->m_listControlBars.GetNext(pos);
+        CExtDockBar* pDockBar = DYNAMIC_DOWNCAST(CExtDockBar, pObj);
+        // Containers keep their inner dock bars out of the frame's list.
+        CExtDynControlBar* pContainer = DYNAMIC_DOWNCAST(CExtDynControlBar, pObj);
+        if (pContainer != NULL)
+            pDockBar = pContainer->GetInnerDockBar();
+        if (pDockBar == NULL || pDockBar->m_hWnd == NULL)
             continue;
         bool bRemoved = false;
         pDockBar->RemovePlaceHolder(nID, false, &bRemoved);
@@ -645,6 +683,10 @@ void CExtDockBar::DetachAllBars()
                 pExt->m_nTrackFlags |= CExtControlBar::kTrackDocking;
             if (pBar->m_pDockBar == this)
                 pBar->m_pDockBar = NULL;
+            CExtDynControlBar* pContainer = DYNAMIC_DOWNCAST(CExtDynControlBar, pBar);
+            if (pContainer != NULL && pContainer->GetInnerDockBar() != NULL &&
+                pContainer->GetInnerDockBar()->m_hWnd != NULL)
+                pContainer->GetInnerDockBar()->DetachAllBars();
             CFrameWnd* pSite = pBar->m_pDockSite;
             if (pSite != NULL && pSite->m_hWnd != NULL && pBar->m_hWnd != NULL &&
                 ::GetParent(pBar->m_hWnd) != pSite->m_hWnd)

@@ -1,7 +1,8 @@
 // Frame layout with 2, 10 and 30 fixed bars in the top rows and a status
 // bar, one hide and show of a bar with its layout passes, and one drag step
 // of a tool bar sliding in the first of three rows. Prints milliseconds per
-// operation.
+// operation. Also a container of 10 panels resized across 2000 pixels, and
+// one drop-target step of a panel dragged over a frame with 10 panels.
 #include <afxext.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "ExtControlBar.h"
 #include "ExtDockBar.h"
+#include "ExtDynControlBar.h"
 #include "ToolkitLifetime.h"
 
 namespace
@@ -114,6 +116,60 @@ void MeasureDragStep()
     printf("drag step, 10 bars in 3 rows: median %.3f ms, fastest %.3f ms\n", steps[steps.size() / 2], steps[0]);
     pFrame->DestroyWindow();
 }
+// The median of n runs of fn, in milliseconds.
+template <class F> double Median(int n, F fn)
+{
+    std::vector<double> t;
+    for (int r = 0; r < n; r++)
+    {
+        double t0 = Now();
+        fn(r);
+        t.push_back(Now() - t0);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void MeasureContainer()
+{
+    // One row of 10 panels brought from 100 to 2100 pixels and back, pixel by pixel.
+    double ms = Median(21,
+                       [](int r)
+                       {
+                           ExtDynLayout::Row row;
+                           row.bars.assign(10, ExtDynLayout::Bar{r % 2 ? 210 : 10, 10, false});
+                           ExtDynLayout::DistributeLengths(row, r % 2 ? 100 : 2100);
+                       });
+    printf("container of 10 panels resized across 2000 pixels: median %.3f ms\n", ms);
+}
+
+void MeasurePanelDragStep()
+{
+    CFrameWnd* pFrame = new CFrameWnd;
+    pFrame->Create(NULL, _T("bench"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700));
+    CExtControlBar::FrameEnableDocking(pFrame);
+    std::vector<CExtControlBar*> panels;
+    for (int i = 0; i < 10; i++)
+    {
+        CExtControlBar* p = new CExtControlBar;
+        p->m_bAutoDelete = TRUE;
+        p->Create(_T("panel"), pFrame, 0xE820 + i,
+                  WS_CHILD | WS_VISIBLE | CBRS_LEFT | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC);
+        p->EnableDocking(CBRS_ALIGN_ANY);
+        p->DockControlBar(i % 2 ? AFX_IDW_DOCKBAR_RIGHT : AFX_IDW_DOCKBAR_LEFT, 0, NULL, false);
+        panels.push_back(p);
+    }
+    pFrame->RecalcLayout();
+    CExtControlBar::g_nDockMarkerTypeOverride = 0;
+    CExtControlBar::InternalDraggingState_t state;
+    state.m_pBar = panels[0];
+    CRect rc;
+    panels[9]->GetWindowRect(&rc);
+    double ms = Median(100, [&](int r) { state.CalcState(CPoint(rc.left + 10 + (r % 2) * 40, rc.top + 50), false); });
+    printf("drop-target step, panel over a frame with 10 panels: median %.3f ms\n", ms);
+    CExtControlBar::g_nDockMarkerTypeOverride = -1;
+    pFrame->DestroyWindow();
+}
 } // namespace
 
 int main()
@@ -123,6 +179,8 @@ int main()
     for (int n : {2, 10, 30})
         Measure(n);
     MeasureDragStep();
+    MeasureContainer();
+    MeasurePanelDragStep();
     ExtToolkitTearDown();
     return 0;
 }

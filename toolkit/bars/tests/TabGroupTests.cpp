@@ -1,0 +1,312 @@
+// Tab groups: making one from two panels, refusals, switching and hiding
+// members, a group dropped into another, a member floated out by a double
+// click on its tab, the strip's keys and context menu, and lifetimes.
+#include "GroupFixture.h"
+
+#include "DragInput.h"
+#include "ExtCmdManager.h"
+#include "PopupMenuWnd.h"
+
+namespace
+{
+
+// A frame that records the context-menu notifications of the tab strip.
+class CMenuFrame : public CFrameWnd
+{
+public:
+    std::vector<WORD> m_types;
+    int m_nItemsAtPost = -1;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CExtControlBar::g_nMsgConstructPopupMenu && message != 0)
+        {
+            auto* pData = (CExtControlBar::POPUP_MENU_EVENT_DATA*)wParam;
+            m_types.push_back(pData->m_nHelperNotificationType);
+            if (pData->m_bPostNotification)
+            {
+                m_nItemsAtPost = pData->m_pPopupMenuWnd->GetItemCount();
+                // Nothing is tracked: the test reads what was filled.
+                while (pData->m_pPopupMenuWnd->GetItemCount() > 0)
+                    pData->m_pPopupMenuWnd->DeleteItem(0);
+            }
+            return 0;
+        }
+        if (message == CExtControlBar::g_nMsgCreateTabbedBar && message != 0 && m_bOwnGroups)
+        {
+            *(CExtDynTabControlBar**)wParam = new CExtDynamicTabbedControlBar;
+            return 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    bool m_bOwnGroups = false; // the frame makes the groups (of its own class)
+};
+
+class TabGroupTest : public PanelFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        pMenuFrame = new CMenuFrame;
+        f.Create(CSize(800, 600), true, pMenuFrame);
+        pA = CTestPanel::Make(f.pFrame, 0xE820, _T("Alpha"), AFX_IDW_DOCKBAR_LEFT);
+        pB = CTestPanel::Make(f.pFrame, 0xE821, _T("Beta"), AFX_IDW_DOCKBAR_RIGHT);
+        pC = CTestPanel::Make(f.pFrame, 0xE822, _T("Gamma"), AFX_IDW_DOCKBAR_BOTTOM);
+        pD = CTestPanel::Make(f.pFrame, 0xE823, _T("Delta"), AFX_IDW_DOCKBAR_BOTTOM);
+        ASSERT_TRUE(pA && pB && pC && pD);
+        Relayout();
+    }
+    void TearDown() override { f.Destroy(); }
+    CExtDynTabControlBar* GroupOf(CExtControlBar* p)
+    {
+        return DYNAMIC_DOWNCAST(CExtDynTabControlBar, p->GetTabContainer());
+    }
+    // A group of A, B and C in A's place; NULL when it could not be made.
+    CExtDynTabControlBar* GroupOfThree()
+    {
+        if (!pA->DockControlBarIntoTabbedContainer(pB) || !pA->DockControlBarIntoTabbedContainer(pC))
+            return nullptr;
+        Relayout();
+        return GroupOf(pA);
+    }
+    // A point inside tab n of the strip (client coordinates); x < 0 when none.
+    static CPoint TabPoint(CExtDynTabWnd& strip, int n)
+    {
+        strip.UpdateTabWnd(true);
+        CRect rc;
+        strip.GetClientRect(&rc);
+        for (int x = rc.right - 1; x >= 0; x -= 2)
+            if (strip.ItemHitTest(CPoint(x, rc.CenterPoint().y)) == n)
+                return CPoint(x - 4, rc.CenterPoint().y);
+        return CPoint(-1, -1);
+    }
+    // The member on top of the group's inner dock bar.
+    CWnd* TopMember(CExtDynTabControlBar* pGroup) { return pGroup->GetInnerDockBar()->GetWindow(GW_CHILD); }
+    std::vector<CExtControlBar*> Tabs(CExtDynTabControlBar* pGroup)
+    {
+        std::vector<CExtControlBar*> v;
+        for (int i = 0; i < pGroup->m_wndTabs.GetItemCount(); i++)
+            v.push_back(pGroup->m_wndTabs.GetBarAt(i, false));
+        return v;
+    }
+
+    CMenuFrame* pMenuFrame = nullptr;
+    CTestPanel *pA = nullptr, *pB = nullptr, *pC = nullptr, *pD = nullptr;
+};
+
+TEST_F(TabGroupTest, DroppingAPanelOnAnotherMakesAGroupInItsPlaceWithTheStripShown)
+{
+    const CRect rcA = ChildRect(pA);
+    CDockBar* pDock = pA->m_pDockBar;
+    const int nPos = pDock->FindBar(pA);
+    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
+    Relayout();
+    CExtDynTabControlBar* pGroup = GroupOf(pA);
+    ASSERT_NE(nullptr, pGroup);
+    EXPECT_EQ(pGroup, GroupOf(pB));
+    EXPECT_EQ(nPos, pDock->FindBar(pGroup));
+    EXPECT_EQ(rcA, ChildRect(pGroup));
+    EXPECT_EQ((std::vector<CExtControlBar*>{pA, pB}), Tabs(pGroup));
+    EXPECT_TRUE(pGroup->m_wndTabs.IsWindowVisible());
+    EXPECT_EQ(0, pGroup->m_wndTabs.GetSelectionIndex());
+    EXPECT_EQ(pA, TopMember(pGroup));
+    // Every member gets the whole area above the strip.
+    CRect rcInner, rcStrip = ChildRect(&pGroup->m_wndTabs);
+    pGroup->GetInnerDockBar()->GetClientRect(&rcInner);
+    EXPECT_EQ(rcInner, ChildRect(pA));
+    EXPECT_EQ(rcInner, ChildRect(pB));
+    EXPECT_LE(ChildRect(pGroup->GetInnerDockBar()).bottom, rcStrip.top);
+    EXPECT_EQ("", Problems());
+}
+
+TEST_F(TabGroupTest, TheDockSiteMayMakeTheGroupOfItsOwnClass)
+{
+    pMenuFrame->m_bOwnGroups = true;
+    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
+    Relayout();
+    ASSERT_NE(nullptr, GroupOf(pA));
+    EXPECT_TRUE(GroupOf(pA)->IsKindOf(RUNTIME_CLASS(CExtDynamicTabbedControlBar)));
+    EXPECT_EQ("", Problems());
+}
+
+TEST_F(TabGroupTest, BarsThatCannotTabAreRefusedAndLeftWhereTheyWere)
+{
+    CTestToolBar* pTool = f.AddBar(0xE800, 200);
+    ASSERT_NE(nullptr, pTool);
+    struct Case
+    {
+        const char* name;
+        CExtControlBar *pTarget, *pBar;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"a fixed bar dropped", pA, pTool, [] {}},
+        {"onto a fixed bar", pTool, pA, [] {}},
+        {"the target refuses", pA, pB, [this] { pA->m_bTabs = false; }},
+        {"the dropped bar refuses", pA, pB, [this] { pB->m_bTabs = false; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        pA->m_bTabs = pB->m_bTabs = true;
+        c.prepare();
+        CDockBar* pBefore = c.pBar->m_pDockBar;
+        EXPECT_FALSE(c.pTarget->DockControlBarIntoTabbedContainer(c.pBar));
+        EXPECT_EQ(pBefore, c.pBar->m_pDockBar);
+        EXPECT_EQ(nullptr, c.pTarget->GetTabContainer());
+    }
+    EXPECT_EQ("", Problems());
+}
+
+TEST_F(TabGroupTest, SelectionShowsOneMemberAndHidingItSelectsTheNextVisibleOne)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    strip.SetSelection(1, true, true);
+    PumpPending();
+    EXPECT_EQ(pB, TopMember(pGroup));
+    CString strCaption;
+    pGroup->GetBarCaption(strCaption);
+    EXPECT_STREQ(_T("Beta"), strCaption);
+
+    f.pFrame->ShowControlBar(pB, FALSE, FALSE);
+    PumpPending();
+    EXPECT_NE(1, strip.GetSelectionIndex());
+    EXPECT_FALSE(strip.ItemGet(1)->IsVisible());
+    EXPECT_TRUE(strip.GetSelectionIndex() == 0 || strip.GetSelectionIndex() == 2);
+
+    f.pFrame->ShowControlBar(pC, FALSE, FALSE);
+    f.pFrame->ShowControlBar(pA, TRUE, FALSE);
+    PumpPending();
+    // One visible member: no strip, the member takes the whole area.
+    EXPECT_FALSE(strip.IsWindowVisible());
+    CRect rcGroup;
+    pGroup->GetClientRect(&rcGroup);
+    EXPECT_EQ(rcGroup.Size(), ChildRect(pA).Size());
+
+    f.pFrame->ShowControlBar(pB, TRUE, FALSE);
+    PumpPending();
+    EXPECT_EQ(1, strip.GetSelectionIndex()); // shown again: selected
+    EXPECT_TRUE(strip.IsWindowVisible());
+}
+
+TEST_F(TabGroupTest, AGroupDroppedOnAnotherMovesEveryMemberAndTheEmptiedGroupGoes)
+{
+    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
+    ASSERT_TRUE(pC->DockControlBarIntoTabbedContainer(pD));
+    Relayout();
+    CExtDynTabControlBar* pFirst = GroupOf(pA);
+    CExtDynTabControlBar* pSecond = GroupOf(pC);
+    ASSERT_TRUE(pFirst && pSecond && pFirst != pSecond);
+    HWND hSecond = pSecond->m_hWnd;
+    ASSERT_TRUE(pFirst->DockControlBarIntoTabbedContainer(pSecond));
+    Relayout();
+    EXPECT_FALSE(::IsWindow(hSecond));
+    EXPECT_FALSE(IsInAllBars(pSecond));
+    EXPECT_EQ((std::vector<CExtControlBar*>{pA, pB, pC, pD}), Tabs(pFirst));
+    for (CExtControlBar* p : {pA, pB, pC, pD})
+        EXPECT_EQ(pFirst, GroupOf(p));
+    EXPECT_EQ("", Problems());
+}
+
+TEST_F(TabGroupTest, DoubleClickingATabFloatsItsMemberAndTheLastOneTakesTheGroupsPlace)
+{
+    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
+    Relayout();
+    CExtDynTabControlBar* pGroup = GroupOf(pA);
+    ASSERT_NE(nullptr, pGroup);
+    HWND hGroup = pGroup->m_hWnd;
+    CDockBar* pDock = pGroup->m_pDockBar;
+    const int nPos = pDock->FindBar(pGroup);
+    const CRect rcGroup = ChildRect(pGroup);
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    const CPoint ptTab = TabPoint(strip, 1);
+    ASSERT_GE(ptTab.x, 0);
+    strip.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(ptTab.x, ptTab.y));
+    PumpPending();
+    Relayout();
+    EXPECT_TRUE(pB->IsFloating());
+    EXPECT_FALSE(::IsWindow(hGroup));
+    EXPECT_FALSE(IsInAllBars(pGroup));
+    EXPECT_EQ(nPos, pDock->FindBar(pA));
+    EXPECT_EQ(rcGroup, ChildRect(pA));
+    EXPECT_EQ("", Problems());
+}
+
+TEST_F(TabGroupTest, ACancelledDragOfATabLeavesTheMemberAndTheTabOrderAsTheyWere)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    f.pFrame->SetForegroundWindow();
+    PumpPending();
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    CPoint press = TabPoint(strip, 1);
+    ASSERT_GE(press.x, 0);
+    strip.ClientToScreen(&press);
+    PressAndRun(press, {MoveStep(CPoint(press.x + 10, press.y - 10)), MoveStep(CPoint(press.x + 30, press.y - 60)),
+                        []
+                        {
+                            Key(VK_ESCAPE, false);
+                            Key(VK_ESCAPE, true);
+                        },
+                        ReleaseStep(CPoint(press.x + 30, press.y - 60))});
+    Relayout();
+    EXPECT_EQ((std::vector<CExtControlBar*>{pA, pB, pC}), Tabs(pGroup));
+    EXPECT_EQ(pGroup, GroupOf(pB));
+    for (int i = 0; i < strip.GetItemCount(); i++)
+        EXPECT_FALSE(strip.ItemGet(i)->GetItemStyle() & CExtDynTabWnd::kItemTemporary);
+    EXPECT_EQ(nullptr, CExtControlBar::GetDraggedBar());
+    EXPECT_EQ(nullptr, ::GetCapture());
+    EXPECT_EQ("", Problems());
+}
+
+TEST_F(TabGroupTest, CtrlPageKeysCycleTheVisibleMembersWithWrapAround)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    strip.SetSelection(0, true, true);
+    f.pFrame->SetForegroundWindow();
+    pA->SetFocus();
+    PumpPending();
+    auto press = [](WORD vk)
+    {
+        Key(VK_CONTROL, false);
+        Key(vk, false);
+        Key(vk, true);
+        Key(VK_CONTROL, true);
+        for (int i = 0; i < 10; i++)
+        {
+            PumpPending();
+            ::Sleep(10);
+        }
+    };
+    press(VK_NEXT);
+    EXPECT_EQ(1, strip.GetSelectionIndex());
+    press(VK_NEXT);
+    EXPECT_EQ(2, strip.GetSelectionIndex());
+    press(VK_NEXT);
+    EXPECT_EQ(0, strip.GetSelectionIndex()); // wraps around
+    press(VK_PRIOR);
+    EXPECT_EQ(2, strip.GetSelectionIndex());
+}
+
+TEST_F(TabGroupTest, TheStripsContextMenuListsTheMembersThroughTheFramesNotifications)
+{
+    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
+    Relayout();
+    CExtDynTabControlBar* pGroup = GroupOf(pA);
+    ASSERT_NE(nullptr, pGroup);
+    g_CmdManagerHolder->SetupProfile(_T("bars-groups"), f.pFrame->m_hWnd);
+    pB->m_dwBarFlags &= ~CExtControlBar::kInPanelsMenu; // not listed
+    CRect rc;
+    pGroup->m_wndTabs.GetWindowRect(&rc);
+    pGroup->m_wndTabs.SendMessage(WM_CONTEXTMENU, (WPARAM)pGroup->m_wndTabs.m_hWnd,
+                                  MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y));
+    PumpPending();
+    EXPECT_EQ((std::vector<WORD>{9, 9}), pMenuFrame->m_types);
+    EXPECT_EQ(1, pMenuFrame->m_nItemsAtPost);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking()); // emptied by the frame: deleted, not shown
+    g_CmdManagerHolder->DetachWndFromProfile(f.pFrame->m_hWnd, true);
+}
+
+} // namespace
