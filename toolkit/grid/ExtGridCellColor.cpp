@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "ExtGridCellPopup.h"
 #include "ExtGridEditorButton.h"
 #include "ExtGridInplaceEdit.h"
 #include "ExtGridInputUtil.h"
@@ -303,14 +304,8 @@ bool CExtGridCellColor::TrackDropDownList(DropDownTrackInfo& info)
 {
     if (info.m_nKind != __EBTT_DROPDOWN)
         return CExtGridCellEx::TrackDropDownList(info);
-    CExtGridWnd& grid = info.m_wndGrid;
-    const HWND hGrid = grid.GetSafeHwnd();
-    if (info.m_nColType == 0 && info.m_nRowType == 0)
-    {
-        zvgrid::FocusAndSelect(grid, info.m_nColNo, info.m_nRowNo);
-        grid.InvalidateRect(&info.m_rcRepaint);
-        grid.UpdateNow();
-    }
+    FocusCellForPopup(info);
+    const HWND hGrid = info.m_wndGrid.GetSafeHwnd();
     CExtPopupColorMenuWnd* popup = new CExtPopupColorMenuWnd;
     if (!popup->CreatePopupMenu(hGrid))
     {
@@ -325,6 +320,7 @@ bool CExtGridCellColor::TrackDropDownList(DropDownTrackInfo& info)
         if (!m_sDefaultLabel.IsEmpty())
             popup->m_sBtnTextColorDefault = m_sDefaultLabel;
     }
+    // After the default item: with both flags the button gives a random colour.
     if ((m_nItemFlags & ITEM_RANDOM) != 0)
     {
         popup->m_bEnableBtnColorDefault = true;
@@ -338,28 +334,10 @@ bool CExtGridCellColor::TrackDropDownList(DropDownTrackInfo& info)
     COLORREF chosen = COLORREF(-1);
     UINT code = 0;
     popup->m_pClrValueFinal = &chosen;
-    CRect screen = info.m_rcCell;
-    grid.ClientToScreen(&screen);
-    g_pCellMenuTracking = this;
-    if (!popup->TrackPopupMenu(CExtPopupMenuWnd::kTrackModal | 3, screen.right + popup->GetShadowSize(), screen.bottom,
-                               NULL, NULL, NULL, &code))
-    {
-        if (CExtPopupMenuWnd::IsLiveMenu(popup))
-            popup->DestroyWindow();
-        g_pCellMenuTracking = NULL;
+    if (!TrackCellPopup(popup, *this, info, &code) || !ApplyPopupResult(code, chosen, &info.m_wndGrid) ||
+        !::IsWindow(hGrid))
         return false;
-    }
-    if (!::IsWindow(hGrid))
-        return false;
-    if (g_pCellMenuTracking == this)
-        g_pCellMenuTracking = NULL;
-    else if (g_pCellMenuTracking == NULL)
-        return false;
-    if (!ApplyPopupResult(code, chosen, &grid) || !::IsWindow(hGrid))
-        return false;
-    grid.InvalidateRect(&info.m_rcRepaint);
-    grid.OnCellInputComplete(*this, info.m_nColNo, info.m_nRowNo, info.m_nColType, info.m_nRowType);
-    return OnDropDownTracked(info);
+    return CompleteCellPopup(*this, info);
 }
 
 void CExtGridCellColor::Serialize(CArchive& ar)

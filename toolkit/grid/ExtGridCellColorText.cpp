@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "foundation/ResourceManager.h"
+#include "ExtGridCellCombo.h"
 #include "paint/ExtBitmap.h"
 
 namespace
@@ -250,11 +250,7 @@ COLORREF CExtGridCellColor::FindColorByName(LPCTSTR sLowerCaseName) const
 
 void CExtGridCellColor::GetListSeparator(CString& strSeparator) const
 {
-    TCHAR buffer[4] = {};
-    const int n = g_ResourceManagerHolder->GetLocaleInfo(LOCALE_SLIST, buffer, 4);
-    strSeparator = n > 0 ? CString(buffer) : CString();
-    if (strSeparator.IsEmpty())
-        strSeparator = _T(";");
+    zvgrid::LocaleListSeparator(strSeparator);
 }
 
 void CExtGridCellColor::FormatColorText(CString& strText, COLORREF clr) const

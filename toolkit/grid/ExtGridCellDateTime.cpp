@@ -5,13 +5,12 @@
 
 #include <cmath>
 
+#include "ExtGridCellPopup.h"
 #include "ExtGridEditorButton.h"
 #include "ExtGridInplaceControls.h"
-#include "ExtGridInputUtil.h"
 #include "ExtGridValueEditor.h"
 #include "ExtGridWnd.h"
 #include "menus/PopupControlMenuWnd.h"
-#include "menus/PopupMenuSite.h"
 
 IMPLEMENT_SERIAL(CExtGridCellDateTime, CExtGridCellEx, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CExtGridCellDuration, CExtGridCellEx, VERSIONABLE_SCHEMA | 1)
@@ -53,6 +52,17 @@ void SetErrorOrEmpty(VARIANT& var, bool invalid)
 template <class S> S LoadedStatus(S status, S invalid)
 {
     return (int)status < 0 || (int)status > 2 ? invalid : status;
+}
+
+// Offers the change to the cell; stores it and reports it when accepted.
+template <class Cell, class Value> bool ChangeValue(Cell& cell, Value& stored, const Value& next)
+{
+    const Value old = stored;
+    if (!cell.OnValueChanging(old, next))
+        return false;
+    stored = next;
+    cell.OnValueChanged(old, stored);
+    return true;
 }
 
 bool InSpanRange(double days)
@@ -135,12 +145,7 @@ bool CExtGridCellDateTime::DatePickerSelectProc(WPARAM selection, void* cookie)
 
 bool CExtGridCellDateTime::SetDateTime(const COleDateTime& value)
 {
-    const COleDateTime old = m_value;
-    if (!OnValueChanging(old, value))
-        return false;
-    m_value = value;
-    OnValueChanged(old, m_value);
-    return true;
+    return ChangeValue(*this, m_value, value);
 }
 
 int CExtGridCellDateTime::SetDateTimeParts(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond)
@@ -235,13 +240,9 @@ bool CExtGridCellDateTime::Step(double lfDays)
 {
     if (m_value.GetStatus() != COleDateTime::valid)
         return false;
-    const COleDateTime old = m_value, next = m_value + COleDateTimeSpan(lfDays);
+    const COleDateTime next = m_value + COleDateTimeSpan(lfDays);
     // A step past the calendar's ends would store an invalid value.
-    if (next.GetStatus() != COleDateTime::valid || !OnValueChanging(old, next))
-        return false;
-    m_value = next;
-    OnValueChanged(old, m_value);
-    return true;
+    return next.GetStatus() == COleDateTime::valid && ChangeValue(*this, m_value, next);
 }
 
 bool CExtGridCellDateTime::StepUp()
@@ -297,14 +298,7 @@ bool CExtGridCellDateTime::TrackDropDownList(DropDownTrackInfo& info)
 {
     if (info.m_nKind != __EBTT_DROPDOWN)
         return CExtGridCellEx::TrackDropDownList(info);
-    CExtGridWnd& grid = info.m_wndGrid;
-    const HWND hGrid = grid.GetSafeHwnd();
-    if (info.m_nColType == 0 && info.m_nRowType == 0)
-    {
-        zvgrid::FocusAndSelect(grid, info.m_nColNo, info.m_nRowNo);
-        grid.InvalidateRect(&info.m_rcRepaint);
-        grid.UpdateNow();
-    }
+    FocusCellForPopup(info);
     CExtPopupDatePickerMenuWnd* popup =
         new CExtPopupDatePickerMenuWnd(0, CSize(1, 1), 0x52000000, CExtDatePickerWnd::DPS_DEFAULT);
     popup->m_dwDatePickerStyles = GetPickerStyle();
@@ -312,30 +306,15 @@ bool CExtGridCellDateTime::TrackDropDownList(DropDownTrackInfo& info)
     popup->m_pInitContentCookie = this;
     popup->m_pCbSelection = &DatePickerSelectProc;
     popup->m_pSelectionCookie = this;
-    if (!popup->CreatePopupMenu(hGrid))
+    if (!popup->CreatePopupMenu(info.m_wndGrid.GetSafeHwnd()))
     {
         delete popup;
         return true;
     }
-    CRect screen = info.m_rcCell;
-    grid.ClientToScreen(&screen);
-    g_pCellMenuTracking = this;
-    if (!popup->TrackPopupMenu(CExtPopupMenuWnd::kTrackModal | 3, screen.right + popup->GetShadowSize(), screen.bottom))
-    {
-        if (CExtPopupMenuWnd::IsLiveMenu(popup))
-            popup->DestroyWindow();
-        g_pCellMenuTracking = NULL;
+    // The picker's callbacks have set the value by now.
+    if (!TrackCellPopup(popup, *this, info))
         return true;
-    }
-    if (!::IsWindow(hGrid))
-        return true;
-    if (g_pCellMenuTracking == NULL)
-        return true;
-    if (g_pCellMenuTracking == this)
-        g_pCellMenuTracking = NULL;
-    grid.InvalidateRect(&info.m_rcRepaint);
-    grid.OnCellInputComplete(*this, info.m_nColNo, info.m_nRowNo, info.m_nColType, info.m_nRowType);
-    return OnDropDownTracked(info);
+    return CompleteCellPopup(*this, info);
 }
 
 void CExtGridCellDateTime::Serialize(CArchive& ar)
@@ -380,13 +359,7 @@ void CExtGridCellDuration::OnValueChanged(const COleDateTimeSpan&, const COleDat
 
 bool CExtGridCellDuration::SetDuration(const COleDateTimeSpan& value)
 {
-    const COleDateTimeSpan next = value.GetTotalDays() < 0.0 ? COleDateTimeSpan(0.0) : value;
-    const COleDateTimeSpan old = m_value;
-    if (!OnValueChanging(old, next))
-        return false;
-    m_value = next;
-    OnValueChanged(old, m_value);
-    return true;
+    return ChangeValue(*this, m_value, value.GetTotalDays() < 0.0 ? COleDateTimeSpan(0.0) : value);
 }
 
 void CExtGridCellDuration::SetEmpty(bool bEmpty)
@@ -457,12 +430,7 @@ bool CExtGridCellDuration::Step(double lfDays)
 {
     if (m_value.GetStatus() != COleDateTimeSpan::valid || !InSpanRange(m_value.GetTotalDays() + lfDays))
         return false;
-    const COleDateTimeSpan old = m_value, next(m_value.GetTotalDays() + lfDays);
-    if (!OnValueChanging(old, next))
-        return false;
-    m_value = next;
-    OnValueChanged(old, m_value);
-    return true;
+    return ChangeValue(*this, m_value, COleDateTimeSpan(m_value.GetTotalDays() + lfDays));
 }
 
 bool CExtGridCellDuration::StepUp()
