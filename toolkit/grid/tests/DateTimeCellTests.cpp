@@ -241,20 +241,25 @@ TEST(DurationCell, TextSplitsRoundedSecondsIntoDaysAndClockParts)
 {
     const DWORD days = 1u << CExtGridCellDuration::PART_DAYS;
     PinnedLanguage pinned(kEnglishUS);
+    // The days label is the toolkit string when this program carries it.
+    CString label;
+    if (!g_ResourceManagerHolder->LoadString(label, 30465) || label.IsEmpty())
+        label = _T(" Days");
+    const std::wstring d(label);
     struct Case
     {
         double days;
         DWORD hidden;
-        const wchar_t* text;
+        std::wstring text;
     } cases[] = {
-        {1.5, 0, L"1 Days  12:00:00"},
-        {1.0 + 2.0 / 24 + 3.0 / 1440 + Seconds(4), 0, L"1 Days  02:03:04"},
-        {0.000005, 0, L"0 Days  00:00:00"},
+        {1.5, 0, L"1" + d + L" 12:00:00"},
+        {1.0 + 2.0 / 24 + 3.0 / 1440 + Seconds(4), 0, L"1" + d + L" 02:03:04"},
+        {0.000005, 0, L"0" + d + L" 00:00:00"},
         {Seconds(59.6), days, L"00:01:00"},
         {Seconds(0.5), days, L"00:00:01"}, // exact halves go away from zero
         {Seconds(2.5), days, L"00:00:03"},
         {Seconds(3599.5), days, L"01:00:00"},
-        {3615897.0, 0, L"3615897 Days  00:00:00"}, // more seconds than 32 bits hold
+        {3615897.0, 0, L"3615897" + d + L" 00:00:00"}, // more seconds than 32 bits hold
         {2.0, days | (1u << CExtGridCellDuration::PART_SECONDS), L"48:00"},
     };
     for (const Case& c : cases)

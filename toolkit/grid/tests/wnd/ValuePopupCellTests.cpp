@@ -9,6 +9,7 @@
 #include "ExtGridCellDateTime.h"
 #include "ExtGridWnd.h"
 #include "GridMenuTestUtil.h"
+#include "../ValueCellTestUtil.h"
 #include "GridWndTestUtil.h"
 #include "menus/PopupColorMenuWnd.h"
 #include "menus/PopupControlMenuWnd.h"
@@ -165,4 +166,14 @@ TEST_F(ValuePopups, TheRandomItemTakesTheDefaultButton)
         EXPECT_LE(channel, 243);
     }
     EXPECT_EQ(grid.m_inputs, 1);
+}
+
+TEST(DurationCellLabel, TheEnglishDaysStringBringsTwoBlanksBeforeTheClock)
+{
+    PinnedLanguage pinned(kEnglishUS);
+    CExtGridCellDuration cell;
+    cell.SetDuration(COleDateTimeSpan(1.5));
+    CString text;
+    cell.GetText(text);
+    EXPECT_EQ(std::wstring(text), L"1 Days  12:00:00");
 }
