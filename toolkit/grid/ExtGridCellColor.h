@@ -45,7 +45,7 @@ public:
         MODE_INVERTED = 8,
     };
     // The popup's chosen colour that asks for a random one.
-    static const COLORREF kRandomColor = (COLORREF)-100;
+    static constexpr COLORREF kRandomColor = (COLORREF)-100;
 
     CExtGridCellColor(CExtGridDataProvider* pDataProvider = NULL, COLORREF clr = 0, INT nSampleWidth = 20,
                       INT nSampleHeight = 13, bool bRandomItem = false, bool bCustomItem = true,

@@ -44,7 +44,7 @@ public:
         PART_SECOND,
         PART_DESIGNATOR,
     };
-    static const DWORD kPickerStyle = 0x1E1F;
+    static constexpr DWORD kPickerStyle = 0x1E1F;
 
     explicit CExtGridCellDateTime(CExtGridDataProvider* pDataProvider = NULL);
     EXT_GRID_CELL_DECLARE_CLONE()
@@ -123,9 +123,9 @@ public:
         PART_SECONDS,
     };
     // Valid lengths lie within plus and minus this many days.
-    static const LONG kMaxDays = 3615897;
+    static constexpr LONG kMaxDays = 3615897;
     // Flag bit: the editor carries a step into the neighbouring field.
-    static const BYTE kStepCarry = 0x01;
+    static constexpr BYTE kStepCarry = 0x01;
 
     explicit CExtGridCellDuration(CExtGridDataProvider* pDataProvider = NULL);
     EXT_GRID_CELL_DECLARE_CLONE()

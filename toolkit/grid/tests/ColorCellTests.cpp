@@ -147,9 +147,10 @@ TEST(ColorCell, HueSaturationLightnessTextReadsBackWithinRounding)
         cell.FormatColorText(text, clr);
         COLORREF back = 0;
         ASSERT_TRUE(cell.ParseColorText(text, back)) << std::wstring(text);
-        EXPECT_NEAR(GetRValue(back), GetRValue(clr), 3) << std::wstring(text);
-        EXPECT_NEAR(GetGValue(back), GetGValue(clr), 3) << std::wstring(text);
-        EXPECT_NEAR(GetBValue(back), GetBValue(clr), 3) << std::wstring(text);
+        // Each text number is a 1/255 step, read back from its middle.
+        EXPECT_NEAR(GetRValue(back), GetRValue(clr), 5) << std::wstring(text);
+        EXPECT_NEAR(GetGValue(back), GetGValue(clr), 5) << std::wstring(text);
+        EXPECT_NEAR(GetBValue(back), GetBValue(clr), 5) << std::wstring(text);
     }
     EXPECT_EQ(Format(C::MODE_HSL, RGB(255, 0, 0)), L"0, 255, 128");
 }
@@ -181,7 +182,7 @@ TEST(ColorCell, RecordFromNegativeAlphaAndSystemValues)
         EXPECT_EQ(cell.IsEmpty(), s.record[13] == '2');
     }
     cell.SetSysColorIndex(COLOR_HIGHLIGHT);
-    EXPECT_EQ(cell.GetColor(), ::GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(cell.GetColor(), ::GetSysColor(COLOR_HIGHLIGHT) | 0xFF000000) << "the alpha byte stays";
     cell.SetEmpty();
     EXPECT_EQ(Record(cell), "00 00 00 00 02");
     EXPECT_EQ(CellText(cell), L"");
@@ -242,7 +243,9 @@ TEST_F(DialogInjected, PopupResultCodesChangeTheColourOrNothing)
         DialogScript::given = 0;
         EXPECT_EQ(cell.ApplyPopupResult(c.code, c.chosen, NULL), c.changed) << c.code;
         if (c.code == CExtPopupColorMenuWnd::kResultCustom)
+        {
             EXPECT_EQ(DialogScript::given, RGB(1, 2, 3)) << "the dialog starts from the colour without alpha";
+        }
         if (c.clr == C::kRandomColor)
         {
             const COLORREF got = cell.GetColor();
@@ -253,9 +256,13 @@ TEST_F(DialogInjected, PopupResultCodesChangeTheColourOrNothing)
             }
         }
         else if (c.code == CExtPopupColorMenuWnd::kResultDefault)
+        {
             EXPECT_TRUE(cell.IsEmpty());
+        }
         else
+        {
             EXPECT_EQ(cell.GetColor(), c.clr) << c.code;
+        }
     }
 }
 

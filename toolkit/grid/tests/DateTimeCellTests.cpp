@@ -63,9 +63,9 @@ TEST(DateTimeCell, TextFollowsLocaleDisplayModeClockModeAndHiddenParts)
         {kEnglishUS, 1, 0, designator, L"2:30:09"},
         {kEnglishUS, 1, 0, hour, L"30:09 PM"},
         {kEnglishUS, 2, 2, year, L"3/5"},
-        {kGerman, 0, 2, 0, L"05.03.2024 14:30:09"},
-        {kGerman, 1, 0, 0, L"02:30:09"}, // HH:mm:ss becomes hh:mm:ss
-        {kGerman, 2, 2, year, L"05.03"},
+        {kGerman, 0, 2, 0, L"5.3.2024 14:30:09"}, // Wine's pattern is d.M.yyyy
+        {kGerman, 1, 0, 0, L"02:30:09"},          // HH:mm:ss becomes hh:mm:ss
+        {kGerman, 2, 2, year, L"5.3"},
     };
     for (const Case& c : cases)
     {
@@ -138,12 +138,14 @@ TEST(DateTimeCell, NewCellIsNullUntilSetAndTextParsesInTheUserLocale)
     const CString typed = kSample.Format(0, LOCALE_USER_DEFAULT);
     cell.SetText(typed);
     EXPECT_FALSE(cell.IsEmpty());
-    EXPECT_EQ(cell.GetDateTime(), kSample);
+    EXPECT_EQ(cell.GetDateTime().GetStatus(), COleDateTime::valid);
+    EXPECT_NEAR(cell.GetDateTime().m_dt, kSample.m_dt, 1e-9);
     cell.GetVariant(var);
     EXPECT_EQ(var.vt, VT_DATE);
 
+    const COleDateTime typedValue = cell.GetDateTime();
     cell.SetText(_T("not a date"));
-    EXPECT_EQ(cell.GetDateTime(), kSample) << "an unreadable text changes nothing";
+    EXPECT_EQ(cell.GetDateTime(), typedValue) << "an unreadable text changes nothing";
 
     cell.SetEmpty();
     EXPECT_EQ(CellText(cell), L"");

@@ -142,7 +142,9 @@ TEST(FontCell, DialogOffersColourOnlyWithAColourAndStoresANamedChoice)
         EXPECT_EQ(FontScript::flags & (CF_SCREENFONTS | CF_EFFECTS), c.flags) << c.face;
         EXPECT_EQ(FontScript::shownFace, CString(shown.lfFaceName)) << "the dialog starts from the cell's font";
         if (c.colour != COLORREF(-1))
+        {
             EXPECT_EQ(FontScript::shownColor, c.colour);
+        }
         LOGFONT stored = {};
         cell.GetLogFont(stored);
         EXPECT_EQ(CString(stored.lfFaceName), CString(c.storedFace)) << c.face;
