@@ -117,7 +117,8 @@ TEST_F(ValuePopups, PickingADayInTheCalendarKeepsTheTimeOfDay)
     ::SetTimer(NULL, 0, 100, &PickDay);
     cell->OnButtonPressed(grid, __EBTT_DROPDOWN, extra, rc, 1, 1, 0, 0);
     EXPECT_TRUE(g_sawPopup);
-    EXPECT_EQ(g_pickerSelection, COleDateTime(2020, 1, 1, 14, 30, 0)) << "the calendar starts on the cell's day";
+    // The calendar keeps days only.
+    EXPECT_EQ(g_pickerSelection, COleDateTime(2020, 1, 1, 0, 0, 0)) << "the calendar starts on the cell's day";
     EXPECT_EQ(cell->GetDateTime(), COleDateTime(2024, 3, 5, 14, 30, 0));
     EXPECT_EQ(grid.GetFocusedCell(), CPoint(1, 1));
     EXPECT_GE(grid.m_inputs, 1);
