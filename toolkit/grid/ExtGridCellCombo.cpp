@@ -514,13 +514,18 @@ CExtGridCellCheckListComboBox::CExtGridCellCheckListComboBox(CExtGridDataProvide
 {
 }
 
-void CExtGridCellCheckListComboBox::GetListSeparator(CString& strSeparator) const
+void zvgrid::LocaleListSeparator(CString& strSeparator)
 {
     TCHAR buffer[4] = {};
     const int n = g_ResourceManagerHolder->GetLocaleInfo(LOCALE_SLIST, buffer, 4);
     strSeparator = n > 0 ? CString(buffer) : CString();
     if (strSeparator.IsEmpty())
         strSeparator = _T(";");
+}
+
+void CExtGridCellCheckListComboBox::GetListSeparator(CString& strSeparator) const
+{
+    zvgrid::LocaleListSeparator(strSeparator);
 }
 
 void CExtGridCellCheckListComboBox::GetText(CString& strText, bool) const

@@ -12,6 +12,12 @@
 
 #include "ExtGridCellText.h"
 
+namespace zvgrid
+{
+// The user locale's list separator (at most 3 characters), or ";".
+void LocaleListSeparator(CString& strSeparator);
+} // namespace zvgrid
+
 class CExtGridCellComboBox : public CExtGridCellString
 {
     DECLARE_SERIAL(CExtGridCellComboBox)

@@ -6,21 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ExtGridCellDateTime.h"
 #include "ExtGridInplaceEdit.h"
 #include "ExtGridWnd.h"
 #include "controls/ExtEditHotKeyBase.h"
 
 namespace
 {
-// Whole seconds of a duration in days, half a second away from zero. The
-// product is snapped to a microsecond first, so that a half second given in
-// days (not exact in binary) still counts as a half.
-LONGLONG DurationSeconds(double days)
-{
-    const double seconds = std::round(days * 86400.0 * 1e6) / 1e6;
-    return (LONGLONG)std::round(seconds);
-}
-
 // A field editor with blank fields hands over no value: the cell shows
 // nothing rather than day zero (30 December 1899, or 0 seconds).
 bool IsNull(const VARIANT& value)
@@ -211,7 +203,7 @@ void CExtGridCell::CommitInplaceDuration(HWND hWnd, CExtGridWnd& wndGrid, LONG n
     {
         CString text;
         if (!IsNull(varNew))
-            text.Format(_T("%lld"), DurationSeconds(DaysOf(varNew)));
+            text.Format(_T("%lld"), zvgrid::DurationSeconds(DaysOf(varNew)));
         SetText(text);
     }
     wndGrid.OnCommitInplaceDuration(*this, hWnd, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType,

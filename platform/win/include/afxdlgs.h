@@ -173,3 +173,35 @@ private:
     CString m_strDefExt;
     wchar_t m_szFile[MAX_PATH * 4];
 };
+
+// The common font dialog. The chosen font is read after IDOK with
+// GetCurrentFont, the colour with GetColor (CF_EFFECTS).
+class CFontDialog
+{
+public:
+    explicit CFontDialog(LPLOGFONTW lplfInitial = NULL, DWORD dwFlags = CF_EFFECTS | CF_SCREENFONTS,
+                         CDC* pdcPrinter = NULL, CWnd* pParentWnd = NULL);
+    virtual ~CFontDialog() {}
+    CFontDialog(const CFontDialog&) = delete;
+    CFontDialog& operator=(const CFontDialog&) = delete;
+
+    // IDOK or IDCANCEL (also when the dialog failed).
+    virtual INT_PTR DoModal();
+    void GetCurrentFont(LPLOGFONTW lplf) const { *lplf = m_lf; }
+    CString GetFaceName() const { return m_lf.lfFaceName; }
+    // Tenths of a point.
+    int GetSize() const { return m_cf.iPointSize; }
+    COLORREF GetColor() const { return m_cf.rgbColors; }
+    int GetWeight() const { return (int)m_lf.lfWeight; }
+    BOOL IsItalic() const { return m_lf.lfItalic ? TRUE : FALSE; }
+    BOOL IsUnderline() const { return m_lf.lfUnderline ? TRUE : FALSE; }
+    BOOL IsStrikeOut() const { return m_lf.lfStrikeOut ? TRUE : FALSE; }
+
+    // Answers in place of the system dialog while set (tests): it reads
+    // m_cf, may change m_lf and m_cf.rgbColors, and returns IDOK or IDCANCEL.
+    typedef INT_PTR (*DoModalHook)(CFontDialog& dialog);
+    static DoModalHook SetDoModalHook(DoModalHook hook);
+
+    CHOOSEFONTW m_cf;
+    LOGFONTW m_lf;
+};

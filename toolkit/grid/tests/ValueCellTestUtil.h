@@ -76,3 +76,12 @@ inline std::string Hex(const std::string& bytes)
     }
     return out;
 }
+
+// A VARIANT cleared when it goes.
+struct OwnedVariant : VARIANT
+{
+    OwnedVariant() { ::VariantInit(this); }
+    ~OwnedVariant() { ::VariantClear(this); }
+    OwnedVariant(const OwnedVariant&) = delete;
+    OwnedVariant& operator=(const OwnedVariant&) = delete;
+};
