@@ -388,17 +388,16 @@ CExtPropertyItem* CExtPropertyItem::ItemGetAt(INT nIndex) const
     return pArr->GetAt(nIndex);
 }
 
-CExtPropertyItem* CExtPropertyItem::ItemFindByName(LPCTSTR sName, INT& nPos, CRuntimeClass* pClass) const
+CExtPropertyItem* CExtPropertyItem::FindInArray(const ItemArray& arr, LPCTSTR sName, INT& nPos, CRuntimeClass* pClass)
 {
     if (sName == NULL || *sName == 0)
         return NULL;
-    INT nCount = ItemGetCount();
-    INT nStart = nPos < 0 ? 0 : nPos + 1;
+    INT nCount = (INT)arr.GetSize();
     if (nPos >= 0 && nPos >= nCount - 1)
         return NULL;
-    for (INT i = nStart; i < nCount; i++)
+    for (INT i = nPos < 0 ? 0 : nPos + 1; i < nCount; i++)
     {
-        CExtPropertyItem* pChild = ItemGetAt(i);
+        CExtPropertyItem* pChild = arr[i];
         if (pClass != NULL && !pChild->IsKindOf(pClass))
             continue;
         CString strName = pChild->NameGet();
@@ -412,17 +411,22 @@ CExtPropertyItem* CExtPropertyItem::ItemFindByName(LPCTSTR sName, INT& nPos, CRu
     return NULL;
 }
 
+CExtPropertyItem* CExtPropertyItem::ItemFindByName(LPCTSTR sName, INT& nPos, CRuntimeClass* pClass) const
+{
+    ItemArray* pArr = Children();
+    if (pArr == NULL)
+        return NULL;
+    return FindInArray(*pArr, sName, nPos, pClass);
+}
+
 bool CExtPropertyItem::ItemInsert(CExtPropertyItem*, INT)
 {
     return false;
 }
 
-bool CExtPropertyItem::ItemRemove(INT nFirst, INT nCount)
+bool CExtPropertyItem::RemoveFromArray(ItemArray& arr, INT nFirst, INT nCount, CExtPropertyItem* pOwner, bool bDelete)
 {
-    ItemArray* pArr = Children();
-    if (pArr == NULL)
-        return false;
-    INT nSize = (INT)pArr->GetSize();
+    INT nSize = (INT)arr.GetSize();
     if (nCount == 0 || nSize == 0)
         return true;
     if (nFirst < 0 || nFirst >= nSize)
@@ -430,9 +434,20 @@ bool CExtPropertyItem::ItemRemove(INT nFirst, INT nCount)
     if (nCount < 0 || nCount > nSize - nFirst)
         nCount = nSize - nFirst;
     for (INT i = 0; i < nCount; i++)
-        OnChildRemoved(pArr->GetAt(nFirst + i));
-    pArr->RemoveAt(nFirst, nCount);
+    {
+        if (bDelete)
+            pOwner->CExtPropertyItem::OnChildRemoved(arr[nFirst + i]);
+        else
+            pOwner->OnChildRemoved(arr[nFirst + i]);
+    }
+    arr.RemoveAt(nFirst, nCount);
     return true;
+}
+
+bool CExtPropertyItem::ItemRemove(INT nFirst, INT nCount)
+{
+    ItemArray* pArr = Children();
+    return pArr != NULL && RemoveFromArray(*pArr, nFirst, nCount, this, false);
 }
 
 void CExtPropertyItem::CollectItems(ItemList& list, bool bIncludeSelf, bool bAddTail)
@@ -827,24 +842,7 @@ CExtPropertyValueMixed* CExtPropertyValueMixedCompound::MixedPartGetAt(INT nInde
 CExtPropertyValueMixed* CExtPropertyValueMixedCompound::MixedPartFindByName(LPCTSTR sName, INT& nPos,
                                                                             CRuntimeClass* pClass) const
 {
-    if (sName == NULL || *sName == 0)
-        return NULL;
-    INT nCount = MixedPartGetCount();
-    if (nPos >= 0 && nPos >= nCount - 1)
-        return NULL;
-    for (INT i = nPos < 0 ? 0 : nPos + 1; i < nCount; i++)
-    {
-        CExtPropertyValueMixed* pPart = MixedPartGetAt(i);
-        if ((pClass != NULL && !pPart->IsKindOf(pClass)) || pPart->NameGet().IsEmpty())
-            continue;
-        if (pPart->NameGet() == sName)
-        {
-            nPos = i;
-            return pPart;
-        }
-    }
-    nPos = nCount;
-    return NULL;
+    return (CExtPropertyValueMixed*)FindInArray(m_arrMixedParts, sName, nPos, pClass);
 }
 
 bool CExtPropertyValueMixedCompound::MixedPartInsert(CExtPropertyValueMixed* pPart, INT nPos)
@@ -860,15 +858,6 @@ bool CExtPropertyValueMixedCompound::MixedPartInsert(CExtPropertyValueMixed* pPa
 
 bool CExtPropertyValueMixedCompound::MixedPartRemove(INT nFirst, INT nCount)
 {
-    INT nSize = (INT)m_arrMixedParts.GetSize();
-    if (nCount == 0 || nSize == 0)
-        return true;
-    if (nFirst < 0 || nFirst >= nSize)
-        return false;
-    if (nCount < 0 || nCount > nSize - nFirst)
-        nCount = nSize - nFirst;
-    for (INT i = 0; i < nCount; i++)
-        CExtPropertyItem::OnChildRemoved(m_arrMixedParts[nFirst + i]);
-    m_arrMixedParts.RemoveAt(nFirst, nCount);
-    return true;
+    // Mixed parts are owned, unlike the sources.
+    return RemoveFromArray(m_arrMixedParts, nFirst, nCount, this, true);
 }

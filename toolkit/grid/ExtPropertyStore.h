@@ -97,6 +97,10 @@ public:
 protected:
     // The children array of a container, null for others.
     virtual ItemArray* Children() const;
+    // Finding and removing in one array by the rules of the children.
+    static CExtPropertyItem* FindInArray(const ItemArray& arr, LPCTSTR sName, INT& nPos, CRuntimeClass* pClass);
+    // Each removed item goes to pOwner's base OnChildRemoved when bDelete.
+    static bool RemoveFromArray(ItemArray& arr, INT nFirst, INT nCount, CExtPropertyItem* pOwner, bool bDelete);
     // Every child removed through OnChildRemoved, without any virtual
     // follow-up (destructors).
     void RemoveAllChildren();
@@ -283,6 +287,8 @@ public:
 
 protected:
     void CommonText(CString& sText, bool bActive);
+    INT SourcesTextParse(LPCTSTR sText, bool bActive, bool bVerifyOnly, CExtPropertyItem** ppFailed, LPCTSTR sSeparator,
+                         LPCTSTR sTrim);
 
     ItemArray m_arrMixedParts;
 };

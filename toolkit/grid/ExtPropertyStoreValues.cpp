@@ -441,8 +441,8 @@ bool CExtPropertyValueMixedCompound::ResetToDefault()
     return true;
 }
 
-INT CExtPropertyValueMixedCompound::DefaultTextParse(LPCTSTR sText, bool bVerifyOnly, CExtPropertyItem** ppFailed,
-                                                     LPCTSTR sSeparator, LPCTSTR sTrim)
+INT CExtPropertyValueMixedCompound::SourcesTextParse(LPCTSTR sText, bool bActive, bool bVerifyOnly,
+                                                     CExtPropertyItem** ppFailed, LPCTSTR sSeparator, LPCTSTR sTrim)
 {
     INT nFirst = 0;
     bool bFirst = true;
@@ -451,7 +451,9 @@ INT CExtPropertyValueMixedCompound::DefaultTextParse(LPCTSTR sText, bool bVerify
         CExtPropertyValueCompound* pSource = DYNAMIC_DOWNCAST(CExtPropertyValueCompound, ItemGetAt(i));
         if (pSource == NULL)
             continue;
-        INT n = pSource->DefaultTextParse(sText, bVerifyOnly, bFirst ? ppFailed : NULL, sSeparator, sTrim);
+        CExtPropertyItem** ppReport = bFirst ? ppFailed : NULL;
+        INT n = bActive ? pSource->ActiveTextParse(sText, bVerifyOnly, ppReport, sSeparator, sTrim)
+                        : pSource->DefaultTextParse(sText, bVerifyOnly, ppReport, sSeparator, sTrim);
         if (bFirst)
             nFirst = n;
         bFirst = false;
@@ -459,22 +461,16 @@ INT CExtPropertyValueMixedCompound::DefaultTextParse(LPCTSTR sText, bool bVerify
     return nFirst;
 }
 
+INT CExtPropertyValueMixedCompound::DefaultTextParse(LPCTSTR sText, bool bVerifyOnly, CExtPropertyItem** ppFailed,
+                                                     LPCTSTR sSeparator, LPCTSTR sTrim)
+{
+    return SourcesTextParse(sText, false, bVerifyOnly, ppFailed, sSeparator, sTrim);
+}
+
 INT CExtPropertyValueMixedCompound::ActiveTextParse(LPCTSTR sText, bool bVerifyOnly, CExtPropertyItem** ppFailed,
                                                     LPCTSTR sSeparator, LPCTSTR sTrim)
 {
-    INT nFirst = 0;
-    bool bFirst = true;
-    for (INT i = 0; i < ItemGetCount(); i++)
-    {
-        CExtPropertyValueCompound* pSource = DYNAMIC_DOWNCAST(CExtPropertyValueCompound, ItemGetAt(i));
-        if (pSource == NULL)
-            continue;
-        INT n = pSource->ActiveTextParse(sText, bVerifyOnly, bFirst ? ppFailed : NULL, sSeparator, sTrim);
-        if (bFirst)
-            nFirst = n;
-        bFirst = false;
-    }
-    return nFirst;
+    return SourcesTextParse(sText, true, bVerifyOnly, ppFailed, sSeparator, sTrim);
 }
 
 void CExtPropertyValueMixedCompound::DefaultCellUpdateParents()
