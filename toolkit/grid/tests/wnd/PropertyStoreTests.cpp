@@ -395,8 +395,11 @@ protected:
         CExtGridCell* cell = grid.GetItemCell(h, 1, 0, RUNTIME_CLASS(CExtGridCellString));
         if (item->ActiveCellGet())
             cell->CopyFrom(*item->ActiveCellGet());
-        EXPECT_TRUE(item->SyncGridRow(grid, h, 1, cell));
         return h;
+    }
+    void Sync(CExtPropertyItem* item, HTREEITEMGRID h)
+    {
+        EXPECT_TRUE(item->SyncGridRow(grid, h, 1, grid.GetItemCell(h, 1)));
     }
     CString GridText(HTREEITEMGRID h)
     {
@@ -412,10 +415,14 @@ TEST_F(PropertyRows, RowsFollowTheExpandedStateAndCompoundsSyncTheirParts)
     CompoundFixture f;
     f.size->SetExpanded(true);
     HTREEITEMGRID hSize = Row(f.size, NULL);
-    EXPECT_TRUE(grid.IsItemExpanded(hSize)) << "an expanded item expands its row";
     HTREEITEMGRID parts[3];
     for (int i = 0; i < 3; i++)
         parts[i] = Row(f.size->ItemGetAt(i), hSize);
+    EXPECT_FALSE(grid.IsItemExpanded(hSize));
+    Sync(f.size, hSize);
+    for (int i = 0; i < 3; i++)
+        Sync(f.size->ItemGetAt(i), parts[i]);
+    EXPECT_TRUE(grid.IsItemExpanded(hSize)) << "an expanded item expands its row";
     EXPECT_EQ(hSize, grid.PropertyItemToTreeItem(f.size));
     EXPECT_EQ(f.size->ItemGetAt(1), grid.PropertyItemFromRow(grid.GetItemRow(parts[1])));
 
@@ -446,6 +453,7 @@ TEST_F(PropertyRows, AMixedRowIsMarkedWhileItsSourcesDiffer)
     view.Combine(&s2);
     CExtPropertyItem* mixed = view.ItemGetAt(0);
     HTREEITEMGRID h = Row(mixed, NULL);
+    Sync(mixed, h);
     CExtGridCell* cell = grid.GetItemCell(h, 1);
     EXPECT_TRUE(cell->GetStyleEx() & 8);
     EXPECT_EQ(mixed, grid.PropertyItemFromTreeItem(h)) << "the row shows the view, not a source";
