@@ -93,7 +93,7 @@ TEST_F(HistoryCombo, AHeldItemMovesToTopAndSavingRemovesStaleKeys)
     combo.SetWindowText(L"typed");
     combo.SaveHistory(FALSE);
     EXPECT_EQ(CString(L"D"), Profile(kSection, L"Folder0000"));
-    EXPECT_EQ(CString(L"d"), Profile(kSection, L"Folder0004"));
+    EXPECT_EQ(CString(L"e"), Profile(kSection, L"Folder0004")) << "\"d\" moved up as \"D\"";
     for (LPCTSTR stale : {L"Folder0005", L"Folder0006", L"Folder0007"})
         EXPECT_EQ(CString(), Profile(kSection, stale)) << stale;
     EXPECT_EQ(CString(L"typed"), Profile(kSection, L"Folder"));
@@ -219,11 +219,13 @@ TEST_F(FolderDialog, AMissingFolderIsReportedAndTheDialogStays)
     CXFolderDialog dlg(folder);
     const CString missing = folder + L"\\missing";
     bool stayed = false;
+    CString shown;
     CModalDriver driver(
         [&]()
         {
             if (dlg.m_hWnd == NULL || !::IsWindowVisible(::GetParent(dlg.m_hWnd)))
                 return false;
+            dlg.m_cmbHistory.GetWindowText(shown);
             dlg.m_cmbHistory.SetWindowText(missing);
             Click1003(dlg);
             stayed = ::IsWindow(dlg.m_hWnd) != FALSE;
@@ -233,5 +235,7 @@ TEST_F(FolderDialog, AMissingFolderIsReportedAndTheDialogStays)
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     EXPECT_TRUE(stayed);
     EXPECT_EQ(L"The folder '" + missing + L"' isn't accessible.", g_message);
+    EXPECT_EQ(folder, shown) << "the folder change reached the combo";
+    EXPECT_EQ(folder, dlg.GetPath()) << "a cancelled dialog keeps the folder last shown";
     EXPECT_EQ(CString(), Profile(L"FolderHistory", L"Folder0000"));
 }
