@@ -72,6 +72,31 @@ void AcceptPath(CExtGridCell& cell, CExtGridWnd& wndGrid, const RECT& rcCellExtr
         wndGrid.InvalidateRect(&rcCellExtra);
 }
 
+// F4 from the editor first, then the string cell's keys.
+bool PathCellKey(CExtGridCellString& cell, HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nChar, UINT nRepCnt,
+                 UINT nFlags, bool bKeyDownEvent)
+{
+    return EllipsisFromEditor(cell, hWndInplaceControl, wndGrid, nChar, bKeyDownEvent) ||
+           cell.CExtGridCellString::FilterInplaceKey(hWndInplaceControl, wndGrid, nChar, nRepCnt, nFlags,
+                                                     bKeyDownEvent);
+}
+
+// The ellipsis runs pick (true with a path); other buttons go to the string cell.
+template <class Pick>
+bool PressPathButton(CExtGridCellString& cell, CExtGridWnd& wndGrid, INT nButtonType, const RECT& rcCellExtra,
+                     const RECT& rcCell, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, Pick pick)
+{
+    if (nButtonType != __EBTT_ELLIPSIS)
+        return cell.CExtGridCellString::OnButtonPressed(wndGrid, nButtonType, rcCellExtra, rcCell, nColNo, nRowNo,
+                                                        nColType, nRowType);
+    if (!PrepareEllipsis(cell, wndGrid, rcCellExtra, rcCell, nColNo, nRowNo, nColType, nRowType))
+        return true;
+    CString strPath;
+    if (pick(strPath))
+        AcceptPath(cell, wndGrid, rcCellExtra, strPath, nColNo, nRowNo, nColType, nRowType);
+    return true;
+}
+
 int CALLBACK BrowseCallback(HWND hWnd, UINT uMsg, LPARAM lParam, LPARAM lpData)
 {
     if (uMsg == BFFM_INITIALIZED)
@@ -148,9 +173,7 @@ void CExtGridCellFile::Serialize(CArchive& ar)
 bool CExtGridCellFile::FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nChar, UINT nRepCnt,
                                         UINT nFlags, bool bKeyDownEvent)
 {
-    if (EllipsisFromEditor(*this, hWndInplaceControl, wndGrid, nChar, bKeyDownEvent))
-        return true;
-    return CExtGridCellString::FilterInplaceKey(hWndInplaceControl, wndGrid, nChar, nRepCnt, nFlags, bKeyDownEvent);
+    return PathCellKey(*this, hWndInplaceControl, wndGrid, nChar, nRepCnt, nFlags, bKeyDownEvent);
 }
 
 bool CExtGridCellFile::PickFile(CExtGridWnd& wndGrid, CString& strPath) const
@@ -168,15 +191,8 @@ bool CExtGridCellFile::PickFile(CExtGridWnd& wndGrid, CString& strPath) const
 bool CExtGridCellFile::OnButtonPressed(CExtGridWnd& wndGrid, INT nButtonType, const RECT& rcCellExtra,
                                        const RECT& rcCell, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType)
 {
-    if (nButtonType != __EBTT_ELLIPSIS)
-        return CExtGridCellString::OnButtonPressed(wndGrid, nButtonType, rcCellExtra, rcCell, nColNo, nRowNo, nColType,
-                                                   nRowType);
-    if (!PrepareEllipsis(*this, wndGrid, rcCellExtra, rcCell, nColNo, nRowNo, nColType, nRowType))
-        return true;
-    CString strPath;
-    if (PickFile(wndGrid, strPath))
-        AcceptPath(*this, wndGrid, rcCellExtra, strPath, nColNo, nRowNo, nColType, nRowType);
-    return true;
+    return PressPathButton(*this, wndGrid, nButtonType, rcCellExtra, rcCell, nColNo, nRowNo, nColType, nRowType,
+                           [&](CString& strPath) { return PickFile(wndGrid, strPath); });
 }
 
 CExtGridCellFileImage::CExtGridCellFileImage(CExtGridDataProvider* pDataProvider) : CExtGridCellFile(pDataProvider)
@@ -263,30 +279,29 @@ void CExtGridCellFolder::Serialize(CArchive& ar)
 bool CExtGridCellFolder::FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd& wndGrid, UINT nChar, UINT nRepCnt,
                                           UINT nFlags, bool bKeyDownEvent)
 {
-    if (EllipsisFromEditor(*this, hWndInplaceControl, wndGrid, nChar, bKeyDownEvent))
-        return true;
-    return CExtGridCellString::FilterInplaceKey(hWndInplaceControl, wndGrid, nChar, nRepCnt, nFlags, bKeyDownEvent);
+    return PathCellKey(*this, hWndInplaceControl, wndGrid, nChar, nRepCnt, nFlags, bKeyDownEvent);
 }
 
 bool CExtGridCellFolder::OnButtonPressed(CExtGridWnd& wndGrid, INT nButtonType, const RECT& rcCellExtra,
                                          const RECT& rcCell, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType)
 {
-    if (nButtonType != __EBTT_ELLIPSIS)
-        return CExtGridCellString::OnButtonPressed(wndGrid, nButtonType, rcCellExtra, rcCell, nColNo, nRowNo, nColType,
-                                                   nRowType);
-    if (!PrepareEllipsis(*this, wndGrid, rcCellExtra, rcCell, nColNo, nRowNo, nColType, nRowType))
-        return true;
-    TCHAR szPath[MAX_PATH] = {};
-    CString strText;
-    GetText(strText);
-    // A text the buffer cannot hold whole starts the browser without a
-    // selection: a cut path would select some other folder.
-    if (strText.GetLength() < MAX_PATH)
-        lstrcpyn(szPath, strText, MAX_PATH);
-    if (BrowseForFolder(m_strTitle.IsEmpty() ? NULL : (LPCTSTR)m_strTitle, szPath,
-                        m_strRootFolder.IsEmpty() ? NULL : (LPCTSTR)m_strRootFolder, wndGrid.GetSafeHwnd()))
-        AcceptPath(*this, wndGrid, rcCellExtra, szPath, nColNo, nRowNo, nColType, nRowType);
-    return true;
+    return PressPathButton(*this, wndGrid, nButtonType, rcCellExtra, rcCell, nColNo, nRowNo, nColType, nRowType,
+                           [&](CString& strPath)
+                           {
+                               TCHAR szPath[MAX_PATH] = {};
+                               CString strText;
+                               GetText(strText);
+                               // A text the buffer cannot hold whole starts the browser without a
+                               // selection: a cut path would select some other folder.
+                               if (strText.GetLength() < MAX_PATH)
+                                   lstrcpyn(szPath, strText, MAX_PATH);
+                               if (!BrowseForFolder(m_strTitle.IsEmpty() ? NULL : (LPCTSTR)m_strTitle, szPath,
+                                                    m_strRootFolder.IsEmpty() ? NULL : (LPCTSTR)m_strRootFolder,
+                                                    wndGrid.GetSafeHwnd()))
+                                   return false;
+                               strPath = szPath;
+                               return true;
+                           });
 }
 
 bool CExtGridCellFolder::BrowseForFolder(LPCTSTR pszTitle, LPTSTR pszPath, LPCTSTR pszRoot, HWND hWndOwner)

@@ -157,8 +157,6 @@ public:
     void SetExpanded(bool bExpanded) override;
     void SetStateFlagDeep(bool bRecurse, bool bSet) override;
     bool ItemInsert(CExtPropertyItem* pItem, INT nPos = -1) override;
-    bool IsModified() override;
-    bool ResetToDefault() override;
 
 protected:
     ItemArray* Children() const override;

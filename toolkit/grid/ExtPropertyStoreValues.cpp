@@ -31,19 +31,6 @@ void ItemText(CExtPropertyItem* pItem, CString& sText, bool bActive)
         pItem->DefaultTextGet(sText);
 }
 
-bool AnyChildModified(CExtPropertyItem& item)
-{
-    for (INT i = 0; i < item.ItemGetCount(); i++)
-        if (item.ItemGetAt(i)->IsModified())
-            return true;
-    return false;
-}
-
-void ResetChildren(CExtPropertyItem& item)
-{
-    for (INT i = 0; i < item.ItemGetCount(); i++)
-        item.ItemGetAt(i)->ResetToDefault();
-}
 } // namespace
 
 CString CExtPropertyItem::GetListSeparator()
@@ -129,19 +116,6 @@ bool CExtPropertyValue::ResetToDefault()
     return true;
 }
 
-bool CExtPropertyCategory::IsModified()
-{
-    return AnyChildModified(*this);
-}
-
-bool CExtPropertyCategory::ResetToDefault()
-{
-    if (!IsModified())
-        return false;
-    ResetChildren(*this);
-    return true;
-}
-
 // --- compound values ---------------------------------------------------------
 
 CExtPropertyValueCompound::CExtPropertyValueCompound(LPCTSTR sName) : CExtPropertyValue(sName) {}
@@ -189,12 +163,12 @@ CExtGridCell* CExtPropertyValueCompound::ActiveCellGet()
 
 void CExtPropertyValueCompound::DefaultTextGet(CString& sText)
 {
-    JoinChildTexts(sText, false);
+    CExtPropertyItem::DefaultTextGet(sText);
 }
 
 void CExtPropertyValueCompound::ActiveTextGet(CString& sText)
 {
-    JoinChildTexts(sText, true);
+    CExtPropertyItem::ActiveTextGet(sText);
 }
 
 void CExtPropertyValueCompound::DefaultCellUpdate()
@@ -239,14 +213,13 @@ bool CExtPropertyValueCompound::ItemRemove(INT nFirst, INT nCount)
 
 bool CExtPropertyValueCompound::IsModified()
 {
-    return AnyChildModified(*this);
+    return CExtPropertyItem::IsModified();
 }
 
 bool CExtPropertyValueCompound::ResetToDefault()
 {
-    if (!IsModified())
+    if (!CExtPropertyItem::ResetToDefault())
         return false;
-    ResetChildren(*this);
     CExtPropertyValue::ResetToDefault();
     return true;
 }
@@ -364,12 +337,12 @@ void CExtPropertyValueCompound::ActiveCellUpdateParents()
 
 void CExtPropertyValueMixed::DefaultTextGet(CString& sText)
 {
-    JoinChildTexts(sText, false);
+    CExtPropertyItem::DefaultTextGet(sText);
 }
 
 void CExtPropertyValueMixed::ActiveTextGet(CString& sText)
 {
-    JoinChildTexts(sText, true);
+    CExtPropertyItem::ActiveTextGet(sText);
 }
 
 void CExtPropertyValueMixed::ActiveValueAssign(const CExtGridCell* pCell)
@@ -380,15 +353,12 @@ void CExtPropertyValueMixed::ActiveValueAssign(const CExtGridCell* pCell)
 
 bool CExtPropertyValueMixed::IsModified()
 {
-    return AnyChildModified(*this);
+    return CExtPropertyItem::IsModified();
 }
 
 bool CExtPropertyValueMixed::ResetToDefault()
 {
-    if (!IsModified())
-        return false;
-    ResetChildren(*this);
-    return true;
+    return CExtPropertyItem::ResetToDefault();
 }
 
 void CExtPropertyValueMixedCompound::CommonText(CString& sText, bool bActive)
@@ -428,14 +398,13 @@ void CExtPropertyValueMixedCompound::ActiveTextGet(CString& sText)
 
 bool CExtPropertyValueMixedCompound::IsModified()
 {
-    return AnyChildModified(*this);
+    return CExtPropertyItem::IsModified();
 }
 
 bool CExtPropertyValueMixedCompound::ResetToDefault()
 {
-    if (!IsModified())
+    if (!CExtPropertyItem::ResetToDefault())
         return false;
-    ResetChildren(*this);
     for (INT i = 0; i < MixedPartGetCount(); i++)
         MixedPartGetAt(i)->ResetToDefault();
     return true;
