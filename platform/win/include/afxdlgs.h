@@ -146,32 +146,55 @@ protected:
 
 int CALLBACK AfxPropSheetCallback(HWND hWnd, UINT message, LPARAM lParam);
 
-// The common Open and Save As dialogs. Filters are "text|pattern|...|" with
-// '|' separators; the chosen path is read after IDOK.
-class CFileDialog
+// The common Open and Save As dialogs. Filters are "text|pattern|...||" with
+// '|' separators; the chosen path is read after IDOK. With a child template
+// (OFN_ENABLETEMPLATE, m_ofn.lpTemplateName) the object becomes that child
+// window: its message map and OnNotify see the dialog's notifications.
+class CFileDialog : public CDialog
 {
+    DECLARE_DYNAMIC(CFileDialog)
 public:
+    // dwSize 0: the record of the current form; OPENFILENAME_SIZE_VERSION_400
+    // gives the old one.
     explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = NULL, LPCTSTR lpszFileName = NULL,
                          DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = NULL,
                          CWnd* pParentWnd = NULL, DWORD dwSize = 0, BOOL bVistaStyle = TRUE);
-    virtual ~CFileDialog() {}
+    ~CFileDialog() override;
     CFileDialog(const CFileDialog&) = delete;
     CFileDialog& operator=(const CFileDialog&) = delete;
 
     // IDOK or IDCANCEL (also when the dialog failed).
-    virtual INT_PTR DoModal();
-    CString GetPathName() const { return m_szFile; }
+    INT_PTR DoModal() override;
+    CString GetPathName() const { return m_szFileName; }
     CString GetFileName() const;
     CString GetFileExt() const;
     CString GetFileTitle() const;
+    // The folder the open dialog shows; empty without a dialog window.
+    CString GetFolderPath() const;
+
+    // Runs instead of the system dialog when set (tests): answers as the
+    // system call would, writing the chosen path into ofn.lpstrFile.
+    typedef BOOL (*RunProc)(CFileDialog& dlg, OPENFILENAMEW& ofn);
+    static RunProc g_pfnTestRun;
 
     OPENFILENAMEW m_ofn;
+    BOOL m_bOpenFileDialog;
 
-private:
-    BOOL m_bOpen;
+protected:
+    // The system dialog over ofn, hooked when it has a child template.
+    BOOL RunSystemDialog(OPENFILENAMEW& ofn);
+    virtual void OnFileNameChange() {}
+    virtual void OnFolderChange() {}
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL OnInitDialog() override;
+    // The system dialog's own buttons end it.
+    void OnOK() override {}
+    void OnCancel() override {}
+    static UINT_PTR CALLBACK HookProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
     CString m_strFilter; // '\0'-separated copy of the filter
     CString m_strDefExt;
-    wchar_t m_szFile[MAX_PATH * 4];
+    wchar_t m_szFileName[MAX_PATH * 4];
 };
 
 // The common font dialog. The chosen font is read after IDOK with
