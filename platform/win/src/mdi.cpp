@@ -25,6 +25,18 @@ void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
         ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)pWndActivate->GetSafeHwnd(), 0);
 }
 
+void CMDIFrameWnd::MDIMaximize(CWnd* pWnd)
+{
+    if (m_hWndMDIClient != NULL && pWnd != NULL)
+        ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, (WPARAM)pWnd->GetSafeHwnd(), 0);
+}
+
+void CMDIFrameWnd::MDIRestore(CWnd* pWnd)
+{
+    if (m_hWndMDIClient != NULL && pWnd != NULL)
+        ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)pWnd->GetSafeHwnd(), 0);
+}
+
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu)
 {
     CLIENTCREATESTRUCT ccs = {};
@@ -138,6 +150,29 @@ void CMDIChildWnd::MDIDestroy()
 {
     if (m_hWnd != NULL)
         ::SendMessage(::GetParent(m_hWnd), WM_MDIDESTROY, (WPARAM)m_hWnd, 0);
+}
+
+void CMDIChildWnd::MDIMaximize()
+{
+    if (m_hWnd != NULL)
+        ::SendMessage(::GetParent(m_hWnd), WM_MDIMAXIMIZE, (WPARAM)m_hWnd, 0);
+}
+
+void CMDIChildWnd::MDIRestore()
+{
+    if (m_hWnd != NULL)
+        ::SendMessage(::GetParent(m_hWnd), WM_MDIRESTORE, (WPARAM)m_hWnd, 0);
+}
+
+BOOL CMDIChildWnd::DestroyWindow()
+{
+    if (m_hWnd == NULL || !::IsWindow(m_hWnd))
+        return FALSE;
+    HWND client = ::GetParent(m_hWnd);
+    if (client == NULL || (::GetWindowLong(m_hWnd, GWL_EXSTYLE) & WS_EX_MDICHILD) == 0)
+        return CFrameWnd::DestroyWindow();
+    ::SendMessage(client, WM_MDIDESTROY, (WPARAM)m_hWnd, 0);
+    return TRUE;
 }
 
 LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
