@@ -139,3 +139,32 @@ TEST(MdiRightButton, CaptionClicksOfTheChildAreTheBarsWhenItOwnsTheSystemMenu)
             EXPECT_EQ(result, 0);
     }
 }
+
+TEST(MdiMenuBar, TakesTheDocumentMenuFromTheMdiClientAndHooksTheActiveChild)
+{
+    MdiMenuFrame f;
+    ASSERT_TRUE(f.bar->IsMdiMode());
+    CMDIChildWnd* first = f.NewChild();
+    CMDIChildWnd* second = f.NewChild();
+    PumpPending();
+    EXPECT_EQ(f.bar->m_hWndHooked, second->m_hWnd);
+    EXPECT_TRUE(f.bar->IsWindowHooked(second->m_hWnd));
+
+    CMenu doc;
+    ASSERT_TRUE(doc.CreateMenu());
+    doc.AppendMenu(MF_STRING, 0x9101, _T("&Trip"));
+    doc.AppendMenu(MF_STRING, 0x9102, _T("&Log"));
+    ::SendMessage(f.frame->m_hWndMDIClient, WM_MDISETMENU, (WPARAM)doc.GetSafeHmenu(), 0);
+    PumpPending();
+    // The bar shows the document menu; the frame itself keeps no menu.
+    ASSERT_NE(f.bar->GetCurrentMenu(), nullptr);
+    EXPECT_EQ(f.bar->GetCurrentMenu()->GetSafeHmenu(), doc.GetSafeHmenu());
+    EXPECT_EQ(::GetMenu(f.frame->m_hWnd), (HMENU)NULL);
+    EXPECT_GE(f.bar->CommandToIndex(0x9102), 0);
+    doc.Detach(); // the bar owns it now
+
+    first->MDIActivate();
+    PumpPending();
+    EXPECT_EQ(f.bar->m_hWndHooked, first->m_hWnd);
+    EXPECT_FALSE(f.bar->IsWindowHooked(second->m_hWnd));
+}
