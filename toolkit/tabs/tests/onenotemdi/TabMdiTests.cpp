@@ -155,6 +155,7 @@ TEST(MdiTabStrip, AStripThatCannotLayOutStopsTheSyncTimerUntilItIsShown)
 {
     MdiFrame<CCountingMdiStrip> f;
     CMDIChildWnd* child = f.NewChild(_T("alpha"));
+    f.Settle();
     f.strip->m_bComplete = false;
     // A visible strip retries every 10 ms while its layout does not complete.
     int before = f.strip->m_nSynced;
