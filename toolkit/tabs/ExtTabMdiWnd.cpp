@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ExtBarMdiButtons.h"
 #include "ExtControlBar.h"
 #include "ExtCustomizeSite.h"
 #include "ExtTabPageContainerWnd.h"
@@ -42,11 +43,7 @@ HWND CExtTabMdiSupport::GetActiveChild(HWND frame, HWND client)
 
 bool CExtTabMdiSupport::IsCloseEnabled(HWND child)
 {
-    HMENU menu = ::GetSystemMenu(child, FALSE);
-    if (menu == NULL)
-        return false;
-    const UINT state = ::GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND);
-    return state != (UINT)-1 && (state & (MF_GRAYED | MF_DISABLED)) == 0;
+    return CExtBarMdiDocButton::IsCloseEnabled(child);
 }
 
 CString CExtTabMdiSupport::GetChildText(HWND child)
@@ -77,13 +74,7 @@ CString CExtTabMdiSupport::GetChildText(HWND child)
 bool CExtTabMdiSupport::LoadChildIcon(HWND child, CExtCmdIcon& icon)
 {
     icon.Empty();
-    HICON handle = (HICON)::SendMessage(child, WM_GETICON, ICON_SMALL, 0);
-    if (handle == NULL)
-        handle = (HICON)::SendMessage(child, WM_GETICON, ICON_BIG, 0);
-    if (handle == NULL)
-        handle = (HICON)::GetClassLongPtr(child, GCLP_HICONSM);
-    if (handle == NULL)
-        handle = (HICON)::GetClassLongPtr(child, GCLP_HICON);
+    HICON handle = CExtBarMdiDocButton::FindChildIcon(child);
     if (handle == NULL || !icon.AssignFromHICON(handle, false))
         return false;
     icon.Scale(CSize(16, 16));

@@ -149,6 +149,18 @@ CExtMenuControlBar* CExtBarMdiDocButton::MenuBar() const
     return DYNAMIC_DOWNCAST(CExtMenuControlBar, m_pBar);
 }
 
+HICON CExtBarMdiDocButton::FindChildIcon(HWND hChild)
+{
+    HICON handle = (HICON)::SendMessage(hChild, WM_GETICON, ICON_SMALL, 0);
+    if (handle == NULL)
+        handle = (HICON)::SendMessage(hChild, WM_GETICON, ICON_BIG, 0);
+    if (handle == NULL)
+        handle = (HICON)::GetClassLongPtr(hChild, GCLP_HICONSM);
+    if (handle == NULL)
+        handle = (HICON)::GetClassLongPtr(hChild, GCLP_HICON);
+    return handle;
+}
+
 bool CExtBarMdiDocButton::IsCloseEnabled(HWND hChild)
 {
     HMENU sys = hChild != NULL ? ::GetSystemMenu(hChild, FALSE) : NULL;
@@ -209,13 +221,7 @@ CExtCmdIcon* CExtBarMdiDocButton::GetIconPtr() const
     if (CExtControlBar::g_nMsgQueryIcon != 0)
         handle = (HICON)::SendMessage(child, CExtControlBar::g_nMsgQueryIcon, 0, 0);
     if (handle == NULL)
-        handle = (HICON)::SendMessage(child, WM_GETICON, ICON_SMALL, 0);
-    if (handle == NULL)
-        handle = (HICON)::SendMessage(child, WM_GETICON, ICON_BIG, 0);
-    if (handle == NULL)
-        handle = (HICON)::GetClassLongPtr(child, GCLP_HICONSM);
-    if (handle == NULL)
-        handle = (HICON)::GetClassLongPtr(child, GCLP_HICON);
+        handle = FindChildIcon(child);
     if (handle != NULL)
     {
         CExtCmdIcon source;

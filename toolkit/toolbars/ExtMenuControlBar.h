@@ -137,6 +137,8 @@ public:
 protected:
     bool HandleFrameMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     bool HandleMdiChildMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
+    // A click's system menu (the child's or the frame's); true when shown or customizing.
+    bool TrackSystemMenuOnClick(LRESULT& lResult, bool child, bool atCursor);
     // Caption and system-menu clicks on the active MDI child; true when handled.
     bool HandleMdiChildNcClick(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam);
     bool HandleMdiClientMessage(LRESULT& lResult, UINT nMessage, WPARAM wParam, LPARAM lParam);

@@ -78,15 +78,7 @@ bool CExtMenuControlBar::HandleFrameMessage(LRESULT& lResult, HWND hWnd, UINT nM
             return true;
         }
         if (nMessage == WM_NCRBUTTONDOWN && wParam == HTCAPTION)
-        {
-            lResult = 0;
-            if (IsCustomizeMode())
-                return true;
-            g_bMenuTrackingExpanded = false;
-            POINT pt;
-            ::GetCursorPos(&pt);
-            return TrackFrameSystemMenu(&pt, false);
-        }
+            return TrackSystemMenuOnClick(lResult, false, true);
         break;
     case WM_STYLECHANGING:
     case WM_STYLECHANGED:
@@ -149,6 +141,19 @@ bool CExtMenuControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nM
     return CExtHookSink::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
 }
 
+bool CExtMenuControlBar::TrackSystemMenuOnClick(LRESULT& lResult, bool child, bool atCursor)
+{
+    lResult = 0;
+    // Customizing swallows the click without a menu.
+    if (IsCustomizeMode())
+        return true;
+    g_bMenuTrackingExpanded = false;
+    POINT pt;
+    ::GetCursorPos(&pt);
+    const POINT* at = atCursor ? &pt : NULL;
+    return child ? TrackChildSystemMenu(at, false) : TrackFrameSystemMenu(at, false);
+}
+
 bool CExtMenuControlBar::HandleMdiChildNcClick(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam)
 {
     const bool iconic = ::IsIconic(hWnd) != FALSE;
@@ -157,15 +162,7 @@ bool CExtMenuControlBar::HandleMdiChildNcClick(LRESULT& lResult, HWND hWnd, UINT
                        (nMessage == WM_NCRBUTTONUP && (wParam == HTCAPTION || wParam == HTSYSMENU)) ||
                        (nMessage == WM_NCLBUTTONDOWN && wParam == HTCAPTION && iconic);
     if (opens || (nMessage == WM_NCRBUTTONDOWN && wParam == HTCAPTION))
-    {
-        lResult = 0;
-        if (IsCustomizeMode())
-            return true;
-        g_bMenuTrackingExpanded = false;
-        POINT pt;
-        ::GetCursorPos(&pt);
-        return TrackChildSystemMenu(right ? &pt : NULL, false);
-    }
+        return TrackSystemMenuOnClick(lResult, true, right);
     if (nMessage == WM_NCLBUTTONUP && wParam == HTCAPTION && iconic)
     {
         lResult = 0;

@@ -6,6 +6,16 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
+namespace
+{
+// Asks the MDI client to act on one child; nothing without both.
+void SendToClient(HWND client, UINT message, HWND child)
+{
+    if (client != NULL && child != NULL)
+        ::SendMessage(client, message, (WPARAM)child, 0);
+}
+} // namespace
+
 CMDIFrameWnd::CMDIFrameWnd() : m_hWndMDIClient(NULL) {}
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
@@ -21,20 +31,17 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
 
 void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
 {
-    if (m_hWndMDIClient != NULL && pWndActivate != NULL)
-        ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)pWndActivate->GetSafeHwnd(), 0);
+    SendToClient(m_hWndMDIClient, WM_MDIACTIVATE, pWndActivate != NULL ? pWndActivate->GetSafeHwnd() : NULL);
 }
 
 void CMDIFrameWnd::MDIMaximize(CWnd* pWnd)
 {
-    if (m_hWndMDIClient != NULL && pWnd != NULL)
-        ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, (WPARAM)pWnd->GetSafeHwnd(), 0);
+    SendToClient(m_hWndMDIClient, WM_MDIMAXIMIZE, pWnd != NULL ? pWnd->GetSafeHwnd() : NULL);
 }
 
 void CMDIFrameWnd::MDIRestore(CWnd* pWnd)
 {
-    if (m_hWndMDIClient != NULL && pWnd != NULL)
-        ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)pWnd->GetSafeHwnd(), 0);
+    SendToClient(m_hWndMDIClient, WM_MDIRESTORE, pWnd != NULL ? pWnd->GetSafeHwnd() : NULL);
 }
 
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu)
@@ -142,26 +149,22 @@ CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
 
 void CMDIChildWnd::MDIActivate()
 {
-    if (m_hWnd != NULL)
-        ::SendMessage(::GetParent(m_hWnd), WM_MDIACTIVATE, (WPARAM)m_hWnd, 0);
+    SendToClient(m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL, WM_MDIACTIVATE, m_hWnd);
 }
 
 void CMDIChildWnd::MDIDestroy()
 {
-    if (m_hWnd != NULL)
-        ::SendMessage(::GetParent(m_hWnd), WM_MDIDESTROY, (WPARAM)m_hWnd, 0);
+    SendToClient(m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL, WM_MDIDESTROY, m_hWnd);
 }
 
 void CMDIChildWnd::MDIMaximize()
 {
-    if (m_hWnd != NULL)
-        ::SendMessage(::GetParent(m_hWnd), WM_MDIMAXIMIZE, (WPARAM)m_hWnd, 0);
+    SendToClient(m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL, WM_MDIMAXIMIZE, m_hWnd);
 }
 
 void CMDIChildWnd::MDIRestore()
 {
-    if (m_hWnd != NULL)
-        ::SendMessage(::GetParent(m_hWnd), WM_MDIRESTORE, (WPARAM)m_hWnd, 0);
+    SendToClient(m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL, WM_MDIRESTORE, m_hWnd);
 }
 
 BOOL CMDIChildWnd::DestroyWindow()

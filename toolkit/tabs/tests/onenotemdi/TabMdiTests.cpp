@@ -236,8 +236,8 @@ TEST(MdiTabStrip, ASplitterInAChildTakesTheColourOfItsOneNoteTab)
     ASSERT_NE(item, nullptr);
     // The second child took the second default pair.
     EXPECT_EQ(item->m_clrSecond, RGB(255, 216, 105));
-    TestDib dib(180, 120);
-    splitter.DrawAllSplitBars(&dib.dc, 176, 116);
-    EXPECT_EQ(dib.At(20, 60), item->m_clrSecond);
+    PaintDib dib(180, 120);
+    splitter.DrawAllSplitBars(&dib.dc(), 176, 116);
+    EXPECT_EQ(dib.Px(20, 60), item->m_clrSecond);
     splitter.DestroyWindow();
 }

@@ -107,24 +107,24 @@ TEST_F(OneNoteStrip, TheFirstTabIsLongerAndSlantedAndTheSelectedOneOverlapsItsNe
     CRect client;
     strip.GetClientRect(&client);
     {
-        TestDib dib(client.Width(), client.Height());
-        strip.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc.GetSafeHdc(), PRF_CLIENT);
+        PaintDib dib(client.Width(), client.Height());
+        strip.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc().GetSafeHdc(), PRF_CLIENT);
         // The first tab's slant starts 16 pixels before its text area.
-        EXPECT_EQ(dib.At(r0.left + 5, y), kRed);
+        EXPECT_EQ(dib.Px(r0.left + 5, y), kRed);
         // Unselected later tabs have a straight leading edge: the left neighbour shows before it.
-        EXPECT_EQ(dib.At(r2.left - 8, y), kGreen);
+        EXPECT_EQ(dib.Px(r2.left - 8, y), kGreen);
         // The content below the strip takes the selected tab's second colour.
-        EXPECT_EQ(dib.At(client.CenterPoint().x, client.bottom - 3), kRed);
+        EXPECT_EQ(dib.Px(client.CenterPoint().x, client.bottom - 3), kRed);
     }
     strip.SetSelection(2);
     strip.UpdateTabWnd(false);
     ASSERT_TRUE(strip.RecalcLayout());
     ASSERT_EQ(strip.GetItemClientRect(strip.ItemGet(2)), r2);
-    TestDib dib(client.Width(), client.Height());
-    strip.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc.GetSafeHdc(), PRF_CLIENT);
+    PaintDib dib(client.Width(), client.Height());
+    strip.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc().GetSafeHdc(), PRF_CLIENT);
     // The selected tab shows its whole slant over its left neighbour.
-    EXPECT_EQ(dib.At(r2.left - 8, y), kBlue);
-    EXPECT_EQ(dib.At(client.CenterPoint().x, client.bottom - 3), kBlue);
+    EXPECT_EQ(dib.Px(r2.left - 8, y), kBlue);
+    EXPECT_EQ(dib.Px(client.CenterPoint().x, client.bottom - 3), kBlue);
 }
 
 namespace
@@ -160,9 +160,9 @@ struct OneNoteContainer : ::testing::Test
         delete container;
     }
     // Sends the record for `window` into a DIB of its client size.
-    bool Paint(CWnd* window, TestDib& dib)
+    bool Paint(CWnd* window, PaintDib& dib)
     {
-        CExtPaintManager::InheritedBackgroundPaintRec rec(true, &dib.dc, window, NULL, 0);
+        CExtPaintManager::InheritedBackgroundPaintRec rec(true, &dib.dc(), window, NULL, 0);
         return rec.Notify();
     }
 };
@@ -175,29 +175,29 @@ TEST_F(OneNoteContainer, PagesTakeTheSelectedTabsColourFlatOrAsAGradient)
     ASSERT_FALSE(page.IsRectEmpty());
     {
         // Off unless asked for.
-        TestDib dib(page.Width(), page.Height());
+        PaintDib dib(page.Width(), page.Height());
         EXPECT_FALSE(Paint(&pages[1], dib));
     }
     container->m_nOneNoteFlags = CExtTabPageContainerOneNoteWnd::kPaintPageBackground;
     {
-        TestDib dib(page.Width(), page.Height());
+        PaintDib dib(page.Width(), page.Height());
         EXPECT_TRUE(Paint(&pages[1], dib));
-        EXPECT_EQ(dib.At(page.Width() / 2, page.Height() / 2), RGB(10, 20, 30));
+        EXPECT_EQ(dib.Px(page.Width() / 2, page.Height() / 2), RGB(10, 20, 30));
     }
     container->m_nOneNoteFlags |= CExtTabPageContainerOneNoteWnd::kGradientBackground;
     {
         // The strip is at the bottom: the second colour lies there, the first at the top.
         ASSERT_EQ(container->GetOrientation(), 1);
-        TestDib dib(page.Width(), page.Height());
+        PaintDib dib(page.Width(), page.Height());
         EXPECT_TRUE(Paint(&pages[1], dib));
         // The gradient spans the container, strip included: the page's top is the far end.
-        EXPECT_TRUE(Near(dib.At(5, 0), kGreen, 3));
-        EXPECT_LT(GetGValue(dib.At(5, page.Height() - 1)), 60);
+        EXPECT_TRUE(Near(dib.Px(5, 0), kGreen, 3));
+        EXPECT_LT(GetGValue(dib.Px(5, page.Height() - 1)), 60);
     }
     // Neither the container nor its strip is painted by it.
     for (CWnd* own : {(CWnd*)container, (CWnd*)container->GetSafeTabWindow()})
     {
-        TestDib dib(8, 8);
+        PaintDib dib(8, 8);
         EXPECT_FALSE(Paint(own, dib));
     }
 }
