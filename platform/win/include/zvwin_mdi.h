@@ -20,8 +20,6 @@ public:
     // The active child, from the MDI client; NULL when there is none.
     CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = NULL) const;
     void MDIActivate(CWnd* pWndActivate);
-    void MDIMaximize(CWnd* pWnd);
-    void MDIRestore(CWnd* pWnd);
     // Makes the MDI client (children numbered from AFX_IDM_FIRST_MDICHILD);
     // pWindowMenu gets the system's own window list, NULL for none.
     virtual BOOL CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu);
@@ -49,10 +47,6 @@ public:
     CMDIFrameWnd* GetMDIFrame() const;
     void MDIActivate();
     void MDIDestroy();
-    void MDIMaximize();
-    void MDIRestore();
-    // Through the MDI client, so that it and its watchers see the child go.
-    BOOL DestroyWindow() override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     HMENU m_hMenuShared;

@@ -6,16 +6,6 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
-namespace
-{
-// Asks the MDI client to act on one child; nothing without both.
-void SendToClient(HWND client, UINT message, HWND child)
-{
-    if (client != NULL && child != NULL)
-        ::SendMessage(client, message, (WPARAM)child, 0);
-}
-} // namespace
-
 CMDIFrameWnd::CMDIFrameWnd() : m_hWndMDIClient(NULL) {}
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
@@ -31,17 +21,8 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
 
 void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
 {
-    SendToClient(m_hWndMDIClient, WM_MDIACTIVATE, pWndActivate != NULL ? pWndActivate->GetSafeHwnd() : NULL);
-}
-
-void CMDIFrameWnd::MDIMaximize(CWnd* pWnd)
-{
-    SendToClient(m_hWndMDIClient, WM_MDIMAXIMIZE, pWnd != NULL ? pWnd->GetSafeHwnd() : NULL);
-}
-
-void CMDIFrameWnd::MDIRestore(CWnd* pWnd)
-{
-    SendToClient(m_hWndMDIClient, WM_MDIRESTORE, pWnd != NULL ? pWnd->GetSafeHwnd() : NULL);
+    if (m_hWndMDIClient != NULL && pWndActivate != NULL)
+        ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)pWndActivate->GetSafeHwnd(), 0);
 }
 
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu)
@@ -149,33 +130,14 @@ CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
 
 void CMDIChildWnd::MDIActivate()
 {
-    SendToClient(m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL, WM_MDIACTIVATE, m_hWnd);
+    if (m_hWnd != NULL)
+        ::SendMessage(::GetParent(m_hWnd), WM_MDIACTIVATE, (WPARAM)m_hWnd, 0);
 }
 
 void CMDIChildWnd::MDIDestroy()
 {
-    SendToClient(m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL, WM_MDIDESTROY, m_hWnd);
-}
-
-void CMDIChildWnd::MDIMaximize()
-{
-    SendToClient(m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL, WM_MDIMAXIMIZE, m_hWnd);
-}
-
-void CMDIChildWnd::MDIRestore()
-{
-    SendToClient(m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL, WM_MDIRESTORE, m_hWnd);
-}
-
-BOOL CMDIChildWnd::DestroyWindow()
-{
-    if (m_hWnd == NULL || !::IsWindow(m_hWnd))
-        return FALSE;
-    HWND client = ::GetParent(m_hWnd);
-    if (client == NULL || (::GetWindowLong(m_hWnd, GWL_EXSTYLE) & WS_EX_MDICHILD) == 0)
-        return CFrameWnd::DestroyWindow();
-    ::SendMessage(client, WM_MDIDESTROY, (WPARAM)m_hWnd, 0);
-    return TRUE;
+    if (m_hWnd != NULL)
+        ::SendMessage(::GetParent(m_hWnd), WM_MDIDESTROY, (WPARAM)m_hWnd, 0);
 }
 
 LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -101,7 +101,7 @@ TEST(MdiTabStrip, TabsFollowTheChildrenAndSelectingATabActivatesItsChild)
 
     // Closing a child removes its tab at once, without waiting for a sync.
     const HWND gone = c->m_hWnd;
-    c->DestroyWindow();
+    c->MDIDestroy();
     EXPECT_FALSE(::IsWindow(gone));
     EXPECT_EQ(f.strip->GetItemCount(), 2);
     EXPECT_EQ(f.strip->ItemFindByHwnd(gone), -1);
@@ -146,6 +146,7 @@ TEST(MdiTabStrip, TheCloseButtonClosesTheActiveChildAndFollowsItsCloseItem)
     const HWND closed = b->m_hWnd;
     f.Click(close->CenterPoint());
     EXPECT_FALSE(::IsWindow(closed));
+    f.Settle();
     EXPECT_TRUE(::IsWindow(a->m_hWnd));
     EXPECT_EQ(f.strip->GetItemCount(), 1);
     EXPECT_EQ(f.strip->ItemFindByHwnd(closed), -1);
