@@ -26,6 +26,17 @@ public:
     }
 };
 
+// Closes through the MDI client, as the framework's MDI children do.
+class CClosingMdiChild : public CMDIChildWnd
+{
+public:
+    BOOL DestroyWindow() override
+    {
+        MDIDestroy();
+        return TRUE;
+    }
+};
+
 template <class Strip> struct MdiFrame
 {
     CMDIFrameWnd* frame = nullptr;
@@ -146,7 +157,6 @@ TEST(MdiTabStrip, TheCloseButtonClosesTheActiveChildAndFollowsItsCloseItem)
     const HWND closed = b->m_hWnd;
     f.Click(close->CenterPoint());
     EXPECT_FALSE(::IsWindow(closed));
-    f.Settle();
     EXPECT_TRUE(::IsWindow(a->m_hWnd));
     EXPECT_EQ(f.strip->GetItemCount(), 1);
     EXPECT_EQ(f.strip->ItemFindByHwnd(closed), -1);
@@ -193,6 +203,7 @@ template <class Strip> CSize ClientLoss(bool visibleTab)
 {
     MdiFrame<Strip> f;
     CMDIChildWnd* child = f.NewChild(_T("alpha"));
+    f.Settle();
     if (!visibleTab)
         child->ShowWindow(SW_HIDE);
     f.Settle();
