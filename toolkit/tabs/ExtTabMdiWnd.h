@@ -94,12 +94,15 @@ public:
         if (m_bInSync || this->IsDragging())
             return true;
         m_bInSync = true;
+        // Tabs of windows that are gone go first: a child destroyed past the
+        // MDI client leaves the client without an active child.
+        const bool removed = RemoveDeadItems();
         HWND frame = GetMdiFrameHwnd(), client = GetMdiClientHwnd();
         HWND active = frame != NULL && client != NULL ? CExtTabMdiSupport::GetActiveChild(frame, client) : NULL;
         if (active == NULL)
         {
             m_bInSync = false;
-            return true;
+            return removed ? OnMdiItemsSynced() : true;
         }
         if (CExtTabMdiSupport::IsCloseEnabled(active))
             this->ModifyTabWndStyle(0, __ETWS_ENABLED_BTN_CLOSE, false);
@@ -116,18 +119,13 @@ public:
             if (child == active)
                 this->SetSelection(index, true, false);
         }
-        for (int i = this->GetItemCount() - 1; i >= 0; --i)
-        {
-            typename T::TAB_ITEM_INFO* item = this->ItemGet(i);
-            HWND child = (HWND)item->LParamGet();
-            if (!::IsWindow(child))
-                this->ItemRemove(i, 1, false);
-            else
-                item->SetVisible(::IsWindowVisible(child) != FALSE);
-        }
         int visible = 0;
         for (int i = 0; i < this->GetItemCount(); ++i)
-            visible += this->ItemGet(i)->IsVisible() ? 1 : 0;
+        {
+            typename T::TAB_ITEM_INFO* item = this->ItemGet(i);
+            item->SetVisible(::IsWindowVisible((HWND)item->LParamGet()) != FALSE);
+            visible += item->IsVisible() ? 1 : 0;
+        }
         this->m_nVisibleItemCount = visible;
         m_bInSync = false;
         return OnMdiItemsSynced();
@@ -215,6 +213,18 @@ public:
     }
 
 protected:
+    // True when a tab was removed.
+    bool RemoveDeadItems()
+    {
+        bool removed = false;
+        for (int i = this->GetItemCount() - 1; i >= 0; --i)
+            if (!::IsWindow((HWND)this->ItemGet(i)->LParamGet()))
+            {
+                this->ItemRemove(i, 1, false);
+                removed = true;
+            }
+        return removed;
+    }
     void PostSync()
     {
         if (this->GetSafeHwnd() != NULL)

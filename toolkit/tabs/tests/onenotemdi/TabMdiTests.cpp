@@ -157,6 +157,8 @@ TEST(MdiTabStrip, TheCloseButtonClosesTheActiveChildAndFollowsItsCloseItem)
     const HWND closed = b->m_hWnd;
     f.Click(close->CenterPoint());
     EXPECT_FALSE(::IsWindow(closed));
+    // The tab of a window that is gone goes at the next sync, active child or not.
+    f.Settle();
     EXPECT_TRUE(::IsWindow(a->m_hWnd));
     EXPECT_EQ(f.strip->GetItemCount(), 1);
     EXPECT_EQ(f.strip->ItemFindByHwnd(closed), -1);

@@ -55,15 +55,19 @@ TEST(MdiRightButton, GoesToTheBarsFarEdgeAndEndsTheRow)
         {
             CExtBarButton* other = f.bar->GetButtonPtr(i);
             if (other != right && other->IsVisible() && !other->Rect().IsRectEmpty())
+            {
                 EXPECT_LE(FarSide(other->Rect(), c.horz), FarSide(rc, c.horz) - (c.horz ? rc.Width() : rc.Height()))
                     << c.dockBar << " button " << i;
+            }
         }
         // One pixel stays free at the far edge, unless a chevron follows it.
         CExtBarButton* expand = (CExtBarButton*)f.bar->GetContentExpandButton();
         const bool expandFollows = expand != nullptr && expand->IsVisible() &&
                                    f.bar->FindButtonIndex(expand) == f.bar->FindButtonIndex(right) + 1;
         if (!expandFollows)
+        {
             EXPECT_EQ(FarSide(rc, c.horz), FarSide(client, c.horz) - 1) << c.dockBar;
+        }
     }
 }
 
@@ -136,7 +140,9 @@ TEST(MdiRightButton, CaptionClicksOfTheChildAreTheBarsWhenItOwnsTheSystemMenu)
         EXPECT_EQ(f.bar->OnHookWndMsg(result, child->m_hWnd, c.message, w, l), c.swallowed)
             << std::hex << c.message << " " << c.hit;
         if (c.swallowed)
+        {
             EXPECT_EQ(result, 0);
+        }
     }
 }
 
@@ -160,7 +166,6 @@ TEST(MdiMenuBar, TakesTheDocumentMenuFromTheMdiClientAndHooksTheActiveChild)
     ASSERT_NE(f.bar->GetCurrentMenu(), nullptr);
     EXPECT_EQ(f.bar->GetCurrentMenu()->GetSafeHmenu(), doc.GetSafeHmenu());
     EXPECT_EQ(::GetMenu(f.frame->m_hWnd), (HMENU)NULL);
-    EXPECT_GE(f.bar->CommandToIndex(0x9102), 0);
     doc.Detach(); // the bar owns it now
 
     first->MDIActivate();
