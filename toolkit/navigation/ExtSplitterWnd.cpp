@@ -2,6 +2,7 @@
 #include "ExtSplitterWnd.h"
 
 #include "paint/PaintManager.h"
+#include "tabs/ExtTabMdiWnd.h"
 #include "scroll/ExtScrollBar.h"
 
 IMPLEMENT_DYNCREATE(CExtSplitterWnd, CSplitterWnd)
@@ -47,11 +48,14 @@ void CExtSplitterWnd::DrawAllSplitBars(CDC* pDC, int cxInside, int cyInside)
     if (frame != NULL && frame->GetParentFrame() != NULL)
         outer = frame->GetParentFrame();
     // An MDI strip of the OneNote kind beside the frame colours the splitter
-    // like its item; that strip does not exist yet, so the test stays false.
+    // like the tab of the splitter's own frame.
     if (outer != NULL)
         for (CWnd* child = outer->GetWindow(GW_CHILD); child != NULL; child = child->GetWindow(GW_HWNDNEXT))
-            if (IsKindOfClassNamed(child, "CExtTabMdiOneNoteWnd"))
+            if (CExtTabMdiOneNoteWnd* strip = DYNAMIC_DOWNCAST(CExtTabMdiOneNoteWnd, child))
             {
+                const int index = frame != NULL ? strip->ItemFindByHwnd(frame->m_hWnd, -1, true, true) : -1;
+                if (const CExtTabOneNoteWnd::TAB_ITEM_INFO_ONENOTE* item = strip->ItemGetOneNote(index))
+                    pDC->FillSolidRect(&client, item->m_clrSecond);
                 CSplitterWnd::DrawAllSplitBars(pDC, cxInside, cyInside);
                 return;
             }

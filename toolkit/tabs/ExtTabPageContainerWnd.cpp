@@ -133,7 +133,7 @@ CWnd* CExtTabPageContainerWnd::FindContextMenuOwner(CWnd* strip)
     return parent;
 }
 
-void CExtTabPageContainerWnd::TrackStripContextMenu(CExtTabWnd* strip, CWnd* owner, CPoint ptScreen)
+void CExtTabPageContainerWnd::TrackStripContextMenu(CExtTabWnd* strip, CWnd* owner, CPoint ptScreen, WORD kind)
 {
     if (strip == NULL || owner == NULL || CExtControlBar::IsPanelsMenuBlocked(strip))
         return;
@@ -156,8 +156,9 @@ void CExtTabPageContainerWnd::TrackStripContextMenu(CExtTabWnd* strip, CWnd* own
         delete menu;
         return;
     }
-    CExtControlBar::POPUP_MENU_EVENT_DATA data(16, menu, strip, ptScreen, WM_CONTEXTMENU);
-    if (!data.NotifyTarget(false))
+    CExtControlBar::POPUP_MENU_EVENT_DATA data(kind, menu, strip, ptScreen, WM_CONTEXTMENU);
+    // The MDI strip's menu (kind 7) is the frame's to fill even when nobody claims the first notice.
+    if (!data.NotifyTarget(false) && kind != 7)
     {
         delete menu;
         return;

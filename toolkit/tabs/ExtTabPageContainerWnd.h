@@ -79,7 +79,8 @@ public:
     // The strip's right-click menu: the frame's menu builders fill it and
     // its commands go to the owner.
     static CWnd* FindContextMenuOwner(CWnd* strip);
-    static void TrackStripContextMenu(CExtTabWnd* strip, CWnd* owner, CPoint ptScreen);
+    // kind: the frame's menu event kind (16 page containers, 7 MDI strips).
+    static void TrackStripContextMenu(CExtTabWnd* strip, CWnd* owner, CPoint ptScreen, WORD kind = 16);
 
     bool OnHookSpyKeyMsg(MSG* pMSG) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

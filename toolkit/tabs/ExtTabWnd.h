@@ -360,6 +360,9 @@ protected:
     virtual void OnQueryItemStyleEx(const TAB_ITEM_INFO* item, DWORD& style) const;
     virtual void OnItemStyleExChanging(TAB_ITEM_INFO* item, DWORD oldStyle, DWORD& remove, DWORD& add);
     virtual bool OnItemMove(int from, int to);
+    // Makes the record of a new item; a strip with richer items makes its own kind.
+    virtual TAB_ITEM_INFO* OnCreateItem(TAB_ITEM_INFO* prev, TAB_ITEM_INFO* next, LPCTSTR text, const CExtCmdIcon* icon,
+                                        DWORD style, LPARAM lParam);
     virtual void OnUpdateVisibility() {}
     virtual void OnItemCloseButtonClick(int /*index*/) {}
     virtual bool OnSelectionChange(int oldIndex, int newIndex, bool before);

@@ -203,7 +203,7 @@ TAB_ITEM_INFO* CExtTabWnd::ItemInsert(LPCTSTR text, const CExtCmdIcon& icon, DWO
     int count = GetItemCount();
     if (index < 0 || index > count)
         index = count;
-    TAB_ITEM_INFO* item = new TAB_ITEM_INFO(this, ItemGet(index - 1), ItemGet(index), text, &icon, itemStyle, lParam);
+    TAB_ITEM_INFO* item = OnCreateItem(ItemGet(index - 1), ItemGet(index), text, &icon, itemStyle, lParam);
     m_arrItems.InsertAt(index, item);
     if (m_nSelIndex >= index)
         ++m_nSelIndex;
@@ -221,6 +221,12 @@ TAB_ITEM_INFO* CExtTabWnd::ItemInsert(LPCTSTR text, HICON icon, bool copyIcon, D
     if (icon != NULL)
         wrapped.AssignFromHICON(icon, !copyIcon);
     return ItemInsert(text, wrapped, itemStyle, index, lParam, update);
+}
+
+TAB_ITEM_INFO* CExtTabWnd::OnCreateItem(TAB_ITEM_INFO* prev, TAB_ITEM_INFO* next, LPCTSTR text, const CExtCmdIcon* icon,
+                                        DWORD style, LPARAM lParam)
+{
+    return new TAB_ITEM_INFO(this, prev, next, text, icon, style, lParam);
 }
 
 int CExtTabWnd::ItemRemove(int index, int count, bool update)

@@ -149,6 +149,18 @@ CExtMenuControlBar* CExtBarMdiDocButton::MenuBar() const
     return DYNAMIC_DOWNCAST(CExtMenuControlBar, m_pBar);
 }
 
+HICON CExtBarMdiDocButton::FindChildIcon(HWND hChild)
+{
+    HICON handle = (HICON)::SendMessage(hChild, WM_GETICON, ICON_SMALL, 0);
+    if (handle == NULL)
+        handle = (HICON)::SendMessage(hChild, WM_GETICON, ICON_BIG, 0);
+    if (handle == NULL)
+        handle = (HICON)::GetClassLongPtr(hChild, GCLP_HICONSM);
+    if (handle == NULL)
+        handle = (HICON)::GetClassLongPtr(hChild, GCLP_HICON);
+    return handle;
+}
+
 bool CExtBarMdiDocButton::IsCloseEnabled(HWND hChild)
 {
     HMENU sys = hChild != NULL ? ::GetSystemMenu(hChild, FALSE) : NULL;
@@ -209,13 +221,7 @@ CExtCmdIcon* CExtBarMdiDocButton::GetIconPtr() const
     if (CExtControlBar::g_nMsgQueryIcon != 0)
         handle = (HICON)::SendMessage(child, CExtControlBar::g_nMsgQueryIcon, 0, 0);
     if (handle == NULL)
-        handle = (HICON)::SendMessage(child, WM_GETICON, ICON_SMALL, 0);
-    if (handle == NULL)
-        handle = (HICON)::SendMessage(child, WM_GETICON, ICON_BIG, 0);
-    if (handle == NULL)
-        handle = (HICON)::GetClassLongPtr(child, GCLP_HICONSM);
-    if (handle == NULL)
-        handle = (HICON)::GetClassLongPtr(child, GCLP_HICON);
+        handle = FindChildIcon(child);
     if (handle != NULL)
     {
         CExtCmdIcon source;
@@ -489,4 +495,46 @@ bool CExtBarMdiRightButton::PutToPopupMenu(CExtPopupMenuWnd* popup)
     if (layout.m_nFlags & MDI_BUTTONS_LAYOUT::kClose)
         add(SC_CLOSE);
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// The right button's place at the far end of the menu bar
+
+void CExtMenuControlBar::RecalcButtonPositions()
+{
+    CExtToolControlBar::RecalcButtonPositions();
+    const int count = GetButtonsCount();
+    if (GetSafeHwnd() == NULL || count < 2 || IsFloating())
+        return;
+    int index = count - 1;
+    CExtBarMdiRightButton* right = DYNAMIC_DOWNCAST(CExtBarMdiRightButton, GetButtonPtr(index));
+    if (right == NULL)
+        right = DYNAMIC_DOWNCAST(CExtBarMdiRightButton, GetButtonPtr(--index));
+    if (right == NULL || !right->IsVisible())
+        return;
+    const bool horz =
+        m_pDockBar != NULL ? IsDockedHorizontally() : (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+    CExtBarButton* expand = index + 1 < count ? GetButtonPtr(index + 1) : NULL;
+    if (expand == NULL || expand != (CExtBarButton*)GetContentExpandButton() || !expand->IsVisible())
+        expand = NULL;
+    CRect client;
+    GetClientRect(&client);
+    const CRect expandRect = expand != NULL ? expand->Rect() : CRect(0, 0, 0, 0);
+    // One pixel stays free before the edge.
+    const int edge =
+        (expand != NULL ? (horz ? expandRect.left : expandRect.top) : (horz ? client.right : client.bottom)) - 1;
+    CRect rc = right->Rect();
+    const int shift = edge - (horz ? rc.right : rc.bottom);
+    if (shift <= 0)
+        return;
+    rc.OffsetRect(horz ? shift : 0, horz ? 0 : shift);
+    if (expand != NULL)
+    {
+        // The chevron takes the right button's place, the right button ends where the chevron ended.
+        CRect moved = expandRect;
+        moved.OffsetRect(horz ? rc.left - moved.left : 0, horz ? 0 : rc.top - moved.top);
+        expand->SetRect(moved);
+        rc.OffsetRect(horz ? expandRect.right - rc.right : 0, horz ? 0 : expandRect.bottom - rc.bottom);
+    }
+    right->SetRect(rc);
 }

@@ -81,6 +81,8 @@ public:
 
     // The child's system menu has an enabled SC_CLOSE.
     static bool IsCloseEnabled(HWND hChild);
+    // The child's small or big icon, else its class's small or big icon; NULL without one.
+    static HICON FindChildIcon(HWND hChild);
 
 protected:
     CExtMenuControlBar* MenuBar() const;

@@ -60,6 +60,8 @@ public:
     CSize GetDefaultButtonSize() const override;
     bool IsMultiRowLayout() const override;
     bool IsMenuBarLike() const override { return true; }
+    // The MDI right button goes to the bar's far edge, past the chevron.
+    void RecalcButtonPositions() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // ---- CExtHookSink -------------------------------------------------------
@@ -135,6 +137,10 @@ public:
 protected:
     bool HandleFrameMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     bool HandleMdiChildMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
+    // A click's system menu (the child's or the frame's); true when shown or customizing.
+    bool TrackSystemMenuOnClick(LRESULT& lResult, bool child, bool atCursor);
+    // Caption and system-menu clicks on the active MDI child; true when handled.
+    bool HandleMdiChildNcClick(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam);
     bool HandleMdiClientMessage(LRESULT& lResult, UINT nMessage, WPARAM wParam, LPARAM lParam);
     void EndTrackingOnFrameChange(bool bChild);
     LRESULT OnPopupNextPrev(bool bNext);

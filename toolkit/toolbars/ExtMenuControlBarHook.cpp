@@ -78,15 +78,7 @@ bool CExtMenuControlBar::HandleFrameMessage(LRESULT& lResult, HWND hWnd, UINT nM
             return true;
         }
         if (nMessage == WM_NCRBUTTONDOWN && wParam == HTCAPTION)
-        {
-            lResult = 0;
-            if (IsCustomizeMode())
-                return true;
-            g_bMenuTrackingExpanded = false;
-            POINT pt;
-            ::GetCursorPos(&pt);
-            return TrackFrameSystemMenu(&pt, false);
-        }
+            return TrackSystemMenuOnClick(lResult, false, true);
         break;
     case WM_STYLECHANGING:
     case WM_STYLECHANGED:
@@ -149,7 +141,44 @@ bool CExtMenuControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nM
     return CExtHookSink::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
 }
 
-bool CExtMenuControlBar::HandleMdiChildMessage(LRESULT& lResult, HWND, UINT nMessage, WPARAM wParam, LPARAM lParam)
+bool CExtMenuControlBar::TrackSystemMenuOnClick(LRESULT& lResult, bool child, bool atCursor)
+{
+    lResult = 0;
+    // Customizing swallows the click without a menu.
+    if (IsCustomizeMode())
+        return true;
+    g_bMenuTrackingExpanded = false;
+    POINT pt;
+    ::GetCursorPos(&pt);
+    const POINT* at = atCursor ? &pt : NULL;
+    return child ? TrackChildSystemMenu(at, false) : TrackFrameSystemMenu(at, false);
+}
+
+bool CExtMenuControlBar::HandleMdiChildNcClick(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam)
+{
+    const bool iconic = ::IsIconic(hWnd) != FALSE;
+    const bool right = nMessage == WM_NCRBUTTONUP || nMessage == WM_NCRBUTTONDOWN;
+    const bool opens = (nMessage == WM_NCLBUTTONUP && wParam == HTSYSMENU) ||
+                       (nMessage == WM_NCRBUTTONUP && (wParam == HTCAPTION || wParam == HTSYSMENU)) ||
+                       (nMessage == WM_NCLBUTTONDOWN && wParam == HTCAPTION && iconic);
+    if (opens || (nMessage == WM_NCRBUTTONDOWN && wParam == HTCAPTION))
+        return TrackSystemMenuOnClick(lResult, true, right);
+    if (nMessage == WM_NCLBUTTONUP && wParam == HTCAPTION && iconic)
+    {
+        lResult = 0;
+        return true;
+    }
+    // The bar opens the system menu itself when asked to: the child's own press would open the plain one.
+    if ((nMessage == WM_NCLBUTTONDOWN || nMessage == WM_NCRBUTTONDOWN) && wParam == HTSYSMENU &&
+        (m_nOptionsB & kOptBChildSysMenu) != 0)
+    {
+        lResult = 0;
+        return true;
+    }
+    return false;
+}
+
+bool CExtMenuControlBar::HandleMdiChildMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
 {
     if (nMessage == WM_PARENTNOTIFY && CExtPopupMenuWnd::IsMenuTracking())
     {
@@ -158,6 +187,13 @@ bool CExtMenuControlBar::HandleMdiChildMessage(LRESULT& lResult, HWND, UINT nMes
     }
     switch (nMessage)
     {
+    case WM_NCLBUTTONUP:
+    case WM_NCRBUTTONUP:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+        if (!IsDockSiteInPrintPreview() && HandleMdiChildNcClick(lResult, hWnd, nMessage, wParam))
+            return true;
+        break;
     case WM_COMMAND:
     case WM_SIZE:
     case WM_ACTIVATEAPP:

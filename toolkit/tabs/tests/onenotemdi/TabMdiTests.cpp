@@ -1,0 +1,257 @@
+// The MDI strips over a real MDI frame: tabs follow the children, selection
+// activates, the close button closes, the MDI client is framed, and the sync
+// timer rests while the strip cannot lay out.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+#include "ExtSplitterWnd.h"
+#include "ExtTabMdiWnd.h"
+#include "OneNoteMdiTestUtil.h"
+
+namespace
+{
+const UINT kStripId = 0x5A00;
+
+// A strip whose layout can be made to never complete.
+class CCountingMdiStrip : public CExtTabMdiWnd
+{
+public:
+    int m_nSynced = 0;
+    bool m_bComplete = true;
+    bool OnMdiItemsSynced() override
+    {
+        ++m_nSynced;
+        const bool complete = CExtTabMdiWnd::OnMdiItemsSynced();
+        return complete && m_bComplete;
+    }
+};
+
+// Closes through the MDI client, as the framework's MDI children do.
+class CClosingMdiChild : public CMDIChildWnd
+{
+public:
+    BOOL DestroyWindow() override
+    {
+        MDIDestroy();
+        return TRUE;
+    }
+};
+
+template <class Strip> struct MdiFrame
+{
+    CMDIFrameWnd* frame = nullptr;
+    Strip* strip = nullptr;
+    MdiFrame()
+    {
+        ExtToolkitStartUp();
+        frame = new CMDIFrameWnd;
+        EXPECT_TRUE(frame->Create(NULL, _T("mdi"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 700, 500)));
+        strip = new Strip;
+        EXPECT_TRUE(strip->Create(frame, CRect(0, 0, 0, 0), kStripId,
+                                  WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                  __ETWS_ORIENT_TOP | __ETWS_SHOW_BTN_CLOSE));
+        frame->RecalcLayout();
+        PumpFor(30);
+    }
+    ~MdiFrame()
+    {
+        frame->DestroyWindow();
+        PumpPending();
+        delete strip;
+    }
+    CMDIChildWnd* NewChild(LPCTSTR title)
+    {
+        CMDIChildWnd* child = new CMDIChildWnd;
+        EXPECT_TRUE(
+            child->Create(NULL, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 150), frame));
+        PumpFor(30);
+        return child;
+    }
+    int Find(CWnd* child) const { return strip->ItemFindByHwnd(child->m_hWnd, -1, true, true); }
+    void Settle()
+    {
+        strip->SyncMdiItems();
+        frame->RecalcLayout();
+        PumpFor(30);
+    }
+    HWND Active() const
+    {
+        CMDIChildWnd* active = frame->MDIGetActive();
+        return active != nullptr ? active->m_hWnd : NULL;
+    }
+    void Click(CPoint client)
+    {
+        CPoint screen = client;
+        strip->ClientToScreen(&screen);
+        ::SetCursorPos(screen.x, screen.y);
+        strip->OnMouseButton(client, true, 1, 0);
+        strip->OnMouseButton(client, false, 1, 0);
+        PumpFor(30);
+    }
+};
+} // namespace
+
+TEST(MdiTabStrip, TabsFollowTheChildrenAndSelectingATabActivatesItsChild)
+{
+    MdiFrame<CExtTabMdiWnd> f;
+    CMDIChildWnd* a = f.NewChild(_T("alpha"));
+    CMDIChildWnd* b = f.NewChild(_T("beta"));
+    CMDIChildWnd* c = f.NewChild(_T("gamma"));
+    ASSERT_EQ(f.strip->GetItemCount(), 3);
+    EXPECT_STREQ(f.strip->ItemGet(f.Find(b))->GetText(), _T("beta"));
+    EXPECT_EQ(f.strip->GetSelectionIndex(), f.Find(c));
+    EXPECT_TRUE(f.strip->IsMdiTabStrip());
+
+    f.Settle();
+    f.Click(f.strip->GetItemClientRect(f.strip->ItemGet(f.Find(a))).CenterPoint());
+    EXPECT_EQ(f.Active(), a->m_hWnd);
+    EXPECT_EQ(f.strip->GetSelectionIndex(), f.Find(a));
+    // Activation from elsewhere moves the selection.
+    b->MDIActivate();
+    EXPECT_EQ(f.strip->GetSelectionIndex(), f.Find(b));
+
+    // Closing a child removes its tab at once, without waiting for a sync.
+    const HWND gone = c->m_hWnd;
+    c->MDIDestroy();
+    EXPECT_FALSE(::IsWindow(gone));
+    EXPECT_EQ(f.strip->GetItemCount(), 2);
+    EXPECT_EQ(f.strip->ItemFindByHwnd(gone), -1);
+
+    // A hidden child keeps an invisible tab; no visible tab hides the strip.
+    b->ShowWindow(SW_HIDE);
+    f.Settle();
+    ASSERT_EQ(f.strip->GetItemCount(), 2);
+    EXPECT_FALSE(f.strip->ItemGet(f.Find(b))->IsVisible());
+    EXPECT_TRUE(f.strip->IsWindowVisible());
+    a->ShowWindow(SW_HIDE);
+    f.Settle();
+    EXPECT_EQ(f.strip->GetItemCount(), 2);
+    EXPECT_EQ(f.strip->ItemGetVisibleCount(), 0);
+    EXPECT_FALSE(f.strip->IsWindowVisible());
+    EXPECT_EQ(f.strip->GetFirstVisibleIndex(), -1);
+    a->ShowWindow(SW_SHOW);
+    f.Settle();
+    EXPECT_TRUE(f.strip->IsWindowVisible());
+}
+
+TEST(MdiTabStrip, TheCloseButtonClosesTheActiveChildAndFollowsItsCloseItem)
+{
+    MdiFrame<CExtTabMdiWnd> f;
+    CMDIChildWnd* a = f.NewChild(_T("alpha"));
+    CMDIChildWnd* b = f.NewChild(_T("beta"));
+    f.Settle();
+    ASSERT_EQ(f.Active(), b->m_hWnd);
+    EXPECT_TRUE(f.strip->IsStripButtonEnabled(CExtTabWnd::__ETWH_BUTTON_CLOSE));
+
+    HMENU sys = ::GetSystemMenu(b->m_hWnd, FALSE);
+    ::EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    f.Settle();
+    EXPECT_FALSE(f.strip->IsStripButtonEnabled(CExtTabWnd::__ETWH_BUTTON_CLOSE));
+    ::EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+    f.Settle();
+    ASSERT_TRUE(f.strip->IsStripButtonEnabled(CExtTabWnd::__ETWH_BUTTON_CLOSE));
+
+    const CRect* close = f.strip->GetButtonRect(CExtTabWnd::__ETWH_BUTTON_CLOSE);
+    ASSERT_NE(close, nullptr);
+    ASSERT_FALSE(close->IsRectEmpty());
+    const HWND closed = b->m_hWnd;
+    f.Click(close->CenterPoint());
+    EXPECT_FALSE(::IsWindow(closed));
+    // The tab of a window that is gone goes at the next sync, active child or not.
+    f.Settle();
+    EXPECT_TRUE(::IsWindow(a->m_hWnd));
+    EXPECT_EQ(f.strip->GetItemCount(), 1);
+    EXPECT_EQ(f.strip->ItemFindByHwnd(closed), -1);
+}
+
+TEST(MdiTabStrip, AStripThatCannotLayOutStopsTheSyncTimerUntilItIsShown)
+{
+    MdiFrame<CCountingMdiStrip> f;
+    CMDIChildWnd* child = f.NewChild(_T("alpha"));
+    f.Settle();
+    f.strip->m_bComplete = false;
+    // A visible strip retries every 10 ms while its layout does not complete.
+    int before = f.strip->m_nSynced;
+    f.strip->PostMessage(WM_TIMER, CExtTabMdiSupport::kSyncTimer);
+    PumpFor(120);
+    EXPECT_GT(f.strip->m_nSynced, before + 3);
+
+    // Without a visible tab the strip hides itself and the timer rests.
+    child->ShowWindow(SW_HIDE);
+    PumpFor(40);
+    EXPECT_FALSE(f.strip->IsWindowVisible());
+    EXPECT_TRUE(f.strip->IsSyncWaitingForLayout());
+    before = f.strip->m_nSynced;
+    PumpFor(120);
+    EXPECT_EQ(f.strip->m_nSynced, before);
+
+    // Shown again, it syncs at once.
+    child->ShowWindow(SW_SHOW);
+    f.strip->ShowWindow(SW_SHOWNA);
+    PumpFor(40);
+    EXPECT_GT(f.strip->m_nSynced, before);
+    EXPECT_TRUE(f.strip->IsWindowVisible());
+    f.strip->m_bComplete = true;
+    PumpFor(40);
+    before = f.strip->m_nSynced;
+    PumpFor(80);
+    EXPECT_EQ(f.strip->m_nSynced, before);
+}
+
+namespace
+{
+// The MDI client's frame: what its client area loses on each axis.
+template <class Strip> CSize ClientLoss(bool visibleTab)
+{
+    MdiFrame<Strip> f;
+    CMDIChildWnd* child = f.NewChild(_T("alpha"));
+    f.Settle();
+    if (!visibleTab)
+        child->ShowWindow(SW_HIDE);
+    f.Settle();
+    EXPECT_EQ(f.strip->IsWindowVisible() != FALSE, visibleTab);
+    CRect window, client;
+    ::GetWindowRect(f.frame->m_hWndMDIClient, &window);
+    ::GetClientRect(f.frame->m_hWndMDIClient, &client);
+    return CSize(window.Width() - client.Width(), window.Height() - client.Height());
+}
+} // namespace
+
+TEST(MdiTabStrip, TheMdiClientIsFramedOnEverySideButTheVisibleStrips)
+{
+    // 2 pixels of border on the three free sides; the OneNote strip adds 2 more in its colour.
+    EXPECT_EQ(ClientLoss<CExtTabMdiWnd>(true), CSize(4, 2));
+    EXPECT_EQ(ClientLoss<CExtTabMdiOneNoteWnd>(true), CSize(8, 4));
+    EXPECT_EQ(ClientLoss<CExtTabMdiWnd>(false), CSize(4, 4));
+    EXPECT_EQ(ClientLoss<CExtTabMdiOneNoteWnd>(false), CSize(4, 4));
+}
+
+namespace
+{
+class CSplitPane : public CWnd
+{
+    DECLARE_DYNCREATE(CSplitPane)
+};
+IMPLEMENT_DYNCREATE(CSplitPane, CWnd)
+} // namespace
+
+TEST(MdiTabStrip, ASplitterInAChildTakesTheColourOfItsOneNoteTab)
+{
+    MdiFrame<CExtTabMdiOneNoteWnd> f;
+    f.NewChild(_T("alpha"));
+    CMDIChildWnd* child = f.NewChild(_T("beta"));
+    CExtSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(child, 1, 2));
+    ASSERT_TRUE(splitter.CreateView(0, 0, RUNTIME_CLASS(CSplitPane), CSize(60, 60), NULL));
+    ASSERT_TRUE(splitter.CreateView(0, 1, RUNTIME_CLASS(CSplitPane), CSize(60, 60), NULL));
+    splitter.MoveWindow(0, 0, 180, 120);
+    f.Settle();
+    const CExtTabOneNoteWnd::TAB_ITEM_INFO_ONENOTE* item = f.strip->ItemGetOneNote(f.Find(child));
+    ASSERT_NE(item, nullptr);
+    // The second child took the second default pair.
+    EXPECT_EQ(item->m_clrSecond, RGB(255, 216, 105));
+    PaintDib dib(180, 120);
+    splitter.DrawAllSplitBars(&dib.dc(), 176, 116);
+    EXPECT_EQ(dib.Px(20, 60), item->m_clrSecond);
+    splitter.DestroyWindow();
+}
