@@ -18,7 +18,8 @@ Tables (rows of columns separated by "|", "#" starts a comment line):
 
   toolkit/res/strings.tbl
     id | English | German | French | Spanish | Italian
-      Every id needs all five texts, none empty; \n is a line break.
+      Every id needs all five texts, none empty; \n is a line break and
+      \| a '|' inside a text.
 
   app/res/strings.tbl
     id | English | Chinese (Traditional) | Chinese (Simplified) | German | French
@@ -103,7 +104,8 @@ def rows(path, columns):
         line = line.rstrip('\n')
         if not line.strip() or line.lstrip().startswith('#'):
             continue
-        cols = [c.strip() for c in line.split('|')]
+        # "\|" is a '|' inside a text (file-dialog filters).
+        cols = [c.strip().replace('\x00', '|') for c in line.replace('\\|', '\x00').split('|')]
         if len(cols) != columns:
             fail('%s:%d: %d columns expected, %d found' % (os.path.basename(path), n, columns, len(cols)))
         out.append((n, cols))
