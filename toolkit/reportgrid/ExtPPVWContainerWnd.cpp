@@ -3,6 +3,8 @@
 
 #include "ExtPPVWHostWnd.h"
 #include "MemoryDC.h"
+
+#include <afxext.h>
 #include "paint/PaintManager.h"
 
 static const wchar_t kContainerClass[] = L"Calvadi-PrintPreviewContainer";
@@ -76,9 +78,12 @@ void CExtPPVW_ContainerWnd::RecalcBarsLayout(RECT* out, bool apply, const RECT* 
         {
             CRect rcBar;
             child->GetWindowRect(&rcBar);
+            int height = rcBar.Height();
+            if (CControlBar* pBar = dynamic_cast<CControlBar*>(child))
+                height = pBar->CalcFixedLayout(TRUE, TRUE).cy;
             if (apply)
-                child->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rcBar.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-            rc.top += rcBar.Height();
+                child->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), height, SWP_NOZORDER | SWP_NOACTIVATE);
+            rc.top += height;
         }
     }
     int cxV = ::GetSystemMetrics(SM_CXVSCROLL), cyH = ::GetSystemMetrics(SM_CYHSCROLL);

@@ -3,6 +3,8 @@
 
 #include "ExtPPVW.h"
 #include "ExtPPVWContainerWnd.h"
+#include "ExtPPVWToolBar.h"
+#include "ExtCmdManager.h"
 #include "MemoryDC.h"
 #include "paint/PaintManager.h"
 
@@ -224,6 +226,14 @@ void CExtPPVW_HostWnd::SetCurrentPage(int nPage, bool bResetPositions)
             pBar->SetScrollPos(m_nCurrentPage, FALSE);
     }
     m_strPageLabel = ExtPPVW::FormatPageLabel(m_nCurrentPage, m_nPagesPerScreen, nMin, nMax);
+    if (m_pToolBar != NULL && m_pToolBar->GetSafeHwnd() != NULL && m_pPrintable != NULL)
+    {
+        CExtCmdItem* pCmd = g_CmdManagerHolder->GetCommand(m_pPrintable->m_strPpvCommandProfileName, ID_PAGE_NUMBER);
+        if (pCmd != NULL)
+            pCmd->m_sToolbarText = m_strPageLabel;
+        m_pPrintable->SyncPreviewScrollBars();
+        m_pToolBar->RedrawToolBar(true, true);
+    }
     if (m_pPrintable != NULL)
         m_pPrintable->SyncPreviewScrollBars();
     if (m_hWnd != NULL)
@@ -594,7 +604,10 @@ void CExtPPVW_HostWnd::ExecuteCommand(UINT nID)
     }
     if (nID >= (UINT)ID_FIT_WIDTH && nID <= (UINT)ID_MAGNIFY)
     {
-        SetViewMode(m_nPageMode, (int)(nID - ID_FIT_WIDTH), m_nZoom);
+        int nZoom = m_nZoom;
+        if (nID == ID_MAGNIFY && m_pToolBar != NULL && m_pToolBar->m_wndZoomSlider.GetSafeHwnd() != NULL)
+            nZoom = m_pToolBar->GetSliderPos(false);
+        SetViewMode(m_nPageMode, (int)(nID - ID_FIT_WIDTH), nZoom);
         return;
     }
     switch (nID)

@@ -4,6 +4,7 @@
 #include "ExtCmdManager.h"
 #include "ExtPPVWContainerWnd.h"
 #include "ExtPPVWHostWnd.h"
+#include "ExtPPVWToolBar.h"
 #include "paint/PaintManager.h"
 
 #include <zvwin_frame.h>
@@ -404,7 +405,27 @@ bool CExtPPVW_Printable::RefreshPrintPreview()
     return m_pWndPpvHost->ReinitializePreview();
 }
 
-void CExtPPVW_Printable::CreatePreviewToolBar() {}
+void CExtPPVW_Printable::CreatePreviewToolBar()
+{
+    if (m_pWndPpvHost == NULL || m_pWndPpvHost->GetSafeHwnd() == NULL || !IsPreviewContainerAlive() ||
+        m_pWndPpvHost->m_pToolBar != NULL)
+        return;
+    CExtPPVW_ToolBar* pBar = new CExtPPVW_ToolBar;
+    m_pWndPpvHost->m_pToolBar = pBar;
+    if (!pBar->Build(m_pWndPpvContainer, m_pWndPpvHost, m_strPpvCommandProfileName))
+    {
+        // The preview goes on without its tool bar.
+        m_pWndPpvHost->m_pToolBar = NULL;
+        if (pBar->GetSafeHwnd() != NULL)
+            pBar->DestroyWindow();
+        delete pBar;
+        return;
+    }
+    if (pBar->m_wndZoomSlider.GetSafeHwnd() != NULL)
+        m_pWndPpvHost->SetViewMode(m_pWndPpvHost->GetPageMode(), m_pWndPpvHost->GetViewMode(),
+                                   pBar->GetSliderPos(false));
+    m_pWndPpvContainer->RecalcBarsLayout(NULL, true);
+}
 
 bool CExtPPVW_Printable::HandlePrintCommand(UINT nID, int nCode, void* pExtra)
 {

@@ -8,6 +8,8 @@
 #include "ExtPPVW.h"
 #include "ExtPPVWContainerWnd.h"
 #include "ExtPPVWHostWnd.h"
+#include "ExtPPVWToolBar.h"
+#include "ExtCmdManager.h"
 #include "ReportGridTestUtil.h"
 #include "paint/PaintManager.h"
 
@@ -379,4 +381,47 @@ TEST_F(PrintPreview, CancelInTheStatusDialogSetsTheAbortFlagAndFreesTheMainWindo
     ::DeleteEnhMetaFile(::CloseEnhMetaFile(emf));
     thread->m_pMainWnd = oldMain;
     main.DestroyWindow();
+}
+
+TEST_F(PrintPreview, TheToolBarLabelsThePagesAndSlidesTheZoom)
+{
+    ASSERT_TRUE(grid.DoPrintPreview(true, false));
+    Pump();
+    CExtPPVW_ToolBar* bar = Host()->m_pToolBar;
+    ASSERT_NE(nullptr, bar);
+    ASSERT_NE(nullptr, bar->GetSafeHwnd());
+    // Labels stand before the buttons they name; options and the two
+    // print buttons of the resource are gone; the slider follows Zoom Out.
+    const UINT order[] = {CExtPPVW_HostWnd::ID_PREV_PAGE,       CExtPPVW_HostWnd::ID_PAGE_NUMBER,
+                          CExtPPVW_HostWnd::ID_NEXT_PAGE,       CExtPPVW_HostWnd::ID_PAGE_MODE_LABEL,
+                          CExtPPVW_HostWnd::ID_PAGE_MODE_FIRST, CExtPPVW_HostWnd::ID_VIEW_MODE_LABEL,
+                          CExtPPVW_HostWnd::ID_FIT_WIDTH,       CExtPPVW_HostWnd::ID_ZOOM_LABEL,
+                          CExtPPVW_HostWnd::ID_ZOOM_IN,         CExtPPVW_HostWnd::ID_ZOOM_OUT,
+                          CExtPPVW_HostWnd::ID_ZOOM_SLIDER,     CExtPPVW_HostWnd::ID_PAGE_MARGINS,
+                          CExtPPVW_HostWnd::ID_PRINT,           CExtPPVW_HostWnd::ID_CLOSE};
+    int last = -1;
+    for (UINT id : order)
+    {
+        int at = bar->CommandToIndex(id);
+        EXPECT_GT(at, last) << id;
+        last = at;
+    }
+    for (UINT id : {30569u, 30576u, 30577u})
+        EXPECT_EQ(-1, bar->CommandToIndex(id)) << id;
+    EXPECT_NE(0u, bar->GetButtonStyle(bar->CommandToIndex(CExtPPVW_HostWnd::ID_ZOOM_IN)) & 0x80000);
+    CString label;
+    label.Format(L"1-1/1-%d", grid.GetPageCount());
+    CExtCmdItem* cmd =
+        g_CmdManagerHolder->GetCommand(grid.m_strPpvCommandProfileName, CExtPPVW_HostWnd::ID_PAGE_NUMBER);
+    ASSERT_NE(nullptr, cmd);
+    EXPECT_EQ(label, cmd->m_sToolbarText);
+
+    // In fit page the slider stores the zoom and keeps the mode.
+    Host()->OnCmdMsg(CExtPPVW_HostWnd::ID_FIT_PAGE, (int)CN_COMMAND, NULL, NULL);
+    bar->m_wndZoomSlider.SetScrollPos(12);
+    bar->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 12), (LPARAM)bar->m_wndZoomSlider.m_hWnd);
+    EXPECT_EQ(12, Host()->GetZoom());
+    EXPECT_EQ(ExtPPVW::VM_FIT_PAGE, Host()->GetViewMode());
+    // Right-clicking the bar opens nothing.
+    EXPECT_EQ(0, bar->SendMessage(WM_CONTEXTMENU, (WPARAM)bar->m_hWnd, MAKELPARAM(10, 10)));
 }
