@@ -15,6 +15,8 @@
 
 #include <vector>
 
+#include <winspool.h>
+
 namespace
 {
 void Pump()
@@ -138,7 +140,15 @@ protected:
 TEST_F(PrintPreview, WithoutAPrinterEveryPrintCommandIsDisabled)
 {
     grid.standIn = false;
-    // A prefix with no printer, as the tests run.
+    // The test printer a killed run may have left behind goes first.
+    PRINTER_DEFAULTSW access = {NULL, NULL, PRINTER_ALL_ACCESS};
+    HANDLE stale = NULL;
+    if (::OpenPrinterW((LPWSTR)L"Zentrova Test Printer", &stale, &access))
+    {
+        ::DeletePrinter(stale);
+        ::ClosePrinter(stale);
+    }
+    AfxResetPrinterDefaults();
     if (grid.CExtPPVW<CExtReportGridWnd>::IsPrinterAvailable())
         GTEST_SKIP() << "a printer is installed";
     for (UINT id = CExtPPVW_Printable::ID_PRINT_SETUP; id <= CExtPPVW_Printable::ID_PRINT_PREVIEW; id++)
