@@ -88,7 +88,7 @@ public:
     bool IsPreviewContainerAlive() const;
     // The four print commands: update and execution; false leaves the
     // command to the window's routing.
-    bool HandlePrintCommand(UINT nID, int nCode, void* pExtra);
+    bool HandlePrintCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     // Puts a pending direct mark and the print-to printer on the record the
     // host view has just made.
     void ApplyDirectPrinting(CPrintInfo* pInfo);
@@ -140,7 +140,7 @@ template <class T> class CExtPPVW_Base : public T, public CExtPPVW_Printable
 public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
-        if (HandlePrintCommand(nID, nCode, pExtra))
+        if (HandlePrintCommand(nID, nCode, pExtra, pHandlerInfo))
             return TRUE;
         bool bRouted = false;
         BOOL bResult = ExtPPVWReport::RoutePreviewCommand(*this, nID, nCode, pExtra, pHandlerInfo, bRouted);

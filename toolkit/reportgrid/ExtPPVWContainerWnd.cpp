@@ -16,21 +16,25 @@ CExtPPVW_ContainerWnd::CExtPPVW_ContainerWnd() : m_pWndHost(NULL), m_bRouteComma
     m_nScrollWndFlagsB &= ~SCRW_B_REPAINT_INVALIDATES;
 }
 
-BOOL CExtPPVW_ContainerWnd::PreCreateWindow(CREATESTRUCT& cs)
+bool ExtPPVW_RegisterWindowClass(LPCWSTR strClassName)
 {
     HINSTANCE hInst = AfxGetInstanceHandle();
     WNDCLASSW wc;
-    if (!::GetClassInfoW(hInst, kContainerClass, &wc))
-    {
-        memset(&wc, 0, sizeof(wc));
-        wc.style = CS_VREDRAW | CS_HREDRAW;
-        wc.lpfnWndProc = ::DefWindowProcW;
-        wc.hInstance = hInst;
-        wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
-        wc.lpszClassName = kContainerClass;
-        if (!::RegisterClassW(&wc))
-            return FALSE;
-    }
+    if (::GetClassInfoW(hInst, strClassName, &wc))
+        return true;
+    memset(&wc, 0, sizeof(wc));
+    wc.style = CS_VREDRAW | CS_HREDRAW;
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = hInst;
+    wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
+    wc.lpszClassName = strClassName;
+    return ::RegisterClassW(&wc) != 0;
+}
+
+BOOL CExtPPVW_ContainerWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!ExtPPVW_RegisterWindowClass(kContainerClass))
+        return FALSE;
     cs.lpszClass = kContainerClass;
     return CExtScrollWnd::PreCreateWindow(cs);
 }

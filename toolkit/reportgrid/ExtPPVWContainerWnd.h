@@ -8,6 +8,10 @@
 
 class CExtPPVW_HostWnd;
 
+// Registers a preview window class once: redrawn on resize, the default
+// window procedure, the arrow cursor, no background brush.
+bool ExtPPVW_RegisterWindowClass(LPCWSTR strClassName);
+
 class CExtPPVW_ContainerWnd : public CExtScrollWnd
 {
 public:

@@ -41,19 +41,8 @@ CExtPPVW_HostWnd::~CExtPPVW_HostWnd()
 
 BOOL CExtPPVW_HostWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
-    HINSTANCE hInst = AfxGetInstanceHandle();
-    WNDCLASSW wc;
-    if (!::GetClassInfoW(hInst, kHostClass, &wc))
-    {
-        memset(&wc, 0, sizeof(wc));
-        wc.style = CS_VREDRAW | CS_HREDRAW;
-        wc.lpfnWndProc = ::DefWindowProcW;
-        wc.hInstance = hInst;
-        wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
-        wc.lpszClassName = kHostClass;
-        if (!::RegisterClassW(&wc))
-            return FALSE;
-    }
+    if (!ExtPPVW_RegisterWindowClass(kHostClass))
+        return FALSE;
     cs.lpszClass = kHostClass;
     return CWnd::PreCreateWindow(cs);
 }
@@ -67,14 +56,6 @@ CScrollBar* CExtPPVW_HostWnd::GetScrollBarCtrl(int nBar) const
 {
     CExtPPVW_ContainerWnd* pContainer = dynamic_cast<CExtPPVW_ContainerWnd*>(GetParent());
     return pContainer != NULL ? pContainer->GetScrollBarCtrl(nBar) : NULL;
-}
-
-static int ScreenPPI(int index)
-{
-    HDC hdc = ::GetDC(NULL);
-    int ppi = ::GetDeviceCaps(hdc, index);
-    ::ReleaseDC(NULL, hdc);
-    return ppi > 0 ? ppi : 96;
 }
 
 bool CExtPPVW_HostWnd::SetPrintView(CExtPPVW_Printable* pPrintable)
@@ -165,8 +146,8 @@ void CExtPPVW_HostWnd::PositionPage(int nIndex)
         paper = CSize(::GetDeviceCaps(m_dcPrint.m_hDC, HORZRES), ::GetDeviceCaps(m_dcPrint.m_hDC, VERTRES));
     int ppx = m_sizePrinterPPI.cx > 0 ? m_sizePrinterPPI.cx : 1,
         ppy = m_sizePrinterPPI.cy > 0 ? m_sizePrinterPPI.cy : 1;
-    page.unscaled =
-        CSize(::MulDiv(paper.cx, ScreenPPI(LOGPIXELSX), ppx), ::MulDiv(paper.cy, ScreenPPI(LOGPIXELSY), ppy));
+    page.unscaled = CSize(::MulDiv(paper.cx, ExtPPVW::ScreenPixelsPerInch(LOGPIXELSX), ppx),
+                          ::MulDiv(paper.cy, ExtPPVW::ScreenPixelsPerInch(LOGPIXELSY), ppy));
     ExtPPVW::PreviewGeometry g = Geometry();
     g.unscaled = page.unscaled;
     ExtPPVW::PagePlacement placed = ExtPPVW::PositionPage(g, nIndex);
@@ -691,9 +672,9 @@ BOOL CExtPPVW_HostWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLE
             pCmdUI->SetCheck(bChecked ? 1 : 0);
             return TRUE;
         }
-        if (nCode == (int)CN_COMMAND && pExtra == NULL && pHandlerInfo == NULL)
+        if (nCode == (int)CN_COMMAND)
         {
-            if (bEnabled)
+            if (pHandlerInfo == NULL && bEnabled)
                 ExecuteCommand(nID);
             return TRUE;
         }

@@ -179,4 +179,11 @@ PagePlacement PositionPage(const PreviewGeometry& g, int index)
         (long long)byWidth.scale.cx * byHeight.scale.cy < (long long)byHeight.scale.cx * byWidth.scale.cy;
     return widthSmaller ? byWidth : byHeight;
 }
+int ScreenPixelsPerInch(int index)
+{
+    HDC hdc = ::GetDC(NULL);
+    int ppi = ::GetDeviceCaps(hdc, index);
+    ::ReleaseDC(NULL, hdc);
+    return ppi > 0 ? ppi : 96;
+}
 } // namespace ExtPPVW

@@ -82,4 +82,7 @@ struct PagePlacement
 // The room for one sheet.
 CSize PageCell(const PreviewGeometry& g);
 PagePlacement PositionPage(const PreviewGeometry& g, int index);
+
+// LOGPIXELSX or LOGPIXELSY of the display (96 when it answers nothing).
+int ScreenPixelsPerInch(int index);
 } // namespace ExtPPVW

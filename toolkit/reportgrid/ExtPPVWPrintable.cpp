@@ -427,7 +427,7 @@ void CExtPPVW_Printable::CreatePreviewToolBar()
     m_pWndPpvContainer->RecalcBarsLayout(NULL, true);
 }
 
-bool CExtPPVW_Printable::HandlePrintCommand(UINT nID, int nCode, void* pExtra)
+bool CExtPPVW_Printable::HandlePrintCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (nID < ID_PRINT_SETUP || nID > ID_PRINT_PREVIEW)
         return false;
@@ -443,6 +443,9 @@ bool CExtPPVW_Printable::HandlePrintCommand(UINT nID, int nCode, void* pExtra)
     }
     if (nCode != (int)CN_COMMAND)
         return false;
+    // Asked only whether a handler exists.
+    if (pHandlerInfo != NULL)
+        return true;
     CExtPaintManager::PumpPaintMessagesAll();
     if (!IsPrintingAvailable())
         return true;

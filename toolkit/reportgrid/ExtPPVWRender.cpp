@@ -324,18 +324,10 @@ bool ReportPages::Record(int k, int nColumnBands, const std::vector<int>& rowBre
     return printable.SetPage(k, (HANDLE)hMeta, strFile.IsEmpty() ? NULL : (LPCWSTR)strFile);
 }
 
-static int ScreenPPI(int index)
-{
-    HDC hdc = ::GetDC(NULL);
-    int ppi = ::GetDeviceCaps(hdc, index);
-    ::ReleaseDC(NULL, hdc);
-    return ppi > 0 ? ppi : 96;
-}
-
 static bool RenderInto(ReportPages& pages)
 {
     HDC hdc = pages.hdcPrinter;
-    const int sx = ScreenPPI(LOGPIXELSX), sy = ScreenPPI(LOGPIXELSY);
+    const int sx = ExtPPVW::ScreenPixelsPerInch(LOGPIXELSX), sy = ExtPPVW::ScreenPixelsPerInch(LOGPIXELSY);
     const int px = std::max(1, ::GetDeviceCaps(hdc, LOGPIXELSX)), py = std::max(1, ::GetDeviceCaps(hdc, LOGPIXELSY));
     const int hres = ::GetDeviceCaps(hdc, HORZRES), vres = ::GetDeviceCaps(hdc, VERTRES);
     const int offx = ::GetDeviceCaps(hdc, PHYSICALOFFSETX), offy = ::GetDeviceCaps(hdc, PHYSICALOFFSETY);
