@@ -100,7 +100,7 @@ protected:
         const wchar_t* names[3] = {L"Date", L"Place", L"Distance"};
         for (int c = 0; c < 3; c++)
             columns[c] = grid.RegisterColumn(names[c], L"Trip", true, false);
-        Fill(200);
+        Fill(400);
     }
     void TearDown() override
     {
@@ -345,8 +345,10 @@ TEST_F(PrintPreview, AJobThatCannotStartSaysSoAndLeavesNothingPrinting)
         BoxCatcher boxes;
         // The stand-in is no spooler device: StartDoc fails.
         EXPECT_FALSE(grid.DoPrint(false));
-        ASSERT_EQ(1u, BoxCatcher::Texts().size());
-        EXPECT_EQ(L"Could not start print job.", BoxCatcher::Texts()[0]);
+        // The status dialog's texts come first; the message box follows.
+        const std::vector<std::wstring>& texts = BoxCatcher::Texts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(L"Could not start print job.", texts.back());
     }
     EXPECT_FALSE(grid.IsPrintPreviewMode());
     EXPECT_FALSE(grid.GetPrintableFlag(CExtPPVW_Printable::PF_PRINTING));
