@@ -31,6 +31,20 @@ bool ExtPPVW_RegisterWindowClass(LPCWSTR strClassName)
     return ::RegisterClassW(&wc) != 0;
 }
 
+void ExtPPVW_PaintBuffered(CWnd& wnd, UINT message, WPARAM wParam, const std::function<void(CDC&, const CRect&)>& paint)
+{
+    CRect rcClient;
+    wnd.GetClientRect(&rcClient);
+    PAINTSTRUCT ps;
+    HDC hdc = message == WM_PAINT ? ::BeginPaint(wnd.m_hWnd, &ps) : (HDC)wParam;
+    {
+        CExtMemoryDC dc(CDC::FromHandle(hdc), &rcClient);
+        paint(dc, rcClient);
+    }
+    if (message == WM_PAINT)
+        ::EndPaint(wnd.m_hWnd, &ps);
+}
+
 BOOL CExtPPVW_ContainerWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!ExtPPVW_RegisterWindowClass(kContainerClass))
@@ -179,19 +193,8 @@ LRESULT CExtPPVW_ContainerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lP
     case WM_PAINT:
     case WM_PRINT:
     case WM_PRINTCLIENT:
-    {
-        CRect rcClient;
-        GetClientRect(&rcClient);
-        PAINTSTRUCT ps;
-        HDC hdc = message == WM_PAINT ? ::BeginPaint(m_hWnd, &ps) : (HDC)wParam;
-        {
-            CExtMemoryDC dc(CDC::FromHandle(hdc), &rcClient);
-            PaintBackground(dc, rcClient);
-        }
-        if (message == WM_PAINT)
-            ::EndPaint(m_hWnd, &ps);
+        ExtPPVW_PaintBuffered(*this, message, wParam, [this](CDC& dc, const CRect& rc) { PaintBackground(dc, rc); });
         return 0;
-    }
     }
     return CExtScrollWnd::WindowProc(message, wParam, lParam);
 }

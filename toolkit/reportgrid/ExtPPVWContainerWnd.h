@@ -6,11 +6,17 @@
 #include "scroll/ExtScrollBar.h"
 #include "scroll/ExtScrollWnd.h"
 
+#include <functional>
+
 class CExtPPVW_HostWnd;
 
 // Registers a preview window class once: redrawn on resize, the default
 // window procedure, the arrow cursor, no background brush.
 bool ExtPPVW_RegisterWindowClass(LPCWSTR strClassName);
+// WM_PAINT, WM_PRINT or WM_PRINTCLIENT through an off-screen buffer of the
+// client area; paint draws the whole area.
+void ExtPPVW_PaintBuffered(CWnd& wnd, UINT message, WPARAM wParam,
+                           const std::function<void(CDC&, const CRect&)>& paint);
 
 class CExtPPVW_ContainerWnd : public CExtScrollWnd
 {

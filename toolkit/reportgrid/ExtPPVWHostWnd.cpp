@@ -440,19 +440,8 @@ LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
     case WM_PRINT:
     case WM_PRINTCLIENT:
-    {
-        CRect rcClient;
-        GetClientRect(&rcClient);
-        PAINTSTRUCT ps;
-        HDC hdc = message == WM_PAINT ? ::BeginPaint(m_hWnd, &ps) : (HDC)wParam;
-        {
-            CExtMemoryDC dc(CDC::FromHandle(hdc), &rcClient);
-            PaintClient(dc);
-        }
-        if (message == WM_PAINT)
-            ::EndPaint(m_hWnd, &ps);
+        ExtPPVW_PaintBuffered(*this, message, wParam, [this](CDC& dc, const CRect&) { PaintClient(dc); });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_CONTEXTMENU:

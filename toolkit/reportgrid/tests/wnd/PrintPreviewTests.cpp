@@ -73,6 +73,44 @@ public:
     }
 };
 
+// The thread's main window for one test: a job disables it while it runs.
+struct MainWindow
+{
+    CWnd wnd;
+    CWnd* previous;
+    MainWindow() : previous(AfxGetThread()->m_pMainWnd)
+    {
+        wnd.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL);
+        AfxGetThread()->m_pMainWnd = &wnd;
+    }
+    ~MainWindow()
+    {
+        AfxGetThread()->m_pMainWnd = previous;
+        wnd.DestroyWindow();
+    }
+};
+
+// Points the record at an EMF DC as a document object: pages are played
+// there without spooler calls. Restores the printer DC at the end.
+struct DocumentObject
+{
+    CPrintInfo* info;
+    HDC printer;
+    HDC emf;
+    explicit DocumentObject(CPrintInfo* pInfo) : info(pInfo), printer(pInfo->m_pPD->m_pd.hDC)
+    {
+        RECT frame = {0, 0, 10000, 10000};
+        emf = ::CreateEnhMetaFileW(NULL, NULL, &frame, NULL);
+        info->m_bDocObject = TRUE;
+        info->m_pPD->m_pd.hDC = emf;
+    }
+    ~DocumentObject()
+    {
+        info->m_pPD->m_pd.hDC = printer;
+        ::DeleteEnhMetaFile(::CloseEnhMetaFile(emf));
+    }
+};
+
 // What a command's update handler answered.
 struct ProbeCmdUI : CCmdUI
 {
@@ -316,12 +354,7 @@ TEST_F(PrintPreview, ADocumentJobPlaysAReversedRangeInThatOrder)
     ASSERT_TRUE(grid.DoPrintPreview(true, false));
     CPrintInfo* info = Host()->GetPrintInfo();
     ASSERT_GE(info->GetMaxPage(), 5u);
-    // Pages go to the record's DC without spooler calls.
-    RECT frame = {0, 0, 10000, 10000};
-    HDC emf = ::CreateEnhMetaFileW(NULL, NULL, &frame, NULL);
-    HDC printer = info->m_pPD->m_pd.hDC;
-    info->m_bDocObject = TRUE;
-    info->m_pPD->m_pd.hDC = emf;
+    DocumentObject document(info);
     info->m_pPD->m_pd.nFromPage = 5;
     info->m_pPD->m_pd.nToPage = 3;
     grid.printed.clear();
@@ -329,17 +362,11 @@ TEST_F(PrintPreview, ADocumentJobPlaysAReversedRangeInThatOrder)
     EXPECT_EQ((std::vector<UINT>{5, 4, 3}), grid.printed);
     EXPECT_FALSE(grid.GetPrintableFlag(CExtPPVW_Printable::PF_PRINTING));
     EXPECT_EQ(0, grid.GetPageCount());
-    info->m_pPD->m_pd.hDC = printer;
-    ::DeleteEnhMetaFile(::CloseEnhMetaFile(emf));
 }
 
 TEST_F(PrintPreview, AJobThatCannotStartSaysSoAndLeavesNothingPrinting)
 {
-    CWnd main;
-    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL));
-    CWinThread* thread = AfxGetThread();
-    CWnd* oldMain = thread->m_pMainWnd;
-    thread->m_pMainWnd = &main;
+    MainWindow main;
     ASSERT_TRUE(grid.DoPrintPreview(true, false));
     {
         BoxCatcher boxes;
@@ -352,32 +379,22 @@ TEST_F(PrintPreview, AJobThatCannotStartSaysSoAndLeavesNothingPrinting)
     }
     EXPECT_FALSE(grid.IsPrintPreviewMode());
     EXPECT_FALSE(grid.GetPrintableFlag(CExtPPVW_Printable::PF_PRINTING));
-    EXPECT_TRUE(main.IsWindowEnabled());
+    EXPECT_TRUE(main.wnd.IsWindowEnabled());
     // A later preview draws its pages.
     ASSERT_TRUE(grid.DoPrintPreview(true, false));
     grid.printed.clear();
     Host()->UpdateWindow();
     Host()->SendMessage(WM_PRINTCLIENT, (WPARAM)::GetDC(NULL), PRF_CLIENT);
     EXPECT_FALSE(grid.printed.empty());
-    thread->m_pMainWnd = oldMain;
     grid.OnEndPrintPreview(NULL, NULL, CPoint(0, 0), Host());
-    main.DestroyWindow();
 }
 
 TEST_F(PrintPreview, CancelInTheStatusDialogSetsTheAbortFlagAndFreesTheMainWindow)
 {
-    CWnd main;
-    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL));
-    CWinThread* thread = AfxGetThread();
-    CWnd* oldMain = thread->m_pMainWnd;
-    thread->m_pMainWnd = &main;
+    MainWindow main;
     ASSERT_TRUE(grid.DoPrintPreview(true, false));
     CPrintInfo* info = Host()->GetPrintInfo();
-    RECT frame = {0, 0, 10000, 10000};
-    HDC emf = ::CreateEnhMetaFileW(NULL, NULL, &frame, NULL);
-    HDC printer = info->m_pPD->m_pd.hDC;
-    info->m_bDocObject = TRUE;
-    info->m_pPD->m_pd.hDC = emf;
+    DocumentObject document(info);
     info->m_pPD->m_pd.nFromPage = 1;
     info->m_pPD->m_pd.nToPage = 3;
     grid.cancelOnPage = 2;
@@ -388,11 +405,7 @@ TEST_F(PrintPreview, CancelInTheStatusDialogSetsTheAbortFlagAndFreesTheMainWindo
     EXPECT_EQ(L"Trip report", grid.statusDocument);
     EXPECT_TRUE(CExtPPVW_Printable::g_bPrintAbort);
     EXPECT_FALSE(::IsWindow(grid.statusDialog));
-    EXPECT_TRUE(main.IsWindowEnabled());
-    info->m_pPD->m_pd.hDC = printer;
-    ::DeleteEnhMetaFile(::CloseEnhMetaFile(emf));
-    thread->m_pMainWnd = oldMain;
-    main.DestroyWindow();
+    EXPECT_TRUE(main.wnd.IsWindowEnabled());
 }
 
 TEST_F(PrintPreview, TheToolBarLabelsThePagesAndSlidesTheZoom)
