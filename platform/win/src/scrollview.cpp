@@ -102,21 +102,29 @@ void CScrollView::UpdateBars()
     if (m_bInsideUpdate || m_hWnd == NULL)
         return;
     m_bInsideUpdate = TRUE;
-    CRect client;
-    GetClientRect(&client);
-    const int bars[2] = {SB_HORZ, SB_VERT};
-    const int totals[2] = {m_totalDev.cx, m_totalDev.cy};
-    const int clients[2] = {client.Width(), client.Height()};
-    for (int i = 0; i < 2; i++)
+    // Showing one bar narrows the other direction: repeat once it settles.
+    for (int pass = 0; pass < 3; pass++)
     {
-        SCROLLINFO si = {sizeof(si), SIF_PAGE | SIF_RANGE, 0, 0, 0, 0, 0};
-        bool needed = totals[i] > clients[i];
-        si.nMax = needed ? totals[i] - 1 : 0;
-        si.nPage = needed ? (UINT)clients[i] : 0;
-        if (CScrollBar* bar = GetScrollBarCtrl(bars[i]))
-            bar->SetScrollInfo(&si, TRUE);
-        else
-            ::SetScrollInfo(m_hWnd, bars[i], &si, TRUE);
+        CRect client;
+        GetClientRect(&client);
+        const int bars[2] = {SB_HORZ, SB_VERT};
+        const int totals[2] = {m_totalDev.cx, m_totalDev.cy};
+        const int clients[2] = {client.Width(), client.Height()};
+        for (int i = 0; i < 2; i++)
+        {
+            SCROLLINFO si = {sizeof(si), SIF_PAGE | SIF_RANGE, 0, 0, 0, 0, 0};
+            bool needed = totals[i] > clients[i];
+            si.nMax = needed ? totals[i] - 1 : 0;
+            si.nPage = needed ? (UINT)clients[i] : 0;
+            if (CScrollBar* bar = GetScrollBarCtrl(bars[i]))
+                bar->SetScrollInfo(&si, TRUE);
+            else
+                ::SetScrollInfo(m_hWnd, bars[i], &si, TRUE);
+        }
+        CRect after;
+        GetClientRect(&after);
+        if (after.Size() == client.Size())
+            break;
     }
     m_bInsideUpdate = FALSE;
     ScrollToPosition(GetScrollPosition());
