@@ -18,7 +18,8 @@ Tables (rows of columns separated by "|", "#" starts a comment line):
 
   toolkit/res/strings.tbl
     id | English | German | French | Spanish | Italian
-      Every id needs all five texts, none empty; \n is a line break.
+      Every id needs all five texts, none empty; \n is a line break and
+      \| a '|' inside a text.
 
   app/res/strings.tbl
     id | English | Chinese (Traditional) | Chinese (Simplified) | German | French
@@ -104,7 +105,8 @@ def rows(path, columns):
         line = line.rstrip('\n')
         if not line.strip() or line.lstrip().startswith('#'):
             continue
-        cols = [c.strip() for c in line.split('|')]
+        # "\|" is a '|' inside a text (file-dialog filters).
+        cols = [c.strip().replace('\x00', '|') for c in line.replace('\\|', '\x00').split('|')]
         if len(cols) != columns:
             fail('%s:%d: %d columns expected, %d found' % (os.path.basename(path), n, columns, len(cols)))
         out.append((n, cols))
@@ -494,6 +496,41 @@ LINK_CURSORS = {
 }
 
 
+# The print preview's magnifier: zoom in (a plus in the lens) and, at the
+# last zoom step, wrap back to the first (a minus). Hot spot at the lens centre.
+def _magnifier(sign):
+    lens = [
+        '   XXXXX',
+        '  XoooooX',
+        ' XoooooooX',
+        'XoooooooooX',
+        'XoooooooooX',
+        'XoooooooooX',
+        'XoooooooooX',
+        'XoooooooooX',
+        ' XoooooooX',
+        '  XoooooXXX',
+        '   XXXXXXooX',
+        '          XooX',
+        '           XooX',
+        '            XooX',
+        '             XX',
+    ]
+    rows = [list(r) for r in lens]
+    for x in range(3, 8):
+        rows[5][x] = 'X'
+    if sign == '+':
+        for y in range(3, 8):
+            rows[y][5] = 'X'
+    return [''.join(r) for r in rows]
+
+
+PREVIEW_CURSORS = {
+    30283: (5, 5, _magnifier('+')),
+    30284: (5, 5, _magnifier('-')),
+}
+
+
 # The arrow both drag cursors share, above their box.
 _DRAG_ARROW = [
     'X',
@@ -684,6 +721,103 @@ REPORT_MENU_ICONS = [
         '................',
     ],
 ]
+
+
+# The print preview's tool bar 30548: 16 x 16 images drawn from shapes on
+# light grey, the bar's transparent colour. Order = the bar's buttons.
+PREVIEW_TOOLBAR_ID = 30548
+PREVIEW_TOOLBAR_IDS = [30549, 30551, 30553, 30554, 30555, 30556, 30557, 30558, 30559, 30561, 30562, 30563,
+                       30564, 30566, 30567, 30568, 30569, 30570, 30571, 30576, 30577]
+PREVIEW_COLOURS = {'.': (192, 192, 192), 'k': (40, 40, 40), 'w': (255, 255, 255), 'b': (30, 90, 190),
+                   'r': (200, 40, 40), 'g': (128, 128, 128)}
+
+
+def _preview_icon(kind):
+    g = [['.'] * 16 for _ in range(16)]
+
+    def rect(x0, y0, x1, y1, edge='k', fill='w'):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                g[y][x] = edge if x in (x0, x1) or y in (y0, y1) else (fill or g[y][x])
+
+    def line(points, c):
+        for x, y in points:
+            g[y][x] = c
+
+    def pages(cols, rows):
+        w, h = (15 // cols), (14 // rows)
+        for r in range(rows):
+            for c in range(cols):
+                rect(c * w + 1, r * h + 1, c * w + w - 1, r * h + h - 1)
+
+    def lens(sign):
+        rect(1, 1, 9, 9, 'k', 'w')
+        line([(9 + i, 9 + i) for i in range(6)] + [(10 + i, 9 + i) for i in range(5)], 'k')
+        if sign:
+            line([(x, 5) for x in range(3, 8)], 'b')
+        if sign == '+':
+            line([(5, y) for y in range(3, 8)], 'b')
+
+    def printer():
+        rect(4, 1, 11, 6)
+        rect(1, 6, 14, 11, 'k', 'g')
+        rect(4, 10, 11, 14)
+
+    if kind == 'prev':
+        for i in range(6):
+            line([(4 + i, 8 - i + k) for k in range(2 * i + 1)], 'b')
+    elif kind == 'next':
+        for i in range(6):
+            line([(11 - i, 8 - i + k) for k in range(2 * i + 1)], 'b')
+    elif kind.startswith('pages'):
+        pages(int(kind[5]), int(kind[6]))
+    elif kind in ('width', 'height', 'size'):
+        rect(3, 1, 12, 14)
+        if kind in ('width', 'size'):
+            line([(x, 7) for x in range(4, 12)] + [(5, 6), (5, 8), (10, 6), (10, 8)], 'b')
+        if kind in ('height', 'size'):
+            line([(7, y) for y in range(2, 14)] + [(6, 3), (8, 3), (6, 12), (8, 12)], 'b')
+    elif kind == 'magnify':
+        lens(None)
+    elif kind in ('+', '-'):
+        lens(kind)
+    elif kind == 'margins':
+        rect(2, 1, 13, 14)
+        line([(4, y) for y in range(2, 14, 2)] + [(11, y) for y in range(2, 14, 2)], 'b')
+        line([(x, 3) for x in range(3, 13, 2)] + [(x, 12) for x in range(3, 13, 2)], 'b')
+    elif kind == 'options':
+        rect(2, 1, 13, 14)
+        for y in (4, 7, 10):
+            line([(x, y) for x in range(4, 12)], 'k')
+    elif kind == 'print':
+        printer()
+    elif kind == 'close':
+        line([(3 + i, 3 + i) for i in range(10)] + [(12 - i, 3 + i) for i in range(10)], 'r')
+        line([(4 + i, 3 + i) for i in range(9)] + [(11 - i, 3 + i) for i in range(9)], 'r')
+    elif kind == 'quick':
+        printer()
+        line([(13, 1), (12, 2), (11, 3), (13, 3), (12, 4)], 'r')
+    elif kind == 'preview':
+        rect(1, 1, 10, 14)
+        rect(7, 7, 12, 12, 'k', 'w')
+        line([(12, 12), (13, 13), (14, 14)], 'k')
+    return [''.join(r) for r in g]
+
+
+PREVIEW_TOOLBAR_ART = ['prev', 'next', 'pages11', 'pages21', 'pages31', 'pages41', 'pages22', 'pages32', 'pages42',
+                       'width', 'height', 'size', 'magnify', '+', '-', 'margins', 'options', 'print', 'close',
+                       'quick', 'preview']
+
+
+def preview_toolbar_rc(out):
+    """The RT_TOOLBAR rows (16-bit words) and the image strip of tool bar 30548."""
+    icons = [_preview_icon(k) for k in PREVIEW_TOOLBAR_ART]
+    name = os.path.abspath(os.path.join(out, '%d.bmp' % PREVIEW_TOOLBAR_ID)).replace('\\', '/')
+    write(name, bmp24_file(16 * len(icons), 16, lambda x, y: PREVIEW_COLOURS[icons[x // 16][y][x % 16]]),
+          binary=True)
+    ids = ', '.join(str(i) for i in PREVIEW_TOOLBAR_IDS)
+    return ['%d 241' % PREVIEW_TOOLBAR_ID, 'BEGIN', '    1, 16, 16, %d, %s' % (len(PREVIEW_TOOLBAR_IDS), ids), 'END',
+            '%d BITMAP "%s"' % (PREVIEW_TOOLBAR_ID, name)]
 
 
 def art_pixel(art):
@@ -1273,7 +1407,7 @@ def main():
         rc.append('%d BITMAP "%s"' % (b['id'], os.path.abspath(os.path.join(args.out, name)).replace('\\', '/')))
     write(os.path.join(args.out, 'help.cur'), cursor_bytes(HELP_CURSOR), binary=True)
     rc.append('%d CURSOR "%s"' % (HELP_CURSOR_ID, os.path.abspath(os.path.join(args.out, 'help.cur')).replace('\\', '/')))
-    for cid, (hx, hy, art) in sorted({**GRID_CURSORS, **DRAG_CURSORS, **LINK_CURSORS}.items()):
+    for cid, (hx, hy, art) in sorted({**GRID_CURSORS, **DRAG_CURSORS, **LINK_CURSORS, **PREVIEW_CURSORS}.items()):
         name = '%d.cur' % cid
         write(os.path.join(args.out, name), cursor_bytes(art, (hx, hy)), binary=True)
         rc.append('%d CURSOR "%s"' % (cid, os.path.abspath(os.path.join(args.out, name)).replace('\\', '/')))
@@ -1287,6 +1421,7 @@ def main():
     rc.append('%d BITMAP "%s"' % (REPORT_MENU_ICONS_ID, name))
     # The toolkit's pixel art: the icon editor's cursors and icons.
     rc += pixel_art_lines(TOOLKIT_ART, args.out)
+    rc += preview_toolbar_rc(args.out)
     for i, (lang, sub) in enumerate(LANGUAGES):
         rc += ['', 'LANGUAGE %s, %s' % (lang, sub), 'STRINGTABLE', 'BEGIN']
         rc += ['    %d "%s"' % (sid, rc_text(texts[i])) for sid, texts in strings]

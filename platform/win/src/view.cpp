@@ -29,3 +29,5 @@ void CView::OnPaint()
     CPaintDC dc(this);
     OnDraw(&dc);
 }
+
+void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
