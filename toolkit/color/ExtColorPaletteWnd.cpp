@@ -259,7 +259,7 @@ void CExtColorPaletteWnd::PaintContent(CDC& dc)
     CRect client;
     GetClientRect(&client);
     client.OffsetRect(GetScrollPosPoint());
-    dc.FillSolidRect(&client, pm->GetColor(1000, this));
+    ColorPaintInheritedBackground(pm, dc, this, client);
     const CExtColorPaletteLayout& layout = Layout();
     int first, last;
     bool swatches;
