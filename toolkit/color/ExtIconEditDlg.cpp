@@ -263,7 +263,7 @@ bool CExtIconEditDlg::SetupToolBar()
         CMenu menu;
         if (index < 0 || !g_ResourceManagerHolder->LoadMenu(&menu, drop.menu))
             return false;
-        if (!m_wndToolBar.SetButtonMenu(index, menu.Detach(), false, true, false))
+        if (!m_wndToolBar.SetButtonMenu(index, menu.Detach(), true, true, false))
             return false;
         CExtBarButton* button = m_wndToolBar.GetButton(index);
         button->SetSeparatedDropDown(true);
@@ -291,7 +291,7 @@ void CExtIconEditDlg::LayoutBars()
 bool CExtIconEditDlg::OpenToolDropDown(UINT cmdId)
 {
     int index = m_wndToolBar.GetSafeHwnd() != NULL ? m_wndToolBar.CommandToIndex(cmdId) : -1;
-    return index >= 0 && m_wndToolBar.TrackButtonMenu(index, false, true);
+    return index >= 0 && m_wndToolBar.TrackButtonMenu(index);
 }
 
 void CExtIconEditDlg::DetachCommandProfile()
