@@ -123,13 +123,15 @@ TEST(ColorPaletteWnd, TipNamesTheCellUnderTheMouseAndShowsWhenRelayed)
     // Mouse messages given to PreTranslateMessage reach the tip, which then shows.
     wnd.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
     tip.SetDelayTime(TTDT_INITIAL, 1);
+    wnd.SetForegroundWindow(); // the tip shows for the active window only
+    wnd.SetActiveWindow();
     CPoint screen = at;
     wnd.ClientToScreen(&screen);
     ::SetCursorPos(screen.x, screen.y);
     MSG msg = {wnd.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y), ::GetTickCount(), screen};
+    wnd.PreTranslateMessage(&msg);
     for (int i = 0; i < 100 && !tip.IsWindowVisible(); ++i)
     {
-        wnd.PreTranslateMessage(&msg);
         PumpWindows();
         ::Sleep(10);
     }
