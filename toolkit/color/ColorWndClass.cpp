@@ -1,4 +1,5 @@
 #include "ColorWndClass.h"
+#include "paint/PaintManager.h"
 
 bool ColorRegisterWndClass(LPCTSTR className, UINT classStyle, LPCTSTR cursor)
 {
@@ -12,4 +13,15 @@ bool ColorRegisterWndClass(LPCTSTR className, UINT classStyle, LPCTSTR cursor)
     wc.hCursor = ::LoadCursor(NULL, cursor);
     wc.lpszClassName = className;
     return AfxRegisterClass(&wc) != FALSE;
+}
+
+void ColorPaintInheritedBackground(CExtPaintManager* pm, CDC& dc, CWnd* wnd, const CRect& rect)
+{
+    if (pm->IsInheritedBackgroundEnabled(wnd))
+    {
+        CExtPaintManager::ExcludeChildAreas(dc.GetSafeHdc(), wnd->GetSafeHwnd());
+        if (pm->PaintBarAreaBackground(true, dc, wnd))
+            return;
+    }
+    dc.FillSolidRect(&rect, pm->GetColor(1000, wnd));
 }

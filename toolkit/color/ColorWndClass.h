@@ -6,3 +6,9 @@
 #include <afxwin.h>
 
 bool ColorRegisterWndClass(LPCTSTR className, UINT classStyle, LPCTSTR cursor);
+
+class CExtPaintManager;
+
+// Fills `rect` with the background the window inherits from its themed
+// parent (child areas excluded), else with the theme's dialog face colour.
+void ColorPaintInheritedBackground(CExtPaintManager* pm, CDC& dc, CWnd* wnd, const CRect& rect);

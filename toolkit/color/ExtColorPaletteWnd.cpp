@@ -259,7 +259,7 @@ void CExtColorPaletteWnd::PaintContent(CDC& dc)
     CRect client;
     GetClientRect(&client);
     client.OffsetRect(GetScrollPosPoint());
-    dc.FillSolidRect(&client, pm->GetColor(1000, this));
+    ColorPaintInheritedBackground(pm, dc, this, client);
     const CExtColorPaletteLayout& layout = Layout();
     int first, last;
     bool swatches;
@@ -360,6 +360,16 @@ void CExtColorPaletteWnd::OnMouseMove(UINT nFlags, CPoint point)
     CString text;
     if (hit != -1)
         GetCellTipText(text, hit, point.x, point.y, cell, colour);
+    // The same cell keeps its tool: replacing it would restart the tip's
+    // delay on every move, so it would never show.
+    CString shown;
+    if (!text.IsEmpty() && m_wndToolTip.GetToolCount() > 0)
+    {
+        m_wndToolTip.GetText(shown, this, kToolId);
+        CToolInfo info;
+        if (shown == text && m_wndToolTip.GetToolInfo(info, this, kToolId) && CRect(info.rect) == cell)
+            return;
+    }
     m_wndToolTip.SetMaxTipWidth(-1);
     m_wndToolTip.DelTool(this, kToolId);
     if (text.IsEmpty() || !m_wndToolTip.AddTool(this, text, &cell, kToolId))

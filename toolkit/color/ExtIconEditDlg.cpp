@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "ExtCmdManager.h"
 #include "ResourceManager.h"
 
 BEGIN_MESSAGE_MAP(CExtIconEditDlg, CExtNCW<CExtResizableDialog>)
     ON_WM_SIZE()
-    ON_WM_DESTROY()
     ON_COMMAND_RANGE(IDC_ICONEDIT_GRID, IDC_ICONEDIT_VARIANT_LAST, OnToolCommand)
     ON_UPDATE_COMMAND_UI_RANGE(IDC_ICONEDIT_GRID, IDC_ICONEDIT_VARIANT_LAST, OnUpdateToolCommand)
     ON_COMMAND_RANGE(IDC_ICONEDIT_CLEAR, IDC_ICONEDIT_CLEAR, OnEditCommand)
@@ -20,6 +20,29 @@ namespace
 {
 const UINT kStrTitle = 30234;
 const UINT kIconDialog = 30058, kIconSize = 30172, kIconPosition = 30173;
+const TCHAR kProfileName[] = _T("CExtIconEditDlg");
+const UINT kToolBar = 30063, kDropDownImages = 30062;
+const COLORREF kToolBarBack = RGB(192, 192, 192);
+// Tool bar buttons (separators counted) that end a row of the palette.
+const int kRowEnds[] = {3, 8, 12, 15, 18, 22, 27};
+
+struct ToolDropDown
+{
+    UINT menu, button;
+};
+// In the order the menus are loaded into the command profile.
+const ToolDropDown kDropDowns[] = {
+    {30159, IDC_ICONEDIT_AIRBRUSH},
+    {30158, IDC_ICONEDIT_BRUSH},
+    {30165, IDC_ICONEDIT_ELLIPSE},
+    {30160, IDC_ICONEDIT_LINE},
+    {30157, IDC_ICONEDIT_ZOOM},
+    {30166, IDC_ICONEDIT_ELLIPSE_FILLED_OUTLINE},
+    {30163, IDC_ICONEDIT_RECT_FILLED_OUTLINE},
+    {30161, IDC_ICONEDIT_RECT},
+    {30164, IDC_ICONEDIT_ROUND_FILLED_OUTLINE},
+    {30162, IDC_ICONEDIT_ROUND},
+};
 } // namespace
 
 CExtIconEditDlg::CExtIconEditDlg(CWnd* pParentWnd)
@@ -50,6 +73,7 @@ void CExtIconEditDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_EDITOR, m_wndEditor);
     DDX_Control(pDX, IDC_PREVIEW, m_wndPreview);
     DDX_Control(pDX, IDC_PALETTE, m_wndPalette);
+    DDX_Control(pDX, IDC_TOOLBAR, m_wndToolBar);
     DDX_Control(pDX, IDC_SIZE_FIELD, m_wndSize);
     DDX_Control(pDX, IDC_POSITION_FIELD, m_wndPosition);
 }
@@ -72,6 +96,8 @@ BOOL CExtIconEditDlg::OnInitDialog()
 {
     if (!CExtNCW<CExtResizableDialog>::OnInitDialog())
         return FALSE;
+    if (!SetupCommandProfile())
+        return FALSE;
     HINSTANCE module = g_ResourceManagerHolder->FindResource(RT_GROUP_ICON, MAKEINTRESOURCE(kIconDialog));
     m_hIcon = module != NULL ? ::LoadIcon(module, MAKEINTRESOURCE(kIconDialog)) : NULL;
     if (m_hIcon != NULL)
@@ -83,6 +109,9 @@ BOOL CExtIconEditDlg::OnInitDialog()
     HBRUSH stripes = (HBRUSH)m_brushTransparency.GetSafeHandle();
     m_wndEditor.m_hTransparencyBrush = stripes;
     m_wndPalette.m_hTransparencyBrush = stripes;
+    if (!SetupToolBar())
+        return FALSE;
+    LayoutBars();
 
     HBITMAP bitmap = NULL;
     COLORREF key = CLR_NONE;
@@ -113,10 +142,11 @@ BOOL CExtIconEditDlg::OnInitDialog()
     AnchorDlgItem(IDC_PREVIEW, 100, 100);
     AnchorDlgItem(IDOK, 100, 100);
     AnchorDlgItem(IDCANCEL, 100, 100);
+    RepositionBars(IDC_TOOLBAR, IDC_TOOLBAR, 0);
     if (!m_strTitle.IsEmpty())
         SetWindowText(m_strTitle);
-    if (!m_strProfileSection.IsEmpty() && !m_strStateEntry.IsEmpty())
-        ApplyEditorState(AfxGetApp()->GetProfileString(m_strProfileSection, m_strStateEntry));
+    if (!m_strProfileSection.IsEmpty() && !m_strPlacementEntry.IsEmpty())
+        SetPlacementProfileEntry(m_strProfileSection, m_strPlacementEntry, false);
 
     m_wndEditor.ClearHistory();
     m_wndPreview.ClearHistory();
@@ -173,11 +203,101 @@ CString CExtIconEditDlg::FormatEditorState()
     return state.Format();
 }
 
-void CExtIconEditDlg::OnDestroy()
+void CExtIconEditDlg::SavePlacementToProfile()
 {
-    if (!m_strProfileSection.IsEmpty() && !m_strStateEntry.IsEmpty() && m_wndEditor.GetSafeHwnd() != NULL)
+    CExtNCW<CExtResizableDialog>::SavePlacementToProfile();
+    if (!m_strStateEntry.IsEmpty() && m_wndEditor.GetSafeHwnd() != NULL)
         AfxGetApp()->WriteProfileString(m_strProfileSection, m_strStateEntry, FormatEditorState());
-    CExtNCW<CExtResizableDialog>::OnDestroy();
+}
+
+void CExtIconEditDlg::LoadPlacementFromProfile(bool forceHidden)
+{
+    CExtNCW<CExtResizableDialog>::LoadPlacementFromProfile(forceHidden);
+    if (!m_strStateEntry.IsEmpty())
+        ApplyEditorState(AfxGetApp()->GetProfileString(m_strProfileSection, m_strStateEntry));
+}
+
+bool CExtIconEditDlg::SetupCommandProfile()
+{
+    if (!g_CmdManagerHolder->SetupProfile(kProfileName, m_hWnd))
+        return false;
+    if (!g_CmdManagerHolder->LoadCommandsFromToolBarResource(kProfileName, MAKEINTRESOURCE(kToolBar), NULL, NULL, false,
+                                                             true, kToolBarBack) ||
+        !g_CmdManagerHolder->LoadCommandsFromToolBarResource(kProfileName, MAKEINTRESOURCE(kDropDownImages), NULL, NULL,
+                                                             false, true, kToolBarBack))
+        return false;
+    for (const ToolDropDown& drop : kDropDowns)
+    {
+        if (!g_CmdManagerHolder->LoadCommandsFromMenuResource(kProfileName, drop.menu, true, true))
+            return false;
+    }
+    CExtCmdProfile* profile = g_CmdManagerHolder->GetProfile(kProfileName);
+    if (profile == NULL)
+        return false;
+    CArray<UINT, UINT> ids;
+    for (POSITION pos = profile->m_cmds.GetStartPosition(); pos != NULL;)
+    {
+        UINT id;
+        CExtCmdItem* item;
+        profile->m_cmds.GetNextAssoc(pos, id, item);
+        ids.Add(id);
+    }
+    ids.Add(0);
+    profile->SetBasicCommands(ids.GetData());
+    return true;
+}
+
+bool CExtIconEditDlg::SetupToolBar()
+{
+    m_wndToolBar.m_nOptions |= CExtToolControlBar::kOptPanelLayout;
+    if (!m_wndToolBar.LoadToolBar(kToolBar, kToolBarBack))
+        return false;
+    for (int index : kRowEnds)
+    {
+        if (CExtBarButton* button = m_wndToolBar.GetButton(index))
+            button->SetWrap(2, true);
+    }
+    for (const ToolDropDown& drop : kDropDowns)
+    {
+        int index = m_wndToolBar.CommandToIndex(drop.button);
+        CMenu menu;
+        if (index < 0 || !g_ResourceManagerHolder->LoadMenu(&menu, drop.menu))
+            return false;
+        if (!m_wndToolBar.SetButtonMenu(index, menu.Detach(), true, true, false))
+            return false;
+        CExtBarButton* button = m_wndToolBar.GetButton(index);
+        button->SetSeparatedDropDown(true);
+        button->SetNoRotateVerticalLayout(true);
+    }
+    return true;
+}
+
+void CExtIconEditDlg::LayoutBars()
+{
+    // The editor keeps its distance from the tool bar's right edge.
+    CRect bar, editor;
+    m_wndToolBar.GetWindowRect(&bar);
+    m_wndEditor.GetWindowRect(&editor);
+    ScreenToClient(&bar);
+    ScreenToClient(&editor);
+    int gap = editor.left - bar.right;
+    RepositionBars(IDC_TOOLBAR, IDC_TOOLBAR, 0);
+    m_wndToolBar.GetWindowRect(&bar);
+    ScreenToClient(&bar);
+    editor.left = bar.right + gap;
+    m_wndEditor.MoveWindow(&editor, FALSE);
+}
+
+bool CExtIconEditDlg::OpenToolDropDown(UINT cmdId)
+{
+    int index = m_wndToolBar.GetSafeHwnd() != NULL ? m_wndToolBar.CommandToIndex(cmdId) : -1;
+    return index >= 0 && m_wndToolBar.TrackButtonMenu(index);
+}
+
+void CExtIconEditDlg::DetachCommandProfile()
+{
+    if (GetSafeHwnd() != NULL)
+        g_CmdManagerHolder->DetachWndFromProfile(m_hWnd, true);
 }
 
 void CExtIconEditDlg::OnOK()
@@ -190,7 +310,13 @@ void CExtIconEditDlg::OnOK()
         return;
     }
     m_icon.AssignFromHBITMAP(m_wndEditor.GetImageBitmap(), m_wndEditor.GetTransparentColor(), NULL, true);
-    EndDialog(m_icon.IsEmpty() ? IDCANCEL : IDOK);
+    if (m_icon.IsEmpty())
+    {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    DetachCommandProfile();
+    EndDialog(IDOK);
 }
 
 void CExtIconEditDlg::QueryCancelChanges(bool& cancel, bool& apply)
@@ -213,6 +339,7 @@ void CExtIconEditDlg::OnCancel()
         if (!cancel)
             return;
     }
+    DetachCommandProfile();
     EndDialog(IDCANCEL);
 }
 
@@ -346,7 +473,8 @@ void CExtIconEditDlg::OnSize(UINT nType, int cx, int cy)
     CExtNCW<CExtResizableDialog>::OnSize(nType, cx, cy);
     if (nType == SIZE_MINIMIZED)
         return;
-    RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, 0);
+    if (m_wndToolBar.GetSafeHwnd() != NULL)
+        RepositionBars(IDC_TOOLBAR, IDC_TOOLBAR, 0);
     for (CWnd* wnd : {(CWnd*)&m_wndPalette, (CWnd*)&m_wndPreview, (CWnd*)&m_wndEditor})
     {
         if (wnd->GetSafeHwnd() != NULL)

@@ -11,6 +11,7 @@
 #include "ExtResizableDialog.h"
 #include "IconEditCommands.h"
 #include "paint/ExtCmdIcon.h"
+#include "toolbars/ExtToolControlBar.h"
 
 class CExtIconEditDlg : public CExtNCW<CExtResizableDialog>
 {
@@ -21,6 +22,7 @@ public:
         IDC_EDITOR = 30059,
         IDC_PREVIEW = 30060,
         IDC_PALETTE = 30061,
+        IDC_TOOLBAR = 30064,
         IDC_SIZE_FIELD = 30174,
         IDC_POSITION_FIELD = 30175,
         TRACK_TIMER = 1075,
@@ -68,6 +70,10 @@ public:
         COLORREF m_clrTransparent;
     };
 
+    class CIconToolsToolbar : public CExtToolControlBar
+    {
+    };
+
     class CInfoWnd : public CWnd
     {
     public:
@@ -97,6 +103,8 @@ public:
     // Applies a saved state text: values out of range are skipped one by one.
     bool ApplyEditorState(LPCTSTR text);
     CString FormatEditorState();
+    // Opens the drop-down menu of the tool bar button of `cmdId`.
+    bool OpenToolDropDown(UINT cmdId);
 
     CIconEditToolVariants m_variants;
     CExtCmdIcon m_icon;
@@ -105,6 +113,7 @@ public:
     CSurfaceEditor m_wndEditor;
     CSurfaceViewer m_wndPreview;
     CPaletteViewer m_wndPalette;
+    CIconToolsToolbar m_wndToolBar;
     CInfoWnd m_wndSize;
     CInfoWnd m_wndPosition;
     DWORD m_dwEditorStyle;
@@ -126,9 +135,15 @@ protected:
     void OnCancel() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     bool MakeTransparencyBrush();
+    bool SetupCommandProfile();
+    bool SetupToolBar();
+    void LayoutBars();
+    void DetachCommandProfile();
+    // The placement and, under `StateEntry`, the editor state.
+    void SavePlacementToProfile() override;
+    void LoadPlacementFromProfile(bool forceHidden) override;
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnDestroy();
     afx_msg void OnToolCommand(UINT id);
     afx_msg void OnUpdateToolCommand(CCmdUI* pCmdUI);
     afx_msg void OnEditCommand(UINT id);

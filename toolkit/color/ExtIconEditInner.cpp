@@ -192,9 +192,8 @@ BOOL CExtIconEditDlg::CSurfaceEditor::PreTranslateMessage(MSG* pMsg)
         SetTool(IET_SELECT);
         return TRUE;
     case CIconEditKeyAction::DROP_DOWN:
-        // The drop-down menus belong to the tool bar; without it the key selects the button's tool.
-        if (dlg != NULL)
-            dlg->PostMessage(WM_COMMAND, action.id);
+        if (CExtIconEditDlg* owner = Dialog())
+            owner->OpenToolDropDown(action.id);
         return TRUE;
     }
     return FALSE;
@@ -288,7 +287,7 @@ void CExtIconEditDlg::CInfoWnd::Paint(CDC& dc)
     CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(&client, pm->GetColor(1000, GetParent()));
+    ColorPaintInheritedBackground(pm, dc, this, client);
     int left = client.left;
     if (!m_icon.IsEmpty())
     {

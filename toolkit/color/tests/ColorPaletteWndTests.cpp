@@ -35,6 +35,7 @@ public:
         SendMessage(down, 0, MAKELPARAM(press.x, press.y));
         SendMessage(up, 0, MAKELPARAM(release.x, release.y));
     }
+    CToolTipCtrl& Tip() { return m_wndToolTip; }
     int m_changes = 0;
 };
 
@@ -96,4 +97,49 @@ TEST(ColorPaletteWnd, EmptyPaletteIgnoresClicks)
     wnd.Click(WM_LBUTTONDOWN, WM_LBUTTONUP, CPoint(10, 10), CPoint(10, 10));
     EXPECT_EQ(0, wnd.m_changes);
     EXPECT_EQ(-1, wnd.HitTest(10, 10, NULL, NULL));
+}
+
+TEST(ColorPaletteWnd, TipNamesTheCellUnderTheMouseAndShowsWhenRelayed)
+{
+    CTestPaletteWnd wnd;
+    ASSERT_TRUE(wnd.Make(ECPWS_DEFAULT, 120, 200, 16));
+    CPoint at = Centre(wnd, 2);
+    wnd.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    CToolTipCtrl& tip = wnd.Tip();
+    ASSERT_NE(HWND(NULL), tip.GetSafeHwnd());
+    ASSERT_EQ(1, tip.GetToolCount());
+    CString text;
+    tip.GetText(text, &wnd, 1);
+    EXPECT_EQ(0, text.Find(_T("#0CC60E"))) << (LPCTSTR)text; // RGB(12, 198, 14)
+
+    // Off every cell the tip has nothing to show.
+    CRect client;
+    wnd.GetClientRect(&client);
+    CPoint nowhere(client.right - 1, client.bottom - 1);
+    ASSERT_EQ(-1, wnd.HitTest(nowhere.x, nowhere.y, NULL, NULL));
+    wnd.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(nowhere.x, nowhere.y));
+    EXPECT_EQ(0, tip.GetToolCount());
+
+    // Mouse messages given to PreTranslateMessage reach the tip, which then shows.
+    wnd.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    tip.SetDelayTime(TTDT_INITIAL, 1);
+    wnd.SetForegroundWindow(); // the tip shows for the active window only
+    wnd.SetActiveWindow();
+    CPoint screen = at;
+    wnd.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    MSG msg = {wnd.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y), ::GetTickCount(), screen};
+    wnd.PreTranslateMessage(&msg);
+    for (int i = 0; i < 100 && !tip.IsWindowVisible(); ++i)
+    {
+        PumpWindows();
+        ::Sleep(10);
+    }
+    EXPECT_TRUE(tip.IsWindowVisible());
+
+    // Without the tips style no tip window is made at all.
+    CTestPaletteWnd plain;
+    ASSERT_TRUE(plain.Make(ECPWS_DEFAULT & ~ECPWS_TOOLTIPS, 120, 200, 16));
+    plain.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(HWND(NULL), plain.Tip().GetSafeHwnd());
 }

@@ -60,6 +60,12 @@ COLORREF IconPixel(CExtCmdIcon& icon, int x, int y)
     return colour;
 }
 
+void PostKeyUp(CWnd& target, UINT vk)
+{
+    target.PostMessage(WM_KEYUP, vk, 0xC0000001);
+    PumpWindows();
+}
+
 void PostKey(CWnd& target, UINT vk)
 {
     target.PostMessage(WM_KEYDOWN, vk, 1);
@@ -292,4 +298,140 @@ TEST(IconEditDlg, FieldsFollowTheCursorAndTheShapeBeingDrawn)
     EXPECT_EQ(CString(), left);
     EXPECT_EQ(CString(_T(" 5 x 3 ")), drawing);
     EXPECT_EQ(CString(_T(" 16 x 16 ")), after);
+}
+
+TEST(IconEditDlg, ToolBarShowsItsRowsAndSplitButtonsLeftOfTheEditor)
+{
+    CExtIconEditDlg dlg;
+    MakeIcon(dlg.m_icon, 16);
+    RunDialog(dlg,
+              [&](CExtIconEditDlg& d)
+              {
+                  CExtToolControlBar& bar = d.m_wndToolBar;
+                  ASSERT_EQ(31, bar.GetButtonsCount());
+                  // Each row starts below the one before: clear / pick / pencil / rectangles ...
+                  const int firsts[] = {0, 4, 9, 13, 16, 19, 23, 28};
+                  for (int row = 1; row < 8; ++row)
+                  {
+                      CRect above = bar.GetButton(firsts[row - 1])->Rect();
+                      CRect here = bar.GetButton(firsts[row])->Rect();
+                      EXPECT_GT(here.top, above.top) << "row " << row;
+                      EXPECT_EQ(above.left, here.left) << "row " << row;
+                  }
+                  EXPECT_EQ(bar.GetButton(0)->Rect().top, bar.GetButton(2)->Rect().top);
+                  const UINT splits[] = {IDC_ICONEDIT_ZOOM,     IDC_ICONEDIT_BRUSH,
+                                         IDC_ICONEDIT_AIRBRUSH, IDC_ICONEDIT_LINE,
+                                         IDC_ICONEDIT_RECT,     IDC_ICONEDIT_RECT_FILLED_OUTLINE,
+                                         IDC_ICONEDIT_ROUND,    IDC_ICONEDIT_ROUND_FILLED_OUTLINE,
+                                         IDC_ICONEDIT_ELLIPSE,  IDC_ICONEDIT_ELLIPSE_FILLED_OUTLINE};
+                  for (UINT id : splits)
+                  {
+                      CExtBarButton* button = bar.GetButton(bar.CommandToIndex(id));
+                      ASSERT_NE(nullptr, button) << id;
+                      EXPECT_TRUE(button->IsSeparatedDropDown()) << id;
+                      EXPECT_TRUE(button->IsAbleToTrackMenu()) << id;
+                  }
+                  EXPECT_FALSE(bar.GetButton(bar.CommandToIndex(IDC_ICONEDIT_PENCIL))->IsAbleToTrackMenu());
+                  EXPECT_EQ(nullptr, bar.GetContentExpandButton());
+
+                  // The editor keeps the template's distance from the bar.
+                  CRect barRect, editor, gap(65, 0, 70, 0);
+                  bar.GetWindowRect(&barRect);
+                  d.m_wndEditor.GetWindowRect(&editor);
+                  d.MapDialogRect(&gap);
+                  EXPECT_EQ(gap.Width(), editor.left - barRect.right);
+                  EXPECT_GT(barRect.Width(), 0);
+
+                  // A variant from a drop-down checks its button.
+                  d.SendMessage(WM_COMMAND, 30118); // "Medium Square" of the line menu
+                  int line = bar.CommandToIndex(IDC_ICONEDIT_LINE);
+                  bar.UpdateButtonCmdUI(line);
+                  EXPECT_TRUE(bar.GetButton(line)->IsChecked());
+                  bar.UpdateButtonCmdUI(bar.CommandToIndex(IDC_ICONEDIT_PENCIL));
+                  EXPECT_FALSE(bar.GetButton(bar.CommandToIndex(IDC_ICONEDIT_PENCIL))->IsChecked());
+              });
+}
+
+TEST(IconEditDlg, CtrlLettersOpenTheDropDownsOfTheirButtons)
+{
+    CExtIconEditDlg dlg;
+    MakeIcon(dlg.m_icon, 16);
+    RunDialog(dlg,
+              [&](CExtIconEditDlg& d)
+              {
+                  d.ShowWindow(SW_SHOW);
+                  PumpWindows();
+                  const struct
+                  {
+                      UINT vk, button;
+                  } cases[] = {{'B', IDC_ICONEDIT_BRUSH},
+                               {'I', IDC_ICONEDIT_AIRBRUSH},
+                               {'L', IDC_ICONEDIT_LINE},
+                               {'M', IDC_ICONEDIT_ZOOM}};
+                  BYTE keys[256], held[256];
+                  ::GetKeyboardState(keys);
+                  for (const auto& c : cases)
+                  {
+                      int tool = d.m_wndEditor.GetTool();
+                      memcpy(held, keys, sizeof(held));
+                      held[VK_CONTROL] = 0x80;
+                      ::SetKeyboardState(held);
+                      // Ctrl is held for the key only.
+                      d.m_wndEditor.PostMessage(WM_KEYDOWN, c.vk, 1);
+                      MSG msg;
+                      while (::PeekMessage(&msg, d.m_wndEditor.m_hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+                      {
+                          if (!AfxGetThread()->PreTranslateMessage(&msg))
+                              ::DispatchMessage(&msg);
+                      }
+                      ::SetKeyboardState(keys);
+                      PostKeyUp(d.m_wndEditor, c.vk);
+                      CExtBarButton* button = d.m_wndToolBar.GetButton(d.m_wndToolBar.CommandToIndex(c.button));
+                      EXPECT_EQ(button, CExtBarButton::g_pTrackingMenuButton) << char(c.vk);
+                      EXPECT_EQ(tool, d.m_wndEditor.GetTool()) << char(c.vk);
+                      CExtToolControlBar::CancelAllTracking();
+                      PumpWindows();
+                  }
+              });
+}
+
+TEST(IconEditDlg, PlacementAndStateComeBackNextTime)
+{
+    const TCHAR section[] = _T("IconEditPlacementTest");
+    CWinApp* app = AfxGetApp();
+    app->WriteProfileString(section, _T("Placement"), NULL);
+    app->WriteProfileString(section, _T("State"), NULL);
+    CRect moved;
+    for (int run = 0; run < 2; ++run)
+    {
+        CExtIconEditDlg dlg;
+        MakeIcon(dlg.m_icon, 16);
+        dlg.m_strProfileSection = section;
+        dlg.m_strPlacementEntry = _T("Placement");
+        dlg.m_strStateEntry = _T("State");
+        RunDialog(dlg,
+                  [&](CExtIconEditDlg& d)
+                  {
+                      if (run == 0)
+                      {
+                          d.SetWindowPos(NULL, 31, 42, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+                          d.GetWindowRect(&moved);
+                          d.SendMessage(WM_COMMAND, 30085); // zoom 3
+                          d.SendMessage(WM_COMMAND, IDC_ICONEDIT_PENCIL);
+                          return;
+                      }
+                      CRect now;
+                      d.GetWindowRect(&now);
+                      EXPECT_EQ(moved, now);
+                      EXPECT_EQ(3u, d.m_wndEditor.GetZoom());
+                      EXPECT_EQ(IET_PENCIL, d.m_wndEditor.GetTool());
+                  });
+        if (run == 0)
+        {
+            EXPECT_FALSE(app->GetProfileString(section, _T("Placement")).IsEmpty());
+            EXPECT_EQ(0, app->GetProfileString(section, _T("State")).Find(_T("3,")));
+        }
+    }
+    app->WriteProfileString(section, _T("Placement"), NULL);
+    app->WriteProfileString(section, _T("State"), NULL);
 }
