@@ -234,6 +234,8 @@ bool CExtPopupMenuWnd::ShowLevel(UINT nTrackFlags, int x, int y, LPCRECT pAreaNo
     if (!CreatePopupWindow(m_pWndParentMenu != NULL ? m_pWndParentMenu : parent))
         return false;
     const HWND self = m_hWnd;
+    if (customize)
+        RegisterCustomizeTarget();
     if ((nTrackFlags & kTrackSelectFirst) != 0)
     {
         SetCurrentItem(GetFirstSelectableIndex(), false, false, true, false);
