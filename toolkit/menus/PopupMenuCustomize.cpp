@@ -64,14 +64,7 @@ void CExtPopupMenuWnd::ReplaceAfterChange()
     }
     RECT rc;
     CalcPlacementRect(rc);
-    if (m_rgnWindow.GetSafeHandle() != NULL)
-    {
-        CRgn copy;
-        copy.CreateRectRgn(0, 0, 0, 0);
-        copy.CopyRgn(&m_rgnWindow);
-        if (SetWindowRgn((HRGN)copy.Detach(), FALSE) == 0)
-            copy.DeleteObject();
-    }
+    ApplyWindowRegion();
     SetWindowPos(NULL, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOACTIVATE | SWP_NOZORDER);
     if (m_bScrolling)
         RecalcLayout();

@@ -607,6 +607,8 @@ protected:
     void ClipSpecialParts(CDC& dc, const RECT& content, const RECT& margins);
     void PaintSpecialParts(CDC& dc);
     bool CalcPlacementOnce(RECT& rect, bool& again);
+    // Gives the window a copy of m_rgnWindow, when there is one.
+    void ApplyWindowRegion();
     void PostNcDestroy() override;
     bool m_bDeleteOnNcDestroy;
 

@@ -462,7 +462,7 @@ protected:
     CExtToolControlBar* m_pMenuBarBar;
     HWND m_hWndPopupCustomize;
     HWND m_hWndPopupParked;
-    bool m_bDropRefused;
+    bool m_bDropRefused = false;
     bool m_bResizingNode = false;
 
 private:

@@ -39,7 +39,10 @@ TEST_F(FieldsTest, KeyTipsShowOverTheirItemsAndTypedKeysRunOnlyEnabledOnes)
     ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackKeyTips | CExtPopupMenuWnd::kTrackNoAnimation, 100, 100));
     const HWND hMenu = menu->m_hWnd;
     PumpPending();
+    // The frame has no update handlers: the states are set here.
+    menu->EnableItem(0, true);
     menu->EnableItem(1, false);
+    menu->EnableItem(2, true);
     for (int i = 0; i < menu->GetItemCount(); ++i)
         menu->GetItem(i).UpdateKeyTips(true);
     Item& open = menu->GetItem(0);

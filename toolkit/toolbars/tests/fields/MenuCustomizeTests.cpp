@@ -63,12 +63,11 @@ class MenuCustomizeTest : public FieldsTest
 protected:
     Node* Edit() { return MenuNode(1); }
     Node* Zoom() { return pFrame->CategoryFindRoot(_T("View"))->GetNodeAt(0); }
-    // Edit back to Cut, Copy, Find, Cut; group start as given.
+    // Edit back to Cut, Copy, Find, Cut (its initial tree); group start as given.
     void ResetEdit(int groupAt = -1)
     {
-        for (int i = Edit()->GetNodeCount() - 1; i >= 0; --i)
-            if (Edit()->GetNodeAt(i)->GetCmdID(false) == ID_S_ZOOM)
-                Edit()->RemoveNodes(i, 1);
+        pFrame->SetCustomizePopupState(-2);
+        Edit()->CopyChildrenFrom(pFrame, *pFrame->MenuInfoGetDefault()->GetNode(true)->GetNodeAt(1));
         for (int i = 0; i < Edit()->GetNodeCount(); ++i)
             Edit()->GetNodeAt(i)->ModifyFlags(i == groupAt ? 0x10 : 0, i == groupAt ? 0 : 0x10);
     }
@@ -134,13 +133,13 @@ TEST_F(MenuCustomizeTest, ADropInsertsACloneWhereTheMarkIsAndKeepsTheGroups)
         ResetEdit(2);
         CExtPopupMenuWnd* menu = Open(Edit());
         ASSERT_NE(nullptr, menu);
-        ASSERT_EQ(CString(_T("XC|FX")), Items(menu));
+        ASSERT_STREQ(_T("XC|FX"), Items(menu));
         CExtCustomizeSite::CCmdDragInfo zoom(NULL, Zoom());
         menu->OnCustomizeDragOver(zoom, ItemPoint(menu, row.item, row.upper), 0);
         EXPECT_TRUE(menu->OnCustomizeDrop(zoom, ItemPoint(menu, row.item, row.upper), 2)) << row.order;
-        EXPECT_EQ(CString(row.order), Order(Edit()));
+        EXPECT_STREQ(row.order, Order(Edit()));
         EXPECT_NE(Zoom(), Edit()->FindNodeDeep(ID_S_ZOOM)); // a clone went in
-        EXPECT_EQ(CString(row.order), Items(menu)) << row.order;
+        EXPECT_STREQ(row.order, Items(menu)) << row.order;
         EXPECT_EQ(-1, menu->m_nDropInsertIndex);
     }
     Zoom()->ModifyFlags(0, 0x10);
@@ -149,7 +148,7 @@ TEST_F(MenuCustomizeTest, ADropInsertsACloneWhereTheMarkIsAndKeepsTheGroups)
     CExtPopupMenuWnd* menu = Open(Edit());
     CExtCustomizeSite::CCmdDragInfo zoom(NULL, Zoom());
     EXPECT_FALSE(menu->OnCustomizeDrop(zoom, CPoint(0, 0), 2));
-    EXPECT_EQ(CString(_T("XCFX")), Order(Edit()));
+    EXPECT_STREQ(_T("XCFX"), Order(Edit()));
 }
 
 TEST_F(MenuCustomizeTest, AMoveLeavesOneCommandAndItsOwnPlaceChangesNothing)
@@ -185,8 +184,8 @@ TEST_F(MenuCustomizeTest, AMoveLeavesOneCommandAndItsOwnPlaceChangesNothing)
         bool keep = false;
         menu->OnCustomizeDragComplete(row.effect, false, &keep);
         pFrame->SetDraggedNode(NULL);
-        EXPECT_EQ(CString(row.order), Order(Edit())) << row.order;
-        EXPECT_EQ(CString(row.order), Items(menu)) << row.order;
+        EXPECT_STREQ(row.order, Order(Edit())) << row.order;
+        EXPECT_STREQ(row.order, Items(menu)) << row.order;
     }
 }
 
@@ -231,8 +230,8 @@ TEST_F(MenuCustomizeTest, ADragOutTakesTheCommandAndPassesItsGroupOnUnlessRefuse
         bool keep = false;
         menu->OnCustomizeDragComplete(row.effect, false, &keep);
         pFrame->SetDraggedNode(NULL);
-        EXPECT_EQ(CString(row.order), Order(Edit())) << row.effect;
-        EXPECT_EQ(CString(row.order), Items(menu)) << row.effect;
+        EXPECT_STREQ(row.order, Order(Edit())) << row.effect;
+        EXPECT_STREQ(row.order, Items(menu)) << row.effect;
         EXPECT_TRUE(menu->IsWindowVisible());
     }
 }
@@ -259,8 +258,8 @@ TEST_F(MenuCustomizeTest, TheItemContextMenuChangesTheNodeAndTheMenuFollows)
         const CPoint at = ItemPoint(menu, row.item, true);
         menu->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
         PumpPending();
-        EXPECT_EQ(CString(row.order), Order(Edit())) << row.action;
-        EXPECT_EQ(CString(row.order), Items(menu)) << row.action;
+        EXPECT_STREQ(row.order, Order(Edit())) << row.action;
+        EXPECT_STREQ(row.order, Items(menu)) << row.action;
         EXPECT_EQ(row.notFirst, Frame()->m_bItemMenuNotFirst);
         EXPECT_EQ(nullptr, pFrame->GetActiveItem());
     }

@@ -29,8 +29,8 @@ template <class T> T* NewestMenu()
     for (POSITION pos = CExtPopupMenuWnd::g_listAllMenus->GetHeadPosition(); pos != NULL;)
     {
         CExtPopupMenuWnd* menu = CExtPopupMenuWnd::g_listAllMenus->GetNext(pos);
-        if (menu->GetSafeHwnd() != NULL && menu->IsKindOf(RUNTIME_CLASS(T)))
-            found = static_cast<T*>(menu);
+        if (menu->GetSafeHwnd() != NULL && dynamic_cast<T*>(menu) != nullptr)
+            found = dynamic_cast<T*>(menu);
     }
     return found;
 }
@@ -114,13 +114,15 @@ TEST_F(TextFieldTest, EnterCommitsThroughTheSitesVerifyAndEscapeCancels)
         Frame()->m_cRefused = row.refused;
         g_nIdleWaits = 0;
         bool typed = false;
-        CTimerAction act(80,
+        CTimerAction act(300,
                          [&]
                          {
                              typed = true;
                              EXPECT_TRUE(pField->IsEditing());
                              EXPECT_EQ(pField, CExtBarTextFieldButton::g_pEditingButton);
                              TypeKeys(row.keys);
+                             EXPECT_FALSE(pField->IsEditing());
+                             pField->OnInplaceControlCancel(); // never wait for good
                          });
         pField->OnInplaceControlRun(); // returns when the editor is gone
         EXPECT_TRUE(typed);
@@ -151,15 +153,17 @@ TEST_F(TextFieldTest, TheFieldMenuCopiesTheValueAndPastesInFrontOfIt)
         pField->SetFieldText(_T("trip"), false);
         SetClipboardText(pBar->m_hWnd, row.clipboardBefore);
         bool chosen = false;
-        CTimerAction act(80,
+        CTimerAction act(300,
                          [&]
                          {
                              CExtPopupMenuWnd* menu = NewestMenu<CExtPopupMenuWnd>();
                              ASSERT_NE(nullptr, menu);
-                             ASSERT_EQ(3, menu->GetItemCount());
+                             EXPECT_EQ(3, menu->GetItemCount());
                              EXPECT_FALSE(menu->IsItemEnabled(0)); // Cut needs the editor's selection
                              chosen = true;
                              ClickAt(ItemPoint(menu, row.item));
+                             PumpFor(100);
+                             CExtPopupMenuWnd::CancelMenuTracking(); // never wait for good
                          });
         CPoint at = pField->GetFieldTextRect(pField->Rect()).CenterPoint();
         EXPECT_TRUE(pField->OnRClick(at, false));
@@ -204,7 +208,7 @@ TEST_F(TextFieldTest, TheComboListIsSizedByTheDefaultsAndAChosenItemBecomesTheVa
     {
         Frame()->m_cRefused = row.refused;
         bool clicked = false;
-        CTimerAction act(120,
+        CTimerAction act(300,
                          [&]
                          {
                              CExtPopupListBoxMenuWnd* popup = NewestMenu<CExtPopupListBoxMenuWnd>();
@@ -217,6 +221,8 @@ TEST_F(TextFieldTest, TheComboListIsSizedByTheDefaultsAndAChosenItemBecomesTheVa
                              list->ClientToScreen(&rc);
                              clicked = true;
                              ClickAt(rc.CenterPoint());
+                             PumpFor(100);
+                             CExtPopupMenuWnd::CancelMenuTracking();
                          });
         CRect arrow = pField->GetDropDownButtonRect(pField->Rect());
         pField->OnClick(arrow.CenterPoint(), true);
@@ -231,7 +237,7 @@ TEST_F(TextFieldTest, TheDateFieldsPickerReportsItsChoiceToTheSite)
 {
     CExtBarDateFieldButton* date = AddField(new CExtBarDateFieldButton(100, pBar, ID_S_REPLACE));
     bool picked = false;
-    CTimerAction act(120,
+    CTimerAction act(300,
                      [&]
                      {
                          CExtPopupDatePickerMenuWnd* popup = NewestMenu<CExtPopupDatePickerMenuWnd>();
@@ -245,6 +251,7 @@ TEST_F(TextFieldTest, TheDateFieldsPickerReportsItsChoiceToTheSite)
                                    popup->SendMessage(CExtDatePickerWnd::g_nMsgSelectionNotification, (WPARAM)&data));
                          picked = true;
                          TypeKeys({VK_ESCAPE});
+                         CExtPopupMenuWnd::CancelMenuTracking();
                      });
     date->OnTrackPopup(date->GetDropDownButtonRect(date->Rect()).CenterPoint(), false, true);
     EXPECT_TRUE(picked);
@@ -260,12 +267,13 @@ TEST_F(TextFieldTest, AButtonRemovedWhileItsEditorOrListIsOpenEndsThemAndIsNotTo
         field->m_arrLbItems.Add(_T("home"));
         const int index = pBar->FindButtonIndex(field);
         bool removed = false;
-        CTimerAction act(100,
+        CTimerAction act(300,
                          [&]
                          {
                              removed = pBar->RemoveButton(index, true);
                              if (list)
                                  TypeKeys({VK_ESCAPE});
+                             CExtPopupMenuWnd::CancelMenuTracking();
                          });
         if (list)
             field->OnTrackPopup(field->GetDropDownButtonRect(field->Rect()).CenterPoint(), false, true);
