@@ -71,6 +71,18 @@ protected:
         for (int i = 0; i < Edit()->GetNodeCount(); ++i)
             Edit()->GetNodeAt(i)->ModifyFlags(i == groupAt ? 0x10 : 0, i == groupAt ? 0 : 0x10);
     }
+    // The Edit menu with a drag of the command at position started, as a press starts it.
+    CExtPopupMenuWnd* OpenAndPress(int position)
+    {
+        CExtPopupMenuWnd* menu = Open(Edit());
+        if (menu == nullptr)
+            return nullptr;
+        Node* node = Edit()->GetNodeAt(position);
+        menu->m_pDragSourceNode = node;
+        menu->m_bDragStarted = true;
+        pFrame->SetDraggedNode(node);
+        return menu;
+    }
     CExtPopupMenuWnd* Open(Node* node)
     {
         pFrame->SetCustomizePopupState(-2);
@@ -170,13 +182,9 @@ TEST_F(MenuCustomizeTest, AMoveLeavesOneCommandAndItsOwnPlaceChangesNothing)
     for (const Row& row : rows)
     {
         ResetEdit();
-        CExtPopupMenuWnd* menu = Open(Edit());
+        CExtPopupMenuWnd* menu = OpenAndPress(1);
         ASSERT_NE(nullptr, menu);
         Node* copy = Edit()->GetNodeAt(1);
-        // What a press on Copy starts.
-        menu->m_pDragSourceNode = copy;
-        menu->m_bDragStarted = true;
-        pFrame->SetDraggedNode(copy);
         CExtCustomizeSite::CCmdDragInfo data(NULL, copy);
         const CPoint at = ItemPoint(menu, row.item, row.upper);
         menu->OnCustomizeDragOver(data, at, row.effect == DROPEFFECT_COPY ? MK_CONTROL : 0);
@@ -207,12 +215,9 @@ TEST_F(MenuCustomizeTest, ADragOutTakesTheCommandAndPassesItsGroupOnUnlessRefuse
     for (const Row& row : rows)
     {
         ResetEdit(1);
-        CExtPopupMenuWnd* menu = Open(Edit());
+        CExtPopupMenuWnd* menu = OpenAndPress(1);
         ASSERT_NE(nullptr, menu);
         Node* copy = Edit()->GetNodeAt(1);
-        menu->m_pDragSourceNode = copy;
-        menu->m_bDragStarted = true;
-        pFrame->SetDraggedNode(copy);
         CExtCustomizeSite::CCmdDragInfo data(NULL, copy);
         menu->OnCustomizeDragOver(data, ItemPoint(menu, 2, true), 0);
         menu->OnCustomizeDragLeave();
