@@ -26,6 +26,7 @@ CExtPopupMenuItemData::CExtPopupMenuItemData(CExtPopupMenuWnd* owner)
 
 CExtPopupMenuItemData::~CExtPopupMenuItemData()
 {
+    UpdateKeyTips(false);
     DestroyPopup();
 }
 

@@ -13,6 +13,9 @@ class CExtPopupKeyTipWnd;
 class CExtCmdItem;
 class CExtPaintManager;
 class CExtPopupScreenTipWnd;
+class CExtCustomizeCmdKeyTip;
+class CExtPopupInplaceListBox;
+class CExtPopupInplaceDatePicker;
 
 struct CExtPopupMenuItemData
 {
@@ -127,6 +130,29 @@ struct CExtPopupMenuItemData
     RECT m_rcCached[2];
     CExtPopupMenuWnd* m_pOwnerMenu;
     CExtPopupKeyTipWnd *m_pKeyTipWnd, *m_pKeyTipWnd2;
+
+    // ---- key tips of node-backed items (PopupMenuItemKeyTips.cpp) -------
+    CExtCustomizeCmdKeyTip* GetNodeKeyTip(bool bFirst) const;
+    // The tip's text for the parameter (its keys from that index on).
+    void GetKeyTipText(CString& out, int parameter, bool bFirst) const;
+    CExtPopupKeyTipWnd* GetKeyTipWnd(bool bFirst) const { return bFirst ? m_pKeyTipWnd : m_pKeyTipWnd2; }
+    void UpdateKeyTips(bool bShow, int parameter = 0);
+    // Appends ch to typed when it is an item tip's next key; a completed tip runs.
+    bool ProcessKeyTipChar(WCHAR ch, CExtCustomizeCmdKeyTip& typed);
+    bool InvokeKeyTip(bool bFirst);
+
+    // ---- callbacks of node-backed drop-downs and in-place edits; the
+    // cookie is the node. Each forwards to the customize site of the
+    // window concerned and falls back to the default without one.
+    static bool NodeListSelection(CExtPopupInplaceListBox& list, void* node, int event);
+    static bool NodeListInitContent(CExtPopupInplaceListBox& list, void* node);
+    static bool NodeListItemDraw(CExtPopupInplaceListBox& list, void* node, LPDRAWITEMSTRUCT dis);
+    static bool NodeListItemMeasure(CExtPopupInplaceListBox& list, void* node, LPMEASUREITEMSTRUCT mis);
+    static bool NodeDateInitContent(CExtPopupInplaceDatePicker& picker, void* node);
+    static bool NodeDateSelection(WPARAM notification, void* node);
+    static bool NodeInplaceValidate(CWnd* edit, void* node, const CString& before, const CString& after);
+    static void NodeInplaceChanged(CWnd* edit, void* node, const CString& text);
+    static bool NodeInplaceKey(LRESULT* result, UINT msg, WPARAM wParam, LPARAM lParam, CWnd* edit, void* node);
 
 private:
     CExtPopupMenuItemData(const CExtPopupMenuItemData&) = delete;

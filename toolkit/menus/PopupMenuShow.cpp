@@ -234,6 +234,8 @@ bool CExtPopupMenuWnd::ShowLevel(UINT nTrackFlags, int x, int y, LPCRECT pAreaNo
     if (!CreatePopupWindow(m_pWndParentMenu != NULL ? m_pWndParentMenu : parent))
         return false;
     const HWND self = m_hWnd;
+    if (customize)
+        RegisterCustomizeTarget();
     if ((nTrackFlags & kTrackSelectFirst) != 0)
     {
         SetCurrentItem(GetFirstSelectableIndex(), false, false, true, false);
@@ -252,14 +254,7 @@ bool CExtPopupMenuWnd::ShowLevel(UINT nTrackFlags, int x, int y, LPCRECT pAreaNo
     StartAnimation();
     if (!::IsWindow(self))
         return false;
-    if (m_rgnWindow.GetSafeHandle() != NULL)
-    {
-        CRgn copy;
-        copy.CreateRectRgn(0, 0, 0, 0);
-        copy.CopyRgn(&m_rgnWindow);
-        if (SetWindowRgn((HRGN)copy.Detach(), FALSE) == 0)
-            copy.DeleteObject();
-    }
+    ApplyWindowRegion();
     if (!g_PaintManagerHolder.m_bLayeredWindowsAvailable)
         CExtPaintManager::PumpPaintMessagesAll();
     if (!::IsWindow(self))
@@ -297,6 +292,18 @@ SIZE& CExtPopupMenuWnd::GetLevelWindowSize(SIZE& size)
     if (!anyDisplayed)
         size.cy += 1;
     return size;
+}
+
+void CExtPopupMenuWnd::ApplyWindowRegion()
+{
+    if (m_rgnWindow.GetSafeHandle() == NULL)
+        return;
+    // The window owns the region it is given: it gets a copy.
+    CRgn copy;
+    copy.CreateRectRgn(0, 0, 0, 0);
+    copy.CopyRgn(&m_rgnWindow);
+    if (SetWindowRgn((HRGN)copy.Detach(), FALSE) == 0)
+        copy.DeleteObject();
 }
 
 RECT& CExtPopupMenuWnd::CalcPlacementRect(RECT& rect)

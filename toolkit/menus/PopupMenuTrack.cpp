@@ -573,14 +573,7 @@ LRESULT CExtPopupMenuWnd::ExpandMenu()
             return 0;
         if (m_wndShadow.GetSafeHwnd() != NULL)
             m_wndShadow.DestroyWindow();
-        if (m_rgnWindow.GetSafeHandle() != NULL)
-        {
-            CRgn copy;
-            copy.CreateRectRgn(0, 0, 0, 0);
-            copy.CopyRgn(&m_rgnWindow);
-            if (SetWindowRgn((HRGN)copy.Detach(), FALSE) == 0)
-                copy.DeleteObject();
-        }
+        ApplyWindowRegion();
         m_nAnimationType = g_bAnimateExpanding ? atExpand : atInstant;
         RecalcLayout();
         SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);

@@ -44,6 +44,8 @@ BEGIN_MESSAGE_MAP(CExtPopupMenuWnd, CExtPopupBaseWnd)
     ON_WM_SETCURSOR()
     ON_WM_SHOWWINDOW()
     ON_WM_ACTIVATEAPP()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
     ON_MESSAGE(kMsgStartResize, OnStartResize)
 END_MESSAGE_MAP()
 
@@ -55,6 +57,9 @@ CExtPopupMenuWnd::CExtPopupMenuWnd()
     m_pNode = m_pDragSourceNode = NULL;
     m_nLeftAreaWidth = 0;
     m_nDropInsertIndex = -1;
+    m_bDragStarted = m_bDragLeftMenu = m_bDraggedOverSelf = m_bDropKeptSource = false;
+    m_ptDragStart.x = m_ptDragStart.y = 0;
+    m_nDragSourceIndex = -1;
     m_sizeMenuCaption.cx = m_sizeMenuCaption.cy = 0;
     InitMenuState();
     g_listAllMenus->AddTail(this);
@@ -432,6 +437,7 @@ void CExtPopupMenuWnd::OnTimer(UINT_PTR nIDEvent)
 
 void CExtPopupMenuWnd::OnNcDestroy()
 {
+    UnregisterCustomizeTarget();
     m_bDelayedClosePending = false;
     if (CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek())
         site->RemoveFadingMenu(this);

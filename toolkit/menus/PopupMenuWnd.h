@@ -525,6 +525,30 @@ public:
     // Brings this menu and its parents to the top of the z-order.
     void RedrawMenuChain();
 
+    // ---- customize mode: the menu as command drop target and drag source
+    // (PopupMenuCustomize.cpp). Effects: 0 none, 1 copy, 2 move.
+    int OnCustomizeDragOver(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD keyState) override;
+    void OnCustomizeDragLeave() override;
+    bool OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD effect) override;
+    void OnCustomizeDragComplete(DWORD effect, bool cancelled, bool* keepActive) override;
+    // The drop-insertion mark before item pos (-1 none); repaints on change.
+    void SetDropInsertIndex(int pos);
+    // Hides, lays out and shows the window again after its items changed.
+    void ReplaceAfterChange();
+    // Empties the items and builds them again from m_pNode.
+    void RebuildFromNode();
+    // Registers with the site as drop target while shown in customize mode.
+    void RegisterCustomizeTarget();
+    void UnregisterCustomizeTarget();
+
+    bool m_bDragStarted : 1;
+    bool m_bDragLeftMenu : 1;
+    bool m_bDraggedOverSelf : 1;
+    // The last drop put the dragged item back on its own place.
+    bool m_bDropKeptSource : 1;
+    POINT m_ptDragStart;
+    int m_nDragSourceIndex;
+
     CTypedPtrArray<CPtrArray, MENUITEMDATA*> m_items;
     int m_nCurIndex;
     int m_nPendingHover;
@@ -583,6 +607,8 @@ protected:
     void ClipSpecialParts(CDC& dc, const RECT& content, const RECT& margins);
     void PaintSpecialParts(CDC& dc);
     bool CalcPlacementOnce(RECT& rect, bool& again);
+    // Gives the window a copy of m_rgnWindow, when there is one.
+    void ApplyWindowRegion();
     void PostNcDestroy() override;
     bool m_bDeleteOnNcDestroy;
 
@@ -593,6 +619,14 @@ protected:
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    // Customize mode: the width of a resizable field item (edge strip hit).
+    bool TrackFieldWidth(int index, CPoint point);
+    void StartItemDrag(int index, CPoint point);
+    bool IsDroppedOnOwnPlace(CExtCustomizeCmdTreeNode* dragged, int siblingIndex) const;
+    void RemoveDraggedItem(CExtCustomizeCmdTreeNode* node);
+    void TrimEdgeSeparators();
     void OnMenuTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnStartResize(WPARAM wParam, LPARAM lParam);
     void OnScrollTick();

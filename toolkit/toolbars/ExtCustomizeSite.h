@@ -388,6 +388,12 @@ public:
     virtual bool OnCmdNodeQueryActivation(CExtBarButton* button, CExtCustomizeCmdTreeNode* node, LPVOID item,
                                           bool flag);
     virtual bool OnCmdNodeActivate(CExtBarButton* button, CExtCustomizeCmdTreeNode* node, LPVOID item, bool flag);
+    // The button context menu of a menu item in customize mode (node, its
+    // command, out: the command is to leave the menu, whether a group
+    // separator may go before it, the menu); true when something changed.
+    // Nothing is shown until the site's button context menu exists.
+    virtual bool MenuItemContextMenu(CExtCustomizeCmdTreeNode* node, CExtCmdItem* cmd, bool& remove, bool notFirst,
+                                     CExtPopupMenuWnd* menu);
 
     // CExtPmBridge
     void RegisterWithPaintManager() override;
@@ -456,7 +462,8 @@ protected:
     CExtToolControlBar* m_pMenuBarBar;
     HWND m_hWndPopupCustomize;
     HWND m_hWndPopupParked;
-    bool m_bDropRefused;
+    bool m_bDropRefused = false;
+    bool m_bResizingNode = false;
 
 private:
     void Detach();

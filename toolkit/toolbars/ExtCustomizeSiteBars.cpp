@@ -7,6 +7,7 @@
 #include "ExtBarButton.h"
 #include "ExtBarCheckBoxButton.h"
 #include "ExtBarColorButton.h"
+#include "ExtBarTextFieldButton.h"
 #include "ExtBarUndoRedoButton.h"
 #include "ExtCmdManager.h"
 #include "ExtControlBar.h"
@@ -188,8 +189,7 @@ int Site::RedrawRegisteredBars()
     return count;
 }
 
-// The node's flags choose the button class; text and date fields have no
-// button class yet and get the bar's ordinary button.
+// The node's flags choose the button class.
 CExtBarButton* Site::CreateButtonFromNode(CExtToolControlBar* bar, CExtCustomizeCmdTreeNode* initial,
                                           CExtCustomizeCmdTreeNode* node, bool flag)
 {
@@ -207,6 +207,10 @@ CExtBarButton* Site::CreateButtonFromNode(CExtToolControlBar* bar, CExtCustomize
                                    (flags & Node::flagColorDefaultItem) != 0, (flags & Node::flagColorCustomItem) != 0);
     else if ((flags & Node::flagUndoRedo) != 0)
         button = new CExtBarUndoRedoButton(bar, id, 0, (LPARAM)node->GetLParam());
+    else if ((flags & Node::flagDateField) != 0)
+        button = new CExtBarDateFieldButton(node->GetTextFieldWidth(), bar, id, 0);
+    else if ((flags & Node::flagTextField) != 0)
+        button = new CExtBarTextFieldButton((flags & Node::flagCombo) != 0, node->GetTextFieldWidth(), bar, id, 0);
     else if ((flags & Node::flagCheckBox) != 0)
         button = new CExtBarCheckBoxButton(bar, id, 0);
     else if ((flags & Node::flagRadioBox) != 0)

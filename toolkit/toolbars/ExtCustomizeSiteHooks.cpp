@@ -17,6 +17,11 @@ bool Site::ButtonContextMenu(CExtBarButton*, CPoint, CWnd*)
     return false;
 }
 
+bool Site::MenuItemContextMenu(CExtCustomizeCmdTreeNode*, CExtCmdItem*, bool&, bool, CExtPopupMenuWnd*)
+{
+    return false;
+}
+
 bool Site::OnTextFieldVerify(CExtBarButton*, CExtCustomizeCmdTreeNode*, LPCTSTR, LPCTSTR)
 {
     return true;

@@ -22,12 +22,14 @@ bool EndsTracking(UINT message)
 }
 } // namespace
 
-bool Site::TrackTextFieldResize(int side, HWND hWndParent, CExtCustomizeCmdTreeNode*, CExtBarButton* button,
+bool Site::TrackTextFieldResize(int side, HWND hWndParent, CExtCustomizeCmdTreeNode* fieldNode, CExtBarButton* button,
                                 int minWidth, int maxWidth, RECT* rect)
 {
-    if (m_pResizingButton != NULL || button == NULL || rect == NULL)
+    // A menu's field item has no button: its node is given instead.
+    if (m_pResizingButton != NULL || (button == NULL && fieldNode == NULL) || rect == NULL || m_bResizingNode)
         return false;
     m_pResizingButton = button;
+    m_bResizingNode = true;
     const int before = rect->right - rect->left;
     bool tracked = false;
     {
@@ -35,14 +37,18 @@ bool Site::TrackTextFieldResize(int side, HWND hWndParent, CExtCustomizeCmdTreeN
         tracked = resizer.TrackResize(hWndParent, rect, side, minWidth, maxWidth);
     }
     m_pResizingButton = NULL;
+    m_bResizingNode = false;
     const int delta = (rect->right - rect->left) - before;
-    CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
+    CExtCustomizeCmdTreeNode* node = button != NULL ? button->GetCmdNode() : fieldNode;
     if (!tracked || delta == 0 || node == NULL)
         return false;
     int width = node->GetTextFieldWidth() + delta;
     width = width < minWidth ? minWidth : width > maxWidth ? maxWidth : width;
+    if (width == node->GetTextFieldWidth())
+        return false;
     node->SetTextFieldWidth(width);
-    button->OnCustomizeNodeUpdate(node);
+    if (button != NULL)
+        button->OnCustomizeNodeUpdate(node);
     return true;
 }
 

@@ -77,10 +77,13 @@ struct SiteFixture
     static CExtCmdProfile* Profile() { return g_CmdManagerHolder->GetProfile(_T("SiteTests")); }
 
     // The frame's start-up; enable = false stops before EnableCustomization.
+    // Tests with a site of their own set this before Create.
+    CSiteFrame* (*pfnMakeFrame)() = nullptr;
+
     void Create(bool enable = true, int cx = 600)
     {
         ExtToolkitStartUp();
-        pFrame = new CSiteFrame;
+        pFrame = pfnMakeFrame != nullptr ? pfnMakeFrame() : new CSiteFrame;
         ASSERT_TRUE(pFrame->Create(NULL, _T("site"), WS_OVERLAPPEDWINDOW, CRect(20, 20, 20 + cx, 320)));
         pPane = new CWnd;
         ASSERT_TRUE(pPane->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), pFrame, AFX_IDW_PANE_FIRST));

@@ -1,0 +1,64 @@
+// Fixture of the field and customize-menu tests: the customization-site
+// frame of SiteFixture.h with a site that records and answers the hooks
+// these tests reach.
+#pragma once
+
+#include "SiteFixture.h"
+
+#include <vector>
+
+#include "PopupMenuWnd.h"
+
+class CFieldsFrame : public CSiteFrame
+{
+public:
+    // The item context menu: 1 toggles the group start, 2 removes the command.
+    int m_nItemMenuAction = 0;
+    bool m_bItemMenuNotFirst = false;
+    // Texts containing this character are refused.
+    TCHAR m_cRefused = 0;
+    std::vector<CString> m_verified;
+    int m_nDateSelections = 0;
+    int m_nListContents = 0;
+
+    bool MenuItemContextMenu(CExtCustomizeCmdTreeNode* node, CExtCmdItem*, bool& remove, bool notFirst,
+                             CExtPopupMenuWnd*) override
+    {
+        m_bItemMenuNotFirst = notFirst;
+        if (m_nItemMenuAction == 1)
+            node->ModifyFlags(node->GetFlags() & 0x10 ? 0 : 0x10, node->GetFlags() & 0x10);
+        remove = m_nItemMenuAction == 2;
+        return m_nItemMenuAction != 0;
+    }
+    bool OnTextFieldVerify(CExtBarButton*, CExtCustomizeCmdTreeNode*, LPCTSTR, LPCTSTR newText) override
+    {
+        m_verified.push_back(newText);
+        return m_cRefused == 0 || _tcschr(newText, m_cRefused) == NULL;
+    }
+    bool OnPopupDatePickerSelChange(CExtBarButton*, CExtCustomizeCmdTreeNode*, LPVOID) override
+    {
+        m_nDateSelections++;
+        return true;
+    }
+    bool OnPopupListBoxInitContent(CExtBarButton* button, CExtCustomizeCmdTreeNode*, CListBox* list) override
+    {
+        m_nListContents++;
+        if (button != NULL)
+            return false;
+        list->AddString(_T("from the site"));
+        return true;
+    }
+};
+
+class FieldsTest : public testing::Test, public SiteFixture
+{
+protected:
+    void SetUp() override
+    {
+        pfnMakeFrame = []() -> CSiteFrame* { return new CFieldsFrame; };
+        Create();
+    }
+    void TearDown() override { Destroy(); }
+    CFieldsFrame* Frame() { return static_cast<CFieldsFrame*>(pFrame); }
+    CExtCustomizeCmdTreeNode* MenuNode(int index) { return pFrame->MenuInfoGetDefault()->GetNode()->GetNodeAt(index); }
+};

@@ -1,0 +1,95 @@
+// Key tips of node-backed menu items and the node callbacks of drop-downs
+// and in-place edits, with the frame's site and without any.
+#include "FieldsFixture.h"
+
+#include <memory>
+
+#include "ExtCustomizeCmdTreeNode.h"
+#include "ExtCustomizeTips.h"
+#include "PopupInplaceListBox.h"
+
+namespace
+{
+typedef CExtCustomizeCmdTreeNode Node;
+typedef CExtPopupMenuWnd::MENUITEMDATA Item;
+
+Node* AddNode(Node& root, UINT id, LPCTSTR tip)
+{
+    Node* node = new Node(id, id, NULL, 0, NULL, _T("item"));
+    if (tip != NULL)
+    {
+        CExtCustomizeCmdKeyTip* keyTip = new CExtCustomizeCmdKeyTip;
+        keyTip->SetKeyText(tip);
+        node->SetKeyTip(keyTip);
+    }
+    root.InsertNode(NULL, node);
+    return node;
+}
+} // namespace
+
+TEST_F(FieldsTest, KeyTipsShowOverTheirItemsAndTypedKeysRunOnlyEnabledOnes)
+{
+    Node root;
+    AddNode(root, ID_S_OPEN, _T("OK"));
+    AddNode(root, ID_S_SAVE, _T("S"));
+    AddNode(root, ID_S_ZOOM, NULL);
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(menu->CreatePopupMenu(pFrame->m_hWnd));
+    ASSERT_TRUE(menu->LoadFromMenu(pFrame->m_hWnd, &root));
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackKeyTips | CExtPopupMenuWnd::kTrackNoAnimation, 100, 100));
+    const HWND hMenu = menu->m_hWnd;
+    PumpPending();
+    // The frame has no update handlers: the states are set here.
+    menu->EnableItem(0, true);
+    menu->EnableItem(1, false);
+    menu->EnableItem(2, true);
+    for (int i = 0; i < menu->GetItemCount(); ++i)
+        menu->GetItem(i).UpdateKeyTips(true);
+    Item& open = menu->GetItem(0);
+    Item& save = menu->GetItem(1);
+    Item& zoom = menu->GetItem(2);
+    ASSERT_NE(nullptr, open.GetKeyTipWnd(true));
+    EXPECT_TRUE(open.GetKeyTipWnd(true)->IsWindowVisible());
+    EXPECT_EQ(nullptr, zoom.GetKeyTipWnd(true)); // no tip, no window
+    CExtCustomizeCmdKeyTip typed;
+    EXPECT_FALSE(zoom.ProcessKeyTipChar(L'O', typed));
+    EXPECT_FALSE(save.ProcessKeyTipChar(L'S', typed)); // disabled: never completes
+    EXPECT_FALSE(open.ProcessKeyTipChar(L'X', typed));
+    EXPECT_TRUE(open.ProcessKeyTipChar(L'O', typed));
+    EXPECT_EQ(1, typed.GetKeyCount());
+    EXPECT_TRUE(pFrame->m_commands.empty());
+    EXPECT_TRUE(open.ProcessKeyTipChar(L'K', typed)); // the tip is complete: the command runs
+    PumpPending();
+    ASSERT_EQ(1u, pFrame->m_commands.size());
+    EXPECT_EQ((UINT)ID_S_OPEN, pFrame->m_commands[0]);
+    EXPECT_FALSE(::IsWindow(hMenu));
+}
+
+TEST_F(FieldsTest, NodeCallbacksForwardToTheWindowsSiteAndFallBackWithoutOne)
+{
+    Node node(ID_S_REPLACE, ID_S_REPLACE);
+    CWnd plain;
+    ASSERT_TRUE(plain.CreateEx(0, _T("STATIC"), _T("plain"), WS_POPUP, CRect(0, 0, 100, 100), NULL, 0));
+    for (bool withSite : {true, false})
+    {
+        CExtPopupInplaceListBox list;
+        CWnd* parent = withSite ? (CWnd*)pFrame : &plain;
+        ASSERT_TRUE(list.Create(WS_CHILD | LBS_HASSTRINGS, CRect(0, 0, 80, 80), parent, 77));
+        Frame()->m_nListContents = 0;
+        Frame()->m_cRefused = _T('x');
+        EXPECT_EQ(withSite, Item::NodeListInitContent(list, &node)) << withSite;
+        EXPECT_EQ(withSite ? 1 : 0, list.GetCount()) << withSite;
+        EXPECT_EQ(withSite ? 1 : 0, Frame()->m_nListContents) << withSite;
+        // Validation refuses only through a site; without one the text is accepted.
+        EXPECT_EQ(!withSite, Item::NodeInplaceValidate(&list, &node, _T("a"), _T("ax"))) << withSite;
+        EXPECT_TRUE(Item::NodeInplaceValidate(&list, &node, _T("a"), _T("ab"))) << withSite;
+        // The default measure when the site declines: 10 x 10 without text.
+        MEASUREITEMSTRUCT mis = {};
+        mis.itemID = 5;
+        EXPECT_EQ(withSite, Item::NodeListItemMeasure(list, &node, &mis)) << withSite;
+        if (withSite)
+            EXPECT_EQ(10u, mis.itemHeight);
+        list.DestroyWindow();
+    }
+    plain.DestroyWindow();
+}

@@ -1,0 +1,271 @@
+// Menus in customize mode: the drop mark, drops, moves, drags out and the
+// item context menu, against the command tree of the frame's Edit menu
+// (Cut, Copy, Find >, Cut).
+#include "FieldsFixture.h"
+
+#include "ExtCustomizeCmdTreeNode.h"
+
+namespace
+{
+typedef CExtCustomizeCmdTreeNode Node;
+
+TCHAR Letter(Node* node)
+{
+    switch (node->GetCmdID(false))
+    {
+    case ID_S_CUT:
+        return _T('X');
+    case ID_S_COPY:
+        return _T('C');
+    case ID_S_ZOOM:
+        return _T('Z');
+    default:
+        return _T('F');
+    }
+}
+
+// The children as letters, "|" before a group start.
+CString Order(Node* node)
+{
+    CString out;
+    for (int i = 0; i < node->GetNodeCount(); ++i)
+    {
+        if ((node->GetNodeAt(i)->GetFlags() & 0x10) != 0)
+            out += _T('|');
+        out += Letter(node->GetNodeAt(i));
+    }
+    return out;
+}
+
+// The menu's items as letters, "|" for a separator.
+CString Items(CExtPopupMenuWnd* menu)
+{
+    CString out;
+    for (int i = 0; i < menu->GetItemCount(); ++i)
+    {
+        CExtPopupMenuWnd::MENUITEMDATA& item = menu->GetItem(i);
+        out += item.IsSeparator() ? _T('|') : item.m_pNode != NULL ? Letter(item.m_pNode) : _T('?');
+    }
+    return out;
+}
+
+CPoint ItemPoint(CExtPopupMenuWnd* menu, int index, bool upper)
+{
+    RECT rc;
+    menu->GetItemRect(index, &rc);
+    const int h = rc.bottom - rc.top;
+    return CPoint((rc.left + rc.right) / 2, upper ? rc.top + h / 4 : rc.bottom - 1 - h / 4);
+}
+} // namespace
+
+class MenuCustomizeTest : public FieldsTest
+{
+protected:
+    Node* Edit() { return MenuNode(1); }
+    Node* Zoom() { return pFrame->CategoryFindRoot(_T("View"))->GetNodeAt(0); }
+    // Edit back to Cut, Copy, Find, Cut (its initial tree); group start as given.
+    void ResetEdit(int groupAt = -1)
+    {
+        pFrame->SetCustomizePopupState(-2);
+        Edit()->CopyChildrenFrom(pFrame, *pFrame->MenuInfoGetDefault()->GetNode(true)->GetNodeAt(1));
+        for (int i = 0; i < Edit()->GetNodeCount(); ++i)
+            Edit()->GetNodeAt(i)->ModifyFlags(i == groupAt ? 0x10 : 0, i == groupAt ? 0 : 0x10);
+    }
+    // The Edit menu with a drag of the command at position started, as a press starts it.
+    CExtPopupMenuWnd* OpenAndPress(int position)
+    {
+        CExtPopupMenuWnd* menu = Open(Edit());
+        if (menu == nullptr)
+            return nullptr;
+        Node* node = Edit()->GetNodeAt(position);
+        menu->m_pDragSourceNode = node;
+        menu->m_bDragStarted = true;
+        pFrame->SetDraggedNode(node);
+        return menu;
+    }
+    CExtPopupMenuWnd* Open(Node* node)
+    {
+        pFrame->SetCustomizePopupState(-2);
+        CExtPopupMenuWnd* menu = pFrame->TrackCustomizePopup(node, NULL, 100, 100, 0);
+        PumpPending();
+        return menu;
+    }
+};
+
+TEST_F(MenuCustomizeTest, TheMarkFollowsTheItemHalfAndCtrlMeansCopy)
+{
+    ResetEdit();
+    CExtPopupMenuWnd* menu = Open(Edit());
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(menu->IsCustomizeMode());
+    CExtCustomizeSite::CCmdDragInfo zoom(NULL, Zoom());
+    struct Row
+    {
+        CPoint point;
+        DWORD keys;
+        int mark, effect;
+    };
+    const Row rows[] = {
+        {ItemPoint(menu, 1, true), 0, 1, 2},
+        {ItemPoint(menu, 1, false), MK_CONTROL, 2, 1},
+        {ItemPoint(menu, 0, true), MK_CONTROL, 0, 1},
+        {CPoint(-50, -50), 0, -1, 0}, // outside every item
+    };
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(row.effect, menu->OnCustomizeDragOver(zoom, row.point, row.keys)) << row.point.y;
+        EXPECT_EQ(row.mark, menu->m_nDropInsertIndex) << row.point.y;
+    }
+    menu->OnCustomizeDragLeave();
+    EXPECT_EQ(-1, menu->m_nDropInsertIndex);
+    // A menu never takes itself or a node that contains it.
+    CExtCustomizeSite::CCmdDragInfo self(NULL, Edit()), root(NULL, Edit()->GetParentNode());
+    EXPECT_EQ(0, menu->OnCustomizeDragOver(self, ItemPoint(menu, 1, true), 0));
+    EXPECT_EQ(0, menu->OnCustomizeDragOver(root, ItemPoint(menu, 1, true), 0));
+}
+
+TEST_F(MenuCustomizeTest, ADropInsertsACloneWhereTheMarkIsAndKeepsTheGroups)
+{
+    // Items: Cut Copy --- Find Cut (the separator is Find's group start).
+    struct Row
+    {
+        int item;
+        bool upper;
+        LPCTSTR order;
+    };
+    const Row rows[] = {
+        {0, true, _T("ZXC|FX")},  // first position: no group start, even from a grouped source
+        {3, true, _T("XC|ZFX")},  // under the separator: first of that group
+        {2, true, _T("XCZ|FX")},  // on the separator: last of the group before
+        {4, false, _T("XC|FXZ")}, // after the last item
+    };
+    Zoom()->ModifyFlags(0x10);
+    for (const Row& row : rows)
+    {
+        ResetEdit(2);
+        CExtPopupMenuWnd* menu = Open(Edit());
+        ASSERT_NE(nullptr, menu);
+        ASSERT_STREQ(_T("XC|FX"), Items(menu));
+        CExtCustomizeSite::CCmdDragInfo zoom(NULL, Zoom());
+        menu->OnCustomizeDragOver(zoom, ItemPoint(menu, row.item, row.upper), 0);
+        EXPECT_TRUE(menu->OnCustomizeDrop(zoom, ItemPoint(menu, row.item, row.upper), 2)) << row.order;
+        EXPECT_STREQ(row.order, Order(Edit()));
+        EXPECT_NE(Zoom(), Edit()->FindNodeDeep(ID_S_ZOOM)); // a clone went in
+        EXPECT_STREQ(row.order, Items(menu)) << row.order;
+        EXPECT_EQ(-1, menu->m_nDropInsertIndex);
+    }
+    Zoom()->ModifyFlags(0, 0x10);
+    // Without a mark nothing is dropped.
+    ResetEdit();
+    CExtPopupMenuWnd* menu = Open(Edit());
+    CExtCustomizeSite::CCmdDragInfo zoom(NULL, Zoom());
+    EXPECT_FALSE(menu->OnCustomizeDrop(zoom, CPoint(0, 0), 2));
+    EXPECT_STREQ(_T("XCFX"), Order(Edit()));
+}
+
+TEST_F(MenuCustomizeTest, AMoveLeavesOneCommandAndItsOwnPlaceChangesNothing)
+{
+    struct Row
+    {
+        int item;
+        bool upper;
+        DWORD effect;
+        LPCTSTR order;
+    };
+    // Copy (position 1) dragged within the menu.
+    const Row rows[] = {
+        {3, false, DROPEFFECT_MOVE, _T("XFXC")},  // moved to the end
+        {3, false, DROPEFFECT_COPY, _T("XCFXC")}, // Ctrl held: copied
+        {1, true, DROPEFFECT_MOVE, _T("XCFX")},   // onto itself
+        {0, false, DROPEFFECT_MOVE, _T("XCFX")},  // right after its predecessor: the same place
+    };
+    for (const Row& row : rows)
+    {
+        ResetEdit();
+        CExtPopupMenuWnd* menu = OpenAndPress(1);
+        ASSERT_NE(nullptr, menu);
+        Node* copy = Edit()->GetNodeAt(1);
+        CExtCustomizeSite::CCmdDragInfo data(NULL, copy);
+        const CPoint at = ItemPoint(menu, row.item, row.upper);
+        menu->OnCustomizeDragOver(data, at, row.effect == DROPEFFECT_COPY ? MK_CONTROL : 0);
+        EXPECT_TRUE(menu->OnCustomizeDrop(data, at, 2));
+        bool keep = false;
+        menu->OnCustomizeDragComplete(row.effect, false, &keep);
+        pFrame->SetDraggedNode(NULL);
+        EXPECT_STREQ(row.order, Order(Edit())) << row.order;
+        EXPECT_STREQ(row.order, Items(menu)) << row.order;
+    }
+}
+
+TEST_F(MenuCustomizeTest, ADragOutTakesTheCommandAndPassesItsGroupOnUnlessRefusedOrCopied)
+{
+    struct Row
+    {
+        DWORD effect;
+        bool refused;
+        LPCTSTR order;
+    };
+    // Cut |Copy Find Cut; Copy dragged over its menu, then dropped elsewhere.
+    const Row rows[] = {
+        {DROPEFFECT_NONE, false, _T("X|FX")}, // dropped on no target: gone, Find starts the group
+        {DROPEFFECT_MOVE, false, _T("X|FX")}, // moved to another target
+        {DROPEFFECT_COPY, false, _T("X|CFX")},
+        {DROPEFFECT_NONE, true, _T("X|CFX")}, // a target refused it
+    };
+    for (const Row& row : rows)
+    {
+        ResetEdit(1);
+        CExtPopupMenuWnd* menu = OpenAndPress(1);
+        ASSERT_NE(nullptr, menu);
+        Node* copy = Edit()->GetNodeAt(1);
+        CExtCustomizeSite::CCmdDragInfo data(NULL, copy);
+        menu->OnCustomizeDragOver(data, ItemPoint(menu, 2, true), 0);
+        menu->OnCustomizeDragLeave();
+        if (row.refused)
+        {
+            // The site records a refusal when a target's drop fails.
+            CExtCustomizeSite::CCmdDropTarget relay(menu, pFrame);
+            COleDataSource source;
+            source.CacheGlobalData(pFrame->GetCommandFormat(), CExtCustomizeSite::WriteDragData(data));
+            COleDataObject object;
+            object.Attach(source.GetDataObject(), TRUE);
+            menu->m_nDropInsertIndex = -1;
+            EXPECT_FALSE(relay.OnDrop(menu, &object, DROPEFFECT_MOVE, CPoint(0, 0)));
+        }
+        bool keep = false;
+        menu->OnCustomizeDragComplete(row.effect, false, &keep);
+        pFrame->SetDraggedNode(NULL);
+        EXPECT_STREQ(row.order, Order(Edit())) << row.effect;
+        EXPECT_STREQ(row.order, Items(menu)) << row.effect;
+        EXPECT_TRUE(menu->IsWindowVisible());
+    }
+}
+
+TEST_F(MenuCustomizeTest, TheItemContextMenuChangesTheNodeAndTheMenuFollows)
+{
+    struct Row
+    {
+        int action, item;
+        LPCTSTR order;
+        bool notFirst;
+    };
+    const Row rows[] = {
+        {1, 1, _T("X|CFX"), true}, // "Begin a Group"
+        {2, 1, _T("XFX"), true},   // the command leaves the menu
+        {0, 0, _T("XCFX"), false}, // cancelled: nothing changes
+    };
+    for (const Row& row : rows)
+    {
+        ResetEdit();
+        Frame()->m_nItemMenuAction = row.action;
+        CExtPopupMenuWnd* menu = Open(Edit());
+        ASSERT_NE(nullptr, menu);
+        const CPoint at = ItemPoint(menu, row.item, true);
+        menu->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+        PumpPending();
+        EXPECT_STREQ(row.order, Order(Edit())) << row.action;
+        EXPECT_STREQ(row.order, Items(menu)) << row.action;
+        EXPECT_EQ(row.notFirst, Frame()->m_bItemMenuNotFirst);
+        EXPECT_EQ(nullptr, pFrame->GetActiveItem());
+    }
+}

@@ -1,0 +1,304 @@
+// Text, combo and date fields in the frame's tool bar: editing, the
+// clipboard menu, the drop-downs, and the button leaving its bar while its
+// editor or list is open. Keys and clicks go through SendInput.
+#include "FieldsFixture.h"
+
+#include "ExtBarTextFieldButton.h"
+#include "PopupControlMenuWnd.h"
+#include "PopupInplaceListBox.h"
+#include "PopupListItemDraw.h"
+#include "controls/ExtDatePickerWnd.h"
+#include "menus/tests/MenuInput.h"
+
+std::vector<std::pair<DWORD_PTR, UINT>> g_helpRequests;
+
+namespace
+{
+int g_nIdleWaits = 0;
+
+void CountingWait()
+{
+    ++g_nIdleWaits;
+    ::WaitMessage();
+}
+
+// The newest live menu of the given class.
+template <class T> T* NewestMenu()
+{
+    T* found = nullptr;
+    for (POSITION pos = CExtPopupMenuWnd::g_listAllMenus->GetHeadPosition(); pos != NULL;)
+    {
+        CExtPopupMenuWnd* menu = CExtPopupMenuWnd::g_listAllMenus->GetNext(pos);
+        if (menu->GetSafeHwnd() != NULL && dynamic_cast<T*>(menu) != nullptr)
+            found = dynamic_cast<T*>(menu);
+    }
+    return found;
+}
+
+void SetClipboardText(HWND owner, LPCWSTR text)
+{
+    ASSERT_TRUE(::OpenClipboard(owner));
+    ::EmptyClipboard();
+    const SIZE_T bytes = (wcslen(text) + 1) * sizeof(WCHAR);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    memcpy(::GlobalLock(block), text, bytes);
+    ::GlobalUnlock(block);
+    ::SetClipboardData(CF_UNICODETEXT, block);
+    ::CloseClipboard();
+}
+
+CString ClipboardText(HWND owner)
+{
+    CString text;
+    if (!::OpenClipboard(owner))
+        return text;
+    if (HGLOBAL block = ::GetClipboardData(CF_UNICODETEXT))
+    {
+        text = (LPCWSTR)::GlobalLock(block);
+        ::GlobalUnlock(block);
+    }
+    ::CloseClipboard();
+    return text;
+}
+} // namespace
+
+class TextFieldTest : public FieldsTest
+{
+protected:
+    CExtBarTextFieldButton* pField = nullptr;
+
+    void SetUp() override
+    {
+        FieldsTest::SetUp();
+        g_nIdleWaits = 0;
+        CExtBarTextFieldButton::g_pfnWaitIdle = CountingWait;
+    }
+    void TearDown() override
+    {
+        CExtBarTextFieldButton::g_pfnWaitIdle = [] { ::WaitMessage(); };
+        FieldsTest::TearDown();
+    }
+    template <class T> T* AddField(T* field)
+    {
+        pBar->InsertSpecButton(pBar->GetButtonsCount(), field, true);
+        pFrame->RecalcLayout();
+        pFrame->SetForegroundWindow();
+        PumpPending();
+        return field;
+    }
+    CPoint FieldPoint(CExtBarTextFieldButton* field) const
+    {
+        CPoint pt = field->GetFieldTextRect(field->Rect()).CenterPoint();
+        pBar->ClientToScreen(&pt);
+        return pt;
+    }
+};
+
+TEST_F(TextFieldTest, EnterCommitsThroughTheSitesVerifyAndEscapeCancels)
+{
+    pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
+    struct Row
+    {
+        std::vector<WORD> keys;
+        TCHAR refused;
+        LPCTSTR value;
+    };
+    const Row rows[] = {
+        {{'A', 'B', VK_RETURN}, 0, _T("ab")},
+        {{'A', 'X', 'B', VK_RETURN}, _T('x'), _T("ab")}, // the refused character never gets in
+        {{'A', 'B', VK_ESCAPE}, 0, _T("old")},
+    };
+    for (const Row& row : rows)
+    {
+        ASSERT_TRUE(pField->SetFieldText(_T("old"), false));
+        Frame()->m_cRefused = row.refused;
+        g_nIdleWaits = 0;
+        bool typed = false;
+        CTimerAction act(300,
+                         [&]
+                         {
+                             typed = true;
+                             EXPECT_TRUE(pField->IsEditing());
+                             EXPECT_EQ(pField, CExtBarTextFieldButton::g_pEditingButton);
+                             TypeKeys(row.keys);
+                             EXPECT_FALSE(pField->IsEditing());
+                             pField->OnInplaceControlCancel(); // never wait for good
+                         });
+        pField->OnInplaceControlRun(); // returns when the editor is gone
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(CString(row.value), CString(pField->GetFieldText()));
+        EXPECT_EQ(nullptr, pField->CtrlGet());
+        EXPECT_EQ(nullptr, CExtBarTextFieldButton::CInPlaceEditWnd::g_pLastEditor);
+        EXPECT_EQ(nullptr, CExtBarTextFieldButton::g_pEditingButton);
+        // The loop slept while nothing was queued.
+        EXPECT_GT(g_nIdleWaits, 0);
+    }
+}
+
+TEST_F(TextFieldTest, TheFieldMenuCopiesTheValueAndPastesInFrontOfIt)
+{
+    pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
+    struct Row
+    {
+        int item; // 1 Copy, 2 Paste
+        LPCWSTR clipboardBefore;
+        LPCTSTR value, clipboardAfter;
+    };
+    const Row rows[] = {
+        {1, L"-", _T("trip"), _T("trip")},
+        {2, L"my ", _T("my trip"), _T("my ")},
+    };
+    for (const Row& row : rows)
+    {
+        pField->SetFieldText(_T("trip"), false);
+        SetClipboardText(pBar->m_hWnd, row.clipboardBefore);
+        bool chosen = false;
+        CTimerAction act(300,
+                         [&]
+                         {
+                             CExtPopupMenuWnd* menu = NewestMenu<CExtPopupMenuWnd>();
+                             ASSERT_NE(nullptr, menu);
+                             EXPECT_EQ(3, menu->GetItemCount());
+                             EXPECT_FALSE(menu->IsItemEnabled(0)); // Cut needs the editor's selection
+                             chosen = true;
+                             ClickAt(ItemPoint(menu, row.item));
+                             PumpFor(100);
+                             CExtPopupMenuWnd::CancelMenuTracking(); // never wait for good
+                         });
+        CPoint at = pField->GetFieldTextRect(pField->Rect()).CenterPoint();
+        EXPECT_TRUE(pField->OnRClick(at, false));
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(CString(row.value), CString(pField->GetFieldText()));
+        EXPECT_EQ(CString(row.clipboardAfter), ClipboardText(pBar->m_hWnd));
+    }
+}
+
+TEST_F(TextFieldTest, TheComboListIsSizedByTheDefaultsAndAChosenItemBecomesTheValue)
+{
+    pField = AddField(new CExtBarTextFieldButton(true, 120, pBar, ID_S_REPLACE));
+    const int button = pBar->GetPaintManager()->GetDropDownButtonWidth(pField);
+    const int frame = ::GetSystemMetrics(SM_CXFRAME);
+    // Sizes with no strings and with many (cut to the maximum, room for the scroll bar).
+    EXPECT_EQ(CSize(150, 250), pField->OnPopupListBoxCalcSize());
+    for (int i = 0; i < 20; ++i)
+        pField->m_arrLbItems.Add(_T("Home to office"));
+    pField->m_nDropDownWidth = -1;
+    const CSize many = pField->OnPopupListBoxCalcSize();
+    EXPECT_EQ(250, many.cy);
+    const CSize line = ExtMeasureSingleLine(&pBar->GetPaintManager()->m_fontNormal, _T("Home to office"));
+    EXPECT_EQ(line.cx + 2 * 2 + 3 * frame + button, many.cx);
+    pField->m_nDropDownWidth = -2;
+    EXPECT_EQ(120 + button, pField->OnPopupListBoxCalcSize().cx);
+
+    pField->m_arrLbItems.RemoveAll();
+    pField->m_arrLbItems.Add(_T("office"));
+    pField->m_arrLbItems.Add(_T("xtra"));
+    pField->m_arrLbItems.Add(_T("home"));
+    struct Row
+    {
+        int item;
+        TCHAR refused;
+        LPCTSTR value;
+    };
+    const Row rows[] = {
+        {2, 0, _T("home")}, {1, _T('x'), _T("home")}, // refused by the site: the old value stays
+    };
+    pField->SetFieldText(_T("office"), false);
+    for (const Row& row : rows)
+    {
+        Frame()->m_cRefused = row.refused;
+        bool clicked = false;
+        CTimerAction act(300,
+                         [&]
+                         {
+                             CExtPopupListBoxMenuWnd* popup = NewestMenu<CExtPopupListBoxMenuWnd>();
+                             ASSERT_NE(nullptr, popup);
+                             EXPECT_TRUE(pField->IsComboPopupDropped());
+                             CListBox* list = (CListBox*)CWnd::FromHandle(popup->GetControlHwnd());
+                             ASSERT_EQ(3, list->GetCount());
+                             CRect rc;
+                             list->GetItemRect(row.item, &rc);
+                             list->ClientToScreen(&rc);
+                             clicked = true;
+                             ClickAt(rc.CenterPoint());
+                             PumpFor(100);
+                             CExtPopupMenuWnd::CancelMenuTracking();
+                         });
+        CRect arrow = pField->GetDropDownButtonRect(pField->Rect());
+        pField->OnClick(arrow.CenterPoint(), true);
+        pField->OnClick(arrow.CenterPoint(), false);
+        EXPECT_TRUE(clicked);
+        EXPECT_FALSE(pField->IsComboPopupDropped());
+        EXPECT_EQ(CString(row.value), CString(pField->GetFieldText()));
+    }
+}
+
+TEST_F(TextFieldTest, TheDateFieldsPickerReportsItsChoiceToTheSite)
+{
+    CExtBarDateFieldButton* date = AddField(new CExtBarDateFieldButton(100, pBar, ID_S_REPLACE));
+    bool picked = false;
+    CTimerAction act(300,
+                     [&]
+                     {
+                         CExtPopupDatePickerMenuWnd* popup = NewestMenu<CExtPopupDatePickerMenuWnd>();
+                         ASSERT_NE(nullptr, popup);
+                         EXPECT_EQ(CSize(1, 1), popup->m_sizeCalendarDimensions); // one month
+                         CExtDatePickerWnd::SELECTION_NOTIFY_DATA data = {};
+                         data.m_dtBegin = data.m_dtEnd = COleDateTime(2026, 3, 14, 0, 0, 0);
+                         data.m_hWndPicker = popup->GetControlHwnd();
+                         data.m_nFlags = 0x01;
+                         EXPECT_EQ(1,
+                                   popup->SendMessage(CExtDatePickerWnd::g_nMsgSelectionNotification, (WPARAM)&data));
+                         picked = true;
+                         TypeKeys({VK_ESCAPE});
+                         CExtPopupMenuWnd::CancelMenuTracking();
+                     });
+    date->OnTrackPopup(date->GetDropDownButtonRect(date->Rect()).CenterPoint(), false, true);
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(1, Frame()->m_nDateSelections);
+    EXPECT_FALSE(date->IsComboPopupDropped());
+}
+
+TEST_F(TextFieldTest, AButtonRemovedWhileItsEditorOrListIsOpenEndsThemAndIsNotTouched)
+{
+    for (bool list : {false, true})
+    {
+        CExtBarTextFieldButton* field = AddField(new CExtBarTextFieldButton(true, 120, pBar, ID_S_REPLACE));
+        field->m_arrLbItems.Add(_T("home"));
+        const int index = pBar->FindButtonIndex(field);
+        bool removed = false;
+        CTimerAction act(300,
+                         [&]
+                         {
+                             removed = pBar->RemoveButton(index, true);
+                             if (list)
+                                 TypeKeys({VK_ESCAPE});
+                             CExtPopupMenuWnd::CancelMenuTracking();
+                         });
+        if (list)
+            field->OnTrackPopup(field->GetDropDownButtonRect(field->Rect()).CenterPoint(), false, true);
+        else
+            field->OnInplaceControlRun();
+        EXPECT_TRUE(removed) << list;
+        EXPECT_EQ(-1, pBar->FindButtonIndex(field)) << list;
+        EXPECT_EQ(nullptr, CExtBarTextFieldButton::CInPlaceEditWnd::g_pLastEditor) << list;
+        EXPECT_EQ(nullptr, CExtBarTextFieldButton::g_pEditingButton) << list;
+        EXPECT_EQ(nullptr, CExtBarButton::g_pTrackingMenuButton) << list;
+        PumpPending();
+    }
+}
+
+TEST_F(TextFieldTest, FieldNodesBecomeFieldButtons)
+{
+    typedef CExtCustomizeCmdTreeNode Node;
+    Node text(ID_S_REPLACE, ID_S_REPLACE, NULL, Node::flagTextField | Node::flagCombo);
+    Node date(ID_S_REPLACE, ID_S_REPLACE, NULL, Node::flagTextField | Node::flagDateField);
+    text.SetTextFieldWidth(140);
+    std::unique_ptr<CExtBarButton> a(pFrame->CreateButtonFromNode(pBar, NULL, &text));
+    std::unique_ptr<CExtBarButton> b(pFrame->CreateButtonFromNode(pBar, NULL, &date));
+    CExtBarTextFieldButton* field = DYNAMIC_DOWNCAST(CExtBarTextFieldButton, a.get());
+    ASSERT_NE(nullptr, field);
+    EXPECT_TRUE(field->IsComboField());
+    EXPECT_EQ(140, field->GetFieldWidth());
+    EXPECT_TRUE(b->IsKindOf(RUNTIME_CLASS(CExtBarDateFieldButton)));
+}
