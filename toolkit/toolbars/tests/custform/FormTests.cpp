@@ -1,0 +1,83 @@
+// The customize form opened by the site in customize mode: its one Close
+// button, the Toolbars page filled from the site, and both ways of closing
+// it ending customize mode.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ExtCustomizeForm.h"
+#include "SiteFixture.h"
+
+namespace
+{
+
+std::function<bool(HWND)> g_onForm; // true when done
+UINT_PTR g_formTimer = 0;
+
+void CALLBACK PollForm(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND form = ::FindWindow(_T("#32770"), _T("Customize"));
+    if (form != NULL && g_onForm && g_onForm(form))
+        g_onForm = nullptr;
+}
+
+CString ChildText(HWND parent, int id)
+{
+    CString text;
+    CWnd::FromHandle(::GetDlgItem(parent, id))->GetWindowText(text);
+    return text;
+}
+
+TEST_F(SiteTest, FormShowsToolbarsAndBothClosesEndCustomizeMode)
+{
+    pFrame->m_bRealForm = true;
+    struct Case
+    {
+        UINT message;
+        WPARAM wParam;
+    } closes[] = {{WM_COMMAND, IDCANCEL}, {WM_SYSCOMMAND, SC_CLOSE}};
+    for (const Case& c : closes)
+    {
+        bool seen = false;
+        g_onForm = [&](HWND form)
+        {
+            seen = true;
+            EXPECT_TRUE(pFrame->IsCustomizeMode());
+            HWND close = ::GetDlgItem(form, IDCANCEL);
+            EXPECT_TRUE(::IsWindowVisible(close));
+            EXPECT_EQ(ChildText(form, IDCANCEL), _T("Close"));
+            HWND ok = ::GetDlgItem(form, IDOK);
+            EXPECT_TRUE(ok == NULL || !::IsWindowVisible(ok));
+            CExtCustomizeForm* sheet = DYNAMIC_DOWNCAST(CExtCustomizeForm, CWnd::FromHandlePermanent(form));
+            EXPECT_NE(sheet, nullptr);
+            if (sheet != nullptr)
+            {
+                auto* page = DYNAMIC_DOWNCAST(CExtCustomizePageToolbars, sheet->GetPage(0));
+                EXPECT_NE(page, nullptr);
+                if (page != nullptr && page->m_hWnd != NULL)
+                {
+                    CExtCustomizeToolbarsListBox& bars = page->GetBarList();
+                    EXPECT_EQ(bars.FindBar(pBar), 0);
+                    EXPECT_EQ(bars.GetCheck(0), 1);
+                    // One menu variant: no choice to offer.
+                    EXPECT_FALSE(page->m_comboShowMenu.IsWindowVisible());
+                    // The fixture's bar came from resources: reset only.
+                    EXPECT_FALSE(page->m_btnDelete.IsWindowEnabled());
+                    EXPECT_TRUE(page->m_btnReset.IsWindowEnabled());
+                }
+            }
+            ::SendMessage(form, c.message, c.wParam, 0);
+            return true;
+        };
+        g_formTimer = ::SetTimer(NULL, 0, 50, PollForm);
+        EXPECT_TRUE(pFrame->DoCustomize(false));
+        ::KillTimer(NULL, g_formTimer);
+        g_onForm = nullptr;
+        PumpPending();
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(pFrame->IsCustomizeMode());
+        EXPECT_FALSE(::IsWindow(pFrame->m_hWndForm));
+    }
+}
+
+} // namespace
