@@ -13,6 +13,7 @@ namespace
 const UINT kStrCaption = 30191;
 const UINT kStrClose = 30200;
 const UINT kStrToolbars = 30196;
+const UINT kStrCommands = 30197;
 const UINT kStrDeleteQuestion = 30219;
 const DWORD kSheetFlags = PSH_MODELESS | PSH_NOAPPLYNOW | PSH_PROPSHEETPAGE;
 
@@ -80,6 +81,8 @@ HWND CExtCustomizeForm::CreateForSite(CExtCustomizeSite* site, CWnd* frame)
     CExtCustomizeForm* form = new CExtCustomizeForm(frame);
     if (flags & 0x01)
         form->AddCustomizePage(new CExtCustomizePageToolbars);
+    if (flags & 0x02)
+        form->AddCustomizePage(new CExtCustomizePageCommands);
     const DWORD exStyle = g_ResourceManagerHolder->IsRightToLeft() > 0 ? WS_EX_LAYOUTRTL : 0;
     if (!form->Create(frame, WS_SYSMENU | WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, exStyle))
     {
@@ -155,11 +158,19 @@ void CExtCustomizeForm::PostNcDestroy()
 
 IMPLEMENT_DYNAMIC(CExtCustomizePageToolbars, CExtResPP)
 
+namespace
+{
+void SetPageTitle(CPropertyPage& page, UINT id, LPCTSTR fallback)
+{
+    page.m_strCaption = ToolkitString(id, fallback);
+    page.m_psp.pszTitle = page.m_strCaption;
+    page.m_psp.dwFlags |= PSP_USETITLE;
+}
+} // namespace
+
 CExtCustomizePageToolbars::CExtCustomizePageToolbars() : CExtResPP(IDD), m_bUserBar(false), m_pBar(NULL)
 {
-    m_strCaption = ToolkitString(kStrToolbars, _T("Toolbars"));
-    m_psp.pszTitle = m_strCaption;
-    m_psp.dwFlags |= PSP_USETITLE;
+    SetPageTitle(*this, kStrToolbars, _T("Toolbars"));
 }
 
 CExtCustomizeSite* CExtCustomizePageToolbars::GetSite()
@@ -390,6 +401,98 @@ LRESULT CExtCustomizePageToolbars::WindowProc(UINT message, WPARAM wParam, LPARA
             default:
                 break;
             }
+    }
+    return CExtResPP::WindowProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------
+// Commands page
+
+IMPLEMENT_DYNAMIC(CExtCustomizePageCommands, CExtResPP)
+
+CExtCustomizePageCommands::CExtCustomizePageCommands() : CExtResPP(IDD), m_pCategory(NULL)
+{
+    SetPageTitle(*this, kStrCommands, _T("Commands"));
+}
+
+BOOL CExtCustomizePageCommands::OnInitDialog()
+{
+    const BOOL result = CExtResPP::OnInitDialog();
+    m_wndCategories.SubclassDlgItem(IDC_CATEGORIES, this);
+    m_wndCommands.SubclassDlgItem(IDC_COMMANDS, this);
+    m_wndDescription.SubclassDlgItem(IDC_DESCRIPTION, this);
+    SendMessage(CExtCustomizeSite::g_nMsgSyncContent, 0, 0);
+    return result;
+}
+
+bool CExtCustomizePageCommands::OnCustomizeCategoryEnum(int index, CExtCustomizeCmdTreeNode* root, bool offered)
+{
+    (void)offered;
+    // Categories built from menus carry their name as the root's menu text.
+    CString name = root->GetNodeName();
+    if (name.IsEmpty())
+        name = NoAmpersands(root->GetTextInMenu(NULL));
+    const int at = m_wndCategories.InsertString(index, name);
+    if (at >= 0)
+        m_wndCategories.SetItemDataPtr(at, root);
+    return true;
+}
+
+LRESULT CExtCustomizePageCommands::OnSyncContent(WPARAM wParam, LPARAM lParam)
+{
+    m_wndCategories.ResetContent();
+    m_wndCommands.RemoveAllCmdNodes();
+    m_pCategory = NULL;
+    if (m_strProfileName.IsEmpty())
+    {
+        LPCTSTR name = g_CmdManagerHolder->GetProfileNameForWnd(m_hWnd);
+        if (name != NULL)
+            m_strProfileName = name;
+    }
+    if (CExtCustomizeSite* site = CExtCustomizeSite::FindCustomizeSite(m_hWnd))
+        site->CategoryEnum(this);
+    if (m_wndCategories.GetCount() > 0)
+    {
+        m_wndCategories.SetCurSel(0);
+        OnCategorySelChange();
+    }
+    ExtCustomizeForwardToChildren(this, CExtCustomizeSite::g_nMsgSyncContent, wParam, lParam);
+    return 1;
+}
+
+void CExtCustomizePageCommands::OnCategorySelChange()
+{
+    m_wndDescription.SetWindowText(_T(""));
+    const int index = m_wndCategories.GetCurSel();
+    m_pCategory = index >= 0 ? (CExtCustomizeCmdTreeNode*)m_wndCategories.GetItemDataPtr(index) : NULL;
+    m_wndCommands.SetRedraw(FALSE);
+    m_wndCommands.RemoveAllCmdNodes();
+    if (m_pCategory != NULL)
+        for (int i = 0; i < m_pCategory->GetNodeCount(); i++)
+            m_wndCommands.AddCmdNode(m_pCategory->GetNodeAt(i));
+    m_wndCommands.SetRedraw(TRUE);
+    m_wndCommands.Invalidate();
+    m_wndCommands.UpdateWindow();
+}
+
+void CExtCustomizePageCommands::OnCommandSelChange()
+{
+    CExtCustomizeCmdTreeNode* node = m_wndCommands.GetCmdNode(m_wndCommands.GetCurSel());
+    CExtCmdProfile* profile = g_CmdManagerHolder->GetProfile(m_strProfileName);
+    CExtCmdItem* item = node != NULL && profile != NULL ? profile->GetCommand(node->GetCmdID(false)) : NULL;
+    m_wndDescription.SetWindowText(item != NULL ? item->GetStatusTipText() : CString());
+}
+
+LRESULT CExtCustomizePageCommands::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == CExtCustomizeSite::g_nMsgSyncContent && message != 0)
+        return OnSyncContent(wParam, lParam);
+    if (message == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE)
+    {
+        if (LOWORD(wParam) == IDC_CATEGORIES)
+            return OnCategorySelChange(), 0;
+        if (LOWORD(wParam) == IDC_COMMANDS)
+            return OnCommandSelChange(), 0;
     }
     return CExtResPP::WindowProc(message, wParam, lParam);
 }

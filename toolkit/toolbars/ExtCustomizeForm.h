@@ -74,5 +74,34 @@ protected:
     void OnShowMenuChanged();
 };
 
+class CExtCustomizePageCommands : public CExtResPP, public CExtCustomizeSite::ICustomizeCategoryEnumSite
+{
+    DECLARE_DYNAMIC(CExtCustomizePageCommands)
+public:
+    enum
+    {
+        IDD = 30193,
+        IDC_CATEGORIES = 30207,
+        IDC_COMMANDS = 30208,
+        IDC_DESCRIPTION = 30238,
+    };
+    CExtCustomizePageCommands();
+
+    BOOL OnInitDialog() override;
+    bool OnCustomizeCategoryEnum(int index, CExtCustomizeCmdTreeNode* root, bool offered) override;
+
+    CListBox m_wndCategories;
+    CExtCustomizeCommandListBox m_wndCommands;
+    CStatic m_wndDescription;
+    CExtCustomizeCmdTreeNode* m_pCategory;
+    CString m_strProfileName;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnSyncContent(WPARAM wParam, LPARAM lParam);
+    void OnCategorySelChange();
+    void OnCommandSelChange();
+};
+
 // Sends the message to every child window of the window.
 void ExtCustomizeForwardToChildren(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);

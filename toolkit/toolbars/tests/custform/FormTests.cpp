@@ -3,7 +3,9 @@
 // it ending customize mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "ExtCustomizeForm.h"
 #include "SiteFixture.h"
@@ -78,6 +80,62 @@ TEST_F(SiteTest, FormShowsToolbarsAndBothClosesEndCustomizeMode)
         EXPECT_FALSE(pFrame->IsCustomizeMode());
         EXPECT_FALSE(::IsWindow(pFrame->m_hWndForm));
     }
+}
+
+TEST_F(SiteTest, CommandsPageListsCategoriesAndDescribesCommands)
+{
+    pFrame->m_bRealForm = true;
+    bool seen = false;
+    g_onForm = [&](HWND form)
+    {
+        seen = true;
+        CExtCustomizeForm* sheet = DYNAMIC_DOWNCAST(CExtCustomizeForm, CWnd::FromHandlePermanent(form));
+        EXPECT_EQ(sheet->GetPageCount(), 2);
+        sheet->SetActivePage(1);
+        auto* page = DYNAMIC_DOWNCAST(CExtCustomizePageCommands, sheet->GetPage(1));
+        EXPECT_NE(page, nullptr);
+        if (page != nullptr && page->m_hWnd != NULL)
+        {
+            std::vector<CString> names{CString()};
+            for (int i = 0; i < page->m_wndCategories.GetCount(); i++)
+            {
+                CString name;
+                page->m_wndCategories.GetText(i, name);
+                names.push_back(name);
+            }
+            CString all;
+            for (const CString& n : names)
+                all += n + _T("|");
+            EXPECT_NE(all.Find(_T("|All commands|")), -1) << CStringA(all).GetString();
+            EXPECT_NE(all.Find(_T("|New Menu|")), -1) << CStringA(all).GetString();
+            // The first category is shown at once, nothing selected.
+            EXPECT_GT(page->m_wndCommands.GetCount(), 0);
+            EXPECT_EQ(page->m_wndCommands.GetCurSel(), -1);
+            EXPECT_FALSE(page->m_wndCommands.CanMoveCommand());
+            const int open = [&]
+            {
+                for (int i = 0; i < page->m_wndCommands.GetCount(); i++)
+                    if (page->m_wndCommands.GetCmdNode(i) != NULL &&
+                        page->m_wndCommands.GetCmdNode(i)->GetCmdID(false) == ID_S_OPEN)
+                        return i;
+                return -1;
+            }();
+            EXPECT_GE(open, 0);
+            page->m_wndCommands.SetCurSel(open);
+            page->SendMessage(WM_COMMAND, MAKEWPARAM(CExtCustomizePageCommands::IDC_COMMANDS, LBN_SELCHANGE),
+                              (LPARAM)page->m_wndCommands.m_hWnd);
+            EXPECT_EQ(ChildText(page->m_hWnd, CExtCustomizePageCommands::IDC_DESCRIPTION), _T("Opens a trip log"));
+        }
+        ::SendMessage(form, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    };
+    g_formTimer = ::SetTimer(NULL, 0, 50, PollForm);
+    EXPECT_TRUE(pFrame->DoCustomize(false));
+    ::KillTimer(NULL, g_formTimer);
+    g_onForm = nullptr;
+    PumpPending();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(pFrame->IsCustomizeMode());
 }
 
 } // namespace
