@@ -16,12 +16,18 @@ void ExtSetCustomizeMessageBoxForTest(ExtCustomizeMessageBox_F box)
     g_pfnBox = box;
 }
 
-int ExtCustomizeMessageBox(CWnd* owner, UINT textId, LPCTSTR fallback, UINT type, LPCTSTR insert)
+CString ExtCustomizeText(UINT textId, LPCTSTR fallback)
 {
     CExtLocalResourceHelper local;
     CString text;
     if (!g_ResourceManagerHolder->LoadString(text, textId) || text.IsEmpty())
         text = fallback;
+    return text;
+}
+
+int ExtCustomizeMessageBox(CWnd* owner, UINT textId, LPCTSTR fallback, UINT type, LPCTSTR insert)
+{
+    CString text = ExtCustomizeText(textId, fallback);
     if (insert != NULL)
     {
         CString formatted;

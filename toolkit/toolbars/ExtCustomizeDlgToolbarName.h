@@ -7,6 +7,9 @@
 
 #include "ExtResDlg.h"
 
+// A toolkit string loaded with the toolkit's resources selected, or the
+// English literal when the table lacks it.
+CString ExtCustomizeText(UINT textId, LPCTSTR fallback);
 // Shows a toolkit string (the English literal when the table lacks it) in a
 // message box owned by the window; the box's answer.
 int ExtCustomizeMessageBox(CWnd* owner, UINT textId, LPCTSTR fallback, UINT type, LPCTSTR insert = NULL);

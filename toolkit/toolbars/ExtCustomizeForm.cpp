@@ -17,15 +17,6 @@ const UINT kStrCommands = 30197;
 const UINT kStrDeleteQuestion = 30219;
 const DWORD kSheetFlags = PSH_MODELESS | PSH_NOAPPLYNOW | PSH_PROPSHEETPAGE;
 
-CString ToolkitString(UINT id, LPCTSTR fallback)
-{
-    CExtLocalResourceHelper local;
-    CString text;
-    if (!g_ResourceManagerHolder->LoadString(text, id) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
-
 CString NoAmpersands(CString text)
 {
     text.Remove(_T('&'));
@@ -45,7 +36,7 @@ void ExtCustomizeForwardToChildren(CWnd* wnd, UINT message, WPARAM wParam, LPARA
 IMPLEMENT_DYNAMIC(CExtCustomizeForm, CExtResPS)
 
 CExtCustomizeForm::CExtCustomizeForm(CWnd* parent)
-    : CExtResPS(ToolkitString(kStrCaption, _T("Customize")), parent), m_bAutoDelete(true), m_listPages(10)
+    : CExtResPS(ExtCustomizeText(kStrCaption, _T("Customize")), parent), m_bAutoDelete(true), m_listPages(10)
 {
     m_psh.dwFlags |= kSheetFlags;
 }
@@ -117,7 +108,7 @@ BOOL CExtCustomizeForm::OnInitDialog()
     GetClientRect(&client);
     button->SetWindowPos(NULL, client.right - 10 - buttonRect.Width(), client.bottom - 10 - buttonRect.Height(), 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    button->SetWindowText(ToolkitString(kStrClose, _T("Close")));
+    button->SetWindowText(ExtCustomizeText(kStrClose, _T("Close")));
     return result;
 }
 
@@ -162,7 +153,7 @@ namespace
 {
 void SetPageTitle(CPropertyPage& page, UINT id, LPCTSTR fallback)
 {
-    page.m_strCaption = ToolkitString(id, fallback);
+    page.m_strCaption = ExtCustomizeText(id, fallback);
     page.m_psp.pszTitle = page.m_strCaption;
     page.m_psp.dwFlags |= PSP_USETITLE;
 }

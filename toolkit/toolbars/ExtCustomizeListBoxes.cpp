@@ -6,6 +6,7 @@
 #include "ExtCmdManager.h"
 #include "ExtControlBar.h"
 #include "ExtCustomizeCmdTreeNode.h"
+#include "ExtCustomizeDlgToolbarName.h"
 #include "ExtLocalResourceHelper.h"
 #include "MemoryDC.h"
 #include "PaintManager.h"
@@ -47,10 +48,7 @@ CExtCustomizeCommandListBox::~CExtCustomizeCommandListBox() {}
 
 CString CExtCustomizeCommandListBox::SeparatorText()
 {
-    CExtLocalResourceHelper local;
-    CString text;
-    if (!g_ResourceManagerHolder->LoadString(text, kStrSeparator) || text.IsEmpty())
-        text = _T("<Separator>");
+    CString text = ExtCustomizeText(kStrSeparator, _T("<Separator>"));
     // The table keeps no edge blanks; the entry stands apart by two on each side.
     text.Trim(_T(' '));
     return _T("  ") + text + _T("  ");
