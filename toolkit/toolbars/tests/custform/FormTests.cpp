@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "ExtCustomizeDlgToolbarName.h"
 #include "ExtCustomizeForm.h"
 #include "SiteFixture.h"
 
@@ -140,6 +141,60 @@ TEST_F(SiteTest, CommandsPageListsCategoriesAndDescribesCommands)
         });
     EXPECT_TRUE(seen);
     EXPECT_FALSE(pFrame->IsCustomizeMode());
+}
+
+} // namespace
+
+namespace
+{
+
+std::vector<CString> g_asked;
+int g_answer = IDNO;
+
+int AnswerBox(HWND, LPCTSTR text, UINT)
+{
+    g_asked.push_back(text);
+    return g_answer;
+}
+
+TEST_F(SiteTest, DeletingUserToolbarAsksFirst)
+{
+    CExtToolControlBar* user = pFrame->ToolbarCreate(_T("Trips"), 0);
+    ASSERT_NE(user, nullptr);
+    pFrame->m_bRealForm = true;
+    g_asked.clear();
+    ExtSetCustomizeMessageBoxForTest(AnswerBox);
+    const bool seen =
+        RunCustomize(*this,
+                     [&](HWND form)
+                     {
+                         CExtCustomizeForm* sheet =
+                             DYNAMIC_DOWNCAST(CExtCustomizeForm, CWnd::FromHandlePermanent(form));
+                         auto* page = DYNAMIC_DOWNCAST(CExtCustomizePageToolbars, sheet->GetPage(0));
+                         CExtCustomizeToolbarsListBox& bars = page->GetBarList();
+                         const int index = bars.FindBar(user);
+                         EXPECT_GE(index, 0);
+                         bars.SetCurSel(index);
+                         page->SendMessage(WM_COMMAND, MAKEWPARAM(CExtCustomizePageToolbars::IDC_LIST, LBN_SELCHANGE),
+                                           (LPARAM)bars.m_hWnd);
+                         EXPECT_TRUE(page->m_btnDelete.IsWindowEnabled());
+                         EXPECT_FALSE(page->m_btnReset.IsWindowEnabled());
+                         const WPARAM del = MAKEWPARAM(CExtCustomizePageToolbars::IDC_DELETE, BN_CLICKED);
+                         g_answer = IDNO;
+                         page->SendMessage(WM_COMMAND, del, (LPARAM)page->m_btnDelete.m_hWnd);
+                         EXPECT_EQ(bars.FindBar(user), index);
+                         EXPECT_TRUE(pFrame->IsBarRegistered(user));
+                         g_answer = IDYES;
+                         page->SendMessage(WM_COMMAND, del, (LPARAM)page->m_btnDelete.m_hWnd);
+                         EXPECT_EQ(bars.GetCount(), 1);
+                         EXPECT_EQ(bars.GetCurSel(), 0);
+                         ::SendMessage(form, WM_COMMAND, IDCANCEL, 0);
+                         return true;
+                     });
+    ExtSetCustomizeMessageBoxForTest(NULL);
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(g_asked.size(), 2u);
+    EXPECT_EQ(g_asked[0], _T("Are you sure you want to delete the 'Trips' toolbar?"));
 }
 
 } // namespace
