@@ -1,5 +1,6 @@
 // The command tree node: tree operations, copies, archive form, menus.
 #include "ExtCustomizeCmdTreeNode.h"
+#include "ExtCustomizeListBoxes.h"
 
 #include <memory>
 #include <vector>
@@ -934,10 +935,11 @@ void CExtCustomizeCmdTreeNode::SetDropDownWidth(int width)
 void CExtCustomizeCmdTreeNode::AddToCommandList(CExtCustomizeCommandListBox* listBox, int index, bool addThis,
                                                 bool recursive)
 {
-    // The list box comes with the customize form; until then there is
-    // nothing to add to, and only the walk is kept.
-    (void)index, (void)addThis;
-    if (listBox == NULL || !recursive)
+    if (listBox == NULL)
+        return;
+    if (addThis)
+        listBox->InsertCmdNode(this, index);
+    if (!recursive)
         return;
     for (INT_PTR i = 0; i < m_arrChildren.GetSize(); i++)
         m_arrChildren[i]->AddToCommandList(listBox, -1, true, true);

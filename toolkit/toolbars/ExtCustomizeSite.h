@@ -409,6 +409,8 @@ public:
     virtual void UpdateMenuBarContent(bool redraw);
     // The registered menu bar (a tool bar whose IsMenuBarLike is true), or NULL.
     CExtToolControlBar* GetMenuBarBar() const { return m_pMenuBarBar; }
+    // The flags given to EnableCustomization (0 while not enabled).
+    DWORD GetCustomizeFlags() const { return m_dwCustomizeFlags; }
 
     // The command clipboard format (0 until registered).
     WORD GetCommandFormat() const;

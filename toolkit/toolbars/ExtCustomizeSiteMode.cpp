@@ -3,6 +3,7 @@
 // command drag and drop through OLE, and inserting a dropped command into
 // a tool bar.
 #include "ExtCustomizeSite.h"
+#include "ExtCustomizeForm.h"
 
 #include <afxext.h>
 #include <afxole.h>
@@ -143,12 +144,15 @@ void Site::EndCustomize()
 
 HWND Site::CreateCustomizeForm()
 {
-    return NULL;
+    return CExtCustomizeForm::CreateForSite(this, m_pWndFrame);
 }
 
 void Site::NotifyCustomizeForm(int code)
 {
     (void)code;
+    CExtCustomizeForm* form = DYNAMIC_DOWNCAST(CExtCustomizeForm, CWnd::FromHandlePermanent(m_hWndCustomizeForm));
+    if (form != NULL)
+        form->RefreshToolbarChecks();
 }
 
 void Site::CustomizeModeEnter()

@@ -45,8 +45,11 @@ public:
             return m_bKeepOwnTable ? 1 : 0;
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
+    bool m_bRealForm = false; // the toolkit's customize form instead of the plain window
     HWND CreateCustomizeForm() override
     {
+        if (m_bRealForm)
+            return m_hWndForm = CExtCustomizeSite::CreateCustomizeForm();
         m_nFormsMade++;
         m_hWndForm = ::CreateWindowEx(0, _T("STATIC"), _T("form"), WS_POPUP | WS_VISIBLE, 600, 100, 200, 150, m_hWnd,
                                       NULL, NULL, NULL);

@@ -1,0 +1,193 @@
+// The customize form's lists on the application-like frame: command entries
+// and separators, their measures, the drag threshold, and the tool-bar checks
+// that show and hide bars.
+#include "ExtCustomizeListBoxes.h"
+#include "PaintManager.h"
+#include "SiteFixture.h"
+
+namespace
+{
+
+// Counts drag starts instead of running the modal OLE drag.
+class CProbeCommandList : public CExtCustomizeCommandListBox
+{
+public:
+    int m_nDrags = 0;
+
+protected:
+    void StartCommandDrag() override { m_nDrags++; }
+};
+
+class ListBoxTest : public SiteTest
+{
+protected:
+    void SetUp() override
+    {
+        SiteTest::SetUp();
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS |
+                                    LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                                CRect(10, 10, 260, 200), pFrame, 1001));
+    }
+    void TearDown() override
+    {
+        list.DestroyWindow();
+        SiteTest::TearDown();
+    }
+    CExtCustomizeCmdTreeNode* Node(UINT id)
+    {
+        for (int i = 0; i < pFrame->CategoryGetCount(); i++)
+            if (CExtCustomizeCmdTreeNode* node = pFrame->CategoryGetAt(i)->FindNodeDeep(id))
+                return node;
+        return nullptr;
+    }
+    CString Text(int index)
+    {
+        CString text;
+        list.GetText(index, text);
+        return text;
+    }
+    CProbeCommandList list;
+};
+
+TEST_F(ListBoxTest, InsertCmdNodePlacesEntriesAndRefusesUnknownCommands)
+{
+    ASSERT_NE(Node(ID_S_OPEN), nullptr);
+    EXPECT_EQ(list.AddCmdNode(Node(ID_S_OPEN)), 0);
+    EXPECT_EQ(list.InsertCmdNode(Node(ID_S_SAVE), 0), 0);
+    EXPECT_EQ(list.InsertCmdNode(NULL, 5), 2); // past the end appends
+    EXPECT_EQ(list.InsertCmdNode(Node(ID_S_CUT), 1), 1);
+    ASSERT_EQ(list.GetCount(), 4);
+    EXPECT_EQ(list.GetCmdNode(0), Node(ID_S_SAVE));
+    EXPECT_EQ(list.GetCmdNode(1), Node(ID_S_CUT));
+    EXPECT_EQ(list.GetCmdNode(2), Node(ID_S_OPEN));
+    EXPECT_EQ(list.GetCmdNode(3), nullptr);
+    EXPECT_EQ(Text(2), _T("Open"));
+    EXPECT_EQ(Text(3), _T("  <Separator>  "));
+
+    CExtCustomizeCmdTreeNode none(0, 0);
+    CExtCustomizeCmdTreeNode unregistered(45000, 45000);
+    EXPECT_EQ(list.InsertCmdNode(&none, 0), -1);
+    EXPECT_EQ(list.InsertCmdNode(&unregistered, 0), -1);
+    EXPECT_EQ(list.GetCount(), 4);
+    EXPECT_EQ(list.GetCmdNode(0), Node(ID_S_SAVE));
+
+    list.RemoveAllCmdNodes();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.m_nTextIndent, 16);
+    // A tree's walk adds its children, and the root only when asked.
+    CExtCustomizeCmdTreeNode root(ID_S_ZOOM, ID_S_ZOOM);
+    CExtCustomizeCmdTreeNode* copy = new CExtCustomizeCmdTreeNode(ID_S_COPY, ID_S_COPY);
+    root.InsertNode(pFrame, copy);
+    root.InsertNode(pFrame, new CExtCustomizeCmdTreeNode(ID_S_CUT, ID_S_CUT));
+    root.AddToCommandList(&list, -1, false, true);
+    ASSERT_EQ(list.GetCount(), 2);
+    root.AddToCommandList(&list, 0, true, false);
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetCmdNode(0), &root);
+    EXPECT_EQ(list.GetCmdNode(1), copy);
+    list.RemoveAllCmdNodes();
+}
+
+TEST_F(ListBoxTest, CommandWithoutImageMeasuresMenuItemHeight)
+{
+    const int index = list.AddCmdNode(Node(ID_S_ZOOM));
+    ASSERT_EQ(index, 0);
+    EXPECT_EQ(list.GetItemHeight(index), 22);
+    EXPECT_EQ(list.m_nTextIndent, 22);
+
+    MEASUREITEMSTRUCT mis = {};
+    mis.CtlType = ODT_LISTBOX;
+    mis.itemID = index;
+    list.MeasureItem(&mis);
+    CClientDC dc(&list);
+    CFont* old = dc.SelectObject(&g_PaintManagerHolder.GetPaintManager()->m_fontNormal);
+    CRect text(0, 0, 0, 0);
+    dc.DrawText(_T("Zoom"), &text, DT_SINGLELINE | DT_CALCRECT | DT_LEFT);
+    dc.SelectObject(old);
+    EXPECT_EQ((int)mis.itemWidth, 22 + text.Width() + 37);
+}
+
+TEST_F(ListBoxTest, DragStartsOnlyPastThresholdAndCopies)
+{
+    EXPECT_FALSE(list.CanMoveCommand());
+    ASSERT_EQ(list.AddCmdNode(Node(ID_S_OPEN)), 0);
+    struct Case
+    {
+        int dx, dy;
+        bool drags;
+    } cases[] = {{2, 0, false}, {0, 2, false}, {2, 2, false}, {3, 0, true}, {0, 3, true}, {-3, 0, true}};
+    for (const Case& c : cases)
+    {
+        list.m_nDrags = 0;
+        const CPoint press(20, 8);
+        list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+        EXPECT_EQ(::GetCapture(), list.m_hWnd);
+        list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(press.x + c.dx, press.y + c.dy));
+        EXPECT_EQ(list.m_nDrags, c.drags ? 1 : 0) << c.dx << "," << c.dy;
+        list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(press.x + c.dx, press.y + c.dy));
+        EXPECT_NE(::GetCapture(), list.m_hWnd);
+    }
+    // With dragging off a press tracks nothing.
+    list.m_dwOptions = 0;
+    list.m_nDrags = 0;
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 8));
+    list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 8));
+    list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 8));
+    EXPECT_EQ(list.m_nDrags, 0);
+}
+
+class BarListTest : public SiteTest
+{
+protected:
+    void SetUp() override
+    {
+        SiteTest::SetUp();
+        ASSERT_TRUE(bars.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,
+                                CRect(10, 10, 200, 120), pFrame, 1002));
+    }
+    void TearDown() override
+    {
+        bars.DestroyWindow();
+        SiteTest::TearDown();
+    }
+    bool BarShown() { return (pBar->GetStyle() & WS_VISIBLE) != 0; }
+    CExtCustomizeToolbarsListBox bars;
+};
+
+TEST_F(BarListTest, ChecksShowAndHideBarsAndFollowThem)
+{
+    const int index = bars.AddBar(pBar, _T("&Standard"));
+    ASSERT_EQ(index, 0);
+    EXPECT_EQ(bars.AddBar(pBar, _T("again")), 0);
+    EXPECT_EQ(bars.GetCount(), 1);
+    CString text;
+    bars.GetText(index, text);
+    EXPECT_EQ(text, _T("Standard"));
+    EXPECT_EQ(bars.GetCheck(index), 1);
+
+    bars.SetCurSel(index);
+    bars.SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+    PumpPending();
+    EXPECT_EQ(bars.GetCheck(index), 0);
+    EXPECT_FALSE(BarShown());
+    bars.SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+    PumpPending();
+    EXPECT_EQ(bars.GetCheck(index), 1);
+    EXPECT_TRUE(BarShown());
+
+    pFrame->ShowControlBar(pBar, FALSE, FALSE);
+    PumpPending();
+    EXPECT_EQ(bars.GetCheck(index), 1);
+    EXPECT_EQ(bars.SendMessage(CExtCustomizeToolbarsListBox::kMsgSyncChecks), 0);
+    EXPECT_EQ(bars.GetCheck(index), 0);
+}
+
+TEST_F(BarListTest, EntryNameFallsBackToWindowText)
+{
+    EXPECT_EQ(bars.AddBar(pBar, _T("")), 0);
+    CString text;
+    bars.GetText(0, text);
+    EXPECT_EQ(text, _T("Standard"));
+}
+
+} // namespace
