@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ExtArchiveBytes.h"
 #include "ExtGridInplaceEdit.h"
 #include "ExtGridWnd.h"
 #include "foundation/ResourceManager.h"
@@ -13,23 +14,6 @@ IMPLEMENT_SERIAL(CExtGridCellCheckListComboBox, CExtGridCellComboBox, VERSIONABL
 EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellComboBox)
 EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellDropListComboBox)
 EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellCheckListComboBox)
-
-namespace
-{
-// What a loading archive still holds: its buffer and the rest of its file.
-ULONGLONG BytesLeft(CArchive& ar)
-{
-    ULONGLONG left = ar.GetBufferedBytes();
-    CFile* file = ar.GetFile();
-    if (file != NULL)
-    {
-        const ULONGLONG length = file->GetLength(), position = file->GetPosition();
-        if (length > position)
-            left += length - position;
-    }
-    return left;
-}
-} // namespace
 
 CExtGridCellComboBox::ITEM_INFO::ITEM_INFO()
     : m_dwData(0), m_nIconList(-1), m_nIconCell(-1), m_nIconListSelected(-1), m_nIndentLevel(0), m_nCheck(0),
@@ -464,7 +448,7 @@ void CExtGridCellComboBox::Serialize(CArchive& ar)
     DWORD count = 0;
     ar >> count;
     // A count the rest of the archive cannot hold is damage, not a size to allocate.
-    if ((ULONGLONG)count * ITEM_INFO::MIN_STORED_SIZE > BytesLeft(ar))
+    if ((ULONGLONG)count * ITEM_INFO::MIN_STORED_SIZE > ExtArchiveBytesLeft(ar))
         AfxThrowArchiveException(CArchiveException::badIndex);
     for (DWORD i = 0; i < count; ++i)
     {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ExtArchiveBytes.h"
 #include "ExtGridWnd.h"
 #include <atlbase.h>
 
@@ -147,26 +148,13 @@ namespace
 {
 const DWORD kHideFilterButton = 0x20000;
 
-// Bytes an archive being loaded can still deliver.
-ULONGLONG ArchiveBytesLeft(CArchive& ar)
-{
-    ULONGLONG left = ar.GetBufferedBytes();
-    CFile* file = ar.GetFile();
-    if (file != NULL)
-    {
-        ULONGLONG length = file->GetLength(), position = file->GetPosition();
-        left += length > position ? length - position : 0;
-    }
-    return left;
-}
-
 // A count read from the archive, refused before anything is allocated when
 // even one byte per entry cannot follow.
 DWORD ReadCount(CArchive& ar)
 {
     DWORD count = 0;
     ar >> count;
-    if (count > ArchiveBytesLeft(ar))
+    if (count > ExtArchiveBytesLeft(ar))
         AfxThrowArchiveException(CArchiveException::endOfFile);
     return count;
 }

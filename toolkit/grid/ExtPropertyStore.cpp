@@ -2,6 +2,7 @@
 // stored form.
 #include "ExtPropertyStore.h"
 
+#include "ExtArchiveBytes.h"
 #include "ExtGridCell.h"
 
 IMPLEMENT_SERIAL(CExtPropertyItem, CObject, VERSIONABLE_SCHEMA | 1)
@@ -25,19 +26,6 @@ enum
 // The least a stored child takes: a class reference (2 bytes), two empty
 // strings (1 each), four 32-bit fields.
 const ULONGLONG kMinStoredChild = 2 + 1 + 1 + 4 * 4;
-
-ULONGLONG BytesLeft(CArchive& ar)
-{
-    ULONGLONG left = ar.GetBufferedBytes();
-    CFile* file = ar.GetFile();
-    if (file != NULL)
-    {
-        const ULONGLONG length = file->GetLength(), position = file->GetPosition();
-        if (length > position)
-            left += length - position;
-    }
-    return left;
-}
 
 CExtPropertyItem* FindOrNull(const CExtPropertyItem& item, LPCTSTR sName, CRuntimeClass* pClass)
 {
@@ -180,7 +168,7 @@ void CExtPropertyItem::Serialize(CArchive& ar)
     SetStateFlag((dwStored & STORED_STATE) != 0);
     ar >> nCount;
     // A count the archive cannot hold is damage: refuse it before allocating.
-    if (nCount < 0 || (ULONGLONG)nCount * kMinStoredChild > BytesLeft(ar))
+    if (nCount < 0 || (ULONGLONG)nCount * kMinStoredChild > ExtArchiveBytesLeft(ar))
         AfxThrowArchiveException(CArchiveException::badIndex);
     for (LONG i = 0; i < nCount; i++)
     {
