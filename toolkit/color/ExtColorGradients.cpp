@@ -179,11 +179,12 @@ void C::hsl_panel_data_t::BuildPanel(CDC* dc, CPalette* palette)
     const double pw = m_nPanelWidth, ph = m_nPanelHeight;
     auto colourAt = [&](int x, int y) { return CExtBitmap::HLSToRGB(x / pw, 0.5, (ph - y - 1) / ph); };
     // The mixer samples every point even on palette displays.
+    const bool low = LowColor();
     m_panel.BeginPixels();
     for (int y = 0; y < m_nPanelHeight; ++y)
         for (int x = 0; x < m_nPanelWidth; ++x)
         {
-            if (LowColor())
+            if (low)
                 m_panel.SetSquare(x, y, colourAt(x, y));
             else
                 m_panel.Set(x, y, colourAt(x, y));

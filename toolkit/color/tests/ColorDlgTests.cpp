@@ -111,10 +111,10 @@ TEST(ColorDlg, TypingInOneGroupUpdatesTheOtherTwoAndBothControls)
         {D::IDC_RED, L"0", RGB(0, 255, 255), L"0 255 255 255 0 0 128 255 128"},
         {D::IDC_BLUE, L"64", RGB(255, 255, 64), L"255 255 64 0 0 191 43 255 160"},
         {D::IDC_YELLOW, L"255", RGB(255, 255, 0), L"255 255 0 0 0 255 43 255 128"},
-        {D::IDC_CYAN, L"12abc", RGB(243, 255, 255), L"243 255 255 12 0 0 128 255 249"}, // leading digits
+        {D::IDC_CYAN, L"12abc", RGB(243, 255, 255), L"243 255 255 12abc 0 0 128 255 249"}, // leading digits; the typed text stays
         // Light 0 is black; the hue and saturation stay as they were typed.
         {D::IDC_LIGHT, L"0", RGB(0, 0, 0), L"0 0 0 255 255 255 0 0 0"},
-        {D::IDC_GREEN, L"", RGB(255, 0, 255), L"255 0 255 0 255 0 213 255 128"}, // empty reads 0
+        {D::IDC_GREEN, L"", RGB(255, 0, 255), L"255  255 0 255 0 213 255 128"}, // empty reads 0 and stays empty
     };
     for (const Case& c : cases)
     {

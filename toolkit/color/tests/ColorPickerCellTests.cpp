@@ -193,10 +193,12 @@ TEST(ColorCells, MixerBarsReplaceOneChannel)
         POINT at;
         COLORREF picked;
     } cases[] = {
-        {C::MODE_RGB_MIXER, RGB(0x30, 0x20, 0x10), {50, 265}, RGB(0xFF, 0x20, 0x10)},
+        // Rows of 2 overlap by one at this height: the first bar hit wins.
+        {C::MODE_RGB_MIXER, RGB(0x30, 0x20, 0x10), {50, 266}, RGB(0xFF, 0x20, 0x10)},
+        {C::MODE_RGB_MIXER, RGB(0x30, 0x20, 0x10), {50, 265}, RGB(0xFE, 0x20, 0x10)},
         {C::MODE_RGB_MIXER, RGB(0x30, 0x20, 0x10), {150, 10}, RGB(0x30, 0x00, 0x10)},
-        {C::MODE_CMY_MIXER, RGB(255, 255, 255), {250, 265}, RGB(255, 255, 0)}, // yellow 255
-        {C::MODE_GRAYSCALE_MIXER, RGB(1, 2, 3), {150, 138}, RGB(128, 128, 128)},
+        {C::MODE_CMY_MIXER, RGB(255, 255, 255), {250, 266}, RGB(255, 255, 0)}, // yellow 255
+        {C::MODE_GRAYSCALE_MIXER, RGB(1, 2, 3), {150, 139}, RGB(128, 128, 128)},
         {C::MODE_GRAYSCALE_MIXER, RGB(1, 2, 3), {5, 138}, RGB(1, 2, 3)}, // beside the bars
     };
     for (const Case& c : cases)
