@@ -149,7 +149,8 @@ void C::cell_based_data_t::LayoutBasicColors(bool keep)
     const int l = std::min(w / 16, (h - 10) / 16) + 2;
     const int cx = w / 2, cy = (h - 2 * l - 10) / 2;
     m_cells.SetSize(144);
-    auto place = [&](int index, int x, int y, int size, COLORREF colour) {
+    auto place = [&](int index, int x, int y, int size, COLORREF colour)
+    {
         cell_t& cell = m_cells[index];
         cell.SetHexagon(x, y, size);
         cell.m_bPolygon = true;
@@ -167,8 +168,7 @@ void C::cell_based_data_t::LayoutBasicColors(bool keep)
         for (int side = 0; side < 6; ++side)
             for (int k = 0; k < ring; ++k)
             {
-                place(index++, x, y, l,
-                      CExtBitmap::HLSToRGBDegrees(CalcAngleDegrees(x - cx, y - cy), lightness, 1.0));
+                place(index++, x, y, l, CExtBitmap::HLSToRGBDegrees(CalcAngleDegrees(x - cx, y - cy), lightness, 1.0));
                 x += (int)(kSteps[side][0] * l);
                 y += (int)(kSteps[side][1] * l);
             }

@@ -12,7 +12,6 @@ namespace
 {
 const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
 
-
 bool InPolygon(const POINT (&pts)[4], int x, int y)
 {
     CRgn rgn;
@@ -77,7 +76,8 @@ void C::rgb_cube_data_t::BuildCubeBitmap(CDC* dc, CPalette* palette)
     }
     m_cube.m_dc.FillSolidRect(0, 0, m_cube.m_nWidth, m_cube.m_nHeight, kWhite);
     const bool low = CExtPaintManager::GetDisplayBitsPerPixel() <= 8;
-    auto put = [&](int x, int y, COLORREF colour) {
+    auto put = [&](int x, int y, COLORREF colour)
+    {
         colour = Shown(colour);
         if (low)
             m_cube.SetSquare(x, y, colour);

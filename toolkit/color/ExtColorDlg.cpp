@@ -53,9 +53,8 @@ int UnitToField(double value)
 } // namespace
 
 CExtColorDlg::CExtColorDlg(COLORREF clrInit, COLORREF clrNew, CWnd* pParentWnd)
-    : CExtNCW<CExtResizableDialog>(IDD, pParentWnd), m_clrInit(clrInit), m_clrNew(clrNew),
-      m_bDialogInitComplete(false), m_bBusy(false), m_hIcon(NULL), m_wndColorCtrl(CExtColorCtrl::MODE_BASIC),
-      m_wndColorDiff(CExtColorCtrl::MODE_DIFF)
+    : CExtNCW<CExtResizableDialog>(IDD, pParentWnd), m_clrInit(clrInit), m_clrNew(clrNew), m_bDialogInitComplete(false),
+      m_bBusy(false), m_hIcon(NULL), m_wndColorCtrl(CExtColorCtrl::MODE_BASIC), m_wndColorDiff(CExtColorCtrl::MODE_DIFF)
 {
     HINSTANCE module = g_ResourceManagerHolder->FindResource(RT_GROUP_ICON, MAKEINTRESOURCE(kIconId));
     if (module != NULL)
@@ -255,8 +254,7 @@ void CExtColorDlg::OnChangeHLS()
     m_bBusy = true;
     int v[3]; // hue, saturation, light
     if (ReadGroup(kHlsFields, v))
-        UpdateFields(CExtBitmap::HLSToRGB(FieldToUnit(v[0]), FieldToUnit(v[2]), FieldToUnit(v[1])), true, true,
-                     false);
+        UpdateFields(CExtBitmap::HLSToRGB(FieldToUnit(v[0]), FieldToUnit(v[2]), FieldToUnit(v[1])), true, true, false);
     m_bBusy = false;
 }
 

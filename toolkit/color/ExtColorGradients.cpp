@@ -21,7 +21,6 @@ bool LowColor()
     return CExtPaintManager::GetDisplayBitsPerPixel() <= 8;
 }
 
-
 } // namespace
 
 C::CColorCache::CColorCache() : m_pOld(NULL), m_pBits(NULL), m_nWidth(0), m_nHeight(0) {}
@@ -341,8 +340,7 @@ void C::hsl_basic_hue_data_t::BuildPanel(CDC* dc, CPalette* palette)
     if (!BeginCache(m_panel, dc, palette, m_nPanelWidth, m_nPanelHeight, old))
         return;
     const double pw = m_nPanelWidth, ph = m_nPanelHeight;
-    FillPanelPixels(m_panel,
-                    [&](int x, int y) { return CExtBitmap::HLSToRGB(m_fHue, (ph - y - 1) / ph, x / pw); });
+    FillPanelPixels(m_panel, [&](int x, int y) { return CExtBitmap::HLSToRGB(m_fHue, (ph - y - 1) / ph, x / pw); });
     EndCache(m_panel, old);
     m_bPanelValid = true;
 }

@@ -24,9 +24,9 @@ struct Mode
     const char* name;
 };
 const Mode kModes[] = {
-    {1, "HSL mixer"},    {2, "basic hue"},  {3, "roller"},       {4, "RGB cube"},   {7, "CMY cube"},
-    {9, "red plane"},    {10, "green plane"}, {11, "blue plane"}, {12, "cyan plane"}, {13, "magenta plane"},
-    {14, "yellow plane"},
+    {1, "HSL mixer"},   {2, "basic hue"},      {3, "roller"},        {4, "RGB cube"},
+    {7, "CMY cube"},    {9, "red plane"},      {10, "green plane"},  {11, "blue plane"},
+    {12, "cyan plane"}, {13, "magenta plane"}, {14, "yellow plane"},
 };
 
 void Run(CDC& dc, const Mode& m)

@@ -37,8 +37,8 @@ std::wstring Field(CExtColorDlg& dlg, int id)
 // The nine fields, red green blue, cyan magenta yellow, hue saturation light.
 std::wstring Fields(CExtColorDlg& dlg)
 {
-    const int ids[9] = {D::IDC_RED, D::IDC_GREEN,      D::IDC_BLUE,  D::IDC_CYAN, D::IDC_MAGENTA,
-                        D::IDC_YELLOW, D::IDC_HUE, D::IDC_SATURATION, D::IDC_LIGHT};
+    const int ids[9] = {D::IDC_RED,    D::IDC_GREEN, D::IDC_BLUE,       D::IDC_CYAN, D::IDC_MAGENTA,
+                        D::IDC_YELLOW, D::IDC_HUE,   D::IDC_SATURATION, D::IDC_LIGHT};
     std::wstring out;
     for (int id : ids)
         out += (out.empty() ? L"" : L" ") + Field(dlg, id);
@@ -111,7 +111,8 @@ TEST(ColorDlg, TypingInOneGroupUpdatesTheOtherTwoAndBothControls)
         {D::IDC_RED, L"0", RGB(0, 255, 255), L"0 255 255 255 0 0 128 255 128"},
         {D::IDC_BLUE, L"64", RGB(255, 255, 64), L"255 255 64 0 0 191 43 255 160"},
         {D::IDC_YELLOW, L"255", RGB(255, 255, 0), L"255 255 0 0 0 255 43 255 128"},
-        {D::IDC_CYAN, L"12abc", RGB(243, 255, 255), L"243 255 255 12abc 0 0 128 255 249"}, // leading digits; the typed text stays
+        {D::IDC_CYAN, L"12abc", RGB(243, 255, 255),
+         L"243 255 255 12abc 0 0 128 255 249"}, // leading digits; the typed text stays
         // Light 0 is black; the hue and saturation stay as they were typed.
         {D::IDC_LIGHT, L"0", RGB(0, 0, 0), L"0 0 0 255 255 255 0 0 0"},
         {D::IDC_GREEN, L"", RGB(255, 0, 255), L"255  255 0 255 0 213 255 128"}, // empty reads 0 and stays empty
@@ -189,8 +190,7 @@ TEST(ColorDlg, TheModeListSwitchesTheMainControl)
               [&](CExtColorDlg& d)
               {
                   ASSERT_TRUE(zvdrive::Select(d.m_hWnd, D::IDC_MODE_LIST, L" red axis"));
-                  d.SendMessage(WM_COMMAND, MAKEWPARAM(D::IDC_MODE_LIST, CBN_SELENDOK),
-                                (LPARAM)d.m_wndModeList.m_hWnd);
+                  d.SendMessage(WM_COMMAND, MAKEWPARAM(D::IDC_MODE_LIST, CBN_SELENDOK), (LPARAM)d.m_wndModeList.m_hWnd);
                   mode = d.m_wndColorCtrl.m_nMode;
                   CClientShot shot(d.m_wndColorCtrl);
                   corner = shot.At(4, 4);

@@ -295,8 +295,11 @@ TEST(ColorCtrlWindow, ModeNamesFallBackToTheirLiterals)
         int mode;
         const TCHAR* name;
     } cases[] = {
-        {0, _T(" basic colors")}, {3, _T(" hue, saturation and luminance - roller")},
-        {14, _T(" yellow axis")}, {15, _T("")}, {-1, _T("")},
+        {0, _T(" basic colors")},
+        {3, _T(" hue, saturation and luminance - roller")},
+        {14, _T(" yellow axis")},
+        {15, _T("")},
+        {-1, _T("")},
     };
     for (const Case& c : cases)
     {

@@ -83,8 +83,8 @@ class CColorParent : public CWnd
 public:
     CColorParent()
     {
-        CreateEx(0, AfxRegisterWndClass(0), _T("colour parent"), WS_OVERLAPPED | WS_CLIPCHILDREN, 0, 0, 420, 360,
-                 NULL, NULL);
+        CreateEx(0, AfxRegisterWndClass(0), _T("colour parent"), WS_OVERLAPPED | WS_CLIPCHILDREN, 0, 0, 420, 360, NULL,
+                 NULL);
     }
     ~CColorParent() override { DestroyWindow(); }
     std::vector<ColorNote> notes;
@@ -115,10 +115,7 @@ struct PickerWindow
         ctrl.RecalcLayout(false);
     }
     ~PickerWindow() { ctrl.DestroyWindow(); }
-    void Press(int x, int y, UINT flags = MK_LBUTTON)
-    {
-        ctrl.SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(x, y));
-    }
+    void Press(int x, int y, UINT flags = MK_LBUTTON) { ctrl.SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(x, y)); }
     void Move(int x, int y, UINT flags = MK_LBUTTON) { ctrl.SendMessage(WM_MOUSEMOVE, flags, MAKELPARAM(x, y)); }
     void Release(int x, int y) { ctrl.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
     void Click(int x, int y)

@@ -128,7 +128,7 @@ TEST(ColorGradients, DragsAreClampedToTheEdgesAndKeysHoldAnAxis)
         {C::MODE_PLANE_RED, {20, 95}, {500, 95}, MK_LBUTTON, {-1, -1}, RGB(255, 100, 50), -1},
         {C::MODE_PLANE_RED, {20, 20}, {500, 500}, MK_LBUTTON, {100, 80}, RGB(200, 255, 255), -1},
         {C::MODE_PLANE_RED + 3, {20, 95}, {-20, 95}, MK_LBUTTON, {-1, -1}, RGB(255, 100, 50), -1}, // cyan 0
-        {C::MODE_HSL_PANEL, {20, 20}, {60, 60}, 0, {16, 16}, COLORREF(-1), -1}, // no button: no drag
+        {C::MODE_HSL_PANEL, {20, 20}, {60, 60}, 0, {16, 16}, COLORREF(-1), -1},                    // no button: no drag
     };
     for (const Case& c : cases)
     {
@@ -215,9 +215,9 @@ TEST(ColorGradients, CubeHandlesMoveOneChannelAndFacesPickTheirPixel)
         UINT flags;
         COLORREF colour;
     } cases[] = {
-        {C::MODE_RGB_CUBE, {55, 36}, {55, 0}, MK_LBUTTON, RGB(255, 150, 200)},  // red handle to the top
-        {C::MODE_RGB_CUBE, {55, 36}, {55, 90}, MK_LBUTTON, RGB(0, 150, 200)},   // below the centre
-        {C::MODE_RGB_CUBE, {26, 69}, {0, 69}, MK_LBUTTON, RGB(100, 255, 200)},  // green handle to the left
+        {C::MODE_RGB_CUBE, {55, 36}, {55, 0}, MK_LBUTTON, RGB(255, 150, 200)},   // red handle to the top
+        {C::MODE_RGB_CUBE, {55, 36}, {55, 90}, MK_LBUTTON, RGB(0, 150, 200)},    // below the centre
+        {C::MODE_RGB_CUBE, {26, 69}, {0, 69}, MK_LBUTTON, RGB(100, 255, 200)},   // green handle to the left
         {C::MODE_RGB_CUBE, {94, 74}, {200, 74}, MK_LBUTTON, RGB(100, 150, 255)}, // blue handle to the right
         {C::MODE_RGB_CUBE, {30, 40}, {30, 40}, MK_LBUTTON, RGB(137, 122, 0)},    // upper-left face
         {C::MODE_RGB_CUBE, {30, 40}, {30, 40}, MK_LBUTTON | MK_CONTROL, RGB(137, 122, 200)},
@@ -230,7 +230,8 @@ TEST(ColorGradients, CubeHandlesMoveOneChannelAndFacesPickTheirPixel)
         C::rgb_cube_data_t& cube = *static_cast<C::rgb_cube_data_t*>(ctrl.GetPicker(c.mode));
         CPickerSurface surface(110, 110, kFill);
         // The CMY cube's handles follow the inverted colour: start it on the same handles.
-        surface.Show(cube, c.mode == C::MODE_CMY_CUBE ? CExtBitmap::InvertColor(RGB(100, 150, 200)) : RGB(100, 150, 200));
+        surface.Show(cube,
+                     c.mode == C::MODE_CMY_CUBE ? CExtBitmap::InvertColor(RGB(100, 150, 200)) : RGB(100, 150, 200));
         cube.OnMouseDown(c.flags, c.press.x, c.press.y);
         cube.OnMouseMove(c.flags, c.move.x, c.move.y);
         EXPECT_EQ(cube.m_clr, c.colour) << c.mode << " " << c.press.x << "," << c.press.y << " flags " << c.flags;
@@ -291,9 +292,17 @@ TEST(ColorGradients, ATinyControlStillPaintsInEveryMode)
 
 TEST(ColorGradients, DibFillGivesTheSamePixelsAsThePerPixelFill)
 {
-    const int modes[] = {C::MODE_HSL_PANEL, C::MODE_HSL_BASIC_HUE, C::MODE_HSL_ROLLER, C::MODE_RGB_CUBE,
-                         C::MODE_CMY_CUBE,  9,                     10,                 11,
-                         12,                13,                    14};
+    const int modes[] = {C::MODE_HSL_PANEL,
+                         C::MODE_HSL_BASIC_HUE,
+                         C::MODE_HSL_ROLLER,
+                         C::MODE_RGB_CUBE,
+                         C::MODE_CMY_CUBE,
+                         9,
+                         10,
+                         11,
+                         12,
+                         13,
+                         14};
     for (int mode : modes)
     {
         std::vector<COLORREF> pictures[2];
@@ -303,10 +312,9 @@ TEST(ColorGradients, DibFillGivesTheSamePixelsAsThePerPixelFill)
             CExtColorCtrl ctrl(mode);
             CPickerSurface surface(48, 52, kFill);
             surface.Show(*ctrl.GetPicker(mode), kStart);
-            const C::CColorCache& cache =
-                mode == C::MODE_RGB_CUBE || mode == C::MODE_CMY_CUBE
-                    ? static_cast<C::rgb_cube_data_t*>(ctrl.GetPicker(mode))->m_cube
-                    : static_cast<C::hsl_panel_data_t*>(ctrl.GetPicker(mode))->m_panel;
+            const C::CColorCache& cache = mode == C::MODE_RGB_CUBE || mode == C::MODE_CMY_CUBE
+                                              ? static_cast<C::rgb_cube_data_t*>(ctrl.GetPicker(mode))->m_cube
+                                              : static_cast<C::hsl_panel_data_t*>(ctrl.GetPicker(mode))->m_panel;
             EXPECT_EQ(cache.m_pBits != NULL, dib == 1) << mode;
             pictures[dib] = surface.All();
         }
