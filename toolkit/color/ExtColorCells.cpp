@@ -45,6 +45,7 @@ void C::any_picker_data_t::SetColor(COLORREF colour)
 {
     m_clr = colour;
     CExtBitmap::RGBToHLS(colour, &m_fHue, &m_fSaturation, &m_fLightness);
+    ColorStored();
 }
 
 void C::any_picker_data_t::SetHLS(double hue, double lightness, double saturation)
@@ -53,6 +54,7 @@ void C::any_picker_data_t::SetHLS(double hue, double lightness, double saturatio
     m_fLightness = lightness;
     m_fSaturation = saturation;
     m_clr = CExtBitmap::HLSToRGB(hue, lightness, saturation);
+    ColorStored();
 }
 
 C::cell_t::cell_t(COLORREF colour) : m_clr(colour), m_rc(), m_nShape(1), m_pts(), m_bPolygon(true) {}
@@ -342,16 +344,4 @@ void C::diff_data_t::Layout(CDC* dc, CPalette* palette, int width, int height, b
 void C::diff_data_t::Paint(CDC* dc, CPalette* palette)
 {
     PaintCells(*dc, palette, NULL, 0);
-}
-
-void C::diff_data_t::SetColor(COLORREF colour)
-{
-    any_picker_data_t::SetColor(colour);
-    LayoutCells(false);
-}
-
-void C::diff_data_t::SetHLS(double hue, double lightness, double saturation)
-{
-    any_picker_data_t::SetHLS(hue, lightness, saturation);
-    LayoutCells(false);
 }

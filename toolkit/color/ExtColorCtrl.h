@@ -55,6 +55,8 @@ public:
         virtual void SetSecondColor(COLORREF colour) { m_clr2 = colour; }
         virtual void SetColor(COLORREF colour);
         virtual void SetHLS(double hue, double lightness, double saturation);
+        // After SetColor and SetHLS stored the colour: derived geometry follows.
+        virtual void ColorStored() {}
 
         int m_nDragState;
         int m_nWidth, m_nHeight;
@@ -142,8 +144,7 @@ public:
         void LayoutCells(bool keep);
         void Layout(CDC* dc, CPalette* palette, int width, int height, bool keep) override;
         void Paint(CDC* dc, CPalette* palette) override;
-        void SetColor(COLORREF colour) override;
-        void SetHLS(double hue, double lightness, double saturation) override;
+        void ColorStored() override { LayoutCells(false); }
     };
 
     // A memory DC holding a bitmap of at least 1 x 1 that stays selected until
@@ -181,8 +182,7 @@ public:
         void Paint(CDC* dc, CPalette* palette) override;
         void OnMouseDown(UINT flags, int x, int y) override;
         void OnMouseMove(UINT flags, int x, int y) override;
-        void SetColor(COLORREF colour) override;
-        void SetHLS(double hue, double lightness, double saturation) override;
+        void ColorStored() override;
         virtual void BuildStrip(CDC* dc, CPalette* palette);
         virtual void BuildPanel(CDC* dc, CPalette* palette);
         void FreeBitmaps();
@@ -197,20 +197,19 @@ public:
         int m_nMargin;
 
     protected:
-        virtual void ColorStored();
         virtual POINT PanelMarker() const;
         virtual int StripMarker() const;
         virtual void PaintPanelCache(CDC& dc);
         virtual void DragStrip(int x);
         virtual void DragPanel(int x, int y);
         virtual bool CanDrag() const { return m_bPanelValid; }
-        // Fills a cache; false when it could not be made.
-        bool BeginCache(CColorCache& cache, CDC* dc, CPalette* palette, int width, int height, CPalette*& old);
-        static void EndCache(CColorCache& cache, CPalette* old);
-        void BuildLightnessStrip(CDC* dc, CPalette* palette);
-        // Full-height columns (solid fills), colour by column.
-        template <class F> void FillStripColumns(CColorCache& cache, F colourAt);
-        template <class F> void FillPanelPixels(CColorCache& cache, F colourAt);
+        // Rebuilds an invalid or absent cache with fill(); then it is valid.
+        template <class F>
+        void BuildCache(CColorCache& cache, bool& valid, CDC* dc, CPalette* palette, int width, int height, F fill);
+        // The strip as full-height columns (solid fills), colour by column.
+        template <class F> void BuildStripColumns(CDC* dc, CPalette* palette, F colourAt);
+        // The panel point by point (4 x 4 squares every 4 points on palette displays).
+        template <class F> void BuildPanelPixels(CDC* dc, CPalette* palette, F colourAt);
         int ClampX(int x, int limit) const;
         int ClampY(int y) const;
         void ApplyAxisKeys(UINT flags, int& x, int& y) const;
@@ -223,8 +222,9 @@ public:
         void BuildStrip(CDC* dc, CPalette* palette) override;
         void BuildPanel(CDC* dc, CPalette* palette) override;
 
-    protected:
         void ColorStored() override { m_bPanelValid = false; }
+
+    protected:
         POINT PanelMarker() const override;
         int StripMarker() const override;
         void DragStrip(int x) override;
@@ -251,6 +251,7 @@ public:
         void PaintPanelCache(CDC& dc) override;
         bool InOuter(int x, int y) const;
         void DragWheel(int x, int y);
+        void PaintWheel();
     };
 
     // Modes 9..14: a plane of two channels with the third fixed (axis 0..5:
@@ -266,10 +267,11 @@ public:
         void GetMarkerPos(int& x, int& y, int& strip, bool scaled) const;
         void SetAxisValue(int value);
 
+        void ColorStored() override { m_bPanelValid = false; }
+
         int m_nAxis;
 
     protected:
-        void ColorStored() override { m_bPanelValid = false; }
         POINT PanelMarker() const override;
         int StripMarker() const override;
         void DragStrip(int x) override;
@@ -288,8 +290,7 @@ public:
         void Paint(CDC* dc, CPalette* palette) override;
         void OnMouseDown(UINT flags, int x, int y) override;
         void OnMouseMove(UINT flags, int x, int y) override;
-        void SetColor(COLORREF colour) override;
-        void SetHLS(double hue, double lightness, double saturation) override;
+        void ColorStored() override { UpdateHandles(); }
         void BuildCubeBitmap(CDC* dc, CPalette* palette);
         void UpdateHandles();
 

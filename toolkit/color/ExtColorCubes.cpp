@@ -118,18 +118,6 @@ void C::rgb_cube_data_t::UpdateHandles()
     m_ptRGB = {m_ptGB.x, m_ptGB.y + m_ptR.y - cy};
 }
 
-void C::rgb_cube_data_t::SetColor(COLORREF colour)
-{
-    any_picker_data_t::SetColor(colour);
-    UpdateHandles();
-}
-
-void C::rgb_cube_data_t::SetHLS(double hue, double lightness, double saturation)
-{
-    any_picker_data_t::SetHLS(hue, lightness, saturation);
-    UpdateHandles();
-}
-
 void C::rgb_cube_data_t::Paint(CDC* dc, CPalette* palette)
 {
     CPalette* old = NULL;

@@ -225,37 +225,39 @@ bool CExtColorDlg::ReadGroup(const int (&fields)[3], int (&values)[3])
     return true;
 }
 
-void CExtColorDlg::OnChangeRGB()
+template <class F> void CExtColorDlg::ChangeGroup(const int (&fields)[3], F apply)
 {
+    // The group being typed into is never rewritten: the caret stays put.
     if (!m_bDialogInitComplete || m_bBusy)
         return;
     m_bBusy = true;
-    int v[3];
-    if (ReadGroup(kRgbFields, v))
-        UpdateFields(RGB(v[0], v[1], v[2]), false, true, true);
+    int values[3];
+    if (ReadGroup(fields, values))
+        apply(values);
     m_bBusy = false;
+}
+
+void CExtColorDlg::OnChangeRGB()
+{
+    ChangeGroup(kRgbFields, [&](const int* v) { UpdateFields(RGB(v[0], v[1], v[2]), false, true, true); });
 }
 
 void CExtColorDlg::OnChangeCMY()
 {
-    if (!m_bDialogInitComplete || m_bBusy)
-        return;
-    m_bBusy = true;
-    int v[3];
-    if (ReadGroup(kCmyFields, v))
-        UpdateFields(CExtBitmap::InvertColor(RGB(v[0], v[1], v[2])), true, false, true);
-    m_bBusy = false;
+    ChangeGroup(kCmyFields,
+                [&](const int* v) { UpdateFields(CExtBitmap::InvertColor(RGB(v[0], v[1], v[2])), true, false, true); });
 }
 
 void CExtColorDlg::OnChangeHLS()
 {
-    if (!m_bDialogInitComplete || m_bBusy)
-        return;
-    m_bBusy = true;
-    int v[3]; // hue, saturation, light
-    if (ReadGroup(kHlsFields, v))
-        UpdateFields(CExtBitmap::HLSToRGB(FieldToUnit(v[0]), FieldToUnit(v[2]), FieldToUnit(v[1])), true, true, false);
-    m_bBusy = false;
+    // Fields in group order: hue, saturation, light.
+    ChangeGroup(kHlsFields,
+                [&](const int* v)
+                {
+                    const COLORREF colour =
+                        CExtBitmap::HLSToRGB(FieldToUnit(v[0]), FieldToUnit(v[2]), FieldToUnit(v[1]));
+                    UpdateFields(colour, true, true, false);
+                });
 }
 
 void CExtColorDlg::OnSelEndOkMode()

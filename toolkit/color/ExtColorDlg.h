@@ -80,6 +80,8 @@ protected:
     void SetFieldInt(int field, int value);
     // Reads three fields (by field index) as 0..255; false after the message.
     bool ReadGroup(const int (&fields)[3], int (&values)[3]);
+    // Typing in a group: read it, then apply(values) under the busy guard.
+    template <class F> void ChangeGroup(const int (&fields)[3], F apply);
     void ApplyCaption();
     void AnchorControls();
 

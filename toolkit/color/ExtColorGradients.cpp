@@ -122,92 +122,85 @@ void C::hsl_panel_data_t::Layout(CDC* dc, CPalette* palette, int width, int heig
     BuildStrip(dc, palette);
 }
 
-bool C::hsl_panel_data_t::BeginCache(CColorCache& cache, CDC* dc, CPalette* palette, int width, int height,
-                                     CPalette*& old)
+template <class F>
+void C::hsl_panel_data_t::BuildCache(CColorCache& cache, bool& valid, CDC* dc, CPalette* palette, int width, int height,
+                                     F fill)
 {
-    old = NULL;
+    if (valid && !cache.IsEmpty())
+        return;
     if (cache.IsEmpty() || cache.m_nWidth != std::max(1, width) || cache.m_nHeight != std::max(1, height))
         if (!cache.Create(dc, width, height))
-            return false;
+            return;
+    CPalette* old = NULL;
     if (palette != NULL)
     {
         old = cache.m_dc.SelectPalette(palette, FALSE);
         cache.m_dc.RealizePalette();
     }
-    return true;
-}
-
-void C::hsl_panel_data_t::EndCache(CColorCache& cache, CPalette* old)
-{
+    fill();
     if (old != NULL)
         cache.m_dc.SelectPalette(old, FALSE);
+    valid = true;
 }
 
-template <class F> void C::hsl_panel_data_t::FillStripColumns(CColorCache& cache, F colourAt)
+template <class F> void C::hsl_panel_data_t::BuildStripColumns(CDC* dc, CPalette* palette, F colourAt)
 {
-    const int step = LowColor() ? 4 : 1;
-    for (int x = m_nStripWidth - 1; x >= 0; x -= step)
-    {
-        CRect column(x, 0, x + step, m_nStripHeight);
-        cache.m_dc.FillSolidRect(&column, colourAt(x));
-    }
+    BuildCache(m_strip, m_bStripValid, dc, palette, m_nStripWidth, m_nStripHeight,
+               [&]
+               {
+                   const int step = LowColor() ? 4 : 1;
+                   for (int x = m_nStripWidth - 1; x >= 0; x -= step)
+                   {
+                       CRect column(x, 0, x + step, m_nStripHeight);
+                       m_strip.m_dc.FillSolidRect(&column, colourAt(x));
+                   }
+               });
 }
 
-template <class F> void C::hsl_panel_data_t::FillPanelPixels(CColorCache& cache, F colourAt)
+template <class F> void C::hsl_panel_data_t::BuildPanelPixels(CDC* dc, CPalette* palette, F colourAt)
 {
-    if (LowColor())
-    {
-        for (int y = 0; y < m_nPanelHeight; y += 4)
-            for (int x = 0; x < m_nPanelWidth; x += 4)
-                cache.SetSquare(x, y, colourAt(x, y));
-        return;
-    }
-    cache.BeginPixels();
-    for (int y = 0; y < m_nPanelHeight; ++y)
-        for (int x = 0; x < m_nPanelWidth; ++x)
-            cache.Set(x, y, colourAt(x, y));
+    BuildCache(m_panel, m_bPanelValid, dc, palette, m_nPanelWidth, m_nPanelHeight,
+               [&]
+               {
+                   if (LowColor())
+                   {
+                       for (int y = 0; y < m_nPanelHeight; y += 4)
+                           for (int x = 0; x < m_nPanelWidth; x += 4)
+                               m_panel.SetSquare(x, y, colourAt(x, y));
+                       return;
+                   }
+                   m_panel.BeginPixels();
+                   for (int y = 0; y < m_nPanelHeight; ++y)
+                       for (int x = 0; x < m_nPanelWidth; ++x)
+                           m_panel.Set(x, y, colourAt(x, y));
+               });
 }
 
 void C::hsl_panel_data_t::BuildPanel(CDC* dc, CPalette* palette)
 {
-    if (m_bPanelValid && !m_panel.IsEmpty())
-        return;
-    CPalette* old = NULL;
-    if (!BeginCache(m_panel, dc, palette, m_nPanelWidth, m_nPanelHeight, old))
-        return;
     const double pw = m_nPanelWidth, ph = m_nPanelHeight;
-    auto colourAt = [&](int x, int y) { return CExtBitmap::HLSToRGB(x / pw, 0.5, (ph - y - 1) / ph); };
-    // The mixer samples every point even on palette displays.
-    const bool low = LowColor();
-    m_panel.BeginPixels();
-    for (int y = 0; y < m_nPanelHeight; ++y)
-        for (int x = 0; x < m_nPanelWidth; ++x)
-        {
-            if (low)
-                m_panel.SetSquare(x, y, colourAt(x, y));
-            else
-                m_panel.Set(x, y, colourAt(x, y));
-        }
-    EndCache(m_panel, old);
-    m_bPanelValid = true;
-}
-
-void C::hsl_panel_data_t::BuildLightnessStrip(CDC* dc, CPalette* palette)
-{
-    if (m_bStripValid && !m_strip.IsEmpty())
-        return;
-    CPalette* old = NULL;
-    if (!BeginCache(m_strip, dc, palette, m_nStripWidth, m_nStripHeight, old))
-        return;
-    const double sw = m_nStripWidth;
-    FillStripColumns(m_strip, [&](int x) { return CExtBitmap::HLSToRGB(m_fHue, x / sw, m_fSaturation); });
-    EndCache(m_strip, old);
-    m_bStripValid = true;
+    BuildCache(m_panel, m_bPanelValid, dc, palette, m_nPanelWidth, m_nPanelHeight,
+               [&]
+               {
+                   // The mixer samples every point even on palette displays.
+                   const bool low = LowColor();
+                   m_panel.BeginPixels();
+                   for (int y = 0; y < m_nPanelHeight; ++y)
+                       for (int x = 0; x < m_nPanelWidth; ++x)
+                       {
+                           const COLORREF colour = CExtBitmap::HLSToRGB(x / pw, 0.5, (ph - y - 1) / ph);
+                           if (low)
+                               m_panel.SetSquare(x, y, colour);
+                           else
+                               m_panel.Set(x, y, colour);
+                       }
+               });
 }
 
 void C::hsl_panel_data_t::BuildStrip(CDC* dc, CPalette* palette)
 {
-    BuildLightnessStrip(dc, palette);
+    const double sw = m_nStripWidth;
+    BuildStripColumns(dc, palette, [&](int x) { return CExtBitmap::HLSToRGB(m_fHue, x / sw, m_fSaturation); });
 }
 
 void C::hsl_panel_data_t::DrawMarker(POINT centre, CDC& dc, SIZE size)
@@ -259,18 +252,6 @@ void C::hsl_panel_data_t::ColorStored()
     m_nPanelX = (int)(m_nPanelWidth * m_fHue);
     m_nPanelY = m_nPanelHeight - (int)(m_nPanelHeight * m_fSaturation) - 1;
     m_bStripValid = false;
-}
-
-void C::hsl_panel_data_t::SetColor(COLORREF colour)
-{
-    any_picker_data_t::SetColor(colour);
-    ColorStored();
-}
-
-void C::hsl_panel_data_t::SetHLS(double hue, double lightness, double saturation)
-{
-    any_picker_data_t::SetHLS(hue, lightness, saturation);
-    ColorStored();
 }
 
 void C::hsl_panel_data_t::OnMouseDown(UINT flags, int x, int y)
@@ -334,28 +315,15 @@ void C::hsl_panel_data_t::DragPanel(int x, int y)
 
 void C::hsl_basic_hue_data_t::BuildPanel(CDC* dc, CPalette* palette)
 {
-    if (m_bPanelValid && !m_panel.IsEmpty())
-        return;
-    CPalette* old = NULL;
-    if (!BeginCache(m_panel, dc, palette, m_nPanelWidth, m_nPanelHeight, old))
-        return;
     const double pw = m_nPanelWidth, ph = m_nPanelHeight;
-    FillPanelPixels(m_panel, [&](int x, int y) { return CExtBitmap::HLSToRGB(m_fHue, (ph - y - 1) / ph, x / pw); });
-    EndCache(m_panel, old);
-    m_bPanelValid = true;
+    BuildPanelPixels(dc, palette,
+                     [&](int x, int y) { return CExtBitmap::HLSToRGB(m_fHue, (ph - y - 1) / ph, x / pw); });
 }
 
 void C::hsl_basic_hue_data_t::BuildStrip(CDC* dc, CPalette* palette)
 {
-    if (m_bStripValid && !m_strip.IsEmpty())
-        return;
-    CPalette* old = NULL;
-    if (!BeginCache(m_strip, dc, palette, m_nStripWidth, m_nStripHeight, old))
-        return;
     const double sw = m_nStripWidth;
-    FillStripColumns(m_strip, [&](int x) { return CExtBitmap::HLSToRGB(x / sw, 0.5, 1.0); });
-    EndCache(m_strip, old);
-    m_bStripValid = true;
+    BuildStripColumns(dc, palette, [&](int x) { return CExtBitmap::HLSToRGB(x / sw, 0.5, 1.0); });
 }
 
 POINT C::hsl_basic_hue_data_t::PanelMarker() const
@@ -389,11 +357,11 @@ C::hsl_roller_data_t::hsl_roller_data_t() : m_nCenterX(0), m_nCenterY(0), m_nRad
 
 void C::hsl_roller_data_t::BuildPanel(CDC* dc, CPalette* palette)
 {
-    if (m_bPanelValid && !m_panel.IsEmpty())
-        return;
-    CPalette* old = NULL;
-    if (!BeginCache(m_panel, dc, palette, m_nPanelWidth, m_nPanelHeight, old))
-        return;
+    BuildCache(m_panel, m_bPanelValid, dc, palette, m_nPanelWidth, m_nPanelHeight, [&] { PaintWheel(); });
+}
+
+void C::hsl_roller_data_t::PaintWheel()
+{
     m_panel.m_dc.FillSolidRect(0, 0, m_panel.m_nWidth, m_panel.m_nHeight, kWhite);
     const int cx = m_nPanelWidth / 2, cy = m_nPanelHeight / 2;
     // At least 1: the saturation divides by the squared radius.
@@ -425,8 +393,6 @@ void C::hsl_roller_data_t::BuildPanel(CDC* dc, CPalette* palette)
         }
     if (low)
         m_panel.m_dc.SelectClipRgn(NULL);
-    EndCache(m_panel, old);
-    m_bPanelValid = true;
 }
 
 void C::hsl_roller_data_t::PaintPanelCache(CDC& dc)
@@ -533,26 +499,12 @@ void C::xyz_plain_data_t::SetAxisValue(int value)
 
 void C::xyz_plain_data_t::BuildPanel(CDC* dc, CPalette* palette)
 {
-    if (m_bPanelValid && !m_panel.IsEmpty())
-        return;
-    CPalette* old = NULL;
-    if (!BeginCache(m_panel, dc, palette, m_nPanelWidth, m_nPanelHeight, old))
-        return;
-    FillPanelPixels(m_panel, [&](int x, int y) { return GetPlaneColor(x, y); });
-    EndCache(m_panel, old);
-    m_bPanelValid = true;
+    BuildPanelPixels(dc, palette, [&](int x, int y) { return GetPlaneColor(x, y); });
 }
 
 void C::xyz_plain_data_t::BuildStrip(CDC* dc, CPalette* palette)
 {
-    if (m_bStripValid && !m_strip.IsEmpty())
-        return;
-    CPalette* old = NULL;
-    if (!BeginCache(m_strip, dc, palette, m_nStripWidth, m_nStripHeight, old))
-        return;
-    FillStripColumns(m_strip, [&](int x) { return GetStripColor(x); });
-    EndCache(m_strip, old);
-    m_bStripValid = true;
+    BuildStripColumns(dc, palette, [&](int x) { return GetStripColor(x); });
 }
 
 POINT C::xyz_plain_data_t::PanelMarker() const
