@@ -87,6 +87,7 @@ TEST(ColorDlg, OpensOnWhiteWithAllThreeGroupsTheModesAndTheSpinRanges)
                                      });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_FALSE(dlg.m_bDialogInitComplete);
+    EXPECT_NE(dlg.m_hIcon, (HICON)NULL) << "icon 30001";
     EXPECT_EQ(fields, L"255 255 255 0 0 0 0 0 255");
     EXPECT_EQ(caption, L"Select color ...");
     EXPECT_EQ(modes, 15);
