@@ -1,9 +1,12 @@
 // The main frame's work area: the current page's main window covers it; what
 // shows where none does is a window-coloured field with a 3D frame and a
-// "Diagrams" caption strip in the theme's colours.
+// "Diagrams" caption strip in the theme's colours. It also holds five colour
+// controls that are constructed but never given windows.
 #pragma once
 
 #include <afxwin.h>
+
+#include "ExtColorCtrl.h"
 
 // The theme's colours and caption height the work area paints with.
 struct ChildViewLook_S
@@ -33,5 +36,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    int m_nUnused; // zero; kept with the window
+    CExtColorCtrl m_colorCtrls[5]; // never created: registered with the paint manager only
+    int m_nUnused;                 // zero; kept with the window
 };

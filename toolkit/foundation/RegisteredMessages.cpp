@@ -1,6 +1,7 @@
 // The table of the toolkit's registered window messages and its registration.
 #include "RegisteredMessages.h"
 
+#include "ExtColorCtrl.h"
 #include "ExtNcFrame.h"
 #include "bars/ExtControlBar.h"
 #include "menus/PopupColorMenuWnd.h"
@@ -57,7 +58,7 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtNcFrameImpl::g_nMsgSetWindowPlacement"), &CExtNcFrameImpl::g_nMsgSetWindowPlacement},
     {_T("CExtDateTimeWnd::g_nMsgChangingNotification"), NULL},
     {_T("CExtDurationWnd::g_nMsgChangingNotification"), NULL},
-    {_T("CExtColorCtrl::g_nMsgColorChanged"), NULL},
+    {_T("CExtColorCtrl::g_nMsgColorChanged"), &CExtColorCtrl::g_nMsgColorChanged},
     {_T("CExtMenuControlBar::g_nMsgPrepareSystemMenu"), &CExtMenuControlBar::g_nMsgPrepareSystemMenu},
     {_T("CExtPageNavigatorWnd::g_nMsgSelectionNotification"), NULL},
     {_T("CExtToolControlBar::g_nMsgContinueTrackMenu"), &CExtToolControlBar::g_nMsgContinueTrackMenu},

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "ExtColorDlg.h"
 #include "ExtGridCellPopup.h"
 #include "ExtGridEditorButton.h"
 #include "ExtGridInplaceEdit.h"
@@ -18,7 +19,7 @@ EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellColor)
 
 namespace
 {
-ExtGridColorDialogFn g_colorDialog = NULL;
+ExtGridColorDialogFn g_colorDialog = &ExtColorDlgChoose;
 
 const BYTE kRandomLow = 32, kRandomHigh = 244;
 
@@ -54,7 +55,7 @@ void SerializeBlock(CArchive& ar, void* data, UINT size)
 ExtGridColorDialogFn ExtGridSetColorDialog(ExtGridColorDialogFn fn)
 {
     ExtGridColorDialogFn old = g_colorDialog;
-    g_colorDialog = fn;
+    g_colorDialog = fn != NULL ? fn : &ExtColorDlgChoose;
     return old;
 }
 

@@ -7,8 +7,8 @@
 #include "ExtGridCellText.h"
 
 // The colour dialog: initial colour and parent in; true with the chosen
-// colour on OK, false on cancel. Nothing is installed by default (every
-// call cancels); tests and the colour dialog's owner install one.
+// colour on OK, false on cancel. The toolkit's colour dialog by default (and
+// after NULL); tests install a scripted one.
 typedef bool (*ExtGridColorDialogFn)(COLORREF clrInitial, CWnd* pParent, COLORREF& clrChosen);
 ExtGridColorDialogFn ExtGridSetColorDialog(ExtGridColorDialogFn fn);
 
