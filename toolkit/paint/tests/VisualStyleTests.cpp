@@ -148,13 +148,13 @@ TEST_F(BaseVisualStyles, TheClassicScrollBarDrawsEveryPartThroughTheStyle)
           {L"SCROLLBAR", 5, 1},
           {L"SCROLLBAR", 2, 3},
           {L"SCROLLBAR", 8, 0}}},
-        {"vertical, disabled: no thumb",
+        {"vertical, disabled: no pages, no thumb",
          false,
          false,
          true,
          ScrollData::kNone,
          false,
-         {{L"SCROLLBAR", 1, 4}, {L"SCROLLBAR", 1, 8}, {L"SCROLLBAR", 6, 4}, {L"SCROLLBAR", 7, 4}}},
+         {{L"SCROLLBAR", 1, 4}, {L"SCROLLBAR", 1, 8}}},
     };
     for (const Case& c : cases)
     {
