@@ -326,6 +326,11 @@ HRESULT CExtUxTheme::GetThemeColor(int part, int state, int propId, COLORREF* co
     return m_pfnGetThemeColor != NULL ? m_pfnGetThemeColor(m_hTheme, part, state, propId, color) : kMissing;
 }
 
+HRESULT CExtUxTheme::GetThemeInt(int part, int state, int propId, int* value)
+{
+    return m_pfnGetThemeInt != NULL ? m_pfnGetThemeInt(m_hTheme, part, state, propId, value) : kMissing;
+}
+
 HRESULT CExtUxTheme::GetThemeMetric(HDC hDC, int part, int state, int propId, int* value)
 {
     return m_pfnGetThemeMetric != NULL ? m_pfnGetThemeMetric(m_hTheme, hDC, part, state, propId, value) : kMissing;

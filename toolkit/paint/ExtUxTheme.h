@@ -44,6 +44,7 @@ public:
                                RECT* extent);
     HRESULT GetThemeColor(int part, int state, int propId, COLORREF* color);
     HRESULT GetThemeMetric(HDC hDC, int part, int state, int propId, int* value);
+    HRESULT GetThemeInt(int part, int state, int propId, int* value);
     HRESULT GetThemeFont(HDC hDC, int part, int state, int propId, LOGFONTW* font);
     BOOL IsThemePartDefined(int part, int state);
     HRESULT GetCurrentThemeName(LPWSTR fileName, int fileNameSize, LPWSTR colorName, int colorNameSize, LPWSTR sizeName,

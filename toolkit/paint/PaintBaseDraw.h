@@ -137,6 +137,9 @@ inline CExtBarButton* AsBarButton(CObject* source)
     return DYNAMIC_DOWNCAST(CExtBarButton, source);
 }
 
+// The icon, caption and focus rectangle of a push button inside `body`.
+void PaintPushButtonContent(CExtPaintManager& pm, CDC& dc, const RECT& body, CExtPaintManager::PushButtonPaintRec& rec);
+
 inline bool IsTextEmpty(LPCTSTR text)
 {
     return text == NULL || text[0] == 0;

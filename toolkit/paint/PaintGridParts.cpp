@@ -105,11 +105,47 @@ const CExtPaintManager::GlyphRec& SortArrow(bool flat, bool turned, bool ascendi
     return *CExtPaintManager::GlyphTable[index];
 }
 
+// Cell buttons 0-3 as visual-style parts while controls are themed; false
+// when styles are off or the part cannot be drawn.
+bool PaintCellButtonPart(CDC& dc, const RECT& rect, INT kind, bool pushed, bool hover, bool focused, bool enabled,
+                         CObject* source)
+{
+    struct Part
+    {
+        const wchar_t* cls;
+        int part;
+    };
+    static const Part kParts[4] = {
+        {L"BUTTON", BP_PUSHBUTTON}, {L"COMBOBOX", CP_DROPDOWNBUTTON}, {L"SPIN", SPNP_UP}, {L"SPIN", SPNP_DOWN}};
+    CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;
+    if (kind < 0 || kind > 3 || !ux.IsControlsThemed(true))
+        return false;
+    int state = !enabled ? 4 : pushed ? 3 : hover ? 2 : 1;
+    if (kind == 0 && state == 1 && focused)
+        state = 5;
+    CWnd* wnd = zvpaint::RecordWindow(source);
+    if (ux.OpenThemeData(wnd != NULL ? wnd->GetSafeHwnd() : NULL, kParts[kind].cls) == NULL)
+        return false;
+    const bool drawn = ux.DrawThemeBackground(dc.GetSafeHdc(), kParts[kind].part, state, &rect, &rect) == S_OK;
+    ux.CloseThemeData();
+    return drawn;
+}
+
 void PaintFlatArrow(CExtPaintManager& pm, CDC& dc, const RECT& rect, bool turned, bool ascending, COLORREF color)
 {
     const COLORREF colors[2] = {0, color};
     pm.PaintGlyphCentered(dc, rect, SortArrow(true, turned, ascending), colors);
 }
+} // namespace
+
+void zvpaint::PaintFlatSortArrow(CExtPaintManager& pm, CDC& dc, const RECT& rect, bool turned, bool ascending,
+                                 COLORREF color)
+{
+    PaintFlatArrow(pm, dc, rect, turned, ascending, color);
+}
+
+namespace
+{
 
 // A one-pixel line, drawn when not empty and visible.
 void Line(CDC& dc, const RECT& r, COLORREF color)
@@ -174,9 +210,20 @@ auto CExtPaintManager::PaintGridCellButton(CDC& dc, const RECT& rect, INT button
     if (source == NULL)
         return false;
     const bool face = HasButtonFace(buttonKind, pushed, hover, focused, enabled);
+    bool themed = false;
     if (face)
     {
         FillColor(dc, rect, windowColor);
+        themed = PaintCellButtonPart(dc, rect, buttonKind, pushed, hover, focused, enabled, source);
+    }
+    if (themed)
+    {
+        // The style draws every glyph but the ellipsis.
+        if (buttonKind == 0)
+            PaintCellButtonContent(*this, dc, rect, buttonKind, enabled, lightColor, shadowColor, textColor, cellStyle);
+    }
+    else if (face)
+    {
         FillColor(dc, rect, faceColor);
         if (pushed)
             Frame3d(dc, rect, shadowColor, lightColor);
@@ -187,7 +234,8 @@ auto CExtPaintManager::PaintGridCellButton(CDC& dc, const RECT& rect, INT button
     ::InflateRect(&area, -2, -2);
     if (pushed)
         ::OffsetRect(&area, 0, 1);
-    PaintCellButtonContent(*this, dc, area, buttonKind, enabled, lightColor, shadowColor, textColor, cellStyle);
+    if (!themed)
+        PaintCellButtonContent(*this, dc, area, buttonKind, enabled, lightColor, shadowColor, textColor, cellStyle);
     if (buttonKind == 0 && focused)
     {
         RECT focus = rect;

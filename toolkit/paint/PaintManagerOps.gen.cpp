@@ -507,56 +507,17 @@ auto CExtPaintManagerXP::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, 
 auto CExtPaintManagerXP::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) -> bool
 { return false; }
 
-auto CExtPaintManagerNativeXP::CalcDockingCaptionButtonRect(RECT& rect, const RECT& captionRect, CExtBarNcAreaButton* button, CExtBarNcAreaButton* previous, CObject* source, LPARAM param) -> bool
-{ return CExtPaintManager::CalcDockingCaptionButtonRect(rect, captionRect, button, previous, source, param); }
-
-auto CExtPaintManagerNativeXP::CalcContentExpandButtonSize(SIZE& size, const SIZE& barSize, CDC& dc, bool horizontal, CExtBarContentExpandButton* button, LPARAM param) -> bool
-{ return CExtPaintManager::CalcContentExpandButtonSize(size, barSize, dc, horizontal, button, param); }
-
-auto CExtPaintManagerNativeXP::PaintStatusBarBackground(CDC& dc, const RECT& rect, CExtStatusControlBar* bar, LPARAM param) -> bool
-{ return CExtPaintManager::PaintStatusBarBackground(dc, rect, bar, param); }
-
-auto CExtPaintManagerNativeXP::PaintStatusBarPane(CDC& dc, int paneIndex, const RECT& paneRect, CExtStatusControlBar* bar, LPARAM param) -> bool
-{ return CExtPaintManager::PaintStatusBarPane(dc, paneIndex, paneRect, bar, param); }
-
-auto CExtPaintManagerNativeXP::PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect, CExtStatusControlBar* bar, LPARAM param) -> bool
-{ return CExtPaintManager::PaintStatusBarSeparator(dc, paneIndex, paneRect, nextPaneRect, bar, param); }
-
 auto CExtPaintManagerNativeXP::AdjustBarRect(CControlBar* bar, RECT& rect) -> void
 { CExtPaintManager::AdjustBarRect(bar, rect); }
 
 auto CExtPaintManagerNativeXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
 { CExtPaintManager::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
 
-auto CExtPaintManagerNativeXP::PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuExpandButton(dc, rect, pressed, hover, source, param); }
-
 auto CExtPaintManagerNativeXP::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) -> void
 { CExtPaintManager::PaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark); }
 
-auto CExtPaintManagerNativeXP::IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param) -> bool
-{ return CExtPaintManager::IsTabItemHoverPainted(tabWnd, param); }
-
 auto CExtPaintManagerNativeXP::PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintTabClientArea(dc, clientRect, itemsArea, nearBorderArea, orientation, groupMode, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintTabMdiBorder(dc, windowRect, source, param); }
-
-auto CExtPaintManagerNativeXP::GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) -> void
-{ CExtPaintManager::GetTabStripMargins(tabWnd, leadingIndent, trailingGap, edgeDistance); }
-
-auto CExtPaintManagerNativeXP::AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) -> void
-{ CExtPaintManager::AdjustTabItemSize(tabWnd, item, dc, itemSize); }
-
-auto CExtPaintManagerNativeXP::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
-{ return CExtPaintManager::GetTabWndFrameGap(gap, orientation, tabWnd); }
-
-auto CExtPaintManagerNativeXP::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
-{ CExtPaintManager::PaintDockingCaptionButton(dc, rec); }
-
-auto CExtPaintManagerNativeXP::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{ CExtPaintManager::PaintPushButton(dc, rec); }
 
 auto CExtPaintManagerNativeXP::PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec) -> void
 { CExtPaintManager::PaintPushButtonText(dc, captionRect, rec); }
@@ -573,41 +534,8 @@ auto CExtPaintManagerNativeXP::PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec)
 auto CExtPaintManagerNativeXP::PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec) -> void
 { CExtPaintManager::PaintMenuItemInPlaceField(dc, rec); }
 
-auto CExtPaintManagerNativeXP::PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed, bool transparent, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuSeparator(dc, itemRect, iconColumnWidth, rarelyUsed, transparent, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintGripper(CDC& dc, GripperPaintRec& rec) -> void
-{ CExtPaintManager::PaintGripper(dc, rec); }
-
 auto CExtPaintManagerNativeXP::PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) -> void
 { CExtPaintManager::PaintDockingFrame(dc, rec); }
-
-auto CExtPaintManagerNativeXP::PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) -> void
-{ CExtPaintManager::PaintControlFrame(dc, rec); }
-
-auto CExtPaintManagerNativeXP::PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) -> void
-{ CExtPaintManager::PaintComboFrame(dc, rec); }
-
-auto CExtPaintManagerNativeXP::GetDropDownButtonWidth(CObject* source, LPARAM param) -> INT
-{ return CExtPaintManager::GetDropDownButtonWidth(source, param); }
-
-auto CExtPaintManagerNativeXP::GetDropDownButtonWidth2(CObject* source, LPARAM param) -> INT
-{ return CExtPaintManager::GetDropDownButtonWidth2(source, param); }
-
-auto CExtPaintManagerNativeXP::GetPaddingRect(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ return CExtPaintManager::GetPaddingRect(margins, source, param); }
-
-auto CExtPaintManagerNativeXP::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ return CExtPaintManager::GetMenuBorderMetrics(margins, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintMenuBorder(dc, rect, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec) -> void
-{ CExtPaintManager::PaintControlBarBorders(dc, rec); }
 
 auto CExtPaintManagerNativeXP::IsInheritedBackgroundEnabled(CObject* source, LPARAM param) -> bool
 { return CExtPaintManager::IsInheritedBackgroundEnabled(source, param); }
@@ -618,59 +546,11 @@ auto CExtPaintManagerNativeXP::PaintBarAreaBackground(bool clientArea, CDC& dc, 
 auto CExtPaintManagerNativeXP::PaintControlBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintControlBarClientArea(dc, rect, source, param); }
 
-auto CExtPaintManagerNativeXP::PaintDockBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintDockBarClientArea(dc, rect, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintResizingGripper(dc, rect, source, param); }
-
 auto CExtPaintManagerNativeXP::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) -> void
 { CExtPaintManager::PaintGroupCaption(dc, rect, text, hot, unused, special, expandable, expanded, source); }
 
 auto CExtPaintManagerNativeXP::GetGroupCaptionTextMargins() -> RECT
 { return CExtPaintManager::GetGroupCaptionTextMargins(); }
-
-auto CExtPaintManagerNativeXP::GetSpinButtonMargins(bool alignedRight, bool alignedLeft, bool buddyHasScrollBars) -> RECT
-{ return CExtPaintManager::GetSpinButtonMargins(alignedRight, alignedLeft, buddyHasScrollBars); }
-
-auto CExtPaintManagerNativeXP::PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintSpinButton(dc, rect, up, horizontal, enabled, flat, drawBorder, pushed, hover, hotTrack, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintSliderChannel(CDC& dc, const RECT& rect, bool horizontal, bool unused, CObject* source, LPARAM param) -> bool
-{ return CExtPaintManager::PaintSliderChannel(dc, rect, horizontal, unused, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintSliderThumb(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft, bool ticksBothSides, bool enabled, bool pushed, bool focused, bool hover, CObject* source, LPARAM param) -> bool
-{ return CExtPaintManager::PaintSliderThumb(dc, rect, horizontal, ticksTopOrLeft, ticksBothSides, enabled, pushed, focused, hover, source, param); }
-
-auto CExtPaintManagerNativeXP::GetDurationWndSpinButtonWidth(CObject* source, LPARAM param) -> INT
-{ return CExtPaintManager::GetDurationWndSpinButtonWidth(source, param); }
-
-auto CExtPaintManagerNativeXP::GetDurationWndDropButtonWidth(CObject* source, LPARAM param) -> INT
-{ return CExtPaintManager::GetDurationWndDropButtonWidth(source, param); }
-
-auto CExtPaintManagerNativeXP::GetDurationWndMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ return CExtPaintManager::GetDurationWndMargins(margins, source, param); }
-
-auto CExtPaintManagerNativeXP::GetDurationWndButtonMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ return CExtPaintManager::GetDurationWndButtonMargins(margins, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintDurationWndSpinButton(CDC& dc, const RECT& rect, bool up, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintDurationWndSpinButton(dc, rect, up, enabled, pushed, hover, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintDurationWndDropButton(CDC& dc, const RECT& rect, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintDurationWndDropButton(dc, rect, enabled, pushed, hover, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintGridSortArrow(CDC& dc, const RECT& rect, bool turned, bool ascending, const COLORREF* colors, CObject* cell, LPARAM param) -> bool
-{ return CExtPaintManager::PaintGridSortArrow(dc, rect, turned, ascending, colors, cell, param); }
-
-auto CExtPaintManagerNativeXP::PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> bool
-{ return CExtPaintManager::PaintReportGridHeaderBackground(dc, rect, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintReportGridSortArrow(CDC& dc, const RECT& rect, bool ascending, CObject* column, LPARAM param) -> bool
-{ return CExtPaintManager::PaintReportGridSortArrow(dc, rect, ascending, column, param); }
-
-auto CExtPaintManagerNativeXP::GetReportGridColumnTextColor(CObject* column, DWORD stateFlags) -> COLORREF
-{ return CExtPaintManager::GetReportGridColumnTextColor(column, stateFlags); }
 
 auto CExtPaintManagerNativeXP::GetRibbonGroupHeight(CExtRibbonButtonGroup* group) -> INT
 { return CExtPaintManager::GetRibbonGroupHeight(group); }
@@ -695,9 +575,6 @@ auto CExtPaintManagerNativeXP::GetTipFont(CObject* requester, LPARAM param) -> C
 
 auto CExtPaintManagerNativeXP::GetTipTextColor(CObject* requester, LPARAM param) -> COLORREF
 { return CExtPaintManager::GetTipTextColor(requester, param); }
-
-auto CExtPaintManagerNativeXP::PaintProgressBar(CDC& dc, ProgressPaintRec& rec) -> bool
-{ return CExtPaintManager::PaintProgressBar(dc, rec); }
 
 auto CExtPaintManagerXP::GetBarLayoutGap(CControlBar* bar) -> int
 { return CExtPaintManager::GetBarLayoutGap(bar); }

@@ -11,6 +11,9 @@
 namespace zvpaint
 {
 
+// The flat filled sort arrow (up when ascending; turned by 90 degrees) in one colour.
+void PaintFlatSortArrow(CExtPaintManager& pm, CDC& dc, const RECT& rect, bool turned, bool ascending, COLORREF color);
+
 inline bool IsVisibleIn(CDC& dc, const RECT& r)
 {
     return !::IsRectEmpty(&r) && ::RectVisible(dc.GetSafeHdc(), &r);

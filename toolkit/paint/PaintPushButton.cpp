@@ -67,9 +67,8 @@ static bool HandsOffToRibbon(const CExtPaintManager::PushButtonPaintRec& rec)
            !IsKindOfClassNamed(rec.source, "CExtBarMdiRightButton");
 }
 
-// The icon, caption and focus rectangle inside `body`.
-static void PaintPushButtonContent(CExtPaintManager& pm, CDC& dc, const RECT& body,
-                                   CExtPaintManager::PushButtonPaintRec& rec)
+void zvpaint::PaintPushButtonContent(CExtPaintManager& pm, CDC& dc, const RECT& body,
+                                     CExtPaintManager::PushButtonPaintRec& rec)
 {
     RECT content = {body.left + rec.contentMargins.left, body.top + rec.contentMargins.top,
                     body.right - rec.contentMargins.right, body.bottom - rec.contentMargins.bottom};
@@ -222,7 +221,7 @@ void CExtPaintManagerXP::PaintPushButton(CDC& dc, PushButtonPaintRec& rec)
     }
 
     dc.SetBkColor(bk);
-    PaintPushButtonContent(*this, dc, main, rec);
+    zvpaint::PaintPushButtonContent(*this, dc, main, rec);
 }
 
 void CExtPaintManagerOffice2007_Impl::PaintPushButton(CDC& dc, PushButtonPaintRec& rec)
@@ -312,7 +311,7 @@ void CExtPaintManagerOffice2007_Impl::PaintPushButtonOffice2007(CDC& dc, PushBut
         const COLORREF table[2] = {0, ink};
         PaintGlyphCentered(dc, arrow, glyph, table);
     }
-    PaintPushButtonContent(*this, dc, rec.dropDown ? main : rec.bounds, rec);
+    zvpaint::PaintPushButtonContent(*this, dc, rec.dropDown ? main : rec.bounds, rec);
 }
 
 void CExtPaintManagerOffice2007_R2_LunaBlue::PaintPushButton(CDC& dc, PushButtonPaintRec& rec)

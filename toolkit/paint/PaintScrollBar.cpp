@@ -541,11 +541,80 @@ void CExtPaintManager::PAINTSCROLLBARDATA::PaintZoomClassic(CDC& dc, CExtPaintMa
     }
 }
 
+namespace
+{
+
+typedef CExtPaintManager::PAINTSCROLLBARDATA ScrollData;
+
+// Visual-style state of an arrow button: normal, hot, pressed, disabled, or
+// "hover" (another part tracked, newer systems only).
+int ArrowState(const ScrollData& d, int code)
+{
+    const int base =
+        d.horizontal ? (code == ScrollData::kFirstButton ? 9 : 13) : (code == ScrollData::kFirstButton ? 1 : 5);
+    if (!d.enabled)
+        return base + 3;
+    if (d.trackedPart == code)
+        return base + (d.trackedPressed ? 2 : 1);
+    if (d.trackedPart != ScrollData::kNone && g_PaintManagerHolder.m_bOsVistaLater)
+        return d.horizontal ? (code == ScrollData::kFirstButton ? 19 : 20)
+                            : (code == ScrollData::kFirstButton ? 17 : 18);
+    return base;
+}
+
+int PartState(const ScrollData& d, int code)
+{
+    if (!d.enabled)
+        return 4;
+    if (d.trackedPart == code)
+        return d.trackedPressed ? 3 : 2;
+    return 1;
+}
+
+// The classic bar's buttons, pages and thumb as visual-style parts; false
+// when styles are off or the class does not open.
+bool PaintClassicThemed(CDC& dc, const ScrollData& d)
+{
+    CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;
+    if (!ux.IsControlsThemed(true))
+        return false;
+    CWnd* wnd = d.GetWindow();
+    HWND hwnd = wnd != NULL && wnd->GetSafeHwnd() != NULL ? wnd->GetSafeHwnd() : ::GetDesktopWindow();
+    if (ux.OpenThemeData(hwnd, L"SCROLLBAR") == NULL)
+        return false;
+    struct Part
+    {
+        RECT rect;
+        int part, state;
+    };
+    const bool enabled = d.enabled;
+    const Part parts[] = {
+        {d.GetAreaRect(ScrollData::kFirstButton), SBP_ARROWBTN, ArrowState(d, ScrollData::kFirstButton)},
+        {d.GetAreaRect(ScrollData::kSecondButton), SBP_ARROWBTN, ArrowState(d, ScrollData::kSecondButton)},
+        {d.GetAreaRect(ScrollData::kPageAfter), d.horizontal ? 4 : 6,
+         PartState(d, ScrollData::kPageAfter)},
+        {d.GetAreaRect(ScrollData::kPageBefore), d.horizontal ? 5 : 7,
+         PartState(d, ScrollData::kPageBefore)},
+        {enabled ? d.thumbRect : RECT{}, d.horizontal ? SBP_THUMBBTNHORZ : SBP_THUMBBTNVERT,
+         PartState(d, ScrollData::kThumb)},
+        {enabled ? d.thumbRect : RECT{}, d.horizontal ? SBP_GRIPPERHORZ : SBP_GRIPPERVERT, 0},
+    };
+    for (const Part& p : parts)
+        if (!::IsRectEmpty(&p.rect) && dc.RectVisible(&p.rect))
+            ux.DrawThemeBackground(dc.GetSafeHdc(), p.part, p.state, &p.rect, &p.rect);
+    ux.CloseThemeData();
+    return true;
+}
+
+} // namespace
+
 void CExtPaintManager::PAINTSCROLLBARDATA::PaintClassic(CDC& dc, CExtPaintManager* pm)
 {
     HBRUSH halftone = pm->GetStockBrush(0);
     if (halftone != NULL)
         ::FillRect(dc.GetSafeHdc(), &barRect, halftone);
+    if (PaintClassicThemed(dc, *this))
+        return;
     const bool flatOption = false;
     const UINT first = horizontal ? DFCS_SCROLLLEFT : DFCS_SCROLLUP;
     const UINT second = horizontal ? DFCS_SCROLLRIGHT : DFCS_SCROLLDOWN;

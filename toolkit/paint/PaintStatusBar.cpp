@@ -191,30 +191,34 @@ auto CExtPaintManager::PaintGroupBoxFrame(CDC& dc, const RECT& rect, COLORREF co
     -> bool
 {
     CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;
-    if (!ux.IsControlsThemed(true))
-    {
-        if (color == COLORREF(-1))
-            color = GetColor(1032, source, param);
-        const COLORREF window = GetColor(COLOR_WINDOW, source, param);
-        CRect r(rect);
-        dc.Draw3dRect(&r, color, window);
-        r.DeflateRect(1, 1);
-        dc.Draw3dRect(&r, window, color);
-        return true;
-    }
-    if (color != COLORREF(-1))
+    const bool themed = ux.IsControlsThemed(true);
+    if (themed && color != COLORREF(-1))
     {
         RoundFrame(dc, rect, color);
         return true;
     }
-    CWnd* wnd = source != NULL && source->IsKindOf(RUNTIME_CLASS(CWnd)) ? static_cast<CWnd*>(source) : NULL;
-    HWND hwnd = wnd != NULL ? wnd->GetSafeHwnd() : NULL;
-    if (ux.OpenThemeData(hwnd, L"BUTTON") != NULL)
+    if (themed)
     {
-        const int state = (hwnd == NULL || ::IsWindowEnabled(hwnd)) ? 1 : 2;
-        ux.DrawThemeBackground(dc.GetSafeHdc(), BP_GROUPBOX, state, &rect, &rect);
-        ux.CloseThemeData();
+        CWnd* wnd = source != NULL && source->IsKindOf(RUNTIME_CLASS(CWnd)) ? static_cast<CWnd*>(source) : NULL;
+        HWND hwnd = wnd != NULL ? wnd->GetSafeHwnd() : NULL;
+        bool drawn = false;
+        if (ux.OpenThemeData(hwnd, L"BUTTON") != NULL)
+        {
+            const int state = (hwnd == NULL || ::IsWindowEnabled(hwnd)) ? 1 : 2;
+            drawn = ux.DrawThemeBackground(dc.GetSafeHdc(), BP_GROUPBOX, state, &rect, &rect) == S_OK;
+            ux.CloseThemeData();
+        }
+        if (drawn)
+            return true;
+        // A style that fails would leave the box without a frame: the etched line instead.
     }
+    if (color == COLORREF(-1))
+        color = GetColor(1032, source, param);
+    const COLORREF window = GetColor(COLOR_WINDOW, source, param);
+    CRect r(rect);
+    dc.Draw3dRect(&r, color, window);
+    r.DeflateRect(1, 1);
+    dc.Draw3dRect(&r, window, color);
     return true;
 }
 
@@ -240,12 +244,16 @@ auto CExtPaintManager::PaintGroupBoxCaption(CDC& dc, const wchar_t* text, COLORR
     if (color == COLORREF(-1) && themed)
     {
         CWnd* wnd = source != NULL && source->IsKindOf(RUNTIME_CLASS(CWnd)) ? static_cast<CWnd*>(source) : NULL;
+        bool drawn = false;
         if (ux.OpenThemeData(wnd != NULL ? wnd->GetSafeHwnd() : NULL, L"BUTTON") != NULL)
         {
-            ux.DrawThemeText(dc.GetSafeHdc(), BP_GROUPBOX, enabled ? 1 : 2, text, -1, textFlags, 0, &rect);
+            drawn =
+                ux.DrawThemeText(dc.GetSafeHdc(), BP_GROUPBOX, enabled ? 1 : 2, text, -1, textFlags, 0, &rect) == S_OK;
             ux.CloseThemeData();
         }
-        return true;
+        // A caption the style could not write is written plainly rather than lost.
+        if (drawn)
+            return true;
     }
     if (color == COLORREF(-1))
         color = enabled ? GetColor(COLOR_BTNTEXT, source, param) : GetColor(1017, source, param);
