@@ -64,10 +64,10 @@ void AdjoinCentre(RECT& r, int kind, const RECT& c)
 // Resource ids of the 2008 looks: per side (top, bottom, left, right) the
 // standalone normal and hover, then the grouped normal and hover; then centre
 // and tab, normal and hover.
-const UINT k2008XPIds[] = {30637, 30633, 30645, 30641, 30634, 30630, 30642, 30638, 30635, 30631, 30643,
-                           30639, 30636, 30632, 30644, 30640, 30648, 30649, 30646, 30647};
-const UINT k2008VistaIds[] = {30657, 30653, 30665, 30661, 30654, 30650, 30662, 30658, 30655, 30651, 30663,
-                              30659, 30656, 30652, 30664, 30660, 30668, 30669, 30666, 30667};
+const UINT k2008XPIds[] = {30637, 30633, 30645, 30641, 30634, 30630, 30642, 30638, 30635, 30631,
+                           30643, 30639, 30636, 30632, 30644, 30640, 30648, 30649, 30646, 30647};
+const UINT k2008VistaIds[] = {30657, 30653, 30665, 30661, 30654, 30650, 30662, 30658, 30655, 30651,
+                              30663, 30659, 30656, 30652, 30664, 30660, 30668, 30669, 30666, 30667};
 
 void Ids2008(const UINT* table, int kind, bool standalone, UINT& normalId, UINT& hoverId)
 {
@@ -112,7 +112,8 @@ struct HighlightShape
         {
             const bool outer = NearSides(main, x) || (tabAtTop ? NearBottom(main, y) : NearTop(main, y));
             // The edge the tab sits on stays open over the tab's width.
-            const bool meeting = (tabAtTop ? NearTop(main, y) : NearBottom(main, y)) && (x < tab.left || x >= tab.right);
+            const bool meeting =
+                (tabAtTop ? NearTop(main, y) : NearBottom(main, y)) && (x < tab.left || x >= tab.right);
             return outer || meeting ? kBorder : kFill;
         }
         if (In(tab, x, y))
@@ -205,8 +206,8 @@ void CExtPaintManager::DockMarkerBase::Empty()
 }
 
 bool CExtPaintManager::DockMarkerBase::LoadMarkerBitmaps(const RECT& target, int kind, COLORREF key, UINT normalId,
-                                                          UINT hoverId, LPCTSTR normalType, LPCTSTR hoverType,
-                                                          HINSTANCE normalModule, HINSTANCE hoverModule)
+                                                         UINT hoverId, LPCTSTR normalType, LPCTSTR hoverType,
+                                                         HINSTANCE normalModule, HINSTANCE hoverModule)
 {
     CExtBitmap normal, hover;
     if (!normal.LoadFromResource(MAKEINTRESOURCE(normalId), normalType, normalModule))
@@ -217,7 +218,7 @@ bool CExtPaintManager::DockMarkerBase::LoadMarkerBitmaps(const RECT& target, int
 }
 
 bool CExtPaintManager::DockMarkerBase::SetMarkerBitmaps(const RECT& target, int kind, COLORREF key,
-                                                         const CExtBitmap& normal, const CExtBitmap& hover)
+                                                        const CExtBitmap& normal, const CExtBitmap& hover)
 {
     if (normal.IsEmpty() || normal.GetSize() != hover.GetSize())
         return false;
@@ -334,8 +335,8 @@ bool CExtPaintManager::DockMarkerBase::CreateTabGroup(const RECT& target)
 }
 
 bool CExtPaintManager::DockMarkerBase::CreateMarkerWindows(LPARAM owner,
-                                                            CTypedPtrArray<CPtrArray, CExtDynDockMarkerWnd*>& windows,
-                                                            CExtControlBar* bar, CExtDynDockMarkerWnd* parentMarker)
+                                                           CTypedPtrArray<CPtrArray, CExtDynDockMarkerWnd*>& windows,
+                                                           CExtControlBar* bar, CExtDynDockMarkerWnd* parentMarker)
 {
     bool all = true;
     if (!normalBitmap.IsEmpty())
@@ -575,10 +576,9 @@ void CExtPaintManager::ColorizeDockHighlightBits(COLORREF* pixels, int width, in
     }
 }
 
-void CExtPaintManagerOffice2003::ColorizeDockHighlightBits(COLORREF* pixels, int width, int height,
-                                                           bool twoRectangles, bool tabAtTop, const RECT& mainRect,
-                                                           const RECT& tabRect, COLORREF fillColor,
-                                                           COLORREF borderColor, int borderWidth)
+void CExtPaintManagerOffice2003::ColorizeDockHighlightBits(COLORREF* pixels, int width, int height, bool twoRectangles,
+                                                           bool tabAtTop, const RECT& mainRect, const RECT& tabRect,
+                                                           COLORREF fillColor, COLORREF borderColor, int borderWidth)
 {
     CExtPaintManagerXP::ColorizeDockHighlightBits(pixels, width, height, twoRectangles, tabAtTop, mainRect, tabRect,
                                                   SchemeHighlightFill(*this, fillColor), borderColor, borderWidth);
@@ -611,7 +611,8 @@ void CExtPaintManager::PaintDockHighlight(HWND highlightWnd, int width, int heig
     }
     ResolveHighlightColors(*this, fillColor, borderColor, borderWidth);
     // Premultiplied at 50 %: each channel halved, alpha 0x80.
-    const auto half = [](COLORREF c) {
+    const auto half = [](COLORREF c)
+    {
         return 0x80000000u | ((DWORD)(GetRValue(c) >> 1) << 16) | ((DWORD)(GetGValue(c) >> 1) << 8) |
                (DWORD)(GetBValue(c) >> 1);
     };

@@ -88,8 +88,8 @@ void PaintBuiltInButton(CExtPaintManager& pm, CDC& dc, const RECT& box, bool hot
     if (!art.LoadFromBuffer(data, (UINT)sizeof(g_arrGroupCaptionButtons[0])))
         return;
     HBITMAP plain = art.CreateHBITMAP();
-    HBITMAP tinted = plain != NULL ? CExtPaintManager::ColorizeBitmap(plain, kButtonKey, pm.GetColor(1029 + special, source))
-                                   : NULL;
+    HBITMAP tinted =
+        plain != NULL ? CExtPaintManager::ColorizeBitmap(plain, kButtonKey, pm.GetColor(1029 + special, source)) : NULL;
     if (plain != NULL)
         ::DeleteObject(plain);
     if (tinted == NULL)
@@ -114,9 +114,8 @@ void PaintBuiltInButton(CExtPaintManager& pm, CDC& dc, const RECT& box, bool hot
     RECT glyphBox = box;
     ::OffsetRect(&glyphBox, -1, expanded ? -1 : 0);
     const COLORREF colors[2] = {0, pm.GetColor(1023 + hot + 2 * special, source)};
-    pm.PaintGlyphCentered(dc, glyphBox,
-                          expanded ? CExtPaintManager::g_glyphGroupCollapse : CExtPaintManager::g_glyphGroupExpand,
-                          colors);
+    pm.PaintGlyphCentered(
+        dc, glyphBox, expanded ? CExtPaintManager::g_glyphGroupCollapse : CExtPaintManager::g_glyphGroupExpand, colors);
 }
 
 // The shell style library's button image of the current visual style, as
@@ -259,9 +258,8 @@ void CExtPaintManagerOffice2003::PaintGroupCaption(CDC& dc, const RECT& rect, co
     PaintGroupCaptionText(dc, rect, text, hot, unused, special, source);
 }
 
-void CExtPaintManagerNativeXP::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot,
-                                                 bool unused, bool special, bool expandable, bool expanded,
-                                                 CObject* source)
+void CExtPaintManagerNativeXP::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused,
+                                                 bool special, bool expandable, bool expanded, CObject* source)
 {
     if (!Visible(dc, rect))
         return;
@@ -273,8 +271,7 @@ void CExtPaintManagerNativeXP::PaintGroupCaption(CDC& dc, const RECT& rect, cons
     if (expandable)
     {
         CExtPaintManagerAutoPtr& holder = g_PaintManagerHolder;
-        const bool shell =
-            holder.m_themeApi.IsControlsThemed(false) && scheme != 0 && holder.m_pfnGradientFill != NULL;
+        const bool shell = holder.m_themeApi.IsControlsThemed(false) && scheme != 0 && holder.m_pfnGradientFill != NULL;
         HBITMAP shellImage = shell ? LoadShellStyleButton(100 + 4 * special + 2 * !expanded + hot) : NULL;
         BITMAP info = {};
         const bool haveShell = shellImage != NULL && ::GetObject(shellImage, sizeof(info), &info) != 0;

@@ -143,8 +143,8 @@ void CExtPaintManager::PaintPageContainerScrollThumb(CDC& dc, const RECT& rect, 
 }
 
 void CExtPaintManager::PaintPageContainerPageFrame(CDC& dc, CObject* page, const RECT& pageRect,
-                                                   const RECT& captionRect, const RECT& pageWindowRect,
-                                                   CObject* source, LPARAM param)
+                                                   const RECT& captionRect, const RECT& pageWindowRect, CObject* source,
+                                                   LPARAM param)
 {
     (void)captionRect;
     if (!Visible(dc, pageRect))
@@ -185,9 +185,9 @@ void CExtPaintManager::PaintPageContainerCaptionBackground(CDC& dc, CObject* pag
         return;
     }
     const PageView view(source, page);
-    PushButtonPaintRec rec(source, true, captionRect, NULL, NULL, (view.style & kStyleFlat) != 0,
-                           view.Flag(kPageHover), view.Flag(kPagePressed), false, view.Enabled(), true, false, false,
-                           1, NULL, false, 0, false);
+    PushButtonPaintRec rec(source, true, captionRect, NULL, NULL, (view.style & kStyleFlat) != 0, view.Flag(kPageHover),
+                           view.Flag(kPagePressed), false, view.Enabled(), true, false, false, 1, NULL, false, 0,
+                           false);
     CExtMemoryDC memory(&dc, &captionRect);
     PaintPushButton(memory, rec);
 }
@@ -301,8 +301,8 @@ void CExtPaintManager::PaintPageContainerCaptionContent(CDC& dc, CObject* page, 
     RECT content = captionRect;
     ::InflateRect(&content, view.vertical ? -2 : -4, view.vertical ? -4 : -2);
     if ((view.style & kStyleExpandButton) != 0)
-        if (const GlyphRec* glyph = ExtPaintSubjectQueries().GetPageContainerExpandGlyph(
-                source, page, view.Flag(kPageExpanded)))
+        if (const GlyphRec* glyph =
+                ExtPaintSubjectQueries().GetPageContainerExpandGlyph(source, page, view.Flag(kPageExpanded)))
         {
             const RECT box = TakeLead(content, glyph->GetSize(), view.vertical);
             const COLORREF colors[2] = {0, GetColor(enabled ? COLOR_BTNTEXT : 1017, source, param)};

@@ -69,8 +69,8 @@ public:
     // is a child of `parentMarker` when given, else of `bar`. NULL when no
     // window could be made; the marker then keeps what it had.
     virtual class CExtDynDockMarkerWnd* CreateDockMarkerWindow(class CExtControlBar* bar,
-                                                               class CExtDynDockMarkerWnd* parentMarker,
-                                                               LPARAM owner, CExtPaintManager::DockMarkerBase& marker)
+                                                               class CExtDynDockMarkerWnd* parentMarker, LPARAM owner,
+                                                               CExtPaintManager::DockMarkerBase& marker)
     {
         return (void)bar, (void)parentMarker, (void)owner, (void)marker, nullptr;
     }
@@ -84,12 +84,12 @@ public:
     // opaque page record it passes). False: no such container or page.
     struct PageContainerPage
     {
-        HWND window;       // enabled state
-        BYTE flags;        // bit 0 expanded, bit 2 hover, bit 3 pressed
-        LPCTSTR text;      // caption; NULL or empty for none
+        HWND window;  // enabled state
+        BYTE flags;   // bit 0 expanded, bit 2 hover, bit 3 pressed
+        LPCTSTR text; // caption; NULL or empty for none
         class CExtCmdIcon* icon;
-        CFont* font;       // for the caption orientation asked
-        SIZE captionSize;  // measured caption size
+        CFont* font;      // for the caption orientation asked
+        SIZE captionSize; // measured caption size
     };
     virtual bool GetPageContainerPage(CObject* container, CObject* page, bool verticalCaption, PageContainerPage& data)
     {
