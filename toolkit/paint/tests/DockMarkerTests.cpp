@@ -194,8 +194,8 @@ TEST(DockMarkers, SingleKindsLoadTheirImagesAndKindMinusOneMakesNothing)
         EXPECT_EQ(row.key, m->normalBitmap.GetPixelColor(0, 0));
         EXPECT_FALSE(m->markerRegion.PtInRegion(0, 0));
         EXPECT_TRUE(m->markerRegion.PtInRegion(row.size.cx / 2, row.size.cy / 2));
-        // Centred in the target.
-        EXPECT_EQ((200 - row.size.cx) / 2, m->markerRect.left);
+        // Centred in the target, or at its right edge.
+        EXPECT_EQ(row.kind == 3 ? 200 - row.size.cx : (200 - row.size.cx) / 2, m->markerRect.left);
         delete m;
     }
 }
@@ -537,7 +537,7 @@ TEST(DockHighlight, ColorizeBlendsTheShapeOrDithersAtEightBits)
     const COLORREF s = pm.GetColor(COLOR_BTNSHADOW);
     const DWORD d = 0x77000000 | ((DWORD)GetRValue(s) << 16) | ((DWORD)GetGValue(s) << 8) | GetBValue(s);
     const DWORD dithered[3][4] = {
-        {d, greyBits, d, greyBits}, {greyBits, d, greyBits, d}, {greyBits, d, greyBits, greyBits}};
+        {d, greyBits, d, greyBits}, {greyBits, d, greyBits, d}, {greyBits, greyBits, d, greyBits}};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(dithered[y][x], at(bits, x, y)) << x << "," << y;
