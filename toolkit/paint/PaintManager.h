@@ -82,7 +82,12 @@ public:
     static const GlyphRec g_glyphNavigatorPaneCollapse, g_glyphNavigatorPaneExpand;
     static const GlyphRec g_glyphNavigatorConfigure, g_glyphNavigatorConfigureArrow;
     static const GlyphRec* const GlyphTable[60];
+    // The chevrons of a collapsible group's caption button.
+    static const GlyphRec g_glyphGroupCollapse, g_glyphGroupExpand;
     class DockMarkerBase;
+    class DockMarkerBeta2;
+    class DockMarker2008XP;
+    class DockMarker2008Vista;
 
     // Registered message of the inherited-background walk (PaintRecords.h).
     static UINT g_nMsgPaintInheritedBackground;

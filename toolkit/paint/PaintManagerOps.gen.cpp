@@ -165,38 +165,11 @@ auto CExtPaintManager::GetPageNavigatorCaptionHeight() -> int
 auto CExtPaintManager::GetPageNavigatorItemHeight() -> int
 { return 19; }
 
-auto CExtPaintManager::PaintGroupPaneBackground(CDC& dc, const RECT& rect, CObject* source) -> void
-{}
-
-auto CExtPaintManager::PaintGroupBody(CDC& dc, const RECT& rect, CObject* source) -> void
-{}
-
-auto CExtPaintManager::PaintGroupBorder(CDC& dc, const RECT& rect, CObject* source) -> void
-{}
-
-auto CExtPaintManager::PaintGroupCaptionBackground(CDC& dc, const RECT& rect, bool hot, bool unused, bool special, bool clipLeftCorner, bool clipRightCorner, bool solidLead, CObject* source) -> void
-{}
-
-auto CExtPaintManager::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) -> void
-{}
-
-auto CExtPaintManager::PaintGroupCaptionText(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, CObject* source) -> void
-{}
-
-auto CExtPaintManager::GetGroupPaneMarginRect() -> RECT
-{ return EmptyRect(); }
-
 auto CExtPaintManager::GetGroupPaneFirstMetric() -> int
-{ return 0; }
+{ return 15; }
 
 auto CExtPaintManager::GetGroupPaneSecondMetric() -> int
-{ return 0; }
-
-auto CExtPaintManager::GetGroupCaptionTextMargins() -> RECT
-{ return EmptyRect(); }
-
-auto CExtPaintManager::CreateGroupCaptionFont() -> HFONT
-{ return NULL; }
+{ return 25; }
 
 auto CExtPaintManager::PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source, LPARAM param) -> void
 {}
@@ -216,32 +189,11 @@ auto CExtPaintManager::GetDurationWndMargins(RECT& margins, CObject* source, LPA
 auto CExtPaintManager::GetDurationWndButtonMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { ::SetRect(&margins, 1, 1, 1, 1); return margins; }
 
-auto CExtPaintManager::CreateDockMarker(int markerType) -> DockMarkerBase*
-{ return NULL; }
-
-auto CExtPaintManager::CreateDockMarkerWindows(LPARAM owner, int groupKind, const RECT& targetRect, CTypedPtrArray<CPtrArray, CExtDynDockMarkerWnd*>& windows, int markerType, CExtControlBar* bar) -> bool
-{ return false; }
-
 auto CExtPaintManager::PaintDockMarker(CDC& dc, const RECT& rect, int markerKind, bool hover, CExtDynDockMarkerWnd* markerWnd) -> void
 {}
 
-auto CExtPaintManager::GetDockMarkerPlateMargins(RECT& margins) -> RECT&
-{ ZeroOut(margins); return margins; }
-
 auto CExtPaintManager::GetDockMarkerAlpha(bool hover, int markerKind, int markerType) -> BYTE
 { return 255; }
-
-auto CExtPaintManager::IsDockMarkerHoverAdjusted(int markerKind) -> bool
-{ return false; }
-
-auto CExtPaintManager::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
-{}
-
-auto CExtPaintManager::ColorizeDockHighlightBits(COLORREF* pixels, int width, int height, bool twoRectangles, bool tabAtTop, const RECT& mainRect, const RECT& tabRect, COLORREF fillColor, COLORREF borderColor, int borderWidth) -> void
-{}
-
-auto CExtPaintManager::PaintDockHighlight(HWND highlightWnd, int width, int height, bool twoRectangles, bool tabAtTop, const RECT& mainRect, const RECT& tabRect, COLORREF fillColor, COLORREF borderColor, int borderWidth) -> void
-{}
 
 auto CExtPaintManager::PaintTrackedButtonBackground(CDC& dc, CExtBarButton* button, LPARAM param) -> void
 {}
@@ -447,25 +399,7 @@ auto CExtPaintManager::GetTipTextColor(CObject* requester, LPARAM param) -> COLO
 auto CExtPaintManager::PaintProgressBar(CDC& dc, ProgressPaintRec& rec) -> bool
 { return false; }
 
-auto CExtPaintManager::PaintPageContainerBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintPageContainerScrollTrack(CDC& dc, const RECT& rect, LONG scrollPos, LONG scrollRange, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintPageContainerScrollThumb(CDC& dc, const RECT& rect, LONG scrollPos, LONG scrollRange, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintPageContainerPageFrame(CDC& dc, CObject* page, const RECT& pageRect, const RECT& captionRect, const RECT& pageWindowRect, CObject* source, LPARAM param) -> void
-{}
-
 auto CExtPaintManager::PaintPageContainerPageExtra(CDC& dc, CObject* page, const RECT& pageRect, const RECT& captionRect, const RECT& pageWindowRect, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintPageContainerCaptionBackground(CDC& dc, CObject* page, const RECT& captionRect, CObject* source, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintPageContainerCaptionContent(CDC& dc, CObject* page, const RECT& captionRect, CObject* source, LPARAM param) -> void
 {}
 
 auto CExtPaintManager::GetMenuSeparatorHeight() const -> int
@@ -546,9 +480,6 @@ auto CExtPaintManagerNativeXP::PaintBarAreaBackground(bool clientArea, CDC& dc, 
 auto CExtPaintManagerNativeXP::PaintControlBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintControlBarClientArea(dc, rect, source, param); }
 
-auto CExtPaintManagerNativeXP::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) -> void
-{ CExtPaintManager::PaintGroupCaption(dc, rect, text, hot, unused, special, expandable, expanded, source); }
-
 auto CExtPaintManagerNativeXP::GetGroupCaptionTextMargins() -> RECT
 { return CExtPaintManager::GetGroupCaptionTextMargins(); }
 
@@ -597,18 +528,6 @@ auto CExtPaintManagerXP::PaintIconTextItem(CDC& dc, IconTextItemPaintRec& item) 
 auto CExtPaintManagerXP::GetRoundedCornerSize(SIZE& size) -> SIZE&
 { return CExtPaintManager::GetRoundedCornerSize(size); }
 
-auto CExtPaintManagerXP::PaintGroupBorder(CDC& dc, const RECT& rect, CObject* source) -> void
-{ CExtPaintManager::PaintGroupBorder(dc, rect, source); }
-
-auto CExtPaintManagerXP::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) -> void
-{ CExtPaintManager::PaintGroupCaption(dc, rect, text, hot, unused, special, expandable, expanded, source); }
-
-auto CExtPaintManagerXP::GetGroupPaneSecondMetric() -> int
-{ return CExtPaintManager::GetGroupPaneSecondMetric(); }
-
-auto CExtPaintManagerXP::GetGroupCaptionTextMargins() -> RECT
-{ return CExtPaintManager::GetGroupCaptionTextMargins(); }
-
 auto CExtPaintManagerXP::PaintDatePickerFrame(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 { CExtPaintManager::PaintDatePickerFrame(dc, rect, source, param); }
 
@@ -620,27 +539,6 @@ auto CExtPaintManagerXP::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& nor
 
 auto CExtPaintManagerXP::GetRibbonPopupMenuMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
 { return CExtPaintManager::GetRibbonPopupMenuMargins(margins, source, param); }
-
-auto CExtPaintManagerOffice2003::PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) -> void
-{ CExtPaintManagerXP::PaintGroupCaption(dc, rect, text, hot, unused, special, expandable, expanded, source); }
-
-auto CExtPaintManagerOffice2003::GetGroupPaneMarginRect() -> RECT
-{ return CExtPaintManagerXP::GetGroupPaneMarginRect(); }
-
-auto CExtPaintManagerOffice2003::GetGroupCaptionTextMargins() -> RECT
-{ return CExtPaintManagerXP::GetGroupCaptionTextMargins(); }
-
-auto CExtPaintManagerOffice2003::CreateGroupCaptionFont() -> HFONT
-{ return CExtPaintManagerXP::CreateGroupCaptionFont(); }
-
-auto CExtPaintManagerOffice2003::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
-{ CExtPaintManagerXP::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
-
-auto CExtPaintManagerOffice2003::ColorizeDockHighlightBits(COLORREF* pixels, int width, int height, bool twoRectangles, bool tabAtTop, const RECT& mainRect, const RECT& tabRect, COLORREF fillColor, COLORREF borderColor, int borderWidth) -> void
-{ CExtPaintManagerXP::ColorizeDockHighlightBits(pixels, width, height, twoRectangles, tabAtTop, mainRect, tabRect, fillColor, borderColor, borderWidth); }
-
-auto CExtPaintManagerOffice2003::PaintDockHighlight(HWND highlightWnd, int width, int height, bool twoRectangles, bool tabAtTop, const RECT& mainRect, const RECT& tabRect, COLORREF fillColor, COLORREF borderColor, int borderWidth) -> void
-{ CExtPaintManagerXP::PaintDockHighlight(highlightWnd, width, height, twoRectangles, tabAtTop, mainRect, tabRect, fillColor, borderColor, borderWidth); }
 
 auto CExtPaintManagerOffice2003NoThemes::UseThemeSchemeColors() -> bool
 { return CExtPaintManagerOffice2003::UseThemeSchemeColors(); }

@@ -6,6 +6,8 @@
 
 #include <afxwin.h>
 
+#include "PaintManager.h"
+
 class CExtStatusControlBar;
 
 class CExtPaintSubjectQueries
@@ -61,6 +63,48 @@ public:
     virtual bool IsBarButtonInRibbon(CObject* button) { return (void)button, false; }
     // The button's class declines ribbon drawing.
     virtual bool DoesBarButtonDeclineRibbon(CObject* button) { return (void)button, false; }
+
+    // Docking-marker windows of a bar drag. Makes the window of one marker: it
+    // takes over the marker's images and region (the caller detaches them) and
+    // is a child of `parentMarker` when given, else of `bar`. NULL when no
+    // window could be made; the marker then keeps what it had.
+    virtual class CExtDynDockMarkerWnd* CreateDockMarkerWindow(class CExtControlBar* bar,
+                                                               class CExtDynDockMarkerWnd* parentMarker, LPARAM owner,
+                                                               CExtPaintManager::DockMarkerBase& marker)
+    {
+        return (void)bar, (void)parentMarker, (void)owner, (void)marker, nullptr;
+    }
+    // Destroys the windows of an earlier drag and empties the array.
+    virtual void DestroyDockMarkerWindows(CTypedPtrArray<CPtrArray, class CExtDynDockMarkerWnd*>& windows)
+    {
+        windows.RemoveAll();
+    }
+
+    // Stacked page container (`container` is the painting source, `page` the
+    // opaque page record it passes). False: no such container or page.
+    struct PageContainerPage
+    {
+        HWND window;  // enabled state
+        BYTE flags;   // bit 0 expanded, bit 2 hover, bit 3 pressed
+        LPCTSTR text; // caption; NULL or empty for none
+        class CExtCmdIcon* icon;
+        CFont* font;      // for the caption orientation asked
+        SIZE captionSize; // measured caption size
+    };
+    virtual bool GetPageContainerPage(CObject* container, CObject* page, bool verticalCaption, PageContainerPage& data)
+    {
+        return (void)container, (void)page, (void)verticalCaption, (void)data, false;
+    }
+    // The container's style bits and whether its captions run vertically.
+    virtual bool GetPageContainerStyle(CObject* container, DWORD& style, bool& verticalCaptions)
+    {
+        return (void)container, (void)style, (void)verticalCaptions, false;
+    }
+    virtual const CExtPaintManager::GlyphRec* GetPageContainerExpandGlyph(CObject* container, CObject* page,
+                                                                          bool expanded)
+    {
+        return (void)container, (void)page, (void)expanded, nullptr;
+    }
 };
 
 // The installed queries (never NULL); the default answers "no such object".

@@ -237,6 +237,31 @@ int main()
     printf("tool-bar row of twenty buttons with gripper and expand button: %.3f ms\n", toolBarRow);
     printf("non-client paint of a 1024 x 768 frame: %.3f ms\n", frame);
 
+    // The docking highlight over a full-HD area: the layered window's buffer
+    // and, without layered windows, the captured screen coloured in place.
+    HWND highlight =
+        ::CreateWindowExW(WS_EX_LAYERED, L"STATIC", L"", WS_POPUP, 0, 0, 1920, 1080, NULL, NULL, NULL, NULL);
+    const RECT mainRect = {0, 0, 1920, 1040}, tabRect = {40, 1040, 240, 1080};
+    const double highlightMs = Millis(
+        [&]() {
+            pm->PaintDockHighlight(highlight, 1920, 1080, true, false, mainRect, tabRect, COLORREF(-1), RGB(0, 0, 0),
+                                   2);
+        },
+        5);
+    std::vector<COLORREF> screen(1920 * 1080);
+    for (size_t i = 0; i < screen.size(); ++i)
+        screen[i] = (COLORREF)((i * 2654435761u) & 0xFFFFFF); // few runs of one colour: the worst case
+    const double colorizeMs = Millis(
+        [&]()
+        {
+            pm->ColorizeDockHighlightBits(screen.data(), 1920, 1080, true, false, mainRect, tabRect, COLORREF(-1),
+                                          RGB(0, 0, 0), 2);
+        },
+        2);
+    ::DestroyWindow(highlight);
+    printf("docking highlight 1920 x 1080 (buffer and layered update): %.3f ms\n", highlightMs);
+    printf("docking highlight colouring of a 1920 x 1080 capture: %.3f ms\n", colorizeMs);
+
     ::SelectObject(dc.GetSafeHdc(), old);
     ::DeleteObject(dib);
     btn.Detach();
