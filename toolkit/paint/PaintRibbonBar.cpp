@@ -84,8 +84,7 @@ auto CExtPaintManager::GetRibbonGroupCaptionHeight(CExtRibbonButtonGroup* group)
     const Facts f = Q().GetRibbonGroupFacts(group);
     if (InCollapsedCaptionState(f) && !HasRibbonGroupCaption(f.node))
         return 0;
-    return ScaleByDpi(RibbonFontHeight(*this, &m_fontRibbonCaption), 1) +
-           (g_PaintManagerHolder.m_nDpiY <= 96 ? 4 : 0);
+    return ScaleByDpi(RibbonFontHeight(*this, &m_fontRibbonCaption), 1) + (g_PaintManagerHolder.m_nDpiY <= 96 ? 4 : 0);
 }
 
 auto CExtPaintManager::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
@@ -143,8 +142,7 @@ auto R1::QueryRibbonPageOption(int value1, int value2) -> bool
 
 auto O7::IsRibbonGroupCaptionAtTop(CExtRibbonButtonGroup* group) -> bool
 {
-    return IsHighContrast() ? CExtPaintManagerOffice2003::IsRibbonGroupCaptionAtTop(group)
-                            : m_ribbon.groupCaptionAtTop;
+    return IsHighContrast() ? CExtPaintManagerOffice2003::IsRibbonGroupCaptionAtTop(group) : m_ribbon.groupCaptionAtTop;
 }
 
 auto O7::HasRibbonGroupCaption(CExtRibbonNode* node) -> bool
@@ -306,8 +304,9 @@ auto O7::PaintRibbonCollapsedGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGr
 
 CRect O7::CollapsedIconPlate(const RECT& rect)
 {
-    const CSize s = m_ribbonSkins[eRibbonCollapsedIconPlate].IsEmpty() ? CSize(38, 38)
-                                                                       : m_ribbonSkins[eRibbonCollapsedIconPlate].GetSize();
+    const CSize s = m_ribbonSkins[eRibbonCollapsedIconPlate].IsEmpty()
+                        ? CSize(38, 38)
+                        : m_ribbonSkins[eRibbonCollapsedIconPlate].GetSize();
     const int x = rect.left + (rect.right - rect.left - s.cx) / 2;
     return CRect(x, rect.top + 4, x + s.cx, rect.top + 4 + s.cy);
 }
@@ -351,8 +350,7 @@ auto O7::PaintRibbonGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* grou
 // ---------------------------------------------------------------------------
 // Pages, rebar, bottom lines
 
-auto CExtPaintManager::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param)
-    -> void
+auto CExtPaintManager::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param) -> void
 {
     (void)param;
     if (!IsVisibleIn(dc, rect) || Q().GetRibbonPageFacts(page).inPopup)

@@ -251,8 +251,8 @@ HFONT zvpaint::RibbonFont(CExtPaintManager& pm, CFont* font, CDC& dc)
     return ThemeFont(pm.m_fontRibbon, dc);
 }
 
-void zvpaint::PaintRibbonIconCentered(CExtPaintManager& pm, CDC& dc, CExtCmdIcon* icon, const RECT& rect,
-                                      bool enabled, bool hover, bool pushed)
+void zvpaint::PaintRibbonIconCentered(CExtPaintManager& pm, CDC& dc, CExtCmdIcon* icon, const RECT& rect, bool enabled,
+                                      bool hover, bool pushed)
 {
     if (icon == NULL || icon->IsEmpty())
         return;
@@ -339,8 +339,7 @@ auto CExtPaintManager::GetRibbonButtonDropDownPartRect(RECT& rect, CExtBarButton
     return rect;
 }
 
-auto CExtPaintManager::MeasureRibbonButton(SIZE& size, CDC& dc, INT mode, CExtBarButton* button, LPARAM param)
-    -> SIZE&
+auto CExtPaintManager::MeasureRibbonButton(SIZE& size, CDC& dc, INT mode, CExtBarButton* button, LPARAM param) -> SIZE&
 {
     const Facts f = Q().GetRibbonButtonFacts(BarButtonObject(button));
     size.cx = size.cy = 0;
@@ -525,7 +524,7 @@ auto CExtPaintManagerOffice2007_Impl::PaintRibbonSeparator(CDC& dc, CExtBarButto
         at.left = r.left + (r.Width() - s.cx) / 2, at.right = at.left + s.cx;
     const RECT src = RibbonSkinFrame(skin, 0);
     m_ribbonSkins[skin].AlphaBlendSkinPartsEx(dc.GetSafeHdc(), at, src, m_ribbon.separatorMargins[horizontal ? 0 : 1],
-                                             m_ribbon.separatorType, true, true, 255);
+                                              m_ribbon.separatorType, true, true, 255);
     return 0;
 }
 
@@ -546,8 +545,8 @@ auto CExtPaintManager::PaintRibbonButton(CDC& dc, PushButtonPaintRec& rec) -> vo
         for (int i = 0; i < 2; ++i)
         {
             const bool active = (i == 1) == parts.dropActive;
-            PushButtonPaintRec part = RibbonPushRec(*both[i], NULL, rec.flat, active && rec.hover,
-                                                    active && rec.pushed, rec.enabled);
+            PushButtonPaintRec part =
+                RibbonPushRec(*both[i], NULL, rec.flat, active && rec.hover, active && rec.pushed, rec.enabled);
             part.checked = rec.checked;
             PaintPushButton(dc, part);
         }
@@ -608,17 +607,16 @@ auto CExtPaintManagerOffice2007_Impl::PaintRibbonButton(CDC& dc, PushButtonPaint
 // ---------------------------------------------------------------------------
 // Quick-access customize button
 
-auto CExtPaintManager::MeasureRibbonQuickAccessCustomizeButton(CExtRibbonBar* bar, CExtBarButton* button,
-                                                               LPARAM param) -> bool
+auto CExtPaintManager::MeasureRibbonQuickAccessCustomizeButton(CExtRibbonBar* bar, CExtBarButton* button, LPARAM param)
+    -> bool
 {
     (void)bar, (void)param;
     Q().SetRibbonButtonSize(BarButtonObject(button), SIZE{13, 22});
     return true;
 }
 
-auto CExtPaintManagerOffice2007_Impl::MeasureRibbonQuickAccessCustomizeButton(CExtRibbonBar* bar,
-                                                                              CExtBarButton* button, LPARAM param)
-    -> bool
+auto CExtPaintManagerOffice2007_Impl::MeasureRibbonQuickAccessCustomizeButton(CExtRibbonBar* bar, CExtBarButton* button,
+                                                                              LPARAM param) -> bool
 {
     if (IsHighContrast() || m_ribbonSkins[eRibbonQuickAccessCustomize].IsEmpty())
         return CExtPaintManagerOffice2003::MeasureRibbonQuickAccessCustomizeButton(bar, button, param);

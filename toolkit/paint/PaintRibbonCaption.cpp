@@ -110,8 +110,8 @@ auto O7::GetRibbonCaptionRegionMirrored(CWnd* window, INT value) -> HRGN
 // ---------------------------------------------------------------------------
 // Frame caption
 
-auto O7::PaintRibbonFrameCaption(CDC& dc, UINT flags, INT dcWidth, bool active, const RECT& rect,
-                                 const wchar_t* text, CExtRibbonBar* bar) -> void
+auto O7::PaintRibbonFrameCaption(CDC& dc, UINT flags, INT dcWidth, bool active, const RECT& rect, const wchar_t* text,
+                                 CExtRibbonBar* bar) -> void
 {
     (void)flags, (void)dcWidth;
     if (IsHighContrast() || ::IsRectEmpty(&rect))
@@ -224,8 +224,8 @@ auto O7::AdjustRibbonFrameCaptionTextRect(RECT& rect, CExtRibbonBar* bar) -> voi
 // ---------------------------------------------------------------------------
 // Application menu commands
 
-auto CExtPaintManager::PaintRibbonFileMenuCommand(RibbonFileMenuCommandRec& rec, CExtCmdIcon* icon,
-                                                  const wchar_t* text, LPARAM param) -> void
+auto CExtPaintManager::PaintRibbonFileMenuCommand(RibbonFileMenuCommandRec& rec, CExtCmdIcon* icon, const wchar_t* text,
+                                                  LPARAM param) -> void
 {
     const CSize is = icon != NULL && !icon->IsEmpty() ? icon->GetSize() : CSize(0, 0);
     if (rec.dc == NULL)
@@ -241,8 +241,8 @@ auto CExtPaintManager::PaintRibbonFileMenuCommand(RibbonFileMenuCommandRec& rec,
     PaintPushButton(*rec.dc, push);
 }
 
-auto O7::PaintRibbonFileMenuCommand(RibbonFileMenuCommandRec& rec, CExtCmdIcon* icon, const wchar_t* text,
-                                    LPARAM param) -> void
+auto O7::PaintRibbonFileMenuCommand(RibbonFileMenuCommandRec& rec, CExtCmdIcon* icon, const wchar_t* text, LPARAM param)
+    -> void
 {
     if (IsHighContrast())
     {
@@ -259,8 +259,11 @@ auto O7::PaintRibbonFileMenuCommand(RibbonFileMenuCommandRec& rec, CExtCmdIcon* 
     }
     CDC& dc = *rec.dc;
     const bool pushed = (rec.flags & 2) != 0, hover = (rec.flags & 1) != 0;
-    PaintRibbonSkin(dc, eRibbonFileMenuCommand, m_ribbon.fileMenuFrames[pushed ? 2 : hover ? 1 : 0], rec.rect,
-                    m_ribbon.fileMenuMargins);
+    PaintRibbonSkin(dc, eRibbonFileMenuCommand,
+                    m_ribbon.fileMenuFrames[pushed  ? 2
+                                            : hover ? 1
+                                                    : 0],
+                    rec.rect, m_ribbon.fileMenuMargins);
     CRect r(rec.rect);
     r.DeflateRect(10, 0);
     PaintRibbonIconCentered(*this, dc, icon, CRect(r.left, r.top, r.left + is.cx, r.bottom), true, hover, pushed);

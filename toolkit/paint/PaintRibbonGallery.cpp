@@ -27,6 +27,17 @@ void PaintMenuLookColumn(CDC& dc, int x, int top, int bottom)
 }
 
 const int kIconColumn = 24;
+
+// One scroll-bar button in the push-button look with its "Marlett" glyph (up, down, menu).
+void PaintMarlettScrollButton(CExtPaintManager& pm, CDC& dc, const RECT& rect, int button, bool hover, bool pushed,
+                              bool enabled, LPARAM param)
+{
+    static const LPCTSTR kGlyphs[3] = {_T("t"), _T("u"), _T("7")};
+    CExtPaintManager::PushButtonPaintRec rec = RibbonPushRec(rect, kGlyphs[button], true, hover, pushed, enabled);
+    rec.font = (HFONT)pm.m_fontMarlett.GetSafeHandle();
+    rec.param = param;
+    pm.PaintPushButton(dc, rec);
+}
 } // namespace
 
 auto CExtPaintManagerOffice2007_Impl::GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CObject* item,
@@ -146,15 +157,11 @@ auto CExtPaintManager::PaintRibbonGalleryScrollButton(CDC& dc, CExtRibbonGallery
                                                       LPARAM param) -> INT
 {
     const ExtRibbonGalleryScrollFacts s = Q().GetRibbonGalleryScrollFacts(scrollBar);
-    static const LPCTSTR kGlyphs[3] = {_T("t"), _T("u"), _T("7")};
     for (int i = 0; i < 3 && s.exists; ++i)
     {
         const int state = s.states[i];
-        const bool hover = state == 2 || (i == 2 && s.inFocusedPopup);
-        PushButtonPaintRec rec = RibbonPushRec(s.buttons[i], kGlyphs[i], true, hover, state == 3, state != 0);
-        rec.font = (HFONT)m_fontMarlett.GetSafeHandle();
-        rec.param = param;
-        PaintPushButton(dc, rec);
+        PaintMarlettScrollButton(*this, dc, s.buttons[i], i, state == 2 || (i == 2 && s.inFocusedPopup), state == 3,
+                                 state != 0, param);
     }
     return 0;
 }
@@ -182,12 +189,7 @@ auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryScrollButton(CDC& dc,
         if (PaintRibbonSkin(dc, kSkins[i], m_ribbon.galleryScrollFrames[state], s.buttons[i],
                             m_ribbon.galleryScrollMargins, frameHeight))
             continue;
-        static const LPCTSTR kGlyphs[3] = {_T("t"), _T("u"), _T("7")};
-        PushButtonPaintRec rec =
-            RibbonPushRec(s.buttons[i], kGlyphs[i], true, state == 2, state == 3, s.states[i] != 0);
-        rec.font = (HFONT)m_fontMarlett.GetSafeHandle();
-        rec.param = param;
-        PaintPushButton(dc, rec);
+        PaintMarlettScrollButton(*this, dc, s.buttons[i], i, state == 2, state == 3, s.states[i] != 0, param);
     }
     return 0;
 }

@@ -86,7 +86,10 @@ public:
     }
     // Gives a measured button its size.
     virtual void SetRibbonButtonSize(CObject* button, const SIZE& size) { (void)button, (void)size; }
-    virtual ExtRibbonPageFacts GetRibbonPageFacts(class CExtRibbonPage* page) { return (void)page, ExtRibbonPageFacts(); }
+    virtual ExtRibbonPageFacts GetRibbonPageFacts(class CExtRibbonPage* page)
+    {
+        return (void)page, ExtRibbonPageFacts();
+    }
     virtual ExtRibbonBarFacts GetRibbonBarFacts(class CExtRibbonBar* bar) { return (void)bar, ExtRibbonBarFacts(); }
     // `bar` as a ribbon bar; NULL when it is none.
     virtual class CExtRibbonBar* AsRibbonBar(CObject* bar) { return (void)bar, nullptr; }
