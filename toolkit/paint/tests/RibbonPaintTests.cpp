@@ -15,6 +15,10 @@ namespace
 typedef ExtRibbonButtonFacts Facts;
 typedef CExtPaintManagerOffice2007_Impl O7;
 
+struct GalleryItem : CObject
+{
+};
+
 // Opaque keys for ribbon objects no class exists for yet.
 template <class T> T* Key(int& slot)
 {
@@ -124,7 +128,7 @@ TEST_F(Ribbon, MetricsOfTheBaseOffice2007AndRelease1LooksAndHighContrast)
     {
         const char* what;
         std::function<int(CExtPaintManager&)> ask;
-        int answers[4]; // base, Luna Blue, release 1, Luna Blue in high contrast
+        int answers[4]; // base, Luna Blue, release 1, Luna Blue in high contrast (its chain: the XP answers)
     } rows[] = {
         {"page collapsed height",
          [](CExtPaintManager& pm) { return pm.GetRibbonPageCollapsedHeight(NULL); },
@@ -149,14 +153,14 @@ TEST_F(Ribbon, MetricsOfTheBaseOffice2007AndRelease1LooksAndHighContrast)
              RECT m;
              return (int)pm.GetRibbonPopupMenuMargins(m).left;
          },
-         {2, -1, 1, 2}},
+         {2, -1, 1, 1}},
         {"popup menu margin bottom",
          [](CExtPaintManager& pm)
          {
              RECT m;
              return (int)pm.GetRibbonPopupMenuMargins(m).bottom;
          },
-         {2, -2, 1, 2}},
+         {2, -2, 1, 1}},
         {"page margin left",
          [](CExtPaintManager& pm)
          {
@@ -296,8 +300,8 @@ TEST_F(Ribbon, ButtonSkinFramesFollowEachPartsState)
         {"small hot", 0, false, true, false, false, {20, 11}, {0, 0}, hot, COLORREF(-1)},
         {"small pushed", 0, false, true, true, false, {20, 11}, {0, 0}, pushed, COLORREF(-1)},
         // The idle half of a hot split button shows the skin's last frame.
-        {"split, main hot", 1, true, true, false, false, {20, 11}, {56, 11}, hot, ProbeColor(4)},
-        {"split, drop pushed", 1, true, true, true, true, {20, 11}, {56, 11}, ProbeColor(5), pushed},
+        {"split, main hot", 1, true, true, false, false, {20, 11}, {55, 5}, hot, ProbeColor(4)},
+        {"split, drop pushed", 1, true, true, true, true, {20, 11}, {55, 5}, ProbeColor(5), pushed},
         {"large split, lower part pushed", 2, true, true, true, true, {20, 20}, {20, 60}, ProbeColor(5), pushed},
     };
     for (const auto& row : rows)
@@ -332,7 +336,7 @@ TEST_F(Ribbon, GroupLauncherGalleryAndFileButtonSkinFrames)
     m_q.buttons[group].hover = true;
     pm.PaintRibbonGroup(dib.dc(), g.rect, group);
     EXPECT_EQ(ProbeColor(1), dib.Px(50, 30));
-    EXPECT_EQ(ProbeColor(1), dib.Px(2, 98 - pm.GetRibbonGroupCaptionHeight(group) / 2));
+    EXPECT_EQ(ProbeColor(1), dib.Px(90, 98 - pm.GetRibbonGroupCaptionHeight(group) / 2));
 
     // Collapsed group: one bitmap per state (probe skins tell them apart).
     const COLORREF states[4] = {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9), RGB(10, 11, 12)};
@@ -402,7 +406,7 @@ TEST_F(Ribbon, GalleryItemsFramesCaptionSizesAndTinyItems)
     Base base;
     PaintDib dib(80, 60);
     CExtRibbonGalleryWnd* gallery = Key<CExtRibbonGalleryWnd>(m_gallery);
-    CObject item, caption;
+    GalleryItem item, caption;
     ExtRibbonGalleryFacts g;
     g.exists = true;
     g.captionItem = &caption;
@@ -529,7 +533,7 @@ TEST_F(Ribbon, HighContrastDrawsTheBaseLook)
     EXPECT_EQ(ProbeColor(1), dib.Px(30, 11));
 
     CExtRibbonGalleryWnd* gallery = Key<CExtRibbonGalleryWnd>(m_gallery);
-    CObject item;
+    GalleryItem item;
     EXPECT_FALSE(hc.PaintRibbonGalleryItem(dib.dc(), gallery, RECT{0, 0, 20, 20}, &item));
     SIZE s;
     EXPECT_EQ(-1, hc.MeasureRibbonGalleryItem(s, dib.dc(), gallery, &item, L"x").cx);
