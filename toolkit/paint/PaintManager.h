@@ -655,6 +655,86 @@ public:
     // Frame of an enabled edit-like control.
     COLORREF m_clrControlFrameBorder;
 
+    // The ribbon's skins by purpose (PaintRibbonSkins.cpp); the collapsed
+    // group has one bitmap per state, the release-3 parts follow in id order.
+    enum RibbonSkin
+    {
+        eRibbonPage,
+        eRibbonGroup,
+        eRibbonGroupCaption,
+        eRibbonCollapsedGroup,
+        eRibbonCollapsedIconPlate = eRibbonCollapsedGroup + 4,
+        eRibbonSeparatorH,
+        eRibbonSeparatorV,
+        eRibbonQuickAccessCustomize,
+        eRibbonCaptionLeftActive,
+        eRibbonCaptionLeftInactive,
+        eRibbonCaptionRightActive,
+        eRibbonCaptionRightInactive,
+        eRibbonCaptionRegion,
+        eRibbonFileButton,
+        eRibbonRebar,
+        eRibbonLauncher,
+        eRibbonGalleryDown,
+        eRibbonGalleryUp,
+        eRibbonGalleryMenu,
+        eRibbonFileMenuCommand,
+        eRibbonFileMenuPart,
+        eRibbonButtonSmall = eRibbonFileMenuPart + 3,
+        eRibbonButtonSmallDrop,
+        eRibbonGalleryItem,
+        eRibbonButtonLarge,
+        eRibbonButtonLargeDrop,
+        eRibbonButtonPart,
+        eRibbonRelease3 = eRibbonButtonPart + 4,
+        eRibbonTabDecoration = eRibbonRelease3 + 21,
+        eRibbonFileButtonR1,
+        eRibbonSkinCount
+    };
+    CExtBitmapCache m_ribbonSkins[eRibbonSkinCount];
+    SkinMetrics m_ribbonSkinMetrics[eRibbonSkinCount];
+    UINT m_ribbonSkinIds[eRibbonSkinCount];
+    // The ribbon's members (Luna Blue values by default; PaintRibbonSkins.cpp).
+    struct RibbonMembers
+    {
+        int pageCollapsedHeight, pageValue, barStyleFlag, integratedFlags, integratedCaptionHeight;
+        COLORREF bottomLines[2];
+        bool groupCaptionAtTop;
+        COLORREF collapsedCaptionText;
+        int collapsedCaptionShift;
+        RECT groupMargins, groupCaptionMargins, pageMargins, pageSkinMargins, rebarMargins, captionMargins;
+        UINT groupCaptionFormat, frameCaptionTextFlags;
+        POINT groupCaptionOffset, quickAccessOffset;
+        COLORREF groupCaptionText, frameCaptionText[2];
+        int fileMenuFrames[3];
+        RECT fileMenuMargins;
+        COLORREF fileMenuText, buttonText[2];
+        int fileButtonFrameHeight, largePartHeights[2];
+        RECT separatorMargins[2];
+        int separatorType;
+        int quickAccessFrameHeight, quickAccessFrames[3];
+        RECT quickAccessMargins;
+        int launcherFrameHeight, launcherFrames[4];
+        RECT launcherMargins;
+        int galleryItemFrames[4], galleryItemFrameHeight;
+        RECT galleryItemMargins;
+        COLORREF galleryItemText, galleryFill, galleryHotFill, galleryHotBorder, galleryBorder, galleryScrollFill;
+        int galleryScrollFrameHeights[3], galleryScrollFrames[4];
+        RECT galleryScrollMargins;
+        RECT popupMenuMargins;
+    };
+    RibbonMembers m_ribbon;
+    // The ribbon's skin frame `index` as a source rectangle (empty for a missing skin).
+    RECT RibbonSkinFrame(int skin, int index, int frameHeight = -1);
+    // Draws frame `index` of a ribbon skin into `rect`; false when the skin is empty.
+    bool PaintRibbonSkin(CDC& dc, int skin, int index, const RECT& rect, const RECT& margins, int frameHeight = -1);
+    // Kept caption regions (normal, mirrored).
+    CRgn m_rgnRibbonCaption[2];
+    // The Luna Blue ribbon members; the release-1 look then sets its own.
+    void InitRibbonMembers();
+    // Where a collapsed group's icon plate sits in its rectangle.
+    CRect CollapsedIconPlate(const RECT& rect);
+
     // The resource of a skin row: what it feeds, how it is prepared, how it is cut.
     struct SkinLoad;
 

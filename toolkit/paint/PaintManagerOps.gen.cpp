@@ -225,74 +225,23 @@ auto CExtPaintManager::GetRibbonPageCollapsedHeight(CExtRibbonPage* page) -> INT
 auto CExtPaintManager::PaintRibbonBarBottomLines(CDC& dc, CExtRibbonBar* bar) -> void
 {}
 
-auto CExtPaintManager::GetRibbonGroupHeight(CExtRibbonButtonGroup* group) -> INT
-{ return 0; }
-
 auto CExtPaintManager::GetRibbonToolGroupTopInset(CExtRibbonButtonGroup* group) -> INT
 { return -1; }
 
 auto CExtPaintManager::GetRibbonToolGroupRowGap(CExtRibbonButtonGroup* group) -> INT
-{ return 0; }
+{ return 1; }
 
 auto CExtPaintManager::QueryRibbonPageOption(int value1, int value2) -> bool
-{ return false; }
-
-auto CExtPaintManager::GetRibbonButtonMargins(RECT& margins, CExtBarButton* button) -> RECT&
-{ ZeroOut(margins); return margins; }
-
-auto CExtPaintManager::GetRibbonButtonIconSize(SIZE& size, CExtBarButton* button, INT mode, LPARAM param) -> SIZE&
-{ ZeroOut(size); return size; }
-
-auto CExtPaintManager::GetRibbonButtonDropDownArrowSize(SIZE& size, CDC& dc, INT mode, CExtBarButton* button, LPARAM param) -> SIZE&
-{ ZeroOut(size); return size; }
-
-auto CExtPaintManager::GetRibbonButtonTextGap(CDC& dc, INT mode, CExtBarButton* button, LPARAM param) -> INT
-{ return 0; }
-
-auto CExtPaintManager::MeasureRibbonButton(SIZE& size, CDC& dc, INT mode, CExtBarButton* button, LPARAM param) -> SIZE&
-{ ZeroOut(size); return size; }
-
-auto CExtPaintManager::GetRibbonGroupCaptionHeight(CExtRibbonButtonGroup* group) -> INT
-{ return 0; }
+{ return true; }
 
 auto CExtPaintManager::IsRibbonGroupCaptionAtTop(CExtRibbonButtonGroup* group) -> bool
-{ return false; }
-
-auto CExtPaintManager::GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) -> CExtCmdIcon*
-{ return NULL; }
-
-auto CExtPaintManager::PaintRibbonText(CDC& dc, const wchar_t* text, const RECT& rect, UINT format, bool withArrow, CExtBitmap* arrowBitmap, CExtBarButton* button, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintRibbonGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param) -> void
-{}
+{ return true; }
 
 auto CExtPaintManager::PaintRibbonCollapsedGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param) -> bool
 { return false; }
 
-auto CExtPaintManager::GetRibbonPageMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
-
-auto CExtPaintManager::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param) -> void
-{}
-
-auto CExtPaintManager::PaintRibbonSeparator(CDC& dc, CExtBarButton* button, LPARAM param) -> INT
-{ return 0; }
-
-auto CExtPaintManager::GetRibbonButtonDropDownPartRect(RECT& rect, CExtBarButton* button, LPARAM param) -> RECT&
-{ ZeroOut(rect); return rect; }
-
-auto CExtPaintManager::PaintRibbonButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{}
-
-auto CExtPaintManager::GetRibbonPopupMenuMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ ZeroOut(margins); return margins; }
-
 auto CExtPaintManager::HasRibbonGroupCaption(CExtRibbonNode* node) -> bool
 { return false; }
-
-auto CExtPaintManager::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
-{ return 0; }
 
 auto CExtPaintManager::GetRibbonPageValue(CExtRibbonPage* page) -> INT
 { return 0; }
@@ -306,14 +255,8 @@ auto CExtPaintManager::AdjustRibbonTabsRect(CExtRibbonBar* bar, RECT& rect) -> v
 auto CExtPaintManager::GetRibbonBarStyleFlag(CExtRibbonBar* bar) -> INT
 { return 0; }
 
-auto CExtPaintManager::PaintRibbonTabItem(CDC& dc, INT tabIndex, bool selected, const RECT& rect, CFont* font, const wchar_t* text, INT hover, INT pushed, INT group, bool flag, COLORREF textColor1, COLORREF textColor2, COLORREF textColor3, COLORREF textColor4) -> INT
-{ return 0; }
-
 auto CExtPaintManager::PaintRibbonTabStripDecoration(CDC& dc, const RECT& rect, const RECT& tabRect, INT value1, INT value2, CExtRibbonBar* bar) -> void
 {}
-
-auto CExtPaintManager::GetRibbonTabItemHeight(CExtRibbonBar* bar) -> INT
-{ return 0; }
 
 auto CExtPaintManager::GetRibbonCaptionRegion(CWnd* window, INT value) -> HRGN
 { return NULL; }
@@ -328,12 +271,9 @@ auto CExtPaintManager::PaintRibbonFrameCaptionText(CDC& dc, const wchar_t* text,
 {}
 
 auto CExtPaintManager::GetRibbonFrameCaptionTextFlags(CWnd* window) -> UINT
-{ return 0; }
+{ return DT_CENTER + DT_VCENTER + DT_SINGLELINE; }
 
 auto CExtPaintManager::AdjustRibbonFrameCaptionTextRect(RECT& rect, CExtRibbonBar* bar) -> void
-{}
-
-auto CExtPaintManager::PaintRibbonFileMenuCommand(RibbonFileMenuCommandRec& rec, CExtCmdIcon* icon, const wchar_t* text, LPARAM param) -> void
 {}
 
 auto CExtPaintManager::IsRibbonFrameIntegrated() -> bool
@@ -348,23 +288,8 @@ auto CExtPaintManager::GetRibbonFileButtonLayout(CExtRibbonBar* ribbonBar, CExtR
 auto CExtPaintManager::PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObject* bar) -> bool
 { return false; }
 
-auto CExtPaintManager::MeasureRibbonQuickAccessCustomizeButton(CExtRibbonBar* bar, CExtBarButton* button, LPARAM param) -> bool
-{ return false; }
-
-auto CExtPaintManager::PaintRibbonQuickAccessCustomizeButton(CDC& dc, CExtBarButton* button, LPARAM param) -> bool
-{ return false; }
-
 auto CExtPaintManager::GetRibbonQuickAccessCustomizeButtonOffset(POINT& offset, CObject* bar, CExtBarButton* button, LPARAM param) -> POINT&
 { ZeroOut(offset); return offset; }
-
-auto CExtPaintManager::IsRibbonDialogLauncherShown(CExtBarButton* button, LPARAM param) -> bool
-{ return false; }
-
-auto CExtPaintManager::GetRibbonDialogLauncherSize(SIZE& size, CObject* source, LPARAM param) -> SIZE&
-{ ZeroOut(size); return size; }
-
-auto CExtPaintManager::PaintRibbonDialogLauncher(CDC& dc, CExtRibbonButtonDialogLauncher* launcher, LPARAM param) -> void
-{}
 
 auto CExtPaintManager::GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CObject* item, LPARAM param) -> CFont*
 { return NULL; }
@@ -374,15 +299,6 @@ auto CExtPaintManager::MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonG
 
 auto CExtPaintManager::PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect, CObject* item, LPARAM param) -> bool
 { return false; }
-
-auto CExtPaintManager::PaintRibbonGalleryBackground(CDC& dc, const RECT& rect, INT value1, INT value2, CExtRibbonGalleryWnd* gallery, LPARAM param) -> bool
-{ return false; }
-
-auto CExtPaintManager::AdjustRibbonGalleryRect(RECT& rect, CExtRibbonGalleryWnd* gallery, bool inPopup) -> void
-{}
-
-auto CExtPaintManager::PaintRibbonGalleryScrollButton(CDC& dc, CExtRibbonGalleryInplaceScrollBar* scrollBar, LPARAM param) -> INT
-{ return 0; }
 
 auto CExtPaintManager::AdjustTipWindowRegion(HRGN region, const RECT& windowRect, bool flag, INT shadowSize, CObject* requester, LPARAM param) -> void
 {}
@@ -537,9 +453,6 @@ auto CExtPaintManagerXP::PaintDatePickerMonthHeader(int monthColumn, int monthRo
 auto CExtPaintManagerXP::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManager::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
 
-auto CExtPaintManagerXP::GetRibbonPopupMenuMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ return CExtPaintManager::GetRibbonPopupMenuMargins(margins, source, param); }
-
 auto CExtPaintManagerOffice2003NoThemes::UseThemeSchemeColors() -> bool
 { return CExtPaintManagerOffice2003::UseThemeSchemeColors(); }
 
@@ -633,140 +546,14 @@ auto CExtPaintManagerOffice2007_Impl::PaintMenuBorder(CDC& dc, const RECT& rect,
 auto CExtPaintManagerOffice2007_Impl::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintToolbarTextField(dc, rec); }
 
-auto CExtPaintManagerOffice2007_Impl::GetRibbonPageCollapsedHeight(CExtRibbonPage* page) -> INT
-{ return CExtPaintManagerOffice2003::GetRibbonPageCollapsedHeight(page); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonBarBottomLines(CDC& dc, CExtRibbonBar* bar) -> void
-{ CExtPaintManagerOffice2003::PaintRibbonBarBottomLines(dc, bar); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonGroupHeight(CExtRibbonButtonGroup* group) -> INT
-{ return CExtPaintManagerOffice2003::GetRibbonGroupHeight(group); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonToolGroupTopInset(CExtRibbonButtonGroup* group) -> INT
-{ return CExtPaintManagerOffice2003::GetRibbonToolGroupTopInset(group); }
-
 auto CExtPaintManagerOffice2007_Impl::GetRibbonToolGroupRowGap(CExtRibbonButtonGroup* group) -> INT
 { return CExtPaintManagerOffice2003::GetRibbonToolGroupRowGap(group); }
 
 auto CExtPaintManagerOffice2007_Impl::GetRibbonGroupCaptionHeight(CExtRibbonButtonGroup* group) -> INT
 { return CExtPaintManagerOffice2003::GetRibbonGroupCaptionHeight(group); }
 
-auto CExtPaintManagerOffice2007_Impl::IsRibbonGroupCaptionAtTop(CExtRibbonButtonGroup* group) -> bool
-{ return CExtPaintManagerOffice2003::IsRibbonGroupCaptionAtTop(group); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) -> CExtCmdIcon*
-{ return CExtPaintManagerOffice2003::GetRibbonGroupCollapsedIcon(group); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonText(CDC& dc, const wchar_t* text, const RECT& rect, UINT format, bool withArrow, CExtBitmap* arrowBitmap, CExtBarButton* button, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintRibbonText(dc, text, rect, format, withArrow, arrowBitmap, button, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintRibbonGroup(dc, rect, group, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonCollapsedGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintRibbonCollapsedGroup(dc, rect, group, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonPageMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ return CExtPaintManagerOffice2003::GetRibbonPageMargins(margins, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintRibbonPageBackground(dc, rect, page, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonSeparator(CDC& dc, CExtBarButton* button, LPARAM param) -> INT
-{ return CExtPaintManagerOffice2003::PaintRibbonSeparator(dc, button, param); }
-
 auto CExtPaintManagerOffice2007_Impl::GetRibbonButtonDropDownPartRect(RECT& rect, CExtBarButton* button, LPARAM param) -> RECT&
 { return CExtPaintManagerOffice2003::GetRibbonButtonDropDownPartRect(rect, button, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintRibbonButton(dc, rec); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonPopupMenuMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ return CExtPaintManagerOffice2003::GetRibbonPopupMenuMargins(margins, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::HasRibbonGroupCaption(CExtRibbonNode* node) -> bool
-{ return CExtPaintManagerOffice2003::HasRibbonGroupCaption(node); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonPageValue(CExtRibbonPage* page) -> INT
-{ return CExtPaintManagerOffice2003::GetRibbonPageValue(page); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonRebarBackground(CDC& dc, int left, int top, int right, int bottom, CExtRibbonBar* bar) -> void
-{ CExtPaintManagerOffice2003::PaintRibbonRebarBackground(dc, left, top, right, bottom, bar); }
-
-auto CExtPaintManagerOffice2007_Impl::AdjustRibbonTabsRect(CExtRibbonBar* bar, RECT& rect) -> void
-{ CExtPaintManagerOffice2003::AdjustRibbonTabsRect(bar, rect); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonBarStyleFlag(CExtRibbonBar* bar) -> INT
-{ return CExtPaintManagerOffice2003::GetRibbonBarStyleFlag(bar); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonTabItem(CDC& dc, INT tabIndex, bool selected, const RECT& rect, CFont* font, const wchar_t* text, INT hover, INT pushed, INT group, bool flag, COLORREF textColor1, COLORREF textColor2, COLORREF textColor3, COLORREF textColor4) -> INT
-{ return CExtPaintManagerOffice2003::PaintRibbonTabItem(dc, tabIndex, selected, rect, font, text, hover, pushed, group, flag, textColor1, textColor2, textColor3, textColor4); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonCaptionRegion(CWnd* window, INT value) -> HRGN
-{ return CExtPaintManagerOffice2003::GetRibbonCaptionRegion(window, value); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonCaptionRegionMirrored(CWnd* window, INT value) -> HRGN
-{ return CExtPaintManagerOffice2003::GetRibbonCaptionRegionMirrored(window, value); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonFrameCaption(CDC& dc, UINT flags, INT dcWidth, bool active, const RECT& rect, const wchar_t* text, CExtRibbonBar* bar) -> void
-{ CExtPaintManagerOffice2003::PaintRibbonFrameCaption(dc, flags, dcWidth, active, rect, text, bar); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonFrameCaptionText(CDC& dc, const wchar_t* text, const wchar_t* documentText, int left, int top, int right, int bottom, CWnd* window, CObject* bridge) -> void
-{ CExtPaintManagerOffice2003::PaintRibbonFrameCaptionText(dc, text, documentText, left, top, right, bottom, window, bridge); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonFrameCaptionTextFlags(CWnd* window) -> UINT
-{ return CExtPaintManagerOffice2003::GetRibbonFrameCaptionTextFlags(window); }
-
-auto CExtPaintManagerOffice2007_Impl::AdjustRibbonFrameCaptionTextRect(RECT& rect, CExtRibbonBar* bar) -> void
-{ CExtPaintManagerOffice2003::AdjustRibbonFrameCaptionTextRect(rect, bar); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonFileMenuCommand(RibbonFileMenuCommandRec& rec, CExtCmdIcon* icon, const wchar_t* text, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintRibbonFileMenuCommand(rec, icon, text, param); }
-
-auto CExtPaintManagerOffice2007_Impl::IsRibbonFrameIntegrated() -> bool
-{ return CExtPaintManagerOffice2003::IsRibbonFrameIntegrated(); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonIntegratedCaptionHeight() -> INT
-{ return CExtPaintManagerOffice2003::GetRibbonIntegratedCaptionHeight(); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonFileButtonLayout(CExtRibbonBar* ribbonBar, CExtRibbonButtonFile* fileButton, CObject* bar, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::GetRibbonFileButtonLayout(ribbonBar, fileButton, bar, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObject* bar) -> bool
-{ return CExtPaintManagerOffice2003::PaintRibbonFileButton(dc, fileButton, bar); }
-
-auto CExtPaintManagerOffice2007_Impl::MeasureRibbonQuickAccessCustomizeButton(CExtRibbonBar* bar, CExtBarButton* button, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::MeasureRibbonQuickAccessCustomizeButton(bar, button, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonQuickAccessCustomizeButton(CDC& dc, CExtBarButton* button, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintRibbonQuickAccessCustomizeButton(dc, button, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonQuickAccessCustomizeButtonOffset(POINT& offset, CObject* bar, CExtBarButton* button, LPARAM param) -> POINT&
-{ return CExtPaintManagerOffice2003::GetRibbonQuickAccessCustomizeButtonOffset(offset, bar, button, param); }
-
-auto CExtPaintManagerOffice2007_Impl::IsRibbonDialogLauncherShown(CExtBarButton* button, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::IsRibbonDialogLauncherShown(button, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonDialogLauncherSize(SIZE& size, CObject* source, LPARAM param) -> SIZE&
-{ return CExtPaintManagerOffice2003::GetRibbonDialogLauncherSize(size, source, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonDialogLauncher(CDC& dc, CExtRibbonButtonDialogLauncher* launcher, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintRibbonDialogLauncher(dc, launcher, param); }
-
-auto CExtPaintManagerOffice2007_Impl::GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CObject* item, LPARAM param) -> CFont*
-{ return CExtPaintManagerOffice2003::GetRibbonGalleryItemFont(gallery, item, param); }
-
-auto CExtPaintManagerOffice2007_Impl::MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery, CObject* item, const wchar_t* text) -> SIZE&
-{ return CExtPaintManagerOffice2003::MeasureRibbonGalleryItem(size, dc, gallery, item, text); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect, CObject* item, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintRibbonGalleryItem(dc, gallery, rect, item, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryBackground(CDC& dc, const RECT& rect, INT value1, INT value2, CExtRibbonGalleryWnd* gallery, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2003::PaintRibbonGalleryBackground(dc, rect, value1, value2, gallery, param); }
-
-auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryScrollButton(CDC& dc, CExtRibbonGalleryInplaceScrollBar* scrollBar, LPARAM param) -> INT
-{ return CExtPaintManagerOffice2003::PaintRibbonGalleryScrollButton(dc, scrollBar, param); }
 
 auto CExtPaintManagerOffice2007_Impl::GetTipFont(CObject* requester, LPARAM param) -> CFont*
 { return CExtPaintManagerOffice2003::GetTipFont(requester, param); }
@@ -777,47 +564,8 @@ auto CExtPaintManagerOffice2007_R1::GetTabWndFrameGap(int& gap, DWORD orientatio
 auto CExtPaintManagerOffice2007_R1::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, rec); }
 
-auto CExtPaintManagerOffice2007_R1::GetRibbonGroupHeight(CExtRibbonButtonGroup* group) -> INT
-{ return CExtPaintManagerOffice2007_Impl::GetRibbonGroupHeight(group); }
-
-auto CExtPaintManagerOffice2007_R1::GetRibbonToolGroupRowGap(CExtRibbonButtonGroup* group) -> INT
-{ return CExtPaintManagerOffice2007_Impl::GetRibbonToolGroupRowGap(group); }
-
-auto CExtPaintManagerOffice2007_R1::QueryRibbonPageOption(int value1, int value2) -> bool
-{ return CExtPaintManagerOffice2007_Impl::QueryRibbonPageOption(value1, value2); }
-
-auto CExtPaintManagerOffice2007_R1::GetRibbonButtonMargins(RECT& margins, CExtBarButton* button) -> RECT&
-{ return CExtPaintManagerOffice2007_Impl::GetRibbonButtonMargins(margins, button); }
-
-auto CExtPaintManagerOffice2007_R1::GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) -> CExtCmdIcon*
-{ return CExtPaintManagerOffice2007_Impl::GetRibbonGroupCollapsedIcon(group); }
-
-auto CExtPaintManagerOffice2007_R1::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param) -> void
-{ CExtPaintManagerOffice2007_Impl::PaintRibbonPageBackground(dc, rect, page, param); }
-
-auto CExtPaintManagerOffice2007_R1::GetRibbonPopupMenuMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ return CExtPaintManagerOffice2007_Impl::GetRibbonPopupMenuMargins(margins, source, param); }
-
-auto CExtPaintManagerOffice2007_R1::HasRibbonGroupCaption(CExtRibbonNode* node) -> bool
-{ return CExtPaintManagerOffice2007_Impl::HasRibbonGroupCaption(node); }
-
-auto CExtPaintManagerOffice2007_R1::PaintRibbonTabItem(CDC& dc, INT tabIndex, bool selected, const RECT& rect, CFont* font, const wchar_t* text, INT hover, INT pushed, INT group, bool flag, COLORREF textColor1, COLORREF textColor2, COLORREF textColor3, COLORREF textColor4) -> INT
-{ return CExtPaintManagerOffice2007_Impl::PaintRibbonTabItem(dc, tabIndex, selected, rect, font, text, hover, pushed, group, flag, textColor1, textColor2, textColor3, textColor4); }
-
-auto CExtPaintManagerOffice2007_R1::PaintRibbonTabStripDecoration(CDC& dc, const RECT& rect, const RECT& tabRect, INT value1, INT value2, CExtRibbonBar* bar) -> void
-{ CExtPaintManagerOffice2007_Impl::PaintRibbonTabStripDecoration(dc, rect, tabRect, value1, value2, bar); }
-
 auto CExtPaintManagerOffice2007_R1::GetRibbonTabItemHeight(CExtRibbonBar* bar) -> INT
 { return CExtPaintManagerOffice2007_Impl::GetRibbonTabItemHeight(bar); }
-
-auto CExtPaintManagerOffice2007_R1::GetRibbonFileButtonLayout(CExtRibbonBar* ribbonBar, CExtRibbonButtonFile* fileButton, CObject* bar, LPARAM param) -> bool
-{ return CExtPaintManagerOffice2007_Impl::GetRibbonFileButtonLayout(ribbonBar, fileButton, bar, param); }
-
-auto CExtPaintManagerOffice2007_R1::PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObject* bar) -> bool
-{ return CExtPaintManagerOffice2007_Impl::PaintRibbonFileButton(dc, fileButton, bar); }
-
-auto CExtPaintManagerOffice2007_R2_LunaBlue::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
-{ return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page); }
 
 auto CExtPaintManagerOffice2007_R2_Silver::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, rec); }

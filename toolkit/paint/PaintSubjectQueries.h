@@ -7,6 +7,7 @@
 #include <afxwin.h>
 
 #include "PaintManager.h"
+#include "PaintRibbonFacts.h"
 
 class CExtStatusControlBar;
 
@@ -104,6 +105,50 @@ public:
                                                                           bool expanded)
     {
         return (void)container, (void)page, (void)expanded, nullptr;
+    }
+
+    // Ribbon: buttons (any bar button, groups, launchers, the file button),
+    // pages, the bar; default answers are "no such object".
+    virtual ExtRibbonButtonFacts GetRibbonButtonFacts(CObject* button) { return (void)button, ExtRibbonButtonFacts(); }
+    virtual ExtRibbonButtonFacts GetRibbonGroupFacts(class CExtRibbonButtonGroup* group)
+    {
+        return (void)group, ExtRibbonButtonFacts();
+    }
+    virtual ExtRibbonButtonFacts GetRibbonLauncherFacts(class CExtRibbonButtonDialogLauncher* launcher)
+    {
+        return (void)launcher, ExtRibbonButtonFacts();
+    }
+    virtual ExtRibbonButtonFacts GetRibbonFileButtonFacts(class CExtRibbonButtonFile* fileButton)
+    {
+        return (void)fileButton, ExtRibbonButtonFacts();
+    }
+    // Stores the file button's laid-out rectangle.
+    virtual void SetRibbonFileButtonRect(class CExtRibbonButtonFile* fileButton, const RECT& rect)
+    {
+        (void)fileButton, (void)rect;
+    }
+    // Gives a measured button its size.
+    virtual void SetRibbonButtonSize(CObject* button, const SIZE& size) { (void)button, (void)size; }
+    virtual ExtRibbonPageFacts GetRibbonPageFacts(class CExtRibbonPage* page)
+    {
+        return (void)page, ExtRibbonPageFacts();
+    }
+    virtual ExtRibbonBarFacts GetRibbonBarFacts(class CExtRibbonBar* bar) { return (void)bar, ExtRibbonBarFacts(); }
+    // `bar` as a ribbon bar; NULL when it is none.
+    virtual class CExtRibbonBar* AsRibbonBar(CObject* bar) { return (void)bar, nullptr; }
+
+    // Ribbon gallery: the gallery, one of its items, its in-place scroll bar.
+    virtual ExtRibbonGalleryFacts GetRibbonGalleryFacts(class CExtRibbonGalleryWnd* gallery)
+    {
+        return (void)gallery, ExtRibbonGalleryFacts();
+    }
+    virtual ExtRibbonGalleryItemFacts GetRibbonGalleryItemFacts(class CExtRibbonGalleryWnd* gallery, CObject* item)
+    {
+        return (void)gallery, (void)item, ExtRibbonGalleryItemFacts();
+    }
+    virtual ExtRibbonGalleryScrollFacts GetRibbonGalleryScrollFacts(class CExtRibbonGalleryInplaceScrollBar* scrollBar)
+    {
+        return (void)scrollBar, ExtRibbonGalleryScrollFacts();
     }
 };
 

@@ -370,14 +370,13 @@ void CExtPaintManagerOffice2007_Impl::LoadSkins(const SkinLoad* rows, int count,
     }
 }
 
-void CExtPaintManagerOffice2007_Impl::LoadRibbonSkins() {}
-
 CExtPaintManagerOffice2007_Impl::CExtPaintManagerOffice2007_Impl()
     : m_clrSchemeBase(kNone), m_clrSchemeAccent(kNone), m_clrOffice2007Border(RGB(76, 76, 76)), m_clrIconTint(kNone),
       m_dIconAlphaAmount(-0.5), m_bClientAreaBitmapOnTop(false), m_bFrameWorkspace(false), m_clrMenuText(kNone),
       m_clrMenuCaptionText(kNone), m_clrTextField(kNone)
 {
     InitNavigatorColors(0);
+    InitRibbonMembers();
     InitGridColors(false);
     Fill(m_clrCaptionButtonInk[0], {kNone, RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255)});
     Fill(m_clrCaptionButtonInk[1], {kNone, RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)});

@@ -1,0 +1,121 @@
+// What the ribbon drawing reads of the ribbon's objects (bar, page, buttons,
+// groups, galleries): one plain answer per object, given by the subject
+// queries (PaintSubjectQueries.h). A default answer means "no such object".
+#pragma once
+
+#include <afxwin.h>
+
+class CExtCmdIcon;
+class CExtPopupMenuWnd;
+class CExtRibbonBar;
+class CExtRibbonGalleryWnd;
+class CExtRibbonNode;
+
+// A ribbon button, group, dialog launcher or file button.
+struct ExtRibbonButtonFacts
+{
+    enum Kind
+    {
+        kNone,         // no such object
+        kBarButton,    // a bar button that is no ribbon button
+        kRibbonButton, // a ribbon button of any other kind
+        kSeparator,
+        kGroup,     // a button group
+        kToolGroup, // a tool group (a group of small buttons in rows)
+    };
+    int kind = kNone;
+    // The kind of the parent button (kNone without parent) and whether that parent has a parent.
+    int parentKind = kNone;
+    bool parentHasParent = false;
+    CExtRibbonNode* node = nullptr;
+    // Node flags: bit 0 with bit 1 clear is the collapsed-caption state.
+    DWORD nodeFlags = 0;
+    // The node's icons (may be changed: the drawing scales one into the other).
+    CExtCmdIcon* smallIcon = nullptr;
+    CExtCmdIcon* largeIcon = nullptr;
+    // Current layout mode: 0 small, 1 medium, 2 large.
+    int mode = 2;
+    bool dropDown = false;
+    CString text;
+    RECT rect = {0, 0, 0, 0};
+    bool visible = true, hover = false, pushed = false, enabled = true;
+    // The font of the button's bar (NULL: the theme's ribbon font).
+    CFont* barFont = nullptr;
+    // The bar is a ribbon page, with its state byte.
+    bool barIsPage = false;
+    BYTE pageState = 0;
+    // Groups: its buttons are hidden behind one button; the group's popup is
+    // open (a file button: its menu is open); a button of its bar is tracked.
+    bool collapsed = false, popupOpen = false, barTracking = false;
+    // File button: the ribbon bar it sits on.
+    CExtRibbonBar* ribbonBar = nullptr;
+};
+
+struct ExtRibbonPageFacts
+{
+    bool exists = false;
+    // The page is shown in a popup menu.
+    bool inPopup = false;
+    CFont* font = nullptr;
+    RECT rect = {0, 0, 0, 0};
+    // Right edge of the last visible group; -1 without groups.
+    int lastGroupRight = -1;
+    BYTE state = 0;
+};
+
+struct ExtRibbonBarFacts
+{
+    bool exists = false;
+    // The bar draws into the frame's caption.
+    bool drawsIntoCaption = false;
+    int quickAccessButtons = 0;
+    bool quickAccessInCaption = false;
+    // The frame window the bar lives in; its client rectangle.
+    CWnd* frame = nullptr;
+    RECT client = {0, 0, 0, 0};
+    bool customizing = false;
+    CObject* trackedButton = nullptr;
+};
+
+struct ExtRibbonGalleryFacts
+{
+    bool exists = false;
+    // Style bits: 0x10000 hides group captions.
+    DWORD style = 0;
+    bool focused = false;
+    // Shown inside a popup menu rather than on the ribbon.
+    bool inMenu = false;
+    // The parent is a gallery popup menu, with its style bits (0x200000 menu look).
+    bool parentIsGalleryPopup = false;
+    DWORD parentPopupStyle = 0;
+    CExtPopupMenuWnd* parentPopup = nullptr;
+    // The current group-caption item.
+    CObject* captionItem = nullptr;
+    // The mouse is over the gallery or its scroll bar.
+    bool hot = false;
+    RECT client = {0, 0, 0, 0};
+    CFont* font = nullptr;
+    bool scrollBarShown = false;
+};
+
+struct ExtRibbonGalleryItemFacts
+{
+    bool visible = false;
+    RECT rect = {0, 0, 0, 0};
+    CString text;
+    CExtCmdIcon* icon = nullptr;
+    bool hot = false, pressed = false, selected = false;
+};
+
+// The in-place scroll bar of a gallery: buttons up, down, menu; state 0
+// disabled, 1 normal, 2 hot, 3 pushed.
+struct ExtRibbonGalleryScrollFacts
+{
+    bool exists = false;
+    CExtRibbonGalleryWnd* gallery = nullptr;
+    RECT client = {0, 0, 0, 0};
+    RECT buttons[3] = {};
+    int states[3] = {1, 1, 1};
+    // The gallery lies in a focused popup.
+    bool inFocusedPopup = false;
+};

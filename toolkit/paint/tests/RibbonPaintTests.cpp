@@ -1,0 +1,585 @@
+// The ribbon's measuring and drawing with the probe art: metric answers of
+// the base, Office 2007 and release-1 looks, button sizes, skin frames by
+// state, caption regions, the three-piece caption text and the base look in
+// high contrast. Ribbon objects are fakes behind the subject queries.
+#include "PaintPartsFixture.h"
+
+#include "paint/ExtCmdIcon.h"
+#include "paint/PaintRibbonRecords.h"
+#include "toolbars/ExtBarButton.h"
+
+#include <map>
+
+namespace
+{
+typedef ExtRibbonButtonFacts Facts;
+typedef CExtPaintManagerOffice2007_Impl O7;
+
+struct GalleryItem : CObject
+{
+};
+
+// Opaque keys for ribbon objects no class exists for yet.
+template <class T> T* Key(int& slot)
+{
+    return reinterpret_cast<T*>(&slot);
+}
+
+class RibbonQueries : public CExtPaintSubjectQueries
+{
+public:
+    RibbonQueries() : m_old(ExtSetPaintSubjectQueries(this)) {}
+    ~RibbonQueries() override { ExtSetPaintSubjectQueries(m_old); }
+
+    std::map<const void*, Facts> buttons;
+    std::map<const void*, ExtRibbonPageFacts> pages;
+    std::map<const void*, ExtRibbonBarFacts> bars;
+    std::map<const void*, ExtRibbonGalleryFacts> galleries;
+    std::map<const void*, ExtRibbonGalleryItemFacts> items;
+    SIZE storedSize = {-1, -1};
+    RECT storedRect = {-1, -1, -1, -1};
+
+    Facts GetRibbonButtonFacts(CObject* b) override { return Find(buttons, b); }
+    Facts GetRibbonGroupFacts(CExtRibbonButtonGroup* g) override { return Find(buttons, g); }
+    Facts GetRibbonLauncherFacts(CExtRibbonButtonDialogLauncher* l) override { return Find(buttons, l); }
+    Facts GetRibbonFileButtonFacts(CExtRibbonButtonFile* f) override { return Find(buttons, f); }
+    void SetRibbonFileButtonRect(CExtRibbonButtonFile*, const RECT& r) override { storedRect = r; }
+    void SetRibbonButtonSize(CObject*, const SIZE& s) override { storedSize = s; }
+    ExtRibbonPageFacts GetRibbonPageFacts(CExtRibbonPage* p) override { return Find(pages, p); }
+    ExtRibbonBarFacts GetRibbonBarFacts(CExtRibbonBar* b) override { return Find(bars, b); }
+    ExtRibbonGalleryFacts GetRibbonGalleryFacts(CExtRibbonGalleryWnd* g) override { return Find(galleries, g); }
+    ExtRibbonGalleryItemFacts GetRibbonGalleryItemFacts(CExtRibbonGalleryWnd*, CObject* i) override
+    {
+        return Find(items, i);
+    }
+
+private:
+    template <class M> typename M::mapped_type Find(const M& m, const void* key)
+    {
+        auto it = m.find(key);
+        return it == m.end() ? typename M::mapped_type() : it->second;
+    }
+    CExtPaintSubjectQueries* m_old;
+};
+
+typedef ReadyTheme<CExtPaintManager> Base;
+typedef ReadyTheme<CExtPaintManagerOffice2007_R2_LunaBlue> Luna;
+typedef ReadyTheme<CExtPaintManagerOffice2007_R1> Release1;
+typedef ForcedHighContrast<CExtPaintManagerOffice2007_R2_LunaBlue> LunaHighContrast;
+
+// A solid one-frame skin of `frames` stacked frames, frame f in colours[f].
+void SetSolidSkin(CExtBitmap& skin, int width, int frameHeight, std::initializer_list<COLORREF> colors)
+{
+    std::vector<COLORREF> c(colors);
+    skin.FromHBITMAP(
+        MakeProbeBitmap(width, frameHeight * (int)c.size(), [&](int, int y) { return ArgbOf(c[y / frameHeight]); }),
+        NULL, false, true);
+}
+
+class Ribbon : public ::testing::Test
+{
+protected:
+    Ribbon()
+    {
+        m_facts.SetDpi(96, 96);
+        m_small.CreateEmptyIcon(RGB(255, 0, 255), 16, 16);
+        m_large.CreateEmptyIcon(RGB(255, 0, 255), 32, 32);
+    }
+    Facts Button(int kind, int mode, const wchar_t* text, bool icons, int parentKind = Facts::kNone)
+    {
+        Facts f;
+        f.kind = kind;
+        f.mode = mode;
+        f.text = text;
+        f.node = Key<CExtRibbonNode>(m_node);
+        f.parentKind = parentKind;
+        if (icons)
+            f.smallIcon = &m_small, f.largeIcon = &m_large;
+        return f;
+    }
+    int TextWidth(CExtPaintManager& pm, const wchar_t* text, UINT format = DT_SINGLELINE)
+    {
+        PaintDib dib(4, 4);
+        HGDIOBJ old = ::SelectObject(dib.dc(), pm.m_fontRibbon.GetSafeHandle());
+        CRect r(0, 0, 0, 0);
+        dib.dc().DrawText(text, -1, &r, format | DT_CALCRECT);
+        ::SelectObject(dib.dc(), old);
+        return r.Width();
+    }
+    HolderFactsScope m_facts;
+    RibbonQueries m_q;
+    CExtCmdIcon m_small, m_large;
+    int m_node = 0, m_group = 0, m_bar = 0, m_page = 0, m_gallery = 0;
+    CExtBarButton m_button;
+};
+
+TEST_F(Ribbon, MetricsOfTheBaseOffice2007AndRelease1LooksAndHighContrast)
+{
+    Base base;
+    Luna luna;
+    Release1 r1;
+    LunaHighContrast hc;
+    CExtPaintManager* themes[4] = {&base, &luna, &r1, &hc};
+    Facts page = Button(Facts::kRibbonButton, 2, L"", false);
+    page.barIsPage = true;
+    page.pageState = 1;
+    m_q.buttons[&m_button] = page;
+    const struct
+    {
+        const char* what;
+        std::function<int(CExtPaintManager&)> ask;
+        int answers[4]; // base, Luna Blue, release 1, Luna Blue in high contrast (its chain: the XP answers)
+    } rows[] = {
+        {"page collapsed height",
+         [](CExtPaintManager& pm) { return pm.GetRibbonPageCollapsedHeight(NULL); },
+         {0, 2, 2, 0}},
+        {"tool group top inset",
+         [](CExtPaintManager& pm) { return pm.GetRibbonToolGroupTopInset(NULL); },
+         {-1, 0, 0, -1}},
+        {"tool group row gap", [](CExtPaintManager& pm) { return pm.GetRibbonToolGroupRowGap(NULL); }, {1, 1, 0, 1}},
+        {"page option", [](CExtPaintManager& pm) { return (int)pm.QueryRibbonPageOption(0, 0); }, {1, 1, 0, 1}},
+        {"caption at top", [](CExtPaintManager& pm) { return (int)pm.IsRibbonGroupCaptionAtTop(NULL); }, {1, 0, 0, 1}},
+        {"group caption", [](CExtPaintManager& pm) { return (int)pm.HasRibbonGroupCaption(NULL); }, {0, 1, 0, 0}},
+        {"tab strip height", [](CExtPaintManager& pm) { return pm.GetRibbonTabStripHeight(NULL); }, {24, 26, 24, 24}},
+        {"page value", [](CExtPaintManager& pm) { return pm.GetRibbonPageValue(NULL); }, {0, -1, 0, 0}},
+        {"bar style flag", [](CExtPaintManager& pm) { return pm.GetRibbonBarStyleFlag(NULL); }, {0, 1, 1, 0}},
+        {"caption text flags",
+         [](CExtPaintManager& pm) { return (int)pm.GetRibbonFrameCaptionTextFlags(NULL); },
+         {37, 37, 36, 37}},
+        {"frame integrated", [](CExtPaintManager& pm) { return (int)pm.IsRibbonFrameIntegrated(); }, {0, 0, 0, 0}},
+        {"popup menu margin left",
+         [](CExtPaintManager& pm)
+         {
+             RECT m;
+             return (int)pm.GetRibbonPopupMenuMargins(m).left;
+         },
+         {2, -1, 1, 1}},
+        {"popup menu margin bottom",
+         [](CExtPaintManager& pm)
+         {
+             RECT m;
+             return (int)pm.GetRibbonPopupMenuMargins(m).bottom;
+         },
+         {2, -2, 1, 1}},
+        {"page margin left",
+         [](CExtPaintManager& pm)
+         {
+             RECT m;
+             return (int)pm.GetRibbonPageMargins(m).left;
+         },
+         {3, 4, 4, 3}},
+        {"page margin bottom",
+         [](CExtPaintManager& pm)
+         {
+             RECT m;
+             return (int)pm.GetRibbonPageMargins(m).bottom;
+         },
+         {3, 4, 4, 3}},
+        {"launcher width",
+         [](CExtPaintManager& pm)
+         {
+             SIZE s;
+             return (int)pm.GetRibbonDialogLauncherSize(s).cx;
+         },
+         {17, 15, 15, 17}},
+        {"launcher height",
+         [](CExtPaintManager& pm)
+         {
+             SIZE s;
+             return (int)pm.GetRibbonDialogLauncherSize(s).cy;
+         },
+         {15, 14, 14, 15}},
+        {"launcher shown on a page with state 1",
+         [this](CExtPaintManager& pm) { return (int)pm.IsRibbonDialogLauncherShown(&m_button); },
+         {0, 1, 0, 0}},
+        {"group height over the base",
+         [&base](CExtPaintManager& pm) { return pm.GetRibbonGroupHeight(NULL) - base.GetRibbonGroupHeight(NULL); },
+         {0, -3, -2, 0}},
+        {"drop part top",
+         [this](CExtPaintManager& pm)
+         {
+             RECT r;
+             return (int)pm.GetRibbonButtonDropDownPartRect(r, &m_button).top;
+         },
+         {39, 39, 39, 39}},
+    };
+    for (const auto& row : rows)
+        for (int t = 0; t < 4; ++t)
+            EXPECT_EQ(row.answers[t], row.ask(*themes[t])) << row.what << ", theme " << t;
+}
+
+TEST_F(Ribbon, CollapsedCaptionStateDropsTheCaptionOnlyWhereGroupsHaveNoCaption)
+{
+    Base base;
+    Luna luna;
+    Facts group = Button(Facts::kGroup, 2, L"Clipboard", false);
+    group.nodeFlags = 1;
+    m_q.buttons[Key<CExtRibbonButtonGroup>(m_group)] = group;
+    CExtRibbonButtonGroup* g = Key<CExtRibbonButtonGroup>(m_group);
+    EXPECT_EQ(0, base.GetRibbonGroupCaptionHeight(g));
+    EXPECT_GT(luna.GetRibbonGroupCaptionHeight(g), 4);
+    // Flag bit 1 set leaves the state: the base caption comes back.
+    m_q.buttons[g].nodeFlags = 3;
+    EXPECT_EQ(luna.GetRibbonGroupCaptionHeight(g), base.GetRibbonGroupCaptionHeight(g));
+}
+
+TEST_F(Ribbon, IconSizesTreatANegativeModeAsLarge)
+{
+    Base pm;
+    SIZE s;
+    EXPECT_EQ(32, pm.GetRibbonButtonIconSize(s, NULL, -1).cx);
+    EXPECT_EQ(32, pm.GetRibbonButtonIconSize(s, NULL, 2).cy);
+    EXPECT_EQ(16, pm.GetRibbonButtonIconSize(s, NULL, 1).cx);
+}
+
+TEST_F(Ribbon, ButtonSizesOverModesIconsCaptionsArrowsAndParents)
+{
+    Luna pm;
+    PaintDib dib(8, 8);
+    const int h = zvpaint::RibbonFontHeight(pm);
+    const int least = std::max(h + 6, 22);
+    const int drop = pm.GetDropDownButtonWidth(&m_button);
+    const int paste = TextWidth(pm, L"Paste") + 4;
+    const int wrapped = TextWidth(pm, L"Paste all", DT_SINGLELINE) + 4;
+    const struct
+    {
+        const char* what;
+        Facts facts;
+        bool dropDown;
+        int mode; // as asked
+        int cx, cy;
+    } rows[] = {
+        {"separator", Button(Facts::kSeparator, 0, L"", false), false, 0, 2, 2},
+        {"no node",
+         []
+         {
+             Facts f;
+             f.kind = Facts::kRibbonButton;
+             return f;
+         }(),
+         false, 0, 0, 0},
+        {"small icon, no parent", Button(Facts::kRibbonButton, 0, L"Cut", true), false, 0, least, least},
+        {"small icon in a tool group", Button(Facts::kRibbonButton, 0, L"Cut", true, Facts::kToolGroup), false, 0,
+         std::max(16 + 8, least), least},
+        {"small icon in a tool group with a drop part",
+         Button(Facts::kRibbonButton, 0, L"Cut", true, Facts::kToolGroup), true, 0, std::max(16 + 8, least) + drop,
+         least},
+        {"medium with caption and arrow, mode from the button", Button(Facts::kRibbonButton, 1, L"  Paste\r\n", true),
+         true, -1, 3 + 16 + 4 + paste + 10 + 2 + 3 + drop, least},
+        {"medium caption folds line breaks", Button(Facts::kRibbonButton, 1, L"Paste\nall", false, Facts::kGroup),
+         false, 1, 2 + 4 + wrapped + 2, least},
+        {"large icon without caption", Button(Facts::kRibbonButton, 2, L"", true), false, 2, 42, 2 * h + 40},
+        {"large in a tool group with a drop part", Button(Facts::kRibbonButton, 2, L"", true, Facts::kToolGroup), true,
+         2, 42 + drop, 2 * h + 40},
+    };
+    for (const auto& row : rows)
+    {
+        Facts f = row.facts;
+        f.dropDown = row.dropDown;
+        m_q.buttons[&m_button] = f;
+        SIZE s = {-5, -5};
+        pm.MeasureRibbonButton(s, dib.dc(), row.mode, &m_button);
+        EXPECT_EQ(row.cx, s.cx) << row.what;
+        EXPECT_EQ(row.cy, s.cy) << row.what;
+    }
+}
+
+TEST_F(Ribbon, ButtonSkinFramesFollowEachPartsState)
+{
+    Luna pm;
+    const COLORREF normal = ProbeColor(0), hot = ProbeColor(1), pushed = ProbeColor(2);
+    const struct
+    {
+        const char* what;
+        int mode;
+        bool split, hover, pushed, dropActive;
+        POINT mainAt, dropAt;
+        COLORREF mainColor, dropColor; // -1: not drawn
+    } rows[] = {
+        {"small normal", 0, false, false, false, false, {20, 11}, {0, 0}, normal, COLORREF(-1)},
+        {"small hot", 0, false, true, false, false, {20, 11}, {0, 0}, hot, COLORREF(-1)},
+        {"small pushed", 0, false, true, true, false, {20, 11}, {0, 0}, pushed, COLORREF(-1)},
+        // The idle half of a hot split button shows the skin's last frame.
+        {"split, main hot", 1, true, true, false, false, {20, 11}, {55, 5}, hot, ProbeColor(4)},
+        {"split, drop pushed", 1, true, true, true, true, {20, 11}, {55, 5}, ProbeColor(5), pushed},
+        {"large split, lower part pushed", 2, true, true, true, true, {20, 20}, {20, 60}, ProbeColor(5), pushed},
+    };
+    for (const auto& row : rows)
+    {
+        PaintDib dib(60, 80, RGB(255, 255, 255));
+        Facts f = Button(Facts::kRibbonButton, row.mode, L"", false);
+        f.rect = RECT{0, 0, 60, row.mode == 2 ? 80 : 22};
+        m_q.buttons[&m_button] = f;
+        CExtPaintManager::PushButtonPaintRec rec(&m_button, true, f.rect, L"", NULL, true, row.hover, row.pushed, false,
+                                                 true, true, false, false, 9, NULL, row.split, 0, false);
+        rec.separateDropDown = row.split;
+        rec.dropDownPushed = row.dropActive;
+        pm.PaintRibbonButton(dib.dc(), rec);
+        EXPECT_EQ(row.mainColor, dib.Px(row.mainAt.x, row.mainAt.y)) << row.what;
+        if (row.dropColor != COLORREF(-1))
+            EXPECT_EQ(row.dropColor, dib.Px(row.dropAt.x, row.dropAt.y)) << row.what;
+    }
+}
+
+TEST_F(Ribbon, GroupLauncherGalleryAndFileButtonSkinFrames)
+{
+    Luna pm;
+    PaintDib dib(100, 100);
+    CExtRibbonButtonGroup* group = Key<CExtRibbonButtonGroup>(m_group);
+    Facts g = Button(Facts::kGroup, 2, L"Font", false);
+    g.rect = RECT{0, 0, 100, 100};
+    m_q.buttons[group] = g;
+
+    // Expanded group: frame 0, hot frame 1; the caption band sits at the bottom.
+    pm.PaintRibbonGroup(dib.dc(), g.rect, group);
+    EXPECT_EQ(ProbeColor(0), dib.Px(50, 30));
+    m_q.buttons[group].hover = true;
+    pm.PaintRibbonGroup(dib.dc(), g.rect, group);
+    EXPECT_EQ(ProbeColor(1), dib.Px(50, 30));
+    EXPECT_EQ(ProbeColor(1), dib.Px(90, 98 - pm.GetRibbonGroupCaptionHeight(group) / 2));
+
+    // Collapsed group: one bitmap per state (probe skins tell them apart).
+    const COLORREF states[4] = {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9), RGB(10, 11, 12)};
+    for (int i = 0; i < 4; ++i)
+        SetSolidSkin(pm.m_ribbonSkins[O7::eRibbonCollapsedGroup + i], 20, 85, {states[i]});
+    const struct
+    {
+        bool hover, pushed, open;
+        int index;
+    } collapsed[] = {{false, false, false, 0}, {true, false, false, 1}, {true, true, false, 2}, {true, true, true, 3}};
+    for (const auto& c : collapsed)
+    {
+        Facts f = g;
+        f.collapsed = true;
+        f.hover = c.hover, f.pushed = c.pushed, f.popupOpen = c.open;
+        m_q.buttons[group] = f;
+        EXPECT_TRUE(pm.PaintRibbonCollapsedGroup(dib.dc(), RECT{0, 0, 60, 90}, group));
+        EXPECT_EQ(states[c.index], dib.Px(2, 80)) << c.index;
+    }
+    pm.m_ribbonSkins[O7::eRibbonCollapsedGroup + 1].Empty();
+    m_q.buttons[group].popupOpen = false, m_q.buttons[group].pushed = false;
+    EXPECT_FALSE(pm.PaintRibbonCollapsedGroup(dib.dc(), RECT{0, 0, 60, 90}, group));
+
+    // Launcher: frame by state from the member table (disabled 3, normal 0, hot 1, pushed 2).
+    int launcherSlot = 0;
+    CExtRibbonButtonDialogLauncher* launcher = Key<CExtRibbonButtonDialogLauncher>(launcherSlot);
+    const struct
+    {
+        bool enabled, hover, pushed;
+        int frame;
+    } launchers[] = {{false, true, false, 3}, {true, false, false, 0}, {true, true, false, 1}, {true, true, true, 2}};
+    for (const auto& l : launchers)
+    {
+        Facts f = Button(Facts::kRibbonButton, 0, L"", false);
+        f.rect = RECT{0, 0, 15, 14};
+        f.enabled = l.enabled, f.hover = l.hover, f.pushed = l.pushed;
+        m_q.buttons[launcher] = f;
+        pm.PaintRibbonDialogLauncher(dib.dc(), launcher);
+        EXPECT_EQ(ProbeColor(l.frame), dib.Px(7, 7)) << l.frame;
+    }
+
+    // File button: pushed 2, hot or menu open 1, else 0; its rectangle is stored by the layout.
+    int fileSlot = 0;
+    CExtRibbonButtonFile* file = Key<CExtRibbonButtonFile>(fileSlot);
+    const struct
+    {
+        bool hover, pushed, open;
+        int frame;
+    } files[] = {{false, false, false, 0}, {true, false, false, 1}, {false, false, true, 1}, {true, true, false, 2}};
+    for (const auto& fb : files)
+    {
+        Facts f = Button(Facts::kRibbonButton, 2, L"", false);
+        f.rect = RECT{0, 0, 46, 45};
+        f.hover = fb.hover, f.pushed = fb.pushed, f.popupOpen = fb.open;
+        m_q.buttons[file] = f;
+        EXPECT_TRUE(pm.PaintRibbonFileButton(dib.dc(), file, NULL));
+        EXPECT_EQ(ProbeColor(fb.frame), dib.Px(23, 22)) << fb.frame;
+    }
+    EXPECT_TRUE(pm.GetRibbonFileButtonLayout(NULL, file, NULL));
+    EXPECT_EQ(46, m_q.storedRect.right - m_q.storedRect.left);
+    EXPECT_EQ(45, m_q.storedRect.bottom - m_q.storedRect.top);
+}
+
+TEST_F(Ribbon, GalleryItemsFramesCaptionSizesAndTinyItems)
+{
+    Luna pm;
+    Base base;
+    PaintDib dib(80, 60);
+    CExtRibbonGalleryWnd* gallery = Key<CExtRibbonGalleryWnd>(m_gallery);
+    GalleryItem item, caption;
+    ExtRibbonGalleryFacts g;
+    g.exists = true;
+    g.captionItem = &caption;
+    m_q.galleries[gallery] = g;
+    // Index 1 selected, 2 hot or pressed, 3 both; the member table maps them to frames.
+    const struct
+    {
+        bool hot, pressed, selected;
+        int index;
+    } rows[] = {{false, false, true, 1}, {true, false, false, 2}, {false, true, false, 2}, {true, false, true, 3}};
+    for (const auto& r : rows)
+    {
+        ExtRibbonGalleryItemFacts it;
+        it.visible = true;
+        it.hot = r.hot, it.pressed = r.pressed, it.selected = r.selected;
+        m_q.items[&item] = it;
+        EXPECT_TRUE(pm.PaintRibbonGalleryItem(dib.dc(), gallery, RECT{0, 0, 72, 56}, &item));
+        EXPECT_EQ(ProbeColor(pm.m_ribbon.galleryItemFrames[r.index]), dib.Px(36, 28)) << r.index;
+    }
+    // A 6-pixel-high item with text gets its background but no text.
+    ExtRibbonGalleryItemFacts tiny;
+    tiny.visible = true;
+    tiny.text = L"WWWW";
+    m_q.items[&item] = tiny;
+    dib.Fill(RGB(255, 255, 255));
+    pm.PaintRibbonGalleryItem(dib.dc(), gallery, RECT{0, 0, 72, 6}, &item);
+    EXPECT_EQ(0, ChangedPixelsIn(dib, RECT{0, 0, 72, 6}, RGB(255, 255, 255)));
+    pm.PaintRibbonGalleryItem(dib.dc(), gallery, RECT{0, 0, 72, 20}, &item);
+    EXPECT_GT(ChangedPixelsIn(dib, RECT{0, 0, 72, 20}, RGB(255, 255, 255)), 0);
+
+    // Sizes: the base lets the gallery measure; Office 2007 measures group captions only.
+    SIZE s;
+    EXPECT_EQ(-1, base.MeasureRibbonGalleryItem(s, dib.dc(), gallery, &caption, L"Recent").cx);
+    EXPECT_EQ(-1, pm.MeasureRibbonGalleryItem(s, dib.dc(), gallery, &item, L"Recent").cy);
+    pm.MeasureRibbonGalleryItem(s, dib.dc(), gallery, &caption, L"Recent");
+    EXPECT_GT(s.cx, 20);
+    EXPECT_GT(s.cy, 8);
+    EXPECT_EQ(&pm.m_fontNormalBold, pm.GetRibbonGalleryItemFont(gallery, &caption));
+    m_q.galleries[gallery].style = 0x10000;
+    pm.MeasureRibbonGalleryItem(s, dib.dc(), gallery, &caption, L"Recent");
+    EXPECT_EQ(0, s.cx);
+    EXPECT_EQ(0, s.cy);
+}
+
+TEST_F(Ribbon, CaptionRegionsLeaveOutTheirKeyColour)
+{
+    Luna pm;
+    // Columns 0-1 magenta, 8-9 green, the rest a face colour.
+    SetSolidSkin(pm.m_ribbonSkins[O7::eRibbonCaptionRegion], 10, 4, {RGB(200, 200, 200)});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 10; ++x)
+        {
+            const COLORREF c = x < 2 ? RGB(255, 0, 255) : x >= 8 ? RGB(0, 255, 0) : RGB(200, 200, 200);
+            RGBQUAD q = {GetBValue(c), GetGValue(c), GetRValue(c), 255};
+            pm.m_ribbonSkins[O7::eRibbonCaptionRegion].SetPixel(x, y, q);
+        }
+    HRGN normal = pm.GetRibbonCaptionRegion(NULL, 0);
+    ASSERT_NE(nullptr, normal);
+    EXPECT_FALSE(::PtInRegion(normal, 1, 1));
+    EXPECT_TRUE(::PtInRegion(normal, 2, 1));
+    EXPECT_TRUE(::PtInRegion(normal, 9, 3));
+    EXPECT_EQ(normal, pm.GetRibbonCaptionRegion(NULL, 0)) << "built once, kept by the theme";
+    HRGN mirrored = pm.GetRibbonCaptionRegionMirrored(NULL, 0);
+    ASSERT_NE(nullptr, mirrored);
+    EXPECT_TRUE(::PtInRegion(mirrored, 0, 0));
+    EXPECT_FALSE(::PtInRegion(mirrored, 8, 0));
+
+    // A maximized frame has no caption region.
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, NULL, 0));
+    frame.ShowWindow(SW_MAXIMIZE);
+    EXPECT_EQ(nullptr, pm.GetRibbonCaptionRegion(&frame, 0));
+    frame.DestroyWindow();
+    pm.m_ribbonSkins[O7::eRibbonCaptionRegion].Empty();
+    Luna fresh;
+    fresh.m_ribbonSkins[O7::eRibbonCaptionRegion].Empty();
+    EXPECT_EQ(nullptr, fresh.GetRibbonCaptionRegion(NULL, 0));
+}
+
+TEST_F(Ribbon, CaptionTextComesInThreePiecesAroundTheDocumentName)
+{
+    Luna pm;
+    PaintDib dib(400, 30);
+    pm.PaintRibbonFrameCaptionText(dib.dc(), L"Trip 12 - Zentrova", L"Trip 12", 0, 0, 400, 30, NULL, NULL);
+    const COLORREF first = pm.m_ribbon.frameCaptionText[0], second = pm.m_ribbon.frameCaptionText[1];
+    int firstMin = 400, firstMax = -1, secondMin = 400, secondMax = -1;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 400; ++x)
+        {
+            const COLORREF c = dib.Px(x, y);
+            if (c == first)
+                firstMin = std::min(firstMin, x), firstMax = std::max(firstMax, x);
+            if (c == second)
+                secondMin = std::min(secondMin, x), secondMax = std::max(secondMax, x);
+        }
+    ASSERT_GE(firstMax, 0);
+    ASSERT_GE(secondMax, 0);
+    EXPECT_LT(firstMax, secondMin) << "document name first, then the rest";
+    // Centred as one block.
+    EXPECT_NEAR(firstMin, 399 - secondMax, 6);
+
+    // Nothing for an empty text or in high contrast.
+    LunaHighContrast hc;
+    dib.Fill(RGB(255, 255, 255));
+    hc.PaintRibbonFrameCaptionText(dib.dc(), L"Trip 12 - Zentrova", L"Trip 12", 0, 0, 400, 30, NULL, NULL);
+    pm.PaintRibbonFrameCaptionText(dib.dc(), L"", L"", 0, 0, 400, 30, NULL, NULL);
+    EXPECT_EQ(0, ChangedPixelsIn(dib, RECT{0, 0, 400, 30}, RGB(255, 255, 255)));
+}
+
+TEST_F(Ribbon, HighContrastDrawsTheBaseLook)
+{
+    LunaHighContrast hc;
+    Luna luna;
+    PaintDib dib(60, 40);
+    Facts f = Button(Facts::kRibbonButton, 0, L"", false);
+    f.rect = RECT{0, 0, 60, 22};
+    m_q.buttons[&m_button] = f;
+    CExtPaintManager::PushButtonPaintRec rec(&m_button, true, f.rect, L"", NULL, true, true, false, false, true, true,
+                                             false, false, 9, NULL, false, 0, false);
+    hc.PaintRibbonButton(dib.dc(), rec);
+    for (int frame = 0; frame < 6; ++frame)
+        EXPECT_NE(ProbeColor(frame), dib.Px(30, 11));
+    luna.PaintRibbonButton(dib.dc(), rec);
+    EXPECT_EQ(ProbeColor(1), dib.Px(30, 11));
+
+    CExtRibbonGalleryWnd* gallery = Key<CExtRibbonGalleryWnd>(m_gallery);
+    GalleryItem item;
+    EXPECT_FALSE(hc.PaintRibbonGalleryItem(dib.dc(), gallery, RECT{0, 0, 20, 20}, &item));
+    SIZE s;
+    EXPECT_EQ(-1, hc.MeasureRibbonGalleryItem(s, dib.dc(), gallery, &item, L"x").cx);
+    // The base gallery background: the window colour.
+    dib.Fill(RGB(1, 2, 3));
+    EXPECT_TRUE(hc.PaintRibbonGalleryBackground(dib.dc(), RECT{0, 0, 60, 40}, 0, 0, gallery));
+    EXPECT_EQ(hc.GetColor(COLOR_WINDOW), dib.Px(30, 20));
+}
+
+TEST_F(Ribbon, GalleryBackgroundInAMenuFillsAndFramesByFocusAndHover)
+{
+    Luna pm;
+    PaintDib dib(40, 30);
+    CExtRibbonGalleryWnd* gallery = Key<CExtRibbonGalleryWnd>(m_gallery);
+    ExtRibbonGalleryFacts g;
+    g.exists = true;
+    g.inMenu = true;
+    m_q.galleries[gallery] = g;
+    const RECT r = {0, 0, 40, 30};
+    pm.PaintRibbonGalleryBackground(dib.dc(), r, 0, 0, gallery);
+    EXPECT_EQ(RGB(212, 230, 248), dib.Px(20, 15));
+    EXPECT_EQ(RGB(185, 208, 237), dib.Px(0, 0));
+    m_q.galleries[gallery].focused = true;
+    pm.PaintRibbonGalleryBackground(dib.dc(), r, 0, 0, gallery);
+    EXPECT_EQ(CExtPaintManager::AdjustColorHLS(RGB(212, 230, 248), 0, 0.5, 0), dib.Px(20, 15));
+    m_q.galleries[gallery].hot = true;
+    pm.PaintRibbonGalleryBackground(dib.dc(), r, 0, 0, gallery);
+    EXPECT_EQ(RGB(236, 243, 251), dib.Px(20, 15));
+}
+
+TEST_F(Ribbon, QuickAccessCustomizeButtonSizeAndFileMenuCommandWidths)
+{
+    Base base;
+    Luna luna;
+    base.MeasureRibbonQuickAccessCustomizeButton(NULL, &m_button);
+    EXPECT_EQ(13, m_q.storedSize.cx);
+    EXPECT_EQ(22, m_q.storedSize.cy);
+    // The skin's width and frame height, with no offset outside an integrated caption.
+    luna.MeasureRibbonQuickAccessCustomizeButton(NULL, &m_button);
+    EXPECT_EQ(13, m_q.storedSize.cx);
+    EXPECT_EQ(22, m_q.storedSize.cy);
+
+    CExtPaintManager::RibbonFileMenuCommandRec rec;
+    base.PaintRibbonFileMenuCommand(rec, &m_small, L"");
+    EXPECT_EQ(16 + 10 + 5, rec.width);
+    luna.PaintRibbonFileMenuCommand(rec, NULL, L"");
+    EXPECT_EQ(20, rec.width);
+}
+} // namespace
