@@ -412,7 +412,8 @@ bool CExtBarButton::OnCustomizeSetCursor(CPoint point)
 bool CExtBarButton::IsCustomizeActiveItem()
 {
     CExtCustomizeSite* site = m_pBar != NULL ? m_pBar->GetBarCustomizeSite() : NULL;
-    return site != NULL && site->IsActiveItem(this);
+    // A press makes the button's node the active item; the button itself may be too.
+    return site != NULL && (site->IsActiveItem(this) || (m_pNode != NULL && site->IsActiveItem(m_pNode)));
 }
 
 void CExtBarButton::SetCmdNode(CExtCustomizeCmdTreeNode* node)

@@ -54,6 +54,8 @@ protected:
         FieldsTest::TearDown();
     }
     CWidthFrame* Frame() { return static_cast<CWidthFrame*>(pFrame); }
+    // The button keeps its own copy of the node it was made from.
+    Node* FieldNode() { return m_pField->GetCmdNode(); }
     CPoint Edge() const { return CPoint(m_pField->Rect().right - 1, m_pField->Rect().CenterPoint().y); }
 };
 
@@ -78,7 +80,7 @@ TEST_F(FieldWidthTest, TheBarShowsTheIBeamOverTheTextAndTheSizingCursorOnTheActi
     {
         const int at = (int)(&row - rows);
         Frame()->SetCustomizing(row.customizing);
-        pFrame->SetActiveItem(row.active ? &m_node : NULL, row.active ? pBar->m_hWnd : NULL);
+        pFrame->SetActiveItem(row.active ? FieldNode() : NULL, row.active ? pBar->m_hWnd : NULL);
         PointAt(pBar, row.at);
         ::SetCursor(arrow);
         const LRESULT handled =
@@ -104,23 +106,23 @@ TEST_F(FieldWidthTest, APressOnTheActiveFieldsEdgeTracksItsWidthUpToTheSitesLimi
     } rows[] = {{30, 30}, {200, 50}};
     for (const auto& row : rows)
     {
-        m_node.SetTextFieldWidth(80);
-        m_pField->OnCustomizeNodeUpdate(&m_node);
+        FieldNode()->SetTextFieldWidth(80);
+        m_pField->OnCustomizeNodeUpdate(FieldNode());
         pFrame->RecalcLayout();
         PumpPending();
         const int before = m_pField->Rect().Width();
         Frame()->m_nMaxWidth = before + 50;
         Frame()->SetCustomizing(true);
-        pFrame->SetActiveItem(&m_node, pBar->m_hWnd);
+        pFrame->SetActiveItem(FieldNode(), pBar->m_hWnd);
         const CPoint edge = Edge();
         PointAt(pBar, edge);
         CTimerAction drag(30, [&] { ResizeBy(row.dx, WM_LBUTTONUP); });
         pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edge.x, edge.y));
-        EXPECT_EQ(80 + row.grown, m_node.GetTextFieldWidth()) << row.dx;
+        EXPECT_EQ(80 + row.grown, FieldNode()->GetTextFieldWidth()) << row.dx;
         EXPECT_EQ(80 + row.grown, m_pField->GetFieldWidth()) << row.dx;
         EXPECT_EQ(before + row.grown, m_pField->Rect().Width()) << row.dx;
         // The field stays selected and no command drag started.
-        EXPECT_EQ(&m_node, pFrame->GetActiveItem()) << row.dx;
+        EXPECT_EQ(FieldNode(), pFrame->GetActiveItem()) << row.dx;
         EXPECT_TRUE(pFrame->m_commands.empty());
         PumpPending();
     }
@@ -163,7 +165,9 @@ TEST_F(FieldWidthTest, FieldNodesInAMenuAreInplaceItemsWhoseEdgeTracksTheWidth)
             << i;
         EXPECT_EQ(fields[i].dropDown != NULL, item.IsPopup()) << i;
         if (fields[i].dropDown != NULL)
+        {
             EXPECT_TRUE(item.m_pPopup != NULL && item.m_pPopup->IsKindOf(fields[i].dropDown)) << i;
+        }
     }
 
     // The resizable field's right edge, pressed on the selected item.
