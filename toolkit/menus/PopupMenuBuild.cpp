@@ -252,6 +252,8 @@ bool CExtPopupMenuItemData::UpdateFromCmdTreeNode(HWND receiver, CExtCustomizeCm
     m_sExtendedText = node->GetExtendedText();
     CExtCmdItem* cmd =
         g_CmdManagerHolder->GetCommand(ProfileOf(receiver), node->GetCmdID((flags & Node::flagSeparatedDropDown) != 0));
+    if ((flags & Node::flagTextField) != 0)
+        return BindFieldNode(receiver, node);
     if ((flags & Node::flagColorPopup) != 0 || (flags & Node::flagUndoRedo) != 0)
     {
         // The colour and undo/redo menus are filled through the customize
@@ -279,9 +281,7 @@ bool CExtPopupMenuItemData::UpdateFromCmdTreeNode(HWND receiver, CExtCustomizeCm
     }
     if (!CExtPopupMenuWnd::IsValidCmdID(id))
         return false;
-    // In-place fields become plain command items: their editors come with
-    // in-place menu items.
-    m_nCmdID = (flags & Node::flagTextField) != 0 ? node->GetCmdID(false) : id;
+    m_nCmdID = id;
     SetText(node->GetTextInMenu(cmd));
     m_sAccelText = cmd != NULL ? cmd->m_sAccelText : CString();
     node->OnMenuItemBound(m_pOwnerMenu, (LPARAM)this, (LPARAM)receiver, (LPARAM)index);
@@ -326,14 +326,15 @@ bool CExtPopupMenuWnd::LoadFromMenu(HWND receiver, CExtCustomizeCmdTreeNode* nod
         item->m_hWndCmdReceiver = m_hWndCmdReceiver;
         item->UpdateFromCmdTreeNode(m_hWndCmdReceiver, child, GetItemCount());
         CExtCmdItem* cmd = NULL;
-        if (item->IsPopup() && item->m_pPopup != NULL)
+        // A field's drop-down is a control menu, not a submenu of nodes.
+        if (item->IsPopup() && item->m_pPopup != NULL && (child->GetFlags() & Node::flagTextField) == 0)
         {
             CExtPopupMenuWnd* sub = item->m_pPopup;
             sub->m_hWndCmdReceiver = m_hWndCmdReceiver;
             sub->LoadFromMenu(m_hWndCmdReceiver, child, false);
             sub->m_pWndParentMenu = this;
         }
-        else if (!item->IsSeparator())
+        else if (!item->IsSeparator() && !item->IsInplace())
         {
             cmd = g_CmdManagerHolder->GetCommand(profile, child->GetCmdID(true));
             if (cmd != NULL)

@@ -2,6 +2,7 @@
 // connect node-backed drop-downs and in-place edits to the customize site.
 #include "PopupMenuWnd.h"
 
+#include "ExtCmdManager.h"
 #include "PaintManager.h"
 #include "controls/ExtDatePickerWnd.h"
 #include "PopupControlMenuWnd.h"
@@ -250,4 +251,106 @@ bool Item::NodeInplaceKey(LRESULT* result, UINT msg, WPARAM wParam, LPARAM lPara
     LRESULT local = 0;
     return site->OnTextFieldWndProcHook(result != NULL ? *result : local, msg, wParam, lParam, edit, NULL,
                                         AsNode(node));
+}
+
+// ---- field nodes ------------------------------------------------------------------------------------
+
+static CExtPopupMenuWnd* CreateNodeDropDown(CExtCustomizeSite* site, Node* node, HWND receiver)
+{
+    CWnd* target = CWnd::FromHandle(receiver);
+    if (site != NULL)
+        if (CExtPopupMenuWnd* own = site->OnTextFieldCreateDropDown(NULL, node, target, true))
+            return own;
+    CExtPopupMenuWnd* popup = NULL;
+    if ((node->GetFlags() & Node::flagDateField) != 0)
+    {
+        CSize dimension(1, 1);
+        DWORD style = 0x1E17;
+        if (site != NULL)
+            site->OnPopupDatePickerGetParams(NULL, node, dimension, style);
+        CExtPopupDatePickerMenuWnd* date = new CExtPopupDatePickerMenuWnd(0, dimension, 0x52000000, style);
+        date->m_pCbSelection = Item::NodeDateSelection;
+        date->m_pSelectionCookie = node;
+        date->m_pCbInitContent = Item::NodeDateInitContent;
+        date->m_pInitContentCookie = node;
+        popup = date;
+    }
+    else
+    {
+        CExtPopupListBoxMenuWnd* list = new CExtPopupListBoxMenuWnd(0, 0x50200160);
+        list->m_pCbSelection = Item::NodeListSelection;
+        list->m_pSelectionCookie = node;
+        list->m_pCbInitContent = Item::NodeListInitContent;
+        list->m_pInitContentCookie = node;
+        list->m_pCbDrawItem = Item::NodeListItemDraw;
+        list->m_pCbMeasureItem = Item::NodeListItemMeasure;
+        list->m_pDrawMeasureCookie = node;
+        DWORD style = list->m_dwListBoxStyles;
+        if (site != NULL && site->OnPopupListBoxGetStyle(NULL, node, style))
+            list->m_dwListBoxStyles = style;
+        CSize size(0, 0);
+        if (site != NULL)
+            site->OnPopupListBoxCalcSize(size, NULL, node);
+        if (size.cx <= 0 || size.cy <= 0)
+        {
+            // Negative node sizes mean "as wide as the field with its button".
+            CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+            const int field = node->GetTextFieldWidth() + (pm != NULL ? pm->GetDropDownButtonWidth(NULL) : 0);
+            size.cx = node->GetDropDownWidth() > 0 ? node->GetDropDownWidth() : field;
+            size.cy = node->GetDropDownHeight() > 0 ? node->GetDropDownHeight() : 250;
+        }
+        list->m_sizeControl = size;
+        popup = list;
+    }
+    if (!popup->CreatePopupMenu(receiver))
+    {
+        delete popup;
+        return NULL;
+    }
+    return popup;
+}
+
+bool Item::BindFieldNode(HWND receiver, Node* node)
+{
+    CExtCustomizeSite* site = CExtCustomizeSite::FindCustomizeSite(receiver);
+    const DWORD flags = node->GetFlags();
+    CExtCmdItem* cmd =
+        g_CmdManagerHolder->GetCommand(g_CmdManagerHolder->GetProfileNameForWnd(receiver), node->GetCmdID(false));
+    const CString text = node->GetTextInMenu(cmd);
+    if ((flags & (Node::flagCombo | Node::flagDateField)) != 0)
+    {
+        m_iconOwn.Empty();
+        DestroyPopup();
+        CExtPopupMenuWnd* child = CreateNodeDropDown(site, node, receiver);
+        if (child == NULL)
+            return false;
+        m_pPopup = child;
+        child->m_hWndCmdReceiver = receiver;
+        child->m_bTopLevel = false;
+        child->m_pWndParentMenu = m_pOwnerMenu;
+        m_nCmdID = kSubmenuID;
+    }
+    else
+    {
+        DestroyPopup();
+        m_nCmdID = node->GetCmdID(false);
+    }
+    SetText(text);
+    m_sFieldText = node->GetExtendedText();
+    if (site != NULL)
+        site->OnTextFieldInplaceTextGet(NULL, node, m_sFieldText);
+    m_pInplaceText = &m_sFieldText;
+    m_pCbInplaceValidate = NodeInplaceValidate;
+    m_pCbInplaceChanged = NodeInplaceChanged;
+    m_pCbInplaceKey = NodeInplaceKey;
+    m_pInplaceCookie = node;
+    m_nInplaceWidth = node->GetTextFieldWidth();
+    m_nState1 |= kDisplayed;
+    if ((flags & Node::flagTextFieldOption) != 0)
+        m_nState4 &= ~kEditable;
+    else
+        m_nState4 |= kEditable;
+    m_sAccelText.Empty();
+    Measure();
+    return true;
 }

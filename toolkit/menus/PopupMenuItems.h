@@ -153,6 +153,11 @@ struct CExtPopupMenuItemData
     static bool NodeInplaceValidate(CWnd* edit, void* node, const CString& before, const CString& after);
     static void NodeInplaceChanged(CWnd* edit, void* node, const CString& text);
     static bool NodeInplaceKey(LRESULT* result, UINT msg, WPARAM wParam, LPARAM lParam, CWnd* edit, void* node);
+    // A field node (text, combo or date) as an in-place item bound to the
+    // node: its drop-down comes from the site, else a list or date picker
+    // with the node callbacks above. The edited text lives in m_sFieldText.
+    bool BindFieldNode(HWND receiver, CExtCustomizeCmdTreeNode* node);
+    CString m_sFieldText;
 
 private:
     CExtPopupMenuItemData(const CExtPopupMenuItemData&) = delete;

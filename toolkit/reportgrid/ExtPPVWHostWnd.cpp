@@ -6,6 +6,7 @@
 #include "ExtPPVWToolBar.h"
 #include "ExtCmdManager.h"
 #include "MemoryDC.h"
+#include "menus/WndShadow.h"
 #include "paint/PaintManager.h"
 
 #include <windowsx.h>
@@ -13,6 +14,7 @@
 IMPLEMENT_DYNCREATE(CExtPPVW_HostWnd, CScrollView)
 
 static const wchar_t kHostClass[] = L"Calvadi-PrintPreview";
+static const int kSheetShadow = 6;
 
 CExtPPVW_HostWnd::CExtPPVW_HostWnd()
     : m_pPreviewState(NULL), m_pToolBar(NULL), m_dwViewFlags(VF_CLIENT_BACKGROUND | VF_ZOOM_SLIDER), m_pPrintable(NULL),
@@ -286,6 +288,13 @@ void CExtPPVW_HostWnd::DrawSheet(CDC& dc, const CRect& rect)
     ::Rectangle(dc.m_hDC, rect.left, rect.top, rect.right, rect.bottom);
     ::SelectObject(dc.m_hDC, oldBrush);
     ::SelectObject(dc.m_hDC, oldPen);
+    if (rect.Width() / 2 > kSheetShadow && rect.Height() / 2 > kSheetShadow)
+    {
+        // Drawn fresh every paint: the background under it was just repainted.
+        CExtWndShadow shadow;
+        const CRect none(0, 0, 0, 0);
+        shadow.Paint(g_PaintManagerHolder.GetPaintManager(), dc, rect, none, none, kSheetShadow, 75, 100, false, false);
+    }
     CRect inside(rect.left + 1, rect.top + 1, rect.right - 2, rect.bottom - 2);
     dc.FillSolidRect(&inside, RGB(255, 255, 255));
 }
@@ -631,9 +640,11 @@ void CExtPPVW_HostWnd::ExecuteCommand(UINT nID)
         if (dlg.DoModal() == IDOK)
         {
             // The choice becomes the program's printer, which the rebuild reads.
-            CPrinterDefaults& defaults = AfxGetPrinterDefaults();
-            defaults.m_hDevMode = dlg.m_pd.hDevMode;
-            defaults.m_hDevNames = dlg.m_pd.hDevNames;
+            if (CWinApp* pApp = AfxGetApp())
+            {
+                pApp->m_hDevMode = dlg.m_pd.hDevMode;
+                pApp->m_hDevNames = dlg.m_pd.hDevNames;
+            }
             dlg.m_pd.hDevMode = dlg.m_pd.hDevNames = NULL;
             CExtPaintManager::PumpPaintMessagesAll();
             ReinitializePreview();

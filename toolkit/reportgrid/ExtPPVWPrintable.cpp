@@ -36,12 +36,15 @@ bool CExtPPVW_Printable::IsPreviewContainerAlive() const
 
 bool CExtPPVW_Printable::IsPrinterAvailable()
 {
-    if (AfxGetPrinterDefaults().m_hDevNames != NULL)
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == NULL)
+        return false;
+    if (pApp->m_hDevNames != NULL)
         return true;
     PRINTDLGW pd;
     memset(&pd, 0, sizeof(pd));
     pd.lStructSize = sizeof(pd);
-    return AfxGetPrinterDeviceDefaults(&pd) != FALSE;
+    return pApp->GetPrinterDeviceDefaults(&pd) != FALSE;
 }
 
 bool CExtPPVW_Printable::IsPrintingAvailable()
@@ -56,7 +59,8 @@ bool CExtPPVW_Printable::OnPreparePrinting(CPrintInfo* pInfo)
         return false;
     if (pInfo->m_pPD->m_pd.hDC != NULL)
         return true;
-    if (!AfxGetPrinterDeviceDefaults(&pInfo->m_pPD->m_pd))
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == NULL || !pApp->GetPrinterDeviceDefaults(&pInfo->m_pPD->m_pd))
         return false;
     return pInfo->m_pPD->CreatePrinterDC() != NULL;
 }
@@ -454,8 +458,8 @@ bool CExtPPVW_Printable::HandlePrintCommand(UINT nID, int nCode, void* pExtra, A
     case ID_PRINT_SETUP:
         if (IsPrintPreviewMode() && m_pWndPpvHost->GetSafeHwnd() != NULL)
             m_pWndPpvHost->SendMessage(WM_COMMAND, ID_PRINT_SETUP);
-        else
-            AfxDoPrintSetup(GetPrintableWnd());
+        else if (CWinApp* pApp = AfxGetApp())
+            pApp->OnFilePrintSetup();
         break;
     case ID_PRINT:
     case ID_PRINT_DIRECT:

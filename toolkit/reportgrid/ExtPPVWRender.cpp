@@ -69,6 +69,8 @@ struct ReportPages
     CDC dcMeasure;
     LONG nLeft, nRight, nColumns, nTop, nBottom;
     CTypedPtrArray<CPtrArray, HTREEITEMGRID> rows;
+    // A data column the grid shows with no width prints nowhere.
+    std::vector<bool> hiddenColumns;
     std::vector<int> colWidths, rowHeights, previewWidths, previewHeights, headerHeights, footerHeights;
     int nHeaderTotal = 0, nFooterTotal = 0, nMinColumn = 40, nMinRow = 10;
     CSize page;
@@ -84,10 +86,17 @@ struct ReportPages
         nColumns = static_cast<CExtGridWnd&>(grid).GetColumnCount();
         nTop = grid.GetOuterRowCountTop();
         nBottom = grid.GetOuterRowCountBottom();
+        hiddenColumns.assign((size_t)nColumns, false);
+        for (LONG c = 0; c < nColumns; c++)
+        {
+            INT before = 0, after = 0;
+            hiddenColumns[(size_t)c] = grid.GetColumnExtent(c, before, after) <= 0;
+        }
     }
     ~ReportPages() { dcMeasure.m_hDC = dcMeasure.m_hAttribDC = NULL; }
 
     int Column(int c) const { return colWidths[(size_t)(nLeft + c)]; }
+    bool IsHidden(LONG c) const { return hiddenColumns[(size_t)c]; }
     bool IsDataItem(int r) { return grid.GetChildItemCount(rows[r]) == 0; }
     CExtGridCell* OuterCell(int r, int i, int side) { return grid.GetItemCell(rows[r], i, side, NULL, false); }
     CSize MeasureCell(CExtGridCell* pCell, LONG col, LONG row, INT colType, INT rowType)
@@ -132,7 +141,7 @@ bool ReportPages::MeasureRows()
         {
             for (LONG c = 0; c < nColumns; c++)
             {
-                CExtGridCell* pCell = grid.GetItemCell(hItem, c, 0, NULL, false);
+                CExtGridCell* pCell = IsHidden(c) ? NULL : grid.GetItemCell(hItem, c, 0, NULL, false);
                 if (pCell == NULL)
                     continue;
                 CSize size = MeasureCell(pCell, c, r, 0, 0);
@@ -179,7 +188,7 @@ void ReportPages::MeasureOuterRows(std::vector<int>& heights, int nCount, INT ro
         {
             INT colType = c < 0 ? -1 : c >= nColumns ? 1 : 0;
             LONG col = c < 0 ? c + nLeft : c >= nColumns ? c - nColumns : c;
-            CExtGridCell* pCell = grid.GetCell(col, t, colType, rowType);
+            CExtGridCell* pCell = colType == 0 && IsHidden(col) ? NULL : grid.GetCell(col, t, colType, rowType);
             if (pCell == NULL)
                 continue;
             CSize size = MeasureCell(pCell, col, t, colType, rowType);
@@ -219,6 +228,8 @@ int ReportPages::PaintOuterRow(CDC& dc, int y, LONG row, INT rowType, int height
     x = std::max(x, nDataOrigin);
     for (int c = c0; c <= c1; c++)
     {
+        if (IsHidden(c))
+            continue;
         int w = Column(c);
         PaintCell(dc, grid.GetCell(c, row, 0, rowType), c, row, 0, rowType, CRect(x, y, x + w, y + height), dwData);
         x += printable.OutputScaleX(w);
@@ -274,6 +285,8 @@ bool ReportPages::Record(int k, int nColumnBands, const std::vector<int>& rowBre
         {
             for (int c = c0; c <= c1; c++)
             {
+                if (IsHidden(c))
+                    continue;
                 int w = Column(c);
                 CRect rc(x, y, x + w, y + h);
                 if (grid.IsTreeColumn(c))

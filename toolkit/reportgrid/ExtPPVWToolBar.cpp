@@ -23,6 +23,14 @@ static void LoadCommandTexts(LPCTSTR strProfile, UINT nID)
     pCmd->m_sToolbarText = nBreak < 0 ? text : CString();
 }
 
+static CString LoadTip(UINT nID, LPCWSTR strFallback)
+{
+    CString text;
+    if (!text.LoadString(nID) || text.IsEmpty())
+        text = strFallback;
+    return text;
+}
+
 bool CExtPPVW_ToolBar::Build(CWnd* pContainer, CExtPPVW_HostWnd* pHost, LPCTSTR strProfile)
 {
     m_pHost = pHost;
@@ -87,6 +95,11 @@ bool CExtPPVW_ToolBar::SetupZoomSlider(LPCTSTR strProfile)
     SetButtonCtrl(nAt, &m_wndZoomSlider);
     SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS, 0, 14, 1, 7, 7};
     m_wndZoomSlider.SetScrollInfo(&si, TRUE);
+    // The right arrow raises the zoom step, the left one lowers it.
+    m_wndZoomSlider.m_nFlagsB |= CExtScrollBar::SBB_TIPS;
+    m_wndZoomSlider.m_strTipSecondArrow = LoadTip(IDS_ZOOM_SLIDER_IN, L"Zoom In");
+    m_wndZoomSlider.m_strTipFirstArrow = LoadTip(IDS_ZOOM_SLIDER_OUT, L"Zoom Out");
+    m_wndZoomSlider.m_strTipThumb = LoadTip(IDS_ZOOM_SLIDER_THUMB, L"Zoom");
     return true;
 }
 

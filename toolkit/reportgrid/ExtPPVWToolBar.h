@@ -16,6 +16,10 @@ public:
         IDR_PREVIEW_TOOLBAR = 30548,
         ID_BAR = 0xE805,
         BAR_STYLE = 0x56002034,
+        // The zoom slider's tips: right arrow, left arrow, thumb.
+        IDS_ZOOM_SLIDER_IN = 30573,
+        IDS_ZOOM_SLIDER_OUT = 30574,
+        IDS_ZOOM_SLIDER_THUMB = 30575,
     };
 
     CExtPPVW_ToolBar();

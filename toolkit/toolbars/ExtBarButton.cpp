@@ -398,10 +398,22 @@ void CExtBarButton::SyncNodeHiddenFlag()
         m_pNode->ModifyFlags(IsHidden() ? kNodeHidden : 0, IsHidden() ? 0 : kNodeHidden);
 }
 
+bool CExtBarButton::OnCustomizeSetCursor(CPoint point)
+{
+    CExtCustomizeCmdTreeNode* node = GetCmdNode();
+    if (node == NULL || (node->GetFlags() & CExtCustomizeCmdTreeNode::flagResizable) == 0 || !IsCustomizeActiveItem() ||
+        OnCustomizeResizeHitTest(point) == 0)
+        return false;
+    HCURSOR cursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(30262));
+    ::SetCursor(cursor != NULL ? cursor : ::LoadCursor(NULL, IDC_SIZEWE));
+    return true;
+}
+
 bool CExtBarButton::IsCustomizeActiveItem()
 {
     CExtCustomizeSite* site = m_pBar != NULL ? m_pBar->GetBarCustomizeSite() : NULL;
-    return site != NULL && site->IsActiveItem(this);
+    // A press makes the button's node the active item; the button itself may be too.
+    return site != NULL && (site->IsActiveItem(this) || (m_pNode != NULL && site->IsActiveItem(m_pNode)));
 }
 
 void CExtBarButton::SetCmdNode(CExtCustomizeCmdTreeNode* node)

@@ -166,6 +166,9 @@ public:
     virtual void SetCmdNode(CExtCustomizeCmdTreeNode* node);
     virtual CExtCustomizeCmdTreeNode* OnCustomizeNodeInit(CExtCustomizeSite* site, CExtCustomizeCmdTreeNode* parent);
     virtual int OnCustomizeResizeHitTest(CPoint) { return 0; }
+    // Over the resize edge of the site's active, resizable field: sets the
+    // width-sizing cursor and answers true; otherwise leaves it alone.
+    virtual bool OnCustomizeSetCursor(CPoint point);
     virtual int OnCustomizeCalcDropPos(CPoint point, bool bEnableSubmenuTracking);
 
     // ---- child buttons -----------------------------------------------------------

@@ -280,8 +280,11 @@ void CExtBarTextFieldButton::OnHover(CPoint point, bool bHover, bool& bSuspendTi
 
 bool CExtBarTextFieldButton::OnCustomizeSetCursor(CPoint point)
 {
-    if (m_pBar == NULL || m_pBar->IsCustomizeMode() || IsDisabled() || m_bTextFieldIsNotEditable || !IsShownAsField() ||
-        !GetFieldTextRect(m_rc).PtInRect(point))
+    if (m_pBar == NULL)
+        return false;
+    if (m_pBar->IsCustomizeMode())
+        return CExtBarButton::OnCustomizeSetCursor(point);
+    if (IsDisabled() || m_bTextFieldIsNotEditable || !IsShownAsField() || !GetFieldTextRect(m_rc).PtInRect(point))
         return false;
     ::SetCursor(::LoadCursor(NULL, IDC_IBEAM));
     return true;

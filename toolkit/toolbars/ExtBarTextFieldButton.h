@@ -122,8 +122,8 @@ public:
     int OnCustomizeResizeHitTest(CPoint point) override;
     // The resize limits the last hit test on an edge asked of the site.
     int m_nResizeMin = 0, m_nResizeMax = 0x7FFF;
-    // Whether the cursor over point is the field's I-beam.
-    virtual bool OnCustomizeSetCursor(CPoint point);
+    // In customize mode the resize cursor; else the I-beam over the text.
+    bool OnCustomizeSetCursor(CPoint point) override;
 
     CString m_sText;
     CString m_sTextInplaceBuffer;

@@ -136,6 +136,11 @@ public:
     // A press on a button in customize mode (or with Alt) selects it and
     // drags its command; true when the press was taken.
     virtual bool OnCustomizePress(int nIndex, CPoint point);
+    // A press on the resize edge of the site's active field tracks its
+    // width; true when the press was taken for that.
+    bool TrackFieldResize(CExtBarButton* button, CPoint point);
+    // WM_SETCURSOR over a button: the button may set the cursor.
+    bool SetButtonCursor();
     // A right click on a button in customize mode: the site's button
     // context menu; true when the click was taken.
     virtual bool OnCustomizeContextMenu(int nIndex, CPoint point);

@@ -397,6 +397,8 @@ bool CExtToolControlBar::OnCustomizePress(int nIndex, CPoint point)
     const HWND hWnd = m_hWnd;
     if (site->IsCustomizeMode())
     {
+        if (TrackFieldResize(button, point))
+            return true;
         site->SetActiveItem(node, hWnd);
         RedrawButton(nIndex, true);
     }
@@ -410,6 +412,39 @@ bool CExtToolControlBar::OnCustomizePress(int nIndex, CPoint point)
     if (::IsWindow(hWnd))
         m_pDragSourceButton = NULL;
     return true;
+}
+
+bool CExtToolControlBar::TrackFieldResize(CExtBarButton* button, CPoint point)
+{
+    CExtCustomizeSite* site = GetBarCustomizeSite();
+    CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
+    const bool modifier = (::GetKeyState(VK_MENU) & 0x8000) != 0 || (::GetKeyState(VK_CONTROL) & 0x8000) != 0 ||
+                          (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    if (site == NULL || node == NULL || modifier || !button->IsCustomizeActiveItem())
+        return false;
+    const int side = button->OnCustomizeResizeHitTest(point);
+    if (side == 0)
+        return false;
+    int minWidth = 0, maxWidth = 0x7FFF;
+    site->OnTextFieldWidthLimits(button, node, minWidth, maxWidth);
+    RECT rc = button->Rect();
+    const HWND hWnd = m_hWnd;
+    if (site->TrackTextFieldResize(side, hWnd, node, button, minWidth, maxWidth, &rc) && ::IsWindow(hWnd))
+    {
+        RelayoutAfterCustomize();
+        site->SetActiveItem(node, hWnd);
+    }
+    return true;
+}
+
+bool CExtToolControlBar::SetButtonCursor()
+{
+    CPoint point;
+    if (!::GetCursorPos(&point))
+        return false;
+    ScreenToClient(&point);
+    CExtBarButton* button = GetButtonPtr(HitTestButton(point.x, point.y));
+    return button != NULL && button->OnCustomizeSetCursor(point);
 }
 
 void CExtToolControlBar::OnCustomizeDragComplete(DWORD effect, bool cancelled, bool* keepActive)

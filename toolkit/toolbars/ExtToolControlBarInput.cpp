@@ -180,6 +180,8 @@ LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         UpdateHover(-1, -1, false);
         return 0;
     }
+    if (message == WM_SETCURSOR && (HWND)wParam == m_hWnd && LOWORD(lParam) == HTCLIENT && SetButtonCursor())
+        return TRUE;
     return CExtControlBar::WindowProc(message, wParam, lParam);
 }
 

@@ -136,6 +136,18 @@ public:
     int m_nWaitCursorCount;
     HCURSOR m_hcurWaitCursorRestore;
 
+    // The program's printer: device names and mode, filled from the default
+    // printer on first need and freed with the application object.
+    HGLOBAL m_hDevMode;
+    HGLOBAL m_hDevNames;
+    // Fills pd's device blocks from the program's printer; FALSE when there is none.
+    BOOL GetPrinterDeviceDefaults(struct tagPDW* pPrintDlg);
+    // Forgets the program's printer; the next need asks for the default again.
+    void ResetPrinterDefaults();
+    // The print-setup command: the printer dialog in set-up mode over the
+    // main window; OK keeps the choice as the program's printer.
+    afx_msg void OnFilePrintSetup();
+
 protected:
     DECLARE_MESSAGE_MAP()
 };

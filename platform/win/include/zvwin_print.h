@@ -100,16 +100,8 @@ struct CPrintPreviewState
 // missing or the device refuses.
 HDC AFXAPI AfxCreateDC(HGLOBAL hDevNames, HGLOBAL hDevMode);
 
-// The program's printer: device names and mode, filled from the default
-// printer on first need and kept for the process (freed by
-// AfxResetPrinterDefaults).
-struct CPrinterDefaults
-{
-    HGLOBAL m_hDevMode;
-    HGLOBAL m_hDevNames;
-};
-CPrinterDefaults& AFXAPI AfxGetPrinterDefaults();
-// Fills pd's device blocks from the program's printer; FALSE when there is none.
+// The program's printer lives in the application object (CWinApp's
+// m_hDevMode/m_hDevNames); these forward to it and answer FALSE without one.
 BOOL AFXAPI AfxGetPrinterDeviceDefaults(PRINTDLGW* pPrintDlg);
 void AFXAPI AfxResetPrinterDefaults();
 // The print-setup command: the printer dialog in set-up mode; OK keeps the

@@ -430,6 +430,7 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
     m_pRecentFileList = NULL;
     m_nWaitCursorCount = 0;
     m_hcurWaitCursorRestore = NULL;
+    m_hDevMode = m_hDevNames = NULL;
     m_bAutoDelete = FALSE;
     m_nThreadID = ::GetCurrentThreadId();
     t_pThread = this;
@@ -444,6 +445,7 @@ CWinApp::~CWinApp()
     free((void*)m_pszProfileName);
     free((void*)m_pszRegistryKey);
     delete m_pRecentFileList;
+    ResetPrinterDefaults();
     if (AfxGetModuleState()->m_pCurrentWinApp == this)
         AfxGetModuleState()->m_pCurrentWinApp = NULL;
     m_hThread = NULL; // the main thread is not ours to close

@@ -169,26 +169,18 @@ HDC AFXAPI AfxCreateDC(HGLOBAL hDevNames, HGLOBAL hDevMode)
     return hdc;
 }
 
-CPrinterDefaults& AFXAPI AfxGetPrinterDefaults()
+void CWinApp::ResetPrinterDefaults()
 {
-    static CPrinterDefaults defaults = {NULL, NULL};
-    return defaults;
+    if (m_hDevMode != NULL)
+        ::GlobalFree(m_hDevMode);
+    if (m_hDevNames != NULL)
+        ::GlobalFree(m_hDevNames);
+    m_hDevMode = m_hDevNames = NULL;
 }
 
-void AFXAPI AfxResetPrinterDefaults()
+BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLGW* pPrintDlg)
 {
-    CPrinterDefaults& d = AfxGetPrinterDefaults();
-    if (d.m_hDevMode != NULL)
-        ::GlobalFree(d.m_hDevMode);
-    if (d.m_hDevNames != NULL)
-        ::GlobalFree(d.m_hDevNames);
-    d.m_hDevMode = d.m_hDevNames = NULL;
-}
-
-BOOL AFXAPI AfxGetPrinterDeviceDefaults(PRINTDLGW* pPrintDlg)
-{
-    CPrinterDefaults& d = AfxGetPrinterDefaults();
-    if (d.m_hDevNames == NULL)
+    if (m_hDevNames == NULL)
     {
         PRINTDLGW pd;
         memset(&pd, 0, sizeof(pd));
@@ -196,25 +188,44 @@ BOOL AFXAPI AfxGetPrinterDeviceDefaults(PRINTDLGW* pPrintDlg)
         pd.Flags = PD_RETURNDEFAULT;
         if (!::PrintDlgW(&pd))
             return FALSE;
-        d.m_hDevMode = pd.hDevMode;
-        d.m_hDevNames = pd.hDevNames;
+        m_hDevMode = pd.hDevMode;
+        m_hDevNames = pd.hDevNames;
     }
-    pPrintDlg->hDevMode = d.m_hDevMode;
-    pPrintDlg->hDevNames = d.m_hDevNames;
+    pPrintDlg->hDevMode = m_hDevMode;
+    pPrintDlg->hDevNames = m_hDevNames;
     return TRUE;
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    AfxDoPrintSetup(AfxGetMainWnd());
+}
+
+BOOL AFXAPI AfxGetPrinterDeviceDefaults(PRINTDLGW* pPrintDlg)
+{
+    CWinApp* pApp = AfxGetApp();
+    return pApp != NULL && pApp->GetPrinterDeviceDefaults(pPrintDlg);
+}
+
+void AFXAPI AfxResetPrinterDefaults()
+{
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->ResetPrinterDefaults();
 }
 
 BOOL AFXAPI AfxDoPrintSetup(CWnd* pParentWnd)
 {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == NULL)
+        return FALSE;
     CPrintDialog dlg(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
                      pParentWnd);
-    AfxGetPrinterDeviceDefaults(&dlg.m_pd);
+    pApp->GetPrinterDeviceDefaults(&dlg.m_pd);
     dlg.m_pd.Flags &= ~(DWORD)PD_RETURNDC;
     if (dlg.DoModal() != IDOK)
         return FALSE;
-    CPrinterDefaults& d = AfxGetPrinterDefaults();
-    d.m_hDevMode = dlg.m_pd.hDevMode;
-    d.m_hDevNames = dlg.m_pd.hDevNames;
+    pApp->m_hDevMode = dlg.m_pd.hDevMode;
+    pApp->m_hDevNames = dlg.m_pd.hDevNames;
     return TRUE;
 }
 

@@ -375,22 +375,6 @@ TEST_F(SiteTest, AButtonMovedOntoItselfStartsAGroupAndBackRemovesIt)
 
 // ---- the resizer ------------------------------------------------------------------------------
 
-namespace
-{
-// Moves the cursor by dx and ends the resizer's loop with end (a message
-// posted to the capture window).
-void ResizeBy(int dx, UINT end)
-{
-    HWND capture = ::GetCapture();
-    ASSERT_NE(nullptr, capture);
-    POINT pt;
-    ::GetCursorPos(&pt);
-    ::SetCursorPos(pt.x + dx, pt.y);
-    ::PostMessage(capture, WM_MOUSEMOVE, 0, 0);
-    ::PostMessage(capture, end, end == WM_KEYDOWN ? VK_SHIFT : 0, 0);
-}
-} // namespace
-
 TEST_F(SiteTest, TheResizerWidensByTheMovementClampsAndEndsUnchangedOnOtherInput)
 {
     const int cut = ButtonIndex(ID_S_CUT);

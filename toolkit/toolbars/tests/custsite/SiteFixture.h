@@ -71,6 +71,19 @@ public:
     DWORD& CustomizeFlags() { return m_dwCustomizeFlags; }
 };
 
+// Moves the cursor by dx and ends the resizer's loop with end (a message
+// posted to the capture window).
+inline void ResizeBy(int dx, UINT end)
+{
+    HWND capture = ::GetCapture();
+    ASSERT_NE(nullptr, capture);
+    POINT pt;
+    ::GetCursorPos(&pt);
+    ::SetCursorPos(pt.x + dx, pt.y);
+    ::PostMessage(capture, WM_MOUSEMOVE, 0, 0);
+    ::PostMessage(capture, end, end == WM_KEYDOWN ? VK_SHIFT : 0, 0);
+}
+
 struct SiteFixture
 {
     CSiteFrame* pFrame = nullptr;

@@ -20,6 +20,17 @@ public:
     std::vector<CString> m_verified;
     int m_nDateSelections = 0;
     int m_nListContents = 0;
+    // The status prompts the frame was asked to show.
+    std::vector<UINT> m_prompts;
+
+    // Customize mode as the site sees it, without the form and its loop.
+    void SetCustomizing(bool on) { m_nState = (BYTE)(on ? m_nState | 0x02 : m_nState & ~0x02); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SETMESSAGESTRING)
+            m_prompts.push_back((UINT)wParam);
+        return CSiteFrame::WindowProc(message, wParam, lParam);
+    }
 
     bool MenuItemContextMenu(CExtCustomizeCmdTreeNode* node, CExtCmdItem*, bool& remove, bool notFirst,
                              CExtPopupMenuWnd*) override

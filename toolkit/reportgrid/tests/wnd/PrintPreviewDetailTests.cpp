@@ -1,0 +1,150 @@
+// Details of the preview and of printing: the sheet's shadow, the zoom
+// slider's tips, data columns the grid hides, and the program's printer
+// kept by the application object.
+#include "PrintPreviewFixture.h"
+
+#include "scroll/ExtScrollBar.h"
+
+namespace
+{
+// The host view painted through WM_PRINTCLIENT into a 32-bit top-down DIB.
+struct HostPicture
+{
+    int width = 0, height = 0;
+    std::vector<DWORD> pixels;
+
+    explicit HostPicture(CWnd* host)
+    {
+        CRect rc;
+        host->GetClientRect(&rc);
+        width = rc.Width();
+        height = rc.Height();
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+        void* bits = NULL;
+        HDC mem = ::CreateCompatibleDC(NULL);
+        HBITMAP dib = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+        HGDIOBJ old = ::SelectObject(mem, dib);
+        host->SendMessage(WM_PRINTCLIENT, (WPARAM)mem, PRF_CLIENT);
+        ::GdiFlush();
+        pixels.assign((const DWORD*)bits, (const DWORD*)bits + width * height);
+        ::SelectObject(mem, old);
+        ::DeleteObject(dib);
+        ::DeleteDC(mem);
+    }
+    DWORD At(int x, int y) const { return pixels[(size_t)(y * width + x)] & 0xFFFFFF; }
+};
+
+bool Darker(DWORD shade, DWORD background)
+{
+    for (int shift : {0, 8, 16})
+        if (((shade >> shift) & 0xFF) >= ((background >> shift) & 0xFF))
+            return false;
+    return true;
+}
+} // namespace
+
+class PrintPreviewDetails : public PrintPreview
+{
+};
+
+TEST_F(PrintPreviewDetails, ASheetCastsAShadowToTheRightAndBelowOnly)
+{
+    // Room around the fitted sheet on every side.
+    grid.SetWindowPos(NULL, 0, 0, 900, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(grid.DoPrintPreview(true, false));
+    Pump();
+    CExtPPVW_HostWnd* host = Host();
+    host->OnCmdMsg(CExtPPVW_HostWnd::ID_FIT_PAGE, (int)CN_COMMAND, NULL, NULL);
+    host->OnCmdMsg(CExtPPVW_HostWnd::ID_PAGE_MODE_FIRST, (int)CN_COMMAND, NULL, NULL);
+    Pump();
+    HostPicture picture(host);
+    CRect sheet = host->GetPageRecord(0).rect;
+    ASSERT_GT(sheet.Width(), 12);
+    ASSERT_GT(sheet.Height(), 12);
+    ASSERT_LT(sheet.right + 8, picture.width);
+    ASSERT_LT(sheet.bottom + 8, picture.height);
+    const int midX = sheet.CenterPoint().x, midY = sheet.CenterPoint().y;
+    // The left and top edges show the plain background just outside.
+    const DWORD background = picture.At(sheet.left - 4, midY);
+    EXPECT_EQ(background, picture.At(midX, sheet.top - 4));
+    // Shade beside the right and under the bottom edge, then background.
+    EXPECT_TRUE(Darker(picture.At(sheet.right + 2, midY), background)) << std::hex << picture.At(sheet.right + 2, midY);
+    EXPECT_TRUE(Darker(picture.At(midX, sheet.bottom + 2), background))
+        << std::hex << picture.At(midX, sheet.bottom + 2);
+    EXPECT_EQ(background, picture.At(sheet.right + 7, midY));
+    EXPECT_EQ(background, picture.At(midX, sheet.bottom + 7));
+    // Painting again shades the same: the shadow never darkens twice.
+    HostPicture again(host);
+    EXPECT_EQ(picture.At(sheet.right + 2, midY), again.At(sheet.right + 2, midY));
+}
+
+TEST_F(PrintPreviewDetails, TheZoomSliderTipsNameItsArrowsAndThumb)
+{
+    ASSERT_TRUE(grid.DoPrintPreview(true, false));
+    Pump();
+    CExtPPVW_ToolBar* bar = Host()->m_pToolBar;
+    ASSERT_NE(nullptr, bar);
+    CExtZoomScrollBar& slider = bar->m_wndZoomSlider;
+    ASSERT_NE(nullptr, slider.GetSafeHwnd());
+    EXPECT_NE(0, slider.m_nFlagsB & CExtScrollBar::SBB_TIPS);
+    const struct
+    {
+        int part;
+        const wchar_t* text;
+    } parts[] = {{1, L"Zoom Out"}, {2, L"Zoom In"}, {3, L"Zoom"}};
+    for (const auto& p : parts)
+    {
+        CRect rc;
+        CString text;
+        EXPECT_TRUE(slider.GetPartTip(NULL, p.part, false, rc, text)) << p.part;
+        EXPECT_EQ(CString(p.text), text) << p.part;
+    }
+}
+
+TEST_F(PrintPreviewDetails, ADataColumnTheGridShowsWithNoWidthTakesNoPageRoom)
+{
+    // A wide Place column needs column bands of its own.
+    for (LONG r = 0; r < 400; r++)
+    {
+        CExtReportGridItem* item = grid.GetItemAtRow(r);
+        ASSERT_NE(nullptr, item) << r;
+        grid.GetItemCell(columns[1], item, RUNTIME_CLASS(CExtGridCellString))->SetText(CString(L'W', 300));
+    }
+    ASSERT_TRUE(grid.DoPrintPreview(true, false));
+    const int withWide = grid.GetPageCount();
+    grid.OnEndPrintPreview(NULL, NULL, CPoint(0, 0), grid.GetPreviewHost());
+
+    ASSERT_TRUE(grid.ActivateColumnObject(columns[1], false, -1, false));
+    ASSERT_TRUE(grid.DoPrintPreview(true, false));
+    const int without = grid.GetPageCount();
+    grid.OnEndPrintPreview(NULL, NULL, CPoint(0, 0), grid.GetPreviewHost());
+    ASSERT_GT(withWide, without);
+
+    ASSERT_TRUE(grid.ActivateColumnObject(columns[1], true, 1, false));
+    ASSERT_TRUE(columns[1]->SetExtent(0));
+    INT before = 0, after = 0;
+    ASSERT_EQ(0, static_cast<CExtGridWnd&>(grid).GetColumnExtent(1, before, after));
+    ASSERT_TRUE(grid.DoPrintPreview(true, false));
+    EXPECT_EQ(without, grid.GetPageCount());
+}
+
+TEST_F(PrintPreviewDetails, TheProgramsPrinterIsHeldByTheApplication)
+{
+    grid.standIn = false;
+    CWinApp* app = AfxGetApp();
+    ASSERT_NE(nullptr, app);
+    app->ResetPrinterDefaults();
+    if (grid.CExtPPVW<CExtReportGridWnd>::IsPrinterAvailable())
+        GTEST_SKIP() << "a printer is installed";
+    EXPECT_EQ(nullptr, app->m_hDevNames);
+    // Device names the application holds are a printer without asking the spooler.
+    app->m_hDevNames = ::GlobalAlloc(GHND, sizeof(DEVNAMES) + 64);
+    EXPECT_TRUE(grid.CExtPPVW<CExtReportGridWnd>::IsPrinterAvailable());
+    PRINTDLGW pd = {};
+    EXPECT_TRUE(AfxGetPrinterDeviceDefaults(&pd));
+    EXPECT_EQ(app->m_hDevNames, pd.hDevNames);
+    AfxResetPrinterDefaults();
+    EXPECT_EQ(nullptr, app->m_hDevNames);
+    EXPECT_FALSE(grid.CExtPPVW<CExtReportGridWnd>::IsPrinterAvailable());
+}
