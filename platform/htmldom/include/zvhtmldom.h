@@ -85,6 +85,8 @@ public:
     bool DeleteCell(int index);
 
     void SetOwner(Document* doc); // whole subtree
+    // A P whose end tag was missing in the text is written without one.
+    void SetOpenEnded(bool openEnded) { m_openEnded = openEnded; }
 
 private:
     NodeKind m_kind;
@@ -94,6 +96,7 @@ private:
     std::vector<NodePtr> m_children;
     std::weak_ptr<Node> m_parent;
     Document* m_doc = nullptr;
+    bool m_openEnded = false;
 
     friend class Document;
     friend void WriteNode(const Node& node, std::wstring& out);

@@ -157,7 +157,10 @@ private:
         if (IsRawText(tag))
             RawText(el);
         else if (!IsVoid(tag) && !selfClosed)
+        {
+            el->SetOpenEnded(tag == L"P");
             m_open.push_back(el);
+        }
     }
 
     // A new cell ends the open cell; a new row ends the open row.
@@ -205,6 +208,7 @@ private:
         {
             if (m_open[k]->TagName() == tag)
             {
+                m_open[k]->SetOpenEnded(false);
                 m_open.resize(k);
                 return;
             }
@@ -251,7 +255,8 @@ void WriteNode(const Node& node, std::wstring& out)
         return;
     for (const auto& c : node.ChildNodes())
         WriteNode(*c, out);
-    out += L"</" + node.TagName() + L">";
+    if (!node.m_openEnded)
+        out += L"</" + node.TagName() + L">";
 }
 
 } // namespace zvdom

@@ -24,7 +24,8 @@ TEST(HtmlDom, MarkupIsReadAndWrittenInTheModelsOwnSpelling)
         const wchar_t* body;
     } cases[] = {
         {L"<div class=x ID='a b'>t&nbsp;<br>u</div>", L"<DIV class=\"x\" id=\"a b\">t&nbsp;<BR>u</DIV>"},
-        {L"<p>open<p>two", L"<P>open<P>two</P></P>"},
+        {L"<p>open<p>two", L"<P>open<P>two"},
+        {L"<p>shut</p>", L"<P>shut</P>"},
         {L"<table><tr><td>a<td>b<tr><td>c</table>x",
          L"<TABLE><TR><TD>a</TD><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>x"},
         {L"<b>bold</i></b><!--c-->", L"<B>bold</B><!--c-->"},
