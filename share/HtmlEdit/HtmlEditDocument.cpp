@@ -2,6 +2,7 @@
 // selection, table commands at the caret, font size in pixels, the embedded
 // style sheet and loading through a read-only stream.
 #include "HtmlEditDom.h"
+#include "HtmlEditConv.h"
 
 using namespace zvdom;
 using cHtmlDocument = HtmlEditDom::cHtmlDocument;
@@ -12,16 +13,6 @@ namespace
 {
 
 const wchar_t kInlineTags[] = L"<A><B><U><I><EM><STRONG><NOBR>";
-
-CString Str(const std::wstring& s)
-{
-    return CString(s.c_str());
-}
-
-std::wstring W(const CString& s)
-{
-    return std::wstring(static_cast<LPCWSTR>(s));
-}
 
 } // namespace
 
@@ -77,7 +68,7 @@ void cHtmlDocument::Attach(Document* doc, HtmlEditOwner* owner)
 
 int cHtmlDocument::GetElementsByTagName(const CString& tag, HtmlEditDom::cHtmlCollection& out) const
 {
-    out = m_doc ? m_doc->GetElementsByTagName(W(tag)) : HtmlEditDom::cHtmlCollection();
+    out = m_doc ? m_doc->GetElementsByTagName(TextToModel(tag)) : HtmlEditDom::cHtmlCollection();
     return static_cast<int>(out.size());
 }
 
@@ -120,17 +111,17 @@ CString cHtmlDocument::GetHtml() const
 
 cHtmlElement cHtmlDocument::GetElementById(const CString& id) const
 {
-    return m_doc ? cHtmlElement(m_doc->GetElementById(W(id))) : cHtmlElement();
+    return m_doc ? cHtmlElement(m_doc->GetElementById(TextToModel(id))) : cHtmlElement();
 }
 
 CString cHtmlDocument::GetTitle() const
 {
-    return m_doc ? Str(m_doc->Title()) : CString();
+    return m_doc ? ModelToText(m_doc->Title()) : CString();
 }
 
 CString cHtmlDocument::GetUrl() const
 {
-    return m_doc ? Str(m_doc->Url()) : CString();
+    return m_doc ? ModelToText(m_doc->Url()) : CString();
 }
 
 bool cHtmlDocument::IsDirty() const
@@ -155,7 +146,7 @@ bool cHtmlDocument::ExecCommand(int command, const VARIANT& value, bool /*showUi
 {
     if (command == kFontSizePxCmd)
         return value.vt == VT_I4 && SetFontSizePx(value.lVal);
-    return m_doc && m_doc->Exec(command, W(VariantToString(value)));
+    return m_doc && m_doc->Exec(command, TextToModel(VariantToString(value)));
 }
 
 bool cHtmlDocument::QueryValue(int command, VARIANT& out)
@@ -203,14 +194,14 @@ bool cHtmlDocument::PasteHtml(const CString& html)
         m_doc->SelectCaret(parent);
         m_doc->Sel().first = m_doc->Sel().end = at;
     }
-    return m_doc->PasteHtml(W(html));
+    return m_doc->PasteHtml(TextToModel(html));
 }
 
 bool cHtmlDocument::SurroundSelection(const CString& prefix, const CString& suffix)
 {
     if (!m_doc || m_doc->Sel().type != Selection::Text)
         return false;
-    CString html = Str(m_doc->RangeHtml());
+    CString html = ModelToText(m_doc->RangeHtml());
     return !html.IsEmpty() && PasteHtml(prefix + RemoveEnclosingTag(html, L"Div") + suffix);
 }
 

@@ -1,5 +1,6 @@
 // Node, element, style, style-sheet, image and rule wrappers.
 #include "HtmlEditDom.h"
+#include "HtmlEditConv.h"
 
 using namespace zvdom;
 using cHtmlDomNode = HtmlEditDom::cHtmlDomNode;
@@ -9,16 +10,6 @@ using cHtmlStyleSheet = HtmlEditDom::cHtmlStyleSheet;
 
 namespace
 {
-
-CString Str(const std::wstring& s)
-{
-    return CString(s.c_str());
-}
-
-std::wstring W(const CString& s)
-{
-    return std::wstring(static_cast<LPCWSTR>(s));
-}
 
 cHtmlElement NextElement(NodePtr n, bool forward)
 {
@@ -65,32 +56,32 @@ cHtmlElement::cHtmlElement(NodePtr element)
 
 CString cHtmlElement::GetTagName() const
 {
-    return m_elem ? Str(m_elem->TagName()) : CString();
+    return m_elem ? ModelToText(m_elem->TagName()) : CString();
 }
 
 CString cHtmlElement::GetClassName() const
 {
-    return m_elem ? Str(m_elem->GetAttribute(L"className")) : CString();
+    return m_elem ? ModelToText(m_elem->GetAttribute(L"className")) : CString();
 }
 
 CString cHtmlElement::GetInnerText() const
 {
-    return m_elem ? Str(m_elem->InnerText()) : CString();
+    return m_elem ? ModelToText(m_elem->InnerText()) : CString();
 }
 
 CString cHtmlElement::GetInnerHtml() const
 {
-    return m_elem ? Str(m_elem->InnerHtml()) : CString();
+    return m_elem ? ModelToText(m_elem->InnerHtml()) : CString();
 }
 
 CString cHtmlElement::GetOuterHtml() const
 {
-    return m_elem ? Str(m_elem->OuterHtml()) : CString();
+    return m_elem ? ModelToText(m_elem->OuterHtml()) : CString();
 }
 
 bool cHtmlElement::SetInnerHtml(const CString& html)
 {
-    return m_elem && m_elem->SetInnerHtml(W(html));
+    return m_elem && m_elem->SetInnerHtml(TextToModel(html));
 }
 
 bool cHtmlElement::IsInnerHtmlEmpty() const
@@ -118,7 +109,7 @@ cHtmlElement cHtmlElement::GetCollectionItem(const HtmlEditDom::cHtmlCollection&
 cHtmlElement cHtmlElement::FindParent(const CString& tag) const
 {
     for (NodePtr e = m_elem; e; e = e->ParentElement())
-        if (Str(e->TagName()) == tag)
+        if (ModelToText(e->TagName()) == tag)
             return cHtmlElement(e);
     return cHtmlElement();
 }
@@ -126,33 +117,33 @@ cHtmlElement cHtmlElement::FindParent(const CString& tag) const
 cHtmlElement cHtmlElement::SkipParents(const CString& tagList) const
 {
     for (NodePtr e = m_elem; e; e = e->ParentElement())
-        if (tagList.Find(L"<" + Str(e->TagName()) + L">") < 0)
+        if (tagList.Find(L"<" + ModelToText(e->TagName()) + L">") < 0)
             return cHtmlElement(e);
     return cHtmlElement();
 }
 
 CString cHtmlElement::GetAttribute(const CString& name) const
 {
-    return m_elem ? Str(m_elem->GetAttribute(W(name))) : CString();
+    return m_elem ? ModelToText(m_elem->GetAttribute(TextToModel(name))) : CString();
 }
 
 bool cHtmlElement::SetAttribute(const CString& name, const CString& value)
 {
     if (!m_elem || name.IsEmpty())
         return false;
-    m_elem->SetAttribute(W(name), W(value));
+    m_elem->SetAttribute(TextToModel(name), TextToModel(value));
     return true;
 }
 
 bool cHtmlElement::RemoveAttribute(const CString& name)
 {
-    return m_elem && m_elem->RemoveAttribute(W(name));
+    return m_elem && m_elem->RemoveAttribute(TextToModel(name));
 }
 
 bool cHtmlElement::InsertHtml(const CString& html, bool atBegin, bool inside)
 {
     const wchar_t* where = inside ? (atBegin ? L"afterBegin" : L"beforeEnd") : (atBegin ? L"beforeBegin" : L"afterEnd");
-    return m_elem && m_elem->InsertAdjacentHtml(where, W(html));
+    return m_elem && m_elem->InsertAdjacentHtml(where, TextToModel(html));
 }
 
 cHtmlStyle cHtmlElement::GetStyle() const
@@ -165,7 +156,7 @@ cHtmlElement cHtmlElement::AppendNewChild(const CString& tag)
     Document* doc = m_elem ? m_elem->OwnerDocument() : nullptr;
     if (!doc)
         return cHtmlElement();
-    return AppendChild(cHtmlElement(doc->CreateElement(W(tag))));
+    return AppendChild(cHtmlElement(doc->CreateElement(TextToModel(tag))));
 }
 
 HtmlEditDom::cHtmlImg::cHtmlImg(const cHtmlElement& e) : cHtmlElement(e)
@@ -176,7 +167,7 @@ HtmlEditDom::cHtmlImg::cHtmlImg(const cHtmlElement& e) : cHtmlElement(e)
 CString HtmlEditDom::cHtmlImg::GetSource() const
 {
     Document* doc = m_img ? m_elem->OwnerDocument() : nullptr;
-    return doc ? Str(doc->ResolveUrl(m_elem->GetAttribute(L"src"))) : CString();
+    return doc ? ModelToText(doc->ResolveUrl(m_elem->GetAttribute(L"src"))) : CString();
 }
 
 bool HtmlEditDom::cHtmlImg::SetSource(const CString& address)
@@ -248,7 +239,7 @@ namespace
 std::wstring PropertyOf(int index)
 {
     CString css = cHtmlStyle::CssName(index);
-    return css.IsEmpty() ? std::wstring() : W(css.Left(css.GetLength() - 1));
+    return css.IsEmpty() ? std::wstring() : TextToModel(css.Left(css.GetLength() - 1));
 }
 
 } // namespace
@@ -259,7 +250,7 @@ CString cHtmlStyle::GetProperty(int index) const
     if (name.empty())
         return CString();
     if (m_inline)
-        return Str(m_inline->GetStyle(name));
+        return ModelToText(m_inline->GetStyle(name));
     if (!m_sheet)
         return CString();
     auto rules = StyleSheet(m_sheet).Rules();
@@ -267,7 +258,7 @@ CString cHtmlStyle::GetProperty(int index) const
         return CString();
     for (const auto& d : rules[m_rule].decls)
         if (d.first == name)
-            return Str(d.second);
+            return ModelToText(d.second);
     return CString();
 }
 
@@ -278,10 +269,10 @@ bool cHtmlStyle::SetProperty(int index, const CString& text)
         return false;
     if (m_inline)
     {
-        m_inline->SetStyle(name, W(text));
+        m_inline->SetStyle(name, TextToModel(text));
         return true;
     }
-    return m_sheet && StyleSheet(m_sheet).SetRuleProperty(m_rule, name, W(text));
+    return m_sheet && StyleSheet(m_sheet).SetRuleProperty(m_rule, name, TextToModel(text));
 }
 
 cHtmlStyle cHtmlStyleSheet::GetRule(const CString& selector) const
@@ -290,7 +281,7 @@ cHtmlStyle cHtmlStyleSheet::GetRule(const CString& selector) const
         return cHtmlStyle();
     auto rules = StyleSheet(m_sheet).Rules();
     for (size_t i = 0; i < rules.size(); ++i)
-        if (Str(rules[i].selector).CompareNoCase(selector) == 0)
+        if (ModelToText(rules[i].selector).CompareNoCase(selector) == 0)
             return cHtmlStyle(m_sheet, static_cast<int>(i));
     return cHtmlStyle();
 }
@@ -306,5 +297,5 @@ bool cHtmlStyleSheet::AddRule(const CString& selector, int index, const CString&
     CString css = cHtmlStyle::CssName(index);
     if (!m_sheet || css.IsEmpty())
         return false;
-    return StyleSheet(m_sheet).AddRule(W(selector), W(css + text), -1);
+    return StyleSheet(m_sheet).AddRule(TextToModel(selector), TextToModel(css + text), -1);
 }

@@ -1,16 +1,12 @@
 // The document: loading, look-ups, style sheets, selection and the editing
 // commands the editor runs.
 #include "zvhtmldom.h"
+#include "DomInternal.h"
 
 #include <functional>
 
 namespace zvdom
 {
-
-using Decls = std::vector<std::pair<std::wstring, std::wstring>>;
-Decls ParseDecls(const std::wstring& text);
-std::wstring WriteDecls(const Decls& decls);
-void SetDecl(Decls& decls, const std::wstring& name, const std::wstring& value);
 
 namespace
 {
@@ -30,14 +26,6 @@ void Walk(const NodePtr& n, const std::function<void(const NodePtr&)>& f)
     f(n);
     for (const auto& c : n->ChildNodes())
         Walk(c, f);
-}
-
-std::wstring Trim(const std::wstring& s)
-{
-    size_t a = s.find_first_not_of(L" \t\r\n");
-    if (a == std::wstring::npos)
-        return L"";
-    return s.substr(a, s.find_last_not_of(L" \t\r\n") - a + 1);
 }
 
 } // namespace
@@ -271,21 +259,30 @@ void Document::SelectControl(const NodePtr& element)
     m_sel.controls.push_back(element);
 }
 
+namespace
+{
+
+void ForRange(const Selection& sel, const std::function<void(const Node&)>& f)
+{
+    if (sel.type != Selection::Text || !sel.parent)
+        return;
+    for (int i = sel.first; i < sel.end && i < static_cast<int>(sel.parent->ChildNodes().size()); ++i)
+        f(*sel.parent->ChildNodes()[i]);
+}
+
+} // namespace
+
 std::wstring Document::RangeHtml() const
 {
     std::wstring out;
-    if (m_sel.type == Selection::Text && m_sel.parent)
-        for (int i = m_sel.first; i < m_sel.end && i < static_cast<int>(m_sel.parent->ChildNodes().size()); ++i)
-            WriteNode(*m_sel.parent->ChildNodes()[i], out);
+    ForRange(m_sel, [&](const Node& n) { WriteNode(n, out); });
     return out;
 }
 
 std::wstring Document::RangeText() const
 {
     std::wstring out;
-    if (m_sel.type == Selection::Text && m_sel.parent)
-        for (int i = m_sel.first; i < m_sel.end && i < static_cast<int>(m_sel.parent->ChildNodes().size()); ++i)
-            out += m_sel.parent->ChildNodes()[i]->InnerText();
+    ForRange(m_sel, [&](const Node& n) { out += n.InnerText(); });
     return out;
 }
 

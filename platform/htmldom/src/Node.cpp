@@ -1,5 +1,6 @@
 // Nodes: tree links, attributes, inline style, HTML in and out, tables.
 #include "zvhtmldom.h"
+#include "DomInternal.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -15,18 +16,15 @@ std::wstring AttrName(const std::wstring& name)
     return EqualNoCase(name, L"className") ? L"class" : name;
 }
 
+} // namespace
+
 std::wstring Trim(const std::wstring& s)
 {
     size_t a = s.find_first_not_of(L" \t\r\n");
     if (a == std::wstring::npos)
         return L"";
-    size_t b = s.find_last_not_of(L" \t\r\n");
-    return s.substr(a, b - a + 1);
+    return s.substr(a, s.find_last_not_of(L" \t\r\n") - a + 1);
 }
-
-using Decls = std::vector<std::pair<std::wstring, std::wstring>>;
-
-} // namespace
 
 Decls ParseDecls(const std::wstring& text)
 {
