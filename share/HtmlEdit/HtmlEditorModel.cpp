@@ -89,6 +89,50 @@ void HtmlEditText::RemoveEmptyFonts(HtmlEditDom::cHtmlDocument& doc)
     }
 }
 
+bool HtmlEditText::QuickSave(HtmlEditDom::cHtmlDocument& doc)
+{
+    VARIANT path;
+    VariantInit(&path);
+    path.vt = VT_BSTR;
+    path.bstrVal = SysAllocString(L"C:\\DhtmlEdit.htm");
+    bool ok = doc.ExecCommand(71, path, true);
+    VariantClear(&path);
+    if (!ok)
+        HtmlEditDom::cMisc::ShowMessage(L"Error saving the file", L"Error", MB_OK | MB_ICONERROR);
+    return ok;
+}
+
+bool HtmlEditText::OnCtrlKey(HtmlEditDom::cHtmlDocument& doc, UINT vk, bool ctrl, bool shift, bool alt, bool editMode)
+{
+    if (!editMode || !ctrl || shift || alt)
+        return false;
+    VARIANT zero;
+    VariantInit(&zero);
+    zero.vt = VT_I4;
+    switch (vk)
+    {
+    case 'H':
+        doc.ExecCommand(2150, zero, true);
+        return true;
+    case 'N':
+        return true; // the browser's new-window key is blocked
+    case 'O':
+        doc.InsertColumn(true);
+        return true;
+    case 'R':
+        doc.InsertRow(true);
+        return true;
+    case 'S':
+        QuickSave(doc);
+        return true;
+    case 'T':
+        doc.InsertTable(2, 2);
+        return true;
+    default:
+        return false;
+    }
+}
+
 CString HtmlEditText::SourceText(HtmlEditDom::cHtmlDocument& doc, bool bodyOnly)
 {
     CString text = bodyOnly ? doc.GetBody(true).GetInnerHtml() : doc.GetHtml();

@@ -33,6 +33,13 @@ namespace HtmlEditText
 int ParagraphsToDivLines(HtmlEditDom::cHtmlDocument& doc);
 // Removes, from the last to the first, every FONT left empty.
 void RemoveEmptyFonts(HtmlEditDom::cHtmlDocument& doc);
+// Ctrl shortcuts of the document window, only in edit mode and only with
+// neither Shift nor Alt: H horizontal line, N blocked, O column to the
+// right, R row below, S quick save, T a 2 x 2 table. True when handled
+// (the key must then not reach the browser).
+bool OnCtrlKey(HtmlEditDom::cHtmlDocument& doc, UINT vk, bool ctrl, bool shift, bool alt, bool editMode);
+// Saves to the fixed quick-save path; a failure shows "Error saving the file".
+bool QuickSave(HtmlEditDom::cHtmlDocument& doc);
 // The source pane's text: BODY's inner HTML or the whole document, with a
 // line break before each "<BR>".
 CString SourceText(HtmlEditDom::cHtmlDocument& doc, bool bodyOnly);

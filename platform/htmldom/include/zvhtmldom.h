@@ -181,7 +181,8 @@ public:
     NodePtr RangeParent() const;
     bool PasteHtml(const std::wstring& html); // over the text range
 
-    // Editing commands the editor runs: 19 font size ("1".."7"); 26 paste
+    // Editing commands the editor runs: 19 font size ("1".."7"); 2150 a
+    // horizontal rule at the selection; 26 paste
     // of the text given by SetClipboardHtml. Unknown commands fail.
     bool Exec(int command, const std::wstring& value);
     void SetClipboardHtml(const std::wstring& html) { m_clip = html; }

@@ -323,6 +323,8 @@ bool Document::Exec(int command, const std::wstring& value)
 {
     if (command == 26)
         return PasteHtml(m_clip);
+    if (command == 2150)
+        return PasteHtml(L"<HR>");
     if (command != 19 || m_sel.type != Selection::Text || !m_sel.parent)
         return false;
     int size = _wtoi(value.c_str());

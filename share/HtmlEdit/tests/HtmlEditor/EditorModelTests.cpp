@@ -79,3 +79,49 @@ TEST_F(DomFixture, SourceTextAndBackWithBodyOnlyKeepsTheHead)
     EXPECT_EQ(First(L"HEAD").GetOuterHtml(), head);
     EXPECT_EQ(First(L"DIV").GetInnerText(), L"a\r\n&#x00E9;");
 }
+
+TEST_F(DomFixture, CtrlShortcutsActOnlyInEditModeWithCtrlAlone)
+{
+    struct Case
+    {
+        UINT vk;
+        bool ctrl, shift, alt, edit;
+        bool handled;
+        const wchar_t* body;
+    } cases[] = {
+        {'T', true, false, false, true, true,
+         L"<DIV><TABLE border=\"1\" cellpadding=\"3\"><TR><TD><DIV>&nbsp;</DIV></TD><TD><DIV>&nbsp;</DIV></TD></TR>"
+         L"<TR><TD><DIV>&nbsp;</DIV></TD><TD><DIV>&nbsp;</DIV></TD></TR></TABLE>a</DIV>"},
+        {'T', true, true, false, true, false, L"<DIV>a</DIV>"},
+        {'T', true, false, true, true, false, L"<DIV>a</DIV>"},
+        {'T', true, false, false, false, false, L"<DIV>a</DIV>"},
+        {'T', false, false, false, true, false, L"<DIV>a</DIV>"},
+        {'H', true, false, false, true, true, L"<DIV><HR>a</DIV>"},
+        {'N', true, false, false, true, true, L"<DIV>a</DIV>"},
+        {'X', true, false, false, true, false, L"<DIV>a</DIV>"},
+    };
+    for (const auto& c : cases)
+    {
+        Load(L"<div>a</div>");
+        model.SelectCaret(First(L"DIV").GetInterface());
+        EXPECT_EQ(HtmlEditText::OnCtrlKey(doc, c.vk, c.ctrl, c.shift, c.alt, c.edit), c.handled) << c.vk;
+        EXPECT_EQ(BodyHtml(), c.body) << static_cast<char>(c.vk);
+    }
+    EXPECT_TRUE(ShownMessages().empty());
+
+    // The model saves nothing: the quick save reports its failure.
+    EXPECT_TRUE(HtmlEditText::OnCtrlKey(doc, 'S', true, false, false, true));
+    ASSERT_EQ(ShownMessages().size(), 1u);
+    EXPECT_EQ(ShownMessages()[0].text, L"Error saving the file");
+    EXPECT_EQ(ShownMessages()[0].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+
+    // O and R work on the caret cell, and ask for one outside a table.
+    Load(L"<table><tr><td id=c>x</td></tr></table>");
+    model.SelectCaret(doc.GetElementById(L"c").GetInterface());
+    EXPECT_TRUE(HtmlEditText::OnCtrlKey(doc, 'O', true, false, false, true));
+    EXPECT_TRUE(HtmlEditText::OnCtrlKey(doc, 'R', true, false, false, true));
+    H::cHtmlTable t(First(L"TABLE"));
+    EXPECT_EQ(t.GetRowCount(), 2);
+    EXPECT_EQ(t.GetColumnCount(), 2);
+    EXPECT_EQ(t.GetRow(0).GetCell(0).GetAttribute(L"id"), L"c");
+}
