@@ -1,0 +1,202 @@
+// A small in-memory HTML document model for the HTML editor's wrappers:
+// elements with upper-case tag names, attributes, inline style, the embedded
+// style sheets' rules, tables, a selection, design mode and loading from text.
+// It parses and writes the plain HTML the editor handles; it renders nothing,
+// runs no script and knows no layout.
+//
+// Contract: nodes are shared; a node removed from the tree stays valid while
+// someone holds it. Text is kept as written (entities are not decoded), so a
+// document read and written again comes back byte for byte in the model's
+// own spelling: upper-case tags, attributes as name="value".
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zvdom
+{
+
+class Document;
+class Node;
+using NodePtr = std::shared_ptr<Node>;
+
+enum class NodeKind
+{
+    Element,
+    Text,
+    Comment
+};
+
+class Node : public std::enable_shared_from_this<Node>
+{
+public:
+    Node(NodeKind kind, std::wstring tagOrText);
+
+    NodeKind Kind() const { return m_kind; }
+    bool IsElement() const { return m_kind == NodeKind::Element; }
+    const std::wstring& TagName() const { return m_tag; } // upper case; empty for text
+    const std::wstring& Text() const { return m_text; }   // text and comment nodes
+    void SetText(const std::wstring& text) { m_text = text; }
+
+    NodePtr Parent() const { return m_parent.lock(); }
+    NodePtr ParentElement() const;
+    NodePtr NextSibling() const;
+    NodePtr PreviousSibling() const;
+    const std::vector<NodePtr>& ChildNodes() const { return m_children; }
+    std::vector<NodePtr> Children() const; // element children only
+    int IndexInParent() const;
+    Document* OwnerDocument() const { return m_doc; }
+
+    // Attributes: names compare without regard to case; "className" names
+    // the class attribute, as the browser's property does.
+    bool HasAttribute(const std::wstring& name) const;
+    std::wstring GetAttribute(const std::wstring& name) const;
+    void SetAttribute(const std::wstring& name, const std::wstring& value);
+    bool RemoveAttribute(const std::wstring& name); // true when one was removed
+
+    // Inline style, kept in the style attribute ("name: value; ...").
+    std::wstring GetStyle(const std::wstring& cssName) const;
+    void SetStyle(const std::wstring& cssName, const std::wstring& value);
+
+    std::wstring InnerHtml() const;
+    std::wstring OuterHtml() const;
+    std::wstring InnerText() const; // entities of the common few decoded
+    bool SetInnerHtml(const std::wstring& html);
+    // "beforeBegin", "afterBegin", "beforeEnd", "afterEnd" (any case).
+    bool InsertAdjacentHtml(const std::wstring& where, const std::wstring& html);
+
+    NodePtr AppendChild(const NodePtr& child);
+    NodePtr InsertBefore(const NodePtr& child, const NodePtr& before); // null before appends
+    // Deep: the node and its subtree go; shallow: its children take its place.
+    bool RemoveNode(bool deep);
+
+    // Tables (on TABLE, TR and TD/TH elements; -1 or null when not one).
+    std::vector<NodePtr> Rows() const;  // TABLE: rows of its sections in order
+    std::vector<NodePtr> Cells() const; // TR: TD and TH children
+    int RowIndex() const;               // TR: index in the table's rows
+    int CellIndex() const;              // TD: index in its row's cells
+    int ColSpan() const;                // 1 when missing or unreadable
+    int RowSpan() const;
+    NodePtr InsertRow(int index); // -1 appends
+    bool DeleteRow(int index);
+    NodePtr InsertCell(int index); // -1 appends
+    bool DeleteCell(int index);
+
+    void SetOwner(Document* doc); // whole subtree
+    // A P whose end tag was missing in the text is written without one.
+    void SetOpenEnded(bool openEnded) { m_openEnded = openEnded; }
+
+private:
+    NodeKind m_kind;
+    std::wstring m_tag;
+    std::wstring m_text;
+    std::vector<std::pair<std::wstring, std::wstring>> m_attrs;
+    std::vector<NodePtr> m_children;
+    std::weak_ptr<Node> m_parent;
+    Document* m_doc = nullptr;
+    bool m_openEnded = false;
+
+    friend class Document;
+    friend void WriteNode(const Node& node, std::wstring& out);
+    friend std::vector<NodePtr> ParseFragment(const std::wstring& html, Document* doc);
+};
+
+// Parses an HTML fragment into top-level nodes. Never fails: unknown or
+// unbalanced markup is taken as far as it goes.
+std::vector<NodePtr> ParseFragment(const std::wstring& html, Document* doc);
+void WriteNode(const Node& node, std::wstring& out);
+
+struct CssRule
+{
+    std::wstring selector;
+    std::vector<std::pair<std::wstring, std::wstring>> decls;
+};
+
+// A sheet is a STYLE element (no address) or a LINK to a style-sheet file.
+class StyleSheet
+{
+public:
+    explicit StyleSheet(NodePtr owner) : m_owner(std::move(owner)) {}
+    std::wstring Href() const;
+    std::vector<CssRule> Rules() const;
+    // Rule text is "name:value; ..."; index -1 appends.
+    bool AddRule(const std::wstring& selector, const std::wstring& style, int index);
+    bool SetRuleProperty(int rule, const std::wstring& cssName, const std::wstring& value);
+    NodePtr Owner() const { return m_owner; }
+
+private:
+    void WriteRules(const std::vector<CssRule>& rules);
+    NodePtr m_owner;
+};
+
+// Selection: nothing, a control range (elements selected as objects), or a
+// text range: the child nodes [first, end) of one element; first == end is
+// a caret.
+struct Selection
+{
+    enum Type
+    {
+        None,
+        Text,
+        Control
+    } type = None;
+    std::vector<NodePtr> controls;
+    NodePtr parent;
+    int first = 0;
+    int end = 0;
+};
+
+class Document
+{
+public:
+    Document();
+
+    // Replaces the document by the parsed text; makes HTML, HEAD and BODY.
+    void Load(const std::string& bytes);
+    void LoadText(const std::wstring& html);
+    NodePtr HtmlElement() const { return m_root; }
+    NodePtr CreateElement(const std::wstring& tag);
+    std::vector<NodePtr> GetElementsByTagName(const std::wstring& tag) const;
+    NodePtr GetElementById(const std::wstring& id) const;
+    std::vector<StyleSheet> StyleSheets() const;
+
+    std::wstring Url() const { return m_url; }
+    void SetUrl(const std::wstring& url) { m_url = url; }
+    std::wstring Title() const;
+    std::wstring ResolveUrl(const std::wstring& address) const;
+
+    std::wstring DesignMode() const { return m_designMode; }
+    void SetDesignMode(const std::wstring& mode) { m_designMode = mode; }
+    bool IsDirty() const { return m_dirty; }
+    void SetDirty(bool dirty) { m_dirty = dirty; }
+
+    Selection& Sel() { return m_sel; }
+    void SelectCaret(const NodePtr& element);
+    void SelectContents(const NodePtr& element);
+    void SelectControl(const NodePtr& element);
+    std::wstring RangeHtml() const;
+    std::wstring RangeText() const;
+    NodePtr RangeParent() const;
+    bool PasteHtml(const std::wstring& html); // over the text range
+
+    // Editing commands the editor runs: 19 font size ("1".."7"); 2150 a
+    // horizontal rule at the selection; 26 paste
+    // of the text given by SetClipboardHtml. Unknown commands fail.
+    bool Exec(int command, const std::wstring& value);
+    void SetClipboardHtml(const std::wstring& html) { m_clip = html; }
+
+private:
+    NodePtr m_root;
+    std::wstring m_url = L"about:blank";
+    std::wstring m_designMode = L"Inherit";
+    std::wstring m_clip;
+    bool m_dirty = false;
+    Selection m_sel;
+};
+
+std::wstring ToUpper(std::wstring s);
+bool EqualNoCase(const std::wstring& a, const std::wstring& b);
+
+} // namespace zvdom

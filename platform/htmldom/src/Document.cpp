@@ -1,0 +1,349 @@
+// The document: loading, look-ups, style sheets, selection and the editing
+// commands the editor runs.
+#include "zvhtmldom.h"
+#include "DomInternal.h"
+
+#include <functional>
+
+namespace zvdom
+{
+
+namespace
+{
+
+bool IsHeadTag(const std::wstring& tag)
+{
+    return tag == L"TITLE" || tag == L"STYLE" || tag == L"META" || tag == L"LINK" || tag == L"BASE";
+}
+
+bool IsBlankText(const NodePtr& n)
+{
+    return n->Kind() == NodeKind::Text && n->Text().find_first_not_of(L" \t\r\n") == std::wstring::npos;
+}
+
+void Walk(const NodePtr& n, const std::function<void(const NodePtr&)>& f)
+{
+    f(n);
+    for (const auto& c : n->ChildNodes())
+        Walk(c, f);
+}
+
+} // namespace
+
+Document::Document()
+{
+    LoadText(L"");
+}
+
+void Document::Load(const std::string& bytes)
+{
+    // The editor hands over 7-bit text; other bytes are taken as Latin-1.
+    std::wstring text;
+    for (unsigned char c : bytes)
+        text += static_cast<wchar_t>(c);
+    LoadText(text);
+}
+
+// Whatever the text holds ends up as HTML > HEAD, BODY; head elements met
+// before the body's content go to HEAD, everything else to BODY.
+void Document::LoadText(const std::wstring& html)
+{
+    m_sel = Selection();
+    m_root = CreateElement(L"HTML");
+    NodePtr head, body, rootSeen;
+    std::vector<NodePtr> loose;
+    std::function<void(const std::vector<NodePtr>&)> take = [&](const std::vector<NodePtr>& nodes)
+    {
+        for (const auto& n : nodes)
+        {
+            if (n->TagName() == L"HTML")
+            {
+                for (const auto& a : {L"lang", L"dir"})
+                    if (n->HasAttribute(a))
+                        m_root->SetAttribute(a, n->GetAttribute(a));
+                take(std::vector<NodePtr>(n->ChildNodes()));
+            }
+            else if (n->TagName() == L"HEAD" && !head)
+                head = n;
+            else if (n->TagName() == L"BODY" && !body)
+                body = n;
+            else if (body)
+                body->AppendChild(n);
+            else
+                loose.push_back(n);
+        }
+    };
+    take(ParseFragment(html, this));
+    if (!head)
+        head = CreateElement(L"HEAD");
+    if (!body)
+        body = CreateElement(L"BODY");
+    m_root->AppendChild(head);
+    m_root->AppendChild(body);
+    NodePtr bodyFirst = body->ChildNodes().empty() ? nullptr : body->ChildNodes().front();
+    bool inBody = false;
+    for (const auto& n : loose)
+    {
+        inBody = inBody || !(IsHeadTag(n->TagName()) || n->Kind() == NodeKind::Comment || IsBlankText(n));
+        if (inBody)
+            body->InsertBefore(n, bodyFirst);
+        else if (!IsBlankText(n))
+            head->AppendChild(n);
+    }
+    m_root->SetOwner(this);
+    m_dirty = false;
+}
+
+NodePtr Document::CreateElement(const std::wstring& tag)
+{
+    auto n = std::make_shared<Node>(NodeKind::Element, tag);
+    n->SetOwner(this);
+    return n;
+}
+
+std::vector<NodePtr> Document::GetElementsByTagName(const std::wstring& tag) const
+{
+    std::vector<NodePtr> out;
+    std::wstring t = ToUpper(tag);
+    Walk(m_root,
+         [&](const NodePtr& n)
+         {
+             if (n->IsElement() && (t == L"*" || n->TagName() == t))
+                 out.push_back(n);
+         });
+    return out;
+}
+
+NodePtr Document::GetElementById(const std::wstring& id) const
+{
+    NodePtr found;
+    Walk(m_root,
+         [&](const NodePtr& n)
+         {
+             if (!found && n->IsElement() && n->HasAttribute(L"id") && n->GetAttribute(L"id") == id)
+                 found = n;
+         });
+    return found;
+}
+
+std::vector<StyleSheet> Document::StyleSheets() const
+{
+    std::vector<StyleSheet> out;
+    Walk(m_root,
+         [&](const NodePtr& n)
+         {
+             if (n->TagName() == L"STYLE" ||
+                 (n->TagName() == L"LINK" && EqualNoCase(n->GetAttribute(L"rel"), L"stylesheet")))
+                 out.emplace_back(n);
+         });
+    return out;
+}
+
+std::wstring Document::Title() const
+{
+    auto titles = GetElementsByTagName(L"TITLE");
+    return titles.empty() ? L"" : titles.front()->InnerText();
+}
+
+// Absolute addresses stay; others are taken relative to the document's
+// folder (or its root for "/...").
+std::wstring Document::ResolveUrl(const std::wstring& address) const
+{
+    if (address.find(L"://") != std::wstring::npos || address.rfind(L"about:", 0) == 0 ||
+        address.rfind(L"data:", 0) == 0 || m_url == L"about:blank")
+        return address;
+    size_t scheme = m_url.find(L"://");
+    if (!address.empty() && address[0] == L'/')
+    {
+        size_t rootEnd = scheme == std::wstring::npos ? 0 : m_url.find(L'/', scheme + 3);
+        return (rootEnd == std::wstring::npos ? m_url : m_url.substr(0, rootEnd)) + address;
+    }
+    size_t slash = m_url.rfind(L'/');
+    std::wstring base = slash == std::wstring::npos || (scheme != std::wstring::npos && slash < scheme + 3)
+                            ? m_url + L"/"
+                            : m_url.substr(0, slash + 1);
+    return base + address;
+}
+
+std::wstring StyleSheet::Href() const
+{
+    return m_owner->TagName() == L"LINK" ? m_owner->GetAttribute(L"href") : L"";
+}
+
+std::vector<CssRule> StyleSheet::Rules() const
+{
+    std::vector<CssRule> rules;
+    if (m_owner->TagName() != L"STYLE")
+        return rules;
+    std::wstring text = m_owner->InnerHtml();
+    for (size_t c; (c = text.find(L"/*")) != std::wstring::npos;)
+    {
+        size_t e = text.find(L"*/", c + 2);
+        text.erase(c, e == std::wstring::npos ? std::wstring::npos : e + 2 - c);
+    }
+    size_t i = 0;
+    for (size_t open; (open = text.find(L'{', i)) != std::wstring::npos;)
+    {
+        size_t close = text.find(L'}', open);
+        if (close == std::wstring::npos)
+            close = text.size();
+        std::wstring sel = Trim(text.substr(i, open - i));
+        Decls decls = ParseDecls(text.substr(open + 1, close - open - 1));
+        // "A, B { }" is one rule per selector, as the browser lists them.
+        size_t s = 0;
+        for (size_t comma; s <= sel.size(); s = comma + 1)
+        {
+            comma = sel.find(L',', s);
+            if (comma == std::wstring::npos)
+                comma = sel.size();
+            std::wstring one = Trim(sel.substr(s, comma - s));
+            if (!one.empty())
+                rules.push_back({one, decls});
+        }
+        i = close + 1;
+    }
+    return rules;
+}
+
+void StyleSheet::WriteRules(const std::vector<CssRule>& rules)
+{
+    std::wstring text;
+    for (const auto& r : rules)
+        text += L"\r\n" + r.selector + L" { " + WriteDecls(r.decls) + L" }";
+    if (!text.empty())
+        text += L"\r\n";
+    m_owner->SetInnerHtml(L"");
+    auto t = std::make_shared<Node>(NodeKind::Text, text);
+    m_owner->AppendChild(t);
+}
+
+bool StyleSheet::AddRule(const std::wstring& selector, const std::wstring& style, int index)
+{
+    std::vector<CssRule> rules = Rules();
+    if (m_owner->TagName() != L"STYLE" || Trim(selector).empty() || index < -1 ||
+        index > static_cast<int>(rules.size()))
+        return false;
+    CssRule r{Trim(selector), ParseDecls(style)};
+    rules.insert(index == -1 ? rules.end() : rules.begin() + index, r);
+    WriteRules(rules);
+    return true;
+}
+
+bool StyleSheet::SetRuleProperty(int rule, const std::wstring& cssName, const std::wstring& value)
+{
+    std::vector<CssRule> rules = Rules();
+    if (rule < 0 || rule >= static_cast<int>(rules.size()))
+        return false;
+    SetDecl(rules[rule].decls, cssName, value);
+    WriteRules(rules);
+    return true;
+}
+
+void Document::SelectCaret(const NodePtr& element)
+{
+    m_sel = Selection();
+    m_sel.type = Selection::Text;
+    m_sel.parent = element;
+}
+
+void Document::SelectContents(const NodePtr& element)
+{
+    SelectCaret(element);
+    m_sel.end = static_cast<int>(element->ChildNodes().size());
+}
+
+void Document::SelectControl(const NodePtr& element)
+{
+    m_sel = Selection();
+    m_sel.type = Selection::Control;
+    m_sel.controls.push_back(element);
+}
+
+namespace
+{
+
+void ForRange(const Selection& sel, const std::function<void(const Node&)>& f)
+{
+    if (sel.type != Selection::Text || !sel.parent)
+        return;
+    for (int i = sel.first; i < sel.end && i < static_cast<int>(sel.parent->ChildNodes().size()); ++i)
+        f(*sel.parent->ChildNodes()[i]);
+}
+
+} // namespace
+
+std::wstring Document::RangeHtml() const
+{
+    std::wstring out;
+    ForRange(m_sel, [&](const Node& n) { WriteNode(n, out); });
+    return out;
+}
+
+std::wstring Document::RangeText() const
+{
+    std::wstring out;
+    ForRange(m_sel, [&](const Node& n) { out += n.InnerText(); });
+    return out;
+}
+
+// The element holding the range; a range over exactly one element is that
+// element, as the browser reports it.
+NodePtr Document::RangeParent() const
+{
+    if (m_sel.type != Selection::Text || !m_sel.parent)
+        return nullptr;
+    const auto& kids = m_sel.parent->ChildNodes();
+    if (m_sel.end == m_sel.first + 1 && m_sel.first < static_cast<int>(kids.size()) && kids[m_sel.first]->IsElement())
+        return kids[m_sel.first];
+    return m_sel.parent;
+}
+
+bool Document::PasteHtml(const std::wstring& html)
+{
+    if (m_sel.type != Selection::Text || !m_sel.parent)
+        return false;
+    NodePtr parent = m_sel.parent;
+    int count = static_cast<int>(parent->ChildNodes().size());
+    int first = std::min(m_sel.first, count), end = std::min(m_sel.end, count);
+    for (int i = end; i-- > first;)
+        parent->ChildNodes()[i]->RemoveNode(true);
+    NodePtr before = first < static_cast<int>(parent->ChildNodes().size()) ? parent->ChildNodes()[first] : nullptr;
+    int added = 0;
+    for (auto& n : ParseFragment(html, this))
+    {
+        parent->InsertBefore(n, before);
+        ++added;
+    }
+    m_sel.first = m_sel.end = first + added; // the caret after the pasted text
+    m_dirty = true;
+    return true;
+}
+
+bool Document::Exec(int command, const std::wstring& value)
+{
+    if (command == 26)
+        return PasteHtml(m_clip);
+    if (command == 2150)
+        return PasteHtml(L"<HR>");
+    if (command != 19 || m_sel.type != Selection::Text || !m_sel.parent)
+        return false;
+    int size = _wtoi(value.c_str());
+    if (size < 1 || size > 7)
+        return false;
+    // The selected nodes go into one FONT element; a caret gets an empty one.
+    NodePtr parent = m_sel.parent;
+    NodePtr font = CreateElement(L"FONT");
+    font->SetAttribute(L"size", std::to_wstring(size));
+    int count = static_cast<int>(parent->ChildNodes().size());
+    int first = std::min(m_sel.first, count), end = std::min(m_sel.end, count);
+    NodePtr before = end < count ? parent->ChildNodes()[end] : nullptr;
+    std::vector<NodePtr> moved(parent->ChildNodes().begin() + first, parent->ChildNodes().begin() + end);
+    for (auto& n : moved)
+        font->AppendChild(n);
+    parent->InsertBefore(font, before);
+    SelectContents(font);
+    m_dirty = true;
+    return true;
+}
+
+} // namespace zvdom
