@@ -61,6 +61,8 @@ public:
     virtual bool IsBarButtonInRibbon(CObject* button) { return (void)button, false; }
     // The button's class declines ribbon drawing.
     virtual bool DoesBarButtonDeclineRibbon(CObject* button) { return (void)button, false; }
+    // The tool bar's style flags ask for light idle button captions (the dark look's rule).
+    virtual bool IsToolBarCaptionLight(CWnd* toolBar) { return (void)toolBar, false; }
 };
 
 // The installed queries (never NULL); the default answers "no such object".
