@@ -237,9 +237,11 @@ auto CExtPaintManagerStudio2005::PaintTabItem(CDC& dc, const RECT& itemsArea, bo
     const std::vector<POINT> shape =
         PlaceOutline(StudioTabOutline(m_nDockMarkerStyle, w, h), itemRect, topOrLeft, horizontal);
     const int saved = dc.SaveDC();
+    dc.IntersectClipRect(&itemRect);
     CRgn region;
     if (region.CreatePolygonRgn(const_cast<POINT*>(shape.data()), (int)shape.size(), WINDING))
     {
+        const int filling = dc.SaveDC();
         dc.SelectClipRgn(&region, RGN_AND);
         if (selected)
             dc.FillSolidRect(&itemRect, kStudioLight);
@@ -248,8 +250,7 @@ auto CExtPaintManagerStudio2005::PaintTabItem(CDC& dc, const RECT& itemsArea, bo
                               GetColor(COLOR_BTNHIGHLIGHT, source, param), horizontal, 256);
         else
             dc.FillSolidRect(&itemRect, GetColor(COLOR_BTNFACE, source, param));
-        dc.SelectClipRgn(NULL);
-        ::IntersectClipRect(dc.GetSafeHdc(), itemRect.left, itemRect.top, itemRect.right, itemRect.bottom);
+        dc.RestoreDC(filling);
     }
     CPen outline(PS_SOLID, 1, GetColor(COLOR_BTNSHADOW, source, param));
     dc.SelectObject(&outline);
