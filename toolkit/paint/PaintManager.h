@@ -518,6 +518,8 @@ public:
     void PaintTipSkin(CDC& dc, const RECT& rect);
     // The push-button drawing shared by the Office 2007 looks after their entry step.
     void PaintPushButtonOffice2007(CDC& dc, PushButtonPaintRec& rec);
+    // The entry step of the lighter looks: a grey disabled caption unless the caller set one.
+    void PaintPushButtonGreyDisabled(CDC& dc, PushButtonPaintRec& rec);
     // Frame of the check-box (or radio) skin that shows a record state.
     static int CheckRadioSkinFrame(int state, bool radio);
     // The box from the skin; false (nothing drawn) in high contrast or without the skin.
@@ -745,6 +747,8 @@ protected:
     // Seams: the scroll-bar skin records and the ribbon parts are loaded by
     // the scroll-bar and ribbon drawing when it comes; until then nothing.
     void LoadScrollBarSkins();
+    // The scroll-bar skins of the looks other than Luna Blue (by theme id).
+    void LoadOtherScrollBarSkins();
     void LoadRibbonSkins();
     // The fixed colours of one look, in the order the looks append them;
     // -1 keeps the Office 2003 value.

@@ -459,29 +459,14 @@ auto CExtPaintManagerOffice2003NoThemes::UseThemeSchemeColors() -> bool
 auto CExtPaintManagerStudio2005::GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) -> void
 { CExtPaintManagerOffice2003::GetTabOneNoteItemColors(selected, hover, enabled, lightFrame, darkFrame, gradientStart, gradientEnd, text); }
 
-auto CExtPaintManagerStudio2005::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) -> void
-{ CExtPaintManagerOffice2003::PaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark); }
-
 auto CExtPaintManagerStudio2005::PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param) -> void
 { CExtPaintManagerOffice2003::PaintTabClientArea(dc, clientRect, itemsArea, nearBorderArea, orientation, groupMode, source, param); }
-
-auto CExtPaintManagerStudio2005::PaintTabStripBackground(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintTabStripBackground(dc, clientRect, itemsArea, nearBorderArea, orientation, groupMode, source, param); }
-
-auto CExtPaintManagerStudio2005::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param, bool noFrame) -> void
-{ CExtPaintManagerOffice2003::PaintTabButton(dc, buttonRect, hitCode, topOrLeft, horizontal, enabled, hover, pushed, groupMode, source, param, noFrame); }
-
-auto CExtPaintManagerStudio2005::GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) -> void
-{ CExtPaintManagerOffice2003::GetTabStripMargins(tabWnd, leadingIndent, trailingGap, edgeDistance); }
 
 auto CExtPaintManagerStudio2005::AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) -> void
 { CExtPaintManagerOffice2003::AdjustTabItemSize(tabWnd, item, dc, itemSize); }
 
 auto CExtPaintManagerStudio2005::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintDockingCaptionButton(dc, rec); }
-
-auto CExtPaintManagerStudio2005::PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintSeparatorLine(dc, rect, vertical, transparent, source, param); }
 
 auto CExtPaintManagerStudio2005::PaintGripper(CDC& dc, GripperPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintGripper(dc, rec); }
@@ -498,24 +483,6 @@ auto CExtPaintManagerStudio2005::PaintRibbonPageBackground(CDC& dc, const RECT& 
 auto CExtPaintManagerStudio2008::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) -> void
 { CExtPaintManagerStudio2005::PaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark); }
 
-auto CExtPaintManagerStudio2008::IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param) -> bool
-{ return CExtPaintManagerStudio2005::IsTabItemHoverPainted(tabWnd, param); }
-
-auto CExtPaintManagerStudio2008::GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) -> void
-{ CExtPaintManagerStudio2005::GetTabStripMargins(tabWnd, leadingIndent, trailingGap, edgeDistance); }
-
-auto CExtPaintManagerStudio2008::AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) -> void
-{ CExtPaintManagerStudio2005::AdjustTabItemSize(tabWnd, item, dc, itemSize); }
-
-auto CExtPaintManagerStudio2008::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
-{ return CExtPaintManagerStudio2005::GetTabWndFrameGap(gap, orientation, tabWnd); }
-
-auto CExtPaintManagerStudio2008::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{ CExtPaintManagerStudio2005::PaintPushButton(dc, rec); }
-
-auto CExtPaintManagerStudio2008::GetMenuIconAreaWidth() const -> int
-{ return CExtPaintManagerStudio2005::GetMenuIconAreaWidth(); }
-
 auto CExtPaintManagerStudio2008::GetDockMarkerAlpha(bool hover, int markerKind, int markerType) -> BYTE
 { return CExtPaintManagerStudio2005::GetDockMarkerAlpha(hover, markerKind, markerType); }
 
@@ -524,12 +491,6 @@ auto CExtPaintManagerStudio2008::IsDockMarkerHoverAdjusted(int markerKind) -> bo
 
 auto CExtPaintManagerStudio2008::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManagerStudio2005::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
-
-auto CExtPaintManagerStudio2008::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect, const RECT& textAreaRect) -> void
-{ CExtPaintManagerStudio2005::PaintMenuIconAreaEdge(dc, rec, iconColumnRect, textAreaRect); }
-
-auto CExtPaintManagerStudio2008::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) -> bool
-{ return CExtPaintManagerStudio2005::PaintMenuItemHighlight(dc, rec, itemRect); }
 
 auto CExtPaintManagerOffice2007_Impl::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param, bool noFrame) -> void
 { CExtPaintManagerOffice2003::PaintTabButton(dc, buttonRect, hitCode, topOrLeft, horizontal, enabled, hover, pushed, groupMode, source, param, noFrame); }
@@ -558,29 +519,11 @@ auto CExtPaintManagerOffice2007_Impl::GetRibbonButtonDropDownPartRect(RECT& rect
 auto CExtPaintManagerOffice2007_Impl::GetTipFont(CObject* requester, LPARAM param) -> CFont*
 { return CExtPaintManagerOffice2003::GetTipFont(requester, param); }
 
-auto CExtPaintManagerOffice2007_R1::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
-{ return CExtPaintManagerOffice2007_Impl::GetTabWndFrameGap(gap, orientation, tabWnd); }
-
-auto CExtPaintManagerOffice2007_R1::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{ CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, rec); }
-
 auto CExtPaintManagerOffice2007_R1::GetRibbonTabItemHeight(CExtRibbonBar* bar) -> INT
 { return CExtPaintManagerOffice2007_Impl::GetRibbonTabItemHeight(bar); }
 
-auto CExtPaintManagerOffice2007_R2_Silver::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{ CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, rec); }
-
 auto CExtPaintManagerOffice2007_R2_Silver::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
 { return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page); }
-
-auto CExtPaintManagerOffice2007_R2_Obsidian::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param, bool noFrame) -> void
-{ CExtPaintManagerOffice2007_Impl::PaintTabButton(dc, buttonRect, hitCode, topOrLeft, horizontal, enabled, hover, pushed, groupMode, source, param, noFrame); }
-
-auto CExtPaintManagerOffice2007_R2_Obsidian::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
-{ CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, rec); }
-
-auto CExtPaintManagerOffice2007_R2_Obsidian::GetControlTextColor(CDC* dc, bool enabled, bool focused, bool hover, bool checked, CObject* source, LPARAM param) -> COLORREF
-{ return CExtPaintManagerOffice2007_Impl::GetControlTextColor(dc, enabled, focused, hover, checked, source, param); }
 
 auto CExtPaintManagerOffice2007_R2_Obsidian::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
 { return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page); }

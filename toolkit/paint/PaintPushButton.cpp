@@ -314,9 +314,14 @@ void CExtPaintManagerOffice2007_Impl::PaintPushButtonOffice2007(CDC& dc, PushBut
     zvpaint::PaintPushButtonContent(*this, dc, rec.dropDown ? main : rec.bounds, rec);
 }
 
-void CExtPaintManagerOffice2007_R2_LunaBlue::PaintPushButton(CDC& dc, PushButtonPaintRec& rec)
+void CExtPaintManagerOffice2007_Impl::PaintPushButtonGreyDisabled(CDC& dc, PushButtonPaintRec& rec)
 {
     if (rec.textColorDisabled == COLORREF(-1))
         rec.textColorDisabled = RGB(141, 141, 141);
     PaintPushButtonOffice2007(dc, rec);
+}
+
+void CExtPaintManagerOffice2007_R2_LunaBlue::PaintPushButton(CDC& dc, PushButtonPaintRec& rec)
+{
+    PaintPushButtonGreyDisabled(dc, rec);
 }

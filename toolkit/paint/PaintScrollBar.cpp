@@ -809,10 +809,12 @@ void CExtPaintManagerOffice2007_Impl::LoadScrollBarSkins()
 {
     for (SCROLLBARSKINDATA& skin : m_scrollBarSkins)
         skin.Empty();
-    // Called by each look's constructor, so this is the look being built;
-    // the other looks' skins come with their own drawing.
+    // Called by each look's constructor, so this is the look being built.
     if (GetThemeId() != kLunaBlueThemeId)
+    {
+        LoadOtherScrollBarSkins();
         return;
+    }
     const UINT docks[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
     for (int i = 0; i < 4; ++i)
         m_scrollBarSkins[kScrollSkinZoomTop + i].LoadZoomSkin(29254, 29257, 29251, RGB(222, 226, 236),

@@ -150,6 +150,8 @@ public:
     {
         return (void)scrollBar, ExtRibbonGalleryScrollFacts();
     }
+    // The tool bar's style flags ask for light idle button captions (the dark look's rule).
+    virtual bool IsToolBarCaptionLight(CWnd* toolBar) { return (void)toolBar, false; }
 };
 
 // The installed queries (never NULL); the default answers "no such object".

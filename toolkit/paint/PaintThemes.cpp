@@ -522,7 +522,7 @@ CExtPaintManagerOffice2007_R2_Silver::CExtPaintManagerOffice2007_R2_Silver()
     InitNavigatorColors(2);
     LoadScrollBarSkins();
     LoadRibbonSkins();
-    m_clrDropArrow = RGB(0, 0, 0);
+    m_clrDropArrow = RGB(76, 83, 92);
     m_clrDropArrowDisabled = RGB(141, 141, 141);
     Fill(m_clrTabText, {RGB(84, 84, 84), RGB(128, 128, 128)});
     static const int kRows[5] = {-1, 1, 2, 3, 4};

@@ -7,6 +7,7 @@
 // Run by hand (paint_drawing_bench.exe); prints the median of five runs.
 #include "paint/PaintManager.h"
 #include "paint/PaintPartsDraw.h"
+#include "paint/tests/AllThemeClasses.h"
 
 #include <algorithm>
 #include <functional>
@@ -267,5 +268,11 @@ int main()
     btn.Detach();
     dlg.Detach();
     ::DestroyWindow(dialog);
+    // Construction of every theme class (skins cut from the production art), each deleted again.
+    // The Office 2007 base look has no creator: it is made directly.
+    printf("construction of CExtPaintManagerOffice2007_Impl: %.3f ms\n",
+           Millis([]() { delete new CExtPaintManagerOffice2007_Impl; }, 5));
+    for (CRuntimeClass* rc : kAllThemeClasses)
+        printf("construction of %s: %.3f ms\n", rc->m_lpszClassName, Millis([rc]() { delete rc->CreateObject(); }, 5));
     return 0;
 }
