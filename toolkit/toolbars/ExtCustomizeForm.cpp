@@ -3,6 +3,7 @@
 
 #include "ExtCmdManager.h"
 #include "ExtCustomizeDlgToolbarName.h"
+#include "ExtCustomizePages.h"
 #include "ExtCustomizeSite.h"
 #include "ExtLocalResourceHelper.h"
 #include "ExtToolControlBar.h"
@@ -74,6 +75,10 @@ HWND CExtCustomizeForm::CreateForSite(CExtCustomizeSite* site, CWnd* frame)
         form->AddCustomizePage(new CExtCustomizePageToolbars);
     if (flags & 0x02)
         form->AddCustomizePage(new CExtCustomizePageCommands);
+    if (flags & 0x08)
+        form->AddCustomizePage(new CExtCustomizePageKeyboard);
+    if (flags & 0x20)
+        form->AddCustomizePage(new CExtCustomizePageParms);
     const DWORD exStyle = g_ResourceManagerHolder->IsRightToLeft() > 0 ? WS_EX_LAYOUTRTL : 0;
     if (!form->Create(frame, WS_SYSMENU | WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, exStyle))
     {
@@ -149,19 +154,9 @@ void CExtCustomizeForm::PostNcDestroy()
 
 IMPLEMENT_DYNAMIC(CExtCustomizePageToolbars, CExtResPP)
 
-namespace
-{
-void SetPageTitle(CPropertyPage& page, UINT id, LPCTSTR fallback)
-{
-    page.m_strCaption = ExtCustomizeText(id, fallback);
-    page.m_psp.pszTitle = page.m_strCaption;
-    page.m_psp.dwFlags |= PSP_USETITLE;
-}
-} // namespace
-
 CExtCustomizePageToolbars::CExtCustomizePageToolbars() : CExtResPP(IDD), m_bUserBar(false), m_pBar(NULL)
 {
-    SetPageTitle(*this, kStrToolbars, _T("Toolbars"));
+    ExtCustomizeSetPageTitle(*this, kStrToolbars, _T("Toolbars"));
 }
 
 CExtCustomizeSite* CExtCustomizePageToolbars::GetSite()
@@ -403,7 +398,7 @@ IMPLEMENT_DYNAMIC(CExtCustomizePageCommands, CExtResPP)
 
 CExtCustomizePageCommands::CExtCustomizePageCommands() : CExtResPP(IDD), m_pCategory(NULL)
 {
-    SetPageTitle(*this, kStrCommands, _T("Commands"));
+    ExtCustomizeSetPageTitle(*this, kStrCommands, _T("Commands"));
 }
 
 BOOL CExtCustomizePageCommands::OnInitDialog()
