@@ -135,9 +135,15 @@ void AddImageGrid(MenuRun& run, CExtPopupMenuWnd* popup)
         {
             const int k = r * columns + c;
             const RECT rect = {k * cell.cx, 0, (k + 1) * cell.cx, cell.cy};
-            CExtCmdIcon icon;
-            icon.AssignFromHBITMAP(strip, transparent, &rect, true);
-            grid->InsertItem(firstId + (UINT)k, -1, _T(""), &icon, run.hWndForm);
+            // The cells are no profile commands: their items are made here.
+            auto* item = new CExtPopupMenuItemData(grid);
+            item->m_hWndCmdReceiver = run.hWndForm;
+            item->m_nCmdID = firstId + (UINT)k;
+            item->m_iconOwn.AssignFromHBITMAP(strip, transparent, &rect, true);
+            item->m_nState1 |= CExtPopupMenuItemData::kDisplayed;
+            item->m_nState2 |= CExtPopupMenuItemData::kEnabled;
+            item->Measure();
+            grid->InsertItemAt(-1, item);
             if (c == columns - 1)
                 grid->SetItemWrap(grid->GetItemCount() - 1, true);
         }
@@ -301,7 +307,8 @@ bool ApplyStyle(MenuRun& run, DWORD style)
 {
     if ((run.node->GetFlags() & kStyleMask) == style)
         return false;
-    run.node->ModifyFlags(style, kStyleMask);
+    run.node->ModifyFlags(0, kStyleMask);
+    run.node->ModifyFlags(style);
     Relayout(run.owner);
     return true;
 }

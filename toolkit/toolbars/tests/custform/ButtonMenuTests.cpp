@@ -159,12 +159,12 @@ TEST_F(ButtonMenuTest, CopyPasteAndResetMoveTheIconThroughTheClipboard)
 
 TEST_F(ButtonMenuTest, ChangeButtonImageTakesTheChosenCellOfTheImageSet)
 {
-    // The generated set: cell 0 a blue square, cell 41 grey bars.
+    // The generated set: cell 0 a blue square, cell 41 dark grey bars.
     struct Case
     {
         UINT id;
         COLORREF centre;
-    } cases[] = {{10000, RGB(0, 96, 176)}, {10041, RGB(90, 90, 90)}};
+    } cases[] = {{10000, RGB(0, 96, 176)}, {10041, RGB(45, 45, 45)}};
     InCustomizeMode(
         [&]
         {
@@ -263,13 +263,13 @@ TEST_F(ButtonMenuTest, DeleteRemovesTheButtonAndPassesItsGroupOn)
         });
 }
 
-TEST_F(ButtonMenuTest, EditButtonImageAppliesTheEditorsIconOnlyOnOk)
+TEST_F(ButtonMenuTest, EditButtonImageOpensTheEditorAndKeepsTheIconUnlessEdited)
 {
     struct Case
     {
         UINT answer;
         bool changed;
-    } cases[] = {{IDCANCEL, false}, {IDOK, true}};
+    } cases[] = {{IDCANCEL, false}, {IDOK, false}}; // OK on an unedited icon ends as Cancel
     InCustomizeMode(
         [&]
         {

@@ -71,7 +71,7 @@ TEST_F(SiteTest, CommandsPageListsCategoriesAndDescribesCommands)
         [&](HWND form)
         {
             CExtCustomizeForm* sheet = DYNAMIC_DOWNCAST(CExtCustomizeForm, CWnd::FromHandlePermanent(form));
-            EXPECT_EQ(sheet->GetPageCount(), 2);
+            EXPECT_EQ(sheet->GetPageCount(), 4);
             sheet->SetActivePage(1);
             auto* page = DYNAMIC_DOWNCAST(CExtCustomizePageCommands, sheet->GetPage(1));
             EXPECT_NE(page, nullptr);

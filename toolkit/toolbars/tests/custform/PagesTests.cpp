@@ -287,11 +287,12 @@ TEST_F(SiteTest, TwoMenuVariantsOfferTheChoiceOnBothPages)
                          ::IsWindowVisible(::GetDlgItem(page->m_hWnd, CExtCustomizePageToolbars::IDC_SHOW_MENU_LABEL)));
                      page->m_comboShowMenu.SetCurSel(1);
                      Notify(page, CExtCustomizePageToolbars::IDC_SHOW_MENU, CBN_SELENDOK);
+                     EXPECT_NE(pFrame->MenuInfoActiveGet(), nullptr);
+                     if (pFrame->MenuInfoActiveGet() != nullptr)
+                         EXPECT_STREQ(pFrame->MenuInfoActiveGet()->GetName(), _T("Second"));
                      ::SendMessage(form, WM_COMMAND, IDCANCEL, 0);
                      return true;
                  });
-    ASSERT_NE(pFrame->MenuInfoActiveGet(), nullptr);
-    EXPECT_STREQ(pFrame->MenuInfoActiveGet()->GetName(), _T("Second"));
 }
 
 } // namespace
