@@ -60,6 +60,21 @@ struct MenuRun
     CString name, nameBefore;
 };
 
+// The site's image set for the run's node.
+struct ImageSet
+{
+    UINT firstId = 0;
+    CExtBitmap images;
+    int columns = 0, rows = 0;
+    CSize cell = CSize(0, 0);
+    COLORREF transparent = COLORREF(-1);
+    explicit ImageSet(MenuRun& run)
+    {
+        run.site->GetButtonImageSet(run.initial, run.node, run.cmd, run.owner, &firstId, &images, &columns, &rows,
+                                    &cell, &transparent);
+    }
+};
+
 void EnableEntry(CExtPopupMenuWnd* popup, UINT id, bool on)
 {
     const int pos = popup->FindItemByCmdID(id);
@@ -117,13 +132,12 @@ void AddImageGrid(MenuRun& run, CExtPopupMenuWnd* popup)
     const int pos = popup->FindItemByCmdID(ID_EXT_BTN_CHANGE_IMAGE);
     if (pos < 0 || !run.canEditIcon || !run.imagesAllowed)
         return;
-    UINT firstId = 0;
-    CExtBitmap images;
-    int columns = 0, rows = 0;
-    CSize cell(0, 0);
-    COLORREF transparent = COLORREF(-1);
-    run.site->GetButtonImageSet(run.initial, run.node, run.cmd, run.owner, &firstId, &images, &columns, &rows, &cell,
-                                &transparent);
+    ImageSet set(run);
+    const UINT firstId = set.firstId;
+    const CExtBitmap& images = set.images;
+    const int columns = set.columns, rows = set.rows;
+    const CSize cell = set.cell;
+    const COLORREF transparent = set.transparent;
     if (images.IsEmpty() || columns <= 0 || rows <= 0 || cell.cx <= 0 || cell.cy <= 0 || firstId == 0)
         return;
     CExtPopupMenuWnd* grid = new CExtPopupMenuWnd;
@@ -284,13 +298,12 @@ bool EditImage(MenuRun& run)
 
 bool TakeImageCell(MenuRun& run, UINT id)
 {
-    UINT firstId = 0;
-    CExtBitmap images;
-    int columns = 0, rows = 0;
-    CSize cell(0, 0);
-    COLORREF transparent = COLORREF(-1);
-    run.site->GetButtonImageSet(run.initial, run.node, run.cmd, run.owner, &firstId, &images, &columns, &rows, &cell,
-                                &transparent);
+    ImageSet set(run);
+    const UINT firstId = set.firstId;
+    const CExtBitmap& images = set.images;
+    const int columns = set.columns, rows = set.rows;
+    const CSize cell = set.cell;
+    const COLORREF transparent = set.transparent;
     const int k = (int)(id - firstId);
     if (run.iconToEdit == NULL || firstId == 0 || id < firstId || k >= columns * rows || images.IsEmpty())
         return false;

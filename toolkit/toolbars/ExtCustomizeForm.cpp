@@ -394,6 +394,17 @@ LRESULT CExtCustomizePageToolbars::WindowProc(UINT message, WPARAM wParam, LPARA
 // ---------------------------------------------------------------------------
 // Commands page
 
+void ExtCustomizeFillCommandList(CExtCustomizeCommandListBox& list, CExtCustomizeCmdTreeNode* category)
+{
+    list.SetRedraw(FALSE);
+    list.RemoveAllCmdNodes();
+    for (int i = 0; category != NULL && i < category->GetNodeCount(); i++)
+        list.AddCmdNode(category->GetNodeAt(i));
+    list.SetRedraw(TRUE);
+    list.Invalidate();
+    list.UpdateWindow();
+}
+
 IMPLEMENT_DYNAMIC(CExtCustomizePageCommands, CExtResPP)
 
 CExtCustomizePageCommands::CExtCustomizePageCommands() : CExtResPP(IDD), m_pCategory(NULL)
@@ -451,14 +462,7 @@ void CExtCustomizePageCommands::OnCategorySelChange()
     m_wndDescription.SetWindowText(_T(""));
     const int index = m_wndCategories.GetCurSel();
     m_pCategory = index >= 0 ? (CExtCustomizeCmdTreeNode*)m_wndCategories.GetItemDataPtr(index) : NULL;
-    m_wndCommands.SetRedraw(FALSE);
-    m_wndCommands.RemoveAllCmdNodes();
-    if (m_pCategory != NULL)
-        for (int i = 0; i < m_pCategory->GetNodeCount(); i++)
-            m_wndCommands.AddCmdNode(m_pCategory->GetNodeAt(i));
-    m_wndCommands.SetRedraw(TRUE);
-    m_wndCommands.Invalidate();
-    m_wndCommands.UpdateWindow();
+    ExtCustomizeFillCommandList(m_wndCommands, m_pCategory);
 }
 
 void CExtCustomizePageCommands::OnCommandSelChange()

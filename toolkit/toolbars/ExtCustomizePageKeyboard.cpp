@@ -149,14 +149,7 @@ void CExtCustomizePageKeyboard::OnCategoryChanged()
     m_wndDescription.SetWindowText(_T(""));
     const int index = m_comboCategory.GetCurSel();
     m_pCategory = index >= 0 ? (CExtCustomizeCmdTreeNode*)m_comboCategory.GetItemDataPtr(index) : NULL;
-    m_wndCommands.SetRedraw(FALSE);
-    m_wndCommands.RemoveAllCmdNodes();
-    if (m_pCategory != NULL)
-        for (int i = 0; i < m_pCategory->GetNodeCount(); i++)
-            m_wndCommands.AddCmdNode(m_pCategory->GetNodeAt(i));
-    m_wndCommands.SetRedraw(TRUE);
-    m_wndCommands.Invalidate();
-    m_wndCommands.UpdateWindow();
+    ExtCustomizeFillCommandList(m_wndCommands, m_pCategory);
     OnCommandChanged();
 }
 
