@@ -1359,6 +1359,32 @@ def strip_pixel(size, count, background, colours):
     return pixel
 
 
+BUTTON_IMAGE_SET_ID = 30400
+BUTTON_IMAGE_SET_CELLS = 42
+BUTTON_IMAGE_COLOURS = [(0, 96, 176), (40, 140, 60), (200, 120, 0), (120, 60, 160), (200, 40, 40), (0, 140, 140),
+                        (90, 90, 90)]
+
+
+def button_image_pixel(x, y):
+    """Cell k: shape k % 6 (square, disc, diamond, triangle, cross, bars) in colour k // 6, on magenta."""
+    k, lx = divmod(x, 16)
+    shape, colour = k % 6, BUTTON_IMAGE_COLOURS[(k // 6) % len(BUTTON_IMAGE_COLOURS)]
+    dx, dy = lx - 7.5, y - 7.5
+    inside = {0: 2 <= lx <= 13 and 2 <= y <= 13,
+              1: dx * dx + dy * dy <= 36,
+              2: abs(dx) + abs(dy) <= 7,
+              3: 2 <= y <= 13 and abs(dx) <= (y - 1) / 2,
+              4: (abs(dx) <= 2 or abs(dy) <= 2) and abs(dx) <= 6.5 and abs(dy) <= 6.5,
+              5: 2 <= y <= 13 and lx in (2, 3, 6, 7, 10, 11)}[shape]
+    if not inside:
+        return (255, 0, 255)
+    edge = not {0: 3 <= lx <= 12 and 3 <= y <= 12, 1: dx * dx + dy * dy <= 25,
+                2: abs(dx) + abs(dy) <= 6, 3: 3 <= y <= 12 and abs(dx) <= (y - 2) / 2,
+                4: (abs(dx) <= 1 or abs(dy) <= 1) and abs(dx) <= 5.5 and abs(dy) <= 5.5,
+                5: False}[shape]
+    return tuple(c // 2 for c in colour) if edge else colour
+
+
 def write_app(out, include=None):
     strings, menus = read_app_strings(), read_app_menus()
     os.makedirs(out, exist_ok=True)
@@ -1457,6 +1483,10 @@ def main():
     write(name, bmp24_file(16 * len(REPORT_MENU_ICONS), 16,
                            lambda x, y: art_pixel(REPORT_MENU_ICONS[x // 16])(x % 16, y)), binary=True)
     rc.append('%d BITMAP "%s"' % (REPORT_MENU_ICONS_ID, name))
+    # The customize button image set: 42 cells of 16 x 16 in one strip on magenta.
+    name = os.path.abspath(os.path.join(args.out, '%d.bmp' % BUTTON_IMAGE_SET_ID)).replace('\\', '/')
+    write(name, bmp24_file(16 * BUTTON_IMAGE_SET_CELLS, 16, button_image_pixel), binary=True)
+    rc.append('%d BITMAP "%s"' % (BUTTON_IMAGE_SET_ID, name))
     # The toolkit's pixel art: the icon editor's cursors and icons.
     rc += pixel_art_lines(TOOLKIT_ART, args.out)
     rc += preview_toolbar_rc(args.out)

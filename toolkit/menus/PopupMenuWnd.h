@@ -249,6 +249,8 @@ public:
     int GetScrollMin() const;
     virtual bool IsTearOffEnabled() const;
     virtual bool IsRowLayout() const { return (m_dwTrackFlags & kTrackRowLayout) != 0; }
+    // Flags a submenu carries before it is shown (row layout of an image grid).
+    void ModifyTrackFlags(DWORD add, DWORD remove = 0) { m_dwTrackFlags = (m_dwTrackFlags & ~remove) | add; }
     bool IsResizable() const;
     bool IsRibbonFileMenu() const;
     CExtPaintManager* GetMenuPaintManager() const { return g_PaintManagerHolder.GetPaintManager(); }

@@ -3,6 +3,7 @@
 
 #include "ExtCmdManager.h"
 #include "ExtCustomizeDlgToolbarName.h"
+#include "ExtCustomizePages.h"
 #include "ExtCustomizeSite.h"
 #include "ExtLocalResourceHelper.h"
 #include "ExtToolControlBar.h"
@@ -74,6 +75,10 @@ HWND CExtCustomizeForm::CreateForSite(CExtCustomizeSite* site, CWnd* frame)
         form->AddCustomizePage(new CExtCustomizePageToolbars);
     if (flags & 0x02)
         form->AddCustomizePage(new CExtCustomizePageCommands);
+    if (flags & 0x08)
+        form->AddCustomizePage(new CExtCustomizePageKeyboard);
+    if (flags & 0x20)
+        form->AddCustomizePage(new CExtCustomizePageParms);
     const DWORD exStyle = g_ResourceManagerHolder->IsRightToLeft() > 0 ? WS_EX_LAYOUTRTL : 0;
     if (!form->Create(frame, WS_SYSMENU | WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, exStyle))
     {
@@ -149,19 +154,9 @@ void CExtCustomizeForm::PostNcDestroy()
 
 IMPLEMENT_DYNAMIC(CExtCustomizePageToolbars, CExtResPP)
 
-namespace
-{
-void SetPageTitle(CPropertyPage& page, UINT id, LPCTSTR fallback)
-{
-    page.m_strCaption = ExtCustomizeText(id, fallback);
-    page.m_psp.pszTitle = page.m_strCaption;
-    page.m_psp.dwFlags |= PSP_USETITLE;
-}
-} // namespace
-
 CExtCustomizePageToolbars::CExtCustomizePageToolbars() : CExtResPP(IDD), m_bUserBar(false), m_pBar(NULL)
 {
-    SetPageTitle(*this, kStrToolbars, _T("Toolbars"));
+    ExtCustomizeSetPageTitle(*this, kStrToolbars, _T("Toolbars"));
 }
 
 CExtCustomizeSite* CExtCustomizePageToolbars::GetSite()
@@ -399,11 +394,22 @@ LRESULT CExtCustomizePageToolbars::WindowProc(UINT message, WPARAM wParam, LPARA
 // ---------------------------------------------------------------------------
 // Commands page
 
+void ExtCustomizeFillCommandList(CExtCustomizeCommandListBox& list, CExtCustomizeCmdTreeNode* category)
+{
+    list.SetRedraw(FALSE);
+    list.RemoveAllCmdNodes();
+    for (int i = 0; category != NULL && i < category->GetNodeCount(); i++)
+        list.AddCmdNode(category->GetNodeAt(i));
+    list.SetRedraw(TRUE);
+    list.Invalidate();
+    list.UpdateWindow();
+}
+
 IMPLEMENT_DYNAMIC(CExtCustomizePageCommands, CExtResPP)
 
 CExtCustomizePageCommands::CExtCustomizePageCommands() : CExtResPP(IDD), m_pCategory(NULL)
 {
-    SetPageTitle(*this, kStrCommands, _T("Commands"));
+    ExtCustomizeSetPageTitle(*this, kStrCommands, _T("Commands"));
 }
 
 BOOL CExtCustomizePageCommands::OnInitDialog()
@@ -456,14 +462,7 @@ void CExtCustomizePageCommands::OnCategorySelChange()
     m_wndDescription.SetWindowText(_T(""));
     const int index = m_wndCategories.GetCurSel();
     m_pCategory = index >= 0 ? (CExtCustomizeCmdTreeNode*)m_wndCategories.GetItemDataPtr(index) : NULL;
-    m_wndCommands.SetRedraw(FALSE);
-    m_wndCommands.RemoveAllCmdNodes();
-    if (m_pCategory != NULL)
-        for (int i = 0; i < m_pCategory->GetNodeCount(); i++)
-            m_wndCommands.AddCmdNode(m_pCategory->GetNodeAt(i));
-    m_wndCommands.SetRedraw(TRUE);
-    m_wndCommands.Invalidate();
-    m_wndCommands.UpdateWindow();
+    ExtCustomizeFillCommandList(m_wndCommands, m_pCategory);
 }
 
 void CExtCustomizePageCommands::OnCommandSelChange()

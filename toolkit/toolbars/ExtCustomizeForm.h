@@ -103,5 +103,7 @@ protected:
     void OnCommandSelChange();
 };
 
+// Refills the command list with the category's children (no selection).
+void ExtCustomizeFillCommandList(CExtCustomizeCommandListBox& list, CExtCustomizeCmdTreeNode* category);
 // Sends the message to every child window of the window.
 void ExtCustomizeForwardToChildren(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -324,8 +324,20 @@ public:
                                               CExtToolControlBar* bar = NULL);
     virtual void ToolbarRename(CExtToolControlBar* bar, LPCTSTR name);
     virtual bool ToolbarDelete(CExtToolControlBar* bar, bool keepWindow = false);
-    virtual CExtBitmap* GetButtonImageSet();
+    // The image grid of "Change Button Image": bitmap 30400 (loaded once and
+    // cached), 6 x 7 cells of 16 x 16 from command id 10000, magenta clear.
+    virtual void GetButtonImageSet(CExtCustomizeCmdTreeNode* initial, CExtCustomizeCmdTreeNode* node, CExtCmdItem* cmd,
+                                   CObject* owner, UINT* firstId, CExtBitmap* images, int* columns, int* rows,
+                                   CSize* cell, COLORREF* transparent);
+    // The tool-bar button's context menu (ExtCustomizeButtonMenu.cpp):
+    // runs the menu below for the button's node and removes the button
+    // when "Delete" is chosen; whether the node changed and still has a button.
     virtual bool ButtonContextMenu(CExtBarButton* button, CPoint point, CWnd* wnd);
+    // The context menu of an item in customize mode (owner: the tool bar,
+    // bar button or popup menu of the item); true when the node changed.
+    // *deleteRequested becomes true for "Delete" and is not touched otherwise.
+    virtual bool ButtonContextMenu(CExtCustomizeCmdTreeNode* initial, CExtCustomizeCmdTreeNode* node, CExtCmdItem* cmd,
+                                   bool* deleteRequested, bool allowGroup, CObject* owner);
     virtual bool IsCmdForAllCommands(CExtCmdItem* item);
     virtual bool IsCmdForAllCommandsEx(CExtCmdItem* item);
     virtual bool IsCmdCustomizable(CExtCmdItem* item);

@@ -1,26 +1,9 @@
 // CExtCustomizeSite: the default answers of the extension hooks through
 // which field, list, date, colour and undo/redo buttons ask the site, and of
-// the services that later pieces fill in: the customize form's button
-// context menu and image set, and saving the customization state.
+// the services that later pieces fill in: saving the customization state.
 #include "ExtCustomizeSite.h"
 
 typedef CExtCustomizeSite Site;
-
-// The button context menu and its image set come with the customize form.
-CExtBitmap* Site::GetButtonImageSet()
-{
-    return NULL;
-}
-
-bool Site::ButtonContextMenu(CExtBarButton*, CPoint, CWnd*)
-{
-    return false;
-}
-
-bool Site::MenuItemContextMenu(CExtCustomizeCmdTreeNode*, CExtCmdItem*, bool&, bool, CExtPopupMenuWnd*)
-{
-    return false;
-}
 
 bool Site::OnTextFieldVerify(CExtBarButton*, CExtCustomizeCmdTreeNode*, LPCTSTR, LPCTSTR)
 {

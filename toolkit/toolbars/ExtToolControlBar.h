@@ -152,6 +152,9 @@ public:
     CExtBarButton* GetButton(int nIndex) const { return GetButtonPtr(nIndex); }
     int CommandToIndex(UINT nCmdID) const;
     int FindButtonIndex(const CExtBarButton* button) const;
+    // Removes a button in customize mode with its node, fixing the group
+    // separators around it (the context menu's "Delete").
+    void RemoveCustomizedButton(int index) { RemoveDraggedButton(index); }
     UINT GetButtonID(int nIndex) const;
     UINT GetButtonStyle(int nIndex) const;
     void SetButtonStyle(int nIndex, UINT nStyle);

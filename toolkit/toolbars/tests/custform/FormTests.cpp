@@ -9,40 +9,11 @@
 
 #include "ExtCustomizeDlgToolbarName.h"
 #include "ExtCustomizeForm.h"
+#include "FormRun.h"
 #include "SiteFixture.h"
 
 namespace
 {
-
-std::function<bool(HWND)> g_onForm; // true when done
-UINT_PTR g_formTimer = 0;
-
-void CALLBACK PollForm(HWND, UINT, UINT_PTR, DWORD)
-{
-    HWND form = ::FindWindow(_T("#32770"), _T("Customize"));
-    if (form != NULL && g_onForm && g_onForm(form))
-        g_onForm = nullptr;
-}
-
-// Runs customize mode until the form's script closes it; whether it ran.
-bool RunCustomize(SiteFixture& f, std::function<bool(HWND)> script)
-{
-    bool seen = false;
-    g_onForm = [&](HWND form) { return seen = true, script(form); };
-    g_formTimer = ::SetTimer(NULL, 0, 50, PollForm);
-    EXPECT_TRUE(f.pFrame->DoCustomize(false));
-    ::KillTimer(NULL, g_formTimer);
-    g_onForm = nullptr;
-    PumpPending();
-    return seen;
-}
-
-CString ChildText(HWND parent, int id)
-{
-    CString text;
-    CWnd::FromHandle(::GetDlgItem(parent, id))->GetWindowText(text);
-    return text;
-}
 
 TEST_F(SiteTest, FormShowsToolbarsAndBothClosesEndCustomizeMode)
 {
@@ -100,7 +71,7 @@ TEST_F(SiteTest, CommandsPageListsCategoriesAndDescribesCommands)
         [&](HWND form)
         {
             CExtCustomizeForm* sheet = DYNAMIC_DOWNCAST(CExtCustomizeForm, CWnd::FromHandlePermanent(form));
-            EXPECT_EQ(sheet->GetPageCount(), 2);
+            EXPECT_EQ(sheet->GetPageCount(), 4);
             sheet->SetActivePage(1);
             auto* page = DYNAMIC_DOWNCAST(CExtCustomizePageCommands, sheet->GetPage(1));
             EXPECT_NE(page, nullptr);

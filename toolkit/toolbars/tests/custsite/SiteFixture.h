@@ -58,14 +58,18 @@ public:
     bool ConfirmResetToolbar(CExtControlBar*) override { return m_bConfirmReset; }
     // The button context menu: "Begin a Group" chosen every time.
     int m_nContextMenus = 0;
-    bool ButtonContextMenu(CExtBarButton* button, CPoint, CWnd*) override
+    bool m_bRealContextMenu = false; // the toolkit's context menu instead
+    bool ButtonContextMenu(CExtBarButton* button, CPoint point, CWnd* wnd) override
     {
+        if (m_bRealContextMenu)
+            return CExtCustomizeSite::ButtonContextMenu(button, point, wnd);
         m_nContextMenus++;
         EXPECT_EQ(button->GetCmdNode(), GetAuxObject());
         button->GetCmdNode()->ModifyFlags(button->GetCmdNode()->GetFlags() & 0x10 ? 0 : 0x10,
                                           button->GetCmdNode()->GetFlags() & 0x10);
         return true;
     }
+    using CExtCustomizeSite::ButtonContextMenu;
     // Test access to the site's protected state.
     CExtCustomizeSite::MenuInfoArray_t& Variants() { return m_arrMenuInfo; }
     DWORD& CustomizeFlags() { return m_dwCustomizeFlags; }

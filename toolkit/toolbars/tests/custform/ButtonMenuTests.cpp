@@ -1,0 +1,285 @@
+// The context menu of a button in customize mode: which entries it offers,
+// the image commands with the clipboard and the image set, the display
+// styles, the group start, the in-place name and Delete. The menu is handed
+// to a script instead of being tracked; the icon editor is closed by one.
+#include <gtest/gtest.h>
+
+#include "ExtBarButton.h"
+#include "ExtCmdManager.h"
+#include "ExtCustomizeButtonMenu.h"
+#include "ExtToolControlBar.h"
+#include "FormRun.h"
+#include "PopupMenuWnd.h"
+
+namespace
+{
+std::function<UINT(CExtPopupMenuWnd*)> g_choose;
+
+bool ScriptedTrack(CExtPopupMenuWnd* popup, UINT* chosen)
+{
+    *chosen = g_choose ? g_choose(popup) : 0;
+    return true;
+}
+
+bool EntryEnabled(CExtPopupMenuWnd* popup, UINT id)
+{
+    const int pos = popup->FindItemByCmdID(id);
+    return pos >= 0 && popup->IsItemEnabled(pos);
+}
+
+bool EntryChecked(CExtPopupMenuWnd* popup, UINT id)
+{
+    const int pos = popup->FindItemByCmdID(id);
+    return pos >= 0 && (popup->GetItem(pos).m_nState2 & CExtPopupMenuItemData::kChecked) != 0;
+}
+
+void PutBitmapOnClipboard(HWND owner, int size)
+{
+    ASSERT_TRUE(::OpenClipboard(owner));
+    ::EmptyClipboard();
+    if (size > 0)
+    {
+        HDC screen = ::GetDC(NULL);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, size, size);
+        ::ReleaseDC(NULL, screen);
+        ::SetClipboardData(CF_BITMAP, bitmap);
+    }
+    ::CloseClipboard();
+}
+
+COLORREF IconPixel(CExtCmdIcon* icon, int x, int y)
+{
+    return icon != NULL ? icon->m_bmpNormal.GetPixelColor(x, y) : COLORREF(-1);
+}
+
+// Runs customize mode with the real form; the body gets the frame's site.
+class ButtonMenuTest : public SiteTest
+{
+protected:
+    void SetUp() override
+    {
+        SiteTest::SetUp();
+        pFrame->m_bRealForm = true;
+        pFrame->m_bRealContextMenu = true;
+        ExtSetButtonMenuTrackForTest(ScriptedTrack);
+    }
+    void TearDown() override
+    {
+        ExtSetButtonMenuTrackForTest(NULL);
+        g_choose = nullptr;
+        SiteTest::TearDown();
+    }
+    void InCustomizeMode(std::function<void()> body)
+    {
+        const bool seen = RunCustomize(*this,
+                                       [&](HWND form)
+                                       {
+                                           body();
+                                           ::SendMessage(form, WM_COMMAND, IDCANCEL, 0);
+                                           return true;
+                                       });
+        EXPECT_TRUE(seen);
+    }
+    CExtCustomizeCmdTreeNode* NodeOf(UINT id) { return pBar->GetButtonPtr(ButtonIndex(id))->GetCmdNode(); }
+    CExtCmdItem* CmdOf(UINT id) { return Profile()->GetCommand(id); }
+    // The menu for a button of the bar; what it returned.
+    bool Menu(UINT id, UINT chosen, bool* deleteRequested = nullptr)
+    {
+        g_choose = [chosen](CExtPopupMenuWnd*) { return chosen; };
+        bool ignored = false;
+        return pFrame->ButtonContextMenu(NULL, NodeOf(id), CmdOf(id),
+                                         deleteRequested != nullptr ? deleteRequested : &ignored, true, pBar);
+    }
+};
+
+TEST_F(ButtonMenuTest, ImageEntriesFollowTheCommandTheNodeAndTheClipboard)
+{
+    struct Case
+    {
+        const char* what;
+        DWORD nodeFlags, cmdState;
+        int clipboard; // bitmap size, 0: none
+        bool copy, paste, styles;
+    } cases[] = {
+        {"plain, empty clipboard", 0, 0, 0, true, false, true},
+        {"clipboard bitmap smaller than the icon", 0, 0, 8, true, false, true},
+        {"clipboard bitmap covering the icon", 0, 0, 24, true, true, true},
+        {"node without images", 0x80, 0, 24, false, false, true},
+        {"command without images", 0, 0x200, 24, false, false, true},
+    };
+    InCustomizeMode(
+        [&]
+        {
+            for (const Case& c : cases)
+            {
+                CExtCustomizeCmdTreeNode* node = NodeOf(ID_S_OPEN);
+                CExtCmdItem* cmd = CmdOf(ID_S_OPEN);
+                const DWORD flags = node->GetFlags(), state = cmd->m_dwStateFlags;
+                node->ModifyFlags(c.nodeFlags);
+                cmd->m_dwStateFlags |= c.cmdState;
+                PutBitmapOnClipboard(pFrame->m_hWnd, c.clipboard);
+                bool copy = false, paste = false, styles = false, checked = false;
+                g_choose = [&](CExtPopupMenuWnd* popup)
+                {
+                    copy = EntryEnabled(popup, ID_EXT_BTN_COPY_IMAGE);
+                    paste = EntryEnabled(popup, ID_EXT_BTN_PASTE_IMAGE);
+                    styles = EntryEnabled(popup, ID_EXT_BTN_STYLE_IMAGE_TEXT);
+                    checked = EntryChecked(popup, ID_EXT_BTN_STYLE_DEFAULT);
+                    return 0u;
+                };
+                bool deleted = false;
+                EXPECT_FALSE(pFrame->ButtonContextMenu(NULL, node, cmd, &deleted, true, pBar)) << c.what;
+                EXPECT_EQ(copy, c.copy) << c.what;
+                EXPECT_EQ(paste, c.paste) << c.what;
+                EXPECT_EQ(styles, c.styles) << c.what;
+                EXPECT_TRUE(checked) << c.what;
+                EXPECT_FALSE(deleted);
+                node->ModifyFlags(flags, ~flags);
+                cmd->m_dwStateFlags = state;
+            }
+        });
+}
+
+TEST_F(ButtonMenuTest, CopyPasteAndResetMoveTheIconThroughTheClipboard)
+{
+    InCustomizeMode(
+        [&]
+        {
+            const COLORREF open = IconPixel(NodeOf(ID_S_OPEN)->GetIconPtrInToolbar(CmdOf(ID_S_OPEN)), 8, 8);
+            const COLORREF save = IconPixel(NodeOf(ID_S_SAVE)->GetIconPtrInToolbar(CmdOf(ID_S_SAVE)), 8, 8);
+            ASSERT_NE(open, save);
+            EXPECT_TRUE(Menu(ID_S_OPEN, ID_EXT_BTN_COPY_IMAGE));
+            EXPECT_TRUE(::IsClipboardFormatAvailable(CF_DIB));
+            EXPECT_TRUE(Menu(ID_S_SAVE, ID_EXT_BTN_PASTE_IMAGE));
+            EXPECT_EQ(IconPixel(NodeOf(ID_S_SAVE)->GetIconPtrInToolbar(CmdOf(ID_S_SAVE)), 8, 8), open);
+            EXPECT_TRUE(Menu(ID_S_SAVE, ID_EXT_BTN_RESET_IMAGE));
+            EXPECT_EQ(IconPixel(NodeOf(ID_S_SAVE)->GetIconPtrInToolbar(CmdOf(ID_S_SAVE)), 8, 8), save);
+        });
+}
+
+TEST_F(ButtonMenuTest, ChangeButtonImageTakesTheChosenCellOfTheImageSet)
+{
+    // The generated set: cell 0 a blue square, cell 41 dark grey bars.
+    struct Case
+    {
+        UINT id;
+        COLORREF centre;
+    } cases[] = {{10000, RGB(0, 96, 176)}, {10041, RGB(45, 45, 45)}};
+    InCustomizeMode(
+        [&]
+        {
+            int cells = -1;
+            bool lastWraps = false;
+            g_choose = [&](CExtPopupMenuWnd* popup)
+            {
+                const int pos = popup->FindItemByText(_T("Change &Button Image"));
+                CExtPopupMenuWnd* grid = pos >= 0 ? popup->GetItemPopup(pos) : NULL;
+                cells = grid != NULL ? grid->GetItemCount() : -1;
+                lastWraps = grid != NULL && grid->GetItemWrap(cells - 1) && grid->GetItemWrap(5);
+                return 0u;
+            };
+            bool deleted = false;
+            pFrame->ButtonContextMenu(NULL, NodeOf(ID_S_OPEN), CmdOf(ID_S_OPEN), &deleted, true, pBar);
+            EXPECT_EQ(cells, 42);
+            EXPECT_TRUE(lastWraps);
+            for (const Case& c : cases)
+            {
+                EXPECT_TRUE(Menu(ID_S_OPEN, c.id)) << c.id;
+                EXPECT_EQ(IconPixel(NodeOf(ID_S_OPEN)->GetIconPtrInToolbar(CmdOf(ID_S_OPEN)), 7, 7), c.centre) << c.id;
+            }
+        });
+}
+
+TEST_F(ButtonMenuTest, StylesChangeOnlyWhenDifferentAndGroupToggles)
+{
+    InCustomizeMode(
+        [&]
+        {
+            CExtCustomizeCmdTreeNode* node = NodeOf(ID_S_SAVE);
+            EXPECT_FALSE(Menu(ID_S_SAVE, ID_EXT_BTN_STYLE_DEFAULT));
+            EXPECT_EQ(node->GetFlags() & 3, 0u);
+            EXPECT_TRUE(Menu(ID_S_SAVE, ID_EXT_BTN_STYLE_IMAGE_TEXT));
+            EXPECT_EQ(node->GetFlags() & 3, 3u);
+            EXPECT_FALSE(Menu(ID_S_SAVE, ID_EXT_BTN_STYLE_IMAGE_TEXT));
+            EXPECT_TRUE(Menu(ID_S_SAVE, ID_EXT_BTN_STYLE_TEXT_IN_MENUS));
+            EXPECT_EQ(node->GetFlags() & 3, 1u);
+            EXPECT_TRUE(Menu(ID_S_SAVE, ID_EXT_BTN_RESET));
+            EXPECT_EQ(node->GetFlags() & 3, 0u);
+            // Through the bar: the separator follows the group flag both ways.
+            for (int round = 0; round < 2; round++)
+            {
+                const bool before = (node->GetFlags() & 0x10) != 0;
+                const int buttons = pBar->GetButtonsCount();
+                g_choose = [](CExtPopupMenuWnd*) { return (UINT)ID_EXT_BTN_GROUP; };
+                EXPECT_TRUE(pBar->OnCustomizeContextMenu(ButtonIndex(ID_S_SAVE), CPoint(1, 1)));
+                EXPECT_NE((node->GetFlags() & 0x10) != 0, before);
+                EXPECT_EQ(pBar->GetButtonsCount(), buttons + (before ? -1 : 1));
+                EXPECT_EQ(pBar->GetButtonPtr(ButtonIndex(ID_S_SAVE) - 1)->IsSeparator(), !before);
+            }
+        });
+}
+
+TEST_F(ButtonMenuTest, AnEditedNameStaysEvenWhenTheMenuIsCancelled)
+{
+    InCustomizeMode(
+        [&]
+        {
+            CExtCustomizeCmdTreeNode* node = NodeOf(ID_S_OPEN);
+            const CString before = node->GetTextInToolbar(CmdOf(ID_S_OPEN), true);
+            EXPECT_FALSE(Menu(ID_S_OPEN, 0));
+            EXPECT_EQ(node->GetTextInToolbar(CmdOf(ID_S_OPEN), true), before);
+            g_choose = [](CExtPopupMenuWnd* popup)
+            {
+                const int pos = popup->FindItemByCmdID(ID_EXT_BTN_NAME);
+                if (pos >= 0 && popup->GetItem(pos).m_pInplaceText != NULL)
+                    *popup->GetItem(pos).m_pInplaceText = _T("Open log");
+                return 0u;
+            };
+            bool deleted = false;
+            EXPECT_TRUE(pFrame->ButtonContextMenu(NULL, node, CmdOf(ID_S_OPEN), &deleted, true, pBar));
+            EXPECT_EQ(node->GetTextInToolbar(CmdOf(ID_S_OPEN), true), _T("Open log"));
+        });
+}
+
+TEST_F(ButtonMenuTest, DeleteRemovesTheButtonAndPassesItsGroupOn)
+{
+    InCustomizeMode(
+        [&]
+        {
+            // Cut starts a group (a separator before it); Copy follows.
+            ASSERT_TRUE(pBar->GetButtonPtr(ButtonIndex(ID_S_CUT) - 1)->IsSeparator());
+            const int buttons = pBar->GetButtonsCount();
+            g_choose = [](CExtPopupMenuWnd*) { return (UINT)ID_EXT_BTN_DELETE; };
+            EXPECT_TRUE(pBar->OnCustomizeContextMenu(ButtonIndex(ID_S_CUT), CPoint(1, 1)));
+            EXPECT_EQ(ButtonIndex(ID_S_CUT), -1);
+            EXPECT_EQ(pBar->GetButtonsCount(), buttons - 1);
+            EXPECT_TRUE(pBar->GetButtonPtr(ButtonIndex(ID_S_COPY) - 1)->IsSeparator());
+            EXPECT_NE(NodeOf(ID_S_COPY)->GetFlags() & 0x10, 0u);
+            // A menu item asks for its removal the same way.
+            bool remove = false;
+            CExtPopupMenuWnd menu;
+            EXPECT_TRUE(pFrame->MenuItemContextMenu(NodeOf(ID_S_SAVE), CmdOf(ID_S_SAVE), remove, true, &menu));
+            EXPECT_TRUE(remove);
+        });
+}
+
+TEST_F(ButtonMenuTest, EditButtonImageOpensTheEditorAndKeepsTheIconUnlessEdited)
+{
+    struct Case
+    {
+        UINT answer;
+        bool changed;
+    } cases[] = {{IDCANCEL, false}, {IDOK, false}}; // OK on an unedited icon ends as Cancel
+    InCustomizeMode(
+        [&]
+        {
+            for (const Case& c : cases)
+            {
+                AnswerDialog(_T("Button Editor"), [&](HWND dialog) { ::PostMessage(dialog, WM_COMMAND, c.answer, 0); });
+                EXPECT_EQ(Menu(ID_S_OPEN, ID_EXT_BTN_EDIT_IMAGE), c.changed) << c.answer;
+                EXPECT_FALSE(g_onDialog) << "the editor never showed";
+            }
+        });
+}
+
+} // namespace
