@@ -55,7 +55,8 @@ struct MdiFixture : testing::Test
         doc.UpdateFrameCounts();
         return view;
     }
-    int WindowMenuCount() const { return ::GetMenuItemCount(::GetSubMenu(::GetMenu(frame->m_hWnd), 1)); }
+    // A maximised child puts its system menu first in the bar: find the window menu by its commands.
+    int WindowMenuCount() const { return ::GetMenuItemCount(frame->GetWindowMenuPopup(::GetMenu(frame->m_hWnd))); }
 };
 } // namespace
 

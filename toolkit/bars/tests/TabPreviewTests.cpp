@@ -16,7 +16,7 @@ public:
 
 class TabPreviewTest : public PanelFrameTest
 {
-protected:
+public: // the case tables' lambdas read the fixture
     void SetUp() override
     {
         CExtControlBar::g_nDockMarkerTypeOverride = 0;
@@ -200,7 +200,9 @@ TEST_F(TabPreviewTest, DraggingOverTheStripPreviewsTheDropAndEscapeTakesThePrevi
             EXPECT_EQ(3u, Tabs().size());
             EXPECT_EQ(pGroup, pD->GetTabContainer());
         }
-        EXPECT_EQ(nullptr, ::GetCapture());
+        // The strip under the cursor may track its hover; the drag holds nothing.
+        EXPECT_NE(pD->m_hWnd, ::GetCapture());
+        EXPECT_EQ(nullptr, CExtControlBar::GetDraggedBar());
         EXPECT_EQ("", Problems());
     }
 }

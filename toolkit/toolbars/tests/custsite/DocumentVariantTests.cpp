@@ -26,9 +26,11 @@ class CReportView : public CView
 IMPLEMENT_DYNCREATE(CReportView, CView)
 } // namespace
 
+using namespace mdisite;
+
 TEST(MdiSite, TheDocumentVariantBeatsTheViewAndFrameVariants)
 {
-    mdisite::MdiSiteFrame f;
+    MdiSiteFrame f;
     // Appended last, so it wins by its kind and not by its place.
     ASSERT_TRUE(
         f.frame->MenuInfoAdd(f.frame, _T("Doc"), IDR_SITE_MENU, false, false, NULL, NULL, RUNTIME_CLASS(CReportDoc)));
@@ -45,7 +47,7 @@ TEST(MdiSite, TheDocumentVariantBeatsTheViewAndFrameVariants)
     };
     for (const auto& c : cases)
     {
-        CMDIChildWnd* child = (CMDIChildWnd*)RUNTIME_CLASS(mdisite::CChildA)->CreateObject();
+        CMDIChildWnd* child = (CMDIChildWnd*)RUNTIME_CLASS(CChildA)->CreateObject();
         ASSERT_TRUE(child->Create(NULL, _T("doc"), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200),
                                   f.frame));
         CDocument* doc = c.docClass != NULL ? (CDocument*)c.docClass->CreateObject() : NULL;
