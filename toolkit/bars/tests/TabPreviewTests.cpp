@@ -173,17 +173,11 @@ TEST_F(TabPreviewTest, DraggingOverTheStripPreviewsTheDropAndEscapeTakesThePrevi
         const CPoint end = OnTab(1);
         std::vector<CExtControlBar*> seen;
         std::vector<std::function<void()>> steps;
-        for (int k = 1; k <= 4; k++)
-            steps.push_back(MoveStep(CPoint(press.x + (end.x - press.x) * k / 4, press.y + (end.y - press.y) * k / 4)));
+        AppendMoves(steps, press, end);
         steps.push_back(MoveStep(CPoint(end.x + 1, end.y)));
         steps.push_back([&] { seen = Tabs(); });
         if (bEscape)
-            steps.push_back(
-                []
-                {
-                    Key(VK_ESCAPE, false);
-                    Key(VK_ESCAPE, true);
-                });
+            steps.push_back(EscapeStep());
         steps.push_back(ReleaseStep(end));
         PressAndRun(press, steps);
         Relayout();
