@@ -369,6 +369,10 @@ public:
     // target window; 0 when none. Installed by the marker windows; NULL: none.
     typedef int (*MarkerKindAtPointFn)(CPoint ptScreen, HWND* phTarget);
     static MarkerKindAtPointFn g_pfnMarkerKindAtPoint;
+    // Refreshes the tab strips of the frame's auto-hide areas after a live
+    // drag floated a bar. Installed by the auto-hide areas; NULL: none.
+    typedef void (*RefreshAutoHideAreasFn)(CFrameWnd* pDockSite);
+    static RefreshAutoHideAreasFn g_pfnRefreshAutoHideAreas;
 
     static int GetDockMarkerType(CExtControlBar* pBar);
     virtual bool IsLiveDragWithoutMarkers();

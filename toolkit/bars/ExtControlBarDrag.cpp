@@ -402,7 +402,12 @@ void CExtControlBar::TrackDrag(CPoint pt, bool bNoDock)
             CExtPaintManager::PumpPaintMessagesAll();
         else
         {
-            if (!applied.m_bEmpty)
+            // A tab preview stays while the cursor moves over the same group's
+            // tabs: the tabs it is hit-tested against include the preview.
+            const bool bKeepPreview = !candidate.m_bEmpty && candidate.m_nKind >= 28 && candidate.m_nKind <= 30 &&
+                                      (applied.m_nKind == 29 || applied.m_nKind == 30) &&
+                                      applied.m_pTarget == candidate.m_pTarget;
+            if (!applied.m_bEmpty && !bKeepPreview)
                 applied.DrawTrackedArea(true);
             if (!candidate.m_bEmpty)
                 candidate.DrawTrackedArea(false);

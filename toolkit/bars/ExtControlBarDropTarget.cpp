@@ -113,6 +113,7 @@ DWORD SideAlignBit(UINT nID)
 // The state for a point
 
 CExtControlBar::MarkerKindAtPointFn CExtControlBar::g_pfnMarkerKindAtPoint = NULL;
+CExtControlBar::RefreshAutoHideAreasFn CExtControlBar::g_pfnRefreshAutoHideAreas = NULL;
 
 bool CExtControlBar::InternalDraggingState_t::CalcStateOverMarker(CPoint pt, bool& bNoDock)
 {
@@ -526,8 +527,12 @@ bool CExtControlBar::ApplyDragState(InternalDraggingState_t& state, bool bFinal)
         FloatControlBar(state.m_rcTrack.left, state.m_rcTrack.top, CBRS_ALIGN_TOP);
         if (m_pDockContext != NULL)
             m_pDockContext->m_ptMRUFloatPos = state.m_rcTrack.TopLeft();
-        if (!IsShowContentWhenDragging() && pSite != NULL && pSite->m_hWnd != NULL)
+        if (pSite == NULL || pSite->m_hWnd == NULL)
+            return true;
+        if (!IsShowContentWhenDragging())
             pSite->RecalcLayout();
+        else if (g_pfnRefreshAutoHideAreas != NULL)
+            g_pfnRefreshAutoHideAreas(pSite);
         return true;
     }
     if (nKind >= 1 && nKind <= 4)

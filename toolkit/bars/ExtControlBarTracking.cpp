@@ -7,6 +7,7 @@
 
 #include "BarsInternal.h"
 #include "ExtDockBar.h"
+#include "ExtDynTabControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
 
 using namespace ExtBars;
@@ -162,9 +163,20 @@ void CExtControlBar::InternalDraggingState_t::DrawTrackedArea(bool bErase)
     const bool bMarkers = GetDockMarkerType(pBar) > 0;
     if ((!bLive && m_rcTrack.IsRectEmpty()) || (bLive && !bMarkers))
         return;
-    // Kinds 28-30 preview a drop into a tab group; tab groups do not exist yet.
+    // Kinds 28-30 preview a drop into a tab group with temporary tabs.
     if (m_nKind >= 28 && m_nKind <= 30 && m_pTarget != NULL)
+    {
+        CExtDynTabControlBar* pGroup = DYNAMIC_DOWNCAST(CExtDynTabControlBar, m_pTarget);
+        if (pGroup == NULL || pGroup->m_hWnd == NULL || !::IsWindow(pGroup->m_hWnd))
+            return;
+        CFrameWnd* pMini = bMarkers && pBar->IsFloating() ? pBar->GetParentFrame() : NULL;
+        if (pMini != NULL && pMini->IsWindowVisible())
+            pMini->ShowWindow(SW_HIDE);
+        if (m_nKind >= 29)
+            pGroup->m_wndTabs.ScheduleHoverSelect(-1, 0);
+        pGroup->ShowDropPreview(pBar, m_nKind >= 29 ? m_nTabIndex : -1, !bErase);
         return;
+    }
     if (bMarkers)
     {
         CFrameWnd* pMini = pBar->IsFloating() ? pBar->GetParentFrame() : NULL;

@@ -16,6 +16,9 @@ IMPLEMENT_DYNCREATE(CExtDynTabControlBar, CExtDynControlBar)
 IMPLEMENT_DYNCREATE(CExtDynamicTabbedControlBar, CExtDynTabControlBar)
 IMPLEMENT_DYNCREATE(CExtDockDynTabBar, CExtDockDynBar)
 
+CExtDynamicTabbedControlBar::DynamicBarStateFn CExtDynamicTabbedControlBar::g_pfnDynamicBarState = NULL;
+CExtDynamicTabbedControlBar::CreateDynamicNcButtonsFn CExtDynamicTabbedControlBar::g_pfnCreateDynamicNcButtons = NULL;
+
 BEGIN_MESSAGE_MAP(CExtDynTabControlBar, CExtDynControlBar)
     ON_WM_CREATE()
     ON_WM_NCCALCSIZE()
@@ -98,6 +101,29 @@ void CExtDynTabControlBar::InsertTabItem(CExtDynTabWnd& strip, CExtControlBar* p
         dwStyle |= CExtDynTabWnd::kItemNoIcon;
     strip.ItemInsert(NULL, CExtCmdIcon(), dwStyle, nIndex, (LPARAM)pBar, false);
     strip.UpdateTabWnd(bUpdate);
+}
+
+void CExtDynTabControlBar::ShowDropPreview(CExtControlBar* pBar, int nIndex, bool bShow)
+{
+    if (m_wndTabs.m_hWnd == NULL)
+        return;
+    if (bShow)
+    {
+        if (pBar != NULL)
+            InsertTemporaryItems(pBar, nIndex, true);
+        return;
+    }
+    // A member dragged out by its tab has its own item marked temporary: that
+    // item stays, only the preview's items go.
+    CExtDockDynBar* pInner = GetInnerDockBar();
+    for (int i = m_wndTabs.GetItemCount() - 1; i >= 0; i--)
+    {
+        CExtControlBar* pItemBar = m_wndTabs.GetBarAt(i, false);
+        if ((m_wndTabs.ItemGet(i)->GetItemStyle() & CExtDynTabWnd::kItemTemporary) &&
+            (pItemBar == NULL || pInner == NULL || pItemBar->m_pDockBar != pInner))
+            m_wndTabs.ItemRemove(i, 1, false);
+    }
+    m_wndTabs.UpdateTabWnd(true);
 }
 
 void CExtDynTabControlBar::InsertTemporaryItems(CExtControlBar* pBar, int nIndex, bool bUpdate)
@@ -592,4 +618,23 @@ void CExtDockDynTabBar::OptimizeContainers()
     CExtDockDynBar::OptimizeContainers();
     if (IsLive(hSelf, this))
         SyncMemberSizes(false, true);
+}
+
+// ---------------------------------------------------------------------------
+// The group of dynamic bars
+
+bool CExtDynamicTabbedControlBar::CanTabWithEx(CExtControlBar* pBar) const
+{
+    const int nState = g_pfnDynamicBarState != NULL && pBar != NULL ? g_pfnDynamicBarState(pBar) : -1;
+    if (nState >= 0 && nState != 1)
+        return false;
+    return CExtDynTabControlBar::CanTabWith(pBar);
+}
+
+void CExtDynamicTabbedControlBar::CreateNcButtons()
+{
+    if (NcButtonsGetCount() > 0)
+        return;
+    if (g_pfnCreateDynamicNcButtons == NULL || !g_pfnCreateDynamicNcButtons(this) || NcButtonsGetCount() == 0)
+        CExtDynTabControlBar::CreateNcButtons();
 }

@@ -29,6 +29,8 @@ public:
         CExtDynTabWnd* m_pTabWnd = NULL;
         DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pData, DWORD dwKeyState, CPoint point) override;
         DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pData, DWORD dwKeyState, CPoint point) override;
+        // Nothing is ever accepted (every answer above is DROPEFFECT_NONE).
+        BOOL OnDrop(CWnd* pWnd, COleDataObject* pData, DROPEFFECT dropEffect, CPoint point) override;
     };
 
     CExtDynTabWnd();
@@ -37,6 +39,11 @@ public:
     // The item under a screen point; -1 when none.
     int HitTestScreen(POINT ptScreen);
     void RemoveTemporaryItems(bool bUpdate);
+    bool HasTemporaryItems() const;
+    // The drag preview's look: while temporary items exist the selected
+    // member's tab looks unselected, and the first tab of each run of
+    // temporary ones looks selected.
+    bool IsItemPaintedSelected(int nIndex) const;
     int CountVisibleItems() const;
     int SelectBar(CExtControlBar* pBar);
     // Ctrl+Page Up / Page Down: the previous or next visible member.
@@ -52,6 +59,9 @@ public:
     bool CanMoveItem(int, int) const override { return false; }
     CExtCmdIcon* GetItemIcon(TAB_ITEM_INFO* item) override;
     LPCTSTR GetItemText(const TAB_ITEM_INFO* item) const override;
+    void DrawItem(CDC* dc, const RECT& strip, int index, TAB_ITEM_INFO* item, bool topOrLeft, bool horizontal,
+                  bool selected, bool centerText, bool grouped, bool groupCurrent, bool rotated90, const RECT& itemRect,
+                  const SIZE& textSize, CFont* font, LPCTSTR text, CExtCmdIcon* icon) override;
 
     static bool g_bEnableKeys;       // Ctrl+Page Up / Page Down switch members
     static bool g_bEnableDropTarget; // register the OLE drop target
@@ -93,6 +103,9 @@ public:
     void InsertBar(CExtControlBar* pBar, int* pIndex);
     void InsertTabItem(CExtDynTabWnd& strip, CExtControlBar* pBar, int nIndex, bool bTemporary, bool bUpdate);
     void InsertTemporaryItems(CExtControlBar* pBar, int nIndex, bool bUpdate);
+    // The preview of a drop of pBar at nIndex (-1: at the end) while a drag
+    // hovers the group; bShow false takes it away.
+    void ShowDropPreview(CExtControlBar* pBar, int nIndex, bool bShow);
     void RemoveBarItem(CExtControlBar* pBar);
     void RemoveSelectedItem();
     void SelectVisibleItem(int n, bool bEnsureVisible, bool bUpdate);
@@ -119,11 +132,27 @@ protected:
     friend class CExtDynTabWnd;
 };
 
+// The group made for dynamic bars. The dynamic bars live elsewhere and are
+// reached through the two hooks below; with none installed the group acts
+// as a plain group.
 class CExtDynamicTabbedControlBar : public CExtDynTabControlBar
 {
     DECLARE_DYNCREATE(CExtDynamicTabbedControlBar)
 public:
     int m_nDynamicState = 0;
+
+    bool CanTabWith(CExtControlBar* pBar) const override { return CanTabWithEx(pBar); }
+    // Refuses a dynamic bar that is not in its docked state (1).
+    virtual bool CanTabWithEx(CExtControlBar* pBar) const;
+    void CreateNcButtons() override;
+
+    // The dynamic state of a bar, -1 when it is no dynamic bar.
+    typedef int (*DynamicBarStateFn)(const CExtControlBar* pBar);
+    static DynamicBarStateFn g_pfnDynamicBarState;
+    // Adds the dynamic bars' Close, Auto Hide and Menu caption buttons to a
+    // group that has none; false leaves the plain buttons to be made.
+    typedef bool (*CreateDynamicNcButtonsFn)(CExtDynamicTabbedControlBar* pGroup);
+    static CreateDynamicNcButtonsFn g_pfnCreateDynamicNcButtons;
 };
 
 class CExtDockDynTabBar : public CExtDockDynBar

@@ -57,6 +57,33 @@ void CExtDynTabWnd::RemoveTemporaryItems(bool bUpdate)
     UpdateTabWnd(bUpdate);
 }
 
+bool CExtDynTabWnd::HasTemporaryItems() const
+{
+    for (int i = 0; i < GetItemCount(); i++)
+        if (ItemGet(i)->GetItemStyle() & kItemTemporary)
+            return true;
+    return false;
+}
+
+bool CExtDynTabWnd::IsItemPaintedSelected(int nIndex) const
+{
+    TAB_ITEM_INFO* pItem = nIndex >= 0 ? ItemGet(nIndex) : NULL;
+    if (pItem == NULL)
+        return false;
+    if ((pItem->GetItemStyle() & kItemTemporary) == 0)
+        return nIndex == GetSelectionIndex() && !HasTemporaryItems();
+    TAB_ITEM_INFO* pPrev = nIndex > 0 ? ItemGet(nIndex - 1) : NULL;
+    return pPrev == NULL || (pPrev->GetItemStyle() & kItemTemporary) == 0;
+}
+
+void CExtDynTabWnd::DrawItem(CDC* dc, const RECT& strip, int index, TAB_ITEM_INFO* item, bool topOrLeft,
+                             bool horizontal, bool, bool centerText, bool grouped, bool groupCurrent, bool rotated90,
+                             const RECT& itemRect, const SIZE& textSize, CFont* font, LPCTSTR text, CExtCmdIcon* icon)
+{
+    CExtTabWnd::DrawItem(dc, strip, index, item, topOrLeft, horizontal, IsItemPaintedSelected(index), centerText,
+                         grouped, groupCurrent, rotated90, itemRect, textSize, font, text, icon);
+}
+
 int CExtDynTabWnd::SelectBar(CExtControlBar* pBar)
 {
     int n = ItemFindByLParam((LPARAM)pBar);
@@ -316,4 +343,9 @@ DROPEFFECT CExtDynTabWnd::CDynDropTarget::OnDragOver(CWnd*, COleDataObject*, DWO
         return DROPEFFECT_NONE;
     m_pTabWnd->OnDragHover(point);
     return DROPEFFECT_NONE;
+}
+
+BOOL CExtDynTabWnd::CDynDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint)
+{
+    return FALSE;
 }

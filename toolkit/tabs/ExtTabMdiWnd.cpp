@@ -41,6 +41,19 @@ HWND CExtTabMdiSupport::GetActiveChild(HWND frame, HWND client)
     return client != NULL ? (HWND)::SendMessage(client, WM_MDIGETACTIVE, 0, 0) : NULL;
 }
 
+bool CExtTabMdiSupport::AnswerRepositionQuery(UINT message, WPARAM wParam)
+{
+    if (message == 0 || message != CExtControlBar::g_nMsgQueryRepositionCalcEffect)
+        return false;
+    // The record's address is good only for a sender of this thread.
+    if ((::InSendMessageEx(NULL) & ISMEX_SEND) != 0 || wParam == 0)
+        return true;
+    auto* data = (CExtControlBar::QUERY_REPOSITION_CALC_EFFECT_DATA*)wParam;
+    if (data->IsQuery() && DYNAMIC_DOWNCAST(CFrameWnd, data->m_pWndParent) != NULL)
+        data->ExcludeFromCalc();
+    return true;
+}
+
 bool CExtTabMdiSupport::IsCloseEnabled(HWND child)
 {
     return CExtBarMdiDocButton::IsCloseEnabled(child);
@@ -51,7 +64,8 @@ CString CExtTabMdiSupport::GetChildText(HWND child)
     CString text;
     if (CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(child)))
     {
-        text = frame->GetTitle();
+        CDocument* doc = frame->GetActiveDocument();
+        text = doc != NULL ? doc->GetTitle() : frame->GetTitle();
         if (!text.IsEmpty() && frame->m_nWindow > 0)
         {
             CString number;

@@ -35,6 +35,9 @@ public:
     static bool LoadChildIcon(HWND child, CExtCmdIcon& icon);
     // The strip's frame is customizing.
     static bool IsCustomizeMode(CWnd* strip);
+    // True for the bar layout's reposition query; in its query pass over a
+    // frame the strip asks to be left out (the MDI client margins hold it).
+    static bool AnswerRepositionQuery(UINT message, WPARAM wParam);
     // The frame shows a print preview or an in-place active item.
     static bool IsFrameHidingStrips(HWND frame);
     // Takes the 2-pixel border off rc on every side but the one facing the MDI client.
@@ -435,6 +438,8 @@ protected:
             }
             break;
         default:
+            if (CExtTabMdiSupport::AnswerRepositionQuery(message, wParam))
+                return 0;
             break;
         }
         return T::WindowProc(message, wParam, lParam);

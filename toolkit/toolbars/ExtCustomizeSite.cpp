@@ -560,8 +560,12 @@ Site::MENU_INFO* Site::MenuInfoGetActiveForFrame()
 
 Site::MENU_INFO* Site::MenuInfoForChild(CFrameWnd* mainFrame, CFrameWnd* child)
 {
-    // The window layer keeps no documents, so the document lists never match.
     const int count = MenuInfoGetCount();
+    // A child's document beats its view.
+    if (CDocument* doc = child->GetActiveDocument())
+        for (int i = 0; i < count; i++)
+            if (m_arrMenuInfo[i]->MatchDoc(doc))
+                return m_arrMenuInfo[i];
     CWnd* view = child->GetActiveViewWnd();
     if (view == NULL)
         view = child->GetWindow(GW_CHILD);

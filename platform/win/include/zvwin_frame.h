@@ -91,6 +91,9 @@ public:
         (void)bNotify;
     }
     CWnd* GetActiveViewWnd() const { return m_pViewActive; }
+    // The document of the active view, else of the pane's view; NULL without
+    // one (see zvwin_mdi.h).
+    virtual CDocument* GetActiveDocument();
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

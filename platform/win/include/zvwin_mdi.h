@@ -20,6 +20,8 @@ public:
     // The active child, from the MDI client; NULL when there is none.
     CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = NULL) const;
     void MDIActivate(CWnd* pWndActivate);
+    void MDIMaximize(CWnd* pWnd);
+    void MDIRestore(CWnd* pWnd);
     // Makes the MDI client (children numbered from AFX_IDM_FIRST_MDICHILD);
     // pWindowMenu gets the system's own window list, NULL for none.
     virtual BOOL CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu);
@@ -46,7 +48,12 @@ public:
                         CMDIFrameWnd* pParentWnd = NULL, CCreateContext* pContext = NULL);
     CMDIFrameWnd* GetMDIFrame() const;
     void MDIActivate();
+    void MDIMaximize();
+    void MDIRestore();
     void MDIDestroy();
+    // Goes through the MDI client, which activates the next child and keeps
+    // its window list; a child outside a client is destroyed directly.
+    BOOL DestroyWindow() override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     HMENU m_hMenuShared;
@@ -55,6 +62,32 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     DECLARE_MESSAGE_MAP()
+};
+
+class CView;
+
+// A document is a title and the views showing it; the stand-in reads and
+// writes no files. With views in more than one frame the frames are numbered
+// (CFrameWnd::m_nWindow 1..n, shown as "title:n"); a single frame gets 0.
+class CDocument : public CCmdTarget
+{
+    DECLARE_DYNAMIC(CDocument)
+public:
+    CDocument();
+    ~CDocument() override;
+
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(LPCTSTR lpszTitle);
+    void AddView(CView* pView);
+    void RemoveView(CView* pView);
+    POSITION GetFirstViewPosition() const { return m_viewList.GetHeadPosition(); }
+    CView* GetNextView(POSITION& rPosition) const { return (CView*)m_viewList.GetNext(rPosition); }
+    // Renumbers the frames of the views that have a window, then retitles them.
+    virtual void UpdateFrameCounts();
+
+protected:
+    CString m_strTitle;
+    CPtrList m_viewList;
 };
 
 // Document templates: the application keeps none (its enumeration is empty);

@@ -19,8 +19,13 @@ public:
     virtual void OnInitialUpdate() {}
     // Called before OnDraw on screen and for every printed page.
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = NULL);
+    // NULL until a document adds the view (CDocument::AddView).
+    CDocument* GetDocument() const { return m_pDocument; }
 
 protected:
+    friend class CDocument;
+    CDocument* m_pDocument;
+
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // A view owned by no one deletes itself with its window.
     void PostNcDestroy() override;

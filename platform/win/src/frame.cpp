@@ -342,8 +342,8 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     if ((GetStyle() & FWS_ADDTOTITLE) == 0)
         return;
-    (void)bAddToTitle;
-    UpdateFrameTitleForDocument(NULL);
+    CDocument* doc = bAddToTitle ? GetActiveDocument() : NULL;
+    UpdateFrameTitleForDocument(doc != NULL ? (LPCTSTR)doc->GetTitle() : NULL);
 }
 
 void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR lpszDocName)

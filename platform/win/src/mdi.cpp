@@ -1,8 +1,10 @@
 // Multiple-document frames and document templates (see zvwin_mdi.h).
 #include "zvwin_impl.h"
+#include <zvwin_view.h>
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
@@ -23,6 +25,18 @@ void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
 {
     if (m_hWndMDIClient != NULL && pWndActivate != NULL)
         ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE, (WPARAM)pWndActivate->GetSafeHwnd(), 0);
+}
+
+void CMDIFrameWnd::MDIMaximize(CWnd* pWnd)
+{
+    if (m_hWndMDIClient != NULL && pWnd != NULL)
+        ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, (WPARAM)pWnd->GetSafeHwnd(), 0);
+}
+
+void CMDIFrameWnd::MDIRestore(CWnd* pWnd)
+{
+    if (m_hWndMDIClient != NULL && pWnd != NULL)
+        ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)pWnd->GetSafeHwnd(), 0);
 }
 
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu)
@@ -134,6 +148,32 @@ void CMDIChildWnd::MDIActivate()
         ::SendMessage(::GetParent(m_hWnd), WM_MDIACTIVATE, (WPARAM)m_hWnd, 0);
 }
 
+void CMDIChildWnd::MDIMaximize()
+{
+    if (m_hWnd != NULL)
+        ::SendMessage(::GetParent(m_hWnd), WM_MDIMAXIMIZE, (WPARAM)m_hWnd, 0);
+}
+
+void CMDIChildWnd::MDIRestore()
+{
+    if (m_hWnd != NULL)
+        ::SendMessage(::GetParent(m_hWnd), WM_MDIRESTORE, (WPARAM)m_hWnd, 0);
+}
+
+BOOL CMDIChildWnd::DestroyWindow()
+{
+    if (m_hWnd == NULL || GetMDIFrame() == NULL)
+        return CFrameWnd::DestroyWindow();
+    if (m_cModalStack != 0)
+    {
+        m_cModalStack = 1;
+        EndModalState();
+    }
+    const HWND hWnd = m_hWnd; // this object is gone once the client destroyed it
+    MDIDestroy();
+    return !::IsWindow(hWnd);
+}
+
 void CMDIChildWnd::MDIDestroy()
 {
     if (m_hWnd != NULL)
@@ -143,4 +183,61 @@ void CMDIChildWnd::MDIDestroy()
 LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return ::DefMDIChildProc(m_hWnd, message, wParam, lParam);
+}
+
+CDocument::CDocument() {}
+
+CDocument::~CDocument()
+{
+    for (POSITION pos = GetFirstViewPosition(); pos != NULL;)
+        GetNextView(pos)->m_pDocument = NULL;
+}
+
+void CDocument::SetTitle(LPCTSTR lpszTitle)
+{
+    m_strTitle = lpszTitle;
+    UpdateFrameCounts();
+}
+
+void CDocument::AddView(CView* pView)
+{
+    if (pView == NULL || pView->m_pDocument == this)
+        return;
+    if (pView->m_pDocument != NULL)
+        pView->m_pDocument->RemoveView(pView);
+    m_viewList.AddTail(pView);
+    pView->m_pDocument = this;
+    UpdateFrameCounts();
+}
+
+void CDocument::RemoveView(CView* pView)
+{
+    POSITION pos = pView != NULL ? m_viewList.Find(pView) : NULL;
+    if (pos == NULL)
+        return;
+    m_viewList.RemoveAt(pos);
+    pView->m_pDocument = NULL;
+    UpdateFrameCounts();
+}
+
+void CDocument::UpdateFrameCounts()
+{
+    CPtrArray frames; // distinct, in the order of their first view
+    for (POSITION pos = GetFirstViewPosition(); pos != NULL;)
+    {
+        CView* view = GetNextView(pos);
+        CFrameWnd* frame = view->GetSafeHwnd() != NULL ? view->GetParentFrame() : NULL;
+        bool known = frame == NULL;
+        for (INT_PTR i = 0; !known && i < frames.GetSize(); i++)
+            known = frames[i] == frame;
+        if (!known)
+            frames.Add(frame);
+    }
+    const INT_PTR count = frames.GetSize();
+    for (INT_PTR i = 0; i < count; i++)
+    {
+        CFrameWnd* frame = (CFrameWnd*)frames[i];
+        frame->m_nWindow = count == 1 ? 0 : (int)i + 1;
+        frame->OnUpdateFrameTitle(TRUE);
+    }
 }

@@ -7,9 +7,22 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CView::CView() {}
+CView::CView() : m_pDocument(NULL) {}
 
-CView::~CView() {}
+CView::~CView()
+{
+    if (m_pDocument != NULL)
+        m_pDocument->RemoveView(this);
+}
+
+CDocument* CFrameWnd::GetActiveDocument()
+{
+    // Without an active view, the pane's view, which the framework makes active.
+    CWnd* active =
+        m_pViewActive != NULL ? m_pViewActive : CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST));
+    CView* view = DYNAMIC_DOWNCAST(CView, active);
+    return view != NULL ? view->GetDocument() : NULL;
+}
 
 BOOL CView::PreCreateWindow(CREATESTRUCT& cs)
 {

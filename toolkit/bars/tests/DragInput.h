@@ -69,5 +69,20 @@ inline std::function<void()> ReleaseStep(POINT pt)
     return [pt] { MouseTo(pt, MOUSEEVENTF_LEFTUP); };
 }
 
+// Moves from `from` to `to` in four equal steps.
+inline void AppendMoves(std::vector<std::function<void()>>& steps, POINT from, POINT to)
+{
+    for (int k = 1; k <= 4; k++)
+        steps.push_back(MoveStep(POINT{from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4}));
+}
+inline std::function<void()> EscapeStep()
+{
+    return []
+    {
+        Key(VK_ESCAPE, false);
+        Key(VK_ESCAPE, true);
+    };
+}
+
 } // namespace DragInput
 using namespace DragInput;

@@ -239,15 +239,9 @@ TEST_F(DropTargetTest, DraggingAPanelDropsItWhereTheCursorIsReleased)
         const CPoint press = rcClient.CenterPoint();
         const CPoint end = At(c.where);
         std::vector<std::function<void()>> steps;
-        for (int k = 1; k <= 4; k++)
-            steps.push_back(MoveStep(CPoint(press.x + (end.x - press.x) * k / 4, press.y + (end.y - press.y) * k / 4)));
+        AppendMoves(steps, press, end);
         if (c.bEscape)
-            steps.push_back(
-                []
-                {
-                    Key(VK_ESCAPE, false);
-                    Key(VK_ESCAPE, true);
-                });
+            steps.push_back(EscapeStep());
         steps.push_back(ReleaseStep(end));
         PressAndRun(press, steps);
         Relayout();
