@@ -3,6 +3,7 @@
 // the flips of the pixel operations.
 #include "ExtBitmap.h"
 
+#include "PaintDib32.h"
 #include "PaintManager.h"
 
 #include <algorithm>
@@ -19,14 +20,7 @@ struct DibInfo
 
 HBITMAP Section32(HDC hDC, int width, int height, void** bits)
 {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = width;
-    bmi.bmiHeader.biHeight = height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    return ::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, bits, NULL, 0);
+    return zvpaint::CreateDib32(hDC, width, height, (DWORD**)bits);
 }
 
 inline int M255(int x, int y)

@@ -3,6 +3,7 @@
 // translucent highlight of the place a dragged bar would dock.
 #include "PaintDockMarkers.h"
 
+#include "PaintDib32.h"
 #include "PaintSubjectQueries.h"
 
 namespace
@@ -591,16 +592,9 @@ void CExtPaintManager::PaintDockHighlight(HWND highlightWnd, int width, int heig
     CExtPaintManagerAutoPtr& holder = g_PaintManagerHolder;
     if (holder.m_pfnUpdateLayeredWindow == NULL || width <= 0 || height <= 0)
         return;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = width;
-    bmi.bmiHeader.biHeight = height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
     DWORD* bits = NULL;
     HDC mem = ::CreateCompatibleDC(NULL);
-    HBITMAP dib = mem != NULL ? ::CreateDIBSection(mem, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0) : NULL;
+    HBITMAP dib = mem != NULL ? zvpaint::CreateDib32(mem, width, height, &bits) : NULL;
     if (dib == NULL || bits == NULL)
     {
         if (dib != NULL)

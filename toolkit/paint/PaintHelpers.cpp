@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "ExtBitmap.h"
+#include "PaintDib32.h"
+
+using zvpaint::CreateDib32;
 
 namespace
 {
@@ -34,22 +37,6 @@ void FillBand(CDC& dc, const RECT& band, COLORREF color, bool palette)
     // A brush, so that the palette dithers.
     CBrush brush(color);
     dc.FillRect(&band, &brush);
-}
-
-// A bottom-up 32-bit DIB section of the given size (the helpers' common header).
-HBITMAP CreateDib32(HDC dc, int width, int height, DWORD** bits)
-{
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = width;
-    bmi.bmiHeader.biHeight = height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* p = NULL;
-    HBITMAP h = ::CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &p, NULL, 0);
-    *bits = (DWORD*)p;
-    return h;
 }
 
 // A 32-bit copy of a bitmap; each pixel then goes through the function.

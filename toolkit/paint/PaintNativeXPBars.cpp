@@ -79,7 +79,7 @@ void CExtPaintManagerNativeXP::PaintGripper(CDC& dc, GripperPaintRec& rec)
         CExtPaintManager::PaintGripper(dc, rec);
         return;
     }
-    // Part 1 stands along a side caption, part 2 across the bar.
+    // The style's gripper part 1 stands along a side caption, part 2 across the bar.
     const int part = rec.sideCaption ? 1 : 2;
     SIZE size = {};
     if (ux.GetThemePartSize(dc.GetSafeHdc(), part, 0, NULL, TS_TRUE, &size) != S_OK)
