@@ -17,11 +17,6 @@ typedef CExtPaintManagerOffice2007_R1 R1;
 
 namespace
 {
-CExtPaintSubjectQueries& Q()
-{
-    return ExtPaintSubjectQueries();
-}
-
 // Node flag bit 0 set and bit 1 clear: the group shows no caption band.
 bool InCollapsedCaptionState(const Facts& f)
 {
@@ -194,19 +189,27 @@ auto O7::AdjustRibbonTabsRect(CExtRibbonBar* bar, RECT& rect) -> void
 // ---------------------------------------------------------------------------
 // Collapsed-group icon
 
+namespace
+{
+// `icon`, made from `other` scaled to the layout's icon size when it is empty.
+CExtCmdIcon* IconOrScaledOther(CExtPaintManager& pm, CExtCmdIcon* icon, CExtCmdIcon* other, int mode)
+{
+    if (icon == NULL)
+        return NULL;
+    if (icon->IsEmpty() && other != NULL && !other->IsEmpty())
+    {
+        SIZE size;
+        pm.GetRibbonButtonIconSize(size, NULL, mode);
+        icon->AssignScaled(*other, size);
+    }
+    return icon;
+}
+} // namespace
+
 auto CExtPaintManager::GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) -> CExtCmdIcon*
 {
     const Facts f = Q().GetRibbonGroupFacts(group);
-    CExtCmdIcon* large = f.largeIcon;
-    if (large == NULL)
-        return NULL;
-    if (large->IsEmpty() && f.smallIcon != NULL && !f.smallIcon->IsEmpty())
-    {
-        SIZE size;
-        GetRibbonButtonIconSize(size, NULL, 2);
-        large->AssignScaled(*f.smallIcon, size);
-    }
-    return large;
+    return IconOrScaledOther(*this, f.largeIcon, f.smallIcon, 2);
 }
 
 auto O7::GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) -> CExtCmdIcon*
@@ -214,16 +217,7 @@ auto O7::GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) -> CExtCmdIco
     if (IsHighContrast())
         return CExtPaintManagerOffice2003::GetRibbonGroupCollapsedIcon(group);
     const Facts f = Q().GetRibbonGroupFacts(group);
-    CExtCmdIcon* small = f.smallIcon;
-    if (small == NULL)
-        return NULL;
-    if (small->IsEmpty() && f.largeIcon != NULL && !f.largeIcon->IsEmpty())
-    {
-        SIZE size;
-        GetRibbonButtonIconSize(size, NULL, 0);
-        small->AssignScaled(*f.largeIcon, size);
-    }
-    return small;
+    return IconOrScaledOther(*this, f.smallIcon, f.largeIcon, 0);
 }
 
 auto R1::GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) -> CExtCmdIcon*
@@ -287,9 +281,12 @@ auto O7::PaintRibbonCollapsedGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGr
 {
     if (IsHighContrast())
         return CExtPaintManagerOffice2003::PaintRibbonCollapsedGroup(dc, rect, group, param);
+    const Facts f = Q().GetRibbonGroupFacts(group);
+    // No such group: nothing drawn, the caller keeps its own look.
+    if (f.kind == Facts::kNone)
+        return false;
     if (!IsVisibleIn(dc, rect))
         return true;
-    const Facts f = Q().GetRibbonGroupFacts(group);
     const int index = f.popupOpen ? 3 : f.pushed ? 2 : f.hover ? 1 : 0;
     const RECT m3 = {3, 3, 3, 3};
     if (!PaintRibbonSkin(dc, eRibbonCollapsedGroup + index, 0, rect, m3))

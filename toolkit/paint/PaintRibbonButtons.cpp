@@ -17,11 +17,6 @@ typedef ExtRibbonButtonFacts Facts;
 
 namespace
 {
-CExtPaintSubjectQueries& Q()
-{
-    return ExtPaintSubjectQueries();
-}
-
 bool IsGroupKind(int kind)
 {
     return kind == Facts::kGroup || kind == Facts::kToolGroup;

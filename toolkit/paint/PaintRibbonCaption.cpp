@@ -17,11 +17,6 @@ typedef CExtPaintManagerOffice2007_R1 R1;
 
 namespace
 {
-CExtPaintSubjectQueries& Q()
-{
-    return ExtPaintSubjectQueries();
-}
-
 bool IsZoomedWindow(CWnd* window)
 {
     return window != NULL && window->GetSafeHwnd() != NULL && window->IsZoomed();

@@ -11,11 +11,6 @@ using namespace zvpaint;
 
 namespace
 {
-CExtPaintSubjectQueries& Q()
-{
-    return ExtPaintSubjectQueries();
-}
-
 const DWORD kGalleryHidesGroupCaptions = 0x10000;
 const DWORD kGalleryPopupMenuLook = 0x200000;
 

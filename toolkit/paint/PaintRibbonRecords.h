@@ -21,6 +21,11 @@ struct CExtPaintManager::RibbonFileMenuCommandRec
 
 namespace zvpaint
 {
+// The subject queries the ribbon drawing reads its objects through.
+inline CExtPaintSubjectQueries& Q()
+{
+    return ExtPaintSubjectQueries();
+}
 // Text height of a font (the theme's ribbon font by default; 17 when it cannot be measured).
 int RibbonFontHeight(CExtPaintManager& pm, CFont* font = NULL);
 // CR, LF and TAB become blanks, runs of blanks one blank; trimmed.
