@@ -7,25 +7,11 @@
 
 #include "PopupEffects.h"
 #include "PopupMenuWnd.h"
+#include "paint/PaintDib32.h"
 #include "paint/PaintManager.h"
 
 namespace
 {
-
-HBITMAP MakeFrameDib(HDC dc, int cx, int cy, DWORD** bits)
-{
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* p = NULL;
-    HBITMAP h = ::CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &p, NULL, 0);
-    *bits = h != NULL ? (DWORD*)p : NULL;
-    return h;
-}
 
 int StretchModeForSystem()
 {
@@ -79,9 +65,9 @@ bool CExtPopupBaseWnd::PrepareFirstFrame(CDC& dc, CDC& dcMem, int cx, int cy)
         dcMem.SelectObject(old);
         return true;
     }
-    HBITMAP before = MakeFrameDib(dc, cx, cy, &m_pBitsBefore);
-    HBITMAP after = MakeFrameDib(dc, cx, cy, &m_pBitsAfter);
-    HBITMAP frame = MakeFrameDib(dc, cx, cy, &m_pBitsFrame);
+    HBITMAP before = zvpaint::CreateDib32(dc, cx, cy, &m_pBitsBefore);
+    HBITMAP after = zvpaint::CreateDib32(dc, cx, cy, &m_pBitsAfter);
+    HBITMAP frame = zvpaint::CreateDib32(dc, cx, cy, &m_pBitsFrame);
     if (before == NULL || after == NULL || frame == NULL)
     {
         // Nothing this time; the next WM_PAINT tries again.

@@ -4,6 +4,7 @@
 #include "PopupBaseWnd.h"
 #include "PopupMenuWnd.h"
 #include "ToolkitArt.h"
+#include "paint/PaintDib32.h"
 #include "paint/PaintManager.h"
 
 IMPLEMENT_DYNCREATE(CExtShadowCtrl, CWnd)
@@ -67,15 +68,8 @@ bool CExtShadowCtrl::ComposeImage(HWND hWnd, const CRect& rcShadow, int nSize)
     }
     image.PreMultiplyRGBChannels(true);
     const int cx = rcShadow.Width(), cy = rcShadow.Height();
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = NULL;
-    HBITMAP dib = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &bits, NULL, 0);
+    DWORD* bits = NULL;
+    HBITMAP dib = zvpaint::CreateDib32(NULL, cx, cy, &bits);
     if (dib == NULL)
         return false;
     CDC mem;

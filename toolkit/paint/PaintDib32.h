@@ -1,5 +1,5 @@
 // A bottom-up 32-bit DIB section of the given size, for the drawing code that
-// works on raw pixels. Internal to toolkit/paint.
+// works on raw pixels (paint, menus).
 #pragma once
 
 #include <windows.h>
@@ -17,7 +17,7 @@ inline HBITMAP CreateDib32(HDC dc, int width, int height, DWORD** bits)
     bmi.bmiHeader.biCompression = BI_RGB;
     void* p = NULL;
     HBITMAP h = ::CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &p, NULL, 0);
-    *bits = (DWORD*)p;
+    *bits = h != NULL ? (DWORD*)p : NULL;
     return h;
 }
 } // namespace zvpaint

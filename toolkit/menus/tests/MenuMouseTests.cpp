@@ -213,13 +213,14 @@ TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
     CExtPopupMenuWnd::g_bAccelerateScrolling = true;
     const int lowest = menu->GetScrollMin();
     MoveTo(PartPoint(menu, menu->m_rcScrollDown));
-    int largestStep = 0, last = 0;
+    // Read the step itself: under load one pump can run several ticks.
+    int largestStep = 0;
     for (int i = 0; i < 2000 && menu->m_nScrollOffset > lowest; ++i)
     {
         PaintTestPump();
         ::Sleep(2);
-        largestStep = (std::max)(largestStep, last - menu->m_nScrollOffset);
-        last = menu->m_nScrollOffset;
+        if (menu->m_nScrollOffset > lowest)
+            largestStep = (std::max)(largestStep, menu->m_nScrollStep);
     }
     EXPECT_EQ(lowest, menu->m_nScrollOffset);
     EXPECT_LE(largestStep, CExtPopupMenuWnd::g_nScrollStepMax);

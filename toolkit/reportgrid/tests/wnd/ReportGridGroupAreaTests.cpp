@@ -303,7 +303,7 @@ TEST_F(ReportGroupArea, TheChipDragRunsIdleProcessingOnlyWhenTheGridAsks)
         CExtGridWnd::g_bModalLoopIdle = idle;
         probe.idleUpdates = 0;
         area->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 12));
-        probe.SetTimer(7, 30, NULL);
+        probe.SetTimer(7, 400, NULL); // long enough for the loop to go idle under load
         area->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 8 + chip.cy / 2));
         EXPECT_EQ(idle, probe.idleUpdates > 0) << idle;
     }
