@@ -449,3 +449,31 @@ TEST_F(EditorView, BrowserSettingsArePutBackWhenTheEditorWindowIsDestroyed)
     EXPECT_EQ(inlineImages(), L"(none)");
     RegDeleteKeyValueW(HKEY_CURRENT_USER, settingsKey, L"Always Use My Colors");
 }
+
+TEST_F(EditorView, NavigatingLeavesEditModeAndReportsTheLoadWithoutANewReadiness)
+{
+    Start(new CHtmlEditor, false);
+    wchar_t program[MAX_PATH] = {};
+    ::GetModuleFileNameW(NULL, program, MAX_PATH);
+    struct Case
+    {
+        bool resource;
+        const wchar_t* name;
+        CString url;
+    } cases[] = {
+        {false, L"about:other", L"about:other"},
+        {true, L"page.htm", CString(L"res://") + program + L"/page.htm"},
+    };
+    for (const Case& c : cases)
+    {
+        editor->SetMode(false, true);
+        Pump(50);
+        g_events.clear();
+        EXPECT_TRUE(c.resource ? editor->NavigateResource(c.name) : editor->NavigateUrl(c.name));
+        EXPECT_EQ(editor->GetMode(), CHtmlEditor::kModeBrowse);
+        ASSERT_TRUE(PumpUntil(CHtmlEditor::kEventLoaded));
+        EXPECT_EQ(editor->GetLocationURL(), c.url);
+        EXPECT_EQ(std::count(g_events.begin(), g_events.end(), Event{5000, false}), 0);
+        EXPECT_EQ(g_events.back(), (Event{5004, true}));
+    }
+}
