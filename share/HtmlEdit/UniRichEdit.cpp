@@ -55,3 +55,50 @@ void CUniRichEdit::SetText(const CString& text)
     EncodeAscii(text, &units, buf.data(), &bytes);
     ::SetWindowTextA(m_hWnd, buf.data());
 }
+
+namespace
+{
+
+// Replaces each "&#xHHHH;" of a unit above 126 by the unit itself; other
+// references stay as written (they may mean markup characters).
+CString DecodeHighReferences(const CString& text)
+{
+    CString out;
+    int i = 0, n = text.GetLength();
+    while (i < n)
+    {
+        if (i + 8 <= n && text.Mid(i, 3) == L"&#x" && text[i + 7] == L';')
+        {
+            wchar_t* end = nullptr;
+            CString hex = text.Mid(i + 3, 4);
+            unsigned long unit = wcstoul(hex, &end, 16);
+            if (end == static_cast<LPCWSTR>(hex) + 4 && unit > 126)
+            {
+                out += static_cast<wchar_t>(unit);
+                i += 8;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+} // namespace
+
+CString CUniRichEdit::GetText() const
+{
+    if (!m_hWnd)
+        return CString();
+    if (!m_v1)
+    {
+        int n = ::GetWindowTextLengthW(m_hWnd);
+        std::vector<wchar_t> buf(n + 1);
+        ::GetWindowTextW(m_hWnd, buf.data(), n + 1);
+        return CString(buf.data());
+    }
+    int n = ::GetWindowTextLengthA(m_hWnd);
+    std::vector<char> buf(n + 1);
+    ::GetWindowTextA(m_hWnd, buf.data(), n + 1);
+    return DecodeHighReferences(CString(buf.data()));
+}

@@ -16,6 +16,9 @@ public:
 
     bool Create(DWORD exStyle, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetText(const CString& text);
+    // The pane's text; with a version-1 control the references SetText made
+    // (units above 126) become characters again.
+    CString GetText() const;
     void SetEditor(HtmlEditOwner* editor) { m_owner = editor; }
     bool IsVersion1() const { return m_v1 != nullptr; }
     // Where the version-2 library is looked for (a host without it, or a
