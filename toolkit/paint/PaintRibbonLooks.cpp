@@ -35,10 +35,9 @@ auto NXP::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* p
         CExtPaintManager::PaintRibbonPageBackground(dc, rect, page, param);
         return;
     }
-    if (!IsVisibleIn(dc, rect) || Q().GetRibbonPageFacts(page).inPopup)
+    CRect pane;
+    if (!RibbonPagePane(dc, rect, page, pane))
         return;
-    CRect pane(rect);
-    pane.InflateRect(-2, 0);
     // A class that cannot be drawn leaves the base look rather than a hole.
     if (!zvnative::DrawPartFor(dc, NULL, L"TAB", TABP_PANE, 0, pane))
         CExtPaintManager::PaintRibbonPageBackground(dc, rect, page, param);
@@ -60,10 +59,9 @@ auto CExtPaintManagerStudio2005::PaintRibbonPageBackground(CDC& dc, const RECT& 
                                                            LPARAM param) -> void
 {
     (void)param;
-    if (!IsVisibleIn(dc, rect) || Q().GetRibbonPageFacts(page).inPopup)
+    CRect r;
+    if (!RibbonPagePane(dc, rect, page, r))
         return;
-    CRect r(rect);
-    r.InflateRect(-2, 0);
     PaintGradientRect(dc, r, GetColor(COLOR_BTNHIGHLIGHT), GetColor(COLOR_BTNFACE), true);
     FrameColor(dc, r, GetColor(COLOR_BTNSHADOW));
 }

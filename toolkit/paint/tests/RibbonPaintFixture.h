@@ -68,7 +68,7 @@ typedef ReadyTheme<CExtPaintManagerOffice2007_R1> Release1;
 typedef ForcedHighContrast<CExtPaintManagerOffice2007_R2_LunaBlue> LunaHighContrast;
 
 // A solid one-frame skin of `frames` stacked frames, frame f in colours[f].
-void SetSolidSkin(CExtBitmap& skin, int width, int frameHeight, std::initializer_list<COLORREF> colors)
+inline void SetSolidSkin(CExtBitmap& skin, int width, int frameHeight, std::initializer_list<COLORREF> colors)
 {
     std::vector<COLORREF> c(colors);
     skin.FromHBITMAP(
