@@ -402,18 +402,6 @@ auto CExtPaintManagerNativeXP::GetGroupCaptionTextMargins() -> RECT
 auto CExtPaintManagerNativeXP::GetRibbonGroupHeight(CExtRibbonButtonGroup* group) -> INT
 { return CExtPaintManager::GetRibbonGroupHeight(group); }
 
-auto CExtPaintManagerNativeXP::GetRibbonPageMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ return CExtPaintManager::GetRibbonPageMargins(margins, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param) -> void
-{ CExtPaintManager::PaintRibbonPageBackground(dc, rect, page, param); }
-
-auto CExtPaintManagerNativeXP::PaintRibbonRebarBackground(CDC& dc, int left, int top, int right, int bottom, CExtRibbonBar* bar) -> void
-{ CExtPaintManager::PaintRibbonRebarBackground(dc, left, top, right, bottom, bar); }
-
-auto CExtPaintManagerNativeXP::PaintRibbonTabItem(CDC& dc, INT tabIndex, bool selected, const RECT& rect, CFont* font, const wchar_t* text, INT hover, INT pushed, INT group, bool flag, COLORREF textColor1, COLORREF textColor2, COLORREF textColor3, COLORREF textColor4) -> INT
-{ return CExtPaintManager::PaintRibbonTabItem(dc, tabIndex, selected, rect, font, text, hover, pushed, group, flag, textColor1, textColor2, textColor3, textColor4); }
-
 auto CExtPaintManagerNativeXP::PaintTipBackground(CDC& dc, const RECT& rect, bool flag, CObject* requester, LPARAM param) -> bool
 { return CExtPaintManager::PaintTipBackground(dc, rect, flag, requester, param); }
 
@@ -476,9 +464,6 @@ auto CExtPaintManagerStudio2005::PaintDockingFrame(CDC& dc, DockFramePaintRec& r
 
 auto CExtPaintManagerStudio2005::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManagerOffice2003::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
-
-auto CExtPaintManagerStudio2005::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintRibbonPageBackground(dc, rect, page, param); }
 
 auto CExtPaintManagerStudio2008::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) -> void
 { CExtPaintManagerStudio2005::PaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark); }

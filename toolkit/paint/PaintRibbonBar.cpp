@@ -347,13 +347,21 @@ auto O7::PaintRibbonGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* grou
 // ---------------------------------------------------------------------------
 // Pages, rebar, bottom lines
 
+bool zvpaint::RibbonPagePane(CDC& dc, const RECT& rect, CExtRibbonPage* page, CRect& pane)
+{
+    if (!IsVisibleIn(dc, rect) || Q().GetRibbonPageFacts(page).inPopup)
+        return false;
+    pane = rect;
+    pane.InflateRect(-2, 0);
+    return true;
+}
+
 auto CExtPaintManager::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param) -> void
 {
     (void)param;
-    if (!IsVisibleIn(dc, rect) || Q().GetRibbonPageFacts(page).inPopup)
+    CRect r;
+    if (!RibbonPagePane(dc, rect, page, r))
         return;
-    CRect r(rect);
-    r.InflateRect(-2, 0);
     PaintGradientRect(dc, r, GetColor(COLOR_BTNFACE), GetColor(COLOR_BTNHIGHLIGHT), true);
     Frame3d(dc, r, GetColor(COLOR_BTNHIGHLIGHT), GetColor(COLOR_BTNSHADOW));
 }

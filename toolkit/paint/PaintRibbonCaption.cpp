@@ -6,6 +6,7 @@
 #include "PaintRibbonRecords.h"
 
 #include "ExtCmdIcon.h"
+#include "PaintDib32.h"
 
 #include <algorithm>
 
@@ -74,6 +75,94 @@ int TextWidth(CDC& dc, const CString& text)
     dc.DrawText(text, &r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
     return r.Width();
 }
+
+// Drops characters from the end, marking the cut with "...", until the text fits.
+CString FitCaption(CDC& dc, const CString& text, int width)
+{
+    if (TextWidth(dc, text) <= width)
+        return text;
+    for (int n = text.GetLength() - 1; n > 0; --n)
+    {
+        const CString shorter = text.Left(n) + L"...";
+        if (TextWidth(dc, shorter) <= width)
+            return shorter;
+    }
+    return CString();
+}
+
+const UINT kFrameCaptionFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+
+// The caption text through the "WINDOW" class into a memory DC holding a copy
+// of the caption, then copied back; false (nothing drawn) when the class cannot
+// draw it. The glow needs the composited path, which only a 32-bit DIB takes.
+bool DrawStyledCaptionText(CDC& dc, CWnd* frame, bool active, const CString& text, const CRect& r, COLORREF color,
+                           int glow)
+{
+    CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;
+    if (r.IsRectEmpty() || ux.OpenThemeData(frame != NULL ? frame->GetSafeHwnd() : NULL, L"WINDOW") == NULL)
+        return false;
+    bool drawn = false;
+    DWORD* bits = NULL;
+    HDC mem = ::CreateCompatibleDC(dc.GetSafeHdc());
+    HBITMAP dib = mem != NULL ? CreateDib32(dc.GetSafeHdc(), r.Width(), r.Height(), &bits) : NULL;
+    if (dib != NULL)
+    {
+        HGDIOBJ oldBitmap = ::SelectObject(mem, dib);
+        HGDIOBJ oldFont = ::SelectObject(mem, ::GetCurrentObject(dc.GetSafeHdc(), OBJ_FONT));
+        ::BitBlt(mem, 0, 0, r.Width(), r.Height(), dc.GetSafeHdc(), r.left, r.top, SRCCOPY);
+        DTTOPTS options = {};
+        options.dwSize = sizeof options;
+        options.dwFlags = DTT_COMPOSITED | DTT_TEXTCOLOR | (glow > 0 ? DTT_GLOWSIZE : 0);
+        options.crText = color;
+        options.iGlowSize = glow;
+        RECT box = {0, 0, r.Width(), r.Height()};
+        drawn = ux.DrawThemeTextEx(mem, WP_CAPTION, active ? CS_ACTIVE : CS_INACTIVE, text, -1, kFrameCaptionFormat,
+                                   &box, &options) == S_OK;
+        if (drawn)
+            ::BitBlt(dc.GetSafeHdc(), r.left, r.top, r.Width(), r.Height(), mem, 0, 0, SRCCOPY);
+        ::SelectObject(mem, oldFont);
+        ::SelectObject(mem, oldBitmap);
+        ::DeleteObject(dib);
+    }
+    if (mem != NULL)
+        ::DeleteDC(mem);
+    ux.CloseThemeData();
+    return drawn;
+}
+
+// The frame window's small icon, or its class icon; NULL without either.
+HICON FrameIcon(CWnd* frame)
+{
+    if (frame == NULL || frame->GetSafeHwnd() == NULL)
+        return NULL;
+    HICON icon = (HICON)frame->SendMessage(WM_GETICON, ICON_SMALL, 0);
+    if (icon == NULL)
+        icon = (HICON)frame->SendMessage(WM_GETICON, ICON_BIG, 0);
+    if (icon == NULL)
+        icon = (HICON)::GetClassLongPtr(frame->GetSafeHwnd(), GCLP_HICONSM);
+    return icon;
+}
+
+// The kernel the application button's art is resampled with.
+const int kFileButtonFilter = CExtBitmap::Filter::Bilinear;
+
+// Room between the caption's edge and the application icon.
+const int kCaptionIconInset = 4;
+
+// The frame's icon at the caption's leading edge, greyed for a disabled frame.
+void PaintCaptionIcon(CDC& dc, const RECT& caption, CWnd* frame, bool rtl)
+{
+    HICON icon = FrameIcon(frame);
+    if (icon == NULL)
+        return;
+    const int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
+    const int x = rtl ? caption.right - kCaptionIconInset - cx : caption.left + kCaptionIconInset;
+    const int y = caption.top + (caption.bottom - caption.top - cy) / 2;
+    if (frame->IsWindowEnabled())
+        ::DrawIconEx(dc.GetSafeHdc(), x, y, icon, cx, cy, 0, NULL, DI_NORMAL);
+    else
+        ::DrawState(dc.GetSafeHdc(), NULL, NULL, (LPARAM)icon, 0, x, y, cx, cy, DST_ICON | DSS_DISABLED);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -125,14 +214,21 @@ auto O7::PaintRibbonFrameCaption(CDC& dc, UINT flags, INT dcWidth, bool active, 
     const CRect rightPart(std::max<int>(r.left, r.right - rightWidth), r.top, r.right, r.bottom);
     PaintRibbonSkin(dc, rtl ? right : left, 0, rtl ? rightPart : leftPart, m_ribbon.captionMargins);
     PaintRibbonSkin(dc, rtl ? left : right, 0, rtl ? leftPart : rightPart, m_ribbon.captionMargins);
+    if (IsKindOf(RUNTIME_CLASS(CExtPaintManagerOffice2007_R1)))
+        PaintCaptionIcon(dc, r, f.frame, rtl);
     CString caption(text != NULL ? text : L"");
     if (caption.IsEmpty())
         return;
     DcTextState saved(dc);
     FontScope font(dc, ThemeFont(m_fontCaption, dc));
     dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(maximized ? RGB(255, 255, 255) : active ? RGB(0, 0, 0) : RGB(96, 96, 96));
-    dc.DrawText(caption, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    const COLORREF color = maximized ? RGB(255, 255, 255) : active ? RGB(0, 0, 0) : RGB(96, 96, 96);
+    caption = FitCaption(dc, caption, r.Width());
+    if (!DrawStyledCaptionText(dc, f.frame, active, caption, r, color, maximized ? 0 : 10))
+    {
+        dc.SetTextColor(color);
+        dc.DrawText(caption, r, kFrameCaptionFormat);
+    }
 }
 
 auto O7::PaintRibbonFrameCaptionText(CDC& dc, const wchar_t* text, const wchar_t* documentText, int left, int top,
@@ -308,8 +404,20 @@ auto O7::PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObjec
         return CExtPaintManagerOffice2003::PaintRibbonFileButton(dc, fileButton, bar);
     const Facts f = Q().GetRibbonFileButtonFacts(fileButton);
     const int index = f.pushed ? 2 : (f.hover || f.popupOpen) ? 1 : 0;
-    if (!PaintRibbonSkin(dc, eRibbonFileButton, index, f.rect, RECT{0, 0, 0, 0}, m_ribbon.fileButtonFrameHeight))
+    const RECT src = RibbonSkinFrame(eRibbonFileButton, index, m_ribbon.fileButtonFrameHeight);
+    const CRect dst(f.rect);
+    if (::IsRectEmpty(&src) || dst.IsRectEmpty())
         return false;
+    const bool rtl = IsRtlWindow(Q().GetRibbonBarFacts(f.ribbonBar).frame);
+    CExtBitmap frame;
+    if (!frame.FromBitmapPart(m_ribbonSkins[eRibbonFileButton], &src))
+        return false;
+    // A stretched round button shows its steps: resample it instead.
+    if (dst.Size() != CRect(src).Size())
+        frame.Scale(dst.Width(), dst.Height(), CExtBitmap::Filter(kFileButtonFilter));
+    if (rtl)
+        frame.FlipHorizontally();
+    frame.AlphaBlendRect(dc.GetSafeHdc(), dst);
     CExtCmdIcon* icon = f.largeIcon != NULL && !f.largeIcon->IsEmpty() ? f.largeIcon : f.smallIcon;
     PaintRibbonIconCentered(*this, dc, icon, f.rect, f.enabled, f.hover || f.popupOpen, f.pushed);
     return true;

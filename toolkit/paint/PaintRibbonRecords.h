@@ -30,6 +30,9 @@ inline CExtPaintSubjectQueries& Q()
 int RibbonFontHeight(CExtPaintManager& pm, CFont* font = NULL);
 // CR, LF and TAB become blanks, runs of blanks one blank; trimmed.
 CString RibbonSingleLine(const CString& text);
+// The part of a page's rectangle its background fills (two pixels in at the
+// sides); false when nothing is drawn: not visible, or the page is in a popup.
+bool RibbonPagePane(CDC& dc, const RECT& rect, CExtRibbonPage* page, CRect& pane);
 // The font a ribbon text is written in: the given one or the theme's ribbon font.
 HFONT RibbonFont(CExtPaintManager& pm, CFont* font, CDC& dc);
 // Draws `icon` centred in `rect` in the state of the flags.

@@ -84,6 +84,26 @@ void SetRect4(RECT& r, int l, int t, int rr, int b)
 }
 } // namespace
 
+namespace
+{
+// The caption skins take the height of the system's caption (their art is 26 high).
+void RescaleCaptionSkins(O7& pm)
+{
+    const int height = ::GetSystemMetrics(SM_CYCAPTION);
+    const int skins[4] = {O7::eRibbonCaptionLeftActive, O7::eRibbonCaptionLeftInactive, O7::eRibbonCaptionRightActive,
+                          O7::eRibbonCaptionRightInactive};
+    for (int skin : skins)
+    {
+        CExtBitmapCache& bitmap = pm.m_ribbonSkins[skin];
+        const CSize size = bitmap.GetSize();
+        if (bitmap.IsEmpty() || height <= 0 || size.cy == height)
+            continue;
+        bitmap.Scale(size.cx, height, CExtBitmap::Filter(CExtBitmap::Filter::Bilinear));
+        pm.m_ribbonSkinMetrics[skin].m_sizeFrame = SIZE{size.cx, height};
+    }
+}
+} // namespace
+
 void CExtPaintManagerOffice2007_Impl::InitRibbonMembers()
 {
     for (int i = 0; i < eRibbonSkinCount; ++i)
@@ -191,8 +211,16 @@ void CExtPaintManagerOffice2007_Impl::LoadRibbonSkins()
         m.collapsedCaptionShift = -5;
         SetRect4(m.popupMenuMargins, 1, 1, 1, 1);
     }
+    RescaleCaptionSkins(*this);
     if (IsRelease3(this))
     {
+        // The release-3 application button sits level with the quick-access
+        // bar, so the bar needs no drop, and captions and collapsed pages sit
+        // one pixel tighter.
+        RibbonMembers& m = m_ribbon;
+        m.quickAccessOffset = POINT{0, 0};
+        m.groupCaptionOffset = POINT{0, -1};
+        m.pageCollapsedHeight = 3;
         for (int i = 0; i < 21; ++i)
         {
             const RibbonSkinRow row = {eRibbonRelease3 + i, kRelease3Ids[i], 3, k3, false};
