@@ -437,8 +437,6 @@ class CExtPaintManagerNativeXP : public CExtPaintManager
 public:
     CExtPaintManagerNativeXP();
     ZV_PM_OVERRIDES_CExtPaintManagerNativeXP
-    // The caption part of PaintGripper while visual styles are on.
-    void PaintGripperCaption(CDC& dc, GripperPaintRec& rec);
 };
 
 class CExtPaintManagerOffice2003 : public CExtPaintManagerXP

@@ -156,7 +156,7 @@ void CExtPaintManagerNativeXP::PaintDockingFrame(CDC& dc, DockFramePaintRec& rec
 
 // The caption of a panel or floating bar: system caption colours, and no fill
 // behind a floating caption, which sits on the window caption part.
-void CExtPaintManagerNativeXP::PaintGripperCaption(CDC& dc, GripperPaintRec& rec)
+void zvnative::PaintGripperCaption(CExtPaintManagerNativeXP& pm, CDC& dc, CExtPaintManager::GripperPaintRec& rec)
 {
     CRect g(rec.gripperRect);
     if (!rec.floating)
@@ -168,15 +168,15 @@ void CExtPaintManagerNativeXP::PaintGripperCaption(CDC& dc, GripperPaintRec& rec
     {
         const COLORREF first = ::GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
         const COLORREF second = ::GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
-        if (GetDCBitsPerPixel(dc) <= 8)
+        if (CExtPaintManager::GetDCBitsPerPixel(dc) <= 8)
             dc.FillSolidRect(&g, first);
         else if (rec.sideCaption)
-            PaintGradientRect(dc, g, first, second, true, 256);
+            pm.PaintGradientRect(dc, g, first, second, true, 256);
         else
-            PaintGradientRect(dc, g, rec.rightToLeft ? second : first, rec.rightToLeft ? first : second, false, 256);
+            pm.PaintGradientRect(dc, g, rec.rightToLeft ? second : first, rec.rightToLeft ? first : second, false, 256);
     }
     const bool floatingFont = !rec.resizableBar || rec.floating;
-    PaintGripperCaptionText(dc, rec, ::GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT),
-                            floatingFont ? m_fontCaptionBold : m_fontCaption,
-                            floatingFont ? m_fontCaptionBoldVertBottom : m_fontCaptionVertBottom);
+    pm.PaintGripperCaptionText(dc, rec, ::GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT),
+                               floatingFont ? pm.m_fontCaptionBold : pm.m_fontCaption,
+                               floatingFont ? pm.m_fontCaptionBoldVertBottom : pm.m_fontCaptionVertBottom);
 }

@@ -75,7 +75,7 @@ void CExtPaintManagerNativeXP::PaintGripper(CDC& dc, GripperPaintRec& rec)
     const bool toolBar = !rec.floating && !rec.resizableBar;
     if (StylesOn() && !toolBar)
     {
-        PaintGripperCaption(dc, rec);
+        PaintGripperCaption(*this, dc, rec);
         return;
     }
     CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;

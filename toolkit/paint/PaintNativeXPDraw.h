@@ -79,6 +79,9 @@ inline int StatusBarPaneCount(CExtStatusControlBar* bar)
 bool DrawTurnedPart(CDC& dc, HWND hwnd, const wchar_t* cls, int part, int state, const RECT& rect, int orientation,
                     COLORREF tint = COLORREF(-1));
 
+// The caption part of PaintGripper while visual styles are on.
+void PaintGripperCaption(CExtPaintManagerNativeXP& pm, CDC& dc, CExtPaintManager::GripperPaintRec& rec);
+
 inline RECT NcButtonRect(CExtBarNcAreaButton* button)
 {
     return button->GetRect();
