@@ -110,6 +110,7 @@ bool zvnative::DrawTurnedPart(CDC& dc, HWND hwnd, const wchar_t* cls, int part, 
         return false;
     // Start from what is on screen so that the part's transparent corners keep the strip.
     screen.dc.BitBlt(0, 0, area.Width(), area.Height(), &dc, area.left, area.top, SRCCOPY);
+    ::GdiFlush();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {

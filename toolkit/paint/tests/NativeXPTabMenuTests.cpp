@@ -301,10 +301,10 @@ TEST(Office2003NoThemes, NeverTakesTheSchemeColours)
     CExtPaintManager::CExtPaintManagerAutoPtr& h = g_PaintManagerHolder;
     const int scheme = h.m_nDetectedScheme;
     const bool valid = h.m_bTaskbandColorsValid;
-    h.m_nDetectedScheme = 1;
-    h.m_bTaskbandColorsValid = true;
     ReadyTheme<CExtPaintManagerOffice2003> office;
     ReadyTheme<CExtPaintManagerOffice2003NoThemes> pm;
+    h.m_nDetectedScheme = 1;
+    h.m_bTaskbandColorsValid = true;
     EXPECT_TRUE(office.UseThemeSchemeColors() || office.IsHighContrast()) << "the themed scheme is there to take";
     EXPECT_FALSE(pm.UseThemeSchemeColors());
     h.m_nDetectedScheme = scheme;
