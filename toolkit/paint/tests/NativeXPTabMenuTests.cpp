@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "PaintSubjectQueries.h"
+#include "toolbars/ExtMenuControlBar.h"
 
 namespace
 {
@@ -293,6 +294,55 @@ TEST_F(NativeXPParts, FailingExpandButtonPartFallsBackToTheBaseButton)
         for (int x = 15; x < 27; ++x)
             glyph = glyph || m_dib.Px(x, y) != m_dib.Px(5, 15);
     EXPECT_TRUE(glyph);
+}
+
+TEST_F(NativeXPParts, LitMenuBarCaptionsWriteInTheHighlightTextColour)
+{
+    CExtMenuControlBar menuBar;
+    const COLORREF lit = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    struct Case
+    {
+        const char* name;
+        CObject* source;
+        bool themed, hover, litText;
+    } cases[] = {
+        {"menu bar, hot", &menuBar, true, true, true},
+        {"menu bar, idle", &menuBar, true, false, false},
+        {"menu bar without styles", &menuBar, false, true, false},
+        {"other window, hot", &m_wnd, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        Rec::SetThemed(c.themed);
+        m_dib.Fill(kStrip);
+        PM::PushButtonPaintRec rec(c.source, true, CRect(0, 0, 64, 30), _T("WWW"), NULL, true, c.hover, false, false,
+                                   true, false, false, false, 0, NULL, false, 0, true);
+        RECT caption = rec.bounds;
+        m_pm.PaintPushButtonText(m_dib.dc(), caption, rec);
+        bool found = false;
+        for (int y = 0; y < 30 && !found; ++y)
+            for (int x = 0; x < 64 && !found; ++x)
+                found = m_dib.Px(x, y) == lit;
+        EXPECT_EQ(c.litText, found) << c.name;
+        EXPECT_EQ(COLORREF(-1), rec.textColorHover) << c.name << ": the record is left as it came";
+    }
+}
+
+TEST_F(NativeXPParts, FloatingCaptionLeavesItsBackgroundToTheWindowPart)
+{
+    struct Case
+    {
+        bool floating, themed, filled;
+    } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+    for (const Case& c : cases)
+    {
+        Rec::SetThemed(c.themed);
+        m_dib.Fill(kStrip);
+        PM::GripperPaintRec rec(&m_wnd, CRect(0, 0, 64, 18), CRect(2, 0, 40, 18), true, c.floating, false, true, _T(""),
+                                false);
+        m_pm.PaintGripper(m_dib.dc(), rec);
+        EXPECT_EQ(c.filled, m_dib.Px(50, 9) != kStrip) << c.floating << c.themed;
+    }
 }
 
 TEST(Office2003NoThemes, NeverTakesTheSchemeColours)
