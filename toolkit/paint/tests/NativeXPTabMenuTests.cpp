@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include "FixedToolBar.h"
 #include "PaintSubjectQueries.h"
+#include "bars/ExtControlBar.h"
 #include "toolbars/ExtMenuControlBar.h"
 
 namespace
@@ -343,6 +345,75 @@ TEST_F(NativeXPParts, FloatingCaptionLeavesItsBackgroundToTheWindowPart)
         m_pm.PaintGripper(m_dib.dc(), rec);
         EXPECT_EQ(c.filled, m_dib.Px(50, 9) != kStrip) << c.floating << c.themed;
     }
+}
+
+TEST_F(NativeXPParts, DockedToolBarsShowTheRebarOverTheirDockBar)
+{
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(NULL, _T("frame"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(frame));
+    PaintTestToolBar* toolBar = new PaintTestToolBar;
+    toolBar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(toolBar->Create(_T("tools"), frame, 0xE800, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+    toolBar->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(toolBar, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    CWnd combo;
+    ASSERT_TRUE(combo.Create(_T("STATIC"), NULL, WS_CHILD, CRect(50, 5, 110, 27), toolBar, 3));
+    ASSERT_TRUE(toolBar->m_pDockBar != NULL);
+    // The dock bar's window rectangle in `wnd`'s client coordinates.
+    auto dockIn = [&](CWnd& wnd)
+    {
+        CRect r;
+        toolBar->m_pDockBar->GetWindowRect(&r);
+        wnd.ScreenToClient(&r);
+        return r;
+    };
+    const CRect rect(0, 0, 30, 20);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> op;
+        CWnd* coordinates; // NULL: the tool bar's window coordinates
+    } cases[] = {
+        {"bar client area", [&] { m_pm.PaintControlBarClientArea(m_dib.dc(), rect, toolBar); }, toolBar},
+        {"a window on the bar", [&] { m_pm.PaintBarAreaBackground(true, m_dib.dc(), &combo); }, &combo},
+        {"the bar's frame",
+         [&]
+         {
+             CRect w;
+             toolBar->GetWindowRect(&w);
+             w.OffsetRect(-w.left, -w.top);
+             PM::DockFramePaintRec rec(toolBar, w, CRect(2, 2, w.right - 2, w.bottom - 2), false, false, false, false);
+             m_pm.PaintDockingFrame(m_dib.dc(), rec);
+         },
+         NULL},
+    };
+    for (const Case& c : cases)
+    {
+        Rec::Clear();
+        c.op();
+        ASSERT_EQ(std::vector<Drawn>{Drawn(L"REBAR", 0, 0)}, Rec::Draws()) << c.name;
+        CRect expected;
+        if (c.coordinates != NULL)
+            expected = dockIn(*c.coordinates);
+        else
+        {
+            CRect bar;
+            toolBar->m_pDockBar->GetWindowRect(&expected);
+            toolBar->GetWindowRect(&bar);
+            expected.OffsetRect(-bar.left, -bar.top);
+        }
+        const RECT drawn = Rec::DrawRects()[0];
+        EXPECT_TRUE(::EqualRect(&expected, &drawn)) << c.name;
+    }
+    // Without the rebar class the bar shows the button face.
+    Rec::s_failingClasses.insert(L"REBAR");
+    m_dib.Fill(kStrip);
+    m_pm.PaintControlBarClientArea(m_dib.dc(), rect, toolBar);
+    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), m_dib.Px(10, 10));
+    combo.DestroyWindow();
+    frame->DestroyWindow();
 }
 
 TEST(Office2003NoThemes, NeverTakesTheSchemeColours)
