@@ -416,6 +416,31 @@ TEST_F(NativeXPParts, DockedToolBarsShowTheRebarOverTheirDockBar)
     frame->DestroyWindow();
 }
 
+TEST_F(NativeXPParts, InPlaceFieldIsFramedAsAControl)
+{
+    struct Case
+    {
+        const char* name;
+        bool themed, popup, selected;
+        std::vector<Drawn> drawn;
+    } cases[] = {
+        {"plain field, selected", true, false, true, {{L"EDIT", 1, 2}}},
+        {"plain field", true, false, false, {{L"EDIT", 1, 1}}},
+        {"drop field, selected", true, true, true, {{L"COMBOBOX", 0, 2}, {L"COMBOBOX", 1, 2}}},
+        {"plain field without styles", false, false, true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        Rec::SetThemed(c.themed);
+        PM::MenuItemPaintRec rec = Item(c.selected, false);
+        rec.popup = c.popup;
+        rec.extraRect = CRect(24, 3, 50, 17);
+        Rec::Clear();
+        m_pm.PaintMenuItemInPlaceField(m_dib.dc(), rec);
+        EXPECT_EQ(c.drawn, Rec::Draws()) << c.name;
+    }
+}
+
 TEST(Office2003NoThemes, NeverTakesTheSchemeColours)
 {
     RecordingVisualStyles styles(true);
