@@ -3,6 +3,7 @@
 // and dock bar client areas, and plain client areas.
 #include "PaintManager.h"
 
+#include "PaintBarAreaWalk.h"
 #include "PaintSubjectQueries.h"
 #include "bars/ExtControlBar.h"
 
@@ -118,6 +119,44 @@ RECT ContainerArea(HWND container, HWND window, bool clientArea)
 }
 
 } // namespace
+
+bool zvpaint::FindBarAreaContainer(HWND target, BarAreaContainer& out)
+{
+    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
+    for (HWND h = target; h != NULL; h = ::GetParent(h))
+    {
+        CWnd* w = CWnd::FromHandlePermanent(h);
+        if (!IsChildWnd(h) || (w != NULL && w->IsKindOf(RUNTIME_CLASS(CFrameWnd))))
+        {
+            out.container = h;
+            return true;
+        }
+        if (h == target || w == NULL || !IsKindOfClassNamed(w, "CExtToolControlBar") || DockBarOf(w) == NULL)
+            continue;
+        if (IsKindOfClassNamed(w, "CExtPanelControlBar") || IsKindOfClassNamed(w, "CExtMenuControlBar") ||
+            q.HasRibbonPageMark(w))
+            continue;
+        if (HasDockSite(w))
+        {
+            out.container = h;
+            out.bar = w;
+            if (IsBarFloating(w))
+                out.kind = BarAreaContainer::kFloatingToolBar;
+            else
+            {
+                out.kind = BarAreaContainer::kDockedToolBar;
+                out.horizontal = IsBarDockedHorizontally(w);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+RECT zvpaint::BarAreaRect(HWND container, HWND window, bool clientArea)
+{
+    return ContainerArea(container, window, clientArea);
+}
 
 CExtPaintSubjectQueries& ExtPaintSubjectQueries()
 {
@@ -239,51 +278,20 @@ bool CExtPaintManagerOffice2003::PaintBarAreaBackground(bool clientArea, CDC& dc
     HWND target = window != NULL ? window->GetSafeHwnd() : NULL;
     if (target == NULL)
         return false;
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    enum
-    {
-        kOther,
-        kFloatingToolBar,
-        kDockedToolBar
-    } kind = kOther;
-    bool horizontal = true;
-    HWND container = NULL;
-    for (HWND h = target; h != NULL; h = ::GetParent(h))
-    {
-        CWnd* w = CWnd::FromHandlePermanent(h);
-        if (!IsChildWnd(h) || (w != NULL && w->IsKindOf(RUNTIME_CLASS(CFrameWnd))))
-        {
-            container = h;
-            break;
-        }
-        if (h == target || w == NULL || !IsKindOfClassNamed(w, "CExtToolControlBar") || DockBarOf(w) == NULL)
-            continue;
-        if (IsKindOfClassNamed(w, "CExtPanelControlBar") || IsKindOfClassNamed(w, "CExtMenuControlBar") ||
-            q.HasRibbonPageMark(w))
-            continue;
-        if (HasDockSite(w))
-        {
-            container = h;
-            if (IsBarFloating(w))
-                kind = kFloatingToolBar;
-            else
-            {
-                kind = kDockedToolBar;
-                horizontal = IsBarDockedHorizontally(w);
-            }
-            break;
-        }
-    }
-    if (container == NULL)
+    zvpaint::BarAreaContainer found;
+    if (!zvpaint::FindBarAreaContainer(target, found))
         return false;
+    const HWND container = found.container;
+    const bool horizontal = found.horizontal;
+    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
     if (q.PaintFloatingToolBarRows(dc, window, clientArea))
         return true;
     const RECT area = ContainerArea(container, target, clientArea);
     if (!Visible(dc, area))
         return true;
-    switch (kind)
+    switch (found.kind)
     {
-    case kFloatingToolBar:
+    case zvpaint::BarAreaContainer::kFloatingToolBar:
     {
         // First colour at the bottom: colour 3000 shows at the top.
         COLORREF top = GetColor(3000), bottom = GetColor(3001);
@@ -292,7 +300,7 @@ bool CExtPaintManagerOffice2003::PaintBarAreaBackground(bool clientArea, CDC& dc
         PaintGradientRect(dc, area, bottom, top, true, 256);
         break;
     }
-    case kDockedToolBar:
+    case zvpaint::BarAreaContainer::kDockedToolBar:
         if (UseThemeSchemeColors())
             PaintGradientRect2(dc, area, GetColor(3039), GetColor(3040), GetColor(3041), horizontal, 5, 11, 256);
         else if (horizontal)

@@ -393,6 +393,12 @@ double CExtPaintManagerOffice2003NoThemes::GetIconAlphaAmount() const
     return -0.7;
 }
 
+// This look keeps its own colours whatever visual style is on.
+bool CExtPaintManagerOffice2003NoThemes::UseThemeSchemeColors()
+{
+    return false;
+}
+
 void CExtPaintManagerOffice2003::InitTranslatedColors()
 {
     for (int& id : m_buttonGradientIds)

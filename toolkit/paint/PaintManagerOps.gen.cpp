@@ -360,41 +360,8 @@ auto CExtPaintManagerXP::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, cons
 auto CExtPaintManagerNativeXP::AdjustBarRect(CControlBar* bar, RECT& rect) -> void
 { CExtPaintManager::AdjustBarRect(bar, rect); }
 
-auto CExtPaintManagerNativeXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
-{ CExtPaintManager::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
-
-auto CExtPaintManagerNativeXP::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) -> void
-{ CExtPaintManager::PaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark); }
-
-auto CExtPaintManagerNativeXP::PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintTabClientArea(dc, clientRect, itemsArea, nearBorderArea, orientation, groupMode, source, param); }
-
-auto CExtPaintManagerNativeXP::PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec) -> void
-{ CExtPaintManager::PaintPushButtonText(dc, captionRect, rec); }
-
 auto CExtPaintManagerNativeXP::PaintPushButtonIcon(CDC& dc, RECT& iconRect, RECT& captionRect, RECT& focusRect, PushButtonPaintRec& rec) -> void
 { CExtPaintManager::PaintPushButtonIcon(dc, iconRect, captionRect, focusRect, rec); }
-
-auto CExtPaintManagerNativeXP::PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) -> void
-{ CExtPaintManager::PaintMenuItem(dc, rec); }
-
-auto CExtPaintManagerNativeXP::PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec) -> void
-{ CExtPaintManager::PaintMenuItemIcon(dc, rec); }
-
-auto CExtPaintManagerNativeXP::PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec) -> void
-{ CExtPaintManager::PaintMenuItemInPlaceField(dc, rec); }
-
-auto CExtPaintManagerNativeXP::PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) -> void
-{ CExtPaintManager::PaintDockingFrame(dc, rec); }
-
-auto CExtPaintManagerNativeXP::IsInheritedBackgroundEnabled(CObject* source, LPARAM param) -> bool
-{ return CExtPaintManager::IsInheritedBackgroundEnabled(source, param); }
-
-auto CExtPaintManagerNativeXP::PaintBarAreaBackground(bool clientArea, CDC& dc, CWnd* window, LPARAM param) -> bool
-{ return CExtPaintManager::PaintBarAreaBackground(clientArea, dc, window, param); }
-
-auto CExtPaintManagerNativeXP::PaintControlBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintControlBarClientArea(dc, rect, source, param); }
 
 auto CExtPaintManagerNativeXP::GetGroupCaptionTextMargins() -> RECT
 { return CExtPaintManager::GetGroupCaptionTextMargins(); }
@@ -440,9 +407,6 @@ auto CExtPaintManagerXP::PaintDatePickerMonthHeader(int monthColumn, int monthRo
 
 auto CExtPaintManagerXP::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManager::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
-
-auto CExtPaintManagerOffice2003NoThemes::UseThemeSchemeColors() -> bool
-{ return CExtPaintManagerOffice2003::UseThemeSchemeColors(); }
 
 auto CExtPaintManagerStudio2005::GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) -> void
 { CExtPaintManagerOffice2003::GetTabOneNoteItemColors(selected, hover, enabled, lightFrame, darkFrame, gradientStart, gradientEnd, text); }

@@ -115,4 +115,17 @@ CRect MenuIconRect(const ItemRec& rec, CSize size, bool rtl, int nudge);
 // The check mark or radio dot of a marked item that has no icon.
 void PaintMenuMarkGlyph(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, const CRect& icon);
 
+// The base body's item row; the native look draws the same row in system
+// colours with a highlight one pixel in from both sides.
+struct BaseItemLook
+{
+    COLORREF fill, ink, glyphInk, splitHotInk, splitColdInk;
+    bool narrowHighlight;
+};
+void PaintBaseMenuItem(CDC& dc, CExtPaintManager& pm, ItemRec& rec, const BaseItemLook& look);
+// The base in-place field; `native` frames a plain enabled field as a control.
+void PaintBaseInPlaceField(CDC& dc, CExtPaintManager& pm, ItemRec& rec, bool native);
+// The check box at the item's start.
+CRect MenuCheckBoxRect(const ItemRec& rec, bool rtl);
+
 } // namespace zvmenuitem

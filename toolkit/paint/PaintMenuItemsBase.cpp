@@ -55,12 +55,14 @@ void PaintBand(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, const RECT& ro
 }
 
 // The Marlett arrow; a selected split item shows which part is hot.
-void PaintArrow(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, const RECT& textRect, COLORREF ink, bool rtl)
+void PaintArrow(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, const RECT& textRect, const BaseItemLook& look,
+                bool rtl)
 {
+    COLORREF ink = look.ink;
     CRect arrow = MenuArrowRect(rec, rtl);
     if (rec.arrowAsGlyph)
     {
-        const COLORREF colors[2] = {0, pm.GetColor(rec.selected ? 1019 : 1018, rec.source, rec.param)};
+        const COLORREF colors[2] = {0, look.glyphInk};
         pm.PaintGlyphCentered(dc, arrow,
                               rec.splitPopup ? CExtPaintManager::MenuSplitArrowGlyph : CExtPaintManager::MenuArrowGlyph,
                               colors);
@@ -68,7 +70,7 @@ void PaintArrow(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, const RECT& t
     }
     if (rec.splitPopup && rec.selected)
     {
-        ink = pm.GetColor(rec.arrowPartHot ? 1006 : 1018, rec.source, rec.param);
+        ink = rec.arrowPartHot ? look.splitHotInk : look.splitColdInk;
         if (!rec.arrowPartHot)
         {
             CRect part(arrow.left, rec.itemRect.top, rec.itemRect.right, rec.itemRect.bottom);
@@ -94,11 +96,7 @@ void PaintArrow(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, const RECT& t
 // The sunken, dithered check box at the item's start.
 void PaintCheckBox(CDC& dc, CExtPaintManager& pm, const ItemRec& rec, bool rtl)
 {
-    const CRect item(rec.itemRect);
-    const int h = item.Height();
-    CRect box(item.left + 1, item.top + 1, item.left + h - 1, item.bottom - 1);
-    if (rtl)
-        box = CRect(item.right - h - 1, item.top + 1, item.right - 1, item.bottom - 1);
+    const CRect box = MenuCheckBoxRect(rec, rtl);
     ::FillRect(dc.GetSafeHdc(), &box, pm.GetStockBrush(0));
     CExtPaintManager::PaintCheckMark(dc, box.left + box.Width() / 2 - 3, box.top + box.Height() / 2 - 3,
                                      pm.GetColor(1018, rec.source, rec.param));
@@ -181,22 +179,24 @@ void zvmenuitem::PaintMenuMarkGlyph(CDC& dc, CExtPaintManager& pm, const ItemRec
 // ---------------------------------------------------------------------------
 // Base bodies
 
-auto CExtPaintManager::PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) -> void
+CRect zvmenuitem::MenuCheckBoxRect(const ItemRec& rec, bool rtl)
+{
+    const CRect item(rec.itemRect);
+    const int h = item.Height();
+    if (rtl)
+        return CRect(item.right - h - 1, item.top + 1, item.right - 1, item.bottom - 1);
+    return CRect(item.left + 1, item.top + 1, item.left + h - 1, item.bottom - 1);
+}
+
+void zvmenuitem::PaintBaseMenuItem(CDC& dc, CExtPaintManager& pm, ItemRec& rec, const BaseItemLook& look)
 {
     if (::IsRectEmpty(&rec.itemRect))
         return;
     const bool rtl = IsMenuRtl(rec.source);
     CRect row(rec.iconAreaRect);
-    dc.FillSolidRect(&row, GetColor(1000, rec.source, rec.param));
-    COLORREF fill = GetColor(1000, rec.source, rec.param);
-    COLORREF ink = GetColor(rec.enabled ? 1018 : 1020, rec.source, rec.param);
-    if (rec.selected)
-    {
-        fill = GetColor(COLOR_HIGHLIGHT, rec.source, rec.param);
-        ink = GetColor(1019, rec.source, rec.param);
-    }
+    dc.FillSolidRect(&row, pm.GetColor(1000, rec.source, rec.param));
     if (rec.iconAreaBand)
-        PaintBand(dc, *this, rec, row);
+        PaintBand(dc, pm, rec, row);
 
     // The highlight leaves the icon column to items with an icon or a mark.
     const bool marked = (rec.icon != NULL && !rec.icon->IsEmpty()) || rec.checked || rec.radio;
@@ -205,22 +205,47 @@ auto CExtPaintManager::PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) -> void
         (rtl ? area.right : area.left) += rtl ? -rec.iconAreaWidth : rec.iconAreaWidth;
     ++area.left;
     if (rec.selected || !rec.iconAreaBand)
-        dc.FillSolidRect(&area, fill);
+    {
+        CRect highlight(area);
+        if (look.narrowHighlight)
+        {
+            highlight.InflateRect(0, 0, -1, 0);
+            if (rec.selected && rec.splitPopup && rec.popup && !rec.arrowPartHot)
+            {
+                const CRect arrow = MenuArrowRect(rec, rtl);
+                (rtl ? highlight.left : highlight.right) = rtl ? arrow.right : arrow.left;
+            }
+        }
+        dc.FillSolidRect(&highlight, look.fill);
+    }
     if (!marked)
         (rtl ? area.right : area.left) += rtl ? -rec.iconAreaWidth : rec.iconAreaWidth;
     area.DeflateRect(6, 3);
 
     {
         DcTextState state(dc);
-        FontScope font(dc, rec.font != NULL ? rec.font : ThemeFont(m_fontDefault, dc));
-        dc.SetTextColor(rec.textColor != COLORREF(-1) ? rec.textColor : ink);
+        FontScope font(dc, rec.font != NULL ? rec.font : ThemeFont(pm.m_fontDefault, dc));
+        dc.SetTextColor(rec.textColor != COLORREF(-1) ? rec.textColor : look.ink);
         dc.SetBkMode(TRANSPARENT);
-        DrawMenuItemTexts(dc, *this, rec, area, rtl, true);
+        DrawMenuItemTexts(dc, pm, rec, area, rtl, true);
         if (rec.popup)
-            PaintArrow(dc, *this, rec, area, ink, rtl);
+            PaintArrow(dc, pm, rec, area, look, rtl);
     }
-    PaintMenuItemIcon(dc, rec);
-    PaintMenuItemInPlaceField(dc, rec);
+    pm.PaintMenuItemIcon(dc, rec);
+    pm.PaintMenuItemInPlaceField(dc, rec);
+}
+
+auto CExtPaintManager::PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) -> void
+{
+    auto c = [&](int id) { return GetColor(id, rec.source, rec.param); };
+    BaseItemLook look;
+    look.fill = c(rec.selected ? COLOR_HIGHLIGHT : 1000);
+    look.ink = c(rec.selected ? 1019 : rec.enabled ? 1018 : 1020);
+    look.glyphInk = c(rec.selected ? 1019 : 1018);
+    look.splitHotInk = c(1006);
+    look.splitColdInk = c(1018);
+    look.narrowHighlight = false;
+    PaintBaseMenuItem(dc, *this, rec, look);
 }
 
 auto CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec) -> void
@@ -259,13 +284,19 @@ auto CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec) -> void
 
 auto CExtPaintManager::PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec) -> void
 {
+    PaintBaseInPlaceField(dc, *this, rec, false);
+}
+
+void zvmenuitem::PaintBaseInPlaceField(CDC& dc, CExtPaintManager& pm, ItemRec& rec, bool native)
+{
     if (::IsRectEmpty(&rec.itemRect) || ::IsRectEmpty(&rec.extraRect))
         return;
     const bool rtl = IsMenuRtl(rec.source);
     CRect field(rec.extraRect);
     field.InflateRect(2, 2, 2, 3);
-    const int drop = rec.popup ? GetDropDownButtonWidth(rec.source, rec.param) : 0;
+    const int drop = rec.popup ? pm.GetDropDownButtonWidth(rec.source, rec.param) : 0;
     field.right += drop;
+    auto GetColor = [&](int id, CObject* source, LPARAM param) { return pm.GetColor(id, source, param); };
     dc.FillSolidRect(&field, GetColor(rec.enabled ? COLOR_WINDOW : COLOR_BTNFACE, rec.source, rec.param));
     const COLORREF window = GetColor(COLOR_WINDOW, rec.source, rec.param);
     CRect inner(field);
@@ -275,16 +306,24 @@ auto CExtPaintManager::PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec)
         dc.Draw3dRect(&inner, window, window);
         if (rec.popup)
         {
-            const COLORREF ink[2] = {0, GetColor(1018, rec.source, rec.param)};
-            PaintGlyphCentered(dc, CRect(field.right - drop, field.top, field.right, field.bottom), g_glyphDropArrow,
-                               ink);
+            const COLORREF ink[2] = {0, native ? ::GetSysColor(COLOR_BTNTEXT) : GetColor(1018, rec.source, rec.param)};
+            pm.PaintGlyphCentered(dc, CRect(field.right - drop, field.top, field.right, field.bottom),
+                                  CExtPaintManager::g_glyphDropArrow, ink);
         }
     }
     else if (rec.popup)
     {
-        ComboFramePaintRec combo(rec.source, field, rec.selected, rec.selected && rec.arrowPartHot, true, false);
+        CExtPaintManager::ComboFramePaintRec combo(rec.source, field, rec.selected, rec.selected && rec.arrowPartHot,
+                                                   true, false);
         combo.param = rec.param;
-        PaintComboFrame(dc, combo);
+        pm.PaintComboFrame(dc, combo);
+    }
+    else if (native)
+    {
+        CRect inside(field);
+        inside.DeflateRect(3, 3);
+        CExtPaintManager::ControlFramePaintRec frame(rec.source, inside, rec.selected, rec.enabled, false, false);
+        pm.PaintControlFrame(dc, frame);
     }
     else
     {
@@ -303,7 +342,7 @@ auto CExtPaintManager::PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec)
         return;
     field.left += 5;
     field.DeflateRect(0, 2, 2, 2);
-    HFONT font = rec.font != NULL ? rec.font : ThemeFont(m_fontDefault, dc);
+    HFONT font = rec.font != NULL ? rec.font : ThemeFont(pm.m_fontDefault, dc);
     DcTextState state(dc);
     FontScope scope(dc, font);
     dc.SetTextColor(::GetSysColor(rec.enabled ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW));

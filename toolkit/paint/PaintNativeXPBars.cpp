@@ -73,6 +73,11 @@ void CExtPaintManagerNativeXP::PaintSeparatorLine(CDC& dc, const RECT& rect, boo
 void CExtPaintManagerNativeXP::PaintGripper(CDC& dc, GripperPaintRec& rec)
 {
     const bool toolBar = !rec.floating && !rec.resizableBar;
+    if (StylesOn() && !toolBar)
+    {
+        PaintGripperCaption(*this, dc, rec);
+        return;
+    }
     CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;
     if (!StylesOn() || !toolBar || ux.OpenThemeData(HandleOf(WindowOf(rec.source)), L"REBAR") == NULL)
     {

@@ -72,6 +72,16 @@ inline int StatusBarPaneCount(CExtStatusControlBar* bar)
     return bar != NULL && bar->GetSafeHwnd() != NULL ? bar->GetCount() : 0;
 }
 
+// Draws a part that the style only draws upright (a top tab item) into
+// `rect` of strip orientation 0 top, 1 bottom, 2 left or 3 right, through an
+// off-screen copy turned upright and back; a tint other than -1 darkens and
+// colours the copy and blends it over with alpha 64. False when the part fails.
+bool DrawTurnedPart(CDC& dc, HWND hwnd, const wchar_t* cls, int part, int state, const RECT& rect, int orientation,
+                    COLORREF tint = COLORREF(-1));
+
+// The caption part of PaintGripper while visual styles are on.
+void PaintGripperCaption(CExtPaintManagerNativeXP& pm, CDC& dc, CExtPaintManager::GripperPaintRec& rec);
+
 inline RECT NcButtonRect(CExtBarNcAreaButton* button)
 {
     return button->GetRect();
