@@ -339,19 +339,28 @@ int ThemedTabState(CObject* source, LPARAM param, bool selected)
     return 1;
 }
 
-// The visual-style item of a top strip, drawn in place; false when the style
-// cannot be had.
-bool PaintThemedTopTab(CDC& dc, const RECT& itemRect, int state, CObject* source)
+// The visual-style item of a top strip, drawn in place; a selected item
+// grows over its neighbours and the page edge, but not past the strip's
+// ends. False when the style cannot be had.
+bool PaintThemedTopTab(CDC& dc, const RECT& itemRect, int state, CObject* source, LPARAM param)
 {
     CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;
     CWnd* wnd = source != NULL && source->IsKindOf(RUNTIME_CLASS(CWnd)) ? static_cast<CWnd*>(source) : NULL;
     if (ux.OpenThemeData(wnd != NULL ? wnd->GetSafeHwnd() : NULL, L"TAB") == NULL)
         return false;
+    // Both end two pixels over the page edge: the others start two lower.
     RECT r = itemRect;
-    if (state == 3)
-        ::InflateRect(&r, 2, 2);
-    else
+    if (state != 3)
         ::OffsetRect(&r, 0, 2);
+    else
+    {
+        CExtPaintSubjectQueries::TabStripFacts facts = {};
+        const bool known = ExtPaintSubjectQueries().GetTabStripFacts(source, NULL, NULL, facts);
+        r.top -= 2;
+        r.bottom += 2;
+        r.left -= known && param == 0 ? 0 : 2;
+        r.right += known && param == facts.itemCount - 1 ? 0 : 2;
+    }
     const HRESULT hr = ux.DrawThemeBackground(dc.GetSafeHdc(), 1, state, &r, NULL);
     ux.CloseThemeData();
     return SUCCEEDED(hr);
@@ -395,7 +404,7 @@ auto CExtPaintManagerStudio2008::PaintTabItem(CDC& dc, const RECT& itemsArea, bo
     // Group mode turns the items towards the other side of the strip.
     const bool towardsTop = groupMode ? !topOrLeft : topOrLeft;
     const bool themed = VisualStylesActive() && !groupMode && horizontal && towardsTop &&
-                        PaintThemedTopTab(dc, itemRect, ThemedTabState(source, param, selected), source);
+                        PaintThemedTopTab(dc, itemRect, ThemedTabState(source, param, selected), source, param);
     if (!themed)
         PaintStudio2008TabShape(*this, dc, itemRect, towardsTop, horizontal, selected, source, param);
     PaintStudioTabContent(*this, dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup,

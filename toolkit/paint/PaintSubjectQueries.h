@@ -115,6 +115,7 @@ public:
         bool hasSelection; // some item of the strip is selected
         bool firstItem;    // `item` is the strip's first item
         bool lastItem;     // `item` is the strip's last item
+        int itemCount;     // items of the strip
     };
     virtual bool GetTabStripFacts(CObject* source, class CExtTabWnd* tabWnd, CObject* item, TabStripFacts& facts);
 

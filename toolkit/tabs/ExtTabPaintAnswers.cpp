@@ -73,6 +73,7 @@ public:
         facts.hasSelection = wnd->GetSelectionIndex() >= 0;
         facts.firstItem = index == 0;
         facts.lastItem = index >= 0 && index == wnd->GetItemCount() - 1;
+        facts.itemCount = wnd->GetItemCount();
         return true;
     }
 };
