@@ -6,6 +6,7 @@
 
 #include "ExtPageContainerWnd.h"
 #include "paint/PaintSubjectQueries.h"
+#include "paint/tests/PaintTestHarness.h"
 
 namespace
 {
@@ -13,52 +14,29 @@ using Item = CExtPageContainerWnd::PAGE_ITEM_INFO;
 using Page = CExtPaintSubjectQueries::PageContainerPage;
 const COLORREF kPaper = RGB(7, 77, 177);
 
-// A 32-bit memory picture on paper.
-class Picture
+// Pixels of colour `c` in a picture.
+int Count(PaintDib& picture, COLORREF c)
 {
-public:
-    Picture(int width, int height) : m_width(width), m_height(height)
-    {
-        m_dc.CreateCompatibleDC(NULL);
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = width;
-        bmi.bmiHeader.biHeight = -height;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        m_bitmap = ::CreateDIBSection(m_dc, &bmi, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
-        m_old = ::SelectObject(m_dc, m_bitmap);
-        m_dc.FillSolidRect(0, 0, width, height, kPaper);
-    }
-    ~Picture()
-    {
-        ::SelectObject(m_dc, m_old);
-        ::DeleteObject(m_bitmap);
-    }
-    CDC& dc() { return m_dc; }
-    // Pixels of colour `c`, and pixels that are not paper.
-    int Count(COLORREF c)
-    {
-        ::GdiFlush();
-        int n = 0;
-        for (int i = 0; i < m_width * m_height; ++i)
-            n += RGB((m_bits[i] >> 16) & 0xFF, (m_bits[i] >> 8) & 0xFF, m_bits[i] & 0xFF) == c;
-        return n;
-    }
-    int Painted() { return m_width * m_height - Count(kPaper); }
-    bool SameAs(Picture& other)
-    {
-        ::GdiFlush();
-        return memcmp(m_bits, other.m_bits, sizeof(DWORD) * m_width * m_height) == 0;
-    }
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            n += picture.Px(x, y) == c;
+    return n;
+}
 
-private:
-    CDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
-    DWORD* m_bits = nullptr;
-    int m_width, m_height;
-};
+int Painted(PaintDib& picture)
+{
+    return picture.width() * picture.height() - Count(picture, kPaper);
+}
+
+bool Same(PaintDib& a, PaintDib& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.Px(x, y) != b.Px(x, y))
+                return false;
+    return true;
+}
 
 // The container with its style word open to the test.
 class StyledContainer : public CExtPageContainerWnd
@@ -92,7 +70,7 @@ protected:
     }
     static CObject* Record(Item* item) { return reinterpret_cast<CObject*>(item); }
     // The caption content of `record` as the container would paint it.
-    void PaintCaption(Picture& picture, CObject* record)
+    void PaintCaption(PaintDib& picture, CObject* record)
     {
         g_PaintManagerHolder.GetPaintManager()->PaintPageContainerCaptionContent(picture.dc(), record,
                                                                                  CRect(0, 0, 200, 24), &m_pc, 0);
@@ -155,26 +133,26 @@ TEST_F(PagePaintTest, CaptionsPaintThePagesTextStateAndExpandGlyph)
     CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
     const COLORREF ink = pm->GetColor(COLOR_BTNTEXT, &m_pc);
     m_pc.m_dwStyle = CExtPageContainerWnd::kDefaultStyle & ~CExtPageContainerWnd::kExpandButton;
-    Picture enabled(200, 24), disabled(200, 24), stranger(200, 24);
+    PaintDib enabled(200, 24, kPaper), disabled(200, 24, kPaper), stranger(200, 24, kPaper);
     PaintCaption(enabled, Record(m_alpha));
     PaintCaption(disabled, Record(m_beta));
     Item other(NULL, NULL, _T("stranger"), 0);
     PaintCaption(stranger, Record(&other));
-    EXPECT_GT(enabled.Count(ink), 0) << "an enabled page's caption is written in the text colour";
-    EXPECT_GT(disabled.Painted(), 0);
-    EXPECT_EQ(0, disabled.Count(ink)) << "a disabled page's caption is not";
+    EXPECT_GT(Count(enabled, ink), 0) << "an enabled page's caption is written in the text colour";
+    EXPECT_GT(Painted(disabled), 0);
+    EXPECT_EQ(0, Count(disabled, ink)) << "a disabled page's caption is not";
     // A record the container does not hold gets the bare caption frame.
-    EXPECT_EQ(0, stranger.Count(ink));
-    EXPECT_LT(stranger.Painted(), enabled.Painted());
+    EXPECT_EQ(0, Count(stranger, ink));
+    EXPECT_LT(Painted(stranger), Painted(enabled));
 
     // With the expand button, an open and a closed page differ only by their glyph.
     m_pc.m_dwStyle |= CExtPageContainerWnd::kExpandButton;
     m_alpha->SetText(_T(""));
-    Picture open(200, 24), shut(200, 24);
+    PaintDib open(200, 24, kPaper), shut(200, 24, kPaper);
     PaintCaption(open, Record(m_alpha));
     m_alpha->m_nFlags &= ~Item::kExpanded;
     PaintCaption(shut, Record(m_alpha));
-    EXPECT_GT(open.Painted(), 0);
-    EXPECT_GT(shut.Painted(), 0);
-    EXPECT_FALSE(open.SameAs(shut));
+    EXPECT_GT(Painted(open), 0);
+    EXPECT_GT(Painted(shut), 0);
+    EXPECT_FALSE(Same(open, shut));
 }
