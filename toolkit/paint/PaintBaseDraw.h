@@ -140,6 +140,12 @@ inline CExtBarButton* AsBarButton(CObject* source)
 // The icon, caption and focus rectangle of a push button inside `body`.
 void PaintPushButtonContent(CExtPaintManager& pm, CDC& dc, const RECT& body, CExtPaintManager::PushButtonPaintRec& rec);
 
+// The client area of a tab strip that sits like a bar (frame edge, MDI strip,
+// docked tabs) in the Office 2003 way, with `nearBorder` in the band at the
+// page; false, nothing drawn, for any other strip or look state.
+bool PaintTabClientAreaBarLike(CExtPaintManager& pm, CDC& dc, const RECT& clientRect, const RECT& nearBorderArea,
+                               DWORD orientation, bool groupMode, CObject* source, COLORREF nearBorder, LPARAM param);
+
 inline bool IsTextEmpty(LPCTSTR text)
 {
     return text == NULL || text[0] == 0;

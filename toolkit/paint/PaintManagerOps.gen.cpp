@@ -408,35 +408,8 @@ auto CExtPaintManagerXP::PaintDatePickerMonthHeader(int monthColumn, int monthRo
 auto CExtPaintManagerXP::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManager::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
 
-auto CExtPaintManagerStudio2005::GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) -> void
-{ CExtPaintManagerOffice2003::GetTabOneNoteItemColors(selected, hover, enabled, lightFrame, darkFrame, gradientStart, gradientEnd, text); }
-
-auto CExtPaintManagerStudio2005::PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintTabClientArea(dc, clientRect, itemsArea, nearBorderArea, orientation, groupMode, source, param); }
-
-auto CExtPaintManagerStudio2005::AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) -> void
-{ CExtPaintManagerOffice2003::AdjustTabItemSize(tabWnd, item, dc, itemSize); }
-
-auto CExtPaintManagerStudio2005::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintDockingCaptionButton(dc, rec); }
-
-auto CExtPaintManagerStudio2005::PaintGripper(CDC& dc, GripperPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintGripper(dc, rec); }
-
-auto CExtPaintManagerStudio2005::PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintDockingFrame(dc, rec); }
-
 auto CExtPaintManagerStudio2005::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManagerOffice2003::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
-
-auto CExtPaintManagerStudio2008::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) -> void
-{ CExtPaintManagerStudio2005::PaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark); }
-
-auto CExtPaintManagerStudio2008::GetDockMarkerAlpha(bool hover, int markerKind, int markerType) -> BYTE
-{ return CExtPaintManagerStudio2005::GetDockMarkerAlpha(hover, markerKind, markerType); }
-
-auto CExtPaintManagerStudio2008::IsDockMarkerHoverAdjusted(int markerKind) -> bool
-{ return CExtPaintManagerStudio2005::IsDockMarkerHoverAdjusted(markerKind); }
 
 auto CExtPaintManagerStudio2008::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManagerStudio2005::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }

@@ -191,6 +191,25 @@ auto CExtPaintManagerStudio2005::PaintSeparatorLine(CDC& dc, const RECT& rect, b
         dc.FillSolidRect(r.left + 1, r.top + r.Height() / 2, r.Width() - 4, 1, line);
 }
 
+// Content as every tab item has it, without outline, fill or separator.
+static void PaintStudioTabContent(CExtPaintManager& pm, CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal,
+                                  bool selected, bool centeredText, bool groupMode, bool activeInGroup,
+                                  bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font,
+                                  const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param,
+                                  COLORREF forcedText)
+{
+    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
+    const bool isTab = q.IsTabWnd(source);
+    const bool enabled = !isTab || !q.HasTabItem(source, (LONG)param) || q.IsTabItemEnabled(source, (LONG)param);
+    const bool drawIcon = icon != NULL && !icon->IsEmpty() && !(isTab && (q.GetTabWndStyle(source) & kStyleNoIcons));
+    const COLORREF textColor =
+        forcedText != kNone ? forcedText : pm.GetColor(enabled ? COLOR_BTNTEXT : 1017, source, param);
+    CExtPaintManager::CommonPaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, enabled, centeredText,
+                                         groupMode, activeInGroup, invertedVerticalText, drawIcon, itemRect,
+                                         textSize.cx, textSize.cy, font, text, icon, NULL, 0, RECT{0, 0, 0, 0},
+                                         textColor, kNone, kNone, kNone, kNone, true, source);
+}
+
 // ---------------------------------------------------------------------------
 // Studio 2005 tab items
 
@@ -257,14 +276,137 @@ auto CExtPaintManagerStudio2005::PaintTabItem(CDC& dc, const RECT& itemsArea, bo
     dc.Polyline(shape.data(), (int)shape.size());
     dc.SetPixel(shape.back(), GetColor(COLOR_BTNSHADOW, source, param));
     dc.RestoreDC(saved);
-    // Content as every tab item has it, without outline, fill or separator.
+    PaintStudioTabContent(*this, dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup,
+                          invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText);
+}
+
+// ---------------------------------------------------------------------------
+// Studio 2005 client area and item sizes, which depend on the strip's items
+
+auto CExtPaintManagerStudio2005::PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea,
+                                                    const RECT& nearBorderArea, DWORD orientation, bool groupMode,
+                                                    CObject* source, LPARAM param) -> void
+{
+    CExtPaintSubjectQueries::TabStripFacts facts = {};
+    const bool selection = ExtPaintSubjectQueries().GetTabStripFacts(source, NULL, NULL, facts) && facts.hasSelection;
+    // The light band joins the selected item, which is filled the same colour, to its page.
+    const COLORREF nearBorder = selection ? kStudioLight : GetColor(1000, source, param);
+    if (!zvpaint::PaintTabClientAreaBarLike(*this, dc, clientRect, nearBorderArea, orientation, groupMode, source,
+                                            nearBorder, param))
+        CExtPaintManagerXP::PaintTabClientArea(dc, clientRect, itemsArea, nearBorderArea, orientation, groupMode,
+                                               source, param);
+}
+
+auto CExtPaintManagerStudio2005::AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) -> void
+{
+    (void)dc;
+    CExtPaintSubjectQueries::TabStripFacts facts = {};
+    if (IsHighContrast() || m_nDockMarkerStyle != 2 ||
+        !ExtPaintSubjectQueries().GetTabStripFacts(NULL, tabWnd, item, facts))
+        return;
+    // The outer items carry the slants that reach beyond the strip's ends.
+    const int grow = facts.firstItem || facts.lastItem ? 12 : 0;
+    if (facts.horizontal)
+    {
+        itemSize.cx += grow;
+        itemSize.cy = 19;
+    }
+    else
+    {
+        itemSize.cy += grow;
+        itemSize.cx = 19;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Studio 2008 tab items
+
+namespace
+{
+// The visual-style state of an item: disabled, selected, pressed, hot, normal.
+int ThemedTabState(CObject* source, LPARAM param, bool selected)
+{
     CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    const bool isTab = q.IsTabWnd(source);
-    const bool enabled = !isTab || !q.HasTabItem(source, (LONG)param) || q.IsTabItemEnabled(source, (LONG)param);
-    const bool drawIcon = icon != NULL && !icon->IsEmpty() && !(isTab && (q.GetTabWndStyle(source) & kStyleNoIcons));
-    const COLORREF textColor =
-        forcedText != kNone ? forcedText : GetColor(enabled ? COLOR_BTNTEXT : 1017, source, param);
-    CommonPaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, enabled, centeredText, groupMode, activeInGroup,
-                       invertedVerticalText, drawIcon, itemRect, textSize.cx, textSize.cy, font, text, icon, NULL, 0,
-                       RECT{0, 0, 0, 0}, textColor, kNone, kNone, kNone, kNone, true, source);
+    const LONG index = (LONG)param;
+    if (q.IsTabWnd(source) && q.HasTabItem(source, index) && !q.IsTabItemEnabled(source, index))
+        return 4;
+    if (selected)
+        return 3;
+    if (q.GetTabPushedIndex(source) == index && index >= 0)
+        return 5;
+    if (q.GetTabHoverIndex(source) == index && index >= 0)
+        return 2;
+    return 1;
+}
+
+// The visual-style item of a top strip, drawn in place; a selected item
+// grows over its neighbours and the page edge, but not past the strip's
+// ends. False when the style cannot be had.
+bool PaintThemedTopTab(CDC& dc, const RECT& itemRect, int state, CObject* source, LPARAM param)
+{
+    CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;
+    CWnd* wnd = source != NULL && source->IsKindOf(RUNTIME_CLASS(CWnd)) ? static_cast<CWnd*>(source) : NULL;
+    if (ux.OpenThemeData(wnd != NULL ? wnd->GetSafeHwnd() : NULL, L"TAB") == NULL)
+        return false;
+    // Both end two pixels over the page edge: the others start two lower.
+    RECT r = itemRect;
+    if (state != 3)
+        ::OffsetRect(&r, 0, 2);
+    else
+    {
+        CExtPaintSubjectQueries::TabStripFacts facts = {};
+        const bool known = ExtPaintSubjectQueries().GetTabStripFacts(source, NULL, NULL, facts);
+        r.top -= 2;
+        r.bottom += 2;
+        r.left -= known && param == 0 ? 0 : 2;
+        r.right += known && param == facts.itemCount - 1 ? 0 : 2;
+    }
+    const HRESULT hr = ux.DrawThemeBackground(dc.GetSafeHdc(), 1, state, &r, NULL);
+    ux.CloseThemeData();
+    return SUCCEEDED(hr);
+}
+} // namespace
+
+// Without visual styles: an open box (four points) in the shadow colour with
+// a light line inside; the selected item is filled light to join its page.
+static void PaintStudio2008TabShape(CExtPaintManager& pm, CDC& dc, const RECT& itemRect, bool topOrLeft,
+                                    bool horizontal, bool selected, CObject* source, LPARAM param)
+{
+    const int w = horizontal ? itemRect.right - itemRect.left : itemRect.bottom - itemRect.top;
+    const int h = horizontal ? itemRect.bottom - itemRect.top : itemRect.right - itemRect.left;
+    const std::vector<POINT> outer =
+        PlaceOutline({{0, h}, {0, 0}, {w - 1, 0}, {w - 1, h}}, itemRect, topOrLeft, horizontal);
+    const std::vector<POINT> inner =
+        PlaceOutline({{1, h}, {1, 1}, {w - 2, 1}, {w - 2, h}}, itemRect, topOrLeft, horizontal);
+    if (selected)
+        dc.FillSolidRect(&itemRect, kStudioLight);
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(&itemRect);
+    CPen light(PS_SOLID, 1, kStudioLight), dark(PS_SOLID, 1, pm.GetColor(COLOR_BTNSHADOW, source, param));
+    dc.SelectObject(&light);
+    dc.Polyline(inner.data(), (int)inner.size());
+    dc.SelectObject(&dark);
+    dc.Polyline(outer.data(), (int)outer.size());
+    dc.RestoreDC(saved);
+}
+
+auto CExtPaintManagerStudio2008::PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal,
+                                              bool selected, bool centeredText, bool groupMode, bool activeInGroup,
+                                              bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize,
+                                              CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source,
+                                              LPARAM param, COLORREF forcedText, COLORREF forcedBackground1,
+                                              COLORREF forcedBackground2, COLORREF forcedBorderLight,
+                                              COLORREF forcedBorderDark) -> void
+{
+    (void)forcedBackground1, (void)forcedBackground2, (void)forcedBorderLight, (void)forcedBorderDark;
+    if (::IsRectEmpty(&itemRect))
+        return;
+    // Group mode turns the items towards the other side of the strip.
+    const bool towardsTop = groupMode ? !topOrLeft : topOrLeft;
+    const bool themed = VisualStylesActive() && !groupMode && horizontal && towardsTop &&
+                        PaintThemedTopTab(dc, itemRect, ThemedTabState(source, param, selected), source, param);
+    if (!themed)
+        PaintStudio2008TabShape(*this, dc, itemRect, towardsTop, horizontal, selected, source, param);
+    PaintStudioTabContent(*this, dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup,
+                          invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText);
 }

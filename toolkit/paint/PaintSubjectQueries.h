@@ -11,6 +11,13 @@
 
 class CExtStatusControlBar;
 
+class CExtTabPaintAnswersBase;
+// The answers of the tab folder (tab windows, page containers), which lies
+// above this layer and installs them when its first window is made; NULL
+// until then.
+CExtTabPaintAnswersBase* ExtTabPaintAnswers();
+void ExtSetTabPaintAnswers(CExtTabPaintAnswersBase* answers);
+
 class CExtPaintSubjectQueries
 {
 public:
@@ -92,20 +99,25 @@ public:
         CFont* font;      // for the caption orientation asked
         SIZE captionSize; // measured caption size
     };
-    virtual bool GetPageContainerPage(CObject* container, CObject* page, bool verticalCaption, PageContainerPage& data)
-    {
-        return (void)container, (void)page, (void)verticalCaption, (void)data, false;
-    }
+    // The defaults ask the tab folder's answers (PaintSubjectQueries.cpp).
+    virtual bool GetPageContainerPage(CObject* container, CObject* page, bool verticalCaption, PageContainerPage& data);
     // The container's style bits and whether its captions run vertically.
-    virtual bool GetPageContainerStyle(CObject* container, DWORD& style, bool& verticalCaptions)
-    {
-        return (void)container, (void)style, (void)verticalCaptions, false;
-    }
+    virtual bool GetPageContainerStyle(CObject* container, DWORD& style, bool& verticalCaptions);
     virtual const CExtPaintManager::GlyphRec* GetPageContainerExpandGlyph(CObject* container, CObject* page,
-                                                                          bool expanded)
+                                                                          bool expanded);
+
+    // Tab strip facts the item shapes depend on: the window is `tabWnd`, or
+    // `source` when that is a tab window; `item` (one of its items) may be
+    // NULL when only the strip is asked about.
+    struct TabStripFacts
     {
-        return (void)container, (void)page, (void)expanded, nullptr;
-    }
+        bool horizontal;   // items side by side (top or bottom strip)
+        bool hasSelection; // some item of the strip is selected
+        bool firstItem;    // `item` is the strip's first item
+        bool lastItem;     // `item` is the strip's last item
+        int itemCount;     // items of the strip
+    };
+    virtual bool GetTabStripFacts(CObject* source, class CExtTabWnd* tabWnd, CObject* item, TabStripFacts& facts);
 
     // Ribbon: buttons (any bar button, groups, launchers, the file button),
     // pages, the bar; default answers are "no such object".
@@ -152,6 +164,20 @@ public:
     }
     // The tool bar's style flags ask for light idle button captions (the dark look's rule).
     virtual bool IsToolBarCaptionLight(CWnd* toolBar) { return (void)toolBar, false; }
+};
+
+// What the tab folder answers for the default queries above (same meanings).
+class CExtTabPaintAnswersBase
+{
+public:
+    virtual ~CExtTabPaintAnswersBase() {}
+    virtual bool GetPageContainerPage(CObject* container, CObject* page, bool verticalCaption,
+                                      CExtPaintSubjectQueries::PageContainerPage& data) = 0;
+    virtual bool GetPageContainerStyle(CObject* container, DWORD& style, bool& verticalCaptions) = 0;
+    virtual const CExtPaintManager::GlyphRec* GetPageContainerExpandGlyph(CObject* container, CObject* page,
+                                                                          bool expanded) = 0;
+    virtual bool GetTabStripFacts(CObject* source, CExtTabWnd* tabWnd, CObject* item,
+                                  CExtPaintSubjectQueries::TabStripFacts& facts) = 0;
 };
 
 // The installed queries (never NULL); the default answers "no such object".

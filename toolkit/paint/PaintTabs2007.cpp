@@ -5,6 +5,7 @@
 #include "PaintManager.h"
 
 #include "ExtCmdIcon.h"
+#include "PaintBaseDraw.h"
 #include "PaintPartsDraw.h"
 #include "PaintSubjectQueries.h"
 
@@ -313,15 +314,24 @@ auto CExtPaintManagerOffice2003::PaintTabClientArea(CDC& dc, const RECT& clientR
                                                     const RECT& nearBorderArea, DWORD orientation, bool groupMode,
                                                     CObject* source, LPARAM param) -> void
 {
+    if (!zvpaint::PaintTabClientAreaBarLike(*this, dc, clientRect, nearBorderArea, orientation, groupMode, source,
+                                            GetColor(1000, source, param), param))
+        CExtPaintManagerXP::PaintTabClientArea(dc, clientRect, itemsArea, nearBorderArea, orientation, groupMode,
+                                               source, param);
+}
+
+bool zvpaint::PaintTabClientAreaBarLike(CExtPaintManager& pm, CDC& dc, const RECT& clientRect,
+                                        const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source,
+                                        COLORREF nearBorder, LPARAM param)
+{
     CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
     CWnd* wnd = AsWindow(source);
     const bool barLike = q.IsTabWndAtFrameEdge(source) || q.IsMdiTabStrip(source) ||
                          IsKindOfClassNamed(source, "CExtDynTabWnd") ||
                          IsKindOfClassNamed(source, "CExtDynAutoHideArea");
-    if (IsHighContrast() || wnd == NULL || !q.IsTabWnd(source) || GetDCBitsPerPixel(dc) <= 8 || !barLike)
-        return CExtPaintManagerXP::PaintTabClientArea(dc, clientRect, itemsArea, nearBorderArea, orientation, groupMode,
-                                                      source, param);
-    if (!PaintBarAreaBackground(true, dc, wnd))
+    if (pm.IsHighContrast() || wnd == NULL || !q.IsTabWnd(source) || pm.GetDCBitsPerPixel(dc) <= 8 || !barLike)
+        return false;
+    if (!pm.PaintBarAreaBackground(true, dc, wnd))
     {
         CWnd* frame = wnd->GetParentFrame();
         CWnd* container = frame != NULL ? frame : wnd->GetParent();
@@ -330,12 +340,12 @@ auto CExtPaintManagerOffice2003::PaintTabClientArea(CDC& dc, const RECT& clientR
             RECT area = {};
             container->GetClientRect(&area);
             container->MapWindowPoints(wnd, &area);
-            PaintFrameAreaBackground(true, dc, area, clientRect);
+            pm.PaintFrameAreaBackground(true, dc, area, clientRect);
         }
     }
     if (groupMode)
-        return;
-    FillColor(dc, nearBorderArea, GetColor(1000, source, param));
+        return true;
+    FillColor(dc, nearBorderArea, nearBorder);
     RECT line = nearBorderArea;
     switch (orientation)
     {
@@ -352,7 +362,8 @@ auto CExtPaintManagerOffice2003::PaintTabClientArea(CDC& dc, const RECT& clientR
         line.left = line.right - 1;
         break;
     }
-    FillColor(dc, line, GetColor(COLOR_BTNSHADOW, source, param));
+    FillColor(dc, line, pm.GetColor(COLOR_BTNSHADOW, source, param));
+    return true;
 }
 
 auto CExtPaintManagerOffice2007_Impl::PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea,

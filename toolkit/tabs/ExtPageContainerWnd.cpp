@@ -1,6 +1,7 @@
 // The page container's records, page operations, window lifetime and the
 // default answers of its overridables.
 #include "ExtPageContainerWnd.h"
+#include "ExtTabPaintAnswers.h"
 #include "paint/PaintGlyphs.h"
 
 #include <windowsx.h>
@@ -109,6 +110,7 @@ CExtPageContainerWnd::CExtPageContainerWnd()
       m_pHoverItem(NULL), m_pPressedItem(NULL), m_pItemToView(NULL), m_ptDragStart{-1, -1}, m_hWndEditor(NULL)
 {
     RegisterPageContainerClass();
+    ExtInstallTabPaintAnswers();
     if (g_cursors[0] == NULL)
     {
         const LPCTSTR ids[4] = {IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_HAND};

@@ -1,6 +1,7 @@
 // CExtTabWnd: creation, class registration, style words, selection and the
 // paint-manager link. Item operations are in ExtTabWndItems.cpp.
 #include "ExtTabWnd.h"
+#include "ExtTabPaintAnswers.h"
 
 #include "PaintManager.h"
 #include "ToolkitLifetime.h"
@@ -25,6 +26,7 @@ CExtTabWnd::CExtTabWnd()
       m_rcDragDeadZone(0, 0, 0, 0), m_bDragging(false), m_nLayoutFontPass(0)
 {
     RegisterTabWndClass();
+    ExtInstallTabPaintAnswers();
 }
 
 CExtTabWnd::~CExtTabWnd()

@@ -171,6 +171,18 @@ const Scene kScenes[] = {
          pm.PaintComboFrame(dc, rec);
      }},
     {"tip background", [](PM& pm, CDC& dc, CObject* s) { pm.PaintTipBackground(dc, kScene, false, s); }},
+    {"floating panel frame",
+     [](PM& pm, CDC& dc, CObject*)
+     {
+         PM::DockFramePaintRec rec(NULL, kScene, CRect(24, 24, 116, 56), true, true, true, false);
+         pm.PaintDockingFrame(dc, rec);
+     }},
+    {"inactive side caption",
+     [](PM& pm, CDC& dc, CObject*)
+     {
+         PM::GripperPaintRec rec(NULL, kScene, CRect(22, 22, 38, 58), false, false, true, true, _T(""), false);
+         pm.PaintGripper(dc, rec);
+     }},
 };
 
 // Paints one scene on paper and answers whether the DC came back unchanged

@@ -1,0 +1,40 @@
+// The default queries that the tab folder answers once it has installed its
+// answers; before that they answer "no such object".
+#include "PaintSubjectQueries.h"
+
+namespace
+{
+CExtTabPaintAnswersBase* g_pTabAnswers = nullptr;
+}
+
+CExtTabPaintAnswersBase* ExtTabPaintAnswers()
+{
+    return g_pTabAnswers;
+}
+
+void ExtSetTabPaintAnswers(CExtTabPaintAnswersBase* answers)
+{
+    g_pTabAnswers = answers;
+}
+
+bool CExtPaintSubjectQueries::GetPageContainerPage(CObject* container, CObject* page, bool verticalCaption,
+                                                   PageContainerPage& data)
+{
+    return g_pTabAnswers != nullptr && g_pTabAnswers->GetPageContainerPage(container, page, verticalCaption, data);
+}
+
+bool CExtPaintSubjectQueries::GetPageContainerStyle(CObject* container, DWORD& style, bool& verticalCaptions)
+{
+    return g_pTabAnswers != nullptr && g_pTabAnswers->GetPageContainerStyle(container, style, verticalCaptions);
+}
+
+const CExtPaintManager::GlyphRec* CExtPaintSubjectQueries::GetPageContainerExpandGlyph(CObject* container,
+                                                                                       CObject* page, bool expanded)
+{
+    return g_pTabAnswers != nullptr ? g_pTabAnswers->GetPageContainerExpandGlyph(container, page, expanded) : nullptr;
+}
+
+bool CExtPaintSubjectQueries::GetTabStripFacts(CObject* source, CExtTabWnd* tabWnd, CObject* item, TabStripFacts& facts)
+{
+    return g_pTabAnswers != nullptr && g_pTabAnswers->GetTabStripFacts(source, tabWnd, item, facts);
+}
