@@ -465,14 +465,8 @@ auto CExtPaintManagerStudio2005::PaintTabClientArea(CDC& dc, const RECT& clientR
 auto CExtPaintManagerStudio2005::AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) -> void
 { CExtPaintManagerOffice2003::AdjustTabItemSize(tabWnd, item, dc, itemSize); }
 
-auto CExtPaintManagerStudio2005::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintDockingCaptionButton(dc, rec); }
-
 auto CExtPaintManagerStudio2005::PaintGripper(CDC& dc, GripperPaintRec& rec) -> void
 { CExtPaintManagerOffice2003::PaintGripper(dc, rec); }
-
-auto CExtPaintManagerStudio2005::PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintDockingFrame(dc, rec); }
 
 auto CExtPaintManagerStudio2005::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
 { CExtPaintManagerOffice2003::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
