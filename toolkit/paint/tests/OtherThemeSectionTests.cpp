@@ -86,8 +86,9 @@ TEST(OtherThemeSections, StudioLooksRaiseAFloatingPanelsFrameAndLeaveOtherFrames
     PaintTestToolBar toolBar;
     ReadyTheme<CExtPaintManagerOffice2003> office2003;
     ForcedHighContrast<CExtPaintManagerXP> xpContrast;
-    for (std::unique_ptr<PM> pm : {Make<CExtPaintManagerStudio2005>(), Make<CExtPaintManagerStudio2008>()})
+    for (auto make : {&Make<CExtPaintManagerStudio2005>, &Make<CExtPaintManagerStudio2008>})
     {
+        std::unique_ptr<PM> pm = make();
         SCOPED_TRACE(pm->GetRuntimeClass()->m_lpszClassName);
         PaintDib dib(kWindow.Width(), kWindow.Height(), kPaper);
         PM::DockFramePaintRec rec(&panel, kWindow, kClient, true, true, true, false);
