@@ -555,6 +555,7 @@
     void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) override; \
     void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) override; \
     bool GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) override; \
+    void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) override; \
     void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override; \
     int GetMenuIconAreaWidth() const override; \
     bool UsesFlatBarLook(CObject* object = NULL) override; \

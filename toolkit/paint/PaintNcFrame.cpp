@@ -423,6 +423,10 @@ void CExtPaintManagerOffice2007_Impl::PaintNcFrame(CDC& dc, CExtCmdIcon* icon, c
         }
         else if (b.state == 0)
             row = kNcRowDisabled;
+        // A glyph skin without a row for the state (the four-row skins have
+        // no inactive row) shows its normal row rather than reading past its end.
+        if (row >= m_skinMetrics[b.glyph].m_nFrames)
+            row = kNcRowNormalActive;
         // One glyph row per state, the cell size from the skin's metrics.
         const SIZE cellSize = m_skinMetrics[b.glyph].m_sizeFrame;
         const RECT cell = MakeRect(0, row * cellSize.cy, cellSize.cx, (row + 1) * cellSize.cy);

@@ -76,6 +76,12 @@ void CExtPaintManagerStudio2005::PaintDockingCaptionButton(CDC& dc, DockCaptionB
         CExtPaintManagerXP::PaintDockingCaptionButton(dc, rec);
 }
 
+// Studio 2008 keeps the flat XP buttons even on a floating panel.
+void CExtPaintManagerStudio2008::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec)
+{
+    CExtPaintManagerXP::PaintDockingCaptionButton(dc, rec);
+}
+
 // OneNote tabs keep the classic colours, not the Office 2003 scheme colours.
 void CExtPaintManagerStudio2005::GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame,
                                                          COLORREF& darkFrame, COLORREF& gradientStart,

@@ -488,6 +488,7 @@ UINT CExtPaintManagerOffice2007_R2_LunaBlue::GetThemeId() const
 
 CExtPaintManagerOffice2007_R1::CExtPaintManagerOffice2007_R1()
 {
+    m_nFrameCaptionHeight[0] = m_nFrameCaptionHeight[1] = 26;
     LoadSkins(kR1Skins, sizeof kR1Skins / sizeof kR1Skins[0]);
     m_clrNavPaneCaptionText = RGB(51, 51, 51);
     LoadScrollBarSkins();
@@ -507,6 +508,8 @@ CExtPaintManagerOffice2007_R1::CExtPaintManagerOffice2007_R1()
     m_clrSchemeAccent = RGB(156, 193, 234);
     m_clrIconTint = RGB(114, 121, 138);
     Fill(m_clrComboBorder, {RGB(177, 187, 198), RGB(148, 168, 198), RGB(148, 168, 198), RGB(177, 187, 198)});
+    Fill(m_clrDockingFrame, {RGB(113, 125, 152), RGB(113, 125, 152), RGB(8, 32, 100), RGB(8, 32, 100),
+                             RGB(255, 255, 255), RGB(255, 255, 255)});
     SetBits(m_backgroundFlags, 4);
 }
 
@@ -535,6 +538,8 @@ CExtPaintManagerOffice2007_R2_Silver::CExtPaintManagerOffice2007_R2_Silver()
     m_clrSchemeAccent = RGB(255, 227, 140);
     m_clrIconTint = kNone;
     Fill(m_clrComboBorder, {RGB(169, 177, 184), RGB(169, 177, 184), RGB(169, 177, 184), RGB(169, 177, 184)});
+    Fill(m_clrDockingFrame, {RGB(111, 119, 130), RGB(111, 119, 130), RGB(76, 83, 92), RGB(76, 83, 92),
+                             RGB(255, 255, 255), RGB(255, 255, 255)});
     SetBits(m_backgroundFlags, 4);
 }
 
@@ -562,6 +567,8 @@ CExtPaintManagerOffice2007_R2_Obsidian::CExtPaintManagerOffice2007_R2_Obsidian()
     m_clrSchemeAccent = RGB(255, 227, 140);
     m_clrIconTint = kNone;
     Fill(m_clrComboBorder, {RGB(137, 137, 137), RGB(137, 137, 137), RGB(137, 137, 137), RGB(137, 137, 137)});
+    Fill(m_clrDockingFrame,
+         {RGB(83, 83, 83), RGB(83, 83, 83), RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 255, 255)});
     SetBits(m_backgroundFlags, 4);
 }
 
