@@ -6,6 +6,8 @@
 #include "BarsInternal.h"
 #include "ExtBarNcAreaButton.h"
 #include "ExtDockBar.h"
+#include "ExtDynAutoHideArea.h"
+#include "ExtDynAutoHideSlider.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PaintManager.h"
 #include "PaintRecords.h"
@@ -165,7 +167,9 @@ UINT CExtControlBar::HitTestNcButtons(int x, int y, CExtBarNcAreaButton** ppBtn)
     if (m_hWnd == NULL)
         return HTCLIENT;
     CWnd* pCaptionWnd = this;
-    if (IsFloating())
+    if (CExtDynAutoHideSlider* pSlider = CExtDynAutoHideSlider::FindSliderShowing(this))
+        pCaptionWnd = pSlider;
+    else if (IsFloating())
     {
         pCaptionWnd = GetParentFrame();
         if (pCaptionWnd == NULL)
@@ -411,6 +415,14 @@ void CExtControlBar::RedrawCaption()
 {
     if (m_hWnd == NULL)
         return;
+    if (IsAutoHideMode())
+    {
+        if (CExtDynAutoHideArea* pArea = CExtDynAutoHideArea::FindBarArea(this))
+            pArea->Invalidate();
+        if (CExtDynAutoHideSlider* pSlider = CExtDynAutoHideSlider::FindSliderShowing(this))
+            pSlider->SendMessage(WM_NCPAINT);
+        return;
+    }
     SendMessage(WM_NCPAINT);
     CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, GetParentFrame());
     if (pMini != NULL && IsFloating())
