@@ -113,7 +113,8 @@ bool CExtControlBar::SetAutoHideMode(bool bAutoHide, bool bUnused, bool bRecalcL
         // The content must be back in the bar before the bar shows again.
         CExtDynAutoHideSlider* pSlider = pArea->GetSlider();
         CExtControlBar* pShown = pSlider != NULL && pSlider->m_hWnd != NULL ? pSlider->GetBar() : NULL;
-        if (pShown != NULL && (pShown == this || (pShown->m_pDockBar != NULL && pShown->m_pDockBar->GetParent() == this)))
+        if (pShown != NULL &&
+            (pShown == this || (pShown->m_pDockBar != NULL && pShown->m_pDockBar->GetParent() == this)))
         {
             pSlider->SlideBar(pShown, false, false);
             if (!IsLive(hWnd, this))

@@ -54,8 +54,7 @@ void GroupMembers(CExtControlBar* pBar, ExtControlBarArray_t& arr)
 } // namespace
 
 CExtDynAutoHideArea::CExtDynAutoHideArea()
-    : m_pSliderRegistered(NULL), m_pSlider(NULL), m_nAreaFlags(0), m_rcLastWindow(0, 0, 0, 0),
-      m_bNoAnimationOnce(false)
+    : m_pSliderRegistered(NULL), m_pSlider(NULL), m_nAreaFlags(0), m_rcLastWindow(0, 0, 0, 0), m_bNoAnimationOnce(false)
 {
     m_dropTarget.m_pArea = this;
     CExtControlBar::g_pfnRefreshAutoHideAreas = RefreshAreasOfFrame;
@@ -490,11 +489,13 @@ void CExtDynAutoHideArea::OnContextMenuArea(CPoint ptScreen)
     if (pFrame == NULL)
         return;
     HWND hFrame = pFrame->m_hWnd;
-    CExtControlBar::TrackPanelsMenu(m_hWnd, pFrame, 8, WM_CONTEXTMENU, this, ptScreen, NULL, [hFrame, this] {
-        if (CExtControlBar::QueryFocusChangingEnabled(hFrame, this, hFrame))
-            ::SetFocus(hFrame);
-        return true;
-    });
+    CExtControlBar::TrackPanelsMenu(m_hWnd, pFrame, 8, WM_CONTEXTMENU, this, ptScreen, NULL,
+                                    [hFrame, this]
+                                    {
+                                        if (CExtControlBar::QueryFocusChangingEnabled(hFrame, this, hFrame))
+                                            ::SetFocus(hFrame);
+                                        return true;
+                                    });
 }
 
 LRESULT CExtDynAutoHideArea::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

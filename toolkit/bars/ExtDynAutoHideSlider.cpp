@@ -339,7 +339,8 @@ void CExtDynAutoHideSlider::Animate(UINT nSide, const CRect& rcFull, bool bIn, H
         int nLen = ::MulDiv(nFull, bIn ? i : nCount - 1 - i, nCount + 1);
         CRect rc = CutAcross(nSide, rcFull, nLen);
         UINT nFlags = bIn ? (SWP_NOCOPYBITS | SWP_SHOWWINDOW | (i == 0 ? SWP_FRAMECHANGED : 0)) : 0;
-        SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), nFlags | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(&wndTop, rc.left, rc.top, rc.Width(), rc.Height(),
+                     nFlags | SWP_NOACTIVATE | (bIn ? 0 : SWP_NOZORDER));
         if (hContent != NULL && !::IsWindow(hContent))
             hContent = NULL;
         PlaceContent(nSide, hContent, rc);
@@ -429,8 +430,10 @@ bool CExtDynAutoHideSlider::SlideIn(CExtControlBar* pBar, bool bAnimate)
     if (hContent != NULL && ::IsWindow(hContent))
         ::SetWindowPos(hContent, HWND_BOTTOM, 0, 0, m_sizeContent.cx, m_sizeContent.cy,
                        SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    SetWindowPos(NULL, rcFinal.left, rcFinal.top, rcFinal.Width(), rcFinal.Height(),
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_SHOWWINDOW | (bAnimate ? 0 : SWP_FRAMECHANGED));
+    // Above the frame's other children: the view and the panels would
+    // otherwise cover it and take its input.
+    SetWindowPos(&wndTop, rcFinal.left, rcFinal.top, rcFinal.Width(), rcFinal.Height(),
+                 SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_SHOWWINDOW | (bAnimate ? 0 : SWP_FRAMECHANGED));
     RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
     if (!IsLive(hSelf, this))
         return false;
@@ -651,8 +654,7 @@ LRESULT CExtDynAutoHideSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lP
         {
             m_sizeContent = CSize(LOWORD(lParam), HIWORD(lParam));
             if (HWND hContent = ::GetWindow(m_hWnd, GW_CHILD))
-                ::SetWindowPos(hContent, NULL, 0, 0, m_sizeContent.cx, m_sizeContent.cy,
-                               SWP_NOZORDER | SWP_NOACTIVATE);
+                ::SetWindowPos(hContent, NULL, 0, 0, m_sizeContent.cx, m_sizeContent.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         }
         break;
     case WM_SETFOCUS:

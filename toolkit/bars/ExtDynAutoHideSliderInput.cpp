@@ -90,10 +90,10 @@ LRESULT CALLBACK CExtDynAutoHideSlider::HookMouseProc(int nCode, WPARAM wParam, 
         bool bDown, bNonClient;
     };
     static const ButtonMsg arrButtons[] = {
-        {WM_LBUTTONDOWN, 1, true, false},    {WM_LBUTTONUP, 1, false, false},   {WM_NCLBUTTONDOWN, 1, true, true},
-        {WM_NCLBUTTONUP, 1, false, true},    {WM_RBUTTONDOWN, 2, true, false},  {WM_RBUTTONUP, 2, false, false},
-        {WM_NCRBUTTONDOWN, 2, true, true},   {WM_NCRBUTTONUP, 2, false, true},  {WM_MBUTTONDOWN, 16, true, false},
-        {WM_MBUTTONUP, 16, false, false},    {WM_NCMBUTTONDOWN, 16, true, true}, {WM_NCMBUTTONUP, 16, false, true},
+        {WM_LBUTTONDOWN, 1, true, false},  {WM_LBUTTONUP, 1, false, false},    {WM_NCLBUTTONDOWN, 1, true, true},
+        {WM_NCLBUTTONUP, 1, false, true},  {WM_RBUTTONDOWN, 2, true, false},   {WM_RBUTTONUP, 2, false, false},
+        {WM_NCRBUTTONDOWN, 2, true, true}, {WM_NCRBUTTONUP, 2, false, true},   {WM_MBUTTONDOWN, 16, true, false},
+        {WM_MBUTTONUP, 16, false, false},  {WM_NCMBUTTONDOWN, 16, true, true}, {WM_NCMBUTTONUP, 16, false, true},
     };
     for (const ButtonMsg& b : arrButtons)
         if (b.nMsg == nMsg)
@@ -262,6 +262,9 @@ bool CExtDynAutoHideSlider::OnHookMouseButton(int nButton, bool bDown, bool, int
                 m_nSizingHitTest = (int)nHit;
                 m_nSizingAnchorX = ptFrame.x;
                 m_nSizingAnchorY = ptFrame.y;
+                // Captured, so the drag's input stays on this thread's hooks
+                // outside the frame; losing the capture ends the drag.
+                SetCapture();
                 return true;
             }
         }
@@ -289,6 +292,8 @@ bool CExtDynAutoHideSlider::OnHookMouseButton(int nButton, bool bDown, bool, int
     if (m_nSizingHitTest != HTCLIENT)
     {
         m_nSizingHitTest = HTCLIENT;
+        if (::GetCapture() == m_hWnd)
+            ::ReleaseCapture();
         return true;
     }
     if (!bInWnd || m_pPressedButton == NULL)

@@ -83,8 +83,7 @@ protected:
 
 TEST_F(AutoHideTest, APinnedPanelBecomesATabOfItsSideAndShowsInTheSliderAtItsInnerEdge)
 {
-    const UINT arrSides[] = {AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_TOP,
-                             AFX_IDW_DOCKBAR_BOTTOM};
+    const UINT arrSides[] = {AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM};
     UINT nID = 0xE900;
     for (UINT nSide : arrSides)
     {
@@ -213,7 +212,7 @@ TEST_F(AutoHideTest, TheInnerEdgeResizesTheSliderWithinItsLimitsAndTheNextSlideK
     for (const Case& c : arrHits)
         EXPECT_EQ(c.nExpected, (UINT)pSlider->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(rc.right - c.nHitX, rc.top + 40)))
             << c.nHitX;
-    // Drag the edge 60 pixels right, then far past the frame.
+    // Drag the edge 60 pixels right, then past its limit.
     CPoint ptEdge(rc.right - 2, rc.top + 40);
     DragInput::MouseTo(ptEdge);
     PumpPending();
@@ -225,14 +224,17 @@ TEST_F(AutoHideTest, TheInnerEdgeResizesTheSliderWithinItsLimitsAndTheNextSlideK
     pSlider->GetWindowRect(&rcWide);
     EXPECT_EQ(ptEdge.x + 60, rcWide.right);
     EXPECT_EQ(rcWide.Width(), pPanel->GetAutoHideWidth());
-    DragInput::MouseTo(CPoint(ptEdge.x + 2000, ptEdge.y));
-    PumpPending();
-    DragInput::MouseTo(CPoint(ptEdge.x + 2000, ptEdge.y), MOUSEEVENTF_LEFTUP);
-    PumpPending();
+    // Past the limit (the thread's hooks see only this thread's windows:
+    // the cursor stays over the frame).
     CRect rcMax, rcClient;
-    pSlider->GetWindowRect(&rcMax);
     f.pFrame->GetClientRect(&rcClient);
     f.pFrame->ClientToScreen(&rcClient);
+    CPoint ptFar(rcClient.right - 4, ptEdge.y);
+    DragInput::MouseTo(ptFar);
+    PumpPending();
+    DragInput::MouseTo(ptFar, MOUSEEVENTF_LEFTUP);
+    PumpPending();
+    pSlider->GetWindowRect(&rcMax);
     EXPECT_EQ(rcClient.right - CExtDynAutoHideSlider::kMinSpace, rcMax.right);
     EXPECT_EQ(HTCLIENT, pSlider->m_nSizingHitTest);
     // The next slide-in uses the dragged width.
