@@ -201,6 +201,7 @@ public:
     // ---- caption and caption buttons --------------------------------------
     virtual bool IsBarWithGripper(bool* pbGripperAtTop = NULL, bool* pbTextOnGripper = NULL) const;
     virtual void PaintNonClientArea(CDC& dc);
+    void PaintCaptionGrip(CDC& dc, CRect rcGrip, bool bOnTop, bool bActive);
     virtual CWnd* GetToolTipWnd();
     virtual void ShowToolTip(CWnd* pTipWnd, const RECT& rcArea, LPCTSTR strText);
     virtual void RedrawCaption();

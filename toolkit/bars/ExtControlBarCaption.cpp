@@ -114,34 +114,42 @@ void CExtControlBar::PaintNonClientArea(CDC& dc)
     bool bOnTop = true, bText = true;
     if (IsBarWithGripper(&bOnTop, &bText) && !bFloating)
     {
-        CRect rcGrip = m_rcGrip;
-        if (bOnTop)
-            rcGrip.DeflateRect(2, 0);
-        else
-        {
-            rcGrip.DeflateRect(0, 2);
-            rcGrip.OffsetRect(-2, 0);
-        }
-        CRect rcText = rcGrip;
-        CalcCaptionTextRect(rcText);
-        CString strCaption;
-        GetBarCaption(strCaption);
-        dc.IntersectClipRect(&rcGrip);
-        CExtPaintManager::GripperPaintRec rec(this, rcGrip, rcText, IsBarWindowActive(), false, !bOnTop, !IsFixedMode(),
-                                              strCaption.IsEmpty() ? NULL : (LPCTSTR)strCaption,
-                                              g_ResourceManagerHolder->IsRightToLeft() != 0);
-        bool bHighlighted = false;
-        if (IsCaptionFlashing(&bHighlighted))
-        {
-            rec.flashing = bHighlighted;
-            rec.flashTextColor = m_clrFlashText;
-            rec.flashBkColor = m_clrFlashBack;
-        }
-        if (!(rec.flashing && OnCaptionFlashPaint(dc, rcGrip)))
-            pm->PaintGripper(dc, rec);
+        PaintCaptionGrip(dc, m_rcGrip, bOnTop, IsBarWindowActive());
         NcButtonsPaint(dc);
     }
     dc.RestoreDC(nSaved);
+}
+
+// The caption band in rcGrip (caption-window coordinates): text, active
+// look and flashing. Leaves dc clipped to the band: the caption buttons
+// are painted inside it.
+void CExtControlBar::PaintCaptionGrip(CDC& dc, CRect rcGrip, bool bOnTop, bool bActive)
+{
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    if (bOnTop)
+        rcGrip.DeflateRect(2, 0);
+    else
+    {
+        rcGrip.DeflateRect(0, 2);
+        rcGrip.OffsetRect(-2, 0);
+    }
+    CRect rcText = rcGrip;
+    CalcCaptionTextRect(rcText);
+    CString strCaption;
+    GetBarCaption(strCaption);
+    dc.IntersectClipRect(&rcGrip);
+    CExtPaintManager::GripperPaintRec rec(this, rcGrip, rcText, bActive, false, !bOnTop, !IsFixedMode(),
+                                          strCaption.IsEmpty() ? NULL : (LPCTSTR)strCaption,
+                                          g_ResourceManagerHolder->IsRightToLeft() != 0);
+    bool bHighlighted = false;
+    if (IsCaptionFlashing(&bHighlighted))
+    {
+        rec.flashing = bHighlighted;
+        rec.flashTextColor = m_clrFlashText;
+        rec.flashBkColor = m_clrFlashBack;
+    }
+    if (!(rec.flashing && OnCaptionFlashPaint(dc, rcGrip)))
+        pm->PaintGripper(dc, rec);
 }
 
 void CExtControlBar::OnNcPaint()

@@ -56,7 +56,7 @@ void GroupMembers(CExtControlBar* pBar, ExtControlBarArray_t& arr)
 CExtDynAutoHideArea::CExtDynAutoHideArea()
     : m_pSliderRegistered(NULL), m_pSlider(NULL), m_nAreaFlags(0), m_rcLastWindow(0, 0, 0, 0), m_bNoAnimationOnce(false)
 {
-    m_dropTarget.m_pArea = this;
+    m_dropTarget.m_pTabWnd = this;
     CExtControlBar::g_pfnRefreshAutoHideAreas = RefreshAreasOfFrame;
 }
 
@@ -531,21 +531,4 @@ void CExtDynAutoHideArea::OnDragHover(CPoint ptClient)
     int n = ItemHitTest(ptClient);
     if (n >= 0 && n != GetSelectionIndex())
         SetSelection(n, true, true);
-}
-
-DROPEFFECT CExtDynAutoHideArea::CDynDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pData, DWORD dwKeyState,
-                                                            CPoint point)
-{
-    return OnDragOver(pWnd, pData, dwKeyState, point);
-}
-
-DROPEFFECT CExtDynAutoHideArea::CDynDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint point)
-{
-    if (m_pArea == NULL || m_pArea->m_hWnd == NULL)
-        return DROPEFFECT_NONE;
-    CExtCustomizeSite* pSite = CExtCustomizeSite::FindCustomizeSite(m_pArea->m_hWnd);
-    if (pSite != NULL && pSite->IsCustomizeMode())
-        return DROPEFFECT_NONE;
-    m_pArea->OnDragHover(point);
-    return DROPEFFECT_NONE;
 }

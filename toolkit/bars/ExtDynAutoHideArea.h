@@ -9,6 +9,7 @@
 #include <afxole.h>
 
 #include "ExtControlBar.h"
+#include "ExtTabHoverDropTarget.h"
 #include "tabs/ExtTabWnd.h"
 
 class CExtDynAutoHideSlider;
@@ -30,15 +31,7 @@ public:
         kUpdatingItems = 0x01, // selection changes are ignored
         kForceActivation = 0x02,
     };
-    // Over the area, a drag only selects the tab under it.
-    class CDynDropTarget : public COleDropTarget
-    {
-    public:
-        CExtDynAutoHideArea* m_pArea = NULL;
-        DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pData, DWORD dwKeyState, CPoint point) override;
-        DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pData, DWORD dwKeyState, CPoint point) override;
-        BOOL OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint) override { return FALSE; }
-    };
+    typedef CExtTabHoverDropTarget<CExtDynAutoHideArea> CDynDropTarget;
 
     CExtDynAutoHideArea();
 

@@ -570,34 +570,10 @@ void CExtDynAutoHideSlider::PaintNc(CDC& dc)
     if (!pBar->IsBarWithGripper(&bOnTop, &bText))
         return;
     pBar->RepositionNcButtons();
-    CRect rcGrip = rcCaption;
-    if (bOnTop)
-        rcGrip.DeflateRect(2, 0);
-    else
-    {
-        rcGrip.DeflateRect(0, 2);
-        rcGrip.OffsetRect(-2, 0);
-    }
-    CRect rcText = rcGrip;
-    pBar->CalcCaptionTextRect(rcText);
-    CString strCaption;
-    pBar->GetBarCaption(strCaption);
     int nSaved = dc.SaveDC();
-    dc.IntersectClipRect(&rcGrip);
-    CExtPaintManager::GripperPaintRec rec(pBar, rcGrip, rcText, IsFocused(), false, !bOnTop, true,
-                                          strCaption.IsEmpty() ? NULL : (LPCTSTR)strCaption,
-                                          g_ResourceManagerHolder->IsRightToLeft() != 0);
-    bool bHighlighted = false;
-    if (pBar->IsCaptionFlashing(&bHighlighted))
-    {
-        rec.flashing = bHighlighted;
-        rec.flashTextColor = pBar->m_clrFlashText;
-        rec.flashBkColor = pBar->m_clrFlashBack;
-    }
-    if (!(rec.flashing && pBar->OnCaptionFlashPaint(dc, rcGrip)))
-        pm->PaintGripper(dc, rec);
-    dc.RestoreDC(nSaved);
+    pBar->PaintCaptionGrip(dc, rcCaption, bOnTop, IsFocused());
     pBar->NcButtonsPaint(dc);
+    dc.RestoreDC(nSaved);
 }
 
 BOOL CExtDynAutoHideSlider::PreTranslateMessage(MSG* pMsg)

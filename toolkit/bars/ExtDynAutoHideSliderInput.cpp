@@ -73,8 +73,13 @@ LRESULT CALLBACK CExtDynAutoHideSlider::HookMouseProc(int nCode, WPARAM wParam, 
     CExtDynAutoHideSlider* pTarget = GetHookTarget();
     if (nCode != HC_ACTION || pTarget == NULL || !pTarget->IsLiveShown())
         return ::CallNextHookEx(hHook, nCode, wParam, lParam);
+    // The point of the message itself: the cursor may have moved on since
+    // it was queued.
+    const MOUSEHOOKSTRUCT* pInfo = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
     CPoint pt;
-    if (!::GetCursorPos(&pt))
+    if (pInfo != NULL)
+        pt = pInfo->pt;
+    else if (!::GetCursorPos(&pt))
         return 1;
     UINT nMsg = (UINT)wParam;
     if (nMsg == WM_NCMOUSEMOVE || nMsg == WM_MOUSEMOVE)

@@ -328,24 +328,3 @@ void CExtDynTabWnd::OnDragHover(CPoint ptClient)
     if (GetHoverSelectIndex() != n && GetSelectionIndex() != n)
         ScheduleHoverSelect(n, (UINT)d);
 }
-
-DROPEFFECT CExtDynTabWnd::CDynDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pData, DWORD dwKeyState, CPoint point)
-{
-    return OnDragOver(pWnd, pData, dwKeyState, point);
-}
-
-DROPEFFECT CExtDynTabWnd::CDynDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint point)
-{
-    if (m_pTabWnd == NULL || m_pTabWnd->m_hWnd == NULL)
-        return DROPEFFECT_NONE;
-    CExtCustomizeSite* pSite = CExtCustomizeSite::FindCustomizeSite(m_pTabWnd->m_hWnd);
-    if (pSite != NULL && pSite->IsCustomizeMode())
-        return DROPEFFECT_NONE;
-    m_pTabWnd->OnDragHover(point);
-    return DROPEFFECT_NONE;
-}
-
-BOOL CExtDynTabWnd::CDynDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint)
-{
-    return FALSE;
-}

@@ -196,6 +196,72 @@ TEST_F(AutoHideTest, HoveringATabSlidesItsPanelInAndAClickElsewhereLetsItSlideOu
     EXPECT_TRUE(pPanel->IsAutoHideMode());
 }
 
+TEST_F(AutoHideTest, ATabGroupGoesIntoTheAreaAsOneTabStripGroupAndComesBackWhole)
+{
+    CExtControlBar* pA = AddPanel(0xE901, AFX_IDW_DOCKBAR_LEFT);
+    CExtControlBar* pB = AddPanel(0xE902, AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
+    PumpPending();
+    CExtControlBar* pGroup = pB->GetTabContainer();
+    ASSERT_NE(nullptr, pGroup);
+    ASSERT_TRUE(pB->SetAutoHideMode(true)); // a member moves its whole group
+    PumpPending();
+    EXPECT_TRUE(pGroup->IsAutoHideMode());
+    EXPECT_FALSE(pGroup->IsWindowVisible());
+    EXPECT_FALSE(pSlider->IsShown()); // a group enters kept hidden
+    CExtDynAutoHideArea* pArea = AreaOf(AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_EQ(2, pArea->GetItemCount());
+    int nActive = 0;
+    for (int i = 0; i < 2; i++)
+    {
+        CExtControlBar* pMember = (CExtControlBar*)pArea->GetItemLParam(i);
+        EXPECT_TRUE(pMember == pA || pMember == pB);
+        EXPECT_TRUE(pMember->IsAutoHideMode());
+        DWORD dwStyle = pArea->ItemGet(i)->GetItemStyle();
+        EXPECT_EQ(i == 0, (dwStyle & CExtDynAutoHideArea::kItemGroupStart) != 0) << i;
+        nActive += (dwStyle & CExtDynAutoHideArea::kItemActive) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(1, nActive);
+    // A member's tab slides that member in.
+    pB->ShowInAutoHideSlider();
+    EXPECT_EQ(pB, pSlider->GetBar());
+
+    ASSERT_TRUE(pGroup->SetAutoHideMode(false));
+    PumpPending();
+    EXPECT_EQ(0, pArea->GetItemCount());
+    EXPECT_FALSE(pSlider->IsShown());
+    for (CExtControlBar* p : {pGroup, pA, pB})
+        EXPECT_FALSE(p->IsAutoHideMode());
+    EXPECT_TRUE(pGroup->IsWindowVisible());
+    EXPECT_EQ(pGroup, pA->GetTabContainer());
+    EXPECT_EQ(pB->m_hWnd, ::GetParent(::GetWindow(pB->m_hWnd, GW_CHILD)));
+}
+
+TEST_F(AutoHideTest, CtrlPageDownShowsTheNextAutoHiddenPanelOfTheSideAndWraps)
+{
+    CExtControlBar* arr[3] = {};
+    for (int i = 0; i < 3; i++)
+    {
+        arr[i] = AddPanel(0xE901 + i, AFX_IDW_DOCKBAR_LEFT);
+        ASSERT_TRUE(arr[i]->SetAutoHideMode(true, false, true, true));
+    }
+    PumpPending();
+    arr[1]->ShowInAutoHideSlider();
+    ASSERT_EQ(arr[1], pSlider->GetBar());
+    auto ctrlPageDown = []
+    {
+        DragInput::Key(VK_CONTROL, false);
+        DragInput::Key(VK_NEXT, false);
+        DragInput::Key(VK_NEXT, true);
+        DragInput::Key(VK_CONTROL, true);
+        PumpPending();
+    };
+    ctrlPageDown();
+    EXPECT_TRUE(PumpFor([&] { return pSlider->GetBar() == arr[2]; }));
+    ctrlPageDown();
+    EXPECT_TRUE(PumpFor([&] { return pSlider->GetBar() == arr[0]; }));
+}
+
 TEST_F(AutoHideTest, TheInnerEdgeResizesTheSliderWithinItsLimitsAndTheNextSlideKeepsTheSize)
 {
     CExtControlBar* pPanel = AddPanel(0xE901, AFX_IDW_DOCKBAR_LEFT);
