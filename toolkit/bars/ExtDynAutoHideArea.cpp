@@ -321,21 +321,12 @@ void CExtDynAutoHideArea::ShowByItemCount()
 
 CExtCmdIcon* CExtDynAutoHideArea::GetItemIcon(TAB_ITEM_INFO* item)
 {
-    int n = ItemGetIndexOf(item);
-    CExtControlBar* pBar = n >= 0 ? (CExtControlBar*)GetItemLParam(n) : NULL;
-    LPCTSTR strProfile = m_hWnd != NULL ? g_CmdManagerHolder->GetProfileNameForWnd(m_hWnd) : NULL;
-    if (pBar == NULL || pBar->m_hWnd == NULL || strProfile == NULL)
-        return NULL;
-    return g_CmdManagerHolder->GetCommandIcon(strProfile, pBar->GetDlgCtrlID());
+    return ItemBarIcon(this, ItemGetIndexOf(item));
 }
 
 LPCTSTR CExtDynAutoHideArea::GetItemText(const TAB_ITEM_INFO* item) const
 {
-    int n = ItemGetIndexOf(item);
-    CExtControlBar* pBar = n >= 0 ? (CExtControlBar*)GetItemLParam(n) : NULL;
-    m_strItemText.Empty();
-    if (pBar != NULL && pBar->m_hWnd != NULL)
-        pBar->GetBarCaption(m_strItemText);
+    ItemBarText(this, ItemGetIndexOf(item), m_strItemText);
     return m_strItemText;
 }
 
