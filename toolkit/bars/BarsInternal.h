@@ -3,8 +3,16 @@
 
 #include "ExtControlBar.h"
 
+class CExtTabWnd;
+class CExtCmdIcon;
+
 namespace ExtBars
 {
+
+// A bars' tab strip item carries its bar in lParam: the bar's command icon
+// in the strip's command profile (NULL when none), and its caption text.
+CExtCmdIcon* ItemBarIcon(const CExtTabWnd* pStrip, int nIndex);
+void ItemBarText(const CExtTabWnd* pStrip, int nIndex, CString& strText);
 
 // Whether hWnd still is the window of object p (it may have deleted itself
 // in a call that pumped messages or destroyed windows).

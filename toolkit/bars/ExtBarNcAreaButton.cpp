@@ -4,6 +4,9 @@
 #include "ExtBarNcAreaButton.h"
 
 #include "BarsInternal.h"
+#include "ExtDockBar.h"
+#include "ExtDynAutoHideArea.h"
+#include "ExtDynAutoHideSlider.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PaintManager.h"
 #include "PaintRecords.h"
@@ -49,9 +52,19 @@ bool CExtBarNcAreaButton::GetBarNcAreaInfo(CRect* pRcCaption, CRect* pRcWnd, boo
     }
     bool bOnTop = true, bText = true;
     bool bGripper = m_pBar->IsBarWithGripper(&bOnTop, &bText);
-    if (pRcWnd != NULL)
+    CExtDynAutoHideSlider* pSlider = CExtDynAutoHideSlider::FindSliderShowing(m_pBar);
+    if (pSlider != NULL)
+    {
+        CRect rcInner, rcBorder, rcCaption;
+        pSlider->GetSliderRects(rcInner, rcBorder, rcCaption);
+        if (pRcWnd != NULL)
+            pSlider->GetWindowRect(pRcWnd);
+        if (pRcCaption != NULL)
+            *pRcCaption = bGripper ? rcCaption : CRect(0, 0, 0, 0);
+    }
+    else if (pRcWnd != NULL)
         m_pBar->GetWindowRect(pRcWnd);
-    if (pRcCaption != NULL)
+    if (pRcCaption != NULL && pSlider == NULL)
         *pRcCaption = bGripper ? m_pBar->GetGripRect() : CRect(0, 0, 0, 0);
     if (pbHorz != NULL)
         *pbHorz = bOnTop;
@@ -65,8 +78,10 @@ bool CExtBarNcAreaButton::OnQueryVisibility() const
     bool bResult = false;
     if (m_pBar->OnQueryNcAreaButtonVisibility(const_cast<CExtBarNcAreaButton*>(this), &bResult))
         return bResult;
-    if (m_pBar->m_hWnd == NULL || !m_pBar->IsVisible())
-        return false; // shown in the auto-hide slider only, which does not exist yet
+    if (m_pBar->m_hWnd == NULL)
+        return false;
+    if (!m_pBar->IsVisible() && CExtDynAutoHideSlider::FindSliderShowing(m_pBar) == NULL)
+        return false; // a hidden bar shows its buttons only in the auto-hide slider
     CRect rcCaption;
     return GetBarNcAreaInfo(&rcCaption) && !rcCaption.IsRectEmpty();
 }
@@ -152,6 +167,8 @@ void CExtBarNcAreaButton::OnNcAreaDraw(CDC& dc)
         CFrameWnd* pMini = m_pBar->GetParentFrame();
         bActive = pMini != NULL && hFocus != NULL && (hFocus == pMini->m_hWnd || ::IsChild(pMini->m_hWnd, hFocus));
     }
+    else if (CExtDynAutoHideSlider* pSlider = CExtDynAutoHideSlider::FindSliderShowing(m_pBar))
+        bActive = pSlider->IsFocused();
     else
         bActive = m_pBar->IsBarWindowActive();
     if (m_pBar->IsFixedMode())
@@ -243,6 +260,14 @@ bool CExtBarNcAreaButtonClose::OnNcAreaClicked(CPoint point)
     }
     HWND hBar = m_pBar->m_hWnd;
     CExtControlBar* pBar = m_pBar;
+    if (pBar->IsAutoHideMode())
+    {
+        // Leaves auto-hide kept hidden; the bar (or its group) is closed.
+        bActiveTabOnly = false;
+        pBar->SetAutoHideMode(false, false, true, true);
+        if (!IsLive(hBar, pBar))
+            return true;
+    }
     pBar->ShowBar(false, false, bActiveTabOnly);
     if (IsLive(hBar, pBar))
         pBar->OnNcAreaButtonClickDone(this, point);
@@ -256,17 +281,34 @@ INT_PTR CExtBarNcAreaButtonClose::OnToolHitTest(CPoint point, TOOLINFO* pTI)
 
 bool CExtBarNcAreaButtonAutoHide::OnQueryVisibility() const
 {
-    // Auto-hide areas are not built: a bar cannot be hidden to one yet.
     bool bResult = false;
     if (m_pBar->OnQueryNcAreaButtonVisibility(const_cast<CExtBarNcAreaButtonAutoHide*>(this), &bResult))
         return bResult;
-    return false;
+    if (!CExtBarNcAreaButton::OnQueryVisibility() || !m_pBar->IsAutoHideButtonAllowed() || m_pBar->IsFixedMode() ||
+        m_pBar->IsFloating())
+        return false;
+    CExtDockBar* pDockBar = DYNAMIC_DOWNCAST(CExtDockBar, m_pBar->m_pDockBar);
+    CFrameWnd* pFrame = m_pBar->GetParentFrame();
+    return pDockBar != NULL && pDockBar->GetAutoHideArea() != NULL && pFrame != NULL &&
+           !pFrame->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd));
+}
+
+int CExtBarNcAreaButtonAutoHide::GetGlyph() const
+{
+    return CExtDynAutoHideSlider::FindSliderShowing(m_pBar) != NULL ? 11 : 10;
 }
 
 bool CExtBarNcAreaButtonAutoHide::OnNcAreaClicked(CPoint point)
 {
-    // Toggling auto-hide mode comes with the auto-hide areas.
-    return StartClick(point) != kClickOutside;
+    ClickStart start = StartClick(point);
+    if (start != kClickInside)
+        return start == kClickByHook;
+    CExtControlBar* pBar = m_pBar;
+    if (pBar->m_pDockBar != NULL && IsKindOfClassNamed(pBar->m_pDockBar, "CExtDockDynTabBar"))
+        if (CExtControlBar* pGroup = pBar->GetTabContainer())
+            pBar = pGroup;
+    pBar->SetAutoHideMode(!pBar->IsAutoHideMode(), false, true, false);
+    return true;
 }
 
 INT_PTR CExtBarNcAreaButtonAutoHide::OnToolHitTest(CPoint point, TOOLINFO* pTI)

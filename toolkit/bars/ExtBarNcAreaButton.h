@@ -42,6 +42,8 @@ public:
     // Index of the caption glyph in the theme's glyph table; -1: the
     // base button draws nothing.
     virtual int GetGlyph() const { return -1; }
+    // Whether the auto-hide slider slides out before this button's click.
+    virtual bool IsSlideOutBeforeClick() const { return true; }
 
 protected:
     // The bar's hook first; else fills pTI with the button rectangle, the
@@ -87,7 +89,8 @@ public:
     bool OnNcAreaClicked(CPoint point) override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) override;
     UINT OnNcAreaHitTest(CPoint point) override { return HitTestAsButton(point); }
-    int GetGlyph() const override { return 10; }
+    // The pinned look while the bar is shown in the auto-hide slider.
+    int GetGlyph() const override;
 };
 
 class CExtBarNcAreaButtonMenu : public CExtBarNcAreaButton

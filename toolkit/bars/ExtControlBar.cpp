@@ -898,13 +898,18 @@ bool CExtControlBar::EnsureBarVisible()
 
 bool CExtControlBar::IsFocusChangeAllowed(HWND hWndNewFocus)
 {
-    QUERY_FOCUS_CHANGING_DATA data = {true, this, hWndNewFocus};
     HWND hReceiver = m_pDockSite != NULL ? m_pDockSite->GetSafeHwnd() : ::GetParent(m_hWnd);
+    return QueryFocusChangingEnabled(hReceiver, this, hWndNewFocus);
+}
+
+bool CExtControlBar::QueryFocusChangingEnabled(HWND hWndParent, CWnd* pWndSender, HWND hWndNewFocus)
+{
+    QUERY_FOCUS_CHANGING_DATA data = {true, pWndSender, hWndNewFocus};
     // The record lives on this thread's stack: only this thread may read it.
-    if (hReceiver != NULL && g_nMsgQueryFocusChangingEnabled != 0 &&
-        ::GetWindowThreadProcessId(hReceiver, NULL) == ::GetCurrentThreadId())
-        ::SendMessage(hReceiver, g_nMsgQueryFocusChangingEnabled, (WPARAM)&data, 0);
-    return data.m_bFocusChangingEnabled;
+    if (hWndParent != NULL && g_nMsgQueryFocusChangingEnabled != 0 && ::IsWindow(hWndParent) &&
+        ::GetWindowThreadProcessId(hWndParent, NULL) == ::GetCurrentThreadId())
+        ::SendMessage(hWndParent, g_nMsgQueryFocusChangingEnabled, (WPARAM)&data, 0);
+    return data.m_bCanChangeFocus;
 }
 
 void CExtControlBar::EnableContentImpl(bool bEnable)

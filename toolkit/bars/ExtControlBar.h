@@ -62,10 +62,13 @@ public:
     // Sent with g_nMsgQueryFocusChangingEnabled (WPARAM: its address).
     struct QUERY_FOCUS_CHANGING_DATA
     {
-        bool m_bFocusChangingEnabled;
-        CExtControlBar* m_pBar;
+        bool m_bCanChangeFocus; // a receiver clears it to forbid the change
+        CWnd* m_pWndSender;     // a bar, an auto-hide area or the slider
         HWND m_hWndNewFocus;
     };
+    // Asks hWndParent (sent only on its own thread: the record lives on
+    // this thread's stack); true when the focus may move.
+    static bool QueryFocusChangingEnabled(HWND hWndParent, CWnd* pWndSender, HWND hWndNewFocus);
 
     // Sent with g_nMsgCustomNcAreaQuery (WPARAM: its address).
     struct CUSTOM_NC_AREA_QUERY_DATA
@@ -161,6 +164,14 @@ public:
     virtual CRect GetRowRecalcLeadingRect() const { return m_rcRowRecalcLeading; }
     virtual void SetRowRecalcLeadingRect(const RECT& rc) { m_rcRowRecalcLeading = rc; }
     virtual bool IsBarWindowActive() const { return (m_nNcFlags & 1) != 0; }
+    bool IsAutoHideMode() const { return (m_nNcFlags & 0x10) != 0; }
+    // Moves the bar (a tab group as a whole) into its side's auto-hide area
+    // or back; false for fixed, floating or area-less bars. bKeepHidden:
+    // leaving keeps the bar hidden (the Close button's way).
+    virtual bool SetAutoHideMode(bool bAutoHide, bool bUnused = false, bool bRecalcLayout = true,
+                                 bool bKeepHidden = false);
+    // An auto-hidden bar's show command: selects its tab, which slides it in.
+    void ShowInAutoHideSlider();
 
     // ---- base operations ---------------------------------------------------
     virtual bool IsDockSiteInPrintPreview();
@@ -190,6 +201,7 @@ public:
     // ---- caption and caption buttons --------------------------------------
     virtual bool IsBarWithGripper(bool* pbGripperAtTop = NULL, bool* pbTextOnGripper = NULL) const;
     virtual void PaintNonClientArea(CDC& dc);
+    void PaintCaptionGrip(CDC& dc, CRect rcGrip, bool bOnTop, bool bActive);
     virtual CWnd* GetToolTipWnd();
     virtual void ShowToolTip(CWnd* pTipWnd, const RECT& rcArea, LPCTSTR strText);
     virtual void RedrawCaption();

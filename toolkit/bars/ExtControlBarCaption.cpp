@@ -6,6 +6,8 @@
 #include "BarsInternal.h"
 #include "ExtBarNcAreaButton.h"
 #include "ExtDockBar.h"
+#include "ExtDynAutoHideArea.h"
+#include "ExtDynAutoHideSlider.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PaintManager.h"
 #include "PaintRecords.h"
@@ -112,34 +114,42 @@ void CExtControlBar::PaintNonClientArea(CDC& dc)
     bool bOnTop = true, bText = true;
     if (IsBarWithGripper(&bOnTop, &bText) && !bFloating)
     {
-        CRect rcGrip = m_rcGrip;
-        if (bOnTop)
-            rcGrip.DeflateRect(2, 0);
-        else
-        {
-            rcGrip.DeflateRect(0, 2);
-            rcGrip.OffsetRect(-2, 0);
-        }
-        CRect rcText = rcGrip;
-        CalcCaptionTextRect(rcText);
-        CString strCaption;
-        GetBarCaption(strCaption);
-        dc.IntersectClipRect(&rcGrip);
-        CExtPaintManager::GripperPaintRec rec(this, rcGrip, rcText, IsBarWindowActive(), false, !bOnTop, !IsFixedMode(),
-                                              strCaption.IsEmpty() ? NULL : (LPCTSTR)strCaption,
-                                              g_ResourceManagerHolder->IsRightToLeft() != 0);
-        bool bHighlighted = false;
-        if (IsCaptionFlashing(&bHighlighted))
-        {
-            rec.flashing = bHighlighted;
-            rec.flashTextColor = m_clrFlashText;
-            rec.flashBkColor = m_clrFlashBack;
-        }
-        if (!(rec.flashing && OnCaptionFlashPaint(dc, rcGrip)))
-            pm->PaintGripper(dc, rec);
+        PaintCaptionGrip(dc, m_rcGrip, bOnTop, IsBarWindowActive());
         NcButtonsPaint(dc);
     }
     dc.RestoreDC(nSaved);
+}
+
+// The caption band in rcGrip (caption-window coordinates): text, active
+// look and flashing. Leaves dc clipped to the band: the caption buttons
+// are painted inside it.
+void CExtControlBar::PaintCaptionGrip(CDC& dc, CRect rcGrip, bool bOnTop, bool bActive)
+{
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    if (bOnTop)
+        rcGrip.DeflateRect(2, 0);
+    else
+    {
+        rcGrip.DeflateRect(0, 2);
+        rcGrip.OffsetRect(-2, 0);
+    }
+    CRect rcText = rcGrip;
+    CalcCaptionTextRect(rcText);
+    CString strCaption;
+    GetBarCaption(strCaption);
+    dc.IntersectClipRect(&rcGrip);
+    CExtPaintManager::GripperPaintRec rec(this, rcGrip, rcText, bActive, false, !bOnTop, !IsFixedMode(),
+                                          strCaption.IsEmpty() ? NULL : (LPCTSTR)strCaption,
+                                          g_ResourceManagerHolder->IsRightToLeft() != 0);
+    bool bHighlighted = false;
+    if (IsCaptionFlashing(&bHighlighted))
+    {
+        rec.flashing = bHighlighted;
+        rec.flashTextColor = m_clrFlashText;
+        rec.flashBkColor = m_clrFlashBack;
+    }
+    if (!(rec.flashing && OnCaptionFlashPaint(dc, rcGrip)))
+        pm->PaintGripper(dc, rec);
 }
 
 void CExtControlBar::OnNcPaint()
@@ -165,7 +175,9 @@ UINT CExtControlBar::HitTestNcButtons(int x, int y, CExtBarNcAreaButton** ppBtn)
     if (m_hWnd == NULL)
         return HTCLIENT;
     CWnd* pCaptionWnd = this;
-    if (IsFloating())
+    if (CExtDynAutoHideSlider* pSlider = CExtDynAutoHideSlider::FindSliderShowing(this))
+        pCaptionWnd = pSlider;
+    else if (IsFloating())
     {
         pCaptionWnd = GetParentFrame();
         if (pCaptionWnd == NULL)
@@ -411,6 +423,14 @@ void CExtControlBar::RedrawCaption()
 {
     if (m_hWnd == NULL)
         return;
+    if (IsAutoHideMode())
+    {
+        if (CExtDynAutoHideArea* pArea = CExtDynAutoHideArea::FindBarArea(this))
+            pArea->Invalidate();
+        if (CExtDynAutoHideSlider* pSlider = CExtDynAutoHideSlider::FindSliderShowing(this))
+            pSlider->SendMessage(WM_NCPAINT);
+        return;
+    }
     SendMessage(WM_NCPAINT);
     CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, GetParentFrame());
     if (pMini != NULL && IsFloating())

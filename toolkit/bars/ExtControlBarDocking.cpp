@@ -254,8 +254,11 @@ void CExtControlBar::OnShowCommand(bool bToggle)
         pSite->ShowControlBar(this, !bVisible, FALSE);
         return;
     }
-    if (m_nNcFlags & 0x10)
-        return; // auto-hide areas come with the auto-hide mode
+    if (IsAutoHideMode())
+    {
+        ShowInAutoHideSlider();
+        return;
+    }
     HWND hWnd = m_hWnd;
     if (!bVisible)
     {

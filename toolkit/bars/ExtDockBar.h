@@ -84,6 +84,7 @@ public:
     virtual bool AutoHideHookFirst() { return false; }
     virtual bool AutoHideHookSecond() { return false; }
     virtual CWnd* GetAutoHideArea() const { return m_pWndAutoHideArea; }
+    void SetAutoHideArea(CWnd* pArea) { m_pWndAutoHideArea = pArea; }
     virtual void LockRelayout(bool bLock) { m_bLockedRelayout = bLock; }
     bool IsRelayoutLocked() const { return m_bLockedRelayout; }
     virtual void RecalcNestedLayout();
@@ -125,7 +126,8 @@ protected:
     // layout order (hAfter becomes the new one); NULL when not created.
     static CExtDockBar* CreateRingDockBar(CFrameWnd* pFrame, UINT nCircleNo, int nSide, CExtDockBar* pOuter,
                                           CExtDockBar* pInner, CExtDockBar* pLike, HWND& hAfter);
-    static void RestackAutoHideAreas(CFrameWnd*) {}
+    // Keeps the frame's auto-hide areas behind the frame-side dock bars.
+    static void RestackAutoHideAreas(CFrameWnd* pFrame);
 
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
     afx_msg void OnCancelMode();

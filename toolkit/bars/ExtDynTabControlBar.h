@@ -8,6 +8,7 @@
 #include <afxole.h>
 
 #include "ExtDynControlBar.h"
+#include "ExtTabHoverDropTarget.h"
 #include "tabs/ExtTabWnd.h"
 
 class CExtDynTabControlBar;
@@ -22,16 +23,7 @@ public:
         kItemTemporary = 0x10, // previews a drag; no member yet
         kItemNoIcon = 0x40,
     };
-    // The strip's OLE drop target: a drag resting on a tab selects it.
-    class CDynDropTarget : public COleDropTarget
-    {
-    public:
-        CExtDynTabWnd* m_pTabWnd = NULL;
-        DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pData, DWORD dwKeyState, CPoint point) override;
-        DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pData, DWORD dwKeyState, CPoint point) override;
-        // Nothing is ever accepted (every answer above is DROPEFFECT_NONE).
-        BOOL OnDrop(CWnd* pWnd, COleDataObject* pData, DROPEFFECT dropEffect, CPoint point) override;
-    };
+    typedef CExtTabHoverDropTarget<CExtDynTabWnd> CDynDropTarget;
 
     CExtDynTabWnd();
     CExtDynTabControlBar* GetGroup() const;

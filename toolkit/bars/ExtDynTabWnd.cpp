@@ -112,24 +112,32 @@ bool CExtDynTabWnd::OnSelectionChange(int oldIndex, int newIndex, bool before)
     return true;
 }
 
+CExtCmdIcon* ExtBars::ItemBarIcon(const CExtTabWnd* pStrip, int nIndex)
+{
+    CExtControlBar* pBar = nIndex >= 0 ? (CExtControlBar*)pStrip->GetItemLParam(nIndex) : NULL;
+    LPCTSTR strProfile = pStrip->m_hWnd != NULL ? g_CmdManagerHolder->GetProfileNameForWnd(pStrip->m_hWnd) : NULL;
+    if (pBar == NULL || pBar->m_hWnd == NULL || strProfile == NULL)
+        return NULL;
+    return g_CmdManagerHolder->GetCommandIcon(strProfile, pBar->GetDlgCtrlID());
+}
+
+void ExtBars::ItemBarText(const CExtTabWnd* pStrip, int nIndex, CString& strText)
+{
+    CExtControlBar* pBar = nIndex >= 0 ? (CExtControlBar*)pStrip->GetItemLParam(nIndex) : NULL;
+    strText.Empty();
+    if (pBar != NULL && pBar->m_hWnd != NULL)
+        pBar->GetBarCaption(strText);
+}
+
 LPCTSTR CExtDynTabWnd::GetItemText(const TAB_ITEM_INFO* item) const
 {
-    int n = ItemGetIndexOf(item);
-    CExtControlBar* pBar = n >= 0 ? (CExtControlBar*)GetItemLParam(n) : NULL;
-    m_strItemText.Empty();
-    if (pBar != NULL && pBar->m_hWnd != NULL)
-        pBar->GetBarCaption(m_strItemText);
+    ItemBarText(this, ItemGetIndexOf(item), m_strItemText);
     return m_strItemText;
 }
 
 CExtCmdIcon* CExtDynTabWnd::GetItemIcon(TAB_ITEM_INFO* item)
 {
-    int n = ItemGetIndexOf(item);
-    CExtControlBar* pBar = n >= 0 ? (CExtControlBar*)GetItemLParam(n) : NULL;
-    LPCTSTR strProfile = m_hWnd != NULL ? g_CmdManagerHolder->GetProfileNameForWnd(m_hWnd) : NULL;
-    if (pBar == NULL || pBar->m_hWnd == NULL || strProfile == NULL)
-        return NULL;
-    return g_CmdManagerHolder->GetCommandIcon(strProfile, pBar->GetDlgCtrlID());
+    return ItemBarIcon(this, ItemGetIndexOf(item));
 }
 
 bool CExtDynTabWnd::OnItemMouseButton(int index, bool pressed, int button, UINT keyFlags)
@@ -327,25 +335,4 @@ void CExtDynTabWnd::OnDragHover(CPoint ptClient)
     }
     if (GetHoverSelectIndex() != n && GetSelectionIndex() != n)
         ScheduleHoverSelect(n, (UINT)d);
-}
-
-DROPEFFECT CExtDynTabWnd::CDynDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pData, DWORD dwKeyState, CPoint point)
-{
-    return OnDragOver(pWnd, pData, dwKeyState, point);
-}
-
-DROPEFFECT CExtDynTabWnd::CDynDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint point)
-{
-    if (m_pTabWnd == NULL || m_pTabWnd->m_hWnd == NULL)
-        return DROPEFFECT_NONE;
-    CExtCustomizeSite* pSite = CExtCustomizeSite::FindCustomizeSite(m_pTabWnd->m_hWnd);
-    if (pSite != NULL && pSite->IsCustomizeMode())
-        return DROPEFFECT_NONE;
-    m_pTabWnd->OnDragHover(point);
-    return DROPEFFECT_NONE;
-}
-
-BOOL CExtDynTabWnd::CDynDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint)
-{
-    return FALSE;
 }

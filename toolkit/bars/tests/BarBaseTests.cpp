@@ -183,13 +183,13 @@ public:
         if (message == CExtControlBar::g_nMsgQueryFocusChangingEnabled && message != 0)
         {
             auto* pData = (CExtControlBar::QUERY_FOCUS_CHANGING_DATA*)wParam;
-            m_pAsker = pData->m_pBar;
-            pData->m_bFocusChangingEnabled = false;
+            m_pAsker = pData->m_pWndSender;
+            pData->m_bCanChangeFocus = false;
             return 0;
         }
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
-    CExtControlBar* m_pAsker = nullptr;
+    CWnd* m_pAsker = nullptr;
 };
 
 TEST_F(BarBaseTest, TheDockSiteMayForbidTheFocusToMoveIntoABar)
@@ -200,7 +200,7 @@ TEST_F(BarBaseTest, TheDockSiteMayForbidTheFocusToMoveIntoABar)
     CTestToolBar* pBar = new CTestToolBar;
     ASSERT_TRUE(pBar->CreateBar(pFrame, 0xE800, _T("Bar")));
     EXPECT_FALSE(pBar->IsFocusChangeAllowed(pBar->m_hWnd));
-    EXPECT_EQ(pBar, pFrame->m_pAsker);
+    EXPECT_EQ((CWnd*)pBar, pFrame->m_pAsker);
     pFrame->DestroyWindow();
 }
 
