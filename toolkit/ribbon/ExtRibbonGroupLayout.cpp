@@ -195,7 +195,8 @@ CSize CExtRibbonButtonGroup::MeasureColumns(CDC& dc, CPoint origin, bool place)
     const int top = origin.y + m.top;
     int x = origin.x + m.left, width = 0, columnWidth = 0, columnHeight = 0, tallest = 0;
     CExtBarButton* lastPlaced = NULL;
-    auto endColumn = [&]() {
+    auto endColumn = [&]()
+    {
         x += columnWidth;
         width += columnWidth;
         tallest = std::max(tallest, columnHeight);
@@ -307,7 +308,8 @@ void CExtRibbonButtonGroup::AlignColumns()
     const DWORD flags = GetAlignmentFlags();
     const CRect content = GetContentRect();
     std::vector<CExtBarButton*> column;
-    auto flush = [&]() {
+    auto flush = [&]()
+    {
         if (column.empty())
             return;
         int widest = 0, heights = 0;
@@ -402,7 +404,8 @@ CSize CExtRibbonButtonToolGroup::MeasureRows(CDC& dc, CPoint origin, bool place)
     const CRect m = GroupMargins();
     const int left = origin.x + m.left;
     int y = origin.y + m.top, rowWidth = 0, rowHeight = 0, widest = 0, height = 0;
-    auto endRow = [&]() {
+    auto endRow = [&]()
+    {
         widest = std::max(widest, rowWidth);
         height += rowHeight;
         y += rowHeight;
@@ -423,7 +426,8 @@ CSize CExtRibbonButtonToolGroup::MeasureRows(CDC& dc, CPoint origin, bool place)
             const int h = SeparatorSize(child, false) + cm.top + cm.bottom;
             if (place)
             {
-                Place(child, CRect(left + cm.left, y + cm.top, left + cm.left + 100, y + cm.top + h - cm.top - cm.bottom));
+                Place(child,
+                      CRect(left + cm.left, y + cm.top, left + cm.left + 100, y + cm.top + h - cm.top - cm.bottom));
                 if (last != NULL)
                     last->SetWrap(g_columnEnd, true);
             }

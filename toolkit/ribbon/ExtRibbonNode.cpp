@@ -436,8 +436,8 @@ CRuntimeClass* CExtRibbonNodeToolButton::GetButtonRuntimeClass()
     return NULL;
 }
 
-CExtRibbonNodeLabel::CExtRibbonNodeLabel(UINT cmdId, CExtCustomizeCmdTreeNode* parent, DWORD flags,
-                                         LPCTSTR caption, DWORD lParam)
+CExtRibbonNodeLabel::CExtRibbonNodeLabel(UINT cmdId, CExtCustomizeCmdTreeNode* parent, DWORD flags, LPCTSTR caption,
+                                         DWORD lParam)
     : CExtRibbonNode(cmdId, cmdId, parent, flags, caption, caption, caption, lParam)
 {
     CExtRibbonNodeLabel::ResetRibbonDefaults();
@@ -460,8 +460,7 @@ CRuntimeClass* CExtRibbonNodeLabel::GetButtonRuntimeClass()
     return RUNTIME_CLASS(CExtBarLabelButton);
 }
 
-CExtRibbonNodeDialogLauncher::CExtRibbonNodeDialogLauncher(UINT cmdId, CExtCustomizeCmdTreeNode* parent,
-                                                           DWORD lParam)
+CExtRibbonNodeDialogLauncher::CExtRibbonNodeDialogLauncher(UINT cmdId, CExtCustomizeCmdTreeNode* parent, DWORD lParam)
     : CExtRibbonNode(cmdId, cmdId, parent, 0, NULL, NULL, NULL, lParam)
 {
     CExtRibbonNodeDialogLauncher::ResetRibbonDefaults();
@@ -558,8 +557,7 @@ bool CExtRibbonNodeTabPageCollection::BuildPageButtons(CExtRibbonPage* page, CEx
     return BuildChildrenAtTop(page);
 }
 
-CExtRibbonNodeQuickAccessButtonsCollection::CExtRibbonNodeQuickAccessButtonsCollection(
-    CExtCustomizeCmdTreeNode* parent)
+CExtRibbonNodeQuickAccessButtonsCollection::CExtRibbonNodeQuickAccessButtonsCollection(CExtCustomizeCmdTreeNode* parent)
     : CExtRibbonNode(0, 0, parent)
 {
 }

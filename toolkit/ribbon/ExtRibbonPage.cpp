@@ -344,9 +344,9 @@ bool CExtRibbonPage::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nMessa
 }
 
 // The owner's site, or null when this page answers itself.
-#define ZV_RIBBON_OWNER_SITE()                                                                                        \
-    CExtRibbonPage* owner = IsPopupHosted() ? GetOwnerRibbonPage() : NULL;                                            \
-    if (owner == this)                                                                                                \
+#define ZV_RIBBON_OWNER_SITE()                                                                                         \
+    CExtRibbonPage* owner = IsPopupHosted() ? GetOwnerRibbonPage() : NULL;                                             \
+    if (owner == this)                                                                                                 \
         owner = NULL;
 
 CWnd* CExtRibbonPage::GetFrame()
@@ -411,9 +411,7 @@ CExtCustomizeCmdTreeNode* CExtRibbonPage::FindNodeByCmd(UINT id)
 // ---------------------------------------------------------------------------
 // The bar
 
-CExtRibbonBar::CExtRibbonBar() : m_bMinimizedPagePopup(true), m_pFileButton(NULL), m_strCaptionSeparator(_T(" - "))
-{
-}
+CExtRibbonBar::CExtRibbonBar() : m_bMinimizedPagePopup(true), m_pFileButton(NULL), m_strCaptionSeparator(_T(" - ")) {}
 
 CExtRibbonBar::~CExtRibbonBar()
 {
@@ -491,7 +489,8 @@ bool CExtRibbonBar::SelectTabPage(int index, bool animate)
         for (int i = 0; i < page->GetNodeCount(); i++)
         {
             CExtCustomizeCmdTreeNode* child = page->GetNodeAt(i);
-            if ((child->GetFlags() & CExtRibbonNode::nodeInParentOnly) == 0 && child->IsKindOf(RUNTIME_CLASS(CExtRibbonNode)))
+            if ((child->GetFlags() & CExtRibbonNode::nodeInParentOnly) == 0 &&
+                child->IsKindOf(RUNTIME_CLASS(CExtRibbonNode)))
                 static_cast<CExtRibbonNode*>(child)->BuildPageButtons(this, NULL, true);
         }
     ComputeSizeLevelRange();

@@ -83,10 +83,7 @@ public:
     virtual int GetButtonSpacing() const;
     virtual DWORD GetButtonNodeFlags(const CExtBarButton* button) const;
     // A popup-hosted page that shows one collapsed group's content.
-    bool IsShowingCollapsedGroup() const
-    {
-        return (m_dwHostFlags & (hostPopup | hostMinimizedPage)) == hostPopup;
-    }
+    bool IsShowingCollapsedGroup() const { return (m_dwHostFlags & (hostPopup | hostMinimizedPage)) == hostPopup; }
     virtual BYTE GetTabSeparatorIntensity() const { return m_nTabSeparatorIntensity; }
 
     int FindGroupButton(const CExtBarButton* button) const { return Find(m_arrGroups, button); }
@@ -123,8 +120,8 @@ public:
     LPVOID GetActiveItem(HWND* hWnd = NULL) override;
     CExtCustomizeCmdTreeNode* GetDraggedNode() override;
     CExtCustomizeCmdTreeNode* SetDraggedNode(CExtCustomizeCmdTreeNode* node) override;
-    bool DoDragCommand(CExtCustomizeSite::ICustomizeDropSource* source, DWORD_PTR initialNode, CExtCustomizeCmdTreeNode* node,
-                       const RECT* startRect = NULL) override;
+    bool DoDragCommand(CExtCustomizeSite::ICustomizeDropSource* source, DWORD_PTR initialNode,
+                       CExtCustomizeCmdTreeNode* node, const RECT* startRect = NULL) override;
     CExtCustomizeCmdTreeNode* FindNodeByCmd(UINT id) override;
 
 protected:

@@ -23,8 +23,7 @@ public:
 class CFixedButton : public CExtRibbonButton
 {
 public:
-    CFixedButton(CExtToolControlBar* bar, int cx, int cy, UINT style = 0)
-        : CExtRibbonButton(bar, 0, 0), m_fixed(cx, cy)
+    CFixedButton(CExtToolControlBar* bar, int cx, int cy, UINT style = 0) : CExtRibbonButton(bar, 0, 0), m_fixed(cx, cy)
     {
         ModifyStyle(style & 0x1, ~style & 0x1); // id 0 alone would make a separator
     }

@@ -97,7 +97,7 @@ TEST_F(RibbonGroupFixture, LargeButtonsDropDownBelowTheirMainPart)
     EXPECT_EQ(10, main.top);
     EXPECT_GT(drop.top, 10);
     node.SetSizeMode(1, 0);
-    EXPECT_EQ(CExtBarButton::kDropDownExtent, button.RectDropDown().Width());
+    EXPECT_EQ(+CExtBarButton::kDropDownExtent, button.RectDropDown().Width());
     EXPECT_EQ(76, button.RectDropDown().bottom);
 }
 

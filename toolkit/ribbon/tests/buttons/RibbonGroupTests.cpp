@@ -21,13 +21,13 @@ TEST_F(RibbonGroupFixture, GroupPlacesChildrenInColumns)
         CSize result;                // with 2 + 2 outer spacing
         std::vector<CPoint> origins; // of each child, group slot at (100, 10)
     } cases[] = {
-        {"two fit, third starts a column", {{20, 20}, {20, 20}, {30, 20}}, {4 + 56, 52},
+        {"two fit, third starts a column",
+         {{20, 20}, {20, 20}, {30, 20}},
+         {4 + 56, 52},
          {{105, 12}, {105, 32}, {125, 12}}},
         {"narrow group is 40 wide", {{10, 10}}, {4 + 40, 22}, {{105, 12}}},
-        {"a button taller than the area starts a column", {{20, 20}, {10, 50}}, {4 + 40, 62},
-         {{105, 12}, {125, 12}}},
-        {"a separator ends the column", {{20, 20}, {0, 0}, {20, 20}}, {4 + 48, 32},
-         {{105, 12}, {125, 12}, {127, 12}}},
+        {"a button taller than the area starts a column", {{20, 20}, {10, 50}}, {4 + 40, 62}, {{105, 12}, {125, 12}}},
+        {"a separator ends the column", {{20, 20}, {0, 0}, {20, 20}}, {4 + 48, 32}, {{105, 12}, {125, 12}, {127, 12}}},
     };
     for (const Case& c : cases)
     {

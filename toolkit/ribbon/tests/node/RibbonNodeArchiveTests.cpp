@@ -3,6 +3,8 @@
 // raises the archive exception.
 #include "RibbonTestUtil.h"
 
+#include <algorithm>
+
 namespace
 {
 typedef CExtRibbonNode Node;
@@ -13,8 +15,8 @@ CString Sizes(const CExtRibbonNode& node)
     if (g == NULL)
         return CString();
     CString text;
-    text.Format(_T(" g%d,%d/%d,%d/%d,%d"), g->m_sizeControl.cx, g->m_sizeControl.cy, g->m_sizeMin.cx,
-                g->m_sizeMin.cy, g->m_sizeMax.cx, g->m_sizeMax.cy);
+    text.Format(_T(" g%d,%d/%d,%d/%d,%d"), g->m_sizeControl.cx, g->m_sizeControl.cy, g->m_sizeMin.cx, g->m_sizeMin.cy,
+                g->m_sizeMax.cx, g->m_sizeMax.cy);
     return text;
 }
 
@@ -23,9 +25,9 @@ CString Picture(CExtRibbonNode& node)
 {
     CString text;
     text.Format(_T("%S %u/%u %X '%s' m%d,%d,%d l%d c%d f%X r"), node.GetRuntimeClass()->m_lpszClassName,
-                node.GetCmdID(false), node.GetCmdID(true), node.GetFlags(),
-                (LPCTSTR)node.GetTextInToolbar(NULL, true), node.GetSizeMode(-1), node.GetSizeMode(0),
-                node.GetSizeMode(1), node.GetLevel(), node.GetCollapseLevel(), node.GetRibbonFlags());
+                node.GetCmdID(false), node.GetCmdID(true), node.GetFlags(), (LPCTSTR)node.GetTextInToolbar(NULL, true),
+                node.GetSizeMode(-1), node.GetSizeMode(0), node.GetSizeMode(1), node.GetLevel(),
+                node.GetCollapseLevel(), node.GetRibbonFlags());
     for (INT_PTR i = 0; i < node.GetSizeRulesReadOnly().GetSize(); i++)
     {
         CString rule;
@@ -112,15 +114,21 @@ std::unique_ptr<Node> EveryKindTree()
 TEST(RibbonNodeArchiveTest, EveryKindRoundTripsFieldByField)
 {
     std::unique_ptr<Node> root = EveryKindTree();
-    const CString before = Picture(*root);
     const std::vector<BYTE> bytes = StoreRibbonObject(*root);
+    // Storing marks the file node's tips in its flags: compare afterwards.
+    const CString before = Picture(*root);
     Node loaded;
     ASSERT_EQ(nullptr, LoadRibbonObjectError(loaded, bytes));
-    EXPECT_STREQ((LPCTSTR)before, (LPCTSTR)Picture(loaded));
-    for (LPCTSTR part : {_T("CExtRibbonNodeToolGroup"), _T("CExtRibbonNodeToolButton"), _T("CExtRibbonNodeLabel"),
-                         _T("CExtRibbonNodeDialogLauncher"), _T("CExtRibbonNodeGallery"),
-                         _T("CExtRibbonNodeMdiRightButtons"), _T("CExtRibbonNodeFile"), _T("sel1"), _T("l7"),
-                         _T(" LS"), _T("tips'O','XQ'"), _T("g200,100/-1,50/-1,-1")})
+    const CString after = Picture(loaded);
+    int same = 0;
+    while (same < before.GetLength() && same < after.GetLength() && before[same] == after[same])
+        same++;
+    // From a little before the first difference, so that long trees read.
+    EXPECT_STREQ((LPCTSTR)before.Mid(std::max(0, same - 40)), (LPCTSTR)after.Mid(std::max(0, same - 40)));
+    for (LPCTSTR part :
+         {_T("CExtRibbonNodeToolGroup"), _T("CExtRibbonNodeToolButton"), _T("CExtRibbonNodeLabel"),
+          _T("CExtRibbonNodeDialogLauncher"), _T("CExtRibbonNodeGallery"), _T("CExtRibbonNodeMdiRightButtons"),
+          _T("CExtRibbonNodeFile"), _T("sel1"), _T("l7"), _T(" LS"), _T("tips'O','XQ'"), _T("g200,100/-1,50/-1,-1")})
         EXPECT_NE(-1, before.Find(part)) << (LPCTSTR)part;
     // Stored again, the loaded tree gives the same bytes.
     EXPECT_EQ(bytes, StoreRibbonObject(loaded));

@@ -181,7 +181,7 @@ protected:
         {
             CExtBarButton* b = m_page.GetButtonPtr(i);
             CString one;
-            one.Format(_T("%s%s:%u/%d "), b->GetRuntimeClass()->m_lpszClassName,
+            one.Format(_T("%S%s:%u/%d "), b->GetRuntimeClass()->m_lpszClassName,
                        b->GetParentButton() != NULL ? _T("^") : _T(""), b->GetCmdID(), b->ChildButtonGetCount());
             text += one;
         }
@@ -200,7 +200,8 @@ TEST_F(RibbonBuildTest, OnlyTheSelectedTabPageBuildsItsGroups)
     ASSERT_TRUE(home->BuildPageButtons(&m_page, NULL, true));
     // Children come before their parent; the tab button last.
     EXPECT_STREQ(_T("CExtRibbonButton^:101/0 CExtRibbonButton^:102/0 CExtRibbonButtonGroup:0/2 ")
-              _T("CExtRibbonButtonGroup:0/0 CExtRibbonButtonTabPage:0/0"), (LPCTSTR)Buttons());
+                 _T("CExtRibbonButtonGroup:0/0 CExtRibbonButtonTabPage:0/0"),
+                 (LPCTSTR)Buttons());
     EXPECT_EQ(home, m_page.GetButtonPtr(4)->GetCmdNode());
     // A tab page without a collection above it builds nothing.
     CExtRibbonNodeTabPage orphan(1);
