@@ -309,7 +309,8 @@ CExtBarButton* CExtRibbonNode::CreateRibbonButton(CExtRibbonPage* page, CExtBarB
                 button->SetCmdID(basic, false, false);
                 button->SetCmdID(id2, true, false);
             }
-            if (basic != 0 || effective != 0 || IsKindOf(RUNTIME_CLASS(CExtRibbonNodeMdiRightButtons)))
+            // Bound even without ids: a group or tab button reads its sizes,
+            // levels and texts through its node.
             {
                 button->SetInitialCmdNode(this);
                 button->SetCmdNode(this);

@@ -18,6 +18,7 @@ namespace
 const UINT g_styleHidden = 0x80000;
 const UINT g_styleCheckedPressed = 0x10000 | 0x20000;
 const UINT g_idsTabCategory = 30545;
+const DWORD g_customizeFlags = 0x2F;
 
 CString TabCategory(CExtCustomizeCmdTreeNode* node)
 {
@@ -46,7 +47,7 @@ CExtRibbonPage::CExtRibbonPage()
 
 CExtRibbonPage::~CExtRibbonPage()
 {
-    DeleteOwnedRoot();
+    // Buttons go before the tree they point into.
     CExtRibbonPage::SetButtons(NULL);
 }
 
@@ -287,6 +288,14 @@ void CExtRibbonPage::UpdateRibbonLayout()
     Invalidate();
 }
 
+void CExtRibbonPage::RecalcButtonPositions()
+{
+    CExtMenuControlBar::RecalcButtonPositions();
+    // A minimised ribbon shows no groups; hidden-styled groups stay hidden.
+    for (INT_PTR i = 0; i < m_arrGroups.GetSize(); i++)
+        m_arrGroups[i]->Show(IsRibbonExpanded() && !m_arrGroups[i]->IsHidden());
+}
+
 void CExtRibbonPage::SetRibbonExpanded(bool expanded, bool update)
 {
     if (IsRibbonExpanded() == expanded)
@@ -311,6 +320,21 @@ void CExtRibbonPage::SetQuickAccessAbove(bool above, bool update)
 
 // ---------------------------------------------------------------------------
 // Hosting and forwarding
+
+void CExtRibbonPage::PreSubclassWindow()
+{
+    CExtMenuControlBar::PreSubclassWindow();
+    if (IsPopupHosted())
+        return;
+    CWnd* frame = GetParentFrame();
+    if (frame == NULL)
+        frame = GetParent();
+    if (frame == NULL)
+        return;
+    if (LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(frame->GetSafeHwnd()))
+        g_CmdManagerHolder->AttachWndToProfile(profile, m_hWnd);
+    EnableCustomization(frame, g_customizeFlags);
+}
 
 void CExtRibbonPage::SetPopupHost(HWND owner, HWND opener, bool minimizedPage)
 {

@@ -48,11 +48,15 @@ public:
     bool InsertSpecButton(int nPos, CExtBarButton* pButton, bool bDoRecalcLayout = true) override;
     void RemoveAllButtons() override;
     bool RemoveButton(int nPos, bool bDoRecalcLayout = true) override;
+    void RecalcButtonPositions() override;
     // Builds the buttons of a ribbon node tree; any other node leaves the
     // page empty with no root.
     bool SetButtons(CExtCustomizeCmdTreeNode* node) override;
     // Only clears the ribbon.
     bool SetButtonsFromArray(const UINT* ids, int count) override;
+    // Maps the page to its frame's profile and attaches the page's own
+    // customization site (not for a popup-hosted page).
+    void PreSubclassWindow() override;
     bool OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nMessage, WPARAM& wParam, LPARAM& lParam) override;
 
     // ---- page operations -------------------------------------------------------
