@@ -272,11 +272,6 @@ void CExtRibbonPage::EnableLayoutCache(bool on)
     ResetGroupSizes();
 }
 
-void CExtRibbonPage::ComputeSizeLevelRange()
-{
-    m_nLevelMin = m_nLevelMax = CExtRibbonNode::kLevelMax;
-}
-
 void CExtRibbonPage::UpdateRibbonLayout()
 {
     HWND hWnd = GetSafeHwnd();
@@ -286,14 +281,6 @@ void CExtRibbonPage::UpdateRibbonLayout()
     if (CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame()))
         frame->RecalcLayout();
     Invalidate();
-}
-
-void CExtRibbonPage::RecalcButtonPositions()
-{
-    CExtMenuControlBar::RecalcButtonPositions();
-    // A minimised ribbon shows no groups; hidden-styled groups stay hidden.
-    for (INT_PTR i = 0; i < m_arrGroups.GetSize(); i++)
-        m_arrGroups[i]->Show(IsRibbonExpanded() && !m_arrGroups[i]->IsHidden());
 }
 
 void CExtRibbonPage::SetRibbonExpanded(bool expanded, bool update)

@@ -73,6 +73,27 @@ public:
     virtual bool IsQuickAccessAbove() const { return (m_dwRibbonFlags & ribbonQuickAccessAbove) != 0; }
     virtual void SetQuickAccessAbove(bool above, bool update = true);
     virtual void ComputeSizeLevelRange();
+    // ---- layout (ExtRibbonLayout.cpp) -------------------------------------------
+    // Every child of parent (every group when null) not hidden-styled goes to
+    // the level; shown or hidden under a parent; groups uncollapsed on request.
+    virtual void ApplyGroupSizeLevel(CExtBarButton* parent, int level, bool show = true, bool hide = false,
+                                     bool uncollapse = false);
+    // The number of changes made to bring the button to the level.
+    virtual int ReduceGroup(CExtBarButton* button, int level, bool collapseMode);
+    // Right to left, at most maxChanges; direction 0 takes items above the
+    // level, 1 those below; byCollapse compares collapse levels.
+    virtual int ReduceGroups(CExtBarButton* parent, int level, int maxChanges, int direction, bool byCollapse);
+    // Total width and height of the visible groups; count receives their number.
+    virtual CSize MeasureGroups(CDC& dc, int x, int y, int* count = NULL);
+    virtual void PlaceGroups(CDC& dc, const CRect& area);
+    virtual void PlaceTabLine(CDC& dc, int left, int top, int right, int bottom);
+    virtual CRect GetGroupAreaMargins() const { return CRect(3, 3, 3, 3); }
+    virtual int GetTabLineHeight() const { return 0; }
+    virtual int GetTabLineOverlap() const { return 0; }
+    virtual void AdjustTabLineRect(CRect& rect) { (void)rect; }
+    // Lays out in a client rectangle of the given size (the window's when
+    // none); the layout of RecalcButtonPositions.
+    void LayoutInClient(CDC& dc, const CRect& client);
     virtual int GetToolGroupRowCount() const { return 2; }
 
     // ---- group metrics (the theme's answers) ----------------------------------
@@ -139,6 +160,10 @@ protected:
     bool TakeRoot(CExtCustomizeCmdTreeNode* node);
     void RegisterRoot();
     void DeleteOwnedRoot();
+    // The cached reduction; false when the groups keep their places.
+    bool ReduceCached(CDC& dc, CRect& area, int width);
+    void ReduceUncached(CDC& dc, CRect& area, int width);
+    bool FitsAtLevel(CDC& dc, CRect& area, int width, int level, int startLevel, bool collapse);
 
     HWND m_hWndOwner;
     HWND m_hWndOpener;

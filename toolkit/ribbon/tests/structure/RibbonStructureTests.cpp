@@ -172,7 +172,8 @@ TEST_F(RibbonStructureTest, PopupHostedPageDeletesItsOwnTree)
     EXPECT_EQ(0, live);
     // The bar does not delete the tree it shows.
     ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
-    m_pFrame->DestroyWindow();
+    m_pFrame->DestroyWindow(); // deletes itself
+    m_pFrame = nullptr;
     PumpPending();
     EXPECT_EQ(4, m_tree.root->GetNodeCount());
 }
@@ -182,7 +183,8 @@ TEST_F(RibbonStructureTest, OwnerWalkEndsWhenTheOwnerIsGone)
     CExtRibbonPage page;
     page.SetPopupHost(m_pBar->GetSafeHwnd(), NULL, true);
     EXPECT_EQ(m_pBar, page.GetOwnerRibbonPage());
-    m_pFrame->DestroyWindow();
+    m_pFrame->DestroyWindow(); // deletes itself
+    m_pFrame = nullptr;
     PumpPending();
     EXPECT_EQ(nullptr, page.GetOwnerRibbonPage());
 }
