@@ -105,7 +105,9 @@ public:
 protected:
     // The group's margins with the caption height added on its side.
     CRect GroupMargins() const;
-    CSize MeasureColumns(CDC& dc, CPoint origin, bool place);
+    // The expanded group's size without outer spacing: columns here, rows
+    // in a tool group.
+    virtual CSize MeasureExpanded(CDC& dc, CPoint origin, bool place);
     void AlignColumns();
 
     BYTE m_nGroupState;
@@ -117,12 +119,11 @@ class CExtRibbonButtonToolGroup : public CExtRibbonButtonGroup
     DECLARE_DYNCREATE(CExtRibbonButtonToolGroup)
 public:
     explicit CExtRibbonButtonToolGroup(CExtToolControlBar* bar = NULL, UINT cmdId = 0, UINT style = 0);
-    CSize MeasureInRow(CDC& dc, CPoint origin, bool place) override;
     void OnRibbonLayoutDone() override;
     virtual DWORD GetRowAlignmentFlags() const { return GetAlignmentFlags(); }
 
 protected:
-    CSize MeasureRows(CDC& dc, CPoint origin, bool place);
+    CSize MeasureExpanded(CDC& dc, CPoint origin, bool place) override;
 };
 
 class CExtRibbonButtonTabPage : public CExtBarButton

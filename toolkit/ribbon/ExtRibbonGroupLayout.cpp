@@ -180,14 +180,14 @@ CSize CExtRibbonButtonGroup::MeasureInRow(CDC& dc, CPoint origin, bool place)
             CExtBarButton::SetRect(CRect(CPoint(origin.x + lead, origin.y), size));
         return CSize(lead + trail + size.cx, size.cy);
     }
-    const CSize size = MeasureColumns(dc, CPoint(origin.x + lead, origin.y), place);
+    const CSize size = MeasureExpanded(dc, CPoint(origin.x + lead, origin.y), place);
     if (place)
         CExtBarButton::SetRect(CRect(CPoint(origin.x + lead, origin.y), size));
     return CSize(lead + trail + size.cx, size.cy);
 }
 
 // Children flow top-down in columns as high as the group area allows.
-CSize CExtRibbonButtonGroup::MeasureColumns(CDC& dc, CPoint origin, bool place)
+CSize CExtRibbonButtonGroup::MeasureExpanded(CDC& dc, CPoint origin, bool place)
 {
     const CRect m = GroupMargins();
     CExtRibbonPage* page = GetRibbonPage();
@@ -386,20 +386,7 @@ void CExtRibbonButtonGroup::PlaceDialogLaunchers()
 // ---------------------------------------------------------------------------
 // Tool groups: small buttons in rows
 
-CSize CExtRibbonButtonToolGroup::MeasureInRow(CDC& dc, CPoint origin, bool place)
-{
-    if (Skipped(this))
-        return CSize(0, 0);
-    const int lead = GetOuterSpacing(true), trail = GetOuterSpacing(false);
-    if (IsGroupCollapsed())
-        return CExtRibbonButtonGroup::MeasureInRow(dc, origin, place);
-    const CSize size = MeasureRows(dc, CPoint(origin.x + lead, origin.y), place);
-    if (place)
-        CExtBarButton::SetRect(CRect(CPoint(origin.x + lead, origin.y), size));
-    return CSize(lead + trail + size.cx, size.cy);
-}
-
-CSize CExtRibbonButtonToolGroup::MeasureRows(CDC& dc, CPoint origin, bool place)
+CSize CExtRibbonButtonToolGroup::MeasureExpanded(CDC& dc, CPoint origin, bool place)
 {
     const CRect m = GroupMargins();
     const int left = origin.x + m.left;

@@ -2,6 +2,7 @@
 // and kept in the node, the drop-down part in large mode, tab button texts
 // and the size-level range.
 #include "RibbonButtonFixture.h"
+#include "../node/RibbonTestUtil.h"
 
 #include <memory>
 
@@ -9,23 +10,6 @@
 
 namespace
 {
-CExtCmdIcon SolidIcon(int size)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP bmp = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    for (int i = 0; i < size * size; i++)
-        static_cast<DWORD*>(bits)[i] = 0xFF10A030;
-    CExtCmdIcon icon;
-    icon.AssignFromHBITMAP(bmp);
-    return icon;
-}
-
 CSize ThemeIconSize(CExtBarButton* button, int mode)
 {
     SIZE size = {mode == 2 ? 32 : 16, mode == 2 ? 32 : 16};

@@ -55,23 +55,6 @@ CString Picture(CExtRibbonNode& node)
     return text;
 }
 
-CExtCmdIcon SolidIcon(int size)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP bmp = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    for (int i = 0; i < size * size; i++)
-        static_cast<DWORD*>(bits)[i] = 0xFF2040C0;
-    CExtCmdIcon icon;
-    icon.AssignFromHBITMAP(bmp);
-    return icon;
-}
-
 // One node of every kind, with fields away from their defaults.
 std::unique_ptr<Node> EveryKindTree()
 {
@@ -114,7 +97,7 @@ std::unique_ptr<Node> EveryKindTree()
 TEST(RibbonNodeArchiveTest, EveryKindRoundTripsFieldByField)
 {
     std::unique_ptr<Node> root = EveryKindTree();
-    const std::vector<BYTE> bytes = StoreRibbonObject(*root);
+    const std::vector<BYTE> bytes = StoreObject(*root);
     // Storing marks the file node's tips in its flags: compare afterwards.
     const CString before = Picture(*root);
     Node loaded;
@@ -131,7 +114,7 @@ TEST(RibbonNodeArchiveTest, EveryKindRoundTripsFieldByField)
           _T("CExtRibbonNodeFile"), _T("sel1"), _T("l7"), _T(" LS"), _T("tips'O','XQ'"), _T("g200,100/-1,50/-1,-1")})
         EXPECT_NE(-1, before.Find(part)) << (LPCTSTR)part;
     // Stored again, the loaded tree gives the same bytes.
-    EXPECT_EQ(bytes, StoreRibbonObject(loaded));
+    EXPECT_EQ(bytes, StoreObject(loaded));
 }
 
 TEST(RibbonNodeArchiveTest, NoSelectedPageRoundTripsAsMinusOne)
@@ -140,7 +123,7 @@ TEST(RibbonNodeArchiveTest, NoSelectedPageRoundTripsAsMinusOne)
     pages.InsertNode(NULL, new CExtRibbonNodeTabPage(1, NULL, _T("One")));
     CExtRibbonNodeTabPageCollection loaded;
     loaded.SetSelectedPage(0);
-    ASSERT_EQ(nullptr, LoadRibbonObjectError(loaded, StoreRibbonObject(pages)));
+    ASSERT_EQ(nullptr, LoadRibbonObjectError(loaded, StoreObject(pages)));
     EXPECT_EQ(-1, loaded.GetSelectedPage());
 }
 
@@ -148,7 +131,7 @@ TEST(RibbonNodeArchiveTest, FileKeyTipsFollowOnlyWithTheExtraFlag)
 {
     CExtRibbonNodeFile file;
     file.KeyTips[0].SetKeyText(_T("P"));
-    const std::vector<BYTE> withTips = StoreRibbonObject(file);
+    const std::vector<BYTE> withTips = StoreObject(file);
     EXPECT_NE(0u, file.GetFlagsEx() & CExtRibbonNode::kExtraFileKeyTips);
     CExtRibbonNodeFile loaded;
     ASSERT_EQ(nullptr, LoadRibbonObjectError(loaded, withTips));
@@ -158,7 +141,7 @@ TEST(RibbonNodeArchiveTest, FileKeyTipsFollowOnlyWithTheExtraFlag)
     CExtRibbonNodeGallery gallery;
     CExtRibbonNodeFile plain;
     plain.KeyTips[1].SetKeyText(_T("Z"));
-    ASSERT_EQ(nullptr, LoadRibbonObjectError(plain, StoreRibbonObject(gallery)));
+    ASSERT_EQ(nullptr, LoadRibbonObjectError(plain, StoreObject(gallery)));
     EXPECT_EQ(0u, plain.GetFlagsEx() & CExtRibbonNode::kExtraFileKeyTips);
     EXPECT_EQ(CString(_T("Z")), plain.KeyTips[1].GetKeyText()); // untouched
 }
@@ -166,7 +149,7 @@ TEST(RibbonNodeArchiveTest, FileKeyTipsFollowOnlyWithTheExtraFlag)
 TEST(RibbonNodeArchiveTest, CutArchivesRaiseTheArchiveException)
 {
     std::unique_ptr<Node> root = EveryKindTree();
-    const std::vector<BYTE> bytes = StoreRibbonObject(*root);
+    const std::vector<BYTE> bytes = StoreObject(*root);
     int wrong = 0;
     for (size_t cut = 0; cut < bytes.size(); cut++)
     {

@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "ribbon/ExtRibbonNode.h"
+#include "../../../toolbars/tests/custmodel/TreeTestUtil.h"
 
-inline std::vector<BYTE> StoreRibbonObject(CObject& object)
+// A solid 32-bit icon of the given size.
+inline CExtCmdIcon SolidIcon(int size, DWORD bgra = 0xFF2040C0)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-    }
-    std::vector<BYTE> bytes((size_t)file.GetLength());
-    file.SeekToBegin();
-    if (!bytes.empty())
-        file.Read(bytes.data(), (UINT)bytes.size());
-    return bytes;
+    CExtCmdIcon icon;
+    icon.AssignFromHBITMAP(SolidDib(size, size, bgra));
+    return icon;
 }
 
 // The class of the exception raised while loading the bytes, or null.
