@@ -1,0 +1,554 @@
+// The ribbon page and bar: building buttons from the node tree, sorting
+// them into lists, tab selection, the expanded and minimised states and the
+// customize-site operations a popup-hosted page forwards to its owner.
+#include "ExtRibbonPage.h"
+
+#include <memory>
+
+#include "foundation/ExtCmdManager.h"
+#include "ExtRibbonButtons.h"
+#include "ExtRibbonNode.h"
+#include "ExtRibbonSeams.h"
+
+IMPLEMENT_DYNCREATE(CExtRibbonPage, CExtMenuControlBar)
+IMPLEMENT_DYNCREATE(CExtRibbonBar, CExtRibbonPage)
+
+namespace
+{
+const UINT g_styleHidden = 0x80000;
+const UINT g_styleCheckedPressed = 0x10000 | 0x20000;
+const UINT g_idsTabCategory = 30545;
+const DWORD g_customizeFlags = 0x2F;
+
+CString TabCategory(CExtCustomizeCmdTreeNode* node)
+{
+    CString text = node->GetTextInToolbar(NULL, true);
+    if (text.IsEmpty())
+        text = node->GetTextInMenu(NULL, true);
+    if (text.IsEmpty())
+        return CString();
+    CString format;
+    if (!format.LoadString(g_idsTabCategory) || format.IsEmpty())
+        format = _T("%s Tab");
+    CString category;
+    category.Format(format, (LPCTSTR)text);
+    return category;
+}
+} // namespace
+
+CExtRibbonPage::CExtRibbonPage()
+    : m_hWndOwner(NULL), m_hWndOpener(NULL), m_dwHostFlags(0), m_pRibbonNode(NULL), m_pQuickAccessExpand(NULL),
+      m_nLevelMin(CExtRibbonNode::kLevelMax), m_nLevelMax(CExtRibbonNode::kLevelMax), m_nCachedWidth(kNotMeasured),
+      m_nNeededWidth(kNotMeasured), m_nReachedLevel(kNotMeasured), m_dwLayoutFlags(layoutCacheEnabled),
+      m_dwRibbonFlags(ribbonExpanded | ribbonQuickAccessAbove), m_nTabSeparatorIntensity(0)
+{
+    CExtRibbonPage::ResetGroupSizes();
+}
+
+CExtRibbonPage::~CExtRibbonPage()
+{
+    // Buttons go before the tree they point into.
+    CExtRibbonPage::SetButtons(NULL);
+}
+
+void CExtRibbonPage::DeleteOwnedRoot()
+{
+    if (IsPopupHosted())
+        delete m_pRibbonNode;
+    m_pRibbonNode = NULL;
+}
+
+// ---------------------------------------------------------------------------
+// Button lists
+
+int CExtRibbonPage::Find(const Buttons_t& list, const CExtBarButton* button)
+{
+    if (button == NULL)
+        return -1;
+    for (INT_PTR i = 0; i < list.GetSize(); i++)
+        if (list[i] == button)
+            return (int)i;
+    return -1;
+}
+
+CExtBarButton* CExtRibbonPage::At(const Buttons_t& list, int i)
+{
+    return (i >= 0 && i < list.GetSize()) ? list[i] : NULL;
+}
+
+CExtBarButton* CExtRibbonPage::CreateButtonObject(UINT nCmdID, UINT nStyle)
+{
+    return new CExtRibbonButton(this, nCmdID, nStyle);
+}
+
+bool CExtRibbonPage::InsertSpecButton(int nPos, CExtBarButton* pButton, bool bDoRecalcLayout)
+{
+    if (!CExtMenuControlBar::InsertSpecButton(nPos, pButton, bDoRecalcLayout))
+        return false;
+    ClassifyButton(pButton);
+    return true;
+}
+
+void CExtRibbonPage::ClassifyButton(CExtBarButton* button)
+{
+    if (button->GetParentButton() != NULL || button == m_pQuickAccessExpand)
+        return;
+    if (button->IsKindOf(RUNTIME_CLASS(CExtRibbonButtonGroup)))
+    {
+        m_arrGroups.Add(button);
+        return;
+    }
+    if (button->IsKindOf(RUNTIME_CLASS(CExtRibbonButtonTabPage)))
+    {
+        m_arrTabPages.Add(button);
+        return;
+    }
+    CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
+    CExtCustomizeCmdTreeNode* parent = node != NULL ? node->GetParentNode() : NULL;
+    if (parent == NULL)
+        return;
+    if (parent->IsKindOf(RUNTIME_CLASS(CExtRibbonNodeRightButtonsCollection)))
+    {
+        m_arrRight.Add(button);
+        return;
+    }
+    if (!parent->IsKindOf(RUNTIME_CLASS(CExtRibbonNodeQuickAccessButtonsCollection)))
+        return;
+    if (m_pQuickAccessExpand != NULL)
+    {
+        m_arrQuickAccess.InsertAt(m_arrQuickAccess.GetSize() - 1, button);
+        return;
+    }
+    m_arrQuickAccess.Add(button);
+    std::unique_ptr<CExtRibbonButtonQuickAccessContentExpand> expand(
+        new CExtRibbonButtonQuickAccessContentExpand(this));
+    // The expand button is inserted unclassified, then kept last by hand.
+    m_pQuickAccessExpand = expand.get();
+    if (!CExtMenuControlBar::InsertSpecButton(-1, expand.get(), false))
+    {
+        m_pQuickAccessExpand = NULL;
+        return;
+    }
+    m_arrQuickAccess.Add(expand.release());
+}
+
+void CExtRibbonPage::ForgetButton(CExtBarButton* button)
+{
+    Buttons_t* lists[] = {&m_arrGroups, &m_arrTabPages, &m_arrRight, &m_arrQuickAccess};
+    for (Buttons_t* list : lists)
+    {
+        const int i = Find(*list, button);
+        if (i >= 0)
+            list->RemoveAt(i);
+    }
+    if (button == m_pQuickAccessExpand)
+        m_pQuickAccessExpand = NULL;
+}
+
+bool CExtRibbonPage::RemoveButton(int nPos, bool bDoRecalcLayout)
+{
+    CExtBarButton* button = GetButtonPtr(nPos);
+    if (button == NULL)
+        return false;
+    // Children of a removed button go with it.
+    for (int c = 0; c < button->ChildButtonGetCount(); c++)
+        ForgetButton(button->ChildButtonGetAt(c));
+    ForgetButton(button);
+    return CExtMenuControlBar::RemoveButton(nPos, bDoRecalcLayout);
+}
+
+void CExtRibbonPage::RemoveAllButtons()
+{
+    m_arrGroups.RemoveAll();
+    m_arrTabPages.RemoveAll();
+    m_arrRight.RemoveAll();
+    m_arrQuickAccess.RemoveAll();
+    m_pQuickAccessExpand = NULL;
+    CExtMenuControlBar::RemoveAllButtons();
+}
+
+// ---------------------------------------------------------------------------
+// Building from the node tree
+
+bool CExtRibbonPage::TakeRoot(CExtCustomizeCmdTreeNode* node)
+{
+    m_dwLayoutFlags |= layoutResetPending;
+    ResetGroupSizes();
+    m_arrGroups.RemoveAll();
+    m_arrTabPages.RemoveAll();
+    MenuInfoRemove();
+    if (node == NULL)
+    {
+        RemoveAllButtons();
+        DeleteOwnedRoot();
+        return false;
+    }
+    if (node == m_pRibbonNode)
+        return false;
+    RemoveAllButtons();
+    DeleteOwnedRoot();
+    m_pRibbonNode = DYNAMIC_DOWNCAST(CExtRibbonNode, node);
+    return m_pRibbonNode != NULL;
+}
+
+void CExtRibbonPage::RegisterRoot()
+{
+    if (IsPopupHosted() || m_pRibbonNode == NULL)
+        return;
+    RegisterCommandCategories(m_pRibbonNode, _T(""));
+    BuildAllCommandsCategory();
+    if (GetSafeHwnd() != NULL)
+        SyncAccelTable(true);
+}
+
+bool CExtRibbonPage::SetButtons(CExtCustomizeCmdTreeNode* node)
+{
+    if (!TakeRoot(node))
+        return node == NULL || node == m_pRibbonNode;
+    // A minimised tab page builds its groups straight into the page.
+    const bool ok = (m_dwHostFlags & hostMinimizedPage) != 0
+                        ? m_pRibbonNode->CExtRibbonNode::BuildPageButtons(this, NULL, false)
+                        : m_pRibbonNode->BuildPageButtons(this, NULL, false);
+    RegisterRoot();
+    m_dwLayoutFlags |= layoutResetPending;
+    ResetGroupSizes();
+    ComputeSizeLevelRange();
+    if (GetSafeHwnd() != NULL)
+        RecalcButtonPositions();
+    return ok;
+}
+
+bool CExtRibbonPage::SetButtonsFromArray(const UINT*, int)
+{
+    SetButtons(NULL);
+    return true;
+}
+
+void CExtRibbonPage::RegisterCommandCategories(CExtCustomizeCmdTreeNode* node, LPCTSTR category)
+{
+    if (node == NULL || IsPopupHosted())
+        return;
+    const bool empty = category == NULL || *category == 0;
+    CString visitWith = empty ? CString() : CString(category);
+    const bool isGroup = node->IsKindOf(RUNTIME_CLASS(CExtRibbonNodeGroup));
+    if ((empty && node->IsKindOf(RUNTIME_CLASS(CExtRibbonNodeTabPage))) ||
+        (isGroup && node->GetParentNode() == m_pRibbonNode && m_pRibbonNode != NULL))
+        visitWith = TabCategory(node);
+    else if (!isGroup && !empty)
+    {
+        const UINT id = node->GetCmdID(false);
+        if (id != 0 && (int)id > 0)
+        {
+            const UINT ids[] = {id};
+            CategoryMake(category, ids, 1);
+        }
+    }
+    for (int i = 0; i < node->GetNodeCount(); i++)
+        RegisterCommandCategories(node->GetNodeAt(i), visitWith);
+}
+
+// ---------------------------------------------------------------------------
+// State
+
+void CExtRibbonPage::ResetGroupSizes()
+{
+    m_nCachedWidth = m_nNeededWidth = m_nReachedLevel = kNotMeasured;
+    m_dwLayoutFlags &= ~(DWORD)layoutCollapsePass;
+}
+
+void CExtRibbonPage::ResetLayout(bool deferred)
+{
+    m_dwLayoutFlags |= layoutResetPending;
+    ResetGroupSizes();
+    if (!deferred && GetSafeHwnd() != NULL && ::IsWindow(GetSafeHwnd()))
+        RecalcButtonPositions();
+}
+
+void CExtRibbonPage::EnableLayoutCache(bool on)
+{
+    if (IsLayoutCacheEnabled() == on)
+        return;
+    m_dwLayoutFlags ^= layoutCacheEnabled;
+    ResetGroupSizes();
+}
+
+void CExtRibbonPage::UpdateRibbonLayout()
+{
+    HWND hWnd = GetSafeHwnd();
+    if (hWnd == NULL || !::IsWindow(hWnd))
+        return;
+    RecalcButtonPositions();
+    if (CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame()))
+        frame->RecalcLayout();
+    Invalidate();
+}
+
+void CExtRibbonPage::SetRibbonExpanded(bool expanded, bool update)
+{
+    if (IsRibbonExpanded() == expanded)
+        return;
+    ResetGroupSizes();
+    m_dwRibbonFlags = expanded ? (m_dwRibbonFlags | ribbonExpanded) : (m_dwRibbonFlags & ~(DWORD)ribbonExpanded);
+    for (INT_PTR i = 0; i < m_arrGroups.GetSize(); i++)
+        m_arrGroups[i]->Show(expanded && !m_arrGroups[i]->IsHidden());
+    if (update)
+        UpdateRibbonLayout();
+}
+
+void CExtRibbonPage::SetQuickAccessAbove(bool above, bool update)
+{
+    if (IsQuickAccessAbove() == above)
+        return;
+    m_dwRibbonFlags ^= ribbonQuickAccessAbove;
+    ResetGroupSizes();
+    if (update)
+        UpdateRibbonLayout();
+}
+
+// ---------------------------------------------------------------------------
+// Hosting and forwarding
+
+void CExtRibbonPage::PreSubclassWindow()
+{
+    CExtMenuControlBar::PreSubclassWindow();
+    if (IsPopupHosted())
+        return;
+    CWnd* frame = GetParentFrame();
+    if (frame == NULL)
+        frame = GetParent();
+    if (frame == NULL)
+        return;
+    if (LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(frame->GetSafeHwnd()))
+        g_CmdManagerHolder->AttachWndToProfile(profile, m_hWnd);
+    EnableCustomization(frame, g_customizeFlags);
+}
+
+void CExtRibbonPage::SetPopupHost(HWND owner, HWND opener, bool minimizedPage)
+{
+    m_hWndOwner = owner;
+    m_hWndOpener = opener;
+    m_dwHostFlags = hostPopup | (minimizedPage ? hostMinimizedPage : 0);
+}
+
+CExtRibbonPage* CExtRibbonPage::GetOwnerRibbonPage()
+{
+    if (!IsPopupHosted())
+        return this;
+    CExtRibbonPage* page = this;
+    // Each popup-hosted page in the chain names the page that opened it.
+    for (int guard = 0; page != NULL && page->IsPopupHosted() && guard < 64; guard++)
+    {
+        if (page->m_hWndOwner == NULL || !::IsWindow(page->m_hWndOwner))
+            return NULL;
+        page = DYNAMIC_DOWNCAST(CExtRibbonPage, CWnd::FromHandlePermanent(page->m_hWndOwner));
+    }
+    return page != NULL && !page->IsPopupHosted() ? page : NULL;
+}
+
+bool CExtRibbonPage::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nMessage, WPARAM& wParam, LPARAM& lParam)
+{
+    if (hWndHooked != GetSafeHwnd())
+        return CExtCustomizeSite::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
+    if (IsPopupHosted())
+        return false;
+    return CExtMenuControlBar::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
+}
+
+// The owner's site, or null when this page answers itself.
+#define ZV_RIBBON_OWNER_SITE()                                                                                         \
+    CExtRibbonPage* owner = IsPopupHosted() ? GetOwnerRibbonPage() : NULL;                                             \
+    if (owner == this)                                                                                                 \
+        owner = NULL;
+
+CWnd* CExtRibbonPage::GetFrame()
+{
+    ZV_RIBBON_OWNER_SITE()
+    return owner != NULL ? owner->GetFrame() : CExtCustomizeSite::GetFrame();
+}
+
+CWnd* CExtRibbonPage::GetAccelFrame()
+{
+    ZV_RIBBON_OWNER_SITE()
+    return owner != NULL ? owner->GetAccelFrame() : CExtCustomizeSite::GetAccelFrame();
+}
+
+bool CExtRibbonPage::IsCustomizeMode() const
+{
+    CExtRibbonPage* self = const_cast<CExtRibbonPage*>(this);
+    CExtRibbonPage* owner = IsPopupHosted() ? self->GetOwnerRibbonPage() : NULL;
+    return owner != NULL && owner != self ? owner->IsCustomizeMode() : CExtCustomizeSite::IsCustomizeMode();
+}
+
+LPVOID CExtRibbonPage::SetActiveItem(LPVOID item, HWND hWnd)
+{
+    ZV_RIBBON_OWNER_SITE()
+    return owner != NULL ? owner->SetActiveItem(item, hWnd) : CExtCustomizeSite::SetActiveItem(item, hWnd);
+}
+
+LPVOID CExtRibbonPage::GetActiveItem(HWND* hWnd)
+{
+    ZV_RIBBON_OWNER_SITE()
+    return owner != NULL ? owner->GetActiveItem(hWnd) : CExtCustomizeSite::GetActiveItem(hWnd);
+}
+
+CExtCustomizeCmdTreeNode* CExtRibbonPage::GetDraggedNode()
+{
+    ZV_RIBBON_OWNER_SITE()
+    return owner != NULL ? owner->GetDraggedNode() : CExtCustomizeSite::GetDraggedNode();
+}
+
+CExtCustomizeCmdTreeNode* CExtRibbonPage::SetDraggedNode(CExtCustomizeCmdTreeNode* node)
+{
+    ZV_RIBBON_OWNER_SITE()
+    return owner != NULL ? owner->SetDraggedNode(node) : CExtCustomizeSite::SetDraggedNode(node);
+}
+
+bool CExtRibbonPage::DoDragCommand(CExtCustomizeSite::ICustomizeDropSource* source, DWORD_PTR initialNode,
+                                   CExtCustomizeCmdTreeNode* node, const RECT* startRect)
+{
+    ZV_RIBBON_OWNER_SITE()
+    return owner != NULL ? owner->DoDragCommand(source, initialNode, node, startRect)
+                         : CExtCustomizeSite::DoDragCommand(source, initialNode, node, startRect);
+}
+
+CExtCustomizeCmdTreeNode* CExtRibbonPage::FindNodeByCmd(UINT id)
+{
+    ZV_RIBBON_OWNER_SITE()
+    return owner != NULL ? owner->FindNodeByCmd(id) : CExtCustomizeSite::FindNodeByCmd(id);
+}
+
+#undef ZV_RIBBON_OWNER_SITE
+
+// ---------------------------------------------------------------------------
+// The bar
+
+CExtRibbonBar::CExtRibbonBar() : m_bMinimizedPagePopup(true), m_pFileButton(NULL), m_strCaptionSeparator(_T(" - ")) {}
+
+CExtRibbonBar::~CExtRibbonBar()
+{
+    ExtRibbonSeams().CloseMinimizedPagePopup(this);
+}
+
+bool CExtRibbonBar::SetButtons(CExtCustomizeCmdTreeNode* node)
+{
+    ExtRibbonSeams().CloseMinimizedPagePopup(this);
+    m_pFileButton = NULL;
+    return CExtRibbonPage::SetButtons(node);
+}
+
+CExtRibbonNodeTabPageCollection* CExtRibbonBar::GetTabPageCollection() const
+{
+    if (m_pRibbonNode == NULL)
+        return NULL;
+    for (int i = 0; i < m_pRibbonNode->GetNodeCount(); i++)
+        if (CExtRibbonNodeTabPageCollection* pages =
+                DYNAMIC_DOWNCAST(CExtRibbonNodeTabPageCollection, m_pRibbonNode->GetNodeAt(i)))
+            return pages;
+    return NULL;
+}
+
+int CExtRibbonBar::GetSelectedTabPageIndex() const
+{
+    CExtRibbonNodeTabPageCollection* pages = GetTabPageCollection();
+    return pages != NULL ? pages->GetSelectedPage() : -1;
+}
+
+bool CExtRibbonBar::OnTabPageSelecting(int, int, bool)
+{
+    return true;
+}
+
+void CExtRibbonBar::OnTabPageSelected(int, int) {}
+
+bool CExtRibbonBar::SelectTabPage(int index, bool animate)
+{
+    CExtRibbonNodeTabPageCollection* pages = GetTabPageCollection();
+    if (pages == NULL || pages->GetNodeCount() == 0)
+        return false;
+    const int old = pages->GetSelectedPage();
+    if (old == index || (old < 0 && index < 0))
+        return true;
+    if (index >= pages->GetNodeCount())
+        return false;
+    ResetGroupSizes();
+    if (!OnTabPageSelecting(old, index, animate))
+        return false;
+    if (!IsRibbonExpanded() && !IsMinimizedPagePopupEnabled())
+        SetRibbonExpanded(true, true);
+    CExtBarButton* selected = NULL;
+    for (int i = 0; i < GetTabPageButtonCount(); i++)
+    {
+        CExtBarButton* button = GetTabPageButton(i);
+        CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
+        if (node != NULL && pages->GetNodeIndex(node) == index)
+        {
+            selected = button;
+            continue;
+        }
+        button->SetHover(false);
+        button->ModifyStyle(0, g_styleCheckedPressed);
+    }
+    (void)selected;
+    pages->SetSelectedPage(index);
+    while (GetGroupButtonCount() > 0)
+    {
+        const int pos = FindButtonIndex(GetGroupButton(0));
+        if (pos < 0 || !RemoveButton(pos, false))
+            m_arrGroups.RemoveAt(0);
+    }
+    if (CExtRibbonNodeTabPage* page = DYNAMIC_DOWNCAST(CExtRibbonNodeTabPage, pages->GetNodeAt(index)))
+        for (int i = 0; i < page->GetNodeCount(); i++)
+        {
+            CExtCustomizeCmdTreeNode* child = page->GetNodeAt(i);
+            if ((child->GetFlags() & CExtRibbonNode::nodeInParentOnly) == 0 &&
+                child->IsKindOf(RUNTIME_CLASS(CExtRibbonNode)))
+                static_cast<CExtRibbonNode*>(child)->BuildPageButtons(this, NULL, true);
+        }
+    ComputeSizeLevelRange();
+    m_dwLayoutFlags |= layoutResetPending;
+    if (GetSafeHwnd() != NULL && ::IsWindow(GetSafeHwnd()))
+    {
+        RecalcButtonPositions();
+        Invalidate();
+    }
+    OnTabPageSelected(old, index);
+    return true;
+}
+
+void CExtRibbonBar::EnableMinimizedPagePopup(bool on)
+{
+    if (m_bMinimizedPagePopup == on)
+        return;
+    m_bMinimizedPagePopup = on;
+    ResetGroupSizes();
+}
+
+bool CExtRibbonBar::ShowMinimizedPagePopup(CExtBarButton* tabButton)
+{
+    return ExtRibbonSeams().ShowMinimizedPagePopup(this, tabButton);
+}
+
+void CExtRibbonBar::SetRibbonExpandedUpdate(bool expanded)
+{
+    SetRibbonExpanded(expanded, true);
+    if (GetSafeHwnd() != NULL && ::IsWindow(GetSafeHwnd()))
+        UpdateWindow();
+}
+
+bool CExtRibbonBar::CreateFileButton()
+{
+    std::unique_ptr<CExtRibbonButtonFile> button(new CExtRibbonButtonFile(this));
+    m_pFileButton = button.get();
+    if (!InsertSpecButton(0, button.get(), false))
+    {
+        m_pFileButton = NULL;
+        return false;
+    }
+    button.release();
+    return true;
+}
+
+void CExtRibbonBar::ShowOptionsDialog(int pageIndex)
+{
+    ExtRibbonSeams().ShowOptionsDialog(this, pageIndex);
+}

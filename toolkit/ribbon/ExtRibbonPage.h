@@ -1,0 +1,218 @@
+// CExtRibbonPage: a menu bar that shows the buttons of one ribbon node tree
+// and is its own customization site; it sorts its buttons into groups, tab
+// pages, right-side and quick access buttons. CExtRibbonBar: the docked
+// ribbon with the tab line, the selected tab page, the file button and the
+// minimised mode. Layout and painting come in their own files.
+#pragma once
+
+#include "toolbars/ExtCustomizeSite.h"
+#include "toolbars/ExtMenuControlBar.h"
+
+class CExtRibbonNode;
+class CExtRibbonButtonGroup;
+class CExtRibbonButtonFile;
+class CExtRibbonButtonQuickAccessContentExpand;
+
+class CExtRibbonPage : public CExtMenuControlBar, public CExtCustomizeSite
+{
+    DECLARE_DYNCREATE(CExtRibbonPage)
+public:
+    // Host flags.
+    enum : DWORD
+    {
+        hostPopup = 0x1,
+        hostMinimizedPage = 0x2,
+    };
+    // Ribbon flags.
+    enum : DWORD
+    {
+        ribbonExpanded = 0x1,
+        ribbonQuickAccessAbove = 0x2,
+    };
+    // Layout flags.
+    enum : DWORD
+    {
+        layoutCacheEnabled = 0x1,
+        layoutCollapsePass = 0x2,
+        layoutResetPending = 0x4,
+    };
+    // A layout value that is not measured yet.
+    static const int kNotMeasured = -32767;
+
+    CExtRibbonPage();
+    ~CExtRibbonPage() override;
+
+    // ---- tool bar ------------------------------------------------------------
+    CExtBarButton* CreateButtonObject(UINT nCmdID, UINT nStyle = 0) override;
+    // Inserts, then sorts the button into the page's lists.
+    bool InsertSpecButton(int nPos, CExtBarButton* pButton, bool bDoRecalcLayout = true) override;
+    void RemoveAllButtons() override;
+    bool RemoveButton(int nPos, bool bDoRecalcLayout = true) override;
+    void RecalcButtonPositions() override;
+    // Builds the buttons of a ribbon node tree; any other node leaves the
+    // page empty with no root.
+    bool SetButtons(CExtCustomizeCmdTreeNode* node) override;
+    // Only clears the ribbon.
+    bool SetButtonsFromArray(const UINT* ids, int count) override;
+    // Maps the page to its frame's profile and attaches the page's own
+    // customization site (not for a popup-hosted page).
+    void PreSubclassWindow() override;
+    bool OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nMessage, WPARAM& wParam, LPARAM& lParam) override;
+
+    // ---- page operations -------------------------------------------------------
+    virtual int GetSelectedTabPageIndex() const { return -1; }
+    virtual bool SelectTabPage(int index, bool animate = false) { return (void)index, (void)animate, false; }
+    virtual void RegisterCommandCategories(CExtCustomizeCmdTreeNode* node, LPCTSTR category);
+    virtual void ResetGroupSizes();
+    virtual void ResetLayout(bool deferred = false);
+    virtual bool IsLayoutCacheEnabled() const { return (m_dwLayoutFlags & layoutCacheEnabled) != 0; }
+    virtual void EnableLayoutCache(bool on);
+    virtual void UpdateRibbonLayout();
+    virtual bool IsRibbonExpanded() const { return (m_dwRibbonFlags & ribbonExpanded) != 0; }
+    virtual void SetRibbonExpanded(bool expanded, bool update = true);
+    virtual bool IsQuickAccessAbove() const { return (m_dwRibbonFlags & ribbonQuickAccessAbove) != 0; }
+    virtual void SetQuickAccessAbove(bool above, bool update = true);
+    virtual void ComputeSizeLevelRange();
+    // ---- layout (ExtRibbonLayout.cpp) -------------------------------------------
+    // Every child of parent (every group when null) not hidden-styled goes to
+    // the level; shown or hidden under a parent; groups uncollapsed on request.
+    virtual void ApplyGroupSizeLevel(CExtBarButton* parent, int level, bool show = true, bool hide = false,
+                                     bool uncollapse = false);
+    // The number of changes made to bring the button to the level.
+    virtual int ReduceGroup(CExtBarButton* button, int level, bool collapseMode);
+    // Right to left, at most maxChanges; direction 0 takes items above the
+    // level, 1 those below; byCollapse compares collapse levels.
+    virtual int ReduceGroups(CExtBarButton* parent, int level, int maxChanges, int direction, bool byCollapse);
+    // Total width and height of the visible groups; count receives their number.
+    virtual CSize MeasureGroups(CDC& dc, int x, int y, int* count = NULL);
+    virtual void PlaceGroups(CDC& dc, const CRect& area);
+    virtual void PlaceTabLine(CDC& dc, int left, int top, int right, int bottom);
+    virtual CRect GetGroupAreaMargins() const { return CRect(3, 3, 3, 3); }
+    virtual int GetTabLineHeight() const { return 0; }
+    virtual int GetTabLineOverlap() const { return 0; }
+    virtual void AdjustTabLineRect(CRect& rect) { (void)rect; }
+    // Lays out in a client rectangle of the given size (the window's when
+    // none); the layout of RecalcButtonPositions.
+    void LayoutInClient(CDC& dc, const CRect& client);
+    virtual int GetToolGroupRowCount() const { return 2; }
+
+    // ---- group metrics (the theme's answers) ----------------------------------
+    virtual int GetGroupAreaHeight(const CExtRibbonButtonGroup* group) const;
+    virtual int GetGroupCaptionHeight(const CExtRibbonButtonGroup* group) const;
+    virtual bool IsGroupCaptionOnTop(const CExtRibbonButtonGroup* group) const;
+    virtual bool HasGroupCaption(const CExtRibbonButtonGroup* group) const;
+    virtual CRect GetGroupCaptionRect(const CExtRibbonButtonGroup* group) const;
+    // The group's rectangle less its margins and caption.
+    virtual CRect GetButtonContentRect(const CExtRibbonButtonGroup* group) const;
+    // Spacing between groups.
+    virtual int GetButtonSpacing() const;
+    virtual DWORD GetButtonNodeFlags(const CExtBarButton* button) const;
+    // A popup-hosted page that shows one collapsed group's content.
+    bool IsShowingCollapsedGroup() const { return (m_dwHostFlags & (hostPopup | hostMinimizedPage)) == hostPopup; }
+    virtual BYTE GetTabSeparatorIntensity() const { return m_nTabSeparatorIntensity; }
+
+    int FindGroupButton(const CExtBarButton* button) const { return Find(m_arrGroups, button); }
+    CExtBarButton* GetGroupButton(int i) const { return At(m_arrGroups, i); }
+    int GetGroupButtonCount() const { return (int)m_arrGroups.GetSize(); }
+    int FindTabPageButton(const CExtBarButton* button) const { return Find(m_arrTabPages, button); }
+    CExtBarButton* GetTabPageButton(int i) const { return At(m_arrTabPages, i); }
+    int GetTabPageButtonCount() const { return (int)m_arrTabPages.GetSize(); }
+    int FindRightButton(const CExtBarButton* button) const { return Find(m_arrRight, button); }
+    CExtBarButton* GetRightButton(int i) const { return At(m_arrRight, i); }
+    int GetRightButtonCount() const { return (int)m_arrRight.GetSize(); }
+    int FindQuickAccessButton(const CExtBarButton* button) const { return Find(m_arrQuickAccess, button); }
+    CExtBarButton* GetQuickAccessButton(int i) const { return At(m_arrQuickAccess, i); }
+    int GetQuickAccessButtonCount() const { return (int)m_arrQuickAccess.GetSize(); }
+    CExtRibbonButtonQuickAccessContentExpand* GetQuickAccessExpandButton() const { return m_pQuickAccessExpand; }
+
+    // The page this one forwards to: itself when not in a popup; the
+    // owner's page (walked while that is popup-hosted); null when the owner
+    // window is gone.
+    CExtRibbonPage* GetOwnerRibbonPage();
+    // Hosting in a popup: owner and opener pages.
+    void SetPopupHost(HWND owner, HWND opener, bool minimizedPage);
+    bool IsPopupHosted() const { return (m_dwHostFlags & hostPopup) != 0; }
+    CExtRibbonNode* GetRibbonRoot() const { return m_pRibbonNode; }
+    DWORD GetLayoutFlags() const { return m_dwLayoutFlags; }
+    int GetMinSizeLevel() const { return m_nLevelMin; }
+    int GetMaxSizeLevel() const { return m_nLevelMax; }
+
+    // ---- customization site, forwarded to the owner page ---------------------
+    CWnd* GetFrame() override;
+    CWnd* GetAccelFrame() override;
+    bool IsCustomizeMode() const override;
+    LPVOID SetActiveItem(LPVOID item, HWND hWnd = NULL) override;
+    LPVOID GetActiveItem(HWND* hWnd = NULL) override;
+    CExtCustomizeCmdTreeNode* GetDraggedNode() override;
+    CExtCustomizeCmdTreeNode* SetDraggedNode(CExtCustomizeCmdTreeNode* node) override;
+    bool DoDragCommand(CExtCustomizeSite::ICustomizeDropSource* source, DWORD_PTR initialNode,
+                       CExtCustomizeCmdTreeNode* node, const RECT* startRect = NULL) override;
+    CExtCustomizeCmdTreeNode* FindNodeByCmd(UINT id) override;
+
+protected:
+    typedef CArray<CExtBarButton*, CExtBarButton*> Buttons_t;
+    static int Find(const Buttons_t& list, const CExtBarButton* button);
+    static CExtBarButton* At(const Buttons_t& list, int i);
+    void ClassifyButton(CExtBarButton* button);
+    void ForgetButton(CExtBarButton* button);
+    // Steps shared by the page's and the bar's SetButtons; false when the
+    // root did not change or is gone.
+    bool TakeRoot(CExtCustomizeCmdTreeNode* node);
+    void RegisterRoot();
+    void DeleteOwnedRoot();
+    // The cached reduction; false when the groups keep their places.
+    bool ReduceCached(CDC& dc, CRect& area, int width);
+    void ReduceUncached(CDC& dc, CRect& area, int width);
+    bool FitsAtLevel(CDC& dc, CRect& area, int width, int level, int startLevel, bool collapse);
+
+    HWND m_hWndOwner;
+    HWND m_hWndOpener;
+    DWORD m_dwHostFlags;
+    CExtRibbonNode* m_pRibbonNode;
+    Buttons_t m_arrGroups;
+    Buttons_t m_arrTabPages;
+    Buttons_t m_arrRight;
+    Buttons_t m_arrQuickAccess;
+    CExtRibbonButtonQuickAccessContentExpand* m_pQuickAccessExpand;
+    int m_nLevelMin;
+    int m_nLevelMax;
+    int m_nCachedWidth;
+    int m_nNeededWidth;
+    int m_nReachedLevel;
+    DWORD m_dwLayoutFlags;
+    DWORD m_dwRibbonFlags;
+    BYTE m_nTabSeparatorIntensity;
+};
+
+class CExtRibbonNodeTabPageCollection;
+
+class CExtRibbonBar : public CExtRibbonPage
+{
+    DECLARE_DYNCREATE(CExtRibbonBar)
+public:
+    CExtRibbonBar();
+    ~CExtRibbonBar() override;
+
+    bool SetButtons(CExtCustomizeCmdTreeNode* node) override;
+    int GetSelectedTabPageIndex() const override;
+    bool SelectTabPage(int index, bool animate = false) override;
+    // Called around a selection change; a false answer refuses it.
+    virtual bool OnTabPageSelecting(int oldIndex, int newIndex, bool animate);
+    virtual void OnTabPageSelected(int oldIndex, int newIndex);
+    virtual bool IsMinimizedPagePopupEnabled() const { return m_bMinimizedPagePopup; }
+    virtual void EnableMinimizedPagePopup(bool on);
+    virtual bool ShowMinimizedPagePopup(CExtBarButton* tabButton);
+    virtual void SetRibbonExpandedUpdate(bool expanded);
+    // The file button at index 0; false (and no button) when it cannot be inserted.
+    virtual bool CreateFileButton();
+    CExtRibbonButtonFile* GetFileButton() const { return m_pFileButton; }
+    // Runs the options dialog (through the ribbon seams).
+    virtual void ShowOptionsDialog(int pageIndex = -1);
+
+protected:
+    CExtRibbonNodeTabPageCollection* GetTabPageCollection() const;
+
+    bool m_bMinimizedPagePopup;
+    CExtRibbonButtonFile* m_pFileButton;
+    CString m_strCaptionSeparator;
+};

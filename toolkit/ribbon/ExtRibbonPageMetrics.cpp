@@ -1,0 +1,81 @@
+// The ribbon page's group metrics: the theme's answers, in one place so
+// that derived pages can change them.
+#include "ExtRibbonPage.h"
+
+#include "paint/PaintManager.h"
+#include "ExtRibbonButtons.h"
+#include "ExtRibbonNode.h"
+
+namespace
+{
+CExtPaintManager* Pm()
+{
+    return g_PaintManagerHolder.GetPaintManager();
+}
+
+CExtRibbonButtonGroup* Mutable(const CExtRibbonButtonGroup* group)
+{
+    return const_cast<CExtRibbonButtonGroup*>(group);
+}
+} // namespace
+
+int CExtRibbonPage::GetGroupAreaHeight(const CExtRibbonButtonGroup* group) const
+{
+    CExtPaintManager* pm = Pm();
+    return pm != NULL ? pm->GetRibbonGroupHeight(Mutable(group)) : 0;
+}
+
+int CExtRibbonPage::GetGroupCaptionHeight(const CExtRibbonButtonGroup* group) const
+{
+    CExtPaintManager* pm = Pm();
+    return pm != NULL ? pm->GetRibbonGroupCaptionHeight(Mutable(group)) : 0;
+}
+
+bool CExtRibbonPage::IsGroupCaptionOnTop(const CExtRibbonButtonGroup* group) const
+{
+    CExtPaintManager* pm = Pm();
+    return pm != NULL && pm->IsRibbonGroupCaptionAtTop(Mutable(group));
+}
+
+bool CExtRibbonPage::HasGroupCaption(const CExtRibbonButtonGroup* group) const
+{
+    CExtPaintManager* pm = Pm();
+    return group != NULL && pm != NULL && pm->HasRibbonGroupCaption(group->GetRibbonNode());
+}
+
+CRect CExtRibbonPage::GetGroupCaptionRect(const CExtRibbonButtonGroup* group) const
+{
+    if (group == NULL || !HasGroupCaption(group))
+        return CRect(0, 0, 0, 0);
+    CRect rect = group->Rect();
+    const int caption = GetGroupCaptionHeight(group);
+    if (IsGroupCaptionOnTop(group))
+        rect.bottom = rect.top + caption;
+    else
+        rect.top = rect.bottom - caption;
+    return rect;
+}
+
+CRect CExtRibbonPage::GetButtonContentRect(const CExtRibbonButtonGroup* group) const
+{
+    if (group == NULL)
+        return CRect(0, 0, 0, 0);
+    CRect rect = group->Rect();
+    const CRect m = group->GetRibbonMargins();
+    rect.DeflateRect(m.left, m.top, m.right, m.bottom);
+    const int caption = GetGroupCaptionHeight(group);
+    (IsGroupCaptionOnTop(group) ? rect.top : rect.bottom) += IsGroupCaptionOnTop(group) ? caption : -caption;
+    return rect;
+}
+
+int CExtRibbonPage::GetButtonSpacing() const
+{
+    CExtPaintManager* pm = Pm();
+    return pm != NULL ? pm->GetRibbonButtonSpacing() : 0;
+}
+
+DWORD CExtRibbonPage::GetButtonNodeFlags(const CExtBarButton* button) const
+{
+    CExtCustomizeCmdTreeNode* node = button != NULL ? button->GetCmdNode() : NULL;
+    return node != NULL ? node->GetFlags() : 0;
+}

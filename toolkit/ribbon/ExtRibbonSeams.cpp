@@ -1,0 +1,50 @@
+// The silent defaults of the ribbon's seams.
+#include "ExtRibbonSeams.h"
+
+#include "ExtRibbonButtons.h"
+
+namespace
+{
+IExtRibbonSeams g_defaultSeams;
+IExtRibbonSeams* g_pSeams = &g_defaultSeams;
+} // namespace
+
+CRuntimeClass* IExtRibbonSeams::GalleryButtonClass()
+{
+    return RUNTIME_CLASS(CExtRibbonButton);
+}
+
+bool IExtRibbonSeams::ShowGroupPopup(CExtRibbonPage*, CExtBarButton*)
+{
+    return false;
+}
+
+bool IExtRibbonSeams::ShowMinimizedPagePopup(CExtRibbonBar*, CExtBarButton*)
+{
+    return false;
+}
+
+bool IExtRibbonSeams::ShowKeyTips(CExtRibbonBar*, int)
+{
+    return false;
+}
+
+bool IExtRibbonSeams::TrackQuickAccessMenu(CExtRibbonBar*, CExtBarButton*, CPoint)
+{
+    return false;
+}
+
+bool IExtRibbonSeams::TrackContentExpandMenu(CExtRibbonBar*, CExtBarButton*)
+{
+    return false;
+}
+
+IExtRibbonSeams& ExtRibbonSeams()
+{
+    return *g_pSeams;
+}
+
+void ExtInstallRibbonSeams(IExtRibbonSeams* seams)
+{
+    g_pSeams = seams != NULL ? seams : &g_defaultSeams;
+}

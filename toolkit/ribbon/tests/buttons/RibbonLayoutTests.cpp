@@ -1,0 +1,131 @@
+// The page layout with fixed metrics: group reduction right to left with
+// and without the width cache, and the tab line's shrinking tabs.
+#include "RibbonButtonFixture.h"
+
+#include <memory>
+#include <string>
+
+namespace
+{
+// 12 + 14 * mode wide, 20 high: a group of three is 90, 62 or 44 wide.
+class CModeButton : public CFixedButton
+{
+public:
+    explicit CModeButton(CExtToolControlBar* bar) : CFixedButton(bar, 0, 0) {}
+    CSize MeasureRibbonButton(CDC&, int mode) override
+    {
+        return CSize(12 + 14 * (mode < 0 ? ExtRibbonSizeMode(this) : mode), 20);
+    }
+};
+
+class CFixedTab : public CExtRibbonButtonTabPage
+{
+public:
+    CFixedTab(CExtToolControlBar* bar, int cx) : CExtRibbonButtonTabPage(bar), m_cx(cx) {}
+    CSize CalculateLayout(CDC&, CSize, bool) override { return m_size = CSize(m_cx, 20); }
+    int m_cx;
+};
+
+class RibbonLayoutTest : public RibbonGroupFixture
+{
+protected:
+    CExtRibbonNode m_root;
+
+    void SetUp() override
+    {
+        for (int g = 0; g < 3; g++)
+        {
+            CExtRibbonNodeGroup* node = new CExtRibbonNodeGroup(0, NULL, 0, _T("G"));
+            m_root.InsertNode(NULL, node);
+            CFixedGroup<CExtRibbonButtonGroup>* group = new CFixedGroup<CExtRibbonButtonGroup>(&m_page);
+            group->SetCmdNode(node);
+            ASSERT_TRUE(m_page.InsertSpecButton(-1, group, false));
+            for (int c = 0; c < 3; c++)
+            {
+                CExtRibbonNode* child = new CExtRibbonNode(0, 0);
+                node->InsertNode(NULL, child);
+                CModeButton* button = new CModeButton(&m_page);
+                button->SetCmdNode(child);
+                group->ChildButtonInsertAt(c, button);
+            }
+        }
+        m_page.ComputeSizeLevelRange();
+    }
+    // "LLM": the size mode of each group's last button.
+    std::string Modes()
+    {
+        std::string text;
+        for (int g = 0; g < m_page.GetGroupButtonCount(); g++)
+            text += "SML"[ExtRibbonSizeMode(m_page.GetGroupButton(g)->ChildButtonGetAt(0))];
+        return text;
+    }
+    void Layout(int width) { m_page.LayoutInClient(m_dc, CRect(0, 0, width, 100)); }
+};
+} // namespace
+
+TEST_F(RibbonLayoutTest, GroupsShrinkFromTheRightUntilTheyFit)
+{
+    const struct
+    {
+        int width;
+        const char* cached;
+        const char* uncached;
+    } cases[] = {
+        {400, "LLL", "LLL"},
+        {276, "LLL", "LLL"},
+        {250, "LLM", "LLM"},
+        // The cache restarts at the level it reached, where every group
+        // takes that level at once.
+        {220, "MMM", "LMM"},
+        {200, "MMM", "MMM"},
+        {140, "SSS", "SSS"},
+        {400, "LLL", "LLL"},
+    };
+    for (bool cache : {true, false})
+    {
+        m_page.EnableLayoutCache(cache);
+        for (const auto& c : cases)
+        {
+            Layout(c.width);
+            EXPECT_EQ(cache ? c.cached : c.uncached, Modes())
+                << "width " << c.width << (cache ? " cached" : " uncached");
+        }
+    }
+}
+
+TEST_F(RibbonLayoutTest, NarrowingWithSpareRoomChangesNothing)
+{
+    Layout(255); // needs 248
+    const CRect before = m_page.GetGroupButton(2)->Rect();
+    ASSERT_EQ("LLM", Modes());
+    Layout(250);
+    EXPECT_EQ("LLM", Modes());
+    EXPECT_EQ(before, m_page.GetGroupButton(2)->Rect());
+    // Widening restores the largest sizes in one layout.
+    Layout(600);
+    EXPECT_EQ("LLL", Modes());
+}
+
+TEST_F(RibbonLayoutTest, TabsShrinkToTwentyAndSeparatorsShowHowMuch)
+{
+    const struct
+    {
+        int tabs, natural, right, each, intensity;
+    } cases[] = {
+        {10, 60, 300, 30, 255 - MulDiv(300, 255, 600)},
+        {10, 60, 100, 20, 255 - MulDiv(100, 255, 600)},
+        {3, 60, 300, 60, 0},
+        {4, 60, 200, 50, 0}, // 255 - 212 is not above 64
+    };
+    for (const auto& c : cases)
+    {
+        CFixedMetricsPage page;
+        for (int i = 0; i < c.tabs; i++)
+            ASSERT_TRUE(page.InsertSpecButton(-1, new CFixedTab(&page, c.natural), false));
+        page.PlaceTabLine(m_dc, 0, 0, c.right, 24);
+        for (int i = 0; i < c.tabs; i++)
+            EXPECT_EQ(c.each, page.GetTabPageButton(i)->Rect().Width()) << c.right << " tab " << i;
+        EXPECT_EQ(c.each * (c.tabs - 1), page.GetTabPageButton(c.tabs - 1)->Rect().left);
+        EXPECT_EQ(c.intensity, page.GetTabSeparatorIntensity()) << c.right;
+    }
+}

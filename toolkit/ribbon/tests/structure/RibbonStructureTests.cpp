@@ -1,0 +1,190 @@
+// The ribbon bar docked in a frame: buttons built from the tree and sorted
+// into their lists, tab selection, the minimised state, command categories
+// and a popup-hosted page that owns its tree.
+#include <afxext.h>
+#include <afxpriv.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../../../../platform/win/tests/test_util.h"
+#include "../node/RibbonTestUtil.h"
+#include "ExtCmdManager.h"
+#include "ToolkitLifetime.h"
+#include "ribbon/ExtRibbonButtons.h"
+#include "ribbon/ExtRibbonPage.h"
+
+namespace
+{
+const LPCTSTR kProfile = _T("RibbonStructure");
+
+class RibbonStructureTest : public ::testing::Test
+{
+protected:
+    CFrameWnd* m_pFrame = nullptr;
+    CExtRibbonBar* m_pBar = nullptr;
+    RibbonFixtureTree m_tree;
+
+    void SetUp() override
+    {
+        ExtToolkitStartUp();
+        m_pFrame = new CFrameWnd;
+        ASSERT_TRUE(m_pFrame->Create(NULL, _T("ribbon"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 840, 440)));
+        g_CmdManagerHolder->SetupProfile(kProfile, m_pFrame->m_hWnd);
+        for (UINT id : {101u, 102u, 201u, 301u, 401u})
+        {
+            CExtCmdItem* item = g_CmdManagerHolder->AllocCommand(kProfile, id);
+            ASSERT_NE(nullptr, item);
+            item->m_sToolbarText.Format(_T("Command %u"), id);
+        }
+        ASSERT_TRUE(CExtControlBar::FrameEnableDocking(m_pFrame));
+        m_pBar = new CExtRibbonBar;
+        m_pBar->m_bAutoDelete = TRUE;
+        ASSERT_TRUE(m_pBar->Create(NULL, m_pFrame, AFX_IDW_TOOLBAR, 0x50002814));
+        m_pBar->EnableDocking(CBRS_ALIGN_TOP);
+        m_pFrame->DockControlBar(m_pBar, AFX_IDW_DOCKBAR_TOP);
+        m_pFrame->ShowWindow(SW_SHOWNA);
+        PumpPending();
+    }
+    void TearDown() override
+    {
+        if (m_pFrame != nullptr && m_pFrame->m_hWnd != NULL)
+            m_pFrame->DestroyWindow();
+        PumpPending();
+        g_CmdManagerHolder->RemoveProfile(kProfile, true);
+    }
+    CExtCustomizeCmdTreeNode* GroupNode(int i) { return m_pBar->GetGroupButton(i)->GetCmdNode(); }
+};
+
+// Counts live nodes, to see who deletes a tree.
+class CCountedNode : public CExtRibbonNode
+{
+public:
+    explicit CCountedNode(int* live) : m_pLive(live) { ++*m_pLive; }
+    ~CCountedNode() override { --*m_pLive; }
+    int* m_pLive;
+};
+} // namespace
+
+TEST_F(RibbonStructureTest, ButtonsAreSortedIntoTheirLists)
+{
+    ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
+    EXPECT_EQ(m_tree.root.get(), m_pBar->GetRibbonRoot());
+    ASSERT_EQ(2, m_pBar->GetTabPageButtonCount());
+    EXPECT_STREQ(_T("View"), (LPCTSTR)m_pBar->GetTabPageButton(1)->GetText());
+    ASSERT_EQ(2, m_pBar->GetGroupButtonCount());
+    EXPECT_STREQ(_T("Clipboard"), GroupNode(0)->GetNodeName());
+    EXPECT_EQ(2, m_pBar->GetGroupButton(0)->ChildButtonGetCount());
+    ASSERT_EQ(1, m_pBar->GetRightButtonCount());
+    EXPECT_EQ(401u, m_pBar->GetRightButton(0)->GetCmdID());
+    ASSERT_EQ(2, m_pBar->GetQuickAccessButtonCount());
+    EXPECT_EQ(301u, m_pBar->GetQuickAccessButton(0)->GetCmdID());
+    EXPECT_EQ((CExtBarButton*)m_pBar->GetQuickAccessExpandButton(), m_pBar->GetQuickAccessButton(1));
+    EXPECT_EQ(nullptr, m_pBar->GetGroupButton(2));
+    EXPECT_EQ(-1, m_pBar->FindGroupButton(nullptr));
+
+    // A later quick access button goes before the content-expand button.
+    CExtRibbonNode* more = new CExtRibbonNode(302, 302, NULL, 0, _T("Undo"));
+    m_tree.quick->InsertNode(NULL, more);
+    CExtBarButton* button = more->CreateRibbonButton(m_pBar);
+    ASSERT_TRUE(m_pBar->InsertSpecButton(-1, button, false));
+    ASSERT_EQ(3, m_pBar->GetQuickAccessButtonCount());
+    EXPECT_EQ(button, m_pBar->GetQuickAccessButton(1));
+    EXPECT_EQ((CExtBarButton*)m_pBar->GetQuickAccessExpandButton(), m_pBar->GetQuickAccessButton(2));
+
+    EXPECT_TRUE(m_pBar->CreateFileButton());
+    EXPECT_EQ((CExtBarButton*)m_pBar->GetFileButton(), m_pBar->GetButtonPtr(0));
+}
+
+TEST_F(RibbonStructureTest, NodeThatIsNotARibbonNodeLeavesTheBarEmpty)
+{
+    ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
+    CExtCustomizeCmdTreeNode plain(5, 5);
+    EXPECT_FALSE(m_pBar->SetButtons(&plain));
+    EXPECT_EQ(nullptr, m_pBar->GetRibbonRoot());
+    EXPECT_EQ(0, m_pBar->GetButtonsCount());
+    EXPECT_EQ(0, m_pBar->GetQuickAccessButtonCount());
+    EXPECT_EQ(nullptr, m_pBar->GetQuickAccessExpandButton());
+}
+
+TEST_F(RibbonStructureTest, SelectingTabPages)
+{
+    ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
+    CExtBarButton* clipboard = m_pBar->GetGroupButton(0);
+    // The selected page again: true, and the groups stay as they are.
+    EXPECT_TRUE(m_pBar->SelectTabPage(0));
+    EXPECT_EQ(clipboard, m_pBar->GetGroupButton(0));
+    EXPECT_FALSE(m_pBar->SelectTabPage(2));
+    EXPECT_TRUE(m_pBar->SelectTabPage(1));
+    EXPECT_EQ(1, m_pBar->GetSelectedTabPageIndex());
+    ASSERT_EQ(1, m_pBar->GetGroupButtonCount());
+    EXPECT_STREQ(_T("Zoom"), GroupNode(0)->GetNodeName());
+    // Nothing selected and -1 asked: true.
+    m_tree.pages->SetSelectedPage(-1);
+    EXPECT_TRUE(m_pBar->SelectTabPage(-1));
+}
+
+TEST_F(RibbonStructureTest, MinimisedRibbonExpandsWhenItsPagePopupIsDisabled)
+{
+    ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
+    m_pBar->SetRibbonExpanded(false, true);
+    EXPECT_FALSE(m_pBar->IsRibbonExpanded());
+    EXPECT_FALSE(m_pBar->GetGroupButton(0)->IsVisible());
+    // With the popup enabled the ribbon stays minimised.
+    EXPECT_TRUE(m_pBar->SelectTabPage(1));
+    EXPECT_FALSE(m_pBar->IsRibbonExpanded());
+    m_pBar->EnableMinimizedPagePopup(false);
+    EXPECT_TRUE(m_pBar->SelectTabPage(0));
+    EXPECT_TRUE(m_pBar->IsRibbonExpanded());
+    EXPECT_TRUE(m_pBar->GetGroupButton(0)->IsVisible());
+}
+
+TEST_F(RibbonStructureTest, CommandsAreListedUnderTheirTabsCategory)
+{
+    ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
+    CExtCustomizeCmdTreeNode* home = m_pBar->CategoryFindRoot(_T("Home Tab"));
+    ASSERT_NE(nullptr, home);
+    ASSERT_EQ(2, home->GetNodeCount());
+    EXPECT_EQ(101u, home->GetNodeAt(0)->GetCmdID(false));
+    EXPECT_EQ(102u, home->GetNodeAt(1)->GetCmdID(false));
+    CExtCustomizeCmdTreeNode* view = m_pBar->CategoryFindRoot(_T("View Tab"));
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(201u, view->GetNodeAt(0)->GetCmdID(false));
+    // Groups are never categories of their own.
+    EXPECT_EQ(nullptr, m_pBar->CategoryFindRoot(_T("Clipboard Tab")));
+}
+
+TEST_F(RibbonStructureTest, PopupHostedPageDeletesItsOwnTree)
+{
+    int live = 0;
+    {
+        CExtRibbonPage page;
+        page.SetPopupHost(m_pBar->GetSafeHwnd(), m_pBar->GetSafeHwnd(), false);
+        EXPECT_EQ(m_pBar, page.GetOwnerRibbonPage());
+        CCountedNode* root = new CCountedNode(&live);
+        CExtRibbonNodeGroup* group = new CExtRibbonNodeGroup(0, NULL, 0, _T("Copy"));
+        root->InsertNode(NULL, group);
+        group->InsertNode(NULL, new CCountedNode(&live));
+        EXPECT_TRUE(page.SetButtons(root));
+        EXPECT_EQ(2, live);
+        EXPECT_EQ(1, page.GetGroupButtonCount());
+    }
+    EXPECT_EQ(0, live);
+    // The bar does not delete the tree it shows.
+    ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
+    m_pFrame->DestroyWindow(); // deletes itself
+    m_pFrame = nullptr;
+    PumpPending();
+    EXPECT_EQ(4, m_tree.root->GetNodeCount());
+}
+
+TEST_F(RibbonStructureTest, OwnerWalkEndsWhenTheOwnerIsGone)
+{
+    CExtRibbonPage page;
+    page.SetPopupHost(m_pBar->GetSafeHwnd(), NULL, true);
+    EXPECT_EQ(m_pBar, page.GetOwnerRibbonPage());
+    m_pFrame->DestroyWindow(); // deletes itself
+    m_pFrame = nullptr;
+    PumpPending();
+    EXPECT_EQ(nullptr, page.GetOwnerRibbonPage());
+}
