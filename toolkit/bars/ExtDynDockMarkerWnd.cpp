@@ -49,6 +49,17 @@ bool LayersSupported()
 
 const DWORD kLayeredToolExStyle = WS_EX_LAYERED | WS_EX_TOOLWINDOW;
 
+void DropHighlight(CExtDynDockMarkerWnd* pMarker)
+{
+    CExtDynDockHighlightWnd* pHighlight = pMarker->m_pHighlightWnd;
+    pMarker->m_pHighlightWnd = NULL;
+    if (pHighlight == NULL)
+        return;
+    if (pHighlight->m_hWnd != NULL && ::IsWindow(pHighlight->m_hWnd))
+        pHighlight->DestroyWindow();
+    delete pHighlight;
+}
+
 void ForEachMarker(void (*pfn)(CExtDynDockMarkerWnd*, void*), void* pData)
 {
     for (CExtExplicitGlobal<ExtDockMarkerArray_t>* pSet :
@@ -274,19 +285,9 @@ bool CExtDynDockMarkerWnd::ShowHighlight(bool bShow)
 {
     if (m_hWnd != NULL && (GetExStyle() & WS_EX_LAYERED) && LayersSupported() && PM() != NULL)
         SetAlpha(PM()->GetDockMarkerAlpha(bShow, m_eMarkerType, 0));
+    DropHighlight(this);
     if (!bShow)
-    {
-        CExtDynDockHighlightWnd* pHighlight = m_pHighlightWnd;
-        m_pHighlightWnd = NULL;
-        if (pHighlight != NULL)
-        {
-            if (pHighlight->m_hWnd != NULL && ::IsWindow(pHighlight->m_hWnd))
-                pHighlight->DestroyWindow();
-            delete pHighlight;
-        }
         return true;
-    }
-    ShowHighlight(false);
     HideOtherHighlights(this, true);
     m_pHighlightWnd = new CExtDynDockHighlightWnd(this);
     if (m_pHighlightWnd->m_hWnd == NULL)

@@ -202,7 +202,9 @@ TEST_F(DockMarkerTest, ADragShowsTheFrameSetAndOverAPanelItsCentralSet)
 
     const std::vector<int> sides = {0, 1, 2, 3};
     EXPECT_EQ(sides, overPane.outerKinds);
-    EXPECT_TRUE(ClientOnScreen(f.pFrame).ContainsRect(overPane.outerUnion)) << "frame markers inside the client area";
+    CRect inClient;
+    inClient.IntersectRect(ClientOnScreen(f.pFrame), overPane.outerUnion);
+    EXPECT_EQ(overPane.outerUnion, inClient) << "frame markers inside the client area";
     EXPECT_EQ(f.pPane->m_hWnd, overPane.innerTarget);
     EXPECT_EQ((std::vector<int>{4, 0, 1, 2, 3}), overPane.innerKinds);
     EXPECT_TRUE(overPane.allVisible);
@@ -271,7 +273,8 @@ TEST_F(DockMarkerTest, ADropOnEachMarkerKindDocksThePanelThere)
         std::vector<std::function<void()>> steps;
         AppendMoves(steps, press, over);
         steps.push_back(OntoMarker(target, c.kind, c.bOuter));
-        steps.push_back([] {}); // the drag timer tracks the marker under the resting cursor
+        for (int i = 0; i < 3; i++)
+            steps.push_back([] {}); // the drag settles on the marker under the resting cursor
         steps.push_back(
             [&seen, target, c]
             {
@@ -343,11 +346,11 @@ TEST_F(DockMarkerTest, TheHighlightCoversHalfABarAStripOfTheFrameOrTheWholeTabTa
 
     // A frame marker's highlight needs all four frame markers.
     CExtDynDockMarkerWnd* pTop = CExtDynDockMarkerWnd::FindMarker(NULL, 0, true);
-    CExtDynDockMarkerWnd* pLeft = CExtDynDockMarkerWnd::FindMarker(NULL, 2, true);
+    CExtDynDockMarkerWnd* pRight = Outer()[3];
     Outer().RemoveAt(3);
     EXPECT_FALSE(pTop->ShowHighlight(true));
     EXPECT_EQ(nullptr, pTop->m_pHighlightWnd);
-    (void)pLeft;
+    pRight->DestroyWindow();
 }
 
 TEST(DockMarkerShapes, TheTabPartOfATabHighlight)
