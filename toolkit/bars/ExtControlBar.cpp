@@ -6,6 +6,7 @@
 #include "ExtBarNcAreaButton.h"
 #include "ExtCmdManager.h"
 #include "ExtDockBar.h"
+#include "ExtDynDockMarkerWnd.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PaintManager.h"
 #include "PopupMenuSite.h"
@@ -174,10 +175,17 @@ void CExtControlBar::BuildProcessData()
     g_cursors.m_hSizeNS = ::LoadCursor(NULL, IDC_SIZENS);
     g_DragStateApplied.Construct();
     g_DragStateCandidate.Construct();
+    CExtDynDockMarkerWnd::g_arrOuterMarkers.Construct();
+    CExtDynDockMarkerWnd::g_arrInnerMarkers.Construct();
 }
 
 void CExtControlBar::FreeProcessData()
 {
+    // Marker windows of an unfinished drag go with their lists; the host last.
+    DestroyDockMarkers();
+    CExtDynDockMarkerWnd::DestroyHostWnd();
+    CExtDynDockMarkerWnd::g_arrInnerMarkers.Destroy();
+    CExtDynDockMarkerWnd::g_arrOuterMarkers.Destroy();
     g_DragStateCandidate.Destroy();
     g_DragStateApplied.Destroy();
     g_cursors = ExtControlBarCursors{NULL, NULL, NULL, NULL};

@@ -27,6 +27,8 @@ class CExtControlBar;
 
 typedef CArray<CExtControlBar*, CExtControlBar*> ExtControlBarArray_t;
 typedef CArray<CControlBar*, CControlBar*> ExtLibraryBarArray_t;
+class CExtDynDockMarkerWnd;
+typedef CTypedPtrArray<CPtrArray, CExtDynDockMarkerWnd*> ExtDockMarkerArray_t;
 // Frame side dock bar id -> the bar style of that side (masked); it fills
 // itself, so code running without the toolkit's start-up finds it too.
 class ExtDockBarStyleMap_t : public CMap<UINT, UINT, DWORD, DWORD>
@@ -231,7 +233,8 @@ public:
     virtual bool IsAutoHideButtonAllowed() const { return !g_bLockAllBars; }
     virtual bool IsDragAllowed() const { return !g_bLockAllBars; }
     virtual bool IsDockingChangeAllowed() const { return IsDragAllowed(); }
-    virtual bool IsShowContentWhenDragging() const { return false; }
+    // With docking markers a dragged bar floats at once (live content).
+    virtual bool IsShowContentWhenDragging() const { return GetDockMarkerType(const_cast<CExtControlBar*>(this)) > 0; }
     virtual bool OnCaptionFlashPaint(CDC&, const RECT&) { return false; }
 
     // ---- docking queries ----------------------------------------------------
@@ -268,7 +271,11 @@ public:
     virtual void ActivateHostFrame();
     virtual bool IsCustomizeMode();
     virtual bool IsDockingToBarsEnabled() const { return true; }
-    virtual bool CanTabWith(CExtControlBar*) const { return !IsShowContentWhenDragging(); }
+    // Live content without docking markers cannot preview a tab group.
+    virtual bool CanTabWith(CExtControlBar*) const
+    {
+        return !IsShowContentWhenDragging() || GetDockMarkerType(const_cast<CExtControlBar*>(this)) > 0;
+    }
     virtual bool CanDockBeside(CExtControlBar*) const { return true; }
     virtual void GetBarCaption(CString& strCaption) const;
     virtual void CalcCaptionTextRect(RECT& rc);
@@ -377,10 +384,6 @@ public:
     static bool g_bTrackDragActive;       // TrackDrag never nests
     static bool g_bDragIdleProcessing;    // the drag loops run the idle handler
     static int g_nDockMarkerTypeOverride; // -1: the theme's answer
-    // The docking marker under a screen point: its drop kind (14-26) and its
-    // target window; 0 when none. Installed by the marker windows; NULL: none.
-    typedef int (*MarkerKindAtPointFn)(CPoint ptScreen, HWND* phTarget);
-    static MarkerKindAtPointFn g_pfnMarkerKindAtPoint;
     // Refreshes the tab strips of the frame's auto-hide areas after a live
     // drag floated a bar. Installed by the auto-hide areas; NULL: none.
     typedef void (*RefreshAutoHideAreasFn)(CFrameWnd* pDockSite);
@@ -396,6 +399,8 @@ public:
     virtual void StartDrag(CPoint ptScreen, CPoint ptOffset, int cx, int cy);
     virtual void StopDrag(bool bCancel);
     virtual void TrackDrag(CPoint ptScreen, bool bNoDock);
+    // Invalidates the visible tab strips of the site's tab groups.
+    static void InvalidateGroupStrips(CFrameWnd* pDockSite);
     virtual void OnDragStarted();
     virtual void OnDragFinished(InternalDraggingState_t& applied, InternalDraggingState_t& candidate, bool bCancel);
     virtual void UpdateCursor(CPoint ptClient);
@@ -456,7 +461,19 @@ public:
     // mode (1) answers the remaining rectangle (bStretch) or the size used.
     static CRect RepositionBarsEx(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlags,
                                   LPCRECT lpRectParam = NULL, LPCRECT lpRectClient = NULL, bool bStretch = true);
-    static void DestroyDockMarkers() {} // docking markers are not built
+
+    // ---- docking marker sets ------------------------------------------------------
+    // The frame set around the area inside the tool-bar circle (built anew).
+    static void ShowOuterDockMarkers(CFrameWnd* pFrame, bool bShow, CExtPaintManager* pPM);
+    // The central set over the target under the cursor (rebuilt when the target changes).
+    static void ShowInnerDockMarkers(CFrameWnd* pFrame, bool bShow, CExtPaintManager* pPM);
+    static void ShowAllDockMarkers(bool bShow);
+    static void ShowDockMarkerSet(ExtDockMarkerArray_t& arrSet, bool bShow, bool bAnimate);
+    // Hides and destroys the set; a marker still fading destroys itself at its end.
+    static void ClearDockMarkerSet(ExtDockMarkerArray_t& arrSet, bool bAnimate);
+    static void ClearHotDockMarker(bool bRepaint);
+    static void DestroyDockMarkers();
+    static HWND g_hWndInnerMarkerTarget; // the central set's target; NULL: none
 
     // ---- tracked outlines -------------------------------------------------------
     // Sent with g_nMsgDrawTrackedArea (WPARAM: its address) before an outline
@@ -623,6 +640,10 @@ protected:
     // and one of its messages (false: the drag ended).
     bool WaitDragThreshold(CPoint pt, int cx, int cy);
     void RunDragLoop();
+    // TrackDrag when the new state differs from the applied one.
+    void TrackDragStep(bool bNoDock, bool bMarkers);
+    // The central set under the cursor, and all sets when asked.
+    void ShowMarkersUnderCursor(bool bShowAll);
     bool DragLoopStep(MSG& msg);
     void SetDragOffsets(CPoint ptOffset);
     bool BeginSplitterDrag(BYTE nBit);
@@ -670,6 +691,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     friend class CExtDockBar;
+    friend class CExtDynTabWnd; // paints a member's flash colours
     friend class CExtDockOuterBar;
     friend class CExtMiniDockFrameWnd;
 };

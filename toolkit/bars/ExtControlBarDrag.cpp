@@ -2,12 +2,14 @@
 // threshold wait, the modal drag loop with its timer, keys and cursor, and
 // the end of a drag. Fixed bars (tool bars, the menu bar) are placed live
 // (ExtControlBarDragFixed.cpp); the drop targets of resizable panels are
-// in ExtControlBarDropTarget.cpp; outlines and docking markers are not here.
+// in ExtControlBarDropTarget.cpp, the docking-marker sets in
+// ExtControlBarMarkers.cpp; outlines are drawn in ExtControlBarTracking.cpp.
 #include "ExtControlBar.h"
 
 #include "BarsInternal.h"
 #include "ExtBarNcAreaButton.h"
 #include "ExtDockBar.h"
+#include "ExtDynTabControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PaintManager.h"
 #include "PopupMenuWnd.h"
@@ -242,7 +244,20 @@ void CExtControlBar::StartDrag(CPoint pt, CPoint ptOffset, int cx, int cy)
     m_nTrackFlags |= kTrackDragging;
     SetDragOffsets(ptOffset);
     TrackDrag(pt, IsKeyDown(VK_CONTROL));
-    if (IsLive(hBar, this))
+    if (IsLive(hBar, this) && !IsFixedMode() && !IsFixedDockStyle() && GetDockMarkerType(this) > 0)
+    {
+        // The bar floats at once; the marker sets are made, still hidden.
+        InternalDraggingState_t& candidate = g_DragStateCandidate.Get();
+        if (!candidate.m_bEmpty && candidate.m_nKind == 0)
+            ApplyDragState(candidate, false);
+        CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+        if (IsLive(hBar, this))
+        {
+            ShowOuterDockMarkers(m_pDockSite, false, pm);
+            ShowInnerDockMarkers(m_pDockSite, false, pm);
+        }
+    }
+    else if (IsLive(hBar, this))
         BroadcastDragEvent(this, 1, false, false);
     RunDragLoop();
 }
@@ -396,25 +411,27 @@ void CExtControlBar::TrackDrag(CPoint pt, bool bNoDock)
     InternalDraggingState_t& candidate = g_DragStateCandidate.Get();
     InternalDraggingState_t& applied = g_DragStateApplied.Get();
     candidate.CalcState(pt, bNoDock);
+    const bool bMarkers = GetDockMarkerType(this) > 0, bResizable = !IsFixedMode() && !IsFixedDockStyle();
+    const bool bTabKind = candidate.m_nKind >= 28 && candidate.m_nKind <= 30;
     if (IsLive(hBar, this))
     {
         if (candidate.IsEqual(applied))
-            CExtPaintManager::PumpPaintMessagesAll();
-        else
         {
-            // A tab preview stays while the cursor moves over the same group's
-            // tabs: the tabs it is hit-tested against include the preview.
-            const bool bKeepPreview = !candidate.m_bEmpty && candidate.m_nKind >= 28 && candidate.m_nKind <= 30 &&
-                                      (applied.m_nKind == 29 || applied.m_nKind == 30) &&
-                                      applied.m_pTarget == candidate.m_pTarget;
-            if (!applied.m_bEmpty && !bKeepPreview)
-                applied.DrawTrackedArea(true);
-            if (!candidate.m_bEmpty)
-                candidate.DrawTrackedArea(false);
-            if (IsShowContentWhenDragging() && !applied.m_bEmpty && !applied.IsEqual(candidate))
-                ApplyDragState(candidate, false);
-            applied.Assign(candidate);
+            if (bNoDock)
+                ShowAllDockMarkers(false);
+            else if (bTabKind)
+            {
+                if (bMarkers)
+                    ClearHotDockMarker(false);
+                if (candidate.m_nKind != 30)
+                    ShowAllDockMarkers(false);
+            }
+            else if (bMarkers && bResizable)
+                ShowMarkersUnderCursor(true);
+            CExtPaintManager::PumpPaintMessagesAll();
         }
+        else
+            TrackDragStep(bNoDock, bMarkers && bResizable);
     }
     MSG msg;
     while (IsLive(hBar, this) && ::PeekMessage(&msg, NULL, WM_TIMER, WM_TIMER, PM_REMOVE))
@@ -426,6 +443,64 @@ void CExtControlBar::TrackDrag(CPoint pt, bool bNoDock)
     if (IsLive(hBar, this) && (m_nTrackFlags & kTrackDragging) && ::GetCapture() != hBar)
         ::SetCapture(hBar);
     g_bTrackDragActive = false;
+}
+
+void CExtControlBar::ShowMarkersUnderCursor(bool bShowAll)
+{
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    ShowInnerDockMarkers(m_pDockSite, true, pm);
+    if (bShowAll)
+        ShowAllDockMarkers(true);
+}
+
+void CExtControlBar::TrackDragStep(bool bNoDock, bool bMarkers)
+{
+    InternalDraggingState_t& candidate = g_DragStateCandidate.Get();
+    InternalDraggingState_t& applied = g_DragStateApplied.Get();
+    const bool bTabKind = candidate.m_nKind >= 28 && candidate.m_nKind <= 30;
+    // A tab preview stays while the cursor moves over the same group's
+    // tabs: the tabs it is hit-tested against include the preview.
+    const bool bKeepPreview = !candidate.m_bEmpty && bTabKind && (applied.m_nKind == 29 || applied.m_nKind == 30) &&
+                              applied.m_pTarget == candidate.m_pTarget;
+    if (!applied.m_bEmpty && !bKeepPreview)
+        applied.DrawTrackedArea(true);
+    InvalidateGroupStrips(m_pDockSite);
+    if (!candidate.m_bEmpty)
+        candidate.DrawTrackedArea(false);
+    if (IsShowContentWhenDragging())
+    {
+        if (bTabKind)
+        {
+            if (candidate.m_nKind != 30)
+                ShowAllDockMarkers(false);
+            if (bMarkers)
+            {
+                // The tab preview is the feedback.
+                ClearHotDockMarker(false);
+                applied.Assign(candidate);
+                return;
+            }
+        }
+        else if (bMarkers && candidate.m_nKind != 26)
+            ShowMarkersUnderCursor(!bNoDock);
+        if (!applied.m_bEmpty && !applied.IsEqual(candidate))
+            ApplyDragState(candidate, false);
+    }
+    applied.Assign(candidate);
+}
+
+void CExtControlBar::InvalidateGroupStrips(CFrameWnd* pDockSite)
+{
+    if (pDockSite == NULL)
+        return;
+    ExtControlBarArray_t& all = g_AllBars.Get();
+    for (INT_PTR i = 0; i < all.GetSize(); i++)
+    {
+        CExtDynTabControlBar* pGroup = DYNAMIC_DOWNCAST(CExtDynTabControlBar, all[i]);
+        if (pGroup != NULL && pGroup->m_pDockSite == pDockSite && pGroup->m_wndTabs.m_hWnd != NULL &&
+            pGroup->m_wndTabs.IsWindowVisible())
+            pGroup->m_wndTabs.Invalidate();
+    }
 }
 
 void CExtControlBar::StopDrag(bool bCancel)

@@ -6,6 +6,7 @@
 #include "ExtControlBar.h"
 
 #include "BarsInternal.h"
+#include "ExtDynDockMarkerWnd.h"
 #include "ExtDynTabControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
 
@@ -112,15 +113,15 @@ DWORD SideAlignBit(UINT nID)
 // ---------------------------------------------------------------------------
 // The state for a point
 
-CExtControlBar::MarkerKindAtPointFn CExtControlBar::g_pfnMarkerKindAtPoint = NULL;
 CExtControlBar::RefreshAutoHideAreasFn CExtControlBar::g_pfnRefreshAutoHideAreas = NULL;
 
 bool CExtControlBar::InternalDraggingState_t::CalcStateOverMarker(CPoint pt, bool& bNoDock)
 {
-    HWND hTarget = NULL;
-    int nKind = g_pfnMarkerKindAtPoint != NULL ? g_pfnMarkerKindAtPoint(pt, &hTarget) : 0;
+    CExtDynDockMarkerWnd* pMarker = CExtDynDockMarkerWnd::FromScreenPoint(pt);
+    const int nKind = pMarker != NULL && pMarker->IsTargetMarker() ? pMarker->GetDragStateKind() : 0;
     if (nKind == 0)
         return false;
+    HWND hTarget = pMarker->m_hWndTarget;
     CExtControlBar* pBar = m_pBar;
     CExtControlBar* pT = hTarget != NULL && ::IsWindow(hTarget) ? AsExtBar(CWnd::FromHandlePermanent(hTarget)) : NULL;
     m_nKind = nKind;
@@ -503,6 +504,7 @@ void GiveRowLengthAway(CExtControlBar* pBar)
 
 bool CExtControlBar::ApplyDragState(InternalDraggingState_t& state, bool bFinal)
 {
+    ClearHotDockMarker(false);
     if (state.m_bEmpty || IsFixedMode() || IsFixedDockStyle())
         return false;
     int nKind = state.m_nKind;
@@ -514,7 +516,14 @@ bool CExtControlBar::ApplyDragState(InternalDraggingState_t& state, bool bFinal)
     if (nKind >= 14 && nKind <= 26)
     {
         if (!bFinal)
-            return false; // the marker under the cursor is made hot by the marker windows
+        {
+            // Live, a marker only lights up: the one under the cursor, when it is this drop.
+            CPoint pt;
+            CExtDynDockMarkerWnd* pMarker = ::GetCursorPos(&pt) ? CExtDynDockMarkerWnd::FromScreenPoint(pt) : NULL;
+            if (pMarker != NULL && pMarker->GetDragStateKind() == nKind)
+                pMarker->ShowHighlight(true);
+            return false;
+        }
         if (nKind <= 21)
             return DockControlBarInnerOuter(SideOfKind(nKind, nKind <= 17 ? 14 : 18), nKind >= 18, pSite, true);
         if (nKind == 26)

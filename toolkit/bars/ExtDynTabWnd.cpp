@@ -80,8 +80,22 @@ void CExtDynTabWnd::DrawItem(CDC* dc, const RECT& strip, int index, TAB_ITEM_INF
                              bool horizontal, bool, bool centerText, bool grouped, bool groupCurrent, bool rotated90,
                              const RECT& itemRect, const SIZE& textSize, CFont* font, LPCTSTR text, CExtCmdIcon* icon)
 {
-    CExtTabWnd::DrawItem(dc, strip, index, item, topOrLeft, horizontal, IsItemPaintedSelected(index), centerText,
-                         grouped, groupCurrent, rotated90, itemRect, textSize, font, text, icon);
+    // A member in the highlighted phase of its caption flash shows its tab
+    // selected in the flash colours.
+    CExtControlBar* pBar = GetBarAt(index, true);
+    bool bHighlighted = false;
+    if (pBar == NULL || !pBar->IsCaptionFlashing(&bHighlighted) || !bHighlighted)
+    {
+        CExtTabWnd::DrawItem(dc, strip, index, item, topOrLeft, horizontal, IsItemPaintedSelected(index), centerText,
+                             grouped, groupCurrent, rotated90, itemRect, textSize, font, text, icon);
+        return;
+    }
+    if ((item->GetItemStyle() & __ETWI_CENTERED_TEXT) != 0)
+        centerText = true;
+    const COLORREF none = COLORREF(-1);
+    g_PaintManagerHolder.GetPaintManager()->PaintTabItem(
+        *dc, strip, topOrLeft, horizontal, true, centerText, grouped, groupCurrent, rotated90, itemRect, textSize, font,
+        text, icon, this, (LPARAM)index, pBar->m_clrFlashText, pBar->m_clrFlashBack, none, none, none);
 }
 
 int CExtDynTabWnd::SelectBar(CExtControlBar* pBar)

@@ -96,8 +96,8 @@ int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
     BuildSlot(g_SharedBitmapSlot, "shared bitmap", pfnLog);
 
     // The control-bar list, the dock-bar style maps, the frame layout-lock
-    // map and the control-bar cursors. Slots to come among them: the two
-    // drag-state records and the two docking-marker arrays. Then the
+    // map, the control-bar cursors, the two drag-state records and the two
+    // docking-marker arrays. Then the
     // sound-player lock, the popup-menu site, the sound-player event, the two
     // named-colour tables (the colour menu's entries, made from
     // g_ExtNamedColors40 and g_ExtNamedColors16), the tip-window list, the
@@ -169,9 +169,9 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     // Groups 5 and 6: the sound-player holder, the popup-menu list and map,
     // the two named-colour tables, the sound-player event, the popup-menu
     // site (closes an open menu while the paint manager exists), the
-    // sound-player lock; then the control-bar data (slots to come among it:
-    // the docking-marker arrays, the drag-state records), before the shared
-    // bitmap.
+    // sound-player lock; then the control-bar data (the docking-marker
+    // arrays with their windows, the drag-state records among it), before
+    // the shared bitmap.
     DestroySlot(g_SoundPlayerHolderSlot, 5, "sound-player holder", pfnLog);
     // The site before the lists: closing an open tree deletes menus and the
     // shared tip, which leave the lists as they go.

@@ -4,7 +4,8 @@
 #include "PaintDockMarkers.h"
 
 #include "PaintDib32.h"
-#include "PaintSubjectQueries.h"
+#include "bars/ExtControlBar.h"
+#include "bars/ExtDynDockMarkerWnd.h"
 
 namespace
 {
@@ -337,28 +338,28 @@ bool CExtPaintManager::DockMarkerBase::CreateTabGroup(const RECT& target)
 
 bool CExtPaintManager::DockMarkerBase::CreateMarkerWindows(LPARAM owner,
                                                            CTypedPtrArray<CPtrArray, CExtDynDockMarkerWnd*>& windows,
-                                                           CExtControlBar* bar, CExtDynDockMarkerWnd* parentMarker)
+                                                           CExtControlBar* bar)
 {
     bool all = true;
     if (!normalBitmap.IsEmpty())
     {
-        CExtDynDockMarkerWnd* wnd = ExtPaintSubjectQueries().CreateDockMarkerWindow(bar, parentMarker, owner, *this);
-        if (wnd != NULL)
-        {
-            DetachResources();
+        // The window takes the region in every case; the images are copied.
+        HRGN region = (HRGN)markerRegion.Detach();
+        CExtDynDockMarkerWnd* wnd =
+            new CExtDynDockMarkerWnd(bar, (HWND)owner, markerType, hoverBitmap, normalBitmap, region, markerRect,
+                                     &plateBitmap, plateOffset.x, plateOffset.y, NULL, standaloneMarker);
+        DetachResources();
+        if (wnd->GetSafeHwnd() != NULL)
             windows.Add(wnd);
-        }
         else
+        {
+            delete wnd;
             all = false;
+        }
     }
     for (INT_PTR i = 0; i < childMarkers.GetSize(); ++i)
-    {
-        CExtDynDockMarkerWnd* parent = NULL;
-        if (bar == NULL && i > 0 && windows.GetSize() > 0)
-            parent = windows[windows.GetSize() - 1];
-        if (!childMarkers[i]->CreateMarkerWindows(owner, windows, bar, parent))
+        if (!childMarkers[i]->CreateMarkerWindows(owner, windows, bar))
             all = false;
-    }
     return all;
 }
 
@@ -476,7 +477,7 @@ bool CExtPaintManager::CreateDockMarkerWindows(LPARAM owner, int groupKind, cons
                                                CTypedPtrArray<CPtrArray, CExtDynDockMarkerWnd*>& windows,
                                                int markerType, CExtControlBar* bar)
 {
-    ExtPaintSubjectQueries().DestroyDockMarkerWindows(windows);
+    CExtControlBar::ClearDockMarkerSet(windows, false);
     DockMarkerBase group(this, markerType);
     return group.Create(false, groupKind, targetRect) && group.CreateMarkerWindows(owner, windows, bar);
 }

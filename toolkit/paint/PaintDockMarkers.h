@@ -30,9 +30,11 @@ public:
     // `grouped`: the markers of group kind 5 are part of a centre group (else
     // they stand alone at the frame's edges). Never throws.
     virtual bool Create(bool grouped, int kind, const RECT& target);
-    // False when any window could not be made. `parentMarker` is for children.
+    // The marker windows of this marker and its members, in group order;
+    // `owner` is the target window (0: the frame's edges), `bar` the target
+    // bar. False when any window could not be made.
     virtual bool CreateMarkerWindows(LPARAM owner, CTypedPtrArray<CPtrArray, CExtDynDockMarkerWnd*>& windows,
-                                     CExtControlBar* bar, CExtDynDockMarkerWnd* parentMarker = NULL);
+                                     CExtControlBar* bar);
     virtual void Position(int kind, const RECT& target, const DockMarkerBase* centre);
 
     int markerType;

@@ -72,22 +72,6 @@ public:
     // The button's class declines ribbon drawing.
     virtual bool DoesBarButtonDeclineRibbon(CObject* button) { return (void)button, false; }
 
-    // Docking-marker windows of a bar drag. Makes the window of one marker: it
-    // takes over the marker's images and region (the caller detaches them) and
-    // is a child of `parentMarker` when given, else of `bar`. NULL when no
-    // window could be made; the marker then keeps what it had.
-    virtual class CExtDynDockMarkerWnd* CreateDockMarkerWindow(class CExtControlBar* bar,
-                                                               class CExtDynDockMarkerWnd* parentMarker, LPARAM owner,
-                                                               CExtPaintManager::DockMarkerBase& marker)
-    {
-        return (void)bar, (void)parentMarker, (void)owner, (void)marker, nullptr;
-    }
-    // Destroys the windows of an earlier drag and empties the array.
-    virtual void DestroyDockMarkerWindows(CTypedPtrArray<CPtrArray, class CExtDynDockMarkerWnd*>& windows)
-    {
-        windows.RemoveAll();
-    }
-
     // Stacked page container (`container` is the painting source, `page` the
     // opaque page record it passes). False: no such container or page.
     struct PageContainerPage

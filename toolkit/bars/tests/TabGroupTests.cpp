@@ -234,6 +234,8 @@ TEST_F(TabGroupTest, DoubleClickingATabFloatsItsMemberAndTheLastOneTakesTheGroup
 
 TEST_F(TabGroupTest, ACancelledDragOfATabLeavesTheMemberAndTheTabOrderAsTheyWere)
 {
+    // Outlines: with docking markers Escape still drops the bar.
+    CExtControlBar::g_nDockMarkerTypeOverride = 0;
     CExtDynTabControlBar* pGroup = GroupOfThree();
     ASSERT_NE(nullptr, pGroup);
     f.pFrame->SetForegroundWindow();
@@ -256,6 +258,7 @@ TEST_F(TabGroupTest, ACancelledDragOfATabLeavesTheMemberAndTheTabOrderAsTheyWere
         EXPECT_FALSE(strip.ItemGet(i)->GetItemStyle() & CExtDynTabWnd::kItemTemporary);
     EXPECT_EQ(nullptr, CExtControlBar::GetDraggedBar());
     EXPECT_EQ(nullptr, ::GetCapture());
+    CExtControlBar::g_nDockMarkerTypeOverride = -1;
     EXPECT_EQ("", Problems());
 }
 

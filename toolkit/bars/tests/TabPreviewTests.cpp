@@ -291,6 +291,7 @@ TEST(AutoHideRefresh, OnlyALiveDragThatFloatsAPanelAsksTheAutoHideAreasToRefresh
     pLive->EnableDocking(CBRS_ALIGN_ANY);
     ASSERT_TRUE(pPlain && pLive->DockControlBar(AFX_IDW_DOCKBAR_RIGHT, 0));
     CExtControlBar::g_pfnRefreshAutoHideAreas = RecordRefresh;
+    CExtControlBar::g_nDockMarkerTypeOverride = 0; // the plain panel drags without live content
     for (CExtControlBar* p : {(CExtControlBar*)pPlain, (CExtControlBar*)pLive})
     {
         CExtControlBar::InternalDraggingState_t s;
@@ -302,6 +303,7 @@ TEST(AutoHideRefresh, OnlyALiveDragThatFloatsAPanelAsksTheAutoHideAreasToRefresh
         EXPECT_TRUE(p->IsFloating());
     }
     CExtControlBar::g_pfnRefreshAutoHideAreas = nullptr;
+    CExtControlBar::g_nDockMarkerTypeOverride = -1;
     EXPECT_EQ(std::vector<CFrameWnd*>{f.pFrame}, g_refreshed);
     f.Destroy();
 }

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <string>
+
 namespace
 {
 class CTestApp : public CWinApp
@@ -19,9 +21,14 @@ CTestApp theApp;
 // frames, so their windows are left unmanaged (read when the process starts).
 static void LeaveWindowsUnmanagedUnderWine()
 {
+    // Keyed by this program's own file name (two programs share this entry).
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(NULL, path, MAX_PATH);
+    const wchar_t* name = wcsrchr(path, L'\\') != NULL ? wcsrchr(path, L'\\') + 1 : path;
+    std::wstring key = std::wstring(L"Software\\Wine\\AppDefaults\\") + name + L"\\X11 Driver";
     HKEY hKey = NULL;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\toolkit_bars_tests.exe\\X11 Driver", 0,
-                          NULL, 0, KEY_SET_VALUE, NULL, &hKey, NULL) != ERROR_SUCCESS)
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, NULL, 0, KEY_SET_VALUE, NULL, &hKey, NULL) !=
+        ERROR_SUCCESS)
         return;
     ::RegSetValueExW(hKey, L"Managed", 0, REG_SZ, (const BYTE*)L"N", 2 * sizeof(wchar_t));
     ::RegCloseKey(hKey);

@@ -1,55 +1,25 @@
 // Docking markers with the probe marker images: group building and layout,
 // plates, regions from the key colour, the class a marker type gets, the
-// look's fallbacks, clean-up of failed groups, the windows handed out, and
+// look's fallbacks, clean-up of failed groups, the marker windows made, and
 // the translucent highlight in exact bytes.
 #include <typeinfo>
 #include <vector>
 
 #include "PaintTestHarness.h"
+#include "bars/ExtControlBar.h"
+#include "bars/ExtDynDockMarkerWnd.h"
 #include "paint/PaintDockMarkers.h"
-#include "paint/PaintSubjectQueries.h"
 
 namespace
 {
 
 typedef CExtPaintManager::DockMarkerBase Marker;
 
-// Records every marker window asked for; fails the call numbered `failAt`.
-struct RecordingMarkerWindows : CExtPaintSubjectQueries
+// The windows of a marker set, destroyed with the test.
+struct MarkerWindows
 {
-    struct Window
-    {
-        CExtControlBar* bar;
-        CExtDynDockMarkerWnd* parent;
-        LPARAM owner;
-        int kind;
-        CSize normal, hover, plate;
-        RECT rect;
-        POINT plateOffset;
-        bool standalone;
-    };
-    std::vector<Window> windows;
-    int failAt = -1, calls = 0, destroyed = 0;
-    CExtPaintSubjectQueries* saved;
-
-    RecordingMarkerWindows() : saved(ExtSetPaintSubjectQueries(this)) {}
-    ~RecordingMarkerWindows() { ExtSetPaintSubjectQueries(saved); }
-
-    CExtDynDockMarkerWnd* CreateDockMarkerWindow(CExtControlBar* bar, CExtDynDockMarkerWnd* parent, LPARAM owner,
-                                                 Marker& m) override
-    {
-        if (calls++ == failAt)
-            return nullptr;
-        windows.push_back({bar, parent, owner, m.markerType, m.normalBitmap.GetSize(), m.hoverBitmap.GetSize(),
-                           m.plateBitmap.GetSize(), m.markerRect, m.plateOffset, m.standaloneMarker});
-        ::DeleteObject(m.markerRegion.GetSafeHandle()); // the window owns the region
-        return reinterpret_cast<CExtDynDockMarkerWnd*>((INT_PTR)(0x100 + calls));
-    }
-    void DestroyDockMarkerWindows(CTypedPtrArray<CPtrArray, CExtDynDockMarkerWnd*>& list) override
-    {
-        destroyed += (int)list.GetSize();
-        list.RemoveAll();
-    }
+    CTypedPtrArray<CPtrArray, CExtDynDockMarkerWnd*> windows;
+    ~MarkerWindows() { CExtControlBar::ClearDockMarkerSet(windows, false); }
 };
 
 // The holder's version facts for one test.
@@ -322,35 +292,35 @@ TEST(DockMarkers, AFailedMemberDeletesTheGroupBuiltSoFar)
 TEST(DockMarkers, WindowsTakeEachMarkerInGroupOrder)
 {
     ReadyTheme<CExtPaintManagerXP> pm;
-    RecordingMarkerWindows fake;
-    CTypedPtrArray<CPtrArray, CExtDynDockMarkerWnd*> windows;
-    windows.Add(reinterpret_cast<CExtDynDockMarkerWnd*>((INT_PTR)0x42)); // left from an earlier drag
+    MarkerWindows earlier, set;
+    ASSERT_TRUE(pm.CreateDockMarkerWindows(0, 5, RECT{0, 0, 300, 200}, earlier.windows, 1, NULL));
+    for (INT_PTR i = 0; i < earlier.windows.GetSize(); ++i) // left from an earlier drag
+        set.windows.Add(earlier.windows[i]);
+    earlier.windows.RemoveAll();
+    const HWND hEarlier = set.windows[0]->m_hWnd;
     CExtControlBar* bar = reinterpret_cast<CExtControlBar*>((INT_PTR)0x77);
-    ASSERT_TRUE(pm.CreateDockMarkerWindows(5, 7, RECT{0, 0, 300, 200}, windows, 1, bar));
-    EXPECT_EQ(1, fake.destroyed);
-    ASSERT_EQ(6, windows.GetSize());
-    ASSERT_EQ(6u, fake.windows.size());
+    const HWND target = reinterpret_cast<HWND>((INT_PTR)5);
+    ASSERT_TRUE(pm.CreateDockMarkerWindows((LPARAM)target, 7, RECT{0, 0, 300, 200}, set.windows, 1, bar));
+    EXPECT_FALSE(::IsWindow(hEarlier));
+    ASSERT_EQ(6, set.windows.GetSize());
     const int kinds[] = {4, 8, 0, 1, 2, 3};
     for (int i = 0; i < 6; ++i)
     {
-        EXPECT_EQ(kinds[i], fake.windows[i].kind);
-        EXPECT_EQ(bar, fake.windows[i].bar);
-        EXPECT_EQ(5, fake.windows[i].owner);
-        EXPECT_EQ(fake.windows[i].normal, fake.windows[i].hover); // style 3: no hover adjustment
+        CExtDynDockMarkerWnd* w = set.windows[i];
+        ASSERT_TRUE(::IsWindow(w->m_hWnd));
+        EXPECT_EQ(kinds[i], w->m_eMarkerType);
+        EXPECT_EQ(bar, w->m_pTargetBar);
+        EXPECT_EQ(target, w->m_hWndTarget);
+        EXPECT_FALSE(w->m_bOuterMarker);
+        EXPECT_EQ(w->m_bmpNormal.GetSize(), w->m_bmpHover.GetSize()); // style 3: no hover adjustment
+        EXPECT_FALSE(::IsWindowVisible(w->m_hWnd));                   // the drag shows them
+        HRGN rgn = ::CreateRectRgn(0, 0, 0, 0);
+        EXPECT_NE(ERROR, ::GetWindowRgn(w->m_hWnd, rgn)); // the marker's shape
+        ::DeleteObject(rgn);
     }
-    EXPECT_TRUE(SameRect(RECT{106, 56, 194, 144}, fake.windows[0].rect));
-
-    // Without a bar the later members hang under the last window; a failed
-    // window is not listed and fails the call.
-    RecordingMarkerWindows second;
-    second.failAt = 2;
-    windows.RemoveAll();
-    EXPECT_FALSE(pm.CreateDockMarkerWindows(0, 6, RECT{0, 0, 300, 200}, windows, 1, NULL));
-    EXPECT_EQ(4, windows.GetSize());
-    ASSERT_EQ(4u, second.windows.size());
-    EXPECT_EQ(nullptr, second.windows[0].parent);
-    EXPECT_EQ(windows[0], second.windows[1].parent);
-    EXPECT_EQ(windows[1], second.windows[2].parent);
+    CRect centre;
+    set.windows[0]->GetWindowRect(&centre);
+    EXPECT_TRUE(SameRect(RECT{106, 56, 194, 144}, centre));
 }
 
 TEST(DockMarkers, FrameEdgeWindowsCarryPlatesAndA16BitDisplayFallsBackToBeta2)
@@ -363,22 +333,22 @@ TEST(DockMarkers, FrameEdgeWindowsCarryPlatesAndA16BitDisplayFallsBackToBeta2)
     {
         SCOPED_TRACE(depth);
         facts.SetDisplayBitsPerPixel(depth);
-        RecordingMarkerWindows fake;
-        CTypedPtrArray<CPtrArray, CExtDynDockMarkerWnd*> windows;
-        ASSERT_TRUE(pm.CreateDockMarkerWindows(0, 5, RECT{0, 0, 400, 300}, windows, 2, NULL));
-        ASSERT_EQ(4u, fake.windows.size());
-        const RecordingMarkerWindows::Window& top = fake.windows[0];
-        EXPECT_TRUE(top.standalone);
+        MarkerWindows set;
+        ASSERT_TRUE(pm.CreateDockMarkerWindows(0, 5, RECT{0, 0, 400, 300}, set.windows, 2, NULL));
+        ASSERT_EQ(4, set.windows.GetSize());
+        const CExtDynDockMarkerWnd& top = *set.windows[0];
+        EXPECT_TRUE(top.m_bOuterMarker);
+        EXPECT_EQ(NULL, top.m_hWndTarget);
         if (depth == 32) // the 2008 XP standalone top image, no plate
         {
-            EXPECT_EQ(CSize(29, 32), top.normal);
-            EXPECT_EQ(CSize(0, 0), top.plate);
+            EXPECT_EQ(CSize(29, 32), top.m_bmpNormal.GetSize());
+            EXPECT_TRUE(top.m_bmpBackground.IsEmpty());
         }
         else // Beta2 on its plate
         {
-            EXPECT_EQ(CSize(23, 26), top.normal);
-            EXPECT_EQ(CSize(29, 31), top.plate);
-            EXPECT_EQ(4, top.plateOffset.y);
+            EXPECT_EQ(CSize(23, 26), top.m_bmpNormal.GetSize());
+            EXPECT_EQ(CSize(29, 31), top.m_bmpBackground.GetSize());
+            EXPECT_EQ(4, top.m_ptImageOffset.y);
         }
     }
 }
