@@ -192,7 +192,8 @@ auto CExtPaintManagerStudio2005::PaintSeparatorLine(CDC& dc, const RECT& rect, b
         dc.FillSolidRect(r.left + 1, r.top + r.Height() / 2, r.Width() - 4, 1, line);
 }
 
-// Content as every tab item has it, without outline, fill or separator.
+// Content as every tab item has it, without outline, fill or separator;
+// disabled captions take the colour id the look gives them.
 static void PaintStudioTabContent(CExtPaintManager& pm, CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal,
                                   bool selected, bool centeredText, bool groupMode, bool activeInGroup,
                                   bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font,
