@@ -5,6 +5,7 @@
 
 #include "PaintBaseDraw.h"
 #include "PaintPartsDraw.h"
+#include "PaintSubjectQueries.h"
 #include "bars/ExtBarNcAreaButton.h"
 #include "toolbars/ExtStatusControlBar.h"
 
@@ -78,6 +79,17 @@ inline int StatusBarPaneCount(CExtStatusControlBar* bar)
 // colours the copy and blends it over with alpha 64. False when the part fails.
 bool DrawTurnedPart(CDC& dc, HWND hwnd, const wchar_t* cls, int part, int state, const RECT& rect, int orientation,
                     COLORREF tint = COLORREF(-1));
+
+// A tab item's dynamic bar that forces its colours replaces `tint` and `text`.
+inline void TakeForcedTabColors(CObject* source, LONG index, COLORREF& tint, COLORREF& text)
+{
+    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
+    CObject* bar =
+        q.IsTabWnd(source) && q.HasTabItem(source, index) ? q.GetTabItemAssociatedObject(source, index) : nullptr;
+    COLORREF barText = COLORREF(-1), barBack = COLORREF(-1);
+    if (bar != nullptr && q.GetDynamicBarTabColors(bar, barText, barBack))
+        tint = barBack, text = barText;
+}
 
 // The caption part of PaintGripper while visual styles are on.
 void PaintGripperCaption(CExtPaintManagerNativeXP& pm, CDC& dc, CExtPaintManager::GripperPaintRec& rec);

@@ -155,10 +155,7 @@ void CExtPaintManagerNativeXP::PaintTabItem(CDC& dc, const RECT& itemsArea, bool
     const bool known = isTab && q.HasTabItem(source, index);
     const bool enabled = !known || q.IsTabItemEnabled(source, index);
     COLORREF tint = forcedBackground1, textColor = forcedText;
-    CObject* bar = known ? q.GetTabItemAssociatedObject(source, index) : nullptr;
-    COLORREF barText = COLORREF(-1), barBack = COLORREF(-1);
-    if (bar != nullptr && q.GetDynamicBarTabColors(bar, barText, barBack))
-        tint = barBack, textColor = barText;
+    TakeForcedTabColors(source, index, tint, textColor);
     const int state = !enabled                                        ? 4
                       : selected                                      ? 3
                       : isTab && index == q.GetTabPushedIndex(source) ? 5

@@ -59,12 +59,16 @@ void CExtPaintManagerStudio2005::PaintDockingFrame(CDC& dc, DockFramePaintRec& r
         return CExtPaintManagerOffice2003::PaintDockingFrame(dc, rec);
     if (::IsRectEmpty(&rec.windowRect))
         return;
+    // Like the other looks, the frame leaves the client area alone.
+    const int state = dc.SaveDC();
+    dc.ExcludeClipRect(&rec.clientRect);
     CRect r(rec.windowRect);
     const COLORREF face = GetColor(1000, rec.source, rec.param);
     dc.FillSolidRect(&r, face);
     dc.Draw3dRect(&r, face, GetColor(COLOR_3DDKSHADOW, rec.source, rec.param));
     r.DeflateRect(1, 1);
     dc.Draw3dRect(&r, GetColor(COLOR_WINDOW, rec.source, rec.param), GetColor(COLOR_BTNSHADOW, rec.source, rec.param));
+    dc.RestoreDC(state);
 }
 
 void CExtPaintManagerStudio2005::PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec)

@@ -4,6 +4,7 @@
 #include "PaintManager.h"
 
 #include "PaintBaseDraw.h"
+#include "PaintNativeXPDraw.h"
 #include "PaintSubjectQueries.h"
 #include "ExtCmdIcon.h"
 
@@ -191,19 +192,20 @@ auto CExtPaintManagerStudio2005::PaintSeparatorLine(CDC& dc, const RECT& rect, b
         dc.FillSolidRect(r.left + 1, r.top + r.Height() / 2, r.Width() - 4, 1, line);
 }
 
-// Content as every tab item has it, without outline, fill or separator.
+// Content as every tab item has it, without outline, fill or separator;
+// disabled captions take the colour id the look gives them.
 static void PaintStudioTabContent(CExtPaintManager& pm, CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal,
                                   bool selected, bool centeredText, bool groupMode, bool activeInGroup,
                                   bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font,
                                   const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param,
-                                  COLORREF forcedText)
+                                  COLORREF forcedText, int disabledTextColor)
 {
     CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
     const bool isTab = q.IsTabWnd(source);
     const bool enabled = !isTab || !q.HasTabItem(source, (LONG)param) || q.IsTabItemEnabled(source, (LONG)param);
     const bool drawIcon = icon != NULL && !icon->IsEmpty() && !(isTab && (q.GetTabWndStyle(source) & kStyleNoIcons));
     const COLORREF textColor =
-        forcedText != kNone ? forcedText : pm.GetColor(enabled ? COLOR_BTNTEXT : 1017, source, param);
+        forcedText != kNone ? forcedText : pm.GetColor(enabled ? COLOR_BTNTEXT : disabledTextColor, source, param);
     CExtPaintManager::CommonPaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, enabled, centeredText,
                                          groupMode, activeInGroup, invertedVerticalText, drawIcon, itemRect,
                                          textSize.cx, textSize.cy, font, text, icon, NULL, 0, RECT{0, 0, 0, 0},
@@ -277,7 +279,7 @@ auto CExtPaintManagerStudio2005::PaintTabItem(CDC& dc, const RECT& itemsArea, bo
     dc.SetPixel(shape.back(), GetColor(COLOR_BTNSHADOW, source, param));
     dc.RestoreDC(saved);
     PaintStudioTabContent(*this, dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup,
-                          invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText);
+                          invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, 1017);
 }
 
 // ---------------------------------------------------------------------------
@@ -339,31 +341,32 @@ int ThemedTabState(CObject* source, LPARAM param, bool selected)
     return 1;
 }
 
-// The visual-style item of a top strip, drawn in place; a selected item
-// grows over its neighbours and the page edge, but not past the strip's
-// ends. False when the style cannot be had.
-bool PaintThemedTopTab(CDC& dc, const RECT& itemRect, int state, CObject* source, LPARAM param)
+// The visual-style item of a strip of orientation 0 top, 1 bottom, 2 left or
+// 3 right, drawn 2 pixels towards the page; a selected item instead grows by
+// 2 over its neighbours and the page edge, but not past the strip's ends.
+// Items of other strips and tinted ones go through a turned copy. False when
+// the style cannot be had.
+bool PaintThemedTab(CDC& dc, const RECT& itemRect, int orientation, int state, COLORREF tint, CObject* source,
+                    LPARAM param)
 {
-    CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;
-    CWnd* wnd = source != NULL && source->IsKindOf(RUNTIME_CLASS(CWnd)) ? static_cast<CWnd*>(source) : NULL;
-    if (ux.OpenThemeData(wnd != NULL ? wnd->GetSafeHwnd() : NULL, L"TAB") == NULL)
-        return false;
-    // Both end two pixels over the page edge: the others start two lower.
-    RECT r = itemRect;
+    CRect r(itemRect);
     if (state != 3)
-        ::OffsetRect(&r, 0, 2);
+    {
+        const int toPage[4][2] = {{0, 2}, {0, -2}, {2, 0}, {-2, 0}};
+        r.OffsetRect(toPage[orientation][0], toPage[orientation][1]);
+    }
     else
     {
         CExtPaintSubjectQueries::TabStripFacts facts = {};
         const bool known = ExtPaintSubjectQueries().GetTabStripFacts(source, NULL, NULL, facts);
-        r.top -= 2;
-        r.bottom += 2;
-        r.left -= known && param == 0 ? 0 : 2;
-        r.right += known && param == facts.itemCount - 1 ? 0 : 2;
+        const int leading = known && param == 0 ? 0 : 2, trailing = known && param == facts.itemCount - 1 ? 0 : 2;
+        if (orientation < 2)
+            r.InflateRect(leading, 2, trailing, 2);
+        else
+            r.InflateRect(2, leading, 2, trailing);
     }
-    const HRESULT hr = ux.DrawThemeBackground(dc.GetSafeHdc(), 1, state, &r, NULL);
-    ux.CloseThemeData();
-    return SUCCEEDED(hr);
+    CWnd* wnd = source != NULL && source->IsKindOf(RUNTIME_CLASS(CWnd)) ? static_cast<CWnd*>(source) : NULL;
+    return zvnative::DrawTurnedPart(dc, zvnative::HandleOf(wnd), L"TAB", 1, state, r, orientation, tint);
 }
 } // namespace
 
@@ -398,15 +401,20 @@ auto CExtPaintManagerStudio2008::PaintTabItem(CDC& dc, const RECT& itemsArea, bo
                                               COLORREF forcedBackground2, COLORREF forcedBorderLight,
                                               COLORREF forcedBorderDark) -> void
 {
-    (void)forcedBackground1, (void)forcedBackground2, (void)forcedBorderLight, (void)forcedBorderDark;
+    (void)forcedBackground2, (void)forcedBorderLight, (void)forcedBorderDark;
     if (::IsRectEmpty(&itemRect))
         return;
+    COLORREF tint = forcedBackground1, textColor = forcedText;
+    zvnative::TakeForcedTabColors(source, (LONG)param, tint, textColor);
     // Group mode turns the items towards the other side of the strip.
     const bool towardsTop = groupMode ? !topOrLeft : topOrLeft;
-    const bool themed = VisualStylesActive() && !groupMode && horizontal && towardsTop &&
-                        PaintThemedTopTab(dc, itemRect, ThemedTabState(source, param, selected), source, param);
+    const int orientation = horizontal ? (towardsTop ? 0 : 1) : (towardsTop ? 2 : 3);
+    const bool themed =
+        VisualStylesActive() &&
+        PaintThemedTab(dc, itemRect, orientation, ThemedTabState(source, param, selected), tint, source, param);
     if (!themed)
         PaintStudio2008TabShape(*this, dc, itemRect, towardsTop, horizontal, selected, source, param);
     PaintStudioTabContent(*this, dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup,
-                          invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText);
+                          invertedVerticalText, itemRect, textSize, font, text, icon, source, param, textColor,
+                          COLOR_GRAYTEXT);
 }

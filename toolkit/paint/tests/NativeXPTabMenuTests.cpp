@@ -17,21 +17,7 @@ typedef CExtPaintManager PM;
 typedef std::tuple<std::wstring, int, int> Drawn;
 typedef RecordingVisualStyles Rec;
 
-const COLORREF kPartFill = RGB(0, 200, 0), kPartMark = RGB(0, 0, 250), kStrip = RGB(1, 2, 3);
-
-// A visual-style drawing with a direction: the part's rectangle in green,
-// its top-left 3 x 3 corner in blue. Records like the fake it replaces.
-HRESULT WINAPI MarkedDraw(HTHEME, HDC dc, int part, int state, const RECT* r, const RECT*)
-{
-    Rec::s_calls.push_back({"draw", L"TAB", part, state, *r});
-    HBRUSH fill = ::CreateSolidBrush(kPartFill), mark = ::CreateSolidBrush(kPartMark);
-    ::FillRect(dc, r, fill);
-    const RECT corner = {r->left, r->top, r->left + 3, r->top + 3};
-    ::FillRect(dc, &corner, mark);
-    ::DeleteObject(fill);
-    ::DeleteObject(mark);
-    return S_OK;
-}
+const COLORREF kPartFill = Rec::kMarkFill, kPartMark = Rec::kMarkCorner, kStrip = RGB(1, 2, 3);
 
 // Four items on one strip: `tab` is the strip window.
 class StripQueries : public CExtPaintSubjectQueries
@@ -87,7 +73,7 @@ protected:
 
 TEST_F(NativeXPParts, TabItemsOfEveryStripAreTheUprightPartTurnedToFaceThePage)
 {
-    g_PaintManagerHolder.m_themeApi.m_pfnDrawThemeBackground = &MarkedDraw;
+    g_PaintManagerHolder.m_themeApi.m_pfnDrawThemeBackground = &Rec::MarkedDraw;
     StripQueries strip(&m_wnd);
     struct Case
     {
@@ -119,7 +105,7 @@ TEST_F(NativeXPParts, TabItemsOfEveryStripAreTheUprightPartTurnedToFaceThePage)
 
 TEST_F(NativeXPParts, TintedTabItemIsBlendedOverTheDrawnPart)
 {
-    g_PaintManagerHolder.m_themeApi.m_pfnDrawThemeBackground = &MarkedDraw;
+    g_PaintManagerHolder.m_themeApi.m_pfnDrawThemeBackground = &Rec::MarkedDraw;
     StripQueries strip(&m_wnd);
     PaintItem(0, RECT{10, 10, 40, 30}, 1, false, false, RGB(255, 0, 0));
     ASSERT_EQ(1u, Rec::DrawRects().size());

@@ -89,6 +89,20 @@ public:
                 out.push_back(c.rect);
         return out;
     }
+    // A drawing with a direction, to see where turned copies land: the part's
+    // rectangle in kMarkFill with its top-left 3 x 3 corner in kMarkCorner.
+    static inline const COLORREF kMarkFill = RGB(0, 200, 0), kMarkCorner = RGB(0, 0, 250);
+    static HRESULT WINAPI MarkedDraw(HTHEME h, HDC dc, int part, int state, const RECT* r, const RECT* clip)
+    {
+        const HRESULT hr = Draw(h, dc, part, state, r, clip);
+        HBRUSH fill = ::CreateSolidBrush(kMarkFill), mark = ::CreateSolidBrush(kMarkCorner);
+        ::FillRect(dc, r, fill);
+        const RECT corner = {r->left, r->top, r->left + 3, r->top + 3};
+        ::FillRect(dc, &corner, mark);
+        ::DeleteObject(fill);
+        ::DeleteObject(mark);
+        return hr;
+    }
     static int Count(const char* what)
     {
         int n = 0;

@@ -1,6 +1,6 @@
 // Studio 2008 tab items with visual styles: the "TAB" item part in the state
-// of the item, drawn in place for a top strip; the outline shapes whenever
-// the part cannot be drawn or the strip is turned over.
+// of the item, drawn in place for a top strip and through a turned copy for
+// the other strips; the outline shapes whenever the part cannot be drawn.
 #include "RecordingVisualStyles.h"
 
 #include "paint/PaintSubjectQueries.h"
@@ -58,8 +58,8 @@ TEST(Studio2008Tabs, ThemedItemsTakeTheTabPartInTheItemsStateAndFallBackToOutlin
         {"selected last item keeps its right edge", 3, true, true, true, false, false, -1, -1, -1, 3, {18, 18, 70, 42}},
         {"disabled wins over all", 1, true, true, true, false, false, 1, 1, 1, 4, {20, 22, 70, 42}},
         {"another item hovered", 1, false, true, true, false, false, 2, -1, -1, 1, {20, 22, 70, 42}},
-        {"group mode", 1, false, true, true, true, false, -1, -1, -1, 0, {}},
-        {"bottom strip", 1, false, false, true, false, false, -1, -1, -1, 0, {}},
+        {"group mode: the copy turned over", 1, false, true, true, true, false, -1, -1, -1, 1, {0, 0, 50, 20}},
+        {"bottom strip: the copy turned over", 1, false, false, true, false, false, -1, -1, -1, 1, {0, 0, 50, 20}},
         {"drawing fails", 1, false, true, true, false, true, -1, -1, -1, 0, {}},
     };
     for (const auto& row : rows)
@@ -84,4 +84,120 @@ TEST(Studio2008Tabs, ThemedItemsTakeTheTabPartInTheItemsStateAndFallBackToOutlin
         }
     }
     ExtSetPaintSubjectQueries(saved);
+}
+
+namespace
+{
+const COLORREF kDisabledId = RGB(200, 0, 200), kGrayText = RGB(0, 150, 150);
+
+// The disabled colour id and the system's gray text apart, which the look's
+// colour table maps to one entry.
+class Studio2008Grays : public ReadyTheme<CExtPaintManagerStudio2008>
+{
+public:
+    COLORREF GetColor(int id, CObject* source, LPARAM param) override
+    {
+        return id == 1017             ? kDisabledId
+               : id == COLOR_GRAYTEXT ? kGrayText
+                                      : ReadyTheme<CExtPaintManagerStudio2008>::GetColor(id, source, param);
+    }
+};
+
+class Studio2008Strip : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_facts.SetDisplayBitsPerPixel(32);
+        m_q.tab = &m_tab;
+        m_saved = ExtSetPaintSubjectQueries(&m_q);
+    }
+    void TearDown() override { ExtSetPaintSubjectQueries(m_saved); }
+    void Paint(PaintDib& dib, int orientation, const RECT& item, bool selected, bool groupMode = false,
+               COLORREF tint = kNone, const wchar_t* caption = L"")
+    {
+        CFont* font = &m_pm.m_fontNormal;
+        const RECT measured =
+            CExtPaintManager::MeasureTextRect(dib.dc(), (HFONT)font->GetSafeHandle(), caption, DT_SINGLELINE);
+        const SIZE text = {measured.right - measured.left, measured.bottom - measured.top};
+        m_pm.PaintTabItem(dib.dc(), RECT{0, 0, 64, 64}, orientation == 0 || orientation == 2, orientation < 2, selected,
+                          false, groupMode, false, false, item, text, font, caption, NULL, &m_tab, 1, kNone, tint,
+                          kNone, kNone, kNone);
+    }
+
+    HolderFactsScope m_facts;
+    Rec m_styles;
+    TabStates m_q;
+    CCmdTarget m_tab;
+    CExtPaintSubjectQueries* m_saved = nullptr;
+    Studio2008Grays m_pm;
+};
+} // namespace
+
+TEST_F(Studio2008Strip, TurnedStripsGetTheUprightPartWithItsCornerAtTheStripsOuterEdge)
+{
+    g_PaintManagerHolder.m_themeApi.m_pfnDrawThemeBackground = &Rec::MarkedDraw;
+    const RECT across = {10, 10, 40, 30}, along = {10, 10, 30, 40};
+    const struct
+    {
+        const char* name;
+        int orientation;
+        bool selected, groupMode;
+        RECT item, upright;
+        POINT mark, plain, strip; // the part's top-left corner, its body, and strip left showing
+    } cases[] = {
+        {"bottom", 1, false, false, across, {0, 0, 30, 20}, {39, 27}, {10, 8}, {20, 28}},
+        {"left", 2, false, false, along, {0, 0, 30, 20}, {12, 39}, {31, 10}, {11, 20}},
+        {"right", 3, false, false, along, {0, 0, 30, 20}, {27, 10}, {8, 39}, {28, 20}},
+        {"top in group mode faces up", 0, false, true, across, {0, 0, 30, 20}, {39, 27}, {10, 8}, {20, 28}},
+        {"left in group mode faces left", 2, false, true, along, {0, 0, 30, 20}, {27, 10}, {8, 39}, {28, 20}},
+        {"selected bottom grows on every side", 1, true, false, across, {0, 0, 34, 24}, {41, 31}, {8, 8}, {7, 20}},
+    };
+    for (const auto& c : cases)
+    {
+        PaintDib dib(64, 64, kPaper);
+        Rec::Clear();
+        Paint(dib, c.orientation, c.item, c.selected, c.groupMode);
+        ASSERT_EQ(1u, Rec::DrawRects().size()) << c.name;
+        const RECT drawn = Rec::DrawRects()[0];
+        EXPECT_TRUE(::EqualRect(&c.upright, &drawn)) << c.name;
+        EXPECT_EQ(Rec::kMarkCorner, dib.Px(c.mark.x, c.mark.y)) << c.name;
+        EXPECT_EQ(Rec::kMarkFill, dib.Px(c.plain.x, c.plain.y)) << c.name;
+        EXPECT_EQ(kPaper, dib.Px(c.strip.x, c.strip.y)) << c.name;
+    }
+}
+
+TEST_F(Studio2008Strip, TintedItemIsTheDarkenedColouredCopyBlendedOverThePart)
+{
+    g_PaintManagerHolder.m_themeApi.m_pfnDrawThemeBackground = &Rec::MarkedDraw;
+    PaintDib dib(64, 64, kPaper);
+    Paint(dib, 0, RECT{10, 10, 40, 30}, false, false, RGB(255, 0, 0));
+    ASSERT_EQ(1u, Rec::DrawRects().size());
+    const RECT drawn = Rec::DrawRects()[0], upright = {0, 0, 30, 20};
+    EXPECT_TRUE(::EqualRect(&upright, &drawn)) << "a tinted top item goes through the copy";
+    const COLORREF body = dib.Px(30, 25);
+    EXPECT_GT(GetRValue(body), 0) << "the tint shows";
+    EXPECT_GT(GetGValue(body), 100) << "the part still shows";
+    EXPECT_LT(GetGValue(body), 200) << "the copy covers a quarter";
+}
+
+TEST_F(Studio2008Strip, DisabledCaptionsAreInTheSystemsGrayTextWithAndWithoutStyles)
+{
+    auto count = [](PaintDib& dib, COLORREF c)
+    {
+        int n = 0;
+        for (int y = 0; y < dib.height(); ++y)
+            for (int x = 0; x < dib.width(); ++x)
+                n += dib.Px(x, y) == c;
+        return n;
+    };
+    m_q.disabled = 1;
+    for (bool themed : {true, false})
+    {
+        Rec::SetThemed(themed);
+        PaintDib dib(140, 40, RGB(255, 255, 255));
+        Paint(dib, 0, RECT{0, 0, 140, 30}, false, false, kNone, L"Statistics");
+        EXPECT_GT(count(dib, kGrayText), 10) << themed;
+        EXPECT_EQ(0, count(dib, kDisabledId)) << themed;
+    }
 }

@@ -157,9 +157,13 @@ TEST(StudioLooks, FloatingPanelsGetTheLightFrameAndEverythingElseTheOlderBodies)
         POINT at;
         COLORREF expected;
     } pixels[] = {
-        {{0, 0}, pm.GetColor(1000)},         {{59, 39}, pm.GetColor(COLOR_3DDKSHADOW)},
-        {{1, 1}, pm.GetColor(COLOR_WINDOW)}, {{58, 38}, pm.GetColor(COLOR_BTNSHADOW)},
-        {{30, 20}, pm.GetColor(1000)},       {{60, 20}, kPaper},
+        {{0, 0}, pm.GetColor(1000)},
+        {{59, 39}, pm.GetColor(COLOR_3DDKSHADOW)},
+        {{1, 1}, pm.GetColor(COLOR_WINDOW)},
+        {{58, 38}, pm.GetColor(COLOR_BTNSHADOW)},
+        {{2, 20}, pm.GetColor(1000)},
+        {{30, 20}, kPaper},
+        {{60, 20}, kPaper},
     };
     for (const auto& p : pixels)
         EXPECT_EQ(p.expected, dib.Px(p.at.x, p.at.y)) << p.at.x << "," << p.at.y;
