@@ -289,6 +289,12 @@ void CExtPopupMenuWnd::TEAROFFNOTIFICATON::DragStep(bool bFinal)
             CFrameWnd* docking = m_pBar->GetDockingFrame();
             if (docking != NULL)
                 docking->ShowControlBar(m_pBar, TRUE, FALSE);
+            if (!IsLiveWindow(m_hWndBar) || !IsLiveWindow(m_hWndMenu))
+                return;
+            // A bar made hidden leaves its new floating frame hidden too.
+            CFrameWnd* floatingNow = m_pBar->IsFloating() ? m_pBar->GetParentFrame() : NULL;
+            if (floatingNow != NULL && !floatingNow->IsWindowVisible())
+                floatingNow->ShowWindow(SW_SHOWNA);
         }
         if (!IsLiveWindow(m_hWndBar) || !IsLiveWindow(m_hWndMenu))
             return;
