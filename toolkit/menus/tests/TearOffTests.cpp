@@ -99,9 +99,7 @@ class TearOffTest : public testing::Test
 protected:
     void SetUp() override
     {
-        CExtPopupBaseWnd::g_dTimeScale = 0.02;
-        CExtPopupMenuWnd::g_nMenuAnimationType = CExtPopupBaseWnd::atNone;
-        CExtPopupMenuWnd::g_nFadeOutStepCount = 0;
+        QuickMenus(true);
         m_menusBefore = CExtPopupMenuWnd::g_listAllMenus->GetCount();
         g_script.clear();
         g_step = 0;
@@ -116,8 +114,7 @@ protected:
             ::DestroyWindow(m_hWndFrame);
         PaintTestPump();
         g_CmdManagerHolder->RemoveProfile(kTearProfile, true);
-        CExtPopupBaseWnd::g_dTimeScale = 1.0;
-        CExtPopupMenuWnd::g_nFadeOutStepCount = 8;
+        QuickMenus(false);
         EXPECT_EQ(nullptr, CExtPopupMenuWnd::GetTearOffTracker());
         EXPECT_EQ(m_menusBefore, CExtPopupMenuWnd::g_listAllMenus->GetCount());
     }
