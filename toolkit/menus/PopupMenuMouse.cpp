@@ -111,10 +111,27 @@ bool IsCaptionClick(const MOUSEHOOKSTRUCT& data)
 }
 } // namespace
 
+// A tear-off drag sees the mouse before any menu.
+bool CExtPopupMenuWnd::FilterTearOffMouse(UINT msg, POINT pt)
+{
+    TEAROFFNOTIFICATON* tracker = GetTearOffTracker();
+    if (tracker == NULL)
+        return false;
+    if (msg == WM_MOUSEMOVE || msg == WM_NCMOUSEMOVE)
+        return tracker->FilterMouseMove(msg, pt.x, pt.y);
+    if (msg == WM_MOUSEWHEEL || msg == WM_MOUSEHWHEEL)
+        return tracker->FilterWheel();
+    if (IsButtonMessage(msg))
+        return tracker->FilterButton(msg, pt.x, pt.y);
+    return false;
+}
+
 LRESULT CALLBACK CExtPopupMenuWnd::MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek();
     const HHOOK next = site != NULL ? site->GetMouseHook() : NULL;
+    if (nCode == HC_ACTION && site != NULL && FilterTearOffMouse((UINT)wParam, ((MOUSEHOOKSTRUCT*)lParam)->pt))
+        return 1;
     if (nCode != HC_ACTION || site == NULL || site->IsEmpty() || site->IsClosing())
         return ::CallNextHookEx(next, nCode, wParam, lParam);
     // A focus menu without window gives the mouse to the deepest live menu,
@@ -501,7 +518,9 @@ bool CExtPopupMenuWnd::ClickOnNegativeHit(UINT nMessage, int hit, const POINT& p
     const HWND self = m_hWnd;
     if (hit == kHitTearOff)
     {
-        // Tear-off menus are not built: a press there does nothing yet.
+        // The drag runs its own loop: started once the hook has returned.
+        if (!bUp && (nMessage == WM_LBUTTONDOWN || nMessage == WM_NCLBUTTONDOWN))
+            ::PostMessage(self, kMsgStartTearOff, 0, 0);
         return true;
     }
     if (bUp && StartAutoScroll(hit))

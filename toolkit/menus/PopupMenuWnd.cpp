@@ -47,6 +47,7 @@ BEGIN_MESSAGE_MAP(CExtPopupMenuWnd, CExtPopupBaseWnd)
     ON_WM_LBUTTONDOWN()
     ON_WM_RBUTTONDOWN()
     ON_MESSAGE(kMsgStartResize, OnStartResize)
+    ON_MESSAGE(kMsgStartTearOff, OnStartTearOff)
 END_MESSAGE_MAP()
 
 CExtPopupMenuWnd::CExtPopupMenuWnd()

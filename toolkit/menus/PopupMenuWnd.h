@@ -12,12 +12,15 @@
 #include <afxtempl.h>
 
 #include "ExplicitGlobal.h"
+#include "HookSink.h"
 
 #include "PopupBaseWnd.h"
 #include "PopupMenuItems.h"
 #include "PopupTipWnd.h"
 #include "paint/PaintManager.h"
 #include "toolbars/ExtCustomizeSite.h"
+
+class CExtControlBar;
 
 class CExtPopupMenuWnd : public CExtPopupBaseWnd,
                          public CExtCustomizeSite::ICustomizeDropTarget,
@@ -69,7 +72,8 @@ public:
     // Posted to the menu (screen point in LPARAM): start resizing.
     enum : UINT
     {
-        kMsgStartResize = WM_USER + 98
+        kMsgStartResize = WM_USER + 98,
+        kMsgStartTearOff = WM_USER + 99
     };
     // Hit codes of HitTest beside item positions.
     enum
@@ -393,8 +397,13 @@ public:
                                bool bFailWhileMenuTracking = true);
     static void PumpPendingMessages(bool bIdle = false);
     static bool IsValidCmdID(UINT nCmdID) { return nCmdID >= 1 && nCmdID <= 0x7FFFFFFF; }
-    // The tear-off drag in progress (none until tear-off menus exist).
-    static void* GetTearOffTracker() { return NULL; }
+    // The tear-off drag: its record and tracker, the drag in progress (null
+    // when none runs), and the drag started at the cursor.
+    class TEAROFFNOTIFICATON;
+    static TEAROFFNOTIFICATON* GetTearOffTracker();
+    virtual void StartTearOff();
+    static UINT g_nMsgTearOff;
+    static UINT g_nMsgCustomFloatPos;
 
     // Thread hooks of an open tree: keys and mouse go to the focus menu.
     static LRESULT CALLBACK MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam);
@@ -631,11 +640,13 @@ protected:
     void TrimEdgeSeparators();
     void OnMenuTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnStartResize(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStartTearOff(WPARAM wParam, LPARAM lParam);
     void OnScrollTick();
     void OnExpandHoverTick();
     // A click no menu translated: on a menu of the chain it stays there,
     // elsewhere the tree closes; true swallows it.
     static bool OnClickOutsideTree(UINT msg, const POINT& pt);
+    static bool FilterTearOffMouse(UINT msg, POINT pt);
     bool MoveInsideOnItem(int hit, bool bDropDownPart);
     // Offer an event to the receiver's translate messages first; true when
     // the receiver took it over (bPassOn holds its answer) or the menu died.
@@ -670,4 +681,64 @@ protected:
     void NotifyMenuClosed();
     void TellBarsMenuClosed();
     DECLARE_MESSAGE_MAP()
+};
+
+// The tear-off drag of one menu and the record sent with g_nMsgTearOff
+// (wParam the record). The handler of the query names the bar window; the
+// tracker then drags the bar's floating frame while the menu disappears.
+// It lives on the stack of StartTearOff; its hooks never outlive it.
+class CExtPopupMenuWnd::TEAROFFNOTIFICATON : public CExtHookSink
+{
+public:
+    enum : DWORD
+    {
+        kDetached = 0x01,
+        kHiding = 0x02,
+        kCancelled = 0x04,
+        kDone = 0x08
+    };
+    enum : int
+    {
+        kPhaseQuery = 0,
+        kPhaseDrag = 1,
+        kPhaseEnd = 2
+    };
+    HWND m_hWndBar;
+    HWND m_hWndMenu;
+    HWND m_hWndHooked;
+    CExtPopupMenuWnd* m_pMenu;
+    CExtControlBar* m_pBar;
+    POINT m_ptStart;
+    SIZE m_sizeThreshold;
+    RECT m_rcStart;
+    RECT m_rcCustomFloat;
+    DWORD m_dwFlags;
+    int m_nPhase;
+
+    TEAROFFNOTIFICATON(CExtPopupMenuWnd* menu, POINT ptStart);
+    ~TEAROFFNOTIFICATON() override;
+    bool OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nMessage, WPARAM& wParam, LPARAM& lParam) override;
+    virtual bool Start();
+    virtual bool TrackLoop();
+    virtual void DragStep(bool bFinal = false);
+    virtual bool IsInTearOffZone(POINT pt) const;
+    // The filters, fed by the menu hooks while this is the current
+    // tracker; true swallows the input.
+    virtual bool FilterWheel();
+    virtual bool FilterMouseMove(UINT nMessage, int x, int y);
+    virtual bool FilterButton(UINT nMessage, int x, int y);
+    virtual bool FilterKey(UINT nVirtualKey, UINT nRepCnt, UINT nFlags);
+
+    bool IsEnded() const { return (m_dwFlags & (kDone | kCancelled)) != 0; }
+    static TEAROFFNOTIFICATON* g_pCurrent;
+
+private:
+    // Sends the record in phase nPhase; false when the menu window is gone.
+    bool Notify(int nPhase);
+    bool IsCurrent() const { return g_pCurrent == this; }
+    void EndDrag();
+    void ShowMenuAgain();
+    void DetachFromMenu(CWnd* frame);
+    void RepaintChain(bool bOverlappingOnly);
+    bool m_bHadCapture;
 };

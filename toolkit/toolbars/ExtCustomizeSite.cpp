@@ -7,7 +7,9 @@
 
 #include <afxext.h>
 
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "ExtCmdManager.h"
 #include "ExtControlBar.h"
@@ -285,6 +287,65 @@ CExtCustomizeCmdTreeNode* Site::CreateCmdNode(UINT basicId, UINT effectiveId, CE
                                         icon, textFieldWidth, dropDownWidth, dropDownHeight);
 }
 
+// ---- the tear-off answer --------------------------------------------------------
+
+namespace
+{
+// The tool bar torn off a menu: one per site and set of commands, made
+// hidden on first use and found again later.
+std::map<std::pair<Site*, CString>, HWND>& TearOffBars()
+{
+    static std::map<std::pair<Site*, CString>, HWND> bars;
+    return bars;
+}
+
+CString TearOffName(CExtPopupMenuWnd* menu)
+{
+    CString name;
+    if (menu->m_pNode != NULL)
+        name = menu->m_pNode->GetTextInMenu(NULL, true);
+    CExtPopupMenuWnd* parent = menu->m_pWndParentMenu;
+    for (int i = 0; name.IsEmpty() && parent != NULL && i < parent->GetItemCount(); i++)
+        if (parent->GetItemPopup(i) == menu)
+            name = parent->GetItemText(i);
+    if (name.IsEmpty())
+        name = menu->GetMenuCaption();
+    name.Remove(_T('&'));
+    return name;
+}
+
+CExtToolControlBar* TearOffToolbar(Site& site, CExtPopupMenuWnd* menu)
+{
+    if (menu == NULL || !CExtPopupMenuWnd::IsLiveMenu(menu))
+        return NULL;
+    CArray<UINT, UINT> ids;
+    CString key;
+    for (int i = 0; i < menu->GetItemCount(); i++)
+    {
+        const CExtPopupMenuWnd::MENUITEMDATA& item = menu->GetItem(i);
+        if (item.IsPopup() || (item.IsSeparator() && (ids.GetSize() == 0 || ids[ids.GetSize() - 1] == 0)))
+            continue;
+        ids.Add(item.GetCmdID());
+        key.AppendFormat(_T("%u,"), item.GetCmdID());
+    }
+    while (ids.GetSize() > 0 && ids[ids.GetSize() - 1] == 0)
+        ids.RemoveAt(ids.GetSize() - 1);
+    if (ids.GetSize() == 0)
+        return NULL;
+    HWND& known = TearOffBars()[std::make_pair(&site, key)];
+    CExtToolControlBar* bar =
+        ::IsWindow(known) ? DYNAMIC_DOWNCAST(CExtToolControlBar, CWnd::FromHandlePermanent(known)) : NULL;
+    if (bar != NULL && site.IsBarRegistered(bar))
+        return bar;
+    bar = site.ToolbarCreate(TearOffName(menu), 0, true);
+    if (bar == NULL)
+        return NULL;
+    bar->SetButtonsFromArray(ids.GetData(), (int)ids.GetSize());
+    known = bar->GetSafeHwnd();
+    return bar;
+}
+} // namespace
+
 // ---- the frame hook ------------------------------------------------------------
 
 bool Site::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nMessage, WPARAM& wParam, LPARAM& lParam)
@@ -345,6 +406,20 @@ bool Site::OnSiteMessage(LRESULT& lResult, UINT nMessage, WPARAM wParam)
     }
     if (nMessage == g_nMsgQueryCustomizeSite)
         return AnswerQuery(lResult, wParam);
+    if (nMessage == CExtPopupMenuWnd::g_nMsgTearOff)
+    {
+        // The record lives on the sender's stack: only the user-interface
+        // thread's own sends are read.
+        lResult = 0;
+        if (wParam == 0 || ::InSendMessage())
+            return true;
+        CExtPopupMenuWnd::TEAROFFNOTIFICATON& record = *(CExtPopupMenuWnd::TEAROFFNOTIFICATON*)wParam;
+        if (record.m_nPhase == CExtPopupMenuWnd::TEAROFFNOTIFICATON::kPhaseQuery && record.m_hWndBar == NULL)
+            if (CExtToolControlBar* bar = TearOffToolbar(*this, record.m_pMenu))
+                record.m_hWndBar = bar->GetSafeHwnd();
+        lResult = record.m_hWndBar != NULL;
+        return true;
+    }
     if (nMessage == g_nMsgSyncAccelTable)
     {
         SyncAccelTable(false);

@@ -131,9 +131,7 @@ class MenuTrackTest : public testing::Test
 protected:
     void SetUp() override
     {
-        CExtPopupBaseWnd::g_dTimeScale = 0.02;
-        CExtPopupMenuWnd::g_nMenuAnimationType = CExtPopupBaseWnd::atNone;
-        CExtPopupMenuWnd::g_nFadeOutStepCount = 0;
+        QuickMenus(true);
         m_menusBefore = CExtPopupMenuWnd::g_listAllMenus->GetCount();
         m_frame = new ReceiverFrame;
         ASSERT_TRUE(m_frame->Create(NULL, _T("receiver"), WS_OVERLAPPEDWINDOW, CRect(100, 100, 500, 400)));
@@ -154,8 +152,7 @@ protected:
         if (::IsWindow(m_hFrame()))
             m_frame->DestroyWindow();
         g_CmdManagerHolder->RemoveProfile(kProfile, true);
-        CExtPopupBaseWnd::g_dTimeScale = 1.0;
-        CExtPopupMenuWnd::g_nFadeOutStepCount = 8;
+        QuickMenus(false);
         EXPECT_EQ(m_menusBefore, CExtPopupMenuWnd::g_listAllMenus->GetCount());
     }
     HWND m_hFrame() const { return m_frame != NULL ? m_frame->m_hWnd : NULL; }

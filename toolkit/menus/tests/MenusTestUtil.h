@@ -54,3 +54,13 @@ private:
     bool m_shadows;
     clock_t (*m_clock)();
 };
+
+// Fast menus for tracking tests: time 50 times faster, no animation, no
+// fade-out; the defaults come back afterwards.
+inline void QuickMenus(bool on)
+{
+    CExtPopupBaseWnd::g_dTimeScale = on ? 0.02 : 1.0;
+    CExtPopupMenuWnd::g_nFadeOutStepCount = on ? 0 : 8;
+    if (on)
+        CExtPopupMenuWnd::g_nMenuAnimationType = CExtPopupBaseWnd::atNone;
+}
