@@ -17,11 +17,6 @@ CExtPopupMenuWnd::TEAROFFNOTIFICATON* CExtPopupMenuWnd::TEAROFFNOTIFICATON::g_pC
 
 namespace
 {
-bool NoAutoHide(CExtControlBar*)
-{
-    return false;
-}
-
 const int kThreshold = 5;
 const int kZoneMargin = 15;
 const POINT kFloatOffset = {30, 10};
@@ -51,8 +46,6 @@ bool RectsOverlap(HWND a, HWND b)
            ::IntersectRect(&out, &ra, &rb);
 }
 } // namespace
-
-ExtTearOffLeaveAutoHide_t g_pfnTearOffLeaveAutoHide = &NoAutoHide;
 
 CExtPopupMenuWnd::TEAROFFNOTIFICATON* CExtPopupMenuWnd::GetTearOffTracker()
 {
@@ -229,8 +222,11 @@ void CExtPopupMenuWnd::TEAROFFNOTIFICATON::DetachFromMenu(CWnd* frame)
         if (m_pBar->IsFloating() && frame != NULL && IsLiveWindow(frame->GetSafeHwnd()))
             RepaintChain(true);
     }
-    if (!m_pBar->IsFixedDockStyle() && g_pfnTearOffLeaveAutoHide != NULL && g_pfnTearOffLeaveAutoHide(m_pBar))
+    if (!m_pBar->IsFixedDockStyle() && m_pBar->IsAutoHideMode())
+    {
+        m_pBar->SetAutoHideMode(false);
         RepaintChain(false);
+    }
 }
 
 void CExtPopupMenuWnd::TEAROFFNOTIFICATON::DragStep(bool bFinal)

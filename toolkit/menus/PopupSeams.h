@@ -32,10 +32,3 @@ public:
     static CExtPopupToolbarTracking& Get();
     static void Install(CExtPopupToolbarTracking* tracking);
 };
-
-class CExtControlBar;
-// Takes a resizable bar that a tear-off drag detaches out of auto-hide mode;
-// true when it was in that mode. Installed by the bars once they have the
-// mode; the default knows no auto-hidden bar.
-typedef bool (*ExtTearOffLeaveAutoHide_t)(CExtControlBar* bar);
-extern ExtTearOffLeaveAutoHide_t g_pfnTearOffLeaveAutoHide;
