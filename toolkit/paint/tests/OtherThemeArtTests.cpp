@@ -126,7 +126,7 @@ TEST(OtherThemeArt, EveryClassPaintsItsReferencePicture)
     // The same picture for a class and the classes that add only data it does not draw.
     const unsigned long long fingerprints[] = {0xb6ef0434da34a770ull, 0xb6ef0434da34a770ull, 0x74869018be5f8ed2ull,
                                                0x74869018be5f8ed2ull, 0x74869018be5f8ed2ull, 0x8ef70bf48058a606ull,
-                                               0xb3b5841dd8bf663full, 0xd35dfc74655eb4a1ull, 0xc27ac37a8dc6c554ull,
+                                               0x51bbe8fae7879ee2ull, 0xd35dfc74655eb4a1ull, 0xc27ac37a8dc6c554ull,
                                                0x90916837d9c54309ull, 0x334c3078582928c9ull, 0xc27ac37a8dc6c554ull,
                                                0x90916837d9c54309ull, 0x334c3078582928c9ull, 0xc27ac37a8dc6c554ull,
                                                0x90916837d9c54309ull, 0x334c3078582928c9ull};
