@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ExtControlBar.h"
+#include "tabs/ExtTabWnd.h"
 
 class CExtTabWnd;
 class CExtCmdIcon;
@@ -13,6 +14,12 @@ namespace ExtBars
 // in the strip's command profile (NULL when none), and its caption text.
 CExtCmdIcon* ItemBarIcon(const CExtTabWnd* pStrip, int nIndex);
 void ItemBarText(const CExtTabWnd* pStrip, int nIndex, CString& strText);
+// A bar in the highlighted phase of its caption flash shows its tab
+// selected in the flash colours; false (nothing drawn) otherwise.
+bool DrawFlashingBarItem(CExtTabWnd* pStrip, CExtControlBar* pBar, CDC* dc, const RECT& strip, int index,
+                         CExtTabWnd::TAB_ITEM_INFO* item, bool topOrLeft, bool horizontal, bool centerText,
+                         bool grouped, bool groupCurrent, bool rotated90, const RECT& itemRect, const SIZE& textSize,
+                         CFont* font, LPCTSTR text, CExtCmdIcon* icon);
 
 // Whether hWnd still is the window of object p (it may have deleted itself
 // in a call that pumped messages or destroyed windows).

@@ -218,8 +218,11 @@ INT_PTR CExtBarNcAreaButton::DoDefaultToolHitTest(CPoint point, TOOLINFO* pTI, U
         strText = strFallback;
     CRect rcCaption, rcWnd;
     GetBarNcAreaInfo(&rcCaption, &rcWnd);
+    // The tool lives in the caption's window: the slider while the bar is shown there.
     HWND hCaptionWnd =
         m_pBar->IsFloating() && m_pBar->GetParentFrame() != NULL ? m_pBar->GetParentFrame()->m_hWnd : m_pBar->m_hWnd;
+    if (CExtDynAutoHideSlider* pSlider = CExtDynAutoHideSlider::FindSliderShowing(m_pBar))
+        hCaptionWnd = pSlider->m_hWnd;
     CRect rcClient;
     ::GetClientRect(hCaptionWnd, &rcClient);
     ::MapWindowPoints(hCaptionWnd, NULL, (LPPOINT)&rcClient, 2);
@@ -291,6 +294,13 @@ bool CExtBarNcAreaButtonAutoHide::OnQueryVisibility() const
     CFrameWnd* pFrame = m_pBar->GetParentFrame();
     return pDockBar != NULL && pDockBar->GetAutoHideArea() != NULL && pFrame != NULL &&
            !pFrame->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd));
+}
+
+void CExtBarNcAreaButtonAutoHide::OnNcAreaReposition(CExtBarNcAreaButton* pPrevBtn)
+{
+    if (!m_pBar->IsAutoHideMode())
+        SetHoverPushed(false, false);
+    CExtBarNcAreaButton::OnNcAreaReposition(pPrevBtn);
 }
 
 int CExtBarNcAreaButtonAutoHide::GetGlyph() const

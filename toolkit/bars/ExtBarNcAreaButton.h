@@ -86,6 +86,8 @@ class CExtBarNcAreaButtonAutoHide : public CExtBarNcAreaButton
 public:
     explicit CExtBarNcAreaButtonAutoHide(CExtControlBar* pBar = NULL) : CExtBarNcAreaButton(pBar) {}
     bool OnQueryVisibility() const override;
+    // A docked bar's button forgets the hover and press it had in the slider.
+    void OnNcAreaReposition(CExtBarNcAreaButton* pPrevBtn) override;
     bool OnNcAreaClicked(CPoint point) override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) override;
     UINT OnNcAreaHitTest(CPoint point) override { return HitTestAsButton(point); }

@@ -8,6 +8,7 @@
 #include "ExtDockBar.h"
 #include "ExtDynAutoHideSlider.h"
 #include "ExtDynTabControlBar.h"
+#include "PaintManager.h"
 #include "PopupMenuWnd.h"
 
 using namespace ExtBars;
@@ -16,6 +17,8 @@ IMPLEMENT_DYNCREATE(CExtDynAutoHideArea, CExtTabWnd)
 
 bool CExtDynAutoHideArea::g_bEnableOleDropTarget = true;
 bool CExtDynAutoHideArea::g_bEnableTabSwitchKeys = true;
+bool CExtDynAutoHideArea::g_bNoHoverSlide = false;
+int CExtDynAutoHideArea::g_nAutoHideTabStyleOverride = -1;
 
 namespace
 {
@@ -68,7 +71,7 @@ bool CExtDynAutoHideArea::Create(CFrameWnd* pFrame, CExtDynAutoHideSlider* pSlid
     static const DWORD arrOrient[4] = {__ETWS_ORIENT_TOP, __ETWS_ORIENT_LEFT, __ETWS_ORIENT_RIGHT,
                                        __ETWS_ORIENT_BOTTOM};
     DWORD dwTabStyle =
-        arrOrient[nDockBarID - AFX_IDW_DOCKBAR_TOP] | __ETWS_GROUPED | __ETWS_AUTOHIDE_SCROLL | __ETWS_HOVER_SELECT;
+        arrOrient[nDockBarID - AFX_IDW_DOCKBAR_TOP] | __ETWS_GROUPED | __ETWS_AUTOHIDE_SCROLL | (DWORD)kStyleHoverSlide;
     if (!CExtTabWnd::Create(pFrame, CRect(0, 0, 0, 0), nDockBarID, WS_CHILD | WS_VISIBLE, dwTabStyle))
         return false;
     ModifyStyleEx(WS_EX_LAYOUTRTL | WS_EX_RTLREADING, 0, SWP_FRAMECHANGED);
@@ -334,6 +337,78 @@ void CExtDynAutoHideArea::GetItemAreaMargins(int& leading, int& trailing, int& e
 {
     CExtTabWnd::GetItemAreaMargins(leading, trailing, edge);
     edge = 0;
+    // The top and bottom strips run across the ends of the side strips: their
+    // tabs start and end where a side strip with tabs stands.
+    UINT nSide = (UINT)GetDlgCtrlID();
+    CFrameWnd* pFrame = AreaFrame(this);
+    if ((nSide != AFX_IDW_DOCKBAR_TOP && nSide != AFX_IDW_DOCKBAR_BOTTOM) || pFrame == NULL)
+        return;
+    CExtDockBar* pLeft = DYNAMIC_DOWNCAST(CExtDockBar, pFrame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+    CExtDockBar* pRight = DYNAMIC_DOWNCAST(CExtDockBar, pFrame->GetControlBar(AFX_IDW_DOCKBAR_RIGHT));
+    if (pLeft == NULL || pRight == NULL || pLeft->GetCircleNo() != 0 || pRight->GetCircleNo() != 0)
+        return;
+    CExtDynAutoHideArea* pLeftArea = DYNAMIC_DOWNCAST(CExtDynAutoHideArea, pLeft->GetAutoHideArea());
+    CExtDynAutoHideArea* pRightArea = DYNAMIC_DOWNCAST(CExtDynAutoHideArea, pRight->GetAutoHideArea());
+    if (pLeftArea == NULL || pRightArea == NULL || pLeftArea->m_hWnd == NULL || pRightArea->m_hWnd == NULL)
+        return;
+    CRect rc;
+    if (pLeftArea->GetItemCount() > 0)
+    {
+        pLeftArea->GetWindowRect(&rc);
+        leading += rc.Width();
+    }
+    if (pRightArea->GetItemCount() > 0)
+    {
+        pRightArea->GetWindowRect(&rc);
+        trailing += rc.Width();
+    }
+}
+
+void CExtDynAutoHideArea::RefreshCrossingAreas()
+{
+    UINT nSide = (UINT)GetDlgCtrlID();
+    if (nSide != AFX_IDW_DOCKBAR_LEFT && nSide != AFX_IDW_DOCKBAR_RIGHT)
+        return;
+    // The top and bottom strips' end margins follow this strip.
+    CExtDynAutoHideArea *pTop = NULL, *pBottom = NULL;
+    FindFrameAreas(::GetParent(m_hWnd), &pTop, &pBottom, NULL, NULL);
+    for (CExtDynAutoHideArea* pArea : {pTop, pBottom})
+        if (pArea != NULL && pArea->m_hWnd != NULL)
+        {
+            pArea->UpdateTabWnd(false);
+            pArea->Invalidate();
+        }
+}
+
+DWORD CExtDynAutoHideArea::GetTabWndStyle() const
+{
+    DWORD dwStyle = CExtTabWnd::GetTabWndStyle();
+    if (g_bNoHoverSlide)
+        dwStyle &= ~(DWORD)kStyleHoverSlide;
+    return (dwStyle & kStyleHoverSlide) != 0 ? (dwStyle | __ETWS_HOVER_SELECT) : dwStyle;
+}
+
+void CExtDynAutoHideArea::DrawItem(CDC* dc, const RECT& strip, int index, TAB_ITEM_INFO* item, bool topOrLeft,
+                                   bool horizontal, bool selected, bool centerText, bool grouped, bool groupCurrent,
+                                   bool rotated90, const RECT& itemRect, const SIZE& textSize, CFont* font,
+                                   LPCTSTR text, CExtCmdIcon* icon)
+{
+    if (DrawFlashingBarItem(this, (CExtControlBar*)item->LParamGet(), dc, strip, index, item, topOrLeft, horizontal,
+                            centerText, grouped, groupCurrent, rotated90, itemRect, textSize, font, text, icon))
+        return;
+    CExtTabWnd::DrawItem(dc, strip, index, item, topOrLeft, horizontal, selected, centerText, grouped, groupCurrent,
+                         rotated90, itemRect, textSize, font, text, icon);
+}
+
+void CExtDynAutoHideArea::SyncThemeTabStyle()
+{
+    int nStyle = g_nAutoHideTabStyleOverride != -1 ? g_nAutoHideTabStyleOverride
+                                                   : g_PaintManagerHolder.GetPaintManager()->GetAutoHideTabStyle();
+    bool bWant = nStyle == 1;
+    if (((CExtTabWnd::GetTabWndStyle() & __ETWS_GROUPED_EXPAND_ITEMS) != 0) == bWant)
+        return;
+    ModifyTabWndStyle(bWant ? 0 : __ETWS_GROUPED_EXPAND_ITEMS, bWant ? __ETWS_GROUPED_EXPAND_ITEMS : 0, false);
+    UpdateTabWnd(false);
 }
 
 void CExtDynAutoHideArea::OnUpdateVisibility()
@@ -358,7 +433,21 @@ bool CExtDynAutoHideArea::IsActivationAllowed() const
     CFrameWnd* pFrame = AreaFrame(this);
     if (pFrame == NULL)
         return false;
-    return true;
+    HWND hFrame = pFrame->m_hWnd;
+    if (hFocus == hFrame || ::IsChild(hFrame, hFocus))
+        return true;
+    CWnd* pFocus = CWnd::FromHandle(hFocus);
+    CFrameWnd* pOther = pFocus->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? (CFrameWnd*)pFocus : pFocus->GetParentFrame();
+    if (pOther == NULL || pOther == pFrame)
+        return true;
+    HWND hOtherParent = ::GetParent(pOther->m_hWnd);
+    if (hOtherParent != NULL && (hOtherParent == hFrame || ::IsChild(hFrame, hOtherParent)))
+        return true;
+    // The focus is in another frame: only the active child of an MDI frame
+    // may slide its panels in then.
+    CMDIChildWnd* pChild = DYNAMIC_DOWNCAST(CMDIChildWnd, pFrame);
+    CMDIFrameWnd* pMdiFrame = pChild != NULL ? DYNAMIC_DOWNCAST(CMDIFrameWnd, pChild->GetParentFrame()) : NULL;
+    return pMdiFrame != NULL && pMdiFrame->MDIGetActive() == pChild;
 }
 
 bool CExtDynAutoHideArea::OnSelectionChange(int oldIndex, int newIndex, bool before)
@@ -472,21 +561,60 @@ void CExtDynAutoHideArea::OnWindowRectChanged(bool bFromPosChange)
     m_pSlider->PostMessage(WM_CANCELMODE);
 }
 
+void CExtDynAutoHideArea::FillMenuFromItems(CExtPopupMenuWnd* pMenu)
+{
+    CFrameWnd* pFrame = AreaFrame(this);
+    LPCTSTR strProfile = pFrame != NULL ? g_CmdManagerHolder->GetProfileNameForWnd(pFrame->m_hWnd) : NULL;
+    bool bAny = false;
+    for (int i = 0; i < GetItemCount(); i++)
+    {
+        TAB_ITEM_INFO* pItem = ItemGet(i);
+        CExtControlBar* pBar = (CExtControlBar*)pItem->LParamGet();
+        if (pBar == NULL || pBar->m_hWnd == NULL || (pBar->m_dwBarFlags & CExtControlBar::kInPanelsMenu) == 0)
+            continue;
+        if (bAny && (pItem->GetItemStyle() & kItemGroupStart) != 0)
+            pMenu->InsertItem(ID_SEPARATOR, -1);
+        UINT nID = (UINT)pBar->GetDlgCtrlID();
+        CExtCmdItem* pCmd = strProfile != NULL ? g_CmdManagerHolder->GetCommand(strProfile, nID) : NULL;
+        if (pCmd == NULL && strProfile != NULL)
+            pCmd = g_CmdManagerHolder->AllocCommand(strProfile, nID);
+        if (pCmd != NULL)
+            pBar->GetWindowText(pCmd->m_sMenuText);
+        bAny = pMenu->InsertItem(nID, -1) || bAny;
+    }
+}
+
 void CExtDynAutoHideArea::OnContextMenuArea(CPoint ptScreen)
 {
-    if (CExtControlBar::IsPanelsMenuBlocked(this) || (m_pSlider != NULL && m_pSlider->IsAnimating()))
+    if (CExtControlBar::IsPanelsMenuBlocked(this) || (m_pSlider != NULL && m_pSlider->IsAnimating()) ||
+        GetHoverSelectIndex() >= 0)
         return;
     CFrameWnd* pFrame = AreaFrame(this);
     if (pFrame == NULL)
         return;
-    HWND hFrame = pFrame->m_hWnd;
-    CExtControlBar::TrackPanelsMenu(m_hWnd, pFrame, 8, WM_CONTEXTMENU, this, ptScreen, NULL,
-                                    [hFrame, this]
-                                    {
-                                        if (CExtControlBar::QueryFocusChangingEnabled(hFrame, this, hFrame))
-                                            ::SetFocus(hFrame);
-                                        return true;
-                                    });
+    HWND hFrame = pFrame->m_hWnd, hArea = m_hWnd;
+    CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+    if (!pMenu->CreatePopupMenu(hArea))
+    {
+        delete pMenu;
+        return;
+    }
+    // The frame may build the menu itself; else the area lists its panels.
+    CExtControlBar::POPUP_MENU_EVENT_DATA data(8, pMenu, this, ptScreen, WM_CONTEXTMENU);
+    if (!data.NotifyTarget(false) && IsLive(hArea, this))
+        FillMenuFromItems(pMenu);
+    if (IsLive(hArea, this))
+        data.NotifyTarget(true);
+    if (!IsLive(hArea, this) || pMenu->GetItemCount() == 0)
+    {
+        delete pMenu;
+        return;
+    }
+    if (CExtControlBar::QueryFocusChangingEnabled(hFrame, this, hFrame))
+        ::SetFocus(hFrame);
+    if (!IsLive(hArea, this) ||
+        !pMenu->TrackPopupMenu(CExtPopupMenuWnd::kTrackOwnerDraw, ptScreen.x, ptScreen.y, NULL, NULL))
+        delete pMenu;
 }
 
 LRESULT CExtDynAutoHideArea::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -503,11 +631,20 @@ LRESULT CExtDynAutoHideArea::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_WINDOWPOSCHANGED:
     {
         HWND hWnd = m_hWnd;
+        CRect rcOld = m_rcLastWindow;
+        UINT nPosFlags = message == WM_WINDOWPOSCHANGED ? reinterpret_cast<WINDOWPOS*>(lParam)->flags : 0;
         LRESULT lResult = CExtTabWnd::WindowProc(message, wParam, lParam);
-        if (IsLive(hWnd, this))
-            OnWindowRectChanged(message == WM_WINDOWPOSCHANGED);
+        if (!IsLive(hWnd, this))
+            return lResult;
+        OnWindowRectChanged(message == WM_WINDOWPOSCHANGED);
+        if (message == WM_WINDOWPOSCHANGED && IsLive(hWnd, this) &&
+            (rcOld != m_rcLastWindow || (nPosFlags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0))
+            RefreshCrossingAreas();
         return lResult;
     }
+    case WM_PAINT:
+        SyncThemeTabStyle();
+        break;
     case WM_CONTEXTMENU:
         OnContextMenuArea(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
         return 0;

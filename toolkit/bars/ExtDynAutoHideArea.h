@@ -26,6 +26,12 @@ public:
         kItemTemporary = 0x10,
         kItemNoIcon = 0x40,
     };
+    enum : DWORD
+    {
+        // The area's own style bit: tabs slide their panels in on hover (the
+        // strip knows that as its hover selection).
+        kStyleHoverSlide = 0x8000,
+    };
     enum : BYTE
     {
         kUpdatingItems = 0x01, // selection changes are ignored
@@ -62,6 +68,10 @@ public:
 
     static bool g_bEnableOleDropTarget;
     static bool g_bEnableTabSwitchKeys;
+    // Removes kStyleHoverSlide from every area's style (off by default).
+    static bool g_bNoHoverSlide;
+    // The tab style instead of the theme's GetAutoHideTabStyle (-1: the theme's).
+    static int g_nAutoHideTabStyleOverride;
 
     CDynDropTarget m_dropTarget;
     CExtDynAutoHideSlider* m_pSliderRegistered;
@@ -76,6 +86,10 @@ public:
     CExtCmdIcon* GetItemIcon(TAB_ITEM_INFO* item) override;
     LPCTSTR GetItemText(const TAB_ITEM_INFO* item) const override;
     void GetItemAreaMargins(int& leading, int& trailing, int& edge) override;
+    DWORD GetTabWndStyle() const override;
+    void DrawItem(CDC* dc, const RECT& strip, int index, TAB_ITEM_INFO* item, bool topOrLeft, bool horizontal,
+                  bool selected, bool centerText, bool grouped, bool groupCurrent, bool rotated90, const RECT& itemRect,
+                  const SIZE& textSize, CFont* font, LPCTSTR text, CExtCmdIcon* icon) override;
 
 protected:
     mutable CString m_strItemText;
@@ -85,5 +99,8 @@ protected:
     void OnSizeParentArea(AFX_SIZEPARENTPARAMS* pLayout);
     void OnWindowRectChanged(bool bFromPosChange);
     void OnContextMenuArea(CPoint ptScreen);
+    void FillMenuFromItems(CExtPopupMenuWnd* pMenu);
+    void SyncThemeTabStyle();
+    void RefreshCrossingAreas();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

@@ -16,6 +16,8 @@
 #include "PopupTipWnd.h"
 #include "ResourceManager.h"
 
+#include <zvole_site.h>
+
 #include <algorithm>
 
 using namespace ExtBars;
@@ -584,7 +586,36 @@ BOOL CExtDynAutoHideSlider::PreTranslateMessage(MSG* pMsg)
     CExtControlBar* pBar = GetBar();
     if (pBar != NULL && m_wndToolTip.m_hWnd != NULL && pBar->GetToolTipWnd() == NULL)
         m_wndToolTip.RelayEvent(pMsg);
+    if (pBar != NULL && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && TranslateOleAccelerator(pMsg))
+        return TRUE;
     return CWnd::PreTranslateMessage(pMsg);
+}
+
+bool CExtDynAutoHideSlider::TranslateOleAccelerator(MSG* pMsg)
+{
+    // The OLE controls from the focus up to the slider: their in-place
+    // active objects see their keys first.
+    HWND hFocus = ::GetFocus();
+    if (!IsInSlider(hFocus))
+        return false;
+    for (HWND h = hFocus; h != NULL; h = ::GetParent(h))
+    {
+        CWnd* pWnd = CWnd::FromHandlePermanent(h);
+        COleControlSite* pSite = pWnd != NULL ? pWnd->m_pCtrlSite : NULL;
+        IOleInPlaceActiveObject* pActive = NULL;
+        if (pSite != NULL && pSite->m_pObject != NULL &&
+            SUCCEEDED(pSite->m_pObject->QueryInterface(IID_IOleInPlaceActiveObject, (void**)&pActive)) &&
+            pActive != NULL)
+        {
+            HRESULT hr = pActive->TranslateAccelerator(pMsg);
+            pActive->Release();
+            if (hr == S_OK)
+                return true;
+        }
+        if (h == m_hWnd)
+            break;
+    }
+    return false;
 }
 
 LRESULT CExtDynAutoHideSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

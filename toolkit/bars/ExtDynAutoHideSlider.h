@@ -112,5 +112,6 @@ protected:
     void OnHideTimer();
     void PaintNc(CDC& dc);
     void OnSliderContextMenu(CPoint ptScreen);
+    bool TranslateOleAccelerator(MSG* pMsg);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

@@ -80,22 +80,28 @@ void CExtDynTabWnd::DrawItem(CDC* dc, const RECT& strip, int index, TAB_ITEM_INF
                              bool horizontal, bool, bool centerText, bool grouped, bool groupCurrent, bool rotated90,
                              const RECT& itemRect, const SIZE& textSize, CFont* font, LPCTSTR text, CExtCmdIcon* icon)
 {
-    // A member in the highlighted phase of its caption flash shows its tab
-    // selected in the flash colours.
-    CExtControlBar* pBar = GetBarAt(index, true);
-    bool bHighlighted = false;
-    if (pBar == NULL || !pBar->IsCaptionFlashing(&bHighlighted) || !bHighlighted)
-    {
-        CExtTabWnd::DrawItem(dc, strip, index, item, topOrLeft, horizontal, IsItemPaintedSelected(index), centerText,
-                             grouped, groupCurrent, rotated90, itemRect, textSize, font, text, icon);
+    if (DrawFlashingBarItem(this, GetBarAt(index, true), dc, strip, index, item, topOrLeft, horizontal, centerText,
+                            grouped, groupCurrent, rotated90, itemRect, textSize, font, text, icon))
         return;
-    }
+    CExtTabWnd::DrawItem(dc, strip, index, item, topOrLeft, horizontal, IsItemPaintedSelected(index), centerText,
+                         grouped, groupCurrent, rotated90, itemRect, textSize, font, text, icon);
+}
+
+bool ExtBars::DrawFlashingBarItem(CExtTabWnd* pStrip, CExtControlBar* pBar, CDC* dc, const RECT& strip, int index,
+                                  CExtTabWnd::TAB_ITEM_INFO* item, bool topOrLeft, bool horizontal, bool centerText,
+                                  bool grouped, bool groupCurrent, bool rotated90, const RECT& itemRect,
+                                  const SIZE& textSize, CFont* font, LPCTSTR text, CExtCmdIcon* icon)
+{
+    bool bHighlighted = false;
+    if (pBar == NULL || pBar->m_hWnd == NULL || !pBar->IsCaptionFlashing(&bHighlighted) || !bHighlighted)
+        return false;
     if ((item->GetItemStyle() & __ETWI_CENTERED_TEXT) != 0)
         centerText = true;
     const COLORREF none = COLORREF(-1);
     g_PaintManagerHolder.GetPaintManager()->PaintTabItem(
         *dc, strip, topOrLeft, horizontal, true, centerText, grouped, groupCurrent, rotated90, itemRect, textSize, font,
-        text, icon, this, (LPARAM)index, pBar->m_clrFlashText, pBar->m_clrFlashBack, none, none, none);
+        text, icon, pStrip, (LPARAM)index, pBar->m_clrFlashText, pBar->m_clrFlashBack, none, none, none);
+    return true;
 }
 
 int CExtDynTabWnd::SelectBar(CExtControlBar* pBar)
