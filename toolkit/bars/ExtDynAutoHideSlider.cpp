@@ -546,6 +546,10 @@ void CExtDynAutoHideSlider::OnHideTimer()
         return;
     m_nSliderFlags &= ~kHideTimer;
     KillTimer(kHideTimerId);
+    // A sizing drag may take the cursor past the slider: it is not leaving.
+    // The watch timer starts the wait again once the drag is over.
+    if (m_nSizingHitTest != HTCLIENT)
+        return;
     if (IsLiveShown() && !IsCursorNear())
         SlideBar(GetBar(), false, true);
 }

@@ -3,6 +3,7 @@
 // tab style, flashing tabs, the area's own panels menu, OLE accelerators in
 // the slider and the Auto Hide button's state after a reposition.
 #include "BarsFixture.h"
+#include "DragInput.h"
 #include "ExtBarNcAreaButton.h"
 #include "ExtCmdManager.h"
 #include "ExtDynAutoHideArea.h"
@@ -74,6 +75,20 @@ protected:
         f.pFrame->RecalcLayout();
         PumpPending();
         return pPanel;
+    }
+    // Panels at the given sides, ids from 0xE900 on; empty when one fails.
+    std::vector<CExtControlBar*> AddPanels(std::initializer_list<UINT> sides)
+    {
+        std::vector<CExtControlBar*> panels;
+        UINT nID = 0xE900;
+        for (UINT nSide : sides)
+        {
+            CExtControlBar* p = AddPanel(nID++, nSide);
+            if (p == nullptr)
+                return {};
+            panels.push_back(p);
+        }
+        return panels;
     }
     // Panels pinned without being shown in the slider.
     void PinQuietly(std::initializer_list<CExtControlBar*> panels)
@@ -169,12 +184,11 @@ TEST(AutoHideMdi, AnMdiChildsAreaSlidesPanelsInOnlyWhileTheChildIsActive)
 
 TEST_F(AutoHideMoreTest, TopAndBottomTabsStartAndEndBesideTheSideStripsAndSideTabsStayInTheirStrip)
 {
-    CExtControlBar* pLeft = AddPanel(0xE900, AFX_IDW_DOCKBAR_LEFT);
-    CExtControlBar* pRight = AddPanel(0xE901, AFX_IDW_DOCKBAR_RIGHT);
-    CExtControlBar* pTop = AddPanel(0xE902, AFX_IDW_DOCKBAR_TOP);
-    CExtControlBar* pBottom = AddPanel(0xE903, AFX_IDW_DOCKBAR_BOTTOM);
-    ASSERT_TRUE(pLeft && pRight && pTop && pBottom);
-    PinQuietly({pLeft, pRight, pTop, pBottom});
+    std::vector<CExtControlBar*> panels =
+        AddPanels({AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM});
+    ASSERT_EQ(4u, panels.size());
+    CExtControlBar* pLeft = panels[0];
+    PinQuietly({panels[0], panels[1], panels[2], panels[3]});
     for (UINT nSide : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
         AreaOf(nSide)->UpdateWindow();
     CRect rcLeft, rcRight;
@@ -217,7 +231,8 @@ TEST_F(AutoHideMoreTest, TheAreaStyleSlidesOnHoverAndFollowsTheThemesTabStyle)
     EXPECT_EQ(0xC080u, dwStored & 0xFFFFu);
     EXPECT_NE(0u, pArea->GetTabWndStyle() & __ETWS_HOVER_SELECT);
     CExtDynAutoHideArea::g_bNoHoverSlide = true;
-    EXPECT_EQ(0u, pArea->GetTabWndStyle() & ((DWORD)__ETWS_HOVER_SELECT | (DWORD)CExtDynAutoHideArea::kStyleHoverSlide));
+    EXPECT_EQ(0u,
+              pArea->GetTabWndStyle() & ((DWORD)__ETWS_HOVER_SELECT | (DWORD)CExtDynAutoHideArea::kStyleHoverSlide));
     CExtDynAutoHideArea::g_bNoHoverSlide = false;
 
     auto paintedStyle = [&](int nOverride)
@@ -272,11 +287,10 @@ TEST_F(AutoHideMoreTest, AFlashingPanelShowsItsTabInTheFlashColoursInTheHighligh
 
 TEST_F(AutoHideMoreTest, TheAreaMenuListsItsPanelsByTabStripGroupUnlessTheFrameBuildsIt)
 {
-    CExtControlBar* pA = AddPanel(0xE900, AFX_IDW_DOCKBAR_LEFT);
-    CExtControlBar* pB = AddPanel(0xE901, AFX_IDW_DOCKBAR_LEFT);
-    CExtControlBar* pUnlisted = AddPanel(0xE902, AFX_IDW_DOCKBAR_LEFT);
-    CExtControlBar* pDocked = AddPanel(0xE903, AFX_IDW_DOCKBAR_RIGHT);
-    ASSERT_TRUE(pA && pB && pUnlisted && pDocked);
+    std::vector<CExtControlBar*> panels =
+        AddPanels({AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT});
+    ASSERT_EQ(4u, panels.size());
+    CExtControlBar *pA = panels[0], *pB = panels[1], *pUnlisted = panels[2]; // panels[3] stays docked
     g_CmdManagerHolder->SetupProfile(_T("auto-hide-menus"), f.pFrame->m_hWnd);
     pUnlisted->m_dwBarFlags &= ~CExtControlBar::kInPanelsMenu;
     PinQuietly({pA, pB, pUnlisted});
@@ -403,6 +417,34 @@ TEST_F(AutoHideMoreTest, TheAutoHideButtonForgetsItsStateWhenItsDockedBarIsLaidO
     pPanel->RepositionNcButtons();
     EXPECT_FALSE(pButton->IsHover());
     EXPECT_FALSE(pButton->IsPushed());
+}
+
+TEST_F(AutoHideMoreTest, TheHideTimerLeavesASizingDragAloneWhenTheCursorIsPastTheSlider)
+{
+    CExtControlBar* pPanel = AddPanel(0xE900, AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_NE(nullptr, pPanel);
+    ASSERT_TRUE(pPanel->SetAutoHideMode(true));
+    PumpPending();
+    ASSERT_TRUE(pSlider->IsShown());
+    CRect rc, rcClient;
+    pSlider->GetWindowRect(&rc);
+    f.pFrame->GetClientRect(&rcClient);
+    f.pFrame->ClientToScreen(&rcClient);
+    CPoint ptEdge(rc.right - 2, rc.top + 40), ptFar(rcClient.right - 4, rc.top + 40);
+    DragInput::MouseTo(ptEdge);
+    PumpPending();
+    DragInput::MouseTo(ptEdge, MOUSEEVENTF_LEFTDOWN);
+    PumpPending();
+    DragInput::MouseTo(ptFar);
+    PumpPending();
+    ASSERT_EQ(HTRIGHT, pSlider->m_nSizingHitTest);
+    pSlider->GetWindowRect(&rc);
+    ASSERT_LT(rc.right, ptFar.x); // the edge stops short of the cursor
+    pSlider->SendMessage(WM_TIMER, CExtDynAutoHideSlider::kHideTimerId);
+    EXPECT_TRUE(pSlider->IsShown());
+    DragInput::MouseTo(ptFar, MOUSEEVENTF_LEFTUP);
+    PumpPending();
+    EXPECT_EQ(HTCLIENT, pSlider->m_nSizingHitTest);
 }
 
 } // namespace
