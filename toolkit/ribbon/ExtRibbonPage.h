@@ -163,7 +163,7 @@ protected:
     // The cached reduction; false when the groups keep their places.
     bool ReduceCached(CDC& dc, CRect& area, int width);
     void ReduceUncached(CDC& dc, CRect& area, int width);
-    bool FitsAtLevel(CDC& dc, CRect& area, int width, int level, int startLevel, bool collapse);
+    bool FitsAtLevel(CDC& dc, CRect& area, int width, int level, int startLevel, bool collapse, CSize& measured);
 
     HWND m_hWndOwner;
     HWND m_hWndOpener;
