@@ -280,9 +280,11 @@ void CExtRibbonPage::LayoutInClient(CDC& dc, const CRect& client)
         if (GetSafeHwnd() != NULL && IsWindowVisible())
             m_dwLayoutFlags &= ~(DWORD)layoutResetPending;
     }
-    CRect tabLine(client.left, client.top, client.right, client.top + GetTabLineHeight());
+    m_rcLayoutClient = client;
+    const int tabTop = client.top + GetCaptionBandSpace();
+    CRect tabLine(client.left, tabTop, client.right, tabTop + GetTabLineHeight());
     AdjustTabLineRect(tabLine);
-    CRect area(client.left, tabLine.bottom, client.right, client.bottom);
+    CRect area(client.left, tabLine.bottom, client.right, client.bottom - GetQuickAccessBelowHeight());
     if (!IsLayoutCacheEnabled() || m_nCachedWidth == kNotMeasured)
         ApplyGroupSizeLevel(NULL, g_levelMax, true, false, true);
     bool place = true;

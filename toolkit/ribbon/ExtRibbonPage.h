@@ -5,6 +5,8 @@
 // minimised mode. Layout and painting come in their own files.
 #pragma once
 
+#include <vector>
+
 #include "toolbars/ExtCustomizeSite.h"
 #include "toolbars/ExtMenuControlBar.h"
 
@@ -95,6 +97,19 @@ public:
     // none); the layout of RecalcButtonPositions.
     void LayoutInClient(CDC& dc, const CRect& client);
     virtual int GetToolGroupRowCount() const { return 2; }
+    // The ribbon's height: caption band, tab line, group area and quick
+    // access below; width the given length, or the parent's client width.
+    CSize CalcLayoutSize(int nLength, DWORD dwMode) override;
+    // The quick access toolbar below the ribbon: its strip height (0 above
+    // or on a plain page), the theme's strip height and alignment (0 centred,
+    // 1 right, others left).
+    virtual int GetQuickAccessBelowHeight() const { return 0; }
+    virtual int GetQuickAccessStripHeight() const;
+    virtual int GetQuickAccessStripAlignment() const;
+    // Space the frame caption takes above the tab line (caption band, and
+    // border and band again when integrated without composition). 0 here:
+    // the caption integration answers it.
+    virtual int GetCaptionBandSpace() const { return 0; }
 
     // ---- group metrics (the theme's answers) ----------------------------------
     virtual int GetGroupAreaHeight(const CExtRibbonButtonGroup* group) const;
@@ -182,6 +197,8 @@ protected:
     DWORD m_dwLayoutFlags;
     DWORD m_dwRibbonFlags;
     BYTE m_nTabSeparatorIntensity;
+    // The client rectangle of the last layout.
+    CRect m_rcLayoutClient;
 };
 
 class CExtRibbonNodeTabPageCollection;
@@ -209,10 +226,25 @@ public:
     // Runs the options dialog (through the ribbon seams).
     virtual void ShowOptionsDialog(int pageIndex = -1);
 
+    // ---- tab line (ExtRibbonBarLayout.cpp) -------------------------------------
+    int GetTabLineHeight() const override;
+    int GetQuickAccessBelowHeight() const override;
+    // The file button, then the quick access toolbar below the ribbon or on
+    // the tab line, then the page's tab and right-side buttons.
+    void PlaceTabLine(CDC& dc, int left, int top, int right, int bottom) override;
+    // Where the quick access toolbar was placed; empty when none.
+    CRect GetQuickAccessRect() const { return m_rcQuickAccess; }
+    // The theme draws the quick access toolbar in an integrated caption.
+    virtual bool IsQuickAccessInCaption() const { return false; }
+
 protected:
     CExtRibbonNodeTabPageCollection* GetTabPageCollection() const;
 
     bool m_bMinimizedPagePopup;
     CExtRibbonButtonFile* m_pFileButton;
     CString m_strCaptionSeparator;
+    CRect m_rcQuickAccess;
+
+private:
+    void PlaceQuickAccessBelow(const std::vector<CExtBarButton*>& buttons, const std::vector<CSize>& sizes, int total);
 };
