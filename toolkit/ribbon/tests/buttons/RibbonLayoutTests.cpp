@@ -96,7 +96,8 @@ TEST_F(RibbonLayoutTest, TabsShrinkToTwentyAndSeparatorsShowHowMuch)
         {10, 60, 300, 30, 255 - MulDiv(300, 255, 600)},
         {10, 60, 100, 20, 255 - MulDiv(100, 255, 600)},
         {3, 60, 300, 60, 0},
-        {4, 60, 200, 50, 0}, // 255 - 212 is not above 64
+        {4, 60, 200, 50, 0},                            // 255 - 212 is not above 64
+        {10, 20, 100, 20, 255 - MulDiv(100, 255, 200)}, // counted as shrinkable, never shrunk
     };
     for (const auto& c : cases)
     {

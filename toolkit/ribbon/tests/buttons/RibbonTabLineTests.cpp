@@ -91,3 +91,86 @@ TEST_F(RibbonQuickAccessTest, HeightAddsTheStripOnlyBelow)
     m_bar.SetQuickAccessAbove(false, false);
     EXPECT_EQ(CSize(300, above + 24), m_bar.CalcLayoutSize(300, LM_HORZ));
 }
+
+namespace
+{
+// A group that collapses to 20 pixels, narrower than its smallest sizes.
+class CCollapsingGroup : public CFixedGroup<CExtRibbonButtonGroup>
+{
+public:
+    explicit CCollapsingGroup(CExtToolControlBar* bar) : CFixedGroup<CExtRibbonButtonGroup>(bar) {}
+    CSize MeasureCollapsed(CDC&) override { return CSize(20, 40); }
+};
+
+// Three groups of three mode buttons; collapse levels 2, 1 and 3.
+class RibbonCollapseTest : public RibbonGroupFixture
+{
+protected:
+    CExtRibbonNode m_root;
+
+    void SetUp() override
+    {
+        const int collapse[] = {2, 1, 3};
+        for (int g = 0; g < 3; g++)
+        {
+            CExtRibbonNodeGroup* node = new CExtRibbonNodeGroup(0, NULL, 0, _T("G"));
+            node->SetCollapseLevel(collapse[g]);
+            m_root.InsertNode(NULL, node);
+            CCollapsingGroup* group = new CCollapsingGroup(&m_page);
+            group->SetCmdNode(node);
+            ASSERT_TRUE(m_page.InsertSpecButton(-1, group, false));
+            for (int c = 0; c < 3; c++)
+            {
+                CExtRibbonNode* child = new CExtRibbonNode(0, 0);
+                node->InsertNode(NULL, child);
+                CModeButton* button = new CModeButton(&m_page);
+                button->SetCmdNode(child);
+                group->ChildButtonInsertAt(c, button);
+            }
+        }
+        m_page.ComputeSizeLevelRange();
+    }
+    CExtRibbonButtonGroup* Group(int g) { return static_cast<CExtRibbonButtonGroup*>(m_page.GetGroupButton(g)); }
+    // "LMc": each group's first button's mode, c when collapsed; then the
+    // groups' left edges.
+    std::string State()
+    {
+        std::string text;
+        for (int g = 0; g < 3; g++)
+            text += Group(g)->IsGroupCollapsed() ? 'c' : "SML"[ExtRibbonSizeMode(Group(g)->ChildButtonGetAt(0))];
+        for (int g = 0; g < 3; g++)
+            text += " " + std::to_string(Group(g)->Rect().left);
+        return text;
+    }
+};
+} // namespace
+
+// One sweep narrow and back: each group's mode or collapse and its place.
+// The cached reduction collapses a group when it reaches the group's
+// collapse level; the uncached one only at the level below, so the middle
+// group (collapse level 1, smallest level 1) never collapses without the
+// cache and 80 pixels are not reached.
+TEST_F(RibbonCollapseTest, GroupsCollapseRightToLeftAsThePageNarrows)
+{
+    const struct
+    {
+        int width;
+        const char* cached;
+        const char* uncached;
+    } cases[] = {
+        {400, "LLL 5 95 185", "LLL 5 95 185"}, {250, "LLM 5 95 185", "LLM 5 95 185"},
+        {200, "MMM 5 67 129", "MMM 5 67 129"}, {160, "MSS 5 67 111", "MSS 5 67 111"},
+        {140, "SSS 5 49 93", "SSS 5 49 93"},   {120, "SSc 5 49 93", "SSc 5 49 93"},
+        {100, "cSc 5 29 73", "cSc 5 29 73"},   {80, "ccc 5 29 53", "cSc 5 29 73"},
+        {40, "ccc 5 29 53", "cSc 5 29 73"},    {400, "LLL 5 95 185", "LLL 5 95 185"},
+    };
+    for (bool cache : {true, false})
+    {
+        m_page.EnableLayoutCache(cache);
+        for (const auto& c : cases)
+        {
+            m_page.LayoutInClient(m_dc, CRect(0, 0, c.width, 100));
+            EXPECT_EQ(cache ? c.cached : c.uncached, State()) << "width " << c.width << (cache ? " cached" : "");
+        }
+    }
+}
