@@ -196,6 +196,7 @@ void CExtRibbonPage::RegisterRoot()
 {
     if (IsPopupHosted() || m_pRibbonNode == NULL)
         return;
+    MenuInfoAdd(GetSafeHwnd() != NULL ? GetParentFrame() : NULL, _T("Default"), true, NULL, NULL, NULL);
     RegisterCommandCategories(m_pRibbonNode, _T(""));
     BuildAllCommandsCategory();
     if (GetSafeHwnd() != NULL)

@@ -163,6 +163,35 @@ public:
     bool DoDragCommand(CExtCustomizeSite::ICustomizeDropSource* source, DWORD_PTR initialNode,
                        CExtCustomizeCmdTreeNode* node, const RECT* startRect = NULL) override;
     CExtCustomizeCmdTreeNode* FindNodeByCmd(UINT id) override;
+    // (ExtRibbonPageCommands.cpp)
+    HWND GetCustomizeFormWnd() override;
+    LPVOID GetAuxObject() override;
+    bool SetAuxObject(LPVOID object) override;
+    CExtPopupMenuWnd* TrackCustomizePopup(CExtCustomizeCmdTreeNode* node, const RECT* exclude, int x, int y,
+                                          UINT flags) override;
+    CExtCustomizeCmdTreeNode* GetCustomizePopupNode() override;
+    CExtPopupMenuWnd* GetCustomizePopup() override;
+    CExtBarButton* CreateButtonFromNode(CExtToolControlBar* bar, CExtCustomizeCmdTreeNode* initial,
+                                        CExtCustomizeCmdTreeNode* node, bool flag = false) override;
+    void InsertNodeButton(CCmdDragInfo& data, CExtToolControlBar* bar, int index, bool recalc = true) override;
+    bool ButtonContextMenu(CExtBarButton* button, CPoint point, CWnd* wnd) override;
+    bool ButtonContextMenu(CExtCustomizeCmdTreeNode* initial, CExtCustomizeCmdTreeNode* node, CExtCmdItem* cmd,
+                           bool* deleteRequested, bool allowGroup, CObject* owner) override;
+    bool IsCmdForAllCommands(CExtCmdItem* item) override;
+    bool IsCmdForAllCommandsEx(CExtCmdItem* item) override;
+    bool IsCmdCustomizable(CExtCmdItem* item) override;
+    void GetButtonImageSet(CExtCustomizeCmdTreeNode* initial, CExtCustomizeCmdTreeNode* node, CExtCmdItem* cmd,
+                           CObject* owner, UINT* firstId, CExtBitmap* images, int* columns, int* rows, CSize* cell,
+                           COLORREF* transparent) override;
+    bool DoCustomize(bool post = false) override;
+    bool RegisterDropTarget(CExtCustomizeSite::ICustomizeDropTarget* target, CWnd* wnd) override;
+    bool UnregisterDropTarget(CExtCustomizeSite::ICustomizeDropTarget* target) override;
+    bool OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD effect) override;
+    void OnCustomizeDragComplete(DWORD effect, bool cancelled, bool* keepActive) override;
+    // A click inside a popup-hosted page closes its popup chain.
+    bool OnDeliverButtonCmd(CExtBarButton* button) override;
+    // Posts WM_CLOSE to the popup of each popup-hosted page up the owner chain.
+    void ClosePopupChain();
 
 protected:
     typedef CArray<CExtBarButton*, CExtBarButton*> Buttons_t;
@@ -223,6 +252,9 @@ public:
     // The file button at index 0; false (and no button) when it cannot be inserted.
     virtual bool CreateFileButton();
     CExtRibbonButtonFile* GetFileButton() const { return m_pFileButton; }
+    // A tab page button selects its page; a minimised ribbon then shows the
+    // page's popup, or expands when that popup is disabled.
+    bool OnDeliverButtonCmd(CExtBarButton* button) override;
     // Runs the options dialog (through the ribbon seams).
     virtual void ShowOptionsDialog(int pageIndex = -1);
 
