@@ -72,16 +72,23 @@ TEST_F(RibbonQuickAccessTest, BelowTheRibbonTheStripFollowsItsAlignment)
     }
 }
 
+// The page has no groups: the tab line is placed with the width cache and
+// without it alike.
 TEST_F(RibbonQuickAccessTest, AboveTheRibbonTheButtonsLeadTheTabLine)
 {
     ASSERT_TRUE(m_bar.IsQuickAccessAbove());
     ASSERT_TRUE(m_bar.InsertSpecButton(-1, new CFixedTab(&m_bar, 50), false));
-    m_bar.LayoutInClient(m_dc, CRect(0, 0, 400, 150));
-    EXPECT_TRUE(m_bar.GetQuickAccessRect().IsRectEmpty());
-    EXPECT_EQ(0, At(0).left);
-    EXPECT_EQ((24 - 16) / 2, At(0).top);
-    // The tabs start two pixels after the last quick access button.
-    EXPECT_EQ(Total() + 2, m_bar.GetTabPageButton(0)->Rect().left);
+    for (bool cache : {true, false})
+    {
+        m_bar.EnableLayoutCache(cache);
+        m_bar.GetTabPageButton(0)->SetRect(CRect(0, 0, 0, 0));
+        m_bar.LayoutInClient(m_dc, CRect(0, 0, 400, 150));
+        EXPECT_TRUE(m_bar.GetQuickAccessRect().IsRectEmpty());
+        EXPECT_EQ(0, At(0).left);
+        EXPECT_EQ((24 - 16) / 2, At(0).top);
+        // The tabs start two pixels after the last quick access button.
+        EXPECT_EQ(CRect(Total() + 2, 0, Total() + 52, 24), m_bar.GetTabPageButton(0)->Rect()) << cache;
+    }
 }
 
 TEST_F(RibbonQuickAccessTest, HeightAddsTheStripOnlyBelow)
