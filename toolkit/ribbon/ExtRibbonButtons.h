@@ -137,6 +137,8 @@ public:
     virtual BYTE GetSeparatorIntensity() const;
     // The node is the selected page of its collection.
     virtual bool IsSelectedTab() const;
+    // Toggles the bar's minimised state.
+    bool OnDblClick(CPoint point) override;
 };
 
 class CExtRibbonButtonDialogLauncher : public CExtBarButton

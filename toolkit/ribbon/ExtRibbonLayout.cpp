@@ -280,9 +280,11 @@ void CExtRibbonPage::LayoutInClient(CDC& dc, const CRect& client)
         if (GetSafeHwnd() != NULL && IsWindowVisible())
             m_dwLayoutFlags &= ~(DWORD)layoutResetPending;
     }
-    CRect tabLine(client.left, client.top, client.right, client.top + GetTabLineHeight());
+    m_rcLayoutClient = client;
+    const int tabTop = client.top + GetCaptionBandSpace();
+    CRect tabLine(client.left, tabTop, client.right, tabTop + GetTabLineHeight());
     AdjustTabLineRect(tabLine);
-    CRect area(client.left, tabLine.bottom, client.right, client.bottom);
+    CRect area(client.left, tabLine.bottom, client.right, client.bottom - GetQuickAccessBelowHeight());
     if (!IsLayoutCacheEnabled() || m_nCachedWidth == kNotMeasured)
         ApplyGroupSizeLevel(NULL, g_levelMax, true, false, true);
     bool place = true;
@@ -301,10 +303,13 @@ void CExtRibbonPage::LayoutInClient(CDC& dc, const CRect& client)
     PlaceTabLine(dc, tabLine.left, tabLine.top, tabLine.right, tabLine.bottom);
 }
 
-// One reduction step at a level; true when the groups fit afterwards.
-bool CExtRibbonPage::FitsAtLevel(CDC& dc, CRect& area, int width, int level, int startLevel, bool collapse)
+// One reduction step at a level; true when the groups fit afterwards. The
+// start level takes every group at once and measures once; below it groups
+// go one at a time, measured only after a change: a level that changes no
+// group keeps the last measurement.
+bool CExtRibbonPage::FitsAtLevel(CDC& dc, CRect& area, int width, int level, int startLevel, bool collapse,
+                                 CSize& measured)
 {
-    CSize measured(0, 0);
     if (level == startLevel)
     {
         for (int i = GetGroupButtonCount() - 1; i >= 0; i--)
@@ -312,12 +317,9 @@ bool CExtRibbonPage::FitsAtLevel(CDC& dc, CRect& area, int width, int level, int
         measured = MeasureGroups(dc, area.left, area.top);
     }
     else
-    {
-        measured = MeasureGroups(dc, area.left, area.top);
         for (int i = GetGroupButtonCount() - 1; i >= 0 && measured.cx > width; i--)
             if (ReduceGroup(GetGroupButton(i), level, collapse) > 0)
                 measured = MeasureGroups(dc, area.left, area.top);
-    }
     area.bottom = std::max((int)area.bottom, (int)(area.top + measured.cy));
     if (measured.cx > width)
         return false;
@@ -347,13 +349,15 @@ bool CExtRibbonPage::ReduceCached(CDC& dc, CRect& area, int width)
             ApplyGroupSizeLevel(NULL, g_levelMax, true, false, true);
         }
     }
-    for (int pass = 0; pass < 2; pass++)
+    for (;;)
     {
         const bool collapse = (m_dwLayoutFlags & layoutCollapsePass) != 0;
+        CSize measured(0, 0);
         for (int level = start; level >= m_nLevelMin; level--)
-            if (FitsAtLevel(dc, area, width, level, start, collapse))
+            if (FitsAtLevel(dc, area, width, level, start, collapse, measured))
                 return true;
-        if (pass == 1)
+        // A loop that already ran with collapsing has nothing left to try.
+        if (collapse)
             break;
         m_dwLayoutFlags |= layoutCollapsePass;
         m_nReachedLevel = m_nLevelMax;

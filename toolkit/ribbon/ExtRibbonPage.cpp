@@ -40,7 +40,8 @@ CExtRibbonPage::CExtRibbonPage()
     : m_hWndOwner(NULL), m_hWndOpener(NULL), m_dwHostFlags(0), m_pRibbonNode(NULL), m_pQuickAccessExpand(NULL),
       m_nLevelMin(CExtRibbonNode::kLevelMax), m_nLevelMax(CExtRibbonNode::kLevelMax), m_nCachedWidth(kNotMeasured),
       m_nNeededWidth(kNotMeasured), m_nReachedLevel(kNotMeasured), m_dwLayoutFlags(layoutCacheEnabled),
-      m_dwRibbonFlags(ribbonExpanded | ribbonQuickAccessAbove), m_nTabSeparatorIntensity(0)
+      m_dwRibbonFlags(ribbonExpanded | ribbonQuickAccessAbove), m_nTabSeparatorIntensity(0),
+      m_rcLayoutClient(0, 0, 0, 0)
 {
     CExtRibbonPage::ResetGroupSizes();
 }
@@ -195,6 +196,7 @@ void CExtRibbonPage::RegisterRoot()
 {
     if (IsPopupHosted() || m_pRibbonNode == NULL)
         return;
+    MenuInfoAdd(GetSafeHwnd() != NULL ? GetParentFrame() : NULL, _T("Default"), true, NULL, NULL, NULL);
     RegisterCommandCategories(m_pRibbonNode, _T(""));
     BuildAllCommandsCategory();
     if (GetSafeHwnd() != NULL)
@@ -422,7 +424,10 @@ CExtCustomizeCmdTreeNode* CExtRibbonPage::FindNodeByCmd(UINT id)
 // ---------------------------------------------------------------------------
 // The bar
 
-CExtRibbonBar::CExtRibbonBar() : m_bMinimizedPagePopup(true), m_pFileButton(NULL), m_strCaptionSeparator(_T(" - ")) {}
+CExtRibbonBar::CExtRibbonBar()
+    : m_bMinimizedPagePopup(true), m_pFileButton(NULL), m_strCaptionSeparator(_T(" - ")), m_rcQuickAccess(0, 0, 0, 0)
+{
+}
 
 CExtRibbonBar::~CExtRibbonBar()
 {

@@ -5,6 +5,8 @@
 // minimised mode. Layout and painting come in their own files.
 #pragma once
 
+#include <vector>
+
 #include "toolbars/ExtCustomizeSite.h"
 #include "toolbars/ExtMenuControlBar.h"
 
@@ -95,6 +97,19 @@ public:
     // none); the layout of RecalcButtonPositions.
     void LayoutInClient(CDC& dc, const CRect& client);
     virtual int GetToolGroupRowCount() const { return 2; }
+    // The ribbon's height: caption band, tab line, group area and quick
+    // access below; width the given length, or the parent's client width.
+    CSize CalcLayoutSize(int nLength, DWORD dwMode) override;
+    // The quick access toolbar below the ribbon: its strip height (0 above
+    // or on a plain page), the theme's strip height and alignment (0 centred,
+    // 1 right, others left).
+    virtual int GetQuickAccessBelowHeight() const { return 0; }
+    virtual int GetQuickAccessStripHeight() const;
+    virtual int GetQuickAccessStripAlignment() const;
+    // Space the frame caption takes above the tab line (caption band, and
+    // border and band again when integrated without composition). 0 here:
+    // the caption integration answers it.
+    virtual int GetCaptionBandSpace() const { return 0; }
 
     // ---- group metrics (the theme's answers) ----------------------------------
     virtual int GetGroupAreaHeight(const CExtRibbonButtonGroup* group) const;
@@ -148,6 +163,35 @@ public:
     bool DoDragCommand(CExtCustomizeSite::ICustomizeDropSource* source, DWORD_PTR initialNode,
                        CExtCustomizeCmdTreeNode* node, const RECT* startRect = NULL) override;
     CExtCustomizeCmdTreeNode* FindNodeByCmd(UINT id) override;
+    // (ExtRibbonPageCommands.cpp)
+    HWND GetCustomizeFormWnd() override;
+    LPVOID GetAuxObject() override;
+    bool SetAuxObject(LPVOID object) override;
+    CExtPopupMenuWnd* TrackCustomizePopup(CExtCustomizeCmdTreeNode* node, const RECT* exclude, int x, int y,
+                                          UINT flags) override;
+    CExtCustomizeCmdTreeNode* GetCustomizePopupNode() override;
+    CExtPopupMenuWnd* GetCustomizePopup() override;
+    CExtBarButton* CreateButtonFromNode(CExtToolControlBar* bar, CExtCustomizeCmdTreeNode* initial,
+                                        CExtCustomizeCmdTreeNode* node, bool flag = false) override;
+    void InsertNodeButton(CCmdDragInfo& data, CExtToolControlBar* bar, int index, bool recalc = true) override;
+    bool ButtonContextMenu(CExtBarButton* button, CPoint point, CWnd* wnd) override;
+    bool ButtonContextMenu(CExtCustomizeCmdTreeNode* initial, CExtCustomizeCmdTreeNode* node, CExtCmdItem* cmd,
+                           bool* deleteRequested, bool allowGroup, CObject* owner) override;
+    bool IsCmdForAllCommands(CExtCmdItem* item) override;
+    bool IsCmdForAllCommandsEx(CExtCmdItem* item) override;
+    bool IsCmdCustomizable(CExtCmdItem* item) override;
+    void GetButtonImageSet(CExtCustomizeCmdTreeNode* initial, CExtCustomizeCmdTreeNode* node, CExtCmdItem* cmd,
+                           CObject* owner, UINT* firstId, CExtBitmap* images, int* columns, int* rows, CSize* cell,
+                           COLORREF* transparent) override;
+    bool DoCustomize(bool post = false) override;
+    bool RegisterDropTarget(CExtCustomizeSite::ICustomizeDropTarget* target, CWnd* wnd) override;
+    bool UnregisterDropTarget(CExtCustomizeSite::ICustomizeDropTarget* target) override;
+    bool OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD effect) override;
+    void OnCustomizeDragComplete(DWORD effect, bool cancelled, bool* keepActive) override;
+    // A click inside a popup-hosted page closes its popup chain.
+    bool OnDeliverButtonCmd(CExtBarButton* button) override;
+    // Posts WM_CLOSE to the popup of each popup-hosted page up the owner chain.
+    void ClosePopupChain();
 
 protected:
     typedef CArray<CExtBarButton*, CExtBarButton*> Buttons_t;
@@ -163,7 +207,7 @@ protected:
     // The cached reduction; false when the groups keep their places.
     bool ReduceCached(CDC& dc, CRect& area, int width);
     void ReduceUncached(CDC& dc, CRect& area, int width);
-    bool FitsAtLevel(CDC& dc, CRect& area, int width, int level, int startLevel, bool collapse);
+    bool FitsAtLevel(CDC& dc, CRect& area, int width, int level, int startLevel, bool collapse, CSize& measured);
 
     HWND m_hWndOwner;
     HWND m_hWndOpener;
@@ -182,6 +226,8 @@ protected:
     DWORD m_dwLayoutFlags;
     DWORD m_dwRibbonFlags;
     BYTE m_nTabSeparatorIntensity;
+    // The client rectangle of the last layout.
+    CRect m_rcLayoutClient;
 };
 
 class CExtRibbonNodeTabPageCollection;
@@ -206,8 +252,22 @@ public:
     // The file button at index 0; false (and no button) when it cannot be inserted.
     virtual bool CreateFileButton();
     CExtRibbonButtonFile* GetFileButton() const { return m_pFileButton; }
+    // A tab page button selects its page; a minimised ribbon then shows the
+    // page's popup, or expands when that popup is disabled.
+    bool OnDeliverButtonCmd(CExtBarButton* button) override;
     // Runs the options dialog (through the ribbon seams).
     virtual void ShowOptionsDialog(int pageIndex = -1);
+
+    // ---- tab line (ExtRibbonBarLayout.cpp) -------------------------------------
+    int GetTabLineHeight() const override;
+    int GetQuickAccessBelowHeight() const override;
+    // The file button, then the quick access toolbar below the ribbon or on
+    // the tab line, then the page's tab and right-side buttons.
+    void PlaceTabLine(CDC& dc, int left, int top, int right, int bottom) override;
+    // Where the quick access toolbar was placed; empty when none.
+    CRect GetQuickAccessRect() const { return m_rcQuickAccess; }
+    // The theme draws the quick access toolbar in an integrated caption.
+    virtual bool IsQuickAccessInCaption() const { return false; }
 
 protected:
     CExtRibbonNodeTabPageCollection* GetTabPageCollection() const;
@@ -215,4 +275,8 @@ protected:
     bool m_bMinimizedPagePopup;
     CExtRibbonButtonFile* m_pFileButton;
     CString m_strCaptionSeparator;
+    CRect m_rcQuickAccess;
+
+private:
+    void PlaceQuickAccessBelow(const std::vector<CExtBarButton*>& buttons, const std::vector<CSize>& sizes, int total);
 };

@@ -22,7 +22,13 @@ CExtRibbonButtonGroup* Mutable(const CExtRibbonButtonGroup* group)
 int CExtRibbonPage::GetGroupAreaHeight(const CExtRibbonButtonGroup* group) const
 {
     CExtPaintManager* pm = Pm();
-    return pm != NULL ? pm->GetRibbonGroupHeight(Mutable(group)) : 0;
+    if (pm == NULL)
+        return 0;
+    // A minimised ribbon keeps only the theme's strip, and that only with
+    // the quick access toolbar above.
+    if (!IsRibbonExpanded())
+        return IsQuickAccessAbove() ? pm->GetRibbonPageCollapsedHeight(const_cast<CExtRibbonPage*>(this)) : 0;
+    return pm->GetRibbonGroupHeight(Mutable(group));
 }
 
 int CExtRibbonPage::GetGroupCaptionHeight(const CExtRibbonButtonGroup* group) const

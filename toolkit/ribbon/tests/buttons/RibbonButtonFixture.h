@@ -32,6 +32,25 @@ public:
     CSize m_fixed;
 };
 
+// 12 + 14 * mode wide, 20 high: a group of three is 90, 62 or 44 wide.
+class CModeButton : public CFixedButton
+{
+public:
+    explicit CModeButton(CExtToolControlBar* bar) : CFixedButton(bar, 0, 0) {}
+    CSize MeasureRibbonButton(CDC&, int mode) override
+    {
+        return CSize(12 + 14 * (mode < 0 ? ExtRibbonSizeMode(this) : mode), 20);
+    }
+};
+
+class CFixedTab : public CExtRibbonButtonTabPage
+{
+public:
+    CFixedTab(CExtToolControlBar* bar, int cx) : CExtRibbonButtonTabPage(bar), m_cx(cx) {}
+    CSize CalculateLayout(CDC&, CSize, bool) override { return m_size = CSize(m_cx, 20); }
+    int m_cx;
+};
+
 // Margins 3, 2, 3, 2.
 template <class Base> class CFixedGroup : public Base
 {

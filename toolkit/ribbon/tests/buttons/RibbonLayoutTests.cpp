@@ -7,25 +7,6 @@
 
 namespace
 {
-// 12 + 14 * mode wide, 20 high: a group of three is 90, 62 or 44 wide.
-class CModeButton : public CFixedButton
-{
-public:
-    explicit CModeButton(CExtToolControlBar* bar) : CFixedButton(bar, 0, 0) {}
-    CSize MeasureRibbonButton(CDC&, int mode) override
-    {
-        return CSize(12 + 14 * (mode < 0 ? ExtRibbonSizeMode(this) : mode), 20);
-    }
-};
-
-class CFixedTab : public CExtRibbonButtonTabPage
-{
-public:
-    CFixedTab(CExtToolControlBar* bar, int cx) : CExtRibbonButtonTabPage(bar), m_cx(cx) {}
-    CSize CalculateLayout(CDC&, CSize, bool) override { return m_size = CSize(m_cx, 20); }
-    int m_cx;
-};
-
 class RibbonLayoutTest : public RibbonGroupFixture
 {
 protected:
@@ -115,7 +96,8 @@ TEST_F(RibbonLayoutTest, TabsShrinkToTwentyAndSeparatorsShowHowMuch)
         {10, 60, 300, 30, 255 - MulDiv(300, 255, 600)},
         {10, 60, 100, 20, 255 - MulDiv(100, 255, 600)},
         {3, 60, 300, 60, 0},
-        {4, 60, 200, 50, 0}, // 255 - 212 is not above 64
+        {4, 60, 200, 50, 0},                            // 255 - 212 is not above 64
+        {10, 20, 100, 20, 255 - MulDiv(100, 255, 200)}, // counted as shrinkable, never shrunk
     };
     for (const auto& c : cases)
     {
