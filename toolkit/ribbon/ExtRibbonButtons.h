@@ -56,6 +56,8 @@ public:
     virtual bool HasRibbonDropDown() const;
     // The page's separator width.
     virtual int GetSeparatorSize(bool horz) const { return (void)horz, 2; }
+    // Painting (ExtRibbonPaint.cpp).
+    void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
 };
 
 class CExtRibbonButtonGroup : public CExtRibbonButton
@@ -101,6 +103,8 @@ public:
     virtual void OnRibbonLayoutDone();
 
     BYTE GetGroupState() const { return m_nGroupState; }
+    // Painting (ExtRibbonPaint.cpp).
+    void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
 
 protected:
     // The group's margins with the caption height added on its side.
@@ -137,6 +141,8 @@ public:
     virtual BYTE GetSeparatorIntensity() const;
     // The node is the selected page of its collection.
     virtual bool IsSelectedTab() const;
+    // Painting (ExtRibbonPaint.cpp).
+    void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
 };
 
 class CExtRibbonButtonDialogLauncher : public CExtBarButton
@@ -146,6 +152,8 @@ public:
     explicit CExtRibbonButtonDialogLauncher(CExtToolControlBar* bar = NULL, UINT cmdId = 0, UINT style = 0);
     CString GetText() const override { return CString(); }
     CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz) override;
+    // Painting (ExtRibbonPaint.cpp).
+    void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
 };
 
 class CExtRibbonButtonQuickAccessContentExpand : public CExtBarContentExpandButton
@@ -161,4 +169,6 @@ class CExtRibbonButtonFile : public CExtRibbonButton
     DECLARE_DYNCREATE(CExtRibbonButtonFile)
 public:
     explicit CExtRibbonButtonFile(CExtToolControlBar* bar = NULL, UINT cmdId = 0, UINT style = 0);
+    // Painting (ExtRibbonPaint.cpp).
+    void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
 };
