@@ -398,3 +398,30 @@ TEST_F(RibbonPaintBarTest, CaptionMouseMessagesGoToTheFrame)
                   m_pFrame->m_ncMouse[0].second);
     }
 }
+
+TEST_F(RibbonPaintBarTest, CaptionHitTestsLeaveTheCaptionToTheFrame)
+{
+    SizeBar(600, 160);
+    CRect window;
+    m_pFrame->GetWindowRect(&window);
+    const int cyFrame = ::GetSystemMetrics(SM_CYFRAME), cyCaption = ::GetSystemMetrics(SM_CYCAPTION);
+    const CPoint inCaption(window.left + 300, window.top + cyFrame + cyCaption - 1);
+    struct Case
+    {
+        BOOL glass;
+        CPoint point;
+        LRESULT expected;
+    } cases[] = {
+        {TRUE, CPoint(window.left + 300, window.top + 1), HTTOP},
+        {TRUE, inCaption, HTCAPTION},
+        // Without glass the frame answers; what is not a sizing border is
+        // the bar's client.
+        {FALSE, inCaption, HTCLIENT},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.glass);
+        FakeComposition::s_enabled = c.glass;
+        EXPECT_EQ(c.expected, m_pBar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(c.point.x, c.point.y)));
+    }
+}
