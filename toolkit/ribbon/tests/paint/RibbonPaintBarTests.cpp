@@ -22,6 +22,7 @@ namespace
 {
 const LPCTSTR kProfile = _T("RibbonPaintBar");
 const COLORREF kGroupFrame = RGB(10, 120, 30);
+const COLORREF kButtonFill = RGB(0, 128, 0);
 
 COLORREF TabColor(int index)
 {
@@ -47,6 +48,7 @@ public:
     int m_nCaptionPaints = 0;
     CString m_captionText;
     bool m_bCaptionText = false;
+    bool m_bFillButtons = false;
 
     bool IsNcFrameSupported(const CWnd* window, LPARAM = 0) override
     {
@@ -72,6 +74,20 @@ public:
         m_bNcIcon = icon != NULL && !icon->IsEmpty();
     }
     bool IsRibbonFrameIntegrated() override { return m_bInCaption; }
+    SIZE& MeasureRibbonButton(SIZE& size, CDC& dc, INT mode, CExtBarButton* button, LPARAM param = 0) override
+    {
+        if (!m_bFillButtons)
+            return CExtPaintManager::MeasureRibbonButton(size, dc, mode, button, param);
+        size = CSize(22, 20);
+        return size;
+    }
+    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override
+    {
+        if (m_bFillButtons)
+            dc.FillSolidRect(&rec.bounds, kButtonFill);
+        else
+            CExtPaintManager::PaintPushButton(dc, rec);
+    }
     bool GetRibbonFileButtonLayout(CExtRibbonBar*, CExtRibbonButtonFile* file, CObject*, LPARAM = 0) override
     {
         file->SetRect(CRect(2, 2, 40, 30));
@@ -410,5 +426,30 @@ TEST_F(RibbonPaintBarTest, CaptionHitTestsLeaveTheCaptionToTheFrame)
         SCOPED_TRACE(c.glass);
         FakeComposition::s_enabled = c.glass;
         EXPECT_EQ(c.expected, m_pBar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(c.point.x, c.point.y)));
+    }
+}
+
+TEST_F(RibbonPaintBarTest, QuickAccessOnGlassKeepsOnlyWhatTheButtonsDraw)
+{
+    SizeBar(600, 160);
+    FakeComposition::s_enabled = TRUE;
+    m_theme->m_bFillButtons = true;
+    LayOutCaption(0, 400);
+    ASSERT_GT(m_pBar->GetQuickAccessButtonCount(), 0);
+    const CRect button = m_pBar->GetQuickAccessButton(0)->Rect();
+    ASSERT_FALSE(button.IsRectEmpty());
+    // The blended bitmap is at least a caption high; below the button it
+    // holds only the key colour, which must not show.
+    const int below = button.bottom + 1;
+    ASSERT_LT(below, button.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) + 2);
+    const COLORREF under = RGB(1, 2, 3);
+    for (BOOL glass : {TRUE, FALSE})
+    {
+        SCOPED_TRACE(glass);
+        FakeComposition::s_enabled = glass;
+        PaintDib dib(600, 160, under);
+        m_pBar->PaintBackground(dib.dc());
+        EXPECT_EQ(kButtonFill, dib.Px(button.CenterPoint().x, button.CenterPoint().y));
+        EXPECT_NE(RGB(164, 164, 164), dib.Px(button.CenterPoint().x, below));
     }
 }
