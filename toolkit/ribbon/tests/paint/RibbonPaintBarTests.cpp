@@ -453,3 +453,40 @@ TEST_F(RibbonPaintBarTest, QuickAccessOnGlassKeepsOnlyWhatTheButtonsDraw)
         EXPECT_NE(RGB(164, 164, 164), dib.Px(button.CenterPoint().x, below));
     }
 }
+
+namespace
+{
+class CResetCountingBar : public CExtRibbonBar
+{
+public:
+    int m_nResets = 0;
+    void ResetGroupSizes() override
+    {
+        ++m_nResets;
+        CExtRibbonBar::ResetGroupSizes();
+    }
+};
+} // namespace
+
+TEST(RibbonPlacement, ShowingTheFrameResetsTheGroupSizes)
+{
+    struct Case
+    {
+        UINT showCmd;
+        bool reset;
+    } cases[] = {
+        {SW_SHOWNORMAL, true},     {SW_SHOWMAXIMIZED, true},    {SW_HIDE, false},
+        {SW_SHOWMINIMIZED, false}, {SW_SHOWMINNOACTIVE, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.showCmd);
+        CResetCountingBar bar;
+        const int before = bar.m_nResets;
+        WINDOWPLACEMENT wp = {sizeof(wp)};
+        wp.showCmd = c.showCmd;
+        bar.OnBeforePlacementChange(wp);
+        bar.OnAfterPlacementChange(wp);
+        EXPECT_EQ(c.reset ? 1 : 0, bar.m_nResets - before);
+    }
+}
