@@ -49,6 +49,7 @@ public:
     CString m_captionText;
     bool m_bCaptionText = false;
     bool m_bFillButtons = false;
+    CString m_titleText, m_titleDocument;
 
     bool IsNcFrameSupported(const CWnd* window, LPARAM = 0) override
     {
@@ -74,6 +75,12 @@ public:
         m_bNcIcon = icon != NULL && !icon->IsEmpty();
     }
     bool IsRibbonFrameIntegrated() override { return m_bInCaption; }
+    void PaintRibbonFrameCaptionText(CDC&, const wchar_t* text, const wchar_t* document, int, int, int, int, CWnd*,
+                                     CObject*) override
+    {
+        m_titleText = text;
+        m_titleDocument = document;
+    }
     SIZE& MeasureRibbonButton(SIZE& size, CDC& dc, INT mode, CExtBarButton* button, LPARAM param = 0) override
     {
         if (!m_bFillButtons)
@@ -290,6 +297,12 @@ TEST_F(RibbonPaintBarTest, BridgeAnswersOfAnIntegratedCaption)
         EXPECT_TRUE(m_pBar->GetHitTestRect(rect, hit, true, false, false, NULL, NULL)) << hit;
         EXPECT_EQ(hidden, CRect(rect)) << hit;
     }
+
+    // The bar writes the title, its document part split off at " - ".
+    PaintDib dib(400, 40);
+    m_pBar->PaintCaptionText(dib.dc(), _T("Trips - Zentrova"), CRect(50, 0, 300, 24));
+    EXPECT_STREQ(_T("Trips - Zentrova"), (LPCTSTR)m_theme->m_titleText);
+    EXPECT_STREQ(_T("Trips"), (LPCTSTR)m_theme->m_titleDocument);
 
     // A theme that declines the frame: the bar is a plain bar again.
     m_theme->m_bFrame = false;
