@@ -397,8 +397,23 @@ LRESULT CExtRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDOWN:
     case WM_NCMOUSEMOVE:
+        if (message == m_ncEcho.message && wParam == m_ncEcho.wParam && lParam == m_ncEcho.lParam)
+        {
+            m_ncEcho = MSG();
+            break;
+        }
         if (IsCaptionIntegrated())
-            return m_pNcFrameImpl->GetHostWnd()->SendMessage(message, wParam, lParam);
+        {
+            const HWND hWnd = m_hWnd;
+            const LRESULT result = m_pNcFrameImpl->GetHostWnd()->SendMessage(message, wParam, lParam);
+            if (::IsWindow(hWnd) && IsCaptionComposited())
+            {
+                m_ncEcho.message = message;
+                m_ncEcho.wParam = wParam;
+                m_ncEcho.lParam = lParam;
+            }
+            return result;
+        }
         break;
     case WM_NCRBUTTONUP:
         if (IsCaptionIntegrated())

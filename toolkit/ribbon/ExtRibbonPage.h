@@ -292,6 +292,9 @@ protected:
     mutable int m_nCachedCaptionHeight = -1;
     mutable int m_nCachedFrameBorder = 0;
     int m_nLastNcHitCode = HTNOWHERE;
+    // The caption message last sent on to a composited frame, which posts
+    // it back to its bridge: that copy stays with the bar.
+    MSG m_ncEcho = {};
 
 protected:
     bool m_bMinimizedPagePopup;

@@ -503,3 +503,19 @@ TEST(RibbonPlacement, ShowingTheFrameResetsTheGroupSizes)
         EXPECT_EQ(c.reset ? 1 : 0, bar.m_nResets - before);
     }
 }
+
+TEST_F(RibbonPaintBarTest, OnGlassCaptionMessagesDoNotBounceBetweenBarAndFrame)
+{
+    SizeBar(600, 160);
+    FakeComposition::s_enabled = TRUE;
+    ASSERT_TRUE(m_pBar->IsCaptionComposited());
+    CPoint point(300, 10);
+    m_pBar->ClientToScreen(&point);
+    m_pFrame->m_ncMouse.clear();
+    m_pBar->SendMessage(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(point.x, point.y));
+    // The frame hands caption messages of its bridge back to the bar; the
+    // bar must not send them on again.
+    for (int i = 0; i < 20; i++)
+        PumpPending();
+    EXPECT_EQ(1u, m_pFrame->m_ncMouse.size());
+}
