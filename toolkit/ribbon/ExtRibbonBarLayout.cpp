@@ -74,11 +74,15 @@ void CExtRibbonBar::PlaceTabLine(CDC& dc, int left, int top, int right, int bott
     if (m_pFileButton != NULL)
     {
         const CSize size = m_pFileButton->CalculateLayout(dc, CSize(10, 10), true);
-        PlaceCentred(m_pFileButton, left + g_fileButtonGap, top, bottom, size);
+        // An integrated caption may take the file button (and quick access).
+        if (!LayoutCaptionQuickAccess(dc))
+            PlaceCentred(m_pFileButton, left + g_fileButtonGap, top, bottom, size);
         left = m_pFileButton->Rect().right + g_fileButtonGap;
     }
-    if (!(IsQuickAccessAbove() && IsQuickAccessInCaption()))
+    if (!(IsQuickAccessAbove() && IsCaptionIntegrated() && IsQuickAccessInCaption()))
     {
+        m_rcCaptionQuickAccess.SetRectEmpty();
+        m_rcCaptionText.SetRectEmpty();
         m_rcQuickAccess.SetRectEmpty();
         std::vector<CExtBarButton*> buttons;
         std::vector<CSize> sizes;

@@ -56,6 +56,8 @@ public:
     virtual bool HasRibbonDropDown() const;
     // The page's separator width.
     virtual int GetSeparatorSize(bool horz) const { return (void)horz, 2; }
+    // Painting (ExtRibbonPaint.cpp).
+    void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
 };
 
 class CExtRibbonButtonGroup : public CExtRibbonButton
@@ -101,6 +103,8 @@ public:
     virtual void OnRibbonLayoutDone();
 
     BYTE GetGroupState() const { return m_nGroupState; }
+    // Painting (ExtRibbonPaint.cpp).
+    void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
 
 protected:
     // The group's margins with the caption height added on its side.
@@ -139,6 +143,8 @@ public:
     virtual bool IsSelectedTab() const;
     // Toggles the bar's minimised state.
     bool OnDblClick(CPoint point) override;
+    // Painting (ExtRibbonPaint.cpp).
+    void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
 };
 
 class CExtRibbonButtonDialogLauncher : public CExtBarButton
@@ -148,6 +154,8 @@ public:
     explicit CExtRibbonButtonDialogLauncher(CExtToolControlBar* bar = NULL, UINT cmdId = 0, UINT style = 0);
     CString GetText() const override { return CString(); }
     CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz) override;
+    // Painting (ExtRibbonPaint.cpp).
+    void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
 };
 
 class CExtRibbonButtonQuickAccessContentExpand : public CExtBarContentExpandButton
@@ -163,4 +171,6 @@ class CExtRibbonButtonFile : public CExtRibbonButton
     DECLARE_DYNCREATE(CExtRibbonButtonFile)
 public:
     explicit CExtRibbonButtonFile(CExtToolControlBar* bar = NULL, UINT cmdId = 0, UINT style = 0);
+    // Painting (ExtRibbonPaint.cpp).
+    void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
 };

@@ -438,7 +438,10 @@ bool CExtRibbonBar::SetButtons(CExtCustomizeCmdTreeNode* node)
 {
     ExtRibbonSeams().CloseMinimizedPagePopup(this);
     m_pFileButton = NULL;
-    return CExtRibbonPage::SetButtons(node);
+    const bool changed = CExtRibbonPage::SetButtons(node);
+    if (GetSafeHwnd() != NULL)
+        FindNcFrameImpl();
+    return changed;
 }
 
 CExtRibbonNodeTabPageCollection* CExtRibbonBar::GetTabPageCollection() const

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "foundation/ExtNcFrame.h"
 #include "toolbars/ExtCustomizeSite.h"
 #include "toolbars/ExtMenuControlBar.h"
 
@@ -107,9 +108,8 @@ public:
     virtual int GetQuickAccessStripHeight() const;
     virtual int GetQuickAccessStripAlignment() const;
     // Space the frame caption takes above the tab line (caption band, and
-    // border and band again when integrated without composition). 0 here:
-    // the caption integration answers it.
-    virtual int GetCaptionBandSpace() const { return 0; }
+    // border and band again when integrated without composition).
+    int GetCaptionBandSpace() const { return GetTabLineTop(); }
 
     // ---- group metrics (the theme's answers) ----------------------------------
     virtual int GetGroupAreaHeight(const CExtRibbonButtonGroup* group) const;
@@ -148,6 +148,18 @@ public:
     void SetPopupHost(HWND owner, HWND opener, bool minimizedPage);
     bool IsPopupHosted() const { return (m_dwHostFlags & hostPopup) != 0; }
     CExtRibbonNode* GetRibbonRoot() const { return m_pRibbonNode; }
+
+    // ---- painting (ExtRibbonPaint.cpp) ------------------------------------------
+    void DoPaint(CDC* pDC) override;
+    void PaintBackground(CDC& dc) override;
+    // Height of the frame caption band above the tab line; the frame border
+    // in *border. A page has none.
+    virtual int GetCaptionBandHeight(int* border = NULL) const { return (border != NULL ? *border = 0 : 0), 0; }
+    virtual bool IsCaptionIntegrated() const { return false; }
+    virtual bool IsCaptionComposited() const { return false; }
+    // Top of the tab line: the caption band, twice with the frame border
+    // when the band is integrated without composition.
+    int GetTabLineTop() const;
     DWORD GetLayoutFlags() const { return m_dwLayoutFlags; }
     int GetMinSizeLevel() const { return m_nLevelMin; }
     int GetMaxSizeLevel() const { return m_nLevelMax; }
@@ -228,11 +240,13 @@ protected:
     BYTE m_nTabSeparatorIntensity;
     // The client rectangle of the last layout.
     CRect m_rcLayoutClient;
+    // Set while the client paints into a 32-bit memory DC over glass.
+    bool m_bPaintOnGlass = false;
 };
 
 class CExtRibbonNodeTabPageCollection;
 
-class CExtRibbonBar : public CExtRibbonPage
+class CExtRibbonBar : public CExtRibbonPage, public CExtNcFrameImpl::IExtNcFrameImplBridge
 {
     DECLARE_DYNCREATE(CExtRibbonBar)
 public:
@@ -272,6 +286,76 @@ public:
 protected:
     CExtRibbonNodeTabPageCollection* GetTabPageCollection() const;
 
+public:
+    // ---- painting and the frame caption (ExtRibbonPaint.cpp, ExtRibbonCaption.cpp)
+    // The off-screen rectangle that tells the frame a caption element has no place.
+    static const RECT kHiddenRect;
+    enum : DWORD
+    {
+        barPaintingNonClient = 0x1,
+        barPaintingCaption = 0x2,
+    };
+    void DoPaint(CDC* pDC) override;
+    void PaintBackground(CDC& dc) override;
+    bool IsCaptionIntegrated() const override;
+    bool IsCaptionComposited() const override;
+    int GetCaptionBandHeight(int* border = NULL) const override;
+    // Places the file button and (above, in the caption) the quick access
+    // buttons in the caption band; false when the caption does not take them.
+    virtual bool LayoutCaptionQuickAccess(CDC& dc);
+    // Turns a client mouse message in the caption strip into its non-client
+    // form for the frame; the bar handles the message afterwards in any case.
+    virtual void RouteCaptionMouseMessage(UINT message, UINT flags, CPoint point);
+    // Asks each non-child window up the parent chain for its themed frame.
+    CExtNcFrameImpl* FindNcFrameImpl();
+    CExtNcFrameImpl* GetNcFrameImpl() const { return m_pNcFrameImpl; }
+    const CRect& GetCaptionQuickAccessRect() const { return m_rcCaptionQuickAccess; }
+    const CRect& GetCaptionTextRect() const { return m_rcCaptionText; }
+    const CString& GetCaptionSeparator() const { return m_strCaptionSeparator; }
+    // The paint manager draws the quick access toolbar in this bar's caption.
+    bool IsQuickAccessInCaption() const override;
+
+    // ---- the frame's bridge ---------------------------------------------------------
+    HWND GetBridgeHwnd() const override { return m_hWnd; }
+    bool IsCaptionBridged() const override { return IsCaptionIntegrated(); }
+    void OverPaint(CDC& dc, int wl, int wt, int wr, int wb, int cl, int ct, int cr, int cb) override;
+    void PaintCaptionText(CDC& dc, LPCTSTR text, const RECT& rect) override;
+    HRGN GetRegion() override;
+    HRGN GetSizingRegion() override;
+    bool GetCaptionButtonRect(UINT sc, RECT* rect) override;
+    bool GetHitTestRect(RECT& rect, UINT hitCode, bool screen, bool layoutH, bool layoutV, MINMAXINFO* mmi,
+                        const RECT* windowRect) override;
+    bool GetIconRect(RECT& rect) override;
+    bool GetTextRect(RECT& rect, UINT& drawTextFlags) override;
+    void OnBeforePlacementChange(WINDOWPLACEMENT& wp) override;
+    void OnAfterPlacementChange(WINDOWPLACEMENT& wp) override;
+
+protected:
+    void PreSubclassWindow() override;
+    void PostNcDestroy() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The composited client through a black 32-bit memory DC; false when
+    // the ordinary painting applies.
+    bool PaintClientOnGlass();
+    LRESULT CaptionNcHitTest(CPoint screenPoint);
+    // The caption strip: the client width from top + band to top + 2 x band + border.
+    CRect CaptionStripRect() const;
+    bool HidesCaptionButtons() const;
+    void PaintIntegratedCaption(CDC& dc);
+    void PaintQuickAccessButtons(CDC& dc);
+
+    CExtNcFrameImpl* m_pNcFrameImpl = NULL;
+    CRect m_rcCaptionQuickAccess = CRect(0, 0, 0, 0);
+    CRect m_rcCaptionText = CRect(0, 0, 0, 0);
+    DWORD m_dwBarPaintFlags = 0;
+    mutable int m_nCachedCaptionHeight = -1;
+    mutable int m_nCachedFrameBorder = 0;
+    int m_nLastNcHitCode = HTNOWHERE;
+    // The caption message last sent on to a composited frame, which posts
+    // it back to its bridge: that copy stays with the bar.
+    MSG m_ncEcho = {};
+
+protected:
     bool m_bMinimizedPagePopup;
     CExtRibbonButtonFile* m_pFileButton;
     CString m_strCaptionSeparator;

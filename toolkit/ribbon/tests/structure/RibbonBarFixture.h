@@ -14,6 +14,7 @@
 #include "ToolkitLifetime.h"
 #include "ribbon/ExtRibbonButtons.h"
 #include "ribbon/ExtRibbonPage.h"
+#include "RibbonBarHost.h"
 
 inline const LPCTSTR kProfile = _T("RibbonStructure");
 
@@ -29,21 +30,7 @@ protected:
         ExtToolkitStartUp();
         m_pFrame = new CFrameWnd;
         ASSERT_TRUE(m_pFrame->Create(NULL, _T("ribbon"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 840, 440)));
-        g_CmdManagerHolder->SetupProfile(kProfile, m_pFrame->m_hWnd);
-        for (UINT id : {101u, 102u, 201u, 301u, 401u})
-        {
-            CExtCmdItem* item = g_CmdManagerHolder->AllocCommand(kProfile, id);
-            ASSERT_NE(nullptr, item);
-            item->m_sToolbarText.Format(_T("Command %u"), id);
-        }
-        ASSERT_TRUE(CExtControlBar::FrameEnableDocking(m_pFrame));
-        m_pBar = new CExtRibbonBar;
-        m_pBar->m_bAutoDelete = TRUE;
-        ASSERT_TRUE(m_pBar->Create(NULL, m_pFrame, AFX_IDW_TOOLBAR, 0x50002814));
-        m_pBar->EnableDocking(CBRS_ALIGN_TOP);
-        m_pFrame->DockControlBar(m_pBar, AFX_IDW_DOCKBAR_TOP);
-        m_pFrame->ShowWindow(SW_SHOWNA);
-        PumpPending();
+        ASSERT_TRUE(DockRibbonBar(m_pFrame, kProfile, m_pBar));
     }
     void TearDown() override
     {
