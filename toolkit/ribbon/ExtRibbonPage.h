@@ -280,8 +280,6 @@ public:
     void PlaceTabLine(CDC& dc, int left, int top, int right, int bottom) override;
     // Where the quick access toolbar was placed; empty when none.
     CRect GetQuickAccessRect() const { return m_rcQuickAccess; }
-    // The theme draws the quick access toolbar in an integrated caption.
-    virtual bool IsQuickAccessInCaption() const { return false; }
 
 protected:
     CExtRibbonNodeTabPageCollection* GetTabPageCollection() const;
@@ -313,7 +311,7 @@ public:
     const CRect& GetCaptionTextRect() const { return m_rcCaptionText; }
     const CString& GetCaptionSeparator() const { return m_strCaptionSeparator; }
     // The paint manager draws the quick access toolbar in this bar's caption.
-    bool IsQuickAccessInCaption() const override;
+    bool IsQuickAccessInCaption() const;
 
     // ---- the frame's bridge ---------------------------------------------------------
     HWND GetBridgeHwnd() const override { return m_hWnd; }
