@@ -220,27 +220,28 @@ TEST_F(RibbonPaintBarTest, TheSelectedTabIsDrawnOverItsNeighbours)
 TEST_F(RibbonPaintBarTest, PageBackgroundAndGroupFramesInTheThemeColours)
 {
     m_theme->m_bFrame = false;
-    SizeBar(600, 160);
+    // Tall enough for the caption band, the tab line and the groups.
+    SizeBar(600, 220);
     ASSERT_GT(m_pBar->GetGroupButtonCount(), 0);
     const CRect group = m_pBar->GetGroupButton(0)->Rect();
     ASSERT_FALSE(group.IsRectEmpty());
     const COLORREF mark = RGB(1, 2, 3);
     {
-        PaintDib dib(600, 160, mark);
+        PaintDib dib(600, 220, mark);
         m_pBar->DoPaint(&dib.dc());
         EXPECT_EQ(kGroupFrame, dib.Px(group.left, group.CenterPoint().y));
         EXPECT_EQ(kGroupFrame, dib.Px(group.CenterPoint().x, group.bottom - 1));
         // The page pane: 2 pixels in from each side, a 3D frame in the
         // theme's highlight and shadow colours.
-        EXPECT_EQ(::GetSysColor(COLOR_BTNHIGHLIGHT), dib.Px(2, 150));
-        EXPECT_EQ(::GetSysColor(COLOR_BTNSHADOW), dib.Px(597, 150));
+        EXPECT_EQ(::GetSysColor(COLOR_BTNHIGHLIGHT), dib.Px(2, 210));
+        EXPECT_EQ(::GetSysColor(COLOR_BTNSHADOW), dib.Px(597, 210));
     }
     // Minimised: neither the page nor its groups are drawn.
     m_pBar->SetRibbonExpanded(false, false);
-    PaintDib dib(600, 160, mark);
+    PaintDib dib(600, 220, mark);
     m_pBar->DoPaint(&dib.dc());
     EXPECT_NE(kGroupFrame, dib.Px(group.left, group.CenterPoint().y));
-    EXPECT_NE(::GetSysColor(COLOR_BTNSHADOW), dib.Px(597, 150));
+    EXPECT_NE(::GetSysColor(COLOR_BTNSHADOW), dib.Px(597, 210));
 }
 
 TEST_F(RibbonPaintBarTest, BridgeAnswersOfAnIntegratedCaption)
