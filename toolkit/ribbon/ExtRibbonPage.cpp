@@ -40,7 +40,8 @@ CExtRibbonPage::CExtRibbonPage()
     : m_hWndOwner(NULL), m_hWndOpener(NULL), m_dwHostFlags(0), m_pRibbonNode(NULL), m_pQuickAccessExpand(NULL),
       m_nLevelMin(CExtRibbonNode::kLevelMax), m_nLevelMax(CExtRibbonNode::kLevelMax), m_nCachedWidth(kNotMeasured),
       m_nNeededWidth(kNotMeasured), m_nReachedLevel(kNotMeasured), m_dwLayoutFlags(layoutCacheEnabled),
-      m_dwRibbonFlags(ribbonExpanded | ribbonQuickAccessAbove), m_nTabSeparatorIntensity(0)
+      m_dwRibbonFlags(ribbonExpanded | ribbonQuickAccessAbove), m_nTabSeparatorIntensity(0), m_pPopupGroup(NULL),
+      m_pPopupPage(NULL)
 {
     CExtRibbonPage::ResetGroupSizes();
 }
@@ -49,6 +50,7 @@ CExtRibbonPage::~CExtRibbonPage()
 {
     // Buttons go before the tree they point into.
     CExtRibbonPage::SetButtons(NULL);
+    DeletePopups();
 }
 
 void CExtRibbonPage::DeleteOwnedRoot()
@@ -291,6 +293,8 @@ void CExtRibbonPage::SetRibbonExpanded(bool expanded, bool update)
     m_dwRibbonFlags = expanded ? (m_dwRibbonFlags | ribbonExpanded) : (m_dwRibbonFlags & ~(DWORD)ribbonExpanded);
     for (INT_PTR i = 0; i < m_arrGroups.GetSize(); i++)
         m_arrGroups[i]->Show(expanded && !m_arrGroups[i]->IsHidden());
+    if (expanded)
+        CloseMinimizedPagePopup();
     if (update)
         UpdateRibbonLayout();
 }
@@ -424,14 +428,11 @@ CExtCustomizeCmdTreeNode* CExtRibbonPage::FindNodeByCmd(UINT id)
 
 CExtRibbonBar::CExtRibbonBar() : m_bMinimizedPagePopup(true), m_pFileButton(NULL), m_strCaptionSeparator(_T(" - ")) {}
 
-CExtRibbonBar::~CExtRibbonBar()
-{
-    ExtRibbonSeams().CloseMinimizedPagePopup(this);
-}
+CExtRibbonBar::~CExtRibbonBar() {}
 
 bool CExtRibbonBar::SetButtons(CExtCustomizeCmdTreeNode* node)
 {
-    ExtRibbonSeams().CloseMinimizedPagePopup(this);
+    ClosePopups();
     m_pFileButton = NULL;
     return CExtRibbonPage::SetButtons(node);
 }
@@ -521,11 +522,6 @@ void CExtRibbonBar::EnableMinimizedPagePopup(bool on)
         return;
     m_bMinimizedPagePopup = on;
     ResetGroupSizes();
-}
-
-bool CExtRibbonBar::ShowMinimizedPagePopup(CExtBarButton* tabButton)
-{
-    return ExtRibbonSeams().ShowMinimizedPagePopup(this, tabButton);
 }
 
 void CExtRibbonBar::SetRibbonExpandedUpdate(bool expanded)

@@ -12,6 +12,7 @@ class CExtRibbonNode;
 class CExtRibbonButtonGroup;
 class CExtRibbonButtonFile;
 class CExtRibbonButtonQuickAccessContentExpand;
+class CExtRibbonPopupMenuWnd;
 
 class CExtRibbonPage : public CExtMenuControlBar, public CExtCustomizeSite
 {
@@ -149,6 +150,29 @@ public:
                        CExtCustomizeCmdTreeNode* node, const RECT* startRect = NULL) override;
     CExtCustomizeCmdTreeNode* FindNodeByCmd(UINT id) override;
 
+    // ---- popups (ExtRibbonPopups.cpp) ------------------------------------------
+    bool IsShowingMinimizedPage() const { return (m_dwHostFlags & hostMinimizedPage) != 0; }
+    // The popups this page opened; both owned by the page and reused.
+    CExtRibbonPopupMenuWnd* GetGroupPopup() const { return m_pPopupGroup; }
+    CExtRibbonPopupMenuWnd* GetMinimizedPagePopup() const { return m_pPopupPage; }
+    // A collapsed group's content in a popup below its button; false when
+    // nothing opened.
+    virtual bool ShowGroupPopup(CExtBarButton* group, bool byKeyboard = false);
+    // Destroys the windows of both popups; the objects stay for reuse.
+    void ClosePopups();
+    // Posts WM_CLOSE to the popup of every popup-hosted page up the owner chain.
+    void ClosePopupChain();
+    // A popup-menu tree closed somewhere: popups not in use close.
+    void OnMenuClosed() override;
+    // A command chosen in a popup-hosted page closes the popup chain.
+    bool OnDeliverButtonCmd(CExtBarButton* button) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The deepest visible button at the point (a child before its group).
+    int HitTestButton(int x, int y) const override;
+    // g_nMsgNotifyMenuClosed: a non-zero wParam closes the popup chain;
+    // passed down to the pages of the open popups.
+    void OnRibbonMenuClosedMsg(WPARAM wParam, LPARAM lParam);
+
 protected:
     typedef CArray<CExtBarButton*, CExtBarButton*> Buttons_t;
     static int Find(const Buttons_t& list, const CExtBarButton* button);
@@ -160,6 +184,8 @@ protected:
     bool TakeRoot(CExtCustomizeCmdTreeNode* node);
     void RegisterRoot();
     void DeleteOwnedRoot();
+    void DeletePopups();
+    void CloseMinimizedPagePopup();
     // The cached reduction; false when the groups keep their places.
     bool ReduceCached(CDC& dc, CRect& area, int width);
     void ReduceUncached(CDC& dc, CRect& area, int width);
@@ -182,6 +208,8 @@ protected:
     DWORD m_dwLayoutFlags;
     DWORD m_dwRibbonFlags;
     BYTE m_nTabSeparatorIntensity;
+    CExtRibbonPopupMenuWnd* m_pPopupGroup;
+    CExtRibbonPopupMenuWnd* m_pPopupPage;
 };
 
 class CExtRibbonNodeTabPageCollection;
@@ -201,7 +229,11 @@ public:
     virtual void OnTabPageSelected(int oldIndex, int newIndex);
     virtual bool IsMinimizedPagePopupEnabled() const { return m_bMinimizedPagePopup; }
     virtual void EnableMinimizedPagePopup(bool on);
-    virtual bool ShowMinimizedPagePopup(CExtBarButton* tabButton);
+    // The selected tab page in a popup below the tab line of a minimised
+    // ribbon (ExtRibbonPopups.cpp); false when it did not open.
+    virtual bool ShowMinimizedPagePopup(CExtBarButton* tabButton, bool byKeyboard = false);
+    // A tab page button selects its page and, minimised, opens it in the popup.
+    bool OnDeliverButtonCmd(CExtBarButton* button) override;
     virtual void SetRibbonExpandedUpdate(bool expanded);
     // The file button at index 0; false (and no button) when it cannot be inserted.
     virtual bool CreateFileButton();
