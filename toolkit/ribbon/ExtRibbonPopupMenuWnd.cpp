@@ -240,8 +240,10 @@ bool CExtRibbonPopupMenuWnd::IsOnOpener(POINT ptScreen) const
 
 void CExtRibbonPopupMenuWnd::CloseFromSpy()
 {
+    // Posted: windows destroyed inside a hook procedure let Wine hand the
+    // same input to the hooks again, nested.
     if (HasWindow())
-        DestroyWindow();
+        PostMessage(WM_CLOSE);
 }
 
 bool CExtRibbonPopupMenuWnd::OnHookSpyKeyMsg(MSG* pMSG)
@@ -250,10 +252,8 @@ bool CExtRibbonPopupMenuWnd::OnHookSpyKeyMsg(MSG* pMSG)
         return false;
     if (pMSG->message == WM_KEYDOWN && pMSG->wParam == VK_ESCAPE)
     {
-        const HWND self = m_hWnd;
         m_wndPage.OnRibbonMenuClosedMsg(0xFFFF, 0);
-        if (::IsWindow(self))
-            DestroyWindow();
+        CloseFromSpy();
         return true;
     }
     if (CExtRibbonPopupMenuWnd* group = OpenGroupPopup())
