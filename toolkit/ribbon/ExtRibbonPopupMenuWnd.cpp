@@ -234,8 +234,8 @@ bool CExtRibbonPopupMenuWnd::IsOnOpener(POINT ptScreen) const
     owner->ScreenToClient(&pt);
     const int index = owner->HitTestButton(pt.x, pt.y);
     CExtBarButton* button = owner->GetButtonPtr(index);
-    return button != NULL && (index == owner->GetMenuTrackingButton() || button == m_pTabPageButton ||
-                              button == LiveOpener());
+    return button != NULL &&
+           (index == owner->GetMenuTrackingButton() || button == m_pTabPageButton || button == LiveOpener());
 }
 
 void CExtRibbonPopupMenuWnd::CloseFromSpy()

@@ -204,8 +204,8 @@ bool CExtRibbonPage::ShowGroupPopup(CExtBarButton* button, bool byKeyboard)
     CExtRibbonPopupMenuWnd* host = IsPopupHosted() ? DYNAMIC_DOWNCAST(CExtRibbonPopupMenuWnd, GetParent()) : NULL;
     if (host != NULL)
         host->EnterUse();
-    const bool shown = TrackRibbonPopup(popup, group->GetTrackPopupFlags() | g_trackGroupPopup,
-                                        CPoint(rc.left, rc.bottom), rc);
+    const bool shown =
+        TrackRibbonPopup(popup, group->GetTrackPopupFlags() | g_trackGroupPopup, CPoint(rc.left, rc.bottom), rc);
     if (host != NULL)
         host->LeaveUse();
     if (shown && !byKeyboard && ::IsWindow(m_hWnd))

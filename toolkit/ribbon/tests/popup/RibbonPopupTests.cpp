@@ -166,8 +166,7 @@ TEST_F(RibbonPopupTest, MinimisedPagePopupClosesOnInputElsewhere)
     };
     const Case cases[] = {
         {"Escape", [](RibbonPopupTest&, CExtRibbonPopupMenuWnd*) { TypeKeys({VK_ESCAPE}); }, false},
-        {"its tab clicked again", [](RibbonPopupTest& t, CExtRibbonPopupMenuWnd*) { ClickAt(t.TabPoint(0)); },
-         false},
+        {"its tab clicked again", [](RibbonPopupTest& t, CExtRibbonPopupMenuWnd*) { ClickAt(t.TabPoint(0)); }, false},
         {"a click elsewhere", [](RibbonPopupTest& t, CExtRibbonPopupMenuWnd*) { ClickAt(t.Elsewhere()); }, false},
         {"the wheel elsewhere",
          [](RibbonPopupTest& t, CExtRibbonPopupMenuWnd*)
