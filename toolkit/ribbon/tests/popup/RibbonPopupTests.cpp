@@ -362,3 +362,21 @@ TEST_F(RibbonPopupTest, BarDestroyedWithItsPopupsOpen)
     PumpFor(30);
     EXPECT_FALSE(::IsWindow(hPopup));
 }
+
+TEST_F(RibbonPopupTest, MenuClosedBroadcastClosesAGroupPopupNotInUse)
+{
+    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, m_pBar->GetGroupButton(0));
+    ASSERT_NE(nullptr, group);
+    ASSERT_TRUE(m_pBar->ShowGroupPopup(group));
+    PumpFor(30);
+    CExtRibbonPopupMenuWnd* popup = m_pBar->GetGroupPopup();
+    ASSERT_TRUE(Open(popup));
+    // While a popup opens from inside it, another menu's closing leaves it.
+    popup->EnterUse();
+    CExtToolControlBar::BroadcastMenuClosed();
+    EXPECT_TRUE(Open(popup));
+    popup->LeaveUse();
+    CExtToolControlBar::BroadcastMenuClosed();
+    PumpFor(20);
+    EXPECT_FALSE(Open(popup));
+}
