@@ -131,6 +131,16 @@ HWND CExtRibbonPopupMenuWnd::OnCreateChildControl(const RECT& rect)
     return m_wndPage.GetSafeHwnd();
 }
 
+bool CExtRibbonPopupMenuWnd::CreatePopupWindow(CWnd* parent)
+{
+    if (!CExtPopupControlMenuWnd::CreatePopupWindow(parent))
+        return false;
+    if (m_wndPage.GetSafeHwnd() != NULL)
+        return true;
+    DestroyWindow();
+    return false;
+}
+
 RECT& CExtRibbonPopupMenuWnd::GetMenuMargins(RECT& margins) const
 {
     ::SetRect(&margins, 2, 2, 2, 2);

@@ -42,6 +42,8 @@ public:
     void EnterUse() { m_nInUse++; }
     void LeaveUse() { m_nInUse--; }
 
+    // Fails, leaving no window, when the hosted page could not be made.
+    bool CreatePopupWindow(CWnd* parent) override;
     HWND OnCreateChildControl(const RECT& rect) override;
     RECT& GetMenuMargins(RECT& margins) const override;
     BOOL DestroyWindow() override;
