@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../../../../platform/win/tests/test_util.h"
+#include "../node/RibbonFrameUtil.h"
 #include "../node/RibbonTestUtil.h"
 #include "ExtCmdManager.h"
 #include "ToolkitLifetime.h"
@@ -29,20 +30,8 @@ protected:
     {
         ExtToolkitStartUp();
         m_pFrame = new CFrameWnd;
-        ASSERT_TRUE(m_pFrame->Create(NULL, _T("ribbon"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 840, 440)));
-        g_CmdManagerHolder->SetupProfile(kProfile, m_pFrame->m_hWnd);
-        for (UINT id : {101u, 102u, 201u, 301u, 401u})
-        {
-            CExtCmdItem* item = g_CmdManagerHolder->AllocCommand(kProfile, id);
-            ASSERT_NE(nullptr, item);
-            item->m_sToolbarText.Format(_T("Command %u"), id);
-        }
-        ASSERT_TRUE(CExtControlBar::FrameEnableDocking(m_pFrame));
         m_pBar = new CExtRibbonBar;
-        m_pBar->m_bAutoDelete = TRUE;
-        ASSERT_TRUE(m_pBar->Create(NULL, m_pFrame, AFX_IDW_TOOLBAR, 0x50002814));
-        m_pBar->EnableDocking(CBRS_ALIGN_TOP);
-        m_pFrame->DockControlBar(m_pBar, AFX_IDW_DOCKBAR_TOP);
+        ASSERT_NO_FATAL_FAILURE(DockRibbonInFrame(m_pFrame, m_pBar, kProfile, CRect(40, 40, 840, 440)));
         m_pFrame->ShowWindow(SW_SHOWNA);
         PumpPending();
     }
