@@ -78,6 +78,10 @@ public:
 
     void SetRect(const RECT& rc) override;
     bool HasRibbonDropDown() const override { return IsGroupCollapsed(); }
+    // Only a collapsed group drops down: its content in a ribbon popup
+    // (ExtRibbonPopups.cpp).
+    bool IsAbleToTrackMenu(bool bCustomizeMode = false) const override;
+    int OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnimation) override;
 
     // Collapsed by the page, or always inside the quick access toolbar.
     virtual bool IsGroupCollapsed() const;
@@ -138,6 +142,8 @@ public:
     // The first non-empty node text, else the base text.
     CString GetText() const override;
     CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz) override;
+    // A tab selects its page (and may open it in a popup); it never tracks a menu.
+    bool IsAbleToTrackMenu(bool bCustomizeMode = false) const override { return (void)bCustomizeMode, false; }
     virtual BYTE GetSeparatorIntensity() const;
     // The node is the selected page of its collection.
     virtual bool IsSelectedTab() const;

@@ -41,7 +41,7 @@ CExtRibbonPage::CExtRibbonPage()
       m_nLevelMin(CExtRibbonNode::kLevelMax), m_nLevelMax(CExtRibbonNode::kLevelMax), m_nCachedWidth(kNotMeasured),
       m_nNeededWidth(kNotMeasured), m_nReachedLevel(kNotMeasured), m_dwLayoutFlags(layoutCacheEnabled),
       m_dwRibbonFlags(ribbonExpanded | ribbonQuickAccessAbove), m_nTabSeparatorIntensity(0),
-      m_rcLayoutClient(0, 0, 0, 0)
+      m_rcLayoutClient(0, 0, 0, 0), m_pPopupGroup(NULL), m_pPopupPage(NULL)
 {
     CExtRibbonPage::ResetGroupSizes();
 }
@@ -50,6 +50,7 @@ CExtRibbonPage::~CExtRibbonPage()
 {
     // Buttons go before the tree they point into.
     CExtRibbonPage::SetButtons(NULL);
+    DeletePopups();
 }
 
 void CExtRibbonPage::DeleteOwnedRoot()
@@ -293,6 +294,8 @@ void CExtRibbonPage::SetRibbonExpanded(bool expanded, bool update)
     m_dwRibbonFlags = expanded ? (m_dwRibbonFlags | ribbonExpanded) : (m_dwRibbonFlags & ~(DWORD)ribbonExpanded);
     for (INT_PTR i = 0; i < m_arrGroups.GetSize(); i++)
         m_arrGroups[i]->Show(expanded && !m_arrGroups[i]->IsHidden());
+    if (expanded)
+        CloseMinimizedPagePopup();
     if (update)
         UpdateRibbonLayout();
 }
@@ -429,14 +432,11 @@ CExtRibbonBar::CExtRibbonBar()
 {
 }
 
-CExtRibbonBar::~CExtRibbonBar()
-{
-    ExtRibbonSeams().CloseMinimizedPagePopup(this);
-}
+CExtRibbonBar::~CExtRibbonBar() {}
 
 bool CExtRibbonBar::SetButtons(CExtCustomizeCmdTreeNode* node)
 {
-    ExtRibbonSeams().CloseMinimizedPagePopup(this);
+    ClosePopups();
     m_pFileButton = NULL;
     const bool changed = CExtRibbonPage::SetButtons(node);
     if (GetSafeHwnd() != NULL)
@@ -529,11 +529,6 @@ void CExtRibbonBar::EnableMinimizedPagePopup(bool on)
         return;
     m_bMinimizedPagePopup = on;
     ResetGroupSizes();
-}
-
-bool CExtRibbonBar::ShowMinimizedPagePopup(CExtBarButton* tabButton)
-{
-    return ExtRibbonSeams().ShowMinimizedPagePopup(this, tabButton);
 }
 
 void CExtRibbonBar::SetRibbonExpandedUpdate(bool expanded)

@@ -15,6 +15,7 @@ class CExtRibbonNode;
 class CExtRibbonButtonGroup;
 class CExtRibbonButtonFile;
 class CExtRibbonButtonQuickAccessContentExpand;
+class CExtRibbonPopupMenuWnd;
 
 class CExtRibbonPage : public CExtMenuControlBar, public CExtCustomizeSite
 {
@@ -200,10 +201,29 @@ public:
     bool UnregisterDropTarget(CExtCustomizeSite::ICustomizeDropTarget* target) override;
     bool OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD effect) override;
     void OnCustomizeDragComplete(DWORD effect, bool cancelled, bool* keepActive) override;
-    // A click inside a popup-hosted page closes its popup chain.
-    bool OnDeliverButtonCmd(CExtBarButton* button) override;
-    // Posts WM_CLOSE to the popup of each popup-hosted page up the owner chain.
+
+    // ---- popups (ExtRibbonPopups.cpp) ------------------------------------------
+    bool IsShowingMinimizedPage() const { return (m_dwHostFlags & hostMinimizedPage) != 0; }
+    // The popups this page opened; both owned by the page and reused.
+    CExtRibbonPopupMenuWnd* GetGroupPopup() const { return m_pPopupGroup; }
+    CExtRibbonPopupMenuWnd* GetMinimizedPagePopup() const { return m_pPopupPage; }
+    // A collapsed group's content in a popup below its button; false when
+    // nothing opened.
+    virtual bool ShowGroupPopup(CExtBarButton* group, bool byKeyboard = false);
+    // Destroys the windows of both popups; the objects stay for reuse.
+    void ClosePopups();
+    // Posts WM_CLOSE to the popup of every popup-hosted page up the owner chain.
     void ClosePopupChain();
+    // A popup-menu tree closed somewhere: popups not in use close.
+    void OnMenuClosed() override;
+    // A command chosen in a popup-hosted page closes the popup chain.
+    bool OnDeliverButtonCmd(CExtBarButton* button) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The deepest visible button at the point (a child before its group).
+    int HitTestButton(int x, int y) const override;
+    // g_nMsgNotifyMenuClosed: a non-zero wParam closes the popup chain;
+    // passed down to the pages of the open popups.
+    void OnRibbonMenuClosedMsg(WPARAM wParam, LPARAM lParam);
 
 protected:
     typedef CArray<CExtBarButton*, CExtBarButton*> Buttons_t;
@@ -216,6 +236,8 @@ protected:
     bool TakeRoot(CExtCustomizeCmdTreeNode* node);
     void RegisterRoot();
     void DeleteOwnedRoot();
+    void DeletePopups();
+    void CloseMinimizedPagePopup();
     // The cached reduction; false when the groups keep their places.
     bool ReduceCached(CDC& dc, CRect& area, int width);
     void ReduceUncached(CDC& dc, CRect& area, int width);
@@ -242,6 +264,8 @@ protected:
     CRect m_rcLayoutClient;
     // Set while the client paints into a 32-bit memory DC over glass.
     bool m_bPaintOnGlass = false;
+    CExtRibbonPopupMenuWnd* m_pPopupGroup;
+    CExtRibbonPopupMenuWnd* m_pPopupPage;
 };
 
 class CExtRibbonNodeTabPageCollection;
@@ -261,14 +285,15 @@ public:
     virtual void OnTabPageSelected(int oldIndex, int newIndex);
     virtual bool IsMinimizedPagePopupEnabled() const { return m_bMinimizedPagePopup; }
     virtual void EnableMinimizedPagePopup(bool on);
-    virtual bool ShowMinimizedPagePopup(CExtBarButton* tabButton);
+    // The selected tab page in a popup below the tab line of a minimised
+    // ribbon (ExtRibbonPopups.cpp); false when it did not open.
+    virtual bool ShowMinimizedPagePopup(CExtBarButton* tabButton, bool byKeyboard = false);
+    // A tab page button selects its page and, minimised, opens it in the popup.
+    bool OnDeliverButtonCmd(CExtBarButton* button) override;
     virtual void SetRibbonExpandedUpdate(bool expanded);
     // The file button at index 0; false (and no button) when it cannot be inserted.
     virtual bool CreateFileButton();
     CExtRibbonButtonFile* GetFileButton() const { return m_pFileButton; }
-    // A tab page button selects its page; a minimised ribbon then shows the
-    // page's popup, or expands when that popup is disabled.
-    bool OnDeliverButtonCmd(CExtBarButton* button) override;
     // Runs the options dialog (through the ribbon seams).
     virtual void ShowOptionsDialog(int pageIndex = -1);
 

@@ -9,51 +9,6 @@
 #include "ExtRibbonNode.h"
 #include "ExtRibbonSeams.h"
 
-void CExtRibbonPage::ClosePopupChain()
-{
-    CExtRibbonPage* page = this;
-    for (int guard = 0; page != NULL && page->IsPopupHosted() && guard < 64; guard++)
-    {
-        if (CWnd* parent = page->GetSafeHwnd() != NULL ? page->GetParent() : NULL)
-            parent->PostMessage(WM_CLOSE);
-        HWND owner = page->m_hWndOwner;
-        page = owner != NULL && ::IsWindow(owner) ? DYNAMIC_DOWNCAST(CExtRibbonPage, CWnd::FromHandlePermanent(owner))
-                                                  : NULL;
-    }
-}
-
-bool CExtRibbonPage::OnDeliverButtonCmd(CExtBarButton* button)
-{
-    (void)button;
-    if (IsPopupHosted())
-        ClosePopupChain();
-    return false;
-}
-
-bool CExtRibbonBar::OnDeliverButtonCmd(CExtBarButton* button)
-{
-    CExtRibbonButtonTabPage* tab = DYNAMIC_DOWNCAST(CExtRibbonButtonTabPage, button);
-    if (tab == NULL)
-        return CExtRibbonPage::OnDeliverButtonCmd(button);
-    CExtRibbonNodeTabPageCollection* pages = GetTabPageCollection();
-    CExtCustomizeCmdTreeNode* node = tab->GetCmdNode();
-    const int index = pages != NULL && node != NULL && node->IsKindOf(RUNTIME_CLASS(CExtRibbonNodeTabPage))
-                          ? pages->GetNodeIndex(node)
-                          : -1;
-    if (index >= 0 && index != pages->GetSelectedPage())
-        SelectTabPage(index, true);
-    else
-        ResetGroupSizes();
-    if (!IsRibbonExpanded())
-    {
-        if (!IsMinimizedPagePopupEnabled())
-            SetRibbonExpanded(true, true);
-        else if (!IsTrackingMode())
-            ShowMinimizedPagePopup(tab);
-    }
-    return true;
-}
-
 bool CExtRibbonButtonTabPage::OnDblClick(CPoint point)
 {
     (void)point;

@@ -14,16 +14,6 @@ CRuntimeClass* IExtRibbonSeams::GalleryButtonClass()
     return RUNTIME_CLASS(CExtRibbonButton);
 }
 
-bool IExtRibbonSeams::ShowGroupPopup(CExtRibbonPage*, CExtBarButton*)
-{
-    return false;
-}
-
-bool IExtRibbonSeams::ShowMinimizedPagePopup(CExtRibbonBar*, CExtBarButton*)
-{
-    return false;
-}
-
 bool IExtRibbonSeams::ShowKeyTips(CExtRibbonBar*, int)
 {
     return false;

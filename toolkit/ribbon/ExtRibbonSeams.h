@@ -1,7 +1,7 @@
-// The ribbon's narrow seams to the parts built later (popups, key tips,
-// quick access menus, galleries, the options dialog). Each answer has a
-// silent default: with nothing installed a collapsed group opens nothing,
-// a gallery node makes a plain ribbon button and no dialog shows.
+// The ribbon's narrow seams to the parts built later (key tips, quick
+// access menus, galleries, the options dialog). Each answer has a silent
+// default: with nothing installed a gallery node makes a plain ribbon
+// button and no dialog shows.
 #pragma once
 
 #include <afxwin.h>
@@ -16,11 +16,6 @@ public:
     virtual ~IExtRibbonSeams() {}
     // The button class a gallery node creates.
     virtual CRuntimeClass* GalleryButtonClass();
-    // The popup of a collapsed group's button; true when one opened.
-    virtual bool ShowGroupPopup(CExtRibbonPage* page, CExtBarButton* groupButton);
-    // The popup that shows the selected tab page of a minimised ribbon.
-    virtual bool ShowMinimizedPagePopup(CExtRibbonBar* bar, CExtBarButton* tabButton);
-    virtual void CloseMinimizedPagePopup(CExtRibbonBar* bar) { (void)bar; }
     // Key tips of the bar (Alt), at the given level; true when shown.
     virtual bool ShowKeyTips(CExtRibbonBar* bar, int level);
     // The quick access toolbar's context menu and its content-expand menu.

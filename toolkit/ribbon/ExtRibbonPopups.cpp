@@ -1,0 +1,273 @@
+// Opening and closing the ribbon's popups from the pages: the minimised
+// ribbon's tab page popup, a collapsed group's popup, the popup chain that
+// a chosen command closes, and the menu-closed notifications.
+#include <algorithm>
+#include <memory>
+
+#include "paint/PaintManager.h"
+#include "ExtRibbonButtons.h"
+#include "ExtRibbonNode.h"
+#include "ExtRibbonPage.h"
+#include "ExtRibbonPopupMenuWnd.h"
+
+namespace
+{
+const UINT g_trackPagePopup = 0x188900;
+const UINT g_trackGroupPopup = 0x188100;
+
+bool HasWindow(const CExtRibbonPopupMenuWnd* popup)
+{
+    return popup != NULL && popup->HasWindow();
+}
+
+void DestroyPopupWindow(CExtRibbonPopupMenuWnd* popup)
+{
+    if (HasWindow(popup))
+        popup->DestroyWindow();
+}
+
+// Shows a popup that the caller set up; on failure nothing stays tracked.
+bool TrackRibbonPopup(CExtRibbonPopupMenuWnd* popup, UINT flags, CPoint at, const CRect& exclude)
+{
+    if (popup->TrackPopupMenu(flags, at.x, at.y, &exclude))
+        return true;
+    CExtToolControlBar::CancelAllTracking();
+    CExtPopupMenuWnd::CancelMenuTracking();
+    return false;
+}
+
+int ButtonDepth(const CExtBarButton* button)
+{
+    int depth = 0;
+    for (; button != NULL; button = button->GetParentButton())
+        depth++;
+    return depth;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Owning and closing
+
+void CExtRibbonPage::DeletePopups()
+{
+    CExtRibbonPopupMenuWnd** slots[] = {&m_pPopupGroup, &m_pPopupPage};
+    for (CExtRibbonPopupMenuWnd** slot : slots)
+    {
+        std::unique_ptr<CExtRibbonPopupMenuWnd> popup(*slot);
+        *slot = NULL;
+        DestroyPopupWindow(popup.get());
+    }
+}
+
+void CExtRibbonPage::ClosePopups()
+{
+    DestroyPopupWindow(m_pPopupGroup);
+    CloseMinimizedPagePopup();
+}
+
+void CExtRibbonPage::CloseMinimizedPagePopup()
+{
+    DestroyPopupWindow(m_pPopupPage);
+}
+
+void CExtRibbonPage::ClosePopupChain()
+{
+    CExtRibbonPage* page = this;
+    // Posted: the command that closes the chain is still on its way out.
+    for (int guard = 0; page != NULL && page->IsPopupHosted() && guard < 64; guard++)
+    {
+        if (page->GetSafeHwnd() != NULL)
+            if (HWND popup = ::GetParent(page->m_hWnd))
+                ::PostMessage(popup, WM_CLOSE, 0, 0);
+        const HWND owner = page->m_hWndOwner;
+        page = ::IsWindow(owner) ? DYNAMIC_DOWNCAST(CExtRibbonPage, CWnd::FromHandlePermanent(owner)) : NULL;
+    }
+}
+
+void CExtRibbonPage::OnMenuClosed()
+{
+    CExtMenuControlBar::OnMenuClosed();
+    if ((!IsPopupHosted() || IsShowingMinimizedPage()) && HasWindow(m_pPopupGroup) && !m_pPopupGroup->IsInUse())
+        m_pPopupGroup->DestroyWindow();
+    if (!HasWindow(m_pPopupPage) || m_pPopupPage->IsInUse() || HasWindow(m_pPopupPage->GetRibbonPage().GetGroupPopup()))
+        return;
+    m_pPopupPage->DestroyWindow();
+}
+
+void CExtRibbonPage::OnRibbonMenuClosedMsg(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != 0 && IsPopupHosted())
+        ClosePopupChain();
+    if (HasWindow(m_pPopupPage))
+    {
+        CExtRibbonPopupMenuWnd* inner = m_pPopupPage->GetRibbonPage().GetGroupPopup();
+        CExtRibbonPage& page = HasWindow(inner) ? inner->GetRibbonPage() : m_pPopupPage->GetRibbonPage();
+        if (page.GetSafeHwnd() != NULL)
+            page.OnRibbonMenuClosedMsg(wParam, lParam);
+    }
+    if (HasWindow(m_pPopupGroup) && m_pPopupGroup->GetRibbonPage().GetSafeHwnd() != NULL)
+        m_pPopupGroup->GetRibbonPage().OnRibbonMenuClosedMsg(wParam, lParam);
+}
+
+LRESULT CExtRibbonPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY)
+    {
+        ClosePopups();
+        if (m_hWndOpener != NULL && ::IsWindow(m_hWndOpener))
+            ::InvalidateRect(m_hWndOpener, NULL, TRUE);
+        if (IsShowingMinimizedPage())
+            CExtToolControlBar::CancelAllTracking();
+    }
+    else if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && message != 0)
+        OnRibbonMenuClosedMsg(wParam, lParam);
+    return CExtMenuControlBar::WindowProc(message, wParam, lParam);
+}
+
+bool CExtRibbonPage::OnDeliverButtonCmd(CExtBarButton* button)
+{
+    // A command chosen in a popup closes the chain; the group around it
+    // and the tab line are no commands.
+    if (IsPopupHosted() && button != NULL && !button->IsKindOf(RUNTIME_CLASS(CExtRibbonButtonGroup)))
+        ClosePopupChain();
+    return CExtMenuControlBar::OnDeliverButtonCmd(button);
+}
+
+int CExtRibbonPage::HitTestButton(int x, int y) const
+{
+    // A group's rectangle holds its children: the deepest button wins.
+    int best = -1, bestDepth = 0;
+    for (int i = 0; i < GetButtonsCount(); i++)
+    {
+        CExtBarButton* b = GetButtonPtr(i);
+        if (!b->IsVisible() || b->IsHidden() || !b->Rect().PtInRect(CPoint(x, y)))
+            continue;
+        const int depth = ButtonDepth(b);
+        if (depth > bestDepth)
+            best = i, bestDepth = depth;
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------------------
+// A collapsed group's popup
+
+bool CExtRibbonButtonGroup::IsAbleToTrackMenu(bool) const
+{
+    return IsGroupCollapsed();
+}
+
+int CExtRibbonButtonGroup::OnTrackPopup(CPoint, bool bSelectAny, bool)
+{
+    CExtRibbonPage* page = GetRibbonPage();
+    if (page != NULL && IsGroupCollapsed())
+        page->ShowGroupPopup(this, bSelectAny);
+    return -1;
+}
+
+bool CExtRibbonPage::ShowGroupPopup(CExtBarButton* button, bool byKeyboard)
+{
+    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, button);
+    const int index = FindButtonIndex(group);
+    if (group == NULL || index < 0 || GetSafeHwnd() == NULL || IsCustomizeMode() || group->IsDisabled())
+        return false;
+    std::unique_ptr<CExtRibbonNode> root(new CExtRibbonNode);
+    CExtRibbonNode* copy = ExtRibbonCopyNode(group->GetCmdNode());
+    if (copy == NULL)
+        return false;
+    root->InsertNode(NULL, copy);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    DestroyPopupWindow(m_pPopupGroup);
+    if (m_pPopupGroup == NULL)
+        m_pPopupGroup = new CExtRibbonPopupMenuWnd(m_hWnd, group);
+    CExtRibbonPopupMenuWnd* popup = m_pPopupGroup;
+    popup->SetOpener(m_hWnd, group);
+    popup->SetTabPageButton(NULL);
+    CExtRibbonPage& page = popup->GetRibbonPage();
+    page.SetPopupHost(m_hWnd, m_hWnd, false);
+    page.SetButtons(root.release());
+    page.ApplyGroupSizeLevel(NULL, CExtRibbonNode::kLevelMax, true, false, true);
+    CClientDC dc(this);
+    const CSize measured = page.MeasureGroups(dc, 0, 0);
+    int height = page.GetGroupAreaHeight(NULL);
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    if (!IsShowingMinimizedPage() && (pm == NULL || !pm->IsRibbonGroupCaptionInPopup(group)))
+        height -= GetGroupCaptionHeight(group);
+    popup->m_sizeControl.cx = std::max(1, (int)measured.cx);
+    popup->m_sizeControl.cy = std::max((int)measured.cy, height);
+    if (!popup->CreatePopupMenu(m_hWnd))
+        return false;
+    CRect rc = group->Rect();
+    ClientToScreen(&rc);
+    // A popup opened from inside a popup: a menu-closed broadcast meanwhile
+    // must not close the one it drops from.
+    CExtRibbonPopupMenuWnd* host = IsPopupHosted() ? DYNAMIC_DOWNCAST(CExtRibbonPopupMenuWnd, GetParent()) : NULL;
+    if (host != NULL)
+        host->EnterUse();
+    const bool shown =
+        TrackRibbonPopup(popup, group->GetTrackPopupFlags() | g_trackGroupPopup, CPoint(rc.left, rc.bottom), rc);
+    if (host != NULL)
+        host->LeaveUse();
+    if (shown && !byKeyboard && ::IsWindow(m_hWnd))
+        SetMenuTrackingButton(index);
+    return shown;
+}
+
+// ---------------------------------------------------------------------------
+// The minimised ribbon's tab page popup
+
+bool CExtRibbonBar::ShowMinimizedPagePopup(CExtBarButton* tabButton, bool byKeyboard)
+{
+    if (!IsMinimizedPagePopupEnabled() || IsRibbonExpanded() || tabButton == NULL || GetSafeHwnd() == NULL)
+        return false;
+    std::unique_ptr<CExtRibbonNode> copy(ExtRibbonCopyNode(tabButton->GetCmdNode()));
+    if (copy == NULL)
+        return false;
+    CRect client;
+    GetClientRect(&client);
+    const int tabBottom = client.top + GetTabLineHeight();
+    CRect rc(client.left, tabBottom, client.right, tabBottom + GetGroupAreaHeight(NULL));
+    CRect exclude(client.left, client.top, client.right, tabBottom);
+    ClientToScreen(&rc);
+    ClientToScreen(&exclude);
+    UpdateWindow();
+    DestroyPopupWindow(m_pPopupPage);
+    if (m_pPopupPage == NULL)
+        m_pPopupPage = new CExtRibbonPopupMenuWnd(m_hWnd);
+    CExtRibbonPopupMenuWnd* popup = m_pPopupPage;
+    popup->SetOpener(m_hWnd, NULL);
+    popup->SetTabPageButton(tabButton);
+    CExtRibbonPage& page = popup->GetRibbonPage();
+    page.SetPopupHost(m_hWnd, m_hWnd, true);
+    if (!popup->CreatePopupMenu(m_hWnd))
+        return false;
+    page.SetButtons(copy.release());
+    page.ApplyGroupSizeLevel(NULL, CExtRibbonNode::kLevelMax, true, false, true);
+    popup->m_sizeControl = rc.Size();
+    if (!TrackRibbonPopup(popup, g_trackPagePopup, rc.TopLeft(), exclude))
+        return false;
+    if (!byKeyboard && ::IsWindow(m_hWnd))
+        SetMenuTrackingButton(FindButtonIndex(tabButton));
+    return true;
+}
+
+bool CExtRibbonBar::OnDeliverButtonCmd(CExtBarButton* button)
+{
+    CExtRibbonButtonTabPage* tab = DYNAMIC_DOWNCAST(CExtRibbonButtonTabPage, button);
+    if (tab == NULL)
+        return CExtRibbonPage::OnDeliverButtonCmd(button);
+    CExtRibbonNodeTabPageCollection* pages = GetTabPageCollection();
+    CExtCustomizeCmdTreeNode* node = tab->GetCmdNode();
+    const int index = pages != NULL && node != NULL ? pages->GetNodeIndex(node) : -1;
+    if (index >= 0 && index != GetSelectedTabPageIndex())
+        SelectTabPage(index, true);
+    else
+        ResetGroupSizes();
+    if (IsRibbonExpanded())
+        return true;
+    if (IsMinimizedPagePopupEnabled())
+        ShowMinimizedPagePopup(tab, false);
+    else
+        SetRibbonExpanded(true, true);
+    return true;
+}

@@ -1,0 +1,371 @@
+// The ribbon's popups under Wine: the minimised ribbon's tab page popup and
+// the rules that close it (Escape, its tab again, a click or wheel
+// elsewhere; sent with SendInput, which the hook spy sees), a collapsed
+// group's popup, a command closing the whole chain, and an owner that is gone.
+#include <afxext.h>
+#include <afxpriv.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "../../../../platform/win/tests/test_util.h"
+#include "../../../menus/tests/MenuInput.h"
+#include "../node/RibbonFrameUtil.h"
+#include "../node/RibbonTestUtil.h"
+#include "ExtCmdManager.h"
+#include "ToolkitLifetime.h"
+#include "ribbon/ExtRibbonButtons.h"
+#include "ribbon/ExtRibbonPage.h"
+#include "ribbon/ExtRibbonPopupMenuWnd.h"
+
+std::vector<std::pair<DWORD_PTR, UINT>> g_helpRequests;
+
+namespace
+{
+const LPCTSTR kProfile = _T("RibbonPopup");
+const int kTabLine = 24;
+
+// Records the commands that reach it and enables the fixture's commands.
+class CRecordingFrame : public CFrameWnd
+{
+public:
+    std::vector<UINT> commands;
+
+protected:
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (nID < 101 || nID > 401)
+            return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        if (nCode == CN_UPDATE_COMMAND_UI && pExtra != NULL)
+            ((CCmdUI*)pExtra)->Enable(TRUE);
+        else if (nCode == CN_COMMAND && pHandlerInfo == NULL)
+            commands.push_back(nID);
+        return TRUE;
+    }
+};
+
+// The bar with a tab line of its own height.
+class CTestRibbonBar : public CExtRibbonBar
+{
+public:
+    int GetTabLineHeight() const override { return kTabLine; }
+};
+
+bool Open(CExtRibbonPopupMenuWnd* popup)
+{
+    return popup != nullptr && popup->HasWindow() && popup->IsWindowVisible();
+}
+
+CPoint ScreenCenter(CWnd* wnd, const CRect& rc)
+{
+    CRect screen(rc);
+    wnd->ClientToScreen(&screen);
+    return screen.CenterPoint();
+}
+
+class RibbonPopupTest : public ::testing::Test
+{
+protected:
+    CRecordingFrame* m_pFrame = nullptr;
+    CTestRibbonBar* m_pBar = nullptr;
+    RibbonFixtureTree m_tree;
+
+    void SetUp() override
+    {
+        ExtToolkitStartUp();
+        m_pFrame = new CRecordingFrame;
+        m_pBar = new CTestRibbonBar;
+        ASSERT_NO_FATAL_FAILURE(DockRibbonInFrame(m_pFrame, m_pBar, kProfile, CRect(40, 40, 840, 540)));
+        m_pBar->SetOwner(m_pFrame);
+        ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
+        m_pFrame->ShowWindow(SW_SHOWNORMAL);
+        m_pFrame->SetForegroundWindow();
+        m_pFrame->RecalcLayout();
+        m_pBar->RecalcButtonPositions();
+        PumpFor(50);
+    }
+    void TearDown() override
+    {
+        if (m_pFrame != nullptr && m_pFrame->m_hWnd != NULL)
+            m_pFrame->DestroyWindow();
+        PumpFor(20);
+        g_CmdManagerHolder->RemoveProfile(kProfile, true);
+    }
+
+    // Minimises the ribbon and opens the first tab page in its popup.
+    CExtRibbonPopupMenuWnd* OpenPagePopup()
+    {
+        m_pBar->SetRibbonExpanded(false, true);
+        EXPECT_TRUE(m_pBar->ShowMinimizedPagePopup(m_pBar->GetTabPageButton(0)));
+        PumpFor(30);
+        return m_pBar->GetMinimizedPagePopup();
+    }
+
+public:
+    CPoint TabPoint(int i) { return ScreenCenter(m_pBar, m_pBar->GetTabPageButton(i)->Rect()); }
+    // A point in the frame's client area, below anything the popups cover.
+    CPoint Elsewhere()
+    {
+        CRect rc;
+        m_pFrame->GetWindowRect(&rc);
+        return CPoint(rc.CenterPoint().x, rc.bottom - 30);
+    }
+};
+} // namespace
+
+TEST_F(RibbonPopupTest, MinimisedRibbonShowsTheTabPageInAPopupBelowTheTabLine)
+{
+    CExtRibbonPopupMenuWnd* popup = OpenPagePopup();
+    ASSERT_TRUE(Open(popup));
+    CExtRibbonPage& page = popup->GetRibbonPage();
+    EXPECT_TRUE(page.IsShowingMinimizedPage());
+    EXPECT_EQ(m_pBar, page.GetOwnerRibbonPage());
+    // The page's groups, built from its own copy of the tab page.
+    ASSERT_EQ(2, page.GetGroupButtonCount());
+    EXPECT_STREQ(_T("Clipboard"), page.GetGroupButton(0)->GetCmdNode()->GetNodeName());
+    EXPECT_NE(m_tree.pages->GetNodeAt(0), page.GetRibbonRoot());
+    EXPECT_TRUE(page.GetGroupButton(0)->IsVisible());
+    EXPECT_EQ(0, page.GetTabPageButtonCount());
+    // Below the tab line, as wide as the bar; the tab stays tracked.
+    CRect bar, rc;
+    m_pBar->GetClientRect(&bar);
+    m_pBar->ClientToScreen(&bar);
+    popup->GetWindowRect(&rc);
+    EXPECT_GE(rc.top, bar.top + kTabLine);
+    EXPECT_GE(rc.Width(), bar.Width());
+    EXPECT_EQ(m_pBar->FindButtonIndex(m_pBar->GetTabPageButton(0)), m_pBar->GetMenuTrackingButton());
+    EXPECT_FALSE(m_pBar->IsRibbonExpanded());
+    // Expanding the ribbon closes it; the object stays for the next time.
+    m_pBar->SetRibbonExpanded(true, true);
+    EXPECT_FALSE(popup->HasWindow());
+    EXPECT_EQ(popup, m_pBar->GetMinimizedPagePopup());
+    // An expanded ribbon opens no page popup.
+    EXPECT_FALSE(m_pBar->ShowMinimizedPagePopup(m_pBar->GetTabPageButton(0)));
+}
+
+TEST_F(RibbonPopupTest, MinimisedPagePopupClosesOnInputElsewhere)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(RibbonPopupTest&, CExtRibbonPopupMenuWnd*)> input;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"Escape", [](RibbonPopupTest&, CExtRibbonPopupMenuWnd*) { TypeKeys({VK_ESCAPE}); }, false},
+        {"its tab clicked again", [](RibbonPopupTest& t, CExtRibbonPopupMenuWnd*) { ClickAt(t.TabPoint(0)); }, false},
+        {"a click elsewhere", [](RibbonPopupTest& t, CExtRibbonPopupMenuWnd*) { ClickAt(t.Elsewhere()); }, false},
+        {"the wheel elsewhere",
+         [](RibbonPopupTest& t, CExtRibbonPopupMenuWnd*)
+         {
+             MoveTo(t.Elsewhere());
+             SendMouse(MOUSEEVENTF_WHEEL, (DWORD)-WHEEL_DELTA);
+         },
+         false},
+        {"a click inside",
+         [](RibbonPopupTest&, CExtRibbonPopupMenuWnd* popup)
+         {
+             CRect rc;
+             popup->GetWindowRect(&rc);
+             ClickAt(CPoint(rc.right - 6, rc.bottom - 6));
+         },
+         true},
+        {"the wheel inside",
+         [](RibbonPopupTest&, CExtRibbonPopupMenuWnd* popup)
+         {
+             CRect rc;
+             popup->GetWindowRect(&rc);
+             MoveTo(CPoint(rc.right - 6, rc.bottom - 6));
+             SendMouse(MOUSEEVENTF_WHEEL, (DWORD)-WHEEL_DELTA);
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CExtRibbonPopupMenuWnd* popup = OpenPagePopup();
+        ASSERT_TRUE(Open(popup));
+        c.input(*this, popup);
+        PumpFor(50);
+        EXPECT_EQ(c.staysOpen, Open(popup));
+        // Releasing the tab's button did not open the popup again.
+        EXPECT_FALSE(m_pBar->IsRibbonExpanded());
+        m_pBar->ClosePopups();
+        PumpFor(20);
+    }
+}
+
+TEST_F(RibbonPopupTest, ClickOnAMinimisedTabOpensItsPopup)
+{
+    m_pBar->SetRibbonExpanded(false, true);
+    PumpFor(20);
+    ClickAt(TabPoint(1));
+    PumpFor(50);
+    CExtRibbonPopupMenuWnd* popup = m_pBar->GetMinimizedPagePopup();
+    ASSERT_TRUE(Open(popup));
+    EXPECT_EQ(1, m_pBar->GetSelectedTabPageIndex());
+    ASSERT_EQ(1, popup->GetRibbonPage().GetGroupButtonCount());
+    EXPECT_STREQ(_T("Zoom"), popup->GetRibbonPage().GetGroupButton(0)->GetCmdNode()->GetNodeName());
+    // The other tab moves the popup to its page; that tab again closes it.
+    ClickAt(TabPoint(0));
+    PumpFor(50);
+    ASSERT_TRUE(Open(popup));
+    EXPECT_EQ(0, m_pBar->GetSelectedTabPageIndex());
+    EXPECT_EQ(2, popup->GetRibbonPage().GetGroupButtonCount());
+    PumpFor(800); // not a double click
+    ClickAt(TabPoint(0));
+    PumpFor(50);
+    EXPECT_FALSE(Open(popup));
+}
+
+TEST_F(RibbonPopupTest, CollapsedGroupOpensItsContentInAPopup)
+{
+    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, m_pBar->GetGroupButton(0));
+    ASSERT_NE(nullptr, group);
+    EXPECT_FALSE(group->IsAbleToTrackMenu());
+    group->SetGroupCollapsed(true);
+    EXPECT_TRUE(group->IsAbleToTrackMenu());
+    ASSERT_TRUE(m_pBar->ShowGroupPopup(group));
+    PumpFor(30);
+    CExtRibbonPopupMenuWnd* popup = m_pBar->GetGroupPopup();
+    ASSERT_TRUE(Open(popup));
+    EXPECT_EQ((CExtBarButton*)group, popup->GetOpenerButton());
+    EXPECT_NE(0, group->GetGroupState() & CExtRibbonButtonGroup::statePopupOpen);
+    EXPECT_EQ(m_pBar->FindButtonIndex(group), m_pBar->GetMenuTrackingButton());
+    CExtRibbonPage& page = popup->GetRibbonPage();
+    EXPECT_TRUE(page.IsShowingCollapsedGroup());
+    ASSERT_EQ(1, page.GetGroupButtonCount());
+    CExtRibbonButtonGroup* shown = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, page.GetGroupButton(0));
+    ASSERT_NE(nullptr, shown);
+    EXPECT_FALSE(shown->IsGroupCollapsed());
+    EXPECT_EQ(2, shown->ChildButtonGetCount());
+    // Below the group's button.
+    CRect rc, button = group->Rect();
+    m_pBar->ClientToScreen(&button);
+    popup->GetWindowRect(&rc);
+    EXPECT_GE(rc.top, button.bottom);
+    // Turning the wheel over the document closes it; the group forgets it.
+    MoveTo(Elsewhere());
+    SendMouse(MOUSEEVENTF_WHEEL, (DWORD)WHEEL_DELTA);
+    PumpFor(50);
+    EXPECT_FALSE(Open(popup));
+    EXPECT_EQ(0, group->GetGroupState() & CExtRibbonButtonGroup::statePopupOpen);
+    EXPECT_EQ(-1, m_pBar->GetMenuTrackingButton());
+}
+
+TEST_F(RibbonPopupTest, ChoosingACommandClosesTheWholeChain)
+{
+    CExtRibbonPopupMenuWnd* pagePopup = OpenPagePopup();
+    ASSERT_TRUE(Open(pagePopup));
+    CExtRibbonPage& page = pagePopup->GetRibbonPage();
+    CExtRibbonButtonGroup* clipboard = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, page.GetGroupButton(0));
+    ASSERT_NE(nullptr, clipboard);
+    clipboard->SetGroupCollapsed(true);
+    ASSERT_TRUE(page.ShowGroupPopup(clipboard));
+    PumpFor(30);
+    CExtRibbonPopupMenuWnd* groupPopup = page.GetGroupPopup();
+    ASSERT_TRUE(Open(groupPopup));
+    ASSERT_TRUE(Open(pagePopup));
+    EXPECT_EQ(m_pBar, groupPopup->GetRibbonPage().GetOwnerRibbonPage());
+    // Paste, chosen in the inner popup, reaches the frame and closes both.
+    CExtRibbonPage& inner = groupPopup->GetRibbonPage();
+    CExtBarButton* paste = inner.GetButtonPtr(inner.CommandToIndex(101));
+    ASSERT_NE(nullptr, paste);
+    // Delivered as a click delivers it (the base theme measures these
+    // text-only buttons 0 x 0, so there is nothing to click on).
+    EXPECT_TRUE(paste->OnDeliverCmd());
+    PumpFor(80);
+    EXPECT_FALSE(Open(groupPopup));
+    EXPECT_FALSE(Open(pagePopup));
+    EXPECT_EQ(std::vector<UINT>({101u}), m_pFrame->commands);
+    EXPECT_FALSE(m_pBar->IsRibbonExpanded());
+}
+
+TEST_F(RibbonPopupTest, EscapeInAGroupPopupOfThePagePopupClosesBoth)
+{
+    CExtRibbonPopupMenuWnd* pagePopup = OpenPagePopup();
+    ASSERT_TRUE(Open(pagePopup));
+    CExtRibbonPage& page = pagePopup->GetRibbonPage();
+    ASSERT_TRUE(page.ShowGroupPopup(page.GetGroupButton(0)));
+    PumpFor(30);
+    ASSERT_TRUE(Open(page.GetGroupPopup()));
+    // Closing the page popup takes its group popup with it.
+    TypeKeys({VK_ESCAPE});
+    PumpFor(50);
+    EXPECT_FALSE(Open(page.GetGroupPopup()));
+    EXPECT_FALSE(Open(pagePopup));
+    EXPECT_FALSE(m_pBar->IsRibbonExpanded());
+}
+
+TEST_F(RibbonPopupTest, PopupWhoseOwnerIsGoneClosesWithoutTouchingIt)
+{
+    // A page of its own, whose window goes while its popup stays.
+    RibbonFixtureTree tree;
+    std::unique_ptr<CExtRibbonPage> owner(new CExtRibbonPage);
+    ASSERT_TRUE(owner->Create(NULL, m_pFrame, 0xE890, 0x50002814));
+    ASSERT_TRUE(owner->SetButtons(tree.root.get()));
+    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, owner->GetGroupButton(0));
+    ASSERT_NE(nullptr, group);
+    const HWND hOwner = owner->GetSafeHwnd();
+    CExtRibbonPopupMenuWnd popup(hOwner, group);
+    popup.GetRibbonPage().SetPopupHost(hOwner, hOwner, false);
+    CExtRibbonNode* root = new CExtRibbonNode;
+    root->InsertNode(NULL, ExtRibbonCopyNode(group->GetCmdNode()));
+    popup.GetRibbonPage().SetButtons(root);
+    popup.m_sizeControl = CSize(200, 80);
+    ASSERT_TRUE(popup.CreatePopupMenu(hOwner));
+    CRect rc;
+    m_pFrame->GetWindowRect(&rc);
+    ASSERT_TRUE(popup.TrackPopupMenu(0x188100, rc.left + 20, rc.top + 120, &rc));
+    PumpFor(30);
+    ASSERT_TRUE(Open(&popup));
+    EXPECT_NE(0, group->GetGroupState() & CExtRibbonButtonGroup::statePopupOpen);
+
+    owner->DestroyWindow();
+    PumpFor(20);
+    EXPECT_EQ(nullptr, popup.GetOwnerPage());
+    EXPECT_EQ(nullptr, popup.GetRibbonPage().GetOwnerRibbonPage());
+    // Forwarded site operations run the page's own.
+    EXPECT_FALSE(popup.GetRibbonPage().IsCustomizeMode());
+    // A command in it and then Escape: the gone owner is never told.
+    popup.GetRibbonPage().ClosePopupChain();
+    TypeKeys({VK_ESCAPE});
+    PumpFor(30);
+    EXPECT_FALSE(popup.HasWindow());
+    EXPECT_NE(0, group->GetGroupState() & CExtRibbonButtonGroup::statePopupOpen);
+}
+
+TEST_F(RibbonPopupTest, BarDestroyedWithItsPopupsOpen)
+{
+    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, m_pBar->GetGroupButton(0));
+    ASSERT_NE(nullptr, group);
+    group->SetGroupCollapsed(true);
+    ASSERT_TRUE(m_pBar->ShowGroupPopup(group));
+    PumpFor(30);
+    const HWND hPopup = m_pBar->GetGroupPopup()->GetSafeHwnd();
+    ASSERT_TRUE(::IsWindow(hPopup));
+    m_pFrame->DestroyWindow(); // deletes itself and the bar
+    m_pFrame = nullptr;
+    PumpFor(30);
+    EXPECT_FALSE(::IsWindow(hPopup));
+}
+
+TEST_F(RibbonPopupTest, MenuClosedBroadcastClosesAGroupPopupNotInUse)
+{
+    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, m_pBar->GetGroupButton(0));
+    ASSERT_NE(nullptr, group);
+    ASSERT_TRUE(m_pBar->ShowGroupPopup(group));
+    PumpFor(30);
+    CExtRibbonPopupMenuWnd* popup = m_pBar->GetGroupPopup();
+    ASSERT_TRUE(Open(popup));
+    // While a popup opens from inside it, another menu's closing leaves it.
+    popup->EnterUse();
+    CExtToolControlBar::BroadcastMenuClosed();
+    EXPECT_TRUE(Open(popup));
+    popup->LeaveUse();
+    CExtToolControlBar::BroadcastMenuClosed();
+    PumpFor(20);
+    EXPECT_FALSE(Open(popup));
+}
