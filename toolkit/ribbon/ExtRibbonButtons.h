@@ -156,9 +156,4 @@ public:
     CString GetText() const override { return CString(); }
 };
 
-class CExtRibbonButtonFile : public CExtRibbonButton
-{
-    DECLARE_DYNCREATE(CExtRibbonButtonFile)
-public:
-    explicit CExtRibbonButtonFile(CExtToolControlBar* bar = NULL, UINT cmdId = 0, UINT style = 0);
-};
+// The file button is a gallery button: ExtRibbonGallery.h.

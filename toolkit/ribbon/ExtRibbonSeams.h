@@ -1,7 +1,7 @@
 // The ribbon's narrow seams to the parts built later (popups, key tips,
 // quick access menus, galleries, the options dialog). Each answer has a
-// silent default: with nothing installed a collapsed group opens nothing,
-// a gallery node makes a plain ribbon button and no dialog shows.
+// silent default: with nothing installed a collapsed group opens nothing
+// and no dialog shows; a gallery node makes a gallery button.
 #pragma once
 
 #include <afxwin.h>
