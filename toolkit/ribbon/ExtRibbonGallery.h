@@ -36,11 +36,11 @@ public:
         stateHot = 2,
         statePressed = 3,
     };
-    static const UINT kTimerBase = 432;
-    static const UINT kTimerInterval = 10;
-    static const int kStepsPerTick = 5;
+    static constexpr UINT kTimerBase = 432;
+    static constexpr UINT kTimerInterval = 10;
+    static constexpr int kStepsPerTick = 5;
     // Posted to refresh the part states after the position or state changed.
-    static const UINT kMsgRefresh = 867;
+    static constexpr UINT kMsgRefresh = 867;
 
     CExtRibbonGalleryInplaceScrollBar();
 
