@@ -161,17 +161,14 @@ void CExtRibbonGalleryWnd::SetScrollPos(int position, bool update)
 void CExtRibbonGalleryWnd::RecalcLayout(bool bringSelectionIntoView, int pass)
 {
     CExtToolBoxWnd::RecalcLayout(bringSelectionIntoView, pass);
-    if (!IsInplace() || m_wndInplaceScrollBar.GetSafeHwnd() == NULL)
-        return;
-    // The strip's bar mirrors the tool box's own scroll range.
-    SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL};
-    CRect content;
-    GetContentRect(content);
-    si.nMin = 0;
-    si.nPage = (UINT)std::max(1, (int)content.Height());
-    si.nMax = GetScrollLimit() + (int)si.nPage - 1;
-    si.nPos = GetScrollPos();
-    m_wndInplaceScrollBar.SetScrollInfo(&si, FALSE);
+    // The strip always shows its three parts; the position disables up and down.
+    if (IsInplace() && m_wndInplaceScrollBar.GetSafeHwnd() != NULL)
+    {
+        if (!m_wndInplaceScrollBar.IsWindowEnabled())
+            m_wndInplaceScrollBar.EnableWindow(TRUE);
+        if (!m_wndInplaceScrollBar.IsWindowVisible())
+            m_wndInplaceScrollBar.ShowWindow(SW_SHOWNA);
+    }
     RefreshInplaceScrollBar();
 }
 
@@ -283,8 +280,6 @@ CExtRibbonButtonGallery::CExtRibbonButtonGallery(CExtToolControlBar* bar, UINT c
 
 CExtRibbonButtonGallery::~CExtRibbonButtonGallery()
 {
-    if (CtrlGet() == &m_wndGallery)
-        CtrlSet(NULL, false);
     if (m_wndGallery.GetSafeHwnd() != NULL)
         m_wndGallery.DestroyWindow();
 }
@@ -381,9 +376,11 @@ void CExtRibbonButtonGallery::CreateInplaceGallery()
         wide = wide || CExtRibbonNode::RuleMode(rules[i]) >= 3;
     if (!wide)
         return;
+    // The bar would stretch its first child over its client area.
+    bar->m_nTrackFlags &= ~CExtControlBar::kTrackFitChild;
     if (!m_wndGallery.Create(bar, CRect(0, 0, 0, 0), GetCmdID(), kInplaceWindowStyle, kGalleryToolBoxStyle))
         return;
-    CtrlSet(&m_wndGallery, false);
+    // Not the button's hosted control: the bar would lay it out as one.
     OnGalleryCreated(&m_wndGallery, NULL);
 }
 
@@ -502,10 +499,10 @@ bool CExtRibbonButtonGallery::CanTrackGalleryPopup() const
 
 int CExtRibbonButtonGallery::OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnimation)
 {
-    (void)bSelectAny, (void)bForceNoAnimation;
+    (void)bSelectAny;
     if (!CanTrackGalleryPopup())
         return -1;
-    return TrackGalleryPopup(point, point.x == kFromKeyboard && point.y == kFromKeyboard);
+    return TrackGalleryPopup(point, point.x == kFromKeyboard && point.y == kFromKeyboard, bForceNoAnimation);
 }
 
 CExtRibbonGalleryPopupMenuWnd* CExtRibbonButtonGallery::NewGalleryPopup()
@@ -545,13 +542,14 @@ bool CExtRibbonButtonGallery::PreparePopup(CExtRibbonGalleryPopupMenuWnd* popup,
     return true;
 }
 
-int CExtRibbonButtonGallery::TrackGalleryPopup(CPoint point, bool keyboard)
+int CExtRibbonButtonGallery::TrackGalleryPopup(CPoint point, bool keyboard, bool noAnimation)
 {
     CExtToolControlBar* bar = GetBar();
     CExtRibbonNodeGallery* node = GetGalleryNode();
     CExtToolControlBar::CancelAllTracking();
     CExtPopupMenuWnd::CancelMenuTracking();
-    UINT flags = GetTrackPopupFlags() | kPopupTrackFlags | (keyboard ? kTrackFromKeyboard : 0);
+    UINT flags = GetTrackPopupFlags() | kPopupTrackFlags | (keyboard ? kTrackFromKeyboard : 0) |
+                 (noAnimation ? (UINT)(CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackNoFadeOut) : 0);
     const int index = bar->FindButtonIndex(this);
     bar->SetMenuTrackingButton(index);
     CExtRibbonGalleryPopupMenuWnd* popup = NewGalleryPopup();

@@ -211,7 +211,7 @@ protected:
     virtual bool PreparePopup(CExtRibbonGalleryPopupMenuWnd* popup, CPoint& point, UINT& flags, CRect& exclude,
                               bool& excludeValid);
     bool CanTrackGalleryPopup() const;
-    int TrackGalleryPopup(CPoint point, bool keyboard);
+    int TrackGalleryPopup(CPoint point, bool keyboard, bool noAnimation);
     void ForwardToPage(int event, CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup,
                        CExtToolBoxWnd::Item* a, CExtToolBoxWnd::Item* b);
 
@@ -281,6 +281,8 @@ public:
         flagKeyInProgress = 0x4,
     };
     static const UINT kGalleryId = 59397;
+    // The file menu's bottom border, where its footer buttons sit.
+    static const int kFileMenuFooterHeight = 30;
 
     CExtRibbonGalleryPopupMenuWnd(HWND owner = NULL, CExtRibbonButtonGallery* button = NULL);
     ~CExtRibbonGalleryPopupMenuWnd() override;
@@ -312,6 +314,8 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PaintFooterButtons(CDC& dc);
+    // Stops the spy and clears the button's open state (once).
+    void ReleaseButton();
 
     HWND m_hWndOwner;
     BYTE m_nFlags;

@@ -64,7 +64,16 @@ CExtRibbonGalleryPopupMenuWnd::CExtRibbonGalleryPopupMenuWnd(HWND owner, CExtRib
 
 CExtRibbonGalleryPopupMenuWnd::~CExtRibbonGalleryPopupMenuWnd()
 {
+    ReleaseButton();
+}
+
+void CExtRibbonGalleryPopupMenuWnd::ReleaseButton()
+{
     CExtHookSpy::Unregister(this);
+    if (IsButtonStillOwned())
+        m_pButton->SetPopupOpen(false);
+    m_pButton = NULL;
+    m_wndGallery.SetOwnerButton(NULL);
 }
 
 CExtRibbonPage* CExtRibbonGalleryPopupMenuWnd::GetOwnerPage() const
@@ -127,7 +136,10 @@ RECT& CExtRibbonGalleryPopupMenuWnd::GetMenuMargins(RECT& margins) const
 {
     CExtPopupMenuWnd::GetMenuMargins(margins);
     if ((m_nFlags & flagFileMenuLayout) != 0)
+    {
         margins.right += m_sizeControl.cx;
+        margins.bottom = std::max((int)margins.bottom, kFileMenuFooterHeight);
+    }
     else
         margins.top += m_sizeControl.cy;
     return margins;
@@ -232,11 +244,7 @@ LRESULT CExtRibbonGalleryPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, L
             m_pButton->SetPopupOpen(true);
         break;
     case WM_DESTROY:
-        if (IsButtonStillOwned())
-            m_pButton->SetPopupOpen(false);
-        CExtHookSpy::Unregister(this);
-        m_pButton = NULL;
-        m_wndGallery.SetOwnerButton(NULL);
+        ReleaseButton();
         break;
     default:
         break;
@@ -270,7 +278,10 @@ void ExtRibbonFileMenuFooterChosen(CExtRibbonBar* bar, DWORD code)
         bar->ShowOptionsDialog(0);
         return;
     }
-    CWnd* parent = bar->GetParent();
+    // A docked bar's parent is its dock bar: the frame is the one to close.
+    CWnd* parent = bar->GetParentFrame();
+    if (parent == NULL)
+        parent = bar->GetParent();
     if (code == CExtRibbonButtonFile::kFooterExit && parent != NULL && (parent->GetStyle() & WS_CHILD) == 0)
         parent->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
 }

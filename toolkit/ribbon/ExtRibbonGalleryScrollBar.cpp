@@ -230,9 +230,9 @@ void CExtRibbonGalleryInplaceScrollBar::OnPartTimer(int part)
             if (parent != NULL)
                 parent->SendMessage(WM_VSCROLL, MAKEWPARAM(dir < 0 ? SB_LINEUP : SB_LINEDOWN, 0), (LPARAM)m_hWnd);
             SetPositionNotify(pos);
-            // The gallery's own position follows the bar's.
+            // The gallery lays out from the bar's position.
             if (CExtToolBoxWnd* box = DYNAMIC_DOWNCAST(CExtToolBoxWnd, parent))
-                box->SetScrollPos(pos, true);
+                box->UpdateToolBoxWnd(true, false);
         }
     }
     if (stoppedEarly && m_nTrackedPart != part)
