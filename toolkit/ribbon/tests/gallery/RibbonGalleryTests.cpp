@@ -9,6 +9,7 @@
 
 #include "../../../../platform/win/tests/test_util.h"
 #include "../node/RibbonTestUtil.h"
+#include "DibTestUtil.h"
 #include "ExtCmdManager.h"
 #include "ToolkitLifetime.h"
 #include "paint/PaintManager.h"
@@ -248,6 +249,28 @@ TEST_F(RibbonGalleryTest, StripScrollBarStepsByItsTimersAndRestsOnAnItemRow)
     bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
     PumpPending();
     EXPECT_EQ(Bar::stateDisabled, bar.GetPartState(Bar::partUp));
+}
+
+TEST_F(RibbonGalleryTest, StripScrollBarPaintsItsThreeParts)
+{
+    CExtRibbonButtonGallery* wide = GalleryButton(kWideGallery);
+    ASSERT_NE(nullptr, wide);
+    Fill(*wide->GetGalleryWnd());
+    wide->OnRibbonLayoutDone();
+    PumpPending();
+    Bar& bar = wide->GetGalleryWnd()->GetInplaceScrollBar();
+    CRect client;
+    bar.GetClientRect(&client);
+    Dib dib(client.Width(), client.Height());
+    const COLORREF key = RGB(255, 0, 255);
+    dib.dc().FillSolidRect(&client, key);
+    bar.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc().GetSafeHdc(), PRF_CLIENT);
+    for (int part = Bar::partUp; part <= Bar::partExpand; ++part)
+    {
+        const CRect r = bar.GetPartRect(part);
+        EXPECT_NE(key, dib.At(r.left + 1, r.top + 1)) << "part " << part;
+        EXPECT_NE(key, dib.At(r.CenterPoint().x, r.CenterPoint().y)) << "part " << part;
+    }
 }
 
 TEST_F(RibbonGalleryTest, ReleasingTheExpandPartOpensThePopupOnlyWhereItWasPressed)
