@@ -12,10 +12,7 @@ IMPLEMENT_DYNCREATE(CExtRibbonButtonGallery, CExtRibbonButton)
 
 namespace
 {
-const DWORD kGalleryToolBoxStyle = 0xC287;
 const DWORD kInplaceWindowStyle = 0x46000000;
-const UINT kStyleHiddenButton = 0x80000;
-const UINT kStyleDisabledButton = 0x40000;
 const UINT kPopupTrackFlags = 0x108900;
 const UINT kTrackFromKeyboard = 0x40;
 const int kFromKeyboard = -32767;
@@ -353,7 +350,7 @@ bool CExtRibbonButtonGallery::IsInplaceGalleryShown() const
     const CExtBarButton* outer = this;
     for (const CExtBarButton* b = this; b != NULL; b = b->GetParentButton())
     {
-        if (!b->IsVisible() || (b->GetStyle() & kStyleHiddenButton) != 0)
+        if (!b->IsVisible() || (b->GetStyle() & CExtBarButton::kStyleHidden) != 0)
             return false;
         outer = b;
     }
@@ -378,7 +375,8 @@ void CExtRibbonButtonGallery::CreateInplaceGallery()
         return;
     // The bar would stretch its first child over its client area.
     bar->m_nTrackFlags &= ~CExtControlBar::kTrackFitChild;
-    if (!m_wndGallery.Create(bar, CRect(0, 0, 0, 0), GetCmdID(), kInplaceWindowStyle, kGalleryToolBoxStyle))
+    if (!m_wndGallery.Create(bar, CRect(0, 0, 0, 0), GetCmdID(), kInplaceWindowStyle,
+                             CExtRibbonGalleryWnd::kToolBoxStyle))
         return;
     // Not the button's hosted control: the bar would lay it out as one.
     OnGalleryCreated(&m_wndGallery, NULL);
@@ -488,7 +486,7 @@ bool CExtRibbonButtonGallery::CanTrackGalleryPopup() const
     CExtToolControlBar* bar = GetBar();
     if (bar == NULL || bar->GetSafeHwnd() == NULL || bar->IsCustomizeMode())
         return false;
-    if ((GetStyle() & kStyleDisabledButton) != 0 && !IsHoverAllowedWhenDisabled())
+    if ((GetStyle() & CExtBarButton::kStyleDisabled) != 0 && !IsHoverAllowedWhenDisabled())
         return false;
     CExtRibbonNodeGallery* node = GetGalleryNode();
     if (node == NULL || node->GetNodeCount() == 0)

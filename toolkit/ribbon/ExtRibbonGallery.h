@@ -86,6 +86,8 @@ public:
         modeInRibbon = 0x1,
         modeNoWheel = 0x2,
     };
+    // The tool box style of every gallery window.
+    static const DWORD kToolBoxStyle = 0xC287;
     // Items lower than this are measured this high.
     static const int kMinItemHeight = 22;
 

@@ -14,7 +14,6 @@ IMPLEMENT_DYNCREATE(CExtRibbonButtonFile, CExtRibbonButtonGallery)
 
 namespace
 {
-const DWORD kGalleryToolBoxStyle = 0xC287;
 const DWORD kPopupGalleryStyle = 0x56000000;
 const UINT kIdsFile = 30519;
 const UINT kIdsExit = 30520;
@@ -105,7 +104,7 @@ void CExtRibbonGalleryPopupMenuWnd::TakeNodeSizes(const CExtRibbonNodeGallery* n
 HWND CExtRibbonGalleryPopupMenuWnd::OnCreateChildControl(const RECT& rect)
 {
     m_wndGallery.SetOwnerButton(m_pButton);
-    if (!m_wndGallery.Create(this, rect, kGalleryId, kPopupGalleryStyle, kGalleryToolBoxStyle))
+    if (!m_wndGallery.Create(this, rect, kGalleryId, kPopupGalleryStyle, CExtRibbonGalleryWnd::kToolBoxStyle))
         return NULL;
     if (CExtRibbonPage* page = GetOwnerPage())
         m_hWndCmdReceiver = page->GetParent() != NULL ? page->GetParent()->GetSafeHwnd() : m_hWndCmdReceiver;
@@ -189,8 +188,12 @@ bool CExtRibbonGalleryPopupMenuWnd::TranslateMouseClickEvent(UINT nMessage, int 
         (hit == kHitRibbonOptions || hit == kHitRibbonExit) && (nMessage == WM_LBUTTONUP || nMessage == WM_NCLBUTTONUP);
     CExtRibbonBar* bar = DYNAMIC_DOWNCAST(CExtRibbonBar, CWnd::FromHandlePermanent(m_hWndOwner));
     const HWND hBar = bar != NULL ? bar->GetSafeHwnd() : NULL;
+    const HWND self = m_hWnd;
     const bool result = CExtPopupMenuWnd::TranslateMouseClickEvent(nMessage, x, y, bPassOn);
-    // The menu is gone by now: only the saved values are used.
+    // A busy menu may have ignored the release: a chosen footer button always closes it.
+    if (footer && ::IsWindow(self) && CWnd::FromHandlePermanent(self) == this)
+        DestroyWindow();
+    // The menu may be gone by now: only the saved values are used.
     if (footer && hBar != NULL && ::IsWindow(hBar))
         ExtRibbonFileMenuFooterChosen(bar, hit == kHitRibbonOptions ? CExtRibbonButtonFile::kFooterOptions
                                                                     : CExtRibbonButtonFile::kFooterExit);

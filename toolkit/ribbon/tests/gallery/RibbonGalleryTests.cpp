@@ -74,6 +74,17 @@ protected:
     }
 };
 
+// Pumps until the state holds or about two seconds passed (Wine hides popups asynchronously).
+template <class Pred> void PumpUntil(Pred pred)
+{
+    for (int i = 0; i < 200 && !pred(); ++i)
+    {
+        PumpPending();
+        if (!pred())
+            ::Sleep(10);
+    }
+}
+
 class CRecordingSeams : public IExtRibbonSeams
 {
 public:
@@ -331,7 +342,7 @@ TEST_F(RibbonGalleryTest, PopupGallerySitsAboveItsMenuItemsAndReportsItsSelectio
     EXPECT_EQ(first, m_pBar->selected);
 
     popup->DestroyWindow();
-    PumpPending();
+    PumpUntil([&] { return !wide->IsPopupOpen(); });
     EXPECT_FALSE(wide->IsPopupOpen()) << "closing the popup clears the open state";
 }
 
@@ -384,7 +395,7 @@ TEST_F(RibbonGalleryTest, FileMenuFooterButtonsCarryKeyTipsFallBackToEnglishAndA
 
     bool pass = false;
     popup->TranslateMouseClickEvent(WM_LBUTTONUP, options.CenterPoint().x, options.CenterPoint().y, pass);
-    PumpPending();
+    PumpUntil([&] { return !file->IsPopupOpen(); });
     EXPECT_EQ(1, seams.optionsShown);
     EXPECT_EQ(0, seams.optionsPage);
     EXPECT_FALSE(file->IsPopupOpen());
