@@ -1,11 +1,13 @@
 // Ribbon galleries: item fonts and sizes, items, the background and the
 // three buttons of the in-place scroll bar, in the base look and the Office
-// 2007 looks. The gallery is read through the subject queries.
+// 2007 looks. The gallery is read through the subject queries, its in-place
+// scroll bar directly.
 #include "PaintBaseDraw.h"
 #include "PaintPartsDraw.h"
 #include "PaintRibbonRecords.h"
 
 #include "ExtCmdIcon.h"
+#include "ribbon/ExtRibbonGallery.h"
 
 using namespace zvpaint;
 
@@ -33,7 +35,51 @@ void PaintMarlettScrollButton(CExtPaintManager& pm, CDC& dc, const RECT& rect, i
     rec.param = param;
     pm.PaintPushButton(dc, rec);
 }
+// The in-place scroll bar's parts and states; no facts without a window.
+ExtRibbonGalleryScrollFacts ScrollFactsOf(CExtRibbonGalleryInplaceScrollBar* bar)
+{
+    ExtRibbonGalleryScrollFacts s;
+    if (bar == NULL || bar->GetSafeHwnd() == NULL)
+        return s;
+    s.exists = true;
+    s.gallery = DYNAMIC_DOWNCAST(CExtRibbonGalleryWnd, bar->GetParent());
+    bar->GetClientRect(&s.client);
+    for (int i = 0; i < 3; ++i)
+    {
+        s.buttons[i] = bar->GetPartRect(i);
+        s.states[i] = bar->GetPartState(i);
+    }
+    CExtRibbonButtonGallery* button = s.gallery != NULL ? s.gallery->GetOwnerButton() : NULL;
+    s.inFocusedPopup = button != NULL && button->IsPopupOpen();
+    return s;
+}
 } // namespace
+
+ExtRibbonGalleryFacts CExtPaintSubjectQueries::GetRibbonGalleryFacts(CExtRibbonGalleryWnd* gallery)
+{
+    ExtRibbonGalleryFacts g;
+    if (gallery == NULL || gallery->GetSafeHwnd() == NULL)
+        return g;
+    g.exists = true;
+    g.style = gallery->GetToolBoxWndStyle();
+    // "In the menu" is the strip inside the ribbon, "focused" its popup being open.
+    g.inMenu = gallery->IsInplace();
+    CExtRibbonButtonGallery* button = gallery->GetOwnerButton();
+    g.focused = g.inMenu && button != NULL && button->IsPopupOpen();
+    CExtRibbonGalleryPopupMenuWnd* popup = gallery->GetPopup();
+    g.parentIsGalleryPopup = popup != NULL;
+    g.parentPopup = popup;
+    g.parentPopupStyle = popup != NULL && popup->IsRibbonFileMenu() ? kGalleryPopupMenuLook : 0;
+    POINT cursor;
+    ::GetCursorPos(&cursor);
+    CRect window;
+    gallery->GetWindowRect(&window);
+    g.hot = gallery->GetHoverItem() != NULL || window.PtInRect(cursor);
+    gallery->GetClientRect(&g.client);
+    CExtRibbonGalleryInplaceScrollBar& bar = gallery->GetInplaceScrollBar();
+    g.scrollBarShown = g.inMenu && bar.GetSafeHwnd() != NULL && bar.IsWindowVisible();
+    return g;
+}
 
 auto CExtPaintManagerOffice2007_Impl::GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CObject* item,
                                                                LPARAM param) -> CFont*
@@ -151,7 +197,7 @@ auto CExtPaintManager::AdjustRibbonGalleryRect(RECT& rect, CExtRibbonGalleryWnd*
 auto CExtPaintManager::PaintRibbonGalleryScrollButton(CDC& dc, CExtRibbonGalleryInplaceScrollBar* scrollBar,
                                                       LPARAM param) -> INT
 {
-    const ExtRibbonGalleryScrollFacts s = Q().GetRibbonGalleryScrollFacts(scrollBar);
+    const ExtRibbonGalleryScrollFacts s = ScrollFactsOf(scrollBar);
     for (int i = 0; i < 3 && s.exists; ++i)
     {
         const int state = s.states[i];
@@ -167,7 +213,7 @@ auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryScrollButton(CDC& dc,
 {
     if (IsHighContrast())
         return CExtPaintManagerOffice2003::PaintRibbonGalleryScrollButton(dc, scrollBar, param);
-    const ExtRibbonGalleryScrollFacts s = Q().GetRibbonGalleryScrollFacts(scrollBar);
+    const ExtRibbonGalleryScrollFacts s = ScrollFactsOf(scrollBar);
     if (!s.exists)
         return 0;
     if (m_ribbon.galleryScrollFill != COLORREF(-1))

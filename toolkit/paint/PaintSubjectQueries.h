@@ -133,18 +133,13 @@ public:
     // `bar` as a ribbon bar; NULL when it is none.
     virtual class CExtRibbonBar* AsRibbonBar(CObject* bar) { return (void)bar, nullptr; }
 
-    // Ribbon gallery: the gallery, one of its items, its in-place scroll bar.
-    virtual ExtRibbonGalleryFacts GetRibbonGalleryFacts(class CExtRibbonGalleryWnd* gallery)
-    {
-        return (void)gallery, ExtRibbonGalleryFacts();
-    }
+    // Ribbon gallery: the gallery and one of its items. The default reads the
+    // gallery window itself (items: no facts); its in-place scroll bar is
+    // read directly by the drawing.
+    virtual ExtRibbonGalleryFacts GetRibbonGalleryFacts(class CExtRibbonGalleryWnd* gallery);
     virtual ExtRibbonGalleryItemFacts GetRibbonGalleryItemFacts(class CExtRibbonGalleryWnd* gallery, CObject* item)
     {
         return (void)gallery, (void)item, ExtRibbonGalleryItemFacts();
-    }
-    virtual ExtRibbonGalleryScrollFacts GetRibbonGalleryScrollFacts(class CExtRibbonGalleryInplaceScrollBar* scrollBar)
-    {
-        return (void)scrollBar, ExtRibbonGalleryScrollFacts();
     }
     // The tool bar's style flags ask for light idle button captions (the dark look's rule).
     virtual bool IsToolBarCaptionLight(CWnd* toolBar) { return (void)toolBar, false; }

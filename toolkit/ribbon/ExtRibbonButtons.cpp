@@ -14,7 +14,6 @@ IMPLEMENT_DYNCREATE(CExtRibbonButtonToolGroup, CExtRibbonButtonGroup)
 IMPLEMENT_DYNCREATE(CExtRibbonButtonTabPage, CExtBarButton)
 IMPLEMENT_DYNCREATE(CExtRibbonButtonDialogLauncher, CExtBarButton)
 IMPLEMENT_DYNCREATE(CExtRibbonButtonQuickAccessContentExpand, CExtBarContentExpandButton)
-IMPLEMENT_DYNCREATE(CExtRibbonButtonFile, CExtRibbonButton)
 
 namespace
 {
@@ -273,12 +272,6 @@ CSize CExtRibbonButtonDialogLauncher::CalculateLayout(CDC&, CSize, bool)
 
 CExtRibbonButtonQuickAccessContentExpand::CExtRibbonButtonQuickAccessContentExpand(CExtToolControlBar* bar)
     : CExtBarContentExpandButton(bar)
-{
-    ModifyStyle(0, g_styleSeparator);
-}
-
-CExtRibbonButtonFile::CExtRibbonButtonFile(CExtToolControlBar* bar, UINT cmdId, UINT style)
-    : CExtRibbonButton(bar, cmdId, style)
 {
     ModifyStyle(0, g_styleSeparator);
 }

@@ -172,11 +172,4 @@ public:
     CString GetText() const override { return CString(); }
 };
 
-class CExtRibbonButtonFile : public CExtRibbonButton
-{
-    DECLARE_DYNCREATE(CExtRibbonButtonFile)
-public:
-    explicit CExtRibbonButtonFile(CExtToolControlBar* bar = NULL, UINT cmdId = 0, UINT style = 0);
-    // Painting (ExtRibbonPaint.cpp).
-    void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
-};
+// The file button is a gallery button: ExtRibbonGallery.h.

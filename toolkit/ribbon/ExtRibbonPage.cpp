@@ -7,6 +7,7 @@
 
 #include "foundation/ExtCmdManager.h"
 #include "ExtRibbonButtons.h"
+#include "ExtRibbonGallery.h"
 #include "ExtRibbonNode.h"
 #include "ExtRibbonSeams.h"
 

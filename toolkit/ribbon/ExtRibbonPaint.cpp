@@ -12,6 +12,7 @@
 #include "paint/ExtBitmap.h"
 #include "paint/PaintManager.h"
 #include "ExtRibbonButtons.h"
+#include "ExtRibbonGallery.h"
 #include "ExtRibbonNode.h"
 
 namespace

@@ -1,7 +1,7 @@
 // The silent defaults of the ribbon's seams.
 #include "ExtRibbonSeams.h"
 
-#include "ExtRibbonButtons.h"
+#include "ExtRibbonGallery.h"
 
 namespace
 {
@@ -11,7 +11,7 @@ IExtRibbonSeams* g_pSeams = &g_defaultSeams;
 
 CRuntimeClass* IExtRibbonSeams::GalleryButtonClass()
 {
-    return RUNTIME_CLASS(CExtRibbonButton);
+    return RUNTIME_CLASS(CExtRibbonButtonGallery);
 }
 
 bool IExtRibbonSeams::ShowKeyTips(CExtRibbonBar*, int)

@@ -1,7 +1,7 @@
 // The ribbon's narrow seams to the parts built later (key tips, quick
-// access menus, galleries, the options dialog). Each answer has a silent
-// default: with nothing installed a gallery node makes a plain ribbon
-// button and no dialog shows.
+// access menus, the options dialog). Each answer has a silent default:
+// with nothing installed no key tips or dialog show; a gallery node makes a
+// gallery button.
 #pragma once
 
 #include <afxwin.h>

@@ -321,7 +321,9 @@ void CExtToolBoxWnd::ShowTreeBar(bool show)
 
 void CExtToolBoxWnd::LayOutTree(CDC& dc, int width, int height, bool bringIntoView, int pass)
 {
-    const bool barShown = m_wndScrollBar.GetSafeHwnd() != NULL && m_wndScrollBar.IsWindowVisible();
+    // A derived box may scroll with a bar of its own (GetScrollBarCtrl).
+    const CScrollBar* vertBar = GetScrollBarCtrl(SB_VERT);
+    const bool barShown = vertBar != NULL && vertBar->GetSafeHwnd() != NULL && vertBar->IsWindowVisible();
     const bool withBar = (m_dwStyle & kTreeScrollBar) != 0;
     if (!withBar && barShown)
         pass = -1;

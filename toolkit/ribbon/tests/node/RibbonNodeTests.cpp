@@ -3,6 +3,7 @@
 #include "RibbonTestUtil.h"
 
 #include "ribbon/ExtRibbonButtons.h"
+#include "ribbon/ExtRibbonGallery.h"
 #include "ribbon/ExtRibbonPage.h"
 
 namespace
@@ -117,7 +118,7 @@ TEST(RibbonNodeTest, DefaultsOfTheKinds)
         pages.SetSelectedPage(index);
         EXPECT_EQ(-1, pages.GetSelectedPage()) << index;
     }
-    EXPECT_EQ(RUNTIME_CLASS(CExtRibbonButton), gallery.GetButtonRuntimeClass());
+    EXPECT_EQ(RUNTIME_CLASS(CExtRibbonButtonGallery), gallery.GetButtonRuntimeClass());
 }
 
 TEST(RibbonNodeTest, OutOfRangeRuleIndexRaisesInvalidArgument)
