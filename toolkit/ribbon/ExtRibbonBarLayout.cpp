@@ -8,6 +8,7 @@
 
 #include "paint/PaintManager.h"
 #include "ExtRibbonButtons.h"
+#include "ExtRibbonGallery.h"
 
 namespace
 {

@@ -9,6 +9,7 @@
 
 #include "paint/PaintManager.h"
 #include "ExtRibbonButtons.h"
+#include "ExtRibbonGallery.h"
 
 const RECT CExtRibbonBar::kHiddenRect = {-32761, -32761, -32760, -32760};
 

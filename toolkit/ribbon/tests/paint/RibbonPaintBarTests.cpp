@@ -15,6 +15,7 @@
 #include "ToolkitLifetime.h"
 #include "paint/tests/PaintTestHarness.h"
 #include "ribbon/ExtRibbonButtons.h"
+#include "ribbon/ExtRibbonGallery.h"
 #include "ribbon/ExtRibbonPage.h"
 #include "../structure/RibbonBarHost.h"
 

@@ -13,6 +13,7 @@
 #include "ExtCmdManager.h"
 #include "ToolkitLifetime.h"
 #include "ribbon/ExtRibbonButtons.h"
+#include "ribbon/ExtRibbonGallery.h"
 #include "ribbon/ExtRibbonPage.h"
 #include "RibbonBarHost.h"
 
