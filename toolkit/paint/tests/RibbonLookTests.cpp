@@ -344,6 +344,26 @@ TEST_F(RibbonLooks, ApplicationButtonArtIsResampledToItsSizeAndMirroredRightToLe
     rtl.DestroyWindow();
 }
 
+TEST_F(RibbonLooks, BottomLinesFollowTheBarsClientArea)
+{
+    Luna luna;
+    RibbonBar()->MoveWindow(0, 0, 200, 50);
+    CRect client;
+    RibbonBar()->GetClientRect(&client);
+    ASSERT_GT(client.Height(), 4);
+    ASSERT_LT(client.right, 210);
+    PaintDib dib(220, 60, RGB(255, 255, 255));
+    luna.PaintRibbonBarBottomLines(dib.dc(), RibbonBar());
+    EXPECT_EQ(luna.m_ribbon.bottomLines[0], dib.Px(client.CenterPoint().x, client.bottom - 1));
+    EXPECT_EQ(luna.m_ribbon.bottomLines[1], dib.Px(client.CenterPoint().x, client.bottom - 2));
+    EXPECT_EQ(RGB(255, 255, 255), dib.Px(client.CenterPoint().x, client.bottom - 3));
+    EXPECT_EQ(RGB(255, 255, 255), dib.Px(client.right + 5, client.bottom - 1));
+    // No bar, no lines.
+    PaintDib none(220, 60, RGB(255, 255, 255));
+    luna.PaintRibbonBarBottomLines(none.dc(), NULL);
+    EXPECT_EQ(0, ChangedPixelsIn(none, RECT{0, 0, 220, 60}, RGB(255, 255, 255)));
+}
+
 TEST_F(RibbonLooks, CaptionSkinsTakeTheSystemCaptionHeight)
 {
     Luna luna;

@@ -117,6 +117,45 @@ TEST_F(Ribbon, CollapsedCaptionStateDropsTheCaptionOnlyWhereGroupsHaveNoCaption)
     g->SetBar(&m_page);
 }
 
+TEST_F(Ribbon, Release1PageUnderlinesItsVisibleGroupsWithTheCaptionSkin)
+{
+    Release1 r1;
+    const COLORREF band = RGB(10, 200, 30);
+    SetSolidSkin(r1.m_ribbonSkins[O7::eRibbonGroupCaption], 12, 40, {band, band, band});
+    CExtRibbonPage page; // owns the groups inserted
+    const struct
+    {
+        RECT rect;
+        bool hidden;
+    } groups[] = {{{4, 2, 60, 80}, false}, {{62, 2, 110, 80}, false}, {{112, 2, 150, 80}, true}};
+    for (const auto& g : groups)
+    {
+        CExtRibbonButtonGroup* group = new CExtRibbonButtonGroup(&page, 0);
+        ASSERT_TRUE(page.InsertSpecButton(-1, group, false));
+        group->SetRect(g.rect);
+        if (g.hidden)
+            group->ModifyStyle(CExtBarButton::kStyleHidden);
+    }
+    ASSERT_EQ(3, page.GetGroupButtonCount());
+    // Placing a group measures it: the rectangles keep their left edges.
+    const int right = page.GetGroupButton(1)->Rect().right;
+    ASSERT_LT(right + 3, page.GetGroupButton(2)->Rect().right);
+    RECT margins;
+    r1.GetRibbonPageMargins(margins, NULL);
+    const int y = 100 - margins.bottom - 2;
+    PaintDib dib(200, 100, RGB(255, 255, 255));
+    r1.PaintRibbonPageBackground(dib.dc(), RECT{0, 0, 200, 100}, &page);
+    // The band runs to the right edge of the last visible group.
+    EXPECT_EQ(band, dib.Px(20, y));
+    EXPECT_EQ(band, dib.Px(right - 3, y));
+    EXPECT_NE(band, dib.Px(right + 3, y));
+    // A page in a popup draws nothing.
+    page.SetPopupHost(NULL, NULL, true);
+    PaintDib popup(200, 100, RGB(255, 255, 255));
+    r1.PaintRibbonPageBackground(popup.dc(), RECT{0, 0, 200, 100}, &page);
+    EXPECT_EQ(0, ChangedPixelsIn(popup, RECT{0, 0, 200, 100}, RGB(255, 255, 255)));
+}
+
 TEST_F(Ribbon, IconSizesTreatANegativeModeAsLarge)
 {
     Base pm;
