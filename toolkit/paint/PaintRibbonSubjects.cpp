@@ -33,6 +33,15 @@ CFont* WindowFont(CWnd* window)
 {
     return window != NULL && window->GetSafeHwnd() != NULL ? window->GetFont() : NULL;
 }
+
+// The window's client rectangle; empty without a window.
+RECT ClientOf(CWnd* window)
+{
+    RECT r = {0, 0, 0, 0};
+    if (window->GetSafeHwnd() != NULL)
+        window->GetClientRect(&r);
+    return r;
+}
 } // namespace
 
 ExtRibbonButtonFacts zvpaint::RibbonButtonFactsOf(CObject* object)
@@ -84,8 +93,7 @@ ExtRibbonPageFacts zvpaint::RibbonPageFactsOf(CExtRibbonPage* page)
     f.exists = true;
     f.inPopup = page->IsPopupHosted();
     f.font = WindowFont(page);
-    if (page->GetSafeHwnd() != NULL)
-        page->GetClientRect(&f.rect);
+    f.rect = ClientOf(page);
     for (int i = 0; i < page->GetGroupButtonCount(); ++i)
     {
         CExtBarButton* group = page->GetGroupButton(i);
@@ -105,11 +113,8 @@ ExtRibbonBarFacts zvpaint::RibbonBarFactsOf(CExtRibbonBar* bar)
         return f;
     f.exists = true;
     f.quickAccessButtons = bar->GetQuickAccessButtonCount();
-    if (bar->GetSafeHwnd() != NULL)
-    {
-        f.frame = bar->GetTopLevelParent();
-        bar->GetClientRect(&f.client);
-    }
+    f.frame = bar->GetSafeHwnd() != NULL ? bar->GetTopLevelParent() : NULL;
+    f.client = ClientOf(bar);
     // The bar shares a themed frame's caption while it is shown.
     CExtNcFrameImpl* impl = f.frame != NULL ? CExtNcFrameImpl::FindNcFrameImpl(f.frame->GetSafeHwnd()) : NULL;
     f.drawsIntoCaption = impl != NULL && impl->IsNcFrameThemed() && bar->IsWindowVisible();

@@ -364,6 +364,41 @@ TEST_F(RibbonLooks, BottomLinesFollowTheBarsClientArea)
     EXPECT_EQ(0, ChangedPixelsIn(none, RECT{0, 0, 220, 60}, RGB(255, 255, 255)));
 }
 
+TEST_F(RibbonLooks, CaptionTextLeavesRoomForTheApplicationButtonAndQuickAccess)
+{
+    Luna luna;
+    const struct
+    {
+        const char* what;
+        bool quickAccess, maximized;
+        int left, top;
+    } rows[] = {
+        {"no quick access", false, false, 15, 0},
+        {"maximized, the caption is the frame's own", false, true, 15, 3},
+        {"quick access buttons below the caption", true, false, 100, 0},
+    };
+    for (const auto& row : rows)
+    {
+        if (row.quickAccess && RibbonBar()->GetQuickAccessButtonCount() == 0)
+        {
+            // A quick access button, sorted into its list by its node's parent (the bar owns it).
+            CExtRibbonNodeQuickAccessButtonsCollection* quick = Node<CExtRibbonNodeQuickAccessButtonsCollection>(L"");
+            CExtRibbonNode* save = new CExtRibbonNode(301, 301, NULL, 0, _T("Save"));
+            quick->InsertNode(NULL, save);
+            CExtRibbonButton* button = new CExtRibbonButton(RibbonBar(), 301);
+            button->SetCmdNode(save);
+            ASSERT_TRUE(RibbonBar()->InsertSpecButton(-1, button, false));
+            ASSERT_GT(RibbonBar()->GetQuickAccessButtonCount(), 0);
+        }
+        m_frame.ShowWindow(row.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE);
+        RECT r = {0, 0, 300, 26};
+        luna.AdjustRibbonFrameCaptionTextRect(r, RibbonBar());
+        EXPECT_EQ(row.left, r.left) << row.what;
+        EXPECT_EQ(row.top, r.top) << row.what;
+    }
+    m_frame.ShowWindow(SW_RESTORE);
+}
+
 TEST_F(RibbonLooks, CaptionSkinsTakeTheSystemCaptionHeight)
 {
     Luna luna;
