@@ -42,6 +42,14 @@ RECT ClientOf(CWnd* window)
         window->GetClientRect(&r);
     return r;
 }
+
+// Bit 0: hosted in a popup; bit 1: as the minimised ribbon's page.
+BYTE PageState(const CExtRibbonPage& page)
+{
+    if (!page.IsPopupHosted())
+        return 0;
+    return page.IsShowingCollapsedGroup() ? 1 : 3;
+}
 } // namespace
 
 ExtRibbonButtonFacts zvpaint::RibbonButtonFactsOf(CObject* object)
@@ -74,7 +82,7 @@ ExtRibbonButtonFacts zvpaint::RibbonButtonFactsOf(CObject* object)
     if (CExtRibbonPage* page = DYNAMIC_DOWNCAST(CExtRibbonPage, bar))
     {
         f.barIsPage = true;
-        f.pageState = RibbonPageFactsOf(page).state;
+        f.pageState = PageState(*page);
     }
     if (CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, button))
     {
@@ -100,9 +108,7 @@ ExtRibbonPageFacts zvpaint::RibbonPageFactsOf(CExtRibbonPage* page)
         if (group->IsVisible() && !group->IsHidden())
             f.lastGroupRight = group->Rect().right;
     }
-    // Bit 0: hosted in a popup; bit 1: as the minimised ribbon's page.
-    if (f.inPopup)
-        f.state = page->IsShowingCollapsedGroup() ? 1 : 3;
+    f.state = PageState(*page);
     return f;
 }
 
