@@ -122,7 +122,6 @@ RECT ContainerArea(HWND container, HWND window, bool clientArea)
 
 bool zvpaint::FindBarAreaContainer(HWND target, BarAreaContainer& out)
 {
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
     for (HWND h = target; h != NULL; h = ::GetParent(h))
     {
         CWnd* w = CWnd::FromHandlePermanent(h);
@@ -134,7 +133,7 @@ bool zvpaint::FindBarAreaContainer(HWND target, BarAreaContainer& out)
         if (h == target || w == NULL || !IsKindOfClassNamed(w, "CExtToolControlBar") || DockBarOf(w) == NULL)
             continue;
         if (IsKindOfClassNamed(w, "CExtPanelControlBar") || IsKindOfClassNamed(w, "CExtMenuControlBar") ||
-            q.HasRibbonPageMark(w))
+            zvpaint::IsRibbonPageBar(w))
             continue;
         if (HasDockSite(w))
         {
@@ -205,8 +204,7 @@ void CExtPaintManager::PaintControlBarClientArea(CDC& dc, const RECT& rect, CObj
     if (!Visible(dc, rect))
         return;
     if (source != NULL && IsKindOfClassNamed(source, "CExtToolControlBar") &&
-        ExtPaintSubjectQueries().HasRibbonPageMark(static_cast<CWnd*>(source)) &&
-        PaintInheritedBackground(true, dc, source, param))
+        zvpaint::IsRibbonPageBar(static_cast<CWnd*>(source)) && PaintInheritedBackground(true, dc, source, param))
         return;
     Fill(dc, rect, GetColor(1000));
 }
@@ -345,7 +343,6 @@ void CExtPaintManagerOffice2003::PaintControlBarClientArea(CDC& dc, const RECT& 
         CExtPaintManagerXP::PaintControlBarClientArea(dc, rect, source, param);
         return;
     }
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
     CWnd* bar = source != NULL && IsKindOfClassNamed(source, "CExtToolControlBar") ? static_cast<CWnd*>(source) : NULL;
     bool toolBarLook = false;
     HWND frame = NULL;
@@ -380,7 +377,7 @@ void CExtPaintManagerOffice2003::PaintControlBarClientArea(CDC& dc, const RECT& 
                 (topBar != NULL && IsKindOfClassNamed(topBar, "CExtDockOuterBar")))
                 toolBarLook = true;
         }
-        else if (q.HasRibbonPageMark(bar))
+        else if (zvpaint::IsRibbonPageBar(bar))
             toolBarLook = false;
         else if (!IsBarFloating(bar) && HasDockSite(bar))
             toolBarLook = true;

@@ -45,7 +45,7 @@ bool IsDockedRibbonToolBar(CObject* source)
 {
     CWnd* wnd = WindowOf(source);
     return wnd != NULL && IsKindOfClassNamed(source, "CExtToolControlBar") && InDockBar(source) &&
-           ExtPaintSubjectQueries().HasRibbonPageMark(wnd);
+           zvpaint::IsRibbonPageBar(wnd);
 }
 
 // A mini frame whose floating bar is a tool bar (fixed mode) or, when

@@ -88,8 +88,7 @@ INT CExtPaintManagerOffice2007_Impl::GetDropDownButtonWidth(CObject* source, LPA
 {
     if (IsHighContrast() || source == NULL || !IsKindOfClassNamed(source, "CExtBarButton"))
         return CExtPaintManager::GetDropDownButtonWidth(source, param);
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    if (!q.IsBarButtonInRibbon(source))
+    if (!zvpaint::IsInRibbon(source))
         return CExtPaintManager::GetDropDownButtonWidth(source, param);
     // A ribbon's text field keeps its unscaled button.
     if (IsKindOfClassNamed(source, "CExtBarTextFieldButton"))

@@ -23,7 +23,7 @@ CExtControlBar* BarOf(CObject* source)
 bool IsRibbonPageToolBar(CObject* source)
 {
     return source != NULL && IsKindOfClassNamed(source, "CExtToolControlBar") &&
-           ExtPaintSubjectQueries().HasRibbonPageMark(static_cast<CWnd*>(source));
+           zvpaint::IsRibbonPageBar(static_cast<CWnd*>(source));
 }
 
 // The dock bar a docked, fixed bar sits in, when it has a window; else NULL.

@@ -51,20 +51,11 @@ void Fill(CDC& dc, const RECT& r, COLORREF c)
 
 } // namespace
 
-// True when the ribbon paints the record: a bar button that says it belongs
-// to a ribbon, or one on a ribbon page that does not decline and is not an
-// MDI right button.
+// True when the ribbon paints the record: a bar button on a ribbon page that
+// does not keep the plain look (and is not an MDI right button).
 static bool HandsOffToRibbon(const CExtPaintManager::PushButtonPaintRec& rec)
 {
-    CExtBarButton* button = zvpaint::AsBarButton(rec.source);
-    if (button == NULL)
-        return false;
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
-    if (q.IsBarButtonInRibbon(rec.source))
-        return true;
-    CWnd* bar = button->GetBar();
-    return bar != NULL && IsKindOfClassNamed(bar, "CExtRibbonPage") && !q.DoesBarButtonDeclineRibbon(rec.source) &&
-           !IsKindOfClassNamed(rec.source, "CExtBarMdiRightButton");
+    return zvpaint::IsInRibbon(rec.source) && !zvpaint::IsPlainInRibbon(rec.source);
 }
 
 void zvpaint::PaintPushButtonContent(CExtPaintManager& pm, CDC& dc, const RECT& body,

@@ -6,6 +6,8 @@
 #include "PaintRibbonRecords.h"
 
 #include "ExtCmdIcon.h"
+#include "ribbon/ExtRibbonButtons.h"
+#include "ribbon/ExtRibbonPage.h"
 
 #include <algorithm>
 
@@ -17,15 +19,15 @@ typedef CExtPaintManagerOffice2007_R1 R1;
 
 namespace
 {
-// Node flag bit 0 set and bit 1 clear: the group shows no caption band.
+// The group's page shows one collapsed group (state bit 0 set, bit 1 clear): no caption band.
 bool InCollapsedCaptionState(const Facts& f)
 {
-    return (f.nodeFlags & 3) == 1;
+    return f.barIsPage && (f.pageState & 3) == 1;
 }
 
 int GroupHeight(CExtPaintManager& pm, CExtRibbonButtonGroup* group, int extra)
 {
-    const Facts f = Q().GetRibbonGroupFacts(group);
+    const Facts f = RibbonButtonFactsOf(group);
     int h = pm.ScaleByDpi(RibbonFontHeight(pm) * 3 + extra, 1);
     if (InCollapsedCaptionState(f) && !pm.HasRibbonGroupCaption(f.node))
         h -= pm.GetRibbonGroupCaptionHeight(group);
@@ -76,7 +78,7 @@ auto R1::GetRibbonGroupHeight(CExtRibbonButtonGroup* group) -> INT
 
 auto CExtPaintManager::GetRibbonGroupCaptionHeight(CExtRibbonButtonGroup* group) -> INT
 {
-    const Facts f = Q().GetRibbonGroupFacts(group);
+    const Facts f = RibbonButtonFactsOf(group);
     if (InCollapsedCaptionState(f) && !HasRibbonGroupCaption(f.node))
         return 0;
     return ScaleByDpi(RibbonFontHeight(*this, &m_fontRibbonCaption), 1) + (g_PaintManagerHolder.m_nDpiY <= 96 ? 4 : 0);
@@ -178,7 +180,7 @@ auto O7::GetRibbonIntegratedCaptionHeight() -> INT
 
 auto O7::AdjustRibbonTabsRect(CExtRibbonBar* bar, RECT& rect) -> void
 {
-    const ExtRibbonBarFacts f = Q().GetRibbonBarFacts(bar);
+    const ExtRibbonBarFacts f = RibbonBarFactsOf(bar);
     if (IsHighContrast() || !f.drawsIntoCaption || !IsRibbonFrameIntegrated() ||
         !g_PaintManagerHolder.m_dwmApi.IsCompositionEnabled())
         return;
@@ -208,7 +210,7 @@ CExtCmdIcon* IconOrScaledOther(CExtPaintManager& pm, CExtCmdIcon* icon, CExtCmdI
 
 auto CExtPaintManager::GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) -> CExtCmdIcon*
 {
-    const Facts f = Q().GetRibbonGroupFacts(group);
+    const Facts f = RibbonButtonFactsOf(group);
     return IconOrScaledOther(*this, f.largeIcon, f.smallIcon, 2);
 }
 
@@ -216,7 +218,7 @@ auto O7::GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) -> CExtCmdIco
 {
     if (IsHighContrast())
         return CExtPaintManagerOffice2003::GetRibbonGroupCollapsedIcon(group);
-    const Facts f = Q().GetRibbonGroupFacts(group);
+    const Facts f = RibbonButtonFactsOf(group);
     return IconOrScaledOther(*this, f.smallIcon, f.largeIcon, 0);
 }
 
@@ -235,7 +237,7 @@ auto R1::GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) -> CExtCmdIco
 
 auto CExtPaintManager::PaintRibbonGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param) -> void
 {
-    const Facts f = Q().GetRibbonGroupFacts(group);
+    const Facts f = RibbonButtonFactsOf(group);
     if (f.kind == Facts::kNone || !f.visible || !IsVisibleIn(dc, rect))
         return;
     CRect r(rect);
@@ -281,7 +283,7 @@ auto O7::PaintRibbonCollapsedGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGr
 {
     if (IsHighContrast())
         return CExtPaintManagerOffice2003::PaintRibbonCollapsedGroup(dc, rect, group, param);
-    const Facts f = Q().GetRibbonGroupFacts(group);
+    const Facts f = RibbonButtonFactsOf(group);
     // No such group: nothing drawn, the caller keeps its own look.
     if (f.kind == Facts::kNone)
         return false;
@@ -310,7 +312,7 @@ CRect O7::CollapsedIconPlate(const RECT& rect)
 
 auto O7::PaintRibbonGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param) -> void
 {
-    const Facts f = Q().GetRibbonGroupFacts(group);
+    const Facts f = RibbonButtonFactsOf(group);
     if (IsHighContrast() || m_ribbonSkins[eRibbonGroup].IsEmpty())
     {
         CExtPaintManagerOffice2003::PaintRibbonGroup(dc, rect, group, param);
@@ -349,7 +351,7 @@ auto O7::PaintRibbonGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* grou
 
 bool zvpaint::RibbonPagePane(CDC& dc, const RECT& rect, CExtRibbonPage* page, CRect& pane)
 {
-    if (!IsVisibleIn(dc, rect) || Q().GetRibbonPageFacts(page).inPopup)
+    if (!IsVisibleIn(dc, rect) || RibbonPageFactsOf(page).inPopup)
         return false;
     pane = rect;
     pane.InflateRect(-2, 0);
@@ -373,7 +375,7 @@ auto O7::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* pa
         CExtPaintManagerOffice2003::PaintRibbonPageBackground(dc, rect, page, param);
         return;
     }
-    const ExtRibbonPageFacts f = Q().GetRibbonPageFacts(page);
+    const ExtRibbonPageFacts f = RibbonPageFactsOf(page);
     if (!IsVisibleIn(dc, rect) || f.inPopup)
         return;
     RECT r = rect;
@@ -385,7 +387,7 @@ auto O7::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* pa
 auto R1::PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param) -> void
 {
     O7::PaintRibbonPageBackground(dc, rect, page, param);
-    const ExtRibbonPageFacts f = Q().GetRibbonPageFacts(page);
+    const ExtRibbonPageFacts f = RibbonPageFactsOf(page);
     const int h = GetRibbonGroupCaptionHeight(NULL);
     if (IsHighContrast() || h == 0 || f.inPopup || f.lastGroupRight < 0 || !IsVisibleIn(dc, rect))
         return;
@@ -412,7 +414,7 @@ auto O7::PaintRibbonBarBottomLines(CDC& dc, CExtRibbonBar* bar) -> void
         CExtPaintManagerOffice2003::PaintRibbonBarBottomLines(dc, bar);
         return;
     }
-    const ExtRibbonBarFacts f = Q().GetRibbonBarFacts(bar);
+    const ExtRibbonBarFacts f = RibbonBarFactsOf(bar);
     const RECT& c = f.client;
     if (!f.exists || m_ribbon.bottomLines[0] == COLORREF(-1))
         return;

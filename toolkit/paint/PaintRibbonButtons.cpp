@@ -1,13 +1,14 @@
 // Ribbon buttons, separators, the quick-access customize button, dialog
 // launchers and galleries: their measuring and drawing in the base look and
-// in the Office 2007 looks (skins). The ribbon's objects are read through the
-// subject queries.
+// in the Office 2007 looks (skins). Buttons and bars are read from the
+// ribbon's classes, galleries through the subject queries.
 #include "PaintBaseDraw.h"
 #include "PaintGlyphs.h"
 #include "PaintPartsDraw.h"
 #include "PaintRibbonRecords.h"
 
 #include "ExtCmdIcon.h"
+#include "ribbon/ExtRibbonButtons.h"
 
 #include <algorithm>
 
@@ -197,7 +198,7 @@ int RibbonButtonFrame(bool hover, bool pushed, bool checked, bool idleHalf, int 
 POINT QuickAccessOffset(CExtPaintManagerOffice2007_Impl& pm, CExtRibbonBar* bar)
 {
     POINT offset = {0, 0};
-    const ExtRibbonBarFacts f = Q().GetRibbonBarFacts(bar);
+    const ExtRibbonBarFacts f = RibbonBarFactsOf(bar);
     if (f.exists && f.drawsIntoCaption && f.quickAccessButtons > 0 && pm.IsRibbonFrameIntegrated())
     {
         offset.x = pm.ScaleByDpi(pm.m_ribbon.quickAccessOffset.x, 0);
@@ -270,7 +271,7 @@ CExtPaintManager::PushButtonPaintRec zvpaint::RibbonPushRec(const RECT& bounds, 
 
 auto CExtPaintManager::GetRibbonButtonMargins(RECT& margins, CExtBarButton* button) -> RECT&
 {
-    const Facts f = Q().GetRibbonButtonFacts(BarButtonObject(button));
+    const Facts f = RibbonButtonFactsOf(BarButtonObject(button));
     int c = 0;
     if (f.kind == Facts::kSeparator)
         ::SetRect(&margins, 1, 1, 1, 1);
@@ -289,7 +290,7 @@ auto CExtPaintManager::GetRibbonButtonMargins(RECT& margins, CExtBarButton* butt
 
 auto CExtPaintManagerOffice2007_R1::GetRibbonButtonMargins(RECT& margins, CExtBarButton* button) -> RECT&
 {
-    const Facts f = Q().GetRibbonButtonFacts(BarButtonObject(button));
+    const Facts f = RibbonButtonFactsOf(BarButtonObject(button));
     if (IsGroupKind(f.kind) && f.parentKind == Facts::kNone)
         ::SetRect(&margins, 4, 2, 4, 2);
     else if (IsGroupKind(f.kind) || f.kind == Facts::kSeparator)
@@ -329,14 +330,14 @@ auto CExtPaintManager::GetRibbonButtonTextGap(CDC& dc, INT mode, CExtBarButton* 
 auto CExtPaintManager::GetRibbonButtonDropDownPartRect(RECT& rect, CExtBarButton* button, LPARAM param) -> RECT&
 {
     (void)param;
-    rect = Q().GetRibbonButtonFacts(BarButtonObject(button)).rect;
+    rect = RibbonButtonFactsOf(BarButtonObject(button)).rect;
     rect.top += ScaleByDpi(39, 1);
     return rect;
 }
 
 auto CExtPaintManager::MeasureRibbonButton(SIZE& size, CDC& dc, INT mode, CExtBarButton* button, LPARAM param) -> SIZE&
 {
-    const Facts f = Q().GetRibbonButtonFacts(BarButtonObject(button));
+    const Facts f = RibbonButtonFactsOf(BarButtonObject(button));
     size.cx = size.cy = 0;
     if (f.kind == Facts::kSeparator)
     {
@@ -495,7 +496,7 @@ auto CExtPaintManagerOffice2007_Impl::PaintRibbonText(CDC& dc, const wchar_t* te
 
 auto CExtPaintManager::PaintRibbonSeparator(CDC& dc, CExtBarButton* button, LPARAM param) -> INT
 {
-    CRect r(Q().GetRibbonButtonFacts(BarButtonObject(button)).rect);
+    CRect r(RibbonButtonFactsOf(BarButtonObject(button)).rect);
     if (r.Width() <= 2)
         r.InflateRect((3 - r.Width() + 1) / 2, 0);
     if (r.Height() < 3)
@@ -506,7 +507,7 @@ auto CExtPaintManager::PaintRibbonSeparator(CDC& dc, CExtBarButton* button, LPAR
 
 auto CExtPaintManagerOffice2007_Impl::PaintRibbonSeparator(CDC& dc, CExtBarButton* button, LPARAM param) -> INT
 {
-    const CRect r(Q().GetRibbonButtonFacts(BarButtonObject(button)).rect);
+    const CRect r(RibbonButtonFactsOf(BarButtonObject(button)).rect);
     const bool horizontal = r.Width() > r.Height();
     const int skin = horizontal ? eRibbonSeparatorH : eRibbonSeparatorV;
     const CSize s = m_ribbonSkins[skin].GetSize();
@@ -531,7 +532,7 @@ auto CExtPaintManager::PaintRibbonButton(CDC& dc, PushButtonPaintRec& rec) -> vo
     if (::IsRectEmpty(&rec.bounds))
         return;
     CExtBarButton* button = AsBarButton(rec.source);
-    const Facts f = Q().GetRibbonButtonFacts(rec.source);
+    const Facts f = RibbonButtonFactsOf(rec.source);
     const int mode = f.mode;
     const RibbonButtonParts parts = SplitRibbonButton(*this, dc, rec, button, mode);
     if (!parts.drop.IsRectEmpty())
@@ -567,7 +568,7 @@ auto CExtPaintManager::PaintRibbonButton(CDC& dc, PushButtonPaintRec& rec) -> vo
 
 auto CExtPaintManagerOffice2007_Impl::PaintRibbonButton(CDC& dc, PushButtonPaintRec& rec) -> void
 {
-    const Facts f = Q().GetRibbonButtonFacts(rec.source);
+    const Facts f = RibbonButtonFactsOf(rec.source);
     const int mode = f.mode;
     const int mainSkin = mode == 2 ? eRibbonButtonLarge : eRibbonButtonSmall;
     const int dropSkin = mode == 2 ? eRibbonButtonLargeDrop : eRibbonButtonSmallDrop;
@@ -606,7 +607,8 @@ auto CExtPaintManager::MeasureRibbonQuickAccessCustomizeButton(CExtRibbonBar* ba
     -> bool
 {
     (void)bar, (void)param;
-    Q().SetRibbonButtonSize(BarButtonObject(button), SIZE{13, 22});
+    if (button != NULL)
+        button->SetSize(CSize(13, 22));
     return true;
 }
 
@@ -619,14 +621,15 @@ auto CExtPaintManagerOffice2007_Impl::MeasureRibbonQuickAccessCustomizeButton(CE
     const POINT offset = QuickAccessOffset(*this, bar);
     const SIZE size = {ScaleByDpi(m_ribbonSkins[eRibbonQuickAccessCustomize].GetSize().cx, 0) + offset.x,
                        ScaleByDpi(m_ribbon.quickAccessFrameHeight, 1) + offset.y};
-    Q().SetRibbonButtonSize(BarButtonObject(button), size);
+    if (button != NULL)
+        button->SetSize(size);
     return true;
 }
 
 auto CExtPaintManager::PaintRibbonQuickAccessCustomizeButton(CDC& dc, CExtBarButton* button, LPARAM param) -> bool
 {
     (void)param;
-    const Facts f = Q().GetRibbonButtonFacts(BarButtonObject(button));
+    const Facts f = RibbonButtonFactsOf(BarButtonObject(button));
     PushButtonPaintRec rec = RibbonPushRec(f.rect, NULL, true, f.hover, f.pushed, true);
     rec.dropDown = true;
     rec.transparent = true;
@@ -639,9 +642,9 @@ auto CExtPaintManagerOffice2007_Impl::PaintRibbonQuickAccessCustomizeButton(CDC&
 {
     if (IsHighContrast() || m_ribbonSkins[eRibbonQuickAccessCustomize].IsEmpty())
         return CExtPaintManagerOffice2003::PaintRibbonQuickAccessCustomizeButton(dc, button, param);
-    const Facts f = Q().GetRibbonButtonFacts(BarButtonObject(button));
-    const ExtRibbonBarFacts bar = Q().GetRibbonBarFacts(f.ribbonBar);
-    const bool tracked = bar.customizing && bar.trackedButton == BarButtonObject(button);
+    const Facts f = RibbonButtonFactsOf(BarButtonObject(button));
+    // In customize mode the button whose node is the active item shows hot.
+    const bool tracked = RibbonBarFactsOf(f.ribbonBar).customizing && button->IsCustomizeActiveItem();
     const int index = m_ribbon.quickAccessFrames[f.pushed ? 2 : (f.hover || tracked) ? 1 : 0];
     (void)param;
     const POINT offset = QuickAccessOffset(*this, f.ribbonBar);
@@ -657,7 +660,7 @@ auto CExtPaintManagerOffice2007_Impl::GetRibbonQuickAccessCustomizeButtonOffset(
     -> POINT&
 {
     (void)button, (void)param;
-    offset = QuickAccessOffset(*this, Q().AsRibbonBar(bar));
+    offset = QuickAccessOffset(*this, AsRibbonBar(bar));
     return offset;
 }
 
@@ -667,7 +670,7 @@ auto CExtPaintManagerOffice2007_Impl::GetRibbonQuickAccessCustomizeButtonOffset(
 auto CExtPaintManager::IsRibbonDialogLauncherShown(CExtBarButton* button, LPARAM param) -> bool
 {
     (void)param;
-    const Facts f = Q().GetRibbonButtonFacts(BarButtonObject(button));
+    const Facts f = RibbonButtonFactsOf(BarButtonObject(button));
     return f.barIsPage && ((f.pageState & 1) == 0 || (f.pageState & 2) != 0);
 }
 
@@ -698,7 +701,7 @@ auto CExtPaintManagerOffice2007_Impl::GetRibbonDialogLauncherSize(SIZE& size, CO
 auto CExtPaintManager::PaintRibbonDialogLauncher(CDC& dc, CExtRibbonButtonDialogLauncher* launcher, LPARAM param)
     -> void
 {
-    const Facts f = Q().GetRibbonLauncherFacts(launcher);
+    const Facts f = RibbonButtonFactsOf(launcher);
     PushButtonPaintRec rec = RibbonPushRec(f.rect, _T("..."), false, f.hover, f.pushed, f.enabled);
     rec.param = param;
     PaintPushButton(dc, rec);
@@ -707,7 +710,7 @@ auto CExtPaintManager::PaintRibbonDialogLauncher(CDC& dc, CExtRibbonButtonDialog
 auto CExtPaintManagerOffice2007_Impl::PaintRibbonDialogLauncher(CDC& dc, CExtRibbonButtonDialogLauncher* launcher,
                                                                 LPARAM param) -> void
 {
-    const Facts f = Q().GetRibbonLauncherFacts(launcher);
+    const Facts f = RibbonButtonFactsOf(launcher);
     const int state = !f.enabled ? 0 : f.pushed ? 3 : f.hover ? 2 : 1;
     if (IsHighContrast() || !PaintRibbonSkin(dc, eRibbonLauncher, m_ribbon.launcherFrames[state], f.rect,
                                              m_ribbon.launcherMargins, m_ribbon.launcherFrameHeight))

@@ -7,6 +7,7 @@
 
 #include "ExtCmdIcon.h"
 #include "PaintDib32.h"
+#include "ribbon/ExtRibbonButtons.h"
 
 #include <algorithm>
 
@@ -200,7 +201,7 @@ auto O7::PaintRibbonFrameCaption(CDC& dc, UINT flags, INT dcWidth, bool active, 
     (void)flags, (void)dcWidth;
     if (IsHighContrast() || ::IsRectEmpty(&rect))
         return;
-    const ExtRibbonBarFacts f = Q().GetRibbonBarFacts(bar);
+    const ExtRibbonBarFacts f = RibbonBarFactsOf(bar);
     const bool maximized = IsZoomedWindow(f.frame);
     const bool rtl = IsRtlWindow(f.frame);
     CRect r(rect);
@@ -288,7 +289,7 @@ auto O7::AdjustRibbonFrameCaptionTextRect(RECT& rect, CExtRibbonBar* bar) -> voi
 {
     if (IsHighContrast())
         return;
-    const ExtRibbonBarFacts f = Q().GetRibbonBarFacts(bar);
+    const ExtRibbonBarFacts f = RibbonBarFactsOf(bar);
     const bool rtl = IsRtlWindow(f.frame);
     if (!IsKindOf(RUNTIME_CLASS(CExtPaintManagerOffice2007_R1)))
     {
@@ -374,7 +375,7 @@ auto O7::GetRibbonFileButtonLayout(CExtRibbonBar* ribbonBar, CExtRibbonButtonFil
 {
     if (IsHighContrast() || m_ribbonSkins[eRibbonFileButton].IsEmpty())
         return CExtPaintManagerOffice2003::GetRibbonFileButtonLayout(ribbonBar, fileButton, bar, param);
-    const ExtRibbonBarFacts f = Q().GetRibbonBarFacts(ribbonBar);
+    const ExtRibbonBarFacts f = RibbonBarFactsOf(ribbonBar);
     const CSize size(ScaleByDpi(m_ribbonSkins[eRibbonFileButton].GetSize().cx, 0),
                      ScaleByDpi(m_ribbon.fileButtonFrameHeight, 1));
     CPoint at(0, 0);
@@ -388,7 +389,8 @@ auto O7::GetRibbonFileButtonLayout(CExtRibbonBar* ribbonBar, CExtRibbonButtonFil
         else
             at.Offset(3, maximized ? 0 : 6);
     }
-    Q().SetRibbonFileButtonRect(fileButton, CRect(at, size));
+    if (fileButton != NULL)
+        fileButton->SetRect(CRect(at, size));
     return true;
 }
 
@@ -402,13 +404,13 @@ auto O7::PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObjec
 {
     if (IsHighContrast())
         return CExtPaintManagerOffice2003::PaintRibbonFileButton(dc, fileButton, bar);
-    const Facts f = Q().GetRibbonFileButtonFacts(fileButton);
+    const Facts f = RibbonButtonFactsOf(fileButton);
     const int index = f.pushed ? 2 : (f.hover || f.popupOpen) ? 1 : 0;
     const RECT src = RibbonSkinFrame(eRibbonFileButton, index, m_ribbon.fileButtonFrameHeight);
     const CRect dst(f.rect);
     if (::IsRectEmpty(&src) || dst.IsRectEmpty())
         return false;
-    const bool rtl = IsRtlWindow(Q().GetRibbonBarFacts(f.ribbonBar).frame);
+    const bool rtl = IsRtlWindow(RibbonBarFactsOf(f.ribbonBar).frame);
     CExtBitmap frame;
     if (!frame.FromBitmapPart(m_ribbonSkins[eRibbonFileButton], &src))
         return false;
@@ -427,7 +429,7 @@ auto R1::PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObjec
 {
     if (IsHighContrast())
         return O7::PaintRibbonFileButton(dc, fileButton, bar);
-    const Facts f = Q().GetRibbonFileButtonFacts(fileButton);
+    const Facts f = RibbonButtonFactsOf(fileButton);
     if (f.kind == Facts::kNone)
         return false;
     if (f.hover || f.pushed || f.popupOpen)

@@ -1,6 +1,8 @@
 // What the ribbon drawing reads of the ribbon's objects (bar, page, buttons,
-// groups, galleries): one plain answer per object, given by the subject
-// queries (PaintSubjectQueries.h). A default answer means "no such object".
+// groups, galleries): one plain answer per object. Buttons, pages and the bar
+// are read from their classes (PaintRibbonSubjects.cpp); galleries through the
+// subject queries (PaintSubjectQueries.h). A default answer means "no such
+// object".
 #pragma once
 
 #include <afxwin.h>
@@ -10,6 +12,7 @@ class CExtPopupMenuWnd;
 class CExtRibbonBar;
 class CExtRibbonGalleryWnd;
 class CExtRibbonNode;
+class CExtRibbonPage;
 
 // A ribbon button, group, dialog launcher or file button.
 struct ExtRibbonButtonFacts
@@ -28,8 +31,6 @@ struct ExtRibbonButtonFacts
     int parentKind = kNone;
     bool parentHasParent = false;
     CExtRibbonNode* node = nullptr;
-    // Node flags: bit 0 with bit 1 clear is the collapsed-caption state.
-    DWORD nodeFlags = 0;
     // The node's icons (may be changed: the drawing scales one into the other).
     CExtCmdIcon* smallIcon = nullptr;
     CExtCmdIcon* largeIcon = nullptr;
@@ -41,7 +42,7 @@ struct ExtRibbonButtonFacts
     bool visible = true, hover = false, pushed = false, enabled = true;
     // The font of the button's bar (NULL: the theme's ribbon font).
     CFont* barFont = nullptr;
-    // The bar is a ribbon page, with its state byte.
+    // The bar is a ribbon page, with its state byte (ExtRibbonPageFacts::state).
     bool barIsPage = false;
     BYTE pageState = 0;
     // Groups: its buttons are hidden behind one button; the group's popup is
@@ -60,6 +61,8 @@ struct ExtRibbonPageFacts
     RECT rect = {0, 0, 0, 0};
     // Right edge of the last visible group; -1 without groups.
     int lastGroupRight = -1;
+    // Bit 0: hosted in a popup; bit 1: the minimised ribbon's page there.
+    // Bit 0 alone: the page shows one collapsed group, without captions.
     BYTE state = 0;
 };
 
@@ -74,7 +77,6 @@ struct ExtRibbonBarFacts
     CWnd* frame = nullptr;
     RECT client = {0, 0, 0, 0};
     bool customizing = false;
-    CObject* trackedButton = nullptr;
 };
 
 struct ExtRibbonGalleryFacts
@@ -119,3 +121,21 @@ struct ExtRibbonGalleryScrollFacts
     // The gallery lies in a focused popup.
     bool inFocusedPopup = false;
 };
+
+namespace zvpaint
+{
+// The records of a bar button (any object: kNone when it is no bar button),
+// a page and a bar; NULL gives the "no such object" record.
+ExtRibbonButtonFacts RibbonButtonFactsOf(CObject* button);
+ExtRibbonPageFacts RibbonPageFactsOf(CExtRibbonPage* page);
+ExtRibbonBarFacts RibbonBarFactsOf(CExtRibbonBar* bar);
+// `bar` as a ribbon bar; NULL when it is none.
+CExtRibbonBar* AsRibbonBar(CObject* bar);
+// The bar is a ribbon page.
+bool IsRibbonPageBar(const CWnd* bar);
+// The button is drawn the ribbon's way: its bar is a ribbon page.
+bool IsInRibbon(CObject* button);
+// The button keeps the plain push-button look on a ribbon page (check box,
+// radio box and label buttons).
+bool IsPlainInRibbon(CObject* button);
+} // namespace zvpaint

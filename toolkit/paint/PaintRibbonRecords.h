@@ -21,7 +21,7 @@ struct CExtPaintManager::RibbonFileMenuCommandRec
 
 namespace zvpaint
 {
-// The subject queries the ribbon drawing reads its objects through.
+// The subject queries the gallery drawing reads its objects through.
 inline CExtPaintSubjectQueries& Q()
 {
     return ExtPaintSubjectQueries();

@@ -59,7 +59,6 @@ public:
     }
 
     // Tool bar and bar button.
-    virtual bool HasRibbonPageMark(const CWnd* toolBar) { return (void)toolBar, false; }
     // Paints the row bands of the floating tool bar that contains `window`
     // into `dc` (window's client or window coordinates); false when `window`
     // lies in no floating tool bar.
@@ -67,10 +66,6 @@ public:
     {
         return (void)dc, (void)window, (void)clientArea, false;
     }
-    // The button's own answer that it belongs to a ribbon (default: its bar is a ribbon page).
-    virtual bool IsBarButtonInRibbon(CObject* button) { return (void)button, false; }
-    // The button's class declines ribbon drawing.
-    virtual bool DoesBarButtonDeclineRibbon(CObject* button) { return (void)button, false; }
 
     // Stacked page container (`container` is the painting source, `page` the
     // opaque page record it passes). False: no such container or page.
@@ -102,36 +97,6 @@ public:
         int itemCount;     // items of the strip
     };
     virtual bool GetTabStripFacts(CObject* source, class CExtTabWnd* tabWnd, CObject* item, TabStripFacts& facts);
-
-    // Ribbon: buttons (any bar button, groups, launchers, the file button),
-    // pages, the bar; default answers are "no such object".
-    virtual ExtRibbonButtonFacts GetRibbonButtonFacts(CObject* button) { return (void)button, ExtRibbonButtonFacts(); }
-    virtual ExtRibbonButtonFacts GetRibbonGroupFacts(class CExtRibbonButtonGroup* group)
-    {
-        return (void)group, ExtRibbonButtonFacts();
-    }
-    virtual ExtRibbonButtonFacts GetRibbonLauncherFacts(class CExtRibbonButtonDialogLauncher* launcher)
-    {
-        return (void)launcher, ExtRibbonButtonFacts();
-    }
-    virtual ExtRibbonButtonFacts GetRibbonFileButtonFacts(class CExtRibbonButtonFile* fileButton)
-    {
-        return (void)fileButton, ExtRibbonButtonFacts();
-    }
-    // Stores the file button's laid-out rectangle.
-    virtual void SetRibbonFileButtonRect(class CExtRibbonButtonFile* fileButton, const RECT& rect)
-    {
-        (void)fileButton, (void)rect;
-    }
-    // Gives a measured button its size.
-    virtual void SetRibbonButtonSize(CObject* button, const SIZE& size) { (void)button, (void)size; }
-    virtual ExtRibbonPageFacts GetRibbonPageFacts(class CExtRibbonPage* page)
-    {
-        return (void)page, ExtRibbonPageFacts();
-    }
-    virtual ExtRibbonBarFacts GetRibbonBarFacts(class CExtRibbonBar* bar) { return (void)bar, ExtRibbonBarFacts(); }
-    // `bar` as a ribbon bar; NULL when it is none.
-    virtual class CExtRibbonBar* AsRibbonBar(CObject* bar) { return (void)bar, nullptr; }
 
     // Ribbon gallery: the gallery and one of its items. The default reads the
     // gallery window itself (items: no facts); its in-place scroll bar is

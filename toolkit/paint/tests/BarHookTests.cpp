@@ -9,6 +9,8 @@
 #include "bars/ExtControlBar.h"
 #include "bars/ExtMiniDockFrameWnd.h"
 #include "paint/PaintSubjectQueries.h"
+#include "ribbon/ExtRibbonButtons.h"
+#include "ribbon/ExtRibbonPage.h"
 #include "toolbars/ExtToolControlBar.h"
 
 namespace
@@ -17,14 +19,6 @@ namespace
 typedef CExtPaintManager PM;
 typedef ReadyTheme<CExtPaintManagerOffice2007_R2_LunaBlue> Live;
 const COLORREF kPaper = RGB(1, 2, 3);
-
-// The ribbon does not exist: which button says it belongs to one.
-class RibbonButtons : public CExtPaintSubjectQueries
-{
-public:
-    CObject* ribbonButton = nullptr;
-    bool IsBarButtonInRibbon(CObject* b) override { return b != nullptr && b == ribbonButton; }
-};
 
 typedef NamedObject<CExtBarButton> NamedButton;
 
@@ -41,16 +35,6 @@ class VerticalToolBar : public CExtToolControlBar
 {
 public:
     VerticalToolBar() { m_dwStyle = CBRS_LEFT; }
-};
-
-class QueriesScope
-{
-public:
-    explicit QueriesScope(CExtPaintSubjectQueries* q) : m_saved(ExtSetPaintSubjectQueries(q)) {}
-    ~QueriesScope() { ExtSetPaintSubjectQueries(m_saved); }
-
-private:
-    CExtPaintSubjectQueries* m_saved;
 };
 
 } // namespace
@@ -136,32 +120,45 @@ TEST(BarHooks, MenuPartColorsAreTheBaseAnswerInTheLiveLook)
 TEST(BarHooks, DropButtonWidthScalesWithDpiButARibbonTextFieldKeepsFourteen)
 {
     HolderFactsScope facts;
-    RibbonButtons buttons;
-    QueriesScope scope(&buttons);
+    // The same three buttons on a tool bar and on a ribbon page.
     CExtToolControlBar bar;
-    CExtBarButton* textField = AddButton(bar, new NamedButton("CExtBarTextFieldButton", "CExtBarButton"));
-    CExtBarButton* plainButton = AddButton(bar, new CExtBarButton);
-    CExtBarButton* grouped = AddButton(bar, new CExtBarButton);
-    grouped->SetParentButton(AddButton(bar, new NamedButton("CExtRibbonButtonToolGroup", "CExtBarButton")));
+    CExtRibbonPage page;
+    struct Buttons
+    {
+        CExtBarButton *textField, *plain, *grouped;
+    };
+    auto fill = [](CExtToolControlBar& on)
+    {
+        Buttons b;
+        b.textField = AddButton(on, new NamedButton("CExtBarTextFieldButton", "CExtBarButton"));
+        b.plain = AddButton(on, new CExtBarButton);
+        b.grouped = AddButton(on, new CExtBarButton);
+        b.grouped->SetParentButton(AddButton(on, new CExtRibbonButtonToolGroup(&on)));
+        return b;
+    };
+    const Buttons onBar = fill(bar), onPage = fill(page);
     Live live;
     ForcedHighContrast<CExtPaintManagerOffice2007_R2_LunaBlue> liveHc;
     struct Case
     {
         int dpi;
         CExtBarButton* button;
-        bool ribbon;
         int live, highContrast;
     } cases[] = {
-        {96, NULL, false, 15, 15},         {120, NULL, false, 19, 19},       {120, textField, true, 14, 19},
-        {120, textField, false, 19, 19},   {120, plainButton, true, 16, 19}, {120, grouped, true, 13, 19},
-        {120, plainButton, false, 19, 19},
+        {96, NULL, 15, 15},
+        {120, NULL, 19, 19},
+        {120, onPage.textField, 14, 19},
+        {120, onBar.textField, 19, 19},
+        {120, onPage.plain, 16, 19},
+        {120, onPage.grouped, 13, 19},
+        {120, onBar.plain, 19, 19},
+        {120, onBar.grouped, 19, 19},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.dpi << " dpi, case " << (&c - cases));
         facts.SetDpi(c.dpi, c.dpi);
         g_PaintManagerHolder.m_bDpiScaleX = g_PaintManagerHolder.m_bDpiScaleY = true;
-        buttons.ribbonButton = c.ribbon ? c.button : NULL;
         EXPECT_EQ(c.live, live.GetDropDownButtonWidth(c.button));
         EXPECT_EQ(c.live, live.GetDropDownButtonWidth2(c.button));
         EXPECT_EQ(c.highContrast, liveHc.GetDropDownButtonWidth(c.button));

@@ -7,6 +7,9 @@
 #include <utility>
 
 #include "paint/PaintSubjectQueries.h"
+#include "ribbon/ExtRibbonButtons.h"
+#include "ribbon/ExtRibbonPage.h"
+#include "toolbars/ExtBarCheckBoxButton.h"
 #include "toolbars/ExtToolControlBar.h"
 
 namespace
@@ -40,13 +43,6 @@ void LoadStrip(CExtBitmap& bmp, int width, COLORREF (*color)(int))
     ::DeleteObject(h);
 }
 
-class RibbonCounting : public CExtPaintSubjectQueries
-{
-public:
-    bool inRibbon = false;
-    bool IsBarButtonInRibbon(CObject*) override { return inRibbon; }
-};
-
 class RecordingTheme : public CExtPaintManagerOffice2007_R2_LunaBlue
 {
 public:
@@ -64,11 +60,9 @@ protected:
         Install();
         ASSERT_TRUE(m_dialog.CreateEx(0, _T("STATIC"), _T("dialog"), WS_POPUP, CRect(0, 0, 200, 100), NULL, 0));
         ASSERT_TRUE(m_button.Create(_T("STATIC"), NULL, WS_CHILD, CRect(10, 10, 70, 34), &m_dialog, 1));
-        m_saved = ExtSetPaintSubjectQueries(&m_queries);
     }
     void TearDown() override
     {
-        ExtSetPaintSubjectQueries(m_saved);
         m_button.DestroyWindow();
         m_dialog.DestroyWindow();
         g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
@@ -104,8 +98,6 @@ protected:
     HolderFactsScope m_facts;
     CExtPaintManagerOffice2007_Impl* m_pm = nullptr;
     CWnd m_dialog, m_button;
-    RibbonCounting m_queries;
-    CExtPaintSubjectQueries* m_saved = nullptr;
 };
 
 TEST_F(PushButtons, DialogButtonsTakeTheSkinFrameOfTheirState)
@@ -258,28 +250,29 @@ TEST_F(PushButtons, RibbonButtonsAreHandedToTheRibbonDrawing)
     RecordingTheme* theme = new RecordingTheme;
     Install(theme);
     CExtToolControlBar toolBar;
-    NamedObject<CExtToolControlBar> ribbonPage("CExtRibbonPage", "CExtToolControlBar");
-    CExtBarButton* onToolBar = BarButton(toolBar);
+    CExtRibbonPage ribbonPage;
     PaintDib dib(60, 24, RGB(1, 2, 3));
     struct Case
     {
         CObject* source;
-        bool inRibbon;
         int calls;
     } cases[] = {
-        {onToolBar, false, 0},
-        {onToolBar, true, 1},
-        // On a ribbon page, except an MDI right button.
-        {BarButton(ribbonPage), false, 1},
-        {BarButton(ribbonPage, new NamedObject<CExtBarButton>("CExtBarMdiRightButton", "CExtBarButton")), false, 0},
+        {BarButton(toolBar), 0},
+        {BarButton(toolBar, new CExtRibbonButton(&toolBar, 5)), 0},
+        // Any button on a ribbon page, a ribbon button or not ...
+        {BarButton(ribbonPage), 1},
+        {BarButton(ribbonPage, new CExtRibbonButton(&ribbonPage, 5)), 1},
+        // ... but an MDI right button and the buttons that keep the plain look.
+        {BarButton(ribbonPage, new NamedObject<CExtBarButton>("CExtBarMdiRightButton", "CExtBarButton")), 0},
+        {BarButton(ribbonPage, new CExtBarCheckBoxButton(&ribbonPage, 6)), 0},
+        {BarButton(ribbonPage, new CExtBarLabelButton(&ribbonPage, 7)), 0},
         // A dialog button never goes to the ribbon.
-        {&m_button, true, 0},
+        {&m_button, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(&c - cases);
         theme->ribbonCalls = 0;
-        m_queries.inRibbon = c.inRibbon;
         Rec rec = Button(c.source);
         m_pm->PaintPushButton(dib.dc(), rec);
         EXPECT_EQ(c.calls, theme->ribbonCalls);

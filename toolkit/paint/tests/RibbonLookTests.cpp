@@ -1,7 +1,8 @@
 // The ribbon bodies of the looks beside Office 2007 Luna Blue: the native
 // look's visual-style parts and fallbacks, Studio 2005's page, the frame
 // caption's styled text with its glow, the release-1 application icon, the
-// resampled application button and the release-3 members.
+// resampled application button and the release-3 members, on a real ribbon
+// bar in a frame window.
 #include "RecordingVisualStyles.h"
 #include "RibbonPaintFixture.h"
 
@@ -47,6 +48,15 @@ private:
     decltype(CExtUxTheme::m_pfnDrawThemeTextEx) m_saved;
 };
 
+// A ribbon bar in `frame`, deleted with its window.
+CExtRibbonBar* CreateRibbonBar(CWnd& frame)
+{
+    CExtRibbonBar* bar = new CExtRibbonBar;
+    bar->m_bAutoDelete = TRUE;
+    EXPECT_TRUE(bar->Create(NULL, &frame, AFX_IDW_TOOLBAR, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+    return bar;
+}
+
 class RibbonLooks : public Ribbon
 {
 protected:
@@ -54,14 +64,17 @@ protected:
     {
         ASSERT_TRUE(
             m_frame.CreateEx(0, AfxRegisterWndClass(0), L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 300, 120, NULL, 0));
-        ExtRibbonBarFacts bar;
-        bar.exists = true;
-        bar.frame = &m_frame;
-        m_q.bars[RibbonBar()] = bar;
+        m_bar = CreateRibbonBar(m_frame);
+        ASSERT_NE(nullptr, m_bar->GetSafeHwnd());
     }
-    void TearDown() override { m_frame.DestroyWindow(); }
-    CExtRibbonBar* RibbonBar() { return Key<CExtRibbonBar>(m_bar); }
+    void TearDown() override
+    {
+        m_buttons.clear();
+        m_frame.DestroyWindow();
+    }
+    CExtRibbonBar* RibbonBar() { return m_bar; }
     CWnd m_frame;
+    CExtRibbonBar* m_bar = nullptr;
 };
 
 bool SameRect(const RECT& a, const RECT& b)
@@ -79,8 +92,7 @@ TEST_F(RibbonLooks, NativeLookDrawsRebarAndPagePartsWithStylesAndTheBaseWithout)
 {
     ReadyTheme<CExtPaintManagerNativeXP> nxp;
     Base base;
-    CExtRibbonPage* page = Key<CExtRibbonPage>(m_page);
-    m_q.pages[page].exists = true;
+    CExtRibbonPage* page = &m_page;
     const RECT r = {0, 0, 60, 40};
     PaintDib expected(60, 40, RGB(1, 2, 3));
     base.PaintRibbonPageBackground(expected.dc(), r, page);
@@ -97,11 +109,9 @@ TEST_F(RibbonLooks, NativeLookDrawsRebarAndPagePartsWithStylesAndTheBaseWithout)
     EXPECT_EQ(RGB(1, 2, 3), dib.Px(30, 20)); // the fake draws nothing itself
 
     // A page shown in a popup gets nothing; a class that cannot be opened, the base page.
-    m_q.pages[page].inPopup = true;
     Rec::Clear();
-    nxp.PaintRibbonPageBackground(dib.dc(), r, page);
+    nxp.PaintRibbonPageBackground(dib.dc(), r, &m_collapsedPage);
     EXPECT_EQ(0, Rec::Count("open"));
-    m_q.pages[page].inPopup = false;
     Rec::s_failingClasses.insert(L"TAB");
     nxp.PaintRibbonPageBackground(dib.dc(), r, page);
     EXPECT_EQ(expected.Px(30, 20), dib.Px(30, 20));
@@ -151,8 +161,7 @@ TEST_F(RibbonLooks, Studio2005PageRunsItsGradientUpwardsInAOneColourFrame)
 {
     Base base;
     ReadyTheme<CExtPaintManagerStudio2005> studio;
-    CExtRibbonPage* page = Key<CExtRibbonPage>(m_page);
-    m_q.pages[page].exists = true;
+    CExtRibbonPage* page = &m_page;
     const COLORREF face = studio.GetColor(COLOR_BTNFACE), light = studio.GetColor(COLOR_BTNHIGHLIGHT),
                    shadow = studio.GetColor(COLOR_BTNSHADOW);
     const struct
@@ -305,12 +314,7 @@ TEST_F(RibbonLooks, ApplicationButtonArtIsResampledToItsSizeAndMirroredRightToLe
     luna.m_ribbonSkins[O7::eRibbonFileButton].FromHBITMAP(
         MakeProbeBitmap(46, 135, [](int x, int) { return ArgbOf(x < 23 ? RGB(255, 0, 0) : RGB(0, 0, 255)); }), NULL,
         false, true);
-    int fileSlot = 0;
-    CExtRibbonButtonFile* file = Key<CExtRibbonButtonFile>(fileSlot);
-    Facts f = Button(Facts::kRibbonButton, 2, L"", false);
-    f.ribbonBar = RibbonBar();
-    f.rect = RECT{0, 0, 92, 90};
-    m_q.buttons[file] = f;
+    CExtRibbonButtonFile* file = Make<CExtRibbonButtonFile>(NULL, RECT{0, 0, 92, 90}, 0, NULL, RibbonBar());
 
     PaintDib big(92, 90);
     ASSERT_TRUE(luna.PaintRibbonFileButton(big.dc(), file, NULL));
@@ -330,13 +334,69 @@ TEST_F(RibbonLooks, ApplicationButtonArtIsResampledToItsSizeAndMirroredRightToLe
     CWnd rtl;
     ASSERT_TRUE(
         rtl.CreateEx(WS_EX_LAYOUTRTL, AfxRegisterWndClass(0), L"rtl", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, NULL, 0));
-    m_q.bars[RibbonBar()].frame = &rtl;
-    m_q.buttons[file].rect = RECT{0, 0, 46, 45};
+    CExtRibbonButtonFile* mirrored =
+        Make<CExtRibbonButtonFile>(NULL, RECT{0, 0, 46, 45}, 0, NULL, CreateRibbonBar(rtl));
     PaintDib small(46, 45);
-    ASSERT_TRUE(luna.PaintRibbonFileButton(small.dc(), file, NULL));
+    ASSERT_TRUE(luna.PaintRibbonFileButton(small.dc(), mirrored, NULL));
     EXPECT_EQ(RGB(0, 0, 255), small.Px(5, 22));
     EXPECT_EQ(RGB(255, 0, 0), small.Px(40, 22));
+    m_buttons.clear();
     rtl.DestroyWindow();
+}
+
+TEST_F(RibbonLooks, BottomLinesFollowTheBarsClientArea)
+{
+    Luna luna;
+    RibbonBar()->MoveWindow(0, 0, 200, 50);
+    CRect client;
+    RibbonBar()->GetClientRect(&client);
+    ASSERT_GT(client.Height(), 4);
+    ASSERT_LT(client.right, 210);
+    PaintDib dib(220, 60, RGB(255, 255, 255));
+    luna.PaintRibbonBarBottomLines(dib.dc(), RibbonBar());
+    EXPECT_EQ(luna.m_ribbon.bottomLines[0], dib.Px(client.CenterPoint().x, client.bottom - 1));
+    EXPECT_EQ(luna.m_ribbon.bottomLines[1], dib.Px(client.CenterPoint().x, client.bottom - 2));
+    EXPECT_EQ(RGB(255, 255, 255), dib.Px(client.CenterPoint().x, client.bottom - 3));
+    EXPECT_EQ(RGB(255, 255, 255), dib.Px(client.right + 5, client.bottom - 1));
+    // No bar, no lines.
+    PaintDib none(220, 60, RGB(255, 255, 255));
+    luna.PaintRibbonBarBottomLines(none.dc(), NULL);
+    EXPECT_EQ(0, ChangedPixelsIn(none, RECT{0, 0, 220, 60}, RGB(255, 255, 255)));
+}
+
+TEST_F(RibbonLooks, CaptionTextLeavesRoomForTheApplicationButtonAndQuickAccess)
+{
+    Luna luna;
+    const struct
+    {
+        const char* what;
+        bool quickAccess, maximized;
+        int left, top;
+    } rows[] = {
+        {"no quick access", false, false, 15, 0},
+        {"maximized, the caption is the frame's own", false, true, 15, 3},
+        {"quick access buttons below the caption", true, false, 100, 0},
+    };
+    for (const auto& row : rows)
+    {
+        if (row.quickAccess && RibbonBar()->GetQuickAccessButtonCount() == 0)
+        {
+            // A quick access button, sorted into its list by its node's parent (the bar owns it).
+            CExtRibbonNodeQuickAccessButtonsCollection* quick = Node<CExtRibbonNodeQuickAccessButtonsCollection>(L"");
+            CExtRibbonNode* save = new CExtRibbonNode(301, 301, NULL, 0, _T("Save"));
+            quick->InsertNode(NULL, save);
+            CExtRibbonButton* button = new CExtRibbonButton(RibbonBar(), 301);
+            button->SetCmdNode(save);
+            ASSERT_TRUE(RibbonBar()->InsertSpecButton(-1, button, false));
+            ASSERT_GT(RibbonBar()->GetQuickAccessButtonCount(), 0);
+        }
+        m_frame.ShowWindow(row.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE);
+        RECT r = {0, 0, 300, 26};
+        luna.AdjustRibbonFrameCaptionTextRect(r, RibbonBar());
+        EXPECT_EQ(row.left, r.left) << row.what;
+        EXPECT_EQ(row.top, r.top) << row.what;
+    }
+    m_frame.ShowWindow(SW_RESTORE);
 }
 
 TEST_F(RibbonLooks, CaptionSkinsTakeTheSystemCaptionHeight)
@@ -351,7 +411,7 @@ TEST_F(RibbonLooks, CaptionSkinsTakeTheSystemCaptionHeight)
     }
 }
 
-template <class T> std::unique_ptr<CExtPaintManagerOffice2007_Impl> Make()
+template <class T> std::unique_ptr<CExtPaintManagerOffice2007_Impl> MakeTheme()
 {
     return std::unique_ptr<CExtPaintManagerOffice2007_Impl>(new ReadyTheme<T>());
 }
@@ -364,15 +424,15 @@ TEST_F(RibbonLooks, Release3LooksAddThreeMembersAndInheritTheRest)
         std::function<std::unique_ptr<CExtPaintManagerOffice2007_Impl>()> make;
         int collapsedHeight, captionOffsetY, quickAccessY, tabStripHeight;
     } rows[] = {
-        {"R2 Luna Blue", Make<CExtPaintManagerOffice2007_R2_LunaBlue>, 2, 0, 2, 26},
-        {"R2 Silver", Make<CExtPaintManagerOffice2007_R2_Silver>, 2, 0, 2, 24},
-        {"R2 Obsidian", Make<CExtPaintManagerOffice2007_R2_Obsidian>, 2, 0, 2, 24},
-        {"R3 Luna Blue", Make<CExtPaintManagerOffice2007_R3_LunaBlue>, 3, -1, 0, 26},
-        {"R3 Silver", Make<CExtPaintManagerOffice2007_R3_Silver>, 3, -1, 0, 24},
-        {"R3 Obsidian", Make<CExtPaintManagerOffice2007_R3_Obsidian>, 3, -1, 0, 24},
-        {"Blue", Make<CExtPaintManagerOffice2007_Blue>, 3, -1, 0, 26},
-        {"Silver", Make<CExtPaintManagerOffice2007_Silver>, 3, -1, 0, 24},
-        {"Black", Make<CExtPaintManagerOffice2007_Black>, 3, -1, 0, 24},
+        {"R2 Luna Blue", MakeTheme<CExtPaintManagerOffice2007_R2_LunaBlue>, 2, 0, 2, 26},
+        {"R2 Silver", MakeTheme<CExtPaintManagerOffice2007_R2_Silver>, 2, 0, 2, 24},
+        {"R2 Obsidian", MakeTheme<CExtPaintManagerOffice2007_R2_Obsidian>, 2, 0, 2, 24},
+        {"R3 Luna Blue", MakeTheme<CExtPaintManagerOffice2007_R3_LunaBlue>, 3, -1, 0, 26},
+        {"R3 Silver", MakeTheme<CExtPaintManagerOffice2007_R3_Silver>, 3, -1, 0, 24},
+        {"R3 Obsidian", MakeTheme<CExtPaintManagerOffice2007_R3_Obsidian>, 3, -1, 0, 24},
+        {"Blue", MakeTheme<CExtPaintManagerOffice2007_Blue>, 3, -1, 0, 26},
+        {"Silver", MakeTheme<CExtPaintManagerOffice2007_Silver>, 3, -1, 0, 24},
+        {"Black", MakeTheme<CExtPaintManagerOffice2007_Black>, 3, -1, 0, 24},
     };
     for (const auto& row : rows)
     {

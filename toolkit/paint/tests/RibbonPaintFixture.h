@@ -1,18 +1,23 @@
-// The ribbon drawing tests' fixture: fake ribbon objects behind the subject
-// queries, probe skins of solid frames, and the themes the tests draw with.
+// The ribbon drawing tests' fixture: real ribbon buttons, groups and pages
+// built from ribbon nodes (pages without windows), fake galleries behind the
+// subject queries, probe skins of solid frames, and the themes the tests
+// draw with.
 #pragma once
 
 #include "PaintPartsFixture.h"
 
 #include "paint/ExtCmdIcon.h"
 #include "paint/PaintRibbonRecords.h"
-#include "toolbars/ExtBarButton.h"
+#include "ribbon/ExtRibbonButtons.h"
+#include "ribbon/ExtRibbonNode.h"
+#include "ribbon/ExtRibbonPage.h"
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace
 {
-typedef ExtRibbonButtonFacts Facts;
 typedef CExtPaintManagerOffice2007_Impl O7;
 
 struct GalleryItem : CObject
@@ -25,28 +30,16 @@ template <class T> T* Key(int& slot)
     return reinterpret_cast<T*>(&slot);
 }
 
+// The galleries are not built yet: their facts come from here.
 class RibbonQueries : public CExtPaintSubjectQueries
 {
 public:
     RibbonQueries() : m_old(ExtSetPaintSubjectQueries(this)) {}
     ~RibbonQueries() override { ExtSetPaintSubjectQueries(m_old); }
 
-    std::map<const void*, Facts> buttons;
-    std::map<const void*, ExtRibbonPageFacts> pages;
-    std::map<const void*, ExtRibbonBarFacts> bars;
     std::map<const void*, ExtRibbonGalleryFacts> galleries;
     std::map<const void*, ExtRibbonGalleryItemFacts> items;
-    SIZE storedSize = {-1, -1};
-    RECT storedRect = {-1, -1, -1, -1};
 
-    Facts GetRibbonButtonFacts(CObject* b) override { return Find(buttons, b); }
-    Facts GetRibbonGroupFacts(CExtRibbonButtonGroup* g) override { return Find(buttons, g); }
-    Facts GetRibbonLauncherFacts(CExtRibbonButtonDialogLauncher* l) override { return Find(buttons, l); }
-    Facts GetRibbonFileButtonFacts(CExtRibbonButtonFile* f) override { return Find(buttons, f); }
-    void SetRibbonFileButtonRect(CExtRibbonButtonFile*, const RECT& r) override { storedRect = r; }
-    void SetRibbonButtonSize(CObject*, const SIZE& s) override { storedSize = s; }
-    ExtRibbonPageFacts GetRibbonPageFacts(CExtRibbonPage* p) override { return Find(pages, p); }
-    ExtRibbonBarFacts GetRibbonBarFacts(CExtRibbonBar* b) override { return Find(bars, b); }
     ExtRibbonGalleryFacts GetRibbonGalleryFacts(CExtRibbonGalleryWnd* g) override { return Find(galleries, g); }
     ExtRibbonGalleryItemFacts GetRibbonGalleryItemFacts(CExtRibbonGalleryWnd*, CObject* i) override
     {
@@ -76,6 +69,14 @@ inline void SetSolidSkin(CExtBitmap& skin, int width, int frameHeight, std::init
         NULL, false, true);
 }
 
+// Button states the drawing reads.
+enum : unsigned
+{
+    kHover = 0x1,
+    kPushed = 0x2,
+    kDisabled = 0x4,
+};
+
 class Ribbon : public ::testing::Test
 {
 protected:
@@ -84,18 +85,47 @@ protected:
         m_facts.SetDpi(96, 96);
         m_small.CreateEmptyIcon(RGB(255, 0, 255), 16, 16);
         m_large.CreateEmptyIcon(RGB(255, 0, 255), 32, 32);
+        // Hosted in a popup, not as the minimised page: it shows one collapsed group.
+        m_collapsedPage.SetPopupHost(NULL, NULL, false);
     }
-    Facts Button(int kind, int mode, const wchar_t* text, bool icons, int parentKind = Facts::kNone)
+    // A node of the given class with its text, size mode and (on request)
+    // both icons; a drop-down node gets one child. Kept by the fixture.
+    template <class N = CExtRibbonNode>
+    N* Node(const wchar_t* text, int mode = 2, bool icons = false, bool drop = false)
     {
-        Facts f;
-        f.kind = kind;
-        f.mode = mode;
-        f.text = text;
-        f.node = Key<CExtRibbonNode>(m_node);
-        f.parentKind = parentKind;
+        N* node = new N;
+        m_nodes.emplace_back(node);
+        node->SetTextInToolbar(text);
+        node->SetSizeMode(mode, 0);
         if (icons)
-            f.smallIcon = &m_small, f.largeIcon = &m_large;
-        return f;
+            node->SmallIcon() = m_small, node->LargeIcon() = m_large;
+        if (drop)
+            node->InsertNode(NULL, new CExtRibbonNode(902, 902));
+        return node;
+    }
+    // A button of class B on `page` (the plain page by default) with `node`,
+    // at `rect`, in the states given, under `parent` when given. Kept by the fixture.
+    template <class B = CExtRibbonButton>
+    B* Make(CExtCustomizeCmdTreeNode* node, const RECT& rect = RECT{}, unsigned states = 0,
+            CExtBarButton* parent = NULL, CExtToolControlBar* page = NULL)
+    {
+        B* button = new B(page != NULL ? page : &m_page, 901);
+        m_buttons.emplace_back(button);
+        if (node != NULL)
+            button->SetCmdNode(node);
+        button->SetRect(rect);
+        SetStates(button, states);
+        if (parent != NULL)
+            parent->ChildButtonInsertAt(parent->ChildButtonGetCount(), button);
+        return button;
+    }
+    static void SetStates(CExtBarButton* button, unsigned states)
+    {
+        button->ModifyStyle((states & kPushed ? CExtBarButton::kStylePressed : 0) |
+                                (states & kDisabled ? CExtBarButton::kStyleDisabled : 0),
+                            (states & kPushed ? 0 : CExtBarButton::kStylePressed) |
+                                (states & kDisabled ? 0 : CExtBarButton::kStyleDisabled));
+        button->SetHover((states & kHover) != 0);
     }
     int TextWidth(CExtPaintManager& pm, const wchar_t* text, UINT format = DT_SINGLELINE)
     {
@@ -109,7 +139,9 @@ protected:
     HolderFactsScope m_facts;
     RibbonQueries m_q;
     CExtCmdIcon m_small, m_large;
-    int m_node = 0, m_group = 0, m_bar = 0, m_page = 0, m_gallery = 0;
-    CExtBarButton m_button;
+    int m_gallery = 0;
+    std::vector<std::unique_ptr<CExtCustomizeCmdTreeNode>> m_nodes;
+    CExtRibbonPage m_page, m_collapsedPage;
+    std::vector<std::unique_ptr<CExtBarButton>> m_buttons;
 };
 } // namespace

@@ -1,7 +1,8 @@
 // The ribbon's measuring and drawing with the probe art: metric answers of
 // the base, Office 2007 and release-1 looks, button sizes, skin frames by
 // state, caption regions, the three-piece caption text and the base look in
-// high contrast. Ribbon objects are fakes behind the subject queries.
+// high contrast. Buttons, groups and pages are real ribbon objects made
+// from nodes; galleries are fakes behind the subject queries.
 #include "RibbonPaintFixture.h"
 
 namespace
@@ -13,10 +14,8 @@ TEST_F(Ribbon, MetricsOfTheBaseOffice2007AndRelease1LooksAndHighContrast)
     Release1 r1;
     LunaHighContrast hc;
     CExtPaintManager* themes[4] = {&base, &luna, &r1, &hc};
-    Facts page = Button(Facts::kRibbonButton, 2, L"", false);
-    page.barIsPage = true;
-    page.pageState = 1;
-    m_q.buttons[&m_button] = page;
+    // A button of a page that shows one collapsed group (page state 1).
+    CExtBarButton* button = Make(Node(L""), RECT{0, 0, 42, 66}, 0, NULL, &m_collapsedPage);
     const struct
     {
         const char* what;
@@ -83,16 +82,16 @@ TEST_F(Ribbon, MetricsOfTheBaseOffice2007AndRelease1LooksAndHighContrast)
          },
          {15, 14, 14, 15}},
         {"launcher shown on a page with state 1",
-         [this](CExtPaintManager& pm) { return (int)pm.IsRibbonDialogLauncherShown(&m_button); },
+         [button](CExtPaintManager& pm) { return (int)pm.IsRibbonDialogLauncherShown(button); },
          {0, 1, 0, 0}},
         {"group height over the base",
          [&base](CExtPaintManager& pm) { return pm.GetRibbonGroupHeight(NULL) - base.GetRibbonGroupHeight(NULL); },
          {0, -3, -2, 0}},
         {"drop part top",
-         [this](CExtPaintManager& pm)
+         [button](CExtPaintManager& pm)
          {
              RECT r;
-             return (int)pm.GetRibbonButtonDropDownPartRect(r, &m_button).top;
+             return (int)pm.GetRibbonButtonDropDownPartRect(r, button).top;
          },
          {39, 39, 39, 39}},
     };
@@ -105,15 +104,56 @@ TEST_F(Ribbon, CollapsedCaptionStateDropsTheCaptionOnlyWhereGroupsHaveNoCaption)
 {
     Base base;
     Luna luna;
-    Facts group = Button(Facts::kGroup, 2, L"Clipboard", false);
-    group.nodeFlags = 1;
-    m_q.buttons[Key<CExtRibbonButtonGroup>(m_group)] = group;
-    CExtRibbonButtonGroup* g = Key<CExtRibbonButtonGroup>(m_group);
+    // A group on a page that shows one collapsed group (page state 1).
+    CExtRibbonButtonGroup* g =
+        Make<CExtRibbonButtonGroup>(Node<CExtRibbonNodeGroup>(L"Clipboard"), RECT{}, 0, NULL, &m_collapsedPage);
     EXPECT_EQ(0, base.GetRibbonGroupCaptionHeight(g));
     EXPECT_GT(luna.GetRibbonGroupCaptionHeight(g), 4);
-    // Flag bit 1 set leaves the state: the base caption comes back.
-    m_q.buttons[g].nodeFlags = 3;
+    // The minimised ribbon's page (state bit 1 set) leaves the state: the base caption comes back.
+    CExtRibbonPage minimized;
+    minimized.SetPopupHost(NULL, NULL, true);
+    g->SetBar(&minimized);
     EXPECT_EQ(luna.GetRibbonGroupCaptionHeight(g), base.GetRibbonGroupCaptionHeight(g));
+    g->SetBar(&m_page);
+}
+
+TEST_F(Ribbon, Release1PageUnderlinesItsVisibleGroupsWithTheCaptionSkin)
+{
+    Release1 r1;
+    const COLORREF band = RGB(10, 200, 30);
+    SetSolidSkin(r1.m_ribbonSkins[O7::eRibbonGroupCaption], 12, 40, {band, band, band});
+    CExtRibbonPage page; // owns the groups inserted
+    const struct
+    {
+        RECT rect;
+        bool hidden;
+    } groups[] = {{{4, 2, 60, 80}, false}, {{62, 2, 110, 80}, false}, {{112, 2, 150, 80}, true}};
+    for (const auto& g : groups)
+    {
+        CExtRibbonButtonGroup* group = new CExtRibbonButtonGroup(&page, 0);
+        ASSERT_TRUE(page.InsertSpecButton(-1, group, false));
+        group->SetRect(g.rect);
+        if (g.hidden)
+            group->ModifyStyle(CExtBarButton::kStyleHidden);
+    }
+    ASSERT_EQ(3, page.GetGroupButtonCount());
+    // Placing a group measures it: the rectangles keep their left edges.
+    const int right = page.GetGroupButton(1)->Rect().right;
+    ASSERT_LT(right + 3, page.GetGroupButton(2)->Rect().right);
+    RECT margins;
+    r1.GetRibbonPageMargins(margins, NULL);
+    const int y = 100 - margins.bottom - 2;
+    PaintDib dib(200, 100, RGB(255, 255, 255));
+    r1.PaintRibbonPageBackground(dib.dc(), RECT{0, 0, 200, 100}, &page);
+    // The band runs to the right edge of the last visible group.
+    EXPECT_EQ(band, dib.Px(20, y));
+    EXPECT_EQ(band, dib.Px(right - 3, y));
+    EXPECT_NE(band, dib.Px(right + 3, y));
+    // A page in a popup draws nothing.
+    page.SetPopupHost(NULL, NULL, true);
+    PaintDib popup(200, 100, RGB(255, 255, 255));
+    r1.PaintRibbonPageBackground(popup.dc(), RECT{0, 0, 200, 100}, &page);
+    EXPECT_EQ(0, ChangedPixelsIn(popup, RECT{0, 0, 200, 100}, RGB(255, 255, 255)));
 }
 
 TEST_F(Ribbon, IconSizesTreatANegativeModeAsLarge)
@@ -131,50 +171,56 @@ TEST_F(Ribbon, ButtonSizesOverModesIconsCaptionsArrowsAndParents)
     PaintDib dib(8, 8);
     const int h = zvpaint::RibbonFontHeight(pm);
     const int least = std::max(h + 6, 22);
-    const int drop = pm.GetDropDownButtonWidth(&m_button);
     const int paste = TextWidth(pm, L"Paste") + 4;
     const int wrapped = TextWidth(pm, L"Paste all", DT_SINGLELINE) + 4;
+    CExtRibbonButtonGroup* group = Make<CExtRibbonButtonGroup>(Node<CExtRibbonNodeGroup>(L"Clipboard"));
+    CExtRibbonButtonToolGroup* tools = Make<CExtRibbonButtonToolGroup>(Node<CExtRibbonNodeToolGroup>(L""));
+    enum
+    {
+        kSeparator,
+        kNoNode,
+        kWithNode
+    };
     const struct
     {
         const char* what;
-        Facts facts;
-        bool dropDown;
-        int mode; // as asked
+        int make, mode;
+        const wchar_t* text;
+        bool icons, dropDown;
+        CExtBarButton* parent;
+        int asked; // the mode asked for
         int cx, cy;
+        int drops; // the button's drop-down width is added this often
     } rows[] = {
-        {"separator", Button(Facts::kSeparator, 0, L"", false), false, 0, 2, 2},
-        {"no node",
-         []
-         {
-             Facts f;
-             f.kind = Facts::kRibbonButton;
-             return f;
-         }(),
-         false, 0, 0, 0},
-        {"small icon, no parent", Button(Facts::kRibbonButton, 0, L"Cut", true), false, 0, least, least},
-        {"small icon in a tool group", Button(Facts::kRibbonButton, 0, L"Cut", true, Facts::kToolGroup), false, 0,
-         std::max(16 + 8, least), least},
-        {"small icon in a tool group with a drop part",
-         Button(Facts::kRibbonButton, 0, L"Cut", true, Facts::kToolGroup), true, 0, std::max(16 + 8, least) + drop,
-         least},
-        {"medium with caption and arrow, mode from the button", Button(Facts::kRibbonButton, 1, L"  Paste\r\n", true),
-         true, -1, 3 + 16 + 4 + paste + 10 + 2 + 3 + drop, least},
-        {"medium caption folds line breaks", Button(Facts::kRibbonButton, 1, L"Paste\nall", false, Facts::kGroup),
-         false, 1, 2 + 4 + wrapped + 2, least},
-        {"large icon without caption", Button(Facts::kRibbonButton, 2, L"", true), false, 2, 42, 2 * h + 40},
-        {"large in a tool group with a drop part", Button(Facts::kRibbonButton, 2, L"", true, Facts::kToolGroup), true,
-         2, 42 + drop, 2 * h + 40},
+        {"separator", kSeparator, 0, L"", false, false, NULL, 0, 2, 2, 0},
+        {"no node", kNoNode, 0, L"", false, false, NULL, 0, 0, 0, 0},
+        {"small icon, no parent", kWithNode, 0, L"Cut", true, false, NULL, 0, least, least, 0},
+        {"small icon in a tool group", kWithNode, 0, L"Cut", true, false, tools, 0, std::max(16 + 8, least), least, 0},
+        {"small icon in a tool group with a drop part", kWithNode, 0, L"Cut", true, true, tools, 0,
+         std::max(16 + 8, least), least, 1},
+        {"medium with caption and arrow, mode from the button", kWithNode, 1, L"  Paste\r\n", true, true, NULL, -1,
+         3 + 16 + 4 + paste + 10 + 2 + 3, least, 1},
+        {"medium caption folds line breaks", kWithNode, 1, L"Paste\nall", false, false, group, 1, 2 + 4 + wrapped + 2,
+         least, 0},
+        {"large icon without caption", kWithNode, 2, L"", true, false, NULL, 2, 42, 2 * h + 40, 0},
+        {"large in a tool group with a drop part", kWithNode, 2, L"", true, true, tools, 2, 42, 2 * h + 40, 1},
     };
     for (const auto& row : rows)
     {
-        Facts f = row.facts;
-        f.dropDown = row.dropDown;
-        m_q.buttons[&m_button] = f;
+        CExtBarButton* button = row.make == kWithNode
+                                    ? Make(Node(row.text, row.mode, row.icons, row.dropDown), RECT{}, 0, row.parent)
+                                    : Make(NULL);
+        if (row.make == kSeparator)
+            button->ModifyStyle(CExtBarButton::kStyleSeparator);
         SIZE s = {-5, -5};
-        pm.MeasureRibbonButton(s, dib.dc(), row.mode, &m_button);
-        EXPECT_EQ(row.cx, s.cx) << row.what;
+        pm.MeasureRibbonButton(s, dib.dc(), row.asked, button);
+        EXPECT_EQ(row.cx + row.drops * pm.GetDropDownButtonWidth(button), s.cx) << row.what;
         EXPECT_EQ(row.cy, s.cy) << row.what;
     }
+    // A ribbon button's drop part: narrower than a tool bar's, narrowest in a tool group.
+    CExtBarButton* inTools = Make(Node(L"Cut", 0), RECT{}, 0, tools);
+    EXPECT_EQ(10, pm.GetDropDownButtonWidth(inTools));
+    EXPECT_EQ(13, pm.GetDropDownButtonWidth(Make(Node(L"Cut", 0))));
 }
 
 TEST_F(Ribbon, ButtonSkinFramesFollowEachPartsState)
@@ -200,10 +246,9 @@ TEST_F(Ribbon, ButtonSkinFramesFollowEachPartsState)
     for (const auto& row : rows)
     {
         PaintDib dib(60, 80, RGB(255, 255, 255));
-        Facts f = Button(Facts::kRibbonButton, row.mode, L"", false);
-        f.rect = RECT{0, 0, 60, row.mode == 2 ? 80 : 22};
-        m_q.buttons[&m_button] = f;
-        CExtPaintManager::PushButtonPaintRec rec(&m_button, true, f.rect, L"", NULL, true, row.hover, row.pushed, false,
+        const RECT rect = {0, 0, 60, row.mode == 2 ? 80 : 22};
+        CExtBarButton* button = Make(Node(L"", row.mode), rect);
+        CExtPaintManager::PushButtonPaintRec rec(button, true, rect, L"", NULL, true, row.hover, row.pushed, false,
                                                  true, true, false, false, 9, NULL, row.split, 0, false);
         rec.separateDropDown = row.split;
         rec.dropDownPushed = row.dropActive;
@@ -218,16 +263,14 @@ TEST_F(Ribbon, GroupLauncherGalleryAndFileButtonSkinFrames)
 {
     Luna pm;
     PaintDib dib(100, 100);
-    CExtRibbonButtonGroup* group = Key<CExtRibbonButtonGroup>(m_group);
-    Facts g = Button(Facts::kGroup, 2, L"Font", false);
-    g.rect = RECT{0, 0, 100, 100};
-    m_q.buttons[group] = g;
+    const RECT whole = {0, 0, 100, 100};
+    CExtRibbonButtonGroup* group = Make<CExtRibbonButtonGroup>(Node<CExtRibbonNodeGroup>(L"Font"), whole);
 
     // Expanded group: frame 0, hot frame 1; the caption band sits at the bottom.
-    pm.PaintRibbonGroup(dib.dc(), g.rect, group);
+    pm.PaintRibbonGroup(dib.dc(), whole, group);
     EXPECT_EQ(ProbeColor(0), dib.Px(50, 30));
-    m_q.buttons[group].hover = true;
-    pm.PaintRibbonGroup(dib.dc(), g.rect, group);
+    SetStates(group, kHover);
+    pm.PaintRibbonGroup(dib.dc(), whole, group);
     EXPECT_EQ(ProbeColor(1), dib.Px(50, 30));
     EXPECT_EQ(ProbeColor(1), dib.Px(90, 98 - pm.GetRibbonGroupCaptionHeight(group) / 2));
 
@@ -240,22 +283,21 @@ TEST_F(Ribbon, GroupLauncherGalleryAndFileButtonSkinFrames)
         bool hover, pushed, open;
         int index;
     } collapsed[] = {{false, false, false, 0}, {true, false, false, 1}, {true, true, false, 2}, {true, true, true, 3}};
+    group->SetGroupCollapsed(true);
     for (const auto& c : collapsed)
     {
-        Facts f = g;
-        f.collapsed = true;
-        f.hover = c.hover, f.pushed = c.pushed, f.popupOpen = c.open;
-        m_q.buttons[group] = f;
+        SetStates(group, (c.hover ? kHover : 0) | (c.pushed ? kPushed : 0));
+        group->SetPopupOpen(c.open);
         EXPECT_TRUE(pm.PaintRibbonCollapsedGroup(dib.dc(), RECT{0, 0, 60, 90}, group));
         EXPECT_EQ(states[c.index], dib.Px(2, 80)) << c.index;
     }
     pm.m_ribbonSkins[O7::eRibbonCollapsedGroup + 1].Empty();
-    m_q.buttons[group].popupOpen = false, m_q.buttons[group].pushed = false;
+    group->SetPopupOpen(false);
+    SetStates(group, kHover);
     EXPECT_FALSE(pm.PaintRibbonCollapsedGroup(dib.dc(), RECT{0, 0, 60, 90}, group));
 
     // Launcher: frame by state from the member table (disabled 3, normal 0, hot 1, pushed 2).
-    int launcherSlot = 0;
-    CExtRibbonButtonDialogLauncher* launcher = Key<CExtRibbonButtonDialogLauncher>(launcherSlot);
+    CExtRibbonButtonDialogLauncher* launcher = Make<CExtRibbonButtonDialogLauncher>(NULL, RECT{0, 0, 15, 14}, 0, group);
     const struct
     {
         bool enabled, hover, pushed;
@@ -263,17 +305,13 @@ TEST_F(Ribbon, GroupLauncherGalleryAndFileButtonSkinFrames)
     } launchers[] = {{false, true, false, 3}, {true, false, false, 0}, {true, true, false, 1}, {true, true, true, 2}};
     for (const auto& l : launchers)
     {
-        Facts f = Button(Facts::kRibbonButton, 0, L"", false);
-        f.rect = RECT{0, 0, 15, 14};
-        f.enabled = l.enabled, f.hover = l.hover, f.pushed = l.pushed;
-        m_q.buttons[launcher] = f;
+        SetStates(launcher, (l.enabled ? 0 : kDisabled) | (l.hover ? kHover : 0) | (l.pushed ? kPushed : 0));
         pm.PaintRibbonDialogLauncher(dib.dc(), launcher);
         EXPECT_EQ(ProbeColor(l.frame), dib.Px(7, 7)) << l.frame;
     }
 
     // File button: pushed 2, hot or menu open 1, else 0; its rectangle is stored by the layout.
-    int fileSlot = 0;
-    CExtRibbonButtonFile* file = Key<CExtRibbonButtonFile>(fileSlot);
+    CExtRibbonButtonFile* file = Make<CExtRibbonButtonFile>(NULL, RECT{0, 0, 46, 45});
     const struct
     {
         bool hover, pushed, open;
@@ -281,16 +319,14 @@ TEST_F(Ribbon, GroupLauncherGalleryAndFileButtonSkinFrames)
     } files[] = {{false, false, false, 0}, {true, false, false, 1}, {false, false, true, 1}, {true, true, false, 2}};
     for (const auto& fb : files)
     {
-        Facts f = Button(Facts::kRibbonButton, 2, L"", false);
-        f.rect = RECT{0, 0, 46, 45};
-        f.hover = fb.hover, f.pushed = fb.pushed, f.popupOpen = fb.open;
-        m_q.buttons[file] = f;
+        SetStates(file, (fb.hover ? kHover : 0) | (fb.pushed ? kPushed : 0));
+        fb.open ? file->SetTracking() : file->ResetTracking();
         EXPECT_TRUE(pm.PaintRibbonFileButton(dib.dc(), file, NULL));
         EXPECT_EQ(ProbeColor(fb.frame), dib.Px(23, 22)) << fb.frame;
     }
+    file->SetRect(RECT{});
     EXPECT_TRUE(pm.GetRibbonFileButtonLayout(NULL, file, NULL));
-    EXPECT_EQ(46, m_q.storedRect.right - m_q.storedRect.left);
-    EXPECT_EQ(45, m_q.storedRect.bottom - m_q.storedRect.top);
+    EXPECT_EQ(CSize(46, 45), file->Rect().Size());
 }
 
 TEST_F(Ribbon, GalleryItemsFramesCaptionSizesAndTinyItems)
@@ -414,11 +450,10 @@ TEST_F(Ribbon, HighContrastDrawsTheBaseLook)
     LunaHighContrast hc;
     Luna luna;
     PaintDib dib(60, 40);
-    Facts f = Button(Facts::kRibbonButton, 0, L"", false);
-    f.rect = RECT{0, 0, 60, 22};
-    m_q.buttons[&m_button] = f;
-    CExtPaintManager::PushButtonPaintRec rec(&m_button, true, f.rect, L"", NULL, true, true, false, false, true, true,
-                                             false, false, 9, NULL, false, 0, false);
+    const RECT rect = {0, 0, 60, 22};
+    CExtBarButton* button = Make(Node(L"", 0), rect);
+    CExtPaintManager::PushButtonPaintRec rec(button, true, rect, L"", NULL, true, true, false, false, true, true, false,
+                                             false, 9, NULL, false, 0, false);
     hc.PaintRibbonButton(dib.dc(), rec);
     for (int frame = 0; frame < 6; ++frame)
         EXPECT_NE(ProbeColor(frame), dib.Px(30, 11));
@@ -461,13 +496,13 @@ TEST_F(Ribbon, QuickAccessCustomizeButtonSizeAndFileMenuCommandWidths)
 {
     Base base;
     Luna luna;
-    base.MeasureRibbonQuickAccessCustomizeButton(NULL, &m_button);
-    EXPECT_EQ(13, m_q.storedSize.cx);
-    EXPECT_EQ(22, m_q.storedSize.cy);
+    CExtBarButton* button = Make(NULL);
+    base.MeasureRibbonQuickAccessCustomizeButton(NULL, button);
+    EXPECT_EQ(CSize(13, 22), button->Size());
     // The skin's width and frame height, with no offset outside an integrated caption.
-    luna.MeasureRibbonQuickAccessCustomizeButton(NULL, &m_button);
-    EXPECT_EQ(13, m_q.storedSize.cx);
-    EXPECT_EQ(22, m_q.storedSize.cy);
+    button->SetSize(CSize(0, 0));
+    luna.MeasureRibbonQuickAccessCustomizeButton(NULL, button);
+    EXPECT_EQ(CSize(13, 22), button->Size());
 
     CExtPaintManager::RibbonFileMenuCommandRec rec;
     base.PaintRibbonFileMenuCommand(rec, &m_small, L"");
