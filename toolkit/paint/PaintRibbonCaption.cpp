@@ -8,6 +8,7 @@
 #include "ExtCmdIcon.h"
 #include "PaintDib32.h"
 #include "ribbon/ExtRibbonButtons.h"
+#include "ribbon/ExtRibbonGallery.h"
 
 #include <algorithm>
 

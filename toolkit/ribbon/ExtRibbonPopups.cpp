@@ -226,7 +226,11 @@ bool CExtRibbonBar::ShowMinimizedPagePopup(CExtBarButton* tabButton, bool byKeyb
     CRect client;
     GetClientRect(&client);
     const int tabBottom = client.top + GetTabLineHeight();
-    CRect rc(client.left, tabBottom, client.right, tabBottom + GetGroupAreaHeight(NULL));
+    // The popup shows the page expanded: the minimised bar's own group area
+    // is only the theme's strip.
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    const int areaHeight = pm != NULL ? pm->GetRibbonGroupHeight(NULL) : 0;
+    CRect rc(client.left, tabBottom, client.right, tabBottom + areaHeight);
     CRect exclude(client.left, client.top, client.right, tabBottom);
     ClientToScreen(&rc);
     ClientToScreen(&exclude);

@@ -9,6 +9,7 @@
 #include "paint/ExtCmdIcon.h"
 #include "paint/PaintRibbonRecords.h"
 #include "ribbon/ExtRibbonButtons.h"
+#include "ribbon/ExtRibbonGallery.h"
 #include "ribbon/ExtRibbonNode.h"
 #include "ribbon/ExtRibbonPage.h"
 
