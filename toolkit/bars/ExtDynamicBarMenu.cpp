@@ -33,15 +33,37 @@ CString CleanMenuText(CString text)
     return text;
 }
 
-// Appends the command items of popup 30378 to a menu that has items.
-bool AppendStateItems(CExtPopupMenuWnd* pMenu, HWND hWndReceiver)
+// The menu's English texts, for a module without the menu resource.
+void AppendFallbackItems(CExtPopupMenuWnd* pMenu, HWND hWndReceiver)
+{
+    static const struct
+    {
+        UINT id;
+        LPCTSTR text;
+    } kItems[] = {
+        {CExtDynamicControlBar::kCmdFloating, _T("&Floating")},
+        {CExtDynamicControlBar::kCmdDockable, _T("&Dockable")},
+        {CExtDynamicControlBar::kCmdTabbedDocument, _T("&Tabbed Document")},
+        {CExtDynamicControlBar::kCmdMdiDocument, _T("&MDI Document")},
+        {CExtDynamicControlBar::kCmdAutoHide, _T("&Auto Hide")},
+        {CExtDynamicControlBar::kCmdHide, _T("&Hide")},
+    };
+    const CExtCmdIcon none;
+    for (const auto& item : kItems)
+        pMenu->InsertItemWithText(item.id, -1, item.text, NULL, none, 0, hWndReceiver);
+}
+
+// Appends the command items of popup 30378.
+void AppendStateItems(CExtPopupMenuWnd* pMenu, HWND hWndReceiver)
 {
     CMenu menu;
-    if (!ExtResourceManagerHolder()->LoadMenu(&menu, CExtDynamicControlBar::kStateMenuID))
-        return false;
-    CMenu* pPopup = menu.GetSubMenu(0);
+    CMenu* pPopup =
+        ExtResourceManagerHolder()->LoadMenu(&menu, CExtDynamicControlBar::kStateMenuID) ? menu.GetSubMenu(0) : NULL;
     if (pPopup == NULL)
-        return false;
+    {
+        AppendFallbackItems(pMenu, hWndReceiver);
+        return;
+    }
     const CExtCmdIcon none;
     for (int i = 0; i < pPopup->GetMenuItemCount(); i++)
     {
@@ -52,7 +74,6 @@ bool AppendStateItems(CExtPopupMenuWnd* pMenu, HWND hWndReceiver)
         pPopup->GetMenuString(i, text, MF_BYPOSITION);
         pMenu->InsertItemWithText(id, -1, CleanMenuText(text), NULL, none, 0, hWndReceiver);
     }
-    return true;
 }
 
 void SetItemCheck(CExtPopupMenuWnd* pMenu, int i, bool bCheck)
@@ -88,11 +109,10 @@ bool CExtDynamicControlBar::PopulateStateMenu(CExtPopupMenuWnd* pMenu, HWND hWnd
         if (!pMenu->GetItem(nFirst - 1).IsSeparator())
             pMenu->InsertItem(0, -1);
         nFirst = pMenu->GetItemCount();
-        if (!AppendStateItems(pMenu, hWndReceiver))
-            return false;
+        AppendStateItems(pMenu, hWndReceiver);
     }
     else if (!pMenu->LoadMenuResource(hWndReceiver, kStateMenuID, true, true))
-        return false;
+        AppendFallbackItems(pMenu, hWndReceiver);
     CleanUpStateMenu(pMenu, nFirst, nMode);
     return true;
 }

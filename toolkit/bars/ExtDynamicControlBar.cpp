@@ -207,6 +207,17 @@ bool CExtDynamicControlBar::GetTabColors(bool& bUse) const
     return false;
 }
 
+bool CExtDynamicControlBar::GetForcedTabColors(CObject* pObject, COLORREF& clrText, COLORREF& clrBack)
+{
+    CExtDynamicControlBar* pBar = DYNAMIC_DOWNCAST(CExtDynamicControlBar, pObject);
+    bool bUse = false;
+    if (pBar == NULL || !pBar->GetTabColors(bUse) || !bUse)
+        return false;
+    clrText = pBar->m_clrTabText;
+    clrBack = pBar->m_clrTabBack;
+    return true;
+}
+
 void CExtDynamicControlBar::TrackDrag(CPoint ptScreen, bool bNoDock)
 {
     CExtControlBar::TrackDrag(ptScreen, bNoDock || m_nState == kFloating);

@@ -50,8 +50,9 @@ public:
     // False for the document state without a content window, and for a
     // state outside 0..3 (nothing changes then).
     virtual bool SetBarState(int nState, bool bShow);
-    // Fills pMenu with the state commands for this bar; false without a
-    // site that allows documents, or when the menu resource cannot load.
+    // Fills pMenu with the state commands for this bar (the English texts
+    // when the menu resource is missing); false without a site that allows
+    // documents.
     virtual bool PopulateStateMenu(CExtPopupMenuWnd* pMenu, HWND hWndReceiver);
     // The site's frame object for a document of this bar.
     virtual CMDIChildWnd* OnCreateDocumentFrame();
@@ -68,6 +69,9 @@ public:
     // Colours of the bar's tab in a tabbed group: true when the bar answers,
     // bUse then says whether m_clrTabText and m_clrTabBack apply.
     virtual bool GetTabColors(bool& bUse) const;
+    // For the tab drawing: true with the two colours when pObject is a
+    // dynamic bar that forces its tab colours.
+    static bool GetForcedTabColors(CObject* pObject, COLORREF& clrText, COLORREF& clrBack);
 
     bool CanTabWith(CExtControlBar* pBar) const override { return CanTabWithEx(pBar); }
     virtual bool CanTabWithEx(CExtControlBar* pBar) const;
