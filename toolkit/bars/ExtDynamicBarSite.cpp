@@ -370,7 +370,8 @@ bool CExtDynamicControlBar::EnterMdiMode(CExtDynamicBarSite* pSite, HWND hConten
     pChild->GetClientRect(&rc);
     ::SetWindowPos(hContent, HWND_BOTTOM, 0, 0, rc.Width(), rc.Height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
     pChild->MDIActivate();
-    pMdi->MDISetMenu(CMenu::FromHandle(pChild->m_hMenuShared), NULL);
+    ::SendMessage(pMdi->m_hWndMDIClient, WM_MDISETMENU, (WPARAM)pChild->m_hMenuShared, 0);
+    ::DrawMenuBar(pMdi->m_hWnd);
     pSite->AddDocumentBar(this);
     return true;
 }

@@ -22,9 +22,6 @@ public:
     void MDIActivate(CWnd* pWndActivate);
     void MDIMaximize(CWnd* pWnd);
     void MDIRestore(CWnd* pWnd);
-    // Gives the client the frame menu and window-list popup (NULL keeps
-    // that one); answers the previous frame menu.
-    CMenu* MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu);
     // Makes the MDI client (children numbered from AFX_IDM_FIRST_MDICHILD);
     // pWindowMenu gets the system's own window list, NULL for none.
     virtual BOOL CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu);

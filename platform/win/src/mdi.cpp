@@ -39,15 +39,6 @@ void CMDIFrameWnd::MDIRestore(CWnd* pWnd)
         ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, (WPARAM)pWnd->GetSafeHwnd(), 0);
 }
 
-CMenu* CMDIFrameWnd::MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu)
-{
-    if (m_hWndMDIClient == NULL)
-        return NULL;
-    HMENU old = (HMENU)::SendMessage(m_hWndMDIClient, WM_MDISETMENU, (WPARAM)(pFrameMenu != NULL ? pFrameMenu->m_hMenu : NULL),
-                                     (LPARAM)(pWindowMenu != NULL ? pWindowMenu->m_hMenu : NULL));
-    return old != NULL ? CMenu::FromHandle(old) : NULL;
-}
-
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu)
 {
     CLIENTCREATESTRUCT ccs = {};
