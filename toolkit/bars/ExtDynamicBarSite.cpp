@@ -124,6 +124,10 @@ HWND CExtDynamicBarSite::GetActiveMdiChild(bool* pbMaximized, CMDIChildWnd** ppC
 
 CExtDynamicControlBar* CExtDynamicBarSite::EnumNextBar(POSITION& pos, bool bFlagged, bool bUnflagged) const
 {
+    // NULL starts the walk; past the last bar the cursor is kEnd, not NULL.
+    static const POSITION kEnd = (POSITION)-1;
+    if (pos == kEnd)
+        return NULL;
     pos = pos == NULL ? m_listBars.GetHeadPosition() : pos;
     while (pos != NULL)
     {
@@ -131,12 +135,12 @@ CExtDynamicControlBar* CExtDynamicBarSite::EnumNextBar(POSITION& pos, bool bFlag
         const bool bFlag = (pBar->m_nEnumFlags & 1) != 0;
         if ((bFlag && bFlagged) || (!bFlag && bUnflagged))
         {
-            // NULL ends the walk: keep a non-null cursor past the last bar.
             if (pos == NULL)
-                pos = (POSITION)-1;
+                pos = kEnd;
             return pBar;
         }
     }
+    pos = kEnd;
     return NULL;
 }
 

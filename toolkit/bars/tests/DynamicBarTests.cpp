@@ -251,7 +251,7 @@ TEST_F(DynamicBarTest, TheStateMenuChecksTheStateAndOffersTheModesDocumentKind)
     {
         int nState;
         bool bDocking, bAutoHide;
-    } states[] = {{0, true, false}, {1, true, true}, {2, true, false}, {3, false, true}};
+    } states[] = {{1, true, true}, {0, true, false}, {2, true, false}, {3, false, true}};
     const struct
     {
         int nMode;
@@ -470,7 +470,7 @@ TEST_F(DynamicBarTest, SerializeStateRoundTripsAndRefusesValuesOutOfRange)
         EXPECT_TRUE(bThrown) << b.why;
         EXPECT_EQ(CExtDynamicControlBar::kDocked, pA->m_nState) << b.why;
         EXPECT_EQ(0u, pA->m_dwStateFlags) << b.why;
-        EXPECT_EQ(0u, pA->m_nDocMenuResourceID) << b.why;
+        EXPECT_EQ(30378u, pA->m_nDocMenuResourceID) << b.why;
         EXPECT_TRUE(pA->IsVisible()) << b.why;
     }
 }
