@@ -626,7 +626,7 @@ void CExtDockDynTabBar::OptimizeContainers()
 
 bool CExtDynamicTabbedControlBar::CanTabWithEx(CExtControlBar* pBar) const
 {
-    const int nState = pBar == NULL                    ? -1
+    const int nState = pBar == NULL                   ? -1
                        : g_pfnDynamicBarState != NULL ? g_pfnDynamicBarState(pBar)
                                                       : CExtDynamicControlBar::StateOf(pBar);
     if (nState >= 0 && nState != 1)

@@ -121,10 +121,10 @@ bool CExtDynamicControlBar::PopulateStateMenu(CExtPopupMenuWnd* pMenu, HWND hWnd
 // the command-update pass by the menu itself.
 void CExtDynamicControlBar::CleanUpStateMenu(CExtPopupMenuWnd* pMenu, int nFirst, int nMode)
 {
-    const bool bDocking = (m_nState == kFloating || m_nState == kDocked || m_nState == kDocument) &&
-                          IsDockingChangeAllowed();
-    const bool bAutoHide =
-        (m_nState == kAutoHide || (m_nState == kDocked && GetParentFrame() == m_pDockSite)) && IsAutoHideButtonAllowed();
+    const bool bDocking =
+        (m_nState == kFloating || m_nState == kDocked || m_nState == kDocument) && IsDockingChangeAllowed();
+    const bool bAutoHide = (m_nState == kAutoHide || (m_nState == kDocked && GetParentFrame() == m_pDockSite)) &&
+                           IsAutoHideButtonAllowed();
     for (int i = nFirst; i < pMenu->GetItemCount(); i++)
     {
         const UINT id = pMenu->GetItemCmdID(i);

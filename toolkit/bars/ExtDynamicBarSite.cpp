@@ -324,8 +324,7 @@ bool CExtDynamicControlBar::EnterPageMode(CExtDynamicBarSite* pSite, HWND hConte
     ::SetParent(hContent, pContainer->m_hWnd);
     CRect rc;
     pContainer->GetClientRect(&rc);
-    ::SetWindowPos(hContent, HWND_BOTTOM, rc.left, rc.top, rc.Width(), rc.Height(),
-                   SWP_NOCOPYBITS | SWP_NOACTIVATE);
+    ::SetWindowPos(hContent, HWND_BOTTOM, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOCOPYBITS | SWP_NOACTIVATE);
     CString strCaption;
     GetBarCaption(strCaption);
     if (!pContainer->PageInsert(hContent, m_icon, strCaption, 0, true))

@@ -268,8 +268,8 @@ LRESULT CExtDynamicControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lP
             int nState; // -1: the current state
             bool bShow;
         } kCommands[] = {
-            {kCmdDockable, kDocked, true},         {kCmdFloating, kFloating, true}, {kCmdTabbedDocument, kDocument, true},
-            {kCmdMdiDocument, kDocument, true},    {kCmdAutoHide, kAutoHide, true}, {kCmdHide, -1, false},
+            {kCmdDockable, kDocked, true},      {kCmdFloating, kFloating, true}, {kCmdTabbedDocument, kDocument, true},
+            {kCmdMdiDocument, kDocument, true}, {kCmdAutoHide, kAutoHide, true}, {kCmdHide, -1, false},
         };
         for (const auto& c : kCommands)
             if (LOWORD(wParam) == c.nCmd && lParam == 0)

@@ -506,8 +506,8 @@ CExtDynamicBarSite* DocumentSiteOf(CExtTabPageContainerWnd* container)
         container->GetDlgCtrlID() != AFX_IDW_PANE_FIRST)
         return NULL;
     CWnd* parent = container->GetParent();
-    if (parent == NULL || !parent->IsKindOf(RUNTIME_CLASS(CFrameWnd)) || parent->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)) ||
-        parent->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
+    if (parent == NULL || !parent->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ||
+        parent->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)) || parent->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
         return NULL;
     CExtDynamicBarSite* site = CExtDynamicBarSite::FindBarSite(container->m_hWnd);
     return site != NULL && site->GetTabPageContainer() == container ? site : NULL;

@@ -180,7 +180,8 @@ TEST_F(DynamicBarTest, RefusedStatesChangeNothing)
     {
         int nState;
         const char* why;
-    } cases[] = {{CExtDynamicControlBar::kDocument, "document without content"}, {4, "beyond the four"}, {-1, "negative"}};
+    } cases[] = {
+        {CExtDynamicControlBar::kDocument, "document without content"}, {4, "beyond the four"}, {-1, "negative"}};
     for (const auto& c : cases)
     {
         EXPECT_FALSE(pA->SetBarState(c.nState, true)) << c.why;
@@ -271,9 +272,8 @@ TEST_F(DynamicBarTest, TheStateMenuChecksTheStateAndOffersTheModesDocumentKind)
             EXPECT_EQ(5u, f.items.size()) << at;
             EXPECT_EQ(0u, f.items.count(m.nAbsent)) << at;
             ASSERT_EQ(1u, f.items.count(m.nOffered)) << at;
-            const std::pair<UINT, int> stateItems[] = {{CExtDynamicControlBar::kCmdFloating, 0},
-                                                        {CExtDynamicControlBar::kCmdDockable, 1},
-                                                        {m.nOffered, 2}};
+            const std::pair<UINT, int> stateItems[] = {
+                {CExtDynamicControlBar::kCmdFloating, 0}, {CExtDynamicControlBar::kCmdDockable, 1}, {m.nOffered, 2}};
             for (const auto& item : stateItems)
             {
                 EXPECT_EQ(s.nState == item.second, f.items[item.first].first) << at << " item " << item.first;
@@ -382,13 +382,15 @@ TEST_F(DynamicBarTest, TheSiteAnswersOnlyItsOwnThread)
 {
     CExtDynamicBarSite* pFromThread = (CExtDynamicBarSite*)1;
     HWND hFrame = pFrame->m_hWnd;
-    std::thread t([&] {
-        CExtDynamicBarSite* p = nullptr;
-        DWORD_PTR result = 0;
-        ::SendMessageTimeout(hFrame, CExtDynamicBarSite::g_nMsgFindDynamicBarSite, (WPARAM)&p, 0, SMTO_BLOCK, 2000,
-                             &result);
-        pFromThread = p;
-    });
+    std::thread t(
+        [&]
+        {
+            CExtDynamicBarSite* p = nullptr;
+            DWORD_PTR result = 0;
+            ::SendMessageTimeout(hFrame, CExtDynamicBarSite::g_nMsgFindDynamicBarSite, (WPARAM)&p, 0, SMTO_BLOCK, 2000,
+                                 &result);
+            pFromThread = p;
+        });
     while (pFromThread == (CExtDynamicBarSite*)1)
     {
         PumpPending();
