@@ -522,3 +522,33 @@ TEST(DynamicBarMdi, TheMdiDocumentIsAChildFrameWithTheBarsMenuAndTheContentComes
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(DynamicBarTabColors, OnlyADynamicBarThatAsksForThemForcesItsTabColours)
+{
+    struct CAsking : CExtDynamicControlBar
+    {
+        bool GetTabColors(bool& bUse) const override { return bUse = true; }
+    } asking;
+    asking.m_clrTabText = RGB(1, 2, 3);
+    asking.m_clrTabBack = RGB(4, 5, 6);
+    CExtDynamicControlBar plain;
+    plain.m_clrTabText = RGB(7, 8, 9);
+    CExtControlBar other;
+    const struct
+    {
+        CObject* pObject;
+        bool bForced;
+    } cases[] = {{&asking, true}, {&plain, false}, {&other, false}, {nullptr, false}};
+    for (const auto& c : cases)
+    {
+        COLORREF text = COLORREF(-1), back = COLORREF(-1);
+        EXPECT_EQ(c.bForced, CExtDynamicControlBar::GetForcedTabColors(c.pObject, text, back));
+        EXPECT_EQ(c.bForced ? RGB(1, 2, 3) : COLORREF(-1), text);
+        EXPECT_EQ(c.bForced ? RGB(4, 5, 6) : COLORREF(-1), back);
+    }
+}
+
+} // namespace
