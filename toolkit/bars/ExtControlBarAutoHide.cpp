@@ -6,6 +6,7 @@
 #include "ExtDynAutoHideArea.h"
 #include "ExtDynAutoHideSlider.h"
 #include "ExtDynTabControlBar.h"
+#include "ExtDynamicControlBar.h"
 #include "PaintManager.h"
 
 using namespace ExtBars;
@@ -134,6 +135,11 @@ bool CExtControlBar::SetAutoHideMode(bool bAutoHide, bool bUnused, bool bRecalcL
         return false;
     m_nNcFlags = (BYTE)(bAutoHide ? (m_nNcFlags | 0x10) : (m_nNcFlags & ~0x10));
     UpdateOleControlFlags(pFrame);
+    // Out of auto-hide already, so the members' state changes do not come back here.
+    if (!bAutoHide)
+        CExtDynamicControlBar::FollowAutoHideLeave(this, bKeepHidden);
+    if (!IsLive(hWnd, this))
+        return false;
     if (!bRecalcLayout)
         return true;
     m_nNcFlags &= ~0x10;

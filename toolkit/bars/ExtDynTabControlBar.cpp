@@ -2,6 +2,7 @@
 // member, the group's layout, caption and minimum size, and its inner dock
 // bar that gives every member the whole area.
 #include "ExtDynTabControlBar.h"
+#include "ExtDynamicControlBar.h"
 
 #include "BarsInternal.h"
 #include "ExtCmdManager.h"
@@ -625,7 +626,9 @@ void CExtDockDynTabBar::OptimizeContainers()
 
 bool CExtDynamicTabbedControlBar::CanTabWithEx(CExtControlBar* pBar) const
 {
-    const int nState = g_pfnDynamicBarState != NULL && pBar != NULL ? g_pfnDynamicBarState(pBar) : -1;
+    const int nState = pBar == NULL                   ? -1
+                       : g_pfnDynamicBarState != NULL ? g_pfnDynamicBarState(pBar)
+                                                      : CExtDynamicControlBar::StateOf(pBar);
     if (nState >= 0 && nState != 1)
         return false;
     return CExtDynTabControlBar::CanTabWith(pBar);
@@ -635,6 +638,13 @@ void CExtDynamicTabbedControlBar::CreateNcButtons()
 {
     if (NcButtonsGetCount() > 0)
         return;
-    if (g_pfnCreateDynamicNcButtons == NULL || !g_pfnCreateDynamicNcButtons(this) || NcButtonsGetCount() == 0)
-        CExtDynTabControlBar::CreateNcButtons();
+    if (g_pfnCreateDynamicNcButtons != NULL)
+    {
+        if (!g_pfnCreateDynamicNcButtons(this) || NcButtonsGetCount() == 0)
+            CExtDynTabControlBar::CreateNcButtons();
+        return;
+    }
+    NcButtonsAdd(new CExtDynamicBarNcAreaButtonClose(this));
+    NcButtonsAdd(new CExtDynamicBarNcAreaButtonAutoHide(this));
+    NcButtonsAdd(new CExtDynamicBarNcAreaButtonMenu(this));
 }

@@ -124,9 +124,9 @@ protected:
     friend class CExtDynTabWnd;
 };
 
-// The group made for dynamic bars. The dynamic bars live elsewhere and are
-// reached through the two hooks below; with none installed the group acts
-// as a plain group.
+// The group made for dynamic bars (ExtDynamicControlBar.h). The two hooks
+// below replace the dynamic bars' answers when installed (tests); NULL
+// asks the dynamic bars themselves.
 class CExtDynamicTabbedControlBar : public CExtDynTabControlBar
 {
     DECLARE_DYNCREATE(CExtDynamicTabbedControlBar)

@@ -4,6 +4,7 @@
 #include "ExtColorCtrl.h"
 #include "ExtNcFrame.h"
 #include "bars/ExtControlBar.h"
+#include "bars/ExtDynamicBarSite.h"
 #include "menus/PopupColorMenuWnd.h"
 #include "menus/PopupInplaceListBox.h"
 #include "menus/PopupMenuInplaceEdit.h"
@@ -22,7 +23,7 @@ const ExtRegisteredMessage_t g_arrExtRegisteredMessages[g_nExtRegisteredMessageC
     {_T("CExtControlBar::g_nMsgQueryFocusChangingEnabled"), &CExtControlBar::g_nMsgQueryFocusChangingEnabled},
     {_T("CExtControlBar::g_nMsgQueryIcon"), &CExtControlBar::g_nMsgQueryIcon},
     {_T("CExtControlBar::g_nMsgQueryRepositionCalcEffect"), &CExtControlBar::g_nMsgQueryRepositionCalcEffect},
-    {_T("CExtDynamicBarSite::g_nMsgFindDynamicBarSite"), NULL},
+    {_T("CExtDynamicBarSite::g_nMsgFindDynamicBarSite"), &CExtDynamicBarSite::g_nMsgFindDynamicBarSite},
     {_T("CExtDatePickerWnd::g_nMsgSelectionNotification"), NULL},
     {_T("CExtPopupMenuWnd::g_nMsgCreateInplaceEdit"), &CExtPopupMenuWnd::g_nMsgCreateInplaceEdit},
     {_T("CExtPopupMenuWnd::g_nMsgCustomFloatPos"), &CExtPopupMenuWnd::g_nMsgCustomFloatPos},

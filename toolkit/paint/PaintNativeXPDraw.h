@@ -6,6 +6,7 @@
 #include "PaintBaseDraw.h"
 #include "PaintPartsDraw.h"
 #include "PaintSubjectQueries.h"
+#include "bars/ExtDynamicControlBar.h"
 #include "bars/ExtBarNcAreaButton.h"
 #include "toolbars/ExtStatusControlBar.h"
 
@@ -87,7 +88,7 @@ inline void TakeForcedTabColors(CObject* source, LONG index, COLORREF& tint, COL
     CObject* bar =
         q.IsTabWnd(source) && q.HasTabItem(source, index) ? q.GetTabItemAssociatedObject(source, index) : nullptr;
     COLORREF barText = COLORREF(-1), barBack = COLORREF(-1);
-    if (bar != nullptr && q.GetDynamicBarTabColors(bar, barText, barBack))
+    if (CExtDynamicControlBar::GetForcedTabColors(bar, barText, barBack))
         tint = barBack, text = barText;
 }
 

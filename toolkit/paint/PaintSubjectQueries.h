@@ -41,11 +41,6 @@ public:
     virtual bool IsTabWndAtFrameEdge(CObject* tab) { return (void)tab, false; }
     virtual bool IsMdiTabStrip(CObject* tab) { return (void)tab, false; }
     virtual CObject* GetTabItemAssociatedObject(CObject* tab, LONG index) { return (void)tab, (void)index, nullptr; }
-    // Dynamic bar in tabbed docking: its own tab colours, when it asks for them.
-    virtual bool GetDynamicBarTabColors(CObject* bar, COLORREF& text, COLORREF& background)
-    {
-        return (void)bar, (void)text, (void)background, false;
-    }
 
     // Zoom slider: its dock position (0 top, 1 bottom, 2 left, 3 right, -1 none).
     virtual int GetZoomBarDockPosition(CObject* bar) { return (void)bar, -1; }

@@ -8,6 +8,7 @@
 #include "PaintBaseDraw.h"
 #include "PaintPartsDraw.h"
 #include "PaintSubjectQueries.h"
+#include "bars/ExtDynamicControlBar.h"
 
 using namespace zvpaint;
 
@@ -48,7 +49,7 @@ TabItemFacts ReadTabItem(CObject* source, LPARAM param)
         f.closeState = q.GetItemCloseButtonState(source, index);
     }
     CObject* bar = q.GetTabItemAssociatedObject(source, index);
-    f.forced = bar != nullptr && q.GetDynamicBarTabColors(bar, f.forcedText, f.forcedBackground);
+    f.forced = CExtDynamicControlBar::GetForcedTabColors(bar, f.forcedText, f.forcedBackground);
     return f;
 }
 

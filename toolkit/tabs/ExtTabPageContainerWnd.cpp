@@ -2,6 +2,7 @@
 #include "ExtTabPageContainerWnd.h"
 
 #include "ExtControlBar.h"
+#include "ExtDynamicBarSite.h"
 #include "PaintManager.h"
 #include "PopupMenuWnd.h"
 
@@ -494,14 +495,42 @@ void CExtTabPageContainerWnd::OnTabWndItemMoved(int, int)
     UpdatePageIds();
 }
 
-// The dynamic bar site of document mode does not exist yet: without a site
-// nothing is forwarded.
-bool CExtTabPageContainerWnd::OnTabWndClickedButton(int, bool, int, UINT)
+namespace
 {
-    return true;
+
+// In document mode the container is the pane of a plain frame whose dynamic
+// bar site shows its documents here; NULL outside that mode.
+CExtDynamicBarSite* DocumentSiteOf(CExtTabPageContainerWnd* container)
+{
+    if (container->m_hWnd == NULL || !container->IsWindowVisible() || (container->GetStyle() & WS_CHILD) == 0 ||
+        container->GetDlgCtrlID() != AFX_IDW_PANE_FIRST)
+        return NULL;
+    CWnd* parent = container->GetParent();
+    if (parent == NULL || !parent->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ||
+        parent->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)) || parent->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
+        return NULL;
+    CExtDynamicBarSite* site = CExtDynamicBarSite::FindBarSite(container->m_hWnd);
+    return site != NULL && site->GetTabPageContainer() == container ? site : NULL;
 }
 
-void CExtTabPageContainerWnd::OnTabWndClickedItemCloseButton(int) {}
+} // namespace
+
+bool CExtTabPageContainerWnd::OnTabWndClickedButton(int hitCode, bool pressed, int button, UINT keyFlags)
+{
+    CExtDynamicBarSite* site = DocumentSiteOf(this);
+    return site != NULL ? site->OnTabWndClickedButton(hitCode, pressed, button, keyFlags) : true;
+}
+
+// The page's close button acts as the strip's close button on that page.
+void CExtTabPageContainerWnd::OnTabWndClickedItemCloseButton(int index)
+{
+    CExtDynamicBarSite* site = DocumentSiteOf(this);
+    if (site == NULL || site->FindBarByContent(GetPageHwnd(index)) == NULL)
+        return;
+    if (GetSelectedPageIndex() != index)
+        SelectPage(index);
+    site->OnTabWndClickedButton(-7, false, MK_LBUTTON, 0);
+}
 
 // ---------------------------------------------------------------------------
 // Keys and focus

@@ -3,6 +3,7 @@
 // rule, the client-area band, borders and the layout answers.
 #include "PaintPartsFixture.h"
 
+#include "bars/ExtDynamicControlBar.h"
 #include "paint/PaintSubjectQueries.h"
 
 namespace
@@ -23,13 +24,17 @@ public:
     LONG GetTabPushedIndex(CObject*) override { return pushed; }
     DWORD GetTabWndStyle(CObject*) override { return style; }
     bool IsTabItemEnabled(CObject*, LONG index) override { return index != disabledIndex; }
-    CObject* GetTabItemAssociatedObject(CObject*, LONG) override { return forceColours ? &tab : nullptr; }
-    bool GetDynamicBarTabColors(CObject*, COLORREF& text, COLORREF& background) override
+    CObject* GetTabItemAssociatedObject(CObject*, LONG) override { return forceColours ? &bar : nullptr; }
+    // A dynamic bar (no window needed) that asks for its own tab colours.
+    struct ColouredBar : CExtDynamicControlBar
     {
-        text = RGB(255, 255, 0);
-        background = RGB(200, 0, 0);
-        return true;
-    }
+        ColouredBar()
+        {
+            m_clrTabText = RGB(255, 255, 0);
+            m_clrTabBack = RGB(200, 0, 0);
+        }
+        bool GetTabColors(bool& bUse) const override { return bUse = true; }
+    } bar;
     LONG disabledIndex = -1;
     bool forceColours = false;
 
