@@ -84,20 +84,8 @@ bool DrawTurnedPart(CDC& dc, HWND hwnd, const wchar_t* cls, int part, int state,
 // the strip, the caption in `textColor`, and the item's close icon, moved 2
 // pixels with a part drawn for a top or left strip (`partOrientation` 0 top,
 // 1 bottom, 2 left, 3 right; -1 when no part was drawn).
-struct ThemedTabContent
-{
-    const RECT& itemsArea;
-    bool topOrLeft, horizontal, selected, enabled, centeredText, groupMode, activeInGroup, invertedVerticalText;
-    const RECT& itemRect;
-    SIZE textSize;
-    CFont* font;
-    const wchar_t* text;
-    CExtCmdIcon* icon;
-    CObject* source;
-    LPARAM param;
-    COLORREF textColor;
-};
-void PaintThemedTabContent(CDC& dc, const ThemedTabContent& content, int partOrientation);
+void PaintThemedTabContent(CDC& dc, const zvpaint::TabItemArgs& item, bool enabled, COLORREF textColor,
+                           int partOrientation);
 
 // A tab item's dynamic bar that forces its colours replaces `tint` and `text`.
 inline void TakeForcedTabColors(CObject* source, LONG index, COLORREF& tint, COLORREF& text)

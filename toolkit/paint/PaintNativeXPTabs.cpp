@@ -169,14 +169,20 @@ void CExtPaintManagerNativeXP::PaintTabItem(CDC& dc, const RECT& itemsArea, bool
 
     if (textColor == COLORREF(-1))
         textColor = ::GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-    PaintThemedTabContent(dc,
-                          ThemedTabContent{itemsArea, topOrLeft, horizontal, selected, enabled, centeredText, groupMode,
-                                           activeInGroup, invertedVerticalText, itemRect, textSize, font, text, icon,
-                                           source, param, textColor},
-                          orientation);
+    const zvpaint::TabItemArgs item = {
+        itemsArea,     topOrLeft,
+        horizontal,    selected,
+        centeredText,  groupMode,
+        activeInGroup, invertedVerticalText,
+        itemRect,      textSize,
+        font,          text,
+        icon,          source,
+        param,         {forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark}};
+    PaintThemedTabContent(dc, item, enabled, textColor, orientation);
 }
 
-void zvnative::PaintThemedTabContent(CDC& dc, const ThemedTabContent& c, int partOrientation)
+void zvnative::PaintThemedTabContent(CDC& dc, const zvpaint::TabItemArgs& c, bool enabled, COLORREF textColor,
+                                     int partOrientation)
 {
     CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
     const LONG index = (LONG)c.param;
@@ -195,11 +201,10 @@ void zvnative::PaintThemedTabContent(CDC& dc, const ThemedTabContent& c, int par
     }
     const DWORD style = isTab ? q.GetTabWndStyle(c.source) : 0;
     const bool drawIcon = c.icon != NULL && !c.icon->IsEmpty() && (style & kTabNoIcons) == 0;
-    CExtPaintManager::CommonPaintTabItem(dc, c.itemsArea, c.topOrLeft, c.horizontal, c.selected, c.enabled,
-                                         c.centeredText, c.groupMode, c.activeInGroup, c.invertedVerticalText, drawIcon,
-                                         c.itemRect, c.textSize.cx, c.textSize.cy, c.font, c.text, c.icon, close,
-                                         closeState, closeRect, c.textColor, COLORREF(-1), COLORREF(-1), COLORREF(-1),
-                                         COLORREF(-1), true, c.source, true);
+    CExtPaintManager::CommonPaintTabItem(
+        dc, c.itemsArea, c.topOrLeft, c.horizontal, c.selected, enabled, c.centeredText, c.groupMode, c.activeInGroup,
+        c.inverted, drawIcon, c.itemRect, c.textSize.cx, c.textSize.cy, c.font, c.text, c.icon, close, closeState,
+        closeRect, textColor, COLORREF(-1), COLORREF(-1), COLORREF(-1), COLORREF(-1), true, c.source, true);
 }
 
 void CExtPaintManagerNativeXP::PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea,

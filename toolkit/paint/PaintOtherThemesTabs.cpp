@@ -401,7 +401,6 @@ auto CExtPaintManagerStudio2008::PaintTabItem(CDC& dc, const RECT& itemsArea, bo
                                               COLORREF forcedBackground2, COLORREF forcedBorderLight,
                                               COLORREF forcedBorderDark) -> void
 {
-    (void)forcedBackground2, (void)forcedBorderLight, (void)forcedBorderDark;
     if (::IsRectEmpty(&itemRect))
         return;
     COLORREF tint = forcedBackground1, textColor = forcedText;
@@ -419,10 +418,14 @@ auto CExtPaintManagerStudio2008::PaintTabItem(CDC& dc, const RECT& itemsArea, bo
     const bool enabled = !q.IsTabWnd(source) || !q.HasTabItem(source, index) || q.IsTabItemEnabled(source, index);
     if (textColor == kNone)
         textColor = GetColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT, source, param);
-    zvnative::PaintThemedTabContent(dc,
-                                    zvnative::ThemedTabContent{itemsArea, topOrLeft, horizontal, selected, enabled,
-                                                               centeredText, groupMode, activeInGroup,
-                                                               invertedVerticalText, itemRect, textSize, font, text,
-                                                               icon, source, param, textColor},
-                                    themed ? orientation : -1);
+    const zvpaint::TabItemArgs item = {
+        itemsArea,     topOrLeft,
+        horizontal,    selected,
+        centeredText,  groupMode,
+        activeInGroup, invertedVerticalText,
+        itemRect,      textSize,
+        font,          text,
+        icon,          source,
+        param,         {forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark}};
+    zvnative::PaintThemedTabContent(dc, item, enabled, textColor, themed ? orientation : -1);
 }
