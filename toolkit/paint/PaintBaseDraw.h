@@ -25,6 +25,18 @@ struct TabItemArgs
     COLORREF forced[5];
 };
 
+// The record inside a PaintTabItem body, from its parameters.
+#define ZV_TAB_ITEM_ARGS                                                                                               \
+    zvpaint::TabItemArgs args = {                                                                                      \
+        itemsArea,     topOrLeft,                                                                                      \
+        horizontal,    selected,                                                                                       \
+        centeredText,  groupMode,                                                                                      \
+        activeInGroup, invertedVerticalText,                                                                           \
+        itemRect,      textSize,                                                                                       \
+        font,          text,                                                                                           \
+        icon,          source,                                                                                         \
+        param,         {forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark}};
+
 // Text colour, background colour and background mode, restored on exit.
 class DcTextState
 {

@@ -169,16 +169,8 @@ void CExtPaintManagerNativeXP::PaintTabItem(CDC& dc, const RECT& itemsArea, bool
 
     if (textColor == COLORREF(-1))
         textColor = ::GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-    const zvpaint::TabItemArgs item = {
-        itemsArea,     topOrLeft,
-        horizontal,    selected,
-        centeredText,  groupMode,
-        activeInGroup, invertedVerticalText,
-        itemRect,      textSize,
-        font,          text,
-        icon,          source,
-        param,         {forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark}};
-    PaintThemedTabContent(dc, item, enabled, textColor, orientation);
+    ZV_TAB_ITEM_ARGS
+    PaintThemedTabContent(dc, args, enabled, textColor, orientation);
 }
 
 void zvnative::PaintThemedTabContent(CDC& dc, const zvpaint::TabItemArgs& c, bool enabled, COLORREF textColor,

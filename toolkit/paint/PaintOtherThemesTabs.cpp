@@ -418,14 +418,6 @@ auto CExtPaintManagerStudio2008::PaintTabItem(CDC& dc, const RECT& itemsArea, bo
     const bool enabled = !q.IsTabWnd(source) || !q.HasTabItem(source, index) || q.IsTabItemEnabled(source, index);
     if (textColor == kNone)
         textColor = GetColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT, source, param);
-    const zvpaint::TabItemArgs item = {
-        itemsArea,     topOrLeft,
-        horizontal,    selected,
-        centeredText,  groupMode,
-        activeInGroup, invertedVerticalText,
-        itemRect,      textSize,
-        font,          text,
-        icon,          source,
-        param,         {forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark}};
-    zvnative::PaintThemedTabContent(dc, item, enabled, textColor, themed ? orientation : -1);
+    ZV_TAB_ITEM_ARGS
+    zvnative::PaintThemedTabContent(dc, args, enabled, textColor, themed ? orientation : -1);
 }

@@ -122,17 +122,6 @@ DWORD TabStyle(CExtTabWnd* tab)
 
 } // namespace
 
-#define ZV_TAB_ITEM_ARGS                                                                                               \
-    TabItemArgs args = {                                                                                               \
-        itemsArea,     topOrLeft,                                                                                      \
-        horizontal,    selected,                                                                                       \
-        centeredText,  groupMode,                                                                                      \
-        activeInGroup, invertedVerticalText,                                                                           \
-        itemRect,      textSize,                                                                                       \
-        font,          text,                                                                                           \
-        icon,          source,                                                                                         \
-        param,         {forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark}};
-
 // ---------------------------------------------------------------------------
 // Items
 
