@@ -38,3 +38,18 @@ bool CExtPaintSubjectQueries::GetTabStripFacts(CObject* source, CExtTabWnd* tabW
 {
     return g_pTabAnswers != nullptr && g_pTabAnswers->GetTabStripFacts(source, tabWnd, item, facts);
 }
+
+CObject* CExtPaintSubjectQueries::GetTabWndObject(CExtTabWnd* tab)
+{
+    return g_pTabAnswers != nullptr ? g_pTabAnswers->GetTabWndObject(tab) : nullptr;
+}
+
+bool CExtPaintSubjectQueries::IsTabWnd(CObject* object)
+{
+    return g_pTabAnswers != nullptr && g_pTabAnswers->IsTabWnd(object);
+}
+
+DWORD CExtPaintSubjectQueries::GetTabWndStyle(CObject* tab)
+{
+    return g_pTabAnswers != nullptr ? g_pTabAnswers->GetTabWndStyle(tab) : 0;
+}

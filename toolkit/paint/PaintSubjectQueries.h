@@ -24,8 +24,9 @@ public:
     virtual ~CExtPaintSubjectQueries() {}
 
     // Tab window: `tab` is the tab window as an object; items by index.
-    virtual CObject* GetTabWndObject(class CExtTabWnd* tab) { return (void)tab, nullptr; }
-    virtual bool IsTabWnd(CObject* object) { return (void)object, false; }
+    // These three default to the tab folder's answers (PaintSubjectQueries.cpp).
+    virtual CObject* GetTabWndObject(class CExtTabWnd* tab);
+    virtual bool IsTabWnd(CObject* object);
     virtual bool HasTabItem(CObject* tab, LONG index) { return (void)tab, (void)index, false; }
     virtual bool IsTabItemEnabled(CObject* tab, LONG index) { return (void)tab, (void)index, true; }
     virtual class CExtCmdIcon* GetItemCloseButtonIcon(CObject* tab, LONG index)
@@ -36,7 +37,7 @@ public:
     virtual RECT GetTabItemCloseRect(CObject* tab, LONG index) { return (void)tab, (void)index, RECT{0, 0, 0, 0}; }
     virtual LONG GetTabHoverIndex(CObject* tab) { return (void)tab, -1; }
     virtual LONG GetTabPushedIndex(CObject* tab) { return (void)tab, -1; }
-    virtual DWORD GetTabWndStyle(CObject* tab) { return (void)tab, 0; }
+    virtual DWORD GetTabWndStyle(CObject* tab);
     // Laid out at a frame edge (the window's own flag).
     virtual bool IsTabWndAtFrameEdge(CObject* tab) { return (void)tab, false; }
     virtual bool IsMdiTabStrip(CObject* tab) { return (void)tab, false; }
@@ -157,6 +158,9 @@ public:
                                                                           bool expanded) = 0;
     virtual bool GetTabStripFacts(CObject* source, CExtTabWnd* tabWnd, CObject* item,
                                   CExtPaintSubjectQueries::TabStripFacts& facts) = 0;
+    virtual CObject* GetTabWndObject(CExtTabWnd* tab) = 0;
+    virtual bool IsTabWnd(CObject* object) = 0;
+    virtual DWORD GetTabWndStyle(CObject* tab) = 0;
 };
 
 // The installed queries (never NULL); the default answers "no such object".

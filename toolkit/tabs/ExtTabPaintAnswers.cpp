@@ -76,6 +76,16 @@ public:
         facts.itemCount = wnd->GetItemCount();
         return true;
     }
+
+    CObject* GetTabWndObject(CExtTabWnd* tab) override { return tab; }
+
+    bool IsTabWnd(CObject* object) override { return DYNAMIC_DOWNCAST(CExtTabWnd, object) != NULL; }
+
+    DWORD GetTabWndStyle(CObject* tab) override
+    {
+        CExtTabWnd* wnd = DYNAMIC_DOWNCAST(CExtTabWnd, tab);
+        return wnd != NULL ? wnd->GetTabWndStyle() : 0;
+    }
 };
 
 TabPaintAnswers g_answers;
