@@ -336,7 +336,7 @@ bool CExtDynamicControlBar::EnterPageMode(CExtDynamicBarSite* pSite, HWND hConte
     if (pTabs != NULL && (pTabs->GetTabWndStyle() & 0x10) != 0)
         pContainer->SetTabStyleFlag(0x200, true);
     if (pTabs != NULL && pTabs->ItemGet(0) != NULL)
-        pTabs->ItemGet(0)->SetUserPtr(this);
+        pTabs->ItemGet(0)->SetUserPtr(static_cast<CObject*>(this));
     pSite->AddDocumentBar(this);
     return true;
 }

@@ -509,9 +509,9 @@ bool CExtPopupColorMenuWnd::TranslateMouseClickEvent(UINT nMessage, int x, int y
         CloseMenuTree(false);
         return true;
     }
-    // Tear-off menus do not exist yet: a press on the bar is eaten.
+    // A press on the tear-off bar starts the tear-off as in any menu.
     if (CExtPopupMenuWnd::HitTest(pt) == kHitTearOff)
-        return true;
+        return ClickOnNegativeHit(nMessage, kHitTearOff, pt, up, bPassOn);
     if (!up)
         return false;
     const int hit = ColorHitTest(pt);

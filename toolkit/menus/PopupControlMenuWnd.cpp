@@ -398,10 +398,10 @@ bool CExtPopupControlMenuWnd::TranslateMouseClickEvent(UINT nMessage, int x, int
     if (!IsAlive(self, this))
         return true;
     const POINT pt = {x, y};
-    // A press on the tear-off bar would start the tear-off, which no menu
-    // of this toolkit offers yet: the click is eaten.
+    // A press on the tear-off bar starts the tear-off as in any menu.
     if (IsTearOffEnabled() && HitTest(pt) == kHitTearOff)
-        return true;
+        return ClickOnNegativeHit(nMessage, kHitTearOff, pt, nMessage == WM_LBUTTONUP || nMessage == WM_NCLBUTTONUP,
+                                  bPassOn);
     if (IsControlUnderInput(ptScreen))
     {
         bPassOn = true;

@@ -266,7 +266,11 @@ void CExtPopupMenuWnd::TEAROFFNOTIFICATON::DragStep(bool bFinal)
                 menu->m_wndShadow.ShowWindow(SW_HIDE);
         if (::IsWindowVisible(m_hWndMenu))
             ::ShowWindow(m_hWndMenu, SW_HIDE);
-        const POINT target = {pt.x - kFloatOffset.x, pt.y - kFloatOffset.y};
+        // A custom float rectangle stored during this step's notification places the bar once.
+        const bool custom = !::IsRectEmpty(&m_rcCustomFloat);
+        const POINT target = custom ? POINT{m_rcCustomFloat.left, m_rcCustomFloat.top}
+                                    : POINT{pt.x - kFloatOffset.x, pt.y - kFloatOffset.y};
+        ::SetRectEmpty(&m_rcCustomFloat);
         CFrameWnd* floating = m_pBar->IsFloating() ? m_pBar->GetParentFrame() : NULL;
         RECT rc = {};
         if (floating != NULL)
@@ -358,8 +362,10 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::OnHookWndMsg(LRESULT& lResult, HWND h
             handled = true;
         }
         else if (nMessage == g_nMsgCustomFloatPos && g_nMsgCustomFloatPos != 0 && (HWND)wParam == hWndHooked &&
-                 lParam != 0)
+                 lParam != 0 && (::InSendMessageEx(NULL) & ISMEX_SEND) == 0)
         {
+            // Kept for the drag step that floats the bar next (another
+            // thread's record is refused: it points into that thread's memory).
             m_rcCustomFloat = *(const RECT*)lParam;
             handled = true;
         }
@@ -370,7 +376,6 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::OnHookWndMsg(LRESULT& lResult, HWND h
     for (CExtPopupMenuWnd* menu = m_pMenu; menu != NULL && IsLiveMenu(menu); menu = menu->m_pWndParentMenu)
         if (IsLiveWindow(menu->GetSafeHwnd()))
             ::InvalidateRect(menu->GetSafeHwnd(), NULL, TRUE);
-    ::SetRectEmpty(&m_rcCustomFloat);
     ProcessPendingPaint();
     return result;
 }

@@ -165,8 +165,8 @@ void CExtPopupMenuWnd::PumpPendingMessages(bool bIdle)
         {
             if (!thread->PumpMessage())
             {
-                // The program's own loop must still see the quit.
-                ::PostQuitMessage(0);
+                // The program's own loop must still see the quit, with its exit code.
+                ::PostQuitMessage((int)AfxGetCurrentMessage()->wParam);
                 return;
             }
             continue;

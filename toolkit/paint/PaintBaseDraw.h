@@ -9,6 +9,34 @@
 namespace zvpaint
 {
 
+// The arguments a tab strip passes to PaintTabItem, as one record for the
+// looks' item painters; `forced` holds the five forced colours (-1: not forced).
+struct TabItemArgs
+{
+    const RECT& itemsArea;
+    bool topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, inverted;
+    const RECT& itemRect;
+    SIZE textSize;
+    CFont* font;
+    const wchar_t* text;
+    CExtCmdIcon* icon;
+    CObject* source;
+    LPARAM param;
+    COLORREF forced[5];
+};
+
+// The record inside a PaintTabItem body, from its parameters.
+#define ZV_TAB_ITEM_ARGS                                                                                               \
+    zvpaint::TabItemArgs args = {                                                                                      \
+        itemsArea,     topOrLeft,                                                                                      \
+        horizontal,    selected,                                                                                       \
+        centeredText,  groupMode,                                                                                      \
+        activeInGroup, invertedVerticalText,                                                                           \
+        itemRect,      textSize,                                                                                       \
+        font,          text,                                                                                           \
+        icon,          source,                                                                                         \
+        param,         {forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark}};
+
 // Text colour, background colour and background mode, restored on exit.
 class DcTextState
 {

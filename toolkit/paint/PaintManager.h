@@ -214,7 +214,7 @@ public:
                                    int textHeight, CFont* font, LPCTSTR text, CExtCmdIcon* icon, CExtCmdIcon* closeIcon,
                                    int closeIconState, const RECT& closeRect, COLORREF textColor, COLORREF bkColor,
                                    COLORREF borderLight, COLORREF borderDark, COLORREF separator, bool ellipsis,
-                                   CObject* source);
+                                   CObject* source, bool iconCenteredAcross = false);
     static void CommonPaintTabButton(CDC& dc, const RECT& rect, LONG hitCode, bool topOrLeft, bool horizontal,
                                      bool enabled, bool hover, bool pushed, bool groupMode, COLORREF glyphColor,
                                      COLORREF topLeft, COLORREF bottomRight, bool noFrame);

@@ -81,6 +81,13 @@ inline int StatusBarPaneCount(CExtStatusControlBar* bar)
 bool DrawTurnedPart(CDC& dc, HWND hwnd, const wchar_t* cls, int part, int state, const RECT& rect, int orientation,
                     COLORREF tint = COLORREF(-1));
 
+// What a visual-style tab item shows over its part: the icon centred across
+// the strip, the caption in `textColor`, and the item's close icon, moved 2
+// pixels with a part drawn for a top or left strip (`partOrientation` 0 top,
+// 1 bottom, 2 left, 3 right; -1 when no part was drawn).
+void PaintThemedTabContent(CDC& dc, const zvpaint::TabItemArgs& item, bool enabled, COLORREF textColor,
+                           int partOrientation);
+
 // A tab item's dynamic bar that forces its colours replaces `tint` and `text`.
 inline void TakeForcedTabColors(CObject* source, LONG index, COLORREF& tint, COLORREF& text)
 {

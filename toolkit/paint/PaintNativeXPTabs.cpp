@@ -169,22 +169,34 @@ void CExtPaintManagerNativeXP::PaintTabItem(CDC& dc, const RECT& itemsArea, bool
 
     if (textColor == COLORREF(-1))
         textColor = ::GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-    CExtCmdIcon* close = known ? q.GetItemCloseButtonIcon(source, index) : nullptr;
+    ZV_TAB_ITEM_ARGS
+    PaintThemedTabContent(dc, args, enabled, textColor, orientation);
+}
+
+void zvnative::PaintThemedTabContent(CDC& dc, const zvpaint::TabItemArgs& c, bool enabled, COLORREF textColor,
+                                     int partOrientation)
+{
+    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
+    const LONG index = (LONG)c.param;
+    const bool isTab = q.IsTabWnd(c.source);
+    const bool known = isTab && q.HasTabItem(c.source, index);
+    CExtCmdIcon* close = known ? q.GetItemCloseButtonIcon(c.source, index) : nullptr;
     RECT closeRect = {0, 0, 0, 0};
     int closeState = 0;
     if (close != nullptr)
     {
-        closeRect = q.GetTabItemCloseRect(source, index);
-        closeState = q.GetItemCloseButtonState(source, index);
+        closeRect = q.GetTabItemCloseRect(c.source, index);
+        closeState = q.GetItemCloseButtonState(c.source, index);
         // The close icon follows the item, which the style draws 2 pixels towards the page.
-        if (orientation == 0 || orientation == 2)
-            ::OffsetRect(&closeRect, orientation == 2 ? 2 : 0, orientation == 0 ? 2 : 0);
+        if (partOrientation == 0 || partOrientation == 2)
+            ::OffsetRect(&closeRect, partOrientation == 2 ? 2 : 0, partOrientation == 0 ? 2 : 0);
     }
-    const bool drawIcon = icon != NULL && !icon->IsEmpty() && (style & kTabNoIcons) == 0;
-    CommonPaintTabItem(dc, itemsArea, topOrLeft, horizontal, selected, enabled, centeredText, groupMode, activeInGroup,
-                       invertedVerticalText, drawIcon, itemRect, textSize.cx, textSize.cy, font, text, icon, close,
-                       closeState, closeRect, textColor, COLORREF(-1), COLORREF(-1), COLORREF(-1), COLORREF(-1), true,
-                       source);
+    const DWORD style = isTab ? q.GetTabWndStyle(c.source) : 0;
+    const bool drawIcon = c.icon != NULL && !c.icon->IsEmpty() && (style & kTabNoIcons) == 0;
+    CExtPaintManager::CommonPaintTabItem(
+        dc, c.itemsArea, c.topOrLeft, c.horizontal, c.selected, enabled, c.centeredText, c.groupMode, c.activeInGroup,
+        c.inverted, drawIcon, c.itemRect, c.textSize.cx, c.textSize.cy, c.font, c.text, c.icon, close, closeState,
+        closeRect, textColor, COLORREF(-1), COLORREF(-1), COLORREF(-1), COLORREF(-1), true, c.source, true);
 }
 
 void CExtPaintManagerNativeXP::PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea,

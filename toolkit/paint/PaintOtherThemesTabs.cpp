@@ -401,7 +401,6 @@ auto CExtPaintManagerStudio2008::PaintTabItem(CDC& dc, const RECT& itemsArea, bo
                                               COLORREF forcedBackground2, COLORREF forcedBorderLight,
                                               COLORREF forcedBorderDark) -> void
 {
-    (void)forcedBackground2, (void)forcedBorderLight, (void)forcedBorderDark;
     if (::IsRectEmpty(&itemRect))
         return;
     COLORREF tint = forcedBackground1, textColor = forcedText;
@@ -414,7 +413,11 @@ auto CExtPaintManagerStudio2008::PaintTabItem(CDC& dc, const RECT& itemsArea, bo
         PaintThemedTab(dc, itemRect, orientation, ThemedTabState(source, param, selected), tint, source, param);
     if (!themed)
         PaintStudio2008TabShape(*this, dc, itemRect, towardsTop, horizontal, selected, source, param);
-    PaintStudioTabContent(*this, dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup,
-                          invertedVerticalText, itemRect, textSize, font, text, icon, source, param, textColor,
-                          COLOR_GRAYTEXT);
+    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
+    const LONG index = (LONG)param;
+    const bool enabled = !q.IsTabWnd(source) || !q.HasTabItem(source, index) || q.IsTabItemEnabled(source, index);
+    if (textColor == kNone)
+        textColor = GetColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT, source, param);
+    ZV_TAB_ITEM_ARGS
+    zvnative::PaintThemedTabContent(dc, args, enabled, textColor, themed ? orientation : -1);
 }

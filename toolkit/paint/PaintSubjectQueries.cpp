@@ -38,3 +38,63 @@ bool CExtPaintSubjectQueries::GetTabStripFacts(CObject* source, CExtTabWnd* tabW
 {
     return g_pTabAnswers != nullptr && g_pTabAnswers->GetTabStripFacts(source, tabWnd, item, facts);
 }
+
+CObject* CExtPaintSubjectQueries::GetTabWndObject(CExtTabWnd* tab)
+{
+    return g_pTabAnswers != nullptr ? g_pTabAnswers->GetTabWndObject(tab) : nullptr;
+}
+
+bool CExtPaintSubjectQueries::IsTabWnd(CObject* object)
+{
+    return g_pTabAnswers != nullptr && g_pTabAnswers->IsTabWnd(object);
+}
+
+DWORD CExtPaintSubjectQueries::GetTabWndStyle(CObject* tab)
+{
+    return g_pTabAnswers != nullptr ? g_pTabAnswers->GetTabWndStyle(tab) : 0;
+}
+
+bool CExtPaintSubjectQueries::HasTabItem(CObject* tab, LONG index)
+{
+    return g_pTabAnswers != nullptr && g_pTabAnswers->HasTabItem(tab, index);
+}
+
+bool CExtPaintSubjectQueries::IsTabItemEnabled(CObject* tab, LONG index)
+{
+    return g_pTabAnswers == nullptr || g_pTabAnswers->IsTabItemEnabled(tab, index);
+}
+
+CExtCmdIcon* CExtPaintSubjectQueries::GetItemCloseButtonIcon(CObject* tab, LONG index)
+{
+    return g_pTabAnswers != nullptr ? g_pTabAnswers->GetItemCloseButtonIcon(tab, index) : nullptr;
+}
+
+int CExtPaintSubjectQueries::GetItemCloseButtonState(CObject* tab, LONG index)
+{
+    return g_pTabAnswers != nullptr ? g_pTabAnswers->GetItemCloseButtonState(tab, index) : 0;
+}
+
+RECT CExtPaintSubjectQueries::GetTabItemCloseRect(CObject* tab, LONG index)
+{
+    return g_pTabAnswers != nullptr ? g_pTabAnswers->GetTabItemCloseRect(tab, index) : RECT{0, 0, 0, 0};
+}
+
+LONG CExtPaintSubjectQueries::GetTabHoverIndex(CObject* tab)
+{
+    return g_pTabAnswers != nullptr ? g_pTabAnswers->GetTabHoverIndex(tab) : -1;
+}
+
+LONG CExtPaintSubjectQueries::GetTabPushedIndex(CObject* tab)
+{
+    return g_pTabAnswers != nullptr ? g_pTabAnswers->GetTabPushedIndex(tab) : -1;
+}
+
+bool CExtPaintSubjectQueries::IsMdiTabStrip(CObject* tab)
+{
+    return g_pTabAnswers != nullptr && g_pTabAnswers->IsMdiTabStrip(tab);
+}
+
+CObject* CExtPaintSubjectQueries::GetTabItemAssociatedObject(CObject* tab, LONG index)
+{
+    return g_pTabAnswers != nullptr ? g_pTabAnswers->GetTabItemAssociatedObject(tab, index) : nullptr;
+}

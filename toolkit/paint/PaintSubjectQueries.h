@@ -24,23 +24,21 @@ public:
     virtual ~CExtPaintSubjectQueries() {}
 
     // Tab window: `tab` is the tab window as an object; items by index.
-    virtual CObject* GetTabWndObject(class CExtTabWnd* tab) { return (void)tab, nullptr; }
-    virtual bool IsTabWnd(CObject* object) { return (void)object, false; }
-    virtual bool HasTabItem(CObject* tab, LONG index) { return (void)tab, (void)index, false; }
-    virtual bool IsTabItemEnabled(CObject* tab, LONG index) { return (void)tab, (void)index, true; }
-    virtual class CExtCmdIcon* GetItemCloseButtonIcon(CObject* tab, LONG index)
-    {
-        return (void)tab, (void)index, nullptr;
-    }
-    virtual int GetItemCloseButtonState(CObject* tab, LONG index) { return (void)tab, (void)index, 0; }
-    virtual RECT GetTabItemCloseRect(CObject* tab, LONG index) { return (void)tab, (void)index, RECT{0, 0, 0, 0}; }
-    virtual LONG GetTabHoverIndex(CObject* tab) { return (void)tab, -1; }
-    virtual LONG GetTabPushedIndex(CObject* tab) { return (void)tab, -1; }
-    virtual DWORD GetTabWndStyle(CObject* tab) { return (void)tab, 0; }
+    // These default to the tab folder's answers (PaintSubjectQueries.cpp).
+    virtual CObject* GetTabWndObject(class CExtTabWnd* tab);
+    virtual bool IsTabWnd(CObject* object);
+    virtual bool HasTabItem(CObject* tab, LONG index);
+    virtual bool IsTabItemEnabled(CObject* tab, LONG index);
+    virtual class CExtCmdIcon* GetItemCloseButtonIcon(CObject* tab, LONG index);
+    virtual int GetItemCloseButtonState(CObject* tab, LONG index);
+    virtual RECT GetTabItemCloseRect(CObject* tab, LONG index);
+    virtual LONG GetTabHoverIndex(CObject* tab);
+    virtual LONG GetTabPushedIndex(CObject* tab);
+    virtual DWORD GetTabWndStyle(CObject* tab);
     // Laid out at a frame edge (the window's own flag).
     virtual bool IsTabWndAtFrameEdge(CObject* tab) { return (void)tab, false; }
-    virtual bool IsMdiTabStrip(CObject* tab) { return (void)tab, false; }
-    virtual CObject* GetTabItemAssociatedObject(CObject* tab, LONG index) { return (void)tab, (void)index, nullptr; }
+    virtual bool IsMdiTabStrip(CObject* tab);
+    virtual CObject* GetTabItemAssociatedObject(CObject* tab, LONG index);
 
     // Zoom slider: its dock position (0 top, 1 bottom, 2 left, 3 right, -1 none).
     virtual int GetZoomBarDockPosition(CObject* bar) { return (void)bar, -1; }
@@ -117,6 +115,21 @@ public:
                                                                           bool expanded) = 0;
     virtual bool GetTabStripFacts(CObject* source, CExtTabWnd* tabWnd, CObject* item,
                                   CExtPaintSubjectQueries::TabStripFacts& facts) = 0;
+    virtual CObject* GetTabWndObject(CExtTabWnd* tab) = 0;
+    virtual bool IsTabWnd(CObject* object) = 0;
+    virtual DWORD GetTabWndStyle(CObject* tab) = 0;
+    // Item answers: an index the window does not hold answers as no item
+    // (enabled, no close icon, an empty rectangle, no object).
+    virtual bool HasTabItem(CObject* tab, LONG index) = 0;
+    virtual bool IsTabItemEnabled(CObject* tab, LONG index) = 0;
+    virtual CExtCmdIcon* GetItemCloseButtonIcon(CObject* tab, LONG index) = 0;
+    virtual int GetItemCloseButtonState(CObject* tab, LONG index) = 0;
+    virtual RECT GetTabItemCloseRect(CObject* tab, LONG index) = 0;
+    // The hovered and the pushed item; -1 for none (or a strip button).
+    virtual LONG GetTabHoverIndex(CObject* tab) = 0;
+    virtual LONG GetTabPushedIndex(CObject* tab) = 0;
+    virtual bool IsMdiTabStrip(CObject* tab) = 0;
+    virtual CObject* GetTabItemAssociatedObject(CObject* tab, LONG index) = 0;
 };
 
 // The installed queries (never NULL); the default answers "no such object".

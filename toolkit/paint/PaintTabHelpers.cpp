@@ -275,7 +275,7 @@ void CExtPaintManager::CommonPaintTabItem(CDC& dc, const RECT& itemsArea, bool t
                                           LPCTSTR text, CExtCmdIcon* icon, CExtCmdIcon* closeIcon, int closeIconState,
                                           const RECT& closeRect, COLORREF textColor, COLORREF bkColor,
                                           COLORREF borderLight, COLORREF borderDark, COLORREF separator, bool ellipsis,
-                                          CObject* source)
+                                          CObject* source, bool iconCenteredAcross)
 {
     (void)itemsArea;
     (void)source;
@@ -310,8 +310,9 @@ void CExtPaintManager::CommonPaintTabItem(CDC& dc, const RECT& itemsArea, bool t
 
     if (drawIcon && icon != NULL && (horizontal ? content.Width() >= iconSize.cx : content.Height() >= iconSize.cy))
     {
-        const int align =
-            (usable || (groupMode && !activeInGroup)) ? ZV_PM_ALIGN_TOP : ZV_PM_ALIGN_TOP | ZV_PM_ALIGN_HCENTER;
+        // The visual-style looks centre the icon across the strip, the others keep it at the outer edge.
+        const int across = iconCenteredAcross ? ZV_PM_ALIGN_VCENTER : ZV_PM_ALIGN_TOP;
+        const int align = (usable || (groupMode && !activeInGroup)) ? across : across | ZV_PM_ALIGN_HCENTER;
         g_PaintManagerHolder->PaintIcon(dc, horizontal, icon, content, false, enabled, false, align, false, NULL, NULL,
                                         NULL, COLORREF(-1));
     }

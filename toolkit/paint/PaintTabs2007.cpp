@@ -86,20 +86,6 @@ TabColorIds XpTabColorIds(bool selected, bool groupMode)
             COLOR_BTNSHADOW};
 }
 
-struct TabItemArgs
-{
-    const RECT& itemsArea;
-    bool topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup, inverted;
-    const RECT& itemRect;
-    SIZE textSize;
-    CFont* font;
-    const wchar_t* text;
-    CExtCmdIcon* icon;
-    CObject* source;
-    LPARAM param;
-    COLORREF forced[5];
-};
-
 // The base and XP items: caller's colours, else the dynamic bar's, else the theme's ids.
 void PaintClassicTabItem(CExtPaintManager& pm, CDC& dc, const TabItemArgs& a, bool xp)
 {
@@ -136,17 +122,6 @@ DWORD TabStyle(CExtTabWnd* tab)
 }
 
 } // namespace
-
-#define ZV_TAB_ITEM_ARGS                                                                                               \
-    TabItemArgs args = {                                                                                               \
-        itemsArea,     topOrLeft,                                                                                      \
-        horizontal,    selected,                                                                                       \
-        centeredText,  groupMode,                                                                                      \
-        activeInGroup, invertedVerticalText,                                                                           \
-        itemRect,      textSize,                                                                                       \
-        font,          text,                                                                                           \
-        icon,          source,                                                                                         \
-        param,         {forcedText, forcedBackground1, forcedBackground2, forcedBorderLight, forcedBorderDark}};
 
 // ---------------------------------------------------------------------------
 // Items

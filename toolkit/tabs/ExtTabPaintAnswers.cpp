@@ -16,6 +16,23 @@ CExtPageContainerWnd* AsContainer(CObject* object)
     return DYNAMIC_DOWNCAST(CExtPageContainerWnd, object);
 }
 
+CExtTabWnd* AsTabWnd(CObject* object)
+{
+    return DYNAMIC_DOWNCAST(CExtTabWnd, object);
+}
+
+CExtTabWnd::TAB_ITEM_INFO* ItemOf(CObject* tab, LONG index)
+{
+    CExtTabWnd* wnd = AsTabWnd(tab);
+    return wnd != NULL ? wnd->ItemGet((int)index) : NULL;
+}
+
+// Strip buttons hover and push with negative codes: those are no item.
+LONG ItemIndexOrNone(int code)
+{
+    return code >= 0 ? (LONG)code : -1;
+}
+
 Page* PageOf(CExtPageContainerWnd* container, CObject* page)
 {
     Page* item = reinterpret_cast<Page*>(page);
@@ -75,6 +92,68 @@ public:
         facts.lastItem = index >= 0 && index == wnd->GetItemCount() - 1;
         facts.itemCount = wnd->GetItemCount();
         return true;
+    }
+
+    CObject* GetTabWndObject(CExtTabWnd* tab) override { return tab; }
+
+    bool IsTabWnd(CObject* object) override { return AsTabWnd(object) != NULL; }
+
+    DWORD GetTabWndStyle(CObject* tab) override
+    {
+        CExtTabWnd* wnd = AsTabWnd(tab);
+        return wnd != NULL ? wnd->GetTabWndStyle() : 0;
+    }
+
+    bool HasTabItem(CObject* tab, LONG index) override { return ItemOf(tab, index) != NULL; }
+
+    bool IsTabItemEnabled(CObject* tab, LONG index) override
+    {
+        CExtTabWnd::TAB_ITEM_INFO* item = ItemOf(tab, index);
+        return item == NULL || item->IsEnabled();
+    }
+
+    CExtCmdIcon* GetItemCloseButtonIcon(CObject* tab, LONG index) override
+    {
+        CExtTabWnd::TAB_ITEM_INFO* item = ItemOf(tab, index);
+        return item != NULL ? AsTabWnd(tab)->GetItemCloseButtonIcon(item) : NULL;
+    }
+
+    int GetItemCloseButtonState(CObject* tab, LONG index) override
+    {
+        CExtTabWnd::TAB_ITEM_INFO* item = ItemOf(tab, index);
+        return item != NULL ? AsTabWnd(tab)->GetItemCloseButtonState(item) : CExtCmdIcon::eStateHidden;
+    }
+
+    RECT GetTabItemCloseRect(CObject* tab, LONG index) override
+    {
+        CExtTabWnd::TAB_ITEM_INFO* item = ItemOf(tab, index);
+        return item != NULL ? item->GetCloseRect() : CRect(0, 0, 0, 0);
+    }
+
+    LONG GetTabHoverIndex(CObject* tab) override
+    {
+        CExtTabWnd* wnd = AsTabWnd(tab);
+        return wnd != NULL ? ItemIndexOrNone(wnd->GetHoverIndex()) : -1;
+    }
+
+    LONG GetTabPushedIndex(CObject* tab) override
+    {
+        CExtTabWnd* wnd = AsTabWnd(tab);
+        return wnd != NULL ? ItemIndexOrNone(wnd->GetPushedIndex()) : -1;
+    }
+
+    bool IsMdiTabStrip(CObject* tab) override
+    {
+        CExtTabWnd* wnd = AsTabWnd(tab);
+        return wnd != NULL && wnd->IsMdiTabStrip();
+    }
+
+    // The item's object is set by whoever made the item (a docked bar in
+    // tabbed docking); the strip keeps it as it was given.
+    CObject* GetTabItemAssociatedObject(CObject* tab, LONG index) override
+    {
+        CExtTabWnd::TAB_ITEM_INFO* item = ItemOf(tab, index);
+        return item != NULL ? static_cast<CObject*>(item->GetAssociatedObject()) : NULL;
     }
 };
 

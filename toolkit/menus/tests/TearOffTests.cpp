@@ -9,6 +9,8 @@
 #include "ExtCmdManager.h"
 #include "MenuInput.h"
 #include "MenusTestUtil.h"
+#include "PopupColorMenuWnd.h"
+#include "PopupControlMenuWnd.h"
 #include "bars/ExtControlBar.h"
 #include "toolbars/ExtCustomizeSite.h"
 #include "toolbars/ExtToolControlBar.h"
@@ -91,6 +93,75 @@ protected:
             return 1;
         }
         return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Watches the tear-off notifications on the receiver before the site answers
+// them: at each drag step, once the tracker hooks the floating frame, it can
+// send a custom float record there (from this thread or from a worker's),
+// and at the end it notes what the tracker left behind.
+class TearOffWatch : public CExtHookSink
+{
+public:
+    RECT custom = {0, 0, 0, 0}; // empty: no record is sent
+    bool fromWorker = false;
+    bool workerDelivered = false;
+    bool ended = false, quitQueued = false, hooksLeft = true, trackerLeft = true;
+    WPARAM quitCode = 0;
+
+    bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT msg, WPARAM& wParam, LPARAM& lParam) override
+    {
+        if (msg == CExtPopupMenuWnd::g_nMsgTearOff && msg != 0 && wParam != 0)
+        {
+            Tracker& tracker = *(Tracker*)wParam;
+            if (tracker.m_nPhase == Tracker::kPhaseDrag && tracker.m_hWndHooked != NULL && !::IsRectEmpty(&custom))
+                SendRecord(tracker.m_hWndHooked);
+            if (tracker.m_nPhase == Tracker::kPhaseEnd)
+                NoteEnd(tracker);
+        }
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, msg, wParam, lParam);
+    }
+
+private:
+    struct CrossSend
+    {
+        HWND hooked;
+        RECT rect;
+        bool delivered;
+    };
+    static DWORD WINAPI SendFromWorker(LPVOID p)
+    {
+        CrossSend& c = *(CrossSend*)p;
+        DWORD_PTR answer = 0;
+        c.delivered = ::SendMessageTimeout(c.hooked, CExtPopupMenuWnd::g_nMsgCustomFloatPos, (WPARAM)c.hooked,
+                                           (LPARAM)&c.rect, SMTO_NORMAL, 2000, &answer) != 0;
+        return 0;
+    }
+    void SendRecord(HWND hooked)
+    {
+        if (!fromWorker)
+        {
+            ::SendMessage(hooked, CExtPopupMenuWnd::g_nMsgCustomFloatPos, (WPARAM)hooked, (LPARAM)&custom);
+            return;
+        }
+        CrossSend c = {hooked, custom, false};
+        HANDLE worker = ::CreateThread(NULL, 0, &SendFromWorker, &c, 0, NULL);
+        // The worker's send is delivered while this thread peeks.
+        MSG msg;
+        while (::MsgWaitForMultipleObjects(1, &worker, FALSE, 3000, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1)
+            ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        ::CloseHandle(worker);
+        workerDelivered = workerDelivered || c.delivered;
+    }
+    void NoteEnd(Tracker& tracker)
+    {
+        ended = true;
+        hooksLeft = tracker.m_hWndHooked != NULL && tracker.IsWindowHooked(tracker.m_hWndHooked);
+        trackerLeft = CExtPopupMenuWnd::GetTearOffTracker() != NULL;
+        // Taken out here, or the test's own loop would end.
+        MSG msg;
+        quitQueued = ::PeekMessage(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+        quitCode = quitQueued ? msg.wParam : 0;
     }
 };
 
@@ -329,6 +400,134 @@ TEST_F(TearOffTest, TheMenuDestroyedDuringTheDragEndsItWithoutHooksOrCapture)
     ASSERT_TRUE(::IsWindow(floating));
     CExtHookSink::HookChains_t* chains = CExtHookSink::LookupChains(floating);
     EXPECT_TRUE(chains == NULL || chains->m_arrHookSinks.GetSize() == 0);
+}
+
+TEST_F(TearOffTest, ACustomFloatRecordPlacesTheBarUnlessItComesFromAnotherThread)
+{
+    MakeSiteFrame();
+    const RECT custom = {40, 50, 240, 90};
+    const struct
+    {
+        const char* name;
+        bool fromWorker, atCustom;
+    } rows[] = {
+        {"this thread's record places the bar", false, true},
+        {"another thread's record is refused", true, false},
+    };
+    for (const auto& row : rows)
+    {
+        TearOffWatch watch;
+        watch.custom = custom;
+        watch.fromWorker = row.fromWorker;
+        ASSERT_TRUE(watch.HookWindow(m_hWndFrame, false, true));
+        CExtPopupMenuWnd* menu = Track(m_hWndFrame);
+        ASSERT_NE(nullptr, menu);
+        Seen seen;
+        PressAndPlay(menu, {[&] { RawMove(Offset(m_ptBar, 60, 120)); }, [&] { RawMove(Offset(m_ptBar, 70, 130)); },
+                            Look(seen, menu), [] { RawMouse(MOUSEEVENTF_LEFTUP); }});
+        watch.RemoveAllWindowHooks();
+        CExtToolControlBar* bar = BarOf(seen.bar);
+        ASSERT_NE(nullptr, bar) << row.name;
+        EXPECT_EQ(row.fromWorker, watch.workerDelivered) << row.name << ": the worker's send was answered";
+        CRect frame;
+        bar->GetParentFrame()->GetWindowRect(&frame);
+        const POINT want = row.atCustom ? POINT{custom.left, custom.top} : Offset(seen.cursor, -30, -10);
+        EXPECT_EQ(want.x, frame.left) << row.name;
+        EXPECT_EQ(want.y, frame.top) << row.name;
+        bar->GetDockingFrame()->ShowControlBar(bar, FALSE, FALSE);
+        PumpFor(50);
+    }
+}
+
+TEST_F(TearOffTest, AQuitOrALostCaptureEndsTheDragUnhookedWithTheQuitKept)
+{
+    MakeSiteFrame();
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), _T("other"), WS_POPUP, CRect(0, 0, 20, 20), NULL, 0));
+    const struct
+    {
+        const char* name;
+        std::function<void()> interrupt;
+        bool quit;
+    } rows[] = {
+        {"quit", [] { ::PostQuitMessage(7); }, true},
+        {"capture taken", [&] { ::SetCapture(other.m_hWnd); }, false},
+    };
+    for (const auto& row : rows)
+    {
+        TearOffWatch watch;
+        ASSERT_TRUE(watch.HookWindow(m_hWndFrame, false, true));
+        CExtPopupMenuWnd* menu = Track(m_hWndFrame);
+        ASSERT_NE(nullptr, menu);
+        Seen seen;
+        PressAndPlay(menu, {[&] { RawMove(Offset(m_ptBar, 60, 120)); }, Look(seen, menu), row.interrupt,
+                            [&] { RawMove(Offset(m_ptBar, 150, 170)); }, [] { RawMouse(MOUSEEVENTF_LEFTUP); }});
+        watch.RemoveAllWindowHooks();
+        ::ReleaseCapture();
+        EXPECT_TRUE(watch.ended) << row.name;
+        EXPECT_FALSE(watch.hooksLeft) << row.name;
+        EXPECT_FALSE(watch.trackerLeft) << row.name;
+        EXPECT_EQ(row.quit, watch.quitQueued) << row.name << ": the program's loop still gets the quit";
+        if (row.quit)
+            EXPECT_EQ(7u, watch.quitCode) << "with its exit code";
+        // The drag stopped where the bar was: the later move did not carry it.
+        CExtToolControlBar* bar = BarOf(seen.bar);
+        ASSERT_NE(nullptr, bar) << row.name;
+        CRect frame;
+        bar->GetParentFrame()->GetWindowRect(&frame);
+        EXPECT_EQ(seen.cursor.x - 30, frame.left) << row.name;
+        EXPECT_EQ(seen.cursor.y - 10, frame.top) << row.name;
+        EXPECT_EQ(nullptr, CExtPopupMenuWnd::GetTearOffTracker()) << row.name;
+        bar->GetDockingFrame()->ShowControlBar(bar, FALSE, FALSE);
+        PumpFor(50);
+    }
+    other.DestroyWindow();
+}
+
+TEST_F(TearOffTest, APressOnTheBarOfAColourOrControlMenuStartsTheTearOff)
+{
+    RefusingFrame* frame = new RefusingFrame;
+    ASSERT_TRUE(frame->Create(NULL, _T("refusing"), WS_OVERLAPPEDWINDOW, CRect(100, 100, 600, 400)));
+    Bind(frame);
+    frame->ShowWindow(SW_SHOWNA);
+    const struct
+    {
+        const char* name;
+        std::function<CExtPopupMenuWnd*()> make;
+    } rows[] = {
+        {"colour menu",
+         []
+         {
+             CExtPopupColorMenuWnd* menu = new CExtPopupColorMenuWnd;
+             menu->AddColor(new CExtPopupColorMenuWnd::COLORREF_TABLE_ENTRY(0, RGB(200, 0, 0), _T("Red")));
+             return menu;
+         }},
+        {"list box menu",
+         []
+         {
+             CExtPopupListBoxMenuWnd* menu = new CExtPopupListBoxMenuWnd;
+             menu->m_sizeControl = CSize(120, 80);
+             return menu;
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        frame->phases.clear();
+        ::SetForegroundWindow(m_hWndFrame);
+        CExtPopupMenuWnd* menu = row.make();
+        ASSERT_TRUE(menu->CreatePopupMenu(m_hWndFrame)) << row.name;
+        ASSERT_TRUE(
+            menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackTearOff, 180, 160))
+            << row.name;
+        PaintTestPump();
+        ASSERT_FALSE(::IsRectEmpty(&menu->m_rcTearOffBar)) << row.name;
+        PressAndPlay(menu, {[&] { RawMove(Offset(m_ptBar, 60, 120)); }, [] { RawMouse(MOUSEEVENTF_LEFTUP); }});
+        // The receiver was asked for a bar (and refused it): the menu stays open.
+        EXPECT_EQ(std::vector<int>{Tracker::kPhaseQuery}, frame->phases) << row.name;
+        EXPECT_TRUE(CExtPopupMenuWnd::IsLiveMenu(menu)) << row.name;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PumpFor(100);
+    }
 }
 
 } // namespace

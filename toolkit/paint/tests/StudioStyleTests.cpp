@@ -3,7 +3,10 @@
 // the other strips; the outline shapes whenever the part cannot be drawn.
 #include "RecordingVisualStyles.h"
 
+#include "paint/ExtCmdIcon.h"
 #include "paint/PaintSubjectQueries.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -200,4 +203,92 @@ TEST_F(Studio2008Strip, DisabledCaptionsAreInTheSystemsGrayTextWithAndWithoutSty
         EXPECT_GT(count(dib, kGrayText), 10) << themed;
         EXPECT_EQ(0, count(dib, kDisabledId)) << themed;
     }
+}
+
+namespace
+{
+const COLORREF kIconInk = RGB(0, 90, 250), kCloseInk = RGB(240, 0, 240);
+
+// Item 1 of the strip carries a close icon at a rectangle the test sets.
+class ClosableItem : public TabStates
+{
+public:
+    CExtCmdIcon* close = nullptr;
+    RECT closeRect = {0, 0, 0, 0};
+    CExtCmdIcon* GetItemCloseButtonIcon(CObject* o, LONG i) override { return IsTabWnd(o) && i == 1 ? close : nullptr; }
+    RECT GetTabItemCloseRect(CObject*, LONG) override { return closeRect; }
+};
+
+// The top-left corner of the pixels of one colour; (9999, 9999) when there are none.
+POINT InkCorner(PaintDib& dib, COLORREF ink)
+{
+    POINT corner = {9999, 9999};
+    for (int y = 0; y < dib.height(); ++y)
+        for (int x = 0; x < dib.width(); ++x)
+            if (dib.Px(x, y) == ink)
+                corner = {std::min<LONG>(corner.x, x), std::min<LONG>(corner.y, y)};
+    return corner;
+}
+
+bool MakeSolidIcon(CExtCmdIcon& icon, int size, COLORREF color)
+{
+    return icon.AssignFromHBITMAP(MakeProbeBitmap(size, size, [color](int, int) { return ArgbOf(color); }),
+                                  COLORREF(-1), NULL, false);
+}
+} // namespace
+
+TEST(ThemedTabContent, IconCentresAcrossTheStripAndTheCloseIconFollowsThePart)
+{
+    HolderFactsScope facts;
+    facts.SetDisplayBitsPerPixel(32);
+    Rec styles;
+    g_PaintManagerHolder.m_themeApi.m_pfnDrawThemeBackground = &Rec::MarkedDraw;
+    ClosableItem q;
+    CExtPaintSubjectQueries* saved = ExtSetPaintSubjectQueries(&q);
+    CWnd tab; // the strip window the part is drawn for
+    ASSERT_TRUE(tab.CreateEx(0, _T("STATIC"), _T(""), WS_POPUP, CRect(0, 0, 10, 10), NULL, 0));
+    q.tab = &tab;
+    CExtCmdIcon icon, close;
+    ASSERT_TRUE(MakeSolidIcon(icon, 8, kIconInk));
+    ASSERT_TRUE(MakeSolidIcon(close, 6, kCloseInk));
+    q.close = &close;
+    ReadyTheme<CExtPaintManagerStudio2008> s8;
+    ReadyTheme<CExtPaintManagerNativeXP> nxp;
+    const RECT across = {10, 10, 90, 34}, along = {10, 10, 34, 90};
+    const RECT closeAcross = {76, 19, 82, 25}, closeAlong = {19, 76, 25, 82};
+    const struct
+    {
+        const char* name;
+        CExtPaintManager* pm;
+        bool themed;
+        int orientation;
+        POINT icon, close; // top-left corners
+    } rows[] = {
+        // The content is 20 pixels across (item less 2 a side): an 8-pixel icon starts 6 in.
+        {"Studio 2008, top: close icon moved down with the part", &s8, true, 0, {12, 18}, {76, 21}},
+        {"Studio 2008, bottom: the part moves up, the close icon stays", &s8, true, 1, {12, 18}, {76, 19}},
+        {"Studio 2008, left: close icon moved right with the part", &s8, true, 2, {18, 12}, {21, 76}},
+        {"Studio 2008 without styles: no part, the close icon in place", &s8, false, 0, {12, 18}, {76, 19}},
+        {"native look, top", &nxp, true, 0, {12, 18}, {76, 21}},
+        {"native look, right", &nxp, true, 3, {18, 12}, {19, 76}},
+    };
+    for (const auto& row : rows)
+    {
+        Rec::SetThemed(row.themed);
+        const bool horizontal = row.orientation < 2;
+        const RECT& item = horizontal ? across : along;
+        q.closeRect = horizontal ? closeAcross : closeAlong;
+        PaintDib dib(100, 100, kPaper);
+        row.pm->PaintTabItem(dib.dc(), item, row.orientation == 0 || row.orientation == 2, horizontal, false, false,
+                             false, false, false, item, SIZE{0, 0}, NULL, L"", &icon, &tab, 1, kNone, kNone, kNone,
+                             kNone, kNone);
+        const POINT i = InkCorner(dib, kIconInk), c = InkCorner(dib, kCloseInk);
+        // The installed plain look paints every icon one pixel down and right.
+        EXPECT_EQ(row.icon.x + 1, i.x) << row.name;
+        EXPECT_EQ(row.icon.y + 1, i.y) << row.name;
+        EXPECT_EQ(row.close.x, c.x) << row.name;
+        EXPECT_EQ(row.close.y, c.y) << row.name;
+    }
+    tab.DestroyWindow();
+    ExtSetPaintSubjectQueries(saved);
 }
