@@ -16,6 +16,7 @@ class CExtRibbonButtonGroup;
 class CExtRibbonButtonFile;
 class CExtRibbonButtonQuickAccessContentExpand;
 class CExtRibbonPopupMenuWnd;
+class CExtPopupMenuWnd;
 
 class CExtRibbonPage : public CExtMenuControlBar, public CExtCustomizeSite
 {
@@ -329,6 +330,12 @@ public:
     virtual void QuickAccessPlace(bool above);
     // A quick access button whose node the user added.
     static bool IsUserQuickAccessButton(const CExtBarButton* button);
+    // Menu 30510 for a button (null: free ribbon space) with the items that
+    // apply; null when it cannot be loaded. The caller owns it.
+    virtual CExtPopupMenuWnd* CreateQuickAccessMenu(CExtBarButton* target);
+    // The context menus at a client point; true when a menu was shown.
+    virtual bool TrackRibbonContextMenu(UINT flags, CPoint point);
+    virtual bool TrackButtonContextMenu(CExtBarButton* button, UINT flags, CPoint point);
 
 protected:
     CExtRibbonNodeTabPageCollection* GetTabPageCollection() const;
@@ -417,5 +424,6 @@ private:
     // User-added entries deleted, defaults shown again.
     void RemoveUserQuickAccessEntries();
     void OnQuickAccessChanged();
+    bool TrackQuickAccessPopup(CExtPopupMenuWnd* popup, UINT flags, CPoint point);
     void PlaceQuickAccessBelow(const std::vector<CExtBarButton*>& buttons, const std::vector<CSize>& sizes, int total);
 };

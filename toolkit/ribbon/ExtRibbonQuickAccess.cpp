@@ -8,12 +8,16 @@
 #include "ExtRibbonNode.h"
 #include "ExtRibbonPage.h"
 #include "ExtRibbonSeams.h"
+#include "ExtCmdManager.h"
+#include "ExtLocalResourceHelper.h"
+#include "PopupMenuWnd.h"
 #include "toolbars/ExtCustomizeDlgToolbarName.h"
 
 namespace
 {
 enum : UINT
 {
+    kMenuQuickAccess = 30510,
     kCmdAdd = 30511,
     kCmdRemove = 30512,
     kCmdCustomize = 30513,
@@ -40,6 +44,8 @@ enum : DWORD
     entryHidden = 0x2,
 };
 
+// Popup tracking: fade the chain out, no animation, owner draw, show all.
+const UINT kTrackFlags = 0x108900;
 const UINT g_styleHidden = CExtBarButton::kStyleHidden;
 
 CExtRibbonNode* RibbonNodeOf(const CExtBarButton* button)
@@ -377,4 +383,106 @@ BOOL CExtRibbonBar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
         return TRUE;
     }
     return CExtRibbonPage::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---------------------------------------------------------------------------
+// Context menus
+
+CExtPopupMenuWnd* CExtRibbonBar::CreateQuickAccessMenu(CExtBarButton* target)
+{
+    const HWND hWnd = GetSafeHwnd();
+    CExtCmdProfile* profile = g_CmdManagerHolder->GetProfile(g_CmdManagerHolder->GetProfileNameForWnd(hWnd));
+    std::unique_ptr<CExtPopupMenuWnd> popup(new CExtPopupMenuWnd);
+    {
+        CExtLocalResourceHelper local;
+        if (hWnd == NULL || profile == NULL || !profile->LoadFromMenuResource(kMenuQuickAccess, true, true) ||
+            !popup->LoadMenuResource(hWnd, kMenuQuickAccess, true))
+            return NULL;
+    }
+    const bool inList = target != NULL && FindQuickAccessButton(target) >= 0;
+    const auto remove = [&](UINT id)
+    {
+        const int pos = popup->FindItemByCmdID(id);
+        if (pos >= 0)
+            popup->DeleteItem(pos);
+    };
+    const auto keepSeparated = [&](UINT id, bool keep)
+    {
+        const int pos = popup->FindItemByCmdID(id);
+        if (pos >= 0 && keep)
+            popup->InsertItem(0, pos + 1);
+        else if (pos >= 0)
+            popup->DeleteItem(pos);
+    };
+    keepSeparated(kCmdAdd, target != NULL && !inList);
+    keepSeparated(kCmdRemove, inList);
+    const bool place = target == NULL || inList;
+    if (!place || !IsQuickAccessAbove())
+        remove(kCmdBelow);
+    if (!place || IsQuickAccessAbove())
+        remove(kCmdAbove);
+    const int pos = popup->FindItemByCmdID(kCmdMinimize);
+    if (pos >= 0)
+    {
+        if (!IsRibbonExpanded())
+            popup->GetItem(pos).m_nState2 |= CExtPopupMenuItemData::kChecked;
+        if (pos > 0)
+            popup->InsertItem(0, pos);
+    }
+    return popup.release();
+}
+
+bool CExtRibbonBar::TrackQuickAccessPopup(CExtPopupMenuWnd* popup, UINT flags, CPoint point)
+{
+    if (popup == NULL)
+        return false;
+    ClientToScreen(&point);
+    if (!popup->TrackPopupMenu(kTrackFlags | flags, point.x, point.y))
+    {
+        delete popup;
+        return false;
+    }
+    return true;
+}
+
+bool CExtRibbonBar::TrackRibbonContextMenu(UINT flags, CPoint point)
+{
+    if (GetSafeHwnd() == NULL)
+        return false;
+    if (IsCaptionIntegrated() && IsQuickAccessAbove() && m_rcCaptionText.PtInRect(point))
+        return false;
+    CWnd* parent = GetParent();
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    if (parent == NULL || parent->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) != HTCLIENT)
+        return false;
+    return TrackQuickAccessPopup(CreateQuickAccessMenu(NULL), flags, point);
+}
+
+bool CExtRibbonBar::TrackButtonContextMenu(CExtBarButton* button, UINT flags, CPoint point)
+{
+    if (GetSafeHwnd() == NULL || button == NULL || button == (CExtBarButton*)m_pFileButton ||
+        button == (CExtBarButton*)m_pQuickAccessExpand || FindTabPageButton(button) >= 0 ||
+        FindRightButton(button) >= 0)
+        return false;
+    CExtBarButton* target = button;
+    // A dialog launcher stands for its group, a group for its top-level group.
+    if (button->IsKindOf(RUNTIME_CLASS(CExtRibbonButtonDialogLauncher)))
+        target = button->GetParentButton();
+    if (target != NULL && target->IsKindOf(RUNTIME_CLASS(CExtRibbonButtonGroup)))
+    {
+        for (CExtBarButton* parent = target->GetParentButton(); parent != NULL; parent = parent->GetParentButton())
+        {
+            if (!parent->IsKindOf(RUNTIME_CLASS(CExtRibbonButtonGroup)))
+                return false;
+            target = parent;
+        }
+    }
+    else if (target == NULL || target->ChildButtonGetCount() > 0)
+        return false;
+    CExtPopupMenuWnd* popup = CreateQuickAccessMenu(target);
+    if (popup == NULL)
+        return false;
+    m_nContextMenuTarget = FindButtonIndex(target);
+    return TrackQuickAccessPopup(popup, flags, point);
 }
