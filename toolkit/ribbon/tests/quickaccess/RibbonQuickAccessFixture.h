@@ -52,29 +52,26 @@ protected:
         PumpPending();
     }
 
-    // The whole state; tail, when given, writes the quick access part
-    // instead of the bar.
+    // The whole state, or the page's part followed by what tail writes.
     template <typename Tail> Bytes Store(Tail tail)
     {
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            EXPECT_TRUE(m_pBar->CExtRibbonPage::SerializeState(ar));
-            tail(ar);
-            ar.Close();
-        }
-        const UINT size = (UINT)file.GetLength();
-        BYTE* data = file.Detach();
-        Bytes bytes(data, data + size);
-        free(data);
-        return bytes;
+        return StoreWith(
+            [&](CArchive& ar)
+            {
+                EXPECT_TRUE(m_pBar->CExtRibbonPage::SerializeState(ar));
+                tail(ar);
+            });
     }
     Bytes Store()
     {
+        return StoreWith([&](CArchive& ar) { EXPECT_TRUE(m_pBar->SerializeState(ar)); });
+    }
+    template <typename Write> static Bytes StoreWith(Write write)
+    {
         CMemFile file;
         {
             CArchive ar(&file, CArchive::store);
-            EXPECT_TRUE(m_pBar->SerializeState(ar));
+            write(ar);
             ar.Close();
         }
         const UINT size = (UINT)file.GetLength();
