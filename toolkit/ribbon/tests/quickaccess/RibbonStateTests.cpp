@@ -5,7 +5,7 @@
 namespace
 {
 // Writes a quick access part: the pairs, then the nodes as saved.
-struct QuickAccessPart
+struct QuickAccessTail
 {
     std::vector<DWORD> pairs;
     std::vector<CObject*> nodes;
@@ -58,7 +58,7 @@ TEST_F(RibbonQuickAccessTest, StateMadeForOtherDefaults)
     CExtRibbonNode zoom(201, 201, NULL, 0, _T("Zoom in"));
     const struct
     {
-        QuickAccessPart part;
+        QuickAccessTail tail;
         LPCTSTR after;
     } cases[] = {
         // A different id at a position leaves that default visible.
@@ -73,7 +73,7 @@ TEST_F(RibbonQuickAccessTest, StateMadeForOtherDefaults)
     };
     for (const auto& c : cases)
     {
-        EXPECT_TRUE(Load(Store(c.part)));
+        EXPECT_TRUE(Load(Store(c.tail)));
         EXPECT_STREQ(c.after, Describe());
     }
 }
@@ -86,10 +86,10 @@ TEST_F(RibbonQuickAccessTest, DamagedStatesReadWithoutACrash)
 
     // More user entries named than nodes follow: the nodes there are load,
     // the extra pairs are ignored, the defaults stay visible.
-    EXPECT_TRUE(Load(Store(QuickAccessPart{{301, 1, 101, 0, 102, 0, 201, 0}, {&paste}, 1})));
+    EXPECT_TRUE(Load(Store(QuickAccessTail{{301, 1, 101, 0, 102, 0, 201, 0}, {&paste}, 1})));
     EXPECT_STREQ(_T("301 101*"), Describe());
     // Surplus nodes are dropped.
-    EXPECT_TRUE(Load(Store(QuickAccessPart{{301, 3}, {&paste}, 1})));
+    EXPECT_TRUE(Load(Store(QuickAccessTail{{301, 3}, {&paste}, 1})));
     EXPECT_STREQ(_T("(301)"), Describe());
     EXPECT_EQ(1, m_tree.quick->GetNodeCount());
 
@@ -97,13 +97,13 @@ TEST_F(RibbonQuickAccessTest, DamagedStatesReadWithoutACrash)
     // toolbar stays as it was.
     Command(kAdd, IndexOf(102));
     const CString before = Describe();
-    const QuickAccessPart broken[] = {
+    const QuickAccessTail broken[] = {
         {{301, 1}, {}, 0xFFFFFFFF},
         {{301, 1, 102, 0}, {&plain}, 1},
     };
-    for (const auto& part : broken)
+    for (const auto& tail : broken)
     {
-        EXPECT_FALSE(Load(Store(part)));
+        EXPECT_FALSE(Load(Store(tail)));
         EXPECT_STREQ(before, Describe());
     }
     // Every truncation of a good state fails cleanly.
