@@ -34,6 +34,7 @@ public:
         nodeCenterHorz = 0x00200000,
         nodeSpreadVert = 0x00400000,
         nodeCenterVert = 0x00800000,
+        nodeQuickAccessUser = 0x01000000, // added to the quick access toolbar by the user
     };
     // Extra-flag bit of a file node whose archive carries its key tips.
     static const DWORD kExtraFileKeyTips = 0x4;

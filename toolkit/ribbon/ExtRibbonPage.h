@@ -16,6 +16,7 @@ class CExtRibbonButtonGroup;
 class CExtRibbonButtonFile;
 class CExtRibbonButtonQuickAccessContentExpand;
 class CExtRibbonPopupMenuWnd;
+class CExtPopupMenuWnd;
 
 class CExtRibbonPage : public CExtMenuControlBar, public CExtCustomizeSite
 {
@@ -225,6 +226,10 @@ public:
     // passed down to the pages of the open popups.
     void OnRibbonMenuClosedMsg(WPARAM wParam, LPARAM lParam);
 
+    // ---- saved state (ExtRibbonQuickAccess.cpp) ------------------------------------
+    // The site's state, then the ribbon flags (quick access above, expanded).
+    bool SerializeState(CArchive& ar, bool enableThrow = false) override;
+
 protected:
     typedef CArray<CExtBarButton*, CExtBarButton*> Buttons_t;
     static int Find(const Buttons_t& list, const CExtBarButton* button);
@@ -306,6 +311,32 @@ public:
     // Where the quick access toolbar was placed; empty when none.
     CRect GetQuickAccessRect() const { return m_rcQuickAccess; }
 
+    // ---- quick access toolbar and saved state (ExtRibbonQuickAccess.cpp) -----------
+    // The page's state, then the quick access entries: defaults visible or
+    // hidden and the user-added commands, which load after all defaults.
+    bool SerializeState(CArchive& ar, bool enableThrow = false) override;
+    // The button index the last button context menu was opened for; -1 none.
+    int GetContextMenuTarget() const { return m_nContextMenuTarget; }
+    void SetContextMenuTarget(int index) { m_nContextMenuTarget = index; }
+    // The quick access menu's commands (add, remove, customize, reset,
+    // below, above, minimise); false for any other id.
+    virtual bool OnQuickAccessCommand(UINT id);
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // The operations behind the commands; the target is a button index.
+    virtual bool QuickAccessAdd(int target);
+    virtual bool QuickAccessRemove(int target);
+    // Asks first (Yes resets); false when refused.
+    virtual bool QuickAccessReset(bool ask = true);
+    virtual void QuickAccessPlace(bool above);
+    // A quick access button whose node the user added.
+    static bool IsUserQuickAccessButton(const CExtBarButton* button);
+    // Menu 30510 for a button (null: free ribbon space) with the items that
+    // apply; null when it cannot be loaded. The caller owns it.
+    virtual CExtPopupMenuWnd* CreateQuickAccessMenu(CExtBarButton* target);
+    // The context menus at a client point; true when a menu was shown.
+    virtual bool TrackRibbonContextMenu(UINT flags, CPoint point);
+    virtual bool TrackButtonContextMenu(CExtBarButton* button, UINT flags, CPoint point);
+
 protected:
     CExtRibbonNodeTabPageCollection* GetTabPageCollection() const;
 
@@ -384,6 +415,15 @@ protected:
     CString m_strCaptionSeparator;
     CRect m_rcQuickAccess;
 
+    int m_nContextMenuTarget = -1;
+
 private:
+    // A user-added node (owned by the collection) gets its quick access button.
+    bool AddUserQuickAccessNode(CExtRibbonNode* node);
+    void DeleteUserQuickAccessButton(CExtBarButton* button);
+    // User-added entries deleted, defaults shown again.
+    void RemoveUserQuickAccessEntries();
+    void OnQuickAccessChanged();
+    bool TrackQuickAccessPopup(CExtPopupMenuWnd* popup, UINT flags, CPoint point);
     void PlaceQuickAccessBelow(const std::vector<CExtBarButton*>& buttons, const std::vector<CSize>& sizes, int total);
 };

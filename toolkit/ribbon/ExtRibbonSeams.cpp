@@ -2,6 +2,7 @@
 #include "ExtRibbonSeams.h"
 
 #include "ExtRibbonGallery.h"
+#include "ExtRibbonPage.h"
 
 namespace
 {
@@ -19,9 +20,13 @@ bool IExtRibbonSeams::ShowKeyTips(CExtRibbonBar*, int)
     return false;
 }
 
-bool IExtRibbonSeams::TrackQuickAccessMenu(CExtRibbonBar*, CExtBarButton*, CPoint)
+bool IExtRibbonSeams::TrackQuickAccessMenu(CExtRibbonBar* bar, CExtBarButton* button, CPoint screenPoint)
 {
-    return false;
+    if (bar == NULL || bar->GetSafeHwnd() == NULL)
+        return false;
+    bar->ScreenToClient(&screenPoint);
+    return button != NULL ? bar->TrackButtonContextMenu(button, 0, screenPoint)
+                          : bar->TrackRibbonContextMenu(0, screenPoint);
 }
 
 bool IExtRibbonSeams::TrackContentExpandMenu(CExtRibbonBar*, CExtBarButton*)

@@ -18,7 +18,9 @@ public:
     virtual CRuntimeClass* GalleryButtonClass();
     // Key tips of the bar (Alt), at the given level; true when shown.
     virtual bool ShowKeyTips(CExtRibbonBar* bar, int level);
-    // The quick access toolbar's context menu and its content-expand menu.
+    // The quick access toolbar's context menu (by default the bar's button
+    // or ribbon context menu; no button: free ribbon space) and its
+    // content-expand menu.
     virtual bool TrackQuickAccessMenu(CExtRibbonBar* bar, CExtBarButton* button, CPoint screenPoint);
     virtual bool TrackContentExpandMenu(CExtRibbonBar* bar, CExtBarButton* button);
     // The options dialog; the page index selects its first page.
