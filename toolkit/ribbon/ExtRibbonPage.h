@@ -152,6 +152,8 @@ public:
 
     // ---- painting (ExtRibbonPaint.cpp) ------------------------------------------
     void DoPaint(CDC* pDC) override;
+    // The theme's ribbon font, the default font while it has none.
+    CFont* GetBarFont(bool bHorz) const override;
     void PaintBackground(CDC& dc) override;
     // Height of the frame caption band above the tab line; the frame border
     // in *border. A page has none.
