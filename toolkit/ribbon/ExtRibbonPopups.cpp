@@ -225,7 +225,8 @@ bool CExtRibbonBar::ShowMinimizedPagePopup(CExtBarButton* tabButton, bool byKeyb
         return false;
     CRect client;
     GetClientRect(&client);
-    const int tabBottom = client.top + GetTabLineHeight();
+    // Below the tab line, which sits under the caption band when integrated.
+    const int tabBottom = client.top + GetTabLineTop() + GetTabLineHeight();
     CRect rc(client.left, tabBottom, client.right, tabBottom + GetGroupAreaHeight(NULL));
     CRect exclude(client.left, client.top, client.right, tabBottom);
     ClientToScreen(&rc);
