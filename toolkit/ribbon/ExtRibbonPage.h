@@ -339,6 +339,8 @@ public:
     const CString& GetCaptionSeparator() const { return m_strCaptionSeparator; }
     // The paint manager draws the quick access toolbar in this bar's caption.
     bool IsQuickAccessInCaption() const;
+    bool TrackSystemMenu(CWnd* pWnd, const POINT* pt, bool bSelectFirst, const RECT* exclude = NULL,
+                         int nTrackFlags = -1, bool bCombined = false) override;
 
     // ---- the frame's bridge ---------------------------------------------------------
     HWND GetBridgeHwnd() const override { return m_hWnd; }
