@@ -1,18 +1,11 @@
 // The silent defaults of the ribbon's seams.
 #include "ExtRibbonSeams.h"
 
-#include "ExtRibbonGallery.h"
-
 namespace
 {
 IExtRibbonSeams g_defaultSeams;
 IExtRibbonSeams* g_pSeams = &g_defaultSeams;
 } // namespace
-
-CRuntimeClass* IExtRibbonSeams::GalleryButtonClass()
-{
-    return RUNTIME_CLASS(CExtRibbonButtonGallery);
-}
 
 bool IExtRibbonSeams::ShowKeyTips(CExtRibbonBar*, int)
 {
