@@ -227,7 +227,11 @@ bool CExtRibbonBar::ShowMinimizedPagePopup(CExtBarButton* tabButton, bool byKeyb
     GetClientRect(&client);
     // Below the tab line, which sits under the caption band when integrated.
     const int tabBottom = client.top + GetTabLineTop() + GetTabLineHeight();
-    CRect rc(client.left, tabBottom, client.right, tabBottom + GetGroupAreaHeight(NULL));
+    // The theme's full group height: the minimised bar's own answer is only
+    // its collapsed strip.
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    const int groupHeight = pm != NULL ? pm->GetRibbonGroupHeight(NULL) : 0;
+    CRect rc(client.left, tabBottom, client.right, tabBottom + groupHeight);
     CRect exclude(client.left, client.top, client.right, tabBottom);
     ClientToScreen(&rc);
     ClientToScreen(&exclude);

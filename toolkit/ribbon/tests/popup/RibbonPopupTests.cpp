@@ -16,6 +16,7 @@
 #include "../node/RibbonTestUtil.h"
 #include "ExtCmdManager.h"
 #include "ToolkitLifetime.h"
+#include "paint/PaintManager.h"
 #include "ribbon/ExtRibbonButtons.h"
 #include "ribbon/ExtRibbonPage.h"
 #include "ribbon/ExtRibbonPopupMenuWnd.h"
@@ -380,7 +381,8 @@ TEST_F(RibbonPopupTest, MenuClosedBroadcastClosesAGroupPopupNotInUse)
     EXPECT_FALSE(Open(popup));
 }
 
-// The page popup hangs from the tab line's real bottom, below any caption band.
+// The page popup hangs from the tab line's real bottom, below any caption
+// band, as high as the groups of an expanded ribbon.
 TEST_F(RibbonPopupTest, MinimisedPagePopupSitsBelowTheCaptionBandAndTabLine)
 {
     for (int band : {0, 30})
@@ -395,6 +397,8 @@ TEST_F(RibbonPopupTest, MinimisedPagePopupSitsBelowTheCaptionBandAndTabLine)
         m_pBar->ClientToScreen(&bar);
         popup->GetWindowRect(&rc);
         EXPECT_EQ(bar.top + band + kTabLine, rc.top);
+        // As high as the theme's groups, though the minimised bar has none.
+        EXPECT_GE(rc.Height(), g_PaintManagerHolder.GetPaintManager()->GetRibbonGroupHeight(NULL));
         m_pBar->SetRibbonExpanded(true, true);
         ASSERT_FALSE(popup->HasWindow());
     }
