@@ -38,10 +38,10 @@ void CExtNcFrameImpl::GetCaptionButtonRect(RECT& rect, UINT sc)
     ::SetRectEmpty(&rect);
     if (::IsRectEmpty(&m_rcClose))
         RecalcCaptionLayout();
-    if (m_pBridge != NULL)
+    // A bridge that does not answer leaves the button to the frame.
+    RECT r = {};
+    if (m_pBridge != NULL && m_pBridge->GetCaptionButtonRect(sc, &r))
     {
-        RECT r = {};
-        m_pBridge->GetCaptionButtonRect(sc, &r);
         rect = r;
         return;
     }

@@ -437,3 +437,22 @@ LRESULT CExtRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     return CExtRibbonPage::WindowProc(message, wParam, lParam);
 }
+
+// A click in the band's top-left square (where the frame's icon would be)
+// drops the frame's system menu below that square instead of at the point.
+bool CExtRibbonBar::TrackSystemMenu(CWnd* pWnd, const POINT* pt, bool bSelectFirst, const RECT* exclude,
+                                    int nTrackFlags, bool bCombined)
+{
+    if (pt == NULL || pWnd == NULL || pWnd->GetSafeHwnd() == NULL || (pWnd->GetStyle() & WS_CHILD) != 0 ||
+        !IsCaptionIntegrated())
+        return CExtRibbonPage::TrackSystemMenu(pWnd, pt, bSelectFirst, exclude, nTrackFlags, bCombined);
+    const int band = GetCaptionBandHeight();
+    CRect square(0, 0, band, band);
+    if (!IsCaptionComposited())
+        square.OffsetRect(0, band);
+    ClientToScreen(&square);
+    if (band <= 0 || !square.PtInRect(*pt))
+        return CExtRibbonPage::TrackSystemMenu(pWnd, pt, bSelectFirst, exclude, nTrackFlags, bCombined);
+    const POINT below = {square.left, square.bottom};
+    return CExtRibbonPage::TrackSystemMenu(pWnd, &below, bSelectFirst, &square, nTrackFlags, bCombined);
+}

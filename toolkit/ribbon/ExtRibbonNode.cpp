@@ -10,7 +10,7 @@
 #include "toolbars/ExtBarMdiButtons.h"
 #include "ExtRibbonButtons.h"
 #include "ExtRibbonPage.h"
-#include "ExtRibbonSeams.h"
+#include "ExtRibbonGallery.h"
 
 IMPLEMENT_SERIAL(CExtRibbonNode, CExtCustomizeCmdTreeNode, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CExtRibbonNodeGroup, CExtRibbonNode, VERSIONABLE_SCHEMA | 1)
@@ -617,7 +617,7 @@ void CExtRibbonNodeGallery::ResetRibbonDefaults()
 
 CRuntimeClass* CExtRibbonNodeGallery::GetButtonRuntimeClass()
 {
-    return ExtRibbonSeams().GalleryButtonClass();
+    return RUNTIME_CLASS(CExtRibbonButtonGallery);
 }
 
 bool CExtRibbonNodeGallery::BuildPageButtons(CExtRibbonPage* page, CExtBarButton* parentButton, bool createOwn)

@@ -153,6 +153,8 @@ public:
 
     // ---- painting (ExtRibbonPaint.cpp) ------------------------------------------
     void DoPaint(CDC* pDC) override;
+    // The theme's ribbon font, the default font while it has none.
+    CFont* GetBarFont(bool bHorz) const override;
     void PaintBackground(CDC& dc) override;
     // Height of the frame caption band above the tab line; the frame border
     // in *border. A page has none.
@@ -368,6 +370,8 @@ public:
     const CString& GetCaptionSeparator() const { return m_strCaptionSeparator; }
     // The paint manager draws the quick access toolbar in this bar's caption.
     bool IsQuickAccessInCaption() const;
+    bool TrackSystemMenu(CWnd* pWnd, const POINT* pt, bool bSelectFirst, const RECT* exclude = NULL,
+                         int nTrackFlags = -1, bool bCombined = false) override;
 
     // ---- the frame's bridge ---------------------------------------------------------
     HWND GetBridgeHwnd() const override { return m_hWnd; }

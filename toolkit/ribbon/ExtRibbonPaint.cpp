@@ -169,6 +169,12 @@ void CExtRibbonButtonFile::PaintButton(CDC& dc, bool bPaintParentChain, bool bPa
 // ---------------------------------------------------------------------------
 // The page
 
+CFont* CExtRibbonPage::GetBarFont(bool) const
+{
+    CExtPaintManager* pm = const_cast<CExtRibbonPage*>(this)->CExtMenuControlBar::GetPaintManager();
+    return pm->m_fontRibbon.GetSafeHandle() != NULL ? &pm->m_fontRibbon : &pm->m_fontDefault;
+}
+
 int CExtRibbonPage::GetTabLineTop() const
 {
     int border = 0;

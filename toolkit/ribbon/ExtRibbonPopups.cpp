@@ -225,12 +225,13 @@ bool CExtRibbonBar::ShowMinimizedPagePopup(CExtBarButton* tabButton, bool byKeyb
         return false;
     CRect client;
     GetClientRect(&client);
-    const int tabBottom = client.top + GetTabLineHeight();
-    // The popup shows the page expanded: the minimised bar's own group area
-    // is only the theme's strip.
+    // Below the tab line, which sits under the caption band when integrated.
+    const int tabBottom = client.top + GetTabLineTop() + GetTabLineHeight();
+    // The theme's full group height: the minimised bar's own answer is only
+    // its collapsed strip.
     CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
-    const int areaHeight = pm != NULL ? pm->GetRibbonGroupHeight(NULL) : 0;
-    CRect rc(client.left, tabBottom, client.right, tabBottom + areaHeight);
+    const int groupHeight = pm != NULL ? pm->GetRibbonGroupHeight(NULL) : 0;
+    CRect rc(client.left, tabBottom, client.right, tabBottom + groupHeight);
     CRect exclude(client.left, client.top, client.right, tabBottom);
     ClientToScreen(&rc);
     ClientToScreen(&exclude);

@@ -1,7 +1,6 @@
 // The silent defaults of the ribbon's seams.
 #include "ExtRibbonSeams.h"
 
-#include "ExtRibbonGallery.h"
 #include "ExtRibbonPage.h"
 
 namespace
@@ -9,11 +8,6 @@ namespace
 IExtRibbonSeams g_defaultSeams;
 IExtRibbonSeams* g_pSeams = &g_defaultSeams;
 } // namespace
-
-CRuntimeClass* IExtRibbonSeams::GalleryButtonClass()
-{
-    return RUNTIME_CLASS(CExtRibbonButtonGallery);
-}
 
 bool IExtRibbonSeams::ShowKeyTips(CExtRibbonBar*, int)
 {

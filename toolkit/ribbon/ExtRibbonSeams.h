@@ -1,7 +1,6 @@
 // The ribbon's narrow seams to the parts built later (key tips, quick
 // access menus, the options dialog). Each answer has a silent default:
-// with nothing installed no key tips or dialog show; a gallery node makes a
-// gallery button.
+// with nothing installed no key tips or dialog show.
 #pragma once
 
 #include <afxwin.h>
@@ -14,8 +13,6 @@ class IExtRibbonSeams
 {
 public:
     virtual ~IExtRibbonSeams() {}
-    // The button class a gallery node creates.
-    virtual CRuntimeClass* GalleryButtonClass();
     // Key tips of the bar (Alt), at the given level; true when shown.
     virtual bool ShowKeyTips(CExtRibbonBar* bar, int level);
     // The quick access toolbar's context menu (by default the bar's button

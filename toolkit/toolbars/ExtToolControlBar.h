@@ -173,7 +173,8 @@ public:
     int GetPressedButton() const { return m_nBtnIdxCapture; }
     int GetHoverButton() const { return m_nBtnIdxHover; }
     void SetMenuTrackingButton(int nIndex);
-    CFont* GetBarFont(bool bHorz) const;
+    // The font the bar measures and paints its texts with.
+    virtual CFont* GetBarFont(bool bHorz) const;
     // Row strips behind the buttons of a floating bar, in client coordinates.
     bool CalcRowRects(CArray<CRect, CRect>* rows, CDC* pDC);
     // The tool bar a child window sits in, climbing no further than the first

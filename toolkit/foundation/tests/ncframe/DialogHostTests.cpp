@@ -141,6 +141,36 @@ TEST_F(NcFrameTest, CaptionBridgeFoundThroughTheFrameTakesPartInButtonsAndPlacem
     frame->DestroyWindow(); // the frame forgets the bridge when it goes
 }
 
+// The bridge answers only for its own buttons; the frame keeps computing
+// the others, which still hit-test.
+TEST_F(NcFrameTest, ButtonsTheBridgeDoesNotAnswerStayTheFramesOwn)
+{
+    CTestNcFrame* frame = MakeFrame();
+    ASSERT_NE(nullptr, frame);
+    RECT own[2] = {};
+    const UINT scs[2] = {SC_MINIMIZE, SC_MAXIMIZE};
+    for (int i = 0; i < 2; i++)
+    {
+        frame->GetCaptionButtonRect(own[i], scs[i]);
+        ASSERT_FALSE(::IsRectEmpty(&own[i])) << scs[i];
+    }
+    RecordingBridge bridge;
+    ASSERT_EQ(static_cast<CExtNcFrameImpl*>(frame), CExtNcFrameImpl::FindNcFrameImpl(frame->m_hWnd, &bridge));
+    RECT rect = {};
+    frame->GetCaptionButtonRect(rect, SC_CLOSE);
+    EXPECT_TRUE(::EqualRect(&bridge.close, &rect));
+    const UINT codes[2] = {HTMINBUTTON, HTMAXBUTTON};
+    for (int i = 0; i < 2; i++)
+    {
+        frame->GetCaptionButtonRect(rect, scs[i]);
+        EXPECT_TRUE(::EqualRect(&own[i], &rect)) << scs[i];
+        CursorAt(frame, Center(own[i]));
+        HitTest(frame);
+        EXPECT_EQ(codes[i], frame->GetLastHitCode()) << scs[i];
+    }
+    frame->DestroyWindow();
+}
+
 namespace
 {
 // An MDI child frame (top-level here: the thin MDI classes have no client)

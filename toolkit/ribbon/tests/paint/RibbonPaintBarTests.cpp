@@ -13,6 +13,8 @@
 #include "ExtCmdManager.h"
 #include "ExtNcFrame.h"
 #include "ToolkitLifetime.h"
+#include "menus/PopupMenuSite.h"
+#include "menus/PopupMenuWnd.h"
 #include "paint/tests/PaintTestHarness.h"
 #include "ribbon/ExtRibbonButtons.h"
 #include "ribbon/ExtRibbonGallery.h"
@@ -520,4 +522,45 @@ TEST_F(RibbonPaintBarTest, OnGlassCaptionMessagesDoNotBounceBetweenBarAndFrame)
     for (int i = 0; i < 20; i++)
         PumpPending();
     EXPECT_EQ(1u, m_pFrame->m_ncMouse.size());
+}
+
+// The frame's system menu from the caption band: a point in the band's
+// top-left square drops it below the square, any other point opens it there.
+TEST_F(RibbonPaintBarTest, SystemMenuFromTheBandDropsBelowItsTopLeftSquare)
+{
+    m_pFrame->ShowWindow(SW_SHOWNORMAL);
+    SizeBar(600, 160);
+    for (BOOL glass : {FALSE, TRUE})
+    {
+        SCOPED_TRACE(glass);
+        FakeComposition::s_enabled = glass;
+        ASSERT_TRUE(m_pBar->IsCaptionIntegrated());
+        const int band = m_pBar->GetCaptionBandHeight();
+        ASSERT_GT(band, 0);
+        CRect square(0, glass ? 0 : band, band, (glass ? 0 : band) + band);
+        m_pBar->ClientToScreen(&square);
+        const CPoint outside(square.right + 40, square.bottom + 30);
+        struct Case
+        {
+            CPoint click, expected;
+        } cases[] = {
+            {square.CenterPoint(), CPoint(square.left, square.bottom)},
+            {CPoint(square.right - 1, square.top), CPoint(square.left, square.bottom)},
+            {outside, outside},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.click.x << "," << c.click.y);
+            ASSERT_TRUE(m_pBar->TrackSystemMenu(m_pFrame, &c.click, false));
+            PumpPending();
+            ASSERT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+            CExtPopupMenuWnd* top = g_PopupMenuSite.GetTopMenu();
+            ASSERT_NE(nullptr, top);
+            CRect popup;
+            top->GetWindowRect(&popup);
+            EXPECT_EQ(c.expected, popup.TopLeft());
+            CExtPopupMenuWnd::CancelMenuTracking();
+            PumpPending();
+        }
+    }
 }

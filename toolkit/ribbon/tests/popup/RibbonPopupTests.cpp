@@ -16,6 +16,7 @@
 #include "../node/RibbonTestUtil.h"
 #include "ExtCmdManager.h"
 #include "ToolkitLifetime.h"
+#include "paint/PaintManager.h"
 #include "ribbon/ExtRibbonButtons.h"
 #include "ribbon/ExtRibbonPage.h"
 #include "ribbon/ExtRibbonPopupMenuWnd.h"
@@ -46,11 +47,21 @@ protected:
     }
 };
 
-// The bar with a tab line of its own height.
+// The bar with a tab line of its own height and, when asked, a caption band
+// above it.
 class CTestRibbonBar : public CExtRibbonBar
 {
 public:
+    int m_nBand = 0;
     int GetTabLineHeight() const override { return kTabLine; }
+    int GetCaptionBandHeight(int* border = NULL) const override
+    {
+        if (m_nBand == 0)
+            return CExtRibbonBar::GetCaptionBandHeight(border);
+        if (border != NULL)
+            *border = 0;
+        return m_nBand;
+    }
 };
 
 bool Open(CExtRibbonPopupMenuWnd* popup)
@@ -368,4 +379,27 @@ TEST_F(RibbonPopupTest, MenuClosedBroadcastClosesAGroupPopupNotInUse)
     CExtToolControlBar::BroadcastMenuClosed();
     PumpFor(20);
     EXPECT_FALSE(Open(popup));
+}
+
+// The page popup hangs from the tab line's real bottom, below any caption
+// band, as high as the groups of an expanded ribbon.
+TEST_F(RibbonPopupTest, MinimisedPagePopupSitsBelowTheCaptionBandAndTabLine)
+{
+    for (int band : {0, 30})
+    {
+        SCOPED_TRACE(band);
+        m_pBar->m_nBand = band;
+        ASSERT_EQ(band, m_pBar->GetTabLineTop());
+        CExtRibbonPopupMenuWnd* popup = OpenPagePopup();
+        ASSERT_TRUE(Open(popup));
+        CRect bar, rc;
+        m_pBar->GetClientRect(&bar);
+        m_pBar->ClientToScreen(&bar);
+        popup->GetWindowRect(&rc);
+        EXPECT_EQ(bar.top + band + kTabLine, rc.top);
+        // As high as the theme's groups, though the minimised bar has none.
+        EXPECT_GE(rc.Height(), g_PaintManagerHolder.GetPaintManager()->GetRibbonGroupHeight(NULL));
+        m_pBar->SetRibbonExpanded(true, true);
+        ASSERT_FALSE(popup->HasWindow());
+    }
 }

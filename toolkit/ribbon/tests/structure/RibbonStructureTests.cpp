@@ -2,6 +2,7 @@
 // into their lists, tab selection, the minimised state, command categories
 // and a popup-hosted page that owns its tree.
 #include "RibbonBarFixture.h"
+#include "paint/PaintManager.h"
 
 namespace
 {
@@ -136,4 +137,24 @@ TEST_F(RibbonStructureTest, OwnerWalkEndsWhenTheOwnerIsGone)
     m_pFrame = nullptr;
     PumpPending();
     EXPECT_EQ(nullptr, page.GetOwnerRibbonPage());
+}
+
+// The bar's font query, asked as any tool bar asks it: the theme's ribbon
+// font, or its default font while the ribbon font is not made.
+TEST_F(RibbonStructureTest, PageAnswersTheBarFontQueryWithTheRibbonFont)
+{
+    CExtToolControlBar* asBar = m_pBar;
+    CExtPaintManager* pm = asBar->GetPaintManager();
+    ASSERT_NE(nullptr, pm->m_fontRibbon.GetSafeHandle());
+    for (bool made : {true, false})
+    {
+        SCOPED_TRACE(made);
+        if (!made)
+            pm->m_fontRibbon.DeleteObject();
+        CFont* expected = made ? &pm->m_fontRibbon : &pm->m_fontDefault;
+        for (bool horz : {true, false})
+            EXPECT_EQ(expected, asBar->GetBarFont(horz)) << horz;
+    }
+    pm->InitRibbonFonts();
+    ASSERT_NE(nullptr, pm->m_fontRibbon.GetSafeHandle());
 }
