@@ -44,6 +44,8 @@ CExtRibbonPage::CExtRibbonPage()
       m_dwRibbonFlags(ribbonExpanded | ribbonQuickAccessAbove), m_nTabSeparatorIntensity(0),
       m_rcLayoutClient(0, 0, 0, 0), m_pPopupGroup(NULL), m_pPopupPage(NULL)
 {
+    // Tab and the arrow keys move between the buttons.
+    m_nStateFlags |= 0x06;
     CExtRibbonPage::ResetGroupSizes();
 }
 
