@@ -5,6 +5,7 @@
 #include "ExtRibbonButtons.h"
 #include "ExtRibbonGallery.h"
 #include "ExtRibbonPage.h"
+#include "foundation/ExtCmdManager.h"
 
 namespace
 {
@@ -153,4 +154,34 @@ int CExtRibbonBar::NavigateByKey(UINT nVK, int nCurrent)
             return nCurrent;
     }
     return activate(to);
+}
+
+void CExtRibbonPage::PrepareScreenTip(CExtBarButton* button, CExtCustomizeCmdScreenTip& tip, CRect& exclude)
+{
+    if (button == NULL)
+        return;
+    // A tip of the groups would cover them: it opens below the whole ribbon.
+    const bool tabLine = button == (CExtBarButton*)m_pQuickAccessExpand || FindQuickAccessButton(button) >= 0 ||
+                         FindRightButton(button) >= 0 || button->IsKindOf(RUNTIME_CLASS(CExtRibbonButtonFile));
+    if (!tabLine && !exclude.IsRectEmpty() && m_hWnd != NULL)
+    {
+        CRect client;
+        GetClientRect(&client);
+        ClientToScreen(&client);
+        exclude.top = client.top;
+        exclude.bottom = client.bottom;
+    }
+    const UINT id = button->GetCmdID();
+    if (id == 0 || (id & 0x80000000) != 0)
+        return;
+    LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(m_hWnd);
+    CExtCmdItem* item = profile != NULL ? g_CmdManagerHolder->GetCommand(profile, id) : NULL;
+    if (item == NULL || item->m_sAccelText.IsEmpty())
+        return;
+    const CString suffix = _T(" (") + item->m_sAccelText + _T(")");
+    const CString caption = tip.GetCaptionMain();
+    if (!caption.IsEmpty())
+        tip.SetCaptionMain(caption + suffix);
+    else
+        tip.SetTextMain(CString(tip.GetTextMain()) + suffix);
 }

@@ -230,6 +230,9 @@ public:
     }
     // Visible, shown, enabled and without child buttons.
     static bool IsKeyboardReachable(const CExtBarButton* button);
+    // The command's shortcut in parentheses after the caption (or the text
+    // without one); a tip of the groups opens just below the ribbon.
+    void PrepareScreenTip(CExtBarButton* button, CExtCustomizeCmdScreenTip& tip, CRect& exclude) override;
     // g_nMsgNotifyMenuClosed: a non-zero wParam closes the popup chain;
     // passed down to the pages of the open popups.
     void OnRibbonMenuClosedMsg(WPARAM wParam, LPARAM lParam);

@@ -123,3 +123,58 @@ TEST_F(RibbonInputTest, ArrowLeftFromFirstPageReachesQuickAccessAbove)
     EXPECT_EQ(Index(last), m_pBar->NavigateByKey(VK_LEFT, Index(m_pBar->GetTabPageButton(0))));
 }
 } // namespace
+
+namespace
+{
+TEST_F(RibbonInputTest, ScreenTipShowsShortcutInParentheses)
+{
+    g_CmdManagerHolder->GetCommand(kProfile, 101)->m_sAccelText = _T("Ctrl+S");
+    CExtBarButton* paste = m_pBar->GetButtonPtr(m_pBar->CommandToIndex(101));
+    CExtBarButton* save = m_pBar->GetQuickAccessButton(0);
+    CExtBarButton* zoom = m_pBar->GetButtonPtr(m_pBar->CommandToIndex(201));
+    ASSERT_NE(nullptr, paste);
+    ASSERT_NE(nullptr, save);
+    struct Case
+    {
+        const char* name;
+        LPCTSTR caption, text, wantCaption, wantText;
+    } cases[] = {
+        {"caption takes the shortcut", _T("Paste"), _T("Pastes the clipboard"), _T("Paste (Ctrl+S)"),
+         _T("Pastes the clipboard")},
+        {"without a caption the text does", _T(""), _T("Pastes"), _T(""), _T("Pastes (Ctrl+S)")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CExtCustomizeCmdScreenTip tip;
+        tip.SetCaptionMain(c.caption);
+        tip.SetTextMain(c.text);
+        CRect exclude(10, 10, 20, 20);
+        m_pBar->PrepareScreenTip(paste, tip, exclude);
+        EXPECT_STREQ(c.wantCaption, tip.GetCaptionMain());
+        EXPECT_STREQ(c.wantText, tip.GetTextMain());
+    }
+
+    // A button of the groups: its tip opens below the ribbon, at its left edge.
+    CRect client;
+    m_pBar->GetClientRect(&client);
+    m_pBar->ClientToScreen(&client);
+    CExtCustomizeCmdScreenTip tip;
+    tip.SetCaptionMain(_T("Paste"));
+    CRect exclude(30, client.top + 40, 60, client.top + 60);
+    m_pBar->PrepareScreenTip(paste, tip, exclude);
+    EXPECT_EQ(CRect(30, client.top, 60, client.bottom), exclude);
+    // The tab line's buttons keep theirs; a command without a shortcut keeps its caption.
+    const CRect quickArea(5, 5, 25, 25);
+    exclude = quickArea;
+    m_pBar->PrepareScreenTip(save, tip, exclude);
+    EXPECT_EQ(quickArea, exclude);
+    if (zoom != NULL)
+    {
+        CExtCustomizeCmdScreenTip plain;
+        plain.SetCaptionMain(_T("Zoom in"));
+        m_pBar->PrepareScreenTip(zoom, plain, exclude);
+        EXPECT_STREQ(_T("Zoom in"), plain.GetCaptionMain());
+    }
+}
+} // namespace
