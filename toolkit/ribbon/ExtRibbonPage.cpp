@@ -44,8 +44,6 @@ CExtRibbonPage::CExtRibbonPage()
       m_dwRibbonFlags(ribbonExpanded | ribbonQuickAccessAbove), m_nTabSeparatorIntensity(0),
       m_rcLayoutClient(0, 0, 0, 0), m_pPopupGroup(NULL), m_pPopupPage(NULL)
 {
-    // Tab and the arrow keys move between the buttons.
-    m_nStateFlags |= 0x06;
     CExtRibbonPage::ResetGroupSizes();
 }
 
@@ -433,6 +431,9 @@ CExtCustomizeCmdTreeNode* CExtRibbonPage::FindNodeByCmd(UINT id)
 CExtRibbonBar::CExtRibbonBar()
     : m_bMinimizedPagePopup(true), m_pFileButton(NULL), m_strCaptionSeparator(_T(" - ")), m_rcQuickAccess(0, 0, 0, 0)
 {
+    // Tab and the arrow keys move between the bar's buttons; popup-hosted
+    // pages keep the menu bar's own keys.
+    m_nStateFlags |= 0x06;
 }
 
 CExtRibbonBar::~CExtRibbonBar() {}
