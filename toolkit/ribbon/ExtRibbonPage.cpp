@@ -431,6 +431,9 @@ CExtCustomizeCmdTreeNode* CExtRibbonPage::FindNodeByCmd(UINT id)
 CExtRibbonBar::CExtRibbonBar()
     : m_bMinimizedPagePopup(true), m_pFileButton(NULL), m_strCaptionSeparator(_T(" - ")), m_rcQuickAccess(0, 0, 0, 0)
 {
+    // Tab and the arrow keys move between the bar's buttons; popup-hosted
+    // pages keep the menu bar's own keys.
+    m_nStateFlags |= 0x06;
 }
 
 CExtRibbonBar::~CExtRibbonBar() {}

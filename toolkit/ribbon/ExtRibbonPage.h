@@ -224,6 +224,18 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The deepest visible button at the point (a child before its group).
     int HitTestButton(int x, int y) const override;
+
+    // ---- input (ExtRibbonInput.cpp) --------------------------------------------
+    // The wheel over the ribbon; true when it switched the tab page. A page never does.
+    virtual bool OnRibbonMouseWheel(UINT flags, short delta, CPoint point)
+    {
+        return (void)flags, (void)delta, (void)point, false;
+    }
+    // Visible, shown, enabled and without child buttons.
+    static bool IsKeyboardReachable(const CExtBarButton* button);
+    // The command's shortcut in parentheses after the caption (or the text
+    // without one); a tip of the groups opens just below the ribbon.
+    void PrepareScreenTip(CExtBarButton* button, CExtCustomizeCmdScreenTip& tip, CRect& exclude) override;
     // g_nMsgNotifyMenuClosed: a non-zero wParam closes the popup chain;
     // passed down to the pages of the open popups.
     void OnRibbonMenuClosedMsg(WPARAM wParam, LPARAM lParam);
@@ -303,6 +315,14 @@ public:
     CExtRibbonButtonFile* GetFileButton() const { return m_pFileButton; }
     // Runs the options dialog (through the ribbon seams).
     virtual void ShowOptionsDialog(int pageIndex = -1);
+
+    // ---- input (ExtRibbonInput.cpp) --------------------------------------------
+    // Steps to the neighbouring tab page: no wrap-around, nothing while
+    // minimised, in keyboard mode or with the focus inside the bar.
+    bool OnRibbonMouseWheel(UINT flags, short delta, CPoint point) override;
+    // Left and Right travel the tab line: file button, quick access, tab
+    // pages, right-side buttons; landing on a tab page selects it.
+    int NavigateByKey(UINT nVK, int nCurrent) override;
 
     // ---- tab line (ExtRibbonBarLayout.cpp) -------------------------------------
     int GetTabLineHeight() const override;

@@ -121,6 +121,9 @@ LRESULT CExtRibbonPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     else if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && message != 0)
         OnRibbonMenuClosedMsg(wParam, lParam);
+    else if (message == WM_MOUSEWHEEL && OnRibbonMouseWheel(LOWORD(wParam), (short)HIWORD(wParam),
+                                                            CPoint((short)LOWORD(lParam), (short)HIWORD(lParam))))
+        return 0;
     return CExtMenuControlBar::WindowProc(message, wParam, lParam);
 }
 

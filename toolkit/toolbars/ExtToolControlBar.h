@@ -122,6 +122,9 @@ public:
     virtual bool AcceptNavigationTarget(UINT, int, CExtBarButton*, CExtBarButton*) { return true; }
     virtual bool GetTabOrderButtons(ButtonArray_t& arr) const;
     virtual bool IsNavigationLineRequired(CExtBarButton*, UINT) const { return false; }
+    // Last changes to a button's screen tip and its exclusion rectangle
+    // (screen coordinates) before the tip shows.
+    virtual void PrepareScreenTip(CExtBarButton*, CExtCustomizeCmdScreenTip&, CRect&) {}
     bool IsCustomizeMode() override;
     // CExtCustomizeSite::ICustomizeDropTarget
     int OnCustomizeDragOver(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD keyState) override;

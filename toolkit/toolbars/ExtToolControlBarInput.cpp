@@ -448,11 +448,14 @@ void CExtToolControlBar::ShowHoverTip(CPoint point)
         ((CExtPopupMenuTipWnd*)tipWnd)->Hide();
         if (m_pScreenTipWnd == NULL)
             m_pScreenTipWnd = new CExtPopupScreenTipWnd;
+        CExtCustomizeCmdScreenTip tip;
+        tip = *screenTip;
+        PrepareScreenTip(b, tip, area);
         // The same tip over the same part stays as it is.
         if (m_pScreenTipWnd->GetSafeHwnd() == NULL || !::EqualRect(&m_pScreenTipWnd->m_rcExcludeArea, &area))
         {
             m_pScreenTipWnd->Hide();
-            m_pScreenTipWnd->m_cmdScreenTip = *screenTip;
+            m_pScreenTipWnd->m_cmdScreenTip = tip;
             m_pScreenTipWnd->Show(this, &area);
         }
     }
