@@ -308,6 +308,12 @@ TEST_F(Chart, HoverComesFromXAndRepaintsOnlyOnAChange)
         {20, 200, -1, false}, {150, 10, 1, true},  {199, 340, 1, false}, {250, 200, 2, true},
         {445, 200, -1, true}, {444, 200, 3, true}, {46, 200, 0, true},
     };
+    // A late expose of the new window would count as a repaint: let it arrive first.
+    for (int i = 0; i < 4; i++)
+    {
+        ::Sleep(50);
+        PaintTestPump();
+    }
     for (const Move& m : moves)
     {
         chart.ValidateRect(NULL);
