@@ -59,6 +59,15 @@ public:
     static int GetBarWidth();
     // One timer step of a part (what WM_TIMER 432 + part runs).
     void OnPartTimer(int part);
+    // Part-state changes fade through the bar's own animation client.
+    enum
+    {
+        animHover = 0,
+        animPress = 2,
+        animRelease = 3,
+    };
+    bool IsPartAnimationRunning() const { return GetClientTimer(this) != 0; }
+    void OnPaintAnimationFrame(CDC& dc, const RECT& rect, bool start, int type) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -69,6 +78,10 @@ protected:
     void KillPartTimers();
     void PaintParts(CDC& dc);
     int ScrollMaximum() const;
+    // Frame 0 before a part-state change, when no animation runs; true
+    // when the change is then played (AnimatePartsAfter).
+    bool AnimatePartsBefore(int type);
+    void AnimatePartsAfter(bool captured, int type);
 
     bool m_bPressed;
     bool m_bWasAtRow;
@@ -96,6 +109,8 @@ public:
     CExtRibbonButtonGallery* GetOwnerButton() const { return m_pOwnerButton; }
     void SetOwnerButton(CExtRibbonButtonGallery* button) { m_pOwnerButton = button; }
     void SetInRibbon(bool on);
+    BYTE GetMode() const { return m_nMode; }
+    void ModifyMode(BYTE add, BYTE remove) { m_nMode = (BYTE)((m_nMode & ~remove) | add); }
     // The popup hosting this gallery, or null.
     CExtRibbonGalleryPopupMenuWnd* GetPopup() const;
 
@@ -256,6 +271,12 @@ public:
     void CreateInplaceGallery() override {}
     void OnRibbonLayoutDone() override {}
     CSize MeasureRibbonButton(CDC& dc, int mode = -1) override;
+    // Mouse move, click and double click at points the bar translated.
+    void OnHover(CPoint point, bool bHover, bool& bSuspendTips) override;
+    void OnClick(CPoint point, bool bDown) override;
+    bool OnDblClick(CPoint point) override;
+    // The file node's entries drop down (the button holds no node of its own).
+    bool IsAbleToTrackMenu(bool bCustomizeMode = false) const override;
 
     CExtCmdIcon m_icon;
     BYTE m_nFileState;
@@ -314,6 +335,11 @@ public:
     bool TranslateMouseClickEvent(UINT nMessage, int x, int y, bool& bPassOn) override;
     bool TranslateMouseWheelEvent(UINT nMessage, MOUSEHOOKSTRUCTEX* data, bool& bPassOn) override;
     void DoPaint(CDC* pDC, bool bUseMemoryDC) override;
+
+    // CExtHookSpy: the mouse ends a key press in progress; the wheel goes
+    // to the gallery first (ExtRibbonGalleryPopupHook.cpp).
+    bool OnHookSpyMouseWheelMsg(MSG* pMSG) override;
+    bool OnHookSpyMouseClickMsg(MSG* pMSG) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -20,7 +20,7 @@ const UINT kIdsExit = 30520;
 const UINT kIdsOptions = 30521;
 const UINT kBitmapExit = 30520;
 const UINT kBitmapOptions = 30521;
-const int kOffCaption = 32767;
+const int kOffCaption = CExtRibbonBar::kPointDropped;
 
 CString LoadText(UINT id, LPCTSTR fallback)
 {
@@ -376,6 +376,8 @@ bool CExtRibbonButtonFile::PreparePopup(CExtRibbonGalleryPopupMenuWnd* popup, CP
     CExtRibbonNodeGallery* node = GetGalleryNode();
     if (CExtToolControlBar::g_bMenuTracking && bar->GetMenuTrackingButton() >= 0)
         return false;
+    if (CExtRibbonBar* ribbon = DYNAMIC_DOWNCAST(CExtRibbonBar, bar))
+        point = ribbon->TranslateFileButtonPoint(point);
     if (point.x == kOffCaption || point.y == kOffCaption)
         return false;
     exclude = Rect();

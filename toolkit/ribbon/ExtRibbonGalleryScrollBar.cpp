@@ -135,6 +135,7 @@ void CExtRibbonGalleryInplaceScrollBar::OnLeftDown(CPoint point)
         return;
     if (m_states[part] == stateDisabled)
         return;
+    const bool animated = AnimatePartsBefore(animPress);
     m_bPressed = true;
     m_nTrackedPart = part;
     UpdatePartStates(true, true);
@@ -143,6 +144,7 @@ void CExtRibbonGalleryInplaceScrollBar::OnLeftDown(CPoint point)
     KillPartTimers();
     m_bWasAtRow = IsAtRowBoundary(0);
     SetTimer(kTimerBase + part, kTimerInterval, NULL);
+    AnimatePartsAfter(animated, animPress);
     Invalidate(FALSE);
 }
 
@@ -151,11 +153,13 @@ void CExtRibbonGalleryInplaceScrollBar::OnLeftUp(CPoint point)
     if (!m_bPressed)
         return;
     const int pressed = m_nTrackedPart;
+    const bool animated = AnimatePartsBefore(animRelease);
     m_bPressed = false;
     m_nTrackedPart = partNone;
     UpdatePartStates(true, true);
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
+    AnimatePartsAfter(animated, animRelease);
     Invalidate(FALSE);
     if (pressed != partNone && HitTestPart(point) == pressed)
         if (CExtRibbonGalleryWnd* gallery = DYNAMIC_DOWNCAST(CExtRibbonGalleryWnd, GetParent()))
@@ -169,6 +173,7 @@ void CExtRibbonGalleryInplaceScrollBar::OnMove(CPoint point)
     const int part = HitTestPart(point);
     if (part == m_nTrackedPart)
         return;
+    const bool animated = AnimatePartsBefore(animHover);
     m_nTrackedPart = part;
     UpdatePartStates(true, true);
     if (part != partNone && m_states[part] != stateDisabled)
@@ -179,6 +184,7 @@ void CExtRibbonGalleryInplaceScrollBar::OnMove(CPoint point)
     }
     else if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
+    AnimatePartsAfter(animated, animHover);
     Invalidate(FALSE);
 }
 
@@ -239,6 +245,30 @@ void CExtRibbonGalleryInplaceScrollBar::OnPartTimer(int part)
         KillTimer(kTimerBase + part);
 }
 
+bool CExtRibbonGalleryInplaceScrollBar::AnimatePartsBefore(int type)
+{
+    if (GetSafeHwnd() == NULL || !IsWindowVisible() || IsPartAnimationRunning() || IsAnimationLocked() ||
+        GetStepCountFor(type) <= 0)
+        return false;
+    CRect client;
+    GetClientRect(&client);
+    SetRect(client);
+    StartAnimationInSite(false, type);
+    return !m_bmpTo.IsEmpty();
+}
+
+void CExtRibbonGalleryInplaceScrollBar::AnimatePartsAfter(bool captured, int type)
+{
+    if (captured && GetSafeHwnd() != NULL)
+        StartAnimationInSite(true, type);
+}
+
+void CExtRibbonGalleryInplaceScrollBar::OnPaintAnimationFrame(CDC& dc, const RECT& rect, bool start, int type)
+{
+    (void)rect, (void)start, (void)type;
+    PaintParts(dc);
+}
+
 void CExtRibbonGalleryInplaceScrollBar::PaintParts(CDC& dc)
 {
     CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
@@ -276,7 +306,9 @@ LRESULT CExtRibbonGalleryInplaceScrollBar::WindowProc(UINT message, WPARAM wPara
     case WM_PAINT:
     {
         CPaintDC dc(this);
-        PaintParts(dc);
+        // A running fade shows its blended frame instead of the parts.
+        if (!IsPartAnimationRunning() || !PaintAnimationFrame(dc))
+            PaintParts(dc);
         return 0;
     }
     case WM_PRINTCLIENT:

@@ -313,6 +313,11 @@ public:
     // The file button at index 0; false (and no button) when it cannot be inserted.
     virtual bool CreateFileButton();
     CExtRibbonButtonFile* GetFileButton() const { return m_pFileButton; }
+    // A client point over the file button as the button may use it: kept on
+    // glass or where the bar and its top-level window answer HTCLIENT, else
+    // (32767, 32767), which drops the event (ExtRibbonFileButtonInput.cpp).
+    CPoint TranslateFileButtonPoint(CPoint point) const;
+    static const int kPointDropped = 32767;
     // Runs the options dialog (through the ribbon seams).
     virtual void ShowOptionsDialog(int pageIndex = -1);
 

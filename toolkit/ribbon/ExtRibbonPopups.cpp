@@ -226,6 +226,13 @@ bool CExtRibbonBar::ShowMinimizedPagePopup(CExtBarButton* tabButton, bool byKeyb
     std::unique_ptr<CExtRibbonNode> copy(ExtRibbonCopyNode(tabButton->GetCmdNode()));
     if (copy == NULL)
         return false;
+    // A fade caught half-way would be painted under the popup.
+    for (INT_PTR i = 0; i < GetClientCount(); i++)
+        if (CExtAnimationClient* client = GetClientAt(i))
+        {
+            StopClientAnimation(client);
+            client->ResetFrames();
+        }
     CRect client;
     GetClientRect(&client);
     // Below the tab line, which sits under the caption band when integrated.
