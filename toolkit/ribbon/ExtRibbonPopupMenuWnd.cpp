@@ -299,6 +299,11 @@ bool CExtRibbonPopupMenuWnd::OnHookSpyMouseClickMsg(MSG* pMSG)
     }
     if (IsForTrackedMenu(under))
         return false;
+    // On glass the frame's caption clicks come back to the bar as its own.
+    if (pMSG->message == WM_NCLBUTTONUP)
+        if (CExtRibbonBar* bar = DYNAMIC_DOWNCAST(CExtRibbonBar, GetOwnerPage()))
+            if (bar->IsCaptionComposited())
+                return false;
     CloseFromSpy();
     CExtToolControlBar::CancelAllTracking();
     return false;

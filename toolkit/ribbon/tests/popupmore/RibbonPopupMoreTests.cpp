@@ -15,6 +15,7 @@
 #include "ribbon/ExtRibbonGallery.h"
 #include "ribbon/ExtRibbonNode.h"
 #include "ribbon/ExtRibbonPage.h"
+#include "ribbon/ExtRibbonPopupMenuWnd.h"
 
 namespace
 {
@@ -50,11 +51,19 @@ protected:
     }
 };
 
+// A bar whose caption can be put on glass.
+class CGlassBar : public CExtRibbonBar
+{
+public:
+    bool glass = false;
+    bool IsCaptionComposited() const override { return glass || CExtRibbonBar::IsCaptionComposited(); }
+};
+
 class RibbonPopupMoreTest : public ::testing::Test
 {
 protected:
     CCaptionFrame* m_pFrame = nullptr;
-    CExtRibbonBar* m_pBar = nullptr;
+    CGlassBar* m_pBar = nullptr;
     RibbonFixtureTree m_tree;
 
     void SetUp() override
@@ -85,7 +94,7 @@ protected:
             if (CExtRibbonNodeFile* file = DYNAMIC_DOWNCAST(CExtRibbonNodeFile, m_tree.root->GetNodeAt(i)))
                 file->InsertNode(NULL, new CExtRibbonNode(601, 601, NULL, 0, _T("New")));
         ASSERT_TRUE(CExtControlBar::FrameEnableDocking(m_pFrame));
-        m_pBar = new CExtRibbonBar;
+        m_pBar = new CGlassBar;
         m_pBar->m_bAutoDelete = TRUE;
         ASSERT_TRUE(m_pBar->Create(NULL, m_pFrame, AFX_IDW_TOOLBAR, 0x50002814));
         m_pBar->EnableDocking(CBRS_ALIGN_TOP);
@@ -216,6 +225,44 @@ TEST_F(RibbonPopupMoreTest, MinimisedPagePopupStopsTheBarsFades)
     EXPECT_EQ(0u, m_pBar->GetClientTimer(&client));
     EXPECT_TRUE(client.AreFramesEmpty());
     m_pBar->RemoveClient(&client);
+}
+
+TEST_F(RibbonPopupMoreTest, OnGlassACaptionButtonReleaseLeavesThePagePopupOpen)
+{
+    m_pBar->SetRibbonExpanded(false, false);
+    CRect frame;
+    m_pFrame->GetWindowRect(&frame);
+    const struct
+    {
+        bool glass;
+        UINT message;
+        bool staysOpen;
+    } cases[] = {
+        {true, WM_NCLBUTTONUP, true},
+        {true, WM_NCLBUTTONDOWN, false},
+        {false, WM_NCLBUTTONUP, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.glass);
+        m_pBar->glass = c.glass;
+        ASSERT_TRUE(m_pBar->ShowMinimizedPagePopup(m_pBar->GetTabPageButton(0), false));
+        PumpPending();
+        CExtRibbonPopupMenuWnd* popup = m_pBar->GetMinimizedPagePopup();
+        ASSERT_TRUE(popup->HasWindow());
+        // A caption click, far from the popup.
+        MSG click = {};
+        click.hwnd = m_pFrame->m_hWnd;
+        click.message = c.message;
+        click.lParam = MAKELPARAM(frame.right - 60, frame.top + 8);
+        EXPECT_FALSE(popup->OnHookSpyMouseClickMsg(&click)) << "the click goes on";
+        PumpPending();
+        EXPECT_EQ(c.staysOpen, popup->HasWindow());
+        m_pBar->glass = false;
+        m_pBar->ClosePopups();
+        PumpPending();
+    }
 }
 
 TEST_F(RibbonPopupMoreTest, GalleryPopupSpyOffersTheWheelToTheGalleryFirst)
