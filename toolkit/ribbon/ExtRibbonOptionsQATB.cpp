@@ -95,7 +95,7 @@ CObject* ExtCloneThroughArchive(const CObject* source)
         }
         file.SeekToBegin();
         CArchive ar(&file, CArchive::load);
-        CObject* clone = CExtCustomizeCmdTreeNode::ReadTip(ar, RUNTIME_CLASS(CObject));
+        CObject* clone = CExtCustomizeCmdTreeNode::ReadTip(ar, NULL);
         ar.Close();
         return clone;
     }
@@ -244,12 +244,20 @@ bool CExtRibbonOptionsPageCustomizeQATB::ReloadEditedCopy(bool dropUserEntries)
             m_pEdited->RemoveNodes(i, 1);
             continue;
         }
-        entry->AddToCommandList(&m_wndEdited, -1, true, false);
         i++;
     }
-    m_wndEdited.SetCurSel(0);
-    UpdateButtons();
+    RefillEdited(0);
     return true;
+}
+
+void CExtRibbonOptionsPageCustomizeQATB::RefillEdited(int selected)
+{
+    // Refilled whole: the list keeps its nodes beside its strings.
+    m_wndEdited.RemoveAllCmdNodes();
+    for (int i = 0; m_pEdited && i < m_pEdited->GetNodeCount(); i++)
+        m_pEdited->GetNodeAt(i)->AddToCommandList(&m_wndEdited, -1, true, false);
+    m_wndEdited.SetCurSel(selected);
+    UpdateButtons();
 }
 
 void CExtRibbonOptionsPageCustomizeQATB::OnCategoryChanged()
@@ -296,9 +304,7 @@ void CExtRibbonOptionsPageCustomizeQATB::AddSelected()
     }
     MakeUserEntry(entry);
     m_pEdited->InsertNode(NULL, entry, position);
-    entry->AddToCommandList(&m_wndEdited, position, true, false);
-    m_wndEdited.SetCurSel(position);
-    UpdateButtons();
+    RefillEdited(position);
 }
 
 void CExtRibbonOptionsPageCustomizeQATB::RemoveSelected()
@@ -306,11 +312,9 @@ void CExtRibbonOptionsPageCustomizeQATB::RemoveSelected()
     const int selected = m_wndEdited.GetCurSel();
     if (!m_pEdited || selected < 0 || selected >= m_pEdited->GetNodeCount())
         return;
-    m_wndEdited.DeleteString(selected);
     m_pEdited->RemoveNodes(selected, 1);
-    const int count = m_wndEdited.GetCount();
-    m_wndEdited.SetCurSel(selected < count ? selected : count - 1);
-    UpdateButtons();
+    const int count = m_pEdited->GetNodeCount();
+    RefillEdited(selected < count ? selected : count - 1);
 }
 
 void CExtRibbonOptionsPageCustomizeQATB::MoveSelected(int delta)
@@ -319,12 +323,8 @@ void CExtRibbonOptionsPageCustomizeQATB::MoveSelected(int delta)
     const int to = from + delta;
     if (!m_pEdited || from < 0 || to < 0 || to >= m_pEdited->GetNodeCount() || from >= m_pEdited->GetNodeCount())
         return;
-    CExtCustomizeCmdTreeNode* node = m_pEdited->GetNodeAt(from);
     m_pEdited->SwapNodes(from, to);
-    m_wndEdited.DeleteString(from);
-    node->AddToCommandList(&m_wndEdited, to, true, false);
-    m_wndEdited.SetCurSel(to);
-    UpdateButtons();
+    RefillEdited(to);
 }
 
 bool CExtRibbonOptionsPageCustomizeQATB::ResetToDefaults()
@@ -409,9 +409,13 @@ void CExtRibbonOptionsPageCustomizeQATB::CustomizeKeyboard()
         };
         while (hForm != NULL && ::IsWindow(hForm))
         {
-            ::WaitMessage();
             MSG msg;
-            if (::PeekMessage(&msg, hForm, 0, 0, PM_NOREMOVE))
+            if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+            {
+                ::WaitMessage();
+                continue;
+            }
+            if (msg.hwnd == hForm)
             {
                 const bool closing =
                     (msg.message == WM_COMMAND && (LOWORD(msg.wParam) == IDOK || LOWORD(msg.wParam) == IDCANCEL)) ||

@@ -81,6 +81,8 @@ protected:
     // request, entries of hidden buttons always.
     bool ReloadEditedCopy(bool dropUserEntries);
     void EnableItem(UINT id, bool enable);
+    // The edited list shows the edited copy again, with the entry selected.
+    void RefillEdited(int selected);
 
     std::unique_ptr<CExtRibbonNodeQuickAccessButtonsCollection> m_pEdited;
     CommandList_t m_wndAvailable, m_wndEdited;

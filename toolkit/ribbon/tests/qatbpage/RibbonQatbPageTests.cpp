@@ -3,17 +3,6 @@
 #include "../quickaccess/RibbonQuickAccessFixture.h"
 #include "ribbon/ExtRibbonOptionsQATB.h"
 
-namespace
-{
-typedef CExtRibbonOptionsPageCustomizeQATB Page;
-
-class CTestQuickPage : public Page
-{
-public:
-    CExtRibbonBar* m_pTestBar = nullptr;
-    CExtRibbonBar* GetRibbonBar() override { return m_pTestBar; }
-};
-
 // A collection whose stored form cannot be read back.
 class CUnreadableQuick : public CExtRibbonNodeQuickAccessButtonsCollection
 {
@@ -28,17 +17,32 @@ public:
 };
 IMPLEMENT_SERIAL(CUnreadableQuick, CExtRibbonNodeQuickAccessButtonsCollection, 1)
 
-// The basic ids of a list's entries, "101 102".
-CString Ids(CExtCustomizeCommandListBox& list)
+namespace
+{
+typedef CExtRibbonOptionsPageCustomizeQATB Page;
+
+class CTestQuickPage : public Page
+{
+public:
+    CExtRibbonBar* m_pTestBar = nullptr;
+    CExtRibbonBar* GetRibbonBar() override { return m_pTestBar; }
+};
+
+// The basic ids of count nodes, "101 102".
+template <typename At> CString JoinIds(int count, At at)
 {
     CString text;
-    for (int i = 0; i < list.GetCount(); i++)
+    for (int i = 0; i < count; i++)
     {
         CString part;
-        part.Format(_T("%u"), list.GetCmdNode(i)->GetCmdID(false));
+        part.Format(_T("%u"), at(i)->GetCmdID(false));
         text += (text.IsEmpty() ? _T("") : _T(" ")) + part;
     }
     return text;
+}
+CString Ids(CExtCustomizeCommandListBox& list)
+{
+    return JoinIds(list.GetCount(), [&](int i) { return list.GetCmdNode(i); });
 }
 
 class RibbonQatbPageTest : public RibbonQuickAccessTest
@@ -79,7 +83,12 @@ protected:
                 list.SetCurSel(i);
         Click(Page::IDC_ADD);
     }
-    CString Edited() { return Ids(m_pPage->GetEditedList()); }
+    // The ids of the edited copy's entries.
+    CString Edited()
+    {
+        CExtCustomizeCmdTreeNode* copy = m_pPage->GetEditedCopy();
+        return JoinIds(copy->GetNodeCount(), [&](int i) { return copy->GetNodeAt(i); });
+    }
     bool Enabled(UINT id) { return m_pPage->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
 };
 
@@ -309,5 +318,38 @@ TEST_F(RibbonQatbPageTest, AQuickAccessCollectionThatCannotBeClonedFailsTheLoad)
     // Nor does a page without a bar load.
     m_pPage->m_pTestBar = nullptr;
     EXPECT_FALSE(m_pPage->LoadFromRibbon());
+}
+TEST_F(RibbonQatbPageTest, QuitWhileTheKeyboardFormIsOpenReachesTheOuterLoop)
+{
+    ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
+    ASSERT_TRUE(Open());
+    // Once the form shows, owned by the page's parent, the application ends.
+    const DWORD ui = ::GetCurrentThreadId();
+    const HWND owner = m_pFrame->m_hWnd;
+    std::atomic<bool> seen{false};
+    std::thread quitter(
+        [&]
+        {
+            for (int i = 0; i < 500 && !seen; i++)
+            {
+                for (HWND w = ::FindWindowEx(NULL, NULL, _T("#32770"), NULL); w != NULL;
+                     w = ::FindWindowEx(NULL, w, _T("#32770"), NULL))
+                    if (::GetWindow(w, GW_OWNER) == owner && ::IsWindowVisible(w))
+                        seen = true;
+                if (!seen)
+                    ::Sleep(20);
+            }
+            ::PostThreadMessage(ui, WM_QUIT, 0, 0);
+        });
+    m_pPage->SendMessage(WM_COMMAND, MAKEWPARAM(Page::IDC_CUSTOMIZE_KEYS, BN_CLICKED),
+                         (LPARAM)m_pPage->GetDlgItem(Page::IDC_CUSTOMIZE_KEYS)->m_hWnd);
+    quitter.join();
+    EXPECT_TRUE(seen);
+    MSG msg;
+    EXPECT_TRUE(::PeekMessage(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_TRUE(m_pFrame->IsWindowEnabled());
+    for (HWND w = ::FindWindowEx(NULL, NULL, _T("#32770"), NULL); w != NULL;
+         w = ::FindWindowEx(NULL, w, _T("#32770"), NULL))
+        EXPECT_NE(owner, ::GetWindow(w, GW_OWNER));
 }
 } // namespace
