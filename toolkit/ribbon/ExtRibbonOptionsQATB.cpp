@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ExtCmdManager.h"
-#include "ExtLocalResourceHelper.h"
 #include "ExtRibbonButtons.h"
 #include "ExtRibbonNode.h"
 #include "ExtRibbonPage.h"
@@ -375,6 +374,64 @@ void CExtRibbonOptionsPageCustomizeQATB::UpdateButtons()
 // ---------------------------------------------------------------------------
 // Keyboard customization
 
+namespace
+{
+// The keyboard page alone in a modeless customize form owned by the dialog.
+HWND OpenKeyboardForm(LPCTSTR profile, CWnd* dialog)
+{
+    std::unique_ptr<CExtCustomizeForm> form(new CExtCustomizeForm(dialog));
+    CExtCustomizePageKeyboard* keys = new CExtCustomizePageKeyboard;
+    keys->m_strProfileName = profile != NULL ? profile : _T("");
+    form->AddCustomizePage(keys);
+    const DWORD exStyle = g_ResourceManagerHolder->IsRightToLeft() > 0 ? WS_EX_LAYOUTRTL : 0;
+    if (!form->Create(dialog, WS_SYSMENU | WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, exStyle))
+        return NULL;
+    // From here the window owns the form.
+    form->m_bAutoDelete = TRUE;
+    return form.release()->m_hWnd;
+}
+
+bool IsFormClosing(const MSG& msg)
+{
+    switch (msg.message)
+    {
+    case WM_COMMAND:
+        return LOWORD(msg.wParam) == IDOK || LOWORD(msg.wParam) == IDCANCEL;
+    case WM_SYSCOMMAND:
+        return (msg.wParam & 0xFFF0) == SC_CLOSE;
+    case WM_DESTROY:
+    case WM_CLOSE:
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+void CExtRibbonOptionsPageCustomizeQATB::RunFormLoop(HWND form, CWnd* dialog)
+{
+    while (::IsWindow(form))
+    {
+        MSG msg;
+        if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+        {
+            ::WaitMessage();
+            continue;
+        }
+        if (msg.hwnd == form && IsFormClosing(msg))
+        {
+            if (dialog != NULL && !dialog->IsWindowEnabled())
+                dialog->EnableWindow(TRUE);
+            SetFocus();
+        }
+        if (!AfxPumpMessage())
+        {
+            // The application is ending: the outer loop must see it too.
+            ::PostQuitMessage(0);
+            return;
+        }
+    }
+}
+
 void CExtRibbonOptionsPageCustomizeQATB::CustomizeKeyboard()
 {
     CExtRibbonBar* bar = GetRibbonBar();
@@ -382,55 +439,14 @@ void CExtRibbonOptionsPageCustomizeQATB::CustomizeKeyboard()
         return;
     // The options dialog is the page's parent.
     CWnd* dialog = GetParent();
-    CExtCustomizeForm* form = new CExtCustomizeForm(dialog);
-    CExtCustomizePageKeyboard* keys = new CExtCustomizePageKeyboard;
-    LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(bar->GetSafeHwnd());
-    keys->m_strProfileName = profile != NULL ? profile : _T("");
-    form->AddCustomizePage(keys);
-    form->m_bAutoDelete = TRUE;
     if (dialog != NULL)
         dialog->EnableWindow(FALSE);
-    const DWORD exStyle = g_ResourceManagerHolder->IsRightToLeft() > 0 ? WS_EX_LAYOUTRTL : 0;
-    HWND hForm = NULL;
+    HWND form = NULL;
     try
     {
-        if (!form->Create(dialog, WS_SYSMENU | WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, exStyle))
-        {
-            delete form;
-            form = NULL;
-        }
-        else
-            hForm = form->m_hWnd;
-        const auto giveBack = [&]
-        {
-            if (dialog != NULL && !dialog->IsWindowEnabled())
-                dialog->EnableWindow(TRUE);
-            SetFocus();
-        };
-        while (hForm != NULL && ::IsWindow(hForm))
-        {
-            MSG msg;
-            if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
-            {
-                ::WaitMessage();
-                continue;
-            }
-            if (msg.hwnd == hForm)
-            {
-                const bool closing =
-                    (msg.message == WM_COMMAND && (LOWORD(msg.wParam) == IDOK || LOWORD(msg.wParam) == IDCANCEL)) ||
-                    msg.message == WM_DESTROY || msg.message == WM_CLOSE ||
-                    (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE);
-                if (closing)
-                    giveBack();
-            }
-            if (!AfxPumpMessage())
-            {
-                // The application is ending: the outer loop must see it too.
-                ::PostQuitMessage(0);
-                break;
-            }
-        }
+        form = OpenKeyboardForm(g_CmdManagerHolder->GetProfileNameForWnd(bar->GetSafeHwnd()), dialog);
+        if (form != NULL)
+            RunFormLoop(form, dialog);
     }
     catch (CException* e)
     {
@@ -440,8 +456,8 @@ void CExtRibbonOptionsPageCustomizeQATB::CustomizeKeyboard()
         dialog->EnableWindow(TRUE);
     if (GetSafeHwnd() != NULL)
         SetFocus();
-    if (hForm != NULL && ::IsWindow(hForm))
-        ::DestroyWindow(hForm);
+    if (form != NULL && ::IsWindow(form))
+        ::DestroyWindow(form);
     if (GetSafeHwnd() != NULL && ::IsWindow(bar->GetSafeHwnd()))
         bar->SyncAccelTable(false);
 }
@@ -461,9 +477,7 @@ bool CExtRibbonOptionsPageCustomizeQATB::OnPageCommand(UINT id, UINT code)
     case IDC_EDITED:
         if (code == LBN_SELCHANGE)
             UpdateButtons();
-        if (id == IDC_AVAILABLE && code == LBN_DBLCLK)
-            AddSelected();
-        return code == LBN_SELCHANGE || code == LBN_DBLCLK;
+        return code == LBN_SELCHANGE;
     }
     if (code != BN_CLICKED)
         return false;

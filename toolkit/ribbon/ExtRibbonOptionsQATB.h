@@ -81,6 +81,8 @@ protected:
     // request, entries of hidden buttons always.
     bool ReloadEditedCopy(bool dropUserEntries);
     void EnableItem(UINT id, bool enable);
+    // Pumps while the form lives; a quit is posted again for the outer loop.
+    void RunFormLoop(HWND form, CWnd* dialog);
     // The edited list shows the edited copy again, with the entry selected.
     void RefillEdited(int selected);
 
