@@ -9,6 +9,9 @@
 #include "foundation/ExtButton.h"
 #include "foundation/ExtResizableDialog.h"
 
+class CExtRibbonBar;
+class CExtRibbonOptionsDialog;
+
 class CExtRibbonOptionsPage : public CExtResizableDialog
 {
     DECLARE_DYNCREATE(CExtRibbonOptionsPage)
@@ -51,4 +54,16 @@ public:
 protected:
     // The page paints its background with PaintPageBackground.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+public:
+    // What the options dialog asks of each page (trivial until the dialog
+    // completes them): its bar, the dialog, the page's template, loading
+    // from the bar (false fails the dialog), OK and Cancel.
+    virtual CExtRibbonBar* GetRibbonBar() { return NULL; }
+    virtual CExtRibbonOptionsDialog* GetOptionsDialog() { return NULL; }
+    virtual UINT GetTemplateId() const { return 0; }
+    virtual bool LoadFromRibbon() { return true; }
+    virtual void ApplyToRibbon() {}
+    virtual void CancelChanges() {}
+    virtual void PaintPage(CDC& dc) { (void)dc; }
 };
