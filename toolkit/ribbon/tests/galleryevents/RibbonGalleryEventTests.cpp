@@ -28,11 +28,13 @@ public:
     CExtRibbonGalleryWnd* selectionGallery = nullptr;
     CExtToolBoxWnd::Item* selected = nullptr;
     int clicks = 0;
+    // The last gallery popup whose gallery was created.
     CExtRibbonGalleryPopupMenuWnd* created = nullptr;
 
     void OnGalleryCreated(CExtRibbonGalleryWnd* g, CExtRibbonGalleryPopupMenuWnd* p) override
     {
-        created = p;
+        if (p != nullptr)
+            created = p;
         CExtRibbonBar::OnGalleryCreated(g, p);
     }
     void OnGallerySelectionChanged(CExtRibbonGalleryWnd* g, CExtRibbonGalleryPopupMenuWnd* p, CExtToolBoxWnd::Item* o,
