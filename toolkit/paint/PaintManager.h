@@ -45,6 +45,9 @@ class CExtStatusControlBar;
 class CExtTabWnd;
 class CExtToolControlBar;
 
+// Gallery items are tool box records, a nested type.
+#include "tabs/ExtToolBoxWnd.h"
+
 #include "PaintManagerOps.gen.h"
 
 // IsKindOf against a class known only by name: false while no class of that

@@ -291,13 +291,13 @@ auto CExtPaintManager::PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* file
 auto CExtPaintManager::GetRibbonQuickAccessCustomizeButtonOffset(POINT& offset, CObject* bar, CExtBarButton* button, LPARAM param) -> POINT&
 { ZeroOut(offset); return offset; }
 
-auto CExtPaintManager::GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CObject* item, LPARAM param) -> CFont*
+auto CExtPaintManager::GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param) -> CFont*
 { return NULL; }
 
-auto CExtPaintManager::MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery, CObject* item, const wchar_t* text) -> SIZE&
+auto CExtPaintManager::MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, const wchar_t* text) -> SIZE&
 { size.cx = size.cy = -1; return size; }
 
-auto CExtPaintManager::PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect, CObject* item, LPARAM param) -> bool
+auto CExtPaintManager::PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param) -> bool
 { return false; }
 
 auto CExtPaintManager::AdjustTipWindowRegion(HRGN region, const RECT& windowRect, bool flag, INT shadowSize, CObject* requester, LPARAM param) -> void

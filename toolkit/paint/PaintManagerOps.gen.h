@@ -273,9 +273,9 @@
     virtual bool IsRibbonDialogLauncherShown(CExtBarButton* button, LPARAM param = 0); \
     virtual SIZE& GetRibbonDialogLauncherSize(SIZE& size, CObject* source = NULL, LPARAM param = 0); \
     virtual void PaintRibbonDialogLauncher(CDC& dc, CExtRibbonButtonDialogLauncher* launcher, LPARAM param = 0); \
-    virtual CFont* GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CObject* item, LPARAM param = 0); \
-    virtual SIZE& MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery, CObject* item, const wchar_t* text); \
-    virtual bool PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect, CObject* item, LPARAM param = 0); \
+    virtual CFont* GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param = 0); \
+    virtual SIZE& MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, const wchar_t* text); \
+    virtual bool PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param = 0); \
     virtual bool PaintRibbonGalleryBackground(CDC& dc, const RECT& rect, INT value1, INT value2, CExtRibbonGalleryWnd* gallery, LPARAM param = 0); \
     virtual void AdjustRibbonGalleryRect(RECT& rect, CExtRibbonGalleryWnd* gallery, bool inPopup); \
     virtual INT PaintRibbonGalleryScrollButton(CDC& dc, CExtRibbonGalleryInplaceScrollBar* scrollBar, LPARAM param = 0); \
@@ -688,9 +688,9 @@
     bool IsRibbonDialogLauncherShown(CExtBarButton* button, LPARAM param = 0) override; \
     SIZE& GetRibbonDialogLauncherSize(SIZE& size, CObject* source = NULL, LPARAM param = 0) override; \
     void PaintRibbonDialogLauncher(CDC& dc, CExtRibbonButtonDialogLauncher* launcher, LPARAM param = 0) override; \
-    CFont* GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CObject* item, LPARAM param = 0) override; \
-    SIZE& MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery, CObject* item, const wchar_t* text) override; \
-    bool PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect, CObject* item, LPARAM param = 0) override; \
+    CFont* GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param = 0) override; \
+    SIZE& MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, const wchar_t* text) override; \
+    bool PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param = 0) override; \
     bool PaintRibbonGalleryBackground(CDC& dc, const RECT& rect, INT value1, INT value2, CExtRibbonGalleryWnd* gallery, LPARAM param = 0) override; \
     INT PaintRibbonGalleryScrollButton(CDC& dc, CExtRibbonGalleryInplaceScrollBar* scrollBar, LPARAM param = 0) override; \
     void AdjustTipWindowRegion(HRGN region, const RECT& windowRect, bool flag, INT shadowSize, CObject* requester, LPARAM param = 0) override; \

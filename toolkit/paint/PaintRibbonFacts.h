@@ -1,8 +1,7 @@
 // What the ribbon drawing reads of the ribbon's objects (bar, page, buttons,
-// groups, galleries): one plain answer per object. Buttons, pages and the bar
-// are read from their classes (PaintRibbonSubjects.cpp); galleries through the
-// subject queries (PaintSubjectQueries.h). A default answer means "no such
-// object".
+// groups): one plain answer per object, read from their classes
+// (PaintRibbonSubjects.cpp). Galleries are read directly by their drawing. A
+// default answer means "no such object".
 #pragma once
 
 #include <afxwin.h>
@@ -10,7 +9,6 @@
 class CExtCmdIcon;
 class CExtPopupMenuWnd;
 class CExtRibbonBar;
-class CExtRibbonGalleryWnd;
 class CExtRibbonNode;
 class CExtRibbonPage;
 
@@ -77,49 +75,6 @@ struct ExtRibbonBarFacts
     CWnd* frame = nullptr;
     RECT client = {0, 0, 0, 0};
     bool customizing = false;
-};
-
-struct ExtRibbonGalleryFacts
-{
-    bool exists = false;
-    // Style bits: 0x10000 hides group captions.
-    DWORD style = 0;
-    bool focused = false;
-    // Shown inside a popup menu rather than on the ribbon.
-    bool inMenu = false;
-    // The parent is a gallery popup menu, with its style bits (0x200000 menu look).
-    bool parentIsGalleryPopup = false;
-    DWORD parentPopupStyle = 0;
-    CExtPopupMenuWnd* parentPopup = nullptr;
-    // The current group-caption item.
-    CObject* captionItem = nullptr;
-    // The mouse is over the gallery or its scroll bar.
-    bool hot = false;
-    RECT client = {0, 0, 0, 0};
-    CFont* font = nullptr;
-    bool scrollBarShown = false;
-};
-
-struct ExtRibbonGalleryItemFacts
-{
-    bool visible = false;
-    RECT rect = {0, 0, 0, 0};
-    CString text;
-    CExtCmdIcon* icon = nullptr;
-    bool hot = false, pressed = false, selected = false;
-};
-
-// The in-place scroll bar of a gallery: buttons up, down, menu; state 0
-// disabled, 1 normal, 2 hot, 3 pushed.
-struct ExtRibbonGalleryScrollFacts
-{
-    bool exists = false;
-    CExtRibbonGalleryWnd* gallery = nullptr;
-    RECT client = {0, 0, 0, 0};
-    RECT buttons[3] = {};
-    int states[3] = {1, 1, 1};
-    // The gallery lies in a focused popup.
-    bool inFocusedPopup = false;
 };
 
 namespace zvpaint

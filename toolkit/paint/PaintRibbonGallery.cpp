@@ -1,7 +1,7 @@
 // Ribbon galleries: item fonts and sizes, items, the background and the
 // three buttons of the in-place scroll bar, in the base look and the Office
-// 2007 looks. The gallery is read through the subject queries, its in-place
-// scroll bar directly.
+// 2007 looks. The gallery window, its tool box items and its in-place scroll
+// bar are read directly.
 #include "PaintBaseDraw.h"
 #include "PaintPartsDraw.h"
 #include "PaintRibbonRecords.h"
@@ -35,69 +35,59 @@ void PaintMarlettScrollButton(CExtPaintManager& pm, CDC& dc, const RECT& rect, i
     rec.param = param;
     pm.PaintPushButton(dc, rec);
 }
-// The in-place scroll bar's parts and states; no facts without a window.
-ExtRibbonGalleryScrollFacts ScrollFactsOf(CExtRibbonGalleryInplaceScrollBar* bar)
-{
-    ExtRibbonGalleryScrollFacts s;
-    if (bar == NULL || bar->GetSafeHwnd() == NULL)
-        return s;
-    s.exists = true;
-    s.gallery = DYNAMIC_DOWNCAST(CExtRibbonGalleryWnd, bar->GetParent());
-    bar->GetClientRect(&s.client);
-    for (int i = 0; i < 3; ++i)
-    {
-        s.buttons[i] = bar->GetPartRect(i);
-        s.states[i] = bar->GetPartState(i);
-    }
-    CExtRibbonButtonGallery* button = s.gallery != NULL ? s.gallery->GetOwnerButton() : NULL;
-    s.inFocusedPopup = button != NULL && button->IsPopupOpen();
-    return s;
-}
-} // namespace
+typedef CExtToolBoxWnd::TOOLBOX_ITEM_DATA GalleryItem;
 
-ExtRibbonGalleryFacts CExtPaintSubjectQueries::GetRibbonGalleryFacts(CExtRibbonGalleryWnd* gallery)
+bool HasWindow(CWnd* wnd)
 {
-    ExtRibbonGalleryFacts g;
-    if (gallery == NULL || gallery->GetSafeHwnd() == NULL)
-        return g;
-    g.exists = true;
-    g.style = gallery->GetToolBoxWndStyle();
-    // "In the menu" is the strip inside the ribbon, "focused" its popup being open.
-    g.inMenu = gallery->IsInplace();
+    return wnd != NULL && wnd->GetSafeHwnd() != NULL;
+}
+// The strip inside the ribbon while its gallery popup is open.
+bool IsStripWithOpenPopup(CExtRibbonGalleryWnd* gallery)
+{
+    if (!HasWindow(gallery) || !gallery->IsInplace())
+        return false;
     CExtRibbonButtonGallery* button = gallery->GetOwnerButton();
-    g.focused = g.inMenu && button != NULL && button->IsPopupOpen();
-    CExtRibbonGalleryPopupMenuWnd* popup = gallery->GetPopup();
-    g.parentIsGalleryPopup = popup != NULL;
-    g.parentPopup = popup;
-    g.parentPopupStyle = popup != NULL && popup->IsRibbonFileMenu() ? kGalleryPopupMenuLook : 0;
+    return button != NULL && button->IsPopupOpen();
+}
+// The file menu's popup when the gallery sits in it (the menu look), else null.
+CExtRibbonGalleryPopupMenuWnd* MenuLookPopup(CExtRibbonGalleryWnd* gallery)
+{
+    CExtRibbonGalleryPopupMenuWnd* popup = HasWindow(gallery) ? gallery->GetPopup() : NULL;
+    return popup != NULL && popup->IsRibbonFileMenu() ? popup : NULL;
+}
+// The mouse is over the gallery or one of its items is hot.
+bool IsGalleryHot(CExtRibbonGalleryWnd* gallery)
+{
+    if (!HasWindow(gallery))
+        return false;
     POINT cursor;
     ::GetCursorPos(&cursor);
     CRect window;
     gallery->GetWindowRect(&window);
-    g.hot = gallery->GetHoverItem() != NULL || window.PtInRect(cursor);
-    gallery->GetClientRect(&g.client);
-    CExtRibbonGalleryInplaceScrollBar& bar = gallery->GetInplaceScrollBar();
-    g.scrollBarShown = g.inMenu && bar.GetSafeHwnd() != NULL && bar.IsWindowVisible();
-    return g;
+    return gallery->GetHoverItem() != NULL || window.PtInRect(cursor);
 }
+// Group items are the gallery's group captions.
+bool IsCaption(const GalleryItem* item)
+{
+    return item != NULL && item->IsGroup();
+}
+} // namespace
 
-auto CExtPaintManagerOffice2007_Impl::GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CObject* item,
+auto CExtPaintManagerOffice2007_Impl::GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, GalleryItem* item,
                                                                LPARAM param) -> CFont*
 {
     if (IsHighContrast())
         return CExtPaintManagerOffice2003::GetRibbonGalleryItemFont(gallery, item, param);
-    const ExtRibbonGalleryFacts g = Q().GetRibbonGalleryFacts(gallery);
-    return item != NULL && item == g.captionItem ? &m_fontNormalBold : &m_fontNormal;
+    return IsCaption(item) ? &m_fontNormalBold : &m_fontNormal;
 }
 
 auto CExtPaintManagerOffice2007_Impl::MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery,
-                                                               CObject* item, const wchar_t* text) -> SIZE&
+                                                               GalleryItem* item, const wchar_t* text) -> SIZE&
 {
-    const ExtRibbonGalleryFacts g = Q().GetRibbonGalleryFacts(gallery);
-    if (IsHighContrast() || item == NULL || item != g.captionItem)
+    if (IsHighContrast() || !IsCaption(item))
         return CExtPaintManagerOffice2003::MeasureRibbonGalleryItem(size, dc, gallery, item, text);
     size.cx = size.cy = 0;
-    if ((g.style & kGalleryHidesGroupCaptions) != 0)
+    if (HasWindow(gallery) && (gallery->GetToolBoxWndStyle() & kGalleryHidesGroupCaptions) != 0)
         return size;
     CFont* font = GetRibbonGalleryItemFont(gallery, item, 0);
     FontScope scope(dc, font != NULL ? (HFONT)font->GetSafeHandle() : NULL);
@@ -109,42 +99,44 @@ auto CExtPaintManagerOffice2007_Impl::MeasureRibbonGalleryItem(SIZE& size, CDC& 
 }
 
 auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect,
-                                                             CObject* item, LPARAM param) -> bool
+                                                             GalleryItem* item, LPARAM param) -> bool
 {
     if (IsHighContrast())
         return CExtPaintManagerOffice2003::PaintRibbonGalleryItem(dc, gallery, rect, item, param);
-    const ExtRibbonGalleryItemFacts it = Q().GetRibbonGalleryItemFacts(gallery, item);
-    if (!it.visible || ::IsRectEmpty(&rect))
+    if (item == NULL || !item->Is(GalleryItem::kVisible) || ::IsRectEmpty(&rect))
         return true;
-    const ExtRibbonGalleryFacts g = Q().GetRibbonGalleryFacts(gallery);
-    if (item != NULL && item == g.captionItem)
+    const CString text = item->GetText();
+    if (IsCaption(item))
     {
-        PaintMenuCaption(dc, rect, it.text, g.parentPopup, param);
+        PaintMenuCaption(dc, rect, text, HasWindow(gallery) ? gallery->GetPopup() : NULL, param);
         return true;
     }
-    const int index = (it.hot || it.pressed) ? (it.selected ? 3 : 2) : it.selected ? 1 : 0;
+    const bool hot = item->Is(GalleryItem::kHover), pressed = item->Is(GalleryItem::kPressed),
+               selected = item->Is(GalleryItem::kSelected);
+    CExtCmdIcon* icon = &item->GetIcon();
+    const int index = (hot || pressed) ? (selected ? 3 : 2) : selected ? 1 : 0;
     if (index != 0)
         PaintRibbonSkin(dc, eRibbonGalleryItem, m_ribbon.galleryItemFrames[index], rect, m_ribbon.galleryItemMargins,
                         m_ribbon.galleryItemFrameHeight);
     const CRect r(rect);
-    const CSize is = it.icon != NULL && !it.icon->IsEmpty() ? it.icon->GetSize() : CSize(0, 0);
-    if (it.text.IsEmpty())
-        PaintRibbonIconCentered(*this, dc, it.icon, r, true, it.hot, it.pressed);
+    const CSize is = !icon->IsEmpty() ? icon->GetSize() : CSize(0, 0);
+    if (text.IsEmpty())
+        PaintRibbonIconCentered(*this, dc, icon, r, true, hot, pressed);
     else
     {
-        PaintRibbonIconCentered(*this, dc, it.icon, CRect(r.left, r.top, r.left + is.cx, r.bottom), true, it.hot,
-                                it.pressed);
+        PaintRibbonIconCentered(*this, dc, icon, CRect(r.left, r.top, r.left + is.cx, r.bottom), true, hot, pressed);
         if (r.Width() >= 7 && r.Height() >= 7)
         {
             DcTextState saved(dc);
-            FontScope font(dc, g.font != NULL ? (HFONT)g.font->GetSafeHandle() : NULL);
+            CFont* itemFont = GetRibbonGalleryItemFont(gallery, item, param);
+            FontScope font(dc, itemFont != NULL ? (HFONT)itemFont->GetSafeHandle() : NULL);
             dc.SetBkMode(TRANSPARENT);
             dc.SetTextColor(m_ribbon.galleryItemText);
-            CRect text(r.left + is.cx + 3, r.top - 1, r.right, r.bottom - 1);
-            dc.DrawText(it.text, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+            CRect textRect(r.left + is.cx + 3, r.top - 1, r.right, r.bottom - 1);
+            dc.DrawText(text, &textRect, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         }
     }
-    if (g.parentIsGalleryPopup && (g.parentPopupStyle & kGalleryPopupMenuLook) != 0)
+    if (MenuLookPopup(gallery) != NULL)
         PaintMenuLookColumn(dc, r.left + kIconColumn, r.top, r.bottom);
     return true;
 }
@@ -153,8 +145,7 @@ auto CExtPaintManager::PaintRibbonGalleryBackground(CDC& dc, const RECT& rect, I
                                                     CExtRibbonGalleryWnd* gallery, LPARAM param) -> bool
 {
     (void)value1, (void)value2, (void)param;
-    const ExtRibbonGalleryFacts g = Q().GetRibbonGalleryFacts(gallery);
-    FillColor(dc, rect, GetColor(g.inMenu && g.focused ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    FillColor(dc, rect, GetColor(IsStripWithOpenPopup(gallery) ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     return true;
 }
 
@@ -163,10 +154,9 @@ auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryBackground(CDC& dc, cons
 {
     if (IsHighContrast())
         return CExtPaintManagerOffice2003::PaintRibbonGalleryBackground(dc, rect, value1, value2, gallery, param);
-    const ExtRibbonGalleryFacts g = Q().GetRibbonGalleryFacts(gallery);
-    if (!g.inMenu)
+    if (!HasWindow(gallery) || !gallery->IsInplace())
     {
-        if (g.parentIsGalleryPopup && (g.parentPopupStyle & kGalleryPopupMenuLook) != 0)
+        if (MenuLookPopup(gallery) != NULL)
         {
             FillColor(dc, rect, RGB(233, 234, 238));
             PaintMenuLookColumn(dc, rect.left + kIconColumn, rect.top, rect.bottom);
@@ -176,9 +166,9 @@ auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryBackground(CDC& dc, cons
         return true;
     }
     COLORREF fill = m_ribbon.galleryFill, border = m_ribbon.galleryBorder;
-    if (g.focused)
+    if (IsStripWithOpenPopup(gallery))
         fill = AdjustColorHLS(fill, 0.0, 0.5, 0.0);
-    if (g.hot)
+    if (IsGalleryHot(gallery))
         fill = m_ribbon.galleryHotFill, border = m_ribbon.galleryHotBorder;
     FillColor(dc, rect, fill);
     FrameColor(dc, rect, border);
@@ -187,7 +177,10 @@ auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryBackground(CDC& dc, cons
 
 auto CExtPaintManager::AdjustRibbonGalleryRect(RECT& rect, CExtRibbonGalleryWnd* gallery, bool inPopup) -> void
 {
-    if (!inPopup || !Q().GetRibbonGalleryFacts(gallery).scrollBarShown)
+    if (!inPopup || !HasWindow(gallery) || !gallery->IsInplace())
+        return;
+    CExtRibbonGalleryInplaceScrollBar& bar = gallery->GetInplaceScrollBar();
+    if (bar.GetSafeHwnd() == NULL || !bar.IsWindowVisible())
         return;
     ++rect.left;
     ++rect.top;
@@ -197,12 +190,14 @@ auto CExtPaintManager::AdjustRibbonGalleryRect(RECT& rect, CExtRibbonGalleryWnd*
 auto CExtPaintManager::PaintRibbonGalleryScrollButton(CDC& dc, CExtRibbonGalleryInplaceScrollBar* scrollBar,
                                                       LPARAM param) -> INT
 {
-    const ExtRibbonGalleryScrollFacts s = ScrollFactsOf(scrollBar);
-    for (int i = 0; i < 3 && s.exists; ++i)
+    if (!HasWindow(scrollBar))
+        return 0;
+    const bool popupOpen = IsStripWithOpenPopup(DYNAMIC_DOWNCAST(CExtRibbonGalleryWnd, scrollBar->GetParent()));
+    for (int i = 0; i < 3; ++i)
     {
-        const int state = s.states[i];
-        PaintMarlettScrollButton(*this, dc, s.buttons[i], i, state == 2 || (i == 2 && s.inFocusedPopup), state == 3,
-                                 state != 0, param);
+        const int state = scrollBar->GetPartState(i);
+        PaintMarlettScrollButton(*this, dc, scrollBar->GetPartRect(i), i, state == 2 || (i == 2 && popupOpen),
+                                 state == 3, state != 0, param);
     }
     return 0;
 }
@@ -213,24 +208,30 @@ auto CExtPaintManagerOffice2007_Impl::PaintRibbonGalleryScrollButton(CDC& dc,
 {
     if (IsHighContrast())
         return CExtPaintManagerOffice2003::PaintRibbonGalleryScrollButton(dc, scrollBar, param);
-    const ExtRibbonGalleryScrollFacts s = ScrollFactsOf(scrollBar);
-    if (!s.exists)
+    if (!HasWindow(scrollBar))
         return 0;
+    const bool popupOpen = IsStripWithOpenPopup(DYNAMIC_DOWNCAST(CExtRibbonGalleryWnd, scrollBar->GetParent()));
     if (m_ribbon.galleryScrollFill != COLORREF(-1))
-        FillColor(dc, s.client, m_ribbon.galleryScrollFill);
+    {
+        CRect client;
+        scrollBar->GetClientRect(&client);
+        FillColor(dc, client, m_ribbon.galleryScrollFill);
+    }
     static const int kSkins[3] = {eRibbonGalleryUp, eRibbonGalleryDown, eRibbonGalleryMenu};
     static const int kFrameHeights[3] = {21, 19, 20};
     for (int i = 0; i < 3; ++i)
     {
-        int state = s.states[i] < 0 || s.states[i] > 3 ? 1 : s.states[i];
-        if (i == 2 && s.inFocusedPopup)
+        const int partState = scrollBar->GetPartState(i);
+        int state = partState < 0 || partState > 3 ? 1 : partState;
+        if (i == 2 && popupOpen)
             state = 2;
         const int member = m_ribbon.galleryScrollFrameHeights[i];
         const int frameHeight = member != -1 ? member : kFrameHeights[i];
-        if (PaintRibbonSkin(dc, kSkins[i], m_ribbon.galleryScrollFrames[state], s.buttons[i],
-                            m_ribbon.galleryScrollMargins, frameHeight))
+        const CRect part = scrollBar->GetPartRect(i);
+        if (PaintRibbonSkin(dc, kSkins[i], m_ribbon.galleryScrollFrames[state], part, m_ribbon.galleryScrollMargins,
+                            frameHeight))
             continue;
-        PaintMarlettScrollButton(*this, dc, s.buttons[i], i, state == 2, state == 3, s.states[i] != 0, param);
+        PaintMarlettScrollButton(*this, dc, part, i, state == 2, state == 3, partState != 0, param);
     }
     return 0;
 }

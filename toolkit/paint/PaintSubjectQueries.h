@@ -91,14 +91,6 @@ public:
     };
     virtual bool GetTabStripFacts(CObject* source, class CExtTabWnd* tabWnd, CObject* item, TabStripFacts& facts);
 
-    // Ribbon gallery: the gallery and one of its items. The default reads the
-    // gallery window itself (items: no facts); its in-place scroll bar is
-    // read directly by the drawing.
-    virtual ExtRibbonGalleryFacts GetRibbonGalleryFacts(class CExtRibbonGalleryWnd* gallery);
-    virtual ExtRibbonGalleryItemFacts GetRibbonGalleryItemFacts(class CExtRibbonGalleryWnd* gallery, CObject* item)
-    {
-        return (void)gallery, (void)item, ExtRibbonGalleryItemFacts();
-    }
     // The tool bar's style flags ask for light idle button captions (the dark look's rule).
     virtual bool IsToolBarCaptionLight(CWnd* toolBar) { return (void)toolBar, false; }
 };

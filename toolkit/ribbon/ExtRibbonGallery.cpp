@@ -65,11 +65,6 @@ void SendEvent(IExtRibbonGalleryEvents* to, int event, CExtRibbonGalleryWnd* gal
 }
 } // namespace
 
-IExtRibbonGalleryEvents* ExtRibbonGalleryEventsOf(CExtRibbonPage* page)
-{
-    return dynamic_cast<IExtRibbonGalleryEvents*>(page);
-}
-
 // ---------------------------------------------------------------------------
 // Gallery window
 
@@ -184,7 +179,11 @@ void CExtRibbonGalleryWnd::OnPaintBackground(CDC& dc, const RECT& rect)
 
 SIZE CExtRibbonGalleryWnd::OnMeasureItem(Item* item, CDC& dc)
 {
-    SIZE size = CExtToolBoxWnd::OnMeasureItem(item, dc);
+    SIZE size = {-1, -1};
+    if (CExtPaintManager* pm = Pm())
+        pm->MeasureRibbonGalleryItem(size, dc, this, item, item != NULL ? OnQueryItemText(item) : NULL);
+    if (size.cx < 0 || size.cy < 0)
+        size = CExtToolBoxWnd::OnMeasureItem(item, dc);
     if (item != NULL && !item->IsGroup() && size.cy < kMinItemHeight)
         size.cy = kMinItemHeight;
     return size;
@@ -192,12 +191,16 @@ SIZE CExtRibbonGalleryWnd::OnMeasureItem(Item* item, CDC& dc)
 
 CFont* CExtRibbonGalleryWnd::OnQueryItemFont(Item* item)
 {
-    return CExtToolBoxWnd::OnQueryItemFont(item);
+    CExtPaintManager* pm = Pm();
+    CFont* font = pm != NULL ? pm->GetRibbonGalleryItemFont(this, item) : NULL;
+    return font != NULL ? font : CExtToolBoxWnd::OnQueryItemFont(item);
 }
 
 void CExtRibbonGalleryWnd::OnPaintItem(Item* item, const RECT& rect, CDC& dc)
 {
-    CExtToolBoxWnd::OnPaintItem(item, rect, dc);
+    CExtPaintManager* pm = Pm();
+    if (pm == NULL || !pm->PaintRibbonGalleryItem(dc, this, rect, item))
+        CExtToolBoxWnd::OnPaintItem(item, rect, dc);
 }
 
 void CExtRibbonGalleryWnd::OnItemClick(Item* item)
@@ -205,7 +208,7 @@ void CExtRibbonGalleryWnd::OnItemClick(Item* item)
     if (m_pOwnerButton != NULL)
         m_pOwnerButton->OnGalleryItemClicked(this, GetPopup(), item);
     else
-        SendEvent(ExtRibbonGalleryEventsOf(GetEventPage()), evClicked, this, GetPopup(), item, NULL);
+        SendEvent(GetEventPage(), evClicked, this, GetPopup(), item, NULL);
 }
 
 void CExtRibbonGalleryWnd::OnItemInserted(Item* item)
@@ -213,7 +216,7 @@ void CExtRibbonGalleryWnd::OnItemInserted(Item* item)
     if (m_pOwnerButton != NULL)
         m_pOwnerButton->OnGalleryItemInserted(this, GetPopup(), item);
     else
-        SendEvent(ExtRibbonGalleryEventsOf(GetEventPage()), evInserted, this, GetPopup(), item, NULL);
+        SendEvent(GetEventPage(), evInserted, this, GetPopup(), item, NULL);
 }
 
 void CExtRibbonGalleryWnd::OnItemRemoved(Item* item)
@@ -221,7 +224,7 @@ void CExtRibbonGalleryWnd::OnItemRemoved(Item* item)
     if (m_pOwnerButton != NULL)
         m_pOwnerButton->OnGalleryItemRemoved(this, GetPopup(), item);
     else
-        SendEvent(ExtRibbonGalleryEventsOf(GetEventPage()), evRemoved, this, GetPopup(), item, NULL);
+        SendEvent(GetEventPage(), evRemoved, this, GetPopup(), item, NULL);
 }
 
 void CExtRibbonGalleryWnd::OnActiveGroupChanged(Item* oldGroup, Item* newGroup)
@@ -229,7 +232,7 @@ void CExtRibbonGalleryWnd::OnActiveGroupChanged(Item* oldGroup, Item* newGroup)
     if (m_pOwnerButton != NULL)
         m_pOwnerButton->OnGalleryExpandedChanged(this, GetPopup(), oldGroup, newGroup);
     else
-        SendEvent(ExtRibbonGalleryEventsOf(GetEventPage()), evExpanded, this, GetPopup(), oldGroup, newGroup);
+        SendEvent(GetEventPage(), evExpanded, this, GetPopup(), oldGroup, newGroup);
 }
 
 void CExtRibbonGalleryWnd::OnSelectionChanged(Item* oldItem, Item* newItem)
@@ -237,7 +240,7 @@ void CExtRibbonGalleryWnd::OnSelectionChanged(Item* oldItem, Item* newItem)
     if (m_pOwnerButton != NULL)
         m_pOwnerButton->OnGallerySelectionChanged(this, GetPopup(), oldItem, newItem);
     else
-        SendEvent(ExtRibbonGalleryEventsOf(GetEventPage()), evSelection, this, GetPopup(), oldItem, newItem);
+        SendEvent(GetEventPage(), evSelection, this, GetPopup(), oldItem, newItem);
 }
 
 void CExtRibbonGalleryWnd::OnHoverItemChanged(Item* oldItem, Item* newItem)
@@ -252,7 +255,7 @@ void CExtRibbonGalleryWnd::OnHoverItemChanged(Item* oldItem, Item* newItem)
         m_pOwnerButton->OnGalleryHoverChanged(this, popup, oldItem, newItem);
     }
     else
-        SendEvent(ExtRibbonGalleryEventsOf(GetEventPage()), evHover, this, popup, oldItem, newItem);
+        SendEvent(GetEventPage(), evHover, this, popup, oldItem, newItem);
 }
 
 LRESULT CExtRibbonGalleryWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -290,7 +293,7 @@ void CExtRibbonButtonGallery::ForwardToPage(int event, CExtRibbonGalleryWnd* gal
                                             CExtRibbonGalleryPopupMenuWnd* popup, CExtToolBoxWnd::Item* a,
                                             CExtToolBoxWnd::Item* b)
 {
-    SendEvent(ExtRibbonGalleryEventsOf(GetRibbonPage()), event, gallery, popup, a, b);
+    SendEvent(GetRibbonPage(), event, gallery, popup, a, b);
 }
 
 void CExtRibbonButtonGallery::OnGalleryCreated(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup)

@@ -12,6 +12,7 @@
 #include "menus/PopupControlMenuWnd.h"
 #include "foundation/HookSpy.h"
 #include "tabs/ExtToolBoxWnd.h"
+#include "ExtRibbonGalleryEvents.h"
 
 class CExtRibbonButtonGallery;
 class CExtRibbonGalleryPopupMenuWnd;
@@ -149,30 +150,6 @@ protected:
     BYTE m_nMode;
     CExtRibbonGalleryInplaceScrollBar m_wndInplaceScrollBar;
 };
-
-// The seven gallery events, as the ribbon page hears them.
-class IExtRibbonGalleryEvents
-{
-public:
-    virtual ~IExtRibbonGalleryEvents() {}
-    virtual void OnGalleryCreated(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup) = 0;
-    virtual void OnGalleryItemClicked(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup,
-                                      CExtToolBoxWnd::Item* item) = 0;
-    virtual void OnGalleryItemInserted(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup,
-                                       CExtToolBoxWnd::Item* item) = 0;
-    virtual void OnGalleryItemRemoved(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup,
-                                      CExtToolBoxWnd::Item* item) = 0;
-    virtual void OnGalleryExpandedChanged(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup,
-                                          CExtToolBoxWnd::Item* oldItem, CExtToolBoxWnd::Item* newItem) = 0;
-    virtual void OnGallerySelectionChanged(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup,
-                                           CExtToolBoxWnd::Item* oldItem, CExtToolBoxWnd::Item* newItem) = 0;
-    virtual void OnGalleryHoverChanged(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup,
-                                       CExtToolBoxWnd::Item* oldItem, CExtToolBoxWnd::Item* newItem) = 0;
-};
-// The page's answer to the events: the page itself when it implements
-// them, else none (the events are dropped). A popup-hosted page's
-// forwarding belongs to the page.
-IExtRibbonGalleryEvents* ExtRibbonGalleryEventsOf(CExtRibbonPage* page);
 
 class CExtRibbonButtonGallery : public CExtRibbonButton
 {

@@ -110,7 +110,7 @@ HWND CExtRibbonGalleryPopupMenuWnd::OnCreateChildControl(const RECT& rect)
         m_hWndCmdReceiver = page->GetParent() != NULL ? page->GetParent()->GetSafeHwnd() : m_hWndCmdReceiver;
     if (m_pButton != NULL)
         m_pButton->OnGalleryCreated(&m_wndGallery, this);
-    else if (IExtRibbonGalleryEvents* events = ExtRibbonGalleryEventsOf(GetOwnerPage()))
+    else if (IExtRibbonGalleryEvents* events = GetOwnerPage())
         events->OnGalleryCreated(&m_wndGallery, this);
     return m_wndGallery.GetSafeHwnd();
 }

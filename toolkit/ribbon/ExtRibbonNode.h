@@ -245,6 +245,10 @@ public:
     void ResetRibbonDefaults() override;
     CRuntimeClass* GetButtonRuntimeClass() override;
     bool BuildPageButtons(CExtRibbonPage* page, CExtBarButton* parentButton, bool createOwn) override;
+    // A menu item made from the gallery opens a gallery popup when a ribbon
+    // page owns the menu (ExtRibbonGalleryMenuItem.cpp); item: the menu item
+    // data, receiver: its window.
+    bool OnMenuItemBinding(CExtPopupMenuWnd* popup, LPARAM item, LPARAM receiver, LPARAM index) override;
 
     // Popup gallery sizes; a negative minimum or maximum value means no limit.
     CSize m_sizeControl;

@@ -11,6 +11,8 @@
 #include "toolbars/ExtCustomizeSite.h"
 #include "toolbars/ExtMenuControlBar.h"
 
+#include "ExtRibbonGalleryEvents.h"
+
 class CExtRibbonNode;
 class CExtRibbonButtonGroup;
 class CExtRibbonButtonFile;
@@ -18,7 +20,7 @@ class CExtRibbonButtonQuickAccessContentExpand;
 class CExtRibbonPopupMenuWnd;
 class CExtPopupMenuWnd;
 
-class CExtRibbonPage : public CExtMenuControlBar, public CExtCustomizeSite
+class CExtRibbonPage : public CExtMenuControlBar, public CExtCustomizeSite, public IExtRibbonGalleryEvents
 {
     DECLARE_DYNCREATE(CExtRibbonPage)
 public:
@@ -243,6 +245,31 @@ public:
     // ---- saved state (ExtRibbonQuickAccess.cpp) ------------------------------------
     // The site's state, then the ribbon flags (quick access above, expanded).
     bool SerializeState(CArchive& ar, bool enableThrow = false) override;
+
+    // ---- gallery events (ExtRibbonPageGallery.cpp) -----------------------------
+    // A popup-hosted page passes each on to its owner page; any other page
+    // ignores them, except that an item click ends the menus.
+    void OnGalleryCreated(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup) override;
+    void OnGalleryItemClicked(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup,
+                              CExtToolBoxWnd::Item* item) override;
+    void OnGalleryItemInserted(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup,
+                               CExtToolBoxWnd::Item* item) override;
+    void OnGalleryItemRemoved(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup,
+                              CExtToolBoxWnd::Item* item) override;
+    void OnGalleryExpandedChanged(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup,
+                                  CExtToolBoxWnd::Item* oldItem, CExtToolBoxWnd::Item* newItem) override;
+    void OnGallerySelectionChanged(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup,
+                                   CExtToolBoxWnd::Item* oldItem, CExtToolBoxWnd::Item* newItem) override;
+    void OnGalleryHoverChanged(CExtRibbonGalleryWnd* gallery, CExtRibbonGalleryPopupMenuWnd* popup,
+                               CExtToolBoxWnd::Item* oldItem, CExtToolBoxWnd::Item* newItem) override;
+    // Posted to the page by an item click: the clicked gallery is still in
+    // its own message then, so its popup may not go at once. lParam: the
+    // gallery's parent popup menu window, or null.
+    static UINT GalleryMenusEndMessage();
+    void EndGalleryMenus(HWND galleryMenu);
+    // The popup hosting this page and the page it passes gallery events to; null outside a popup.
+    CExtRibbonPopupMenuWnd* GetHostPopup() const;
+    CExtRibbonPage* GetGalleryEventsOwner() const;
 
 protected:
     typedef CArray<CExtBarButton*, CExtBarButton*> Buttons_t;

@@ -111,6 +111,8 @@ void CExtRibbonPage::OnRibbonMenuClosedMsg(WPARAM wParam, LPARAM lParam)
 
 LRESULT CExtRibbonPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == GalleryMenusEndMessage())
+        return EndGalleryMenus((HWND)lParam), 0;
     if (message == WM_DESTROY)
     {
         ClosePopups();

@@ -1,7 +1,7 @@
 // The ribbon drawing tests' fixture: real ribbon buttons, groups and pages
-// built from ribbon nodes (pages without windows), fake galleries behind the
-// subject queries, probe skins of solid frames, and the themes the tests
-// draw with.
+// built from ribbon nodes (pages without windows), real gallery windows on a
+// hidden host, probe skins of solid frames, and the themes the tests draw
+// with.
 #pragma once
 
 #include "PaintPartsFixture.h"
@@ -13,48 +13,12 @@
 #include "ribbon/ExtRibbonNode.h"
 #include "ribbon/ExtRibbonPage.h"
 
-#include <map>
 #include <memory>
 #include <vector>
 
 namespace
 {
 typedef CExtPaintManagerOffice2007_Impl O7;
-
-struct GalleryItem : CObject
-{
-};
-
-// Opaque keys for ribbon objects no class exists for yet.
-template <class T> T* Key(int& slot)
-{
-    return reinterpret_cast<T*>(&slot);
-}
-
-// The galleries are not built yet: their facts come from here.
-class RibbonQueries : public CExtPaintSubjectQueries
-{
-public:
-    RibbonQueries() : m_old(ExtSetPaintSubjectQueries(this)) {}
-    ~RibbonQueries() override { ExtSetPaintSubjectQueries(m_old); }
-
-    std::map<const void*, ExtRibbonGalleryFacts> galleries;
-    std::map<const void*, ExtRibbonGalleryItemFacts> items;
-
-    ExtRibbonGalleryFacts GetRibbonGalleryFacts(CExtRibbonGalleryWnd* g) override { return Find(galleries, g); }
-    ExtRibbonGalleryItemFacts GetRibbonGalleryItemFacts(CExtRibbonGalleryWnd*, CObject* i) override
-    {
-        return Find(items, i);
-    }
-
-private:
-    template <class M> typename M::mapped_type Find(const M& m, const void* key)
-    {
-        auto it = m.find(key);
-        return it == m.end() ? typename M::mapped_type() : it->second;
-    }
-    CExtPaintSubjectQueries* m_old;
-};
 
 typedef ReadyTheme<CExtPaintManager> Base;
 typedef ReadyTheme<CExtPaintManagerOffice2007_R2_LunaBlue> Luna;
@@ -137,12 +101,40 @@ protected:
         ::SelectObject(dib.dc(), old);
         return r.Width();
     }
+    // A gallery window on a hidden host far off the screen (the cursor is
+    // never over it): the strip of a gallery button on the plain page, or
+    // one of its own (as in a popup).
+    CExtRibbonGalleryWnd* MakeGallery(bool inRibbon = false)
+    {
+        if (m_host.GetSafeHwnd() == NULL)
+            m_host.CreateEx(0, _T("STATIC"), _T("host"), WS_POPUP, CRect(-3000, -3000, -2800, -2850), NULL, 0);
+        CExtRibbonGalleryWnd* gallery = NULL;
+        if (inRibbon)
+            gallery = (m_galleryButton = Make<CExtRibbonButtonGallery>(NULL))->GetGalleryWnd();
+        else
+            gallery = (m_galleries.emplace_back(new CExtRibbonGalleryWnd), m_galleries.back().get());
+        gallery->Create(&m_host, CRect(0, 0, 120, 80), 1, WS_CHILD | WS_VISIBLE, CExtRibbonGalleryWnd::kToolBoxStyle);
+        return gallery;
+    }
+    // Sets exactly the hover, pressed and selected bits the drawing reads.
+    static void SetItemStates(CExtToolBoxWnd::Item* item, bool hot, bool pressed, bool selected)
+    {
+        typedef CExtToolBoxWnd::Item I;
+        item->m_dwStyle &= ~(I::kHover | I::kPressed | I::kSelected);
+        item->m_dwStyle |= (hot ? I::kHover : 0) | (pressed ? I::kPressed : 0) | (selected ? I::kSelected : 0);
+    }
+    ~Ribbon() override
+    {
+        if (m_host.GetSafeHwnd() != NULL)
+            m_host.DestroyWindow();
+    }
     HolderFactsScope m_facts;
-    RibbonQueries m_q;
     CExtCmdIcon m_small, m_large;
-    int m_gallery = 0;
     std::vector<std::unique_ptr<CExtCustomizeCmdTreeNode>> m_nodes;
     CExtRibbonPage m_page, m_collapsedPage;
     std::vector<std::unique_ptr<CExtBarButton>> m_buttons;
+    std::vector<std::unique_ptr<CExtRibbonGalleryWnd>> m_galleries;
+    CExtRibbonButtonGallery* m_galleryButton = nullptr;
+    CWnd m_host;
 };
 } // namespace

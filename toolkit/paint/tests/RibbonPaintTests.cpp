@@ -2,7 +2,7 @@
 // the base, Office 2007 and release-1 looks, button sizes, skin frames by
 // state, caption regions, the three-piece caption text and the base look in
 // high contrast. Buttons, groups and pages are real ribbon objects made
-// from nodes; galleries are fakes behind the subject queries.
+// from nodes; galleries are real gallery windows with tool box items.
 #include "RibbonPaintFixture.h"
 
 namespace
@@ -334,12 +334,11 @@ TEST_F(Ribbon, GalleryItemsFramesCaptionSizesAndTinyItems)
     Luna pm;
     Base base;
     PaintDib dib(80, 60);
-    CExtRibbonGalleryWnd* gallery = Key<CExtRibbonGalleryWnd>(m_gallery);
-    GalleryItem item, caption;
-    ExtRibbonGalleryFacts g;
-    g.exists = true;
-    g.captionItem = &caption;
-    m_q.galleries[gallery] = g;
+    CExtRibbonGalleryWnd* gallery = MakeGallery();
+    // Group items are the gallery's group captions.
+    CExtToolBoxWnd::Item* caption = gallery->ItemInsert(NULL, L"Recent");
+    CExtToolBoxWnd::Item* item = gallery->ItemInsert(caption, L"");
+    ASSERT_NE(nullptr, item);
     // Index 1 selected, 2 hot or pressed, 3 both; the member table maps them to frames.
     const struct
     {
@@ -348,34 +347,30 @@ TEST_F(Ribbon, GalleryItemsFramesCaptionSizesAndTinyItems)
     } rows[] = {{false, false, true, 1}, {true, false, false, 2}, {false, true, false, 2}, {true, false, true, 3}};
     for (const auto& r : rows)
     {
-        ExtRibbonGalleryItemFacts it;
-        it.visible = true;
-        it.hot = r.hot, it.pressed = r.pressed, it.selected = r.selected;
-        m_q.items[&item] = it;
-        EXPECT_TRUE(pm.PaintRibbonGalleryItem(dib.dc(), gallery, RECT{0, 0, 72, 56}, &item));
+        SetItemStates(item, r.hot, r.pressed, r.selected);
+        EXPECT_TRUE(pm.PaintRibbonGalleryItem(dib.dc(), gallery, RECT{0, 0, 72, 56}, item));
         EXPECT_EQ(ProbeColor(pm.m_ribbon.galleryItemFrames[r.index]), dib.Px(36, 28)) << r.index;
     }
     // A 6-pixel-high item with text gets its background but no text.
-    ExtRibbonGalleryItemFacts tiny;
-    tiny.visible = true;
-    tiny.text = L"WWWW";
-    m_q.items[&item] = tiny;
+    SetItemStates(item, false, false, false);
+    item->SetText(L"WWWW");
     dib.Fill(RGB(255, 255, 255));
-    pm.PaintRibbonGalleryItem(dib.dc(), gallery, RECT{0, 0, 72, 6}, &item);
+    pm.PaintRibbonGalleryItem(dib.dc(), gallery, RECT{0, 0, 72, 6}, item);
     EXPECT_EQ(0, ChangedPixelsIn(dib, RECT{0, 0, 72, 6}, RGB(255, 255, 255)));
-    pm.PaintRibbonGalleryItem(dib.dc(), gallery, RECT{0, 0, 72, 20}, &item);
+    pm.PaintRibbonGalleryItem(dib.dc(), gallery, RECT{0, 0, 72, 20}, item);
     EXPECT_GT(ChangedPixelsIn(dib, RECT{0, 0, 72, 20}, RGB(255, 255, 255)), 0);
 
     // Sizes: the base lets the gallery measure; Office 2007 measures group captions only.
     SIZE s;
-    EXPECT_EQ(-1, base.MeasureRibbonGalleryItem(s, dib.dc(), gallery, &caption, L"Recent").cx);
-    EXPECT_EQ(-1, pm.MeasureRibbonGalleryItem(s, dib.dc(), gallery, &item, L"Recent").cy);
-    pm.MeasureRibbonGalleryItem(s, dib.dc(), gallery, &caption, L"Recent");
+    EXPECT_EQ(-1, base.MeasureRibbonGalleryItem(s, dib.dc(), gallery, caption, L"Recent").cx);
+    EXPECT_EQ(-1, pm.MeasureRibbonGalleryItem(s, dib.dc(), gallery, item, L"Recent").cy);
+    pm.MeasureRibbonGalleryItem(s, dib.dc(), gallery, caption, L"Recent");
     EXPECT_GT(s.cx, 20);
     EXPECT_GT(s.cy, 8);
-    EXPECT_EQ(&pm.m_fontNormalBold, pm.GetRibbonGalleryItemFont(gallery, &caption));
-    m_q.galleries[gallery].style = 0x10000;
-    pm.MeasureRibbonGalleryItem(s, dib.dc(), gallery, &caption, L"Recent");
+    EXPECT_EQ(&pm.m_fontNormalBold, pm.GetRibbonGalleryItemFont(gallery, caption));
+    EXPECT_EQ(&pm.m_fontNormal, pm.GetRibbonGalleryItemFont(gallery, item));
+    gallery->ModifyToolBoxWndStyle(CExtToolBoxWnd::kHiddenCaptions, 0);
+    pm.MeasureRibbonGalleryItem(s, dib.dc(), gallery, caption, L"Recent");
     EXPECT_EQ(0, s.cx);
     EXPECT_EQ(0, s.cy);
 }
@@ -460,11 +455,11 @@ TEST_F(Ribbon, HighContrastDrawsTheBaseLook)
     luna.PaintRibbonButton(dib.dc(), rec);
     EXPECT_EQ(ProbeColor(1), dib.Px(30, 11));
 
-    CExtRibbonGalleryWnd* gallery = Key<CExtRibbonGalleryWnd>(m_gallery);
-    GalleryItem item;
-    EXPECT_FALSE(hc.PaintRibbonGalleryItem(dib.dc(), gallery, RECT{0, 0, 20, 20}, &item));
+    CExtRibbonGalleryWnd* gallery = MakeGallery();
+    CExtToolBoxWnd::Item* item = gallery->ItemInsert(gallery->ItemInsert(NULL, L"Group"), L"x");
+    EXPECT_FALSE(hc.PaintRibbonGalleryItem(dib.dc(), gallery, RECT{0, 0, 20, 20}, item));
     SIZE s;
-    EXPECT_EQ(-1, hc.MeasureRibbonGalleryItem(s, dib.dc(), gallery, &item, L"x").cx);
+    EXPECT_EQ(-1, hc.MeasureRibbonGalleryItem(s, dib.dc(), gallery, item, L"x").cx);
     // The base gallery background: the window colour.
     dib.Fill(RGB(1, 2, 3));
     EXPECT_TRUE(hc.PaintRibbonGalleryBackground(dib.dc(), RECT{0, 0, 60, 40}, 0, 0, gallery));
@@ -475,21 +470,24 @@ TEST_F(Ribbon, GalleryBackgroundInAMenuFillsAndFramesByFocusAndHover)
 {
     Luna pm;
     PaintDib dib(40, 30);
-    CExtRibbonGalleryWnd* gallery = Key<CExtRibbonGalleryWnd>(m_gallery);
-    ExtRibbonGalleryFacts g;
-    g.exists = true;
-    g.inMenu = true;
-    m_q.galleries[gallery] = g;
+    // The strip inside the ribbon: lighter while its popup is open, the hot
+    // colours while an item is hot.
+    CExtRibbonGalleryWnd* gallery = MakeGallery(true);
+    CExtToolBoxWnd::Item* item = gallery->ItemInsert(gallery->ItemInsert(NULL, L"Group"), L"x");
     const RECT r = {0, 0, 40, 30};
     pm.PaintRibbonGalleryBackground(dib.dc(), r, 0, 0, gallery);
     EXPECT_EQ(RGB(212, 230, 248), dib.Px(20, 15));
     EXPECT_EQ(RGB(185, 208, 237), dib.Px(0, 0));
-    m_q.galleries[gallery].focused = true;
+    m_galleryButton->SetPopupOpen(true);
     pm.PaintRibbonGalleryBackground(dib.dc(), r, 0, 0, gallery);
     EXPECT_EQ(CExtPaintManager::AdjustColorHLS(RGB(212, 230, 248), 0, 0.5, 0), dib.Px(20, 15));
-    m_q.galleries[gallery].hot = true;
+    gallery->m_pHoverItem = item;
     pm.PaintRibbonGalleryBackground(dib.dc(), r, 0, 0, gallery);
     EXPECT_EQ(RGB(236, 243, 251), dib.Px(20, 15));
+    gallery->m_pHoverItem = NULL;
+    // A gallery outside the ribbon fills with the window colour.
+    pm.PaintRibbonGalleryBackground(dib.dc(), r, 0, 0, MakeGallery());
+    EXPECT_EQ(pm.GetColor(COLOR_WINDOW), dib.Px(20, 15));
 }
 
 TEST_F(Ribbon, QuickAccessCustomizeButtonSizeAndFileMenuCommandWidths)

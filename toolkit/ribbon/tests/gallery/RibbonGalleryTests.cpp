@@ -25,7 +25,7 @@ const UINT kWideGallery = 501, kNarrowGallery = 502;
 typedef CExtRibbonGalleryInplaceScrollBar Bar;
 
 // A bar that hears the gallery events.
-class CListeningBar : public CExtRibbonBar, public IExtRibbonGalleryEvents
+class CListeningBar : public CExtRibbonBar
 {
 public:
     CExtRibbonGalleryWnd* created = nullptr;
