@@ -19,6 +19,11 @@
 #include "ribbon/ExtRibbonButtons.h"
 #include "ribbon/ExtRibbonPage.h"
 
+inline void PrintTo(const CRect& r, std::ostream* os)
+{
+    *os << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
+}
+
 namespace
 {
 const LPCTSTR kProfile = _T("RibbonCaptionInput");
@@ -299,9 +304,11 @@ TEST_F(RibbonCaptionInputTest, HoverOverTheFileButtonNeedsAClientPoint)
     }
 }
 
-// The wheel goes to the focused frame, whose filter hands it to the bar
-// when the pointer is over the bar (or its dock bar).
-TEST_F(RibbonCaptionInputTest, WheelThroughTheFrameFilterSwitchesPages)
+// The wheel over the ribbon switches the page whichever window it reaches:
+// the bar under the pointer, or the focused frame (whose filter hands it to
+// the bar when the pointer is over the bar or its dock bar). Where it
+// arrives depends on the system, so the frame's delivery is also made directly.
+TEST_F(RibbonCaptionInputTest, WheelOverTheRibbonSwitchesPagesFromTheFrameToo)
 {
     ASSERT_TRUE(m_pBar->IsCaptionIntegrated());
     ASSERT_EQ(2, m_pBar->GetTabPageButtonCount());
@@ -310,14 +317,18 @@ TEST_F(RibbonCaptionInputTest, WheelThroughTheFrameFilterSwitchesPages)
     m_pFrame->GetClientRect(&frameClient);
     m_pFrame->ClientToScreen(&frameClient);
     ASSERT_LT(bar.bottom + 20, frameClient.bottom);
+    const CPoint overBar(bar.left + 300, bar.bottom - 20), below(bar.left + 300, frameClient.bottom - 10);
     struct Case
     {
         const char* name;
+        bool input; // real wheel input, else sent to the focused frame
         CPoint point;
         int expected;
     } cases[] = {
-        {"over the ribbon", CPoint(bar.left + 300, bar.bottom - 20), 1},
-        {"over the frame below it", CPoint(bar.left + 300, frameClient.bottom - 10), 0},
+        {"input over the ribbon", true, overBar, 1},
+        {"input over the frame below it", true, below, 0},
+        {"to the frame, over the ribbon", false, overBar, 1},
+        {"to the frame, below the ribbon", false, below, 0},
     };
     for (const Case& c : cases)
     {
@@ -328,7 +339,10 @@ TEST_F(RibbonCaptionInputTest, WheelThroughTheFrameFilterSwitchesPages)
         PumpPending();
         ASSERT_EQ(m_pFrame->m_hWnd, ::GetFocus());
         MoveTo(c.point);
-        SendMouse(MOUSEEVENTF_WHEEL, (DWORD)-WHEEL_DELTA);
+        if (c.input)
+            SendMouse(MOUSEEVENTF_WHEEL, (DWORD)-WHEEL_DELTA);
+        else
+            m_pFrame->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-WHEEL_DELTA), MAKELPARAM(c.point.x, c.point.y));
         PumpFor(50);
         EXPECT_EQ(c.expected, m_pBar->GetSelectedTabPageIndex());
     }
