@@ -11,7 +11,7 @@
 #include "../../../../platform/win/tests/test_util.h"
 #include "../../../menus/tests/MenuInput.h"
 #include "../node/RibbonTestUtil.h"
-#include "../structure/RibbonBarHost.h"
+#include "../paint/RibbonCaptionFrame.h"
 #include "ExtCmdManager.h"
 #include "ExtNcFrame.h"
 #include "ToolkitLifetime.h"
@@ -97,50 +97,19 @@ protected:
     }
 };
 
-class RibbonCaptionInputTest : public ::testing::Test
+class RibbonCaptionInputTest : public RibbonCaptionFrameTest<CCaptionTheme, CHitFrame>
 {
 protected:
-    CCaptionTheme* m_theme = nullptr;
-    std::unique_ptr<FakeComposition> m_composition;
-    CHitFrame* m_pFrame = nullptr;
-    CExtRibbonBar* m_pBar = nullptr;
-    RibbonFixtureTree m_tree;
+    RibbonCaptionInputTest() : RibbonCaptionFrameTest(kProfile) {}
 
     void SetUp() override
     {
-        ExtToolkitStartUp();
-        m_theme = new CCaptionTheme;
-        g_PaintManagerHolder.InstallPaintManager(m_theme);
-        FakeComposition::s_result = S_OK;
-        FakeComposition::s_enabled = FALSE;
-        m_composition.reset(new FakeComposition(g_PaintManagerHolder.m_dwmApi));
-        m_pFrame = new CHitFrame;
-        ASSERT_TRUE(m_pFrame->Create(NULL, _T("Trips - Zentrova"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 840, 440)));
-        ASSERT_TRUE(DockRibbonBar(m_pFrame, kProfile, m_pBar));
-        ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
-        ASSERT_TRUE(m_pBar->CreateFileButton());
+        RibbonCaptionFrameTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         m_pFrame->ShowWindow(SW_SHOWNORMAL);
         m_pFrame->SetForegroundWindow();
         PumpPending();
-        SizeBar(600, 160);
-    }
-    void TearDown() override
-    {
-        if (m_pFrame != nullptr && m_pFrame->m_hWnd != NULL)
-            m_pFrame->DestroyWindow();
-        PumpPending();
-        g_CmdManagerHolder->RemoveProfile(kProfile, true);
-        m_composition.reset();
-        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
-    }
-    void SizeBar(int width, int height)
-    {
-        CRect window, client;
-        m_pBar->GetWindowRect(&window);
-        m_pBar->GetClientRect(&client);
-        m_pBar->SetWindowPos(NULL, 0, 0, width + window.Width() - client.Width(),
-                             height + window.Height() - client.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        m_pBar->RecalcButtonPositions();
+        ASSERT_NO_FATAL_FAILURE(SizeBar(600, 160));
     }
     CPoint Screen(CPoint client)
     {
