@@ -31,35 +31,13 @@ const COLORREF kBarBack = RGB(200, 180, 0);
 const COLORREF kPage = RGB(0, 150, 200);
 const CRect kNone(-1, -1, -1, -1);
 
-// A themed frame of fixed metrics whose caption buttons sit where the test
+// The fixed frame with its caption buttons where the test
 // puts them (window coordinates); bar and page backgrounds in flat colours.
-class CCaptionTheme : public CExtPaintManager
+class CCaptionTheme : public CRibbonFrameTheme
 {
 public:
-    enum
-    {
-        kCaption = 24,
-        kBorder = 4,
-    };
-    bool m_bFrame = true;
     CRect m_close = CRect(0, 0, 0, 0);
 
-    bool IsNcFrameSupported(const CWnd* window, LPARAM = 0) override
-    {
-        return m_bFrame && window != NULL && window->GetSafeHwnd() != NULL;
-    }
-    int GetNcFrameCaptionHeight(bool, CWnd*, LPARAM = 0) override { return kCaption; }
-    void GetNcFrameMetrics(RECT* borders, RECT* ncArea, CWnd*, LPARAM = 0) override
-    {
-        const RECT b = {kBorder, kBorder, kBorder, kBorder};
-        if (borders != NULL)
-            *borders = b;
-        if (ncArea != NULL)
-        {
-            *ncArea = b;
-            ncArea->top += kCaption;
-        }
-    }
     void CalcNcFrameCaptionLayout(CExtCmdIcon*, const wchar_t*, UINT, RECT* iconRect, RECT* textRect, RECT* helpRect,
                                   RECT* minimizeRect, RECT* maximizeRect, RECT* closeRect, CWnd*, const MINMAXINFO*,
                                   LPARAM = 0) override

@@ -11,8 +11,39 @@
 #include "../node/RibbonTestUtil.h"
 #include "../structure/RibbonBarHost.h"
 #include "ToolkitLifetime.h"
+#include "paint/PaintManager.h"
 #include "paint/tests/PaintTestHarness.h"
 #include "ribbon/ExtRibbonPage.h"
+
+// The base theme with a themed frame of fixed metrics (caption 24, border
+// 4) while m_bFrame is set.
+class CRibbonFrameTheme : public CExtPaintManager
+{
+public:
+    enum
+    {
+        kCaption = 24,
+        kBorder = 4,
+    };
+    bool m_bFrame = true;
+
+    bool IsNcFrameSupported(const CWnd* window, LPARAM = 0) override
+    {
+        return m_bFrame && window != NULL && window->GetSafeHwnd() != NULL;
+    }
+    int GetNcFrameCaptionHeight(bool, CWnd*, LPARAM = 0) override { return kCaption; }
+    void GetNcFrameMetrics(RECT* borders, RECT* ncArea, CWnd*, LPARAM = 0) override
+    {
+        const RECT b = {kBorder, kBorder, kBorder, kBorder};
+        if (borders != NULL)
+            *borders = b;
+        if (ncArea != NULL)
+        {
+            *ncArea = b;
+            ncArea->top += kCaption;
+        }
+    }
+};
 
 template <class Theme, class Frame> class RibbonCaptionFrameTest : public ::testing::Test
 {

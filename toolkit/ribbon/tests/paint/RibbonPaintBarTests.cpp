@@ -36,15 +36,9 @@ COLORREF TabColor(int index)
 // The base theme with a themed frame of fixed metrics (caption 24, border
 // 4); it records the frame and caption painting, fills each tab in its own
 // colour and frames groups in kGroupFrame.
-class CRibbonTestTheme : public CExtPaintManager
+class CRibbonTestTheme : public CRibbonFrameTheme
 {
 public:
-    enum
-    {
-        kCaption = 24,
-        kBorder = 4,
-    };
-    bool m_bFrame = true;
     bool m_bInCaption = true;
     std::vector<int> m_tabOrder;
     int m_nNcPaints = 0;
@@ -55,22 +49,6 @@ public:
     bool m_bFillButtons = false;
     CString m_titleText, m_titleDocument;
 
-    bool IsNcFrameSupported(const CWnd* window, LPARAM = 0) override
-    {
-        return m_bFrame && window != NULL && window->GetSafeHwnd() != NULL;
-    }
-    int GetNcFrameCaptionHeight(bool, CWnd*, LPARAM = 0) override { return kCaption; }
-    void GetNcFrameMetrics(RECT* borders, RECT* ncArea, CWnd*, LPARAM = 0) override
-    {
-        const RECT b = {kBorder, kBorder, kBorder, kBorder};
-        if (borders != NULL)
-            *borders = b;
-        if (ncArea != NULL)
-        {
-            *ncArea = b;
-            ncArea->top += kCaption;
-        }
-    }
     void PaintNcFrame(CDC&, CExtCmdIcon* icon, const wchar_t*, UINT, const RECT&, const RECT&, const RECT&, const RECT&,
                       const RECT&, const RECT&, const RECT&, const RECT&, bool, bool, bool, int, int, int, int, CWnd*,
                       LPARAM = 0) override
