@@ -162,6 +162,18 @@ public:
     UINT GetHoveredButton() const { return m_nHoveredButton; }
     UINT GetPressedButton() const { return m_nPressedButton; }
     int GetLastHitCode() const { return m_nLastHitCode; }
+    // The hot (hovered) caption button as a bridge drawing the caption sees
+    // it: its rectangle in the bridge window's client coordinates and its hit
+    // code; (-1, -1, -1, -1) and -1 when there is none.
+    const RECT& GetHotCaptionButtonRect() const { return m_rcBridgeDirty; }
+    int GetHotCaptionButtonCode() const { return m_nLastHitCode; }
+    // Forgets the hot button: its rectangle is repainted in the bridge and a
+    // hovered button that is not pressed loses its hover.
+    void ClearHotCaptionButton();
+    // Re-evaluates the hovered caption button at a screen point; a bridge
+    // calls it for the mouse moves it passes on, since the host then has no
+    // capture that would track the pointer leaving the button.
+    void RetrackCaptionButtons(POINT screenPoint);
 
     // Placement of any window: a themed one answers with its remembered
     // normal rectangle and emulates a maximize. False for no window.
@@ -209,6 +221,8 @@ protected:
     void ShowButtonTip(UINT sc);
     void HideButtonTip();
     void InvalidateBridgeDirtyRect();
+    // Makes the button of a system command (0: none) the hot one.
+    void SetHotCaptionButton(UINT sc);
     bool OnNcHitTest(LRESULT& result);
     bool OnNcMouseMove(LRESULT& result, WPARAM wParam, LPARAM lParam);
     bool OnMouseMove(LRESULT& result);

@@ -356,6 +356,16 @@ LRESULT CExtRibbonBar::CaptionNcHitTest(CPoint point)
     }
     const LRESULT code = frame->SendMessage(WM_NCHITTEST, 0, lParam);
     m_nLastNcHitCode = (int)code;
+    if (code == HTCLIENT)
+    {
+        // The frame has no capture while the pointer is over the bar: a hot
+        // caption button the pointer has left is cleared here.
+        const CRect hot(m_pNcFrameImpl->GetHotCaptionButtonRect());
+        CPoint client(point);
+        ScreenToClient(&client);
+        if (!hot.IsRectEmpty() && !hot.PtInRect(client))
+            m_pNcFrameImpl->ClearHotCaptionButton();
+    }
     return code >= HTLEFT && code <= HTBOTTOMRIGHT ? code : HTCLIENT;
 }
 
@@ -378,8 +388,13 @@ void CExtRibbonBar::RouteCaptionMouseMessage(UINT message, UINT flags, CPoint po
     ClientToScreen(&screen);
     CWnd* frame = m_pNcFrameImpl->GetHostWnd();
     const LPARAM lParam = MAKELPARAM(screen.x, screen.y);
+    const HWND frameHwnd = frame->GetSafeHwnd(), self = m_hWnd;
     const LRESULT hit = frame->SendMessage(WM_NCHITTEST, 0, lParam);
     frame->SendMessage(nc, (WPARAM)hit, lParam);
+    // Either call may have closed the frame (and this bar with it).
+    if ((message == WM_MOUSEMOVE || message == WM_LBUTTONUP) && ::IsWindow(self) && ::IsWindow(frameHwnd) &&
+        m_pNcFrameImpl != NULL)
+        m_pNcFrameImpl->RetrackCaptionButtons(screen);
 }
 
 LRESULT CExtRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -354,7 +354,17 @@ CExtRibbonPage* CExtRibbonPage::GetOwnerRibbonPage()
 bool CExtRibbonPage::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nMessage, WPARAM& wParam, LPARAM& lParam)
 {
     if (hWndHooked != GetSafeHwnd())
+    {
+        // Other windows' messages go to the site, except that the wheel still
+        // passes the menu bar's filter: a bar out of the focus chain gets it there.
+        MSG msg = {hWndHooked, nMessage, wParam, lParam, 0, {0, 0}};
+        if (nMessage == WM_MOUSEWHEEL && !IsPopupHosted() && FilterFrameMessage(&msg))
+        {
+            lResult = 0;
+            return true;
+        }
         return CExtCustomizeSite::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
+    }
     if (IsPopupHosted())
         return false;
     return CExtMenuControlBar::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);

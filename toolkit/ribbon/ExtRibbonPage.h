@@ -235,6 +235,8 @@ public:
     }
     // Visible, shown, enabled and without child buttons.
     static bool IsKeyboardReachable(const CExtBarButton* button);
+    // Hover tracking never updates the window at once (ExtRibbonHover.cpp).
+    void UpdateHover(int x = -1, int y = -1, bool bUpdateWindow = true) override;
     // The command's shortcut in parentheses after the caption (or the text
     // without one); a tip of the groups opens just below the ribbon.
     void PrepareScreenTip(CExtBarButton* button, CExtCustomizeCmdScreenTip& tip, CRect& exclude) override;
@@ -355,6 +357,12 @@ public:
     // Left and Right travel the tab line: file button, quick access, tab
     // pages, right-side buttons; landing on a tab page selects it.
     int NavigateByKey(UINT nVK, int nCurrent) override;
+    // A point over the file button hovers nothing unless the caption is
+    // composited or bar and frame both take it as client (ExtRibbonHover.cpp).
+    void UpdateHover(int x = -1, int y = -1, bool bUpdateWindow = true) override;
+    // The wheel reaching the frame over this bar or its parent switches the
+    // tab page (the bar may be out of the focus chain); else the menu bar's filter.
+    bool FilterFrameMessage(MSG* pMsg) override;
 
     // ---- tab line (ExtRibbonBarLayout.cpp) -------------------------------------
     int GetTabLineHeight() const override;

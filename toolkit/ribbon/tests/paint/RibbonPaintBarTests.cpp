@@ -20,6 +20,7 @@
 #include "ribbon/ExtRibbonGallery.h"
 #include "ribbon/ExtRibbonPage.h"
 #include "../structure/RibbonBarHost.h"
+#include "RibbonCaptionFrame.h"
 
 namespace
 {
@@ -35,15 +36,9 @@ COLORREF TabColor(int index)
 // The base theme with a themed frame of fixed metrics (caption 24, border
 // 4); it records the frame and caption painting, fills each tab in its own
 // colour and frames groups in kGroupFrame.
-class CRibbonTestTheme : public CExtPaintManager
+class CRibbonTestTheme : public CRibbonFrameTheme
 {
 public:
-    enum
-    {
-        kCaption = 24,
-        kBorder = 4,
-    };
-    bool m_bFrame = true;
     bool m_bInCaption = true;
     std::vector<int> m_tabOrder;
     int m_nNcPaints = 0;
@@ -54,22 +49,6 @@ public:
     bool m_bFillButtons = false;
     CString m_titleText, m_titleDocument;
 
-    bool IsNcFrameSupported(const CWnd* window, LPARAM = 0) override
-    {
-        return m_bFrame && window != NULL && window->GetSafeHwnd() != NULL;
-    }
-    int GetNcFrameCaptionHeight(bool, CWnd*, LPARAM = 0) override { return kCaption; }
-    void GetNcFrameMetrics(RECT* borders, RECT* ncArea, CWnd*, LPARAM = 0) override
-    {
-        const RECT b = {kBorder, kBorder, kBorder, kBorder};
-        if (borders != NULL)
-            *borders = b;
-        if (ncArea != NULL)
-        {
-            *ncArea = b;
-            ncArea->top += kCaption;
-        }
-    }
     void PaintNcFrame(CDC&, CExtCmdIcon* icon, const wchar_t*, UINT, const RECT&, const RECT&, const RECT&, const RECT&,
                       const RECT&, const RECT&, const RECT&, const RECT&, bool, bool, bool, int, int, int, int, CWnd*,
                       LPARAM = 0) override
@@ -139,51 +118,11 @@ protected:
     }
 };
 
-class RibbonPaintBarTest : public ::testing::Test
+class RibbonPaintBarTest : public RibbonCaptionFrameTest<CRibbonTestTheme, CRecordingFrame>
 {
 protected:
-    CRibbonTestTheme* m_theme = nullptr;
-    std::unique_ptr<FakeComposition> m_composition;
-    CRecordingFrame* m_pFrame = nullptr;
-    CExtRibbonBar* m_pBar = nullptr;
-    RibbonFixtureTree m_tree;
+    RibbonPaintBarTest() : RibbonCaptionFrameTest(kProfile) {}
 
-    void SetUp() override
-    {
-        ExtToolkitStartUp();
-        m_theme = new CRibbonTestTheme;
-        g_PaintManagerHolder.InstallPaintManager(m_theme);
-        FakeComposition::s_result = S_OK;
-        FakeComposition::s_enabled = FALSE;
-        m_composition.reset(new FakeComposition(g_PaintManagerHolder.m_dwmApi));
-        m_pFrame = new CRecordingFrame;
-        ASSERT_TRUE(m_pFrame->Create(NULL, _T("Trips - Zentrova"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 840, 440)));
-        m_pFrame->SetIcon(::LoadIcon(NULL, IDI_APPLICATION), FALSE);
-        ASSERT_TRUE(DockRibbonBar(m_pFrame, kProfile, m_pBar));
-        ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
-        ASSERT_TRUE(m_pBar->CreateFileButton());
-    }
-    void TearDown() override
-    {
-        if (m_pFrame != nullptr && m_pFrame->m_hWnd != NULL)
-            m_pFrame->DestroyWindow();
-        PumpPending();
-        g_CmdManagerHolder->RemoveProfile(kProfile, true);
-        m_composition.reset();
-        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
-    }
-    // The bar at a fixed client size, laid out.
-    void SizeBar(int width, int height)
-    {
-        CRect window, client;
-        m_pBar->GetWindowRect(&window);
-        m_pBar->GetClientRect(&client);
-        m_pBar->SetWindowPos(NULL, 0, 0, width + window.Width() - client.Width(),
-                             height + window.Height() - client.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        m_pBar->GetClientRect(&client);
-        ASSERT_EQ(CSize(width, height), client.Size());
-        m_pBar->RecalcButtonPositions();
-    }
     // Quick access buttons in the caption and a caption text rectangle as
     // the frame asks for it, from left to right.
     void LayOutCaption(int textLeft, int textRight)
