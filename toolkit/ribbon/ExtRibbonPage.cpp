@@ -354,7 +354,11 @@ CExtRibbonPage* CExtRibbonPage::GetOwnerRibbonPage()
 bool CExtRibbonPage::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nMessage, WPARAM& wParam, LPARAM& lParam)
 {
     if (hWndHooked != GetSafeHwnd())
-        return CExtCustomizeSite::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
+    {
+        if (CExtCustomizeSite::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam))
+            return true;
+        return !IsPopupHosted() && FilterFrameKey(lResult, hWndHooked, nMessage, wParam, lParam);
+    }
     if (IsPopupHosted())
         return false;
     return CExtMenuControlBar::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
