@@ -265,7 +265,6 @@ protected:
     bool FilterFrameKey(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
 
 public:
-
     // ---- saved state (ExtRibbonQuickAccess.cpp) ------------------------------------
     // The site's state, then the ribbon flags (quick access above, expanded).
     bool SerializeState(CArchive& ar, bool enableThrow = false) override;

@@ -200,7 +200,7 @@ TEST_F(RibbonKeyTipTest, NoKeyTipsWhileTheApplicationIsBeingDeactivated)
     {
         SCOPED_TRACE(deactivating ? "deactivation queued" : "active");
         Activate();
-        // Only the keys are pumped, so a queued deactivation stays queued.
+        // Everything but the deactivation is pumped, so it stays queued.
         if (deactivating)
             ::PostMessage(m_pFrame->m_hWnd, WM_ACTIVATEAPP, FALSE, 0);
         for (bool up : {false, true})
@@ -213,7 +213,8 @@ TEST_F(RibbonKeyTipTest, NoKeyTipsWhileTheApplicationIsBeingDeactivated)
             for (int n = 0; n < 20; ++n)
             {
                 MSG msg;
-                while (::PeekMessage(&msg, NULL, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+                while (::PeekMessage(&msg, NULL, 0, WM_ACTIVATEAPP - 1, PM_REMOVE) ||
+                       ::PeekMessage(&msg, NULL, WM_ACTIVATEAPP + 1, 0xFFFFFFFF, PM_REMOVE))
                 {
                     ::TranslateMessage(&msg);
                     ::DispatchMessage(&msg);
