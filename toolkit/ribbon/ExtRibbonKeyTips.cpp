@@ -149,6 +149,9 @@ void CExtRibbonButtonTabPage::KeyTipInvokeAction(bool& bContinue)
         bContinue = true;
         return;
     }
+    const int index = bar->FindTabPageButton(this);
+    if (index >= 0 && index != bar->GetSelectedTabPageIndex())
+        bar->SelectTabPage(index);
     if (!bar->ShowMinimizedPagePopup(this, true))
         return;
     // The keyboard moves into the popup: its page shows the groups' labels.

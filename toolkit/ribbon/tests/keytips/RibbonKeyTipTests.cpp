@@ -10,6 +10,7 @@
 #include "../structure/RibbonBarFixture.h"
 #include "PopupTipWnd.h"
 #include "ribbon/ExtRibbonNode.h"
+#include "ribbon/ExtRibbonPopupMenuWnd.h"
 
 namespace
 {
@@ -91,19 +92,19 @@ protected:
         PumpFor(100);
     }
     // The labels on screen, sorted and joined by blanks.
-    CString ShownKeysText() const
+    static std::wstring ShownKeys(const CExtToolControlBar& bar)
     {
         std::vector<CString> keys;
-        for (int i = 0; i < m_pBar->GetButtonsCount(); ++i)
-            if (TipShown(m_pBar->GetButtonPtr(i)))
-                keys.push_back(m_pBar->GetButtonPtr(i)->KeyTipGetText(0));
+        for (int i = 0; i < bar.GetButtonsCount(); ++i)
+            if (TipShown(bar.GetButtonPtr(i)))
+                keys.push_back(bar.GetButtonPtr(i)->KeyTipGetText(0));
         std::sort(keys.begin(), keys.end());
         CString text;
         for (const CString& k : keys)
             text += (text.IsEmpty() ? _T("") : _T(" ")) + k;
-        return text;
+        return std::wstring((LPCTSTR)text);
     }
-    std::wstring ShownKeys() const { return std::wstring((LPCTSTR)ShownKeysText()); }
+    std::wstring ShownKeys() const { return ShownKeys(*m_pBar); }
     CExtRibbonButtonGallery* Gallery() const
     {
         for (int i = 0; i < m_pBar->GetButtonsCount(); ++i)
@@ -259,5 +260,24 @@ TEST_F(RibbonKeyTipTest, GalleryLabelSitsOnTheExpandPartAndOpensThePopupFromTheK
     EXPECT_TRUE(gallery->IsPopupOpen());
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(L"", ShownKeys()) << "the bar's labels go when the popup opens";
+}
+
+TEST_F(RibbonKeyTipTest, ATabLabelOnAMinimisedRibbonMovesTheKeyboardIntoThePagePopup)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    m_pBar->SetRibbonExpanded(false, true);
+    PumpFor(30);
+    Activate();
+    TypeKeys({VK_MENU});
+    ASSERT_EQ(L"1 F H W Y", ShownKeys());
+    TypeKeys({'W'});
+    PumpFor(100);
+    CExtRibbonPopupMenuWnd* popup = m_pBar->GetMinimizedPagePopup();
+    ASSERT_NE(nullptr, popup);
+    ASSERT_NE((HWND)NULL, popup->GetSafeHwnd());
+    EXPECT_EQ(1, m_pBar->GetSelectedTabPageIndex());
+    EXPECT_FALSE(m_pBar->IsTrackingMode());
+    EXPECT_EQ(L"", ShownKeys());
+    EXPECT_EQ(L"Z", ShownKeys(popup->GetRibbonPage()));
 }
 } // namespace
