@@ -149,6 +149,9 @@ public:
     virtual bool IsSelectedTab() const;
     // Toggles the bar's minimised state.
     bool OnDblClick(CPoint point) override;
+    // Selects the page (or opens it in the minimised-page popup) and shows
+    // its groups' key tips (ExtRibbonKeyTips.cpp).
+    void KeyTipInvokeAction(bool& bContinue) override;
     // Painting (ExtRibbonPaint.cpp).
     void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
 };

@@ -479,9 +479,18 @@ void CExtRibbonButtonGallery::KeyTipInvokeAction(bool& bContinue)
 {
     bContinue = false;
     CExtToolControlBar::CancelAllTracking();
-    if (CExtToolControlBar* bar = GetBar())
-        bar->Invalidate();
+    CExtToolControlBar* bar = GetBar();
+    if (bar == NULL || bar->GetSafeHwnd() == NULL)
+        return;
+    if (CExtRibbonPage* page = DYNAMIC_DOWNCAST(CExtRibbonBar, bar))
+        page->ShowKeyTips(false, false);
+    bar->Invalidate();
+    // The popup opens as from the keyboard, its items with key tips.
+    const HWND hBar = bar->m_hWnd;
+    bar->SetKeyTipMode(true);
     OnTrackPopup(CPoint(kFromKeyboard, kFromKeyboard), true, false);
+    if (::IsWindow(hBar) && CWnd::FromHandlePermanent(hBar) == bar)
+        bar->SetKeyTipMode(false);
 }
 
 bool CExtRibbonButtonGallery::CanTrackGalleryPopup() const

@@ -355,15 +355,15 @@ bool CExtRibbonPage::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nMessa
 {
     if (hWndHooked != GetSafeHwnd())
     {
-        // Other windows' messages go to the site, except that the wheel still
-        // passes the menu bar's filter: a bar out of the focus chain gets it there.
-        MSG msg = {hWndHooked, nMessage, wParam, lParam, 0, {0, 0}};
-        if (nMessage == WM_MOUSEWHEEL && !IsPopupHosted() && FilterFrameMessage(&msg))
-        {
-            lResult = 0;
+        // Other windows' messages go to the site; keys, focus changes and the
+        // wheel also pass the menu bar's filter, since a bar out of the focus
+        // chain gets them only there. The wheel goes first.
+        if (nMessage == WM_MOUSEWHEEL && !IsPopupHosted() &&
+            FilterFrameKey(lResult, hWndHooked, nMessage, wParam, lParam))
             return true;
-        }
-        return CExtCustomizeSite::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam);
+        if (CExtCustomizeSite::OnHookWndMsg(lResult, hWndHooked, nMessage, wParam, lParam))
+            return true;
+        return !IsPopupHosted() && FilterFrameKey(lResult, hWndHooked, nMessage, wParam, lParam);
     }
     if (IsPopupHosted())
         return false;

@@ -244,6 +244,31 @@ public:
     // passed down to the pages of the open popups.
     void OnRibbonMenuClosedMsg(WPARAM wParam, LPARAM lParam);
 
+    // ---- key tips (ExtRibbonKeyTips.cpp) ---------------------------------------
+    // The automatic key tips of the visible quick access buttons.
+    virtual void AssignQuickAccessKeyTips();
+    // The key tips of the tab line (top level: file button, quick access,
+    // tab pages, right side) and of the groups; both false ends the display.
+    virtual void ShowKeyTips(bool topLevel, bool groups);
+    // Alt: the top-level key tips when armed (a popup-hosted page: always its
+    // groups'), else the groups'; nothing while the application is losing
+    // activation or the page may not hover.
+    bool OnKeyboardAccessStart(HDWP* pDefer = NULL) override;
+    // Hides every key tip and arms the top level again.
+    void OnKeyboardAccessEnd() override;
+    bool IsTopLevelKeyTipsArmed() const { return m_bTopLevelKeyTips; }
+    void SetTopLevelKeyTipsArmed(bool on) { m_bTopLevelKeyTips = on; }
+    // Entry i of the quick access key tips: "1".."9", "09".."01", then a digit
+    // and a letter ("0A".."9Z"); empty past the end.
+    static CString GetQuickAccessKeyTipText(int index);
+    static const int kQuickAccessKeyTipCount = 278;
+
+protected:
+    // The menu bar's keyboard filter for a key (or activation) message of
+    // the frame; true when taken.
+    bool FilterFrameKey(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
+
+public:
     // ---- saved state (ExtRibbonQuickAccess.cpp) ------------------------------------
     // The site's state, then the ribbon flags (quick access above, expanded).
     bool SerializeState(CArchive& ar, bool enableThrow = false) override;
@@ -314,6 +339,10 @@ protected:
     bool m_bPaintOnGlass = false;
     CExtRibbonPopupMenuWnd* m_pPopupGroup;
     CExtRibbonPopupMenuWnd* m_pPopupPage;
+    // The next Alt shows the top-level key tips.
+    bool m_bTopLevelKeyTips = true;
+    // The frame message the keyboard filter saw last.
+    MSG m_msgLastFrameKey = {};
 };
 
 class CExtRibbonNodeTabPageCollection;

@@ -9,11 +9,6 @@ IExtRibbonSeams g_defaultSeams;
 IExtRibbonSeams* g_pSeams = &g_defaultSeams;
 } // namespace
 
-bool IExtRibbonSeams::ShowKeyTips(CExtRibbonBar*, int)
-{
-    return false;
-}
-
 bool IExtRibbonSeams::TrackQuickAccessMenu(CExtRibbonBar* bar, CExtBarButton* button, CPoint screenPoint)
 {
     if (bar == NULL || bar->GetSafeHwnd() == NULL)

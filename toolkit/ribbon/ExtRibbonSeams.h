@@ -1,6 +1,6 @@
-// The ribbon's narrow seams to the parts built later (key tips, quick
-// access menus, the options dialog). Each answer has a silent default:
-// with nothing installed no key tips or dialog show.
+// The ribbon's narrow seams to the parts built later (quick access menus,
+// the options dialog). Each answer has a silent default:
+// with nothing installed no dialog shows.
 #pragma once
 
 #include <afxwin.h>
@@ -13,8 +13,6 @@ class IExtRibbonSeams
 {
 public:
     virtual ~IExtRibbonSeams() {}
-    // Key tips of the bar (Alt), at the given level; true when shown.
-    virtual bool ShowKeyTips(CExtRibbonBar* bar, int level);
     // The quick access toolbar's context menu (by default the bar's button
     // or ribbon context menu; no button: free ribbon space) and its
     // content-expand menu.

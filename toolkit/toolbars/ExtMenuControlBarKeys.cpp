@@ -510,6 +510,13 @@ bool CExtMenuControlBar::FilterKeyTipKey(UINT nVK, bool bUp)
     const int index = FindButtonByKeyTip(nVK, chain, true, bContinue);
     if (!::IsWindow(self))
         return true;
+    // A completed tip that showed the next level of tips (a ribbon tab page's
+    // groups) keeps the keyboard mode, with a fresh chain.
+    if (index >= 0 && bContinue && IsKeyTipMode())
+    {
+        ClearKeyTip();
+        return true;
+    }
     CExtBarButton* b = GetButtonPtr(index);
     if (b == NULL)
         return false;
