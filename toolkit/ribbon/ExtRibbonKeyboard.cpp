@@ -78,6 +78,6 @@ BOOL CExtRibbonPage::PreTranslateMessage(MSG* pMsg)
 {
     if (IsShowingMinimizedPage() && pMsg != NULL && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYFIRST + 9 &&
         m_pPopupGroup != NULL && m_pPopupGroup->HasWindow() && m_pPopupGroup->GetRibbonPage().GetSafeHwnd() != NULL)
-        return m_pPopupGroup->GetRibbonPage().PreTranslateMessage(pMsg);
+        return m_pPopupGroup->GetRibbonPage().FilterFrameMessage(pMsg) ? TRUE : FALSE;
     return CExtMenuControlBar::PreTranslateMessage(pMsg);
 }

@@ -2,6 +2,7 @@
 // into the groups, arrows from the groups' buttons, and Left and Right
 // within a group.
 #include "../structure/RibbonBarFixture.h"
+#include "ribbon/ExtRibbonPopupMenuWnd.h"
 
 #include <string>
 #include <vector>
@@ -172,4 +173,28 @@ TEST_F(RibbonKeyboardTest, OnlySmallAndMediumButtonsAskForTheirRow)
         EXPECT_EQ(c.mode < CExtRibbonNode::modeLarge, m_pBar->IsNavigationLineRequired(paste, VK_UP));
     }
     EXPECT_FALSE(m_pBar->IsNavigationLineRequired(m_pBar->GetTabPageButton(0), VK_LEFT));
+}
+
+TEST_F(RibbonKeyboardTest, KeysOfAShownMinimisedPageGoToItsOpenGroupPopup)
+{
+    m_pBar->SetRibbonExpanded(false, true);
+    PumpPending();
+    ASSERT_TRUE(m_pBar->ShowMinimizedPagePopup(m_pBar->GetTabPageButton(0)));
+    PumpPending();
+    CExtRibbonPage& page = m_pBar->GetMinimizedPagePopup()->GetRibbonPage();
+    ASSERT_TRUE(page.ShowGroupPopup(page.GetGroupButton(0), true));
+    PumpPending();
+    CExtRibbonPage& inner = page.GetGroupPopup()->GetRibbonPage();
+    ASSERT_NE(nullptr, inner.GetSafeHwnd());
+    // Both pages track the keyboard; Escape ends only the group popup's.
+    inner.SetTrackingMode(true);
+    page.SetTrackingMode(true);
+    MSG msg = {page.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0};
+    EXPECT_TRUE(page.PreTranslateMessage(&msg));
+    EXPECT_FALSE(inner.IsTrackingMode());
+    EXPECT_TRUE(page.IsTrackingMode());
+    page.SetTrackingMode(false);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    m_pBar->ClosePopups();
+    PumpPending();
 }
