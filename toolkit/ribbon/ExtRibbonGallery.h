@@ -329,6 +329,9 @@ protected:
     // out of it onto the first or last menu item.
     void EnterGallery(bool atLast);
     void LeaveGallery(bool toLast);
+    // Letters and digits go to the menu items' key tips.
+    static bool IsKeyTipKey(UINT nVirtualKey);
+    bool MatchItemKeyTip(UINT nVirtualKey);
     // The key-tip characters typed so far.
     CExtCustomizeCmdKeyTip m_keyTipTyped;
     // Stops the spy and clears the button's open state (once).

@@ -63,6 +63,20 @@ void CExtRibbonGalleryPopupMenuWnd::LeaveGallery(bool toLast)
         SetCurrentItem(target, false, true, false);
 }
 
+bool CExtRibbonGalleryPopupMenuWnd::IsKeyTipKey(UINT nVirtualKey)
+{
+    return (nVirtualKey >= 'A' && nVirtualKey <= 'Z') || (nVirtualKey >= '0' && nVirtualKey <= '9');
+}
+
+bool CExtRibbonGalleryPopupMenuWnd::MatchItemKeyTip(UINT nVirtualKey)
+{
+    // The items answer only while this menu or a parent is tracked with key tips.
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (GetItem(i).ProcessKeyTipChar((WCHAR)nVirtualKey, m_keyTipTyped))
+            return true;
+    return false;
+}
+
 bool CExtRibbonGalleryPopupMenuWnd::HandleGalleryKey(UINT nVirtualKey)
 {
     if (GetSafeHwnd() == NULL)
@@ -91,7 +105,7 @@ bool CExtRibbonGalleryPopupMenuWnd::HandleGalleryKey(UINT nVirtualKey)
             LeaveGallery(up);
             return true;
         }
-        return false;
+        return IsKeyTipKey(nVirtualKey) && MatchItemKeyTip(nVirtualKey);
     }
     const int cur = GetCurrentIndex();
     if (vertical && (cur >= 0 || (m_nFlags & flagFileMenuLayout) != 0))
@@ -130,14 +144,9 @@ bool CExtRibbonGalleryPopupMenuWnd::TranslateKeyboardEvent(UINT nVirtualKey, UIN
     }
     if (nVirtualKey == VK_ESCAPE)
         return CExtPopupMenuWnd::TranslateKeyboardEvent(nVirtualKey, nRepeatCount, nKeyFlags, bPassOn);
-    const bool alnum = (nVirtualKey >= 'A' && nVirtualKey <= 'Z') || (nVirtualKey >= '0' && nVirtualKey <= '9');
-    if (alnum)
-    {
-        // Key tips of the items answer only while tracked with key tips.
-        for (int i = 0; i < GetItemCount(); ++i)
-            if (GetItem(i).ProcessKeyTipChar((WCHAR)nVirtualKey, m_keyTipTyped))
-                return true;
-    }
+    const bool alnum = IsKeyTipKey(nVirtualKey);
+    if (alnum && MatchItemKeyTip(nVirtualKey))
+        return true;
     // The gallery's keys are the spy's; a key it leaves ends here unhandled.
     if ((nKeyFlags & KF_UP) == 0 && !alnum && HandleGalleryKey(nVirtualKey))
         return true;
