@@ -312,6 +312,11 @@ public:
     bool TranslateMouseClickEvent(UINT nMessage, int x, int y, bool& bPassOn) override;
     bool TranslateMouseWheelEvent(UINT nMessage, MOUSEHOOKSTRUCTEX* data, bool& bPassOn) override;
     void DoPaint(CDC* pDC, bool bUseMemoryDC) override;
+    // Keys (ExtRibbonGalleryKeys.cpp): the menu's processing and the spy's
+    // moving between gallery and menu items; true when the key was taken.
+    bool TranslateKeyboardEvent(UINT nVirtualKey, UINT nRepeatCount, UINT nKeyFlags, bool& bPassOn) override;
+    bool OnHookSpyKeyMsg(MSG* pMSG) override;
+    virtual bool HandleGalleryKey(UINT nVirtualKey);
 
     // CExtHookSpy: the mouse ends a key press in progress; the wheel goes
     // to the gallery first (ExtRibbonGalleryPopupHook.cpp).
@@ -321,6 +326,17 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PaintFooterButtons(CDC& dc);
+    // The first or last selectable menu item; -1 none.
+    int FindEdgeMenuItem(bool last) const;
+    // The keyboard goes into the gallery at its first or last item, or
+    // out of it onto the first or last menu item.
+    void EnterGallery(bool atLast);
+    void LeaveGallery(bool toLast);
+    // Letters and digits go to the menu items' key tips.
+    static bool IsKeyTipKey(UINT nVirtualKey);
+    bool MatchItemKeyTip(UINT nVirtualKey);
+    // The key-tip characters typed so far.
+    CExtCustomizeCmdKeyTip m_keyTipTyped;
     // Stops the spy and clears the button's open state (once).
     void ReleaseButton();
 

@@ -243,6 +243,18 @@ public:
     // g_nMsgNotifyMenuClosed: a non-zero wParam closes the popup chain;
     // passed down to the pages of the open popups.
     void OnRibbonMenuClosedMsg(WPARAM wParam, LPARAM lParam);
+    // ---- keyboard (ExtRibbonKeyboard.cpp) -------------------------------------
+    // File button, quick access above, selected tab page, right-side
+    // buttons, the groups' buttons, quick access below.
+    bool GetTabOrderButtons(ButtonArray_t& arr) const override;
+    // Small and medium ribbon buttons and tool group members move along their row.
+    bool IsNavigationLineRequired(CExtBarButton* button, UINT nVK) const override;
+    // Left and Right never go from a child button onto a tab page button.
+    bool AcceptNavigationTarget(UINT nVK, int pass, CExtBarButton* from, CExtBarButton* to) override;
+    // A refused arrow keeps the tracked button.
+    int NavigateByKey(UINT nVK, int nCurrent) override;
+    // Showing a minimised tab page, keys go to the open group popup's page.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // ---- key tips (ExtRibbonKeyTips.cpp) ---------------------------------------
     // The automatic key tips of the visible quick access buttons.

@@ -185,6 +185,8 @@ public:
     {
         return IsVisible() && !IsHidden() && !IsSeparator() && !ChildButtonGetCount();
     }
+    // The rectangle the bar's arrow-key navigation measures from.
+    virtual CRect RibbonCalcGroupRect() const { return Rect(); }
     bool IsEnabled() const { return !IsDisabled(); }
 
     // ---- key tips (ExtBarButtonKeyTips.cpp) -------------------------------------

@@ -5,6 +5,9 @@
 #include "ExtToolControlBar.h"
 #include "PopupMenuWnd.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace
 {
 const BYTE kTakesPart = 0x02;
@@ -208,6 +211,46 @@ bool CExtToolControlBar::GetTabOrderButtons(ButtonArray_t& arr) const
     return true;
 }
 
+namespace
+{
+// How far a candidate lies from the current rectangle along the key's
+// direction (its near edge), and off that line (centre to centre); a
+// negative distance means it is not on the travel side.
+struct NavMeasure
+{
+    int along, across;
+};
+
+NavMeasure MeasureNavCandidate(UINT nVK, const CRect& cur, const CRect& rc)
+{
+    const CPoint c = cur.CenterPoint(), r = rc.CenterPoint();
+    switch (nVK)
+    {
+    case VK_LEFT:
+        return {cur.left - rc.right, abs(r.y - c.y)};
+    case VK_RIGHT:
+        return {rc.left - cur.right, abs(r.y - c.y)};
+    case VK_UP:
+        return {cur.top - rc.bottom, abs(r.x - c.x)};
+    default:
+        return {rc.top - cur.bottom, abs(r.x - c.x)};
+    }
+}
+
+bool OverlapsAcross(UINT nVK, const CRect& cur, const CRect& rc)
+{
+    if (nVK == VK_LEFT || nVK == VK_RIGHT)
+        return rc.top < cur.bottom && rc.bottom > cur.top;
+    return rc.left < cur.right && rc.right > cur.left;
+}
+
+long long CentreDistance2(const CRect& a, const CRect& b)
+{
+    const long long dx = a.CenterPoint().x - b.CenterPoint().x, dy = a.CenterPoint().y - b.CenterPoint().y;
+    return dx * dx + dy * dy;
+}
+} // namespace
+
 int CExtToolControlBar::NavigateByKey(UINT nVK, int nCurrent)
 {
     // Only ribbon pages switch key navigation on; tool bars never move this way.
@@ -215,6 +258,10 @@ int CExtToolControlBar::NavigateByKey(UINT nVK, int nCurrent)
         return -1;
     if (nVK != VK_TAB && nVK != VK_LEFT && nVK != VK_RIGHT && nVK != VK_UP && nVK != VK_DOWN)
         return -1;
+    const bool back = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    ButtonArray_t order;
+    if (nVK == VK_TAB && !GetTabOrderButtons(order))
+        nVK = back ? VK_LEFT : VK_RIGHT;
     const int n = GetButtonsCount();
     if (n == 0)
         return -1;
@@ -231,17 +278,53 @@ int CExtToolControlBar::NavigateByKey(UINT nVK, int nCurrent)
         }
         return best;
     }
-    if (nVK != VK_TAB)
-        return nCurrent; // spatial navigation belongs to the ribbon pages
-    const bool back = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    ButtonArray_t order;
-    GetTabOrderButtons(order);
-    for (INT_PTR k = 0; k < order.GetSize(); k++)
-        if (order[k] == m_buttons[nCurrent])
+    if (nVK == VK_TAB)
+    {
+        for (INT_PTR k = 0; k < order.GetSize(); k++)
+            if (order[k] == m_buttons[nCurrent])
+            {
+                const INT_PTR next = (k + (back ? order.GetSize() - 1 : 1)) % order.GetSize();
+                return FindButtonIndex(order[next]);
+            }
+        return nCurrent;
+    }
+    const bool horz = nVK == VK_LEFT || nVK == VK_RIGHT;
+    if ((m_nStateFlags & (horz ? 0x02 : 0x04)) == 0)
+        return nCurrent;
+    CExtBarButton* cur = m_buttons[nCurrent];
+    const CRect rcCur = cur->RibbonCalcGroupRect();
+    const bool lineRequired = IsNavigationLineRequired(cur, nVK);
+    // First the buttons of the current one's kind, then any in its line,
+    // then any at all.
+    for (int pass = 0; pass < 3; pass++)
+    {
+        int best = -1;
+        NavMeasure bestAt = {INT_MAX, INT_MAX};
+        for (int i = 0; i < n; i++)
         {
-            const INT_PTR next = (k + (back ? order.GetSize() - 1 : 1)) % order.GetSize();
-            return FindButtonIndex(order[next]);
+            CExtBarButton* b = m_buttons[i];
+            if (i == nCurrent || !b->IsVisibleLeaf())
+                continue;
+            if (pass == 0 && b->GetRuntimeClass() != cur->GetRuntimeClass())
+                continue;
+            const CRect rc = b->RibbonCalcGroupRect();
+            if (pass < 2 && lineRequired && !OverlapsAcross(nVK, rcCur, rc))
+                continue;
+            const NavMeasure at = MeasureNavCandidate(nVK, rcCur, rc);
+            if (at.along < 0 || at.along > bestAt.along)
+                continue;
+            bool take = at.along < bestAt.along || best < 0 || at.across < bestAt.across;
+            if (!take && b->GetParentButton() == m_buttons[best]->GetParentButton())
+                take = CentreDistance2(rc, rcCur) < CentreDistance2(m_buttons[best]->RibbonCalcGroupRect(), rcCur);
+            if (take)
+            {
+                best = i;
+                bestAt = at;
+            }
         }
+        if (best >= 0)
+            return AcceptNavigationTarget(nVK, pass, cur, m_buttons[best]) ? best : -1;
+    }
     return nCurrent;
 }
 
