@@ -276,8 +276,8 @@ public:
     static const int kQuickAccessKeyTipCount = 278;
 
 protected:
-    // The menu bar's keyboard filter for a key (or activation) message of
-    // the frame; true when taken.
+    // The menu bar's filter for a key, activation or wheel message of the
+    // frame; true when taken.
     bool FilterFrameKey(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
 
 public:
