@@ -70,7 +70,6 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    INT_PTR RunModalLoop(DWORD flags) override;
 
     // Steps of OnInitDialog.
     void TakeFrameIcons();

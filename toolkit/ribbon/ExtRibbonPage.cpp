@@ -554,8 +554,3 @@ bool CExtRibbonBar::CreateFileButton()
     button.release();
     return true;
 }
-
-void CExtRibbonBar::ShowOptionsDialog(int pageIndex)
-{
-    ExtRibbonSeams().ShowOptionsDialog(this, pageIndex);
-}

@@ -313,8 +313,11 @@ public:
     // The file button at index 0; false (and no button) when it cannot be inserted.
     virtual bool CreateFileButton();
     CExtRibbonButtonFile* GetFileButton() const { return m_pFileButton; }
-    // Runs the options dialog (through the ribbon seams).
+    // Runs the options dialog modally (ExtRibbonOptionsDialog.cpp); pageIndex
+    // is the template id of the page shown first, 0 the quick access page.
     virtual void ShowOptionsDialog(int pageIndex = -1);
+    // Appends the options dialog's page classes: the quick access page's.
+    virtual void QueryOptionsPages(CArray<CRuntimeClass*, CRuntimeClass*>& pages);
 
     // ---- input (ExtRibbonInput.cpp) --------------------------------------------
     // Steps to the neighbouring tab page: no wrap-around, nothing while

@@ -1,6 +1,6 @@
 // The ribbon's narrow seams to the parts built later (key tips, quick
-// access menus, the options dialog). Each answer has a silent default:
-// with nothing installed no key tips or dialog show.
+// access menus). Each answer has a silent default:
+// with nothing installed no key tips show.
 #pragma once
 
 #include <afxwin.h>
@@ -20,8 +20,6 @@ public:
     // content-expand menu.
     virtual bool TrackQuickAccessMenu(CExtRibbonBar* bar, CExtBarButton* button, CPoint screenPoint);
     virtual bool TrackContentExpandMenu(CExtRibbonBar* bar, CExtBarButton* button);
-    // The options dialog; the page index selects its first page.
-    virtual void ShowOptionsDialog(CExtRibbonBar* bar, int pageIndex) { (void)bar, (void)pageIndex; }
 };
 
 // The installed seams, or the silent defaults.
