@@ -1,33 +1,7 @@
 // The ribbon options pages' small controls.
 #include "ExtRibbonOptionsControls.h"
 
-#include "paint/PaintManager.h"
-
 #include <algorithm>
-
-IMPLEMENT_DYNCREATE(CExtRibbonOptionsPage, CExtResizableDialog)
-
-void CExtRibbonOptionsPage::PaintPageBackground(CDC& dc)
-{
-    CRect client;
-    GetClientRect(&client);
-    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
-    // No child-area clipping here: a label paints this into its own DC.
-    if (m_clrBackground == COLORREF(-1) && pm->IsInheritedBackgroundEnabled(this) &&
-        pm->PaintBarAreaBackground(true, dc, this))
-        return;
-    dc.FillSolidRect(&client, m_clrBackground != COLORREF(-1) ? m_clrBackground : pm->GetColor(1000, this));
-}
-
-LRESULT CExtRibbonOptionsPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message != WM_PAINT)
-        return CExtResizableDialog::WindowProc(message, wParam, lParam);
-    CPaintDC dc(this);
-    CExtPaintManager::ExcludeChildAreas(dc.GetSafeHdc(), m_hWnd);
-    PaintPageBackground(dc);
-    return 0;
-}
 
 void CExtRibbonOptionsPage::CSimpleButton::PaintButton(CDC& dc, bool transparentBk, bool rtl)
 {

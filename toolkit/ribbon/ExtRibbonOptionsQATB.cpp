@@ -12,6 +12,7 @@
 #include "toolbars/ExtCustomizeDlgToolbarName.h"
 #include "toolbars/ExtCustomizeForm.h"
 #include "toolbars/ExtCustomizePages.h"
+#include "zvwin_loop.h"
 
 IMPLEMENT_DYNCREATE(CExtRibbonOptionsPageCustomizeQATB, CExtRibbonOptionsPage)
 
@@ -423,12 +424,9 @@ void CExtRibbonOptionsPageCustomizeQATB::RunFormLoop(HWND form, CWnd* dialog)
                 dialog->EnableWindow(TRUE);
             SetFocus();
         }
-        if (!AfxPumpMessage())
-        {
-            // The application is ending: the outer loop must see it too.
-            ::PostQuitMessage(0);
+        // The application is ending: the outer loop sees the quit too.
+        if (!AfxPumpNestedMessage())
             return;
-        }
     }
 }
 

@@ -564,8 +564,3 @@ bool CExtRibbonBar::CreateFileButton()
     button.release();
     return true;
 }
-
-void CExtRibbonBar::ShowOptionsDialog(int pageIndex)
-{
-    ExtRibbonSeams().ShowOptionsDialog(this, pageIndex);
-}

@@ -388,8 +388,11 @@ public:
     // (32767, 32767), which drops the event (ExtRibbonFileButtonInput.cpp).
     CPoint TranslateFileButtonPoint(CPoint point) const;
     static const int kPointDropped = 32767;
-    // Runs the options dialog (through the ribbon seams).
+    // Runs the options dialog modally (ExtRibbonOptionsDialog.cpp); pageIndex
+    // is the template id of the page shown first, 0 the quick access page.
     virtual void ShowOptionsDialog(int pageIndex = -1);
+    // Appends the options dialog's page classes: the quick access page's.
+    virtual void QueryOptionsPages(CArray<CRuntimeClass*, CRuntimeClass*>& pages);
 
     // ---- input (ExtRibbonInput.cpp) --------------------------------------------
     // Steps to the neighbouring tab page: no wrap-around, nothing while

@@ -18,8 +18,6 @@ public:
     // content-expand menu.
     virtual bool TrackQuickAccessMenu(CExtRibbonBar* bar, CExtBarButton* button, CPoint screenPoint);
     virtual bool TrackContentExpandMenu(CExtRibbonBar* bar, CExtBarButton* button);
-    // The options dialog; the page index selects its first page.
-    virtual void ShowOptionsDialog(CExtRibbonBar* bar, int pageIndex) { (void)bar, (void)pageIndex; }
 };
 
 // The installed seams, or the silent defaults.

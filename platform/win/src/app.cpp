@@ -3,6 +3,7 @@
 #include "zvwin_impl.h"
 
 #include "afxadv.h"
+#include "zvwin_loop.h"
 
 #include <process.h>
 #include <vector>
@@ -92,6 +93,16 @@ BOOL AFXAPI AfxPumpMessage()
 {
     CWinThread* pThread = AfxGetThread();
     return pThread != NULL ? pThread->PumpMessage() : InternalPumpMessage();
+}
+
+BOOL AFXAPI AfxPumpNestedMessage()
+{
+    if (AfxPumpMessage())
+        return TRUE;
+    // The quit belongs to the outer loop: without it, ending the program
+    // while a nested loop runs would leave the program running.
+    ::PostQuitMessage((int)AfxGetCurrentMessage()->wParam);
+    return FALSE;
 }
 
 BOOL AFXAPI AfxIsIdleMessage(MSG* pMsg)

@@ -1,6 +1,7 @@
 // CWnd: relatives, text, dialog items, modal loops, data exchange, layout
 // of bars, pre-translation, tooltips.
 #include "zvwin_impl.h"
+#include "zvwin_loop.h"
 
 using namespace zvwin;
 
@@ -443,11 +444,8 @@ int CWnd::RunModalLoop(DWORD dwFlags)
         // Pump while there are messages.
         do
         {
-            if (!AfxPumpMessage())
-            {
-                AfxPostQuitMessage(0);
+            if (!AfxPumpNestedMessage())
                 goto exitLoop;
-            }
             // The window (or the object) may have died in a handler.
             if (guard.bDeleted || !::IsWindow(hWnd))
                 goto exitLoop;

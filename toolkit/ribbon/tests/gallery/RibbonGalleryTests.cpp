@@ -33,6 +33,10 @@ public:
     int selections = 0;
     CExtRibbonGalleryPopupMenuWnd* selectionPopup = nullptr;
     CExtToolBoxWnd::Item* selected = nullptr;
+    int optionsShown = 0, optionsPage = -1;
+
+    // Records the request instead of running the modal dialog.
+    void ShowOptionsDialog(int pageIndex) override { ++optionsShown, optionsPage = pageIndex; }
 
     void OnGalleryCreated(CExtRibbonGalleryWnd* g, CExtRibbonGalleryPopupMenuWnd* p) override
     {
@@ -84,13 +88,6 @@ template <class Pred> void PumpUntil(Pred pred)
             ::Sleep(10);
     }
 }
-
-class CRecordingSeams : public IExtRibbonSeams
-{
-public:
-    int optionsShown = 0, optionsPage = -1;
-    void ShowOptionsDialog(CExtRibbonBar*, int pageIndex) override { ++optionsShown, optionsPage = pageIndex; }
-};
 
 class RibbonGalleryTest : public ::testing::Test
 {
@@ -348,8 +345,6 @@ TEST_F(RibbonGalleryTest, PopupGallerySitsAboveItsMenuItemsAndReportsItsSelectio
 
 TEST_F(RibbonGalleryTest, FileMenuFooterButtonsCarryKeyTipsFallBackToEnglishAndAct)
 {
-    CRecordingSeams seams;
-    ExtInstallRibbonSeams(&seams);
     CExtRibbonNodeFile* fileNode = nullptr;
     for (int i = 0; i < m_tree.root->GetNodeCount(); ++i)
         if (CExtRibbonNodeFile* f = DYNAMIC_DOWNCAST(CExtRibbonNodeFile, m_tree.root->GetNodeAt(i)))
@@ -396,8 +391,8 @@ TEST_F(RibbonGalleryTest, FileMenuFooterButtonsCarryKeyTipsFallBackToEnglishAndA
     bool pass = false;
     popup->TranslateMouseClickEvent(WM_LBUTTONUP, options.CenterPoint().x, options.CenterPoint().y, pass);
     PumpUntil([&] { return !file->IsPopupOpen(); });
-    EXPECT_EQ(1, seams.optionsShown);
-    EXPECT_EQ(0, seams.optionsPage);
+    EXPECT_EQ(1, m_pBar->optionsShown);
+    EXPECT_EQ(0, m_pBar->optionsPage);
     EXPECT_FALSE(file->IsPopupOpen());
 
     ASSERT_GE(file->OnTrackPopup(CPoint(0, 0), false, true), 0);

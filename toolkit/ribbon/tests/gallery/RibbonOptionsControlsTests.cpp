@@ -16,6 +16,7 @@ namespace
 class CGradientPage : public CExtRibbonOptionsPage
 {
 public:
+    UINT GetTemplateId() const override { return 0; }
     void PaintPageBackground(CDC& dc) override
     {
         CRect client;
@@ -90,7 +91,8 @@ TEST_F(OptionsControls, ConsistentLabelShowsThePagesGradientBehindItsText)
     t.dlg.style = WS_CHILD | WS_VISIBLE;
     t.dlg.cx = 150;
     t.dlg.cy = 100;
-    CGradientPage page;
+    // A page deletes itself with its window.
+    CGradientPage& page = *new CGradientPage;
     ASSERT_TRUE(page.CreateIndirect(&t.dlg, &m_host));
     page.MoveWindow(0, 0, 300, 200);
     CExtRibbonOptionsPage::CConsistentLabel label;
