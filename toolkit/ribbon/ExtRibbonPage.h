@@ -240,9 +240,23 @@ public:
     // passed down to the pages of the open popups.
     void OnRibbonMenuClosedMsg(WPARAM wParam, LPARAM lParam);
 
+    // ---- right button (ExtRibbonContextMenu.cpp) ----------------------------------
+    // The button's context menu, else (unless buttonOnly) the ribbon's, at a
+    // client point; a popup-hosted page asks its owner bar, with that bar's
+    // button of the same command. True when a menu was shown.
+    virtual bool TrackContextMenuAt(CExtBarButton* button, UINT flags, CPoint point, bool buttonOnly = false);
+    // The page's top-level-or-child button that stands for a button of a
+    // popup-hosted copy: same class and command, and for id 0 the same node name.
+    CExtBarButton* FindSameCommandButton(const CExtBarButton* button) const;
+
     // ---- saved state (ExtRibbonQuickAccess.cpp) ------------------------------------
     // The site's state, then the ribbon flags (quick access above, expanded).
     bool SerializeState(CArchive& ar, bool enableThrow = false) override;
+
+protected:
+    // The mouse button messages the page takes for itself (right button
+    // down, swallowed ups and double clicks, activation in a popup).
+    bool OnRibbonMouseButton(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 protected:
     typedef CArray<CExtBarButton*, CExtBarButton*> Buttons_t;

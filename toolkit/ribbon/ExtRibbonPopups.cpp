@@ -111,6 +111,9 @@ void CExtRibbonPage::OnRibbonMenuClosedMsg(WPARAM wParam, LPARAM lParam)
 
 LRESULT CExtRibbonPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT mouseResult = 0;
+    if (OnRibbonMouseButton(message, wParam, lParam, mouseResult))
+        return mouseResult;
     if (message == WM_DESTROY)
     {
         ClosePopups();

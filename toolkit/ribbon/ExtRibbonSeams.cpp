@@ -14,20 +14,6 @@ bool IExtRibbonSeams::ShowKeyTips(CExtRibbonBar*, int)
     return false;
 }
 
-bool IExtRibbonSeams::TrackQuickAccessMenu(CExtRibbonBar* bar, CExtBarButton* button, CPoint screenPoint)
-{
-    if (bar == NULL || bar->GetSafeHwnd() == NULL)
-        return false;
-    bar->ScreenToClient(&screenPoint);
-    return button != NULL ? bar->TrackButtonContextMenu(button, 0, screenPoint)
-                          : bar->TrackRibbonContextMenu(0, screenPoint);
-}
-
-bool IExtRibbonSeams::TrackContentExpandMenu(CExtRibbonBar*, CExtBarButton*)
-{
-    return false;
-}
-
 IExtRibbonSeams& ExtRibbonSeams()
 {
     return *g_pSeams;

@@ -1,5 +1,5 @@
-// The ribbon's narrow seams to the parts built later (key tips, quick
-// access menus, the options dialog). Each answer has a silent default:
+// The ribbon's narrow seams to the parts built later (key tips, the
+// options dialog). Each answer has a silent default:
 // with nothing installed no key tips or dialog show.
 #pragma once
 
@@ -15,11 +15,6 @@ public:
     virtual ~IExtRibbonSeams() {}
     // Key tips of the bar (Alt), at the given level; true when shown.
     virtual bool ShowKeyTips(CExtRibbonBar* bar, int level);
-    // The quick access toolbar's context menu (by default the bar's button
-    // or ribbon context menu; no button: free ribbon space) and its
-    // content-expand menu.
-    virtual bool TrackQuickAccessMenu(CExtRibbonBar* bar, CExtBarButton* button, CPoint screenPoint);
-    virtual bool TrackContentExpandMenu(CExtRibbonBar* bar, CExtBarButton* button);
     // The options dialog; the page index selects its first page.
     virtual void ShowOptionsDialog(CExtRibbonBar* bar, int pageIndex) { (void)bar, (void)pageIndex; }
 };
