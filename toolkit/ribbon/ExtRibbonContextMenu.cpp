@@ -12,8 +12,9 @@
 namespace
 {
 // Content-expand menu: on a ribbon page, fade the chain out and show all;
-// owner draw.
-const UINT kExpandTrackFlags = 0x100100 | 0x800;
+// owner draw; no command-UI pass (the items are the bar's own commands,
+// which the frame would disable).
+const UINT kExpandTrackFlags = 0x100100 | 0x800 | 0x400;
 
 CPoint PointOf(LPARAM lParam)
 {
@@ -105,13 +106,22 @@ bool CExtRibbonGalleryWnd::TrackGalleryContextMenu(CPoint point)
     return page->TrackContextMenuAt(button, 0, point, true);
 }
 
+void CExtRibbonButtonQuickAccessContentExpand::OnClick(CPoint point, bool bDown)
+{
+    // A menu closed elsewhere leaves the button marked as tracking.
+    if (g_pTrackingMenuButton == this && !CExtPopupMenuWnd::IsMenuTracking())
+        g_pTrackingMenuButton = NULL;
+    CExtBarContentExpandButton::OnClick(point, bDown);
+}
+
 int CExtRibbonButtonQuickAccessContentExpand::OnTrackPopup(CPoint, bool bSelectAny, bool bForceNoAnimation)
 {
     CExtRibbonBar* bar = DYNAMIC_DOWNCAST(CExtRibbonBar, GetBar());
     if (bar == NULL || bar->GetSafeHwnd() == NULL || bar->IsCustomizeMode() || IsDisabled())
         return -1;
     const int index = bar->FindButtonIndex(this);
-    if (CExtToolControlBar::g_bMenuTracking && bar->GetMenuTrackingButton() == index)
+    if (CExtToolControlBar::g_bMenuTracking && bar->GetMenuTrackingButton() == index &&
+        CExtPopupMenuWnd::IsMenuTracking())
         return -1;
     // No target: the items for the whole toolbar, never add or remove.
     std::unique_ptr<CExtPopupMenuWnd> popup(bar->CreateQuickAccessMenu(NULL));
