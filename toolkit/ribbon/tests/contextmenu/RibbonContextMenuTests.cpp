@@ -336,11 +336,13 @@ TEST_F(RibbonContextMenuTest, ContentExpandButtonOffersTheToolbarsItemsOnly)
         }
         CloseMenus();
     }
-    // A click opens it; its commands go to the bar.
     m_pBar->SetRibbonExpanded(true, true);
     m_pBar->QuickAccessPlace(true);
     PumpFor(30);
-    ClickAt(Center((CExtBarButton*)m_pBar->GetQuickAccessExpandButton()));
+    // A press opens it again though the last menu was closed elsewhere;
+    // its commands go to the bar.
+    CExtBarButton* expand = (CExtBarButton*)m_pBar->GetQuickAccessExpandButton();
+    expand->OnClick(expand->Rect().CenterPoint(), true);
     PumpFor(40);
     ASSERT_NO_FATAL_FAILURE(Choose(kBelow));
     EXPECT_FALSE(m_pBar->IsQuickAccessAbove());
