@@ -254,13 +254,11 @@ TEST_F(RibbonContextMenuTest, RightClickInTheMinimisedPagePopupUsesTheOwnerBarsB
         // The bar's own button of that command is the target, not the copy.
         EXPECT_STREQ(_T("30511 - 30513 30514 - 30522v"), OpenMenuItems());
         EXPECT_EQ(m_pBar->FindButtonIndex(ButtonOf(*m_pBar, c.id, c.rtc)), m_pBar->GetContextMenuTarget());
-        // The bar's Add then copies its own button. (Chosen with the mouse
-        // while the page popup is still open, the command does not return
-        // under Wine yet: sent to the bar here.)
-        CloseMenus();
-        m_pBar->SendMessage(WM_COMMAND, kAdd, 0);
-        PumpFor(20);
+        // The bar's Add, chosen with the mouse over the open page popup,
+        // copies the bar's own button.
+        ASSERT_NO_FATAL_FAILURE(Choose(kAdd));
         EXPECT_STREQ(c.added, Quick());
+        EXPECT_FALSE(popup->HasWindow());
         m_pBar->QuickAccessReset(false);
         m_pBar->SetRibbonExpanded(true, true);
         PumpFor(20);
