@@ -159,23 +159,25 @@ void CExtPopupMenuWnd::PumpPendingMessages(bool bIdle)
 {
     CWinThread* thread = AfxGetThread();
     MSG msg;
+    // Never waits: a message seen by the look-ahead can be eaten by a hook
+    // when removed (under Wine input being handled by a hook is still in
+    // the queue), and a blocking get would then wait for the next input.
     while (::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
     {
-        if (thread != NULL)
+        MSG& current = *AfxGetCurrentMessage();
+        if (!::PeekMessage(&current, NULL, 0, 0, PM_REMOVE))
+            break;
+        if (current.message == WM_QUIT)
         {
-            if (!thread->PumpMessage())
-            {
-                // The program's own loop must still see the quit, with its exit code.
-                ::PostQuitMessage((int)AfxGetCurrentMessage()->wParam);
-                return;
-            }
-            continue;
-        }
-        if (!::GetMessage(&msg, NULL, 0, 0))
-        {
-            ::PostQuitMessage((int)msg.wParam);
+            // The program's own loop must still see the quit, with its exit code.
+            ::PostQuitMessage((int)current.wParam);
             return;
         }
+        if (current.message == WM_KICKIDLE)
+            continue;
+        msg = current;
+        if (thread != NULL && thread->PreTranslateMessage(&msg))
+            continue;
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }

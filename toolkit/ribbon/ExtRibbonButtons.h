@@ -173,6 +173,11 @@ class CExtRibbonButtonQuickAccessContentExpand : public CExtBarContentExpandButt
 public:
     explicit CExtRibbonButtonQuickAccessContentExpand(CExtToolControlBar* bar = NULL);
     CString GetText() const override { return CString(); }
+    // Menu 30510 with the items for the whole toolbar, below the button
+    // (ExtRibbonContextMenu.cpp); nothing outside a ribbon bar.
+    int OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnimation) override;
+    // A press closes the menu only while it is still open.
+    void OnClick(CPoint point, bool bDown) override;
 };
 
 // The file button is a gallery button: ExtRibbonGallery.h.

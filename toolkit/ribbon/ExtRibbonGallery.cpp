@@ -262,6 +262,11 @@ LRESULT CExtRibbonGalleryWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
 {
     if (message == WM_MOUSEACTIVATE)
         return MA_NOACTIVATE;
+    if (message == WM_RBUTTONDOWN)
+    {
+        TrackGalleryContextMenu(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+        return 0;
+    }
     const LRESULT result = CExtToolBoxWnd::WindowProc(message, wParam, lParam);
     if (message == WM_VSCROLL || message == WM_SIZE)
         RefreshInplaceScrollBar();

@@ -120,6 +120,9 @@ public:
     // A press (released false) or release of a scroll bar part; true when taken.
     virtual bool OnScrollBarButton(int part, bool released);
     CExtRibbonGalleryInplaceScrollBar& GetInplaceScrollBar() { return m_wndInplaceScrollBar; }
+    // Right button down: its button's context menu from the ribbon bar (the
+    // owner chain's bar for a gallery in a popup page); true when shown.
+    virtual bool TrackGalleryContextMenu(CPoint point);
 
     // CExtToolBoxWnd
     bool CreateScrollBar() override;

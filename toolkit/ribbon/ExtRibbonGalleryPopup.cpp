@@ -4,7 +4,6 @@
 
 #include "ExtRibbonNode.h"
 #include "ExtRibbonPage.h"
-#include "ExtRibbonSeams.h"
 #include "paint/PaintManager.h"
 
 #include <algorithm>

@@ -9,7 +9,6 @@
 #include "ExtRibbonButtons.h"
 #include "ExtRibbonGallery.h"
 #include "ExtRibbonNode.h"
-#include "ExtRibbonSeams.h"
 
 IMPLEMENT_DYNCREATE(CExtRibbonPage, CExtMenuControlBar)
 IMPLEMENT_DYNCREATE(CExtRibbonBar, CExtRibbonPage)
@@ -96,7 +95,11 @@ void CExtRibbonPage::ClassifyButton(CExtBarButton* button)
 {
     if (button->GetParentButton() != NULL || button == m_pQuickAccessExpand)
         return;
-    if (button->IsKindOf(RUNTIME_CLASS(CExtRibbonButtonGroup)))
+    CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
+    CExtCustomizeCmdTreeNode* parent = node != NULL ? node->GetParentNode() : NULL;
+    // A group added to the quick access toolbar is one button there.
+    const bool quick = parent != NULL && parent->IsKindOf(RUNTIME_CLASS(CExtRibbonNodeQuickAccessButtonsCollection));
+    if (!quick && button->IsKindOf(RUNTIME_CLASS(CExtRibbonButtonGroup)))
     {
         m_arrGroups.Add(button);
         return;
@@ -106,8 +109,6 @@ void CExtRibbonPage::ClassifyButton(CExtBarButton* button)
         m_arrTabPages.Add(button);
         return;
     }
-    CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
-    CExtCustomizeCmdTreeNode* parent = node != NULL ? node->GetParentNode() : NULL;
     if (parent == NULL)
         return;
     if (parent->IsKindOf(RUNTIME_CLASS(CExtRibbonNodeRightButtonsCollection)))

@@ -256,6 +256,15 @@ public:
     // Showing a minimised tab page, keys go to the open group popup's page.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
+    // ---- right button (ExtRibbonContextMenu.cpp) ----------------------------------
+    // The button's context menu, else (unless buttonOnly) the ribbon's, at a
+    // client point; a popup-hosted page asks its owner bar, with that bar's
+    // button of the same command. True when a menu was shown.
+    virtual bool TrackContextMenuAt(CExtBarButton* button, UINT flags, CPoint point, bool buttonOnly = false);
+    // The page's top-level-or-child button that stands for a button of a
+    // popup-hosted copy: same class and command, and for id 0 the same node name.
+    CExtBarButton* FindSameCommandButton(const CExtBarButton* button) const;
+
     // ---- key tips (ExtRibbonKeyTips.cpp) ---------------------------------------
     // The automatic key tips of the visible quick access buttons.
     virtual void AssignQuickAccessKeyTips();
@@ -309,6 +318,11 @@ public:
     // The popup hosting this page and the page it passes gallery events to; null outside a popup.
     CExtRibbonPopupMenuWnd* GetHostPopup() const;
     CExtRibbonPage* GetGalleryEventsOwner() const;
+
+protected:
+    // The mouse button messages the page takes for itself (right button
+    // down, swallowed ups and double clicks, activation in a popup).
+    bool OnRibbonMouseButton(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 protected:
     typedef CArray<CExtBarButton*, CExtBarButton*> Buttons_t;

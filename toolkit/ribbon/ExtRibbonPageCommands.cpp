@@ -7,7 +7,6 @@
 
 #include "ExtRibbonButtons.h"
 #include "ExtRibbonNode.h"
-#include "ExtRibbonSeams.h"
 
 bool CExtRibbonButtonTabPage::OnDblClick(CPoint point)
 {

@@ -113,6 +113,9 @@ LRESULT CExtRibbonPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == GalleryMenusEndMessage())
         return EndGalleryMenus((HWND)lParam), 0;
+    LRESULT mouseResult = 0;
+    if (OnRibbonMouseButton(message, wParam, lParam, mouseResult))
+        return mouseResult;
     if (message == WM_DESTROY)
     {
         ClosePopups();

@@ -7,7 +7,6 @@
 #include "ExtRibbonButtons.h"
 #include "ExtRibbonNode.h"
 #include "ExtRibbonPage.h"
-#include "ExtRibbonSeams.h"
 #include "ExtCmdManager.h"
 #include "ExtLocalResourceHelper.h"
 #include "PopupMenuWnd.h"
@@ -46,6 +45,10 @@ enum : DWORD
 
 // Popup tracking: fade the chain out, no animation, owner draw, show all.
 const UINT kTrackFlags = 0x108900;
+// The menu's items are the bar's own commands, always handled there; a
+// command-UI pass would ask the frame, which knows none of them, and
+// disable every item.
+const UINT kTrackNoCmdUI = 0x400;
 const UINT g_styleHidden = CExtBarButton::kStyleHidden;
 
 CExtRibbonNode* RibbonNodeOf(const CExtBarButton* button)
@@ -437,7 +440,7 @@ bool CExtRibbonBar::TrackQuickAccessPopup(CExtPopupMenuWnd* popup, UINT flags, C
     if (popup == NULL)
         return false;
     ClientToScreen(&point);
-    if (!popup->TrackPopupMenu(kTrackFlags | flags, point.x, point.y))
+    if (!popup->TrackPopupMenu(kTrackFlags | kTrackNoCmdUI | flags, point.x, point.y))
     {
         delete popup;
         return false;

@@ -16,7 +16,6 @@
 #include "ribbon/ExtRibbonGallery.h"
 #include "ribbon/ExtRibbonNode.h"
 #include "ribbon/ExtRibbonPage.h"
-#include "ribbon/ExtRibbonSeams.h"
 
 namespace
 {
@@ -140,7 +139,6 @@ protected:
     {
         CExtPopupMenuWnd::CancelMenuTracking();
         PumpPending();
-        ExtInstallRibbonSeams(NULL);
         if (m_pFrame != nullptr && m_pFrame->m_hWnd != NULL)
             m_pFrame->DestroyWindow();
         PumpPending();

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../structure/RibbonBarFixture.h"
-#include "ribbon/ExtRibbonSeams.h"
 
 typedef std::vector<BYTE> Bytes;
 

@@ -80,14 +80,13 @@ TEST_F(RibbonQuickAccessTest, ButtonMenuTargetsTheCommandAndSkipsTheTabLine)
     }
     m_pBar->SendMessage(WM_COMMAND, kAdd, 0);
     EXPECT_STREQ(_T("301 102*"), Describe());
-    // The seam opens the same menus from a screen point.
-    CPoint screen(20, 20);
-    m_pBar->ClientToScreen(&screen);
-    EXPECT_TRUE(ExtRibbonSeams().TrackQuickAccessMenu(m_pBar, m_pBar->GetQuickAccessButton(0), screen));
+    // The right button's routing opens the same menus at a client point.
+    const CPoint point(20, 20);
+    EXPECT_TRUE(m_pBar->TrackContextMenuAt(m_pBar->GetQuickAccessButton(0), 0, point));
     EXPECT_EQ(QuickIndex(0), m_pBar->GetContextMenuTarget());
     CExtPopupMenuWnd::CancelMenuTracking();
     PumpPending();
-    EXPECT_TRUE(ExtRibbonSeams().TrackQuickAccessMenu(m_pBar, nullptr, screen));
+    EXPECT_TRUE(m_pBar->TrackContextMenuAt(nullptr, 0, point));
     CExtPopupMenuWnd::CancelMenuTracking();
     PumpPending();
 }
