@@ -187,8 +187,8 @@ public:
     // and count per tracked item, 0. Loading skips ids no longer registered.
     // Errors give false, or go on to the caller when enableThrow is set.
     virtual bool SerializeUsage(CArchive& ar, bool enableThrow = false);
-    // The same stream in the registry under Software\company\product\
-    // Calvadi\Profiles\<name>\CommandManager ('?', '*', CR, LF, TAB made '_').
+    // The same stream in the registry under the key
+    // Software\company\product\Calvadi\Profiles\<name>\CommandManager ('?', '*', CR, LF, TAB made '_').
     // Never throws.
     virtual bool SaveLoadUsageInRegistry(LPCTSTR company, LPCTSTR product, bool save, HKEY root = HKEY_CURRENT_USER,
                                          bool enableThrow = false);

@@ -504,6 +504,36 @@ public:
     static UINT g_nMsgPrepareDesktopBk;
     static UINT g_nMsgItemCoveringNotification;
     static UINT g_nMsgNotifyMenuExpanded;
+    // A ribbon file menu asks its owner for a footer button's look (WPARAM
+    // the RIBBON_FILE_MENU_BUTTON_QUERY) and tells it which was chosen
+    // (WPARAM the button kind).
+    static UINT g_nMsgRibbonFileMenuButtonQuery;
+    static UINT g_nMsgRibbonFileMenuButtonInvocation;
+
+    struct RIBBON_FILE_MENU_BUTTON_QUERY
+    {
+        enum : DWORD
+        {
+            kindOptions = 0x400000,
+            kindExit = 0x800000,
+        };
+        enum : BYTE
+        {
+            flagAnswered = 0x04,
+        };
+        CExtPopupMenuWnd* m_pMenu;
+        DWORD m_nButtonKind;
+        CDC* m_pDC;       // null when measuring
+        int m_nValues[5]; // [0]: the answered button width
+        BYTE m_nFlags;
+        CExtCmdIcon m_icon;
+        CString m_strText;
+
+        RIBBON_FILE_MENU_BUTTON_QUERY(CExtPopupMenuWnd* menu, DWORD kind, CDC* dc)
+            : m_pMenu(menu), m_nButtonKind(kind), m_pDC(dc), m_nValues{0, 0, 0, 0, 0}, m_nFlags(0)
+        {
+        }
+    };
 
     static bool g_bMdiListUseCheckMark;
     static bool g_bAnimateExpanding;

@@ -231,7 +231,7 @@ public:
 
     explicit CExtRibbonButtonFile(CExtToolControlBar* bar = NULL, UINT cmdId = 0, UINT style = 0);
 
-    // A footer button's icon and text before the defaults; true when answered.
+    // A footer button's icon and text: may change the defaults it is given.
     virtual bool QueryFooterButton(DWORD code, CExtCmdIcon& icon, CString& text)
     {
         return (void)code, (void)icon, (void)text, false;
@@ -266,14 +266,6 @@ protected:
     bool PreparePopup(CExtRibbonGalleryPopupMenuWnd* popup, CPoint& point, UINT& flags, CRect& exclude,
                       bool& excludeValid) override;
 };
-
-// A footer button's icon and text as the file menu shows them: the file
-// button's answer, else bitmap and string 30521 "Options" or 30520 "Exit"
-// (the English texts when the resources are missing).
-void ExtRibbonFileMenuFooter(CExtRibbonButtonFile* button, DWORD code, CExtCmdIcon& icon, CString& text);
-// Runs a chosen footer button: the file button's handler, else the options
-// dialog (through the ribbon seams) or closing the bar's top-level parent.
-void ExtRibbonFileMenuFooterChosen(CExtRibbonBar* bar, DWORD code);
 
 class CExtRibbonGalleryPopupMenuWnd : public CExtPopupControlMenuWnd, public CExtHookSpy
 {

@@ -29,7 +29,6 @@ CString LoadText(UINT id, LPCTSTR fallback)
     return text;
 }
 
-// The footer icon: the bitmap with its magenta pixels see-through.
 void PaintPush(CExtPaintManager& pm, CDC& dc, const RECT& rect, LPCTSTR text, CExtCmdIcon* icon, bool flat, bool hover,
                bool pushed, bool enabled)
 {
@@ -38,6 +37,7 @@ void PaintPush(CExtPaintManager& pm, CDC& dc, const RECT& rect, LPCTSTR text, CE
     pm.PaintPushButton(dc, rec);
 }
 
+// The footer icon: the bitmap with its magenta pixels see-through.
 void LoadFooterIcon(UINT id, CExtCmdIcon& icon)
 {
     CExtBitmap bitmap;
@@ -194,8 +194,9 @@ bool CExtRibbonGalleryPopupMenuWnd::TranslateMouseClickEvent(UINT nMessage, int 
         DestroyWindow();
     // The menu may be gone by now: only the saved values are used.
     if (footer && hBar != NULL && ::IsWindow(hBar))
-        ExtRibbonFileMenuFooterChosen(bar, hit == kHitRibbonOptions ? CExtRibbonButtonFile::kFooterOptions
-                                                                    : CExtRibbonButtonFile::kFooterExit);
+        ::SendMessage(
+            hBar, CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation,
+            hit == kHitRibbonOptions ? CExtRibbonButtonFile::kFooterOptions : CExtRibbonButtonFile::kFooterExit, 0);
     return result;
 }
 
@@ -215,7 +216,6 @@ void CExtRibbonGalleryPopupMenuWnd::DoPaint(CDC* pDC, bool bUseMemoryDC)
 void CExtRibbonGalleryPopupMenuWnd::PaintFooterButtons(CDC& dc)
 {
     CExtPaintManager* pm = GetMenuPaintManager();
-    CExtRibbonBar* bar = DYNAMIC_DOWNCAST(CExtRibbonBar, CWnd::FromHandlePermanent(m_hWndOwner));
     if (pm == NULL)
         return;
     const struct
@@ -229,10 +229,12 @@ void CExtRibbonGalleryPopupMenuWnd::PaintFooterButtons(CDC& dc)
         RECT rect;
         if ((m_dwTrackFlags & f.code) == 0 || !GetItemRect(f.hit, &rect))
             continue;
-        CExtCmdIcon icon;
-        CString text;
-        ExtRibbonFileMenuFooter(bar != NULL ? bar->GetFileButton() : NULL, f.code, icon, text);
-        PaintPush(*pm, dc, rect, text, icon.IsEmpty() ? NULL : &icon, true, false, false, true);
+        // The owner (the ribbon bar) gives the button's icon and text.
+        RIBBON_FILE_MENU_BUTTON_QUERY query(this, f.code, &dc);
+        if (m_hWndOwner != NULL && ::IsWindow(m_hWndOwner))
+            ::SendMessage(m_hWndOwner, g_nMsgRibbonFileMenuButtonQuery, (WPARAM)&query, 0);
+        PaintPush(*pm, dc, rect, query.m_strText, query.m_icon.IsEmpty() ? NULL : &query.m_icon, true, false, false,
+                  true);
     }
 }
 
@@ -257,34 +259,42 @@ LRESULT CExtRibbonGalleryPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, L
 // ---------------------------------------------------------------------------
 // Footer buttons of the file menu
 
-void ExtRibbonFileMenuFooter(CExtRibbonButtonFile* button, DWORD code, CExtCmdIcon& icon, CString& text)
+bool CExtRibbonPage::QueryFileMenuFooterButton(DWORD code, CExtCmdIcon& icon, CString& text)
 {
-    if (button != NULL && button->QueryFooterButton(code, icon, text))
-        return;
     const bool options = code == CExtRibbonButtonFile::kFooterOptions;
+    if (!options && code != CExtRibbonButtonFile::kFooterExit)
+        return false;
     if (icon.IsEmpty())
         LoadFooterIcon(options ? kBitmapOptions : kBitmapExit, icon);
     if (text.IsEmpty())
         text = options ? LoadText(kIdsOptions, _T("Options")) : LoadText(kIdsExit, _T("Exit"));
+    CExtRibbonBar* bar = DYNAMIC_DOWNCAST(CExtRibbonBar, this);
+    if (CExtRibbonButtonFile* file = bar != NULL ? bar->GetFileButton() : NULL)
+        file->QueryFooterButton(code, icon, text);
+    return true;
 }
 
-void ExtRibbonFileMenuFooterChosen(CExtRibbonBar* bar, DWORD code)
+void CExtRibbonPage::OnFileMenuFooterButton(DWORD code)
 {
+    CExtRibbonBar* bar = DYNAMIC_DOWNCAST(CExtRibbonBar, this);
     if (bar == NULL)
         return;
-    CExtRibbonButtonFile* button = bar->GetFileButton();
-    if (button != NULL && button->OnFooterButton(code))
+    CExtRibbonButtonFile* file = bar->GetFileButton();
+    if (file != NULL && file->OnFooterButton(code))
         return;
     if (code == CExtRibbonButtonFile::kFooterOptions)
-    {
         bar->ShowOptionsDialog(0);
-        return;
-    }
+    else if (code == CExtRibbonButtonFile::kFooterExit)
+        CloseRibbonFrame();
+}
+
+void CExtRibbonPage::CloseRibbonFrame()
+{
     // A docked bar's parent is its dock bar: the frame is the one to close.
-    CWnd* parent = bar->GetParentFrame();
+    CWnd* parent = GetParentFrame();
     if (parent == NULL)
-        parent = bar->GetParent();
-    if (code == CExtRibbonButtonFile::kFooterExit && parent != NULL && (parent->GetStyle() & WS_CHILD) == 0)
+        parent = GetParent();
+    if (parent != NULL && (parent->GetStyle() & WS_CHILD) == 0)
         parent->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 

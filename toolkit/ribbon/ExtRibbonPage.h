@@ -256,6 +256,17 @@ public:
     // Showing a minimised tab page, keys go to the open group popup's page.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
+    // ---- the file menu's footer buttons (ExtRibbonGalleryPopup.cpp) -----------
+    // Asked and run by the file menu through its registered messages. The
+    // icon and text of Options (0x400000) or Exit (0x800000): the resources'
+    // unless given, then the file button's answer; false for another code.
+    virtual bool QueryFileMenuFooterButton(DWORD code, CExtCmdIcon& icon, CString& text);
+    // The file button's handler, else Options opens the bar's options dialog
+    // and Exit closes the frame.
+    virtual void OnFileMenuFooterButton(DWORD code);
+    // Closes the frame (WM_SYSCOMMAND SC_CLOSE) unless it is a child window.
+    void CloseRibbonFrame();
+
     // ---- right button (ExtRibbonContextMenu.cpp) ----------------------------------
     // The button's context menu, else (unless buttonOnly) the ribbon's, at a
     // client point; a popup-hosted page asks its owner bar, with that bar's

@@ -126,6 +126,16 @@ LRESULT CExtRibbonPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     else if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && message != 0)
         OnRibbonMenuClosedMsg(wParam, lParam);
+    else if (message == CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery && message != 0)
+    {
+        auto* query = (CExtPopupMenuWnd::RIBBON_FILE_MENU_BUTTON_QUERY*)wParam;
+        if (query == NULL || !QueryFileMenuFooterButton(query->m_nButtonKind, query->m_icon, query->m_strText))
+            return 0;
+        query->m_nFlags |= CExtPopupMenuWnd::RIBBON_FILE_MENU_BUTTON_QUERY::flagAnswered;
+        return 1;
+    }
+    else if (message == CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation && message != 0)
+        return OnFileMenuFooterButton((DWORD)wParam), 1;
     else if (message == WM_MOUSEWHEEL && OnRibbonMouseWheel(LOWORD(wParam), (short)HIWORD(wParam),
                                                             CPoint((short)LOWORD(lParam), (short)HIWORD(lParam))))
         return 0;

@@ -367,10 +367,11 @@ TEST_F(RibbonGalleryTest, FileMenuFooterButtonsCarryKeyTipsFallBackToEnglishAndA
                    {CExtRibbonButtonFile::kFooterExit, _T("Exit")}};
     for (const auto& f : footers)
     {
-        CExtCmdIcon icon;
-        CString text;
-        ExtRibbonFileMenuFooter(file, f.code, icon, text);
-        EXPECT_EQ(CString(f.text), text);
+        // Asked the way the file menu asks its owner.
+        CExtPopupMenuWnd::RIBBON_FILE_MENU_BUTTON_QUERY query(NULL, f.code, NULL);
+        EXPECT_EQ(1, m_pBar->SendMessage(CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery, (WPARAM)&query, 0));
+        EXPECT_NE(0, query.m_nFlags & CExtPopupMenuWnd::RIBBON_FILE_MENU_BUTTON_QUERY::flagAnswered);
+        EXPECT_EQ(CString(f.text), query.m_strText);
     }
 
     ASSERT_GE(file->OnTrackPopup(CPoint(0, 0), false, true), 0);
