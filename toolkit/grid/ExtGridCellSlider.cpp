@@ -9,6 +9,7 @@
 #include "menus/PopupMenuWnd.h"
 #include "paint/PaintManager.h"
 #include "paint/PaintRecords.h"
+#include <zvwin_loop.h>
 
 IMPLEMENT_SERIAL(CExtGridCellSlider, CExtGridCellVariant, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CExtGridCellInplaceSlider, CExtGridCellVariant, VERSIONABLE_SCHEMA | 1)
@@ -620,7 +621,7 @@ void CExtGridCellInplaceSlider::TrackSlider(CExtGridWnd& wndGrid, const CExtGrid
             tracking = false;
             continue;
         }
-        if (!AfxGetThread()->PumpMessage())
+        if (!AfxPumpNestedMessage())
             tracking = false;
     }
     g_pTracked = NULL;

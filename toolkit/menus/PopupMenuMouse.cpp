@@ -11,6 +11,7 @@
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
 #include "toolbars/ExtCustomizeCmdTreeNode.h"
+#include <zvwin_loop.h>
 
 bool CExtPopupMenuWnd::g_bEatClosingClick = true;
 bool CExtPopupMenuWnd::g_bExpandAfterDelay = true;
@@ -878,20 +879,19 @@ void CExtPopupMenuWnd::TrackResize(int x, int y, bool bHeightOnly)
                 ResizeTo(cx, cy, size);
             continue;
         }
-        CWinThread* thread = AfxGetThread();
-        if (thread == NULL)
+        if (AfxGetThread() == NULL)
         {
-            ::GetMessage(&msg, NULL, 0, 0);
+            if (!::GetMessage(&msg, NULL, 0, 0))
+            {
+                ::PostQuitMessage((int)msg.wParam);
+                break;
+            }
             ::TranslateMessage(&msg);
             ::DispatchMessage(&msg);
             continue;
         }
-        if (!thread->PumpMessage())
-        {
-            // The program's own loop must still see the quit.
-            ::PostQuitMessage(0);
+        if (!AfxPumpNestedMessage())
             break;
-        }
     }
     if (IsAlive(self, this))
         m_bResizing = false;

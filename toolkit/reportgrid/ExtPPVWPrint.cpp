@@ -11,6 +11,7 @@
 #include "paint/PaintManager.h"
 
 #include <afxdlgs.h>
+#include <zvwin_loop.h>
 
 namespace
 {
@@ -89,7 +90,7 @@ BOOL CALLBACK CExtPPVW_Printable::PrintAbortProc(HDC, int)
     MSG msg;
     while (::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE))
     {
-        if (!AfxPumpMessage() || g_bPrintAbort)
+        if (!AfxPumpNestedMessage() || g_bPrintAbort)
             return FALSE;
     }
     return !g_bPrintAbort;

@@ -7,6 +7,7 @@
 #include "menus/PopupSeams.h"
 #include "paint/PaintManager.h"
 #include "MemoryDC.h"
+#include <zvwin_loop.h>
 
 IMPLEMENT_DYNCREATE(CExtScrollBar, CScrollBar)
 IMPLEMENT_DYNCREATE(CExtZoomScrollBar, CExtScrollBar)
@@ -650,11 +651,8 @@ void CExtScrollBar::OnLButtonDown(UINT nFlags, CPoint point)
                 break;
             continue;
         }
-        if (!AfxGetThread()->PumpMessage())
-        {
-            ::PostQuitMessage(0);
+        if (!AfxPumpNestedMessage())
             break;
-        }
         if (ctx.count == 0)
             break;
     }

@@ -7,6 +7,7 @@
 #include "ExtToolControlBar.h"
 #include "PopupMenuItems.h"
 #include "PopupMenuWnd.h"
+#include <zvwin_loop.h>
 
 namespace
 {
@@ -491,11 +492,8 @@ int CExtBarButton::TrackHelpModeMenu(CExtToolControlBar* bar)
             result = answer;
             break;
         }
-        if (!thread->PumpMessage())
-        {
-            ::PostQuitMessage(0);
+        if (!AfxPumpNestedMessage())
             break;
-        }
     }
     g_bHelpModeMenuBusy = false;
     return result;

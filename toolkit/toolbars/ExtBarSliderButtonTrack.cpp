@@ -6,6 +6,7 @@
 #include "ExtControlBar.h"
 #include "ExtToolControlBar.h"
 #include "PopupMenuWnd.h"
+#include <zvwin_loop.h>
 
 namespace
 {
@@ -192,7 +193,7 @@ bool CExtBarSliderButton::TrackPress(CPoint point)
             }
             continue;
         }
-        if (!AfxPumpMessage())
+        if (!AfxPumpNestedMessage())
             break;
         if (!::IsWindow(hBar))
             return false;

@@ -7,6 +7,7 @@
 #include "ExtToolControlBar.h"
 #include "PaintManager.h"
 #include "PopupMenuWnd.h"
+#include <zvwin_loop.h>
 
 typedef CExtBarTextFieldButton::CInPlaceEditWnd Editor;
 
@@ -169,11 +170,8 @@ void CExtBarTextFieldButton::OnInplaceControlRun()
             ::PeekMessage(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
             continue;
         }
-        if (!AfxPumpMessage())
-        {
-            ::PostQuitMessage(0);
+        if (!AfxPumpNestedMessage())
             break;
-        }
     }
     if (g_pEditingButton == self)
         g_pEditingButton = NULL;

@@ -15,6 +15,7 @@
 #include "ExtToolControlBar.h"
 #include "PopupMenuWnd.h"
 #include "ResourceManager.h"
+#include <zvwin_loop.h>
 
 typedef CExtCustomizeSite Site;
 
@@ -120,11 +121,8 @@ void Site::RunCustomizeLoop(HWND hWndForm, HWND hWndFrame)
         MSG msg;
         while (::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
         {
-            if (!AfxGetThread()->PumpMessage())
-            {
-                ::PostQuitMessage(0);
+            if (!AfxPumpNestedMessage())
                 return;
-            }
             if (!::IsWindow(hWndForm) || !::IsWindow(hWndFrame))
                 return;
             if (!IsCustomizeMode())

@@ -6,6 +6,7 @@
 #include "ExtBarButton.h"
 #include "MemoryDC.h"
 #include "PopupBaseWnd.h"
+#include <zvwin_loop.h>
 
 typedef CExtCustomizeSite Site;
 
@@ -145,7 +146,8 @@ Site::CResizerWnd::Step Site::CResizerWnd::TrackStep(const MSG& msg, int offset)
         return stepFailed;
     if (msg.message != WM_MOUSEMOVE)
     {
-        AfxGetThread()->PumpMessage();
+        if (!AfxPumpNestedMessage())
+            return stepFailed;
         return ::IsWindow(m_hWnd) ? stepGoOn : stepFailed;
     }
     MSG removed;

@@ -94,11 +94,12 @@ TEST_F(SiteTest, APostedCustomizeOpensTheFormWhenTheFrameHandlesItAndLeavingResy
 
 TEST_F(SiteTest, AQuitMessageInCustomizeModeEndsTheLoopAndIsPostedAgain)
 {
-    CTimerAction quit(50, [] { ::PostQuitMessage(0); });
+    CTimerAction quit(50, [] { ::PostQuitMessage(7); });
     EXPECT_TRUE(pFrame->DoCustomize(false));
     EXPECT_FALSE(pFrame->IsCustomizeMode());
     MSG msg;
-    EXPECT_TRUE(::PeekMessage(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+    ASSERT_TRUE(::PeekMessage(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(7u, msg.wParam) << "the program ends with the code it was given";
 }
 
 TEST_F(SiteTest, AFrameDestroyedInCustomizeModeEndsTheLoopCleanly)

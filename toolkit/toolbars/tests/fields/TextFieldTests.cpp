@@ -302,3 +302,17 @@ TEST_F(TextFieldTest, FieldNodesBecomeFieldButtons)
     EXPECT_EQ(140, field->GetFieldWidth());
     EXPECT_TRUE(b->IsKindOf(RUNTIME_CLASS(CExtBarDateFieldButton)));
 }
+
+TEST_F(TextFieldTest, AQuitWhileEditingEndsTheLoopAndReachesTheOuterLoopWithItsCode)
+{
+    pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
+    CTimerAction act(300, [] { ::PostQuitMessage(7); });
+    pField->OnInplaceControlRun();
+    MSG msg;
+    const bool quit = ::PeekMessage(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+    if (pField->IsEditing())
+        pField->OnInplaceControlCancel();
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(7u, msg.wParam);
+    EXPECT_EQ(nullptr, CExtBarTextFieldButton::g_pEditingButton);
+}

@@ -225,3 +225,38 @@ TEST_F(SliderButtonTest, ABarDestroyedDuringTheLoopEndsItCleanly)
     EXPECT_EQ(::GetCapture(), (HWND)NULL);
     f.pBar = nullptr;
 }
+
+TEST_F(SliderButtonTest, AQuitWhileHeldEndsTheLoopAndReachesTheOuterLoopWithItsCode)
+{
+    for (int part : {(int)G::kThumb, (int)G::kPageForward})
+    {
+        slider->ScrollPosSet(45);
+        f.pFrame->SetForegroundWindow();
+        PumpPending();
+        const CPoint screen = Screen(slider->GetPartRect(part).CenterPoint());
+        ::SetCursorPos(screen.x, screen.y);
+        Mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen);
+        PumpPending();
+        CTimerAction quit(60, [] { ::PostQuitMessage(7); });
+        Mouse(MOUSEEVENTF_LEFTDOWN);
+        int code = -1;
+        MSG msg;
+        for (const DWORD start = ::GetTickCount(); code < 0 && ::GetTickCount() - start < 3000;)
+        {
+            if (!::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+                ::Sleep(5);
+            else if (msg.message == WM_QUIT)
+                code = (int)msg.wParam;
+            else
+                ::DispatchMessage(&msg);
+        }
+        Mouse(MOUSEEVENTF_LEFTUP);
+        for (int i = 0; i < 20; ++i)
+        {
+            ::Sleep(10);
+            PumpPending();
+        }
+        EXPECT_EQ(7, code) << part;
+        ::ReleaseCapture(); // the bar keeps it after a quit: not this test's concern
+    }
+}
