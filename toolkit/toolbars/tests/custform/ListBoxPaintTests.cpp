@@ -13,6 +13,7 @@ protected:
     void SetUp() override
     {
         SiteTest::SetUp();
+        theme = g_PaintManagerHolder->GetRuntimeClass();
         ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS |
                                     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                                 CRect(10, 10, 260, 200), pFrame, 1002));
@@ -24,6 +25,7 @@ protected:
     }
     void TearDown() override
     {
+        g_PaintManagerHolder.InstallPaintManagerByClass(theme);
         list.DestroyWindow();
         SiteTest::TearDown();
     }
@@ -39,34 +41,39 @@ protected:
     }
     CExtCustomizeCommandListBox list;
     CExtCustomizeCmdTreeNode* open = nullptr;
+    CRuntimeClass* theme = nullptr;
 };
 
-TEST_F(ListBoxPaintTest, EntriesDrawTheirTextPlainAndHighlighted)
+// The themes that cut the text area from the record's row once drew no text
+// here: the list passed only the icon column as that row.
+TEST_F(ListBoxPaintTest, EntriesDrawTheirTextPlainAndHighlightedInEveryMenuLook)
 {
     CRect client;
     list.GetClientRect(&client);
-    const struct
+    for (CRuntimeClass* theme :
+         {RUNTIME_CLASS(CExtPaintManager), RUNTIME_CLASS(CExtPaintManagerXP), RUNTIME_CLASS(CExtPaintManagerOffice2003),
+          RUNTIME_CLASS(CExtPaintManagerOffice2007_R1)})
     {
-        int index;
-        UINT state;
-    } cases[] = {{0, 0}, {0, ODS_SELECTED | ODS_FOCUS}, {1, 0}, {1, ODS_SELECTED | ODS_FOCUS}};
-    for (const auto& c : cases)
-    {
-        Dib dib(client.Width(), client.Height());
-        CRect item;
-        list.GetItemRect(c.index, &item);
-        DRAWITEMSTRUCT dis = {
-            ODT_LISTBOX, 1002, (UINT)c.index, ODA_DRAWENTIRE, c.state, list.m_hWnd, dib.dc().GetSafeHdc(), item, 0};
-        list.DrawItem(&dis);
-        EXPECT_GT(Ink(dib, item, item.left + list.m_nTextIndent + 4), 20)
-            << "entry " << c.index << " state " << c.state;
+        ASSERT_TRUE(g_PaintManagerHolder.InstallPaintManagerByClass(theme));
+        for (int index : {0, 1})
+            for (UINT state : {0u, (UINT)(ODS_SELECTED | ODS_FOCUS)})
+            {
+                Dib dib(client.Width(), client.Height());
+                CRect item;
+                list.GetItemRect(index, &item);
+                DRAWITEMSTRUCT dis = {
+                    ODT_LISTBOX, 1002, (UINT)index, ODA_DRAWENTIRE, state, list.m_hWnd, dib.dc().GetSafeHdc(), item, 0};
+                list.DrawItem(&dis);
+                EXPECT_GT(Ink(dib, item, item.left + list.m_nTextIndent + 4), 20)
+                    << theme->m_lpszClassName << " entry " << index << " state " << state;
+            }
     }
 }
 
 TEST_F(ListBoxPaintTest, TheWindowsOwnPaintingShowsTheText)
 {
+    ASSERT_TRUE(g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManagerOffice2003)));
     list.SetCurSel(0);
-    list.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     CRect client;
     list.GetClientRect(&client);
     Dib dib(client.Width(), client.Height());
