@@ -292,13 +292,13 @@ void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText,
         pm->PaintPushButton(dc, rec);
         return;
     }
+    // The whole row goes as the icon area: themes cut the icon column (at
+    // either end, by reading order) and the text area from it.
     const int column = item.m_nIconAreaWidth;
-    RECT iconArea = data.m_rcItem;
-    iconArea.right = iconArea.left + column;
     const CString accel =
         (bNoText || (m_dwTrackFlags & kTrackNoAccelTextExport) != 0) ? CString() : item.GetAccelText();
     CExtPaintManager::MenuItemPaintRec rec(
-        this, data.m_rcItem, iconArea, column, text, accel, icon, item.IsPopup(),
+        this, data.m_rcItem, data.m_rcItem, column, text, accel, icon, item.IsPopup(),
         !bNoHover && (item.m_nState1 & MENUITEMDATA::kSelected) != 0, (item.m_nState2 & MENUITEMDATA::kChecked) != 0,
         (item.m_nState2 & MENUITEMDATA::kRadio) != 0, (item.m_nState2 & MENUITEMDATA::kIndeterminate) != 0,
         bForceEnabled || item.IsEnabled(), (data.m_nFlags & DRAWITEMDATA::kRarely) != 0,

@@ -345,6 +345,9 @@ auto CExtPaintManager::GetQuickAccessStripHeight() const -> INT
 auto CExtPaintManager::GetQuickAccessStripAlignment() const -> INT
 { return 0; }
 
+auto CExtPaintManager::GetRibbonCaptionOverlap(CExtRibbonBar* bar) -> INT
+{ return 0; }
+
 auto CExtPaintManagerXP::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect, const RECT& textAreaRect) -> void
 {}
 

@@ -310,6 +310,7 @@
     virtual bool PaintRibbonQuickAccessGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group); \
     virtual INT GetQuickAccessStripHeight() const; \
     virtual INT GetQuickAccessStripAlignment() const; \
+    virtual INT GetRibbonCaptionOverlap(CExtRibbonBar* bar); \
     /* end */
 
 #define ZV_PM_OPERATIONS_CExtPaintManagerXP \

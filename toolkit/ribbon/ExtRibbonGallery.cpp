@@ -587,6 +587,7 @@ int CExtRibbonButtonGallery::TrackGalleryPopup(CPoint point, bool keyboard, bool
     if (!ok)
     {
         delete popup;
+        SetDropDownPartActive(false);
         CExtToolControlBar::CancelAllTracking();
         return -1;
     }

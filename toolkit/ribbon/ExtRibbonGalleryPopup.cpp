@@ -385,13 +385,18 @@ bool CExtRibbonButtonFile::PreparePopup(CExtRibbonGalleryPopupMenuWnd* popup, CP
     CExtRibbonNodeGallery* node = GetGalleryNode();
     if (CExtToolControlBar::g_bMenuTracking && bar->GetMenuTrackingButton() >= 0)
         return false;
-    if (CExtRibbonBar* ribbon = DYNAMIC_DOWNCAST(CExtRibbonBar, bar))
+    CExtRibbonBar* ribbon = DYNAMIC_DOWNCAST(CExtRibbonBar, bar);
+    if (ribbon != NULL)
         point = ribbon->TranslateFileButtonPoint(point);
     if (point.x == kOffCaption || point.y == kOffCaption)
         return false;
     exclude = Rect();
     bar->ClientToScreen(&exclude);
     point = CPoint(exclude.left, exclude.bottom);
+    // Over an integrated caption the menu may reach up into the button.
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    if (ribbon != NULL && pm != NULL && ribbon->IsCaptionIntegrated())
+        exclude.bottom -= pm->GetRibbonCaptionOverlap(ribbon);
     excludeValid = true;
     popup->m_sizeControl = node->m_sizeControl;
     popup->m_hWndCmdReceiver = bar->GetSafeHwnd();

@@ -196,8 +196,10 @@ void CExtCustomizeCommandListBox::DrawItem(LPDRAWITEMSTRUCT dis)
     r.DeflateRect(1, 0);
     const bool highlighted = (m_dwOptions & OPT_SEL_HIGHLIGHT) != 0 ? (dis->itemState & ODS_SELECTED) != 0
                                                                     : (dis->itemState & ODS_FOCUS) != 0;
-    CRect iconArea(r.left, r.top, r.left + m_nTextIndent + 2, r.bottom);
-    CExtPaintManager::MenuItemPaintRec rec(this, r, iconArea, m_nTextIndent + 2, text, _T(""),
+    // The row goes as the icon area: themes cut both the icon column and the
+    // text area from it, so a rectangle only as wide as the column left no
+    // room for the text.
+    CExtPaintManager::MenuItemPaintRec rec(this, r, r, m_nTextIndent + 2, text, _T(""),
                                            node != NULL && !icon.IsEmpty() ? &icon : NULL,
                                            node != NULL && node->IsPopupNode(), highlighted, false, false, false, true,
                                            false, false, false, 0, (HFONT)GetMenuFont()->GetSafeHandle());
