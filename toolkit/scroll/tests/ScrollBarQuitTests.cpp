@@ -67,7 +67,7 @@ TEST(ScrollBarQuit, QuitWhileTrackingReachesTheOuterLoopWithItsCode)
         parent.SetForegroundWindow();
         parent.UpdateWindow();
         Data data(&bar);
-        POINT p = data.GetAreaRect(c.part).CenterPoint();
+        POINT p = CRect(data.GetAreaRect(c.part)).CenterPoint();
         bar.ClientToScreen(&p);
         EXPECT_EQ(7, PressAndQuit(p)) << c.what;
         parent.DestroyWindow();
