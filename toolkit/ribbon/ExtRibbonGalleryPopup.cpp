@@ -5,6 +5,7 @@
 #include "ExtRibbonNode.h"
 #include "ExtRibbonPage.h"
 #include "paint/PaintManager.h"
+#include "toolbars/ExtCustomizeDlgToolbarName.h"
 
 #include <algorithm>
 
@@ -20,14 +21,6 @@ const UINT kIdsOptions = 30521;
 const UINT kBitmapExit = 30520;
 const UINT kBitmapOptions = 30521;
 const int kOffCaption = CExtRibbonBar::kPointDropped;
-
-CString LoadText(UINT id, LPCTSTR fallback)
-{
-    CString text;
-    if (!text.LoadString(id) || text.IsEmpty())
-        text = fallback;
-    return text;
-}
 
 void PaintPush(CExtPaintManager& pm, CDC& dc, const RECT& rect, LPCTSTR text, CExtCmdIcon* icon, bool flat, bool hover,
                bool pushed, bool enabled)
@@ -267,7 +260,7 @@ bool CExtRibbonPage::QueryFileMenuFooterButton(DWORD code, CExtCmdIcon& icon, CS
     if (icon.IsEmpty())
         LoadFooterIcon(options ? kBitmapOptions : kBitmapExit, icon);
     if (text.IsEmpty())
-        text = options ? LoadText(kIdsOptions, _T("Options")) : LoadText(kIdsExit, _T("Exit"));
+        text = options ? ExtCustomizeText(kIdsOptions, _T("Options")) : ExtCustomizeText(kIdsExit, _T("Exit"));
     CExtRibbonBar* bar = DYNAMIC_DOWNCAST(CExtRibbonBar, this);
     if (CExtRibbonButtonFile* file = bar != NULL ? bar->GetFileButton() : NULL)
         file->QueryFooterButton(code, icon, text);
@@ -310,7 +303,7 @@ CExtRibbonButtonFile::CExtRibbonButtonFile(CExtToolControlBar* bar, UINT cmdId, 
 
 CString CExtRibbonButtonFile::GetText() const
 {
-    return LoadText(kIdsFile, _T("File"));
+    return ExtCustomizeText(kIdsFile, _T("File"));
 }
 
 CExtCustomizeCmdTreeNode* CExtRibbonButtonFile::GetCmdNode(bool bInitial) const
