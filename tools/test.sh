@@ -4,6 +4,9 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/setup.sh"
 . "$here/env.sh"
+# The tests' prefixes are copies of one made for them alone, never the one
+# tools/run.sh starts the program in.
+export WINEPREFIX="$ZV_CACHE/test-wineprefix"
 "$here/wine-prefix.sh"
 build="${ZV_BUILD:-$ZV_ROOT/build}"
 # Layout of the changed files, then the layers and names (this configures).
@@ -11,9 +14,18 @@ build="${ZV_BUILD:-$ZV_ROOT/build}"
 "$here/check-layers.sh" "$build"
 cmake --build "$build" -j"$(nproc)"
 export TZ="${TZ:-UTC}" LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
-. "$here/wine-session.sh"
-zv_session_start
+# The slots the tests name, and displays CTest hands out to tests that need
+# one alone (half the cores: those tests mostly wait for windows).
+. "$here/test-slots.sh"
+displays="${ZV_TEST_DISPLAYS:-$(( $(nproc) / 2 < 2 ? 2 : $(nproc) / 2 ))}"
+slots=(main)
+while read -r s; do [ -n "$s" ] && slots+=("$s"); done <"$build/zv-test-slots.txt"
+ids=()
+for ((i = 0; i < displays; i++)); do slots+=("display$i"); ids+=("{\"id\":\"$i\",\"slots\":1}"); done
+zv_slots_start "$build/test-slots" "${slots[@]}"
+# Anything a test starts without tools/test-slot.sh runs in the main slot.
+. "$ZV_TEST_SLOTS/main.env"
+spec="$build/test-slots/resources.json"
+printf '{"version":{"major":1,"minor":0},"local":[{"display":[%s]}]}\n' "$(IFS=,; echo "${ids[*]}")" >"$spec"
 cd "$build"
-# A test that fails is run once more: under load Wine now and then fails to
-# start a process or make a first window. A test that fails twice fails.
-ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 "$@"
+ctest --output-on-failure -j"$(nproc)" --resource-spec-file "$spec" "$@"

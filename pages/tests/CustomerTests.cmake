@@ -16,8 +16,8 @@ target_include_directories(pages_customer_tests PRIVATE ${CMAKE_SOURCE_DIR}/mode
 # Navigations are injected into the text page view, whatever Wine offers.
 set_property(TEST pages_customer_tests APPEND PROPERTY ENVIRONMENT "ZV_WEB_BACKEND=text")
 # Dialogs and boxes are found among the visible windows of the test's thread.
-set_tests_properties(pages_customer_tests PROPERTIES RUN_SERIAL TRUE)
+zv_test_alone(pages_customer_tests)
 # Every string id of these windows is in the program's table in eleven languages.
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
-add_test(NAME pages_customer_strings COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/app/profile/tests/check_profile_strings.py
+add_test(NAME pages_customer_strings COMMAND ${ZV_IN_SLOT} ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/app/profile/tests/check_profile_strings.py
   ${CMAKE_CURRENT_SOURCE_DIR}/../CustomerRes.h ${PROJECT_SOURCE_DIR}/app/res/strings.tbl)

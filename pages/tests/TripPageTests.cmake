@@ -24,5 +24,5 @@ set_property(TEST pages_trip_tests APPEND PROPERTY ENVIRONMENT "ZV_WEB_BACKEND=t
 set_property(TEST pages_trip_tests APPEND PROPERTY RESOURCE_LOCK zv_options_registry)
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
-add_test(NAME pages_trip_strings COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/app/profile/tests/check_profile_strings.py
+add_test(NAME pages_trip_strings COMMAND ${ZV_IN_SLOT} ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/app/profile/tests/check_profile_strings.py
   ${CMAKE_CURRENT_SOURCE_DIR}/../TripPageRes.h ${PROJECT_SOURCE_DIR}/app/res/strings.tbl)

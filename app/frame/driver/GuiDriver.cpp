@@ -1,6 +1,7 @@
 #include "GuiDriver.h"
 
 #include <cwctype>
+#include <string.h>
 #include <sstream>
 
 #include <algorithm>
@@ -121,6 +122,73 @@ HWND WaitForDialogWithText(DWORD pid, const std::wstring& textPart, DWORD timeou
 bool WaitUntilGone(HWND wnd, DWORD timeoutMs)
 {
     return Poll(timeoutMs, [&]() -> HWND { return ::IsWindow(wnd) ? NULL : wnd; }) != NULL;
+}
+
+namespace
+{
+bool IsMenuLike(HWND wnd)
+{
+    const DWORD style = static_cast<DWORD>(::GetWindowLongW(wnd, GWL_STYLE));
+    const std::wstring cls = ClassName(wnd);
+    RECT rc = {};
+    ::GetWindowRect(wnd, &rc);
+    // Menus are topmost popups of a class that saves the pixels below them.
+    const DWORD exStyle = static_cast<DWORD>(::GetWindowLongW(wnd, GWL_EXSTYLE));
+    const ULONG_PTR clsStyle = ::GetClassLongPtrW(wnd, GCL_STYLE);
+    return (style & WS_POPUP) != 0 && (exStyle & WS_EX_TOPMOST) != 0 && (clsStyle & CS_SAVEBITS) != 0 &&
+           cls != L"tooltips_class32" && cls.find(L"Shadow") == std::wstring::npos && rc.right - rc.left > 8 &&
+           rc.bottom - rc.top > 8;
+}
+
+// The window's picture as the screen holds it, with its rectangle.
+std::vector<DWORD> ScreenPicture(HWND wnd)
+{
+    RECT rc = {};
+    ::GetWindowRect(wnd, &rc);
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    std::vector<DWORD> px(4 + static_cast<size_t>(cx) * cy);
+    px[0] = rc.left, px[1] = rc.top, px[2] = cx, px[3] = cy;
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HDC screen = ::GetDC(NULL);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, cx, cy, screen, rc.left, rc.top, SRCCOPY);
+    ::GdiFlush();
+    if (bits != nullptr)
+        memcpy(&px[4], bits, static_cast<size_t>(cx) * cy * 4);
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(NULL, screen);
+    return px;
+}
+} // namespace
+
+HWND WaitForStillPopup(DWORD pid, DWORD stillMs, DWORD timeoutMs)
+{
+    HWND last = NULL;
+    std::vector<DWORD> picture;
+    ULONGLONG since = 0;
+    return Poll(timeoutMs,
+                [&]() -> HWND
+                {
+                    HWND menu = NULL;
+                    for (HWND wnd : TopWindows(pid))
+                        if (IsMenuLike(wnd))
+                            menu = menu == NULL ? wnd : menu;
+                    if (menu == NULL)
+                        return last = NULL;
+                    std::vector<DWORD> now = ScreenPicture(menu);
+                    if (menu != last || now != picture)
+                    {
+                        last = menu, picture = now, since = ::GetTickCount64();
+                        return NULL;
+                    }
+                    return ::GetTickCount64() - since >= stillMs ? menu : NULL;
+                });
 }
 
 bool IsEnabled(HWND dialog, int id)

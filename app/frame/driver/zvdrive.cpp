@@ -272,6 +272,8 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         zvdrive::Close(run.current);
         return zvdrive::WaitUntilGone(run.current, kWaitMs) ? L"" : L"the window stayed";
     }
+    if (cmd == L"menu")
+        return zvdrive::WaitForStillPopup(pid, 300, kWaitMs) ? L"" : L"no menu came to rest";
     if (cmd == L"sleep")
     {
         ::Sleep(_wtoi(arg(1).c_str()));

@@ -703,6 +703,20 @@ def serve_http(port, sim):
     threading.Thread(target=server.serve_forever, daemon=True).start()
 
 
+def stop(pidfile, wait=False):
+    try:
+        pid = int(open(pidfile).read())
+        os.kill(pid, signal.SIGTERM)
+    except (OSError, ValueError):
+        return
+    while wait:
+        try:
+            os.kill(pid, 0)
+        except OSError:
+            return
+        time.sleep(0.05)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("cmd", choices=["start", "stop", "run"])
@@ -712,12 +726,11 @@ def main():
     ap.add_argument("--http", type=int, default=0, help="serve the EPO file on this port")
     a = ap.parse_args()
     if a.cmd == "stop":
-        try:
-            pid = int(open(a.pidfile).read())
-            os.kill(pid, signal.SIGTERM)
-        except (OSError, ValueError):
-            pass
+        stop(a.pidfile)
         return
+    if a.cmd == "start" and a.pidfile:
+        # A run that was killed left its simulator holding the ports.
+        stop(a.pidfile, wait=True)
     sim = Sim(a.com, a.ctl)
     if a.cmd == "start":
         pid = os.fork()

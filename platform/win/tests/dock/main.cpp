@@ -1,8 +1,7 @@
 // Test entry of the docking layer: one application object, as the program has one.
 #include <afxwin.h>
 #include <gtest/gtest.h>
-
-#include <string.h>
+#include <zvwin_unmanaged.h>
 
 namespace
 {
@@ -14,27 +13,11 @@ public:
 CDockTestApp theApp;
 } // namespace
 
-// Under Wine without a window manager, hiding a managed top-level window
-// waits two seconds for a manager that never answers. These tests show and
-// hide many frames, so their windows are left unmanaged (for this program
-// only; read by Wine's display driver when the process starts).
-static void LeaveWindowsUnmanagedUnderWine()
-{
-    HKEY hKey = NULL;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\zvmfcwin_dock_tests.exe\\X11 Driver", 0,
-                          NULL, 0, KEY_SET_VALUE, NULL, &hKey, NULL) != ERROR_SUCCESS)
-        return;
-    ::RegSetValueExW(hKey, L"Managed", 0, REG_SZ, (const BYTE*)L"N", 2 * sizeof(wchar_t));
-    ::RegCloseKey(hKey);
-}
-
 int main(int argc, char** argv)
 {
-    LeaveWindowsUnmanagedUnderWine();
-    // Run once before the tests (a CTest fixture), so the setting is there
-    // when the test process starts.
-    if (argc > 1 && strcmp(argv[1], "--prepare-wine") == 0)
-        return 0;
+    int code = 0;
+    if (ZvRerunUnmanagedUnderWine(&code))
+        return code;
     AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,55 @@
+# Test slots (sourced by tools/test.sh). A slot is an Xvfb display and a copy
+# of the prepared Wine prefix with a wineserver of its own: tests that need
+# the screen, the input focus or the registry alone take a slot each and run
+# side by side, and no test touches the prefix tools/run.sh starts the
+# program in. The build lists the slots its tests name (zv-test-slots.txt).
+
+zv_free_display() {
+  local n=$1
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n+1)); done
+  echo "$n"
+}
+
+zv_slots_stop() {
+  local env
+  for env in "${ZV_TEST_SLOTS:-/nonexistent}"/*.env; do
+    [ -f "$env" ] || continue
+    ( . "$env"; /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true )
+  done
+  [ -n "${ZV_SLOT_XVFB_PIDS:-}" ] && kill $ZV_SLOT_XVFB_PIDS >/dev/null 2>&1
+  return 0
+}
+
+# zv_slots_start DIR NAME...: a fresh slot for every name, under DIR.
+zv_slots_start() {
+  local root="$1" name n=150 pids="" xpids=""
+  shift
+  export ZV_TEST_SLOTS="$root"
+  rm -rf "$root"
+  mkdir -p "$root"
+  trap zv_slots_stop EXIT
+  for name in "$@"; do
+    n=$(zv_free_display "$n")
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xpids="$xpids $!"
+    printf 'export DISPLAY=:%s WINEPREFIX=%s\n' "$n" "$root/$name" >"$root/$name.env"
+    cp -a "$WINEPREFIX" "$root/$name" &
+    pids="$pids $!"
+    n=$((n+1))
+  done
+  ZV_SLOT_XVFB_PIDS="$xpids"
+  wait $pids
+  # Each prefix gets its own server, kept running for the whole run, and
+  # Wine's services started with no pipes attached (CTest would wait for them).
+  pids=""
+  for name in "$@"; do
+    (
+      . "$root/$name.env"
+      for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.05; done
+      /usr/lib/wine/wineserver -p
+      /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 || true
+    ) &
+    pids="$pids $!"
+  done
+  wait $pids
+}
