@@ -1341,7 +1341,9 @@ def ico_file(sizes, pixel):
     return out + b''.join(img for _, img in images)
 
 
-# The main frame loads tool bar 128 with this transparent colour.
+# The main frame loads tool bar 128 with this transparent colour. Icons 150,
+# 156 and 240 and the trees' bitmap 130 are drawn in app/res/art.txt
+# (--pixel-art).
 TOOLBAR_ID, TOOLBAR_KEY = 128, (192, 192, 192)
 
 
@@ -1369,6 +1371,7 @@ def read_app_icons():
 def read_toolbar():
     """(button width, height, command ids without separators) of tool bar 128 in app/res/app.rc."""
     lines = open(APP_RC, encoding='utf-8').read().split('\n')
+    # 241 is the resource type of a tool bar.
     at = [i for i, line in enumerate(lines) if line.split() == [str(TOOLBAR_ID), '241']]
     if not at or lines[at[0] + 1].strip() != 'BEGIN':
         fail('app.rc: tool bar %d not found' % TOOLBAR_ID)
