@@ -74,15 +74,19 @@ e.g. app/res/art.txt) gives 24-bit strip bitmaps (DIR/<id>.bmp), 32-bit icons
 (DIR/<id>.bmp) and DIR/<table name>.rc with their BITMAP, ICON and CURSOR
 lines.
 (--app-out DIR) DIR/app_resources.rc: the program's STRINGTABLE and MENU
-  blocks per language, its generated bitmaps and icons, and an include of the
-  hand-written app/res/app.rc
+  blocks per language, its tool bar strip and icons (the pictograms named in
+  app/res/icons.tbl, read from the installed icon theme by tools/icon_theme.py),
+  and an include of the hand-written app/res/app.rc
 
---check only validates the tables. Python 3 standard library only.
+--check only validates the tables. Python 3 standard library only (and
+rsvg-convert for icon sizes the theme ships only as SVG).
 """
 import argparse
 import os
 import struct
 import sys
+
+import icon_theme
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 BITMAPS = os.path.join(ROOT, 'toolkit', 'res', 'bitmaps.tbl')
@@ -1236,6 +1240,7 @@ def check_stable(bitmaps):
 APP_STRINGS = os.path.join(ROOT, 'app', 'res', 'strings.tbl')
 APP_MENUS = os.path.join(ROOT, 'app', 'res', 'menus.tbl')
 APP_RC = os.path.join(ROOT, 'app', 'res', 'app.rc')
+APP_ICON_TABLE = os.path.join(ROOT, 'app', 'res', 'icons.tbl')
 APP_LANGUAGES = [('LANG_ENGLISH', 'SUBLANG_ENGLISH_US'), ('LANG_CHINESE', 'SUBLANG_CHINESE_TRADITIONAL'),
                  ('LANG_CHINESE', 'SUBLANG_CHINESE_SIMPLIFIED'), ('LANG_GERMAN', 'SUBLANG_GERMAN'),
                  ('LANG_FRENCH', 'SUBLANG_FRENCH'), ('LANG_ITALIAN', 'SUBLANG_ITALIAN'),
@@ -1309,15 +1314,23 @@ def menu_rc(mid, items, lang):
 
 
 def ico_file(sizes, pixel):
-    """An icon file with one 32-bit image per size of pixel(size, x, y) -> (r, g, b, a)."""
+    """An icon file with one 32-bit image per size of pixel(size, x, y) -> (r, g, b, a).
+
+    The AND mask is set where alpha is below half: drawing that ignores the
+    alpha channel still cuts the picture out of its background."""
     images = []
     for size in sizes:
-        data = bytearray()
+        data, mask = bytearray(), bytearray()
         for y in range(size - 1, -1, -1):
+            bits = 0
             for x in range(size):
                 r, g, b, a = pixel(size, x, y)
                 data += bytes((b, g, r, a))
-        mask = b'\0' * (((size + 31) // 32) * 4 * size)
+                if a < 128:
+                    bits |= 1 << (31 - x % 32)
+                if x % 32 == 31 or x == size - 1:
+                    mask += struct.pack('>I', bits)
+                    bits = 0
         header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, len(data) + len(mask), 0, 0, 0, 0)
         images.append((size, header + bytes(data) + mask))
     out = struct.pack('<HHH', 0, 1, len(images))
@@ -1328,35 +1341,87 @@ def ico_file(sizes, pixel):
     return out + b''.join(img for _, img in images)
 
 
-# Each picture: a rounded tile in its colour with a white bar mark, the
-# mark's rows telling the pictures apart.
-def tile_pixel(colour, mark):
-    def pixel(size, x, y):
-        inset = max(1, size // 12)
-        if x < inset or y < inset or x >= size - inset or y >= size - inset:
-            return (0, 0, 0, 0)
-        band = (y - inset) * 5 // max(1, size - 2 * inset)
-        if (mark >> band) & 1 and size // 4 <= x < size - size // 4:
-            return (255, 255, 255, 255)
-        return colour + (255,)
-    return pixel
+# The main frame loads tool bar 128 with this transparent colour. Icons 150,
+# 156 and 240 and the trees' bitmap 130 are drawn in app/res/art.txt
+# (--pixel-art).
+TOOLBAR_ID, TOOLBAR_KEY = 128, (192, 192, 192)
 
 
-APP_ICONS = {128: ((32, 16), (0, 96, 176), 0b10101),
-             331: ((24,), (200, 120, 0), 0b00001), 345: ((16,), (200, 120, 0), 0b00001),
-             335: ((24,), (0, 120, 200), 0b00010), 338: ((16,), (0, 120, 200), 0b00010),
-             349: ((24,), (120, 60, 160), 0b00100), 350: ((16,), (120, 60, 160), 0b00100),
-             339: ((24,), (40, 140, 60), 0b01000), 340: ((16,), (40, 140, 60), 0b01000)}
-# Icons 150, 156 and 240 and the trees' bitmap 130 are drawn in app/res/art.txt
-# (--pixel-art): each id has one picture.
+def read_app_icons():
+    """The tool-bar buttons {command: icon name} and the icons [(id, sizes, icon name)] of app/res/icons.tbl."""
+    buttons, icons, seen = {}, [], set()
+    for n, c in rows(APP_ICON_TABLE, 3):
+        words = c[0].split()
+        try:
+            if words[0] == 'button' and len(words) == 2:
+                key, buttons[int(words[1])] = ('button', int(words[1])), c[1]
+            elif words[0] == 'icon' and len(words) == 3:
+                key = ('icon', int(words[1]))
+                icons.append((key[1], [int(v) for v in words[2].split(',')], c[1]))
+            else:
+                raise ValueError
+        except ValueError:
+            fail('icons.tbl:%d: "button COMMAND" or "icon ID SIZE,..." expected' % n)
+        if key in seen or not c[1]:
+            fail('icons.tbl:%d: %s %d twice or without an icon name' % ((n,) + key))
+        seen.add(key)
+    return buttons, icons
 
 
-def strip_pixel(size, count, background, colours):
+def read_toolbar():
+    """(button width, height, command ids without separators) of tool bar 128 in app/res/app.rc."""
+    lines = open(APP_RC, encoding='utf-8').read().split('\n')
+    # 241 is the resource type of a tool bar.
+    at = [i for i, line in enumerate(lines) if line.split() == [str(TOOLBAR_ID), '241']]
+    if not at or lines[at[0] + 1].strip() != 'BEGIN':
+        fail('app.rc: tool bar %d not found' % TOOLBAR_ID)
+    words = [int(v) for v in lines[at[0] + 2].replace(',', ' ').split()]
+    if len(words) < 4 or len(words) != 4 + words[3]:
+        fail('app.rc: tool bar %d: version, width, height, count and the ids expected' % TOOLBAR_ID)
+    return words[1], words[2], [v for v in words[4:] if v]
+
+
+def checked_app_icons():
+    """read_app_icons() and read_toolbar(), with a picture for every button of the bar and for no other."""
+    buttons, icons = read_app_icons()
+    w, h, commands = read_toolbar()
+    if w != h or sorted(commands) != sorted(buttons):
+        fail('icons.tbl: the buttons %s are not those of tool bar %d, %s' % (sorted(buttons), TOOLBAR_ID, commands))
+    return buttons, icons, (w, h, commands)
+
+
+def theme_image(name, size):
+    try:
+        return icon_theme.image(name, size)
+    except icon_theme.IconError as e:
+        fail(str(e))
+
+
+def toolbar_pixel(images, w):
+    """Straight alpha; fully transparent pixels carry the bar's key colour,
+    and no visible pixel does (the bar would make it transparent)."""
     def pixel(x, y):
-        i, lx = divmod(x, size)
-        r, g, b, a = tile_pixel(colours[i % len(colours)], i + 1)(size, lx, y)
-        return (r, g, b) if a else background
+        r, g, b, a = images[x // w][y][x % w]
+        if a == 0:
+            return TOOLBAR_KEY + (0,)
+        return (r, g, b ^ 1, a) if (r, g, b) == TOOLBAR_KEY else (r, g, b, a)
     return pixel
+
+
+def write_app_pictures(out):
+    """The tool bar strip and the icons named in app/res/icons.tbl: their .rc lines."""
+    buttons, icons, (w, h, commands) = checked_app_icons()
+    rc = []
+    for iid, sizes, icon in icons:
+        name = os.path.abspath(os.path.join(out, '%d.ico' % iid)).replace('\\', '/')
+        images = {size: theme_image(icon, size) for size in sizes}
+        write(name, ico_file(sizes, lambda size, x, y: images[size][y][x]), binary=True)
+        rc.append('%d ICON "%s"' % (iid, name))
+    name = os.path.abspath(os.path.join(out, 'app%d.bmp' % TOOLBAR_ID)).replace('\\', '/')
+    strip = [theme_image(buttons[c], w) for c in commands]
+    write(name, bmp_file(w * len(commands), h, toolbar_pixel(strip, w))[:-1], binary=True)
+    rc.append('%d BITMAP "%s"' % (TOOLBAR_ID, name))
+    return rc
 
 
 BUTTON_IMAGE_SET_ID = 30400
@@ -1390,16 +1455,7 @@ def write_app(out, include=None):
     os.makedirs(out, exist_ok=True)
     rc = ['// Generated by tools/gen-resources.py from app/res: do not edit.', '#include <windows.h>',
           '#pragma code_page(65001)', '']
-    for iid, (sizes, colour, mark) in sorted(APP_ICONS.items()):
-        name = os.path.abspath(os.path.join(out, '%d.ico' % iid)).replace('\\', '/')
-        write(name, ico_file(sizes, tile_pixel(colour, mark)), binary=True)
-        rc.append('%d ICON "%s"' % (iid, name))
-    palette = [(0, 96, 176), (40, 140, 60), (200, 120, 0), (120, 60, 160)]
-    # Tool bar 128: eight 48-pixel buttons on RGB(192, 192, 192).
-    for bid, size, count, background in ((128, 48, 8, (192, 192, 192)),):
-        name = os.path.abspath(os.path.join(out, 'app%d.bmp' % bid)).replace('\\', '/')
-        write(name, bmp24_file(size * count, size, strip_pixel(size, count, background, palette)), binary=True)
-        rc.append('%d BITMAP "%s"' % (bid, name))
+    rc += write_app_pictures(out)
     # The About box's logos are in the pixel-art table (art.rc), which the
     # program's script includes beside this one.
     for i, (lang, sub) in enumerate(APP_LANGUAGES):
@@ -1441,6 +1497,7 @@ def main():
     if args.check:
         read_arrays()
         read_pixel_art(TOOLKIT_ART)
+        checked_app_icons()
         print('gen-resources: %d program strings in 11 languages, menus %s' %
               (len(read_app_strings()), sorted(read_app_menus())))
         print('gen-resources: %d bitmaps, %d strings in 5 languages' % (len(bitmaps), len(strings)))

@@ -6,6 +6,9 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "MainFrame.h"
 #include "toolbars/ExtBarButton.h"
 #include "RegOptions.h"
@@ -121,6 +124,31 @@ protected:
         return out;
     }
 
+    // Each tool-bar button is drawn with a picture of its own: the shading of
+    // a pictogram inside its rectangle, and no two buttons alike.
+    void ExpectAPictureOnEveryToolBarButton()
+    {
+        CMyToolControlBar& bar = m_frame->GetToolBar();
+        CRect client;
+        bar.GetClientRect(&client);
+        Dib dib(client.Width(), client.Height());
+        bar.DoPaint(&dib.dc);
+        std::set<std::vector<COLORREF>> seen;
+        for (UINT id : {32778, 32779, 32781, 32780, 32795, 32783, 32777, 32774})
+        {
+            // The button's rectangle may reach past the bar's client area.
+            const CRect button = bar.GetButton(bar.CommandToIndex(id))->Rect() & client;
+            ASSERT_GE(button.Width(), 48) << id;
+            ASSERT_GE(button.Height(), 48) << id;
+            std::vector<COLORREF> pixels;
+            for (int y = button.top; y < button.bottom; ++y)
+                for (int x = button.left; x < button.right; ++x)
+                    pixels.push_back(dib.At(x, y));
+            EXPECT_GE(std::set<COLORREF>(pixels.begin(), pixels.end()).size(), 100u) << id;
+            EXPECT_TRUE(seen.insert(pixels).second) << id;
+        }
+    }
+
     CMainFrame* m_frame = nullptr;
     static int s_lastPanel;
     static LANGID s_language;
@@ -150,8 +178,9 @@ TEST_F(FrameTest, TheFrameCarriesItsTitleBarsAndFourPagesWithTheCaptionsOfTheApp
 }
 
 // Menu bar, tool bar, navigation pane with the work area, status bar: top
-// to bottom, each visible and not empty; the frame keeps no platform menu.
-TEST_F(FrameTest, TheBarsAndTheNavigationPaneAreLaidOutTopToBottom)
+// to bottom, each visible and not empty; the frame keeps no platform menu;
+// the tool bar's buttons show their pictures.
+TEST_F(FrameTest, TheBarsAndTheNavigationPaneAreLaidOutTopToBottomAndTheButtonsShowPictures)
 {
     m_frame->ShowWindow(SW_SHOWMAXIMIZED);
     Pump();
@@ -179,6 +208,7 @@ TEST_F(FrameTest, TheBarsAndTheNavigationPaneAreLaidOutTopToBottom)
     m_frame->ClientToScreen(&client);
     EXPECT_EQ(client.bottom, status.bottom);
     EXPECT_EQ(client.top, menu.top);
+    ExpectAPictureOnEveryToolBarButton();
 }
 
 // A lone Alt puts the menu bar into its keyboard mode and a second one ends
