@@ -69,6 +69,24 @@ TEST_F(ReportPageTest, FirstFocusAppliesPastThreeMonthsOnceAndCaptionsReloadKeep
         EXPECT_EQ(Checked(p.id), BST_UNCHECKED) << p.id;
 }
 
+TEST_F(ReportPageTest, PageShownWithoutFocusReportsThePastThreeMonthsOnce)
+{
+    ASSERT_NE(Trip(L"March", 9, 3), nullptr);
+    SetTodayClock(&FixedClock);
+    g_today = SYSTEMTIME{2024, 3, 0, 31};
+    ::SetFocus(m_host);
+    m_page.ShowWindow(SW_SHOW);
+    EXPECT_NE(::GetFocus(), m_page.m_hWnd);
+    EXPECT_EQ(Checked(IDC_RADIO_PAST_3_MONTHS), BST_CHECKED);
+    EXPECT_EQ(Field(IDC_WA_FROM), (Ymd{2023, 12, 31}));
+    EXPECT_EQ(Text(Area().GetDlgItem(IDC_WA_TOTAL)).Right(8), L" 1 Trips");
+
+    Click(IDC_RADIO_LAST_YEAR);
+    m_page.ShowWindow(SW_HIDE);
+    m_page.ShowWindow(SW_SHOW);
+    EXPECT_EQ(Field(IDC_WA_FROM), (Ymd{2023, 1, 1})) << "showing it again changes nothing";
+}
+
 TEST_F(ReportPageTest, RadioBoxIsTheStripImageOfItsState)
 {
     CBitmap strip;
