@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "FileOp.h"
 #include "GPSCmdObj.h"
 #include "GPSCtrl.h"
 #include "GPSLogPoint.h"
@@ -41,6 +42,21 @@ struct TrackFile
     kivType_C* lineType = nullptr;
 };
 
+CString TrackFileFolder(const CString& name)
+{
+    return CombinePath(CProjectMgr::g_PrjMgr()->m_strWorkspaceDir, name, true);
+}
+
+// A download that failed leaves the workspace as it was: the new project is
+// closed and its folder removed with whatever the store wrote into it.
+void DiscardTrackFile(TrackFile& tf)
+{
+    delete tf.db;
+    tf.db = nullptr;
+    tf.project = nullptr;
+    FileOpDeleteFolder(SetPathTrailing(TrackFileFolder(tf.name), false), TRUE);
+}
+
 // Makes the next free "TrackFile_n" project of the workspace.
 bool MakeTrackFile(TrackFile& tf)
 {
@@ -51,14 +67,12 @@ bool MakeTrackFile(TrackFile& tf)
         if (!mgr->IsProjectExist(tf.name))
             break;
     }
-    CString folder = CombinePath(mgr->m_strWorkspaceDir, tf.name, true);
-    ::CreateDirectoryW(SetPathTrailing(folder, false), nullptr);
+    ::CreateDirectoryW(SetPathTrailing(TrackFileFolder(tf.name), false), nullptr);
     tf.db = new ProjectDb_C();
-    tf.project = tf.db->CreateDb(folder, 0);
+    tf.project = tf.db->CreateDb(TrackFileFolder(tf.name), 0);
     if (!tf.project)
     {
-        delete tf.db;
-        tf.db = nullptr;
+        DiscardTrackFile(tf);
         return false;
     }
     tf.lineType = GetRouteTypeOf(tf.project);
@@ -204,6 +218,7 @@ int CSportUser::ReadLog(utList_C<kivLine_C>& lines, CString& trackFile, BYTE aut
     int rc = ctrl.ReadLog2KIVPro(tf.project, tf.lineType, downloaded, gapMinutes * 60);
     if (rc != 0)
     {
+        DiscardTrackFile(tf);
         deviceResult = rc;
         return READLOG_DEVICE_FAILED;
     }
@@ -276,6 +291,8 @@ int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& t
             FinishTrackFile(tf);
             trackFiles.AddTail(tf.name);
         }
+        else
+            DiscardTrackFile(tf);
     }
     else if (sourceKind == 1)
     {
@@ -293,8 +310,13 @@ int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& t
         ctrl.baudRate = 115200;
         utList_C<kivLine_C> downloaded;
         rc = ctrl.ReadLog2KIVPro(tf.project, tf.lineType, downloaded, gapMinutes * 60);
-        KeepLines(downloaded, lines);
-        FinishTrackFile(tf);
+        if (rc != 0)
+            DiscardTrackFile(tf);
+        else
+        {
+            KeepLines(downloaded, lines);
+            FinishTrackFile(tf);
+        }
     }
     else if (sourceKind == 3)
     {
@@ -305,8 +327,13 @@ int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& t
         driver.Init(family, autoScan, comPort, callback, userData);
         utList_C<kivLine_C> downloaded;
         rc = driver.ReadLog(tf.project, tf.lineType, downloaded, 60, nullptr, 0);
-        KeepLines(downloaded, lines);
-        FinishTrackFile(tf);
+        if (rc != 0)
+            DiscardTrackFile(tf);
+        else
+        {
+            KeepLines(downloaded, lines);
+            FinishTrackFile(tf);
+        }
     }
     else
     {

@@ -62,16 +62,20 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     void OnRateSettingLink();
     DECLARE_MESSAGE_MAP()
 
 private:
     static void OnNotify(int sender, int code, void* data, void* user);
+    // "Past 3 Months", once, when the page is first shown or focused with
+    // its work area.
+    void ApplyDefaultPeriod();
 
     CPNRadioButton m_radios[kReportPeriodCount];
     CPNHyperLinkButton m_rateLink;
     CTabPageWnds m_container;
     CReportWorkAreaDlg m_workArea;
-    BYTE m_bFirstFocus;
+    BYTE m_bFirstFocus; // the default period was applied
     int m_nNotifyId;
 };

@@ -4,6 +4,7 @@
 
 #include "DeviceProgress.h"
 #include "ImportRows.h"
+#include "MilReport.h"
 #include "NotifyCenter.h"
 #include "PDlg.h"
 #include "RegOptions.h"
@@ -114,6 +115,24 @@ CSportDate StartDateOf(CSportTrack* track)
     return d;
 }
 
+// The report shows the imported days next and keeps the odometer of the
+// trips it lists; worked out here the same way, it is stored before the
+// trip information shows the last trip, not after.
+void StoreImportedOdometer(const std::vector<CSportTrack*>& tracks)
+{
+    CImportedSpan imported;
+    if (!ComputeImportedSpan(tracks, imported))
+        return;
+    CSportDateSpan span;
+    span.m_nStartYear = imported.first.nYear, span.m_nStartMonth = imported.first.nMonth;
+    span.m_nStartDay = imported.first.nDay;
+    span.m_nEndYear = imported.last.nYear, span.m_nEndMonth = imported.last.nMonth;
+    span.m_nEndDay = imported.last.nDay;
+    CMilReport report;
+    report.SetFilter(nullptr, 8, span);
+    report.Collect();
+}
+
 } // namespace
 
 CImportSettings CImportSettings::FromOptions()
@@ -151,6 +170,7 @@ void ImportSelectedRows(CSportUser* user, const CImportRows& rows, const CString
         }
         for (CSportTrack* track : out.tracks)
             track->CalcStatistics();
+        StoreImportedOdometer(out.tracks);
         out.bSaved = CSportDataMgr::GetInstance()->SaveAll();
         NotifyImported(out.pLast);
     } // the progress window goes last

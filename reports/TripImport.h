@@ -45,8 +45,9 @@ struct NotifyTrackSel_S
 
 // The import proper. Without a user nothing happens (bRan stays false).
 // trackFile names the per-import store project of serial lines. A line of
-// 1.0 km or less is skipped silently. Sends 1002, 1003 and 1005 after the
-// save, whatever it returned.
+// 1.0 km or less is skipped silently. The odometer of the imported days is
+// worked out as the report does. Sends 1002, 1003 and 1005 after the save,
+// whatever it returned.
 void ImportSelectedRows(CSportUser* user, const CImportRows& rows, const CString& trackFile,
                         const CImportSettings& settings, CImportOutcome& out);
 

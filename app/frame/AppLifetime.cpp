@@ -152,8 +152,10 @@ int AppInitPrjMgr(const AppStartArgs_S& args, AppSteps_S& steps)
     else
         steps.workspaceOpen = true;
 
+    // A workspace that did not open is left exactly as it was.
     Trace(L">>DeraradiRod::InitPrjMgr#_CopyWebFiles");
-    CopyWebFiles(args.installDir, args.workspace);
+    if (steps.workspaceOpen)
+        CopyWebFiles(args.installDir, args.workspace);
 
     const int bias = GetDisplayTimeZoneBias();
     const CString zone = GetPresetDispTimeZoneSetting();

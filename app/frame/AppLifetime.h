@@ -41,7 +41,8 @@ void AppOpenCommandLogs(const AppStartArgs_S& args, AppSteps_S& steps);
 // The project manager, the workspace, the support files and the display
 // time zone, with their trace lines. 0, or 1 when another copy holds the
 // workspace (the data model has told the user); any other failure of the
-// workspace is traced and start-up goes on.
+// workspace is traced, leaves steps.workspaceOpen clear and writes nothing
+// into the workspace.
 int AppInitPrjMgr(const AppStartArgs_S& args, AppSteps_S& steps);
 // The tool, track and profile command tables and the exit routine of a
 // replayed script (null: save the data and close the main window).

@@ -7,6 +7,8 @@
 
 #include <afxdisp.h>
 
+#include <algorithm>
+
 #include "CefWebBrowserV2.h"
 #include "CmdLineParser.h"
 #include "MainFrame.h"
@@ -210,6 +212,11 @@ BOOL DeraradiRod::InitInstance()
     Trace(L">>SetupUiAdvancedOptions");
     SetupUiAdvancedOptions();
 
+    // Without its workspace the program has no users to make and no data
+    // to show: every later step would offer what cannot work.
+    if (!m_steps.workspaceOpen)
+        return ExitEarly(OfferOtherWorkspace());
+
     Trace(L">>Load Unit Options from reg");
     LoadUnitOptions();
 
@@ -263,6 +270,24 @@ bool DeraradiRod::InitPrjMgr()
     m_args.installDir = WithBackslash(CString(utGetModuleFolder()));
     m_args.workspace = GetWorkspaceFolder();
     return AppInitPrjMgr(m_args, m_steps) == 0;
+}
+
+int DeraradiRod::OfferOtherWorkspace()
+{
+    const CString text = LoadResString(718) + L"\n" + m_args.workspace + L"\n\n" + LoadResString(719);
+    CString parent = m_args.workspace;
+    parent.TrimRight(L'\\');
+    parent = parent.Left(std::max(parent.ReverseFind(L'\\'), 0));
+    while (AfxMessageBox(text, MB_YESNO | MB_ICONSTOP) == IDYES)
+    {
+        CString chosen;
+        if (!BrowseForFolder(chosen, LoadResString(662), NULL, 0, parent))
+            continue;
+        // The folder takes effect in a new copy, as after Options.
+        SetWorkspaceLocationSetting(chosen);
+        return RestartApplication() ? 0 : 1;
+    }
+    return 1;
 }
 
 void DeraradiRod::LoadUnitOptions()

@@ -44,6 +44,7 @@ public:
 private:
     int ExitEarly(int code);
     bool InitPrjMgr();
+    int OfferOtherWorkspace();
 
     AppStartArgs_S m_args;
     AppSteps_S m_steps;

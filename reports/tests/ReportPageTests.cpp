@@ -69,6 +69,49 @@ TEST_F(ReportPageTest, FirstFocusAppliesPastThreeMonthsOnceAndCaptionsReloadKeep
         EXPECT_EQ(Checked(p.id), BST_UNCHECKED) << p.id;
 }
 
+TEST_F(ReportPageTest, PageShownWithoutFocusReportsThePastThreeMonthsOnce)
+{
+    ASSERT_NE(Trip(L"March", 9, 3), nullptr);
+    SetTodayClock(&FixedClock);
+    g_today = SYSTEMTIME{2024, 3, 0, 31};
+    ::SetFocus(m_host);
+    m_page.ShowWindow(SW_SHOW);
+    EXPECT_NE(::GetFocus(), m_page.m_hWnd);
+    EXPECT_EQ(Checked(IDC_RADIO_PAST_3_MONTHS), BST_CHECKED);
+    EXPECT_EQ(Field(IDC_WA_FROM), (Ymd{2023, 12, 31}));
+    EXPECT_EQ(Text(Area().GetDlgItem(IDC_WA_TOTAL)).Right(8), L" 1 Trips");
+
+    Click(IDC_RADIO_LAST_YEAR);
+    m_page.ShowWindow(SW_HIDE);
+    m_page.ShowWindow(SW_SHOW);
+    EXPECT_EQ(Field(IDC_WA_FROM), (Ymd{2023, 1, 1})) << "showing it again changes nothing";
+}
+
+// Columns wider than the work area are reached with the horizontal bar's
+// track and with the arrow keys.
+TEST_F(ReportPageTest, WideReportScrollsSidewaysWithTheTrackAndTheArrowKeys)
+{
+    CSportTrack* trip = Trip(L"A", 1, 3);
+    ASSERT_NE(trip, nullptr);
+    m_page.GetContainer().MoveWindow(0, 0, 700, 500);
+    ShowMarch();
+    PumpPending();
+    CMilReportListWnd& grid = Area().GetGrid();
+    grid.SelectTrack(trip); // a row clicked before the keys
+    CScrollBar* bar = grid.GetScrollBarCtrl(SB_HORZ);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsWindowVisible());
+    grid.SetFocus();
+    grid.SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+    const LONG stepped = grid.GetScrollPosPoint().x;
+    EXPECT_GT(stepped, 0) << "the right arrow key";
+    EXPECT_EQ(bar->GetScrollPos(), stepped);
+    grid.SendMessage(WM_HSCROLL, SB_PAGEDOWN, (LPARAM)bar->m_hWnd);
+    EXPECT_GT(grid.GetScrollPosPoint().x, stepped) << "a click on the track";
+    grid.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_LT(grid.GetScrollPosPoint().x, bar->GetScrollLimit()) << "the left arrow key";
+}
+
 TEST_F(ReportPageTest, RadioBoxIsTheStripImageOfItsState)
 {
     CBitmap strip;

@@ -184,6 +184,24 @@ protected:
     ScriptedShell m_shell;
 };
 
+TEST_F(WizardTest, TheWizardOpensCentredOverTheWindowItBelongsTo)
+{
+    HWND host = ::CreateWindowExW(0, L"STATIC", L"main", WS_POPUP | WS_VISIBLE, 500, 400, 700, 500, NULL, NULL,
+                                  ::GetModuleHandleW(NULL), NULL);
+    CImportWizard wizard(L"Download Trips From Device", CWnd::FromHandle(host));
+    CRect shown;
+    Run(wizard,
+        [&](CImportWizard& w)
+        {
+            w.GetWindowRect(&shown);
+            Click(w.m_hWnd, IDCANCEL);
+            return true;
+        });
+    EXPECT_NEAR(shown.CenterPoint().x, 850, 1);
+    EXPECT_NEAR(shown.CenterPoint().y, 650, 1);
+    ::DestroyWindow(host);
+}
+
 TEST_F(WizardTest, AMountedLoggerListsItsLogFilesAndFinishImportsAndClearsThem)
 {
     for (bool utf16 : {false, true})
@@ -239,6 +257,49 @@ TEST_F(WizardTest, AMountedLoggerListsItsLogFilesAndFinishImportsAndClearsThem)
         EXPECT_FALSE(Exists(g_root + L"SESSION\\GPSLog\\B.BIN"));
         EXPECT_TRUE(Exists(g_root + L"CONFIG\\Device.sys"));
     }
+}
+
+// The trip information shows the trip selected after an import with its
+// odometer: it is stored before the selection is announced.
+TEST_F(WizardTest, TheSelectedImportedTripHasItsOdometerWhenAnnounced)
+{
+    TempFolder drive;
+    g_root = drive.Path() + L"\\";
+    WriteLogger(g_root, "FR-5200SR", false, kT0);
+    SetLoggerRootSource(&OnlyRoot);
+    struct Seen_S
+    {
+        double begin = -1, end = -1;
+        static void On(int, int code, void* data, void* user)
+        {
+            CSportTrack* trip = code == NC_TRACK_SELECTED && data ? *static_cast<CSportTrack**>(data) : nullptr;
+            if (trip == nullptr)
+                return;
+            static_cast<Seen_S*>(user)->begin = trip->GetBeginMileageAuto();
+            static_cast<Seen_S*>(user)->end = trip->GetEndMileageAuto();
+        }
+    } seen;
+    const int listener = CNotifyCenter::GetInstance()->Register(&Seen_S::On, &seen);
+    CImportWizard wizard(L"Download Trips From Device");
+    int stage = 0;
+    Run(wizard,
+        [&](CImportWizard& w)
+        {
+            if (stage == 0)
+                Click(w.m_hWnd, ID_WIZNEXT), stage = 1;
+            else if (stage == 1 && w.GetActiveIndex() == 2)
+            {
+                Click(w.m_hWnd, ID_WIZFINISH);
+                return true;
+            }
+            return false;
+        });
+    CNotifyCenter::GetInstance()->Unregister(listener);
+    ASSERT_EQ(wizard.m_Outcome.tracks.size(), 1u);
+    const double km = wizard.m_Outcome.tracks[0]->GetTotalDistance();
+    EXPECT_GT(km, 1.0);
+    EXPECT_NEAR(seen.begin, 0.0, 0.001);
+    EXPECT_NEAR(seen.end, km, 0.05);
 }
 
 // The logger found by the real drive scan: R: holds it, S: a logger of

@@ -10,6 +10,14 @@ bool IsOpen(const CExtGridBaseWnd& grid, bool rows)
 {
     return (rows ? grid.GetVertScrollType() : grid.GetHorzScrollType()) == CExtScrollItemWnd::SCROLL_TYPE_OPEN;
 }
+
+// Sent as the serving bar sends it: a scroll window takes scroll messages
+// only from its own bars, so keys that came without one would move nothing.
+void SendScroll(CExtGridBaseWnd& grid, UINT message, WPARAM code)
+{
+    CScrollBar* bar = grid.GetScrollBarCtrl(message == WM_HSCROLL ? SB_HORZ : SB_VERT);
+    grid.SendMessage(message, code, (LPARAM)(bar != NULL ? bar->m_hWnd : NULL));
+}
 } // namespace
 
 void CExtGridBaseWnd::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -83,7 +91,7 @@ bool CExtGridBaseWnd::MoveAlongAxis(bool rows, int step, int modifiers)
     {
         if (IsScrollEnabled(!rows))
         {
-            SendMessage(bar, code);
+            SendScroll(*this, bar, code);
             AfterKeyScroll();
         }
         return true;
@@ -101,7 +109,7 @@ bool CExtGridBaseWnd::MoveAlongAxis(bool rows, int step, int modifiers)
     {
         if (step < 0 && current == 0)
         {
-            SendMessage(bar, code);
+            SendScroll(*this, bar, code);
             AfterKeyScroll();
             return true;
         }
@@ -109,7 +117,7 @@ bool CExtGridBaseWnd::MoveAlongAxis(bool rows, int step, int modifiers)
         {
             if (!IsOpenRangeAtEnd(!rows))
             {
-                SendMessage(bar, code);
+                SendScroll(*this, bar, code);
                 AfterKeyScroll();
             }
             return true;
@@ -132,22 +140,24 @@ bool CExtGridBaseWnd::MoveToEnd(bool home, int modifiers)
     if (unit == GRID_SEL_NONE)
     {
         if (ctrl)
-            SendMessage(WM_VSCROLL, home ? SB_TOP : SB_BOTTOM);
+            SendScroll(*this, WM_VSCROLL, home ? SB_TOP : SB_BOTTOM);
         else
-            SendMessage(WM_HSCROLL, home ? SB_LEFT : SB_RIGHT);
+            SendScroll(*this, WM_HSCROLL, home ? SB_LEFT : SB_RIGHT);
         AfterKeyScroll();
         return true;
     }
     bool rows = unit == GRID_SEL_ROWS;
     if (ctrl)
     {
-        SendMessage(rows ? WM_HSCROLL : WM_VSCROLL, rows ? (home ? SB_LEFT : SB_RIGHT) : (home ? SB_TOP : SB_BOTTOM));
+        SendScroll(*this, rows ? WM_HSCROLL : WM_VSCROLL,
+                   rows ? (home ? SB_LEFT : SB_RIGHT) : (home ? SB_TOP : SB_BOTTOM));
         AfterKeyScroll();
         return true;
     }
     if (IsOpen(*this, rows))
     {
-        SendMessage(rows ? WM_VSCROLL : WM_HSCROLL, rows ? (home ? SB_TOP : SB_BOTTOM) : (home ? SB_LEFT : SB_RIGHT));
+        SendScroll(*this, rows ? WM_VSCROLL : WM_HSCROLL,
+                   rows ? (home ? SB_TOP : SB_BOTTOM) : (home ? SB_LEFT : SB_RIGHT));
         AfterKeyScroll();
         return true;
     }
@@ -164,11 +174,11 @@ bool CExtGridBaseWnd::MoveByPage(bool up, int modifiers)
     if (unit == GRID_SEL_NONE || unit == GRID_SEL_COLUMNS)
     {
         if (modifiers == zvgrid::KM_NONE)
-            SendMessage(WM_VSCROLL, up ? SB_PAGEUP : SB_PAGEDOWN);
+            SendScroll(*this, WM_VSCROLL, up ? SB_PAGEUP : SB_PAGEDOWN);
         else if (modifiers == zvgrid::KM_SHIFT && unit == GRID_SEL_NONE)
-            SendMessage(WM_HSCROLL, up ? SB_PAGELEFT : SB_PAGERIGHT);
+            SendScroll(*this, WM_HSCROLL, up ? SB_PAGELEFT : SB_PAGERIGHT);
         else if (modifiers == zvgrid::KM_SHIFT)
-            SendMessage(WM_VSCROLL, up ? SB_PAGEUP : SB_PAGEDOWN);
+            SendScroll(*this, WM_VSCROLL, up ? SB_PAGEUP : SB_PAGEDOWN);
         else
             return true;
         AfterKeyScroll();
@@ -200,7 +210,7 @@ bool CExtGridBaseWnd::MoveByPage(bool up, int modifiers)
             if (pass == 1 || !atEdge)
                 break;
             if (IsScrollEnabled(false))
-                SendMessage(WM_VSCROLL, up ? SB_PAGEUP : SB_PAGEDOWN);
+                SendScroll(*this, WM_VSCROLL, up ? SB_PAGEUP : SB_PAGEDOWN);
             UpdateHover(NULL);
         }
         target = up ? first : last;

@@ -19,6 +19,12 @@ workspace.
                                 Options with German chosen: stored, the
                                 program restarts in it; the language is put
                                 back afterwards
+  program_home.py damaged DIR ZVDRIVE PROGRAM
+                                a workspace whose database is damaged: the
+                                program says so with the folder and offers
+                                no user; No ends it with 1, Yes and a folder
+                                restart it there; the damaged workspace is
+                                left byte for byte, the location put back
   program_home.py engine DIR ZVDRIVE SCRIPT PROGRAM
                                 the program started as an engine sub-process
                                 (the script expects its exit code) writes no
@@ -205,7 +211,83 @@ def language_restart(home, zvdrive, program):
     print('program_home: the chosen language was stored and the restarted program came up')
 
 
+DAMAGED_QUIT = """box | ###Can not open DB | 1
+dialog | The workspace cannot be opened
+expect-text | %s
+press | 7
+gone
+exit | 1
+"""
+
+# The folder browser opens on the damaged workspace's parent; OK takes it.
+DAMAGED_OTHER = """box | ###Can not open DB | 1
+dialog | The workspace cannot be opened
+press | 6
+gone
+dialog | Select Folder:
+press | 1
+gone
+exit | 0
+adopt | Morvex - Zentrova
+box | Please create an user first... | 1
+dialog | User Name:
+type | 1028 | Ann Elsewhere
+press | 1
+window | Morvex - Zentrova
+close
+exit | 0
+"""
+
+
+def snapshot(folder):
+    """Every file's bytes but the lock file's, which any start takes."""
+    found = {}
+    for root, _, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(root, name)
+            if os.path.relpath(path, folder) != 'single':
+                found[os.path.relpath(path, folder)] = open(path, 'rb').read()
+    return found
+
+
+def damaged(home, zvdrive, program):
+    docs = os.path.join(home, 'Documents')
+    parent = os.path.join(docs, 'Damaged')
+    shutil.rmtree(parent, ignore_errors=True)
+    folder = os.path.join(parent, 'Zentrova_Workspace')
+    shutil.copytree(os.path.join(docs, 'Zentrova_Workspace'), folder)
+    with open(os.path.join(folder, 'SportProjIndex', 'nvuser.poi'), 'wb') as f:
+        f.write(b'not a database ' * 300)
+    before = snapshot(folder)
+    name = 'Zentrolog_Workspace_Location'
+    old = query(OPTIONS + r'\OptionsSetting', name)
+    reg('add', OPTIONS + r'\OptionsSetting', '/v', name, '/t', 'REG_SZ', '/d', windows_path(folder), '/f')
+    errors = []
+    for label, text in (('quit', DAMAGED_QUIT % windows_path(folder)), ('other', DAMAGED_OTHER)):
+        script = os.path.join(home, 'damaged-%s.zvd' % label)
+        with open(script, 'w', encoding='utf-8') as f:
+            f.write(text)
+        run = subprocess.run([WINE, zvdrive, windows_path(script), '--', windows_path(program)],
+                             stdin=subprocess.DEVNULL)
+        if run.returncode != 0:
+            errors.append('the driver failed on %s (%d)' % (label, run.returncode))
+        if snapshot(folder) != before:
+            errors.append('the damaged workspace was changed (%s)' % label)
+    stored = query(OPTIONS + r'\OptionsSetting', name)
+    if old:
+        reg('add', OPTIONS + r'\OptionsSetting', '/v', name, '/t', old[0], '/d', old[1], '/f')
+    else:
+        reg('delete', OPTIONS + r'\OptionsSetting', '/v', name, '/f')
+    if not stored or stored[1] != windows_path(parent):
+        errors.append('%s stored as %r' % (name, stored))
+    if not os.path.isdir(os.path.join(parent, 'SportProjIndex')):
+        errors.append('no workspace was made in the chosen folder')
+    if errors:
+        sys.exit('program_home: ' + '; '.join(errors))
+    print('program_home: the damaged workspace was named, left alone, and another one chosen')
+
+
 if __name__ == '__main__':
     commands = {'setup': setup, 'restore': restore, 'check': check, 'language': language, 'engine': engine,
-                'workspace': workspace, 'language-restart': language_restart}
+                'workspace': workspace, 'language-restart': language_restart, 'damaged': damaged}
     commands[sys.argv[1]](*sys.argv[2:])

@@ -173,4 +173,26 @@ TEST_F(DownloadRoad, EmptyLoggerIsADeviceFailure)
     EXPECT_EQ(device, 13);
     EXPECT_EQ(lines.GetCount(), 0);
     EXPECT_EQ(m_user->GetTrackCount(), 0);
+    // A refused download leaves no track file behind.
+    EXPECT_EQ(GetFileAttributesW(CombinePath(m_dir, L"TrackFile_1", false)), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(DownloadRoad, LoggerThatStopsMidTransferLeavesTheWorkspaceAsItWas)
+{
+    LoadLogger();
+    sim->Fault("stall 1 1 ack");   // one data sentence of the first chunk
+    sim->Fault("stall 0 100 ack"); // then nothing more: the download gives up
+    utList_C<kivLine_C> lines;
+    CString file;
+    int device = 0;
+    EXPECT_EQ(m_user->ReadLog(lines, file, 0, ZV_SIM_COM, device, 0, 60), 26);
+    EXPECT_NE(device, 0);
+    EXPECT_EQ(lines.GetCount(), 0);
+    EXPECT_EQ(GetFileAttributesW(CombinePath(m_dir, L"TrackFile_1", false)), INVALID_FILE_ATTRIBUTES);
+
+    // The next download takes the name the failed one had.
+    sim->Reset();
+    LoadLogger();
+    ASSERT_EQ(m_user->ReadLog(lines, file, 0, ZV_SIM_COM, device, 0, 60), 0) << device;
+    EXPECT_EQ(file, CString(L"TrackFile_1"));
 }

@@ -46,12 +46,10 @@ BOOL CFileDialog::RunSystemDialog(OPENFILENAMEW& ofn)
 {
     if (g_pfnTestRun != NULL)
         return g_pfnTestRun(*this, ofn);
-    if ((ofn.Flags & OFN_ENABLETEMPLATE) != 0)
-    {
-        ofn.Flags |= OFN_ENABLEHOOK;
-        ofn.lpfnHook = HookProc;
-        ofn.lCustData = (LPARAM)this;
-    }
+    // Always hooked: the hook places the dialog over its owner.
+    ofn.Flags |= OFN_ENABLEHOOK;
+    ofn.lpfnHook = HookProc;
+    ofn.lCustData = (LPARAM)this;
     BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameW(&ofn) : ::GetSaveFileNameW(&ofn);
     if (m_hWnd != NULL && !::IsWindow(m_hWnd))
         Detach();
@@ -60,9 +58,19 @@ BOOL CFileDialog::RunSystemDialog(OPENFILENAMEW& ofn)
 
 UINT_PTR CALLBACK CFileDialog::HookProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam)
 {
+    // The system would open it in a corner of the screen, away from the
+    // window it asks for.
+    if (message == WM_NOTIFY && ((NMHDR*)lParam)->code == CDN_INITDONE)
+    {
+        CWnd::FromHandle(::GetParent(hWnd))->CenterWindow();
+        return 0;
+    }
     if (message != WM_INITDIALOG)
         return 0;
-    CFileDialog* pDlg = (CFileDialog*)((OPENFILENAMEW*)lParam)->lCustData;
+    const OPENFILENAMEW* ofn = (OPENFILENAMEW*)lParam;
+    if ((ofn->Flags & OFN_ENABLETEMPLATE) == 0)
+        return 0;
+    CFileDialog* pDlg = (CFileDialog*)ofn->lCustData;
     // The child arrives here before any message reaches the object: from now
     // on its messages go through the object's message map.
     if (pDlg == NULL || !pDlg->SubclassWindow(hWnd))

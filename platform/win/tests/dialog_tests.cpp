@@ -2,6 +2,7 @@
 // by another thread and during initialisation; modeless dialogs; DLGINIT
 // data; dialog data exchange.
 #include "test_util.h"
+#include <afxdlgs.h>
 #include "test_ids.h"
 
 #include <clocale>
@@ -105,6 +106,81 @@ TEST(Dialog, ModalEndedFromAnotherThreadAndWithItsParentDisabledMeanwhile)
     EXPECT_TRUE(::IsWindowEnabled(hParent));
     parent.Detach();
     ::DestroyWindow(hParent);
+}
+
+// The thread's visible dialog other than the given window, or NULL.
+HWND OtherThreadDialog(HWND not_)
+{
+    struct Find_S
+    {
+        HWND skip, found;
+    } find = {not_, NULL};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND wnd, LPARAM param) -> BOOL
+        {
+            Find_S* f = reinterpret_cast<Find_S*>(param);
+            wchar_t cls[16] = {};
+            ::GetClassNameW(wnd, cls, 16);
+            if (wnd == f->skip || !::IsWindowVisible(wnd) || lstrcmpW(cls, L"#32770") != 0)
+                return TRUE;
+            f->found = wnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+// Calls fn on every tick of a thread timer, also inside modal loops, until
+// it answers true.
+struct CTickUntil
+{
+    static inline std::function<bool()> s_fn;
+    UINT_PTR m_nTimer;
+    explicit CTickUntil(std::function<bool()> fn)
+    {
+        s_fn = std::move(fn);
+        m_nTimer = ::SetTimer(NULL, 0, 30,
+                              [](HWND, UINT, UINT_PTR id, DWORD)
+                              {
+                                  if (s_fn && s_fn())
+                                  {
+                                      ::KillTimer(NULL, id);
+                                      s_fn = nullptr;
+                                  }
+                              });
+    }
+    ~CTickUntil()
+    {
+        ::KillTimer(NULL, m_nTimer);
+        s_fn = nullptr;
+    }
+};
+
+TEST(Dialog, FileDialogOpensCentredOverItsOwner)
+{
+    HWND hOwner = ::CreateWindowEx(0, _T("STATIC"), _T("owner"), WS_POPUP | WS_VISIBLE, 500, 400, 700, 500, NULL, NULL,
+                                   ::GetModuleHandle(NULL), NULL);
+    CWnd owner;
+    owner.Attach(hOwner);
+    CRect shown;
+    CTickUntil answer(
+        [&]
+        {
+            HWND dialog = OtherThreadDialog(hOwner);
+            if (dialog == NULL)
+                return false;
+            ::GetWindowRect(dialog, &shown);
+            ::PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        });
+    CFileDialog dlg(FALSE, _T("txt"), NULL, OFN_OVERWRITEPROMPT, _T("Text (*.txt)|*.txt||"), &owner);
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    ASSERT_FALSE(shown.IsRectEmpty());
+    EXPECT_NEAR(shown.CenterPoint().x, 850, 1);
+    EXPECT_NEAR(shown.CenterPoint().y, 650, 1);
+    owner.Detach();
+    ::DestroyWindow(hOwner);
 }
 
 TEST(Dialog, EndedDuringInitialisationRunsNoLoop)
