@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "FileOp.h"
+#include "LocationIndex.h"
 #include "MilReportListWnd.h"
 #include "ModelGlobals.h"
 #include "PaintManager.h"
@@ -16,6 +18,7 @@
 #include "SportTrack.h"
 #include "SportTypes.h"
 #include "SportUser.h"
+#include "StatLabels.h"
 #include "kivDB.h"
 #include "kivGeo.h"
 #include "kivObj.h"
@@ -69,6 +72,9 @@ void MakeTrips(CSportUser* user, const CString& workspace, int count)
     }
 }
 
+// A tenth of the places at trip starts or ends (50 start and 50 end points of
+// the 100 routes), the rest on a grid over a degree around them, so that a
+// look-up has neighbours and most trips get at least one name.
 void AddKnownLocations(int count)
 {
     CProjectMgr* pm = CProjectMgr::g_PrjMgr();
@@ -77,9 +83,44 @@ void AddKnownLocations(int count)
     {
         CString name;
         name.Format(L"Place %d", i);
-        kivPOI_C::CreatePOI(pm->m_pProject, name, type, kivPoint_C(-1, -1),
-                            kivGeoPoint_C(20.0 + (i % 40) * 0.1, 20.0 + (i / 40) * 0.1, 0), nullptr, false);
+        double lon = 7.5 + (i % 30) * 0.033, lat = 46.5 + (i / 30) * 0.033;
+        if (i < 100)
+            lon = 8.0 + (i % 50) * 0.02, lat = i < 50 ? 47.0 : 47.018;
+        kivPOI_C::CreatePOI(pm->m_pProject, name, type, kivPoint_C(-1, -1), kivGeoPoint_C(lon, lat, 0), nullptr, false);
     }
+}
+
+// The names a walk over every place gives the trips' ends, as the pass looks
+// them up (start then end of each trip); the time in ms.
+double WalkPlaceNames(utList_C<CSportTrack>& trips, std::vector<CString>& names)
+{
+    double t0 = NowMs();
+    utListNode_S* pos = trips.GetHeadPosition();
+    while (pos)
+    {
+        kivLine_C* line = utList_C<CSportTrack>::GetNext(pos)->GetTrackLine();
+        for (kivWayPoint_C* wp : {line ? line->GetFirstWP() : nullptr, line ? line->GetLastWP() : nullptr})
+        {
+            kivGeoPoint_C p = wp ? wp->GetGeoPoint() : kivGeoPoint_C();
+            names.push_back(wp ? FindLocationNameByWalk(p.GetY(), p.GetX(), 0.1) : CString());
+        }
+    }
+    return NowMs() - t0;
+}
+
+// Trips whose start or end place differs from the walk's name.
+int CountDiffering(utList_C<CSportTrack>& trips, const std::vector<CString>& names)
+{
+    int differing = 0;
+    size_t i = 0;
+    utListNode_S* pos = trips.GetHeadPosition();
+    while (pos && i + 1 < names.size())
+    {
+        CSportTrack* trip = utList_C<CSportTrack>::GetNext(pos);
+        differing += trip->GetStartPlace() != names[i] || trip->GetEndPlace() != names[i + 1];
+        i += 2;
+    }
+    return differing;
 }
 
 } // namespace
@@ -122,12 +163,20 @@ int main()
             double p0 = NowMs();
             grid.ResolvePlaceNames(0.1);
             double p1 = NowMs();
+            std::vector<CString> walked;
+            double walk = WalkPlaceNames(grid.Report().GetTrips(), walked);
+            int named = 0;
+            for (const CString& name : walked)
+                named += !name.IsEmpty();
+            std::printf("place-name pass over %d trips, 1,000 locations: %.0f ms; walking every place instead: %.0f ms "
+                        "(x%.1f); %d of %d ends named, %d trips differ from the walk\n",
+                        count, p1 - p0, walk, walk / (p1 - p0), named, (int)walked.size(),
+                        CountDiffering(grid.Report().GetTrips(), walked));
             CString path = dir + L"\\bench.csv", error;
             double c0 = NowMs();
             grid.Report().WriteCsv(path, error);
             double c1 = NowMs();
-            std::printf("place-name pass over %d trips, 1,000 locations: %.0f ms; WriteCsv: %.0f ms\n", count, p1 - p0,
-                        c1 - c0);
+            std::printf("WriteCsv: %.0f ms\n", c1 - c0);
         }
         grid.DestroyWindow();
         dm->CloseWorkspace();
