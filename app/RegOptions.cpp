@@ -9,6 +9,7 @@
 #include <cwctype>
 #include <iomanip>
 #include <locale>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -294,6 +295,21 @@ void SetFilterOutNoSpeedSetting(bool filter)
     WriteInt(L"FilterOutNoSpeed", filter ? 1 : 0);
 }
 
+namespace
+{
+// Working the bias out walks every time zone of the system, and the lists
+// and pages ask for it per row; it changes only through the setters.
+std::mutex g_BiasLock;
+bool g_bBiasKnown = false;
+int g_nBias = 0;
+
+void ForgetDisplayTimeZoneBias()
+{
+    std::lock_guard<std::mutex> guard(g_BiasLock);
+    g_bBiasKnown = false;
+}
+} // namespace
+
 CString GetPresetDispTimeZoneSetting()
 {
     CString name;
@@ -308,8 +324,11 @@ CString GetPresetDispTimeZoneSetting()
 
 void SetPresetDispTimeZoneSetting(const CString& stdName)
 {
-    OptionWriter w;
-    w.Text(L"PresetDispTimeZone", stdName);
+    {
+        OptionWriter w;
+        w.Text(L"PresetDispTimeZone", stdName);
+    }
+    ForgetDisplayTimeZoneBias();
 }
 
 int GetDaylightSavingSetting()
@@ -319,9 +338,10 @@ int GetDaylightSavingSetting()
 void SetDaylightSavingSetting(int daylight)
 {
     WriteInt(L"DaylightSaving", daylight);
+    ForgetDisplayTimeZoneBias();
 }
 
-int GetDisplayTimeZoneBias()
+int ComputeDisplayTimeZoneBias()
 {
     const bool daylight = GetDaylightSavingSetting() == 1;
     const CString name = GetPresetDispTimeZoneSetting();
@@ -337,6 +357,17 @@ int GetDisplayTimeZoneBias()
     if (GetTimeZoneInformation(&tz) == TIME_ZONE_ID_INVALID)
         return 0;
     return (int)tz.Bias + (daylight ? (int)tz.DaylightBias : 0);
+}
+
+int GetDisplayTimeZoneBias()
+{
+    std::lock_guard<std::mutex> guard(g_BiasLock);
+    if (!g_bBiasKnown)
+    {
+        g_nBias = ComputeDisplayTimeZoneBias();
+        g_bBiasKnown = true;
+    }
+    return g_nBias;
 }
 
 bool GetGPSAutoScanSetting()

@@ -1,0 +1,41 @@
+// Cost of the display time-zone bias as the lists ask for it, once per row:
+// the kept value against working it out afresh from the options and the
+// system's zones, as every caller did before. Microseconds per call; run by
+// hand: wine options_bench.exe [calls]
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "RegOptions.h"
+
+namespace
+{
+
+double NowUs()
+{
+    LARGE_INTEGER f, t;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t);
+    return (double)t.QuadPart * 1e6 / (double)f.QuadPart;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int calls = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 2000;
+    long long check = 0;
+    double t0 = NowUs();
+    for (int i = 0; i < calls; ++i)
+        check += ComputeDisplayTimeZoneBias();
+    double fresh = (NowUs() - t0) / calls;
+    t0 = NowUs();
+    for (int i = 0; i < calls; ++i)
+        check -= GetDisplayTimeZoneBias();
+    double kept = (NowUs() - t0) / calls;
+    printf("display time-zone bias, %d calls: kept %.3f us per call, worked out afresh %.1f us per call "
+           "(%.0fx faster; difference of the sums %lld)\n",
+           calls, kept, fresh, fresh / kept, check);
+    return check == 0 ? 0 : 1;
+}
