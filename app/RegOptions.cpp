@@ -4,12 +4,13 @@
 #include "TimeZoneList.h"
 #include "UnitOptions.h"
 
+#include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 #include <iomanip>
 #include <locale>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -298,15 +299,15 @@ void SetFilterOutNoSpeedSetting(bool filter)
 namespace
 {
 // Working the bias out walks every time zone of the system, and the lists
-// and pages ask for it per row; it changes only through the setters.
-std::mutex g_BiasLock;
-bool g_bBiasKnown = false;
-int g_nBias = 0;
+// and pages ask for it per row; it changes only through the setters. No
+// lock: under Wine one costs tens of microseconds per call. The kept value
+// carries the options generation it was worked out in.
+std::atomic<uint32_t> g_nOptionsGeneration{1};
+std::atomic<uint64_t> g_nKeptBias{0};
 
 void ForgetDisplayTimeZoneBias()
 {
-    std::lock_guard<std::mutex> guard(g_BiasLock);
-    g_bBiasKnown = false;
+    ++g_nOptionsGeneration;
 }
 } // namespace
 
@@ -361,13 +362,15 @@ int ComputeDisplayTimeZoneBias()
 
 int GetDisplayTimeZoneBias()
 {
-    std::lock_guard<std::mutex> guard(g_BiasLock);
-    if (!g_bBiasKnown)
-    {
-        g_nBias = ComputeDisplayTimeZoneBias();
-        g_bBiasKnown = true;
-    }
-    return g_nBias;
+    uint32_t generation = g_nOptionsGeneration;
+    uint64_t kept = g_nKeptBias;
+    if ((uint32_t)(kept >> 32) == generation)
+        return (int)(uint32_t)kept;
+    // Read after the generation: a change during the reading makes the kept
+    // value stale at once.
+    int bias = ComputeDisplayTimeZoneBias();
+    g_nKeptBias = ((uint64_t)generation << 32) | (uint32_t)bias;
+    return bias;
 }
 
 bool GetGPSAutoScanSetting()

@@ -30,12 +30,16 @@ int main(int argc, char** argv)
     for (int i = 0; i < calls; ++i)
         check += ComputeDisplayTimeZoneBias();
     double fresh = (NowUs() - t0) / calls;
+    // The first call after start-up or an options change works it out.
+    t0 = NowUs();
+    int first = GetDisplayTimeZoneBias();
+    double firstUs = NowUs() - t0;
     t0 = NowUs();
     for (int i = 0; i < calls; ++i)
         check -= GetDisplayTimeZoneBias();
     double kept = (NowUs() - t0) / calls;
-    printf("display time-zone bias, %d calls: kept %.3f us per call, worked out afresh %.1f us per call "
-           "(%.0fx faster; difference of the sums %lld)\n",
-           calls, kept, fresh, fresh / kept, check);
+    printf("display time-zone bias (%d min), %d calls: kept %.3f us per call (the first call %.0f us), worked out "
+           "afresh %.0f us per call: x%.0f\n",
+           first, calls, kept, firstUs, fresh, fresh / kept);
     return check == 0 ? 0 : 1;
 }
