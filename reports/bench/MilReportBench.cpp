@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "FileOp.h"
@@ -23,6 +25,8 @@
 #include "kivGeo.h"
 #include "kivObj.h"
 #include "kivProject.h"
+
+#include <sqlite3.h>
 
 namespace
 {
@@ -123,6 +127,51 @@ int CountDiffering(utList_C<CSportTrack>& trips, const std::vector<CString>& nam
     return differing;
 }
 
+std::wstring Column16(sqlite3_stmt* st, int column)
+{
+    const void* text = sqlite3_column_text16(st, column);
+    return text ? std::wstring((const wchar_t*)text) : std::wstring();
+}
+
+// The fields the report's cells read.
+const wchar_t kReportFields[] = L" AND D.fName IN ('FieldStartTime', 'FieldEndTime', 'FieldTimeZone', 'FieldDST', "
+                                L"'FieldStartPlace', 'FieldEndPlace', 'FieldTotalDistance', 'FieldTotalTime', "
+                                L"'FieldNote', 'FieldBeginMileage', 'FieldBeginMileageAuto', 'FieldEndMileageAuto', "
+                                L"'FieldUserID')";
+
+// The anchor of SetFilter: the same trips' report rows read straight from
+// the project database with plain SQLite, every trip line's name and its
+// value rows (all, or those of the report's fields) with their field names,
+// into memory.
+double ReadRowsPlain(const wchar_t* path, bool reportFieldsOnly, size_t& trips, size_t& values)
+{
+    std::wstring sql = L"SELECT L.fID, L.fName, D.fName, V.fValue FROM Val V JOIN Line L ON L.fID = V.fStartID "
+                       L"JOIN ValD D ON D.fID = V.fEndID WHERE V.fZero = 0 AND V.fStartType = 11 AND L.fZero = 0";
+    if (reportFieldsOnly)
+        sql += kReportFields;
+    double t0 = NowMs();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    std::unordered_map<int, std::pair<std::wstring, std::vector<std::pair<std::wstring, std::wstring>>>> rows;
+    if (sqlite3_open16(path, &db) == SQLITE_OK && sqlite3_prepare16_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+    {
+        while (sqlite3_step(st) == SQLITE_ROW)
+        {
+            auto& row = rows[sqlite3_column_int(st, 0)];
+            if (row.first.empty())
+                row.first = Column16(st, 1);
+            row.second.emplace_back(Column16(st, 2), Column16(st, 3));
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    trips = rows.size();
+    values = 0;
+    for (const auto& row : rows)
+        values += row.second.second.size();
+    return NowMs() - t0;
+}
+
 } // namespace
 
 int main()
@@ -156,6 +205,17 @@ int main()
         int writes = CMilReport::ComputeAutoMileage(grid.Report().GetTrips());
         std::printf("%d trips: SetFilter %.0f ms, unchanged refill %.0f ms (odometer writes on refill: %d)\n", count,
                     t1 - t0, t2 - t1, writes);
+        dm->SaveAll();
+        for (bool narrow : {false, true})
+        {
+            size_t plainTrips = 0, plainValues = 0;
+            double plain =
+                ReadRowsPlain(CProjectMgr::g_PrjMgr()->m_pProject->GetDB()->GetPath(), narrow, plainTrips, plainValues);
+            std::printf("%d trips: reading their report rows (%s) with plain SQLite %.0f ms (%d trips, %d values); "
+                        "SetFilter x%.1f, refill x%.1f of it (goal: within x3)\n",
+                        count, narrow ? "the report's fields" : "all values", plain, (int)plainTrips, (int)plainValues,
+                        (t1 - t0) / plain, (t2 - t1) / plain);
+        }
         if (count == 10000)
         {
             AddKnownLocations(1000);
