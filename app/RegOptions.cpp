@@ -4,7 +4,9 @@
 #include "TimeZoneList.h"
 #include "UnitOptions.h"
 
+#include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 #include <iomanip>
@@ -294,6 +296,21 @@ void SetFilterOutNoSpeedSetting(bool filter)
     WriteInt(L"FilterOutNoSpeed", filter ? 1 : 0);
 }
 
+namespace
+{
+// Working the bias out walks every time zone of the system, and the lists
+// and pages ask for it per row; it changes only through the setters. No
+// lock: under Wine one costs tens of microseconds per call. The kept value
+// carries the options generation it was worked out in.
+std::atomic<uint32_t> g_nOptionsGeneration{1};
+std::atomic<uint64_t> g_nKeptBias{0};
+
+void ForgetDisplayTimeZoneBias()
+{
+    ++g_nOptionsGeneration;
+}
+} // namespace
+
 CString GetPresetDispTimeZoneSetting()
 {
     CString name;
@@ -308,8 +325,11 @@ CString GetPresetDispTimeZoneSetting()
 
 void SetPresetDispTimeZoneSetting(const CString& stdName)
 {
-    OptionWriter w;
-    w.Text(L"PresetDispTimeZone", stdName);
+    {
+        OptionWriter w;
+        w.Text(L"PresetDispTimeZone", stdName);
+    }
+    ForgetDisplayTimeZoneBias();
 }
 
 int GetDaylightSavingSetting()
@@ -319,9 +339,10 @@ int GetDaylightSavingSetting()
 void SetDaylightSavingSetting(int daylight)
 {
     WriteInt(L"DaylightSaving", daylight);
+    ForgetDisplayTimeZoneBias();
 }
 
-int GetDisplayTimeZoneBias()
+int ComputeDisplayTimeZoneBias()
 {
     const bool daylight = GetDaylightSavingSetting() == 1;
     const CString name = GetPresetDispTimeZoneSetting();
@@ -337,6 +358,19 @@ int GetDisplayTimeZoneBias()
     if (GetTimeZoneInformation(&tz) == TIME_ZONE_ID_INVALID)
         return 0;
     return (int)tz.Bias + (daylight ? (int)tz.DaylightBias : 0);
+}
+
+int GetDisplayTimeZoneBias()
+{
+    uint32_t generation = g_nOptionsGeneration;
+    uint64_t kept = g_nKeptBias;
+    if ((uint32_t)(kept >> 32) == generation)
+        return (int)(uint32_t)kept;
+    // Read after the generation: a change during the reading makes the kept
+    // value stale at once.
+    int bias = ComputeDisplayTimeZoneBias();
+    g_nKeptBias = ((uint64_t)generation << 32) | (uint32_t)bias;
+    return bias;
 }
 
 bool GetGPSAutoScanSetting()

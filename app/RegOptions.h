@@ -56,8 +56,12 @@ void SetDaylightSavingSetting(int daylight);
 
 // Bias in minutes (UTC = local + bias) of the stored display zone, plus its
 // daylight bias when "DaylightSaving" is exactly 1. A zone name this system
-// does not know falls back to the system's current zone.
+// does not know falls back to the system's current zone. Worked out once
+// and kept until one of the two setters above changes an option; safe on
+// any thread.
 int GetDisplayTimeZoneBias();
+// The same, read afresh from the options and the system's zones.
+int ComputeDisplayTimeZoneBias();
 
 bool GetGPSAutoScanSetting();
 void SetGPSAutoScanSetting(bool autoScan);

@@ -490,4 +490,5 @@ void CSportDataMgr::CloseWorkspace()
     delete m_pReimbursement;
     m_pReimbursement = nullptr;
     m_PendingPlaces.clear();
+    m_Locations.Clear();
 }

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "LocationIndex.h"
 #include "StatLabels.h"
 #include "utList.h"
 
@@ -86,6 +87,8 @@ public:
     void* m_pGeoCodeUser;
     utList_C<CCustomer> m_Customers;
     std::vector<struLatLon> m_PendingPlaces;
+    // The known places by position, for naming the ends of trips.
+    CLocationIndex m_Locations;
 
 private:
     void ReleaseLock();

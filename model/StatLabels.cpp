@@ -261,31 +261,7 @@ CString GetTripTypeText(int index)
 
 CString FindLocationName(double latitude, double longitude, double radius)
 {
-    CProjectMgr* pm = CProjectMgr::g_PrjMgr();
-    kivProject_C* project = pm->m_pProject;
-    if (!project)
-        return CString();
-    kivType_C* type = pm->CreateType(9, L"TypeLocation");
-    if (!type)
-        return CString();
-    utList_C<kivPOI_C> pois;
-    project->GetPOIList(pois, nullptr, nullptr);
-    const kivPOI_C* found = nullptr;
-    double best = radius;
-    utListNode_S* pos = pois.GetHeadPosition();
-    while (pos)
-    {
-        kivPOI_C* poi = utList_C<kivPOI_C>::GetNext(pos);
-        if (!poi || poi->fTypeID != type->GetID())
-            continue;
-        double d = kivGeoDistance(longitude, latitude, poi->fRealLong, poi->fRealLati);
-        if (d < best)
-        {
-            best = d;
-            found = poi;
-        }
-    }
-    return found && found->fName ? CString(found->fName) : CString();
+    return CSportDataMgr::GetInstance()->m_Locations.Find(latitude, longitude, radius);
 }
 
 void GetLocationName(double latitude, double longitude, double radius)

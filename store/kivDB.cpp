@@ -1,6 +1,7 @@
 #include "kivDB.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -222,11 +223,31 @@ private:
 // ---------------------------------------------------------------------------
 // Life cycle
 
+namespace
+{
+// Process-wide, so that a database opened at the address of a closed one
+// never repeats its stamps.
+std::atomic<uint64_t> g_stampClock{0};
+} // namespace
+
 kivDB_C::kivDB_C()
     : m_state(eNotOpened), m_handle(0), m_path(nullptr), m_owner(nullptr), m_tableMgr(nullptr), m_block(nullptr),
       m_pool(nullptr)
 {
     std::memset(m_summaryDirty, 0, sizeof m_summaryDirty);
+    TouchAll();
+}
+
+void kivDB_C::Touch(uint8_t type)
+{
+    m_stamps[type] = ++g_stampClock;
+}
+
+void kivDB_C::TouchAll()
+{
+    uint64_t stamp = ++g_stampClock;
+    for (uint64_t& s : m_stamps)
+        s = stamp;
 }
 
 kivDB_C::~kivDB_C()
@@ -239,6 +260,7 @@ bool kivDB_C::Open(const kivTypeRow_S* types, const wchar_t* path, kivProject_C*
     if (m_state != eNotOpened)
         Close();
     kivHandleTable_C::Instance(true);
+    TouchAll();
     m_owner = owner;
     if (OpenImpl(types, path))
     {
@@ -330,6 +352,7 @@ void kivDB_C::Close()
     m_state = eNotOpened;
     m_handle = 0;
     m_owner = nullptr;
+    TouchAll();
 }
 
 bool kivDB_C::Save()
@@ -407,14 +430,21 @@ kivObj_C* kivDB_C::NewObj(uint8_t type, bool* reused)
     return rec;
 }
 
+// A failed write counts as a change too: it may have rolled the file back.
 bool kivDB_C::InsertObj(kivObj_C* rec)
 {
-    return IsOpen() && rec && m_tableMgr->InsertRow(rec);
+    if (!IsOpen() || !rec)
+        return false;
+    Touch(rec->m_nType);
+    return m_tableMgr->InsertRow(rec);
 }
 
 bool kivDB_C::UpdateObj(kivObj_C* rec)
 {
-    return IsOpen() && rec && m_tableMgr->UpdateRow(rec);
+    if (!IsOpen() || !rec)
+        return false;
+    Touch(rec->m_nType);
+    return m_tableMgr->UpdateRow(rec);
 }
 
 void kivDB_C::ClearFields(kivObj_C* rec)
@@ -462,6 +492,7 @@ void kivDB_C::DeleteObj(kivObj_C* rec, bool keepRow)
     if (!table || table->GetById(rec->m_nID) != rec)
         return;
     uint8_t kind = GetKind(rec->m_nType);
+    Touch(rec->m_nType);
     if (m_index)
         m_index->Remove(rec, kind);
     ClearFields(rec);

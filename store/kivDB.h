@@ -143,6 +143,13 @@ public:
     void KeyChanging(kivObj_C* rec);
     void KeyChanged(kivObj_C* rec);
 
+    // Changes whenever a record of the type is created, written or deleted
+    // through this database, and when the file is opened or closed. No two
+    // databases of the process ever show the same value, so a caller that
+    // keeps something derived from the records compares it to know when to
+    // derive again.
+    uint64_t GetChangeStamp(uint8_t type) const { return m_stamps[type]; }
+
 private:
     bool OpenImpl(const kivTypeRow_S* types, const wchar_t* path);
     kivObj_C* NewRecord(uint8_t type, uint8_t kind, bool* reused);
@@ -152,6 +159,8 @@ private:
     // commit (Save and Close) instead of once per new or deleted record.
     void MarkSummary(uint8_t type) { m_summaryDirty[type] = 1; }
     bool FlushSummaries();
+    void Touch(uint8_t type);
+    void TouchAll();
 
     uint8_t m_state;
     uint8_t m_handle;
@@ -164,6 +173,7 @@ private:
     // Look-up of link, value and attribute records by their keys.
     std::unique_ptr<kivLinkIndex_C> m_index;
     uint8_t m_summaryDirty[256];
+    uint64_t m_stamps[256];
 };
 
 // Ignores its arguments and answers false.

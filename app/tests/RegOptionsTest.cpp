@@ -524,6 +524,7 @@ TEST_F(OptionsTest, DisplayTimeZoneBias)
             {2, z->tzi.Bias}, // only exactly 1 adds the daylight bias
             {-1, z->tzi.Bias},
         };
+        // Asked after every change: the kept bias follows each option.
         for (const auto& c : cases)
         {
             SetDaylightSavingSetting(c.daylight);

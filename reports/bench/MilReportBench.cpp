@@ -5,8 +5,12 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "FileOp.h"
+#include "LocationIndex.h"
 #include "MilReportListWnd.h"
 #include "ModelGlobals.h"
 #include "PaintManager.h"
@@ -16,10 +20,13 @@
 #include "SportTrack.h"
 #include "SportTypes.h"
 #include "SportUser.h"
+#include "StatLabels.h"
 #include "kivDB.h"
 #include "kivGeo.h"
 #include "kivObj.h"
 #include "kivProject.h"
+
+#include <sqlite3.h>
 
 namespace
 {
@@ -69,6 +76,9 @@ void MakeTrips(CSportUser* user, const CString& workspace, int count)
     }
 }
 
+// A tenth of the places at trip starts or ends (50 start and 50 end points of
+// the 100 routes), the rest on a grid over a degree around them, so that a
+// look-up has neighbours and most trips get at least one name.
 void AddKnownLocations(int count)
 {
     CProjectMgr* pm = CProjectMgr::g_PrjMgr();
@@ -77,9 +87,89 @@ void AddKnownLocations(int count)
     {
         CString name;
         name.Format(L"Place %d", i);
-        kivPOI_C::CreatePOI(pm->m_pProject, name, type, kivPoint_C(-1, -1),
-                            kivGeoPoint_C(20.0 + (i % 40) * 0.1, 20.0 + (i / 40) * 0.1, 0), nullptr, false);
+        double lon = 7.5 + (i % 30) * 0.033, lat = 46.5 + (i / 30) * 0.033;
+        if (i < 100)
+            lon = 8.0 + (i % 50) * 0.02, lat = i < 50 ? 47.0 : 47.018;
+        kivPOI_C::CreatePOI(pm->m_pProject, name, type, kivPoint_C(-1, -1), kivGeoPoint_C(lon, lat, 0), nullptr, false);
     }
+}
+
+// The names a walk over every place gives the trips' ends, as the pass looks
+// them up (start then end of each trip); the time in ms.
+double WalkPlaceNames(utList_C<CSportTrack>& trips, std::vector<CString>& names)
+{
+    double t0 = NowMs();
+    utListNode_S* pos = trips.GetHeadPosition();
+    while (pos)
+    {
+        kivLine_C* line = utList_C<CSportTrack>::GetNext(pos)->GetTrackLine();
+        for (kivWayPoint_C* wp : {line ? line->GetFirstWP() : nullptr, line ? line->GetLastWP() : nullptr})
+        {
+            kivGeoPoint_C p = wp ? wp->GetGeoPoint() : kivGeoPoint_C();
+            names.push_back(wp ? FindLocationNameByWalk(p.GetY(), p.GetX(), 0.1) : CString());
+        }
+    }
+    return NowMs() - t0;
+}
+
+// Trips whose start or end place differs from the walk's name.
+int CountDiffering(utList_C<CSportTrack>& trips, const std::vector<CString>& names)
+{
+    int differing = 0;
+    size_t i = 0;
+    utListNode_S* pos = trips.GetHeadPosition();
+    while (pos && i + 1 < names.size())
+    {
+        CSportTrack* trip = utList_C<CSportTrack>::GetNext(pos);
+        differing += trip->GetStartPlace() != names[i] || trip->GetEndPlace() != names[i + 1];
+        i += 2;
+    }
+    return differing;
+}
+
+std::wstring Column16(sqlite3_stmt* st, int column)
+{
+    const void* text = sqlite3_column_text16(st, column);
+    return text ? std::wstring((const wchar_t*)text) : std::wstring();
+}
+
+// The fields the report's cells read.
+const wchar_t kReportFields[] = L" AND D.fName IN ('FieldStartTime', 'FieldEndTime', 'FieldTimeZone', 'FieldDST', "
+                                L"'FieldStartPlace', 'FieldEndPlace', 'FieldTotalDistance', 'FieldTotalTime', "
+                                L"'FieldNote', 'FieldBeginMileage', 'FieldBeginMileageAuto', 'FieldEndMileageAuto', "
+                                L"'FieldUserID')";
+
+// The anchor of SetFilter: the same trips' report rows read straight from
+// the project database with plain SQLite, every trip line's name and its
+// value rows (all, or those of the report's fields) with their field names,
+// into memory.
+double ReadRowsPlain(const wchar_t* path, bool reportFieldsOnly, size_t& trips, size_t& values)
+{
+    std::wstring sql = L"SELECT L.fID, L.fName, D.fName, V.fValue FROM Val V JOIN Line L ON L.fID = V.fStartID "
+                       L"JOIN ValD D ON D.fID = V.fEndID WHERE V.fZero = 0 AND V.fStartType = 11 AND L.fZero = 0";
+    if (reportFieldsOnly)
+        sql += kReportFields;
+    double t0 = NowMs();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    std::unordered_map<int, std::pair<std::wstring, std::vector<std::pair<std::wstring, std::wstring>>>> rows;
+    if (sqlite3_open16(path, &db) == SQLITE_OK && sqlite3_prepare16_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+    {
+        while (sqlite3_step(st) == SQLITE_ROW)
+        {
+            auto& row = rows[sqlite3_column_int(st, 0)];
+            if (row.first.empty())
+                row.first = Column16(st, 1);
+            row.second.emplace_back(Column16(st, 2), Column16(st, 3));
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    trips = rows.size();
+    values = 0;
+    for (const auto& row : rows)
+        values += row.second.second.size();
+    return NowMs() - t0;
 }
 
 } // namespace
@@ -115,6 +205,17 @@ int main()
         int writes = CMilReport::ComputeAutoMileage(grid.Report().GetTrips());
         std::printf("%d trips: SetFilter %.0f ms, unchanged refill %.0f ms (odometer writes on refill: %d)\n", count,
                     t1 - t0, t2 - t1, writes);
+        dm->SaveAll();
+        for (bool narrow : {false, true})
+        {
+            size_t plainTrips = 0, plainValues = 0;
+            double plain =
+                ReadRowsPlain(CProjectMgr::g_PrjMgr()->m_pProject->GetDB()->GetPath(), narrow, plainTrips, plainValues);
+            std::printf("%d trips: reading their report rows (%s) with plain SQLite %.0f ms (%d trips, %d values); "
+                        "SetFilter x%.1f, refill x%.1f of it (goal: within x3)\n",
+                        count, narrow ? "the report's fields" : "all values", plain, (int)plainTrips, (int)plainValues,
+                        (t1 - t0) / plain, (t2 - t1) / plain);
+        }
         if (count == 10000)
         {
             AddKnownLocations(1000);
@@ -122,12 +223,20 @@ int main()
             double p0 = NowMs();
             grid.ResolvePlaceNames(0.1);
             double p1 = NowMs();
+            std::vector<CString> walked;
+            double walk = WalkPlaceNames(grid.Report().GetTrips(), walked);
+            int named = 0;
+            for (const CString& name : walked)
+                named += !name.IsEmpty();
+            std::printf("place-name pass over %d trips, 1,000 locations: %.0f ms; walking every place instead: %.0f ms "
+                        "(x%.1f); %d of %d ends named, %d trips differ from the walk\n",
+                        count, p1 - p0, walk, walk / (p1 - p0), named, (int)walked.size(),
+                        CountDiffering(grid.Report().GetTrips(), walked));
             CString path = dir + L"\\bench.csv", error;
             double c0 = NowMs();
             grid.Report().WriteCsv(path, error);
             double c1 = NowMs();
-            std::printf("place-name pass over %d trips, 1,000 locations: %.0f ms; WriteCsv: %.0f ms\n", count, p1 - p0,
-                        c1 - c0);
+            std::printf("WriteCsv: %.0f ms\n", c1 - c0);
         }
         grid.DestroyWindow();
         dm->CloseWorkspace();

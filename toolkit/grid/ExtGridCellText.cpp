@@ -130,14 +130,30 @@ void CExtGridCellString::CopyFrom(const CExtGridCell& other)
         m_str.Empty();
 }
 
+LPCTSTR CExtGridCellString::PeekText() const
+{
+    if (GetRuntimeClass() != RUNTIME_CLASS(CExtGridCellString))
+        return NULL;
+    return (GetStyleEx() & __EGCS_EX_UNDEFINED_ROLE) || IsEmpty() ? _T("") : (LPCTSTR)m_str;
+}
+
+LPCTSTR CExtGridCellString::GetTextBuffer() const
+{
+    return PeekText();
+}
+
 int CExtGridCellString::Compare(const CExtGridCell& other, DWORD dwStyleMask, DWORD dwStyleExMask) const
 {
     if (other.IsKindOf(RUNTIME_CLASS(CExtGridCellString)))
     {
+        // Sorting and grouping compare each cell many times: plain cells
+        // are read in place rather than copied.
         CString a, b;
-        GetText(a);
-        other.GetText(b);
-        LPCTSTR p = a, q = b;
+        LPCTSTR p = PeekText(), q = static_cast<const CExtGridCellString&>(other).PeekText();
+        if (p == NULL)
+            GetText(a), p = a;
+        if (q == NULL)
+            other.GetText(b), q = b;
         for (; *p || *q; p++, q++)
             if ((WORD)*p != (WORD)*q)
                 return (WORD)*p < (WORD)*q ? -1 : 1;

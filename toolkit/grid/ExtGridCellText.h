@@ -47,10 +47,19 @@ public:
     void GetText(CString& strText, bool bAllowUsingProvider = true) const override;
     void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
     void GetVariant(VARIANT& varCopy) const override;
+    // The text in place for a cell of exactly this class (null for derived
+    // cells, whose GetText may differ): equal texts then compare without
+    // the copies and the system comparison of the variant path.
+    LPCTSTR GetTextBuffer() const override;
     void SetEmpty(bool bEmpty = true) override;
 
 protected:
     CString m_str;
+
+private:
+    // What GetText gives, without its copy, for a cell of exactly this
+    // class; null for derived cells, whose GetText may differ.
+    LPCTSTR PeekText() const;
 };
 
 // Keeps one pointer into the provider's string memory. Storing or freeing a

@@ -2,6 +2,7 @@
 
 #include "ExtAlloc.h"
 
+#include <algorithm>
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CExtGridDataProviderMemory, CExtGridDataProviderBL)
@@ -21,7 +22,7 @@ CExtGridDataProviderMemory::CExtGridDataProviderMemory(IMalloc* pMallocStrings, 
                                                        IMalloc* pMallocTables, ULONG nStringAlignment)
     : m_pMallocStrings(pMallocStrings), m_pMallocCells(pMallocCells), m_pMallocTables(pMallocTables),
       m_nStringAlignment(nStringAlignment < 2 ? 1 : nStringAlignment), m_nColCount(0), m_nRowCount(0),
-      m_pppColumns(NULL)
+      m_nRowCapacity(0), m_pppColumns(NULL)
 {
     if (m_pMallocStrings)
         m_pMallocStrings->AddRef();
@@ -145,23 +146,27 @@ CExtGridCell** CExtGridDataProviderMemory::GetColumnArray(ULONG nColNo, bool bAl
     CExtGridCell** pArray = m_pppColumns[nColNo];
     if (pArray || !bAllocate || m_nRowCount == 0)
         return pArray;
-    pArray = (CExtGridCell**)m_pMallocTables->Alloc(m_nRowCount * sizeof(CExtGridCell*));
-    if (pArray)
-        memset(pArray, 0, m_nRowCount * sizeof(CExtGridCell*));
+    // Rows counted while there were no columns have no room yet.
+    ULONG nLength = m_nRowCapacity > m_nRowCount ? m_nRowCapacity : m_nRowCount;
+    pArray = (CExtGridCell**)m_pMallocTables->Alloc(nLength * sizeof(CExtGridCell*));
+    if (pArray == NULL)
+        return NULL;
+    memset(pArray, 0, nLength * sizeof(CExtGridCell*));
+    m_nRowCapacity = nLength;
     return pArray;
 }
 
-bool CExtGridDataProviderMemory::ResizeColumnArray(ULONG nColNo, ULONG nRowCount)
+bool CExtGridDataProviderMemory::ResizeColumnArray(ULONG nColNo, ULONG nRowCount, ULONG nCapacity)
 {
     CExtGridCell** pArray = m_pppColumns[nColNo];
     if (pArray == NULL)
     {
         if (nRowCount == 0)
             return true;
-        pArray = (CExtGridCell**)m_pMallocTables->Alloc(nRowCount * sizeof(CExtGridCell*));
+        pArray = (CExtGridCell**)m_pMallocTables->Alloc(nCapacity * sizeof(CExtGridCell*));
         if (pArray == NULL)
             return false;
-        memset(pArray, 0, nRowCount * sizeof(CExtGridCell*));
+        memset(pArray, 0, nCapacity * sizeof(CExtGridCell*));
         m_pppColumns[nColNo] = pArray;
         return true;
     }
@@ -177,32 +182,46 @@ bool CExtGridDataProviderMemory::ResizeColumnArray(ULONG nColNo, ULONG nRowCount
         m_pppColumns[nColNo] = NULL;
         return true;
     }
-    CExtGridCell** pNew = (CExtGridCell**)m_pMallocTables->Realloc(pArray, nRowCount * sizeof(CExtGridCell*));
+    if (nCapacity == m_nRowCapacity)
+        return true;
+    CExtGridCell** pNew = (CExtGridCell**)m_pMallocTables->Realloc(pArray, nCapacity * sizeof(CExtGridCell*));
     if (pNew == NULL)
         return false;
     // A table allocator given by the caller may not clear grown memory.
-    if (nRowCount > m_nRowCount)
-        memset(pNew + m_nRowCount, 0, (nRowCount - m_nRowCount) * sizeof(CExtGridCell*));
+    if (nCapacity > m_nRowCapacity)
+        memset(pNew + m_nRowCapacity, 0, (nCapacity - m_nRowCapacity) * sizeof(CExtGridCell*));
     m_pppColumns[nColNo] = pNew;
     return true;
 }
 
 bool CExtGridDataProviderMemory::SetRowCount(ULONG nRowCount)
 {
-    ULONG nOld = m_nRowCount;
+    ULONG nOld = m_nRowCount, nOldCapacity = m_nRowCapacity;
+    // Grow by half again, shrink when three quarters would stand empty.
+    ULONG nCapacity = m_nRowCapacity;
+    if (nRowCount == 0)
+        nCapacity = 0;
+    else if (nRowCount > nCapacity)
+        nCapacity =
+            (ULONG)std::max<ULONGLONG>(nRowCount, std::min<ULONGLONG>(0x7FFFFFFF, nCapacity + nCapacity / 2ull));
+    else if (nRowCount < nCapacity / 4)
+        nCapacity = nRowCount;
     for (ULONG c = m_nColCount; c-- > 0;)
     {
-        if (ResizeColumnArray(c, nRowCount))
+        if (ResizeColumnArray(c, nRowCount, nCapacity))
             continue;
         // Put the columns already resized back to the old row count.
         ULONG nSave = m_nRowCount;
         m_nRowCount = nRowCount;
+        m_nRowCapacity = nCapacity;
         for (ULONG k = c + 1; k < m_nColCount; k++)
-            ResizeColumnArray(k, nOld);
+            ResizeColumnArray(k, nOld, nOldCapacity);
         m_nRowCount = nSave;
+        m_nRowCapacity = nOldCapacity;
         return false;
     }
     m_nRowCount = nRowCount;
+    m_nRowCapacity = nCapacity;
     return true;
 }
 

@@ -79,7 +79,7 @@ protected:
     bool InsertRowsStorage(ULONG nRowNo, ULONG nCount);
     bool RemoveRowsStorage(ULONG nRowNo, ULONG nCount, bool bShrink);
     bool SetRowCount(ULONG nRowCount);
-    bool ResizeColumnArray(ULONG nColNo, ULONG nRowCount);
+    bool ResizeColumnArray(ULONG nColNo, ULONG nRowCount, ULONG nCapacity);
     CExtGridCell** GetColumnArray(ULONG nColNo, bool bAllocate);
     CExtGridCell* MakeDefaultClone(ULONG nColNo, ULONG nRowNo, bool bUseColumnDefaultValue);
     bool SetOneCell(CExtGridCell*& pSlot, const CExtGridCell* pCellNewValue, bool bReplace, CRuntimeClass* pInitRTC,
@@ -91,6 +91,10 @@ protected:
     ULONG m_nStringAlignment;
     ULONG m_nColCount;
     ULONG m_nRowCount;
+    // Entries of every column array: row insertions one at a time (the
+    // report grid's group rows) must not move whole columns each time.
+    // Entries past the row count are null.
+    ULONG m_nRowCapacity;
     CExtGridCell*** m_pppColumns;
     CExtGridDataSortOrder m_sortOrderColumns; // keys are rows
     CExtGridDataSortOrder m_sortOrderRows;    // keys are columns

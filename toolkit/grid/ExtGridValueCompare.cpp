@@ -1,6 +1,7 @@
 #include "ExtGridValueCompare.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -91,9 +92,13 @@ HRESULT CompareSimple(const VARIANT* l, const VARIANT* r)
         BSTR b = ReadValue<BSTR>(r);
         if (!a || !b)
             return (!a && !b) ? VARCMP_EQ : (!a ? VARCMP_LT : VARCMP_GT);
-        bool bEmptyA = SysStringLen(a) == 0, bEmptyB = SysStringLen(b) == 0;
-        if (bEmptyA || bEmptyB)
-            return (bEmptyA && bEmptyB) ? VARCMP_EQ : (bEmptyA ? VARCMP_LT : VARCMP_GT);
+        UINT nA = SysStringLen(a), nB = SysStringLen(b);
+        if (nA == 0 || nB == 0)
+            return (nA == 0 && nB == 0) ? VARCMP_EQ : (nA == 0 ? VARCMP_LT : VARCMP_GT);
+        // Equal texts are equal under every locale and flag; the system's
+        // comparison is dear, and sorting meets equal keys all the time.
+        if (nA == nB && memcmp(a, b, nA * sizeof(OLECHAR)) == 0)
+            return VARCMP_EQ;
         return kToSystem;
     }
     case VT_DISPATCH:

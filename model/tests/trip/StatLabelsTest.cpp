@@ -1,6 +1,10 @@
 // Statistic labels and text forms, figures over lists of trips and names of
 // known places.
+#include <limits>
+
+#include "LocationIndex.h"
 #include "kivObj.h"
+#include "kivProject.h"
 #include "StatLabels.h"
 #include "TripTestUtil.h"
 #include "UnitFormatter.h"
@@ -146,6 +150,64 @@ TEST_F(PlaceNameTest, NearestKnownPlaceWithinTheRadius)
     kivPOI_C::CreatePOI(Main(), L"Customer", other, kivPoint_C(-1, -1), kivGeoPoint_C(8.0, LatOf(-0.2), 0), nullptr,
                         false);
     EXPECT_EQ(FindLocationName(LatOf(-0.2), 8.0, 0.1), CString());
+}
+
+// The index must name what a walk over every place names, also after places
+// were added, moved, renamed, retyped and deleted since it was built.
+TEST_F(PlaceNameTest, IndexNamesWhatAWalkNamesThroughEdits)
+{
+    CProjectMgr* pm = CProjectMgr::g_PrjMgr();
+    kivType_C* type = pm->CreateType(9, L"TypeLocation");
+    auto place = [&](LPCWSTR name, double lon, double lat)
+    { return kivPOI_C::CreatePOI(Main(), name, type, kivPoint_C(-1, -1), kivGeoPoint_C(lon, lat, 0), nullptr, false); };
+    kivPOI_C* office = place(L"Office", 8.0, LatOf(0.05));
+    place(L"Twin A", 8.0, LatOf(1.0));
+    place(L"Twin B", 8.0, LatOf(1.0)); // the same spot: the first one names it
+    place(L"North", 170.0, 89.9999);   // near the pole, across it from the query
+    place(L"Dateline", 179.9995, -10.0);
+    place(L"Beyond", 8.0, 95.0); // the pole's far side: the spot of (85, 188)
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        double lat, lon, radius;
+    } queries[] = {
+        {LatOf(0), 8.0, 0.1},    {LatOf(1.0), 8.0, 0.1}, {LatOf(0.5), 8.0, 2.0},  {LatOf(0.6), 8.0, 0.1},
+        {89.9999, -10.0, 0.1},   {90.0, 0.0, 2.0},       {-10.0, -179.9995, 0.2}, {85.0, 188.0, 0.1},
+        {LatOf(0.05), 8.0, 0.0}, {LatOf(0), 8.0, -1.0},  {-40.0, 8.0, 1e9},       {nan, 8.0, 0.1},
+        {LatOf(0), 8.0, nan},    {LatOf(0), nan, 0.1},
+    };
+    auto agree = [&](const char* step)
+    {
+        for (const auto& q : queries)
+            EXPECT_EQ(FindLocationNameByWalk(q.lat, q.lon, q.radius), FindLocationName(q.lat, q.lon, q.radius))
+                << step << " at " << q.lat << ", " << q.lon << " within " << q.radius;
+    };
+    agree("built");
+    EXPECT_EQ(FindLocationName(LatOf(0), 8.0, 0.1), CString(L"Office"));
+    EXPECT_EQ(FindLocationName(LatOf(1.0), 8.0, 0.1), CString(L"Twin A"));
+    EXPECT_EQ(FindLocationName(89.9999, -10.0, 0.1), CString(L"North"));
+    EXPECT_EQ(FindLocationName(-10.0, -179.9995, 0.2), CString(L"Dateline"));
+    EXPECT_EQ(FindLocationName(85.0, 188.0, 0.1), CString(L"Beyond"));
+
+    kivPOI_C* closer = place(L"Closer", 8.0, LatOf(0.01));
+    agree("added");
+    EXPECT_EQ(FindLocationName(LatOf(0), 8.0, 0.1), CString(L"Closer"));
+    office->SetGeoPoint(kivGeoPoint_C(8.0, LatOf(0), 0));
+    agree("moved");
+    EXPECT_EQ(FindLocationName(LatOf(0), 8.0, 0.1), CString(L"Office"));
+    office->SetName(L"Head Office");
+    agree("renamed");
+    EXPECT_EQ(FindLocationName(LatOf(0), 8.0, 0.1), CString(L"Head Office"));
+    office->SetType(pm->CreateType(9, L"TypeCustomer"));
+    agree("retyped");
+    EXPECT_EQ(FindLocationName(LatOf(0), 8.0, 0.1), CString(L"Closer"));
+    closer->DeletePOI();
+    agree("deleted");
+    EXPECT_EQ(FindLocationName(LatOf(0), 8.0, 0.1), CString());
+    ASSERT_TRUE(type->DeleteType(true));
+    agree("type deleted");
+    EXPECT_EQ(FindLocationName(LatOf(1.0), 8.0, 0.1), CString());
+    EXPECT_NE(Main()->FindTopType(9, L"TypeLocation"), nullptr); // made again by the look-up
 }
 
 TEST_F(PlaceNameTest, UnnamedPointsAreRequestedWithinTheBudget)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ExtAlloc.h"
+#include "ExtGridCellAddress.h"
 #include "ExtGridCellText.h"
 #include "ExtGridDataProviderMemory.h"
 
@@ -514,6 +515,28 @@ TEST(GridCell, StringCellTextVariantAndEmpty)
     cell.SetEmpty(false);
     cell.GetText(t);
     EXPECT_TRUE(t.IsEmpty()) << "SetEmpty drops the text";
+}
+
+// Sorting reads a plain string cell's text in place; a derived cell, whose
+// GetText may differ (a password shows no text), keeps its text to itself.
+TEST(GridCell, OnlyAPlainStringCellLendsItsTextInPlace)
+{
+    CExtGridCellString plain;
+    plain.SetText(L"abc");
+    EXPECT_STREQ(L"abc", plain.GetTextBuffer());
+    plain.ModifyStyleEx(__EGCS_EX_UNDEFINED_ROLE, 0);
+    EXPECT_STREQ(L"", plain.GetTextBuffer()) << "as GetText gives it";
+    CExtGridCellPassword password;
+    password.SetText(L"abc");
+    EXPECT_EQ(nullptr, password.GetTextBuffer());
+    // Equal texts read in place: the styles still decide.
+    CExtGridCellString a, b;
+    a.SetText(L"same");
+    b.SetText(L"same");
+    b.ModifyStyle(__EGCS_CHECKED, 0);
+    EXPECT_EQ(-1, a.Compare(b, __EGCS_CHK_MASK | __EGCS_CHECKED, 0));
+    EXPECT_EQ(1, b.Compare(a, __EGCS_CHK_MASK | __EGCS_CHECKED, 0));
+    EXPECT_EQ(0, a.Compare(a, __EGCS_CHK_MASK | __EGCS_CHECKED, 0));
 }
 
 namespace

@@ -132,6 +132,14 @@ TEST(VariantCompare, WithoutVarCmpOrWithItsFailures)
     VariantCompareSetSystemHook(FailingVarCmp, true);
     EXPECT_EQ(VARCMP_EQ, VariantCompareEx(&d1, &d2, LOCALE_USER_DEFAULT, 0, true));
     EXPECT_EQ(E_FAIL, VariantCompareEx(&d1, &d2, LOCALE_USER_DEFAULT, 0, false));
+    // Equal texts are equal without asking the system; others need it.
+    BSTR x = SysAllocString(L"Day 3"), y = SysAllocString(L"Day 3"), z = SysAllocString(L"Day 4");
+    VARIANT sx = Str(x), sy = Str(y), sz = Str(z);
+    EXPECT_EQ(VARCMP_EQ, VariantCompareEx(&sx, &sy, LOCALE_USER_DEFAULT, 0, false));
+    EXPECT_EQ(E_FAIL, VariantCompareEx(&sx, &sz, LOCALE_USER_DEFAULT, 0, false));
+    SysFreeString(x);
+    SysFreeString(y);
+    SysFreeString(z);
     VariantCompareSetSystemHook(NULL, false);
     EXPECT_NE(nullptr, pfnOld);
     EXPECT_EQ(1, VariantCompare(&d1, &d2, LOCALE_USER_DEFAULT, 0));

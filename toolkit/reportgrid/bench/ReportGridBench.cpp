@@ -77,6 +77,20 @@ void Run(LONG nItems)
     t0 = Now();
     list.grid.SetSortOrder(order, false, true);
     double tGroup = Now() - t0;
+    // The rows in display order, so that builds can be compared for the
+    // same groups and order.
+    unsigned long long checksum = 1469598103934665603ull;
+    CString text;
+    for (LONG r = 0; r < list.grid.CExtGridWnd::GetRowCount(); r++)
+    {
+        CExtReportGridItem* item = list.grid.GetItemAtRow(r);
+        CExtGridCell* cell = item ? list.grid.GetItemCell(list.cols[0], item) : NULL;
+        text.Empty();
+        if (cell)
+            cell->GetText(text);
+        for (int i = 0; i <= text.GetLength(); i++)
+            checksum = (checksum ^ (i < text.GetLength() ? text[i] : 0x2028)) * 1099511628211ull;
+    }
     t0 = Now();
     list.grid.ExpandAllItems(NULL, 1, true);
     double tCollapse = Now() - t0;
@@ -99,6 +113,8 @@ void Run(LONG nItems)
            "collapse all %7.1f ms, expand all %7.1f ms, remove half %8.1f ms (%ld -> %ld rows), empty flat list %7.1f "
            "ms\n",
            nItems, tFill, tFlat, tGroup, tCollapse, tExpand, tRemove, nRows, nLeft, tClear);
+    printf("%6ld items grouped by 2 keys in %.1f ms against the goal of 500 ms; rows in order, checksum %016llx\n",
+           nItems, tGroup, checksum);
 }
 } // namespace
 
