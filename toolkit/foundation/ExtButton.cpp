@@ -532,9 +532,9 @@ bool IsMenuMessageForParent(UINT message)
 {
     static UINT s_msgs[7] = {};
     static const LPCTSTR s_names[7] = {
-        _T("CExtPopupMenuWnd::g_nMsgPrepareMenu"),        _T("CExtPopupMenuWnd::g_nMsgPopupNext"),
-        _T("CExtPopupMenuWnd::g_nMsgPopupPrev"),          _T("CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded"),
-        _T("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed"),   _T("CExtPopupMenuWnd::g_nMsgPopupDrawItem"),
+        _T("CExtPopupMenuWnd::g_nMsgPrepareMenu"),      _T("CExtPopupMenuWnd::g_nMsgPopupNext"),
+        _T("CExtPopupMenuWnd::g_nMsgPopupPrev"),        _T("CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded"),
+        _T("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed"), _T("CExtPopupMenuWnd::g_nMsgPopupDrawItem"),
         _T("CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea")};
     for (int i = 0; i < 7; i++)
         if (message == NamedMessage(s_msgs[i], s_names[i]))

@@ -297,8 +297,7 @@ void AnswerTearOff(HWND hWndFrame, CExtPopupMenuWnd::TEAROFFNOTIFICATON& record)
 {
     CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(hWndFrame));
     CExtPopupMenuWnd* menu = record.m_pMenu;
-    CExtCustomizeCmdTreeNode* node =
-        menu != NULL && CExtPopupMenuWnd::IsLiveMenu(menu) ? menu->m_pNode : NULL;
+    CExtCustomizeCmdTreeNode* node = menu != NULL && CExtPopupMenuWnd::IsLiveMenu(menu) ? menu->m_pNode : NULL;
     CControlBar* bar = frame != NULL && node != NULL ? frame->GetControlBar(node->GetCmdID(true)) : NULL;
     if (bar != NULL && bar->m_pDockSite == frame)
         record.m_hWndBar = bar->GetSafeHwnd();

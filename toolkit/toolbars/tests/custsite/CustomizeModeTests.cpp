@@ -506,8 +506,7 @@ TEST_F(SiteTest, ATornOffMenuBecomesTheFramesBarNamedByItsNodeOrIsRefused)
     {
         menu->m_pNode = c.node;
         CExtPopupMenuWnd::TEAROFFNOTIFICATON record(menu, CPoint(0, 0));
-        const LRESULT answer =
-            pFrame->SendMessage(CExtPopupMenuWnd::g_nMsgTearOff, (WPARAM)&record, 0);
+        const LRESULT answer = pFrame->SendMessage(CExtPopupMenuWnd::g_nMsgTearOff, (WPARAM)&record, 0);
         EXPECT_EQ(c.bar, record.m_hWndBar);
         EXPECT_EQ(c.bar != NULL, answer != 0);
         EXPECT_EQ(c.refused, (record.m_dwFlags & CExtPopupMenuWnd::TEAROFFNOTIFICATON::kCancelled) != 0);
