@@ -3,6 +3,8 @@
 // geometry (insets, rectangles, hit test).
 #include "ExtDynAutoHideSlider.h"
 
+#include "HookSpy.h"
+
 #include "BarsInternal.h"
 #include "ExtBarNcAreaButton.h"
 #include "ExtDynAutoHideArea.h"

@@ -6,6 +6,8 @@
 // copied before it; nothing of a destroyed menu is touched.
 #include "PopupMenuWnd.h"
 
+#include "HookSpy.h"
+
 #include <windowsx.h>
 
 #include "PopupMenuSite.h"
