@@ -75,7 +75,6 @@ LRESULT CALLBACK CExtDynAutoHideSlider::HookMouseProc(int nCode, WPARAM wParam, 
     CExtDynAutoHideSlider* pTarget = GetHookTarget();
     if (nCode != HC_ACTION || pTarget == NULL || !pTarget->IsLiveShown())
         return ::CallNextHookEx(hHook, nCode, wParam, lParam);
-    CExtHookInputScope scope;
     // The point of the message itself: the cursor may have moved on since
     // it was queued.
     const MOUSEHOOKSTRUCT* pInfo = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
@@ -119,7 +118,6 @@ LRESULT CALLBACK CExtDynAutoHideSlider::HookKeyboardProc(int nCode, WPARAM wPara
     CExtDynAutoHideSlider* pTarget = GetHookTarget();
     if (nCode != HC_ACTION || pTarget == NULL || !pTarget->IsLiveShown())
         return ::CallNextHookEx(hHook, nCode, wParam, lParam);
-    CExtHookInputScope scope;
     MSG msg = {};
     msg.hwnd = pTarget->m_hWnd;
     msg.message = (lParam & 0x80000000) != 0 ? WM_KEYUP : WM_KEYDOWN;

@@ -14,31 +14,6 @@ HHOOK CExtHookSpy::g_hHookCallWndProcRet = NULL;
 
 namespace
 {
-thread_local int t_nHookInputDepth = 0;
-} // namespace
-
-CExtHookInputScope::CExtHookInputScope()
-{
-    ++t_nHookInputDepth;
-}
-
-CExtHookInputScope::~CExtHookInputScope()
-{
-    --t_nHookInputDepth;
-}
-
-bool CExtHookInputScope::IsHeld()
-{
-    return t_nHookInputDepth > 0;
-}
-
-UINT CExtHookInputScope::PumpRemoveFlags(UINT nRemove)
-{
-    return IsHeld() ? nRemove | PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE : nRemove;
-}
-
-namespace
-{
 
 bool ReadWin2000OrLater()
 {
@@ -110,7 +85,6 @@ LRESULT CALLBACK MouseProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     if (nCode != HC_ACTION)
         return NextHook(CExtHookSpy::g_hHookMouse, nCode, wParam, lParam);
-    CExtHookInputScope scope;
     const UINT nMessage = (UINT)wParam;
     MOUSEHOOKSTRUCTEX* pMHS = (MOUSEHOOKSTRUCTEX*)lParam;
     bool bSwallowed = false;
@@ -127,10 +101,8 @@ LRESULT CALLBACK MouseProc(int nCode, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
-    if (nCode != HC_ACTION)
-        return NextHook(CExtHookSpy::g_hHookKeyboard, nCode, wParam, lParam);
-    CExtHookInputScope scope;
-    if (WalkSpies([&](CExtHookSpy* p) { return p->HookKeyboard((UINT)wParam, LOWORD(lParam), HIWORD(lParam)); }))
+    if (nCode == HC_ACTION &&
+        WalkSpies([&](CExtHookSpy* p) { return p->HookKeyboard((UINT)wParam, LOWORD(lParam), HIWORD(lParam)); }))
         return 1;
     return NextHook(CExtHookSpy::g_hHookKeyboard, nCode, wParam, lParam);
 }

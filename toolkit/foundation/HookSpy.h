@@ -10,24 +10,6 @@
 
 #include "ExplicitGlobal.h"
 
-// Input that a thread hook is handling is still in the queue while the hook
-// runs (so under Wine): a message pump run from inside the hook would take it
-// again and the hook would handle it twice. The thread's input hooks hold
-// this scope while they handle an event, and pumps ask PumpRemoveFlags.
-class CExtHookInputScope
-{
-public:
-    CExtHookInputScope();
-    ~CExtHookInputScope();
-    static bool IsHeld();
-    // PeekMessage flags for a pump: inside a hook everything but input.
-    static UINT PumpRemoveFlags(UINT nRemove);
-
-private:
-    CExtHookInputScope(const CExtHookInputScope&) = delete;
-    CExtHookInputScope& operator=(const CExtHookInputScope&) = delete;
-};
-
 class CExtHookSpy
 {
 public:

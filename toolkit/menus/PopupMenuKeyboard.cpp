@@ -91,7 +91,6 @@ LRESULT CALLBACK CExtPopupMenuWnd::KeyboardHookProc(int nCode, WPARAM wParam, LP
     const HHOOK next = site != NULL ? site->GetKeyboardHook() : NULL;
     if (nCode != HC_ACTION || site == NULL)
         return ::CallNextHookEx(next, nCode, wParam, lParam);
-    CExtHookInputScope scope;
     // A tear-off drag sees every key first; its key-ups are its own too.
     if (TEAROFFNOTIFICATON* tracker = GetTearOffTracker())
         if ((lParam & 0x80000000) != 0 || tracker->FilterKey((UINT)wParam, LOWORD(lParam), HIWORD(lParam)))

@@ -133,7 +133,6 @@ LRESULT CALLBACK CExtPopupMenuWnd::MouseHookProc(int nCode, WPARAM wParam, LPARA
 {
     CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek();
     const HHOOK next = site != NULL ? site->GetMouseHook() : NULL;
-    CExtHookInputScope scope;
     if (nCode == HC_ACTION && site != NULL && FilterTearOffMouse((UINT)wParam, ((MOUSEHOOKSTRUCT*)lParam)->pt))
         return 1;
     if (nCode != HC_ACTION || site == NULL || site->IsEmpty() || site->IsClosing())

@@ -1,7 +1,5 @@
 #include "PopupMenuWnd.h"
 
-#include "HookSpy.h"
-
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
 #include "bars/ExtControlBar.h"
@@ -164,12 +162,12 @@ void CExtPopupMenuWnd::PumpPendingMessages(bool bIdle)
     CWinThread* thread = AfxGetThread();
     MSG msg;
     // Never waits: a message seen by the look-ahead can be eaten by a hook
-    // when removed, and a blocking get would then wait for the next input.
-    // Inside one of the thread's input hooks the input stays for later.
-    while (::PeekMessage(&msg, NULL, 0, 0, CExtHookInputScope::PumpRemoveFlags(PM_NOREMOVE)))
+    // when removed (under Wine input being handled by a hook is still in
+    // the queue), and a blocking get would then wait for the next input.
+    while (::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
     {
         MSG& current = *AfxGetCurrentMessage();
-        if (!::PeekMessage(&current, NULL, 0, 0, CExtHookInputScope::PumpRemoveFlags(PM_REMOVE)))
+        if (!::PeekMessage(&current, NULL, 0, 0, PM_REMOVE))
             break;
         if (current.message == WM_QUIT)
         {

@@ -8,7 +8,6 @@
 #include <functional>
 #include <vector>
 
-#include "HookSpy.h"
 #include "MenusTestUtil.h"
 #include "PopupMenuSite.h"
 #include "PopupTipWnd.h"
@@ -247,39 +246,6 @@ TEST(MenuTrackingStatics, PumpingPendingMessagesRepostsQuit)
     while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
         sawQuit = sawQuit || msg.message == WM_QUIT;
     EXPECT_TRUE(sawQuit);
-    ::DestroyWindow(wnd);
-}
-
-// A spy that pumps while it handles a key, as a menu opened from a key does.
-TEST(MenuTrackingStatics, APumpInsideAnInputHookLeavesTheInputItHandlesAlone)
-{
-    struct PumpingSpy : CExtHookSpy
-    {
-        int keys = 0;
-        bool HookKeyboard(UINT nVirtualKey, UINT, UINT nKeyFlags) override
-        {
-            if (nVirtualKey == VK_F8 && (nKeyFlags & KF_UP) == 0)
-            {
-                ++keys;
-                CExtPopupMenuWnd::PumpPendingMessages(false);
-            }
-            return false;
-        }
-    } spy;
-    HWND wnd = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
-    ::SetForegroundWindow(wnd);
-    ::SetFocus(wnd);
-    CExtPopupMenuWnd::PumpPendingMessages(false);
-    CExtHookSpy::Register(&spy);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = VK_F8;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ASSERT_EQ(2u, ::SendInput(2, in, sizeof(INPUT)));
-    CExtPopupMenuWnd::PumpPendingMessages(false);
-    EXPECT_EQ(1, spy.keys);
-    EXPECT_FALSE(CExtHookInputScope::IsHeld());
-    CExtHookSpy::Unregister(&spy);
     ::DestroyWindow(wnd);
 }
 
