@@ -3,8 +3,6 @@
 // geometry (insets, rectangles, hit test).
 #include "ExtDynAutoHideSlider.h"
 
-#include "HookSpy.h"
-
 #include "BarsInternal.h"
 #include "ExtBarNcAreaButton.h"
 #include "ExtDynAutoHideArea.h"

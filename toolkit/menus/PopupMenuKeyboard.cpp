@@ -2,8 +2,6 @@
 // key translator of the focus menu, the arrow-key target search and mnemonics.
 #include "PopupMenuWnd.h"
 
-#include "HookSpy.h"
-
 #include "PopupMenuInplaceEdit.h"
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"

@@ -6,8 +6,6 @@
 // copied before it; nothing of a destroyed menu is touched.
 #include "PopupMenuWnd.h"
 
-#include "HookSpy.h"
-
 #include <windowsx.h>
 
 #include "PopupMenuSite.h"
