@@ -275,7 +275,6 @@ void Dlg5200SRConfig::FillPeriodList()
     int other = m_wndPeriod.AddString(L"Other..");
     m_wndPeriod.SetItemData(other, 0);
     m_wndPeriod.SetCurSel(sel);
-    m_nPeriodSel = sel;
     Check(IDC_MS_PERIOD_CHECK, period != 0);
     m_wndPeriod.EnableWindow(period != 0);
 }
@@ -346,7 +345,6 @@ void Dlg5200SRConfig::OnPeriodCheck()
     bool on = Checked(IDC_MS_PERIOD_CHECK);
     m_wndPeriod.EnableWindow(on);
     m_wndPeriod.SetCurSel(on ? 0 : -1);
-    m_nPeriodSel = on ? 0 : -1;
 }
 
 void Dlg5200SRConfig::OnSpeedCheck()
@@ -369,26 +367,19 @@ void Dlg5200SRConfig::OnPowerSavingCheck()
 
 void Dlg5200SRConfig::OnPeriodChanged()
 {
-    int sel = m_wndPeriod.GetCurSel();
     int other = m_wndPeriod.GetCount() - 1;
-    if (sel != other)
-    {
-        m_nPeriodSel = sel;
+    if (m_wndPeriod.GetCurSel() != other)
         return;
-    }
     float value = 0;
+    // Cancelled, "Other.." stays chosen: it stands for a period of 0.
     if (!AskNumber(0, 999, value))
-    {
-        m_wndPeriod.SetCurSel(m_nPeriodSel); // "Other.." itself means no period
         return;
-    }
     int seconds = static_cast<int>(value);
     CString text;
     text.Format(L"%d", seconds);
     int at = m_wndPeriod.InsertString(other, text);
     m_wndPeriod.SetItemData(at, static_cast<DWORD_PTR>(seconds * 10));
     m_wndPeriod.SetCurSel(at);
-    m_nPeriodSel = at;
 }
 
 void Dlg5200SRConfig::OnSpeedClicked()

@@ -98,8 +98,6 @@ private:
     void Check(UINT id, bool on) { CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED); }
     CString SystemCfgPath() const { return m_strDrive + SystemCfg_S::RelativePath(); }
 
-    int m_nPeriodSel = -1; // to go back to after a cancelled "Other.."
-
     CExtLabel m_wndBl, m_wndFw, m_wndSn, m_wndBle, m_wndSecs, m_wndMeter, m_wndKmh, m_wndZoneLabel, m_wndAfter,
         m_wndMins, m_wndSliderMin, m_wndSliderMax, m_wndMemory;
     CExtLabel m_wndSpeed, m_wndDistance, m_wndMinutes;

@@ -3,6 +3,8 @@
 // MainAreaMapWndDraw.cpp.
 #include "MainAreaMapWnd.h"
 
+#include <math.h>
+
 #include "ExtButton.h"
 #include "LocationPane.h"
 #include "MapEditUndo.h"
@@ -693,6 +695,13 @@ void CMainAreaMapWnd::OnNotifyChange(int kind, uint32_t detail)
 
 void CMainAreaMapWnd::SetCentreAndLevel(const NotifyMapPos_S& pos)
 {
+    // A page that follows this view answers each of its positions with the
+    // same one (to the page's eight decimals); taking it again would send it
+    // back after the paint, and the two would bounce it for ever.
+    const double kSamePlace = 1e-7;
+    if (pos.nZoom == m_pScale->m_nZoomLevel && fabs(pos.dLatitude - m_pScale->m_dCentreLat) < kSamePlace &&
+        fabs(pos.dLongitude - m_pScale->m_dCentreLon) < kSamePlace)
+        return;
     m_pScale->SetView(pos.dLongitude, pos.dLatitude, pos.nZoom, m_rcView.Width(), m_rcView.Height());
     m_bScaleChanged = true;
     InvalidateView();

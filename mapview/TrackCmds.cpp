@@ -235,7 +235,7 @@ const CCmdResult* SplitTrackCmd(kivWayPoint_C* wp, kivProject_C*)
     ClearUndoStacks();
     NotifyKindObj_S changed = {0, track->GetTrackLine()};
     CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACKS_CHANGED, &changed);
-    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACK_SELECTED, track);
+    NotifyTrackSelected(NC_NO_SENDER, track);
     s_result.SetReturn(CCmdResult::eDone, true);
     CCmdMgr::GetInstance()->SetResult(s_result.m_nCode, &s_result.m_Value);
     return &s_result;
@@ -268,7 +268,7 @@ const CCmdResult* MergeTrackCmd(const wchar_t* name, utList_C<CSportTrack>& trac
     {
         NotifyKindObj_S changed = {0, merged->GetTrackLine()};
         CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACKS_CHANGED, &changed);
-        CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACK_SELECTED, merged);
+        NotifyTrackSelected(NC_NO_SENDER, merged);
         ClearUndoStacks();
         s_result.SetReturn(CCmdResult::eDone, true);
     }

@@ -54,3 +54,25 @@ void CNotifyCenter::Notify(int sender, int code, void* data)
         if (e->id != sender && e->callback)
             e->callback(sender, code, data, e->user);
 }
+
+void NotifyTrackSelected(int sender, CSportTrack* track)
+{
+    NotifyTrackSel_S record = {track};
+    CNotifyCenter::GetInstance()->Notify(sender, NC_TRACK_SELECTED, &record);
+}
+
+void NotifyChartMarkers(int sender, void* chart)
+{
+    NotifyChart_S record = {chart};
+    CNotifyCenter::GetInstance()->Notify(sender, NC_MARKER_DATA, &record);
+}
+
+CSportTrack* SelectedTrackOf(const void* data)
+{
+    return data ? static_cast<const NotifyTrackSel_S*>(data)->pTrack : nullptr;
+}
+
+void* ChartOf(const void* data)
+{
+    return data ? static_cast<const NotifyChart_S*>(data)->pChart : nullptr;
+}

@@ -7,6 +7,8 @@
 
 typedef void (*NotifyCallback_F)(int sender, int code, void* data, void* user);
 
+class CSportTrack;
+
 // Event codes of the main list.
 enum
 {
@@ -46,6 +48,21 @@ struct NotifyLatLon_S // 1010
     double dLatitude;
     double dLongitude;
 };
+// 1005 and 1011 carry one pointer each, always inside a record: senders use
+// NotifyTrackSelected and NotifyChartMarkers, receivers the readers below.
+struct NotifyTrackSel_S // 1005: the selected trip, null for none
+{
+    CSportTrack* pTrack;
+};
+struct NotifyChart_S // 1011: the chart window whose marks changed
+{
+    void* pChart;
+};
+void NotifyTrackSelected(int sender, CSportTrack* track);
+void NotifyChartMarkers(int sender, void* chart);
+// The pointer a 1005 or 1011 record holds; null for no record.
+CSportTrack* SelectedTrackOf(const void* data);
+void* ChartOf(const void* data);
 struct NotifyFrameState_S // 1013
 {
     void* pData;

@@ -63,6 +63,8 @@ public:
     // Statistic labels, units and place-name snapping (defined with them).
     CString GetStatLabel(int kind);
     CString GetStatUnit(int kind);
+    // The pending point nearest to an answer (within 20 km) replaces the
+    // answer's point and leaves the pending list.
     bool SnapToLocation(double lat, double lon, double& outLat, double& outLon);
 
     // Closes the workspace without saving: releases the lock, closes the

@@ -54,7 +54,13 @@ CSportUser::CSportUser(kivPOI_C* poi)
     ReadGoal();
 }
 
-CSportUser::~CSportUser() {}
+CSportUser::~CSportUser()
+{
+    // The daily records are the user's alone; its trips stay with the trip
+    // registry, which outlives the user.
+    for (auto& entry : m_DateRecords)
+        delete entry.second;
+}
 
 namespace
 {
@@ -176,8 +182,13 @@ CDateRecord* CSportUser::GetDateRecord(int year, int month, int day)
 
 void CSportUser::SetDateRecord(CDateRecord* record)
 {
-    if (record)
-        m_DateRecords[record->GetDayIndex()] = record;
+    if (!record)
+        return;
+    // A second record of the same day replaces the first, which nobody else holds.
+    CDateRecord*& slot = m_DateRecords[record->GetDayIndex()];
+    if (slot != record)
+        delete slot;
+    slot = record;
 }
 
 void CSportUser::SetField(LPCWSTR name, LPCWSTR text)

@@ -306,5 +306,7 @@ bool CSportDataMgr::SnapToLocation(double lat, double lon, double& outLat, doubl
     }
     outLat = nearest->latitude;
     outLon = nearest->longitude;
+    // Answered: a later answer nearby is a place of its own, not this one again.
+    m_PendingPlaces.erase(m_PendingPlaces.begin() + (nearest - m_PendingPlaces.data()));
     return true;
 }

@@ -47,7 +47,7 @@ void CActivityCalendar::OnAppNotify(int sender, int code, void* data, void* user
         self->RebuildMarkedDays();
         break;
     case NC_TRACK_SELECTED:
-        self->ShowTrackDate(data != nullptr ? *static_cast<CSportTrack**>(data) : nullptr);
+        self->ShowTrackDate(SelectedTrackOf(data));
         break;
     default:
         break;

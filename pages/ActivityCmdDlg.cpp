@@ -74,7 +74,7 @@ void CActivityCmdDlg::OnAppNotify(int sender, int code, void* data, void* user)
         return;
     if (code == NC_TRACK_SELECTED)
     {
-        self->m_pTrack = data != nullptr ? *static_cast<CSportTrack**>(data) : nullptr;
+        self->m_pTrack = SelectedTrackOf(data);
         self->UpdateButtons();
     }
     else if (code == NC_DISPLAY_OPTIONS_CHANGED)

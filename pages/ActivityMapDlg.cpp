@@ -84,7 +84,7 @@ void CActivityMapDlg::OnAppNotify(int sender, int code, void* data, void* user)
     CActivityMapDlg* self = static_cast<CActivityMapDlg*>(user);
     if (sender == self->m_nListener || code != NC_TRACK_SELECTED)
         return;
-    CSportTrack* track = data != nullptr ? *static_cast<CSportTrack**>(data) : nullptr;
+    CSportTrack* track = SelectedTrackOf(data);
     if (track != self->m_pTrack)
         self->SetTrack(track, false);
 }

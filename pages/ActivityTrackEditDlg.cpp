@@ -99,7 +99,7 @@ void CActivityTrackEditDlg::OnAppNotify(int sender, int code, void* data, void* 
     // would end the edit on a trip that has none.
     if (self->m_bEditing)
         return;
-    CSportTrack* track = *static_cast<CSportTrack**>(data);
+    CSportTrack* track = SelectedTrackOf(data);
     if (track != self->m_pTrack)
         self->SetTrack(track);
 }

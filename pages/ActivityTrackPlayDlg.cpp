@@ -176,7 +176,7 @@ void CActivityTrackPlayDlg::OnAppNotify(int sender, int code, void* data, void* 
         return;
     if (code == NC_TRACK_SELECTED)
     {
-        CSportTrack* trip = data != nullptr ? *(CSportTrack**)data : nullptr;
+        CSportTrack* trip = SelectedTrackOf(data);
         if (trip != self->m_pTrack)
             self->ShowTrack(trip, false);
     }

@@ -92,7 +92,7 @@ void CActivityTreeCtrl::OnAppNotify(int sender, int code, void* data, void* user
             self->RemoveSelectedItem();
     }
     else if (code == NC_TRACK_SELECTED && data != nullptr)
-        self->SelectTrack(*static_cast<CSportTrack**>(data));
+        self->SelectTrack(SelectedTrackOf(data));
 }
 
 void CActivityTreeCtrl::InstallImages()
@@ -200,8 +200,7 @@ void CActivityTreeCtrl::NotifySelection()
 {
     if (GetSafeHwnd() == NULL || GetCount() == 0)
         return;
-    CSportTrack* track = GetSelectedItemData();
-    CNotifyCenter::GetInstance()->Notify(m_nListener, NC_TRACK_SELECTED, &track);
+    NotifyTrackSelected(m_nListener, GetSelectedItemData());
 }
 
 HTREEITEM CActivityTreeCtrl::FindTrackItem(CSportTrack* track) const

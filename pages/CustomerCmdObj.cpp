@@ -71,6 +71,9 @@ const int* CCustomerCmdObj::CustomerRemoveCustomerCmd(CCustomer* customer)
     {
         CustomerChange change = {CustomerChange::kRemoved, nullptr};
         CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_CUSTOMERS_CHANGED, &change);
+        // Out of the list and the store, and the windows let go of it on the
+        // notification: the object is the caller's to free.
+        delete customer;
         result.SetReturn(CCmdResult::eDone, true);
     }
     CCmdMgr::GetInstance()->SetResult(result.m_nCode, &result.m_Value);

@@ -314,8 +314,7 @@ void CMarkersInfoWeb::OnAppNotify(int sender, int code, void* data, void* user)
         self->UpdateValues();
     else if (code == NC_MARKER_DATA)
     {
-        void* chart = data != nullptr ? *static_cast<void**>(data) : nullptr;
-        self->m_bValid = GetChartMarkerInfo(chart, self->m_info);
+        self->m_bValid = GetChartMarkerInfo(ChartOf(data), self->m_info);
         self->UpdateValues();
     }
 }

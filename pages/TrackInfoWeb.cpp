@@ -346,7 +346,7 @@ void CTrackInfoWeb::OnAppNotify(int sender, int code, void* data, void* user)
         break;
     case NC_TRACK_SELECTED:
     {
-        CSportTrack* trip = data != nullptr ? *(CSportTrack**)data : nullptr;
+        CSportTrack* trip = SelectedTrackOf(data);
         if (trip != self->m_pTrack)
             self->ShowTrack(trip);
         break;

@@ -210,7 +210,7 @@ void CWaypointListGridWnd::OnAppNotify(int sender, int code, void* data, void* u
     if (sender == self->m_nNotifyId || data == nullptr)
         return;
     if (code == NC_TRACK_SELECTED)
-        self->FillWaypoints(*(CSportTrack**)data, false);
+        self->FillWaypoints(SelectedTrackOf(data), false);
     else if (code == NC_WAYPOINT_SELECTED)
     {
         TrackPointInfo* record = *(TrackPointInfo**)data;

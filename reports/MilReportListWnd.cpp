@@ -67,7 +67,7 @@ void CMilReportListWnd::OnNotify(int sender, int code, void* data, void* user)
     if (sender == self->m_nNotifyId)
         return;
     if (code == NC_TRACK_SELECTED && data != nullptr)
-        self->SelectTrack(*static_cast<CSportTrack**>(data));
+        self->SelectTrack(SelectedTrackOf(data));
     else if (code == NC_OPTIONS_CHANGED_BY_COMMAND)
         self->Fill();
 }
@@ -235,10 +235,7 @@ bool CMilReportListWnd::OnCellMouseClick(UINT button, UINT event, UINT keyFlags,
         return true;
     if (event == 0)
         if (CSportTrack* trip = GetFocusedItemData())
-        {
-            CSportTrack* record[1] = {trip};
-            CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACK_SELECTED, record);
-        }
+            NotifyTrackSelected(NC_NO_SENDER, trip);
     return handled;
 }
 

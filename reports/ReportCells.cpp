@@ -26,8 +26,7 @@ LRESULT CALLBACK NotifyWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return ::DefWindowProcW(hwnd, msg, wParam, lParam);
     if ((int)wParam == NC_TRACK_SELECTED)
     {
-        CSportTrack* record[1] = {reinterpret_cast<CSportTrack*>(lParam)};
-        CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACK_SELECTED, record);
+        NotifyTrackSelected(NC_NO_SENDER, reinterpret_cast<CSportTrack*>(lParam));
     }
     else
     {

@@ -410,8 +410,7 @@ void CReportWorkAreaDlg::OnDeleteRecords()
     m_grid.GetSelectedTracks(trips);
     if (trips.empty() || AfxMessageBox(LoadResString(IDS_RPT_DELETE_ASK), MB_YESNO) != IDYES)
         return;
-    CSportTrack* none[1] = {nullptr};
-    CNotifyCenter::GetInstance()->Notify(m_nNotifyId, NC_TRACK_SELECTED, none);
+    NotifyTrackSelected(m_nNotifyId, nullptr);
     for (CSportTrack* trip : trips)
     {
         // The object stays: other windows may hold it until they rebuild.

@@ -101,8 +101,7 @@ void NotifyImported(CSportTrack* last)
     center->Notify(NC_NO_SENDER, NC_TRACKS_IMPORTED, &imported);
     NotifyKindObj_S changed = {0, nullptr};
     center->Notify(NC_NO_SENDER, NC_TRACKS_CHANGED, &changed);
-    NotifyTrackSel_S selected = {last};
-    center->Notify(NC_NO_SENDER, NC_TRACK_SELECTED, &selected);
+    NotifyTrackSelected(NC_NO_SENDER, last);
 }
 
 CSportDate StartDateOf(CSportTrack* track)

@@ -37,12 +37,6 @@ struct CImportOutcome
     CSportTrack* pLast = nullptr;
 };
 
-// Record of notification 1005 sent after an import.
-struct NotifyTrackSel_S
-{
-    CSportTrack* pTrack;
-};
-
 // The import proper. Without a user nothing happens (bRan stays false).
 // trackFile names the per-import store project of serial lines. A line of
 // 1.0 km or less is skipped silently. The odometer of the imported days is

@@ -7,15 +7,24 @@
 #include "ResString.h"
 #include "SportDataMgr.h"
 #include "SportUser.h"
+#include "utList.h"
 
 bool RunDownloadWizard(CWnd* parent, CImportedSpan& span)
 {
     CString caption;
     LoadResString(IDS_RPT_DOWNLOAD_CAPTION, caption);
-    CImportWizard wizard(caption, parent);
-    wizard.InitPages();
-    wizard.DoModal();
-    return wizard.GetImportedSpan(span);
+    bool imported = false;
+    {
+        CImportWizard wizard(caption, parent);
+        wizard.InitPages();
+        wizard.DoModal();
+        imported = wizard.GetImportedSpan(span);
+    }
+    // The download's decode buffers wait for reuse, and no second download
+    // follows soon: the memory goes back now, not whenever the next large
+    // block is taken.
+    utReleaseRecycledRuns();
+    return imported;
 }
 
 void RunExportWizard(CWnd* parent)

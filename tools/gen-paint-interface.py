@@ -18,10 +18,12 @@ body by hand (no forwarder is generated).
 
 Usage: gen-paint-interface.py [--check]   (--check fails when the written
 files differ from what the table gives, so CI catches a stale header).
-Python 3 standard library only.
+Python 3 standard library and clang-format, which lays the files out as the
+tree's other sources are.
 """
 import os
 import re
+import subprocess
 import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
@@ -187,10 +189,21 @@ def generate(classes, ops):
     return '\n'.join(h), '\n'.join(cpp)
 
 
+def formatted(path, text):
+    """The text laid out as .clang-format says for a file at path."""
+    try:
+        out = subprocess.run(['clang-format', '--assume-filename=' + path], input=text, capture_output=True,
+                             text=True, encoding='utf-8', check=True, cwd=ROOT)
+    except (OSError, subprocess.CalledProcessError) as e:
+        fail('clang-format failed (tools/setup.sh installs it): %s' % e)
+    return out.stdout
+
+
 def main():
     classes, ops = read_table()
     check(classes, ops)
     h, cpp = generate(classes, ops)
+    h, cpp = formatted(OUT_H, h + '\n'), formatted(OUT_CPP, cpp + '\n')
     if '--check' in sys.argv[1:]:
         stale = [p for p, t in ((OUT_H, h), (OUT_CPP, cpp))
                  if not os.path.exists(p) or open(p, encoding='utf-8').read() != t]

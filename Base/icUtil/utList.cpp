@@ -93,6 +93,19 @@ public:
         return true;
     }
 
+    // Every run waiting, whatever its age, goes back to the system.
+    void ReleaseAll()
+    {
+        std::vector<Run_S> runs;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            runs.swap(m_runs);
+            m_total = 0;
+        }
+        for (const Run_S& r : runs)
+            free(r.p);
+    }
+
 private:
     struct Run_S
     {
@@ -138,6 +151,11 @@ void* utAllocZeroed(size_t bytes)
             return p;
     }
     return calloc(bytes, 1);
+}
+
+void utReleaseRecycledRuns()
+{
+    Runs().ReleaseAll();
 }
 
 void utFreeZeroed(void* p, size_t bytes)

@@ -16,6 +16,9 @@ const unsigned UT_ALLOC_ALIGN = sizeof(void*);
 // size asked for; both are thread-safe.
 void* utAllocZeroed(size_t bytes);
 void utFreeZeroed(void* p, size_t bytes);
+// Gives the runs kept for reuse back to the system now: for the end of a
+// large job (an import) after which nothing of their sizes comes soon.
+void utReleaseRecycledRuns();
 
 class utMemBlock_C
 {

@@ -392,7 +392,12 @@ TEST_F(MassStorageDlgTest, EditsReachTheirOffsetsWithAFreshCheckByte)
                  s.push_back(n);
              return s;
          },
-         [](SystemCfg_S&) {}},
+         [](SystemCfg_S& e) // "Other.." stays chosen, with its value 0
+         {
+             e.SetLogPeriod(0);
+             e.SetLogPeriodAux1(0);
+             e.SetLogPeriodAux2(0);
+         }},
         {"speed on", [] { return std::vector<Step>{Do([](HWND d) { Toggle(d, IDC_MS_SPEED_CHECK); })}; },
          [](SystemCfg_S& e) { e.SetLogSpeed(50); }},
         {"speed and distance typed",

@@ -3,6 +3,7 @@
 // result, the customer editor, and the information page's files, links and
 // deferred display.
 #include "CustomerFixture.h"
+#include "FreedWatch.h"
 
 TEST_F(CustomerPage, UsersChangedBuildsTheRootAndTheCustomersInDocumentOrder)
 {
@@ -147,6 +148,7 @@ TEST_F(CustomerPage, RemoveAsksAndRemovesTheSelectedOneOfTwoSameNamedCustomers)
     CCustomer* first = AddCustomer(L"Acme", 46.0, 7.0);
     CCustomer* second = AddCustomer(L"Acme", 47.0, 8.0);
     UsersChanged();
+    freedwatch::Watch(second);
     for (UINT answer : {IDNO, IDYES})
     {
         SCOPED_TRACE(answer == IDYES ? "yes" : "no");
@@ -170,6 +172,7 @@ TEST_F(CustomerPage, RemoveAsksAndRemovesTheSelectedOneOfTwoSameNamedCustomers)
     EXPECT_EQ(std::vector<std::wstring>{L"customerRemoveCustomer();"}, LogLines());
     ASSERT_EQ(1, m_dm->m_Customers.GetCount());
     EXPECT_EQ(first, m_dm->m_Customers.GetHead());
+    EXPECT_TRUE(freedwatch::Freed(second));
     const CCmdResult& result = CCmdMgr::GetInstance()->GetResult();
     EXPECT_EQ(1, result.m_nCode);
     EXPECT_EQ(L"true", ResultReturn());

@@ -3,6 +3,7 @@ set_source_files_properties(${ZV_APP_ART_RC} PROPERTIES GENERATED TRUE)
 zv_test(pages_customer_tests
   SOURCES
     ${PROJECT_SOURCE_DIR}/share/HtmlEdit/tests/main.cpp
+    ${CMAKE_SOURCE_DIR}/model/tests/doc/FreedWatch.cpp
     FieldAndExpenseTests.cpp
     CustomerPageTests.cpp
     CustomerEditorTests.cpp

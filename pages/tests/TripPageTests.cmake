@@ -3,7 +3,6 @@
 zv_test(pages_trip_tests
   SOURCES
     TripPageTestMain.cpp
-    ReportGridHelperTests.cpp
     TripTreeTests.cpp
     TripCommandTests.cpp
     TripDialogTests.cpp

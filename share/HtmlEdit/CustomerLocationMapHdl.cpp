@@ -11,7 +11,29 @@
 #include "kivProjExportHtml.h"
 #include "utString.h"
 
+#include <map>
+
 int CCustomerLocationMapHdl::s_nPageCounter = 0;
+
+namespace
+{
+// The hosted copies published in this run, by what the page is made of. The
+// page carries no customer: an editor opened again shows the copy published
+// before instead of sending the same page to the host once more.
+std::map<CString, CString>& HostedPages()
+{
+    static std::map<CString, CString>* s_pages = new std::map<CString, CString>;
+    return *s_pages;
+}
+
+CString PageKey(const CString& support, const CString& install, int language, int engine)
+{
+    CString key;
+    key.Format(L"%s|%s|%d|%d|%d", support.GetString(), install.GetString(), language, engine,
+               GetUseChinaGoogleMapSetting() ? 1 : 0);
+    return key;
+}
+} // namespace
 
 CWnd* CCustomerLocationMapHdl::Create(int, CWnd* pParent)
 {
@@ -29,10 +51,18 @@ void CCustomerLocationMapHdl::GeneratePage()
     CMapWaitCursor wait;
     const CString install = MapInstallPath();
     const CString workspace = MapWorkspacePath();
+    const int language = CGoogleMapBrowser::GetMapLanguageIndex();
+    const CString support = WebMapAddress(L"/KIV/webApp/zentrolog/gpsZentrolog");
+    const CString key = PageKey(support, install, language, m_nEngine);
+    auto hosted = HostedPages().find(key);
+    if (hosted != HostedPages().end())
+    {
+        Navigate(hosted->second);
+        return;
+    }
     CString pagePath, initPath;
     pagePath.Format(L"%sCustomerLocationMapTempFile%d.htm", workspace.GetString(), NextMapPageNumber(s_nPageCounter));
     initPath.Format(L"%sGMapV3InitFile%d.js", workspace.GetString(), s_nPageCounter);
-    const int language = CGoogleMapBrowser::GetMapLanguageIndex();
     WriteMapInitFile(initPath, MapLanguageCode(language));
 
     kivExportOption_S options(1);
@@ -52,7 +82,6 @@ void CCustomerLocationMapHdl::GeneratePage()
     for (const wchar_t* edge : {L"minLon", L"minLat", L"maxLat", L"maxLon"})
         settings->AddMember(edge, new JSONValue_C(-5000.0));
 
-    const CString support = WebMapAddress(L"/KIV/webApp/zentrolog/gpsZentrolog");
     page.m_head.styles.AddTail(new kivHtmlFile_S(support + L"/web/css/customerGMapV3.css", 0));
     page.m_head.scripts.AddTail(new kivHtmlFile_S(support + L"/web/js/gmap/expose.js", 0));
     page.m_head.scripts.AddTail(new kivHtmlFile_S(initPath, 1));
@@ -70,6 +99,8 @@ void CCustomerLocationMapHdl::GeneratePage()
         return;
     if (result == EMapUpload::Refused)
         address = L"file:///" + pagePath;
+    else
+        HostedPages()[key] = address;
     Navigate(address);
 }
 

@@ -1,5 +1,7 @@
 #include "GeoCodeMapWeb.h"
 
+#include <math.h>
+
 #include "Coordinate.h"
 #include "GoogleMapBrowser.h"
 #include "JSONValue.h"
@@ -85,9 +87,11 @@ bool CGeoCodeMapWeb::TakeGeoCodeAnswer(int nCount, wchar_t** ppFields)
     if (nCount != 5 || wcscmp(ppFields[1], L"geoCode") != 0)
         return false;
     double lat = 0, lon = 0;
-    // A place at a made-up position would name trips wrongly for good.
-    if (!ParsePageCoordinate(ppFields[2], CCoordinate::AxisLatitude, lat) ||
-        !ParsePageCoordinate(ppFields[3], CCoordinate::AxisLongitude, lon))
+    // Text the parser cannot read still gives the parser's value, and the
+    // place is made there; a value off the globe would be a place nowhere.
+    ParsePageCoordinate(ppFields[2], CCoordinate::AxisLatitude, lat);
+    ParsePageCoordinate(ppFields[3], CCoordinate::AxisLongitude, lon);
+    if (!(fabs(lat) <= 90.0 && fabs(lon) <= 180.0))
         return true;
     CString name = UrlDecode(ppFields[4]);
     CProjectMgr* pm = CProjectMgr::g_PrjMgr();

@@ -295,7 +295,7 @@ void CGoogleMapBrowser::OnAppNotify(int nSender, int nCode, void* pData, void* p
         return;
     }
     case NC_MARKER_DATA:
-        self->m_bMarkerInfoValid = GetChartMarkerInfo(pData, self->m_MarkerInfo);
+        self->m_bMarkerInfoValid = GetChartMarkerInfo(ChartOf(pData), self->m_MarkerInfo);
         if (self->m_bMarkerInfoValid)
             self->SendMarkerInfo(self->m_MarkerInfo);
         return;

@@ -136,10 +136,24 @@ bool CExtAnimationClient::PaintAnimationFrame(CDC& dc)
     if (m_bmpFrom.IsEmpty() || m_bmpTo.IsEmpty())
         return false;
     const BYTE alpha = StepAlpha(m_nStep, GetStepCountFor(m_nAnimationType));
-    const int oldMode = dc.SetStretchBltMode(COLORONCOLOR);
+    CExtPaintManager::CExtPaintManagerAutoPtr& holder = g_PaintManagerHolder;
+    const int oldMode = dc.SetStretchBltMode(holder.m_bOsNT ? HALFTONE : COLORONCOLOR);
+    // Under composition the frames blend as DIB sections for the time of the blend.
+    const bool composed = holder.m_bOsVistaLater && holder.m_dwmApi.IsCompositionEnabled();
+    const DWORD fromFlags = m_bmpFrom.GetDibFlags(), toFlags = m_bmpTo.GetDibFlags();
+    if (composed)
+    {
+        m_bmpFrom.SetDibFlags(fromFlags | 0x2);
+        m_bmpTo.SetDibFlags(toFlags | 0x2);
+    }
     m_bmpFrom.AlphaBlendRect(dc.GetSafeHdc(), m_rcItem, 255);
     if (alpha > 0)
         m_bmpTo.AlphaBlendRect(dc.GetSafeHdc(), m_rcItem, alpha);
+    if (composed)
+    {
+        m_bmpFrom.SetDibFlags(fromFlags);
+        m_bmpTo.SetDibFlags(toFlags);
+    }
     dc.SetStretchBltMode(oldMode);
     return true;
 }

@@ -52,13 +52,6 @@ namespace
 {
 bool g_bControlBarClassRegistered = false;
 const UINT kRedrawTimer = 4101;
-
-UINT RegisteredMessage(UINT& nMsg, LPCTSTR strName)
-{
-    if (nMsg == 0)
-        nMsg = ::RegisterWindowMessage(strName);
-    return nMsg;
-}
 } // namespace
 
 const UINT ExtBars::g_arrSideIds[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
@@ -199,7 +192,8 @@ void CExtControlBar::FreeProcessData()
 // Object
 
 CExtControlBar::CExtControlBar()
-    : m_dwBarFlags(kGripperAtTop | kLayoutOnSizeParent | kInPanelsMenu),
+    : m_ptDragOffsetFloating(0, 0), m_ptDragOffsetHorz(0, 0), m_ptDragOffsetVert(0, 0), m_ptLastTracked(-1, -1),
+      m_pDragBroadcastMark(0), m_dwBarFlags(kGripperAtTop | kLayoutOnSizeParent | kInPanelsMenu),
       m_nGripperSize(::GetSystemMetrics(SM_CYSMCAPTION) + 1), m_nGripperIndent(::GetSystemMetrics(SM_CYSMCAPTION) + 1),
       m_nSeparatorHeight(std::min(4, ::GetSystemMetrics(SM_CYFRAME))),
       m_nSeparatorWidth(std::min(4, ::GetSystemMetrics(SM_CXFRAME))), m_nTrackPos(0), m_nTrackValue(0),
@@ -209,8 +203,7 @@ CExtControlBar::CExtControlBar()
       m_nTrackFlags(kTrackFitChild), m_bTipsOff(0), m_nNcFlags(0), m_bNoAutoDelete(false), m_nFlashCount(0),
       m_nFlashPeriod(0), m_nFlashTimerId(99), m_clrFlashText((COLORREF)-1), m_clrFlashBack((COLORREF)-1),
       m_nFlashFlags(0), m_pCustomizeSite(NULL), m_ptFloatPos(-1, -1), m_nHiddenRowExtent(0), m_nRowSizeFrozen(0),
-      m_bInCmdUIGuarded(false), m_pOpaque(NULL), m_ptDragOffsetFloating(0, 0), m_ptDragOffsetHorz(0, 0),
-      m_ptDragOffsetVert(0, 0), m_ptLastTracked(-1, -1), m_pDragBroadcastMark(0), m_bHookPending(false)
+      m_bInCmdUIGuarded(false), m_pOpaque(NULL), m_bHookPending(false)
 {
     m_nMinHorzBase = ::GetSystemMetrics(SM_CYSMCAPTION) + m_nSeparatorWidth + 1;
     m_nMinVertBase = ::GetSystemMetrics(SM_CYSMCAPTION) + m_nSeparatorHeight + 1;
@@ -528,10 +521,30 @@ BEGIN_MESSAGE_MAP(CExtControlBar, CControlBar)
     ON_WM_THEMECHANGED()
     ON_WM_NCHITTEST()
     ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
     ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
     ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdate)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
+
+LRESULT CExtControlBar::OnSetText(WPARAM, LPARAM lParam)
+{
+    LRESULT lResult = Default();
+    LPCTSTR text = (LPCTSTR)lParam;
+    // A floating bar's title is its mini frame's caption.
+    CMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CMiniDockFrameWnd, GetParentFrame());
+    if (pMini != NULL && IsFloating())
+    {
+        pMini->m_wndDockBar.SetWindowText(text);
+        pMini->SetWindowText(text);
+        pMini->DelayRecalcLayout();
+        pMini->SendMessage(WM_NCPAINT);
+    }
+    bool bTextOnGripper = false;
+    if (IsBarWithGripper(NULL, &bTextOnGripper) && bTextOnGripper)
+        SendMessage(WM_NCPAINT);
+    return lResult;
+}
 
 void CExtControlBar::OnCancelMode()
 {

@@ -650,6 +650,10 @@ protected:
     void RunSplitterLoop(BYTE nBit);
     bool ApplyRowRecalc(int nDelta);
     void GetResizableRowBars(std::vector<CExtControlBar*>& bars) const;
+    // True when no resizable bar of the row comes after (bLast) or before it.
+    bool IsEndOfResizableRow(bool bLast) const;
+    // The bar's non-client area has a leading in-row splitter.
+    bool HasLeadingSplitter() const;
     CPoint ScreenToClientPt(CPoint pt) const;
     static CExtControlBar* g_pBarBeingFloated;
     void EnableContentImpl(bool bEnable);
@@ -661,6 +665,7 @@ protected:
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
     afx_msg void OnNcPaint();
     afx_msg void OnCancelMode();
+    afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     afx_msg void OnCaptureChanged(CWnd* pWnd);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);

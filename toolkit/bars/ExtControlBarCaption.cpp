@@ -243,13 +243,26 @@ LRESULT CExtControlBar::OnNcHitTest(CPoint point)
         return HTCLIENT;
     CPoint pt = point - rcWnd.TopLeft();
     bool bHorz = IsDockedHorizontally();
+    // A splitter that may not move answers no resize code, so a locked bar
+    // shows no resize cursor.
     if (m_rcRowResize.PtInRect(pt))
-        return bHorz ? HTBOTTOM : HTRIGHT;
+        return IsRowResizeAllowed() ? (bHorz ? HTBOTTOM : HTRIGHT) : HTNOWHERE;
     if (m_rcRowRecalcTrailing.PtInRect(pt))
-        return bHorz ? HTRIGHT : HTBOTTOM;
+        return !IsEndOfResizableRow(true) && IsRowRecalcAllowed() && IsTrailingSplitterAllowed()
+                   ? (bHorz ? HTRIGHT : HTBOTTOM)
+                   : HTNOWHERE;
     if (m_rcRowRecalcLeading.PtInRect(pt))
-        return bHorz ? HTLEFT : HTTOP;
+        return !IsEndOfResizableRow(false) && IsRowRecalcAllowed() && IsLeadingSplitterAllowed()
+                   ? (bHorz ? HTLEFT : HTTOP)
+                   : HTNOWHERE;
     return HTCLIENT;
+}
+
+bool CExtControlBar::IsEndOfResizableRow(bool bLast) const
+{
+    std::vector<CExtControlBar*> bars;
+    GetResizableRowBars(bars);
+    return bars.empty() || (bLast ? bars.back() : bars.front()) == this;
 }
 
 void CExtControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point)
@@ -258,6 +271,9 @@ void CExtControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point)
     ActivateHostFrame();
     if (!IsLive(hWnd, this))
         return;
+    CExtCustomizeSite* pSite = GetCustomizeSite();
+    if (pSite != NULL && pSite->IsCustomizeMode())
+        pSite->SetActiveItem(NULL);
     if (IsFixedMode() || IsFloating())
         return;
     CExtBarNcAreaButton* pBtn = NULL;
@@ -431,7 +447,11 @@ void CExtControlBar::RedrawCaption()
             pSlider->SendMessage(WM_NCPAINT);
         return;
     }
-    SendMessage(WM_NCPAINT);
+    CExtControlBar* pContainer = GetTabContainer();
+    if (pContainer != NULL && pContainer->m_hWnd != NULL)
+        pContainer->SendMessage(WM_NCPAINT);
+    else
+        SendMessage(WM_NCPAINT);
     CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, GetParentFrame());
     if (pMini != NULL && IsFloating())
         pMini->SendMessage(WM_NCPAINT);

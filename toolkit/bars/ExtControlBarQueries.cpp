@@ -333,6 +333,24 @@ void CExtControlBar::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncs
     DoCalcNcSize(bCalcValidRects != FALSE, lpncsp);
 }
 
+bool CExtControlBar::HasLeadingSplitter() const
+{
+    // A fixed or foreign bar right before this one, with a resizable bar
+    // further back: the row's space is shared across it.
+    ExtLibraryBarArray_t row;
+    int pos = -1;
+    GetRowBars(row, &pos);
+    int prev = pos - 1;
+    while (prev >= 0 && !row[prev]->IsVisible())
+        --prev;
+    if (prev < 0 || IsResizableExtBar(row[prev]))
+        return false;
+    for (int i = prev - 1; i >= 0; --i)
+        if (row[i]->IsVisible() && IsResizableExtBar(row[i]))
+            return true;
+    return false;
+}
+
 void CExtControlBar::DoCalcNcSize(bool, NCCALCSIZE_PARAMS* lpncsp)
 {
     CRect rcWnd = lpncsp->rgrc[0];
@@ -364,6 +382,13 @@ void CExtControlBar::DoCalcNcSize(bool, NCCALCSIZE_PARAMS* lpncsp)
             rcRowResize.SetRect(rc.right - cxSep, rc.top, rc.right, rc.bottom), rc.right -= cxSep;
         if (nID == AFX_IDW_DOCKBAR_RIGHT && bLeft)
             rcRowResize.SetRect(rc.left, rc.top, rc.left + cxSep, rc.bottom), rc.left += cxSep;
+        if (HasLeadingSplitter())
+        {
+            if (bHorzSide)
+                rcLeading.SetRect(rc.left, rc.top, rc.left + cxSep, rc.bottom), rc.left += cxSep;
+            else
+                rcLeading.SetRect(rc.left, rc.top, rc.right, rc.top + cySep), rc.top += cySep;
+        }
     }
     if (bGripper)
     {

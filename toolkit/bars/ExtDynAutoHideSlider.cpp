@@ -463,6 +463,11 @@ void CExtDynAutoHideSlider::SlideOut(bool bAnimate)
     if (pArea != NULL)
         pArea->SelectQuietly(-1);
     RemoveHooks();
+    // A sizing drag ends with the slide (a quit ends it so too): the mouse
+    // goes back, or the hidden slider would keep every click.
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    m_nSizingHitTest = HTCLIENT;
     bAnimate = bAnimate && g_nAnimationStepCount > 0 && g_nAnimationStepTime > 0 && !g_bNoAnimationOnHide;
     HWND hContent = ::GetWindow(m_hWnd, GW_CHILD);
     if (bAnimate && IsWindowVisible())

@@ -65,7 +65,7 @@ void AppendStateItems(CExtPopupMenuWnd* pMenu, HWND hWndReceiver)
         return;
     }
     const CExtCmdIcon none;
-    for (int i = 0; i < pPopup->GetMenuItemCount(); i++)
+    for (int i = 0; i < (int)pPopup->GetMenuItemCount(); i++)
     {
         const UINT id = pPopup->GetMenuItemID(i);
         if (id == 0 || id == (UINT)-1 || (int)id <= 0)

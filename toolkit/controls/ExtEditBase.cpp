@@ -165,10 +165,10 @@ void CExtEditBase::RunEditCommand(UINT id)
 
 BOOL CExtEditBase::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    if (!(m_dwCommandFlags & 1) || (nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI) || !IsEditCommand(nID) ||
+    if (!(m_dwCommandFlags & 1) || (nCode != CN_COMMAND && nCode != (int)CN_UPDATE_COMMAND_UI) || !IsEditCommand(nID) ||
         GetSafeHwnd() == NULL)
         return CEdit::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    if (nCode == CN_UPDATE_COMMAND_UI)
+    if (nCode == (int)CN_UPDATE_COMMAND_UI)
     {
         if (pExtra != NULL)
             ((CCmdUI*)pExtra)->Enable(IsEditCommandEnabled(nID));

@@ -506,7 +506,7 @@ BOOL CExtButton::PreTranslateMessage(MSG* pMsg)
         return OnKeyMsg(pMsg);
     // The key-up below clicks; the dialog manager must not click again on the character.
     if ((pMsg->message == WM_CHAR || pMsg->message == WM_SYSCHAR) && pMsg->hwnd == m_hWnd &&
-        IsMnemonicKey((UINT)(WORD)(DWORD_PTR)::CharUpper((LPTSTR)(WORD)pMsg->wParam)))
+        IsMnemonicKey((UINT)(WORD)(DWORD_PTR)::CharUpper((LPTSTR)(ULONG_PTR)(WORD)pMsg->wParam)))
         return TRUE;
     if ((pMsg->message == WM_KEYUP || pMsg->message == WM_SYSKEYUP) && IsMnemonicKey((UINT)pMsg->wParam))
     {
@@ -517,8 +517,49 @@ BOOL CExtButton::PreTranslateMessage(MSG* pMsg)
     return CButton::PreTranslateMessage(pMsg);
 }
 
+namespace
+{
+// The toolkit's registered messages by name: the menus and bars that own
+// them sit above the buttons.
+UINT NamedMessage(UINT& slot, LPCTSTR name)
+{
+    if (slot == 0)
+        slot = ::RegisterWindowMessage(name);
+    return slot;
+}
+
+bool IsMenuMessageForParent(UINT message)
+{
+    static UINT s_msgs[7] = {};
+    static const LPCTSTR s_names[7] = {
+        _T("CExtPopupMenuWnd::g_nMsgPrepareMenu"),      _T("CExtPopupMenuWnd::g_nMsgPopupNext"),
+        _T("CExtPopupMenuWnd::g_nMsgPopupPrev"),        _T("CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded"),
+        _T("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed"), _T("CExtPopupMenuWnd::g_nMsgPopupDrawItem"),
+        _T("CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea")};
+    for (int i = 0; i < 7; i++)
+        if (message == NamedMessage(s_msgs[i], s_names[i]))
+            return true;
+    return false;
+}
+} // namespace
+
 LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static UINT s_nMsgContinueTrack = 0;
+    if (message >= 0xC000)
+    {
+        if (message == NamedMessage(s_nMsgContinueTrack, _T("CExtToolControlBar::g_nMsgContinueTrackMenu")))
+        {
+            TrackDropDownMenu(lParam != 0);
+            return 1;
+        }
+        // The menu this button shows talks to the button's parent.
+        if (IsMenuMessageForParent(message))
+        {
+            HWND parent = ::GetParent(m_hWnd);
+            return parent != NULL ? ::SendMessage(parent, message, wParam, lParam) : 0;
+        }
+    }
     switch (message)
     {
     case BM_GETCHECK:

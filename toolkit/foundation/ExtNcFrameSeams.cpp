@@ -8,6 +8,12 @@ namespace
 class CToolkitCaptionTip : public IExtNcCaptionTip
 {
 public:
+    // A plain rectangle below the cursor, without shadow.
+    CToolkitCaptionTip()
+    {
+        m_tip.SetTipType(CExtPopupMenuTipWnd::kTypeRectCursor);
+        m_tip.SetShadowSize(0);
+    }
     ~CToolkitCaptionTip() override
     {
         if (m_tip.GetSafeHwnd() != NULL)

@@ -239,7 +239,7 @@ BOOL CExtResizablePropertySheet::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX
     // application's commands.
     if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
-    if (nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI)
+    if (nCode != CN_COMMAND && nCode != (int)CN_UPDATE_COMMAND_UI)
         return FALSE;
     CWinThread* thread = AfxGetThread();
     if ((nID & 0x8000) != 0 && nID < 0xF000 && thread != NULL)

@@ -355,6 +355,11 @@ HFONT CExtGridCell::GetPaintFont(const CExtGridWnd& wndGrid, LONG nColNo, LONG n
                                                             bFontMustBeDestroyed);
 }
 
+CRect CExtGridCell::GetIconMargins(const CExtGridWnd&, LONG, LONG, INT, INT) const
+{
+    return CRect(0, 0, 0, 0);
+}
+
 CRect CExtGridCell::GetRestMargins(const CExtGridWnd&, LONG, LONG, INT, INT) const
 {
     CRect rc(1, 1, 1, 1);

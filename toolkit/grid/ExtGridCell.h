@@ -159,6 +159,9 @@ public:
     virtual void CalcLayout(const CExtGridWnd& wndGrid, CDC& dc, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
                             const RECT& rcCellExtra, const RECT& rcCell, RECT* pRects, DWORD dwAreaFlags,
                             DWORD dwHelperPaintFlags = 0) const;
+    // Room left of the icon and check block (nothing by default).
+    virtual CRect GetIconMargins(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType,
+                                 INT nRowType) const;
     virtual CRect GetRestMargins(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType,
                                  INT nRowType) const;
     virtual CRect GetTextMargins(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType,
@@ -222,6 +225,8 @@ public:
     virtual bool OnShowTooltip(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo);
     virtual bool UpdateTooltip(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo);
     virtual bool OnHoverExpand(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo);
+    // Depth of the content-expand popup's shadow.
+    static int ExpandShadowSize();
     virtual bool PaintExpanded(CExtGridWnd& wndGrid, CDC& dc, const CExtGridHitTestInfo& htInfo,
                                const RECT& rcExpanded) const;
 

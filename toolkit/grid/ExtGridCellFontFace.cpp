@@ -87,11 +87,6 @@ int CALLBACK FontFaceEnumProc(const LOGFONT* pLogFont, const TEXTMETRIC* pTextMe
     return reinterpret_cast<CExtGridCellFontFaceName*>(lParam)->OnEnumFontFace(pLogFont, pTextMetric, dwFontType);
 }
 
-bool IsBlankChar(TCHAR c)
-{
-    return c == _T(' ') || c == _T('\r') || c == _T('\n') || c == _T('\t');
-}
-
 void CopyFace(LOGFONT& lf, LPCTSTR face)
 {
     lstrcpyn(lf.lfFaceName, face != NULL ? face : _T(""), LF_FACESIZE);

@@ -133,6 +133,7 @@ void CExtGridCell::CalcLayout(const CExtGridWnd& grid, CDC& dc, LONG column, LON
         done();
         return;
     }
+    rest.left = std::min(rest.right, rest.left + GetIconMargins(grid, column, row, columnType, rowType).left);
     CSize iconSize = GetIconSize();
     CSize check = MeasureCheckBox(grid, dc, column, row, columnType, rowType);
     if (iconSize.cx > 0 || check.cx > 0)

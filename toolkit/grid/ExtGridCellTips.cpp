@@ -96,16 +96,43 @@ bool CExtGridCell::OnHoverExpand(CExtGridWnd& wndGrid, const CExtGridHitTestInfo
         inside == part)
         return false;
     popup.InflateRect(2, 2);
+    CExtContentExpandWnd& expand = wndGrid.m_wndContentExpand;
+    const int shadow = ExpandShadowSize();
+    // Without a layered shadow window the popup paints its shadow itself.
+    const bool layered = expand.m_ctrlShadow.IsAvailable();
+    if (!layered)
+    {
+        popup.right += shadow;
+        popup.bottom += shadow;
+    }
     wndGrid.ClientToScreen(&popup);
     popup = CExtPaintManager::AlignRectToMonitor(popup);
     wndGrid.ScreenToClient(&popup);
-    return wndGrid.m_wndContentExpand.Activate(popup, &wndGrid, kExpandFlags);
+    if (!expand.Activate(popup, &wndGrid, kExpandFlags))
+        return false;
+    if (layered && expand.GetSafeHwnd() != NULL && expand.m_ctrlShadow.GetSafeHwnd() == NULL)
+        expand.m_ctrlShadow.Create(expand.GetSafeHwnd(), shadow);
+    return true;
+}
+
+int CExtGridCell::ExpandShadowSize()
+{
+    return g_PaintManagerHolder->GetTipShadowSize();
 }
 
 bool CExtGridCell::PaintExpanded(CExtGridWnd& wndGrid, CDC& dc, const CExtGridHitTestInfo& htInfo,
                                  const RECT& rcPopup) const
 {
     CRect rc = rcPopup;
+    if (wndGrid.m_wndContentExpand.m_ctrlShadow.GetSafeHwnd() == NULL)
+    {
+        const int shadow = ExpandShadowSize();
+        rc.right -= shadow;
+        rc.bottom -= shadow;
+        CExtWndShadow painted;
+        painted.Paint(g_PaintManagerHolder.GetPaintManager(), dc, rc, CRect(0, 0, 0, 0), CRect(0, 0, 0, 0), shadow, 75,
+                      100, false, false);
+    }
     dc.FillSolidRect(&rc, wndGrid.GetThemeColor(COLOR_INFOBK));
     COLORREF frame = wndGrid.GetThemeColor(COLOR_3DDKSHADOW);
     dc.Draw3dRect(&rc, frame, frame);

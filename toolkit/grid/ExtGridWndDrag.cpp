@@ -115,6 +115,15 @@ void CExtGridWnd::TrackOuterCellDrag(CExtGridCell* cell, const CExtGridHitTestIn
         return;
     m_htOuterDrag = hit;
     CRect imageRect = hit.m_rcItem;
+    // The image shows the whole caption, even of a narrowed column.
+    if (cell != NULL)
+    {
+        CClientDC dc(this);
+        const CSize measured = cell->Measure(*this, dc, hit.m_nVisibleColNo, hit.m_nVisibleRowNo, hit.m_nColNo,
+                                             hit.m_nRowNo, hit.GetColumnType(), hit.GetRowType(), hit.m_dwAreaFlags, 0);
+        if (measured.cx > imageRect.Width())
+            imageRect.right = imageRect.left + measured.cx;
+    }
     if (IsDragImageCentered())
         imageRect.OffsetRect(hit.m_ptClient.x - imageRect.CenterPoint().x, hit.m_ptClient.y + 4 - imageRect.bottom);
     CExtContentExpandWnd image, marker;

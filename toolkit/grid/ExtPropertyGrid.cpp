@@ -277,9 +277,23 @@ COLORREF CExtPropertyGridCellArea::GetTextColor(const CExtGridWnd& wndGrid, LONG
         DYNAMIC_DOWNCAST(CExtPropertyGridWndBase, const_cast<CObject*>((const CObject*)&wndGrid));
     if (pGrid != NULL && (pGrid->m_dwPropertyOptions & CExtPropertyGridWndBase::OPT_CATEGORY_PLAIN_TEXT) == 0 &&
         IsCategory(RowItem(wndGrid, nRowNo, nRowType)))
-        return const_cast<CExtPropertyGridWndBase*>(pGrid)->GetThemeColor(COLOR_INACTIVECAPTIONTEXT);
+        return const_cast<CExtPropertyGridWndBase*>(pGrid)->GetThemeColor(COLOR_3DDKSHADOW);
     return CExtGridCellStringDM::GetTextColor(wndGrid, nColNo, nRowNo, nColType, nRowType, dwAreaFlags,
                                               dwHelperPaintFlags);
+}
+
+CRect CExtPropertyGridCellArea::GetIconMargins(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType,
+                                               INT nRowType) const
+{
+    CRect margins = CExtGridCellStringDM::GetIconMargins(wndGrid, nColNo, nRowNo, nColType, nRowType);
+    CExtPropertyItem* pItem = RowItem(wndGrid, nRowNo, nRowType);
+    if (pItem == NULL || IsCategory(pItem))
+        return margins;
+    for (CExtPropertyItem* p = pItem->ParentGet(); p != NULL; p = p->ParentGet())
+        if (p->IsKindOf(RUNTIME_CLASS(CExtPropertyValueCompound)) ||
+            p->IsKindOf(RUNTIME_CLASS(CExtPropertyValueMixedCompound)))
+            margins.left += kCompoundIndent;
+    return margins;
 }
 
 bool CExtPropertyGridCellArea::OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nButton,

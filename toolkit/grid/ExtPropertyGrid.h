@@ -67,6 +67,13 @@ public:
                        bool& bFontMustBeDestroyed) const override;
     COLORREF GetTextColor(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
                           DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const override;
+    // A value row moves right by kCompoundIndent for each compound around it.
+    CRect GetIconMargins(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType,
+                         INT nRowType) const override;
+    enum
+    {
+        kCompoundIndent = 14
+    };
     bool OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nButton, UINT nEvent,
                       UINT nFlags) override;
     void HitTestParts(const CExtGridWnd& wndGrid, CExtGridHitTestInfo& htInfo, const POINT& ptClient) const override;

@@ -6,8 +6,10 @@
 #include <afxadv.h>
 
 #include "ExtCmdManager.h"
+#include "PopupColorMenuWnd.h"
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
+#include "PopupUndoRedoMenuWnd.h"
 #include "bars/ExtControlBar.h"
 #include "ResourceManager.h"
 #include "toolbars/ExtCustomizeCmdTreeNode.h"
@@ -254,13 +256,10 @@ bool CExtPopupMenuItemData::UpdateFromCmdTreeNode(HWND receiver, CExtCustomizeCm
         g_CmdManagerHolder->GetCommand(ProfileOf(receiver), node->GetCmdID((flags & Node::flagSeparatedDropDown) != 0));
     if ((flags & Node::flagTextField) != 0)
         return BindFieldNode(receiver, node);
-    if ((flags & Node::flagColorPopup) != 0 || (flags & Node::flagUndoRedo) != 0)
-    {
-        // The colour and undo/redo menus are filled through the customize
-        // site; without one the node gives no item.
-        if (CExtCustomizeSite::FindCustomizeSite(receiver) == NULL)
-            return false;
-    }
+    if ((flags & Node::flagColorPopup) != 0)
+        return BindColorNode(receiver, node, cmd);
+    if ((flags & Node::flagUndoRedo) != 0)
+        return BindUndoRedoNode(receiver, node, cmd);
     if ((flags & Node::flagPopup) != 0 || node->GetNodeCount() > 0)
     {
         if (m_pPopup == NULL)
@@ -285,6 +284,54 @@ bool CExtPopupMenuItemData::UpdateFromCmdTreeNode(HWND receiver, CExtCustomizeCm
     SetText(node->GetTextInMenu(cmd));
     m_sAccelText = cmd != NULL ? cmd->m_sAccelText : CString();
     node->OnMenuItemBound(m_pOwnerMenu, (LPARAM)this, (LPARAM)receiver, (LPARAM)index);
+    Measure();
+    return true;
+}
+
+bool CExtPopupMenuItemData::BindColorNode(HWND receiver, CExtCustomizeCmdTreeNode* node, CExtCmdItem* cmd)
+{
+    // The colour menu's values and texts come through the customize site.
+    CExtCustomizeSite* site = CExtCustomizeSite::FindCustomizeSite(receiver);
+    if (site == NULL)
+        return false;
+    const DWORD flags = node->GetFlags();
+    DestroyPopup();
+    CExtPopupColorMenuWnd* popup = new CExtPopupColorMenuWnd;
+    popup->m_hWndCmdReceiver = receiver;
+    popup->m_pNode = node;
+    popup->m_lParamCookie = (LPARAM)node->GetLParam();
+    popup->m_bEnableBtnColorDefault = (flags & Node::flagColorDefaultItem) != 0;
+    popup->m_bEnableBtnColorCustom = (flags & Node::flagColorCustomItem) != 0;
+    CString text;
+    if (site->OnColorItemGetBtnText(NULL, node, true, text) && !text.IsEmpty())
+        popup->m_sBtnTextColorDefault = text;
+    text.Empty();
+    if (site->OnColorItemGetBtnText(NULL, node, false, text) && !text.IsEmpty())
+        popup->m_sBtnTextColorCustom = text;
+    CExtCmdIcon icon;
+    site->MakeColorButtonIcon(NULL, node, popup->m_clrInitial, icon);
+    SetPopup(m_nIndex, node->GetTextInMenu(cmd), icon, popup);
+    m_sAccelText = cmd != NULL ? cmd->m_sAccelText : CString();
+    Measure();
+    return true;
+}
+
+bool CExtPopupMenuItemData::BindUndoRedoNode(HWND receiver, CExtCustomizeCmdTreeNode* node, CExtCmdItem* cmd)
+{
+    CExtCustomizeSite* site = CExtCustomizeSite::FindCustomizeSite(receiver);
+    if (site == NULL)
+        return false;
+    DestroyPopup();
+    CExtPopupUndoRedoMenuWnd* popup = new CExtPopupUndoRedoMenuWnd((LPARAM)node->GetLParam(), 0x50200068);
+    popup->m_hWndCmdReceiver = receiver;
+    popup->m_pNode = node;
+    CSize size(0, 0);
+    site->OnPopupListBoxCalcSize(size, NULL, node);
+    if (size.cx <= 0 || size.cy <= 0)
+        size = CSize(node->GetDropDownWidth(), node->GetDropDownHeight());
+    popup->m_sizeControl = size;
+    SetPopup(m_nIndex, node->GetTextInMenu(cmd), CExtCmdIcon(), popup);
+    m_sAccelText = cmd != NULL ? cmd->m_sAccelText : CString();
     Measure();
     return true;
 }
@@ -326,8 +373,10 @@ bool CExtPopupMenuWnd::LoadFromMenu(HWND receiver, CExtCustomizeCmdTreeNode* nod
         item->m_hWndCmdReceiver = m_hWndCmdReceiver;
         item->UpdateFromCmdTreeNode(m_hWndCmdReceiver, child, GetItemCount());
         CExtCmdItem* cmd = NULL;
-        // A field's drop-down is a control menu, not a submenu of nodes.
-        if (item->IsPopup() && item->m_pPopup != NULL && (child->GetFlags() & Node::flagTextField) == 0)
+        // Field, colour and undo/redo drop-downs are control menus, not
+        // submenus of nodes.
+        const DWORD controlMenus = Node::flagTextField | Node::flagColorPopup | Node::flagUndoRedo;
+        if (item->IsPopup() && item->m_pPopup != NULL && (child->GetFlags() & controlMenus) == 0)
         {
             CExtPopupMenuWnd* sub = item->m_pPopup;
             sub->m_hWndCmdReceiver = m_hWndCmdReceiver;

@@ -3,6 +3,7 @@
 #include "PopupMenuWnd.h"
 
 #include "ExtCmdManager.h"
+#include "toolbars/ExtCustomizeCmdTreeNode.h"
 
 namespace
 {
@@ -464,5 +465,11 @@ void CExtPopupMenuWnd::CExtPopupMenuCmdUI::SetText(LPCTSTR text)
     if (text == NULL || m_pItem->IsPopup())
         return;
     m_pItem->SetText(text);
+    // A menu built from the customize tree is built again from its nodes.
+    if (CExtCustomizeCmdTreeNode* node = m_pItem->m_pNode)
+    {
+        node->SetTextInToolbar(text);
+        node->SetTextInMenu(text);
+    }
     m_pItem->Measure();
 }

@@ -157,6 +157,10 @@ struct CExtPopupMenuItemData
     // node: its drop-down comes from the site, else a list or date picker
     // with the node callbacks above. The edited text lives in m_sFieldText.
     bool BindFieldNode(HWND receiver, CExtCustomizeCmdTreeNode* node);
+    // A colour node as a submenu item over a colour menu the site fills; an
+    // undo/redo node over a list menu. False without a customize site.
+    bool BindColorNode(HWND receiver, CExtCustomizeCmdTreeNode* node, CExtCmdItem* cmd);
+    bool BindUndoRedoNode(HWND receiver, CExtCustomizeCmdTreeNode* node, CExtCmdItem* cmd);
     CString m_sFieldText;
 
 private:

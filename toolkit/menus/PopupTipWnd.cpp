@@ -421,6 +421,22 @@ void CExtPopupMenuTipWnd::Hide()
         m_wndShadow.DestroyWindow();
 }
 
+void CExtPopupMenuTipWnd::HideOtherTips()
+{
+    // Key tips label many items at once; every other tip is the only one.
+    if ((m_nKeyTipBits & 1) != 0)
+        return;
+    for (POSITION pos = g_listAllTips->GetHeadPosition(); pos != NULL;)
+    {
+        CExtPopupMenuTipWnd* tip = g_listAllTips->GetNext(pos);
+        HWND hwnd = tip->GetSafeHwnd();
+        if (tip == this || (tip->m_nKeyTipBits & 1) != 0 || hwnd == NULL ||
+            ::GetWindowThreadProcessId(hwnd, NULL) != ::GetCurrentThreadId())
+            continue;
+        tip->Hide();
+    }
+}
+
 void CExtPopupMenuTipWnd::CreateShadowWindow()
 {
     if (m_nTipType < kTypeRectIconCursor || !m_wndShadow.IsAvailable() || m_wndShadow.GetSafeHwnd() != NULL)
@@ -463,6 +479,7 @@ void CExtPopupMenuTipWnd::OnTimer(UINT_PTR nIDEvent)
     case kShowTimer:
     {
         KillTimer(kShowTimer);
+        HideOtherTips();
         CExtPaintManager::CExtPaintManagerAutoPtr& holder = g_PaintManagerHolder;
         const bool alpha = holder.m_bOsWin2000Later && m_nAlpha < 255 && holder.m_pfnSetLayeredWindowAttributes;
         if (m_nAnimationType != atNone)

@@ -86,6 +86,8 @@ protected:
     // The region and size around a measured content rectangle at (0, 0).
     HRGN CalcRegionForContent(CRect r, const RECT& limit, SIZE* size);
     void CreateShadowWindow();
+    // One tip at a time: hides this thread's other tips (key tips aside).
+    void HideOtherTips();
     bool ShouldHideOnInput() const;
     HFONT TipFont() const;
     CRect TextRectOf(const CRect& client) const;

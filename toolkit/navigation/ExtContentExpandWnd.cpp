@@ -252,6 +252,8 @@ void CExtContentExpandWnd::DestroyExpandWnd()
         if (::GetCapture() == m_hWnd)
             ::ReleaseCapture();
         DropRedirect();
+        if (m_ctrlShadow.GetSafeHwnd() != NULL)
+            m_ctrlShadow.DestroyWindow();
         DestroyWindow();
     }
     Reset();

@@ -467,7 +467,7 @@ bool CExtPaintManagerOffice2007_Impl::PaintFrameAreaBackground(bool clientArea, 
         const RECT none = {0, 0, 0, 0};
         bool drawn = false;
         if (g_PaintManagerHolder.m_bOsWin2000Later)
-            drawn = skin.m_bitmap->DrawRects(hDC, frameArea, middle, SRCCOPY) != GDI_ERROR;
+            drawn = skin.m_bitmap->DrawRects(hDC, frameArea, middle, SRCCOPY) != (int)GDI_ERROR;
         else
             drawn = skin.m_bitmap->DrawSkinPartsEx(hDC, frameArea, middle, none, 2, true, true, SRCCOPY);
         ::SetStretchBltMode(hDC, oldMode);

@@ -19,11 +19,6 @@ using namespace zvpaint;
 namespace
 {
 
-bool IsPopupMenu(const CObject* object)
-{
-    return IsKindOfClassNamed(object, "CExtPopupMenuWnd");
-}
-
 // The Office looks keep a check mark at least 18 high, except in high contrast.
 int Office2003MenuCheckHeight(const CExtPaintManager& pm)
 {

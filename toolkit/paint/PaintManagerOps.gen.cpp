@@ -4,451 +4,790 @@
 #include "PaintManager.h"
 
 auto CExtPaintManager::UseThemeSchemeColors() -> bool
-{ return false; }
+{
+    return false;
+}
 
-auto CExtPaintManager::NotifyChange(CObject* object, int value) -> void
-{}
+auto CExtPaintManager::NotifyChange(CObject* object, int value) -> void {}
 
 auto CExtPaintManager::IsNcFrameSupported(const CWnd* window, LPARAM param) -> bool
-{ return false; }
+{
+    return false;
+}
 
 auto CExtPaintManager::GetNcFrameWindowRgn(const RECT& windowRect, CWnd* window, LPARAM param) -> HRGN
-{ return NULL; }
+{
+    return NULL;
+}
 
 auto CExtPaintManager::GetNcFrameCaptionHeight(bool active, CWnd* window, LPARAM param) -> int
-{ return 0; }
+{
+    return 0;
+}
 
 auto CExtPaintManager::GetNcFrameMetrics(RECT* borders, RECT* ncArea, CWnd* window, LPARAM param) -> void
-{ if (borders) ::SetRectEmpty(borders); if (ncArea) ::SetRectEmpty(ncArea); }
+{
+    if (borders)
+        ::SetRectEmpty(borders);
+    if (ncArea)
+        ::SetRectEmpty(ncArea);
+}
 
-auto CExtPaintManager::PaintNcFrame(CDC& dc, CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, const RECT& windowRect, const RECT& clientRect, const RECT& iconRect, const RECT& textRect, const RECT& helpRect, const RECT& minimizeRect, const RECT& maximizeRect, const RECT& closeRect, bool active, bool enabled, bool maximized, int helpState, int minimizeState, int maximizeState, int closeState, CWnd* window, LPARAM param) -> void
-{}
+auto CExtPaintManager::PaintNcFrame(CDC& dc, CExtCmdIcon* icon, const wchar_t* text, UINT textFlags,
+                                    const RECT& windowRect, const RECT& clientRect, const RECT& iconRect,
+                                    const RECT& textRect, const RECT& helpRect, const RECT& minimizeRect,
+                                    const RECT& maximizeRect, const RECT& closeRect, bool active, bool enabled,
+                                    bool maximized, int helpState, int minimizeState, int maximizeState, int closeState,
+                                    CWnd* window, LPARAM param) -> void
+{
+}
 
-auto CExtPaintManager::GetNcFrameHitTestRect(UINT hitTest, bool screenCoords, bool resizableX, bool resizableY, CExtCmdIcon* icon, CWnd* window, const MINMAXINFO* minMax, LPARAM param) -> RECT
-{ return EmptyRect(); }
+auto CExtPaintManager::GetNcFrameHitTestRect(UINT hitTest, bool screenCoords, bool resizableX, bool resizableY,
+                                             CExtCmdIcon* icon, CWnd* window, const MINMAXINFO* minMax, LPARAM param)
+    -> RECT
+{
+    return EmptyRect();
+}
 
-auto CExtPaintManager::CalcNcFrameCaptionLayout(CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, RECT* iconRect, RECT* textRect, RECT* helpRect, RECT* minimizeRect, RECT* maximizeRect, RECT* closeRect, CWnd* window, const MINMAXINFO* minMax, LPARAM param) -> void
-{ for (RECT* r : {iconRect, textRect, helpRect, minimizeRect, maximizeRect, closeRect}) if (r) ::SetRectEmpty(r); }
+auto CExtPaintManager::CalcNcFrameCaptionLayout(CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, RECT* iconRect,
+                                                RECT* textRect, RECT* helpRect, RECT* minimizeRect, RECT* maximizeRect,
+                                                RECT* closeRect, CWnd* window, const MINMAXINFO* minMax, LPARAM param)
+    -> void
+{
+    for (RECT* r : {iconRect, textRect, helpRect, minimizeRect, maximizeRect, closeRect})
+        if (r)
+            ::SetRectEmpty(r);
+}
 
-auto CExtPaintManager::CalcMiniFrameClientRect(RECT& rect, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::CalcMiniFrameClientRect(RECT& rect, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param)
+    -> bool
+{
+    return false;
+}
 
-auto CExtPaintManager::PaintControlBarSplitter(CDC& dc, const RECT& rect, bool horizontal, CExtControlBar* bar, LPARAM param) -> void
-{}
+auto CExtPaintManager::PaintControlBarSplitter(CDC& dc, const RECT& rect, bool horizontal, CExtControlBar* bar,
+                                               LPARAM param) -> void
+{
+}
 
-auto CExtPaintManager::CalcDockingCaptionButtonRect(RECT& rect, const RECT& captionRect, CExtBarNcAreaButton* button, CExtBarNcAreaButton* previous, CObject* source, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::CalcDockingCaptionButtonRect(RECT& rect, const RECT& captionRect, CExtBarNcAreaButton* button,
+                                                    CExtBarNcAreaButton* previous, CObject* source, LPARAM param)
+    -> bool
+{
+    return false;
+}
 
 auto CExtPaintManager::GetDockingCaptionTextMargins(CExtControlBar* bar, LPARAM param) -> RECT
-{ return EmptyRect(); }
+{
+    return EmptyRect();
+}
 
 auto CExtPaintManager::GetBarSeparatorWidth(CExtControlBar* bar, LPARAM param) -> int
-{ return -1; }
+{
+    return -1;
+}
 
 auto CExtPaintManager::GetBarSeparatorHeight(CExtControlBar* bar, LPARAM param) -> int
-{ return -1; }
+{
+    return -1;
+}
 
 auto CExtPaintManager::GetBarGripperWidth(CExtControlBar* bar, LPARAM param) -> int
-{ return -1; }
+{
+    return -1;
+}
 
 auto CExtPaintManager::GetBarGripperHeight(CExtControlBar* bar, LPARAM param) -> int
-{ return -1; }
+{
+    return -1;
+}
 
 auto CExtPaintManager::GetReservedMetric(int value, CObject* source, LPARAM param) -> int
-{ return 0; }
+{
+    return 0;
+}
 
 auto CExtPaintManager::GetItemExtraSize(CObject* source, LPARAM param) -> SIZE
-{ return ZeroSize(); }
+{
+    return ZeroSize();
+}
 
-auto CExtPaintManager::AdjustBarButtonSize(CExtBarButton* button, SIZE& size) -> void
-{}
+auto CExtPaintManager::AdjustBarButtonSize(CExtBarButton* button, SIZE& size) -> void {}
 
 auto CExtPaintManager::GetToolBarFont(bool horizontal, CExtToolControlBar* bar, LPARAM param) -> HFONT
-{ return NULL; }
+{
+    return NULL;
+}
 
-auto CExtPaintManager::CalcToolBarNcMetrics(RECT& borders, int& gripperWidth, int& gripperHeight, CExtToolControlBar* bar, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::CalcToolBarNcMetrics(RECT& borders, int& gripperWidth, int& gripperHeight,
+                                            CExtToolControlBar* bar, LPARAM param) -> bool
+{
+    return false;
+}
 
-auto CExtPaintManager::CalcContentExpandButtonSize(SIZE& size, const SIZE& barSize, CDC& dc, bool horizontal, CExtBarContentExpandButton* button, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::CalcContentExpandButtonSize(SIZE& size, const SIZE& barSize, CDC& dc, bool horizontal,
+                                                   CExtBarContentExpandButton* button, LPARAM param) -> bool
+{
+    return false;
+}
 
 auto CExtPaintManager::IsStatusBarThemed(CExtStatusControlBar* bar, LPARAM param) -> bool
-{ return false; }
+{
+    return false;
+}
 
-auto CExtPaintManager::PaintStatusBarBackground(CDC& dc, const RECT& rect, CExtStatusControlBar* bar, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::PaintStatusBarBackground(CDC& dc, const RECT& rect, CExtStatusControlBar* bar, LPARAM param)
+    -> bool
+{
+    return false;
+}
 
-auto CExtPaintManager::PaintStatusBarPane(CDC& dc, int paneIndex, const RECT& paneRect, CExtStatusControlBar* bar, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::PaintStatusBarPane(CDC& dc, int paneIndex, const RECT& paneRect, CExtStatusControlBar* bar,
+                                          LPARAM param) -> bool
+{
+    return false;
+}
 
-auto CExtPaintManager::PaintStatusBarPaneText(CDC& dc, int paneIndex, const RECT& paneRect, UINT paneStyle, HICON icon, const wchar_t* text, UINT textFlags, COLORREF textColor, CExtStatusControlBar* bar, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::PaintStatusBarPaneText(CDC& dc, int paneIndex, const RECT& paneRect, UINT paneStyle, HICON icon,
+                                              const wchar_t* text, UINT textFlags, COLORREF textColor,
+                                              CExtStatusControlBar* bar, LPARAM param) -> bool
+{
+    return false;
+}
 
-auto CExtPaintManager::PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect, CExtStatusControlBar* bar, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect,
+                                               CExtStatusControlBar* bar, LPARAM param) -> bool
+{
+    return false;
+}
 
 auto CExtPaintManager::QueryCustomFont(HFONT& font, CWnd* window, LPARAM param) -> bool
-{ return false; }
+{
+    return false;
+}
 
-auto CExtPaintManager::GetReservedHandle(const DLGTEMPLATE* dialogTemplate, CWnd* window, bool wizard, LPARAM reserved) -> HANDLE
-{ return NULL; }
+auto CExtPaintManager::GetReservedHandle(const DLGTEMPLATE* dialogTemplate, CWnd* window, bool wizard, LPARAM reserved)
+    -> HANDLE
+{
+    return NULL;
+}
 
 auto CExtPaintManager::GetMenuShadowColor() const -> COLORREF
-{ return COLORREF(-1); }
+{
+    return COLORREF(-1);
+}
 
 auto CExtPaintManager::UsesFloatingBarGradient(CControlBar* bar) -> bool
-{ return false; }
+{
+    return false;
+}
 
-auto CExtPaintManager::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) -> void
-{}
+auto CExtPaintManager::PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect)
+    -> void
+{
+}
 
 auto CExtPaintManager::IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param) -> bool
-{ return false; }
+{
+    return false;
+}
 
-auto CExtPaintManager::AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) -> void
-{}
+auto CExtPaintManager::AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) -> void {}
 
 auto CExtPaintManager::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) -> bool
-{ return false; }
+{
+    return false;
+}
 
-auto CExtPaintManager::ReservedPaintHook(CDC& dc, const RECT& rect, bool flag1, bool flag2, CObject* source, LPARAM param) -> void
-{}
+auto CExtPaintManager::ReservedPaintHook(CDC& dc, const RECT& rect, bool flag1, bool flag2, CObject* source,
+                                         LPARAM param) -> void
+{
+}
 
 auto CExtPaintManager::GetTipShadowSize() const -> int
-{ return 3; }
+{
+    return 3;
+}
 
 auto CExtPaintManager::GetMenuShadowSize() const -> int
-{ return 4; }
+{
+    return 4;
+}
 
 auto CExtPaintManager::GetMenuIconAreaWidth() const -> int
-{ return -1; }
+{
+    return -1;
+}
 
-auto CExtPaintManager::ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param) -> void
-{}
+auto CExtPaintManager::ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param) -> void {}
 
 auto CExtPaintManager::GetDockMarkerType() -> int
-{ return 0; }
+{
+    return 0;
+}
 
 auto CExtPaintManager::GetAutoHideTabStyle() -> int
-{ return 0; }
+{
+    return 0;
+}
 
 auto CExtPaintManager::IsInheritedBackgroundFlagSet() const -> bool
-{ return false; }
+{
+    return false;
+}
 
 auto CExtPaintManager::IsInheritedBackgroundEnabledFor(CObject* source, LPARAM param) -> bool
-{ return IsInheritedBackgroundFlagSet(); }
+{
+    return IsInheritedBackgroundFlagSet();
+}
 
 auto CExtPaintManager::IsInheritedBackgroundEnabled(CObject* source, LPARAM param) -> bool
-{ return IsInheritedBackgroundEnabledFor(source, param); }
+{
+    return IsInheritedBackgroundEnabledFor(source, param);
+}
 
 auto CExtPaintManager::GetToolBarButtonOffset(bool horizontal) const -> SIZE
-{ return ZeroSize(); }
+{
+    return ZeroSize();
+}
 
 auto CExtPaintManager::GetIconTintColor() const -> COLORREF
-{ return COLORREF(-1); }
+{
+    return COLORREF(-1);
+}
 
 auto CExtPaintManager::GetIconAlphaAmount() const -> double
-{ return 0.0; }
+{
+    return 0.0;
+}
 
 auto CExtPaintManager::GetRoundedCornerSize(SIZE& size) -> SIZE&
-{ ZeroOut(size); return size; }
+{
+    ZeroOut(size);
+    return size;
+}
 
 auto CExtPaintManager::GetSizeGripSize(CObject* source, LPARAM param) -> SIZE
-{ return CSize(16, 16); }
+{
+    return CSize(16, 16);
+}
 
 auto CExtPaintManager::GetPageNavigatorSpacing() -> int
-{ return 6; }
+{
+    return 6;
+}
 
 auto CExtPaintManager::GetPageNavigatorCaptionHeight() -> int
-{ return 24; }
+{
+    return 24;
+}
 
 auto CExtPaintManager::GetPageNavigatorItemHeight() -> int
-{ return 19; }
+{
+    return 19;
+}
 
 auto CExtPaintManager::GetGroupPaneFirstMetric() -> int
-{ return 15; }
+{
+    return 15;
+}
 
 auto CExtPaintManager::GetGroupPaneSecondMetric() -> int
-{ return 25; }
+{
+    return 25;
+}
 
-auto CExtPaintManager::PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source, LPARAM param) -> void
-{}
+auto CExtPaintManager::PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source,
+                                            LPARAM param) -> void
+{
+}
 
-auto CExtPaintManager::PaintSliderTics(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft, bool ticksBothSides, CObject* source, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::PaintSliderTics(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft,
+                                       bool ticksBothSides, CObject* source, LPARAM param) -> bool
+{
+    return false;
+}
 
 auto CExtPaintManager::GetDurationWndSpinButtonWidth(CObject* source, LPARAM param) -> INT
-{ return 15; }
+{
+    return 15;
+}
 
 auto CExtPaintManager::GetDurationWndDropButtonWidth(CObject* source, LPARAM param) -> INT
-{ return 15; }
+{
+    return 15;
+}
 
 auto CExtPaintManager::GetDurationWndMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ ::SetRect(&margins, 1, 1, 1, 1); return margins; }
+{
+    ::SetRect(&margins, 1, 1, 1, 1);
+    return margins;
+}
 
 auto CExtPaintManager::GetDurationWndButtonMargins(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ ::SetRect(&margins, 1, 1, 1, 1); return margins; }
+{
+    ::SetRect(&margins, 1, 1, 1, 1);
+    return margins;
+}
 
-auto CExtPaintManager::PaintDockMarker(CDC& dc, const RECT& rect, int markerKind, bool hover, CExtDynDockMarkerWnd* markerWnd) -> void
-{}
+auto CExtPaintManager::PaintDockMarker(CDC& dc, const RECT& rect, int markerKind, bool hover,
+                                       CExtDynDockMarkerWnd* markerWnd) -> void
+{
+}
 
 auto CExtPaintManager::GetDockMarkerAlpha(bool hover, int markerKind, int markerType) -> BYTE
-{ return 255; }
+{
+    return 255;
+}
 
-auto CExtPaintManager::PaintTrackedButtonBackground(CDC& dc, CExtBarButton* button, LPARAM param) -> void
-{}
+auto CExtPaintManager::PaintTrackedButtonBackground(CDC& dc, CExtBarButton* button, LPARAM param) -> void {}
 
-auto CExtPaintManager::GetControlTextColor(CDC* dc, bool enabled, bool focused, bool hover, bool checked, CObject* source, LPARAM param) -> COLORREF
-{ return COLORREF(-1); }
+auto CExtPaintManager::GetControlTextColor(CDC* dc, bool enabled, bool focused, bool hover, bool checked,
+                                           CObject* source, LPARAM param) -> COLORREF
+{
+    return COLORREF(-1);
+}
 
-auto CExtPaintManager::GetScrollBarMetrics(INT& horizontalHeight, INT& verticalWidth, INT& horizontalArrowWidth, INT& verticalArrowHeight, INT& minThumbWidth, INT& minThumbHeight, CExtScrollBar* scrollBar, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::GetScrollBarMetrics(INT& horizontalHeight, INT& verticalWidth, INT& horizontalArrowWidth,
+                                           INT& verticalArrowHeight, INT& minThumbWidth, INT& minThumbHeight,
+                                           CExtScrollBar* scrollBar, LPARAM param) -> bool
+{
+    return false;
+}
 
-auto CExtPaintManager::GetScrollBarSkinData(bool horizontal, CObject* scrollBar, LPARAM param, bool lightVariant) -> SCROLLBARSKINDATA*
-{ return NULL; }
+auto CExtPaintManager::GetScrollBarSkinData(bool horizontal, CObject* scrollBar, LPARAM param, bool lightVariant)
+    -> SCROLLBARSKINDATA*
+{
+    return NULL;
+}
 
-auto CExtPaintManager::PaintGridOuterCellBackground(CDC& dc, const RECT& rect, LONG columnIndex, LONG rowIndex, INT cellX, INT cellY, INT outerAreaCode, DWORD stateFlags, CObject* grid, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::PaintGridOuterCellBackground(CDC& dc, const RECT& rect, LONG columnIndex, LONG rowIndex,
+                                                    INT cellX, INT cellY, INT outerAreaCode, DWORD stateFlags,
+                                                    CObject* grid, LPARAM param) -> bool
+{
+    return false;
+}
 
 auto CExtPaintManager::PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> bool
-{ return false; }
+{
+    return false;
+}
 
-auto CExtPaintManager::PaintReportGridSortArrow(CDC& dc, const RECT& rect, bool ascending, CObject* column, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::PaintReportGridSortArrow(CDC& dc, const RECT& rect, bool ascending, CObject* column,
+                                                LPARAM param) -> bool
+{
+    return false;
+}
 
-auto CExtPaintManager::PaintReportGridGroupAreaBackground(CDC& dc, const RECT& rect, const wchar_t* hintText, CObject* groupAreaWnd, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::PaintReportGridGroupAreaBackground(CDC& dc, const RECT& rect, const wchar_t* hintText,
+                                                          CObject* groupAreaWnd, LPARAM param) -> bool
+{
+    return false;
+}
 
 auto CExtPaintManager::GetRibbonPageCollapsedHeight(CExtRibbonPage* page) -> INT
-{ return 0; }
+{
+    return 0;
+}
 
-auto CExtPaintManager::PaintRibbonBarBottomLines(CDC& dc, CExtRibbonBar* bar) -> void
-{}
+auto CExtPaintManager::PaintRibbonBarBottomLines(CDC& dc, CExtRibbonBar* bar) -> void {}
 
 auto CExtPaintManager::GetRibbonToolGroupTopInset(CExtRibbonButtonGroup* group) -> INT
-{ return -1; }
+{
+    return -1;
+}
 
 auto CExtPaintManager::GetRibbonToolGroupRowGap(CExtRibbonButtonGroup* group) -> INT
-{ return 1; }
+{
+    return 1;
+}
 
 auto CExtPaintManager::QueryRibbonPageOption(int value1, int value2) -> bool
-{ return true; }
+{
+    return true;
+}
 
 auto CExtPaintManager::IsRibbonGroupCaptionAtTop(CExtRibbonButtonGroup* group) -> bool
-{ return true; }
+{
+    return true;
+}
 
-auto CExtPaintManager::PaintRibbonCollapsedGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::PaintRibbonCollapsedGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param)
+    -> bool
+{
+    return false;
+}
 
 auto CExtPaintManager::HasRibbonGroupCaption(CExtRibbonNode* node) -> bool
-{ return false; }
+{
+    return false;
+}
 
 auto CExtPaintManager::GetRibbonPageValue(CExtRibbonPage* page) -> INT
-{ return 0; }
+{
+    return 0;
+}
 
-auto CExtPaintManager::PaintRibbonRebarBackground(CDC& dc, int left, int top, int right, int bottom, CExtRibbonBar* bar) -> void
-{}
+auto CExtPaintManager::PaintRibbonRebarBackground(CDC& dc, int left, int top, int right, int bottom, CExtRibbonBar* bar)
+    -> void
+{
+}
 
-auto CExtPaintManager::AdjustRibbonTabsRect(CExtRibbonBar* bar, RECT& rect) -> void
-{}
+auto CExtPaintManager::AdjustRibbonTabsRect(CExtRibbonBar* bar, RECT& rect) -> void {}
 
 auto CExtPaintManager::GetRibbonBarStyleFlag(CExtRibbonBar* bar) -> INT
-{ return 0; }
+{
+    return 0;
+}
 
-auto CExtPaintManager::PaintRibbonTabStripDecoration(CDC& dc, const RECT& rect, const RECT& tabRect, INT value1, INT value2, CExtRibbonBar* bar) -> void
-{}
+auto CExtPaintManager::PaintRibbonTabStripDecoration(CDC& dc, const RECT& rect, const RECT& tabRect, INT value1,
+                                                     INT value2, CExtRibbonBar* bar) -> void
+{
+}
 
 auto CExtPaintManager::GetRibbonCaptionRegion(CWnd* window, INT value) -> HRGN
-{ return NULL; }
+{
+    return NULL;
+}
 
 auto CExtPaintManager::GetRibbonCaptionRegionMirrored(CWnd* window, INT value) -> HRGN
-{ return NULL; }
+{
+    return NULL;
+}
 
-auto CExtPaintManager::PaintRibbonFrameCaption(CDC& dc, UINT flags, INT dcWidth, bool active, const RECT& rect, const wchar_t* text, CExtRibbonBar* bar) -> void
-{}
+auto CExtPaintManager::PaintRibbonFrameCaption(CDC& dc, UINT flags, INT dcWidth, bool active, const RECT& rect,
+                                               const wchar_t* text, CExtRibbonBar* bar) -> void
+{
+}
 
-auto CExtPaintManager::PaintRibbonFrameCaptionText(CDC& dc, const wchar_t* text, const wchar_t* documentText, int left, int top, int right, int bottom, CWnd* window, CObject* bridge) -> void
-{}
+auto CExtPaintManager::PaintRibbonFrameCaptionText(CDC& dc, const wchar_t* text, const wchar_t* documentText, int left,
+                                                   int top, int right, int bottom, CWnd* window, CObject* bridge)
+    -> void
+{
+}
 
 auto CExtPaintManager::GetRibbonFrameCaptionTextFlags(CWnd* window) -> UINT
-{ return DT_CENTER + DT_VCENTER + DT_SINGLELINE; }
+{
+    return DT_CENTER + DT_VCENTER + DT_SINGLELINE;
+}
 
-auto CExtPaintManager::AdjustRibbonFrameCaptionTextRect(RECT& rect, CExtRibbonBar* bar) -> void
-{}
+auto CExtPaintManager::AdjustRibbonFrameCaptionTextRect(RECT& rect, CExtRibbonBar* bar) -> void {}
 
 auto CExtPaintManager::IsRibbonFrameIntegrated() -> bool
-{ return false; }
+{
+    return false;
+}
 
 auto CExtPaintManager::GetRibbonIntegratedCaptionHeight() -> INT
-{ return 0; }
+{
+    return 0;
+}
 
-auto CExtPaintManager::GetRibbonFileButtonLayout(CExtRibbonBar* ribbonBar, CExtRibbonButtonFile* fileButton, CObject* bar, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::GetRibbonFileButtonLayout(CExtRibbonBar* ribbonBar, CExtRibbonButtonFile* fileButton,
+                                                 CObject* bar, LPARAM param) -> bool
+{
+    return false;
+}
 
 auto CExtPaintManager::PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObject* bar) -> bool
-{ return false; }
+{
+    return false;
+}
 
-auto CExtPaintManager::GetRibbonQuickAccessCustomizeButtonOffset(POINT& offset, CObject* bar, CExtBarButton* button, LPARAM param) -> POINT&
-{ ZeroOut(offset); return offset; }
+auto CExtPaintManager::GetRibbonQuickAccessCustomizeButtonOffset(POINT& offset, CObject* bar, CExtBarButton* button,
+                                                                 LPARAM param) -> POINT&
+{
+    ZeroOut(offset);
+    return offset;
+}
 
-auto CExtPaintManager::GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param) -> CFont*
-{ return NULL; }
+auto CExtPaintManager::GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item,
+                                                LPARAM param) -> CFont*
+{
+    return NULL;
+}
 
-auto CExtPaintManager::MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, const wchar_t* text) -> SIZE&
-{ size.cx = size.cy = -1; return size; }
+auto CExtPaintManager::MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery,
+                                                CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, const wchar_t* text) -> SIZE&
+{
+    size.cx = size.cy = -1;
+    return size;
+}
 
-auto CExtPaintManager::PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect,
+                                              CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param) -> bool
+{
+    return false;
+}
 
-auto CExtPaintManager::AdjustTipWindowRegion(HRGN region, const RECT& windowRect, bool flag, INT shadowSize, CObject* requester, LPARAM param) -> void
-{}
+auto CExtPaintManager::AdjustTipWindowRegion(HRGN region, const RECT& windowRect, bool flag, INT shadowSize,
+                                             CObject* requester, LPARAM param) -> void
+{
+}
 
-auto CExtPaintManager::PaintTipBackground(CDC& dc, const RECT& rect, bool flag, CObject* requester, LPARAM param) -> bool
-{ return false; }
+auto CExtPaintManager::PaintTipBackground(CDC& dc, const RECT& rect, bool flag, CObject* requester, LPARAM param)
+    -> bool
+{
+    return false;
+}
 
 auto CExtPaintManager::GetTipFont(CObject* requester, LPARAM param) -> CFont*
-{ return NULL; }
+{
+    return NULL;
+}
 
 auto CExtPaintManager::GetTipTextColor(CObject* requester, LPARAM param) -> COLORREF
-{ return COLORREF(-1); }
+{
+    return COLORREF(-1);
+}
 
 auto CExtPaintManager::PaintProgressBar(CDC& dc, ProgressPaintRec& rec) -> bool
-{ return false; }
+{
+    return false;
+}
 
-auto CExtPaintManager::PaintPageContainerPageExtra(CDC& dc, CObject* page, const RECT& pageRect, const RECT& captionRect, const RECT& pageWindowRect, CObject* source, LPARAM param) -> void
-{}
+auto CExtPaintManager::PaintPageContainerPageExtra(CDC& dc, CObject* page, const RECT& pageRect,
+                                                   const RECT& captionRect, const RECT& pageWindowRect, CObject* source,
+                                                   LPARAM param) -> void
+{
+}
 
 auto CExtPaintManager::GetMenuSeparatorHeight() const -> int
-{ return 6; }
+{
+    return 6;
+}
 
-auto CExtPaintManager::PrepareMenuDC(CExtPopupMenuWnd* menu, CDC& dc, bool memoryDC) -> void
-{}
+auto CExtPaintManager::PrepareMenuDC(CExtPopupMenuWnd* menu, CDC& dc, bool memoryDC) -> void {}
 
 auto CExtPaintManager::GetRibbonButtonSpacing() const -> INT
-{ return 1; }
+{
+    return 1;
+}
 
 auto CExtPaintManager::IsRibbonGroupCaptionInPopup(CExtRibbonButtonGroup* group) -> bool
-{ return false; }
+{
+    return false;
+}
 
 auto CExtPaintManager::QueryLabelTextColor(CDC& dc, bool enabled, CWnd* label, LPARAM param) -> COLORREF
-{ return COLORREF(-1); }
+{
+    return COLORREF(-1);
+}
 
 auto CExtPaintManager::OnPaintSessionComplete(CObject* window, LPARAM param) -> bool
-{ return false; }
+{
+    return false;
+}
 
 auto CExtPaintManager::PaintRibbonQuickAccessGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group) -> bool
-{ return false; }
+{
+    return false;
+}
 
 auto CExtPaintManager::GetQuickAccessStripHeight() const -> INT
-{ return ScaleByDpi(24, 1); }
+{
+    return ScaleByDpi(24, 1);
+}
 
 auto CExtPaintManager::GetQuickAccessStripAlignment() const -> INT
-{ return 0; }
+{
+    return 0;
+}
 
 auto CExtPaintManager::GetRibbonCaptionOverlap(CExtRibbonBar* bar) -> INT
-{ return 0; }
+{
+    return 0;
+}
 
-auto CExtPaintManagerXP::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect, const RECT& textAreaRect) -> void
-{}
+auto CExtPaintManagerXP::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect,
+                                               const RECT& textAreaRect) -> void
+{
+}
 
 auto CExtPaintManagerXP::PaintMenuItemSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) -> bool
-{ return false; }
+{
+    return false;
+}
 
 auto CExtPaintManagerXP::PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) -> bool
-{ return false; }
+{
+    return false;
+}
 
 auto CExtPaintManagerXP::PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) -> bool
-{ return false; }
+{
+    return false;
+}
 
 auto CExtPaintManagerNativeXP::AdjustBarRect(CControlBar* bar, RECT& rect) -> void
-{ CExtPaintManager::AdjustBarRect(bar, rect); }
+{
+    CExtPaintManager::AdjustBarRect(bar, rect);
+}
 
-auto CExtPaintManagerNativeXP::PaintPushButtonIcon(CDC& dc, RECT& iconRect, RECT& captionRect, RECT& focusRect, PushButtonPaintRec& rec) -> void
-{ CExtPaintManager::PaintPushButtonIcon(dc, iconRect, captionRect, focusRect, rec); }
+auto CExtPaintManagerNativeXP::PaintPushButtonIcon(CDC& dc, RECT& iconRect, RECT& captionRect, RECT& focusRect,
+                                                   PushButtonPaintRec& rec) -> void
+{
+    CExtPaintManager::PaintPushButtonIcon(dc, iconRect, captionRect, focusRect, rec);
+}
 
 auto CExtPaintManagerNativeXP::GetGroupCaptionTextMargins() -> RECT
-{ return CExtPaintManager::GetGroupCaptionTextMargins(); }
+{
+    return CExtPaintManager::GetGroupCaptionTextMargins();
+}
 
 auto CExtPaintManagerNativeXP::GetRibbonGroupHeight(CExtRibbonButtonGroup* group) -> INT
-{ return CExtPaintManager::GetRibbonGroupHeight(group); }
+{
+    return CExtPaintManager::GetRibbonGroupHeight(group);
+}
 
-auto CExtPaintManagerNativeXP::PaintTipBackground(CDC& dc, const RECT& rect, bool flag, CObject* requester, LPARAM param) -> bool
-{ return CExtPaintManager::PaintTipBackground(dc, rect, flag, requester, param); }
+auto CExtPaintManagerNativeXP::PaintTipBackground(CDC& dc, const RECT& rect, bool flag, CObject* requester,
+                                                  LPARAM param) -> bool
+{
+    return CExtPaintManager::PaintTipBackground(dc, rect, flag, requester, param);
+}
 
 auto CExtPaintManagerNativeXP::GetTipFont(CObject* requester, LPARAM param) -> CFont*
-{ return CExtPaintManager::GetTipFont(requester, param); }
+{
+    return CExtPaintManager::GetTipFont(requester, param);
+}
 
 auto CExtPaintManagerNativeXP::GetTipTextColor(CObject* requester, LPARAM param) -> COLORREF
-{ return CExtPaintManager::GetTipTextColor(requester, param); }
+{
+    return CExtPaintManager::GetTipTextColor(requester, param);
+}
 
 auto CExtPaintManagerXP::GetBarLayoutGap(CControlBar* bar) -> int
-{ return CExtPaintManager::GetBarLayoutGap(bar); }
+{
+    return CExtPaintManager::GetBarLayoutGap(bar);
+}
 
 auto CExtPaintManagerXP::UsesFloatingBarGradient(CControlBar* bar) -> bool
-{ return CExtPaintManager::UsesFloatingBarGradient(bar); }
+{
+    return CExtPaintManager::UsesFloatingBarGradient(bar);
+}
 
-auto CExtPaintManagerXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param, bool transparent) -> void
-{ CExtPaintManager::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source, param, transparent); }
+auto CExtPaintManagerXP::PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons,
+                                                  bool enabled, bool pushed, bool hover, CObject* source, LPARAM param,
+                                                  bool transparent) -> void
+{
+    CExtPaintManager::PaintToolbarExpandButton(dc, rect, horizontalBar, noHiddenButtons, enabled, pushed, hover, source,
+                                               param, transparent);
+}
 
 auto CExtPaintManagerXP::GetMenuCheckHeight() -> int
-{ return CExtPaintManager::GetMenuCheckHeight(); }
+{
+    return CExtPaintManager::GetMenuCheckHeight();
+}
 
 auto CExtPaintManagerXP::PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintShadedAreaBackground(dc, rect, source, param); }
+{
+    CExtPaintManager::PaintShadedAreaBackground(dc, rect, source, param);
+}
 
 auto CExtPaintManagerXP::PaintIconTextItem(CDC& dc, IconTextItemPaintRec& item) -> void
-{ CExtPaintManager::PaintIconTextItem(dc, item); }
+{
+    CExtPaintManager::PaintIconTextItem(dc, item);
+}
 
 auto CExtPaintManagerXP::GetRoundedCornerSize(SIZE& size) -> SIZE&
-{ return CExtPaintManager::GetRoundedCornerSize(size); }
+{
+    return CExtPaintManager::GetRoundedCornerSize(size);
+}
 
 auto CExtPaintManagerXP::PaintDatePickerFrame(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintDatePickerFrame(dc, rect, source, param); }
+{
+    CExtPaintManager::PaintDatePickerFrame(dc, rect, source, param);
+}
 
-auto CExtPaintManagerXP::PaintDatePickerMonthHeader(int monthColumn, int monthRow, CDC& dc, int year, int month, const RECT& headerRect, const RECT& headerFillRect, const RECT& captionRect, const RECT& previousArrowRect, const RECT& nextArrowRect, CObject* source, LPARAM param) -> void
-{ CExtPaintManager::PaintDatePickerMonthHeader(monthColumn, monthRow, dc, year, month, headerRect, headerFillRect, captionRect, previousArrowRect, nextArrowRect, source, param); }
+auto CExtPaintManagerXP::PaintDatePickerMonthHeader(int monthColumn, int monthRow, CDC& dc, int year, int month,
+                                                    const RECT& headerRect, const RECT& headerFillRect,
+                                                    const RECT& captionRect, const RECT& previousArrowRect,
+                                                    const RECT& nextArrowRect, CObject* source, LPARAM param) -> void
+{
+    CExtPaintManager::PaintDatePickerMonthHeader(monthColumn, monthRow, dc, year, month, headerRect, headerFillRect,
+                                                 captionRect, previousArrowRect, nextArrowRect, source, param);
+}
 
-auto CExtPaintManagerXP::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
-{ CExtPaintManager::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
+auto CExtPaintManagerXP::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey,
+                                                 CExtBitmap& hoverImage, COLORREF hoverKey) -> void
+{
+    CExtPaintManager::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey);
+}
 
-auto CExtPaintManagerStudio2005::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
-{ CExtPaintManagerOffice2003::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
+auto CExtPaintManagerStudio2005::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey,
+                                                         CExtBitmap& hoverImage, COLORREF hoverKey) -> void
+{
+    CExtPaintManagerOffice2003::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey);
+}
 
-auto CExtPaintManagerStudio2008::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) -> void
-{ CExtPaintManagerStudio2005::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey); }
+auto CExtPaintManagerStudio2008::AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey,
+                                                         CExtBitmap& hoverImage, COLORREF hoverKey) -> void
+{
+    CExtPaintManagerStudio2005::AdjustDockMarkerBitmaps(markerKind, normalImage, normalKey, hoverImage, hoverKey);
+}
 
-auto CExtPaintManagerOffice2007_Impl::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param, bool noFrame) -> void
-{ CExtPaintManagerOffice2003::PaintTabButton(dc, buttonRect, hitCode, topOrLeft, horizontal, enabled, hover, pushed, groupMode, source, param, noFrame); }
+auto CExtPaintManagerOffice2007_Impl::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft,
+                                                     bool horizontal, bool enabled, bool hover, bool pushed,
+                                                     bool groupMode, CObject* source, LPARAM param, bool noFrame)
+    -> void
+{
+    CExtPaintManagerOffice2003::PaintTabButton(dc, buttonRect, hitCode, topOrLeft, horizontal, enabled, hover, pushed,
+                                               groupMode, source, param, noFrame);
+}
 
-auto CExtPaintManagerOffice2007_Impl::GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) -> void
-{ CExtPaintManagerOffice2003::GetTabStripMargins(tabWnd, leadingIndent, trailingGap, edgeDistance); }
+auto CExtPaintManagerOffice2007_Impl::GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap,
+                                                         int& edgeDistance) -> void
+{
+    CExtPaintManagerOffice2003::GetTabStripMargins(tabWnd, leadingIndent, trailingGap, edgeDistance);
+}
 
 auto CExtPaintManagerOffice2007_Impl::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{ return CExtPaintManagerOffice2003::GetMenuBorderMetrics(margins, source, param); }
+{
+    return CExtPaintManagerOffice2003::GetMenuBorderMetrics(margins, source, param);
+}
 
 auto CExtPaintManagerOffice2007_Impl::PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{ CExtPaintManagerOffice2003::PaintMenuBorder(dc, rect, source, param); }
+{
+    CExtPaintManagerOffice2003::PaintMenuBorder(dc, rect, source, param);
+}
 
 auto CExtPaintManagerOffice2007_Impl::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
-{ CExtPaintManagerOffice2003::PaintToolbarTextField(dc, rec); }
+{
+    CExtPaintManagerOffice2003::PaintToolbarTextField(dc, rec);
+}
 
 auto CExtPaintManagerOffice2007_Impl::GetRibbonToolGroupRowGap(CExtRibbonButtonGroup* group) -> INT
-{ return CExtPaintManagerOffice2003::GetRibbonToolGroupRowGap(group); }
+{
+    return CExtPaintManagerOffice2003::GetRibbonToolGroupRowGap(group);
+}
 
 auto CExtPaintManagerOffice2007_Impl::GetRibbonGroupCaptionHeight(CExtRibbonButtonGroup* group) -> INT
-{ return CExtPaintManagerOffice2003::GetRibbonGroupCaptionHeight(group); }
+{
+    return CExtPaintManagerOffice2003::GetRibbonGroupCaptionHeight(group);
+}
 
-auto CExtPaintManagerOffice2007_Impl::GetRibbonButtonDropDownPartRect(RECT& rect, CExtBarButton* button, LPARAM param) -> RECT&
-{ return CExtPaintManagerOffice2003::GetRibbonButtonDropDownPartRect(rect, button, param); }
+auto CExtPaintManagerOffice2007_Impl::GetRibbonButtonDropDownPartRect(RECT& rect, CExtBarButton* button, LPARAM param)
+    -> RECT&
+{
+    return CExtPaintManagerOffice2003::GetRibbonButtonDropDownPartRect(rect, button, param);
+}
 
 auto CExtPaintManagerOffice2007_Impl::GetTipFont(CObject* requester, LPARAM param) -> CFont*
-{ return CExtPaintManagerOffice2003::GetTipFont(requester, param); }
+{
+    return CExtPaintManagerOffice2003::GetTipFont(requester, param);
+}
 
 auto CExtPaintManagerOffice2007_R1::GetRibbonTabItemHeight(CExtRibbonBar* bar) -> INT
-{ return CExtPaintManagerOffice2007_Impl::GetRibbonTabItemHeight(bar); }
+{
+    return CExtPaintManagerOffice2007_Impl::GetRibbonTabItemHeight(bar);
+}
 
 auto CExtPaintManagerOffice2007_R2_Silver::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
-{ return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page); }
+{
+    return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page);
+}
 
 auto CExtPaintManagerOffice2007_R2_Obsidian::GetRibbonTabStripHeight(CExtRibbonPage* page) -> INT
-{ return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page); }
+{
+    return CExtPaintManagerOffice2007_Impl::GetRibbonTabStripHeight(page);
+}

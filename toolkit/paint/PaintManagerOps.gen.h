@@ -2,772 +2,1063 @@
 // One macro per class declares its virtual operations in table order.
 #pragma once
 
-#define ZV_PM_OPERATIONS_CExtPaintManager \
-    void Serialize(CArchive& ar) override; \
-    virtual bool IsDpiScalingEnabled(int axis) const; \
-    virtual int ScaleByDpi(int value, int axis) const; \
-    virtual void InitRibbonFonts(); \
-    virtual UINT GetThemeId() const; \
-    virtual int GetMenuBreakGap() const; \
-    virtual void PaintTabOneNoteBackground(CDC& dc, const RECT& rect, CObject* source = NULL, LPARAM param = 0); \
-    virtual void GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text); \
-    virtual COLORREF GetTabOneNoteSimpleItemColors(bool selected, bool notRead, bool enabled, COLORREF& border, COLORREF& background1, COLORREF& background2, COLORREF& text); \
-    virtual bool UseThemeSchemeColors(); \
-    virtual int GetThemeScheme() const; \
-    virtual bool IsHighContrast() const; \
-    virtual void SerializeStateData(CArchive& ar); \
-    virtual const CExtAnimationParameters* GetAnimationParameters(int kind, CObject* object = NULL, LPARAM value1 = 0, LPARAM value2 = 0) const; \
-    virtual void NotifyChange(CObject* object, int value); \
-    virtual bool IsNcFrameSupported(const CWnd* window, LPARAM param = 0); \
-    virtual HRGN GetNcFrameWindowRgn(const RECT& windowRect, CWnd* window, LPARAM param = 0); \
-    virtual int GetNcFrameCaptionHeight(bool active, CWnd* window, LPARAM param = 0); \
-    virtual void GetNcFrameMetrics(RECT* borders, RECT* ncArea, CWnd* window, LPARAM param = 0); \
-    virtual void PaintNcFrame(CDC& dc, CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, const RECT& windowRect, const RECT& clientRect, const RECT& iconRect, const RECT& textRect, const RECT& helpRect, const RECT& minimizeRect, const RECT& maximizeRect, const RECT& closeRect, bool active, bool enabled, bool maximized, int helpState, int minimizeState, int maximizeState, int closeState, CWnd* window, LPARAM param = 0); \
-    virtual RECT GetNcFrameHitTestRect(UINT hitTest, bool screenCoords, bool resizableX, bool resizableY, CExtCmdIcon* icon, CWnd* window, const MINMAXINFO* minMax = NULL, LPARAM param = 0); \
-    virtual void CalcNcFrameCaptionLayout(CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, RECT* iconRect, RECT* textRect, RECT* helpRect, RECT* minimizeRect, RECT* maximizeRect, RECT* closeRect, CWnd* window, const MINMAXINFO* minMax = NULL, LPARAM param = 0); \
-    virtual bool GetMiniFrameNcMetrics(int& borderX, int& borderY, int& captionHeight, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param = 0); \
+#define ZV_PM_OPERATIONS_CExtPaintManager                                                                              \
+    void Serialize(CArchive& ar) override;                                                                             \
+    virtual bool IsDpiScalingEnabled(int axis) const;                                                                  \
+    virtual int ScaleByDpi(int value, int axis) const;                                                                 \
+    virtual void InitRibbonFonts();                                                                                    \
+    virtual UINT GetThemeId() const;                                                                                   \
+    virtual int GetMenuBreakGap() const;                                                                               \
+    virtual void PaintTabOneNoteBackground(CDC& dc, const RECT& rect, CObject* source = NULL, LPARAM param = 0);       \
+    virtual void GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame,                \
+                                         COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd,          \
+                                         COLORREF& text);                                                              \
+    virtual COLORREF GetTabOneNoteSimpleItemColors(bool selected, bool notRead, bool enabled, COLORREF& border,        \
+                                                   COLORREF& background1, COLORREF& background2, COLORREF& text);      \
+    virtual bool UseThemeSchemeColors();                                                                               \
+    virtual int GetThemeScheme() const;                                                                                \
+    virtual bool IsHighContrast() const;                                                                               \
+    virtual void SerializeStateData(CArchive& ar);                                                                     \
+    virtual const CExtAnimationParameters* GetAnimationParameters(int kind, CObject* object = NULL, LPARAM value1 = 0, \
+                                                                  LPARAM value2 = 0) const;                            \
+    virtual void NotifyChange(CObject* object, int value);                                                             \
+    virtual bool IsNcFrameSupported(const CWnd* window, LPARAM param = 0);                                             \
+    virtual HRGN GetNcFrameWindowRgn(const RECT& windowRect, CWnd* window, LPARAM param = 0);                          \
+    virtual int GetNcFrameCaptionHeight(bool active, CWnd* window, LPARAM param = 0);                                  \
+    virtual void GetNcFrameMetrics(RECT* borders, RECT* ncArea, CWnd* window, LPARAM param = 0);                       \
+    virtual void PaintNcFrame(CDC& dc, CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, const RECT& windowRect, \
+                              const RECT& clientRect, const RECT& iconRect, const RECT& textRect,                      \
+                              const RECT& helpRect, const RECT& minimizeRect, const RECT& maximizeRect,                \
+                              const RECT& closeRect, bool active, bool enabled, bool maximized, int helpState,         \
+                              int minimizeState, int maximizeState, int closeState, CWnd* window, LPARAM param = 0);   \
+    virtual RECT GetNcFrameHitTestRect(UINT hitTest, bool screenCoords, bool resizableX, bool resizableY,              \
+                                       CExtCmdIcon* icon, CWnd* window, const MINMAXINFO* minMax = NULL,               \
+                                       LPARAM param = 0);                                                              \
+    virtual void CalcNcFrameCaptionLayout(CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, RECT* iconRect,      \
+                                          RECT* textRect, RECT* helpRect, RECT* minimizeRect, RECT* maximizeRect,      \
+                                          RECT* closeRect, CWnd* window, const MINMAXINFO* minMax = NULL,              \
+                                          LPARAM param = 0);                                                           \
+    virtual bool GetMiniFrameNcMetrics(int& borderX, int& borderY, int& captionHeight,                                 \
+                                       CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param = 0);               \
     virtual bool CalcMiniFrameClientRect(RECT& rect, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param = 0); \
-    virtual bool CalcMiniFrameNcRect(RECT& captionRect, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param = 0); \
-    virtual void PaintControlBarSplitter(CDC& dc, const RECT& rect, bool horizontal, CExtControlBar* bar, LPARAM param = 0); \
-    virtual bool CalcDockingCaptionButtonRect(RECT& rect, const RECT& captionRect, CExtBarNcAreaButton* button, CExtBarNcAreaButton* previous, CObject* source, LPARAM param = 0); \
-    virtual RECT GetDockingCaptionTextMargins(CExtControlBar* bar, LPARAM param = 0); \
-    virtual int GetBarSeparatorWidth(CExtControlBar* bar, LPARAM param = 0); \
-    virtual int GetBarSeparatorHeight(CExtControlBar* bar, LPARAM param = 0); \
-    virtual int GetBarGripperWidth(CExtControlBar* bar, LPARAM param = 0); \
-    virtual int GetBarGripperHeight(CExtControlBar* bar, LPARAM param = 0); \
-    virtual int GetReservedMetric(int value, CObject* source, LPARAM param = 0); \
-    virtual SIZE GetItemExtraSize(CObject* source, LPARAM param = 0); \
-    virtual void AdjustBarButtonSize(CExtBarButton* button, SIZE& size); \
-    virtual HFONT GetToolBarFont(bool horizontal, CExtToolControlBar* bar, LPARAM param = 0); \
-    virtual bool CalcToolBarNcMetrics(RECT& borders, int& gripperWidth, int& gripperHeight, CExtToolControlBar* bar, LPARAM param = 0); \
-    virtual bool CalcContentExpandButtonSize(SIZE& size, const SIZE& barSize, CDC& dc, bool horizontal, CExtBarContentExpandButton* button, LPARAM param = 0); \
-    virtual bool IsStatusBarThemed(CExtStatusControlBar* bar, LPARAM param = 0); \
-    virtual bool PaintStatusBarBackground(CDC& dc, const RECT& rect, CExtStatusControlBar* bar, LPARAM param = 0); \
-    virtual bool PaintStatusBarPane(CDC& dc, int paneIndex, const RECT& paneRect, CExtStatusControlBar* bar, LPARAM param = 0); \
-    virtual bool PaintStatusBarPaneText(CDC& dc, int paneIndex, const RECT& paneRect, UINT paneStyle, HICON icon, const wchar_t* text, UINT textFlags, COLORREF textColor, CExtStatusControlBar* bar, LPARAM param = 0); \
-    virtual bool PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect, CExtStatusControlBar* bar, LPARAM param = 0); \
-    virtual bool QueryCustomFont(HFONT& font, CWnd* window, LPARAM param = 0); \
-    virtual HANDLE GetReservedHandle(const DLGTEMPLATE* dialogTemplate, CWnd* window, bool wizard, LPARAM reserved = 0); \
-    virtual HFONT CreateDefaultFont(); \
-    virtual HFONT CreateDefaultNormalFont(); \
-    virtual void InitFonts(); \
-    virtual HBRUSH GetBrush(int index); \
-    virtual COLORREF GetColor(int id, CObject* source = NULL, LPARAM param = 0); \
-    virtual COLORREF GetMenuBackgroundColor(CObject* source = NULL, LPARAM param = 0); \
-    virtual COLORREF GetMenuShadowColor() const; \
-    virtual void AdjustBarRect(CControlBar* bar, RECT& rect); \
-    virtual int GetBarLayoutGap(CControlBar* bar); \
-    virtual bool UsesFloatingBarGradient(CControlBar* bar); \
-    virtual void InitTranslatedColors(); \
-    virtual void SyncSysColors(); \
-    virtual SIZE& GetPushedOffset(SIZE& offset); \
-    virtual void LoadTreeExpandGlyphBitmap(CExtCmdIcon& icon, bool expanded, bool modernLook); \
-    virtual void PaintGlyph(CDC& dc, int x, int y, const GlyphRec& glyph, const COLORREF* colors); \
-    virtual void PaintGlyphCentered(CDC& dc, const RECT& rect, const GlyphRec& glyph, const COLORREF* colors); \
-    virtual void PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect); \
-    virtual void PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param = 0, bool transparent = false); \
-    virtual void PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param = 0); \
-    virtual void PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param = 0); \
-    virtual void PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param = 0); \
-    virtual int GetMenuCheckHeight(); \
-    virtual void GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source = NULL, LPARAM param = 0); \
-    virtual void PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark); \
-    virtual bool IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param = 0); \
-    virtual void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0); \
-    virtual void PaintTabStripBackground(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0); \
-    virtual void PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param = 0, bool noFrame = false); \
-    virtual void PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0); \
-    virtual void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance); \
-    virtual void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize); \
-    virtual bool GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd); \
-    virtual void PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0); \
-    virtual void PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, const RECT& rect, bool pushed, bool enabled, bool hover, INT alignment, bool mirrored, RECT* iconRect, RECT* captionRect, const RECT* margins, COLORREF disabledIconColor); \
-    virtual void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec); \
-    virtual void PaintSysCmdGlyph(CDC& dc, UINT sysCommandId, const RECT& rect, bool hot, bool pushed, bool enabled); \
-    virtual void PaintPushButton(CDC& dc, PushButtonPaintRec& rec); \
-    virtual void PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec); \
-    virtual void PaintPushButtonIcon(CDC& dc, RECT& iconRect, RECT& captionRect, RECT& focusRect, PushButtonPaintRec& rec); \
-    virtual void GetCheckBoxSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec); \
-    virtual void GetRadioButtonSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec); \
+    virtual bool CalcMiniFrameNcRect(RECT& captionRect, CExtMiniDockFrameWnd* miniFrame, CObject* bar,                 \
+                                     LPARAM param = 0);                                                                \
+    virtual void PaintControlBarSplitter(CDC& dc, const RECT& rect, bool horizontal, CExtControlBar* bar,              \
+                                         LPARAM param = 0);                                                            \
+    virtual bool CalcDockingCaptionButtonRect(RECT& rect, const RECT& captionRect, CExtBarNcAreaButton* button,        \
+                                              CExtBarNcAreaButton* previous, CObject* source, LPARAM param = 0);       \
+    virtual RECT GetDockingCaptionTextMargins(CExtControlBar* bar, LPARAM param = 0);                                  \
+    virtual int GetBarSeparatorWidth(CExtControlBar* bar, LPARAM param = 0);                                           \
+    virtual int GetBarSeparatorHeight(CExtControlBar* bar, LPARAM param = 0);                                          \
+    virtual int GetBarGripperWidth(CExtControlBar* bar, LPARAM param = 0);                                             \
+    virtual int GetBarGripperHeight(CExtControlBar* bar, LPARAM param = 0);                                            \
+    virtual int GetReservedMetric(int value, CObject* source, LPARAM param = 0);                                       \
+    virtual SIZE GetItemExtraSize(CObject* source, LPARAM param = 0);                                                  \
+    virtual void AdjustBarButtonSize(CExtBarButton* button, SIZE& size);                                               \
+    virtual HFONT GetToolBarFont(bool horizontal, CExtToolControlBar* bar, LPARAM param = 0);                          \
+    virtual bool CalcToolBarNcMetrics(RECT& borders, int& gripperWidth, int& gripperHeight, CExtToolControlBar* bar,   \
+                                      LPARAM param = 0);                                                               \
+    virtual bool CalcContentExpandButtonSize(SIZE& size, const SIZE& barSize, CDC& dc, bool horizontal,                \
+                                             CExtBarContentExpandButton* button, LPARAM param = 0);                    \
+    virtual bool IsStatusBarThemed(CExtStatusControlBar* bar, LPARAM param = 0);                                       \
+    virtual bool PaintStatusBarBackground(CDC& dc, const RECT& rect, CExtStatusControlBar* bar, LPARAM param = 0);     \
+    virtual bool PaintStatusBarPane(CDC& dc, int paneIndex, const RECT& paneRect, CExtStatusControlBar* bar,           \
+                                    LPARAM param = 0);                                                                 \
+    virtual bool PaintStatusBarPaneText(CDC& dc, int paneIndex, const RECT& paneRect, UINT paneStyle, HICON icon,      \
+                                        const wchar_t* text, UINT textFlags, COLORREF textColor,                       \
+                                        CExtStatusControlBar* bar, LPARAM param = 0);                                  \
+    virtual bool PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect,       \
+                                         CExtStatusControlBar* bar, LPARAM param = 0);                                 \
+    virtual bool QueryCustomFont(HFONT& font, CWnd* window, LPARAM param = 0);                                         \
+    virtual HANDLE GetReservedHandle(const DLGTEMPLATE* dialogTemplate, CWnd* window, bool wizard,                     \
+                                     LPARAM reserved = 0);                                                             \
+    virtual HFONT CreateDefaultFont();                                                                                 \
+    virtual HFONT CreateDefaultNormalFont();                                                                           \
+    virtual void InitFonts();                                                                                          \
+    virtual HBRUSH GetBrush(int index);                                                                                \
+    virtual COLORREF GetColor(int id, CObject* source = NULL, LPARAM param = 0);                                       \
+    virtual COLORREF GetMenuBackgroundColor(CObject* source = NULL, LPARAM param = 0);                                 \
+    virtual COLORREF GetMenuShadowColor() const;                                                                       \
+    virtual void AdjustBarRect(CControlBar* bar, RECT& rect);                                                          \
+    virtual int GetBarLayoutGap(CControlBar* bar);                                                                     \
+    virtual bool UsesFloatingBarGradient(CControlBar* bar);                                                            \
+    virtual void InitTranslatedColors();                                                                               \
+    virtual void SyncSysColors();                                                                                      \
+    virtual SIZE& GetPushedOffset(SIZE& offset);                                                                       \
+    virtual void LoadTreeExpandGlyphBitmap(CExtCmdIcon& icon, bool expanded, bool modernLook);                         \
+    virtual void PaintGlyph(CDC& dc, int x, int y, const GlyphRec& glyph, const COLORREF* colors);                     \
+    virtual void PaintGlyphCentered(CDC& dc, const RECT& rect, const GlyphRec& glyph, const COLORREF* colors);         \
+    virtual void PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect);       \
+    virtual void PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons,         \
+                                          bool enabled, bool pushed, bool hover, CObject* source, LPARAM param = 0,    \
+                                          bool transparent = false);                                                   \
+    virtual void PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source,           \
+                                       LPARAM param = 0);                                                              \
+    virtual void PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source,  \
+                                       LPARAM param = 0);                                                              \
+    virtual void PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source,             \
+                                     LPARAM param = 0);                                                                \
+    virtual int GetMenuCheckHeight();                                                                                  \
+    virtual void GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark,                    \
+                                   CObject* source = NULL, LPARAM param = 0);                                          \
+    virtual void PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected,          \
+                              bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText,        \
+                              const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text,            \
+                              CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText,                   \
+                              COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight,      \
+                              COLORREF forcedBorderDark);                                                              \
+    virtual bool IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param = 0);                                          \
+    virtual void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea,                            \
+                                    const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source,    \
+                                    LPARAM param = 0);                                                                 \
+    virtual void PaintTabStripBackground(CDC& dc, const RECT& clientRect, const RECT& itemsArea,                       \
+                                         const RECT& nearBorderArea, DWORD orientation, bool groupMode,                \
+                                         CObject* source, LPARAM param = 0);                                           \
+    virtual void PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal,        \
+                                bool enabled, bool hover, bool pushed, bool groupMode, CObject* source,                \
+                                LPARAM param = 0, bool noFrame = false);                                               \
+    virtual void PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0);                \
+    virtual void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance);      \
+    virtual void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize);                        \
+    virtual bool GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd);                                   \
+    virtual void PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);                         \
+    virtual void PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, const RECT& rect, bool pushed, bool enabled,   \
+                           bool hover, INT alignment, bool mirrored, RECT* iconRect, RECT* captionRect,                \
+                           const RECT* margins, COLORREF disabledIconColor);                                           \
+    virtual void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec);                                   \
+    virtual void PaintSysCmdGlyph(CDC& dc, UINT sysCommandId, const RECT& rect, bool hot, bool pushed, bool enabled);  \
+    virtual void PaintPushButton(CDC& dc, PushButtonPaintRec& rec);                                                    \
+    virtual void PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec);                             \
+    virtual void PaintPushButtonIcon(CDC& dc, RECT& iconRect, RECT& captionRect, RECT& focusRect,                      \
+                                     PushButtonPaintRec& rec);                                                         \
+    virtual void GetCheckBoxSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec);                                        \
+    virtual void GetRadioButtonSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec);                                     \
     virtual void PaintCheckRadioCaption(CDC& dc, CheckRadioPaintRec& rec, int boxWidth, int boxHeight, RECT& boxRect); \
-    virtual void PaintCheckBoxGlyph(CDC& dc, CheckRadioPaintRec& rec); \
-    virtual void PaintRadioButtonGlyph(CDC& dc, CheckRadioPaintRec& rec); \
-    virtual void PaintCheckButton(CDC& dc, CheckRadioPaintRec& rec); \
-    virtual void PaintRadioButton(CDC& dc, CheckRadioPaintRec& rec); \
-    virtual SIZE& GetDropMarkerSize(SIZE& size); \
-    virtual void PaintDropMarker(CDC& dc, const RECT& rect, bool atStartEdge, bool vertical); \
-    virtual void PaintDragSourceRect(CDC& dc, const RECT& rect); \
-    virtual int GetConstantEight(); \
-    virtual void ReservedPaintHook(CDC& dc, const RECT& rect, bool flag1, bool flag2, CObject* source, LPARAM param = 0); \
-    virtual void PaintMenuItem(CDC& dc, MenuItemPaintRec& rec); \
-    virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec); \
-    virtual void PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec); \
-    virtual void PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed, bool transparent, CObject* source, LPARAM param = 0); \
-    virtual void PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param = 0); \
-    virtual void PaintGripper(CDC& dc, GripperPaintRec& rec); \
-    virtual void PaintDockingFrame(CDC& dc, DockFramePaintRec& rec); \
-    virtual void PaintControlFrame(CDC& dc, ControlFramePaintRec& rec); \
-    virtual void PaintComboFrame(CDC& dc, ComboFramePaintRec& rec); \
-    virtual INT GetDropDownButtonWidth(CObject* source = NULL, LPARAM param = 0); \
-    virtual INT GetDropDownButtonWidth2(CObject* source = NULL, LPARAM param = 0); \
-    virtual RECT& GetPaddingRect(RECT& margins, CObject* source = NULL, LPARAM param = 0); \
-    virtual int GetTextLineHeight(bool bold); \
-    virtual int GetTipShadowSize() const; \
-    virtual int GetMenuShadowSize() const; \
-    virtual int GetMenuIconAreaWidth() const; \
-    virtual RECT& GetMenuBorderMetrics(RECT& margins, CObject* source = NULL, LPARAM param = 0); \
+    virtual void PaintCheckBoxGlyph(CDC& dc, CheckRadioPaintRec& rec);                                                 \
+    virtual void PaintRadioButtonGlyph(CDC& dc, CheckRadioPaintRec& rec);                                              \
+    virtual void PaintCheckButton(CDC& dc, CheckRadioPaintRec& rec);                                                   \
+    virtual void PaintRadioButton(CDC& dc, CheckRadioPaintRec& rec);                                                   \
+    virtual SIZE& GetDropMarkerSize(SIZE& size);                                                                       \
+    virtual void PaintDropMarker(CDC& dc, const RECT& rect, bool atStartEdge, bool vertical);                          \
+    virtual void PaintDragSourceRect(CDC& dc, const RECT& rect);                                                       \
+    virtual int GetConstantEight();                                                                                    \
+    virtual void ReservedPaintHook(CDC& dc, const RECT& rect, bool flag1, bool flag2, CObject* source,                 \
+                                   LPARAM param = 0);                                                                  \
+    virtual void PaintMenuItem(CDC& dc, MenuItemPaintRec& rec);                                                        \
+    virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec);                                                    \
+    virtual void PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec);                                            \
+    virtual void PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed,               \
+                                    bool transparent, CObject* source, LPARAM param = 0);                              \
+    virtual void PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source,       \
+                                    LPARAM param = 0);                                                                 \
+    virtual void PaintGripper(CDC& dc, GripperPaintRec& rec);                                                          \
+    virtual void PaintDockingFrame(CDC& dc, DockFramePaintRec& rec);                                                   \
+    virtual void PaintControlFrame(CDC& dc, ControlFramePaintRec& rec);                                                \
+    virtual void PaintComboFrame(CDC& dc, ComboFramePaintRec& rec);                                                    \
+    virtual INT GetDropDownButtonWidth(CObject* source = NULL, LPARAM param = 0);                                      \
+    virtual INT GetDropDownButtonWidth2(CObject* source = NULL, LPARAM param = 0);                                     \
+    virtual RECT& GetPaddingRect(RECT& margins, CObject* source = NULL, LPARAM param = 0);                             \
+    virtual int GetTextLineHeight(bool bold);                                                                          \
+    virtual int GetTipShadowSize() const;                                                                              \
+    virtual int GetMenuShadowSize() const;                                                                             \
+    virtual int GetMenuIconAreaWidth() const;                                                                          \
+    virtual RECT& GetMenuBorderMetrics(RECT& margins, CObject* source = NULL, LPARAM param = 0);                       \
     virtual UINT GetMenuResizeBarMetrics(int& barHeight, int& gripperWidth, CExtPopupMenuWnd* menu, LPARAM param = 0); \
-    virtual void PaintMenuResizeBar(CDC& dc, const RECT& barRect, CExtPopupMenuWnd* menu, LPARAM param = 0); \
-    virtual CFont* GetDefaultFont(CObject* object = NULL); \
-    virtual SIZE& MeasureMenuCaption(SIZE& size, CDC& dc, const wchar_t* text, CExtPopupMenuWnd* menu, LPARAM param = 0); \
-    virtual void PaintMenuCaption(CDC& dc, const RECT& rect, const wchar_t* text, CExtPopupMenuWnd* menu, LPARAM param = 0); \
-    virtual void PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0); \
-    virtual void ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param = 0); \
-    virtual bool UsesFlatBarLook(CObject* object = NULL); \
-    virtual bool IsPlainXpLook(); \
-    virtual void PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param = 0); \
-    virtual void PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec); \
-    virtual int GetDockMarkerType(); \
-    virtual int GetAutoHideTabStyle(); \
-    virtual bool PaintInheritedBackground(bool clientArea, CDC& dc, CObject* source, LPARAM param = 0); \
-    virtual bool IsInheritedBackgroundFlagSet() const; \
-    virtual bool IsInheritedBackgroundEnabledFor(CObject* source, LPARAM param = 0); \
-    virtual bool IsInheritedBackgroundEnabled(CObject* source, LPARAM param = 0); \
-    virtual bool PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect, LPARAM param = 0); \
-    virtual bool PaintBarAreaBackground(bool clientArea, CDC& dc, CWnd* window, LPARAM param = 0); \
-    virtual bool PaintClientAreaBackground(CDC& dc, CWnd* window, LPARAM param = 0); \
-    virtual void PaintControlBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0); \
-    virtual void PaintDockBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0); \
-    virtual void PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0); \
-    virtual void PaintArrowButton(CDC& dc, bool horizontal, const RECT& rect, bool towardsStart, bool hover, bool pushed, CObject* source, LPARAM param = 0); \
-    virtual void PaintIconTextItem(CDC& dc, IconTextItemPaintRec& item); \
-    virtual void OnSysColorChange(); \
-    virtual void OnSettingChange(UINT flags, LPCTSTR section); \
-    virtual void OnDisplayChange(int bitsPerPixel, int width, int height); \
-    virtual void OnThemeChanged(WPARAM wParam, LPARAM lParam); \
-    virtual bool SerializeSynchronizationData(CArchive& ar, bool throwOnError); \
-    virtual SIZE GetToolBarButtonOffset(bool horizontal) const; \
-    virtual void PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec); \
-    virtual COLORREF GetIconTintColor() const; \
-    virtual double GetIconAlphaAmount() const; \
-    virtual bool SyncIconStateImages(CExtCmdIcon* icon); \
-    virtual SIZE& GetRoundedCornerSize(SIZE& size); \
-    virtual SIZE GetSizeGripSize(CObject* source = NULL, LPARAM param = 0); \
-    virtual void PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0); \
-    virtual int GetPageNavigatorSpacing(); \
-    virtual int GetPageNavigatorCaptionHeight(); \
-    virtual int GetPageNavigatorItemHeight(); \
-    virtual void PaintPageNavigatorBackground(CDC& dc, const RECT& rect, CWnd* source); \
-    virtual void PaintPageNavigatorBorder(CDC& dc, const RECT& rect); \
-    virtual void PaintPageNavigatorItem(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row, bool selected, bool hot); \
-    virtual void PaintPageNavigatorItemCaption(CDC& dc, const RECT& rect, const wchar_t* text); \
-    virtual void PaintPageNavigatorCaption(CDC& dc, const RECT& rect, const wchar_t* text); \
-    virtual void PaintPageNavigatorItemContent(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row, bool selected, bool hot, bool lightTextAllowed); \
-    virtual void PaintPageNavigatorItemText(CDC& dc, const RECT& rect, const wchar_t* text); \
-    virtual void PaintPageNavigatorItemLabel(CDC& dc, const RECT& rect, const wchar_t* text, bool selected, bool hot, bool lightTextAllowed); \
-    virtual void PaintPageNavigatorPaneCaptionText(CDC& dc, const RECT& rect, const wchar_t* text); \
-    virtual void PaintPageNavigatorPaneCaptionLabel(CDC& dc, const RECT& rect, const wchar_t* text); \
-    virtual void PaintPageNavigatorPaneCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool pressed, bool expandable, bool expanded, bool notFirst); \
-    virtual void PaintPageNavigatorConfigGlyph(CDC& dc, const RECT& rect, bool pressed, bool hot); \
-    virtual void PaintPageNavigatorSplitter(CDC& dc, const RECT& rect, bool drawGrip); \
-    virtual void PaintPageNavigatorSplitterGrip(CDC& dc, const RECT& rect, int yOffset); \
-    virtual void PaintPageNavigatorDots(CDC& dc, const RECT& rect, COLORREF dotColor, COLORREF lightColor, int yOffset, int count); \
-    virtual void PaintGroupPaneBackground(CDC& dc, const RECT& rect, CObject* source); \
-    virtual void PaintGroupBody(CDC& dc, const RECT& rect, CObject* source); \
-    virtual void PaintGroupBorder(CDC& dc, const RECT& rect, CObject* source); \
-    virtual void PaintGroupCaptionBackground(CDC& dc, const RECT& rect, bool hot, bool unused, bool special, bool clipLeftCorner, bool clipRightCorner, bool solidLead, CObject* source); \
-    virtual void PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source); \
-    virtual void PaintGroupCaptionText(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, CObject* source); \
-    virtual RECT GetGroupPaneMarginRect(); \
-    virtual int GetGroupPaneFirstMetric(); \
-    virtual int GetGroupPaneSecondMetric(); \
-    virtual RECT GetGroupCaptionTextMargins(); \
-    virtual HFONT CreateGroupCaptionFont(); \
-    virtual int PaintDatePickerPushButton(CDC& dc, const RECT& rect, LONG buttonNumber, const wchar_t* caption, bool flat, bool drawBorder, bool pushed, bool hover, HFONT font, CObject* source, LPARAM param = 0); \
-    virtual void PaintDatePickerButtonRowSeparator(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0); \
-    virtual void PaintDatePickerClientArea(CDC& dc, const RECT& clientRect, const RECT& monthAreaRect, CObject* source, LPARAM param = 0); \
-    virtual void PaintDatePickerFrame(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0); \
-    virtual void PaintDatePickerMonthHeader(int monthColumn, int monthRow, CDC& dc, int year, int month, const RECT& headerRect, const RECT& headerFillRect, const RECT& captionRect, const RECT& previousArrowRect, const RECT& nextArrowRect, CObject* source, LPARAM param = 0); \
-    virtual void PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source, LPARAM param = 0); \
-    virtual RECT GetSpinButtonMargins(bool alignedRight, bool alignedLeft, bool buddyHasScrollBars); \
-    virtual void PaintSpinButtonArrow(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param = 0); \
-    virtual void PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param = 0); \
-    virtual bool PaintSliderChannel(CDC& dc, const RECT& rect, bool horizontal, bool unused, CObject* source, LPARAM param = 0); \
-    virtual bool PaintSliderThumb(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft, bool ticksBothSides, bool enabled, bool pushed, bool focused, bool hover, CObject* source, LPARAM param = 0); \
-    virtual bool PaintSliderTics(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft, bool ticksBothSides, CObject* source, LPARAM param = 0); \
-    virtual INT GetDurationWndSpinButtonWidth(CObject* source = NULL, LPARAM param = 0); \
-    virtual INT GetDurationWndDropButtonWidth(CObject* source = NULL, LPARAM param = 0); \
-    virtual RECT& GetDurationWndMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0); \
-    virtual RECT& GetDurationWndButtonMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0); \
-    virtual void PaintDurationWndSpinButton(CDC& dc, const RECT& rect, bool up, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param = 0); \
-    virtual void PaintDurationWndDropButton(CDC& dc, const RECT& rect, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param = 0); \
-    virtual DockMarkerBase* CreateDockMarker(int markerType); \
-    virtual bool CreateDockMarkerWindows(LPARAM owner, int groupKind, const RECT& targetRect, CTypedPtrArray<CPtrArray, CExtDynDockMarkerWnd*>& windows, int markerType, CExtControlBar* bar); \
-    virtual void PaintDockMarker(CDC& dc, const RECT& rect, int markerKind, bool hover, CExtDynDockMarkerWnd* markerWnd); \
-    virtual RECT& GetDockMarkerPlateMargins(RECT& margins); \
-    virtual BYTE GetDockMarkerAlpha(bool hover, int markerKind, int markerType); \
-    virtual bool IsDockMarkerHoverAdjusted(int markerKind); \
-    virtual void AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey); \
-    virtual void ColorizeDockHighlightBits(COLORREF* pixels, int width, int height, bool twoRectangles, bool tabAtTop, const RECT& mainRect, const RECT& tabRect, COLORREF fillColor, COLORREF borderColor, int borderWidth); \
-    virtual void PaintDockHighlight(HWND highlightWnd, int width, int height, bool twoRectangles, bool tabAtTop, const RECT& mainRect, const RECT& tabRect, COLORREF fillColor, COLORREF borderColor, int borderWidth); \
-    virtual void PaintTrackedButtonBackground(CDC& dc, CExtBarButton* button, LPARAM param = 0); \
-    virtual COLORREF GetControlTextColor(CDC* dc, bool enabled, bool focused, bool hover, bool checked, CObject* source, LPARAM param = 0); \
-    virtual bool PaintGroupBoxFrame(CDC& dc, const RECT& rect, COLORREF color, CObject* source, LPARAM param = 0); \
-    virtual bool PaintGroupBoxCaption(CDC& dc, const wchar_t* text, COLORREF color, HFONT font, UINT textFlags, bool enabled, const RECT& rect, CObject* source, LPARAM param = 0); \
-    virtual bool GetScrollBarMetrics(INT& horizontalHeight, INT& verticalWidth, INT& horizontalArrowWidth, INT& verticalArrowHeight, INT& minThumbWidth, INT& minThumbHeight, CExtScrollBar* scrollBar, LPARAM param = 0); \
-    virtual bool PaintScrollBar(CDC& dc, PAINTSCROLLBARDATA& data); \
-    virtual SCROLLBARSKINDATA* GetScrollBarSkinData(bool horizontal, CObject* scrollBar, LPARAM param = 0, bool lightVariant = false); \
-    virtual bool PaintGridCellButton(CDC& dc, const RECT& rect, INT buttonKind, bool pushed, bool hover, bool focused, bool enabled, COLORREF faceColor, COLORREF lightColor, COLORREF shadowColor, COLORREF windowColor, COLORREF textColor, DWORD cellStyle, CObject* source, LPARAM param = 0); \
-    virtual bool PaintGridSortArrow(CDC& dc, const RECT& rect, bool turned, bool ascending, const COLORREF* colors, CObject* cell, LPARAM param = 0); \
-    virtual bool PaintGridOuterCellBackground(CDC& dc, const RECT& rect, LONG columnIndex, LONG rowIndex, INT cellX, INT cellY, INT outerAreaCode, DWORD stateFlags, CObject* grid, LPARAM param = 0); \
-    virtual bool PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0); \
-    virtual bool PaintReportGridSortArrow(CDC& dc, const RECT& rect, bool ascending, CObject* column, LPARAM param = 0); \
-    virtual bool PaintReportGridGroupAreaBackground(CDC& dc, const RECT& rect, const wchar_t* hintText, CObject* groupAreaWnd, LPARAM param = 0); \
-    virtual COLORREF GetReportGridColumnTextColor(CObject* column, DWORD stateFlags); \
-    virtual INT GetRibbonPageCollapsedHeight(CExtRibbonPage* page); \
-    virtual void PaintRibbonBarBottomLines(CDC& dc, CExtRibbonBar* bar); \
-    virtual INT GetRibbonGroupHeight(CExtRibbonButtonGroup* group); \
-    virtual INT GetRibbonToolGroupTopInset(CExtRibbonButtonGroup* group); \
-    virtual INT GetRibbonToolGroupRowGap(CExtRibbonButtonGroup* group); \
-    virtual bool QueryRibbonPageOption(int value1, int value2); \
-    virtual RECT& GetRibbonButtonMargins(RECT& margins, CExtBarButton* button); \
-    virtual SIZE& GetRibbonButtonIconSize(SIZE& size, CExtBarButton* button, INT mode, LPARAM param = 0); \
-    virtual SIZE& GetRibbonButtonDropDownArrowSize(SIZE& size, CDC& dc, INT mode, CExtBarButton* button, LPARAM param = 0); \
-    virtual INT GetRibbonButtonTextGap(CDC& dc, INT mode, CExtBarButton* button, LPARAM param = 0); \
-    virtual SIZE& MeasureRibbonButton(SIZE& size, CDC& dc, INT mode, CExtBarButton* button, LPARAM param = 0); \
-    virtual INT GetRibbonGroupCaptionHeight(CExtRibbonButtonGroup* group); \
-    virtual bool IsRibbonGroupCaptionAtTop(CExtRibbonButtonGroup* group); \
-    virtual CExtCmdIcon* GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group); \
-    virtual void PaintRibbonText(CDC& dc, const wchar_t* text, const RECT& rect, UINT format, bool withArrow, CExtBitmap* arrowBitmap, CExtBarButton* button, LPARAM param = 0); \
-    virtual void PaintRibbonGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param = 0); \
+    virtual void PaintMenuResizeBar(CDC& dc, const RECT& barRect, CExtPopupMenuWnd* menu, LPARAM param = 0);           \
+    virtual CFont* GetDefaultFont(CObject* object = NULL);                                                             \
+    virtual SIZE& MeasureMenuCaption(SIZE& size, CDC& dc, const wchar_t* text, CExtPopupMenuWnd* menu,                 \
+                                     LPARAM param = 0);                                                                \
+    virtual void PaintMenuCaption(CDC& dc, const RECT& rect, const wchar_t* text, CExtPopupMenuWnd* menu,              \
+                                  LPARAM param = 0);                                                                   \
+    virtual void PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);                        \
+    virtual void ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param = 0);                         \
+    virtual bool UsesFlatBarLook(CObject* object = NULL);                                                              \
+    virtual bool IsPlainXpLook();                                                                                      \
+    virtual void PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide,            \
+                                      CObject* source, LPARAM param = 0);                                              \
+    virtual void PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec);                                             \
+    virtual int GetDockMarkerType();                                                                                   \
+    virtual int GetAutoHideTabStyle();                                                                                 \
+    virtual bool PaintInheritedBackground(bool clientArea, CDC& dc, CObject* source, LPARAM param = 0);                \
+    virtual bool IsInheritedBackgroundFlagSet() const;                                                                 \
+    virtual bool IsInheritedBackgroundEnabledFor(CObject* source, LPARAM param = 0);                                   \
+    virtual bool IsInheritedBackgroundEnabled(CObject* source, LPARAM param = 0);                                      \
+    virtual bool PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect,      \
+                                          LPARAM param = 0);                                                           \
+    virtual bool PaintBarAreaBackground(bool clientArea, CDC& dc, CWnd* window, LPARAM param = 0);                     \
+    virtual bool PaintClientAreaBackground(CDC& dc, CWnd* window, LPARAM param = 0);                                   \
+    virtual void PaintControlBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);              \
+    virtual void PaintDockBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);                 \
+    virtual void PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);              \
+    virtual void PaintArrowButton(CDC& dc, bool horizontal, const RECT& rect, bool towardsStart, bool hover,           \
+                                  bool pushed, CObject* source, LPARAM param = 0);                                     \
+    virtual void PaintIconTextItem(CDC& dc, IconTextItemPaintRec& item);                                               \
+    virtual void OnSysColorChange();                                                                                   \
+    virtual void OnSettingChange(UINT flags, LPCTSTR section);                                                         \
+    virtual void OnDisplayChange(int bitsPerPixel, int width, int height);                                             \
+    virtual void OnThemeChanged(WPARAM wParam, LPARAM lParam);                                                         \
+    virtual bool SerializeSynchronizationData(CArchive& ar, bool throwOnError);                                        \
+    virtual SIZE GetToolBarButtonOffset(bool horizontal) const;                                                        \
+    virtual void PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec);                                         \
+    virtual COLORREF GetIconTintColor() const;                                                                         \
+    virtual double GetIconAlphaAmount() const;                                                                         \
+    virtual bool SyncIconStateImages(CExtCmdIcon* icon);                                                               \
+    virtual SIZE& GetRoundedCornerSize(SIZE& size);                                                                    \
+    virtual SIZE GetSizeGripSize(CObject* source = NULL, LPARAM param = 0);                                            \
+    virtual void PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);                   \
+    virtual int GetPageNavigatorSpacing();                                                                             \
+    virtual int GetPageNavigatorCaptionHeight();                                                                       \
+    virtual int GetPageNavigatorItemHeight();                                                                          \
+    virtual void PaintPageNavigatorBackground(CDC& dc, const RECT& rect, CWnd* source);                                \
+    virtual void PaintPageNavigatorBorder(CDC& dc, const RECT& rect);                                                  \
+    virtual void PaintPageNavigatorItem(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row,   \
+                                        bool selected, bool hot);                                                      \
+    virtual void PaintPageNavigatorItemCaption(CDC& dc, const RECT& rect, const wchar_t* text);                        \
+    virtual void PaintPageNavigatorCaption(CDC& dc, const RECT& rect, const wchar_t* text);                            \
+    virtual void PaintPageNavigatorItemContent(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon,      \
+                                               bool row, bool selected, bool hot, bool lightTextAllowed);              \
+    virtual void PaintPageNavigatorItemText(CDC& dc, const RECT& rect, const wchar_t* text);                           \
+    virtual void PaintPageNavigatorItemLabel(CDC& dc, const RECT& rect, const wchar_t* text, bool selected, bool hot,  \
+                                             bool lightTextAllowed);                                                   \
+    virtual void PaintPageNavigatorPaneCaptionText(CDC& dc, const RECT& rect, const wchar_t* text);                    \
+    virtual void PaintPageNavigatorPaneCaptionLabel(CDC& dc, const RECT& rect, const wchar_t* text);                   \
+    virtual void PaintPageNavigatorPaneCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool pressed, \
+                                               bool expandable, bool expanded, bool notFirst);                         \
+    virtual void PaintPageNavigatorConfigGlyph(CDC& dc, const RECT& rect, bool pressed, bool hot);                     \
+    virtual void PaintPageNavigatorSplitter(CDC& dc, const RECT& rect, bool drawGrip);                                 \
+    virtual void PaintPageNavigatorSplitterGrip(CDC& dc, const RECT& rect, int yOffset);                               \
+    virtual void PaintPageNavigatorDots(CDC& dc, const RECT& rect, COLORREF dotColor, COLORREF lightColor,             \
+                                        int yOffset, int count);                                                       \
+    virtual void PaintGroupPaneBackground(CDC& dc, const RECT& rect, CObject* source);                                 \
+    virtual void PaintGroupBody(CDC& dc, const RECT& rect, CObject* source);                                           \
+    virtual void PaintGroupBorder(CDC& dc, const RECT& rect, CObject* source);                                         \
+    virtual void PaintGroupCaptionBackground(CDC& dc, const RECT& rect, bool hot, bool unused, bool special,           \
+                                             bool clipLeftCorner, bool clipRightCorner, bool solidLead,                \
+                                             CObject* source);                                                         \
+    virtual void PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused,              \
+                                   bool special, bool expandable, bool expanded, CObject* source);                     \
+    virtual void PaintGroupCaptionText(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused,          \
+                                       bool special, CObject* source);                                                 \
+    virtual RECT GetGroupPaneMarginRect();                                                                             \
+    virtual int GetGroupPaneFirstMetric();                                                                             \
+    virtual int GetGroupPaneSecondMetric();                                                                            \
+    virtual RECT GetGroupCaptionTextMargins();                                                                         \
+    virtual HFONT CreateGroupCaptionFont();                                                                            \
+    virtual int PaintDatePickerPushButton(CDC& dc, const RECT& rect, LONG buttonNumber, const wchar_t* caption,        \
+                                          bool flat, bool drawBorder, bool pushed, bool hover, HFONT font,             \
+                                          CObject* source, LPARAM param = 0);                                          \
+    virtual void PaintDatePickerButtonRowSeparator(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);      \
+    virtual void PaintDatePickerClientArea(CDC& dc, const RECT& clientRect, const RECT& monthAreaRect,                 \
+                                           CObject* source, LPARAM param = 0);                                         \
+    virtual void PaintDatePickerFrame(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);                   \
+    virtual void PaintDatePickerMonthHeader(int monthColumn, int monthRow, CDC& dc, int year, int month,               \
+                                            const RECT& headerRect, const RECT& headerFillRect,                        \
+                                            const RECT& captionRect, const RECT& previousArrowRect,                    \
+                                            const RECT& nextArrowRect, CObject* source, LPARAM param = 0);             \
+    virtual void PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source,                 \
+                                      LPARAM param = 0);                                                               \
+    virtual RECT GetSpinButtonMargins(bool alignedRight, bool alignedLeft, bool buddyHasScrollBars);                   \
+    virtual void PaintSpinButtonArrow(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool pushed,  \
+                                      bool hover, bool hotTrack, CObject* source, LPARAM param = 0);                   \
+    virtual void PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat,         \
+                                 bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source,             \
+                                 LPARAM param = 0);                                                                    \
+    virtual bool PaintSliderChannel(CDC& dc, const RECT& rect, bool horizontal, bool unused, CObject* source,          \
+                                    LPARAM param = 0);                                                                 \
+    virtual bool PaintSliderThumb(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft,                     \
+                                  bool ticksBothSides, bool enabled, bool pushed, bool focused, bool hover,            \
+                                  CObject* source, LPARAM param = 0);                                                  \
+    virtual bool PaintSliderTics(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft, bool ticksBothSides, \
+                                 CObject* source, LPARAM param = 0);                                                   \
+    virtual INT GetDurationWndSpinButtonWidth(CObject* source = NULL, LPARAM param = 0);                               \
+    virtual INT GetDurationWndDropButtonWidth(CObject* source = NULL, LPARAM param = 0);                               \
+    virtual RECT& GetDurationWndMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0);                      \
+    virtual RECT& GetDurationWndButtonMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0);                \
+    virtual void PaintDurationWndSpinButton(CDC& dc, const RECT& rect, bool up, bool enabled, bool pushed, bool hover, \
+                                            CObject* source, LPARAM param = 0);                                        \
+    virtual void PaintDurationWndDropButton(CDC& dc, const RECT& rect, bool enabled, bool pushed, bool hover,          \
+                                            CObject* source, LPARAM param = 0);                                        \
+    virtual DockMarkerBase* CreateDockMarker(int markerType);                                                          \
+    virtual bool CreateDockMarkerWindows(LPARAM owner, int groupKind, const RECT& targetRect,                          \
+                                         CTypedPtrArray<CPtrArray, CExtDynDockMarkerWnd*>& windows, int markerType,    \
+                                         CExtControlBar* bar);                                                         \
+    virtual void PaintDockMarker(CDC& dc, const RECT& rect, int markerKind, bool hover,                                \
+                                 CExtDynDockMarkerWnd* markerWnd);                                                     \
+    virtual RECT& GetDockMarkerPlateMargins(RECT& margins);                                                            \
+    virtual BYTE GetDockMarkerAlpha(bool hover, int markerKind, int markerType);                                       \
+    virtual bool IsDockMarkerHoverAdjusted(int markerKind);                                                            \
+    virtual void AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey,                  \
+                                         CExtBitmap& hoverImage, COLORREF hoverKey);                                   \
+    virtual void ColorizeDockHighlightBits(COLORREF* pixels, int width, int height, bool twoRectangles, bool tabAtTop, \
+                                           const RECT& mainRect, const RECT& tabRect, COLORREF fillColor,              \
+                                           COLORREF borderColor, int borderWidth);                                     \
+    virtual void PaintDockHighlight(HWND highlightWnd, int width, int height, bool twoRectangles, bool tabAtTop,       \
+                                    const RECT& mainRect, const RECT& tabRect, COLORREF fillColor,                     \
+                                    COLORREF borderColor, int borderWidth);                                            \
+    virtual void PaintTrackedButtonBackground(CDC& dc, CExtBarButton* button, LPARAM param = 0);                       \
+    virtual COLORREF GetControlTextColor(CDC* dc, bool enabled, bool focused, bool hover, bool checked,                \
+                                         CObject* source, LPARAM param = 0);                                           \
+    virtual bool PaintGroupBoxFrame(CDC& dc, const RECT& rect, COLORREF color, CObject* source, LPARAM param = 0);     \
+    virtual bool PaintGroupBoxCaption(CDC& dc, const wchar_t* text, COLORREF color, HFONT font, UINT textFlags,        \
+                                      bool enabled, const RECT& rect, CObject* source, LPARAM param = 0);              \
+    virtual bool GetScrollBarMetrics(INT& horizontalHeight, INT& verticalWidth, INT& horizontalArrowWidth,             \
+                                     INT& verticalArrowHeight, INT& minThumbWidth, INT& minThumbHeight,                \
+                                     CExtScrollBar* scrollBar, LPARAM param = 0);                                      \
+    virtual bool PaintScrollBar(CDC& dc, PAINTSCROLLBARDATA& data);                                                    \
+    virtual SCROLLBARSKINDATA* GetScrollBarSkinData(bool horizontal, CObject* scrollBar, LPARAM param = 0,             \
+                                                    bool lightVariant = false);                                        \
+    virtual bool PaintGridCellButton(CDC& dc, const RECT& rect, INT buttonKind, bool pushed, bool hover, bool focused, \
+                                     bool enabled, COLORREF faceColor, COLORREF lightColor, COLORREF shadowColor,      \
+                                     COLORREF windowColor, COLORREF textColor, DWORD cellStyle, CObject* source,       \
+                                     LPARAM param = 0);                                                                \
+    virtual bool PaintGridSortArrow(CDC& dc, const RECT& rect, bool turned, bool ascending, const COLORREF* colors,    \
+                                    CObject* cell, LPARAM param = 0);                                                  \
+    virtual bool PaintGridOuterCellBackground(CDC& dc, const RECT& rect, LONG columnIndex, LONG rowIndex, INT cellX,   \
+                                              INT cellY, INT outerAreaCode, DWORD stateFlags, CObject* grid,           \
+                                              LPARAM param = 0);                                                       \
+    virtual bool PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);        \
+    virtual bool PaintReportGridSortArrow(CDC& dc, const RECT& rect, bool ascending, CObject* column,                  \
+                                          LPARAM param = 0);                                                           \
+    virtual bool PaintReportGridGroupAreaBackground(CDC& dc, const RECT& rect, const wchar_t* hintText,                \
+                                                    CObject* groupAreaWnd, LPARAM param = 0);                          \
+    virtual COLORREF GetReportGridColumnTextColor(CObject* column, DWORD stateFlags);                                  \
+    virtual INT GetRibbonPageCollapsedHeight(CExtRibbonPage* page);                                                    \
+    virtual void PaintRibbonBarBottomLines(CDC& dc, CExtRibbonBar* bar);                                               \
+    virtual INT GetRibbonGroupHeight(CExtRibbonButtonGroup* group);                                                    \
+    virtual INT GetRibbonToolGroupTopInset(CExtRibbonButtonGroup* group);                                              \
+    virtual INT GetRibbonToolGroupRowGap(CExtRibbonButtonGroup* group);                                                \
+    virtual bool QueryRibbonPageOption(int value1, int value2);                                                        \
+    virtual RECT& GetRibbonButtonMargins(RECT& margins, CExtBarButton* button);                                        \
+    virtual SIZE& GetRibbonButtonIconSize(SIZE& size, CExtBarButton* button, INT mode, LPARAM param = 0);              \
+    virtual SIZE& GetRibbonButtonDropDownArrowSize(SIZE& size, CDC& dc, INT mode, CExtBarButton* button,               \
+                                                   LPARAM param = 0);                                                  \
+    virtual INT GetRibbonButtonTextGap(CDC& dc, INT mode, CExtBarButton* button, LPARAM param = 0);                    \
+    virtual SIZE& MeasureRibbonButton(SIZE& size, CDC& dc, INT mode, CExtBarButton* button, LPARAM param = 0);         \
+    virtual INT GetRibbonGroupCaptionHeight(CExtRibbonButtonGroup* group);                                             \
+    virtual bool IsRibbonGroupCaptionAtTop(CExtRibbonButtonGroup* group);                                              \
+    virtual CExtCmdIcon* GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group);                                    \
+    virtual void PaintRibbonText(CDC& dc, const wchar_t* text, const RECT& rect, UINT format, bool withArrow,          \
+                                 CExtBitmap* arrowBitmap, CExtBarButton* button, LPARAM param = 0);                    \
+    virtual void PaintRibbonGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param = 0);          \
     virtual bool PaintRibbonCollapsedGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param = 0); \
-    virtual RECT& GetRibbonPageMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0); \
-    virtual void PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param = 0); \
-    virtual INT PaintRibbonSeparator(CDC& dc, CExtBarButton* button, LPARAM param = 0); \
-    virtual RECT& GetRibbonButtonDropDownPartRect(RECT& rect, CExtBarButton* button, LPARAM param = 0); \
-    virtual void PaintRibbonButton(CDC& dc, PushButtonPaintRec& rec); \
-    virtual RECT& GetRibbonPopupMenuMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0); \
-    virtual bool HasRibbonGroupCaption(CExtRibbonNode* node); \
-    virtual INT GetRibbonTabStripHeight(CExtRibbonPage* page); \
-    virtual INT GetRibbonPageValue(CExtRibbonPage* page); \
-    virtual void PaintRibbonRebarBackground(CDC& dc, int left, int top, int right, int bottom, CExtRibbonBar* bar); \
-    virtual void AdjustRibbonTabsRect(CExtRibbonBar* bar, RECT& rect); \
-    virtual INT GetRibbonBarStyleFlag(CExtRibbonBar* bar); \
-    virtual INT PaintRibbonTabItem(CDC& dc, INT tabIndex, bool selected, const RECT& rect, CFont* font, const wchar_t* text, INT hover, INT pushed, INT group, bool flag, COLORREF textColor1, COLORREF textColor2, COLORREF textColor3, COLORREF textColor4); \
-    virtual void PaintRibbonTabStripDecoration(CDC& dc, const RECT& rect, const RECT& tabRect, INT value1, INT value2, CExtRibbonBar* bar); \
-    virtual INT GetRibbonTabItemHeight(CExtRibbonBar* bar); \
-    virtual HRGN GetRibbonCaptionRegion(CWnd* window, INT value); \
-    virtual HRGN GetRibbonCaptionRegionMirrored(CWnd* window, INT value); \
-    virtual void PaintRibbonFrameCaption(CDC& dc, UINT flags, INT dcWidth, bool active, const RECT& rect, const wchar_t* text, CExtRibbonBar* bar); \
-    virtual void PaintRibbonFrameCaptionText(CDC& dc, const wchar_t* text, const wchar_t* documentText, int left, int top, int right, int bottom, CWnd* window, CObject* bridge); \
-    virtual UINT GetRibbonFrameCaptionTextFlags(CWnd* window); \
-    virtual void AdjustRibbonFrameCaptionTextRect(RECT& rect, CExtRibbonBar* bar); \
-    virtual void PaintRibbonFileMenuCommand(RibbonFileMenuCommandRec& rec, CExtCmdIcon* icon, const wchar_t* text, LPARAM param = 0); \
-    virtual bool IsRibbonFrameIntegrated(); \
-    virtual INT GetRibbonIntegratedCaptionHeight(); \
-    virtual bool GetRibbonFileButtonLayout(CExtRibbonBar* ribbonBar, CExtRibbonButtonFile* fileButton, CObject* bar, LPARAM param = 0); \
-    virtual bool PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObject* bar); \
+    virtual RECT& GetRibbonPageMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0);                       \
+    virtual void PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param = 0);         \
+    virtual INT PaintRibbonSeparator(CDC& dc, CExtBarButton* button, LPARAM param = 0);                                \
+    virtual RECT& GetRibbonButtonDropDownPartRect(RECT& rect, CExtBarButton* button, LPARAM param = 0);                \
+    virtual void PaintRibbonButton(CDC& dc, PushButtonPaintRec& rec);                                                  \
+    virtual RECT& GetRibbonPopupMenuMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0);                  \
+    virtual bool HasRibbonGroupCaption(CExtRibbonNode* node);                                                          \
+    virtual INT GetRibbonTabStripHeight(CExtRibbonPage* page);                                                         \
+    virtual INT GetRibbonPageValue(CExtRibbonPage* page);                                                              \
+    virtual void PaintRibbonRebarBackground(CDC& dc, int left, int top, int right, int bottom, CExtRibbonBar* bar);    \
+    virtual void AdjustRibbonTabsRect(CExtRibbonBar* bar, RECT& rect);                                                 \
+    virtual INT GetRibbonBarStyleFlag(CExtRibbonBar* bar);                                                             \
+    virtual INT PaintRibbonTabItem(CDC& dc, INT tabIndex, bool selected, const RECT& rect, CFont* font,                \
+                                   const wchar_t* text, INT hover, INT pushed, INT group, bool flag,                   \
+                                   COLORREF textColor1, COLORREF textColor2, COLORREF textColor3,                      \
+                                   COLORREF textColor4);                                                               \
+    virtual void PaintRibbonTabStripDecoration(CDC& dc, const RECT& rect, const RECT& tabRect, INT value1, INT value2, \
+                                               CExtRibbonBar* bar);                                                    \
+    virtual INT GetRibbonTabItemHeight(CExtRibbonBar* bar);                                                            \
+    virtual HRGN GetRibbonCaptionRegion(CWnd* window, INT value);                                                      \
+    virtual HRGN GetRibbonCaptionRegionMirrored(CWnd* window, INT value);                                              \
+    virtual void PaintRibbonFrameCaption(CDC& dc, UINT flags, INT dcWidth, bool active, const RECT& rect,              \
+                                         const wchar_t* text, CExtRibbonBar* bar);                                     \
+    virtual void PaintRibbonFrameCaptionText(CDC& dc, const wchar_t* text, const wchar_t* documentText, int left,      \
+                                             int top, int right, int bottom, CWnd* window, CObject* bridge);           \
+    virtual UINT GetRibbonFrameCaptionTextFlags(CWnd* window);                                                         \
+    virtual void AdjustRibbonFrameCaptionTextRect(RECT& rect, CExtRibbonBar* bar);                                     \
+    virtual void PaintRibbonFileMenuCommand(RibbonFileMenuCommandRec& rec, CExtCmdIcon* icon, const wchar_t* text,     \
+                                            LPARAM param = 0);                                                         \
+    virtual bool IsRibbonFrameIntegrated();                                                                            \
+    virtual INT GetRibbonIntegratedCaptionHeight();                                                                    \
+    virtual bool GetRibbonFileButtonLayout(CExtRibbonBar* ribbonBar, CExtRibbonButtonFile* fileButton, CObject* bar,   \
+                                           LPARAM param = 0);                                                          \
+    virtual bool PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObject* bar);                       \
     virtual bool MeasureRibbonQuickAccessCustomizeButton(CExtRibbonBar* bar, CExtBarButton* button, LPARAM param = 0); \
-    virtual bool PaintRibbonQuickAccessCustomizeButton(CDC& dc, CExtBarButton* button, LPARAM param = 0); \
-    virtual POINT& GetRibbonQuickAccessCustomizeButtonOffset(POINT& offset, CObject* bar, CExtBarButton* button, LPARAM param = 0); \
-    virtual bool IsRibbonDialogLauncherShown(CExtBarButton* button, LPARAM param = 0); \
-    virtual SIZE& GetRibbonDialogLauncherSize(SIZE& size, CObject* source = NULL, LPARAM param = 0); \
-    virtual void PaintRibbonDialogLauncher(CDC& dc, CExtRibbonButtonDialogLauncher* launcher, LPARAM param = 0); \
-    virtual CFont* GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param = 0); \
-    virtual SIZE& MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, const wchar_t* text); \
-    virtual bool PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param = 0); \
-    virtual bool PaintRibbonGalleryBackground(CDC& dc, const RECT& rect, INT value1, INT value2, CExtRibbonGalleryWnd* gallery, LPARAM param = 0); \
-    virtual void AdjustRibbonGalleryRect(RECT& rect, CExtRibbonGalleryWnd* gallery, bool inPopup); \
-    virtual INT PaintRibbonGalleryScrollButton(CDC& dc, CExtRibbonGalleryInplaceScrollBar* scrollBar, LPARAM param = 0); \
-    virtual void AdjustTipWindowRegion(HRGN region, const RECT& windowRect, bool flag, INT shadowSize, CObject* requester, LPARAM param = 0); \
-    virtual bool PaintTipBackground(CDC& dc, const RECT& rect, bool flag, CObject* requester, LPARAM param = 0); \
-    virtual CFont* GetTipFont(CObject* requester, LPARAM param = 0); \
-    virtual COLORREF GetTipTextColor(CObject* requester, LPARAM param = 0); \
-    virtual bool PaintProgressBar(CDC& dc, ProgressPaintRec& rec); \
-    virtual CFont* GetScreenTipFont(bool bold, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param = 0); \
-    virtual RECT& GetScreenTipContentMargins(RECT& margins, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param = 0); \
-    virtual RECT& GetScreenTipMargins(RECT& margins, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param = 0); \
-    virtual RECT& GetScreenTipTextMargins(RECT& margins, bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param = 0); \
-    virtual INT GetScreenTipSeparatorHeight(CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param = 0); \
-    virtual COLORREF GetScreenTipTextColor(bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param = 0); \
-    virtual SIZE& MeasureScreenTip(SIZE& size, CDC& dc, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param = 0); \
-    virtual void PaintScreenTipBackground(CDC& dc, const RECT& rect, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param = 0); \
-    virtual void PaintScreenTip(CDC& dc, const RECT& rect, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param = 0); \
-    virtual void PaintPageContainerBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0); \
-    virtual void PaintPageContainerScrollTrack(CDC& dc, const RECT& rect, LONG scrollPos, LONG scrollRange, CObject* source, LPARAM param = 0); \
-    virtual void PaintPageContainerScrollThumb(CDC& dc, const RECT& rect, LONG scrollPos, LONG scrollRange, CObject* source, LPARAM param = 0); \
-    virtual void PaintPageContainerPageFrame(CDC& dc, CObject* page, const RECT& pageRect, const RECT& captionRect, const RECT& pageWindowRect, CObject* source, LPARAM param = 0); \
-    virtual void PaintPageContainerPageExtra(CDC& dc, CObject* page, const RECT& pageRect, const RECT& captionRect, const RECT& pageWindowRect, CObject* source, LPARAM param = 0); \
-    virtual void PaintPageContainerCaptionBackground(CDC& dc, CObject* page, const RECT& captionRect, CObject* source, LPARAM param = 0); \
-    virtual void PaintPageContainerCaptionContent(CDC& dc, CObject* page, const RECT& captionRect, CObject* source, LPARAM param = 0); \
-    virtual void CalcFixedBarNcRect(CControlBar* bar, RECT& rect); \
-    virtual int GetMenuSeparatorHeight() const; \
-    virtual void PrepareMenuDC(CExtPopupMenuWnd* menu, CDC& dc, bool memoryDC); \
-    virtual INT GetRibbonButtonSpacing() const; \
-    virtual bool IsRibbonGroupCaptionInPopup(CExtRibbonButtonGroup* group); \
-    virtual COLORREF QueryLabelTextColor(CDC& dc, bool enabled, CWnd* label, LPARAM param = 0); \
-    virtual bool OnPaintSessionComplete(CObject* window, LPARAM param = 0); \
-    virtual bool PaintRibbonQuickAccessGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group); \
-    virtual INT GetQuickAccessStripHeight() const; \
-    virtual INT GetQuickAccessStripAlignment() const; \
-    virtual INT GetRibbonCaptionOverlap(CExtRibbonBar* bar); \
+    virtual bool PaintRibbonQuickAccessCustomizeButton(CDC& dc, CExtBarButton* button, LPARAM param = 0);              \
+    virtual POINT& GetRibbonQuickAccessCustomizeButtonOffset(POINT& offset, CObject* bar, CExtBarButton* button,       \
+                                                             LPARAM param = 0);                                        \
+    virtual bool IsRibbonDialogLauncherShown(CExtBarButton* button, LPARAM param = 0);                                 \
+    virtual SIZE& GetRibbonDialogLauncherSize(SIZE& size, CObject* source = NULL, LPARAM param = 0);                   \
+    virtual void PaintRibbonDialogLauncher(CDC& dc, CExtRibbonButtonDialogLauncher* launcher, LPARAM param = 0);       \
+    virtual CFont* GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item,    \
+                                            LPARAM param = 0);                                                         \
+    virtual SIZE& MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery,                         \
+                                           CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, const wchar_t* text);              \
+    virtual bool PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect,                      \
+                                        CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param = 0);                    \
+    virtual bool PaintRibbonGalleryBackground(CDC& dc, const RECT& rect, INT value1, INT value2,                       \
+                                              CExtRibbonGalleryWnd* gallery, LPARAM param = 0);                        \
+    virtual void AdjustRibbonGalleryRect(RECT& rect, CExtRibbonGalleryWnd* gallery, bool inPopup);                     \
+    virtual INT PaintRibbonGalleryScrollButton(CDC& dc, CExtRibbonGalleryInplaceScrollBar* scrollBar,                  \
+                                               LPARAM param = 0);                                                      \
+    virtual void AdjustTipWindowRegion(HRGN region, const RECT& windowRect, bool flag, INT shadowSize,                 \
+                                       CObject* requester, LPARAM param = 0);                                          \
+    virtual bool PaintTipBackground(CDC& dc, const RECT& rect, bool flag, CObject* requester, LPARAM param = 0);       \
+    virtual CFont* GetTipFont(CObject* requester, LPARAM param = 0);                                                   \
+    virtual COLORREF GetTipTextColor(CObject* requester, LPARAM param = 0);                                            \
+    virtual bool PaintProgressBar(CDC& dc, ProgressPaintRec& rec);                                                     \
+    virtual CFont* GetScreenTipFont(bool bold, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester,     \
+                                    LPARAM param = 0);                                                                 \
+    virtual RECT& GetScreenTipContentMargins(RECT& margins, CExtCustomizeCmdScreenTip& tip, CObject* requester,        \
+                                             LPARAM param = 0);                                                        \
+    virtual RECT& GetScreenTipMargins(RECT& margins, bool upperPart, CExtCustomizeCmdScreenTip& tip,                   \
+                                      CObject* requester, LPARAM param = 0);                                           \
+    virtual RECT& GetScreenTipTextMargins(RECT& margins, bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip, \
+                                          CObject* requester, LPARAM param = 0);                                       \
+    virtual INT GetScreenTipSeparatorHeight(CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param = 0);     \
+    virtual COLORREF GetScreenTipTextColor(bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip,               \
+                                           CObject* requester, LPARAM param = 0);                                      \
+    virtual SIZE& MeasureScreenTip(SIZE& size, CDC& dc, CExtCustomizeCmdScreenTip& tip, CObject* requester,            \
+                                   LPARAM param = 0);                                                                  \
+    virtual void PaintScreenTipBackground(CDC& dc, const RECT& rect, CExtCustomizeCmdScreenTip& tip,                   \
+                                          CObject* requester, LPARAM param = 0);                                       \
+    virtual void PaintScreenTip(CDC& dc, const RECT& rect, CExtCustomizeCmdScreenTip& tip, CObject* requester,         \
+                                LPARAM param = 0);                                                                     \
+    virtual void PaintPageContainerBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);           \
+    virtual void PaintPageContainerScrollTrack(CDC& dc, const RECT& rect, LONG scrollPos, LONG scrollRange,            \
+                                               CObject* source, LPARAM param = 0);                                     \
+    virtual void PaintPageContainerScrollThumb(CDC& dc, const RECT& rect, LONG scrollPos, LONG scrollRange,            \
+                                               CObject* source, LPARAM param = 0);                                     \
+    virtual void PaintPageContainerPageFrame(CDC& dc, CObject* page, const RECT& pageRect, const RECT& captionRect,    \
+                                             const RECT& pageWindowRect, CObject* source, LPARAM param = 0);           \
+    virtual void PaintPageContainerPageExtra(CDC& dc, CObject* page, const RECT& pageRect, const RECT& captionRect,    \
+                                             const RECT& pageWindowRect, CObject* source, LPARAM param = 0);           \
+    virtual void PaintPageContainerCaptionBackground(CDC& dc, CObject* page, const RECT& captionRect, CObject* source, \
+                                                     LPARAM param = 0);                                                \
+    virtual void PaintPageContainerCaptionContent(CDC& dc, CObject* page, const RECT& captionRect, CObject* source,    \
+                                                  LPARAM param = 0);                                                   \
+    virtual void CalcFixedBarNcRect(CControlBar* bar, RECT& rect);                                                     \
+    virtual int GetMenuSeparatorHeight() const;                                                                        \
+    virtual void PrepareMenuDC(CExtPopupMenuWnd* menu, CDC& dc, bool memoryDC);                                        \
+    virtual INT GetRibbonButtonSpacing() const;                                                                        \
+    virtual bool IsRibbonGroupCaptionInPopup(CExtRibbonButtonGroup* group);                                            \
+    virtual COLORREF QueryLabelTextColor(CDC& dc, bool enabled, CWnd* label, LPARAM param = 0);                        \
+    virtual bool OnPaintSessionComplete(CObject* window, LPARAM param = 0);                                            \
+    virtual bool PaintRibbonQuickAccessGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group);                 \
+    virtual INT GetQuickAccessStripHeight() const;                                                                     \
+    virtual INT GetQuickAccessStripAlignment() const;                                                                  \
+    virtual INT GetRibbonCaptionOverlap(CExtRibbonBar* bar);                                                           \
     /* end */
 
-#define ZV_PM_OPERATIONS_CExtPaintManagerXP \
-    virtual void PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect, const RECT& textAreaRect); \
-    virtual bool PaintMenuItemSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect); \
-    virtual bool PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect); \
-    virtual bool PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind); \
+#define ZV_PM_OPERATIONS_CExtPaintManagerXP                                                                            \
+    virtual void PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect,                     \
+                                       const RECT& textAreaRect);                                                      \
+    virtual bool PaintMenuItemSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect);                              \
+    virtual bool PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect);                         \
+    virtual bool PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind);                       \
     /* end */
 
-#define ZV_PM_OPERATIONS_CExtPaintManagerOffice2003 \
-    virtual bool GetSchemeBaseColors(COLORREF* base, COLORREF* accent); \
-    virtual void PaintBarGradient(CDC& dc, const RECT& rect, bool vertical, CObject* source, LPARAM param = 0, COLORREF first = COLORREF(-1), COLORREF second = COLORREF(-1)); \
+#define ZV_PM_OPERATIONS_CExtPaintManagerOffice2003                                                                    \
+    virtual bool GetSchemeBaseColors(COLORREF* base, COLORREF* accent);                                                \
+    virtual void PaintBarGradient(CDC& dc, const RECT& rect, bool vertical, CObject* source, LPARAM param = 0,         \
+                                  COLORREF first = COLORREF(-1), COLORREF second = COLORREF(-1));                      \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManager \
+#define ZV_PM_OVERRIDES_CExtPaintManager /* end */
+
+#define ZV_PM_OVERRIDES_CExtPaintManagerNativeXP                                                                       \
+    UINT GetThemeId() const override;                                                                                  \
+    bool UseThemeSchemeColors() override;                                                                              \
+    const CExtAnimationParameters* GetAnimationParameters(int kind, CObject* object = NULL, LPARAM value1 = 0,         \
+                                                          LPARAM value2 = 0) const override;                           \
+    bool GetMiniFrameNcMetrics(int& borderX, int& borderY, int& captionHeight, CExtMiniDockFrameWnd* miniFrame,        \
+                               CObject* bar, LPARAM param = 0) override;                                               \
+    bool CalcDockingCaptionButtonRect(RECT& rect, const RECT& captionRect, CExtBarNcAreaButton* button,                \
+                                      CExtBarNcAreaButton* previous, CObject* source, LPARAM param = 0) override;      \
+    bool CalcContentExpandButtonSize(SIZE& size, const SIZE& barSize, CDC& dc, bool horizontal,                        \
+                                     CExtBarContentExpandButton* button, LPARAM param = 0) override;                   \
+    bool PaintStatusBarBackground(CDC& dc, const RECT& rect, CExtStatusControlBar* bar, LPARAM param = 0) override;    \
+    bool PaintStatusBarPane(CDC& dc, int paneIndex, const RECT& paneRect, CExtStatusControlBar* bar, LPARAM param = 0) \
+        override;                                                                                                      \
+    bool PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect,               \
+                                 CExtStatusControlBar* bar, LPARAM param = 0) override;                                \
+    COLORREF GetMenuBackgroundColor(CObject* source = NULL, LPARAM param = 0) override;                                \
+    void AdjustBarRect(CControlBar* bar, RECT& rect) override;                                                         \
+    void InitTranslatedColors() override;                                                                              \
+    SIZE& GetPushedOffset(SIZE& offset) override;                                                                      \
+    void PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled,   \
+                                  bool pushed, bool hover, CObject* source, LPARAM param = 0,                          \
+                                  bool transparent = false) override;                                                  \
+    void PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param = 0) \
+        override;                                                                                                      \
+    void PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected,                  \
+                      bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText,                \
+                      const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, \
+                      CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1,                  \
+                      COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) override;     \
+    bool IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param = 0) override;                                         \
+    void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea,        \
+                            DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override;            \
+    void PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0) override;               \
+    void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) override;     \
+    void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) override;                       \
+    bool GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) override;                                  \
+    void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) override;                                  \
+    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override;                                                   \
+    void PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec) override;                            \
+    void PaintPushButtonIcon(CDC& dc, RECT& iconRect, RECT& captionRect, RECT& focusRect, PushButtonPaintRec& rec)     \
+        override;                                                                                                      \
+    void PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) override;                                                       \
+    void PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec) override;                                                   \
+    void PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec) override;                                           \
+    void PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed, bool transparent,     \
+                            CObject* source, LPARAM param = 0) override;                                               \
+    void PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source,               \
+                            LPARAM param = 0) override;                                                                \
+    void PaintGripper(CDC& dc, GripperPaintRec& rec) override;                                                         \
+    void PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) override;                                                  \
+    void PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) override;                                               \
+    void PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) override;                                                   \
+    INT GetDropDownButtonWidth(CObject* source = NULL, LPARAM param = 0) override;                                     \
+    INT GetDropDownButtonWidth2(CObject* source = NULL, LPARAM param = 0) override;                                    \
+    RECT& GetPaddingRect(RECT& margins, CObject* source = NULL, LPARAM param = 0) override;                            \
+    RECT& GetMenuBorderMetrics(RECT& margins, CObject* source = NULL, LPARAM param = 0) override;                      \
+    void PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                       \
+    void PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec) override;                                            \
+    bool IsInheritedBackgroundEnabled(CObject* source, LPARAM param = 0) override;                                     \
+    bool PaintBarAreaBackground(bool clientArea, CDC& dc, CWnd* window, LPARAM param = 0) override;                    \
+    void PaintControlBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;             \
+    void PaintDockBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                \
+    void PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                  \
+    void PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special,        \
+                           bool expandable, bool expanded, CObject* source) override;                                  \
+    RECT GetGroupCaptionTextMargins() override;                                                                        \
+    RECT GetSpinButtonMargins(bool alignedRight, bool alignedLeft, bool buddyHasScrollBars) override;                  \
+    void PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat,                 \
+                         bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param = 0)   \
+        override;                                                                                                      \
+    bool PaintSliderChannel(CDC& dc, const RECT& rect, bool horizontal, bool unused, CObject* source,                  \
+                            LPARAM param = 0) override;                                                                \
+    bool PaintSliderThumb(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft, bool ticksBothSides,        \
+                          bool enabled, bool pushed, bool focused, bool hover, CObject* source, LPARAM param = 0)      \
+        override;                                                                                                      \
+    INT GetDurationWndSpinButtonWidth(CObject* source = NULL, LPARAM param = 0) override;                              \
+    INT GetDurationWndDropButtonWidth(CObject* source = NULL, LPARAM param = 0) override;                              \
+    RECT& GetDurationWndMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override;                     \
+    RECT& GetDurationWndButtonMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override;               \
+    void PaintDurationWndSpinButton(CDC& dc, const RECT& rect, bool up, bool enabled, bool pushed, bool hover,         \
+                                    CObject* source, LPARAM param = 0) override;                                       \
+    void PaintDurationWndDropButton(CDC& dc, const RECT& rect, bool enabled, bool pushed, bool hover, CObject* source, \
+                                    LPARAM param = 0) override;                                                        \
+    bool PaintGridSortArrow(CDC& dc, const RECT& rect, bool turned, bool ascending, const COLORREF* colors,            \
+                            CObject* cell, LPARAM param = 0) override;                                                 \
+    bool PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;       \
+    bool PaintReportGridSortArrow(CDC& dc, const RECT& rect, bool ascending, CObject* column, LPARAM param = 0)        \
+        override;                                                                                                      \
+    COLORREF GetReportGridColumnTextColor(CObject* column, DWORD stateFlags) override;                                 \
+    INT GetRibbonGroupHeight(CExtRibbonButtonGroup* group) override;                                                   \
+    RECT& GetRibbonPageMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override;                      \
+    void PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param = 0) override;        \
+    void PaintRibbonRebarBackground(CDC& dc, int left, int top, int right, int bottom, CExtRibbonBar* bar) override;   \
+    INT PaintRibbonTabItem(CDC& dc, INT tabIndex, bool selected, const RECT& rect, CFont* font, const wchar_t* text,   \
+                           INT hover, INT pushed, INT group, bool flag, COLORREF textColor1, COLORREF textColor2,      \
+                           COLORREF textColor3, COLORREF textColor4) override;                                         \
+    bool PaintTipBackground(CDC& dc, const RECT& rect, bool flag, CObject* requester, LPARAM param = 0) override;      \
+    CFont* GetTipFont(CObject* requester, LPARAM param = 0) override;                                                  \
+    COLORREF GetTipTextColor(CObject* requester, LPARAM param = 0) override;                                           \
+    bool PaintProgressBar(CDC& dc, ProgressPaintRec& rec) override;                                                    \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerNativeXP \
-    UINT GetThemeId() const override; \
-    bool UseThemeSchemeColors() override; \
-    const CExtAnimationParameters* GetAnimationParameters(int kind, CObject* object = NULL, LPARAM value1 = 0, LPARAM value2 = 0) const override; \
-    bool GetMiniFrameNcMetrics(int& borderX, int& borderY, int& captionHeight, CExtMiniDockFrameWnd* miniFrame, CObject* bar, LPARAM param = 0) override; \
-    bool CalcDockingCaptionButtonRect(RECT& rect, const RECT& captionRect, CExtBarNcAreaButton* button, CExtBarNcAreaButton* previous, CObject* source, LPARAM param = 0) override; \
-    bool CalcContentExpandButtonSize(SIZE& size, const SIZE& barSize, CDC& dc, bool horizontal, CExtBarContentExpandButton* button, LPARAM param = 0) override; \
-    bool PaintStatusBarBackground(CDC& dc, const RECT& rect, CExtStatusControlBar* bar, LPARAM param = 0) override; \
-    bool PaintStatusBarPane(CDC& dc, int paneIndex, const RECT& paneRect, CExtStatusControlBar* bar, LPARAM param = 0) override; \
-    bool PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect, CExtStatusControlBar* bar, LPARAM param = 0) override; \
-    COLORREF GetMenuBackgroundColor(CObject* source = NULL, LPARAM param = 0) override; \
-    void AdjustBarRect(CControlBar* bar, RECT& rect) override; \
-    void InitTranslatedColors() override; \
-    SIZE& GetPushedOffset(SIZE& offset) override; \
-    void PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param = 0, bool transparent = false) override; \
-    void PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param = 0) override; \
-    void PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) override; \
-    bool IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param = 0) override; \
-    void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override; \
-    void PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0) override; \
-    void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) override; \
-    void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) override; \
-    bool GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) override; \
-    void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) override; \
-    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override; \
-    void PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec) override; \
-    void PaintPushButtonIcon(CDC& dc, RECT& iconRect, RECT& captionRect, RECT& focusRect, PushButtonPaintRec& rec) override; \
-    void PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) override; \
-    void PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec) override; \
-    void PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec) override; \
-    void PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed, bool transparent, CObject* source, LPARAM param = 0) override; \
-    void PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param = 0) override; \
-    void PaintGripper(CDC& dc, GripperPaintRec& rec) override; \
-    void PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) override; \
-    void PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) override; \
-    void PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) override; \
-    INT GetDropDownButtonWidth(CObject* source = NULL, LPARAM param = 0) override; \
-    INT GetDropDownButtonWidth2(CObject* source = NULL, LPARAM param = 0) override; \
-    RECT& GetPaddingRect(RECT& margins, CObject* source = NULL, LPARAM param = 0) override; \
-    RECT& GetMenuBorderMetrics(RECT& margins, CObject* source = NULL, LPARAM param = 0) override; \
-    void PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec) override; \
-    bool IsInheritedBackgroundEnabled(CObject* source, LPARAM param = 0) override; \
-    bool PaintBarAreaBackground(bool clientArea, CDC& dc, CWnd* window, LPARAM param = 0) override; \
-    void PaintControlBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void PaintDockBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) override; \
-    RECT GetGroupCaptionTextMargins() override; \
-    RECT GetSpinButtonMargins(bool alignedRight, bool alignedLeft, bool buddyHasScrollBars) override; \
-    void PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param = 0) override; \
-    bool PaintSliderChannel(CDC& dc, const RECT& rect, bool horizontal, bool unused, CObject* source, LPARAM param = 0) override; \
-    bool PaintSliderThumb(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft, bool ticksBothSides, bool enabled, bool pushed, bool focused, bool hover, CObject* source, LPARAM param = 0) override; \
-    INT GetDurationWndSpinButtonWidth(CObject* source = NULL, LPARAM param = 0) override; \
-    INT GetDurationWndDropButtonWidth(CObject* source = NULL, LPARAM param = 0) override; \
-    RECT& GetDurationWndMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override; \
-    RECT& GetDurationWndButtonMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override; \
-    void PaintDurationWndSpinButton(CDC& dc, const RECT& rect, bool up, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param = 0) override; \
-    void PaintDurationWndDropButton(CDC& dc, const RECT& rect, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param = 0) override; \
-    bool PaintGridSortArrow(CDC& dc, const RECT& rect, bool turned, bool ascending, const COLORREF* colors, CObject* cell, LPARAM param = 0) override; \
-    bool PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    bool PaintReportGridSortArrow(CDC& dc, const RECT& rect, bool ascending, CObject* column, LPARAM param = 0) override; \
-    COLORREF GetReportGridColumnTextColor(CObject* column, DWORD stateFlags) override; \
-    INT GetRibbonGroupHeight(CExtRibbonButtonGroup* group) override; \
-    RECT& GetRibbonPageMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override; \
-    void PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param = 0) override; \
-    void PaintRibbonRebarBackground(CDC& dc, int left, int top, int right, int bottom, CExtRibbonBar* bar) override; \
-    INT PaintRibbonTabItem(CDC& dc, INT tabIndex, bool selected, const RECT& rect, CFont* font, const wchar_t* text, INT hover, INT pushed, INT group, bool flag, COLORREF textColor1, COLORREF textColor2, COLORREF textColor3, COLORREF textColor4) override; \
-    bool PaintTipBackground(CDC& dc, const RECT& rect, bool flag, CObject* requester, LPARAM param = 0) override; \
-    CFont* GetTipFont(CObject* requester, LPARAM param = 0) override; \
-    COLORREF GetTipTextColor(CObject* requester, LPARAM param = 0) override; \
-    bool PaintProgressBar(CDC& dc, ProgressPaintRec& rec) override; \
-    /* end */
-
-#define ZV_PM_OVERRIDES_CExtPaintManagerXP \
-    UINT GetThemeId() const override; \
-    int GetMenuBreakGap() const override; \
-    bool UseThemeSchemeColors() override; \
-    COLORREF GetMenuBackgroundColor(CObject* source = NULL, LPARAM param = 0) override; \
-    void AdjustBarRect(CControlBar* bar, RECT& rect) override; \
-    int GetBarLayoutGap(CControlBar* bar) override; \
-    bool UsesFloatingBarGradient(CControlBar* bar) override; \
-    void InitTranslatedColors() override; \
-    SIZE& GetPushedOffset(SIZE& offset) override; \
-    void PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param = 0, bool transparent = false) override; \
-    void PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param = 0) override; \
-    void PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param = 0) override; \
-    int GetMenuCheckHeight() override; \
-    void PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) override; \
-    void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override; \
-    void PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0) override; \
-    void PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, const RECT& rect, bool pushed, bool enabled, bool hover, INT alignment, bool mirrored, RECT* iconRect, RECT* captionRect, const RECT* margins, COLORREF disabledIconColor) override; \
-    void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) override; \
+#define ZV_PM_OVERRIDES_CExtPaintManagerXP                                                                             \
+    UINT GetThemeId() const override;                                                                                  \
+    int GetMenuBreakGap() const override;                                                                              \
+    bool UseThemeSchemeColors() override;                                                                              \
+    COLORREF GetMenuBackgroundColor(CObject* source = NULL, LPARAM param = 0) override;                                \
+    void AdjustBarRect(CControlBar* bar, RECT& rect) override;                                                         \
+    int GetBarLayoutGap(CControlBar* bar) override;                                                                    \
+    bool UsesFloatingBarGradient(CControlBar* bar) override;                                                           \
+    void InitTranslatedColors() override;                                                                              \
+    SIZE& GetPushedOffset(SIZE& offset) override;                                                                      \
+    void PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled,   \
+                                  bool pushed, bool hover, CObject* source, LPARAM param = 0,                          \
+                                  bool transparent = false) override;                                                  \
+    void PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param = 0) \
+        override;                                                                                                      \
+    void PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source,          \
+                               LPARAM param = 0) override;                                                             \
+    void PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param = 0)   \
+        override;                                                                                                      \
+    int GetMenuCheckHeight() override;                                                                                 \
+    void PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected,                  \
+                      bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText,                \
+                      const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, \
+                      CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1,                  \
+                      COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) override;     \
+    void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea,        \
+                            DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override;            \
+    void PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0) override;               \
+    void PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                        \
+    void PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, const RECT& rect, bool pushed, bool enabled,           \
+                   bool hover, INT alignment, bool mirrored, RECT* iconRect, RECT* captionRect, const RECT* margins,   \
+                   COLORREF disabledIconColor) override;                                                               \
+    void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) override;                                  \
     void PaintSysCmdGlyph(CDC& dc, UINT sysCommandId, const RECT& rect, bool hot, bool pushed, bool enabled) override; \
-    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override; \
-    void PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec) override; \
-    void PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) override; \
-    void PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec) override; \
-    void PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec) override; \
-    void PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed, bool transparent, CObject* source, LPARAM param = 0) override; \
-    void PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param = 0) override; \
-    void PaintGripper(CDC& dc, GripperPaintRec& rec) override; \
-    void PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) override; \
-    void PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) override; \
-    void PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) override; \
-    RECT& GetMenuBorderMetrics(RECT& margins, CObject* source = NULL, LPARAM param = 0) override; \
-    void PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    bool UsesFlatBarLook(CObject* object = NULL) override; \
-    bool IsPlainXpLook() override; \
-    void PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param = 0) override; \
-    void PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec) override; \
-    void PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void PaintIconTextItem(CDC& dc, IconTextItemPaintRec& item) override; \
-    void PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) override; \
-    bool SyncIconStateImages(CExtCmdIcon* icon) override; \
-    SIZE& GetRoundedCornerSize(SIZE& size) override; \
-    void PaintPageNavigatorBorder(CDC& dc, const RECT& rect) override; \
-    void PaintPageNavigatorItem(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row, bool selected, bool hot) override; \
-    void PaintGroupBorder(CDC& dc, const RECT& rect, CObject* source) override; \
-    void PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) override; \
-    int GetGroupPaneSecondMetric() override; \
-    RECT GetGroupCaptionTextMargins() override; \
-    void PaintDatePickerFrame(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void PaintDatePickerMonthHeader(int monthColumn, int monthRow, CDC& dc, int year, int month, const RECT& headerRect, const RECT& headerFillRect, const RECT& captionRect, const RECT& previousArrowRect, const RECT& nextArrowRect, CObject* source, LPARAM param = 0) override; \
-    void PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source, LPARAM param = 0) override; \
-    void PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param = 0) override; \
-    void AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) override; \
-    RECT& GetRibbonPopupMenuMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override; \
-    int GetMenuSeparatorHeight() const override; \
+    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override;                                                   \
+    void PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec) override;                            \
+    void PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) override;                                                       \
+    void PaintMenuItemIcon(CDC& dc, MenuItemPaintRec& rec) override;                                                   \
+    void PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec) override;                                           \
+    void PaintMenuSeparator(CDC& dc, const RECT& itemRect, int iconColumnWidth, bool rarelyUsed, bool transparent,     \
+                            CObject* source, LPARAM param = 0) override;                                               \
+    void PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source,               \
+                            LPARAM param = 0) override;                                                                \
+    void PaintGripper(CDC& dc, GripperPaintRec& rec) override;                                                         \
+    void PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) override;                                                  \
+    void PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) override;                                               \
+    void PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) override;                                                   \
+    RECT& GetMenuBorderMetrics(RECT& margins, CObject* source = NULL, LPARAM param = 0) override;                      \
+    void PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                       \
+    bool UsesFlatBarLook(CObject* object = NULL) override;                                                             \
+    bool IsPlainXpLook() override;                                                                                     \
+    void PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source,   \
+                              LPARAM param = 0) override;                                                              \
+    void PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec) override;                                            \
+    void PaintShadedAreaBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;             \
+    void PaintIconTextItem(CDC& dc, IconTextItemPaintRec& item) override;                                              \
+    void PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) override;                                        \
+    bool SyncIconStateImages(CExtCmdIcon* icon) override;                                                              \
+    SIZE& GetRoundedCornerSize(SIZE& size) override;                                                                   \
+    void PaintPageNavigatorBorder(CDC& dc, const RECT& rect) override;                                                 \
+    void PaintPageNavigatorItem(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row,           \
+                                bool selected, bool hot) override;                                                     \
+    void PaintGroupBorder(CDC& dc, const RECT& rect, CObject* source) override;                                        \
+    void PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special,        \
+                           bool expandable, bool expanded, CObject* source) override;                                  \
+    int GetGroupPaneSecondMetric() override;                                                                           \
+    RECT GetGroupCaptionTextMargins() override;                                                                        \
+    void PaintDatePickerFrame(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                  \
+    void PaintDatePickerMonthHeader(int monthColumn, int monthRow, CDC& dc, int year, int month,                       \
+                                    const RECT& headerRect, const RECT& headerFillRect, const RECT& captionRect,       \
+                                    const RECT& previousArrowRect, const RECT& nextArrowRect, CObject* source,         \
+                                    LPARAM param = 0) override;                                                        \
+    void PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source, LPARAM param = 0)       \
+        override;                                                                                                      \
+    void PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat,                 \
+                         bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param = 0)   \
+        override;                                                                                                      \
+    void AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage,  \
+                                 COLORREF hoverKey) override;                                                          \
+    RECT& GetRibbonPopupMenuMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override;                 \
+    int GetMenuSeparatorHeight() const override;                                                                       \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2003 \
-    UINT GetThemeId() const override; \
-    void PaintTabOneNoteBackground(CDC& dc, const RECT& rect, CObject* source = NULL, LPARAM param = 0) override; \
-    void GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) override; \
-    COLORREF GetTabOneNoteSimpleItemColors(bool selected, bool notRead, bool enabled, COLORREF& border, COLORREF& background1, COLORREF& background2, COLORREF& text) override; \
-    bool UseThemeSchemeColors() override; \
-    COLORREF GetMenuShadowColor() const override; \
-    void AdjustBarRect(CControlBar* bar, RECT& rect) override; \
-    int GetBarLayoutGap(CControlBar* bar) override; \
-    bool UsesFloatingBarGradient(CControlBar* bar) override; \
-    void InitTranslatedColors() override; \
-    void PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) override; \
-    void PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled, bool pushed, bool hover, CObject* source, LPARAM param = 0, bool transparent = false) override; \
-    void PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param = 0) override; \
-    void PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param = 0) override; \
-    int GetMenuCheckHeight() override; \
-    void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override; \
-    void PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param = 0) override; \
-    void PaintGripper(CDC& dc, GripperPaintRec& rec) override; \
-    void PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) override; \
-    void PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) override; \
-    void PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) override; \
-    bool IsPlainXpLook() override; \
-    void PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source, LPARAM param = 0) override; \
-    void PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec) override; \
-    bool IsInheritedBackgroundEnabled(CObject* source, LPARAM param = 0) override; \
-    bool PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect, LPARAM param = 0) override; \
-    bool PaintBarAreaBackground(bool clientArea, CDC& dc, CWnd* window, LPARAM param = 0) override; \
-    void PaintControlBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void PaintDockBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    SIZE GetToolBarButtonOffset(bool horizontal) const override; \
-    COLORREF GetIconTintColor() const override; \
-    double GetIconAlphaAmount() const override; \
-    bool SyncIconStateImages(CExtCmdIcon* icon) override; \
-    SIZE& GetRoundedCornerSize(SIZE& size) override; \
-    void PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void PaintPageNavigatorBorder(CDC& dc, const RECT& rect) override; \
-    void PaintPageNavigatorItem(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row, bool selected, bool hot) override; \
-    void PaintPageNavigatorCaption(CDC& dc, const RECT& rect, const wchar_t* text) override; \
-    void PaintPageNavigatorPaneCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool pressed, bool expandable, bool expanded, bool notFirst) override; \
-    void PaintPageNavigatorSplitter(CDC& dc, const RECT& rect, bool drawGrip) override; \
-    void PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special, bool expandable, bool expanded, CObject* source) override; \
-    RECT GetGroupPaneMarginRect() override; \
-    RECT GetGroupCaptionTextMargins() override; \
-    HFONT CreateGroupCaptionFont() override; \
-    void PaintDatePickerFrame(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void PaintDatePickerMonthHeader(int monthColumn, int monthRow, CDC& dc, int year, int month, const RECT& headerRect, const RECT& headerFillRect, const RECT& captionRect, const RECT& previousArrowRect, const RECT& nextArrowRect, CObject* source, LPARAM param = 0) override; \
-    void PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param = 0) override; \
-    void AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) override; \
-    void ColorizeDockHighlightBits(COLORREF* pixels, int width, int height, bool twoRectangles, bool tabAtTop, const RECT& mainRect, const RECT& tabRect, COLORREF fillColor, COLORREF borderColor, int borderWidth) override; \
-    void PaintDockHighlight(HWND highlightWnd, int width, int height, bool twoRectangles, bool tabAtTop, const RECT& mainRect, const RECT& tabRect, COLORREF fillColor, COLORREF borderColor, int borderWidth) override; \
-    void PaintTrackedButtonBackground(CDC& dc, CExtBarButton* button, LPARAM param = 0) override; \
-    bool PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
+#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2003                                                                     \
+    UINT GetThemeId() const override;                                                                                  \
+    void PaintTabOneNoteBackground(CDC& dc, const RECT& rect, CObject* source = NULL, LPARAM param = 0) override;      \
+    void GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame,   \
+                                 COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) override;             \
+    COLORREF GetTabOneNoteSimpleItemColors(bool selected, bool notRead, bool enabled, COLORREF& border,                \
+                                           COLORREF& background1, COLORREF& background2, COLORREF& text) override;     \
+    bool UseThemeSchemeColors() override;                                                                              \
+    COLORREF GetMenuShadowColor() const override;                                                                      \
+    void AdjustBarRect(CControlBar* bar, RECT& rect) override;                                                         \
+    int GetBarLayoutGap(CControlBar* bar) override;                                                                    \
+    bool UsesFloatingBarGradient(CControlBar* bar) override;                                                           \
+    void InitTranslatedColors() override;                                                                              \
+    void PaintToolbarRowBackground(CDC& dc, CExtToolControlBar* bar, int rowIndex, const RECT& rowRect) override;      \
+    void PaintToolbarExpandButton(CDC& dc, const RECT& rect, bool horizontalBar, bool noHiddenButtons, bool enabled,   \
+                                  bool pushed, bool hover, CObject* source, LPARAM param = 0,                          \
+                                  bool transparent = false) override;                                                  \
+    void PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source, LPARAM param = 0) \
+        override;                                                                                                      \
+    void PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source, LPARAM param = 0)   \
+        override;                                                                                                      \
+    int GetMenuCheckHeight() override;                                                                                 \
+    void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea,        \
+                            DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override;            \
+    void PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source,               \
+                            LPARAM param = 0) override;                                                                \
+    void PaintGripper(CDC& dc, GripperPaintRec& rec) override;                                                         \
+    void PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) override;                                                  \
+    void PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) override;                                               \
+    void PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) override;                                                   \
+    bool IsPlainXpLook() override;                                                                                     \
+    void PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide, CObject* source,   \
+                              LPARAM param = 0) override;                                                              \
+    void PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec) override;                                            \
+    bool IsInheritedBackgroundEnabled(CObject* source, LPARAM param = 0) override;                                     \
+    bool PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect,              \
+                                  LPARAM param = 0) override;                                                          \
+    bool PaintBarAreaBackground(bool clientArea, CDC& dc, CWnd* window, LPARAM param = 0) override;                    \
+    void PaintControlBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;             \
+    void PaintDockBarClientArea(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                \
+    SIZE GetToolBarButtonOffset(bool horizontal) const override;                                                       \
+    COLORREF GetIconTintColor() const override;                                                                        \
+    double GetIconAlphaAmount() const override;                                                                        \
+    bool SyncIconStateImages(CExtCmdIcon* icon) override;                                                              \
+    SIZE& GetRoundedCornerSize(SIZE& size) override;                                                                   \
+    void PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                  \
+    void PaintPageNavigatorBorder(CDC& dc, const RECT& rect) override;                                                 \
+    void PaintPageNavigatorItem(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row,           \
+                                bool selected, bool hot) override;                                                     \
+    void PaintPageNavigatorCaption(CDC& dc, const RECT& rect, const wchar_t* text) override;                           \
+    void PaintPageNavigatorPaneCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool pressed,         \
+                                       bool expandable, bool expanded, bool notFirst) override;                        \
+    void PaintPageNavigatorSplitter(CDC& dc, const RECT& rect, bool drawGrip) override;                                \
+    void PaintGroupCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool unused, bool special,        \
+                           bool expandable, bool expanded, CObject* source) override;                                  \
+    RECT GetGroupPaneMarginRect() override;                                                                            \
+    RECT GetGroupCaptionTextMargins() override;                                                                        \
+    HFONT CreateGroupCaptionFont() override;                                                                           \
+    void PaintDatePickerFrame(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                  \
+    void PaintDatePickerMonthHeader(int monthColumn, int monthRow, CDC& dc, int year, int month,                       \
+                                    const RECT& headerRect, const RECT& headerFillRect, const RECT& captionRect,       \
+                                    const RECT& previousArrowRect, const RECT& nextArrowRect, CObject* source,         \
+                                    LPARAM param = 0) override;                                                        \
+    void PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat,                 \
+                         bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param = 0)   \
+        override;                                                                                                      \
+    void AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage,  \
+                                 COLORREF hoverKey) override;                                                          \
+    void ColorizeDockHighlightBits(COLORREF* pixels, int width, int height, bool twoRectangles, bool tabAtTop,         \
+                                   const RECT& mainRect, const RECT& tabRect, COLORREF fillColor,                      \
+                                   COLORREF borderColor, int borderWidth) override;                                    \
+    void PaintDockHighlight(HWND highlightWnd, int width, int height, bool twoRectangles, bool tabAtTop,               \
+                            const RECT& mainRect, const RECT& tabRect, COLORREF fillColor, COLORREF borderColor,       \
+                            int borderWidth) override;                                                                 \
+    void PaintTrackedButtonBackground(CDC& dc, CExtBarButton* button, LPARAM param = 0) override;                      \
+    bool PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;       \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2003NoThemes \
-    UINT GetThemeId() const override; \
-    bool UseThemeSchemeColors() override; \
-    COLORREF GetIconTintColor() const override; \
-    double GetIconAlphaAmount() const override; \
+#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2003NoThemes                                                             \
+    UINT GetThemeId() const override;                                                                                  \
+    bool UseThemeSchemeColors() override;                                                                              \
+    COLORREF GetIconTintColor() const override;                                                                        \
+    double GetIconAlphaAmount() const override;                                                                        \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerStudio2005 \
-    UINT GetThemeId() const override; \
-    void GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame, COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) override; \
-    COLORREF GetMenuShadowColor() const override; \
-    void InitTranslatedColors() override; \
-    void GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source = NULL, LPARAM param = 0) override; \
-    void PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) override; \
-    void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override; \
-    void PaintTabStripBackground(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override; \
-    void PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param = 0, bool noFrame = false) override; \
-    void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) override; \
-    void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) override; \
-    void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) override; \
-    void PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param = 0) override; \
-    void PaintGripper(CDC& dc, GripperPaintRec& rec) override; \
-    void PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) override; \
-    int GetDockMarkerType() override; \
-    int GetAutoHideTabStyle() override; \
-    COLORREF GetIconTintColor() const override; \
-    double GetIconAlphaAmount() const override; \
-    void AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) override; \
-    void PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param = 0) override; \
-    bool GetSchemeBaseColors(COLORREF* base, COLORREF* accent) override; \
+#define ZV_PM_OVERRIDES_CExtPaintManagerStudio2005                                                                     \
+    UINT GetThemeId() const override;                                                                                  \
+    void GetTabOneNoteItemColors(bool selected, bool hover, bool enabled, COLORREF& lightFrame, COLORREF& darkFrame,   \
+                                 COLORREF& gradientStart, COLORREF& gradientEnd, COLORREF& text) override;             \
+    COLORREF GetMenuShadowColor() const override;                                                                      \
+    void InitTranslatedColors() override;                                                                              \
+    void GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source = NULL,    \
+                           LPARAM param = 0) override;                                                                 \
+    void PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected,                  \
+                      bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText,                \
+                      const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, \
+                      CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1,                  \
+                      COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) override;     \
+    void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea,        \
+                            DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override;            \
+    void PaintTabStripBackground(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea,   \
+                                 DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override;       \
+    void PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled,  \
+                        bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param = 0,                    \
+                        bool noFrame = false) override;                                                                \
+    void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) override;     \
+    void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) override;                       \
+    void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) override;                                  \
+    void PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source,               \
+                            LPARAM param = 0) override;                                                                \
+    void PaintGripper(CDC& dc, GripperPaintRec& rec) override;                                                         \
+    void PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) override;                                                  \
+    int GetDockMarkerType() override;                                                                                  \
+    int GetAutoHideTabStyle() override;                                                                                \
+    COLORREF GetIconTintColor() const override;                                                                        \
+    double GetIconAlphaAmount() const override;                                                                        \
+    void AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage,  \
+                                 COLORREF hoverKey) override;                                                          \
+    void PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param = 0) override;        \
+    bool GetSchemeBaseColors(COLORREF* base, COLORREF* accent) override;                                               \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerStudio2008 \
-    UINT GetThemeId() const override; \
-    void InitTranslatedColors() override; \
-    void PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) override; \
-    bool IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param = 0) override; \
-    void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) override; \
-    void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) override; \
-    bool GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) override; \
-    void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) override; \
-    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override; \
-    int GetMenuIconAreaWidth() const override; \
-    bool UsesFlatBarLook(CObject* object = NULL) override; \
-    int GetDockMarkerType() override; \
-    BYTE GetDockMarkerAlpha(bool hover, int markerKind, int markerType) override; \
-    bool IsDockMarkerHoverAdjusted(int markerKind) override; \
-    void AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage, COLORREF hoverKey) override; \
-    void PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect, const RECT& textAreaRect) override; \
-    bool PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) override; \
+#define ZV_PM_OVERRIDES_CExtPaintManagerStudio2008                                                                     \
+    UINT GetThemeId() const override;                                                                                  \
+    void InitTranslatedColors() override;                                                                              \
+    void PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected,                  \
+                      bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText,                \
+                      const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, \
+                      CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1,                  \
+                      COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) override;     \
+    bool IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param = 0) override;                                         \
+    void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) override;     \
+    void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) override;                       \
+    bool GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) override;                                  \
+    void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) override;                                  \
+    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override;                                                   \
+    int GetMenuIconAreaWidth() const override;                                                                         \
+    bool UsesFlatBarLook(CObject* object = NULL) override;                                                             \
+    int GetDockMarkerType() override;                                                                                  \
+    BYTE GetDockMarkerAlpha(bool hover, int markerKind, int markerType) override;                                      \
+    bool IsDockMarkerHoverAdjusted(int markerKind) override;                                                           \
+    void AdjustDockMarkerBitmaps(int markerKind, CExtBitmap& normalImage, COLORREF normalKey, CExtBitmap& hoverImage,  \
+                                 COLORREF hoverKey) override;                                                          \
+    void PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect, const RECT& textAreaRect)   \
+        override;                                                                                                      \
+    bool PaintMenuItemHighlight(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) override;                        \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Impl \
-    bool UseThemeSchemeColors() override; \
-    const CExtAnimationParameters* GetAnimationParameters(int kind, CObject* object = NULL, LPARAM value1 = 0, LPARAM value2 = 0) const override; \
-    bool IsNcFrameSupported(const CWnd* window, LPARAM param = 0) override; \
-    HRGN GetNcFrameWindowRgn(const RECT& windowRect, CWnd* window, LPARAM param = 0) override; \
-    int GetNcFrameCaptionHeight(bool active, CWnd* window, LPARAM param = 0) override; \
-    void GetNcFrameMetrics(RECT* borders, RECT* ncArea, CWnd* window, LPARAM param = 0) override; \
-    void PaintNcFrame(CDC& dc, CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, const RECT& windowRect, const RECT& clientRect, const RECT& iconRect, const RECT& textRect, const RECT& helpRect, const RECT& minimizeRect, const RECT& maximizeRect, const RECT& closeRect, bool active, bool enabled, bool maximized, int helpState, int minimizeState, int maximizeState, int closeState, CWnd* window, LPARAM param = 0) override; \
-    RECT GetNcFrameHitTestRect(UINT hitTest, bool screenCoords, bool resizableX, bool resizableY, CExtCmdIcon* icon, CWnd* window, const MINMAXINFO* minMax = NULL, LPARAM param = 0) override; \
-    void CalcNcFrameCaptionLayout(CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, RECT* iconRect, RECT* textRect, RECT* helpRect, RECT* minimizeRect, RECT* maximizeRect, RECT* closeRect, CWnd* window, const MINMAXINFO* minMax = NULL, LPARAM param = 0) override; \
-    bool IsStatusBarThemed(CExtStatusControlBar* bar, LPARAM param = 0) override; \
-    bool PaintStatusBarBackground(CDC& dc, const RECT& rect, CExtStatusControlBar* bar, LPARAM param = 0) override; \
-    bool PaintStatusBarPaneText(CDC& dc, int paneIndex, const RECT& paneRect, UINT paneStyle, HICON icon, const wchar_t* text, UINT textFlags, COLORREF textColor, CExtStatusControlBar* bar, LPARAM param = 0) override; \
-    bool PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect, CExtStatusControlBar* bar, LPARAM param = 0) override; \
-    HFONT CreateDefaultFont() override; \
-    HFONT CreateDefaultNormalFont() override; \
-    COLORREF GetMenuShadowColor() const override; \
-    void InitTranslatedColors() override; \
-    void PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source = NULL, LPARAM param = 0) override; \
-    void PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected, bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText, const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1, COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) override; \
-    bool IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param = 0) override; \
-    void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override; \
-    void PaintTabStripBackground(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea, DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override; \
-    void PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param = 0, bool noFrame = false) override; \
-    void PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0) override; \
-    void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) override; \
-    void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) override; \
-    void PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) override; \
-    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override; \
-    void GetCheckBoxSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) override; \
-    void GetRadioButtonSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) override; \
-    void PaintCheckBoxGlyph(CDC& dc, CheckRadioPaintRec& rec) override; \
-    void PaintRadioButtonGlyph(CDC& dc, CheckRadioPaintRec& rec) override; \
-    void PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) override; \
-    void PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source, LPARAM param = 0) override; \
-    void PaintGripper(CDC& dc, GripperPaintRec& rec) override; \
-    void PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) override; \
-    void PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) override; \
-    void PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) override; \
-    INT GetDropDownButtonWidth(CObject* source = NULL, LPARAM param = 0) override; \
-    INT GetDropDownButtonWidth2(CObject* source = NULL, LPARAM param = 0) override; \
-    RECT& GetMenuBorderMetrics(RECT& margins, CObject* source = NULL, LPARAM param = 0) override; \
-    UINT GetMenuResizeBarMetrics(int& barHeight, int& gripperWidth, CExtPopupMenuWnd* menu, LPARAM param = 0) override; \
-    void PaintMenuResizeBar(CDC& dc, const RECT& barRect, CExtPopupMenuWnd* menu, LPARAM param = 0) override; \
-    void PaintMenuCaption(CDC& dc, const RECT& rect, const wchar_t* text, CExtPopupMenuWnd* menu, LPARAM param = 0) override; \
-    void PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    void ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param = 0) override; \
-    bool UsesFlatBarLook(CObject* object = NULL) override; \
-    int GetDockMarkerType() override; \
-    int GetAutoHideTabStyle() override; \
-    bool PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect, LPARAM param = 0) override; \
-    bool PaintClientAreaBackground(CDC& dc, CWnd* window, LPARAM param = 0) override; \
-    void PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) override; \
-    COLORREF GetIconTintColor() const override; \
-    double GetIconAlphaAmount() const override; \
-    void PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    int GetPageNavigatorSpacing() override; \
-    int GetPageNavigatorCaptionHeight() override; \
-    int GetPageNavigatorItemHeight() override; \
-    void PaintPageNavigatorItem(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row, bool selected, bool hot) override; \
-    void PaintPageNavigatorCaption(CDC& dc, const RECT& rect, const wchar_t* text) override; \
-    void PaintPageNavigatorItemLabel(CDC& dc, const RECT& rect, const wchar_t* text, bool selected, bool hot, bool lightTextAllowed) override; \
-    void PaintPageNavigatorPaneCaptionLabel(CDC& dc, const RECT& rect, const wchar_t* text) override; \
-    void PaintPageNavigatorPaneCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool pressed, bool expandable, bool expanded, bool notFirst) override; \
-    void PaintPageNavigatorConfigGlyph(CDC& dc, const RECT& rect, bool pressed, bool hot) override; \
-    void PaintPageNavigatorSplitter(CDC& dc, const RECT& rect, bool drawGrip) override; \
-    void PaintPageNavigatorSplitterGrip(CDC& dc, const RECT& rect, int yOffset) override; \
-    void PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat, bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param = 0) override; \
-    bool PaintSliderThumb(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft, bool ticksBothSides, bool enabled, bool pushed, bool focused, bool hover, CObject* source, LPARAM param = 0) override; \
-    bool PaintGroupBoxFrame(CDC& dc, const RECT& rect, COLORREF color, CObject* source, LPARAM param = 0) override; \
-    bool GetScrollBarMetrics(INT& horizontalHeight, INT& verticalWidth, INT& horizontalArrowWidth, INT& verticalArrowHeight, INT& minThumbWidth, INT& minThumbHeight, CExtScrollBar* scrollBar, LPARAM param = 0) override; \
-    SCROLLBARSKINDATA* GetScrollBarSkinData(bool horizontal, CObject* scrollBar, LPARAM param = 0, bool lightVariant = false) override; \
-    bool PaintGridCellButton(CDC& dc, const RECT& rect, INT buttonKind, bool pushed, bool hover, bool focused, bool enabled, COLORREF faceColor, COLORREF lightColor, COLORREF shadowColor, COLORREF windowColor, COLORREF textColor, DWORD cellStyle, CObject* source, LPARAM param = 0) override; \
-    bool PaintGridSortArrow(CDC& dc, const RECT& rect, bool turned, bool ascending, const COLORREF* colors, CObject* cell, LPARAM param = 0) override; \
-    bool PaintGridOuterCellBackground(CDC& dc, const RECT& rect, LONG columnIndex, LONG rowIndex, INT cellX, INT cellY, INT outerAreaCode, DWORD stateFlags, CObject* grid, LPARAM param = 0) override; \
-    bool PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override; \
-    bool PaintReportGridSortArrow(CDC& dc, const RECT& rect, bool ascending, CObject* column, LPARAM param = 0) override; \
-    bool PaintReportGridGroupAreaBackground(CDC& dc, const RECT& rect, const wchar_t* hintText, CObject* groupAreaWnd, LPARAM param = 0) override; \
-    COLORREF GetReportGridColumnTextColor(CObject* column, DWORD stateFlags) override; \
-    INT GetRibbonPageCollapsedHeight(CExtRibbonPage* page) override; \
-    void PaintRibbonBarBottomLines(CDC& dc, CExtRibbonBar* bar) override; \
-    INT GetRibbonGroupHeight(CExtRibbonButtonGroup* group) override; \
-    INT GetRibbonToolGroupTopInset(CExtRibbonButtonGroup* group) override; \
-    INT GetRibbonToolGroupRowGap(CExtRibbonButtonGroup* group) override; \
-    INT GetRibbonGroupCaptionHeight(CExtRibbonButtonGroup* group) override; \
-    bool IsRibbonGroupCaptionAtTop(CExtRibbonButtonGroup* group) override; \
-    CExtCmdIcon* GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) override; \
-    void PaintRibbonText(CDC& dc, const wchar_t* text, const RECT& rect, UINT format, bool withArrow, CExtBitmap* arrowBitmap, CExtBarButton* button, LPARAM param = 0) override; \
-    void PaintRibbonGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param = 0) override; \
-    bool PaintRibbonCollapsedGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param = 0) override; \
-    RECT& GetRibbonPageMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override; \
-    void PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param = 0) override; \
-    INT PaintRibbonSeparator(CDC& dc, CExtBarButton* button, LPARAM param = 0) override; \
-    RECT& GetRibbonButtonDropDownPartRect(RECT& rect, CExtBarButton* button, LPARAM param = 0) override; \
-    void PaintRibbonButton(CDC& dc, PushButtonPaintRec& rec) override; \
-    RECT& GetRibbonPopupMenuMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override; \
-    bool HasRibbonGroupCaption(CExtRibbonNode* node) override; \
-    INT GetRibbonPageValue(CExtRibbonPage* page) override; \
-    void PaintRibbonRebarBackground(CDC& dc, int left, int top, int right, int bottom, CExtRibbonBar* bar) override; \
-    void AdjustRibbonTabsRect(CExtRibbonBar* bar, RECT& rect) override; \
-    INT GetRibbonBarStyleFlag(CExtRibbonBar* bar) override; \
-    INT PaintRibbonTabItem(CDC& dc, INT tabIndex, bool selected, const RECT& rect, CFont* font, const wchar_t* text, INT hover, INT pushed, INT group, bool flag, COLORREF textColor1, COLORREF textColor2, COLORREF textColor3, COLORREF textColor4) override; \
-    HRGN GetRibbonCaptionRegion(CWnd* window, INT value) override; \
-    HRGN GetRibbonCaptionRegionMirrored(CWnd* window, INT value) override; \
-    void PaintRibbonFrameCaption(CDC& dc, UINT flags, INT dcWidth, bool active, const RECT& rect, const wchar_t* text, CExtRibbonBar* bar) override; \
-    void PaintRibbonFrameCaptionText(CDC& dc, const wchar_t* text, const wchar_t* documentText, int left, int top, int right, int bottom, CWnd* window, CObject* bridge) override; \
-    UINT GetRibbonFrameCaptionTextFlags(CWnd* window) override; \
-    void AdjustRibbonFrameCaptionTextRect(RECT& rect, CExtRibbonBar* bar) override; \
-    void PaintRibbonFileMenuCommand(RibbonFileMenuCommandRec& rec, CExtCmdIcon* icon, const wchar_t* text, LPARAM param = 0) override; \
-    bool IsRibbonFrameIntegrated() override; \
-    INT GetRibbonIntegratedCaptionHeight() override; \
-    bool GetRibbonFileButtonLayout(CExtRibbonBar* ribbonBar, CExtRibbonButtonFile* fileButton, CObject* bar, LPARAM param = 0) override; \
-    bool PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObject* bar) override; \
-    bool MeasureRibbonQuickAccessCustomizeButton(CExtRibbonBar* bar, CExtBarButton* button, LPARAM param = 0) override; \
-    bool PaintRibbonQuickAccessCustomizeButton(CDC& dc, CExtBarButton* button, LPARAM param = 0) override; \
-    POINT& GetRibbonQuickAccessCustomizeButtonOffset(POINT& offset, CObject* bar, CExtBarButton* button, LPARAM param = 0) override; \
-    bool IsRibbonDialogLauncherShown(CExtBarButton* button, LPARAM param = 0) override; \
-    SIZE& GetRibbonDialogLauncherSize(SIZE& size, CObject* source = NULL, LPARAM param = 0) override; \
-    void PaintRibbonDialogLauncher(CDC& dc, CExtRibbonButtonDialogLauncher* launcher, LPARAM param = 0) override; \
-    CFont* GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param = 0) override; \
-    SIZE& MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, const wchar_t* text) override; \
-    bool PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param = 0) override; \
-    bool PaintRibbonGalleryBackground(CDC& dc, const RECT& rect, INT value1, INT value2, CExtRibbonGalleryWnd* gallery, LPARAM param = 0) override; \
-    INT PaintRibbonGalleryScrollButton(CDC& dc, CExtRibbonGalleryInplaceScrollBar* scrollBar, LPARAM param = 0) override; \
-    void AdjustTipWindowRegion(HRGN region, const RECT& windowRect, bool flag, INT shadowSize, CObject* requester, LPARAM param = 0) override; \
-    bool PaintTipBackground(CDC& dc, const RECT& rect, bool flag, CObject* requester, LPARAM param = 0) override; \
-    CFont* GetTipFont(CObject* requester, LPARAM param = 0) override; \
-    COLORREF GetTipTextColor(CObject* requester, LPARAM param = 0) override; \
-    bool PaintProgressBar(CDC& dc, ProgressPaintRec& rec) override; \
-    COLORREF GetScreenTipTextColor(bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param = 0) override; \
-    void PaintScreenTipBackground(CDC& dc, const RECT& rect, CExtCustomizeCmdScreenTip& tip, CObject* requester, LPARAM param = 0) override; \
-    void PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect, const RECT& textAreaRect) override; \
-    bool PaintMenuItemSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) override; \
-    bool PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) override; \
-    bool GetSchemeBaseColors(COLORREF* base, COLORREF* accent) override; \
+#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Impl                                                                \
+    bool UseThemeSchemeColors() override;                                                                              \
+    const CExtAnimationParameters* GetAnimationParameters(int kind, CObject* object = NULL, LPARAM value1 = 0,         \
+                                                          LPARAM value2 = 0) const override;                           \
+    bool IsNcFrameSupported(const CWnd* window, LPARAM param = 0) override;                                            \
+    HRGN GetNcFrameWindowRgn(const RECT& windowRect, CWnd* window, LPARAM param = 0) override;                         \
+    int GetNcFrameCaptionHeight(bool active, CWnd* window, LPARAM param = 0) override;                                 \
+    void GetNcFrameMetrics(RECT* borders, RECT* ncArea, CWnd* window, LPARAM param = 0) override;                      \
+    void PaintNcFrame(CDC& dc, CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, const RECT& windowRect,         \
+                      const RECT& clientRect, const RECT& iconRect, const RECT& textRect, const RECT& helpRect,        \
+                      const RECT& minimizeRect, const RECT& maximizeRect, const RECT& closeRect, bool active,          \
+                      bool enabled, bool maximized, int helpState, int minimizeState, int maximizeState,               \
+                      int closeState, CWnd* window, LPARAM param = 0) override;                                        \
+    RECT GetNcFrameHitTestRect(UINT hitTest, bool screenCoords, bool resizableX, bool resizableY, CExtCmdIcon* icon,   \
+                               CWnd* window, const MINMAXINFO* minMax = NULL, LPARAM param = 0) override;              \
+    void CalcNcFrameCaptionLayout(CExtCmdIcon* icon, const wchar_t* text, UINT textFlags, RECT* iconRect,              \
+                                  RECT* textRect, RECT* helpRect, RECT* minimizeRect, RECT* maximizeRect,              \
+                                  RECT* closeRect, CWnd* window, const MINMAXINFO* minMax = NULL, LPARAM param = 0)    \
+        override;                                                                                                      \
+    bool IsStatusBarThemed(CExtStatusControlBar* bar, LPARAM param = 0) override;                                      \
+    bool PaintStatusBarBackground(CDC& dc, const RECT& rect, CExtStatusControlBar* bar, LPARAM param = 0) override;    \
+    bool PaintStatusBarPaneText(CDC& dc, int paneIndex, const RECT& paneRect, UINT paneStyle, HICON icon,              \
+                                const wchar_t* text, UINT textFlags, COLORREF textColor, CExtStatusControlBar* bar,    \
+                                LPARAM param = 0) override;                                                            \
+    bool PaintStatusBarSeparator(CDC& dc, int paneIndex, const RECT& paneRect, const RECT& nextPaneRect,               \
+                                 CExtStatusControlBar* bar, LPARAM param = 0) override;                                \
+    HFONT CreateDefaultFont() override;                                                                                \
+    HFONT CreateDefaultNormalFont() override;                                                                          \
+    COLORREF GetMenuShadowColor() const override;                                                                      \
+    void InitTranslatedColors() override;                                                                              \
+    void PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source,          \
+                               LPARAM param = 0) override;                                                             \
+    void GetMenuPartColors(COLORREF* text, COLORREF* face, COLORREF* light, COLORREF* dark, CObject* source = NULL,    \
+                           LPARAM param = 0) override;                                                                 \
+    void PaintTabItem(CDC& dc, const RECT& itemsArea, bool topOrLeft, bool horizontal, bool selected,                  \
+                      bool centeredText, bool groupMode, bool activeInGroup, bool invertedVerticalText,                \
+                      const RECT& itemRect, const SIZE& textSize, CFont* font, const wchar_t* text, CExtCmdIcon* icon, \
+                      CObject* source, LPARAM param, COLORREF forcedText, COLORREF forcedBackground1,                  \
+                      COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) override;     \
+    bool IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param = 0) override;                                         \
+    void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea,        \
+                            DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override;            \
+    void PaintTabStripBackground(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea,   \
+                                 DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override;       \
+    void PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled,  \
+                        bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param = 0,                    \
+                        bool noFrame = false) override;                                                                \
+    void PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0) override;               \
+    void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) override;     \
+    void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) override;                       \
+    void PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                        \
+    void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) override;                                  \
+    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override;                                                   \
+    void GetCheckBoxSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) override;                                       \
+    void GetRadioButtonSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) override;                                    \
+    void PaintCheckBoxGlyph(CDC& dc, CheckRadioPaintRec& rec) override;                                                \
+    void PaintRadioButtonGlyph(CDC& dc, CheckRadioPaintRec& rec) override;                                             \
+    void PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) override;                                                       \
+    void PaintSeparatorLine(CDC& dc, const RECT& rect, bool vertical, bool transparent, CObject* source,               \
+                            LPARAM param = 0) override;                                                                \
+    void PaintGripper(CDC& dc, GripperPaintRec& rec) override;                                                         \
+    void PaintDockingFrame(CDC& dc, DockFramePaintRec& rec) override;                                                  \
+    void PaintControlFrame(CDC& dc, ControlFramePaintRec& rec) override;                                               \
+    void PaintComboFrame(CDC& dc, ComboFramePaintRec& rec) override;                                                   \
+    INT GetDropDownButtonWidth(CObject* source = NULL, LPARAM param = 0) override;                                     \
+    INT GetDropDownButtonWidth2(CObject* source = NULL, LPARAM param = 0) override;                                    \
+    RECT& GetMenuBorderMetrics(RECT& margins, CObject* source = NULL, LPARAM param = 0) override;                      \
+    UINT GetMenuResizeBarMetrics(int& barHeight, int& gripperWidth, CExtPopupMenuWnd* menu, LPARAM param = 0)          \
+        override;                                                                                                      \
+    void PaintMenuResizeBar(CDC& dc, const RECT& barRect, CExtPopupMenuWnd* menu, LPARAM param = 0) override;          \
+    void PaintMenuCaption(CDC& dc, const RECT& rect, const wchar_t* text, CExtPopupMenuWnd* menu, LPARAM param = 0)    \
+        override;                                                                                                      \
+    void PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                       \
+    void ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param = 0) override;                        \
+    bool UsesFlatBarLook(CObject* object = NULL) override;                                                             \
+    int GetDockMarkerType() override;                                                                                  \
+    int GetAutoHideTabStyle() override;                                                                                \
+    bool PaintFrameAreaBackground(bool clientArea, CDC& dc, const RECT& frameArea, const RECT& paintRect,              \
+                                  LPARAM param = 0) override;                                                          \
+    bool PaintClientAreaBackground(CDC& dc, CWnd* window, LPARAM param = 0) override;                                  \
+    void PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) override;                                        \
+    COLORREF GetIconTintColor() const override;                                                                        \
+    double GetIconAlphaAmount() const override;                                                                        \
+    void PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                  \
+    int GetPageNavigatorSpacing() override;                                                                            \
+    int GetPageNavigatorCaptionHeight() override;                                                                      \
+    int GetPageNavigatorItemHeight() override;                                                                         \
+    void PaintPageNavigatorItem(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row,           \
+                                bool selected, bool hot) override;                                                     \
+    void PaintPageNavigatorCaption(CDC& dc, const RECT& rect, const wchar_t* text) override;                           \
+    void PaintPageNavigatorItemLabel(CDC& dc, const RECT& rect, const wchar_t* text, bool selected, bool hot,          \
+                                     bool lightTextAllowed) override;                                                  \
+    void PaintPageNavigatorPaneCaptionLabel(CDC& dc, const RECT& rect, const wchar_t* text) override;                  \
+    void PaintPageNavigatorPaneCaption(CDC& dc, const RECT& rect, const wchar_t* text, bool hot, bool pressed,         \
+                                       bool expandable, bool expanded, bool notFirst) override;                        \
+    void PaintPageNavigatorConfigGlyph(CDC& dc, const RECT& rect, bool pressed, bool hot) override;                    \
+    void PaintPageNavigatorSplitter(CDC& dc, const RECT& rect, bool drawGrip) override;                                \
+    void PaintPageNavigatorSplitterGrip(CDC& dc, const RECT& rect, int yOffset) override;                              \
+    void PaintSpinButton(CDC& dc, const RECT& rect, bool up, bool horizontal, bool enabled, bool flat,                 \
+                         bool drawBorder, bool pushed, bool hover, bool hotTrack, CObject* source, LPARAM param = 0)   \
+        override;                                                                                                      \
+    bool PaintSliderThumb(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft, bool ticksBothSides,        \
+                          bool enabled, bool pushed, bool focused, bool hover, CObject* source, LPARAM param = 0)      \
+        override;                                                                                                      \
+    bool PaintGroupBoxFrame(CDC& dc, const RECT& rect, COLORREF color, CObject* source, LPARAM param = 0) override;    \
+    bool GetScrollBarMetrics(INT& horizontalHeight, INT& verticalWidth, INT& horizontalArrowWidth,                     \
+                             INT& verticalArrowHeight, INT& minThumbWidth, INT& minThumbHeight,                        \
+                             CExtScrollBar* scrollBar, LPARAM param = 0) override;                                     \
+    SCROLLBARSKINDATA* GetScrollBarSkinData(bool horizontal, CObject* scrollBar, LPARAM param = 0,                     \
+                                            bool lightVariant = false) override;                                       \
+    bool PaintGridCellButton(CDC& dc, const RECT& rect, INT buttonKind, bool pushed, bool hover, bool focused,         \
+                             bool enabled, COLORREF faceColor, COLORREF lightColor, COLORREF shadowColor,              \
+                             COLORREF windowColor, COLORREF textColor, DWORD cellStyle, CObject* source,               \
+                             LPARAM param = 0) override;                                                               \
+    bool PaintGridSortArrow(CDC& dc, const RECT& rect, bool turned, bool ascending, const COLORREF* colors,            \
+                            CObject* cell, LPARAM param = 0) override;                                                 \
+    bool PaintGridOuterCellBackground(CDC& dc, const RECT& rect, LONG columnIndex, LONG rowIndex, INT cellX,           \
+                                      INT cellY, INT outerAreaCode, DWORD stateFlags, CObject* grid, LPARAM param = 0) \
+        override;                                                                                                      \
+    bool PaintReportGridHeaderBackground(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;       \
+    bool PaintReportGridSortArrow(CDC& dc, const RECT& rect, bool ascending, CObject* column, LPARAM param = 0)        \
+        override;                                                                                                      \
+    bool PaintReportGridGroupAreaBackground(CDC& dc, const RECT& rect, const wchar_t* hintText, CObject* groupAreaWnd, \
+                                            LPARAM param = 0) override;                                                \
+    COLORREF GetReportGridColumnTextColor(CObject* column, DWORD stateFlags) override;                                 \
+    INT GetRibbonPageCollapsedHeight(CExtRibbonPage* page) override;                                                   \
+    void PaintRibbonBarBottomLines(CDC& dc, CExtRibbonBar* bar) override;                                              \
+    INT GetRibbonGroupHeight(CExtRibbonButtonGroup* group) override;                                                   \
+    INT GetRibbonToolGroupTopInset(CExtRibbonButtonGroup* group) override;                                             \
+    INT GetRibbonToolGroupRowGap(CExtRibbonButtonGroup* group) override;                                               \
+    INT GetRibbonGroupCaptionHeight(CExtRibbonButtonGroup* group) override;                                            \
+    bool IsRibbonGroupCaptionAtTop(CExtRibbonButtonGroup* group) override;                                             \
+    CExtCmdIcon* GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) override;                                   \
+    void PaintRibbonText(CDC& dc, const wchar_t* text, const RECT& rect, UINT format, bool withArrow,                  \
+                         CExtBitmap* arrowBitmap, CExtBarButton* button, LPARAM param = 0) override;                   \
+    void PaintRibbonGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param = 0) override;         \
+    bool PaintRibbonCollapsedGroup(CDC& dc, const RECT& rect, CExtRibbonButtonGroup* group, LPARAM param = 0)          \
+        override;                                                                                                      \
+    RECT& GetRibbonPageMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override;                      \
+    void PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param = 0) override;        \
+    INT PaintRibbonSeparator(CDC& dc, CExtBarButton* button, LPARAM param = 0) override;                               \
+    RECT& GetRibbonButtonDropDownPartRect(RECT& rect, CExtBarButton* button, LPARAM param = 0) override;               \
+    void PaintRibbonButton(CDC& dc, PushButtonPaintRec& rec) override;                                                 \
+    RECT& GetRibbonPopupMenuMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override;                 \
+    bool HasRibbonGroupCaption(CExtRibbonNode* node) override;                                                         \
+    INT GetRibbonPageValue(CExtRibbonPage* page) override;                                                             \
+    void PaintRibbonRebarBackground(CDC& dc, int left, int top, int right, int bottom, CExtRibbonBar* bar) override;   \
+    void AdjustRibbonTabsRect(CExtRibbonBar* bar, RECT& rect) override;                                                \
+    INT GetRibbonBarStyleFlag(CExtRibbonBar* bar) override;                                                            \
+    INT PaintRibbonTabItem(CDC& dc, INT tabIndex, bool selected, const RECT& rect, CFont* font, const wchar_t* text,   \
+                           INT hover, INT pushed, INT group, bool flag, COLORREF textColor1, COLORREF textColor2,      \
+                           COLORREF textColor3, COLORREF textColor4) override;                                         \
+    HRGN GetRibbonCaptionRegion(CWnd* window, INT value) override;                                                     \
+    HRGN GetRibbonCaptionRegionMirrored(CWnd* window, INT value) override;                                             \
+    void PaintRibbonFrameCaption(CDC& dc, UINT flags, INT dcWidth, bool active, const RECT& rect, const wchar_t* text, \
+                                 CExtRibbonBar* bar) override;                                                         \
+    void PaintRibbonFrameCaptionText(CDC& dc, const wchar_t* text, const wchar_t* documentText, int left, int top,     \
+                                     int right, int bottom, CWnd* window, CObject* bridge) override;                   \
+    UINT GetRibbonFrameCaptionTextFlags(CWnd* window) override;                                                        \
+    void AdjustRibbonFrameCaptionTextRect(RECT& rect, CExtRibbonBar* bar) override;                                    \
+    void PaintRibbonFileMenuCommand(RibbonFileMenuCommandRec& rec, CExtCmdIcon* icon, const wchar_t* text,             \
+                                    LPARAM param = 0) override;                                                        \
+    bool IsRibbonFrameIntegrated() override;                                                                           \
+    INT GetRibbonIntegratedCaptionHeight() override;                                                                   \
+    bool GetRibbonFileButtonLayout(CExtRibbonBar* ribbonBar, CExtRibbonButtonFile* fileButton, CObject* bar,           \
+                                   LPARAM param = 0) override;                                                         \
+    bool PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObject* bar) override;                      \
+    bool MeasureRibbonQuickAccessCustomizeButton(CExtRibbonBar* bar, CExtBarButton* button, LPARAM param = 0)          \
+        override;                                                                                                      \
+    bool PaintRibbonQuickAccessCustomizeButton(CDC& dc, CExtBarButton* button, LPARAM param = 0) override;             \
+    POINT& GetRibbonQuickAccessCustomizeButtonOffset(POINT& offset, CObject* bar, CExtBarButton* button,               \
+                                                     LPARAM param = 0) override;                                       \
+    bool IsRibbonDialogLauncherShown(CExtBarButton* button, LPARAM param = 0) override;                                \
+    SIZE& GetRibbonDialogLauncherSize(SIZE& size, CObject* source = NULL, LPARAM param = 0) override;                  \
+    void PaintRibbonDialogLauncher(CDC& dc, CExtRibbonButtonDialogLauncher* launcher, LPARAM param = 0) override;      \
+    CFont* GetRibbonGalleryItemFont(CExtRibbonGalleryWnd* gallery, CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item,            \
+                                    LPARAM param = 0) override;                                                        \
+    SIZE& MeasureRibbonGalleryItem(SIZE& size, CDC& dc, CExtRibbonGalleryWnd* gallery,                                 \
+                                   CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, const wchar_t* text) override;             \
+    bool PaintRibbonGalleryItem(CDC& dc, CExtRibbonGalleryWnd* gallery, const RECT& rect,                              \
+                                CExtToolBoxWnd::TOOLBOX_ITEM_DATA* item, LPARAM param = 0) override;                   \
+    bool PaintRibbonGalleryBackground(CDC& dc, const RECT& rect, INT value1, INT value2,                               \
+                                      CExtRibbonGalleryWnd* gallery, LPARAM param = 0) override;                       \
+    INT PaintRibbonGalleryScrollButton(CDC& dc, CExtRibbonGalleryInplaceScrollBar* scrollBar, LPARAM param = 0)        \
+        override;                                                                                                      \
+    void AdjustTipWindowRegion(HRGN region, const RECT& windowRect, bool flag, INT shadowSize, CObject* requester,     \
+                               LPARAM param = 0) override;                                                             \
+    bool PaintTipBackground(CDC& dc, const RECT& rect, bool flag, CObject* requester, LPARAM param = 0) override;      \
+    CFont* GetTipFont(CObject* requester, LPARAM param = 0) override;                                                  \
+    COLORREF GetTipTextColor(CObject* requester, LPARAM param = 0) override;                                           \
+    bool PaintProgressBar(CDC& dc, ProgressPaintRec& rec) override;                                                    \
+    COLORREF GetScreenTipTextColor(bool caption, bool upperPart, CExtCustomizeCmdScreenTip& tip, CObject* requester,   \
+                                   LPARAM param = 0) override;                                                         \
+    void PaintScreenTipBackground(CDC& dc, const RECT& rect, CExtCustomizeCmdScreenTip& tip, CObject* requester,       \
+                                  LPARAM param = 0) override;                                                          \
+    void PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect, const RECT& textAreaRect)   \
+        override;                                                                                                      \
+    bool PaintMenuItemSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& itemRect) override;                             \
+    bool PaintMenuCheckSkin(CDC& dc, MenuItemPaintRec& rec, const RECT& rect, int kind) override;                      \
+    bool GetSchemeBaseColors(COLORREF* base, COLORREF* accent) override;                                               \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R1 \
-    void InitRibbonFonts() override; \
-    UINT GetThemeId() const override; \
-    void InitTranslatedColors() override; \
-    bool GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) override; \
-    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override; \
-    INT GetRibbonGroupHeight(CExtRibbonButtonGroup* group) override; \
-    INT GetRibbonToolGroupRowGap(CExtRibbonButtonGroup* group) override; \
-    bool QueryRibbonPageOption(int value1, int value2) override; \
-    RECT& GetRibbonButtonMargins(RECT& margins, CExtBarButton* button) override; \
-    CExtCmdIcon* GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) override; \
-    void PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param = 0) override; \
-    RECT& GetRibbonPopupMenuMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override; \
-    bool HasRibbonGroupCaption(CExtRibbonNode* node) override; \
-    INT PaintRibbonTabItem(CDC& dc, INT tabIndex, bool selected, const RECT& rect, CFont* font, const wchar_t* text, INT hover, INT pushed, INT group, bool flag, COLORREF textColor1, COLORREF textColor2, COLORREF textColor3, COLORREF textColor4) override; \
-    void PaintRibbonTabStripDecoration(CDC& dc, const RECT& rect, const RECT& tabRect, INT value1, INT value2, CExtRibbonBar* bar) override; \
-    INT GetRibbonTabItemHeight(CExtRibbonBar* bar) override; \
-    bool GetRibbonFileButtonLayout(CExtRibbonBar* ribbonBar, CExtRibbonButtonFile* fileButton, CObject* bar, LPARAM param = 0) override; \
-    bool PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObject* bar) override; \
+#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R1                                                                  \
+    void InitRibbonFonts() override;                                                                                   \
+    UINT GetThemeId() const override;                                                                                  \
+    void InitTranslatedColors() override;                                                                              \
+    bool GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) override;                                  \
+    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override;                                                   \
+    INT GetRibbonGroupHeight(CExtRibbonButtonGroup* group) override;                                                   \
+    INT GetRibbonToolGroupRowGap(CExtRibbonButtonGroup* group) override;                                               \
+    bool QueryRibbonPageOption(int value1, int value2) override;                                                       \
+    RECT& GetRibbonButtonMargins(RECT& margins, CExtBarButton* button) override;                                       \
+    CExtCmdIcon* GetRibbonGroupCollapsedIcon(CExtRibbonButtonGroup* group) override;                                   \
+    void PaintRibbonPageBackground(CDC& dc, const RECT& rect, CExtRibbonPage* page, LPARAM param = 0) override;        \
+    RECT& GetRibbonPopupMenuMargins(RECT& margins, CObject* source = NULL, LPARAM param = 0) override;                 \
+    bool HasRibbonGroupCaption(CExtRibbonNode* node) override;                                                         \
+    INT PaintRibbonTabItem(CDC& dc, INT tabIndex, bool selected, const RECT& rect, CFont* font, const wchar_t* text,   \
+                           INT hover, INT pushed, INT group, bool flag, COLORREF textColor1, COLORREF textColor2,      \
+                           COLORREF textColor3, COLORREF textColor4) override;                                         \
+    void PaintRibbonTabStripDecoration(CDC& dc, const RECT& rect, const RECT& tabRect, INT value1, INT value2,         \
+                                       CExtRibbonBar* bar) override;                                                   \
+    INT GetRibbonTabItemHeight(CExtRibbonBar* bar) override;                                                           \
+    bool GetRibbonFileButtonLayout(CExtRibbonBar* ribbonBar, CExtRibbonButtonFile* fileButton, CObject* bar,           \
+                                   LPARAM param = 0) override;                                                         \
+    bool PaintRibbonFileButton(CDC& dc, CExtRibbonButtonFile* fileButton, CObject* bar) override;                      \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R2_LunaBlue \
-    UINT GetThemeId() const override; \
-    void InitTranslatedColors() override; \
-    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override; \
-    INT GetRibbonTabStripHeight(CExtRibbonPage* page) override; \
+#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R2_LunaBlue                                                         \
+    UINT GetThemeId() const override;                                                                                  \
+    void InitTranslatedColors() override;                                                                              \
+    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override;                                                   \
+    INT GetRibbonTabStripHeight(CExtRibbonPage* page) override;                                                        \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R2_Silver \
-    UINT GetThemeId() const override; \
-    void InitTranslatedColors() override; \
-    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override; \
-    INT GetRibbonTabStripHeight(CExtRibbonPage* page) override; \
+#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R2_Silver                                                           \
+    UINT GetThemeId() const override;                                                                                  \
+    void InitTranslatedColors() override;                                                                              \
+    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override;                                                   \
+    INT GetRibbonTabStripHeight(CExtRibbonPage* page) override;                                                        \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R2_Obsidian \
-    UINT GetThemeId() const override; \
-    void InitTranslatedColors() override; \
-    void PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled, bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param = 0, bool noFrame = false) override; \
-    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override; \
-    COLORREF GetControlTextColor(CDC* dc, bool enabled, bool focused, bool hover, bool checked, CObject* source, LPARAM param = 0) override; \
-    INT GetRibbonTabStripHeight(CExtRibbonPage* page) override; \
+#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R2_Obsidian                                                         \
+    UINT GetThemeId() const override;                                                                                  \
+    void InitTranslatedColors() override;                                                                              \
+    void PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled,  \
+                        bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param = 0,                    \
+                        bool noFrame = false) override;                                                                \
+    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override;                                                   \
+    COLORREF GetControlTextColor(CDC* dc, bool enabled, bool focused, bool hover, bool checked, CObject* source,       \
+                                 LPARAM param = 0) override;                                                           \
+    INT GetRibbonTabStripHeight(CExtRibbonPage* page) override;                                                        \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R3_LunaBlue \
-    UINT GetThemeId() const override; \
+#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R3_LunaBlue                                                         \
+    UINT GetThemeId() const override;                                                                                  \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R3_Silver \
-    UINT GetThemeId() const override; \
+#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R3_Silver                                                           \
+    UINT GetThemeId() const override;                                                                                  \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R3_Obsidian \
-    UINT GetThemeId() const override; \
+#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_R3_Obsidian                                                         \
+    UINT GetThemeId() const override;                                                                                  \
     /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Blue \
-    /* end */
+#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Blue /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Silver \
-    /* end */
+#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Silver /* end */
 
-#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Black \
-    /* end */
+#define ZV_PM_OVERRIDES_CExtPaintManagerOffice2007_Black /* end */

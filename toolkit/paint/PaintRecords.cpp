@@ -269,9 +269,9 @@ CExtPaintManager::PushButtonPaintRec::PushButtonPaintRec(CObject* source, bool h
       contentMargins(Empty()), iconMargins(Empty()), textMargins(Empty()), focusMode(0), horizontal(horizontal),
       flat(flat), hover(hover), pushed(pushed), checked(false), indeterminate(indeterminate), enabled(enabled),
       drawBorder(drawBorder), focused(focused), defaultButton(defaultButton), dropDown(dropDown),
-      transparent(transparent), separateDropDown(false), hideDropDownArrow(false), dropDownPushed(false),
-      multiLine(false), textColorDisabled(kUnforced), textColorNormal(kUnforced), textColorHover(kUnforced),
-      textColorPressed(kUnforced), disabledIconColor(kUnforced), bkColor(kUnforced),
+      transparent(transparent), separateDropDown(false), hideDropDownArrow(false), dropDownHover(false),
+      dropDownPushed(false), multiLine(false), textColorDisabled(kUnforced), textColorNormal(kUnforced),
+      textColorHover(kUnforced), textColorPressed(kUnforced), disabledIconColor(kUnforced), bkColor(kUnforced),
       textFlags(TextFlagsFromAlign(textAlign)), plainTextOutput(false), forceRightToLeft(false), rtlReading(false)
 {
 }

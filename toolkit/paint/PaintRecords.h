@@ -214,7 +214,7 @@ struct CExtPaintManager::PushButtonPaintRec
     int focusMode;
     bool horizontal : 1, flat : 1, hover : 1, pushed : 1, checked : 1, indeterminate : 1, enabled : 1, drawBorder : 1;
     bool focused : 1, defaultButton : 1, dropDown : 1, transparent : 1, separateDropDown : 1, hideDropDownArrow : 1,
-        dropDownPushed : 1;
+        dropDownHover : 1, dropDownPushed : 1;
     bool multiLine : 1;
     COLORREF textColorDisabled, textColorNormal, textColorHover, textColorPressed, disabledIconColor, bkColor;
     UINT textFlags;

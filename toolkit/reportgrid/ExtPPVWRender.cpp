@@ -324,6 +324,17 @@ bool ReportPages::Record(int k, int nColumnBands, const std::vector<int>& rowBre
         }
         y += printable.OutputScaleY(h) + previewHeights[(size_t)l];
     }
+    if (bStop)
+    {
+        // A page cut short is abandoned: the preview shows it blank, never half drawn.
+        ::RestoreDC(hdcMeta, nSaved);
+        dc.m_hDC = dc.m_hAttribDC = NULL;
+        if (HENHMETAFILE hHalf = ::CloseEnhMetaFile(hdcMeta))
+            ::DeleteEnhMetaFile(hHalf);
+        if (!strFile.IsEmpty())
+            ::DeleteFileW(strFile);
+        return true;
+    }
     int yHeader = 0;
     for (int t = 0; t < nTop; t++)
         yHeader += PaintOuterRow(dc, yHeader, t, -1, headerHeights[(size_t)t], nDataOrigin, c0, c1);

@@ -183,6 +183,16 @@ HTREEITEMGRID CExtTreeGridWnd::GetChildItem(HTREEITEMGRID hItem, LONG nIndex)
     return hItem && nIndex >= 0 && nIndex < hItem->GetChildCount() ? hItem->GetChildAt(nIndex) : NULL;
 }
 
+HTREEITEMGRID CExtTreeGridWnd::GetFirstSiblingItem(HTREEITEMGRID hItem)
+{
+    return hItem ? hItem->GetFirstSibling() : NULL;
+}
+
+HTREEITEMGRID CExtTreeGridWnd::GetLastSiblingItem(HTREEITEMGRID hItem)
+{
+    return hItem ? hItem->GetLastSibling() : NULL;
+}
+
 HTREEITEMGRID CExtTreeGridWnd::GetFirstChildItem(HTREEITEMGRID hItem)
 {
     return hItem ? hItem->GetFirstChild() : NULL;

@@ -40,6 +40,8 @@ public:
     virtual HTREEITEMGRID GetPrevItem(HTREEITEMGRID hItem, bool bSiblingsOnly, bool bExpandedOnly, bool bIncludeHidden);
     virtual LONG GetChildItemCount(HTREEITEMGRID hItem);
     virtual HTREEITEMGRID GetChildItem(HTREEITEMGRID hItem, LONG nIndex);
+    virtual HTREEITEMGRID GetFirstSiblingItem(HTREEITEMGRID hItem);
+    virtual HTREEITEMGRID GetLastSiblingItem(HTREEITEMGRID hItem);
     virtual HTREEITEMGRID GetFirstChildItem(HTREEITEMGRID hItem);
     virtual HTREEITEMGRID GetLastChildItem(HTREEITEMGRID hItem);
     virtual HTREEITEMGRID InsertItems(HTREEITEMGRID hParent, LONG nIndex, LONG nCount, bool bRedraw = true);

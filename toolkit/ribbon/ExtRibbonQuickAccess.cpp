@@ -380,7 +380,7 @@ BOOL CExtRibbonBar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
     const bool ours = (nID >= kCmdAdd && nID <= kCmdAbove) || nID == kCmdMinimize;
     if (ours && nCode == CN_COMMAND)
         return pHandlerInfo != NULL || OnQuickAccessCommand(nID);
-    if (ours && nCode == CN_UPDATE_COMMAND_UI && pExtra != NULL)
+    if (ours && nCode == (int)CN_UPDATE_COMMAND_UI && pExtra != NULL)
     {
         static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
         return TRUE;

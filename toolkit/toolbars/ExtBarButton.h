@@ -39,6 +39,8 @@ public:
     };
     // Width of the drop-down arrow part: the 5-pixel glyph plus 6.
     static const int kDropDownExtent = 11;
+    // Width (height when vertical) a menu bar adds to each of its items.
+    static const int kMenuBarExtra = 10;
 
     explicit CExtBarButton(CExtToolControlBar* bar = NULL, UINT cmdId = 0, UINT style = 0);
     ~CExtBarButton() override;

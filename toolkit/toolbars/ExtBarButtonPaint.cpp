@@ -7,6 +7,7 @@
 #include "ExtCmdIcon.h"
 #include "ExtCmdManager.h"
 #include "ExtCustomizeSite.h"
+#include "ExtMenuControlBar.h"
 #include "ExtToolControlBar.h"
 #include "PaintManager.h"
 #include "PaintRecords.h"
@@ -80,6 +81,9 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
                            : CSize(icon.cx + t.cx, std::max<int>(icon.cy, t.cy));
         else // centred both ways: the text lies over the icon
             content = CSize(std::max<int>(icon.cx, t.cx), std::max<int>(icon.cy, t.cy));
+        // Menu bar items get room on both sides of their text.
+        if (m_pBar != NULL && m_pBar->IsKindOf(RUNTIME_CLASS(CExtMenuControlBar)))
+            (horz ? content.cx : content.cy) += kMenuBarExtra;
         content += horz ? CSize(outer.left + outer.right, outer.top + outer.bottom)
                         : CSize(outer.top + outer.bottom, outer.left + outer.right);
         size = CSize(std::max<int>(size.cx, content.cx), std::max<int>(size.cy, content.cy));
@@ -227,6 +231,7 @@ void CExtBarButton::PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChil
     if (IsSeparatedDropDown())
     {
         rec.separateDropDown = true;
+        rec.dropDownHover = IsDropDownPartActive();
         rec.dropDownPushed = IsDropDownPartActive() && pressed;
     }
     rec.disabledIconColor = GetIconColor(dc);

@@ -18,7 +18,6 @@ typedef CExtCustomizeCmdTreeNode Node;
 namespace
 {
 const UINT kMenuButtonContext = 30221;
-const UINT kStrButtonEditor = 30234;
 const UINT kFirstImageId = 10000;
 const int kImageColumns = 6, kImageRows = 7, kImageCell = 16;
 const COLORREF kMagenta = RGB(255, 0, 255);
@@ -280,18 +279,15 @@ bool EditImage(MenuRun& run)
     if (source == NULL || source->IsEmpty())
         source = run.node->GetIconPtrInToolbar(run.cmd, true);
     CWnd* parent = run.menuOwner ? DYNAMIC_DOWNCAST(CWnd, run.owner) : CWnd::FromHandle(run.hWndForm);
-    CExtIconEditDlg dlg(parent);
+    CExtCmdIcon icon;
     if (source != NULL)
-        dlg.m_icon = *source;
-    dlg.m_strTitle = ExtCustomizeText(kStrButtonEditor, _T("Button Editor"));
-    dlg.m_dwEditorStyle |= 0x20C;
-    dlg.m_dwPreviewStyle &= ~(DWORD)0x8;
+        icon = *source;
     ShowCustomizePopup(run, false);
-    const INT_PTR result = dlg.DoModal();
+    const bool edited = ExtEditButtonImage(parent, icon);
     ShowCustomizePopup(run, true);
-    if (result != IDOK || run.iconToEdit == NULL)
+    if (!edited || run.iconToEdit == NULL)
         return false;
-    *run.iconToEdit = dlg.m_icon;
+    *run.iconToEdit = icon;
     run.site->UpdateCmdButtons(run.node->GetCmdID(false), true);
     return true;
 }

@@ -291,58 +291,18 @@ CExtCustomizeCmdTreeNode* Site::CreateCmdNode(UINT basicId, UINT effectiveId, CE
 
 namespace
 {
-// The tool bar torn off a menu: one per site and set of commands, made
-// hidden on first use and found again later.
-std::map<std::pair<Site*, CString>, HWND>& TearOffBars()
+// The bar a torn-off menu becomes is the frame's bar named by the command id
+// of the menu's node; anything else refuses the tear-off.
+void AnswerTearOff(HWND hWndFrame, CExtPopupMenuWnd::TEAROFFNOTIFICATON& record)
 {
-    static std::map<std::pair<Site*, CString>, HWND> bars;
-    return bars;
-}
-
-CString TearOffName(CExtPopupMenuWnd* menu)
-{
-    CString name;
-    if (menu->m_pNode != NULL)
-        name = menu->m_pNode->GetTextInMenu(NULL, true);
-    CExtPopupMenuWnd* parent = menu->m_pWndParentMenu;
-    for (int i = 0; name.IsEmpty() && parent != NULL && i < parent->GetItemCount(); i++)
-        if (parent->GetItemPopup(i) == menu)
-            name = parent->GetItemText(i);
-    if (name.IsEmpty())
-        name = menu->GetMenuCaption();
-    name.Remove(_T('&'));
-    return name;
-}
-
-CExtToolControlBar* TearOffToolbar(Site& site, CExtPopupMenuWnd* menu)
-{
-    if (menu == NULL || !CExtPopupMenuWnd::IsLiveMenu(menu))
-        return NULL;
-    CArray<UINT, UINT> ids;
-    CString key;
-    for (int i = 0; i < menu->GetItemCount(); i++)
-    {
-        const CExtPopupMenuWnd::MENUITEMDATA& item = menu->GetItem(i);
-        if (item.IsPopup() || (item.IsSeparator() && (ids.GetSize() == 0 || ids[ids.GetSize() - 1] == 0)))
-            continue;
-        ids.Add(item.GetCmdID());
-        key.AppendFormat(_T("%u,"), item.GetCmdID());
-    }
-    while (ids.GetSize() > 0 && ids[ids.GetSize() - 1] == 0)
-        ids.RemoveAt(ids.GetSize() - 1);
-    if (ids.GetSize() == 0)
-        return NULL;
-    HWND& known = TearOffBars()[std::make_pair(&site, key)];
-    CExtToolControlBar* bar =
-        ::IsWindow(known) ? DYNAMIC_DOWNCAST(CExtToolControlBar, CWnd::FromHandlePermanent(known)) : NULL;
-    if (bar != NULL && site.IsBarRegistered(bar))
-        return bar;
-    bar = site.ToolbarCreate(TearOffName(menu), 0, true);
-    if (bar == NULL)
-        return NULL;
-    bar->SetButtonsFromArray(ids.GetData(), (int)ids.GetSize());
-    known = bar->GetSafeHwnd();
-    return bar;
+    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(hWndFrame));
+    CExtPopupMenuWnd* menu = record.m_pMenu;
+    CExtCustomizeCmdTreeNode* node = menu != NULL && CExtPopupMenuWnd::IsLiveMenu(menu) ? menu->m_pNode : NULL;
+    CControlBar* bar = frame != NULL && node != NULL ? frame->GetControlBar(node->GetCmdID(true)) : NULL;
+    if (bar != NULL && bar->m_pDockSite == frame)
+        record.m_hWndBar = bar->GetSafeHwnd();
+    else
+        record.m_dwFlags |= CExtPopupMenuWnd::TEAROFFNOTIFICATON::kCancelled;
 }
 } // namespace
 
@@ -414,9 +374,9 @@ bool Site::OnSiteMessage(LRESULT& lResult, UINT nMessage, WPARAM wParam)
         if (wParam == 0 || ::InSendMessage())
             return true;
         CExtPopupMenuWnd::TEAROFFNOTIFICATON& record = *(CExtPopupMenuWnd::TEAROFFNOTIFICATON*)wParam;
-        if (record.m_nPhase == CExtPopupMenuWnd::TEAROFFNOTIFICATON::kPhaseQuery && record.m_hWndBar == NULL)
-            if (CExtToolControlBar* bar = TearOffToolbar(*this, record.m_pMenu))
-                record.m_hWndBar = bar->GetSafeHwnd();
+        if (record.m_nPhase == CExtPopupMenuWnd::TEAROFFNOTIFICATON::kPhaseQuery && record.m_hWndBar == NULL &&
+            (record.m_dwFlags & CExtPopupMenuWnd::TEAROFFNOTIFICATON::kCancelled) == 0)
+            AnswerTearOff(m_hWndTopLevelParent, record);
         lResult = record.m_hWndBar != NULL;
         return true;
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 #include "utList.h"
 
 #include <cstring>
@@ -66,6 +67,16 @@ TEST(utAllocZeroed, LargeRunsComeBackZeroed)
         nonZero += c[i] != 0;
     EXPECT_EQ(nonZero, 0u);
     utFreeZeroed(c, kLess);
+
+    // Kept, its pages in place, until released; then the system has them back.
+    auto committed = [](const void* p)
+    {
+        MEMORY_BASIC_INFORMATION info = {};
+        return ::VirtualQuery(p, &info, sizeof(info)) == sizeof(info) && info.State == MEM_COMMIT;
+    };
+    EXPECT_TRUE(committed(c));
+    utReleaseRecycledRuns();
+    EXPECT_FALSE(committed(c));
 }
 
 TEST(utFixedAlloc, ItemSizesAndBlockCounts)

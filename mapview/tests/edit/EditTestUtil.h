@@ -91,7 +91,7 @@ protected:
         }
         else if (code == NC_TRACK_SELECTED)
         {
-            s.object = data;
+            s.object = SelectedTrackOf(data);
         }
         else if (data)
         {

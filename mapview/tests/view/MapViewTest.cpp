@@ -322,6 +322,16 @@ TEST_F(MapViewTest, MapPositionIsSentAfterAScaleChangeButNotEchoed)
     ASSERT_EQ(CountHeard(NC_MAP_POSITION), 2); // ours and the view's
     EXPECT_EQ(g_heard.back().sender, viewId);
 
+    // A follower's answer with the view's own position, as a page writes it
+    // back: taken as known, not sent round again.
+    g_heard.clear();
+    NotifyMapPos_S echo = pos;
+    echo.dLatitude = CMapScale::GetInstance().m_dCentreLat + 4e-9;
+    echo.dLongitude = CMapScale::GetInstance().m_dCentreLon - 4e-9;
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_MAP_POSITION, &echo);
+    m_view->UpdateWindow();
+    EXPECT_EQ(CountHeard(NC_MAP_POSITION), 1); // only the echo
+
     // Its own: ignored.
     g_heard.clear();
     pos.nZoom = 12;

@@ -7,7 +7,9 @@
 
 #include "../trip/TripTestUtil.h"
 #include "Customer.h"
+#include "DateRecord.h"
 #include "DocTestUtil.h"
+#include "FreedWatch.h"
 #include "ModelGlobals.h"
 #include "ProgressSeam.h"
 #include "Reimbursement.h"
@@ -448,6 +450,23 @@ TEST_F(DocumentTest, CustomersNearATrackAndRemoval)
     kivObj_C* rec = Main()->GetObjByID(kivTypePOI, id);
     EXPECT_TRUE(!rec || rec->IsDeleted());
     delete first;
+}
+
+TEST_F(DocumentTest, AUserFreesItsDailyRecordsAndKeepsOnlyOnePerDay)
+{
+    CSportUser* user = UserNamed(L"Driver");
+    ASSERT_TRUE(user);
+    CDateRecord* first = user->GetDateRecord(2023, 5, 1);
+    CDateRecord* twin = new CDateRecord(user, 2023, 5, 1);
+    freedwatch::Watch(first);
+    freedwatch::Watch(twin);
+    user->SetDateRecord(twin);
+    EXPECT_TRUE(freedwatch::Freed(first)) << "the replaced record of the day";
+    EXPECT_EQ(twin, user->GetDateRecord(2023, 5, 1));
+    user->SetDateRecord(twin);
+    EXPECT_FALSE(freedwatch::Freed(twin)) << "entered again, still in use";
+    m_dm->CloseWorkspace();
+    EXPECT_TRUE(freedwatch::Freed(twin)) << "with its user";
 }
 
 TEST_F(DocumentTest, NewCustomerWithoutProjectHasNoPOI)

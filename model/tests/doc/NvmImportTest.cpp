@@ -241,7 +241,9 @@ TEST_F(NvmImportTest, FailedWritesLeaveEveryStoreOldOrNew)
             EXPECT_TRUE(isOld || isNew) << "failing write " << n << " leaves a mix in "
                                         << std::string(store.first.begin(), store.first.end());
             if (reported)
+            {
                 EXPECT_TRUE(isNew) << "success reported at failing write " << n;
+            }
         }
         EXPECT_EQ(0, m_dm->SetWorkspace(ws)) << "failing write " << n;
         m_dm->CloseWorkspace();

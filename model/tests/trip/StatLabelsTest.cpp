@@ -230,11 +230,18 @@ TEST_F(PlaceNameTest, UnnamedPointsAreRequestedWithinTheBudget)
     EXPECT_EQ(m_dm->m_PendingPlaces.size(), 2u);
     EXPECT_EQ(GetPlaceRequestBudget(), 0);
 
-    // The geocoder's answer is snapped to the point that was asked for.
+    // The geocoder's answer is snapped to the point that was asked for,
+    // which is answered then: each pending point takes one answer.
     double lat = 0, lon = 0;
-    EXPECT_TRUE(m_dm->SnapToLocation(47.5005, 8.5003, lat, lon));
-    EXPECT_DOUBLE_EQ(lat, 47.5);
-    EXPECT_DOUBLE_EQ(lon, 8.5);
     EXPECT_FALSE(m_dm->SnapToLocation(48.0, 8.5, lat, lon)); // 55 km away
     EXPECT_DOUBLE_EQ(lat, 48.0);
+    for (int answer = 0; answer < 2; ++answer)
+    {
+        EXPECT_TRUE(m_dm->SnapToLocation(47.5005, 8.5003, lat, lon)) << answer;
+        EXPECT_DOUBLE_EQ(lat, 47.5);
+        EXPECT_DOUBLE_EQ(lon, 8.5);
+        EXPECT_EQ(m_dm->m_PendingPlaces.size(), 1u - answer);
+    }
+    EXPECT_FALSE(m_dm->SnapToLocation(47.5005, 8.5003, lat, lon));
+    EXPECT_DOUBLE_EQ(lat, 47.5005);
 }

@@ -237,7 +237,7 @@ int COleDateTime::GetDayOfYear() const
 COleDateTime COleDateTime::operator+(const COleDateTimeSpan& span) const
 {
     COleDateTime r;
-    if (m_status != valid || span.m_status != valid)
+    if (m_status != valid || span.m_status != COleDateTimeSpan::valid)
     {
         r.m_status = (m_status == null || span.m_status == COleDateTimeSpan::null) && m_status != invalid &&
                              span.m_status != COleDateTimeSpan::invalid

@@ -35,7 +35,7 @@ BOOL COleDataObject::IsDataAvailable(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEt
     return m_lpDataObject->QueryGetData(lpFormatEtc != NULL ? lpFormatEtc : &fe) == S_OK;
 }
 
-class COleDropTarget::XDropTarget : public IDropTarget
+class COleDropTarget::XDropTarget final : public IDropTarget
 {
 public:
     explicit XDropTarget(COleDropTarget* owner) : m_owner(owner), m_refs(1) {}

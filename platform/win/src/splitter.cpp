@@ -6,9 +6,9 @@
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
 CSplitterWnd::CSplitterWnd()
-    : m_nRows(0), m_nCols(0), m_cxSplitter(7), m_cySplitter(7), m_cxSplitterGap(7), m_cySplitterGap(7), m_cxBorder(2),
-      m_cyBorder(2), m_pColInfo(NULL), m_pRowInfo(NULL), m_bTracking(false), m_nTrackHit(0), m_rectTracker(0, 0, 0, 0),
-      m_ptTrackOffset(0, 0), m_bHasHScroll(false), m_bHasVScroll(false)
+    : m_bTracking(false), m_nTrackHit(0), m_rectTracker(0, 0, 0, 0), m_ptTrackOffset(0, 0), m_bHasHScroll(false),
+      m_bHasVScroll(false), m_nRows(0), m_nCols(0), m_cxSplitter(7), m_cySplitter(7), m_cxSplitterGap(7),
+      m_cySplitterGap(7), m_cxBorder(2), m_cyBorder(2), m_pColInfo(NULL), m_pRowInfo(NULL)
 {
 }
 

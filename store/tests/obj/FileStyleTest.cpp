@@ -133,3 +133,46 @@ TEST_F(FileStyleTest, OneStylePerObject)
 }
 
 } // namespace
+
+TEST_F(FileStyleTest, EveryStyleSetterKeepsItsValueInMemoryAndInTheStore)
+{
+    kivLine_C* line = NewLine();
+    const uint32_t lineId = line->GetID();
+    kivVStyle_C* style = kivVStyle_C::CreateObjStyle(project.get(), line);
+    ASSERT_NE(style, nullptr);
+    // With save and without (then saved as a whole).
+    for (bool save : {true, false})
+    {
+        style->SetDefineType(kivTypeLine, save);
+        style->SetStyleType(7, save);
+        style->SetPattern(3, save);
+        style->SetWidth(5, save);
+        style->SetHeight(6, save);
+        style->SetOColor(0x123456, save);
+        style->SetFontSize(11, save);
+    }
+    style->SetFColor(1, 2, 3, 4);
+    style->SetBColor(5, 6, 7, 8);
+    style->SetFontName(L"Tahoma");
+    style->SetPatternName(L"dots");
+    style->SetIconName(L"car.png");
+    style->Update();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass == 0 ? "in memory" : "read back");
+        EXPECT_EQ(style->GetStyleType(), 7);
+        EXPECT_EQ(style->GetPattern(), 3);
+        EXPECT_EQ(style->GetWidth(), 5);
+        EXPECT_EQ(style->GetHeight(), 6);
+        EXPECT_EQ(style->GetOColor(), 0x123456u);
+        EXPECT_EQ(style->GetFontSize(), 11);
+        EXPECT_EQ(style->fVSFColor, 0x04030201u);
+        EXPECT_EQ(style->fVSBColor, 0x08070605u);
+        EXPECT_STREQ(style->GetFontName(), L"Tahoma");
+        EXPECT_STREQ(style->GetPatternName(), L"dots");
+        EXPECT_STREQ(style->GetIconName(), L"car.png");
+        Reopen();
+        style = static_cast<kivLine_C*>(db->GetObj(kivTypeLine, lineId))->GetVStyle();
+        ASSERT_NE(style, nullptr);
+    }
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ObjTestUtil.h"
 #include "kivDB.h"
@@ -134,6 +135,38 @@ TEST_F(ProjectTest, ObjectsByBoxTypeAndLevel)
     away.SetBox(100.0, 10.0, 101.0, 11.0);
     EXPECT_EQ(project->GetObjByCoordA(found, nullptr, &away, lineOnly, nullptr, -1), 0);
     EXPECT_EQ(project->GetObjByCoordA(found, nullptr, &away, lineOnly, L"nomatch", -1), 0);
+}
+
+TEST_F(ProjectTest, FreshAndReusedWaypointsAreAllFoundInTheirBox)
+{
+    kivType_C* type = kivType_C::CreateType(project.get(), L"Track", L"t.ico", nullptr, nullptr, 0, false);
+    kivLine_C* line = kivLine_C::CreateLine(project.get(), L"fresh", type, nullptr, nullptr);
+    ASSERT_NE(line, nullptr);
+    std::vector<kivWayPoint_C*> made;
+    for (int i = 0; i < 6; ++i)
+        made.push_back(kivWayPoint_C::InsertWP(project.get(), line, kivPoint_C(i, i),
+                                               kivGeoPoint_C(8.1 + i * 0.1, 47.5, 0), nullptr, nullptr, 0, 0, 0, 0, i,
+                                               false));
+    kivGeoRect_C box;
+    box.SetBox(8.0, 47.0, 9.0, 48.0);
+    uint8_t types[kivTypeCount] = {};
+    types[kivTypeWP - 1] = 1;
+    auto count = [&](int level)
+    {
+        utList_C<kivObj_C> found;
+        return project->GetObjByCoordA(found, nullptr, &box, types, nullptr, level);
+    };
+    EXPECT_EQ(count(3), 6);
+    EXPECT_EQ(count(-1), 6);
+    // Deleted ones give their identifiers to the next ones, added at the head.
+    EXPECT_TRUE(made[1]->DeleteWP());
+    EXPECT_TRUE(made[4]->DeleteWP());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(kivWayPoint_C::AddWP(project.get(), line, kivPoint_C(9, 9), kivGeoPoint_C(8.55, 47.6 + i * 0.01, 0),
+                                       nullptr, 0, 0, 0, 0, i, false),
+                  nullptr);
+    EXPECT_EQ(count(3), 7);
+    EXPECT_EQ(count(-1), 7);
 }
 
 TEST_F(ProjectTest, ListsOfPoisTypesFilesAndMaps)

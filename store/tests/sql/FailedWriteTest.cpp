@@ -45,7 +45,9 @@ void WalkFailures(const std::wstring& pristine, const std::wstring& path,
         const std::vector<std::string> now = failvfs::Dump(path);
         EXPECT_TRUE(now == before || now == after) << "a mix after failing write " << n;
         if (reported)
+        {
             EXPECT_TRUE(now == after) << "success reported, old content after failing write " << n;
+        }
         kivDB_C db;
         EXPECT_TRUE(db.Open(kivObjTypeTable, path.c_str(), nullptr)) << "does not open after failing write " << n;
         if (::testing::Test::HasFailure())

@@ -447,4 +447,36 @@ TEST_F(AutoHideMoreTest, TheHideTimerLeavesASizingDragAloneWhenTheCursorIsPastTh
     EXPECT_EQ(HTCLIENT, pSlider->m_nSizingHitTest);
 }
 
+TEST_F(AutoHideMoreTest, ASlideInSeeingAQuitEndsTheSizingDragAndGivesTheMouseBack)
+{
+    CExtControlBar* pOne = AddPanel(0xE900, AFX_IDW_DOCKBAR_LEFT);
+    CExtControlBar* pTwo = AddPanel(0xE901, AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_TRUE(pOne->SetAutoHideMode(true, false, true, true));
+    ASSERT_TRUE(pTwo->SetAutoHideMode(true, false, true, true));
+    PumpPending();
+    pSlider->SlideBar(pOne, true, false);
+    ASSERT_TRUE(pSlider->IsShown());
+    CRect rc;
+    pSlider->GetWindowRect(&rc);
+    CPoint ptEdge(rc.right - 2, rc.top + 40);
+    DragInput::MouseTo(ptEdge);
+    PumpPending();
+    DragInput::MouseTo(ptEdge, MOUSEEVENTF_LEFTDOWN);
+    PumpPending();
+    ASSERT_EQ(HTRIGHT, pSlider->m_nSizingHitTest);
+    ASSERT_EQ(pSlider->m_hWnd, ::GetCapture());
+
+    // The thread is quitting when the other panel is asked in.
+    ::PostQuitMessage(0);
+    pSlider->SlideBar(pTwo, true, false);
+    MSG msg;
+    EXPECT_TRUE(::PeekMessage(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit stays for the loop";
+    EXPECT_FALSE(pSlider->IsShown());
+    EXPECT_EQ(HTCLIENT, pSlider->m_nSizingHitTest);
+    EXPECT_EQ((HWND)NULL, ::GetCapture());
+    EXPECT_FALSE(CExtDynAutoHideSlider::AreHooksInstalled());
+    DragInput::MouseTo(ptEdge, MOUSEEVENTF_LEFTUP);
+    PumpPending();
+}
+
 } // namespace

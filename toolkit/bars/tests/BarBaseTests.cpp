@@ -286,6 +286,11 @@ TEST_F(BarBaseTest, TheMiniFrameBordersAndCaptionGiveTheirHitCodes)
     for (const Case& c : cases)
         EXPECT_EQ(c.nCode, pMini->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(c.pt.x, c.pt.y)))
             << c.pt.x - W.left << "," << c.pt.y - W.top;
+    // A new title reaches the mini frame's caption.
+    pBar->SetWindowText(_T("Renamed"));
+    CString title;
+    pMini->GetWindowText(title);
+    EXPECT_EQ(CString(_T("Renamed")), title);
     // The Close button sits on the right of the caption, with its tip.
     ASSERT_LT(0, pBar->NcButtonsGetCount());
     CExtBarNcAreaButton* pClose = pBar->NcButtonsGetAt(0);

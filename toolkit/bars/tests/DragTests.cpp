@@ -564,6 +564,29 @@ TEST_F(SplitterTest, LockedBarsOfferNoSplitter)
     EXPECT_TRUE(before == Now());
 }
 
+TEST_F(SplitterTest, SplittersThatMayNotMoveAnswerNowhereToTheHitTest)
+{
+    auto hit = [&](int i, const CRect& rc)
+    {
+        const CPoint pt = SplitterAt(i, rc);
+        return (UINT)p[i]->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+    };
+    ASSERT_FALSE(p[0]->m_rcRowResize.IsRectEmpty());
+    EXPECT_EQ((UINT)HTRIGHT, hit(0, p[0]->m_rcRowResize));
+    // The row's first and last resizable bars have no outer in-row splitter.
+    for (int i = 0; i < 2; i++)
+    {
+        if (!p[i]->m_rcRowRecalcLeading.IsRectEmpty())
+            EXPECT_EQ((UINT)(i == 0 ? HTNOWHERE : HTTOP), hit(i, p[i]->m_rcRowRecalcLeading)) << i;
+        if (!p[i]->m_rcRowRecalcTrailing.IsRectEmpty())
+            EXPECT_EQ((UINT)(i == 1 ? HTNOWHERE : HTBOTTOM), hit(i, p[i]->m_rcRowRecalcTrailing)) << i;
+    }
+    CExtControlBar::g_bLockAllBars = true;
+    EXPECT_EQ((UINT)HTNOWHERE, hit(0, p[0]->m_rcRowResize));
+    if (!p[0]->m_rcRowRecalcTrailing.IsRectEmpty())
+        EXPECT_EQ((UINT)HTNOWHERE, hit(0, p[0]->m_rcRowRecalcTrailing));
+}
+
 TEST_F(SplitterTest, APanelDestroyedDuringItsSplitterDragEndsTheLoopWithoutTouchingIt)
 {
     const CPoint press = SplitterAt(0, p[0]->m_rcRowResize);

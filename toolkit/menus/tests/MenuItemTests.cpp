@@ -6,6 +6,7 @@
 
 #include "ExtCmdManager.h"
 #include "MenusTestUtil.h"
+#include "toolbars/ExtCustomizeCmdTreeNode.h"
 
 namespace
 {
@@ -274,6 +275,15 @@ TEST(MenuCommandUpdate, ReceiverHandlersEnableCheckAndRenameItems)
     EXPECT_TRUE(menu.IsItemEnabled(5));  // forced enabled
     EXPECT_FALSE(menu.IsItemEnabled(6)); // no handler at all: disabled
     EXPECT_TRUE(menu.IsItemEnabled(7));  // own texts: not updated
+
+    // An item of the customize tree renames its node too: the next build keeps the name.
+    CExtCustomizeCmdTreeNode node(403, 403);
+    node.SetTextInMenu(_T("Old"));
+    menu.GetItem(2).m_pNode = &node;
+    menu.UpdateItemsCmdUI();
+    EXPECT_STREQ(_T("&Renamed\tF2"), (LPCTSTR)node.GetTextInMenu(NULL, true));
+    EXPECT_STREQ(_T("&Renamed\tF2"), (LPCTSTR)node.GetTextInToolbar(NULL, true));
+    menu.GetItem(2).m_pNode = NULL;
     frame->DestroyWindow();
     g_CmdManagerHolder->RemoveProfile(_T("MenuCommandUpdate"), true);
 }

@@ -12,6 +12,7 @@
 #include "PopupColorMenuWnd.h"
 #include "PopupControlMenuWnd.h"
 #include "bars/ExtControlBar.h"
+#include "toolbars/ExtCustomizeCmdTreeNode.h"
 #include "toolbars/ExtCustomizeSite.h"
 #include "toolbars/ExtToolControlBar.h"
 
@@ -20,6 +21,8 @@ namespace
 
 typedef CExtPopupMenuWnd::TEAROFFNOTIFICATON Tracker;
 const TCHAR kTearProfile[] = _T("TearOffTests");
+// The frame's bar that the menu's node names: the menu tears off into it.
+const UINT kTornBarId = 0xE830;
 
 // What one drag looked like from inside its loop.
 struct Seen
@@ -208,6 +211,14 @@ protected:
         Bind(frame);
         EXPECT_TRUE(CExtControlBar::FrameEnableDocking(frame));
         EXPECT_TRUE(frame->EnableCustomization(frame, 0x6F));
+        CExtToolControlBar* bar = new CExtToolControlBar;
+        bar->m_bAutoDelete = TRUE;
+        EXPECT_TRUE(bar->Create(_T("Torn"), frame, kTornBarId));
+        const UINT ids[] = {1001, 1002, 1003};
+        bar->SetButtonsFromArray(ids, 3);
+        bar->EnableDocking(CBRS_ALIGN_ANY);
+        frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+        frame->ShowControlBar(bar, FALSE, FALSE);
         frame->ShowWindow(SW_SHOWNA);
         frame->RecalcLayout();
         PaintTestPump();
@@ -220,6 +231,7 @@ protected:
         ::SetFocus(receiver);
         CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
         menu->CreatePopupMenu(receiver);
+        menu->m_pNode = &m_tornNode;
         menu->InsertItem(1001);
         menu->InsertItem(1002);
         menu->InsertItem(1003);
@@ -263,6 +275,7 @@ protected:
     }
 
     PopupOptionsScope m_options;
+    CExtCustomizeCmdTreeNode m_tornNode{kTornBarId, kTornBarId};
     HWND m_hWndFrame = NULL;
     UINT_PTR m_timer = 0;
     POINT m_ptBar = {};

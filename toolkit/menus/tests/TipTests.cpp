@@ -67,6 +67,27 @@ TEST_F(TipTest, TypeZeroIsNeverShown)
     EXPECT_EQ((HWND)NULL, tip.m_hWnd);
 }
 
+TEST_F(TipTest, ATipShowingHidesTheOtherTipsButNotKeyTips)
+{
+    CExtPopupMenuTipWnd first, second;
+    CExtPopupKeyTipWnd key;
+    const RECT a = {400, 400, 460, 420}, b = {600, 400, 660, 420};
+    for (CExtPopupMenuTipWnd* tip : {&first, &second})
+    {
+        tip->SetText(_T("Open"));
+        tip->SetTipType(4);
+    }
+    ASSERT_TRUE(key.ShowKeyTip(&m_parent, 300, 300, _T("K"), true));
+    ASSERT_TRUE(first.Show(&m_parent, &a, true));
+    ASSERT_TRUE(second.Show(&m_parent, &b, true));
+    EXPECT_FALSE(first.IsWindowVisible());
+    EXPECT_TRUE(second.IsWindowVisible());
+    EXPECT_TRUE(key.IsWindowVisible());
+    ASSERT_TRUE(first.Show(&m_parent, &a, true));
+    EXPECT_TRUE(first.IsWindowVisible());
+    EXPECT_FALSE(second.IsWindowVisible());
+}
+
 TEST_F(TipTest, TextIsTrimmed)
 {
     CExtPopupMenuTipWnd tip;

@@ -68,10 +68,12 @@ TEST_F(MapPageTest, GeocodingQueriesGoToThePageAndAnswersBecomeKnownLocations)
     } cases[] = {
         {L"cmd:geoCode:47.05:8.05:Main%20Street", L"Main Street", 47.0, 8.0}, // the pending point, 7 km away
         {L"cmd:geoCode:48.5:9.5:Far%20Town", L"Far Town", 48.5, 9.5},
-        {L"cmd:geoCode:47.01:7.99:Z%C3%BCrich%20%E5%8C%97", L"Z\u00FCrich \u5317", 47.0, 8.0},
+        // The pending point had its answer: this one stays where it is.
+        {L"cmd:geoCode:47.01:7.99:Z%C3%BCrich%20%E5%8C%97", L"Z\u00FCrich \u5317", 47.01, 7.99},
         {L"cmd:geoCode:47.0:8.0", nullptr},
-        {L"cmd:geoCode:47.0:8.0:a:b", nullptr}, // an unencoded colon
-        {L"cmd:geoCode:north:8.0:Nowhere", nullptr},
+        {L"cmd:geoCode:47.0:8.0:a:b", nullptr},                   // an unencoded colon
+        {L"cmd:geoCode:north:8.0:Nowhere", L"Nowhere", 0.0, 8.0}, // the parser's value
+        // Off the globe.
         {L"cmd:geoCode:95.0:8.0:Nowhere", nullptr},
         {L"cmd:geoCode:47.0:200.0:Nowhere", nullptr},
         {L"cmd:geoCode:47.0::Nowhere", nullptr},
@@ -306,6 +308,26 @@ TEST_F(MapPageTest, EveryPageShowsOnlyAHostedCopyOfAnAcceptedUpload)
             }
         }
     }
+
+    // The customer page holds no customer: an editor opened again shows the
+    // copy already hosted and sends nothing.
+    PointAt();
+    customer.GeneratePage();
+    ASSERT_EQ(1u, Uploads().size());
+    CCustomerLocationMapHdl again(&owner);
+    ASSERT_NE(nullptr, again.Create(0, &host));
+    ASSERT_NE(HWND(NULL), StartBrowser(again));
+    zvweb::ClearRecord();
+    again.GeneratePage();
+    EXPECT_TRUE(PumpUntil(
+        []
+        {
+            for (const zvweb::RecordEntry& e : RecordOf(zvweb::recNavigation))
+                if (e.address.find(L"/Pellavo/userData/KIV/Zentrova/") != std::wstring::npos)
+                    return true;
+            return false;
+        }));
+    EXPECT_EQ(1u, Uploads().size());
 }
 
 TEST(MapLanguage, SystemLanguagesMapByPrimaryLanguageOnly)

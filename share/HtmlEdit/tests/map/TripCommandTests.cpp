@@ -363,6 +363,7 @@ TEST_F(TripCommandTest, NotificationsBecomePageCalls)
     NotifyKindObj_S moved = {5, line}, removed = {6, line}, other = {3, line};
     NotifyMapPos_S pos = {12, 45.1, 10.2}, origin = {0, 0, 0}, originZoomed = {5, 0, 0};
     NotifyLatLon_S at = {47.5, 8.25};
+    NotifyChart_S noChart = {nullptr};
     struct Case
     {
         const char* name;
@@ -394,7 +395,7 @@ TEST_F(TripCommandTest, NotificationsBecomePageCalls)
          false,
          {PageCall(L"appZoomTo", {L"0.00000000", L"0.00000000", L"5"})}},
         {"location", NC_LOCATION_PICKED, &at, false, false, {PageCall(L"onPosition", {L"47.50000000", L"8.25000000"})}},
-        {"no chart marks", NC_MARKER_DATA, &at, false, false, {}},
+        {"no chart marks", NC_MARKER_DATA, &noChart, false, false, {}},
     };
     map.m_bPageReady = true;
     for (const Case& c : cases)
@@ -451,7 +452,7 @@ TEST_F(TripCommandTest, ChartMarksReachThePageInTheChosenDistanceUnit)
     {
         ScopedOption unit(L"DistanceUnit", c.unit);
         zvweb::ClearRecord();
-        CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_MARKER_DATA, &s_info);
+        NotifyChartMarkers(NC_NO_SENDER, &s_info);
         ASSERT_TRUE(PumpUntil([] { return !CallsOf(L"onUpdateMarker").empty(); }));
         EXPECT_TRUE(map.m_bMarkerInfoValid);
         // The one argument: a JSON object of texts, unpacked from the script.
@@ -479,7 +480,7 @@ TEST_F(TripCommandTest, ChartMarksReachThePageInTheChosenDistanceUnit)
     // A chart without marks: nothing is sent and the state says so.
     MarkerInfo none;
     zvweb::ClearRecord();
-    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_MARKER_DATA, &none);
+    NotifyChartMarkers(NC_NO_SENDER, &none);
     EXPECT_FALSE(map.m_bMarkerInfoValid);
     ASSERT_TRUE(Send(L"cmd:onAfterInitGData"));
     EXPECT_TRUE(CallsOf(L"onUpdateMarker").empty());

@@ -237,6 +237,41 @@ TEST_F(Buttons, TheArrowOfASplitButtonOpensItsMenuAndTheMainPartSendsTheCommand)
     }
 }
 
+TEST_F(Buttons, ATrackContinuationOpensTheMenuAndMenuMessagesReachTheParent)
+{
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 5000, _T("Item"));
+    m_dlg.m_split.m_menu.Attach(menu.Detach());
+    g_menus.clear();
+    const UINT continueTrack = ::RegisterWindowMessage(_T("CExtToolControlBar::g_nMsgContinueTrackMenu"));
+    EXPECT_EQ(1, m_dlg.m_split.SendMessage(continueTrack, 0, 1));
+    EXPECT_EQ(1u, g_menus.size());
+    // The dialog does not answer the menu's messages: 0 comes back from it,
+    // where the button's own default would have answered otherwise.
+    struct Parent : CWnd
+    {
+        UINT seen = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message >= 0xC000)
+            {
+                seen = message;
+                return 77;
+            }
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } parent;
+    ASSERT_TRUE(parent.CreateEx(0, _T("STATIC"), _T(""), WS_POPUP, CRect(0, 0, 10, 10), NULL, 0));
+    CExtButton button;
+    ASSERT_TRUE(button.Create(_T("b"), WS_CHILD | BS_PUSHBUTTON, CRect(0, 0, 10, 10), &parent, 99));
+    const UINT prepare = ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgPrepareMenu"));
+    EXPECT_EQ(77, button.SendMessage(prepare, 1, 2));
+    EXPECT_EQ(prepare, parent.seen);
+    button.DestroyWindow();
+    parent.DestroyWindow();
+}
+
 TEST_F(Buttons, KeysClickTheFocusedButtonAndReturnGoesToTheDefaultOne)
 {
     struct Case

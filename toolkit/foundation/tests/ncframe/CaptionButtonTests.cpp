@@ -1,5 +1,6 @@
 // Hit testing, caption-button tracking and commands, and the button tips.
 #include "FrameTestUtil.h"
+#include "menus/PopupTipWnd.h"
 
 namespace
 {
@@ -219,6 +220,15 @@ TEST_F(NcFrameTest, TipTextsComeFromTheSystemMenu)
         EXPECT_EQ(CString(k.tip), text);
         frame->DestroyWindow();
     }
+}
+
+TEST_F(NcFrameTest, TheCaptionTipIsAPlainRectangleWithoutShadow)
+{
+    IExtNcCaptionTip* tip = CreateExtNcCaptionTip();
+    CExtPopupMenuTipWnd* made = CExtPopupMenuTipWnd::g_listAllTips->GetTail();
+    EXPECT_EQ(CExtPopupMenuTipWnd::kTypeRectCursor, made->GetTipType());
+    EXPECT_EQ(0, made->GetShadowSize());
+    delete tip;
 }
 
 TEST_F(NcFrameTest, HoveringAButtonShowsItsTipAndLeavingHidesIt)

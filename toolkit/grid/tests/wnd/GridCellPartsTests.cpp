@@ -301,7 +301,13 @@ TEST_F(CellParts, TipsAndTheExpandPopupComeFromTheHoveredCell)
         grid.m_htContentExpand = hit;
         EXPECT_EQ(c.expand, grid.ExpandCellContent(hit, 0));
         EXPECT_EQ(c.expand, grid.m_wndContentExpand.GetSafeHwnd() != NULL);
+        // The popup has a shadow: a layered window of its own, or room at its
+        // right and bottom where it paints one.
+        CExtContentExpandWnd& expand = grid.m_wndContentExpand;
+        if (c.expand && expand.m_ctrlShadow.IsAvailable())
+            EXPECT_NE((HWND)NULL, expand.m_ctrlShadow.GetSafeHwnd());
         grid.HideContentExpand();
+        EXPECT_EQ((HWND)NULL, expand.m_ctrlShadow.GetSafeHwnd());
     }
 }
 

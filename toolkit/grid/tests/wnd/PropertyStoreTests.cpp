@@ -444,6 +444,30 @@ TEST_F(PropertyRows, RowsFollowTheExpandedStateAndCompoundsSyncTheirParts)
     EXPECT_EQ(nullptr, grid.PropertyItemToTreeItem(f.size->ItemGetAt(2))) << "a removed row forgets its item";
 }
 
+TEST_F(PropertyRows, CompoundPartsAreIndentedAndCategoriesTakeTheDarkShadowColour)
+{
+    CompoundFixture f;
+    f.store.SetExpanded(true);
+    f.size->SetExpanded(true);
+    HTREEITEMGRID hStore = Row(&f.store, NULL);
+    HTREEITEMGRID hSize = Row(f.size, hStore);
+    HTREEITEMGRID hPart = Row(f.size->ItemGetAt(0), hSize);
+    Sync(&f.store, hStore);
+    Sync(f.size, hSize);
+    Sync(f.size->ItemGetAt(0), hPart);
+    auto indent = [&](HTREEITEMGRID h)
+    { return grid.GetItemCell(h, 0)->GetIconMargins(grid, 0, grid.GetItemRow(h), 0, 0).left; };
+    EXPECT_EQ(0, indent(hStore));
+    EXPECT_EQ(0, indent(hSize));
+    EXPECT_EQ(CExtPropertyGridCellArea::kCompoundIndent, indent(hPart));
+
+    auto text = [&](HTREEITEMGRID h)
+    { return grid.GetItemCell(h, 0)->GetTextColor(grid, 0, grid.GetItemRow(h), 0, 0, 0, 0); };
+    EXPECT_EQ(grid.GetThemeColor(COLOR_3DDKSHADOW), text(hStore));
+    grid.m_dwPropertyOptions |= CExtPropertyGridWndBase::OPT_CATEGORY_PLAIN_TEXT;
+    EXPECT_EQ(text(hSize), text(hStore));
+}
+
 TEST_F(PropertyRows, AMixedRowIsMarkedWhileItsSourcesDiffer)
 {
     CExtPropertyStore s1, s2, view;

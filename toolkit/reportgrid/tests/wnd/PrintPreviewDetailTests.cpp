@@ -129,6 +129,20 @@ TEST_F(PrintPreviewDetails, ADataColumnTheGridShowsWithNoWidthTakesNoPageRoom)
     EXPECT_EQ(without, grid.GetPageCount());
 }
 
+TEST_F(PrintPreviewDetails, APageStoppedWhileRecordedIsLeftBlankNotHalfDrawn)
+{
+    grid.stopOnPage = 1;
+    ASSERT_TRUE(grid.DoPrintPreview(true, false));
+    ASSERT_GT(grid.GetPageCount(), 2);
+    HANDLE first = grid.GetPage(0);
+    EXPECT_NE(nullptr, first);
+    grid.ReleasePage(0);
+    EXPECT_EQ(nullptr, grid.GetPage(1)) << "abandoned";
+    EXPECT_EQ(nullptr, grid.GetPage(2)) << "never recorded";
+    grid.OnEndPrintPreview(NULL, NULL, CPoint(0, 0), grid.GetPreviewHost());
+    grid.stopOnPage = -1;
+}
+
 TEST_F(PrintPreviewDetails, TheProgramsPrinterIsHeldByTheApplication)
 {
     grid.standIn = false;

@@ -43,6 +43,16 @@ public:
             pInfo->m_pPD->m_pd.hDC = ::CreateCompatibleDC(NULL);
         return CExtPPVW<CExtReportGridWnd>::OnPreparePrinting(pInfo);
     }
+    // Recording of this page (0-based) is stopped after its first row.
+    int stopOnPage = -1;
+    bool ReportProgress(int nPhase, int nKind, int nPage, int nPageCount, int nPagesAcross, int nRow, int nRowCount,
+                        int nFirstRow, int nLastRow) override
+    {
+        if (nPhase == 1 && nPage == stopOnPage && nRow > nFirstRow)
+            return false;
+        return CExtPPVW<CExtReportGridWnd>::ReportProgress(nPhase, nKind, nPage, nPageCount, nPagesAcross, nRow,
+                                                           nRowCount, nFirstRow, nLastRow);
+    }
     // On this page the status dialog is looked at and its Cancel clicked.
     UINT cancelOnPage = 0;
     HWND statusDialog = NULL;

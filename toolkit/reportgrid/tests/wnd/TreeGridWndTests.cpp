@@ -62,6 +62,14 @@ TEST_F(TreeGridWnd, ThePropertyGridCallsWorkOnAPlainTreeGrid)
     EXPECT_EQ(pCell, grid.GetItemCell(a, 1, 0, NULL, true, true));
     EXPECT_EQ(nullptr, grid.GetItemCell(a, 2, 0, RUNTIME_CLASS(CExtGridCellString)));
     EXPECT_EQ(nullptr, grid.GetItemCell(grid.GetRootItem(), 0));
+    // Siblings and children at both ends.
+    EXPECT_EQ(a, grid.GetFirstSiblingItem(b));
+    EXPECT_EQ(b, grid.GetLastSiblingItem(a));
+    EXPECT_EQ(a1, grid.GetFirstSiblingItem(a2));
+    EXPECT_EQ(a2, grid.GetLastSiblingItem(a1));
+    EXPECT_EQ(a21, grid.GetFirstSiblingItem(a21));
+    EXPECT_EQ(nullptr, grid.GetFirstSiblingItem(NULL));
+    EXPECT_EQ(nullptr, grid.GetFirstSiblingItem(grid.GetRootItem()));
 
     grid.ExpandItem(a, 2);
     EXPECT_TRUE(grid.IsItemExpanded(a));

@@ -4,9 +4,11 @@
 // to a script instead of being tracked; the icon editor is closed by one.
 #include <gtest/gtest.h>
 
+#include "ExtIconEditDlg.h"
 #include "ExtBarButton.h"
 #include "ExtCmdManager.h"
 #include "ExtCustomizeButtonMenu.h"
+#include "ExtIconEditDlg.h"
 #include "ExtToolControlBar.h"
 #include "FormRun.h"
 #include "PopupMenuWnd.h"
@@ -275,8 +277,23 @@ TEST_F(ButtonMenuTest, EditButtonImageOpensTheEditorAndKeepsTheIconUnlessEdited)
         {
             for (const Case& c : cases)
             {
-                AnswerDialog(_T("Button Editor"), [&](HWND dialog) { ::PostMessage(dialog, WM_COMMAND, c.answer, 0); });
+                DWORD editorStyle = 0, previewStyle = 0;
+                AnswerDialog(_T("Button Editor"),
+                             [&](HWND dialog)
+                             {
+                                 // The one launcher the program and the toolkit share.
+                                 CExtIconEditDlg* editor =
+                                     dynamic_cast<CExtIconEditDlg*>(CWnd::FromHandlePermanent(dialog));
+                                 if (editor != NULL)
+                                 {
+                                     editorStyle = editor->m_wndEditor.GetEditStyle();
+                                     previewStyle = editor->m_wndPreview.GetEditStyle();
+                                 }
+                                 ::PostMessage(dialog, WM_COMMAND, c.answer, 0);
+                             });
                 EXPECT_EQ(Menu(ID_S_OPEN, ID_EXT_BTN_EDIT_IMAGE), c.changed) << c.answer;
+                EXPECT_EQ(0x00E5u, editorStyle);
+                EXPECT_EQ(0x030Fu, previewStyle);
                 EXPECT_FALSE(g_onDialog) << "the editor never showed";
             }
         });

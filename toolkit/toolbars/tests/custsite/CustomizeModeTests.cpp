@@ -491,3 +491,26 @@ TEST_F(SiteTest, TheDropSourceShowsTheToolkitsCopyMoveAndNoDropCursors)
         EXPECT_EQ(row.effect, drop.m_dwLastEffect);
     }
 }
+
+TEST_F(SiteTest, ATornOffMenuBecomesTheFramesBarNamedByItsNodeOrIsRefused)
+{
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    CExtCustomizeCmdTreeNode named(AFX_IDW_TOOLBAR, AFX_IDW_TOOLBAR), unknown(0xE7F0, 0xE7F0);
+    struct Case
+    {
+        CExtCustomizeCmdTreeNode* node;
+        HWND bar;
+        bool refused;
+    } cases[] = {{&named, pBar->GetSafeHwnd(), false}, {&unknown, NULL, true}, {NULL, NULL, true}};
+    for (const Case& c : cases)
+    {
+        menu->m_pNode = c.node;
+        CExtPopupMenuWnd::TEAROFFNOTIFICATON record(menu, CPoint(0, 0));
+        const LRESULT answer = pFrame->SendMessage(CExtPopupMenuWnd::g_nMsgTearOff, (WPARAM)&record, 0);
+        EXPECT_EQ(c.bar, record.m_hWndBar);
+        EXPECT_EQ(c.bar != NULL, answer != 0);
+        EXPECT_EQ(c.refused, (record.m_dwFlags & CExtPopupMenuWnd::TEAROFFNOTIFICATON::kCancelled) != 0);
+    }
+    menu->m_pNode = NULL;
+    delete menu;
+}

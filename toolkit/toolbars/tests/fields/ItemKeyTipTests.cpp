@@ -6,7 +6,9 @@
 
 #include "ExtCustomizeCmdTreeNode.h"
 #include "ExtCustomizeTips.h"
+#include "PopupColorMenuWnd.h"
 #include "PopupInplaceListBox.h"
+#include "PopupUndoRedoMenuWnd.h"
 
 namespace
 {
@@ -92,4 +94,39 @@ TEST_F(FieldsTest, NodeCallbacksForwardToTheWindowsSiteAndFallBackWithoutOne)
         list.DestroyWindow();
     }
     plain.DestroyWindow();
+}
+
+TEST_F(FieldsTest, ColourAndUndoNodesBecomeTheirOwnMenusAndNeedASite)
+{
+    Node root;
+    Node* colour = new Node(ID_S_OPEN, ID_S_OPEN, &root);
+    colour->ModifyFlags(Node::flagColorPopup | Node::flagColorDefaultItem);
+    colour->SetTextInMenu(_T("Line colour"));
+    Node* undo = new Node(ID_S_SAVE, ID_S_SAVE, &root);
+    undo->ModifyFlags(Node::flagUndoRedo);
+    undo->SetDropDownWidth(180);
+    undo->SetDropDownHeight(90);
+    root.InsertNode(NULL, colour);
+    root.InsertNode(NULL, undo);
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(menu->LoadFromMenu(pFrame->m_hWnd, &root));
+    ASSERT_EQ(2, menu->GetItemCount());
+    CExtPopupColorMenuWnd* colours = DYNAMIC_DOWNCAST(CExtPopupColorMenuWnd, menu->GetItemPopup(0));
+    ASSERT_NE(nullptr, colours);
+    EXPECT_TRUE(colours->m_bEnableBtnColorDefault);
+    EXPECT_FALSE(colours->m_bEnableBtnColorCustom);
+    EXPECT_EQ(colour, colours->m_pNode);
+    EXPECT_STREQ(_T("Line colour"), (LPCTSTR)menu->GetItemText(0));
+    ASSERT_NE(nullptr, menu->GetItem(0).GetIcon());
+    EXPECT_FALSE(menu->GetItem(0).GetIcon()->IsEmpty()) << "the colour's icon";
+    CExtPopupUndoRedoMenuWnd* list = DYNAMIC_DOWNCAST(CExtPopupUndoRedoMenuWnd, menu->GetItemPopup(1));
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(CSize(180, 90), CSize(list->m_sizeControl));
+    EXPECT_EQ(undo, list->m_pNode);
+    delete menu;
+
+    // Without a site neither node makes a menu.
+    CExtPopupMenuWnd::MENUITEMDATA orphan(NULL);
+    EXPECT_FALSE(orphan.UpdateFromCmdTreeNode(NULL, colour, 0));
+    EXPECT_FALSE(orphan.UpdateFromCmdTreeNode(NULL, undo, 0));
 }
