@@ -96,11 +96,11 @@ void CModeLogPage::DoDataExchange(CDataExchange* pDX)
 {
     CExtResizableDialog::DoDataExchange(pDX);
     BindIfPresent(this, pDX, IDC_CFG_LOG_GROUP, m_group);
-    for (int i = 0; i < _countof(kPageChecks); ++i)
+    for (int i = 0; i < (int)_countof(kPageChecks); ++i)
         BindIfPresent(this, pDX, kPageChecks[i], m_checks[i]);
-    for (int i = 0; i < _countof(kPageEdits); ++i)
+    for (int i = 0; i < (int)_countof(kPageEdits); ++i)
         BindIfPresent(this, pDX, kPageEdits[i], m_edits[i]);
-    for (int i = 0; i < _countof(kPageLabels); ++i)
+    for (int i = 0; i < (int)_countof(kPageLabels); ++i)
         BindIfPresent(this, pDX, kPageLabels[i], m_labels[i]);
     BindIfPresent(this, pDX, IDC_CFG_LOW_SLIDER, m_sldLow);
     BindIfPresent(this, pDX, IDC_CFG_HIGH_SLIDER, m_sldHigh);
@@ -403,7 +403,7 @@ void CModelConfigDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_CFG_MEMORY_TEXT, m_labels[1]);
     DDX_Control(pDX, IDC_CFG_FULL_LABEL, m_labels[2]);
     const UINT buttons[] = {IDOK, IDCANCEL, IDC_CFG_SET_PASSWORD, IDC_CFG_RESET, IDC_CFG_MODEL_AGPS};
-    for (int i = 0; i < _countof(buttons); ++i)
+    for (int i = 0; i < (int)_countof(buttons); ++i)
         DDX_Control(pDX, buttons[i], m_buttons[i]);
     DDX_Control(pDX, IDC_CFG_MEMORY_BAR, m_memoryBar);
 }

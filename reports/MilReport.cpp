@@ -50,13 +50,6 @@ const wchar_t* PurposeName(int purpose)
     return purpose >= 0 && purpose < 7 ? names[purpose] : L"Private";
 }
 
-CString FieldText(CSportTrack* trip, LPCWSTR name)
-{
-    CString text;
-    text.Format(L"%f", SportParseDouble(trip->GetField(name)));
-    return text;
-}
-
 bool PathTaken(const CString& path)
 {
     return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;

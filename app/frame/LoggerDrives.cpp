@@ -22,7 +22,7 @@ LoggerDriveLister_F g_pfnListLoggerDrives = &ListRemovableDrives;
 
 unsigned LoggerModelFlag(const CString& model)
 {
-    for (int i = 0; i < _countof(kModels); ++i)
+    for (int i = 0; i < (int)_countof(kModels); ++i)
     {
         if (model == kModels[i])
             return 1u << i;

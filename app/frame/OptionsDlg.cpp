@@ -209,7 +209,7 @@ void COptionsDlg::FillLanguages()
     if (language == 0)
         language = DeriveOptionsLanguage(::GetUserDefaultUILanguage());
     int selected = 0;
-    for (int i = 0; i < _countof(kLanguages); ++i)
+    for (int i = 0; i < (int)_countof(kLanguages); ++i)
     {
         m_cmbLanguage.InsertString(i, kLanguages[i].text);
         m_cmbLanguage.SetItemData(i, kLanguages[i].id);

@@ -256,7 +256,9 @@ TEST(VisitLink, OnlyTheExactEditButtonAddressIsTaken)
         int id = -1;
         EXPECT_EQ(c.taken, ParseVisitLink(c.address, id)) << c.address;
         if (c.taken)
+        {
             EXPECT_EQ(c.id, id) << c.address;
+        }
     }
 }
 

@@ -82,7 +82,9 @@ TEST_F(TripCommands, RemovingATripAsksDetachesItsExpensesAndSelectsTheNeighbour)
     ASSERT_EQ(1, events.Count(NC_TRACKS_CHANGED));
     for (const auto& e : events.events)
         if (e.code == NC_TRACKS_CHANGED)
+        {
             EXPECT_EQ(2, e.kind);
+        }
 
     // What the store holds: the trip gone, no trip owns the expense.
     m_host.DestroyWindow();

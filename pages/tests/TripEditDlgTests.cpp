@@ -64,11 +64,15 @@ TEST_F(TripEditDlg, OkKeepsTheEditCancelRestoresAndADroppedTripIsDeleted)
         EXPECT_FALSE(switched);
         EXPECT_FALSE(Exists(folder + L"_Copy")) << c.action;
         if (c.action != kDropped)
+        {
             EXPECT_EQ(c.markerKept, Exists(marker)) << c.action;
+        }
         EXPECT_EQ(c.action == kDropped ? tripsBefore - 1 : tripsBefore, m_first->GetTrackCount()) << c.action;
         ASSERT_EQ(1, events.Count(NC_TRACKS_CHANGED)) << c.action;
         for (const auto& e : events.events)
             if (e.code == NC_TRACKS_CHANGED)
+            {
                 EXPECT_EQ(c.kind, e.kind) << c.action;
+            }
     }
 }

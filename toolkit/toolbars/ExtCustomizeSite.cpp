@@ -376,7 +376,7 @@ bool Site::OnSiteMessage(LRESULT& lResult, UINT nMessage, WPARAM wParam)
         CExtPopupMenuWnd::TEAROFFNOTIFICATON& record = *(CExtPopupMenuWnd::TEAROFFNOTIFICATON*)wParam;
         if (record.m_nPhase == CExtPopupMenuWnd::TEAROFFNOTIFICATON::kPhaseQuery && record.m_hWndBar == NULL &&
             (record.m_dwFlags & CExtPopupMenuWnd::TEAROFFNOTIFICATON::kCancelled) == 0)
-            AnswerTearOff(m_hWndTopLevelParent, record);
+            AnswerTearOff(m_pWndFrame != NULL ? m_pWndFrame->GetSafeHwnd() : m_hWndTopLevelParent, record);
         lResult = record.m_hWndBar != NULL;
         return true;
     }

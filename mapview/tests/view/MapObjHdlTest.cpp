@@ -65,7 +65,9 @@ TEST_F(MapViewTest, HitSquareEdgesOfAWayPoint)
         const double d = hdl.Distance(*m_view, square, c.centre);
         EXPECT_EQ(d >= 0, c.inside) << c.centre.x - w.x << "," << c.centre.y - w.y;
         if (c.inside)
+        {
             EXPECT_DOUBLE_EQ(d, PixelDistance(w, c.centre));
+        }
     }
 }
 

@@ -482,7 +482,9 @@ TEST_F(TearOffTest, AQuitOrALostCaptureEndsTheDragUnhookedWithTheQuitKept)
         EXPECT_FALSE(watch.trackerLeft) << row.name;
         EXPECT_EQ(row.quit, watch.quitQueued) << row.name << ": the program's loop still gets the quit";
         if (row.quit)
+        {
             EXPECT_EQ(7u, watch.quitCode) << "with its exit code";
+        }
         // The drag stopped where the bar was: the later move did not carry it.
         CExtToolControlBar* bar = BarOf(seen.bar);
         ASSERT_NE(nullptr, bar) << row.name;

@@ -35,13 +35,6 @@ public:
     std::vector<Answer> answers;
 };
 
-std::string Hex8(double v)
-{
-    char buf[64];
-    snprintf(buf, sizeof(buf), "%.8f", v);
-    return buf;
-}
-
 CString Fmt(const wchar_t* format, double v)
 {
     CString s;
