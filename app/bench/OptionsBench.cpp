@@ -24,7 +24,7 @@ double NowUs()
 
 int main(int argc, char** argv)
 {
-    int calls = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 2000;
+    int calls = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 200;
     long long check = 0;
     double t0 = NowUs();
     for (int i = 0; i < calls; ++i)

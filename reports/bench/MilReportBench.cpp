@@ -208,9 +208,15 @@ int main()
         dm->SaveAll();
         for (bool narrow : {false, true})
         {
+            // The best of three: the first read also brings the file into the cache.
             size_t plainTrips = 0, plainValues = 0;
-            double plain =
-                ReadRowsPlain(CProjectMgr::g_PrjMgr()->m_pProject->GetDB()->GetPath(), narrow, plainTrips, plainValues);
+            double plain = 0;
+            for (int run = 0; run < 3; ++run)
+            {
+                double ms = ReadRowsPlain(CProjectMgr::g_PrjMgr()->m_pProject->GetDB()->GetPath(), narrow, plainTrips,
+                                          plainValues);
+                plain = run == 0 || ms < plain ? ms : plain;
+            }
             std::printf("%d trips: reading their report rows (%s) with plain SQLite %.0f ms (%d trips, %d values); "
                         "SetFilter x%.1f, refill x%.1f of it (goal: within x3)\n",
                         count, narrow ? "the report's fields" : "all values", plain, (int)plainTrips, (int)plainValues,
