@@ -70,6 +70,12 @@ def read_xwd(data):
     if f[2] != 2 or bpp not in (24, 32) or (rmask, gmask, bmask) != (0xff0000, 0xff00, 0xff):
         raise ValueError('only 24-bit RGB ZPixmap captures are read, not %r' % (f[:20],))
     off = hsize + ncolors * 12
+    # A DirectColor screen (Wine installs one) maps each channel through the
+    # colour map.
+    tables = [bytes(range(256))] * 3
+    if f[13] == 5 and ncolors == 256:
+        entries = [struct.unpack('>IHHHBB', data[hsize + i * 12:hsize + i * 12 + 12]) for i in range(256)]
+        tables = [bytes(e[c] >> 8 for e in entries) for c in (1, 2, 3)]
     rows = []
     for y in range(height):
         line = data[off + y * bpl:off + y * bpl + width * step]
@@ -80,6 +86,9 @@ def read_xwd(data):
         rgb[0::3] = line[first + (2 if little else 0)::step]
         rgb[1::3] = line[first + 1::step]
         rgb[2::3] = line[first + (0 if little else 2)::step]
+        rgb[0::3] = bytes(rgb[0::3]).translate(tables[0])
+        rgb[1::3] = bytes(rgb[1::3]).translate(tables[1])
+        rgb[2::3] = bytes(rgb[2::3]).translate(tables[2])
         rows.append(bytes(rgb))
     return width, height, rows
 
