@@ -11,10 +11,12 @@ title) and NAME-INDEX.bmp (the pixels Wine's screen device context holds for
 each window), then waits; this script captures the X screen with xwd and
 judges every window where no window in front covers it:
   - the X screen matches the program's pixels (a few pixels may differ:
-    a caret, a blinking cursor);
+    a caret, a blinking cursor), where Wine's screen device context gives
+    them (it shows some windows as one flat colour);
   - the X screen is not one flat colour (a black or unpainted window);
-  - the program's pixels hold no solid black block (a label or group box
-    whose background was never painted).
+  - neither the screen nor the program's pixels hold a solid black block
+    (a label or group box whose background was never painted, a part of a
+    window that never reached the screen).
 With "wm" a window manager (openbox) runs on the display meanwhile.
 Failing windows are written as NAME-INDEX-x.png and NAME-INDEX-w.png.
 """
@@ -167,6 +169,31 @@ def compare(xrows, wrows, rect, spans):
     return judged, differ, flat
 
 
+def flat_share(rows):
+    """Share of the most common colour, on every fourth row and column."""
+    counts, n = {}, 0
+    for line in rows[::4]:
+        for i in range(0, len(line), 12):
+            counts[line[i:i + 3]] = counts.get(line[i:i + 3], 0) + 1
+            n += 1
+    return max(counts.values()) / n if n else 0
+
+
+def screen_crop(xrows, rect, spans):
+    """The window's rectangle of the X screen, white where another window is
+    in front or the screen ends (those pixels are judged with their own
+    window)."""
+    left, top, right, _ = rect
+    width = right - left
+    crop = []
+    for y, ranges in enumerate(spans):
+        line = bytearray(b'\xff' * (width * 3))
+        for a, b in ranges:
+            line[a * 3:b * 3] = xrows[top + y][(left + a) * 3:(left + b) * 3]
+        crop.append(bytes(line))
+    return crop
+
+
 def black_block(wrows):
     """The top-left corner of a solid black block in the window's own pixels."""
     height, width = len(wrows), len(wrows[0]) // 3
@@ -212,19 +239,23 @@ def judge(out, name):
         if width < MIN_SIDE or height < MIN_SIDE:
             continue
         judged, differ, flat = compare(xrows, wrows, rect, spans)
+        xcrop = screen_crop(xrows, rect, spans)
         problems = []
-        if judged and differ > judged * DIFFERENT_SHARE:
+        # Wine's screen device context shows some windows as one colour
+        # (black) whatever they painted: then only the screen is judged.
+        readable = flat_share(wrows) < 1.0
+        if readable and judged and differ > judged * DIFFERENT_SHARE:
             problems.append('%d of %d pixels on the X screen differ from what it painted' % (differ, judged))
         if judged and flat > FLAT_SHARE:
             problems.append('the X screen shows it %d%% one colour' % round(flat * 100))
-        block = black_block(wrows)
-        if block:
-            problems.append('it painted a solid black block at %d,%d' % block)
+        for rows, where in ((xcrop, 'the X screen shows'), (wrows if readable else None, 'it painted')):
+            block = black_block(rows) if rows else None
+            if block:
+                problems.append('%s a solid black block at %d,%d' % ((where,) + block))
         if problems:
             failures.append(what + ': ' + '; '.join(problems))
             write_png(base + '-w.png', wrows)
-            write_png(base + '-x.png', [xrows[y][max(rect[0], 0) * 3:min(rect[2], sw) * 3]
-                                        for y in range(max(rect[1], 0), min(rect[3], sh))])
+            write_png(base + '-x.png', xcrop)
         else:
             print('ok   %s' % what)
     return failures
