@@ -67,8 +67,7 @@ def read_xwd(data):
     f = struct.unpack('>25I', data[:100])
     width, height, byte_order, bpp, bpl = f[4], f[5], f[7], f[11], f[12]
     rmask, gmask, bmask, ncolors = f[14], f[15], f[16], f[19]
-    # Xvfb stores 4 bytes a pixel even where the header says 24 bits.
-    step = 4 if bpl >= width * 4 else 3
+    step = bpp // 8
     if f[2] != 2 or bpp not in (24, 32) or (rmask, gmask, bmask) != (0xff0000, 0xff00, 0xff):
         raise ValueError('only 24-bit RGB ZPixmap captures are read, not %r' % (f[:20],))
     off = hsize + ncolors * 12
