@@ -20,6 +20,19 @@ zv_slots_stop() {
   return 0
 }
 
+# The test programs tools/test-unmanaged.txt lists keep their windows
+# unmanaged in every slot (the registry file is written before its server starts).
+zv_slots_unmanage() {
+  local root="$1" name exe list="$ZV_ROOT/tools/test-unmanaged.txt"
+  shift
+  for name in "$@"; do
+    while read -r exe; do
+      case "$exe" in ''|'#'*) continue ;; esac
+      printf '\n[Software\\\\Wine\\\\AppDefaults\\\\%s\\\\X11 Driver] 1700000000\n"Managed"="N"\n' "$exe"
+    done <"$list" >>"$root/$name/user.reg"
+  done
+}
+
 # zv_slots_start DIR NAME...: a fresh slot for every name, under DIR.
 zv_slots_start() {
   local root="$1" name n=150 pids="" xpids=""
@@ -39,6 +52,7 @@ zv_slots_start() {
   done
   ZV_SLOT_XVFB_PIDS="$xpids"
   wait $pids
+  zv_slots_unmanage "$root" "$@"
   # Each prefix gets its own server, kept running for the whole run, and
   # Wine's services started with no pipes attached (CTest would wait for them).
   pids=""

@@ -180,6 +180,8 @@ BEGIN_MESSAGE_MAP(CCefWebBrowserV2, CWnd)
     ON_WM_TIMER()
     ON_WM_SIZE()
     ON_WM_DESTROY()
+    ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
     ON_MESSAGE(kMsgBrowserCreated, OnBrowserCreated)
     ON_MESSAGE(kMsgPageCommand, OnPageCommand)
 END_MESSAGE_MAP()
@@ -289,6 +291,21 @@ void CCefWebBrowserV2::OnSize(UINT nType, int cx, int cy)
     HWND hWndBrowser = m_clientHandler->GetBrowserHwnd();
     if (hWndBrowser != NULL)
         FitBrowser(hWndBrowser);
+}
+
+// Until the engine's window covers it (and wherever it does not), the host
+// shows an empty page rather than what was on the screen before.
+BOOL CCefWebBrowserV2::OnEraseBkgnd(CDC* pDC)
+{
+    CRect client;
+    GetClientRect(&client);
+    ::FillRect(pDC->GetSafeHdc(), &client, ::GetSysColorBrush(COLOR_WINDOW));
+    return TRUE;
+}
+
+void CCefWebBrowserV2::OnPaint()
+{
+    CPaintDC dc(this);
 }
 
 void CCefWebBrowserV2::OnDestroy()

@@ -115,6 +115,8 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnPaint();
     afx_msg LRESULT OnBrowserCreated(WPARAM, LPARAM);
     afx_msg LRESULT OnPageCommand(WPARAM, LPARAM);
     void FitBrowser(HWND hWndBrowser);

@@ -210,7 +210,10 @@ void PaintBackground(CWnd* wnd, CDC& dc, COLORREF background)
     bool painted = false;
     if (pm->IsInheritedBackgroundEnabled(wnd) && background == COLORREF(-1))
     {
-        CExtPaintManager::ExcludeChildAreas(dc.GetSafeHdc(), wnd->m_hWnd);
+        // Labels, group boxes and check boxes draw on the background without
+        // filling it: it must be painted beneath them too.
+        CExtPaintManager::ExcludeChildAreas(dc.GetSafeHdc(), wnd->m_hWnd,
+                                            &CExtPaintManager::ExcludeChildFilterPaintThrough);
         painted = pm->PaintBarAreaBackground(true, dc, wnd);
     }
     if (!painted)

@@ -135,8 +135,11 @@ bool CExtShadowCtrl::Create(HWND hWnd, int nSize)
     DWORD exStyle = WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_LAYERED;
     if (g_PaintManagerHolder.m_bOsWin2000Later)
         exStyle |= WS_EX_NOINHERITLAYOUT;
+    // Owned by the window's owner, not by the window: an owned window always
+    // stays in front of its owner, and the shadow must stay behind.
+    const HWND owner = ::GetWindow(hWnd, GW_OWNER);
     if (m_hWnd == NULL && !CreateEx(exStyle, g_strClassName, _T(""), WS_POPUP, rcShadow.left, rcShadow.top,
-                                    rcShadow.Width(), rcShadow.Height(), hWnd, NULL))
+                                    rcShadow.Width(), rcShadow.Height(), owner, NULL))
         return false;
     if (UpdateLayered(&m_bmpComposed, 255))
         ::SetWindowPos(m_hWnd, hWnd, 0, 0, 0, 0,

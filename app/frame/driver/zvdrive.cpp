@@ -86,6 +86,103 @@ std::wstring Snap(const std::wstring& file)
     return L"nobody took the screenshot " + file;
 }
 
+bool WriteBytes(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL);
+    ::CloseHandle(h);
+    return ok && written == bytes.size();
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), NULL, 0, NULL, NULL);
+    std::string out(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, NULL, NULL);
+    return out;
+}
+
+// Writes the pixels Wine's screen device context holds for the rectangle as
+// a 24-bit bottom-up BMP file: what the program painted, whatever reached
+// the X screen.
+bool SaveScreenPixels(const RECT& r, const std::wstring& path)
+{
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0)
+        return false;
+    BITMAPINFOHEADER bi = {sizeof bi, w, h, 1, 24, BI_RGB};
+    void* bits = NULL;
+    HDC screen = ::GetDC(NULL);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP dib = ::CreateDIBSection(mem, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, NULL, 0);
+    bool ok = false;
+    if (dib != NULL)
+    {
+        HGDIOBJ old = ::SelectObject(mem, dib);
+        ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+        ::GdiFlush();
+        const DWORD size = static_cast<DWORD>(((w * 3 + 3) & ~3) * h);
+        BITMAPFILEHEADER fh = {0x4D42, static_cast<DWORD>(sizeof fh + sizeof bi + size), 0, 0, sizeof fh + sizeof bi};
+        std::string file(reinterpret_cast<const char*>(&fh), sizeof fh);
+        file.append(reinterpret_cast<const char*>(&bi), sizeof bi);
+        file.append(static_cast<const char*>(bits), size);
+        ok = WriteBytes(path, file);
+        ::SelectObject(mem, old);
+        ::DeleteObject(dib);
+    }
+    ::DeleteDC(mem);
+    ::ReleaseDC(NULL, screen);
+    return ok;
+}
+
+// Every visible top-level window of the program, front to back: NAME.txt
+// lists index, rectangle, class and title, NAME-INDEX.bmp holds its pixels;
+// then the caller compares them with the X screen (snap NAME.want).
+BOOL CALLBACK HasUpdate(HWND wnd, LPARAM param)
+{
+    if (::IsWindowVisible(wnd) && ::GetUpdateRect(wnd, NULL, FALSE))
+        *reinterpret_cast<bool*>(param) = true;
+    return TRUE;
+}
+
+// True once no visible window of the program waits for a paint.
+bool Painted(DWORD pid)
+{
+    bool pending = false;
+    for (HWND wnd : zvdrive::TopWindows(pid))
+    {
+        HasUpdate(wnd, reinterpret_cast<LPARAM>(&pending));
+        ::EnumChildWindows(wnd, &HasUpdate, reinterpret_cast<LPARAM>(&pending));
+    }
+    return !pending;
+}
+
+std::wstring Shots(DWORD pid, const std::wstring& name)
+{
+    for (DWORD waited = 0; waited < 10000 && !Painted(pid); waited += 50)
+        ::Sleep(50);
+    std::wstring list;
+    int index = 0;
+    for (HWND wnd : zvdrive::TopWindows(pid))
+    {
+        RECT r = {};
+        ::GetWindowRect(wnd, &r);
+        if (!SaveScreenPixels(r, name + L"-" + std::to_wstring(index) + L".bmp"))
+            continue;
+        for (const std::wstring& field : {std::to_wstring(index), std::to_wstring(r.left), std::to_wstring(r.top),
+                                          std::to_wstring(r.right), std::to_wstring(r.bottom), zvdrive::ClassName(wnd)})
+            list += field + L'\t';
+        list += zvdrive::Text(wnd) + L'\n';
+        ++index;
+    }
+    if (!WriteBytes(name + L".txt", Utf8(list)))
+        return L"cannot write " + name + L".txt";
+    return Snap(name + L".want");
+}
+
 struct Run_S
 {
     PROCESS_INFORMATION pi = {};
@@ -183,6 +280,8 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         }
         return L"";
     }
+    if (cmd == L"shots")
+        return Shots(pid, arg(1));
     if (run.current == NULL && cmd != L"sleep" && cmd != L"exit")
         return L"no current window";
     if (cmd == L"expect-check")

@@ -1,0 +1,304 @@
+#!/usr/bin/env python3
+"""What the X screen shows against what the program painted, for every
+visible top-level window of the whole program, driven by a zvdrive script.
+
+screen_check.py OUT ZVDRIVE SCRIPT PROGRAM [wm]
+
+The program starts on an empty workspace folder of its own (the stored
+workspace location is put back afterwards). At each "shots | NAME" step the
+driver writes NAME.txt (the windows front to back: index, rectangle, class,
+title) and NAME-INDEX.bmp (the pixels Wine's screen device context holds for
+each window), then waits; this script captures the X screen with xwd and
+judges every window where no window in front covers it:
+  - the X screen matches the program's pixels (a few pixels may differ:
+    a caret, a blinking cursor), where Wine's screen device context gives
+    them (it shows some windows as one flat colour);
+  - the X screen is not one flat colour (a black or unpainted window);
+  - neither the screen nor the program's pixels hold a solid black block
+    (a label or group box whose background was never painted, a part of a
+    window that never reached the screen).
+With "wm" a window manager (openbox) runs on the display meanwhile.
+Failing windows are written as NAME-INDEX-x.png and NAME-INDEX-w.png.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+WINE = os.environ.get('ZV_WINE', '/usr/lib/wine/wine64')
+OPTIONS = r'HKCU\Software\Morvex Applications\Zentrolog\OptionsSetting'
+LOCATION = 'Zentrolog_Workspace_Location'
+# A channel further apart than this is a different pixel (font smoothing and
+# dithering stay below it).
+CHANNEL_TOLERANCE = 48
+# Share of a window's uncovered pixels that may differ between the screen and
+# the program.
+DIFFERENT_SHARE = 0.02
+# Share of a window's pixels one colour may take at most.
+FLAT_SHARE = 0.97
+# Windows smaller than this are not judged (an empty tool tip, a 1x1 helper).
+MIN_SIDE = 24
+BLOCK = 8  # a black block is 3 x 2 tiles of BLOCK x BLOCK pure black pixels
+
+
+def windows_path(path):
+    return 'Z:' + os.path.abspath(path).replace('/', '\\')
+
+
+def reg(*args):
+    out = subprocess.run([WINE, 'reg'] + list(args), stdin=subprocess.DEVNULL, capture_output=True)
+    return out.stdout.decode('utf-8', 'replace').replace('\r', '')
+
+
+def query(name):
+    for line in reg('query', OPTIONS, '/v', name).splitlines():
+        parts = line.split(None, 2)
+        if len(parts) == 3 and parts[0] == name:
+            return parts[1], parts[2]
+    return None
+
+
+def read_xwd(data):
+    """(width, height, rows of RGB bytes) of a ZPixmap XWD image."""
+    hsize, = struct.unpack('>I', data[:4])
+    f = struct.unpack('>25I', data[:100])
+    width, height, byte_order, bpp, bpl = f[4], f[5], f[7], f[11], f[12]
+    rmask, gmask, bmask, ncolors = f[14], f[15], f[16], f[19]
+    step = bpp // 8
+    if f[2] != 2 or bpp not in (24, 32) or (rmask, gmask, bmask) != (0xff0000, 0xff00, 0xff):
+        raise ValueError('only 24-bit RGB ZPixmap captures are read, not %r' % (f[:20],))
+    off = hsize + ncolors * 12
+    # A DirectColor screen (Wine installs one) maps each channel through the
+    # colour map.
+    tables = [bytes(range(256))] * 3
+    if f[13] == 5 and ncolors == 256:
+        entries = [struct.unpack('>IHHHBB', data[hsize + i * 12:hsize + i * 12 + 12]) for i in range(256)]
+        tables = [bytes(e[c] >> 8 for e in entries) for c in (1, 2, 3)]
+    rows = []
+    for y in range(height):
+        line = data[off + y * bpl:off + y * bpl + width * step]
+        rgb = bytearray(width * 3)
+        little = byte_order == 0
+        # Little-endian BGR(X) or big-endian (X)RGB to RGB.
+        first = 0 if little else step - 3
+        rgb[0::3] = line[first + (2 if little else 0)::step]
+        rgb[1::3] = line[first + 1::step]
+        rgb[2::3] = line[first + (0 if little else 2)::step]
+        rgb[0::3] = bytes(rgb[0::3]).translate(tables[0])
+        rgb[1::3] = bytes(rgb[1::3]).translate(tables[1])
+        rgb[2::3] = bytes(rgb[2::3]).translate(tables[2])
+        rows.append(bytes(rgb))
+    return width, height, rows
+
+
+def read_bmp(path):
+    """(width, height, top-down rows of RGB bytes) of a 24-bit bottom-up BMP."""
+    data = open(path, 'rb').read()
+    off, = struct.unpack('<I', data[10:14])
+    width, height = struct.unpack('<ii', data[18:26])
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(height - 1, -1, -1):
+        line = data[off + y * stride:off + y * stride + width * 3]
+        rgb = bytearray(width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[2::3], line[1::3], line[0::3]
+        rows.append(bytes(rgb))
+    return width, height, rows
+
+
+def write_png(path, rows):
+    def chunk(tag, body):
+        return struct.pack('>I', len(body)) + tag + body + struct.pack('>I', zlib.crc32(tag + body) & 0xffffffff)
+    width, height = len(rows[0]) // 3, len(rows)
+    png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
+    png += chunk(b'IDAT', zlib.compress(b''.join(b'\0' + r for r in rows), 6)) + chunk(b'IEND', b'')
+    open(path, 'wb').write(png)
+
+
+def uncovered(rect, front, screen):
+    """Per row of the window, the list of x ranges (window coordinates) that no
+    window in front covers and that lie on the screen."""
+    left, top, right, bottom = rect
+    spans = []
+    for y in range(top, bottom):
+        ranges = [(max(left, 0), min(right, screen[0]))] if 0 <= y < screen[1] else []
+        for (fl, ft, fr, fb) in front:
+            if not ft <= y < fb:
+                continue
+            cut = []
+            for a, b in ranges:
+                if fr <= a or fl >= b:
+                    cut.append((a, b))
+                    continue
+                if a < fl:
+                    cut.append((a, fl))
+                if fr < b:
+                    cut.append((fr, b))
+            ranges = cut
+        spans.append([(a - left, b - left) for a, b in ranges if b > a])
+    return spans
+
+
+def compare(xrows, wrows, rect, spans):
+    """(pixels judged, pixels that differ, share of the most common screen
+    colour, sampled on every fourth row and column)."""
+    left, top = rect[0], rect[1]
+    judged = differ = sampled = 0
+    counts = {}
+    for y, ranges in enumerate(spans):
+        if not ranges:
+            continue
+        xline, wline = xrows[top + y], wrows[y]
+        for a, b in ranges:
+            xs, ws = xline[(left + a) * 3:(left + b) * 3], wline[a * 3:b * 3]
+            judged += b - a
+            if y % 4 == 0:
+                for i in range((-a) % 4 * 3, len(xs), 12):
+                    counts[xs[i:i + 3]] = counts.get(xs[i:i + 3], 0) + 1
+                    sampled += 1
+            if xs == ws:
+                continue
+            for i in range(0, len(xs), 3):
+                if max(abs(xs[i + c] - ws[i + c]) for c in range(3)) > CHANNEL_TOLERANCE:
+                    differ += 1
+    flat = max(counts.values()) / sampled if sampled else 0
+    return judged, differ, flat
+
+
+def flat_share(rows):
+    """Share of the most common colour, on every fourth row and column."""
+    counts, n = {}, 0
+    for line in rows[::4]:
+        for i in range(0, len(line), 12):
+            counts[line[i:i + 3]] = counts.get(line[i:i + 3], 0) + 1
+            n += 1
+    return max(counts.values()) / n if n else 0
+
+
+def screen_crop(xrows, rect, spans):
+    """The window's rectangle of the X screen, white where another window is
+    in front or the screen ends (those pixels are judged with their own
+    window)."""
+    left, top, right, _ = rect
+    width = right - left
+    crop = []
+    for y, ranges in enumerate(spans):
+        line = bytearray(b'\xff' * (width * 3))
+        for a, b in ranges:
+            line[a * 3:b * 3] = xrows[top + y][(left + a) * 3:(left + b) * 3]
+        crop.append(bytes(line))
+    return crop
+
+
+def black_block(wrows):
+    """The top-left corner of a solid black block in the window's own pixels."""
+    height, width = len(wrows), len(wrows[0]) // 3
+    black = b'\0' * (BLOCK * 3)
+    tiles = [[all(wrows[ty * BLOCK + j][tx * BLOCK * 3:(tx + 1) * BLOCK * 3] == black for j in range(BLOCK))
+              for tx in range(width // BLOCK)] for ty in range(height // BLOCK)]
+    for ty in range(len(tiles) - 1):
+        for tx in range(len(tiles[ty]) - 2):
+            if all(tiles[ty + dy][tx + dx] for dy in (0, 1) for dx in (0, 1, 2)):
+                return tx * BLOCK, ty * BLOCK
+    return None
+
+
+def judge(out, name):
+    """The failures of one set of shots."""
+    # The X server gets the pixels after the program painted them: the
+    # screen is judged once two captures in a row agree.
+    capture, previous = None, None
+    for _ in range(40):
+        capture = subprocess.run(['xwd', '-root', '-silent'], stdin=subprocess.DEVNULL, capture_output=True)
+        if capture.returncode != 0 or capture.stdout == previous:
+            break
+        previous = capture.stdout
+        time.sleep(0.1)
+    if capture.returncode != 0:
+        return ['%s: xwd failed: %s' % (name, capture.stderr.decode('utf-8', 'replace').strip())]
+    try:
+        sw, sh, xrows = read_xwd(capture.stdout)
+    except ValueError as e:
+        return ['%s: %s' % (name, e)]
+    failures, front = [], []
+    lines = open(os.path.join(out, name + '.txt'), encoding='utf-8').read().splitlines()
+    if not lines:
+        return ['%s: the program shows no window' % name]
+    for line in lines:
+        index, left, top, right, bottom, cls, title = line.split('\t', 6)
+        rect = tuple(int(v) for v in (left, top, right, bottom))
+        base = os.path.join(out, '%s-%s' % (name, index))
+        width, height, wrows = read_bmp(base + '.bmp')
+        what = '%s window %s (%s "%s" at %s)' % (name, index, cls, title, rect)
+        spans = uncovered(rect, front, (sw, sh))
+        front.append(rect)
+        if width < MIN_SIDE or height < MIN_SIDE:
+            continue
+        judged, differ, flat = compare(xrows, wrows, rect, spans)
+        xcrop = screen_crop(xrows, rect, spans)
+        problems = []
+        # Wine's screen device context shows some windows as one colour
+        # (black) whatever they painted: then only the screen is judged.
+        readable = flat_share(wrows) < 1.0
+        if readable and judged and differ > judged * DIFFERENT_SHARE:
+            problems.append('%d of %d pixels on the X screen differ from what it painted' % (differ, judged))
+        # A popup's shadow is one colour by design.
+        if judged and flat > FLAT_SHARE and cls != 'Professional Shadow':
+            problems.append('the X screen shows it %d%% one colour' % round(flat * 100))
+        for rows, where in ((xcrop, 'the X screen shows'), (wrows if readable else None, 'it painted')):
+            block = black_block(rows) if rows else None
+            if block:
+                problems.append('%s a solid black block at %d,%d' % ((where,) + block))
+        if problems:
+            failures.append(what + ': ' + '; '.join(problems))
+            write_png(base + '-w.png', wrows)
+            write_png(base + '-x.png', xcrop)
+        else:
+            print('ok   %s' % what)
+    return failures
+
+
+def run(out, zvdrive, script, program):
+    driver = subprocess.Popen([WINE, zvdrive, windows_path(script), '--', windows_path(program)], cwd=out,
+                              stdin=subprocess.DEVNULL)
+    failures = []
+    while driver.poll() is None:
+        for want in sorted(n for n in os.listdir(out) if n.endswith('.want')):
+            failures += judge(out, want[:-5])
+            os.remove(os.path.join(out, want))
+        time.sleep(0.05)  # the driver waits on the removal of its request file
+    if driver.returncode != 0:
+        failures.append('the driver failed (%d)' % driver.returncode)
+    return failures
+
+
+def main(out, zvdrive, script, program, mode=''):
+    shutil.rmtree(out, ignore_errors=True)
+    workspace = os.path.join(out, 'workspace')
+    os.makedirs(workspace)
+    wm = None
+    if mode == 'wm':
+        wm = subprocess.Popen(['openbox', '--sm-disable'], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    old = query(LOCATION)
+    reg('add', OPTIONS, '/v', LOCATION, '/t', 'REG_SZ', '/d', windows_path(workspace), '/f')
+    try:
+        failures = run(out, zvdrive, script, program)
+    finally:
+        if old:
+            reg('add', OPTIONS, '/v', LOCATION, '/t', old[0], '/d', old[1], '/f')
+        else:
+            reg('delete', OPTIONS, '/v', LOCATION, '/f')
+        if wm:
+            wm.terminate()
+            wm.wait()
+    if failures:
+        sys.exit('screen_check:\n  ' + '\n  '.join(failures))
+    print('screen_check: every window on the X screen is what the program painted')
+
+
+if __name__ == '__main__':
+    main(*sys.argv[1:])
