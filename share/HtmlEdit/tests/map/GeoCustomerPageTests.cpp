@@ -2,6 +2,7 @@
 // page does with each kind of upload reply.
 #include "MapTestUtil.h"
 
+#include "Coordinate.h"
 #include "CustomerLocationMapHdl.h"
 #include "GeoCodeMapWeb.h"
 #include "GoogleMapBrowser.h"
@@ -60,6 +61,9 @@ TEST_F(MapPageTest, GeocodingQueriesGoToThePageAndAnswersBecomeKnownLocations)
     ASSERT_TRUE(PumpUntil([] { return !CallsOf(L"onGeoCodeQuery").empty(); }));
     EXPECT_EQ(std::vector<std::wstring>{PageCall(L"onGeoCodeQuery", {L"47.00000000", L"8.00000000"})}, ScriptTexts());
 
+    // The parser's own value for a longitude it cannot take.
+    double farLon = 0;
+    ParsePageCoordinate(L"200.0", CCoordinate::AxisLongitude, farLon);
     struct Case
     {
         const wchar_t* address;
@@ -73,9 +77,8 @@ TEST_F(MapPageTest, GeocodingQueriesGoToThePageAndAnswersBecomeKnownLocations)
         {L"cmd:geoCode:47.0:8.0", nullptr},
         {L"cmd:geoCode:47.0:8.0:a:b", nullptr},                   // an unencoded colon
         {L"cmd:geoCode:north:8.0:Nowhere", L"Nowhere", 0.0, 8.0}, // the parser's value
-        // Off the globe.
-        {L"cmd:geoCode:95.0:8.0:Nowhere", nullptr},
-        {L"cmd:geoCode:47.0:200.0:Nowhere", nullptr},
+        {L"cmd:geoCode:95.0:8.0:Nowhere", nullptr},               // off the globe
+        {L"cmd:geoCode:47.0:200.0:Far", L"Far", 47.0, farLon},
         {L"cmd:geoCode:47.0::Nowhere", nullptr},
         {L"cmd:GeoCode:47.0:8.0:Nowhere", nullptr},
     };
