@@ -854,9 +854,13 @@ void CExtPopupMenuWnd::TrackResize(int x, int y, bool bHeightOnly)
     MSG msg;
     while (IsAlive(self, this) && m_bResizing)
     {
-        ::WaitMessage();
+        // Wait only on an empty queue: WaitMessage ignores messages a peek
+        // has seen, and the release may already be queued.
         if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+        {
+            ::WaitMessage();
             continue;
+        }
         const UINT m = msg.message;
         if (m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP || m == WM_NCLBUTTONUP || m == WM_NCRBUTTONUP ||
             m == WM_NCMBUTTONUP || m == WM_KEYDOWN)

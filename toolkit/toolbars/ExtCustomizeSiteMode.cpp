@@ -117,8 +117,9 @@ void Site::RunCustomizeLoop(HWND hWndForm, HWND hWndFrame)
     {
         if (!::IsWindow(hWndForm) || !::IsWindow(hWndFrame) || !IsCustomizeMode())
             return;
-        ::WaitMessage();
         MSG msg;
+        if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+            ::WaitMessage();
         while (::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
         {
             if (!AfxPumpNestedMessage())
