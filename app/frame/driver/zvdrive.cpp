@@ -139,7 +139,8 @@ bool SaveScreenPixels(const RECT& r, const std::wstring& path)
 }
 
 // Every visible top-level window of the program, front to back: NAME.txt
-// lists index, rectangle, class and title, NAME-INDEX.bmp holds its pixels;
+// lists index, window and client rectangles, whether it has a system
+// caption, class and title; NAME-INDEX.bmp holds its pixels;
 // then the caller compares them with the X screen (snap NAME.want).
 BOOL CALLBACK HasUpdate(HWND wnd, LPARAM param)
 {
@@ -168,12 +169,17 @@ std::wstring Shots(DWORD pid, const std::wstring& name)
     int index = 0;
     for (HWND wnd : zvdrive::TopWindows(pid))
     {
-        RECT r = {};
+        RECT r = {}, c = {};
         ::GetWindowRect(wnd, &r);
+        ::GetClientRect(wnd, &c);
+        ::MapWindowPoints(wnd, NULL, reinterpret_cast<POINT*>(&c), 2);
         if (!SaveScreenPixels(r, name + L"-" + std::to_wstring(index) + L".bmp"))
             continue;
-        for (const std::wstring& field : {std::to_wstring(index), std::to_wstring(r.left), std::to_wstring(r.top),
-                                          std::to_wstring(r.right), std::to_wstring(r.bottom), zvdrive::ClassName(wnd)})
+        const bool caption = (::GetWindowLong(wnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+        for (const std::wstring& field :
+             {std::to_wstring(index), std::to_wstring(r.left), std::to_wstring(r.top), std::to_wstring(r.right),
+              std::to_wstring(r.bottom), std::to_wstring(c.left), std::to_wstring(c.top), std::to_wstring(c.right),
+              std::to_wstring(c.bottom), std::wstring(caption ? L"1" : L"0"), zvdrive::ClassName(wnd)})
             list += field + L'\t';
         list += zvdrive::Text(wnd) + L'\n';
         ++index;

@@ -6,8 +6,8 @@ screen_check.py OUT ZVDRIVE SCRIPT PROGRAM [wm]
 
 The program starts on an empty workspace folder of its own (the stored
 workspace location is put back afterwards). At each "shots | NAME" step the
-driver writes NAME.txt (the windows front to back: index, rectangle, class,
-title) and NAME-INDEX.bmp (the pixels Wine's screen device context holds for
+driver writes NAME.txt (the windows front to back: index, window and client
+rectangles, whether it has a system caption, class, title) and NAME-INDEX.bmp (the pixels Wine's screen device context holds for
 each window), then waits; this script captures the X screen (XGetImage of the root window) and
 judges every window where no window in front covers it:
   - the X screen matches the program's pixels (a few pixels may differ:
@@ -241,7 +241,14 @@ def black_block(wrows):
     return None
 
 
-def judge(screen, out, name):
+def drawn_rect(outer, client, caption, managed):
+    """The part of a window that reaches the X screen: without a window
+    manager no one draws the system caption and frame of a window that has
+    one (Wine leaves them to the manager), so only its client area is there."""
+    return client if caption and not managed else outer
+
+
+def judge(screen, out, name, managed):
     """The failures of one set of shots."""
     # The X server gets the pixels after the program painted them: the
     # screen is judged once two captures in a row agree.
@@ -257,10 +264,14 @@ def judge(screen, out, name):
     if not lines:
         return ['%s: the program shows no window' % name]
     for line in lines:
-        index, left, top, right, bottom, cls, title = line.split('\t', 6)
-        rect = tuple(int(v) for v in (left, top, right, bottom))
+        fields = line.split('\t', 11)
+        index, caption, cls, title = fields[0], fields[9], fields[10], fields[11]
+        outer = tuple(int(v) for v in fields[1:5])
+        rect = drawn_rect(outer, tuple(int(v) for v in fields[5:9]), caption == '1', managed)
         base = os.path.join(out, '%s-%s' % (name, index))
-        width, height, wrows = read_bmp(base + '.bmp')
+        _, _, wrows = read_bmp(base + '.bmp')
+        wrows = [r[(rect[0] - outer[0]) * 3:(rect[2] - outer[0]) * 3] for r in wrows[rect[1] - outer[1]:rect[3] - outer[1]]]
+        width, height = rect[2] - rect[0], rect[3] - rect[1]
         what = '%s window %s (%s "%s" at %s)' % (name, index, cls, title, rect)
         spans = uncovered(rect, front, (sw, sh))
         front.append(rect)
@@ -290,14 +301,14 @@ def judge(screen, out, name):
     return failures
 
 
-def run(out, zvdrive, script, program):
+def run(out, zvdrive, script, program, managed):
     screen = Screen()
     driver = subprocess.Popen([WINE, zvdrive, windows_path(script), '--', windows_path(program)], cwd=out,
                               stdin=subprocess.DEVNULL)
     failures = []
     while driver.poll() is None:
         for want in sorted(n for n in os.listdir(out) if n.endswith('.want')):
-            failures += judge(screen, out, want[:-5])
+            failures += judge(screen, out, want[:-5], managed)
             os.remove(os.path.join(out, want))
         time.sleep(0.05)  # the driver waits on the removal of its request file
     if driver.returncode != 0:
@@ -316,7 +327,7 @@ def main(out, zvdrive, script, program, mode=''):
     old = query(LOCATION)
     reg('add', OPTIONS, '/v', LOCATION, '/t', 'REG_SZ', '/d', windows_path(workspace), '/f')
     try:
-        failures = run(out, zvdrive, script, program)
+        failures = run(out, zvdrive, script, program, wm is not None)
     finally:
         if old:
             reg('add', OPTIONS, '/v', LOCATION, '/t', old[0], '/d', old[1], '/f')
