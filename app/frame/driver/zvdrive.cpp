@@ -161,10 +161,45 @@ bool Painted(DWORD pid)
     return !pending;
 }
 
+// The whole screen's pixels as Wine's screen device context holds them.
+std::string ScreenPixels()
+{
+    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+    BITMAPINFOHEADER bi = {sizeof bi, w, h, 1, 32, BI_RGB};
+    std::string pixels(static_cast<size_t>(w) * h * 4, '\0');
+    HDC screen = ::GetDC(NULL);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(mem, bmp);
+    ::BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    ::SelectObject(mem, old);
+    ::GetDIBits(mem, bmp, 0, h, &pixels[0], reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS);
+    ::DeleteObject(bmp);
+    ::DeleteDC(mem);
+    ::ReleaseDC(NULL, screen);
+    return pixels;
+}
+
+// Waits until two looks at the screen agree: Wine copies what a window
+// painted to the X screen after its paint message, when its thread idles.
+void WaitForSettledScreen()
+{
+    std::string previous = ScreenPixels();
+    for (int look = 0; look < 40; ++look)
+    {
+        ::Sleep(100);
+        std::string now = ScreenPixels();
+        if (now == previous)
+            return;
+        previous.swap(now);
+    }
+}
+
 std::wstring Shots(DWORD pid, const std::wstring& name)
 {
     for (DWORD waited = 0; waited < 10000 && !Painted(pid); waited += 50)
         ::Sleep(50);
+    WaitForSettledScreen();
     std::wstring list;
     int index = 0;
     for (HWND wnd : zvdrive::TopWindows(pid))
