@@ -105,42 +105,36 @@ std::string Utf8(const std::wstring& text)
     return out;
 }
 
-// Writes the pixels Wine's screen device context holds for the rectangle as
-// a 24-bit bottom-up BMP file: what the program painted, whatever reached
-// the X screen.
-bool SaveScreenPixels(const RECT& r, const std::wstring& path)
+// Writes what the program painted into the window (its window surface) as
+// a 24-bit BMP file: a hook in the program's window thread (zvpainted.dll,
+// beside this program) reads it there, whatever reached the X screen.
+bool SavePaintedPixels(HWND wnd, const std::wstring& path)
 {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0)
+    static HMODULE dll = ::LoadLibraryW(L"zvpainted.dll");
+    HOOKPROC hook = dll ? reinterpret_cast<HOOKPROC>(::GetProcAddress(dll, "PaintedPixelsHook")) : NULL;
+    if (hook == NULL)
         return false;
-    BITMAPINFOHEADER bi = {sizeof bi, w, h, 1, 24, BI_RGB};
-    void* bits = NULL;
-    HDC screen = ::GetDC(NULL);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP dib = ::CreateDIBSection(mem, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, NULL, 0);
-    bool ok = false;
-    if (dib != NULL)
-    {
-        HGDIOBJ old = ::SelectObject(mem, dib);
-        ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-        ::GdiFlush();
-        const DWORD size = static_cast<DWORD>(((w * 3 + 3) & ~3) * h);
-        BITMAPFILEHEADER fh = {0x4D42, static_cast<DWORD>(sizeof fh + sizeof bi + size), 0, 0, sizeof fh + sizeof bi};
-        std::string file(reinterpret_cast<const char*>(&fh), sizeof fh);
-        file.append(reinterpret_cast<const char*>(&bi), sizeof bi);
-        file.append(static_cast<const char*>(bits), size);
-        ok = WriteBytes(path, file);
-        ::SelectObject(mem, old);
-        ::DeleteObject(dib);
-    }
-    ::DeleteDC(mem);
-    ::ReleaseDC(NULL, screen);
-    return ok;
+    wchar_t full[MAX_PATH] = L"";
+    if (::GetFullPathNameW(path.c_str(), MAX_PATH, full, NULL) == 0)
+        return false;
+    ::DeleteFileW(full);
+    HHOOK set = ::SetWindowsHookExW(WH_CALLWNDPROC, hook, dll, ::GetWindowThreadProcessId(wnd, NULL));
+    const ATOM name = ::GlobalAddAtomW(full);
+    DWORD_PTR result = 0;
+    if (set != NULL && name != 0)
+        ::SendMessageTimeoutW(wnd, ::RegisterWindowMessageW(L"ZvDrivePaintedPixels"), name, 0, SMTO_NORMAL, 10000,
+                              &result);
+    if (name != 0)
+        ::GlobalDeleteAtom(name);
+    if (set != NULL)
+        ::UnhookWindowsHookEx(set);
+    return ::GetFileAttributesW(full) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Every visible top-level window of the program, front to back: NAME.txt
 // lists index, window and client rectangles, whether it has a system
-// caption, class and title; NAME-INDEX.bmp holds its pixels;
+// caption, class and title; NAME-INDEX.bmp holds what the program painted
+// into it;
 // then the caller compares them with the X screen (snap NAME.want).
 BOOL CALLBACK HasUpdate(HWND wnd, LPARAM param)
 {
@@ -161,45 +155,10 @@ bool Painted(DWORD pid)
     return !pending;
 }
 
-// The whole screen's pixels as Wine's screen device context holds them.
-std::string ScreenPixels()
-{
-    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
-    BITMAPINFOHEADER bi = {sizeof bi, w, h, 1, 32, BI_RGB};
-    std::string pixels(static_cast<size_t>(w) * h * 4, '\0');
-    HDC screen = ::GetDC(NULL);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    ::BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::GetDIBits(mem, bmp, 0, h, &pixels[0], reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS);
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
-    ::ReleaseDC(NULL, screen);
-    return pixels;
-}
-
-// Waits until two looks at the screen agree: Wine copies what a window
-// painted to the X screen after its paint message, when its thread idles.
-void WaitForSettledScreen()
-{
-    std::string previous = ScreenPixels();
-    for (int look = 0; look < 40; ++look)
-    {
-        ::Sleep(100);
-        std::string now = ScreenPixels();
-        if (now == previous)
-            return;
-        previous.swap(now);
-    }
-}
-
 std::wstring Shots(DWORD pid, const std::wstring& name)
 {
     for (DWORD waited = 0; waited < 10000 && !Painted(pid); waited += 50)
         ::Sleep(50);
-    WaitForSettledScreen();
     std::wstring list;
     int index = 0;
     for (HWND wnd : zvdrive::TopWindows(pid))
@@ -208,8 +167,8 @@ std::wstring Shots(DWORD pid, const std::wstring& name)
         ::GetWindowRect(wnd, &r);
         ::GetClientRect(wnd, &c);
         ::MapWindowPoints(wnd, NULL, reinterpret_cast<POINT*>(&c), 2);
-        if (!SaveScreenPixels(r, name + L"-" + std::to_wstring(index) + L".bmp"))
-            continue;
+        if (!SavePaintedPixels(wnd, name + L"-" + std::to_wstring(index) + L".bmp"))
+            return L"cannot read what the program painted into " + zvdrive::ClassName(wnd);
         const bool caption = (::GetWindowLong(wnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
         for (const std::wstring& field :
              {std::to_wstring(index), std::to_wstring(r.left), std::to_wstring(r.top), std::to_wstring(r.right),

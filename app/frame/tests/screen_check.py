@@ -7,12 +7,15 @@ screen_check.py OUT ZVDRIVE SCRIPT PROGRAM [wm]
 The program starts on an empty workspace folder of its own (the stored
 workspace location is put back afterwards). At each "shots | NAME" step the
 driver writes NAME.txt (the windows front to back: index, window and client
-rectangles, whether it has a system caption, class, title) and NAME-INDEX.bmp (the pixels Wine's screen device context holds for
-each window), then waits; this script captures the X screen (XGetImage of the root window) and
-judges every window where no window in front covers it:
-  - the X screen matches the program's pixels (a few pixels may differ:
-    a caret, a blinking cursor), where Wine's screen device context gives
-    them (it shows some windows as one flat colour);
+rectangles, whether it has a system caption, class, title) and NAME-INDEX.bmp
+(what the program painted into each window, read from Wine's window surface
+inside the program), then waits; this script captures the X screen
+(XGetImage of the root window) and judges the part of every window the
+program draws (the client area of a window with a system caption) where no
+window in front covers it:
+  - the X screen matches what the program painted (a few pixels may differ:
+    a caret, a blinking cursor), where that is not one flat colour (a
+    popup's shadow);
   - the X screen is not one flat colour (a black or unpainted window);
   - neither the screen nor the program's pixels hold a solid black block
     (a label or group box whose background was never painted, a part of a
@@ -241,14 +244,14 @@ def black_block(wrows):
     return None
 
 
-def drawn_rect(outer, client, caption, managed):
-    """The part of a window that reaches the X screen: without a window
-    manager no one draws the system caption and frame of a window that has
-    one (Wine leaves them to the manager), so only its client area is there."""
-    return client if caption and not managed else outer
+def drawn_rect(outer, client, caption):
+    """The part of a window the program draws: Wine leaves the system caption
+    and frame of a window that has one to the window manager (and without one
+    no one draws them), so only its client area is the program's."""
+    return client if caption else outer
 
 
-def judge(screen, out, name, managed):
+def judge(screen, out, name):
     """The failures of one set of shots."""
     # The X server gets the pixels after the program painted them: the
     # screen is judged once two captures in a row agree.
@@ -267,7 +270,7 @@ def judge(screen, out, name, managed):
         fields = line.split('\t', 11)
         index, caption, cls, title = fields[0], fields[9], fields[10], fields[11]
         outer = tuple(int(v) for v in fields[1:5])
-        rect = drawn_rect(outer, tuple(int(v) for v in fields[5:9]), caption == '1', managed)
+        rect = drawn_rect(outer, tuple(int(v) for v in fields[5:9]), caption == '1')
         base = os.path.join(out, '%s-%s' % (name, index))
         _, _, wrows = read_bmp(base + '.bmp')
         wrows = [r[(rect[0] - outer[0]) * 3:(rect[2] - outer[0]) * 3] for r in wrows[rect[1] - outer[1]:rect[3] - outer[1]]]
@@ -280,8 +283,8 @@ def judge(screen, out, name, managed):
         judged, differ, flat = compare(xrows, wrows, rect, spans)
         xcrop = screen_crop(xrows, rect, spans)
         problems = []
-        # Wine's screen device context shows some windows as one colour
-        # (black) whatever they painted: then only the screen is judged.
+        # A popup's shadow reads as one colour through its own device
+        # context: then only the screen is judged.
         readable = flat_share(wrows) < 1.0
         if readable and judged and differ > judged * DIFFERENT_SHARE:
             problems.append('%d of %d pixels on the X screen differ from what it painted' % (differ, judged))
@@ -301,14 +304,14 @@ def judge(screen, out, name, managed):
     return failures
 
 
-def run(out, zvdrive, script, program, managed):
+def run(out, zvdrive, script, program):
     screen = Screen()
     driver = subprocess.Popen([WINE, zvdrive, windows_path(script), '--', windows_path(program)], cwd=out,
                               stdin=subprocess.DEVNULL)
     failures = []
     while driver.poll() is None:
         for want in sorted(n for n in os.listdir(out) if n.endswith('.want')):
-            failures += judge(screen, out, want[:-5], managed)
+            failures += judge(screen, out, want[:-5])
             os.remove(os.path.join(out, want))
         time.sleep(0.05)  # the driver waits on the removal of its request file
     if driver.returncode != 0:
@@ -327,7 +330,7 @@ def main(out, zvdrive, script, program, mode=''):
     old = query(LOCATION)
     reg('add', OPTIONS, '/v', LOCATION, '/t', 'REG_SZ', '/d', windows_path(workspace), '/f')
     try:
-        failures = run(out, zvdrive, script, program, wm is not None)
+        failures = run(out, zvdrive, script, program)
     finally:
         if old:
             reg('add', OPTIONS, '/v', LOCATION, '/t', old[0], '/d', old[1], '/f')
