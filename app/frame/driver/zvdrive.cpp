@@ -352,6 +352,10 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         return ::PostMessageW(run.current, WM_COMMAND, MAKEWPARAM(_wtoi(arg(1).c_str()), 0), 0) ? L"" : L"not posted";
     if (cmd == L"click")
         return zvdrive::Click(run.current, {_wtoi(arg(1).c_str()), _wtoi(arg(2).c_str())}) ? L"" : L"click failed";
+    if (cmd == L"hover")
+        return zvdrive::Hover(run.current, {_wtoi(arg(1).c_str()), _wtoi(arg(2).c_str())}) ? L"" : L"hover failed";
+    if (cmd == L"popup")
+        return zvdrive::WaitForPopup(pid, kWaitMs) ? L"" : L"no popup";
     if (cmd == L"select")
         return zvdrive::Select(run.current, _wtoi(arg(1).c_str()), arg(2)) ? L"" : L"cannot select " + arg(2);
     if (cmd == L"click-item")

@@ -45,7 +45,7 @@ DIFFERENT_SHARE = 0.02
 # Share of a window's pixels one colour may take at most.
 FLAT_SHARE = 0.97
 # Windows smaller than this are not judged (an empty tool tip, a 1x1 helper).
-MIN_SIDE = 24
+MIN_SIDE = 16
 BLOCK = 8  # a black block is 3 x 2 tiles of BLOCK x BLOCK pure black pixels
 
 
