@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 
@@ -155,11 +156,18 @@ bool Painted(DWORD pid)
     return !pending;
 }
 
-std::wstring Shots(DWORD pid, const std::wstring& name)
+std::string ReadBytes(const std::wstring& path)
 {
-    for (DWORD waited = 0; waited < 10000 && !Painted(pid); waited += 50)
-        ::Sleep(50);
-    std::wstring list;
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One look at the program's visible windows: their list (NAME.txt's lines)
+// and what they painted (NAME-INDEX.bmp); all of it in seen.
+std::wstring Look(DWORD pid, const std::wstring& name, std::wstring& list, std::string& seen)
+{
+    list.clear();
+    seen.clear();
     int index = 0;
     for (HWND wnd : zvdrive::TopWindows(pid))
     {
@@ -167,8 +175,10 @@ std::wstring Shots(DWORD pid, const std::wstring& name)
         ::GetWindowRect(wnd, &r);
         ::GetClientRect(wnd, &c);
         ::MapWindowPoints(wnd, NULL, reinterpret_cast<POINT*>(&c), 2);
-        if (!SavePaintedPixels(wnd, name + L"-" + std::to_wstring(index) + L".bmp"))
+        const std::wstring bmp = name + L"-" + std::to_wstring(index) + L".bmp";
+        if (!SavePaintedPixels(wnd, bmp))
             return L"cannot read what the program painted into " + zvdrive::ClassName(wnd);
+        seen += ReadBytes(bmp);
         const bool caption = (::GetWindowLong(wnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
         for (const std::wstring& field :
              {std::to_wstring(index), std::to_wstring(r.left), std::to_wstring(r.top), std::to_wstring(r.right),
@@ -177,6 +187,28 @@ std::wstring Shots(DWORD pid, const std::wstring& name)
             list += field + L'\t';
         list += zvdrive::Text(wnd) + L'\n';
         ++index;
+    }
+    seen += Utf8(list);
+    return L"";
+}
+
+std::wstring Shots(DWORD pid, const std::wstring& name)
+{
+    for (DWORD waited = 0; waited < 10000 && !Painted(pid); waited += 50)
+        ::Sleep(50);
+    // A page finishes some of its painting after its paint messages (idle
+    // updates, timers): the shot is taken once two looks agree.
+    std::wstring list;
+    std::string seen, before;
+    for (int look = 0; look < 40; ++look)
+    {
+        const std::wstring failed = Look(pid, name, list, seen);
+        if (!failed.empty())
+            return failed;
+        if (seen == before)
+            break;
+        before.swap(seen);
+        ::Sleep(100);
     }
     if (!WriteBytes(name + L".txt", Utf8(list)))
         return L"cannot write " + name + L".txt";
