@@ -362,10 +362,39 @@ void CMainFrame::ActivateFrame(int nCmdShow)
         const int show = m_placement.showCmd;
         CExtNcFrameImpl::SetWindowPlacement(m_placement);
         m_placement.showCmd = 0;
-        CExtNCW<CFrameWnd>::ActivateFrame(show);
+        ShowCoveringWorkArea(show);
         return;
     }
+    ShowCoveringWorkArea(nCmdShow);
+}
+
+// Under Wine no one but a window manager resizes the X window of a maximised
+// frame: without one it keeps the size the frame had while hidden, and the
+// rest of the screen stays black. So a hidden frame that is to be maximised
+// first takes the whole work area as a normal window; restoring it later
+// still returns to its normal rectangle.
+void CMainFrame::ShowCoveringWorkArea(int nCmdShow)
+{
+    WINDOWPLACEMENT before = {sizeof before};
+    const bool cover = (nCmdShow == SW_MAXIMIZE || nCmdShow == SW_SHOWMAXIMIZED) && !IsWindowVisible() &&
+                       ::GetWindowPlacement(m_hWnd, &before);
+    if (cover)
+    {
+        // The work area as the client: the X window then covers the screen
+        // wherever the maximised frame puts its client.
+        MONITORINFO mi = {sizeof mi};
+        ::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &mi);
+        RECT r = mi.rcWork;
+        ::AdjustWindowRectEx(&r, GetStyle(), ::GetMenu(m_hWnd) != NULL, GetExStyle());
+        SetWindowPos(NULL, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     CExtNCW<CFrameWnd>::ActivateFrame(nCmdShow);
+    WINDOWPLACEMENT now = {sizeof now};
+    if (cover && ::IsWindow(m_hWnd) && ::GetWindowPlacement(m_hWnd, &now))
+    {
+        now.rcNormalPosition = before.rcNormalPosition;
+        ::SetWindowPlacement(m_hWnd, &now);
+    }
 }
 
 void CMainFrame::OnUpdateFrameTitle(BOOL)

@@ -79,6 +79,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void ShowCoveringWorkArea(int nCmdShow);
     void ConfigSerialLogger(CPDlgThread& progress);
     bool CreatePageItem(int page);
     void LoadMenuCommands();

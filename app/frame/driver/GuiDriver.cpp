@@ -242,6 +242,35 @@ bool Click(HWND wnd, POINT client)
     return ::SendInput(2, input, sizeof(INPUT)) == 2;
 }
 
+bool Hover(HWND wnd, POINT client)
+{
+    POINT screen = client;
+    if (!::ClientToScreen(wnd, &screen))
+        return false;
+    // A move by input after the jump: the program sees the pointer arrive.
+    ::SetCursorPos(screen.x - 1, screen.y);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = 1;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    return ::SendInput(1, &input, sizeof(INPUT)) == 1;
+}
+
+HWND WaitForPopup(DWORD pid, DWORD timeoutMs)
+{
+    return Poll(timeoutMs,
+                [&]() -> HWND
+                {
+                    for (HWND wnd : TopWindows(pid))
+                    {
+                        const DWORD style = static_cast<DWORD>(::GetWindowLongW(wnd, GWL_STYLE));
+                        if ((style & WS_POPUP) != 0 && (style & WS_CAPTION) != WS_CAPTION)
+                            return wnd;
+                    }
+                    return NULL;
+                });
+}
+
 bool ClickItem(HWND dialog, int id)
 {
     HWND control = ::GetDlgItem(dialog, id);

@@ -54,6 +54,10 @@ bool Select(HWND dialog, int id, const std::wstring& text);
 void Close(HWND wnd);
 // A left click at a client point of the window, through SendInput.
 bool Click(HWND wnd, POINT client);
+// Moves the pointer to the window's client point by real input (tool tips).
+bool Hover(HWND wnd, POINT client);
+// A visible top-level popup of the process without a caption (a menu, a tip).
+HWND WaitForPopup(DWORD pid, DWORD timeoutMs);
 // A left click at the centre of the dialog's control id, through SendInput;
 // false when there is no such visible control.
 bool ClickItem(HWND dialog, int id);

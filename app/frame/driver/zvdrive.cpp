@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 
@@ -105,41 +106,36 @@ std::string Utf8(const std::wstring& text)
     return out;
 }
 
-// Writes the pixels Wine's screen device context holds for the rectangle as
-// a 24-bit bottom-up BMP file: what the program painted, whatever reached
-// the X screen.
-bool SaveScreenPixels(const RECT& r, const std::wstring& path)
+// Writes what the program painted into the window (its window surface) as
+// a 24-bit BMP file: a hook in the program's window thread (zvpainted.dll,
+// beside this program) reads it there, whatever reached the X screen.
+bool SavePaintedPixels(HWND wnd, const std::wstring& path)
 {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0)
+    static HMODULE dll = ::LoadLibraryW(L"zvpainted.dll");
+    HOOKPROC hook = dll ? reinterpret_cast<HOOKPROC>(::GetProcAddress(dll, "PaintedPixelsHook")) : NULL;
+    if (hook == NULL)
         return false;
-    BITMAPINFOHEADER bi = {sizeof bi, w, h, 1, 24, BI_RGB};
-    void* bits = NULL;
-    HDC screen = ::GetDC(NULL);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP dib = ::CreateDIBSection(mem, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, NULL, 0);
-    bool ok = false;
-    if (dib != NULL)
-    {
-        HGDIOBJ old = ::SelectObject(mem, dib);
-        ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-        ::GdiFlush();
-        const DWORD size = static_cast<DWORD>(((w * 3 + 3) & ~3) * h);
-        BITMAPFILEHEADER fh = {0x4D42, static_cast<DWORD>(sizeof fh + sizeof bi + size), 0, 0, sizeof fh + sizeof bi};
-        std::string file(reinterpret_cast<const char*>(&fh), sizeof fh);
-        file.append(reinterpret_cast<const char*>(&bi), sizeof bi);
-        file.append(static_cast<const char*>(bits), size);
-        ok = WriteBytes(path, file);
-        ::SelectObject(mem, old);
-        ::DeleteObject(dib);
-    }
-    ::DeleteDC(mem);
-    ::ReleaseDC(NULL, screen);
-    return ok;
+    wchar_t full[MAX_PATH] = L"";
+    if (::GetFullPathNameW(path.c_str(), MAX_PATH, full, NULL) == 0)
+        return false;
+    ::DeleteFileW(full);
+    HHOOK set = ::SetWindowsHookExW(WH_CALLWNDPROC, hook, dll, ::GetWindowThreadProcessId(wnd, NULL));
+    const ATOM name = ::GlobalAddAtomW(full);
+    DWORD_PTR result = 0;
+    if (set != NULL && name != 0)
+        ::SendMessageTimeoutW(wnd, ::RegisterWindowMessageW(L"ZvDrivePaintedPixels"), name, 0, SMTO_NORMAL, 10000,
+                              &result);
+    if (name != 0)
+        ::GlobalDeleteAtom(name);
+    if (set != NULL)
+        ::UnhookWindowsHookEx(set);
+    return ::GetFileAttributesW(full) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Every visible top-level window of the program, front to back: NAME.txt
-// lists index, rectangle, class and title, NAME-INDEX.bmp holds its pixels;
+// lists index, window and client rectangles, whether it has a system
+// caption, class and title; NAME-INDEX.bmp holds what the program painted
+// into it;
 // then the caller compares them with the X screen (snap NAME.want).
 BOOL CALLBACK HasUpdate(HWND wnd, LPARAM param)
 {
@@ -160,23 +156,59 @@ bool Painted(DWORD pid)
     return !pending;
 }
 
+std::string ReadBytes(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One look at the program's visible windows: their list (NAME.txt's lines)
+// and what they painted (NAME-INDEX.bmp); all of it in seen.
+std::wstring Look(DWORD pid, const std::wstring& name, std::wstring& list, std::string& seen)
+{
+    list.clear();
+    seen.clear();
+    int index = 0;
+    for (HWND wnd : zvdrive::TopWindows(pid))
+    {
+        RECT r = {}, c = {};
+        ::GetWindowRect(wnd, &r);
+        ::GetClientRect(wnd, &c);
+        ::MapWindowPoints(wnd, NULL, reinterpret_cast<POINT*>(&c), 2);
+        const std::wstring bmp = name + L"-" + std::to_wstring(index) + L".bmp";
+        if (!SavePaintedPixels(wnd, bmp))
+            return L"cannot read what the program painted into " + zvdrive::ClassName(wnd);
+        seen += ReadBytes(bmp);
+        const bool caption = (::GetWindowLong(wnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+        for (const std::wstring& field :
+             {std::to_wstring(index), std::to_wstring(r.left), std::to_wstring(r.top), std::to_wstring(r.right),
+              std::to_wstring(r.bottom), std::to_wstring(c.left), std::to_wstring(c.top), std::to_wstring(c.right),
+              std::to_wstring(c.bottom), std::wstring(caption ? L"1" : L"0"), zvdrive::ClassName(wnd)})
+            list += field + L'\t';
+        list += zvdrive::Text(wnd) + L'\n';
+        ++index;
+    }
+    seen += Utf8(list);
+    return L"";
+}
+
 std::wstring Shots(DWORD pid, const std::wstring& name)
 {
     for (DWORD waited = 0; waited < 10000 && !Painted(pid); waited += 50)
         ::Sleep(50);
+    // A page finishes some of its painting after its paint messages (idle
+    // updates, timers): the shot is taken once two looks agree.
     std::wstring list;
-    int index = 0;
-    for (HWND wnd : zvdrive::TopWindows(pid))
+    std::string seen, before;
+    for (int look = 0; look < 40; ++look)
     {
-        RECT r = {};
-        ::GetWindowRect(wnd, &r);
-        if (!SaveScreenPixels(r, name + L"-" + std::to_wstring(index) + L".bmp"))
-            continue;
-        for (const std::wstring& field : {std::to_wstring(index), std::to_wstring(r.left), std::to_wstring(r.top),
-                                          std::to_wstring(r.right), std::to_wstring(r.bottom), zvdrive::ClassName(wnd)})
-            list += field + L'\t';
-        list += zvdrive::Text(wnd) + L'\n';
-        ++index;
+        const std::wstring failed = Look(pid, name, list, seen);
+        if (!failed.empty())
+            return failed;
+        if (seen == before)
+            break;
+        before.swap(seen);
+        ::Sleep(100);
     }
     if (!WriteBytes(name + L".txt", Utf8(list)))
         return L"cannot write " + name + L".txt";
@@ -352,6 +384,10 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         return ::PostMessageW(run.current, WM_COMMAND, MAKEWPARAM(_wtoi(arg(1).c_str()), 0), 0) ? L"" : L"not posted";
     if (cmd == L"click")
         return zvdrive::Click(run.current, {_wtoi(arg(1).c_str()), _wtoi(arg(2).c_str())}) ? L"" : L"click failed";
+    if (cmd == L"hover")
+        return zvdrive::Hover(run.current, {_wtoi(arg(1).c_str()), _wtoi(arg(2).c_str())}) ? L"" : L"hover failed";
+    if (cmd == L"popup")
+        return zvdrive::WaitForPopup(pid, kWaitMs) ? L"" : L"no popup";
     if (cmd == L"select")
         return zvdrive::Select(run.current, _wtoi(arg(1).c_str()), arg(2)) ? L"" : L"cannot select " + arg(2);
     if (cmd == L"click-item")

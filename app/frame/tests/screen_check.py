@@ -6,13 +6,16 @@ screen_check.py OUT ZVDRIVE SCRIPT PROGRAM [wm]
 
 The program starts on an empty workspace folder of its own (the stored
 workspace location is put back afterwards). At each "shots | NAME" step the
-driver writes NAME.txt (the windows front to back: index, rectangle, class,
-title) and NAME-INDEX.bmp (the pixels Wine's screen device context holds for
-each window), then waits; this script captures the X screen with xwd and
-judges every window where no window in front covers it:
-  - the X screen matches the program's pixels (a few pixels may differ:
-    a caret, a blinking cursor), where Wine's screen device context gives
-    them (it shows some windows as one flat colour);
+driver writes NAME.txt (the windows front to back: index, window and client
+rectangles, whether it has a system caption, class, title) and NAME-INDEX.bmp
+(what the program painted into each window, read from Wine's window surface
+inside the program), then waits; this script captures the X screen
+(XGetImage of the root window) and judges the part of every window the
+program draws (the client area of a window with a system caption) where no
+window in front covers it:
+  - the X screen matches what the program painted (a few pixels may differ:
+    a caret, a blinking cursor), where that is not one flat colour (a
+    popup's shadow);
   - the X screen is not one flat colour (a black or unpainted window);
   - neither the screen nor the program's pixels hold a solid black block
     (a label or group box whose background was never painted, a part of a
@@ -20,6 +23,8 @@ judges every window where no window in front covers it:
 With "wm" a window manager (openbox) runs on the display meanwhile.
 Failing windows are written as NAME-INDEX-x.png and NAME-INDEX-w.png.
 """
+import ctypes
+import ctypes.util
 import os
 import shutil
 import struct
@@ -40,7 +45,7 @@ DIFFERENT_SHARE = 0.02
 # Share of a window's pixels one colour may take at most.
 FLAT_SHARE = 0.97
 # Windows smaller than this are not judged (an empty tool tip, a 1x1 helper).
-MIN_SIDE = 24
+MIN_SIDE = 16
 BLOCK = 8  # a black block is 3 x 2 tiles of BLOCK x BLOCK pure black pixels
 
 
@@ -61,37 +66,70 @@ def query(name):
     return None
 
 
-def read_xwd(data):
-    """(width, height, rows of RGB bytes) of a ZPixmap XWD image."""
-    hsize, = struct.unpack('>I', data[:4])
-    f = struct.unpack('>25I', data[:100])
-    width, height, byte_order, bpp, bpl = f[4], f[5], f[7], f[11], f[12]
-    rmask, gmask, bmask, ncolors = f[14], f[15], f[16], f[19]
-    step = bpp // 8
-    if f[2] != 2 or bpp not in (24, 32) or (rmask, gmask, bmask) != (0xff0000, 0xff00, 0xff):
-        raise ValueError('only 24-bit RGB ZPixmap captures are read, not %r' % (f[:20],))
-    off = hsize + ncolors * 12
-    # A DirectColor screen (Wine installs one) maps each channel through the
-    # colour map.
-    tables = [bytes(range(256))] * 3
-    if f[13] == 5 and ncolors == 256:
-        entries = [struct.unpack('>IHHHBB', data[hsize + i * 12:hsize + i * 12 + 12]) for i in range(256)]
-        tables = [bytes(e[c] >> 8 for e in entries) for c in (1, 2, 3)]
-    rows = []
-    for y in range(height):
-        line = data[off + y * bpl:off + y * bpl + width * step]
-        rgb = bytearray(width * 3)
-        little = byte_order == 0
-        # Little-endian BGR(X) or big-endian (X)RGB to RGB.
-        first = 0 if little else step - 3
-        rgb[0::3] = line[first + (2 if little else 0)::step]
-        rgb[1::3] = line[first + 1::step]
-        rgb[2::3] = line[first + (0 if little else 2)::step]
-        rgb[0::3] = bytes(rgb[0::3]).translate(tables[0])
-        rgb[1::3] = bytes(rgb[1::3]).translate(tables[1])
-        rgb[2::3] = bytes(rgb[2::3]).translate(tables[2])
-        rows.append(bytes(rgb))
-    return width, height, rows
+class _XImage(ctypes.Structure):
+    _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int),
+                ('format', ctypes.c_int), ('data', ctypes.c_void_p), ('byte_order', ctypes.c_int),
+                ('bitmap_unit', ctypes.c_int), ('bitmap_bit_order', ctypes.c_int), ('bitmap_pad', ctypes.c_int),
+                ('depth', ctypes.c_int), ('bytes_per_line', ctypes.c_int), ('bits_per_pixel', ctypes.c_int),
+                ('red_mask', ctypes.c_ulong), ('green_mask', ctypes.c_ulong), ('blue_mask', ctypes.c_ulong),
+                ('obdata', ctypes.c_void_p), ('create_image', ctypes.c_void_p),
+                ('destroy_image', ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
+
+
+class Screen:
+    """The X screen's pixels as the server holds them (XGetImage of the root
+    window). Not xwd: with more than one window of one colormap that is not
+    installed (every window of a Wine process has Wine's own) xwd -root shows
+    only the lowest of them and leaves the others black, or shows what lies
+    behind them under a compositing manager."""
+
+    def __init__(self):
+        self.x = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.POINTER(_XImage)
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                     ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)] + \
+            [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
+        self.display = self.x.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError('cannot open the X display %r' % os.environ.get('DISPLAY'))
+        self.root = self.x.XDefaultRootWindow(self.display)
+
+    def size(self):
+        root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        self.x.XGetGeometry(self.display, self.root, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                            ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth))
+        return w.value, h.value
+
+    def capture(self):
+        """(width, height, rows of RGB bytes)."""
+        width, height = self.size()
+        image = self.x.XGetImage(self.display, self.root, 0, 0, width, height, 0xffffffff, 2)  # ZPixmap
+        if not image:
+            raise RuntimeError('XGetImage of the root window failed')
+        im = image.contents
+        try:
+            if im.bits_per_pixel != 32 or (im.red_mask, im.green_mask, im.blue_mask) != (0xff0000, 0xff00, 0xff):
+                raise ValueError('only 32-bit RGB screens are read, not %d bits with masks %x %x %x' %
+                                 (im.bits_per_pixel, im.red_mask, im.green_mask, im.blue_mask))
+            data = ctypes.string_at(im.data, im.bytes_per_line * height)
+            # Least significant byte first is B, G, R, X in memory.
+            first = (2, 1, 0) if im.byte_order == 0 else (1, 2, 3)
+            rows = []
+            for y in range(height):
+                line = data[y * im.bytes_per_line:y * im.bytes_per_line + width * 4]
+                rgb = bytearray(width * 3)
+                for c in range(3):
+                    rgb[c::3] = line[first[c]::4]
+                rows.append(bytes(rgb))
+            return width, height, rows
+        finally:
+            im.destroy_image(ctypes.addressof(im))
 
 
 def read_bmp(path):
@@ -206,32 +244,37 @@ def black_block(wrows):
     return None
 
 
-def judge(out, name):
+def drawn_rect(outer, client, caption):
+    """The part of a window the program draws: Wine leaves the system caption
+    and frame of a window that has one to the window manager (and without one
+    no one draws them), so only its client area is the program's."""
+    return client if caption else outer
+
+
+def judge(screen, out, name):
     """The failures of one set of shots."""
     # The X server gets the pixels after the program painted them: the
     # screen is judged once two captures in a row agree.
-    capture, previous = None, None
+    previous = None
     for _ in range(40):
-        capture = subprocess.run(['xwd', '-root', '-silent'], stdin=subprocess.DEVNULL, capture_output=True)
-        if capture.returncode != 0 or capture.stdout == previous:
+        sw, sh, xrows = screen.capture()
+        if xrows == previous:
             break
-        previous = capture.stdout
+        previous = xrows
         time.sleep(0.1)
-    if capture.returncode != 0:
-        return ['%s: xwd failed: %s' % (name, capture.stderr.decode('utf-8', 'replace').strip())]
-    try:
-        sw, sh, xrows = read_xwd(capture.stdout)
-    except ValueError as e:
-        return ['%s: %s' % (name, e)]
     failures, front = [], []
     lines = open(os.path.join(out, name + '.txt'), encoding='utf-8').read().splitlines()
     if not lines:
         return ['%s: the program shows no window' % name]
     for line in lines:
-        index, left, top, right, bottom, cls, title = line.split('\t', 6)
-        rect = tuple(int(v) for v in (left, top, right, bottom))
+        fields = line.split('\t', 11)
+        index, caption, cls, title = fields[0], fields[9], fields[10], fields[11]
+        outer = tuple(int(v) for v in fields[1:5])
+        rect = drawn_rect(outer, tuple(int(v) for v in fields[5:9]), caption == '1')
         base = os.path.join(out, '%s-%s' % (name, index))
-        width, height, wrows = read_bmp(base + '.bmp')
+        _, _, wrows = read_bmp(base + '.bmp')
+        wrows = [r[(rect[0] - outer[0]) * 3:(rect[2] - outer[0]) * 3] for r in wrows[rect[1] - outer[1]:rect[3] - outer[1]]]
+        width, height = rect[2] - rect[0], rect[3] - rect[1]
         what = '%s window %s (%s "%s" at %s)' % (name, index, cls, title, rect)
         spans = uncovered(rect, front, (sw, sh))
         front.append(rect)
@@ -240,8 +283,8 @@ def judge(out, name):
         judged, differ, flat = compare(xrows, wrows, rect, spans)
         xcrop = screen_crop(xrows, rect, spans)
         problems = []
-        # Wine's screen device context shows some windows as one colour
-        # (black) whatever they painted: then only the screen is judged.
+        # A popup's shadow reads as one colour through its own device
+        # context: then only the screen is judged.
         readable = flat_share(wrows) < 1.0
         if readable and judged and differ > judged * DIFFERENT_SHARE:
             problems.append('%d of %d pixels on the X screen differ from what it painted' % (differ, judged))
@@ -262,12 +305,13 @@ def judge(out, name):
 
 
 def run(out, zvdrive, script, program):
+    screen = Screen()
     driver = subprocess.Popen([WINE, zvdrive, windows_path(script), '--', windows_path(program)], cwd=out,
                               stdin=subprocess.DEVNULL)
     failures = []
     while driver.poll() is None:
         for want in sorted(n for n in os.listdir(out) if n.endswith('.want')):
-            failures += judge(out, want[:-5])
+            failures += judge(screen, out, want[:-5])
             os.remove(os.path.join(out, want))
         time.sleep(0.05)  # the driver waits on the removal of its request file
     if driver.returncode != 0:
