@@ -396,12 +396,16 @@ TEST_F(CtrlTest, EpoStatusAndErase)
 
 TEST_F(CtrlTest, LateRepliesAreDroppedAndTheLinkStaysUsable)
 {
-    sim->Fault("late PMTK182,2,8 2000"); // later than every resend
+    sim->Fault("hold PMTK182,2,8"); // the replies come after every resend
     CGPSCtrl c = Ctrl();
     GPSDeviceInfo_S info;
     EXPECT_EQ(c.ReadConfig(info), 2);
     EXPECT_EQ(Count(Sent(), "PMTK182,2,8"), 3);
     EXPECT_EQ(Count(Sent(), "PMTK182,2,10"), 0);
+    ASSERT_EQ(sim->Cmd("RELEASE"), "OK");
+    sim->Clear();
+    EXPECT_EQ(c.ReadConfig(info), 0);
+    EXPECT_EQ(Count(Sent(), "PMTK182,2,8"), 1);
 }
 
 TEST_F(CtrlTest, LineClosingEarlyFailsCleanly)
