@@ -92,7 +92,9 @@ TEST_F(SessionTest, WaitOnThePortEndsWhenBytesArriveAndLastsItsTimeOut)
     WaitForSingleObject(th, INFINITE);
     CloseHandle(th);
 
-    Sleep(100); // all nine bytes are in
+    // All nine bytes in the queue before the next wait begins.
+    for (t0 = GetTickCount(); p.BytesWaiting() < 9 && MsSince(t0) < 10000;)
+        Sleep(1);
     t0 = GetTickCount();
     EXPECT_TRUE(p.DataWaiting(20000)); // waiting before the call
     EXPECT_LT(MsSince(t0), 5000.0);

@@ -487,6 +487,9 @@ class Sim:
             return
         self.taken += len(data)
         self.rx += data
+        self.consume()
+
+    def consume(self):
         now = time.monotonic()
         while self.dev.binary and self.rx:
             start = self.rx.find(b"\x04\x24")
@@ -564,6 +567,9 @@ class Sim:
                     self.held.append(data)
                 else:
                     self.pending.append([now + delay, data])
+            if self.dev.binary:
+                # Frames may follow the switch in the same read.
+                return self.consume()
 
     def pump_out(self):
         now = time.monotonic()
