@@ -13,7 +13,14 @@ const wchar_t kEndLine[] = L">> End of debug dumping\n";
 // Exclusive: a second process of the same minute finds the file held.
 const UINT kOpenFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CStdioFileEx::modeWriteUnicode;
 
+TraceLogClockFn g_clock = nullptr;
+
 } // namespace
+
+void SetTraceLogClock(TraceLogClockFn clock)
+{
+    g_clock = clock;
+}
 
 CString GetTempFolder()
 {
@@ -31,7 +38,10 @@ CString GetTraceLogPath()
     if (!PathFileExistsW(folder))
         CreateDirectoryW(folder, nullptr); // a missing parent is not created
     SYSTEMTIME now;
-    GetLocalTime(&now);
+    if (g_clock)
+        g_clock(&now);
+    else
+        GetLocalTime(&now);
     CString path;
     path.Format(L"%sZV%04d%02d%02d%02d%02d.log", (LPCTSTR)folder, (int)now.wYear, (int)now.wMonth, (int)now.wDay,
                 (int)now.wHour, (int)now.wMinute);

@@ -45,6 +45,11 @@ CString GetTempFolder();
 // current local time. The folder is created when missing.
 CString GetTraceLogPath();
 
+// The clock that local time is read from (GetLocalTime when null); tests
+// put two processes into one minute with it.
+typedef void (*TraceLogClockFn)(SYSTEMTIME* now);
+void SetTraceLogClock(TraceLogClockFn clock);
+
 // The process-wide trace log, opened on first use (thread-safe) and closed
 // at process end after every singleton first used later.
 CTraceLog& GetTraceLog();

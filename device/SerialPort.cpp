@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include "DevClock.h"
+
 IMPLEMENT_DYNAMIC(CSerialException, CException)
 
 BOOL CSerialException::GetErrorMessage(LPTSTR text, UINT size, PUINT helpContext) const
@@ -163,6 +165,7 @@ void CSerialPort::Open(int port, DWORD baud, int parity, BYTE dataBits, int stop
 
 void CSerialPort::Close()
 {
+    NoteSettled();
     if (m_hComm != INVALID_HANDLE_VALUE)
     {
         CloseHandle(m_hComm);
@@ -222,23 +225,54 @@ static DWORD WaitedIo(HANDLE comm, bool write, void* buf, DWORD count)
     return n;
 }
 
+void CSerialPort::NoteRead(DWORD n)
+{
+    if (n == 0)
+        return;
+    if (m_unsettled.exchange(true))
+        DevNoteActivity();
+    else
+        DevNoteUnsettled(1);
+}
+
+void CSerialPort::NoteSettled()
+{
+    if (m_unsettled.exchange(false))
+        DevNoteUnsettled(-1);
+}
+
+// Bytes seen waiting are unsettled already: once the read takes them off the
+// line, they are on their way to the reader before Read returns.
+void CSerialPort::NoteQueue(DWORD waiting)
+{
+    if (waiting)
+        NoteRead(waiting);
+    else
+        NoteSettled();
+}
+
 DWORD CSerialPort::Read(void* buf, DWORD count)
 {
-    if (m_overlapped)
-        return WaitedIo(m_hComm, false, buf, count);
     DWORD n = 0;
-    if (!ReadFile(m_hComm, buf, count, &n, NULL))
+    if (m_overlapped)
+        n = WaitedIo(m_hComm, false, buf, count);
+    else if (!ReadFile(m_hComm, buf, count, &n, NULL))
         AfxThrowSerialException();
+    DevNoteBytes(0, n);
+    NoteRead(n);
     return n;
 }
 
 DWORD CSerialPort::Write(const void* buf, DWORD count)
 {
-    if (m_overlapped)
-        return WaitedIo(m_hComm, true, const_cast<void*>(buf), count);
+    DevNoteActivity();
     DWORD n = 0;
-    if (!WriteFile(m_hComm, buf, count, &n, NULL))
+    if (m_overlapped)
+        n = WaitedIo(m_hComm, true, const_cast<void*>(buf), count);
+    else if (!WriteFile(m_hComm, buf, count, &n, NULL))
         AfxThrowSerialException();
+    DevNoteBytes(n, 0);
+    DevNoteActivity();
     return n;
 }
 
@@ -246,6 +280,7 @@ BOOL CSerialPort::Read(void* buf, DWORD count, OVERLAPPED& overlapped, DWORD* by
 {
     DWORD n = 0;
     BOOL ok = ReadFile(m_hComm, buf, count, &n, &overlapped);
+    NoteRead(n);
     if (!ok && GetLastError() != ERROR_IO_PENDING)
         AfxThrowSerialException();
     if (bytesRead)
@@ -255,6 +290,7 @@ BOOL CSerialPort::Read(void* buf, DWORD count, OVERLAPPED& overlapped, DWORD* by
 
 BOOL CSerialPort::Write(const void* buf, DWORD count, OVERLAPPED& overlapped, DWORD* bytesWritten)
 {
+    DevNoteActivity();
     DWORD n = 0;
     BOOL ok = WriteFile(m_hComm, buf, count, &n, &overlapped);
     if (!ok && GetLastError() != ERROR_IO_PENDING)
@@ -277,6 +313,7 @@ void CSerialPort::OnCompletion(DWORD, DWORD, OVERLAPPED* overlapped)
 
 void CSerialPort::ReadEx(void* buf, DWORD count)
 {
+    DevNoteActivity();
     OVERLAPPED* o = new OVERLAPPED();
     o->hEvent = (HANDLE)this;
     if (!ReadFileEx(m_hComm, buf, count, o, (LPOVERLAPPED_COMPLETION_ROUTINE)CompletionRoutine))
@@ -289,6 +326,7 @@ void CSerialPort::ReadEx(void* buf, DWORD count)
 
 void CSerialPort::WriteEx(const void* buf, DWORD count)
 {
+    DevNoteActivity();
     OVERLAPPED* o = new OVERLAPPED();
     o->hEvent = (HANDLE)this;
     if (!WriteFileEx(m_hComm, buf, count, o, (LPOVERLAPPED_COMPLETION_ROUTINE)CompletionRoutine))
@@ -325,6 +363,7 @@ DWORD CSerialPort::BytesWaiting()
 {
     COMSTAT stat;
     GetStatus(stat);
+    NoteQueue(stat.cbInQue);
     return stat.cbInQue;
 }
 
@@ -333,7 +372,9 @@ DWORD CSerialPort::PeekWaiting()
 {
     COMSTAT stat = {};
     DWORD errors = 0;
-    return ClearCommError(m_hComm, &errors, &stat) ? stat.cbInQue : 0;
+    DWORD n = ClearCommError(m_hComm, &errors, &stat) ? stat.cbInQue : 0;
+    NoteQueue(n);
+    return n;
 }
 
 BOOL CSerialPort::DataWaiting(DWORD timeoutMs)

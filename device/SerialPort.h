@@ -4,6 +4,7 @@
 
 #include <afx.h>
 #include <windows.h>
+#include <atomic>
 
 class CSerialException : public CException
 {
@@ -130,4 +131,9 @@ protected:
     HMODULE m_hKernel;
     CancelIoFn m_pCancelIo;
     BOOL m_overlapped;
+    // Bytes were read and the reader has not yet found the queue empty.
+    std::atomic<bool> m_unsettled{false};
+    void NoteRead(DWORD n);
+    void NoteSettled();
+    void NoteQueue(DWORD waiting);
 };

@@ -184,7 +184,7 @@ bool CXmLoggerSession::SendCommand(const unsigned char* bytes, int count, bool r
 
 void CXmLoggerSession::PumpSendQueue()
 {
-    if (sendQueue.empty() || DevNowMs() - lastQueuedSend < 80)
+    if (sendQueue.empty() || !DevExpired(lastQueuedSend, 80))
         return;
     std::vector<unsigned char> cmd = sendQueue.front();
     sendQueue.pop_front();

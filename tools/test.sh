@@ -28,12 +28,4 @@ zv_slots_start "$build/test-slots" "${slots[@]}"
 spec="$build/test-slots/resources.json"
 printf '{"version":{"major":1,"minor":0},"local":[{"display":[%s]}]}\n' "$(IFS=,; echo "${ids[*]}")" >"$spec"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" --resource-spec-file "$spec" "$@" && exit 0
-# Two known faults, not yet fixed at their cause, may fail a run under load:
-# the device link tests' simulator answering past its scaled time-out, and a
-# process start in the trace-log tests. Only they are run once more; any
-# other failure fails the run.
-known='^(device_link_tests|zvshell_tests)$'
-failed="$(cut -d: -f2 Testing/Temporary/LastTestsFailed.log)"
-if [ -z "$failed" ] || grep -qvE "$known" <<<"$failed"; then exit 1; fi
-ctest --output-on-failure --resource-spec-file "$spec" -R "$known"
+ctest --output-on-failure -j"$(nproc)" --resource-spec-file "$spec" "$@"

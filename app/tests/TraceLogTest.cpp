@@ -16,6 +16,9 @@ namespace
 {
 
 const wchar_t kStart[] = L">> Start debug dumping\n";
+// The minute the children of the same-minute tests take as their clock's.
+const wchar_t kMinute[] = L"202403051607";
+const wchar_t kMinuteFile[] = L"ZV202403051607.log";
 const wchar_t kEnd[] = L">> End of debug dumping\n";
 
 std::vector<std::wstring> Texts(const std::string& set)
@@ -52,6 +55,16 @@ std::wstring Widen(const char* s)
     return std::wstring(s, s + strlen(s));
 }
 
+// The minute the parent gave in ZV_TRACE_MINUTE (yyyymmddhhmm).
+void GivenMinute(SYSTEMTIME* now)
+{
+    char text[16] = {};
+    GetEnvironmentVariableA("ZV_TRACE_MINUTE", text, sizeof text);
+    unsigned y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    sscanf(text, "%4u%2u%2u%2u%2u", &y, &mo, &d, &h, &mi);
+    *now = SYSTEMTIME{WORD(y), WORD(mo), 0, WORD(d), WORD(h), WORD(mi), 0, 0};
+}
+
 } // namespace
 
 // Child process of the tests below. Exit code 0 when the trace log was open,
@@ -60,6 +73,8 @@ int RunTraceChild(int argc, char** argv)
 {
     if (argc < 1)
         return 2;
+    if (GetEnvironmentVariableA("ZV_TRACE_MINUTE", nullptr, 0) > 0)
+        SetTraceLogClock(GivenMinute);
     const std::string mode = argv[0];
     if (mode == "write" && argc >= 2)
     {
@@ -133,8 +148,9 @@ protected:
     }
 
     // Starts this test program as a trace child with TMP and TEMP set to
-    // the given folder.
-    static HANDLE StartChild(const std::wstring& temp, const std::wstring& args)
+    // the given folder; with a minute (yyyymmddhhmm), its trace file is
+    // named by that minute instead of the clock's.
+    static HANDLE StartChild(const std::wstring& temp, const std::wstring& args, const std::wstring& minute = L"")
     {
         wchar_t exe[MAX_PATH];
         GetModuleFileNameW(nullptr, exe, MAX_PATH);
@@ -144,12 +160,16 @@ protected:
         wchar_t* block = GetEnvironmentStringsW();
         for (const wchar_t* p = block; *p; p += wcslen(p) + 1)
         {
-            if (_wcsnicmp(p, L"TMP=", 4) == 0 || _wcsnicmp(p, L"TEMP=", 5) == 0)
+            if (_wcsnicmp(p, L"TMP=", 4) == 0 || _wcsnicmp(p, L"TEMP=", 5) == 0 ||
+                _wcsnicmp(p, L"ZV_TRACE_MINUTE=", 16) == 0)
                 continue;
             env.insert(env.end(), p, p + wcslen(p) + 1);
         }
         FreeEnvironmentStringsW(block);
-        for (const std::wstring& var : {L"TMP=" + temp, L"TEMP=" + temp})
+        std::vector<std::wstring> vars = {L"TMP=" + temp, L"TEMP=" + temp};
+        if (!minute.empty())
+            vars.push_back(L"ZV_TRACE_MINUTE=" + minute);
+        for (const std::wstring& var : vars)
             env.insert(env.end(), var.c_str(), var.c_str() + var.size() + 1);
         env.push_back(0);
 
@@ -160,7 +180,10 @@ protected:
         line.push_back(0);
         if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, env.data(),
                             nullptr, &si, &pi))
+        {
+            ADD_FAILURE() << "the child did not start, error " << GetLastError();
             return nullptr;
+        }
         CloseHandle(pi.hThread);
         return pi.hProcess;
     }
@@ -176,7 +199,10 @@ protected:
         return code;
     }
 
-    static DWORD RunChild(const std::wstring& temp, const std::wstring& args) { return Finish(StartChild(temp, args)); }
+    static DWORD RunChild(const std::wstring& temp, const std::wstring& args, const std::wstring& minute = L"")
+    {
+        return Finish(StartChild(temp, args, minute));
+    }
 
     // The trace files in a folder.
     static std::vector<std::wstring> LogFiles(const std::wstring& dir)
@@ -242,16 +268,6 @@ protected:
         return (((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime) / 600000000ULL;
     }
 
-    // Leaves at least 30 seconds of the current minute for a test whose
-    // processes must start in one minute.
-    static void WaitForFreshMinute()
-    {
-        SYSTEMTIME now;
-        GetLocalTime(&now);
-        if (now.wSecond > 30)
-            Sleep((61 - now.wSecond) * 1000);
-    }
-
     std::wstring m_dir;
 };
 
@@ -295,51 +311,30 @@ TEST_F(TraceLogTest, ASecondProcessInTheSameMinuteRunsWithoutATraceFile)
     const std::wstring tag = std::to_wstring(GetCurrentProcessId());
     const std::wstring readyName = L"Local\\zvshell-ready-" + tag;
     const std::wstring releaseName = L"Local\\zvshell-release-" + tag;
-    DWORD second = 0, first = 0;
-    std::vector<std::wstring> files;
-    // Both processes must start in one minute; a slow start across a minute
-    // boundary is run again.
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        RemoveTree(m_dir + L"Morvex\\");
-        WaitForFreshMinute();
-        HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
-        HANDLE release = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
-        ASSERT_TRUE(ready && release);
-        HANDLE holder = StartChild(m_dir, L"hold " + readyName + L" " + releaseName);
-        ASSERT_NE(nullptr, holder);
-        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ready, 60000));
-        // The file is held: the second run writes nothing and still ends well.
-        second = RunChild(m_dir, L"write A");
-        SetEvent(release);
-        first = Finish(holder);
-        CloseHandle(ready);
-        CloseHandle(release);
-        files = LogFiles(m_dir + L"Morvex\\");
-        if (files.size() == 1)
-            break;
-    }
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
+    ASSERT_TRUE(ready && release);
+    HANDLE holder = StartChild(m_dir, L"hold " + readyName + L" " + releaseName, kMinute);
+    ASSERT_NE(nullptr, holder);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ready, 60000));
+    // The file is held: the second run writes nothing and still ends well.
+    DWORD second = RunChild(m_dir, L"write A", kMinute);
+    SetEvent(release);
+    DWORD first = Finish(holder);
+    CloseHandle(ready);
+    CloseHandle(release);
     EXPECT_EQ(3u, second);
     EXPECT_EQ(0u, first);
-    ASSERT_EQ(1u, files.size());
-    EXPECT_EQ(Expected({kStart, L"held\n", kEnd}), ReadBytes(m_dir + L"Morvex\\" + files[0]));
+    EXPECT_EQ(std::vector<std::wstring>{kMinuteFile}, LogFiles(m_dir + L"Morvex\\"));
+    EXPECT_EQ(Expected({kStart, L"held\n", kEnd}), ReadBytes(m_dir + L"Morvex\\" + kMinuteFile));
 }
 
 TEST_F(TraceLogTest, ASecondRunInTheSameMinuteStartsTheFileAgain)
 {
-    std::vector<std::wstring> files;
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        RemoveTree(m_dir + L"Morvex\\");
-        WaitForFreshMinute();
-        ASSERT_EQ(0u, RunChild(m_dir, L"write A"));
-        ASSERT_EQ(0u, RunChild(m_dir, L"write B"));
-        files = LogFiles(m_dir + L"Morvex\\");
-        if (files.size() == 1)
-            break;
-    }
-    ASSERT_EQ(1u, files.size());
-    EXPECT_EQ(Expected(RunOf("B")), ReadBytes(m_dir + L"Morvex\\" + files[0]));
+    ASSERT_EQ(0u, RunChild(m_dir, L"write A", kMinute));
+    ASSERT_EQ(0u, RunChild(m_dir, L"write B", kMinute));
+    EXPECT_EQ(std::vector<std::wstring>{kMinuteFile}, LogFiles(m_dir + L"Morvex\\"));
+    EXPECT_EQ(Expected(RunOf("B")), ReadBytes(m_dir + L"Morvex\\" + kMinuteFile));
 }
 
 TEST_F(TraceLogTest, NoFileWhenTheFolderCannotBeMade)

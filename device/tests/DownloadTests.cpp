@@ -58,7 +58,6 @@ protected:
     void SetUp() override
     {
         SimTest::SetUp();
-        DevSetTimeScale(0.25); // a chunk must have time to arrive
         g_cancelOnChunk = -1;
         g_chunks.clear();
     }

@@ -185,7 +185,6 @@ protected:
     void SetUp() override
     {
         SimTest::SetUp();
-        DevSetTimeScale(1.0); // a 64 KiB answer needs more than the shortened wait
         sim->Set("model", "DN-V5800");
         // Block 0: a marker and three records a minute apart.
         std::vector<uint8_t> b(65536, 0xFF);
@@ -252,11 +251,6 @@ TEST_F(BlockLogTest, ControllerTurnsTheLogIntoLines)
 class EpoTest : public SimTest
 {
 protected:
-    void SetUp() override
-    {
-        SimTest::SetUp();
-        DevSetTimeScale(1.0); // the reader answers within its 50 ms passes
-    }
     static FILE* EpoFile(int records)
     {
         FILE* f = tmpfile();
@@ -308,7 +302,6 @@ protected:
     void SetUp() override
     {
         SimTest::SetUp();
-        DevSetTimeScale(1.0);
         sim->Set("xm", "1");
     }
     // Header, one place record, then track records every 30 minutes.

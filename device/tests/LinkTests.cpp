@@ -92,7 +92,9 @@ TEST_F(SessionTest, WaitOnThePortEndsWhenBytesArriveAndLastsItsTimeOut)
     WaitForSingleObject(th, INFINITE);
     CloseHandle(th);
 
-    Sleep(100); // all nine bytes are in
+    // All nine bytes in the queue before the next wait begins.
+    for (t0 = GetTickCount(); p.BytesWaiting() < 9 && MsSince(t0) < 10000;)
+        Sleep(1);
     t0 = GetTickCount();
     EXPECT_TRUE(p.DataWaiting(20000)); // waiting before the call
     EXPECT_LT(MsSince(t0), 5000.0);
@@ -396,12 +398,16 @@ TEST_F(CtrlTest, EpoStatusAndErase)
 
 TEST_F(CtrlTest, LateRepliesAreDroppedAndTheLinkStaysUsable)
 {
-    sim->Fault("late PMTK182,2,8 2000"); // later than every resend
+    sim->Fault("hold PMTK182,2,8"); // the replies come after every resend
     CGPSCtrl c = Ctrl();
     GPSDeviceInfo_S info;
     EXPECT_EQ(c.ReadConfig(info), 2);
     EXPECT_EQ(Count(Sent(), "PMTK182,2,8"), 3);
     EXPECT_EQ(Count(Sent(), "PMTK182,2,10"), 0);
+    ASSERT_EQ(sim->Cmd("RELEASE"), "OK");
+    sim->Clear();
+    EXPECT_EQ(c.ReadConfig(info), 0);
+    EXPECT_EQ(Count(Sent(), "PMTK182,2,8"), 1);
 }
 
 TEST_F(CtrlTest, LineClosingEarlyFailsCleanly)

@@ -113,9 +113,6 @@ class RoadTest : public SimTest
 
 TEST_F(RoadTest, LoggerMemoryBecomesLinesOfAProject)
 {
-    // The whole download goes right: real time-outs only make a slow port
-    // wait instead of failing the read.
-    DevSetTimeScale(1.0);
     LogImageBuilder b(0x2003F);
     for (int i = 0; i < 120; ++i)
     {

@@ -93,3 +93,9 @@ bool SimClient::Image(uint32_t addr, const std::vector<uint8_t>& bytes)
     }
     return ReadLine() == "OK";
 }
+
+void SimClient::Abort()
+{
+    if (Connected())
+        shutdown(SOCKET(m_sock), SD_BOTH);
+}

@@ -23,6 +23,8 @@ public:
     void Clear() { Cmd("CLEAR"); }
     // Writes bytes into the simulated flash at addr.
     bool Image(uint32_t addr, const std::vector<uint8_t>& bytes);
+    // Ends a command waiting on another thread (its answer is an error).
+    void Abort();
 
 private:
     std::string ReadLine();

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SimClient.h"
+#include "SimClock.h"
 #include "GPSCtrl.h"
 #include "DevClock.h"
 
@@ -25,9 +27,17 @@ protected:
     {
         ASSERT_TRUE(sim->Connected()) << "simulator control port " << ZV_SIM_CTL;
         ASSERT_EQ(sim->Cmd("RESET"), "OK");
-        DevSetTimeScale(0.02); // failure paths wait 2% of the real time-outs
+        DevSetTimeScale(0.02); // fixed pauses take 2% of their real length
+        clock.reset(new SimClock(ZV_SIM_CTL));
     }
-    void TearDown() override { DevSetTimeScale(1.0); }
+    void TearDown() override
+    {
+        clock.reset();
+        DevSetTimeScale(1.0);
+    }
+
+    // Time-outs run on it: they expire once the logger has fallen silent.
+    std::unique_ptr<SimClock> clock;
 
     static CGPSCtrl Ctrl(int family = 5)
     {

@@ -11,6 +11,7 @@
 #include "GPSPortSession.h"
 #include "GPSLogPoint.h"
 #include "MtkLogDecoder.h"
+#include "DevClock.h"
 
 namespace
 {
@@ -46,6 +47,34 @@ std::string Frame(const char* body)
 }
 
 } // namespace
+
+// The clock a test drives: time-outs expire only when it is moved, unscaled,
+// and it offers the earliest deadline asked since the ports last moved.
+TEST(TestClock, ExpiresOnlyWhenMovedAndOffersTheEarliestFreshDeadline)
+{
+    DevUseTestClock(true);
+    DevSetTimeScale(0.02);
+    const int64_t t0 = DevNowMs();
+    int64_t deadline = 0;
+    EXPECT_FALSE(DevExpired(t0, 3000));
+    EXPECT_FALSE(DevExpired(t0, 1000));
+    ASSERT_TRUE(DevAwaitedDeadline(DevActivity(), deadline, 0));
+    EXPECT_EQ(deadline, t0 + 1001);
+
+    DevAdvanceTestClock(t0 + 1000);
+    EXPECT_FALSE(DevExpired(t0, 1000));
+    DevAdvanceTestClock(deadline);
+    EXPECT_TRUE(DevExpired(t0, 1000));
+    EXPECT_FALSE(DevExpired(t0, 3000));
+    ASSERT_TRUE(DevAwaitedDeadline(DevActivity(), deadline, 0));
+    EXPECT_EQ(deadline, t0 + 3001);
+
+    // Asked before a port moved: the wait may be over, so nothing is offered.
+    DevNoteActivity();
+    EXPECT_FALSE(DevAwaitedDeadline(DevActivity(), deadline, 0));
+    DevSetTimeScale(1.0);
+    DevUseTestClock(false);
+}
 
 TEST(Framing, ChecksumAndLimits)
 {

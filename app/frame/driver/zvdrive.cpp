@@ -220,7 +220,36 @@ struct Run_S
     PROCESS_INFORMATION pi = {};
     HWND current = NULL;
     bool exited = false;
+    std::wstring commandLog; // the program's "-log:" file
 };
+
+// Waits until the file holds the text (a UTF-16 file with its byte-order
+// mark, as the program's command log).
+bool WaitForFileText(const std::wstring& path, const std::wstring& text)
+{
+    for (DWORD waited = 0; waited < kWaitMs; waited += 50)
+    {
+        // Shared for writing: the program keeps the file open.
+        std::string bytes;
+        HANDLE h =
+            ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            char chunk[4096];
+            DWORD got = 0;
+            while (::ReadFile(h, chunk, sizeof chunk, &got, NULL) && got > 0)
+                bytes.append(chunk, got);
+            ::CloseHandle(h);
+        }
+        std::wstring content;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            content += wchar_t(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+        if (content.find(text) != std::wstring::npos)
+            return true;
+        ::Sleep(50);
+    }
+    return false;
+}
 
 // A visible top-level window of another process whose title contains the
 // text: a copy the program started of itself.
@@ -314,7 +343,7 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
     }
     if (cmd == L"shots")
         return Shots(pid, arg(1));
-    if (run.current == NULL && cmd != L"sleep" && cmd != L"exit")
+    if (run.current == NULL && cmd != L"exit")
         return L"no current window";
     if (cmd == L"expect-check")
         return WaitForControl(run.current, _wtoi(arg(1).c_str()),
@@ -324,6 +353,23 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
                                   seen = L"control " + arg(1) + L" has check state " + std::to_wstring(state);
                                   return state == _wtoi(arg(2).c_str());
                               });
+    if (cmd == L"expect-hidden")
+    {
+        const int id = _wtoi(arg(1).c_str());
+        for (DWORD waited = 0; waited < kWaitMs; waited += 50)
+        {
+            if (FindVisibleControl(run.current, id) == NULL)
+                return L"";
+            ::Sleep(50);
+        }
+        return L"control " + arg(1) + L" stayed visible";
+    }
+    if (cmd == L"wait-log")
+    {
+        if (run.commandLog.empty())
+            return L"the program has no -log: file";
+        return WaitForFileText(run.commandLog, arg(1)) ? L"" : L"the command log never held " + arg(1);
+    }
     if (cmd == L"expect-text-end")
         return WaitForControl(run.current, _wtoi(arg(1).c_str()),
                               [&](HWND control, std::wstring& seen)
@@ -409,11 +455,6 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
     }
     if (cmd == L"menu")
         return zvdrive::WaitForStillPopup(pid, 300, kWaitMs) ? L"" : L"no menu came to rest";
-    if (cmd == L"sleep")
-    {
-        ::Sleep(_wtoi(arg(1).c_str()));
-        return L"";
-    }
     if (cmd == L"exit")
     {
         if (::WaitForSingleObject(run.pi.hProcess, kWaitMs) != WAIT_OBJECT_0)
@@ -449,6 +490,12 @@ int wmain(int argc, wchar_t** argv)
     for (int i = sep + 2; i < argc; ++i)
         line += wcschr(argv[i], L' ') ? L" \"" + std::wstring(argv[i]) + L"\"" : L" " + std::wstring(argv[i]);
     Run_S run;
+    for (int i = sep + 2; i < argc; ++i)
+        if (_wcsnicmp(argv[i], L"-log:", 5) == 0)
+            run.commandLog = argv[i] + 5;
+    // Only this run's log may answer wait-log.
+    if (!run.commandLog.empty())
+        ::DeleteFileW(run.commandLog.c_str());
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     std::vector<wchar_t> buffer(line.begin(), line.end());

@@ -8,7 +8,7 @@ control channel on 127.0.0.1 (see README.md).
   zvsim.py start --com N --ctl PORT --pidfile F   fork, serve until stopped
   zvsim.py stop --pidfile F
 """
-import argparse, importlib.util, os, select, signal, socket, sys, termios, time
+import argparse, array, fcntl, importlib.util, os, select, signal, socket, sys, termios, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 _spec = importlib.util.spec_from_file_location(
@@ -96,11 +96,11 @@ class Logger:
         return str(self.v.get(key, ""))
 
     def fault(self, words):
-        """FAULT kind prefix [args]: noanswer P [n] | late P ms | badsum P | lowersum P |
+        """FAULT kind prefix [args]: noanswer P [n] | late P ms | hold P | badsum P | lowersum P |
         close P | stall k n ack|silent | corrupt n."""
         kind = words[0]
         f = {"kind": kind}
-        if kind in ("noanswer", "late", "badsum", "lowersum", "close"):
+        if kind in ("noanswer", "late", "hold", "badsum", "lowersum", "close"):
             f["prefix"] = words[1]
             f["count"] = 1 if kind == "close" else -1
             if kind == "late":
@@ -142,6 +142,8 @@ class Logger:
             return [], None
         late = self.take_fault("late", body)
         delay = late["ms"] / 1000.0 if late else 0.0
+        if self.take_fault("hold", body):
+            delay = None  # kept until RELEASE
         bad = self.take_fault("badsum", body)
         lower = self.take_fault("lowersum", body)
         out = []
@@ -442,6 +444,10 @@ class Sim:
         self.clients = {}
         self.rx = b""
         self.pending = []       # [due_time, bytes]
+        self.held = []          # replies kept back until RELEASE
+        self.quiet_waiters = []  # control connections waiting for QUIET
+        self.written = 0        # bytes written to the line
+        self.taken = 0          # bytes read from the line
         self.wire_free = 0.0    # when the paced line can take the next byte
 
     def open_port(self):
@@ -455,6 +461,7 @@ class Sim:
             except OSError:
                 pass
         self.pending = []
+        self.held = []
         self.rx = b""
         self.open_port()
 
@@ -469,6 +476,7 @@ class Sim:
         except OSError:
             pass
         self.pending = []
+        self.held = []
         self.rx = b""
 
     # -- serial side --
@@ -477,7 +485,11 @@ class Sim:
             data = os.read(self.master, 65536)
         except OSError:
             return
+        self.taken += len(data)
         self.rx += data
+        self.consume()
+
+    def consume(self):
         now = time.monotonic()
         while self.dev.binary and self.rx:
             start = self.rx.find(b"\x04\x24")
@@ -551,7 +563,13 @@ class Sim:
                 return
             now = time.monotonic()
             for delay, data in out:
-                self.pending.append([now + delay, data])
+                if delay is None:
+                    self.held.append(data)
+                else:
+                    self.pending.append([now + delay, data])
+            if self.dev.binary:
+                # Frames may follow the switch in the same read.
+                return self.consume()
 
     def pump_out(self):
         now = time.monotonic()
@@ -570,6 +588,7 @@ class Sim:
                 except OSError:
                     self.pending.pop(0)
                     continue
+                self.written += k
                 self.wire_free = max(self.wire_free, now) + k * 10.0 / self.dev.baud
             else:
                 try:
@@ -579,6 +598,7 @@ class Sim:
                 except OSError:
                     self.pending.pop(0)
                     continue
+                self.written += k
             if k < n:
                 self.pending[0][1] = data[k:]
                 if not self.dev.baud:
@@ -613,6 +633,9 @@ class Sim:
                 conn.sendall(b"OK\n")
                 continue
             buf = buf[nl + 1:]
+            if words[0] == "QUIET":
+                self.quiet_waiters.append(conn)
+                continue
             conn.sendall(self.command(words).encode("latin-1"))
         self.clients[conn] = buf
 
@@ -647,6 +670,13 @@ class Sim:
                 return "OK\n"
             if c == "PING":
                 return "OK\n"
+            if c == "RELEASE":
+                # The held replies go out; no more are held.
+                self.dev.faults = [f for f in self.dev.faults if f["kind"] != "hold"]
+                now = time.monotonic()
+                self.pending += [[now, data] for data in self.held]
+                self.held = []
+                return "OK\n"
             return "ERR unknown command\n"
         except Exception as e:  # a bad order must not end the simulator
             return "ERR %s\n" % str(e).replace("\n", " ")
@@ -655,10 +685,11 @@ class Sim:
         while True:
             rlist = [self.master, self.lsock] + list(self.clients)
             wlist = [self.master] if self.pending else []
-            timeout = 0.05
+            # A reader draining the line wakes nothing here: look again soon.
+            timeout = 0.002 if self.quiet_waiters else 0.05
             if self.pending:
                 timeout = max(0.0, min(timeout, self.pending[0][0] - time.monotonic(),
-                                       self.wire_free - time.monotonic() if self.dev.baud else 0.05))
+                                       self.wire_free - time.monotonic() if self.dev.baud else timeout))
             r, w, _ = select.select(rlist, wlist, [], timeout)
             if self.master in r:
                 self.on_serial()
@@ -670,6 +701,30 @@ class Sim:
                     self.on_control(conn)
             self.pending.sort(key=lambda p: p[0])
             self.pump_out()
+            self.answer_quiet()
+
+    def queued(self, fd):
+        n = array.array("i", [0])
+        try:
+            fcntl.ioctl(fd, termios.FIONREAD, n, True)
+        except OSError:
+            return 0
+        return n[0]
+
+    def answer_quiet(self):
+        """QUIET is answered once the line rests: nothing to send (held replies
+        do not count), nothing unread on either side, no sentence half in."""
+        if not self.quiet_waiters or self.pending or self.rx:
+            return
+        if self.queued(self.master) or self.queued(self.slave):
+            return
+        for conn in self.quiet_waiters:
+            if conn in self.clients:
+                try:
+                    conn.sendall(b"OK %d %d\n" % (self.written, self.taken))
+                except OSError:
+                    pass
+        self.quiet_waiters = []
 
 
 def serve_http(port, sim):
