@@ -464,13 +464,16 @@ bool CExtPopupMenuWnd::CloseMenuTree(bool bItemsOnly)
             m_wndShadow.ShowWindow(SW_HIDE);
         ShowWindow(SW_HIDE);
     }
-    if (!IsCustomizeMode())
+    // Read before the window goes: a top menu's window takes the object with it.
+    const bool customize = IsCustomizeMode();
+    const bool topLevel = m_bTopLevel;
+    if (!customize)
     {
         m_nPendingHover = -1;
         if (self != NULL && ::IsWindow(self))
             DestroyWindow();
     }
-    if (m_bTopLevel && !IsCustomizeMode() && !fades && CExtPopupToolbarTracking::Get().IsMenuBarKeyboardTracking())
+    if (topLevel && !customize && !fades && CExtPopupToolbarTracking::Get().IsMenuBarKeyboardTracking())
     {
         CExtPopupToolbarTracking::Get().BroadcastMenuClosed();
         CExtPopupToolbarTracking::Get().CancelAllTracking();

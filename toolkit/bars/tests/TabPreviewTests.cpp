@@ -282,6 +282,7 @@ void RecordRefresh(CFrameWnd* pSite)
 
 TEST(AutoHideRefresh, OnlyALiveDragThatFloatsAPanelAsksTheAutoHideAreasToRefresh)
 {
+    g_refreshed.clear(); // a repeated run starts from nothing recorded
     BarsFrame f;
     f.Create(CSize(800, 600), false);
     CTestPanel* pPlain = CTestPanel::Make(f.pFrame, 0xE820, _T("Plain"), AFX_IDW_DOCKBAR_LEFT);

@@ -85,7 +85,8 @@ protected:
         if (!menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | flags, x, y))
             return NULL;
         PumpUntil([] { return g_PopupMenuSite.GetAnimatingMenu() == NULL; });
-        return menu;
+        // The pump may have closed (and deleted) it: never hand that out.
+        return IsOpen(menu) ? menu : NULL;
     }
     CExtPopupMenuWnd* TallMenu()
     {
@@ -377,29 +378,37 @@ TEST_F(MenuMouseTest, APressOnTheResizeBarResizesTheMenuUntilAReleaseOrAKey)
                   ::SendMessage(menu->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)));
         MoveTo(grip);
         // The press starts a modal loop on this thread: a thread timer, pumped
-        // by that loop, moves the mouse and then ends the resizing.
+        // by that loop, moves the mouse once the menu is resizing, and ends
+        // the resizing once that move has changed the menu's size.
         static const Case* current;
         static CPoint start;
-        static bool wasResizing;
+        static CSize startSize;
         static CExtPopupMenuWnd* resized;
         static int step;
         current = &c;
         start = grip;
-        wasResizing = false;
+        startSize = before.Size();
         resized = menu;
         step = 0;
         const TIMERPROC hand = [](HWND, UINT, UINT_PTR id, DWORD)
         {
+            if (step == 2 || !CExtPopupMenuWnd::IsLiveMenu(resized) || !resized->IsResizing())
+                return;
             INPUT i = {};
             i.type = INPUT_MOUSE;
-            if (step++ == 0)
+            if (step == 0)
             {
-                wasResizing = resized->IsResizing();
+                step = 1;
                 ::SetCursorPos(start.x + current->move.cx, start.y + current->move.cy);
                 i.mi.dwFlags = MOUSEEVENTF_MOVE;
                 ::SendInput(1, &i, sizeof(INPUT));
                 return;
             }
+            CRect now;
+            resized->GetWindowRect(&now);
+            if (now.Size() == startSize)
+                return;
+            step = 2;
             ::KillTimer(NULL, id);
             if (current->endWith != 0)
             {
@@ -413,13 +422,15 @@ TEST_F(MenuMouseTest, APressOnTheResizeBarResizesTheMenuUntilAReleaseOrAKey)
             i.ki.dwFlags = KEYEVENTF_KEYUP;
             ::SendInput(1, &i, sizeof(INPUT));
         };
-        ::SetTimer(NULL, 0, 150, hand);
+        const UINT_PTR timer = ::SetTimer(NULL, 0, 10, hand);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
-        PumpUntil([&] { return step >= 2 && (!CExtPopupMenuWnd::IsLiveMenu(menu) || !menu->IsResizing()); });
-        PumpFor(50);
+        const bool ended =
+            PumpUntil([&] { return step == 2 && (!CExtPopupMenuWnd::IsLiveMenu(menu) || !menu->IsResizing()); });
+        ::KillTimer(NULL, timer);
         if (c.endWith != MOUSEEVENTF_LEFTUP)
             SendMouse(MOUSEEVENTF_LEFTUP);
-        EXPECT_TRUE(wasResizing);
+        // Step 2 is reached only while the menu resizes, after a move resized it.
+        ASSERT_TRUE(ended) << step;
         if (c.endWith == 0)
         {
             // The menu's own keys see Escape first: it ends the loop by closing the menu.

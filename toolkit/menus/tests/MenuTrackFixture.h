@@ -158,9 +158,8 @@ protected:
     HWND m_hFrame() const { return m_frame != NULL ? m_frame->m_hWnd : NULL; }
 
     // A menu: Command 1, separator, Command 2, submenu "&Sub" { Command 3, Command 4 }.
-    CExtPopupMenuWnd* MakeMenu()
+    CExtPopupMenuWnd* MakeMenu(CExtPopupMenuWnd* menu = new CExtPopupMenuWnd)
     {
-        CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
         menu->CreatePopupMenu(m_frame->m_hWnd);
         menu->InsertItem(1001);
         menu->InsertItem(0);

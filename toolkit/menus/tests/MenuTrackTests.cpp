@@ -623,21 +623,51 @@ TEST_F(MenuTrackTest, HandlersThatCloseTheTreeOrDestroyTheReceiverAreSurvived)
     m_frame = NULL;
 }
 
+namespace
+{
+
+// A menu whose memory is spoiled, not freed, when it is deleted: a later
+// call through it faults instead of finding the old object intact.
+class SpoiledOnDelete : public CExtPopupMenuWnd
+{
+public:
+    static void operator delete(void* p, size_t size) { memset(p, 0xFF, size); }
+};
+
+LONG g_accessFaults = 0;
+
+// Counts faults also where the system swallows them (inside a window callback).
+LONG CALLBACK CountAccessFault(EXCEPTION_POINTERS* e)
+{
+    if (e->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
+        ++g_accessFaults;
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+} // namespace
+
 TEST_F(MenuTrackTest, SwitchingApplicationsClosesTheTree)
 {
-    for (BOOL active : {TRUE, FALSE})
-    {
-        CExtPopupMenuWnd* menu = MakeMenu();
-        ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
-        menu->SetCurrentItem(3, true);
-        CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
-        ASSERT_NE((HWND)NULL, sub->GetSafeHwnd());
-        ::SendMessage(sub->m_hWnd, WM_ACTIVATEAPP, active, 0);
-        PaintTestPump();
-        EXPECT_EQ((HWND)NULL, sub->GetSafeHwnd()) << active;
-        CExtPopupMenuWnd::CancelMenuTracking();
-        EXPECT_FALSE(AnyMenuWindow()) << active;
-    }
+    // The top menu's window takes the menu object with it while its own handler runs.
+    for (bool toTop : {false, true})
+        for (BOOL active : {TRUE, FALSE})
+        {
+            CExtPopupMenuWnd* menu = MakeMenu(new SpoiledOnDelete);
+            ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+            menu->SetCurrentItem(3, true);
+            CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+            ASSERT_NE((HWND)NULL, sub->GetSafeHwnd());
+            const HWND target = toTop ? menu->m_hWnd : sub->m_hWnd;
+            g_accessFaults = 0;
+            PVOID handler = ::AddVectoredExceptionHandler(1, CountAccessFault);
+            ::SendMessage(target, WM_ACTIVATEAPP, active, 0);
+            PaintTestPump();
+            ::RemoveVectoredExceptionHandler(handler);
+            EXPECT_EQ(0, g_accessFaults) << toTop << active;
+            EXPECT_FALSE(::IsWindow(target)) << toTop << active;
+            CExtPopupMenuWnd::CancelMenuTracking();
+            EXPECT_FALSE(AnyMenuWindow()) << toTop << active;
+        }
 }
 
 namespace
