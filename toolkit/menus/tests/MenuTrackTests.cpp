@@ -744,10 +744,13 @@ TEST_F(MenuKeyboardTest, TheKeyThatChoosesACommandIsGoneWhenTheCommandPumps)
         CExtPopupMenuWnd::PumpPendingMessages(false);
         returnsInPump = returns() - before;
     };
+    // Keys reach the thread's hook only once the display has made the frame
+    // the foreground window.
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == m_frame->m_hWnd; }));
     m_frame->log.clear();
     ASSERT_NE(nullptr, TrackKeyMenu());
     TypeKeys({VK_DOWN, VK_RETURN});
-    PumpUntil([&] { return commands > 0; });
+    ASSERT_TRUE(PumpUntil([&] { return commands > 0; }));
     m_frame->react = nullptr;
     EXPECT_EQ(1, commands);
     EXPECT_EQ(1001u, LastCommand());
