@@ -443,8 +443,10 @@ void CExtButton::OnMouseMoveMsg()
         return;
     int part = GetPartUnderCursor();
     bool tracking = (m_nStateFlags & STATE_TRACKING) != 0;
+    // No hover look in a window the user is not working in, nor while a menu is open.
     bool hot = ((!tracking && part != PART_NONE) || (tracking && part == m_nPressedPart && part != PART_NONE)) &&
-               !ExtGetPopupSeam().isMenuTracking();
+               !ExtGetPopupSeam().isMenuTracking() &&
+               CExtPopupMenuWnd::IsHoverAllowed(m_hWnd, ::GetActiveWindow(), true, true, true);
     if (hot)
     {
         if (::GetCapture() != m_hWnd)

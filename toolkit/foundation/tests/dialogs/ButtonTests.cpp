@@ -193,6 +193,27 @@ TEST_F(Buttons, APressClicksOnlyWhenReleasedOverTheButton)
     }
 }
 
+TEST_F(Buttons, AButtonOfAWindowThatIsNotActiveShowsNoHover)
+{
+    CRect rc;
+    m_dlg.m_send.GetClientRect(&rc);
+    const CPoint inside = ScreenPoint(m_dlg.m_send, rc.Width() / 2, rc.Height() / 2);
+    HWND other =
+        ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_POPUP | WS_VISIBLE, 900, 700, 40, 40, NULL, NULL, NULL, NULL);
+    // The move itself is sent: what counts is the window active when it arrives.
+    for (HWND active : {m_dlg.m_hWnd, other})
+    {
+        ::SetActiveWindow(active);
+        ASSERT_EQ(active, ::GetActiveWindow());
+        m_dlg.m_send.SendMessage(WM_CANCELMODE);
+        ::SetCursorPos(inside.x, inside.y);
+        m_dlg.m_send.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rc.Width() / 2, rc.Height() / 2));
+        EXPECT_EQ(active == m_dlg.m_hWnd, (m_dlg.m_send.GetStateFlags() & CExtButton::STATE_HOVER) != 0);
+    }
+    m_dlg.m_send.SendMessage(WM_CANCELMODE);
+    ::DestroyWindow(other);
+}
+
 TEST_F(Buttons, ThePaintManagerIsAskedForTheLookOfTheButtonsState)
 {
     auto lookOf = [](CExtButton& b)
