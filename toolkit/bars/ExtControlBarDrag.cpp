@@ -138,23 +138,41 @@ void CExtControlBar::OnDragStarted()
         pTell->SendMessage(WM_SETMESSAGESTRING, 30057);
 }
 
-void CExtControlBar::OnDragFinished(InternalDraggingState_t&, InternalDraggingState_t&, bool)
+// Forgets a hover-select armed while the drag passed over the group's
+// strip: it must not switch tabs after the drag.
+static void ResetTabHover(CObject* pGroupBar)
+{
+    CExtDynTabControlBar* pGroup = DYNAMIC_DOWNCAST(CExtDynTabControlBar, pGroupBar);
+    if (pGroup != NULL && pGroup->m_wndTabs.GetSafeHwnd() != NULL)
+        pGroup->m_wndTabs.ScheduleHoverSelect(-1, 0);
+}
+
+void CExtControlBar::OnDragFinished(InternalDraggingState_t&, InternalDraggingState_t& candidate, bool bCancel)
 {
     CWnd* pTell = GetOwner() != NULL ? GetOwner() : GetParent();
     if (pTell != NULL)
         pTell->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    if (IsFixedMode())
+        return;
     // A member dragged by its tab stays in its group until a drop moves it,
     // so a cancelled drag keeps the tab order as it was.
+    ResetTabHover(GetTabContainer());
+    if (bCancel && !candidate.m_bEmpty && candidate.m_nKind >= 28 && candidate.m_nKind <= 30)
+        ResetTabHover(candidate.m_pTarget);
 }
 
 // ---------------------------------------------------------------------------
 // Start, threshold and loop
 
-// The focus after a click that did not become a drag.
+// The focus after a click that did not become a drag: the bar's first
+// child; in a tab group, that of the member whose tab is selected.
 static void FocusAfterClick(CExtControlBar* pBar)
 {
-    CWnd* pChild = pBar->GetWindow(GW_CHILD);
-    CWnd* pTo = pChild != NULL ? pChild : pBar;
+    CWnd* pOwner = pBar;
+    if (CExtDynTabControlBar* pGroup = DYNAMIC_DOWNCAST(CExtDynTabControlBar, pBar))
+        pOwner = pGroup->GetSelectedMember();
+    CWnd* pChild = pOwner != NULL ? pOwner->GetWindow(GW_CHILD) : NULL;
+    CWnd* pTo = pChild != NULL ? pChild : pOwner != NULL ? pOwner : pBar;
     if (pBar->IsFocusChangeAllowed(pTo->m_hWnd))
         pTo->SetFocus();
 }

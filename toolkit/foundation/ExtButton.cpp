@@ -4,6 +4,8 @@
 
 #include <afxext.h>
 
+#include "menus/PopupMenuSite.h"
+#include "menus/PopupMenuWnd.h"
 #include "menus/PopupSeams.h"
 #include "ExtCmdManager.h"
 #include "ExtPopupSeam.h"
@@ -34,6 +36,7 @@ bool IsDefaultButtonWindow(HWND h)
 IMPLEMENT_DYNCREATE(CExtButton, CButton)
 
 CExtButton* CExtButton::g_pBtnPaintedAsChildBackground = NULL;
+CExtButton* CExtButton::g_pBtnPaintedForMenu = NULL;
 
 CExtButton::CExtButton()
     : CExtAnimationSingleton(true, 0, 5, 40, NULL), m_nMenuOptions(0), m_nMenuTrackFlags(4), m_nPopupMenuOption(0),
@@ -305,24 +308,68 @@ bool CExtButton::TrackDropDownMenu(bool selectAny)
     HMENU menu = m_menu.GetSafeHmenu();
     LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(m_hWnd);
     g_CmdManagerHolder->LoadCommandsFromMenu(profile, menu, false, true, true);
-    HWND owner = NULL;
-    UINT align = FindMenuOwner(owner);
-    UINT flags = m_nMenuTrackFlags;
+    ExtDropDownTrack_t track = {};
+    track.menu = menu;
+    track.noProfileUpdate = (m_nMenuOptions & 0x01) != 0;
+    UINT align = FindMenuOwner(track.owner);
+    track.flags = m_nMenuTrackFlags;
     if (align != 0)
-        flags = (flags & ~0x0Fu) | align;
-    flags |= selectAny ? 0x40 : 0;
-    CRect rc;
-    GetWindowRect(&rc);
+        track.flags = (track.flags & ~0x0Fu) | align;
+    track.flags |= selectAny ? 0x40 : 0;
+    GetWindowRect(&track.exclude);
+    track.pt = CRect(track.exclude).CenterPoint();
+    track.cookie = this;
+    track.paint = &CExtButton::PaintIntoPopupMenu;
     SetFocus();
     if (!(m_nStateFlags & STATE_MENU_COMMAND))
     {
-        ExtGetPopupSeam().trackMenu(owner, menu, false, flags | 0x20, rc.CenterPoint());
+        track.flags |= 0x20;
+        ExtTrackDropDown(track, NULL);
         return true;
     }
+    track.flags |= 0x2A0;
     HWND self = m_hWnd;
-    UINT cmd = ExtTrackMenuForCommand(owner, menu, flags | 0x2A0, rc.CenterPoint());
-    if (cmd != 0 && IsClickStillAlive(self))
+    UINT cmd = 0;
+    if (ExtTrackDropDown(track, &cmd) && cmd != 0 && IsClickStillAlive(self))
         TakeMenuCommand(cmd);
+    return true;
+}
+
+void CExtButton::PaintIntoPopupMenu(LPVOID cookie, CDC& dc, CExtPopupMenuWnd&, const RECT& area, int)
+{
+    CExtButton* button = static_cast<CExtButton*>(cookie);
+    if (button == NULL || ::IsRectEmpty(&area) || button->GetSafeHwnd() == NULL)
+        return;
+    // The area is the button's window rectangle in the menu's coordinates.
+    CPoint old = dc.OffsetViewportOrg(area.left, area.top);
+    g_pBtnPaintedForMenu = button;
+    button->PaintButton(dc, true, true);
+    g_pBtnPaintedForMenu = NULL;
+    dc.SetViewportOrg(old);
+}
+
+bool CExtButton::PutToPopupMenu(CExtPopupMenuWnd* target)
+{
+    if (!HasDropDownMenu() || target == NULL)
+        return false;
+    HWND owner = target->m_hWndCmdReceiver;
+    CExtPopupMenuWnd* sub = new CExtPopupMenuWnd;
+    if (!sub->CreatePopupMenu(owner) || !sub->UpdateFromMenu(owner, &m_menu, true, false, (m_nMenuOptions & 0x01) != 0))
+    {
+        delete sub;
+        return false;
+    }
+    CString text;
+    if (CExtCmdItem* item =
+            g_CmdManagerHolder->GetCommand(g_CmdManagerHolder->GetProfileNameForWnd(m_hWnd), (UINT)GetDlgCtrlID()))
+        text = !item->m_sMenuText.IsEmpty() ? item->m_sMenuText : item->m_sToolbarText;
+    if (text.IsEmpty())
+        GetButtonText(text);
+    if (!target->InsertPopup(sub, -1, text, m_icon))
+    {
+        delete sub;
+        return false;
+    }
     return true;
 }
 
@@ -396,8 +443,10 @@ void CExtButton::OnMouseMoveMsg()
         return;
     int part = GetPartUnderCursor();
     bool tracking = (m_nStateFlags & STATE_TRACKING) != 0;
+    // No hover look in a window the user is not working in, nor while a menu is open.
     bool hot = ((!tracking && part != PART_NONE) || (tracking && part == m_nPressedPart && part != PART_NONE)) &&
-               !ExtGetPopupSeam().isMenuTracking();
+               !ExtGetPopupSeam().isMenuTracking() &&
+               CExtPopupMenuWnd::IsHoverAllowed(m_hWnd, ::GetActiveWindow(), true, true, true);
     if (hot)
     {
         if (::GetCapture() != m_hWnd)
@@ -426,7 +475,7 @@ void CExtButton::OnMouseMoveMsg()
     {
         CRect rc;
         GetWindowRect(&rc);
-        ExtGetPopupSeam().showTip(m_hWnd, m_strToolTip, rc);
+        ShowTipWindow(GetTipWindow(), rc);
     }
 }
 
@@ -545,9 +594,11 @@ bool IsMenuMessageForParent(UINT message)
 
 LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static UINT s_nMsgContinueTrack = 0;
+    static UINT s_nMsgContinueTrack = 0, s_nMsgPutToPopupMenu = 0;
     if (message >= 0xC000)
     {
+        if (message == NamedMessage(s_nMsgPutToPopupMenu, _T("CExtControlBar::g_nMsgPutToPopupMenu")))
+            return PutToPopupMenu(reinterpret_cast<CExtPopupMenuWnd*>(wParam)) ? 1 : 0;
         if (message == NamedMessage(s_nMsgContinueTrack, _T("CExtToolControlBar::g_nMsgContinueTrackMenu")))
         {
             TrackDropDownMenu(lParam != 0);
@@ -731,6 +782,20 @@ INT_PTR CExtButton::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
     return ExtTakeToolBarTip(this, point, pTI, tool) ? -1 : CButton::OnToolHitTest(point, pTI);
 }
 
+CExtPopupMenuTipWnd* CExtButton::GetTipWindow() const
+{
+    return m_nTipStyle != 0 ? g_PopupMenuSite.GetTipWnd() : NULL;
+}
+
+void CExtButton::ShowTipWindow(CExtPopupMenuTipWnd* tip, const RECT& screenArea)
+{
+    if (tip == NULL || !m_bToolTipEnabled || m_strToolTip.IsEmpty())
+        return;
+    tip->SetText(m_strToolTip);
+    tip->SetTipType(m_nTipStyle);
+    tip->Show(this, &screenArea, false);
+}
+
 void CExtButton::ActivateTooltip(bool activate)
 {
     m_bToolTipEnabled = activate;
@@ -814,6 +879,19 @@ void CExtButton::PaintBuffered(CDC* dc, bool transparentBk, bool rtl)
     PaintButton(mem, transparentBk, rtl);
 }
 
+void CExtButton::MakeCheckGlyph(CExtCmdIcon& glyph) const
+{
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    COLORREF mark = pm->GetColor(1015, const_cast<CExtButton*>(this));
+    bool radio = m_nButtonType == BS_RADIOBUTTON || m_nButtonType == BS_AUTORADIOBUTTON;
+    if (m_nCheck == 0)
+        glyph.CreateEmptyIcon(COLORREF(-1), 24, 16);
+    else if (radio)
+        glyph.CreateRadioDotIcon(pm, mark, COLORREF(-1), 24, 16);
+    else
+        glyph.CreateCheckMarkIcon(pm, mark, COLORREF(-1), 24, 16);
+}
+
 void CExtButton::PaintButton(CDC& dc, bool transparentBk, bool rtl)
 {
     CRect rc;
@@ -826,6 +904,8 @@ void CExtButton::PaintButton(CDC& dc, bool transparentBk, bool rtl)
     bool focused = ::GetFocus() == m_hWnd && (m_nStateFlags & STATE_FOCUS_RECT);
     bool flat = (GetStyle() & BS_FLAT) != 0;
     DWORD style = GetStyle();
+    CExtCmdIcon glyph;
+    CExtCmdIcon* icon = &m_icon;
     if (IsCheckType(m_nButtonType))
     {
         if (style & BS_PUSHLIKE)
@@ -835,6 +915,13 @@ void CExtButton::PaintButton(CDC& dc, bool transparentBk, bool rtl)
             flat = true;
             focused = false;
             pushed = pushed || (m_nCheck != 0 && !m_icon.IsEmpty());
+            // Without an icon of its own the state shows as a glyph, made anew
+            // each paint so that it follows the check and the theme.
+            if (m_icon.IsEmpty())
+            {
+                MakeCheckGlyph(glyph);
+                icon = &glyph;
+            }
         }
     }
     if (DYNAMIC_DOWNCAST(CControlBar, GetParent()) != NULL)
@@ -847,7 +934,7 @@ void CExtButton::PaintButton(CDC& dc, bool transparentBk, bool rtl)
     int align = 0, second = 0;
     GetTextAlignment(align, second);
     bool arrowPushed = m_nPressedPart == PART_ARROW && pushed;
-    CExtPaintManager::PushButtonPaintRec rec(this, true, rc, text, &m_icon, flat, hover, pushed && !arrowPushed, false,
+    CExtPaintManager::PushButtonPaintRec rec(this, true, rc, text, icon, flat, hover, pushed && !arrowPushed, false,
                                              enabled, (m_nStateFlags & STATE_FLAT_BORDER) != 0, focused,
                                              m_nButtonType == BS_DEFPUSHBUTTON, align, font, HasDropDownMenu(), 0,
                                              transparent);

@@ -15,6 +15,9 @@
 #include "ExtCmdIcon.h"
 #include "MemoryDC.h"
 
+class CExtPopupMenuWnd;
+class CExtPopupMenuTipWnd;
+
 class CExtButton : public CButton, public CExtMouseCaptureSink, public CExtAnimationSingleton
 {
     DECLARE_DYNCREATE(CExtButton)
@@ -43,11 +46,16 @@ public:
     // The button painting itself as the background of one of its child
     // windows, NULL otherwise; set and cleared around that synchronous paint.
     static CExtButton* g_pBtnPaintedAsChildBackground;
+    // The button painting itself beneath its open drop-down menu, NULL otherwise.
+    static CExtButton* g_pBtnPaintedForMenu;
 
     virtual bool IsEffectivelyEnabled() const;
     virtual void OnClick(bool selectAny, bool arrowPart);
     virtual bool TrackDropDownMenu(bool selectAny);
     virtual bool HasDropDownMenu() const { return m_menu.GetSafeHmenu() != NULL; }
+    // Appends the button's menu to target as a submenu named after the
+    // button's command; false without a menu.
+    virtual bool PutToPopupMenu(CExtPopupMenuWnd* target);
     virtual bool OnKeyboardClick();
     virtual bool IsMnemonicKey(UINT virtualKey) const;
     virtual void StartPressTracking();
@@ -61,6 +69,13 @@ public:
     virtual int GetIconAlignment() const;
     virtual CRect GetTextMargins() const { return m_rcTextMargins; }
     virtual CRect GetIconMargins() const { return m_rcIconMargins; }
+    // The shared toolkit tip window, NULL with the standard tooltip (tip style 0).
+    virtual CExtPopupMenuTipWnd* GetTipWindow() const;
+    virtual void ShowTipWindow(CExtPopupMenuTipWnd* tip, const RECT& screenArea);
+
+    // Background callback of the drop-down menu (cookie: the button): paints
+    // the button where the menu's area covers it, area in menu coordinates.
+    static void PaintIntoPopupMenu(LPVOID cookie, CDC& dc, CExtPopupMenuWnd& menu, const RECT& area, int side);
 
     void SetBkColor(COLORREF c) { StoreAndInvalidate(m_clrBackground, c); }
     void SetTextColorDisabled(COLORREF c) { StoreAndInvalidate(m_clrTextDisabled, c); }
@@ -156,6 +171,8 @@ protected:
     bool OnKeyMsg(const MSG* msg);
     void PaintBackground(CDC& dc, const CRect& rc, bool& transparent);
     HFONT MakePaintFont(CFont& owned, bool bold) const;
+    // A 24 x 16 check mark, radio dot or blank image for the check state.
+    void MakeCheckGlyph(CExtCmdIcon& glyph) const;
 };
 
 class CExtCheckBox : public CExtButton

@@ -70,8 +70,22 @@ UINT ToolkitTrackForCommand(HWND owner, HMENU menu, UINT alignFlags, POINT pt)
     return 0;
 }
 
-const ExtPopupSeam_S kPlatform = {&ToolkitTrackMenu, &ToolkitIsTracking, &ToolkitCancel,
-                                  &ToolkitShowTip,   &ToolkitHideTip,    &ToolkitTrackForCommand};
+bool ToolkitTrackDropDown(const ExtDropDownTrack_t& t, UINT* chosen)
+{
+    if (t.menu == NULL || !::IsWindow(t.owner))
+        return false;
+    CExtPopupMenuWnd* popup = new CExtPopupMenuWnd;
+    if (popup->CreatePopupMenu(t.owner) &&
+        popup->UpdateFromMenu(t.owner, CMenu::FromHandle(t.menu), true, true, t.noProfileUpdate) &&
+        popup->TrackPopupMenu(t.flags, t.pt.x, t.pt.y, &t.exclude, t.cookie, t.paint, chosen))
+        return true;
+    if (CExtPopupMenuWnd::IsLiveMenu(popup))
+        delete popup;
+    return false;
+}
+
+const ExtPopupSeam_S kPlatform = {&ToolkitTrackMenu, &ToolkitIsTracking,      &ToolkitCancel,       &ToolkitShowTip,
+                                  &ToolkitHideTip,   &ToolkitTrackForCommand, &ToolkitTrackDropDown};
 const ExtPopupSeam_S* g_seam = &kPlatform;
 } // namespace
 
@@ -91,9 +105,26 @@ UINT ExtTrackMenuForCommand(HWND owner, HMENU menu, UINT alignFlags, POINT pt)
     return (track != NULL ? track : &PlatformTrackForCommand)(owner, menu, alignFlags, pt);
 }
 
+bool ExtTrackDropDown(const ExtDropDownTrack_t& t, UINT* chosen)
+{
+    if (g_seam->trackDropDown != NULL)
+        return g_seam->trackDropDown(t, chosen);
+    HMENU shown = ::GetSubMenu(t.menu, 0);
+    if (shown == NULL)
+        return false;
+    const UINT modal = CExtPopupMenuWnd::kTrackModal | CExtPopupMenuWnd::kTrackResultOnly;
+    if ((t.flags & modal) != modal)
+        return g_seam->trackMenu(t.owner, shown, false, t.flags, t.pt);
+    UINT cmd = ExtTrackMenuForCommand(t.owner, shown, t.flags, t.pt);
+    if (chosen != NULL)
+        *chosen = cmd;
+    return true;
+}
+
 ExtPopupSeam_S ExtPopupSeamTrackingWith(bool (*trackMenu)(HWND, HMENU, bool, UINT, POINT))
 {
     ExtPopupSeam_S seam = kPlatform;
     seam.trackMenu = trackMenu;
+    seam.trackDropDown = NULL; // drop-downs go to the double as well
     return seam;
 }

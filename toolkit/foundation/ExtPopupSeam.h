@@ -6,6 +6,23 @@
 
 #include <afxwin.h>
 
+class CExtPopupMenuWnd;
+
+// A button's drop-down menu: the first submenu of menu is shown with the
+// full track-flag word; the menu keeps clear of exclude (screen) and calls
+// paint with cookie to draw what it covers of that area.
+struct ExtDropDownTrack_t
+{
+    HWND owner;
+    HMENU menu;
+    bool noProfileUpdate;
+    UINT flags;
+    POINT pt;
+    RECT exclude;
+    void* cookie;
+    void (*paint)(LPVOID cookie, CDC& dc, CExtPopupMenuWnd& menu, const RECT& rcArea, int side);
+};
+
 struct ExtPopupSeam_S
 {
     // Tracks the menu for owner at pt with the popup menu's alignment codes
@@ -21,6 +38,11 @@ struct ExtPopupSeam_S
     // Tracks modally and returns the chosen command id (0: none) instead of
     // delivering it; null in a seam falls back to the platform's menu.
     UINT (*trackMenuForCommand)(HWND owner, HMENU menu, UINT alignFlags, POINT pt);
+    // Shows a drop-down; with the modal and result bits (0x280) it returns
+    // after the menu closed and *chosen is the command (0: none). Null in a
+    // seam goes to the seam's trackMenu or trackMenuForCommand with the
+    // submenu that would be shown.
+    bool (*trackDropDown)(const ExtDropDownTrack_t& track, UINT* chosen);
 };
 
 // Null restores the platform default.
@@ -30,3 +52,5 @@ const ExtPopupSeam_S& ExtGetPopupSeam();
 ExtPopupSeam_S ExtPopupSeamTrackingWith(bool (*trackMenu)(HWND, HMENU, bool, UINT, POINT));
 // The installed seam's modal track, else the platform's.
 UINT ExtTrackMenuForCommand(HWND owner, HMENU menu, UINT alignFlags, POINT pt);
+// The installed seam's drop-down, else the fallback described above.
+bool ExtTrackDropDown(const ExtDropDownTrack_t& track, UINT* chosen);

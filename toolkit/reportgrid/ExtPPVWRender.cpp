@@ -243,6 +243,21 @@ int ReportPages::PaintOuterRow(CDC& dc, int y, LONG row, INT rowType, int height
     return printable.OutputScaleY(height);
 }
 
+static HANDLE CloseMetafile(HDC hdcMeta, bool bEnhanced)
+{
+    return bEnhanced ? (HANDLE)::CloseEnhMetaFile(hdcMeta) : (HANDLE)::CloseMetaFile(hdcMeta);
+}
+
+static void DeleteMetafile(HANDLE hMeta, bool bEnhanced)
+{
+    if (hMeta == NULL)
+        return;
+    if (bEnhanced)
+        ::DeleteEnhMetaFile((HENHMETAFILE)hMeta);
+    else
+        ::DeleteMetaFile((HMETAFILE)hMeta);
+}
+
 bool ReportPages::Record(int k, int nColumnBands, const std::vector<int>& rowBreaks, const std::vector<int>& colBreaks,
                          bool& bStop)
 {
@@ -251,7 +266,9 @@ bool ReportPages::Record(int k, int nColumnBands, const std::vector<int>& rowBre
     const int r0 = rowBreaks[(size_t)(2 * rb)], r1 = rowBreaks[(size_t)(2 * rb + 1)];
     const int c0 = colBreaks[(size_t)(2 * cb)], c1 = colBreaks[(size_t)(2 * cb + 1)];
     CString strFile = printable.IsFileMode() ? printable.GenerateFileName(k) : CString();
-    HDC hdcMeta = ::CreateEnhMetaFileW(NULL, strFile.IsEmpty() ? NULL : (LPCWSTR)strFile, &rcFrame, NULL);
+    LPCWSTR file = strFile.IsEmpty() ? NULL : (LPCWSTR)strFile;
+    const bool bEnhanced = printable.IsEnhancedFormat();
+    HDC hdcMeta = bEnhanced ? ::CreateEnhMetaFileW(NULL, file, &rcFrame, NULL) : ::CreateMetaFileW(file);
     if (hdcMeta == NULL)
         return false;
     CDC dc;
@@ -305,7 +322,8 @@ bool ReportPages::Record(int k, int nColumnBands, const std::vector<int>& rowBre
             if (bFirstOfBand)
             {
                 CString caption = grid.GetGroupRowCaption(grid.GetItemOfNode(hItem));
-                CSize extent = CaptionExtent(dc, caption);
+                // Measured on the printer: a classic metafile measures nothing.
+                CSize extent = CaptionExtent(dcMeasure, caption);
                 CRect rc(x + indent, y, x + indent + extent.cx, y + extent.cy);
                 HGDIOBJ old = ::SelectObject(hdcMeta, hGroupFont);
                 COLORREF clrOld = ::SetTextColor(hdcMeta, RGB(0, 0, 0));
@@ -329,8 +347,7 @@ bool ReportPages::Record(int k, int nColumnBands, const std::vector<int>& rowBre
         // A page cut short is abandoned: the preview shows it blank, never half drawn.
         ::RestoreDC(hdcMeta, nSaved);
         dc.m_hDC = dc.m_hAttribDC = NULL;
-        if (HENHMETAFILE hHalf = ::CloseEnhMetaFile(hdcMeta))
-            ::DeleteEnhMetaFile(hHalf);
+        DeleteMetafile(CloseMetafile(hdcMeta, bEnhanced), bEnhanced);
         if (!strFile.IsEmpty())
             ::DeleteFileW(strFile);
         return true;
@@ -342,10 +359,10 @@ bool ReportPages::Record(int k, int nColumnBands, const std::vector<int>& rowBre
         y += PaintOuterRow(dc, y, b, 1, footerHeights[(size_t)b], nDataOrigin, c0, c1);
     ::RestoreDC(hdcMeta, nSaved);
     dc.m_hDC = dc.m_hAttribDC = NULL;
-    HENHMETAFILE hMeta = ::CloseEnhMetaFile(hdcMeta);
+    HANDLE hMeta = CloseMetafile(hdcMeta, bEnhanced);
     if (hMeta == NULL)
         return false;
-    return printable.SetPage(k, (HANDLE)hMeta, strFile.IsEmpty() ? NULL : (LPCWSTR)strFile);
+    return printable.SetPage(k, hMeta, file);
 }
 
 static bool RenderInto(ReportPages& pages)

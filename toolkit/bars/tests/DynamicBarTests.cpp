@@ -109,17 +109,25 @@ protected:
         bool bVisible = false;
         p->GetBarState(&bVisible);
         if (nState != CExtDynamicControlBar::kAutoHide) // there: shown while the slider shows it
+        {
             EXPECT_TRUE(bVisible);
+        }
         EXPECT_EQ(nState == CExtDynamicControlBar::kAutoHide, p->IsAutoHideMode());
         EXPECT_EQ(nState == CExtDynamicControlBar::kDocument, ::GetParent(hContent) == Container().m_hWnd);
         EXPECT_EQ(nState == CExtDynamicControlBar::kDocument, Container().PageFind(hContent) >= 0);
         EXPECT_EQ(nState == CExtDynamicControlBar::kDocument, (p->m_dwBarFlags & CExtControlBar::kInPanelsMenu) == 0);
         if (nState == CExtDynamicControlBar::kFloating)
+        {
             EXPECT_TRUE(p->IsFloating());
+        }
         if (nState == CExtDynamicControlBar::kDocked)
+        {
             EXPECT_TRUE(p->IsVisible());
+        }
         if (nState == CExtDynamicControlBar::kDocument)
+        {
             EXPECT_FALSE(p->IsVisible());
+        }
     }
     // The menu of the Menu caption button as built for the bar.
     struct MenuFacts

@@ -262,6 +262,62 @@ TEST_F(TabGroupTest, ACancelledDragOfATabLeavesTheMemberAndTheTabOrderAsTheyWere
     EXPECT_EQ("", Problems());
 }
 
+TEST_F(TabGroupTest, AClickWithoutDragOnAGroupFocusesTheSelectedMembersChild)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    HWND hEdit = ::CreateWindow(_T("EDIT"), _T(""), WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, pB->m_hWnd, NULL, NULL, NULL);
+    ASSERT_NE(nullptr, hEdit);
+    pGroup->m_wndTabs.SelectBar(pB);
+    Relayout();
+    f.pFrame->SetForegroundWindow();
+    f.pFrame->SetFocus();
+    PumpPending();
+    // The release comes before any move: the wait ends without a drag.
+    CRect rc;
+    pGroup->GetWindowRect(&rc);
+    const CPoint at = rc.TopLeft() + CSize(2, 2);
+    ::SetCursorPos(at.x, at.y);
+    PumpPending();
+    pGroup->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    pGroup->StartDrag(at, CPoint(0, 0), 4, 4);
+    EXPECT_EQ(hEdit, ::GetFocus());
+    EXPECT_EQ(nullptr, CExtControlBar::GetDraggedBar());
+    EXPECT_EQ("", Problems());
+}
+
+TEST_F(TabGroupTest, TheEndOfADragForgetsAHoverSelectArmedOnTheGroupsStrip)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    struct Case
+    {
+        const char* name;
+        CExtControlBar* dragged;
+        int kind; // of the last candidate, over the group
+        bool cancel, forgotten;
+    } cases[] = {
+        {"a member, dropped", pB, 0, false, true},
+        {"a member, cancelled", pB, 0, true, true},
+        {"an outsider over the strip, cancelled", pD, 29, true, true},
+        {"an outsider over the strip, dropped", pD, 29, false, false}, // the drop itself takes the preview away
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(strip.ScheduleHoverSelect(1, 60000)) << c.name;
+        CExtControlBar::InternalDraggingState_t applied, candidate;
+        candidate.m_bEmpty = false;
+        candidate.m_pBar = c.dragged;
+        candidate.m_nKind = c.kind;
+        candidate.m_pTarget = c.kind != 0 ? pGroup : NULL;
+        candidate.m_nTabIndex = c.kind != 0 ? 1 : -1;
+        c.dragged->OnDragFinished(applied, candidate, c.cancel);
+        EXPECT_EQ(c.forgotten ? -1 : 1, strip.GetHoverSelectIndex()) << c.name;
+        strip.ScheduleHoverSelect(-1, 0);
+    }
+}
+
 TEST_F(TabGroupTest, CtrlPageKeysCycleTheVisibleMembersWithWrapAround)
 {
     CExtDynTabControlBar* pGroup = GroupOfThree();

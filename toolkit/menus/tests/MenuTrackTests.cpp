@@ -753,6 +753,41 @@ protected:
     DWORD (*m_clock)() = NULL;
 };
 
+// A command that pumps, as one that opens a dialog does, must not find the
+// key that chose it still queued: the dialog would take that key as its own.
+TEST_F(MenuKeyboardTest, TheKeyThatChoosesACommandIsGoneWhenTheCommandPumps)
+{
+    auto returns = [&]
+    {
+        int n = 0;
+        for (const Recorded& r : m_frame->log)
+            n += r.msg == WM_KEYDOWN && r.wParam == VK_RETURN;
+        return n;
+    };
+    int commands = 0, returnsInPump = -1;
+    m_frame->react = [&](UINT message, WPARAM, LPARAM)
+    {
+        if (message != WM_COMMAND)
+            return;
+        ++commands;
+        const int before = returns();
+        CExtPopupMenuWnd::PumpPendingMessages(false);
+        returnsInPump = returns() - before;
+    };
+    // Keys reach the thread's hook only once the display has made the frame
+    // the foreground window.
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == m_frame->m_hWnd; }));
+    m_frame->log.clear();
+    ASSERT_NE(nullptr, TrackKeyMenu());
+    TypeKeys({VK_DOWN, VK_RETURN});
+    ASSERT_TRUE(PumpUntil([&] { return commands > 0; }));
+    m_frame->react = nullptr;
+    EXPECT_EQ(1, commands);
+    EXPECT_EQ(1001u, LastCommand());
+    EXPECT_EQ(0, returnsInPump);
+    EXPECT_EQ(0, returns()) << "the menu took the key";
+}
+
 TEST_F(MenuKeyboardTest, KeySequencesMoveOpenCloseAndExecute)
 {
     struct Case
@@ -899,7 +934,9 @@ TEST_F(MenuKeyboardTest, AFocusMenuWithoutWindowNeverLocksTheKeyboard)
     {
         SCOPED_TRACE(how);
         if (!CExtPopupMenuWnd::IsMenuTracking())
+        {
             ASSERT_NE(nullptr, TrackKeyMenu());
+        }
         if (how == 0)
             TypeKeys({VK_ESCAPE, VK_ESCAPE});
         else if (how == 1)

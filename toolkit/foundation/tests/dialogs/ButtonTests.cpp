@@ -10,6 +10,8 @@
 #include "ExtProgressWnd.h"
 #include "ExtPopupSeam.h"
 #include "ExtWS.h"
+#include "menus/PopupMenuSite.h"
+#include "menus/PopupMenuWnd.h"
 #include "ExtResDlg.h"
 #include "PaintManager.h"
 #include "dialog_ids.h"
@@ -66,6 +68,19 @@ CPoint ScreenPoint(CWnd& wnd, int x, int y)
     CPoint pt(x, y);
     wnd.ClientToScreen(&pt);
     return pt;
+}
+
+// A button's menu as a menu resource gives it: the items sit in the first submenu.
+void GiveDropDown(CExtButton& button, std::initializer_list<std::pair<UINT, LPCTSTR>> items)
+{
+    CMenu bar, popup;
+    bar.CreateMenu();
+    popup.CreatePopupMenu();
+    for (const auto& item : items)
+        popup.AppendMenu(MF_STRING, item.first, item.second);
+    bar.AppendMenu(MF_POPUP, (UINT_PTR)popup.Detach(), _T("Menu"));
+    button.m_menu.DestroyMenu();
+    button.m_menu.Attach(bar.Detach());
 }
 
 // Records what the buttons ask the theme to draw.
@@ -178,6 +193,27 @@ TEST_F(Buttons, APressClicksOnlyWhenReleasedOverTheButton)
     }
 }
 
+TEST_F(Buttons, AButtonOfAWindowThatIsNotActiveShowsNoHover)
+{
+    CRect rc;
+    m_dlg.m_send.GetClientRect(&rc);
+    const CPoint inside = ScreenPoint(m_dlg.m_send, rc.Width() / 2, rc.Height() / 2);
+    HWND other =
+        ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_POPUP | WS_VISIBLE, 900, 700, 40, 40, NULL, NULL, NULL, NULL);
+    // The move itself is sent: what counts is the window active when it arrives.
+    for (HWND active : {m_dlg.m_hWnd, other})
+    {
+        ::SetActiveWindow(active);
+        ASSERT_EQ(active, ::GetActiveWindow());
+        m_dlg.m_send.SendMessage(WM_CANCELMODE);
+        ::SetCursorPos(inside.x, inside.y);
+        m_dlg.m_send.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rc.Width() / 2, rc.Height() / 2));
+        EXPECT_EQ(active == m_dlg.m_hWnd, (m_dlg.m_send.GetStateFlags() & CExtButton::STATE_HOVER) != 0);
+    }
+    m_dlg.m_send.SendMessage(WM_CANCELMODE);
+    ::DestroyWindow(other);
+}
+
 TEST_F(Buttons, ThePaintManagerIsAskedForTheLookOfTheButtonsState)
 {
     auto lookOf = [](CExtButton& b)
@@ -197,10 +233,7 @@ TEST_F(Buttons, ThePaintManagerIsAskedForTheLookOfTheButtonsState)
     PushLook down = lookOf(m_dlg.m_send);
     EXPECT_TRUE(down.pushed && down.hover);
     SendMouse(MOUSEEVENTF_LEFTUP);
-    CMenu menu;
-    menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, 5000, _T("Item"));
-    m_dlg.m_split.m_menu.Attach(menu.Detach());
+    GiveDropDown(m_dlg.m_split, {{5000, _T("Item")}});
     m_dlg.m_split.SetSplitButton(true);
     PushLook split = lookOf(m_dlg.m_split);
     EXPECT_TRUE(split.dropDown && split.split);
@@ -208,10 +241,7 @@ TEST_F(Buttons, ThePaintManagerIsAskedForTheLookOfTheButtonsState)
 
 TEST_F(Buttons, TheArrowOfASplitButtonOpensItsMenuAndTheMainPartSendsTheCommand)
 {
-    CMenu menu;
-    menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, 5000, _T("Item"));
-    m_dlg.m_split.m_menu.Attach(menu.Detach());
+    GiveDropDown(m_dlg.m_split, {{5000, _T("Item")}});
     m_dlg.m_split.SetSplitButton(true);
     CRect main, arrow;
     m_dlg.m_split.GetPartRects(main, arrow);
@@ -239,10 +269,7 @@ TEST_F(Buttons, TheArrowOfASplitButtonOpensItsMenuAndTheMainPartSendsTheCommand)
 
 TEST_F(Buttons, ATrackContinuationOpensTheMenuAndMenuMessagesReachTheParent)
 {
-    CMenu menu;
-    menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, 5000, _T("Item"));
-    m_dlg.m_split.m_menu.Attach(menu.Detach());
+    GiveDropDown(m_dlg.m_split, {{5000, _T("Item")}});
     g_menus.clear();
     const UINT continueTrack = ::RegisterWindowMessage(_T("CExtToolControlBar::g_nMsgContinueTrackMenu"));
     EXPECT_EQ(1, m_dlg.m_split.SendMessage(continueTrack, 0, 1));
@@ -270,6 +297,215 @@ TEST_F(Buttons, ATrackContinuationOpensTheMenuAndMenuMessagesReachTheParent)
     EXPECT_EQ(prepare, parent.seen);
     button.DestroyWindow();
     parent.DestroyWindow();
+}
+
+ExtDropDownTrack_t g_dropDown;
+bool RecordDropDown(const ExtDropDownTrack_t& track, UINT*)
+{
+    g_dropDown = track;
+    return true;
+}
+
+ExtPopupSeam_S DropDowns()
+{
+    ExtPopupSeam_S seam = ExtPopupSeamTrackingWith(&RecordMenu);
+    seam.trackDropDown = &RecordDropDown;
+    return seam;
+}
+const ExtPopupSeam_S kDropDowns = DropDowns(); // outlives the test: TearDown still pumps through it
+
+// Paints every push button as one green block and notes for which menu
+// background it was asked.
+CExtButton* g_paintedForMenu = NULL;
+class SolidTheme : public RecordingTheme
+{
+public:
+    static constexpr COLORREF kButton = RGB(0, 160, 0);
+    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override
+    {
+        g_paintedForMenu = CExtButton::g_pBtnPaintedForMenu;
+        dc.FillSolidRect(&rec.bounds, kButton);
+    }
+};
+
+// A white 32-bit top-down bitmap selected into a memory DC.
+struct WhiteDib
+{
+    CDC dc;
+    HBITMAP bmp = NULL;
+    HGDIOBJ old = NULL;
+    WhiteDib(int cx, int cy)
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB};
+        void* bits = NULL;
+        bmp = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+        dc.CreateCompatibleDC(NULL);
+        old = ::SelectObject(dc.m_hDC, bmp);
+        dc.FillSolidRect(0, 0, cx, cy, RGB(255, 255, 255));
+    }
+    ~WhiteDib()
+    {
+        ::SelectObject(dc.m_hDC, old);
+        dc.DeleteDC();
+        ::DeleteObject(bmp);
+    }
+    COLORREF At(int x, int y)
+    {
+        ::GdiFlush();
+        return dc.GetPixel(x, y);
+    }
+};
+
+TEST_F(Buttons, TheDropDownKeepsClearOfTheButtonAndPaintsItWhereTheMenuCoversIt)
+{
+    ExtSetPopupSeam(&kDropDowns);
+    GiveDropDown(m_dlg.m_split, {{5000, _T("Item")}});
+    m_dlg.m_split.m_nMenuOptions = 1;
+    EXPECT_TRUE(m_dlg.m_split.TrackDropDownMenu(true));
+    CRect window;
+    m_dlg.m_split.GetWindowRect(&window);
+    EXPECT_EQ(window, CRect(g_dropDown.exclude));
+    EXPECT_EQ(window.CenterPoint(), CPoint(g_dropDown.pt));
+    EXPECT_EQ(0x64u, g_dropDown.flags); // below the button, joined by the theme, first item selected
+    EXPECT_TRUE(g_dropDown.noProfileUpdate);
+    EXPECT_EQ(m_dlg.m_hWnd, g_dropDown.owner);
+    ASSERT_EQ(static_cast<void*>(&m_dlg.m_split), g_dropDown.cookie);
+    ASSERT_TRUE(g_dropDown.paint != NULL);
+
+    // The menu hands over the button's area in its own coordinates.
+    g_PaintManagerHolder.InstallPaintManager(new SolidTheme);
+    CExtPopupMenuWnd menu;
+    WhiteDib dib(200, 100);
+    const CRect area(CPoint(20, 10), window.Size());
+    g_dropDown.paint(g_dropDown.cookie, dib.dc, menu, area, 1);
+    EXPECT_EQ(SolidTheme::kButton, dib.At(area.left, area.top));
+    EXPECT_EQ(SolidTheme::kButton, dib.At(area.right - 1, area.bottom - 1));
+    EXPECT_EQ(RGB(255, 255, 255), dib.At(area.left - 1, area.top - 1));
+    EXPECT_EQ(RGB(255, 255, 255), dib.At(area.right, area.bottom));
+    EXPECT_EQ(&m_dlg.m_split, g_paintedForMenu);
+    EXPECT_TRUE(CExtButton::g_pBtnPaintedForMenu == NULL);
+    // Nothing for an empty area.
+    g_paintedForMenu = NULL;
+    g_dropDown.paint(g_dropDown.cookie, dib.dc, menu, CRect(5, 5, 5, 5), 1);
+    EXPECT_TRUE(g_paintedForMenu == NULL);
+}
+
+TEST_F(Buttons, TheToolkitsMenuShowsTheFirstSubmenuAndKnowsTheButtonsArea)
+{
+    ExtSetPopupSeam(NULL);
+    GiveDropDown(m_dlg.m_split, {{5000, _T("First")}, {5001, _T("Second")}});
+    ASSERT_TRUE(m_dlg.m_split.TrackDropDownMenu(false));
+    Pump();
+    CExtPopupMenuWnd* top = g_PopupMenuSite.GetTopMenu();
+    ASSERT_TRUE(top != NULL);
+    EXPECT_EQ(2, top->GetItemCount());
+    CRect window;
+    m_dlg.m_split.GetWindowRect(&window);
+    EXPECT_EQ(window, CRect(top->m_rcExcludeArea));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    Pump();
+}
+
+TEST_F(Buttons, AButtonPutsItsMenuIntoAnotherAsASubmenuNamedAfterIt)
+{
+    const UINT put = ::RegisterWindowMessage(_T("CExtControlBar::g_nMsgPutToPopupMenu"));
+    CExtPopupMenuWnd* target = new CExtPopupMenuWnd;
+    ASSERT_TRUE(target->CreatePopupMenu(m_dlg.m_hWnd));
+    EXPECT_EQ(0, m_dlg.m_split.SendMessage(put, (WPARAM)target)); // no menu
+    EXPECT_EQ(0, target->GetItemCount());
+    GiveDropDown(m_dlg.m_split, {{5000, _T("First")}, {5001, _T("Second")}});
+    EXPECT_EQ(1, m_dlg.m_split.SendMessage(put, (WPARAM)target));
+    ASSERT_EQ(1, target->GetItemCount());
+    CExtPopupMenuWnd::MENUITEMDATA& item = target->GetItem(0);
+    ASSERT_TRUE(item.IsPopup() && item.m_pPopup != NULL);
+    CString text;
+    m_dlg.m_split.GetWindowText(text);
+    EXPECT_EQ(text, item.GetText());
+    EXPECT_EQ(2, item.m_pPopup->GetItemCount());
+    delete target;
+}
+
+TEST_F(Buttons, TheToolkitTipShowsTheButtonsTextInItsStyle)
+{
+    CExtButton& b = m_dlg.m_send;
+    b.m_nTipStyle = CExtPopupMenuTipWnd::kTypeBalloon;
+    b.SetTooltipText(_T("Send the log now"));
+    CExtPopupMenuTipWnd* tip = b.GetTipWindow();
+    ASSERT_TRUE(tip != NULL);
+    tip->SetTipType(CExtPopupMenuTipWnd::kTypeRectCursor);
+    CRect rc;
+    b.GetClientRect(&rc);
+    SendMouse(0, ScreenPoint(b, rc.Width() / 2, rc.Height() / 2));
+    EXPECT_STREQ(L"Send the log now", tip->GetText());
+    EXPECT_EQ(CExtPopupMenuTipWnd::kTypeBalloon, tip->GetTipType());
+    tip->Hide();
+    b.m_nTipStyle = 0;
+    EXPECT_TRUE(b.GetTipWindow() == NULL);
+}
+
+// The 24 x 16 picture of an icon on white.
+std::vector<COLORREF> Picture(CExtCmdIcon* icon)
+{
+    std::vector<COLORREF> pixels;
+    if (icon == NULL || icon->IsEmpty())
+        return pixels;
+    WhiteDib dib(24, 16);
+    icon->Paint(g_PaintManagerHolder.GetPaintManager(), dib.dc.m_hDC, 0, 0, 24, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            pixels.push_back(dib.At(x, y));
+    return pixels;
+}
+
+std::vector<COLORREF> g_iconPictures;
+class IconTheme : public RecordingTheme
+{
+public:
+    void PaintPushButton(CDC&, PushButtonPaintRec& rec) override { g_iconPictures = Picture(rec.icon); }
+};
+
+TEST_F(Buttons, ACheckControlDrawnAsAPushButtonShowsItsStateAsAGlyph)
+{
+    g_PaintManagerHolder.InstallPaintManager(new IconTheme);
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    enum Mark
+    {
+        kBlank,
+        kCheck,
+        kDot
+    };
+    struct Case
+    {
+        DWORD style;
+        int check;
+        Mark mark;
+    } cases[] = {
+        {BS_AUTOCHECKBOX, 1, kCheck},  {BS_AUTOCHECKBOX, 0, kBlank}, {BS_3STATE, 2, kCheck},
+        {BS_AUTORADIOBUTTON, 1, kDot}, {BS_RADIOBUTTON, 0, kBlank},
+    };
+    for (const Case& c : cases)
+    {
+        HWND h = ::CreateWindow(_T("BUTTON"), _T("Option"), WS_CHILD | WS_VISIBLE | c.style, 10, 200, 120, 24,
+                                m_dlg.m_hWnd, (HMENU)1400, NULL, NULL);
+        CExtButton b;
+        ASSERT_TRUE(b.SubclassWindow(h));
+        b.SendMessage(BM_SETCHECK, c.check);
+        g_iconPictures.clear();
+        b.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        CExtCmdIcon expected;
+        COLORREF mark = pm->GetColor(1015, &b);
+        if (c.mark == kCheck)
+            expected.CreateCheckMarkIcon(pm, mark, COLORREF(-1), 24, 16);
+        else if (c.mark == kDot)
+            expected.CreateRadioDotIcon(pm, mark, COLORREF(-1), 24, 16);
+        else
+            expected.CreateEmptyIcon(COLORREF(-1), 24, 16);
+        EXPECT_FALSE(g_iconPictures.empty()) << c.style;
+        EXPECT_EQ(Picture(&expected), g_iconPictures) << c.style << " " << c.check;
+        EXPECT_TRUE(b.m_icon.IsEmpty()); // the button's own icon stays unset
+        b.DestroyWindow();
+    }
 }
 
 TEST_F(Buttons, KeysClickTheFocusedButtonAndReturnGoesToTheDefaultOne)
@@ -381,8 +617,12 @@ TEST_F(Buttons, IconsComeFromTheGivenHandlesWhichAreThenDestroyed)
         EXPECT_EQ(c.explicitFlags, m_dlg.m_send.m_icon.m_dwFlags & 0x7);
         ICONINFO info;
         for (HICON h : {hover, normal, disabled})
+        {
             if (h != NULL)
+            {
                 EXPECT_FALSE(::GetIconInfo(h, &info));
+            }
+        }
     }
 }
 
@@ -488,12 +728,8 @@ TEST_F(Buttons, InMenuCommandModeTheChosenCommandBecomesTheButtons)
 {
     ExtSetPopupSeam(&kChoosing);
     g_modalFlags.clear();
-    CMenu menu;
-    menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, 5000, _T("First"));
-    menu.AppendMenu(MF_STRING, 5001, _T("Second"));
     CExtButton& b = m_dlg.m_send;
-    b.m_menu.Attach(menu.Detach());
+    GiveDropDown(b, {{5000, _T("First")}, {5001, _T("Second")}});
     b.SetMenuCommandMode(true);
     b.m_nCommandOptions |= 1;
     b.OnClick(false, false);

@@ -5,6 +5,8 @@
 
 #include "scroll/ExtScrollBar.h"
 
+#include <algorithm>
+
 namespace
 {
 // The host view painted through WM_PRINTCLIENT into a 32-bit top-down DIB.
@@ -34,6 +36,24 @@ struct HostPicture
     }
     DWORD At(int x, int y) const { return pixels[(size_t)(y * width + x)] & 0xFFFFFF; }
 };
+
+// The texts an enhanced metafile page writes, in order.
+std::vector<CString> PageTexts(HANDLE page)
+{
+    std::vector<CString> texts;
+    auto collect = [](HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM out) -> int
+    {
+        if (rec->iType == EMR_EXTTEXTOUTW)
+        {
+            const EMREXTTEXTOUTW* text = (const EMREXTTEXTOUTW*)rec;
+            const wchar_t* chars = (const wchar_t*)((const BYTE*)rec + text->emrtext.offString);
+            ((std::vector<CString>*)out)->push_back(CString(chars, (int)text->emrtext.nChars));
+        }
+        return 1;
+    };
+    ::EnumEnhMetaFile(NULL, (HENHMETAFILE)page, collect, &texts, NULL);
+    return texts;
+}
 
 bool Darker(DWORD shade, DWORD background)
 {
@@ -161,4 +181,79 @@ TEST_F(PrintPreviewDetails, TheProgramsPrinterIsHeldByTheApplication)
     AfxResetPrinterDefaults();
     EXPECT_EQ(nullptr, app->m_hDevNames);
     EXPECT_FALSE(grid.CExtPPVW<CExtReportGridWnd>::IsPrinterAvailable());
+}
+
+TEST_F(PrintPreviewDetails, EveryPageRepeatsTheHeaderAndGroupCaptionsStayInTheLeftBand)
+{
+    // A wide Place column gives two column bands; Distance groups the rows.
+    const wchar_t* kinds[3] = {L"near", L"mid", L"far"};
+    for (LONG r = 0; r < 400; r++)
+    {
+        CExtReportGridItem* item = grid.GetItemAtRow(r);
+        ASSERT_NE(nullptr, item) << r;
+        grid.GetItemCell(columns[1], item, RUNTIME_CLASS(CExtGridCellString))->SetText(CString(L'W', 300));
+        grid.GetItemCell(columns[2], item, RUNTIME_CLASS(CExtGridCellString))->SetText(kinds[r % 3]);
+    }
+    CExtReportGridSortOrder order;
+    order.Insert(columns[2], -1, true);
+    order.SetGroupCount(1);
+    ASSERT_TRUE(grid.SetSortOrder(order, false));
+    ASSERT_TRUE(grid.DoPrintPreview(true, false));
+    const int pages = grid.GetPageCount(), across = grid.pagesAcross;
+    ASSERT_GE(across, 2);
+    ASSERT_GE(pages, 2 * across);
+    int leftPagesWithCaptions = 0;
+    for (int k = 0; k < pages; k++)
+    {
+        HANDLE page = grid.GetPage(k);
+        ASSERT_NE(nullptr, page) << k;
+        std::vector<CString> texts = PageTexts(page);
+        grid.ReleasePage(k);
+        bool header = false, caption = false;
+        for (const CString& t : texts)
+        {
+            header = header || t == L"Date" || t == L"Place";
+            caption = caption || t.Find(L"Distance : ") == 0;
+        }
+        EXPECT_TRUE(header) << "page " << k;
+        EXPECT_FALSE(caption && k % across != 0) << "a caption on the right-hand page " << k;
+        leftPagesWithCaptions += caption ? 1 : 0;
+    }
+    EXPECT_GT(leftPagesWithCaptions, 0);
+}
+
+TEST_F(PrintPreviewDetails, ClassicMetafilePagesAreRecordedPlayedAndAbandonedToo)
+{
+    grid.UseClassicMetafiles();
+    grid.stopOnPage = 2;
+    ASSERT_TRUE(grid.DoPrintPreview(true, false));
+    ASSERT_GT(grid.GetPageCount(), 3);
+    EXPECT_EQ(nullptr, grid.GetPage(2)) << "abandoned";
+    HANDLE first = grid.GetPage(0);
+    ASSERT_NE(nullptr, first);
+    EXPECT_GT(::GetMetaFileBitsEx((HMETAFILE)first, 0, NULL), 0u) << "a classic metafile";
+    grid.ReleasePage(0);
+
+    // The page plays into a white bitmap and leaves ink on it.
+    CPrintInfo* info = Host()->GetPrintInfo();
+    ASSERT_NE(nullptr, info);
+    const int cx = 400, cy = 300;
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB};
+    void* bits = NULL;
+    CDC dc;
+    dc.CreateCompatibleDC(NULL);
+    HBITMAP dib = ::CreateDIBSection(dc.m_hDC, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = ::SelectObject(dc.m_hDC, dib);
+    dc.FillSolidRect(0, 0, cx, cy, RGB(255, 255, 255));
+    info->m_nCurPage = info->GetMinPage();
+    info->m_rectDraw.SetRect(0, 0, cx, cy);
+    grid.OnPrint(&dc, info);
+    ::GdiFlush();
+    const DWORD* px = (const DWORD*)bits;
+    const long ink = std::count_if(px, px + cx * cy, [](DWORD p) { return (p & 0xFFFFFF) != 0xFFFFFF; });
+    EXPECT_GT(ink, 0);
+    ::SelectObject(dc.m_hDC, old);
+    ::DeleteObject(dib);
+    grid.stopOnPage = -1;
 }

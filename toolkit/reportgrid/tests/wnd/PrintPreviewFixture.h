@@ -43,11 +43,16 @@ public:
             pInfo->m_pPD->m_pd.hDC = ::CreateCompatibleDC(NULL);
         return CExtPPVW<CExtReportGridWnd>::OnPreparePrinting(pInfo);
     }
+    // The format the program never leaves, which the cache still knows.
+    void UseClassicMetafiles() { m_bEnhanced = false; }
     // Recording of this page (0-based) is stopped after its first row.
     int stopOnPage = -1;
+    int pagesAcross = 0;
     bool ReportProgress(int nPhase, int nKind, int nPage, int nPageCount, int nPagesAcross, int nRow, int nRowCount,
                         int nFirstRow, int nLastRow) override
     {
+        if (nPhase == 1)
+            pagesAcross = nPagesAcross;
         if (nPhase == 1 && nPage == stopOnPage && nRow > nFirstRow)
             return false;
         return CExtPPVW<CExtReportGridWnd>::ReportProgress(nPhase, nKind, nPage, nPageCount, nPagesAcross, nRow,
