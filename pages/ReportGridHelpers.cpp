@@ -4,6 +4,7 @@ void ClearReportGrid(CExtReportGridWnd& grid)
 {
     grid.ClearSelection(false, false);
     grid.UnregisterAllItems(false);
+    grid.BeginColumnBatch();
     if (CExtReportGridDataProvider* pProvider = grid.GetReportDataProvider())
     {
         // Hidden columns first: unregistering an active one renumbers both lists.
@@ -16,6 +17,7 @@ void ClearReportGrid(CExtReportGridWnd& grid)
             if (!grid.UnregisterColumn(pColumn, false))
                 break;
     }
+    grid.EndColumnBatch();
     grid.ClearSelection(false, false);
     grid.SetFocusedCell(CPoint(-1, -1), false, false, false, false);
     if (grid.GetSafeHwnd() != NULL)

@@ -163,15 +163,18 @@ void CMilReportListWnd::Fill()
     GetSelectedTracks(selected);
     CSportTrack* keep = selected.empty() ? GetFocusedItemData() : selected.front();
     int count = m_report.Collect();
+    BeginColumnBatch();
     ClearGrid();
     if (GetSafeHwnd() == NULL)
     {
+        EndColumnBatch();
         m_strTotal = m_report.GetTotalLine();
         return;
     }
     ModifyScrollItemStyle(0x0C140009, 0, false);
     ModifyGridStyle(0x1000, 0x140, false);
     AddColumns();
+    EndColumnBatch();
     if (count > 0)
     {
         CTypedPtrArray<CPtrArray, CExtReportGridItem*> items;

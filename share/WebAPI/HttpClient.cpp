@@ -32,6 +32,20 @@ int SeekStream(void* arg, curl_off_t offset, int origin)
     return _fseeki64(static_cast<FILE*>(arg), offset, origin) == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
+// Looked up when first needed: importing the security library makes every
+// start of the program load its authentication providers, for a check that
+// only HTTPS requests make (the TLS layer has loaded the library by then).
+SECURITY_STATUS QueryRemoteCertificate(CtxtHandle* context, PCCERT_CONTEXT* cert)
+{
+    typedef SECURITY_STATUS(SEC_ENTRY * Query_F)(PCtxtHandle, unsigned long, void*);
+    static const Query_F query = []() -> Query_F
+    {
+        HMODULE lib = ::LoadLibraryW(L"secur32.dll");
+        return lib ? reinterpret_cast<Query_F>(::GetProcAddress(lib, "QueryContextAttributesW")) : nullptr;
+    }();
+    return query ? query(context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, cert) : SEC_E_INTERNAL_ERROR;
+}
+
 // The certificate check the TLS provider is asked for is not done by every
 // provider (Wine's accepts any certificate), so a request that keeps
 // verification on checks the server's chain and name itself before it sends
@@ -39,7 +53,7 @@ int SeekStream(void* arg, curl_off_t offset, int origin)
 bool ServerCertificateTrusted(CtxtHandle* context, const std::wstring& host)
 {
     PCCERT_CONTEXT cert = nullptr;
-    if (QueryContextAttributesW(context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &cert) != SEC_E_OK || !cert)
+    if (QueryRemoteCertificate(context, &cert) != SEC_E_OK || !cert)
         return false;
     bool trusted = false;
     LPSTR usage[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH)};

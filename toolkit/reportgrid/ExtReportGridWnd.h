@@ -80,6 +80,11 @@ public:
     virtual CString GetChooserCaption();
     // Refills the chooser when the category is the one it shows (null: whatever it shows).
     void ReloadColumnChooser(LPCTSTR sCategory);
+    // Column changes between these two refill the chooser once, at the end:
+    // refilling it after each of many columns costs seconds of window work.
+    // Calls nest.
+    void BeginColumnBatch() { ++m_nColumnBatch; }
+    void EndColumnBatch();
     // String 30502, the group area's hint.
     virtual CString GetEmptyGroupAreaText();
     // A header dragged over the visible group area becomes a grouping level
@@ -338,6 +343,8 @@ protected:
     friend class CExtReportGridColumnChooserMiniFrameWnd;
     friend class CExtReportGridCategoryComboBox;
     CExtReportGridColumnChooserWnd* m_pColumnChooser = nullptr;
+    int m_nColumnBatch = 0;
+    bool m_bChooserStale = false;
     CExtReportGridColumnChooserMiniFrameWnd* m_pChooserFrame = nullptr;
     CExtReportGridCategoryComboBox* m_pCategoryComboBox = nullptr;
     bool m_bChooserPlaced = false;

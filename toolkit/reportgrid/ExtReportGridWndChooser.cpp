@@ -178,6 +178,11 @@ void CExtReportGridWnd::OnCategoryUnregistered(LPCTSTR sCategory)
 
 void CExtReportGridWnd::ReloadColumnChooser(LPCTSTR sCategory)
 {
+    if (m_nColumnBatch > 0)
+    {
+        m_bChooserStale = true;
+        return;
+    }
     CExtReportGridCategoryComboBox* pCombo = m_pCategoryComboBox;
     if (pCombo == NULL || pCombo->GetSafeHwnd() == NULL || m_pColumnChooser == NULL)
         return;
@@ -187,6 +192,15 @@ void CExtReportGridWnd::ReloadColumnChooser(LPCTSTR sCategory)
         pCombo->GetLBText(nSel, sShown);
     if (sCategory == NULL || sShown == sCategory)
         pCombo->ReloadChooser();
+}
+
+void CExtReportGridWnd::EndColumnBatch()
+{
+    if (m_nColumnBatch > 0 && --m_nColumnBatch == 0 && m_bChooserStale)
+    {
+        m_bChooserStale = false;
+        ReloadColumnChooser(NULL);
+    }
 }
 
 CString CExtReportGridWnd::GetEmptyChooserText()

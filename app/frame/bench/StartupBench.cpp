@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ double TimeOneStart(const CString& folder)
 int main(int argc, char** argv)
 {
     g_pfnModelMessageBox = &QuietBox;
+    if (argc == 4 && strcmp(argv[1], "build") == 0)
+        return BuildBenchWorkspace(CString(argv[3]), atoi(argv[2])) ? 0 : 1;
+    if (argc == 3 && strcmp(argv[1], "use") == 0)
+    {
+        SetWorkspaceLocationSetting(CString(argv[2]));
+        return 0;
+    }
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         if (atoi(argv[i]) >= 0 && argv[i][0] >= '0' && argv[i][0] <= '9')

@@ -158,6 +158,24 @@ TEST_F(ReportChooser, CategoriesComeAndGoInTheComboBox)
     EXPECT_TRUE(Rows().empty());
 }
 
+TEST_F(ReportChooser, ABatchOfColumnChangesRefillsTheChooserOnceAtItsOuterEnd)
+{
+    grid.BeginColumnBatch();
+    grid.BeginColumnBatch();
+    ASSERT_TRUE(grid.UnregisterColumn(zeta, false));
+    ASSERT_NE(nullptr, grid.RegisterColumn(L"Beta", L"Trip", false, false));
+    ASSERT_TRUE(grid.ActivateColumnObject(name, false, -1, false));
+    grid.EndColumnBatch();
+    // Still the rows from before the batch.
+    EXPECT_EQ((std::vector<std::wstring>{L"Alpha", L"Zeta"}), Rows());
+    grid.EndColumnBatch();
+    EXPECT_EQ((std::vector<std::wstring>{L"Alpha", L"Beta", L"Name"}), Rows());
+    // An unmatched end changes nothing; later changes show at once again.
+    grid.EndColumnBatch();
+    ASSERT_TRUE(grid.ActivateColumnObject(name, true, -1, false));
+    EXPECT_EQ((std::vector<std::wstring>{L"Alpha", L"Beta"}), Rows());
+}
+
 TEST_F(ReportChooser, TheFloatingFrameHidesOnCloseAndTheChooserDocksBack)
 {
     CExtReportGridColumnChooserWnd* chooser = Chooser();

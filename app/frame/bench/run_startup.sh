@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Cold start to a painted window, the program against a plain Wine program
+# with one message box, in one run: every start begins with no Wine server
+# running, on one copy of the Wine prefix and on the same X display. The
+# program starts on an empty workspace (one user, no trip) and on one of
+# 10,000 trips; prints the median of the runs of each and the ratios.
+#   app/frame/bench/run_startup.sh BUILD_DIR [runs] [trips]
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+runs="${2:-5}"
+trips="${3:-10000}"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/../../../tools/env.sh"
+: "${DISPLAY:?no DISPLAY}"
+bin="$build/app/frame"
+xwait="$bin/bench/xwait"
+mkdir -p "$bin/bench"
+cc -O2 -o "$xwait" "$here/xwait.c" -lX11
+
+# A prefix of our own, so that its server is ours to stop.
+work="$(mktemp -d /tmp/zvstartup.XXXXXX)"
+trap 'WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+cp -a "$WINEPREFIX" "$work/prefix"
+export WINEPREFIX="$work/prefix"
+wine=/usr/lib/wine/wine64
+server=/usr/lib/wine/wineserver
+stop_server() { "$server" -k 2>/dev/null || true; "$server" -w 2>/dev/null || true; }
+
+empty="Z:$work/empty"
+full="Z:$work/full"
+"$wine" "$bin/startup_bench.exe" build 0 "$empty"
+"$wine" "$bin/startup_bench.exe" build "$trips" "$full"
+
+# Milliseconds to the painted window of one cold start; the window is then
+# asked to close as a user closes it.
+cold() {
+  local title="$1"; shift
+  stop_server
+  "$xwait" "$title" 4 120000 "$wine" "$@"
+}
+use() { "$wine" "$bin/startup_bench.exe" use "$1"; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+plain=() empty_t=() full_t=()
+for ((run = 0; run < runs; ++run)); do
+  # Interleaved, so that a change in the machine's load meets every column.
+  plain+=("$(cold "Plain message box" "$bin/plain_box.exe")")
+  use "$empty"; empty_t+=("$(cold "Morvex - Zentrova" "$bin/Zentrova.exe")")
+  use "$full"; full_t+=("$(cold "Morvex - Zentrova" "$bin/Zentrova.exe")")
+done
+stop_server
+p="$(median "${plain[@]}")" e="$(median "${empty_t[@]}")" f="$(median "${full_t[@]}")"
+echo "runs (ms): plain ${plain[*]}; empty ${empty_t[*]}; $trips trips ${full_t[*]}"
+printf 'cold start, empty workspace: %s ms, plain message box %s ms: %.2fx (goal 1.6x)\n' "$e" "$p" \
+  "$(python3 -c "print($e / $p)")"
+printf 'cold start, %s trips: %s ms: %.2fx the plain program (goal 1.6x), %.2fx the empty start (goal 1.2x)\n' \
+  "$trips" "$f" "$(python3 -c "print($f / $p)")" "$(python3 -c "print($f / $e)")"
