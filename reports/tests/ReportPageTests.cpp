@@ -112,6 +112,80 @@ TEST_F(ReportPageTest, WideReportScrollsSidewaysWithTheTrackAndTheArrowKeys)
     EXPECT_LT(grid.GetScrollPosPoint().x, bar->GetScrollLimit()) << "the left arrow key";
 }
 
+namespace
+{
+// Pixels of a row of a window as the window's surface holds them that have
+// the colour.
+int CountInRow(CWnd* wnd, int y, COLORREF colour)
+{
+    CClientDC dc(wnd);
+    CRect client;
+    wnd->GetClientRect(&client);
+    int n = 0;
+    for (int x = client.left; x < client.right; ++x)
+        n += dc.GetPixel(x, y) == colour;
+    return n;
+}
+
+// Dark (text) pixels in a rectangle of a 32-bit top-down DIB.
+int DarkPixels(const DWORD* bits, int width, const CRect& r)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+        {
+            const DWORD p = bits[y * width + x];
+            n += ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) < 3 * 100;
+        }
+    return n;
+}
+} // namespace
+
+// A download sets the dates while the frame shows the page: the fields are
+// painted at once, before the group box around them, which must not cover
+// them afterwards.
+TEST_F(ReportPageTest, DateFieldsSetAsThePageShowsAreNotPaintedOver)
+{
+    m_page.GetContainer().ShowWindow(SW_HIDE);
+    PumpPending();
+    m_page.GetContainer().ShowWindow(SW_SHOW);
+    ShowMarch();
+    PumpPending();
+    for (UINT id : {IDC_WA_FROM, IDC_WA_TO})
+    {
+        CWnd* field = Area().GetDlgItem(id);
+        CRect client;
+        field->GetClientRect(&client);
+        const COLORREF window = g_PaintManagerHolder->GetColor(COLOR_WINDOW, field);
+        ASSERT_NE(window, g_PaintManagerHolder->GetColor(1000, field)) << "the test tells the two apart";
+        EXPECT_GT(CountInRow(field, client.CenterPoint().y, window), client.Width() / 2) << id;
+    }
+}
+
+// Before the first trip the report still names its columns.
+TEST_F(ReportPageTest, EmptyReportShowsTheColumnCaptions)
+{
+    ShowMarch();
+    CMilReportListWnd& grid = Area().GetGrid();
+    ASSERT_EQ(grid.GetRowCount(), 0);
+    CRect client;
+    grid.GetClientRect(&client);
+    BITMAPINFO bi = {{sizeof(BITMAPINFOHEADER), client.Width(), -client.Height(), 1, 32}};
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    CDC dc;
+    dc.CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc, dib);
+    grid.SendMessage(WM_PRINTCLIENT, (WPARAM)dc.GetSafeHdc(), PRF_CLIENT);
+    const int header = grid.GetOuterRowHeight(true, 0);
+    ASSERT_GT(header, 8);
+    // "Trip Name" follows the button column (100 pixels) and "User Name" (70).
+    const CRect caption(174, 3, 326, header - 3);
+    EXPECT_GT(DarkPixels(static_cast<const DWORD*>(bits), client.Width(), caption), 10);
+    ::SelectObject(dc, old);
+    ::DeleteObject(dib);
+}
+
 TEST_F(ReportPageTest, RadioBoxIsTheStripImageOfItsState)
 {
     CBitmap strip;

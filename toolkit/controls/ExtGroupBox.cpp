@@ -89,14 +89,19 @@ CRect CExtGroupBox::CaptionRect(const CRect& rc, int align, int textWidth, int t
     return caption;
 }
 
-void CExtGroupBox::ExcludeSiblingsAbove(CDC& dc, const CRect& rc)
+void CExtGroupBox::ExcludeSiblingsOnTop(CDC& dc, const CRect& rc)
 {
     HWND parent = ::GetParent(m_hWnd);
     if (parent == NULL)
         return;
-    for (HWND sibling = ::GetWindow(parent, GW_CHILD); sibling != NULL && sibling != m_hWnd;
-         sibling = ::GetWindow(sibling, GW_HWNDNEXT))
+    bool above = true;
+    for (HWND sibling = ::GetWindow(parent, GW_CHILD); sibling != NULL; sibling = ::GetWindow(sibling, GW_HWNDNEXT))
     {
+        if (sibling == m_hWnd)
+        {
+            above = false;
+            continue;
+        }
         TCHAR cls[32] = {};
         ::GetClassName(sibling, cls, 32);
         if (!::IsWindowVisible(sibling) || _tcscmp(cls, _T("Calvadi-SizeGripper")) == 0)
@@ -104,7 +109,9 @@ void CExtGroupBox::ExcludeSiblingsAbove(CDC& dc, const CRect& rc)
         CRect at, overlap;
         ::GetWindowRect(sibling, &at);
         ScreenToClient(&at);
-        if (overlap.IntersectRect(&at, &rc))
+        // A template lists its group box before the controls inside it: one
+        // of them painted before the group box must not be painted over.
+        if (overlap.IntersectRect(&at, &rc) && (above || overlap == at))
             dc.ExcludeClipRect(&overlap);
     }
 }
@@ -123,7 +130,7 @@ void CExtGroupBox::PaintBackground(CDC& dc, const CRect& rc)
 
 void CExtGroupBox::DoPaint(CDC& target, const CRect& rc)
 {
-    ExcludeSiblingsAbove(target, rc);
+    ExcludeSiblingsOnTop(target, rc);
     CExtMemoryDC dc(&target, &rc, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_SURFACE);
     PaintBackground(dc, rc);
     dc.SetBkMode(TRANSPARENT);

@@ -58,7 +58,8 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC*) { return FALSE; }
     DECLARE_MESSAGE_MAP()
 
-    void ExcludeSiblingsAbove(CDC& dc, const CRect& rc);
+    // Siblings above it, and those lying on it, stay out of its painting.
+    void ExcludeSiblingsOnTop(CDC& dc, const CRect& rc);
     void PaintBackground(CDC& dc, const CRect& rc);
     void PaintCaptionBar(CDC& dc, const CRect& client, COLORREF frame, bool enabled);
 };

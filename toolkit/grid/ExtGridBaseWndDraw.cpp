@@ -310,7 +310,11 @@ bool CExtGridBaseWnd::WalkStrip(bool columnStrip, CDC* dc, CExtGridHitTestInfo* 
     }
     CRect strip = stripIn, inner = innerIn;
     bool painting = IsPainting(dc, hit);
-    if (strip.IsRectEmpty() || GetColumnCount() == 0 || GetRowCount() == 0)
+    // A data strip needs both axes; an outer strip (the header row of a grid
+    // without rows) only the one it walks, so that its captions still show.
+    const LONG walked = columnStrip ? GetRowCount() : GetColumnCount();
+    const LONG ownAxis = columnStrip ? GetColumnCount() : GetRowCount();
+    if (strip.IsRectEmpty() || walked == 0 || (index >= 0 && ownAxis == 0))
         return false;
     if (painting ? !dc->RectVisible(&strip) : (hit == NULL || !strip.PtInRect(hit->m_ptClient)))
         return false;

@@ -557,13 +557,29 @@ struct CExtScrollBar::TrackContext
     CExtPopupMenuTipWnd* tip;
 };
 
+bool CExtScrollBar::ForeignMenuTracks() const
+{
+    return CExtPopupMenuWnd::IsMenuTracking() && !CExtPopupToolbarTracking::Get().IsMenuTracking() &&
+           g_PopupMenuSite.GetTopMenu() != NULL && !::IsChild(g_PopupMenuSite.GetTopMenu()->GetSafeHwnd(), m_hWnd);
+}
+
 bool CExtScrollBar::OtherButtonsOrMenuStop() const
 {
     if (!ButtonDown(VK_LBUTTON) || ButtonDown(VK_MBUTTON) || ButtonDown(VK_RBUTTON))
         return true;
-    return CExtPopupMenuWnd::IsMenuTracking() && !CExtPopupToolbarTracking::Get().IsMenuTracking() &&
-           g_PopupMenuSite.GetTopMenu() != NULL && !::IsChild(g_PopupMenuSite.GetTopMenu()->GetSafeHwnd(), m_hWnd);
+    return ForeignMenuTracks();
 }
+
+namespace
+{
+// Where a queued mouse message happened, in the bar's client coordinates.
+CPoint MessagePoint(HWND bar, const MSG& msg)
+{
+    CPoint point = msg.pt;
+    ::ScreenToClient(bar, &point);
+    return point;
+}
+} // namespace
 
 void CExtScrollBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
@@ -607,12 +623,15 @@ void CExtScrollBar::OnLButtonDown(UINT nFlags, CPoint point)
     ctx.step = (int)std::min(ctx.count, step);
 
     SetCapture();
+    HWND self = m_hWnd;
     if (ctx.step != 0)
     {
-        PostMessage(WM_TIMER, TIMER_TRACK, 0);
+        // The press itself steps once: a quick click may be over before any
+        // tick comes, and it still asked for one step.
+        if (!TrackStep(ctx, point) || !::IsWindow(self))
+            return;
         SetTimer(TIMER_TRACK, 100, NULL);
     }
-    HWND self = m_hWnd;
     while (::IsWindow(self))
     {
         MSG msg;
@@ -622,18 +641,20 @@ void CExtScrollBar::OnLButtonDown(UINT nFlags, CPoint point)
             continue;
         }
         const UINT m = msg.message;
+        // A thumb follows the queued moves and its release by the state and
+        // place each carries: input queued faster than the loop runs (a
+        // quick drag) has its button up long before the loop reads it.
+        if (m == WM_LBUTTONUP && ctx.part == 3)
+            TrackThumb(ctx, MessagePoint(self, msg));
         if (m == WM_ACTIVATEAPP || m == WM_CANCELMODE || m == WM_KEYDOWN || m == WM_KEYUP ||
             (m >= WM_LBUTTONUP && m <= WM_MBUTTONDBLCLK) || m == WM_CAPTURECHANGED)
             break;
         if (m == WM_MOUSEMOVE && ctx.part == 3)
         {
-            if (OtherButtonsOrMenuStop())
+            if ((msg.wParam & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) != MK_LBUTTON || ForeignMenuTracks())
                 break;
             ::PeekMessage(&msg, msg.hwnd, m, m, PM_REMOVE);
-            CPoint cursor;
-            ::GetCursorPos(&cursor);
-            ScreenToClient(&cursor);
-            TrackThumb(ctx, cursor);
+            TrackThumb(ctx, MessagePoint(self, msg));
             if (ctx.count == 0)
                 break;
             continue;
@@ -645,7 +666,10 @@ void CExtScrollBar::OnLButtonDown(UINT nFlags, CPoint point)
         if (tick)
         {
             ::PeekMessage(&msg, msg.hwnd, m, m, PM_REMOVE);
-            if (!TrackStep(ctx))
+            CPoint cursor;
+            ::GetCursorPos(&cursor);
+            ScreenToClient(&cursor);
+            if (!TrackStep(ctx, cursor))
                 break;
             if (ctx.count == 0)
                 break;
@@ -677,11 +701,8 @@ void CExtScrollBar::OnLButtonDown(UINT nFlags, CPoint point)
     UpdatePartTip(ctx.tip, ctx.part, false);
 }
 
-bool CExtScrollBar::TrackStep(TrackContext& ctx)
+bool CExtScrollBar::TrackStep(TrackContext& ctx, CPoint cursor)
 {
-    CPoint cursor;
-    ::GetCursorPos(&cursor);
-    ScreenToClient(&cursor);
     CExtPaintManager::PAINTSCROLLBARDATA data(this);
     const bool horizontal = GetBarAlignment() <= 1;
     const int under = data.HitTest(cursor);

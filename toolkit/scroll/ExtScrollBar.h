@@ -131,8 +131,10 @@ private:
     // Captures the from-frame; true when an animation may start afterwards.
     bool AnimationCaptureBefore(int type);
     void AnimationStartAfter(bool captured, int type);
+    bool ForeignMenuTracks() const;
     bool OtherButtonsOrMenuStop() const;
-    bool TrackStep(TrackContext& ctx);
+    // One arrow or page step for the cursor at the given client point.
+    bool TrackStep(TrackContext& ctx, CPoint cursor);
     void TrackThumb(TrackContext& ctx, CPoint cursor);
     void NotifyParent(UINT code, int pos);
     void LayoutAttached(AFX_SIZEPARENTPARAMS* params, CRect& bar, CRect attached[2], bool show[2]);

@@ -90,7 +90,7 @@ TEST_F(ScrollBarInputTest, HeldArrowStepsAtOnceThenOnTicksAndEndsWithThePosition
         EXPECT_EQ((UINT)SB_THUMBTRACK, c[i + 1].code) << i;
         EXPECT_EQ((int)(i / 2 + 1), c[i + 1].pos) << i;
     }
-    EXPECT_GE(c.size() / 2, 3u); // the posted tick and at least two timer ticks
+    EXPECT_GE(c.size() / 2, 3u); // the press and at least two timer ticks
     EXPECT_EQ((UINT)SB_THUMBPOSITION, c.back().code);
     EXPECT_EQ(m_bar.GetScrollPos(), c.back().pos);
     EXPECT_EQ((int)(c.size() / 2), c.back().pos);
@@ -135,5 +135,37 @@ TEST_F(ScrollBarInputTest, ThumbDragReportsItsTrackingPositionAndKeepsTheTip)
     EXPECT_EQ(c[c.size() - 2].pos, c.back().pos);
     EXPECT_EQ(c.back().pos, m_bar.GetScrollPos());
     EXPECT_FALSE(CExtScrollBar::IsThumbTrackingWindow(m_bar.m_hWnd));
+}
+
+// Input queued faster than the bar runs its loop (a quick click or drag):
+// by the time the loop reads it the button is long up, yet each press still
+// counts as the user made it.
+TEST_F(ScrollBarInputTest, QueuedClickAndDragCountAsTheUserMadeThem)
+{
+    CExtPaintManager::PAINTSCROLLBARDATA data(&m_bar);
+    CRect thumb = data.GetAreaRect(CExtPaintManager::PAINTSCROLLBARDATA::kThumb);
+    POINT track = {thumb.right + thumb.Width(), thumb.CenterPoint().y};
+    m_bar.ClientToScreen(&track);
+    auto queue = [this](std::vector<std::pair<POINT, DWORD>> input)
+    {
+        m_parent.m_codes.clear();
+        for (const auto& in : input)
+            MouseAt(in.first, in.second);
+        const DWORD start = ::GetTickCount();
+        while ((m_parent.m_codes.empty() || m_parent.m_codes.back().code != SB_THUMBPOSITION) &&
+               ::GetTickCount() - start < 5000)
+            PumpFor(10);
+    };
+    queue({{track, 0}, {track, MOUSEEVENTF_LEFTDOWN}, {track, MOUSEEVENTF_LEFTUP}});
+    ASSERT_FALSE(m_parent.m_codes.empty());
+    EXPECT_EQ((UINT)SB_PAGEDOWN, m_parent.m_codes.front().code) << "a click on the track";
+    EXPECT_EQ(10, m_bar.GetScrollPos());
+
+    const POINT grip = PartCentre(CExtPaintManager::PAINTSCROLLBARDATA::kThumb);
+    const POINT half = {grip.x + 30, grip.y}, moved = {grip.x + 60, grip.y};
+    queue({{grip, 0}, {grip, MOUSEEVENTF_LEFTDOWN}, {half, 0}, {moved, MOUSEEVENTF_LEFTUP}});
+    EXPECT_GT(m_bar.GetScrollPos(), 20) << "a drag of the thumb";
+    ASSERT_FALSE(m_parent.m_codes.empty());
+    EXPECT_EQ(m_bar.GetScrollPos(), m_parent.m_codes.back().pos);
 }
 } // namespace
