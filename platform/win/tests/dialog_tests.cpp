@@ -39,12 +39,15 @@ public:
 TEST(Dialog, ModalFromResourceEndedByAButton)
 {
     CTestDialog dlg;
-    CTimerAction click(100,
-                       [&dlg]
-                       {
-                           dlg.SetDlgItemText(IDC_TEST_EDIT, _T("typed"));
-                           dlg.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
-                       });
+    CTickUntil click(
+        [&dlg]
+        {
+            if (!InModalLoop(dlg))
+                return false;
+            dlg.SetDlgItemText(IDC_TEST_EDIT, _T("typed"));
+            dlg.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+            return true;
+        });
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_STREQ(_T("typed"), (LPCTSTR)dlg.m_strEdit); // OnOK ran the data exchange
     EXPECT_EQ(nullptr, dlg.m_hWnd);
@@ -77,32 +80,6 @@ HWND OtherThreadDialog(HWND not_)
     return find.found;
 }
 
-// Calls fn on every tick of a thread timer, also inside modal loops, until
-// it answers true.
-struct CTickUntil
-{
-    static inline std::function<bool()> s_fn;
-    UINT_PTR m_nTimer;
-    explicit CTickUntil(std::function<bool()> fn)
-    {
-        s_fn = std::move(fn);
-        m_nTimer = ::SetTimer(NULL, 0, 30,
-                              [](HWND, UINT, UINT_PTR id, DWORD)
-                              {
-                                  if (s_fn && s_fn())
-                                  {
-                                      ::KillTimer(NULL, id);
-                                      s_fn = nullptr;
-                                  }
-                              });
-    }
-    ~CTickUntil()
-    {
-        ::KillTimer(NULL, m_nTimer);
-        s_fn = nullptr;
-    }
-};
-
 TEST(Dialog, ModalEndedFromAnotherThreadAndWithItsParentDisabledMeanwhile)
 {
     HWND hParent = CreateTestParent();
@@ -112,13 +89,13 @@ TEST(Dialog, ModalEndedFromAnotherThreadAndWithItsParentDisabledMeanwhile)
     CTestDialog dlg;
     dlg.m_pParentWnd = &parent;
     BOOL bParentEnabledDuringRun = TRUE;
-    // The thread ends the dialog once a tick of its loop has seen it up: an
+    // The thread ends the dialog once a tick of its loop has seen it run: an
     // end before the dialog exists would be lost.
     HANDLE hRunning = ::CreateEvent(NULL, TRUE, FALSE, NULL);
     CTickUntil probe(
         [&]
         {
-            if (dlg.m_hWnd == NULL)
+            if (!InModalLoop(dlg))
                 return false;
             bParentEnabledDuringRun = ::IsWindowEnabled(hParent);
             ::SetEvent(hRunning);
@@ -239,12 +216,15 @@ TEST(Dialog, ModalFromAMemoryTemplate)
     CDialog dlg;
     ASSERT_TRUE(dlg.InitModalIndirect((LPCDLGTEMPLATE)tmpl.data()));
     CString caption;
-    CTimerAction click(100,
-                       [&]
-                       {
-                           dlg.GetWindowText(caption);
-                           dlg.SendMessage(WM_COMMAND, IDOK);
-                       });
+    CTickUntil click(
+        [&]
+        {
+            if (!InModalLoop(dlg))
+                return false;
+            dlg.GetWindowText(caption);
+            dlg.SendMessage(WM_COMMAND, IDOK);
+            return true;
+        });
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_STREQ(_T("Memory"), (LPCTSTR)caption);
 }
