@@ -86,11 +86,13 @@ private:
     }
 };
 
-// True while the window's modal loop runs. Driving a modal window before
-// then acts on a window that is not there yet or is still being set up.
+// True once the window's modal loop runs and the window shows. Driving a
+// modal window before then acts on a window that is not there yet or is
+// still being set up: a loop shows a hidden window only when its queue
+// first runs empty.
 inline bool InModalLoop(const CWnd& wnd)
 {
-    return (wnd.m_nFlags & WF_MODALLOOP) != 0;
+    return (wnd.m_nFlags & WF_MODALLOOP) != 0 && ::IsWindowVisible(wnd.m_hWnd);
 }
 
 // A plain top-level window for tests that need a parent.
