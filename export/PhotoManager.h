@@ -115,8 +115,10 @@ public:
     static int GetNotifyId();
 
     const wchar_t* GetTempFolder() const { return m_tempFolder; }
-    // Folder of the earth-viewer launch, the program's own under the user's
-    // temporary folder; emptied at construction and destruction.
+    // Folder of the earth-viewer launch under the user's temporary folder,
+    // one per running program (the process id is in its name): a second
+    // program's start or exit deletes only its own. Emptied at construction
+    // and destruction.
     static const wchar_t* GetEarthFolder();
 
 private:

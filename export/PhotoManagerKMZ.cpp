@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -177,8 +178,9 @@ const wchar_t* CPhotoManager::GetEarthFolder()
         DWORD n = GetTempPathW(MAX_PATH, temp);
         if (n && n < MAX_PATH)
         {
-            wcscpy(folder, temp);
-            wcscat(folder, L"ZentrovaEarth");
+            // Programs share the temporary folder: each deletes this folder
+            // at start and exit, so it must not be another running one's.
+            swprintf(folder, MAX_PATH + 32, L"%lsZentrovaEarth%lu", temp, GetCurrentProcessId());
         }
     }
     return folder;

@@ -100,6 +100,10 @@ TEST_F(Kmz, EarthViewerLaunchFailsWithoutAViewer)
     std::wstring earth = CPhotoManager::GetEarthFolder();
     EXPECT_EQ(_wcsnicmp(earth.c_str(), temp, wcslen(temp)), 0) << std::string(earth.begin(), earth.end());
     EXPECT_TRUE(Exists(earth));
+    // Every program deletes its launch folder at start and exit: one shared
+    // name would let a second program delete the folder of the first.
+    std::wstring pid = std::to_wstring(GetCurrentProcessId());
+    EXPECT_EQ(earth.substr(earth.size() - pid.size()), pid) << std::string(earth.begin(), earth.end());
 }
 
 TEST(PhotoTempFolder, TakesTheFirstFreeName)

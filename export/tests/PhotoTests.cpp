@@ -496,6 +496,7 @@ TEST_F(Binding, PlacesAreReusedWithinTheRadiusAndRebuilt)
     kivPOI_C* auto_ = farPhoto->GetPOI();
     uint32_t id = auto_->GetID();
     static std::vector<int32_t> sent;
+    sent.clear(); // a repeated run starts empty
     struct Notify
     {
         static void Send(int, int event, const void* data, int size)

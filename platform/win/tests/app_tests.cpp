@@ -18,6 +18,7 @@ class CTestUIThread : public CWinThread
     DECLARE_DYNCREATE(CTestUIThread)
 public:
     static CEvent* s_pReady;
+    static CEvent* s_pIdle;
     static std::vector<WPARAM>* s_pReceived;
     static LONG s_nIdle;
     BOOL InitInstance() override
@@ -29,12 +30,14 @@ public:
     BOOL OnIdle(LONG lCount) override
     {
         InterlockedIncrement(&s_nIdle);
+        s_pIdle->SetEvent();
         return CWinThread::OnIdle(lCount);
     }
     afx_msg void OnThreadMsg(WPARAM wParam, LPARAM) { s_pReceived->push_back(wParam); }
     DECLARE_MESSAGE_MAP()
 };
 CEvent* CTestUIThread::s_pReady = NULL;
+CEvent* CTestUIThread::s_pIdle = NULL;
 std::vector<WPARAM>* CTestUIThread::s_pReceived = NULL;
 LONG CTestUIThread::s_nIdle = 0;
 
@@ -46,9 +49,10 @@ END_MESSAGE_MAP()
 
 TEST(Threads, UserInterfaceThreadRunsItsLoopUntilQuit)
 {
-    CEvent ready(FALSE, TRUE);
+    CEvent ready(FALSE, TRUE), idle(FALSE, TRUE);
     std::vector<WPARAM> received;
     CTestUIThread::s_pReady = &ready;
+    CTestUIThread::s_pIdle = &idle;
     CTestUIThread::s_pReceived = &received;
     CTestUIThread::s_nIdle = 0;
 
@@ -57,9 +61,10 @@ TEST(Threads, UserInterfaceThreadRunsItsLoopUntilQuit)
     pThread->m_bAutoDelete = FALSE;
     pThread->ResumeThread();
     ASSERT_TRUE(ready.Lock(5000));
-    // The queue exists once InitInstance ran (it made the event call).
-    while (!pThread->PostThreadMessage(WM_TEST_THREADMSG, 1, 0))
-        ::Sleep(10);
+    // The loop idles on its empty queue before anything is posted: posted
+    // at once, the messages could keep the queue full until the quit.
+    ASSERT_TRUE(idle.Lock(5000));
+    ASSERT_TRUE(pThread->PostThreadMessage(WM_TEST_THREADMSG, 1, 0));
     pThread->PostThreadMessage(WM_TEST_THREADMSG, 2, 0);
     pThread->PostThreadMessage(WM_QUIT, 7, 0);
     ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(pThread->m_hThread, 5000));

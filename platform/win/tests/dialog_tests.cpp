@@ -36,41 +36,18 @@ public:
     void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_TEST_EDIT, m_strEdit); }
 };
 
-// Finds a visible dialog window of this thread other than `except`.
-HWND FindThreadDialog(LPCTSTR lpszCaption)
-{
-    struct Find
-    {
-        LPCTSTR caption;
-        HWND found;
-    } f = {lpszCaption, NULL};
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM l) -> BOOL
-        {
-            Find* pf = (Find*)l;
-            TCHAR buf[128];
-            ::GetWindowText(h, buf, 128);
-            if (lstrcmp(buf, pf->caption) == 0 && ::IsWindowVisible(h))
-            {
-                pf->found = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        (LPARAM)&f);
-    return f.found;
-}
-
 TEST(Dialog, ModalFromResourceEndedByAButton)
 {
     CTestDialog dlg;
-    CTimerAction click(100,
-                       [&dlg]
-                       {
-                           dlg.SetDlgItemText(IDC_TEST_EDIT, _T("typed"));
-                           dlg.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
-                       });
+    CTickUntil click(
+        [&dlg]
+        {
+            if (!InModalLoop(dlg))
+                return false;
+            dlg.SetDlgItemText(IDC_TEST_EDIT, _T("typed"));
+            dlg.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+            return true;
+        });
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_STREQ(_T("typed"), (LPCTSTR)dlg.m_strEdit); // OnOK ran the data exchange
     EXPECT_EQ(nullptr, dlg.m_hWnd);
@@ -78,34 +55,6 @@ TEST(Dialog, ModalFromResourceEndedByAButton)
     ASSERT_EQ(2u, dlg.m_comboItems.size());
     EXPECT_STREQ(_T("Alpha"), (LPCTSTR)dlg.m_comboItems[0]);
     EXPECT_STREQ(_T("Beta"), (LPCTSTR)dlg.m_comboItems[1]);
-}
-
-TEST(Dialog, ModalEndedFromAnotherThreadAndWithItsParentDisabledMeanwhile)
-{
-    HWND hParent = CreateTestParent();
-    ::ShowWindow(hParent, SW_SHOW);
-    CWnd parent;
-    parent.Attach(hParent);
-    CTestDialog dlg;
-    dlg.m_pParentWnd = &parent;
-    BOOL bParentEnabledDuringRun = TRUE;
-    CTimerAction probe(50, [&] { bParentEnabledDuringRun = ::IsWindowEnabled(hParent); });
-    HANDLE hThread = (HANDLE)_beginthreadex(
-        NULL, 0,
-        [](void* p) -> unsigned
-        {
-            ::Sleep(300);
-            ((CDialog*)p)->EndDialog(IDCANCEL);
-            return 0;
-        },
-        &dlg, 0, NULL);
-    EXPECT_EQ(IDCANCEL, dlg.DoModal());
-    ::WaitForSingleObject(hThread, INFINITE);
-    ::CloseHandle(hThread);
-    EXPECT_FALSE(bParentEnabledDuringRun);
-    EXPECT_TRUE(::IsWindowEnabled(hParent));
-    parent.Detach();
-    ::DestroyWindow(hParent);
 }
 
 // The thread's visible dialog other than the given window, or NULL.
@@ -131,31 +80,51 @@ HWND OtherThreadDialog(HWND not_)
     return find.found;
 }
 
-// Calls fn on every tick of a thread timer, also inside modal loops, until
-// it answers true.
-struct CTickUntil
+TEST(Dialog, ModalEndedFromAnotherThreadAndWithItsParentDisabledMeanwhile)
 {
-    static inline std::function<bool()> s_fn;
-    UINT_PTR m_nTimer;
-    explicit CTickUntil(std::function<bool()> fn)
+    HWND hParent = CreateTestParent();
+    ::ShowWindow(hParent, SW_SHOW);
+    CWnd parent;
+    parent.Attach(hParent);
+    CTestDialog dlg;
+    dlg.m_pParentWnd = &parent;
+    BOOL bParentEnabledDuringRun = TRUE;
+    // The thread ends the dialog once a tick of its loop has seen it run: an
+    // end before the dialog exists would be lost.
+    HANDLE hRunning = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    CTickUntil probe(
+        [&]
+        {
+            if (!InModalLoop(dlg))
+                return false;
+            bParentEnabledDuringRun = ::IsWindowEnabled(hParent);
+            ::SetEvent(hRunning);
+            return true;
+        });
+    struct Ender
     {
-        s_fn = std::move(fn);
-        m_nTimer = ::SetTimer(NULL, 0, 30,
-                              [](HWND, UINT, UINT_PTR id, DWORD)
-                              {
-                                  if (s_fn && s_fn())
-                                  {
-                                      ::KillTimer(NULL, id);
-                                      s_fn = nullptr;
-                                  }
-                              });
-    }
-    ~CTickUntil()
-    {
-        ::KillTimer(NULL, m_nTimer);
-        s_fn = nullptr;
-    }
-};
+        CDialog* pDlg;
+        HANDLE hRunning;
+    } ender = {&dlg, hRunning};
+    HANDLE hThread = (HANDLE)_beginthreadex(
+        NULL, 0,
+        [](void* p) -> unsigned
+        {
+            Ender* e = (Ender*)p;
+            ::WaitForSingleObject(e->hRunning, INFINITE);
+            e->pDlg->EndDialog(IDCANCEL);
+            return 0;
+        },
+        &ender, 0, NULL);
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    ::WaitForSingleObject(hThread, INFINITE);
+    ::CloseHandle(hThread);
+    ::CloseHandle(hRunning);
+    EXPECT_FALSE(bParentEnabledDuringRun);
+    EXPECT_TRUE(::IsWindowEnabled(hParent));
+    parent.Detach();
+    ::DestroyWindow(hParent);
+}
 
 TEST(Dialog, FileDialogOpensCentredOverItsOwner)
 {
@@ -247,12 +216,15 @@ TEST(Dialog, ModalFromAMemoryTemplate)
     CDialog dlg;
     ASSERT_TRUE(dlg.InitModalIndirect((LPCDLGTEMPLATE)tmpl.data()));
     CString caption;
-    CTimerAction click(100,
-                       [&]
-                       {
-                           dlg.GetWindowText(caption);
-                           dlg.SendMessage(WM_COMMAND, IDOK);
-                       });
+    CTickUntil click(
+        [&]
+        {
+            if (!InModalLoop(dlg))
+                return false;
+            dlg.GetWindowText(caption);
+            dlg.SendMessage(WM_COMMAND, IDOK);
+            return true;
+        });
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_STREQ(_T("Memory"), (LPCTSTR)caption);
 }
@@ -361,17 +333,20 @@ TEST(DataExchange, BadInputIsReportedAndFocused)
     for (const Case& c : {Case{_T("12abc"), 5}, Case{_T(""), 5}, Case{_T("500"), 500}})
     {
         dlg.SetDlgItemText(IDC_TEST_EDIT, c.text);
-        // The message box runs its own loop; a timer answers it.
-        CTimerAction answer(200,
-                            [&nBoxes]
-                            {
-                                HWND hBox = FindThreadDialog(_T("ZvWinTests"));
-                                if (hBox != NULL)
-                                {
-                                    nBoxes++;
-                                    ::PostMessage(hBox, WM_COMMAND, IDOK, 0);
-                                }
-                            });
+        // The message box runs its own loop; its ticks answer it once it is up.
+        CTickUntil answer(
+            [&]
+            {
+                HWND hBox = OtherThreadDialog(dlg.m_hWnd);
+                if (hBox == NULL)
+                    return false;
+                TCHAR caption[64] = {};
+                ::GetWindowText(hBox, caption, 64);
+                EXPECT_STREQ(_T("ZvWinTests"), caption);
+                nBoxes++;
+                ::PostMessage(hBox, WM_COMMAND, IDOK, 0);
+                return true;
+            });
         EXPECT_FALSE(dlg.UpdateData(TRUE)) << (LPCSTR)CStringA(c.text);
         EXPECT_EQ(c.nAfter, dlg.m_nValue);
         // The failing control has the focus for the user to correct it.

@@ -68,16 +68,19 @@ TEST_F(PropertySheetTest, ModalSheetStepsPagesAndEndsWithOK)
     int nTabs = -1, nActiveAfterSwitch = -1;
     CPropertyPage* pActive = NULL;
     BOOL bAttached = FALSE;
-    CTimerAction drive(150,
-                       [&]
-                       {
-                           nTabs = sheet.GetTabControl()->GetItemCount();
-                           bAttached = CWnd::FromHandlePermanent(m_one.m_hWnd) == &m_one;
-                           sheet.SetActivePage(1);
-                           nActiveAfterSwitch = sheet.GetActiveIndex();
-                           pActive = sheet.GetActivePage();
-                           sheet.PressButton(PSBTN_OK);
-                       });
+    CTickUntil drive(
+        [&]
+        {
+            if (!InModalLoop(sheet))
+                return false;
+            nTabs = sheet.GetTabControl()->GetItemCount();
+            bAttached = CWnd::FromHandlePermanent(m_one.m_hWnd) == &m_one;
+            sheet.SetActivePage(1);
+            nActiveAfterSwitch = sheet.GetActiveIndex();
+            pActive = sheet.GetActivePage();
+            sheet.PressButton(PSBTN_OK);
+            return true;
+        });
     EXPECT_EQ(IDOK, sheet.DoModal());
     EXPECT_EQ(2, nTabs);
     EXPECT_TRUE(bAttached); // the page object got its window through the creation hook
@@ -94,7 +97,14 @@ TEST_F(PropertySheetTest, CancelEndsWithIDCANCEL)
 {
     CPropertySheet sheet(_T("Sheet"));
     sheet.AddPage(&m_one);
-    CTimerAction drive(150, [&] { sheet.PressButton(PSBTN_CANCEL); });
+    CTickUntil drive(
+        [&]
+        {
+            if (!InModalLoop(sheet))
+                return false;
+            sheet.PressButton(PSBTN_CANCEL);
+            return true;
+        });
     EXPECT_EQ(IDCANCEL, sheet.DoModal());
 }
 
@@ -110,19 +120,22 @@ TEST_F(PropertySheetTest, WizardStepsNextAndFinishes)
         sheet.AddPage(&m_three);
         EXPECT_TRUE(sheet.IsWizard());
         std::vector<int> visited;
-        CTimerAction drive(150,
-                           [&]
-                           {
-                               visited.push_back(sheet.GetActiveIndex());
-                               sheet.PressButton(PSBTN_NEXT);
-                               visited.push_back(sheet.GetActiveIndex());
-                               sheet.PressButton(PSBTN_NEXT);
-                               visited.push_back(sheet.GetActiveIndex());
-                               sheet.PressButton(PSBTN_BACK);
-                               visited.push_back(sheet.GetActiveIndex());
-                               sheet.PressButton(PSBTN_NEXT);
-                               sheet.PressButton(PSBTN_FINISH);
-                           });
+        CTickUntil drive(
+            [&]
+            {
+                if (!InModalLoop(sheet))
+                    return false;
+                visited.push_back(sheet.GetActiveIndex());
+                sheet.PressButton(PSBTN_NEXT);
+                visited.push_back(sheet.GetActiveIndex());
+                sheet.PressButton(PSBTN_NEXT);
+                visited.push_back(sheet.GetActiveIndex());
+                sheet.PressButton(PSBTN_BACK);
+                visited.push_back(sheet.GetActiveIndex());
+                sheet.PressButton(PSBTN_NEXT);
+                sheet.PressButton(PSBTN_FINISH);
+                return true;
+            });
         EXPECT_EQ(ID_WIZFINISH, sheet.DoModal()) << dwStyle;
         EXPECT_EQ((std::vector<int>{0, 1, 2, 1}), visited) << dwStyle;
         ASSERT_FALSE(g_events.empty());

@@ -54,6 +54,47 @@ private:
     static inline CTimerAction* s_pCurrent = NULL;
 };
 
+// Calls fn on every tick of a thread timer, also inside modal loops, until
+// it answers true.
+struct CTickUntil
+{
+    static inline std::function<bool()> s_fn;
+    UINT_PTR m_nTimer;
+    explicit CTickUntil(std::function<bool()> fn)
+    {
+        s_fn = std::move(fn);
+        m_nTimer = ::SetTimer(NULL, 0, 30, &Proc);
+    }
+    ~CTickUntil()
+    {
+        ::KillTimer(NULL, m_nTimer);
+        s_fn = nullptr;
+    }
+
+private:
+    static void CALLBACK Proc(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        // A tick inside fn (a nested loop it starts) must not run it again.
+        std::function<bool()> fn = std::move(s_fn);
+        s_fn = nullptr;
+        if (!fn)
+            return;
+        if (fn())
+            ::KillTimer(NULL, id);
+        else
+            s_fn = std::move(fn);
+    }
+};
+
+// True once the window's modal loop runs and the window shows. Driving a
+// modal window before then acts on a window that is not there yet or is
+// still being set up: a loop shows a hidden window only when its queue
+// first runs empty.
+inline bool InModalLoop(const CWnd& wnd)
+{
+    return (wnd.m_nFlags & WF_MODALLOOP) != 0 && ::IsWindowVisible(wnd.m_hWnd);
+}
+
 // A plain top-level window for tests that need a parent.
 inline HWND CreateTestParent()
 {

@@ -134,16 +134,33 @@ TEST_F(WindowTest, DestroyingAWindowInsideItsOwnNestedLoop)
     EXPECT_FALSE(::IsWindow(hWnd));
 }
 
+// Tells another thread that its modal loop runs: the loop kicks idle work
+// only once it has started, and ending it before then would be lost.
+class CLoopWnd : public CWnd
+{
+public:
+    HANDLE m_hLooping = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    ~CLoopWnd() override { ::CloseHandle(m_hLooping); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KICKIDLE)
+            ::SetEvent(m_hLooping);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
 TEST_F(WindowTest, ModalLoopEndsFromAnotherThread)
 {
-    CWnd wnd;
+    CLoopWnd wnd;
     ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), _T("loop"), WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+    // The end may come while the loop waits for a message: it must wake it.
     HANDLE hThread = (HANDLE)_beginthreadex(
         NULL, 0,
         [](void* p) -> unsigned
         {
-            ::Sleep(100);
-            ((CWnd*)p)->EndModalLoop(17);
+            CLoopWnd* pWnd = (CLoopWnd*)p;
+            ::WaitForSingleObject(pWnd->m_hLooping, INFINITE);
+            pWnd->EndModalLoop(17);
             return 0;
         },
         &wnd, 0, NULL);
