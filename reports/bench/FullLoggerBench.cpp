@@ -109,6 +109,7 @@ kivProject_C* DecodeIntoTrackFile(const CString& image, const CString& name, utL
 struct RunResult
 {
     double ms = 0;
+    double decodeMs = 0; // of ms: image to lines in the track file
     size_t trips = 0;
     long long points = 0;
     bool saved = false;
@@ -126,6 +127,7 @@ bool RunOnce(const CString& image, const CString& dir, RunResult& r)
     utList_C<kivLine_C> lines;
     CString trackFile = L"TrackFile_1";
     bool decoded = DecodeIntoTrackFile(image, trackFile, lines) != nullptr;
+    r.decodeMs = NowMs() - t0;
     CImportRows rows;
     rows.Fill(lines, CStringList(), true, 0);
     CImportSettings settings;
@@ -162,7 +164,7 @@ int main(int argc, char** argv)
         return 1;
     }
     CString image(imagePath.c_str());
-    std::vector<double> times;
+    std::vector<double> times, decodes;
     RunResult r;
     for (int run = 0; run < runs; ++run)
     {
@@ -174,10 +176,13 @@ int main(int argc, char** argv)
             return 1;
         }
         times.push_back(r.ms);
+        decodes.push_back(r.decodeMs);
     }
     std::sort(times.begin(), times.end());
+    std::sort(decodes.begin(), decodes.end());
     printf("full logger import: %d points in one log, %zu trip(s), %lld points kept, saved %d: %.0f ms (median of "
            "%d, best %.0f ms)\n",
            kPoints, r.trips, r.points, r.saved ? 1 : 0, times[times.size() / 2], runs, times[0]);
+    printf("of which image to lines in the track file: %.0f ms (median)\n", decodes[decodes.size() / 2]);
     return 0;
 }

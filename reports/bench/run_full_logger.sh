@@ -16,7 +16,7 @@ work="$(mktemp -d /tmp/zvlogger.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 ours="$(/usr/lib/wine/wine64 "$build/reports/reports_logger_bench.exe" "Z:$work" "$runs" | tr -d '\r')"
 echo "$ours"
-mine="$(echo "$ours" | sed -n 's/.*: \([0-9]*\) ms (median.*/\1/p')"
+mine="$(echo "$ours" | sed -n 's/^full logger import: .*: \([0-9]*\) ms (median.*/\1/p')"
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # Milliseconds of the median of the runs of the command.
 timed() {
