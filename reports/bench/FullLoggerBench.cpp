@@ -26,6 +26,7 @@
 #include "SportTrack.h"
 #include "SportTypes.h"
 #include "SportUser.h"
+#include "TrackFilter.h"
 #include "TripImport.h"
 #include "kivObj.h"
 #include "kivProject.h"
@@ -110,12 +111,15 @@ struct RunResult
 {
     double ms = 0;
     double decodeMs = 0; // of ms: image to lines in the track file
+    double filterMs = 0; // of ms, in a split run: the standstill filter
     size_t trips = 0;
     long long points = 0;
     bool saved = false;
 };
 
-bool RunOnce(const CString& image, const CString& dir, RunResult& r)
+// A split run filters the lines itself before the import (which then does
+// not filter): the same work, with the filter's share timed apart.
+bool RunOnce(const CString& image, const CString& dir, bool split, RunResult& r)
 {
     r = RunResult();
     CSportDataMgr* dm = CSportDataMgr::GetInstance();
@@ -128,10 +132,17 @@ bool RunOnce(const CString& image, const CString& dir, RunResult& r)
     CString trackFile = L"TrackFile_1";
     bool decoded = DecodeIntoTrackFile(image, trackFile, lines) != nullptr;
     r.decodeMs = NowMs() - t0;
+    if (split)
+    {
+        double f0 = NowMs();
+        for (utListNode_S* pos = lines.GetHeadPosition(); pos;)
+            RemoveNoSpeedPoints(utList_C<kivLine_C>::GetNext(pos));
+        r.filterMs = NowMs() - f0;
+    }
     CImportRows rows;
     rows.Fill(lines, CStringList(), true, 0);
     CImportSettings settings;
-    settings.bFilterNoSpeed = true;
+    settings.bFilterNoSpeed = !split;
     CImportOutcome out;
     if (decoded)
         ImportSelectedRows(user, rows, trackFile, settings, out);
@@ -170,7 +181,7 @@ int main(int argc, char** argv)
     {
         CString dir;
         dir.Format(L"%hs\\ws%d", folder.c_str(), run);
-        if (!RunOnce(image, dir, r))
+        if (!RunOnce(image, dir, false, r))
         {
             fprintf(stderr, "import failed\n");
             return 1;
@@ -184,5 +195,13 @@ int main(int argc, char** argv)
            "%d, best %.0f ms)\n",
            kPoints, r.trips, r.points, r.saved ? 1 : 0, times[times.size() / 2], runs, times[0]);
     printf("of which image to lines in the track file: %.0f ms (median)\n", decodes[decodes.size() / 2]);
+    RunResult split;
+    CString dir;
+    dir.Format(L"%hs\\wssplit", folder.c_str());
+    if (RunOnce(image, dir, true, split))
+        printf(
+            "split run: %.0f ms in all, image to lines %.0f ms, standstill filter %.0f ms, trips, statistics and save "
+            "%.0f ms; %lld points kept\n",
+            split.ms, split.decodeMs, split.filterMs, split.ms - split.decodeMs - split.filterMs, split.points);
     return 0;
 }
