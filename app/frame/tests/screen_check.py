@@ -36,6 +36,7 @@ import zlib
 WINE = os.environ.get('ZV_WINE', '/usr/lib/wine/wine64')
 OPTIONS = r'HKCU\Software\Morvex Applications\Zentrolog\OptionsSetting'
 LOCATION = 'Zentrolog_Workspace_Location'
+LANGUAGE = 'DisplayLanguage'
 # A channel further apart than this is a different pixel (font smoothing and
 # dithering stay below it).
 CHANNEL_TOLERANCE = 48
@@ -327,15 +328,20 @@ def main(out, zvdrive, script, program, mode=''):
     if mode == 'wm':
         wm = subprocess.Popen(['openbox', '--sm-disable'], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
-    old = query(LOCATION)
-    reg('add', OPTIONS, '/v', LOCATION, '/t', 'REG_SZ', '/d', windows_path(workspace), '/f')
+    # The script reads the English texts: another test of the slot may have
+    # left another language stored.
+    settings = {LOCATION: ('REG_SZ', windows_path(workspace)), LANGUAGE: ('REG_SZ', '1033')}
+    old = {name: query(name) for name in settings}
+    for name, (kind, value) in settings.items():
+        reg('add', OPTIONS, '/v', name, '/t', kind, '/d', value, '/f')
     try:
         failures = run(out, zvdrive, script, program)
     finally:
-        if old:
-            reg('add', OPTIONS, '/v', LOCATION, '/t', old[0], '/d', old[1], '/f')
-        else:
-            reg('delete', OPTIONS, '/v', LOCATION, '/f')
+        for name, was in old.items():
+            if was:
+                reg('add', OPTIONS, '/v', name, '/t', was[0], '/d', was[1], '/f')
+            else:
+                reg('delete', OPTIONS, '/v', name, '/f')
         if wm:
             wm.terminate()
             wm.wait()
