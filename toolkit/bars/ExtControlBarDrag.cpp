@@ -129,10 +129,18 @@ void CExtControlBar::BroadcastDragEvent(CExtControlBar* pSender, INT_PTR nValue,
     }
 }
 
+static CExtDynTabControlBar* TabGroupOf(const CExtControlBar* pBar)
+{
+    CExtDynTabControlBar* pGroup = DYNAMIC_DOWNCAST(CExtDynTabControlBar, pBar->GetTabContainer());
+    return pGroup != NULL && pGroup->m_wndTabs.GetSafeHwnd() != NULL ? pGroup : NULL;
+}
+
 void CExtControlBar::OnDragStarted()
 {
     CancelToolTips();
     CExtPopupMenuWnd::CancelMenuTracking();
+    if (CExtDynTabControlBar* pGroup = TabGroupOf(this))
+        pGroup->m_wndTabs.m_nDragIndex = pGroup->m_wndTabs.ItemFindByLParam((LPARAM)this);
     CWnd* pTell = GetOwner() != NULL ? GetOwner() : GetParent();
     if (pTell != NULL)
         pTell->SendMessage(WM_SETMESSAGESTRING, 30057);
@@ -147,6 +155,26 @@ static void ResetTabHover(CObject* pGroupBar)
         pGroup->m_wndTabs.ScheduleHoverSelect(-1, 0);
 }
 
+// A cancelled drag leaves the member's tab where it was when the drag began,
+// whatever the previews did to the strip meanwhile.
+static void RestoreTabIndex(CExtDynTabControlBar* pGroup, CExtControlBar* pBar)
+{
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    int nWas = strip.m_nDragIndex;
+    strip.m_nDragIndex = -1;
+    if (nWas < 0)
+        return;
+    int nNow = strip.ItemFindByLParam((LPARAM)pBar);
+    if (nNow != nWas)
+    {
+        if (nNow >= 0)
+            strip.ItemRemove(nNow, 1, false);
+        pGroup->InsertTabItem(strip, pBar, nWas, false, false);
+    }
+    strip.UpdateTabWnd(true);
+    strip.SelectBar(pBar);
+}
+
 void CExtControlBar::OnDragFinished(InternalDraggingState_t&, InternalDraggingState_t& candidate, bool bCancel)
 {
     CWnd* pTell = GetOwner() != NULL ? GetOwner() : GetParent();
@@ -154,10 +182,13 @@ void CExtControlBar::OnDragFinished(InternalDraggingState_t&, InternalDraggingSt
         pTell->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     if (IsFixedMode())
         return;
-    // A member dragged by its tab stays in its group until a drop moves it,
-    // so a cancelled drag keeps the tab order as it was.
-    ResetTabHover(GetTabContainer());
-    if (bCancel && !candidate.m_bEmpty && candidate.m_nKind >= 28 && candidate.m_nKind <= 30)
+    CExtDynTabControlBar* pGroup = TabGroupOf(this);
+    ResetTabHover(pGroup);
+    if (!bCancel)
+        return;
+    if (pGroup != NULL)
+        RestoreTabIndex(pGroup, this);
+    if (!candidate.m_bEmpty && candidate.m_nKind >= 28 && candidate.m_nKind <= 30)
         ResetTabHover(candidate.m_pTarget);
 }
 

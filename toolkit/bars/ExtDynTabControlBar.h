@@ -59,7 +59,7 @@ public:
     static bool g_bEnableDropTarget; // register the OLE drop target
 
     CDynDropTarget m_dropTarget;
-    int m_nDragIndex; // written by the bar drag, read by nobody here
+    int m_nDragIndex; // the dragged member's tab when its drag began; -1 when none
 
 protected:
     mutable CString m_strItemText;

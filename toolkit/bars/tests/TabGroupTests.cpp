@@ -318,6 +318,42 @@ TEST_F(TabGroupTest, TheEndOfADragForgetsAHoverSelectArmedOnTheGroupsStrip)
     }
 }
 
+TEST_F(TabGroupTest, ACancelledDragPutsTheMembersTabBackWhereItWasWhenTheDragBegan)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    struct Case
+    {
+        const char* name;
+        bool cancel;
+        std::vector<CExtControlBar*> after;
+    } cases[] = {
+        {"cancelled", true, {pA, pB, pC}}, {"dropped", false, {pA, pC, pB}}, // the drop decides where it goes
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ((std::vector<CExtControlBar*>{pA, pB, pC}), Tabs(pGroup)) << c.name;
+        strip.SelectBar(pA);
+        pB->OnDragStarted();
+        EXPECT_EQ(1, strip.m_nDragIndex) << c.name;
+        // Something moved B's tab to the end while the drag ran.
+        strip.ItemRemove(strip.ItemFindByLParam((LPARAM)pB), 1, false);
+        pGroup->InsertTabItem(strip, pB, -1, false, true);
+        CExtControlBar::InternalDraggingState_t applied, candidate;
+        candidate.m_bEmpty = false;
+        candidate.m_pBar = pB;
+        pB->OnDragFinished(applied, candidate, c.cancel);
+        EXPECT_EQ(c.after, Tabs(pGroup)) << c.name;
+        if (c.cancel)
+        {
+            EXPECT_EQ(-1, strip.m_nDragIndex) << c.name;
+            EXPECT_EQ(pB, pGroup->GetSelectedMember()) << c.name;
+        }
+    }
+    EXPECT_EQ("", Problems());
+}
+
 TEST_F(TabGroupTest, CtrlPageKeysCycleTheVisibleMembersWithWrapAround)
 {
     CExtDynTabControlBar* pGroup = GroupOfThree();
