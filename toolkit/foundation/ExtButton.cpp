@@ -394,6 +394,18 @@ void CExtButton::TakeMenuCommand(UINT cmd)
         Invalidate();
 }
 
+// A press on a button of a background document brings that document to
+// the front first, as a click on its caption would.
+void CExtButton::ActivateOwnMdiChild()
+{
+    if (!IsWindowEnabled())
+        return;
+    CMDIChildWnd* child = DYNAMIC_DOWNCAST(CMDIChildWnd, GetParentFrame());
+    CMDIFrameWnd* frame = child != NULL ? child->GetMDIFrame() : NULL;
+    if (frame != NULL && frame->m_hWndMDIClient != NULL && frame->MDIGetActive() != child)
+        child->MDIActivate();
+}
+
 void CExtButton::StartPressTracking()
 {
     m_nPressedPart = GetPartUnderCursor();
@@ -657,11 +669,17 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+    {
         if (message == WM_LBUTTONDBLCLK)
             m_nCommandOptions = wParam != 0 ? (m_nCommandOptions | 2) : (m_nCommandOptions & ~2);
-        if (!(m_nStateFlags & STATE_SPACE))
+        if (m_nStateFlags & STATE_SPACE)
+            return 0;
+        HWND self = m_hWnd;
+        ActivateOwnMdiChild(); // the activation may close this document
+        if (::IsWindow(self) && CWnd::FromHandlePermanent(self) == this)
             StartPressTracking();
         return 0;
+    }
     case WM_LBUTTONUP:
         OnLButtonUpMsg();
         return 0;

@@ -59,6 +59,7 @@ public:
     virtual bool OnKeyboardClick();
     virtual bool IsMnemonicKey(UINT virtualKey) const;
     virtual void StartPressTracking();
+    void ActivateOwnMdiChild();
     virtual void PaintBuffered(CDC* dc, bool transparentBk, bool rtl);
     virtual void PaintButton(CDC& dc, bool transparentBk, bool rtl);
     virtual int GetTooltipMaxWidth(LPCTSTR) const { return 250; }

@@ -785,6 +785,28 @@ TEST_F(Buttons, LinksOpenTheirTrimmedTextWithTheBrowserFirstForWebTargets)
     link.UnsubclassWindow();
 }
 
+TEST(MdiButtons, APressOnAnEnabledButtonOfABackgroundDocumentBringsThatDocumentForward)
+{
+    CMDIFrameWnd* frame = new CMDIFrameWnd;
+    ASSERT_TRUE(frame->Create(NULL, _T("mdi"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
+    CMDIChildWnd* docs[2] = {new CMDIChildWnd, new CMDIChildWnd};
+    for (CMDIChildWnd* doc : docs)
+        ASSERT_TRUE(
+            doc->Create(NULL, _T("Trip"), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), frame));
+    CExtButton button;
+    ASSERT_TRUE(button.Create(_T("Go"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(5, 5, 80, 30), docs[0], 1400));
+    for (bool enabled : {false, true})
+    {
+        docs[1]->MDIActivate();
+        button.EnableWindow(enabled);
+        button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        EXPECT_EQ(enabled ? docs[0] : docs[1], frame->MDIGetActive()) << enabled;
+        button.SendMessage(WM_CANCELMODE);
+    }
+    button.DestroyWindow();
+    frame->DestroyWindow();
+}
+
 TEST(HyperLink, TheBrowserCommandGetsTheTargetQuoted)
 {
     struct Case
