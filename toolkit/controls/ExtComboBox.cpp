@@ -325,7 +325,7 @@ BOOL CExtComboBoxBase::PreTranslateMessage(MSG* pMsg)
 // ---------------------------------------------------------------------------
 // Messages
 
-bool CExtComboBoxBase::OnKeyDownClosed(UINT key)
+bool CExtComboBoxBase::OnKeyDown(UINT key)
 {
     int current = GetCurSel();
     int target = ExtEnabledItemForKey(key, current, GetCount(), [this](int i) { return IsItemEnabled(i); });
@@ -338,6 +338,19 @@ bool CExtComboBoxBase::OnKeyDownClosed(UINT key)
         NotifyParent(CBN_SELCHANGE);
     }
     return true;
+}
+
+// The system list is subclassed when it first asks for its colours.
+void CExtComboBoxBase::OnCtlColorListBox(HWND list)
+{
+    if ((GetStyle() & 0x3) != CBS_SIMPLE && m_wndPopupList.GetSafeHwnd() == NULL && list != NULL && list != m_hWnd &&
+        CWnd::FromHandlePermanent(list) == NULL)
+        m_wndPopupList.SubclassWindow(list);
+}
+
+void CExtComboBoxBase::OnSize()
+{
+    ResetComboAnimation();
 }
 
 void CExtComboBoxBase::OnEnableCombo(bool enable)
@@ -422,11 +435,11 @@ LRESULT CExtComboBoxBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         DeleteAllRecords();
         break;
     case WM_SIZE:
-        ResetComboAnimation();
+        OnSize();
         break;
     case WM_KEYDOWN:
         if (wParam >= VK_PRIOR && wParam <= VK_DOWN && !GetDroppedState())
-            return OnKeyDownClosed((UINT)wParam) ? 0 : CComboBox::WindowProc(message, wParam, lParam);
+            return OnKeyDown((UINT)wParam) ? 0 : CComboBox::WindowProc(message, wParam, lParam);
         break;
     case WM_CHARTOITEM:
     {
@@ -434,13 +447,8 @@ LRESULT CExtComboBoxBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return (result >= 0 && !IsItemEnabled((int)result)) ? -2 : result;
     }
     case WM_CTLCOLORLISTBOX:
-    {
-        HWND list = (HWND)lParam;
-        if ((GetStyle() & 0x3) != CBS_SIMPLE && m_wndPopupList.GetSafeHwnd() == NULL && list != NULL &&
-            list != m_hWnd && CWnd::FromHandlePermanent(list) == NULL)
-            m_wndPopupList.SubclassWindow(list);
+        OnCtlColorListBox((HWND)lParam);
         break;
-    }
     case WM_ENABLE:
     {
         LRESULT result = CComboBox::WindowProc(message, wParam, lParam);

@@ -184,7 +184,10 @@ protected:
     void DeleteAllRecords();
     void NotifyParent(UINT code);
     void ResetComboAnimation();
-    bool OnKeyDownClosed(UINT key);
+    // Keys 33-40 of a closed combo step over enabled items only.
+    bool OnKeyDown(UINT key);
+    void OnCtlColorListBox(HWND list);
+    void OnSize();
     void OnEnableCombo(bool enable);
     LRESULT OnValidateSelection();
     LRESULT OnAutoComplete(bool complete);

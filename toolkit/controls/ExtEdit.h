@@ -30,7 +30,7 @@ public:
         TIMER_HOVER = 1,
     };
 
-    virtual void PaintNcFrame(CDC& dc) { ExtEditDrawNcArea(this, dc, this->IsControlEnabled(), IsHover()); }
+    virtual void PaintNcFrame(CDC& dc) { DrawNcArea(dc, this->IsControlEnabled(), IsHover()); }
     virtual void RedrawFrame()
     {
         if (this->GetSafeHwnd() != NULL)
@@ -39,9 +39,16 @@ public:
     }
     virtual void PaintFrame(const CRect& rect, CDC& dc)
     {
-        ExtEditDrawControlFrame(this, this->IsControlEnabled(), IsHover(), rect, &dc);
+        DrawControlFrame(this->IsControlEnabled(), IsHover(), this, rect, &dc);
     }
     bool IsHover() const { return (m_nEdFlags & ED_HOVER) != 0; }
+    void DrawNcArea(CDC& dc, bool enabled, bool hover) { ExtEditDrawNcArea(this, dc, enabled, hover); }
+    // dc NULL paints on the window's own DC.
+    static void DrawControlFrame(bool enabled, bool hover, CWnd* window, const CRect& rect, CDC* dc = NULL)
+    {
+        ExtEditDrawControlFrame(window, enabled, hover, rect, dc);
+    }
+    void PrintToDC(CDC& dc, LPARAM flags) { ExtEditPrintToDC(this, dc, flags, this->IsControlEnabled(), IsHover()); }
 
     BYTE m_nEdFlags = 0;
 
@@ -93,7 +100,7 @@ protected:
         }
         case WM_PRINT:
         case WM_PRINTCLIENT:
-            ExtEditPrintToDC(this, *CDC::FromHandle((HDC)wParam), lParam, this->IsControlEnabled(), IsHover());
+            PrintToDC(*CDC::FromHandle((HDC)wParam), lParam);
             return 1;
         default:
             break;

@@ -240,6 +240,12 @@ void CExtSpinWnd::OnCancelMode()
     m_nState &= ~STATE_CANCELLING;
 }
 
+void CExtSpinWnd::OnNcPaint()
+{
+    if (HWND edit = BuddyEdit())
+        ::SendMessage(edit, WM_NCPAINT, 1, 0); // its frame covers our border
+}
+
 LRESULT CExtSpinWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     CPoint pt((short)LOWORD(lParam), (short)HIWORD(lParam));
@@ -262,8 +268,7 @@ LRESULT CExtSpinWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnNcCalcSize((NCCALCSIZE_PARAMS*)lParam);
         return 0;
     case WM_NCPAINT:
-        if (HWND edit = BuddyEdit())
-            ::SendMessage(edit, WM_NCPAINT, 1, 0); // its frame covers our border
+        OnNcPaint();
         return 0;
     case WM_SIZE:
         ResetSpinAnimation();

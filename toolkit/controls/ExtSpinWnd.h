@@ -62,6 +62,7 @@ protected:
     void ChangeLooks(BYTE looks, int type);
     void OnCancelMode();
     void OnNcCalcSize(NCCALCSIZE_PARAMS* params);
+    void OnNcPaint();
     void OnPaint();
 };
 
