@@ -316,8 +316,14 @@ bool CExtDateTimeWnd::SetDateTime(const COleDateTime& value, bool clearBlanks, b
             std::fabs((stored - m_dtValue).GetTotalDays()) < kHalfSecond)
             return false;
     }
+    return StoreValue(value, stored, clearBlanks, redraw);
+}
+
+bool CExtDateTimeWnd::StoreValue(const COleDateTime& requested, const COleDateTime& stored, bool clearBlanks,
+                                 bool redraw)
+{
     const COleDateTime old = m_dtValue;
-    if (!OnValueChanging(old, value))
+    if (!OnValueChanging(old, requested))
         return false;
     m_dtValue = stored;
     if (clearBlanks)
@@ -341,15 +347,7 @@ bool CExtDateTimeWnd::SetDate(int year, int month, int day, bool clearBlanks, bo
     const COleDateTime value(year, month, day, 0, 0, 0);
     if (value.GetStatus() != COleDateTime::valid)
         return false;
-    const COleDateTime old = m_dtValue;
-    if (!OnValueChanging(old, value))
-        return false;
-    m_dtValue = value;
-    if (clearBlanks)
-        m_nBlankFlags &= BLANK_AUTO_ADVANCE;
-    SyncItemsFromValue(redraw);
-    OnValueChanged(old, value);
-    return true;
+    return StoreValue(value, value, clearBlanks, redraw);
 }
 
 bool CExtDateTimeWnd::ApplyParts(int year, int month, int day, int hour, int minute, int second, int steppedKind,

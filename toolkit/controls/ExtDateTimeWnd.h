@@ -113,6 +113,8 @@ protected:
     void PasteToFocusedItem() override;
     // Applies new parts, clearing the blank flags of the parts that changed.
     bool ApplyParts(int year, int month, int day, int hour, int minute, int second, int steppedKind, bool redraw);
+    // Asks the notification window about `requested`, then stores `stored` (the clamped value).
+    bool StoreValue(const COleDateTime& requested, const COleDateTime& stored, bool clearBlanks, bool redraw);
     void SetToEnd(bool end);
     void OnPickerInit(CExtDatePickerWnd* picker);
     void OnPickerSelection(const COleDateTime& begin);
