@@ -103,6 +103,14 @@ CExtComboBoxBase::LB_ITEM* CExtComboBoxBase::GetItemRecord(int index) const
     return index >= 0 && index < m_arrItems.GetSize() ? m_arrItems[index] : NULL;
 }
 
+int CExtComboBoxBase::FindItemRecord(const LB_ITEM* record) const
+{
+    for (int i = 0; record != NULL && i < m_arrItems.GetSize(); ++i)
+        if (m_arrItems[i] == record)
+            return i;
+    return -1;
+}
+
 bool CExtComboBoxBase::IsItemEnabled(int index) const
 {
     if (index < 0 || GetSafeHwnd() == NULL || index >= GetCount())

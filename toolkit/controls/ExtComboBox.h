@@ -135,6 +135,8 @@ public:
     void SetTextColor(COLORREF color);
 
     LB_ITEM* GetItemRecord(int index) const;
+    // The index of the item that owns `record`, -1 when none.
+    int FindItemRecord(const LB_ITEM* record) const;
     bool IsItemEnabled(int index) const;
     void EnableItem(int index, bool enable);
     void SetColumnWidth(int column, int width) { m_mapColumnWidths.SetAt(column, width); }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ExtControlBar.h"
 #include "ExtPopupSeam.h"
 #include "MemoryDC.h"
 #include "PaintManager.h"
@@ -130,7 +131,10 @@ void CExtComboBoxBase::UpdateFilterPopupItems(LPCTSTR text)
                 continue;
             int added = m_pFilterPopup->AddString(item);
             if (added >= 0 && added < m_pFilterPopup->m_arrItems.GetSize())
+            {
                 m_pFilterPopup->m_arrItems[added]->m_pComboItem = GetItemRecord(i);
+                m_pFilterPopup->RemeasureItem(added);
+            }
         }
     }
     m_pFilterPopup->SetRedraw(TRUE);
@@ -153,10 +157,14 @@ void CExtComboBoxBase::ShowFilterPopup(LPCTSTR text)
         return;
     CRect combo;
     GetWindowRect(&combo);
+    // The maximum-size hint doubles as the first size.
+    CSize first = GetFilterPopupMaxSize();
+    first.cx = first.cx < 1 ? 150 : first.cx;
+    first.cy = first.cy < 1 ? 100 : first.cy;
     if (m_sizeFilterPopup.cx <= 0)
-        m_sizeFilterPopup.cx = std::max(150, combo.Width());
+        m_sizeFilterPopup.cx = std::max((int)first.cx, combo.Width());
     if (m_sizeFilterPopup.cy <= 0)
-        m_sizeFilterPopup.cy = std::max(100, MulDiv(combo.Width(), 2, 3));
+        m_sizeFilterPopup.cy = std::max((int)first.cy, MulDiv(combo.Width(), 2, 3));
     popup->SetWindowPos(NULL, combo.left, combo.bottom, m_sizeFilterPopup.cx, m_sizeFilterPopup.cy,
                         SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
 }
@@ -177,25 +185,20 @@ void CExtComboBoxBase::SelectFilterPopupItem(bool chosen)
     if (m_pFilterPopup == NULL || m_pFilterPopup->GetSafeHwnd() == NULL)
         return;
     const LB_ITEM* record = m_pFilterPopup->GetComboItem(m_pFilterPopup->GetCurSel());
-    if (record == NULL)
+    const int index = record != NULL ? FindItemRecord(record) : -1;
+    if (index < 0)
         return;
-    for (int i = 0; i < m_arrItems.GetSize(); ++i)
+    CExtComboEditCtrlHook* edit = GetInnerEditCtrl();
+    if (edit != NULL)
+        edit->SetRedraw(FALSE);
+    SetCurSel(index);
+    if (!chosen)
+        SetEditSel(0, -1);
+    if (edit != NULL)
     {
-        if (m_arrItems[i] != record)
-            continue;
-        CExtComboEditCtrlHook* edit = GetInnerEditCtrl();
-        if (edit != NULL)
-            edit->SetRedraw(FALSE);
-        SetCurSel(i);
-        if (!chosen)
-            SetEditSel(0, -1);
-        if (edit != NULL)
-        {
-            edit->SetRedraw(TRUE);
-            edit->Invalidate();
-            edit->UpdateWindow();
-        }
-        return;
+        edit->SetRedraw(TRUE);
+        edit->Invalidate();
+        edit->UpdateWindow();
     }
 }
 
@@ -278,7 +281,7 @@ bool CExtComboBoxBase::ClosesFilterPopup(const MSG& msg) const
     case WM_MOUSEACTIVATE:
         return !::IsChild(m_hWnd, msg.hwnd);
     default:
-        return ExtGetPopupSeam().isMenuTracking();
+        return ExtGetPopupSeam().isMenuTracking() || CExtControlBar::GetDraggedBar() != NULL;
     }
 }
 
@@ -518,12 +521,32 @@ void CExtComboBoxFilterPopupListBox::DrawItem(LPDRAWITEMSTRUCT dis)
 
 void CExtComboBoxFilterPopupListBox::MeasureItem(LPMEASUREITEMSTRUCT mis)
 {
+    const CSize margins = m_pCombo->GetItemMargins();
+    const int comboIndex = m_pCombo->FindItemRecord(GetComboItem((int)mis->itemID));
+    if (comboIndex >= 0)
+    {
+        // The combo measures its own item, whatever index it has here.
+        MEASUREITEMSTRUCT combo = *mis;
+        combo.itemID = (UINT)comboIndex;
+        m_pCombo->MeasureItemCells(&combo);
+        mis->itemWidth = combo.itemWidth + 2 * margins.cx;
+        mis->itemHeight = combo.itemHeight + 2 * margins.cy;
+        return;
+    }
+    // Not yet bound to a combo item: the height of a line of the combo's font.
     CClientDC dc(this);
     HGDIOBJ old = dc.SelectObject(m_pCombo->QueryFont());
     TEXTMETRIC tm;
     dc.GetTextMetrics(&tm);
     dc.SelectObject(old);
-    mis->itemHeight = std::max(16, (int)tm.tmHeight) + 2 * m_pCombo->GetItemMargins().cy;
+    mis->itemHeight = std::max(16, (int)tm.tmHeight) + 2 * margins.cy;
+}
+
+void CExtComboBoxFilterPopupListBox::RemeasureItem(int index)
+{
+    MEASUREITEMSTRUCT mis = {ODT_LISTBOX, 0, (UINT)index};
+    MeasureItem(&mis);
+    SetItemHeight(index, mis.itemHeight);
 }
 
 void CExtComboBoxFilterPopupListBox::OnPaintItems()
@@ -645,9 +668,7 @@ LRESULT CExtComboBoxFilterPopupListBox::WindowProc(UINT message, WPARAM wParam, 
         if (index >= 0)
         {
             m_arrItems.InsertAt((INT_PTR)std::min((int)index, (int)m_arrItems.GetSize()), new LB_ITEM);
-            MEASUREITEMSTRUCT mis = {ODT_LISTBOX, 0, (UINT)index};
-            MeasureItem(&mis);
-            SetItemHeight((int)index, mis.itemHeight);
+            RemeasureItem((int)index);
         }
         return index;
     }

@@ -35,6 +35,8 @@ public:
 
     void DrawItem(LPDRAWITEMSTRUCT dis) override;
     void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
+    // Sizes the item again, for instance once it knows its combo item.
+    void RemeasureItem(int index);
     int CompareItem(LPCOMPAREITEMSTRUCT) override { return 0; }
 
     CExtComboBoxBase* m_pCombo;

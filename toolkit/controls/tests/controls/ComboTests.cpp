@@ -2,6 +2,7 @@
 // change notifications, item records and their cells, the drop button's side,
 // the disabled edit part; auto-complete and the filter popup.
 #include "ExtComboBoxFilterPopup.h"
+#include "ExtControlBar.h"
 #include "PaintManager.h"
 #include "PaintRecords.h"
 
@@ -503,22 +504,64 @@ TEST_F(AutoComplete, DraggingTheFilterPopupsEdgesResizesItAndTheSizeIsKept)
     EXPECT_EQ(resized.Size(), shown.Size()) << "the user's size is kept";
 }
 
-TEST_F(AutoComplete, TheFilterPopupClosesOnAClickInTheParentAndOnFocusLoss)
+TEST_F(AutoComplete, TheFilterPopupClosesOnAClickInTheParentOnFocusLossAndWhileABarIsDragged)
 {
     m_combo.m_nOptions |= CExtComboBoxBase::OPT_FILTER_POPUP;
     CEdit other;
     ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(10, 250, 100, 270), &m_host, 31));
-    for (int round = 0; round < 2; ++round)
+    CExtControlBar bar;
+    for (int round = 0; round < 3; ++round)
     {
         m_combo.ShowFilterPopup(_T("b"));
         ASSERT_TRUE(m_combo.m_pFilterPopup->IsWindowVisible()) << round;
         if (round == 0)
             m_host.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 250));
-        else
+        else if (round == 1)
             other.SetFocus();
+        else
+        {
+            MSG timer = {m_combo.m_hWnd, WM_TIMER, 77, 0};
+            EXPECT_FALSE(m_combo.OnHookSpyPreProcessMessage(&timer)) << "no drag: the message passes";
+            CExtControlBar::g_DragStateApplied->m_pBar = &bar;
+            CExtControlBar::g_DragStateApplied->m_bEmpty = false;
+            EXPECT_TRUE(m_combo.OnHookSpyPreProcessMessage(&timer));
+            CExtControlBar::g_DragStateApplied->Reset();
+        }
         PaintTestPump();
         EXPECT_FALSE(m_combo.m_pFilterPopup->IsWindowVisible()) << round;
         m_edit->SetFocus();
     }
+}
+
+// A combo whose maximum-size hint and item height differ from the base's.
+class CHintedCombo : public CExtComboBox
+{
+public:
+    CSize GetFilterPopupMaxSize() const override { return CSize(320, 140); }
+    void MeasureItemCells(LPMEASUREITEMSTRUCT mis) override
+    {
+        CExtComboBox::MeasureItemCells(mis);
+        mis->itemHeight = 30 + mis->itemID; // tells which combo item was measured
+    }
+};
+
+TEST_F(Combo, TheFilterPopupOpensAtTheMaximumSizeHintAndTheComboMeasuresItsItems)
+{
+    CHintedCombo combo;
+    ASSERT_TRUE(combo.CreateEx(0, _T("COMBOBOX"), NULL, WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN,
+                               CRect(10, 10, 210, 200), &m_host, 32));
+    for (LPCTSTR city : {_T("Paris"), _T("Berlin"), _T("Bern")})
+        combo.AddString(city);
+    combo.ShowFilterPopup(_T("ber"));
+    CExtComboBoxFilterPopupListBox* popup = combo.m_pFilterPopup;
+    ASSERT_NE(nullptr, popup);
+    ASSERT_TRUE(popup->IsWindowVisible());
+    CRect rc;
+    popup->GetWindowRect(&rc);
+    EXPECT_EQ(CSize(320, 140), rc.Size()) << "wider and taller than the combo gives";
+    ASSERT_EQ(2, popup->GetCount());
+    EXPECT_EQ(31, popup->GetItemHeight(0)) << "Berlin is the combo's item 1";
+    EXPECT_EQ(32, popup->GetItemHeight(1)) << "Bern is the combo's item 2";
+    combo.DestroyWindow();
 }
 } // namespace
