@@ -717,6 +717,14 @@ void CExtDurationWnd::PaintEditor(CDC& dc, const CRect& client)
     ::SelectObject(dc.GetSafeHdc(), oldFont);
 }
 
+// A new theme may give the buttons other widths: lay out before the
+// animation site drops its frames.
+void CExtDurationWnd::OnPaintManagerChanged(CExtPaintManager* pm)
+{
+    UpdateLayout(true, true);
+    CExtAnimationSingleton::OnPaintManagerChanged(pm);
+}
+
 void CExtDurationWnd::OnPaintAnimationFrame(CDC& dc, const RECT& rect, bool start, int type)
 {
     (void)start, (void)type;

@@ -176,6 +176,7 @@ public:
     const CRect& GetSpinUpRect() const { return m_rcSpinUp; }
     const CRect& GetSpinDownRect() const { return m_rcSpinDown; }
     const CRect& GetDropDownRect() const { return m_rcDropDown; }
+    int GetTrackingState() const { return m_nTrackingState; }
 
     // Whole seconds of a length in days: exact halves round away from zero.
     static LONGLONG TotalSeconds(double days);
@@ -190,6 +191,7 @@ public:
 
     HWND GetSiteWindow() const override { return m_hWnd; }
     void OnPaintAnimationFrame(CDC& dc, const RECT& rect, bool start, int type) override;
+    void OnPaintManagerChanged(CExtPaintManager* pm) override;
 
     HFONT m_hFont;
     LPARAM m_lParamCookie;
@@ -212,7 +214,10 @@ protected:
     void OnButtonDown(CPoint point);
     void OnButtonUp(CPoint point);
     void OnMouseMoveTo(CPoint point, bool checkHover);
-    void SetTrackingState(int state);
+    // Changes the tracking state, fading from the old look with `animation`
+    // unless a fade is running.
+    void SetTrackingState(int state, int animation);
+    static bool IsPressedState(int state);
     void StopRepeat();
     virtual bool OnKey(UINT key);
     virtual void CopyFocusedItem();

@@ -190,13 +190,21 @@ void CExtDurationWnd::StopRepeat()
     KillTimer(TIMER_REPEAT_PAUSE);
 }
 
-void CExtDurationWnd::SetTrackingState(int state)
+void CExtDurationWnd::SetTrackingState(int state, int animation)
 {
     if (state == m_nTrackingState)
         return;
-    m_nTrackingState = state;
-    m_nFlags = state != TS_IDLE ? (m_nFlags | 0x08) : (m_nFlags & ~0x08);
-    Invalidate();
+    ExtAnimateLookChange(this, this, animation,
+                         [this, state]()
+                         {
+                             m_nTrackingState = state;
+                             m_nFlags = state != TS_IDLE ? (m_nFlags | 0x08) : (m_nFlags & ~0x08);
+                         });
+}
+
+bool CExtDurationWnd::IsPressedState(int state)
+{
+    return state == TS_DROP_PRESSED || state == TS_UP_PRESSED || state == TS_DOWN_PRESSED;
 }
 
 void CExtDurationWnd::OnButtonDown(CPoint point)
@@ -230,7 +238,7 @@ void CExtDurationWnd::OnButtonDown(CPoint point)
     }
     if (state != TS_IDLE)
         SetCapture();
-    SetTrackingState(state);
+    SetTrackingState(state, state != TS_IDLE ? 2 : 3);
 }
 
 void CExtDurationWnd::OnButtonUp(CPoint point)
@@ -238,7 +246,7 @@ void CExtDurationWnd::OnButtonUp(CPoint point)
     (void)point;
     const int state = m_nTrackingState;
     StopRepeat();
-    SetTrackingState(TS_IDLE);
+    SetTrackingState(TS_IDLE, 3);
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
     if (state == TS_DROP_PRESSED && !IsReadOnly())
@@ -250,7 +258,7 @@ void CExtDurationWnd::OnMouseMoveTo(CPoint point, bool checkHover)
     if (checkHover && !CExtPopupMenuWnd::IsHoverAllowed(m_hWnd, ::GetActiveWindow(), true, true, false))
         return;
     const int state = m_nTrackingState;
-    if (state == TS_DROP_PRESSED || state == TS_UP_PRESSED || state == TS_DOWN_PRESSED)
+    if (IsPressedState(state))
         return;
     int next = state;
     switch (HitTest(point))
@@ -273,7 +281,7 @@ void CExtDurationWnd::OnMouseMoveTo(CPoint point, bool checkHover)
     default:
         break;
     }
-    SetTrackingState(next);
+    SetTrackingState(next, next != TS_IDLE ? 0 : 1);
     // The capture tells us when the pointer leaves the editor.
     if (next != TS_IDLE && ::GetCapture() != m_hWnd)
         SetCapture();
@@ -289,7 +297,7 @@ void CExtDurationWnd::CancelTracking()
     if (GetSafeHwnd() != NULL)
     {
         StopRepeat();
-        SetTrackingState(TS_IDLE);
+        SetTrackingState(TS_IDLE, IsPressedState(m_nTrackingState) ? 3 : 1);
         if (::GetCapture() == m_hWnd)
             ::ReleaseCapture();
     }

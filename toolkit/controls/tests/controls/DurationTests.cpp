@@ -1,6 +1,7 @@
 // The duration field editor: rounding to whole seconds, hidden units rolling
 // into smaller fields, labels, typing, stepping and its repeat, the changing
 // notification with its veto, the clipboard and the frame's background.
+#include "ExtAnimationParameters.h"
 #include "ExtDurationWnd.h"
 #include "ControlTestKit.h"
 
@@ -285,5 +286,44 @@ TEST_F(DurationEditor, OwnBackgroundFillsTheFieldAndTheFramesInnerRing)
     EXPECT_EQ(own, dib.Px(client.Width() / 2, 1));
     EXPECT_EQ(own, dib.Px(client.Width() - 40, 3));
     EXPECT_NE(own, dib.Px(0, client.Height() / 2));
+}
+
+// A theme with a wider spin button whose state changes fade in five steps.
+class CFiveStepTheme : public CExtPaintManager
+{
+public:
+    const CExtAnimationParameters* GetAnimationParameters(int, CObject*, LPARAM, LPARAM) const override
+    {
+        static const CExtAnimationParameters five(5, 40);
+        return &five;
+    }
+    INT GetDurationWndSpinButtonWidth(CObject*, LPARAM) override { return 30; }
+};
+
+TEST_F(DurationEditor, ANewThemeRelaysTheSpinAndItsHoverPressAndCancelFade)
+{
+    EXPECT_EQ(15, m_field.GetSpinUpRect().Width());
+    g_PaintManagerHolder.InstallPaintManager(new CFiveStepTheme);
+    EXPECT_EQ(30, m_field.GetSpinUpRect().Width()) << "laid out for the new theme at once";
+    Focus(CExtDurationWnd::SECOND);
+    const CPoint up = m_field.GetSpinUpRect().CenterPoint();
+    struct Step
+    {
+        const char* name;
+        UINT message;
+        int state;
+    } steps[] = {
+        {"hover fades in", WM_MOUSEMOVE, CExtDurationWnd::TS_UP_HOVER},
+        {"the press fades", WM_LBUTTONDOWN, CExtDurationWnd::TS_UP_PRESSED},
+        {"cancelling fades back", WM_CANCELMODE, CExtDurationWnd::TS_IDLE},
+    };
+    for (const Step& step : steps)
+    {
+        m_field.SendMessage(step.message, step.message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(up.x, up.y));
+        EXPECT_EQ(step.state, m_field.GetTrackingState()) << step.name;
+        EXPECT_NE(0u, m_field.GetClientTimer(&m_field)) << step.name;
+        m_field.StopClientAnimation(&m_field);
+    }
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
 }
 } // namespace
