@@ -944,9 +944,10 @@ void CExtDatePickerWnd::ScrollMonths(int count, bool startTimer)
     else
         return;
     SetCurrentDate(FirstOfMonthIndex(first), true);
-    // A one-shot pause instead of blocking the thread, then the repeat.
+    // The pause runs on the timer instead of blocking the thread; the first
+    // repeat comes one period after it, as after a blocking pause.
     if (startTimer && GetSafeHwnd() != NULL)
-        SetTimer(kScrollTimer, kScrollPause, NULL);
+        SetTimer(kScrollTimer, kScrollPause + kScrollPeriod, NULL);
 }
 
 void CExtDatePickerWnd::CancelTracking()
