@@ -122,51 +122,31 @@ void kivExportText_C::PutFormat(const wchar_t* format, ...)
     Put(text);
 }
 
+// The text files' own conversion (utUniFile_C writes the same bytes): pairs
+// joined, lone surrogates and zero units dropped.
 void kivAppendUtf8(std::string& out, const wchar_t* text, int n)
 {
-    const wchar_t* p = text;
-    const wchar_t* end = p + (n > 0 ? n : 0);
+    if (!text || n <= 0)
+        return;
+    const size_t base = out.size();
+    out.resize(base + size_t(n) * 3); // at most three bytes per unit
+    utUtf8_T* const first = reinterpret_cast<utUtf8_T*>(&out[base]);
+    utUtf8_T* target = first;
+    const utUtf16_T* p = text;
+    const utUtf16_T* const end = text + n;
+    const utUtf16_T* stop = text; // the next zero unit, or the end
     while (p < end)
     {
-        uint32_t u = uint16_t(*p++);
-        if (u < 0x80)
+        if (p >= stop)
         {
-            if (u)
-                out.push_back(char(u));
-            continue;
+            stop = p;
+            while (stop < end && *stop)
+                ++stop;
         }
-        if (u >= 0xD800 && u <= 0xDBFF)
-        {
-            if (p < end && uint16_t(*p) >= 0xDC00 && uint16_t(*p) <= 0xDFFF)
-            {
-                u = 0x10000 + ((u - 0xD800) << 10) + (uint16_t(*p++) - 0xDC00);
-            }
-            else
-            {
-                continue;
-            }
-        }
-        else if (u >= 0xDC00 && u <= 0xDFFF)
-        {
-            continue;
-        }
-        if (u < 0x800)
-        {
-            out.push_back(char(0xC0 | (u >> 6)));
-        }
-        else if (u < 0x10000)
-        {
-            out.push_back(char(0xE0 | (u >> 12)));
-            out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
-        }
-        else
-        {
-            out.push_back(char(0xF0 | (u >> 18)));
-            out.push_back(char(0x80 | ((u >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
-        }
-        out.push_back(char(0x80 | (u & 0x3F)));
+        if (utConvUtf16ToUtf8(&p, stop, &target, first + size_t(n) * 3, true) != utConvOK || p == stop)
+            ++p; // past the lone surrogate, or past the zero unit
     }
+    out.resize(base + size_t(target - first));
 }
 
 kivExportText_C::~kivExportText_C()
