@@ -122,51 +122,31 @@ void kivExportText_C::PutFormat(const wchar_t* format, ...)
     Put(text);
 }
 
+// The text files' own conversion (utUniFile_C writes the same bytes): pairs
+// joined, lone surrogates and zero units dropped.
 void kivAppendUtf8(std::string& out, const wchar_t* text, int n)
 {
-    const wchar_t* p = text;
-    const wchar_t* end = p + (n > 0 ? n : 0);
+    if (!text || n <= 0)
+        return;
+    const size_t base = out.size();
+    out.resize(base + size_t(n) * 3); // at most three bytes per unit
+    utUtf8_T* const first = reinterpret_cast<utUtf8_T*>(&out[base]);
+    utUtf8_T* target = first;
+    const utUtf16_T* p = text;
+    const utUtf16_T* const end = text + n;
+    const utUtf16_T* stop = text; // the next zero unit, or the end
     while (p < end)
     {
-        uint32_t u = uint16_t(*p++);
-        if (u < 0x80)
+        if (p >= stop)
         {
-            if (u)
-                out.push_back(char(u));
-            continue;
+            stop = p;
+            while (stop < end && *stop)
+                ++stop;
         }
-        if (u >= 0xD800 && u <= 0xDBFF)
-        {
-            if (p < end && uint16_t(*p) >= 0xDC00 && uint16_t(*p) <= 0xDFFF)
-            {
-                u = 0x10000 + ((u - 0xD800) << 10) + (uint16_t(*p++) - 0xDC00);
-            }
-            else
-            {
-                continue;
-            }
-        }
-        else if (u >= 0xDC00 && u <= 0xDFFF)
-        {
-            continue;
-        }
-        if (u < 0x800)
-        {
-            out.push_back(char(0xC0 | (u >> 6)));
-        }
-        else if (u < 0x10000)
-        {
-            out.push_back(char(0xE0 | (u >> 12)));
-            out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
-        }
-        else
-        {
-            out.push_back(char(0xF0 | (u >> 18)));
-            out.push_back(char(0x80 | ((u >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
-        }
-        out.push_back(char(0x80 | (u & 0x3F)));
+        if (utConvUtf16ToUtf8(&p, stop, &target, first + size_t(n) * 3, true) != utConvOK || p == stop)
+            ++p; // past the lone surrogate, or past the zero unit
     }
+    out.resize(base + size_t(target - first));
 }
 
 kivExportText_C::~kivExportText_C()
@@ -339,51 +319,23 @@ std::wstring kivScriptEscaped(const wchar_t* text)
     return std::wstring(s.GetText(), size_t(s.GetLength()));
 }
 
-namespace
-{
-const int64_t kUnixEpochCount = 116444736000000000LL;
-}
-
 int64_t kivUnixSeconds(uint64_t count, int* milliseconds)
 {
-    int64_t rel = int64_t(count) - kUnixEpochCount;
-    int64_t ms = rel >= 0 ? rel / 10000 : -((-rel + 9999) / 10000);
-    int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    utTime_C t;
+    t.SetCount(count);
+    int64_t seconds = 0;
+    uint32_t ms = 0;
+    t.GetUnixTime(seconds, &ms);
     if (milliseconds)
-        *milliseconds = int(ms - seconds * 1000);
+        *milliseconds = int(ms);
     return seconds;
 }
 
 bool kivSplitTime(uint64_t count, int offsetSeconds, kivTimeFields_S& f)
 {
-    if (count > 0x7FFFFFFFFFFFFFFFULL)
-        return false;
-    int ms;
-    int64_t t = kivUnixSeconds(count, &ms) + offsetSeconds;
-    int64_t days = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
-    int64_t rest = t - days * 86400;
-    // Civil date from days since 1970-01-01 (proleptic Gregorian).
-    int64_t z = days + 719468;
-    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t y = yoe + era * 400;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2)
-        ++y;
-    if (y < 1601 || y > 30827)
-        return false;
-    f.year = int(y);
-    f.month = int(m);
-    f.day = int(d);
-    f.hour = int(rest / 3600);
-    f.minute = int(rest / 60 % 60);
-    f.second = int(rest % 60);
-    f.millisecond = ms;
-    return true;
+    utTime_C t;
+    t.SetCount(count);
+    return t.GetUtcFields(f.year, f.month, f.day, f.hour, f.minute, f.second, offsetSeconds, &f.millisecond);
 }
 
 void kivPutIsoTime(kivExportText_C& out, const kivTimeFields_S& f)

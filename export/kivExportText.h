@@ -81,7 +81,7 @@ void kivScriptGuard(utString_C& text);
 std::wstring kivScriptEscaped(const wchar_t* text);
 
 // Calendar fields of a utTime_C count (100-ns units since 1601-01-01 UTC)
-// shifted by offsetSeconds; false for counts outside the years 1601-30827.
+// shifted by offsetSeconds, as utTime_C::GetUtcFields splits them.
 struct kivTimeFields_S
 {
     int year, month, day, hour, minute, second, millisecond;

@@ -1,6 +1,7 @@
 #include "MapCalibration.h"
 
 #include "MapScale.h"
+#include "kivGeo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -439,9 +440,5 @@ bool CMapCalibration::GeoToPixel(double lon, double lat, int& x, int& y)
 
 double CMapCalibration::GreatCircleKm(double lon1, double lat1, double lon2, double lat2)
 {
-    const double p1 = DegToRad(lat1), p2 = DegToRad(lat2);
-    double c = sin(p1) * sin(p2) + cos(p1) * cos(p2) * cos(DegToRad(lon1 - lon2));
-    // Rounding can carry the cosine just past +-1, where acos has no value.
-    c = std::min(1.0, std::max(-1.0, c));
-    return RadToDeg(acos(c)) * 60 * 1.1515 * 1.609344;
+    return kivGeoDistance(lon1, lat1, lon2, lat2);
 }

@@ -12,15 +12,12 @@
 namespace
 {
 
-// kivGeoDistance's kilometres per degree of arc.
-const double kKmPerDegree = 60.0 * 1.1515 * 1.609344;
-
 // The arc between two points is never shorter than their difference in
 // latitude; the margin covers the rounding of the distance formula, which
 // near zero is about a millionth of a degree.
 double BandHalfWidth(double radius)
 {
-    return radius / kKmPerDegree * (1.0 + 1e-6) + 1e-5;
+    return radius / kivKmPerDegree * (1.0 + 1e-6) + 1e-5;
 }
 
 bool BoundedLatitude(double latitude)

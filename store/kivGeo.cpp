@@ -291,7 +291,7 @@ double kivGeoDistance(double lon1, double lat1, double lon2, double lat2)
         c = 1.0;
     else if (c < -1.0)
         c = -1.0;
-    return kivRadToDeg(std::acos(c)) * 60.0 * 1.1515 * 1.609344;
+    return kivRadToDeg(std::acos(c)) * kivKmPerDegree;
 }
 
 double kivGeoDistanceChecked(double lon1, double lat1, double lon2, double lat2)

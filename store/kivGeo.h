@@ -110,8 +110,10 @@ public:
 
 double kivDegToRad(double x);
 double kivRadToDeg(double x);
+// Kilometres per degree of arc: nautical-mile minutes to statute miles to km.
+const double kivKmPerDegree = 60.0 * 1.1515 * 1.609344;
 // Great-circle distance in km (spherical law of cosines; one degree of arc is
-// 111.18957696 km).
+// kivKmPerDegree = 111.18957696 km).
 double kivGeoDistance(double lon1, double lat1, double lon2, double lat2);
 // 0 when either pair is not a valid position.
 double kivGeoDistanceChecked(double lon1, double lat1, double lon2, double lat2);

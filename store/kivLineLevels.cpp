@@ -20,6 +20,48 @@ struct Span_S
     uint32_t b;
 };
 
+// Spans still to examine, first in first out. Spans are index pairs into the
+// walked chain, kept in one growing array: no allocation per split.
+class kivLevelQueue
+{
+public:
+    void Push(uint32_t a, uint32_t b) { m_spans.push_back({a, b}); }
+    bool IsEmpty() const { return m_head == m_spans.size(); }
+    Span_S Pop() { return m_spans[m_head++]; }
+
+private:
+    std::vector<Span_S> m_spans;
+    size_t m_head = 0;
+};
+
+// Marks the waypoint farthest from the span's chord with its deviation and
+// queues the two halves, unless every waypoint lies within the threshold.
+void SplitSpan(const std::vector<kivWayPoint_C*>& wps, Span_S span, kivLevelQueue& queue)
+{
+    const kivWayPoint_C* a = wps[span.a];
+    const kivWayPoint_C* b = wps[span.b];
+    const double len2 = kivWayPoint_C::SquaredDistance(a, b);
+    double best = 0.0;
+    uint32_t chosen = 0;
+    for (uint32_t i = span.a + 1; i < span.b; ++i)
+    {
+        kivWayPoint_C* w = wps[i];
+        w->SetLevelValue(0.0);
+        double d = kivWayPoint_C::SegmentDistance(w, a, b, len2);
+        if (d > best)
+        {
+            best = d;
+            chosen = i;
+        }
+    }
+    if (best > kSplitThreshold)
+    {
+        wps[chosen]->SetLevelValue(best);
+        queue.Push(span.a, chosen);
+        queue.Push(chosen, span.b);
+    }
+}
+
 } // namespace
 
 void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode)
@@ -44,37 +86,12 @@ void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode)
     if (wps.size() < 3)
         return;
 
-    // Spans still to examine, first in first out.
-    std::vector<Span_S> queue;
-    queue.push_back({0, (uint32_t)wps.size() - 1});
-    for (size_t head = 0; head < queue.size(); ++head)
     {
-        const Span_S span = queue[head];
-        const kivWayPoint_C* a = wps[span.a];
-        const kivWayPoint_C* b = wps[span.b];
-        const double len2 = kivWayPoint_C::SquaredDistance(a, b);
-        double best = 0.0;
-        uint32_t chosen = 0;
-        for (uint32_t i = span.a + 1; i < span.b; ++i)
-        {
-            kivWayPoint_C* w = wps[i];
-            w->SetLevelValue(0.0);
-            double d = kivWayPoint_C::SegmentDistance(w, a, b, len2);
-            if (d > best)
-            {
-                best = d;
-                chosen = i;
-            }
-        }
-        if (best > kSplitThreshold)
-        {
-            wps[chosen]->SetLevelValue(best);
-            queue.push_back({span.a, chosen});
-            queue.push_back({chosen, span.b});
-        }
+        kivLevelQueue queue;
+        queue.Push(0, (uint32_t)wps.size() - 1);
+        while (!queue.IsEmpty())
+            SplitSpan(wps, queue.Pop(), queue);
     }
-    queue.clear();
-    queue.shrink_to_fit();
 
     line->m_bHasMBarAlti = line->m_bHasRPM = line->m_bHasRPMSpeed = line->m_bHasBPM = 0;
     first->SetLevel(0);

@@ -143,6 +143,7 @@ bool kivSQLite_C::PrepareImpl(const wchar_t* sql, sqlite3_stmt** keep)
     }
     sqlite3_stmt* st = nullptr;
     int bytes = (int)(wcslen(sql) * sizeof(wchar_t));
+    // The re-preparing form: kept statements outlive schema upgrades.
     if (sqlite3_prepare16_v2(m_db, sql, bytes, &st, nullptr) != SQLITE_OK || !st)
     {
         if (st)

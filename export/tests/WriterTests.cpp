@@ -247,6 +247,35 @@ TEST(PointFileWritersTest, TrackPointFileAndPCX5)
 // must hold the same bytes as a text saved whole, also where a piece ends
 // between the two halves of a surrogate pair, and the target must stay as it
 // was until the save.
+// The exporters' bulk conversion and the text file's own write the same
+// bytes, whatever the text holds.
+TEST(ExportTextTest, Utf8IsTheTextFilesConversion)
+{
+    const std::wstring folder = TempFolder(L"utf8");
+    const std::wstring cases[] = {
+        L"plain",
+        std::wstring{L'a', 0xE9, 0x4E2D, 0xFFFF},
+        std::wstring{0xD83D, 0xDE00, L'x'},         // a pair
+        std::wstring{L'a', 0xDC00, L'b'},           // lone low half
+        std::wstring{0xD800, L'c', 0xD800, 0xD801}, // high halves without their low
+        std::wstring{L'a', 0, L'b', 0, 0},          // zero units
+        std::wstring{L'z', 0xD83D},                 // text ends inside a pair
+        std::wstring{0xD83D, 0, 0xDE00},            // a zero splits the pair
+    };
+    int i = 0;
+    for (const std::wstring& text : cases)
+    {
+        std::string bulk;
+        kivAppendUtf8(bulk, text.data(), int(text.size()));
+        std::wstring path = folder + L"c" + std::to_wstring(i++) + L".txt";
+        utUniFile_C file;
+        ASSERT_TRUE(file.Open(path.c_str(), utFileWrite, utEncUtf8));
+        file.WriteChars(text.data(), int(text.size()));
+        ASSERT_TRUE(file.Close());
+        EXPECT_EQ(bulk, ReadBytes(path)) << i;
+    }
+}
+
 TEST(ExportTextTest, StreamedTextSavesTheBytesOfTheTextInMemory)
 {
     const std::wstring folder = TempFolder(L"stream");

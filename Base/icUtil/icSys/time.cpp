@@ -28,6 +28,22 @@ bool CountOf(int64_t seconds, int64_t& count)
     return !__builtin_mul_overflow(seconds, kPerSecond, &count) && !__builtin_add_overflow(count, kUnixEpoch, &count);
 }
 
+// Civil date of a day count since 1970-01-01, in the proleptic Gregorian
+// calendar the platform's breakdown uses. Computed here rather than asked
+// for: the exporters split one time per point.
+void CivilFromDays(int64_t days, int& year, int& month, int& day)
+{
+    int64_t z = days + 719468; // days since 0000-03-01
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
 // The active zone's rules, read at most once a second per thread: asking the
 // system for them on every conversion costs more than the conversion (an
 // export converts one time per point).
@@ -78,16 +94,20 @@ bool utTime_C::GetUtcFields(int& year, int& month, int& day, int& hour, int& min
     uint32_t ms;
     GetUnixTime(seconds, &ms);
     int64_t count;
-    SYSTEMTIME st;
-    if (__builtin_add_overflow(seconds, int64_t(offsetSeconds), &seconds) || !CountOf(seconds, count) ||
-        !Breakdown(count, st))
+    // The platform refuses counts before 1601 and past 63 bits.
+    if (__builtin_add_overflow(seconds, int64_t(offsetSeconds), &seconds) || !CountOf(seconds, count) || count < 0)
         return false;
-    year = st.wYear;
-    month = st.wMonth;
-    day = st.wDay;
-    hour = st.wHour;
-    minute = st.wMinute;
-    second = st.wSecond;
+    int64_t days = seconds / 86400;
+    int64_t rest = seconds % 86400;
+    if (rest < 0)
+    {
+        --days;
+        rest += 86400;
+    }
+    CivilFromDays(days, year, month, day);
+    hour = int(rest / 3600);
+    minute = int(rest / 60 % 60);
+    second = int(rest % 60);
     if (milliseconds)
         *milliseconds = int(ms);
     return true;

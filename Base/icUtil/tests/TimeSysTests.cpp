@@ -7,6 +7,7 @@
 #include <io.h>
 #include <stdio.h>
 #include <string>
+#include <vector>
 
 TEST(utTime, UnixEpochCount)
 {
@@ -83,6 +84,41 @@ TEST(utTime, UtcAndLocalFields)
     before1601.SetUnixTime(-11644473600LL, 0);
     int y, mo, d, h, mi, s;
     EXPECT_FALSE(before1601.GetUtcFields(y, mo, d, h, mi, s, -1));
+}
+
+// The fields are computed, not asked for: they must be the platform's
+// breakdown of the same count, across its whole range, and refused where it
+// refuses.
+TEST(utTime, UtcFieldsAreThePlatformBreakdown)
+{
+    std::vector<uint64_t> counts = {0, 9999999, 10000000, 116444736000000000ULL, 0x7FFFFFFFFFFFFFFFULL};
+    uint64_t x = 88172645463325252ULL;
+    for (int i = 0; i < 2000; ++i)
+    {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        counts.push_back(x >> (1 + i % 12)); // small and large counts alike
+    }
+    for (uint64_t count : counts)
+    {
+        FILETIME ft = {DWORD(count), DWORD(count >> 32)};
+        SYSTEMTIME st;
+        ASSERT_TRUE(FileTimeToSystemTime(&ft, &st)) << count;
+        utTime_C t;
+        t.SetCount(count);
+        int y, mo, d, h, mi, s, ms;
+        ASSERT_TRUE(t.GetUtcFields(y, mo, d, h, mi, s, 0, &ms)) << count;
+        EXPECT_EQ(std::vector<int>({y, mo, d, h, mi, s, ms}),
+                  std::vector<int>({st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds}))
+            << count;
+    }
+    utTime_C last;
+    last.SetCount(0x7FFFFFFFFFFFFFFFULL);
+    int y, mo, d, h, mi, s;
+    EXPECT_FALSE(last.GetUtcFields(y, mo, d, h, mi, s, 1)); // one second past 63 bits
+    last.SetCount(0xFFFFFFFFFFFFFFFFULL);
+    EXPECT_FALSE(last.GetUtcFields(y, mo, d, h, mi, s, 0));
 }
 
 TEST(utTime, SetNowIsWholeSeconds)

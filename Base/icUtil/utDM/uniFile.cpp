@@ -232,7 +232,10 @@ int utUniFile_C::WriteChar(wchar_t unit)
         return 1;
     }
     if (unit == 0)
+    {
+        m_pendingHigh = 0; // halves on either side of a zero are no pair
         return 0;
+    }
     utUtf16_T units[2];
     int count = 0;
     if (unit >= 0xD800 && unit <= 0xDBFF)

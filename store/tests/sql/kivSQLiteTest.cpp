@@ -219,6 +219,25 @@ TEST_F(SQLiteTest, KeptStatementsAreReusedWithFreshBindings)
     EXPECT_TRUE(m_sql.Close());
 }
 
+// Kept statements outlive schema changes on the same connection (the
+// upgrader appends columns), so they must be compiled to re-prepare
+// themselves; the legacy prepare would fail their next step.
+TEST_F(SQLiteTest, KeptStatementSurvivesASchemaChange)
+{
+    ASSERT_TRUE(Run(L"INSERT INTO T VALUES(1, 0, 'a', 0);"));
+    const wchar_t* sel = L"SELECT * FROM T;";
+    uint8_t row = 0;
+    ASSERT_TRUE(m_sql.PrepareKept(5, sel));
+    ASSERT_TRUE(m_sql.Step(row));
+    ASSERT_TRUE(m_sql.Finalize());
+    ASSERT_TRUE(Run(L"ALTER TABLE T ADD fY INT DEFAULT 7;"));
+    ASSERT_TRUE(m_sql.PrepareKept(5, sel));
+    ASSERT_TRUE(m_sql.Step(row));
+    ASSERT_EQ(row, 1);
+    EXPECT_EQ(m_sql.ColumnInt(5), 7);
+    m_sql.Finalize();
+}
+
 TEST_F(SQLiteTest, RollbackUndoesTheTransaction)
 {
     m_sql.Transaction(true);
