@@ -55,6 +55,15 @@ HWND FindVisibleControl(HWND root, int id)
     return find.found;
 }
 
+// The text with %NAME% replaced by the environment's values: a caller's
+// folders reach the script.
+std::wstring Expanded(const std::wstring& text)
+{
+    std::vector<wchar_t> out(::ExpandEnvironmentStringsW(text.c_str(), NULL, 0) + 1);
+    ::ExpandEnvironmentStringsW(text.c_str(), out.data(), static_cast<DWORD>(out.size()));
+    return out.data();
+}
+
 // Waits until the visible control's state holds; what it was otherwise.
 std::wstring WaitForControl(HWND root, int id, const std::function<bool(HWND, std::wstring&)>& holds)
 {
@@ -422,7 +431,7 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         return state == _wtoi(arg(2).c_str()) ? L"" : L"check state is " + std::to_wstring(state);
     }
     if (cmd == L"type")
-        return zvdrive::Type(run.current, _wtoi(arg(1).c_str()), arg(2)) ? L"" : L"no control " + arg(1);
+        return zvdrive::Type(run.current, _wtoi(arg(1).c_str()), Expanded(arg(2))) ? L"" : L"no control " + arg(1);
     if (cmd == L"press")
         return zvdrive::Press(run.current, _wtoi(arg(1).c_str())) ? L"" : L"cannot press " + arg(1);
     // A menu or tool-bar command, as the frame receives it from its menu.

@@ -349,8 +349,9 @@ def empty_fake_drives():
 
 def run(out, zvdrive, script, program, logger):
     screen = Screen()
+    # The script saves its export into OUT.
     driver = subprocess.Popen([WINE, zvdrive, windows_path(script), '--', windows_path(program)], cwd=out,
-                              stdin=subprocess.DEVNULL)
+                              stdin=subprocess.DEVNULL, env=dict(os.environ, ZV_SCREEN_OUT=windows_path(out)))
     failures = []
     while driver.poll() is None:
         for want in sorted(n for n in os.listdir(out) if n.endswith('.want')):
