@@ -224,6 +224,31 @@ std::wstring Shots(DWORD pid, const std::wstring& name)
     return Snap(name + L".want");
 }
 
+// Waits (10 s at most) until the program shows exactly count top-level
+// windows with an area (a progress window left behind is one too many).
+std::wstring ExpectWindows(DWORD pid, int count)
+{
+    std::wstring seen;
+    for (DWORD waited = 0; waited < 10000; waited += 100)
+    {
+        seen.clear();
+        int shown = 0;
+        for (HWND wnd : zvdrive::TopWindows(pid))
+        {
+            RECT rect = {};
+            ::GetWindowRect(wnd, &rect);
+            if (::IsRectEmpty(&rect))
+                continue;
+            ++shown;
+            seen += L" " + zvdrive::ClassName(wnd) + L" \"" + zvdrive::Text(wnd) + L"\"";
+        }
+        if (shown == count)
+            return L"";
+        ::Sleep(100);
+    }
+    return L"other windows are shown:" + seen;
+}
+
 struct Run_S
 {
     PROCESS_INFORMATION pi = {};
@@ -398,6 +423,8 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         const std::wstring title = zvdrive::Text(run.current);
         return title == arg(1) ? L"" : L"title is " + title;
     }
+    if (cmd == L"expect-windows")
+        return ExpectWindows(pid, _wtoi(arg(1).c_str()));
     if (cmd == L"expect-no-dialog")
     {
         // Windows of other threads (a progress window's closer) may take a

@@ -322,3 +322,73 @@ TEST_F(TipTest, ScreenTipFadesInAfterItsOwnDelaysAndMenusOwnTheirTips)
     }
     EXPECT_EQ(tips, CExtPopupMenuTipWnd::g_listAllTips->GetCount());
 }
+
+namespace
+{
+
+HWND FindShadow()
+{
+    for (HWND w = ::GetTopWindow(NULL); w != NULL; w = ::GetWindow(w, GW_HWNDNEXT))
+    {
+        TCHAR cls[64] = {};
+        ::GetClassName(w, cls, 64);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(w, &pid);
+        if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(w) && _tcscmp(cls, _T("Professional Shadow")) == 0)
+            return w;
+    }
+    return NULL;
+}
+
+// True when the window lies in front of the other among the top-level
+// windows.
+bool InFrontOf(HWND wnd, HWND other)
+{
+    for (HWND w = ::GetTopWindow(NULL); w != NULL; w = ::GetWindow(w, GW_HWNDNEXT))
+        if (w == wnd || w == other)
+            return w == wnd;
+    return false;
+}
+
+} // namespace
+
+// A tip of a control of a frame (owned by the frame, as a tool bar's tip):
+// its shadow never covers it, in front of it or not (a layered window shows
+// black where no compositor blends it).
+TEST_F(TipTest, TheShadowOfAFramesTipNeverCoversTheTip)
+{
+    CExtPopupBaseWnd::g_dTimeScale = 0.1;
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(NULL, _T("frame"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 600, 500)));
+    CWnd child;
+    ASSERT_TRUE(child.Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 30), frame, 1));
+    CExtPopupMenuTipWnd tip;
+    tip.SetText(_T("Import Wizard..."));
+    tip.SetTipType(4);
+    const RECT target = {300, 300, 340, 320};
+    ::SetCursorPos(320, 310);
+    ASSERT_TRUE(tip.Show(&child, &target, true));
+    HWND shadow = NULL;
+    for (int i = 0; i < 100 && (shadow = FindShadow()) == NULL; ++i)
+        PumpMs(20);
+    if (shadow == NULL)
+        GTEST_SKIP() << "no shadow window on this display";
+    PumpMs(100); // the frame comes forward meanwhile
+    CRect tipRect, shadowRect;
+    tip.GetWindowRect(&tipRect);
+    ::GetWindowRect(shadow, &shadowRect);
+    CRgn region;
+    region.CreateRectRgn(0, 0, 0, 0);
+    const bool hasRegion = ::GetWindowRgn(shadow, region) != ERROR;
+    for (const CPoint& p : {tipRect.TopLeft(), tipRect.CenterPoint(), CPoint(tipRect.right - 1, tipRect.bottom - 1)})
+    {
+        const CPoint inShadow = p - shadowRect.TopLeft();
+        const bool shadowShowsThere = !hasRegion || region.PtInRegion(inShadow);
+        EXPECT_FALSE(shadowShowsThere && InFrontOf(shadow, tip.m_hWnd)) << p.x << "," << p.y;
+    }
+    // Its own strip beside the tip stays.
+    ASSERT_TRUE(hasRegion);
+    EXPECT_TRUE(region.PtInRegion(CPoint(shadowRect.Width() - 1, shadowRect.Height() - 1)));
+    tip.Hide();
+    frame->DestroyWindow();
+}
