@@ -141,19 +141,6 @@ bool CExtShadowCtrl::Create(HWND hWnd, int nSize)
     if (m_hWnd == NULL && !CreateEx(exStyle, g_strClassName, _T(""), WS_POPUP, rcShadow.left, rcShadow.top,
                                     rcShadow.Width(), rcShadow.Height(), owner, NULL))
         return false;
-    // The popup's own area stays out of the shadow: the system may still
-    // stack the shadow in front of its popup (Wine does once the popup's
-    // owner comes forward), and a layered window shows black where no
-    // compositor blends it.
-    CRect popup;
-    ::GetWindowRect(hWnd, &popup);
-    popup.OffsetRect(-rcShadow.left, -rcShadow.top);
-    HRGN region = ::CreateRectRgn(0, 0, rcShadow.Width(), rcShadow.Height());
-    HRGN hole = ::CreateRectRgnIndirect(&popup);
-    ::CombineRgn(region, region, hole, RGN_DIFF);
-    ::DeleteObject(hole);
-    if (::SetWindowRgn(m_hWnd, region, FALSE) == 0)
-        ::DeleteObject(region); // the window owns it only when this succeeds
     if (UpdateLayered(&m_bmpComposed, 255))
         ::SetWindowPos(m_hWnd, hWnd, 0, 0, 0, 0,
                        SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOCOPYBITS |
