@@ -145,7 +145,9 @@ void CMainFrame::ConfigSerialLogger(CPDlgThread& progress)
     GPSDeviceInfo_S info{};
     progress.Show();
     const int read = ctrl.ReadConfig(info);
-    progress.Hide();
+    // Ended, not hidden: a window that was still coming up would stay over
+    // the dialog (or the error box) until this function returns.
+    progress.Close();
     if (read != 0)
     {
         ShowDeviceError(read);

@@ -1000,4 +1000,8 @@ void CExtPaintManagerOffice2007_Impl::PaintComboFrame(CDC& dc, ComboFramePaintRe
     const RECT cell = {0, row * m.m_sizeFrame.cy, m.m_sizeFrame.cx, (row + 1) * m.m_sizeFrame.cy};
     skin.AlphaBlendSkinPartsEx(dc.GetSafeHdc(), g.button, cell, m.m_rcMargins, 2, true, false, 255);
     Frame(dc, g.frame, m_clrComboBorder[row]);
+    // The skin is only the button's face: without the arrow no one can tell
+    // the field drops down.
+    PaintDropArrow(*this, dc, g.button,
+                   rec.enabled ? GetColor(COLOR_BTNTEXT, rec.source, rec.param) : ::GetSysColor(COLOR_GRAYTEXT));
 }

@@ -55,6 +55,15 @@ HWND FindVisibleControl(HWND root, int id)
     return find.found;
 }
 
+// The text with %NAME% replaced by the environment's values: a caller's
+// folders reach the script.
+std::wstring Expanded(const std::wstring& text)
+{
+    std::vector<wchar_t> out(::ExpandEnvironmentStringsW(text.c_str(), NULL, 0) + 1);
+    ::ExpandEnvironmentStringsW(text.c_str(), out.data(), static_cast<DWORD>(out.size()));
+    return out.data();
+}
+
 // Waits until the visible control's state holds; what it was otherwise.
 std::wstring WaitForControl(HWND root, int id, const std::function<bool(HWND, std::wstring&)>& holds)
 {
@@ -213,6 +222,31 @@ std::wstring Shots(DWORD pid, const std::wstring& name)
     if (!WriteBytes(name + L".txt", Utf8(list)))
         return L"cannot write " + name + L".txt";
     return Snap(name + L".want");
+}
+
+// Waits (10 s at most) until the program shows exactly count top-level
+// windows with an area (a progress window left behind is one too many).
+std::wstring ExpectWindows(DWORD pid, int count)
+{
+    std::wstring seen;
+    for (DWORD waited = 0; waited < 10000; waited += 100)
+    {
+        seen.clear();
+        int shown = 0;
+        for (HWND wnd : zvdrive::TopWindows(pid))
+        {
+            RECT rect = {};
+            ::GetWindowRect(wnd, &rect);
+            if (::IsRectEmpty(&rect))
+                continue;
+            ++shown;
+            seen += L" " + zvdrive::ClassName(wnd) + L" \"" + zvdrive::Text(wnd) + L"\"";
+        }
+        if (shown == count)
+            return L"";
+        ::Sleep(100);
+    }
+    return L"other windows are shown:" + seen;
 }
 
 struct Run_S
@@ -389,6 +423,8 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         const std::wstring title = zvdrive::Text(run.current);
         return title == arg(1) ? L"" : L"title is " + title;
     }
+    if (cmd == L"expect-windows")
+        return ExpectWindows(pid, _wtoi(arg(1).c_str()));
     if (cmd == L"expect-no-dialog")
     {
         // Windows of other threads (a progress window's closer) may take a
@@ -422,7 +458,7 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         return state == _wtoi(arg(2).c_str()) ? L"" : L"check state is " + std::to_wstring(state);
     }
     if (cmd == L"type")
-        return zvdrive::Type(run.current, _wtoi(arg(1).c_str()), arg(2)) ? L"" : L"no control " + arg(1);
+        return zvdrive::Type(run.current, _wtoi(arg(1).c_str()), Expanded(arg(2))) ? L"" : L"no control " + arg(1);
     if (cmd == L"press")
         return zvdrive::Press(run.current, _wtoi(arg(1).c_str())) ? L"" : L"cannot press " + arg(1);
     // A menu or tool-bar command, as the frame receives it from its menu.

@@ -2,10 +2,14 @@
 """What the X screen shows against what the program painted, for every
 visible top-level window of the whole program, driven by a zvdrive script.
 
-screen_check.py OUT ZVDRIVE SCRIPT PROGRAM [wm]
+screen_check.py OUT ZVDRIVE SCRIPT PROGRAM bare|wm HELPER COM CTL
 
 The program starts on an empty workspace folder of its own (the stored
-workspace location is put back afterwards). At each "shots | NAME" step the
+workspace location and logger options are put back afterwards), with the
+simulated logger on COM (control port CTL) loaded by HELPER with three drives
+and the fake drives empty. The logger holds back its log until the driver
+asks with "snap | release-logger.want", so the download's progress page
+stands still for its shots. At each "shots | NAME" step the
 driver writes NAME.txt (the windows front to back: index, window and client
 rectangles, whether it has a system caption, class, title) and NAME-INDEX.bmp
 (what the program painted into each window, read from Wine's window surface
@@ -21,12 +25,14 @@ window in front covers it:
     (a label or group box whose background was never painted, a part of a
     window that never reached the screen).
 With "wm" a window manager (openbox) runs on the display meanwhile.
-Failing windows are written as NAME-INDEX-x.png and NAME-INDEX-w.png.
+Failing windows are written as NAME-INDEX-x.png and NAME-INDEX-w.png; with
+ZV_SCREEN_PNGS set in the environment every window's NAME-INDEX-x.png is.
 """
 import ctypes
 import ctypes.util
 import os
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -37,6 +43,8 @@ WINE = os.environ.get('ZV_WINE', '/usr/lib/wine/wine64')
 OPTIONS = r'HKCU\Software\Morvex Applications\Zentrolog\OptionsSetting'
 LOCATION = 'Zentrolog_Workspace_Location'
 LANGUAGE = 'DisplayLanguage'
+# The memory reads of the download, held back until the driver asks.
+LOG_READ = 'PMTK182,7,'
 # A channel further apart than this is a different pixel (font smoothing and
 # dithering stay below it).
 CHANNEL_TOLERANCE = 48
@@ -302,17 +310,55 @@ def judge(screen, out, name):
             write_png(base + '-x.png', xcrop)
         else:
             print('ok   %s' % what)
+            if os.environ.get('ZV_SCREEN_PNGS'):  # to look at them
+                write_png(base + '-x.png', xcrop)
     return failures
 
 
-def run(out, zvdrive, script, program):
+class Logger:
+    """The simulated logger's control channel."""
+
+    def __init__(self, ctl):
+        self.ctl = int(ctl)
+
+    def command(self, line):
+        with socket.create_connection(('127.0.0.1', self.ctl), timeout=10) as s:
+            f = s.makefile('rw', encoding='latin-1', newline='\n')
+            f.write(line + '\n')
+            f.flush()
+            answer = f.readline().strip()
+        if not answer.startswith('OK'):
+            raise RuntimeError('the simulated logger answered %r to %r' % (answer, line))
+
+
+def load_logger(helper, logger):
+    """Three drives in the logger, whose log reads wait for a release."""
+    if subprocess.run([WINE, helper, 'image', str(logger.ctl)], stdin=subprocess.DEVNULL).returncode != 0:
+        raise RuntimeError('the simulated logger could not be loaded')
+    logger.command('FAULT hold ' + LOG_READ)
+
+
+def empty_fake_drives():
+    """No logger mounts as a drive: the serial one is asked."""
+    prefix = os.environ.get('WINEPREFIX', os.path.expanduser('~/.wine'))
+    for letter in 'rs':
+        folder = os.path.join(prefix, 'zv-drives', letter)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder, exist_ok=True)
+
+
+def run(out, zvdrive, script, program, logger):
     screen = Screen()
+    # The script saves its export into OUT.
     driver = subprocess.Popen([WINE, zvdrive, windows_path(script), '--', windows_path(program)], cwd=out,
-                              stdin=subprocess.DEVNULL)
+                              stdin=subprocess.DEVNULL, env=dict(os.environ, ZV_SCREEN_OUT=windows_path(out)))
     failures = []
     while driver.poll() is None:
         for want in sorted(n for n in os.listdir(out) if n.endswith('.want')):
-            failures += judge(screen, out, want[:-5])
+            if want == 'release-logger.want':
+                logger.command('RELEASE')
+            else:
+                failures += judge(screen, out, want[:-5])
             os.remove(os.path.join(out, want))
         time.sleep(0.05)  # the driver waits on the removal of its request file
     if driver.returncode != 0:
@@ -320,22 +366,26 @@ def run(out, zvdrive, script, program):
     return failures
 
 
-def main(out, zvdrive, script, program, mode=''):
+def main(out, zvdrive, script, program, mode, helper, com, ctl):
     shutil.rmtree(out, ignore_errors=True)
     workspace = os.path.join(out, 'workspace')
     os.makedirs(workspace)
+    logger = Logger(ctl)
+    load_logger(helper, logger)
+    empty_fake_drives()
     wm = None
     if mode == 'wm':
         wm = subprocess.Popen(['openbox', '--sm-disable'], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     # The script reads the English texts: another test of the slot may have
     # left another language stored.
-    settings = {LOCATION: ('REG_SZ', windows_path(workspace)), LANGUAGE: ('REG_SZ', '1033')}
+    settings = {LOCATION: ('REG_SZ', windows_path(workspace)), LANGUAGE: ('REG_SZ', '1033'),
+                'GPSAutoScan': ('REG_DWORD', '0'), 'GPSComPort': ('REG_DWORD', com)}
     old = {name: query(name) for name in settings}
     for name, (kind, value) in settings.items():
         reg('add', OPTIONS, '/v', name, '/t', kind, '/d', value, '/f')
     try:
-        failures = run(out, zvdrive, script, program)
+        failures = run(out, zvdrive, script, program, logger)
     finally:
         for name, was in old.items():
             if was:

@@ -332,10 +332,11 @@ protected:
     Live m_live;
 };
 
-TEST_F(ComboFrames, LiveLookDrawsTheSkinRowAndBorderOfEachState)
+TEST_F(ComboFrames, LiveLookDrawsTheSkinRowBorderAndArrowOfEachState)
 {
     const CRect bounds(0, 0, 80, 22);
     // Frame {1,1,79,21}; button 15 wide at the right: {64,1,79,21}; text {2,2,62,20}.
+    // The arrow lies in the button's middle rows: the skin shows above it.
     struct State
     {
         bool hover, pushed, enabled;
@@ -348,7 +349,13 @@ TEST_F(ComboFrames, LiveLookDrawsTheSkinRowAndBorderOfEachState)
         dib.dc().FillSolidRect(30, 10, 1, 1, RGB(9, 9, 9)); // a sentinel in the edit part
         PM::ComboFramePaintRec rec(m_button, bounds, s.hover, s.pushed, s.enabled, false);
         m_live.PaintComboFrame(dib.dc(), rec);
-        EXPECT_EQ(ProbeColor(s.row), dib.Px(71, 11));
+        EXPECT_EQ(ProbeColor(s.row), dib.Px(71, 6));
+        const COLORREF arrow = s.enabled ? m_live.GetColor(COLOR_BTNTEXT) : ::GetSysColor(COLOR_GRAYTEXT);
+        int ink = 0;
+        for (int y = 1; y < 21; ++y)
+            for (int x = 64; x < 79; ++x)
+                ink += dib.Px(x, y) == arrow;
+        EXPECT_GE(ink, 9) << "the drop arrow";
         EXPECT_EQ(m_live.m_clrComboBorder[s.row], dib.Px(1, 11));
         EXPECT_EQ(m_live.m_clrComboBorder[s.row], dib.Px(78, 20));
         EXPECT_EQ(RGB(9, 9, 9), dib.Px(30, 10));
@@ -362,8 +369,8 @@ TEST_F(ComboFrames, RightToLeftPutsTheButtonAtTheLeft)
     PaintDib dib(90, 30, kPaper);
     PM::ComboFramePaintRec rec(m_button, CRect(0, 0, 80, 22), false, false, true, true);
     m_live.PaintComboFrame(dib.dc(), rec);
-    EXPECT_EQ(ProbeColor(0), dib.Px(8, 11));
-    EXPECT_NE(ProbeColor(0), dib.Px(71, 11));
+    EXPECT_EQ(ProbeColor(0), dib.Px(8, 6));
+    EXPECT_NE(ProbeColor(0), dib.Px(71, 6));
 }
 
 TEST_F(ComboFrames, FallbacksAtEightBitsAndInMenusDrawAnArrowAndKeepTheEditPart)
