@@ -54,10 +54,28 @@ kivWayPoint_C* kivWayPoint_C::AddWP(kivProject_C* project, kivLine_C* line, cons
     return wp;
 }
 
-kivWayPoint_C* kivWayPoint_C::InsertWP(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
-                                       const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* pred, double temperature,
-                                       double mbar, double bpm, double rpm, int orderCode, bool flag, double mbarAlti,
-                                       double rpmSpeed)
+namespace
+{
+
+// The GPS-log record of a new waypoint.
+struct LogFields_S
+{
+    uint32_t time1, time2;
+    double speed, gx, gy, gz;
+};
+
+kivGPSLog_C* CreateLog(kivDB_C* db, const LogFields_S* log)
+{
+    return log ? db->CreateGPSLog(kivTypeGPSLog, log->time1, log->time2, log->speed, log->gx, log->gy, log->gz)
+               : nullptr;
+}
+
+// With a log, the log's record is made first (once the waypoint is known to
+// fit), so that the waypoint's row is written once, with the log's id.
+kivWayPoint_C* InsertChained(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos, const kivGeoPoint_C& geo,
+                             kivMap_C* map, kivWayPoint_C* pred, double temperature, double mbar, double bpm,
+                             double rpm, int orderCode, bool flag, double mbarAlti, double rpmSpeed,
+                             const LogFields_S* logFields)
 {
     kivDB_C* db = DBOf(project);
     if (!db || !UsableLine(db, line) || (!map && !geo.IsValid()))
@@ -77,10 +95,15 @@ kivWayPoint_C* kivWayPoint_C::InsertWP(kivProject_C* project, kivLine_C* line, c
         pred = line->GetLastWP();
     }
     int32_t order = orderCode + (flag ? kOrderFlag : 0);
-    kivWayPoint_C* wp = db->CreateWP(kivTypeWP, line, pos, geo, map, next, nullptr, order, temperature, mbar, bpm, rpm,
-                                     mbarAlti, rpmSpeed);
+    kivGPSLog_C* log = CreateLog(db, logFields);
+    kivWayPoint_C* wp =
+        db->CreateWP(kivTypeWP, line, pos, geo, map, next, log, order, temperature, mbar, bpm, rpm, mbarAlti, rpmSpeed);
     if (!wp)
+    {
+        if (log)
+            db->DeleteObj(log, false);
         return nullptr;
+    }
     wp->SetLevel(0);
     bool changed = false;
     if (pred)
@@ -101,6 +124,17 @@ kivWayPoint_C* kivWayPoint_C::InsertWP(kivProject_C* project, kivLine_C* line, c
     if (changed)
         line->Update();
     return wp;
+}
+
+} // namespace
+
+kivWayPoint_C* kivWayPoint_C::InsertWP(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
+                                       const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* pred, double temperature,
+                                       double mbar, double bpm, double rpm, int orderCode, bool flag, double mbarAlti,
+                                       double rpmSpeed)
+{
+    return InsertChained(project, line, pos, geo, map, pred, temperature, mbar, bpm, rpm, orderCode, flag, mbarAlti,
+                         rpmSpeed, nullptr);
 }
 
 namespace
@@ -143,9 +177,9 @@ kivWayPoint_C* kivWayPoint_C::InsertWPWithLog(kivProject_C* project, kivLine_C* 
                                               bool flag, double mbarAlti, double rpmSpeed, uint32_t time1,
                                               uint32_t time2, double speed, double gx, double gy, double gz)
 {
-    kivWayPoint_C* wp =
-        InsertWP(project, line, pos, geo, map, pred, temperature, mbar, bpm, rpm, orderCode, flag, mbarAlti, rpmSpeed);
-    return AttachLog(DBOf(project), wp, time1, time2, speed, gx, gy, gz);
+    const LogFields_S log = {time1, time2, speed, gx, gy, gz};
+    return InsertChained(project, line, pos, geo, map, pred, temperature, mbar, bpm, rpm, orderCode, flag, mbarAlti,
+                         rpmSpeed, &log);
 }
 
 void kivWayPoint_C::DeleteWithLog()

@@ -227,3 +227,37 @@ TEST_F(LineOpsTest, ChangingTheTypeKeepsMatchingValues)
 }
 
 } // namespace
+
+namespace
+{
+
+// The log's record is written before its waypoint's: each waypoint must
+// still come back from the file with its own log, and a refused waypoint
+// must leave no live log behind.
+TEST_F(LineOpsTest, LoggedWaypointsComeBackWithTheirLogsAndARefusedOneLeavesNone)
+{
+    kivLine_C* line = Timed(L"Logged", 5, 8.0, 1714552200);
+    kivLine_C* group = kivLine_C::CreateGroupLine(project.get(), L"G", nullptr, nullptr);
+    EXPECT_EQ(kivWayPoint_C::InsertWPWithLog(project.get(), group, kivPoint_C(), kivGeoPoint_C(8, 47, 100), nullptr,
+                                             nullptr, 1, 2, 30.0),
+              nullptr);
+    EXPECT_EQ(db->CountObj(kivTypeGPSLog), 5u);
+    const uint32_t lineId = line->GetID();
+    Reopen();
+    line = static_cast<kivLine_C*>(db->GetObj(kivTypeLine, lineId));
+    ASSERT_NE(line, nullptr);
+    std::vector<kivWayPoint_C*> wps = Chain(line);
+    ASSERT_EQ(wps.size(), 5u);
+    EXPECT_EQ(db->CountObj(kivTypeGPSLog), 5u);
+    for (size_t i = 0; i < wps.size(); ++i)
+    {
+        uint32_t h = 0, l = 0;
+        double speed = 0;
+        ASSERT_TRUE(wps[i]->GetGPSLog(h, l, speed)) << i;
+        uint64_t ft = ((uint64_t)h << 32) | l;
+        EXPECT_EQ(ft / 10000000ULL - 11644473600ULL, 1714552200ULL + i * 10) << i;
+        EXPECT_EQ(speed, 10.0) << i;
+    }
+}
+
+} // namespace
