@@ -2,6 +2,8 @@
 
 #include <afx.h>
 
+#include <vector>
+
 #include "SportTypes.h"
 #include "TrackPoints.h"
 #include "kivDB.h"
@@ -54,19 +56,16 @@ double Dist(const TrackPoint& a, const TrackPoint& b)
 }
 
 // Counts the records that pass the test and, with act, deletes their
-// waypoints.
+// waypoints in one batch.
 template <class Test> int DeleteMarked(Records& r, bool act, Test marked)
 {
-    int count = 0;
+    std::vector<kivWayPoint_C*> doomed;
     for (int i = 0; i < r.Count(); ++i)
-    {
-        if (!marked(r[i]))
-            continue;
-        ++count;
-        if (act)
-            r[i].waypoint->DeleteWP();
-    }
-    return count;
+        if (marked(r[i]))
+            doomed.push_back(r[i].waypoint);
+    if (act)
+        kivWayPoint_C::DeleteWPs(doomed.data(), (int)doomed.size());
+    return (int)doomed.size();
 }
 
 kivPOI_C* CreateStopMark(kivLine_C* line, kivWayPoint_C* wp, LONGLONG duration)

@@ -588,6 +588,9 @@ public:
                                           uint32_t time2, double speed);
     // Unlinks the waypoint from its line and deletes it with its GPS log.
     bool DeleteWP();
+    // The same for waypoints of one line given in chain order; each run of
+    // neighbours is linked past with one write. Returns the number deleted.
+    static int DeleteWPs(kivWayPoint_C* const* wps, int count);
     // Deletes the GPS log and the waypoint, leaving neighbours and line alone
     // (the whole line is going).
     void DeleteWithLog();
@@ -635,6 +638,11 @@ public:
     double fRPMSpeed;
     double m_dLevel;  // run-time
     void* m_pSegNode; // run-time
+
+private:
+    // DeleteWP without writing the waypoint now linked past this one (it is
+    // handed back in relinked) and, unless asked, without its view points.
+    bool Remove(bool viewPoints, kivWayPoint_C** relinked);
 };
 
 // Kind 9: track or route.

@@ -1,7 +1,9 @@
 // Waypoints of a line: creation at the head, insertion, deletion and moves,
 // keeping the waypoint chain, the line record and the line's segments in
 // step.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kivGeoNode.h"
 #include "kivStoreInt.h"
@@ -194,18 +196,74 @@ void kivWayPoint_C::DeleteWithLog()
 
 bool kivWayPoint_C::DeleteWP()
 {
+    kivWayPoint_C* relinked = nullptr;
+    if (!Remove(true, &relinked))
+        return false;
+    if (relinked)
+        relinked->Update();
+    return true;
+}
+
+namespace
+{
+
+// View points of the waypoints would otherwise name whatever records reuse
+// their ids; one look-up serves the whole batch.
+void DeleteViewPointsOf(kivDB_C* db, kivWayPoint_C* const* wps, int count)
+{
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < count; ++i)
+        if (wps[i] && !wps[i]->IsDeleted())
+            ids.push_back(wps[i]->GetID());
+    if (ids.empty())
+        return;
+    std::sort(ids.begin(), ids.end());
+    utList_C<kivVP_C> vps;
+    db->QueryVPs(vps, kivTypeVP, 0, 0, ids.size() == 1 ? ids[0] : 0, nullptr);
+    utListNode_S* pos = vps.GetHeadPosition();
+    while (kivVP_C* vp = utList_C<kivVP_C>::GetNext(pos))
+        if (vp->fWPID && std::binary_search(ids.begin(), ids.end(), vp->fWPID))
+            vp->DeleteVP();
+}
+
+} // namespace
+
+int kivWayPoint_C::DeleteWPs(kivWayPoint_C* const* wps, int count)
+{
+    kivDB_C* db = count > 0 && wps[0] ? DBOf(wps[0]) : nullptr;
+    if (!db)
+        return 0;
+    DeleteViewPointsOf(db, wps, count);
+    int deleted = 0;
+    // The waypoint before a run of deleted ones is written once, with the
+    // link past the whole run.
+    kivWayPoint_C* pending = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        kivWayPoint_C* relinked = nullptr;
+        if (!wps[i] || DBOf(wps[i]) != db || !wps[i]->Remove(false, &relinked))
+            continue;
+        ++deleted;
+        if (pending && pending != relinked && !pending->IsDeleted())
+            pending->Update();
+        pending = relinked;
+    }
+    if (pending && !pending->IsDeleted())
+        pending->Update();
+    return deleted;
+}
+
+bool kivWayPoint_C::Remove(bool viewPoints, kivWayPoint_C** relinked)
+{
+    *relinked = nullptr;
     kivDB_C* db = DBOf(this);
     if (!db || IsDeleted())
         return false;
     if (kivGPSLog_C* log = GetGPSLogObj())
         db->DeleteObj(log, false);
-    // View points of the waypoint would otherwise name whatever record
-    // reuses its id.
-    utList_C<kivVP_C> vps;
-    db->QueryVPs(vps, kivTypeVP, 0, 0, GetID(), nullptr);
-    utListNode_S* pos = vps.GetHeadPosition();
-    while (kivVP_C* vp = utList_C<kivVP_C>::GetNext(pos))
-        vp->DeleteVP();
+    kivWayPoint_C* self = this;
+    if (viewPoints)
+        DeleteViewPointsOf(db, &self, 1);
     kivLine_C* line = GetLine();
     if (line)
     {
@@ -216,7 +274,8 @@ bool kivWayPoint_C::DeleteWP()
         bool changed = false;
         if (prev)
         {
-            prev->SetNextID(next ? next->GetID() : 0, true);
+            prev->SetNextID(next ? next->GetID() : 0, false);
+            *relinked = prev;
         }
         else if (line->f1stWPID == id)
         {

@@ -261,3 +261,54 @@ TEST_F(LineOpsTest, LoggedWaypointsComeBackWithTheirLogsAndARefusedOneLeavesNone
 }
 
 } // namespace
+
+namespace
+{
+
+// A batch deletes what one-by-one deletes would: the same chain, ends, logs
+// and view points, and the links reach the file.
+TEST_F(LineOpsTest, DeletingABatchLeavesWhatDeletingOneByOneLeaves)
+{
+    const std::vector<int> doomed = {0, 1, 2, 5, 7, 8, 9, 10, 14, 18, 19};
+    auto build = [this](const wchar_t* name)
+    {
+        kivLine_C* line = Timed(name, 20, 8.0, 1714552200);
+        std::vector<kivWayPoint_C*> c = Chain(line);
+        for (int i : {1, 8, 12})
+            EXPECT_NE(kivVP_C::CreateVPAt(project.get(), L"vp", nullptr, line, nullptr, c[i]), nullptr);
+        return line;
+    };
+    kivLine_C* batch = build(L"Batch");
+    kivLine_C* single = build(L"Single");
+    std::vector<kivWayPoint_C*> b = Chain(batch), s = Chain(single), gone;
+    for (int i : doomed)
+    {
+        gone.push_back(b[i]);
+        EXPECT_TRUE(s[i]->DeleteWP());
+    }
+    EXPECT_EQ(kivWayPoint_C::DeleteWPs(gone.data(), (int)gone.size()), (int)doomed.size());
+    const uint32_t ids[2] = {batch->GetID(), single->GetID()};
+    Reopen();
+    kivLine_C* lines[2];
+    for (int k = 0; k < 2; ++k)
+        lines[k] = static_cast<kivLine_C*>(db->GetObj(kivTypeLine, ids[k]));
+    ASSERT_TRUE(lines[0] && lines[1]);
+    EXPECT_EQ(Lons(lines[0]), Lons(lines[1]));
+    EXPECT_EQ(Chain(lines[0]).size(), 20u - doomed.size());
+    std::vector<kivVP_C*> vps[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        lines[k]->GetVPChain(vps[k]);
+        uint32_t h = 0, l = 0;
+        double speed;
+        EXPECT_TRUE(lines[k]->GetLastWP()->GetGPSLog(h, l, speed));
+    }
+    ASSERT_EQ(vps[0].size(), 1u);
+    ASSERT_EQ(vps[1].size(), 1u);
+    EXPECT_EQ(vps[0][0]->GetWP()->fLongitude, vps[1][0]->GetWP()->fLongitude);
+    EXPECT_EQ(db->CountObj(kivTypeGPSLog), 2 * (20u - doomed.size()));
+    EXPECT_EQ(lines[0]->GetFirstWP()->fLongitude, lines[1]->GetFirstWP()->fLongitude);
+    EXPECT_EQ(lines[0]->GetLastWP()->fLongitude, lines[1]->GetLastWP()->fLongitude);
+}
+
+} // namespace
