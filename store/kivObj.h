@@ -616,9 +616,6 @@ public:
     bool IsOrderFlagged() const;
     void SetLevel(int level) { m_dLevel = (double)level; }
     kivGeoNode_C* GetSegment() const { return static_cast<kivGeoNode_C*>(m_pSegNode); }
-    // Plain planar measures in degrees for the level computation.
-    static double SquaredDistance(const kivWayPoint_C* a, const kivWayPoint_C* b);
-    static double SegmentDistance(const kivWayPoint_C* w, const kivWayPoint_C* a, const kivWayPoint_C* b, double len2);
 
     uint32_t fParentID;
     uint32_t fNextID;

@@ -525,31 +525,3 @@ bool kivWayPoint_C::IsOrderFlagged() const
 {
     return -fOrder >= kOrderFlag;
 }
-
-double kivWayPoint_C::SquaredDistance(const kivWayPoint_C* a, const kivWayPoint_C* b)
-{
-    double dy = b->fLatitude - a->fLatitude;
-    double dx = b->fLongitude - a->fLongitude;
-    return dy * dy + dx * dx;
-}
-
-double kivWayPoint_C::SegmentDistance(const kivWayPoint_C* w, const kivWayPoint_C* a, const kivWayPoint_C* b,
-                                      double len2)
-{
-    auto dist = [](double lat1, double lon1, double lat2, double lon2)
-    {
-        double dy = lat2 - lat1, dx = lon2 - lon1;
-        return std::sqrt(dy * dy + dx * dx);
-    };
-    if ((a->fLatitude == b->fLatitude && a->fLongitude == b->fLongitude) || len2 <= 0)
-        return dist(w->fLatitude, w->fLongitude, a->fLatitude, a->fLongitude);
-    double t = ((w->fLatitude - a->fLatitude) * (b->fLatitude - a->fLatitude) +
-                (w->fLongitude - a->fLongitude) * (b->fLongitude - a->fLongitude)) /
-               len2;
-    if (t <= 0)
-        return dist(w->fLatitude, w->fLongitude, a->fLatitude, a->fLongitude);
-    if (t >= 1)
-        return dist(w->fLatitude, w->fLongitude, b->fLatitude, b->fLongitude);
-    return dist(w->fLatitude, w->fLongitude, a->fLatitude + t * (b->fLatitude - a->fLatitude),
-                a->fLongitude + t * (b->fLongitude - a->fLongitude));
-}
