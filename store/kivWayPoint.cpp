@@ -213,7 +213,7 @@ void DeleteViewPointsOf(kivDB_C* db, kivWayPoint_C* const* wps, int count)
 {
     std::vector<uint32_t> ids;
     for (int i = 0; i < count; ++i)
-        if (wps[i] && !wps[i]->IsDeleted())
+        if (wps[i] && DBOf(wps[i]) == db && !wps[i]->IsDeleted())
             ids.push_back(wps[i]->GetID());
     if (ids.empty())
         return;
