@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <wchar.h>
 
+#include <string>
+
 #include "GPSLogPoint.h"
 #include "DevLogMode.h"
 #include "icSys/sys.h"
@@ -90,6 +92,15 @@ kivPOI_C* AddLogPOI(kivProject_C* project, const wchar_t* name, kivWayPoint_C* w
     if (waypoint)
         kivVP_C::CreateVP(project, L"", nullptr, waypoint->GetLine(), poi, waypoint, nullptr);
     return poi;
+}
+
+// Made only for the points that become places, not for each of the
+// hundreds of thousands of a full log.
+static std::wstring PoiLabel(const GPSLogPoint_S& p)
+{
+    wchar_t label[128];
+    swprintf(label, 128, L"Lat:%f, Lon:%f, Ele:%f", p.lat, p.lon, double(p.ele));
+    return label;
 }
 
 void RemoveLogLines(utList_C<kivLine_C>& lines)
@@ -196,17 +207,15 @@ int CGPSCtrl::LogToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPoi
                 break;
             }
         }
-        wchar_t label[128];
-        swprintf(label, 128, L"Lat:%f, Lon:%f, Ele:%f", p.lat, p.lon, double(p.ele));
         if (p.type == 2)
         {
-            AddLogPOI(project, label, nullptr, geo, &t);
+            AddLogPOI(project, PoiLabel(p).c_str(), nullptr, geo, &t);
             continue;
         }
         int order = p.fix >= 2 ? -int(p.fix) : 0;
         kivWayPoint_C* wp = AddLogTrackPoint(project, line, geo, t, p.speed, 0, 0, 0, 0, order, p.gX, p.gY, p.gZ);
         if (p.type == 1)
-            AddLogPOI(project, label, wp, geo, &t);
+            AddLogPOI(project, PoiLabel(p).c_str(), wp, geo, &t);
         prevTime = now;
         prevLat = float(p.lat);
         prevLon = float(p.lon);

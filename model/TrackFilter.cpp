@@ -2,6 +2,8 @@
 
 #include <afx.h>
 
+#include <vector>
+
 #include "SportTypes.h"
 #include "TrackPoints.h"
 #include "kivDB.h"
@@ -20,14 +22,30 @@ const LONGLONG kOneMinute = 600000000LL;
 class Records
 {
 public:
-    explicit Records(kivLine_C* line) : m_pts(BuildTrackPoints(line, m_n)) {}
+    explicit Records(kivLine_C* line) : m_line(line), m_pts(BuildTrackPoints(line, m_n)) {}
     ~Records() { FreeTrackPoints(m_pts); }
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
     int Count() const { return m_n; }
     TrackPoint& operator[](int i) { return m_pts[i]; }
 
+    // Ready for the next filter: built again from the line after a filter
+    // deleted waypoints; otherwise the same records with their marks
+    // cleared, since building them is most of a filter's cost.
+    void Refresh(bool deleted)
+    {
+        if (deleted)
+        {
+            FreeTrackPoints(m_pts);
+            m_pts = BuildTrackPoints(m_line, m_n);
+            return;
+        }
+        for (int i = 0; i < m_n; ++i)
+            m_pts[i].mark = 0;
+    }
+
 private:
+    kivLine_C* m_line;
     int m_n = 0;
     TrackPoint* m_pts;
 };
@@ -38,19 +56,16 @@ double Dist(const TrackPoint& a, const TrackPoint& b)
 }
 
 // Counts the records that pass the test and, with act, deletes their
-// waypoints.
+// waypoints in one batch.
 template <class Test> int DeleteMarked(Records& r, bool act, Test marked)
 {
-    int count = 0;
+    std::vector<kivWayPoint_C*> doomed;
     for (int i = 0; i < r.Count(); ++i)
-    {
-        if (!marked(r[i]))
-            continue;
-        ++count;
-        if (act)
-            r[i].waypoint->DeleteWP();
-    }
-    return count;
+        if (marked(r[i]))
+            doomed.push_back(r[i].waypoint);
+    if (act)
+        kivWayPoint_C::DeleteWPs(doomed.data(), (int)doomed.size());
+    return (int)doomed.size();
 }
 
 kivPOI_C* CreateStopMark(kivLine_C* line, kivWayPoint_C* wp, LONGLONG duration)
@@ -80,11 +95,9 @@ kivPOI_C* CreateStopMark(kivLine_C* line, kivWayPoint_C* wp, LONGLONG duration)
     kivVP_C::CreateVP(project, name, nullptr, line, poi, wp, nullptr);
     return poi;
 }
-} // namespace
 
-int FilterSpeedSpikes(kivLine_C* line, bool act)
+int SpeedSpikes(Records& r, bool act)
 {
-    Records r(line);
     const int n = r.Count();
     for (int i = 1; i < n; ++i)
     {
@@ -109,9 +122,8 @@ int FilterSpeedSpikes(kivLine_C* line, bool act)
     return DeleteMarked(r, act, [](const TrackPoint& p) { return p.mark == 1 || p.mark == 2; });
 }
 
-int FilterJumpExcursions(kivLine_C* line, bool act)
+int JumpExcursions(Records& r, bool act)
 {
-    Records r(line);
     const int n = r.Count();
     for (int i = 0; i + 1 < n; ++i)
         if (r[i + 1].distance - r[i].distance > 0.3)
@@ -131,9 +143,8 @@ int FilterJumpExcursions(kivLine_C* line, bool act)
     return DeleteMarked(r, act, [](const TrackPoint& p) { return p.mark == 2; });
 }
 
-int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act)
+int Stops(kivLine_C* line, Records& r, utList_C<kivPOI_C>& marks, bool act)
 {
-    Records r(line);
     const int n = r.Count();
     // Seeds: slow points followed by four more points no faster than 8 km/h.
     for (int i = 0; i + 10 < n; ++i)
@@ -262,12 +273,34 @@ int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act)
     return DeleteMarked(r, act, [](const TrackPoint& p) { return p.mark == 2; });
 }
 
+} // namespace
+
+int FilterSpeedSpikes(kivLine_C* line, bool act)
+{
+    Records r(line);
+    return SpeedSpikes(r, act);
+}
+
+int FilterJumpExcursions(kivLine_C* line, bool act)
+{
+    Records r(line);
+    return JumpExcursions(r, act);
+}
+
+int DetectStops(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act)
+{
+    Records r(line);
+    return Stops(line, r, marks, act);
+}
+
 int RunPointFilters(kivLine_C* line, utList_C<kivPOI_C>& marks, bool act)
 {
-    int count = FilterSpeedSpikes(line, act);
-    count += FilterJumpExcursions(line, act);
-    count += DetectStops(line, marks, act);
-    return count;
+    Records r(line);
+    int spikes = SpeedSpikes(r, act);
+    r.Refresh(act && spikes > 0);
+    int jumps = JumpExcursions(r, act);
+    r.Refresh(act && jumps > 0);
+    return spikes + jumps + Stops(line, r, marks, act);
 }
 
 int RemoveNoSpeedPoints(kivLine_C* line)
@@ -313,8 +346,11 @@ int RemoveNoSpeedPoints(kivLine_C* line)
     }
     kivLine_C::ComputeWPLevels(line, 0);
     utList_C<kivPOI_C> marks;
-    if (RunPointFilters(line, marks, true) > 0)
+    int filtered = RunPointFilters(line, marks, true);
+    if (filtered > 0)
         RunPointFilters(line, marks, true);
-    kivLine_C::ComputeWPLevels(line, 0);
+    // Levels follow from the waypoints alone: unchanged ones keep theirs.
+    if (filtered > 0)
+        kivLine_C::ComputeWPLevels(line, 0);
     return count;
 }

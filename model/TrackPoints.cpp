@@ -1,5 +1,9 @@
 #include "TrackPoints.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "Customer.h"
@@ -21,6 +25,48 @@ uint64_t LogTime(uint32_t high, uint32_t low)
 {
     return ((uint64_t)high << 32) | low;
 }
+
+static_assert(std::is_trivially_copyable<TrackPoint>::value, "records are zeroed and reused as raw memory");
+
+// A record array carries its capacity in front of its first record.
+struct ArrayHead
+{
+    size_t capacity;
+    size_t pad; // keeps the records 16-byte aligned
+};
+
+// The largest array freed last is kept for the next build: a long trip's
+// records are built several times in a row (filters, statistics), and the
+// first touches of fresh memory cost more than the build itself.
+std::mutex g_spareLock;
+ArrayHead* g_spare = nullptr;
+const size_t kSpareMin = 4096; // records; smaller arrays are freed at once
+
+ArrayHead* HeadOf(TrackPoint* points)
+{
+    return reinterpret_cast<ArrayHead*>(points) - 1;
+}
+
+// n zeroed records.
+TrackPoint* AllocPoints(size_t n)
+{
+    ArrayHead* head = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_spareLock);
+        if (g_spare && g_spare->capacity >= n)
+            std::swap(head, g_spare);
+    }
+    if (!head)
+    {
+        head = static_cast<ArrayHead*>(malloc(sizeof(ArrayHead) + n * sizeof(TrackPoint)));
+        if (!head)
+            return nullptr;
+        head->capacity = n;
+    }
+    TrackPoint* points = reinterpret_cast<TrackPoint*>(head + 1);
+    memset(static_cast<void*>(points), 0, n * sizeof(TrackPoint));
+    return points;
+}
 } // namespace
 
 TrackPoint* BuildTrackPoints(kivLine_C* line, int& count)
@@ -32,7 +78,9 @@ TrackPoint* BuildTrackPoints(kivLine_C* line, int& count)
     int n = (int)wps.size();
     if (n == 0)
         return nullptr;
-    TrackPoint* pts = new TrackPoint[n]();
+    TrackPoint* pts = AllocPoints(n);
+    if (!pts)
+        return nullptr;
 
     // A leading waypoint without a log takes the first logged time, so that
     // elapsed times start at 0.
@@ -120,7 +168,16 @@ TrackPoint* BuildTrackPoints(kivLine_C* line, int& count)
 
 void FreeTrackPoints(TrackPoint* points)
 {
-    delete[] points;
+    if (!points)
+        return;
+    ArrayHead* head = HeadOf(points);
+    if (head->capacity >= kSpareMin)
+    {
+        std::lock_guard<std::mutex> lock(g_spareLock);
+        if (!g_spare || g_spare->capacity < head->capacity)
+            std::swap(head, g_spare);
+    }
+    free(head);
 }
 
 void FormatDuration(LONGLONG count, CString& text)

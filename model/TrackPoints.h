@@ -49,7 +49,9 @@ public:
 };
 
 // A new array of one record per waypoint of the line (free it with
-// FreeTrackPoints); null and count 0 for a line without waypoints.
+// FreeTrackPoints, nothing else: the largest freed array is kept for the
+// next build); null and count 0 for a line without waypoints or when the
+// memory cannot be had.
 TrackPoint* BuildTrackPoints(kivLine_C* line, int& count);
 void FreeTrackPoints(TrackPoint* points);
 

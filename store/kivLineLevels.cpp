@@ -1,6 +1,7 @@
 // Simplification levels of a line's waypoints: one Douglas-Peucker pass
 // over the positions, then each waypoint's significance against the table
 // of tolerances.
+#include <cmath>
 #include <vector>
 
 #include "kivGeoNode.h"
@@ -34,20 +35,52 @@ private:
     size_t m_head = 0;
 };
 
-// Marks the waypoint farthest from the span's chord with its deviation and
-// queues the two halves, unless every waypoint lies within the threshold.
-void SplitSpan(const std::vector<kivWayPoint_C*>& wps, Span_S span, kivLevelQueue& queue)
+// The pass reads positions from a packed copy: walking the waypoint records
+// themselves costs a cache miss per point and level of the pass.
+struct Pos_S
 {
-    const kivWayPoint_C* a = wps[span.a];
-    const kivWayPoint_C* b = wps[span.b];
-    const double len2 = kivWayPoint_C::SquaredDistance(a, b);
+    double lat;
+    double lon;
+};
+
+// Plain planar measures in degrees.
+double SquaredDistance(const Pos_S& a, const Pos_S& b)
+{
+    double dy = b.lat - a.lat;
+    double dx = b.lon - a.lon;
+    return dy * dy + dx * dx;
+}
+
+double PlanarDistance(double lat1, double lon1, double lat2, double lon2)
+{
+    double dy = lat2 - lat1, dx = lon2 - lon1;
+    return std::sqrt(dy * dy + dx * dx);
+}
+
+double SegmentDistance(const Pos_S& w, const Pos_S& a, const Pos_S& b, double len2)
+{
+    if ((a.lat == b.lat && a.lon == b.lon) || len2 <= 0)
+        return PlanarDistance(w.lat, w.lon, a.lat, a.lon);
+    double t = ((w.lat - a.lat) * (b.lat - a.lat) + (w.lon - a.lon) * (b.lon - a.lon)) / len2;
+    if (t <= 0)
+        return PlanarDistance(w.lat, w.lon, a.lat, a.lon);
+    if (t >= 1)
+        return PlanarDistance(w.lat, w.lon, b.lat, b.lon);
+    return PlanarDistance(w.lat, w.lon, a.lat + t * (b.lat - a.lat), a.lon + t * (b.lon - a.lon));
+}
+
+// Marks the point farthest from the span's chord with its deviation and
+// queues the two halves, unless every point lies within the threshold.
+void SplitSpan(const std::vector<Pos_S>& pos, std::vector<double>& value, Span_S span, kivLevelQueue& queue)
+{
+    const Pos_S& a = pos[span.a];
+    const Pos_S& b = pos[span.b];
+    const double len2 = SquaredDistance(a, b);
     double best = 0.0;
     uint32_t chosen = 0;
     for (uint32_t i = span.a + 1; i < span.b; ++i)
     {
-        kivWayPoint_C* w = wps[i];
-        w->SetLevelValue(0.0);
-        double d = kivWayPoint_C::SegmentDistance(w, a, b, len2);
+        double d = SegmentDistance(pos[i], a, b, len2);
         if (d > best)
         {
             best = d;
@@ -56,7 +89,7 @@ void SplitSpan(const std::vector<kivWayPoint_C*>& wps, Span_S span, kivLevelQueu
     }
     if (best > kSplitThreshold)
     {
-        wps[chosen]->SetLevelValue(best);
+        value[chosen] = best;
         queue.Push(span.a, chosen);
         queue.Push(chosen, span.b);
     }
@@ -86,12 +119,20 @@ void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode)
     if (wps.size() < 3)
         return;
 
+    std::vector<Pos_S> pos(wps.size());
+    for (size_t i = 0; i < wps.size(); ++i)
+        pos[i] = {wps[i]->fLatitude, wps[i]->fLongitude};
+    // Every inner point is examined in the first span and ends with 0 or
+    // the deviation at which it split a span.
+    std::vector<double> value(wps.size(), 0.0);
     {
         kivLevelQueue queue;
         queue.Push(0, (uint32_t)wps.size() - 1);
         while (!queue.IsEmpty())
-            SplitSpan(wps, queue.Pop(), queue);
+            SplitSpan(pos, value, queue.Pop(), queue);
     }
+    for (size_t i = 1; i + 1 < wps.size(); ++i)
+        wps[i]->SetLevelValue(value[i]);
 
     line->m_bHasMBarAlti = line->m_bHasRPM = line->m_bHasRPMSpeed = line->m_bHasBPM = 0;
     first->SetLevel(0);

@@ -588,6 +588,9 @@ public:
                                           uint32_t time2, double speed);
     // Unlinks the waypoint from its line and deletes it with its GPS log.
     bool DeleteWP();
+    // The same for waypoints of one line given in chain order; each run of
+    // neighbours is linked past with one write. Returns the number deleted.
+    static int DeleteWPs(kivWayPoint_C* const* wps, int count);
     // Deletes the GPS log and the waypoint, leaving neighbours and line alone
     // (the whole line is going).
     void DeleteWithLog();
@@ -613,9 +616,6 @@ public:
     bool IsOrderFlagged() const;
     void SetLevel(int level) { m_dLevel = (double)level; }
     kivGeoNode_C* GetSegment() const { return static_cast<kivGeoNode_C*>(m_pSegNode); }
-    // Plain planar measures in degrees for the level computation.
-    static double SquaredDistance(const kivWayPoint_C* a, const kivWayPoint_C* b);
-    static double SegmentDistance(const kivWayPoint_C* w, const kivWayPoint_C* a, const kivWayPoint_C* b, double len2);
 
     uint32_t fParentID;
     uint32_t fNextID;
@@ -635,6 +635,11 @@ public:
     double fRPMSpeed;
     double m_dLevel;  // run-time
     void* m_pSegNode; // run-time
+
+private:
+    // DeleteWP without writing the waypoint now linked past this one (it is
+    // handed back in relinked) and, unless asked, without its view points.
+    bool Remove(bool viewPoints, kivWayPoint_C** relinked);
 };
 
 // Kind 9: track or route.

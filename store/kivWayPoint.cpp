@@ -1,7 +1,9 @@
 // Waypoints of a line: creation at the head, insertion, deletion and moves,
 // keeping the waypoint chain, the line record and the line's segments in
 // step.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kivGeoNode.h"
 #include "kivStoreInt.h"
@@ -54,10 +56,28 @@ kivWayPoint_C* kivWayPoint_C::AddWP(kivProject_C* project, kivLine_C* line, cons
     return wp;
 }
 
-kivWayPoint_C* kivWayPoint_C::InsertWP(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
-                                       const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* pred, double temperature,
-                                       double mbar, double bpm, double rpm, int orderCode, bool flag, double mbarAlti,
-                                       double rpmSpeed)
+namespace
+{
+
+// The GPS-log record of a new waypoint.
+struct LogFields_S
+{
+    uint32_t time1, time2;
+    double speed, gx, gy, gz;
+};
+
+kivGPSLog_C* CreateLog(kivDB_C* db, const LogFields_S* log)
+{
+    return log ? db->CreateGPSLog(kivTypeGPSLog, log->time1, log->time2, log->speed, log->gx, log->gy, log->gz)
+               : nullptr;
+}
+
+// With a log, the log's record is made first (once the waypoint is known to
+// fit), so that the waypoint's row is written once, with the log's id.
+kivWayPoint_C* InsertChained(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos, const kivGeoPoint_C& geo,
+                             kivMap_C* map, kivWayPoint_C* pred, double temperature, double mbar, double bpm,
+                             double rpm, int orderCode, bool flag, double mbarAlti, double rpmSpeed,
+                             const LogFields_S* logFields)
 {
     kivDB_C* db = DBOf(project);
     if (!db || !UsableLine(db, line) || (!map && !geo.IsValid()))
@@ -77,10 +97,15 @@ kivWayPoint_C* kivWayPoint_C::InsertWP(kivProject_C* project, kivLine_C* line, c
         pred = line->GetLastWP();
     }
     int32_t order = orderCode + (flag ? kOrderFlag : 0);
-    kivWayPoint_C* wp = db->CreateWP(kivTypeWP, line, pos, geo, map, next, nullptr, order, temperature, mbar, bpm, rpm,
-                                     mbarAlti, rpmSpeed);
+    kivGPSLog_C* log = CreateLog(db, logFields);
+    kivWayPoint_C* wp =
+        db->CreateWP(kivTypeWP, line, pos, geo, map, next, log, order, temperature, mbar, bpm, rpm, mbarAlti, rpmSpeed);
     if (!wp)
+    {
+        if (log)
+            db->DeleteObj(log, false);
         return nullptr;
+    }
     wp->SetLevel(0);
     bool changed = false;
     if (pred)
@@ -101,6 +126,17 @@ kivWayPoint_C* kivWayPoint_C::InsertWP(kivProject_C* project, kivLine_C* line, c
     if (changed)
         line->Update();
     return wp;
+}
+
+} // namespace
+
+kivWayPoint_C* kivWayPoint_C::InsertWP(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
+                                       const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* pred, double temperature,
+                                       double mbar, double bpm, double rpm, int orderCode, bool flag, double mbarAlti,
+                                       double rpmSpeed)
+{
+    return InsertChained(project, line, pos, geo, map, pred, temperature, mbar, bpm, rpm, orderCode, flag, mbarAlti,
+                         rpmSpeed, nullptr);
 }
 
 namespace
@@ -143,9 +179,9 @@ kivWayPoint_C* kivWayPoint_C::InsertWPWithLog(kivProject_C* project, kivLine_C* 
                                               bool flag, double mbarAlti, double rpmSpeed, uint32_t time1,
                                               uint32_t time2, double speed, double gx, double gy, double gz)
 {
-    kivWayPoint_C* wp =
-        InsertWP(project, line, pos, geo, map, pred, temperature, mbar, bpm, rpm, orderCode, flag, mbarAlti, rpmSpeed);
-    return AttachLog(DBOf(project), wp, time1, time2, speed, gx, gy, gz);
+    const LogFields_S log = {time1, time2, speed, gx, gy, gz};
+    return InsertChained(project, line, pos, geo, map, pred, temperature, mbar, bpm, rpm, orderCode, flag, mbarAlti,
+                         rpmSpeed, &log);
 }
 
 void kivWayPoint_C::DeleteWithLog()
@@ -160,18 +196,74 @@ void kivWayPoint_C::DeleteWithLog()
 
 bool kivWayPoint_C::DeleteWP()
 {
+    kivWayPoint_C* relinked = nullptr;
+    if (!Remove(true, &relinked))
+        return false;
+    if (relinked)
+        relinked->Update();
+    return true;
+}
+
+namespace
+{
+
+// View points of the waypoints would otherwise name whatever records reuse
+// their ids; one look-up serves the whole batch.
+void DeleteViewPointsOf(kivDB_C* db, kivWayPoint_C* const* wps, int count)
+{
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < count; ++i)
+        if (wps[i] && DBOf(wps[i]) == db && !wps[i]->IsDeleted())
+            ids.push_back(wps[i]->GetID());
+    if (ids.empty())
+        return;
+    std::sort(ids.begin(), ids.end());
+    utList_C<kivVP_C> vps;
+    db->QueryVPs(vps, kivTypeVP, 0, 0, ids.size() == 1 ? ids[0] : 0, nullptr);
+    utListNode_S* pos = vps.GetHeadPosition();
+    while (kivVP_C* vp = utList_C<kivVP_C>::GetNext(pos))
+        if (vp->fWPID && std::binary_search(ids.begin(), ids.end(), vp->fWPID))
+            vp->DeleteVP();
+}
+
+} // namespace
+
+int kivWayPoint_C::DeleteWPs(kivWayPoint_C* const* wps, int count)
+{
+    kivDB_C* db = count > 0 && wps[0] ? DBOf(wps[0]) : nullptr;
+    if (!db)
+        return 0;
+    DeleteViewPointsOf(db, wps, count);
+    int deleted = 0;
+    // The waypoint before a run of deleted ones is written once, with the
+    // link past the whole run.
+    kivWayPoint_C* pending = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        kivWayPoint_C* relinked = nullptr;
+        if (!wps[i] || DBOf(wps[i]) != db || !wps[i]->Remove(false, &relinked))
+            continue;
+        ++deleted;
+        if (pending && pending != relinked && !pending->IsDeleted())
+            pending->Update();
+        pending = relinked;
+    }
+    if (pending && !pending->IsDeleted())
+        pending->Update();
+    return deleted;
+}
+
+bool kivWayPoint_C::Remove(bool viewPoints, kivWayPoint_C** relinked)
+{
+    *relinked = nullptr;
     kivDB_C* db = DBOf(this);
     if (!db || IsDeleted())
         return false;
     if (kivGPSLog_C* log = GetGPSLogObj())
         db->DeleteObj(log, false);
-    // View points of the waypoint would otherwise name whatever record
-    // reuses its id.
-    utList_C<kivVP_C> vps;
-    db->QueryVPs(vps, kivTypeVP, 0, 0, GetID(), nullptr);
-    utListNode_S* pos = vps.GetHeadPosition();
-    while (kivVP_C* vp = utList_C<kivVP_C>::GetNext(pos))
-        vp->DeleteVP();
+    kivWayPoint_C* self = this;
+    if (viewPoints)
+        DeleteViewPointsOf(db, &self, 1);
     kivLine_C* line = GetLine();
     if (line)
     {
@@ -182,7 +274,8 @@ bool kivWayPoint_C::DeleteWP()
         bool changed = false;
         if (prev)
         {
-            prev->SetNextID(next ? next->GetID() : 0, true);
+            prev->SetNextID(next ? next->GetID() : 0, false);
+            *relinked = prev;
         }
         else if (line->f1stWPID == id)
         {
@@ -431,32 +524,4 @@ int kivWayPoint_C::GetOrderCode() const
 bool kivWayPoint_C::IsOrderFlagged() const
 {
     return -fOrder >= kOrderFlag;
-}
-
-double kivWayPoint_C::SquaredDistance(const kivWayPoint_C* a, const kivWayPoint_C* b)
-{
-    double dy = b->fLatitude - a->fLatitude;
-    double dx = b->fLongitude - a->fLongitude;
-    return dy * dy + dx * dx;
-}
-
-double kivWayPoint_C::SegmentDistance(const kivWayPoint_C* w, const kivWayPoint_C* a, const kivWayPoint_C* b,
-                                      double len2)
-{
-    auto dist = [](double lat1, double lon1, double lat2, double lon2)
-    {
-        double dy = lat2 - lat1, dx = lon2 - lon1;
-        return std::sqrt(dy * dy + dx * dx);
-    };
-    if ((a->fLatitude == b->fLatitude && a->fLongitude == b->fLongitude) || len2 <= 0)
-        return dist(w->fLatitude, w->fLongitude, a->fLatitude, a->fLongitude);
-    double t = ((w->fLatitude - a->fLatitude) * (b->fLatitude - a->fLatitude) +
-                (w->fLongitude - a->fLongitude) * (b->fLongitude - a->fLongitude)) /
-               len2;
-    if (t <= 0)
-        return dist(w->fLatitude, w->fLongitude, a->fLatitude, a->fLongitude);
-    if (t >= 1)
-        return dist(w->fLatitude, w->fLongitude, b->fLatitude, b->fLongitude);
-    return dist(w->fLatitude, w->fLongitude, a->fLatitude + t * (b->fLatitude - a->fLatitude),
-                a->fLongitude + t * (b->fLongitude - a->fLongitude));
 }

@@ -6,9 +6,12 @@ CPDlgModeless::CPDlgModeless() : m_pDlg(new CPDlg), m_nRange(100) {}
 
 CPDlgModeless::~CPDlgModeless()
 {
-    if (m_pDlg->GetLiveWindow() != NULL)
+    // Destroyed without being hidden first: a hide waits (up to two seconds)
+    // for a window manager to confirm it, and a modeless dialog has no modal
+    // loop to end. Redraw off drops the visible bit without that hide.
+    if (HWND h = m_pDlg->GetLiveWindow())
     {
-        m_pDlg->EndDialog(2);
+        ::SendMessage(h, WM_SETREDRAW, FALSE, 0);
         m_pDlg->DestroyWindow();
     }
     delete m_pDlg;

@@ -194,3 +194,57 @@ TEST_F(TrackFilterTest, ShortClusterIsNoStopAndCountingChangesNothing)
     EXPECT_EQ(marks.GetCount(), 0);
     EXPECT_TRUE(PlaceMarks().empty());
 }
+
+// The pass shares the point records between its filters; each filter must
+// still see the line as the filters before it left it.
+TEST_F(TrackFilterTest, ThePassGivesWhatTheFiltersGiveOneAfterAnother)
+{
+    struct
+    {
+        const char* what;
+        int spike; // index of a point 1 km off the road, -1 for none
+    } cases[] = {{"parked only", -1}, {"a spike on the way in", 10}};
+    for (auto& c : cases)
+    {
+        std::vector<Pt> pts = Parked(245);
+        if (c.spike >= 0)
+            pts[c.spike].eastKm = 1.0;
+        kivLine_C* pass = Line(pts);
+        kivLine_C* oneByOne = Line(pts);
+        utList_C<kivPOI_C> passMarks, oneByOneMarks;
+        int passed = RunPointFilters(pass, passMarks, true);
+        int filtered = FilterSpeedSpikes(oneByOne, true);
+        filtered += FilterJumpExcursions(oneByOne, true);
+        filtered += DetectStops(oneByOne, oneByOneMarks, true);
+        EXPECT_EQ(passed, filtered) << c.what;
+        EXPECT_EQ(passMarks.GetCount(), oneByOneMarks.GetCount()) << c.what;
+        std::vector<kivWayPoint_C*> a = Points(pass), b = Points(oneByOne);
+        ASSERT_EQ(a.size(), b.size()) << c.what;
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            EXPECT_EQ(a[i]->fLatitude, b[i]->fLatitude) << c.what << " " << i;
+            EXPECT_EQ(a[i]->fLongitude, b[i]->fLongitude) << c.what << " " << i;
+        }
+    }
+}
+
+// The last recomputation of the levels is left out when the filters delete
+// nothing: the levels must still be those of the remaining points.
+TEST_F(TrackFilterTest, LevelsAfterTheRemovalAreThoseOfTheRemainingPoints)
+{
+    std::vector<Pt> road = Road(40, {});
+    for (int i = 0; i < 5; ++i) // a standing start
+        road[i].speed = 0;
+    for (const std::vector<Pt>& pts : {road, Parked(245)})
+    {
+        kivLine_C* line = Line(pts);
+        RemoveNoSpeedPoints(line);
+        std::vector<kivWayPoint_C*> wps = Points(line);
+        std::vector<int> levels;
+        for (kivWayPoint_C* wp : wps)
+            levels.push_back(wp->GetLevel());
+        kivLine_C::ComputeWPLevels(line, 0);
+        for (size_t i = 0; i < wps.size(); ++i)
+            EXPECT_EQ(levels[i], wps[i]->GetLevel()) << i;
+    }
+}

@@ -156,3 +156,26 @@ TEST_F(CustomerVisitTest, ATripEndingAtTheCustomerEndsItsVisitThere)
     ASSERT_EQ(visits.GetCount(), 1);
     EXPECT_EQ(FileTimeToU64(visits.GetHead()->end), kBaseTime + (130 + 3600) * kSecond);
 }
+
+// A freed large array is handed to the next build: what the caller wrote
+// into the old records must not show through in the new ones.
+TEST_F(TrackPointsTest, ARebuiltArrayStartsFromCleanRecords)
+{
+    CString file;
+    kivProject_C* project = NewTrackFile(file);
+    kivLine_C* big = AddLine(project, L"Big", Straight(6000, 0.01, 1, 36));
+    kivLine_C* small = AddLine(project, L"Small", Straight(5000, 0.01, 1, 36));
+    int n = 0;
+    TrackPoint* first = BuildTrackPoints(small, n);
+    ASSERT_EQ(n, 5000);
+    std::vector<TrackPoint> fresh(first, first + n);
+    FreeTrackPoints(first);
+    TrackPoint* dirty = BuildTrackPoints(big, n);
+    ASSERT_EQ(n, 6000);
+    memset(static_cast<void*>(dirty), 0x5A, n * sizeof(TrackPoint));
+    FreeTrackPoints(dirty);
+    TrackPoint* again = BuildTrackPoints(small, n);
+    ASSERT_EQ(n, 5000);
+    EXPECT_EQ(0, memcmp(again, fresh.data(), n * sizeof(TrackPoint)));
+    FreeTrackPoints(again);
+}

@@ -175,13 +175,23 @@ TEST_P(LineInvariantSeeds, RandomEditsKeepEveryCacheTrue)
             ASSERT_NE(Append(line, to.x, to.y), nullptr);
             break;
         case 4:
-        case 5:
             op = "delete";
             if (c.size() > 3)
             {
                 EXPECT_TRUE(wp->DeleteWP());
             }
             break;
+        case 5:
+        {
+            op = "delete a run";
+            size_t at = std::find(c.begin(), c.end(), wp) - c.begin();
+            size_t n = std::min(1 + pick(20), c.size() - at);
+            if (c.size() - n >= 3)
+            {
+                EXPECT_EQ(kivWayPoint_C::DeleteWPs(&c[at], (int)n), (int)n);
+            }
+            break;
+        }
         case 6:
         {
             op = "move";

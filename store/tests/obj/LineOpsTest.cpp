@@ -227,3 +227,88 @@ TEST_F(LineOpsTest, ChangingTheTypeKeepsMatchingValues)
 }
 
 } // namespace
+
+namespace
+{
+
+// The log's record is written before its waypoint's: each waypoint must
+// still come back from the file with its own log, and a refused waypoint
+// must leave no live log behind.
+TEST_F(LineOpsTest, LoggedWaypointsComeBackWithTheirLogsAndARefusedOneLeavesNone)
+{
+    kivLine_C* line = Timed(L"Logged", 5, 8.0, 1714552200);
+    kivLine_C* group = kivLine_C::CreateGroupLine(project.get(), L"G", nullptr, nullptr);
+    EXPECT_EQ(kivWayPoint_C::InsertWPWithLog(project.get(), group, kivPoint_C(), kivGeoPoint_C(8, 47, 100), nullptr,
+                                             nullptr, 1, 2, 30.0),
+              nullptr);
+    EXPECT_EQ(db->CountObj(kivTypeGPSLog), 5u);
+    const uint32_t lineId = line->GetID();
+    Reopen();
+    line = static_cast<kivLine_C*>(db->GetObj(kivTypeLine, lineId));
+    ASSERT_NE(line, nullptr);
+    std::vector<kivWayPoint_C*> wps = Chain(line);
+    ASSERT_EQ(wps.size(), 5u);
+    EXPECT_EQ(db->CountObj(kivTypeGPSLog), 5u);
+    for (size_t i = 0; i < wps.size(); ++i)
+    {
+        uint32_t h = 0, l = 0;
+        double speed = 0;
+        ASSERT_TRUE(wps[i]->GetGPSLog(h, l, speed)) << i;
+        uint64_t ft = ((uint64_t)h << 32) | l;
+        EXPECT_EQ(ft / 10000000ULL - 11644473600ULL, 1714552200ULL + i * 10) << i;
+        EXPECT_EQ(speed, 10.0) << i;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// A batch deletes what one-by-one deletes would: the same chain, ends, logs
+// and view points, and the links reach the file.
+TEST_F(LineOpsTest, DeletingABatchLeavesWhatDeletingOneByOneLeaves)
+{
+    const std::vector<int> doomed = {0, 1, 2, 5, 7, 8, 9, 10, 14, 18, 19};
+    auto build = [this](const wchar_t* name)
+    {
+        kivLine_C* line = Timed(name, 20, 8.0, 1714552200);
+        std::vector<kivWayPoint_C*> c = Chain(line);
+        for (int i : {1, 8, 12})
+            EXPECT_NE(kivVP_C::CreateVPAt(project.get(), L"vp", nullptr, line, nullptr, c[i]), nullptr);
+        return line;
+    };
+    kivLine_C* batch = build(L"Batch");
+    kivLine_C* single = build(L"Single");
+    std::vector<kivWayPoint_C*> b = Chain(batch), s = Chain(single), gone;
+    for (int i : doomed)
+    {
+        gone.push_back(b[i]);
+        EXPECT_TRUE(s[i]->DeleteWP());
+    }
+    EXPECT_EQ(kivWayPoint_C::DeleteWPs(gone.data(), (int)gone.size()), (int)doomed.size());
+    const uint32_t ids[2] = {batch->GetID(), single->GetID()};
+    Reopen();
+    kivLine_C* lines[2];
+    for (int k = 0; k < 2; ++k)
+        lines[k] = static_cast<kivLine_C*>(db->GetObj(kivTypeLine, ids[k]));
+    ASSERT_TRUE(lines[0] && lines[1]);
+    EXPECT_EQ(Lons(lines[0]), Lons(lines[1]));
+    EXPECT_EQ(Chain(lines[0]).size(), 20u - doomed.size());
+    std::vector<kivVP_C*> vps[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        lines[k]->GetVPChain(vps[k]);
+        uint32_t h = 0, l = 0;
+        double speed;
+        EXPECT_TRUE(lines[k]->GetLastWP()->GetGPSLog(h, l, speed));
+    }
+    ASSERT_EQ(vps[0].size(), 1u);
+    ASSERT_EQ(vps[1].size(), 1u);
+    EXPECT_EQ(vps[0][0]->GetWP()->fLongitude, vps[1][0]->GetWP()->fLongitude);
+    EXPECT_EQ(db->CountObj(kivTypeGPSLog), 2 * (20u - doomed.size()));
+    EXPECT_EQ(lines[0]->GetFirstWP()->fLongitude, lines[1]->GetFirstWP()->fLongitude);
+    EXPECT_EQ(lines[0]->GetLastWP()->fLongitude, lines[1]->GetLastWP()->fLongitude);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace
@@ -43,6 +44,35 @@ HWND WaitForWindow(CPDlgThread& owner)
         });
     return h;
 }
+
+// Counts the hides of one window on this thread while it is installed.
+class HideCounter
+{
+public:
+    explicit HideCounter(HWND h)
+    {
+        s_watched = h;
+        s_hides = 0;
+        m_hook = ::SetWindowsHookEx(WH_CALLWNDPROC, &HideCounter::Hook, NULL, ::GetCurrentThreadId());
+    }
+    ~HideCounter() { ::UnhookWindowsHookEx(m_hook); }
+    static int Hides() { return s_hides; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && m->hwnd == s_watched && m->message == WM_WINDOWPOSCHANGING &&
+            (reinterpret_cast<const WINDOWPOS*>(m->lParam)->flags & SWP_HIDEWINDOW))
+            ++s_hides;
+        return ::CallNextHookEx(NULL, code, wParam, lParam);
+    }
+    static HWND s_watched;
+    static int s_hides;
+    HHOOK m_hook;
+};
+HWND HideCounter::s_watched = NULL;
+int HideCounter::s_hides = 0;
 
 class ProgressDialog : public testing::Test
 {
@@ -169,9 +199,10 @@ TEST_F(ProgressDialog, AWindowThatCameUpAfterHideIsStillEndedByTheOwner)
     EXPECT_FALSE(::IsWindow(h));
 }
 
-TEST_F(ProgressDialog, TheModelessDialogHasNoCancelAndGoesWithItsOwner)
+TEST_F(ProgressDialog, TheModelessDialogHasNoCancelAndGoesWithItsOwnerUnhidden)
 {
     HWND h = NULL;
+    std::unique_ptr<HideCounter> hides;
     {
         CPDlgModeless owner;
         owner.SetTitle(_T("Updating DB"));
@@ -198,8 +229,12 @@ TEST_F(ProgressDialog, TheModelessDialogHasNoCancelAndGoesWithItsOwner)
         ::SendMessage(bar, WM_PRINTCLIENT, (WPARAM)half.dc().GetSafeHdc(), PRF_CLIENT);
         EXPECT_NE(empty.Px(rc.Width() / 4, rc.Height() / 2), half.Px(rc.Width() / 4, rc.Height() / 2));
         EXPECT_EQ(empty.Px(rc.Width() * 3 / 4, rc.Height() / 2), half.Px(rc.Width() * 3 / 4, rc.Height() / 2));
+        hides.reset(new HideCounter(h));
     }
     EXPECT_FALSE(::IsWindow(h));
+    // A hide would wait for a window manager to confirm it before the
+    // import could go on.
+    EXPECT_EQ(0, HideCounter::Hides());
 }
 
 } // namespace
