@@ -123,13 +123,19 @@ build_curl() {
 }
 
 build_cryptopp() {
+  # The program uses MD5 and the hex encoder only: compile just the files a
+  # link of those pulls in, not the whole library (most of the set-up time).
   local s; s="$(srcdir "$(fetch libcrypto++)")"
-  cd "$s"
-  make -f GNUmakefile-cross clean >/dev/null 2>&1 || true
-  CXX="$CXX" AR="$T-ar" RANLIB="$T-ranlib" CXXFLAGS="-O2 -DNDEBUG -DCRYPTOPP_DISABLE_ASM" \
-    make -f GNUmakefile-cross -j"$jobs" static
+  local o="$ZV_CACHE/build/cryptopp"
+  rm -rf "$o"; mkdir -p "$o"
+  printf '%s\n' algparam allocate asn basecode cpu cryptlib dll ec2n ecp filters fips140 gf2n \
+    gfpcrypt hex hmac hrtimer integer iterhash md5 misc modes mqueue nbtheory oaep osrng pubkey \
+    queue randpool rdtables rijndael rng sha |
+    xargs -P"$jobs" -I{} "$CXX" -O2 -DNDEBUG -DCRYPTOPP_DISABLE_ASM -c "$s/{}.cpp" -o "$o/{}.o"
+  rm -f "$prefix/lib/libcryptopp.a"
+  "$T-ar" rcs "$prefix/lib/libcryptopp.a" "$o"/*.o
   mkdir -p "$prefix/include/cryptopp"
-  cp ./*.h "$prefix/include/cryptopp/"; cp libcryptopp.a "$prefix/lib/"
+  cp "$s"/*.h "$prefix/include/cryptopp/"
 }
 
 build_jpeg() {
@@ -178,14 +184,14 @@ todo=0; for n in "${all[@]}"; do [ -f "$prefix/.done-$n" ] || todo=1; done
 if [ $todo = 0 ]; then echo "== dependencies: cached in $prefix"; exit 0; fi
 
 ensure_deb_src
-# Fetch sources one at a time (apt locks), then build: zlib first, the rest side by side.
+# Fetch sources one at a time (apt locks), then build: zlib first, the rest
+# side by side (tiff after jpeg).
 for p in zlib minizip sqlite3 expat curl libcrypto++ libjpeg-turbo libpng1.6 tiff googletest; do fetch "$p" >/dev/null; done
 run zlib
 pids=()
-for n in cryptopp sqlite expat curl jpeg gtest; do run "$n" & pids+=($!); done
+for n in cryptopp sqlite expat curl png gtest; do run "$n" & pids+=($!); done
+{ run jpeg && run tiff; } & pids+=($!)
 fail=0
 for p in "${pids[@]}"; do wait "$p" || fail=1; done
-run png || fail=1
-run tiff || fail=1
 [ $fail = 0 ] || { echo "!! dependency build failed" >&2; exit 1; }
 echo "== dependencies ready in $prefix"

@@ -11,7 +11,11 @@ build="${1:-${ZV_BUILD:-$ZV_ROOT/build}}"
 mkdir -p "$build"
 printf 'set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\nset(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n' \
   >"$build/CMakeGraphVizOptions.cmake"
-if ! cmake -S "$ZV_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-w64-x86_64.cmake" \
+# Ninja schedules a target's compiles before the libraries it links are done;
+# a folder configured before keeps its generator.
+gen=()
+[ -f "$build/CMakeCache.txt" ] || ! command -v ninja >/dev/null || gen=(-G Ninja)
+if ! cmake -S "$ZV_ROOT" -B "$build" "${gen[@]}" -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-w64-x86_64.cmake" \
      --graphviz="$build/libraries.dot" >"$build/check-layers.log" 2>&1; then
   cat "$build/check-layers.log" >&2
   exit 1

@@ -11,6 +11,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$1"; regex="$2"; shift 2
 "$here/wine-prefix.sh"
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$ZV_ROOT" -B "$build" \
+  $(command -v ninja >/dev/null && echo -G Ninja) \
   -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-w64-x86_64.cmake" \
   $(command -v ccache >/dev/null && [ -z "${ZV_NO_CCACHE:-}" ] && \
   echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) >/dev/null
