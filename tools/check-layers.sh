@@ -9,7 +9,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/env.sh"
 build="${1:-${ZV_BUILD:-$ZV_ROOT/build}}"
 mkdir -p "$build"
-printf 'set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\nset(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n' \
+# The precompiled headers' targets are build helpers every target uses, not
+# libraries of a layer.
+printf 'set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\nset(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\nset(GRAPHVIZ_IGNORE_TARGETS "^zv_pch")\n' \
   >"$build/CMakeGraphVizOptions.cmake"
 # Ninja schedules a target's compiles before the libraries it links are done;
 # a folder configured before keeps its generator.
