@@ -158,7 +158,7 @@ void CMilReportListWnd::Fill()
 {
     CActivityWaitCursor wait;
     if (m_nPlaceTimer == 0 && GetSafeHwnd() != NULL)
-        m_nPlaceTimer = SetTimer(kPlaceTimerId, kPlaceTimerMs, NULL);
+        m_nPlaceTimer = SetTimer(kPlaceTimerId, s_nPlaceTimerMs, NULL);
     std::vector<CSportTrack*> selected;
     GetSelectedTracks(selected);
     CSportTrack* keep = selected.empty() ? GetFocusedItemData() : selected.front();

@@ -45,6 +45,9 @@ public:
     // Columns of the last fill: field numbers, -1 for the button columns.
     const std::vector<int>& GetColumnFields() const { return m_fields; }
     UINT_PTR GetPlaceTimer() const { return m_nPlaceTimer; }
+    // Tests tick the place timer themselves: a long period keeps the real
+    // ticks out of their way on a loaded machine.
+    static void SetPlaceTimerPeriod(UINT ms) { s_nPlaceTimerMs = ms; }
 
     // A left release on a row makes its trip the current trip (1005).
     bool OnCellMouseClick(UINT button, UINT event, UINT keyFlags, LONG x, LONG y) override;
@@ -64,6 +67,7 @@ private:
     CMilReport m_report;
     CString m_strTotal;
     UINT_PTR m_nPlaceTimer;
+    static inline UINT s_nPlaceTimerMs = kPlaceTimerMs;
     bool m_bPending = false;
     int m_nNotifyId;
     std::vector<int> m_fields;

@@ -139,6 +139,7 @@ protected:
     void TearDown() override
     {
         SetTodayClock(nullptr);
+        CMilReportListWnd::SetPlaceTimerPeriod(CMilReportListWnd::kPlaceTimerMs);
         ::DestroyWindow(m_host);
         PumpPending();
         g_PaintManagerHolder.InstallPaintManager(NULL);
