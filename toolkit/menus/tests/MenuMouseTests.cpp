@@ -114,7 +114,8 @@ TEST_F(MenuMouseTest, HoverSelectsAndOpensTheSubmenuAfterItsDelayAndAClickExecut
     EXPECT_EQ(-1, menu->GetCurrentIndex());
     MoveTo(ItemPoint(menu, 3));
     EXPECT_EQ(3, menu->GetCurrentIndex());
-    ASSERT_TRUE(PumpUntil([&] { return IsOpen(sub); }));
+    // A submenu takes no hover while it still animates open.
+    ASSERT_TRUE(PumpUntil([&] { return IsOpen(sub) && g_PopupMenuSite.GetAnimatingMenu() == NULL; }));
     MoveTo(ItemPoint(sub, 1));
     EXPECT_EQ(1, sub->GetCurrentIndex());
     EXPECT_EQ(sub, g_PopupMenuSite.GetFocusMenu());
