@@ -158,7 +158,12 @@ void CMilReportListWnd::Fill()
 {
     CActivityWaitCursor wait;
     if (m_nPlaceTimer == 0 && GetSafeHwnd() != NULL)
+    {
+        // A new timer waits the whole count: a grid closed while waiting
+        // must not shorten the next one's wait.
+        PlaceNameCountdown() = 2;
         m_nPlaceTimer = SetTimer(kPlaceTimerId, s_nPlaceTimerMs, NULL);
+    }
     std::vector<CSportTrack*> selected;
     GetSelectedTracks(selected);
     CSportTrack* keep = selected.empty() ? GetFocusedItemData() : selected.front();

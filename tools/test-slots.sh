@@ -60,7 +60,9 @@ zv_slots_start() {
     (
       . "$root/$name.env"
       for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.05; done
-      /usr/lib/wine/wineserver -p
+      # The server's own output goes to a file: it writes its whole object
+      # list on SIGHUP, and a pipe read slowly would stall every client.
+      /usr/lib/wine/wineserver -p 2>"$root/$name.server.log"
       /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 || true
     ) &
     pids="$pids $!"

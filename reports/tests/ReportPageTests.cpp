@@ -544,6 +544,8 @@ TEST_F(ReportPageTest, PlaceNameTimerNamesNearPlacesFirstAndEndsWithTheWideFinal
     // Only this test's ticks count: a real one on a loaded machine would
     // ask for a name twice.
     CMilReportListWnd::SetPlaceTimerPeriod(3600 * 1000);
+    // As a grid closed while it waited for a name leaves the count.
+    PlaceNameCountdown() = 1;
     ShowMarch();
     CMilReportListWnd& grid = Area().GetGrid();
     ASSERT_NE(grid.GetPlaceTimer(), 0u) << "a fill starts the timer";
