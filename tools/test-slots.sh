@@ -33,9 +33,10 @@ zv_slots_unmanage() {
   done
 }
 
-# zv_slots_start DIR NAME...: a fresh slot for every name, under DIR.
+# zv_slots_start DIR NAME...: a fresh slot for every name, under DIR; the
+# displays are the first free ones from ZV_TEST_DISPLAY_BASE (150) on.
 zv_slots_start() {
-  local root="$1" name n=150 pids="" xpids=""
+  local root="$1" name n="${ZV_TEST_DISPLAY_BASE:-150}" pids="" xpids=""
   shift
   export ZV_TEST_SLOTS="$root"
   rm -rf "$root"
