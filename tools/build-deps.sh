@@ -115,7 +115,10 @@ build_expat() {
 
 build_curl() {
   local s; s="$(srcdir "$(fetch curl)")"
-  cmake_dep "$s" "$ZV_CACHE/build/curl" -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF \
+  # The checks' results for this toolchain are known (tools/curl-checks.cmake):
+  # probing them one compile at a time was most of the dependencies' time.
+  cmake_dep "$s" "$ZV_CACHE/build/curl" -C "$here/curl-checks.cmake" -DPICKY_COMPILER=OFF \
+    -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF \
     -DCURL_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
     -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBPSL=OFF -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF \
     -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
