@@ -80,3 +80,8 @@ kivPOI_C* AddLogPOI(kivProject_C* project, const wchar_t* name, kivWayPoint_C* w
                     const utTime_C* time);
 void RemoveLogLines(utList_C<kivLine_C>& lines);
 void RemoveLogPOIs(utList_C<kivPOI_C>& pois);
+// The plain conversion: a new line only at the first point and where a point
+// asks for one (newTrack), named by the point or by its UTC time. 0, 10 (the
+// store refused a line; the lines made are removed) or 13 (no usable point).
+int LogPointsToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPointArray& points,
+                      utList_C<kivLine_C>& lines);

@@ -82,14 +82,14 @@ int CLogDataReadLink::Open(CSerialPort* p, int id)
     rxCount = rxPos = 0;
     delete blockData;
     blockData = nullptr;
-    m_thread.Start(ReaderThreadProc, this);
+    readerThread.Start(ReaderThreadProc, this);
     return 0;
 }
 
 void CLogDataReadLink::ClosePort()
 {
     stopReader = true;
-    m_thread.Join();
+    readerThread.Join();
     stopReader = false;
     if (port)
     {

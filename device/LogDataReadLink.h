@@ -52,7 +52,7 @@ public:
 private:
     static DWORD WINAPI ReaderThreadProc(void* link);
     void ReadInput();
-    CDevThread m_thread;
+    CDevThread readerThread;
 };
 
 // Points of a block log image; returns the number of records decoded.

@@ -232,3 +232,62 @@ int CGPSCtrl::LogToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPoi
         kivLine_C::ComputeWPLevels(line, 0);
     return 0;
 }
+
+static std::wstring UtcTrackName(int64_t utcTime)
+{
+    int y = 0, mo = 0, d = 0, h = -1, mi = -1, s = 0;
+    if (!DevUnixToUtcFields(utcTime, y, mo, d, h, mi, s))
+    {
+        y = mo = d = 0;
+        h = mi = -1;
+    }
+    wchar_t name[64];
+    swprintf(name, 64, L"Track%d/%02d/%02d_%02d:%02d", y, mo, d, h, mi);
+    return name;
+}
+
+int LogPointsToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPointArray& points, utList_C<kivLine_C>& lines)
+{
+    utList_C<kivLine_C> existing;
+    int lineCount = project ? project->GetLineList(existing, nullptr, true) : 0;
+    existing.RemoveAll();
+    kivLine_C* line = nullptr;
+    int used = 0;
+    for (int j = 0; j < points.GetCount(); ++j)
+    {
+        const GPSLogPoint_S& p = points.GetAt(j);
+        if (p.utcTime == 0 || p.speed < 0 || p.speed > 1000)
+            continue;
+        ++used;
+        utTime_C t;
+        t.SetUnixTime(p.utcTime, p.millisecond);
+        kivGeoPoint_C geo(p.lon, p.lat, p.ele);
+        if (p.type == 2)
+        {
+            AddLogPOI(project, PoiLabel(p).c_str(), nullptr, geo, &t);
+            continue;
+        }
+        if (!line || p.newTrack)
+        {
+            if (line)
+                kivLine_C::ComputeWPLevels(line, 0);
+            std::wstring name = p.name && *p.name ? std::wstring(p.name) : UtcTrackName(p.utcTime);
+            line = AddLogTrack(project, lineType, name.c_str(), t, lineCount);
+            if (!line)
+            {
+                RemoveLogLines(lines);
+                return GPS_ERR_PROJECT;
+            }
+            lines.AddTail(line);
+        }
+        kivWayPoint_C* wp = AddLogTrackPoint(project, line, geo, t, p.speed, p.sensor[2], p.sensor[3], p.sensor[0],
+                                             p.sensor[1], 0, 0, 0, 0);
+        if (p.type == 1)
+            AddLogPOI(project, PoiLabel(p).c_str(), wp, geo, &t);
+    }
+    if (used == 0)
+        return GPS_NO_DATA;
+    if (line)
+        kivLine_C::ComputeWPLevels(line, 0);
+    return 0;
+}

@@ -53,15 +53,15 @@ void CLoggerLink::Init(int fam, int portNum, int baud)
 bool CLoggerLink::StartReader()
 {
     stopReader = false;
-    return m_thread.Start(ReaderThreadProc, this);
+    return readerThread.Start(ReaderThreadProc, this);
 }
 
 void CLoggerLink::StopReader()
 {
-    if (!m_thread.IsRunning())
+    if (!readerThread.IsRunning())
         return;
     stopReader = true;
-    m_thread.Join();
+    readerThread.Join();
     stopReader = false;
 }
 

@@ -79,7 +79,7 @@ protected:
 
     CNmeaParser m_parser;
     std::atomic<int> m_inHandler;
-    CDevThread m_thread;
+    CDevThread readerThread;
     const utStringA_C m_empty;
 };
 

@@ -6,6 +6,10 @@
 #include <afx.h>
 
 #include "GPSLogPoint.h"
+#include "MtkLogBytes.h"
+#include "MtkLogRecords.h"
+
+using namespace mtklog;
 
 void LogFormat_S::Init(int preset)
 {
@@ -101,7 +105,20 @@ int CMtkLogDecoder::Decode(CGPSLogPointArray& points)
     return points.GetCount() - before;
 }
 
-bool CMtkLogDecoder::DecodeSector(CGPSLogPointArray& points)
+int CMtkLogDecoder::DecodeRecords(CMtkLogRecordArray& records)
+{
+    if (!m_image || !m_sector)
+        return 0;
+    int before = records.GetCount();
+    ULONGLONG sectors = m_image->GetLength() / SECTOR;
+    m_image->SeekToBegin();
+    for (ULONGLONG i = 0; i < sectors; ++i)
+        if (!DecodeSectorRecords(records))
+            break;
+    return records.GetCount() - before;
+}
+
+bool CMtkLogDecoder::ReadSector()
 {
     if (!m_image || !m_sector)
         return false;
@@ -115,69 +132,18 @@ bool CMtkLogDecoder::DecodeSector(CGPSLogPointArray& points)
         e->Delete();
         return false;
     }
-    if (got < UINT(SECTOR))
-        return false;
-    return DecodeSectorBytes(m_sector, points);
+    return got >= UINT(SECTOR);
 }
 
-namespace
+bool CMtkLogDecoder::DecodeSector(CGPSLogPointArray& points)
 {
-
-inline uint32_t U32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline uint16_t U16(const unsigned char* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-inline float F32(const unsigned char* p)
-{
-    float f;
-    memcpy(&f, p, 4);
-    return f;
-}
-inline double F64(const unsigned char* p)
-{
-    double d;
-    memcpy(&d, p, 8);
-    return d;
+    return ReadSector() && DecodeSectorBytes(m_sector, points);
 }
 
-bool IsSettingRecord(const unsigned char* p)
+bool CMtkLogDecoder::DecodeSectorRecords(CMtkLogRecordArray& records)
 {
-    for (int i = 0; i < 7; ++i)
-        if (p[i] != 0xAA)
-            return false;
-    return p[12] == 0xBB && p[13] == 0xBB && p[14] == 0xBB && p[15] == 0xBB;
+    return ReadSector() && DecodeSectorBytes(m_sector, records);
 }
-
-bool IsSevenAA(const unsigned char* p)
-{
-    for (int i = 0; i < 7; ++i)
-        if (p[i] != 0xAA)
-            return false;
-    return true;
-}
-
-// Signed decimal of four characters: '+' ignored, '-' negates, other
-// non-digits ignored; 16-bit arithmetic.
-int16_t SensorNumber(const unsigned char* p)
-{
-    int16_t v = 0;
-    bool neg = false;
-    for (int i = 0; i < 4; ++i)
-    {
-        unsigned char c = p[i];
-        if (c == '-')
-            neg = true;
-        else if (c >= '0' && c <= '9')
-            v = int16_t(v * 10 + (c - '0'));
-    }
-    return neg ? int16_t(-v) : v;
-}
-
-} // namespace
 
 // Bytes of the shortest record a format word allows: its fixed fields, an
 // empty satellite list, '*' and the checksum byte.
@@ -226,13 +192,166 @@ int CMtkLogDecoder::CountRecordRoom()
     return room > INT_MAX ? INT_MAX : int(room);
 }
 
-bool CMtkLogDecoder::DecodeSectorBytes(const unsigned char* s, CGPSLogPointArray& points)
+namespace
 {
+
+// The fields of one record in bit order; bytes past the sector end read as
+// erased memory.
+struct FieldCursor
+{
+    const unsigned char* s;
+    int off;
+    int len;
+
+    const unsigned char* At(int n)
+    {
+        static const unsigned char erased[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        const unsigned char* q = (off + len + n <= CMtkLogDecoder::SECTOR) ? s + off + len : erased;
+        len += n;
+        return q;
+    }
+};
+
+int SatelliteValueBytes(uint32_t format)
+{
+    return ((format & LOG_ELE) ? 2 : 0) + ((format & LOG_AZI) ? 2 : 0) + ((format & LOG_SNR) ? 2 : 0);
+}
+
+// The satellite count sits in byte 2 of the list's first id word.
+int SatelliteCount(const unsigned char* firstId)
+{
+    return firstId[2] == 0xFF ? 0 : firstId[2];
+}
+
+// A track point keeps what the tracks need.
+void ReadFields(uint32_t format, FieldCursor& c, GPSLogPoint_S& pt)
+{
+    if (format & LOG_UTC)
+        pt.utcTime = int64_t(U32(c.At(4)));
+    if (format & LOG_VALID)
+    {
+        uint16_t v = U16(c.At(2));
+        pt.fix = (v & 0x0001) ? 0 : v;
+    }
+    if (format & LOG_LATITUDE)
+        pt.lat = F64(c.At(8));
+    if (format & LOG_LONGITUDE)
+        pt.lon = F64(c.At(8));
+    if (format & LOG_HEIGHT)
+        pt.ele = F32(c.At(4));
+    if (format & LOG_SPEED)
+        pt.speed = F32(c.At(4));
+    if (format & LOG_HEADING)
+        pt.heading = F32(c.At(4));
+    if (format & LOG_DSTA)
+        c.At(2);
+    if (format & LOG_DAGE)
+        c.At(4);
+    if (format & LOG_PDOP)
+        c.At(2);
+    if (format & LOG_HDOP)
+        c.At(2);
+    if (format & LOG_VDOP)
+        c.At(2);
+    if (format & LOG_NSAT)
+        c.At(2);
+    if (format & LOG_SID)
+    {
+        int n = SatelliteCount(c.At(4));
+        int per = SatelliteValueBytes(format);
+        // The first entry's id word is the 4 bytes just read.
+        if (n > 0)
+            c.len += per + (n - 1) * (4 + per);
+    }
+    if (format & LOG_RCR)
+    {
+        if (U16(c.At(2)) & 0x08)
+            pt.type = 1;
+    }
+    if (format & LOG_MS)
+        pt.millisecond = U16(c.At(2));
+    if (format & LOG_DISTANCE)
+        c.At(8);
+}
+
+// A full record keeps every field as logged.
+void ReadFields(uint32_t format, FieldCursor& c, MtkLogRecord_S& r)
+{
+    if (format & LOG_UTC)
+        r.time = U32(c.At(4));
+    if (format & LOG_VALID)
+        r.fix = U16(c.At(2));
+    if (format & LOG_LATITUDE)
+        r.lat = F64(c.At(8));
+    if (format & LOG_LONGITUDE)
+        r.lon = F64(c.At(8));
+    if (format & LOG_HEIGHT)
+        r.height = F32(c.At(4));
+    if (format & LOG_SPEED)
+        r.speed = F32(c.At(4));
+    if (format & LOG_HEADING)
+        r.heading = F32(c.At(4));
+    if (format & LOG_DSTA)
+        r.dsta = U16(c.At(2));
+    if (format & LOG_DAGE)
+        r.dage = F32(c.At(4));
+    if (format & LOG_PDOP)
+        r.pdop = U16(c.At(2));
+    if (format & LOG_HDOP)
+        r.hdop = U16(c.At(2));
+    if (format & LOG_VDOP)
+        r.vdop = U16(c.At(2));
+    if (format & LOG_NSAT)
+        r.satCounts = U16(c.At(2));
+    if (format & LOG_SID)
+    {
+        const unsigned char* id = c.At(4);
+        int n = SatelliteCount(id);
+        if (n > 0)
+            r.ResizeSatellites(n);
+        for (int i = 0; i < n; ++i)
+        {
+            if (i > 0)
+                id = c.At(4);
+            MtkSatellite_S& sat = r.sats[i];
+            sat.id = U32(id);
+            if (format & LOG_ELE)
+                sat.elevation = int16_t(U16(c.At(2)));
+            if (format & LOG_AZI)
+                sat.azimuth = int16_t(U16(c.At(2)));
+            if (format & LOG_SNR)
+                sat.snr = int16_t(U16(c.At(2)));
+        }
+    }
+    if (format & LOG_RCR)
+        r.reason = U16(c.At(2));
+    if (format & LOG_MS)
+        r.millisecond = U16(c.At(2));
+    if (format & LOG_DISTANCE)
+        r.distance = F64(c.At(8));
+}
+
+void AppendRecord(CGPSLogPointArray& points, const GPSLogPoint_S& pt)
+{
+    points.Append(pt);
+}
+
+void AppendRecord(CMtkLogRecordArray& records, const MtkLogRecord_S& r)
+{
+    records.Add(r);
+}
+
+// One walk of a sector for both targets, so that the two can never read a
+// record differently.
+template <class Record, class Target> bool WalkSector(const unsigned char* s, Target& target)
+{
+    const int SECTOR = CMtkLogDecoder::SECTOR;
     uint32_t format = U32(s + 2);
-    if (U32(s + 508) != SEPARATOR)
+    if (U32(s + 508) != CMtkLogDecoder::SEPARATOR)
         return false;
-    int countAtStart = points.GetCount();
-    int off = HEADER;
+    int countAtStart = target.GetCount();
+    int off = CMtkLogDecoder::HEADER;
     while (off < SECTOR)
     {
         int remain = SECTOR - off;
@@ -249,9 +368,9 @@ bool CMtkLogDecoder::DecodeSectorBytes(const unsigned char* s, CGPSLogPointArray
             char letter = char(p[3]);
             if (letter == 'G')
             {
-                if (points.GetCount() > countAtStart)
+                if (target.GetCount() > countAtStart)
                 {
-                    GPSLogPoint_S& last = points.GetAt(points.GetCount() - 1);
+                    auto& last = target.GetAt(target.GetCount() - 1);
                     last.gX = SensorNumber(p + 4);
                     last.gY = SensorNumber(p + 8);
                     last.gZ = SensorNumber(p + 12);
@@ -269,72 +388,10 @@ bool CMtkLogDecoder::DecodeSectorBytes(const unsigned char* s, CGPSLogPointArray
             continue;
         }
 
-        // A log record: the selected fields in bit order; bytes past the sector
-        // end read as erased memory.
-        GPSLogPoint_S pt;
-        int len = 0;
-        static const unsigned char erased[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-        auto at = [&](int n) -> const unsigned char*
-        {
-            const unsigned char* q = (off + len + n <= SECTOR) ? s + off + len : erased;
-            len += n;
-            return q;
-        };
-        if (format & LOG_UTC)
-            pt.utcTime = int64_t(U32(at(4)));
-        if (format & LOG_VALID)
-        {
-            uint16_t v = U16(at(2));
-            pt.fix = (v & 0x0001) ? 0 : v;
-        }
-        if (format & LOG_LATITUDE)
-            pt.lat = F64(at(8));
-        if (format & LOG_LONGITUDE)
-            pt.lon = F64(at(8));
-        if (format & LOG_HEIGHT)
-            pt.ele = F32(at(4));
-        if (format & LOG_SPEED)
-            pt.speed = F32(at(4));
-        if (format & LOG_HEADING)
-            pt.heading = F32(at(4));
-        if (format & LOG_DSTA)
-            at(2);
-        if (format & LOG_DAGE)
-            at(4);
-        if (format & LOG_PDOP)
-            at(2);
-        if (format & LOG_HDOP)
-            at(2);
-        if (format & LOG_VDOP)
-            at(2);
-        if (format & LOG_NSAT)
-            at(2);
-        if (format & LOG_SID)
-        {
-            int n = at(4)[2];
-            if (n == 0xFF)
-                n = 0;
-            int per = 0;
-            if (format & LOG_ELE)
-                per += 2;
-            if (format & LOG_AZI)
-                per += 2;
-            if (format & LOG_SNR)
-                per += 2;
-            // The first entry's id word is the 4 bytes just read.
-            if (n > 0)
-                len += per + (n - 1) * (4 + per);
-        }
-        if (format & LOG_RCR)
-        {
-            if (U16(at(2)) & 0x08)
-                pt.type = 1;
-        }
-        if (format & LOG_MS)
-            pt.millisecond = U16(at(2));
-        if (format & LOG_DISTANCE)
-            at(8);
+        Record rec;
+        FieldCursor cursor = {s, off, 0};
+        ReadFields(format, cursor, rec);
+        int len = cursor.len;
 
         // Find the '*' that ends the record.
         int k = 0;
@@ -379,8 +436,20 @@ bool CMtkLogDecoder::DecodeSectorBytes(const unsigned char* s, CGPSLogPointArray
             }
         }
         if (take)
-            points.Append(pt);
+            AppendRecord(target, rec);
         off += len + k + 2;
     }
     return true;
+}
+
+} // namespace
+
+bool CMtkLogDecoder::DecodeSectorBytes(const unsigned char* s, CGPSLogPointArray& points)
+{
+    return WalkSector<GPSLogPoint_S>(s, points);
+}
+
+bool CMtkLogDecoder::DecodeSectorBytes(const unsigned char* s, CMtkLogRecordArray& records)
+{
+    return WalkSector<MtkLogRecord_S>(s, records);
 }

@@ -6,6 +6,7 @@
 
 class CFile;
 class CGPSLogPointArray;
+class CMtkLogRecordArray;
 
 enum LogFormatBit_E
 {
@@ -72,7 +73,15 @@ public:
     // The same on a sector already in memory (65536 bytes).
     bool DecodeSectorBytes(const unsigned char* sector, CGPSLogPointArray& points);
 
+    // The same walk into full records: every field is kept, the satellite
+    // list with its elevation, azimuth and SNR values included.
+    int DecodeRecords(CMtkLogRecordArray& records);
+    bool DecodeSectorRecords(CMtkLogRecordArray& records);
+    bool DecodeSectorBytes(const unsigned char* sector, CMtkLogRecordArray& records);
+
 private:
+    // The next 65536 bytes of the image into the sector buffer; false when short.
+    bool ReadSector();
     // Points the image's sectors hold, as their headers tell.
     int CountRecordRoom();
 

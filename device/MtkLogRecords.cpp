@@ -234,31 +234,8 @@ int CMtkLogRecordArray::LoadImage(CFile& image)
 {
     if (image.GetLength() == 0)
         return 0;
-    image.SeekToBegin();
-    CGPSLogPointArray points(false);
     CMtkLogDecoder decoder(&image, -1);
-    decoder.Decode(points);
-    int added = 0;
-    for (int i = 0; i < points.GetCount(); ++i)
-    {
-        const GPSLogPoint_S& p = points.GetAt(i);
-        MtkLogRecord_S r;
-        r.time = uint32_t(p.utcTime);
-        r.fix = p.fix ? uint16_t(p.fix) : 0x0001;
-        r.lat = p.lat;
-        r.lon = p.lon;
-        r.height = p.ele;
-        r.speed = p.speed;
-        r.heading = p.heading;
-        r.millisecond = p.millisecond;
-        r.reason = p.type == 1 ? RCR_B : 0;
-        r.gX = p.gX;
-        r.gY = p.gY;
-        r.gZ = p.gZ;
-        Add(r);
-        ++added;
-    }
-    return added;
+    return decoder.DecodeRecords(*this);
 }
 
 void CMtkLogRecordArray::WriteCsvHeader(FILE* f, const LogFormat_S& s)

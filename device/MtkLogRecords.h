@@ -81,7 +81,7 @@ public:
     MtkLogRecord_S& GetAt(int index); // item 0 for an index out of range
     int GetCount() const { return m_count; }
     int GetCapacity() const { return m_capacity; }
-    // Records of a memory image (fields that the point decoder keeps).
+    // Every record of a memory image with all its fields; 0 for an empty file.
     int LoadImage(CFile& image);
 
     bool WriteCsv(FILE* f, const LogFormat_S& selection, int minutes, bool leaveOutSkipped);

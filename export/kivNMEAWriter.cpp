@@ -60,7 +60,7 @@ std::string kivNMEAWriter_C::FormatLon(double lon)
     return DegMin(lon, 3, 'E', 'W');
 }
 
-std::string kivNMEAWriter_C::Checksum(const std::string& body)
+std::string kivNMEAWriter_C::NMEAChecksum(const std::string& body)
 {
     if (body.empty())
         return std::string();
@@ -73,7 +73,7 @@ std::string kivNMEAWriter_C::Checksum(const std::string& body)
 
 void kivNMEAWriter_C::Sentence(const std::string& body)
 {
-    std::string line = "$" + body + "*" + Checksum(body) + "\r\n";
+    std::string line = "$" + body + "*" + NMEAChecksum(body) + "\r\n";
     m_text.PutA(line.c_str(), int(line.size()));
 }
 

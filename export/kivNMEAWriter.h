@@ -25,7 +25,7 @@ public:
     static std::string FormatLon(double lon);
     // Two upper-case hexadecimal digits of the XOR of the body; empty for an
     // empty body.
-    static std::string Checksum(const std::string& body);
+    static std::string NMEAChecksum(const std::string& body);
 
 private:
     void Sentence(const std::string& body);

@@ -180,6 +180,18 @@ void FreeTrackPoints(TrackPoint* points)
     free(head);
 }
 
+size_t ReleaseSpareTrackPoints()
+{
+    ArrayHead* spare = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_spareLock);
+        std::swap(spare, g_spare);
+    }
+    size_t records = spare ? spare->capacity : 0;
+    free(spare);
+    return records;
+}
+
 void FormatDuration(LONGLONG count, CString& text)
 {
     LONGLONG hours = count / 36000000000LL;

@@ -54,6 +54,9 @@ public:
 // memory cannot be had.
 TrackPoint* BuildTrackPoints(kivLine_C* line, int& count);
 void FreeTrackPoints(TrackPoint* points);
+// Gives the kept array back to the system once no build follows soon (after
+// an import); returns its number of records, 0 when none was kept.
+size_t ReleaseSpareTrackPoints();
 
 // "%dhr %.2dmin %.2dsec" of a 100-ns count.
 void FormatDuration(LONGLONG count, CString& text);

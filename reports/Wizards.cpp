@@ -7,6 +7,7 @@
 #include "ResString.h"
 #include "SportDataMgr.h"
 #include "SportUser.h"
+#include "TrackPoints.h"
 #include "utList.h"
 
 bool RunDownloadWizard(CWnd* parent, CImportedSpan& span)
@@ -20,10 +21,11 @@ bool RunDownloadWizard(CWnd* parent, CImportedSpan& span)
         wizard.DoModal();
         imported = wizard.GetImportedSpan(span);
     }
-    // The download's decode buffers wait for reuse, and no second download
-    // follows soon: the memory goes back now, not whenever the next large
-    // block is taken.
+    // The download's decode buffers and the trips' point records wait for
+    // reuse, and no second download follows soon: the memory goes back now,
+    // not whenever the next large block is taken.
     utReleaseRecycledRuns();
+    ReleaseSpareTrackPoints();
     return imported;
 }
 

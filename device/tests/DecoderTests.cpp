@@ -5,6 +5,8 @@
 #include "LogImage.h"
 #include "MtkLogDecoder.h"
 #include "GPSLogPoint.h"
+#include "MtkLogRecords.h"
+#include "MtkLogStreamDecoder.h"
 
 namespace
 {
@@ -16,6 +18,14 @@ int Decode(const std::vector<uint8_t>& image, CGPSLogPointArray& points)
         f.Write(image.data(), UINT(image.size()));
     CMtkLogDecoder d(&f);
     return d.Decode(points);
+}
+
+int LoadRecords(const std::vector<uint8_t>& image, CMtkLogRecordArray& records)
+{
+    CMemFile f(1024);
+    if (!image.empty())
+        f.Write(image.data(), UINT(image.size()));
+    return records.LoadImage(f);
 }
 
 ImgPoint Pt(uint32_t t, double lat = 48.0, double lon = 11.0)
@@ -200,4 +210,142 @@ TEST(Decoder, HeaderRecordCountsOnlySizeTheArray)
                 ++wrong;
         EXPECT_EQ(wrong, 0) << count;
     }
+}
+
+TEST(Decoder, FullRecordsKeepEveryFieldAsLogged)
+{
+    LogImageBuilder b(0xFFFFF);
+    ImgPoint p = Pt(1714552200);
+    p.valid = 0x0001; // no fix: kept as logged, not cleared as for a track point
+    p.heading = 90.5f;
+    p.rcr = 0x0009;
+    p.ms = 250;
+    p.satellites = 2;
+    b.AddPoint(p);
+    b.AddMarker("VNXG+012-034+056");
+    p.satellites = -1; // count byte 0xFF: no entry
+    b.AddPoint(p);
+    b.ChangeFormat(0x1E03F); // SID with ELE, AZI, SNR but no RCR or MS from here
+    p.satellites = 3;
+    b.AddPoint(p);
+
+    CMtkLogRecordArray records;
+    ASSERT_EQ(LoadRecords(b.Build(), records), 3);
+    const MtkLogRecord_S& r = records.GetAt(0);
+    EXPECT_EQ(r.time, 1714552200u);
+    EXPECT_EQ(r.fix, 0x0001);
+    EXPECT_STREQ(r.FormatFix(), "NO FIX");
+    EXPECT_EQ(r.lat, 48.0);
+    EXPECT_EQ(r.lon, 11.0);
+    EXPECT_EQ(r.height, 500.5f);
+    EXPECT_EQ(r.speed, 42.0f);
+    EXPECT_EQ(r.heading, 90.5f);
+    EXPECT_EQ(r.pdop, 120);
+    EXPECT_EQ(r.hdop, 90);
+    EXPECT_EQ(r.vdop, 80);
+    EXPECT_EQ(r.FormatSatCount(), " 7/ 8");
+    EXPECT_EQ(r.reason, 0x0009);
+    EXPECT_EQ(r.FormatReason(), "TB");
+    EXPECT_EQ(r.millisecond, 250);
+    EXPECT_EQ(r.distance, 12.5);
+    EXPECT_EQ(r.gX, 12);
+    EXPECT_EQ(r.gY, -34);
+    EXPECT_EQ(r.gZ, 56);
+    // Each entry: id, in-use byte, count, 0, then ELE, AZI, SNR bytes 10..15.
+    ASSERT_EQ(r.satCount, 2);
+    EXPECT_EQ(r.sats[1].id & 0xFF, 2u);
+    EXPECT_EQ(r.sats[1].elevation, 0x0B0A);
+    EXPECT_EQ(r.sats[1].azimuth, 0x0D0C);
+    EXPECT_EQ(r.sats[1].snr, 0x0F0E);
+
+    EXPECT_EQ(records.GetAt(1).satCount, 0);
+    const MtkLogRecord_S& last = records.GetAt(2);
+    EXPECT_EQ(last.satCount, 3);
+    EXPECT_EQ(last.reason, 0);
+    EXPECT_EQ(last.millisecond, 0);
+    EXPECT_EQ(last.sats[2].snr, 0x0F0E);
+
+    // The same image as track points: the same records, read the same way.
+    CGPSLogPointArray pts(false);
+    ASSERT_EQ(Decode(b.Build(), pts), 3);
+    EXPECT_EQ(pts.GetAt(2).utcTime, 1714552200);
+
+    CMtkLogRecordArray empty;
+    EXPECT_EQ(LoadRecords({}, empty), 0);
+}
+
+TEST(StreamDecoder, FindsRecordsByTheirChecksumAndGetsPastDamagedBytes)
+{
+    const uint32_t t0 = 1714552200;
+    LogImageBuilder b(0x3FFFF); // every field up to RCR, satellites included
+    ImgPoint p = Pt(t0);
+    p.rcr = 0x0009;
+    p.satellites = 2;
+    b.AddPoint(p);
+    b.AddRaw({0x01, 0x02, 0x04}); // damaged memory between two records
+    p.utc = t0 + 1;
+    p.rcr = 0x0001;
+    p.satellites = 0;
+    p.valid = 0x0001; // no fix
+    b.AddPoint(p);
+    b.AddMarker("VNXG+012-034+056");
+    b.ChangeFormat(0x2003F);
+    p.utc = t0 + 2;
+    p.valid = 0x0002;
+    b.AddPoint(p);
+    b.NextSector();
+    p.utc = t0 + 3;
+    b.AddPoint(p);
+    b.AddErasedSector();
+    p.utc = t0 + 4;
+    b.AddPoint(p); // after erased memory: never reached
+    std::vector<uint8_t> image = b.Build();
+    CMemFile file(1024);
+    file.Write(image.data(), UINT(image.size()));
+    CMtkLogStreamDecoder stream(&file);
+
+    CGPSLogPointArray pts(false);
+    ASSERT_EQ(stream.DecodeToPoints(pts), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pts.GetAt(i).utcTime, int64_t(t0 + i)) << i;
+    EXPECT_EQ(pts.GetAt(0).type, 1);
+    EXPECT_EQ(pts.GetAt(1).fix, 0u);
+    EXPECT_EQ(pts.GetAt(1).gX, 12);
+    EXPECT_EQ(pts.GetAt(1).gZ, 56);
+    EXPECT_EQ(pts.GetAt(2).ele, 500.5f);
+    EXPECT_EQ(stream.GetFormatUnion(), 0x3FFFFu);
+
+    CMtkLogRecordArray records;
+    ASSERT_EQ(stream.DecodeToRecords(records), 4);
+    ASSERT_EQ(records.GetAt(0).satCount, 2);
+    EXPECT_EQ(records.GetAt(0).sats[1].id & 0xFF, 2u);
+    EXPECT_EQ(records.GetAt(0).sats[1].snr, 0x0F0E);
+    EXPECT_EQ(records.GetAt(0).pdop, 120);
+    EXPECT_EQ(records.GetAt(0).reason, 0x0009);
+    EXPECT_EQ(records.GetAt(1).satCount, 0);
+    EXPECT_EQ(records.GetAt(1).fix, 0x0001);
+
+    // The lite points keep only fixed points.
+    CGPSLogPointLiteArray lite;
+    ASSERT_EQ(stream.DecodeToLitePoints(lite), 3);
+    EXPECT_EQ(lite.GetAt(0).marked, 1);
+    EXPECT_EQ(lite.GetAt(0).hdop, 90);
+    EXPECT_EQ(lite.GetAt(1).time, int64_t(t0 + 2));
+}
+
+TEST(StreamDecoder, RecordSizesOfAFormat)
+{
+    CMtkLogStreamDecoder d(nullptr);
+    d.SetFormat(0x3E03F); // 30 bytes of head fields, SID with ELE, AZI, SNR, RCR
+    EXPECT_EQ(d.HeadBytes(), 30);
+    EXPECT_EQ(d.SatelliteBytes(), 10);
+    EXPECT_EQ(d.FieldBytes(), 36);
+    EXPECT_EQ(d.MaxRecordBytes(), 30 + 32 * 10 + 2);
+    d.SetFormat(0x2003F);
+    EXPECT_EQ(d.SatelliteBytes(), 0);
+    EXPECT_EQ(d.FieldBytes(), 32);
+    EXPECT_EQ(d.MaxRecordBytes(), 32);
+    EXPECT_EQ(d.GetFormatUnion(), 0x3E03Fu);
+    CGPSLogPointArray none(false);
+    EXPECT_EQ(d.DecodeToPoints(none), 0);
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "DevClock.h"
+#include "GPSCtrl.h"
+#include "GPSLogPoint.h"
 #include "ModemInfo.h"
 #include "MtkLogRecords.h"
 #include "ProjectDb.h"
@@ -317,6 +319,65 @@ TEST(LogRecords, ToTracksMakesOneLinePerSegment)
     CMtkLogRecordArray empty;
     EXPECT_FALSE(empty.ToTracks(store.project, store.lineType, none));
     EXPECT_FALSE(a.ToTracks(nullptr, nullptr, none));
+    EXPECT_EQ(0, none.GetCount());
+    EXPECT_EQ(2, store.Lines());
+}
+
+TEST(LogPointsToTracks, NewLinesOnlyWhereAPointAsksAndSensorsInTheirOrder)
+{
+    const int64_t t0 = 1388581509; // 2014-01-01 13:05:09 UTC
+    auto P = [](int64_t t, double lat, int type = 0)
+    {
+        GPSLogPoint_S p;
+        p.utcTime = t;
+        p.lat = lat;
+        p.lon = 2;
+        p.speed = 30;
+        p.type = type;
+        return p;
+    };
+    CGPSLogPointArray pts(false);
+    GPSLogPoint_S first = P(t0, 1);
+    first.sensor[0] = 1;
+    first.sensor[1] = 2;
+    first.sensor[2] = 3;
+    first.sensor[3] = 4;
+    pts.Append(first);
+    pts.Append(P(t0 + 50000, 1.5)); // far in time and place: no gap rule here
+    GPSLogPoint_S fast = P(t0 + 50010, 1.5);
+    fast.speed = 1001;
+    pts.Append(fast);
+    pts.Append(P(0, 1.5));
+    pts.Append(P(t0 + 50020, 1.6, 2)); // a place only
+    GPSLogPoint_S leg = P(t0 + 50030, 1.7);
+    leg.newTrack = 1;
+    leg.name = L"Leg 2";
+    pts.Append(leg);
+    pts.Append(P(t0 + 50040, 1.8, 1)); // marked: a place on its waypoint
+
+    Store store;
+    ASSERT_TRUE(store.project);
+    utList_C<kivLine_C> lines;
+    ASSERT_EQ(0, LogPointsToTracks(store.project, store.lineType, pts, lines));
+    ASSERT_EQ(2, lines.GetCount());
+    EXPECT_STREQ(L"Track2014/01/01_13:05", lines.GetHead()->GetName());
+    kivLine_C* second = utList_C<kivLine_C>::GetAt(lines.GetTailPosition());
+    EXPECT_STREQ(L"Leg 2", second->GetName());
+    EXPECT_EQ(2, lines.GetHead()->GetWPCount());
+    EXPECT_EQ(2, second->GetWPCount());
+    EXPECT_EQ(2, store.POIs());
+    kivWayPoint_C* wp = lines.GetHead()->GetFirstWP();
+    ASSERT_TRUE(wp);
+    EXPECT_EQ(3.0, wp->fTemperature);
+    EXPECT_EQ(4.0, wp->fMBar);
+    EXPECT_EQ(1.0, wp->fBPM);
+    EXPECT_EQ(2.0, wp->fRPM);
+
+    CGPSLogPointArray unusable(false);
+    unusable.Append(P(0, 1));
+    utList_C<kivLine_C> none;
+    EXPECT_EQ(13, LogPointsToTracks(store.project, store.lineType, unusable, none));
+    EXPECT_EQ(10, LogPointsToTracks(store.project, nullptr, pts, none)); // the line refused
     EXPECT_EQ(0, none.GetCount());
     EXPECT_EQ(2, store.Lines());
 }

@@ -142,14 +142,15 @@ TEST(NMEAWriterTest, SentencesOfOneFix)
     kivNMEAWriter_C nmea;
     nmea.WriteFix(47.5, 8.25, 410.5, 18.52, 90, Count(2014, 2, 3, 12, 34, 5, 250));
     std::string text = Utf8(nmea.GetText());
-    auto sentence = [](const std::string& body) { return "$" + body + "*" + kivNMEAWriter_C::Checksum(body) + "\r\n"; };
+    auto sentence = [](const std::string& body)
+    { return "$" + body + "*" + kivNMEAWriter_C::NMEAChecksum(body) + "\r\n"; };
     std::string expected = sentence("GPGGA,123405.25,4730.0000,N,00815.0000,E,1,00,0.0,410.500000,M,0.0,M,,") +
                            sentence("GPRMC,123405.25,A,4730.0000,N,00815.0000,E,10.000000,90.000000,030214,,") +
                            sentence("GPGLL,4730.0000,N,00815.0000,E,123405.25,A,") +
                            "$GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0*32\r\n";
     EXPECT_EQ(text, expected);
-    EXPECT_EQ(kivNMEAWriter_C::Checksum("GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0"), "32");
-    EXPECT_EQ(kivNMEAWriter_C::Checksum(""), "");
+    EXPECT_EQ(kivNMEAWriter_C::NMEAChecksum("GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0"), "32");
+    EXPECT_EQ(kivNMEAWriter_C::NMEAChecksum(""), "");
 
     std::wstring path = TempFolder(L"nmea") + L"fix.nmea";
     ASSERT_TRUE(nmea.Save(path.c_str()));

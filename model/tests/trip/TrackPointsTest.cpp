@@ -178,4 +178,8 @@ TEST_F(TrackPointsTest, ARebuiltArrayStartsFromCleanRecords)
     ASSERT_EQ(n, 5000);
     EXPECT_EQ(0, memcmp(again, fresh.data(), n * sizeof(TrackPoint)));
     FreeTrackPoints(again);
+
+    // Given back on request, so that an import's last trip does not hold it.
+    EXPECT_EQ(ReleaseSpareTrackPoints(), 6000u);
+    EXPECT_EQ(ReleaseSpareTrackPoints(), 0u);
 }
