@@ -23,8 +23,7 @@ IMPLEMENT_DYNCREATE(CExtBarNcAreaButtonClose, CExtBarNcAreaButton)
 IMPLEMENT_DYNCREATE(CExtBarNcAreaButtonAutoHide, CExtBarNcAreaButton)
 IMPLEMENT_DYNCREATE(CExtBarNcAreaButtonMenu, CExtBarNcAreaButton)
 
-CExtBarNcAreaButton::CExtBarNcAreaButton(CExtControlBar* pBar)
-    : m_pBar(pBar), m_rc(0, 0, 0, 0), m_bHover(false), m_bPushed(false), m_bDisabled(false), m_bPaintingCombined(false)
+CExtBarNcAreaButton::CExtBarNcAreaButton(CExtControlBar* pBar) : m_pBar(pBar), m_rcButton(0, 0, 0, 0), m_nButtonFlags(0)
 {
 }
 
@@ -94,13 +93,13 @@ void CExtBarNcAreaButton::OnNcAreaReposition(CExtBarNcAreaButton* pPrevBtn)
     bool bHorz = true;
     if (!GetBarNcAreaInfo(&rcCaption, NULL, &bHorz))
     {
-        m_rc.SetRectEmpty();
+        m_rcButton.SetRectEmpty();
         return;
     }
     RECT rcByTheme;
     if (g_PaintManagerHolder->CalcDockingCaptionButtonRect(rcByTheme, rcCaption, this, pPrevBtn, m_pBar))
     {
-        m_rc = rcByTheme;
+        m_rcButton = rcByTheme;
         return;
     }
     CRect rc = rcCaption;
@@ -112,7 +111,7 @@ void CExtBarNcAreaButton::OnNcAreaReposition(CExtBarNcAreaButton* pPrevBtn)
         rc.left = rc.right - rc.Height();
         rc.OffsetRect(-1, 0);
         if (pPrevBtn != NULL)
-            rc.OffsetRect(pPrevBtn->m_rc.left - 3 - rc.right, 0);
+            rc.OffsetRect(pPrevBtn->m_rcButton.left - 3 - rc.right, 0);
     }
     else
     {
@@ -120,9 +119,9 @@ void CExtBarNcAreaButton::OnNcAreaReposition(CExtBarNcAreaButton* pPrevBtn)
         rc.bottom = rc.top + rc.Width();
         rc.OffsetRect(0, 1);
         if (pPrevBtn != NULL)
-            rc.OffsetRect(0, pPrevBtn->m_rc.bottom + 3 - rc.top);
+            rc.OffsetRect(0, pPrevBtn->m_rcButton.bottom + 3 - rc.top);
     }
-    m_rc = rc;
+    m_rcButton = rc;
 }
 
 UINT CExtBarNcAreaButton::OnNcAreaHitTest(CPoint point)
@@ -147,18 +146,14 @@ UINT CExtBarNcAreaButton::HitTestAsButton(CPoint point)
     if (m_pBar->OnNcAreaButtonHitTest(this, &nResult, point))
         return nResult;
     bool bIn = IsInside(point);
-    m_bHover = bIn;
-    if (!bIn)
-        m_bPushed = false;
-    else if (::GetKeyState(VK_LBUTTON) & 0x8000)
-        m_bPushed = true;
+    SetHoverPushed(bIn, bIn && (IsPushed() || (::GetKeyState(VK_LBUTTON) & 0x8000) != 0));
     // HTMINBUTTON keeps the click for the button instead of the caption.
     return bIn ? HTMINBUTTON : HTCLIENT;
 }
 
 void CExtBarNcAreaButton::OnNcAreaDraw(CDC& dc)
 {
-    if (m_pBar->OnPaintNcAreaButton(this, dc) || m_rc.IsRectEmpty() || GetGlyph() < 0)
+    if (m_pBar->OnPaintNcAreaButton(this, dc) || m_rcButton.IsRectEmpty() || GetGlyph() < 0)
         return;
     bool bActive = false;
     if (m_pBar->IsFloating())
@@ -174,10 +169,10 @@ void CExtBarNcAreaButton::OnNcAreaDraw(CDC& dc)
     if (m_pBar->IsFixedMode())
         bActive = false;
     bool bTracking = CExtPopupMenuWnd::IsMenuTracking();
-    bool bHover = m_bHover && !m_bDisabled && !bTracking;
-    bool bPushed = m_bPushed && bHover;
-    CExtPaintManager::DockCaptionButtonPaintRec rec(this, m_rc, GetGlyph(), bHover, bPushed, !m_bDisabled,
-                                                    !m_pBar->IsFixedMode(), bActive, m_pBar->IsFloating());
+    bool bHover = IsHover() && !IsDisabled() && !IsOpen() && !bTracking;
+    bool bPushed = IsPushed() && bHover;
+    CExtPaintManager::DockCaptionButtonPaintRec rec(this, m_rcButton, GetGlyph(), bHover, bPushed, !IsDisabled(),
+                                                    !m_pBar->IsFixedMode() || IsOpen(), bActive, m_pBar->IsFloating());
     g_PaintManagerHolder->PaintDockingCaptionButton(dc, rec);
 }
 
@@ -226,7 +221,7 @@ INT_PTR CExtBarNcAreaButton::DoDefaultToolHitTest(CPoint point, TOOLINFO* pTI, U
     CRect rcClient;
     ::GetClientRect(hCaptionWnd, &rcClient);
     ::MapWindowPoints(hCaptionWnd, NULL, (LPPOINT)&rcClient, 2);
-    CRect rcTool = m_rc;
+    CRect rcTool = m_rcButton;
     rcTool.OffsetRect(rcWnd.TopLeft() - rcClient.TopLeft());
     pTI->rect = rcTool;
     pTI->uId = (UINT_PTR)m_pBar->GetDlgCtrlID();
@@ -348,7 +343,7 @@ bool CExtBarNcAreaButtonMenu::OnNcAreaClicked(CPoint point)
     CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
     CRect rcWnd;
     GetBarNcAreaInfo(NULL, &rcWnd);
-    CRect rcBtn = m_rc;
+    CRect rcBtn = m_rcButton;
     rcBtn.OffsetRect(rcWnd.TopLeft());
     rcBtn.InflateRect(1, 1);
     bool bShown = pMenu->CreatePopupMenu(pFrame->m_hWnd) && BuildMenu(pMenu, pFrame) && IsLive(hBar, pBar);
@@ -357,13 +352,40 @@ bool CExtBarNcAreaButtonMenu::OnNcAreaClicked(CPoint point)
         if (pBar->IsFocusChangeAllowed(pFrame->m_hWnd))
             pFrame->SetFocus();
         CPoint pt = rcBtn.CenterPoint();
-        bShown = pMenu->TrackPopupMenu(0x824, pt.x, pt.y, &rcBtn, this);
+        bShown = pMenu->TrackPopupMenu(0x824, pt.x, pt.y, &rcBtn, this, &CExtBarNcAreaButtonMenu::PaintOpenInMenu);
     }
     if (!bShown)
         delete pMenu;
     if (IsLive(hBar, pBar))
         pBar->OnNcAreaButtonClickDone(this, point);
     return bShown;
+}
+
+void CExtBarNcAreaButtonMenu::PaintOpenInMenu(LPVOID cookie, CDC& dc, CExtPopupMenuWnd& menu, const RECT& rcArea,
+                                              int side)
+{
+    (void)menu, (void)side;
+    // The bar may have gone with its buttons while the menu was up.
+    CExtBarNcAreaButton* pBtn = NULL;
+    for (INT_PTR i = 0; pBtn == NULL && i < CExtControlBar::g_AllBars->GetSize(); i++)
+    {
+        CExtControlBar* pBar = CExtControlBar::g_AllBars->GetAt(i);
+        for (INT_PTR k = 0; k < pBar->NcButtonsGetCount(); k++)
+            if (pBar->NcButtonsGetAt(k) == cookie)
+                pBtn = pBar->NcButtonsGetAt(k);
+    }
+    CExtBarNcAreaButtonMenu* pSelf = DYNAMIC_DOWNCAST(CExtBarNcAreaButtonMenu, pBtn);
+    if (pSelf == NULL)
+        return;
+    // The menu's exclusion area is the button inflated by 1.
+    const CRect rcSaved = pSelf->m_rcButton;
+    const BYTE nSaved = pSelf->m_nButtonFlags;
+    pSelf->m_rcButton = rcArea;
+    pSelf->m_rcButton.DeflateRect(1, 1);
+    pSelf->m_nButtonFlags |= kOpen;
+    pSelf->OnNcAreaDraw(dc);
+    pSelf->m_rcButton = rcSaved;
+    pSelf->m_nButtonFlags = nSaved;
 }
 
 INT_PTR CExtBarNcAreaButtonMenu::OnToolHitTest(CPoint point, TOOLINFO* pTI)

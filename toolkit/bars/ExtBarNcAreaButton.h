@@ -15,16 +15,28 @@ public:
     explicit CExtBarNcAreaButton(CExtControlBar* pBar = NULL);
     ~CExtBarNcAreaButton() override {}
 
+    // Bits of m_nButtonFlags.
+    enum : BYTE
+    {
+        kHot = 0x01,
+        kPressed = 0x02,
+        kDisabled = 0x04,
+        // Drawn as open: only while its menu paints the button.
+        kOpen = 0x08
+    };
+
     CExtControlBar* GetBar() const { return m_pBar; }
-    const CRect& GetRect() const { return m_rc; }
-    bool IsHover() const { return m_bHover; }
-    bool IsPushed() const { return m_bPushed; }
-    bool IsDisabled() const { return m_bDisabled; }
+    const CRect& GetRect() const { return m_rcButton; }
+    bool IsHover() const { return (m_nButtonFlags & kHot) != 0; }
+    bool IsPushed() const { return (m_nButtonFlags & kPressed) != 0; }
+    bool IsDisabled() const { return (m_nButtonFlags & kDisabled) != 0; }
+    bool IsOpen() const { return (m_nButtonFlags & kOpen) != 0; }
     void SetHoverPushed(bool bHover, bool bPushed)
     {
-        m_bHover = bHover;
-        m_bPushed = bPushed;
+        m_nButtonFlags = (BYTE)((m_nButtonFlags & ~(kHot | kPressed)) | (bHover ? kHot : 0) | (bPushed ? kPressed : 0));
     }
+    // The bar lets each button go this way (it deletes itself).
+    virtual void OnNcDestroy() { delete this; }
 
     // Caption rectangle and caption window rectangle (screen) of the bar.
     bool GetBarNcAreaInfo(CRect* pRcCaption, CRect* pRcWnd = NULL, bool* pbHorz = NULL,
@@ -59,13 +71,13 @@ protected:
         kClickInside
     };
     ClickStart StartClick(CPoint point);
-    bool IsInside(CPoint point) const { return m_rc.PtInRect(point) != FALSE; }
+    bool IsInside(CPoint point) const { return m_rcButton.PtInRect(point) != FALSE; }
     // The three kinds answer HTMINBUTTON inside, tracking hot and pressed.
     UINT HitTestAsButton(CPoint point);
 
     CExtControlBar* m_pBar;
-    CRect m_rc; // caption window coordinates
-    bool m_bHover, m_bPushed, m_bDisabled, m_bPaintingCombined;
+    CRect m_rcButton; // caption window coordinates
+    BYTE m_nButtonFlags;
 };
 
 class CExtBarNcAreaButtonClose : public CExtBarNcAreaButton
@@ -108,4 +120,6 @@ public:
     // The button's menu: the panels submenu and "Add or Remove Buttons",
     // after the frame's pre-notification; false when it stays empty.
     bool BuildMenu(CExtPopupMenuWnd* pMenu, CFrameWnd* pFrame);
+    // Paints the button open where its menu covers it (the cookie is the button).
+    static void PaintOpenInMenu(LPVOID cookie, CDC& dc, CExtPopupMenuWnd& menu, const RECT& rcArea, int side);
 };

@@ -340,7 +340,7 @@ void CExtControlBar::PostNcDestroy()
 void CExtControlBar::RemoveAllNcButtons()
 {
     for (INT_PTR i = 0; i < m_arrNcButtons.GetSize(); i++)
-        delete m_arrNcButtons[i];
+        m_arrNcButtons[i]->OnNcDestroy();
     m_arrNcButtons.RemoveAll();
 }
 

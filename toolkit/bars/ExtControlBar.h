@@ -525,6 +525,11 @@ public:
     static void MoveRowToBar(CControlBar* pBar, CControlBar* pOther);
     // The bars of the row before (bAfter false) or after this bar's row.
     bool GetAdjacentRowBars(bool bAfter, ExtLibraryBarArray_t& arrBars) const;
+    // No bar of this kind stands before it in its row; with bResizableOnly
+    // only the control bars count (foreign bars are passed over).
+    bool IsFirstInRow(bool bResizableOnly) const;
+    // The bar ends the resizable bars of its row.
+    bool IsLastResizableInRow() const;
     // Gives the bar a row of its own (customize mode).
     void PlaceInOwnRow();
 
@@ -650,8 +655,6 @@ protected:
     void RunSplitterLoop(BYTE nBit);
     bool ApplyRowRecalc(int nDelta);
     void GetResizableRowBars(std::vector<CExtControlBar*>& bars) const;
-    // True when no resizable bar of the row comes after (bLast) or before it.
-    bool IsEndOfResizableRow(bool bLast) const;
     // The bar's non-client area has a leading in-row splitter.
     bool HasLeadingSplitter() const;
     CPoint ScreenToClientPt(CPoint pt) const;

@@ -248,21 +248,35 @@ LRESULT CExtControlBar::OnNcHitTest(CPoint point)
     if (m_rcRowResize.PtInRect(pt))
         return IsRowResizeAllowed() ? (bHorz ? HTBOTTOM : HTRIGHT) : HTNOWHERE;
     if (m_rcRowRecalcTrailing.PtInRect(pt))
-        return !IsEndOfResizableRow(true) && IsRowRecalcAllowed() && IsTrailingSplitterAllowed()
+        return !IsLastResizableInRow() && IsRowRecalcAllowed() && IsTrailingSplitterAllowed()
                    ? (bHorz ? HTRIGHT : HTBOTTOM)
                    : HTNOWHERE;
     if (m_rcRowRecalcLeading.PtInRect(pt))
-        return !IsEndOfResizableRow(false) && IsRowRecalcAllowed() && IsLeadingSplitterAllowed()
-                   ? (bHorz ? HTLEFT : HTTOP)
-                   : HTNOWHERE;
+        return !IsFirstInRow(true) && IsRowRecalcAllowed() && IsLeadingSplitterAllowed() ? (bHorz ? HTLEFT : HTTOP)
+                                                                                         : HTNOWHERE;
     return HTCLIENT;
 }
 
-bool CExtControlBar::IsEndOfResizableRow(bool bLast) const
+bool CExtControlBar::IsFirstInRow(bool bResizableOnly) const
+{
+    ExtLibraryBarArray_t row;
+    GetRowBars(row);
+    for (INT_PTR i = 0; i < row.GetSize(); i++)
+    {
+        if (row[i] == this)
+            return true;
+        // A fixed bar before it ends the search as well as a resizable one.
+        if (!bResizableOnly || DYNAMIC_DOWNCAST(CExtControlBar, row[i]) != NULL)
+            return false;
+    }
+    return false;
+}
+
+bool CExtControlBar::IsLastResizableInRow() const
 {
     std::vector<CExtControlBar*> bars;
     GetResizableRowBars(bars);
-    return bars.empty() || (bLast ? bars.back() : bars.front()) == this;
+    return !bars.empty() && bars.back() == this;
 }
 
 void CExtControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point)

@@ -269,7 +269,7 @@ bool CExtDynamicBarNcAreaButtonMenu::OnNcAreaClicked(CPoint point)
     }
     CRect rcWnd;
     GetBarNcAreaInfo(NULL, &rcWnd);
-    CRect rcBtn = m_rc;
+    CRect rcBtn = m_rcButton;
     rcBtn.OffsetRect(rcWnd.TopLeft());
     CPoint ptCenter = rcBtn.CenterPoint();
     rcBtn.InflateRect(1, 1);

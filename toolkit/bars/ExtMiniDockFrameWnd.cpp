@@ -73,7 +73,13 @@ CExtPaintManager* CExtMiniDockFrameWnd::GetPaintManager()
 
 void CExtMiniDockFrameWnd::OnPaintManagerChanged(CExtPaintManager* pm)
 {
-    if (m_hWnd == NULL || pm != g_PaintManagerHolder.GetInstalled())
+    if (pm == g_PaintManagerHolder.GetInstalled())
+        RefreshOnPaintManagerChange();
+}
+
+void CExtMiniDockFrameWnd::RefreshOnPaintManagerChange()
+{
+    if (m_hWnd == NULL)
         return;
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);

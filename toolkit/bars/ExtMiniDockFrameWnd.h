@@ -30,6 +30,8 @@ public:
     HWND GetBridgeHwnd() override { return m_hWnd; }
     CExtPaintManager* GetPaintManager() override;
     void OnPaintManagerChanged(CExtPaintManager* pm) override;
+    // Re-frames and redraws the frame for the current theme.
+    void RefreshOnPaintManagerChange();
 
     virtual CExtControlBar* GetSingleBar() const;
     virtual void PaintFrame(CDC& dc);

@@ -363,7 +363,7 @@ bool CExtPopupControlMenuWnd::MoveOutsideControlMenu(UINT nMessage, POINT ptScre
 
 bool CExtPopupControlMenuWnd::TrackBorderClick(UINT nMessage, POINT ptScreen, bool& bPassOn)
 {
-    if ((m_dwTrackFlags & kTrackResizable) == 0)
+    if ((GetTrackFlags() & kTrackResizable) == 0)
         return false;
     const LRESULT hit = SendMessage(WM_NCHITTEST, 0, MAKELPARAM(ptScreen.x, ptScreen.y));
     if (hit < HTLEFT || hit > HTBOTTOMRIGHT)
@@ -376,7 +376,7 @@ bool CExtPopupControlMenuWnd::TrackBorderClick(UINT nMessage, POINT ptScreen, bo
     else
     {
         m_bResizing = true;
-        TrackResize(ptScreen.x, ptScreen.y, (m_dwTrackFlags & kTrackResizeHeightOnly) != 0);
+        TrackResize(ptScreen.x, ptScreen.y, (GetTrackFlags() & kTrackResizeHeightOnly) != 0);
     }
     bPassOn = true;
     return true;

@@ -236,7 +236,7 @@ void CExtPopupMenuWnd::RemoveDraggedItem(Node* node)
     RebuildFromNode();
 }
 
-void CExtPopupMenuWnd::OnCustomizeDragComplete(DWORD effect, bool cancelled, bool* keepActive)
+void CExtPopupMenuWnd::OnCustomizeDragEnd(int effect, bool cancelled, bool* keepActive)
 {
     const HWND self = m_hWnd;
     if (IsRowLayout())
@@ -248,10 +248,10 @@ void CExtPopupMenuWnd::OnCustomizeDragComplete(DWORD effect, bool cancelled, boo
     if (!m_bDraggedOverSelf && m_pDragSourceNode != NULL)
         m_bDragLeftMenu = true;
     // A drop a target refused (a menu into itself) leaves the command here.
-    const bool refused = effect == DROPEFFECT_NONE && site != NULL && site->WasDropRefused();
+    const bool refused = (DWORD)effect == DROPEFFECT_NONE && site != NULL && site->WasDropRefused();
     const bool kept = m_bDropKeptSource;
     m_bDropKeptSource = false;
-    if (effect == DROPEFFECT_COPY || cancelled || m_bDragLeftMenu || refused || kept)
+    if ((DWORD)effect == DROPEFFECT_COPY || cancelled || m_bDragLeftMenu || refused || kept)
     {
         m_bDragLeftMenu = false;
         if (keepActive != NULL && site != NULL && site->IsCustomizeMode())

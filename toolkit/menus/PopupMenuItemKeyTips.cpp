@@ -19,12 +19,7 @@ namespace
 {
 bool InKeyTipMode(const CExtPopupMenuWnd* menu)
 {
-    if (menu == NULL || menu->GetSafeHwnd() == NULL)
-        return false;
-    for (const CExtPopupMenuWnd* m = menu; m != NULL; m = m->m_pWndParentMenu)
-        if ((m->m_dwTrackFlags & CExtPopupMenuWnd::kTrackKeyTips) != 0)
-            return true;
-    return false;
+    return menu != NULL && menu->IsKeyTipMode();
 }
 
 void DeleteTipWnd(CExtPopupKeyTipWnd*& wnd)
@@ -57,6 +52,66 @@ CSize TextMargins(CExtCustomizeSite* site, Node* node)
 } // namespace
 
 // ---- key tips --------------------------------------------------------------------------------------
+
+bool CExtPopupMenuWnd::IsKeyTipMode() const
+{
+    if (GetSafeHwnd() == NULL)
+        return false;
+    // A submenu opened from a menu in key-tip mode shows key tips too.
+    for (const CExtPopupMenuWnd* m = this; m != NULL; m = m->m_pWndParentMenu)
+        if ((m->m_dwTrackFlags & kTrackKeyTips) != 0)
+            return true;
+    return false;
+}
+
+void CExtPopupMenuWnd::ShowKeyTips(bool bShow)
+{
+    if (!bShow || !IsKeyTipMode() || !IsWindowVisible())
+    {
+        for (int i = 0; i < GetItemCount(); ++i)
+            m_items[i]->UpdateKeyTips(false);
+        if (!bShow)
+            m_keyTipTyped.Empty();
+        return;
+    }
+    for (int i = 0; i < GetItemCount(); ++i)
+    {
+        MENUITEMDATA& item = *m_items[i];
+        item.UpdateKeyTips(item.IsDisplayed() && !item.IsSeparator());
+    }
+}
+
+bool CExtPopupMenuWnd::ProcessKeyTipKey(UINT nKey, int* pnItem)
+{
+    if (!IsLiveMenu(this) || !IsKeyTipMode() || g_PopupMenuSite.GetFocusMenu() != this || IsCustomizeMode() ||
+        IsContextHelpMode())
+        return false;
+    visible_items_t list;
+    BuildVisibleItems(NULL, list);
+    const HWND self = m_hWnd;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+    {
+        const int pos = list[i].m_nIndex;
+        if (pos < 0 || pos >= GetItemCount())
+            continue;
+        // Taking the key may run the item and end the tree with this menu.
+        if (!m_items[pos]->ProcessKeyTipChar((WCHAR)nKey, m_keyTipTyped))
+            continue;
+        if (pnItem != NULL)
+            *pnItem = pos;
+        if (!::IsWindow(self) || !IsLiveMenu(this) || pos >= GetItemCount())
+            return true;
+        // A whole key tip was typed: the next key starts a new one.
+        for (int k = 0; k < 2; ++k)
+        {
+            CExtCustomizeCmdKeyTip* tip = m_items[pos]->GetNodeKeyTip(k == 0);
+            if (tip != NULL && tip->GetKeyCount() == m_keyTipTyped.GetKeyCount())
+                m_keyTipTyped.Empty();
+        }
+        return true;
+    }
+    return false;
+}
 
 CExtCustomizeCmdKeyTip* Item::GetNodeKeyTip(bool bFirst) const
 {

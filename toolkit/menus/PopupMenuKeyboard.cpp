@@ -550,6 +550,9 @@ bool CExtPopupMenuWnd::TranslateHelpKey(UINT nVirtualKey, bool& bPassOn)
 
 bool CExtPopupMenuWnd::TranslateMnemonic(UINT nVirtualKey, bool ctrl, bool shift, bool& bPassOn)
 {
+    const bool keyTipKey = (nVirtualKey >= 'A' && nVirtualKey <= 'Z') || (nVirtualKey >= '0' && nVirtualKey <= '9');
+    if (keyTipKey && IsKeyTipMode() && ProcessKeyTipKey(nVirtualKey))
+        return true;
     if (shift || ctrl)
         return TranslateHelpKey(nVirtualKey, bPassOn);
     BYTE state[256];

@@ -845,6 +845,7 @@ void CExtPopupMenuWnd::TrackResize(int x, int y, bool bHeightOnly)
     if (!IsAlive(self, this))
         return;
     TakeFocus();
+    ShowKeyTips(false);
     const SIZE minSize = GetMinResizeSize(), maxSize = GetMaxResizeSize();
     CRect window;
     GetWindowRect(&window);

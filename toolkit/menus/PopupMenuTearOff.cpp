@@ -58,6 +58,7 @@ void CExtPopupMenuWnd::StartTearOff()
     if (!::GetCursorPos(&pt) || GetTearOffTracker() != NULL)
         return;
     HideTips();
+    ShowKeyTips(false);
     TEAROFFNOTIFICATON tracker(this, pt);
     tracker.Start();
 }

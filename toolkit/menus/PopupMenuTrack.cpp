@@ -319,6 +319,7 @@ void CExtPopupMenuWnd::ResetCurrentItem(bool bRepaint, bool bHideTips, bool bDel
     if (bRepaint && IsWindowVisible())
         Invalidate(FALSE);
     tracker.Leave();
+    ShowKeyTips(true);
     KillTimer(kExpandTimer);
 }
 
@@ -501,6 +502,8 @@ void CExtPopupMenuWnd::TakeFocus()
     if ((m_dwTrackFlags & kTrackStandalone) != 0)
         return;
     g_PopupMenuSite.SetFocusMenu(GetSafeHwnd() != NULL ? this : NULL);
+    if (GetSafeHwnd() != NULL)
+        ShowKeyTips(true);
 }
 
 CExtPopupMenuWnd* CExtPopupMenuWnd::GetFocusMenu()
@@ -592,6 +595,7 @@ LRESULT CExtPopupMenuWnd::ExpandMenu()
 
 void CExtPopupMenuWnd::ExecuteItem(MENUITEMDATA& item)
 {
+    ShowKeyTips(false);
     if (!IsFadeOutEnabled() && m_wndShadow.GetSafeHwnd() != NULL)
         m_wndShadow.DestroyWindow();
     CExtCustomizeCmdTreeNode* node = item.m_pNode;
@@ -624,6 +628,7 @@ void CExtPopupMenuWnd::ExecuteItem(MENUITEMDATA& item)
 bool CExtPopupMenuWnd::EndTracking(UINT nCmdID, HWND hWndDeliver)
 {
     const HWND self = m_hWnd;
+    ShowKeyTips(false);
     const bool customize = IsCustomizeMode();
     const bool fades = IsFadeOutEnabled();
     const DWORD flags = m_dwTrackFlags;

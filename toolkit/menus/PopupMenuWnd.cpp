@@ -82,8 +82,8 @@ void CExtPopupMenuWnd::InitMenuState()
     m_nScrollStep = 5;
     m_nScrollAccel = 0;
     m_nExpandHover = 0;
-    m_sizeMinResize.cx = m_sizeMinResize.cy = 10;
-    m_sizeMaxResize.cx = m_sizeMaxResize.cy = 0x7FFF;
+    m_sizeResizeMin.cx = m_sizeResizeMin.cy = 10;
+    m_sizeResizeMax.cx = m_sizeResizeMax.cy = 0x7FFF;
     ::SetRectEmpty(&m_rcScrollUp);
     ::SetRectEmpty(&m_rcScrollDown);
     ::SetRectEmpty(&m_rcExpandButton);
@@ -301,6 +301,7 @@ void CExtPopupMenuWnd::TellBarsMenuClosed()
 
 BOOL CExtPopupMenuWnd::DestroyWindow()
 {
+    ShowKeyTips(false);
     if (IsFadeOutEnabled())
     {
         const HWND self = m_hWnd;
@@ -449,15 +450,77 @@ void CExtPopupMenuWnd::OnNcDestroy()
     CExtPopupBaseWnd::OnNcDestroy();
 }
 
+namespace
+{
+// The open submenu of the menu's current item, null when none.
+CExtPopupMenuWnd* OpenChildOf(CExtPopupMenuWnd* menu)
+{
+    const int cur = menu->m_nCurIndex;
+    if (cur < 0 || cur >= menu->GetItemCount() || !menu->m_items[cur]->IsPopup())
+        return NULL;
+    CExtPopupMenuWnd* child = menu->m_items[cur]->m_pPopup;
+    return child != NULL && child->GetSafeHwnd() != NULL ? child : NULL;
+}
+
+void PaintNow(CExtPopupMenuWnd* menu)
+{
+    if (menu->GetSafeHwnd() == NULL)
+        return;
+    CClientDC dc(menu);
+    menu->DoPaint(&dc, true);
+}
+} // namespace
+
 void CExtPopupMenuWnd::RedrawMenuChain()
 {
-    for (CExtPopupMenuWnd* menu = this; menu != NULL; menu = menu->m_pWndParentMenu)
+    CArray<CExtPopupMenuWnd*, CExtPopupMenuWnd*> below;
+    for (CExtPopupMenuWnd* child = OpenChildOf(this); child != NULL; child = OpenChildOf(child))
+        below.Add(child);
+    for (INT_PTR i = below.GetSize() - 1; i >= 0; --i)
+        PaintNow(below[i]);
+    // Each menu stays directly behind its child, so the chain never covers itself.
+    CExtPopupMenuWnd* front = below.GetSize() > 0 ? below[0] : NULL;
+    for (CExtPopupMenuWnd* menu = this; menu != NULL; front = menu, menu = menu->m_pWndParentMenu)
     {
         if (menu->GetSafeHwnd() == NULL)
             continue;
-        menu->SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-        menu->Invalidate(FALSE);
+        if (front != NULL && front->GetSafeHwnd() != NULL)
+            menu->SetWindowPos(front, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE);
+        PaintNow(menu);
     }
+}
+
+void CExtPopupMenuWnd::ShowMenuChain(int nCmdShow)
+{
+    for (CExtPopupMenuWnd* menu = this; menu != NULL; menu = OpenChildOf(menu))
+        if (menu->GetSafeHwnd() != NULL)
+            menu->ShowWindow(nCmdShow);
+}
+
+void CExtPopupMenuWnd::ReshowInstantly()
+{
+    m_shadow.Reset();
+    m_shadowExclude.Reset();
+    if (GetSafeHwnd() == NULL)
+        return;
+    if (m_wndShadow.GetSafeHwnd() == NULL)
+        ShowWindow(SW_HIDE);
+    if (m_pWndParentMenu != NULL)
+        m_pWndParentMenu->ReshowInstantly();
+    else if (CWnd* top = GetTopLevelParent())
+    {
+        top->UpdateWindow();
+        CExtPaintManager::PumpPaintMessagesAll();
+    }
+    SetWindowPos(NULL, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_SHOWWINDOW |
+                     SWP_NOOWNERZORDER);
+    RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+CExtPopupMenuSite& CExtPopupMenuWnd::GetSite()
+{
+    return g_PopupMenuSite;
 }
 
 void CExtPopupMenuWnd::OnActivateApp(BOOL bActive, DWORD dwThreadID)

@@ -19,8 +19,10 @@
 #include "PopupTipWnd.h"
 #include "paint/PaintManager.h"
 #include "toolbars/ExtCustomizeSite.h"
+#include "toolbars/ExtCustomizeTips.h"
 
 class CExtControlBar;
+class CExtPopupMenuSite;
 
 class CExtPopupMenuWnd : public CExtPopupBaseWnd,
                          public CExtCustomizeSite::ICustomizeDropTarget,
@@ -255,6 +257,12 @@ public:
     virtual bool IsRowLayout() const { return (m_dwTrackFlags & kTrackRowLayout) != 0; }
     // Flags a submenu carries before it is shown (row layout of an image grid).
     void ModifyTrackFlags(DWORD add, DWORD remove = 0) { m_dwTrackFlags = (m_dwTrackFlags & ~remove) | add; }
+    // The ribbon file-menu bit belongs to the top level only.
+    virtual DWORD GetTrackFlags() const
+    {
+        return m_bTopLevel ? m_dwTrackFlags : (m_dwTrackFlags & ~(DWORD)kTrackRibbonFileMenu);
+    }
+    virtual void SetTrackFlags(DWORD flags) { m_dwTrackFlags = flags; }
     bool IsResizable() const;
     bool IsRibbonFileMenu() const;
     CExtPaintManager* GetMenuPaintManager() const { return g_PaintManagerHolder.GetPaintManager(); }
@@ -313,6 +321,9 @@ public:
     virtual void HideTips(bool bRedraw = false);
     virtual bool IsTipShownForMenu() const;
     virtual void ReleaseAppearance();
+    // Shows the level again at once, without moving it (the parents first).
+    virtual void ReshowInstantly();
+    static CExtPopupMenuSite& GetSite();
     // The standard status prompt of a window command (0xEF00...), 0 for others.
     static UINT GetSystemCommandPrompt(UINT id);
     // Closes a submenu tree at once, without the fade-out.
@@ -447,10 +458,10 @@ public:
     // Detaches the owner's callbacks once the owner may be gone (control menus).
     virtual void ResetPopupCallbacks() {}
     virtual void OnResized(int dx, int dy) { (void)dx, (void)dy; }
-    virtual SIZE GetMinResizeSize() const { return m_sizeMinResize; }
-    virtual void SetMinResizeSize(SIZE size) { m_sizeMinResize = size; }
-    virtual SIZE GetMaxResizeSize() const { return m_sizeMaxResize; }
-    virtual void SetMaxResizeSize(SIZE size) { m_sizeMaxResize = size; }
+    virtual SIZE GetMinResizeSize() const { return m_sizeResizeMin; }
+    virtual void SetMinResizeSize(SIZE size) { m_sizeResizeMin = size; }
+    virtual SIZE GetMaxResizeSize() const { return m_sizeResizeMax; }
+    virtual void SetMaxResizeSize(SIZE size) { m_sizeResizeMax = size; }
     virtual int GetItemTipType() const { return IsRowLayout() ? 4 : g_nItemTipType; }
     // Item callbacks (m_pCbItem): act in place, the menu stays open.
     typedef bool (*ItemCallbackFn)(CExtPopupMenuWnd* menu, MENUITEMDATA* item);
@@ -565,13 +576,26 @@ public:
 
     // Brings this menu and its parents to the top of the z-order.
     void RedrawMenuChain();
+    // ShowWindow on this menu and on each open submenu along the current items.
+    void ShowMenuChain(int nCmdShow);
+
+    // Key tips (track flag kTrackKeyTips): letters over the items; typing
+    // one runs its item.
+    virtual bool IsKeyTipMode() const;
+    virtual void ShowKeyTips(bool bShow);
+    // The item that took the key through pnItem.
+    virtual bool ProcessKeyTipKey(UINT nKey, int* pnItem = NULL);
 
     // ---- customize mode: the menu as command drop target and drag source
     // (PopupMenuCustomize.cpp). Effects: 0 none, 1 copy, 2 move.
     int OnCustomizeDragOver(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD keyState) override;
     void OnCustomizeDragLeave() override;
     bool OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, CPoint point, DWORD effect) override;
-    void OnCustomizeDragComplete(DWORD effect, bool cancelled, bool* keepActive) override;
+    void OnCustomizeDragComplete(DWORD effect, bool cancelled, bool* keepActive) override
+    {
+        OnCustomizeDragEnd((int)effect, cancelled, keepActive);
+    }
+    virtual void OnCustomizeDragEnd(int nDropEffect, bool bCancelled, bool* pbOut);
     // The drop-insertion mark before item pos (-1 none); repaints on change.
     void SetDropInsertIndex(int pos);
     // Hides, lays out and shows the window again after its items changed.
@@ -614,7 +638,7 @@ public:
     int m_nScrollStep;
     int m_nScrollAccel;
     int m_nExpandHover;
-    SIZE m_sizeMinResize, m_sizeMaxResize;
+    SIZE m_sizeResizeMin, m_sizeResizeMax;
     CExtPopupMenuWnd* m_pWndParentMenu;
     HWND m_hWndCmdReceiver;
     HWND m_hWndNotify;
@@ -628,6 +652,8 @@ public:
     int m_nFadeStep;
     int m_nFadeStepCount;
     int m_nFadeStepPeriod;
+    // What was typed so far of a key tip.
+    CExtCustomizeCmdKeyTip m_keyTipTyped;
 
 protected:
     bool Bit1(int pos, BYTE bit) const;

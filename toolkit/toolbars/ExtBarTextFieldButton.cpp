@@ -46,8 +46,8 @@ void (*CExtBarTextFieldButton::g_pfnWaitIdle)() = DefaultWaitIdle;
 CExtBarTextFieldButton::CExtBarTextFieldButton(bool bComboField, int nTextFieldWidth, CExtToolControlBar* bar,
                                                UINT cmdId, UINT style)
     : CExtBarButton(bar, cmdId, style), m_nTextFieldWidth(nTextFieldWidth), m_lParamCookie(0),
-      m_dwListBoxStyle(kDefaultListStyle), m_nDropDownWidth(-2), m_nDropDownHeightMax(250),
-      m_nFieldFlags(bComboField ? kCombo : 0)
+      m_dwListBoxStyle(kDefaultListStyle), m_nDropDownWidth(-2), m_nDropDownHeightMax(250), m_bComboField(bComboField),
+      m_bComboPopupDropped(false)
 {
 }
 

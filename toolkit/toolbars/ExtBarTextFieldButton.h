@@ -97,8 +97,8 @@ public:
     virtual bool OnPopupListBoxItemMeasure(CExtPopupInplaceListBox& list, LPMEASUREITEMSTRUCT mis);
     virtual CSize OnPopupListBoxGetTextMargins();
 
-    bool IsComboField() const { return (m_nFieldFlags & kCombo) != 0; }
-    bool IsComboPopupDropped() const { return (m_nFieldFlags & kDropped) != 0; }
+    bool IsComboField() const { return m_bComboField; }
+    bool IsComboPopupDropped() const { return m_bComboPopupDropped; }
     bool IsEditing() const;
     // The editing loop's idle wait (tests count it): ::WaitMessage by default.
     static void (*g_pfnWaitIdle)();
@@ -141,12 +141,9 @@ public:
     virtual bool OnFieldContextMenu(CPoint point);
 
 protected:
-    enum : BYTE
-    {
-        kCombo = 0x01,
-        kDropped = 0x02,
-    };
-    BYTE m_nFieldFlags;
+    bool m_bComboField : 1;
+    // The list is open.
+    bool m_bComboPopupDropped : 1;
     CExtCustomizeSite* FieldSite() const;
     CExtPaintManager* FieldPaintManager() const;
     bool IsShownAsField() const;

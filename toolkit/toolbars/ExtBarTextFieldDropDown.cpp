@@ -107,7 +107,7 @@ int CExtBarTextFieldButton::OnTrackPopup(CPoint point, bool bSelectAny, bool bFo
     bar->ClientToScreen(&point);
     const UINT flags = GetTrackPopupFlags() | 0x880 | (bForceNoAnimation ? 0x8000 : 0);
     ModifyStyle(kStylePressed);
-    m_nFieldFlags |= kDropped;
+    m_bComboPopupDropped = true;
     m_sTextInplaceBuffer = GetFieldText();
     RedrawButton(true);
     m_bSelectCurrentInList = bSelectAny;
@@ -129,7 +129,7 @@ int CExtBarTextFieldButton::OnTrackPopup(CPoint point, bool bSelectAny, bool bFo
     if (g_pTrackingMenuButton == this)
         g_pTrackingMenuButton = NULL;
     ModifyStyle(0, kStylePressed);
-    m_nFieldFlags &= ~kDropped;
+    m_bComboPopupDropped = false;
     SetDropDownPartActive(false);
     RedrawButton(false);
     if (!m_bTextFieldIsNotEditable && m_bEditAfterDropDown)

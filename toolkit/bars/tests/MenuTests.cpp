@@ -7,6 +7,7 @@
 #include "ExtCmdManager.h"
 #include "PopupMenuWnd.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -216,6 +217,51 @@ TEST_F(MenuTest, TheFloatingMenuButtonOffersThePanelsAndNoButtonListWithoutASite
     EXPECT_EQ((std::vector<WORD>{10, 11, 11, 10}), types);
     delete pMenu;
     EXPECT_FALSE(CExtDockBar::BuildAddRemoveButtonsMenu(NULL, pTools));
+}
+
+TEST_F(MenuTest, TheMenuButtonPaintsItselfOpenWhereItsMenuJoinsItAndOnlyWhileItsBarLives)
+{
+    CExtBarNcAreaButtonMenu* pButton = NULL;
+    for (INT_PTR i = 0; i < pTools->NcButtonsGetCount(); i++)
+        if (auto* p = DYNAMIC_DOWNCAST(CExtBarNcAreaButtonMenu, pTools->NcButtonsGetAt(i)))
+            pButton = p;
+    ASSERT_TRUE(pButton != NULL);
+    const CRect rcBefore = pButton->GetRect();
+    // A 32-bit top-down surface of one colour; the joined area is its middle.
+    const int cx = 40, cy = 40;
+    const DWORD kBack = 0x00FF00FF;
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(bi.bmiHeader), cx, -cy, 1, 32};
+    CDC dc;
+    dc.CreateCompatibleDC(NULL);
+    DWORD* pBits = NULL;
+    HBITMAP hBmp = ::CreateDIBSection(dc.m_hDC, &bi, DIB_RGB_COLORS, (void**)&pBits, NULL, 0);
+    ASSERT_TRUE(hBmp != NULL);
+    HGDIOBJ hOld = ::SelectObject(dc.m_hDC, hBmp);
+    std::fill(pBits, pBits + cx * cy, kBack);
+    const CRect area(8, 8, 26, 26);
+    auto changed = [&](const CRect& rc)
+    {
+        ::GdiFlush();
+        int n = 0;
+        for (int y = rc.top; y < rc.bottom; y++)
+            for (int x = rc.left; x < rc.right; x++)
+                n += pBits[y * cx + x] != kBack;
+        return n;
+    };
+    CExtPopupMenuWnd menu;
+    int notAButton = 0;
+    CExtBarNcAreaButtonMenu::PaintOpenInMenu(&notAButton, dc, menu, area, 1);
+    EXPECT_EQ(0, changed(CRect(0, 0, cx, cy)));
+    CExtBarNcAreaButtonMenu::PaintOpenInMenu(pButton, dc, menu, area, 1);
+    EXPECT_GT(changed(area), 0);
+    EXPECT_EQ(0, changed(CRect(0, 0, cx, area.top)));
+    EXPECT_EQ(0, changed(CRect(0, area.bottom, cx, cy)));
+    // The button itself stays as it was.
+    EXPECT_EQ(rcBefore, pButton->GetRect());
+    EXPECT_FALSE(pButton->IsOpen());
+    ::SelectObject(dc.m_hDC, hOld);
+    ::DeleteObject(hBmp);
 }
 
 } // namespace

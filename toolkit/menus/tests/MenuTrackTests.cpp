@@ -152,6 +152,52 @@ TEST_F(MenuTrackTest, PrepareMessagesGoToTheRootOnceAndToEveryLevelShown)
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
 }
 
+namespace
+{
+// Whether window a lies above window b in the z-order.
+bool IsAbove(HWND a, HWND b)
+{
+    for (HWND h = ::GetWindow(a, GW_HWNDNEXT); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (h == b)
+            return true;
+    return false;
+}
+
+CRect WindowRectOf(HWND h)
+{
+    CRect rc;
+    ::GetWindowRect(h, &rc);
+    return rc;
+}
+} // namespace
+
+TEST_F(MenuTrackTest, TheOpenChainHidesShowsAndRestacksAsOne)
+{
+    CExtPopupMenuWnd* menu = MakeMenu();
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+    menu->SetCurrentItem(3, true);
+    ASSERT_NE((HWND)NULL, sub->GetSafeHwnd());
+    menu->ShowMenuChain(SW_HIDE);
+    EXPECT_FALSE(menu->IsWindowVisible());
+    EXPECT_FALSE(sub->IsWindowVisible());
+    menu->ShowMenuChain(SW_SHOWNA);
+    EXPECT_TRUE(menu->IsWindowVisible());
+    EXPECT_TRUE(sub->IsWindowVisible());
+    // Repainting the chain from the parent never lays the parent over its open submenu.
+    menu->RedrawMenuChain();
+    EXPECT_TRUE(IsAbove(sub->m_hWnd, menu->m_hWnd));
+    // A hidden submenu shows again in place, its parent with it.
+    const CRect before = WindowRectOf(sub->m_hWnd);
+    sub->ShowWindow(SW_HIDE);
+    sub->ReshowInstantly();
+    EXPECT_TRUE(sub->IsWindowVisible());
+    EXPECT_TRUE(menu->IsWindowVisible());
+    EXPECT_EQ(before, WindowRectOf(sub->m_hWnd));
+    EXPECT_EQ(&g_PopupMenuSite, &CExtPopupMenuWnd::GetSite());
+    EXPECT_TRUE(CExtPopupMenuWnd::CancelMenuTracking());
+}
+
 TEST_F(MenuTrackTest, APrepareHandlerCancelsOrEditsTheLevelBeforeItShows)
 {
     // Cancel: nothing shown, the caller keeps (and deletes) the menu.

@@ -67,6 +67,51 @@ TEST_F(FieldsTest, KeyTipsShowOverTheirItemsAndTypedKeysRunOnlyEnabledOnes)
     EXPECT_FALSE(::IsWindow(hMenu));
 }
 
+TEST_F(FieldsTest, AMenuInKeyTipModeShowsItsKeyTipsAndTheTypedKeysRunTheItem)
+{
+    Node root;
+    AddNode(root, ID_S_OPEN, _T("OK"));
+    AddNode(root, ID_S_SAVE, _T("S"));
+    // Without key-tip mode no key tip shows.
+    CExtPopupMenuWnd* plain = new CExtPopupMenuWnd;
+    ASSERT_TRUE(plain->CreatePopupMenu(pFrame->m_hWnd));
+    ASSERT_TRUE(plain->LoadFromMenu(pFrame->m_hWnd, &root));
+    ASSERT_TRUE(plain->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 100, 100));
+    PumpPending();
+    EXPECT_FALSE(plain->IsKeyTipMode());
+    EXPECT_EQ(nullptr, plain->GetItem(0).GetKeyTipWnd(true));
+    EXPECT_FALSE(plain->ProcessKeyTipKey('O'));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpPending();
+
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(menu->CreatePopupMenu(pFrame->m_hWnd));
+    ASSERT_TRUE(menu->LoadFromMenu(pFrame->m_hWnd, &root));
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackKeyTips | CExtPopupMenuWnd::kTrackNoAnimation, 100, 100));
+    const HWND hMenu = menu->m_hWnd;
+    PumpPending();
+    menu->EnableItem(0, true);
+    menu->EnableItem(1, true);
+    EXPECT_TRUE(menu->IsKeyTipMode());
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(nullptr, menu->GetItem(i).GetKeyTipWnd(true)) << i;
+        EXPECT_TRUE(menu->GetItem(i).GetKeyTipWnd(true)->IsWindowVisible()) << i;
+    }
+    int item = -1;
+    EXPECT_FALSE(menu->ProcessKeyTipKey('X', &item));
+    EXPECT_TRUE(menu->ProcessKeyTipKey('O', &item));
+    EXPECT_EQ(0, item);
+    EXPECT_TRUE(pFrame->m_commands.empty());
+    // The second key comes through the menu's own key handling.
+    bool passOn = false;
+    EXPECT_TRUE(menu->TranslateKeyboardEvent('K', 1, 0, passOn));
+    PumpPending();
+    ASSERT_EQ(1u, pFrame->m_commands.size());
+    EXPECT_EQ((UINT)ID_S_OPEN, pFrame->m_commands[0]);
+    EXPECT_FALSE(::IsWindow(hMenu));
+}
+
 TEST_F(FieldsTest, NodeCallbacksForwardToTheWindowsSiteAndFallBackWithoutOne)
 {
     Node node(ID_S_REPLACE, ID_S_REPLACE);
