@@ -124,7 +124,7 @@ BOOL CExtIconEditDlg::OnInitDialog()
     m_wndPalette.SetRedraw(FALSE);
     m_wndEditor.SetTransparentColor(key);
     m_wndPreview.SetTransparentColor(key);
-    m_wndEditor.SetImageBitmap(bitmap);
+    m_wndEditor.SetImageBitmap(bitmap, false);
     m_wndEditor.RefreshPreview();
     m_wndEditor.SetZoom(IconEditInitialZoom(m_wndEditor.GetImageSize()), false);
     CArray<COLORREF, COLORREF> list;

@@ -156,7 +156,7 @@ int CExtImageEditWnd::HitTestHandles(CPoint client, const RECT& pixelRect, LPCTS
 
 void CExtImageEditWnd::RefreshAll()
 {
-    if (GetSafeHwnd() == NULL)
+    if (GetSafeHwnd() == NULL || m_bHoldRefresh)
         return;
     Invalidate();
     UpdateScrollBars();
@@ -187,6 +187,63 @@ bool CExtImageEditWnd::PasteFromClipboard()
 {
     CPoint at = ClientToPixel(CPoint(0, 0), true);
     return CImageEditModel::PasteFromClipboard(m_hWnd, at);
+}
+
+namespace
+{
+// Holds the window's refresh while an operation runs without redraw.
+class CRefreshHold
+{
+public:
+    CRefreshHold(bool& hold, bool redraw) : m_hold(hold), m_old(hold) { m_hold = m_old || !redraw; }
+    ~CRefreshHold() { m_hold = m_old; }
+
+private:
+    bool& m_hold;
+    const bool m_old;
+};
+} // namespace
+
+void CExtImageEditWnd::SetImageBitmap(HBITMAP bitmap, bool redraw)
+{
+    CRefreshHold hold(m_bHoldRefresh, redraw);
+    CImageEditModel::SetImageBitmap(bitmap);
+}
+
+void CExtImageEditWnd::ClearImage(bool redraw)
+{
+    CRefreshHold hold(m_bHoldRefresh, redraw);
+    CImageEditModel::ClearImage();
+}
+
+bool CExtImageEditWnd::ResizeImage(int cx, int cy, HBRUSH brush, bool redraw)
+{
+    CRefreshHold hold(m_bHoldRefresh, redraw);
+    return CImageEditModel::ResizeImage(cx, cy, brush);
+}
+
+bool CExtImageEditWnd::LoadImageResource(LPCTSTR resource, bool redraw)
+{
+    CExtBitmap image;
+    if (!g_ResourceManagerHolder->LoadBitmap(image, resource) || image.IsEmpty())
+        return false;
+    HBITMAP bitmap = image.CreateHBITMAP();
+    if (bitmap == NULL)
+        return false;
+    SetImageBitmap(bitmap, redraw);
+    return true;
+}
+
+bool CExtImageEditWnd::CutToClipboard(bool selectionOnly, bool redraw)
+{
+    CRefreshHold hold(m_bHoldRefresh, redraw);
+    return CutToClipboard(selectionOnly);
+}
+
+bool CExtImageEditWnd::PasteFromClipboard(bool redraw)
+{
+    CRefreshHold hold(m_bHoldRefresh, redraw);
+    return PasteFromClipboard();
 }
 
 // ---- input ----

@@ -54,6 +54,22 @@ public:
     bool CutToClipboard(bool selectionOnly) { return CImageEditModel::CutToClipboard(m_hWnd, selectionOnly); }
     bool PasteFromClipboard();
 
+    // The picture operations with a redraw switch: false leaves the window
+    // unpainted until the caller refreshes it (a dialog setting up several
+    // windows with their redraw off).
+    using CImageEditModel::ClearImage;
+    using CImageEditModel::ResizeImage;
+    using CImageEditModel::SetImageBitmap;
+    void SetImageBitmap(HBITMAP bitmap, bool redraw);
+    void ClearImage(bool redraw);
+    bool ResizeImage(int cx, int cy, HBRUSH brush, bool redraw);
+    // A bitmap resource found by the resource manager becomes the picture;
+    // false when none loads.
+    bool LoadImageResource(LPCTSTR resource, bool redraw);
+    bool LoadImageResource(UINT id, bool redraw) { return LoadImageResource(MAKEINTRESOURCE(id), redraw); }
+    bool CutToClipboard(bool selectionOnly, bool redraw);
+    bool PasteFromClipboard(bool redraw);
+
     // CExtScrollWnd
     CScrollBar* GetScrollBarCtrl(int nBar) const override;
     CSize GetTotalSize() const override;
@@ -96,6 +112,7 @@ protected:
 
     UINT m_zoom;
     bool m_styleFromWindow;
+    bool m_bHoldRefresh = false; // set while an operation runs without redraw
     CExtScrollBar m_wndScrollBarH;
     CExtScrollBar m_wndScrollBarV;
 };

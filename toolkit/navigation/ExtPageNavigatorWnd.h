@@ -169,6 +169,19 @@ public:
 
     // Painting, input, menus and saved state.
     virtual void DoPaint(CDC& dc, const RECT& client);
+    // The steps of DoPaint, in its order.
+    virtual void PaintClientArea(CDC& dc, const RECT& client);
+    virtual void PaintBorder(CDC& dc, const RECT& client);
+    virtual void PaintCaption(CDC& dc);
+    virtual void PaintBottomRow(CDC& dc);
+    virtual void PaintExpandedItems(CDC& dc);
+    virtual void PaintSplitter(CDC& dc);
+    // One pane's caption band, drawn by the theme.
+    virtual void PaintItemPaneCaption(CDC& dc, const RECT& rect, LPCTSTR caption, bool hot, bool pushed,
+                                      bool collapsible, bool expanded, bool notFirst);
+    // A press takes the focus to the navigator's top-level window unless it
+    // already holds it.
+    virtual void FocusOnClick();
     // The point is in client coordinates; true eats the message.
     virtual bool OnNavigatorMouseMove(CPoint point);
     // button 1 left, 2 right.
@@ -234,7 +247,6 @@ private:
     LRESULT OnPrintMessage(HDC dc, LPARAM flags);
     bool OnSetCursorMessage();
     void OnCancelModeMessage();
-    void FocusOnClick();
     void CaptureMouse();
     void ReleaseMouse();
     void ClearItemBits(BYTE bits);

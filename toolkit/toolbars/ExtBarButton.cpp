@@ -7,6 +7,7 @@
 #include "ExtCustomizeCmdTreeNode.h"
 #include "ExtCustomizeSite.h"
 #include "ExtToolControlBar.h"
+#include "PaintManager.h"
 
 IMPLEMENT_DYNCREATE(CExtBarButton, CObject)
 
@@ -329,9 +330,14 @@ void CExtBarButton::SetRect(const RECT& rc)
         UpdateCtrlWindow();
 }
 
+bool CExtBarButton::IsRibbonPaintingMode() const
+{
+    return m_pBar != NULL && IsKindOfClassNamed(m_pBar, "CExtRibbonPage");
+}
+
 bool CExtBarButton::IsHorzBarOrientation() const
 {
-    if (m_pBar == NULL || IsNoRotateVerticalLayout())
+    if (m_pBar == NULL || IsNoRotateVerticalLayout() || IsRibbonPaintingMode())
         return true;
     return (m_pBar->m_dwStyle & CBRS_ORIENT_HORZ) != 0 || m_pBar->IsPanelLayout();
 }
@@ -414,6 +420,15 @@ bool CExtBarButton::IsCustomizeActiveItem()
     CExtCustomizeSite* site = m_pBar != NULL ? m_pBar->GetBarCustomizeSite() : NULL;
     // A press makes the button's node the active item; the button itself may be too.
     return site != NULL && (site->IsActiveItem(this) || (m_pNode != NULL && site->IsActiveItem(m_pNode)));
+}
+
+void CExtBarButton::OnCustomizeUpdateActiveItem()
+{
+    CExtCustomizeSite* site = m_pBar != NULL ? m_pBar->GetBarCustomizeSite() : NULL;
+    if (site == NULL || m_pNode == NULL || IsSeparator())
+        return;
+    site->SetActiveItem(m_pNode, m_pBar->GetSafeHwnd());
+    RedrawButton(true);
 }
 
 void CExtBarButton::SetCmdNode(CExtCustomizeCmdTreeNode* node)

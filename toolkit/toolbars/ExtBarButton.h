@@ -101,6 +101,7 @@ public:
     CExtCmdIcon& GetIconOrEmpty() const;
     virtual CRect Rect() const { return m_rc; }
     virtual void SetRect(const RECT& rc);
+    virtual void SetRectEx(int, const RECT& rc) { SetRect(rc); }
     virtual CRect RectDropDown() const;
     virtual CRect RectWithoutDropDown() const;
     virtual CSize Size() const { return m_size; }
@@ -123,6 +124,9 @@ public:
     virtual void PaintParentChain(CDC& dc);
     virtual void PaintChildren(CDC& dc, bool bNearestOnly);
     virtual void Paint(CDC& dc) { PaintButton(dc, false, false, false); }
+    virtual void PaintEx(CDC& dc, int) { Paint(dc); }
+    // The bar is a ribbon page.
+    virtual bool IsRibbonPaintingMode() const;
     virtual void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly);
     // The common start of PaintButton: false when nothing is left to paint
     // (not paintable, or a running fade drew the frame).
@@ -159,6 +163,8 @@ public:
     virtual bool IsCustomizeDropTarget() const;
     virtual void SyncNodeHiddenFlag();
     virtual bool IsCustomizeActiveItem();
+    // Makes this button the site's active item and repaints it.
+    virtual void OnCustomizeUpdateActiveItem();
     virtual CExtCustomizeCmdTreeNode* GetCmdNode(bool bInitial = false) const
     {
         return bInitial ? m_pInitialNode : m_pNode;
@@ -172,6 +178,10 @@ public:
     // width-sizing cursor and answers true; otherwise leaves it alone.
     virtual bool OnCustomizeSetCursor(CPoint point);
     virtual int OnCustomizeCalcDropPos(CPoint point, bool bEnableSubmenuTracking);
+    // Opens the node's menu under the button as the site's customize popup
+    // (point in bar client coordinates).
+    void TrackCustomizeSubmenu(CPoint point);
+    void CloseCustomizeSubmenu(CExtCustomizeSite& site);
 
     // ---- child buttons -----------------------------------------------------------
     virtual bool IsParentOf(const CExtBarButton* button, bool bDirectOnly = false) const;

@@ -101,7 +101,7 @@ CRect CExtBarButton::RectDropDown() const
     CRect rc = m_rc;
     const bool horz = IsNoRotateVerticalLayout() || m_pBar == NULL || !m_pBar->IsDockedVertically();
     bool rtl = false;
-    if (m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL)
+    if (m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL && !IsRibbonPaintingMode())
     {
         rtl = (m_pBar->GetExStyle() & WS_EX_LAYOUTRTL) != 0;
         CWnd* parent = m_pBar->GetParent();

@@ -3,6 +3,10 @@
 // the services that later pieces fill in: saving the customization state.
 #include "ExtCustomizeSite.h"
 
+#include "ExtCustomizeCmdTreeNode.h"
+#include "PopupMenuSite.h"
+#include "PopupMenuWnd.h"
+
 typedef CExtCustomizeSite Site;
 
 bool Site::OnTextFieldVerify(CExtBarButton*, CExtCustomizeCmdTreeNode*, LPCTSTR, LPCTSTR)
@@ -15,6 +19,10 @@ void Site::OnTextFieldInplaceTextGet(CExtBarButton*, CExtCustomizeCmdTreeNode*, 
 void Site::OnTextFieldInplaceTextSet(CExtBarButton*, CExtCustomizeCmdTreeNode*, CString& stored, const CString& newText)
 {
     stored = newText;
+    // The value is chosen: the menu the field was edited in closes.
+    CExtPopupMenuWnd* top = CExtPopupMenuSite::GetValidTopMenu();
+    if (top != NULL && top->GetSafeHwnd() != NULL)
+        top->PostMessage(WM_CANCELMODE);
 }
 
 bool Site::OnTextFieldWndProcHook(LRESULT&, UINT, WPARAM, LPARAM, CWnd*, CExtBarButton*, CExtCustomizeCmdTreeNode*)
@@ -71,8 +79,20 @@ bool Site::OnPopupListBoxSelChange(CExtBarButton*, CExtCustomizeCmdTreeNode*, CL
     return false;
 }
 
-bool Site::OnPopupListBoxSelEndOK(CExtBarButton*, CExtCustomizeCmdTreeNode*, CListBox*)
+bool Site::OnPopupListBoxSelEndOK(CExtBarButton* button, CExtCustomizeCmdTreeNode* node, CListBox* listBox)
 {
+    // A button stores its own choice; a field item of a menu has only its node.
+    if (button != NULL || node == NULL || listBox == NULL || listBox->GetSafeHwnd() == NULL ||
+        (listBox->GetStyle() & LBS_HASSTRINGS) == 0 || listBox->GetCount() <= 0)
+        return false;
+    const int sel = listBox->GetCurSel();
+    if (sel < 0)
+        return false;
+    CString chosen;
+    listBox->GetText(sel, chosen);
+    CString stored = node->GetExtendedText();
+    OnTextFieldInplaceTextSet(NULL, node, stored, chosen);
+    node->SetExtendedText(stored);
     return false;
 }
 

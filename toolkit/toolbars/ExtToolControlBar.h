@@ -108,6 +108,10 @@ public:
     virtual bool IsMenuBarLike() const { return false; }
     virtual bool IsHotKeptDuringTracking() const { return false; }
     virtual int HitTestButton(int x, int y) const;
+    // The visible button at the point having all required and none of the
+    // excluded style bits; with nearest, else the closest one, buttons in
+    // line with the point first. -1 when none.
+    virtual int FindButtonByPoint(int x, int y, UINT required, UINT excluded, bool nearest) const;
     virtual bool AllowsMenuSwitchOnHover(const CExtBarButton*) const { return true; }
     virtual CExtCustomizeSite* GetBarCustomizeSite() const { return m_pBarSite; }
     virtual bool SetBarCustomizeSite(CExtCustomizeSite* site);

@@ -330,16 +330,45 @@ int CExtToolControlBar::NavigateByKey(UINT nVK, int nCurrent)
 
 int CExtBarButton::OnCustomizeCalcDropPos(CPoint point, bool bEnableSubmenuTracking)
 {
-    (void)bEnableSubmenuTracking;
     if (IsSeparator() || !IsCustomizeDropTarget() || m_pNode == NULL)
         return 0;
     const bool alongX = m_pBar == NULL || (m_pBar->m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
     const int start = alongX ? m_rc.left : m_rc.top, length = alongX ? m_rc.Width() : m_rc.Height();
     const int at = alongX ? point.x : point.y;
     const int first = start + length / 4, second = first + length / 2;
-    if (at <= first)
-        return -1;
-    return at < second ? -2 : 1;
+    const int pos = at <= first ? -1 : (at < second ? -2 : 1);
+    CExtCustomizeSite* site = m_pBar != NULL ? m_pBar->GetBarCustomizeSite() : NULL;
+    if (site == NULL)
+        return pos;
+    // A dragged command can be dropped inside the menu of the button under it.
+    if (bEnableSubmenuTracking && IsAbleToTrackMenu(true) && m_pBar->IsCustomizeMode())
+        TrackCustomizeSubmenu(point);
+    else
+        CloseCustomizeSubmenu(*site);
+    return pos;
+}
+
+void CExtBarButton::TrackCustomizeSubmenu(CPoint point)
+{
+    CExtCustomizeSite* site = m_pBar != NULL ? m_pBar->GetBarCustomizeSite() : NULL;
+    if (site == NULL || m_pNode == NULL || m_pBar->GetSafeHwnd() == NULL)
+        return;
+    CRect rc = m_rc;
+    m_pBar->ClientToScreen(&rc);
+    m_pBar->ClientToScreen(&point);
+    site->TrackCustomizePopup(m_pNode, &rc, point.x, point.y, GetTrackPopupFlags());
+}
+
+// Only a menu that the drag opened closes: the one holding the dragged
+// command is its drag source and must outlive the drag.
+void CExtBarButton::CloseCustomizeSubmenu(CExtCustomizeSite& site)
+{
+    CExtCustomizeCmdTreeNode* open = site.GetCustomizePopupNode();
+    CExtCustomizeCmdTreeNode* dragged = site.GetDraggedNode();
+    if (open == NULL || site.GetCustomizePopup() == NULL || dragged == NULL || open == dragged ||
+        open->IsAncestorOf(dragged))
+        return;
+    site.SetCustomizePopupState(-1);
 }
 
 int CExtToolControlBar::OnCustomizeDragOver(CExtCustomizeSite::CCmdDragInfo&, CPoint point, DWORD keyState)
@@ -353,23 +382,7 @@ int CExtToolControlBar::OnCustomizeDragOver(CExtCustomizeSite::CCmdDragInfo&, CP
     if (m_pDropTargetButton != NULL)
         RedrawButton(FindButtonIndex(m_pDropTargetButton));
     // The nearest shown button; a separator passes the drop to the one before it.
-    int best = -1;
-    long bestDist = LONG_MAX;
-    for (int i = 0; i < n; i++)
-    {
-        CExtBarButton* b = m_buttons[i];
-        if (!b->IsVisible() || b->IsHidden())
-            continue;
-        const CPoint c = b->Rect().CenterPoint();
-        const long d = (long)(c.x - point.x) * (c.x - point.x) + (long)(c.y - point.y) * (c.y - point.y);
-        if (b->Rect().PtInRect(point))
-        {
-            best = i;
-            break;
-        }
-        if (d < bestDist)
-            bestDist = d, best = i;
-    }
+    int best = FindButtonByPoint(point.x, point.y, 0, 0, true);
     if (best > 0 && m_buttons[best]->IsSeparator())
         best--;
     CExtBarButton* target = GetButtonPtr(best);
@@ -482,14 +495,16 @@ bool CExtToolControlBar::OnCustomizePress(int nIndex, CPoint point)
     {
         if (TrackFieldResize(button, point))
             return true;
-        site->SetActiveItem(node, hWnd);
-        RedrawButton(nIndex, true);
+        button->OnCustomizeUpdateActiveItem();
     }
     SendMessage(WM_CANCELMODE);
-    site->ParkCustomizePopup();
+    // A menu button shows its menu, so that its commands can be dragged too.
+    if (site->IsCustomizeMode() && button->IsAbleToTrackMenu(true) && site->GetCustomizePopupNode() != node)
+        button->TrackCustomizeSubmenu(point);
+    else
+        site->ParkCustomizePopup();
     CRect rc = button->Rect();
     ClientToScreen(&rc);
-    (void)point;
     m_pDragSourceButton = button;
     site->DoDragCommand(this, (DWORD_PTR)button->GetCmdNode(true), node, &rc);
     if (::IsWindow(hWnd))

@@ -3,6 +3,7 @@
 #include "ExtToolControlBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ExtCmdManager.h"
 #include "ExtCustomizeSite.h"
@@ -10,6 +11,7 @@
 #include "ExtMiniDockFrameWnd.h"
 #include "PopupMenuWnd.h"
 #include "PopupSeams.h"
+#include "PaintManager.h"
 #include "PopupTipWnd.h"
 
 namespace
@@ -193,13 +195,56 @@ LRESULT CExtToolControlBar::OnTrackButtonMenu(WPARAM wParam, LPARAM)
 
 int CExtToolControlBar::HitTestButton(int x, int y) const
 {
+    return FindButtonByPoint(x, y, 0, CExtBarButton::kStyleSeparator, false);
+}
+
+namespace
+{
+// A separator standing before a hidden button is not shown either.
+bool IsCandidate(const CArray<CExtBarButton*, CExtBarButton*>& buttons, int i, UINT required, UINT excluded)
+{
+    const CExtBarButton* b = buttons[i];
+    if (!b->IsVisible() || b->IsHidden() || (b->GetStyle() & required) != required || (b->GetStyle() & excluded) != 0)
+        return false;
+    return !(b->IsSeparator() && i + 1 < buttons.GetSize() && buttons[i + 1]->IsHidden());
+}
+} // namespace
+
+int CExtToolControlBar::FindButtonByPoint(int x, int y, UINT required, UINT excluded, bool nearest) const
+{
+    if (GetSafeHwnd() == NULL)
+        return -1;
+    const CPoint point(x, y);
+    if (!nearest && ::GetCapture() == m_hWnd)
+    {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        const HWND under = ::WindowFromPoint(screen);
+        const bool ribbonParent = IsKindOfClassNamed(this, "CExtRibbonBar") && under == ::GetParent(m_hWnd);
+        if (under != m_hWnd && !ribbonParent)
+            return -1;
+    }
+    const bool horz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+    int best = -1, bestDist = 32767;
+    bool bestInLine = false;
     for (int i = 0; i < GetButtonsCount(); i++)
     {
-        CExtBarButton* b = m_buttons[i];
-        if (b->IsVisible() && !b->IsHidden() && b->Rect().PtInRect(CPoint(x, y)))
+        if (!IsCandidate(m_buttons, i, required, excluded))
+            continue;
+        const CRect rc = m_buttons[i]->Rect();
+        if (rc.PtInRect(point))
             return i;
+        if (!nearest)
+            continue;
+        const int dx = x - (rc.left + rc.right) / 2, dy = y - (rc.top + rc.bottom) / 2;
+        const int dist = (int)std::sqrt((double)dx * dx + (double)dy * dy);
+        const bool inLine = horz ? (y >= rc.top && y < rc.bottom) : (x >= rc.left && x < rc.right);
+        if (dist >= 32767 || (bestInLine && !inLine))
+            continue;
+        if ((inLine && !bestInLine) || dist < bestDist)
+            best = i, bestDist = dist, bestInLine = inLine;
     }
-    return -1;
+    return best;
 }
 
 void CExtToolControlBar::ResolveClientPoint(CPoint& point) const

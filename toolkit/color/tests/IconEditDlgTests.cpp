@@ -435,3 +435,25 @@ TEST(IconEditDlg, PlacementAndStateComeBackNextTime)
     app->WriteProfileString(section, _T("Placement"), NULL);
     app->WriteProfileString(section, _T("State"), NULL);
 }
+
+// A toolkit bitmap becomes the picture; without redraw nothing is invalidated
+// until the caller asks for it.
+TEST(ImageEditResource, ABitmapResourceBecomesThePictureWithOrWithoutRedraw)
+{
+    CExtImageEditWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, __EXT_IMAGEEDITWND_CLASS_NAME, _T("edit"), WS_POPUP | WS_VISIBLE, 40, 40, 200, 200,
+                             NULL, NULL));
+    PumpWindows();
+    wnd.ValidateRect(NULL);
+    EXPECT_TRUE(wnd.LoadImageResource(30590, false));
+    EXPECT_EQ(CSize(14, 9), wnd.GetImageSize());
+    EXPECT_FALSE(wnd.GetUpdateRect(NULL));
+    EXPECT_FALSE(wnd.LoadImageResource(_T("NoSuchBitmap"), true)); // the picture stays
+    EXPECT_EQ(CSize(14, 9), wnd.GetImageSize());
+    wnd.ClearImage(false);
+    EXPECT_TRUE(wnd.IsImageEmpty());
+    EXPECT_FALSE(wnd.GetUpdateRect(NULL));
+    EXPECT_TRUE(wnd.LoadImageResource(30590, true));
+    EXPECT_EQ(CSize(14, 9), wnd.GetImageSize());
+    wnd.DestroyWindow();
+}

@@ -175,3 +175,29 @@ TEST_F(FieldsTest, ColourAndUndoNodesBecomeTheirOwnMenusAndNeedASite)
     EXPECT_FALSE(orphan.UpdateFromCmdTreeNode(NULL, colour, 0));
     EXPECT_FALSE(orphan.UpdateFromCmdTreeNode(NULL, undo, 0));
 }
+
+// A field item of a menu has no button: the site's default answer stores the
+// chosen string in the node and closes the open menu, yet answers false.
+TEST_F(FieldsTest, AListChoiceOfAMenuFieldBecomesTheNodesTextAndClosesTheMenu)
+{
+    Node root;
+    Node* field = AddNode(root, ID_S_REPLACE, NULL);
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(menu->CreatePopupMenu(pFrame->m_hWnd));
+    ASSERT_TRUE(menu->LoadFromMenu(pFrame->m_hWnd, &root));
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 100, 100));
+    const HWND hMenu = menu->m_hWnd;
+    PumpPending();
+    CExtPopupInplaceListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | LBS_HASSTRINGS, CRect(0, 0, 80, 80), pFrame, 77));
+    list.AddString(_T("office"));
+    list.AddString(_T("home"));
+    EXPECT_FALSE(Item::NodeListSelection(list, field, 1)); // nothing selected yet
+    EXPECT_STREQ(_T(""), field->GetExtendedText());
+    list.SetCurSel(1);
+    EXPECT_FALSE(Item::NodeListSelection(list, field, 1));
+    EXPECT_STREQ(_T("home"), field->GetExtendedText());
+    PumpPending();
+    EXPECT_FALSE(::IsWindow(hMenu));
+    list.DestroyWindow();
+}

@@ -269,3 +269,28 @@ TEST_F(MenuCustomizeTest, TheItemContextMenuChangesTheNodeAndTheMenuFollows)
         EXPECT_EQ(nullptr, pFrame->GetActiveItem());
     }
 }
+
+// A command dragged over a bar's menu button can be dropped into its menu;
+// moving on to a plain button closes that menu, but never the menu the
+// dragged command comes from.
+TEST_F(MenuCustomizeTest, ADragOverAMenuButtonOpensItsMenuUntilItMovesOnToAPlainButton)
+{
+    Frame()->SetCustomizing(true);
+    CExtBarButton* menuButton = pBar->GetButtonPtr(ButtonIndex(ID_S_CUT));
+    CExtBarButton* plain = pBar->GetButtonPtr(ButtonIndex(ID_S_COPY));
+    Node* node = menuButton->GetCmdNode();
+    node->CopyChildrenFrom(pFrame, *Edit());
+    pFrame->SetDraggedNode(Zoom());
+    EXPECT_NE(0, menuButton->OnCustomizeCalcDropPos(menuButton->Rect().CenterPoint(), true));
+    PumpPending();
+    EXPECT_EQ(node, pFrame->GetCustomizePopupNode());
+    EXPECT_NE(0, plain->OnCustomizeCalcDropPos(plain->Rect().CenterPoint(), true));
+    EXPECT_EQ(nullptr, pFrame->GetCustomizePopup());
+
+    ASSERT_NE(nullptr, Open(Edit()));
+    pFrame->SetDraggedNode(Edit()->GetNodeAt(0));
+    plain->OnCustomizeCalcDropPos(plain->Rect().CenterPoint(), true);
+    EXPECT_EQ(Edit(), pFrame->GetCustomizePopupNode());
+    pFrame->SetDraggedNode(NULL);
+    pFrame->SetCustomizePopupState(-2);
+}

@@ -90,6 +90,24 @@ TEST_F(MenuBarTest, FourPopupsBecomeFourButtonsWhoseCommandsAreReplacedAtTheNext
     EXPECT_EQ(nullptr, g_CmdManagerHolder->GetCommand(kMenuProfile, 0xFFFA));
 }
 
+// Text margins 2 + 2, outer margins 1 + 1 and the menu bar's own 10 pixels;
+// no drop-down arrow although every item opens a menu.
+TEST_F(MenuBarTest, MenuBarItemsAreTheirTextPlusSixteenPixelsWideWithoutAnArrow)
+{
+    Create();
+    CClientDC dc(pBar);
+    CFont* old = dc.SelectObject(pBar->GetBarFont(true));
+    for (int i = 0; i < pBar->GetButtonsCount(); i++)
+    {
+        CExtBarButton* button = pBar->GetButtonPtr(i);
+        CRect text(0, 0, 0, 0);
+        dc.DrawText(button->GetText(), &text, DT_CALCRECT | DT_SINGLELINE);
+        const CSize size = button->CalculateLayout(dc, CSize(0, 0), true);
+        EXPECT_EQ(text.Width() + 16, size.cx) << i;
+    }
+    dc.SelectObject(old);
+}
+
 TEST_F(MenuBarTest, AMenuGivenToTheFrameIsTakenAwayAtItsNextMessageAndRequestsFoldIntoOneRebuild)
 {
     CCountingMenuBar* bar = new CCountingMenuBar;

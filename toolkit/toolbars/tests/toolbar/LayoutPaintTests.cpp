@@ -59,6 +59,36 @@ TEST_F(LayoutTest, ButtonSizesFollowIconMarginsArrowSeparatorAndHostedControl)
     EXPECT_EQ(CSize(120, 22), Measure(f.Button(ID_TB_CUT)));
 }
 
+// Buttons: open, save, | cut, copy, | paste, print.
+TEST_F(LayoutTest, HitTestingSkipsSeparatorsAndTheNearestSearchPrefersButtonsInLine)
+{
+    f.Create();
+    CExtToolControlBar* bar = f.pBar;
+    const CRect sep = bar->GetButtonPtr(2)->Rect(), cut = f.Button(ID_TB_CUT)->Rect();
+    const CRect open = f.Button(ID_TB_OPEN)->Rect();
+    const int cutIndex = bar->CommandToIndex(ID_TB_CUT);
+    struct Case
+    {
+        CPoint point;
+        UINT excluded;
+        bool nearest;
+        int expected;
+    } cases[] = {
+        {sep.CenterPoint(), 0, false, 2},
+        {sep.CenterPoint(), CExtBarButton::kStyleSeparator, false, -1},
+        {CPoint(cut.CenterPoint().x, cut.bottom + 60), 0, false, -1},
+        {CPoint(cut.CenterPoint().x, cut.bottom + 60), 0, true, cutIndex}, // closest centre
+        {CPoint(open.left - 300, open.CenterPoint().y), 0, true, 0},       // in line
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, bar->FindButtonByPoint(c.point.x, c.point.y, 0, c.excluded, c.nearest))
+            << c.point.x << "," << c.point.y;
+    EXPECT_EQ(-1, bar->HitTestButton(sep.CenterPoint().x, sep.CenterPoint().y));
+    // A separator before a hidden button is no candidate at all.
+    bar->GetButtonPtr(3)->ModifyStyle(CExtBarButton::kStyleHidden);
+    EXPECT_EQ(-1, bar->FindButtonByPoint(sep.CenterPoint().x, sep.CenterPoint().y, 0, 0, false));
+}
+
 TEST_F(LayoutTest, AHostedControlIsCentredAcrossItsButton)
 {
     f.Create();
