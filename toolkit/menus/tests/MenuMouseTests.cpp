@@ -215,15 +215,30 @@ TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
     CExtPopupMenuWnd::g_bAccelerateScrolling = true;
     const int lowest = menu->GetScrollMin();
     MoveTo(PartPoint(menu, menu->m_rcScrollDown));
-    // Read the step itself: under load one pump can run several ticks.
-    int largestStep = 0;
+    // The step is read as each tick is taken from the queue: under load one
+    // pump can run many ticks, up to the end, where the step starts again.
+    static CExtPopupMenuWnd* s_menu;
+    static int s_largestStep;
+    s_menu = menu;
+    s_largestStep = 0;
+    HHOOK hook = ::SetWindowsHookExW(
+        WH_GETMESSAGE,
+        [](int code, WPARAM remove, LPARAM lParam) -> LRESULT
+        {
+            const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+            if (code == HC_ACTION && remove == PM_REMOVE && msg->message == WM_TIMER && msg->hwnd == s_menu->m_hWnd)
+                s_largestStep = (std::max)(s_largestStep, s_menu->m_nScrollStep);
+            return ::CallNextHookEx(NULL, code, remove, lParam);
+        },
+        NULL, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
     for (int i = 0; i < 2000 && menu->m_nScrollOffset > lowest; ++i)
     {
         PaintTestPump();
         ::Sleep(2);
-        if (menu->m_nScrollOffset > lowest)
-            largestStep = (std::max)(largestStep, menu->m_nScrollStep);
     }
+    ::UnhookWindowsHookEx(hook);
+    const int largestStep = s_largestStep;
     EXPECT_EQ(lowest, menu->m_nScrollOffset);
     EXPECT_LE(largestStep, CExtPopupMenuWnd::g_nScrollStepMax);
     EXPECT_GT(largestStep, 5);
