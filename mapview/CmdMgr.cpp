@@ -126,7 +126,7 @@ int CCmdTextFile::ReadChar()
 namespace
 {
 
-uint32_t CmdEntryHash(void* entry)
+uint32_t CmdEntryKey(void* entry)
 {
     return (uint32_t)(uintptr_t) static_cast<CCmdEntry*>(entry)->name;
 }
@@ -158,7 +158,7 @@ CCmdMgr* CCmdMgr::GetInstance()
 
 CCmdMgr::CCmdMgr() : m_pSys(nullptr)
 {
-    m_pTable = new kivHashTable_C(CmdEntryHash, CmdKeyHash, CmdEntryMatches, CmdEntryNext, CmdEntrySetNext, 512, 1);
+    m_pTable = new kivHashTable_C(CmdEntryKey, CmdKeyHash, CmdEntryMatches, CmdEntryNext, CmdEntrySetNext, 512, 1);
     m_pNames = new kivStringPool_C(4096);
     m_pEntries = new utFixedAlloc_C(sizeof(CCmdEntry), 64);
 }

@@ -67,8 +67,16 @@ typedef std::unordered_map<IdKey, kivObj_C*, IdKeyHash> IdMap;
 
 IdMap& MapOf(MapEditIdKind_E kind)
 {
-    static IdMap s_maps[3];
-    return s_maps[kind];
+    static IdMap g_WayPointIdMap, g_LineIdMap, g_POIIdMap;
+    switch (kind)
+    {
+    case eIdWayPoint:
+        return g_WayPointIdMap;
+    case eIdLine:
+        return g_LineIdMap;
+    default:
+        return g_POIIdMap;
+    }
 }
 
 uint8_t StoreTypeOf(MapEditIdKind_E kind)

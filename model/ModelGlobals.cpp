@@ -5,7 +5,9 @@
 #include "ProgressSeam.h"
 
 TraceLogHook_F g_TraceLogHook = nullptr;
-DispTimeZone_S g_DispTimeZone = {0, 0, CString()};
+int g_nDispTimeZoneBias = 0;
+BYTE g_bDispTimeZoneDST = 0;
+CString g_strDispTimeZone;
 
 void ModelTrace(LPCWSTR text)
 {

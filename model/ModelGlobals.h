@@ -13,13 +13,9 @@ extern TraceLogHook_F g_TraceLogHook;
 
 // The display time zone given to new trips: bias in minutes
 // (UTC = local time + bias), daylight flag and the zone's standard name.
-struct DispTimeZone_S
-{
-    int nBias;
-    BYTE bDST;
-    CString strName;
-};
-extern DispTimeZone_S g_DispTimeZone;
+extern int g_nDispTimeZoneBias;
+extern BYTE g_bDispTimeZoneDST;
+extern CString g_strDispTimeZone;
 
 // Passes text + CR LF to the trace hook; nothing while none is installed.
 void ModelTrace(LPCWSTR text);

@@ -702,7 +702,7 @@ CSportTrack* CreateSportTrack(CSportUser* user, kivLine_C* line, const wchar_t* 
     trip->SetTrackName(index->fName);
     if (user)
         user->AddTrack(trip);
-    trip->SetTimeZone(g_DispTimeZone.nBias, g_DispTimeZone.bDST != 0, g_DispTimeZone.strName);
+    trip->SetTimeZone(g_nDispTimeZoneBias, g_bDispTimeZoneDST != 0, g_strDispTimeZone);
     trip->SetSportType(purpose);
     return trip;
 }

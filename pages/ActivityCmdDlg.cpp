@@ -153,10 +153,13 @@ void CActivityCmdDlg::OnViewInGoogleEarth()
     ExportProjectKMLWayPoints(project, path, lines, true, false, false, nullptr);
     s_strLastKmlPath = path;
     SHELLEXECUTEINFOW info = {sizeof(info)};
-    // Without a program for the file type nothing opens and nothing asks.
+    // The shell shows no box of its own: a failure is reported below.
     info.fMask = SEE_MASK_FLAG_NO_UI;
     info.lpVerb = L"Open";
     info.lpFile = path;
     info.nShow = SW_SHOWNORMAL;
-    s_pfnShellExecute(&info);
+    // Without a program for KML files the click would do nothing at all:
+    // say so, and where the file is.
+    if (!s_pfnShellExecute(&info))
+        AfxMessageBox(LoadResString(IDS_ACTIVITY_EARTH_NOT_OPENED) + L"\n" + path, MB_OK | MB_ICONINFORMATION);
 }

@@ -75,8 +75,11 @@ void CConfigureField::FillLists()
     for (INT_PTR i = 0; i < stored.GetSize(); ++i)
         if (stored[i] >= 0 && stored[i] < kFieldCount)
             m_lstShown.AddString(m_names[stored[i]]);
+    // Whole names: in some languages one field's name begins another's
+    // ("Chilometraggio", "Chilometraggio iniziale"), and a prefix match
+    // would leave the shorter field in neither list.
     for (int id = 0; id < kFieldCount; ++id)
-        if (m_lstShown.FindString(-1, m_names[id]) == LB_ERR)
+        if (m_lstShown.FindStringExact(-1, m_names[id]) == LB_ERR)
             m_lstHidden.AddString(m_names[id]);
 }
 
@@ -113,7 +116,7 @@ void CConfigureField::MoveBetween(CListBox& from, CListBox& to)
     from.GetText(i, text);
     from.DeleteString(i);
     to.AddString(text);
-    to.SetCurSel(to.FindString(-1, text));
+    to.SetCurSel(to.FindStringExact(-1, text));
     from.SetCurSel(-1);
 }
 

@@ -163,9 +163,9 @@ int AppInitPrjMgr(const AppStartArgs_S& args, AppSteps_S& steps)
     text.Format(L">>DeraradiRod::InitPrjMgr#DispTimeZoneBias=%d,PresetDispTimeZone=%s\n", bias, zone.GetString());
     WriteTraceText(text);
     Trace(L">>DeraradiRod::InitPrjMgr#SetTimeZone");
-    g_DispTimeZone.nBias = bias;
-    g_DispTimeZone.bDST = FALSE;
-    g_DispTimeZone.strName = zone;
+    g_nDispTimeZoneBias = bias;
+    g_bDispTimeZoneDST = FALSE;
+    g_strDispTimeZone = zone;
     Trace(L">>DeraradiRod::InitPrjMgr#End");
     return 0;
 }

@@ -61,9 +61,9 @@ public:
     }
     void RefreshDisplayTimeZone() override
     {
-        g_DispTimeZone.nBias = GetDisplayTimeZoneBias();
-        g_DispTimeZone.bDST = FALSE;
-        g_DispTimeZone.strName = GetPresetDispTimeZoneSetting();
+        g_nDispTimeZoneBias = GetDisplayTimeZoneBias();
+        g_bDispTimeZoneDST = FALSE;
+        g_strDispTimeZone = GetPresetDispTimeZoneSetting();
     }
     bool HasCurrentUser() override { return CSportDataMgr::GetInstance()->m_pActiveUser != nullptr; }
     int ReadUserLog(void* lines, utString_C& fileName, unsigned char autoScan, int comPort,

@@ -85,8 +85,8 @@ void CProfileCmdDlg::OnRemoveUser()
         return;
     // The removal frees the user and the tree refills: keep the name only.
     CString name = m_pUser->GetName();
-    const CSportUser* removed = m_pUser;
-    CProfileCmdObj::GetInstance()->RemoveUser(name);
+    CSportUser* removed = m_pUser;
+    CProfileCmdObj::GetInstance()->RemoveUser(name, removed);
     // Without the page's tree nobody chose a new selection: drop the freed one.
     if (m_pUser == removed)
         SetSelection(nullptr);

@@ -12,42 +12,49 @@ namespace
 {
 
 // A replayed script line must not change users: the handlers only answer.
-const CCmdResult* AddNewUserHandler(JSONValue_C*)
+const CCmdResult* ProfileAddNewUserCmd(JSONValue_C*)
 {
     static CCmdResult r;
     return &r;
 }
 
-const CCmdResult* RemoveUserHandler(JSONValue_C*)
+const CCmdResult* ProfileRemoveUserCmd(JSONValue_C*)
 {
     static CCmdResult r;
     return &r;
 }
 
-const CCmdResult* UpdateUserDataHandler(JSONValue_C*)
+const CCmdResult* ProfileUpdateUserDataCmd(JSONValue_C*)
 {
     static CCmdResult r;
     return &r;
 }
 
 const CmdTableEntry_S kProfileCmdTable[] = {
-    {L"profileAddNewUser", AddNewUserHandler},
-    {L"profileRemoveUser", RemoveUserHandler},
-    {L"profileUpdateUserData", UpdateUserDataHandler},
+    {L"profileAddNewUser", ProfileAddNewUserCmd},
+    {L"profileRemoveUser", ProfileRemoveUserCmd},
+    {L"profileUpdateUserData", ProfileUpdateUserDataCmd},
 };
 
-// The first user, in list order, named exactly name.
-CSportUser* FindExactUser(CSportDataMgr* dm, const CString& name)
+// The user named exactly name: the chosen one when it is listed so, else the
+// first in list order. Users may share a name, and the one the user picked
+// is the one to go.
+CSportUser* FindExactUser(CSportDataMgr* dm, const CString& name, CSportUser* chosen)
 {
     utList_C<CSportUser> found;
     dm->FindUser(name, found);
+    CSportUser* first = nullptr;
     utListNode_S* pos = found.GetHeadPosition();
     while (CSportUser* user = utList_C<CSportUser>::GetNext(pos))
     {
-        if (user->GetName() == name)
+        if (user->GetName() != name)
+            continue;
+        if (user == chosen)
             return user;
+        if (first == nullptr)
+            first = user;
     }
-    return nullptr;
+    return first;
 }
 
 } // namespace
@@ -63,14 +70,14 @@ void CProfileCmdObj::RegisterCmds()
     RegisterCmdTableOnce(s_bRegistered, kProfileCmdTable);
 }
 
-const int* CProfileCmdObj::RemoveUser(CString name)
+const int* CProfileCmdObj::RemoveUser(CString name, CSportUser* chosen)
 {
     static CCmdResult result;
     result.Reset();
     JSONValue_C none;
     CCmdMgr::GetInstance()->LogCommand(L"profileRemoveUser", &none);
     CSportDataMgr* dm = CSportDataMgr::GetInstance();
-    CSportUser* user = FindExactUser(dm, name);
+    CSportUser* user = FindExactUser(dm, name, chosen);
     if (user != nullptr)
     {
         if (dm->m_pActiveUser == user)

@@ -7,6 +7,8 @@
 
 #include "CmdMgr.h"
 
+class CSportUser;
+
 class CProfileCmdObj : public cmdObj_V
 {
 public:
@@ -15,11 +17,12 @@ public:
     // "profileUpdateUserData" once.
     void RegisterCmds() override;
 
-    // Removes the first user whose name equals name exactly (case-sensitive)
-    // with its store record; the user's trips stay. Result code 1 with
-    // {"return": "true"} or, when no user has the name, {"return": "false"}.
-    // Returns the address of the code.
-    const int* RemoveUser(CString name);
+    // Removes the user named name exactly (case-sensitive) with its store
+    // record; the user's trips stay. That is the given user when it is
+    // listed under that name, else the first user of that name. Result code
+    // 1 with {"return": "true"} or, when no user has the name,
+    // {"return": "false"}. Returns the address of the code.
+    const int* RemoveUser(CString name, CSportUser* chosen = nullptr);
 
 private:
     static bool s_bRegistered;

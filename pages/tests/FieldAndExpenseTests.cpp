@@ -11,6 +11,7 @@
 #include "CustomerRes.h"
 #include "ExpenseListWnd.h"
 #include "PaintManager.h"
+#include "ResourceManager.h"
 #include "ModalDriver.h"
 #include "RegOptions.h"
 #include "TripExpense.h"
@@ -255,6 +256,31 @@ TEST_F(ConfigureFieldTest, HidingEveryFieldStoresAnEmptyList)
     CArray<int, int> fields;
     LoadReportGridFields(fields);
     EXPECT_EQ(14, fields.GetSize());
+}
+
+TEST_F(ConfigureFieldTest, AHiddenFieldWhoseNameBeginsAShownOnesStaysOfferedInTheHiddenList)
+{
+    struct Italian
+    {
+        bool selection = g_ResourceManagerHolder->IsLanguageSelectionOn();
+        WORD language = g_ResourceManagerHolder->GetPreferredLanguage();
+        Italian()
+        {
+            g_ResourceManagerHolder->SetLanguageSelection(true);
+            g_ResourceManagerHolder->SetPreferredLanguage(MAKELANGID(LANG_ITALIAN, SUBLANG_ITALIAN));
+        }
+        ~Italian()
+        {
+            g_ResourceManagerHolder->SetPreferredLanguage(language);
+            g_ResourceManagerHolder->SetLanguageSelection(selection);
+        }
+    } italian;
+    ASSERT_EQ(L"Chilometraggio iniziale", std::wstring(CConfigureField::FieldName(12)));
+    StoreFields({12});
+    FieldDialogRun run;
+    run.Run([](HWND) { return IDCANCEL; });
+    EXPECT_EQ(Names({12}), run.shownAtStart);
+    EXPECT_EQ(Names({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13}), run.hiddenAtStart);
 }
 
 // ---------------------------------------------------------------------------

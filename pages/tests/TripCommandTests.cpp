@@ -11,11 +11,12 @@
 namespace
 {
 std::vector<std::wstring> s_opened;
+BOOL s_openResult = TRUE;
 BOOL WINAPI RecordOpen(SHELLEXECUTEINFOW* info)
 {
     s_opened.push_back(info->lpFile ? info->lpFile : L"");
     EXPECT_TRUE(info->fMask & SEE_MASK_FLAG_NO_UI);
-    return FALSE;
+    return s_openResult;
 }
 
 class TripCommands : public TripWorkspace
@@ -114,6 +115,7 @@ TEST_F(TripCommands, EachGoogleEarthClickWritesTheTripsPointsToANewFolder)
     ::GetEnvironmentVariableW(L"TMP", saved, 4096);
     ::SetEnvironmentVariableW(L"TMP", temp.Path() + L"\\");
     s_opened.clear();
+    s_openResult = TRUE;
     auto* previous = CActivityCmdDlg::s_pfnShellExecute;
     CActivityCmdDlg::s_pfnShellExecute = &RecordOpen;
     MountPage();
@@ -149,4 +151,42 @@ TEST_F(TripCommands, EachGoogleEarthClickWritesTheTripsPointsToANewFolder)
     EXPECT_EQ(INVALID_HANDLE_VALUE, find);
     if (find != INVALID_HANDLE_VALUE)
         ::FindClose(find);
+}
+
+TEST_F(TripCommands, AGoogleEarthFileThatNoProgramOpensIsReportedWithItsPath)
+{
+    s_opened.clear();
+    s_openResult = FALSE;
+    auto* previous = CActivityCmdDlg::s_pfnShellExecute;
+    CActivityCmdDlg::s_pfnShellExecute = &RecordOpen;
+    MountPage();
+    Tree().SelectTrack(mar20);
+    CString shown;
+    CModalDriver driver(
+        [&]
+        {
+            HWND box = FindThreadDialog(LoadResString(IDS_ACTIVITY_EARTH_NOT_OPENED));
+            if (box == NULL)
+                return false;
+            wchar_t text[1024] = {};
+            ::EnumChildWindows(
+                box,
+                [](HWND child, LPARAM out) -> BOOL
+                {
+                    wchar_t part[1024] = {};
+                    ::GetWindowTextW(child, part, 1024);
+                    if (wcsstr(part, L".kml") != nullptr)
+                        wcscpy_s(reinterpret_cast<wchar_t*>(out), 1024, part);
+                    return TRUE;
+                },
+                (LPARAM)text);
+            shown = text;
+            ::PostMessage(box, WM_COMMAND, IDOK, 0);
+            return true;
+        });
+    Click(IDC_ACTIVITY_EARTH);
+    CActivityCmdDlg::s_pfnShellExecute = previous;
+    s_openResult = TRUE;
+    ASSERT_EQ(1u, s_opened.size());
+    EXPECT_NE(-1, shown.Find(CActivityCmdDlg::s_strLastKmlPath)) << (LPCWSTR)shown;
 }

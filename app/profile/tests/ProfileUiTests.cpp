@@ -330,6 +330,33 @@ TEST_F(ProfilePage, RemoveUserAsksThenRemovesLogsOnceAndRefillsTheTree)
     EXPECT_EQ(nullptr, m_page.GetCmdPanel().GetSelection()) << "no active user until the application picks one";
 }
 
+TEST_F(ProfilePage, RemoveUserRemovesTheSelectedOneOfTwoNamesakes)
+{
+    CSportUser* first = AddUser(L"Bob");
+    CSportUser* second = AddUser(L"Bob");
+    const int keptId = first->GetUserID();
+    NotifyKindObj_S data = {3, second};
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_USERS_CHANGED, &data);
+    ASSERT_EQ(second, m_page.GetCmdPanel().GetSelection());
+
+    CModalDriver driver(
+        [&]
+        {
+            HWND box = FindThreadDialog(L"Are you sure you want to delete this user?");
+            if (box == NULL)
+                return false;
+            ::PostMessage(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+            return true;
+        });
+    m_page.GetCmdPanel().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PROFILE_REMOVE_USER, BN_CLICKED),
+                                     (LPARAM)::GetDlgItem(m_page.GetCmdPanel().m_hWnd, IDC_PROFILE_REMOVE_USER));
+    ASSERT_EQ(1, m_dm->m_Users.GetCount());
+    EXPECT_EQ(first, m_dm->m_Users.GetHead());
+    Reload();
+    ASSERT_EQ(1, m_dm->m_Users.GetCount());
+    EXPECT_EQ(keptId, m_dm->m_Users.GetHead()->GetUserID()) << "the store lost the other namesake";
+}
+
 TEST_F(ProfilePage, EditInfoFromThePageOpensTheUserDialogInsteadOfNavigating)
 {
     AddUser(L"Ann");

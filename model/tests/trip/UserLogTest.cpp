@@ -111,9 +111,9 @@ TEST_F(UserLogTest, LogFileRecordsTypesAndRefusals)
 
 TEST_F(UserLogTest, LogFileBecomesTrackFileAndTrip)
 {
-    g_DispTimeZone.nBias = -60;
-    g_DispTimeZone.bDST = 1;
-    g_DispTimeZone.strName = L"Central Zone";
+    g_nDispTimeZoneBias = -60;
+    g_bDispTimeZoneDST = 1;
+    g_strDispTimeZone = L"Central Zone";
     CreateDirectoryW(CombinePath(Workspace(), L"TrackFile_1", false), nullptr);
 
     CString path = WriteLog(m_dir.Path(), L"drive.log", NinePoints());
