@@ -582,3 +582,27 @@ int CExtAlloc::GetBlockCount() const
     }
     return n;
 }
+
+bool CExtAlloc::IsValidMemory(const void* pv, SIZE_T cb, bool bRead, bool bWrite)
+{
+    if (pv == NULL)
+        return false;
+    if (!bRead && !bWrite)
+        return true;
+    const DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                            PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    const DWORD kWritable = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    const BYTE* p = static_cast<const BYTE*>(pv);
+    const BYTE* end = p + cb;
+    while (p < end)
+    {
+        MEMORY_BASIC_INFORMATION mbi;
+        if (::VirtualQuery(p, &mbi, sizeof(mbi)) == 0 || mbi.State != MEM_COMMIT ||
+            (mbi.Protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0)
+            return false;
+        if ((bRead && (mbi.Protect & kReadable) == 0) || (bWrite && (mbi.Protect & kWritable) == 0))
+            return false;
+        p = static_cast<const BYTE*>(mbi.BaseAddress) + mbi.RegionSize;
+    }
+    return true;
+}

@@ -54,6 +54,10 @@ public:
     int GetBlockCount(SIZE_T nEntrySize) const;
     int GetBlockCount() const;
 
+    // False for null, or when reading (writing) is asked and some page of
+    // the range is not readable (writable).
+    static bool IsValidMemory(const void* pv, SIZE_T cb, bool bRead, bool bWrite);
+
     // Single mode
     void* LargeAlloc(SIZE_T cb);
     void LargeFree(void* pv);

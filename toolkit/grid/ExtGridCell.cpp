@@ -220,6 +220,11 @@ void CExtGridCell::SetEmpty(bool bEmpty)
 void CExtGridCell::Reset()
 {
     SetEmpty(true);
+    ResetBase();
+}
+
+void CExtGridCell::ResetBase()
+{
     m_pDataProvider = NULL;
     m_dwStyle = __EGCS_DEFAULT;
     m_dwStyleEx = __EGCS_EX_DEFAULT;
@@ -229,6 +234,11 @@ void CExtGridCell::Reset()
 }
 
 void CExtGridCell::CopyFrom(const CExtGridCell& other)
+{
+    CopyBase(other);
+}
+
+void CExtGridCell::CopyBase(const CExtGridCell& other)
 {
     m_dwStyle = other.GetStyle();
     m_dwStyleEx = other.GetStyleEx();

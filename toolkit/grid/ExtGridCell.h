@@ -120,6 +120,10 @@ public:
     virtual void SetEmpty(bool bEmpty = true);
     virtual void Reset();
     virtual void CopyFrom(const CExtGridCell& other);
+    // The base fields alone: the initial style words, indexes, lParam and no
+    // provider; the copy takes all but the provider.
+    void ResetBase();
+    void CopyBase(const CExtGridCell& other);
     virtual int Compare(const CExtGridCell& other, DWORD dwStyleMask = __EGCS_CHK_MASK, DWORD dwStyleExMask = 0) const;
     virtual int CompareStyles(const CExtGridCell& other, DWORD dwStyleMask = __EGCS_CHK_MASK,
                               DWORD dwStyleExMask = 0) const;

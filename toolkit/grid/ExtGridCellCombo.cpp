@@ -94,7 +94,7 @@ COLORREF CExtGridCellComboBox::GetItemBkColor(INT nIndex) const
     return item != NULL ? item->m_clrBack : (COLORREF)-1;
 }
 
-INT CExtGridCellComboBox::IndexOfItem(const ITEM_INFO* pItem) const
+INT CExtGridCellComboBox::FindItem(const ITEM_INFO* pItem) const
 {
     for (INT i = 0; pItem != NULL && i < GetItemCount(); ++i)
         if (m_arrItems[i] == pItem)
@@ -141,7 +141,7 @@ void CExtGridCellComboBox::SetAllItemChecks(INT nCheck)
 
 INT CExtGridCellComboBox::GetCurSel() const
 {
-    return IndexOfItem(m_pCurItem);
+    return FindItem(m_pCurItem);
 }
 
 bool CExtGridCellComboBox::SetCurSel(INT nIndex, bool bSetText)
@@ -250,9 +250,9 @@ bool CExtGridCellComboBox::StepDown()
     return true;
 }
 
-void CExtGridCellComboBox::StepInplaceItem(HWND hWndInplaceControl, bool bPrevious, bool bSelectAll)
+void CExtGridCellComboBox::ShowItemInEditor(HWND hWndInplaceControl, bool bStepUp, bool bSelectAll)
 {
-    if (bPrevious)
+    if (bStepUp)
         StepUp();
     else
         StepDown();
@@ -316,7 +316,7 @@ bool CExtGridCellComboBox::FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd
             // Up takes the next item and Down the previous one, as users of
             // the cell have always had it.
             if (bKeyDownEvent)
-                StepInplaceItem(hWndInplaceControl, nChar == VK_DOWN, true);
+                ShowItemInEditor(hWndInplaceControl, nChar == VK_DOWN, true);
             return true;
         }
         if (IsEnumMode() && nChar == VK_DELETE && bKeyDownEvent)
@@ -336,7 +336,7 @@ bool CExtGridCellComboBox::FilterInplaceMessage(HWND hWndInplaceControl, CExtGri
     {
     case WM_LBUTTONDBLCLK:
     {
-        StepInplaceItem(hWndInplaceControl, true, false);
+        ShowItemInEditor(hWndInplaceControl, true, false);
         CExtGridInplaceEdit* editor =
             DYNAMIC_DOWNCAST(CExtGridInplaceEdit, CWnd::FromHandlePermanent(hWndInplaceControl));
         if (editor != NULL)
@@ -347,7 +347,7 @@ bool CExtGridCellComboBox::FilterInplaceMessage(HWND hWndInplaceControl, CExtGri
     {
         const short delta = (short)HIWORD(wParam);
         if (delta != 0)
-            StepInplaceItem(hWndInplaceControl, delta < 0, false);
+            ShowItemInEditor(hWndInplaceControl, delta < 0, false);
         return true;
     }
     case WM_CHAR:

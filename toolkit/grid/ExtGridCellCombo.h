@@ -62,6 +62,9 @@ public:
     // Also clears the empty flag; false for a bad index.
     bool SetItemCheck(INT nIndex, INT nCheck);
     void SetAllItemChecks(INT nCheck);
+    // Index of the record in the list; -1 for null or a record not in it.
+    INT FindItem(const ITEM_INFO* pItem) const;
+    bool IsValidIndex(INT nIndex) const { return 0 <= nIndex && nIndex < GetItemCount(); }
     INT GetCurSel() const;
     // -1 selects none; a bad index changes nothing and gives false.
     bool SetCurSel(INT nIndex, bool bSetText = true);
@@ -69,7 +72,7 @@ public:
     bool IsEnumMode() const { return (m_nModeFlags & 0x01) != 0; }
     // StepUp (the previous item) or StepDown (the next), then the current
     // item's text into the editor, all of it selected when asked.
-    virtual void StepInplaceItem(HWND hWndInplaceControl, bool bPrevious, bool bSelectAll);
+    virtual void ShowItemInEditor(HWND hWndInplaceControl, bool bStepUp, bool bSelectAll);
     // Letters, digits and the punctuation typing may start a search with.
     static bool IsSearchKey(UINT nChar);
     // The first item after the current one (wrapping once) whose text starts
@@ -121,7 +124,6 @@ public:
 
 protected:
     // The item's index, -1 for none.
-    INT IndexOfItem(const ITEM_INFO* pItem) const;
     // The size of the item's list icons, (0, 0) when it shows none.
     CSize ListIconSize(INT nIndex) const;
     // The item with its indent (when asked) and list icon left of the

@@ -18,15 +18,31 @@ CExtGridCellHyperLink::CExtGridCellHyperLink(CExtGridDataProvider* pDataProvider
 {
     ModifyStyle(__EGCS_READ_ONLY);
     SetStateTextColor(3, RGB(0, 0, 0xFF));
-    HCURSOR hand =
-        (HCURSOR)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(kHandCursor), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE);
-    if (hand != NULL)
+    SetCursorById(kHandCursor);
+}
+
+bool CExtGridCellHyperLink::SetCursorById(UINT nResourceId)
+{
+    if (nResourceId == (UINT)-1)
     {
-        SetCursor(hand);
-        ::DestroyCursor(hand);
+        SetCursorHandle(NULL);
+        return true;
     }
-    else
-        SetCursor(::LoadCursor(NULL, MAKEINTRESOURCE(kHandCursor)));
+    HCURSOR hCursor =
+        (HCURSOR)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nResourceId), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE);
+    if (hCursor == NULL)
+        hCursor = ::LoadCursor(NULL, MAKEINTRESOURCE(nResourceId));
+    if (hCursor == NULL)
+        return false;
+    SetCursorHandle(hCursor);
+    return true;
+}
+
+void CExtGridCellHyperLink::SetCursorHandle(HCURSOR hCursor)
+{
+    if (m_hCursor != NULL && m_hCursor != hCursor)
+        ::DestroyCursor(m_hCursor);
+    m_hCursor = hCursor;
 }
 
 CString CExtGridCellHyperLink::GetLinkText() const

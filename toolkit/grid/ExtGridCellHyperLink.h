@@ -21,6 +21,13 @@ public:
     virtual bool OpenLinkWithShell(LPCTSTR sLink, int nVerb, bool bShowErrors);
     virtual bool OpenLinkWithBrowser(LPCTSTR sLink, int nVerb, bool bShowErrors);
 
+    // -1 removes the cursor; else the program's cursor resource, failing
+    // that the system cursor of that id. False (nothing changed) when neither
+    // loads.
+    bool SetCursorById(UINT nResourceId);
+    // Takes the handle over and destroys the cursor held before.
+    void SetCursorHandle(HCURSOR hCursor);
+
     // The target, else the text, without blanks at either end.
     CString GetLinkText() const;
     bool IsVisited() const { return (m_nStateFlags & 1) != 0; }

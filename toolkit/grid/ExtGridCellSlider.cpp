@@ -59,7 +59,7 @@ bool OnlyLeftButtonDown()
 CExtGridCellSlider::CExtGridCellSlider(CExtGridDataProvider* pDataProvider)
     : CExtGridCellVariant(pDataProvider), m_nLineSize(1), m_nPageSize(20), m_nRangeMin(0), m_nRangeMax(100)
 {
-    SetRawValue(0, VT_I4);
+    AssignRaw(0, VT_I4);
     CExtGridCellEx::SetEmpty(true);
 }
 
@@ -80,7 +80,7 @@ void CExtGridCellSlider::CommitInplaceNumber(HWND hWnd, CExtGridWnd& wndGrid, LO
                                              bool bSave)
 {
     if (bSave)
-        SetIntValue(nNew);
+        SetInt(nNew);
     wndGrid.OnCommitInplaceNumber(*this, hWnd, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType, nNew,
                                   bSave);
 }
@@ -179,7 +179,7 @@ CExtGridCellInplaceSlider::CExtGridCellInplaceSlider(CExtGridDataProvider* pData
     : CExtGridCellVariant(pDataProvider), m_nTotalRange(0), m_nPageSize(0), m_nButtonExtentHorz(0),
       m_nButtonExtentVert(0), m_nThumbExtentHorz(0), m_nThumbExtentVert(0)
 {
-    SetRawValue(0, VT_UI4);
+    AssignRaw(0, VT_UI4);
     CExtGridCellEx::SetEmpty(true);
     ModifyStyleEx(__EGCS_EX_TEXT_RECT_FIT);
 }
@@ -212,7 +212,7 @@ UINT CExtGridCellInplaceSlider::ScrollPosSetEx(UINT nPosition, CExtGridWnd* pGri
                                                INT nColType, INT nRowType)
 {
     const UINT old = GetSliderPosition();
-    SetRawValue(nPosition, VT_UI4);
+    AssignRaw(nPosition, VT_UI4);
     if (pGrid != NULL)
         pGrid->OnCellInputComplete(*this, nColNo, nRowNo, nColType, nRowType);
     return old;

@@ -218,16 +218,21 @@ void CExtGridCellStringDM::TextFree()
     m_pStr = NULL;
 }
 
-void CExtGridCellStringDM::TextAssign(LPCTSTR pStr)
+void CExtGridCellStringDM::SetProviderString(LPCTSTR pStr)
 {
-    if (pStr == m_pStr)
-        return;
-    TextFree();
-    if (pStr == NULL)
-        return;
-    if (m_pDataProvider == NULL)
-        AfxThrowMemoryException();
-    m_pStr = m_pDataProvider->StringDup(pStr);
+    if (pStr != m_pStr)
+    {
+        TextFree();
+        // An empty text holds no string: a cell without a provider still
+        // loads its stored empty text.
+        if (pStr != NULL && *pStr != 0)
+        {
+            if (m_pDataProvider == NULL)
+                AfxThrowMemoryException();
+            m_pStr = m_pDataProvider->StringDup(pStr);
+        }
+    }
+    ModifyStyleEx(0, __EGCS_EX_EMPTY);
 }
 
 void CExtGridCellStringDM::Serialize(CArchive& ar)
@@ -258,7 +263,11 @@ void CExtGridCellStringDM::CopyFrom(const CExtGridCell& other)
         p = s;
     }
     if (*p)
-        TextAssign(p);
+    {
+        const DWORD empty = GetStyleEx() & __EGCS_EX_EMPTY;
+        SetProviderString(p);
+        ModifyStyleEx(empty, 0); // a copy keeps the source's empty flag
+    }
     else
         TextFree();
 }
@@ -273,11 +282,7 @@ void CExtGridCellStringDM::GetText(CString& strText, bool) const
 
 void CExtGridCellStringDM::SetText(LPCTSTR str, bool)
 {
-    if (str == NULL || *str == 0)
-        TextFree();
-    else
-        TextAssign(str);
-    ModifyStyleEx(0, __EGCS_EX_EMPTY);
+    SetProviderString(str);
 }
 
 void CExtGridCellStringDM::GetVariant(VARIANT& varCopy) const

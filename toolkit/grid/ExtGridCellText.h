@@ -80,9 +80,10 @@ public:
     LPCTSTR GetTextBuffer() const override;
     void SetEmpty(bool bEmpty = true) override;
 
-    // Replaces the held text by a copy of pStr in provider memory (null
-    // frees it); the pointer already held does nothing.
-    void TextAssign(LPCTSTR pStr);
+    // Replaces the held text by a copy of pStr in provider memory (null or
+    // empty frees it) and clears the empty flag; the pointer already held
+    // keeps.
+    void SetProviderString(LPCTSTR pStr);
     void TextFree();
 
 protected:

@@ -96,7 +96,7 @@ CExtGridCellUpDownRectPart::CExtGridCellUpDownRectPart(CExtGridDataProvider* pDa
     : CExtGridCellUpDown(pDataProvider), m_nEdge(0)
 {
     ModifyStyle(__EGCS_TA_HORZ_RIGHT);
-    SetRawValue(0, VT_I4);
+    AssignRaw(0, VT_I4);
 }
 
 CExtCmdIcon* CExtGridCellUpDownRectPart::EdgeIcon(int nEdge)
@@ -151,7 +151,7 @@ CExtGridCellUpDownColorPart::CExtGridCellUpDownColorPart(CExtGridDataProvider* p
     : CExtGridCellUpDown(pDataProvider), m_nComponent(0), m_nSwatchWidth(8), m_nSwatchHeight(8)
 {
     ModifyStyle(__EGCS_BUTTON_DROPDOWN | __EGCS_TA_HORZ_RIGHT);
-    SetRawValue(0, VT_I4);
+    AssignRaw(0, VT_I4);
 }
 
 void CExtGridCellUpDownColorPart::GetValueList(CArray<int, int>& values) const
@@ -350,7 +350,7 @@ CExtGridCellUpDownFontWeight::CExtGridCellUpDownFontWeight(CExtGridDataProvider*
     : CExtGridCellUpDown(pDataProvider)
 {
     ModifyStyle(__EGCS_BUTTON_DROPDOWN);
-    SetRawValue(400, VT_I4);
+    AssignRaw(400, VT_I4);
 }
 
 void CExtGridCellUpDownFontWeight::GetWeightList(CStringArray& texts, CArray<int, int>& weights) const

@@ -233,7 +233,7 @@ CExtGridCellVariant::CExtGridCellVariant(const VARIANT& varSource, CExtGridDataP
     : CExtGridCellEx(pDataProvider)
 {
     ::VariantInit(Value());
-    ValueAssign(varSource, true);
+    Assign(varSource, true);
 }
 
 CExtGridCellVariant::~CExtGridCellVariant()
@@ -248,7 +248,7 @@ bool CExtGridCellVariant::IsValueHidden() const
 
 // --- value operations -------------------------------------------------------
 
-bool CExtGridCellVariant::ValueClear(bool bKeepError)
+bool CExtGridCellVariant::ClearValue(bool bKeepError)
 {
     HRESULT hr = VariantClearSafe(Value());
     if (SUCCEEDED(hr))
@@ -258,16 +258,16 @@ bool CExtGridCellVariant::ValueClear(bool bKeepError)
     return false;
 }
 
-void CExtGridCellVariant::ValueInit()
+void CExtGridCellVariant::InitValue()
 {
     ::VariantInit(Value());
 }
 
-bool CExtGridCellVariant::ValueAssign(const VARIANT& varSource, bool bKeepError)
+bool CExtGridCellVariant::Assign(const VARIANT& varSource, bool bKeepError)
 {
     if (&varSource == Value())
         return true;
-    ValueClear(false);
+    ClearValue(false);
     HRESULT hr = VariantCopySafe(Value(), &varSource);
     if (FAILED(hr))
     {
@@ -282,9 +282,9 @@ bool CExtGridCellVariant::ValueAssign(const VARIANT& varSource, bool bKeepError)
     return true;
 }
 
-bool CExtGridCellVariant::SetStringValue(LPCTSTR sText)
+bool CExtGridCellVariant::AssignText(LPCTSTR sText)
 {
-    ValueClear(false);
+    ClearValue(false);
     ModifyStyleEx(0, __EGCS_EX_EMPTY);
     vt = VT_BSTR;
     bstrVal = NULL;
@@ -298,12 +298,12 @@ bool CExtGridCellVariant::SetStringValue(LPCTSTR sText)
     return false;
 }
 
-void CExtGridCellVariant::SetRawValue(DWORD dwValue, VARTYPE vtNew)
+void CExtGridCellVariant::AssignRaw(DWORD dwValue, VARTYPE vtNew)
 {
     vtNew &= ~VT_BYREF;
     if (vtNew != vt)
     {
-        ValueClear(false);
+        ClearValue(false);
         vt = vtNew;
     }
     ullVal = 0;
@@ -311,32 +311,29 @@ void CExtGridCellVariant::SetRawValue(DWORD dwValue, VARTYPE vtNew)
     ModifyStyleEx(0, __EGCS_EX_EMPTY);
 }
 
-bool CExtGridCellVariant::ValueChangeType(VARTYPE vtNew, const VARIANT* pSource, bool bKeepError)
+bool CExtGridCellVariant::ChangeType(VARTYPE vtNew, const VARIANT* pSource, bool bKeepError)
 {
     HRESULT hr = ::VariantChangeType(Value(), pSource ? const_cast<VARIANT*>(pSource) : Value(), 0, vtNew);
     if (SUCCEEDED(hr))
-    {
-        ModifyStyleEx(0, __EGCS_EX_EMPTY);
         return true;
-    }
     if (bKeepError)
     {
-        ValueClear(false);
+        ClearValue(false);
         vt = VT_ERROR;
         scode = hr;
     }
     return false;
 }
 
-int CExtGridCellVariant::ValueCompare(const VARIANT& varOther, LCID lcid, ULONG dwFlags) const
+int CExtGridCellVariant::CompareValue(const VARIANT& varOther, LCID lcid, ULONG dwFlags) const
 {
     return VariantCompare(Value(), &varOther, lcid, dwFlags);
 }
 
-LONG CExtGridCellVariant::SetIntValue(LONG nValue)
+LONG CExtGridCellVariant::SetInt(LONG nValue)
 {
     LONG nOld = vt == VT_I4 ? lVal : 0;
-    SetRawValue((DWORD)nValue, VT_I4);
+    AssignRaw((DWORD)nValue, VT_I4);
     return nOld;
 }
 
@@ -429,7 +426,7 @@ void CExtGridCellVariant::SetText(LPCTSTR str, bool bAllowChangeDataType)
 {
     if (bAllowChangeDataType)
     {
-        SetStringValue(str ? str : _T(""));
+        AssignText(str ? str : _T(""));
         return;
     }
     VARIANT tmp;
@@ -466,14 +463,14 @@ void CExtGridCellVariant::GetVariant(VARIANT& varCopy) const
 void CExtGridCellVariant::SetEmpty(bool bEmpty)
 {
     if (bEmpty && !ZeroInPlace(Value()))
-        ValueClear(false);
+        ClearValue(false);
     CExtGridCellEx::SetEmpty(bEmpty);
 }
 
 void CExtGridCellVariant::Reset()
 {
     CExtGridCellEx::Reset();
-    ValueClear(false);
+    ClearValue(false);
 }
 
 void CExtGridCellVariant::CopyFrom(const CExtGridCell& other)
@@ -484,11 +481,11 @@ void CExtGridCellVariant::CopyFrom(const CExtGridCell& other)
     if (pVar == this)
         return;
     if (pVar != NULL)
-        ValueAssign(*pVar->Value(), true);
+        Assign(*pVar->Value(), true);
     else
     {
         // The previous value is released: a string or an object would leak.
-        ValueClear(false);
+        ClearValue(false);
         LPCTSTR buffer = other.GetTextBuffer();
         CString text;
         if (buffer == NULL || *buffer == 0)
@@ -496,7 +493,7 @@ void CExtGridCellVariant::CopyFrom(const CExtGridCell& other)
         else
             text = buffer;
         if (!text.IsEmpty())
-            SetStringValue(text);
+            AssignText(text);
     }
     CExtGridCellEx::SetEmpty(bEmpty);
 }
@@ -506,7 +503,7 @@ int CExtGridCellVariant::Compare(const CExtGridCell& other, DWORD dwStyleMask, D
     const CExtGridCellVariant* pVar = DYNAMIC_DOWNCAST(CExtGridCellVariant, const_cast<CExtGridCell*>(&other));
     if (pVar != NULL)
     {
-        int n = ValueCompare(*pVar->Value(), LOCALE_USER_DEFAULT, 0);
+        int n = CompareValue(*pVar->Value(), LOCALE_USER_DEFAULT, 0);
         if (n != 0)
             return n;
     }

@@ -32,17 +32,18 @@ public:
     virtual bool IncrementValue(VARIANT* pValue = NULL);
     virtual bool DecrementValue(VARIANT* pValue = NULL);
 
-    // --- value operations; each change of the value clears the empty flag ---
-    bool ValueAssign(const VARIANT& varSource, bool bKeepError = true);
-    bool SetStringValue(LPCTSTR sText);
-    void SetRawValue(DWORD dwValue, VARTYPE vt);
-    bool ValueClear(bool bKeepError = true);
-    void ValueInit();
-    bool ValueChangeType(VARTYPE vt, const VARIANT* pSource = NULL, bool bKeepError = true);
+    // --- value operations; Assign, AssignText, AssignRaw and SetInt clear
+    // the empty flag, the others leave it as it is ---
+    bool Assign(const VARIANT& varSource, bool bKeepError = true);
+    bool AssignText(LPCTSTR sText);
+    void AssignRaw(DWORD dwValue, VARTYPE vt);
+    bool ClearValue(bool bKeepError = true);
+    void InitValue();
+    bool ChangeType(VARTYPE vt, const VARIANT* pSource = NULL, bool bKeepError = true);
     // -1, 0 or 1; nulls and failed comparisons count as equal.
-    int ValueCompare(const VARIANT& varOther, LCID lcid = LOCALE_USER_DEFAULT, ULONG dwFlags = 0) const;
+    int CompareValue(const VARIANT& varOther, LCID lcid = LOCALE_USER_DEFAULT, ULONG dwFlags = 0) const;
     // The previous value when it was VT_I4, else 0.
-    LONG SetIntValue(LONG nValue);
+    LONG SetInt(LONG nValue);
     LONG GetIntValue() const;
     HRESULT ValueSerialize(CArchive& ar);
     // Steps the value typed in the editor (or the own value when the text

@@ -123,7 +123,11 @@ namespace ExtPPVWReport
 bool IsPrintingAvailable(CExtReportGridWnd& grid);
 // Measures, cuts and records the pages of the grid into the cache.
 bool RenderPages(CExtReportGridWnd& grid, CExtPPVW_Printable& printable, CPrintInfo* pInfo);
-void CollectPrintableNodes(CExtReportGridWnd& grid, HTREEITEMGRID hItem, CTypedPtrArray<CPtrArray, HTREEITEMGRID>& arr);
+// The rows to print, depth first from the root: hidden items and items the
+// grid does not print (OnQueryItemPrintable) are left out with their subtrees.
+void GetPrintableNodes(CExtReportGridWnd& grid, CTypedPtrArray<CPtrArray, HTREEITEMGRID>& arr);
+// Appends the printable children of hItem; false when hItem itself is not printed.
+bool CollectPrintableNodes(CExtReportGridWnd& grid, HTREEITEMGRID hItem, CTypedPtrArray<CPtrArray, HTREEITEMGRID>& arr);
 INT GetNodeIndent(CExtReportGridWnd& grid, HTREEITEMGRID hItem);
 // Messages the grid answers itself while the preview container exists;
 // true with the result when handled.

@@ -20,9 +20,9 @@ bool IsPrintingAvailable(CExtReportGridWnd& grid)
     return static_cast<CExtGridWnd&>(grid).GetColumnCount() > 0 && static_cast<CExtGridWnd&>(grid).GetRowCount() > 0;
 }
 
-static bool CollectChildren(CExtReportGridWnd& grid, HTREEITEMGRID hItem, CTypedPtrArray<CPtrArray, HTREEITEMGRID>& arr)
+bool CollectPrintableNodes(CExtReportGridWnd& grid, HTREEITEMGRID hItem, CTypedPtrArray<CPtrArray, HTREEITEMGRID>& arr)
 {
-    if (hItem == NULL || (hItem->GetStyleEx() & 0x1000) != 0)
+    if (!grid.OnQueryItemPrintable(hItem))
         return false;
     LONG nCount = grid.GetChildItemCount(hItem);
     for (LONG i = 0; i < nCount; i++)
@@ -31,16 +31,16 @@ static bool CollectChildren(CExtReportGridWnd& grid, HTREEITEMGRID hItem, CTyped
         if (hChild == NULL || hChild->IsHidden())
             continue;
         INT_PTR nAt = arr.Add(hChild);
-        if (!CollectChildren(grid, hChild, arr))
+        if (!CollectPrintableNodes(grid, hChild, arr))
             arr.SetSize(nAt);
     }
     return true;
 }
 
-void CollectPrintableNodes(CExtReportGridWnd& grid, HTREEITEMGRID hItem, CTypedPtrArray<CPtrArray, HTREEITEMGRID>& arr)
+void GetPrintableNodes(CExtReportGridWnd& grid, CTypedPtrArray<CPtrArray, HTREEITEMGRID>& arr)
 {
     arr.RemoveAll();
-    CollectChildren(grid, hItem != NULL ? hItem : grid.GetRootItem(), arr);
+    CollectPrintableNodes(grid, grid.GetRootItem(), arr);
 }
 
 INT GetNodeIndent(CExtReportGridWnd& grid, HTREEITEMGRID hItem)
@@ -431,7 +431,7 @@ bool RenderPages(CExtReportGridWnd& grid, CExtPPVW_Printable& printable, CPrintI
     if (pInfo == NULL || pInfo->m_pPD->m_pd.hDC == NULL || !IsPrintingAvailable(grid))
         return false;
     ReportPages pages(grid, printable, pInfo);
-    CollectPrintableNodes(grid, NULL, pages.rows);
+    GetPrintableNodes(grid, pages.rows);
     if (pages.rows.GetSize() == 0)
         return false;
     HCURSOR hOldCursor = ::SetCursor(::LoadCursor(NULL, IDC_WAIT));

@@ -21,6 +21,21 @@ class CExtReportGridWnd : public CExtTreeGridWnd, public IExtReportGridOwner
 {
     DECLARE_DYNCREATE(CExtReportGridWnd)
 public:
+    // A column's key in the stored layout: category, then name, ordered by
+    // UTF-16 code units.
+    struct StringPair_t
+    {
+        CString first, second;
+        StringPair_t(const CString& a, const CString& b) : first(a), second(b) {}
+        int Compare(const StringPair_t& other) const
+        {
+            const int n = first.Compare(other.first);
+            return n != 0 ? n : second.Compare(other.second);
+        }
+        bool operator<(const StringPair_t& other) const { return Compare(other) < 0; }
+        bool operator==(const StringPair_t& other) const { return Compare(other) == 0; }
+    };
+
     enum
     {
         RS_PREVIEW = 0x01,

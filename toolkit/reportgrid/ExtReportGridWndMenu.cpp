@@ -293,9 +293,9 @@ void CExtReportGridWnd::OnUpdateGroupBy(CCmdUI* pCmdUI)
     CExtReportGridSortOrder& live = GetSortOrder();
     const INT nPos = pColumn != NULL ? live.Find(pColumn) : -1;
     const bool bGrouping = nPos >= 0 && nPos < live.GetGroupCount();
-    // Enabled at the group limit too: ungrouping is always allowed, and adding
-    // a level there explains the limit instead of greying the item out.
-    const bool bEnable = pColumn != NULL && pColumn->IsGroupable();
+    // At the group limit the item is greyed out, for ungrouping too: the
+    // group area and Remove This Column still take a level away.
+    const bool bEnable = pColumn != NULL && pColumn->IsGroupable() && live.GetGroupCount() < GetMaxGroupCount();
     pCmdUI->Enable(bEnable);
     pCmdUI->SetCheck(bEnable && bGrouping ? 1 : 0);
 }

@@ -38,22 +38,17 @@ DWORD ReadDword(CArchive& ar)
 }
 
 // Every registered column once, sorted by category, then name.
-std::vector<std::pair<CString, CString>> SortedKeys(CExtReportGridWnd& grid)
+std::vector<CExtReportGridWnd::StringPair_t> SortedKeys(CExtReportGridWnd& grid)
 {
-    std::vector<std::pair<CString, CString>> keys;
+    std::vector<CExtReportGridWnd::StringPair_t> keys;
     POSITION pos = grid.GetFirstColumnPosition(NULL, true, true);
     while (pos != NULL)
     {
         CExtReportGridColumn* pColumn = grid.GetNextColumn(pos, NULL, true, true);
         if (pColumn != NULL)
-            keys.push_back(std::make_pair(pColumn->GetCategory(), pColumn->GetName()));
+            keys.push_back(CExtReportGridWnd::StringPair_t(pColumn->GetCategory(), pColumn->GetName()));
     }
-    std::sort(keys.begin(), keys.end(),
-              [](const std::pair<CString, CString>& a, const std::pair<CString, CString>& b)
-              {
-                  const int n = a.first.Compare(b.first);
-                  return n != 0 ? n < 0 : a.second.Compare(b.second) < 0;
-              });
+    std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
 }
@@ -211,7 +206,7 @@ bool CExtReportGridWnd::FilterStateSerialize(CArchive& ar, bool bRedraw, bool bE
 {
     try
     {
-        const std::vector<std::pair<CString, CString>> keys = SortedKeys(*this);
+        const std::vector<StringPair_t> keys = SortedKeys(*this);
         if (ar.IsStoring())
         {
             ar << (DWORD)0 << (DWORD)GetColumnCount(true, true);

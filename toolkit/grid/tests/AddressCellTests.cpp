@@ -7,7 +7,7 @@
 #include "controls/ExtEditHotKeyBase.h"
 #include "paint/tests/PaintTestHarness.h"
 
-TEST(IPAddressCell, ParseAddressOverBlanksMissingExtraAndOutOfRangeParts)
+TEST(IPAddressCell, ParseIPAddressOverBlanksMissingExtraAndOutOfRangeParts)
 {
     struct Case
     {
@@ -30,7 +30,7 @@ TEST(IPAddressCell, ParseAddressOverBlanksMissingExtraAndOutOfRangeParts)
     for (const Case& c : cases)
     {
         DWORD address = 0xDEADBEEF;
-        EXPECT_EQ(CExtGridCellIPAddress::ParseAddress(c.text, address), c.ok) << c.text;
+        EXPECT_EQ(CExtGridCellIPAddress::ParseIPAddress(c.text, address), c.ok) << c.text;
         if (c.ok)
         {
             EXPECT_EQ(address, c.address) << c.text;

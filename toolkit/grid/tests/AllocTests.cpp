@@ -319,3 +319,21 @@ TEST(ExtAlloc, InterfacesWithAnOuterObject)
     a->Release();
     EXPECT_EQ(1, nDeleted);
 }
+
+TEST(ExtAlloc, MemoryChecksFollowThePagesProtection)
+{
+    SYSTEM_INFO si;
+    ::GetSystemInfo(&si);
+    const SIZE_T page = si.dwPageSize;
+    BYTE* p = (BYTE*)::VirtualAlloc(NULL, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    ASSERT_NE(nullptr, p);
+    DWORD old = 0;
+    ASSERT_TRUE(::VirtualProtect(p + page, page, PAGE_READONLY, &old));
+    EXPECT_FALSE(CExtAlloc::IsValidMemory(NULL, 1, false, false));
+    EXPECT_TRUE(CExtAlloc::IsValidMemory(p, page, true, true));
+    EXPECT_TRUE(CExtAlloc::IsValidMemory(p, 2 * page, true, false));
+    EXPECT_FALSE(CExtAlloc::IsValidMemory(p + page - 1, 2, false, true)) << "the range reaches the read-only page";
+    ASSERT_TRUE(::VirtualProtect(p + page, page, PAGE_NOACCESS, &old));
+    EXPECT_FALSE(CExtAlloc::IsValidMemory(p + page, 1, true, false));
+    ::VirtualFree(p, 0, MEM_RELEASE);
+}

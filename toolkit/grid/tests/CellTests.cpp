@@ -449,12 +449,12 @@ TEST(GridCell, ProviderStringCellKeepsItsTextInProviderMemory)
     LPCTSTR p = cell.GetTextBuffer();
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(1, provider.GetStringAllocator()->DidAlloc((void*)p));
-    cell.TextAssign(p);
+    cell.SetProviderString(p);
     EXPECT_EQ(p, cell.GetTextBuffer()) << "its own pointer again does nothing";
     cell.ModifyStyleEx(__EGCS_EX_UNDEFINED_ROLE, 0);
     EXPECT_EQ(nullptr, cell.GetTextBuffer());
     cell.ModifyStyleEx(0, __EGCS_EX_UNDEFINED_ROLE);
-    cell.TextAssign(NULL);
+    cell.SetProviderString(NULL);
     EXPECT_EQ(0, provider.GetStringAllocator()->DidAlloc((void*)p)) << "null frees the text";
 
     CExtGridCellStringDM a(&provider), b(&provider);

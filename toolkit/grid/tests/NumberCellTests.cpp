@@ -70,7 +70,7 @@ TEST(NumberCell, DisplayFollowsTypeDigitsGroupingAndNegativeOrder)
         CExtGridCellNumber cell;
         Apply(cell, c.settings);
         VARIANT v = Value(c.vt, c.value);
-        cell.ValueAssign(v);
+        cell.Assign(v);
         EXPECT_EQ(CellText(cell), c.text) << c.vt << " " << c.value;
     }
 }
@@ -81,19 +81,19 @@ TEST(NumberCell, ValuesThatAreNoFiniteNumberShowNothingAndHugeOnesDoNotOverflow)
     CExtGridCellNumber cell;
     VARIANT v = Value(VT_R8, 0);
     v.dblVal = NAN;
-    cell.ValueAssign(v);
+    cell.Assign(v);
     EXPECT_EQ(CellText(cell), L"");
     v.dblVal = INFINITY;
-    cell.ValueAssign(v);
+    cell.Assign(v);
     EXPECT_EQ(CellText(cell), L"");
 
     v.dblVal = 1e40;
-    cell.ValueAssign(v);
+    cell.Assign(v);
     const std::wstring text = CellText(cell);
     EXPECT_EQ(text.substr(0, 14), L"10,000,000,000");
     EXPECT_EQ(text.substr(text.size() - 3), L".00");
     v.dblVal = DBL_MAX; // too long for the system's formatter: no text, and no overrun
-    cell.ValueAssign(v);
+    cell.Assign(v);
     EXPECT_EQ(CellText(cell), L"");
     CString plain;
     EXPECT_TRUE(FormatPlainNumberText(v, plain));
@@ -122,7 +122,7 @@ TEST(NumberCell, TypedTextTakesEitherDecimalMarkAndNoGrouping)
     {
         PinnedLanguage pin(c.language);
         CExtGridCellNumber cell;
-        cell.ValueAssign(Value(VT_R8, 99.0));
+        cell.Assign(Value(VT_R8, 99.0));
         EXPECT_EQ(SUCCEEDED(cell.ParseText(c.typed)), c.accepted) << c.typed;
         cell.SetText(c.typed);
         EXPECT_EQ(cell.dblVal, c.accepted ? c.value : 99.0) << c.language << " " << c.typed;
@@ -135,7 +135,7 @@ TEST(NumberCell, TheEditorsPlainTextReadsBackAsTheSameValue)
     {
         PinnedLanguage pin(language);
         CExtGridCellNumber cell;
-        cell.ValueAssign(Value(VT_R8, 1234.5));
+        cell.Assign(Value(VT_R8, 1234.5));
         CString plain;
         cell.GetInplaceText(plain);
         EXPECT_EQ(std::wstring(plain), language == kGerman ? L"1234,5" : L"1234.5");
@@ -151,7 +151,7 @@ TEST(NumberCell, SteppingInTheEditorWritesThePlainFormBack)
     HWND edit = ::CreateWindowEx(0, _T("EDIT"), _T("1234,5"), WS_POPUP, 0, 0, 100, 20, NULL, NULL, NULL, NULL);
     ASSERT_TRUE(edit != NULL);
     CExtGridCellNumber cell;
-    cell.ValueAssign(Value(VT_R8, 7.0));
+    cell.Assign(Value(VT_R8, 7.0));
     cell.StepInplaceValue(edit, true, true);
     TCHAR text[64] = {};
     ::GetWindowText(edit, text, 64);
@@ -170,12 +170,12 @@ TEST(NumberCell, SteppingInTheEditorWritesThePlainFormBack)
 TEST(NumberCell, StoredFormAddsTheSettingsAfterTheValue)
 {
     CExtGridCellNumber cell;
-    cell.ValueAssign(Value(VT_I2, 5));
+    cell.Assign(Value(VT_I2, 5));
     cell.SetAllDigits(true);
     cell.SetDigitCount(3);
     cell.SetDecimalSeparator(L"#");
     CExtGridCellVariant plain;
-    plain.ValueAssign(Value(VT_I2, 5));
+    plain.Assign(Value(VT_I2, 5));
     const std::string bytes = SerializedBytes(cell);
     const std::string own = bytes.substr(SerializedBytes(plain).size());
     EXPECT_EQ(Hex(own), "01 01 03 00 00 00 FF FF FF FF FF FF FF FF FF FE FF 00 FF FE FF 01 23 00 FF FE FF 00");
@@ -213,10 +213,10 @@ TEST(NumberCell, UpDownCellsStepTheEditorOnArrowsAndTheWheelOnly)
     HWND edit = ::CreateWindowEx(0, _T("EDIT"), _T("5"), WS_POPUP, 0, 0, 100, 20, NULL, NULL, NULL, NULL);
     ASSERT_TRUE(edit != NULL);
     CExtGridCellNumber plain;
-    plain.SetIntValue(5);
+    plain.SetInt(5);
     EXPECT_FALSE(plain.FilterInplaceKey(edit, grid, VK_UP, 1, 0, true)) << "no up-down buttons: the key goes on";
     CExtGridCellUpDown cell;
-    cell.SetIntValue(5);
+    cell.SetInt(5);
     EXPECT_TRUE(cell.FilterInplaceKey(edit, grid, VK_UP, 1, 0, true));
     EXPECT_TRUE(cell.FilterInplaceKey(edit, grid, VK_UP, 1, 0, true));
     EXPECT_TRUE(cell.FilterInplaceMessage(edit, grid, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(-WHEEL_DELTA)), 0));

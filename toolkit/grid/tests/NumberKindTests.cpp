@@ -22,7 +22,7 @@ VARIANT Of(VARTYPE vt, double d)
 
 std::wstring TextOf(CExtGridCellVariant& cell, const VARIANT& v)
 {
-    cell.ValueAssign(v);
+    cell.Assign(v);
     return CellText(cell);
 }
 } // namespace
@@ -84,7 +84,7 @@ TEST(PercentageCell, MultipliesTheShownTextOnlyAndPlacesTheSign)
         EXPECT_EQ(TextOf(cell, Of(c.vt, c.value)), c.text) << c.value << " " << c.position;
     }
     CExtGridCellPercentage cell;
-    cell.ValueAssign(Of(VT_R8, 0.25));
+    cell.Assign(Of(VT_R8, 0.25));
     CString typed;
     cell.GetInplaceText(typed);
     EXPECT_EQ(std::wstring(typed), L"0.25") << "the editor shows the stored fraction";
@@ -198,7 +198,7 @@ TEST(NumberKinds, OwnFieldsAreStoredAfterTheBaseFormAndCopiedOnlyFromTheirOwnCla
     size.SetUnit(3);
     CExtGridCellObjectSize sizeBack;
     DeserializeBytes(sizeBack, SerializedBytes(size));
-    sizeBack.ValueAssign(Of(VT_I4, 1048576));
+    sizeBack.Assign(Of(VT_I4, 1048576));
     EXPECT_EQ(CellText(sizeBack), L"1 MB");
     EXPECT_EQ(SerializedBytes(size).substr(SerializedBytes(size).size() - 4), std::string("\x03\0\0\0", 4));
 

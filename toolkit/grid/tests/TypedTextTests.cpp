@@ -33,12 +33,12 @@ void Real(CExtGridCellVariant& cell)
     ::VariantInit(&v);
     v.vt = VT_R8;
     v.dblVal = 0;
-    cell.ValueAssign(v);
+    cell.Assign(v);
 }
 
 void I4(CExtGridCellVariant& cell)
 {
-    cell.SetIntValue(0);
+    cell.SetInt(0);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <functional>
 
 namespace
 {
@@ -200,13 +201,38 @@ TEST(VariantCell, SetEmptyZeroesTheValueKeepingItsType)
     EXPECT_TRUE(cell.IsEmpty());
     EXPECT_EQ(CellText(cell), L"");
     EXPECT_FALSE(cell.CanStepUp());
-    cell.SetIntValue(3);
+    cell.SetInt(3);
     EXPECT_FALSE(cell.IsEmpty());
 
     CExtGridCellVariant text;
     text.SetText(_T("x"), true);
     text.SetEmpty();
     EXPECT_EQ(text.vt, VT_EMPTY);
+}
+
+TEST(VariantCell, OnlyTheAssigningSettersClearTheEmptyFlag)
+{
+    const VARIANT seven = I4(7);
+    struct Case
+    {
+        const char* name;
+        std::function<void(CExtGridCellVariant&)> set;
+        bool clears;
+    } cases[] = {
+        {"Assign", [&](CExtGridCellVariant& c) { c.Assign(seven); }, true},
+        {"AssignText", [](CExtGridCellVariant& c) { c.AssignText(_T("7")); }, true},
+        {"AssignRaw", [](CExtGridCellVariant& c) { c.AssignRaw(7, VT_I4); }, true},
+        {"SetInt", [](CExtGridCellVariant& c) { c.SetInt(7); }, true},
+        {"ChangeType", [](CExtGridCellVariant& c) { c.ChangeType(VT_BSTR); }, false},
+        {"ClearValue", [](CExtGridCellVariant& c) { c.ClearValue(); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        CExtGridCellVariant cell(I4(3));
+        cell.SetEmpty();
+        c.set(cell);
+        EXPECT_EQ(cell.IsEmpty(), !c.clears) << c.name;
+    }
 }
 
 TEST(VariantCell, CopyFromATextCellReleasesTheOldValueAndKeepsTheCopiedAttributes)

@@ -210,6 +210,19 @@ TEST_F(HyperLinkCell, TheHandCursorShowsOverALinkOnly)
     }
 }
 
+TEST_F(HyperLinkCell, ACursorIdThatLoadsNowhereKeepsTheCursorAndMinusOneRemovesIt)
+{
+    CExtGridCellHyperLink link;
+    const HCURSOR hand = link.GetCursor();
+    ASSERT_NE((HCURSOR)NULL, hand);
+    EXPECT_FALSE(link.SetCursorById(12345));
+    EXPECT_EQ(hand, link.GetCursor());
+    EXPECT_TRUE(link.SetCursorById((UINT)(UINT_PTR)IDC_IBEAM)) << "a system cursor when no resource has the id";
+    EXPECT_EQ(::LoadCursor(NULL, IDC_IBEAM), link.GetCursor());
+    EXPECT_TRUE(link.SetCursorById((UINT)-1));
+    EXPECT_EQ((HCURSOR)NULL, link.GetCursor());
+}
+
 TEST_F(HyperLinkCell, TheStoredFormKeepsColoursFlagsAndTargetButNotTheVisit)
 {
     CExtGridCellHyperLink cell;

@@ -149,6 +149,28 @@ TEST_F(PrintPreviewDetails, ADataColumnTheGridShowsWithNoWidthTakesNoPageRoom)
     EXPECT_EQ(without, grid.GetPageCount());
 }
 
+TEST_F(PrintPreviewDetails, AnItemTheListDoesNotPrintIsLeftOffThePages)
+{
+    grid.unprinted = grid.GetItemAtRow(1);
+    ASSERT_NE(nullptr, grid.unprinted);
+    ASSERT_TRUE(grid.DoPrintPreview(true, false));
+    bool row0 = false, row1 = false;
+    for (int k = 0; k < grid.GetPageCount(); k++)
+    {
+        HANDLE page = grid.GetPage(k);
+        ASSERT_NE(nullptr, page) << k;
+        for (const CString& t : PageTexts(page))
+        {
+            row0 = row0 || t == L"row 0 cell 0";
+            row1 = row1 || t == L"row 1 cell 0";
+        }
+        grid.ReleasePage(k);
+    }
+    EXPECT_TRUE(row0);
+    EXPECT_FALSE(row1);
+    grid.unprinted = NULL;
+}
+
 TEST_F(PrintPreviewDetails, APageStoppedWhileRecordedIsLeftBlankNotHalfDrawn)
 {
     grid.stopOnPage = 1;

@@ -43,6 +43,12 @@ public:
             pInfo->m_pPD->m_pd.hDC = ::CreateCompatibleDC(NULL);
         return CExtPPVW<CExtReportGridWnd>::OnPreparePrinting(pInfo);
     }
+    // An item the list keeps off paper, as a derived list may.
+    HTREEITEMGRID unprinted = NULL;
+    bool OnQueryItemPrintable(HTREEITEMGRID hItem) override
+    {
+        return hItem != unprinted && CExtPPVW<CExtReportGridWnd>::OnQueryItemPrintable(hItem);
+    }
     // The format the program never leaves, which the cache still knows.
     void UseClassicMetafiles() { m_bEnhanced = false; }
     // Recording of this page (0-based) is stopped after its first row.

@@ -301,7 +301,7 @@ TEST_F(ReportGridMenu, TheCommandsFollowTheirUpdateRules)
     EXPECT_TRUE(grid.GetSortOrder().IsEmpty());
 }
 
-TEST_F(ReportGridMenu, AtTheGroupLimitUngroupingStillWorksAndGroupingShowsTheLimit)
+TEST_F(ReportGridMenu, AtTheGroupLimitGroupByIsGreyedOutAlsoForUngrouping)
 {
     grid.SetMaxGroupCount(1);
     CExtReportGridSortOrder order;
@@ -310,6 +310,20 @@ TEST_F(ReportGridMenu, AtTheGroupLimitUngroupingStillWorksAndGroupingShowsTheLim
     ASSERT_TRUE(grid.SetSortOrder(order, false));
     ASSERT_FALSE(key->IsActive());
 
+    for (CExtReportGridColumn* column : {key, name})
+    {
+        SetContext(column);
+        UpdateProbe p = Update(30455);
+        EXPECT_EQ(0, p.enabled);
+        EXPECT_EQ(0, p.checked);
+        BoxCatcher catcher;
+        Run(30455);
+        EXPECT_TRUE(BoxCatcher::Texts().empty()) << "a greyed-out command does not run";
+        EXPECT_EQ(1, grid.GetSortOrder().GetGroupCount());
+    }
+
+    // Below the limit the grouping column is checked and Group By ungroups it.
+    grid.SetMaxGroupCount(2);
     SetContext(key);
     UpdateProbe p = Update(30455);
     EXPECT_EQ(1, p.enabled);
@@ -317,17 +331,6 @@ TEST_F(ReportGridMenu, AtTheGroupLimitUngroupingStillWorksAndGroupingShowsTheLim
     Run(30455);
     EXPECT_EQ(0, grid.GetSortOrder().GetGroupCount());
     EXPECT_TRUE(key->IsActive());
-
-    ASSERT_TRUE(grid.SetSortOrder(order, false));
-    SetContext(name);
-    EXPECT_EQ(1, Update(30455).enabled);
-    EXPECT_EQ(0, Update(30455).checked);
-    BoxCatcher catcher;
-    Run(30455);
-    ASSERT_EQ(1u, BoxCatcher::Texts().size());
-    EXPECT_EQ(L"You cannot group items by more than 1 fields.", BoxCatcher::Texts()[0]);
-    EXPECT_EQ(1, grid.GetSortOrder().GetCount());
-    EXPECT_TRUE(name->IsActive());
 }
 
 TEST_F(ReportGridMenu, EachGridHasItsOwnProfileWithTheFiveIconsUntilItIsDestroyed)

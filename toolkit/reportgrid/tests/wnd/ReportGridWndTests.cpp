@@ -275,6 +275,36 @@ TEST_F(ReportGridWnd, HeaderClicksSortThroughTheReportOrder)
     EXPECT_TRUE(name->GetStyle() & __EGCS_SORT_DESCENDING);
 }
 
+TEST_F(ReportGridWnd, ADraggedHeaderShowsItsWholeCaptionOverANarrowColumn)
+{
+    const CString text(L"A caption much wider than its column, which cuts it off at the window's edge");
+    name->SetText(text);
+    CRect head;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &head));
+    CClientDC dc(&grid);
+    HGDIOBJ old = dc.SelectObject(grid.GetGridFont());
+    const CSize caption = dc.GetTextExtent(text);
+    dc.SelectObject(old);
+    ASSERT_LT(head.Width(), caption.cx);
+    DragProbe probe;
+    ASSERT_TRUE(probe.Make(grid.GetSafeHwnd()));
+    const CPoint from = head.CenterPoint(), to(from.x + 60, from.y + 40);
+    grid.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    probe.Post();
+    grid.PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    PaintTestPump();
+    ASSERT_EQ(1u, probe.shots.size());
+
+    LONG widest = 0;
+    for (const CRect& rc : probe.shots[0].popups)
+        if (rc.Height() == head.Height())
+            widest = std::max<LONG>(widest, rc.Width());
+    EXPECT_GE(widest, caption.cx) << "the image is widened to the caption";
+    EXPECT_TRUE(DragProbe::Popups().empty());
+    probe.DestroyWindow();
+}
+
 TEST_F(ReportGridWnd, TheHeaderDrawsItsOwnArrowPictureAndTipAndAsksForTheMenu)
 {
     const COLORREF shadow = grid.GetThemeColor(COLOR_BTNSHADOW), light = grid.GetThemeColor(COLOR_BTNHIGHLIGHT);
