@@ -149,7 +149,10 @@ private:
     bool Tick()
     {
         if (m_next < m_steps.size() && m_steps[m_next]())
+        {
             ++m_next;
+            m_driver.Progress();
+        }
         return Finished();
     }
     std::vector<std::function<bool()>> m_steps;

@@ -33,7 +33,7 @@ inline bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 
 }
 
 // Runs step on a thread timer every 30 ms, also inside modal loops, until
-// it answers true or the time is up.
+// it answers true or it has made no progress for 15 s.
 class CModalDriver
 {
 public:
@@ -50,6 +50,9 @@ public:
         s_current = nullptr;
     }
     bool Done() const { return m_done; }
+    // A step of a longer script is done: the time without progress counts
+    // afresh, so a long script on a loaded machine is not cut off midway.
+    void Progress() { m_start = ::GetTickCount(); }
 
 private:
     static void CALLBACK Proc(HWND, UINT, UINT_PTR id, DWORD)
