@@ -172,6 +172,9 @@ HWND WaitForStillPopup(DWORD pid, DWORD stillMs, DWORD timeoutMs)
     HWND last = NULL;
     std::vector<DWORD> picture;
     ULONGLONG since = 0;
+    // A loaded machine draws the animation's frames further apart: the
+    // picture must stay for three times the longest gap between two of them.
+    ULONGLONG still = stillMs;
     return Poll(timeoutMs,
                 [&]() -> HWND
                 {
@@ -182,12 +185,15 @@ HWND WaitForStillPopup(DWORD pid, DWORD stillMs, DWORD timeoutMs)
                     if (menu == NULL)
                         return last = NULL;
                     std::vector<DWORD> now = ScreenPicture(menu);
+                    const ULONGLONG at = ::GetTickCount64();
                     if (menu != last || now != picture)
                     {
-                        last = menu, picture = now, since = ::GetTickCount64();
+                        if (menu == last)
+                            still = (std::max)(still, 3 * (at - since));
+                        last = menu, picture = now, since = at;
                         return NULL;
                     }
-                    return ::GetTickCount64() - since >= stillMs ? menu : NULL;
+                    return at - since >= still ? menu : NULL;
                 });
 }
 
