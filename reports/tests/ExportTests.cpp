@@ -101,7 +101,9 @@ protected:
         INT_PTR result = wizard.DoModal();
         format = wizard.m_welcome.m_nFormat;
         if (result != IDCANCEL)
+        {
             EXPECT_TRUE(driver.Done());
+        }
         return result;
     }
 

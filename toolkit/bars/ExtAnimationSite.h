@@ -94,7 +94,7 @@ public:
     // CExtPmBridge
     void RegisterWithPaintManager() override;
     void UnregisterFromPaintManager() override;
-    HWND GetBridgeHwnd() override { return GetSiteWindow(); }
+    HWND GetBridgedHwnd() override { return GetSiteWindow(); }
     CExtPaintManager* GetPaintManager() override;
     void OnPaintManagerChanged(CExtPaintManager* pm) override;
 

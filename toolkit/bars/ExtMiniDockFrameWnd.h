@@ -27,7 +27,7 @@ public:
     // CExtPmBridge
     void RegisterWithPaintManager() override;
     void UnregisterFromPaintManager() override;
-    HWND GetBridgeHwnd() override { return m_hWnd; }
+    HWND GetBridgedHwnd() override { return m_hWnd; }
     CExtPaintManager* GetPaintManager() override;
     void OnPaintManagerChanged(CExtPaintManager* pm) override;
     // Re-frames and redraws the frame for the current theme.

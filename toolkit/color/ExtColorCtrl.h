@@ -334,7 +334,7 @@ public:
     // CExtPmBridge
     void RegisterWithPaintManager() override;
     void UnregisterFromPaintManager() override;
-    HWND GetBridgeHwnd() override { return m_hWnd; }
+    HWND GetBridgedHwnd() override { return m_hWnd; }
     CExtPaintManager* GetPaintManager() override;
 
     // Channel 0 is the low byte (red, or cyan of an inverted colour).

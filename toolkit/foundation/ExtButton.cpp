@@ -1060,6 +1060,7 @@ void CExtCheckBox::PaintButton(CDC& dc, bool transparentBk, bool rtl)
     else
         g_PaintManagerHolder->PaintCheckButton(dc, rec);
     OnAfterPaint(dc, rc, &rec);
+    g_PaintManagerHolder->OnPaintSessionComplete(this);
 }
 
 IMPLEMENT_DYNCREATE(CExtRadioButton, CExtCheckBox)

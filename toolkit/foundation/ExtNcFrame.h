@@ -32,7 +32,7 @@ public:
 
     void RegisterWithPaintManager() override;
     void UnregisterFromPaintManager() override;
-    HWND GetBridgeHwnd() override;
+    HWND GetBridgedHwnd() override;
     CExtPaintManager* GetPaintManager() override;
     void OnPaintManagerChanged(CExtPaintManager* pm) override;
     void OnSysColorChange(CExtPaintManager* pm, CWnd* wnd) override;

@@ -233,7 +233,7 @@ void CExtPmBridgeNC::UnregisterFromPaintManager()
         holder->UnregisterBridge(this);
 }
 
-HWND CExtPmBridgeNC::GetBridgeHwnd()
+HWND CExtPmBridgeNC::GetBridgedHwnd()
 {
     return m_pOwner != NULL ? m_pOwner->GetHostHwnd() : NULL;
 }

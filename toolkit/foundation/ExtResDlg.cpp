@@ -30,7 +30,7 @@ void CExtWndPmBridge::UnregisterFromPaintManager()
         holder->UnregisterBridge(this);
 }
 
-HWND CExtWndPmBridge::GetBridgeHwnd()
+HWND CExtWndPmBridge::GetBridgedHwnd()
 {
     return m_pOwner->GetSafeHwnd();
 }
@@ -90,7 +90,7 @@ void ReadSheetFont(bool wizard)
 }
 } // namespace
 
-bool ExtGetPropertySheetFont(bool wizard, CString& face, WORD& pointSize)
+bool GetPropertySheetFont(bool wizard, CString& face, WORD& pointSize)
 {
     if (!g_sheetFont.known)
         ReadSheetFont(wizard);
@@ -259,7 +259,7 @@ const DLGTEMPLATE* CExtResDlg::AdjustDialogTemplate(const DLGTEMPLATE* dialogTem
         return (const DLGTEMPLATE*)h;
     CString face;
     WORD size = 0;
-    bool known = ExtGetPropertySheetFont(false, face, size);
+    bool known = GetPropertySheetFont(false, face, size);
     if (!ExtAdjustDialogFont(dialogTemplate, known ? (LPCTSTR)face : NULL, size, m_adjusted))
         return dialogTemplate;
     return m_adjusted.Get();

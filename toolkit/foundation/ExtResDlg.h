@@ -3,7 +3,7 @@
 // language first), the template's font follows the property-sheet font,
 // right-to-left layout is applied when a class asks for it, and the dialog
 // is linked to the paint manager. CExtWndPmBridge is that link for the
-// dialog, page and sheet bases. ExtGetPropertySheetFont answers the face and
+// dialog, page and sheet bases. GetPropertySheetFont answers the face and
 // size the common-controls sheet uses.
 #pragma once
 
@@ -19,7 +19,7 @@ public:
     ~CExtWndPmBridge() override;
     void RegisterWithPaintManager() override;
     void UnregisterFromPaintManager() override;
-    HWND GetBridgeHwnd() override;
+    HWND GetBridgedHwnd() override;
     CExtPaintManager* GetPaintManager() override;
 
 private:
@@ -29,7 +29,7 @@ private:
 // The common-controls sheet's dialog font (template 1006, or 1020 for a
 // wizard, in the fallback language), read once per process; false when it
 // could not be read.
-bool ExtGetPropertySheetFont(bool wizard, CString& face, WORD& pointSize);
+bool GetPropertySheetFont(bool wizard, CString& face, WORD& pointSize);
 // Test hook: forget the kept font, or (face non-null) force one.
 void ExtSetPropertySheetFontForTest(LPCTSTR face, WORD pointSize);
 

@@ -11,7 +11,7 @@ const DWORD kWizardFlags = 0x01002020;
 // The font that a page template of this sheet kind should have.
 bool PageWantsSheetFont(const DLGTEMPLATE* t, bool wizard, CString& sheetFace, WORD& sheetSize)
 {
-    if (!ExtGetPropertySheetFont(wizard, sheetFace, sheetSize))
+    if (!GetPropertySheetFont(wizard, sheetFace, sheetSize))
         return false;
     CString face;
     WORD size = 0;

@@ -1,6 +1,7 @@
 #include "ExtResizableDialog.h"
 
 #include "bars/ExtControlBar.h"
+#include "bars/ExtDynAutoHideSlider.h"
 
 IMPLEMENT_DYNCREATE(CExtResizableDialog, CExtResDlg)
 
@@ -39,8 +40,23 @@ void CExtResizableDialog::PreSubclassWindow()
     m_nIdleFlags |= IDLE_UPDATE;
 }
 
+// A dialog shown inside a bar or an auto-hide slider lets that host see its
+// keys first (its accelerators, Escape); Tab stays the dialog's own.
+bool CExtResizableDialog::PreTranslateInHost(MSG* pMsg)
+{
+    if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST || pMsg->wParam == VK_TAB ||
+        (GetStyle() & (WS_CHILD | WS_VISIBLE)) != (WS_CHILD | WS_VISIBLE))
+        return false;
+    CWnd* host = CWnd::FromHandlePermanent(::GetParent(m_hWnd));
+    return host != NULL &&
+           (host->IsKindOf(RUNTIME_CLASS(CExtControlBar)) || host->IsKindOf(RUNTIME_CLASS(CExtDynAutoHideSlider))) &&
+           host->PreTranslateMessage(pMsg);
+}
+
 BOOL CExtResizableDialog::PreTranslateMessage(MSG* pMsg)
 {
+    if (PreTranslateInHost(pMsg))
+        return TRUE;
     if (CExtControlBar::PreTranslateDialogBars(this, pMsg))
         return TRUE;
     return Layers::PreTranslateMessage(pMsg);

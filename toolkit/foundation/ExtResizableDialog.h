@@ -25,6 +25,7 @@ public:
 
 protected:
     void PreSubclassWindow() override;
+    bool PreTranslateInHost(MSG* pMsg);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 

@@ -140,6 +140,7 @@ bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, 
             CPaintDC dc(this);
             ExtWSImpl::PaintBackground(this, dc, m_clrBackground);
             PaintExteriorWatermark(dc);
+            pm->OnPaintSessionComplete(this);
         }
         // A paint handler of the class's own runs after, and the message goes on.
         if (InvokeOwnEntry(WM_PAINT, 0, 0, lResult))
@@ -346,6 +347,7 @@ bool CExtResizablePropertySheet::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked,
                 PaintWizardHeader(dc, band, bitmap);
                 dc.SelectClipRgn(NULL);
             }
+            g_PaintManagerHolder->OnPaintSessionComplete(this);
         }
         // A paint handler of the class's own runs after, and the message goes on.
         if (InvokeOwnEntry(WM_PAINT, 0, 0, lResult))

@@ -41,6 +41,7 @@ void CExtWSGripper::PaintGripper(CDC* dc)
     if (!ParentMaximised(m_hWnd))
         pm->PaintResizingGripper(*dc, rc, this);
     dc->SetBkMode(oldMode);
+    pm->OnPaintSessionComplete(this);
 }
 
 LRESULT CExtWSGripper::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -81,7 +81,7 @@ public:
     // CExtPmBridge
     void RegisterWithPaintManager() override;
     void UnregisterFromPaintManager() override;
-    HWND GetBridgeHwnd() override { return m_hWnd; }
+    HWND GetBridgedHwnd() override { return m_hWnd; }
     CExtPaintManager* GetPaintManager() override;
 
     BOOL DestroyWindow() override;

@@ -101,7 +101,7 @@ public:
     // CExtPmBridge
     void RegisterWithPaintManager() override;
     void UnregisterFromPaintManager() override;
-    HWND GetBridgeHwnd() override { return GetSafeHwnd(); }
+    HWND GetBridgedHwnd() override { return GetSafeHwnd(); }
     CExtPaintManager* GetPaintManager() override;
 
     CExtShadowCtrl m_ctrlShadow;

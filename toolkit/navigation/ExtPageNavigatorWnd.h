@@ -131,7 +131,7 @@ public:
     // CExtPmBridge
     void RegisterWithPaintManager() override;
     void UnregisterFromPaintManager() override;
-    HWND GetBridgeHwnd() override { return GetSafeHwnd(); }
+    HWND GetBridgedHwnd() override { return GetSafeHwnd(); }
     CExtPaintManager* GetPaintManager() override;
     void OnPaintManagerChanged(CExtPaintManager* pm) override;
 

@@ -23,6 +23,6 @@ public:
 
     void RegisterWithPaintManager() override;
     void UnregisterFromPaintManager() override;
-    HWND GetBridgeHwnd() override { return GetSafeHwnd(); }
+    HWND GetBridgedHwnd() override { return GetSafeHwnd(); }
     CExtPaintManager* GetPaintManager() override;
 };

@@ -164,8 +164,10 @@ public:
 
     int DrawRects(HDC hDC, const RECT& dst, const RECT& src, DWORD rop = SRCCOPY) const;
     int DrawRect(HDC hDC, const RECT& dst, DWORD rop = SRCCOPY) const;
+    int DrawXY(HDC hDC, int x, int y, int width, int height, DWORD rop = SRCCOPY) const;
     int AlphaBlendRects(HDC hDC, const RECT& dst, const RECT& src, BYTE constantAlpha = 255);
     int AlphaBlendRect(HDC hDC, const RECT& dst, BYTE constantAlpha = 255);
+    int AlphaBlendXY(HDC hDC, int x, int y, int width, int height, BYTE constantAlpha = 255);
     bool DrawSkinPartsRect(HDC hDC, const RECT& dst, const RECT& margins, int type, bool drawCenter = true,
                            bool halftone = false, DWORD rop = SRCCOPY) const;
     bool AlphaBlendSkinParts(HDC hDC, const RECT& dst, const RECT& margins, int type, bool drawCenter = true,

@@ -193,6 +193,11 @@ int CExtBitmap::DrawRect(HDC hDC, const RECT& dst, DWORD rop) const
     return DrawRects(hDC, dst, CRect(0, 0, size.cx, size.cy), rop);
 }
 
+int CExtBitmap::DrawXY(HDC hDC, int x, int y, int width, int height, DWORD rop) const
+{
+    return DrawRect(hDC, CRect(x, y, x + width, y + height), rop);
+}
+
 int CExtBitmap::AlphaBlendRects(HDC hDC, const RECT& dst, const RECT& src, BYTE constantAlpha)
 {
     return AlphaBlend(hDC, dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, src.left, src.top,
@@ -203,6 +208,11 @@ int CExtBitmap::AlphaBlendRect(HDC hDC, const RECT& dst, BYTE constantAlpha)
 {
     const CSize size = GetSize();
     return AlphaBlendRects(hDC, dst, CRect(0, 0, size.cx, size.cy), constantAlpha);
+}
+
+int CExtBitmap::AlphaBlendXY(HDC hDC, int x, int y, int width, int height, BYTE constantAlpha)
+{
+    return AlphaBlendRect(hDC, CRect(x, y, x + width, y + height), constantAlpha);
 }
 
 int CExtBitmap::AlphaBlend(HDC hDC, int x, int y, int w, int h, int sx, int sy, int sw, int sh, BYTE a)

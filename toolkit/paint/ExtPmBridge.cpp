@@ -6,7 +6,7 @@ void CExtPmBridge::OnPaintManagerChanged(CExtPaintManager* pm)
 {
     if (pm != GetPaintManager())
         return;
-    HWND h = GetBridgeHwnd();
+    HWND h = GetBridgedHwnd();
     if (h == NULL || !::IsWindow(h))
         return;
     // Frame changed: the non-client area is recalculated, then all is redrawn.

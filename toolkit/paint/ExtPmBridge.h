@@ -16,7 +16,7 @@ public:
     virtual ~CExtPmBridge() {}
     virtual void RegisterWithPaintManager() = 0;
     virtual void UnregisterFromPaintManager() = 0;
-    virtual HWND GetBridgeHwnd() = 0;
+    virtual HWND GetBridgedHwnd() = 0;
     virtual CExtPaintManager* GetPaintManager() = 0;
     // Default: when pm is this bridge's paint manager and the bridge has a
     // window, re-frames it and redraws it with its children.

@@ -92,7 +92,7 @@ void CExtPaintManager::FreeColorTables()
 
 void CExtPaintManager::ClearColorIdMap()
 {
-    for (int& index : m_colorIdMap)
+    for (int& index : m_translatedColors)
         index = -1;
 }
 
@@ -100,13 +100,13 @@ void CExtPaintManager::MapColorId(int id, int index)
 {
     int slot = ColorIdSlot(id);
     if (slot >= 0)
-        m_colorIdMap[slot] = index;
+        m_translatedColors[slot] = index;
 }
 
 int CExtPaintManager::GetColorIndex(int id) const
 {
     int slot = ColorIdSlot(id);
-    return slot >= 0 ? m_colorIdMap[slot] : -1;
+    return slot >= 0 ? m_translatedColors[slot] : -1;
 }
 
 // Each set-up starts from the system entries, so relayed system changes
@@ -144,9 +144,6 @@ COLORREF CExtPaintManager::GetColor(int id, CObject* source, LPARAM param)
 {
     (void)source;
     (void)param;
-    int count = (int)m_colors.size();
-    if (count <= COLOR_BTNFACE)
-        AfxThrowInvalidArgException();
     int index = id;
     if (id > 999)
     {
@@ -154,15 +151,23 @@ COLORREF CExtPaintManager::GetColor(int id, CObject* source, LPARAM param)
         if (index < 0)
             index = COLOR_BTNFACE;
     }
-    return m_colors[(index >= 0 && index < count) ? index : COLOR_BTNFACE];
+    return m_colors[TableIndex(index, (int)m_colors.size())];
 }
 
 HBRUSH CExtPaintManager::GetBrush(int index)
 {
-    int count = (int)m_brushes.size();
+    return m_brushes[TableIndex(index, (int)m_brushes.size())];
+}
+
+// An index inside the table stands; any other reads entry 15, which a table
+// too short to hold it cannot give.
+int CExtPaintManager::TableIndex(int index, int count)
+{
+    if (index >= 0 && index < count)
+        return index;
     if (count <= COLOR_BTNFACE)
         AfxThrowInvalidArgException();
-    return m_brushes[(index >= 0 && index < count) ? index : COLOR_BTNFACE];
+    return COLOR_BTNFACE;
 }
 
 HBRUSH CExtPaintManager::GetStockBrush(int index) const

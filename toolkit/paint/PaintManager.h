@@ -224,6 +224,102 @@ public:
     static void CommonPaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea,
                                          const RECT& nearBorderArea, DWORD orientation, bool groupMode, COLORREF client,
                                          COLORREF nearBorder, COLORREF line);
+    // The theme's own colour ids (GetColor); below 1000 an id is a system colour index.
+    enum e_translated_colors_t
+    {
+        CLRID_FACE = 1000,
+        CLRID_FACE_HOT = 1001,
+        CLRID_FACE_SYS = 1002,
+        CLRID_LIGHT = 1003,
+        CLRID_LIGHT_HOT = 1004,
+        CLRID_LIGHT_SYS = 1005,
+        CLRID_HILIGHT = 1006,
+        CLRID_HILIGHT_HOT = 1007,
+        CLRID_HILIGHT_SYS = 1008,
+        CLRID_SHADOW = 1009,
+        CLRID_SHADOW_HOT = 1010,
+        CLRID_SHADOW_SYS = 1011,
+        CLRID_DKSHADOW = 1012,
+        CLRID_DKSHADOW_HOT = 1013,
+        CLRID_DKSHADOW_SYS = 1014,
+        CLRID_GLYPH = 1015,
+        CLRID_TEXT_HOT = 1016,
+        CLRID_TEXT_DISABLED = 1017,
+        CLRID_MENU_TEXT = 1018,
+        CLRID_MENU_TEXT_SELECTED = 1019,
+        CLRID_MENU_TEXT_DISABLED = 1020,
+        CLRID_GROUP_PANE_TOP = 1021,
+        CLRID_GROUP_PANE_BOTTOM = 1022,
+        CLRID_GROUP_CAPTION_TEXT = 1023,
+        CLRID_GROUP_CAPTION_TEXT_HOT = 1024,
+        CLRID_GROUP_CAPTION_TEXT_SPECIAL = 1025,
+        CLRID_GROUP_CAPTION_TEXT_SPECIAL_HOT = 1026,
+        CLRID_GROUP_CAPTION_LEFT = 1027,
+        CLRID_GROUP_CAPTION_LEFT_SPECIAL = 1028,
+        CLRID_GROUP_CAPTION_RIGHT = 1029,
+        CLRID_GROUP_CAPTION_RIGHT_SPECIAL = 1030,
+        CLRID_NAV_ITEM_CAPTION_TEXT = 1031,
+        CLRID_GROUP_BOX_FRAME = 1032,
+        CLRID_XP_BAR_FACE = 2000,
+        CLRID_XP_MENU_FACE = 2001,
+        CLRID_XP_SEPARATOR = 2002,
+        CLRID_XP_SELECTION_PUSHED = 2003,
+        CLRID_XP_SELECTION_BORDER = 2004,
+        CLRID_XP_CHECK_BORDER = 2005,
+        CLRID_XP_MENU_RARE_BAND = 2006,
+        CLRID_XP_SELECTION_TEXT = 2007,
+        CLRID_XP_MENU_BORDER = 2008,
+        CLRID_XP_FLOAT_FRAME_RESIZABLE = 2009,
+        CLRID_XP_FLOAT_FRAME_FIXED = 2010,
+        CLRID_XP_FIELD_BORDER = 2011,
+        CLRID_XP_FIELD_BORDER_DISABLED = 2012,
+        CLRID_XP_GRIPPER = 2013,
+        CLRID_O3_CAPTION_START = 3000,
+        CLRID_O3_CAPTION_END = 3001,
+        CLRID_O3_GRIP_DOT_SHADOW = 3002,
+        CLRID_O3_GRIP_DOT = 3003,
+        CLRID_O3_EXPAND_START = 3004,
+        CLRID_O3_EXPAND_END = 3005,
+        CLRID_O3_EXPAND_HOT_START = 3006,
+        CLRID_O3_EXPAND_HOT_END = 3007,
+        CLRID_O3_EXPAND_PUSHED_START = 3008,
+        CLRID_O3_EXPAND_PUSHED_END = 3009,
+        CLRID_O3_SEPARATOR_LIGHT = 3010,
+        CLRID_O3_SEPARATOR_DARK = 3011,
+        CLRID_O3_EXPAND_GLYPH_SHADOW = 3012,
+        CLRID_O3_EXPAND_GLYPH = 3013,
+        CLRID_O3_BAR_BORDER = 3014,
+        CLRID_O3_BAR_LIGHT = 3015,
+        CLRID_O3_BAR_MIDDLE = 3016,
+        CLRID_O3_BAR_DARK = 3017,
+        CLRID_O3_RARE_LIGHT = 3018,
+        CLRID_O3_RARE_MIDDLE = 3019,
+        CLRID_O3_RARE_DARK = 3020,
+        CLRID_O3_BUTTON_HOT_TOP = 3021,
+        CLRID_O3_BUTTON_HOT_BOTTOM = 3022,
+        CLRID_O3_BUTTON_PUSHED_TOP = 3023,
+        CLRID_O3_BUTTON_PUSHED_BOTTOM = 3024,
+        CLRID_O3_BUTTON_HOTPUSHED_TOP = 3025,
+        CLRID_O3_BUTTON_HOTPUSHED_BOTTOM = 3026,
+        CLRID_O3_NAV_BORDER = 3027,
+        CLRID_O3_NAV_CAPTION_TOP = 3028,
+        CLRID_O3_NAV_CAPTION_BOTTOM = 3029,
+        CLRID_O3_NAV_PANE_TOP = 3030,
+        CLRID_O3_NAV_PANE_BOTTOM = 3031,
+        CLRID_O3_NAV_PANE_HOT_TOP = 3032,
+        CLRID_O3_NAV_PANE_HOT_BOTTOM = 3033,
+        CLRID_O3_NAV_PANE_LINE = 3034,
+        CLRID_O3_NAV_ITEM_TOP = 3035,
+        CLRID_O3_NAV_ITEM_BOTTOM = 3036,
+        CLRID_O3_MENU_EXPAND_LIGHT = 3037,
+        CLRID_O3_MENU_EXPAND_DARK = 3038,
+        CLRID_O3_AREA_TOP = 3039,
+        CLRID_O3_AREA_MIDDLE = 3040,
+        CLRID_O3_AREA_BOTTOM = 3041,
+        CLRID_O3_BAR_OUTLINE = 3042,
+        CLRID_O3_BUTTON_FACE_TOP = 3043,
+        CLRID_O3_BUTTON_FACE_BOTTOM = 3044,
+    };
     // Colours: entries 0-49 of the table are the system colours, the colour
     // set-up appends the theme's own; ids of 1000 and above reach them
     // through dense per-group index arrays (GetColor runs for every drawn part).
@@ -240,7 +336,7 @@ public:
     };
     std::vector<COLORREF> m_colors;
     std::vector<HBRUSH> m_brushes;
-    int m_colorIdMap[kColorIdSlots];
+    int m_translatedColors[kColorIdSlots];
     HBRUSH m_stockBrushes[kStockBrushCount];
     UINT m_nDisabledTextState;
 
@@ -271,6 +367,7 @@ public:
     static bool (*g_pfnFontFamilyInstalledForTest)(LPCTSTR face);
 
 protected:
+    static int TableIndex(int index, int count);
     void InitColorTables();
     void FreeColorTables();
     void MapColorId(int id, int index);

@@ -274,7 +274,7 @@ public:
     // The two bridges (scroll window and animation site) share these.
     void RegisterWithPaintManager() override;
     void UnregisterFromPaintManager() override;
-    HWND GetBridgeHwnd() override { return GetSafeHwnd(); }
+    HWND GetBridgedHwnd() override { return GetSafeHwnd(); }
     CExtPaintManager* GetPaintManager() override;
     void OnPaintManagerChanged(CExtPaintManager* pm) override;
 

@@ -101,7 +101,7 @@ void Site::UnregisterFromPaintManager()
         g_PaintManagerHolder.UnregisterBridge(this);
 }
 
-HWND Site::GetBridgeHwnd()
+HWND Site::GetBridgedHwnd()
 {
     return m_pWndFrame != NULL ? m_pWndFrame->GetSafeHwnd() : NULL;
 }

@@ -410,7 +410,7 @@ public:
     // CExtPmBridge
     void RegisterWithPaintManager() override;
     void UnregisterFromPaintManager() override;
-    HWND GetBridgeHwnd() override;
+    HWND GetBridgedHwnd() override;
     CExtPaintManager* GetPaintManager() override;
 
     // ---- the menu bar's side ----------------------------------------------------

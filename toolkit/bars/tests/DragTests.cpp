@@ -577,14 +577,20 @@ TEST_F(SplitterTest, SplittersThatMayNotMoveAnswerNowhereToTheHitTest)
     for (int i = 0; i < 2; i++)
     {
         if (!p[i]->m_rcRowRecalcLeading.IsRectEmpty())
+        {
             EXPECT_EQ((UINT)(i == 0 ? HTNOWHERE : HTTOP), hit(i, p[i]->m_rcRowRecalcLeading)) << i;
+        }
         if (!p[i]->m_rcRowRecalcTrailing.IsRectEmpty())
+        {
             EXPECT_EQ((UINT)(i == 1 ? HTNOWHERE : HTBOTTOM), hit(i, p[i]->m_rcRowRecalcTrailing)) << i;
+        }
     }
     CExtControlBar::g_bLockAllBars = true;
     EXPECT_EQ((UINT)HTNOWHERE, hit(0, p[0]->m_rcRowResize));
     if (!p[0]->m_rcRowRecalcTrailing.IsRectEmpty())
+    {
         EXPECT_EQ((UINT)HTNOWHERE, hit(0, p[0]->m_rcRowRecalcTrailing));
+    }
 }
 
 TEST_F(SplitterTest, APanelDestroyedDuringItsSplitterDragEndsTheLoopWithoutTouchingIt)

@@ -61,7 +61,9 @@ TEST(ArtTable, EveryProbeRowLoadsAtItsSizeWithItsFramesInOrder)
             BYTE alpha = 255;
             const COLORREF c = bmp.GetPixelColor(x, y, &alpha);
             if (alpha != 0 && !IsKey(c))
+            {
                 EXPECT_EQ(ZvProbeColorOf(row.id, f), c) << "frame " << f;
+            }
         }
     }
 }
@@ -110,7 +112,9 @@ TEST(ArtTable, RingArtMarksEachFramesMarginBand)
             BYTE alpha = 255;
             COLORREF c = ring.GetPixelColor(cx, cy, &alpha);
             if (alpha != 0 && !IsKey(c) && row.margins.left < cx - r.left && row.margins.top < cy - r.top)
+            {
                 EXPECT_EQ(ZvProbeColor(f, 4), c);
+            }
             // The middle of each non-empty band.
             const POINT bands[] = {{r.left, cy}, {cx, r.top}, {r.right - 1, cy}, {cx, r.bottom - 1}};
             const LONG widths[] = {row.margins.left, row.margins.top, row.margins.right, row.margins.bottom};

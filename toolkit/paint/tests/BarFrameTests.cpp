@@ -238,8 +238,10 @@ TEST_F(BarFrames, ControlFramesRingsByStateAndLook)
         const bool liveIds = c.pm == &live;
         EXPECT_EQ(c.ring1 < 0x1000 && liveIds ? c.pm->GetColor((int)c.ring1) : colour(c.ring1, c.ids), dib.Px(20, 1));
         if (c.ring2 != kPaper)
+        {
             EXPECT_EQ(c.ring2 < 0x1000 && liveIds ? c.pm->GetColor((int)c.ring2) : colour(c.ring2, c.ids),
                       dib.Px(20, 2));
+        }
         EXPECT_EQ(kPaper, dib.Px(20, 10));
     }
 }

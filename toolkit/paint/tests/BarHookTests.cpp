@@ -77,7 +77,9 @@ TEST(BarHooks, MetricAnswersPerLookWithAndWithoutHighContrast)
         EXPECT_EQ(r.offsetV.cy, r.pm->GetToolBarButtonOffset(false).cy);
         EXPECT_EQ(0, r.pm->GetToolBarButtonOffset(true).cx);
         if (r.dockMarker >= 0)
+        {
             EXPECT_EQ(r.dockMarker, r.pm->GetDockMarkerType());
+        }
         EXPECT_EQ(r.autoHide, r.pm->GetAutoHideTabStyle());
         // Answers the same in every look.
         SIZE marker = {};

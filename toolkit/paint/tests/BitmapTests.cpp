@@ -506,6 +506,16 @@ TEST(BitmapDraw, DrawIsUprightAndScaled)
     EXPECT_EQ(RGB(255, 255, 0), dib.Px(0, 0));
     CExtBitmap none;
     EXPECT_EQ(-1, none.Draw(dib.dc(), 0, 0, 1, 1, 0, 0, 1, 1));
+    // The x, y forms draw the whole bitmap into the box.
+    PaintDib xy(48, 48), blended(48, 48);
+    EXPECT_NE(-1, bmp.DrawXY(xy.dc(), 10, 10, 32, 32));
+    EXPECT_NE(-1, bmp.AlphaBlendXY(blended.dc(), 10, 10, 32, 32));
+    for (const POINT& p : {POINT{10, 10}, POINT{26, 10}, POINT{10, 26}, POINT{41, 41}, POINT{42, 42}, POINT{9, 9}})
+    {
+        EXPECT_EQ(dib.Px(p.x, p.y), xy.Px(p.x, p.y)) << p.x << "," << p.y;
+        EXPECT_EQ(dib.Px(p.x, p.y), blended.Px(p.x, p.y)) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(-1, none.DrawXY(dib.dc(), 0, 0, 1, 1));
 }
 
 TEST(BitmapDraw, ManualBlendMatchesTheSystemWithinOne)

@@ -64,7 +64,9 @@ TEST_F(ButtonContent, IconPlacementByAlignmentCode)
                                              << iconOut.top << "," << iconOut.right << "," << iconOut.bottom;
         EXPECT_EQ(c.captionOut, CRect(captionOut)) << c.horizontal << " code " << c.code;
         if (c.rect.PtInRect(CRect(iconOut).CenterPoint()))
+        {
             EXPECT_EQ(RGB(0, 128, 0), dib.Px(CRect(iconOut).CenterPoint().x, CRect(iconOut).CenterPoint().y));
+        }
     }
 }
 

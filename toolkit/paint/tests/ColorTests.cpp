@@ -49,6 +49,12 @@ TEST(Colors, AnEmptyTableThrowsAndAFilledOneFallsBackToTheButtonFace)
     CExtPaintManager pm;
     EXPECT_THROW(pm.GetColor(15), CInvalidArgException*);
     EXPECT_THROW(pm.GetBrush(15), CInvalidArgException*);
+    // A short table still answers the entries it holds.
+    pm.m_colors.assign(4, RGB(1, 2, 3));
+    EXPECT_EQ(RGB(1, 2, 3), pm.GetColor(3));
+    EXPECT_THROW(pm.GetColor(4), CInvalidArgException*);
+    EXPECT_THROW(pm.GetColor(1000), CInvalidArgException*);
+    pm.m_colors.clear();
     SetUpColors(pm);
     for (int id : {15, 1500, -3, 50 + 10000, 2000, 3002, 4000, 5001, 999})
         EXPECT_EQ(Sys(COLOR_BTNFACE), pm.GetColor(id)) << id;
@@ -359,7 +365,9 @@ TEST(Colors, DisabledIconImagesFollowTheFamily)
         CExtBitmap::RGBToHLS(c, &h1, &s1, &l1);
         CExtBitmap::RGBToHLS(d, &h2, &s2, &l2);
         if (s1 > 0.05 && s2 > 0.05)
+        {
             EXPECT_NEAR(h1, h2, 0.02) << name;
+        }
     }
     EXPECT_FALSE(base.SyncIconStateImages(NULL));
     CExtCmdIcon own;

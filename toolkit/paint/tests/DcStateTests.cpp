@@ -60,7 +60,9 @@ struct DcState
         EXPECT_EQ(window.y, o.window.y);
         EXPECT_EQ(clipped, o.clipped);
         if (clipped && o.clipped)
+        {
             EXPECT_EQ(CRect(clip), CRect(o.clip));
+        }
     }
 };
 

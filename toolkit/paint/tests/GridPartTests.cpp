@@ -65,7 +65,9 @@ void ExpectGlyph(PaintDib& dib, const RECT& rect, const CExtPaintManager::GlyphR
     for (int y = 0; y < glyph.glyphHeight; ++y)
         for (int x = 0; x < glyph.glyphWidth; ++x)
             if (glyph.GetPixelIndex(x, y) == 1)
+            {
                 EXPECT_EQ(color, dib.Px(x0 + x, y0 + y)) << what << " " << x << "," << y;
+            }
 }
 
 class GridParts : public ::testing::Test

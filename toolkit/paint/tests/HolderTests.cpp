@@ -4,6 +4,7 @@
 
 #include <afxole.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ public:
     }
     void RegisterWithPaintManager() override { m_holder.RegisterBridge(this); }
     void UnregisterFromPaintManager() override { m_holder.UnregisterBridge(this); }
-    HWND GetBridgeHwnd() override { return m_hWnd; }
+    HWND GetBridgedHwnd() override { return m_hWnd; }
     CExtPaintManager* GetPaintManager() override { return m_holder.operator->(); }
     void OnPaintManagerChanged(CExtPaintManager* pm) override
     {
@@ -475,8 +476,10 @@ TEST(HolderFacts, TaskbandColoursAreValidOnlyWhenAllSevenAreRead)
 
 std::vector<BYTE> ClassRef(const char* name)
 {
-    std::vector<BYTE> b = {0xFF, 0xFF, 0x01, 0x00, (BYTE)strlen(name), 0x00};
-    b.insert(b.end(), name, name + strlen(name));
+    const size_t n = strlen(name);
+    std::vector<BYTE> b = {0xFF, 0xFF, 0x01, 0x00, (BYTE)n, 0x00};
+    b.resize(6 + n);
+    std::copy(name, name + n, b.begin() + 6);
     return b;
 }
 

@@ -101,7 +101,9 @@ TEST_F(MenuItems, SelectedAndDisabledItemsKeepTheirFillFrameAndTextColours)
         }
         EXPECT_EQ(m_live.GetColor(c.fill), dib.Px(190, 11));
         if (m_live.GetColor(c.text) != m_live.GetColor(c.fill))
+        {
             EXPECT_GT(ChangedPixelsIn(dib, CRect(32, 2, 120, 20), m_live.GetColor(c.fill)), 0);
+        }
         EXPECT_GE(FirstColumnOf(dib, m_live.GetColor(c.text), 25, 200), 32);
     }
 }
@@ -244,7 +246,9 @@ TEST_F(MenuItems, TheBaseSeparatorIsAnEngravedLineInsetByHalfASmallIcon)
         EXPECT_NE(top, dib.Px(inset - 1, 3));
         EXPECT_NE(kPaper, dib.Px(0, 0));
         if (!band)
+        {
             EXPECT_EQ(base.GetColor(1000), dib.Px(50, 0));
+        }
     }
     PaintDib clear(100, 8, kPaper);
     base.PaintMenuSeparator(clear.dc(), CRect(0, 0, 100, 8), 26, false, true, &m_menu);
@@ -303,7 +307,9 @@ TEST_F(MenuItems, SeparatorLinesAreEngravedOnBarsAndFlatInMenus)
         EXPECT_EQ(ink, dib.Px(4, c.top));
         EXPECT_EQ(c.engraved ? m_live.GetColor(3010) : ink, dib.Px(c.engraved ? 5 : 4, c.bottom));
         if (c.top > 0)
+        {
             EXPECT_EQ(kPaper, dib.Px(4, c.top - 1));
+        }
         EXPECT_EQ(kPaper, dib.Px(6, 10));
     }
 }

@@ -276,9 +276,13 @@ TEST_F(NativeXP, FailedStylesFallBackToTheBaseDrawing)
             EXPECT_GT(ChangedPixelsIn(m_dib, r, RGB(1, 2, 3)), 0) << c.name << " way " << way;
             // The duration spin's base body asks the spin part again.
             if (way == 0)
+            {
                 EXPECT_EQ(0, Rec::Count("open")) << c.name;
+            }
             else
+            {
                 EXPECT_LE(1, Rec::Count("open")) << c.name << " way " << way;
+            }
             EXPECT_EQ(nullptr, g_PaintManagerHolder.m_themeApi.GetCachedTheme()) << c.name;
         }
 }
@@ -331,7 +335,9 @@ TEST_F(NativeXP, MetricsFollowTheStyles)
         SIZE size = {};
         EXPECT_EQ(on, m_pm.CalcContentExpandButtonSize(size, SIZE{100, 24}, dc, true, NULL));
         if (on)
+        {
             EXPECT_EQ(15, size.cx);
+        }
         int gap = 6;
         EXPECT_EQ(on, m_pm.GetTabWndFrameGap(gap, 0, NULL));
         EXPECT_EQ(on ? 1 : 6, gap);

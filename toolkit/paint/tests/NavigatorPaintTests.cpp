@@ -117,7 +117,9 @@ TEST_F(Navigator, PaneCaptionLinesGradientHalvesAndGlyph)
     for (int y = 0; y < g.glyphHeight; ++y)
         for (int x = 0; x < g.glyphWidth; ++x)
             if (g.GetPixelIndex(x, y) != 0)
+            {
                 EXPECT_EQ(dark, dib.Px(x0 + x, y0 + y)) << x << "," << y;
+            }
     EXPECT_NE(dark, dib.Px(x0 + 2, y0));
 }
 

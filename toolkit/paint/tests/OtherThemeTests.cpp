@@ -563,9 +563,13 @@ TEST(OtherThemes, Studio2008MenuBarButtonsGetRoundedFramesAndIdleOnesNothing)
         pm->PaintPushButton(dib.dc(), rec);
         EXPECT_EQ(row.edge, dib.Px(kScene.left, kScene.top + 10)) << row.name;
         if (row.inside != kNone)
+        {
             EXPECT_EQ(row.inside, dib.Px(kScene.left + 10, kScene.top + 10)) << row.name;
+        }
         if (row.edge == white)
+        {
             EXPECT_EQ(border, dib.Px(kScene.left + 1, kScene.top + 10)) << row.name;
+        }
     }
     // Pushed: a vertical gradient from 3043 at the top to 3044 at the bottom inside the frame.
     PaintDib dib(140, 80, kPaper);

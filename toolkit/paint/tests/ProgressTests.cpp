@@ -85,7 +85,9 @@ TEST_F(Progress, FillEndsTenPixelsPastThePositionInBothDirections)
             EXPECT_EQ(c.trackStart, TrackStart(dib, false, h - inset, inset, x));
         }
         if (c.border)
+        {
             EXPECT_EQ(kFrame, dib.Px(1, 1 + h / 2));
+        }
         EXPECT_EQ(0, ChangedPixelsIn(dib, CRect(0, 0, w + 2, 1), kPaper));
         EXPECT_EQ(0, ChangedPixelsIn(dib, CRect(0, h + 1, w + 2, h + 2), kPaper));
         EXPECT_EQ(0, ChangedPixelsIn(dib, CRect(0, 0, 1, h + 2), kPaper));

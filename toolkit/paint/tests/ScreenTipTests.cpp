@@ -50,8 +50,6 @@ protected:
     Live m_live;
 };
 
-} // namespace
-
 TEST_F(ScreenTips, SizesAddTheMarginsOfEachElementAndTheSeparator)
 {
     const LPCTSTR caption = _T("Split trip"), text = _T("Cuts the trip in two\nat the selected point."),
@@ -152,3 +150,5 @@ TEST_F(ScreenTips, ATextOnlyTipIsCentredOnOneLineAcrossTheWholeWidth)
     EXPECT_LE(std::abs((left + right) - 119), 3);
     EXPECT_LE(std::abs((top + bottom) - (height - 1)), 6);
 }
+
+} // namespace

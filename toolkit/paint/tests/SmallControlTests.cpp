@@ -145,7 +145,9 @@ TEST_F(SmallControls, XpAndOffice2003SpinFillsByState)
             EXPECT_EQ(c.pm->GetColor(c.fillBottom), dib.Px(2, 39));
         }
         else if (c.fillTop == c.fillBottom)
+        {
             EXPECT_EQ(c.pm->GetColor(c.fillTop), dib.Px(2, 20));
+        }
         if (c.border >= 0)
         {
             EXPECT_EQ(c.pm->GetColor(c.border), dib.Px(0, 20));

@@ -188,7 +188,9 @@ TEST(Themes, EveryOffice2007LookLoadsTheSkinsItNamesWithTheirFrames)
                 BYTE alpha = 255;
                 const COLORREF c = skin.GetPixelColor(w / 2, f * h + h / 2, &alpha);
                 if (alpha != 0) // probe art keeps the production art's transparent pixels
+                {
                     EXPECT_EQ(Probe(f, 4), c) << rc->m_lpszClassName << " " << pm->m_skinIds[i] << " frame " << f;
+                }
             }
         }
         EXPECT_GT(named, 40) << rc->m_lpszClassName;
@@ -285,7 +287,9 @@ TEST_F(LunaBlueProbe, EverySkinShowsItsFramesInOrder)
             BYTE alpha = 255;
             const COLORREF c = skin.GetPixelColor(row.width / 2, f * fh + fh / 2, &alpha);
             if (alpha != 0) // probe art keeps the production art's transparent pixels
+            {
                 EXPECT_EQ(Probe(f, 4), c) << row.id << " frame " << f;
+            }
         }
     }
 }

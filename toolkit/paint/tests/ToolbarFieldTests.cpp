@@ -307,6 +307,8 @@ TEST(TextField, TheBaseLookFramesAnEnabledFieldAsAControlAndADisabledOneInTheWin
         const CRect arrow = InkBox(disabled, base.GetColor(COLOR_WINDOWTEXT));
         EXPECT_EQ(combo, !arrow.IsRectEmpty());
         if (combo)
+        {
             EXPECT_GE(arrow.left, 120 - base.GetDropDownButtonWidth());
+        }
     }
 }

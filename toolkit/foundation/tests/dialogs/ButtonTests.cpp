@@ -88,6 +88,12 @@ class RecordingTheme : public CExtPaintManagerXP
 {
 public:
     void PaintCheckButton(CDC&, CheckRadioPaintRec& rec) override { g_glyphStates.push_back(rec.state); }
+    bool OnPaintSessionComplete(CObject* window, LPARAM) override
+    {
+        m_paintsDone.push_back(window);
+        return false;
+    }
+    std::vector<CObject*> m_paintsDone;
     void PaintPushButton(CDC&, PushButtonPaintRec& rec) override
     {
         g_pushLooks.push_back(
@@ -535,9 +541,13 @@ TEST_F(Buttons, AThreeStateBoxShowsIndeterminateAndAClickGoesOn)
     m_dlg.m_tristate.SendMessage(BM_SETCHECK, 2);
     EXPECT_EQ(2, (int)m_dlg.m_tristate.SendMessage(BM_GETCHECK));
     g_glyphStates.clear();
+    RecordingTheme* theme = static_cast<RecordingTheme*>(g_PaintManagerHolder.GetInstalled());
+    theme->m_paintsDone.clear();
     m_dlg.m_tristate.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
     ASSERT_FALSE(g_glyphStates.empty());
     EXPECT_EQ(2, g_glyphStates.back() % 3);
+    // The theme hears when the box has painted.
+    EXPECT_EQ(std::vector<CObject*>(g_glyphStates.size(), &m_dlg.m_tristate), theme->m_paintsDone);
     m_dlg.m_tristate.SetFocus();
     SendKey(VK_SPACE, false);
     SendKey(VK_SPACE, true);

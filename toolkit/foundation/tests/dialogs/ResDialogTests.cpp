@@ -89,7 +89,9 @@ TEST_F(ResDialog, TemplateAndDlgInitComeInThePreferredLanguageElseEnglish)
         EXPECT_STREQ(c.caption, WindowText(dlg.m_hWnd));
         EXPECT_EQ(MAKEINTRESOURCE(c.id), dlg.GetRememberedTemplate());
         if (c.comboItems != NULL)
+        {
             EXPECT_STREQ(c.comboItems, ComboItems(::GetDlgItem(dlg.m_hWnd, IDC_COMBO)));
+        }
         dlg.DestroyWindow();
     }
 }
@@ -121,7 +123,7 @@ TEST_F(ResDialog, OldDefaultFacesTakeTheSheetFaceOnlyAtTheSheetSize)
     ExtSetPropertySheetFontForTest(NULL, 0);
     CString face;
     WORD size = 0;
-    EXPECT_TRUE(ExtGetPropertySheetFont(false, face, size)); // the common controls' own template
+    EXPECT_TRUE(GetPropertySheetFont(false, face, size)); // the common controls' own template
     EXPECT_FALSE(face.IsEmpty());
     EXPECT_GT(size, 0);
 }

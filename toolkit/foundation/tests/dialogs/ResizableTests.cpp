@@ -3,6 +3,7 @@
 #include "ExtPopupSeam.h"
 #include "ExtResizableDialog.h"
 #include "PaintManager.h"
+#include "bars/ExtDynAutoHideSlider.h"
 #include "dialog_ids.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,12 @@ class GripTheme : public CExtPaintManagerXP
 {
 public:
     SIZE GetSizeGripSize(CObject*, LPARAM) override { return CSize(16, 16); }
+    bool OnPaintSessionComplete(CObject* window, LPARAM) override
+    {
+        m_paintsDone.push_back(window);
+        return false;
+    }
+    std::vector<CObject*> m_paintsDone;
 };
 
 struct TrackCall
@@ -245,6 +252,39 @@ TEST_F(Resizable, TheGripperIsATriangleInTheCornerThatSizesWithoutActivating)
     dlg.DestroyWindow();
 }
 
+TEST_F(Resizable, TheThemeHearsTheEndOfEveryBackgroundPaint)
+{
+    CAnchoredDialog dlg(IDD_RESIZABLE);
+    Anchored(dlg);
+    GripTheme* theme = static_cast<GripTheme*>(g_PaintManagerHolder.GetInstalled());
+    CWnd* grip = &dlg.m_wndGripper;
+    CClientDC screen(&dlg);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 400, 400);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> paint;
+        std::vector<CObject*> heard;
+    } cases[] = {
+        {"paint", [&] { dlg.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN); }, {&dlg}},
+        {"print", [&] { dlg.SendMessage(WM_PRINTCLIENT, (WPARAM)dc.m_hDC, PRF_CLIENT); }, {&dlg}},
+        {"gripper", [&] { grip->SendMessage(WM_PRINTCLIENT, (WPARAM)dc.m_hDC, PRF_CLIENT); }, {grip}},
+    };
+    for (const Case& c : cases)
+    {
+        Pump();
+        theme->m_paintsDone.clear();
+        c.paint();
+        EXPECT_EQ(c.heard, theme->m_paintsDone) << c.name;
+    }
+    dc.SelectObject(old);
+    dlg.DestroyWindow();
+}
+
 TEST_F(Resizable, NoGripperWithoutAThickFrameEvenWhenAskedDuringInit)
 {
     CAnchoredDialog dlg(IDD_FIXED);
@@ -278,6 +318,39 @@ TEST_F(Resizable, AnEmbeddedDialogIgnoresEnterAndEscape)
     EXPECT_FALSE(::IsWindowVisible(popup.m_hWnd));
     popup.DestroyWindow();
     parent.DestroyWindow();
+}
+
+// An auto-hide slider that keeps every message it is shown.
+class CKeySlider : public CExtDynAutoHideSlider
+{
+public:
+    std::vector<WPARAM> m_keys;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        m_keys.push_back(pMsg->wParam);
+        return TRUE;
+    }
+    // A slider deletes itself with its window; this one lives on the test's stack.
+    void PostNcDestroy() override {}
+};
+
+TEST_F(Resizable, AShownChildDialogLetsItsHostSliderTakeItsKeysButTab)
+{
+    CKeySlider host;
+    ASSERT_TRUE(
+        host.CreateEx(0, AfxRegisterWndClass(0), _T("host"), WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, NULL, NULL));
+    CExtResizableDialog embedded(IDD_EMBEDDED, &host);
+    ASSERT_TRUE(embedded.Create(IDD_EMBEDDED, &host));
+    MSG escape = {embedded.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0};
+    EXPECT_TRUE(embedded.PreTranslateMessage(&escape));
+    MSG tab = {embedded.m_hWnd, WM_KEYDOWN, VK_TAB, 0}, move = {embedded.m_hWnd, WM_MOUSEMOVE, 7, 0};
+    embedded.PreTranslateMessage(&tab);
+    embedded.PreTranslateMessage(&move);
+    embedded.ShowWindow(SW_HIDE);
+    embedded.PreTranslateMessage(&escape);
+    EXPECT_EQ(std::vector<WPARAM>{VK_ESCAPE}, host.m_keys);
+    embedded.DestroyWindow();
+    host.DestroyWindow();
 }
 
 TEST_F(Resizable, DialogsAnswerCtlColorWithTheFaceColourAndTransparentStatics)

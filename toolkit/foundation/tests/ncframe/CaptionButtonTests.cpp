@@ -132,7 +132,9 @@ TEST_F(NcFrameTest, ReleaseOverThePressedButtonSendsExactlyOneCommand)
         frame->SendMessage(WM_LBUTTONUP, 0, 0);
         EXPECT_EQ(k.commands, frame->m_sysCommands.size());
         if (k.commands == 1)
+        {
             EXPECT_EQ(k.button, frame->m_sysCommands[0]);
+        }
         EXPECT_EQ(0u, frame->GetPressedButton());
         EXPECT_NE(frame->m_hWnd, ::GetCapture());
         EXPECT_EQ(0u, frame->GetStyle() & WS_BORDER); // put back only around the command

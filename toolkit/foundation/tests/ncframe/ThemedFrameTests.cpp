@@ -38,7 +38,9 @@ TEST_F(NcFrameTest, SystemFrameStaysWhenTheThemeDeclinesOrCompositionIsOn)
         frame->GetWindowRect(&window);
         EXPECT_EQ(window.Width() - expected.Width(), client.Width());
         if (mode != Mode::BaseTheme)
+        {
             EXPECT_EQ(painted, theme->m_nPaintCount);
+        }
         frame->DestroyWindow();
         // Back to the test theme, composition off.
         if (mode == Mode::BaseTheme)
