@@ -38,8 +38,11 @@ CSportUser::CSportUser(kivPOI_C* poi)
         m_strName = m_pPOI->GetName();
     if (!GetUserType())
         return;
-    CString gender = GetField(L"FieldGender");
-    m_nGender = gender.IsEmpty() ? 0 : (gender == L"ValueMale" ? 0 : 1);
+    // Only a missing attribute defaults to male; a stored empty text does not.
+    if (m_pPOI)
+        if (kivValD_C* def = GetUserFieldDef(L"FieldGender"))
+            if (kivVal_C* val = def->FindValue(m_pPOI->GetType(), m_pPOI->GetID()))
+                m_nGender = val->GetText() && wcscmp(val->GetText(), L"ValueMale") == 0 ? 0 : 1;
     m_strCompany = GetField(L"UserFieldCompany");
     m_strAddress = GetField(L"UserFieldAddress");
     m_strPhoneNum = GetField(L"UserFieldPhoneNum");

@@ -1,5 +1,7 @@
 #include "TrackPoints.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -299,6 +301,17 @@ utList_C<CCustomerVisit>& CSportTrack::FindCustomerVisits()
     int n = 0;
     TrackPoint* pts = BuildTrackPoints(line, n);
     utList_C<CCustomer> customers;
+    // The search box grows by a quarter of its size, which is less than the
+    // visit radius for a short or straight trip: widen it by the radius first
+    // so that no customer within reach is left out.
+    {
+        const double kKmPerDegreeMin = 110.0; // a little under the real value: errs wide
+        double dy = kVisitRadius / kKmPerDegreeMin;
+        double lat = std::max(std::fabs(box.min.y), std::fabs(box.max.y)) + dy;
+        double c = std::cos(std::min(lat, 89.0) * 3.14159265358979323846 / 180.0);
+        double dx = std::min(180.0, dy / c);
+        box.SetBox(box.min.x - dx, box.min.y - dy, box.max.x + dx, box.max.y + dy);
+    }
     CSportDataMgr::GetInstance()->FindCustomersNearTrack(box, customers);
 
     auto timeOf = [&](int i)

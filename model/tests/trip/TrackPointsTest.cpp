@@ -157,6 +157,24 @@ TEST_F(CustomerVisitTest, ATripEndingAtTheCustomerEndsItsVisitThere)
     EXPECT_EQ(FileTimeToU64(visits.GetHead()->end), kBaseTime + (130 + 3600) * kSecond);
 }
 
+// A trip straight north has a box without width; a customer 0.2 km beside
+// the road where the car parks is still visited.
+TEST_F(CustomerVisitTest, ACustomerBesideAStraightShortTripIsFound)
+{
+    CCustomer* acme = AddCustomer();
+    std::vector<Pt> pts;
+    for (int i = 0; i <= 10; ++i)
+        pts.push_back(P(i * 0.1, i * 10.0, 36));
+    pts.push_back(P(1.0, 100 + 20 * 60, 0));
+    for (int i = 1; i <= 10; ++i)
+        pts.push_back(P(1.0 + i * 0.1, 100 + 20 * 60 + i * 10.0, 36));
+    CSportTrack* trip = MakeTrip(L"Straight", pts);
+    ASSERT_NE(trip, nullptr);
+    utList_C<CCustomerVisit>& visits = trip->FindCustomerVisits();
+    ASSERT_EQ(visits.GetCount(), 1);
+    EXPECT_EQ(visits.GetHead()->customer, acme);
+}
+
 // A freed large array is handed to the next build: what the caller wrote
 // into the old records must not show through in the new ones.
 TEST_F(TrackPointsTest, ARebuiltArrayStartsFromCleanRecords)

@@ -269,6 +269,21 @@ TEST_F(UserLogTest, GoalDefaultsAndStoredGoal)
     EXPECT_EQ(m_user->GetField(L"FieldGoalTotalTime0"), CString(L"280"));
 }
 
+TEST_F(UserLogTest, GenderReadsMaleOnlyForValueMaleOrNoAttribute)
+{
+    EXPECT_EQ(CSportUser(m_user->GetPOI()).m_nGender, 0);
+    const struct
+    {
+        const wchar_t* text;
+        int gender;
+    } cases[] = {{L"ValueMale", 0}, {L"", 1}, {L"valuemale", 1}, {L"ValueFemale", 1}};
+    for (const auto& c : cases)
+    {
+        m_user->SetField(L"FieldGender", c.text);
+        EXPECT_EQ(CSportUser(m_user->GetPOI()).m_nGender, c.gender) << (int)(&c - cases);
+    }
+}
+
 TEST_F(UserLogTest, DailyRecordsCarryWeightsAndSave)
 {
     SYSTEMTIME now;
