@@ -177,9 +177,12 @@ void CExtPopupMenuWnd::PaintSpecialParts(CDC& dc)
         pm->PaintMenuTearOffBar(dc, m_rcTearOffBar, on, on, this);
     }
     if (m_bScrolling && m_nScrollOffset != 0)
-        pm->PaintMenuScrollButton(dc, CursorOn(*this, m_rcScrollUp), false, true, m_rcScrollUp, this);
+        pm->PaintMenuScrollButton(dc, CursorOn(*this, m_rcScrollUp), m_nCurIndex == kHitScrollUp, true, m_rcScrollUp,
+                                  this);
+    // A running autoscroll keeps its button as the current index.
     if (m_bScrolling && m_nScrollOffset > GetScrollMin())
-        pm->PaintMenuScrollButton(dc, CursorOn(*this, m_rcScrollDown), false, false, m_rcScrollDown, this);
+        pm->PaintMenuScrollButton(dc, CursorOn(*this, m_rcScrollDown), m_nCurIndex == kHitScrollDown, false,
+                                  m_rcScrollDown, this);
 }
 
 void CExtPopupMenuWnd::PaintItems(CDC* dc)
@@ -290,6 +293,7 @@ void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText,
                                                  pushed, false, bForceEnabled || item.IsEnabled(), false, false, false,
                                                  0, font, item.IsPopup(), 0, false);
         pm->PaintPushButton(dc, rec);
+        PaintCustomizeMarks(dc, data);
         return;
     }
     // The whole row goes as the icon area: themes cut the icon column (at
@@ -307,7 +311,16 @@ void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText,
     rec.secondText = item.GetExtendedText();
     rec.largeItem = (item.m_nState2 & MENUITEMDATA::kTall) != 0;
     pm->PaintMenuItem(dc, rec);
-    if (m_nDropInsertIndex >= 0 && IsCustomizeMode())
+    PaintCustomizeMarks(dc, data);
+}
+
+void CExtPopupMenuWnd::PaintCustomizeMarks(CDC& dc, const DRAWITEMDATA& data)
+{
+    CExtPaintManager* pm = GetMenuPaintManager();
+    MENUITEMDATA& item = *data.m_pItemData;
+    if (pm == NULL || !IsCustomizeMode())
+        return;
+    if (m_nDropInsertIndex >= 0)
     {
         const int pos = GetItemPos(&item);
         SIZE mark = {};
@@ -321,7 +334,12 @@ void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText,
             pm->PaintDropMarker(dc, line, !next, false);
         }
     }
-    if (IsCustomizeMode() && item.m_pNode != NULL && item.m_pNode == m_pDragSourceNode)
+    if (item.m_pNode == NULL)
+        return;
+    // The node the site works on (dragged or with its customize menu open) is framed too.
+    CExtCustomizeSite* site = CExtCustomizeSite::FindCustomizeSite(m_hWndCmdReceiver);
+    if (item.m_pNode == m_pDragSourceNode ||
+        (site != NULL && (item.m_pNode == site->GetDraggedNode() || item.m_pNode == site->GetCustomizePopupNode())))
         pm->PaintDragSourceRect(dc, data.m_rcItem);
 }
 
