@@ -310,6 +310,15 @@ void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText,
         (int)item.GetCmdID(), font);
     rec.secondText = item.GetExtendedText();
     rec.largeItem = (item.m_nState2 & MENUITEMDATA::kTall) != 0;
+    if (item.IsInplace())
+    {
+        // The field shows the list's preview while one is set, else the value.
+        RECT edit;
+        item.GetInplaceEditRect(&edit, &data.m_rcItem, IsRightToLeft());
+        rec.extraRect = edit;
+        rec.ownedText =
+            (item.m_nState4 & MENUITEMDATA::kInplaceDisplay) != 0 ? item.m_sInplaceDisplay : *item.m_pInplaceText;
+    }
     pm->PaintMenuItem(dc, rec);
     PaintCustomizeMarks(dc, data);
 }

@@ -43,6 +43,19 @@ CString EditText(CWnd* edit)
     return text;
 }
 
+// Records the in-place fields the theme is asked to paint.
+class FieldRecordingTheme : public CExtPaintManager
+{
+public:
+    std::vector<std::pair<CRect, CString>> fields;
+    void PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec) override
+    {
+        if (!::IsRectEmpty(&rec.extraRect))
+            fields.push_back({CRect(rec.extraRect), rec.ownedText});
+        CExtPaintManager::PaintMenuItemInPlaceField(dc, rec);
+    }
+};
+
 } // namespace
 
 class MenuEditItemTest : public MenuTrackTest
@@ -155,6 +168,37 @@ TEST_F(MenuEditItemTest, EnterStoresTheTypedTextAndEscapeDiscardsIt)
         CExtPopupMenuWnd::CancelMenuTracking();
         PaintTestPump();
     }
+}
+
+TEST_F(MenuEditItemTest, TheFieldIsPaintedWithItsValueOrTheListsPreview)
+{
+    FieldRecordingTheme* theme = new FieldRecordingTheme;
+    struct Restore
+    {
+        CRuntimeClass* old;
+        ~Restore() { g_PaintManagerHolder.InstallPaintManagerByClass(old); }
+    } restore{g_PaintManagerHolder.GetPaintManager()->GetRuntimeClass()};
+    g_PaintManagerHolder.InstallPaintManager(theme);
+    CExtPopupMenuWnd* menu = TrackEditMenu();
+    ASSERT_NE(nullptr, menu);
+    CRect client, rcItem, rcEdit;
+    menu->GetClientRect(&client);
+    menu->GetItemRect(1, &rcItem);
+    menu->GetItem(1).GetInplaceEditRect(&rcEdit, &rcItem, false);
+    PaintDib dib(client.Width(), client.Height(), RGB(1, 2, 3));
+    theme->fields.clear();
+    menu->DoPaint(&dib.dc(), false);
+    ASSERT_EQ(1u, theme->fields.size()) << "only the edit item has a field";
+    EXPECT_EQ(rcEdit, theme->fields[0].first);
+    EXPECT_STREQ(_T("abc"), (LPCTSTR)theme->fields[0].second);
+    Item& item = menu->GetItem(1);
+    item.m_sInplaceDisplay = _T("preview");
+    item.m_nState4 |= Item::kInplaceDisplay;
+    theme->fields.clear();
+    menu->DoPaint(&dib.dc(), false);
+    ASSERT_EQ(1u, theme->fields.size());
+    EXPECT_STREQ(_T("preview"), (LPCTSTR)theme->fields[0].second);
+    CExtPopupMenuWnd::CancelMenuTracking();
 }
 
 TEST_F(MenuEditItemTest, RefusedTextsDeleteSelectAllAndTheClipboardWorkInTheField)
