@@ -4,6 +4,7 @@
 #include "PopupMenuWnd.h"
 
 #include "PopupMenuSite.h"
+#include "toolbars/ExtCustomizeCmdTreeNode.h"
 
 namespace
 {
@@ -310,6 +311,13 @@ void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText,
         (int)item.GetCmdID(), font);
     rec.secondText = item.GetExtendedText();
     rec.largeItem = (item.m_nState2 & MENUITEMDATA::kTall) != 0;
+    if (item.HasCallback() && !IsContextHelpMode())
+    {
+        rec.checkBoxArea = true;
+        rec.checkBoxChecked = (item.m_nState3 & MENUITEMDATA::kCallbackPressed) != 0;
+    }
+    rec.splitPopup =
+        item.m_pNode != NULL && (item.m_pNode->GetFlags() & CExtCustomizeCmdTreeNode::flagSeparatedDropDown) != 0;
     if (item.IsInplace())
     {
         // The field shows the list's preview while one is set, else the value.

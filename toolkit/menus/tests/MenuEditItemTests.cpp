@@ -48,8 +48,10 @@ class FieldRecordingTheme : public CExtPaintManager
 {
 public:
     std::vector<std::pair<CRect, CString>> fields;
+    std::vector<int> callbackMarks; // per item: -1 none, else the pressed state
     void PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec) override
     {
+        callbackMarks.push_back(rec.checkBoxArea ? (int)rec.checkBoxChecked : -1);
         if (!::IsRectEmpty(&rec.extraRect))
             fields.push_back({CRect(rec.extraRect), rec.ownedText});
         CExtPaintManager::PaintMenuItemInPlaceField(dc, rec);
@@ -170,7 +172,7 @@ TEST_F(MenuEditItemTest, EnterStoresTheTypedTextAndEscapeDiscardsIt)
     }
 }
 
-TEST_F(MenuEditItemTest, TheFieldIsPaintedWithItsValueOrTheListsPreview)
+TEST_F(MenuEditItemTest, FieldsShowTheValueOrTheListsPreviewAndCallbackItemsTheirMark)
 {
     FieldRecordingTheme* theme = new FieldRecordingTheme;
     struct Restore
@@ -198,6 +200,12 @@ TEST_F(MenuEditItemTest, TheFieldIsPaintedWithItsValueOrTheListsPreview)
     menu->DoPaint(&dib.dc(), false);
     ASSERT_EQ(1u, theme->fields.size());
     EXPECT_STREQ(_T("preview"), (LPCTSTR)theme->fields[0].second);
+    // An item with a callback shows its mark, pressed by the item's own state.
+    menu->GetItem(2).m_pCbItem = (void*)&CountRun;
+    menu->GetItem(2).m_nState3 |= Item::kCallbackPressed;
+    theme->callbackMarks.clear();
+    menu->DoPaint(&dib.dc(), false);
+    EXPECT_EQ((std::vector<int>{-1, -1, 1}), theme->callbackMarks);
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
