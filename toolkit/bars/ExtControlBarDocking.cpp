@@ -273,6 +273,24 @@ void CExtControlBar::OnShowCommand(bool bToggle)
             pMini->RecalcLayout();
         }
     }
+    if (!IsLive(hWnd, this))
+        return;
+    if (CExtDynTabControlBar* pGroup = DYNAMIC_DOWNCAST(CExtDynTabControlBar, GetTabContainer()))
+    {
+        // The group keeps the size it has on screen while its shown member takes the tab.
+        CRect rcGroup;
+        pGroup->GetWindowRect(&rcGroup);
+        pGroup->m_nDockedHorzLength = rcGroup.Width();
+        pGroup->m_nDockedHorzThickness = rcGroup.Height();
+        pGroup->m_nDockedVertThickness = rcGroup.Width();
+        pGroup->m_nDockedVertLength = rcGroup.Height();
+        pGroup->m_sizeFloated = rcGroup.Size();
+        if (pGroup->m_wndTabs.GetSafeHwnd() != NULL)
+            pGroup->m_wndTabs.SelectBar(this);
+        if (!IsLive(hWnd, this))
+            return;
+        pGroup->SetRowSizeFrozen(true);
+    }
     CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, GetParentFrame());
     if (pMini != NULL)
         pMini->BringWindowToTop();

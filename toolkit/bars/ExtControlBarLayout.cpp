@@ -37,7 +37,9 @@ void DistributeRow(std::vector<CExtControlBar*>& resizable, int nDelta, int nThi
             CExtControlBar* p = resizable[i];
             RowThickness(p, bHorz) = nThickness;
             int nMin = MinRowLength(p, bHorz);
-            if (RowLength(p, bHorz) == nMin && nStep < 0)
+            // A bar at its minimum stays there when the row grows too: a panel
+            // minimized on its row is not opened by a larger frame.
+            if (RowLength(p, bHorz) == nMin)
                 continue;
             RowLength(p, bHorz) += nStep;
             nDelta -= nStep;

@@ -28,9 +28,9 @@ bool MakeFrameRing(CRgn& rgn, const CRect& rc)
 }
 
 // A frame whose bottom edge carries a tab near one end (a drop into a tab
-// group; tab groups keep their tabs at the bottom). bRtl puts the tab at the
-// right end.
-bool MakeTabRing(CRgn& rgn, const CRect& rc, bool bRtl)
+// group). bRtl puts the tab at the right end, bTop on the top edge where
+// groups show their tabs on top.
+bool MakeTabRing(CRgn& rgn, const CRect& rc, bool bRtl, bool bTop)
 {
     const int cx = ::GetSystemMetrics(SM_CXFRAME), cy = ::GetSystemMetrics(SM_CYFRAME);
     const int L = rc.Height() > 35 ? 18 : rc.Height() / 2;
@@ -50,6 +50,8 @@ bool MakeTabRing(CRgn& rgn, const CRect& rc, bool bRtl)
     {
         if (bRtl)
             p = CRect(rc.left + rc.right - p.right, p.top, rc.left + rc.right - p.left, p.bottom);
+        if (bTop)
+            p = CRect(p.left, rc.top + rc.bottom - p.bottom, p.right, rc.top + rc.bottom - p.top);
     }
     CRgn rgnCut;
     if (!rgn.CreateRectRgnIndirect(&rc) || !rgnCut.CreateRectRgn(0, 0, 0, 0))
@@ -132,7 +134,7 @@ void CExtControlBar::DRAW_TRACKED_AREA_DATA::PaintDefault(CBrush* pBrush, DWORD 
         CFrameWnd* pSite = m_pBar != NULL ? DockSiteWindow(m_pBar) : NULL;
         if (pSite != NULL && pSite->m_hWnd != NULL)
             bRtl = (pSite->GetExStyle() & WS_EX_LAYOUTRTL) != 0;
-        bClip = MakeTabRing(rgn, m_rc, bRtl);
+        bClip = MakeTabRing(rgn, m_rc, bRtl, CExtControlBar::g_bTabsAtTop);
         if (!bClip)
         {
             rgn.DeleteObject();

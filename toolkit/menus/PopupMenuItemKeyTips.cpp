@@ -149,9 +149,9 @@ void Item::UpdateKeyTips(bool bShow, int parameter)
         CExtPopupKeyTipWnd*& wnd = first ? m_pKeyTipWnd : m_pKeyTipWnd2;
         if (wnd == NULL)
             wnd = new CExtPopupKeyTipWnd;
-        const int height = rc.bottom - rc.top;
-        const int x = first ? rc.left + height / 2 : rc.right - height / 2;
-        if (wnd->ShowKeyTip(menu, x, rc.top + height / 2, text, IsEnabled()))
+        // Centred on the item's bottom edge: the first past the icon column, the second at the right end.
+        const int x = first ? rc.left + m_nIconAreaWidth : rc.right;
+        if (wnd->ShowKeyTip(menu, x, rc.bottom, text, IsEnabled()))
             wnd->ShowWindow(SW_SHOWNOACTIVATE);
         else
             DeleteTipWnd(wnd);

@@ -4,6 +4,7 @@
 #include "PopupMenuWnd.h"
 
 #include "PopupMenuSite.h"
+#include "toolbars/ExtCustomizeCmdTreeNode.h"
 
 namespace
 {
@@ -177,9 +178,12 @@ void CExtPopupMenuWnd::PaintSpecialParts(CDC& dc)
         pm->PaintMenuTearOffBar(dc, m_rcTearOffBar, on, on, this);
     }
     if (m_bScrolling && m_nScrollOffset != 0)
-        pm->PaintMenuScrollButton(dc, CursorOn(*this, m_rcScrollUp), false, true, m_rcScrollUp, this);
+        pm->PaintMenuScrollButton(dc, CursorOn(*this, m_rcScrollUp), m_nCurIndex == kHitScrollUp, true, m_rcScrollUp,
+                                  this);
+    // A running autoscroll keeps its button as the current index.
     if (m_bScrolling && m_nScrollOffset > GetScrollMin())
-        pm->PaintMenuScrollButton(dc, CursorOn(*this, m_rcScrollDown), false, false, m_rcScrollDown, this);
+        pm->PaintMenuScrollButton(dc, CursorOn(*this, m_rcScrollDown), m_nCurIndex == kHitScrollDown, false,
+                                  m_rcScrollDown, this);
 }
 
 void CExtPopupMenuWnd::PaintItems(CDC* dc)
@@ -290,6 +294,7 @@ void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText,
                                                  pushed, false, bForceEnabled || item.IsEnabled(), false, false, false,
                                                  0, font, item.IsPopup(), 0, false);
         pm->PaintPushButton(dc, rec);
+        PaintCustomizeMarks(dc, data);
         return;
     }
     // The whole row goes as the icon area: themes cut the icon column (at
@@ -306,8 +311,33 @@ void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText,
         (int)item.GetCmdID(), font);
     rec.secondText = item.GetExtendedText();
     rec.largeItem = (item.m_nState2 & MENUITEMDATA::kTall) != 0;
+    if (item.HasCallback() && !IsContextHelpMode())
+    {
+        rec.checkBoxArea = true;
+        rec.checkBoxChecked = (item.m_nState3 & MENUITEMDATA::kCallbackPressed) != 0;
+    }
+    rec.splitPopup =
+        item.m_pNode != NULL && (item.m_pNode->GetFlags() & CExtCustomizeCmdTreeNode::flagSeparatedDropDown) != 0;
+    if (item.IsInplace())
+    {
+        // The field shows the list's preview while one is set, else the value.
+        RECT edit;
+        item.GetInplaceEditRect(&edit, &data.m_rcItem, IsRightToLeft());
+        rec.extraRect = edit;
+        rec.ownedText =
+            (item.m_nState4 & MENUITEMDATA::kInplaceDisplay) != 0 ? item.m_sInplaceDisplay : *item.m_pInplaceText;
+    }
     pm->PaintMenuItem(dc, rec);
-    if (m_nDropInsertIndex >= 0 && IsCustomizeMode())
+    PaintCustomizeMarks(dc, data);
+}
+
+void CExtPopupMenuWnd::PaintCustomizeMarks(CDC& dc, const DRAWITEMDATA& data)
+{
+    CExtPaintManager* pm = GetMenuPaintManager();
+    MENUITEMDATA& item = *data.m_pItemData;
+    if (pm == NULL || !IsCustomizeMode())
+        return;
+    if (m_nDropInsertIndex >= 0)
     {
         const int pos = GetItemPos(&item);
         SIZE mark = {};
@@ -321,7 +351,12 @@ void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText,
             pm->PaintDropMarker(dc, line, !next, false);
         }
     }
-    if (IsCustomizeMode() && item.m_pNode != NULL && item.m_pNode == m_pDragSourceNode)
+    if (item.m_pNode == NULL)
+        return;
+    // The node the site works on (dragged or with its customize menu open) is framed too.
+    CExtCustomizeSite* site = CExtCustomizeSite::FindCustomizeSite(m_hWndCmdReceiver);
+    if (item.m_pNode == m_pDragSourceNode ||
+        (site != NULL && (item.m_pNode == site->GetDraggedNode() || item.m_pNode == site->GetCustomizePopupNode())))
         pm->PaintDragSourceRect(dc, data.m_rcItem);
 }
 

@@ -673,6 +673,8 @@ protected:
     void ModalWait(UINT flags);
     void ClipSpecialParts(CDC& dc, const RECT& content, const RECT& margins);
     void PaintSpecialParts(CDC& dc);
+    // Drop insert mark and source frame of customize mode.
+    void PaintCustomizeMarks(CDC& dc, const DRAWITEMDATA& data);
     bool CalcPlacementOnce(RECT& rect, bool& again);
     // Gives the window a copy of m_rgnWindow, when there is one.
     void ApplyWindowRegion();

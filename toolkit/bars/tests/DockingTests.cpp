@@ -258,6 +258,15 @@ TEST_F(DockingTest, ResizablePanelsShareTheirRowAndGiveBackWhatAShownOrFocusedPa
     EXPECT_EQ(nMin, p[1]->m_nDockedVertLength);
     EXPECT_EQ(nMin, p[2]->m_nDockedVertLength);
     expectRowFilled("expanded");
+    // A taller frame gives its room to the panel that is not at its minimum.
+    CRect rcFrame;
+    f.pFrame->GetWindowRect(&rcFrame);
+    f.pFrame->SetWindowPos(NULL, 0, 0, rcFrame.Width(), rcFrame.Height() + 60, SWP_NOMOVE | SWP_NOZORDER);
+    f.pFrame->RecalcLayout();
+    PumpPending();
+    EXPECT_EQ(nMin, p[1]->m_nDockedVertLength);
+    EXPECT_EQ(nMin, p[2]->m_nDockedVertLength);
+    expectRowFilled("grown");
 
     // Before a hidden panel comes back its row makes room for its minimum.
     p[2]->ShowWindow(SW_HIDE);

@@ -333,6 +333,17 @@ TEST_F(TrackedAreaTest, ATabOutlineKeepsItsStripHalfAsTallAsAShortRectangle)
         EXPECT_TRUE(dib.Changed(x, rc.bottom - L - 1));
         EXPECT_FALSE(dib.Changed(x, rc.bottom - L));
         EXPECT_FALSE(dib.Changed(x, rc.bottom - 1));
+        // Groups with their tabs on top get the strip at the top edge.
+        const bool bTabsAtTop = CExtControlBar::g_bTabsAtTop;
+        CExtControlBar::g_bTabsAtTop = true;
+        Dib top(120, nHeight);
+        CExtControlBar::DRAW_TRACKED_AREA_DATA atTop(pPanel, &top.dc, 3, rc, false);
+        atTop.PaintHalftone();
+        CExtControlBar::g_bTabsAtTop = bTabsAtTop;
+        EXPECT_TRUE(top.Changed(x, rc.top + L));
+        EXPECT_FALSE(top.Changed(x, rc.top + L - 1));
+        EXPECT_FALSE(top.Changed(x, rc.top));
+        EXPECT_TRUE(top.Changed(x, rc.bottom - 1));
     }
 }
 

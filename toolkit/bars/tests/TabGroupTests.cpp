@@ -189,6 +189,23 @@ TEST_F(TabGroupTest, SelectionShowsOneMemberAndHidingItSelectsTheNextVisibleOne)
     EXPECT_TRUE(strip.IsWindowVisible());
 }
 
+TEST_F(TabGroupTest, TheShowCommandOfAMemberSelectsItsTabAndKeepsTheGroupsSize)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    strip.SetSelection(0, true, true);
+    PumpPending();
+    CRect rcGroup;
+    pGroup->GetWindowRect(&rcGroup);
+    pC->OnShowCommand(false);
+    PumpPending();
+    EXPECT_EQ(2, strip.GetSelectionIndex());
+    EXPECT_EQ(pC, TopMember(pGroup));
+    EXPECT_EQ(rcGroup.Height(), pGroup->m_nDockedVertLength);
+    EXPECT_EQ(rcGroup.Width(), pGroup->m_nDockedVertThickness);
+}
+
 TEST_F(TabGroupTest, AGroupDroppedOnAnotherMovesEveryMemberAndTheEmptiedGroupGoes)
 {
     ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));

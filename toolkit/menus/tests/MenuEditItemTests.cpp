@@ -43,6 +43,21 @@ CString EditText(CWnd* edit)
     return text;
 }
 
+// Records the in-place fields the theme is asked to paint.
+class FieldRecordingTheme : public CExtPaintManager
+{
+public:
+    std::vector<std::pair<CRect, CString>> fields;
+    std::vector<int> callbackMarks; // per item: -1 none, else the pressed state
+    void PaintMenuItemInPlaceField(CDC& dc, MenuItemPaintRec& rec) override
+    {
+        callbackMarks.push_back(rec.checkBoxArea ? (int)rec.checkBoxChecked : -1);
+        if (!::IsRectEmpty(&rec.extraRect))
+            fields.push_back({CRect(rec.extraRect), rec.ownedText});
+        CExtPaintManager::PaintMenuItemInPlaceField(dc, rec);
+    }
+};
+
 } // namespace
 
 class MenuEditItemTest : public MenuTrackTest
@@ -155,6 +170,46 @@ TEST_F(MenuEditItemTest, EnterStoresTheTypedTextAndEscapeDiscardsIt)
         CExtPopupMenuWnd::CancelMenuTracking();
         PaintTestPump();
     }
+}
+
+TEST_F(MenuEditItemTest, FieldsShowTheValueOrTheListsPreviewAndCallbackItemsTheirMark)
+{
+    FieldRecordingTheme* theme = new FieldRecordingTheme;
+    struct Restore
+    {
+        CRuntimeClass* old;
+        ~Restore() { g_PaintManagerHolder.InstallPaintManagerByClass(old); }
+    } restore{g_PaintManagerHolder.GetPaintManager()->GetRuntimeClass()};
+    g_PaintManagerHolder.InstallPaintManager(theme);
+    CExtPopupMenuWnd* menu = TrackEditMenu();
+    ASSERT_NE(nullptr, menu);
+    CRect client, rcItem, rcEdit;
+    menu->GetClientRect(&client);
+    menu->GetItemRect(1, &rcItem);
+    menu->GetItem(1).GetInplaceEditRect(&rcEdit, &rcItem, false);
+    PaintDib dib(client.Width(), client.Height(), RGB(1, 2, 3));
+    theme->fields.clear();
+    menu->DoPaint(&dib.dc(), false);
+    ASSERT_EQ(1u, theme->fields.size()) << "only the edit item has a field";
+    // Where the edit window goes; the visible-item rectangle ends one pixel short of it.
+    const CRect& got = theme->fields[0].first;
+    for (int edge = 0; edge < 4; ++edge)
+        EXPECT_LE(std::abs((&got.left)[edge] - (&rcEdit.left)[edge]), 1) << edge;
+    EXPECT_STREQ(_T("abc"), (LPCTSTR)theme->fields[0].second);
+    Item& item = menu->GetItem(1);
+    item.m_sInplaceDisplay = _T("preview");
+    item.m_nState4 |= Item::kInplaceDisplay;
+    theme->fields.clear();
+    menu->DoPaint(&dib.dc(), false);
+    ASSERT_EQ(1u, theme->fields.size());
+    EXPECT_STREQ(_T("preview"), (LPCTSTR)theme->fields[0].second);
+    // An item with a callback shows its mark, pressed by the item's own state.
+    menu->GetItem(2).m_pCbItem = (void*)&CountRun;
+    menu->GetItem(2).m_nState3 |= Item::kCallbackPressed;
+    theme->callbackMarks.clear();
+    menu->DoPaint(&dib.dc(), false);
+    EXPECT_EQ((std::vector<int>{-1, -1, 1}), theme->callbackMarks);
+    CExtPopupMenuWnd::CancelMenuTracking();
 }
 
 TEST_F(MenuEditItemTest, RefusedTextsDeleteSelectAllAndTheClipboardWorkInTheField)

@@ -52,6 +52,19 @@ public:
     int GetMenuCheckHeight() override { return 16; }
 };
 
+// Records the pressed state the scroll buttons are painted with.
+class ScrollRecordingTheme : public ButtonHeightTheme
+{
+public:
+    int upPressed = -1, downPressed = -1;
+    void PaintMenuScrollButton(CDC& dc, bool hover, bool pressed, bool up, const RECT& rect, CObject* source,
+                               LPARAM param) override
+    {
+        (up ? upPressed : downPressed) = pressed ? 1 : 0;
+        ButtonHeightTheme::PaintMenuScrollButton(dc, hover, pressed, up, rect, source, param);
+    }
+};
+
 // Plays a menu bar whose button under `button` opened the menu.
 class MenuBarButtonDouble : public CExtPopupToolbarTracking
 {
@@ -348,6 +361,34 @@ TEST_F(MenuMouseTest, TheProgramsThemeGivesTheScrollButtonsAHeightTheMouseCanUse
     const int scrolled = menu->m_nScrollOffset;
     MoveTo(PartPoint(menu, menu->m_rcScrollUp));
     EXPECT_TRUE(PumpUntil([&] { return menu->m_nScrollOffset > scrolled; }));
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(MenuMouseTest, TheScrollButtonPaintsPushedOnlyWhileItsAutoscrollRuns)
+{
+    ScrollRecordingTheme* recorder = new ScrollRecordingTheme;
+    InstalledTheme theme(recorder);
+    CExtPopupMenuWnd* menu = TallMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(menu->m_bScrolling);
+    MoveTo(PartPoint(menu, menu->m_rcScrollDown));
+    ASSERT_TRUE(PumpUntil([&] { return menu->m_nScrollOffset < 0; }));
+    ASSERT_EQ(CExtPopupMenuWnd::kHitScrollDown, menu->GetCurrentIndex());
+    CRect client;
+    menu->GetClientRect(&client);
+    PaintDib dib(client.Width(), client.Height(), RGB(1, 2, 3));
+    menu->DoPaint(&dib.dc(), false);
+    EXPECT_EQ(1, recorder->downPressed);
+    EXPECT_EQ(0, recorder->upPressed);
+    // Off the button the autoscroll stops and the button is drawn up again.
+    CRect window;
+    menu->GetWindowRect(&window);
+    MoveTo(window.CenterPoint());
+    ASSERT_TRUE(PumpUntil([&] { return menu->GetCurrentIndex() != CExtPopupMenuWnd::kHitScrollDown; }));
+    recorder->upPressed = recorder->downPressed = -1;
+    menu->DoPaint(&dib.dc(), false);
+    EXPECT_EQ(0, recorder->downPressed);
+    EXPECT_EQ(0, recorder->upPressed);
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 

@@ -121,6 +121,42 @@ TEST_F(MenuTrackTest, BuildingFromACommandTreeCallsTheNodeHooksAndSeparatesGroup
     delete menu;
 }
 
+TEST_F(MenuTrackTest, AnItemsKeyTipsSitOnItsBottomEdgePastTheIconColumnAndAtTheRightEnd)
+{
+    CExtCustomizeCmdTreeNode root;
+    CExtCustomizeCmdTreeNode* node = new CExtCustomizeCmdTreeNode(1001, 1001, &root);
+    node->SetTextInMenu(_T("Open"));
+    for (bool first : {true, false})
+    {
+        CExtCustomizeCmdKeyTip* tip = new CExtCustomizeCmdKeyTip;
+        tip->SetKeyText(first ? _T("O") : _T("P"));
+        node->SetKeyTip(tip, false, first);
+    }
+    root.InsertNode(NULL, node);
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(menu->CreatePopupMenu(m_frame->m_hWnd));
+    ASSERT_TRUE(menu->LoadFromMenu(m_frame->m_hWnd, &root));
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackKeyTips | CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    PaintTestPump();
+    CExtPopupMenuWnd::MENUITEMDATA& item = menu->GetItem(0);
+    item.UpdateKeyTips(true);
+    CRect rcItem;
+    ASSERT_TRUE(menu->GetItemRect(0, &rcItem));
+    menu->ClientToScreen(&rcItem);
+    const CPoint anchors[2] = {CPoint(rcItem.left + item.m_nIconAreaWidth, rcItem.bottom),
+                               CPoint(rcItem.right, rcItem.bottom)};
+    for (int k = 0; k < 2; ++k)
+    {
+        CExtPopupKeyTipWnd* wnd = item.GetKeyTipWnd(k == 0);
+        ASSERT_NE(nullptr, wnd) << k;
+        CRect rcTip;
+        wnd->GetWindowRect(&rcTip);
+        EXPECT_LE(std::abs(rcTip.CenterPoint().x - anchors[k].x), 1) << k;
+        EXPECT_LE(std::abs(rcTip.CenterPoint().y - anchors[k].y), 1) << k;
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
 TEST_F(MenuTrackTest, ASubmenuCannotBecomeATreeRoot)
 {
     CExtPopupMenuWnd* menu = MakeMenu();
