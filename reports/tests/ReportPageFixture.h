@@ -128,6 +128,10 @@ protected:
     void SetUp() override
     {
         WorkspaceTest::SetUp();
+        // Tests tick the place-name timer themselves: the page's first fill
+        // starts it, so the long period must be set before, or a real tick
+        // on a loaded machine asks for a name between two of a test's.
+        CMilReportListWnd::SetPlaceTimerPeriod(3600 * 1000);
         g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
         m_host = ::CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1100, 700,
                                    NULL, NULL, ::GetModuleHandleW(NULL), NULL);

@@ -541,11 +541,6 @@ TEST_F(ReportPageTest, PlaceNameTimerNamesNearPlacesFirstAndEndsWithTheWideFinal
     g_geoRequests = 0;
     m_dm->m_pfnGeoCode = &CountGeoRequest;
     SetPlaceRequestBudget(1000);
-    // Only this test's ticks count: a real one on a loaded machine would
-    // ask for a name twice.
-    CMilReportListWnd::SetPlaceTimerPeriod(3600 * 1000);
-    // As a grid closed while it waited for a name leaves the count.
-    PlaceNameCountdown() = 1;
     ShowMarch();
     CMilReportListWnd& grid = Area().GetGrid();
     ASSERT_NE(grid.GetPlaceTimer(), 0u) << "a fill starts the timer";

@@ -154,19 +154,14 @@ public: // the case tables' checks read the fixture
     // A free spot of the view pane, away from the central markers.
     CPoint FreeSpot() { return ClientOnScreen(f.pPane).CenterPoint() + CPoint(120, 90); }
     // Moves the cursor onto the marker of `kind` over `target` (NULL: the frame set).
-    // Waits for the marker to show first: on a loaded machine the drag may
-    // not have reached the target yet.
     static std::function<void()> OntoMarker(std::function<HWND()> target, int kind, bool bOuter)
     {
-        return UntilStep(
-            [target, kind, bOuter]
-            {
-                CExtDynDockMarkerWnd* p = CExtDynDockMarkerWnd::FindMarker(target(), kind, bOuter);
-                if (p == nullptr || !p->IsWindowVisible())
-                    return false;
+        return [target, kind, bOuter]
+        {
+            CExtDynDockMarkerWnd* p = CExtDynDockMarkerWnd::FindMarker(target(), kind, bOuter);
+            if (p != nullptr)
                 MouseTo(WndRect(p->m_hWnd).CenterPoint());
-                return true;
-            });
+        };
     }
     CTestPanel *pA = nullptr, *pB = nullptr, *pD = nullptr;
     INT m_nSavedBpp = 0;
@@ -278,9 +273,9 @@ TEST_F(DockMarkerTest, ADropOnEachMarkerKindDocksThePanelThere)
         std::vector<std::function<void()>> steps;
         AppendMoves(steps, press, over);
         steps.push_back(OntoMarker(target, c.kind, c.bOuter));
-        // Looks until the drag has settled on the marker under the resting
-        // cursor (what it saw last is checked below).
-        steps.push_back(UntilStep(
+        for (int i = 0; i < 3; i++)
+            steps.push_back([] {}); // the drag settles on the marker under the resting cursor
+        steps.push_back(
             [&seen, target, c]
             {
                 CExtDynDockMarkerWnd* p = CExtDynDockMarkerWnd::FindMarker(target(), c.kind, c.bOuter);
@@ -289,8 +284,7 @@ TEST_F(DockMarkerTest, ADropOnEachMarkerKindDocksThePanelThere)
                     p != nullptr && p->m_pHighlightWnd != nullptr && ::IsWindowVisible(p->m_pHighlightWnd->m_hWnd);
                 seen.nHovered = p != nullptr ? AlphaOf(p->m_hWnd) : 0;
                 seen.nOther = q != nullptr ? AlphaOf(q->m_hWnd) : 0;
-                return seen.bHighlight && seen.nHovered == 255 && seen.nOther == 144;
-            }));
+            });
         if (c.bEscape)
             steps.push_back(EscapeStep());
         steps.push_back(

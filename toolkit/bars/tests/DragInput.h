@@ -8,7 +8,6 @@
 #include "../../../platform/win/tests/test_util.h"
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace DragInput
@@ -36,31 +35,10 @@ inline void Key(WORD vk, bool bUp)
 // Steps run one per thread-timer tick, also while a drag loop pumps.
 inline std::vector<std::function<void()>> g_steps;
 inline size_t g_nextStep = 0;
-// Set by a step that is to run again at the next tick (see UntilStep).
-inline bool g_repeatStep = false;
 inline void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (g_nextStep >= g_steps.size())
-        return;
-    g_repeatStep = false;
-    g_steps[g_nextStep]();
-    if (!g_repeatStep)
-        ++g_nextStep;
-}
-
-// A step that runs again at every tick until `done` says so: a drag on a
-// loaded machine may take longer than a fixed number of ticks to react. It
-// gives up after 10 s so that the steps after it (the release) still run and
-// the test's checks report what was missing.
-inline std::function<void()> UntilStep(std::function<bool()> done)
-{
-    auto since = std::make_shared<DWORD>(0);
-    return [done, since]
-    {
-        if (*since == 0)
-            *since = ::GetTickCount() | 1;
-        g_repeatStep = !done() && ::GetTickCount() - *since < 10000;
-    };
+    if (g_nextStep < g_steps.size())
+        g_steps[g_nextStep++]();
 }
 
 // Presses the left button at `press`, then runs `steps` 80 ms apart.
@@ -73,7 +51,7 @@ inline void PressAndRun(POINT press, std::vector<std::function<void()>> steps)
     UINT_PTR timer = ::SetTimer(NULL, 0, 80, RunStep);
     MouseTo(press, MOUSEEVENTF_LEFTDOWN);
     const DWORD start = ::GetTickCount();
-    while (g_nextStep < g_steps.size() && ::GetTickCount() - start < 30000)
+    while (g_nextStep < g_steps.size() && ::GetTickCount() - start < 8000)
     {
         PumpPending();
         ::Sleep(5);
