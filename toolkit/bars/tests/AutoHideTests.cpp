@@ -264,6 +264,9 @@ TEST_F(AutoHideTest, CtrlPageDownShowsTheNextAutoHiddenPanelOfTheSideAndWraps)
 
 TEST_F(AutoHideTest, TheInnerEdgeResizesTheSliderWithinItsLimitsAndTheNextSlideKeepsTheSize)
 {
+    // The release leaves the cursor outside the slider; on a slow pump the
+    // leave timers would slide it away before the checks read its size.
+    CExtDynAutoHideSlider::g_dTimeScale = 1000.0;
     CExtControlBar* pPanel = AddPanel(0xE901, AFX_IDW_DOCKBAR_LEFT);
     ASSERT_TRUE(pPanel->SetAutoHideMode(true));
     PumpPending();
