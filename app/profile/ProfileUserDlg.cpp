@@ -130,8 +130,21 @@ void CProfileUserDlg::OnOK()
         GetDlgItemText(kUserFields[i].edit, texts[i]);
     if (m_pUser != nullptr)
         UpdateUser(texts);
-    else
-        CreateUser(texts);
+    else if (!CreateUser(texts))
+    {
+        CString text;
+        LoadResString(IDS_PROFILE_NOT_CREATED, text);
+        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+        // The typed texts stay for another try, and a first user that
+        // cannot be made must not keep the program waiting for one.
+        if (m_bNoCancel)
+        {
+            m_bNoCancel = false;
+            if (CWnd* cancel = GetDlgItem(IDCANCEL))
+                cancel->EnableWindow(TRUE);
+        }
+        return;
+    }
     EndDialog(IDOK);
 }
 
@@ -153,15 +166,15 @@ void CProfileUserDlg::UpdateUser(const CString (&texts)[7])
     GetProfileAppSeam()->CheckActiveUser();
 }
 
-void CProfileUserDlg::CreateUser(const CString (&texts)[7])
+bool CProfileUserDlg::CreateUser(const CString (&texts)[7])
 {
     CSportUser* user = CSportDataMgr::GetInstance()->AddNewUser(m_strName);
-    if (user != nullptr)
-    {
-        for (int i = 0; i < 7; ++i)
-            (user->*kUserFields[i].set)(texts[i]);
-    }
+    if (user == nullptr)
+        return false;
+    for (int i = 0; i < 7; ++i)
+        (user->*kUserFields[i].set)(texts[i]);
     AnnounceUser(0, user);
+    return true;
 }
 
 bool ZvRunUserDialog(CSportUser* user, CWnd* parent)

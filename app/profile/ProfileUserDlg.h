@@ -31,7 +31,7 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     void UpdateUser(const CString (&texts)[7]);
-    void CreateUser(const CString (&texts)[7]);
+    bool CreateUser(const CString (&texts)[7]); // false: the store made no user
 
     CExtButton m_btnOK;
     CExtButton m_btnCancel;

@@ -99,6 +99,61 @@ TEST_F(UserDialog_, FirstUserCannotBeCancelledRefusesAnEmptyNameAndTakesBlanks)
     EXPECT_EQ(CString(L""), user->m_strAddress);
 }
 
+TEST_F(UserDialog_, AFirstUserTheStoreCannotMakeIsReportedAndTheDialogCanThenBeLeft)
+{
+    m_dm->CloseWorkspace(); // no project: the store can make no user
+    UserEvents events;
+    int step = 0;
+    bool told = false, keptOpen = false, cancelEnabled = false;
+    CString nameKept;
+    HWND dlg = NULL;
+    CModalDriver driver(
+        [&]
+        {
+            switch (step)
+            {
+            case 0:
+                dlg = UserDialog();
+                if (dlg == NULL)
+                    return false;
+                FillUserDialog(dlg, L"Ann", nullptr, nullptr, IDOK);
+                ++step;
+                return false;
+            case 1:
+            {
+                HWND box = FindThreadDialog(L"The user could not be created.", dlg);
+                if (box == NULL)
+                    return false;
+                told = true;
+                ::PostMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                ++step;
+                return false;
+            }
+            case 2:
+            {
+                if (FindThreadDialog(L"The user could not be created.", dlg) != NULL)
+                    return false;
+                keptOpen = ::IsWindowVisible(dlg) != FALSE;
+                cancelEnabled = ::IsWindowEnabled(::GetDlgItem(dlg, IDCANCEL)) != FALSE;
+                wchar_t name[64] = {};
+                ::GetDlgItemTextW(dlg, IDC_USER_NAME, name, 64);
+                nameKept = name;
+                ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                ++step;
+                return false;
+            }
+            default:
+                return true;
+            }
+        });
+    EXPECT_FALSE(ZvRunFirstUserDialog(nullptr));
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(keptOpen);
+    EXPECT_TRUE(cancelEnabled);
+    EXPECT_EQ(CString(L"Ann"), nameKept);
+    EXPECT_TRUE(events.events.empty()) << "no user, no announcement";
+}
+
 TEST_F(UserDialog_, EditingWritesTheSevenTextsAndTheNameThenAsksForTheActiveUser)
 {
     CSportUser* ann = AddUser(L"Ann");
