@@ -81,8 +81,9 @@ unsigned char DeviceProgressProcV(int percent, INT_PTR target, int status, va_li
     if (t && t->IsCancelled())
         return 0;
     CString text;
-    bool known = FormatStatus(status, args, text);
-    if (known && t)
+    if (!FormatStatus(status, args, text))
+        return 0;
+    if (t)
     {
         t->SetText2(text);
         t->SetPos(percent);

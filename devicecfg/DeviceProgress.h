@@ -28,8 +28,7 @@ private:
 // target: a CDeviceProgressTarget*. Returns 0 once the window's Cancel was
 // pressed; otherwise writes the status text (string table, formatted with
 // the arguments) to the second line and the percent to the bar, and
-// returns 1. An unknown status leaves the window alone and still returns 1,
-// so that it never cancels a running write.
+// returns 1. An unknown status leaves the window alone and returns 0.
 unsigned char DeviceProgressProc(int percent, INT_PTR target, int status, ...);
 // The same with the arguments already gathered.
 unsigned char DeviceProgressProcV(int percent, INT_PTR target, int status, va_list args);

@@ -198,9 +198,7 @@ BOOL CGPSConfigDlg::OnInitDialog()
         m_buttons[i].SetDrawFocusRect(false);
     ShowDlgItem(IDC_CFG_5HZ, false);
     ShowDlgItem(IDC_CFG_5HZ_SWITCH, false);
-    SetDeviceText(this, IDS_DEV_CONFIG_TITLE);
-    for (const ControlText_S& t : kControlTexts)
-        SetDeviceText(GetDlgItem(t.control), t.text);
+    SetTexts();
     m_bAutoScan = GetGPSAutoScanSetting() ? 1 : 0;
     ReadDeviceSettings(false);
     for (int port = 1; port <= 255; ++port)
@@ -220,6 +218,13 @@ BOOL CGPSConfigDlg::OnInitDialog()
     ShowLogOption();
     UpdateConnectionControls();
     return TRUE;
+}
+
+void CGPSConfigDlg::SetTexts()
+{
+    SetDeviceText(this, IDS_DEV_CONFIG_TITLE);
+    for (const ControlText_S& t : kControlTexts)
+        SetDeviceText(GetDlgItem(t.control), t.text);
 }
 
 void CGPSConfigDlg::ShowDlgItem(UINT id, bool show)
@@ -529,8 +534,8 @@ bool CGPSConfigDlg::ApplySettings()
     GPSLogOptionRow_S rows[kGPSLogOptionCount];
     FillLogRows(rows);
     GPSConfigSettings_S s;
-    // Nothing usable in the port list: keep the stored connection choice.
-    s.autoScan = portChosen ? m_bAutoScan : (GetGPSAutoScanSetting() ? 1 : 0);
+    s.autoScan = m_bAutoScan;
+    // Nothing usable in the port list: the stored port stays.
     s.comPort = portChosen ? port : GetGPSComPortSetting();
     s.activity = m_nLogMode;
     s.fullMode = m_nFullMode;
@@ -574,12 +579,9 @@ void CGPSConfigDlg::OnClickedManualSetting()
 void CGPSConfigDlg::OnClickedReconnect()
 {
     int port = 0;
-    if (GetChosenPort(port))
-    {
-        SetGPSAutoScanSetting(m_bAutoScan != 0);
-        if (!m_bAutoScan)
-            SetGPSComPortSetting(port);
-    }
+    SetGPSAutoScanSetting(m_bAutoScan != 0);
+    if (!m_bAutoScan && GetChosenPort(port))
+        SetGPSComPortSetting(port);
     CGPSCmdObj::g_GetCmdObj().Reconnect();
     ReadDeviceSettings(true);
 }
@@ -590,8 +592,7 @@ void CGPSConfigDlg::OnClickedResetDevice()
         return;
     int port = 0;
     bool chosen = GetChosenPort(port);
-    unsigned char autoScan = chosen ? m_bAutoScan : (GetGPSAutoScanSetting() ? 1 : 0);
-    CGPSCmdObj::g_GetCmdObj().ResetDevice(autoScan, chosen ? port : GetGPSComPortSetting(), m_bConnected);
+    CGPSCmdObj::g_GetCmdObj().ResetDevice(m_bAutoScan, chosen ? port : GetGPSComPortSetting(), m_bConnected);
     UpdateConnectionControls();
     EndDialog(IDOK);
 }
@@ -610,10 +611,15 @@ void CGPSConfigDlg::OnClickedOk()
         EndDialog(IDOK);
 }
 
+void RunAgpsSetting(CWnd* parent)
+{
+    CAGPSDlg dlg(parent); // a serial logger: flag and drive stay unset
+    dlg.DoModal();
+}
+
 void CGPSConfigDlg::OnClickedAgpsSetting()
 {
-    CAGPSDlg dlg(this); // a serial logger: flag and drive stay unset
-    dlg.DoModal();
+    RunAgpsSetting(this);
 }
 
 void CGPSConfigDlg::OnClicked5Hz()

@@ -38,6 +38,8 @@ CGPSCtrl MakeDeviceCtrl(GPSProgressFn fn, INT_PTR target);
 void SetFullModeChoice(CWnd* dlg, int& fullMode, int mode);
 // Set Password...: the new account replaces user and password on OK.
 void RunSetPassword(CString& user, CString& password);
+// AGPS Setting ...: the assisted-GPS dialog of a serial logger, modal.
+void RunAgpsSetting(CWnd* parent);
 // The password check box was clicked: the logger's check is switched with
 // the account dialog; on Cancel the box goes back.
 void RunCheckPasswordSwitch(CWnd* dlg, CString& user, CString& password);
@@ -48,6 +50,8 @@ public:
     CGPSConfigDlg(GPSDeviceInfo_S* info, int readResult, unsigned char passwordCheckOn, unsigned char passwordFeature,
                   const CString& user, const CString& password, CWnd* parent = NULL);
 
+    // The title and the control texts in the interface language.
+    void SetTexts();
     void ReadDeviceSettings(bool read);
     // False when the device name was refused (nothing stored or written).
     bool ApplySettings();

@@ -2,7 +2,6 @@
 // three models' page sets.
 #include "ModelConfigDlgs.h"
 
-#include "AGPSDlg.h"
 #include "DeviceCfgRes.h"
 #include "DeviceCfgText.h"
 #include "DeviceFields.h"
@@ -533,9 +532,10 @@ bool CModelConfigDlg::ApplySettings()
 
 void CModelConfigDlg::OnClickedOk()
 {
-    // The dialog closes whatever the outcome; a refused name wrote nothing.
-    ApplySettings();
-    EndDialog(IDOK);
+    // A refused name keeps the dialog open with the focus in the name, as
+    // the generic dialog does: closing would drop every edit unwritten.
+    if (ApplySettings())
+        EndDialog(IDOK);
 }
 
 void CModelConfigDlg::OnClickedOverwrite()
@@ -560,8 +560,7 @@ void CModelConfigDlg::OnClickedCheckPassword()
 
 void CModelConfigDlg::OnClickedAgpsSetting()
 {
-    CAGPSDlg dlg(this);
-    dlg.DoModal();
+    RunAgpsSetting(this);
 }
 
 void CModelConfigDlg::OnClickedResetDevice()

@@ -41,6 +41,8 @@ struct SystemCfg_S
     static const wchar_t* RelativePath() { return L"CONFIG\\SYSTEM.CFG"; }
 
     uint8_t GetCheckByte() const { return bytes[kCheckOffset]; }
+    // As given; the next Write recomputes it.
+    void SetCheckByte(uint8_t v) { bytes[kCheckOffset] = v; }
     int16_t GetTimeZone() const { return static_cast<int16_t>(Get16(6)); }
     // -12 to +14; otherwise false and unchanged.
     bool SetTimeZone(int16_t hours);
@@ -62,6 +64,8 @@ struct SystemCfg_S
     bool GetPowerSaving() const { return bytes[32] != 0; }
     void SetPowerSaving(bool on) { bytes[32] = on ? 1 : 0; }
     bool GetGMouseOutput() const { return bytes[33] != 0; }
+    // The logger's own choice: the configuration dialog never calls it.
+    void SetGMouseOutput(bool on) { bytes[33] = on ? 1 : 0; }
     bool GetBluetooth() const { return bytes[34] != 0; }
     void SetBluetooth(bool on) { bytes[34] = on ? 1 : 0; }
     bool GetBuzzer() const { return bytes[35] != 0; }

@@ -289,6 +289,14 @@ TEST_F(ConfigDlgTest, TypedPortsAreParsedAndJunkKeepsTheStoredPort)
         EXPECT_FALSE(GetGPSAutoScanSetting()) << c.typed;
         m_dlg->DestroyWindow();
     }
+    // The scan choice is stored whatever the port list holds.
+    HWND dlg = Open(3);
+    SetCheckAndClick(dlg, IDC_CFG_AUTO_SCAN, true);
+    ::SendDlgItemMessage(dlg, IDC_CFG_PORT, CB_SETCURSEL, (WPARAM)-1, 0);
+    ::SetDlgItemTextW(dlg, IDC_CFG_PORT, L"junk");
+    SetCheckAndClick(dlg, IDC_CFG_APPLY, false);
+    EXPECT_TRUE(GetGPSAutoScanSetting());
+    EXPECT_EQ(31, GetGPSComPortSetting());
 }
 
 TEST_F(ConfigDlgTest, StoredLogModeOutsideTheNineSetsOpensSetZero)
@@ -405,9 +413,9 @@ TEST(DeviceProgress, StatusTextsPositionAndCancel)
     EXPECT_EQ(CString(L"Retrieve log data (1024 bytes read / total: 4096 bytes) ..."), line2);
     EXPECT_EQ(1, DeviceProgressProc(60, t, 110, "plain \xE9 text"));
     EXPECT_EQ(CString(L"plain \x00E9 text"), line2);
-    // Unknown statuses change nothing and never cancel.
-    EXPECT_EQ(1, DeviceProgressProc(70, t, 100));
-    EXPECT_EQ(1, DeviceProgressProc(70, t, 115));
+    // Unknown statuses change nothing and answer 0.
+    EXPECT_EQ(0, DeviceProgressProc(70, t, 100));
+    EXPECT_EQ(0, DeviceProgressProc(70, t, 115));
     EXPECT_EQ(CString(L"plain \x00E9 text"), line2);
     window.GetDialog()->m_bCancelled = true;
     EXPECT_EQ(0, DeviceProgressProc(80, t, 102, 8));

@@ -174,7 +174,7 @@ TEST(ModelNames, TheNoSpaceRuleAddsToTheNameRule)
 }
 
 // OK writes the record as typed, name with its space, to the logger; the
-// 430 Lite refuses that name, writes nothing and closes all the same.
+// 430 Lite refuses that name, writes nothing and stays open for another.
 TEST_F(ModelConfigDlgTest, OkWritesTheRecordToTheLoggerUnlessTheNameIsRefused)
 {
     for (bool lite : {false, true})
@@ -184,9 +184,10 @@ TEST_F(ModelConfigDlgTest, OkWritesTheRecordToTheLoggerUnlessTheNameIsRefused)
         m_boxes.clear();
         std::unique_ptr<CModelConfigDlg> dlg(lite ? (CModelConfigDlg*)new CGPSConfigDlg430Lite(&m_info, 0, 0, L"", L"")
                                                   : new CGPSConfigDlg312Pro(&m_info, 0, 0, L"", L""));
+        HWND h = NULL;
         std::vector<std::function<bool()>> steps = {[&]
                                                     {
-                                                        HWND h = FindThreadDialog(L"Reset Device");
+                                                        h = FindThreadDialog(L"Reset Device");
                                                         if (h == NULL)
                                                             return false;
                                                         ::SetDlgItemTextW(h, IDC_CFG_NAME, L"My Car");
@@ -194,7 +195,18 @@ TEST_F(ModelConfigDlgTest, OkWritesTheRecordToTheLoggerUnlessTheNameIsRefused)
                                                         return true;
                                                     }};
         if (lite)
+        {
             steps.push_back([&] { return AnswerBox(m_boxes, L"Device name is invalid", IDOK); });
+            steps.push_back(
+                [&]
+                {
+                    if (!::IsWindow(h) || ::GetFocus() != ::GetDlgItem(h, IDC_CFG_NAME))
+                        return false;
+                    ::SetDlgItemTextW(h, IDC_CFG_NAME, L"MyCar");
+                    Click(h, IDOK);
+                    return true;
+                });
+        }
         CStepScript script(steps);
         EXPECT_EQ(IDOK, dlg->DoModal()) << lite;
         EXPECT_TRUE(script.Finished()) << script.Reached();
@@ -202,6 +214,7 @@ TEST_F(ModelConfigDlgTest, OkWritesTheRecordToTheLoggerUnlessTheNameIsRefused)
         for (const std::string& s : Sent())
             all += s + "\n";
         EXPECT_EQ(lite, all.find("My Car") == std::string::npos) << all;
+        EXPECT_EQ(lite, all.find("MyCar") != std::string::npos) << all;
         EXPECT_EQ(lite ? 1u : 0u, m_boxes.size());
     }
 }

@@ -118,6 +118,20 @@ TEST(SystemCfgTest, OnlyExactlyOneSetsABit)
     EXPECT_EQ(0xC0, cfg->bytes[29]);
 }
 
+TEST(SystemCfgTest, FlagBytesReadNonZeroAsOnAndAreWrittenAsZeroOrOne)
+{
+    auto cfg = FromBytes(std::string(96, '\x80'));
+    EXPECT_TRUE(cfg->GetGMouseOutput());
+    EXPECT_TRUE(cfg->GetBuzzer());
+    cfg->SetGMouseOutput(true);
+    cfg->SetBuzzer(false);
+    EXPECT_EQ(1, cfg->bytes[33]);
+    EXPECT_EQ(0, cfg->bytes[35]);
+    cfg->SetCheckByte(0x5A);
+    EXPECT_EQ(0x5A, cfg->GetCheckByte());
+    EXPECT_EQ(XorWithout4(*cfg), static_cast<uint8_t>(WrittenBytes(*cfg)[4]));
+}
+
 TEST(SystemCfgTest, AShortFileReadsZeroFilledAndIsWrittenBackWhole)
 {
     auto cfg = FromBytes("\x01\x02\x03");
