@@ -115,9 +115,12 @@ TEST_F(SelGridTest, DownloadedLinesShowSixColumnsAndLogFilesThreeEachRowWithItsB
     };
     GridHost<CWizardSelLineGridListWnd> host;
     ASSERT_TRUE(host.created);
+    // As its page's template does.
+    host.grid.SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(ANSI_FIXED_FONT), FALSE);
     for (Case& c : cases)
     {
         host.grid.FillGrid(c.rows, true);
+        EXPECT_EQ(host.grid.GetGridFont(), (HFONT)g_PaintManagerHolder->m_fontNormal.GetSafeHandle());
         ASSERT_EQ((int)c.headers.size(), host.grid.GetListColumnCount());
         for (int col = 0; col < (int)c.headers.size(); ++col)
         {
