@@ -315,8 +315,6 @@ TEST_F(NvmDialogTest, OkStoresTheUserAndTypeAndCancelStoresNothing)
     EXPECT_EQ(GetDefaultSportTypeSetting(), 2) << "Commute";
 }
 
-} // namespace
-
 TEST_F(ExportTest, TheHtmlPreviewKeepsOnlyTheFolderShownAndTheWizardEndRemovesIt)
 {
     InstallTripHtmlExporter();
@@ -380,3 +378,5 @@ TEST_F(ExportTest, TheHtmlPreviewKeepsOnlyTheFolderShownAndTheWizardEndRemovesIt
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(g_chosen));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(m_out.Path() + L"\\trips.files"));
 }
+
+} // namespace

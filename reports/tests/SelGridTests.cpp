@@ -88,8 +88,6 @@ protected:
     int m_savedUnit = 0;
 };
 
-} // namespace
-
 TEST_F(SelGridTest, DownloadedLinesShowSixColumnsAndLogFilesThreeEachRowWithItsBoxAndType)
 {
     utList_C<kivLine_C> lines;
@@ -217,3 +215,5 @@ TEST_F(SelGridTest, TripsShowTheirLocalStartUncheckedAndTheHeaderBoxChecksThemAl
     EXPECT_EQ(0, host.grid.GetListRowCount());
     EXPECT_TRUE(checked.empty());
 }
+
+} // namespace
