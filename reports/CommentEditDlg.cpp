@@ -3,6 +3,10 @@
 #include "ReportsRes.h"
 #include "ResString.h"
 
+BEGIN_MESSAGE_MAP(CActivityCommentEditDlg, CExtNCW<CExtResizableDialog>)
+    ON_BN_CLICKED(IDOK, OnOkButton)
+END_MESSAGE_MAP()
+
 CActivityCommentEditDlg::CActivityCommentEditDlg(LPCWSTR initial, CWnd* parent)
     : CExtNCW<CExtResizableDialog>(IDD_COMMENT_EDIT, parent), m_strInitial(initial ? initial : L"")
 {
@@ -34,7 +38,7 @@ BOOL CActivityCommentEditDlg::OnInitDialog()
     return FALSE;
 }
 
-void CActivityCommentEditDlg::OnOK()
+void CActivityCommentEditDlg::OnOkButton()
 {
     m_edit.GetWindowText(m_strResult);
     EndDialog(IDOK);

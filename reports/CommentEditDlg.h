@@ -19,7 +19,8 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    void OnOK() override;
+    afx_msg void OnOkButton();
+    DECLARE_MESSAGE_MAP()
 
     CExtLabel m_label;
     CExtEdit m_edit;

@@ -192,7 +192,9 @@ CWizardSelTrack::CWizardSelTrack() : CExtResizablePropertyPage(IDD_WIZARD_SEL, I
 void CWizardSelTrack::DoDataExchange(CDataExchange* pDX)
 {
     CExtResizablePropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SEL_LABEL, m_label);
     DDX_Control(pDX, IDC_SEL_GRID, m_grid);
+    DDX_Control(pDX, IDC_SEL_CLEAR, m_checkBox);
 }
 
 BOOL CWizardSelTrack::OnInitDialog()
@@ -202,7 +204,7 @@ BOOL CWizardSelTrack::OnInitDialog()
     AnchorDlgItem(IDC_SEL_GRID, AnchorLeftTop, AnchorRightBottom);
     FillRows();
     SetWindowText(LoadResString(IDS_RPT_SELECT_TRIPS));
-    SetDlgItemText(IDC_SEL_LABEL, LoadResString(IDS_RPT_SELECT_EXPORT));
+    m_label.SetWindowText(LoadResString(IDS_RPT_SELECT_EXPORT));
     return TRUE;
 }
 
@@ -210,8 +212,8 @@ BOOL CWizardSelTrack::OnSetActive()
 {
     BOOL ok = CExtResizablePropertyPage::OnSetActive();
     PostButtons(this, PSWIZB_NEXT | PSWIZB_DISABLEDFINISH);
-    if (CWnd* box = GetDlgItem(IDC_SEL_CLEAR))
-        box->ShowWindow(m_bShowCheckBox ? SW_SHOW : SW_HIDE);
+    if (m_checkBox.GetSafeHwnd())
+        m_checkBox.ShowWindow(m_bShowCheckBox ? SW_SHOW : SW_HIDE);
     FillRows();
     return ok;
 }

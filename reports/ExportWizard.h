@@ -74,6 +74,9 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+
+    CExtLabel m_label;
+    CExtCheckBox m_checkBox; // shown only while m_bShowCheckBox
 };
 
 class CExportWizardFinishDlg : public CExtResizablePropertyPage

@@ -279,10 +279,15 @@ BOOL CWizardSelLine::OnInitDialog()
     AnchorPageControl(this, IDC_SEL_GRID, AnchorLeftTop, AnchorRightBottom);
     SetTimer(kTimerId, kTimerMs, nullptr);
     FillRows();
+    SetTexts();
+    return TRUE;
+}
+
+void CWizardSelLine::SetTexts()
+{
     SetWindowText(LoadResString(IDS_RPT_SELECT_TRIPS));
     SetItemText(this, IDC_SEL_CLEAR, IDS_RPT_CLEAR_LOG);
     SetItemText(this, IDC_SEL_LABEL, IDS_RPT_SELECT_IMPORT);
-    return TRUE;
 }
 
 BOOL CWizardSelLine::OnSetActive()

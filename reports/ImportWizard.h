@@ -93,6 +93,8 @@ public:
     // Rebuilds the rows from the sheet's lists.
     void FillRows();
     bool IsClearLogChecked() const;
+    // Page caption, clear-log box and label texts.
+    void SetTexts();
 
     utList_C<kivLine_C>* m_pLines = nullptr;
     CStringList* m_pFiles = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ActivityWaitCursor.h"
 #include "ExportExcel.h"
+#include "ExtGridCellHeader.h"
 #include "NotifyCenter.h"
 #include "RegOptions.h"
 #include "ReportGridHelpers.h"
@@ -196,6 +197,10 @@ void CMilReportListWnd::Fill()
         }
     }
     RegroupItems(true);
+    // With the grid's uniform rows the height is the left header cell's.
+    for (LONG r = 0; r < GetRowCount(); ++r)
+        if (CExtGridCell* header = GetLeftHeaderCell(0, r, RUNTIME_CLASS(CExtGridCellHeader)))
+            header->SetExtent(kRowHeight);
     m_strTotal = m_report.GetTotalLine();
     if (keep != nullptr)
         SelectTrack(keep);

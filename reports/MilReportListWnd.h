@@ -17,7 +17,8 @@ public:
     enum
     {
         kPlaceTimerId = 100,
-        kPlaceTimerMs = 2000
+        kPlaceTimerMs = 2000,
+        kRowHeight = 20 // pixels
     };
 
     CMilReportListWnd();

@@ -26,6 +26,10 @@ const RateRow kRows[CReimbersementRateSettingDlg::kRateRows] = {
 
 } // namespace
 
+BEGIN_MESSAGE_MAP(CReimbersementRateSettingDlg, CExtNCW<CExtResizableDialog>)
+    ON_BN_CLICKED(IDOK, OnOkButton)
+END_MESSAGE_MAP()
+
 CReimbersementRateSettingDlg::CReimbersementRateSettingDlg(CWnd* parent)
     : CExtNCW<CExtResizableDialog>(IDD_RATE_SETTING, parent)
 {
@@ -84,7 +88,7 @@ void CReimbersementRateSettingDlg::SetTexts()
     }
 }
 
-void CReimbersementRateSettingDlg::OnOK()
+void CReimbersementRateSettingDlg::OnOkButton()
 {
     if (CSportReimbursement* rates = CSportDataMgr::GetInstance()->m_pReimbursement)
         for (int i = 0; i < kRateRows; ++i)

@@ -278,7 +278,7 @@ BOOL CReportWorkAreaDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     UINT id = LOWORD(wParam), code = HIWORD(wParam);
     if (code == CBN_SELCHANGE && (id == IDC_WA_USER || id == IDC_WA_TYPE))
     {
-        RefreshReport();
+        OnFilterSelChange();
         return TRUE;
     }
     if (code == BN_CLICKED)
@@ -325,12 +325,20 @@ bool IsDateFieldChanged(UINT message, WPARAM wParam, UINT first, UINT second)
 LRESULT CReportWorkAreaDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == CExtDateTimeWnd::g_nMsgChangingNotification && wParam != 0)
-    {
-        if (IsDateFieldChanged(message, wParam, IDC_WA_FROM, IDC_WA_TO))
-            RefreshReport();
-        return 0;
-    }
+        return OnDateChanging(wParam, lParam);
     return CExtResizableDialog::WindowProc(message, wParam, lParam);
+}
+
+void CReportWorkAreaDlg::OnFilterSelChange()
+{
+    RefreshReport();
+}
+
+LRESULT CReportWorkAreaDlg::OnDateChanging(WPARAM wParam, LPARAM)
+{
+    if (IsDateFieldChanged(CExtDateTimeWnd::g_nMsgChangingNotification, wParam, IDC_WA_FROM, IDC_WA_TO))
+        RefreshReport();
+    return 0;
 }
 
 void CReportWorkAreaDlg::OnSize(UINT nType, int cx, int cy)

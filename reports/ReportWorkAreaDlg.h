@@ -49,6 +49,9 @@ public:
     void OnSetting();
     void OnConfigureFields();
     void OnShowExpenseItems();
+    // A combo's selection changed; a date field's change notification.
+    void OnFilterSelChange();
+    LRESULT OnDateChanging(WPARAM wParam, LPARAM lParam);
 
     CMilReportListWnd& GetGrid() { return m_grid; }
     CExpenseListWnd& GetExpenseList() { return m_expenses; }

@@ -39,6 +39,10 @@ void CWizardSelGridListWnd::BeginFill()
     BeginWaitCursor();
     if (!m_Columns.empty() || !m_Items.empty())
         ResetGrid();
+    // No font of its own: the list draws with the theme's default font, not
+    // the one its page's template hands every control.
+    if (GetSafeHwnd())
+        SendMessage(WM_SETFONT, 0, FALSE);
 }
 
 void CWizardSelGridListWnd::EndFill()

@@ -83,6 +83,11 @@ protected:
                 }
                 else if (stage == 1 && wizard.GetActiveIndex() == 1)
                 {
+                    HWND page = wizard.m_tracks.m_hWnd;
+                    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(page, 1264))) << "no clear-log box on export";
+                    for (int id : {1260, 1264})
+                        EXPECT_NE(CWnd::FromHandlePermanent(::GetDlgItem(page, id)), nullptr)
+                            << "toolkit control " << id;
                     wizard.m_tracks.m_Checked.assign(wizard.m_tracks.m_Rows.size(), true);
                     Post(wizard.m_hWnd, ID_WIZNEXT);
                     stage = 2;
@@ -310,8 +315,6 @@ TEST_F(NvmDialogTest, OkStoresTheUserAndTypeAndCancelStoresNothing)
     EXPECT_EQ(GetDefaultSportTypeSetting(), 2) << "Commute";
 }
 
-} // namespace
-
 TEST_F(ExportTest, TheHtmlPreviewKeepsOnlyTheFolderShownAndTheWizardEndRemovesIt)
 {
     InstallTripHtmlExporter();
@@ -375,3 +378,5 @@ TEST_F(ExportTest, TheHtmlPreviewKeepsOnlyTheFolderShownAndTheWizardEndRemovesIt
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(g_chosen));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(m_out.Path() + L"\\trips.files"));
 }
+
+} // namespace

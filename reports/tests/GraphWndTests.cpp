@@ -71,8 +71,6 @@ protected:
         PumpPending();
     }
 };
-} // namespace
-
 TEST_F(Graph, PointDataCountsStopsAndGaps)
 {
     // Fast, fast, two slow points (an extended stop), a gap of 220 s while
@@ -453,3 +451,5 @@ TEST_F(Graph, RightClickOpensTheRealMenuAndRunsTheChosenAction)
     EXPECT_EQ(0, graph.m_nMark[0]);
     EXPECT_FALSE(graph.m_bCursorShown);
 }
+
+} // namespace

@@ -286,6 +286,11 @@ TEST_F(ReportPageTest, FiltersRowsAndTotalLine)
         return names;
     };
     EXPECT_EQ(rows(), (std::vector<CString>{L"A1", L"A2", L"B1"}));
+    for (LONG r = 0; r < grid.CExtTreeGridWnd::GetRowCount(); ++r)
+    {
+        INT before = 0, after = 0;
+        EXPECT_EQ(grid.CExtTreeGridWnd::GetRowExtent(r, before, after), 20) << "row " << r;
+    }
     CString total = Text(Area().GetDlgItem(IDC_WA_TOTAL));
     EXPECT_EQ(total.Right(8), L" 3 Trips");
 

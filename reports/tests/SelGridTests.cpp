@@ -88,8 +88,6 @@ protected:
     int m_savedUnit = 0;
 };
 
-} // namespace
-
 TEST_F(SelGridTest, DownloadedLinesShowSixColumnsAndLogFilesThreeEachRowWithItsBoxAndType)
 {
     utList_C<kivLine_C> lines;
@@ -115,9 +113,12 @@ TEST_F(SelGridTest, DownloadedLinesShowSixColumnsAndLogFilesThreeEachRowWithItsB
     };
     GridHost<CWizardSelLineGridListWnd> host;
     ASSERT_TRUE(host.created);
+    // As its page's template does.
+    host.grid.SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(ANSI_FIXED_FONT), FALSE);
     for (Case& c : cases)
     {
         host.grid.FillGrid(c.rows, true);
+        EXPECT_EQ(host.grid.GetGridFont(), (HFONT)g_PaintManagerHolder->m_fontNormal.GetSafeHandle());
         ASSERT_EQ((int)c.headers.size(), host.grid.GetListColumnCount());
         for (int col = 0; col < (int)c.headers.size(); ++col)
         {
@@ -214,3 +215,5 @@ TEST_F(SelGridTest, TripsShowTheirLocalStartUncheckedAndTheHeaderBoxChecksThemAl
     EXPECT_EQ(0, host.grid.GetListRowCount());
     EXPECT_TRUE(checked.empty());
 }
+
+} // namespace

@@ -68,8 +68,6 @@ protected:
     HWND m_host = NULL;
     CStatisticsPageDlg m_page;
 };
-} // namespace
-
 TEST_F(StatPage, EachRadioGivesItsPeriodAndTimeUnit)
 {
     struct Case
@@ -246,3 +244,5 @@ TEST(StatPageWithoutWindow, ConstructedPagesStaySilent)
     // The registrations are blank: nothing freed is called.
     CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_DISPLAY_OPTIONS_CHANGED, nullptr);
 }
+
+} // namespace
