@@ -149,7 +149,13 @@ void CExtToolControlBar::CancelAllTracking()
 
 void CExtToolControlBar::BroadcastMenuClosed()
 {
+    // A bar's OnMenuClosed may close further menus, which report back here.
+    static bool s_bBroadcasting = false;
+    if (s_bBroadcasting)
+        return;
+    s_bBroadcasting = true;
     ForEachToolBar([](CExtToolControlBar* bar) { bar->OnMenuClosed(); });
+    s_bBroadcasting = false;
 }
 
 void CExtToolControlBar::SetMenuTrackingButton(int nIndex)
@@ -282,6 +288,11 @@ void CExtBarButton::OnUpdateCmdUI(CWnd* pTarget, bool bDisableIfNoHandler, int n
         return;
     if (m_pNode != NULL && (m_pNode->GetFlags() & 0x8) != 0)
         return;
+    // The site shows and hides user tool bars itself: the frame has no
+    // handler that would keep such a button enabled.
+    CExtCustomizeSite* site = m_pBar->GetBarCustomizeSite();
+    if (site != NULL && site->IsBarCommand((WORD)GetCmdID(true)))
+        return;
     CExtToolControlBarCmdUI state(m_pBar, nIndex);
     state.DoUpdate(pTarget, bDisableIfNoHandler);
 }
@@ -354,8 +365,14 @@ void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
 
 bool CExtToolControlBar::TrackButtonMenu(int nIndex, bool bSelectAny, bool bDelayedTracking, bool bNoAnimation)
 {
+    if (GetSafeHwnd() == NULL || IsCustomizeMode())
+        return false;
+    // Asking again for the open menu keeps it.
+    if (g_bMenuTracking && nIndex >= 0 && nIndex == m_nBtnIdxMenuTracking)
+        return true;
     CExtBarButton* b = GetButtonPtr(nIndex);
-    if (b == NULL || !b->IsAbleToTrackMenu() || GetSafeHwnd() == NULL)
+    if (b == NULL || (b->GetStyle() & (CExtBarButton::kStyleDisabled | CExtBarButton::kStyleHidden)) != 0 ||
+        !b->IsAbleToTrackMenu())
         return false;
     if (bDelayedTracking)
         return PostMessage(g_nMsgTrackButtonMenu, nIndex) != FALSE;
