@@ -41,6 +41,8 @@ public:
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
     void DoPaint(CDC* pDC) override;
+    // A bar shown or hidden late lays its buttons out for where it now is.
+    DWORD RecalcDelayShow(AFX_SIZEPARENTPARAMS* lpLayout) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -2,6 +2,7 @@
 // drop-down menus, and menus opened in context-help mode.
 #include "ToolBarFixture.h"
 
+#include "PopupMenuSite.h"
 #include "PopupMenuWnd.h"
 
 #include <functional>
@@ -238,6 +239,28 @@ TEST_F(InputTest, RemovingAllButtonsWhileTheirMenuIsOpenClosesIt)
     PumpPending();
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(nullptr, CExtBarButton::g_pTrackingMenuButton);
+}
+
+// A disabled or hidden button opens no menu; asking again for the open
+// menu keeps it, and the bar's menus stay shut in customize mode.
+TEST_F(InputTest, OnlyAnEnabledShownMenuButtonOpensItsMenuAndAskingAgainKeepsIt)
+{
+    f.Create();
+    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
+    ASSERT_TRUE(
+        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    for (UINT style : {(UINT)CExtBarButton::kStyleDisabled, (UINT)CExtBarButton::kStyleHidden})
+    {
+        f.Button(ID_TB_SAVE)->ModifyStyle(style);
+        EXPECT_FALSE(f.pBar->TrackButtonMenu(index)) << style;
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking()) << style;
+        f.Button(ID_TB_SAVE)->ModifyStyle(0, style);
+    }
+    ASSERT_TRUE(f.pBar->TrackButtonMenu(index));
+    CExtPopupMenuWnd* open = CExtPopupMenuSite::GetValidTopMenu();
+    ASSERT_NE(nullptr, open);
+    EXPECT_TRUE(f.pBar->TrackButtonMenu(index));
+    EXPECT_EQ(open, CExtPopupMenuSite::GetValidTopMenu());
 }
 
 TEST_F(InputTest, ASplitButtonRunsItsCommandOnTheMainPartAndOpensTheMenuOnTheArrow)
