@@ -620,8 +620,12 @@ int CExtToolControlBar::GetHelpHitTestResult(int x, int y) const
 
 INT_PTR CExtToolControlBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
 {
-    CExtBarButton* b = GetButtonPtr(HitTestButton(point.x, point.y));
-    if (b == NULL || b->IsSeparator())
+    // While the bar shows its tips in the shared tip window, an answer here
+    // would show the framework's tip beside it.
+    if (!IsShowScreenTips() || g_bMenuTracking || CExtPopupMenuWnd::IsMenuTracking() ||
+        const_cast<CExtToolControlBar*>(this)->GetToolTipWnd() != NULL || m_bTipsOff)
         return -1;
-    return b->OnToolHitTest(point, pTI);
+    CExtBarButton* b = GetButtonPtr(HitTestButton(point.x, point.y));
+    const INT_PTR hit = b != NULL && !b->IsSeparator() ? b->OnToolHitTest(point, pTI) : -1;
+    return hit != -1 ? hit : CExtControlBar::OnToolHitTest(point, pTI);
 }

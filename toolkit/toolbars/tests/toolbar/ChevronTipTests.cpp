@@ -173,6 +173,9 @@ TEST_F(ChevronTest, TheChevronTipFallsBackToItsEnglishText)
 TEST_F(ChevronTest, ButtonTipsAddTheShortcutOnlyWhenAskedAndVanishWhenOff)
 {
     f.Create(600);
+    // The framework's tips answer only while the bar does not show its own.
+    const bool savedBarTips = CExtControlBar::g_bUseBarTips;
+    CExtControlBar::g_bUseBarTips = false;
     LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(f.pBar->m_hWnd);
     g_CmdManagerHolder->GetCommand(profile, ID_TB_CUT)->m_sAccelText = _T("Ctrl+X");
     struct
@@ -203,11 +206,20 @@ TEST_F(ChevronTest, ButtonTipsAddTheShortcutOnlyWhenAskedAndVanishWhenOff)
         if (ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK)
             free(ti.lpszText);
     }
+    // With its own tip window the bar leaves the framework's tips silent,
+    // or two tips would show at once.
+    CExtToolControlBar::g_bShowScreenTips = true;
+    CExtControlBar::g_bUseBarTips = true;
+    ASSERT_NE(nullptr, f.pBar->GetToolTipWnd());
+    TOOLINFO own = {};
+    EXPECT_EQ(-1, f.pBar->OnToolHitTest(f.Centre(ID_TB_CUT), &own));
+    EXPECT_EQ(nullptr, own.lpszText);
+    CExtControlBar::g_bUseBarTips = false;
     // A command without a tooltip text gives none.
     g_CmdManagerHolder->GetCommand(profile, ID_TB_CUT)->m_sTipTool.Empty();
-    CExtToolControlBar::g_bShowScreenTips = true;
     TOOLINFO ti = {};
     EXPECT_EQ(-1, f.pBar->OnToolHitTest(f.Centre(ID_TB_CUT), &ti));
+    CExtControlBar::g_bUseBarTips = savedBarTips;
 }
 
 } // namespace
