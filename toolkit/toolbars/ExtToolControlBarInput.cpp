@@ -160,16 +160,22 @@ void CExtToolControlBar::BroadcastMenuClosed()
 
 void CExtToolControlBar::SetMenuTrackingButton(int nIndex)
 {
+    if (GetSafeHwnd() == NULL || nIndex == m_nBtnIdxMenuTracking)
+        return;
+    const UINT checks = CExtBarButton::kStyleChecked | CExtBarButton::kStyleIndeterminate;
     CExtBarButton* old = GetButtonPtr(m_nBtnIdxMenuTracking);
     if (old != NULL)
     {
+        old->ModifyStyle(0, checks | CExtBarButton::kStylePressed);
         old->ResetTracking();
         RedrawButton(m_nBtnIdxMenuTracking);
     }
     m_nBtnIdxMenuTracking = nIndex;
+    // The button whose menu is open looks pressed, however the menu was opened.
     CExtBarButton* now = GetButtonPtr(nIndex);
     if (now != NULL)
     {
+        now->ModifyStyle(CExtBarButton::kStylePressed, checks);
         now->SetTracking();
         RedrawButton(nIndex);
     }
@@ -338,13 +344,15 @@ void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
     const HWND hWnd = m_hWnd;
     CExtBarButton* old = GetButtonPtr(m_nBtnIdxHover);
     m_nBtnIdxHover = hover;
-    bool suspend = false;
+    // The buttons' answers go to the bar's tip-suppression byte.
+    bool suspend = m_bTipsOff != 0;
     if (old != NULL)
     {
         old->SetHover(false);
         old->OnHover(pt, false, suspend);
         if (!::IsWindow(hWnd))
             return;
+        m_bTipsOff = suspend ? 1 : 0;
         RedrawButton(FindButtonIndex(old));
     }
     if (b != NULL && hover >= 0)
@@ -353,6 +361,7 @@ void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
         b->OnHover(pt, true, suspend);
         if (!::IsWindow(hWnd))
             return;
+        m_bTipsOff = suspend ? 1 : 0;
         RedrawButton(hover);
     }
     if (hover >= 0)

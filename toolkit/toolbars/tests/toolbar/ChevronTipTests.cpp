@@ -371,3 +371,29 @@ TEST(NodeScreenTip, TheBarShowsTheScreenTipOverItsPartAndThePlainTipElsewhere)
 }
 
 } // namespace
+
+namespace
+{
+class CoveringTest : public testing::Test
+{
+protected:
+    void TearDown() override { f.Destroy(); }
+    ToolBarFrame f;
+};
+
+// Hovering a button tells the frame which item the pointer covers; a frame
+// that asks for no tips leaves the bar's tips off until the next answer.
+TEST_F(CoveringTest, TheFrameHearsTheCoveredButtonAndMayTurnItsTipsOff)
+{
+    f.Create(600);
+    const CPoint cut = f.Centre(ID_TB_CUT), copy = f.Centre(ID_TB_COPY);
+    f.pFrame->m_nCoveringFlags = CExtPopupMenuWnd::ITEM_COVERING_DATA::kSuppressTips;
+    f.pBar->UpdateHover(cut.x, cut.y, false);
+    EXPECT_EQ(std::vector<int>{1}, f.pFrame->m_covering);
+    EXPECT_EQ(nullptr, f.pBar->GetToolTipWnd());
+    f.pFrame->m_nCoveringFlags = 0;
+    f.pBar->UpdateHover(copy.x, copy.y, false);
+    EXPECT_EQ((std::vector<int>{1, 0, 1}), f.pFrame->m_covering);
+    EXPECT_NE(nullptr, f.pBar->GetToolTipWnd());
+}
+} // namespace

@@ -306,6 +306,11 @@ TEST_F(InputTest, HoveringANeighbouringMenuButtonMovesTheOpenMenuButAPlainOneDoe
     EXPECT_EQ(f.Button(ID_TB_SAVE), CExtBarButton::g_pTrackingMenuButton);
     EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_SAVE), f.pBar->GetMenuTrackingButton());
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    // Only the button whose menu is open looks pressed.
+    EXPECT_TRUE(f.Button(ID_TB_SAVE)->IsPressed());
+    EXPECT_FALSE(f.Button(ID_TB_OPEN)->IsPressed());
+    CExtToolControlBar::CancelAllTracking();
+    EXPECT_FALSE(f.Button(ID_TB_SAVE)->IsPressed());
 }
 
 // Steps run one per thread-timer tick, also inside the menus' own loops.
