@@ -219,7 +219,13 @@ public:
     CExtBarButton* m_pDropTargetButton;
     int m_nDropPos;
     BYTE m_nCustomizeFlags;
-    BYTE m_nStateFlags; // bits 1 and 2: arrow navigation (ribbon pages only)
+    // Bit 0: at the last hover update the pointer was on the hover button's
+    // arrow part; bits 1 and 2: arrow navigation (ribbon pages only).
+    BYTE m_nStateFlags;
+    enum : BYTE
+    {
+        kStateHoverOnArrow = 0x01,
+    };
     // The hovered button's node screen tip; made on first use, owned.
     CExtPopupScreenTipWnd* m_pScreenTipWnd;
 

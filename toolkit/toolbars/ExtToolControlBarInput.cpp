@@ -339,13 +339,27 @@ void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
             TrackButtonMenu(hover);
         return;
     }
-    if (hover == m_nBtnIdxHover)
-        return;
+    // Moving between the main and the arrow part of a split button is a
+    // change as well: the arrow part has a hover look of its own.
+    const bool onArrow = b != NULL && hover >= 0 && b->IsSeparatedDropDown() && b->RectDropDown().PtInRect(pt);
+    const bool arrowChanged = onArrow != ((m_nStateFlags & kStateHoverOnArrow) != 0);
     const HWND hWnd = m_hWnd;
-    CExtBarButton* old = GetButtonPtr(m_nBtnIdxHover);
-    m_nBtnIdxHover = hover;
     // The buttons' answers go to the bar's tip-suppression byte.
     bool suspend = m_bTipsOff != 0;
+    if (hover == m_nBtnIdxHover && !arrowChanged)
+    {
+        if (b != NULL && hover >= 0 && pt != m_ptHover)
+        {
+            m_ptHover = pt;
+            b->OnHovering(pt, suspend);
+            if (::IsWindow(hWnd))
+                m_bTipsOff = suspend ? 1 : 0;
+        }
+        return;
+    }
+    m_nStateFlags = onArrow ? BYTE(m_nStateFlags | kStateHoverOnArrow) : BYTE(m_nStateFlags & ~kStateHoverOnArrow);
+    CExtBarButton* old = hover != m_nBtnIdxHover ? GetButtonPtr(m_nBtnIdxHover) : NULL;
+    m_nBtnIdxHover = hover;
     if (old != NULL)
     {
         old->SetHover(false);
@@ -357,6 +371,7 @@ void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
     }
     if (b != NULL && hover >= 0)
     {
+        m_ptHover = pt;
         b->SetHover(true);
         b->OnHover(pt, true, suspend);
         if (!::IsWindow(hWnd))

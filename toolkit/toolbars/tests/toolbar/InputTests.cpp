@@ -288,6 +288,29 @@ TEST_F(InputTest, ASplitButtonRunsItsCommandOnTheMainPartAndOpensTheMenuOnTheArr
     EXPECT_EQ(1u, f.pFrame->m_commands.size()) << "the arrow runs no command";
 }
 
+// Moving within a split button from its main part onto its arrow and back
+// moves the arrow part's hover look with the pointer.
+TEST_F(InputTest, TheArrowPartsHoverFollowsThePointerWithinASplitButton)
+{
+    f.Create();
+    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
+    ASSERT_TRUE(
+        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    CExtBarButton* split = f.Button(ID_TB_SAVE);
+    split->SetSeparatedDropDown(true);
+    f.pBar->RecalcButtonPositions();
+    const CPoint main(split->Rect().left + 4, split->Rect().CenterPoint().y);
+    const CPoint arrow = split->RectDropDown().CenterPoint();
+    f.pBar->UpdateHover(main.x, main.y, false);
+    EXPECT_EQ(index, f.pBar->GetHoverButton());
+    EXPECT_FALSE(split->IsDropDownPartActive());
+    f.pBar->UpdateHover(arrow.x, arrow.y, false);
+    EXPECT_EQ(index, f.pBar->GetHoverButton());
+    EXPECT_TRUE(split->IsDropDownPartActive());
+    f.pBar->UpdateHover(main.x, main.y, false);
+    EXPECT_FALSE(split->IsDropDownPartActive());
+}
+
 TEST_F(InputTest, HoveringANeighbouringMenuButtonMovesTheOpenMenuButAPlainOneDoesNot)
 {
     f.Create();
