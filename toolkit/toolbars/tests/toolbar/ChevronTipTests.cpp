@@ -227,11 +227,21 @@ TEST_F(ChevronTest, ButtonTipsAddTheShortcutOnlyWhenAskedAndVanishWhenOff)
 namespace
 {
 
+// The bar answers tips of its buttons only while it does not show them in
+// its own tip window (see ButtonTipsAddTheShortcutOnlyWhenAskedAndVanishWhenOff).
+struct BarTipsOff
+{
+    const bool saved = CExtControlBar::g_bUseBarTips;
+    BarTipsOff() { CExtControlBar::g_bUseBarTips = false; }
+    ~BarTipsOff() { CExtControlBar::g_bUseBarTips = saved; }
+};
+
 // An edit hosted in a real tool bar answers its tip through the bar.
 TEST(HostedControlTip, AnEditOnAToolBarTakesTheButtonsTip)
 {
     ToolBarFrame f;
     f.Create(600);
+    BarTipsOff framework;
     const int index = f.pBar->CommandToIndex(ID_TB_CUT);
     CExtEditBase* edit = new CExtEditBase;
     ASSERT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 80, 20), f.pBar, ID_TB_CUT));
@@ -252,6 +262,7 @@ TEST(HostedControlTip, AComboBoxOnAToolBarTakesTheButtonsTip)
 {
     ToolBarFrame f;
     f.Create(600);
+    BarTipsOff framework;
     const int index = f.pBar->CommandToIndex(ID_TB_CUT);
     CExtComboBox* combo = new CExtComboBox;
     ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 90, 120), f.pBar, ID_TB_CUT));
@@ -386,6 +397,10 @@ protected:
 TEST_F(CoveringTest, TheFrameHearsTheCoveredButtonAndMayTurnItsTipsOff)
 {
     f.Create(600);
+    // The real pointer stays off the bar: only the moves below count.
+    ::SetCursorPos(1270, 1010);
+    f.pBar->UpdateHover(-1, -1, false);
+    f.pFrame->m_covering.clear();
     const CPoint cut = f.Centre(ID_TB_CUT), copy = f.Centre(ID_TB_COPY);
     f.pFrame->m_nCoveringFlags = CExtPopupMenuWnd::ITEM_COVERING_DATA::kSuppressTips;
     f.pBar->UpdateHover(cut.x, cut.y, false);

@@ -151,15 +151,17 @@ TEST_F(InputTest, AFrameClosedWhileAnAutoChangeMenuWaitsEndsTheWaitCleanly)
                            ::DestroyWindow(hFrame);
                        });
     // Should the wait miss the closing, this ends it so that the test fails instead of hanging.
+    static bool s_guardFired;
+    s_guardFired = false;
     const UINT_PTR guard = ::SetTimer(NULL, 0, 3000,
                                       [](HWND, UINT, UINT_PTR id, DWORD)
                                       {
                                           ::KillTimer(NULL, id);
+                                          s_guardFired = true;
                                           CExtPopupMenuWnd::CancelMenuTracking();
                                       });
     ::SetCursorPos(pt.x, pt.y);
     SendMouse(MOUSEEVENTF_MOVE);
-    const DWORD start = ::GetTickCount();
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     SendMouse(MOUSEEVENTF_LEFTUP);
     for (int i = 0; i < 100 && ::IsWindow(hFrame); i++)
@@ -171,7 +173,7 @@ TEST_F(InputTest, AFrameClosedWhileAnAutoChangeMenuWaitsEndsTheWaitCleanly)
     EXPECT_TRUE(opened) << "the press opened the menu";
     EXPECT_FALSE(::IsWindow(hFrame));
     EXPECT_FALSE(::IsWindow(hBar));
-    EXPECT_LT(::GetTickCount() - start, 2500u) << "the wait ended with the frame";
+    EXPECT_FALSE(s_guardFired) << "the wait ended with the frame, not with the guard";
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(nullptr, CExtBarButton::g_pTrackingMenuButton);
     EXPECT_FALSE(CExtToolControlBar::g_bMenuTracking);
