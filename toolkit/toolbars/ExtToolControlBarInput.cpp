@@ -145,6 +145,7 @@ void CExtToolControlBar::CancelAllTracking()
         CExtBarButton::g_pTrackingMenuButton->ModifyStyle(0, CExtBarButton::kStylePressed);
     CExtBarButton::g_pTrackingMenuButton = NULL;
     ForEachToolBar([](CExtToolControlBar* bar) { bar->SetMenuTrackingButton(-1); });
+    CWnd::CancelToolTips();
 }
 
 void CExtToolControlBar::BroadcastMenuClosed()
