@@ -200,9 +200,28 @@ LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     return CExtControlBar::WindowProc(message, wParam, lParam);
 }
 
-LRESULT CExtToolControlBar::OnTrackButtonMenu(WPARAM wParam, LPARAM)
+LRESULT CExtToolControlBar::OnTrackButtonMenu(WPARAM wParam, LPARAM lParam)
 {
-    TrackButtonMenu((int)wParam);
+    CWnd* owner = m_pDockSite == NULL ? (GetOwner() != NULL ? GetOwner() : GetParent()) : FindDockingFrame();
+    if (owner == NULL || !owner->IsWindowEnabled() || GetButtonsCount() == 0)
+        return 0;
+    const int index = (int)wParam;
+    CExtBarButton* b = GetButtonPtr(index);
+    if (b == NULL)
+    {
+        CancelAllTracking();
+        return 0;
+    }
+    // A posted request moves an open menu to the button; with no menu open it
+    // only ends the tracking.
+    if (CExtPopupMenuWnd::IsMenuTracking() && b->IsAbleToTrackMenu())
+    {
+        TrackButtonMenu(index, true, false, lParam != 0);
+        return 0;
+    }
+    CancelAllTracking();
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
     return 0;
 }
 
@@ -400,7 +419,7 @@ bool CExtToolControlBar::TrackButtonMenu(int nIndex, bool bSelectAny, bool bDela
         !b->IsAbleToTrackMenu())
         return false;
     if (bDelayedTracking)
-        return PostMessage(g_nMsgTrackButtonMenu, nIndex) != FALSE;
+        return PostMessage(g_nMsgTrackButtonMenu, nIndex, bNoAnimation ? 1 : 0) != FALSE;
     CRect rc = b->Rect();
     b->OnTrackPopup(CPoint(rc.left, rc.bottom), bSelectAny, bNoAnimation);
     return CExtBarButton::g_pTrackingMenuButton == b;

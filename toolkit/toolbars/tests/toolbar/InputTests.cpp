@@ -265,6 +265,24 @@ TEST_F(InputTest, OnlyAnEnabledShownMenuButtonOpensItsMenuAndAskingAgainKeepsIt)
     EXPECT_EQ(open, CExtPopupMenuSite::GetValidTopMenu());
 }
 
+// A posted request moves an open menu to another menu button; with no menu
+// open it opens nothing.
+TEST_F(InputTest, APostedMenuRequestOnlyMovesAnOpenMenu)
+{
+    f.Create();
+    const int open = f.pBar->CommandToIndex(ID_TB_OPEN), save = f.pBar->CommandToIndex(ID_TB_SAVE);
+    ASSERT_TRUE(f.pBar->SetButtonMenu(open, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    ASSERT_TRUE(f.pBar->SetButtonMenu(save, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    ASSERT_TRUE(f.pBar->TrackButtonMenu(save, false, true));
+    PumpPending();
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    ASSERT_TRUE(f.pBar->TrackButtonMenu(open));
+    ASSERT_TRUE(f.pBar->TrackButtonMenu(save, false, true));
+    PumpPending();
+    EXPECT_EQ(f.Button(ID_TB_SAVE), CExtBarButton::g_pTrackingMenuButton);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
 TEST_F(InputTest, ASplitButtonRunsItsCommandOnTheMainPartAndOpensTheMenuOnTheArrow)
 {
     f.Create();
