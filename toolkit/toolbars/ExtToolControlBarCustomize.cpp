@@ -703,9 +703,10 @@ void CExtToolControlBar::OnRButtonUp(UINT nFlags, CPoint point)
             const HWND hWnd = m_hWnd;
             if (m_nBtnIdxHover >= 0)
                 UpdateHover(32767, 32767, true);
-            if (!::IsWindow(hWnd) || (GetButtonPtr(index) == button && button->OnRClick(point, false)))
-                return;
             if (!::IsWindow(hWnd))
+                return;
+            const bool handled = GetButtonPtr(index) == button && button->OnRClick(point, false);
+            if (handled || !::IsWindow(hWnd))
                 return;
         }
     }
