@@ -125,6 +125,9 @@ void CExtSplitterWnd::OnInvertTracker(const CRect& rect)
 
 BOOL CExtSplitterWnd::CreateScrollBarCtrl(DWORD dwStyle, UINT nID)
 {
+    // The themed bar has no size-box form.
+    if ((dwStyle & SBS_SIZEBOX) != 0)
+        return CSplitterWnd::CreateScrollBarCtrl(dwStyle, nID);
     CExtScrollBarDynamic* bar = new CExtScrollBarDynamic;
     if (!bar->Create(dwStyle | WS_VISIBLE | WS_CHILD, CRect(0, 0, 1, 1), this, nID))
     {

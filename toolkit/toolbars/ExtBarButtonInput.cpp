@@ -291,8 +291,24 @@ void CExtBarButton::OnHover(CPoint point, bool bHover, bool& bSuspendTips)
     bSuspendTips = false;
     if (m_pBar == NULL || m_pBar->IsCustomizeMode())
         return;
-    CWnd* target = GetCmdTargetWnd();
     const bool popupOpen = CExtPopupMenuWnd::IsMenuTracking();
+    // The frame hears which item the pointer covers and may keep its tips off.
+    if (!popupOpen && !CExtControlBar::IsContextHelpMode(m_pBar))
+    {
+        CWnd* frame = m_pBar->GetParentFrame();
+        if (frame == NULL)
+            frame = m_pBar->GetParent();
+        if (frame != NULL && CExtPopupMenuWnd::g_nMsgItemCoveringNotification != 0)
+        {
+            const HWND hBar = m_pBar->m_hWnd;
+            CExtPopupMenuWnd::ITEM_COVERING_DATA data = {NULL, this, bHover ? 1 : 0, -1, 0};
+            frame->SendMessage(CExtPopupMenuWnd::g_nMsgItemCoveringNotification, (WPARAM)&data, 0);
+            if (!::IsWindow(hBar))
+                return;
+            bSuspendTips = (data.m_nFlags & CExtPopupMenuWnd::ITEM_COVERING_DATA::kSuppressTips) != 0;
+        }
+    }
+    CWnd* target = GetCmdTargetWnd();
     if (!bHover)
     {
         if (!popupOpen)

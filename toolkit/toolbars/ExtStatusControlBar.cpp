@@ -4,6 +4,7 @@
 
 #include <afxpriv.h>
 
+#include "ExtCmdManager.h"
 #include "ExtControlBar.h"
 #include "ExtCustomizeSite.h"
 #include "ExtToolControlBar.h"
@@ -509,6 +510,7 @@ void CExtStatusControlBar::OnSysColorChange()
 {
     CStatusBar::OnSysColorChange();
     g_PaintManagerHolder.OnSysColorChange(this);
+    g_CmdManagerHolder.OnSysColorChange(GetPaintManager(), this);
     SyncColors();
 }
 
@@ -516,6 +518,7 @@ void CExtStatusControlBar::OnSettingChange(UINT uFlags, LPCTSTR lpszSection)
 {
     CStatusBar::OnSettingChange(uFlags, lpszSection);
     g_PaintManagerHolder.OnSettingChange(this, uFlags, lpszSection);
+    g_CmdManagerHolder.OnSettingChange(GetPaintManager(), this, uFlags, lpszSection);
     SyncColors();
 }
 
@@ -523,6 +526,7 @@ LRESULT CExtStatusControlBar::OnDisplayChange(WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = Default();
     g_PaintManagerHolder.OnDisplayChange(this, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
+    g_CmdManagerHolder.OnDisplayChange(GetPaintManager(), this, (INT)wParam, LOWORD(lParam), HIWORD(lParam));
     return result;
 }
 
@@ -530,6 +534,7 @@ LRESULT CExtStatusControlBar::OnThemeChanged(WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = Default();
     g_PaintManagerHolder.OnThemeChanged(this, wParam, lParam);
+    g_CmdManagerHolder.OnThemeChanged(GetPaintManager(), this, wParam, lParam);
     return result;
 }
 

@@ -41,6 +41,8 @@ public:
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
     void DoPaint(CDC* pDC) override;
+    // A bar shown or hidden late lays its buttons out for where it now is.
+    DWORD RecalcDelayShow(AFX_SIZEPARENTPARAMS* lpLayout) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -217,7 +219,13 @@ public:
     CExtBarButton* m_pDropTargetButton;
     int m_nDropPos;
     BYTE m_nCustomizeFlags;
-    BYTE m_nStateFlags; // bits 1 and 2: arrow navigation (ribbon pages only)
+    // Bit 0: at the last hover update the pointer was on the hover button's
+    // arrow part; bits 1 and 2: arrow navigation (ribbon pages only).
+    BYTE m_nStateFlags;
+    enum : BYTE
+    {
+        kStateHoverOnArrow = 0x01,
+    };
     // The hovered button's node screen tip; made on first use, owned.
     CExtPopupScreenTipWnd* m_pScreenTipWnd;
 

@@ -1,5 +1,6 @@
 // CExtToolControlBar: keyboard access (mnemonics, tab order, navigation)
 // and the hooks the customize site uses to register and rebuild a bar.
+#include "ExtBarMdiButtons.h"
 #include "ExtCmdManager.h"
 #include "ExtCustomizeCmdTreeNode.h"
 #include "ExtToolControlBar.h"
@@ -686,8 +687,29 @@ int CExtToolControlBar::MoveGroupMark(int c, int pos)
 
 void CExtToolControlBar::OnRButtonUp(UINT nFlags, CPoint point)
 {
-    if (OnCustomizeContextMenu(HitTestButton(point.x, point.y), point))
-        return;
+    const int index = HitTestButton(point.x, point.y);
+    CExtBarButton* button = GetButtonPtr(index);
+    if (button != NULL && !button->IsSeparator() && button != m_pContentExpand &&
+        !button->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton)))
+    {
+        if (IsCustomizeMode() && GetBarCustomizeSite() != NULL)
+        {
+            if (OnCustomizeContextMenu(index, point))
+                return;
+        }
+        else
+        {
+            // A button may answer the release itself (a text field shows its edit menu).
+            const HWND hWnd = m_hWnd;
+            if (m_nBtnIdxHover >= 0)
+                UpdateHover(32767, 32767, true);
+            if (!::IsWindow(hWnd))
+                return;
+            const bool handled = GetButtonPtr(index) == button && button->OnRClick(point, false);
+            if (handled || !::IsWindow(hWnd))
+                return;
+        }
+    }
     CExtControlBar::OnRButtonUp(nFlags, point);
 }
 

@@ -145,25 +145,38 @@ void CExtToolControlBar::CancelAllTracking()
         CExtBarButton::g_pTrackingMenuButton->ModifyStyle(0, CExtBarButton::kStylePressed);
     CExtBarButton::g_pTrackingMenuButton = NULL;
     ForEachToolBar([](CExtToolControlBar* bar) { bar->SetMenuTrackingButton(-1); });
+    CWnd::CancelToolTips();
 }
 
 void CExtToolControlBar::BroadcastMenuClosed()
 {
+    // A bar's OnMenuClosed may close further menus, which report back here.
+    static bool s_bBroadcasting = false;
+    if (s_bBroadcasting)
+        return;
+    s_bBroadcasting = true;
     ForEachToolBar([](CExtToolControlBar* bar) { bar->OnMenuClosed(); });
+    s_bBroadcasting = false;
 }
 
 void CExtToolControlBar::SetMenuTrackingButton(int nIndex)
 {
+    if (GetSafeHwnd() == NULL || nIndex == m_nBtnIdxMenuTracking)
+        return;
+    const UINT checks = CExtBarButton::kStyleChecked | CExtBarButton::kStyleIndeterminate;
     CExtBarButton* old = GetButtonPtr(m_nBtnIdxMenuTracking);
     if (old != NULL)
     {
+        old->ModifyStyle(0, checks | CExtBarButton::kStylePressed);
         old->ResetTracking();
         RedrawButton(m_nBtnIdxMenuTracking);
     }
     m_nBtnIdxMenuTracking = nIndex;
+    // The button whose menu is open looks pressed, however the menu was opened.
     CExtBarButton* now = GetButtonPtr(nIndex);
     if (now != NULL)
     {
+        now->ModifyStyle(CExtBarButton::kStylePressed, checks);
         now->SetTracking();
         RedrawButton(nIndex);
     }
@@ -187,9 +200,28 @@ LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     return CExtControlBar::WindowProc(message, wParam, lParam);
 }
 
-LRESULT CExtToolControlBar::OnTrackButtonMenu(WPARAM wParam, LPARAM)
+LRESULT CExtToolControlBar::OnTrackButtonMenu(WPARAM wParam, LPARAM lParam)
 {
-    TrackButtonMenu((int)wParam);
+    CWnd* owner = m_pDockSite == NULL ? (GetOwner() != NULL ? GetOwner() : GetParent()) : FindDockingFrame();
+    if (owner == NULL || !owner->IsWindowEnabled() || GetButtonsCount() == 0)
+        return 0;
+    const int index = (int)wParam;
+    CExtBarButton* b = GetButtonPtr(index);
+    if (b == NULL)
+    {
+        CancelAllTracking();
+        return 0;
+    }
+    // A posted request moves an open menu to the button; with no menu open it
+    // only ends the tracking.
+    if (CExtPopupMenuWnd::IsMenuTracking() && b->IsAbleToTrackMenu())
+    {
+        TrackButtonMenu(index, true, false, lParam != 0);
+        return 0;
+    }
+    CancelAllTracking();
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
     return 0;
 }
 
@@ -282,6 +314,11 @@ void CExtBarButton::OnUpdateCmdUI(CWnd* pTarget, bool bDisableIfNoHandler, int n
         return;
     if (m_pNode != NULL && (m_pNode->GetFlags() & 0x8) != 0)
         return;
+    // The site shows and hides user tool bars itself: the frame has no
+    // handler that would keep such a button enabled.
+    CExtCustomizeSite* site = m_pBar->GetBarCustomizeSite();
+    if (site != NULL && site->IsBarCommand((WORD)GetCmdID(true)))
+        return;
     CExtToolControlBarCmdUI state(m_pBar, nIndex);
     state.DoUpdate(pTarget, bDisableIfNoHandler);
 }
@@ -322,26 +359,44 @@ void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
             TrackButtonMenu(hover);
         return;
     }
-    if (hover == m_nBtnIdxHover)
-        return;
+    // Moving between the main and the arrow part of a split button is a
+    // change as well: the arrow part has a hover look of its own.
+    const bool onArrow = b != NULL && hover >= 0 && b->IsSeparatedDropDown() && b->RectDropDown().PtInRect(pt);
+    const bool arrowChanged = onArrow != ((m_nStateFlags & kStateHoverOnArrow) != 0);
     const HWND hWnd = m_hWnd;
-    CExtBarButton* old = GetButtonPtr(m_nBtnIdxHover);
+    // The buttons' answers go to the bar's tip-suppression byte.
+    bool suspend = m_bTipsOff != 0;
+    if (hover == m_nBtnIdxHover && !arrowChanged)
+    {
+        if (b != NULL && hover >= 0 && pt != m_ptHover)
+        {
+            m_ptHover = pt;
+            b->OnHovering(pt, suspend);
+            if (::IsWindow(hWnd))
+                m_bTipsOff = suspend ? 1 : 0;
+        }
+        return;
+    }
+    m_nStateFlags = onArrow ? BYTE(m_nStateFlags | kStateHoverOnArrow) : BYTE(m_nStateFlags & ~kStateHoverOnArrow);
+    CExtBarButton* old = hover != m_nBtnIdxHover ? GetButtonPtr(m_nBtnIdxHover) : NULL;
     m_nBtnIdxHover = hover;
-    bool suspend = false;
     if (old != NULL)
     {
         old->SetHover(false);
         old->OnHover(pt, false, suspend);
         if (!::IsWindow(hWnd))
             return;
+        m_bTipsOff = suspend ? 1 : 0;
         RedrawButton(FindButtonIndex(old));
     }
     if (b != NULL && hover >= 0)
     {
+        m_ptHover = pt;
         b->SetHover(true);
         b->OnHover(pt, true, suspend);
         if (!::IsWindow(hWnd))
             return;
+        m_bTipsOff = suspend ? 1 : 0;
         RedrawButton(hover);
     }
     if (hover >= 0)
@@ -354,11 +409,17 @@ void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
 
 bool CExtToolControlBar::TrackButtonMenu(int nIndex, bool bSelectAny, bool bDelayedTracking, bool bNoAnimation)
 {
+    if (GetSafeHwnd() == NULL || IsCustomizeMode())
+        return false;
+    // Asking again for the open menu keeps it.
+    if (g_bMenuTracking && nIndex >= 0 && nIndex == m_nBtnIdxMenuTracking)
+        return true;
     CExtBarButton* b = GetButtonPtr(nIndex);
-    if (b == NULL || !b->IsAbleToTrackMenu() || GetSafeHwnd() == NULL)
+    if (b == NULL || (b->GetStyle() & (CExtBarButton::kStyleDisabled | CExtBarButton::kStyleHidden)) != 0 ||
+        !b->IsAbleToTrackMenu())
         return false;
     if (bDelayedTracking)
-        return PostMessage(g_nMsgTrackButtonMenu, nIndex) != FALSE;
+        return PostMessage(g_nMsgTrackButtonMenu, nIndex, bNoAnimation ? 1 : 0) != FALSE;
     CRect rc = b->Rect();
     b->OnTrackPopup(CPoint(rc.left, rc.bottom), bSelectAny, bNoAnimation);
     return CExtBarButton::g_pTrackingMenuButton == b;
@@ -603,8 +664,12 @@ int CExtToolControlBar::GetHelpHitTestResult(int x, int y) const
 
 INT_PTR CExtToolControlBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
 {
-    CExtBarButton* b = GetButtonPtr(HitTestButton(point.x, point.y));
-    if (b == NULL || b->IsSeparator())
+    // While the bar shows its tips in the shared tip window, an answer here
+    // would show the framework's tip beside it.
+    if (!IsShowScreenTips() || g_bMenuTracking || CExtPopupMenuWnd::IsMenuTracking() ||
+        const_cast<CExtToolControlBar*>(this)->GetToolTipWnd() != NULL || m_bTipsOff)
         return -1;
-    return b->OnToolHitTest(point, pTI);
+    CExtBarButton* b = GetButtonPtr(HitTestButton(point.x, point.y));
+    const INT_PTR hit = b != NULL && !b->IsSeparator() ? b->OnToolHitTest(point, pTI) : -1;
+    return hit != -1 ? hit : CExtControlBar::OnToolHitTest(point, pTI);
 }

@@ -52,6 +52,14 @@ CSize CExtToolControlBar::CalcDynamicLayout(int nLength, DWORD nMode)
     return CalcLayoutSize(nLength, nMode);
 }
 
+DWORD CExtToolControlBar::RecalcDelayShow(AFX_SIZEPARENTPARAMS* lpLayout)
+{
+    const DWORD style = CExtControlBar::RecalcDelayShow(lpLayout);
+    if (GetSafeHwnd() != NULL && IsVisible() && !IsFloating())
+        RecalcButtonPositions();
+    return style;
+}
+
 bool CExtToolControlBar::IsShownInLayout(int i) const
 {
     CExtBarButton* button = m_buttons[i];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ExtCustomizeSite.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "MemoryDC.h"
 #include "PaintManager.h"
@@ -86,6 +87,17 @@ void CExtToolControlBar::DoPaint(CDC* pDC)
     CExtBarButton* marked = active != NULL ? active : m_pDragSourceButton;
     if (marked != NULL)
         pm->PaintDragSourceRect(dc, marked->Rect());
+    // The button whose menu is open for customizing is framed as well.
+    CExtCustomizeCmdTreeNode* popupNode = site != NULL ? site->GetCustomizePopupNode() : NULL;
+    for (int i = 0; popupNode != NULL && i < GetButtonsCount(); i++)
+    {
+        CExtBarButton* b = m_buttons[i];
+        if (!b->IsVisible() || !IsShownInLayout(i) || b->IsSeparator() || !dc.RectVisible(&b->m_rc) ||
+            b->GetCmdNode() != popupNode)
+            continue;
+        pm->PaintDragSourceRect(dc, b->Rect());
+        break;
+    }
     dc.SelectObject(oldFont);
 }
 

@@ -137,9 +137,10 @@ TEST_F(BarBaseTest, CommandPromptsGoToTheStatusPaneOrAsAMessageToTheFrame)
     EXPECT_STREQ(_T(""), f.pStatus->GetPaneText(0));
     g_CmdManagerHolder->DetachWndFromProfile(f.pFrame->m_hWnd, true);
     // The frame finds the window commands' prompts among the toolkit's strings.
-    const std::pair<UINT, LPCTSTR> sysPrompts[] = {{0xEF00, _T("Changes the size of the window")},
-                                                   {0xEF06, _T("Closes the window")},
-                                                   {0xEF13, _T("Shows the task list")}};
+    const std::pair<UINT, LPCTSTR> sysPrompts[] = {
+        {0xEF00, _T("Changes the size of the window")},
+        {0xEF06, _T("Close the active window and prompts to save the documents")},
+        {0xEF13, _T("Shows the task list")}};
     for (const auto& p : sysPrompts)
     {
         f.pFrame->SendMessage(WM_SETMESSAGESTRING, p.first);

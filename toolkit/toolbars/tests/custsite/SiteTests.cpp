@@ -404,6 +404,21 @@ TEST_F(SiteTest, UserToolBarsAreCreatedRenamedToggledAndDeleted)
     EXPECT_EQ(nullptr, Profile()->GetCommand(id));
 }
 
+// A button showing a user tool bar stays enabled through the frame's
+// command update, which has no handler for it.
+TEST_F(SiteTest, TheCommandUpdateLeavesAButtonOfAUserToolBarCommandAlone)
+{
+    CExtToolControlBar* user = pFrame->ToolbarCreate(_T("Trips"), 0);
+    ASSERT_NE(nullptr, user);
+    const UINT id = user->GetDlgCtrlID();
+    ASSERT_TRUE(pBar->InsertButton(0, id, false));
+    ASSERT_TRUE(pBar->InsertButton(1, ID_S_CUT + 0x100, false)); // a command nobody handles
+    pBar->OnUpdateCmdUI(pFrame, TRUE);
+    EXPECT_FALSE(pBar->GetButtonPtr(0)->IsDisabled());
+    EXPECT_TRUE(pBar->GetButtonPtr(1)->IsDisabled());
+    EXPECT_TRUE(pFrame->ToolbarDelete(user));
+}
+
 TEST_F(SiteTest, AFloatingUserBarGoesWithItsMiniFrame)
 {
     CExtToolControlBar* user = pFrame->ToolbarCreate(_T("Floating"), 0);
@@ -488,4 +503,15 @@ TEST_F(SiteTest, AnEarlierSinkSeesTheCommandsTheSiteThenHandles)
     EXPECT_EQ(1, pFrame->m_nFormsMade);
     EXPECT_EQ(std::vector<UINT>{ID_S_SAVE}, pFrame->m_commands);
     menuBarPlace.HookWindow(pFrame->m_hWnd, true);
+}
+
+// With the toolkit's strings in place the chevron's tip has its own text.
+TEST_F(SiteTest, TheChevronTipReadsToolbarOptions)
+{
+    CExtBarContentExpandButton* chevron = pBar->GetContentExpandButton();
+    ASSERT_NE(nullptr, chevron);
+    TOOLINFO ti = {};
+    ASSERT_EQ(0xE001, chevron->OnToolHitTest(chevron->Rect().CenterPoint(), &ti));
+    EXPECT_STREQ(_T("Toolbar Options"), ti.lpszText);
+    free(ti.lpszText);
 }

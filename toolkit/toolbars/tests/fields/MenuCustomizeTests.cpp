@@ -294,3 +294,37 @@ TEST_F(MenuCustomizeTest, ADragOverAMenuButtonOpensItsMenuUntilItMovesOnToAPlain
     pFrame->SetDraggedNode(NULL);
     pFrame->SetCustomizePopupState(-2);
 }
+
+// The bar button whose menu is open for customizing is framed as a drag
+// source is, and only while that menu stays open.
+TEST_F(MenuCustomizeTest, TheButtonWhoseMenuIsOpenForCustomizingIsFramed)
+{
+    CExtBarButton* button = pBar->GetButtonPtr(ButtonIndex(ID_S_CUT));
+    Node* node = button->GetCmdNode();
+    node->CopyChildrenFrom(pFrame, *Edit());
+    CRect client;
+    pBar->GetClientRect(&client);
+    CClientDC screen(NULL);
+    CDC mem;
+    mem.CreateCompatibleDC(&screen);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&screen, client.Width(), client.Height());
+    CBitmap* old = mem.SelectObject(&bmp);
+    CExtPaintManager* pm = pBar->GetPaintManager();
+    const COLORREF ink = pm->GetColor(COLOR_BTNTEXT, pm);
+    const CRect rc = button->Rect();
+    // Both rings of the frame: the corner and one pixel in.
+    auto framed = [&]()
+    {
+        pBar->DoPaint(&mem);
+        return mem.GetPixel(rc.left, rc.top) == ink && mem.GetPixel(rc.left + 1, rc.top + 1) == ink &&
+               mem.GetPixel(rc.right - 1, rc.bottom - 1) == ink;
+    };
+    EXPECT_FALSE(framed());
+    ASSERT_NE(nullptr, Open(node));
+    EXPECT_TRUE(framed());
+    pFrame->SetCustomizePopupState(1); // parked: hidden, no longer open
+    EXPECT_FALSE(framed());
+    pFrame->SetCustomizePopupState(-2);
+    mem.SelectObject(old);
+}

@@ -165,8 +165,9 @@ TEST_F(TextFieldTest, TheFieldMenuCopiesTheValueAndPastesInFrontOfIt)
                              PumpFor(100);
                              CExtPopupMenuWnd::CancelMenuTracking(); // never wait for good
                          });
+        // A right click on the bar reaches the field.
         CPoint at = pField->GetFieldTextRect(pField->Rect()).CenterPoint();
-        EXPECT_TRUE(pField->OnRClick(at, false));
+        pBar->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
         EXPECT_TRUE(chosen);
         EXPECT_EQ(CString(row.value), CString(pField->GetFieldText()));
         EXPECT_EQ(CString(row.clipboardAfter), ClipboardText(pBar->m_hWnd));

@@ -173,6 +173,9 @@ TEST_F(ChevronTest, TheChevronTipFallsBackToItsEnglishText)
 TEST_F(ChevronTest, ButtonTipsAddTheShortcutOnlyWhenAskedAndVanishWhenOff)
 {
     f.Create(600);
+    // The framework's tips answer only while the bar does not show its own.
+    const bool savedBarTips = CExtControlBar::g_bUseBarTips;
+    CExtControlBar::g_bUseBarTips = false;
     LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(f.pBar->m_hWnd);
     g_CmdManagerHolder->GetCommand(profile, ID_TB_CUT)->m_sAccelText = _T("Ctrl+X");
     struct
@@ -203,11 +206,20 @@ TEST_F(ChevronTest, ButtonTipsAddTheShortcutOnlyWhenAskedAndVanishWhenOff)
         if (ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK)
             free(ti.lpszText);
     }
+    // With its own tip window the bar leaves the framework's tips silent,
+    // or two tips would show at once.
+    CExtToolControlBar::g_bShowScreenTips = true;
+    CExtControlBar::g_bUseBarTips = true;
+    ASSERT_NE(nullptr, f.pBar->GetToolTipWnd());
+    TOOLINFO own = {};
+    EXPECT_EQ(-1, f.pBar->OnToolHitTest(f.Centre(ID_TB_CUT), &own));
+    EXPECT_EQ(nullptr, own.lpszText);
+    CExtControlBar::g_bUseBarTips = false;
     // A command without a tooltip text gives none.
     g_CmdManagerHolder->GetCommand(profile, ID_TB_CUT)->m_sTipTool.Empty();
-    CExtToolControlBar::g_bShowScreenTips = true;
     TOOLINFO ti = {};
     EXPECT_EQ(-1, f.pBar->OnToolHitTest(f.Centre(ID_TB_CUT), &ti));
+    CExtControlBar::g_bUseBarTips = savedBarTips;
 }
 
 } // namespace
@@ -215,11 +227,21 @@ TEST_F(ChevronTest, ButtonTipsAddTheShortcutOnlyWhenAskedAndVanishWhenOff)
 namespace
 {
 
+// The bar answers tips of its buttons only while it does not show them in
+// its own tip window (see ButtonTipsAddTheShortcutOnlyWhenAskedAndVanishWhenOff).
+struct BarTipsOff
+{
+    const bool saved = CExtControlBar::g_bUseBarTips;
+    BarTipsOff() { CExtControlBar::g_bUseBarTips = false; }
+    ~BarTipsOff() { CExtControlBar::g_bUseBarTips = saved; }
+};
+
 // An edit hosted in a real tool bar answers its tip through the bar.
 TEST(HostedControlTip, AnEditOnAToolBarTakesTheButtonsTip)
 {
     ToolBarFrame f;
     f.Create(600);
+    BarTipsOff framework;
     const int index = f.pBar->CommandToIndex(ID_TB_CUT);
     CExtEditBase* edit = new CExtEditBase;
     ASSERT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 80, 20), f.pBar, ID_TB_CUT));
@@ -240,6 +262,7 @@ TEST(HostedControlTip, AComboBoxOnAToolBarTakesTheButtonsTip)
 {
     ToolBarFrame f;
     f.Create(600);
+    BarTipsOff framework;
     const int index = f.pBar->CommandToIndex(ID_TB_CUT);
     CExtComboBox* combo = new CExtComboBox;
     ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 90, 120), f.pBar, ID_TB_CUT));
@@ -358,4 +381,34 @@ TEST(NodeScreenTip, TheBarShowsTheScreenTipOverItsPartAndThePlainTipElsewhere)
     f.Destroy();
 }
 
+} // namespace
+
+namespace
+{
+class CoveringTest : public testing::Test
+{
+protected:
+    void TearDown() override { f.Destroy(); }
+    ToolBarFrame f;
+};
+
+// Hovering a button tells the frame which item the pointer covers; a frame
+// that asks for no tips leaves the bar's tips off until the next answer.
+TEST_F(CoveringTest, TheFrameHearsTheCoveredButtonAndMayTurnItsTipsOff)
+{
+    f.Create(600);
+    // The real pointer stays off the bar: only the moves below count.
+    ::SetCursorPos(1270, 1010);
+    f.pBar->UpdateHover(-1, -1, false);
+    f.pFrame->m_covering.clear();
+    const CPoint cut = f.Centre(ID_TB_CUT), copy = f.Centre(ID_TB_COPY);
+    f.pFrame->m_nCoveringFlags = CExtPopupMenuWnd::ITEM_COVERING_DATA::kSuppressTips;
+    f.pBar->UpdateHover(cut.x, cut.y, false);
+    EXPECT_EQ(std::vector<int>{1}, f.pFrame->m_covering);
+    EXPECT_EQ(nullptr, f.pBar->GetToolTipWnd());
+    f.pFrame->m_nCoveringFlags = 0;
+    f.pBar->UpdateHover(copy.x, copy.y, false);
+    EXPECT_EQ((std::vector<int>{1, 0, 1}), f.pFrame->m_covering);
+    EXPECT_NE(nullptr, f.pBar->GetToolTipWnd());
+}
 } // namespace

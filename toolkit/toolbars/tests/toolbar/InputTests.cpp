@@ -2,6 +2,7 @@
 // drop-down menus, and menus opened in context-help mode.
 #include "ToolBarFixture.h"
 
+#include "PopupMenuSite.h"
 #include "PopupMenuWnd.h"
 
 #include <functional>
@@ -150,15 +151,17 @@ TEST_F(InputTest, AFrameClosedWhileAnAutoChangeMenuWaitsEndsTheWaitCleanly)
                            ::DestroyWindow(hFrame);
                        });
     // Should the wait miss the closing, this ends it so that the test fails instead of hanging.
+    static bool s_guardFired;
+    s_guardFired = false;
     const UINT_PTR guard = ::SetTimer(NULL, 0, 3000,
                                       [](HWND, UINT, UINT_PTR id, DWORD)
                                       {
                                           ::KillTimer(NULL, id);
+                                          s_guardFired = true;
                                           CExtPopupMenuWnd::CancelMenuTracking();
                                       });
     ::SetCursorPos(pt.x, pt.y);
     SendMouse(MOUSEEVENTF_MOVE);
-    const DWORD start = ::GetTickCount();
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     SendMouse(MOUSEEVENTF_LEFTUP);
     for (int i = 0; i < 100 && ::IsWindow(hFrame); i++)
@@ -170,7 +173,7 @@ TEST_F(InputTest, AFrameClosedWhileAnAutoChangeMenuWaitsEndsTheWaitCleanly)
     EXPECT_TRUE(opened) << "the press opened the menu";
     EXPECT_FALSE(::IsWindow(hFrame));
     EXPECT_FALSE(::IsWindow(hBar));
-    EXPECT_LT(::GetTickCount() - start, 2500u) << "the wait ended with the frame";
+    EXPECT_FALSE(s_guardFired) << "the wait ended with the frame, not with the guard";
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(nullptr, CExtBarButton::g_pTrackingMenuButton);
     EXPECT_FALSE(CExtToolControlBar::g_bMenuTracking);
@@ -240,6 +243,46 @@ TEST_F(InputTest, RemovingAllButtonsWhileTheirMenuIsOpenClosesIt)
     EXPECT_EQ(nullptr, CExtBarButton::g_pTrackingMenuButton);
 }
 
+// A disabled or hidden button opens no menu; asking again for the open
+// menu keeps it, and the bar's menus stay shut in customize mode.
+TEST_F(InputTest, OnlyAnEnabledShownMenuButtonOpensItsMenuAndAskingAgainKeepsIt)
+{
+    f.Create();
+    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
+    ASSERT_TRUE(
+        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    for (UINT style : {(UINT)CExtBarButton::kStyleDisabled, (UINT)CExtBarButton::kStyleHidden})
+    {
+        f.Button(ID_TB_SAVE)->ModifyStyle(style);
+        EXPECT_FALSE(f.pBar->TrackButtonMenu(index)) << style;
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking()) << style;
+        f.Button(ID_TB_SAVE)->ModifyStyle(0, style);
+    }
+    ASSERT_TRUE(f.pBar->TrackButtonMenu(index));
+    CExtPopupMenuWnd* open = CExtPopupMenuSite::GetValidTopMenu();
+    ASSERT_NE(nullptr, open);
+    EXPECT_TRUE(f.pBar->TrackButtonMenu(index));
+    EXPECT_EQ(open, CExtPopupMenuSite::GetValidTopMenu());
+}
+
+// A posted request moves an open menu to another menu button; with no menu
+// open it opens nothing.
+TEST_F(InputTest, APostedMenuRequestOnlyMovesAnOpenMenu)
+{
+    f.Create();
+    const int open = f.pBar->CommandToIndex(ID_TB_OPEN), save = f.pBar->CommandToIndex(ID_TB_SAVE);
+    ASSERT_TRUE(f.pBar->SetButtonMenu(open, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    ASSERT_TRUE(f.pBar->SetButtonMenu(save, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    ASSERT_TRUE(f.pBar->TrackButtonMenu(save, false, true));
+    PumpPending();
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    ASSERT_TRUE(f.pBar->TrackButtonMenu(open));
+    ASSERT_TRUE(f.pBar->TrackButtonMenu(save, false, true));
+    PumpPending();
+    EXPECT_EQ(f.Button(ID_TB_SAVE), CExtBarButton::g_pTrackingMenuButton);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
 TEST_F(InputTest, ASplitButtonRunsItsCommandOnTheMainPartAndOpensTheMenuOnTheArrow)
 {
     f.Create();
@@ -265,6 +308,29 @@ TEST_F(InputTest, ASplitButtonRunsItsCommandOnTheMainPartAndOpensTheMenuOnTheArr
     EXPECT_EQ(1u, f.pFrame->m_commands.size()) << "the arrow runs no command";
 }
 
+// Moving within a split button from its main part onto its arrow and back
+// moves the arrow part's hover look with the pointer.
+TEST_F(InputTest, TheArrowPartsHoverFollowsThePointerWithinASplitButton)
+{
+    f.Create();
+    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
+    ASSERT_TRUE(
+        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    CExtBarButton* split = f.Button(ID_TB_SAVE);
+    split->SetSeparatedDropDown(true);
+    f.pBar->RecalcButtonPositions();
+    const CPoint main(split->Rect().left + 4, split->Rect().CenterPoint().y);
+    const CPoint arrow = split->RectDropDown().CenterPoint();
+    f.pBar->UpdateHover(main.x, main.y, false);
+    EXPECT_EQ(index, f.pBar->GetHoverButton());
+    EXPECT_FALSE(split->IsDropDownPartActive());
+    f.pBar->UpdateHover(arrow.x, arrow.y, false);
+    EXPECT_EQ(index, f.pBar->GetHoverButton());
+    EXPECT_TRUE(split->IsDropDownPartActive());
+    f.pBar->UpdateHover(main.x, main.y, false);
+    EXPECT_FALSE(split->IsDropDownPartActive());
+}
+
 TEST_F(InputTest, HoveringANeighbouringMenuButtonMovesTheOpenMenuButAPlainOneDoesNot)
 {
     f.Create();
@@ -283,6 +349,11 @@ TEST_F(InputTest, HoveringANeighbouringMenuButtonMovesTheOpenMenuButAPlainOneDoe
     EXPECT_EQ(f.Button(ID_TB_SAVE), CExtBarButton::g_pTrackingMenuButton);
     EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_SAVE), f.pBar->GetMenuTrackingButton());
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    // Only the button whose menu is open looks pressed.
+    EXPECT_TRUE(f.Button(ID_TB_SAVE)->IsPressed());
+    EXPECT_FALSE(f.Button(ID_TB_OPEN)->IsPressed());
+    CExtToolControlBar::CancelAllTracking();
+    EXPECT_FALSE(f.Button(ID_TB_SAVE)->IsPressed());
 }
 
 // Steps run one per thread-timer tick, also inside the menus' own loops.

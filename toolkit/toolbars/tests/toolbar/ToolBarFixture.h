@@ -13,6 +13,7 @@
 #include "../../../../platform/win/tests/test_util.h"
 #include "ExtCmdManager.h"
 #include "ExtToolControlBar.h"
+#include "PopupMenuWnd.h"
 #include "ToolkitLifetime.h"
 #include "toolbar_ids.h"
 
@@ -49,8 +50,20 @@ public:
     };
     std::vector<MenuEvent> m_menuEvents;
     WORD m_nHandlePre = 0;
+    // Item-covering notifications of bar buttons (kind each), answered with
+    // m_nCoveringFlags.
+    std::vector<int> m_covering;
+    BYTE m_nCoveringFlags = 0;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == CExtPopupMenuWnd::g_nMsgItemCoveringNotification && message != 0)
+        {
+            auto* p = (CExtPopupMenuWnd::ITEM_COVERING_DATA*)wParam;
+            if (p->m_pPopup == NULL && p->m_pBarButton != NULL && p->m_nIndex == -1)
+                m_covering.push_back(p->m_nKind);
+            p->m_nFlags = m_nCoveringFlags;
+            return 0;
+        }
         if (message == CExtControlBar::g_nMsgConstructPopupMenu && message != 0)
         {
             auto* p = (CExtControlBar::POPUP_MENU_EVENT_DATA*)wParam;

@@ -98,6 +98,40 @@ TEST_F(ToolBarTest, RemovalResetsTheTrackedIndicesAndEmptyArraysLeaveNoChevron)
     EXPECT_EQ(nullptr, f.pBar->GetContentExpandButton());
 }
 
+// The frame's layout pass over a docked bar lays out a button that was
+// inserted without a re-layout.
+TEST_F(ToolBarTest, TheDelayedShowPassLaysOutADockedBarsButtons)
+{
+    f.Create();
+    ASSERT_TRUE(f.pBar->InsertButton(0, ID_TB_ITEM1, false));
+    CExtBarButton* added = f.pBar->GetButtonPtr(0);
+    ASSERT_TRUE(added->Rect().IsRectEmpty());
+    f.pBar->RecalcDelayShow(NULL);
+    EXPECT_FALSE(added->Rect().IsRectEmpty());
+    EXPECT_LT(added->Rect().right, f.pBar->GetButtonPtr(1)->Rect().right);
+}
+
+// A bar that closes further menus while told that menus closed is not
+// told again from inside its own answer.
+TEST_F(ToolBarTest, TheMenuClosedBroadcastDoesNotReenterItself)
+{
+    struct CClosingBar : CExtToolControlBar
+    {
+        int m_nTold = 0;
+        void OnMenuClosed() override
+        {
+            if (++m_nTold < 3)
+                BroadcastMenuClosed();
+        }
+    };
+    f.Create();
+    CClosingBar bar;
+    CExtToolControlBar::BroadcastMenuClosed();
+    EXPECT_EQ(1, bar.m_nTold);
+    CExtToolControlBar::BroadcastMenuClosed();
+    EXPECT_EQ(2, bar.m_nTold);
+}
+
 TEST_F(ToolBarTest, AHostedControlMustBeAChildOfTheBarWithTheButtonsId)
 {
     f.Create();
