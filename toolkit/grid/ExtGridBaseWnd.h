@@ -336,7 +336,21 @@ public:
     INT m_nResizeMarginLeft, m_nResizeMarginTop, m_nResizeMarginRight, m_nResizeMarginBottom;
     HCURSOR m_hCursorDefault, m_hCursorResizeColumn, m_hCursorResizeRow;
     HCURSOR m_hCursorSelectColumnTop, m_hCursorSelectColumnBottom, m_hCursorSelectRowLeft, m_hCursorSelectRowRight;
-    HCURSOR m_hCursorParts[9];
+    // Cursors of the cell parts, by the slots below; none keeps the grid's.
+    enum
+    {
+        CURSOR_DATA_CELL,
+        CURSOR_CHECK,
+        CURSOR_BUTTON_2,
+        CURSOR_BUTTON_3,
+        CURSOR_BUTTON_1,
+        CURSOR_BUTTON_0,
+        CURSOR_FOCUS_ARROW,
+        CURSOR_SORT_ARROW,
+        CURSOR_ICON,
+        CURSOR_PART_COUNT,
+    };
+    HCURSOR m_hCursorParts[CURSOR_PART_COUNT];
     LONG m_nCountOfRows, m_nCountOfColumns;
     LONG m_nCountOfOuterRowsTop, m_nCountOfOuterColumnsLeft, m_nCountOfOuterRowsBottom, m_nCountOfOuterColumnsRight;
     INT m_nDefaultColumnWidth, m_nDefaultRowHeight;
@@ -401,7 +415,7 @@ private:
     void DragSelectTo(const CExtGridHitTestInfo& hit);
     void ReleaseDeferredClick(CPoint point);
     void OtherButton(UINT button, UINT event, UINT flags, CPoint point);
-    void SetModeCursor();
+    void ApplyModeCursor();
     bool MoveFocusByKey(UINT key, int modifiers);
     bool MoveAlongAxis(bool rows, int step, int modifiers);
     bool MoveToEnd(bool home, int modifiers);

@@ -329,18 +329,21 @@ bool CExtGridBaseWnd::UpdateCursor(const CExtGridHitTestInfo& hit)
         }
         if (cursor == NULL)
         {
+            // Parts in the order they are asked; slots as m_hCursorParts lists them.
             static const DWORD parts[] = {H::PART_FOCUS_ARROW, H::PART_SORT_ARROW, H::PART_ICON, H::PART_BUTTON,
                                           H::PART_CHECK};
+            static const int partSlots[] = {CURSOR_FOCUS_ARROW, CURSOR_SORT_ARROW, CURSOR_ICON, -1, CURSOR_CHECK};
+            static const int buttonSlots[] = {CURSOR_BUTTON_0, CURSOR_BUTTON_1, CURSOR_BUTTON_2, CURSOR_BUTTON_3};
             for (int i = 0; i < 5 && cursor == NULL; ++i)
             {
                 if ((hit.m_dwAreaFlags & parts[i]) == 0)
                     continue;
-                int slot = i < 3 ? i : (i == 3 ? 3 + std::max(0, std::min(3, hit.m_nButtonType)) : 7);
+                int slot = partSlots[i] >= 0 ? partSlots[i] : buttonSlots[std::max(0, std::min(3, hit.m_nButtonType))];
                 cursor = m_hCursorParts[slot];
                 break;
             }
             if (cursor == NULL && hit.IsDataCellHit() && (hit.m_nRowNo >= 0 || hit.m_nColNo >= 0))
-                cursor = m_hCursorParts[8];
+                cursor = m_hCursorParts[CURSOR_DATA_CELL];
         }
         if (cursor == NULL && header)
         {

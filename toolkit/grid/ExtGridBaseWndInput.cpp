@@ -218,7 +218,7 @@ void CExtGridBaseWnd::OnMButtonUp(UINT nFlags, CPoint point)
     OtherButton(4, 0, nFlags, point);
 }
 
-void CExtGridBaseWnd::SetModeCursor()
+void CExtGridBaseWnd::ApplyModeCursor()
 {
     CExtGridHitTestInfo none;
     UpdateCursor(none);
@@ -238,7 +238,7 @@ bool CExtGridBaseWnd::StartResize(bool column, const CExtGridHitTestInfo& hit, C
     ClampExtent(m_nExtentCurrent, minimum, maximum, hit, column);
     m_htTracking = hit;
     m_nTrackingMode = column ? 8 : 9;
-    SetModeCursor();
+    ApplyModeCursor();
     CExtMouseCaptureSink::SetCapture(m_hWnd);
     TrackResize(true, false, &point);
     return true;
@@ -425,7 +425,7 @@ void CExtGridBaseWnd::OnLButtonDown(UINT nFlags, CPoint point)
     if (m_nTrackingMode != 0)
     {
         CExtMouseCaptureSink::SetCapture(m_hWnd);
-        SetModeCursor();
+        ApplyModeCursor();
     }
 }
 
@@ -620,7 +620,7 @@ void CExtGridBaseWnd::TrackResize(bool start, bool end, const CPoint* point)
     {
         CancelHover(false);
         UpdateWindow();
-        SetModeCursor();
+        ApplyModeCursor();
         if (!live)
             DrawTrackerRect(GetTrackerRect(extent));
         else if (extent != original)

@@ -100,7 +100,7 @@ void CExtGridCell::CalcLayout(const CExtGridWnd& grid, CDC& dc, LONG column, LON
         return;
     // Focus arrow room: header cells only, never corners.
     bool header = (areaFlags & H::AREA_OUTER) != 0 && (columnType != 0) != (rowType != 0);
-    CSize arrow = GetFocusArrowSize(grid, column, row, columnType, rowType, 0);
+    CSize arrow = GetFocusArrowSize(grid, column, row, columnType, rowType, highlight);
     bool reserve = (style & __EGCS_HDR_FOCUS_ARROW_RESERVE_SPACE) != 0 ||
                    FocusArrowGlyph(*this, grid, column, row, columnType, rowType) >= 0;
     if (header && reserve && arrow.cx > 0)
@@ -224,8 +224,9 @@ INT CExtGridCell::GetButtonWidth(const CExtGridWnd& grid, INT buttonType, LONG c
 
 namespace
 {
-// Check state index: 0-2 normal, +9 disabled; radio buttons have no third state.
-int CheckStateIndex(const CExtGridCell& cell)
+// Check state index: 0-2 normal, +3 pressed, +6 hot, +9 disabled; radio
+// buttons have no third state.
+int CheckStateIndex(const CExtGridCell& cell, bool hot = false, bool pressed = false)
 {
     DWORD style = cell.GetStyle();
     DWORD kind = style & __EGCS_CHK_MASK;
@@ -233,7 +234,7 @@ int CheckStateIndex(const CExtGridCell& cell)
     // Extended style 0x8 shows the third state whatever the check.
     if (kind != __EGCS_CHK_RADIO && (kind == __EGCS_CHK_INDETERMINATE || (cell.GetStyleEx() & 0x8) != 0))
         state = 2;
-    return state + ((style & __EGCS_NO_INPUT) != 0 ? 9 : 0);
+    return state + ((style & __EGCS_NO_INPUT) != 0 ? 9 : (hot ? 6 : (pressed ? 3 : 0)));
 }
 } // namespace
 
@@ -572,7 +573,7 @@ void CExtGridCell::PaintIcon(const CExtGridWnd&, CDC& dc, const RECT& rc, LONG, 
 }
 
 void CExtGridCell::PaintCheck(const CExtGridWnd& grid, CDC& dc, const RECT& rc, LONG column, LONG row, INT columnType,
-                              INT rowType, DWORD, DWORD) const
+                              INT rowType, DWORD, DWORD highlight) const
 {
     DWORD style = GetStyle();
     DWORD kind = style & __EGCS_CHK_MASK;
@@ -585,7 +586,21 @@ void CExtGridCell::PaintCheck(const CExtGridWnd& grid, CDC& dc, const RECT& rc, 
     box.OffsetRect(0, vert == 0x2000 ? height - size.cy : vert == 0x1000 ? 0 : MulDiv(height - size.cy, 1, 2));
     box.OffsetRect(horz == 0x200 ? width - size.cx : horz == 0x300 ? (width - size.cx) / 2 : 0, 0);
     bool radio = kind == __EGCS_CHK_RADIO;
-    UINT state = CExtPaintManager::CheckRadioPaintRec::FrameControlFlagsFor(CheckStateIndex(*this), radio);
+    const bool hot = (highlight & 3) == 3, enabled = (style & __EGCS_NO_INPUT) == 0;
+    const int index = CheckStateIndex(*this, hot);
+    if ((highlight & kClassicOutput) == 0)
+    {
+        // The theme draws the box in the looks of the program's other check boxes.
+        CExtPaintManager::CheckRadioPaintRec rec(&const_cast<CExtGridWnd&>(grid), index, false, false, box, _T(""), hot,
+                                                 (style & __EGCS_CHECKED) != 0, enabled, false, ZV_PM_ALIGN_VCENTER,
+                                                 NULL, true);
+        if (radio)
+            g_PaintManagerHolder->PaintRadioButton(dc, rec);
+        else
+            g_PaintManagerHolder->PaintCheckButton(dc, rec);
+        return;
+    }
+    UINT state = CExtPaintManager::CheckRadioPaintRec::FrameControlFlagsFor(index, radio);
     state |= radio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
     dc.DrawFrameControl(&box, DFC_BUTTON, state | DFCS_FLAT | DFCS_TRANSPARENT);
 }

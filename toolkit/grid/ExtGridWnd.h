@@ -266,6 +266,11 @@ public:
     virtual bool OnPaintCellForeground(const CExtGridCell& cell, CDC& dc, LONG visibleColumn, LONG visibleRow,
                                        LONG column, LONG row, INT columnType, INT rowType, const RECT& rcCellExtra,
                                        const RECT& rcCell, const RECT& range, DWORD areaFlags, DWORD highlight);
+    // The hovered cells hear when the mouse enters and leaves them, and may
+    // set their own cursor.
+    void OnHoverChanged(const CExtGridHitTestInfo& oldHover, const CExtGridHitTestInfo& newHover, bool entering,
+                        bool hideTips) override;
+    bool UpdateCursor(const CExtGridHitTestInfo& hit) override;
     // Tips and the content-expand popup come from the hovered cell.
     bool ShowCellTooltip(const CExtGridHitTestInfo& hit) override;
     bool ExpandCellContent(const CExtGridHitTestInfo& hit, UINT delay) override;

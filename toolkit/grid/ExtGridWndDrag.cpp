@@ -268,9 +268,23 @@ void CExtGridWnd::PaintOuterCellDragImage(CDC& dc, LONG visibleColumn, LONG visi
 {
     if (::IsRectEmpty(&rect))
         return;
+    INT columnType = (areaFlags & H::AREA_LEFT) != 0 ? -1 : ((areaFlags & H::AREA_RIGHT) != 0 ? 1 : 0);
+    INT rowType = (areaFlags & H::AREA_TOP) != 0 ? -1 : ((areaFlags & H::AREA_BOTTOM) != 0 ? 1 : 0);
     int mode = dc.SetBkMode(TRANSPARENT);
     CFont* font = dc.SelectObject(CFont::FromHandle(GetGridFont()));
-    PaintCell(dc, visibleColumn, visibleRow, column, row, rect, rect, rect, areaFlags, 0);
+    // The image is a raised copy of the header, not its pressed look in the grid.
+    const DWORD kDragImageLook = 0x200;
+    CExtGridCell* cell = GetCell(column, row, columnType, rowType);
+    if (cell == NULL)
+        CExtGridBaseWnd::PaintCell(dc, visibleColumn, visibleRow, column, row, rect, rect, rect, areaFlags,
+                                   kDragImageLook);
+    else
+    {
+        cell->PaintBackground(*this, dc, visibleColumn, visibleRow, column, row, columnType, rowType, rect, rect, rect,
+                              areaFlags, kDragImageLook);
+        cell->Paint(*this, dc, visibleColumn, visibleRow, column, row, columnType, rowType, rect, rect, rect, areaFlags,
+                    kDragImageLook);
+    }
     dc.SelectObject(font);
     dc.SetBkMode(mode);
 }

@@ -148,6 +148,38 @@ bool CExtGridWnd::OnScrollStateChanging(const SCROLLSTATE& next, const SCROLLSTA
 }
 
 // ---------------------------------------------------------------------------
+// Hover and cursor
+
+void CExtGridWnd::OnHoverChanged(const CExtGridHitTestInfo& oldHover, const CExtGridHitTestInfo& newHover,
+                                 bool entering, bool hideTips)
+{
+    CExtGridBaseWnd::OnHoverChanged(oldHover, newHover, entering, hideTips);
+    if ((GetScrollItemStyleEx() & 0x3) == 0)
+        return;
+    // The hover walk reports a cell left with the tips hidden, and a cell entered apart.
+    if (entering)
+    {
+        if (CExtGridCell* cell = GetCellAtHit(newHover))
+            cell->OnCellHoverChange(*this, newHover, true, false);
+    }
+    else if (hideTips)
+    {
+        if (CExtGridCell* cell = GetCellAtHit(oldHover))
+            cell->OnCellHoverChange(*this, oldHover, false, true);
+    }
+}
+
+bool CExtGridWnd::UpdateCursor(const CExtGridHitTestInfo& hit)
+{
+    // A resize in progress keeps its own cursor.
+    if (m_nTrackingMode == 0)
+        if (CExtGridCell* cell = GetCellAtHit(hit))
+            if (cell->OnSetCursor(*this, hit))
+                return true;
+    return CExtGridBaseWnd::UpdateCursor(hit);
+}
+
+// ---------------------------------------------------------------------------
 // Tips and content expansion
 
 bool CExtGridWnd::ShowCellTooltip(const CExtGridHitTestInfo& hit)

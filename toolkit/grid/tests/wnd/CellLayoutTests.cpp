@@ -110,6 +110,18 @@ TEST_F(CellLayout, PartsTakeTheirRoomInOrder)
     }
 }
 
+TEST_F(CellLayout, OutputWithoutFocusArrowsGivesTheirRoomToTheText)
+{
+    CExtGridCellString cell;
+    cell.ModifyStyle(__EGCS_HDR_FOCUS_ARROW_RESERVE_SPACE);
+    cell.SetText(L"a");
+    CClientDC dc(&grid);
+    CRect rc(0, 0, 100, 20), rects[10];
+    cell.CalcLayout(grid, dc, 0, 0, 0, -1, rc, rc, rects, 0x100, 0x8000 | 0x400);
+    EXPECT_TRUE(rects[FOCUS_ARROW].IsRectEmpty());
+    EXPECT_EQ(CRect(2, 0, 98, 20), rects[TEXT]);
+}
+
 // Without the "always" bit a button shows only where its condition holds:
 // focus by position, hover and selection by the painting pass's flags.
 TEST_F(CellLayout, ButtonsShowWhereTheirGridConditionHolds)

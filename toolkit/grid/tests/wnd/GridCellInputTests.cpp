@@ -300,6 +300,60 @@ const DragCase kDragCases[] = {
 INSTANTIATE_TEST_SUITE_P(CellInput, HeaderDrag, testing::ValuesIn(kDragCases),
                          [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
+// A cell that notes what the grid tells it about the mouse over it.
+class HoverCell : public CExtGridCellString
+{
+    DECLARE_SERIAL(HoverCell)
+public:
+    explicit HoverCell(CExtGridDataProvider* p = NULL) : CExtGridCellString(p) {}
+    EXT_GRID_CELL_DECLARE_CLONE()
+    static std::vector<std::string> s_events;
+    void OnCellHoverChange(CExtGridWnd&, const CExtGridHitTestInfo& hit, bool entering, bool leaving) override
+    {
+        s_events.push_back(std::string(entering ? "enter" : "") + (leaving ? "leave" : "") +
+                           std::to_string(hit.m_nColNo));
+    }
+};
+std::vector<std::string> HoverCell::s_events;
+IMPLEMENT_SERIAL(HoverCell, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
+EXT_GRID_CELL_IMPLEMENT_CLONE(HoverCell)
+
+// Hover needs an active top-level window: the grid is its child.
+TEST(CellHover, CellsHearTheMouseEnterAndLeaveThem)
+{
+    HoverCell::s_events.clear();
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+    CWnd frame;
+    ASSERT_TRUE(
+        frame.CreateEx(0, AfxRegisterWndClass(0), _T("frame"), WS_POPUP | WS_VISIBLE, 0, 0, 420, 320, NULL, NULL));
+    CInputGridWnd grid;
+    ASSERT_TRUE(grid.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
+                              frame.m_hWnd, NULL));
+    grid.ModifyScrollItemStyle(0xA | CExtGridBaseWnd::GRID_SEL_CELLS, 0xFFFFFFFF, false);
+    grid.ModifyScrollItemStyleEx(0x1 | 0x40, 0, false); // hover over data cells
+    grid.InsertColumns(0, 2, false);
+    grid.InsertRows(0, 1, true);
+    for (LONG c = 0; c < 2; ++c)
+        grid.GetCell(c, 0, 0, 0, RUNTIME_CLASS(HoverCell));
+    frame.SetForegroundWindow();
+    frame.SetActiveWindow();
+    grid.SetFocus();
+    PaintTestPump();
+    for (LONG c = 0; c < 2; ++c)
+    {
+        CRect rc;
+        ASSERT_TRUE(grid.CalcCellRect(c, 0, 0, 0, NULL, &rc));
+        grid.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y));
+        grid.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rc.CenterPoint().x + 1, rc.CenterPoint().y));
+    }
+    grid.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(600, 600)); // off the grid's windows
+    const std::vector<std::string> expected = {"enter0", "leave0", "enter1", "leave1"};
+    EXPECT_EQ(expected, HoverCell::s_events);
+    grid.DestroyWindow();
+    frame.DestroyWindow();
+    g_PaintManagerHolder.InstallPaintManager(NULL);
+}
+
 TEST_F(CellInput, AMoveBelowTheDragThresholdStillClicks)
 {
     grid.ModifyGridStyle(0x800000, 0, false);

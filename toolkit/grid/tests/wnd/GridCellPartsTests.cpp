@@ -4,6 +4,8 @@
 // state the provider is told about.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ExtGridCellText.h"
 #include "ExtGridDataProviderMemory.h"
 #include "ExtGridWnd.h"
@@ -309,6 +311,70 @@ TEST_F(CellParts, TipsAndTheExpandPopupComeFromTheHoveredCell)
         grid.HideContentExpand();
         EXPECT_EQ((HWND)NULL, expand.m_ctrlShadow.GetSafeHwnd());
     }
+}
+
+// Records the boxes the theme is asked to draw.
+class CCheckRecorder : public CExtPaintManager
+{
+public:
+    std::vector<int> m_states;
+    CRect m_box;
+    void PaintCheckBoxGlyph(CDC&, CheckRadioPaintRec& rec) override
+    {
+        m_states.push_back(rec.state);
+        m_box = rec.boxRect;
+    }
+    void PaintRadioButtonGlyph(CDC&, CheckRadioPaintRec& rec) override { m_states.push_back(100 + rec.state); }
+};
+
+TEST_F(CellParts, TheThemeDrawsCheckBoxesInTheirHotAndDisabledStates)
+{
+    CCheckRecorder* recorder = new CCheckRecorder;
+    g_PaintManagerHolder.InstallPaintManager(recorder);
+    struct Case
+    {
+        DWORD style, highlight;
+        std::vector<int> states;
+    } cases[] = {
+        {__EGCS_CHK_CHECK | __EGCS_CHECKED, 0, {1}},
+        {__EGCS_CHK_CHECK | __EGCS_CHECKED, 3, {7}},
+        {__EGCS_CHK_CHECK, 1, {0}}, // hovered column only: not hot
+        {__EGCS_CHK_INDETERMINATE, 3, {8}},
+        {__EGCS_CHK_CHECK | __EGCS_CHECKED | __EGCS_NO_INPUT, 3, {10}},
+        {__EGCS_CHK_RADIO | __EGCS_CHECKED, 3, {107}},
+        {__EGCS_CHK_CHECK | __EGCS_CHECKED, 0x400 | 3, {}}, // classic output draws its own
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << c.style << " " << c.highlight);
+        CExtGridCellString cell;
+        cell.ModifyStyle(c.style);
+        recorder->m_states.clear();
+        PaintDib dib(60, 20);
+        CRect rc(0, 0, 60, 20);
+        cell.Paint(grid, dib.dc(), 0, 0, 0, 0, 0, 0, rc, rc, rc, CExtGridBaseWnd::GRID_AREA_DATA, c.highlight);
+        EXPECT_EQ(c.states, recorder->m_states);
+        if (!c.states.empty() && c.states[0] < 100)
+            EXPECT_EQ(CRect(2, 3, 15, 16), recorder->m_box);
+    }
+}
+
+TEST_F(CellParts, ADraggedHeadersImageIsRaisedWhileTheHeaderShowsPressed)
+{
+    grid.GetCell(1, 0, 0, -1, RUNTIME_CLASS(CExtGridCellString))->SetText(_T("H"));
+    CRect header;
+    ASSERT_TRUE(grid.CalcCellRect(1, 0, 0, -1, NULL, &header));
+    CExtGridHitTestInfo hit(header.CenterPoint());
+    grid.HitTest(hit, false, false);
+    ASSERT_EQ(1, hit.m_nColNo);
+    grid.m_htOuterDrag = hit; // as during the drag: the header itself paints pressed
+    PaintDib dib(60, 20);
+    CRect rc(0, 0, 60, 20);
+    grid.PaintOuterCellDragImage(dib.dc(), hit.m_nVisibleColNo, hit.m_nVisibleRowNo, 1, 0, rc, hit.m_dwAreaFlags);
+    grid.m_htOuterDrag.Reset();
+    EXPECT_EQ(Theme(COLOR_BTNHIGHLIGHT), dib.Px(0, 0));
+    EXPECT_EQ(Theme(COLOR_BTNSHADOW), dib.Px(59, 19));
+    EXPECT_EQ(Theme(COLOR_BTNFACE), dib.Px(55, 10)) << "not the pressed fill";
 }
 
 class CStateProvider : public CExtMDP<CExtGridDataProviderMemory>

@@ -118,6 +118,44 @@ TEST_F(GridTrack, HoverRepaintsTheRowStripOrTheCell)
     }
 }
 
+TEST_F(GridTrack, EachCellPartShowsTheCursorOfItsSlot)
+{
+    typedef CExtGridHitTestInfo H;
+    // Distinct shared cursors stand for the slots.
+    const LPCTSTR ids[] = {IDC_IBEAM, IDC_HAND, IDC_UPARROW, IDC_SIZEALL,    IDC_NO,
+                           IDC_CROSS, IDC_HELP, IDC_WAIT,    IDC_APPSTARTING};
+    for (int slot = 0; slot < CExtGridBaseWnd::CURSOR_PART_COUNT; ++slot)
+        grid.m_hCursorParts[slot] = ::LoadCursor(NULL, ids[slot]);
+    struct Case
+    {
+        DWORD part;
+        INT button;
+        int slot;
+    } cases[] = {
+        {H::PART_TEXT, -1, CExtGridBaseWnd::CURSOR_DATA_CELL},
+        {H::PART_CHECK, -1, CExtGridBaseWnd::CURSOR_CHECK},
+        {H::PART_BUTTON, 0, CExtGridBaseWnd::CURSOR_BUTTON_0},
+        {H::PART_BUTTON, 1, CExtGridBaseWnd::CURSOR_BUTTON_1},
+        {H::PART_BUTTON, 2, CExtGridBaseWnd::CURSOR_BUTTON_2},
+        {H::PART_BUTTON, 3, CExtGridBaseWnd::CURSOR_BUTTON_3},
+        {H::PART_FOCUS_ARROW, -1, CExtGridBaseWnd::CURSOR_FOCUS_ARROW},
+        {H::PART_SORT_ARROW, -1, CExtGridBaseWnd::CURSOR_SORT_ARROW},
+        {H::PART_ICON, -1, CExtGridBaseWnd::CURSOR_ICON},
+    };
+    for (const Case& c : cases)
+    {
+        CExtGridHitTestInfo hit;
+        hit.m_nColNo = 1;
+        hit.m_nRowNo = 1;
+        hit.m_dwAreaFlags = H::AREA_DATA | c.part;
+        hit.m_nButtonType = c.button;
+        grid.UpdateCursor(hit);
+        EXPECT_EQ(grid.m_hCursorParts[c.slot], ::GetCursor()) << std::hex << c.part << " " << c.button;
+    }
+    for (HCURSOR& cursor : grid.m_hCursorParts)
+        cursor = NULL; // shared cursors: not the grid's to destroy
+}
+
 TEST_F(GridTrack, FocusStepsBackOntoAvailableRows)
 {
     grid.ModifyScrollItemStyle(0xC, 0xC, true); // rows open-ended

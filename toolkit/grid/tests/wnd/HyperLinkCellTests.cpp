@@ -207,6 +207,10 @@ TEST_F(HyperLinkCell, TheHandCursorShowsOverALinkOnly)
         CExtGridHitTestInfo hit = Hit(column, 1, CExtGridHitTestInfo::PART_TEXT);
         EXPECT_EQ(column == 0, grid.GetCell(column, 1)->OnSetCursor(grid, hit)) << column;
         EXPECT_EQ(column == 0, ::GetCursor() == link->GetCursor()) << column;
+        // and the grid asks the cell under the pointer
+        ::SetCursor(::LoadCursor(NULL, IDC_IBEAM));
+        grid.SetCursorAtPoint(rc.CenterPoint());
+        EXPECT_EQ(column == 0, ::GetCursor() == link->GetCursor()) << column;
     }
 }
 
