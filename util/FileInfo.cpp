@@ -93,12 +93,17 @@ BOOL CFileInfo::Create(LPCTSTR path, int userValue)
         return FALSE;
     FindClose(h);
     CString given(path);
-    m_path = given.Left(LastSeparator(given) + 1) + fd.cFileName;
-    m_attributes = fd.dwFileAttributes;
-    m_size = ((ULONGLONG)fd.nFileSizeHigh << 32) | fd.nFileSizeLow;
+    Create(given.Left(LastSeparator(given) + 1), fd, userValue);
+    return TRUE;
+}
+
+void CFileInfo::Create(const CString& folder, const WIN32_FIND_DATAW& found, int userValue)
+{
+    m_path = folder + found.cFileName;
+    m_attributes = found.dwFileAttributes;
+    m_size = ((ULONGLONG)found.nFileSizeHigh << 32) | found.nFileSizeLow;
     m_userValue = userValue;
     ResetSums();
-    return TRUE;
 }
 
 CString CFileInfo::GetFileName() const
@@ -284,16 +289,16 @@ int CFileInfoArray::AddDir(LPCTSTR folder, LPCTSTR mask, BOOL recurse, int sortM
             if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || wcscmp(fd.cFileName, L".") == 0 ||
                 wcscmp(fd.cFileName, L"..") == 0)
                 continue;
+            // Entries are made from the match in hand: searching each path
+            // again lists the whole folder once per entry.
             if (addFolders)
             {
                 CFileInfo entry;
-                if (entry.Create(dir + fd.cFileName, 0))
-                {
-                    AddFileInfo(entry, sortMode);
-                    ++added;
-                    if (counter)
-                        InterlockedIncrement(counter);
-                }
+                entry.Create(dir, fd);
+                AddFileInfo(entry, sortMode);
+                ++added;
+                if (counter)
+                    InterlockedIncrement(counter);
             }
             if (recurse)
                 added += AddDir(dir + fd.cFileName + L"\\", pattern, recurse, sortMode, addFolders, abort, counter);
@@ -311,13 +316,11 @@ int CFileInfoArray::AddDir(LPCTSTR folder, LPCTSTR mask, BOOL recurse, int sortM
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 continue;
             CFileInfo entry;
-            if (entry.Create(dir + fd.cFileName, 0))
-            {
-                AddFileInfo(entry, sortMode);
-                ++added;
-                if (counter)
-                    InterlockedIncrement(counter);
-            }
+            entry.Create(dir, fd);
+            AddFileInfo(entry, sortMode);
+            ++added;
+            if (counter)
+                InterlockedIncrement(counter);
         } while (!(abort && *abort) && FindNextFileW(h, &fd));
         FindClose(h);
     }

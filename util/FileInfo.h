@@ -14,6 +14,9 @@ public:
     // Fills the entry from the first match of the path; false (and nothing
     // changed) when there is none.
     BOOL Create(LPCTSTR path, int userValue = 0);
+    // The same from a match a folder scan has in hand; folder ends with a
+    // separator.
+    void Create(const CString& folder, const WIN32_FIND_DATAW& found, int userValue = 0);
 
     ULONGLONG GetSize() const { return m_size; }
     const CString& GetFilePath() const { return m_path; }

@@ -20,7 +20,7 @@ UINT ActualCodePage(int codePage)
 
 } // namespace
 
-CStdioFileEx::CStdioFileEx() : m_unicode(0), m_openFlags(0), m_codePage(-1) {}
+CStdioFileEx::CStdioFileEx() : m_unicode(0), m_openFlags(0), m_codePage(-1), m_pastStart(false) {}
 
 CStdioFileEx::CStdioFileEx(LPCTSTR path, UINT openFlags) : CStdioFileEx()
 {
@@ -71,6 +71,7 @@ UINT CStdioFileEx::AdjustOpenFlags(LPCTSTR path, UINT openFlags)
 
 BOOL CStdioFileEx::Open(LPCTSTR path, UINT openFlags, CFileException* error)
 {
+    m_pastStart = false;
     UINT flags = AdjustOpenFlags(path, openFlags);
     if (!CStdioFile::Open(path, flags, error))
         return FALSE;
@@ -78,6 +79,30 @@ BOOL CStdioFileEx::Open(LPCTSTR path, UINT openFlags, CFileException* error)
     if ((m_openFlags & modeWriteUnicode) && m_pStream)
         _setmode(_fileno(m_pStream), _O_BINARY);
     return TRUE;
+}
+
+ULONGLONG CStdioFileEx::Seek(LONGLONG offset, UINT from)
+{
+    m_pastStart = false;
+    return CStdioFile::Seek(offset, from);
+}
+
+void CStdioFileEx::SetLength(ULONGLONG length)
+{
+    m_pastStart = false;
+    CStdioFile::SetLength(length);
+}
+
+void CStdioFileEx::Abort()
+{
+    m_pastStart = false;
+    CStdioFile::Abort();
+}
+
+void CStdioFileEx::Close()
+{
+    m_pastStart = false;
+    CStdioFile::Close();
 }
 
 ULONGLONG CStdioFileEx::GetCharCount() const
@@ -106,12 +131,15 @@ void CStdioFileEx::WriteString(LPCTSTR text)
         return;
     if (m_openFlags & modeWriteUnicode)
     {
-        if (!m_pStream || _ftelli64(m_pStream) == 0)
+        // Asking the stream for its position costs two system calls, once
+        // per text of a log that writes and flushes many small texts.
+        if (!m_pastStart && (!m_pStream || _ftelli64(m_pStream) == 0))
         {
             static const BYTE mark[2] = {0xFF, 0xFE};
             WriteBytes(mark, 2);
         }
         WriteBytes(text, wcslen(text) * sizeof(wchar_t));
+        m_pastStart = true;
         return;
     }
 

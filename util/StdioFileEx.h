@@ -18,6 +18,10 @@ public:
     virtual ~CStdioFileEx();
 
     BOOL Open(LPCTSTR path, UINT openFlags, CFileException* error = NULL) override;
+    ULONGLONG Seek(LONGLONG offset, UINT from) override;
+    void SetLength(ULONGLONG length) override;
+    void Abort() override;
+    void Close() override;
     void WriteString(LPCTSTR text) override;
     BOOL ReadString(CString& text) override;
     using CStdioFile::ReadString;
@@ -39,4 +43,7 @@ protected:
     BYTE m_unicode;
     UINT m_openFlags;
     int m_codePage;
+    // Set once a text went out: the position is past the mark until a
+    // seek, a new length or another open.
+    bool m_pastStart;
 };

@@ -325,6 +325,16 @@ TEST_F(FileOpTest, AddDirScansRecursively)
     CFileInfoArray all;
     EXPECT_EQ(6, all.AddDir((src + L"\\").c_str(), L"*", TRUE, CFileInfoArray::SizeDescending, TRUE));
     EXPECT_EQ(5u, all[0].GetSize());
+    // A scanned entry is the entry its path makes on its own.
+    for (INT_PTR i = 0; i < all.GetSize(); ++i)
+    {
+        CFileInfo alone;
+        ASSERT_TRUE(alone.Create(all[i].GetFilePath()));
+        EXPECT_STREQ(alone.GetFilePath(), all[i].GetFilePath());
+        EXPECT_EQ(alone.GetAttributes(), all[i].GetAttributes());
+        EXPECT_EQ(alone.GetSize(), all[i].GetSize());
+        EXPECT_EQ(0, all[i].GetUserValue());
+    }
 
     CFileInfoArray missing;
     EXPECT_EQ(0, missing.AddDir((m_dir / L"nowhere\\").c_str(), L"*", TRUE, 4, TRUE));

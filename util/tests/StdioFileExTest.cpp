@@ -56,6 +56,35 @@ TEST_F(StdioFileExTest, UnicodeOutputIsExactLittleEndianWithOneMark)
               Written(0x21001, -1, {L"x\n", L"y\x1A\x00E9\x4E2D"}));
 }
 
+TEST_F(StdioFileExTest, UnicodeMarkGoesWhereverThePositionIsBackAtTheStart)
+{
+    const std::wstring path = Path(L"again.txt");
+    CStdioFileEx f;
+    ASSERT_TRUE(f.Open(path.c_str(), 0x21001));
+    f.WriteString(L"ab");
+    f.SeekToBegin();
+    f.WriteString(L"c");
+    f.SetLength(0);
+    f.Seek(0, CFile::begin);
+    f.WriteString(L"");
+    f.WriteString(L"d");
+    f.Close();
+    EXPECT_EQ(std::string("\xFF\xFE"
+                          "d\0",
+                          4),
+              ReadFileBytes(path));
+
+    ASSERT_TRUE(f.Open(path.c_str(), 0x21001));
+    f.WriteString(L"ab");
+    f.SeekToBegin();
+    f.WriteString(L"c");
+    f.Close();
+    EXPECT_EQ(std::string("\xFF\xFE"
+                          "c\0b\0",
+                          6),
+              ReadFileBytes(path));
+}
+
 TEST_F(StdioFileExTest, CodePageOutput)
 {
     const UINT binaryWrite = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
