@@ -63,7 +63,8 @@ bool CLocationIndex::Refresh()
         kivPOI_C* poi = utList_C<kivPOI_C>::GetNext(pos);
         if (!poi || poi->fTypeID != type->GetID())
             continue;
-        Entry e{poi->fRealLati, poi->fRealLong, order++, poi->fName ? CString(poi->fName) : CString()};
+        Entry e{poi->fRealLati, poi->fRealLong, kivGeoLatOf(poi->fRealLati), order++,
+                poi->fName ? CString(poi->fName) : CString()};
         (BoundedLatitude(e.latitude) ? m_sorted : m_loose).push_back(e);
     }
     std::sort(m_sorted.begin(), m_sorted.end(),
@@ -76,10 +77,10 @@ bool CLocationIndex::Refresh()
     return true;
 }
 
-void CLocationIndex::Consider(const Entry& e, double latitude, double longitude, double radius, const Entry*& best,
-                              double& bestKm) const
+void CLocationIndex::Consider(const Entry& e, const kivGeoLat_S& latitude, double longitude, double radius,
+                              const Entry*& best, double& bestKm) const
 {
-    double d = kivGeoDistance(longitude, latitude, e.longitude, e.latitude);
+    double d = kivGeoDistance(longitude, latitude, e.longitude, e.terms);
     if (!(d < radius))
         return;
     if (!best || d < bestKm || (d == bestKm && e.order < best->order))
@@ -95,8 +96,9 @@ CString CLocationIndex::Find(double latitude, double longitude, double radius)
         return CString();
     const Entry* best = nullptr;
     double bestKm = radius;
+    kivGeoLat_S terms = kivGeoLatOf(latitude);
     for (const Entry& e : m_loose)
-        Consider(e, latitude, longitude, radius, best, bestKm);
+        Consider(e, terms, longitude, radius, best, bestKm);
     auto first = m_sorted.begin(), last = m_sorted.end();
     if (BoundedLatitude(latitude) && std::isfinite(radius))
     {
@@ -107,7 +109,7 @@ CString CLocationIndex::Find(double latitude, double longitude, double radius)
             std::upper_bound(first, last, latitude + half, [](double lat, const Entry& e) { return lat < e.latitude; });
     }
     for (auto it = first; it != last; ++it)
-        Consider(*it, latitude, longitude, radius, best, bestKm);
+        Consider(*it, terms, longitude, radius, best, bestKm);
     return best ? best->name : CString();
 }
 

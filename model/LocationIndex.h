@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kivGeo.h"
+
 class kivDB_C;
 
 class CLocationIndex
@@ -31,12 +33,13 @@ private:
     {
         double latitude;
         double longitude;
-        int order; // position in the project's list of places
+        kivGeoLat_S terms; // computed once, not per look-up
+        int order;         // position in the project's list of places
         CString name;
     };
 
     bool Refresh();
-    void Consider(const Entry& e, double latitude, double longitude, double radius, const Entry*& best,
+    void Consider(const Entry& e, const kivGeoLat_S& latitude, double longitude, double radius, const Entry*& best,
                   double& bestKm) const;
 
     std::vector<Entry> m_sorted; // by latitude, then order

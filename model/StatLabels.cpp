@@ -266,8 +266,12 @@ CString FindLocationName(double latitude, double longitude, double radius)
 
 void GetLocationName(double latitude, double longitude, double radius)
 {
-    if (!FindLocationName(latitude, longitude, radius).IsEmpty())
-        return;
+    if (FindLocationName(latitude, longitude, radius).IsEmpty())
+        RequestLocationName(latitude, longitude);
+}
+
+void RequestLocationName(double latitude, double longitude)
+{
     CSportDataMgr* dm = CSportDataMgr::GetInstance();
     if (!dm->m_pfnGeoCode || g_PlaceRequestBudget <= 0)
         return;

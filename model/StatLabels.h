@@ -63,6 +63,9 @@ CString GetTripTypeText(int index);
 CString FindLocationName(double latitude, double longitude, double radius);
 // The same; when nothing is found, asks the map page for a name.
 void GetLocationName(double latitude, double longitude, double radius);
+// Asks the map page for a name without looking first, for a caller whose
+// FindLocationName with a radius of at least 0.1 km has just found nothing.
+void RequestLocationName(double latitude, double longitude);
 // Requests left in this run (starts at 1000).
 int GetPlaceRequestBudget();
 void SetPlaceRequestBudget(int budget);

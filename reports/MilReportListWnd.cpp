@@ -28,7 +28,11 @@ bool ResolvePlace(CSportTrack* trip, kivWayPoint_C* wp, bool start, double radiu
     CString name = FindLocationName(p.GetY(), p.GetX(), radius);
     if (name.IsEmpty())
     {
-        GetLocationName(p.GetY(), p.GetX(), 0.1);
+        // Nothing within radius, so nothing within 0.1 km when radius is wider.
+        if (radius >= 0.1)
+            RequestLocationName(p.GetY(), p.GetX());
+        else
+            GetLocationName(p.GetY(), p.GetX(), 0.1);
         pending = true;
         return false;
     }

@@ -282,10 +282,20 @@ double kivRadToDeg(double x)
 
 double kivGeoDistance(double lon1, double lat1, double lon2, double lat2)
 {
-    if (lon1 == lon2 && lat1 == lat2)
+    return kivGeoDistance(lon1, kivGeoLatOf(lat1), lon2, kivGeoLatOf(lat2));
+}
+
+kivGeoLat_S kivGeoLatOf(double lat)
+{
+    double p = kivDegToRad(lat);
+    return kivGeoLat_S{lat, std::sin(p), std::cos(p)};
+}
+
+double kivGeoDistance(double lon1, const kivGeoLat_S& lat1, double lon2, const kivGeoLat_S& lat2)
+{
+    if (lon1 == lon2 && lat1.lat == lat2.lat)
         return 0.0;
-    double p1 = kivDegToRad(lat1), p2 = kivDegToRad(lat2);
-    double c = std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(kivDegToRad(lon1 - lon2));
+    double c = lat1.sinLat * lat2.sinLat + lat1.cosLat * lat2.cosLat * std::cos(kivDegToRad(lon1 - lon2));
     // Rounding can push the cosine of two nearly equal points past 1.
     if (c > 1.0)
         c = 1.0;

@@ -115,6 +115,14 @@ const double kivKmPerDegree = 60.0 * 1.1515 * 1.609344;
 // Great-circle distance in km (spherical law of cosines; one degree of arc is
 // kivKmPerDegree = 111.18957696 km).
 double kivGeoDistance(double lon1, double lat1, double lon2, double lat2);
+// The sine and cosine of a latitude, for many distances from one point.
+struct kivGeoLat_S
+{
+    double lat, sinLat, cosLat;
+};
+kivGeoLat_S kivGeoLatOf(double lat);
+// kivGeoDistance, bit for bit, with the latitudes' terms computed before.
+double kivGeoDistance(double lon1, const kivGeoLat_S& lat1, double lon2, const kivGeoLat_S& lat2);
 // 0 when either pair is not a valid position.
 double kivGeoDistanceChecked(double lon1, double lat1, double lon2, double lat2);
 // The distance of line lengths and statistics: 0 when either point is not valid.

@@ -1,9 +1,11 @@
 // Speed of the mileage report: SetFilter (collect, odometer, columns, rows,
-// totals) over 1,000 and 10,000 trips, a refill of an unchanged report, one
-// place-name pass over 10,000 trips with 1,000 known locations, and WriteCsv
-// of 10,000 trips. Prints milliseconds; run by hand, not a test.
+// totals) over 1,000 and 10,000 trips, a refill of an unchanged report, a
+// place-name pass over 10,000 trips with 1,000 known locations (median of
+// five), and WriteCsv of 10,000 trips. Prints milliseconds; run by hand, not
+// a test.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -110,6 +112,18 @@ double WalkPlaceNames(utList_C<CSportTrack>& trips, std::vector<CString>& names)
         }
     }
     return NowMs() - t0;
+}
+
+// Empties every trip's start and end place, so that a pass names them anew.
+void ClearPlaces(utList_C<CSportTrack>& trips)
+{
+    utListNode_S* pos = trips.GetHeadPosition();
+    while (pos)
+    {
+        CSportTrack* trip = utList_C<CSportTrack>::GetNext(pos);
+        trip->SetStartPlace(L"");
+        trip->SetEndPlace(L"");
+    }
 }
 
 // Trips whose start or end place differs from the walk's name.
@@ -226,18 +240,29 @@ int main()
         {
             AddKnownLocations(1000);
             SetPlaceRequestBudget(0);
-            double p0 = NowMs();
-            grid.ResolvePlaceNames(0.1);
-            double p1 = NowMs();
+            // The median of five passes, each over trips without names.
+            std::vector<double> passes;
+            for (int run = 0; run < 5; run++)
+            {
+                ClearPlaces(grid.Report().GetTrips());
+                double t = NowMs();
+                grid.ResolvePlaceNames(0.1);
+                passes.push_back(NowMs() - t);
+            }
+            double first = passes[0]; // builds the index of the places too
+            std::sort(passes.begin(), passes.end());
+            double pass = passes[2];
             std::vector<CString> walked;
             double walk = WalkPlaceNames(grid.Report().GetTrips(), walked);
             int named = 0;
             for (const CString& name : walked)
                 named += !name.IsEmpty();
-            std::printf("place-name pass over %d trips, 1,000 locations: %.0f ms; walking every place instead: %.0f ms "
-                        "(x%.1f); %d of %d ends named, %d trips differ from the walk\n",
-                        count, p1 - p0, walk, walk / (p1 - p0), named, (int)walked.size(),
-                        CountDiffering(grid.Report().GetTrips(), walked));
+            std::printf("place-name pass over %d trips, 1,000 locations: %.0f ms (median of 5, %.0f to %.0f; the "
+                        "first, which builds the index, %.0f; goal: under 500 ms, x%.2f); walking every place instead: "
+                        "%.0f ms (x%.1f); %d of %d ends named, %d "
+                        "trips differ from the walk\n",
+                        count, pass, passes.front(), passes.back(), first, pass / 500.0, walk, walk / pass, named,
+                        (int)walked.size(), CountDiffering(grid.Report().GetTrips(), walked));
             CString path = dir + L"\\bench.csv", error;
             double c0 = NowMs();
             grid.Report().WriteCsv(path, error);

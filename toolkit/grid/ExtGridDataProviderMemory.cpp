@@ -1,9 +1,14 @@
 #include "ExtGridDataProviderMemory.h"
 
 #include "ExtAlloc.h"
+#include "ExtGridCellText.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CExtGridDataProviderMemory, CExtGridDataProviderBL)
 
@@ -16,6 +21,145 @@ IMalloc* NewAllocator(ULONG nEntriesPerBlock)
         AfxThrowMemoryException();
     return p;
 }
+
+// Quicksort of the series nLow..nHigh by index; the pivot is an index and
+// follows its series. Recurses into the smaller part, loops over the larger
+// one, so an unlucky order cannot exhaust the stack. Every sort of the store
+// runs this one routine, so that equal series end in the same order however
+// they are moved.
+template <class Compare, class Swap> bool QuickSortRange(LONG nLow, LONG nHigh, Compare compare, Swap swap)
+{
+    while (nLow < nHigh)
+    {
+        LONG i = nLow, j = nHigh, m = (LONG)(((LONGLONG)nLow + nHigh) / 2);
+        while (i <= j)
+        {
+            while (i < nHigh && compare(i, m) < 0)
+                i++;
+            while (j > nLow && compare(j, m) > 0)
+                j--;
+            if (i <= j)
+            {
+                if (i != j && compare(i, j) != 0)
+                {
+                    if (m == i)
+                        m = j;
+                    else if (m == j)
+                        m = i;
+                    if (!swap(i, j))
+                        return false;
+                }
+                i++;
+                j--;
+            }
+        }
+        if (j - nLow < nHigh - i)
+        {
+            if (nLow < j && !QuickSortRange(nLow, j, compare, swap))
+                return false;
+            nLow = i;
+        }
+        else
+        {
+            if (i < nHigh && !QuickSortRange(i, nHigh, compare, swap))
+                return false;
+            nHigh = j;
+        }
+    }
+    return true;
+}
+
+// The key cells of the rows a sort orders, read once. Two cells of exactly
+// CExtGridCellString order by text first, so their texts are copied side by
+// side and most comparisons visit no cell. Cells of one text that compare
+// equal both ways with the first cell of that text have equal attributes,
+// so they compare equal to each other too. Otherwise cells compare as the
+// store's own CompareCells. Throws std::bad_alloc.
+class CSortKeys
+{
+public:
+    CSortKeys(CExtGridDataProviderMemory& store, const CExtGridDataSortOrder& order, ULONG nRows)
+        : m_store(store), m_order(order), m_nKeys((size_t)order.GetCount()), m_firstOf(m_nKeys)
+    {
+        m_cells.resize((size_t)nRows * m_nKeys);
+        m_textAt.resize(m_cells.size(), kNone);
+        m_classOf.resize(m_cells.size(), kNone);
+        m_texts.reserve(m_cells.size() * 8);
+    }
+
+    // Key k of row r (from 0); a key's cells lie together in the store.
+    void Set(ULONG r, size_t k, CExtGridCell* pCell)
+    {
+        size_t x = (size_t)r * m_nKeys + k;
+        m_cells[x] = pCell;
+        LPCTSTR p =
+            pCell && pCell->GetRuntimeClass() == RUNTIME_CLASS(CExtGridCellString) ? pCell->GetTextBuffer() : NULL;
+        if (p == NULL)
+            return;
+        m_textAt[x] = m_texts.size();
+        m_classOf[x] = kUnknown;
+        m_texts.insert(m_texts.end(), p, p + _tcslen(p) + 1);
+    }
+
+    // As CompareSeries: the keys in turn, then the first key's cells.
+    int CompareRows(ULONG a, ULONG b)
+    {
+        if (a == b)
+            return 0;
+        size_t x = (size_t)a * m_nKeys, y = (size_t)b * m_nKeys;
+        for (size_t k = 0; k < m_nKeys; k++)
+        {
+            int n = m_order.GetAt(k).m_bAscending ? CompareKeys(x + k, y + k) : CompareKeys(y + k, x + k);
+            if (n != 0)
+                return n;
+        }
+        if (m_cells[x] == m_cells[y])
+            return 0;
+        return (UINT_PTR)m_cells[x] < (UINT_PTR)m_cells[y] ? -1 : 1;
+    }
+
+private:
+    static constexpr size_t kNone = (size_t)-1;
+    static constexpr size_t kUnknown = (size_t)-2;
+
+    int CompareCells(size_t x, size_t y)
+    {
+        return m_store.CExtGridDataProviderMemory::CompareCells(m_cells[x], m_cells[y]);
+    }
+
+    int CompareKeys(size_t x, size_t y)
+    {
+        if (m_textAt[x] != kNone && m_textAt[y] != kNone)
+        {
+            for (const TCHAR *p = &m_texts[m_textAt[x]], *q = &m_texts[m_textAt[y]]; *p || *q; p++, q++)
+                if ((WORD)*p != (WORD)*q)
+                    return (WORD)*p < (WORD)*q ? -1 : 1;
+            size_t c = ClassOf(x);
+            if (c != kNone && c == ClassOf(y))
+                return 0;
+        }
+        return CompareCells(x, y);
+    }
+
+    size_t ClassOf(size_t x)
+    {
+        if (m_classOf[x] != kUnknown)
+            return m_classOf[x];
+        std::basic_string_view<TCHAR> text(&m_texts[m_textAt[x]]);
+        size_t first = m_firstOf[x % m_nKeys].emplace(text, x).first->second;
+        bool bSame = first == x || (CompareCells(x, first) == 0 && CompareCells(first, x) == 0);
+        return m_classOf[x] = bSame ? first : kNone;
+    }
+
+    CExtGridDataProviderMemory& m_store;
+    const CExtGridDataSortOrder& m_order;
+    size_t m_nKeys;
+    std::vector<CExtGridCell*> m_cells;
+    std::vector<size_t> m_textAt;
+    std::vector<size_t> m_classOf;
+    std::vector<TCHAR> m_texts;
+    std::vector<std::unordered_map<std::basic_string_view<TCHAR>, size_t>> m_firstOf;
+};
 } // namespace
 
 CExtGridDataProviderMemory::CExtGridDataProviderMemory(IMalloc* pMallocStrings, IMalloc* pMallocCells,
@@ -366,6 +510,41 @@ bool CExtGridDataProviderMemory::InsertStoredRows(ULONG nRowNo, ULONG nInsertCou
     return true;
 }
 
+bool CExtGridDataProviderMemory::InsertRowsBefore(const ULONG* pRowNos, ULONG nCount)
+{
+    if (nCount == 0)
+        return true;
+    if (pRowNos == NULL || (ULONGLONG)m_nRowCount + nCount > 0x7FFFFFFF)
+        return false;
+    for (ULONG k = 0; k < nCount; k++)
+        if (pRowNos[k] > m_nRowCount || (k > 0 && pRowNos[k] < pRowNos[k - 1]))
+            return false;
+    if (m_nColCount == 0)
+        return CExtGridDataProviderMemory::InsertStoredRows(pRowNos[0], nCount);
+    ULONG nOld = m_nRowCount;
+    if (!SetRowCount(nOld + nCount))
+        return false;
+    for (ULONG c = 0; c < m_nColCount; c++)
+    {
+        CExtGridCell** pArray = m_pppColumns[c];
+        if (pArray == NULL)
+            continue;
+        // From the end: each run of rows moves once, by the gaps before it.
+        ULONG nSrc = nOld, nDst = nOld + nCount;
+        for (ULONG k = nCount; k-- > 0;)
+        {
+            ULONG nLength = nSrc - pRowNos[k];
+            nDst -= nLength;
+            nSrc = pRowNos[k];
+            memmove(pArray + nDst, pArray + nSrc, nLength * sizeof(CExtGridCell*));
+            pArray[--nDst] = NULL;
+        }
+    }
+    for (ULONG k = 0; k < nCount; k++)
+        m_sortOrderColumns.AdjustForInsertRemove((LONG)(pRowNos[k] + k), 1, true);
+    return true;
+}
+
 bool CExtGridDataProviderMemory::RemoveStoredColumns(ULONG nColNo, ULONG nRemoveCount)
 {
     if (nColNo >= m_nColCount)
@@ -678,46 +857,73 @@ bool CExtGridDataProviderMemory::QuickSortSeries(bool bColumns, IDataProviderEve
                                                  const CExtGridDataSortOrder& order, ULONG& nSwapCounter, LONG nLow,
                                                  LONG nHigh)
 {
-    while (nLow < nHigh)
+    return QuickSortRange(
+        nLow, nHigh, [&](LONG a, LONG b) { return CompareSeries((ULONG)a, (ULONG)b, bColumns, order); },
+        [&](LONG a, LONG b) { return SwapSeriesForSort((ULONG)a, (ULONG)b, nSwapCounter, pEvents, bColumns); });
+}
+
+bool CExtGridDataProviderMemory::SortStoredRows(const CExtGridDataSortOrder& order)
+{
+    if (!order.IsValid() || !CheckSortOrder(order, false))
+        return false;
+    ULONG nOuterCols = 0, nOuterRows = 0;
+    GetOuterTotals(&nOuterCols, &nOuterRows);
+    ULONG nCount = GetStoredRowCount();
+    if (order.IsEmpty() || nCount < 2 || nOuterRows + 1 >= nCount)
+        return true;
+    CExtGridDataSortOrder copy(order);
+    ULONG nSwapCounter = 0, nRows = nCount - nOuterRows;
+    // A bound row default makes a missing key depend on the row's place.
+    if (m_mapRowDefaults.GetCount() == 0 && m_pppColumns != NULL)
     {
-        LONG i = nLow, j = nHigh, m = (LONG)(((LONGLONG)nLow + nHigh) / 2);
-        while (i <= j)
+        try
         {
-            while (i < nHigh && CompareSeries((ULONG)i, (ULONG)m, bColumns, order) < 0)
-                i++;
-            while (j > nLow && CompareSeries((ULONG)j, (ULONG)m, bColumns, order) > 0)
-                j--;
-            if (i <= j)
-            {
-                if (i != j && CompareSeries((ULONG)i, (ULONG)j, bColumns, order) != 0)
+            CSortKeys keys(*this, copy, nRows);
+            for (INT_PTR k = 0; k < copy.GetCount(); k++)
+                for (ULONG r = 0; r < nRows; r++)
+                    keys.Set(r, (size_t)k, FindCellOrDefault((ULONG)copy.GetAt(k).m_nRowColNo, nOuterRows + r));
+            std::vector<ULONG> perm(nRows);
+            for (ULONG r = 0; r < nRows; r++)
+                perm[r] = r;
+            QuickSortRange(
+                0, (LONG)nRows - 1, [&](LONG i, LONG j) { return keys.CompareRows(perm[i], perm[j]); },
+                [&](LONG i, LONG j)
                 {
-                    // The pivot is an index: it follows its series.
-                    if (m == i)
-                        m = j;
-                    else if (m == j)
-                        m = i;
-                    if (!SwapSeriesForSort((ULONG)i, (ULONG)j, nSwapCounter, pEvents, bColumns))
-                        return false;
-                }
-                i++;
-                j--;
-            }
+                    std::swap(perm[i], perm[j]);
+                    return true;
+                });
+            MoveRows(nOuterRows, perm);
+            return true;
         }
-        // Recurse into the smaller part, loop over the larger one.
-        if (j - nLow < nHigh - i)
+        catch (const std::bad_alloc&)
         {
-            if (nLow < j && !QuickSortSeries(bColumns, pEvents, order, nSwapCounter, nLow, j))
-                return false;
-            nLow = i;
-        }
-        else
-        {
-            if (i < nHigh && !QuickSortSeries(bColumns, pEvents, order, nSwapCounter, i, nHigh))
-                return false;
-            nHigh = j;
+            // Nothing has moved yet: sort in place instead.
         }
     }
-    return true;
+    return QuickSortSeries(false, NULL, copy, nSwapCounter, (LONG)nOuterRows, (LONG)nCount - 1);
+}
+
+void CExtGridDataProviderMemory::MoveRows(ULONG nFirst, const std::vector<ULONG>& perm)
+{
+    std::vector<CExtGridCell*> moved(perm.size());
+    for (ULONG c = 0; c < m_nColCount; c++)
+    {
+        CExtGridCell** pArray = m_pppColumns[c];
+        if (pArray == NULL)
+            continue;
+        for (size_t r = 0; r < perm.size(); r++)
+            moved[r] = pArray[nFirst + perm[r]];
+        std::copy(moved.begin(), moved.end(), pArray + nFirst);
+    }
+    // Row keys of the column order follow their rows, as swaps move them.
+    for (INT_PTR i = 0; i < m_sortOrderColumns.GetCount(); i++)
+    {
+        LONG& n = m_sortOrderColumns.ElementAt(i).m_nRowColNo;
+        if (n < (LONG)nFirst || n >= (LONG)(nFirst + perm.size()))
+            continue;
+        size_t r = std::find(perm.begin(), perm.end(), (ULONG)n - nFirst) - perm.begin();
+        n = (LONG)(nFirst + r);
+    }
 }
 
 bool CExtGridDataProviderMemory::SwapSeries(ULONG nRowColNo1, ULONG nRowColNo2, ULONG& nSwapCounter,

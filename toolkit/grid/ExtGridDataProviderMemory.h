@@ -8,6 +8,8 @@
 
 #include "ExtGridDataProvider.h"
 
+#include <vector>
+
 class CExtGridDataProviderMemory : public CExtGridDataProviderBL
 {
     DECLARE_DYNAMIC(CExtGridDataProviderMemory)
@@ -51,6 +53,16 @@ public:
     virtual bool QuickSortSeries(bool bColumns, IDataProviderEvents* pEvents, const CExtGridDataSortOrder& order,
                                  ULONG& nSwapCounter, LONG nLow, LONG nHigh);
 
+    // Sorts the stored rows after the outer ones by order (keys are
+    // columns) into the order the held-order sort gives, equal rows
+    // included, but compares cached key cells and moves each row once. The
+    // held orders stay; no events.
+    bool SortStoredRows(const CExtGridDataSortOrder& order);
+    // Inserts one empty row before each of pRowNos (ascending, numbered
+    // before the insertion), as InsertStoredRows called for each in turn
+    // would, but moves every column once.
+    bool InsertRowsBefore(const ULONG* pRowNos, ULONG nCount);
+
     IMalloc* GetStringAllocator() const { return m_pMallocStrings; }
     IMalloc* GetTableAllocator() const { return m_pMallocTables; }
     ULONG GetStringAlignment() const { return m_nStringAlignment; }
@@ -78,6 +90,8 @@ protected:
     void FreeColumnArray(CExtGridCell** pArray);
     bool InsertRowsStorage(ULONG nRowNo, ULONG nCount);
     bool RemoveRowsStorage(ULONG nRowNo, ULONG nCount, bool bShrink);
+    // Puts row nFirst + perm[r] at nFirst + r, for every r.
+    void MoveRows(ULONG nFirst, const std::vector<ULONG>& perm);
     bool SetRowCount(ULONG nRowCount);
     bool ResizeColumnArray(ULONG nColNo, ULONG nRowCount, ULONG nCapacity);
     CExtGridCell** GetColumnArray(ULONG nColNo, bool bAllocate);

@@ -293,9 +293,7 @@ bool CExtReportGridDataProvider::SortStore(const CExtGridDataSortOrder& order)
     ULONG nCols = 0, nRows = 0;
     m_store.GetOuterTotals(&nCols, &nRows);
     m_store.SetOuterTotals(0, nRows);
-    bool bOk = m_store.SetProviderSortOrder(order, false, NULL);
-    // An empty order, so that a later identical order sorts again.
-    m_store.SetProviderSortOrder(CExtGridDataSortOrder(), false, NULL);
+    bool bOk = m_store.SortStoredRows(order);
     m_store.SetOuterTotals(nCols, nRows);
     return bOk;
 }
@@ -304,14 +302,42 @@ bool CExtReportGridDataProvider::BuildGroups(const CArray<LONG, LONG>& groupColu
 {
     CExtTreeGridCellNode* pRoot = GetRootNode();
     INT nLevels = (INT)groupColumns.GetSize();
+    ULONG nOuter = StoreOuterRows();
     NodeList items;
     items.Copy(m_arrAllNodes);
+    // Where groups start: before item k, one group row for each level from
+    // firstNew[k] on. A group takes its value from its first item.
+    std::vector<INT> firstNew(items.GetSize(), nLevels);
+    std::vector<ULONG> groupRows;
+    std::vector<CExtGridCell*> values(nLevels, NULL);
+    for (INT_PTR k = 0; k < items.GetSize(); k++)
+    {
+        LONG nRow = (LONG)(nOuter + (ULONG)k);
+        INT nFirstNew = k == 0 ? 0 : nLevels;
+        for (INT lev = 0; lev < nLevels && nFirstNew == nLevels; lev++)
+        {
+            CExtGridCell* pCell = m_store.GetStoredCell(groupColumns[lev], nRow, RUNTIME_CLASS(CExtGridCell));
+            if (pCell == NULL)
+                return false;
+            if (values[lev]->Compare(*pCell, kGroupCompareMask) != 0)
+                nFirstNew = lev;
+        }
+        for (INT lev = nFirstNew; lev < nLevels; lev++)
+        {
+            values[lev] = m_store.GetStoredCell(groupColumns[lev], nRow, RUNTIME_CLASS(CExtGridCell));
+            if (values[lev] == NULL)
+                return false;
+            groupRows.push_back((ULONG)nRow);
+        }
+        firstNew[k] = nFirstNew;
+    }
+    // All group rows at once: one at a time moves every later row each time.
+    if (!m_store.InsertRowsBefore(groupRows.data(), (ULONG)groupRows.size()))
+        return false;
     m_arrAllNodes.RemoveAll();
     pRoot->m_arrChildren.RemoveAll();
     pRoot->m_nTotalCount = 0;
     std::vector<CExtTreeGridCellNode*> chain(nLevels, NULL);
-    std::vector<CExtGridCell*> values(nLevels, NULL);
-    ULONG nOuter = StoreOuterRows();
     auto append = [&](CExtTreeGridCellNode* pNode, CExtTreeGridCellNode* pParent)
     {
         pNode->m_pParent = pParent;
@@ -328,24 +354,11 @@ bool CExtReportGridDataProvider::BuildGroups(const CArray<LONG, LONG>& groupColu
     };
     for (INT_PTR k = 0; k < items.GetSize(); k++)
     {
-        CExtTreeGridCellNode* pItem = items[k];
-        ULONG nRow = nOuter + (ULONG)m_arrAllNodes.GetSize();
-        INT nFirstNew = k == 0 ? 0 : nLevels;
-        for (INT lev = 0; lev < nLevels && nFirstNew == nLevels; lev++)
+        for (INT lev = firstNew[k]; lev < nLevels; lev++)
         {
-            CExtGridCell* pCell = m_store.GetStoredCell(groupColumns[lev], (LONG)nRow, RUNTIME_CLASS(CExtGridCell));
-            if (pCell == NULL)
-                return false;
-            if (values[lev]->Compare(*pCell, kGroupCompareMask) != 0)
-                nFirstNew = lev;
-        }
-        for (INT lev = nFirstNew; lev < nLevels; lev++)
-        {
-            values[lev] = m_store.GetStoredCell(groupColumns[lev], (LONG)nRow, RUNTIME_CLASS(CExtGridCell));
-            if (values[lev] == NULL || !m_store.InsertStoredRows(nRow, 1))
-                return false;
+            LONG nRow = (LONG)(nOuter + (ULONG)m_arrAllNodes.GetSize());
             CExtReportGridItem* pGroup = dynamic_cast<CExtReportGridItem*>(
-                m_store.GetStoredCell(0, (LONG)nRow, RUNTIME_CLASS(CExtReportGridItem), true, true));
+                m_store.GetStoredCell(0, nRow, RUNTIME_CLASS(CExtReportGridItem), true, true));
             if (pGroup == NULL)
                 return false;
             pGroup->SetOwner(pGrid);
@@ -354,9 +367,8 @@ bool CExtReportGridDataProvider::BuildGroups(const CArray<LONG, LONG>& groupColu
             chain[lev] = pGroup;
             if (pGrid)
                 pGrid->OnItemRegistered(pGroup);
-            nRow++;
         }
-        append(pItem, nLevels ? chain[nLevels - 1] : pRoot);
+        append(items[k], nLevels ? chain[nLevels - 1] : pRoot);
     }
     // Every group row is expanded and nothing is hidden yet.
     for (INT_PTR i = 0; i < m_arrAllNodes.GetSize(); i++)

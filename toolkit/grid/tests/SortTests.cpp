@@ -476,3 +476,134 @@ TEST(SortOrder, TravelsAsAnObjectWithAVersionableSchema)
     }
     EXPECT_EQ(CArchiveException::badSchema, nCause);
 }
+
+namespace
+{
+// Rows of three keys from few texts, so that keys tie often; every cell is
+// tagged with its first row. Some cells are missing, some are plain cells
+// without text, and some differ from cells of the same text only in their
+// font, colour or check mark.
+void LoadMixed(Provider& p, ULONG nRows, unsigned seed)
+{
+    p.InsertStoredColumns(0, 4);
+    p.InsertStoredRows(0, nRows);
+    static const wchar_t* texts[] = {L"b", L"a", L"ab", L"", L"B", L"a b"};
+    for (ULONG r = 0; r < nRows; r++)
+        for (LONG c = 0; c < 4; c++)
+        {
+            seed = seed * 1103515245u + 12345u;
+            unsigned v = (seed >> 16) % 16;
+            if (c < 3 && v == 15)
+                continue;
+            CRuntimeClass* pClass = c < 3 && v == 14 ? RUNTIME_CLASS(CExtGridCell) : RUNTIME_CLASS(CExtGridCellString);
+            CExtGridCell* pCell = p.GetStoredCell(c, (LONG)r, pClass);
+            pCell->SetLParam((LPARAM)r);
+            pCell->SetText(c == 3 ? (LPCTSTR)CString((wchar_t)(L'0' + r % 10)) : texts[v % 6]);
+            if (v == 7)
+                pCell->SetFontWeight(700);
+            else if (v == 8)
+                pCell->SetStateTextColor(0, RGB(200, 0, 0));
+            else if (v == 9)
+                pCell->ModifyStyle(__EGCS_CHECKED);
+        }
+}
+
+// The first rows of the cells of every row, in order.
+std::vector<LPARAM> Tags(Provider& p)
+{
+    std::vector<LPARAM> tags;
+    for (ULONG r = 0; r < p.GetStoredRowCount(); r++)
+        for (LONG c = 0; c < 4; c++)
+        {
+            CExtGridCell* pCell = p.GetStoredCell(c, (LONG)r);
+            tags.push_back(pCell ? pCell->GetLParam() : -1);
+        }
+    return tags;
+}
+} // namespace
+
+TEST(ProviderSort, SortingStoredRowsOrdersAsTheHeldOrderSortDoesEqualRowsIncluded)
+{
+    struct Case
+    {
+        ULONG nRows, nOuter;
+        std::initializer_list<std::pair<LONG, bool>> keys;
+        bool bColumnDefault, bRowDefault;
+    } cases[] = {
+        {200, 0, {{0, true}}, false, false},
+        {200, 2, {{0, true}, {1, false}, {2, true}}, false, false},
+        {300, 1, {{1, false}, {0, false}}, false, false},
+        {150, 0, {{2, true}, {3, true}}, true, false},
+        {150, 3, {{0, true}, {1, true}}, false, true},
+        {2, 0, {{0, false}}, false, false},
+    };
+    unsigned seed = 7;
+    for (const Case& k : cases)
+    {
+        Provider held, direct;
+        for (Provider* p : {&held, &direct})
+        {
+            LoadMixed(*p, k.nRows, seed);
+            p->SetOuterTotals(0, k.nOuter);
+        }
+        CExtGridCellString def;
+        def.SetText(L"ab");
+        if (k.bColumnDefault)
+            held.BindColumnDefaultCell(2, &def), direct.BindColumnDefaultCell(2, &def);
+        if (k.bRowDefault)
+            held.BindRowDefaultCell(4, &def), direct.BindRowDefaultCell(4, &def);
+        // A column order whose row keys must follow their rows.
+        CExtGridDataSortOrder columns = Order({{k.nRows - 1, true}, {k.nOuter, false}});
+        held.SetProviderSortOrder(columns, true);
+        direct.SetProviderSortOrder(columns, true);
+        CExtGridDataSortOrder order = Order(k.keys);
+        ASSERT_TRUE(held.SetProviderSortOrder(order, false));
+        ASSERT_TRUE(direct.SortStoredRows(order));
+        EXPECT_EQ(Tags(held), Tags(direct)) << "case " << seed;
+        CExtGridDataSortOrder heldColumns, directColumns, directRows;
+        held.GetProviderSortOrder(heldColumns, true);
+        direct.GetProviderSortOrder(directColumns, true);
+        EXPECT_TRUE(heldColumns == directColumns) << "case " << seed;
+        direct.GetProviderSortOrder(directRows, false);
+        EXPECT_TRUE(directRows.IsEmpty()) << "the held row order stays";
+        seed += 11;
+    }
+    Provider p;
+    Load(p, {{L"b"}, {L"a"}});
+    EXPECT_FALSE(p.SortStoredRows(Order({{1, true}})));
+    EXPECT_EQ("b|a|", Rows(p));
+}
+
+TEST(ProviderSort, InsertingRowsBeforeManyRowsEqualsInsertingThemOneByOne)
+{
+    struct Case
+    {
+        std::vector<ULONG> rows;
+        bool bOk;
+    } cases[] = {
+        {{0, 0, 2, 5, 5}, true}, {{5}, true}, {{1, 3}, true}, {{}, true}, {{3, 1}, false}, {{2, 6}, false},
+    };
+    for (const Case& k : cases)
+    {
+        Provider one, many;
+        for (Provider* p : {&one, &many})
+        {
+            Load(*p, {{L"0", NULL}, {L"1", L"x"}, {NULL, L"y"}, {L"3", NULL}, {L"4", L"z"}});
+            p->SetProviderSortOrder(Order({{4, true}, {1, false}}), true);
+        }
+        std::string before = Rows(many);
+        EXPECT_EQ(k.bOk, many.InsertRowsBefore(k.rows.data(), (ULONG)k.rows.size()));
+        if (!k.bOk)
+        {
+            EXPECT_EQ(before, Rows(many)) << "a refused list changes nothing";
+            continue;
+        }
+        for (size_t i = 0; i < k.rows.size(); i++)
+            one.InsertStoredRows(k.rows[i] + (ULONG)i, 1);
+        EXPECT_EQ(Rows(one), Rows(many));
+        CExtGridDataSortOrder a, b;
+        one.GetProviderSortOrder(a, true);
+        many.GetProviderSortOrder(b, true);
+        EXPECT_TRUE(a == b);
+    }
+}

@@ -1,8 +1,12 @@
 // The report grid as the lists use it: registering and filling the items of
 // a 2-hour trip at 1 Hz (7,200 items, six text cells), regrouping by two keys,
 // collapsing and expanding every group, and removing half of the rows, at
-// 5,000 and 50,000 items. Run by hand (reportgrid_bench.exe).
+// 5,000 and 50,000 items; grouping is timed five times from the flat list.
+// Run by hand (reportgrid_bench.exe).
 #include <stdio.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "ExtGridCellText.h"
 #include "ExtReportGridWnd.h"
@@ -74,9 +78,18 @@ void Run(LONG nItems)
     order.Insert(list.cols[2], -1, true);
     order.Insert(list.cols[0], -1, true);
     order.SetGroupCount(2);
-    t0 = Now();
-    list.grid.SetSortOrder(order, false, true);
-    double tGroup = Now() - t0;
+    // The median of five groupings from the flat list; the machine is shared.
+    std::vector<double> groupings;
+    for (int run = 0; run < 5; run++)
+    {
+        if (run > 0)
+            list.grid.SetSortOrder(CExtReportGridSortOrder(), false, true);
+        t0 = Now();
+        list.grid.SetSortOrder(order, false, true);
+        groupings.push_back(Now() - t0);
+    }
+    std::sort(groupings.begin(), groupings.end());
+    double tGroup = groupings[2];
     // The rows in display order, so that builds can be compared for the
     // same groups and order.
     unsigned long long checksum = 1469598103934665603ull;
@@ -113,8 +126,9 @@ void Run(LONG nItems)
            "collapse all %7.1f ms, expand all %7.1f ms, remove half %8.1f ms (%ld -> %ld rows), empty flat list %7.1f "
            "ms\n",
            nItems, tFill, tFlat, tGroup, tCollapse, tExpand, tRemove, nRows, nLeft, tClear);
-    printf("%6ld items grouped by 2 keys in %.1f ms against the goal of 500 ms; rows in order, checksum %016llx\n",
-           nItems, tGroup, checksum);
+    printf("%6ld items grouped by 2 keys in %.1f ms (median of 5, %.1f to %.1f) against the goal of 500 ms (x%.2f); "
+           "rows in order, checksum %016llx\n",
+           nItems, tGroup, groupings.front(), groupings.back(), tGroup / 500.0, checksum);
 }
 } // namespace
 
