@@ -161,6 +161,8 @@ CSize CExtRibbonButton::CalculateLayout(CDC& dc, CSize, bool)
 
 CRect CExtRibbonButton::GetRibbonMargins() const
 {
+    if (const CExtRibbonPage* page = GetRibbonPage())
+        return page->GetButtonMargins(this);
     RECT margins = {0, 0, 0, 0};
     if (CExtPaintManager* pm = Pm())
         pm->GetRibbonButtonMargins(margins, const_cast<CExtRibbonButton*>(this));

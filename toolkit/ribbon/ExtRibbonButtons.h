@@ -77,6 +77,8 @@ public:
     explicit CExtRibbonButtonGroup(CExtToolControlBar* bar = NULL, UINT cmdId = 0, UINT style = 0);
 
     void SetRect(const RECT& rc) override;
+    // The page's margins for groups.
+    CRect GetRibbonMargins() const override;
     bool HasRibbonDropDown() const override { return IsGroupCollapsed(); }
     // Only a collapsed group drops down: its content in a ribbon popup
     // (ExtRibbonPopups.cpp).

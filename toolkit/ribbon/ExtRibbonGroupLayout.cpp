@@ -261,6 +261,13 @@ CSize CExtRibbonButtonGroup::MeasureExpanded(CDC& dc, CPoint origin, bool place)
     return CSize(groupWidth, tallest + m.top + m.bottom - 2);
 }
 
+CRect CExtRibbonButtonGroup::GetRibbonMargins() const
+{
+    if (const CExtRibbonPage* page = GetRibbonPage())
+        return page->GetButtonMargins(this);
+    return CExtRibbonButton::GetRibbonMargins();
+}
+
 void CExtRibbonButtonGroup::SetRect(const RECT& rc)
 {
     if (m_nGroupState & stateInPlacement)

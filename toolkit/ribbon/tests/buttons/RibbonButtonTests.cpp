@@ -16,7 +16,32 @@ CSize ThemeIconSize(CExtBarButton* button, int mode)
     g_PaintManagerHolder->GetRibbonButtonIconSize(size, button, mode);
     return size;
 }
+
+// A page that gives buttons and groups margins of its own.
+class CMarginPage : public CExtRibbonPage
+{
+public:
+    CRect GetButtonMargins(const CExtRibbonButton*) const override { return CRect(1, 2, 3, 4); }
+    CRect GetButtonMargins(const CExtRibbonButtonGroup*) const override { return CRect(5, 6, 7, 8); }
+};
 } // namespace
+
+TEST(RibbonButtonMargins, ButtonsAndGroupsTakeTheirMarginsFromTheirPage)
+{
+    CMarginPage page;
+    CExtRibbonButton button(&page, 0, 0);
+    CExtRibbonButtonGroup group(&page);
+    CExtRibbonButtonToolGroup tools(&page);
+    EXPECT_EQ(CRect(1, 2, 3, 4), button.GetRibbonMargins());
+    EXPECT_EQ(CRect(5, 6, 7, 8), group.GetRibbonMargins());
+    EXPECT_EQ(CRect(5, 6, 7, 8), tools.GetRibbonMargins());
+    // The plain page asks the theme with the button itself.
+    CExtRibbonPage plain;
+    CExtRibbonButton themed(&plain, 0, 0);
+    RECT expected = {0, 0, 0, 0};
+    g_PaintManagerHolder->GetRibbonButtonMargins(expected, &themed);
+    EXPECT_EQ(CRect(expected), themed.GetRibbonMargins());
+}
 
 TEST_F(RibbonGroupFixture, SmallButtonsShowNoText)
 {

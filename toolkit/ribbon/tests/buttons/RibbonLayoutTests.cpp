@@ -42,7 +42,6 @@ protected:
     }
     void Layout(int width) { m_page.LayoutInClient(m_dc, CRect(0, 0, width, 100)); }
 };
-} // namespace
 
 TEST_F(RibbonLayoutTest, GroupsShrinkFromTheRightUntilTheyFit)
 {
@@ -111,3 +110,4 @@ TEST_F(RibbonLayoutTest, TabsShrinkToTwentyAndSeparatorsShowHowMuch)
         EXPECT_EQ(c.intensity, page.GetTabSeparatorIntensity()) << c.right;
     }
 }
+} // namespace
