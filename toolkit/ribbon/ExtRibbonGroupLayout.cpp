@@ -437,7 +437,7 @@ CSize CExtRibbonButtonToolGroup::MeasureExpanded(CDC& dc, CPoint origin, bool pl
         }
         rowWidth += size.cx + cm.left + cm.right;
         rowHeight = std::max(rowHeight, (int)(size.cy + cm.top + cm.bottom));
-        if (ExtRibbonRuleFlagForLevel(child, ExtRibbonSizeLevel(child)))
+        if (child->GetRuleFlagForLevel(child->GetSizeLevel()))
         {
             if (place)
                 child->SetWrap(g_columnEnd, true);

@@ -63,7 +63,7 @@ TEST_F(RibbonGroupFixture, SmallButtonsShowNoText)
     CExtRibbonNode* save = new CExtRibbonNode(12, 12, NULL, 0, _T("Save"));
     quick.InsertNode(NULL, save);
     button.SetCmdNode(save);
-    EXPECT_EQ(0, ExtRibbonSizeMode(&button));
+    EXPECT_EQ(0, button.GetRibbonSizeMode());
     EXPECT_EQ(CString(), button.GetText());
 }
 
@@ -154,7 +154,7 @@ TEST_F(RibbonGroupFixture, SizeLevelRangeSpansTheLevelsWhereModesChange)
     CFixedButton* button = Add(group.get(), 10, 10);
     button->SetCmdNode(child);
     int minLevel = 10, maxLevel = 10;
-    ExtRibbonSizeLevelRange(group.get(), minLevel, maxLevel);
+    group->GetSizeLevelRange(minLevel, maxLevel);
     EXPECT_EQ(2, minLevel);
     EXPECT_EQ(10, maxLevel);
 }

@@ -145,7 +145,7 @@ protected:
     {
         std::string text;
         for (int g = 0; g < 3; g++)
-            text += Group(g)->IsGroupCollapsed() ? 'c' : "SML"[ExtRibbonSizeMode(Group(g)->ChildButtonGetAt(0))];
+            text += Group(g)->IsGroupCollapsed() ? 'c' : "SML"[Group(g)->ChildButtonGetAt(0)->GetRibbonSizeMode()];
         for (int g = 0; g < 3; g++)
             text += " " + std::to_string(Group(g)->Rect().left);
         return text;

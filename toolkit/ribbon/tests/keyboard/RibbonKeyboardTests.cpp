@@ -168,8 +168,8 @@ TEST_F(RibbonKeyboardTest, OnlySmallAndMediumButtonsAskForTheirRow)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.level);
-        ExtRibbonSetSizeLevel(paste, c.level);
-        ASSERT_EQ(c.mode, ExtRibbonSizeModeForLevel(paste, ExtRibbonSizeLevel(paste)));
+        paste->SetSizeLevel(c.level);
+        ASSERT_EQ(c.mode, paste->GetSizeModeForLevel(paste->GetSizeLevel()));
         EXPECT_EQ(c.mode < CExtRibbonNode::modeLarge, m_pBar->IsNavigationLineRequired(paste, VK_UP));
     }
     EXPECT_FALSE(m_pBar->IsNavigationLineRequired(m_pBar->GetTabPageButton(0), VK_LEFT));
