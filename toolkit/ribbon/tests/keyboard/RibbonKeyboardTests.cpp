@@ -50,7 +50,6 @@ protected:
                b != (CExtBarButton*)m_pBar->GetQuickAccessExpandButton();
     }
 };
-} // namespace
 
 TEST_F(RibbonKeyboardTest, TabRunsFromTheFileButtonAlongTheTabLineIntoTheGroupsAndWraps)
 {
@@ -198,3 +197,4 @@ TEST_F(RibbonKeyboardTest, KeysOfAShownMinimisedPageGoToItsOpenGroupPopup)
     m_pBar->ClosePopups();
     PumpPending();
 }
+} // namespace
