@@ -87,7 +87,9 @@ TEST(ImageEditWnd, FramesTheWholePictureOnlyWithTheFrameStyle)
         COLORREF corner = shot.At(origin.x + 64 + 3, origin.y + 64 + 3);
         COLORREF highlight = g_PaintManagerHolder.GetPaintManager()->GetColor(COLOR_HIGHLIGHT, &wnd);
         if (c.ring)
+        {
             EXPECT_EQ(c.activeCorner, corner == highlight) << c.style;
+        }
     }
 }
 

@@ -90,7 +90,6 @@ protected:
         return order;
     }
 };
-} // namespace
 
 TEST_F(ReportGridWnd, AListRegistersFillsAndGroupsItsItems)
 {
@@ -188,8 +187,6 @@ TEST_F(ReportGridWnd, ThePrintCommandsStayDisabled)
     EXPECT_GT(profile.GetLength(), 20);
 }
 
-namespace
-{
 // Pixels in the rectangle that differ from the colour.
 int Differing(PaintDib& dib, const CRect& rc, COLORREF clr)
 {
@@ -199,7 +196,6 @@ int Differing(PaintDib& dib, const CRect& rc, COLORREF clr)
             n += dib.Px(x, y) != clr;
     return n;
 }
-} // namespace
 
 TEST_F(ReportGridWnd, GroupRowsAreTallerWithABandAndACaption)
 {
@@ -757,3 +753,4 @@ TEST_F(ReportGridWnd, FittingARowKeepsItsExtraSpaceOnTop)
     EXPECT_GT(before + after, 0) << row;
     EXPECT_EQ(full.Height() - before - after, cell.Height()) << row;
 }
+} // namespace
