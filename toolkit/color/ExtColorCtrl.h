@@ -155,7 +155,7 @@ public:
     public:
         CColorCache();
         ~CColorCache() { Free(); }
-        bool Create(CDC* dc, int width, int height);
+        bool CreateCacheBitmap(CDC* dc, int width, int height);
         void Free();
         bool IsEmpty() const { return m_dc.GetSafeHdc() == NULL; }
         // Ready for Set after GDI drawing (flushes GDI before direct writes).

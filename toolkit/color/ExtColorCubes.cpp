@@ -66,7 +66,7 @@ void C::rgb_cube_data_t::BuildCubeBitmap(CDC* dc, CPalette* palette)
     m_ptLeft = {rc.left, rc.bottom - H / 4};
     m_ptRight = {rc.right, rc.bottom - H / 4};
     m_ptCenter = {cx, (rc.top + rc.bottom) / 2};
-    if (!m_cube.Create(dc, W, H))
+    if (!m_cube.CreateCacheBitmap(dc, W, H))
         return;
     CPalette* old = NULL;
     if (palette != NULL)

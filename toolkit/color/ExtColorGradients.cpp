@@ -25,7 +25,7 @@ bool LowColor()
 
 C::CColorCache::CColorCache() : m_pOld(NULL), m_pBits(NULL), m_nWidth(0), m_nHeight(0) {}
 
-bool C::CColorCache::Create(CDC* dc, int width, int height)
+bool C::CColorCache::CreateCacheBitmap(CDC* dc, int width, int height)
 {
     Free();
     m_nWidth = std::max(1, width);
@@ -129,7 +129,7 @@ void C::hsl_panel_data_t::BuildCache(CColorCache& cache, bool& valid, CDC* dc, C
     if (valid && !cache.IsEmpty())
         return;
     if (cache.IsEmpty() || cache.m_nWidth != std::max(1, width) || cache.m_nHeight != std::max(1, height))
-        if (!cache.Create(dc, width, height))
+        if (!cache.CreateCacheBitmap(dc, width, height))
             return;
     CPalette* old = NULL;
     if (palette != NULL)

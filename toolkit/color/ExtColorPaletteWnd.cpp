@@ -90,8 +90,16 @@ CScrollBar* CExtColorPaletteWnd::GetScrollBarCtrl(int nBar) const
     return const_cast<CExtScrollBar*>(&m_wndScrollBarV);
 }
 
+void CExtColorPaletteWnd::GetMetrics(SIZE& cell, SIZE& gap, SIZE& margin) const
+{
+    cell = CSize(15, 15);
+    gap = CSize(3, 3);
+    margin = CSize(3, 3);
+}
+
 const CExtColorPaletteLayout& CExtColorPaletteWnd::Layout()
 {
+    GetMetrics(m_layout.cell, m_layout.gap, m_layout.margin);
     m_layout.minColumns = m_nMinColumns;
     m_layout.maxColumns = m_nMaxColumns;
     m_layout.content = GetSafeHwnd() != NULL ? GetContentRect().Size() : CSize(0, 0);
@@ -120,7 +128,8 @@ CSize CExtColorPaletteWnd::GetPageSize(int) const
 
 CSize CExtColorPaletteWnd::GetLineSize(int) const
 {
-    return m_layout.cell + m_layout.gap;
+    const CExtColorPaletteLayout& layout = const_cast<CExtColorPaletteWnd*>(this)->Layout();
+    return layout.cell + layout.gap;
 }
 
 bool CExtColorPaletteWnd::HandleMouseWheel(UINT flags, short delta, LONG x, LONG y)

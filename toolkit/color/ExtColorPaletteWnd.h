@@ -38,6 +38,9 @@ public:
     // The layout as the window shows it now (content size and scroll position).
     const CExtColorPaletteLayout& Layout();
 
+    // Cell size, gap between cells and margin around the grid; every layout
+    // of the window is made with them.
+    virtual void GetMetrics(SIZE& cell, SIZE& gap, SIZE& margin) const;
     virtual int CalcColumnCount(int minColumns, int maxColumns);
     virtual CString& GetCellTipText(CString& out, int index, int x, int y, const RECT& cell, COLORREF colour);
     virtual bool OnCellClick(int index, DWORD flags, bool pressed, int x, int y, const RECT& cell, COLORREF colour);

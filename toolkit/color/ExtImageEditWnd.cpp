@@ -154,6 +154,37 @@ int CExtImageEditWnd::HitTestHandles(CPoint client, const RECT& pixelRect, LPCTS
     return ImageEditHitTestHandles(GetMapping(), m_editStyle, client, pixelRect, cursor);
 }
 
+void CExtImageEditWnd::CalcHandleRects(const RECT& rect, CRect handles[8]) const
+{
+    ImageEditCalcHandleRects(rect, handles);
+}
+
+void CExtImageEditWnd::ClientSizeToPixels(LONG& cx, LONG& cy) const
+{
+    cx /= (LONG)m_zoom;
+    cy /= (LONG)m_zoom;
+}
+
+void CExtImageEditWnd::PixelSizeToClient(LONG& cx, LONG& cy) const
+{
+    cx *= (LONG)m_zoom;
+    cy *= (LONG)m_zoom;
+}
+
+void CExtImageEditWnd::ClientRectToPixels(RECT& rect, bool clamp) const
+{
+    const CPoint a = ClientToPixel(CPoint(rect.left, rect.top), clamp);
+    const CPoint b = ClientToPixel(CPoint(rect.right, rect.bottom), clamp);
+    ::SetRect(&rect, a.x, a.y, b.x, b.y);
+}
+
+void CExtImageEditWnd::PixelRectToClient(RECT& rect, bool clamp) const
+{
+    const CPoint a = PixelToClient(CPoint(rect.left, rect.top), clamp);
+    const CPoint b = PixelToClient(CPoint(rect.right, rect.bottom), clamp);
+    ::SetRect(&rect, a.x, a.y, b.x, b.y);
+}
+
 void CExtImageEditWnd::RefreshAll()
 {
     if (GetSafeHwnd() == NULL || m_bHoldRefresh)
@@ -403,7 +434,7 @@ BOOL CExtImageEditWnd::PreTranslateMessage(MSG* pMsg)
     return CExtScrollWnd::PreTranslateMessage(pMsg);
 }
 
-bool CExtImageEditWnd::UpdateCursorNow()
+bool CExtImageEditWnd::UpdateCursor()
 {
     if (GetSafeHwnd() == NULL)
         return false;
@@ -522,7 +553,7 @@ void CExtImageEditWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 BOOL CExtImageEditWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    if (nHitTest == HTCLIENT && UpdateCursorNow())
+    if (nHitTest == HTCLIENT && UpdateCursor())
         return TRUE;
     return CExtScrollWnd::OnSetCursor(pWnd, nHitTest, message);
 }

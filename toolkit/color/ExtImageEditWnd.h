@@ -39,11 +39,21 @@ public:
     virtual void QueryAirbrushParams(UINT* timerId, UINT* interval, int tool, int* radius, int* dotCount);
     virtual bool OnMouseButton(bool pressed, UINT keyFlags, int x, int y);
     virtual bool OnMouseDrag(UINT keyFlags, int x, int y);
-    bool UpdateCursorNow();
-    int HitTestHandles(CPoint client, const RECT& pixelRect, LPCTSTR* cursor) const;
+    // The cursor for the point under the mouse; true when one was set.
+    bool UpdateCursor() override;
+    virtual int HitTestHandles(CPoint client, const RECT& pixelRect, LPCTSTR* cursor) const;
+    // `rect` in client coordinates, right and bottom one past the last pixel.
+    virtual void CalcHandleRects(const RECT& rect, CRect handles[8]) const;
+    virtual CSize GetHandleSize() const { return CSize(IE_HANDLE_SIZE, IE_HANDLE_SIZE); }
     CImageEditMapping GetMapping() const;
-    CPoint ClientToPixel(CPoint client, bool clamp) const { return GetMapping().ClientToPixel(client, clamp); }
-    CPoint PixelToClient(CPoint pixel, bool clamp) const { return GetMapping().PixelToClient(pixel, clamp); }
+    // Client and picture coordinates at the zoom, with margin, centring and
+    // scrolling; sizes only scale.
+    virtual void ClientSizeToPixels(LONG& cx, LONG& cy) const;
+    virtual void ClientRectToPixels(RECT& rect, bool clamp) const;
+    virtual CPoint ClientToPixel(CPoint client, bool clamp) const { return GetMapping().ClientToPixel(client, clamp); }
+    virtual void PixelSizeToClient(LONG& cx, LONG& cy) const;
+    virtual void PixelRectToClient(RECT& rect, bool clamp) const;
+    virtual CPoint PixelToClient(CPoint pixel, bool clamp) const { return GetMapping().PixelToClient(pixel, clamp); }
     // The 8 x 8 pattern (0 band, 1 whole picture, 2 selection and grid).
     static HBRUSH CreatePatternBrush(int kind);
 
@@ -82,7 +92,6 @@ public:
 protected:
     void CaptureMouse(bool capture) override;
     void FocusOnClick() override;
-    void UpdateCursor() override { UpdateCursorNow(); }
     void StartAirbrushTimer() override;
     void StopAirbrushTimer() override;
     void RefreshAll() override;

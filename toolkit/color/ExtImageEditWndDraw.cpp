@@ -116,7 +116,7 @@ void CExtImageEditWnd::PaintSelectionFrame(CDC& dc, const RECT& pixelRect)
             return;
         rect = Shown().ImageRect();
     }
-    rect = GetMapping().PixelRectToClient(rect, false);
+    PixelRectToClient(rect, false);
     rect.right += 1;
     rect.bottom += 1;
     if (wholeImage && (m_editStyle & IEWS_FRAME_3D) != 0)
@@ -128,11 +128,11 @@ void CExtImageEditWnd::PaintSelectionFrame(CDC& dc, const RECT& pixelRect)
         return;
     }
     CRect handles[8];
-    ImageEditCalcHandleRects(rect, handles);
+    CalcHandleRects(rect, handles);
     HBRUSH pattern = CreatePatternBrush(wholeImage ? 1 : 2);
     HGDIOBJ oldBrush = ::SelectObject(dc, pattern);
     dc.PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), PATINVERT);
-    rect.InflateRect(IE_HANDLE_SIZE, IE_HANDLE_SIZE);
+    rect.InflateRect(GetHandleSize());
     dc.PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), PATINVERT);
     ::SelectObject(dc, oldBrush);
     ::DeleteObject(pattern);

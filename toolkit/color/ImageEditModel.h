@@ -106,7 +106,8 @@ protected:
     // Hooks of the window; silent here.
     virtual void CaptureMouse(bool capture) { (void)capture; }
     virtual void FocusOnClick() {}
-    virtual void UpdateCursor() {}
+    // True when a cursor was set.
+    virtual bool UpdateCursor() { return false; }
     virtual void StartAirbrushTimer() {}
     virtual void StopAirbrushTimer() {}
     virtual void RefreshAll() {}

@@ -65,7 +65,7 @@ ExtRibbonButtonFacts zvpaint::RibbonButtonFactsOf(CObject* object)
     f.node = ExtRibbonNodeOf(button);
     if (f.node != NULL)
         f.smallIcon = &f.node->SmallIcon(), f.largeIcon = &f.node->LargeIcon();
-    f.mode = ExtRibbonSizeMode(button);
+    f.mode = button->GetRibbonSizeMode();
     CExtRibbonButton* ribbonButton = DYNAMIC_DOWNCAST(CExtRibbonButton, button);
     f.dropDown = ribbonButton != NULL ? ribbonButton->HasRibbonDropDown() : button->IsAbleToTrackMenu();
     // A ribbon button's caption whatever its current mode (small buttons show none).

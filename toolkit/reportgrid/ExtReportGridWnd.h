@@ -102,6 +102,8 @@ public:
     void EndColumnBatch();
     // String 30502, the group area's hint.
     virtual CString GetEmptyGroupAreaText();
+    // A dragged header's image hangs centred above the mouse, as the chips' do.
+    bool IsDragImageCentered() const override;
     // A header dragged over the visible group area becomes a grouping level
     // there; dragged out anywhere else it is hidden.
     INT QueryCustomDropTarget(bool commit, INT current, CPoint point, CExtGridCell* cell,

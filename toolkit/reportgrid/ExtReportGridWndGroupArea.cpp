@@ -62,6 +62,11 @@ CString CExtReportGridWnd::GetEmptyGroupAreaText()
     return s;
 }
 
+bool CExtReportGridWnd::IsDragImageCentered() const
+{
+    return true;
+}
+
 INT CExtReportGridWnd::QueryCustomDropTarget(bool commit, INT current, CPoint point, CExtGridCell* cell,
                                              const CExtGridHitTestInfo& hit, CExtContentExpandWnd& marker,
                                              CExtContentExpandWnd& image)

@@ -60,49 +60,50 @@ CExtRibbonNode* ExtRibbonNodeOf(const CExtBarButton* button)
     return button != NULL ? DYNAMIC_DOWNCAST(CExtRibbonNode, button->GetCmdNode()) : NULL;
 }
 
-int ExtRibbonSizeMode(const CExtBarButton* button, int which)
+// The base bar button's ribbon sizes live here, beside the node they read.
+int CExtBarButton::GetRibbonSizeMode(int which) const
 {
-    CExtRibbonNode* node = ExtRibbonNodeOf(button);
-    if (AlwaysSmall(button, node))
+    CExtRibbonNode* node = ExtRibbonNodeOf(this);
+    if (AlwaysSmall(this, node))
         return CExtRibbonNode::modeSmall;
     return node != NULL ? node->GetSizeMode(which) : CExtRibbonNode::modeLarge;
 }
 
-int ExtRibbonSizeModeForLevel(const CExtBarButton* button, int level, bool* flag)
+int CExtBarButton::GetSizeModeForLevel(int level, bool* ruleFlag) const
 {
-    CExtRibbonNode* node = ExtRibbonNodeOf(button);
-    if (flag != NULL)
-        *flag = false;
-    return node != NULL ? node->SizeModeForLevel(level, flag) : CExtRibbonNode::modeLarge;
+    CExtRibbonNode* node = ExtRibbonNodeOf(this);
+    if (ruleFlag != NULL)
+        *ruleFlag = false;
+    return node != NULL ? node->SizeModeForLevel(level, ruleFlag) : CExtRibbonNode::modeLarge;
 }
 
-bool ExtRibbonRuleFlagForLevel(const CExtBarButton* button, int level)
+bool CExtBarButton::GetRuleFlagForLevel(int level) const
 {
     bool flag = false;
-    ExtRibbonSizeModeForLevel(button, level, &flag);
+    GetSizeModeForLevel(level, &flag);
     return flag;
 }
 
-int ExtRibbonSizeLevel(const CExtBarButton* button)
+int CExtBarButton::GetSizeLevel() const
 {
-    CExtRibbonNode* node = ExtRibbonNodeOf(button);
+    CExtRibbonNode* node = ExtRibbonNodeOf(this);
     return node != NULL ? node->GetLevel() : g_levelMax;
 }
 
-bool ExtRibbonSetSizeLevel(CExtBarButton* button, int level)
+bool CExtBarButton::SetSizeLevel(int level)
 {
-    CExtRibbonNode* node = ExtRibbonNodeOf(button);
+    CExtRibbonNode* node = ExtRibbonNodeOf(this);
     return node != NULL && node->SetLevel(level);
 }
 
-void ExtRibbonSizeLevelRange(const CExtBarButton* button, int& minLevel, int& maxLevel)
+void CExtBarButton::GetSizeLevelRange(int& minLevel, int& maxLevel) const
 {
     int lastMode = -1;
     bool lastFlag = false;
     for (int level = g_levelMax; level >= 0; level--)
     {
         bool flag = false;
-        const int mode = ExtRibbonSizeModeForLevel(button, level, &flag);
+        const int mode = GetSizeModeForLevel(level, &flag);
         if (level == g_levelMax || mode != lastMode || flag != lastFlag)
         {
             minLevel = std::min(minLevel, level);
@@ -111,8 +112,8 @@ void ExtRibbonSizeLevelRange(const CExtBarButton* button, int& minLevel, int& ma
         lastMode = mode;
         lastFlag = flag;
     }
-    for (int i = 0; i < button->ChildButtonGetCount(); i++)
-        ExtRibbonSizeLevelRange(button->ChildButtonGetAt(i), minLevel, maxLevel);
+    for (int i = 0; i < ChildButtonGetCount(); i++)
+        ChildButtonGetAt(i)->GetSizeLevelRange(minLevel, maxLevel);
 }
 
 // ---------------------------------------------------------------------------
@@ -129,7 +130,7 @@ CExtRibbonPage* CExtRibbonButton::GetRibbonPage() const
 
 CString CExtRibbonButton::GetText() const
 {
-    if (ExtRibbonSizeMode(this) == CExtRibbonNode::modeSmall)
+    if (GetRibbonSizeMode() == CExtRibbonNode::modeSmall)
         return CString();
     return CExtBarButton::GetText();
 }
@@ -139,7 +140,7 @@ CExtCmdIcon* CExtRibbonButton::GetIconPtr() const
     CExtRibbonNode* node = GetRibbonNode();
     if (node == NULL || (node->GetFlags() & CExtRibbonNode::nodeBaseIcon) != 0)
         return CExtBarButton::GetIconPtr();
-    CExtCmdIcon* icon = IconForMode(this, node, ExtRibbonSizeMode(this));
+    CExtCmdIcon* icon = IconForMode(this, node, GetRibbonSizeMode());
     return icon != NULL ? icon : CExtBarButton::GetIconPtr();
 }
 
@@ -149,7 +150,7 @@ CSize CExtRibbonButton::MeasureRibbonButton(CDC& dc, int mode)
         return CSize(0, 0);
     SIZE size = {0, 0};
     if (CExtPaintManager* pm = Pm())
-        pm->MeasureRibbonButton(size, dc, mode < 0 ? ExtRibbonSizeMode(this) : mode, this);
+        pm->MeasureRibbonButton(size, dc, mode < 0 ? GetRibbonSizeMode() : mode, this);
     return size;
 }
 
@@ -161,6 +162,8 @@ CSize CExtRibbonButton::CalculateLayout(CDC& dc, CSize, bool)
 
 CRect CExtRibbonButton::GetRibbonMargins() const
 {
+    if (const CExtRibbonPage* page = GetRibbonPage())
+        return page->GetButtonMargins(this);
     RECT margins = {0, 0, 0, 0};
     if (CExtPaintManager* pm = Pm())
         pm->GetRibbonButtonMargins(margins, const_cast<CExtRibbonButton*>(this));
@@ -175,7 +178,7 @@ bool CExtRibbonButton::HasRibbonDropDown() const
 
 CRect CExtRibbonButton::RectDropDown() const
 {
-    if (ExtRibbonSizeMode(this) != CExtRibbonNode::modeLarge)
+    if (GetRibbonSizeMode() != CExtRibbonNode::modeLarge)
         return CExtBarButton::RectDropDown();
     RECT rect = Rect();
     if (CExtPaintManager* pm = Pm())
@@ -185,7 +188,7 @@ CRect CExtRibbonButton::RectDropDown() const
 
 CRect CExtRibbonButton::RectWithoutDropDown() const
 {
-    if (ExtRibbonSizeMode(this) != CExtRibbonNode::modeLarge)
+    if (GetRibbonSizeMode() != CExtRibbonNode::modeLarge)
         return CExtBarButton::RectWithoutDropDown();
     CRect rect = Rect();
     rect.bottom = std::max(rect.top, RectDropDown().top);

@@ -16,17 +16,8 @@ class CExtRibbonPage;
 // The node accessors every bar button has on a ribbon: what the node says,
 // or the answer for a button without a ribbon node (large, level 10).
 CExtRibbonNode* ExtRibbonNodeOf(const CExtBarButton* button);
-// which: -1 minimum, 0 current, 1 maximum. Quick access and right-side
-// buttons, launchers and the content-expand button are always small.
-int ExtRibbonSizeMode(const CExtBarButton* button, int which = 0);
-int ExtRibbonSizeModeForLevel(const CExtBarButton* button, int level, bool* flag = NULL);
-bool ExtRibbonRuleFlagForLevel(const CExtBarButton* button, int level);
-int ExtRibbonSizeLevel(const CExtBarButton* button);
-// True when the button's current size mode changed.
-bool ExtRibbonSetSizeLevel(CExtBarButton* button, int level);
-// Lowers min and raises max to every level where the button (or one of its
-// children) changes its mode or rule flag.
-void ExtRibbonSizeLevelRange(const CExtBarButton* button, int& minLevel, int& maxLevel);
+// The sizes themselves are the bar button's own (CExtBarButton::GetRibbonSizeMode
+// and its neighbours), defined in ExtRibbonButtons.cpp.
 
 class CExtRibbonButton : public CExtBarButton
 {
@@ -77,6 +68,8 @@ public:
     explicit CExtRibbonButtonGroup(CExtToolControlBar* bar = NULL, UINT cmdId = 0, UINT style = 0);
 
     void SetRect(const RECT& rc) override;
+    // The page's margins for groups.
+    CRect GetRibbonMargins() const override;
     bool HasRibbonDropDown() const override { return IsGroupCollapsed(); }
     // Only a collapsed group drops down: its content in a ribbon popup
     // (ExtRibbonPopups.cpp).

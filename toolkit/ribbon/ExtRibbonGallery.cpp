@@ -365,7 +365,7 @@ bool CExtRibbonButtonGallery::IsInplaceGalleryShown() const
     if (const CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, const_cast<CExtBarButton*>(outer)))
         if (outer != this && group->IsGroupCollapsed())
             return false;
-    return ExtRibbonSizeMode(this) >= 3;
+    return GetRibbonSizeMode() >= 3;
 }
 
 void CExtRibbonButtonGallery::CreateInplaceGallery()
@@ -399,7 +399,7 @@ void CExtRibbonButtonGallery::SetBar(CExtToolControlBar* bar)
 
 CSize CExtRibbonButtonGallery::MeasureRibbonButton(CDC& dc, int mode)
 {
-    const int m = mode < 0 ? ExtRibbonSizeMode(this) : mode;
+    const int m = mode < 0 ? GetRibbonSizeMode() : mode;
     if (m > 2 && IsInplaceGalleryShown())
     {
         CExtPaintManager* pm = Pm();
@@ -536,7 +536,7 @@ bool CExtRibbonButtonGallery::PreparePopup(CExtRibbonGalleryPopupMenuWnd* popup,
         pm->GetMenuBorderMetrics(b, popup);
     const bool keyboard = point.x == kFromKeyboard && point.y == kFromKeyboard;
     const bool overGallery =
-        keyboard && ExtRibbonSizeMode(this) > 2 && m_wndGallery.GetSafeHwnd() != NULL && m_wndGallery.IsWindowVisible();
+        keyboard && GetRibbonSizeMode() > 2 && m_wndGallery.GetSafeHwnd() != NULL && m_wndGallery.IsWindowVisible();
     exclude = Rect();
     bar->ClientToScreen(&exclude);
     if (overGallery)

@@ -261,6 +261,13 @@ CSize CExtRibbonButtonGroup::MeasureExpanded(CDC& dc, CPoint origin, bool place)
     return CSize(groupWidth, tallest + m.top + m.bottom - 2);
 }
 
+CRect CExtRibbonButtonGroup::GetRibbonMargins() const
+{
+    if (const CExtRibbonPage* page = GetRibbonPage())
+        return page->GetButtonMargins(this);
+    return CExtRibbonButton::GetRibbonMargins();
+}
+
 void CExtRibbonButtonGroup::SetRect(const RECT& rc)
 {
     if (m_nGroupState & stateInPlacement)
@@ -430,7 +437,7 @@ CSize CExtRibbonButtonToolGroup::MeasureExpanded(CDC& dc, CPoint origin, bool pl
         }
         rowWidth += size.cx + cm.left + cm.right;
         rowHeight = std::max(rowHeight, (int)(size.cy + cm.top + cm.bottom));
-        if (ExtRibbonRuleFlagForLevel(child, ExtRibbonSizeLevel(child)))
+        if (child->GetRuleFlagForLevel(child->GetSizeLevel()))
         {
             if (place)
                 child->SetWrap(g_columnEnd, true);

@@ -54,7 +54,7 @@ bool CExtRibbonPage::IsNavigationLineRequired(CExtBarButton* button, UINT nVK) c
         return true;
     // Small and medium buttons stand in rows of their group.
     return button->IsKindOf(RUNTIME_CLASS(CExtRibbonButton)) &&
-           ExtRibbonSizeModeForLevel(button, ExtRibbonSizeLevel(button)) < CExtRibbonNode::modeLarge;
+           button->GetSizeModeForLevel(button->GetSizeLevel()) < CExtRibbonNode::modeLarge;
 }
 
 bool CExtRibbonPage::AcceptNavigationTarget(UINT nVK, int pass, CExtBarButton* from, CExtBarButton* to)

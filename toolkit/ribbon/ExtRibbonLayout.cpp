@@ -32,7 +32,7 @@ void CExtRibbonPage::ApplyGroupSizeLevel(CExtBarButton* parent, int level, bool 
         CExtBarButton* child = parent != NULL ? parent->ChildButtonGetAt(i) : GetGroupButton(i);
         if (HiddenStyled(child))
             continue;
-        ExtRibbonSetSizeLevel(child, level);
+        child->SetSizeLevel(level);
         if (parent != NULL && show)
             child->Show(true);
         else if (parent != NULL && hide)
@@ -52,7 +52,7 @@ void CExtRibbonPage::ComputeSizeLevelRange()
         CExtBarButton* group = GetGroupButton(i);
         if (HiddenStyled(group))
             continue;
-        ExtRibbonSizeLevelRange(group, m_nLevelMin, m_nLevelMax);
+        group->GetSizeLevelRange(m_nLevelMin, m_nLevelMax);
         CExtRibbonNode* node = ExtRibbonNodeOf(group);
         const int collapse = node != NULL ? node->GetCollapseLevel() : g_levelMax;
         if (collapse >= 0)
@@ -67,7 +67,7 @@ int CExtRibbonPage::ReduceGroup(CExtBarButton* button, int level, bool collapseM
 {
     if (HiddenStyled(button))
         return 0;
-    if (m_nReachedLevel != kNotMeasured && ExtRibbonSizeLevel(button) == level)
+    if (m_nReachedLevel != kNotMeasured && button->GetSizeLevel() == level)
         return 0;
     CExtRibbonButtonGroup* group = button->GetParentButton() == NULL ? AsGroup(button) : NULL;
     if (group != NULL)
@@ -92,7 +92,7 @@ int CExtRibbonPage::ReduceGroup(CExtBarButton* button, int level, bool collapseM
         CExtBarButton* child = button->ChildButtonGetAt(i);
         if (HiddenStyled(child))
             continue;
-        if (ExtRibbonSetSizeLevel(child, level))
+        if (child->SetSizeLevel(level))
             changes++;
         changes += ReduceGroup(child, level, false);
     }
@@ -119,8 +119,7 @@ int CExtRibbonPage::ReduceGroups(CExtBarButton* parent, int level, int maxChange
             continue;
         }
         CExtRibbonNode* node = ExtRibbonNodeOf(item);
-        const int value =
-            byCollapse ? (node != NULL ? node->GetCollapseLevel() : g_levelMax) : ExtRibbonSizeLevel(item);
+        const int value = byCollapse ? (node != NULL ? node->GetCollapseLevel() : g_levelMax) : item->GetSizeLevel();
         if (direction == 0 ? value <= level : value >= level)
             continue;
         if (byCollapse)
@@ -132,7 +131,7 @@ int CExtRibbonPage::ReduceGroups(CExtBarButton* parent, int level, int maxChange
             changes++;
             continue;
         }
-        if (!ExtRibbonSetSizeLevel(item, level))
+        if (!item->SetSizeLevel(level))
             continue;
         if (++changes >= maxChanges)
         {

@@ -14,6 +14,7 @@
 #include "ExtRibbonGalleryEvents.h"
 
 class CExtRibbonNode;
+class CExtRibbonButton;
 class CExtRibbonButtonGroup;
 class CExtRibbonButtonFile;
 class CExtRibbonButtonQuickAccessContentExpand;
@@ -125,6 +126,10 @@ public:
     virtual CRect GetButtonContentRect(const CExtRibbonButtonGroup* group) const;
     // Spacing between groups.
     virtual int GetButtonSpacing() const;
+    // Margins of a button inside its group, and of a group on the page: the
+    // theme's, asked here so that a page can change them.
+    virtual CRect GetButtonMargins(const CExtRibbonButton* button) const;
+    virtual CRect GetButtonMargins(const CExtRibbonButtonGroup* group) const;
     virtual DWORD GetButtonNodeFlags(const CExtBarButton* button) const;
     // A popup-hosted page that shows one collapsed group's content.
     bool IsShowingCollapsedGroup() const { return (m_dwHostFlags & (hostPopup | hostMinimizedPage)) == hostPopup; }

@@ -80,6 +80,19 @@ int CExtRibbonPage::GetButtonSpacing() const
     return pm != NULL ? pm->GetRibbonButtonSpacing() : 0;
 }
 
+CRect CExtRibbonPage::GetButtonMargins(const CExtRibbonButton* button) const
+{
+    RECT margins = {0, 0, 0, 0};
+    if (CExtPaintManager* pm = Pm())
+        pm->GetRibbonButtonMargins(margins, const_cast<CExtRibbonButton*>(button));
+    return margins;
+}
+
+CRect CExtRibbonPage::GetButtonMargins(const CExtRibbonButtonGroup* group) const
+{
+    return GetButtonMargins(static_cast<const CExtRibbonButton*>(group));
+}
+
 DWORD CExtRibbonPage::GetButtonNodeFlags(const CExtBarButton* button) const
 {
     CExtCustomizeCmdTreeNode* node = button != NULL ? button->GetCmdNode() : NULL;

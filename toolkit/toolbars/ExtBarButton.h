@@ -183,6 +183,21 @@ public:
     void TrackCustomizeSubmenu(CPoint point);
     void CloseCustomizeSubmenu(CExtCustomizeSite& site);
 
+    // ---- ribbon sizes ------------------------------------------------------------
+    // Read from the button's ribbon node (ribbon/ExtRibbonButtons.cpp); a button
+    // without one is large at level 10. which: -1 minimum, 0 current, 1 maximum.
+    // Quick access and right-side buttons, launchers and the content-expand
+    // button are always small.
+    virtual int GetRibbonSizeMode(int which = 0) const;
+    virtual int GetSizeModeForLevel(int level, bool* ruleFlag = NULL) const;
+    virtual bool GetRuleFlagForLevel(int level) const;
+    virtual int GetSizeLevel() const;
+    // True when the button's current size mode changed.
+    virtual bool SetSizeLevel(int level);
+    // Lowers min and raises max to every level where the button (or one of its
+    // children) changes its mode or rule flag.
+    virtual void GetSizeLevelRange(int& minLevel, int& maxLevel) const;
+
     // ---- child buttons -----------------------------------------------------------
     virtual bool IsParentOf(const CExtBarButton* button, bool bDirectOnly = false) const;
     virtual CExtBarButton* GetParentButton() const { return m_pParent; }

@@ -39,6 +39,17 @@ public:
     int m_changes = 0;
 };
 
+class CWidePaletteWnd : public CTestPaletteWnd
+{
+public:
+    void GetMetrics(SIZE& cell, SIZE& gap, SIZE& margin) const override
+    {
+        cell = CSize(20, 20);
+        gap = CSize(2, 2);
+        margin = CSize(5, 5);
+    }
+};
+
 CPoint Centre(CExtColorPaletteWnd& wnd, int index)
 {
     return wnd.Layout().GetCellRect(index).CenterPoint() - CPoint(0, wnd.Layout().scrollY);
@@ -142,4 +153,18 @@ TEST(ColorPaletteWnd, TipNamesTheCellUnderTheMouseAndShowsWhenRelayed)
     ASSERT_TRUE(plain.Make(ECPWS_DEFAULT & ~ECPWS_TOOLTIPS, 120, 200, 16));
     plain.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
     EXPECT_EQ(HWND(NULL), plain.Tip().GetSafeHwnd());
+}
+
+TEST(ColorPaletteWnd, CellsAreLaidOutAndHitWithTheWindowsMetrics)
+{
+    CTestPaletteWnd plain;
+    ASSERT_TRUE(plain.Make(0, 200, 200, 8));
+    EXPECT_EQ(CRect(3, 3, 18, 18), plain.Layout().GetCellRect(0));
+
+    CWidePaletteWnd wide;
+    ASSERT_TRUE(wide.Make(0, 200, 200, 8));
+    EXPECT_EQ(CRect(5, 5, 25, 25), wide.Layout().GetCellRect(0));
+    EXPECT_EQ(CRect(27, 5, 47, 25), wide.Layout().GetCellRect(1));
+    EXPECT_EQ(1, wide.HitTest(30, 10, NULL, NULL));
+    EXPECT_EQ(CSize(22, 22), wide.GetLineSize(SB_VERT));
 }

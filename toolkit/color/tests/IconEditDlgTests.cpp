@@ -180,7 +180,7 @@ TEST(IconEditDlg, CommandsAndShortcutsSelectTools)
                   d.m_wndEditor.ClientToScreen(&over);
                   ::SetCursorPos(over.x, over.y);
                   PumpWindows();
-                  ASSERT_TRUE(d.m_wndEditor.UpdateCursorNow());
+                  ASSERT_TRUE(d.m_wndEditor.UpdateCursor());
                   EXPECT_NE(::LoadCursor(NULL, IDC_CROSS), ::GetCursor());
                   EXPECT_NE(::LoadCursor(NULL, IDC_ARROW), ::GetCursor());
               });

@@ -87,8 +87,35 @@ TEST(ImageEditWnd, FramesTheWholePictureOnlyWithTheFrameStyle)
         COLORREF corner = shot.At(origin.x + 64 + 3, origin.y + 64 + 3);
         COLORREF highlight = g_PaintManagerHolder.GetPaintManager()->GetColor(COLOR_HIGHLIGHT, &wnd);
         if (c.ring)
+        {
             EXPECT_EQ(c.activeCorner, corner == highlight) << c.style;
+        }
     }
+}
+
+TEST(ImageEditWnd, RectanglesAndSizesMapThroughZoomAndMargin)
+{
+    CTestEditWnd wnd;
+    ASSERT_TRUE(wnd.Make(IEWS_MARGIN));
+    wnd.SetImageBitmap(MakePicture(16, 16, kWhite));
+    wnd.SetZoom(8, false);
+    CRect rect(1, 2, 3, 5);
+    wnd.PixelRectToClient(rect, false);
+    EXPECT_EQ(CRect(8 + 7, 16 + 7, 24 + 7, 40 + 7), rect);
+    wnd.ClientRectToPixels(rect, false);
+    EXPECT_EQ(CRect(1, 2, 3, 5), rect);
+    // Clamping keeps both corners on the picture's pixels.
+    CRect wide(-50, -50, 500, 500);
+    wnd.ClientRectToPixels(wide, true);
+    EXPECT_EQ(CRect(0, 0, 15, 15), wide);
+    LONG cx = 20, cy = 33;
+    wnd.ClientSizeToPixels(cx, cy);
+    EXPECT_EQ(2, cx);
+    EXPECT_EQ(4, cy);
+    wnd.PixelSizeToClient(cx, cy);
+    EXPECT_EQ(16, cx);
+    EXPECT_EQ(32, cy);
+    EXPECT_EQ(CSize(7, 7), wnd.GetHandleSize());
 }
 
 TEST(ImageEditWnd, CursorFollowsReadOnlyAndHandles)
@@ -102,10 +129,10 @@ TEST(ImageEditWnd, CursorFollowsReadOnlyAndHandles)
     wnd.ClientToScreen(&corner);
     ::SetCursorPos(corner.x, corner.y);
     PumpWindows();
-    ASSERT_TRUE(wnd.UpdateCursorNow());
+    ASSERT_TRUE(wnd.UpdateCursor());
     EXPECT_EQ(::LoadCursor(NULL, IDC_SIZENWSE), ::GetCursor());
     wnd.ModifyEditStyle(0, IEWS_READ_ONLY, false);
-    ASSERT_TRUE(wnd.UpdateCursorNow());
+    ASSERT_TRUE(wnd.UpdateCursor());
     EXPECT_EQ(::LoadCursor(NULL, IDC_ARROW), ::GetCursor());
 }
 

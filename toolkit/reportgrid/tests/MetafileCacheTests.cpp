@@ -62,7 +62,6 @@ protected:
         return true;
     }
 };
-} // namespace
 
 TEST_F(MetafileCache, PageFilesAreNamedByProcessThreadObjectAndAFreshUuid)
 {
@@ -156,3 +155,4 @@ TEST_F(MetafileCache, DestructionLeavesNoPageFileBehind)
     }
     EXPECT_TRUE(Files().empty());
 }
+} // namespace

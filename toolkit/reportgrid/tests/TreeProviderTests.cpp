@@ -113,7 +113,9 @@ TEST(TreeProvider, RandomTreeOperationsKeepListsCountersAndStoreRowsInStep)
                 LONG nExpected = pNode->GetParentNode() && !pick(2) ? pNode->GetDescendantCount(false) : -1;
                 ULONG nRemoved = t.p.RemoveNode(pNode, nExpected < 0);
                 if (nExpected >= 0)
+                {
                     EXPECT_EQ((ULONG)nExpected, nRemoved) << where;
+                }
             }
             else if (op == 3 || op == 4)
                 t.p.ExpandNode(anyNode(false), 1 + pick(3));

@@ -25,7 +25,7 @@ public:
     CSize MeasureRibbonButton(CDC& dc, int mode) override
     {
         if (mode < 0)
-            mode = ExtRibbonSizeMode(this);
+            mode = GetRibbonSizeMode();
         if (mode == CExtRibbonNode::modeSmall)
             return CSize(22, 22);
         const CSize text = dc.GetTextExtent(CExtBarButton::GetText());

@@ -100,7 +100,6 @@ protected:
         PaintTestPump();
     }
 };
-} // namespace
 
 TEST_F(ReportChooser, TheChooserListsTheHiddenColumnsOfTheCategorySorted)
 {
@@ -400,3 +399,4 @@ TEST_F(ReportChooser, DockedTheComboBoxLiesOnTopOfTheRows)
     ASSERT_TRUE(chooser->CalcCellRect(0, 0, 0, 0, NULL, &first));
     EXPECT_GE(first.top, rcCombo.bottom);
 }
+} // namespace

@@ -91,7 +91,6 @@ protected:
         return out;
     }
 };
-} // namespace
 
 TEST_F(ReportGroupArea, ChipsFormAStaircaseThatSizesTheArea)
 {
@@ -363,3 +362,4 @@ TEST_F(ReportGroupArea, AHeaderDraggedIntoTheAreaBecomesAGroupingLevel)
     grid.ShowGroupArea(false);
     EXPECT_EQ(-1, grid.QueryCustomDropTarget(false, -1, pt, cols[2], hit, marker, image));
 }
+} // namespace

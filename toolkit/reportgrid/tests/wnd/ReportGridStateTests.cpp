@@ -64,7 +64,6 @@ protected:
         return s;
     }
 };
-} // namespace
 
 TEST_F(ReportState, ALayoutRoundTripRestoresColumnsWidthsOrderSortingAndTheGroupArea)
 {
@@ -177,3 +176,4 @@ TEST_F(ReportState, AFilterStateLoadsOnlyOntoTheSameColumns)
     }
     EXPECT_TRUE(thrown);
 }
+} // namespace

@@ -90,7 +90,6 @@ protected:
         return order;
     }
 };
-} // namespace
 
 TEST_F(ReportGridWnd, AListRegistersFillsAndGroupsItsItems)
 {
@@ -188,8 +187,6 @@ TEST_F(ReportGridWnd, ThePrintCommandsStayDisabled)
     EXPECT_GT(profile.GetLength(), 20);
 }
 
-namespace
-{
 // Pixels in the rectangle that differ from the colour.
 int Differing(PaintDib& dib, const CRect& rc, COLORREF clr)
 {
@@ -199,7 +196,6 @@ int Differing(PaintDib& dib, const CRect& rc, COLORREF clr)
             n += dib.Px(x, y) != clr;
     return n;
 }
-} // namespace
 
 TEST_F(ReportGridWnd, GroupRowsAreTallerWithABandAndACaption)
 {
@@ -302,6 +298,37 @@ TEST_F(ReportGridWnd, ADraggedHeaderShowsItsWholeCaptionOverANarrowColumn)
             widest = std::max<LONG>(widest, rc.Width());
     EXPECT_GE(widest, caption.cx) << "the image is widened to the caption";
     EXPECT_TRUE(DragProbe::Popups().empty());
+    probe.DestroyWindow();
+}
+
+TEST_F(ReportGridWnd, ADraggedHeaderImageHangsCentredAboveTheMouse)
+{
+    CRect head;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, -1, NULL, &head));
+    DragProbe probe;
+    ASSERT_TRUE(probe.Make(grid.GetSafeHwnd()));
+    // Pressed near the cell's left edge: an image left where the cell is
+    // would lie well right of the mouse. The first move starts the drag, the
+    // second carries the image along.
+    const CPoint from(head.left + 6, head.CenterPoint().y), start(from.x + 20, from.y + 10),
+        to(from.x + 50, from.y + 40);
+    grid.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+    grid.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    probe.Post();
+    grid.PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    PaintTestPump();
+    ASSERT_EQ(1u, probe.shots.size());
+
+    CPoint mouse(to);
+    grid.ClientToScreen(&mouse);
+    const CRect* image = NULL;
+    for (const CRect& rc : probe.shots[0].popups)
+        if (rc.Height() == head.Height() && (image == NULL || rc.Width() > image->Width()))
+            image = &rc;
+    ASSERT_TRUE(image != NULL);
+    EXPECT_NEAR(mouse.x, image->CenterPoint().x, 1);
+    EXPECT_EQ(mouse.y + 4, image->bottom);
     probe.DestroyWindow();
 }
 
@@ -554,6 +581,11 @@ TEST_F(ReportGridWnd, PreviewLinesAddTheirTextUnderTheItemsCells)
     ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, 0, &full, &cell));
     EXPECT_EQ(plain.Height(), cell.Height());
     EXPECT_GT(full.Height(), plain.Height() + 4 + 8);
+    // Item scrolling beside outer columns makes a plain tree's rows uniform;
+    // preview lines keep their own heights.
+    grid.ModifyScrollItemStyle(0x100000, 0, false);
+    EXPECT_FALSE(grid.IsRowHeightUniform());
+    grid.ModifyScrollItemStyle(0, 0x100000, false);
     CRect other;
     for (LONG row : {1L, 2L})
     {
@@ -721,3 +753,4 @@ TEST_F(ReportGridWnd, FittingARowKeepsItsExtraSpaceOnTop)
     EXPECT_GT(before + after, 0) << row;
     EXPECT_EQ(full.Height() - before - after, cell.Height()) << row;
 }
+} // namespace

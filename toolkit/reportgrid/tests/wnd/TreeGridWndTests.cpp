@@ -51,7 +51,6 @@ protected:
         PaintTestPump();
     }
 };
-} // namespace
 
 TEST_F(TreeGridWnd, ThePropertyGridCallsWorkOnAPlainTreeGrid)
 {
@@ -205,8 +204,6 @@ TEST_F(TreeGridWnd, TheOutlineHasNineByNineBoxesAndDottedLines)
     EXPECT_EQ(line, dib.Px(xv, yv - 2));
 }
 
-namespace
-{
 // Shown rows by their column-0 text.
 std::wstring ShownRows(CExtTreeGridWnd& grid)
 {
@@ -219,7 +216,6 @@ std::wstring ShownRows(CExtTreeGridWnd& grid)
     }
     return s;
 }
-} // namespace
 
 TEST_F(TreeGridWnd, HeaderFiltersHideFailingItemsWithTheirSubtrees)
 {
@@ -276,3 +272,4 @@ TEST_F(TreeGridWnd, BestFitWidensTheTreeColumnByTheRowsIndent)
     // a21 sits three levels down, b one: two default indents more.
     EXPECT_EQ(top + 2 * grid.GetTreeDataProvider()->GetDefaultIndent(), deep);
 }
+} // namespace

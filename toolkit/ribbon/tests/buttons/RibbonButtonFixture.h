@@ -39,7 +39,7 @@ public:
     explicit CModeButton(CExtToolControlBar* bar) : CFixedButton(bar, 0, 0) {}
     CSize MeasureRibbonButton(CDC&, int mode) override
     {
-        return CSize(12 + 14 * (mode < 0 ? ExtRibbonSizeMode(this) : mode), 20);
+        return CSize(12 + 14 * (mode < 0 ? GetRibbonSizeMode() : mode), 20);
     }
 };
 

@@ -16,7 +16,32 @@ CSize ThemeIconSize(CExtBarButton* button, int mode)
     g_PaintManagerHolder->GetRibbonButtonIconSize(size, button, mode);
     return size;
 }
+
+// A page that gives buttons and groups margins of its own.
+class CMarginPage : public CExtRibbonPage
+{
+public:
+    CRect GetButtonMargins(const CExtRibbonButton*) const override { return CRect(1, 2, 3, 4); }
+    CRect GetButtonMargins(const CExtRibbonButtonGroup*) const override { return CRect(5, 6, 7, 8); }
+};
 } // namespace
+
+TEST(RibbonButtonMargins, ButtonsAndGroupsTakeTheirMarginsFromTheirPage)
+{
+    CMarginPage page;
+    CExtRibbonButton button(&page, 0, 0);
+    CExtRibbonButtonGroup group(&page);
+    CExtRibbonButtonToolGroup tools(&page);
+    EXPECT_EQ(CRect(1, 2, 3, 4), button.GetRibbonMargins());
+    EXPECT_EQ(CRect(5, 6, 7, 8), group.GetRibbonMargins());
+    EXPECT_EQ(CRect(5, 6, 7, 8), tools.GetRibbonMargins());
+    // The plain page asks the theme with the button itself.
+    CExtRibbonPage plain;
+    CExtRibbonButton themed(&plain, 0, 0);
+    RECT expected = {0, 0, 0, 0};
+    g_PaintManagerHolder->GetRibbonButtonMargins(expected, &themed);
+    EXPECT_EQ(CRect(expected), themed.GetRibbonMargins());
+}
 
 TEST_F(RibbonGroupFixture, SmallButtonsShowNoText)
 {
@@ -38,7 +63,7 @@ TEST_F(RibbonGroupFixture, SmallButtonsShowNoText)
     CExtRibbonNode* save = new CExtRibbonNode(12, 12, NULL, 0, _T("Save"));
     quick.InsertNode(NULL, save);
     button.SetCmdNode(save);
-    EXPECT_EQ(0, ExtRibbonSizeMode(&button));
+    EXPECT_EQ(0, button.GetRibbonSizeMode());
     EXPECT_EQ(CString(), button.GetText());
 }
 
@@ -129,7 +154,7 @@ TEST_F(RibbonGroupFixture, SizeLevelRangeSpansTheLevelsWhereModesChange)
     CFixedButton* button = Add(group.get(), 10, 10);
     button->SetCmdNode(child);
     int minLevel = 10, maxLevel = 10;
-    ExtRibbonSizeLevelRange(group.get(), minLevel, maxLevel);
+    group->GetSizeLevelRange(minLevel, maxLevel);
     EXPECT_EQ(2, minLevel);
     EXPECT_EQ(10, maxLevel);
 }

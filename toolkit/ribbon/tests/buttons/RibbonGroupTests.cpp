@@ -90,7 +90,9 @@ TEST_F(RibbonGroupFixture, DialogLaunchersSitRightToLeftInTheCaption)
     narrow->MeasureInRow(m_dc, CPoint(0, 0), true);
     narrow->OnRibbonLayoutDone();
     if (2 + 40 - 4 - s.cx - (s.cx - 4) <= 2)
+    {
         EXPECT_TRUE(dropped->Rect().IsRectEmpty());
+    }
 }
 
 TEST_F(RibbonGroupFixture, ToolGroupRowsEndAfterTheRuleFlag)

@@ -37,12 +37,11 @@ protected:
     {
         std::string text;
         for (int g = 0; g < m_page.GetGroupButtonCount(); g++)
-            text += "SML"[ExtRibbonSizeMode(m_page.GetGroupButton(g)->ChildButtonGetAt(0))];
+            text += "SML"[m_page.GetGroupButton(g)->ChildButtonGetAt(0)->GetRibbonSizeMode()];
         return text;
     }
     void Layout(int width) { m_page.LayoutInClient(m_dc, CRect(0, 0, width, 100)); }
 };
-} // namespace
 
 TEST_F(RibbonLayoutTest, GroupsShrinkFromTheRightUntilTheyFit)
 {
@@ -111,3 +110,4 @@ TEST_F(RibbonLayoutTest, TabsShrinkToTwentyAndSeparatorsShowHowMuch)
         EXPECT_EQ(c.intensity, page.GetTabSeparatorIntensity()) << c.right;
     }
 }
+} // namespace

@@ -45,7 +45,6 @@ protected:
     CRect At(int i) { return m_bar.GetQuickAccessButton(i)->Rect(); }
     int Total() { return At(m_bar.GetQuickAccessButtonCount() - 1).right - At(0).left; }
 };
-} // namespace
 
 TEST_F(RibbonQuickAccessTest, BelowTheRibbonTheStripFollowsItsAlignment)
 {
@@ -63,12 +62,16 @@ TEST_F(RibbonQuickAccessTest, BelowTheRibbonTheStripFollowsItsAlignment)
         {
             const CRect r = At(i);
             if (i > 0)
+            {
                 EXPECT_EQ(At(i - 1).right, r.left) << "alignment " << alignment << " button " << i;
+            }
             EXPECT_EQ(126 + (24 - r.Height()) / 2, r.top) << "alignment " << alignment << " button " << i;
         }
         // Right-aligned, the last button ends at the strip's right inset.
         if (alignment == 1)
+        {
             EXPECT_EQ(398, At(m_bar.GetQuickAccessButtonCount() - 1).right);
+        }
     }
 }
 
@@ -99,8 +102,6 @@ TEST_F(RibbonQuickAccessTest, HeightAddsTheStripOnlyBelow)
     EXPECT_EQ(CSize(300, above + 24), m_bar.CalcLayoutSize(300, LM_HORZ));
 }
 
-namespace
-{
 // A group that collapses to 20 pixels, narrower than its smallest sizes.
 class CCollapsingGroup : public CFixedGroup<CExtRibbonButtonGroup>
 {
@@ -144,13 +145,12 @@ protected:
     {
         std::string text;
         for (int g = 0; g < 3; g++)
-            text += Group(g)->IsGroupCollapsed() ? 'c' : "SML"[ExtRibbonSizeMode(Group(g)->ChildButtonGetAt(0))];
+            text += Group(g)->IsGroupCollapsed() ? 'c' : "SML"[Group(g)->ChildButtonGetAt(0)->GetRibbonSizeMode()];
         for (int g = 0; g < 3; g++)
             text += " " + std::to_string(Group(g)->Rect().left);
         return text;
     }
 };
-} // namespace
 
 // One sweep narrow and back: each group's mode or collapse and its place.
 // The cached reduction collapses a group when it reaches the group's
@@ -181,3 +181,4 @@ TEST_F(RibbonCollapseTest, GroupsCollapseRightToLeftAsThePageNarrows)
         }
     }
 }
+} // namespace

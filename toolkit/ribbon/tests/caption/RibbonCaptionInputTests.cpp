@@ -113,7 +113,6 @@ protected:
         return m_pBar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(s.x, s.y));
     }
 };
-} // namespace
 
 // The bar passes pointer moves and left releases over its caption strip on
 // to the frame, which re-tracks its caption buttons there; the hot button's
@@ -294,3 +293,4 @@ TEST_F(RibbonCaptionInputTest, WheelOverTheRibbonSwitchesPagesFromTheFrameToo)
         EXPECT_EQ(c.expected, m_pBar->GetSelectedTabPageIndex());
     }
 }
+} // namespace

@@ -186,7 +186,6 @@ protected:
         return m_pBar->GetMinimizedPagePopup();
     }
 };
-} // namespace
 
 TEST_F(RibbonContextMenuTest, RightClickOpensTheMenuOfWhatIsUnderThePoint)
 {
@@ -345,3 +344,4 @@ TEST_F(RibbonContextMenuTest, ContentExpandButtonOffersTheToolbarsItemsOnly)
     ASSERT_NO_FATAL_FAILURE(Choose(kBelow));
     EXPECT_FALSE(m_pBar->IsQuickAccessAbove());
 }
+} // namespace

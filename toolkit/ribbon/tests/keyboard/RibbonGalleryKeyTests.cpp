@@ -19,7 +19,8 @@ const LPCTSTR kProfile = _T("RibbonGalleryKeys");
 const UINT kGallery = 501;
 typedef CExtToolBoxWnd::Item Item;
 
-class CClickRecordingBar : public CExtRibbonBar, public IExtRibbonGalleryEvents
+// The bar already hears the gallery events; the overrides below record them.
+class CClickRecordingBar : public CExtRibbonBar
 {
 public:
     CExtRibbonGalleryPopupMenuWnd* popup = nullptr;
@@ -50,7 +51,7 @@ protected:
     {
         if (nID != 101 && nID != 102)
             return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-        if (nCode == CN_UPDATE_COMMAND_UI && pExtra != NULL)
+        if (nCode == (int)CN_UPDATE_COMMAND_UI && pExtra != NULL)
             ((CCmdUI*)pExtra)->Enable(TRUE);
         return TRUE;
     }
@@ -126,7 +127,6 @@ protected:
         return (p->GetGalleryFlags() & CExtRibbonGalleryPopupMenuWnd::flagKeyboardInGallery) != 0;
     }
 };
-} // namespace
 
 TEST_F(RibbonGalleryKeyTest, UpAndDownCrossBetweenTheGalleryAndTheMenuItemsAtTheirEdges)
 {
@@ -180,3 +180,4 @@ TEST_F(RibbonGalleryKeyTest, UpAndDownCrossBetweenTheGalleryAndTheMenuItemsAtThe
     EXPECT_EQ(1, m_pBar->clicks);
     EXPECT_EQ(last, m_pBar->clicked);
 }
+} // namespace

@@ -50,7 +50,6 @@ protected:
                b != (CExtBarButton*)m_pBar->GetQuickAccessExpandButton();
     }
 };
-} // namespace
 
 TEST_F(RibbonKeyboardTest, TabRunsFromTheFileButtonAlongTheTabLineIntoTheGroupsAndWraps)
 {
@@ -168,8 +167,8 @@ TEST_F(RibbonKeyboardTest, OnlySmallAndMediumButtonsAskForTheirRow)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.level);
-        ExtRibbonSetSizeLevel(paste, c.level);
-        ASSERT_EQ(c.mode, ExtRibbonSizeModeForLevel(paste, ExtRibbonSizeLevel(paste)));
+        paste->SetSizeLevel(c.level);
+        ASSERT_EQ(c.mode, paste->GetSizeModeForLevel(paste->GetSizeLevel()));
         EXPECT_EQ(c.mode < CExtRibbonNode::modeLarge, m_pBar->IsNavigationLineRequired(paste, VK_UP));
     }
     EXPECT_FALSE(m_pBar->IsNavigationLineRequired(m_pBar->GetTabPageButton(0), VK_LEFT));
@@ -198,3 +197,4 @@ TEST_F(RibbonKeyboardTest, KeysOfAShownMinimisedPageGoToItsOpenGroupPopup)
     m_pBar->ClosePopups();
     PumpPending();
 }
+} // namespace

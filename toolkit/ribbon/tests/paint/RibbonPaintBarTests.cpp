@@ -134,7 +134,6 @@ protected:
         EXPECT_FALSE(m_pBar->GetTextRect(text, format));
     }
 };
-} // namespace
 
 TEST_F(RibbonPaintBarTest, TheSelectedTabIsDrawnOverItsNeighbours)
 {
@@ -310,7 +309,9 @@ TEST_F(RibbonPaintBarTest, GlassAndNonGlassCaption)
         EXPECT_EQ(1, m_theme->m_nCaptionPaints);
         EXPECT_EQ(c.titled, m_theme->m_bCaptionText);
         if (c.titled)
+        {
             EXPECT_STREQ(_T("Trips - Zentrova"), (LPCTSTR)m_theme->m_captionText);
+        }
         EXPECT_EQ(c.glass ? 0 : 1, m_theme->m_nNcPaints);
         // The frame's non-client painting over the bar stops under glass.
         m_theme->m_nCaptionPaints = 0;
@@ -410,8 +411,6 @@ TEST_F(RibbonPaintBarTest, QuickAccessOnGlassKeepsOnlyWhatTheButtonsDraw)
     }
 }
 
-namespace
-{
 class CResetCountingBar : public CExtRibbonBar
 {
 public:
@@ -422,7 +421,6 @@ public:
         CExtRibbonBar::ResetGroupSizes();
     }
 };
-} // namespace
 
 TEST(RibbonPlacement, ShowingTheFrameResetsTheGroupSizes)
 {
@@ -503,3 +501,4 @@ TEST_F(RibbonPaintBarTest, SystemMenuFromTheBandDropsBelowItsTopLeftSquare)
         }
     }
 }
+} // namespace

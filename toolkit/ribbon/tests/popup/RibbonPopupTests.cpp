@@ -39,7 +39,7 @@ protected:
     {
         if (nID < 101 || nID > 401)
             return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-        if (nCode == CN_UPDATE_COMMAND_UI && pExtra != NULL)
+        if (nCode == (int)CN_UPDATE_COMMAND_UI && pExtra != NULL)
             ((CCmdUI*)pExtra)->Enable(TRUE);
         else if (nCode == CN_COMMAND && pHandlerInfo == NULL)
             commands.push_back(nID);
@@ -124,7 +124,6 @@ public:
         return CPoint(rc.CenterPoint().x, rc.bottom - 30);
     }
 };
-} // namespace
 
 TEST_F(RibbonPopupTest, MinimisedRibbonShowsTheTabPageInAPopupBelowTheTabLine)
 {
@@ -403,3 +402,4 @@ TEST_F(RibbonPopupTest, MinimisedPagePopupSitsBelowTheCaptionBandAndTabLine)
         ASSERT_FALSE(popup->HasWindow());
     }
 }
+} // namespace
