@@ -201,6 +201,34 @@ void CExtPopupBaseWnd::FreeAnimationBitmaps()
     m_pBitsAfter = m_pBitsBefore = m_pBitsFrame = NULL;
 }
 
+void CExtPopupBaseWnd::TakeDesktopImage()
+{
+    m_bmpDesktop.DeleteObject();
+    CRect rc;
+    if (m_hWnd == NULL || !::GetWindowRect(m_hWnd, &rc) || rc.IsRectEmpty())
+        return;
+    CWindowDC screen(NULL);
+    CDC mem;
+    if (!mem.CreateCompatibleDC(&screen) || !m_bmpDesktop.CreateCompatibleBitmap(&screen, rc.Width(), rc.Height()))
+        return;
+    CBitmap* old = mem.SelectObject(&m_bmpDesktop);
+    mem.BitBlt(0, 0, rc.Width(), rc.Height(), &screen, rc.left, rc.top, SRCCOPY);
+    mem.SelectObject(old);
+}
+
+void CExtPopupBaseWnd::ShadowBackgroundFromDesktop(CExtWndShadow& shadow, const RECT& rcWindow, int nSize)
+{
+    if (m_bmpDesktop.GetSafeHandle() == NULL)
+        return;
+    CWindowDC screen(NULL);
+    CDC mem;
+    if (!mem.CreateCompatibleDC(&screen))
+        return;
+    CBitmap* old = mem.SelectObject(&m_bmpDesktop);
+    shadow.TakeBackground(mem, rcWindow, nSize);
+    mem.SelectObject(old);
+}
+
 void CExtPopupBaseWnd::PlaySoundKind(int kind)
 {
     if (kind == 0)

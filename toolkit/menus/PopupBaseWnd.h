@@ -105,6 +105,10 @@ public:
     virtual bool IsContextHelpMode() const { return false; }
 
     void FreeAnimationBitmaps();
+    // The desktop image: the screen under the window, taken before it shows.
+    void TakeDesktopImage();
+    // Gives a shadow painter its background from the desktop image, if any.
+    void ShadowBackgroundFromDesktop(CExtWndShadow& shadow, const RECT& rcWindow, int nSize);
 
     // The screen rectangle of the owner element; valid with the exclude bit.
     RECT m_rcExcludeArea;

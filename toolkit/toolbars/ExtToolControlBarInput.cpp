@@ -603,8 +603,16 @@ int CExtToolControlBar::GetHelpHitTestResult(int x, int y) const
 
 INT_PTR CExtToolControlBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
 {
+    if (!IsShowScreenTips() || g_bMenuTracking || CExtPopupMenuWnd::IsMenuTracking() || m_bTipsOff)
+        return -1;
     CExtBarButton* b = GetButtonPtr(HitTestButton(point.x, point.y));
     if (b == NULL || b->IsSeparator())
         return -1;
-    return b->OnToolHitTest(point, pTI);
+    // With the shared tip window the bar shows its buttons' tips itself: a
+    // standard tool tip would show the same text beside it. A control on a
+    // button gets no mouse moves of the bar and asks for its tip here.
+    if (b->CtrlGet() == NULL && const_cast<CExtToolControlBar*>(this)->GetToolTipWnd() != NULL)
+        return -1;
+    const INT_PTR result = b->OnToolHitTest(point, pTI);
+    return result != -1 ? result : CExtControlBar::OnToolHitTest(point, pTI);
 }

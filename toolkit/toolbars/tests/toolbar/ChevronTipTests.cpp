@@ -173,6 +173,10 @@ TEST_F(ChevronTest, TheChevronTipFallsBackToItsEnglishText)
 TEST_F(ChevronTest, ButtonTipsAddTheShortcutOnlyWhenAskedAndVanishWhenOff)
 {
     f.Create(600);
+    // The standard tool tips ask the buttons only while the bar has no
+    // shared tip window of its own.
+    const bool sharedTips = CExtControlBar::g_bUseBarTips;
+    CExtControlBar::g_bUseBarTips = false;
     LPCTSTR profile = g_CmdManagerHolder->GetProfileNameForWnd(f.pBar->m_hWnd);
     g_CmdManagerHolder->GetCommand(profile, ID_TB_CUT)->m_sAccelText = _T("Ctrl+X");
     struct
@@ -208,6 +212,18 @@ TEST_F(ChevronTest, ButtonTipsAddTheShortcutOnlyWhenAskedAndVanishWhenOff)
     CExtToolControlBar::g_bShowScreenTips = true;
     TOOLINFO ti = {};
     EXPECT_EQ(-1, f.pBar->OnToolHitTest(f.Centre(ID_TB_CUT), &ti));
+    CExtControlBar::g_bUseBarTips = sharedTips;
+}
+
+TEST_F(ChevronTest, ABarWithTheSharedTipWindowGivesTheStandardToolTipsNoTool)
+{
+    f.Create(600);
+    CExtToolControlBar::g_bShowScreenTips = true;
+    ASSERT_NE(nullptr, f.pBar->GetToolTipWnd());
+    // Else the standard tip shows the button's text beside the shared one.
+    TOOLINFO ti = {};
+    EXPECT_EQ(-1, f.pBar->OnToolHitTest(f.Centre(ID_TB_SAVE), &ti));
+    EXPECT_EQ(nullptr, ti.lpszText);
 }
 
 } // namespace
