@@ -259,8 +259,6 @@ bool CExtPopupMenuWnd::ShowLevel(UINT nTrackFlags, int x, int y, LPCRECT pAreaNo
         CExtPaintManager::PumpPaintMessagesAll();
     if (!::IsWindow(self))
         return false;
-    // What lies beneath, for the animation's first frame and the shadow.
-    TakeDesktopImage();
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     // The first picture now, not when the queue gets to it.
     if (::IsWindow(self))
