@@ -227,9 +227,9 @@ TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
     const bool accelerate = CExtPopupMenuWnd::g_bAccelerateScrolling;
     CExtPopupMenuWnd::g_bAccelerateScrolling = true;
     const int lowest = menu->GetScrollMin();
-    MoveTo(PartPoint(menu, menu->m_rcScrollDown));
     // The step is read as each tick is taken from the queue: under load one
-    // pump can run many ticks, up to the end, where the step starts again.
+    // pump can run many ticks, up to the end, where the step starts again;
+    // the pumps of the move itself may run them all.
     static CExtPopupMenuWnd* s_menu;
     static int s_largestStep;
     s_menu = menu;
@@ -245,6 +245,7 @@ TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
         },
         NULL, ::GetCurrentThreadId());
     ASSERT_NE(nullptr, hook);
+    MoveTo(PartPoint(menu, menu->m_rcScrollDown));
     for (int i = 0; i < 2000 && menu->m_nScrollOffset > lowest; ++i)
     {
         PaintTestPump();
