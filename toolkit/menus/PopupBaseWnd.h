@@ -107,6 +107,10 @@ public:
     void FreeAnimationBitmaps();
     // The desktop image: the screen under the window, taken before it shows.
     void TakeDesktopImage();
+    // The desktop image from the program's own windows beneath, read from
+    // their device contexts: no read of the screen, which costs a round
+    // trip to the X server per call under Wine.
+    void TakeImageOfOwnWindows();
     // Gives a shadow painter its background from the desktop image, if any.
     void ShadowBackgroundFromDesktop(CExtWndShadow& shadow, const RECT& rcWindow, int nSize);
 
