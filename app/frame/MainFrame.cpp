@@ -371,22 +371,21 @@ void CMainFrame::ActivateFrame(int nCmdShow)
 // Under Wine no one but a window manager resizes the X window of a maximised
 // frame: without one it keeps the size the frame had while hidden, and the
 // rest of the screen stays black. So a hidden frame that is to be maximised
-// first takes the whole work area as a normal window; restoring it later
+// first takes the maximised rectangle as a normal window; restoring it later
 // still returns to its normal rectangle.
 void CMainFrame::ShowCoveringWorkArea(int nCmdShow)
 {
     WINDOWPLACEMENT before = {sizeof before};
     const bool cover = (nCmdShow == SW_MAXIMIZE || nCmdShow == SW_SHOWMAXIMIZED) && !IsWindowVisible() &&
                        ::GetWindowPlacement(m_hWnd, &before);
+    RECT maximized = {};
     if (cover)
     {
-        // The work area as the client: the X window then covers the screen
-        // wherever the maximised frame puts its client.
-        MONITORINFO mi = {sizeof mi};
-        ::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &mi);
-        RECT r = mi.rcWork;
-        ::AdjustWindowRectEx(&r, GetStyle(), ::GetMenu(m_hWnd) != NULL, GetExStyle());
-        SetWindowPos(NULL, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        // Exactly the maximised rectangle: a taller X window would carry the
+        // bottom of the client area off the screen.
+        maximized = MaximizedRect();
+        SetWindowPos(NULL, maximized.left, maximized.top, maximized.right - maximized.left,
+                     maximized.bottom - maximized.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     CExtNCW<CFrameWnd>::ActivateFrame(nCmdShow);
     WINDOWPLACEMENT now = {sizeof now};
@@ -394,7 +393,40 @@ void CMainFrame::ShowCoveringWorkArea(int nCmdShow)
     {
         now.rcNormalPosition = before.rcNormalPosition;
         ::SetWindowPlacement(m_hWnd, &now);
+        // Without a window manager Wine puts the maximised frame at the work
+        // area's corner, its sizing border on the screen and the right and
+        // bottom edges of its client area off it.
+        RECT shown = {};
+        if (::IsWindow(m_hWnd) && ::IsZoomed(m_hWnd) && ::GetWindowRect(m_hWnd, &shown) &&
+            !::EqualRect(&shown, &maximized))
+            SetWindowPos(NULL, maximized.left, maximized.top, maximized.right - maximized.left,
+                         maximized.bottom - maximized.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+// Where the system puts the frame maximised: the work area with the sizing
+// border outside it, as the frame's own WM_GETMINMAXINFO handling leaves it.
+RECT CMainFrame::MaximizedRect()
+{
+    MONITORINFO mi = {sizeof mi};
+    ::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &mi);
+    const DWORD style = GetStyle();
+    // The caption lies inside the maximised rectangle; only the border is
+    // outside the work area.
+    RECT border = {0, 0, 0, 0};
+    ::AdjustWindowRectEx(&border, (style & WS_CAPTION) == WS_CAPTION ? style & ~WS_BORDER : style, FALSE, GetExStyle());
+    MINMAXINFO mmi = {};
+    mmi.ptMaxPosition.x = mi.rcWork.left + border.left;
+    mmi.ptMaxPosition.y = mi.rcWork.top + border.top;
+    mmi.ptMaxSize.x = mi.rcWork.right - mi.rcWork.left + border.right - border.left;
+    mmi.ptMaxSize.y = mi.rcWork.bottom - mi.rcWork.top + border.bottom - border.top;
+    mmi.ptMaxTrackSize = mmi.ptMaxSize;
+    mmi.ptMinTrackSize.x = ::GetSystemMetrics(SM_CXMINTRACK);
+    mmi.ptMinTrackSize.y = ::GetSystemMetrics(SM_CYMINTRACK);
+    SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
+    const RECT r = {mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
+                    mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
+    return r;
 }
 
 void CMainFrame::OnUpdateFrameTitle(BOOL)

@@ -80,6 +80,7 @@ protected:
 
 private:
     void ShowCoveringWorkArea(int nCmdShow);
+    RECT MaximizedRect();
     void ConfigSerialLogger(CPDlgThread& progress);
     bool CreatePageItem(int page);
     void LoadMenuCommands();

@@ -81,8 +81,7 @@ bool CExtPopupBaseWnd::PrepareFirstFrame(CDC& dc, CDC& dcMem, int cx, int cy)
     m_bmpAfter.Attach(after);
     m_bmpFrame.Attach(frame);
     CBitmap* old = dcMem.SelectObject(&m_bmpBefore);
-    if (g_PaintManagerHolder.m_bOsVistaLater && g_PaintManagerHolder.m_dwmApi.IsCompositionEnabled() &&
-        m_bmpDesktop.GetSafeHandle() != NULL)
+    if (m_bmpDesktop.GetSafeHandle() != NULL)
     {
         CDC dcDesktop;
         dcDesktop.CreateCompatibleDC(&dc);

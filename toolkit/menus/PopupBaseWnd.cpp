@@ -201,6 +201,73 @@ void CExtPopupBaseWnd::FreeAnimationBitmaps()
     m_pBitsAfter = m_pBitsBefore = m_pBitsFrame = NULL;
 }
 
+void CExtPopupBaseWnd::TakeDesktopImage()
+{
+    m_bmpDesktop.DeleteObject();
+    CRect rc;
+    if (m_hWnd == NULL || !::GetWindowRect(m_hWnd, &rc) || rc.IsRectEmpty())
+        return;
+    CWindowDC screen(NULL);
+    CDC mem;
+    if (!mem.CreateCompatibleDC(&screen) || !m_bmpDesktop.CreateCompatibleBitmap(&screen, rc.Width(), rc.Height()))
+        return;
+    CBitmap* old = mem.SelectObject(&m_bmpDesktop);
+    mem.BitBlt(0, 0, rc.Width(), rc.Height(), &screen, rc.left, rc.top, SRCCOPY);
+    mem.SelectObject(old);
+}
+
+void CExtPopupBaseWnd::TakeImageOfOwnWindows()
+{
+    m_bmpDesktop.DeleteObject();
+    CRect rc;
+    if (m_hWnd == NULL || !::GetWindowRect(m_hWnd, &rc) || rc.IsRectEmpty())
+        return;
+    // The program's windows below this one, front to back.
+    CArray<HWND, HWND> beneath;
+    for (HWND w = ::GetWindow(m_hWnd, GW_HWNDNEXT); w != NULL; w = ::GetWindow(w, GW_HWNDNEXT))
+    {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(w, &pid);
+        CRect wr;
+        TCHAR cls[32] = {};
+        ::GetClassName(w, cls, 32);
+        if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(w) && !::IsIconic(w) &&
+            _tcscmp(cls, CExtShadowCtrl::g_strClassName) != 0 && ::GetWindowRect(w, &wr) && wr.IntersectRect(wr, rc))
+            beneath.Add(w);
+    }
+    CWindowDC screen(NULL);
+    CDC mem;
+    if (!mem.CreateCompatibleDC(&screen) || !m_bmpDesktop.CreateCompatibleBitmap(&screen, rc.Width(), rc.Height()))
+        return;
+    CBitmap* old = mem.SelectObject(&m_bmpDesktop);
+    // Where no window of the program lies, a plain face rather than black.
+    mem.FillSolidRect(0, 0, rc.Width(), rc.Height(), ::GetSysColor(COLOR_3DFACE));
+    for (INT_PTR i = beneath.GetSize() - 1; i >= 0; --i)
+    {
+        CRect wr;
+        ::GetWindowRect(beneath[i], &wr);
+        HDC own = ::GetWindowDC(beneath[i]);
+        if (own == NULL)
+            continue;
+        ::BitBlt(mem.GetSafeHdc(), wr.left - rc.left, wr.top - rc.top, wr.Width(), wr.Height(), own, 0, 0, SRCCOPY);
+        ::ReleaseDC(beneath[i], own);
+    }
+    mem.SelectObject(old);
+}
+
+void CExtPopupBaseWnd::ShadowBackgroundFromDesktop(CExtWndShadow& shadow, const RECT& rcWindow, int nSize)
+{
+    if (m_bmpDesktop.GetSafeHandle() == NULL)
+        return;
+    CWindowDC screen(NULL);
+    CDC mem;
+    if (!mem.CreateCompatibleDC(&screen))
+        return;
+    CBitmap* old = mem.SelectObject(&m_bmpDesktop);
+    shadow.TakeBackground(mem, rcWindow, nSize);
+    mem.SelectObject(old);
+}
+
 void CExtPopupBaseWnd::PlaySoundKind(int kind)
 {
     if (kind == 0)

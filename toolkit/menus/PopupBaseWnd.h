@@ -105,6 +105,14 @@ public:
     virtual bool IsContextHelpMode() const { return false; }
 
     void FreeAnimationBitmaps();
+    // The desktop image: the screen under the window, taken before it shows.
+    void TakeDesktopImage();
+    // The desktop image from the program's own windows beneath, read from
+    // their device contexts: no read of the screen, which costs a round
+    // trip to the X server per call under Wine.
+    void TakeImageOfOwnWindows();
+    // Gives a shadow painter its background from the desktop image, if any.
+    void ShadowBackgroundFromDesktop(CExtWndShadow& shadow, const RECT& rcWindow, int nSize);
 
     // The screen rectangle of the owner element; valid with the exclude bit.
     RECT m_rcExcludeArea;

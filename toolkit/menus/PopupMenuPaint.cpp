@@ -135,8 +135,10 @@ void CExtPopupMenuWnd::DoPaint(CDC* pDC, bool bUseMemoryDC)
         {
             exclude = m_rcExcludeArea;
             ScreenToClient(&exclude);
+            ShadowBackgroundFromDesktop(m_shadowExclude, exclude, shadow);
             m_shadowExclude.Paint(pm, *pDC, exclude, content, CRect(0, 0, 0, 0), shadow, 75, 100, true, true);
         }
+        ShadowBackgroundFromDesktop(m_shadow, content, shadow);
         m_shadow.Paint(pm, *pDC, content, exclude, CRect(0, 0, 0, 0), shadow, 75, 100, true, true);
     }
     if (oldPalette != NULL)

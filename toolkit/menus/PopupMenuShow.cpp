@@ -247,6 +247,10 @@ bool CExtPopupMenuWnd::ShowLevel(UINT nTrackFlags, int x, int y, LPCRECT pAreaNo
     if (CExtPopupToolbarTracking::Get().IsMenuBarKeyboardTracking())
         type = atNone;
     m_nAnimationType = type == atNone ? atInstant : type;
+    // Where layered windows are not blended the menu paints its shadow,
+    // over a picture of what lies beneath (its own surface holds none).
+    if (!CExtShadowCtrl::g_bLayeredBlended && IsShadowEnabled())
+        TakeImageOfOwnWindows();
     const bool fade = IsFadeOutEnabled();
     decltype(&::SetLayeredWindowAttributes) setAlpha = g_PaintManagerHolder.m_pfnSetLayeredWindowAttributes;
     if (fade && setAlpha != NULL)

@@ -480,6 +480,8 @@ void CExtPopupMenuTipWnd::OnTimer(UINT_PTR nIDEvent)
     {
         KillTimer(kShowTimer);
         HideOtherTips();
+        // What lies beneath, for the fade's first frame and the shadow.
+        TakeDesktopImage();
         CExtPaintManager::CExtPaintManagerAutoPtr& holder = g_PaintManagerHolder;
         const bool alpha = holder.m_bOsWin2000Later && m_nAlpha < 255 && holder.m_pfnSetLayeredWindowAttributes;
         if (m_nAnimationType != atNone)
@@ -567,6 +569,7 @@ CRect CExtPopupMenuTipWnd::PaintFrame(CDC* pDC, CExtPaintManager* pm)
         r.right -= s;
         r.bottom -= s;
         const RECT none = {0, 0, 0, 0};
+        ShadowBackgroundFromDesktop(m_shadowTip, r, s);
         m_shadowTip.Paint(pm, *pDC, r, none, none, s, 70, 95, true, true);
     }
     const bool flag = m_nShadowSize > 0 || (m_wndShadow.GetSafeHwnd() != NULL && m_wndShadow.IsWindowVisible());

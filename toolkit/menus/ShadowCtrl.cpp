@@ -11,6 +11,22 @@ IMPLEMENT_DYNCREATE(CExtShadowCtrl, CWnd)
 
 LPCTSTR CExtShadowCtrl::g_strClassName = _T("Professional Shadow");
 
+namespace
+{
+
+// Wine shows a layered window's per-pixel alpha blended only while a
+// compositing manager runs on the X screen, which a program cannot ask for;
+// without one the shadow shows as a solid black strip.
+bool SystemBlendsLayeredWindows()
+{
+    HMODULE ntdll = ::GetModuleHandle(_T("ntdll.dll"));
+    return ntdll == NULL || ::GetProcAddress(ntdll, "wine_get_version") == NULL;
+}
+
+} // namespace
+
+bool CExtShadowCtrl::g_bLayeredBlended = SystemBlendsLayeredWindows();
+
 CExtShadowCtrl::CExtShadowCtrl() : m_rcExtents(), m_rcMargins(), m_hWndShadowed(NULL) {}
 
 CExtShadowCtrl::~CExtShadowCtrl()
@@ -22,7 +38,7 @@ CExtShadowCtrl::~CExtShadowCtrl()
 bool CExtShadowCtrl::IsAvailable() const
 {
     CExtPaintManager::CExtPaintManagerAutoPtr& holder = g_PaintManagerHolder;
-    return holder.m_bOsWin2000Later && holder.m_pfnSetLayeredWindowAttributes != NULL &&
+    return g_bLayeredBlended && holder.m_bOsWin2000Later && holder.m_pfnSetLayeredWindowAttributes != NULL &&
            holder.m_pfnUpdateLayeredWindow != NULL && CExtPaintManager::GetDisplayBitsPerPixel() >= 15;
 }
 
@@ -142,11 +158,28 @@ bool CExtShadowCtrl::Create(HWND hWnd, int nSize)
                                     rcShadow.Width(), rcShadow.Height(), owner, NULL))
         return false;
     if (UpdateLayered(&m_bmpComposed, 255))
-        ::SetWindowPos(m_hWnd, hWnd, 0, 0, 0, 0,
-                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOCOPYBITS |
-                           SWP_NOSENDCHANGING);
+        ShowBehind(hWnd);
     m_hWndShadowed = hWnd;
     return true;
+}
+
+void CExtShadowCtrl::ShowBehind(HWND hWnd)
+{
+    const UINT show =
+        SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOCOPYBITS | SWP_NOSENDCHANGING;
+    if ((::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0)
+    {
+        ::SetWindowPos(m_hWnd, hWnd, 0, 0, 0, 0, show);
+        return;
+    }
+    // Shown in front first, then the popup comes to the top over it. Asked
+    // to go straight behind the popup, Wine stacks the windows so but leaves
+    // the shadow's newer X window in front of the popup's on the X screen:
+    // it restacks an X window only when its window becomes the topmost.
+    // HWND_TOPMOST, not HWND_TOP: Wine puts an owned popup asked for the top
+    // right above its owner, which is where it already is.
+    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, show);
+    ::SetWindowPos(hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 bool CExtShadowCtrl::UpdateLayered(CBitmap* image, BYTE alpha)

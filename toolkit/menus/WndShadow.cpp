@@ -163,6 +163,15 @@ bool CExtWndShadow::Paint(CExtPaintManager* pm, CDC& dc, const RECT& rcWindow, c
     return PaintImpl(pm, dc, hWndA, hWndB, pRectB);
 }
 
+void CExtWndShadow::TakeBackground(CDC& beneath, const RECT& rcWindow, int nSize)
+{
+    if (m_bmpBackRight.GetSafeHandle() != NULL || nSize <= 0 || ::IsRectEmpty(&rcWindow))
+        return;
+    m_rcWindow = rcWindow;
+    m_nSize = nSize;
+    CaptureBackground(beneath);
+}
+
 void CExtWndShadow::CaptureBackground(CDC& dc)
 {
     if (m_bmpBackRight.GetSafeHandle() != NULL)

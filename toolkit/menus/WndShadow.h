@@ -25,6 +25,11 @@ public:
                HWND hWndB = NULL, const RECT* pRectB = NULL);
     // Forgets both caches and the geometry (the popup moved, resized or hid).
     void Reset();
+    // Takes the background under the bands from a picture of what lies
+    // beneath the window, in the coordinates of the DC that Paint gets later,
+    // unless it was taken already: a popup's own DC does not hold what lies
+    // beneath before its first paint under Wine or desktop composition.
+    void TakeBackground(CDC& beneath, const RECT& rcWindow, int nSize);
 
     // Brightness of band line i (0 next to the window) of a shadow of size s.
     static int BandBrightness(int i, int s, int min, int max) { return min + i * (max - min) / s; }
@@ -72,11 +77,16 @@ public:
     const RECT& GetMargins() const { return m_rcMargins; }
 
     static LPCTSTR g_strClassName;
+    // Whether the system blends layered windows with what lies beneath
+    // (not under Wine); without it popups paint their own shadows.
+    static bool g_bLayeredBlended;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool RegisterShadowClass();
     bool ComposeImage(HWND hWnd, const CRect& rcShadow, int nSize);
+    // Shows the shadow right behind hWnd, on the screen too.
+    void ShowBehind(HWND hWnd);
 
     CExtBitmap m_bmpTemplate;
     CBitmap m_bmpComposed;

@@ -413,6 +413,20 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
                                   return text.size() >= arg(2).size() &&
                                          text.compare(text.size() - arg(2).size(), arg(2).size(), arg(2)) == 0;
                               });
+    if (cmd == L"expect-on-screen")
+        return WaitForControl(run.current, _wtoi(arg(1).c_str()),
+                              [&](HWND control, std::wstring& seen)
+                              {
+                                  RECT rect = {}, inside = {};
+                                  MONITORINFO mi = {sizeof mi};
+                                  ::GetWindowRect(control, &rect);
+                                  ::GetMonitorInfoW(::MonitorFromWindow(control, MONITOR_DEFAULTTONEAREST), &mi);
+                                  ::IntersectRect(&inside, &rect, &mi.rcMonitor);
+                                  seen = L"control " + arg(1) + L" at " + std::to_wstring(rect.left) + L"," +
+                                         std::to_wstring(rect.top) + L"," + std::to_wstring(rect.right) + L"," +
+                                         std::to_wstring(rect.bottom) + L" runs off the screen";
+                                  return ::EqualRect(&inside, &rect) != FALSE;
+                              });
     if (cmd == L"expect-maximized")
         return ::IsZoomed(run.current) ? L"" : L"not maximised";
     if (cmd == L"expect-title")

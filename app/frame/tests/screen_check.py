@@ -297,8 +297,7 @@ def judge(screen, out, name):
         readable = flat_share(wrows) < 1.0
         if readable and judged and differ > judged * DIFFERENT_SHARE:
             problems.append('%d of %d pixels on the X screen differ from what it painted' % (differ, judged))
-        # A popup's shadow is one colour by design.
-        if judged and flat > FLAT_SHARE and cls != 'Professional Shadow':
+        if judged and flat > FLAT_SHARE:
             problems.append('the X screen shows it %d%% one colour' % round(flat * 100))
         for rows, where in ((xcrop, 'the X screen shows'), (wrows if readable else None, 'it painted')):
             block = black_block(rows) if rows else None

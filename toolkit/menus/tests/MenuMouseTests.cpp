@@ -227,9 +227,9 @@ TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
     const bool accelerate = CExtPopupMenuWnd::g_bAccelerateScrolling;
     CExtPopupMenuWnd::g_bAccelerateScrolling = true;
     const int lowest = menu->GetScrollMin();
-    MoveTo(PartPoint(menu, menu->m_rcScrollDown));
     // The step is read as each tick is taken from the queue: under load one
-    // pump can run many ticks, up to the end, where the step starts again.
+    // pump can run many ticks, up to the end, where the step starts again;
+    // the pumps of the move itself may run them all.
     static CExtPopupMenuWnd* s_menu;
     static int s_largestStep;
     s_menu = menu;
@@ -245,6 +245,7 @@ TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
         },
         NULL, ::GetCurrentThreadId());
     ASSERT_NE(nullptr, hook);
+    MoveTo(PartPoint(menu, menu->m_rcScrollDown));
     for (int i = 0; i < 2000 && menu->m_nScrollOffset > lowest; ++i)
     {
         PaintTestPump();
@@ -515,4 +516,52 @@ TEST_F(MenuMouseTest, APressOnTheResizeBarResizesTheMenuUntilAReleaseOrAKey)
         CExtPopupMenuWnd::CancelMenuTracking();
         PaintTestPump();
     }
+}
+
+// Where layered windows are not blended the menu paints its shadow from the
+// program's windows beneath: the colour there darkened, never a black strip
+// (the menu's own surface holds nothing of what lies beneath).
+TEST_F(MenuMouseTest, WithoutBlendedLayeredWindowsTheMenuShadowDarkensTheWindowBeneath)
+{
+    const bool blended = CExtShadowCtrl::g_bLayeredBlended;
+    CExtShadowCtrl::g_bLayeredBlended = false;
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hInstance = ::GetModuleHandle(NULL);
+    wc.lpszClassName = _T("ZvMenuGround");
+    wc.hbrBackground = ::CreateSolidBrush(RGB(0, 200, 0));
+    ::RegisterClass(&wc);
+    HWND ground = ::CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, _T(""), WS_POPUP, 200, 200, 600,
+                                   500, NULL, NULL, wc.hInstance, NULL);
+    ASSERT_NE((HWND)NULL, ground);
+    ::ShowWindow(ground, SW_SHOWNA);
+    ::UpdateWindow(ground);
+    PaintTestPump();
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    menu->CreatePopupMenu(m_frame->m_hWnd);
+    CExtCmdIcon none;
+    for (int i = 0; i < 3; ++i)
+        menu->InsertItemWithText(2000 + i, -1, _T("Item"), NULL, none);
+    ASSERT_NE(nullptr, TrackMenu(menu));
+    PaintTestPump();
+    const int s = menu->GetShadowSize();
+    ASSERT_GT(s, 0);
+    CRect rc;
+    menu->GetClientRect(&rc);
+    CClientDC dc(menu);
+    // Right band beside the body, bottom band below it.
+    for (const CPoint& p : {CPoint(rc.right - s, rc.Height() / 2), CPoint(rc.Width() / 2, rc.bottom - s)})
+    {
+        const COLORREF c = dc.GetPixel(p);
+        EXPECT_EQ(0, GetRValue(c)) << p.x << "," << p.y;
+        EXPECT_EQ(0, GetBValue(c)) << p.x << "," << p.y;
+        EXPECT_GE(GetGValue(c), 200 * 70 / 100) << p.x << "," << p.y;
+        EXPECT_LT(GetGValue(c), 200) << p.x << "," << p.y;
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PaintTestPump();
+    CExtShadowCtrl::g_bLayeredBlended = blended;
+    ::DestroyWindow(ground);
+    ::UnregisterClass(wc.lpszClassName, wc.hInstance);
+    ::DeleteObject(wc.hbrBackground);
 }

@@ -170,6 +170,9 @@ TEST(PopupAnimationFrame, FadeFrameBlendsThePopupOverTheScreenUnderIt)
 TEST(PopupAnimationFrame, OwnerElementAreaIsShownCompleteWithTheFirstFrame)
 {
     PopupOptionsScope scope;
+    // No painted shadow: its margin at the right and bottom is left out of
+    // the frames.
+    CExtPopupMenuWnd::g_bMenuShadows = false;
     SolidPopup popup(RGB(0, 255, 0));
     ASSERT_TRUE(popup.CreateAt(100, 100, 64, 32));
     popup.m_nAnimationType = CExtPopupBaseWnd::atBoxes;

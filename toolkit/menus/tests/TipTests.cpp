@@ -322,3 +322,114 @@ TEST_F(TipTest, ScreenTipFadesInAfterItsOwnDelaysAndMenusOwnTheirTips)
     }
     EXPECT_EQ(tips, CExtPopupMenuTipWnd::g_listAllTips->GetCount());
 }
+
+namespace
+{
+
+// A tip that notes whether it was restacked while its shadow window showed.
+class RestackedTip : public CExtPopupMenuTipWnd
+{
+public:
+    bool restackedOverShadow = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_WINDOWPOSCHANGED && (((WINDOWPOS*)lParam)->flags & SWP_NOZORDER) == 0 &&
+            m_wndShadow.GetSafeHwnd() != NULL && m_wndShadow.IsWindowVisible())
+            restackedOverShadow = true;
+        return CExtPopupMenuTipWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// The shadow window of a frame's tip lies right behind the tip, and the tip
+// is restacked once its shadow shows: Wine moves a window's X window only
+// when it becomes the topmost, so a shadow put straight behind the tip
+// would stand in front of it on the X screen and cover it.
+TEST_F(TipTest, ATipComesInFrontOfItsShadowWindowOnceTheShadowShows)
+{
+    const bool blended = CExtShadowCtrl::g_bLayeredBlended;
+    CExtShadowCtrl::g_bLayeredBlended = true;
+    CExtPopupBaseWnd::g_dTimeScale = 0.1;
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(NULL, _T("frame"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 600, 500)));
+    CWnd child;
+    ASSERT_TRUE(child.Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 30), frame, 1));
+    RestackedTip tip;
+    tip.SetText(_T("Import Wizard..."));
+    tip.SetTipType(CExtPopupMenuTipWnd::kTypeRectCursor);
+    const RECT target = {300, 300, 340, 320};
+    ::SetCursorPos(320, 310);
+    ASSERT_TRUE(tip.Show(&child, &target, true));
+    if (tip.m_wndShadow.GetSafeHwnd() == NULL)
+    {
+        CExtShadowCtrl::g_bLayeredBlended = blended;
+        frame->DestroyWindow();
+        GTEST_SKIP() << "no layered windows on this display";
+    }
+    EXPECT_TRUE(tip.IsWindowVisible());
+    EXPECT_TRUE(tip.m_wndShadow.IsWindowVisible());
+    EXPECT_EQ(tip.m_wndShadow.m_hWnd, ::GetWindow(tip.m_hWnd, GW_HWNDNEXT));
+    EXPECT_TRUE(tip.restackedOverShadow);
+    // Its own strip beside and below the tip.
+    CRect tipRect, shadowRect;
+    tip.GetWindowRect(&tipRect);
+    tip.m_wndShadow.GetWindowRect(&shadowRect);
+    EXPECT_EQ(tipRect.TopLeft(), shadowRect.TopLeft());
+    EXPECT_GT(shadowRect.right, tipRect.right);
+    EXPECT_GT(shadowRect.bottom, tipRect.bottom);
+    tip.Hide();
+    CExtShadowCtrl::g_bLayeredBlended = blended;
+    frame->DestroyWindow();
+}
+
+// Where layered windows are not blended the tip paints its shadow into its
+// own margin: the colour beneath, darkened, never a black strip (the tip's
+// own device context does not hold what lies beneath before it paints).
+TEST_F(TipTest, WithoutBlendedLayeredWindowsTheTipDarkensWhatLiesBeneath)
+{
+    const bool blended = CExtShadowCtrl::g_bLayeredBlended;
+    CExtShadowCtrl::g_bLayeredBlended = false;
+    // A plain window the system paints green.
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hInstance = ::GetModuleHandle(NULL);
+    wc.lpszClassName = _T("ZvTipGround");
+    wc.hbrBackground = ::CreateSolidBrush(RGB(0, 200, 0));
+    ::RegisterClass(&wc);
+    HWND ground = ::CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, _T(""), WS_POPUP, 250, 250, 300,
+                                   200, NULL, NULL, wc.hInstance, NULL);
+    ASSERT_NE((HWND)NULL, ground);
+    ::ShowWindow(ground, SW_SHOWNA);
+    ::UpdateWindow(ground);
+    PumpMs(100);
+    CExtPopupMenuTipWnd tip;
+    tip.SetText(_T("Import Wizard..."));
+    tip.SetTipType(CExtPopupMenuTipWnd::kTypeRectCursor);
+    const int s = tip.GetEffectiveShadowSize();
+    const RECT target = {300, 300, 340, 320};
+    ::SetCursorPos(320, 310);
+    ASSERT_TRUE(tip.Show(CWnd::FromHandle(ground), &target, true));
+    PaintTestPump();
+    EXPECT_EQ(NULL, tip.m_wndShadow.GetSafeHwnd());
+    ASSERT_GT(s, 0);
+    CRect rc;
+    tip.GetClientRect(&rc);
+    CClientDC dc(&tip);
+    // Right band beside the body, bottom band below it.
+    for (const CPoint& p : {CPoint(rc.right - s, rc.Height() / 2), CPoint(rc.Width() / 2, rc.bottom - s)})
+    {
+        const COLORREF c = dc.GetPixel(p);
+        EXPECT_EQ(0, GetRValue(c)) << p.x << "," << p.y;
+        EXPECT_EQ(0, GetBValue(c)) << p.x << "," << p.y;
+        EXPECT_GE(GetGValue(c), 200 * 70 / 100) << p.x << "," << p.y;
+        EXPECT_LT(GetGValue(c), 200) << p.x << "," << p.y;
+    }
+    tip.Hide();
+    CExtShadowCtrl::g_bLayeredBlended = blended;
+    ::DestroyWindow(ground);
+    ::UnregisterClass(wc.lpszClassName, wc.hInstance);
+    ::DeleteObject(wc.hbrBackground);
+}
