@@ -174,7 +174,12 @@ HWND WaitForStillPopup(DWORD pid, DWORD stillMs, DWORD timeoutMs)
     ULONGLONG since = 0;
     // A loaded machine draws the animation's frames further apart: the
     // picture must stay for three times the longest gap between two of them.
+    // Until a first frame has changed it, a fade whose timer has not yet
+    // fired looks as still as a menu that does not fade, and the menu takes
+    // no keys before its fade is over: such a picture must stay far longer.
     ULONGLONG still = stillMs;
+    bool changed = false;
+    const ULONGLONG unchangedMs = (std::max)(static_cast<ULONGLONG>(stillMs), 2000ULL);
     return Poll(timeoutMs,
                 [&]() -> HWND
                 {
@@ -188,12 +193,13 @@ HWND WaitForStillPopup(DWORD pid, DWORD stillMs, DWORD timeoutMs)
                     const ULONGLONG at = ::GetTickCount64();
                     if (menu != last || now != picture)
                     {
-                        if (menu == last)
+                        changed = menu == last;
+                        if (changed)
                             still = (std::max)(still, 3 * (at - since));
                         last = menu, picture = now, since = at;
                         return NULL;
                     }
-                    return at - since >= still ? menu : NULL;
+                    return at - since >= (changed ? still : unchangedMs) ? menu : NULL;
                 });
 }
 
