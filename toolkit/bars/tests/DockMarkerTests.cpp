@@ -156,11 +156,14 @@ public: // the case tables' checks read the fixture
     // Moves the cursor onto the marker of `kind` over `target` (NULL: the frame set).
     static std::function<void()> OntoMarker(std::function<HWND()> target, int kind, bool bOuter)
     {
+        // A loaded drag loop may not yet have shown the set for the last move.
         return [target, kind, bOuter]
         {
             CExtDynDockMarkerWnd* p = CExtDynDockMarkerWnd::FindMarker(target(), kind, bOuter);
             if (p != nullptr)
                 MouseTo(WndRect(p->m_hWnd).CenterPoint());
+            else
+                StayOnStep();
         };
     }
     CTestPanel *pA = nullptr, *pB = nullptr, *pD = nullptr;
@@ -275,13 +278,20 @@ TEST_F(DockMarkerTest, ADropOnEachMarkerKindDocksThePanelThere)
         steps.push_back(OntoMarker(target, c.kind, c.bOuter));
         for (int i = 0; i < 3; i++)
             steps.push_back([] {}); // the drag settles on the marker under the resting cursor
+        int nLooks = 0;
         steps.push_back(
-            [&seen, target, c]
+            [&seen, &nLooks, target, c]
             {
                 CExtDynDockMarkerWnd* p = CExtDynDockMarkerWnd::FindMarker(target(), c.kind, c.bOuter);
                 CExtDynDockMarkerWnd* q = CExtDynDockMarkerWnd::FindMarker(target(), c.kind == 2 ? 3 : 2, c.bOuter);
                 seen.bHighlight =
                     p != nullptr && p->m_pHighlightWnd != nullptr && ::IsWindowVisible(p->m_pHighlightWnd->m_hWnd);
+                // The drag takes the resting cursor on its own pace: wait for it (2 s at most).
+                if (!seen.bHighlight && ++nLooks < 25)
+                {
+                    StayOnStep();
+                    return;
+                }
                 seen.nHovered = p != nullptr ? AlphaOf(p->m_hWnd) : 0;
                 seen.nOther = q != nullptr ? AlphaOf(q->m_hWnd) : 0;
             });

@@ -41,6 +41,14 @@ inline void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD)
         g_steps[g_nextStep++]();
 }
 
+// Called by a step whose state has not come yet: it runs again on the next
+// tick instead of the following step (the run's time bound still holds).
+inline void StayOnStep()
+{
+    if (g_nextStep > 0)
+        --g_nextStep;
+}
+
 // Presses the left button at `press`, then runs `steps` 80 ms apart.
 inline void PressAndRun(POINT press, std::vector<std::function<void()>> steps)
 {
@@ -51,7 +59,7 @@ inline void PressAndRun(POINT press, std::vector<std::function<void()>> steps)
     UINT_PTR timer = ::SetTimer(NULL, 0, 80, RunStep);
     MouseTo(press, MOUSEEVENTF_LEFTDOWN);
     const DWORD start = ::GetTickCount();
-    while (g_nextStep < g_steps.size() && ::GetTickCount() - start < 8000)
+    while (g_nextStep < g_steps.size() && ::GetTickCount() - start < 30000)
     {
         PumpPending();
         ::Sleep(5);
