@@ -255,7 +255,9 @@ TEST_F(Ribbon, ButtonSkinFramesFollowEachPartsState)
         pm.PaintRibbonButton(dib.dc(), rec);
         EXPECT_EQ(row.mainColor, dib.Px(row.mainAt.x, row.mainAt.y)) << row.what;
         if (row.dropColor != COLORREF(-1))
+        {
             EXPECT_EQ(row.dropColor, dib.Px(row.dropAt.x, row.dropAt.y)) << row.what;
+        }
     }
 }
 
