@@ -6,6 +6,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/env.sh"
 # The tests' prefixes are copies of one made for them alone, never the one
 # tools/run.sh starts the program in.
+userprefix="$WINEPREFIX"
 export WINEPREFIX="$ZV_CACHE/test-wineprefix"
 "$here/wine-prefix.sh"
 build="${ZV_BUILD:-$ZV_ROOT/build}"
@@ -28,4 +29,20 @@ zv_slots_start "$build/test-slots" "${slots[@]}"
 spec="$build/test-slots/resources.json"
 printf '{"version":{"major":1,"minor":0},"local":[{"display":[%s]}]}\n' "$(IFS=,; echo "${ids[*]}")" >"$spec"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" --resource-spec-file "$spec" "$@"
+stamp="$build/test-slots/user-prefix.stamp"
+touch "$stamp"
+[ -e "$userprefix" ] && had=1 || had=0
+rc=0
+ctest --output-on-failure -j"$(nproc)" --resource-spec-file "$spec" "$@" || rc=$?
+# What tools/run.sh then shows must not depend on the tests having run.
+touched=""
+if [ "$had" = 1 ]; then
+  touched="$(find "$userprefix" -newer "$stamp" -type f -print -quit 2>/dev/null || true)"
+elif [ -e "$userprefix" ]; then
+  touched="$userprefix"
+fi
+if [ -n "$touched" ]; then
+  echo "The tests changed the prefix tools/run.sh uses: $touched" >&2
+  exit 1
+fi
+exit "$rc"
