@@ -525,17 +525,8 @@ TEST_F(MenuMouseTest, WithoutBlendedLayeredWindowsTheMenuShadowDarkensTheWindowB
 {
     const bool blended = CExtShadowCtrl::g_bLayeredBlended;
     CExtShadowCtrl::g_bLayeredBlended = false;
-    WNDCLASS wc = {};
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = ::GetModuleHandle(NULL);
-    wc.lpszClassName = _T("ZvMenuGround");
-    wc.hbrBackground = ::CreateSolidBrush(RGB(0, 200, 0));
-    ::RegisterClass(&wc);
-    HWND ground = ::CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, _T(""), WS_POPUP, 200, 200, 600,
-                                   500, NULL, NULL, wc.hInstance, NULL);
-    ASSERT_NE((HWND)NULL, ground);
-    ::ShowWindow(ground, SW_SHOWNA);
-    ::UpdateWindow(ground);
+    CGreenGround ground(_T("ZvMenuGround"), 200, 200, 600, 500);
+    ASSERT_NE((HWND)NULL, ground.m_hWnd);
     PaintTestPump();
     CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
     menu->CreatePopupMenu(m_frame->m_hWnd);
@@ -561,7 +552,4 @@ TEST_F(MenuMouseTest, WithoutBlendedLayeredWindowsTheMenuShadowDarkensTheWindowB
     CExtPopupMenuWnd::CancelMenuTracking();
     PaintTestPump();
     CExtShadowCtrl::g_bLayeredBlended = blended;
-    ::DestroyWindow(ground);
-    ::UnregisterClass(wc.lpszClassName, wc.hInstance);
-    ::DeleteObject(wc.hbrBackground);
 }

@@ -64,3 +64,35 @@ inline void QuickMenus(bool on)
     if (on)
         CExtPopupMenuWnd::g_nMenuAnimationType = CExtPopupBaseWnd::atNone;
 }
+
+// A plain topmost window the system paints green, beneath a popup whose
+// painted shadow must show it darkened.
+struct CGreenGround
+{
+    HWND m_hWnd = NULL;
+    WNDCLASS m_wc = {};
+    CGreenGround(LPCTSTR className, int x, int y, int cx, int cy)
+    {
+        m_wc.lpfnWndProc = ::DefWindowProc;
+        m_wc.hInstance = ::GetModuleHandle(NULL);
+        m_wc.lpszClassName = className;
+        m_wc.hbrBackground = ::CreateSolidBrush(RGB(0, 200, 0));
+        ::RegisterClass(&m_wc);
+        m_hWnd = ::CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, className, _T(""), WS_POPUP, x, y, cx, cy, NULL,
+                                  NULL, m_wc.hInstance, NULL);
+        if (m_hWnd != NULL)
+        {
+            ::ShowWindow(m_hWnd, SW_SHOWNA);
+            ::UpdateWindow(m_hWnd);
+        }
+    }
+    ~CGreenGround()
+    {
+        if (m_hWnd != NULL)
+            ::DestroyWindow(m_hWnd);
+        ::UnregisterClass(m_wc.lpszClassName, m_wc.hInstance);
+        ::DeleteObject(m_wc.hbrBackground);
+    }
+    CGreenGround(const CGreenGround&) = delete;
+    CGreenGround& operator=(const CGreenGround&) = delete;
+};

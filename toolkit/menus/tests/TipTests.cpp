@@ -393,17 +393,8 @@ TEST_F(TipTest, WithoutBlendedLayeredWindowsTheTipDarkensWhatLiesBeneath)
     const bool blended = CExtShadowCtrl::g_bLayeredBlended;
     CExtShadowCtrl::g_bLayeredBlended = false;
     // A plain window the system paints green.
-    WNDCLASS wc = {};
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = ::GetModuleHandle(NULL);
-    wc.lpszClassName = _T("ZvTipGround");
-    wc.hbrBackground = ::CreateSolidBrush(RGB(0, 200, 0));
-    ::RegisterClass(&wc);
-    HWND ground = ::CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, _T(""), WS_POPUP, 250, 250, 300,
-                                   200, NULL, NULL, wc.hInstance, NULL);
-    ASSERT_NE((HWND)NULL, ground);
-    ::ShowWindow(ground, SW_SHOWNA);
-    ::UpdateWindow(ground);
+    CGreenGround ground(_T("ZvTipGround"), 250, 250, 300, 200);
+    ASSERT_NE((HWND)NULL, ground.m_hWnd);
     PumpMs(100);
     CExtPopupMenuTipWnd tip;
     tip.SetText(_T("Import Wizard..."));
@@ -411,7 +402,7 @@ TEST_F(TipTest, WithoutBlendedLayeredWindowsTheTipDarkensWhatLiesBeneath)
     const int s = tip.GetEffectiveShadowSize();
     const RECT target = {300, 300, 340, 320};
     ::SetCursorPos(320, 310);
-    ASSERT_TRUE(tip.Show(CWnd::FromHandle(ground), &target, true));
+    ASSERT_TRUE(tip.Show(CWnd::FromHandle(ground.m_hWnd), &target, true));
     PaintTestPump();
     EXPECT_EQ(NULL, tip.m_wndShadow.GetSafeHwnd());
     ASSERT_GT(s, 0);
@@ -429,7 +420,4 @@ TEST_F(TipTest, WithoutBlendedLayeredWindowsTheTipDarkensWhatLiesBeneath)
     }
     tip.Hide();
     CExtShadowCtrl::g_bLayeredBlended = blended;
-    ::DestroyWindow(ground);
-    ::UnregisterClass(wc.lpszClassName, wc.hInstance);
-    ::DeleteObject(wc.hbrBackground);
 }
