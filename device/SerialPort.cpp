@@ -168,6 +168,7 @@ void CSerialPort::Close()
     NoteSettled();
     if (m_hComm != INVALID_HANDLE_VALUE)
     {
+        EndWait();
         CloseHandle(m_hComm);
         m_hComm = INVALID_HANDLE_VALUE;
     }
@@ -194,6 +195,7 @@ void CSerialPort::Attach(HANDLE comm)
 
 HANDLE CSerialPort::Detach()
 {
+    EndWait();
     HANDLE h = m_hComm;
     m_hComm = INVALID_HANDLE_VALUE;
     m_overlapped = FALSE;
@@ -407,36 +409,63 @@ BOOL CSerialPort::DataWaiting(DWORD timeoutMs)
 }
 
 // One armed wait for a received character; false when the wait could not be
-// had or timed out (arrived then tells whether bytes wait anyway).
+// had or timed out (arrived then tells whether bytes wait anyway). The wait's
+// mask and OVERLAPPED live in the port, and the call returns only once the
+// wait has ended: Wine completes a wait from a thread of its own, whose late
+// writes into a stack frame already gone broke the reader thread's stack.
 bool CSerialPort::WaitOnce(DWORD timeoutMs, BOOL& arrived)
 {
-    OVERLAPPED o = {};
-    o.hEvent = m_hEvent;
+    m_wait = OVERLAPPED();
+    m_wait.hEvent = m_hEvent;
+    m_waitMask = 0;
     ResetEvent(m_hEvent);
-    DWORD mask = 0;
-    if (WaitEvent(mask, o))
+    if (WaitEvent(m_waitMask, m_wait))
     {
-        arrived = (mask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
+        arrived = (m_waitMask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
         return true;
     }
     // Bytes that came before the wait was armed raise no event, hence the look
     // at the queue once it is armed.
-    if (PeekWaiting() == 0 && WaitForSingleObject(m_hEvent, timeoutMs) == WAIT_OBJECT_0)
+    if (PeekWaiting() == 0 && AwaitWaitEnd(timeoutMs))
     {
-        DWORD n;
-        ::GetOverlappedResult(m_hComm, &o, &n, FALSE);
-        arrived = (mask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
+        arrived = (m_waitMask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
         return true;
     }
-    // Ends the pending wait (no exception here: it must be over before o and
-    // mask go away).
-    SetCommMask(m_hComm, EV_RXCHAR);
-    if (m_pCancelIo)
-        m_pCancelIo(m_hComm);
-    DWORD n;
-    ::GetOverlappedResult(m_hComm, &o, &n, TRUE);
+    EndWait();
     arrived = PeekWaiting() != 0;
     return false;
+}
+
+// True once the pending wait has ended. The event may also be set late by an
+// earlier wait's completion, so only the wait's own status counts.
+bool CSerialPort::AwaitWaitEnd(DWORD timeoutMs)
+{
+    const DWORD t0 = GetTickCount();
+    for (;;)
+    {
+        if (HasOverlappedIoCompleted(&m_wait))
+            return true;
+        const DWORD spent = GetTickCount() - t0;
+        if (spent >= timeoutMs)
+            return false;
+        WaitForSingleObject(m_hEvent, timeoutMs - spent);
+        // Set before its status was written, or by a wait already over: look
+        // again. A completion after this reset sets the event anew.
+        ResetEvent(m_hEvent);
+    }
+}
+
+// Ends a pending wait (no exception here: it must be over before the port
+// changes or goes). A changed mask ends a wait everywhere; cancelling alone does
+// not end Wine's.
+void CSerialPort::EndWait()
+{
+    if (HasOverlappedIoCompleted(&m_wait) || m_hComm == INVALID_HANDLE_VALUE)
+        return;
+    SetCommMask(m_hComm, 0);
+    if (m_pCancelIo)
+        m_pCancelIo(m_hComm);
+    AwaitWaitEnd(kWaitEndMs);
 }
 
 void CSerialPort::GetConfig(COMMCONFIG& config)

@@ -124,6 +124,10 @@ protected:
     static void WINAPI CompletionRoutine(DWORD errorCode, DWORD count, OVERLAPPED* overlapped);
     DWORD PeekWaiting();
     bool WaitOnce(DWORD timeoutMs, BOOL& arrived);
+    bool AwaitWaitEnd(DWORD timeoutMs);
+    void EndWait();
+    // How long a wait being ended may take to end.
+    static const DWORD kWaitEndMs = 5000;
 
     typedef BOOL(WINAPI* CancelIoFn)(HANDLE);
     HANDLE m_hComm;
@@ -131,6 +135,9 @@ protected:
     HMODULE m_hKernel;
     CancelIoFn m_pCancelIo;
     BOOL m_overlapped;
+    // The current wait for a received character: completed at rest.
+    OVERLAPPED m_wait{};
+    DWORD m_waitMask = 0;
     // Bytes were read and the reader has not yet found the queue empty.
     std::atomic<bool> m_unsettled{false};
     void NoteRead(DWORD n);

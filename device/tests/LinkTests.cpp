@@ -120,6 +120,65 @@ TEST_F(SessionTest, WaitOnThePortEndsWhenBytesArriveAndLastsItsTimeOut)
     EXPECT_NE(got.find("ZERI001,"), std::string::npos) << got;
 }
 
+// The port's event may be set by a wait that is already over (Wine completes
+// waits from a thread of its own): a wait must not end on it and leave itself
+// pending, to write into a caller's stack that is gone.
+namespace
+{
+
+class CWaitEventPort : public CSerialPort
+{
+public:
+    HANDLE WaitEventHandle() const { return m_hEvent; }
+};
+
+struct Poker
+{
+    HANDLE event;
+    volatile LONG stop;
+};
+
+DWORD WINAPI PokeEvent(void* arg)
+{
+    Poker* p = static_cast<Poker*>(arg);
+    while (!p->stop)
+    {
+        SetEvent(p->event);
+        Sleep(1);
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(SessionTest, AWaitSetOffByAnotherWaitsEventLastsItsTimeOut)
+{
+    CWaitEventPort p;
+    p.Open(ZV_SIM_COM, 115200, CSerialPort::NoParity, 8, CSerialPort::OneStopBit, CSerialPort::NoFlowControl, TRUE);
+    ASSERT_TRUE(p.IsOpen());
+    Poker poker = {p.WaitEventHandle(), 0};
+    HANDLE th = CreateThread(NULL, 0, PokeEvent, &poker, 0, NULL);
+    bool threw = false;
+    for (int i = 0; i < 3; ++i)
+    {
+        const DWORD t0 = GetTickCount();
+        try
+        {
+            EXPECT_FALSE(p.DataWaiting(300));
+        }
+        catch (CSerialException* e)
+        {
+            e->Delete();
+            threw = true;
+        }
+        EXPECT_GE(MsSince(t0), 250.0);
+    }
+    InterlockedExchange(&poker.stop, 1);
+    WaitForSingleObject(th, INFINITE);
+    CloseHandle(th);
+    EXPECT_FALSE(threw) << "a second wait was armed while the first was pending";
+}
+
 TEST_F(SessionTest, IdentifiesModelInAnyLetterCase)
 {
     struct Case
