@@ -68,7 +68,7 @@ protected:
         menu->m_clrDefault = RGB(1, 2, 3);
         EXPECT_TRUE(menu->CreatePopupMenu(m_receiver->m_hWnd));
         EXPECT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300, NULL, NULL, NULL, &m_result));
-        PumpFor(30);
+        EXPECT_TRUE(PumpUntilAtRest());
         return menu;
     }
     static POINT Center(ColorMenu* menu, const RECT& rc)

@@ -102,7 +102,7 @@ protected:
             m_configure(*menu);
         EXPECT_TRUE(menu->CreatePopupMenu(m_receiver->m_hWnd));
         EXPECT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
-        PumpFor(30);
+        EXPECT_TRUE(PumpUntilAtRest());
         return menu;
     }
     static ListBox* ListOf(CExtPopupListBoxMenuWnd* menu)
@@ -403,7 +403,7 @@ TEST_F(ControlMenuTest, AControlMenuWithoutControlStillOpensAndPassesNothing)
     CExtPopupControlMenuWnd* menu = new CExtPopupControlMenuWnd;
     ASSERT_TRUE(menu->CreatePopupMenu(m_receiver->m_hWnd));
     ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
-    PumpFor(30);
+    EXPECT_TRUE(PumpUntilAtRest());
     ASSERT_TRUE(menu->GetSafeHwnd() != NULL && menu->IsWindowVisible());
     EXPECT_EQ(NULL, menu->GetControlHwnd());
     bool pass = false;
@@ -443,7 +443,7 @@ CExtPopupDatePickerMenuWnd* OpenPicker(HWND receiver, PickerRecord& rec, CSize d
     menu->m_pSelectionCookie = &rec;
     EXPECT_TRUE(menu->CreatePopupMenu(receiver));
     EXPECT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
-    PumpFor(30);
+    EXPECT_TRUE(MenuTrackTest::PumpUntilAtRest());
     return menu;
 }
 } // namespace
@@ -536,7 +536,7 @@ TEST_F(ControlMenuTest, WithoutCallbacksTheDatePickerMenuTalksToItsReceiver)
     CExtPopupDatePickerMenuWnd* menu = new CExtPopupDatePickerMenuWnd(9);
     ASSERT_TRUE(menu->CreatePopupMenu(receiver->m_hWnd));
     ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
-    PumpFor(30);
+    EXPECT_TRUE(PumpUntilAtRest());
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(CExtPopupInplaceDatePicker::g_nMsgPopupDatePickerInitContent, got[0].first);
     EXPECT_EQ(9, got[0].second);
@@ -602,7 +602,7 @@ CExtPopupUndoRedoMenuWnd* OpenUndo(ListReceiver& receiver)
     menu->m_pCbDrawItem = [](ListBox&, void*, LPDRAWITEMSTRUCT) { return true; };
     EXPECT_TRUE(menu->CreatePopupMenu(receiver.m_hWnd));
     EXPECT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
-    PumpFor(30);
+    EXPECT_TRUE(MenuTrackTest::PumpUntilAtRest());
     return menu;
 }
 } // namespace
@@ -691,7 +691,7 @@ TEST_F(ControlMenuTest, EscapeInAListSubmenuClosesOnlyItAndLeftReturnsToo)
     sub->CreatePopupMenu(m_receiver->m_hWnd);
     ASSERT_TRUE(menu->InsertPopup(sub, -1, _T("&Fruit"), CExtCmdIcon()));
     ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
-    PumpFor(30);
+    EXPECT_TRUE(PumpUntilAtRest());
     for (WORD back : {(WORD)VK_ESCAPE, (WORD)VK_LEFT})
     {
         TypeKeys({VK_DOWN, VK_RIGHT});

@@ -170,6 +170,8 @@ protected:
         sub->InsertItem(1004);
         return menu;
     }
+
+public:
     // Pumps until the condition holds or about two seconds passed.
     static bool PumpUntil(const std::function<bool()>& done)
     {
@@ -180,7 +182,13 @@ protected:
         }
         return done();
     }
+    // A menu takes keys only once its opening has ticked, even without animation.
+    static bool PumpUntilAtRest()
+    {
+        return PumpUntil([] { return g_PopupMenuSite.GetAnimatingMenu() == NULL; });
+    }
 
+protected:
     PopupOptionsScope m_options;
     ReceiverFrame* m_frame = NULL;
     INT_PTR m_menusBefore = 0;

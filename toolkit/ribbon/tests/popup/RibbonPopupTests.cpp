@@ -20,6 +20,7 @@
 #include "ribbon/ExtRibbonButtons.h"
 #include "ribbon/ExtRibbonPage.h"
 #include "ribbon/ExtRibbonPopupMenuWnd.h"
+#include "PopupMenuSite.h"
 
 std::vector<std::pair<DWORD_PTR, UINT>> g_helpRequests;
 
@@ -69,6 +70,24 @@ bool Open(CExtRibbonPopupMenuWnd* popup)
     return popup != nullptr && popup->HasWindow() && popup->IsWindowVisible();
 }
 
+// Pumps until the condition holds, at most five seconds.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const DWORD start = ::GetTickCount();
+    while (!done() && ::GetTickCount() - start < 5000)
+    {
+        PumpPending();
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    }
+    return done();
+}
+
+// A popup takes keys once its opening has ticked, even without animation.
+bool PumpUntilAtRest()
+{
+    return PumpUntil([] { return g_PopupMenuSite.GetAnimatingMenu() == NULL; });
+}
+
 CPoint ScreenCenter(CWnd* wnd, const CRect& rc)
 {
     CRect screen(rc);
@@ -110,7 +129,7 @@ protected:
     {
         m_pBar->SetRibbonExpanded(false, true);
         EXPECT_TRUE(m_pBar->ShowMinimizedPagePopup(m_pBar->GetTabPageButton(0)));
-        PumpFor(30);
+        EXPECT_TRUE(PumpUntilAtRest());
         return m_pBar->GetMinimizedPagePopup();
     }
 
@@ -198,7 +217,10 @@ TEST_F(RibbonPopupTest, MinimisedPagePopupClosesOnInputElsewhere)
         CExtRibbonPopupMenuWnd* popup = OpenPagePopup();
         ASSERT_TRUE(Open(popup));
         c.input(*this, popup);
-        PumpFor(50);
+        if (c.staysOpen)
+            PumpFor(50);
+        else
+            PumpUntil([popup] { return !Open(popup); });
         EXPECT_EQ(c.staysOpen, Open(popup));
         // Releasing the tab's button did not open the popup again.
         EXPECT_FALSE(m_pBar->IsRibbonExpanded());
@@ -299,11 +321,11 @@ TEST_F(RibbonPopupTest, EscapeInAGroupPopupOfThePagePopupClosesBoth)
     ASSERT_TRUE(Open(pagePopup));
     CExtRibbonPage& page = pagePopup->GetRibbonPage();
     ASSERT_TRUE(page.ShowGroupPopup(page.GetGroupButton(0)));
-    PumpFor(30);
+    ASSERT_TRUE(PumpUntilAtRest());
     ASSERT_TRUE(Open(page.GetGroupPopup()));
     // Closing the page popup takes its group popup with it.
     TypeKeys({VK_ESCAPE});
-    PumpFor(50);
+    PumpUntil([&] { return !Open(pagePopup); });
     EXPECT_FALSE(Open(page.GetGroupPopup()));
     EXPECT_FALSE(Open(pagePopup));
     EXPECT_FALSE(m_pBar->IsRibbonExpanded());
@@ -329,7 +351,7 @@ TEST_F(RibbonPopupTest, PopupWhoseOwnerIsGoneClosesWithoutTouchingIt)
     CRect rc;
     m_pFrame->GetWindowRect(&rc);
     ASSERT_TRUE(popup.TrackPopupMenu(0x188100, rc.left + 20, rc.top + 120, &rc));
-    PumpFor(30);
+    ASSERT_TRUE(PumpUntilAtRest());
     ASSERT_TRUE(Open(&popup));
     EXPECT_NE(0, group->GetGroupState() & CExtRibbonButtonGroup::statePopupOpen);
 

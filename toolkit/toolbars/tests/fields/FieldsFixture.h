@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "PopupMenuSite.h"
 #include "PopupMenuWnd.h"
 
 class CFieldsFrame : public CSiteFrame
@@ -71,5 +72,19 @@ protected:
     }
     void TearDown() override { Destroy(); }
     CFieldsFrame* Frame() { return static_cast<CFieldsFrame*>(pFrame); }
+    // Pumps until no menu is opening (its timer has ticked), at most 10 s.
+    static bool PumpUntilMenuAtRest()
+    {
+        const DWORD start = ::GetTickCount();
+        for (;;)
+        {
+            PumpPending();
+            if (g_PopupMenuSite.GetAnimatingMenu() == NULL)
+                return true;
+            if (::GetTickCount() - start > 10000)
+                return false;
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+        }
+    }
     CExtCustomizeCmdTreeNode* MenuNode(int index) { return pFrame->MenuInfoGetDefault()->GetNode()->GetNodeAt(index); }
 };

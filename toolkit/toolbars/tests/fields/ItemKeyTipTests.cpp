@@ -89,7 +89,9 @@ TEST_F(FieldsTest, AMenuInKeyTipModeShowsItsKeyTipsAndTheTypedKeysRunTheItem)
     ASSERT_TRUE(menu->LoadFromMenu(pFrame->m_hWnd, &root));
     ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackKeyTips | CExtPopupMenuWnd::kTrackNoAnimation, 100, 100));
     const HWND hMenu = menu->m_hWnd;
-    PumpPending();
+    // A menu opened without animation still takes keys only after its first
+    // tick; key tips and ProcessKeyTipKey work before.
+    ASSERT_TRUE(PumpUntilMenuAtRest());
     menu->EnableItem(0, true);
     menu->EnableItem(1, true);
     EXPECT_TRUE(menu->IsKeyTipMode());
