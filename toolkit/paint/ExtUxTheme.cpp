@@ -251,8 +251,9 @@ HRESULT CExtUxTheme::CloseThemeData(bool keep)
     if (m_hTheme == NULL || keep)
         return 0;
     HRESULT hr = kMissing;
-    // A handle whose window is gone is only forgotten, never closed through the library.
-    if (m_pfnCloseThemeData != NULL && ::IsWindow(m_hWndTheme))
+    // A handle whose window is gone is only forgotten, never closed through the
+    // library; one opened without a window is closed, or every reopen would leak it.
+    if (m_pfnCloseThemeData != NULL && (m_hWndTheme == NULL || ::IsWindow(m_hWndTheme)))
         hr = m_pfnCloseThemeData(m_hTheme);
     m_hTheme = NULL;
     m_szClassList[0] = 0;

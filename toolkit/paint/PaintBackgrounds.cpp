@@ -260,7 +260,10 @@ bool CExtPaintManagerOffice2003::PaintFrameAreaBackground(bool clientArea, CDC& 
         PaintGradientRect(dc, gradient, c0, c1, false, 64);
     else
         PaintGradientRect(dc, gradient, c1, c0, false, 64);
-    if (!::IsRectEmpty(&plain))
+    // At 16 bits or less the plain part is dithered like the gradient's end, so no seam shows.
+    if (!::IsRectEmpty(&plain) && GetDCBitsPerPixel(dc) <= 16)
+        PaintGradientRect(dc, plain, c0, c0, false, 64);
+    else if (!::IsRectEmpty(&plain))
         Fill(dc, plain, c0);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "PaintSubjectQueries.h"
 #include "bars/ExtControlBar.h"
 #include "bars/ExtMiniDockFrameWnd.h"
+#include "menus/PopupMenuWnd.h"
 
 using namespace zvpaint;
 
@@ -57,6 +58,16 @@ bool FloatsToolBar(CObject* source, bool dynamicToo)
     CExtMiniDockFrameWnd* frame = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, source);
     CWnd* bar = frame != NULL ? frame->GetFloatingBar() : NULL;
     return bar != NULL && (IsFixedBar(bar) || (dynamicToo && IsKindOfClassNamed(bar, "CExtDynControlBar")));
+}
+
+// A popup menu that is not a ribbon's (its own track flags lack the ribbon
+// menus' fade-out chain bit): the Office 2007 look leaves it to Office 2003.
+bool IsPlainMenu(CObject* source)
+{
+    if (!IsKindOfClassNamed(source, "CExtPopupMenuWnd"))
+        return false;
+    CExtPopupMenuWnd* menu = DYNAMIC_DOWNCAST(CExtPopupMenuWnd, source);
+    return menu == NULL || (menu->m_dwTrackFlags & CExtPopupMenuWnd::kTrackFadeOutChain) == 0;
 }
 
 void Frame(CDC& dc, const RECT& r, COLORREF c)
@@ -712,8 +723,7 @@ void CExtPaintManagerOffice2007_Impl::PaintControlFrame(CDC& dc, ControlFramePai
         CExtPaintManagerXP::PaintControlFrame(dc, rec);
         return;
     }
-    // Popup menus of the program never carry the ribbon-menu flag.
-    if (IsKindOfClassNamed(rec.source, "CExtPopupMenuWnd"))
+    if (IsPlainMenu(rec.source))
     {
         CExtPaintManagerOffice2003::PaintControlFrame(dc, rec);
         return;
@@ -981,9 +991,8 @@ void CExtPaintManagerOffice2007_Impl::PaintComboFrame(CDC& dc, ComboFramePaintRe
         CExtPaintManagerXP::PaintComboFrame(dc, rec);
         return;
     }
-    // Popup menus of the program never carry the ribbon-menu flag.
     CExtBitmapCache& skin = m_skins[eSkinComboButton];
-    if (IsKindOfClassNamed(rec.source, "CExtPopupMenuWnd") || skin.IsEmpty() || !IsFlatComboSource(*this, dc, rec))
+    if (IsPlainMenu(rec.source) || skin.IsEmpty() || !IsFlatComboSource(*this, dc, rec))
     {
         CExtPaintManagerOffice2003::PaintComboFrame(dc, rec);
         return;
@@ -994,6 +1003,15 @@ void CExtPaintManagerOffice2007_Impl::PaintComboFrame(CDC& dc, ComboFramePaintRe
         g.ClipDone();
         CExtPaintManagerXP::PaintComboFrame(dc, rec);
         return;
+    }
+    if (g.InMenu())
+    {
+        // A ribbon menu's field keeps its button clear of the menu's text.
+        g.button.DeflateRect(1, 1);
+        if (rec.rightToLeft)
+            g.button.right -= 2;
+        else
+            g.button.left += 2;
     }
     const int row = !rec.enabled ? 3 : rec.pushed ? 2 : rec.hover ? 1 : 0;
     const SkinMetrics& m = m_skinMetrics[eSkinComboButton];

@@ -112,14 +112,12 @@ auto CExtPaintManager::GetPaddingRect(RECT& margins, CObject* source, LPARAM par
     return margins;
 }
 
+// The default font's line for both weights: one measure, shared with the grid.
 auto CExtPaintManager::GetTextLineHeight(bool bold) -> int
 {
     (void)bold;
-    CWindowDC screen(NULL);
-    FontScope font(screen, ThemeFont(m_fontDefault, screen));
-    TEXTMETRIC tm = {};
-    screen.GetTextMetrics(&tm);
-    return tm.tmHeight + 2;
+    CSize heights;
+    return GetDefaultFontHeights(heights, false).cy;
 }
 
 auto CExtPaintManager::UsesFlatBarLook(CObject* object) -> bool

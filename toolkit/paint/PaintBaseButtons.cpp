@@ -4,6 +4,7 @@
 // bodies where it has no look of its own.
 #include "PaintBaseDraw.h"
 #include "PaintGlyphs.h"
+#include "PaintRibbonFacts.h"
 
 #include "ExtCmdIcon.h"
 
@@ -21,17 +22,6 @@ enum
 CRect Deflated(const RECT& r, const RECT& margins)
 {
     return CRect(r.left + margins.left, r.top + margins.top, r.right - margins.right, r.bottom - margins.bottom);
-}
-
-// A bar button on a ribbon page is the ribbon's to draw; a menu bar's MDI
-// buttons stay push buttons.
-bool BelongsToRibbon(const CExtPaintManager::PushButtonPaintRec& rec)
-{
-    if (!IsKindOfClassNamed(rec.source, "CExtBarButton"))
-        return false;
-    ExtPaintRecSourceInfo info = ExtQueryPaintRecSource(rec.source);
-    return info.kind == ExtPaintRecSourceInfo::BAR_BUTTON && IsKindOfClassNamed(info.bar, "CExtRibbonPage") &&
-           !IsKindOfClassNamed(rec.source, "CExtBarMdiRightButton");
 }
 
 void FillWithBrush(CDC& dc, const RECT& r, HBRUSH brush, COLORREF fallback)
@@ -114,7 +104,7 @@ auto CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
 {
     if (::IsRectEmpty(&rec.bounds))
         return;
-    if (BelongsToRibbon(rec))
+    if (IsDrawnByRibbon(rec.source))
     {
         PaintRibbonButton(dc, rec);
         return;
@@ -231,18 +221,7 @@ auto CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintRec& rec) -> void
     }
 
     dc.SetBkColor(bk);
-    CRect content = Deflated(main, rec.contentMargins);
-    if (content.IsRectEmpty())
-        return;
-    RECT iconRect = content, captionRect = content, focusRect = content;
-    PaintPushButtonIcon(dc, iconRect, captionRect, focusRect, rec);
-    if (!::IsRectEmpty(&captionRect) && !IsTextEmpty(rec.text))
-        PaintPushButtonText(dc, captionRect, rec);
-    if (rec.focused && (!IsTextEmpty(rec.text) || rec.focusMode == 1) && !::IsRectEmpty(&focusRect))
-    {
-        ::InflateRect(&focusRect, -2, -2);
-        dc.DrawFocusRect(&focusRect);
-    }
+    PaintPushButtonContent(*this, dc, main, rec);
 }
 
 // ---------------------------------------------------------------------------
@@ -305,82 +284,9 @@ auto CExtPaintManager::PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, co
     RECT m = {0, 0, 0, 0};
     if (margins != NULL)
         m = *margins;
-    const CRect r(rect);
-    CRect caption(r);
-    CRect at;
-    int h = alignment & kHorzMask, v = alignment & kVertMask;
-    if (horizontal)
-    {
-        at.SetRect(r.left, r.top, r.left + size.cx, r.top + size.cy);
-        if (size.cx + m.left + m.right > r.Width())
-            h = ZV_PM_ALIGN_HCENTER;
-        if (size.cy + m.top + m.bottom > r.Height())
-            v = ZV_PM_ALIGN_VCENTER;
-        if (h == ZV_PM_ALIGN_RIGHT)
-        {
-            at.OffsetRect(r.right - m.right - at.right, 0);
-            caption.right = at.left - m.left;
-        }
-        else if (h == ZV_PM_ALIGN_HCENTER)
-            at.OffsetRect((r.right - at.right) / 2 + m.left - m.right, 0);
-        else
-        {
-            at.OffsetRect(m.left, 0);
-            caption.left = at.right + m.right;
-        }
-        if (v == ZV_PM_ALIGN_TOP)
-        {
-            at.OffsetRect(0, m.top);
-            if (h == ZV_PM_ALIGN_HCENTER)
-                caption.top = at.bottom + m.bottom;
-        }
-        else if (v == ZV_PM_ALIGN_VCENTER)
-            at.OffsetRect(0, (r.bottom - at.bottom) / 2 + m.top - m.bottom);
-        else if (v == ZV_PM_ALIGN_BOTTOM)
-        {
-            at.OffsetRect(0, r.bottom - m.bottom - at.bottom);
-            if (h == ZV_PM_ALIGN_HCENTER)
-                caption.bottom = at.top - m.top;
-        }
-    }
-    else
-    {
-        at.SetRect(r.right - size.cx, r.top, r.right, r.top + size.cy);
-        if (size.cy + m.top + m.bottom > r.Height())
-            h = ZV_PM_ALIGN_HCENTER;
-        if (size.cx + m.left + m.right > r.Width())
-            v = ZV_PM_ALIGN_VCENTER;
-        if (h == ZV_PM_ALIGN_RIGHT)
-        {
-            at.OffsetRect(0, r.bottom - m.bottom - at.bottom);
-            caption.bottom = at.top - m.top;
-        }
-        else if (h == ZV_PM_ALIGN_HCENTER)
-            at.OffsetRect(0, (r.bottom - at.bottom) / 2 + m.top - m.bottom);
-        else
-        {
-            at.OffsetRect(0, m.top);
-            caption.top = at.bottom;
-        }
-        if (v == ZV_PM_ALIGN_TOP)
-        {
-            at.OffsetRect(m.right, 0);
-            if (h == ZV_PM_ALIGN_HCENTER)
-                caption.right = at.left;
-        }
-        else if (v == ZV_PM_ALIGN_VCENTER)
-            at.OffsetRect((r.left - at.left) / 2 + m.right - m.left, 0);
-        else if (v == ZV_PM_ALIGN_BOTTOM)
-        {
-            at.OffsetRect(r.left - m.left - at.left, 0);
-            if (h == ZV_PM_ALIGN_HCENTER)
-                caption.left = at.right;
-        }
-    }
-    if (h == ZV_PM_ALIGN_HCENTER && v == ZV_PM_ALIGN_VCENTER)
-        caption.SetRectEmpty();
-    if (caption.IsRectEmpty())
-        caption.SetRect(0, 0, 0, 0);
+    RECT placed = {}, left = {};
+    LayoutButtonIcon(horizontal, size, rect, alignment, m, placed, left);
+    CRect at(placed), caption(left);
     if (pushed)
     {
         SIZE offset;
@@ -401,6 +307,127 @@ auto CExtPaintManager::PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, co
         *iconRect = at;
     if (captionRect != NULL)
         *captionRect = caption;
+}
+
+void zvpaint::LayoutButtonIcon(bool horizontal, SIZE size, const RECT& rect, int alignment, const RECT& m, RECT& icon,
+                               RECT& caption)
+{
+    const CRect r(rect);
+    CRect c(r), at;
+    int h = alignment & kHorzMask, v = alignment & kVertMask;
+    if (horizontal)
+    {
+        at.SetRect(r.left, r.top, r.left + size.cx, r.top + size.cy);
+        if (size.cx + m.left + m.right > r.Width())
+            h = ZV_PM_ALIGN_HCENTER;
+        if (size.cy + m.top + m.bottom > r.Height())
+            v = ZV_PM_ALIGN_VCENTER;
+        if (h == ZV_PM_ALIGN_RIGHT)
+        {
+            at.OffsetRect(r.right - m.right - at.right, 0);
+            c.right = at.left - m.left;
+        }
+        else if (h == ZV_PM_ALIGN_HCENTER)
+            at.OffsetRect((r.right - at.right) / 2 + m.left - m.right, 0);
+        else
+        {
+            at.OffsetRect(m.left, 0);
+            c.left = at.right + m.right;
+        }
+        if (v == ZV_PM_ALIGN_TOP)
+        {
+            at.OffsetRect(0, m.top);
+            if (h == ZV_PM_ALIGN_HCENTER)
+                c.top = at.bottom + m.bottom;
+        }
+        else if (v == ZV_PM_ALIGN_BOTTOM)
+        {
+            at.OffsetRect(0, r.bottom - m.bottom - at.bottom);
+            if (h == ZV_PM_ALIGN_HCENTER)
+                c.bottom = at.top - m.top;
+        }
+        else
+            at.OffsetRect(0, (r.bottom - at.bottom) / 2 + m.top - m.bottom);
+    }
+    else
+    {
+        // A vertical button: the code's parts change axes; the icon starts at the top-right corner.
+        at.SetRect(r.right - size.cx, r.top, r.right, r.top + size.cy);
+        if (size.cy + m.top + m.bottom > r.Height())
+            h = ZV_PM_ALIGN_HCENTER;
+        if (size.cx + m.left + m.right > r.Width())
+            v = ZV_PM_ALIGN_VCENTER;
+        if (h == ZV_PM_ALIGN_RIGHT)
+        {
+            at.OffsetRect(0, r.bottom - m.bottom - at.bottom);
+            c.bottom = at.top - m.top;
+        }
+        else if (h == ZV_PM_ALIGN_HCENTER)
+            at.OffsetRect(0, (r.bottom - at.bottom) / 2 + m.top - m.bottom);
+        else
+        {
+            at.OffsetRect(0, m.top);
+            c.top = at.bottom;
+        }
+        // The margins move the icon inward: outward it would paint beyond its rectangle.
+        if (v == ZV_PM_ALIGN_TOP)
+        {
+            at.OffsetRect(-m.right, 0);
+            if (h == ZV_PM_ALIGN_HCENTER)
+                c.right = at.left;
+        }
+        else if (v == ZV_PM_ALIGN_BOTTOM)
+        {
+            at.OffsetRect(r.left + m.left - at.left, 0);
+            if (h == ZV_PM_ALIGN_HCENTER)
+                c.left = at.right;
+        }
+        else
+            at.OffsetRect((r.left - at.left) / 2 + m.right - m.left, 0);
+    }
+    if ((h == ZV_PM_ALIGN_HCENTER && v == ZV_PM_ALIGN_VCENTER) || c.IsRectEmpty())
+        c.SetRect(0, 0, 0, 0);
+    icon = at;
+    caption = c;
+}
+
+void zvpaint::WriteUndoRedoText(CExtPaintManager& pm, CDC& dc, const RECT& rect, const wchar_t* text, CObject* source,
+                                LPARAM param)
+{
+    if (text == NULL || text[0] == 0)
+        return;
+    LOGFONTW lf = {};
+    ::SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0);
+    lf.lfWeight = FW_NORMAL;
+    HFONT font = ::CreateFontIndirectW(&lf);
+    HDC hDC = dc.GetSafeHdc();
+    HGDIOBJ oldFont = ::SelectObject(hDC, font != NULL ? (HGDIOBJ)font : ::GetStockObject(DEFAULT_GUI_FONT));
+    const COLORREF oldColor = ::SetTextColor(hDC, pm.GetColor(COLOR_WINDOWTEXT, source, param));
+    const int oldMode = ::SetBkMode(hDC, TRANSPARENT);
+    const UINT tabs = wcschr(text, L'\t') != NULL ? DT_EXPANDTABS : 0;
+    RECT measured = rect;
+    ::DrawTextW(hDC, text, -1, &measured, DT_CALCRECT | tabs);
+    RECT r = rect;
+    r.left += ((rect.right - rect.left) - (measured.right - measured.left)) / 2;
+    r.top += ((rect.bottom - rect.top) - (measured.bottom - measured.top)) / 2;
+    ::DrawTextW(hDC, text, -1, &r, DT_END_ELLIPSIS | tabs);
+    ::SetBkMode(hDC, oldMode);
+    ::SetTextColor(hDC, oldColor);
+    ::SelectObject(hDC, oldFont);
+    if (font != NULL)
+        ::DeleteObject(font);
+}
+
+// The classic look sinks the status line into the list's face.
+auto CExtPaintManager::PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source,
+                                            LPARAM param) -> void
+{
+    dc.FillSolidRect(&rect, GetColor(1000, source, param));
+    CRect inner(rect);
+    inner.DeflateRect(3, 3);
+    inner.OffsetRect(0, 1);
+    dc.Draw3dRect(&inner, GetColor(COLOR_BTNSHADOW, source, param), GetColor(COLOR_WINDOW, source, param));
+    WriteUndoRedoText(*this, dc, inner, text, source, param);
 }
 
 auto CExtPaintManager::PaintSysCmdGlyph(CDC& dc, UINT sysCommandId, const RECT& rect, bool hot, bool pushed,

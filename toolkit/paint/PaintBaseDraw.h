@@ -153,6 +153,18 @@ inline CWnd* RecordWindow(CObject* source)
 // Returns the index of the marked character in the result, -1 when none.
 int StripCaptionMnemonic(LPCTSTR text, CString& stripped);
 
+// Places an icon of `size` in `rect` by an alignment code (bits 0-1 along the
+// button, bits 2-4 across it) and `margins`; `caption` receives what is left
+// for the caption (all zero when nothing is). A code that does not fit becomes
+// centred. The icon never leaves `rect` through its margins.
+void LayoutButtonIcon(bool horizontal, SIZE size, const RECT& rect, int alignment, const RECT& margins, RECT& icon,
+                      RECT& caption);
+
+// The status line of the undo/redo list: `text` in the icon-title font,
+// centred in `rect` and cut with an ellipsis at its right and bottom edges.
+void WriteUndoRedoText(CExtPaintManager& pm, CDC& dc, const RECT& rect, const wchar_t* text, CObject* source,
+                       LPARAM param);
+
 // A bar button as the object the colour and class queries take.
 inline CObject* BarButtonObject(CExtBarButton* button)
 {

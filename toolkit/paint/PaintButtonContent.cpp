@@ -4,6 +4,7 @@
 #include "PaintManager.h"
 
 #include "ExtCmdIcon.h"
+#include "PaintBaseDraw.h"
 #include "PaintGlyphs.h"
 
 namespace
@@ -44,81 +45,8 @@ void CExtPaintManagerXP::PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, 
     }
     const CSize size = icon->GetSize();
     const RECT m = margins != NULL ? *margins : RECT{0, 0, 0, 0};
-    RECT caption = rect;
-    const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
-    int h = alignment & 0x3, v = alignment & 0x1C;
-    RECT ic = {};
-    if (horizontal)
-    {
-        ic = {rect.left, rect.top, rect.left + size.cx, rect.top + size.cy};
-        if (size.cx + m.left + m.right > width)
-            h = 1;
-        if (size.cy + m.top + m.bottom > height)
-            v = 8;
-        if (h == 2)
-        {
-            ::OffsetRect(&ic, (rect.right - m.right) - ic.right, 0);
-            caption.right = ic.left - m.left;
-        }
-        else if (h == 1)
-            ::OffsetRect(&ic, (rect.right - ic.right) / 2 + m.left - m.right, 0);
-        else
-        {
-            ::OffsetRect(&ic, m.left, 0);
-            caption.left = ic.right + m.right;
-        }
-        if (v == 4)
-        {
-            ::OffsetRect(&ic, 0, m.top);
-            if (h == 1)
-                caption.top = ic.bottom + m.bottom;
-        }
-        else if (v == 16)
-        {
-            ::OffsetRect(&ic, 0, (rect.bottom - m.bottom) - ic.bottom);
-            if (h == 1)
-                caption.bottom = ic.top - m.top;
-        }
-        else
-            ::OffsetRect(&ic, 0, (rect.bottom - ic.bottom) / 2 + m.top - m.bottom);
-    }
-    else
-    {
-        ic = {rect.right - size.cx, rect.top, rect.right, rect.top + size.cy};
-        if (size.cy + m.top + m.bottom > height)
-            h = 1;
-        if (size.cx + m.left + m.right > width)
-            v = 8;
-        if (h == 2)
-        {
-            ::OffsetRect(&ic, 0, (rect.bottom - m.bottom) - ic.bottom);
-            caption.bottom = ic.top - m.top;
-        }
-        else if (h == 1)
-            ::OffsetRect(&ic, 0, (rect.bottom - ic.bottom) / 2 + m.top - m.bottom);
-        else
-        {
-            ::OffsetRect(&ic, 0, m.top);
-            caption.top = ic.bottom;
-        }
-        // The margins move the icon inward, as in a horizontal button.
-        if (v == 4)
-        {
-            ::OffsetRect(&ic, -m.right, 0);
-            if (h == 1)
-                caption.right = ic.left;
-        }
-        else if (v == 16)
-        {
-            ::OffsetRect(&ic, (rect.left + m.left) - ic.left, 0);
-            if (h == 1)
-                caption.left = ic.right;
-        }
-        else
-            ::OffsetRect(&ic, (rect.left - ic.left) / 2 + m.right - m.left, 0);
-    }
-    if ((h == 1 && v == 8) || ::IsRectEmpty(&caption))
-        ::SetRectEmpty(&caption);
+    RECT ic = {}, caption = {};
+    zvpaint::LayoutButtonIcon(horizontal, size, rect, alignment, m, ic, caption);
     if (pushed)
     {
         SIZE offset = {};
@@ -207,34 +135,6 @@ void CExtPaintManagerXP::PaintSysCmdGlyph(CDC& dc, UINT sysCommandId, const RECT
         color = GetColor(1020, this, 0);
     const COLORREF table[2] = {0, color};
     PaintGlyphCentered(dc, r, *glyph, table);
-}
-
-// A vertical caption's text without mnemonic marks, and the index of the
-// mnemonic character in it (-1 when there is none).
-static CString StripMnemonic(const CString& text, int* mnemonic)
-{
-    CString out;
-    *mnemonic = -1;
-    const int n = text.GetLength();
-    for (int i = 0; i < n; ++i)
-    {
-        const TCHAR c = text[i];
-        if (c != _T('&'))
-        {
-            out += c;
-            continue;
-        }
-        if (i + 1 < n && text[i + 1] == _T('&'))
-        {
-            out += _T('&');
-            ++i;
-            continue;
-        }
-        // A lone "&": the first one marks the next character.
-        if (*mnemonic < 0 && i + 1 < n)
-            *mnemonic = out.GetLength();
-    }
-    return out;
 }
 
 void CExtPaintManagerXP::PaintPushButtonText(CDC& dc, RECT& captionRect, PushButtonPaintRec& rec)
@@ -336,8 +236,8 @@ void CExtPaintManagerXP::PaintPushButtonText(CDC& dc, RECT& captionRect, PushBut
     }
     else
     {
-        int mnemonic = -1;
-        const CString text = StripMnemonic(rec.text, &mnemonic);
+        CString text;
+        const int mnemonic = zvpaint::StripCaptionMnemonic(rec.text, text);
         const RECT ext = MeasureTextRect(dc, measure, text, DT_SINGLELINE);
         const LONG tw = ext.bottom - ext.top, th = ext.right - ext.left;
         RECT placed = {caption.left, caption.top, caption.left + tw, caption.top + th};
@@ -377,26 +277,5 @@ void CExtPaintManagerXP::PaintUndoRedoCaption(CDC& dc, const RECT& rect, const w
                                               LPARAM param)
 {
     dc.FillSolidRect(&rect, GetColor(2001, source, param));
-    if (text == NULL || text[0] == 0)
-        return;
-    LOGFONTW lf = {};
-    ::SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0);
-    lf.lfWeight = FW_NORMAL;
-    HFONT font = ::CreateFontIndirectW(&lf);
-    HDC hDC = dc.GetSafeHdc();
-    HGDIOBJ oldFont = ::SelectObject(hDC, font != NULL ? (HGDIOBJ)font : ::GetStockObject(DEFAULT_GUI_FONT));
-    const COLORREF oldColor = ::SetTextColor(hDC, GetColor(COLOR_WINDOWTEXT, source, param));
-    const int oldMode = ::SetBkMode(hDC, TRANSPARENT);
-    const UINT tabs = wcschr(text, L'\t') != NULL ? DT_EXPANDTABS : 0;
-    RECT measured = rect;
-    ::DrawTextW(hDC, text, -1, &measured, DT_CALCRECT | tabs);
-    RECT r = rect;
-    r.left += ((rect.right - rect.left) - (measured.right - measured.left)) / 2;
-    r.top += ((rect.bottom - rect.top) - (measured.bottom - measured.top)) / 2;
-    ::DrawTextW(hDC, text, -1, &r, DT_END_ELLIPSIS | tabs);
-    ::SetBkMode(hDC, oldMode);
-    ::SetTextColor(hDC, oldColor);
-    ::SelectObject(hDC, oldFont);
-    if (font != NULL)
-        ::DeleteObject(font);
+    zvpaint::WriteUndoRedoText(*this, dc, rect, text, source, param);
 }

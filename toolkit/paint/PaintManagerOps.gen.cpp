@@ -297,11 +297,6 @@ auto CExtPaintManager::GetGroupPaneSecondMetric() -> int
     return 25;
 }
 
-auto CExtPaintManager::PaintUndoRedoCaption(CDC& dc, const RECT& rect, const wchar_t* text, CObject* source,
-                                            LPARAM param) -> void
-{
-}
-
 auto CExtPaintManager::PaintSliderTics(CDC& dc, const RECT& rect, bool horizontal, bool ticksTopOrLeft,
                                        bool ticksBothSides, CObject* source, LPARAM param) -> bool
 {

@@ -51,13 +51,6 @@ void Fill(CDC& dc, const RECT& r, COLORREF c)
 
 } // namespace
 
-// True when the ribbon paints the record: a bar button on a ribbon page that
-// does not keep the plain look (and is not an MDI right button).
-static bool HandsOffToRibbon(const CExtPaintManager::PushButtonPaintRec& rec)
-{
-    return zvpaint::IsInRibbon(rec.source) && !zvpaint::IsPlainInRibbon(rec.source);
-}
-
 void zvpaint::PaintPushButtonContent(CExtPaintManager& pm, CDC& dc, const RECT& body,
                                      CExtPaintManager::PushButtonPaintRec& rec)
 {
@@ -81,7 +74,7 @@ void CExtPaintManagerXP::PaintPushButton(CDC& dc, PushButtonPaintRec& rec)
 {
     if (::IsRectEmpty(&rec.bounds))
         return;
-    if (HandsOffToRibbon(rec))
+    if (zvpaint::IsDrawnByRibbon(rec.source))
     {
         PaintRibbonButton(dc, rec);
         return;

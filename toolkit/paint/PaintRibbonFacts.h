@@ -93,4 +93,6 @@ bool IsInRibbon(CObject* button);
 // The button keeps the plain push-button look on a ribbon page (check box,
 // radio box and label buttons).
 bool IsPlainInRibbon(CObject* button);
+// The push button is the ribbon's to draw: on a ribbon page, without the plain look.
+bool IsDrawnByRibbon(CObject* button);
 } // namespace zvpaint

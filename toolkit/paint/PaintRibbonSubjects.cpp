@@ -148,3 +148,8 @@ bool zvpaint::IsPlainInRibbon(CObject* object)
 {
     return IsKindOfClassNamed(object, "CExtBarCheckBoxButton") || IsKindOfClassNamed(object, "CExtBarLabelButton");
 }
+
+bool zvpaint::IsDrawnByRibbon(CObject* object)
+{
+    return IsInRibbon(object) && !IsPlainInRibbon(object);
+}

@@ -4,6 +4,7 @@
 // and pane borders, on real docked and floating bars.
 #include "ExtEdit.h"
 #include "PaintTestHarness.h"
+#include "menus/PopupMenuWnd.h"
 
 #include <afxext.h>
 
@@ -204,6 +205,23 @@ TEST(BarBorders, StyleBitsAndPaneBordersPerLook)
     PM::BarBordersPaintRec rec(NULL, PM::BarBordersPaintRec::BORDER_DOCK_BAR, 0x80, CRect(0, 0, 40, 20));
     base.PaintControlBarBorders(none.dc(), rec);
     EXPECT_EQ(0, ChangedPixelsIn(none, CRect(0, 0, 40, 20), kPaper));
+}
+
+TEST_F(BarFrames, OnlyARibbonMenusControlFrameTakesTheLiveBorder)
+{
+    ReadyTheme<CExtPaintManagerOffice2007_R2_LunaBlue> live;
+    CExtPopupMenuWnd menu;
+    for (DWORD flags : {DWORD(CExtPopupMenuWnd::kTrackFadeOutChain), DWORD(0)})
+    {
+        SCOPED_TRACE(flags);
+        menu.m_dwTrackFlags = flags;
+        PaintDib dib(40, 20, kPaper);
+        PM::ControlFramePaintRec rec(&menu, CRect(0, 0, 40, 20), false, true, false, false);
+        live.PaintControlFrame(dib.dc(), rec);
+        // The live look's middle ring; a plain menu's field is framed the Office 2003 way.
+        EXPECT_EQ(flags != 0, dib.Px(20, 1) == RGB(179, 199, 225));
+    }
+    menu.m_dwTrackFlags = 0;
 }
 
 TEST_F(BarFrames, ControlFramesRingsByStateAndLook)

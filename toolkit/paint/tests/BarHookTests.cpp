@@ -8,6 +8,7 @@
 
 #include "bars/ExtControlBar.h"
 #include "bars/ExtMiniDockFrameWnd.h"
+#include "menus/PopupMenuWnd.h"
 #include "paint/PaintSubjectQueries.h"
 #include "ribbon/ExtRibbonButtons.h"
 #include "ribbon/ExtRibbonPage.h"
@@ -402,6 +403,30 @@ TEST_F(ComboFrames, FallbacksAtEightBitsAndInMenusDrawAnArrowAndKeepTheEditPart)
         EXPECT_EQ(kPaper, dib.Px(30, 10));
         EXPECT_NE(ProbeColor(0), dib.Px(71, 11));
     }
+}
+
+TEST_F(ComboFrames, ARibbonMenusFieldTakesTheSkinWithItsButtonInsetAndAPlainMenusDoesNot)
+{
+    CExtPopupMenuWnd menu;
+    // In a menu the frame is the whole field: button {65,0,80,22}, inset by 1
+    // and by 2 more on the text side: {68,1,79,21}.
+    for (DWORD flags : {DWORD(CExtPopupMenuWnd::kTrackFadeOutChain), DWORD(0)})
+    {
+        SCOPED_TRACE(flags);
+        menu.m_dwTrackFlags = flags;
+        PaintDib dib(90, 30, kPaper);
+        PM::ComboFramePaintRec rec(&menu, CRect(0, 0, 80, 22), false, false, true, false);
+        m_live.PaintComboFrame(dib.dc(), rec);
+        if (flags != 0)
+        {
+            EXPECT_EQ(ProbeColor(0), dib.Px(73, 5));
+            EXPECT_EQ(kPaper, dib.Px(66, 5));
+            EXPECT_EQ(m_live.m_clrComboBorder[0], dib.Px(0, 11));
+        }
+        else
+            EXPECT_NE(ProbeColor(0), dib.Px(73, 5));
+    }
+    menu.m_dwTrackFlags = 0;
 }
 
 TEST(ExpandButton, ArrowAtTheFarEndChevronOnlyWhenButtonsAreHidden)

@@ -418,6 +418,11 @@ TEST(BaseIconLayout, AlignmentCodesPlaceIconAndCaption)
          CRect(0, 16, 20, 60)},
         {"vertical, last edge, centre", false, 2 | 8, CRect(0, 0, 20, 60), CRect(0, 1, 0, 3), CRect(2, 41, 18, 57),
          CRect(0, 0, 20, 40)},
+        // Across a vertical button the margins move the icon inward, never out of its rectangle.
+        {"vertical, top code", false, 0 | 4, CRect(0, 0, 20, 40), CRect(1, 2, 3, 4), CRect(1, 2, 17, 18),
+         CRect(0, 18, 20, 40)},
+        {"vertical, bottom code", false, 0 | 16, CRect(0, 0, 20, 40), CRect(1, 2, 3, 4), CRect(1, 2, 17, 18),
+         CRect(0, 18, 20, 40)},
     };
     for (const Case& c : cases)
     {
@@ -451,6 +456,32 @@ TEST(BaseIconLayout, ButtonWithoutIconShowsItsSystemCommandGlyph)
     EXPECT_EQ(CRect(0, 0, 40, 20), CRect(focus));
     const PM::GlyphRec& glyph = *PM::GlyphTable[1];
     ExpectGlyphAt(dib, glyph, (40 - glyph.glyphWidth) / 2, (20 - glyph.glyphHeight) / 2, pm.GetColor(1018), kPaper);
+}
+
+TEST(BaseUndoRedoCaption, StatusLineIsSunkenIntoTheFaceWithItsTextInside)
+{
+    BaseTheme pm;
+    PaintDib dib(80, 30, kPaper);
+    const CRect rect(0, 0, 80, 30), inner(3, 4, 77, 28);
+    pm.PaintUndoRedoCaption(dib.dc(), rect, L"Undo 3 Actions", NULL);
+    EXPECT_EQ(pm.GetColor(1000), dib.Px(1, 1));
+    EXPECT_EQ(pm.GetColor(1000), dib.Px(79, 29));
+    EXPECT_EQ(pm.GetColor(COLOR_BTNSHADOW), dib.Px(inner.left, inner.top));
+    EXPECT_EQ(pm.GetColor(COLOR_BTNSHADOW), dib.Px(inner.right - 2, inner.top));
+    EXPECT_EQ(pm.GetColor(COLOR_WINDOW), dib.Px(inner.right - 1, inner.bottom - 1));
+    EXPECT_EQ(pm.GetColor(COLOR_WINDOW), dib.Px(inner.left + 1, inner.bottom - 1));
+    // The text is written inside the frame, in the window text colour.
+    int ink = 0;
+    for (int y = inner.top + 1; y < inner.bottom - 1; ++y)
+        for (int x = inner.left + 1; x < inner.right - 1; ++x)
+            ink += dib.Px(x, y) == pm.GetColor(COLOR_WINDOWTEXT);
+    EXPECT_GT(ink, 10);
+
+    PaintDib empty(80, 30, kPaper);
+    pm.PaintUndoRedoCaption(empty.dc(), rect, L"", NULL);
+    EXPECT_EQ(pm.GetColor(COLOR_BTNSHADOW), empty.Px(inner.left, inner.top));
+    EXPECT_EQ(
+        0, ChangedPixels(empty, inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1, pm.GetColor(1000)));
 }
 
 TEST(BaseSysCmdGlyph, EachCommandHasItsGlyphAndOthersDrawNothing)

@@ -43,11 +43,11 @@ void LoadStrip(CExtBitmap& bmp, int width, COLORREF (*color)(int))
     ::DeleteObject(h);
 }
 
-class RecordingTheme : public CExtPaintManagerOffice2007_R2_LunaBlue
+template <class Theme> class RecordingTheme : public Theme
 {
 public:
     int ribbonCalls = 0;
-    void PaintRibbonButton(CDC&, PushButtonPaintRec&) override { ++ribbonCalls; }
+    void PaintRibbonButton(CDC&, CExtPaintManager::PushButtonPaintRec&) override { ++ribbonCalls; }
 };
 
 class PushButtons : public ::testing::Test
@@ -247,8 +247,6 @@ TEST_F(PushButtons, DisabledClearsTheRecordAndFocusNeedsTextOrModeOne)
 
 TEST_F(PushButtons, RibbonButtonsAreHandedToTheRibbonDrawing)
 {
-    RecordingTheme* theme = new RecordingTheme;
-    Install(theme);
     CExtToolControlBar toolBar;
     CExtRibbonPage ribbonPage;
     PaintDib dib(60, 24, RGB(1, 2, 3));
@@ -269,13 +267,29 @@ TEST_F(PushButtons, RibbonButtonsAreHandedToTheRibbonDrawing)
         // A dialog button never goes to the ribbon.
         {&m_button, 0},
     };
-    for (const Case& c : cases)
+    // The live theme and the classic base, which every other look falls back to.
+    RecordingTheme<CExtPaintManagerOffice2007_R2_LunaBlue>* live =
+        new RecordingTheme<CExtPaintManagerOffice2007_R2_LunaBlue>;
+    Install(live);
+    int* liveCalls = &live->ribbonCalls;
+    for (int look = 0; look < 2; ++look)
     {
-        SCOPED_TRACE(&c - cases);
-        theme->ribbonCalls = 0;
-        Rec rec = Button(c.source);
-        m_pm->PaintPushButton(dib.dc(), rec);
-        EXPECT_EQ(c.calls, theme->ribbonCalls);
+        SCOPED_TRACE(look == 0 ? "live" : "base");
+        int* calls = liveCalls;
+        if (look == 1)
+        {
+            RecordingTheme<CExtPaintManager>* base = new RecordingTheme<CExtPaintManager>;
+            ASSERT_TRUE(g_PaintManagerHolder.InstallPaintManager(base));
+            calls = &base->ribbonCalls;
+        }
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(&c - cases);
+            *calls = 0;
+            Rec rec = Button(c.source);
+            g_PaintManagerHolder->PaintPushButton(dib.dc(), rec);
+            EXPECT_EQ(c.calls, *calls);
+        }
     }
 }
 

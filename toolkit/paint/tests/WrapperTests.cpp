@@ -102,6 +102,13 @@ TEST(Wrappers, OneThemeHandleIsCachedPerWindowAndClassList)
     EXPECT_EQ(1, ux.CloseThemeData());
     EXPECT_EQ(3, FakeVisualStyles::s_closes);
     EXPECT_EQ(nullptr, ux.m_hTheme);
+
+    // A handle opened without a window is closed through the library, also when a reopen replaces it.
+    ASSERT_NE(nullptr, ux.OpenThemeData(NULL, L"BUTTON"));
+    ASSERT_NE(nullptr, ux.OpenThemeData(NULL, L"BUTTON"));
+    EXPECT_EQ(4, FakeVisualStyles::s_closes);
+    EXPECT_EQ(S_OK, ux.CloseThemeData());
+    EXPECT_EQ(5, FakeVisualStyles::s_closes);
     ::DestroyWindow(edit);
 }
 
