@@ -186,6 +186,14 @@ bool CExtRibbonButtonGroup::IsAbleToTrackMenu(bool) const
 int CExtRibbonButtonGroup::OnTrackPopup(CPoint, bool bSelectAny, bool)
 {
     CExtRibbonPage* page = GetRibbonPage();
+    // A group hosting a control lets the control open its own drop-down.
+    CWnd* ctrl = CtrlGet();
+    if (ctrl != NULL)
+    {
+        if (page != NULL && !page->IsCustomizeMode() && !IsDisabled() && ctrl->GetSafeHwnd() != NULL)
+            ctrl->SendMessage(CExtToolControlBar::g_nMsgContinueTrackMenu, (WPARAM)this, bSelectAny ? 1 : 0);
+        return -1;
+    }
     if (page != NULL && IsGroupCollapsed())
         page->ShowGroupPopup(this, bSelectAny);
     return -1;

@@ -443,6 +443,37 @@ TEST_F(RibbonPopupTest, ATipInAGroupPopupOpensBelowThePopup)
     PumpFor(20);
 }
 
+// A collapsed group that hosts a control asks the control to open its own
+// drop-down, with 1 from the keyboard, and opens no popup of its own.
+TEST_F(RibbonPopupTest, AGroupHostingAControlLetsTheControlDropDown)
+{
+    struct CRecorder : CWnd
+    {
+        std::vector<std::pair<WPARAM, LPARAM>> asked;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == CExtToolControlBar::g_nMsgContinueTrackMenu && message != 0)
+                asked.push_back({wParam, lParam});
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    };
+    // The button destroys and deletes the control it hosts when it lets it go.
+    CRecorder* recorder = new CRecorder;
+    ASSERT_TRUE(recorder->CreateEx(0, _T("STATIC"), _T(""), WS_CHILD, CRect(0, 0, 10, 10), m_pFrame, 0xE8A0));
+    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, m_pBar->GetGroupButton(0));
+    ASSERT_NE(nullptr, group);
+    group->SetGroupCollapsed(true);
+    group->CtrlSet(recorder, false);
+    EXPECT_EQ(-1, group->OnTrackPopup(CPoint(0, 0), true, false));
+    const std::vector<std::pair<WPARAM, LPARAM>> asked = recorder->asked;
+    group->CtrlSet(NULL, false);
+    PumpFor(20);
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ((WPARAM)(CExtBarButton*)group, asked[0].first);
+    EXPECT_EQ(1, asked[0].second);
+    EXPECT_FALSE(Open(m_pBar->GetGroupPopup()));
+}
+
 // A closed menu leaves no button of the ribbon lit.
 TEST_F(RibbonPopupTest, MenuClosedNotificationClearsTheHoveredButton)
 {
