@@ -15,12 +15,12 @@ bool ColorRegisterWndClass(LPCTSTR className, UINT classStyle, LPCTSTR cursor)
     return AfxRegisterClass(&wc) != FALSE;
 }
 
-void ColorPaintInheritedBackground(CExtPaintManager* pm, CDC& dc, CWnd* wnd, const CRect& rect)
+void ColorPaintInheritedBackground(CExtPaintManager* pm, CDC& dc, CWnd* wnd, const CRect& rect, bool clientPainter)
 {
     if (pm->IsInheritedBackgroundEnabled(wnd))
     {
         CExtPaintManager::ExcludeChildAreas(dc.GetSafeHdc(), wnd->GetSafeHwnd());
-        if (pm->PaintBarAreaBackground(true, dc, wnd))
+        if (clientPainter ? pm->PaintClientAreaBackground(dc, wnd) : pm->PaintBarAreaBackground(true, dc, wnd))
             return;
     }
     dc.FillSolidRect(&rect, pm->GetColor(1000, wnd));

@@ -312,8 +312,8 @@ void C::rgb_mixer_data_t::OnMouseMove(UINT, int x, int y)
     if (hit < 0)
         return;
     COLORREF shown = IsInverted() ? CExtBitmap::InvertColor(m_clr) : m_clr;
-    const int channel = hit / 256, shift = 8 * channel;
-    shown = (shown & ~((COLORREF)0xFF << shift)) | ((COLORREF)(hit - 256 * channel) << shift);
+    const int channel = hit / 256;
+    shown = SetChannel(shown, channel, hit - 256 * channel);
     // Stored directly: nothing reads the mixers' HLS view.
     m_clr = IsInverted() ? CExtBitmap::InvertColor(shown) : shown;
 }

@@ -1,6 +1,7 @@
 // The colour control window: colours, mode names, painting through an
 // off-screen buffer and the mouse routing to the active picker record.
 #include "ExtColorCtrl.h"
+#include "ColorWndClass.h"
 
 #include "ResourceManager.h"
 #include "paint/PaintManager.h"
@@ -204,14 +205,8 @@ void CExtColorCtrl::DoPaint(CDC* dc, const RECT* rect)
         CExtPaintManager* pm = GetPaintManager();
         if (m_clrBackground != COLORREF(-1))
             mem.FillSolidRect(rect, m_clrBackground);
-        else if (!pm->IsInheritedBackgroundEnabled(this))
-            mem.FillSolidRect(rect, pm->GetColor(1000, this));
         else
-        {
-            CExtPaintManager::ExcludeChildAreas(mem.GetSafeHdc(), m_hWnd);
-            if (!pm->PaintBarAreaBackground(true, mem, this))
-                mem.FillSolidRect(rect, pm->GetColor(1000, this));
-        }
+            ColorPaintInheritedBackground(pm, mem, this, *rect);
         CPalette* oldMem = NULL;
         if (palette != NULL)
         {

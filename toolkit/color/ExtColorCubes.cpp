@@ -196,7 +196,7 @@ bool C::rgb_cube_data_t::PickFace(UINT flags, int x, int y)
         if (colour == kWhite || colour == CLR_INVALID)
             return false;
         if (flags & MK_CONTROL)
-            colour = SetChannel(colour, kLacking[f], (int)((m_clr >> (8 * kLacking[f])) & 0xFF));
+            colour = SetChannel(colour, kLacking[f], GetChannel(m_clr, kLacking[f]));
         SetColor(colour);
         return true;
     }

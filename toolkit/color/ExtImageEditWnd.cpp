@@ -5,6 +5,8 @@
 
 #include "paint/PaintManager.h"
 #include "ResourceManager.h"
+#include "menus/PopupMenuSite.h"
+#include "menus/PopupTipWnd.h"
 
 IMPLEMENT_DYNCREATE(CExtImageEditWnd, CExtScrollWnd)
 
@@ -241,6 +243,18 @@ void CExtImageEditWnd::SetImageBitmap(HBITMAP bitmap, bool redraw)
     CImageEditModel::SetImageBitmap(bitmap);
 }
 
+void CExtImageEditWnd::SetSelection(const RECT* rect, bool redraw)
+{
+    CRefreshHold hold(m_bHoldRefresh, redraw);
+    CImageEditModel::SetSelection(rect);
+}
+
+bool CExtImageEditWnd::DeleteSelection(bool selectionOnly, bool redraw, bool* deleted)
+{
+    CRefreshHold hold(m_bHoldRefresh, redraw);
+    return CImageEditModel::DeleteSelection(selectionOnly, deleted);
+}
+
 void CExtImageEditWnd::ClearImage(bool redraw)
 {
     CRefreshHold hold(m_bHoldRefresh, redraw);
@@ -298,20 +312,6 @@ void CExtImageEditWnd::FocusOnClick()
         SetFocus();
 }
 
-void CExtImageEditWnd::QueryAirbrushParams(UINT* timerId, UINT* interval, int tool, int* radius, int* dotCount)
-{
-    int r = 0, dots = 0;
-    ImageEditAirbrushParams(tool, r, dots);
-    if (timerId != NULL)
-        *timerId = AIRBRUSH_TIMER;
-    if (interval != NULL)
-        *interval = AIRBRUSH_INTERVAL;
-    if (radius != NULL)
-        *radius = r;
-    if (dotCount != NULL)
-        *dotCount = dots;
-}
-
 void CExtImageEditWnd::StartAirbrushTimer()
 {
     UINT id = 0, interval = 0;
@@ -328,30 +328,42 @@ void CExtImageEditWnd::StopAirbrushTimer()
         KillTimer(id);
 }
 
+bool CExtImageEditWnd::ZoomOutOnPress(CPoint pixel, int handle, UINT keyFlags)
+{
+    // After the selection move and the handles; outside the picture only while a drag runs.
+    if ((m_editStyle & IEWS_READ_ONLY) != 0 || GetTool() != IET_ZOOM || (keyFlags & MK_RBUTTON) == 0 ||
+        (keyFlags & MK_LBUTTON) != 0 || handle >= 0)
+        return false;
+    if (Shown().HasSelection() && Shown().SelectionRect.PtInRect(pixel))
+        return false;
+    if (GetTrackingTool() < 0 && !Shown().ImageRect().PtInRect(pixel))
+        return false;
+    if (m_zoom > 1)
+        SetZoom(m_zoom - 1, true);
+    UpdateCursor();
+    return true;
+}
+
 bool CExtImageEditWnd::OnMouseButton(bool pressed, UINT keyFlags, int x, int y)
 {
     CPoint pixel = ClientToPixel(CPoint(x, y), false);
     if (!pressed)
     {
-        if (GetTrackingTool() == IET_ZOOM && (keyFlags & (MK_LBUTTON | MK_RBUTTON)) != 0)
-            EndZoomBand();
-        else if (GetTrackingTool() == IET_SELECT)
-            PaintTrackingBand();
+        if ((m_editStyle & IEWS_READ_ONLY) == 0 && (keyFlags & (MK_LBUTTON | MK_RBUTTON)) != 0 && GetDragHandle() < 0)
+        {
+            // A middle button alone leaves the band where it is.
+            if (GetTrackingTool() == IET_ZOOM)
+                EndZoomBand();
+            else if (GetTrackingTool() == IET_SELECT)
+                PaintTrackingBand();
+        }
         return ReleasePixel(keyFlags);
     }
-    if ((m_editStyle & IEWS_READ_ONLY) == 0 && GetTool() == IET_ZOOM && !IsTracking() && (keyFlags & MK_RBUTTON) != 0 &&
-        (keyFlags & MK_LBUTTON) == 0)
-    {
-        if (!Shown().HasSelection() || !Shown().SelectionRect.PtInRect(pixel))
-        {
-            if (m_zoom > 1)
-                SetZoom(m_zoom - 1, true);
-            return true;
-        }
-    }
     int handle = HitTestHandles(CPoint(x, y), Shown().SelectionRect, NULL);
+    if (ZoomOutOnPress(pixel, handle, keyFlags))
+        return true;
     bool acted = PressPixel(pixel, handle, keyFlags);
-    if (acted && (GetTrackingTool() == IET_ZOOM || GetTrackingTool() == IET_SELECT))
+    if (acted && GetDragHandle() < 0 && (GetTrackingTool() == IET_ZOOM || GetTrackingTool() == IET_SELECT))
     {
         RefreshAll();
         PaintTrackingBand();
@@ -359,20 +371,31 @@ bool CExtImageEditWnd::OnMouseButton(bool pressed, UINT keyFlags, int x, int y)
     return acted;
 }
 
+bool CExtImageEditWnd::DragBand(CPoint pixel, UINT keyFlags)
+{
+    const CPoint old = TrackedPoint(1), next = BandPoint(pixel);
+    if (next == old)
+    {
+        UpdateCursor();
+        return true;
+    }
+    PaintTrackingBand();
+    DragPixel(pixel, keyFlags);
+    // One zoomed pixel beyond the new point, the way the drag goes, comes into view.
+    const CPoint ahead(next.x + (next.x > old.x ? 1 : -1), next.y + (next.y > old.y ? 1 : -1));
+    ScrollPointIntoView(PixelToClient(ahead, false));
+    RefreshAll();
+    PaintTrackingBand();
+    return true;
+}
+
 bool CExtImageEditWnd::OnMouseDrag(UINT keyFlags, int x, int y)
 {
-    int tool = GetTrackingTool();
-    bool band = GetDragHandle() < 0 && (tool == IET_ZOOM || tool == IET_SELECT);
-    if (band)
-        PaintTrackingBand();
-    bool acted = DragPixel(ClientToPixel(CPoint(x, y), false), keyFlags);
-    if (band && IsTracking())
-    {
-        ScrollPointIntoView(CPoint(x, y));
-        RefreshAll();
-        PaintTrackingBand();
-    }
-    return acted;
+    const int tool = GetTrackingTool();
+    if ((m_editStyle & IEWS_READ_ONLY) == 0 && (keyFlags & (MK_LBUTTON | MK_RBUTTON)) != 0 && GetDragHandle() < 0 &&
+        (tool == IET_ZOOM || tool == IET_SELECT))
+        return DragBand(ClientToPixel(CPoint(x, y), false), keyFlags);
+    return DragPixel(ClientToPixel(CPoint(x, y), false), keyFlags);
 }
 
 void CExtImageEditWnd::EndZoomBand()
@@ -382,27 +405,31 @@ void CExtImageEditWnd::EndZoomBand()
     if (band.Width() < 2 || band.Height() < 2)
         return;
     band.InflateRect(0, 0, 1, 1);
-    CSize visible = VisibleSize();
+    // The visible content shrinks as the scroll bars come, so both are read at each step.
     auto fits = [&]()
     {
-        CSize size(band.Width() * (int)m_zoom + 2 * GetMapping().margin.cx,
-                   band.Height() * (int)m_zoom + 2 * GetMapping().margin.cy);
-        return size.cx < visible.cx && size.cy < visible.cy;
+        const CSize visible = VisibleSize(), margin = GetMapping().margin;
+        return band.Width() * (int)m_zoom + 2 * margin.cx < visible.cx &&
+               band.Height() * (int)m_zoom + 2 * margin.cy < visible.cy;
+    };
+    auto zoomTo = [&](UINT zoom)
+    {
+        SetZoom(zoom, false);
+        UpdateScrollBars();
     };
     SetRedraw(FALSE);
     if (!fits())
     {
         while (m_zoom > 1 && !fits())
-            SetZoom(m_zoom - 1, false);
+            zoomTo(m_zoom - 1);
     }
     else
     {
         while (m_zoom < 16 && fits())
-            SetZoom(m_zoom + 1, false);
+            zoomTo(m_zoom + 1);
         if (!fits())
-            SetZoom(m_zoom - 1, false);
+            zoomTo(m_zoom - 1);
     }
-    UpdateScrollBars();
     ScrollPointIntoView(PixelToClient(band.BottomRight(), false));
     ScrollPointIntoView(PixelToClient(band.TopLeft(), false));
     SetRedraw(TRUE);
@@ -413,6 +440,10 @@ bool CExtImageEditWnd::HandleMouseWheel(UINT flags, short delta, LONG x, LONG y)
 {
     if ((m_editStyle & IEWS_NO_WHEEL) != 0 || GetTrackingTool() >= 0)
         return true;
+    CancelToolTips();
+    CExtPopupMenuTipWnd* tip = g_PopupMenuSite.PeekTipWnd();
+    if (tip != NULL && tip->GetSafeHwnd() != NULL && tip->IsWindowVisible())
+        tip->Hide();
     if ((flags & MK_CONTROL) == 0)
         return CExtScrollWnd::HandleMouseWheel(flags, delta, x, y);
     UINT zoom = delta < 0 ? std::min(m_zoom + 1, 16u) : std::max(m_zoom, 2u) - 1;

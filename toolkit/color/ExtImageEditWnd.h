@@ -17,12 +17,6 @@ class CExtImageEditWnd : public CExtScrollWnd, public CImageEditModel
 public:
     typedef CImageEditRecord IMAGEEDITDATA;
     typedef CImageSurfaceDC CSurfaceDC;
-    enum
-    {
-        AIRBRUSH_TIMER = 13,
-        AIRBRUSH_INTERVAL = 50,
-    };
-
     CExtImageEditWnd();
     ~CExtImageEditWnd() override;
     static bool RegisterWndClass();
@@ -33,10 +27,13 @@ public:
     UINT GetZoom() const { return m_zoom; }
     virtual void SetZoom(UINT zoom, bool redraw);
     virtual void PaintGrid(CDC& dc);
+    // The theme's inherited background (its client-area painter with the
+    // option IEO_CLIENT_BACKGROUND), else colour 1000 over the clip box;
+    // clientOrigin is the viewport origin of unscrolled client coordinates.
+    void PaintBackground(CDC& dc, CPoint clientOrigin);
     virtual void PaintTransparentBackground(CDC& dc) { (void)dc; }
     virtual void PaintSelectionFrame(CDC& dc, const RECT& pixelRect);
     virtual void PaintTrackingBand();
-    virtual void QueryAirbrushParams(UINT* timerId, UINT* interval, int tool, int* radius, int* dotCount);
     virtual bool OnMouseButton(bool pressed, UINT keyFlags, int x, int y);
     virtual bool OnMouseDrag(UINT keyFlags, int x, int y);
     // The cursor for the point under the mouse; true when one was set.
@@ -68,8 +65,12 @@ public:
     // unpainted until the caller refreshes it (a dialog setting up several
     // windows with their redraw off).
     using CImageEditModel::ClearImage;
+    using CImageEditModel::DeleteSelection;
     using CImageEditModel::ResizeImage;
     using CImageEditModel::SetImageBitmap;
+    using CImageEditModel::SetSelection;
+    void SetSelection(const RECT* rect, bool redraw);
+    bool DeleteSelection(bool selectionOnly, bool redraw, bool* deleted);
     void SetImageBitmap(HBITMAP bitmap, bool redraw);
     void ClearImage(bool redraw);
     bool ResizeImage(int cx, int cy, HBRUSH brush, bool redraw);
@@ -100,6 +101,9 @@ protected:
     void PostNcDestroy() override;
     CSize VisibleSize() const;
     void EndZoomBand();
+    // The zoom tool's right-button press zooms out by one step.
+    bool ZoomOutOnPress(CPoint pixel, int handle, UINT keyFlags);
+    bool DragBand(CPoint pixel, UINT keyFlags);
 
     afx_msg void OnCancelMode();
     afx_msg void OnCaptureChanged(CWnd* pWnd);

@@ -1,6 +1,7 @@
 // Painting of the image edit window: picture, floating selection, grid,
 // selection frame with handles, and the rubber band.
 #include "ExtImageEditWnd.h"
+#include "ColorWndClass.h"
 
 #include "paint/PaintManager.h"
 
@@ -39,10 +40,8 @@ HBRUSH CExtImageEditWnd::CreatePatternBrush(int kind)
 void CExtImageEditWnd::PaintContent(CDC& dc)
 {
     const CImageEditMapping map = GetMapping();
-    CRect clip;
-    dc.GetClipBox(&clip);
-    FillSolid(dc, clip, PmColor(this, 1000));
     const CPoint origin = dc.GetViewportOrg();
+    PaintBackground(dc, origin + map.scroll);
     const CPoint picture(map.margin.cx + map.offset.cx, map.margin.cy + map.offset.cy);
     dc.SetViewportOrg(origin + picture);
     const int saved = dc.SaveDC();
@@ -75,6 +74,17 @@ void CExtImageEditWnd::PaintContent(CDC& dc)
         PaintSelectionFrame(dc, record.SelectionRect);
     }
     dc.SetViewportOrg(origin);
+}
+
+void CExtImageEditWnd::PaintBackground(CDC& dc, CPoint clientOrigin)
+{
+    // The theme paints in unscrolled client coordinates, around the scroll bars.
+    const CPoint scrolled = dc.SetViewportOrg(clientOrigin);
+    CRect clip;
+    dc.GetClipBox(&clip);
+    ColorPaintInheritedBackground(g_PaintManagerHolder.GetPaintManager(), dc, this, clip,
+                                  (m_editOptions & IEO_CLIENT_BACKGROUND) != 0);
+    dc.SetViewportOrg(scrolled);
 }
 
 void CExtImageEditWnd::PaintGrid(CDC& dc)

@@ -28,10 +28,10 @@ CImageEditModel::CImageEditModel()
 int CImageEditModel::SetTool(int tool)
 {
     EndTracking(true);
-    if (tool < 0 || tool >= IET_COUNT)
-        tool = IET_SELECT;
     if (tool == m_currentTool)
         return m_currentTool;
+    if (tool < 0 || tool >= IET_COUNT)
+        tool = IET_SELECT;
     if (tool != IET_ZOOM && Shown().HasSelection())
     {
         DropSelection();
@@ -392,6 +392,30 @@ void CImageEditModel::QueryDragOptions(UINT keyFlags, bool wholeImage, bool* str
         *fillColor = m_background;
 }
 
+void CImageEditModel::QueryAirbrushParams(UINT* timerId, UINT* interval, int tool, int* radius, int* dotCount)
+{
+    int r = 0, dots = 0;
+    ImageEditAirbrushParams(tool, r, dots);
+    if (timerId != NULL)
+        *timerId = AIRBRUSH_TIMER;
+    if (interval != NULL)
+        *interval = AIRBRUSH_INTERVAL;
+    if (radius != NULL)
+        *radius = r;
+    if (dotCount != NULL)
+        *dotCount = dots;
+}
+
+CPoint CImageEditModel::BandPoint(CPoint pixel) const
+{
+    if (m_trackingTool == IET_SELECT)
+    {
+        pixel.x = std::max(0, std::min((int)pixel.x, (int)Shown().Width - 1));
+        pixel.y = std::max(0, std::min((int)pixel.y, (int)Shown().Height - 1));
+    }
+    return pixel;
+}
+
 CRect CImageEditModel::GetTrackedRect() const
 {
     CPoint a = m_points[0], b = m_points[1];
@@ -677,12 +701,7 @@ void CImageEditModel::ToolStep(CPoint pixel, UINT keyFlags)
     const COLORREF colour = right ? m_background : m_foreground;
     if (tool == IET_SELECT || tool == IET_ZOOM)
     {
-        if (tool == IET_SELECT)
-        {
-            pixel.x = std::max(0, std::min((int)pixel.x, (int)Shown().Width - 1));
-            pixel.y = std::max(0, std::min((int)pixel.y, (int)Shown().Height - 1));
-        }
-        m_points[1] = pixel;
+        m_points[1] = BandPoint(pixel);
         OnSelectionChanged(GetTrackedRect(), true);
         UpdateCursor();
         return;
@@ -733,7 +752,7 @@ bool CImageEditModel::AirbrushTick(bool left, bool right)
         return false;
     }
     int radius = 0, dots = 0;
-    ImageEditAirbrushParams(m_trackingTool, radius, dots);
+    QueryAirbrushParams(NULL, NULL, m_trackingTool, &radius, &dots);
     if (radius < 1 || dots < 1)
         return true;
     {

@@ -90,6 +90,17 @@ public:
     virtual void EndTracking(bool cancel);
     // One airbrush tick with the buttons that are down; false stops the timer.
     bool AirbrushTick(bool left, bool right);
+    // Timer 13 every 50 ms; radius and dots per tick by tool (0 and 0 for
+    // other tools). Each output may be null; a derived editor may change them.
+    enum
+    {
+        AIRBRUSH_TIMER = 13,
+        AIRBRUSH_INTERVAL = 50,
+    };
+    virtual void QueryAirbrushParams(UINT* timerId, UINT* interval, int tool, int* radius, int* dotCount);
+    // Where a band drag to `pixel` puts the latest tracked point: inside the
+    // picture for the selection tool, anywhere for the zoom tool.
+    CPoint BandPoint(CPoint pixel) const;
     virtual bool OnEscapeKey();
     virtual bool OnDeleteKey();
     // (min, min, max + 1, max + 1) of the two tracked points.

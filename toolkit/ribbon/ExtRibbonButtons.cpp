@@ -84,6 +84,25 @@ bool CExtBarButton::GetRuleFlagForLevel(int level) const
     return flag;
 }
 
+int CExtBarButton::SetRibbonSizeMode(int mode, int which)
+{
+    CExtRibbonNode* node = ExtRibbonNodeOf(this);
+    return node != NULL ? node->SetSizeMode(mode, which) : CExtRibbonNode::modeLarge;
+}
+
+int CExtBarButton::GetCollapseLevel() const
+{
+    CExtRibbonNode* node = ExtRibbonNodeOf(this);
+    return node != NULL ? node->GetCollapseLevel() : g_levelMax;
+}
+
+bool CExtBarButton::ApplyCollapseLevel(int level)
+{
+    if (CExtRibbonNode* node = ExtRibbonNodeOf(this))
+        node->SetCollapseLevel(level);
+    return false;
+}
+
 int CExtBarButton::GetSizeLevel() const
 {
     CExtRibbonNode* node = ExtRibbonNodeOf(this);

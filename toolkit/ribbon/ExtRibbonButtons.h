@@ -80,7 +80,7 @@ public:
     virtual bool IsGroupCollapsed() const;
     virtual void SetGroupCollapsed(bool on);
     // collapsed := level <= the node's collapse level; true when it changed.
-    virtual bool ApplyCollapseLevel(int level);
+    bool ApplyCollapseLevel(int level) override;
     virtual bool HasCaption() const;
     virtual CRect GetCaptionRect() const;
     // Spacing before (lead != 0) or after the group; 0 inside a parent button.

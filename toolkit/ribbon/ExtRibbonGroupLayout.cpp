@@ -92,8 +92,7 @@ void CExtRibbonButtonGroup::SetPopupOpen(bool on)
 
 bool CExtRibbonButtonGroup::ApplyCollapseLevel(int level)
 {
-    CExtRibbonNode* node = GetRibbonNode();
-    const bool collapsed = level <= (node != NULL ? node->GetCollapseLevel() : CExtRibbonNode::kLevelMax);
+    const bool collapsed = level <= GetCollapseLevel();
     if (collapsed == IsGroupCollapsed())
         return false;
     SetGroupCollapsed(collapsed);

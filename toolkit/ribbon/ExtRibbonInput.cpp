@@ -160,11 +160,11 @@ void CExtRibbonPage::PrepareScreenTip(CExtBarButton* button, CExtCustomizeCmdScr
 {
     if (button == NULL)
         return;
-    // A tip of the groups would cover them: it opens below the whole ribbon.
-    // In a popup it stays below its button, off the popup's own area.
+    // A tip of the groups would cover them: it opens below the whole ribbon,
+    // or below the whole popup for a popup-hosted page.
     const bool tabLine = button == (CExtBarButton*)m_pQuickAccessExpand || FindQuickAccessButton(button) >= 0 ||
                          FindRightButton(button) >= 0 || button->IsKindOf(RUNTIME_CLASS(CExtRibbonButtonFile));
-    if (!tabLine && !IsPopupHosted() && !exclude.IsRectEmpty() && m_hWnd != NULL)
+    if (!tabLine && !exclude.IsRectEmpty() && m_hWnd != NULL)
     {
         CRect client;
         GetClientRect(&client);

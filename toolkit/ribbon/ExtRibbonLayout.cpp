@@ -53,8 +53,7 @@ void CExtRibbonPage::ComputeSizeLevelRange()
         if (HiddenStyled(group))
             continue;
         group->GetSizeLevelRange(m_nLevelMin, m_nLevelMax);
-        CExtRibbonNode* node = ExtRibbonNodeOf(group);
-        const int collapse = node != NULL ? node->GetCollapseLevel() : g_levelMax;
+        const int collapse = group->GetCollapseLevel();
         if (collapse >= 0)
         {
             m_nLevelMin = std::min(m_nLevelMin, collapse);
@@ -118,16 +117,14 @@ int CExtRibbonPage::ReduceGroups(CExtBarButton* parent, int level, int maxChange
             }
             continue;
         }
-        CExtRibbonNode* node = ExtRibbonNodeOf(item);
-        const int value = byCollapse ? (node != NULL ? node->GetCollapseLevel() : g_levelMax) : item->GetSizeLevel();
+        const int value = byCollapse ? item->GetCollapseLevel() : item->GetSizeLevel();
         if (direction == 0 ? value <= level : value >= level)
             continue;
         if (byCollapse)
         {
-            CExtRibbonButtonGroup* group = AsGroup(item);
-            if (group == NULL || !group->ApplyCollapseLevel(level))
+            if (!item->ApplyCollapseLevel(level))
                 continue;
-            ApplyGroupSizeLevel(group, level, false, true);
+            ApplyGroupSizeLevel(item, level, false, true);
             changes++;
             continue;
         }

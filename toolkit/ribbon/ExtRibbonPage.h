@@ -240,6 +240,9 @@ public:
     }
     // Visible, shown, enabled and without child buttons.
     static bool IsKeyboardReachable(const CExtBarButton* button);
+    // Keyboard mode on the first keyboard-reachable button (a popup opened
+    // from the keyboard); nothing without one.
+    void TrackFirstReachableButton();
     // Hover tracking never updates the window at once (ExtRibbonHover.cpp).
     void UpdateHover(int x = -1, int y = -1, bool bUpdateWindow = true) override;
     // The command's shortcut in parentheses after the caption (or the text

@@ -181,6 +181,7 @@ void CExtRibbonPopupMenuWnd::OnPopupDestroyed()
         }
         else
             owner->Invalidate();
+        owner->ExitTrackingMode(true);
         CExtPopupMenuWnd::CancelMenuTracking();
         CExtToolControlBar::CancelAllTracking();
         owner->SendMessage(WM_CANCELMODE);
@@ -278,7 +279,15 @@ bool CExtRibbonPopupMenuWnd::OnHookSpyKeyMsg(MSG* pMSG)
     if (EnclosingPagePopup() != NULL || IsForTrackedMenu(pMSG->hwnd))
         return false;
     if (m_wndPage.GetSafeHwnd() != NULL)
+    {
+        // Typing in a popup opened by the mouse is keyboard mode, as Alt gives it.
+        if (!m_wndPage.IsTrackingMode())
+        {
+            m_wndPage.SetTrackingMode(true);
+            m_wndPage.OnKeyboardAccessStart();
+        }
         m_wndPage.PreTranslateMessage(pMSG);
+    }
     return true;
 }
 

@@ -96,6 +96,14 @@ void CExtRibbonPage::OnMenuClosed()
 
 void CExtRibbonPage::OnRibbonMenuClosedMsg(WPARAM wParam, LPARAM lParam)
 {
+    // The pointer may have left while the menu had it: no button stays lit.
+    if (CExtBarButton* hovered = GetButtonPtr(m_nBtnIdxHover))
+    {
+        hovered->SetHover(false);
+        if (GetSafeHwnd() != NULL)
+            InvalidateRect(hovered->Rect());
+    }
+    m_nBtnIdxHover = -1;
     if (wParam != 0 && IsPopupHosted())
         ClosePopupChain();
     if (HasWindow(m_pPopupPage))
@@ -178,6 +186,14 @@ bool CExtRibbonButtonGroup::IsAbleToTrackMenu(bool) const
 int CExtRibbonButtonGroup::OnTrackPopup(CPoint, bool bSelectAny, bool)
 {
     CExtRibbonPage* page = GetRibbonPage();
+    // A group hosting a control lets the control open its own drop-down.
+    CWnd* ctrl = CtrlGet();
+    if (ctrl != NULL)
+    {
+        if (page != NULL && !page->IsCustomizeMode() && !IsDisabled() && ctrl->GetSafeHwnd() != NULL)
+            ctrl->SendMessage(CExtToolControlBar::g_nMsgContinueTrackMenu, (WPARAM)this, bSelectAny ? 1 : 0);
+        return -1;
+    }
     if (page != NULL && IsGroupCollapsed())
         page->ShowGroupPopup(this, bSelectAny);
     return -1;
@@ -226,9 +242,28 @@ bool CExtRibbonPage::ShowGroupPopup(CExtBarButton* button, bool byKeyboard)
         TrackRibbonPopup(popup, group->GetTrackPopupFlags() | g_trackGroupPopup, CPoint(rc.left, rc.bottom), rc);
     if (host != NULL)
         host->LeaveUse();
-    if (shown && !byKeyboard && ::IsWindow(m_hWnd))
+    if (!shown || !::IsWindow(m_hWnd))
+        return shown;
+    // The keyboard, if this page had it, moves into the popup.
+    ExitTrackingMode(true);
+    if (byKeyboard)
+        page.TrackFirstReachableButton();
+    else
         SetMenuTrackingButton(index);
-    return shown;
+    return true;
+}
+
+void CExtRibbonPage::TrackFirstReachableButton()
+{
+    for (int i = 0; i < GetButtonsCount(); i++)
+    {
+        if (!IsKeyboardReachable(GetButtonPtr(i)))
+            continue;
+        SetTrackingIndex(i);
+        SetTrackingMode(true);
+        UpdateTrackingButtons(true);
+        return;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -191,9 +191,16 @@ public:
     virtual int GetRibbonSizeMode(int which = 0) const;
     virtual int GetSizeModeForLevel(int level, bool* ruleFlag = NULL) const;
     virtual bool GetRuleFlagForLevel(int level) const;
+    // The node's setter (which as above); answers the mode, large without a node.
+    virtual int SetRibbonSizeMode(int mode, int which = 0);
     virtual int GetSizeLevel() const;
     // True when the button's current size mode changed.
     virtual bool SetSizeLevel(int level);
+    // The level at and below which a group shows as one drop-down button.
+    virtual int GetCollapseLevel() const;
+    // A ribbon group collapses or expands and answers whether it changed; any
+    // other button only keeps the level in its node and answers false.
+    virtual bool ApplyCollapseLevel(int level);
     // Lowers min and raises max to every level where the button (or one of its
     // children) changes its mode or rule flag.
     virtual void GetSizeLevelRange(int& minLevel, int& maxLevel) const;

@@ -457,3 +457,22 @@ TEST(ImageEditResource, ABitmapResourceBecomesThePictureWithOrWithoutRedraw)
     EXPECT_EQ(CSize(14, 9), wnd.GetImageSize());
     wnd.DestroyWindow();
 }
+
+// Selecting all and deleting without redraw leave the window unpainted as well.
+TEST(ImageEditResource, SelectionOperationsWithoutRedrawInvalidateNothing)
+{
+    CExtImageEditWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, __EXT_IMAGEEDITWND_CLASS_NAME, _T("edit"), WS_POPUP | WS_VISIBLE, 40, 40, 200, 200,
+                             NULL, NULL));
+    ASSERT_TRUE(wnd.LoadImageResource(30590, true));
+    PumpWindows();
+    wnd.ValidateRect(NULL);
+    wnd.SetSelection(NULL, false);
+    EXPECT_EQ(CRect(0, 0, 14, 9), wnd.Shown().SelectionRect);
+    bool deleted = false;
+    EXPECT_TRUE(wnd.DeleteSelection(true, false, &deleted));
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(UINT(IER_DELETE), wnd.GetHistoryReason(-1));
+    EXPECT_FALSE(wnd.GetUpdateRect(NULL));
+    wnd.DestroyWindow();
+}

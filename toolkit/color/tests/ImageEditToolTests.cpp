@@ -169,6 +169,37 @@ TEST(ImageEditTools, AirbrushSpraysWithinItsRadius)
     EXPECT_EQ(UINT(IER_AIRBRUSH), f.model.GetHistoryReason(-1));
 }
 
+// A derived editor's radius and dot count are the ones the tick sprays with.
+TEST(ImageEditTools, AirbrushTakesItsRadiusAndDotsFromTheQuery)
+{
+    struct CNarrowAirbrush : CImageEditModel
+    {
+        void QueryAirbrushParams(UINT* timerId, UINT* interval, int tool, int* radius, int* dotCount) override
+        {
+            CImageEditModel::QueryAirbrushParams(timerId, interval, tool, radius, dotCount);
+            if (radius != NULL)
+                *radius = 1;
+        }
+    } model;
+    model.SetImageBitmap(MakePicture(40, 40, kWhite));
+    model.SetTool(19);
+    model.PressPixel(CPoint(20, 20), -1, MK_LBUTTON);
+    EXPECT_TRUE(model.AirbrushTick(true, false));
+    EXPECT_EQ(Points({{20, 20}}), PixelsNot(model.GetImageBitmap(), kWhite));
+}
+
+// A code outside the tools is the selection tool, and like any change of
+// tool it drops the selection, even when the current tool is already 0.
+TEST(ImageEditTools, UnknownToolCodeIsTheSelectionToolAndDropsTheSelection)
+{
+    EditorFixture f;
+    CRect area(2, 2, 6, 6);
+    f.model.SetSelection(&area);
+    EXPECT_EQ(IET_SELECT, f.model.SetTool(99));
+    EXPECT_EQ(IET_SELECT, f.model.GetTool());
+    EXPECT_FALSE(f.model.Shown().HasSelection());
+}
+
 TEST(ImageEditTools, MovingASelectionErasesItsOldPlaceOnce)
 {
     EditorFixture f;

@@ -62,6 +62,47 @@ TEST(ImageEditWnd, PaintsThePictureAtItsZoomWithTheGridFromFour)
     EXPECT_EQ(16u, wnd.GetZoom());
 }
 
+namespace
+{
+// Inherited backgrounds: the bar painter paints one colour, the client painter another.
+const COLORREF kBar = RGB(0, 160, 0), kClient = RGB(0, 0, 160);
+class CInheritingTheme : public CExtPaintManager
+{
+public:
+    bool IsInheritedBackgroundEnabled(CObject*, LPARAM) override { return true; }
+    bool PaintBarAreaBackground(bool, CDC& dc, CWnd* wnd, LPARAM) override { return Fill(dc, wnd, kBar); }
+    bool PaintClientAreaBackground(CDC& dc, CWnd* wnd, LPARAM) override { return Fill(dc, wnd, kClient); }
+
+private:
+    static bool Fill(CDC& dc, CWnd* wnd, COLORREF colour)
+    {
+        CRect client;
+        wnd->GetClientRect(&client);
+        dc.FillSolidRect(&client, colour);
+        return true;
+    }
+};
+} // namespace
+
+// Around the picture the window shows the theme's inherited background when
+// the theme has one: the bar painter's, or the client painter's by option.
+TEST(ImageEditWnd, BackgroundIsTheThemesInheritedOneWhenItHasOne)
+{
+    CRuntimeClass* previous = g_PaintManagerHolder->GetRuntimeClass();
+    CTestEditWnd wnd;
+    ASSERT_TRUE(wnd.Make(IEWS_MARGIN));
+    wnd.SetImageBitmap(MakePicture(16, 16, kWhite));
+    const COLORREF plain = g_PaintManagerHolder->GetColor(1000, &wnd);
+    EXPECT_EQ(plain, CClientShot(wnd).At(2, 2));
+    g_PaintManagerHolder.InstallPaintManager(new CInheritingTheme);
+    EXPECT_EQ(kBar, CClientShot(wnd).At(2, 2));
+    wnd.m_editOptions |= CImageEditModel::IEO_CLIENT_BACKGROUND;
+    const CClientShot shot(wnd);
+    EXPECT_EQ(kClient, shot.At(2, 2));
+    EXPECT_EQ(kWhite, shot.At(7 + 8, 7 + 8)) << "the picture stays on top";
+    g_PaintManagerHolder.InstallPaintManagerByClass(previous);
+}
+
 TEST(ImageEditWnd, FramesTheWholePictureOnlyWithTheFrameStyle)
 {
     const struct
@@ -181,4 +222,39 @@ TEST(ImageEditWnd, RealDragDrawsAndEscapeCancelsALine)
     EXPECT_EQ(PixelsOfRect(CRect(1, 1, 6, 2)), PixelsNot(wnd.GetImageBitmap(), kWhite));
     EXPECT_EQ(1, wnd.GetRedoCount());
     EXPECT_FALSE(wnd.IsTracking());
+}
+
+// The zoom tool's right button zooms out only where no selection move, no
+// handle and, while no drag runs, only a press on the picture would act.
+TEST(ImageEditWnd, ZoomToolRightPressZoomsOutOnlyOnThePictureOutsideTheSelection)
+{
+    CTestEditWnd wnd;
+    ASSERT_TRUE(wnd.Make(IEWS_MARGIN));
+    wnd.SetImageBitmap(MakePicture(16, 16, kWhite));
+    CRect area(8, 8, 12, 12);
+    wnd.SetSelection(&area);
+    wnd.SetTool(IET_ZOOM);
+    PumpWindows();
+    struct Case
+    {
+        const char* name;
+        CPoint pixel, offset; // client point: the pixel's corner plus offset
+        UINT zoom;
+        bool moving;
+    } cases[] = {
+        {"on the picture", {2, 2}, {1, 1}, 2, false},
+        {"in the selection", {9, 9}, {1, 1}, 3, true},
+        {"beside the picture", {16, 16}, {20, 20}, 3, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        wnd.SetZoom(3, true);
+        const CPoint at = wnd.PixelToClient(c.pixel, false) + c.offset;
+        wnd.OnMouseButton(true, MK_RBUTTON, at.x, at.y);
+        EXPECT_EQ(c.zoom, wnd.GetZoom());
+        EXPECT_EQ(c.moving, wnd.GetDragHandle() == IE_HANDLE_BODY);
+        wnd.OnMouseButton(false, MK_RBUTTON, at.x, at.y);
+        EXPECT_FALSE(wnd.IsTracking());
+    }
 }

@@ -46,6 +46,27 @@ TEST_F(RibbonGroupFixture, GroupPlacesChildrenInColumns)
     }
 }
 
+// Only a group collapses; a plain button keeps the level in its node, and a
+// button without a node is large at level 10 and changes nothing.
+TEST_F(RibbonGroupFixture, PlainButtonsKeepTheCollapseLevelInTheirNodeAndNeverCollapse)
+{
+    CExtRibbonNode node(12, 12, NULL, 0, _T("Cut"));
+    node.SetCollapseLevel(7);
+    CFixedButton withNode(&m_page, 10, 10), without(&m_page, 10, 10);
+    withNode.SetCmdNode(&node);
+    EXPECT_EQ(7, withNode.GetCollapseLevel());
+    EXPECT_FALSE(withNode.ApplyCollapseLevel(4));
+    EXPECT_EQ(4, node.GetCollapseLevel());
+    EXPECT_EQ(CExtRibbonNode::modeSmall, withNode.SetRibbonSizeMode(CExtRibbonNode::modeSmall));
+    EXPECT_EQ(CExtRibbonNode::modeSmall, node.GetSizeMode());
+
+    EXPECT_EQ(10, without.GetCollapseLevel());
+    EXPECT_FALSE(without.ApplyCollapseLevel(4));
+    EXPECT_EQ(10, without.GetCollapseLevel());
+    EXPECT_EQ(CExtRibbonNode::modeLarge, without.SetRibbonSizeMode(CExtRibbonNode::modeSmall));
+    EXPECT_EQ(CExtRibbonNode::modeLarge, without.GetRibbonSizeMode());
+}
+
 TEST_F(RibbonGroupFixture, CollapseFollowsTheNodesCollapseLevel)
 {
     CExtRibbonNodeGroup node(0, NULL, 0, _T("Clipboard"));

@@ -278,13 +278,22 @@ TEST_F(RibbonPopupTest, CollapsedGroupOpensItsContentInAPopup)
     m_pBar->ClientToScreen(&button);
     popup->GetWindowRect(&rc);
     EXPECT_GE(rc.top, button.bottom);
-    // Turning the wheel over the document closes it; the group forgets it.
+    // Typing in it puts its page into keyboard mode; the popup stays.
+    EXPECT_FALSE(page.IsTrackingMode());
+    TypeKeys({VK_DOWN});
+    PumpFor(20);
+    EXPECT_TRUE(page.IsTrackingMode());
+    ASSERT_TRUE(Open(popup));
+    // Turning the wheel over the document closes it; the group forgets it
+    // and the bar leaves the keyboard mode a group's key tip leaves it in.
+    m_pBar->SetTrackingMode(true);
     MoveTo(Elsewhere());
     SendMouse(MOUSEEVENTF_WHEEL, (DWORD)WHEEL_DELTA);
     PumpFor(50);
     EXPECT_FALSE(Open(popup));
     EXPECT_EQ(0, group->GetGroupState() & CExtRibbonButtonGroup::statePopupOpen);
     EXPECT_EQ(-1, m_pBar->GetMenuTrackingButton());
+    EXPECT_FALSE(m_pBar->IsTrackingMode());
 }
 
 TEST_F(RibbonPopupTest, ChoosingACommandClosesTheWholeChain)
@@ -400,6 +409,105 @@ TEST_F(RibbonPopupTest, MenuClosedBroadcastClosesAGroupPopupNotInUse)
     CExtToolControlBar::BroadcastMenuClosed();
     PumpFor(20);
     EXPECT_FALSE(Open(popup));
+}
+
+// From the keyboard the popup takes the keyboard on its first reachable
+// button and the bar lets go of it; from the mouse the bar marks the group.
+TEST_F(RibbonPopupTest, AGroupPopupOpenedFromTheKeyboardTracksItsFirstReachableButton)
+{
+    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, m_pBar->GetGroupButton(0));
+    ASSERT_NE(nullptr, group);
+    group->SetGroupCollapsed(true);
+    m_pBar->SetTrackingMode(true);
+    ASSERT_TRUE(m_pBar->ShowGroupPopup(group, true));
+    PumpFor(30);
+    CExtRibbonPopupMenuWnd* popup = m_pBar->GetGroupPopup();
+    ASSERT_TRUE(Open(popup));
+    EXPECT_FALSE(m_pBar->IsTrackingMode());
+    EXPECT_EQ(-1, m_pBar->GetMenuTrackingButton());
+    CExtRibbonPage& page = popup->GetRibbonPage();
+    EXPECT_TRUE(page.IsTrackingMode());
+    const int tracked = page.GetTrackingIndex();
+    ASSERT_TRUE(CExtRibbonPage::IsKeyboardReachable(page.GetButtonPtr(tracked)));
+    for (int i = 0; i < tracked; i++)
+        EXPECT_FALSE(CExtRibbonPage::IsKeyboardReachable(page.GetButtonPtr(i))) << i;
+    CExtPopupMenuWnd::CancelMenuTracking();
+    m_pBar->ClosePopups();
+    PumpFor(20);
+    EXPECT_FALSE(Open(popup));
+}
+
+// A tip for a button in a group popup opens below the whole popup, as a
+// tip of the bar's groups opens below the whole ribbon.
+TEST_F(RibbonPopupTest, ATipInAGroupPopupOpensBelowThePopup)
+{
+    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, m_pBar->GetGroupButton(0));
+    ASSERT_NE(nullptr, group);
+    group->SetGroupCollapsed(true);
+    ASSERT_TRUE(m_pBar->ShowGroupPopup(group));
+    PumpFor(30);
+    CExtRibbonPopupMenuWnd* popup = m_pBar->GetGroupPopup();
+    ASSERT_TRUE(Open(popup));
+    CExtRibbonPage& page = popup->GetRibbonPage();
+    ASSERT_TRUE(page.IsPopupHosted());
+    CExtBarButton* shown = page.GetGroupButton(0);
+    ASSERT_NE(nullptr, shown);
+    ASSERT_LT(0, shown->ChildButtonGetCount());
+    CRect client;
+    page.GetClientRect(&client);
+    page.ClientToScreen(&client);
+    CExtCustomizeCmdScreenTip tip;
+    CRect exclude(client.left + 10, client.top + 20, client.left + 40, client.top + 30);
+    page.PrepareScreenTip(shown->ChildButtonGetAt(0), tip, exclude);
+    EXPECT_EQ(CRect(client.left + 10, client.top, client.left + 40, client.bottom), exclude);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    m_pBar->ClosePopups();
+    PumpFor(20);
+}
+
+// A collapsed group that hosts a control asks the control to open its own
+// drop-down, with 1 from the keyboard, and opens no popup of its own.
+TEST_F(RibbonPopupTest, AGroupHostingAControlLetsTheControlDropDown)
+{
+    struct CRecorder : CWnd
+    {
+        std::vector<std::pair<WPARAM, LPARAM>> asked;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == CExtToolControlBar::g_nMsgContinueTrackMenu && message != 0)
+                asked.push_back({wParam, lParam});
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    };
+    // The button destroys and deletes the control it hosts when it lets it go.
+    CRecorder* recorder = new CRecorder;
+    ASSERT_TRUE(recorder->CreateEx(0, _T("STATIC"), _T(""), WS_CHILD, CRect(0, 0, 10, 10), m_pFrame, 0xE8A0));
+    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, m_pBar->GetGroupButton(0));
+    ASSERT_NE(nullptr, group);
+    group->SetGroupCollapsed(true);
+    group->CtrlSet(recorder, false);
+    EXPECT_EQ(-1, group->OnTrackPopup(CPoint(0, 0), true, false));
+    const std::vector<std::pair<WPARAM, LPARAM>> asked = recorder->asked;
+    group->CtrlSet(NULL, false);
+    PumpFor(20);
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ((WPARAM)(CExtBarButton*)group, asked[0].first);
+    EXPECT_EQ(1, asked[0].second);
+    EXPECT_FALSE(Open(m_pBar->GetGroupPopup()));
+}
+
+// A closed menu leaves no button of the ribbon lit.
+TEST_F(RibbonPopupTest, MenuClosedNotificationClearsTheHoveredButton)
+{
+    CExtBarButton* tab = m_pBar->GetTabPageButton(1);
+    ASSERT_NE(nullptr, tab);
+    const CPoint centre = tab->Rect().CenterPoint();
+    m_pBar->UpdateHover(centre.x, centre.y, false);
+    ASSERT_EQ(m_pBar->FindButtonIndex(tab), m_pBar->GetHoverButton());
+    ASSERT_TRUE(tab->IsHover());
+    m_pBar->SendMessage(CExtPopupMenuWnd::g_nMsgNotifyMenuClosed, 0, 0);
+    EXPECT_EQ(-1, m_pBar->GetHoverButton());
+    EXPECT_FALSE(tab->IsHover());
 }
 
 // The page popup hangs from the tab line's real bottom, below any caption
