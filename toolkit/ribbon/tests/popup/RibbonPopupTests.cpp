@@ -260,7 +260,7 @@ TEST_F(RibbonPopupTest, CollapsedGroupOpensItsContentInAPopup)
     group->SetGroupCollapsed(true);
     EXPECT_TRUE(group->IsAbleToTrackMenu());
     ASSERT_TRUE(m_pBar->ShowGroupPopup(group));
-    PumpFor(30);
+    ASSERT_TRUE(PumpUntilAtRest());
     CExtRibbonPopupMenuWnd* popup = m_pBar->GetGroupPopup();
     ASSERT_TRUE(Open(popup));
     EXPECT_EQ((CExtBarButton*)group, popup->GetOpenerButton());
@@ -305,7 +305,7 @@ TEST_F(RibbonPopupTest, ChoosingACommandClosesTheWholeChain)
     ASSERT_NE(nullptr, clipboard);
     clipboard->SetGroupCollapsed(true);
     ASSERT_TRUE(page.ShowGroupPopup(clipboard));
-    PumpFor(30);
+    ASSERT_TRUE(PumpUntilAtRest());
     CExtRibbonPopupMenuWnd* groupPopup = page.GetGroupPopup();
     ASSERT_TRUE(Open(groupPopup));
     ASSERT_TRUE(Open(pagePopup));
@@ -373,7 +373,7 @@ TEST_F(RibbonPopupTest, PopupWhoseOwnerIsGoneClosesWithoutTouchingIt)
     // A command in it and then Escape: the gone owner is never told.
     popup.GetRibbonPage().ClosePopupChain();
     TypeKeys({VK_ESCAPE});
-    PumpFor(30);
+    PumpUntil([&] { return !popup.HasWindow(); });
     EXPECT_FALSE(popup.HasWindow());
     EXPECT_NE(0, group->GetGroupState() & CExtRibbonButtonGroup::statePopupOpen);
 }
@@ -384,7 +384,7 @@ TEST_F(RibbonPopupTest, BarDestroyedWithItsPopupsOpen)
     ASSERT_NE(nullptr, group);
     group->SetGroupCollapsed(true);
     ASSERT_TRUE(m_pBar->ShowGroupPopup(group));
-    PumpFor(30);
+    ASSERT_TRUE(PumpUntilAtRest());
     const HWND hPopup = m_pBar->GetGroupPopup()->GetSafeHwnd();
     ASSERT_TRUE(::IsWindow(hPopup));
     m_pFrame->DestroyWindow(); // deletes itself and the bar
@@ -398,7 +398,7 @@ TEST_F(RibbonPopupTest, MenuClosedBroadcastClosesAGroupPopupNotInUse)
     CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, m_pBar->GetGroupButton(0));
     ASSERT_NE(nullptr, group);
     ASSERT_TRUE(m_pBar->ShowGroupPopup(group));
-    PumpFor(30);
+    ASSERT_TRUE(PumpUntilAtRest());
     CExtRibbonPopupMenuWnd* popup = m_pBar->GetGroupPopup();
     ASSERT_TRUE(Open(popup));
     // While a popup opens from inside it, another menu's closing leaves it.
@@ -420,7 +420,7 @@ TEST_F(RibbonPopupTest, AGroupPopupOpenedFromTheKeyboardTracksItsFirstReachableB
     group->SetGroupCollapsed(true);
     m_pBar->SetTrackingMode(true);
     ASSERT_TRUE(m_pBar->ShowGroupPopup(group, true));
-    PumpFor(30);
+    ASSERT_TRUE(PumpUntilAtRest());
     CExtRibbonPopupMenuWnd* popup = m_pBar->GetGroupPopup();
     ASSERT_TRUE(Open(popup));
     EXPECT_FALSE(m_pBar->IsTrackingMode());
@@ -445,7 +445,7 @@ TEST_F(RibbonPopupTest, ATipInAGroupPopupOpensBelowThePopup)
     ASSERT_NE(nullptr, group);
     group->SetGroupCollapsed(true);
     ASSERT_TRUE(m_pBar->ShowGroupPopup(group));
-    PumpFor(30);
+    ASSERT_TRUE(PumpUntilAtRest());
     CExtRibbonPopupMenuWnd* popup = m_pBar->GetGroupPopup();
     ASSERT_TRUE(Open(popup));
     CExtRibbonPage& page = popup->GetRibbonPage();
