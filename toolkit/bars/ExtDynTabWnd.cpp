@@ -256,8 +256,10 @@ void CExtDynTabWnd::OnMemberDblClk(CPoint point)
 {
     int n = ItemHitTest(point);
     CExtControlBar* pBar = GetBarAt(n, true);
+    // Floated straight away: the bar's own toggle refuses a bar inside a
+    // floating frame, which every member of a floating group is.
     if (pBar != NULL && pBar->IsDockingChangeAllowed())
-        pBar->ToggleDocking();
+        pBar->FloatControlBarAtLastPos(CBRS_ALIGN_TOP);
 }
 
 bool CExtDynTabWnd::CanDragItem(int index) const

@@ -1,6 +1,6 @@
 // Tab groups: making one from two panels, refusals, switching and hiding
 // members, a group dropped into another, a member floated out by a double
-// click on its tab, the strip's keys and context menu, and lifetimes.
+// click on its tab (docked or floating group), the strip's keys and context menu, and lifetimes.
 #include "GroupFixture.h"
 
 #include "DragInput.h"
@@ -246,6 +246,29 @@ TEST_F(TabGroupTest, DoubleClickingATabFloatsItsMemberAndTheLastOneTakesTheGroup
     EXPECT_FALSE(IsInAllBars(pGroup));
     EXPECT_EQ(nPos, pDock->FindBar(pA));
     EXPECT_EQ(rcGroup, ChildRect(pA));
+    EXPECT_EQ("", Problems());
+}
+
+TEST_F(TabGroupTest, DoubleClickingATabOfAFloatingGroupFloatsItsMemberInAFrameOfItsOwn)
+{
+    pA->FloatControlBar(CPoint(300, 200));
+    Relayout();
+    ASSERT_TRUE(pA->IsFloating());
+    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
+    Relayout();
+    CExtDynTabControlBar* pGroup = GroupOf(pA);
+    ASSERT_NE(nullptr, pGroup);
+    ASSERT_TRUE(pGroup->IsFloating());
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    const CPoint ptTab = TabPoint(strip, 1);
+    ASSERT_GE(ptTab.x, 0);
+    strip.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(ptTab.x, ptTab.y));
+    PumpPending();
+    Relayout();
+    EXPECT_EQ(nullptr, GroupOf(pB));
+    EXPECT_TRUE(pB->IsFloating());
+    EXPECT_TRUE(pA->IsFloating());
+    EXPECT_NE(pA->GetParentFrame(), pB->GetParentFrame());
     EXPECT_EQ("", Problems());
 }
 
