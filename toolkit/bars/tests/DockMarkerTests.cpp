@@ -1,8 +1,9 @@
 // Docking markers of a dragged panel: the frame set and the central set
 // during a real drag, a drop on each marker kind (Escape included), the
 // marker's opacity when hovered, the highlight's shape, the fade steps and
-// sets that end themselves, no marker window left after a drag; the tab
-// strips repainted on a drag step and a flashing member's tab colours.
+// sets that end themselves, no marker window left after a drag, a theme
+// installed while markers live; the tab strips repainted on a drag step and
+// a flashing member's tab colours.
 #include "GroupFixture.h"
 
 #include "DragInput.h"
@@ -361,6 +362,23 @@ TEST_F(DockMarkerTest, TheHighlightCoversHalfABarAStripOfTheFrameOrTheWholeTabTa
     EXPECT_FALSE(pTop->ShowHighlight(true));
     EXPECT_EQ(nullptr, pTop->m_pHighlightWnd);
     pRight->DestroyWindow();
+}
+
+TEST_F(DockMarkerTest, MarkersAndTheirHighlightHearOfAThemeInstalledWhileTheyLive)
+{
+    PretendDragging(pD);
+    const INT_PTR nBridges = g_PaintManagerHolder.GetBridgeCount();
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    ASSERT_TRUE(pm->CreateDockMarkerWindows((LPARAM)pA->m_hWnd, 7, WndRect(pA->m_hWnd), Inner(), 1, pA));
+    CExtDynDockMarkerWnd* p = CExtDynDockMarkerWnd::FindMarker(pA->m_hWnd, 0, false);
+    ASSERT_NE(nullptr, p);
+    ASSERT_TRUE(p->ShowHighlight(true));
+    EXPECT_TRUE(g_PaintManagerHolder.IsBridgeRegistered(p));
+    EXPECT_TRUE(g_PaintManagerHolder.IsBridgeRegistered(p->m_pHighlightWnd));
+    g_PaintManagerHolder.InstallPaintManager(new CTranslucentMarkersTheme);
+    EXPECT_TRUE(::IsWindow(p->m_pHighlightWnd->m_hWnd));
+    CExtControlBar::DestroyDockMarkers();
+    EXPECT_EQ(nBridges, g_PaintManagerHolder.GetBridgeCount());
 }
 
 TEST(DockMarkerShapes, TheTabPartOfATabHighlight)
