@@ -381,7 +381,7 @@ void CExtDynTabControlBar::ShowSelectedMember(int nNew)
     pMember->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (pDock != NULL)
         pDock->LockRelayout(false);
-    if (pMember->IsFocusChangeAllowed(pMember->m_hWnd) && ::GetFocus() != NULL && ::IsChild(m_hWnd, ::GetFocus()))
+    if (pMember->IsFocusChangeAllowed(pMember->m_hWnd))
         pMember->SetFocus();
     RefreshNonClient();
     CSize size;

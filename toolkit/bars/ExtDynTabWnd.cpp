@@ -111,8 +111,7 @@ int CExtDynTabWnd::SelectBar(CExtControlBar* pBar)
         return -1;
     ItemGet(n)->ModifyItemStyle(kItemInvisible, 0);
     SetSelection(n, true, true);
-    if (pBar->m_hWnd != NULL && pBar->IsFocusChangeAllowed(pBar->m_hWnd) && ::GetFocus() != NULL &&
-        ::GetForegroundWindow() == ::GetAncestor(m_hWnd, GA_ROOT))
+    if (pBar->m_hWnd != NULL && pBar->IsFocusChangeAllowed(pBar->m_hWnd))
         pBar->SetFocus();
     return n;
 }

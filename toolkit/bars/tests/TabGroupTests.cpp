@@ -31,6 +31,11 @@ public:
             }
             return 0;
         }
+        if (message == CExtControlBar::g_nMsgQueryFocusChangingEnabled && message != 0 && m_bNoFocusChanges)
+        {
+            ((CExtControlBar::QUERY_FOCUS_CHANGING_DATA*)wParam)->m_bCanChangeFocus = false;
+            return 0;
+        }
         if (message == CExtControlBar::g_nMsgCreateTabbedBar && message != 0 && m_bOwnGroups)
         {
             *(CExtDynTabControlBar**)wParam = new CExtDynamicTabbedControlBar;
@@ -38,7 +43,8 @@ public:
         }
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
-    bool m_bOwnGroups = false; // the frame makes the groups (of its own class)
+    bool m_bOwnGroups = false;      // the frame makes the groups (of its own class)
+    bool m_bNoFocusChanges = false; // the frame forbids every focus move
 };
 
 class TabGroupTest : public PanelFrameTest
@@ -187,6 +193,33 @@ TEST_F(TabGroupTest, SelectionShowsOneMemberAndHidingItSelectsTheNextVisibleOne)
     PumpPending();
     EXPECT_EQ(1, strip.GetSelectionIndex()); // shown again: selected
     EXPECT_TRUE(strip.IsWindowVisible());
+}
+
+TEST_F(TabGroupTest, SwitchingToAMemberFocusesItUnlessTheFrameForbidsFocusMoves)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    const struct
+    {
+        bool bForbid;
+        int nTab;
+        CExtControlBar* pMember;
+    } cases[] = {{false, 1, pB}, {true, 2, pC}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bForbid ? "forbidden" : "allowed");
+        pMenuFrame->m_bNoFocusChanges = false;
+        f.pPane->SetFocus();
+        ASSERT_EQ(f.pPane->m_hWnd, ::GetFocus());
+        pMenuFrame->m_bNoFocusChanges = c.bForbid;
+        pGroup->m_wndTabs.SetSelection(c.nTab, true, true);
+        PumpPending();
+        EXPECT_EQ(c.pMember, TopMember(pGroup));
+        const HWND hFocus = ::GetFocus();
+        EXPECT_EQ(!c.bForbid, hFocus == c.pMember->m_hWnd || ::IsChild(c.pMember->m_hWnd, hFocus));
+        EXPECT_EQ(c.bForbid, hFocus == f.pPane->m_hWnd);
+    }
+    pMenuFrame->m_bNoFocusChanges = false;
 }
 
 TEST_F(TabGroupTest, TheShowCommandOfAMemberSelectsItsTabAndKeepsTheGroupsSize)
