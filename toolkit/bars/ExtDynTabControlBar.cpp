@@ -275,7 +275,9 @@ void CExtDynTabControlBar::OnMemberVisibilityChanged(CExtControlBar* pMember)
     }
     else
     {
-        // The next visible member in z-order takes the selection.
+        // The next visible member in z-order takes the selection; when none
+        // lies behind it the walk starts again at the top, so visible members
+        // are never left without a selected tab.
         int nNext = -1;
         for (HWND h = ::GetWindow(pMember->m_hWnd, GW_HWNDNEXT); h != NULL && nNext < 0;
              h = ::GetWindow(h, GW_HWNDNEXT))

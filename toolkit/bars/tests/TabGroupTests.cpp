@@ -195,6 +195,23 @@ TEST_F(TabGroupTest, SelectionShowsOneMemberAndHidingItSelectsTheNextVisibleOne)
     EXPECT_TRUE(strip.IsWindowVisible());
 }
 
+// The selected member need not lie on top (a member inserted later does):
+// hiding it still selects one of the visible members.
+TEST_F(TabGroupTest, HidingTheSelectedMemberSelectsAVisibleOneAlsoWhenItLiesBelowTheOthers)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    strip.SetSelection(1, true, true);
+    PumpPending();
+    pB->SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    f.pFrame->ShowControlBar(pB, FALSE, FALSE);
+    PumpPending();
+    const int s = strip.GetSelectionIndex();
+    EXPECT_TRUE(s == 0 || s == 2) << s;
+    EXPECT_FALSE(strip.ItemGet(1)->IsVisible());
+}
+
 TEST_F(TabGroupTest, SwitchingToAMemberFocusesItUnlessTheFrameForbidsFocusMoves)
 {
     CExtDynTabControlBar* pGroup = GroupOfThree();
