@@ -324,12 +324,14 @@ int CExtDynTabControlBar::CalcTabStripHeight()
         dc.GetTextMetrics(&tm);
         nExtent = tm.tmHeight + 6;
     }
-    int nGap = 4;
+    // A theme may give the group's strip a margin of its own; the tab
+    // window's gap at a frame edge is another measure.
+    int nMargin = 4;
     CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
     int nTheme = 0;
-    if (pm != NULL && pm->GetTabWndFrameGap(nTheme, m_wndTabs.GetOrientation(), &m_wndTabs))
-        nGap = nTheme;
-    return nExtent + nGap + 2;
+    if (pm != NULL && pm->GetTabStripMargin(nTheme, m_wndTabs.GetOrientation(), &m_wndTabs))
+        nMargin = nTheme;
+    return nExtent + nMargin + 2;
 }
 
 void CExtDynTabControlBar::FitChildWindow(int cx, int cy, bool bRepaint)
