@@ -131,18 +131,25 @@ void CExtDynTabControlBar::InsertTemporaryItems(CExtControlBar* pBar, int nIndex
 {
     if (nIndex < 0 || nIndex > m_wndTabs.GetItemCount())
         nIndex = m_wndTabs.GetItemCount();
-    CExtDynControlBar* pContainer = DYNAMIC_DOWNCAST(CExtDynControlBar, pBar);
-    if (pContainer != NULL)
-    {
-        ExtControlBarArray_t arr;
-        pContainer->GetInnerBars(arr);
-        for (INT_PTR i = 0; i < arr.GetSize(); i++)
-            if (arr[i]->IsVisible() && arr[i]->IsDockLayoutMember())
-                InsertTemporaryItems(arr[i], nIndex++, false);
-    }
-    else
-        InsertTabItem(m_wndTabs, pBar, nIndex, true, false);
+    InsertTemporaryItemsAt(pBar, nIndex);
     m_wndTabs.UpdateTabWnd(bUpdate);
+}
+
+// The index runs on through nested containers, so the preview's tabs come
+// in the order a drop gives them.
+void CExtDynTabControlBar::InsertTemporaryItemsAt(CExtControlBar* pBar, int& nIndex)
+{
+    CExtDynControlBar* pContainer = DYNAMIC_DOWNCAST(CExtDynControlBar, pBar);
+    if (pContainer == NULL)
+    {
+        InsertTabItem(m_wndTabs, pBar, nIndex++, true, false);
+        return;
+    }
+    ExtControlBarArray_t arr;
+    pContainer->GetInnerBars(arr);
+    for (INT_PTR i = 0; i < arr.GetSize(); i++)
+        if (arr[i]->IsVisible() && arr[i]->IsDockLayoutMember())
+            InsertTemporaryItemsAt(arr[i], nIndex);
 }
 
 void CExtDynTabControlBar::RemoveBarItem(CExtControlBar* pBar)

@@ -275,6 +275,33 @@ TEST_F(TabGroupTest, AGroupDroppedOnAnotherMovesEveryMemberAndTheEmptiedGroupGoe
     EXPECT_EQ("", Problems());
 }
 
+TEST_F(TabGroupTest, TheTemporaryTabsOfNestedContainersComeInTheOrderTheirDropGives)
+{
+    CTestPanel* pE = CTestPanel::Make(f.pFrame, 0xE824, _T("Epsilon"), AFX_IDW_DOCKBAR_TOP);
+    ASSERT_NE(nullptr, pE);
+    // B above A, then C beside B: the outer container holds {B, C} before A.
+    ASSERT_TRUE(pB->DockControlBarBesideHalf(pA, AFX_IDW_DOCKBAR_TOP));
+    ASSERT_TRUE(pC->DockControlBarBesideHalf(pB, AFX_IDW_DOCKBAR_RIGHT));
+    ASSERT_TRUE(pD->DockControlBarIntoTabbedContainer(pE));
+    Relayout();
+    CExtDynControlBar* pOuter = DYNAMIC_DOWNCAST(CExtDynControlBar, pA->m_pDockBar->GetParent());
+    ASSERT_NE(nullptr, pOuter);
+    ExtControlBarArray_t arr;
+    pOuter->GetInnerBars(arr);
+    ASSERT_EQ(2, arr.GetSize());
+    ASSERT_TRUE(arr[0]->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)));
+    CExtDynTabControlBar* pGroup = GroupOf(pD);
+    ASSERT_NE(nullptr, pGroup);
+    pGroup->InsertTemporaryItems(pOuter, -1, true);
+    const std::vector<CExtControlBar*> preview = Tabs(pGroup);
+    pGroup->m_wndTabs.RemoveTemporaryItems(true);
+    ASSERT_TRUE(pD->DockControlBarIntoTabbedContainer(pOuter));
+    Relayout();
+    EXPECT_EQ((std::vector<CExtControlBar*>{pD, pE, pB, pC, pA}), Tabs(pGroup));
+    EXPECT_EQ(Tabs(pGroup), preview);
+    EXPECT_EQ("", Problems());
+}
+
 TEST_F(TabGroupTest, DoubleClickingATabFloatsItsMemberAndTheLastOneTakesTheGroupsPlace)
 {
     ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
