@@ -86,6 +86,7 @@ CExtDynDockMarkerWnd::CExtDynDockMarkerWnd(CExtControlBar* pTargetBar, HWND hWnd
       m_hWndTarget(hWndTarget), m_pTargetBar(pTargetBar), m_ptImageOffset(nImageOffsetX, nImageOffsetY),
       m_nHoverState(0), m_nFadeFlags(0), m_nFadePercent(100), m_pDockSite(pDockSite)
 {
+    RegisterWithPaintManager();
     m_bmpHover = bmpHover;
     m_bmpNormal = bmpNormal;
     if (pBmpBackground != NULL)
@@ -109,6 +110,7 @@ CExtDynDockMarkerWnd::CExtDynDockMarkerWnd(CExtControlBar* pTargetBar, HWND hWnd
 CExtDynDockMarkerWnd::~CExtDynDockMarkerWnd()
 {
     ShowHighlight(false);
+    UnregisterFromPaintManager();
     // A marker that ends by itself (after its fade) leaves no stale entry.
     for (CExtExplicitGlobal<ExtDockMarkerArray_t>* pSet : {&g_arrOuterMarkers, &g_arrInnerMarkers})
     {
@@ -119,6 +121,24 @@ CExtDynDockMarkerWnd::~CExtDynDockMarkerWnd()
             if (arr[i] == this)
                 arr.RemoveAt(i);
     }
+}
+
+void CExtDynDockMarkerWnd::RegisterWithPaintManager()
+{
+    g_PaintManagerHolder.RegisterBridge(this);
+    m_bRegisteredWithPm = true;
+}
+
+void CExtDynDockMarkerWnd::UnregisterFromPaintManager()
+{
+    if (m_bRegisteredWithPm && g_PaintManagerHolderSlot.IsBuilt())
+        g_PaintManagerHolder.UnregisterBridge(this);
+    m_bRegisteredWithPm = false;
+}
+
+CExtPaintManager* CExtDynDockMarkerWnd::GetPaintManager()
+{
+    return g_PaintManagerHolder.GetPaintManager();
 }
 
 CWnd* CExtDynDockMarkerWnd::GetHostWnd()
@@ -457,6 +477,7 @@ void CExtDynDockMarkerWnd::StopFade()
 
 CExtDynDockHighlightWnd::CExtDynDockHighlightWnd(CExtDynDockMarkerWnd* pMarker) : m_pMarker(pMarker)
 {
+    RegisterWithPaintManager();
     CExtControlBar* pDragged = CExtControlBar::GetDraggedBar();
     if (pDragged == NULL || pMarker == NULL)
         return;
@@ -480,6 +501,29 @@ CExtDynDockHighlightWnd::CExtDynDockHighlightWnd(CExtDynDockMarkerWnd* pMarker) 
                                  COLORREF(-1), COLORREF(-1), 2);
     }
     SetWindowPos(pHost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+CExtDynDockHighlightWnd::~CExtDynDockHighlightWnd()
+{
+    UnregisterFromPaintManager();
+}
+
+void CExtDynDockHighlightWnd::RegisterWithPaintManager()
+{
+    g_PaintManagerHolder.RegisterBridge(this);
+    m_bRegisteredWithPm = true;
+}
+
+void CExtDynDockHighlightWnd::UnregisterFromPaintManager()
+{
+    if (m_bRegisteredWithPm && g_PaintManagerHolderSlot.IsBuilt())
+        g_PaintManagerHolder.UnregisterBridge(this);
+    m_bRegisteredWithPm = false;
+}
+
+CExtPaintManager* CExtDynDockHighlightWnd::GetPaintManager()
+{
+    return g_PaintManagerHolder.GetPaintManager();
 }
 
 CRect CExtDynDockHighlightWnd::CalcHighlightRect(CExtDynDockMarkerWnd* pMarker, CExtControlBar* pDragged)

@@ -9,6 +9,7 @@
 
 #include "ExplicitGlobal.h"
 #include "paint/ExtBitmap.h"
+#include "paint/ExtPmBridge.h"
 
 class CExtControlBar;
 class CExtDynDockHighlightWnd;
@@ -18,7 +19,7 @@ class CExtDynDockHighlightWnd;
 
 typedef CTypedPtrArray<CPtrArray, class CExtDynDockMarkerWnd*> ExtDockMarkerArray_t;
 
-class CExtDynDockMarkerWnd : public CWnd
+class CExtDynDockMarkerWnd : public CWnd, public CExtPmBridge
 {
     DECLARE_DYNAMIC(CExtDynDockMarkerWnd)
 public:
@@ -61,6 +62,12 @@ public:
 
     BOOL DestroyWindow() override;
 
+    // CExtPmBridge: a theme installed during a drag repaints the markers.
+    void RegisterWithPaintManager() override;
+    void UnregisterFromPaintManager() override;
+    HWND GetBridgedHwnd() override { return m_hWnd; }
+    CExtPaintManager* GetPaintManager() override;
+
     bool m_bOuterMarker;
     int m_eMarkerType;
     HWND m_hWndHotChild;
@@ -74,6 +81,7 @@ public:
     BYTE m_nFadeFlags;
     int m_nFadePercent;
     CFrameWnd* m_pDockSite;
+    bool m_bRegisteredWithPm = false;
 
     static CExtExplicitGlobal<ExtDockMarkerArray_t> g_arrOuterMarkers;
     static CExtExplicitGlobal<ExtDockMarkerArray_t> g_arrInnerMarkers;
@@ -90,13 +98,19 @@ protected:
     void SetAlpha(BYTE nAlpha);
 };
 
-class CExtDynDockHighlightWnd : public CWnd
+class CExtDynDockHighlightWnd : public CWnd, public CExtPmBridge
 {
     DECLARE_DYNAMIC(CExtDynDockHighlightWnd)
 public:
     // Creates and shows the window when a bar is being dragged and the
     // marker's kind has a highlight.
     explicit CExtDynDockHighlightWnd(CExtDynDockMarkerWnd* pMarker);
+    ~CExtDynDockHighlightWnd() override;
+
+    void RegisterWithPaintManager() override;
+    void UnregisterFromPaintManager() override;
+    HWND GetBridgedHwnd() override { return m_hWnd; }
+    CExtPaintManager* GetPaintManager() override;
 
     // The screen rectangle of the highlight for pMarker and the dragged bar; empty when none.
     static CRect CalcHighlightRect(CExtDynDockMarkerWnd* pMarker, CExtControlBar* pDragged);
@@ -108,6 +122,7 @@ public:
 
     CExtDynDockMarkerWnd* m_pMarker;
     CExtBitmap m_bmpCache;
+    bool m_bRegisteredWithPm = false;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

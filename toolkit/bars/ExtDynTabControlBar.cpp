@@ -131,18 +131,25 @@ void CExtDynTabControlBar::InsertTemporaryItems(CExtControlBar* pBar, int nIndex
 {
     if (nIndex < 0 || nIndex > m_wndTabs.GetItemCount())
         nIndex = m_wndTabs.GetItemCount();
-    CExtDynControlBar* pContainer = DYNAMIC_DOWNCAST(CExtDynControlBar, pBar);
-    if (pContainer != NULL)
-    {
-        ExtControlBarArray_t arr;
-        pContainer->GetInnerBars(arr);
-        for (INT_PTR i = 0; i < arr.GetSize(); i++)
-            if (arr[i]->IsVisible() && arr[i]->IsDockLayoutMember())
-                InsertTemporaryItems(arr[i], nIndex++, false);
-    }
-    else
-        InsertTabItem(m_wndTabs, pBar, nIndex, true, false);
+    InsertTemporaryItemsAt(pBar, nIndex);
     m_wndTabs.UpdateTabWnd(bUpdate);
+}
+
+// The index runs on through nested containers, so the preview's tabs come
+// in the order a drop gives them.
+void CExtDynTabControlBar::InsertTemporaryItemsAt(CExtControlBar* pBar, int& nIndex)
+{
+    CExtDynControlBar* pContainer = DYNAMIC_DOWNCAST(CExtDynControlBar, pBar);
+    if (pContainer == NULL)
+    {
+        InsertTabItem(m_wndTabs, pBar, nIndex++, true, false);
+        return;
+    }
+    ExtControlBarArray_t arr;
+    pContainer->GetInnerBars(arr);
+    for (INT_PTR i = 0; i < arr.GetSize(); i++)
+        if (arr[i]->IsVisible() && arr[i]->IsDockLayoutMember())
+            InsertTemporaryItemsAt(arr[i], nIndex);
 }
 
 void CExtDynTabControlBar::RemoveBarItem(CExtControlBar* pBar)
@@ -275,7 +282,9 @@ void CExtDynTabControlBar::OnMemberVisibilityChanged(CExtControlBar* pMember)
     }
     else
     {
-        // The next visible member in z-order takes the selection.
+        // The next visible member in z-order takes the selection; when none
+        // lies behind it the walk starts again at the top, so visible members
+        // are never left without a selected tab.
         int nNext = -1;
         for (HWND h = ::GetWindow(pMember->m_hWnd, GW_HWNDNEXT); h != NULL && nNext < 0;
              h = ::GetWindow(h, GW_HWNDNEXT))
@@ -322,12 +331,14 @@ int CExtDynTabControlBar::CalcTabStripHeight()
         dc.GetTextMetrics(&tm);
         nExtent = tm.tmHeight + 6;
     }
-    int nGap = 4;
+    // A theme may give the group's strip a margin of its own; the tab
+    // window's gap at a frame edge is another measure.
+    int nMargin = 4;
     CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
     int nTheme = 0;
-    if (pm != NULL && pm->GetTabWndFrameGap(nTheme, m_wndTabs.GetOrientation(), &m_wndTabs))
-        nGap = nTheme;
-    return nExtent + nGap + 2;
+    if (pm != NULL && pm->GetTabStripMargin(nTheme, m_wndTabs.GetOrientation(), &m_wndTabs))
+        nMargin = nTheme;
+    return nExtent + nMargin + 2;
 }
 
 void CExtDynTabControlBar::FitChildWindow(int cx, int cy, bool bRepaint)
@@ -381,7 +392,7 @@ void CExtDynTabControlBar::ShowSelectedMember(int nNew)
     pMember->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (pDock != NULL)
         pDock->LockRelayout(false);
-    if (pMember->IsFocusChangeAllowed(pMember->m_hWnd) && ::GetFocus() != NULL && ::IsChild(m_hWnd, ::GetFocus()))
+    if (pMember->IsFocusChangeAllowed(pMember->m_hWnd))
         pMember->SetFocus();
     RefreshNonClient();
     CSize size;

@@ -115,6 +115,7 @@ public:
 protected:
     void GatherClickTargets(std::vector<HWND>& out, bool bForClick) const override;
     void ShowSelectedMember(int nNew);
+    void InsertTemporaryItemsAt(CExtControlBar* pBar, int& nIndex);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);

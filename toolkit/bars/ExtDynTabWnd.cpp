@@ -111,8 +111,7 @@ int CExtDynTabWnd::SelectBar(CExtControlBar* pBar)
         return -1;
     ItemGet(n)->ModifyItemStyle(kItemInvisible, 0);
     SetSelection(n, true, true);
-    if (pBar->m_hWnd != NULL && pBar->IsFocusChangeAllowed(pBar->m_hWnd) && ::GetFocus() != NULL &&
-        ::GetForegroundWindow() == ::GetAncestor(m_hWnd, GA_ROOT))
+    if (pBar->m_hWnd != NULL && pBar->IsFocusChangeAllowed(pBar->m_hWnd))
         pBar->SetFocus();
     return n;
 }
@@ -256,8 +255,10 @@ void CExtDynTabWnd::OnMemberDblClk(CPoint point)
 {
     int n = ItemHitTest(point);
     CExtControlBar* pBar = GetBarAt(n, true);
+    // Floated straight away: the bar's own toggle refuses a bar inside a
+    // floating frame, which every member of a floating group is.
     if (pBar != NULL && pBar->IsDockingChangeAllowed())
-        pBar->ToggleDocking();
+        pBar->FloatControlBarAtLastPos(CBRS_ALIGN_TOP);
 }
 
 bool CExtDynTabWnd::CanDragItem(int index) const

@@ -33,37 +33,14 @@ CString CleanMenuText(CString text)
     return text;
 }
 
-// The menu's English texts, for a module without the menu resource.
-void AppendFallbackItems(CExtPopupMenuWnd* pMenu, HWND hWndReceiver)
-{
-    static const struct
-    {
-        UINT id;
-        LPCTSTR text;
-    } kItems[] = {
-        {CExtDynamicControlBar::kCmdFloating, _T("&Floating")},
-        {CExtDynamicControlBar::kCmdDockable, _T("&Dockable")},
-        {CExtDynamicControlBar::kCmdTabbedDocument, _T("&Tabbed Document")},
-        {CExtDynamicControlBar::kCmdMdiDocument, _T("&MDI Document")},
-        {CExtDynamicControlBar::kCmdAutoHide, _T("&Auto Hide")},
-        {CExtDynamicControlBar::kCmdHide, _T("&Hide")},
-    };
-    const CExtCmdIcon none;
-    for (const auto& item : kItems)
-        pMenu->InsertItemWithText(item.id, -1, item.text, NULL, none, 0, hWndReceiver);
-}
-
-// Appends the command items of popup 30378.
-void AppendStateItems(CExtPopupMenuWnd* pMenu, HWND hWndReceiver)
+// Appends the command items of popup 30378; false when it cannot be loaded.
+bool AppendStateItems(CExtPopupMenuWnd* pMenu, HWND hWndReceiver)
 {
     CMenu menu;
     CMenu* pPopup =
         ExtResourceManagerHolder()->LoadMenu(&menu, CExtDynamicControlBar::kStateMenuID) ? menu.GetSubMenu(0) : NULL;
     if (pPopup == NULL)
-    {
-        AppendFallbackItems(pMenu, hWndReceiver);
-        return;
-    }
+        return false;
     const CExtCmdIcon none;
     for (int i = 0; i < (int)pPopup->GetMenuItemCount(); i++)
     {
@@ -74,6 +51,7 @@ void AppendStateItems(CExtPopupMenuWnd* pMenu, HWND hWndReceiver)
         pPopup->GetMenuString(i, text, MF_BYPOSITION);
         pMenu->InsertItemWithText(id, -1, CleanMenuText(text), NULL, none, 0, hWndReceiver);
     }
+    return true;
 }
 
 void SetItemCheck(CExtPopupMenuWnd* pMenu, int i, bool bCheck)
@@ -109,10 +87,11 @@ bool CExtDynamicControlBar::PopulateStateMenu(CExtPopupMenuWnd* pMenu, HWND hWnd
         if (!pMenu->GetItem(nFirst - 1).IsSeparator())
             pMenu->InsertItem(0, -1);
         nFirst = pMenu->GetItemCount();
-        AppendStateItems(pMenu, hWndReceiver);
+        if (!AppendStateItems(pMenu, hWndReceiver))
+            return false;
     }
     else if (!pMenu->LoadMenuResource(hWndReceiver, kStateMenuID, true, true))
-        AppendFallbackItems(pMenu, hWndReceiver);
+        return false;
     CleanUpStateMenu(pMenu, nFirst, nMode);
     return true;
 }

@@ -1,6 +1,7 @@
 // The drop target of the bars' tab strips: it accepts nothing; a drag of
 // the system's drag and drop resting on a tab only selects that tab (which
-// shows its panel), and not at all while the frame is customized.
+// shows its panel), and not at all while the frame is customized or a
+// command is being dragged.
 #pragma once
 
 #include <afxole.h>
@@ -22,7 +23,7 @@ public:
         if (m_pTabWnd == NULL || m_pTabWnd->m_hWnd == NULL)
             return DROPEFFECT_NONE;
         CExtCustomizeSite* pSite = CExtCustomizeSite::FindCustomizeSite(m_pTabWnd->m_hWnd);
-        if (pSite == NULL || !pSite->IsCustomizeMode())
+        if (pSite == NULL || (!pSite->IsCustomizeMode() && pSite->GetDraggedNode() == NULL))
             m_pTabWnd->OnDragHover(point);
         return DROPEFFECT_NONE;
     }

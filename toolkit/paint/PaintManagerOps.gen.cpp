@@ -199,6 +199,11 @@ auto CExtPaintManager::GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd
     return false;
 }
 
+auto CExtPaintManager::GetTabStripMargin(int& margin, DWORD orientation, CExtTabWnd* tabWnd) -> bool
+{
+    return false;
+}
+
 auto CExtPaintManager::ReservedPaintHook(CDC& dc, const RECT& rect, bool flag1, bool flag2, CObject* source,
                                          LPARAM param) -> void
 {

@@ -121,6 +121,7 @@
     virtual void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance);      \
     virtual void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize);                        \
     virtual bool GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd);                                   \
+    virtual bool GetTabStripMargin(int& margin, DWORD orientation, CExtTabWnd* tabWnd);                                \
     virtual void PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);                         \
     virtual void PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, const RECT& rect, bool pushed, bool enabled,   \
                            bool hover, INT alignment, bool mirrored, RECT* iconRect, RECT* captionRect,                \

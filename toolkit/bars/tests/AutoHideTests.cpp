@@ -314,7 +314,7 @@ TEST_F(AutoHideTest, TheInnerEdgeResizesTheSliderWithinItsLimitsAndTheNextSlideK
     EXPECT_EQ(rcMax.Width(), rcAgain.Width());
 }
 
-TEST_F(AutoHideTest, ADragOverATabSelectsItButNotInCustomizeModeAndNothingIsEverDropped)
+TEST_F(AutoHideTest, ADragOverATabSelectsItButNotInCustomizeModeNorDuringACommandDragAndNothingIsEverDropped)
 {
     CExtControlBar* pOne = AddPanel(0xE901, AFX_IDW_DOCKBAR_LEFT);
     CExtControlBar* pTwo = AddPanel(0xE902, AFX_IDW_DOCKBAR_LEFT);
@@ -327,13 +327,29 @@ TEST_F(AutoHideTest, ADragOverATabSelectsItButNotInCustomizeModeAndNothingIsEver
 
     struct TestSite : CExtCustomizeSite
     {
-        void SetMode(bool bOn) { m_nState = bOn ? 0x03 : 0; }
+        void Set(BYTE nState, CExtCustomizeCmdTreeNode* pDragged)
+        {
+            m_nState = nState;
+            m_pDraggedNode = pDragged;
+        }
     } site;
-    site.SetMode(true);
+    CExtCustomizeCmdTreeNode node(0xE901, 0xE901);
+    const struct
+    {
+        const char* name;
+        BYTE nState;
+        CExtCustomizeCmdTreeNode* pDragged;
+    } refusals[] = {{"customize mode", 0x03, nullptr}, {"a command dragged", 0x01, &node}};
     CExtCustomizeSite::g_mapTopLevelParents->SetAt(f.pFrame->m_hWnd, &site);
-    EXPECT_EQ(DROPEFFECT_NONE, pArea->m_dropTarget.OnDragOver(pArea, NULL, 0, ptSecond));
-    EXPECT_EQ(-1, pArea->GetSelectionIndex());
-    EXPECT_FALSE(pSlider->IsShown());
+    for (const auto& c : refusals)
+    {
+        SCOPED_TRACE(c.name);
+        site.Set(c.nState, c.pDragged);
+        EXPECT_EQ(DROPEFFECT_NONE, pArea->m_dropTarget.OnDragOver(pArea, NULL, 0, ptSecond));
+        EXPECT_EQ(-1, pArea->GetSelectionIndex());
+        EXPECT_FALSE(pSlider->IsShown());
+    }
+    site.Set(0, nullptr);
     CExtCustomizeSite::g_mapTopLevelParents->RemoveKey(f.pFrame->m_hWnd);
 
     EXPECT_EQ(DROPEFFECT_NONE, pArea->m_dropTarget.OnDragEnter(pArea, NULL, 0, ptSecond));

@@ -1,8 +1,9 @@
 // Docking markers of a dragged panel: the frame set and the central set
 // during a real drag, a drop on each marker kind (Escape included), the
 // marker's opacity when hovered, the highlight's shape, the fade steps and
-// sets that end themselves, no marker window left after a drag; the tab
-// strips repainted on a drag step and a flashing member's tab colours.
+// sets that end themselves, no marker window left after a drag, a theme
+// installed while markers live; the tab strips repainted on a drag step, a
+// flashing member's tab colours and a group strip's margin from the theme.
 #include "GroupFixture.h"
 
 #include "DragInput.h"
@@ -41,6 +42,26 @@ public:
             dc, itemsArea, topOrLeft, horizontal, selected, centeredText, groupMode, activeInGroup,
             invertedVerticalText, itemRect, textSize, font, text, icon, source, param, forcedText, forcedBackground1,
             forcedBackground2, forcedBorderLight, forcedBorderDark);
+    }
+};
+
+// Answers the tab window's gap at a frame edge, and a group strip's margin
+// when one is set (-1: not answered).
+class CStripMarginTheme : public CExtPaintManagerOffice2007_R2_LunaBlue
+{
+public:
+    int m_nStripMargin = -1;
+    bool GetTabWndFrameGap(int& gap, DWORD, CExtTabWnd*) override
+    {
+        gap = 0;
+        return true;
+    }
+    bool GetTabStripMargin(int& margin, DWORD, CExtTabWnd*) override
+    {
+        if (m_nStripMargin < 0)
+            return false;
+        margin = m_nStripMargin;
+        return true;
     }
 };
 
@@ -363,6 +384,23 @@ TEST_F(DockMarkerTest, TheHighlightCoversHalfABarAStripOfTheFrameOrTheWholeTabTa
     pRight->DestroyWindow();
 }
 
+TEST_F(DockMarkerTest, MarkersAndTheirHighlightHearOfAThemeInstalledWhileTheyLive)
+{
+    PretendDragging(pD);
+    const INT_PTR nBridges = g_PaintManagerHolder.GetBridgeCount();
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    ASSERT_TRUE(pm->CreateDockMarkerWindows((LPARAM)pA->m_hWnd, 7, WndRect(pA->m_hWnd), Inner(), 1, pA));
+    CExtDynDockMarkerWnd* p = CExtDynDockMarkerWnd::FindMarker(pA->m_hWnd, 0, false);
+    ASSERT_NE(nullptr, p);
+    ASSERT_TRUE(p->ShowHighlight(true));
+    EXPECT_TRUE(g_PaintManagerHolder.IsBridgeRegistered(p));
+    EXPECT_TRUE(g_PaintManagerHolder.IsBridgeRegistered(p->m_pHighlightWnd));
+    g_PaintManagerHolder.InstallPaintManager(new CTranslucentMarkersTheme);
+    EXPECT_TRUE(::IsWindow(p->m_pHighlightWnd->m_hWnd));
+    CExtControlBar::DestroyDockMarkers();
+    EXPECT_EQ(nBridges, g_PaintManagerHolder.GetBridgeCount());
+}
+
 TEST(DockMarkerShapes, TheTabPartOfATabHighlight)
 {
     struct Case
@@ -519,6 +557,20 @@ TEST_F(DockMarkerTest, AFlashingMemberShowsItsTabSelectedInTheFlashColours)
     EXPECT_EQ(COLORREF(-1), item.back);
     (void)nA;
     pB->FlashCaption(0, 0);
+}
+
+TEST_F(DockMarkerTest, AGroupsStripHeightAddsTheThemesStripMarginOrFourButNotTheFrameGap)
+{
+    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
+    Relayout();
+    CExtDynTabControlBar* pGroup = DYNAMIC_DOWNCAST(CExtDynTabControlBar, pA->GetTabContainer());
+    ASSERT_NE(nullptr, pGroup);
+    const int nPlain = pGroup->CalcTabStripHeight();
+    CStripMarginTheme* pTheme = new CStripMarginTheme;
+    g_PaintManagerHolder.InstallPaintManager(pTheme);
+    EXPECT_EQ(nPlain, pGroup->CalcTabStripHeight());
+    pTheme->m_nStripMargin = 10;
+    EXPECT_EQ(nPlain + 6, pGroup->CalcTabStripHeight());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ExtDynamicControlBar.h"
 #include "ExtTabPageContainerWnd.h"
 #include "PopupMenuWnd.h"
+#include "ResourceManager.h"
 
 #include <afxext.h>
 
@@ -296,7 +297,7 @@ TEST_F(DynamicBarTest, TheStateMenuChecksTheStateAndOffersTheModesDocumentKind)
     }
 }
 
-TEST_F(DynamicBarTest, WithoutDocumentsThereIsNoStateMenuAndAFilledMenuGetsASeparatorFirst)
+TEST_F(DynamicBarTest, WithoutDocumentsOrItsResourceThereIsNoStateMenuAndAFilledMenuGetsASeparatorFirst)
 {
     CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
     ASSERT_TRUE(pMenu->CreatePopupMenu(pA->m_hWnd));
@@ -313,6 +314,29 @@ TEST_F(DynamicBarTest, WithoutDocumentsThereIsNoStateMenuAndAFilledMenuGetsASepa
     EXPECT_EQ(CExtDynamicControlBar::kCmdFloating, pMenu->GetItemCmdID(2));
     EXPECT_EQ(_T("&Floating"), pMenu->GetItemText(2));
     delete pMenu;
+
+    // A menu resource that cannot be loaded gives no state menu, into an
+    // empty menu or after other items.
+    struct CNoMenus : CExtResourceManager
+    {
+        using CExtResourceManager::LoadMenu;
+        bool LoadMenu(CMenu*, LPCTSTR, WORD*, HINSTANCE*) override { return false; }
+    };
+    g_ResourceManagerHolder.Install(new CNoMenus);
+    for (bool bFilled : {false, true})
+    {
+        pMenu = new CExtPopupMenuWnd;
+        ASSERT_TRUE(pMenu->CreatePopupMenu(pA->m_hWnd));
+        if (bFilled)
+        {
+            ASSERT_TRUE(pMenu->InsertItemWithText(0xE123, -1, _T("Other"), NULL, none, 0, pA->m_hWnd));
+        }
+        EXPECT_FALSE(pA->PopulateStateMenu(pMenu, pA->m_hWnd)) << bFilled;
+        for (int i = 0; i < pMenu->GetItemCount(); i++)
+            EXPECT_NE(CExtDynamicControlBar::kCmdFloating, pMenu->GetItemCmdID(i)) << bFilled;
+        delete pMenu;
+    }
+    g_ResourceManagerHolder.Install(NULL);
 }
 
 TEST_F(DynamicBarTest, TwoDynamicBarsTabTogetherOnlyWhenBothAreDocked)

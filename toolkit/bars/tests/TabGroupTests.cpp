@@ -1,6 +1,6 @@
 // Tab groups: making one from two panels, refusals, switching and hiding
 // members, a group dropped into another, a member floated out by a double
-// click on its tab, the strip's keys and context menu, and lifetimes.
+// click on its tab (docked or floating group), the strip's keys and context menu, and lifetimes.
 #include "GroupFixture.h"
 
 #include "DragInput.h"
@@ -31,6 +31,11 @@ public:
             }
             return 0;
         }
+        if (message == CExtControlBar::g_nMsgQueryFocusChangingEnabled && message != 0 && m_bNoFocusChanges)
+        {
+            ((CExtControlBar::QUERY_FOCUS_CHANGING_DATA*)wParam)->m_bCanChangeFocus = false;
+            return 0;
+        }
         if (message == CExtControlBar::g_nMsgCreateTabbedBar && message != 0 && m_bOwnGroups)
         {
             *(CExtDynTabControlBar**)wParam = new CExtDynamicTabbedControlBar;
@@ -38,7 +43,8 @@ public:
         }
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
-    bool m_bOwnGroups = false; // the frame makes the groups (of its own class)
+    bool m_bOwnGroups = false;      // the frame makes the groups (of its own class)
+    bool m_bNoFocusChanges = false; // the frame forbids every focus move
 };
 
 class TabGroupTest : public PanelFrameTest
@@ -189,6 +195,50 @@ TEST_F(TabGroupTest, SelectionShowsOneMemberAndHidingItSelectsTheNextVisibleOne)
     EXPECT_TRUE(strip.IsWindowVisible());
 }
 
+// The selected member need not lie on top (a member inserted later does):
+// hiding it still selects one of the visible members.
+TEST_F(TabGroupTest, HidingTheSelectedMemberSelectsAVisibleOneAlsoWhenItLiesBelowTheOthers)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    strip.SetSelection(1, true, true);
+    PumpPending();
+    pB->SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    f.pFrame->ShowControlBar(pB, FALSE, FALSE);
+    PumpPending();
+    const int s = strip.GetSelectionIndex();
+    EXPECT_TRUE(s == 0 || s == 2) << s;
+    EXPECT_FALSE(strip.ItemGet(1)->IsVisible());
+}
+
+TEST_F(TabGroupTest, SwitchingToAMemberFocusesItUnlessTheFrameForbidsFocusMoves)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    const struct
+    {
+        bool bForbid;
+        int nTab;
+        CExtControlBar* pMember;
+    } cases[] = {{false, 1, pB}, {true, 2, pC}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bForbid ? "forbidden" : "allowed");
+        pMenuFrame->m_bNoFocusChanges = false;
+        f.pPane->SetFocus();
+        ASSERT_EQ(f.pPane->m_hWnd, ::GetFocus());
+        pMenuFrame->m_bNoFocusChanges = c.bForbid;
+        pGroup->m_wndTabs.SetSelection(c.nTab, true, true);
+        PumpPending();
+        EXPECT_EQ(c.pMember, TopMember(pGroup));
+        const HWND hFocus = ::GetFocus();
+        EXPECT_EQ(!c.bForbid, hFocus == c.pMember->m_hWnd || ::IsChild(c.pMember->m_hWnd, hFocus));
+        EXPECT_EQ(c.bForbid, hFocus == f.pPane->m_hWnd);
+    }
+    pMenuFrame->m_bNoFocusChanges = false;
+}
+
 TEST_F(TabGroupTest, TheShowCommandOfAMemberSelectsItsTabAndKeepsTheGroupsSize)
 {
     CExtDynTabControlBar* pGroup = GroupOfThree();
@@ -225,6 +275,33 @@ TEST_F(TabGroupTest, AGroupDroppedOnAnotherMovesEveryMemberAndTheEmptiedGroupGoe
     EXPECT_EQ("", Problems());
 }
 
+TEST_F(TabGroupTest, TheTemporaryTabsOfNestedContainersComeInTheOrderTheirDropGives)
+{
+    CTestPanel* pE = CTestPanel::Make(f.pFrame, 0xE824, _T("Epsilon"), AFX_IDW_DOCKBAR_TOP);
+    ASSERT_NE(nullptr, pE);
+    // B above A, then C beside B: the outer container holds {B, C} before A.
+    ASSERT_TRUE(pB->DockControlBarBesideHalf(pA, AFX_IDW_DOCKBAR_TOP));
+    ASSERT_TRUE(pC->DockControlBarBesideHalf(pB, AFX_IDW_DOCKBAR_RIGHT));
+    ASSERT_TRUE(pD->DockControlBarIntoTabbedContainer(pE));
+    Relayout();
+    CExtDynControlBar* pOuter = DYNAMIC_DOWNCAST(CExtDynControlBar, pA->m_pDockBar->GetParent());
+    ASSERT_NE(nullptr, pOuter);
+    ExtControlBarArray_t arr;
+    pOuter->GetInnerBars(arr);
+    ASSERT_EQ(2, arr.GetSize());
+    ASSERT_TRUE(arr[0]->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)));
+    CExtDynTabControlBar* pGroup = GroupOf(pD);
+    ASSERT_NE(nullptr, pGroup);
+    pGroup->InsertTemporaryItems(pOuter, -1, true);
+    const std::vector<CExtControlBar*> preview = Tabs(pGroup);
+    pGroup->m_wndTabs.RemoveTemporaryItems(true);
+    ASSERT_TRUE(pD->DockControlBarIntoTabbedContainer(pOuter));
+    Relayout();
+    EXPECT_EQ((std::vector<CExtControlBar*>{pD, pE, pB, pC, pA}), Tabs(pGroup));
+    EXPECT_EQ(Tabs(pGroup), preview);
+    EXPECT_EQ("", Problems());
+}
+
 TEST_F(TabGroupTest, DoubleClickingATabFloatsItsMemberAndTheLastOneTakesTheGroupsPlace)
 {
     ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
@@ -246,6 +323,29 @@ TEST_F(TabGroupTest, DoubleClickingATabFloatsItsMemberAndTheLastOneTakesTheGroup
     EXPECT_FALSE(IsInAllBars(pGroup));
     EXPECT_EQ(nPos, pDock->FindBar(pA));
     EXPECT_EQ(rcGroup, ChildRect(pA));
+    EXPECT_EQ("", Problems());
+}
+
+TEST_F(TabGroupTest, DoubleClickingATabOfAFloatingGroupFloatsItsMemberInAFrameOfItsOwn)
+{
+    pA->FloatControlBar(CPoint(300, 200));
+    Relayout();
+    ASSERT_TRUE(pA->IsFloating());
+    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
+    Relayout();
+    CExtDynTabControlBar* pGroup = GroupOf(pA);
+    ASSERT_NE(nullptr, pGroup);
+    ASSERT_TRUE(pGroup->IsFloating());
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    const CPoint ptTab = TabPoint(strip, 1);
+    ASSERT_GE(ptTab.x, 0);
+    strip.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(ptTab.x, ptTab.y));
+    PumpPending();
+    Relayout();
+    EXPECT_EQ(nullptr, GroupOf(pB));
+    EXPECT_TRUE(pB->IsFloating());
+    EXPECT_TRUE(pA->IsFloating());
+    EXPECT_NE(pA->GetParentFrame(), pB->GetParentFrame());
     EXPECT_EQ("", Problems());
 }
 
