@@ -6,6 +6,7 @@
 
 #include "DevClock.h"
 #include "SerialPort.h"
+#include "UniqueTempFolder.h"
 
 namespace
 {
@@ -186,20 +187,7 @@ void EpoBuildLeaveBinary(int baud, unsigned char out[EPO_LEAVE_BINARY_SIZE])
 
 utString_C CreateTempFolder()
 {
-    wchar_t base[4097];
-    DWORD n = GetTempPathW(4097, base);
-    if (n == 0 || n > 4096)
-        return utString_C();
-    utString_C stem(base);
-    stem.Append(L"TMP");
-    utString_C name = stem;
-    for (int i = 1; GetFileAttributesW(name.GetText()) != INVALID_FILE_ATTRIBUTES; ++i)
-    {
-        name.Format(L"%s%d", stem.GetText(), i);
-    }
-    if (!CreateDirectoryW(name.GetText(), nullptr))
-        return utString_C();
-    return name;
+    return utString_C((LPCWSTR)CreateNumberedTempFolder(L"TMP"));
 }
 
 // ---- CEpoUploadLink ----
