@@ -470,9 +470,7 @@ int CEpoUploadLink::Upload(FILE* file, DevTimeRange_S& range, GPSProgress_S& pro
         int32_t t1 = 0, t2 = 0;
         EpoFirstRecordTime(file, w1, t1);
         EpoLastRecordTime(file, w2, t2);
-        int64_t base = 0;
-        DevLocalFieldsToUnix(1980, 1, 6, 0, 0, 0, base);
-        range.Set(EpoDayCount(size), base + int64_t(w1) * 604800 + t1, base + int64_t(w2) * 604800 + t2);
+        range.Set(EpoDayCount(size), DevGpsWeekToUnix(w1, t1), DevGpsWeekToUnix(w2, t2));
         int packets = EpoPacketCount(file);
         for (int i = 0; i < packets && result == 0; ++i)
         {
