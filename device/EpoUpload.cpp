@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "DevClock.h"
+#include "NmeaParser.h"
 #include "SerialPort.h"
 #include "UniqueTempFolder.h"
 
@@ -266,10 +267,7 @@ DWORD WINAPI CEpoUploadLink::EpoReaderThread(void* arg)
 
 const char* CEpoUploadLink::FrameSentence(const char* text)
 {
-    unsigned char x = 0;
-    for (const char* p = text; *p; ++p)
-        x ^= (unsigned char)*p;
-    snprintf(sentence, sizeof sentence, "$%s*%02X\r\n", text, x);
+    DevFrameSentence(sentence, text);
     return sentence;
 }
 
