@@ -168,6 +168,13 @@ bool DevLocalFieldsToUnix(int year, int month, int day, int hour, int minute, in
     return true;
 }
 
+int64_t DevGpsWeekToUnix(int64_t week, int64_t secondsOfWeek)
+{
+    int64_t base = 0;
+    DevLocalFieldsToUnix(1980, 1, 6, 0, 0, 0, base);
+    return base + week * 604800 + secondsOfWeek;
+}
+
 bool DevUnixToLocalFields(int64_t t, int& year, int& month, int& day, int& hour, int& minute, int& second)
 {
     __time64_t v = t;

@@ -100,3 +100,6 @@ bool DevLocalFieldsToUnix(int year, int month, int day, int hour, int minute, in
 // Local calendar fields of seconds since 1970; false when not convertible.
 bool DevUnixToLocalFields(int64_t t, int& year, int& month, int& day, int& hour, int& minute, int& second);
 bool DevUnixToUtcFields(int64_t t, int& year, int& month, int& day, int& hour, int& minute, int& second);
+// Seconds since 1970 of a GPS week and time of week, counted from 1980-01-06
+// 00:00 taken as local time, as the loggers' orbit-data ranges are reported.
+int64_t DevGpsWeekToUnix(int64_t week, int64_t secondsOfWeek);

@@ -5,7 +5,9 @@
 #include <string.h>
 
 #include "DevClock.h"
+#include "NmeaParser.h"
 #include "SerialPort.h"
+#include "UniqueTempFolder.h"
 
 namespace
 {
@@ -186,20 +188,7 @@ void EpoBuildLeaveBinary(int baud, unsigned char out[EPO_LEAVE_BINARY_SIZE])
 
 utString_C CreateTempFolder()
 {
-    wchar_t base[4097];
-    DWORD n = GetTempPathW(4097, base);
-    if (n == 0 || n > 4096)
-        return utString_C();
-    utString_C stem(base);
-    stem.Append(L"TMP");
-    utString_C name = stem;
-    for (int i = 1; GetFileAttributesW(name.GetText()) != INVALID_FILE_ATTRIBUTES; ++i)
-    {
-        name.Format(L"%s%d", stem.GetText(), i);
-    }
-    if (!CreateDirectoryW(name.GetText(), nullptr))
-        return utString_C();
-    return name;
+    return utString_C((LPCWSTR)CreateNumberedTempFolder(L"TMP"));
 }
 
 // ---- CEpoUploadLink ----
@@ -278,10 +267,7 @@ DWORD WINAPI CEpoUploadLink::EpoReaderThread(void* arg)
 
 const char* CEpoUploadLink::FrameSentence(const char* text)
 {
-    unsigned char x = 0;
-    for (const char* p = text; *p; ++p)
-        x ^= (unsigned char)*p;
-    snprintf(sentence, sizeof sentence, "$%s*%02X\r\n", text, x);
+    DevFrameSentence(sentence, text);
     return sentence;
 }
 
@@ -482,9 +468,7 @@ int CEpoUploadLink::Upload(FILE* file, DevTimeRange_S& range, GPSProgress_S& pro
         int32_t t1 = 0, t2 = 0;
         EpoFirstRecordTime(file, w1, t1);
         EpoLastRecordTime(file, w2, t2);
-        int64_t base = 0;
-        DevLocalFieldsToUnix(1980, 1, 6, 0, 0, 0, base);
-        range.Set(EpoDayCount(size), base + int64_t(w1) * 604800 + t1, base + int64_t(w2) * 604800 + t2);
+        range.Set(EpoDayCount(size), DevGpsWeekToUnix(w1, t1), DevGpsWeekToUnix(w2, t2));
         int packets = EpoPacketCount(file);
         for (int i = 0; i < packets && result == 0; ++i)
         {

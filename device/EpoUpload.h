@@ -9,6 +9,7 @@
 
 #include "GPSTypes.h"
 #include "DevThread.h"
+#include "NmeaParser.h"
 #include "utString.h"
 
 class CSerialPort;
@@ -82,7 +83,7 @@ public:
     int replyLength;
     std::atomic<bool> stop;
     int inCount, inPos, bodyCount;
-    char sentence[512];
+    char sentence[DEV_FRAME_SIZE];
     unsigned char input[EPO_IO_BUFFER];
     unsigned char body[EPO_IO_BUFFER];
 

@@ -1,6 +1,8 @@
 #include "GPSCmdObj.h"
 
 #include <stdarg.h>
+#include <string>
+#include <wchar.h>
 #include <windows.h>
 
 namespace
@@ -46,40 +48,58 @@ CCmdResult* ScriptClearDeviceLog(const std::string&)
     return CGPSCmdObj::g_GetCmdObj().ClearDeviceLog();
 }
 
-// Text ids of the status codes (ids 97..118) and their English texts.
-const wchar_t* StatusText(int status)
+// The statuses with their string-table ids and English texts; 110 carries
+// its own text and has no row.
+struct StatusText_S
 {
-    switch (status)
+    int status;
+    int textId;
+    const wchar_t* english;
+};
+
+const StatusText_S kStatusTexts[] = {
+    {101, 97, L"Please contact with your distributor for update firmware."},
+    {102, 98, L"Retrieve Log data #%d entry ..."},
+    {103, 99, L"Retrieve log data from %dth sector ..."},
+    {104, 109, L"Creating %dth line ... "},
+    {105, 110, L"Scan %dth comport ... "},
+    {106, 111, L"Read log ... "},
+    {107, 112, L"Read status ... "},
+    {108, 113, L"Clear log ... "},
+    {109, 114, L"Configure log ..."},
+    {111, 115, L"Initialize data logger ..."},
+    {112, 116, L"Retrieve log data (%d bytes read / total: %d bytes) ..."},
+    {113, 117, L"Always Hot Start..."},
+    {114, 118, L"Upload destination file to device ..."},
+};
+
+const StatusText_S* FindStatus(int status)
+{
+    for (const StatusText_S& row : kStatusTexts)
+        if (row.status == status)
+            return &row;
+    return nullptr;
+}
+
+GPSTextLoaderFn g_textLoader = nullptr;
+
+// The conversion letters of a format, "%%" left out.
+std::wstring Conversions(const wchar_t* format)
+{
+    std::wstring out;
+    for (const wchar_t* p = format; *p; ++p)
     {
-    case 101:
-        return L"Please contact with your distributor for update firmware.";
-    case 102:
-        return L"Retrieve Log data #%d entry ...";
-    case 103:
-        return L"Retrieve log data from %dth sector ...";
-    case 104:
-        return L"Creating %dth line ... ";
-    case 105:
-        return L"Scan %dth comport ... ";
-    case 106:
-        return L"Read log ... ";
-    case 107:
-        return L"Read status ... ";
-    case 108:
-        return L"Clear log ... ";
-    case 109:
-        return L"Configure log ...";
-    case 111:
-        return L"Initialize data logger ...";
-    case 112:
-        return L"Retrieve log data (%d bytes read / total: %d bytes) ...";
-    case 113:
-        return L"Always Hot Start...";
-    case 114:
-        return L"Upload destination file to device ...";
-    default:
-        return nullptr;
+        if (*p != L'%')
+            continue;
+        ++p;
+        while (*p && wcschr(L"-+ #0123456789.hlLI", *p))
+            ++p;
+        if (!*p)
+            break;
+        if (*p != L'%')
+            out += *p;
     }
+    return out;
 }
 
 } // namespace
@@ -439,6 +459,17 @@ void ShowDeviceError(int code)
         g_messageBox(text, MB_OK | MB_ICONSTOP, GetDeviceErrorTextId(code));
 }
 
+void SetDeviceTextLoader(GPSTextLoaderFn fn)
+{
+    g_textLoader = fn;
+}
+
+int GetGPSStatusTextId(int status)
+{
+    const StatusText_S* row = FindStatus(status);
+    return row ? row->textId : 0;
+}
+
 bool FormatGPSStatus(int status, va_list args, utString_C& out)
 {
     if (status == GPS_ST_TEXT)
@@ -447,9 +478,16 @@ bool FormatGPSStatus(int status, va_list args, utString_C& out)
         out = utString_C(text ? text : "");
         return true;
     }
-    const wchar_t* format = StatusText(status);
-    if (!format)
+    const StatusText_S* row = FindStatus(status);
+    if (!row)
         return false;
+    const wchar_t* format = row->english;
+    utString_C loaded;
+    // A translation that asks for other arguments than the status brings
+    // would read past them: the English text is used then.
+    if (g_textLoader && g_textLoader(row->textId, loaded) && loaded.GetLength() &&
+        Conversions(loaded.GetText()) == Conversions(row->english))
+        format = loaded.GetText();
     wchar_t buf[512];
     _vsnwprintf(buf, 511, format, args);
     buf[511] = 0;

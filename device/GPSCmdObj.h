@@ -113,7 +113,16 @@ void ShowDeviceError(int code);
 typedef int (*GPSMessageBoxFn)(const wchar_t* text, UINT flags, int textId);
 void SetDeviceMessageBox(GPSMessageBoxFn fn); // tests record instead of showing
 
-// Text of a progress status with its arguments; false for an unknown status.
+// Loads a string-table text in the interface language into text; false, or
+// an empty text, when there is none. The application installs it; without
+// one the progress texts stay English.
+typedef bool (*GPSTextLoaderFn)(int textId, utString_C& text);
+void SetDeviceTextLoader(GPSTextLoaderFn fn);
+// The string-table id of a progress status's text (97..118), or 0.
+int GetGPSStatusTextId(int status);
+
+// Text of a progress status with its arguments, in the interface language
+// when a loader gives it; false for an unknown status.
 bool FormatGPSStatus(int status, va_list args, utString_C& out);
 
 // userData: a GPSTextProgress_S*.

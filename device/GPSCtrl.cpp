@@ -89,6 +89,42 @@ GPSPortFinderFn CGPSCtrl::GetPortFinder()
     return g_portFinder;
 }
 
+int ScanForLogger(const std::vector<const char*>& descriptions, GPSProgress_S& progress,
+                  const std::function<int(int port)>& open, int& found)
+{
+    std::vector<unsigned> ports;
+    if (g_portFinder)
+        for (const char* text : descriptions)
+            g_portFinder(text, ports);
+    int n = int(ports.size());
+    // Spread the scan over 1..9 percent whatever the number of ports.
+    int step = n ? 10 / n - 1 : 0;
+    if (step < 0)
+        step = 0;
+    int percent = step;
+    bool silentDevice = false;
+    for (unsigned port : ports)
+    {
+        int shown = std::min(std::max(percent, 1), 9);
+        if (progress.callback && !progress.callback(shown, progress.userData, GPS_ST_SCAN_PORT, int(port)))
+            break;
+        percent += step;
+        if (int(port) <= 0)
+            continue;
+        int r = open(int(port));
+        if (r == 0)
+        {
+            found = int(port);
+            return 0;
+        }
+        // A port that opens without an answering logger does not end the
+        // scan: the logger may sit on a later port.
+        if (r == GPS_NO_DEVICE)
+            silentDevice = true;
+    }
+    return silentDevice ? GPS_NO_DEVICE : GPS_ERR_CONNECT;
+}
+
 CGPSPortSession* CGPSCtrl::Connect(int& code)
 {
     GPSProgress_S quiet = {0, 100, nullptr, 0};
@@ -97,62 +133,30 @@ CGPSPortSession* CGPSCtrl::Connect(int& code)
     if (progress.callback)
         progress.callback(1, progress.userData, GPS_ST_SCAN_PORT, comPort);
 
+    auto open = [&](int port)
+    {
+        session = new CGPSPortSession(family, port, baudRate);
+        int r = session->Open(quiet);
+        if (r != 0)
+        {
+            delete session;
+            session = nullptr;
+        }
+        return r;
+    };
     if (!autoScan)
     {
         if (comPort >= 1 && comPort <= 254)
         {
             if (progress.callback)
                 progress.callback(5, progress.userData, GPS_ST_SCAN_PORT, comPort);
-            session = new CGPSPortSession(family, comPort, baudRate);
-            if (session->Open(quiet) == 0)
-            {
-                code = 0;
-            }
-            else
-            {
-                delete session;
-                session = nullptr;
-            }
+            code = open(comPort) == 0 ? 0 : GPS_ERR_CONNECT;
         }
     }
     else
     {
-        std::vector<unsigned> ports;
-        if (g_portFinder)
-            for (const char* text : kScanDescriptions)
-                g_portFinder(text, ports);
-        int n = int(ports.size());
-        // Spread the scan over 1..9 percent whatever the number of ports.
-        int step = n ? 10 / n - 1 : 0;
-        if (step < 0)
-            step = 0;
-        int percent = step;
-        bool silentDevice = false;
-        for (unsigned port : ports)
-        {
-            int shown = std::min(std::max(percent, 1), 9);
-            if (progress.callback && !progress.callback(shown, progress.userData, GPS_ST_SCAN_PORT, int(port)))
-                break;
-            percent += step;
-            if (int(port) <= 0)
-                continue;
-            session = new CGPSPortSession(family, int(port), baudRate);
-            int r = session->Open(quiet);
-            if (r == 0)
-            {
-                comPort = int(port);
-                code = 0;
-                break;
-            }
-            delete session;
-            session = nullptr;
-            // A port that opens without an answering logger does not end the
-            // scan: the logger may sit on a later port.
-            if (r == GPS_NO_DEVICE)
-                silentDevice = true;
-        }
-        if (!session && silentDevice)
-            code = GPS_NO_DEVICE;
+        code = ScanForLogger(std::vector<const char*>(std::begin(kScanDescriptions), std::end(kScanDescriptions)),
+                             progress, open, comPort);
     }
     if (progress.callback)
         progress.callback(10, progress.userData, GPS_ST_SCAN_PORT, comPort);
@@ -304,7 +308,7 @@ int CGPSCtrl::ResetDevice()
                 if (!HasFlag(rowB, 6))
                     return link.EraseLog(progress);
                 Report(progress, 10, GPS_ST_INIT);
-                int rc = link.HasPort() && link.Exchange(37, 60000, 2, 6, -1, -1, "ZERI182,10,4") ? 0 : GPS_ERR_WRITE;
+                int rc = link.HasPort() && link.Exchange(37, 50000, 2, 5, -1, -1, "ZERI182,10,4") ? 0 : GPS_ERR_WRITE;
                 link.EndAwait();
                 progress.low = progress.high;
                 Report(progress, 20, GPS_ST_INIT);
@@ -577,7 +581,7 @@ int CGPSCtrl::UpdateEPO(DevTimeRange_S& range)
     HINTERNET inet = InternetOpenW(L"Zentrova", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     int r = 0;
     {
-        Operation op(*this, GPS_ST_HOT_START);
+        Operation op(*this, GPS_ST_CLEAR_LOG);
         r = op.Begin(3);
         if (r == 0 && !op.ProtocolA() && !op.ProtocolB())
             r = GPS_UNSUPPORTED;

@@ -3,6 +3,7 @@
 // object, closes everything and returns a result code (GPSResult_E).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "GPSTypes.h"
@@ -21,6 +22,15 @@ class CGPSLogPointArray;
 // Appends to ports the COM numbers whose device description contains text;
 // returns how many it appended. Port discovery plugs in here.
 typedef int (*GPSPortFinderFn)(const char* description, std::vector<unsigned>& ports);
+
+// The search for a logger over the ports whose device description contains
+// one of the texts (each port once, in the order found). Each port is
+// reported under status 105 at 1..9 percent, then tried with open: 0 found,
+// 14 opened without an answer, anything else not there. A silent port does
+// not end the search. Returns 0 with the port, 14 when only silent ports
+// opened, else 1 (also when the callback stops the search).
+int ScanForLogger(const std::vector<const char*>& descriptions, GPSProgress_S& progress,
+                  const std::function<int(int port)>& open, int& found);
 
 struct CGPSCtrl
 {

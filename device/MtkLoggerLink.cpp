@@ -469,14 +469,15 @@ int CMtkLoggerLink::ResetLogger(GPSProgress_S& progress)
 
 int CMtkLoggerLink::QueryEpoStatus(DevTimeRange_S& range)
 {
+    return QueryEpoStatusAs(119, range);
+}
+
+int CMtkLoggerLink::QueryEpoStatusAs(int code, DevTimeRange_S& range)
+{
     AwaitEnd end(*this);
-    if (!Exchange(119, 1000, 2, 5, 6, -1, "PMTK607"))
+    if (!Exchange(code, 1000, 2, 5, 6, -1, "PMTK607"))
         return 2;
-    int64_t base = 0;
-    DevLocalFieldsToUnix(1980, 1, 6, 0, 0, 0, base);
-    int64_t start = base + int64_t(ReplyInt(2)) * 604800 + ReplyInt(3);
-    int64_t endT = base + int64_t(ReplyInt(4)) * 604800 + ReplyInt(5);
-    range.Set(ReplyInt(1) / 4, start, endT);
+    range.Set(ReplyInt(1) / 4, DevGpsWeekToUnix(ReplyInt(2), ReplyInt(3)), DevGpsWeekToUnix(ReplyInt(4), ReplyInt(5)));
     return 0;
 }
 

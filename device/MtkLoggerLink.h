@@ -65,6 +65,9 @@ protected:
     // Moves the sentence into the reply list, then moves awaited from p to p + 1.
     void Accept(int p, bool withReply);
 
+    // The orbit-data status query under the protocol's request code.
+    int QueryEpoStatusAs(int code, DevTimeRange_S& range);
+
     // Dated and day entry lists, read and written as texts.
     void ParseDatedEntries(const utStringA_C& text, GPSDeviceInfo_S& info);
     void ParseDayEntries(const utStringA_C& text, GPSDeviceInfo_S& info);

@@ -300,15 +300,7 @@ int CVnxLoggerLink::WriteAuxValues(int a, int b)
 
 int CVnxLoggerLink::QueryEpoStatus(DevTimeRange_S& range)
 {
-    AwaitEnd end(*this);
-    if (!Exchange(103, 1000, 2, 5, 6, -1, "PMTK607"))
-        return 2;
-    int64_t base = 0;
-    DevLocalFieldsToUnix(1980, 1, 6, 0, 0, 0, base);
-    int64_t start = base + int64_t(ReplyInt(2)) * 604800 + ReplyInt(3);
-    int64_t endT = base + int64_t(ReplyInt(4)) * 604800 + ReplyInt(5);
-    range.Set(ReplyInt(1) / 4, start, endT);
-    return 0;
+    return QueryEpoStatusAs(103, range);
 }
 
 int CVnxLoggerLink::FlashSizeFromId(const char* id)

@@ -490,37 +490,17 @@ CXmLoggerSession* CXmLoggerDriver::FindLogger(int& result)
         progress.callback(1, progress.userData, GPS_ST_SCAN_PORT, comPort);
     if (autoScan)
     {
-        std::vector<unsigned> ports;
-        FindSerialPortsByDescription("CP210x USB to UART Bridge", ports);
-        int n = int(ports.size());
-        int step = n ? 10 / n - 1 : 0;
-        bool found = false;
-        for (int i = 0; i < n && !found; ++i)
-        {
-            int p = int(ports[size_t(i)]);
-            if (progress.callback && !progress.callback((i + 1) * step, progress.userData, GPS_ST_SCAN_PORT, p))
-                break;
-            if (p <= 0)
-                continue;
-            session = new CXmLoggerSession(family, p, baudRate, false);
-            int r = session->Open(progress);
-            if (r == 0)
+        result = ScanForLogger(
+            {"CP210x USB to UART Bridge"}, progress,
+            [&](int port)
             {
-                comPort = p;
-                found = true;
-            }
-            else
-            {
-                CloseSession();
-                if (r == GPS_NO_DEVICE)
-                {
-                    result = r;
-                    break;
-                }
-            }
-        }
-        if (!found && result == 0)
-            result = GPS_ERR_CONNECT;
+                session = new CXmLoggerSession(family, port, baudRate, false);
+                int r = session->Open(progress);
+                if (r != 0)
+                    CloseSession();
+                return r;
+            },
+            comPort);
     }
     else if (comPort < 1 || comPort > 254)
     {

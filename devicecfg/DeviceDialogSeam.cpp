@@ -106,10 +106,18 @@ int DeviceMessageBox(const wchar_t* text, UINT flags, int textId)
     return ::MessageBoxW(::GetActiveWindow(), shown, ProgramTitle(), flags);
 }
 
+static bool LoadDeviceTextInto(int textId, utString_C& text)
+{
+    CString loaded = LoadDeviceText(UINT(textId));
+    text = utString_C((LPCWSTR)loaded);
+    return !loaded.IsEmpty();
+}
+
 void ZvInstallDeviceDialogs(IGPSShellSeam* shell, IGPSCmdManagerSeam* manager)
 {
     CGPSCmdObj::SetSeams(shell, manager, &g_seam);
     SetDeviceMessageBox(DeviceMessageBox);
+    SetDeviceTextLoader(LoadDeviceTextInto);
     ConfigureEpoSource(); // the serial upload fetches from the download host too
 }
 
@@ -117,5 +125,6 @@ void ZvRemoveDeviceDialogs()
 {
     CGPSCmdObj::SetSeams(nullptr, nullptr, nullptr);
     SetDeviceMessageBox(nullptr);
+    SetDeviceTextLoader(nullptr);
     SetGPSEpoSource(GPSEpoSource_S());
 }

@@ -9,31 +9,10 @@
 namespace
 {
 
-struct StatusText_S
-{
-    int status;
-    UINT text;
-};
-
-// 110 carries its own 8-bit text and has no row.
-const StatusText_S kStatusTexts[] = {
-    {101, 97},  {102, 98},  {103, 99},  {104, 109}, {105, 110}, {106, 111}, {107, 112},
-    {108, 113}, {109, 114}, {111, 115}, {112, 116}, {113, 117}, {114, 118},
-};
-
-// The template in the interface language, or the device layer's English one.
+// The device layer's text, in the interface language through the loader
+// that ZvInstallDeviceDialogs installs.
 bool FormatStatus(int status, va_list args, CString& out)
 {
-    for (const StatusText_S& row : kStatusTexts)
-    {
-        if (row.status != status)
-            continue;
-        CString format = LoadDeviceText(row.text);
-        if (format.IsEmpty())
-            break;
-        out.FormatV(format, args);
-        return true;
-    }
     utString_C text;
     if (!FormatGPSStatus(status, args, text))
         return false;

@@ -11,6 +11,7 @@
 #include "kivExpProjectMgr.h"
 #include "kivKMLExport.h"
 #include "kivProject.h"
+#include "UniqueTempFolder.h"
 #include "minizip/zip.h"
 #ifndef OF
 #define OF(args) args
@@ -145,27 +146,15 @@ bool CreatePhotoTempFolder(wchar_t* folder, int size)
     if (!folder || size <= 0)
         return false;
     folder[0] = 0;
-    wchar_t temp[4096];
-    DWORD n = GetTempPathW(4096, temp);
-    if (!n || n >= 4096)
+    CString made = CreateNumberedTempFolder(L"TMP");
+    if (made.IsEmpty())
         return false;
-    std::wstring base = std::wstring(temp) + L"TMP";
-    std::wstring candidate = base;
-    // Another process may take a name between the test and the creation.
-    for (int i = 1;; ++i)
+    if (made.GetLength() >= size)
     {
-        if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES)
-        {
-            if (int(candidate.size()) >= size)
-                return false;
-            if (CreateDirectoryW(candidate.c_str(), nullptr))
-                break;
-            if (GetLastError() != ERROR_ALREADY_EXISTS)
-                return false;
-        }
-        candidate = base + std::to_wstring(i);
+        RemoveDirectoryW(made);
+        return false;
     }
-    wcscpy(folder, candidate.c_str());
+    wcscpy(folder, made);
     return true;
 }
 

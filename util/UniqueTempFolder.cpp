@@ -24,3 +24,28 @@ CString CreateUniqueTempFolder()
     }
     return CString();
 }
+
+CString CreateNumberedTempFolder(const wchar_t* stem)
+{
+    wchar_t temp[4097] = {};
+    DWORD n = ::GetTempPathW(4097, temp);
+    if (n == 0 || n > 4096)
+        return CString();
+    CString base(temp);
+    base += stem ? stem : L"";
+    CString candidate = base;
+    for (int i = 1; i < 100000; ++i)
+    {
+        if (::GetFileAttributesW(candidate) == INVALID_FILE_ATTRIBUTES)
+        {
+            if (::CreateDirectoryW(candidate, nullptr))
+                return candidate;
+            // Another process may take the name between the check and the
+            // creation: try the next one.
+            if (::GetLastError() != ERROR_ALREADY_EXISTS)
+                return CString();
+        }
+        candidate.Format(L"%s%d", (LPCWSTR)base, i);
+    }
+    return CString();
+}

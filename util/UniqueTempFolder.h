@@ -10,3 +10,9 @@
 // folder later, so it never falls back to the temporary path itself. Leaves
 // no other file behind.
 CString CreateUniqueTempFolder();
+
+// Creates and returns the temporary path followed by stem, or by stem and the
+// first free number (1, 2, ...) when that name is taken, without a trailing
+// backslash. Returns an empty string when there is no temporary path, it is
+// longer than 4096 units, or no folder can be made.
+CString CreateNumberedTempFolder(const wchar_t* stem);

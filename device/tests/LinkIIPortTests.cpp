@@ -63,6 +63,13 @@ unsigned char RecordBytes(int, INT_PTR, int status, ...)
     return 1;
 }
 
+std::vector<unsigned> g_scanPorts;
+int ScanPorts(const char*, std::vector<unsigned>& ports)
+{
+    ports.insert(ports.end(), g_scanPorts.begin(), g_scanPorts.end());
+    return int(g_scanPorts.size());
+}
+
 } // namespace
 
 // ---- protocol B ----
@@ -383,6 +390,28 @@ TEST_F(XmTest, EraseAndSilentLogger)
     CXmLoggerSession s(0, ZV_SIM_COM, 115200, false);
     GPSProgress_S progress = {0, 100, nullptr, 0};
     EXPECT_EQ(GPS_NO_DEVICE, s.Open(progress));
+}
+
+TEST_F(XmTest, AutoScanGoesPastAPortThatOpensWithoutTheLogger)
+{
+    GPSPortFinderFn finder = CGPSCtrl::GetPortFinder();
+    CGPSCtrl::SetPortFinder(ScanPorts);
+    g_scanPorts = {unsigned(ZV_SIM_COM), unsigned(ZV_SIM_COM)};
+    CXmLoggerDriver d;
+    GPSDeviceInfo_S info;
+    // The first candidate leaves the memory query and its repeat unanswered.
+    sim->Fault("noanswer XM:3 2");
+    d.Init(0, 1, 0, nullptr, 0);
+    EXPECT_EQ(0, d.ReadDeviceInfo(info));
+    EXPECT_EQ(ZV_SIM_COM, d.comPort);
+    EXPECT_EQ(3, Count(Sent(), "XM:3"));
+    // Only silent candidates: the logger is not there.
+    sim->Clear();
+    sim->Fault("noanswer XM:3");
+    d.Init(0, 1, 0, nullptr, 0);
+    EXPECT_EQ(GPS_NO_DEVICE, d.ReadDeviceInfo(info));
+    EXPECT_EQ(4, Count(Sent(), "XM:3"));
+    CGPSCtrl::SetPortFinder(finder);
 }
 
 // ---- EPO update through the controller ----

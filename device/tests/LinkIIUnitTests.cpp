@@ -430,6 +430,32 @@ TEST(ProgressAdapters, TextCallback)
     EXPECT_EQ(50, g_progress[1].first);
 }
 
+bool GermanTexts(int id, utString_C& text)
+{
+    if (id == 116)
+        text = L"Protokolldaten lesen (%d von %d Bytes) ...";
+    else if (id == 110)
+        text = L"Anschluss %d wird gesucht: %s"; // asks for a text that the status does not bring
+    else
+        return false;
+    return true;
+}
+
+TEST(ProgressAdapters, TextsComeInTheInterfaceLanguageWhenTheyTakeTheSameArguments)
+{
+    SetDeviceTextLoader(GermanTexts);
+    GPSTextProgress_S pair = {RecordProgress, nullptr};
+    g_progress.clear();
+    GPSProgressTextCallback(50, (INT_PTR)&pair, GPS_ST_LOG_BYTES, 32768, 65536);
+    GPSProgressTextCallback(5, (INT_PTR)&pair, GPS_ST_SCAN_PORT, 7);
+    GPSProgressTextCallback(9, (INT_PTR)&pair, GPS_ST_READ_LOG);
+    SetDeviceTextLoader(nullptr);
+    ASSERT_EQ(3u, g_progress.size());
+    EXPECT_EQ(L"Protokolldaten lesen (32768 von 65536 Bytes) ...", g_progress[0].second);
+    EXPECT_EQ(L"Scan 7th comport ... ", g_progress[1].second);
+    EXPECT_EQ(L"Read log ... ", g_progress[2].second);
+}
+
 // ---- command object through fake seams ----
 
 struct FakeShell : IGPSShellSeam

@@ -63,4 +63,19 @@ TEST_F(UniqueTempFolderTest, AMissingTemporaryPathGivesAnEmptyNameNotTheTemporar
     EXPECT_EQ(0, EntryCount(m_dir.Path()));
 }
 
+TEST_F(UniqueTempFolderTest, NumberedFoldersStartWithTheStemAloneAndSkipTakenNames)
+{
+    ASSERT_TRUE(CreateDirectoryW((m_dir / L"TMP").c_str(), nullptr));
+    WriteFileBytes(m_dir / L"TMP1", "taken");
+
+    EXPECT_EQ(m_dir / L"TMP2", std::wstring(CreateNumberedTempFolder(L"TMP")));
+    EXPECT_TRUE(IsFolder(m_dir / L"TMP2"));
+    EXPECT_EQ("taken", ReadFileBytes(m_dir / L"TMP1"));
+
+    SetTemp(m_dir / L"TMP2");
+    EXPECT_EQ(m_dir / L"TMP2\\TMP", std::wstring(CreateNumberedTempFolder(L"TMP")));
+    SetTemp(m_dir / L"gone");
+    EXPECT_TRUE(CreateNumberedTempFolder(L"TMP").IsEmpty());
+}
+
 } // namespace

@@ -354,6 +354,8 @@ class Logger:
     def xm_command(self, c):
         """Second family: "$c" text commands."""
         self.transcript.append("XM:" + c)
+        if self.take_fault("noanswer", "XM:" + c):
+            return []
         if c == "3":
             return [b"$OK!\r\n" + self.v["used"].to_bytes(4, "big")]
         if c in ("1", "9"):
