@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ObjTestUtil.h"
 #include "kivDB.h"
@@ -251,6 +252,82 @@ TEST_F(DBTest, EveryKindRoundTripsThroughTheFile)
     EXPECT_EQ(p->fValue, 3.25);
     EXPECT_EQ(p->fUserFlag, 4u);
     EXPECT_EQ(db->FindProp(kivTypePropDouble, l, L"len"), p);
+}
+
+// Every column of every object type, over more records than one run of the
+// identifier index holds, reads back after a reopen exactly as it was held
+// in memory before the save.
+TEST_F(DBTest, EveryColumnOfEveryTypeReadsBackAsItWasHeld)
+{
+    const uint32_t perType = 300;
+    struct Cell_S
+    {
+        int32_t i;
+        double d;
+        std::wstring t;
+    };
+    std::vector<Cell_S> held;
+    for (const kivTypeRow_S* row = kivObjTypeTable; row->type; ++row)
+    {
+        int n = 0;
+        const kivField_S* fields = kivGetKindFields(row->kind, n);
+        for (uint32_t k = 1; k <= perType; ++k)
+        {
+            kivObj_C* rec = db->NewObj(row->type, nullptr);
+            ASSERT_NE(rec, nullptr);
+            ASSERT_EQ(rec->GetID(), k);
+            for (int c = 0; c < n; ++c)
+            {
+                const kivField_S& f = fields[c];
+                int32_t seed = int32_t(row->type * 100000 + k * 40 + c);
+                if (f.type == kivFieldInt)
+                    f.setInt(rec, (c % 2 ? -seed : seed));
+                else if (f.type == kivFieldDouble)
+                    f.setDouble(rec, seed / 8.0 - 1e6);
+                else
+                    f.setText(rec, db->InternText(std::to_wstring(seed).c_str()));
+            }
+            ASSERT_TRUE(db->InsertObj(rec));
+            // What the record holds, after any narrowing to its field's width.
+            for (int c = 0; c < n; ++c)
+            {
+                const kivField_S& f = fields[c];
+                Cell_S cell{0, 0, L""};
+                if (f.type == kivFieldInt)
+                    cell.i = f.getInt(rec);
+                else if (f.type == kivFieldDouble)
+                    cell.d = f.getDouble(rec);
+                else
+                    cell.t = f.getText(rec);
+                held.push_back(cell);
+            }
+        }
+    }
+    ASSERT_TRUE(Reopen());
+
+    size_t at = 0, wrong = 0;
+    for (const kivTypeRow_S* row = kivObjTypeTable; row->type; ++row)
+    {
+        int n = 0;
+        const kivField_S* fields = kivGetKindFields(row->kind, n);
+        EXPECT_EQ(db->CountObj(row->type), perType) << row->name;
+        for (uint32_t k = 1; k <= perType; ++k)
+        {
+            kivObj_C* rec = db->GetObj(row->type, k);
+            ASSERT_NE(rec, nullptr) << row->name << " " << k;
+            ASSERT_EQ(rec->GetID(), k);
+            for (int c = 0; c < n; ++c, ++at)
+            {
+                const kivField_S& f = fields[c];
+                bool same = f.type == kivFieldInt      ? f.getInt(rec) == held[at].i
+                            : f.type == kivFieldDouble ? f.getDouble(rec) == held[at].d
+                                                       : held[at].t == f.getText(rec);
+                if (!same && ++wrong <= 5)
+                    ADD_FAILURE() << "type " << int(row->type) << " id " << k << " column " << c;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST_F(DBTest, SettingTheSameValueWritesNothing)
