@@ -187,10 +187,9 @@ bool kivObjTable_C::Init(uint32_t expected)
     // dozen allocations of the system's, each of which costs far more than
     // filling the block.
     m_pool->SetGrowth(65536);
-    // A large table's next block is readied on a helper thread while the
-    // current one fills: first touches of fresh memory are most of the cost
-    // of holding a million records.
-    m_pool->SetWarmAhead(true);
+    // No block is readied ahead on a helper thread: where the host shadows
+    // page tables a first touch costs as much on any thread, and the helpers'
+    // stacks and the spare block left unfilled added a quarter more of them.
     m_index = new kivIdIndex_C(expected, m_pool->GetItemSize());
     return m_index->GetCapacity() != 0;
 }
