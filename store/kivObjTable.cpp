@@ -156,6 +156,22 @@ void kivIdIndex_C::RemoveHighest(uint32_t id)
 // ---------------------------------------------------------------------------
 // Object table
 
+namespace
+{
+// Blocks double up to about 2 MB (a power of two of records, at most 65536):
+// a million waypoints then take a few dozen allocations of the system's,
+// and the last block and the spare readied ahead, which may stay unused,
+// are small beside the records.
+unsigned GrowthFor(unsigned itemSize)
+{
+    const size_t most = 2u << 20;
+    unsigned n = 65536;
+    while (n > 128 && size_t(n) * itemSize > most)
+        n /= 2;
+    return n;
+}
+} // namespace
+
 kivObjTable_C::kivObjTable_C()
     : m_nDB(0), m_nType(0), m_recSize(0), m_idCount(0), m_freeCount(0), m_freeHead(0), m_pool(nullptr), m_index(nullptr)
 {
@@ -183,13 +199,12 @@ bool kivObjTable_C::Init(uint32_t expected)
     if (m_recSize < sizeof(kivObj_C))
         return false;
     m_pool = new utFixedAlloc_C(m_recSize, 64);
-    // Blocks double up to 65536 records: a million waypoints take a few
-    // dozen allocations of the system's, each of which costs far more than
-    // filling the block.
-    m_pool->SetGrowth(65536);
-    // No block is readied ahead on a helper thread: where the host shadows
-    // page tables a first touch costs as much on any thread, and the helpers'
-    // stacks and the spare block left unfilled added a quarter more of them.
+    m_pool->SetGrowth(GrowthFor(m_pool->GetItemSize()));
+    // A large table's next block is readied on a helper thread while the
+    // current one fills: first touches of fresh memory are most of the cost
+    // of holding a million records, and a helper takes them beside the
+    // caller's own work when a core is free.
+    m_pool->SetWarmAhead(true);
     m_index = new kivIdIndex_C(expected, m_pool->GetItemSize());
     return m_index->GetCapacity() != 0;
 }
