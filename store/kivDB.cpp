@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "kivObjTable.h"
@@ -75,149 +74,222 @@ bool ById(const kivObj_C* a, const kivObj_C* b)
 namespace
 {
 
-// Single nodes of the index maps come from one pool of the index: a store
-// with a million values would otherwise make two million small allocations
-// of the system's heap, each far dearer than cutting an item from a block.
-class NodePool_C
+// The identifiers of one type's records, found by a key computed from the
+// records themselves: open addressing over 32-bit identifiers, so the index
+// holds no copy of a key and no node per record (four bytes a slot, at most
+// half of the slots used). Several records may share a key; they sit in
+// the run of slots that starts at the key's home.
+class IdSet_C
 {
 public:
-    void* Take(size_t bytes)
+    typedef Key_S (*KeyOf_T)(const kivObj_C*);
+
+    IdSet_C(kivObjTable_C* table, KeyOf_T keyOf) : m_table(table), m_keyOf(keyOf) {}
+
+    void Reserve(size_t n)
     {
-        if (!m_pool)
-        {
-            m_pool.reset(new utFixedAlloc_C((unsigned)bytes, 256));
-            m_pool->SetGrowth(16384);
-            m_bytes = bytes;
-        }
-        void* p = bytes == m_bytes ? m_pool->Alloc() : nullptr;
-        if (!p)
-            throw std::bad_alloc();
-        return p;
-    }
-    void Give(void* p) { m_pool->Free(p); }
-    // One node size only (the first asked for); anything else goes to the heap.
-    bool Holds(size_t bytes) const { return !m_pool || bytes == m_bytes; }
-
-private:
-    std::unique_ptr<utFixedAlloc_C> m_pool;
-    size_t m_bytes = 0;
-};
-
-template <class T> struct NodeAlloc_S
-{
-    typedef T value_type;
-    NodePool_C* pool;
-
-    explicit NodeAlloc_S(NodePool_C* p) : pool(p) {}
-    template <class U> NodeAlloc_S(const NodeAlloc_S<U>& o) : pool(o.pool) {}
-
-    // Bucket arrays are arrays of pointers; nodes are larger than one.
-    static bool Pooled(size_t n) { return n == 1 && sizeof(T) > sizeof(void*); }
-
-    T* allocate(size_t n)
-    {
-        if (Pooled(n) && pool->Holds(sizeof(T)))
-            return static_cast<T*>(pool->Take(sizeof(T)));
-        return std::allocator<T>().allocate(n);
-    }
-    void deallocate(T* p, size_t n)
-    {
-        if (Pooled(n) && pool->Holds(sizeof(T)))
-            pool->Give(p);
-        else
-            std::allocator<T>().deallocate(p, n);
-    }
-    template <class U> bool operator==(const NodeAlloc_S<U>& o) const { return pool == o.pool; }
-    template <class U> bool operator!=(const NodeAlloc_S<U>& o) const { return pool != o.pool; }
-};
-
-} // namespace
-
-class kivLinkIndex_C
-{
-public:
-    typedef std::pair<const Key_S, kivObj_C*> Entry_T;
-    typedef std::unordered_multimap<Key_S, kivObj_C*, KeyHash_S, std::equal_to<Key_S>, NodeAlloc_S<Entry_T>> Map_T;
-
-    kivLinkIndex_C()
-        : m_full(0, KeyHash_S(), std::equal_to<Key_S>(), NodeAlloc_S<Entry_T>(&m_nodes)),
-          m_start(0, KeyHash_S(), std::equal_to<Key_S>(), NodeAlloc_S<Entry_T>(&m_nodes))
-    {
+        size_t want = 16;
+        while (want < 2 * n)
+            want *= 2;
+        if (want > m_slots.size())
+            Rehash(want);
     }
 
-    void Add(kivObj_C* rec, uint8_t kind)
+    void Add(const kivObj_C* rec)
     {
-        if (IsLinkKind(kind))
-        {
-            const kivLink_C* l = static_cast<const kivLink_C*>(rec);
-            m_full.emplace(LinkKey(rec->m_nType, l->fStartType, l->fStartID, l->fEndType, l->fEndID), rec);
-            m_start.emplace(StartKey(rec->m_nType, l->fStartType, l->fStartID), rec);
-        }
-        else if (IsPropKind(kind))
-        {
-            const kivProp_C* p = static_cast<const kivProp_C*>(rec);
-            m_full.emplace(PropKey(rec->m_nType, p->fObjType, p->fObjID, p->fName), rec);
-        }
+        if (2 * (m_used + 1) > m_slots.size())
+            Rehash(m_slots.empty() ? 16 : 2 * m_slots.size());
+        size_t mask = m_slots.size() - 1;
+        size_t i = Home(m_keyOf(rec));
+        while (m_slots[i])
+            i = (i + 1) & mask;
+        m_slots[i] = rec->m_nID;
+        ++m_used;
     }
 
-    void Remove(kivObj_C* rec, uint8_t kind)
+    // Before the record's key changes: the slot is found by its key.
+    void Remove(const kivObj_C* rec)
     {
-        if (IsLinkKind(kind))
+        if (m_slots.empty())
+            return;
+        size_t mask = m_slots.size() - 1;
+        size_t i = Home(m_keyOf(rec));
+        for (; m_slots[i] != rec->m_nID; i = (i + 1) & mask)
         {
-            const kivLink_C* l = static_cast<const kivLink_C*>(rec);
-            Erase(m_full, LinkKey(rec->m_nType, l->fStartType, l->fStartID, l->fEndType, l->fEndID), rec);
-            Erase(m_start, StartKey(rec->m_nType, l->fStartType, l->fStartID), rec);
+            if (!m_slots[i])
+                return;
         }
-        else if (IsPropKind(kind))
+        // Later slots of the run move up into the gap when their home does not
+        // lie after it, so no record is cut off from its home by an empty slot.
+        for (size_t j = (i + 1) & mask; m_slots[j]; j = (j + 1) & mask)
         {
-            const kivProp_C* p = static_cast<const kivProp_C*>(rec);
-            Erase(m_full, PropKey(rec->m_nType, p->fObjType, p->fObjID, p->fName), rec);
+            size_t home = Home(m_keyOf(Rec(m_slots[j])));
+            bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (!between)
+            {
+                m_slots[i] = m_slots[j];
+                i = j;
+            }
         }
+        m_slots[i] = 0;
+        --m_used;
     }
 
     // Live records under the key, in id order.
-    void Collect(const Map_T& map, const Key_S& key, std::vector<kivObj_C*>& out) const
+    void Collect(const Key_S& key, std::vector<kivObj_C*>& out) const
     {
-        auto range = map.equal_range(key);
-        for (auto it = range.first; it != range.second; ++it)
-        {
-            if (!it->second->IsDeleted())
-                out.push_back(it->second);
-        }
-        std::sort(out.begin(), out.end(), ById);
+        size_t first = out.size();
+        ForKey(key, [&](kivObj_C* rec) { out.push_back(rec); });
+        std::sort(out.begin() + (long)first, out.end(), ById);
     }
 
     // The live record with the lowest id under the key.
     kivObj_C* First(const Key_S& key) const
     {
         kivObj_C* best = nullptr;
-        auto range = m_full.equal_range(key);
-        for (auto it = range.first; it != range.second; ++it)
-        {
-            kivObj_C* rec = it->second;
-            if (!rec->IsDeleted() && (!best || rec->m_nID < best->m_nID))
-                best = rec;
-        }
+        ForKey(key,
+               [&](kivObj_C* rec)
+               {
+                   if (!best || rec->m_nID < best->m_nID)
+                       best = rec;
+               });
         return best;
     }
 
-    NodePool_C m_nodes; // before the maps: they give their nodes back to it
-    Map_T m_full;       // full key of links and attributes
-    Map_T m_start;      // start of links
-
 private:
-    static void Erase(Map_T& map, const Key_S& key, kivObj_C* rec)
+    size_t Home(const Key_S& key) const { return KeyHash_S()(key) & (m_slots.size() - 1); }
+    kivObj_C* Rec(uint32_t id) const { return m_table->GetById(id); }
+
+    template <class F> void ForKey(const Key_S& key, F take) const
     {
-        auto range = map.equal_range(key);
-        for (auto it = range.first; it != range.second; ++it)
+        if (m_slots.empty())
+            return;
+        size_t mask = m_slots.size() - 1;
+        for (size_t i = Home(key); m_slots[i]; i = (i + 1) & mask)
         {
-            if (it->second == rec)
-            {
-                map.erase(it);
-                return;
-            }
+            kivObj_C* rec = Rec(m_slots[i]);
+            if (rec && !rec->IsDeleted() && m_keyOf(rec) == key)
+                take(rec);
         }
     }
+
+    void Rehash(size_t count)
+    {
+        std::vector<uint32_t> old(count, 0);
+        old.swap(m_slots);
+        m_used = 0;
+        size_t mask = count - 1;
+        for (uint32_t id : old)
+        {
+            if (!id)
+                continue;
+            size_t i = Home(m_keyOf(Rec(id)));
+            while (m_slots[i])
+                i = (i + 1) & mask;
+            m_slots[i] = id;
+            ++m_used;
+        }
+    }
+
+    kivObjTable_C* m_table;
+    KeyOf_T m_keyOf;
+    std::vector<uint32_t> m_slots; // 0: empty
+    size_t m_used = 0;
+};
+
+Key_S FullLinkKey(const kivObj_C* rec)
+{
+    const kivLink_C* l = static_cast<const kivLink_C*>(rec);
+    return LinkKey(rec->m_nType, l->fStartType, l->fStartID, l->fEndType, l->fEndID);
+}
+
+Key_S StartLinkKey(const kivObj_C* rec)
+{
+    const kivLink_C* l = static_cast<const kivLink_C*>(rec);
+    return StartKey(rec->m_nType, l->fStartType, l->fStartID);
+}
+
+Key_S FullPropKey(const kivObj_C* rec)
+{
+    const kivProp_C* p = static_cast<const kivProp_C*>(rec);
+    return PropKey(rec->m_nType, p->fObjType, p->fObjID, p->fName);
+}
+
+} // namespace
+
+class kivLinkIndex_C
+{
+public:
+    explicit kivLinkIndex_C(const kivDB_C* db) : m_db(db) {}
+
+    // Room for n records of the type without growing.
+    void Reserve(uint8_t type, uint8_t kind, size_t n)
+    {
+        if (IdSet_C* full = Full(type, kind))
+            full->Reserve(n);
+        if (IdSet_C* start = Start(type, kind))
+            start->Reserve(n);
+    }
+
+    void Add(kivObj_C* rec, uint8_t kind)
+    {
+        if (IdSet_C* full = Full(rec->m_nType, kind))
+            full->Add(rec);
+        if (IdSet_C* start = Start(rec->m_nType, kind))
+            start->Add(rec);
+    }
+
+    void Remove(kivObj_C* rec, uint8_t kind)
+    {
+        if (IdSet_C* full = Full(rec->m_nType, kind))
+            full->Remove(rec);
+        if (IdSet_C* start = Start(rec->m_nType, kind))
+            start->Remove(rec);
+    }
+
+    // Live records of the type under the key (links and attributes by their
+    // whole key, or links by their start only), in id order.
+    void Collect(uint8_t type, bool startOnly, const Key_S& key, std::vector<kivObj_C*>& out)
+    {
+        uint8_t kind = m_db->GetKind(type);
+        if (IdSet_C* set = startOnly ? Start(type, kind) : Full(type, kind))
+            set->Collect(key, out);
+    }
+
+    kivObj_C* First(uint8_t type, const Key_S& key)
+    {
+        IdSet_C* set = Full(type, m_db->GetKind(type));
+        return set ? set->First(key) : nullptr;
+    }
+
+private:
+    IdSet_C* Full(uint8_t type, uint8_t kind)
+    {
+        if (IsLinkKind(kind))
+            return Set(m_full[type], type, FullLinkKey);
+        if (IsPropKind(kind))
+            return Set(m_full[type], type, FullPropKey);
+        return nullptr;
+    }
+    IdSet_C* Start(uint8_t type, uint8_t kind)
+    {
+        return IsLinkKind(kind) ? Set(m_start[type], type, StartLinkKey) : nullptr;
+    }
+    IdSet_C* Set(std::unique_ptr<IdSet_C>& set, uint8_t type, IdSet_C::KeyOf_T keyOf)
+    {
+        if (!set)
+        {
+            kivObjTable_C* table = m_db->GetObjTable(type);
+            if (!table)
+                return nullptr;
+            set.reset(new IdSet_C(table, keyOf));
+        }
+        return set.get();
+    }
+
+    const kivDB_C* m_db;
+    std::unique_ptr<IdSet_C> m_full[256];  // links and attributes by their whole key
+    std::unique_ptr<IdSet_C> m_start[256]; // links by their start
 };
 
 // ---------------------------------------------------------------------------
@@ -298,24 +370,14 @@ bool kivDB_C::OpenImpl(const kivTypeRow_S* types, const wchar_t* path)
     }
     if (!m_tableMgr->Open(this, types, m_path))
         return false;
-    m_index.reset(new kivLinkIndex_C());
-    // Buckets for every loaded key at once, not rehashed step by step.
-    size_t links = 0, props = 0;
-    for (uint32_t row = 1; row <= m_tableMgr->GetTypeCount(); ++row)
-    {
-        const kivTableRow_S* r = m_tableMgr->GetRow(row);
-        if (r && r->table && IsLinkKind(r->kind))
-            links += r->table->Count(true);
-        else if (r && r->table && IsPropKind(r->kind))
-            props += r->table->Count(true);
-    }
-    m_index->m_full.reserve(links + props);
-    m_index->m_start.reserve(links);
+    m_index.reset(new kivLinkIndex_C(this));
     for (uint32_t row = 1; row <= m_tableMgr->GetTypeCount(); ++row)
     {
         const kivTableRow_S* r = m_tableMgr->GetRow(row);
         if (!r || !r->table || !(IsLinkKind(r->kind) || IsPropKind(r->kind)))
             continue;
+        // Slots for every loaded key at once, not regrown step by step.
+        m_index->Reserve(r->type, r->kind, r->table->Count(true));
         for (uint32_t id = 1; id <= r->table->GetIdCount(); ++id)
         {
             kivObj_C* rec = r->table->GetById(id);
@@ -925,9 +987,9 @@ int kivDB_C::FindLinks(utPtrList_C& list, uint8_t type, uint8_t startType, uint3
         return 0;
     std::vector<kivObj_C*> found;
     if (endType != 0)
-        m_index->Collect(m_index->m_full, LinkKey(type, startType, startId, endType, endId), found);
+        m_index->Collect(type, false, LinkKey(type, startType, startId, endType, endId), found);
     else
-        m_index->Collect(m_index->m_start, StartKey(type, startType, startId), found);
+        m_index->Collect(type, true, StartKey(type, startType, startId), found);
     for (kivObj_C* rec : found)
         list.AddTail(rec);
     return (int)found.size();
@@ -937,7 +999,7 @@ kivLink_C* kivDB_C::FindLink(uint8_t type, uint8_t startType, uint32_t startId, 
 {
     if (!IsOpen() || !m_index || !IsLinkKind(GetKind(type)))
         return nullptr;
-    return static_cast<kivLink_C*>(m_index->First(LinkKey(type, startType, startId, endType, endId)));
+    return static_cast<kivLink_C*>(m_index->First(type, LinkKey(type, startType, startId, endType, endId)));
 }
 
 kivProp_C* kivDB_C::FindProp(uint8_t type, const kivObj_C* owner, const wchar_t* name)
@@ -945,7 +1007,7 @@ kivProp_C* kivDB_C::FindProp(uint8_t type, const kivObj_C* owner, const wchar_t*
     if (!IsOpen() || !m_index || !owner || !name || !IsPropKind(GetKind(type)))
         return nullptr;
     const wchar_t* pooled = InternText(name);
-    return static_cast<kivProp_C*>(m_index->First(PropKey(type, owner->m_nType, owner->m_nID, pooled)));
+    return static_cast<kivProp_C*>(m_index->First(type, PropKey(type, owner->m_nType, owner->m_nID, pooled)));
 }
 
 kivProp_C* kivDB_C::FindPropByQuery(uint8_t type, const kivObj_C* owner, const wchar_t* name)

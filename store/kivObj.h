@@ -193,13 +193,14 @@ public:
         return true;
     }
 
-    // Header, in order.
-    kivObj_C* m_pBucketNext; // run-time chain of the identifier index
-    uint8_t m_nDB;           // handle of the owning database
-    uint8_t m_nUserFlag;     // 0x80 system object; fUserFlag of TypeD and ValD
-    uint8_t m_nType;         // object type 1..19
-    uint8_t m_bZero;         // fZero: 1 while deleted
-    uint32_t m_nID;          // fID; while deleted the next free identifier
+    // Header, in order. Eight bytes and no chain link: the identifier index
+    // finds every record without one, and a million records are a million
+    // times this size.
+    uint8_t m_nDB;       // handle of the owning database
+    uint8_t m_nUserFlag; // 0x80 system object; fUserFlag of TypeD and ValD
+    uint8_t m_nType;     // object type 1..19
+    uint8_t m_bZero;     // fZero: 1 while deleted
+    uint32_t m_nID;      // fID; while deleted the next free identifier
 
 protected:
     // Interns the text in the record's database and stores it, saving.

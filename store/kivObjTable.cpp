@@ -86,44 +86,32 @@ void kivHandleTable_C::Unregister(uint8_t handle)
 
 // ---------------------------------------------------------------------------
 // Identifier index
-//
-// Every identifier has its own slot, whatever the count: a deleted record
-// keeps its slot, so reuse finds exactly the record of the freed identifier.
 
-kivIdIndex_C::kivIdIndex_C(uint32_t expected) : m_capacity(0), m_highest(0), m_slots(nullptr)
+kivIdIndex_C::kivIdIndex_C(uint32_t expected) : kivIdIndex_C(expected, sizeof(kivObj_C)) {}
+
+kivIdIndex_C::kivIdIndex_C(uint32_t expected, uint32_t stride)
+    : m_capacity(0), m_highest(0), m_stride(stride), m_runs(nullptr)
 {
     Allocate(CapacityFor(expected));
 }
 
 kivIdIndex_C::~kivIdIndex_C()
 {
-    utFreeZeroed(m_slots, size_t(m_capacity) * sizeof(kivObj_C*));
+    free(m_runs);
 }
-
-namespace
-{
-// First touches of fresh zero-filled memory in one run: far cheaper than
-// the same page faults spread among the inserts (see utFixedAlloc_C).
-void TouchPages(void* from, size_t bytes)
-{
-    volatile unsigned char* p = static_cast<unsigned char*>(from);
-    for (size_t i = 0; i < bytes; i += 4096)
-        p[i] = 0;
-}
-} // namespace
 
 bool kivIdIndex_C::Allocate(uint32_t capacity)
 {
-    kivObj_C** slots = static_cast<kivObj_C**>(utAllocZeroed(size_t(capacity) * sizeof(kivObj_C*)));
-    if (!slots)
+    uint32_t runs = capacity / kRun;
+    uintptr_t* grown = static_cast<uintptr_t*>(calloc(runs, sizeof(uintptr_t)));
+    if (!grown)
         return false;
-    TouchPages(slots, size_t(capacity) * sizeof(kivObj_C*));
-    if (m_slots)
+    if (m_runs)
     {
-        std::memcpy(slots, m_slots, m_capacity * sizeof(kivObj_C*));
-        utFreeZeroed(m_slots, size_t(m_capacity) * sizeof(kivObj_C*));
+        std::memcpy(grown, m_runs, m_capacity / kRun * sizeof(uintptr_t));
+        free(m_runs);
     }
-    m_slots = slots;
+    m_runs = grown;
     m_capacity = capacity;
     return true;
 }
@@ -143,29 +131,46 @@ bool kivIdIndex_C::Insert(kivObj_C* rec)
         if (!Allocate(want))
             return false;
     }
+    uintptr_t at = reinterpret_cast<uintptr_t>(rec);
+    uintptr_t offset = uintptr_t((id - 1) % kRun) * m_stride;
+    uintptr_t& base = m_runs[(id - 1) / kRun];
+    if (!base)
+        base = at - offset;
+    else if (base + offset != at)
+        return false;
     if (id > m_highest)
         m_highest = id;
-    m_slots[id - 1] = rec;
     return true;
 }
 
 void kivIdIndex_C::RemoveHighest(uint32_t id)
 {
-    if (id == 0 || id != m_highest || id > m_capacity || !m_slots)
+    if (id == 0 || id != m_highest || id > m_capacity || !m_runs)
         return;
-    m_slots[id - 1] = nullptr;
+    // A run without records takes its place again from its next first record.
+    if ((id - 1) % kRun == 0)
+        m_runs[(id - 1) / kRun] = 0;
     --m_highest;
-}
-
-kivObj_C* kivIdIndex_C::Lookup(uint32_t id) const
-{
-    if (id == 0 || id > m_capacity || !m_slots)
-        return nullptr;
-    return m_slots[id - 1];
 }
 
 // ---------------------------------------------------------------------------
 // Object table
+
+namespace
+{
+// Blocks double up to about 2 MB (a power of two of records, at most 65536):
+// a million waypoints then take a few dozen allocations of the system's,
+// and the last block and the spare readied ahead, which may stay unused,
+// are small beside the records.
+unsigned GrowthFor(unsigned itemSize)
+{
+    const size_t most = 2u << 20;
+    unsigned n = 65536;
+    while (n > 128 && size_t(n) * itemSize > most)
+        n /= 2;
+    return n;
+}
+} // namespace
 
 kivObjTable_C::kivObjTable_C()
     : m_nDB(0), m_nType(0), m_recSize(0), m_idCount(0), m_freeCount(0), m_freeHead(0), m_pool(nullptr), m_index(nullptr)
@@ -194,15 +199,13 @@ bool kivObjTable_C::Init(uint32_t expected)
     if (m_recSize < sizeof(kivObj_C))
         return false;
     m_pool = new utFixedAlloc_C(m_recSize, 64);
-    // Blocks double up to 65536 records: a million waypoints take a few
-    // dozen allocations of the system's, each of which costs far more than
-    // filling the block.
-    m_pool->SetGrowth(65536);
+    m_pool->SetGrowth(GrowthFor(m_pool->GetItemSize()));
     // A large table's next block is readied on a helper thread while the
     // current one fills: first touches of fresh memory are most of the cost
-    // of holding a million records.
+    // of holding a million records, and a helper takes them beside the
+    // caller's own work when a core is free.
     m_pool->SetWarmAhead(true);
-    m_index = new kivIdIndex_C(expected);
+    m_index = new kivIdIndex_C(expected, m_pool->GetItemSize());
     return m_index->GetCapacity() != 0;
 }
 

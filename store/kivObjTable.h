@@ -34,22 +34,38 @@ private:
     kivDB_C* m_slots[255];
 };
 
-// Finds a record by identifier: one array slot per identifier, grown in
-// steps of 256 as identifiers come.
+// Finds a record by identifier with one pointer per run of 128 identifiers,
+// not one per record: identifiers are dense (every one up to the highest is
+// inserted, in order), and the records of a run lie side by side, stride
+// bytes apart, as the object table's pool hands them out (each pool block
+// holds a whole number of runs).
 class kivIdIndex_C
 {
 public:
+    static const uint32_t kRun = 128;
+
+    // Records of the header's size apart.
     explicit kivIdIndex_C(uint32_t expected);
+    kivIdIndex_C(uint32_t expected, uint32_t stride);
     ~kivIdIndex_C();
     kivIdIndex_C(const kivIdIndex_C&) = delete;
     kivIdIndex_C& operator=(const kivIdIndex_C&) = delete;
 
-    // False when the slot array could not grow.
+    // False when the run table could not grow, or when the record does not
+    // lie where its run puts its identifier (nothing changes then).
     bool Insert(kivObj_C* rec);
-    // Empties the slot of the highest identifier.
+    // Forgets the highest identifier.
     void RemoveHighest(uint32_t id);
-    kivObj_C* Lookup(uint32_t id) const;
+    // Null for 0 and above the highest identifier.
+    kivObj_C* Lookup(uint32_t id) const
+    {
+        if (id == 0 || id > m_highest)
+            return nullptr;
+        uintptr_t base = m_runs[(id - 1) / kRun];
+        return base ? reinterpret_cast<kivObj_C*>(base + uintptr_t((id - 1) % kRun) * m_stride) : nullptr;
+    }
 
+    // Identifiers the run table has room for, a multiple of 256.
     uint32_t GetCapacity() const { return m_capacity; }
     uint32_t GetHighest() const { return m_highest; }
     // Capacity for n identifiers: the next multiple of 256 above n.
@@ -60,7 +76,8 @@ private:
 
     uint32_t m_capacity;
     uint32_t m_highest;
-    kivObj_C** m_slots;
+    uint32_t m_stride;
+    uintptr_t* m_runs; // address of each run's first record, 0 before it has one
 };
 
 // The records of one object type of one open database.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <stdlib.h>
@@ -205,63 +206,109 @@ bool utMemBlock_C::Contains(const void* p) const
 
 // ---- utFixedAlloc_C ----
 
-// The next block, made and first touched on its own thread. The thread alone
-// uses the block until Take joins it, so the two never share memory.
+// The next block, made and first touched on a helper thread while the pool
+// fills the one before. One helper serves the pool until the pool stops
+// growing: a thread of its own per block cost more first touches (its
+// stack and the system's bookkeeping) than a small block saves. The helper
+// alone uses a block until Take hands it over, so the two never share
+// memory.
 struct utFixedAlloc_C::Warm_S
 {
     // Smaller blocks are not worth a thread.
     static const unsigned kMinBytes = 1u << 20;
 
+    std::mutex lock;
+    std::condition_variable wake; // the helper waits for a request or the end
+    std::condition_variable done; // callers wait for the request in hand
     std::thread worker;
+    bool noThread = false;
+    bool quit = false;
+    unsigned want = 0; // bytes of the block asked for, 0 when none is in hand
     utMemBlock_C* spare = nullptr;
-    unsigned bytes = 0;
     bool touched = false;
     std::atomic<bool> stop{false};
 
-    ~Warm_S() { Release(); }
+    ~Warm_S() { Finish(); }
 
     void Start(unsigned size)
     {
-        Release();
-        if (size < kMinBytes)
+        Discard();
+        if (size < kMinBytes || !Running())
             return;
-        bytes = size;
-        stop = false;
-        try
         {
-            worker = std::thread([this] { Prepare(); });
+            std::lock_guard<std::mutex> guard(lock);
+            stop = false;
+            want = size;
         }
-        catch (...)
+        wake.notify_one();
+    }
+
+    bool Running()
+    {
+        if (!worker.joinable() && !noThread)
         {
-            // No thread: the block is made when it is needed, as without warming.
+            quit = false;
+            try
+            {
+                worker = std::thread([this] { Serve(); });
+            }
+            catch (...)
+            {
+                // No thread: blocks are made when they are needed, as without warming.
+                noThread = true;
+            }
+        }
+        return worker.joinable();
+    }
+
+    void Serve()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;)
+        {
+            wake.wait(guard, [this] { return quit || want != 0; });
+            if (quit)
+                return;
+            unsigned bytes = want;
+            guard.unlock();
+            bool full = false;
+            utMemBlock_C* block = Prepare(bytes, full);
+            guard.lock();
+            spare = block;
+            touched = full;
+            want = 0;
+            done.notify_all();
         }
     }
 
-    void Prepare()
+    utMemBlock_C* Prepare(unsigned bytes, bool& full)
     {
         utMemBlock_C* block = new (std::nothrow) utMemBlock_C(bytes);
+        full = false;
         if (block && block->GetBase())
         {
             volatile unsigned char* p = block->GetBase();
             unsigned i = 0;
             for (; i < bytes && !stop.load(std::memory_order_relaxed); i += 4096)
                 p[i] = 0;
-            touched = i >= bytes;
-            if (touched)
+            full = i >= bytes;
+            if (full)
                 p[bytes - 1] = 0;
         }
-        spare = block;
+        return block;
     }
 
-    // The prepared block when it has the size asked for, else null.
+    // The prepared block when it has the size asked for, else null; waits
+    // for the block in hand.
     utMemBlock_C* Take(unsigned size, bool& wasTouched)
     {
-        if (worker.joinable())
-            worker.join();
+        std::unique_lock<std::mutex> guard(lock);
+        done.wait(guard, [this] { return want == 0; });
         utMemBlock_C* block = spare;
         spare = nullptr;
         wasTouched = touched;
         touched = false;
+        guard.unlock();
         if (block && (block->GetSize() != size || !block->GetBase()))
         {
             delete block;
@@ -270,11 +317,27 @@ struct utFixedAlloc_C::Warm_S
         return block;
     }
 
-    void Release()
+    // Drops the block in hand or prepared; the helper stays.
+    void Discard()
     {
         stop = true;
         bool unused = false;
         delete Take(0, unused);
+    }
+
+    // Drops the block and ends the helper; the next Start makes a new one.
+    void Finish()
+    {
+        Discard();
+        if (worker.joinable())
+        {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                quit = true;
+            }
+            wake.notify_one();
+            worker.join();
+        }
     }
 };
 
@@ -321,7 +384,7 @@ void utFixedAlloc_C::SetWarmAhead(bool on)
 void utFixedAlloc_C::ReleaseSpare()
 {
     if (m_warm)
-        m_warm->Release();
+        m_warm->Finish();
 }
 
 unsigned utFixedAlloc_C::NextPerBlock() const

@@ -63,10 +63,11 @@ public:
     // takes a few dozen allocations, not thousands.
     void SetGrowth(unsigned maxPerBlock);
     // From now on each block of a mebibyte or more is made, and each of its
-    // pages first touched, on a background thread while the block before it
-    // is being filled; the caller then finds its pages ready. Costs one
-    // prepared block that may never be used: ReleaseSpare frees it when the
-    // pool stops growing for a while (it is made again at the next block).
+    // pages first touched, on a helper thread while the block before it is
+    // being filled; the caller then finds its pages ready. Costs the helper
+    // and one prepared block that may never be used: ReleaseSpare frees both
+    // when the pool stops growing for a while (they come again at the next
+    // block).
     void SetWarmAhead(bool on);
     void ReleaseSpare();
 

@@ -11,8 +11,7 @@
 // loads every row) and visit every record, each value found by (object,
 // definition). The store's close, which frees its in-memory records, is
 // timed on its own. Wall-clock seconds, with the CPU time of the thread
-// beside them because wall time is noisy on a shared machine (the store's
-// helper thread that readies record memory ahead is not in that figure).
+// beside them because wall time is noisy on a shared machine.
 #include "kivDB.h"
 #include "kivObj.h"
 #include "kivTableMgr.h"
@@ -268,14 +267,19 @@ Result RunPlain(const std::wstring& path, int wps, int vals)
     return r;
 }
 
+// The records' memory; their identifier index adds one address per 128.
+size_t RecordBytes(int wps, int vals)
+{
+    return size_t(wps) * sizeof(kivWayPoint_C) + size_t(vals) * sizeof(kivVal_C);
+}
+
 // What holding the records costs before any work is done with them: the
-// first touch of as much fresh memory as the records and their index take,
-// in runs of a mebibyte as the store's pools touch it. On a machine where a
-// page fault is dear this is most of the store's margin over plain SQLite.
+// first touch of as much fresh memory as the records take, in runs of a
+// mebibyte as the store's pools touch it. On a machine where a page fault
+// is dear this is most of the store's margin over plain SQLite.
 double MemoryFloor(int wps, int vals)
 {
-    size_t bytes =
-        size_t(wps) * (sizeof(kivWayPoint_C) + sizeof(void*)) + size_t(vals) * (sizeof(kivVal_C) + sizeof(void*));
+    size_t bytes = RecordBytes(wps, vals);
     double t0 = WallNow();
     volatile unsigned char* p = static_cast<unsigned char*>(calloc(bytes, 1));
     if (!p)
@@ -378,9 +382,7 @@ int wmain(int argc, wchar_t** argv)
     const Result& s0 = storeRounds.front();
     printf("first round alone: write %.2f s vs %.2f s (%.2fx), read %.2f s vs %.2f s (%.2fx)\n", s0.write.wall,
            p0.write.wall, s0.write.wall / p0.write.wall, s0.read.wall, p0.read.wall, s0.read.wall / p0.read.wall);
-    printf("first touch of the records' memory (%.0f MB): %.2f s\n",
-           (double(wps) * (sizeof(kivWayPoint_C) + sizeof(void*)) + double(vals) * (sizeof(kivVal_C) + sizeof(void*))) /
-               1e6,
+    printf("first touch of the records' memory (%.0f MB): %.2f s\n", double(RecordBytes(wps, vals)) / 1e6,
            Median(floors));
     printf("store close (frees the records in memory): after write %.2f s, after read %.2f s\n",
            store.closeAfterWrite.wall, store.closeAfterRead.wall);

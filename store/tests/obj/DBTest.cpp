@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ObjTestUtil.h"
 #include "kivDB.h"
@@ -253,6 +254,82 @@ TEST_F(DBTest, EveryKindRoundTripsThroughTheFile)
     EXPECT_EQ(db->FindProp(kivTypePropDouble, l, L"len"), p);
 }
 
+// Every column of every object type, over more records than one run of the
+// identifier index holds, reads back after a reopen exactly as it was held
+// in memory before the save.
+TEST_F(DBTest, EveryColumnOfEveryTypeReadsBackAsItWasHeld)
+{
+    const uint32_t perType = 300;
+    struct Cell_S
+    {
+        int32_t i;
+        double d;
+        std::wstring t;
+    };
+    std::vector<Cell_S> held;
+    for (const kivTypeRow_S* row = kivObjTypeTable; row->type; ++row)
+    {
+        int n = 0;
+        const kivField_S* fields = kivGetKindFields(row->kind, n);
+        for (uint32_t k = 1; k <= perType; ++k)
+        {
+            kivObj_C* rec = db->NewObj(row->type, nullptr);
+            ASSERT_NE(rec, nullptr);
+            ASSERT_EQ(rec->GetID(), k);
+            for (int c = 0; c < n; ++c)
+            {
+                const kivField_S& f = fields[c];
+                int32_t seed = int32_t(row->type * 100000 + k * 40 + c);
+                if (f.type == kivFieldInt)
+                    f.setInt(rec, (c % 2 ? -seed : seed));
+                else if (f.type == kivFieldDouble)
+                    f.setDouble(rec, seed / 8.0 - 1e6);
+                else
+                    f.setText(rec, db->InternText(std::to_wstring(seed).c_str()));
+            }
+            ASSERT_TRUE(db->InsertObj(rec));
+            // What the record holds, after any narrowing to its field's width.
+            for (int c = 0; c < n; ++c)
+            {
+                const kivField_S& f = fields[c];
+                Cell_S cell{0, 0, L""};
+                if (f.type == kivFieldInt)
+                    cell.i = f.getInt(rec);
+                else if (f.type == kivFieldDouble)
+                    cell.d = f.getDouble(rec);
+                else
+                    cell.t = f.getText(rec);
+                held.push_back(cell);
+            }
+        }
+    }
+    ASSERT_TRUE(Reopen());
+
+    size_t at = 0, wrong = 0;
+    for (const kivTypeRow_S* row = kivObjTypeTable; row->type; ++row)
+    {
+        int n = 0;
+        const kivField_S* fields = kivGetKindFields(row->kind, n);
+        EXPECT_EQ(db->CountObj(row->type), perType) << row->name;
+        for (uint32_t k = 1; k <= perType; ++k)
+        {
+            kivObj_C* rec = db->GetObj(row->type, k);
+            ASSERT_NE(rec, nullptr) << row->name << " " << k;
+            ASSERT_EQ(rec->GetID(), k);
+            for (int c = 0; c < n; ++c, ++at)
+            {
+                const kivField_S& f = fields[c];
+                bool same = f.type == kivFieldInt      ? f.getInt(rec) == held[at].i
+                            : f.type == kivFieldDouble ? f.getDouble(rec) == held[at].d
+                                                       : held[at].t == f.getText(rec);
+                if (!same && ++wrong <= 5)
+                    ADD_FAILURE() << "type " << int(row->type) << " id " << k << " column " << c;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(DBTest, SettingTheSameValueWritesNothing)
 {
     kivPOI_C* poi = POI(L"p");
@@ -298,6 +375,67 @@ TEST_F(DBTest, FindLinksMatchesStartOnlyOrAllFour)
     ASSERT_TRUE(Reopen());
     EXPECT_EQ(db->FindLinks(list, kivTypeNTag, kivTypePOI, 1, kivTypeTag, 2), 1);
     EXPECT_EQ(db->FindLinks(list, kivTypeNTag, kivTypePOI, 2, 0, 0), 1);
+}
+
+// Many rows share keys and crowd the look-up's slots: after creations,
+// deletions, reused identifiers and re-pointed rows, every look-up still
+// finds exactly the rows a walk over all of them finds, also after a reopen.
+TEST_F(DBTest, ValueLookUpsAgreeWithAWalkOverEveryRow)
+{
+    const uint32_t carriers = 150, fields = 6;
+    kivType_C* type = db->CreateType(kivTypeType, L"T", nullptr, nullptr, 0);
+    std::vector<kivValD_C*> defs;
+    for (uint32_t d = 0; d < fields; ++d)
+        defs.push_back(db->CreateValD(kivTypeValD, (L"F" + std::to_wstring(d)).c_str(), type, kivTypePOI,
+                                      defs.empty() ? nullptr : defs.back(), 0));
+    std::vector<kivPOI_C*> pois;
+    for (uint32_t i = 0; i < carriers; ++i)
+        pois.push_back(POI(L"p"));
+    std::vector<kivVal_C*> vals;
+    for (uint32_t i = 0; i < carriers; ++i)
+        for (uint32_t d = 0; d < fields; ++d)
+            if ((i * 7 + d) % 5 != 0)
+                vals.push_back(db->CreateVal(kivTypeVal, pois[i], defs[d], L"v"));
+    for (size_t k = 0; k < vals.size(); ++k)
+    {
+        if (k % 3 == 0)
+            db->DeleteObj(vals[k], false);
+        else if (k % 7 == 0)
+            vals[k]->SetValD(defs[(k / 7) % fields]);
+    }
+    for (uint32_t i = 0; i < 40; ++i)
+        ASSERT_NE(db->CreateVal(kivTypeVal, pois[i % 5], defs[i % 2], L"again"), nullptr);
+
+    auto walk = [&](uint32_t poi, uint32_t def)
+    {
+        std::vector<uint32_t> ids;
+        for (uint32_t id = 1; kivObj_C* rec = db->GetObj(kivTypeVal, id); ++id)
+        {
+            auto* v = static_cast<kivVal_C*>(rec);
+            if (!v->IsDeleted() && v->fStartType == kivTypePOI && v->fStartID == poi &&
+                (def == 0 || (v->fEndType == kivTypeValD && v->fEndID == def)))
+                ids.push_back(id);
+        }
+        return ids;
+    };
+    auto found = [&](uint32_t poi, uint32_t def)
+    {
+        utList_C<kivObj_C> list;
+        db->FindLinks(list, kivTypeVal, kivTypePOI, poi, def ? kivTypeValD : 0, def);
+        std::vector<uint32_t> ids;
+        for (utListNode_S* pos = list.GetHeadPosition(); pos; pos = pos->next)
+            ids.push_back(static_cast<kivObj_C*>(pos->data)->GetID());
+        return ids;
+    };
+    auto check = [&]
+    {
+        for (uint32_t poi = 1; poi <= carriers; ++poi)
+            for (uint32_t def = 0; def <= fields; ++def)
+                ASSERT_EQ(found(poi, def), walk(poi, def)) << "object " << poi << " definition " << def;
+    };
+    check();
+    ASSERT_TRUE(Reopen());
+    check();
 }
 
 TEST_F(DBTest, FindPropComparesNamesByText)

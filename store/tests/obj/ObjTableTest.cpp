@@ -100,6 +100,25 @@ TEST(IdIndex, CapacityIsAMultipleOf256AboveTheHighestIdentifier)
     EXPECT_EQ(index.Lookup(257), nullptr);
 }
 
+// One address per run of identifiers: a record that does not lie where its
+// run puts it is refused rather than found in the wrong place.
+TEST(IdIndex, ARecordAwayFromItsPlaceInTheRunIsRefused)
+{
+    std::vector<kivObj_C> recs(4);
+    for (uint32_t i = 0; i < recs.size(); ++i)
+        recs[i].m_nID = i + 1;
+    kivIdIndex_C index(0);
+    ASSERT_TRUE(index.Insert(&recs[0]));
+    ASSERT_TRUE(index.Insert(&recs[1]));
+    kivObj_C stray;
+    stray.m_nID = 3;
+    EXPECT_FALSE(index.Insert(&stray));
+    EXPECT_EQ(index.Lookup(3), nullptr);
+    EXPECT_EQ(index.GetHighest(), 2u);
+    ASSERT_TRUE(index.Insert(&recs[2]));
+    EXPECT_EQ(index.Lookup(3), &recs[2]);
+}
+
 class ObjTableTest : public ::testing::Test
 {
 protected:
@@ -218,6 +237,22 @@ TEST_F(ObjTableTest, LoadingRebuildsTheFreeListHighestFirst)
         EXPECT_EQ(rec->GetID(), id);
         EXPECT_EQ(table.GetById(id), rec);
     }
+}
+
+TEST_F(ObjTableTest, ARecordTakenBackAtTheStartOfARunIsFoundWhenMadeAgain)
+{
+    const uint32_t run = kivIdIndex_C::kRun;
+    auto recs = Make(run);
+    kivObj_C* first = table.NewObj(nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetID(), run + 1);
+    ASSERT_TRUE(table.DropNewest(first));
+    EXPECT_EQ(table.GetById(run + 1), nullptr);
+    kivObj_C* again = table.NewObj(nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetID(), run + 1);
+    EXPECT_EQ(table.GetById(run + 1), again);
+    EXPECT_EQ(table.GetById(run), recs.back());
 }
 
 TEST_F(ObjTableTest, ResetDropsEverything)
