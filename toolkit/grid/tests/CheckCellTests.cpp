@@ -167,6 +167,14 @@ TEST(CheckCells, CheckBoxStatesTwoAndThree)
     cell.SetEmpty();
     EXPECT_EQ(0, cell.GetCheck());
     EXPECT_EQ(L"", TextOf(cell));
+    // Setting the state it already has still gives the empty cell a value;
+    // a refused state leaves it empty.
+    ASSERT_TRUE(cell.IsEmpty());
+    cell.SetThreeState(false);
+    EXPECT_EQ(0, cell.SetCheck(2));
+    EXPECT_TRUE(cell.IsEmpty());
+    EXPECT_EQ(0, cell.SetCheck(0));
+    EXPECT_FALSE(cell.IsEmpty());
 }
 
 TEST(CheckCells, CheckBoxBoolTextModeBothWays)
