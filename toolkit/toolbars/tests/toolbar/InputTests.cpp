@@ -448,6 +448,8 @@ TEST_F(InputTest, NoButtonStaysHotBesideTheHoverButtonOrAfterTheBarLosesTheMouse
         EXPECT_TRUE(cut->IsHover()) << c.name;
     }
 
+    f.pBar->UpdateHover(pt.x, pt.y, false);
+    ASSERT_TRUE(cut->IsHover());
     ::SetCapture(f.pBar->m_hWnd);
     ::SetCapture(f.pFrame->m_hWnd);
     EXPECT_EQ(-1, f.pBar->GetHoverButton());
