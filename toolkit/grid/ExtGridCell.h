@@ -160,6 +160,9 @@ public:
                             INT nColType, INT nRowType, DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const;
     virtual CSize MeasureCheckBox(const CExtGridWnd& wndGrid, CDC& dc, LONG nColNo, LONG nRowNo, INT nColType,
                                   INT nRowType) const;
+    // Room a check box takes with its box on either side of a caption (the
+    // larger of both sizes); a NULL dc measures on the screen.
+    CSize GetCheckBoxAreaSize(CDC* pDC, const CExtGridWnd& wndGrid) const;
     virtual void CalcLayout(const CExtGridWnd& wndGrid, CDC& dc, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
                             const RECT& rcCellExtra, const RECT& rcCell, RECT* pRects, DWORD dwAreaFlags,
                             DWORD dwHelperPaintFlags = 0) const;

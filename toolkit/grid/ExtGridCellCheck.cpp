@@ -292,8 +292,8 @@ INT CExtGridCellCheckBox::SetCheck(INT nState)
     default:
         return nOld;
     }
-    if (nState != nOld)
-        ModifyStyleEx(0, __EGCS_EX_EMPTY);
+    // Setting a state, even the one it has, gives the cell a value.
+    ModifyStyleEx(0, __EGCS_EX_EMPTY);
     return nOld;
 }
 

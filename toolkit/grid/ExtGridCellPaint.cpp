@@ -244,18 +244,32 @@ CSize CExtGridCell::MeasureCheckBox(const CExtGridWnd& grid, CDC& dc, LONG, LONG
     if (kind == 0)
         return CSize(0, 0);
     typedef CExtPaintManager::CheckRadioPaintRec Rec;
-    CExtGridWnd& wnd = const_cast<CExtGridWnd&>(grid);
-    CSize result(0, 0);
-    // The larger of the sizes with the box on either side of its caption.
-    for (bool onRight : {false, true})
+    Rec rec(&const_cast<CExtGridWnd&>(grid), CheckStateIndex(*this), false, false, CRect(0, 0, 0, 0), _T(""), false,
+            (GetStyle() & __EGCS_CHECKED) != 0, (GetStyle() & __EGCS_NO_INPUT) == 0, false, 0, NULL, true);
+    SIZE size = {13, 13};
+    if (kind == __EGCS_CHK_RADIO)
+        g_PaintManagerHolder->GetRadioButtonSize(size, dc, rec);
+    else
+        g_PaintManagerHolder->GetCheckBoxSize(size, dc, rec);
+    return size;
+}
+
+CSize CExtGridCell::GetCheckBoxAreaSize(CDC* pDC, const CExtGridWnd& wndGrid) const
+{
+    if (pDC == NULL)
     {
-        Rec rec(&wnd, CheckStateIndex(*this), onRight, false, CRect(0, 0, 0, 0), _T(""), false,
-                (GetStyle() & __EGCS_CHECKED) != 0, (GetStyle() & __EGCS_NO_INPUT) == 0, false, 0, NULL, true);
+        CWindowDC screen(NULL);
+        return GetCheckBoxAreaSize(&screen, wndGrid);
+    }
+    typedef CExtPaintManager::CheckRadioPaintRec Rec;
+    CDC& dc = *pDC;
+    CSize result(0, 0);
+    for (bool boxOnRight : {true, false})
+    {
+        Rec rec(&const_cast<CExtGridWnd&>(wndGrid), Rec::BOX_UNCHECKED, boxOnRight, false, CRect(0, 0, 0, 0), _T(""),
+                false, false, true, false, 0, NULL, true);
         SIZE size = {13, 13};
-        if (kind == __EGCS_CHK_RADIO)
-            g_PaintManagerHolder->GetRadioButtonSize(size, dc, rec);
-        else
-            g_PaintManagerHolder->GetCheckBoxSize(size, dc, rec);
+        g_PaintManagerHolder->GetCheckBoxSize(size, dc, rec);
         result.cx = std::max(result.cx, size.cx);
         result.cy = std::max(result.cy, size.cy);
     }

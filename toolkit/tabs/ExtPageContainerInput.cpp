@@ -258,9 +258,10 @@ void CExtPageContainerWnd::OnLeftUp(CPoint client, UINT keys)
         PageExpand(index, !released->IsExpanded(), true, true);
     if ((m_dwStyle & kClickKeepsFocus) != 0 || GetSafeHwnd() == NULL)
         return;
+    // A release away from the pressed caption toggles nothing and leaves no page.
     released = PageGetAt(index);
     HWND page = released != NULL ? released->GetSafePageHwnd() : NULL;
-    if ((m_dwStyle & kPageTakesFocus) != 0 && released->IsExpanded() && page != NULL && ::IsWindowEnabled(page))
+    if ((m_dwStyle & kPageTakesFocus) != 0 && page != NULL && released->IsExpanded() && ::IsWindowEnabled(page))
         ::SetFocus(page);
     else
         SetFocus();

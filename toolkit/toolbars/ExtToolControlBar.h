@@ -89,6 +89,9 @@ public:
     virtual void UpdateButtonCmdUI(int nIndex, bool bDisableIfNoHandler = true);
     virtual void ResolveClientPoint(CPoint& point) const;
     virtual void UpdateHover(int x = -1, int y = -1, bool bUpdateWindow = true);
+    // Every visible button but keep that still looks hot loses that look;
+    // true when one did.
+    bool ClearStaleHover(const CExtBarButton* keep);
     virtual bool IsMirroredLayout() const { return false; }
     virtual bool IsReversedOrder() const { return false; }
     virtual void RecalcButtonPositions();

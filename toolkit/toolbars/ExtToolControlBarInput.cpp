@@ -17,6 +17,8 @@
 namespace
 {
 const UINT_PTR kTimerHover = 9950, kTimerDelayedLayout = 1092;
+// The themes' drag-mark inflation (6 by 6 in every one of them).
+const int kDragMarkInflate = 6;
 
 // Runs a frame's update handlers for one button.
 class CExtToolControlBarCmdUI : public CCmdUI
@@ -290,12 +292,42 @@ void CExtToolControlBar::ResolveClientPoint(CPoint& point) const
 void CExtToolControlBar::RedrawButton(int nIndex, bool bUpdateNow)
 {
     CExtBarButton* b = GetButtonPtr(nIndex);
-    if (b == NULL || GetSafeHwnd() == NULL || b->IsInvalidateSkipped())
+    if (b == NULL || GetSafeHwnd() == NULL || b->IsInvalidateSkipped() || b->m_rc.IsRectEmpty())
         return;
     if (b->IsVisible() && !b->IsHidden())
-        InvalidateRect(&b->m_rc, TRUE);
+    {
+        // Looks drawn around a button (the chevron's joint, the drag marks)
+        // reach past its rectangle and must go with it.
+        CRect rc = b->m_rc;
+        CExtPaintManager* pm = GetPaintManager();
+        if (pm != NULL && b == m_pContentExpand && pm->IsInheritedBackgroundEnabled(this))
+        {
+            SIZE gap = {0, 0};
+            pm->GetRoundedCornerSize(gap);
+            rc.InflateRect(gap.cx + 1, gap.cy + 1);
+        }
+        if (b == m_pDragSourceButton || b == m_pDropTargetButton)
+            rc.InflateRect(kDragMarkInflate + 1, kDragMarkInflate + 1);
+        rc.InflateRect(1, 1);
+        InvalidateRect(&rc, TRUE);
+    }
     if (bUpdateNow)
         UpdateWindow();
+}
+
+bool CExtToolControlBar::ClearStaleHover(const CExtBarButton* keep)
+{
+    bool cleared = false;
+    for (int i = 0; i < GetButtonsCount(); i++)
+    {
+        CExtBarButton* other = m_buttons[i];
+        if (other == keep || !other->IsVisible() || other->IsHidden() || !other->IsHover())
+            continue;
+        other->SetHover(false);
+        RedrawButton(i);
+        cleared = true;
+    }
+    return cleared;
 }
 
 void CExtToolControlBar::UpdateButtonCmdUI(int nIndex, bool bDisableIfNoHandler)
@@ -366,6 +398,9 @@ void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
     const HWND hWnd = m_hWnd;
     // The buttons' answers go to the bar's tip-suppression byte.
     bool suspend = m_bTipsOff != 0;
+    // Every other button that still looks hot loses that look, whichever
+    // path made it hot.
+    ClearStaleHover(hover >= 0 ? b : NULL);
     if (hover == m_nBtnIdxHover && !arrowChanged)
     {
         if (b != NULL && hover >= 0 && pt != m_ptHover)
@@ -605,21 +640,30 @@ void CExtToolControlBar::OnCancelMode()
 
 void CExtToolControlBar::OnCaptureChanged(CWnd* pWnd)
 {
-    CExtControlBar::OnCaptureChanged(pWnd);
-    if (pWnd != this && m_nBtnIdxCapture >= 0)
+    // Another window took the mouse: neither a pressed nor a hot button may
+    // stay, since no further move reaches this bar to clear it.
+    if (pWnd != this && (m_nBtnIdxCapture >= 0 || m_nBtnIdxHover >= 0))
     {
-        CExtBarButton* b = GetButtonPtr(m_nBtnIdxCapture);
-        if (b != NULL)
-            b->ModifyStyle(0, CExtBarButton::kStylePressed);
-        RedrawButton(m_nBtnIdxCapture);
+        const HWND hWnd = m_hWnd;
+        SendMessage(WM_CANCELMODE);
+        if (!::IsWindow(hWnd))
+            return;
         m_nBtnIdxCapture = -1;
+        m_nBtnIdxHover = -1;
     }
+    CExtControlBar::OnCaptureChanged(pWnd);
 }
 
 void CExtToolControlBar::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kTimerHover)
     {
+        // A button left hot beside the hover button is cleared first.
+        if (ClearStaleHover(GetButtonPtr(m_nBtnIdxHover)))
+        {
+            KillTimer(kTimerHover);
+            return;
+        }
         if (m_nBtnIdxCapture < 0)
             UpdateHover();
         if (m_nBtnIdxHover < 0)

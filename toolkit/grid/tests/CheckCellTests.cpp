@@ -2,7 +2,12 @@
 // states, copying, comparison, variants and archive round trips.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ExtGridCellCheck.h"
+#include "ExtGridWnd.h"
+#include "paint/PaintManager.h"
+#include "paint/PaintRecords.h"
 
 namespace
 {
@@ -162,6 +167,14 @@ TEST(CheckCells, CheckBoxStatesTwoAndThree)
     cell.SetEmpty();
     EXPECT_EQ(0, cell.GetCheck());
     EXPECT_EQ(L"", TextOf(cell));
+    // Setting the state it already has still gives the empty cell a value;
+    // a refused state leaves it empty.
+    ASSERT_TRUE(cell.IsEmpty());
+    cell.SetThreeState(false);
+    EXPECT_EQ(0, cell.SetCheck(2));
+    EXPECT_TRUE(cell.IsEmpty());
+    EXPECT_EQ(0, cell.SetCheck(0));
+    EXPECT_FALSE(cell.IsEmpty());
 }
 
 TEST(CheckCells, CheckBoxBoolTextModeBothWays)
@@ -251,4 +264,38 @@ TEST(CheckCells, RadioButtonMarkVariantAndRoundTrip)
     EXPECT_EQ(L"choice", TextOf(*back));
     EXPECT_EQ(0, cell.Compare(*back, 0xFFFFFFFF, 0xFFFFFFFF));
     CExtGridCell::InstanceDestroy(back, NULL);
+}
+
+namespace
+{
+// A theme whose box is wide with the caption on its left and tall with it on
+// its right, and which records the device contexts it measured on.
+class CSidedBoxTheme : public CExtPaintManager
+{
+public:
+    std::vector<HDC> m_dcs;
+    void GetCheckBoxSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) override
+    {
+        m_dcs.push_back(dc.GetSafeHdc());
+        size = rec.boxOnRight ? CSize(21, 11) : CSize(12, 17);
+    }
+};
+} // namespace
+
+TEST(CheckCells, CheckBoxAreaTakesTheLargerSideOfBothBoxPlacesOnTheGivenOrTheScreenContext)
+{
+    CExtGridWnd grid; // never created: measuring needs none
+    CSidedBoxTheme* theme = new CSidedBoxTheme;
+    g_PaintManagerHolder.InstallPaintManager(theme);
+    CExtGridCellCheckBox cell;
+    EXPECT_EQ(CSize(21, 17), cell.GetCheckBoxAreaSize(NULL, grid));
+    ASSERT_EQ(2u, theme->m_dcs.size());
+    EXPECT_NE((HDC)NULL, theme->m_dcs[0]);
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(NULL));
+    EXPECT_EQ(CSize(21, 17), cell.GetCheckBoxAreaSize(&mem, grid));
+    ASSERT_EQ(4u, theme->m_dcs.size());
+    EXPECT_EQ(mem.GetSafeHdc(), theme->m_dcs[2]);
+    EXPECT_EQ(mem.GetSafeHdc(), theme->m_dcs[3]);
+    g_PaintManagerHolder.InstallPaintManager(NULL);
 }

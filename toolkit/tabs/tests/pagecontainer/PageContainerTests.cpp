@@ -424,6 +424,25 @@ TEST_F(PageContainerTest, AReleasedCaptionTogglesItsPageAndCtrlEditsTheCaptionIn
     EXPECT_EQ(HWND(NULL), m_pc->OnStartItemTextEdit(m_pc->PageGetAt(0)));
 }
 
+// Pages that take the focus: a caption released on itself hands the focus to
+// its opened page; released away from it, nothing toggles and the container
+// keeps the focus (there is no page to give it to).
+TEST_F(PageContainerTest, WhenPagesTakeTheFocusACaptionReleasedAwayFromItTogglesNothing)
+{
+    HWND first = AddPage(100, false);
+    ::EnableWindow(first, TRUE);
+    AddPage(60, false);
+    Layout(CExtPageContainerWnd::kPageTakesFocus);
+    m_pc->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 5));
+    m_pc->SendMessage(WM_LBUTTONUP, 0, At(10, 290));
+    EXPECT_FALSE(m_pc->PageGetAt(0)->IsExpanded());
+    EXPECT_EQ(m_pc->m_hWnd, ::GetFocus());
+    m_pc->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 5));
+    m_pc->SendMessage(WM_LBUTTONUP, 0, At(10, 5));
+    EXPECT_TRUE(m_pc->PageGetAt(0)->IsExpanded());
+    EXPECT_EQ(first, ::GetFocus());
+}
+
 TEST_F(PageContainerTest, HoverOverACutCaptionShowsItWholeAndCancelModeEndsTheHover)
 {
     AddPage(100, true);

@@ -419,3 +419,56 @@ TEST_F(InputTest, InHelpModeAMenuButtonAnswersTheCommandChosenInItsMenu)
 }
 
 } // namespace
+
+// The hot look belongs to the hover button alone: a look left on another
+// button goes with the next hover update or the next poll, and a window
+// that takes the mouse from the bar clears the hover, since no further move
+// reaches the bar.
+TEST_F(InputTest, NoButtonStaysHotBesideTheHoverButtonOrAfterTheBarLosesTheMouse)
+{
+    f.Create();
+    CExtBarButton* cut = f.Button(ID_TB_CUT);
+    CExtBarButton* print = f.Button(ID_TB_PRINT);
+    const CPoint pt = f.Centre(ID_TB_CUT);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> clear;
+    } cases[] = {
+        {"hover update", [&] { f.pBar->UpdateHover(pt.x, pt.y, false); }},
+        {"hover poll", [&] { f.pBar->SendMessage(WM_TIMER, 9950); }},
+    };
+    for (const Case& c : cases)
+    {
+        f.pBar->UpdateHover(pt.x, pt.y, false);
+        ASSERT_EQ(f.pBar->CommandToIndex(ID_TB_CUT), f.pBar->GetHoverButton()) << c.name;
+        print->SetHover(true);
+        c.clear();
+        EXPECT_FALSE(print->IsHover()) << c.name;
+        EXPECT_TRUE(cut->IsHover()) << c.name;
+    }
+
+    f.pBar->UpdateHover(pt.x, pt.y, false);
+    ASSERT_TRUE(cut->IsHover());
+    ::SetCapture(f.pBar->m_hWnd);
+    ::SetCapture(f.pFrame->m_hWnd);
+    EXPECT_EQ(-1, f.pBar->GetHoverButton());
+    EXPECT_FALSE(cut->IsHover());
+    ::ReleaseCapture();
+}
+
+// A button is repainted with a pixel round it: its looks reach that far.
+TEST_F(InputTest, RedrawingAButtonRepaintsOnePixelRoundIt)
+{
+    f.Create();
+    const int index = f.pBar->CommandToIndex(ID_TB_PRINT);
+    f.pBar->UpdateWindow();
+    f.pBar->ValidateRect(NULL);
+    f.pBar->RedrawButton(index);
+    CRect dirty, expected = f.Button(ID_TB_PRINT)->Rect(), client;
+    expected.InflateRect(1, 1);
+    f.pBar->GetClientRect(&client);
+    expected.IntersectRect(&expected, &client);
+    ASSERT_TRUE(f.pBar->GetUpdateRect(&dirty));
+    EXPECT_EQ(expected, dirty);
+}
