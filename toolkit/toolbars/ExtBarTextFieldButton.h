@@ -107,6 +107,11 @@ public:
 
     // ---- CExtBarButton ----------------------------------------------------------------
     bool IsSeparatedDropDown() const override { return IsComboField(); }
+    // No hover fades while the list is open over the field.
+    bool IsAnimationLocked() const override
+    {
+        return CExtBarButton::IsAnimationLocked() || (m_bComboField && m_bComboPopupDropped);
+    }
     CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz) override;
     void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
     void OnClick(CPoint point, bool bDown) override;

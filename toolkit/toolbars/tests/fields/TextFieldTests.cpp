@@ -215,6 +215,7 @@ TEST_F(TextFieldTest, TheComboListIsSizedByTheDefaultsAndAChosenItemBecomesTheVa
                              CExtPopupListBoxMenuWnd* popup = NewestMenu<CExtPopupListBoxMenuWnd>();
                              ASSERT_NE(nullptr, popup);
                              EXPECT_TRUE(pField->IsComboPopupDropped());
+                             EXPECT_TRUE(pField->IsAnimationLocked());
                              CListBox* list = (CListBox*)CWnd::FromHandle(popup->GetControlHwnd());
                              ASSERT_EQ(3, list->GetCount());
                              CRect rc;
@@ -230,8 +231,43 @@ TEST_F(TextFieldTest, TheComboListIsSizedByTheDefaultsAndAChosenItemBecomesTheVa
         pField->OnClick(arrow.CenterPoint(), false);
         EXPECT_TRUE(clicked);
         EXPECT_FALSE(pField->IsComboPopupDropped());
+        EXPECT_FALSE(pField->IsAnimationLocked());
         EXPECT_EQ(CString(row.value), CString(pField->GetFieldText()));
     }
+}
+
+TEST_F(TextFieldTest, HoverTellsTheFrameWhichFieldThePointerCoversAndTakesItsAnswerOnTips)
+{
+    pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
+    const CPoint inside = pField->GetFieldTextRect(pField->Rect()).CenterPoint();
+    struct Row
+    {
+        bool hover;
+        BYTE answer;
+        bool suspended;
+    };
+    const Row rows[] = {{true, 0, false},
+                        {true, CExtPopupMenuWnd::ITEM_COVERING_DATA::kSuppressTips, true},
+                        {false, CExtPopupMenuWnd::ITEM_COVERING_DATA::kSuppressTips, true}};
+    for (const Row& row : rows)
+    {
+        Frame()->m_coverings.clear();
+        Frame()->m_nCoveringAnswer = row.answer;
+        bool suspended = !row.suspended;
+        pField->OnHover(inside, row.hover, suspended);
+        EXPECT_EQ(std::vector<int>{row.hover ? 1 : 0}, Frame()->m_coverings);
+        EXPECT_EQ(row.suspended, suspended);
+        if (CWnd::GetCapture() == pBar)
+            ::ReleaseCapture();
+    }
+    // Customize mode hears nothing.
+    Frame()->m_coverings.clear();
+    Frame()->SetCustomizing(true);
+    bool suspended = true;
+    pField->OnHover(inside, true, suspended);
+    Frame()->SetCustomizing(false);
+    EXPECT_TRUE(Frame()->m_coverings.empty());
+    EXPECT_FALSE(suspended);
 }
 
 TEST_F(TextFieldTest, TheDateFieldsPickerReportsItsChoiceToTheSite)
