@@ -7,6 +7,7 @@
 #include "ExtToolControlBar.h"
 #include "PaintManager.h"
 #include "PopupMenuWnd.h"
+#include "ResourceManager.h"
 #include <zvwin_loop.h>
 
 typedef CExtBarTextFieldButton::CInPlaceEditWnd Editor;
@@ -134,6 +135,10 @@ void CExtBarTextFieldButton::OnInplaceControlRun()
         return;
     CtrlSet(editor, true);
     g_pEditingButton = this;
+    // A hover fade still running would paint over the editor.
+    if (CExtAnimationSite* site = GetSite())
+        site->StopClientAnimation(this);
+    ResetFrames();
     RedrawButton(true);
     // The bar may remove (and delete) this button while the loop runs: only
     // the locals are touched until the bar is seen to still hold it.
@@ -194,7 +199,8 @@ void CExtBarTextFieldButton::EndEditing(bool bCommit)
     if (m_pBar->GetSafeHwnd() == NULL)
         return;
     RedrawButton(false);
-    CWnd* focus = m_pBar->GetParentFrame();
+    // The docking frame, not a floating bar's own mini frame, takes the keys back.
+    CWnd* focus = m_pBar->FindDockingFrame();
     if (focus == NULL)
         focus = m_pBar->GetParent();
     if (focus != NULL)
@@ -242,6 +248,8 @@ bool Editor::Create()
     SetSel(0, -1);
     SendMessage(EM_SCROLLCARET);
     SetFocus();
+    if (g_ResourceManagerHolder->IsRightToLeft() > 0)
+        ModifyStyleEx(0, WS_EX_LAYOUTRTL, SWP_FRAMECHANGED);
     UpdateWindow();
     return true;
 }

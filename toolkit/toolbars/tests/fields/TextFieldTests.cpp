@@ -340,6 +340,30 @@ TEST_F(TextFieldTest, FieldNodesBecomeFieldButtons)
     EXPECT_TRUE(b->IsKindOf(RUNTIME_CLASS(CExtBarDateFieldButton)));
 }
 
+TEST_F(TextFieldTest, EditingAFieldOfAFloatingBarGivesTheKeysBackToTheMainFrame)
+{
+    pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
+    pBar->FloatControlBar(400, 300, CBRS_ALIGN_TOP);
+    PumpPending();
+    ASSERT_TRUE(pBar->IsFloating());
+    for (WORD key : {(WORD)VK_RETURN, (WORD)VK_ESCAPE})
+    {
+        bool typed = false;
+        CTimerAction act(300,
+                         [&]
+                         {
+                             typed = true;
+                             TypeKeys({key});
+                             pField->OnInplaceControlCancel(); // never wait for good
+                         });
+        pField->OnInplaceControlRun();
+        EXPECT_TRUE(typed);
+        // The frame hands the focus on to its own child; never the floating bar's mini frame.
+        const HWND focus = ::GetFocus();
+        EXPECT_TRUE(focus == pFrame->GetSafeHwnd() || ::IsChild(pFrame->GetSafeHwnd(), focus)) << key;
+    }
+}
+
 TEST_F(TextFieldTest, AQuitWhileEditingEndsTheLoopAndReachesTheOuterLoopWithItsCode)
 {
     pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
