@@ -135,6 +135,50 @@ TEST_F(TextFieldTest, EnterCommitsThroughTheSitesVerifyAndEscapeCancels)
     }
 }
 
+// The editor takes its clipboard keys before the frame's accelerators for them.
+TEST_F(TextFieldTest, TheEditorsClipboardKeysWorkEvenWhereTheFrameHasAcceleratorsForThem)
+{
+    pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
+    ACCEL accels[] = {{FVIRTKEY | FCONTROL, 'C', ID_S_REPLACE},     {FVIRTKEY | FCONTROL, 'V', ID_S_REPLACE},
+                      {FVIRTKEY | FCONTROL, 'X', ID_S_REPLACE},     {FVIRTKEY | FCONTROL, VK_INSERT, ID_S_REPLACE},
+                      {FVIRTKEY | FSHIFT, VK_INSERT, ID_S_REPLACE}, {FVIRTKEY | FSHIFT, VK_DELETE, ID_S_REPLACE}};
+    const HACCEL table = ::CreateAcceleratorTable(accels, _countof(accels));
+    const HACCEL before = pFrame->m_hAccelTable;
+    pFrame->m_hAccelTable = table;
+    struct Row
+    {
+        std::vector<WORD> keys;
+        LPCTSTR value, clipboardAfter;
+    };
+    const Row rows[] = {
+        {{kCtrl | 'A', kCtrl | 'C', VK_ESCAPE}, _T("trip"), _T("trip")},
+        {{kCtrl | 'A', kCtrl | VK_INSERT, VK_ESCAPE}, _T("trip"), _T("trip")},
+        {{kCtrl | 'A', kCtrl | 'X', VK_RETURN}, _T(""), _T("trip")},
+        {{kCtrl | 'A', kShift | VK_DELETE, VK_RETURN}, _T(""), _T("trip")},
+        {{VK_HOME, kCtrl | 'V', VK_RETURN}, _T("my trip"), _T("my ")},
+        {{VK_END, kShift | VK_INSERT, VK_RETURN}, _T("tripmy "), _T("my ")},
+    };
+    for (const Row& row : rows)
+    {
+        pField->SetFieldText(_T("trip"), false);
+        SetClipboardText(pBar->m_hWnd, L"my ");
+        bool typed = false;
+        CTimerAction act(300,
+                         [&]
+                         {
+                             typed = true;
+                             TypeKeys(row.keys);
+                             pField->OnInplaceControlCancel(); // never wait for good
+                         });
+        pField->OnInplaceControlRun();
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(CString(row.value), CString(pField->GetFieldText())) << row.keys[1];
+        EXPECT_EQ(CString(row.clipboardAfter), ClipboardText(pBar->m_hWnd)) << row.keys[1];
+    }
+    pFrame->m_hAccelTable = before;
+    ::DestroyAcceleratorTable(table);
+}
+
 TEST_F(TextFieldTest, TheFieldMenuCopiesTheValueAndPastesInFrontOfIt)
 {
     pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
