@@ -314,6 +314,71 @@ TEST_F(TextFieldTest, HoverTellsTheFrameWhichFieldThePointerCoversAndTakesItsAns
     EXPECT_FALSE(suspended);
 }
 
+// What a click does by the field's mode: E editing, L the list (with the
+// index it preselected); Down in the editor opens the list on the current text.
+TEST_F(TextFieldTest, AClickEditsOrOpensTheListByTheFieldsModeAndDownInTheEditorPreselectsTheText)
+{
+    pField = AddField(new CExtBarTextFieldButton(true, 120, pBar, ID_S_REPLACE));
+    for (LPCTSTR item : {_T("office"), _T("xtra"), _T("home")})
+        pField->m_arrLbItems.Add(item);
+    struct Row
+    {
+        bool notEditable, editAfter, onArrow, downInEditor;
+        LPCTSTR sequence;
+    };
+    const Row rows[] = {
+        {false, false, false, false, _T("E")},  {false, false, true, false, _T("L-1")},
+        {true, false, false, false, _T("L-1")}, {false, true, true, false, _T("L-1E")},
+        {true, true, true, false, _T("L-1")},   {false, false, false, true, _T("EL2")},
+    };
+    for (const Row& row : rows)
+    {
+        pField->SetFieldText(_T("ho"), false);
+        pField->m_bTextFieldIsNotEditable = row.notEditable;
+        pField->m_bEditAfterDropDown = row.editAfter;
+        CString seen;
+        bool keyed = false;
+        CTickUntil tick(
+            [&]
+            {
+                if (pField->IsComboPopupDropped())
+                {
+                    CExtPopupListBoxMenuWnd* popup = NewestMenu<CExtPopupListBoxMenuWnd>();
+                    CListBox* list = popup != nullptr ? (CListBox*)CWnd::FromHandle(popup->GetControlHwnd()) : nullptr;
+                    if (list == nullptr || list->GetSafeHwnd() == NULL)
+                        return false;
+                    seen.AppendFormat(_T("L%d"), list->GetCurSel());
+                    CExtPopupMenuWnd::CancelMenuTracking();
+                    return false;
+                }
+                if (!pField->IsEditing())
+                    return false;
+                if (row.downInEditor && !keyed)
+                {
+                    keyed = true;
+                    seen += _T("E");
+                    pField->CtrlGet()->PostMessage(WM_KEYDOWN, VK_DOWN, 0);
+                    return false;
+                }
+                if (!row.downInEditor)
+                    seen += _T("E");
+                pField->OnInplaceControlCancel();
+                return true;
+            });
+        const CRect rc = pField->Rect();
+        const CPoint at =
+            row.onArrow ? pField->GetDropDownButtonRect(rc).CenterPoint() : pField->GetFieldTextRect(rc).CenterPoint();
+        pField->OnClick(at, true);
+        pField->OnClick(at, false);
+        // A list that leads to editing returns before the editing phase ends.
+        for (int i = 0; i < 100 && (pField->IsEditing() || pField->IsComboPopupDropped()); ++i)
+            PumpFor(30);
+        EXPECT_EQ(CString(row.sequence), seen) << row.notEditable << row.editAfter << row.onArrow;
+        EXPECT_FALSE(pField->IsEditing());
+    }
+    pField->m_bTextFieldIsNotEditable = pField->m_bEditAfterDropDown = false;
+}
+
 TEST_F(TextFieldTest, TheDateFieldsPickerReportsItsChoiceToTheSite)
 {
     CExtBarDateFieldButton* date = AddField(new CExtBarDateFieldButton(100, pBar, ID_S_REPLACE));
