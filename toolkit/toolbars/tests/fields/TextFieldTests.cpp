@@ -379,6 +379,27 @@ TEST_F(TextFieldTest, AClickEditsOrOpensTheListByTheFieldsModeAndDownInTheEditor
     pField->m_bTextFieldIsNotEditable = pField->m_bEditAfterDropDown = false;
 }
 
+TEST_F(TextFieldTest, AVerticalBarShowsTheFieldAsAPlainButtonUnlessTheButtonKeepsItsField)
+{
+    pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
+    CClientDC dc(pBar);
+    struct Row
+    {
+        bool vertical, keep, field;
+    };
+    const Row rows[] = {{false, false, true}, {true, false, false}, {true, true, true}};
+    for (const Row& row : rows)
+    {
+        pField->SetVertDocked(row.vertical);
+        pField->SetCtrlVisibleVertically(row.keep);
+        const CSize size = pField->CalculateLayout(dc, CSize(0, 0), !row.vertical);
+        // The field's width and its margins of 2, or the plain button's own size.
+        EXPECT_EQ(row.field, size.cx == 120 + 2 + 2) << row.vertical << row.keep << " " << size.cx;
+    }
+    pField->SetVertDocked(false);
+    pField->SetCtrlVisibleVertically(false);
+}
+
 TEST_F(TextFieldTest, TheDateFieldsPickerReportsItsChoiceToTheSite)
 {
     CExtBarDateFieldButton* date = AddField(new CExtBarDateFieldButton(100, pBar, ID_S_REPLACE));
