@@ -54,7 +54,12 @@ public:
         WndProcHookFn m_pCbHook;
         void* m_pCookie;
         CString* m_pBuffer;
-        BYTE m_nFlags; // 0x01 closing requested
+        enum : BYTE
+        {
+            kCloseRequested = 0x01,
+            kOwnMenuOpen = 0x02 // the field's Cut/Copy/Paste menu for this editor is open
+        };
+        BYTE m_nFlags;
 
     protected:
         LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -269,7 +269,7 @@ void Editor::PostNcDestroy()
 
 void Editor::RequestClose()
 {
-    m_nFlags |= 0x01;
+    m_nFlags |= kCloseRequested;
     PostMessage(CExtBarTextFieldButton::kMsgCloseEditor);
 }
 
@@ -278,7 +278,7 @@ BOOL Editor::PreTranslateMessage(MSG* pMsg)
     if (!IsButtonAlive())
         return CEdit::PreTranslateMessage(pMsg);
     const UINT message = pMsg->message;
-    if ((m_nFlags & 0x01) == 0)
+    if ((m_nFlags & kCloseRequested) == 0)
     {
         if (message == WM_KEYDOWN && !KeyDown(VK_MENU))
         {
@@ -381,7 +381,9 @@ LRESULT Editor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     LRESULT result = 0;
     if (m_pCbHook != NULL && m_pCbHook(result, message, wParam, lParam, this, m_pCookie))
         return result;
-    if ((m_nFlags & 0x01) == 0 && (CExtPopupMenuWnd::IsMenuTracking() || CExtControlBar::GetDraggedBar() != NULL))
+    // The field's own Cut/Copy/Paste menu is no reason to close: it works on this editor.
+    if ((m_nFlags & (kCloseRequested | kOwnMenuOpen)) == 0 &&
+        (CExtPopupMenuWnd::IsMenuTracking() || CExtControlBar::GetDraggedBar() != NULL))
         RequestClose();
     switch (message)
     {
@@ -492,7 +494,13 @@ bool CExtBarTextFieldButton::OnFieldContextMenu(CPoint point)
     CPoint screen = point;
     bar->ClientToScreen(&screen);
     UINT chosen = 0;
-    if (!menu->TrackPopupMenu(0xF80, screen.x, screen.y, NULL, NULL, NULL, &chosen))
+    const HWND hEditor = editor != NULL ? editor->GetSafeHwnd() : NULL;
+    if (editor != NULL)
+        editor->m_nFlags |= Editor::kOwnMenuOpen;
+    const bool tracked = menu->TrackPopupMenu(0xF80, screen.x, screen.y, NULL, NULL, NULL, &chosen);
+    if (hEditor != NULL && ::IsWindow(hEditor) && CWnd::FromHandlePermanent(hEditor) == editor)
+        editor->m_nFlags &= ~Editor::kOwnMenuOpen;
+    if (!tracked)
     {
         delete menu;
         return false;

@@ -7,6 +7,7 @@
 #include "PopupControlMenuWnd.h"
 #include "PopupInplaceListBox.h"
 #include "PopupListItemDraw.h"
+#include "PopupMenuSite.h"
 #include "controls/ExtDatePickerWnd.h"
 #include "menus/tests/MenuInput.h"
 
@@ -216,6 +217,61 @@ TEST_F(TextFieldTest, TheFieldMenuCopiesTheValueAndPastesInFrontOfIt)
         EXPECT_EQ(CString(row.value), CString(pField->GetFieldText()));
         EXPECT_EQ(CString(row.clipboardAfter), ClipboardText(pBar->m_hWnd));
     }
+}
+
+// The field menu opened from the editor works on the editor's selection:
+// the editor stays open while its menu is tracked.
+TEST_F(TextFieldTest, TheEditorsFieldMenuCutsItsSelection)
+{
+    pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
+    pField->SetFieldText(_T("trip"), false);
+    SetClipboardText(pBar->m_hWnd, L"-");
+    ::SetCursorPos(FieldPoint(pField).x, FieldPoint(pField).y);
+    int step = 0;
+    bool cutEnabled = false, editingUnderMenu = false;
+    CString textAfter;
+    int ticks = 0;
+    CTickUntil tick(
+        [&]
+        {
+            // Never wait for good: a step that does not come fails below.
+            if (++ticks > 200)
+            {
+                CExtPopupMenuWnd::CancelMenuTracking();
+                pField->OnInplaceControlCancel();
+                return !pField->IsEditing();
+            }
+            CExtPopupMenuWnd* menu = CExtPopupMenuWnd::IsMenuTracking() ? NewestMenu<CExtPopupMenuWnd>() : nullptr;
+            if (step == 0 && pField->IsEditing())
+            {
+                step = 1; // the whole text is selected as editing starts
+                pField->CtrlGet()->PostMessage(WM_RBUTTONUP, 0, 0);
+            }
+            else if (step == 1 && menu != nullptr && menu->GetItemCount() == 3 &&
+                     g_PopupMenuSite.GetAnimatingMenu() == NULL)
+            {
+                step = 2;
+                cutEnabled = menu->IsItemEnabled(0);
+                ClickAt(ItemPoint(menu, 0));
+                PumpFor(100);
+                editingUnderMenu = pField->IsEditing();
+            }
+            else if (step == 2 && !CExtPopupMenuWnd::IsMenuTracking())
+            {
+                if (pField->IsEditing())
+                    pField->CtrlGet()->GetWindowText(textAfter);
+                pField->OnInplaceControlCancel();
+                return true;
+            }
+            return false;
+        });
+    pField->OnInplaceControlRun();
+    EXPECT_EQ(2, step);
+    EXPECT_TRUE(cutEnabled);
+    EXPECT_TRUE(editingUnderMenu);
+    EXPECT_EQ(CString(), textAfter);
+    EXPECT_EQ(CString(), CString(pField->GetFieldText()));
+    EXPECT_EQ(CString(_T("trip")), ClipboardText(pBar->m_hWnd));
 }
 
 TEST_F(TextFieldTest, TheComboListIsSizedByTheDefaultsAndAChosenItemBecomesTheValue)
