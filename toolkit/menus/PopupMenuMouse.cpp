@@ -463,6 +463,13 @@ bool CExtPopupMenuWnd::TranslateMouseClickEvent(UINT nMessage, int x, int y, boo
         bPassOn = true;
         return false;
     }
+    // A press on the menu bar's document button opens that button's own menu.
+    if (!up && CExtPopupToolbarTracking::Get().IsMdiDocButtonAt(ptScreen))
+    {
+        CloseMenuTree(false);
+        bPassOn = true;
+        return false;
+    }
     if (up && !IsPointInWindow(ptScreen.x, ptScreen.y))
         return ClickUpOutside(nMessage, ptScreen, bPassOn);
     const POINT pt = {x, y};

@@ -24,6 +24,12 @@ public:
         (void)ptScreen;
         return false;
     }
+    // The menu bar's document button (of a maximised child window) lies under the screen point.
+    virtual bool IsMdiDocButtonAt(POINT ptScreen)
+    {
+        (void)ptScreen;
+        return false;
+    }
     virtual void CancelAllTracking() {}
     virtual void BroadcastMenuClosed() {}
     virtual void ExitMenuBarTracking() {}

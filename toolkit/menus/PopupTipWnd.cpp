@@ -101,6 +101,8 @@ HFONT CExtPopupMenuTipWnd::TipFont() const
     CFont* font = g_PaintManagerHolder->GetTipFont(const_cast<CExtPopupMenuTipWnd*>(this));
     if (font != NULL && font->GetSafeHandle() != NULL)
         return (HFONT)font->GetSafeHandle();
+    if (HFONT normal = (HFONT)g_PaintManagerHolder->m_fontNormal.GetSafeHandle())
+        return normal;
     return (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
 }
 

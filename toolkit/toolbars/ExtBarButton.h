@@ -293,6 +293,9 @@ public:
 protected:
     void ApplyStyle(UINT style);
     bool CanAnimateLookChange() const;
+    // Tells the frame which button the pointer covers (enters or leaves) and
+    // takes its answer on tips; false when the bar died meanwhile.
+    bool NotifyItemCovering(bool bHover, bool& bSuspendTips);
 
 public:
     CExtToolControlBar* m_pBar;

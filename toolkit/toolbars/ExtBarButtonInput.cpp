@@ -286,28 +286,33 @@ int CExtBarButton::OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnim
     return -1;
 }
 
+bool CExtBarButton::NotifyItemCovering(bool bHover, bool& bSuspendTips)
+{
+    // The frame hears which item the pointer covers and may keep its tips off.
+    if (CExtPopupMenuWnd::IsMenuTracking() || CExtControlBar::IsContextHelpMode(m_pBar))
+        return true;
+    CWnd* frame = m_pBar->GetParentFrame();
+    if (frame == NULL)
+        frame = m_pBar->GetParent();
+    if (frame == NULL || CExtPopupMenuWnd::g_nMsgItemCoveringNotification == 0)
+        return true;
+    const HWND hBar = m_pBar->m_hWnd;
+    CExtPopupMenuWnd::ITEM_COVERING_DATA data = {NULL, this, bHover ? 1 : 0, -1, 0};
+    frame->SendMessage(CExtPopupMenuWnd::g_nMsgItemCoveringNotification, (WPARAM)&data, 0);
+    if (!::IsWindow(hBar))
+        return false;
+    bSuspendTips = (data.m_nFlags & CExtPopupMenuWnd::ITEM_COVERING_DATA::kSuppressTips) != 0;
+    return true;
+}
+
 void CExtBarButton::OnHover(CPoint point, bool bHover, bool& bSuspendTips)
 {
     bSuspendTips = false;
     if (m_pBar == NULL || m_pBar->IsCustomizeMode())
         return;
     const bool popupOpen = CExtPopupMenuWnd::IsMenuTracking();
-    // The frame hears which item the pointer covers and may keep its tips off.
-    if (!popupOpen && !CExtControlBar::IsContextHelpMode(m_pBar))
-    {
-        CWnd* frame = m_pBar->GetParentFrame();
-        if (frame == NULL)
-            frame = m_pBar->GetParent();
-        if (frame != NULL && CExtPopupMenuWnd::g_nMsgItemCoveringNotification != 0)
-        {
-            const HWND hBar = m_pBar->m_hWnd;
-            CExtPopupMenuWnd::ITEM_COVERING_DATA data = {NULL, this, bHover ? 1 : 0, -1, 0};
-            frame->SendMessage(CExtPopupMenuWnd::g_nMsgItemCoveringNotification, (WPARAM)&data, 0);
-            if (!::IsWindow(hBar))
-                return;
-            bSuspendTips = (data.m_nFlags & CExtPopupMenuWnd::ITEM_COVERING_DATA::kSuppressTips) != 0;
-        }
-    }
+    if (!NotifyItemCovering(bHover, bSuspendTips))
+        return;
     CWnd* target = GetCmdTargetWnd();
     if (!bHover)
     {

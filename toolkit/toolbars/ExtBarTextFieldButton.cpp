@@ -259,7 +259,7 @@ void CExtBarTextFieldButton::OnHover(CPoint point, bool bHover, bool& bSuspendTi
 {
     bSuspendTips = false;
     (void)point;
-    if (m_pBar == NULL || m_pBar->IsCustomizeMode())
+    if (m_pBar == NULL || m_pBar->IsCustomizeMode() || !NotifyItemCovering(bHover, bSuspendTips))
         return;
     if (!bHover)
     {

@@ -54,7 +54,12 @@ public:
         WndProcHookFn m_pCbHook;
         void* m_pCookie;
         CString* m_pBuffer;
-        BYTE m_nFlags; // 0x01 closing requested
+        enum : BYTE
+        {
+            kCloseRequested = 0x01,
+            kOwnMenuOpen = 0x02 // the field's Cut/Copy/Paste menu for this editor is open
+        };
+        BYTE m_nFlags;
 
     protected:
         LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -107,6 +112,11 @@ public:
 
     // ---- CExtBarButton ----------------------------------------------------------------
     bool IsSeparatedDropDown() const override { return IsComboField(); }
+    // No hover fades while the list is open over the field.
+    bool IsAnimationLocked() const override
+    {
+        return CExtBarButton::IsAnimationLocked() || (m_bComboField && m_bComboPopupDropped);
+    }
     CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz) override;
     void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
     void OnClick(CPoint point, bool bDown) override;

@@ -7,6 +7,7 @@
 #include "ExtToolControlBar.h"
 #include "PaintManager.h"
 #include "PopupMenuWnd.h"
+#include "ResourceManager.h"
 #include <zvwin_loop.h>
 
 typedef CExtBarTextFieldButton::CInPlaceEditWnd Editor;
@@ -134,6 +135,10 @@ void CExtBarTextFieldButton::OnInplaceControlRun()
         return;
     CtrlSet(editor, true);
     g_pEditingButton = this;
+    // A hover fade still running would paint over the editor.
+    if (CExtAnimationSite* site = GetSite())
+        site->StopClientAnimation(this);
+    ResetFrames();
     RedrawButton(true);
     // The bar may remove (and delete) this button while the loop runs: only
     // the locals are touched until the bar is seen to still hold it.
@@ -194,7 +199,8 @@ void CExtBarTextFieldButton::EndEditing(bool bCommit)
     if (m_pBar->GetSafeHwnd() == NULL)
         return;
     RedrawButton(false);
-    CWnd* focus = m_pBar->GetParentFrame();
+    // The docking frame, not a floating bar's own mini frame, takes the keys back.
+    CWnd* focus = m_pBar->FindDockingFrame();
     if (focus == NULL)
         focus = m_pBar->GetParent();
     if (focus != NULL)
@@ -242,6 +248,8 @@ bool Editor::Create()
     SetSel(0, -1);
     SendMessage(EM_SCROLLCARET);
     SetFocus();
+    if (g_ResourceManagerHolder->IsRightToLeft() > 0)
+        ModifyStyleEx(0, WS_EX_LAYOUTRTL, SWP_FRAMECHANGED);
     UpdateWindow();
     return true;
 }
@@ -261,7 +269,7 @@ void Editor::PostNcDestroy()
 
 void Editor::RequestClose()
 {
-    m_nFlags |= 0x01;
+    m_nFlags |= kCloseRequested;
     PostMessage(CExtBarTextFieldButton::kMsgCloseEditor);
 }
 
@@ -270,7 +278,7 @@ BOOL Editor::PreTranslateMessage(MSG* pMsg)
     if (!IsButtonAlive())
         return CEdit::PreTranslateMessage(pMsg);
     const UINT message = pMsg->message;
-    if ((m_nFlags & 0x01) == 0)
+    if ((m_nFlags & kCloseRequested) == 0)
     {
         if (message == WM_KEYDOWN && !KeyDown(VK_MENU))
         {
@@ -373,7 +381,9 @@ LRESULT Editor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     LRESULT result = 0;
     if (m_pCbHook != NULL && m_pCbHook(result, message, wParam, lParam, this, m_pCookie))
         return result;
-    if ((m_nFlags & 0x01) == 0 && (CExtPopupMenuWnd::IsMenuTracking() || CExtControlBar::GetDraggedBar() != NULL))
+    // The field's own Cut/Copy/Paste menu is no reason to close: it works on this editor.
+    if ((m_nFlags & (kCloseRequested | kOwnMenuOpen)) == 0 &&
+        (CExtPopupMenuWnd::IsMenuTracking() || CExtControlBar::GetDraggedBar() != NULL))
         RequestClose();
     switch (message)
     {
@@ -484,7 +494,13 @@ bool CExtBarTextFieldButton::OnFieldContextMenu(CPoint point)
     CPoint screen = point;
     bar->ClientToScreen(&screen);
     UINT chosen = 0;
-    if (!menu->TrackPopupMenu(0xF80, screen.x, screen.y, NULL, NULL, NULL, &chosen))
+    const HWND hEditor = editor != NULL ? editor->GetSafeHwnd() : NULL;
+    if (editor != NULL)
+        editor->m_nFlags |= Editor::kOwnMenuOpen;
+    const bool tracked = menu->TrackPopupMenu(0xF80, screen.x, screen.y, NULL, NULL, NULL, &chosen);
+    if (hEditor != NULL && ::IsWindow(hEditor) && CWnd::FromHandlePermanent(hEditor) == editor)
+        editor->m_nFlags &= ~Editor::kOwnMenuOpen;
+    if (!tracked)
     {
         delete menu;
         return false;

@@ -7,6 +7,7 @@
 
 #include "ExtCmdManager.h"
 #include "ExtCustomizeSite.h"
+#include "ExtBarMdiButtons.h"
 #include "ExtMenuControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PopupMenuWnd.h"
@@ -90,6 +91,18 @@ public:
         CPoint pt(ptScreen);
         bar->ScreenToClient(&pt);
         return button->Rect().PtInRect(pt) != FALSE;
+    }
+    bool IsMdiDocButtonAt(POINT ptScreen) override
+    {
+        CExtMenuControlBar* bar =
+            DYNAMIC_DOWNCAST(CExtMenuControlBar, CWnd::FromHandlePermanent(::WindowFromPoint(ptScreen)));
+        if (bar == NULL)
+            return false;
+        CPoint pt(ptScreen);
+        bar->ScreenToClient(&pt);
+        const int index = bar->HitTestButton(pt.x, pt.y);
+        CExtBarButton* button = index >= 0 ? bar->GetButtonPtr(index) : NULL;
+        return button != NULL && button->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton));
     }
     void CancelAllTracking() override { CExtToolControlBar::CancelAllTracking(); }
     void BroadcastMenuClosed() override { CExtToolControlBar::BroadcastMenuClosed(); }

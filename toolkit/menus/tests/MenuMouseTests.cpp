@@ -191,6 +191,51 @@ TEST_F(MenuMouseTest, TheReleaseOnTheMenuBarButtonThatOpenedTheMenuIsIgnored)
     EXPECT_EQ(0, m_frame->Count(WM_LBUTTONUP));
 }
 
+// Plays a menu bar with a maximised child's document button under `doc`.
+class MdiDocButtonDouble : public CExtPopupToolbarTracking
+{
+public:
+    CRect doc;
+    bool IsMdiDocButtonAt(POINT pt) override { return doc.PtInRect(pt) != FALSE; }
+};
+
+TEST_F(MenuMouseTest, APressOnTheMenuBarsDocumentButtonClosesTheMenuAndGoesOnToTheButton)
+{
+    MdiDocButtonDouble bar;
+    bar.doc = CRect(120, 140, 140, 160);
+    CExtPopupToolbarTracking::Install(&bar);
+    struct Row
+    {
+        UINT message;
+        CPoint at;
+        bool closed, pass;
+    };
+    const Row rows[] = {
+        {WM_LBUTTONDOWN, bar.doc.CenterPoint(), true, true},
+        {WM_RBUTTONDOWN, bar.doc.CenterPoint(), true, true},
+        {WM_LBUTTONDOWN, CPoint(bar.doc.right + 20, bar.doc.top), false, false}, // beside it: the hook decides
+    };
+    for (const Row& row : rows)
+    {
+        CExtPopupMenuWnd* menu = TrackMenu(MakeMenu());
+        ASSERT_NE(nullptr, menu);
+        CPoint pt = row.at;
+        menu->ScreenToClient(&pt);
+        bool pass = false;
+        EXPECT_FALSE(menu->TranslateMouseClickEvent(row.message, pt.x, pt.y, pass)) << row.message;
+        EXPECT_EQ(row.pass, pass) << row.message;
+        if (row.closed)
+            EXPECT_TRUE(PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); })) << row.message;
+        else
+        {
+            PaintTestPump();
+            EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+        }
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); });
+    }
+}
+
 TEST_F(MenuMouseTest, AReceiverThatHandlesTheMouseRecordsKeepsTheMenuFromActing)
 {
     CExtPopupMenuWnd* menu = TrackMenu(MakeMenu());

@@ -26,8 +26,20 @@ public:
 
     // Customize mode as the site sees it, without the form and its loop.
     void SetCustomizing(bool on) { m_nState = (BYTE)(on ? m_nState | 0x02 : m_nState & ~0x02); }
+    // Item-covering notifications of bar buttons (kind each), answered with m_nCoveringAnswer.
+    std::vector<int> m_coverings;
+    BYTE m_nCoveringAnswer = 0;
+
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == CExtPopupMenuWnd::g_nMsgItemCoveringNotification && message != 0)
+        {
+            auto* data = (CExtPopupMenuWnd::ITEM_COVERING_DATA*)wParam;
+            if (data->m_pPopup == NULL && data->m_pBarButton != NULL)
+                m_coverings.push_back(data->m_nKind);
+            data->m_nFlags = m_nCoveringAnswer;
+            return 0;
+        }
         if (message == WM_SETMESSAGESTRING)
             m_prompts.push_back((UINT)wParam);
         return CSiteFrame::WindowProc(message, wParam, lParam);

@@ -137,7 +137,9 @@ TEST_F(FieldsTest, NodeCallbacksForwardToTheWindowsSiteAndFallBackWithoutOne)
         mis.itemID = 5;
         EXPECT_EQ(withSite, Item::NodeListItemMeasure(list, &node, &mis)) << withSite;
         if (withSite)
+        {
             EXPECT_EQ(10u, mis.itemHeight);
+        }
         list.DestroyWindow();
     }
     plain.DestroyWindow();

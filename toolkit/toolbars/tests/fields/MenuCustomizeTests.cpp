@@ -4,6 +4,9 @@
 #include "FieldsFixture.h"
 
 #include "ExtCustomizeCmdTreeNode.h"
+#include "paint/tests/PaintTestHarness.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -327,4 +330,56 @@ TEST_F(MenuCustomizeTest, TheButtonWhoseMenuIsOpenForCustomizingIsFramed)
     EXPECT_FALSE(framed());
     pFrame->SetCustomizePopupState(-2);
     mem.SelectObject(old);
+}
+
+// The drop mark and the drag-source frame show on button-style items as on
+// plain ones (a button-style item paints itself as a push button).
+TEST_F(MenuCustomizeTest, TheDropMarkAndTheSourceFrameShowOnPlainAndButtonStyleItems)
+{
+    typedef CExtPopupMenuWnd::MENUITEMDATA Item;
+    ResetEdit();
+    CExtPopupMenuWnd* menu = Open(Edit());
+    ASSERT_NE(nullptr, menu);
+    CRect client;
+    menu->GetClientRect(&client);
+    CExtPaintManager* pm = menu->GetMenuPaintManager();
+    const COLORREF ink = pm->GetColor(COLOR_BTNTEXT, pm);
+    CRect rc;
+    ASSERT_TRUE(menu->GetItemRect(1, &rc));
+    PaintDib dib(client.Width(), client.Height());
+    // Ink pixels of the rows about the item's top edge.
+    auto markInk = [&]()
+    {
+        int n = 0;
+        for (int y = (std::max)(0, (int)rc.top - 6); y < rc.top + 3; ++y)
+            for (int x = rc.left; x < rc.right; ++x)
+                n += dib.Px(x, y) == ink ? 1 : 0;
+        return n;
+    };
+    // The frame's inner ring: the outer one lies on the item's edge, which its neighbours share.
+    auto framed = [&]()
+    {
+        return dib.Px(rc.left + 1, rc.top + 1) == ink && dib.Px(rc.CenterPoint().x, rc.top + 1) == ink &&
+               dib.Px(rc.right - 2, rc.bottom - 2) == ink;
+    };
+    for (bool button : {false, true})
+    {
+        Item& item = menu->GetItem(1);
+        item.m_nState1 =
+            button ? BYTE(item.m_nState1 | Item::kButtonStyle) : BYTE(item.m_nState1 & ~Item::kButtonStyle);
+        menu->m_nDropInsertIndex = -1;
+        menu->m_pDragSourceNode = NULL;
+        menu->DoPaint(&dib.dc(), false);
+        const int plain = markInk();
+        EXPECT_FALSE(framed()) << button;
+        menu->m_nDropInsertIndex = 1;
+        menu->DoPaint(&dib.dc(), false);
+        EXPECT_GT(markInk(), plain + rc.Width()) << button;
+        menu->m_nDropInsertIndex = -1;
+        menu->m_pDragSourceNode = item.m_pNode;
+        menu->DoPaint(&dib.dc(), false);
+        EXPECT_TRUE(framed()) << button;
+    }
+    menu->m_pDragSourceNode = NULL;
+    pFrame->SetCustomizePopupState(-2);
 }

@@ -7,6 +7,7 @@
 #include "PopupControlMenuWnd.h"
 #include "PopupInplaceListBox.h"
 #include "PopupListItemDraw.h"
+#include "PopupMenuSite.h"
 #include "controls/ExtDatePickerWnd.h"
 #include "menus/tests/MenuInput.h"
 
@@ -135,6 +136,50 @@ TEST_F(TextFieldTest, EnterCommitsThroughTheSitesVerifyAndEscapeCancels)
     }
 }
 
+// The editor takes its clipboard keys before the frame's accelerators for them.
+TEST_F(TextFieldTest, TheEditorsClipboardKeysWorkEvenWhereTheFrameHasAcceleratorsForThem)
+{
+    pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
+    ACCEL accels[] = {{FVIRTKEY | FCONTROL, 'C', ID_S_REPLACE},     {FVIRTKEY | FCONTROL, 'V', ID_S_REPLACE},
+                      {FVIRTKEY | FCONTROL, 'X', ID_S_REPLACE},     {FVIRTKEY | FCONTROL, VK_INSERT, ID_S_REPLACE},
+                      {FVIRTKEY | FSHIFT, VK_INSERT, ID_S_REPLACE}, {FVIRTKEY | FSHIFT, VK_DELETE, ID_S_REPLACE}};
+    const HACCEL table = ::CreateAcceleratorTable(accels, _countof(accels));
+    const HACCEL before = pFrame->m_hAccelTable;
+    pFrame->m_hAccelTable = table;
+    struct Row
+    {
+        std::vector<WORD> keys;
+        LPCTSTR value, clipboardAfter;
+    };
+    const Row rows[] = {
+        {{kCtrl | 'A', kCtrl | 'C', VK_ESCAPE}, _T("trip"), _T("trip")},
+        {{kCtrl | 'A', kCtrl | VK_INSERT, VK_ESCAPE}, _T("trip"), _T("trip")},
+        {{kCtrl | 'A', kCtrl | 'X', VK_RETURN}, _T(""), _T("trip")},
+        {{kCtrl | 'A', kShift | VK_DELETE, VK_RETURN}, _T(""), _T("trip")},
+        {{VK_HOME, kCtrl | 'V', VK_RETURN}, _T("my trip"), _T("my ")},
+        {{VK_END, kShift | VK_INSERT, VK_RETURN}, _T("tripmy "), _T("my ")},
+    };
+    for (const Row& row : rows)
+    {
+        pField->SetFieldText(_T("trip"), false);
+        SetClipboardText(pBar->m_hWnd, L"my ");
+        bool typed = false;
+        CTimerAction act(300,
+                         [&]
+                         {
+                             typed = true;
+                             TypeKeys(row.keys);
+                             pField->OnInplaceControlCancel(); // never wait for good
+                         });
+        pField->OnInplaceControlRun();
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(CString(row.value), CString(pField->GetFieldText())) << row.keys[1];
+        EXPECT_EQ(CString(row.clipboardAfter), ClipboardText(pBar->m_hWnd)) << row.keys[1];
+    }
+    pFrame->m_hAccelTable = before;
+    ::DestroyAcceleratorTable(table);
+}
+
 TEST_F(TextFieldTest, TheFieldMenuCopiesTheValueAndPastesInFrontOfIt)
 {
     pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
@@ -172,6 +217,61 @@ TEST_F(TextFieldTest, TheFieldMenuCopiesTheValueAndPastesInFrontOfIt)
         EXPECT_EQ(CString(row.value), CString(pField->GetFieldText()));
         EXPECT_EQ(CString(row.clipboardAfter), ClipboardText(pBar->m_hWnd));
     }
+}
+
+// The field menu opened from the editor works on the editor's selection:
+// the editor stays open while its menu is tracked.
+TEST_F(TextFieldTest, TheEditorsFieldMenuCutsItsSelection)
+{
+    pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
+    pField->SetFieldText(_T("trip"), false);
+    SetClipboardText(pBar->m_hWnd, L"-");
+    ::SetCursorPos(FieldPoint(pField).x, FieldPoint(pField).y);
+    int step = 0;
+    bool cutEnabled = false, editingUnderMenu = false;
+    CString textAfter;
+    int ticks = 0;
+    CTickUntil tick(
+        [&]
+        {
+            // Never wait for good: a step that does not come fails below.
+            if (++ticks > 200)
+            {
+                CExtPopupMenuWnd::CancelMenuTracking();
+                pField->OnInplaceControlCancel();
+                return !pField->IsEditing();
+            }
+            CExtPopupMenuWnd* menu = CExtPopupMenuWnd::IsMenuTracking() ? NewestMenu<CExtPopupMenuWnd>() : nullptr;
+            if (step == 0 && pField->IsEditing())
+            {
+                step = 1; // the whole text is selected as editing starts
+                pField->CtrlGet()->PostMessage(WM_RBUTTONUP, 0, 0);
+            }
+            else if (step == 1 && menu != nullptr && menu->GetItemCount() == 3 &&
+                     g_PopupMenuSite.GetAnimatingMenu() == NULL)
+            {
+                step = 2;
+                cutEnabled = menu->IsItemEnabled(0);
+                ClickAt(ItemPoint(menu, 0));
+                PumpFor(100);
+                editingUnderMenu = pField->IsEditing();
+            }
+            else if (step == 2 && !CExtPopupMenuWnd::IsMenuTracking())
+            {
+                if (pField->IsEditing())
+                    pField->CtrlGet()->GetWindowText(textAfter);
+                pField->OnInplaceControlCancel();
+                return true;
+            }
+            return false;
+        });
+    pField->OnInplaceControlRun();
+    EXPECT_EQ(2, step);
+    EXPECT_TRUE(cutEnabled);
+    EXPECT_TRUE(editingUnderMenu);
+    EXPECT_EQ(CString(), textAfter);
+    EXPECT_EQ(CString(), CString(pField->GetFieldText()));
+    EXPECT_EQ(CString(_T("trip")), ClipboardText(pBar->m_hWnd));
 }
 
 TEST_F(TextFieldTest, TheComboListIsSizedByTheDefaultsAndAChosenItemBecomesTheValue)
@@ -215,6 +315,7 @@ TEST_F(TextFieldTest, TheComboListIsSizedByTheDefaultsAndAChosenItemBecomesTheVa
                              CExtPopupListBoxMenuWnd* popup = NewestMenu<CExtPopupListBoxMenuWnd>();
                              ASSERT_NE(nullptr, popup);
                              EXPECT_TRUE(pField->IsComboPopupDropped());
+                             EXPECT_TRUE(pField->IsAnimationLocked());
                              CListBox* list = (CListBox*)CWnd::FromHandle(popup->GetControlHwnd());
                              ASSERT_EQ(3, list->GetCount());
                              CRect rc;
@@ -230,8 +331,129 @@ TEST_F(TextFieldTest, TheComboListIsSizedByTheDefaultsAndAChosenItemBecomesTheVa
         pField->OnClick(arrow.CenterPoint(), false);
         EXPECT_TRUE(clicked);
         EXPECT_FALSE(pField->IsComboPopupDropped());
+        EXPECT_FALSE(pField->IsAnimationLocked());
         EXPECT_EQ(CString(row.value), CString(pField->GetFieldText()));
     }
+}
+
+TEST_F(TextFieldTest, HoverTellsTheFrameWhichFieldThePointerCoversAndTakesItsAnswerOnTips)
+{
+    pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
+    const CPoint inside = pField->GetFieldTextRect(pField->Rect()).CenterPoint();
+    struct Row
+    {
+        bool hover;
+        BYTE answer;
+        bool suspended;
+    };
+    const Row rows[] = {{true, 0, false},
+                        {true, CExtPopupMenuWnd::ITEM_COVERING_DATA::kSuppressTips, true},
+                        {false, CExtPopupMenuWnd::ITEM_COVERING_DATA::kSuppressTips, true}};
+    for (const Row& row : rows)
+    {
+        Frame()->m_coverings.clear();
+        Frame()->m_nCoveringAnswer = row.answer;
+        bool suspended = !row.suspended;
+        pField->OnHover(inside, row.hover, suspended);
+        EXPECT_EQ(std::vector<int>{row.hover ? 1 : 0}, Frame()->m_coverings);
+        EXPECT_EQ(row.suspended, suspended);
+        if (CWnd::GetCapture() == pBar)
+            ::ReleaseCapture();
+    }
+    // Customize mode hears nothing.
+    Frame()->m_coverings.clear();
+    Frame()->SetCustomizing(true);
+    bool suspended = true;
+    pField->OnHover(inside, true, suspended);
+    Frame()->SetCustomizing(false);
+    EXPECT_TRUE(Frame()->m_coverings.empty());
+    EXPECT_FALSE(suspended);
+}
+
+// What a click does by the field's mode: E editing, L the list (with the
+// index it preselected); Down in the editor opens the list on the current text.
+TEST_F(TextFieldTest, AClickEditsOrOpensTheListByTheFieldsModeAndDownInTheEditorPreselectsTheText)
+{
+    pField = AddField(new CExtBarTextFieldButton(true, 120, pBar, ID_S_REPLACE));
+    for (LPCTSTR item : {_T("office"), _T("xtra"), _T("home")})
+        pField->m_arrLbItems.Add(item);
+    struct Row
+    {
+        bool notEditable, editAfter, onArrow, downInEditor;
+        LPCTSTR sequence;
+    };
+    const Row rows[] = {
+        {false, false, false, false, _T("E")},  {false, false, true, false, _T("L-1")},
+        {true, false, false, false, _T("L-1")}, {false, true, true, false, _T("L-1E")},
+        {true, true, true, false, _T("L-1")},   {false, false, false, true, _T("EL2")},
+    };
+    for (const Row& row : rows)
+    {
+        pField->SetFieldText(_T("ho"), false);
+        pField->m_bTextFieldIsNotEditable = row.notEditable;
+        pField->m_bEditAfterDropDown = row.editAfter;
+        CString seen;
+        bool keyed = false;
+        CTickUntil tick(
+            [&]
+            {
+                if (pField->IsComboPopupDropped())
+                {
+                    CExtPopupListBoxMenuWnd* popup = NewestMenu<CExtPopupListBoxMenuWnd>();
+                    CListBox* list = popup != nullptr ? (CListBox*)CWnd::FromHandle(popup->GetControlHwnd()) : nullptr;
+                    if (list == nullptr || list->GetSafeHwnd() == NULL)
+                        return false;
+                    seen.AppendFormat(_T("L%d"), list->GetCurSel());
+                    CExtPopupMenuWnd::CancelMenuTracking();
+                    return false;
+                }
+                if (!pField->IsEditing())
+                    return false;
+                if (row.downInEditor && !keyed)
+                {
+                    keyed = true;
+                    seen += _T("E");
+                    pField->CtrlGet()->PostMessage(WM_KEYDOWN, VK_DOWN, 0);
+                    return false;
+                }
+                if (!row.downInEditor)
+                    seen += _T("E");
+                pField->OnInplaceControlCancel();
+                return true;
+            });
+        const CRect rc = pField->Rect();
+        const CPoint at =
+            row.onArrow ? pField->GetDropDownButtonRect(rc).CenterPoint() : pField->GetFieldTextRect(rc).CenterPoint();
+        pField->OnClick(at, true);
+        pField->OnClick(at, false);
+        // A list that leads to editing returns before the editing phase ends.
+        for (int i = 0; i < 100 && (pField->IsEditing() || pField->IsComboPopupDropped()); ++i)
+            PumpFor(30);
+        EXPECT_EQ(CString(row.sequence), seen) << row.notEditable << row.editAfter << row.onArrow;
+        EXPECT_FALSE(pField->IsEditing());
+    }
+    pField->m_bTextFieldIsNotEditable = pField->m_bEditAfterDropDown = false;
+}
+
+TEST_F(TextFieldTest, AVerticalBarShowsTheFieldAsAPlainButtonUnlessTheButtonKeepsItsField)
+{
+    pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
+    CClientDC dc(pBar);
+    struct Row
+    {
+        bool vertical, keep, field;
+    };
+    const Row rows[] = {{false, false, true}, {true, false, false}, {true, true, true}};
+    for (const Row& row : rows)
+    {
+        pField->SetVertDocked(row.vertical);
+        pField->SetCtrlVisibleVertically(row.keep);
+        const CSize size = pField->CalculateLayout(dc, CSize(0, 0), !row.vertical);
+        // The field's width and its margins of 2, or the plain button's own size.
+        EXPECT_EQ(row.field, size.cx == 120 + 2 + 2) << row.vertical << row.keep << " " << size.cx;
+    }
+    pField->SetVertDocked(false);
+    pField->SetCtrlVisibleVertically(false);
 }
 
 TEST_F(TextFieldTest, TheDateFieldsPickerReportsItsChoiceToTheSite)
@@ -302,6 +524,30 @@ TEST_F(TextFieldTest, FieldNodesBecomeFieldButtons)
     EXPECT_TRUE(field->IsComboField());
     EXPECT_EQ(140, field->GetFieldWidth());
     EXPECT_TRUE(b->IsKindOf(RUNTIME_CLASS(CExtBarDateFieldButton)));
+}
+
+TEST_F(TextFieldTest, EditingAFieldOfAFloatingBarGivesTheKeysBackToTheMainFrame)
+{
+    pField = AddField(new CExtBarTextFieldButton(false, 120, pBar, ID_S_REPLACE));
+    pBar->FloatControlBar(400, 300, CBRS_ALIGN_TOP);
+    PumpPending();
+    ASSERT_TRUE(pBar->IsFloating());
+    for (WORD key : {(WORD)VK_RETURN, (WORD)VK_ESCAPE})
+    {
+        bool typed = false;
+        CTimerAction act(300,
+                         [&]
+                         {
+                             typed = true;
+                             TypeKeys({key});
+                             pField->OnInplaceControlCancel(); // never wait for good
+                         });
+        pField->OnInplaceControlRun();
+        EXPECT_TRUE(typed);
+        // The frame hands the focus on to its own child; never the floating bar's mini frame.
+        const HWND focus = ::GetFocus();
+        EXPECT_TRUE(focus == pFrame->GetSafeHwnd() || ::IsChild(pFrame->GetSafeHwnd(), focus)) << key;
+    }
 }
 
 TEST_F(TextFieldTest, AQuitWhileEditingEndsTheLoopAndReachesTheOuterLoopWithItsCode)
