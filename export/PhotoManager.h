@@ -182,7 +182,3 @@ void SavePOITextToPhoto(kivPOI_C* poi, CPhoto* photo);
 // A new folder "TMP", "TMP1", "TMP2", ... under the user's temporary folder;
 // empty when none can be made.
 bool CreatePhotoTempFolder(wchar_t* folder, int size);
-// Adds every file of the folder under "name/file" and every sub-folder as a
-// folder entry followed by its contents; at depth 1 a sub-folder named
-// "image" is left out.
-bool ZipAddFolderContents(void* zip, const wchar_t* folder, const char* name, int depth);

@@ -12,6 +12,7 @@
 #include "kivKMLExport.h"
 #include "kivProject.h"
 #include "UniqueTempFolder.h"
+#include "ZipFolder.h"
 #include "minizip/zip.h"
 #ifndef OF
 #define OF(args) args
@@ -27,16 +28,6 @@ std::wstring Join(const std::wstring& folder, const wchar_t* name)
     if (!path.empty() && path.back() != L'\\')
         path += L'\\';
     return path + name;
-}
-
-std::string Utf8(const wchar_t* text)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size_t(n > 0 ? n : 1), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
-    out.resize(strlen(out.c_str()));
-    return out;
 }
 
 // Entry names are UTF-8 (general purpose flag bit 11).
@@ -102,44 +93,6 @@ void Abandon(const wchar_t* folder)
 }
 
 } // namespace
-
-bool ZipAddFolderContents(void* zip, const wchar_t* folder, const char* name, int depth)
-{
-    if (!zip || !folder)
-        return false;
-    // Folders first, then files, each in name order, as the folder listing
-    // of the shell gives them.
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(Join(folder, L"*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return true;
-    std::vector<std::wstring> folders, files;
-    do
-    {
-        if (!wcscmp(found.cFileName, L".") || !wcscmp(found.cFileName, L".."))
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            folders.push_back(found.cFileName);
-        else
-            files.push_back(found.cFileName);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    std::sort(folders.begin(), folders.end());
-    std::sort(files.begin(), files.end());
-    bool ok = true;
-    for (const std::wstring& sub : folders)
-    {
-        if (depth == 1 && _wcsicmp(sub.c_str(), L"image") == 0)
-            continue;
-        std::string entry = std::string(name) + "/" + Utf8(sub.c_str());
-        ok = AddFolderEntry(zipFile(zip), entry) && ok;
-        ok = ZipAddFolderContents(zip, Join(folder, sub.c_str()).c_str(), entry.c_str(), depth + 1) && ok;
-    }
-    for (const std::wstring& file : files)
-        ok = AddFile(zipFile(zip), Join(folder, file.c_str()).c_str(), std::string(name) + "/" + Utf8(file.c_str())) &&
-             ok;
-    return ok;
-}
 
 bool CreatePhotoTempFolder(wchar_t* folder, int size)
 {
@@ -237,9 +190,9 @@ bool CPhotoManager::PackAndClean(const wchar_t* folder, const wchar_t* kmzPath, 
         // Failures of single entries leave them out of the archive.
         AddFile(zip, Join(folder, L"track.kml").c_str(), "track.kml");
         AddFolderEntry(zip, "photo");
-        ZipAddFolderContents(zip, Join(folder, L"photo").c_str(), "photo", 1);
+        ZipAddFolderContents(zip, Join(folder, L"photo").c_str(), L"photo", 1);
         AddFolderEntry(zip, "icon");
-        ZipAddFolderContents(zip, Join(folder, L"icon").c_str(), "icon", 1);
+        ZipAddFolderContents(zip, Join(folder, L"icon").c_str(), L"icon", 1);
         if (zipClose(zip, nullptr) != ZIP_OK)
             written = false;
     }

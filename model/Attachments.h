@@ -1,13 +1,12 @@
-// Picture tile pyramids, the picture-format table and the packing of a
-// folder tree into a zip archive. The picture and attachment lists of the
-// open project are declared in ProjectSideFiles.h.
+// Picture tile pyramids and the picture-format table. The packing of a
+// folder tree into a zip archive is in ZipFolder.h; the picture and
+// attachment lists of the open project are declared in ProjectSideFiles.h.
 #pragma once
 
 #include <afx.h>
 
-#include <minizip/zip.h>
-
 #include "ProjectSideFiles.h"
+#include "ZipFolder.h"
 
 // Side of the square tiles, and the tile count below which no further
 // (halved) level is made: a level of fewer than this many pixels ends the
@@ -27,15 +26,3 @@ bool StringEqualsAscii(LPCWSTR s, const char* text);
 // index. False, with nothing left in folder, when the picture cannot be
 // decoded or a file cannot be written.
 bool MakePictureTiles(LPCWSTR picture, int format, LPCWSTR folder);
-
-// Adds the tree below folder to an open archive: files under prefix/name,
-// folders as folder entries followed by their contents. At depth 1 a folder
-// named "image" (any case) is left out. Entry names use '/' and UTF-8. False
-// when an entry could not be added (the others still are).
-bool AddFolderToZip(zipFile archive, LPCWSTR folder, LPCWSTR prefix, int depth);
-
-// The name the KMZ export knows AddFolderToZip by.
-inline bool ZipAddFolderContents(zipFile archive, LPCWSTR folder, LPCWSTR prefix, int depth)
-{
-    return AddFolderToZip(archive, folder, prefix, depth);
-}

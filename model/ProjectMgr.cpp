@@ -509,7 +509,7 @@ int CProjectMgr::SaveProject()
     if (m_Pictures.IsDirty())
         m_Pictures.Commit();
     ProjectIconsCommit();
-    CommitAttachments(*this);
+    CommitAttachments();
     if (m_pSaveObserver)
         m_pSaveObserver->Saved(0);
     return PM_OK;

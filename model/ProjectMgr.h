@@ -100,6 +100,11 @@ public:
     kivType_C* CreateType(int kind, LPCWSTR name);
     kivValD_C* CreateValueDef(kivType_C* type, LPCWSTR name, uint8_t objType, bool system);
 
+    // Applies the attachment list to the project folder and reloads it;
+    // false when a file could not be copied or deleted (it stays pending for
+    // the next save).
+    bool CommitAttachments();
+
     void SetProjectFolders(LPCWSTR workFolder);
     void UpgradeImageFolder(LPCWSTR name);
 

@@ -6,8 +6,6 @@
 
 #include <afx.h>
 
-class CProjectMgr;
-
 // The project's and the working copy's "imagegrid" folders and the pictures
 // found there: one folder per picture (or one file, without m_bFolders), each
 // with a state 0 stored, 1 added in the working copy, 2 removed.
@@ -53,10 +51,6 @@ void SetSystemIconFolder(LPCWSTR folder);
 // Opens / commits the project's icon list.
 void ProjectIconsOpen(LPCWSTR workFolder, LPCWSTR projectFolder);
 bool ProjectIconsCommit();
-// Applies the attachment list of the open project to its project folder and
-// reloads it; false when a file could not be copied or deleted (it stays
-// pending for the next save).
-bool CommitAttachments(CProjectMgr& mgr);
 // Converts the plain pictures of an old "image" folder into tile pyramids
 // under "imagegrid". Each converted picture is deleted from "image"; files
 // that are no pictures or cannot be decoded stay. True when "image" was

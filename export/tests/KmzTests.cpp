@@ -77,7 +77,7 @@ TEST_F(Kmz, ArchiveHoldsTheTrackDocumentAndTheIcons)
     std::string zip = ReadBytes(kmz);
     ASSERT_TRUE(StartsWith(zip, "PK\x03\x04"));
     EXPECT_EQ(Entries(zip),
-              std::vector<std::string>({"track.kml", "photo/", "icon/", "icon/sub/", "icon/sub/b.png", "icon/a.png"}));
+              std::vector<std::string>({"track.kml", "photo/", "icon/", "icon/a.png", "icon/sub/", "icon/sub/b.png"}));
     EXPECT_NE(CPhotoManager::GetInstance()->GetTempFolder()[0], 0);
 }
 

@@ -259,7 +259,7 @@ TEST(AttachLists, AttachmentCommitCopiesRemovesAndReloads)
     list.Add(L"lost.txt", L".txt"); // added, but its file is gone
     list.SetState(3, 1);
 
-    EXPECT_FALSE(CommitAttachments(mgr));
+    EXPECT_FALSE(mgr.CommitAttachments());
     EXPECT_FALSE(IsFile(CombinePath(mgr.m_strProjAttachDir, L"old.pdf", false)));
     EXPECT_EQ("new", ReadAll(CombinePath(mgr.m_strProjAttachDir, L"new.txt", false)));
     ASSERT_EQ(3, list.GetCount());
@@ -271,7 +271,7 @@ TEST(AttachLists, AttachmentCommitCopiesRemovesAndReloads)
     EXPECT_EQ(1, list.GetState(2)); // still pending
 
     list.SetState(2, 2); // given up by the user
-    EXPECT_TRUE(CommitAttachments(mgr));
+    EXPECT_TRUE(mgr.CommitAttachments());
     EXPECT_EQ(2, list.GetCount());
 }
 

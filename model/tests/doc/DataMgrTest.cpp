@@ -229,7 +229,8 @@ TEST_F(EmptyWorkspaceTest, FieldDefinitionsNeedTheMainProject)
     EXPECT_NE(lower, mark);
     EXPECT_STREQ(L"Place Mark", mark->GetName());
     EXPECT_EQ(mark, GetPlaceMarkType());
-    EXPECT_STREQ(L"Route", GetRouteTypeOf(p)->GetName());
+    kivType_C* lanes = kivType_C::CreateType(p, L"Lanes", L"i", nullptr, nullptr, 11, true);
+    EXPECT_EQ(lanes, GetRouteTypeOf(p));
 }
 
 // ---------------------------------------------------------------------------
