@@ -217,6 +217,16 @@ TEST_F(Ribbon, ButtonSizesOverModesIconsCaptionsArrowsAndParents)
         EXPECT_EQ(row.cx + row.drops * pm.GetDropDownButtonWidth(button), s.cx) << row.what;
         EXPECT_EQ(row.cy, s.cy) << row.what;
     }
+    // A collapsed group drops down, yet no group takes a drop part's width: tool groups neither.
+    CExtRibbonButtonGroup* collapsed[2] = {Make<CExtRibbonButtonGroup>(Node<CExtRibbonNodeGroup>(L"", 1)),
+                                           Make<CExtRibbonButtonToolGroup>(Node<CExtRibbonNodeToolGroup>(L"", 1))};
+    for (int i = 0; i < 2; ++i)
+    {
+        collapsed[i]->SetGroupCollapsed(true);
+        SIZE s = {-5, -5};
+        pm.MeasureRibbonButton(s, dib.dc(), 1, collapsed[i]);
+        EXPECT_EQ(least, s.cx) << (i == 0 ? "group" : "tool group");
+    }
     // A ribbon button's drop part: narrower than a tool bar's, narrowest in a tool group.
     CExtBarButton* inTools = Make(Node(L"Cut", 0), RECT{}, 0, tools);
     EXPECT_EQ(10, pm.GetDropDownButtonWidth(inTools));
