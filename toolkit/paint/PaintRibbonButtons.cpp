@@ -393,7 +393,7 @@ auto CExtPaintManager::MeasureRibbonButton(SIZE& size, CDC& dc, INT mode, CExtBa
         }
         size.cy = std::max<int>(icon.cy, std::max<int>(arrow.cy, th)) + t + b;
     }
-    if (f.dropDown && (f.parentKind == Facts::kToolGroup || (mode != 2 && f.kind != Facts::kGroup)))
+    if (f.dropDown && (f.parentKind == Facts::kToolGroup || (mode != 2 && !IsGroupKind(f.kind))))
         size.cx += GetDropDownButtonWidth(BarButtonObject(button), param);
     if (mode != 2)
     {

@@ -549,6 +549,47 @@ TEST(BitmapDraw, ManualBlendMatchesTheSystemWithinOne)
     }
 }
 
+// Counts the calls that reach the system AlphaBlend, then blends as it would.
+int g_systemBlends = 0;
+decltype(&::AlphaBlend) g_realAlphaBlend = NULL;
+BOOL WINAPI CountingAlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
+                               BLENDFUNCTION bf)
+{
+    ++g_systemBlends;
+    return g_realAlphaBlend(dst, x, y, w, h, src, sx, sy, sw, sh, bf);
+}
+
+TEST(BitmapDraw, RightToLeftDcsBlendByHandUnlessTheBitmapAllowsTheSystem)
+{
+    HolderFactsScope facts;
+    g_realAlphaBlend = g_PaintManagerHolder.m_pfnAlphaBlend;
+    ASSERT_NE(nullptr, g_realAlphaBlend);
+    g_PaintManagerHolder.m_pfnAlphaBlend = &CountingAlphaBlend;
+    const struct
+    {
+        bool rtl, systemAllowed;
+        int systemBlends;
+    } rows[] = {{false, false, 1}, {true, false, 0}, {true, true, 1}};
+    for (const auto& row : rows)
+    {
+        CExtBitmap bmp;
+        bmp.FromHBITMAP(MakeProbeBitmap(4, 4, [](int, int) { return 0x80C86432u; }), NULL, false, true);
+        bmp.SetDibFlags(row.systemAllowed ? (bmp.GetDibFlags() | 2) : (bmp.GetDibFlags() & ~2u));
+        PaintDib dib(4, 4);
+        if (row.rtl)
+            ::SetLayout(dib.dc(), LAYOUT_RTL);
+        g_systemBlends = 0;
+        ASSERT_EQ(0, bmp.AlphaBlend(dib.dc(), 0, 0, 4, 4, 0, 0, 4, 4, 255)) << row.rtl << row.systemAllowed;
+        EXPECT_EQ(row.systemBlends, g_systemBlends) << row.rtl << row.systemAllowed;
+        // The system path premultiplies the bitmap itself, once; its pixels still read straight.
+        EXPECT_EQ(row.systemBlends == 1, bmp.IsPreMultiplied()) << row.rtl << row.systemAllowed;
+        const COLORREF c = bmp.GetPixelColor(1, 1);
+        EXPECT_NEAR(0xC8, GetRValue(c), 2) << row.rtl << row.systemAllowed;
+        EXPECT_NEAR(0x64, GetGValue(c), 2) << row.rtl << row.systemAllowed;
+        EXPECT_NEAR(0x32, GetBValue(c), 2) << row.rtl << row.systemAllowed;
+    }
+}
+
 TEST(BitmapDraw, ManualBlendSaturatesInsteadOfWrapping)
 {
     // Premultiplied colour above its alpha: the sum passes 255.

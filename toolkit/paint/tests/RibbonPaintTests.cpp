@@ -217,6 +217,18 @@ TEST_F(Ribbon, ButtonSizesOverModesIconsCaptionsArrowsAndParents)
         EXPECT_EQ(row.cx + row.drops * pm.GetDropDownButtonWidth(button), s.cx) << row.what;
         EXPECT_EQ(row.cy, s.cy) << row.what;
     }
+    // A collapsed group drops down (its arrow counts), yet no group adds a drop part's width: tool groups neither.
+    const int clip = TextWidth(pm, L"Clipboard") + 4;
+    CExtRibbonButtonGroup* collapsed[2] = {
+        Make<CExtRibbonButtonGroup>(Node<CExtRibbonNodeGroup>(L"Clipboard", 1)),
+        Make<CExtRibbonButtonToolGroup>(Node<CExtRibbonNodeToolGroup>(L"Clipboard", 1))};
+    for (int i = 0; i < 2; ++i)
+    {
+        collapsed[i]->SetGroupCollapsed(true);
+        SIZE s = {-5, -5};
+        pm.MeasureRibbonButton(s, dib.dc(), 1, collapsed[i]);
+        EXPECT_EQ(std::max(least, 2 + 4 + clip + 10 + 2), s.cx) << (i == 0 ? "group" : "tool group");
+    }
     // A ribbon button's drop part: narrower than a tool bar's, narrowest in a tool group.
     CExtBarButton* inTools = Make(Node(L"Cut", 0), RECT{}, 0, tools);
     EXPECT_EQ(10, pm.GetDropDownButtonWidth(inTools));
