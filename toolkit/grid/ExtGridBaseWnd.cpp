@@ -192,7 +192,7 @@ void CExtGridBaseWnd::PreSubclassWindow()
 
 void CExtGridBaseWnd::PostNcDestroy()
 {
-    m_htContentExpand.Reset();
+    HideContentExpand();
     CExtScrollItemWnd::PostNcDestroy();
 }
 
@@ -880,8 +880,9 @@ CExtGridHitTestInfo& CExtGridBaseWnd::HitTest(CExtGridHitTestInfo& hit, bool con
 
 bool CExtGridBaseWnd::ScrollBy(LONG dx, LONG dy, bool doScroll)
 {
+    // The popup would otherwise stay over whatever cell scrolls in under it.
     if (dx != 0 || dy != 0)
-        m_htContentExpand.Reset();
+        HideContentExpand();
     if (m_hWndInplaceEditor != NULL && ::IsWindow(m_hWndInplaceEditor))
         return false;
     CPoint before = GetScrollPosPoint();

@@ -2,6 +2,8 @@
 
 #include <olectl.h>
 
+#include "paint/PaintManager.h"
+
 IMPLEMENT_SERIAL(CExtGridCellPictureBase, CExtGridCellEx, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CExtGridCellPicture, CExtGridCellPictureBase, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CExtGridCellPictureRef, CExtGridCellPictureBase, VERSIONABLE_SCHEMA | 1)
@@ -10,19 +12,18 @@ EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellPictureBase)
 EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellPicture)
 EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellPictureRef)
 
-bool CExtGridCellPictureBase::g_bHalftone = false;
-
 namespace
 {
 // The non-themed selection, focus and hover highlights.
 const DWORD kPlainHighlights = 0x1C00;
 
-// The stretch mode for the picture while it is drawn.
+// The stretch mode for the picture while it is drawn: the toolkit's one
+// half-tone switch, which tiled and stretched pictures follow as well.
 class StretchModeScope
 {
 public:
     explicit StretchModeScope(HDC hDC)
-        : m_hDC(hDC), m_nOld(::SetStretchBltMode(hDC, CExtGridCellPictureBase::g_bHalftone ? HALFTONE : COLORONCOLOR))
+        : m_hDC(hDC), m_nOld(::SetStretchBltMode(hDC, g_PaintManagerHolder.m_bOsNT ? HALFTONE : COLORONCOLOR))
     {
     }
     ~StretchModeScope() { ::SetStretchBltMode(m_hDC, m_nOld); }

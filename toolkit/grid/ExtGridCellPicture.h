@@ -27,8 +27,6 @@ public:
     // Other modes paint nothing.
     DWORD GetDrawMode() const { return m_dwDrawMode; }
     void SetDrawMode(DWORD dwMode) { m_dwDrawMode = dwMode; }
-    // Half-tone stretching instead of colour-on-colour (off by default).
-    static bool g_bHalftone;
 
     bool IsEmpty() const override;
     void SetEmpty(bool bEmpty = true) override;

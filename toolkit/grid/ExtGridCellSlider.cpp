@@ -80,7 +80,7 @@ void CExtGridCellSlider::CommitInplaceNumber(HWND hWnd, CExtGridWnd& wndGrid, LO
                                              bool bSave)
 {
     if (bSave)
-        SetInt(nNew);
+        SetIntValue(nNew);
     wndGrid.OnCommitInplaceNumber(*this, hWnd, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType, nNew,
                                   bSave);
 }

@@ -38,7 +38,7 @@ void Real(CExtGridCellVariant& cell)
 
 void I4(CExtGridCellVariant& cell)
 {
-    cell.SetInt(0);
+    cell.SetIntValue(0);
 }
 } // namespace
 

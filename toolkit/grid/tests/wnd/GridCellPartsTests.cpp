@@ -313,6 +313,21 @@ TEST_F(CellParts, TipsAndTheExpandPopupComeFromTheHoveredCell)
     }
 }
 
+TEST_F(CellParts, ScrollingClosesTheExpandPopupWhileAStillGridKeepsIt)
+{
+    Cell(0, 1, _T("A long trip along the coast road"));
+    CRect rc = CellRect(0, 1);
+    CExtGridHitTestInfo hit(CPoint(rc.left + 10, rc.CenterPoint().y));
+    grid.HitTest(hit, false, false);
+    grid.m_htContentExpand = hit;
+    ASSERT_TRUE(grid.ExpandCellContent(hit, 0));
+    grid.ScrollBy(0, 0);
+    EXPECT_NE((HWND)NULL, grid.m_wndContentExpand.GetSafeHwnd()) << "no delta, nothing moved under the popup";
+    grid.ScrollBy(0, 1);
+    EXPECT_EQ((HWND)NULL, grid.m_wndContentExpand.GetSafeHwnd());
+    EXPECT_TRUE(grid.m_htContentExpand.IsNoCellHit());
+}
+
 // Records the boxes the theme is asked to draw.
 class CCheckRecorder : public CExtPaintManager
 {
