@@ -80,7 +80,7 @@ void CExtGridCellSlider::CommitInplaceNumber(HWND hWnd, CExtGridWnd& wndGrid, LO
                                              bool bSave)
 {
     if (bSave)
-        SetIntValue(nNew);
+        SetInt(nNew);
     wndGrid.OnCommitInplaceNumber(*this, hWnd, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType, nNew,
                                   bSave);
 }

@@ -330,7 +330,7 @@ int CExtGridCellVariant::CompareValue(const VARIANT& varOther, LCID lcid, ULONG 
     return VariantCompare(Value(), &varOther, lcid, dwFlags);
 }
 
-LONG CExtGridCellVariant::SetIntValue(LONG nValue)
+LONG CExtGridCellVariant::SetInt(LONG nValue)
 {
     LONG nOld = vt == VT_I4 ? lVal : 0;
     AssignRaw((DWORD)nValue, VT_I4);

@@ -32,7 +32,7 @@ public:
     virtual bool IncrementValue(VARIANT* pValue = NULL);
     virtual bool DecrementValue(VARIANT* pValue = NULL);
 
-    // --- value operations; Assign, AssignText, AssignRaw and SetIntValue clear
+    // --- value operations; Assign, AssignText, AssignRaw and SetInt clear
     // the empty flag, the others leave it as it is ---
     bool Assign(const VARIANT& varSource, bool bKeepError = true);
     bool AssignText(LPCTSTR sText);
@@ -43,7 +43,7 @@ public:
     // -1, 0 or 1; nulls and failed comparisons count as equal.
     int CompareValue(const VARIANT& varOther, LCID lcid = LOCALE_USER_DEFAULT, ULONG dwFlags = 0) const;
     // The previous value when it was VT_I4, else 0.
-    LONG SetIntValue(LONG nValue);
+    LONG SetInt(LONG nValue);
     LONG GetIntValue() const;
     HRESULT ValueSerialize(CArchive& ar);
     // Steps the value typed in the editor (or the own value when the text

@@ -213,10 +213,10 @@ TEST(NumberCell, UpDownCellsStepTheEditorOnArrowsAndTheWheelOnly)
     HWND edit = ::CreateWindowEx(0, _T("EDIT"), _T("5"), WS_POPUP, 0, 0, 100, 20, NULL, NULL, NULL, NULL);
     ASSERT_TRUE(edit != NULL);
     CExtGridCellNumber plain;
-    plain.SetIntValue(5);
+    plain.SetInt(5);
     EXPECT_FALSE(plain.FilterInplaceKey(edit, grid, VK_UP, 1, 0, true)) << "no up-down buttons: the key goes on";
     CExtGridCellUpDown cell;
-    cell.SetIntValue(5);
+    cell.SetInt(5);
     EXPECT_TRUE(cell.FilterInplaceKey(edit, grid, VK_UP, 1, 0, true));
     EXPECT_TRUE(cell.FilterInplaceKey(edit, grid, VK_UP, 1, 0, true));
     EXPECT_TRUE(cell.FilterInplaceMessage(edit, grid, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(-WHEEL_DELTA)), 0));

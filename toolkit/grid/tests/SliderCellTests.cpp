@@ -99,10 +99,10 @@ TEST(InplaceSliderCell, CaptionIsTheTextAndStepsStayInTheRange)
 TEST(SliderCells, StoredForms)
 {
     CExtGridCellSlider slider;
-    slider.SetIntValue(30);
+    slider.SetInt(30);
     slider.m_nPageSize = 7;
     CExtGridCellVariant value;
-    value.SetIntValue(30);
+    value.SetInt(30);
     EXPECT_EQ(Hex(SerializedBytes(slider)),
               Hex(SerializedBytes(value) + std::string("\x01\0\0\0\x07\0\0\0\0\0\0\0\x64\0\0\0", 16)));
     CExtGridCellSlider sliderBack;

@@ -38,7 +38,7 @@ void Real(CExtGridCellVariant& cell)
 
 void I4(CExtGridCellVariant& cell)
 {
-    cell.SetIntValue(0);
+    cell.SetInt(0);
 }
 } // namespace
 

@@ -22,7 +22,7 @@ TEST(UpDownCells, LimitsOfTheColourPartAndFontWeightCells)
         CExtGridCellUpDownColorPart color;
         CExtGridCellUpDownFontWeight weight;
         CExtGridCellUpDown& cell = c.weight ? (CExtGridCellUpDown&)weight : (CExtGridCellUpDown&)color;
-        cell.SetIntValue(c.value);
+        cell.SetInt(c.value);
         EXPECT_EQ(cell.CanStepUp(), c.up) << c.weight << " " << c.value;
         EXPECT_EQ(cell.CanStepDown(), c.down) << c.weight << " " << c.value;
     }
@@ -92,7 +92,7 @@ TEST(UpDownCells, ColourSwatchPaintsTheComponentOrACrossWhenEmpty)
     dc.FillSolidRect(0, 0, 20, 20, RGB(9, 9, 9));
     CExtGridCellUpDownColorPart cell;
     cell.SetComponent(2);
-    cell.SetIntValue(128);
+    cell.SetInt(128);
     EXPECT_EQ(cell.GetIconSize(), CSize(8, 8));
     const CRect rc(2, 2, 10, 10);
     cell.PaintIcon(grid, dc, rc, 0, 0, 0, 0, 0, 0);
@@ -114,7 +114,7 @@ TEST(UpDownCells, StoredFormsOfTheColourAndEdgeParts)
     color.SetSwatchSize(CSize(12, 10));
     CExtGridCellNumber number;
     number.ModifyStyle(color.GetStyle(), ~color.GetStyle());
-    number.SetIntValue(0);
+    number.SetInt(0);
     const std::string bytes = SerializedBytes(color);
     EXPECT_EQ(Hex(bytes.substr(bytes.size() - 9)), "0C 00 00 00 0A 00 00 00 03");
     EXPECT_EQ(Hex(bytes.substr(0, bytes.size() - 9)), Hex(SerializedBytes(number)));

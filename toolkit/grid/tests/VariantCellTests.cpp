@@ -201,7 +201,7 @@ TEST(VariantCell, SetEmptyZeroesTheValueKeepingItsType)
     EXPECT_TRUE(cell.IsEmpty());
     EXPECT_EQ(CellText(cell), L"");
     EXPECT_FALSE(cell.CanStepUp());
-    cell.SetIntValue(3);
+    cell.SetInt(3);
     EXPECT_FALSE(cell.IsEmpty());
 
     CExtGridCellVariant text;
@@ -222,7 +222,7 @@ TEST(VariantCell, OnlyTheAssigningSettersClearTheEmptyFlag)
         {"Assign", [&](CExtGridCellVariant& c) { c.Assign(seven); }, true},
         {"AssignText", [](CExtGridCellVariant& c) { c.AssignText(_T("7")); }, true},
         {"AssignRaw", [](CExtGridCellVariant& c) { c.AssignRaw(7, VT_I4); }, true},
-        {"SetIntValue", [](CExtGridCellVariant& c) { c.SetIntValue(7); }, true},
+        {"SetInt", [](CExtGridCellVariant& c) { c.SetInt(7); }, true},
         {"ChangeType", [](CExtGridCellVariant& c) { c.ChangeType(VT_BSTR); }, false},
         {"ClearValue", [](CExtGridCellVariant& c) { c.ClearValue(); }, false},
     };
