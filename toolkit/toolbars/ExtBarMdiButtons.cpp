@@ -255,6 +255,16 @@ int CExtBarMdiDocButton::OnTrackPopup(CPoint, bool, bool bForceNoAnimation)
         return -1;
     const bool saved = CExtToolControlBar::g_bMenuTracking;
     CExtToolControlBar::CancelAllTracking();
+    if (bar->IsFloating())
+    {
+        // A floating bar's own top-level window must own the focus for the menu's keys.
+        CWnd* top = bar->GetTopLevelParent();
+        CWnd* foreground = CWnd::GetForegroundWindow();
+        if (top != NULL && foreground != top && (foreground == NULL || !top->IsChild(foreground)))
+            top->SetForegroundWindow();
+        if (CWnd* frame = bar->GetParentFrame())
+            frame->BringWindowToTop();
+    }
     const HWND child = GetChildWindow();
     if (child == NULL)
         return -1;
