@@ -45,6 +45,31 @@ TEST_F(ToolBarTest, LoadingGivesTheResourceIdsInOrderAndRegistersIconsAndTips)
     EXPECT_TRUE(f.Button(ID_TB_CUT)->GetText().IsEmpty()) << "no tool-bar text: an icon-only button";
 }
 
+TEST_F(ToolBarTest, AButtonShowsItsToolBarTextUpToATabAndNeverTheMenuText)
+{
+    f.Create();
+    CExtCmdItem* item =
+        g_CmdManagerHolder->GetCommand(g_CmdManagerHolder->GetProfileNameForWnd(f.pBar->m_hWnd), ID_TB_CUT);
+    ASSERT_NE(nullptr, item);
+    const CString oldBar = item->m_sToolbarText, oldMenu = item->m_sMenuText;
+    const struct
+    {
+        LPCTSTR barText, menuText, shown;
+    } cases[] = {
+        {_T("Cut\tCtrl+X"), _T(""), _T("Cut")},
+        {_T("Cut away"), _T(""), _T("Cut away")},
+        {_T(""), _T("&Cut"), _T("")},
+    };
+    for (const auto& c : cases)
+    {
+        item->m_sToolbarText = c.barText;
+        item->m_sMenuText = c.menuText;
+        EXPECT_STREQ(c.shown, f.Button(ID_TB_CUT)->GetText()) << (LPCSTR)CStringA(c.barText);
+    }
+    item->m_sToolbarText = oldBar;
+    item->m_sMenuText = oldMenu;
+}
+
 TEST_F(ToolBarTest, AMissingResourceLeavesTheBarUnchanged)
 {
     f.Create();
