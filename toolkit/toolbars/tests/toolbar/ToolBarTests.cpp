@@ -3,6 +3,9 @@
 #include "ToolBarFixture.h"
 
 #include "ExtCmdIcon.h"
+#include "ExtCustomizeCmdTreeNode.h"
+
+#include <memory>
 
 BEGIN_MESSAGE_MAP(CTestBarFrame, CFrameWnd)
     ON_COMMAND_RANGE(ID_TB_OPEN, ID_TB_ITEM2, OnAnyCommand)
@@ -68,6 +71,26 @@ TEST_F(ToolBarTest, AButtonShowsItsToolBarTextUpToATabAndNeverTheMenuText)
     }
     item->m_sToolbarText = oldBar;
     item->m_sMenuText = oldMenu;
+}
+
+TEST_F(ToolBarTest, TheNodeOfAnAutoChangeButtonKeepsBothIdsAndTakesTheShownCommandsTexts)
+{
+    f.Create();
+    CExtBarButton* b = f.Button(ID_TB_SAVE);
+    b->SetAutoChangeID(true);
+    b->SetCmdID(ID_TB_OPEN, true, false);
+    CExtCmdItem* open =
+        g_CmdManagerHolder->GetCommand(g_CmdManagerHolder->GetProfileNameForWnd(f.pBar->m_hWnd), ID_TB_OPEN);
+    ASSERT_NE(nullptr, open);
+    std::unique_ptr<CExtCustomizeCmdTreeNode> node(b->OnCustomizeNodeInit(NULL, NULL));
+    ASSERT_NE(nullptr, node.get());
+    EXPECT_EQ((UINT)ID_TB_SAVE, node->GetCmdID(false));
+    EXPECT_EQ((UINT)ID_TB_OPEN, node->GetCmdID(true));
+    EXPECT_STREQ(open->m_sMenuText, node->GetTextInMenu(NULL, true));
+    b->SetInitialCmdNode(NULL);
+    b->OnCustomizeNodeUpdate(node.get());
+    EXPECT_EQ((UINT)ID_TB_SAVE, b->GetCmdID(false)) << "a reset from the node brings the basic id back";
+    EXPECT_EQ((UINT)ID_TB_OPEN, b->GetCmdID(true));
 }
 
 TEST_F(ToolBarTest, AMissingResourceLeavesTheBarUnchanged)
