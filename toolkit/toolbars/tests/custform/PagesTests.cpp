@@ -289,7 +289,9 @@ TEST_F(SiteTest, TwoMenuVariantsOfferTheChoiceOnBothPages)
                      Notify(page, CExtCustomizePageToolbars::IDC_SHOW_MENU, CBN_SELENDOK);
                      EXPECT_NE(pFrame->MenuInfoActiveGet(), nullptr);
                      if (pFrame->MenuInfoActiveGet() != nullptr)
+                     {
                          EXPECT_STREQ(pFrame->MenuInfoActiveGet()->GetName(), _T("Second"));
+                     }
                      ::SendMessage(form, WM_COMMAND, IDCANCEL, 0);
                      return true;
                  });
