@@ -470,10 +470,9 @@ CExtCustomizeCmdTreeNode* CExtBarButton::OnCustomizeNodeInit(CExtCustomizeSite* 
     if (IsSeparator())
         return NULL;
     m_pInitialNode = m_pNode = NULL;
-    CExtCustomizeCmdTreeNode* node = new CExtCustomizeCmdTreeNode(m_nCmdID, m_nEffectiveCmdID);
-    node->SetTextFieldWidth(100);
-    node->SetDropDownWidth(-2);
-    node->SetDropDownHeight(250);
+    // A derived site may make nodes of its own kind.
+    CExtCustomizeCmdTreeNode* node = site != NULL ? site->CreateCmdNode(m_nCmdID, m_nEffectiveCmdID)
+                                                  : new CExtCustomizeCmdTreeNode(m_nCmdID, m_nEffectiveCmdID);
     m_pInitialNode = node;
     if (parent != NULL)
         parent->InsertNode(site, node);
@@ -483,7 +482,12 @@ CExtCustomizeCmdTreeNode* CExtBarButton::OnCustomizeNodeInit(CExtCustomizeSite* 
         node->ModifyFlags(0x10);
     CExtCmdItem* item = GetCmdItem();
     if (item != NULL)
+    {
         node->AssignFromCmdItem(item);
+        // The item stands for the effective id only: an auto-change button keeps its basic id.
+        node->SetCmdID(m_nCmdID, false);
+        node->SetCmdID(m_nEffectiveCmdID, true);
+    }
     node->ModifyFlags((IsAppendMdiWindowsMenu() ? kNodeMdi : 0) | (IsSeparatedDropDown() ? kNodeSepDropDown : 0) |
                       (IsAutoChangeID() ? kNodeAutoChange : 0) | (IsNoRotateVerticalLayout() ? kNodeNoRotate : 0) |
                       (IsCtrlVisibleVertically() ? kNodeCtrlVert : 0));

@@ -243,18 +243,31 @@ UINT CExtBarMdiDocButton::SystemMenuTrackFlags(UINT dockBarId, bool bRtlChild, b
     return flags | (bNoAnimation ? 0x8000 : 0);
 }
 
-int CExtBarMdiDocButton::OnTrackPopup(CPoint, bool, bool bForceNoAnimation)
+int CExtBarMdiDocButton::OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnimation)
 {
     CExtMenuControlBar* bar = MenuBar();
     if (m_pBar == NULL || m_pBar->IsCustomizeMode())
         return -1;
     if (bar == NULL)
-        return CExtBarButton::OnTrackPopup(m_rc.CenterPoint(), false, bForceNoAnimation);
+    {
+        CExtBarButton::OnTrackPopup(point, bSelectAny, bForceNoAnimation);
+        return -1;
+    }
     const int index = bar->FindButtonIndex(this);
     if (CExtToolControlBar::g_bMenuTracking && bar->GetMenuTrackingButton() == index)
         return -1;
     const bool saved = CExtToolControlBar::g_bMenuTracking;
     CExtToolControlBar::CancelAllTracking();
+    if (bar->IsFloating())
+    {
+        // A floating bar's own top-level window must own the focus for the menu's keys.
+        CWnd* top = bar->GetTopLevelParent();
+        CWnd* foreground = CWnd::GetForegroundWindow();
+        if (top != NULL && foreground != top && (foreground == NULL || !top->IsChild(foreground)))
+            top->SetForegroundWindow();
+        if (CWnd* frame = bar->GetParentFrame())
+            frame->BringWindowToTop();
+    }
     const HWND child = GetChildWindow();
     if (child == NULL)
         return -1;

@@ -63,6 +63,7 @@ public:
     bool OnDblClick(CPoint point) override;
     void OnUpdateCmdUI(CWnd*, bool, int) override {}
     bool IsCustomizeDropTarget() const override { return false; }
+    bool IsRibbonPaintingMode() const override { return false; }
 
     // The stored child while it is a window, else the MDI client's active child.
     HWND GetChildWindow() const;

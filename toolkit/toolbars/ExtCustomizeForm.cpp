@@ -200,16 +200,19 @@ LRESULT CExtCustomizePageToolbars::OnSyncContent(WPARAM wParam, LPARAM lParam)
     m_wndList.ResetContent();
     CExtCustomizeSite* site = GetSite();
     const int variants = site != NULL ? site->MenuInfoGetCount() : 0;
-    int select = -1;
+    int select = -1, active = -1;
     for (int i = 0; i < variants; i++)
     {
         CExtCustomizeSite::MENU_INFO* info = site->MenuInfoGetAt(i);
         m_comboShowMenu.AddString(info->GetName());
         if (select < 0 && !remembered.IsEmpty() && remembered == info->GetName())
             select = i;
-        else if (select < 0 && remembered.IsEmpty() && info == site->MenuInfoActiveGet())
-            select = i;
+        if (active < 0 && info == site->MenuInfoActiveGet())
+            active = i;
     }
+    // A remembered name that is gone falls back to the active variant.
+    if (select < 0)
+        select = active;
     if (variants > 0)
         m_comboShowMenu.SetCurSel(select >= 0 ? select : 0);
     const int show = variants > 1 ? SW_SHOW : SW_HIDE;

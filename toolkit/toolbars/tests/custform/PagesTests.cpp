@@ -289,7 +289,31 @@ TEST_F(SiteTest, TwoMenuVariantsOfferTheChoiceOnBothPages)
                      Notify(page, CExtCustomizePageToolbars::IDC_SHOW_MENU, CBN_SELENDOK);
                      EXPECT_NE(pFrame->MenuInfoActiveGet(), nullptr);
                      if (pFrame->MenuInfoActiveGet() != nullptr)
+                     {
                          EXPECT_STREQ(pFrame->MenuInfoActiveGet()->GetName(), _T("Second"));
+                     }
+                     ::SendMessage(form, WM_COMMAND, IDCANCEL, 0);
+                     return true;
+                 });
+}
+
+TEST_F(SiteTest, AShownVariantThatIsGoneGivesWayToTheActiveOneOnRefresh)
+{
+    ASSERT_TRUE(pFrame->MenuInfoAdd(pFrame, _T("Second"), IDR_SITE_MENU, false));
+    ASSERT_TRUE(pFrame->MenuInfoAdd(pFrame, _T("Third"), IDR_SITE_MENU, false));
+    pFrame->m_bRealForm = true;
+    RunCustomize(*this,
+                 [&](HWND form)
+                 {
+                     auto* page = ActivatePage<CExtCustomizePageToolbars>(form);
+                     pFrame->MenuInfoActiveSet(pFrame->MenuInfoGetAt(1));
+                     page->m_comboShowMenu.SetCurSel(2); // "Third" shown, not chosen
+                     EXPECT_EQ(1, pFrame->MenuInfoRemove(2, 1));
+                     page->SendMessage(CExtCustomizeSite::g_nMsgSyncContent, 0, 0);
+                     CString shown;
+                     if (page->m_comboShowMenu.GetCurSel() >= 0)
+                         page->m_comboShowMenu.GetLBText(page->m_comboShowMenu.GetCurSel(), shown);
+                     EXPECT_STREQ(_T("Second"), shown);
                      ::SendMessage(form, WM_COMMAND, IDCANCEL, 0);
                      return true;
                  });

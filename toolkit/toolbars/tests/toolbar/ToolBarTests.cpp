@@ -3,6 +3,9 @@
 #include "ToolBarFixture.h"
 
 #include "ExtCmdIcon.h"
+#include "ExtCustomizeCmdTreeNode.h"
+
+#include <memory>
 
 BEGIN_MESSAGE_MAP(CTestBarFrame, CFrameWnd)
     ON_COMMAND_RANGE(ID_TB_OPEN, ID_TB_ITEM2, OnAnyCommand)
@@ -43,6 +46,51 @@ TEST_F(ToolBarTest, LoadingGivesTheResourceIdsInOrderAndRegistersIconsAndTips)
     ASSERT_NE(nullptr, icon);
     EXPECT_EQ(CSize(16, 16), icon->GetSize());
     EXPECT_TRUE(f.Button(ID_TB_CUT)->GetText().IsEmpty()) << "no tool-bar text: an icon-only button";
+}
+
+TEST_F(ToolBarTest, AButtonShowsItsToolBarTextUpToATabAndNeverTheMenuText)
+{
+    f.Create();
+    CExtCmdItem* item =
+        g_CmdManagerHolder->GetCommand(g_CmdManagerHolder->GetProfileNameForWnd(f.pBar->m_hWnd), ID_TB_CUT);
+    ASSERT_NE(nullptr, item);
+    const CString oldBar = item->m_sToolbarText, oldMenu = item->m_sMenuText;
+    const struct
+    {
+        LPCTSTR barText, menuText, shown;
+    } cases[] = {
+        {_T("Cut\tCtrl+X"), _T(""), _T("Cut")},
+        {_T("Cut away"), _T(""), _T("Cut away")},
+        {_T(""), _T("&Cut"), _T("")},
+    };
+    for (const auto& c : cases)
+    {
+        item->m_sToolbarText = c.barText;
+        item->m_sMenuText = c.menuText;
+        EXPECT_STREQ(c.shown, f.Button(ID_TB_CUT)->GetText()) << (LPCSTR)CStringA(c.barText);
+    }
+    item->m_sToolbarText = oldBar;
+    item->m_sMenuText = oldMenu;
+}
+
+TEST_F(ToolBarTest, TheNodeOfAnAutoChangeButtonKeepsBothIdsAndTakesTheShownCommandsTexts)
+{
+    f.Create();
+    CExtBarButton* b = f.Button(ID_TB_SAVE);
+    b->SetAutoChangeID(true);
+    b->SetCmdID(ID_TB_OPEN, true, false);
+    CExtCmdItem* open =
+        g_CmdManagerHolder->GetCommand(g_CmdManagerHolder->GetProfileNameForWnd(f.pBar->m_hWnd), ID_TB_OPEN);
+    ASSERT_NE(nullptr, open);
+    std::unique_ptr<CExtCustomizeCmdTreeNode> node(b->OnCustomizeNodeInit(NULL, NULL));
+    ASSERT_NE(nullptr, node.get());
+    EXPECT_EQ((UINT)ID_TB_SAVE, node->GetCmdID(false));
+    EXPECT_EQ((UINT)ID_TB_OPEN, node->GetCmdID(true));
+    EXPECT_STREQ(open->m_sMenuText, node->GetTextInMenu(NULL, true));
+    b->SetInitialCmdNode(NULL);
+    b->OnCustomizeNodeUpdate(node.get());
+    EXPECT_EQ((UINT)ID_TB_SAVE, b->GetCmdID(false)) << "a reset from the node brings the basic id back";
+    EXPECT_EQ((UINT)ID_TB_OPEN, b->GetCmdID(true));
 }
 
 TEST_F(ToolBarTest, AMissingResourceLeavesTheBarUnchanged)
