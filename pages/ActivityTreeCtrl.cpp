@@ -101,7 +101,10 @@ void CActivityTreeCtrl::InstallImages()
         SendMessage(TVM_SETIMAGELIST, TVSIL_NORMAL, (LPARAM)m_images.GetSafeHandle());
 }
 
-HTREEITEM CActivityTreeCtrl::AppendItem(LPCWSTR text, int image, HTREEITEM parent)
+// The item's data goes in with the item: under Wine every message to the
+// tree passes the toolkit's message hooks at a quarter of a millisecond, and
+// a second message per trip doubled the rebuild of a large log book.
+HTREEITEM CActivityTreeCtrl::AppendItem(LPCWSTR text, int image, HTREEITEM parent, LPARAM data)
 {
     TVINSERTSTRUCT ins = {};
     ins.hParent = parent;
@@ -110,6 +113,7 @@ HTREEITEM CActivityTreeCtrl::AppendItem(LPCWSTR text, int image, HTREEITEM paren
     ins.item.pszText = const_cast<LPWSTR>(text);
     ins.item.iImage = image;
     ins.item.iSelectedImage = image;
+    ins.item.lParam = data;
     return InsertItem(&ins);
 }
 
@@ -155,8 +159,7 @@ void CActivityTreeCtrl::Rebuild(CSportTrack* select)
                 }
                 if (!listed)
                     continue;
-                HTREEITEM item = AppendItem(d.track->GetName(), kImageTrip, lastMonth);
-                SetItemData(item, (DWORD_PTR)d.track);
+                HTREEITEM item = AppendItem(d.track->GetName(), kImageTrip, lastMonth, (LPARAM)d.track);
                 m_trackItems.SetAt(d.track, item);
                 lastTrip = item;
                 if (EarlierDay(latestDate, d))

@@ -48,7 +48,7 @@ protected:
     static void OnAppNotify(int sender, int code, void* data, void* user);
     DECLARE_MESSAGE_MAP()
 
-    HTREEITEM AppendItem(LPCWSTR text, int image, HTREEITEM parent);
+    HTREEITEM AppendItem(LPCWSTR text, int image, HTREEITEM parent, LPARAM data = 0);
     void InstallImages();
 
     CExtImageList m_images;

@@ -27,9 +27,17 @@ public:
         // Once: a second container would orphan the pages of the first. A
         // page that cannot be created is left out of the container.
         if (m_page.GetInfoContainer().GetSafeHwnd() == NULL)
+        {
             m_page.CreateInfoPages(parent);
+            // Created after the tree was filled, the information page starts
+            // without a user: it takes the tree's selection as it would have.
+            m_page.GetTree().ShowSelection();
+        }
         return m_page.GetInfoContainer().GetSafeHwnd();
     }
+    // Its browser control costs a second of start-up under Wine, and only
+    // the page itself shows it.
+    bool WorkAreaMayWait() const override { return true; }
 
 private:
     CProfilePageDlg m_page;

@@ -224,13 +224,32 @@ bool CMainFrame::CreatePageItem(int page)
         if (HWND second = pageObj->CreatePageDialog(1, row.dialog2, &m_wndNavigator))
             item->PaneInsert(second, -1, L"", row.dialog2Height);
     }
+    // A work area that may wait is built when its page is first shown, at
+    // start only for the stored page.
+    return pageObj->WorkAreaMayWait() || EnsurePageWorkArea(page) != NULL;
+}
+
+// The page's window in the work area, created hidden on first use.
+HWND CMainFrame::EnsurePageWorkArea(int page)
+{
+    CExtPageNavigatorWnd::PAGE_ITEM_INFO* item = m_wndNavigator.GetItemByIndex(page);
+    CAppPage* pageObj = GetPage(page);
+    if (item == nullptr || pageObj == nullptr)
+        return NULL;
+    if (HWND work = reinterpret_cast<HWND>(item->GetOwnerWnd()))
+        return work;
     HWND work = pageObj->CreateWorkArea(&m_wndView);
     if (work == NULL)
-        return false;
+        return NULL;
+    // Anchored at the view's full size: one created once the view has its
+    // size fills it as one created with the empty view does.
+    CRect client;
+    m_wndView.GetClientRect(&client);
+    ::SetWindowPos(work, NULL, 0, 0, client.Width(), client.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     m_wndView.AnchorWindow(work, 0, 0, 100, 100);
     ::ShowWindow(work, SW_HIDE);
     item->SetOwnerWnd(reinterpret_cast<LPARAM>(work));
-    return true;
+    return work;
 }
 
 int CMainFrame::SelectPage(int page)
@@ -238,12 +257,11 @@ int CMainFrame::SelectPage(int page)
     const int current = m_wndNavigator.GetSafeHwnd() != NULL ? m_wndNavigator.GetSelectedItemIndex() : -1;
     if (page != current && m_wndNavigator.GetSafeHwnd() != NULL)
         m_wndNavigator.SelectItem(page);
-    else if (CExtPageNavigatorWnd::PAGE_ITEM_INFO* item = m_wndNavigator.GetItemByIndex(page))
+    else if (HWND wnd = EnsurePageWorkArea(page))
     {
         // The navigator announces no change for the item it already has: at
         // start-up that page's work area would stay hidden.
-        if (HWND wnd = reinterpret_cast<HWND>(item->GetOwnerWnd()))
-            ::ShowWindow(wnd, SW_SHOW);
+        ::ShowWindow(wnd, SW_SHOW);
     }
     return current;
 }
@@ -259,11 +277,8 @@ LRESULT CMainFrame::OnNavigatorSelection(WPARAM wParam, LPARAM)
         if (HWND wnd = reinterpret_cast<HWND>(old->GetOwnerWnd()))
             ::ShowWindow(wnd, SW_HIDE);
     }
-    if (CExtPageNavigatorWnd::PAGE_ITEM_INFO* now = m_wndNavigator.GetItemByIndex(rec->nNewIndex))
-    {
-        if (HWND wnd = reinterpret_cast<HWND>(now->GetOwnerWnd()))
-            ::ShowWindow(wnd, SW_SHOW);
-    }
+    if (HWND wnd = EnsurePageWorkArea(rec->nNewIndex))
+        ::ShowWindow(wnd, SW_SHOW);
     return 0;
 }
 

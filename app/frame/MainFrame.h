@@ -83,6 +83,7 @@ private:
     RECT MaximizedRect();
     void ConfigSerialLogger(CPDlgThread& progress);
     bool CreatePageItem(int page);
+    HWND EnsurePageWorkArea(int page);
     void LoadMenuCommands();
     static void OnNotification(int sender, int code, void* data, void* user);
 

@@ -9,7 +9,11 @@
 #include <set>
 #include <vector>
 
+#include "FileOp.h"
 #include "MainFrame.h"
+#include "NotifyCenter.h"
+#include "ProfileUserInfoDlg.h"
+#include "SportDataMgr.h"
 #include "toolbars/ExtBarButton.h"
 #include "RegOptions.h"
 #include "ResString.h"
@@ -261,6 +265,95 @@ TEST_F(FrameTest, SelectPageShowsExactlyOneWorkAreaAndLeavesTheCurrentPageAlone)
     // The View commands go the same way.
     m_frame->SendMessage(WM_COMMAND, 32780);
     EXPECT_EQ(std::vector<int>{1}, VisiblePages());
+}
+
+// The information page of a work area (the user shown and the text of its
+// page file), found among the area's windows.
+struct InfoShown_S
+{
+    CSportUser* user = nullptr;
+    std::string page;
+};
+BOOL CALLBACK FindInfoPage(HWND wnd, LPARAM found)
+{
+    auto* dlg = dynamic_cast<CProfileUserInfoDlg*>(CWnd::FromHandlePermanent(wnd));
+    if (dlg != nullptr)
+        *reinterpret_cast<CProfileUserInfoDlg**>(found) = dlg;
+    return dlg == nullptr;
+}
+InfoShown_S InfoShownIn(HWND area)
+{
+    InfoShown_S shown;
+    CProfileUserInfoDlg* dlg = nullptr;
+    ::EnumChildWindows(area, &FindInfoPage, reinterpret_cast<LPARAM>(&dlg));
+    if (dlg == nullptr)
+        return shown;
+    shown.user = dlg->GetUser();
+    CString path = dlg->GetView().GetCurrentAddress();
+    path.Replace(L"file:///", L"");
+    CFile file;
+    if (file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+    {
+        shown.page.resize((size_t)file.GetLength());
+        file.Read(&shown.page[0], (UINT)shown.page.size());
+    }
+    return shown;
+}
+
+// The User Profile work area waits until its page is first shown; it then
+// fills the work area and shows the active user with the same page text as
+// one built with the frame, the stored page.
+TEST_F(FrameTest, TheUserProfileAreaBuiltWhenFirstShownShowsWhatOneBuiltAtStartShows)
+{
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    CString folder;
+    folder.Format(L"%szvframe-profile-%lu", temp, ::GetCurrentProcessId());
+    CSportDataMgr* data = CSportDataMgr::GetInstance();
+    // The pages write their files into the data manager's folder.
+    const CString before = data->m_strWorkspace;
+    ASSERT_EQ(0, data->SetWorkspace(folder));
+    CSportUser* user = data->AddNewUser(L"Ann Lee");
+    ASSERT_NE(nullptr, user);
+    NotifyKindObj_S active = {3, user};
+    auto shownOnProfilePage = [&](CMainFrame* frame)
+    {
+        // As start-up ends: the active user is announced once the frame is up.
+        CNotifyCenter::GetInstance()->Notify(-1, NC_USERS_CHANGED, &active);
+        frame->SelectPage(3);
+        Pump();
+        HWND area = reinterpret_cast<HWND>(frame->GetNavigator().GetItemByIndex(3)->GetOwnerWnd());
+        EXPECT_TRUE(::IsWindowVisible(area));
+        CRect rect, view;
+        ::GetWindowRect(area, &rect);
+        frame->GetWorkArea().GetClientRect(&view);
+        frame->GetWorkArea().ClientToScreen(&view);
+        EXPECT_EQ(view, rect);
+        return InfoShownIn(area);
+    };
+
+    EXPECT_EQ(0, m_frame->GetNavigator().GetItemByIndex(3)->GetOwnerWnd());
+    const InfoShown_S late = shownOnProfilePage(m_frame);
+    m_frame->DestroyWindow();
+    Pump();
+
+    SetLastPanelSetting(3);
+    m_frame = new CMainFrame;
+    ASSERT_TRUE(m_frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    m_frame->ShowWindow(SW_SHOW);
+    Pump();
+    EXPECT_NE(0, m_frame->GetNavigator().GetItemByIndex(3)->GetOwnerWnd());
+    const InfoShown_S atStart = shownOnProfilePage(m_frame);
+
+    EXPECT_EQ(user, late.user);
+    EXPECT_EQ(user, atStart.user);
+    EXPECT_NE(std::string::npos, late.page.find("A\0n\0n\0 \0L\0e\0e\0", 0, 14)) << late.page.size();
+    EXPECT_EQ(atStart.page, late.page);
+    m_frame->DestroyWindow();
+    Pump();
+    data->CloseWorkspace();
+    data->m_strWorkspace = before;
+    FileOpDeleteFolder(folder, TRUE);
 }
 
 TEST_F(FrameTest, ClosingStoresTheCurrentPage)
