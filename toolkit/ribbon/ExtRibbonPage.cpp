@@ -494,6 +494,8 @@ bool CExtRibbonBar::SelectTabPage(int index, bool animate)
     if (index >= pages->GetNodeCount())
         return false;
     ResetGroupSizes();
+    // The keyboard stays on its button when that survives the rebuild.
+    CExtBarButton* tracked = IsTrackingMode() ? GetButtonPtr(GetTrackingIndex()) : NULL;
     if (!OnTabPageSelecting(old, index, animate))
         return false;
     if (!IsRibbonExpanded() && !IsMinimizedPagePopupEnabled())
@@ -528,14 +530,36 @@ bool CExtRibbonBar::SelectTabPage(int index, bool animate)
                 static_cast<CExtRibbonNode*>(child)->BuildPageButtons(this, NULL, true);
         }
     ComputeSizeLevelRange();
+    RetrackAfterRebuild(tracked);
     m_dwLayoutFlags |= layoutResetPending;
     if (GetSafeHwnd() != NULL && ::IsWindow(GetSafeHwnd()))
     {
         RecalcButtonPositions();
         Invalidate();
     }
+    ClearHoverButton();
     OnTabPageSelected(old, index);
     return true;
+}
+
+void CExtRibbonBar::RetrackAfterRebuild(CExtBarButton* tracked)
+{
+    if (!IsTrackingMode())
+        return;
+    // The old indices may name other buttons now.
+    const int index = tracked != NULL ? FindButtonIndex(tracked) : -1;
+    const bool pressed = m_nPressedIndex >= 0 && m_nPressedIndex == m_nTrackingIndex;
+    m_nTrackingIndex = index;
+    m_nPressedIndex = pressed ? index : -1;
+    if (index < 0)
+        ExitTrackingMode(false);
+}
+
+void CExtRibbonBar::ClearHoverButton()
+{
+    if (CExtBarButton* hovered = GetButtonPtr(m_nBtnIdxHover))
+        hovered->SetHover(false);
+    m_nBtnIdxHover = -1;
 }
 
 void CExtRibbonBar::EnableMinimizedPagePopup(bool on)
