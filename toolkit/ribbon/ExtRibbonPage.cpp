@@ -494,8 +494,15 @@ bool CExtRibbonBar::SelectTabPage(int index, bool animate)
     if (index >= pages->GetNodeCount())
         return false;
     ResetGroupSizes();
-    // The keyboard stays on its button when that survives the rebuild.
+    // The keyboard stays on its button when that survives the rebuild. A
+    // button of the old groups is deleted with them, and a new button may
+    // take its address, so it is forgotten now.
     CExtBarButton* tracked = IsTrackingMode() ? GetButtonPtr(GetTrackingIndex()) : NULL;
+    CExtBarButton* top = tracked;
+    while (top != NULL && top->GetParentButton() != NULL)
+        top = top->GetParentButton();
+    if (top != NULL && FindGroupButton(top) >= 0)
+        tracked = NULL;
     if (!OnTabPageSelecting(old, index, animate))
         return false;
     if (!IsRibbonExpanded() && !IsMinimizedPagePopupEnabled())
