@@ -453,9 +453,16 @@ bool CExtRibbonBar::SetButtons(CExtCustomizeCmdTreeNode* node)
 {
     ClosePopups();
     m_pFileButton = NULL;
+    const CExtCustomizeCmdTreeNode* old = m_pRibbonNode;
     const bool changed = CExtRibbonPage::SetButtons(node);
     if (GetSafeHwnd() != NULL)
         FindNcFrameImpl();
+    // A new tree gets the file button in front of everything it built.
+    if (m_pRibbonNode == NULL || m_pRibbonNode == old || !CreateFileButton())
+        return changed;
+    ResetGroupSizes();
+    if (GetSafeHwnd() != NULL)
+        RecalcButtonPositions();
     return changed;
 }
 

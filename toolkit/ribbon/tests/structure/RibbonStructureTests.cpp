@@ -42,8 +42,12 @@ TEST_F(RibbonStructureTest, ButtonsAreSortedIntoTheirLists)
     EXPECT_EQ(button, m_pBar->GetQuickAccessButton(1));
     EXPECT_EQ((CExtBarButton*)m_pBar->GetQuickAccessExpandButton(), m_pBar->GetQuickAccessButton(2));
 
-    EXPECT_TRUE(m_pBar->CreateFileButton());
+    // The bar makes its file button itself, in front of the tree's buttons.
+    ASSERT_NE(nullptr, m_pBar->GetFileButton());
     EXPECT_EQ((CExtBarButton*)m_pBar->GetFileButton(), m_pBar->GetButtonPtr(0));
+    EXPECT_TRUE(m_pBar->SetButtons(NULL));
+    EXPECT_EQ(nullptr, m_pBar->GetFileButton());
+    EXPECT_EQ(0, m_pBar->GetButtonsCount());
 }
 
 TEST_F(RibbonStructureTest, NodeThatIsNotARibbonNodeLeavesTheBarEmpty)
