@@ -453,9 +453,16 @@ bool CExtRibbonBar::SetButtons(CExtCustomizeCmdTreeNode* node)
 {
     ClosePopups();
     m_pFileButton = NULL;
+    const CExtCustomizeCmdTreeNode* old = m_pRibbonNode;
     const bool changed = CExtRibbonPage::SetButtons(node);
     if (GetSafeHwnd() != NULL)
         FindNcFrameImpl();
+    // A new tree gets the file button in front of everything it built.
+    if (m_pRibbonNode == NULL || m_pRibbonNode == old || !CreateFileButton())
+        return changed;
+    ResetGroupSizes();
+    if (GetSafeHwnd() != NULL)
+        RecalcButtonPositions();
     return changed;
 }
 
@@ -494,6 +501,15 @@ bool CExtRibbonBar::SelectTabPage(int index, bool animate)
     if (index >= pages->GetNodeCount())
         return false;
     ResetGroupSizes();
+    // The keyboard stays on its button when that survives the rebuild. A
+    // button of the old groups is deleted with them, and a new button may
+    // take its address, so it is forgotten now.
+    CExtBarButton* tracked = IsTrackingMode() ? GetButtonPtr(GetTrackingIndex()) : NULL;
+    CExtBarButton* top = tracked;
+    while (top != NULL && top->GetParentButton() != NULL)
+        top = top->GetParentButton();
+    if (top != NULL && FindGroupButton(top) >= 0)
+        tracked = NULL;
     if (!OnTabPageSelecting(old, index, animate))
         return false;
     if (!IsRibbonExpanded() && !IsMinimizedPagePopupEnabled())
@@ -528,14 +544,36 @@ bool CExtRibbonBar::SelectTabPage(int index, bool animate)
                 static_cast<CExtRibbonNode*>(child)->BuildPageButtons(this, NULL, true);
         }
     ComputeSizeLevelRange();
+    RetrackAfterRebuild(tracked);
     m_dwLayoutFlags |= layoutResetPending;
     if (GetSafeHwnd() != NULL && ::IsWindow(GetSafeHwnd()))
     {
         RecalcButtonPositions();
         Invalidate();
     }
+    ClearHoverButton();
     OnTabPageSelected(old, index);
     return true;
+}
+
+void CExtRibbonBar::RetrackAfterRebuild(CExtBarButton* tracked)
+{
+    if (!IsTrackingMode())
+        return;
+    // The old indices may name other buttons now.
+    const int index = tracked != NULL ? FindButtonIndex(tracked) : -1;
+    const bool pressed = m_nPressedIndex >= 0 && m_nPressedIndex == m_nTrackingIndex;
+    m_nTrackingIndex = index;
+    m_nPressedIndex = pressed ? index : -1;
+    if (index < 0)
+        ExitTrackingMode(false);
+}
+
+void CExtRibbonBar::ClearHoverButton()
+{
+    if (CExtBarButton* hovered = GetButtonPtr(m_nBtnIdxHover))
+        hovered->SetHover(false);
+    m_nBtnIdxHover = -1;
 }
 
 void CExtRibbonBar::EnableMinimizedPagePopup(bool on)

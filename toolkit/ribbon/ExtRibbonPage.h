@@ -567,4 +567,8 @@ private:
     void OnQuickAccessChanged();
     bool TrackQuickAccessPopup(CExtPopupMenuWnd* popup, UINT flags, CPoint point);
     void PlaceQuickAccessBelow(const std::vector<CExtBarButton*>& buttons, const std::vector<CSize>& sizes, int total);
+    // After a tab page rebuilt the groups: the keyboard follows its button,
+    // or keyboard mode ends when the button went with the old groups.
+    void RetrackAfterRebuild(CExtBarButton* tracked);
+    void ClearHoverButton();
 };

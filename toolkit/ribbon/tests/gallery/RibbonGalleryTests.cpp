@@ -351,7 +351,7 @@ TEST_F(RibbonGalleryTest, FileMenuFooterButtonsCarryKeyTipsFallBackToEnglishAndA
     fileNode->InsertNode(NULL, new CExtRibbonNode(601, 601, NULL, 0, _T("New")));
     fileNode->KeyTips[0].SetKeyText(_T("I"));
     fileNode->KeyTips[1].SetKeyText(_T("X"));
-    ASSERT_TRUE(m_pBar->CreateFileButton());
+    ASSERT_NE(nullptr, m_pBar->GetFileButton());
     m_pBar->RecalcButtonPositions();
     CExtRibbonButtonFile* file = m_pBar->GetFileButton();
     ASSERT_NE(nullptr, file);

@@ -133,7 +133,7 @@ protected:
 TEST_F(RibbonPopupEdgeTest, FileMenuExclusionRisesByTheCaptionOverlapOnlyOverAnIntegratedCaption)
 {
     g_PaintManagerHolder.InstallPaintManager(new CEdgeOverlapTheme);
-    ASSERT_TRUE(m_pBar->CreateFileButton());
+    ASSERT_NE(nullptr, m_pBar->GetFileButton());
     m_pBar->RecalcButtonPositions();
     CExtRibbonButtonFile* file = m_pBar->GetFileButton();
     ASSERT_NE(nullptr, file);

@@ -73,7 +73,7 @@ TEST_F(RibbonInputTest, ArrowsTravelTheTabLine)
     m_pBar->SetQuickAccessAbove(false, true);
     ASSERT_TRUE(m_pBar->SelectTabPage(0));
     PumpPending();
-    ASSERT_TRUE(m_pBar->CreateFileButton());
+    ASSERT_NE(nullptr, m_pBar->GetFileButton());
     PumpPending();
     CExtBarButton* file = (CExtBarButton*)m_pBar->GetFileButton();
     CExtBarButton* help = m_pBar->GetRightButton(0);

@@ -17,7 +17,7 @@ protected:
         RibbonStructureTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
-        ASSERT_TRUE(m_pBar->CreateFileButton());
+        ASSERT_NE(nullptr, m_pBar->GetFileButton());
         m_pBar->SetWindowPos(NULL, 0, 0, 760, 140, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         m_pFrame->RecalcLayout();
         PumpPending();

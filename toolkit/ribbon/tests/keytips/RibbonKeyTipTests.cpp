@@ -77,7 +77,7 @@ protected:
     void Build()
     {
         ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
-        ASSERT_TRUE(m_pBar->CreateFileButton());
+        ASSERT_NE(nullptr, m_pBar->GetFileButton());
         m_pFrame->RecalcLayout();
         m_pBar->RecalcButtonPositions();
         PumpFor(30);

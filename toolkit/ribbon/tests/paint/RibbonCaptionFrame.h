@@ -69,7 +69,7 @@ protected:
         m_pFrame->SetIcon(::LoadIcon(NULL, IDI_APPLICATION), FALSE);
         ASSERT_TRUE(DockRibbonBar(m_pFrame, m_profile, m_pBar));
         ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
-        ASSERT_TRUE(m_pBar->CreateFileButton());
+        ASSERT_NE(nullptr, m_pBar->GetFileButton());
     }
     void TearDown() override
     {

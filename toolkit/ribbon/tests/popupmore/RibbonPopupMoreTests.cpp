@@ -101,7 +101,7 @@ protected:
         m_pFrame->DockControlBar(m_pBar, AFX_IDW_DOCKBAR_TOP);
         m_pFrame->ShowWindow(SW_SHOWNA);
         ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
-        ASSERT_TRUE(m_pBar->CreateFileButton());
+        ASSERT_NE(nullptr, m_pBar->GetFileButton());
         m_pFrame->RecalcLayout();
         m_pBar->RecalcButtonPositions();
         PumpPending();

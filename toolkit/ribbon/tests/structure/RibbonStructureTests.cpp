@@ -42,8 +42,12 @@ TEST_F(RibbonStructureTest, ButtonsAreSortedIntoTheirLists)
     EXPECT_EQ(button, m_pBar->GetQuickAccessButton(1));
     EXPECT_EQ((CExtBarButton*)m_pBar->GetQuickAccessExpandButton(), m_pBar->GetQuickAccessButton(2));
 
-    EXPECT_TRUE(m_pBar->CreateFileButton());
+    // The bar makes its file button itself, in front of the tree's buttons.
+    ASSERT_NE(nullptr, m_pBar->GetFileButton());
     EXPECT_EQ((CExtBarButton*)m_pBar->GetFileButton(), m_pBar->GetButtonPtr(0));
+    EXPECT_TRUE(m_pBar->SetButtons(NULL));
+    EXPECT_EQ(nullptr, m_pBar->GetFileButton());
+    EXPECT_EQ(0, m_pBar->GetButtonsCount());
 }
 
 TEST_F(RibbonStructureTest, NodeThatIsNotARibbonNodeLeavesTheBarEmpty)
@@ -72,6 +76,34 @@ TEST_F(RibbonStructureTest, SelectingTabPages)
     // Nothing selected and -1 asked: true.
     m_tree.pages->SetSelectedPage(-1);
     EXPECT_TRUE(m_pBar->SelectTabPage(-1));
+}
+
+TEST_F(RibbonStructureTest, TabSelectionKeepsTheKeyboardOnlyOnAButtonThatSurvivesAndClearsTheHover)
+{
+    ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
+    m_pBar->RecalcButtonPositions();
+    struct Case
+    {
+        bool onTab; // else on a button of the old page's groups
+        bool stillTracking;
+    } cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(m_pBar->SelectTabPage(0));
+        CExtBarButton* tab = m_pBar->GetTabPageButton(0);
+        CExtBarButton* target = c.onTab ? tab : m_pBar->GetGroupButton(0)->ChildButtonGetAt(0);
+        m_pBar->SetTrackingMode(true);
+        m_pBar->SetTrackingIndex(m_pBar->FindButtonIndex(target));
+        CRect rc = m_pBar->GetTabPageButton(1)->Rect();
+        m_pBar->UpdateHover(rc.CenterPoint().x, rc.CenterPoint().y, false);
+        ASSERT_EQ(m_pBar->FindButtonIndex(m_pBar->GetTabPageButton(1)), m_pBar->GetHoverButton());
+
+        ASSERT_TRUE(m_pBar->SelectTabPage(1));
+        EXPECT_EQ(c.stillTracking, m_pBar->IsTrackingMode()) << c.onTab;
+        EXPECT_EQ(c.stillTracking ? m_pBar->FindButtonIndex(tab) : -1, m_pBar->GetTrackingIndex()) << c.onTab;
+        EXPECT_EQ(-1, m_pBar->GetHoverButton()) << c.onTab;
+        m_pBar->ExitTrackingMode(false);
+    }
 }
 
 TEST_F(RibbonStructureTest, MinimisedRibbonExpandsWhenItsPagePopupIsDisabled)
