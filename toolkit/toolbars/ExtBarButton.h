@@ -156,6 +156,9 @@ public:
     // Waits for the choice in a menu opened in context-help mode: the command
     // id, or -3 outside help mode, when already waiting or when the bar dies.
     static int TrackHelpModeMenu(CExtToolControlBar* bar);
+    // Brings a floating bar's window forward so a menu or list dropped from it
+    // gets the keys, and its frame to the top.
+    static void BringFloatingBarForward(CExtToolControlBar* bar);
     virtual void OnUpdateCmdUI(CWnd* pTarget, bool bDisableIfNoHandler, int nIndex);
     virtual void RedrawButton(bool bUpdateNow = false);
 

@@ -488,6 +488,18 @@ int HelpModeAnswer(const MSG& msg)
 }
 } // namespace
 
+void CExtBarButton::BringFloatingBarForward(CExtToolControlBar* bar)
+{
+    if (bar == NULL || !bar->IsFloating())
+        return;
+    CWnd* top = bar->GetTopLevelParent();
+    CWnd* foreground = CWnd::GetForegroundWindow();
+    if (top != NULL && foreground != top && (foreground == NULL || !top->IsChild(foreground)))
+        top->SetForegroundWindow();
+    if (CWnd* frame = bar->GetParentFrame())
+        frame->BringWindowToTop();
+}
+
 int CExtBarButton::TrackHelpModeMenu(CExtToolControlBar* bar)
 {
     if (bar == NULL || bar->GetSafeHwnd() == NULL || !CExtControlBar::IsContextHelpMode(bar) || g_bHelpModeMenuBusy)

@@ -258,16 +258,7 @@ int CExtBarMdiDocButton::OnTrackPopup(CPoint point, bool bSelectAny, bool bForce
         return -1;
     const bool saved = CExtToolControlBar::g_bMenuTracking;
     CExtToolControlBar::CancelAllTracking();
-    if (bar->IsFloating())
-    {
-        // A floating bar's own top-level window must own the focus for the menu's keys.
-        CWnd* top = bar->GetTopLevelParent();
-        CWnd* foreground = CWnd::GetForegroundWindow();
-        if (top != NULL && foreground != top && (foreground == NULL || !top->IsChild(foreground)))
-            top->SetForegroundWindow();
-        if (CWnd* frame = bar->GetParentFrame())
-            frame->BringWindowToTop();
-    }
+    BringFloatingBarForward(bar);
     const HWND child = GetChildWindow();
     if (child == NULL)
         return -1;

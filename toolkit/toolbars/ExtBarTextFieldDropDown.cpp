@@ -86,15 +86,7 @@ int CExtBarTextFieldButton::OnTrackPopup(CPoint point, bool bSelectAny, bool bFo
         return -1;
     CExtToolControlBar::CancelAllTracking();
     OnInplaceControlCancel();
-    if (bar->IsFloating())
-    {
-        CWnd* top = bar->GetTopLevelParent();
-        CWnd* foreground = CWnd::GetForegroundWindow();
-        if (top != NULL && foreground != top && (foreground == NULL || !top->IsChild(foreground)))
-            top->SetForegroundWindow();
-        if (CWnd* frame = bar->GetParentFrame())
-            frame->BringWindowToTop();
-    }
+    BringFloatingBarForward(bar);
     CExtPopupMenuWnd* popup = OnCreateDropDownMenu(false);
     if (popup == NULL)
         return -1;
