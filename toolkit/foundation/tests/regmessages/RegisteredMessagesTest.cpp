@@ -32,7 +32,8 @@ int RunChild(const wchar_t* strOutPath)
     return 0;
 }
 
-std::vector<UINT> NumbersFromChild()
+// Why the child gave no numbers goes into `why`, so a failure says which step failed.
+std::vector<UINT> NumbersFromChild(std::string& why)
 {
     wchar_t exe[MAX_PATH], temp[MAX_PATH];
     ::GetModuleFileNameW(NULL, exe, MAX_PATH);
@@ -44,15 +45,24 @@ std::vector<UINT> NumbersFromChild()
     PROCESS_INFORMATION pi = {};
     std::vector<UINT> numbers;
     if (!::CreateProcessW(NULL, &cmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+    {
+        why = "CreateProcess failed, error " + std::to_string(::GetLastError());
         return numbers;
-    ::WaitForSingleObject(pi.hProcess, 60000);
+    }
+    const DWORD waited = ::WaitForSingleObject(pi.hProcess, 60000);
     DWORD code = 1;
     ::GetExitCodeProcess(pi.hProcess, &code);
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     FILE* f = _wfopen(out.c_str(), L"r");
     if (code != 0 || f == NULL)
+    {
+        why = "wait " + std::to_string(waited) + ", exit code " + std::to_string(code) +
+              (f == NULL ? ", no output file" : ", output file present");
+        if (f != NULL)
+            fclose(f);
         return numbers;
+    }
     unsigned n;
     while (fscanf(f, "%u", &n) == 1)
         numbers.push_back(n);
@@ -94,8 +104,9 @@ TEST(RegisteredMessagesTest, EveryNameGetsTheNumberAnotherProcessGetsForIt)
     ExtRegisterToolkitMessages(again.data());
     EXPECT_EQ(mine, again);
 
-    std::vector<UINT> child = NumbersFromChild();
-    ASSERT_EQ(mine.size(), child.size());
+    std::string why;
+    std::vector<UINT> child = NumbersFromChild(why);
+    ASSERT_EQ(mine.size(), child.size()) << why;
     EXPECT_EQ(mine, child);
 }
 
