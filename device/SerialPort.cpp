@@ -415,15 +415,34 @@ BOOL CSerialPort::DataWaiting(DWORD timeoutMs)
 // writes into a stack frame already gone broke the reader thread's stack.
 bool CSerialPort::WaitOnce(DWORD timeoutMs, BOOL& arrived)
 {
-    m_wait = OVERLAPPED();
-    m_wait.hEvent = m_hEvent;
-    m_waitMask = 0;
-    ResetEvent(m_hEvent);
-    if (WaitEvent(m_waitMask, m_wait))
+    const DWORD t0 = GetTickCount();
+    for (;;)
     {
-        arrived = (m_waitMask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
-        return true;
+        m_wait = OVERLAPPED();
+        m_wait.hEvent = m_hEvent;
+        m_waitMask = 0;
+        ResetEvent(m_hEvent);
+        if (WaitCommEvent(m_hComm, &m_waitMask, &m_wait))
+        {
+            arrived = (m_waitMask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
+            return true;
+        }
+        const DWORD e = GetLastError();
+        if (e == ERROR_IO_PENDING)
+            break;
+        // Wine retires an ended wait a moment after its status is written and
+        // refuses a new one until then: try again within the time given.
+        if (e != ERROR_INVALID_PARAMETER)
+            AfxThrowSerialException(e);
+        if (GetTickCount() - t0 >= timeoutMs)
+        {
+            arrived = PeekWaiting() != 0;
+            return false;
+        }
+        Sleep(1);
     }
+    const DWORD spent = GetTickCount() - t0;
+    timeoutMs = spent < timeoutMs ? timeoutMs - spent : 0;
     // Bytes that came before the wait was armed raise no event, hence the look
     // at the queue once it is armed.
     if (PeekWaiting() == 0 && AwaitWaitEnd(timeoutMs))

@@ -129,7 +129,9 @@ namespace
 class CWaitEventPort : public CSerialPort
 {
 public:
+    using CSerialPort::WaitOnce;
     HANDLE WaitEventHandle() const { return m_hEvent; }
+    bool WaitEnded() const { return HasOverlappedIoCompleted(&m_wait) != FALSE; }
 };
 
 struct Poker
@@ -158,6 +160,16 @@ TEST_F(SessionTest, AWaitSetOffByAnotherWaitsEventLastsItsTimeOut)
     ASSERT_TRUE(p.IsOpen());
     Poker poker = {p.WaitEventHandle(), 0};
     HANDLE th = CreateThread(NULL, 0, PokeEvent, &poker, 0, NULL);
+    // A single wait returns only once it has ended, whatever set the event.
+    int pending = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        BOOL arrived = FALSE;
+        p.WaitOnce(100, arrived);
+        pending += p.WaitEnded() ? 0 : 1;
+    }
+    EXPECT_EQ(0, pending) << "waits returned while still pending";
+    // And a wait in silence lasts its time-out, refused re-arms included.
     bool threw = false;
     for (int i = 0; i < 3; ++i)
     {
@@ -176,7 +188,7 @@ TEST_F(SessionTest, AWaitSetOffByAnotherWaitsEventLastsItsTimeOut)
     InterlockedExchange(&poker.stop, 1);
     WaitForSingleObject(th, INFINITE);
     CloseHandle(th);
-    EXPECT_FALSE(threw) << "a second wait was armed while the first was pending";
+    EXPECT_FALSE(threw);
 }
 
 TEST_F(SessionTest, IdentifiesModelInAnyLetterCase)
