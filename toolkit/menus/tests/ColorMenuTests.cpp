@@ -126,7 +126,9 @@ TEST(ColorMenuTable, FortyNamedColoursInTableOrder)
     }
     for (int i = 1; i < 40; ++i)
         if (i != 15 && i != 23)
+        {
             EXPECT_EQ(30302u + i, menu.GetColorEntry(i)->m_nNameResId) << i;
+        }
     EXPECT_EQ(nullptr, menu.GetColorEntry(40));
     EXPECT_EQ(0u, menu.GetColorAt(-1));
     EXPECT_TRUE(menu.GetColorName(99).IsEmpty());
@@ -178,7 +180,9 @@ TEST(ColorMenuTable, GridSizesAndKeyboardNavigation)
         menu.SetColumnCount(c.columns);
         SCOPED_TRACE(testing::Message() << c.colours << " in " << c.columns << " from " << c.from);
         if (c.colours > 0)
+        {
             EXPECT_EQ(c.grid, CSize(menu.GetGridSize()));
+        }
         EXPECT_EQ(c.to, menu.GetNextColorIndex(c.from, c.key));
     }
 }

@@ -201,7 +201,9 @@ TEST(DockMarkers, CreateDockMarkerPicksTheClassByTypeThenByStyle)
         }
         EXPECT_EQ(row.cls == nullptr, refused);
         if (m != nullptr && row.cls != nullptr)
+        {
             EXPECT_TRUE(typeid(*m) == *row.cls);
+        }
         delete m;
     }
 }

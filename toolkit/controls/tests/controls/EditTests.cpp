@@ -73,7 +73,9 @@ TEST_F(Edits, EditCommandsFollowSelectionReadOnlyAndClipboard)
         EXPECT_EQ(c.cut, m_edit.IsEditCommandEnabled(ID_EDIT_CUT));
         EXPECT_EQ(c.copy, m_edit.IsEditCommandEnabled(ID_EDIT_COPY));
         if (clipboardText)
+        {
             EXPECT_EQ(c.paste, m_edit.IsEditCommandEnabled(ID_EDIT_PASTE));
+        }
         EXPECT_EQ(c.clear, m_edit.IsEditCommandEnabled(ID_EDIT_CLEAR));
         EXPECT_EQ(c.selectAll, m_edit.IsEditCommandEnabled(ID_EDIT_SELECT_ALL));
     }

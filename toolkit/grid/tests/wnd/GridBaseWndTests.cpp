@@ -338,7 +338,9 @@ TEST_F(SelGrid, InsertAndRemoveMoveAndClipRegionsAndFocus)
         EXPECT_EQ(c.countAfter, grid.GetColumnCount());
         ASSERT_EQ(c.regionKept ? 1 : 0, grid.GetSelectionRegionCount());
         if (c.regionKept)
+        {
             EXPECT_EQ(c.after, grid.GetSelectionRegion(false, 0));
+        }
         EXPECT_EQ(c.focusAfter, grid.GetFocusedCell().x);
     }
     // rows mirror columns; removing every row clears focus and selection

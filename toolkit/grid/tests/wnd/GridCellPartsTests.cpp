@@ -307,7 +307,9 @@ TEST_F(CellParts, TipsAndTheExpandPopupComeFromTheHoveredCell)
         // right and bottom where it paints one.
         CExtContentExpandWnd& expand = grid.m_wndContentExpand;
         if (c.expand && expand.m_ctrlShadow.IsAvailable())
+        {
             EXPECT_NE((HWND)NULL, expand.m_ctrlShadow.GetSafeHwnd());
+        }
         grid.HideContentExpand();
         EXPECT_EQ((HWND)NULL, expand.m_ctrlShadow.GetSafeHwnd());
     }
@@ -370,7 +372,9 @@ TEST_F(CellParts, TheThemeDrawsCheckBoxesInTheirHotAndDisabledStates)
         cell.Paint(grid, dib.dc(), 0, 0, 0, 0, 0, 0, rc, rc, rc, CExtGridBaseWnd::GRID_AREA_DATA, c.highlight);
         EXPECT_EQ(c.states, recorder->m_states);
         if (!c.states.empty() && c.states[0] < 100)
+        {
             EXPECT_EQ(CRect(2, 3, 15, 16), recorder->m_box);
+        }
     }
 }
 

@@ -409,7 +409,9 @@ TEST_F(GridEdit, ArrowsHopToTheNeighbourAsTheStyleAndCaretAllow)
         EXPECT_EQ(c.edited, editedAt) << c.name;
         EXPECT_EQ(c.editors, g_editors) << c.name;
         if (c.arrow == VK_RIGHT && c.editors == 2)
+        {
             EXPECT_EQ(0u, selStart) << c.name << ": the caret starts where the user came from";
+        }
         EXPECT_TRUE(CExtGridWnd::g_pCellInplaceEdited == NULL) << c.name;
     }
 }
@@ -452,7 +454,9 @@ TEST_F(GridEdit, KeysAndClicksBeginEditingOnlyAsTheGridStyleSays)
         PaintTestPump();
         EXPECT_EQ(c.edits, grid.m_claimed.size()) << c.name;
         if (!grid.m_claimed.empty())
+        {
             EXPECT_EQ(CPoint(1, 1), grid.m_claimed[0]) << c.name;
+        }
     }
 }
 

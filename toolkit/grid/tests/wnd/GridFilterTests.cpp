@@ -201,7 +201,9 @@ TEST(HeaderFilter, DamagedStatesAreRefusedWithTheArchiveException)
         F cell;
         EXPECT_EQ(c.cause, LoadFilter(cell, c.bytes)) << c.name;
         if (c.cause == 0)
+        {
             EXPECT_EQ(1, cell.m_arrShownValues.GetSize()) << c.name;
+        }
     }
 }
 

@@ -252,7 +252,9 @@ TEST_F(GridInput, ResizingAColumnAppliesTheWidthReachedHoweverTheDragEnds)
         EXPECT_EQ(1, grid.m_applied.back().index);
         EXPECT_EQ(header.Width() + 20, grid.m_applied.back().extent) << c.live << " " << c.ender;
         if (!c.live)
+        {
             EXPECT_EQ(1u, grid.m_applied.size());
+        }
     }
 }
 

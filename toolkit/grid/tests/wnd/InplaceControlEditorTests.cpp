@@ -284,13 +284,21 @@ TEST_F(InplaceControls, AnUndefinedCellStartsAtTheNeutralValue)
         ASSERT_NE((HWND)NULL, h);
         CWnd* wnd = CWnd::FromHandlePermanent(h);
         if (auto* s = DYNAMIC_DOWNCAST(CExtGridInplaceSlider, wnd))
+        {
             EXPECT_EQ(0, s->m_nInitial);
+        }
         if (auto* ip = DYNAMIC_DOWNCAST(CExtGridInplaceEditIPAddress, wnd))
+        {
             EXPECT_EQ(0u, ip->GetValue());
+        }
         if (auto* d = DYNAMIC_DOWNCAST(CExtGridInplaceDateTime, wnd))
+        {
             EXPECT_LT(std::fabs((double)d->GetDateTime().m_dt - (double)before.m_dt), 1.0 / 1440);
+        }
         if (auto* span = DYNAMIC_DOWNCAST(CExtGridInplaceDuration, wnd))
+        {
             EXPECT_EQ(0.0, span->GetDuration().GetTotalDays());
+        }
         Key(kind == IP_ADDRESS ? Field(h, 0) : h, VK_ESCAPE);
         EXPECT_FALSE(::IsWindow(h));
     }

@@ -71,10 +71,14 @@ void ExpectSameTips(Node& a, Node& b)
     {
         ASSERT_EQ(a.GetKeyTip(primary) == NULL, b.GetKeyTip(primary) == NULL);
         if (a.GetKeyTip(primary) != NULL)
+        {
             EXPECT_TRUE(a.GetKeyTip(primary)->IsEqual(*b.GetKeyTip(primary)));
+        }
         ASSERT_EQ(a.GetScreenTip(primary) == NULL, b.GetScreenTip(primary) == NULL);
         if (a.GetScreenTip(primary) != NULL)
+        {
             EXPECT_TRUE(a.GetScreenTip(primary)->IsEqual(*b.GetScreenTip(primary)));
+        }
     }
 }
 

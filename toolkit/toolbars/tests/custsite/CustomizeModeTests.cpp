@@ -275,9 +275,13 @@ TEST_F(SiteTest, DroppingACommandInsertsItWithTheGroupRules)
         EXPECT_EQ(row.groupStart, (node->GetFlags() & 0x10) != 0) << row.index;
         EXPECT_EQ(0u, current->GetNodeAt(0)->GetFlags() & 0x10) << row.index;
         if (row.before != 0)
+        {
             EXPECT_EQ(row.before, pBar->GetButtonPtr(row.index - 1)->GetCmdID()) << row.index;
+        }
         if (row.groupStart)
+        {
             EXPECT_EQ(0u, current->GetNodeAt(current->GetNodeIndex(node) + 1)->GetFlags() & 0x10);
+        }
     }
 }
 

@@ -499,7 +499,9 @@ TEST(MenuBarMdi, TheMdiClientIsFoundAtCreationOrByTheOneRetry)
         if (when == kAfter)
             makeClient();
         if (when != kNever)
+        {
             ASSERT_NE(HWND(NULL), client);
+        }
         EXPECT_EQ(when == kBefore, client != NULL && bar->IsWindowHooked(client)) << when;
         PumpFor(100);
         EXPECT_EQ(when != kNever, client != NULL && bar->IsWindowHooked(client)) << when;

@@ -95,7 +95,9 @@ TEST(MdiButtons, TheBoxesFollowTheChildsStylesAndItsCloseItem)
                                                                         : layout.m_rcMaximize;
         EXPECT_EQ(first.left, 102);
         if (c.flags & MDI_BUTTONS_LAYOUT::kClose)
+        {
             EXPECT_EQ(layout.m_rcClose.right, 100 + c.width - 2);
+        }
         if (c.flags & MDI_BUTTONS_LAYOUT::kHelp)
         {
             TOOLINFO ti = {};

@@ -100,7 +100,9 @@ struct ToolBarFrame
         pBar->m_bAutoDelete = TRUE;
         ASSERT_TRUE(pBar->Create(NULL, pFrame, AFX_IDW_TOOLBAR, 0x50002814));
         if (bLoad)
+        {
             ASSERT_TRUE(pBar->LoadToolBar(IDR_TEST_BAR));
+        }
         pBar->EnableDocking(CBRS_ALIGN_TOP);
         pFrame->DockControlBar(pBar, AFX_IDW_DOCKBAR_TOP);
         pFrame->ShowWindow(SW_SHOWNA);
