@@ -354,6 +354,8 @@ TEST_F(TripCommandTest, NotificationsBecomePageCalls)
 
     NotifyKindObj_S reload = {0, nullptr}, lineChanged = {0, line}, poiChanged = {0, customer->GetPOI()};
     NotifyKindObj_S moved = {5, line}, removed = {6, line}, other = {3, line};
+    // Only a line is sent back: a place would be written as a line record.
+    NotifyKindObj_S placeMoved = {5, customer->GetPOI()}, placeRemoved = {6, customer->GetPOI()};
     NotifyMapPos_S pos = {12, 45.1, 10.2}, origin = {0, 0, 0}, originZoomed = {5, 0, 0};
     NotifyLatLon_S at = {47.5, 8.25};
     NotifyChart_S noChart = {nullptr};
@@ -370,6 +372,8 @@ TEST_F(TripCommandTest, NotificationsBecomePageCalls)
         {"poi", NC_TRACKS_CHANGED, &poiChanged, false, false, {}},
         {"moved", NC_TRACKS_CHANGED, &moved, false, false, {edit.GetString()}},
         {"removed", NC_TRACKS_CHANGED, &removed, false, false, {edit.GetString()}},
+        {"place moved", NC_TRACKS_CHANGED, &placeMoved, false, false, {}},
+        {"place removed", NC_TRACKS_CHANGED, &placeRemoved, false, false, {}},
         {"other", NC_TRACKS_CHANGED, &other, false, false, {}},
         {"edit off", NC_TRACK_EDITED_ON_MAP, &reload, false, false, {}},
         {"edit on", NC_TRACK_EDITED_ON_MAP, &lineChanged, false, true, {edit.GetString()}},
