@@ -18,7 +18,7 @@
 #include "UnitFormatter.h"
 #include "kivObj.h"
 
-#include <cwctype>
+#include <climits>
 
 namespace
 {
@@ -284,17 +284,25 @@ CString NextTripReportName()
 
 bool ParseVisitLink(const CString& address, int& id)
 {
-    int head = (int)wcslen(kVisitLinkHead);
-    int length = address.GetLength();
-    if (length < head + 3 || address.Left(head) != kVisitLinkHead || address.Right(2) != L"')")
+    id = 0;
+    if (address.Find(L"editCustomerVisit") < 0)
         return false;
-    CString digits = address.Mid(head, length - head - 2);
-    if (digits.IsEmpty() || digits.GetLength() > 9)
-        return false;
-    for (int i = 0; i < digits.GetLength(); ++i)
-        if (!iswdigit(digits[i]))
-            return false;
-    id = _wtoi(digits);
+    // The text between "('" and "')"; missing or misplaced brackets leave
+    // it empty, which reads as customer 0 (an editor with no visit).
+    const int open = address.Find(L'('), close = address.Find(L')');
+    if (open < 0 || close - open - 3 <= 0)
+        return true;
+    const CString text = address.Mid(open + 2, close - open - 3);
+    for (int i = 0; i < text.GetLength() && text[i] >= L'0' && text[i] <= L'9'; ++i)
+    {
+        const int digit = text[i] - L'0';
+        if (id > (INT_MAX - digit) / 10)
+        {
+            id = INT_MAX; // no customer has it: the editor shows nothing
+            break;
+        }
+        id = id * 10 + digit;
+    }
     return true;
 }
 

@@ -20,8 +20,9 @@ CString BuildTrackInfoPage(CSportTrack* trip);
 CString NextTrackInfoPageName();
 // "TripReportTempFile%d.htm", the number cycling through 0 to 4.
 CString NextTripReportName();
-// The id of the exact address "javascript:OnClick=editCustomerVisit('<digits>')";
-// false for anything else.
+// Whether the address asks for the visit editor (it names
+// "editCustomerVisit"), with the customer id: the leading digits of the text
+// between "('" and "')", 0 when there are none.
 bool ParseVisitLink(const CString& address, int& id);
 
 class CTrackInfoWeb : public CWebBrowser2

@@ -13,6 +13,8 @@
 
 #include <zvwebview.h>
 
+#include <climits>
+
 namespace
 {
 class TrackInfoPage : public TripDetailTest
@@ -232,7 +234,9 @@ TEST_F(TrackInfoPage, NotificationsRebuildThePageButTheSameTripSelectedAgainDoes
     }
 }
 
-TEST(VisitLink, OnlyTheExactEditButtonAddressIsTaken)
+// Any address naming the command opens the editor; an id that is no number
+// opens it for customer 0, which has no visit.
+TEST(VisitLink, AnAddressNamingTheCommandIsTakenWithTheLeadingDigitsOfItsQuotedId)
 {
     struct
     {
@@ -242,23 +246,23 @@ TEST(VisitLink, OnlyTheExactEditButtonAddressIsTaken)
     } cases[] = {
         {L"javascript:OnClick=editCustomerVisit('17')", true, 17},
         {L"javascript:OnClick=editCustomerVisit('0')", true, 0},
-        {L"javascript:OnClick=editCustomerVisit('abc')", false, 0},
-        {L"javascript:OnClick=editCustomerVisit('')", false, 0},
-        {L"javascript:OnClick=editCustomerVisit(17)", false, 0},
-        {L"javascript:OnClick=editCustomerVisit('17'", false, 0},
-        {L"editCustomerVisit:17", false, 0},
-        {L"x javascript:OnClick=editCustomerVisit('17')", false, 0},
-        {L"javascript:OnClick=editCustomerVisit('17')x", false, 0},
-        {L"javascript:OnClick=editCustomerVisit('1234567890')", false, 0},
+        {L"javascript:OnClick=editCustomerVisit('abc')", true, 0},
+        {L"javascript:OnClick=editCustomerVisit('12ab')", true, 12},
+        {L"javascript:OnClick=editCustomerVisit('')", true, 0},
+        {L"javascript:OnClick=editCustomerVisit(17)", true, 0},
+        {L"javascript:OnClick=editCustomerVisit('17'", true, 0},
+        {L"editCustomerVisit:17", true, 0},
+        {L"a)b editCustomerVisit('17')", true, 0},
+        {L"x javascript:OnClick=editCustomerVisit('17')x", true, 17},
+        {L"javascript:OnClick=editCustomerVisit('99999999999')", true, INT_MAX},
+        {L"javascript:OnClick=editInfo()", false, 0},
+        {L"cmd:editInfo", false, 0},
     };
     for (auto& c : cases)
     {
         int id = -1;
         EXPECT_EQ(c.taken, ParseVisitLink(c.address, id)) << c.address;
-        if (c.taken)
-        {
-            EXPECT_EQ(c.id, id) << c.address;
-        }
+        EXPECT_EQ(c.id, id) << c.address;
     }
 }
 
