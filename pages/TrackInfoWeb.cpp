@@ -58,9 +58,9 @@ CString ZoneText(CSportTrack* trip)
         TIME_ZONE_INFORMATION tz = {};
         ::GetTimeZoneInformation(&tz);
         name = tz.StandardName;
-        return name;
     }
-    if (dst)
+    // The trip's own flag counts, also beside the computer's zone name.
+    if (!name.IsEmpty() && dst)
         name += L" (with daylight saving time)";
     return name;
 }

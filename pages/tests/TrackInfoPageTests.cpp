@@ -205,6 +205,10 @@ TEST_F(TrackInfoPage, ATripWithoutAZoneShowsTheComputersStandardZone)
     ::GetTimeZoneInformation(&tz);
     m_page.ShowTrack(trip);
     EXPECT_EQ(std::wstring(L"Time Zone \t") + tz.StandardName, Lines()[4]);
+    // The trip's daylight-saving flag still shows beside the computer's name.
+    trip->SetTimeZone(0, true, L"");
+    m_page.ShowTrack(trip);
+    EXPECT_EQ(std::wstring(L"Time Zone \t") + tz.StandardName + L" (with daylight saving time)", Lines()[4]);
 }
 
 TEST_F(TrackInfoPage, NotificationsRebuildThePageButTheSameTripSelectedAgainDoesNot)
