@@ -231,3 +231,34 @@ TEST(ColorPaletteWnd, ATabStopTakesTheFocusOnAPress)
         EXPECT_EQ(c.focuses ? wnd.m_hWnd : other.m_hWnd, ::GetFocus()) << c.windowStyle;
     }
 }
+
+// A tip text with a carriage return wraps at the tip width of 250 pixels; a
+// one-line text is reset to a single line; an empty text shows no tip.
+TEST(ColorPaletteWnd, TipsWrapOnlyTextsThatBreakAndShowNoEmptyOnes)
+{
+    class CLinesPaletteWnd : public CTestPaletteWnd
+    {
+    public:
+        CString& GetCellTipText(CString& out, int index, int, int, const RECT&, COLORREF) override
+        {
+            out = index == 0 ? _T("first\rsecond") : index == 1 ? _T("one line") : _T("");
+            return out;
+        }
+    };
+    CLinesPaletteWnd wnd;
+    ASSERT_TRUE(wnd.Make(ECPWS_DEFAULT, 120, 200, 16));
+    const struct
+    {
+        int cell;
+        int tools;
+        int maxWidth;
+    } cases[] = {{0, 1, 250}, {1, 1, -1}, {2, 0, -1}, {0, 1, 250}};
+    for (const auto& c : cases)
+    {
+        const CPoint at = Centre(wnd, c.cell);
+        wnd.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        ASSERT_NE(HWND(NULL), wnd.Tip().GetSafeHwnd());
+        EXPECT_EQ(c.tools, wnd.Tip().GetToolCount()) << c.cell;
+        EXPECT_EQ(c.maxWidth, (int)wnd.Tip().SendMessage(TTM_GETMAXTIPWIDTH)) << c.cell;
+    }
+}
