@@ -62,7 +62,7 @@ void CExtIconEditDlg::CSurfaceEditor::RefreshPreview()
         PaintShownImage(dc);
     }
     dlg->m_wndPreview.SetTransparentColor(record.TransparentColor);
-    dlg->m_wndPreview.SetImageBitmap(copy);
+    dlg->m_wndPreview.SetImageBitmap(copy, true);
 }
 
 bool CExtIconEditDlg::CSurfaceEditor::PasteFromClipboard(bool redraw)
