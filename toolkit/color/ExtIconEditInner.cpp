@@ -215,7 +215,8 @@ CString& CExtIconEditDlg::CPaletteViewer::GetCellTipText(CString& out, int, int,
             out = _T("Transparent");
         return out;
     }
-    out.Format(_T("#%02X%02X%02X"), GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    // The palette's own text without the cell's place: only the colour.
+    out = m_layout.GetCellTipText(-1, colour);
     return out;
 }
 

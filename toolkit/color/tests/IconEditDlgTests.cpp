@@ -212,6 +212,8 @@ TEST(IconEditDlg, PaletteAndEditorColoursFollowEachOther)
                   CString tip;
                   pal.GetCellTipText(tip, 0, 0, 0, cell, pal.m_clrTransparentColor);
                   EXPECT_EQ(CString(_T("Transparent")), tip);
+                  pal.GetCellTipText(tip, red, 0, 0, cell, kRed);
+                  EXPECT_EQ(CString(_T("#FF0000")), tip) << "the colour alone, without its place";
                   ASSERT_EQ(0, pal.FindColor(pal.m_clrTransparentColor));
                   CRect keyCell = pal.Layout().GetCellRect(0);
                   CClientShot shot(pal);
