@@ -429,4 +429,7 @@ void CExtColorPaletteWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos)
 {
     CExtScrollWnd::OnWindowPosChanged(lpwndpos);
     CancelTracking();
+    // A tip still showing would stay where the window was.
+    if (IsWindowVisible() && m_wndToolTip.GetSafeHwnd() != NULL)
+        m_wndToolTip.SendMessage(WM_CANCELMODE);
 }

@@ -118,7 +118,7 @@ BOOL CExtIconEditDlg::OnInitDialog()
     CArray<DWORD, DWORD> colours;
     if (!m_icon.CreateKeyedHBITMAP(&bitmap, &key, &colours, NULL) || bitmap == NULL)
         return FALSE;
-    m_wndPalette.m_clrTransparent = key;
+    m_wndPalette.m_clrTransparentColor = key;
     m_wndEditor.SetRedraw(FALSE);
     m_wndPreview.SetRedraw(FALSE);
     m_wndPalette.SetRedraw(FALSE);
@@ -366,7 +366,7 @@ void CExtIconEditDlg::UpdateInfoFields()
     CString text;
     if (!m_wndSize.m_strFormat.IsEmpty() && m_wndSize.GetSafeHwnd() != NULL)
     {
-        CSize size = m_wndEditor.m_sizeReported;
+        CSize size = m_wndEditor.m_sizeReportedSize;
         if (size.cx == 0 && size.cy == 0)
             size = m_wndEditor.GetSelectionOrImageRect().Size();
         text.Format(m_wndSize.m_strFormat, size.cx, size.cy);
@@ -434,7 +434,7 @@ void CExtIconEditDlg::OnEditCommand(UINT id)
         m_wndEditor.CutToClipboard(false);
         break;
     case IDC_ICONEDIT_PASTE:
-        m_wndEditor.PasteFromClipboard();
+        m_wndEditor.PasteFromClipboard(true);
         break;
     }
 }

@@ -39,12 +39,13 @@ public:
                               COLORREF* fillColor) override;
         void OnColorChanged(bool foreground, COLORREF oldColour, COLORREF newColour) override;
         void OnSelectionChanged(const CRect& rect, bool tracking) override;
-        bool PasteFromClipboard();
+        // Keeps pixels of the transparent colour transparent.
+        bool PasteFromClipboard(bool redraw) override;
         void RefreshPreview();
         void TrackCursorPixel();
 
         CPoint m_ptCursorPixel;
-        CSize m_sizeReported;
+        CSize m_sizeReportedSize;
         HBRUSH m_hTransparencyBrush;
         BYTE m_nGuards;
 
@@ -67,7 +68,7 @@ public:
 
         BYTE m_nGuards;
         HBRUSH m_hTransparencyBrush;
-        COLORREF m_clrTransparent;
+        COLORREF m_clrTransparentColor;
     };
 
     class CIconToolsToolbar : public CExtToolControlBar

@@ -4,6 +4,7 @@
 #include "ColorWndClass.h"
 
 #include "ResourceManager.h"
+#include "foundation/MemoryDC.h"
 #include "paint/PaintManager.h"
 
 namespace
@@ -25,7 +26,7 @@ bool KeyDown(int vk)
 // ---- surface editor ----
 
 CExtIconEditDlg::CSurfaceEditor::CSurfaceEditor()
-    : m_ptCursorPixel(-1, -1), m_sizeReported(0, 0), m_hTransparencyBrush(NULL), m_nGuards(0)
+    : m_ptCursorPixel(-1, -1), m_sizeReportedSize(0, 0), m_hTransparencyBrush(NULL), m_nGuards(0)
 {
 }
 
@@ -61,14 +62,14 @@ void CExtIconEditDlg::CSurfaceEditor::RefreshPreview()
         PaintShownImage(dc);
     }
     dlg->m_wndPreview.SetTransparentColor(record.TransparentColor);
-    dlg->m_wndPreview.SetImageBitmap(copy);
+    dlg->m_wndPreview.SetImageBitmap(copy, true);
 }
 
-bool CExtIconEditDlg::CSurfaceEditor::PasteFromClipboard()
+bool CExtIconEditDlg::CSurfaceEditor::PasteFromClipboard(bool redraw)
 {
     if (HasTransparentColor())
         SetBackgroundColor(GetTransparentColor());
-    return CExtImageEditWnd::PasteFromClipboard();
+    return CExtImageEditWnd::PasteFromClipboard(redraw);
 }
 
 void CExtIconEditDlg::CSurfaceEditor::PaintTransparentBackground(CDC& dc)
@@ -109,7 +110,7 @@ void CExtIconEditDlg::CSurfaceEditor::OnSelectionChanged(const CRect& rect, bool
     CExtImageEditWnd::OnSelectionChanged(rect, tracking);
     if (GetSafeHwnd() == NULL)
         return;
-    m_sizeReported = CSize(rect.Width(), rect.Height());
+    m_sizeReportedSize = CSize(rect.Width(), rect.Height());
     if (CExtIconEditDlg* dlg = Dialog())
         dlg->UpdateInfoFields();
 }
@@ -201,25 +202,27 @@ BOOL CExtIconEditDlg::CSurfaceEditor::PreTranslateMessage(MSG* pMsg)
 
 // ---- palette viewer ----
 
-CExtIconEditDlg::CPaletteViewer::CPaletteViewer() : m_nGuards(0), m_hTransparencyBrush(NULL), m_clrTransparent(CLR_NONE)
+CExtIconEditDlg::CPaletteViewer::CPaletteViewer()
+    : m_nGuards(0), m_hTransparencyBrush(NULL), m_clrTransparentColor(CLR_NONE)
 {
 }
 
 CString& CExtIconEditDlg::CPaletteViewer::GetCellTipText(CString& out, int, int, int, const RECT&, COLORREF colour)
 {
-    if (colour == m_clrTransparent)
+    if (colour == m_clrTransparentColor)
     {
         if (!g_ResourceManagerHolder->LoadString(out, kStrTransparent) || out.IsEmpty())
             out = _T("Transparent");
         return out;
     }
-    out.Format(_T("#%02X%02X%02X"), GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    // The palette's own text without the cell's place: only the colour.
+    out = m_layout.GetCellTipText(-1, colour);
     return out;
 }
 
 void CExtIconEditDlg::CPaletteViewer::DrawCell(CDC& dc, int index, const RECT& rect, COLORREF colour, COLORREF border)
 {
-    if (m_hTransparencyBrush == NULL || colour != m_clrTransparent)
+    if (m_hTransparencyBrush == NULL || colour != m_clrTransparentColor)
     {
         CExtColorPaletteWnd::DrawCell(dc, index, rect, colour, border);
         return;
@@ -302,9 +305,9 @@ void CExtIconEditDlg::CInfoWnd::Paint(CDC& dc)
     CRect textRect(left, client.top, client.right, client.bottom);
     int oldMode = dc.SetBkMode(TRANSPARENT);
     COLORREF oldColour = dc.SetTextColor(pm->GetColor(COLOR_BTNTEXT, GetParent()));
-    HGDIOBJ oldFont = ::SelectObject(dc, (HFONT)::GetStockObject(DEFAULT_GUI_FONT));
+    CFont* oldFont = dc.SelectObject(&pm->m_fontNormal);
     dc.DrawText(text, &textRect, DT_SINGLELINE | DT_VCENTER);
-    ::SelectObject(dc, oldFont);
+    dc.SelectObject(oldFont);
     dc.SetTextColor(oldColour);
     dc.SetBkMode(oldMode);
 }
@@ -315,7 +318,11 @@ LRESULT CExtIconEditDlg::CInfoWnd::WindowProc(UINT message, WPARAM wParam, LPARA
         return 1;
     if (message == WM_PAINT)
     {
-        CPaintDC dc(this);
+        // Through a buffer: the field repaints on every cursor move.
+        CPaintDC paint(this);
+        CRect client;
+        GetClientRect(&client);
+        CExtMemoryDC dc(&paint, &client);
         Paint(dc);
         return 0;
     }

@@ -79,7 +79,7 @@ public:
     bool LoadImageResource(LPCTSTR resource, bool redraw);
     bool LoadImageResource(UINT id, bool redraw) { return LoadImageResource(MAKEINTRESOURCE(id), redraw); }
     bool CutToClipboard(bool selectionOnly, bool redraw);
-    bool PasteFromClipboard(bool redraw);
+    virtual bool PasteFromClipboard(bool redraw);
 
     // CExtScrollWnd
     CScrollBar* GetScrollBarCtrl(int nBar) const override;

@@ -53,8 +53,8 @@ void CExtToolBoxWnd::OnPaintEntire(CDC& dc, const RECT& rect)
         }
         return;
     }
-    PaintGroupItems(dc, m_pActiveGroup, m_rcContent);
-    PaintGroupItems(dc, m_pPreviousGroup, m_rcPreviousContent);
+    PaintGroupItems(dc, m_pActiveGroup, m_rgnContent);
+    PaintGroupItems(dc, m_pPreviousGroup, m_rgnPreviousContent);
     for (Item* g = m_pRoot->m_pFirstChild; g != NULL; g = g->m_pNext)
         if (g->Is(Item::kVisible))
             g->Paint(dc, GetItemRect(g));
@@ -69,13 +69,18 @@ void CExtToolBoxWnd::OnPaintEntire(CDC& dc, const RECT& rect)
         OnPaintScrollButton(dc, m_rcPreviousDown, false, CanScrollPrevious(false), false);
 }
 
-// Clipped by logical coordinates: the DC may be a capture DC with its own origin.
-void CExtToolBoxWnd::PaintGroupItems(CDC& dc, Item* group, const RECT& clip)
+void CExtToolBoxWnd::PaintGroupItems(CDC& dc, Item* group, CRgn& clip)
 {
-    if (group == NULL || ::IsRectEmpty(&clip))
+    if (group == NULL || clip.GetSafeHandle() == NULL)
         return;
     const int saved = dc.SaveDC();
-    dc.IntersectClipRect(&clip);
+    // The region is in client pixels and a clip region in device pixels: a
+    // capture DC maps the client to its own origin.
+    POINT origin = {0, 0};
+    ::LPtoDP(dc.GetSafeHdc(), &origin, 1);
+    ::OffsetRgn(clip, origin.x, origin.y);
+    ::ExtSelectClipRgn(dc.GetSafeHdc(), clip, RGN_AND);
+    ::OffsetRgn(clip, -origin.x, -origin.y);
     for (Item* r = group->m_pFirstChild; r != NULL; r = r->m_pNext)
         if (r->Is(Item::kVisible))
             r->Paint(dc, GetItemRect(r));

@@ -248,6 +248,18 @@ void CExtToolBoxWnd::ResetLayout()
     m_pActiveGroup = m_pPreviousGroup = NULL;
     for (RECT* r : {&m_rcUp, &m_rcPreviousUp, &m_rcDown, &m_rcPreviousDown, &m_rcContent, &m_rcPreviousContent})
         ::SetRectEmpty(r);
+    m_rgnContent.DeleteObject();
+    m_rgnPreviousContent.DeleteObject();
+}
+
+void CExtToolBoxWnd::MakeClipRegions()
+{
+    m_rgnContent.DeleteObject();
+    m_rgnPreviousContent.DeleteObject();
+    if (!::IsRectEmpty(&m_rcContent))
+        m_rgnContent.CreateRectRgnIndirect(&m_rcContent);
+    if (!::IsRectEmpty(&m_rcPreviousContent))
+        m_rgnPreviousContent.CreateRectRgnIndirect(&m_rcPreviousContent);
 }
 
 // Lays out the visible children of a group from `top`; answers the height used.
@@ -306,6 +318,7 @@ void CExtToolBoxWnd::RecalcLayout(bool bringSelectionIntoView, int pass)
     }
     else
         LayOutClassic(dc, content.Width(), content.Height(), bringSelectionIntoView);
+    MakeClipRegions();
 }
 
 void CExtToolBoxWnd::ShowTreeBar(bool show)

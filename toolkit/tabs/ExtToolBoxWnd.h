@@ -309,6 +309,9 @@ public:
     int m_nAreaHeight;
     int m_nLayoutWidth; // W of the last layout: captions and list items span it
     RECT m_rcContent, m_rcPreviousContent;
+    // Made from the two content rectangles by every layout and reused by
+    // every paint until the next one; no handle while a rectangle is empty.
+    CRgn m_rgnContent, m_rgnPreviousContent;
     RECT m_rcUp, m_rcPreviousUp, m_rcDown, m_rcPreviousDown;
     int m_nAnimationPercent;
     HWND m_hWndEditor;
@@ -345,7 +348,8 @@ private:
     int PlaceClassicItems(Item* group);
     void PlaceButtons(Item* group, const RECT& content, RECT& up, RECT& down);
     void BringSelectionIntoView(Item* selected, int rowHeight);
-    void PaintGroupItems(CDC& dc, Item* group, const RECT& clip);
+    void MakeClipRegions();
+    void PaintGroupItems(CDC& dc, Item* group, CRgn& clip);
     Item* FindActiveGroup() const;
     void ShowTreeBar(bool show);
 };

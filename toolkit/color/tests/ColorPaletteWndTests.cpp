@@ -168,3 +168,97 @@ TEST(ColorPaletteWnd, CellsAreLaidOutAndHitWithTheWindowsMetrics)
     EXPECT_EQ(1, wide.HitTest(30, 10, NULL, NULL));
     EXPECT_EQ(CSize(22, 22), wide.GetLineSize(SB_VERT));
 }
+
+// A press is tracked until its release; whatever ends the tracking first
+// (cancel mode, another window's capture, a size or position change) makes
+// the release count for nothing. The wheel is swallowed meanwhile.
+TEST(ColorPaletteWnd, APressEndedBeforeItsReleaseChangesNothing)
+{
+    struct
+    {
+        const char* what;
+        std::function<void(CTestPaletteWnd&)> interrupt;
+    } cases[] = {
+        {"cancel mode", [](CTestPaletteWnd& w) { w.SendMessage(WM_CANCELMODE); }},
+        {"capture elsewhere",
+         [](CTestPaletteWnd& w) { w.SendMessage(WM_CAPTURECHANGED, 0, (LPARAM)::GetDesktopWindow()); }},
+        {"size", [](CTestPaletteWnd& w) { w.SetWindowPos(NULL, 0, 0, 130, 80, SWP_NOMOVE | SWP_NOZORDER); }},
+        {"move", [](CTestPaletteWnd& w) { w.SetWindowPos(NULL, 30, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+    };
+    for (const auto& c : cases)
+    {
+        CTestPaletteWnd wnd;
+        ASSERT_TRUE(wnd.Make(ECPWS_DEFAULT, 120, 80, 100));
+        const CPoint at = Centre(wnd, 4);
+        wnd.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        ASSERT_EQ(wnd.m_hWnd, ::GetCapture()) << c.what;
+        c.interrupt(wnd);
+        EXPECT_NE(wnd.m_hWnd, ::GetCapture()) << c.what;
+        wnd.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        EXPECT_EQ(0, wnd.m_changes) << c.what;
+    }
+
+    CTestPaletteWnd wnd;
+    ASSERT_TRUE(wnd.Make(ECPWS_DEFAULT, 120, 80, 100));
+    const CPoint at = Centre(wnd, 4);
+    wnd.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    EXPECT_TRUE(wnd.HandleMouseWheel(0, -WHEEL_DELTA, 0, 0));
+    EXPECT_EQ(0, wnd.Layout().scrollY) << "the wheel does not scroll during a press";
+    wnd.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(wnd.GetColor(4), wnd.GetForegroundColor());
+}
+
+// A palette that is a tab stop takes the focus when pressed; one that is not
+// leaves the focus where it is.
+TEST(ColorPaletteWnd, ATabStopTakesTheFocusOnAPress)
+{
+    struct
+    {
+        DWORD windowStyle;
+        bool focuses;
+    } cases[] = {{0, false}, {WS_TABSTOP, true}};
+    for (const auto& c : cases)
+    {
+        CTestPaletteWnd other, wnd;
+        ASSERT_TRUE(other.Make(0, 60, 60, 4));
+        ASSERT_TRUE(wnd.Make(ECPWS_DEFAULT | c.windowStyle, 120, 200, 16));
+        EXPECT_EQ(c.focuses, (wnd.GetPaletteStyle() & ECPWS_FOCUS_ON_CLICK) != 0);
+        other.SetActiveWindow();
+        other.SetFocus();
+        ASSERT_EQ(other.m_hWnd, ::GetFocus());
+        const CPoint at = Centre(wnd, 2);
+        wnd.Click(WM_LBUTTONDOWN, WM_LBUTTONUP, at, at);
+        EXPECT_EQ(c.focuses ? wnd.m_hWnd : other.m_hWnd, ::GetFocus()) << c.windowStyle;
+    }
+}
+
+// A tip text with a carriage return wraps at the tip width of 250 pixels; a
+// one-line text is reset to a single line; an empty text shows no tip.
+TEST(ColorPaletteWnd, TipsWrapOnlyTextsThatBreakAndShowNoEmptyOnes)
+{
+    class CLinesPaletteWnd : public CTestPaletteWnd
+    {
+    public:
+        CString& GetCellTipText(CString& out, int index, int, int, const RECT&, COLORREF) override
+        {
+            out = index == 0 ? _T("first\rsecond") : index == 1 ? _T("one line") : _T("");
+            return out;
+        }
+    };
+    CLinesPaletteWnd wnd;
+    ASSERT_TRUE(wnd.Make(ECPWS_DEFAULT, 120, 200, 16));
+    const struct
+    {
+        int cell;
+        int tools;
+        int maxWidth;
+    } cases[] = {{0, 1, 250}, {1, 1, -1}, {2, 0, -1}, {0, 1, 250}};
+    for (const auto& c : cases)
+    {
+        const CPoint at = Centre(wnd, c.cell);
+        wnd.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        ASSERT_NE(HWND(NULL), wnd.Tip().GetSafeHwnd());
+        EXPECT_EQ(c.tools, wnd.Tip().GetToolCount()) << c.cell;
+        EXPECT_EQ(c.maxWidth, (int)wnd.Tip().SendMessage(TTM_GETMAXTIPWIDTH)) << c.cell;
+    }
+}

@@ -3,9 +3,12 @@
 // key messages through its loop, the preview, the fields and the colours.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ExtIconEditDlg.h"
 #include "ImageFixture.h"
 #include "WindowFixture.h"
+#include "paint/PaintManager.h"
 
 namespace
 {
@@ -205,11 +208,94 @@ TEST(IconEditDlg, PaletteAndEditorColoursFollowEachOther)
                   EXPECT_EQ(kBlue, pal.GetBackgroundColor());
                   EXPECT_EQ(0, pal.m_nGuards);
                   EXPECT_EQ(0, d.m_wndEditor.m_nGuards);
-                  // The transparent colour's cell says so.
+                  // The transparent colour's cell says so, and shows the stripes instead of the colour.
                   CString tip;
-                  pal.GetCellTipText(tip, 0, 0, 0, cell, pal.m_clrTransparent);
+                  pal.GetCellTipText(tip, 0, 0, 0, cell, pal.m_clrTransparentColor);
                   EXPECT_EQ(CString(_T("Transparent")), tip);
+                  pal.GetCellTipText(tip, red, 0, 0, cell, kRed);
+                  EXPECT_EQ(CString(_T("#FF0000")), tip) << "the colour alone, without its place";
+                  ASSERT_EQ(0, pal.FindColor(pal.m_clrTransparentColor));
+                  CRect keyCell = pal.Layout().GetCellRect(0);
+                  CClientShot shot(pal);
+                  std::set<COLORREF> inside;
+                  for (int y = keyCell.top + 1; y < keyCell.bottom - 1; ++y)
+                      for (int x = keyCell.left + 1; x < keyCell.right - 1; ++x)
+                          inside.insert(shot.At(x, y));
+                  EXPECT_EQ(0u, inside.count(pal.m_clrTransparentColor));
+                  EXPECT_GE(inside.size(), 2u);
+
+                  // A paste keeps the pasted pixels of the transparent colour transparent:
+                  // the background colour becomes that colour first, on both sides.
+                  ASSERT_TRUE(d.m_wndEditor.CopyToClipboard(false));
+                  d.SendMessage(WM_COMMAND, IDC_ICONEDIT_PASTE);
+                  EXPECT_EQ(pal.m_clrTransparentColor, d.m_wndEditor.GetBackgroundColor());
+                  EXPECT_EQ(pal.m_clrTransparentColor, pal.GetBackgroundColor());
               });
+}
+
+// An information field draws its text in the theme's normal font, vertically
+// centred, from its left edge when it has no icon.
+TEST(IconEditInfoWnd, TextIsDrawnInTheThemesNormalFont)
+{
+    CWnd parent;
+    ASSERT_TRUE(
+        parent.CreateEx(0, AfxRegisterWndClass(0), _T("fields"), WS_POPUP | WS_VISIBLE, 0, 0, 200, 60, NULL, NULL));
+    CExtIconEditDlg::CInfoWnd field(0, 0, 0);
+    ASSERT_TRUE(field.CreateEx(0, _T("Calvadi-IconEditDlg-InfoWnd"), _T(""), WS_CHILD | WS_VISIBLE,
+                               CRect(0, 0, 150, 24), &parent, 1));
+    // A theme font unlike any stock font, so that only it can match; the
+    // theme gets its own font back whatever happens.
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    struct FontSwap
+    {
+        CFont& font;
+        LOGFONT saved;
+        explicit FontSwap(CFont& f) : font(f), saved()
+        {
+            font.GetLogFont(&saved);
+            font.DeleteObject();
+            font.CreateFont(-17, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, _T("Tahoma"));
+        }
+        ~FontSwap()
+        {
+            font.DeleteObject();
+            font.CreateFontIndirect(&saved);
+        }
+    } swap(pm->m_fontNormal);
+    field.SetWindowText(_T(""));
+    const CClientShot background(field);
+    field.SetWindowText(_T("WW 16 x 16 W"));
+    const CClientShot shot(field);
+
+    // The same text drawn by hand in the theme's font and text colour.
+    CBitmap reference;
+    CClientDC screen(&field);
+    reference.CreateCompatibleBitmap(&screen, 150, 24);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap* old = dc.SelectObject(&reference);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 150; ++x)
+            dc.SetPixelV(x, y, background.At(x, y));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(pm->GetColor(COLOR_BTNTEXT, &parent));
+    CFont* oldFont = dc.SelectObject(&pm->m_fontNormal);
+    CRect text(0, 0, 150, 24);
+    dc.DrawText(_T("WW 16 x 16 W"), &text, DT_SINGLELINE | DT_VCENTER);
+    dc.SelectObject(oldFont);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 150; ++x)
+        {
+            const COLORREF want = dc.GetPixel(x, y);
+            inked += want != background.At(x, y) ? 1 : 0;
+            differing += want != shot.At(x, y) ? 1 : 0;
+        }
+    dc.SelectObject(old);
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(0, differing);
+    field.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 TEST(IconEditDlg, ButtonEditorOpensWithItsStylesAndHandsBackTheIcon)

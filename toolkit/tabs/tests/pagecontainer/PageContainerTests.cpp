@@ -195,6 +195,77 @@ TEST_F(PageContainerTest, HitTestsNameTheItemAndThePartUnderThePoint)
     EXPECT_EQ(0u, hidden.m_dwHit);
 }
 
+// Framed pages with the plus/minus button: inside a caption the button and
+// then the icon sit at the caption's start (its left, or the bottom of a
+// rotated caption); outside it the bands are tested caption side first.
+TEST_F(PageContainerTest, HitTestsFindTheCaptionButtonIconAndMarginBandsInBothLayouts)
+{
+    using PC = CExtPageContainerWnd;
+    CBitmap bitmap;
+    {
+        CClientDC screen(m_pc.get());
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 16, 16));
+    }
+    CExtCmdIcon icon;
+    ASSERT_TRUE(icon.AssignFromHBITMAP((HBITMAP)bitmap.Detach()));
+    ASSERT_EQ(CSize(16, 16), icon.GetSize());
+    struct Case_S
+    {
+        CPoint pt;
+        int index;
+        DWORD hit;
+    };
+    struct Layout_S
+    {
+        DWORD style;
+        CSize open; // the expanded page window's size; its extent along the axis counts
+        std::vector<Case_S> cases;
+    } layouts[] = {
+        // Caption (10,0)-(190,20): button (14,6)-(23,15), icon (25,2)-(41,18); page (6,21)-(194,121).
+        {PC::kFramedPages | PC::kExpandButton,
+         CSize(200, 100),
+         {{{18, 10}, 0, PC::kHitCaption | PC::kHitButton},
+          {{30, 10}, 0, PC::kHitCaption | PC::kHitIcon},
+          {{100, 10}, 0, PC::kHitCaption},
+          {{5, 10}, 0, PC::kHitTop},
+          {{3, 60}, 0, PC::kHitLeft},
+          {{197, 60}, 0, PC::kHitRight},
+          {{100, 124}, 0, PC::kHitBottom},
+          {{100, 60}, 0, PC::kHitPage},
+          {{3, 130}, 1, PC::kHitTop},
+          {{100, 130}, 1, PC::kHitCaption}}},
+        // Caption (0,10)-(20,290): button (6,277)-(15,286), icon (2,259)-(18,275); page (21,6)-(121,294).
+        {PC::kHorizontal | PC::kFramedPages | PC::kExpandButton,
+         CSize(100, 50),
+         {{{10, 280}, 0, PC::kHitCaption | PC::kHitButton},
+          {{10, 265}, 0, PC::kHitCaption | PC::kHitIcon},
+          {{10, 100}, 0, PC::kHitCaption},
+          {{10, 5}, 0, PC::kHitLeft},
+          {{60, 3}, 0, PC::kHitTop},
+          {{124, 100}, 0, PC::kHitRight},
+          {{60, 297}, 0, PC::kHitBottom},
+          {{60, 100}, 0, PC::kHitPage},
+          {{130, 5}, 1, PC::kHitLeft}}},
+    };
+    for (const Layout_S& layout : layouts)
+    {
+        m_pc->PageRemoveAll(true, false);
+        HWND open = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_CHILD, 0, 0, layout.open.cx, layout.open.cy,
+                                     m_pc->m_hWnd, NULL, NULL, NULL);
+        HWND closed = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_CHILD, 0, 0, 40, 40, m_pc->m_hWnd, NULL, NULL, NULL);
+        ASSERT_NE(nullptr, m_pc->PageInsert(open, _T(""), &icon, -1, true, true, false));
+        ASSERT_NE(nullptr, m_pc->PageInsert(closed, _T(""), NULL, -1, false, true, false));
+        Layout(layout.style);
+        for (const Case_S& c : layout.cases)
+        {
+            Hit hit(c.pt);
+            m_pc->HitTest(hit);
+            EXPECT_EQ(c.index, hit.m_nIndex) << layout.style << " at " << c.pt.x << "," << c.pt.y;
+            EXPECT_EQ(c.hit, hit.m_dwHit) << layout.style << " at " << c.pt.x << "," << c.pt.y;
+        }
+    }
+}
+
 TEST_F(PageContainerTest, KeepingOneOpenRefusesToCollapseItButStillBringsItIntoView)
 {
     for (int i = 0; i < 3; ++i)

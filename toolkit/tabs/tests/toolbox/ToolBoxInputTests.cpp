@@ -252,4 +252,35 @@ TEST_F(ToolBoxTest, CaptionsAreRaisedAndTheSelectedItemIsSunkenOverTheBackground
     for (const Probe& p : probes)
         EXPECT_EQ(p.color, dib.Px(p.at.x, p.at.y)) << p.at.x << "," << p.at.y;
 }
+// The layout keeps a clip region per content rectangle: items scrolled up
+// under their caption are cut where the content starts, also in a capture
+// DC whose origin is not the client's.
+TEST_F(ToolBoxTest, ScrolledItemsAreCutWhereTheContentStartsWhateverTheDCsOrigin)
+{
+    Make();
+    const COLORREF background = RGB(10, 200, 30);
+    m_box->m_clrBackground1 = m_box->m_clrBackground2 = background;
+    Item* g = Group(_T("g"));
+    std::vector<Item*> items = Fill(g, 40);
+    ASSERT_TRUE(m_box->ItemSelect(items[0], false, false));
+    Lay();
+    ASSERT_GT(m_box->GetScrollLimit(), 5);
+    m_box->SetScrollPos(5, true);
+    RECT content;
+    m_box->GetContentRect(content);
+    ASSERT_NE(HRGN(NULL), (HRGN)m_box->m_rgnContent);
+    EXPECT_EQ(HRGN(NULL), (HRGN)m_box->m_rgnPreviousContent);
+    const CRect selected = Rect(items[0]);
+    ASSERT_LT(selected.top, content.top - 1);
+    const COLORREF shadow = m_box->GetPaintManager()->GetColor(16);
+    for (int originY : {0, (int)content.top - 3})
+    {
+        PaintDib dib(120, 300 - originY);
+        ::SetViewportOrgEx(dib.dc().GetSafeHdc(), 0, -originY, NULL);
+        m_box->PaintContent(dib.dc());
+        // The sunken item's left edge shows inside the content and nowhere above it.
+        EXPECT_EQ(shadow, dib.Px(selected.left, content.top + 1 - originY)) << originY;
+        EXPECT_EQ(background, dib.Px(selected.left, content.top - 1 - originY)) << originY;
+    }
+}
 } // namespace
