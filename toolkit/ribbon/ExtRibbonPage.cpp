@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/ExtCmdManager.h"
+#include "paint/PaintManager.h"
 #include "toolbars/ExtBarMdiButtons.h"
 #include "ExtRibbonButtons.h"
 #include "ExtRibbonGallery.h"
@@ -47,6 +48,8 @@ CExtRibbonPage::CExtRibbonPage()
       m_dwRibbonFlags(ribbonExpanded | ribbonQuickAccessAbove), m_nTabSeparatorIntensity(0),
       m_rcLayoutClient(0, 0, 0, 0), m_pPopupGroup(NULL), m_pPopupPage(NULL)
 {
+    // Tab and the arrow keys move between the page's buttons.
+    m_nStateFlags |= 0x06;
     CExtRibbonPage::ResetGroupSizes();
     CExtRibbonPage::QueryThemeNcMetrics();
 }
@@ -511,9 +514,6 @@ CExtCustomizeCmdTreeNode* CExtRibbonPage::FindNodeByCmd(UINT id)
 CExtRibbonBar::CExtRibbonBar()
     : m_bMinimizedPagePopup(true), m_pFileButton(NULL), m_strCaptionSeparator(_T(" - ")), m_rcQuickAccess(0, 0, 0, 0)
 {
-    // Tab and the arrow keys move between the bar's buttons; popup-hosted
-    // pages keep the menu bar's own keys.
-    m_nStateFlags |= 0x06;
 }
 
 CExtRibbonBar::~CExtRibbonBar() {}
@@ -705,8 +705,13 @@ void CExtRibbonBar::EnableMinimizedPagePopup(bool on)
 void CExtRibbonBar::SetRibbonExpandedUpdate(bool expanded)
 {
     SetRibbonExpanded(expanded, true);
-    if (GetSafeHwnd() != NULL && ::IsWindow(GetSafeHwnd()))
-        UpdateWindow();
+    if (GetSafeHwnd() == NULL || !::IsWindow(GetSafeHwnd()))
+        return;
+    RecalcButtonPositions();
+    if (CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame()))
+        frame->RecalcLayout();
+    // The user toggled it: the new state shows before the next message.
+    CExtPaintManager::PumpPaintMessagesAll();
 }
 
 bool CExtRibbonBar::CreateFileButton()

@@ -309,3 +309,18 @@ TEST_F(RibbonStructureTest, MouseMovesInKeyboardModeLeaveTheTrackedButton)
     }
     m_pBar->ExitTrackingMode(false);
 }
+
+TEST_F(RibbonStructureTest, PageInAPopupMovesBetweenItsButtonsByKey)
+{
+    CExtRibbonPage page;
+    page.SetPopupHost(m_pBar->GetSafeHwnd(), m_pBar->GetSafeHwnd(), false);
+    CExtRibbonNode* root = new CExtRibbonNode; // the page owns it
+    CExtRibbonNodeGroup* group = new CExtRibbonNodeGroup(0, NULL, 0, _T("Clipboard"));
+    root->InsertNode(NULL, group);
+    group->InsertNode(NULL, new CExtRibbonNode(101, 101, NULL, 0, _T("Paste")));
+    group->InsertNode(NULL, new CExtRibbonNode(102, 102, NULL, 0, _T("Cut")));
+    ASSERT_TRUE(page.SetButtons(root));
+    const int first = page.NavigateByKey(VK_TAB, -1);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(101u, page.GetButtonPtr(first)->GetCmdID());
+}
