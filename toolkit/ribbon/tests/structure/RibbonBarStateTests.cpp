@@ -2,12 +2,15 @@
 // states at once and under the bar's update lock, the fades of the two
 // tabs; a tab click under key tips or from the keyboard; the page taking
 // its own accelerator synchronisation; the layout of a bar whose parent is
-// no frame.
+// no frame; system and theme changes; what the ribbon keeps of a menu bar
+// (no menu rebuild, no borders, MDI document button among the right-side
+// buttons) and of its site.
 #include "RibbonBarFixture.h"
 #include <vector>
 
 #include "paint/PaintManager.h"
 #include "ribbon/ExtRibbonPopupMenuWnd.h"
+#include "toolbars/ExtBarMdiButtons.h"
 
 namespace
 {
@@ -323,4 +326,44 @@ TEST_F(RibbonStructureTest, PageInAPopupMovesBetweenItsButtonsByKey)
     const int first = page.NavigateByKey(VK_TAB, -1);
     ASSERT_GE(first, 0);
     EXPECT_EQ(101u, page.GetButtonPtr(first)->GetCmdID());
+}
+
+namespace
+{
+class RibbonMdiTest : public RibbonStructureTest
+{
+protected:
+    CFrameWnd* MakeFrame() override { return new CMDIFrameWnd; }
+};
+} // namespace
+
+// The ribbon takes no document or right-hand MDI buttons of a menu bar; a
+// document button of its own among the right-side buttons follows the child.
+TEST_F(RibbonMdiTest, DocumentButtonAmongTheRightButtonsShowsWhileAChildIsMaximised)
+{
+    ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
+    CExtRibbonNode* node = new CExtRibbonNode(402, 402, NULL, 0, _T("Document"));
+    m_tree.right->InsertNode(NULL, node);
+    CExtBarMdiDocButton* doc = new CExtBarMdiDocButton(m_pBar, 402);
+    doc->SetCmdNode(node);
+    ASSERT_TRUE(m_pBar->InsertSpecButton(-1, doc, false));
+    ASSERT_EQ((CExtBarButton*)doc, m_pBar->GetRightButton(1));
+    const int count = m_pBar->GetButtonsCount();
+
+    CMDIFrameWnd* frame = static_cast<CMDIFrameWnd*>(m_pFrame);
+    CMDIChildWnd* child = new CMDIChildWnd;
+    ASSERT_TRUE(
+        child->Create(NULL, _T("doc"), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 150), frame));
+    child->MDIActivate();
+    for (bool maximised : {true, false, true})
+    {
+        ::SendMessage(frame->m_hWndMDIClient, maximised ? WM_MDIMAXIMIZE : WM_MDIRESTORE, (WPARAM)child->m_hWnd, 0);
+        PumpPending();
+        m_pBar->SyncMdiButtons(false);
+        EXPECT_EQ(maximised, doc->IsVisible()) << maximised;
+        EXPECT_EQ(count, m_pBar->GetButtonsCount()) << maximised;
+        EXPECT_TRUE(m_pBar->UpdateMenuBar(true));
+        EXPECT_EQ(count, m_pBar->GetButtonsCount()) << maximised;
+    }
+    EXPECT_EQ(child->m_hWnd, doc->GetChildWindow());
 }
