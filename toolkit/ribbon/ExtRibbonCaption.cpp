@@ -104,7 +104,74 @@ void CExtRibbonBar::PostNcDestroy()
             ::SendMessage(frame, CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl, 0, 0);
     }
     m_pNcFrameImpl = NULL;
+    m_nContextMenuTarget = -1;
+    m_rcCaptionQuickAccess.SetRectEmpty();
+    m_rcCaptionText.SetRectEmpty();
+    m_rcQuickAccess.SetRectEmpty();
+    m_nCachedCaptionHeight = m_nCachedFrameBorder = -1;
+    m_nLastNcHitCode = -1;
+    // May delete the bar.
     CExtRibbonPage::PostNcDestroy();
+}
+
+void CExtRibbonBar::OnPaintManagerChanged(CExtPaintManager* pm)
+{
+    m_rcCaptionQuickAccess.SetRectEmpty();
+    m_rcCaptionText.SetRectEmpty();
+    m_nCachedCaptionHeight = m_nCachedFrameBorder = -1;
+    if (GetSafeHwnd() != NULL)
+        FindNcFrameImpl();
+    CWnd* frame = m_pNcFrameImpl != NULL ? m_pNcFrameImpl->GetHostWnd() : NULL;
+    if (frame != NULL && GetCaptionBandHeight() > 0 && ::IsWindow(frame->m_hWnd) && frame->IsWindowVisible() &&
+        (frame->GetStyle() & WS_CHILD) == 0)
+        RemeasureCaptionUnderCover(frame);
+    CExtRibbonPage::OnPaintManagerChanged(pm);
+    if (GetSafeHwnd() != NULL && m_pNcFrameImpl == NULL)
+        RestorePlainNonClient();
+}
+
+void CExtRibbonBar::RestorePlainNonClient()
+{
+    // A theme that drew the caption on glass left the parent extended into it.
+    CWnd* target = GetParentFrame();
+    if (target == NULL)
+    {
+        target = GetParent();
+        if (target != NULL && (target->GetStyle() & WS_CHILD) != 0)
+            target = NULL;
+    }
+    if (target == NULL || !::IsWindow(target->m_hWnd))
+        return;
+    CExtDWM& dwm = g_PaintManagerHolder.m_dwmApi;
+    if (dwm.IsCompositionEnabled())
+    {
+        const DWMNCRENDERINGPOLICY policy = DWMNCRP_ENABLED;
+        dwm.DwmSetWindowAttribute(target->m_hWnd, DWMWA_NCRENDERING_POLICY, &policy, sizeof(policy));
+        const BOOL allow = FALSE;
+        dwm.DwmSetWindowAttribute(target->m_hWnd, DWMWA_ALLOW_NCPAINT, &allow, sizeof(allow));
+    }
+    const MARGINS none = {0, 0, 0, 0};
+    dwm.DwmExtendFrameIntoClientArea(target->m_hWnd, &none);
+    target->SendMessage(WM_NCPAINT, 1);
+}
+
+void CExtRibbonBar::RemeasureCaptionUnderCover(CWnd* frame)
+{
+    // The frame's caption and the ribbon change size in several steps: a
+    // cover keeps the half-laid-out states off the screen.
+    CRect rc;
+    frame->GetWindowRect(&rc);
+    CWnd cover;
+    const bool covered = cover.CreateEx(0, _T("Static"), _T(""), WS_POPUP | WS_DISABLED, rc, frame, 0) != FALSE;
+    if (covered)
+        cover.ShowWindow(SW_SHOWNOACTIVATE);
+    ResetGroupSizes();
+    m_pNcFrameImpl->RecalcCaptionLayout();
+    m_pNcFrameImpl->RecalcFrame();
+    RecalcButtonPositions();
+    if (covered)
+        cover.DestroyWindow();
+    CExtPaintManager::PumpPaintMessagesAll();
 }
 
 bool CExtRibbonBar::IsCaptionIntegrated() const

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "foundation/ExtCmdManager.h"
+#include "paint/PaintManager.h"
+#include "toolbars/ExtBarMdiButtons.h"
 #include "ExtRibbonButtons.h"
 #include "ExtRibbonGallery.h"
 #include "ExtRibbonNode.h"
@@ -17,6 +19,9 @@ namespace
 {
 const UINT g_styleHidden = 0x80000;
 const UINT g_styleCheckedPressed = 0x10000 | 0x20000;
+// The fades of a tab that gets or loses the selection: the pressed look's.
+const int g_fadeTabOn = 2;
+const int g_fadeTabOff = 3;
 const UINT g_idsTabCategory = 30545;
 const DWORD g_customizeFlags = 0x2F;
 
@@ -43,7 +48,18 @@ CExtRibbonPage::CExtRibbonPage()
       m_dwRibbonFlags(ribbonExpanded | ribbonQuickAccessAbove), m_nTabSeparatorIntensity(0),
       m_rcLayoutClient(0, 0, 0, 0), m_pPopupGroup(NULL), m_pPopupPage(NULL)
 {
+    // Tab and the arrow keys move between the page's buttons.
+    m_nStateFlags |= 0x06;
     CExtRibbonPage::ResetGroupSizes();
+    CExtRibbonPage::QueryThemeNcMetrics();
+}
+
+bool CExtRibbonPage::QueryThemeNcMetrics()
+{
+    // The groups and the tab line reach the window's edges.
+    m_cxLeftBorder = m_cxRightBorder = m_cyTopBorder = m_cyBottomBorder = 0;
+    SetGripRect(CRect(0, 0, 0, 0));
+    return true;
 }
 
 CExtRibbonPage::~CExtRibbonPage()
@@ -240,16 +256,24 @@ void CExtRibbonPage::RegisterCommandCategories(CExtCustomizeCmdTreeNode* node, L
         (isGroup && node->GetParentNode() == m_pRibbonNode && m_pRibbonNode != NULL))
         visitWith = TabCategory(node);
     else if (!isGroup && !empty)
-    {
-        const UINT id = node->GetCmdID(false);
-        if (id != 0 && (int)id > 0)
-        {
-            const UINT ids[] = {id};
-            CategoryMake(category, ids, 1);
-        }
-    }
+        RegisterNodeCommand(node, category);
     for (int i = 0; i < node->GetNodeCount(); i++)
         RegisterCommandCategories(node->GetNodeAt(i), visitWith);
+}
+
+void CExtRibbonPage::RegisterNodeCommand(CExtCustomizeCmdTreeNode* node, LPCTSTR category)
+{
+    const UINT id = node->GetCmdID(false);
+    LPCTSTR profile = GetSafeHwnd() != NULL ? g_CmdManagerHolder->GetProfileNameForWnd(m_hWnd) : NULL;
+    // A command the profile does not know would make an empty entry in the lists.
+    CExtCmdItem* item = id != 0 && (int)id > 0 && profile != NULL ? g_CmdManagerHolder->GetCommand(profile, id) : NULL;
+    if (item == NULL)
+        return;
+    CExtCmdIcon icon;
+    if (node->GetDisplayTextAndIcon(this, this, item, NULL, &icon, 16, 16) && !icon.IsEmpty())
+        g_CmdManagerHolder->SetCommandIcon(profile, id, icon);
+    const UINT ids[] = {id};
+    CategoryMake(category, ids, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -285,7 +309,16 @@ void CExtRibbonPage::UpdateRibbonLayout()
     RecalcButtonPositions();
     if (CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame()))
         frame->RecalcLayout();
+    else if (CWnd* parent = GetParent())
+        parent->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);
     Invalidate();
+    // The frame of the page changes with its height: re-framed and redrawn
+    // with its children while the page is its theme's bridged window.
+    if (!::IsWindow(hWnd) || CExtControlBar::GetBridgedHwnd() != hWnd)
+        return;
+    ::SetWindowPos(hWnd, NULL, 0, 0, 0, 0,
+                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void CExtRibbonPage::SetRibbonExpanded(bool expanded, bool update)
@@ -310,6 +343,39 @@ void CExtRibbonPage::SetQuickAccessAbove(bool above, bool update)
     ResetGroupSizes();
     if (update)
         UpdateRibbonLayout();
+}
+
+bool CExtRibbonPage::UpdateMenuBar(bool)
+{
+    // The ribbon has no menu: rebuilding from the frame's would replace the tree's buttons.
+    if (IsMdiMode())
+        SyncMdiButtons(true);
+    return true;
+}
+
+bool CExtRibbonPage::SyncMdiButtons(bool)
+{
+    HWND hWnd = GetSafeHwnd();
+    if (hWnd == NULL || !::IsWindow(hWnd) || GetDraggedBar() != NULL)
+        return false;
+    CExtBarMdiDocButton* doc = DYNAMIC_DOWNCAST(CExtBarMdiDocButton, GetRightButton(GetRightButtonCount() - 1));
+    if (doc == NULL)
+        return false;
+    bool maximized = false;
+    const HWND child = GetActiveMdiChild(&maximized);
+    const bool show = child != NULL && maximized;
+    const bool changed = doc->IsVisible() != show;
+    doc->SetChildWindow(show ? child : NULL);
+    if (!changed)
+        return false;
+    doc->Show(show);
+    Invalidate();
+    RecalcButtonPositions();
+    if (!IsFloating())
+        if (CWnd* frame = GetParentFrame())
+            frame->SetWindowPos(NULL, 0, 0, 0, 0,
+                                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -386,7 +452,13 @@ CWnd* CExtRibbonPage::GetFrame()
 CWnd* CExtRibbonPage::GetAccelFrame()
 {
     ZV_RIBBON_OWNER_SITE()
-    return owner != NULL ? owner->GetAccelFrame() : CExtCustomizeSite::GetAccelFrame();
+    if (owner != NULL)
+        return owner->GetAccelFrame();
+    // The page receives its own synchronisation: a frame may host another
+    // site whose hook would take the message and rebuild that site's tables.
+    if (GetSafeHwnd() != NULL && CExtCustomizeSite::GetFrame() != NULL)
+        return this;
+    return CExtCustomizeSite::GetAccelFrame();
 }
 
 bool CExtRibbonPage::IsCustomizeMode() const
@@ -442,9 +514,6 @@ CExtCustomizeCmdTreeNode* CExtRibbonPage::FindNodeByCmd(UINT id)
 CExtRibbonBar::CExtRibbonBar()
     : m_bMinimizedPagePopup(true), m_pFileButton(NULL), m_strCaptionSeparator(_T(" - ")), m_rcQuickAccess(0, 0, 0, 0)
 {
-    // Tab and the arrow keys move between the bar's buttons; popup-hosted
-    // pages keep the menu bar's own keys.
-    m_nStateFlags |= 0x06;
 }
 
 CExtRibbonBar::~CExtRibbonBar() {}
@@ -461,6 +530,9 @@ bool CExtRibbonBar::SetButtons(CExtCustomizeCmdTreeNode* node)
     if (m_pRibbonNode == NULL || m_pRibbonNode == old || !CreateFileButton())
         return changed;
     ResetGroupSizes();
+    // The caption band's content changed with the tree.
+    if (m_pNcFrameImpl != NULL)
+        m_pNcFrameImpl->RecalcCaptionLayout();
     if (GetSafeHwnd() != NULL)
         RecalcButtonPositions();
     return changed;
@@ -485,7 +557,7 @@ int CExtRibbonBar::GetSelectedTabPageIndex() const
 
 bool CExtRibbonBar::OnTabPageSelecting(int, int, bool)
 {
-    return true;
+    return GetTabPageCollection() != NULL;
 }
 
 void CExtRibbonBar::OnTabPageSelected(int, int) {}
@@ -504,6 +576,7 @@ bool CExtRibbonBar::SelectTabPage(int index, bool animate)
     // The keyboard stays on its button when that survives the rebuild. A
     // button of the old groups is deleted with them, and a new button may
     // take its address, so it is forgotten now.
+    const bool keyboardTracked = IsTrackingMode() && GetTrackingIndex() >= 0;
     CExtBarButton* tracked = IsTrackingMode() ? GetButtonPtr(GetTrackingIndex()) : NULL;
     CExtBarButton* top = tracked;
     while (top != NULL && top->GetParentButton() != NULL)
@@ -512,22 +585,66 @@ bool CExtRibbonBar::SelectTabPage(int index, bool animate)
         tracked = NULL;
     if (!OnTabPageSelecting(old, index, animate))
         return false;
+    BeginUpdateLock();
     if (!IsRibbonExpanded() && !IsMinimizedPagePopupEnabled())
         SetRibbonExpanded(true, true);
-    CExtBarButton* selected = NULL;
+    CExtBarButton* oldButton = NULL;
+    CExtBarButton* newButton = NULL;
     for (int i = 0; i < GetTabPageButtonCount(); i++)
     {
         CExtBarButton* button = GetTabPageButton(i);
         CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
-        if (node != NULL && pages->GetNodeIndex(node) == index)
+        const int at = node != NULL ? pages->GetNodeIndex(node) : -1;
+        if (at == index)
         {
-            selected = button;
+            newButton = button;
             continue;
         }
+        if (at == old)
+            oldButton = button;
         button->SetHover(false);
         button->ModifyStyle(0, g_styleCheckedPressed);
     }
-    (void)selected;
+    // The tab that keeps the keyboard does not fade out.
+    const bool oldFades = animate && !keyboardTracked && BeginTabFade(oldButton, g_fadeTabOff);
+    const bool newFades = animate && BeginTabFade(newButton, g_fadeTabOn);
+    RebuildGroups(pages, index);
+    RetrackAfterRebuild(tracked);
+    UpdateButtonsCmdUI();
+    EndUpdateLock();
+    m_dwLayoutFlags |= layoutResetPending;
+    if (GetSafeHwnd() != NULL && ::IsWindow(GetSafeHwnd()))
+    {
+        RecalcButtonPositions();
+        Invalidate();
+    }
+    ClearHoverButton();
+    if (oldFades)
+        EndTabFade(oldButton, g_fadeTabOff);
+    if (newFades)
+        EndTabFade(newButton, g_fadeTabOn);
+    OnTabPageSelected(old, index);
+    return true;
+}
+
+bool CExtRibbonBar::BeginTabFade(CExtBarButton* button, int type)
+{
+    if (button == NULL || !button->CanAnimateLookChange())
+        return false;
+    button->AnimationLock();
+    button->ResetFrames();
+    button->StartAnimationInSite(false, type);
+    return true;
+}
+
+void CExtRibbonBar::EndTabFade(CExtBarButton* button, int type)
+{
+    button->StartAnimationInSite(true, type);
+    button->AnimationUnlock();
+}
+
+void CExtRibbonBar::RebuildGroups(CExtRibbonNodeTabPageCollection* pages, int index)
+{
     pages->SetSelectedPage(index);
     while (GetGroupButtonCount() > 0)
     {
@@ -544,16 +661,17 @@ bool CExtRibbonBar::SelectTabPage(int index, bool animate)
                 static_cast<CExtRibbonNode*>(child)->BuildPageButtons(this, NULL, true);
         }
     ComputeSizeLevelRange();
-    RetrackAfterRebuild(tracked);
-    m_dwLayoutFlags |= layoutResetPending;
-    if (GetSafeHwnd() != NULL && ::IsWindow(GetSafeHwnd()))
-    {
-        RecalcButtonPositions();
-        Invalidate();
-    }
-    ClearHoverButton();
-    OnTabPageSelected(old, index);
-    return true;
+}
+
+void CExtRibbonBar::UpdateButtonsCmdUI()
+{
+    if (GetSafeHwnd() == NULL || !::IsWindow(GetSafeHwnd()))
+        return;
+    // The new groups show their commands' states at once, not at the next idle time.
+    if (GetOwner() != NULL || GetParent() != NULL)
+        UpdateCmdUIGuarded(false);
+    else
+        OnUpdateCmdUI(GetParentFrame(), FALSE);
 }
 
 void CExtRibbonBar::RetrackAfterRebuild(CExtBarButton* tracked)
@@ -587,8 +705,13 @@ void CExtRibbonBar::EnableMinimizedPagePopup(bool on)
 void CExtRibbonBar::SetRibbonExpandedUpdate(bool expanded)
 {
     SetRibbonExpanded(expanded, true);
-    if (GetSafeHwnd() != NULL && ::IsWindow(GetSafeHwnd()))
-        UpdateWindow();
+    if (GetSafeHwnd() == NULL || !::IsWindow(GetSafeHwnd()))
+        return;
+    RecalcButtonPositions();
+    if (CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame()))
+        frame->RecalcLayout();
+    // The user toggled it: the new state shows before the next message.
+    CExtPaintManager::PumpPaintMessagesAll();
 }
 
 bool CExtRibbonBar::CreateFileButton()

@@ -57,6 +57,8 @@ public:
     void RemoveAllButtons() override;
     bool RemoveButton(int nPos, bool bDoRecalcLayout = true) override;
     void RecalcButtonPositions() override;
+    // Zero borders and no gripper, whatever the theme says.
+    bool QueryThemeNcMetrics() override;
     // Builds the buttons of a ribbon node tree; any other node leaves the
     // page empty with no root.
     bool SetButtons(CExtCustomizeCmdTreeNode* node) override;
@@ -65,6 +67,12 @@ public:
     // Maps the page to its frame's profile and attaches the page's own
     // customization site (not for a popup-hosted page).
     void PreSubclassWindow() override;
+    // No rebuild from the frame's menu; in an MDI frame the document
+    // button among the right-side buttons follows the active child.
+    bool UpdateMenuBar(bool bRelayout = true) override;
+    // The last right-side button, when an MDI document button, shows while
+    // a maximised child is active and is bound to it; true on a change.
+    bool SyncMdiButtons(bool bRecalc) override;
     bool OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, UINT nMessage, WPARAM& wParam, LPARAM& lParam) override;
 
     // ---- page operations -------------------------------------------------------
@@ -200,6 +208,8 @@ public:
     bool ButtonContextMenu(CExtBarButton* button, CPoint point, CWnd* wnd) override;
     bool ButtonContextMenu(CExtCustomizeCmdTreeNode* initial, CExtCustomizeCmdTreeNode* node, CExtCmdItem* cmd,
                            bool* deleteRequested, bool allowGroup, CObject* owner) override;
+    // Refreshes and redraws the page's shown buttons of the command; their count.
+    int UpdateCmdButtons(UINT id = 0, bool updateNow = false) override;
     bool IsCmdForAllCommands(CExtCmdItem* item) override;
     bool IsCmdForAllCommandsEx(CExtCmdItem* item) override;
     bool IsCmdCustomizable(CExtCmdItem* item) override;
@@ -229,6 +239,12 @@ public:
     // A command chosen in a popup-hosted page closes the popup chain.
     bool OnDeliverButtonCmd(CExtBarButton* button) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A colour, setting, display or theme change reaches the node tree too.
+    void NotifyRootOfSystemChange(UINT message, WPARAM wParam, LPARAM lParam);
+    // A new theme: the tree's icons follow it and the layout is reset.
+    void OnPaintManagerChanged(CExtPaintManager* pm) override;
+    // Not for a page in a popup.
+    void ActivateHostFrame() override;
     // The deepest visible button at the point (a child before its group).
     int HitTestButton(int x, int y) const override;
 
@@ -348,6 +364,9 @@ protected:
     static int Find(const Buttons_t& list, const CExtBarButton* button);
     static CExtBarButton* At(const Buttons_t& list, int i);
     void ClassifyButton(CExtBarButton* button);
+    // A command below a tab page that the page's profile knows: its icon
+    // from the node at 16 x 16, and its entry in the category.
+    void RegisterNodeCommand(CExtCustomizeCmdTreeNode* node, LPCTSTR category);
     void ForgetButton(CExtBarButton* button);
     // Steps shared by the page's and the bar's SetButtons; false when the
     // root did not change or is gone.
@@ -527,7 +546,14 @@ public:
 
 protected:
     void PreSubclassWindow() override;
+    // Resets the caption rectangles, caches and the context-menu target.
     void PostNcDestroy() override;
+    // The caption band is measured anew (the frame covered meanwhile when
+    // the bar sits in its caption), then the page's handling.
+    void OnPaintManagerChanged(CExtPaintManager* pm) override;
+    void RemeasureCaptionUnderCover(CWnd* frame);
+    // Without a themed frame: the parent's ordinary non-client rendering.
+    void RestorePlainNonClient();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The composited client through a black 32-bit memory DC; false when
     // the ordinary painting applies.
@@ -544,8 +570,8 @@ protected:
     CRect m_rcCaptionText = CRect(0, 0, 0, 0);
     DWORD m_dwBarPaintFlags = 0;
     mutable int m_nCachedCaptionHeight = -1;
-    mutable int m_nCachedFrameBorder = 0;
-    int m_nLastNcHitCode = HTNOWHERE;
+    mutable int m_nCachedFrameBorder = -1;
+    int m_nLastNcHitCode = -1;
     // The caption message last sent on to a composited frame, which posts
     // it back to its bridge: that copy stays with the bar.
     MSG m_ncEcho = {};
@@ -570,5 +596,12 @@ private:
     // After a tab page rebuilt the groups: the keyboard follows its button,
     // or keyboard mode ends when the button went with the old groups.
     void RetrackAfterRebuild(CExtBarButton* tracked);
+    // The look of a tab before its selection changes; false when it will not fade.
+    static bool BeginTabFade(CExtBarButton* button, int type);
+    static void EndTabFade(CExtBarButton* button, int type);
+    // The groups of the page at index replace those shown.
+    void RebuildGroups(CExtRibbonNodeTabPageCollection* pages, int index);
+    // The command-UI pass of the buttons, once.
+    void UpdateButtonsCmdUI();
     void ClearHoverButton();
 };

@@ -121,3 +121,23 @@ void CExtRibbonPage::OnCustomizeDragComplete(DWORD effect, bool cancelled, bool*
     if (IsPopupHosted())
         ClosePopupChain();
 }
+
+int CExtRibbonPage::UpdateCmdButtons(UINT id, bool updateNow)
+{
+    // The page is no registered tool bar of its site: it refreshes its own buttons.
+    if (GetSafeHwnd() == NULL || !IsWindowVisible() || GetButtonsCount() == 0)
+        return 0;
+    int count = 0;
+    for (int i = 0; i < GetButtonsCount(); i++)
+    {
+        CExtBarButton* button = GetButtonPtr(i);
+        if (button == NULL || !button->IsVisible() || button->IsHidden() || button->GetCmdID(true) != id)
+            continue;
+        count++;
+        button->OnCustomizeNodeUpdate(NULL);
+        RedrawButton(i, false);
+    }
+    if (count > 0 && updateNow)
+        UpdateWindow();
+    return count;
+}

@@ -124,6 +124,20 @@ LRESULT CExtRibbonPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     LRESULT mouseResult = 0;
     if (OnRibbonMouseButton(message, wParam, lParam, mouseResult))
         return mouseResult;
+    // No non-client area: the groups and the tab line reach the window's edges.
+    if (message == WM_NCCALCSIZE)
+        return 0;
+    // The keyboard owns the buttons in keyboard mode: the mouse neither
+    // hovers them nor opens their menus.
+    if (message == WM_MOUSEMOVE && IsTrackingMode())
+        return 0;
+    if (message == WM_SYSCOLORCHANGE || message == WM_SETTINGCHANGE || message == WM_DISPLAYCHANGE ||
+        message == WM_THEMECHANGED)
+    {
+        const LRESULT result = CExtMenuControlBar::WindowProc(message, wParam, lParam);
+        NotifyRootOfSystemChange(message, wParam, lParam);
+        return result;
+    }
     if (message == WM_DESTROY)
     {
         ClosePopups();
@@ -131,6 +145,20 @@ LRESULT CExtRibbonPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ::InvalidateRect(m_hWndOpener, NULL, TRUE);
         if (IsShowingMinimizedPage())
             CExtToolControlBar::CancelAllTracking();
+    }
+    else if (message == CExtCustomizeSite::g_nMsgQueryCustomizeSite && message != 0 && wParam != 0 &&
+             !IsCustomizeMode())
+    {
+        // The page is the site of its own buttons.
+        *(CExtCustomizeSite**)wParam = this;
+        return 1;
+    }
+    else if (message == CExtCustomizeSite::g_nMsgSyncAccelTable && message != 0)
+    {
+        if (IsPopupHosted())
+            return CExtMenuControlBar::WindowProc(message, wParam, lParam);
+        SyncAccelTable(false);
+        return 0;
     }
     else if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && message != 0)
         OnRibbonMenuClosedMsg(wParam, lParam);
@@ -148,6 +176,45 @@ LRESULT CExtRibbonPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                                                             CPoint((short)LOWORD(lParam), (short)HIWORD(lParam))))
         return 0;
     return CExtMenuControlBar::WindowProc(message, wParam, lParam);
+}
+
+void CExtRibbonPage::NotifyRootOfSystemChange(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pRibbonNode == NULL)
+        return;
+    // The tree's icons rebuild their state images with the new colours and metrics.
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    switch (message)
+    {
+    case WM_SYSCOLORCHANGE:
+        m_pRibbonNode->OnSysColorChange(pm);
+        break;
+    case WM_SETTINGCHANGE:
+        m_pRibbonNode->OnSettingChange(pm, (UINT)wParam, (LPCTSTR)lParam);
+        break;
+    case WM_DISPLAYCHANGE:
+        m_pRibbonNode->OnDisplayChange(pm, (INT)wParam, (INT)LOWORD(lParam), (INT)HIWORD(lParam));
+        break;
+    case WM_THEMECHANGED:
+        m_pRibbonNode->OnThemeChanged(pm, wParam, lParam);
+        break;
+    }
+}
+
+void CExtRibbonPage::OnPaintManagerChanged(CExtPaintManager* pm)
+{
+    CExtMenuControlBar::OnPaintManagerChanged(pm);
+    if (m_pRibbonNode != NULL)
+        m_pRibbonNode->OnSysColorChange(pm);
+    m_dwLayoutFlags |= layoutResetPending;
+}
+
+void CExtRibbonPage::ActivateHostFrame()
+{
+    // A click in a popup's page leaves the focus where the popup found it.
+    if (IsPopupHosted() || GetSafeHwnd() == NULL || !::IsWindow(GetSafeHwnd()))
+        return;
+    CExtMenuControlBar::ActivateHostFrame();
 }
 
 bool CExtRibbonPage::OnDeliverButtonCmd(CExtBarButton* button)
@@ -321,18 +388,20 @@ bool CExtRibbonBar::OnDeliverButtonCmd(CExtBarButton* button)
     CExtRibbonButtonTabPage* tab = DYNAMIC_DOWNCAST(CExtRibbonButtonTabPage, button);
     if (tab == NULL)
         return CExtRibbonPage::OnDeliverButtonCmd(button);
-    CExtRibbonNodeTabPageCollection* pages = GetTabPageCollection();
     CExtCustomizeCmdTreeNode* node = tab->GetCmdNode();
-    const int index = pages != NULL && node != NULL ? pages->GetNodeIndex(node) : -1;
+    CExtCustomizeCmdTreeNode* parent = node != NULL ? node->GetParentNode() : NULL;
+    const bool pageNode = node != NULL && node->IsKindOf(RUNTIME_CLASS(CExtRibbonNodeTabPage)) && parent != NULL &&
+                          parent->IsKindOf(RUNTIME_CLASS(CExtRibbonNodeTabPageCollection));
+    const int index = pageNode ? parent->GetNodeIndex(node) : -1;
     if (index >= 0 && index != GetSelectedTabPageIndex())
         SelectTabPage(index, true);
-    else
+    // The key tips stand where the current layout put their buttons.
+    else if (!IsKeyTipMode())
         ResetGroupSizes();
-    if (IsRibbonExpanded())
-        return true;
-    if (IsMinimizedPagePopupEnabled())
-        ShowMinimizedPagePopup(tab, false);
-    else
+    if (!IsMinimizedPagePopupEnabled())
         SetRibbonExpanded(true, true);
+    // A keyboard-tracked tab opens its popup through its key tip or the keyboard.
+    else if (!IsRibbonExpanded() && !(IsTrackingMode() && GetTrackingIndex() >= 0))
+        ShowMinimizedPagePopup(tab, false);
     return true;
 }

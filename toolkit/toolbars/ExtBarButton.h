@@ -293,9 +293,12 @@ public:
     // separated arrow); NULL when that tip is missing or empty.
     CExtCustomizeCmdScreenTip* ScreenTipAt(CPoint point, bool* onArrow = NULL) const;
 
+    // A look change fades only on a shown bar, and never while another
+    // change of this button is being captured.
+    bool CanAnimateLookChange() const;
+
 protected:
     void ApplyStyle(UINT style);
-    bool CanAnimateLookChange() const;
     // Tells the frame which button the pointer covers (enters or leaves) and
     // takes its answer on tips; false when the bar died meanwhile.
     bool NotifyItemCovering(bool bHover, bool& bSuspendTips);

@@ -29,10 +29,13 @@ protected:
     void SetUp() override
     {
         ExtToolkitStartUp();
-        m_pFrame = new CFrameWnd;
+        m_pFrame = MakeFrame();
         ASSERT_TRUE(m_pFrame->Create(NULL, _T("ribbon"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 840, 440)));
-        ASSERT_TRUE(DockRibbonBar(m_pFrame, kProfile, m_pBar));
+        ASSERT_TRUE(DockRibbonBar(m_pFrame, kProfile, m_pBar, MakeBar()));
     }
+    // The frame and the bar a test works with; plain ones by default.
+    virtual CFrameWnd* MakeFrame() { return new CFrameWnd; }
+    virtual CExtRibbonBar* MakeBar() { return nullptr; }
     void TearDown() override
     {
         if (m_pFrame != nullptr && m_pFrame->m_hWnd != NULL)

@@ -10,7 +10,9 @@
 #include "ExtCmdManager.h"
 #include "ribbon/ExtRibbonPage.h"
 
-inline ::testing::AssertionResult DockRibbonBar(CFrameWnd* frame, LPCTSTR profile, CExtRibbonBar*& bar)
+// made, when given, is the bar object to dock (a test's subclass).
+inline ::testing::AssertionResult DockRibbonBar(CFrameWnd* frame, LPCTSTR profile, CExtRibbonBar*& bar,
+                                                CExtRibbonBar* made = nullptr)
 {
     g_CmdManagerHolder->SetupProfile(profile, frame->m_hWnd);
     for (UINT id : {101u, 102u, 201u, 301u, 401u})
@@ -22,7 +24,7 @@ inline ::testing::AssertionResult DockRibbonBar(CFrameWnd* frame, LPCTSTR profil
     }
     if (!CExtControlBar::FrameEnableDocking(frame))
         return ::testing::AssertionFailure() << "no docking";
-    bar = new CExtRibbonBar;
+    bar = made != nullptr ? made : new CExtRibbonBar;
     bar->m_bAutoDelete = TRUE;
     if (!bar->Create(NULL, frame, AFX_IDW_TOOLBAR, 0x50002814))
         return ::testing::AssertionFailure() << "no bar";

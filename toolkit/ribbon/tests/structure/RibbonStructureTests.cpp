@@ -123,7 +123,15 @@ TEST_F(RibbonStructureTest, MinimisedRibbonExpandsWhenItsPagePopupIsDisabled)
 
 TEST_F(RibbonStructureTest, CommandsAreListedUnderTheirTabsCategory)
 {
+    // A command the profile does not know stays out; a node's own icon
+    // becomes its command's, at 16 x 16.
+    CExtCustomizeCmdTreeNode* clipboard = m_tree.pages->GetNodeAt(0)->GetNodeAt(0);
+    clipboard->InsertNode(NULL, new CExtRibbonNode(150, 150, NULL, 0, _T("Unknown")));
+    static_cast<CExtRibbonNode*>(clipboard->GetNodeAt(0))->SmallIcon() = SolidIcon(32);
     ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
+    CExtCmdIcon* pasteIcon = g_CmdManagerHolder->GetCommandIcon(kProfile, 101);
+    ASSERT_NE(nullptr, pasteIcon);
+    EXPECT_EQ(CSize(16, 16), pasteIcon->GetSize());
     CExtCustomizeCmdTreeNode* home = m_pBar->CategoryFindRoot(_T("Home Tab"));
     ASSERT_NE(nullptr, home);
     ASSERT_EQ(2, home->GetNodeCount());
