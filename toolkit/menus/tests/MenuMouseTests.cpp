@@ -149,6 +149,48 @@ TEST_F(MenuMouseTest, HoverSelectsAndOpensTheSubmenuAfterItsDelayAndAClickExecut
     EXPECT_EQ((HHOOK)NULL, g_PopupMenuSite.GetMouseHook());
 }
 
+TEST_F(MenuMouseTest, ASplitItemRunsItsCommandFromItsLeftPartAndOpensOnlyFromItsDropDownPart)
+{
+    // "&Sub" bound to a split node: its rightmost 16 pixels drop the submenu down.
+    CExtCustomizeCmdTreeNode node(1005, 1005);
+    node.ModifyFlags(CExtCustomizeCmdTreeNode::flagSeparatedDropDown | CExtCustomizeCmdTreeNode::flagUndoRedo);
+    auto track = [&]
+    {
+        CExtPopupMenuWnd* made = MakeMenu();
+        made->GetItem(3).m_pNode = &node;
+        return TrackMenu(made);
+    };
+    auto dropDownPoint = [](CExtPopupMenuWnd* m)
+    {
+        CRect rc;
+        EXPECT_TRUE(m->GetItemRect(3, &rc));
+        m->ClientToScreen(&rc);
+        return CPoint(rc.right - 6, rc.CenterPoint().y);
+    };
+    CExtPopupMenuWnd* menu = track();
+    ASSERT_NE(nullptr, menu);
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+    // The command part selects without scheduling the submenu.
+    MoveTo(ItemPoint(menu, 3));
+    EXPECT_EQ(3, menu->GetCurrentIndex());
+    EXPECT_EQ(-1, menu->m_nPendingHover);
+    EXPECT_FALSE(IsOpen(sub));
+    // On to the drop-down part of the same item: the submenu opens by hovering.
+    MoveTo(dropDownPoint(menu));
+    EXPECT_EQ(3, menu->GetCurrentIndex());
+    ASSERT_TRUE(PumpUntil([&] { return IsOpen(sub); }));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpUntilAtRest();
+
+    // A click on the command part runs the node's command and ends the tracking.
+    menu = track();
+    ASSERT_NE(nullptr, menu);
+    ClickAt(ItemPoint(menu, 3));
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Count(WM_COMMAND) > 0; }));
+    EXPECT_EQ(1005u, LOWORD(m_frame->log.back().wParam));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
 TEST_F(MenuMouseTest, ClicksOnTheTreeStayThereAndAClickOutsideClosesItAndReachesTheWindowBelow)
 {
     CExtPopupMenuWnd* menu = TrackMenu(MakeMenu());
@@ -299,6 +341,14 @@ TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
     ::UnhookWindowsHookEx(hook);
     const int largestStep = s_largestStep;
     EXPECT_EQ(lowest, menu->m_nScrollOffset);
+    // At the end the last item fills the place of the scroll-down button, now gone.
+    CRect last;
+    ASSERT_TRUE(menu->GetItemRect(menu->GetItemCount() - 1, &last));
+    RECT margins;
+    menu->GetMenuMargins(margins);
+    EXPECT_GT(last.bottom, menu->m_rcScrollDown.top);
+    EXPECT_LE(last.bottom, menu->m_rcContent.bottom - margins.bottom + 1);
+    EXPECT_NE(CExtPopupMenuWnd::kHitScrollDown, menu->HitTest(CRect(menu->m_rcScrollDown).CenterPoint()));
     EXPECT_LE(largestStep, CExtPopupMenuWnd::g_nScrollStepMax);
     EXPECT_GT(largestStep, 5);
     // At the end the timer stops and the step starts again from 5.
