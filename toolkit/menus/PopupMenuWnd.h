@@ -656,6 +656,9 @@ public:
     CExtCustomizeCmdKeyTip m_keyTipTyped;
 
 protected:
+    // The expand effect's items: the visible ones, those a rarely used band
+    // holds being the ones the expansion revealed.
+    bool GetExpandItems(CArray<ExpandItem, ExpandItem&>& items) override;
     bool Bit1(int pos, BYTE bit) const;
     bool SetBit1(int pos, BYTE bit, bool on);
     int ResolveInsertPos(int pos) const;

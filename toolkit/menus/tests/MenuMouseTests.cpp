@@ -416,6 +416,66 @@ TEST_F(MenuMouseTest, RestingOnTheExpandButtonExpandsAPersonalisedMenu)
     CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
 }
 
+TEST_F(MenuMouseTest, AnExpandFrameRevealsTheNewItemInPlaceAndMovesTheOnesBelowDown)
+{
+    // Paints each item as a band of its own colour.
+    class BandMenu : public CExtPopupMenuWnd
+    {
+    public:
+        void DoPaint(CDC* pDC, bool) override
+        {
+            static const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+            CRect client;
+            GetClientRect(&client);
+            pDC->FillSolidRect(&client, RGB(255, 255, 255));
+            for (int i = 0; i < GetItemCount() && i < 3; ++i)
+            {
+                CRect rc;
+                if (IsItemDisplayed(i) && GetItemRect(i, &rc))
+                    pDC->FillSolidRect(&rc, colours[i]);
+            }
+        }
+    };
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = true;
+    const int autoExpand = CExtPopupMenuWnd::g_nAutoExpandDelay;
+    CExtPopupMenuWnd::g_nAutoExpandDelay = 0;
+    for (UINT id : {1003u, 1004u})
+        g_CmdManagerHolder->GetCommand(kProfile, id)->SetBasic(true);
+    CExtCmdItem* rarely = g_CmdManagerHolder->GetCommand(kProfile, 1001);
+    rarely->SetBasic(false);
+    rarely->SetStateFlag(CExtCmdItem::STATE_FORCE_RARELY, true);
+    BandMenu* menu = new BandMenu;
+    menu->CreatePopupMenu(m_frame->m_hWnd);
+    menu->InsertItem(1003);
+    menu->InsertItem(1001);
+    menu->InsertItem(1004);
+    ASSERT_NE(nullptr, TrackMenu(menu));
+    ASSERT_FALSE(menu->IsItemDisplayed(1));
+    menu->ExpandMenu();
+    ASSERT_TRUE(PumpUntil([&] { return menu->m_bAnimationDone; }));
+    ASSERT_TRUE(menu->IsItemDisplayed(1));
+    CRect first, revealed;
+    ASSERT_TRUE(menu->GetItemRect(0, &first));
+    ASSERT_TRUE(menu->GetItemRect(1, &revealed));
+    const int x = first.CenterPoint().x, shown = revealed.Height() * 20 / 100;
+
+    // The frame at 20 percent, over a black screen.
+    menu->m_nAnimationType = CExtPopupBaseWnd::atExpand;
+    menu->InitAnimation();
+    menu->m_nProgress = 20;
+    CRect client;
+    menu->GetClientRect(&client);
+    PaintDib screen(client.Width(), client.Height(), RGB(0, 0, 0));
+    menu->PaintAnimationFrame(screen.dc());
+    EXPECT_EQ(RGB(255, 0, 0), screen.Px(x, first.CenterPoint().y));
+    // A fifth of the revealed item, then the item below it right after.
+    EXPECT_EQ(RGB(0, 255, 0), screen.Px(x, revealed.top + shown - 1));
+    EXPECT_EQ(RGB(0, 0, 255), screen.Px(x, revealed.top + shown + 1));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    CExtPopupMenuWnd::g_nAutoExpandDelay = autoExpand;
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
+}
+
 TEST_F(MenuMouseTest, ASubmenuThatRefusesToOpenNeverLocksTheMouse)
 {
     CExtPopupMenuWnd* menu = MakeMenu();
