@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "PaletteScope.h"
 #include "PopupEffects.h"
 #include "PopupMenuWnd.h"
 #include "paint/PaintDib32.h"
@@ -110,6 +111,7 @@ void CExtPopupBaseWnd::PaintAnimationFrame(CDC& dc)
     const int cx = rcClient.Width(), cy = rcClient.Height();
     if (cx <= 0 || cy <= 0)
         return;
+    CExtPaletteScope palette(dc);
     CDC dcMem;
     if (!dcMem.CreateCompatibleDC(&dc))
         return;

@@ -413,6 +413,19 @@ void CExtPopupMenuWnd::BuildVisibleItems(HDC hClipDC, visible_items_t& list)
     }
 }
 
+bool CExtPopupMenuWnd::GetExpandItems(CArray<ExpandItem, ExpandItem&>& items)
+{
+    items.RemoveAll();
+    visible_items_t list;
+    BuildVisibleItems(NULL, list);
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+    {
+        ExpandItem item = {list[i].m_rcItemWithIndents, (list[i].m_nFlags & VisibleItemDefinition_t::kRarely) != 0};
+        items.Add(item);
+    }
+    return true;
+}
+
 void CExtPopupMenuWnd::BuildVisibleItemsRows(HDC hClipDC, visible_items_t& list)
 {
     for (int i = 0; i < GetItemCount(); ++i)

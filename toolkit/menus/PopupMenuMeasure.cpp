@@ -402,16 +402,15 @@ int CExtPopupMenuWnd::HitTest(const POINT& pt, bool* pbInplaceEdit, bool* pbInpl
 
 int CExtPopupMenuWnd::GetScrollMin() const
 {
-    // The offset that shows the last item above the scroll-down button.
-    CRect client;
-    ::GetClientRect(m_hWnd, &client);
+    // Scrolled to the end, the last item sits where the scroll-down button
+    // was: that button is gone there, as the scroll-up one is at the top.
     RECT g;
     GetMenuMargins(g);
-    const int visible = (m_rcContent.bottom - m_rcContent.top) - g.top - g.bottom -
-                        (m_rcScrollUp.bottom - m_rcScrollUp.top) * 2 -
-                        (m_bHasHiddenItems ? (m_rcExpandButton.bottom - m_rcExpandButton.top) : 0);
-    const int scrolled = m_sizeContent.cy - visible;
-    return scrolled > 0 ? -scrolled : 0;
+    const int expand = m_bHasHiddenItems ? (m_rcExpandButton.bottom - m_rcExpandButton.top) : 0;
+    const int tearOff = IsTearOffEnabled() ? GetTearOffBarHeight() : 0;
+    const int overflow =
+        m_sizeContent.cy + g.top + g.bottom + expand + tearOff - (m_rcContent.bottom - m_rcContent.top);
+    return overflow > 0 ? -overflow : 0;
 }
 
 bool CExtPopupMenuWnd::CreatePopupWindow(CWnd* parent)

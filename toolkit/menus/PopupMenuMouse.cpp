@@ -122,7 +122,7 @@ bool CExtPopupMenuWnd::FilterTearOffMouse(UINT msg, POINT pt)
         return tracker->FilterMouseMove(msg, pt.x, pt.y);
     if (msg == WM_MOUSEWHEEL || msg == WM_MOUSEHWHEEL)
         return tracker->FilterWheel();
-    if (IsButtonMessage(msg))
+    if (IsButtonMessage(msg) && !IsDoubleClick(msg))
         return tracker->FilterButton(msg, pt.x, pt.y);
     return false;
 }
@@ -138,7 +138,8 @@ LRESULT CALLBACK CExtPopupMenuWnd::MouseHookProc(int nCode, WPARAM wParam, LPARA
     // A focus menu without window gives the mouse to the deepest live menu,
     // or the tree closes and the event is the application's.
     CExtPopupMenuWnd* focus = RecoverFocusMenu();
-    if (focus == NULL || focus->IsResizing())
+    // The resize loop takes its own button-up; only the wheel stays the menu's.
+    if (focus == NULL || (focus->IsResizing() && (UINT)wParam != WM_MOUSEWHEEL))
         return ::CallNextHookEx(site->GetMouseHook(), nCode, wParam, lParam);
     const UINT msg = (UINT)wParam;
     MOUSEHOOKSTRUCT& data = *(MOUSEHOOKSTRUCT*)lParam;
@@ -379,7 +380,14 @@ bool CExtPopupMenuWnd::MoveInsideOnItem(int hit, bool bDropDownPart)
         return changed;
     }
     if (hit == m_nCurIndex)
+    {
+        // A split item selected from its command part: its drop-down part
+        // still opens the submenu, or the arrow would never work.
+        CExtPopupMenuWnd* open = item.IsPopup() ? item.m_pPopup : NULL;
+        if (bDropDownPart && (open == NULL || open->GetSafeHwnd() == NULL))
+            HoverItem(hit);
         return false;
+    }
     HoverItem(-1);
     if (!IsAlive(self, this))
         return true;
@@ -527,7 +535,7 @@ bool CExtPopupMenuWnd::ClickOnNegativeHit(UINT nMessage, int hit, const POINT& p
     if (hit == kHitTearOff)
     {
         // The drag runs its own loop: started once the hook has returned.
-        if (!bUp && (nMessage == WM_LBUTTONDOWN || nMessage == WM_NCLBUTTONDOWN))
+        if (!bUp)
             ::PostMessage(self, kMsgStartTearOff, 0, 0);
         return true;
     }

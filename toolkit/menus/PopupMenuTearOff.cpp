@@ -65,8 +65,10 @@ void CExtPopupMenuWnd::StartTearOff()
 
 LRESULT CExtPopupMenuWnd::OnStartTearOff(WPARAM, LPARAM)
 {
-    // The press that asked for it may already be over.
-    if ((::GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0 || !IsTearOffEnabled())
+    // The press that asked for it (any button) may already be over.
+    const bool held = (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0 ||
+                      (::GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0 || (::GetAsyncKeyState(VK_MBUTTON) & 0x8000) != 0;
+    if (!held || !IsTearOffEnabled())
         return 0;
     StartTearOff();
     return 0;

@@ -252,7 +252,7 @@ public:
     virtual int HitTest(const POINT& ptClient, bool* pbInplaceEdit = NULL, bool* pbInplaceDropDown = NULL) const;
     virtual int GetTearOffBarHeight() const;
     // The lowest scroll offset of a scrolling menu (0 or negative).
-    int GetScrollMin() const;
+    virtual int GetScrollMin() const;
     virtual bool IsTearOffEnabled() const;
     virtual bool IsRowLayout() const { return (m_dwTrackFlags & kTrackRowLayout) != 0; }
     // Flags a submenu carries before it is shown (row layout of an image grid).
@@ -656,6 +656,9 @@ public:
     CExtCustomizeCmdKeyTip m_keyTipTyped;
 
 protected:
+    // The expand effect's items: the visible ones, those a rarely used band
+    // holds being the ones the expansion revealed.
+    bool GetExpandItems(CArray<ExpandItem, ExpandItem&>& items) override;
     bool Bit1(int pos, BYTE bit) const;
     bool SetBit1(int pos, BYTE bit, bool on);
     int ResolveInsertPos(int pos) const;

@@ -219,10 +219,12 @@ LRESULT CExtPopupUndoRedoListBox::ScrollAndFollow(UINT message, WPARAM wParam, L
 {
     if (code == SB_ENDSCROLL)
         CExtPopupInplaceListBox::WindowProc(message, wParam, lParam);
-    const int before = GetScrollPos(SB_VERT);
+    // The top index, not the scroll bar: a list box without redraw leaves
+    // its scroll bar as it was until redraw is on again.
+    const int before = GetTopIndex();
     SetRedraw(FALSE);
     const LRESULT r = CExtPopupInplaceListBox::WindowProc(message, wParam, lParam);
-    const int after = GetScrollPos(SB_VERT);
+    const int after = GetTopIndex();
     const bool up = code == SB_LINEUP || code == SB_PAGEUP || code == SB_TOP;
     const bool down = code == SB_LINEDOWN || code == SB_PAGEDOWN || code == SB_BOTTOM;
     if (after != before)

@@ -2,6 +2,7 @@
 
 #include <math.h>
 
+#include "PaletteScope.h"
 #include "PopupBaseWnd.h"
 #include "PopupMenuWnd.h"
 #include "ToolkitArt.h"
@@ -372,6 +373,7 @@ bool CExtWndShadow::PaintDithered(CDC& dc, HWND hWndA, HWND hWndB, const RECT* p
         !mem.CreateCompatibleDC(&dc) || !image.CreateCompatibleBitmap(&dc, cx, cy))
         return false;
     CBitmap* old = mem.SelectObject(&image);
+    CExtPaletteScope palette(mem);
     mem.BitBlt(0, 0, cx, cy, &dc, m_rcWindow.left, m_rcWindow.top, SRCCOPY);
     CopyToDC(mem, m_bmpBackRight, w, 0);
     CopyToDC(mem, m_bmpBackBottom, 0, h);

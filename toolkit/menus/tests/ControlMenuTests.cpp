@@ -637,6 +637,15 @@ TEST_F(ControlMenuTest, UndoListKeysSelectARunFromTheTopAndPageByTheVisibleEntri
         EXPECT_EQ(s.top, list->GetTopIndex()) << "key " << s.key;
         EXPECT_EQ(1, list->GetSel(0)) << "key " << s.key;
     }
+    // The wheel moves the view; the selection follows its last visible entry, then its top.
+    list->SelectUpTo(0);
+    MoveTo(CPoint(rcList.CenterPoint().x, rcList.bottom + menu->GetFooterHeight() / 2));
+    SendMouse(MOUSEEVENTF_WHEEL, (DWORD)-WHEEL_DELTA);
+    EXPECT_GT(list->GetTopIndex(), 0);
+    EXPECT_EQ(list->GetLastVisible() + 1, list->GetSelCount());
+    SendMouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    EXPECT_EQ(list->GetTopIndex() + 1, list->GetSelCount());
+    EXPECT_EQ(list->GetSelCount(), menu->GetSelectedCount());
     // The pointer extends the run; the release ends the list with OK.
     list->SelectUpTo(0);
     CRect item;

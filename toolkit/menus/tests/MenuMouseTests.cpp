@@ -149,6 +149,48 @@ TEST_F(MenuMouseTest, HoverSelectsAndOpensTheSubmenuAfterItsDelayAndAClickExecut
     EXPECT_EQ((HHOOK)NULL, g_PopupMenuSite.GetMouseHook());
 }
 
+TEST_F(MenuMouseTest, ASplitItemRunsItsCommandFromItsLeftPartAndOpensOnlyFromItsDropDownPart)
+{
+    // "&Sub" bound to a split node: its rightmost 16 pixels drop the submenu down.
+    CExtCustomizeCmdTreeNode node(1005, 1005);
+    node.ModifyFlags(CExtCustomizeCmdTreeNode::flagSeparatedDropDown | CExtCustomizeCmdTreeNode::flagUndoRedo);
+    auto track = [&]
+    {
+        CExtPopupMenuWnd* made = MakeMenu();
+        made->GetItem(3).m_pNode = &node;
+        return TrackMenu(made);
+    };
+    auto dropDownPoint = [](CExtPopupMenuWnd* m)
+    {
+        CRect rc;
+        EXPECT_TRUE(m->GetItemRect(3, &rc));
+        m->ClientToScreen(&rc);
+        return CPoint(rc.right - 6, rc.CenterPoint().y);
+    };
+    CExtPopupMenuWnd* menu = track();
+    ASSERT_NE(nullptr, menu);
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+    // The command part selects without scheduling the submenu.
+    MoveTo(ItemPoint(menu, 3));
+    EXPECT_EQ(3, menu->GetCurrentIndex());
+    EXPECT_EQ(-1, menu->m_nPendingHover);
+    EXPECT_FALSE(IsOpen(sub));
+    // On to the drop-down part of the same item: the submenu opens by hovering.
+    MoveTo(dropDownPoint(menu));
+    EXPECT_EQ(3, menu->GetCurrentIndex());
+    ASSERT_TRUE(PumpUntil([&] { return IsOpen(sub); }));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpUntilAtRest();
+
+    // A click on the command part runs the node's command and ends the tracking.
+    menu = track();
+    ASSERT_NE(nullptr, menu);
+    ClickAt(ItemPoint(menu, 3));
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Count(WM_COMMAND) > 0; }));
+    EXPECT_EQ(1005u, LOWORD(m_frame->log.back().wParam));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
 TEST_F(MenuMouseTest, ClicksOnTheTreeStayThereAndAClickOutsideClosesItAndReachesTheWindowBelow)
 {
     CExtPopupMenuWnd* menu = TrackMenu(MakeMenu());
@@ -299,6 +341,14 @@ TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
     ::UnhookWindowsHookEx(hook);
     const int largestStep = s_largestStep;
     EXPECT_EQ(lowest, menu->m_nScrollOffset);
+    // At the end the last item fills the place of the scroll-down button, now gone.
+    CRect last;
+    ASSERT_TRUE(menu->GetItemRect(menu->GetItemCount() - 1, &last));
+    RECT margins;
+    menu->GetMenuMargins(margins);
+    EXPECT_GT(last.bottom, menu->m_rcScrollDown.top);
+    EXPECT_LE(last.bottom, menu->m_rcContent.bottom - margins.bottom + 1);
+    EXPECT_NE(CExtPopupMenuWnd::kHitScrollDown, menu->HitTest(CRect(menu->m_rcScrollDown).CenterPoint()));
     EXPECT_LE(largestStep, CExtPopupMenuWnd::g_nScrollStepMax);
     EXPECT_GT(largestStep, 5);
     // At the end the timer stops and the step starts again from 5.
@@ -362,6 +412,66 @@ TEST_F(MenuMouseTest, RestingOnTheExpandButtonExpandsAPersonalisedMenu)
         PaintTestPump();
     }
     CExtPopupMenuWnd::g_bExpandAfterDelay = afterDelay;
+    CExtPopupMenuWnd::g_nAutoExpandDelay = autoExpand;
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
+}
+
+TEST_F(MenuMouseTest, AnExpandFrameRevealsTheNewItemInPlaceAndMovesTheOnesBelowDown)
+{
+    // Paints each item as a band of its own colour.
+    class BandMenu : public CExtPopupMenuWnd
+    {
+    public:
+        void DoPaint(CDC* pDC, bool) override
+        {
+            static const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+            CRect client;
+            GetClientRect(&client);
+            pDC->FillSolidRect(&client, RGB(255, 255, 255));
+            for (int i = 0; i < GetItemCount() && i < 3; ++i)
+            {
+                CRect rc;
+                if (IsItemDisplayed(i) && GetItemRect(i, &rc))
+                    pDC->FillSolidRect(&rc, colours[i]);
+            }
+        }
+    };
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = true;
+    const int autoExpand = CExtPopupMenuWnd::g_nAutoExpandDelay;
+    CExtPopupMenuWnd::g_nAutoExpandDelay = 0;
+    for (UINT id : {1003u, 1004u})
+        g_CmdManagerHolder->GetCommand(kProfile, id)->SetBasic(true);
+    CExtCmdItem* rarely = g_CmdManagerHolder->GetCommand(kProfile, 1001);
+    rarely->SetBasic(false);
+    rarely->SetStateFlag(CExtCmdItem::STATE_FORCE_RARELY, true);
+    BandMenu* menu = new BandMenu;
+    menu->CreatePopupMenu(m_frame->m_hWnd);
+    menu->InsertItem(1003);
+    menu->InsertItem(1001);
+    menu->InsertItem(1004);
+    ASSERT_NE(nullptr, TrackMenu(menu));
+    ASSERT_FALSE(menu->IsItemDisplayed(1));
+    menu->ExpandMenu();
+    ASSERT_TRUE(PumpUntil([&] { return menu->m_bAnimationDone; }));
+    ASSERT_TRUE(menu->IsItemDisplayed(1));
+    CRect first, revealed;
+    ASSERT_TRUE(menu->GetItemRect(0, &first));
+    ASSERT_TRUE(menu->GetItemRect(1, &revealed));
+    const int x = first.CenterPoint().x, shown = revealed.Height() * 20 / 100;
+
+    // The frame at 20 percent, over a black screen.
+    menu->m_nAnimationType = CExtPopupBaseWnd::atExpand;
+    menu->InitAnimation();
+    menu->m_nProgress = 20;
+    CRect client;
+    menu->GetClientRect(&client);
+    PaintDib screen(client.Width(), client.Height(), RGB(0, 0, 0));
+    menu->PaintAnimationFrame(screen.dc());
+    EXPECT_EQ(RGB(255, 0, 0), screen.Px(x, first.CenterPoint().y));
+    // A fifth of the revealed item, then the item below it right after.
+    EXPECT_EQ(RGB(0, 255, 0), screen.Px(x, revealed.top + shown - 1));
+    EXPECT_EQ(RGB(0, 0, 255), screen.Px(x, revealed.top + shown + 1));
+    CExtPopupMenuWnd::CancelMenuTracking();
     CExtPopupMenuWnd::g_nAutoExpandDelay = autoExpand;
     CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
 }

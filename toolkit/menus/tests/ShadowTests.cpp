@@ -60,6 +60,41 @@ TEST(SoftShadow, BandsAndCornersDarkenByDistance)
     }
 }
 
+TEST(SoftShadow, AJoinedShapeContinuesItsBandAndATintLightensItsColour)
+{
+    // A body whose right edge goes on into the element below it: the right
+    // band runs on to the bottom and the corner is not rounded.
+    const RECT below = {20, 40, 40, 50};
+    PaintDib plain(60, 60, RGB(255, 255, 255)), joined(60, 60, RGB(255, 255, 255));
+    CExtWndShadow a, b;
+    ASSERT_TRUE(a.Paint(NULL, plain.dc(), kWindow, kNone, kNone, 4, 75, 100, false, false));
+    ASSERT_TRUE(b.Paint(NULL, joined.dc(), kWindow, kWindow, below, 4, 75, 100, false, false));
+    struct Case
+    {
+        int x, y, plainPercent, joinedPercent;
+    } cases[] = {
+        {41, 42, 87, 81}, // corner distance sqrt(5) against band line 1
+        {43, 43, 100, 93},
+        {25, 41, 81, 81}, // the bottom band is the same
+    };
+    for (const Case& c : cases)
+    {
+        const BYTE p = Level(c.plainPercent), j = Level(c.joinedPercent);
+        EXPECT_EQ(RGB(p, p, p), plain.Px(c.x, c.y)) << c.x << "," << c.y;
+        EXPECT_EQ(RGB(j, j, j), joined.Px(c.x, c.y)) << c.x << "," << c.y;
+    }
+
+    // Each byte keeps b + (100 - b) x t / 255 percent: a red tint leaves red whole.
+    struct RedTint : CExtPaintManager
+    {
+        COLORREF GetMenuShadowColor() const override { return RGB(255, 0, 0); }
+    } theme;
+    PaintDib tinted(60, 60, RGB(255, 255, 255));
+    CExtWndShadow c;
+    ASSERT_TRUE(c.Paint(&theme, tinted.dc(), kWindow, kNone, kNone, 4, 75, 100, false, true));
+    EXPECT_EQ(RGB(255, Level(75), Level(75)), tinted.Px(25, 40));
+}
+
 TEST(SoftShadow, PaintingAgainWithTheCacheNeverDarkensTwice)
 {
     PaintDib dib(60, 60, RGB(200, 120, 40));

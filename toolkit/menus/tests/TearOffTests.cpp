@@ -241,14 +241,15 @@ protected:
         return menu;
     }
     // Presses on the tear-off bar and plays the script while the drag runs.
-    void PressAndPlay(CExtPopupMenuWnd* menu, const std::vector<std::function<void()>>& steps)
+    void PressAndPlay(CExtPopupMenuWnd* menu, const std::vector<std::function<void()>>& steps,
+                      DWORD press = MOUSEEVENTF_LEFTDOWN)
     {
         m_ptBar = PartPoint(menu, menu->m_rcTearOffBar);
         MoveTo(m_ptBar);
         g_script = steps;
         g_step = 0;
         m_timer = ::SetTimer(NULL, 0, 60, PlayStep);
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        SendMouse(press);
         for (int i = 0; i < 200 && (g_step < g_script.size() || CExtPopupMenuWnd::GetTearOffTracker() != NULL); ++i)
         {
             PaintTestPump();
@@ -369,17 +370,22 @@ TEST_F(TearOffTest, ARefusedOrUnansweredQueryStartsNoDrag)
     CWnd offered;
     ASSERT_TRUE(offered.CreateEx(0, AfxRegisterWndClass(0), _T("bar"), WS_POPUP, CRect(0, 0, 50, 20), NULL, 0));
     frame->m_hWndOffered = offered.m_hWnd;
+    // Any button's press on the bar asks for the drag.
     struct Case
     {
         HWND offered;
-    } cases[] = {{offered.m_hWnd}, {NULL}};
+        DWORD press, release;
+    } cases[] = {{offered.m_hWnd, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+                 {NULL, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+                 {NULL, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}};
     for (const Case& c : cases)
     {
         frame->m_hWndOffered = c.offered;
         frame->phases.clear();
         CExtPopupMenuWnd* menu = Track(m_hWndFrame);
         ASSERT_NE(nullptr, menu);
-        PressAndPlay(menu, {[&] { RawMove(Offset(m_ptBar, 60, 120)); }, [] { RawMouse(MOUSEEVENTF_LEFTUP); }});
+        const DWORD release = c.release;
+        PressAndPlay(menu, {[&] { RawMove(Offset(m_ptBar, 60, 120)); }, [release] { RawMouse(release); }}, c.press);
         // Only the query was sent; the menu is still open, nothing was shown.
         EXPECT_EQ(std::vector<int>{Tracker::kPhaseQuery}, frame->phases);
         ASSERT_TRUE(CExtPopupMenuWnd::IsLiveMenu(menu));
