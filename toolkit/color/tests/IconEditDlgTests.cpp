@@ -363,13 +363,9 @@ TEST(IconEditDlg, FieldsFollowTheCursorAndTheShapeBeingDrawn)
                   ::SetCursorPos(screen.x, screen.y);
                   ed.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
                   d.m_wndPosition.GetWindowText(over);
-                  // Leaving sends no further move: the 50 ms poll notices.
+                  // Leaving sends no further move: the poll's tick notices (the test gives the tick).
                   ::SetCursorPos(0, 0);
-                  for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 300;)
-                  {
-                      PumpWindows();
-                      ::Sleep(10);
-                  }
+                  ed.SendMessage(WM_TIMER, CExtIconEditDlg::TRACK_TIMER, 0);
                   d.m_wndPosition.GetWindowText(left);
 
                   ed.SetTool(32);
