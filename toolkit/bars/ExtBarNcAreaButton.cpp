@@ -96,8 +96,9 @@ void CExtBarNcAreaButton::OnNcAreaReposition(CExtBarNcAreaButton* pPrevBtn)
         m_rcButton.SetRectEmpty();
         return;
     }
+    // The theme places buttons only on a caption along the top.
     RECT rcByTheme;
-    if (g_PaintManagerHolder->CalcDockingCaptionButtonRect(rcByTheme, rcCaption, this, pPrevBtn, m_pBar))
+    if (bHorz && g_PaintManagerHolder->CalcDockingCaptionButtonRect(rcByTheme, rcCaption, this, pPrevBtn, m_pBar))
     {
         m_rcButton = rcByTheme;
         return;

@@ -96,7 +96,8 @@ CExtControlBar* CExtControlBar::GetDraggedBar()
 
 int CExtControlBar::GetDockMarkerType(CExtControlBar*)
 {
-    if (g_nDockMarkerTypeOverride != -1)
+    // Only a marker type (0 or more) overrides; anything below asks the theme.
+    if (g_nDockMarkerTypeOverride >= 0)
         return g_nDockMarkerTypeOverride;
     CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
     return pm != NULL ? pm->GetDockMarkerType() : 0;

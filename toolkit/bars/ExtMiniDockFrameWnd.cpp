@@ -180,13 +180,10 @@ bool CExtMiniDockFrameWnd::GetDockedBarsText(CString& strText) const
 
 void CExtMiniDockFrameWnd::GetFrameNcMetrics(int& nBorderX, int& nBorderY, int& nCaptionHeight) const
 {
+    // The theme's answer is taken as it is; its bool says nothing here.
+    nBorderX = nBorderY = nCaptionHeight = 0;
     CExtMiniDockFrameWnd* pThis = const_cast<CExtMiniDockFrameWnd*>(this);
-    if (!g_PaintManagerHolder->GetMiniFrameNcMetrics(nBorderX, nBorderY, nCaptionHeight, pThis, GetFloatingBar()))
-    {
-        nBorderX = 3;
-        nBorderY = 3;
-        nCaptionHeight = 17;
-    }
+    g_PaintManagerHolder->GetMiniFrameNcMetrics(nBorderX, nBorderY, nCaptionHeight, pThis, GetFloatingBar());
 }
 
 void CExtMiniDockFrameWnd::CalcWindowRect(LPRECT lpClientRect, UINT)
@@ -870,6 +867,10 @@ LRESULT CExtMiniDockFrameWnd::OnThemeChanged()
     RelaySystemChange(this, GetCurrentMessage());
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     RecalcLayout();
+    // The new theme may give other metrics while the size stays: no WM_SIZE follows.
+    RecalcCaptionRects();
+    if (GetFloatingBar() != NULL)
+        SetTimer(kTimerLayout, 1, NULL);
     return lResult;
 }
 

@@ -2,6 +2,8 @@
 // connect node-backed drop-downs and in-place edits to the customize site.
 #include "PopupMenuWnd.h"
 
+#include <algorithm>
+
 #include "ExtCmdManager.h"
 #include "PaintManager.h"
 #include "controls/ExtDatePickerWnd.h"
@@ -42,12 +44,13 @@ CExtCustomizeSite* SiteOf(CWnd* wnd)
     return wnd != NULL ? CExtCustomizeSite::FindCustomizeSite(wnd->GetSafeHwnd()) : NULL;
 }
 
+// The site's margins as it gives them: none is an answer too.
 CSize TextMargins(CExtCustomizeSite* site, Node* node)
 {
-    CSize size(0, 0);
+    CSize size(2, 1);
     if (site != NULL)
         site->OnPopupListBoxGetTextMargins(size, NULL, node);
-    return size.cx > 0 && size.cy > 0 ? size : CSize(2, 1);
+    return CSize(std::max<LONG>(size.cx, 0), std::max<LONG>(size.cy, 0));
 }
 } // namespace
 

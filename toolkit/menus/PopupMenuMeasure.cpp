@@ -164,6 +164,20 @@ void CExtPopupMenuItemData::MeasureItem(CExtPaintManager* pm)
         m_nWidth = (std::max)(m_nWidth, (int)minSize.cx);
 }
 
+bool CExtPopupMenuWnd::SendRibbonButtonQuery(RIBBON_FILE_MENU_BUTTON_QUERY& query) const
+{
+    query.m_nFlags &= ~RIBBON_FILE_MENU_BUTTON_QUERY::flagAnswered;
+    const HWND targets[2] = {m_hWndCmdReceiver, m_hWndNotify};
+    for (HWND target : targets)
+    {
+        if (target != NULL && ::IsWindow(target))
+            ::SendMessage(target, g_nMsgRibbonFileMenuButtonQuery, (WPARAM)&query, 0);
+        if ((query.m_nFlags & RIBBON_FILE_MENU_BUTTON_QUERY::flagAnswered) != 0)
+            return true;
+    }
+    return false;
+}
+
 RECT* CExtPopupMenuItemData::GetInplaceEditRect(RECT* out, const RECT* itemRect, bool bRightToLeft) const
 {
     const int w = IsInplace() ? m_nInplaceWidth : 0;
@@ -312,18 +326,21 @@ void CExtPopupMenuWnd::RecalcLayout()
     ::SetRectEmpty(&m_rcRibbonExitButton);
     if ((m_dwTrackFlags & kTrackRibbonFileMenu) != 0)
     {
-        // No handler answers the ribbon button query in this program: default widths.
         CRect band(k.left, k.bottom - g.bottom, k.right - 7, k.bottom);
         band.DeflateRect(0, 3);
-        if ((m_dwTrackFlags & kTrackRibbonExit) != 0)
+        const struct
         {
-            ::SetRect(&m_rcRibbonExitButton, band.right - 50, band.top, band.right, band.bottom);
-            band.right = m_rcRibbonExitButton.left - 5;
-        }
-        if ((m_dwTrackFlags & kTrackRibbonOptions) != 0)
+            DWORD kind;
+            RECT* rect;
+        } buttons[2] = {{kTrackRibbonExit, &m_rcRibbonExitButton}, {kTrackRibbonOptions, &m_rcRibbonOptionsButton}};
+        for (const auto& b : buttons)
         {
-            ::SetRect(&m_rcRibbonOptionsButton, band.right - 50, band.top, band.right, band.bottom);
-            band.right = m_rcRibbonOptionsButton.left - 5;
+            if ((m_dwTrackFlags & b.kind) == 0)
+                continue;
+            RIBBON_FILE_MENU_BUTTON_QUERY query(this, b.kind, NULL);
+            const int width = SendRibbonButtonQuery(query) ? query.m_nValues[0] : 50;
+            ::SetRect(b.rect, band.right - width, band.top, band.right, band.bottom);
+            band.right = b.rect->left - 5;
         }
     }
     ::SetRectEmpty(&m_rcScrollUp);

@@ -3,7 +3,10 @@
 // through the installed theme and the three owner-draw messages.
 #include "PopupMenuWnd.h"
 
+#include <afxext.h>
+
 #include "PopupMenuSite.h"
+#include "bars/ExtControlBar.h"
 #include "toolbars/ExtCustomizeCmdTreeNode.h"
 
 namespace
@@ -111,14 +114,11 @@ void CExtPopupMenuWnd::DoPaint(CDC* pDC, bool bUseMemoryDC)
                                  this};
         ::SendMessage(m_hWnd, g_nMsgPopupDrawLeftArea, 0, (LPARAM)&left);
     }
-    if (m_bMenuPlacement && m_nExcludeSide != 0 && GetSafeHwnd() != NULL)
-    {
-        CRect area(m_rcExcludeArea);
-        ScreenToClient(&area);
-        pm->PaintMenuButtonJoint(*dc, area, content, m_nExcludeSide, this);
-        if (m_pfnItemPaintCallback != NULL)
-            ((PaintCombinedContentFn)m_pfnItemPaintCallback)(m_pCallbackCookie, *dc, *this, area, m_nExcludeSide);
-    }
+    const bool joined = m_bMenuPlacement && m_nExcludeSide != 0 && GetSafeHwnd() != NULL;
+    if (joined)
+        PaintCombinedArea(*dc, content);
+    if (IsRibbonFileMenu() && GetSafeHwnd() != NULL)
+        PaintRibbonFileMenuButtons(*dc);
     dc->SelectObject(oldFont);
     if (dc == &memDC)
     {
@@ -128,21 +128,93 @@ void CExtPopupMenuWnd::DoPaint(CDC* pDC, bool bUseMemoryDC)
     const int shadow = GetShadowSize();
     if (IsShadowEnabled() && shadow > 0 && GetSafeHwnd() != NULL)
     {
-        CRect window;
-        GetWindowRect(&window);
+        const int state = pDC->SaveDC();
+        pDC->SelectClipRgn(NULL);
+        // A bar torn off this menu chain floats over the shadow: the shadow leaves it out.
+        HWND floating = NULL;
+        RECT floatingRect = {};
+        TEAROFFNOTIFICATON* tearOff = GetTearOffTracker();
+        if (tearOff != NULL && tearOff->m_pBar != NULL && ::IsWindow(tearOff->m_hWndBar) &&
+            tearOff->m_pBar->IsFloating())
+        {
+            CFrameWnd* frame = tearOff->m_pBar->GetParentFrame();
+            if (frame != NULL && frame->IsWindowVisible())
+            {
+                floating = frame->m_hWnd;
+                frame->GetWindowRect(&floatingRect);
+            }
+        }
         CRect exclude;
         if (m_bMenuPlacement && m_bTopLevel)
         {
             exclude = m_rcExcludeArea;
             ScreenToClient(&exclude);
             ShadowBackgroundFromDesktop(m_shadowExclude, exclude, shadow);
-            m_shadowExclude.Paint(pm, *pDC, exclude, content, CRect(0, 0, 0, 0), shadow, 75, 100, true, true);
+            m_shadowExclude.Paint(pm, *pDC, exclude, content, CRect(0, 0, 0, 0), shadow, 75, 100, true, true, m_hWnd,
+                                  floating, floating != NULL ? &floatingRect : NULL);
+            pDC->ExcludeClipRect(&exclude);
         }
         ShadowBackgroundFromDesktop(m_shadow, content, shadow);
-        m_shadow.Paint(pm, *pDC, content, exclude, CRect(0, 0, 0, 0), shadow, 75, 100, true, true);
+        m_shadow.Paint(pm, *pDC, content, exclude, CRect(0, 0, 0, 0), shadow, 75, 100, true, true, m_hWnd, floating,
+                       floating != NULL ? &floatingRect : NULL);
+        pDC->RestoreDC(state);
+    }
+    // The shadow may have darkened the area the menu opens from: paint it again on top.
+    if (joined)
+    {
+        CRect area(m_rcExcludeArea);
+        ScreenToClient(&area);
+        CDC areaDC;
+        CBitmap areaBmp;
+        if (!area.IsRectEmpty() && areaDC.CreateCompatibleDC(pDC) &&
+            areaBmp.CreateCompatibleBitmap(pDC, area.Width(), area.Height()))
+        {
+            CBitmap* old = areaDC.SelectObject(&areaBmp);
+            areaDC.SetViewportOrg(-area.left, -area.top);
+            areaDC.BitBlt(area.left, area.top, area.Width(), area.Height(), pDC, area.left, area.top, SRCCOPY);
+            CFont* areaFont = areaDC.SelectObject(&pm->m_fontNormal);
+            pm->PrepareMenuDC(this, areaDC, true);
+            PaintCombinedArea(areaDC, content);
+            areaDC.SelectObject(areaFont);
+            areaDC.SetViewportOrg(0, 0);
+            pDC->BitBlt(area.left, area.top, area.Width(), area.Height(), &areaDC, 0, 0, SRCCOPY);
+            areaDC.SelectObject(old);
+        }
     }
     if (oldPalette != NULL)
         pDC->SelectPalette(oldPalette, FALSE);
+}
+
+void CExtPopupMenuWnd::PaintCombinedArea(CDC& dc, const RECT& content)
+{
+    CExtPaintManager* pm = GetMenuPaintManager();
+    if (pm == NULL)
+        return;
+    CRect area(m_rcExcludeArea);
+    ScreenToClient(&area);
+    pm->PaintMenuButtonJoint(dc, area, content, m_nExcludeSide, this);
+    if (m_pfnItemPaintCallback != NULL)
+        ((PaintCombinedContentFn)m_pfnItemPaintCallback)(m_pCallbackCookie, dc, *this, area, m_nExcludeSide);
+}
+
+// The owner paints the exit and then the options button of a ribbon file menu.
+void CExtPopupMenuWnd::PaintRibbonFileMenuButtons(CDC& dc)
+{
+    const bool leftDown = (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+    const struct
+    {
+        DWORD kind;
+        const RECT* rect;
+    } buttons[2] = {{kTrackRibbonExit, &m_rcRibbonExitButton}, {kTrackRibbonOptions, &m_rcRibbonOptionsButton}};
+    for (const auto& b : buttons)
+    {
+        if ((m_dwTrackFlags & b.kind) == 0 || ::IsRectEmpty(b.rect))
+            continue;
+        RIBBON_FILE_MENU_BUTTON_QUERY query(this, b.kind, &dc);
+        if (leftDown && CursorOn(*this, *b.rect))
+            query.m_nFlags |= RIBBON_FILE_MENU_BUTTON_QUERY::flagPressed;
+        SendRibbonButtonQuery(query);
+    }
 }
 
 void CExtPopupMenuWnd::ClipSpecialParts(CDC& dc, const RECT& content, const RECT& margins)

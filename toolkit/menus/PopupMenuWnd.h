@@ -530,6 +530,7 @@ public:
         };
         enum : BYTE
         {
+            flagPressed = 0x01, // painting: the cursor is on the button with the left button down
             flagAnswered = 0x04,
         };
         CExtPopupMenuWnd* m_pMenu;
@@ -545,6 +546,10 @@ public:
         {
         }
     };
+
+    // Sends the query to the receiver, then, unanswered, to m_hWndNotify;
+    // true when a handler answered.
+    bool SendRibbonButtonQuery(RIBBON_FILE_MENU_BUTTON_QUERY& query) const;
 
     static bool g_bMdiListUseCheckMark;
     static bool g_bAnimateExpanding;
@@ -676,6 +681,8 @@ protected:
     void ModalWait(UINT flags);
     void ClipSpecialParts(CDC& dc, const RECT& content, const RECT& margins);
     void PaintSpecialParts(CDC& dc);
+    void PaintCombinedArea(CDC& dc, const RECT& content);
+    void PaintRibbonFileMenuButtons(CDC& dc);
     // Drop insert mark and source frame of customize mode.
     void PaintCustomizeMarks(CDC& dc, const DRAWITEMDATA& data);
     bool CalcPlacementOnce(RECT& rect, bool& again);

@@ -306,7 +306,6 @@ public:
     void RecalcLayout() override;
     bool TranslateMouseClickEvent(UINT nMessage, int x, int y, bool& bPassOn) override;
     bool TranslateMouseWheelEvent(UINT nMessage, MOUSEHOOKSTRUCTEX* data, bool& bPassOn) override;
-    void DoPaint(CDC* pDC, bool bUseMemoryDC) override;
     // Keys (ExtRibbonGalleryKeys.cpp): the menu's processing and the spy's
     // moving between gallery and menu items; true when the key was taken.
     bool TranslateKeyboardEvent(UINT nVirtualKey, UINT nRepeatCount, UINT nKeyFlags, bool& bPassOn) override;
@@ -320,7 +319,6 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void PaintFooterButtons(CDC& dc);
     // The first or last selectable menu item; -1 none.
     int FindEdgeMenuItem(bool last) const;
     // The keyboard goes into the gallery at its first or last item, or

@@ -199,38 +199,6 @@ bool CExtRibbonGalleryPopupMenuWnd::TranslateMouseWheelEvent(UINT nMessage, MOUS
     return CExtPopupMenuWnd::TranslateMouseWheelEvent(nMessage, data, bPassOn);
 }
 
-void CExtRibbonGalleryPopupMenuWnd::DoPaint(CDC* pDC, bool bUseMemoryDC)
-{
-    CExtPopupMenuWnd::DoPaint(pDC, bUseMemoryDC);
-    if (pDC != NULL && (m_dwTrackFlags & kTrackRibbonFileMenu) != 0)
-        PaintFooterButtons(*pDC);
-}
-
-void CExtRibbonGalleryPopupMenuWnd::PaintFooterButtons(CDC& dc)
-{
-    CExtPaintManager* pm = GetMenuPaintManager();
-    if (pm == NULL)
-        return;
-    const struct
-    {
-        DWORD code;
-        int hit;
-    } footers[2] = {{CExtRibbonButtonFile::kFooterOptions, kHitRibbonOptions},
-                    {CExtRibbonButtonFile::kFooterExit, kHitRibbonExit}};
-    for (const auto& f : footers)
-    {
-        RECT rect;
-        if ((m_dwTrackFlags & f.code) == 0 || !GetItemRect(f.hit, &rect))
-            continue;
-        // The owner (the ribbon bar) gives the button's icon and text.
-        RIBBON_FILE_MENU_BUTTON_QUERY query(this, f.code, &dc);
-        if (m_hWndOwner != NULL && ::IsWindow(m_hWndOwner))
-            ::SendMessage(m_hWndOwner, g_nMsgRibbonFileMenuButtonQuery, (WPARAM)&query, 0);
-        PaintPush(*pm, dc, rect, query.m_strText, query.m_icon.IsEmpty() ? NULL : &query.m_icon, true, false, false,
-                  true);
-    }
-}
-
 LRESULT CExtRibbonGalleryPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
@@ -252,8 +220,10 @@ LRESULT CExtRibbonGalleryPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, L
 // ---------------------------------------------------------------------------
 // Footer buttons of the file menu
 
-bool CExtRibbonPage::QueryFileMenuFooterButton(DWORD code, CExtCmdIcon& icon, CString& text)
+bool CExtRibbonPage::QueryFileMenuFooterButton(DWORD code, CExtCmdIcon& icon, CString& text, bool* byFileButton)
 {
+    if (byFileButton != NULL)
+        *byFileButton = false;
     const bool options = code == CExtRibbonButtonFile::kFooterOptions;
     if (!options && code != CExtRibbonButtonFile::kFooterExit)
         return false;
@@ -263,7 +233,11 @@ bool CExtRibbonPage::QueryFileMenuFooterButton(DWORD code, CExtCmdIcon& icon, CS
         text = options ? ExtCustomizeText(kIdsOptions, _T("Options")) : ExtCustomizeText(kIdsExit, _T("Exit"));
     CExtRibbonBar* bar = DYNAMIC_DOWNCAST(CExtRibbonBar, this);
     if (CExtRibbonButtonFile* file = bar != NULL ? bar->GetFileButton() : NULL)
-        file->QueryFooterButton(code, icon, text);
+    {
+        const bool answered = file->QueryFooterButton(code, icon, text);
+        if (byFileButton != NULL)
+            *byFileButton = answered;
+    }
     return true;
 }
 

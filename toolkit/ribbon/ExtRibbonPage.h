@@ -283,8 +283,9 @@ public:
     // ---- the file menu's footer buttons (ExtRibbonGalleryPopup.cpp) -----------
     // Asked and run by the file menu through its registered messages. The
     // icon and text of Options (0x400000) or Exit (0x800000): the resources'
-    // unless given, then the file button's answer; false for another code.
-    virtual bool QueryFileMenuFooterButton(DWORD code, CExtCmdIcon& icon, CString& text);
+    // unless given, then the file button's answer (stored in *byFileButton);
+    // false for another code.
+    virtual bool QueryFileMenuFooterButton(DWORD code, CExtCmdIcon& icon, CString& text, bool* byFileButton = NULL);
     // The file button's handler, else Options opens the bar's options dialog
     // and Exit closes the frame.
     virtual void OnFileMenuFooterButton(DWORD code);

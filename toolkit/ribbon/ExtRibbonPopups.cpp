@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "paint/PaintManager.h"
+#include "paint/PaintRibbonRecords.h"
 #include "ExtRibbonButtons.h"
 #include "ExtRibbonNode.h"
 #include "ExtRibbonPage.h"
@@ -34,6 +35,29 @@ bool TrackRibbonPopup(CExtRibbonPopupMenuWnd* popup, UINT flags, CPoint at, cons
     CExtToolControlBar::CancelAllTracking();
     CExtPopupMenuWnd::CancelMenuTracking();
     return false;
+}
+
+// A file menu's footer button through the theme: its width without a DC,
+// else the button drawn into its place in the menu.
+void MeasureOrPaintFileMenuButton(CExtPaintManager& pm, CExtPopupMenuWnd::RIBBON_FILE_MENU_BUTTON_QUERY& query)
+{
+    CExtPaintManager::RibbonFileMenuCommandRec rec;
+    rec.source = query.m_pMenu;
+    rec.dc = query.m_pDC;
+    if (rec.dc != NULL)
+    {
+        const int hit = query.m_nButtonKind == CExtRibbonButtonFile::kFooterOptions
+                            ? CExtPopupMenuWnd::kHitRibbonOptions
+                            : CExtPopupMenuWnd::kHitRibbonExit;
+        if (query.m_pMenu == NULL || !query.m_pMenu->GetItemRect(hit, &rec.rect))
+            return;
+        if ((query.m_nFlags & CExtPopupMenuWnd::RIBBON_FILE_MENU_BUTTON_QUERY::flagPressed) != 0)
+            rec.flags = 3; // hover and pushed
+    }
+    pm.PaintRibbonFileMenuCommand(rec, query.m_icon.IsEmpty() ? NULL : &query.m_icon, query.m_strText,
+                                  (LPARAM)query.m_nButtonKind);
+    if (rec.dc == NULL)
+        query.m_nValues[0] = rec.width;
 }
 
 int ButtonDepth(const CExtBarButton* button)
@@ -165,8 +189,12 @@ LRESULT CExtRibbonPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     else if (message == CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery && message != 0)
     {
         auto* query = (CExtPopupMenuWnd::RIBBON_FILE_MENU_BUTTON_QUERY*)wParam;
-        if (query == NULL || !QueryFileMenuFooterButton(query->m_nButtonKind, query->m_icon, query->m_strText))
+        bool byFileButton = false;
+        if (query == NULL ||
+            !QueryFileMenuFooterButton(query->m_nButtonKind, query->m_icon, query->m_strText, &byFileButton))
             return 0;
+        if (!byFileButton)
+            MeasureOrPaintFileMenuButton(*CExtAnimationSite::GetPaintManager(), *query);
         query->m_nFlags |= CExtPopupMenuWnd::RIBBON_FILE_MENU_BUTTON_QUERY::flagAnswered;
         return 1;
     }

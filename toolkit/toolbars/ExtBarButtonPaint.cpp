@@ -90,8 +90,20 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
     }
     else
         return m_size = size;
+    CExtPaintManager* pm = m_pBar != NULL ? m_pBar->GetPaintManager() : g_PaintManagerHolder.GetPaintManager();
+    if (!IsSeparator())
+        pm->AdjustBarButtonSize(this, size);
     if (IsAbleToTrackMenu() && (m_pBar == NULL || !m_pBar->IsMenuBarLike()))
         (horz ? size.cx : size.cy) += kDropDownExtent;
+    if (!IsSeparator())
+    {
+        // Grows along the bar, reaches at least the minimum across it.
+        const SIZE extra = pm->GetItemExtraSize(this);
+        if (horz)
+            size = CSize(size.cx + extra.cx, std::max<int>(size.cy, extra.cy));
+        else
+            size = CSize(std::max<int>(size.cx, extra.cx), size.cy + extra.cy);
+    }
     m_size = size;
     return size;
 }

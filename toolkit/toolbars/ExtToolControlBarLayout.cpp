@@ -90,12 +90,13 @@ void CExtToolControlBar::CalcInsideRectEx(CRect& rect, bool bHorz)
 
 bool CExtToolControlBar::QueryThemeNcMetrics()
 {
+    // The theme fills the bar's own gripper width (m_nGripperSize) and height (m_nGripperIndent).
     CRect borders(0, 0, 0, 0);
-    int gripW = 0, gripH = 0;
-    if (!GetPaintManager()->CalcToolBarNcMetrics(borders, gripW, gripH, this))
+    if (!GetPaintManager()->CalcToolBarNcMetrics(borders, m_nGripperSize, m_nGripperIndent, this))
         return false;
     if ((m_dwStyle & CBRS_GRIPPER) == 0)
-        gripW = gripH = 0;
+        m_nGripperSize = m_nGripperIndent = 0;
+    const int gripW = m_nGripperSize, gripH = m_nGripperIndent;
     m_cxLeftBorder = borders.left;
     m_cxRightBorder = borders.right;
     m_cyTopBorder = borders.top;

@@ -495,6 +495,19 @@ struct PaintCounter
     HWND m_h;
 };
 
+TEST_F(DockMarkerTest, OnlyAMarkerTypeOverridesTheThemesAnswer)
+{
+    const struct
+    {
+        int override, type;
+    } cases[] = {{-1, 1}, {-2, 1}, {0, 0}, {4, 4}};
+    for (const auto& c : cases)
+    {
+        CExtControlBar::g_nDockMarkerTypeOverride = c.override;
+        EXPECT_EQ(c.type, CExtControlBar::GetDockMarkerType(pD)) << c.override;
+    }
+}
+
 TEST_F(DockMarkerTest, EveryDragStepRepaintsTheTabStripsOfTheSite)
 {
     CExtControlBar::g_nDockMarkerTypeOverride = 0;

@@ -63,7 +63,8 @@ protected:
         const bool menuMessage =
             message == CExtPopupMenuWnd::g_nMsgPrepareMenu || message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel ||
             message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed || message == CExtPopupMenuWnd::g_nMsgPopupDrawItem ||
-            message == WM_COMMAND || message == CExtPopupMenuWnd::g_nMsgCreateInplaceEdit;
+            message == WM_COMMAND || message == CExtPopupMenuWnd::g_nMsgCreateInplaceEdit ||
+            message == CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery;
         if (message == WM_SETMESSAGESTRING && lParam == 0)
             prompts.push_back((UINT)wParam);
         if (message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)

@@ -476,6 +476,22 @@ public:
         calls.push_back(_T("border"));
         CExtPaintManager::PaintMenuBorder(dc, rect, source, param);
     }
+    void PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int side, CObject* source,
+                              LPARAM param) override
+    {
+        calls.push_back(dc.GetSafeHdc() == target ? _T("joint") : _T("joint elsewhere"));
+        CExtPaintManager::PaintMenuButtonJoint(dc, buttonRect, menuRect, side, source, param);
+    }
+    // A bottom band for the footer buttons of a ribbon file menu.
+    RECT& GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) override
+    {
+        CExtPaintManager::GetMenuBorderMetrics(margins, source, param);
+        CExtPopupMenuWnd* menu = DYNAMIC_DOWNCAST(CExtPopupMenuWnd, source);
+        if (menu != NULL && menu->IsRibbonFileMenu())
+            margins.bottom = 30;
+        return margins;
+    }
+    HDC target = NULL;
 };
 
 class InstalledRecorder
@@ -532,6 +548,78 @@ TEST_F(MenuTrackTest, PaintingDrawsBorderThenItemsInOrderAndOffersThemToTheOwner
     EXPECT_STREQ(_T("border|separator"), (LPCTSTR)recorder.Joined());
     m_frame->m_bPaintItems = false;
     CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(MenuTrackTest, AJoinedMenuPaintsTheAreaItOpensFromAgainOverItsShadow)
+{
+    InstalledRecorder recorder;
+    CExtPopupMenuWnd* menu = MakeMenu();
+    const CRect button(300, 280, 360, 300);
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackCombineJoined, 300,
+                                     300, &button));
+    CRect client;
+    menu->GetClientRect(&client);
+    PaintDib dib(client.Width(), client.Height(), RGB(1, 2, 3));
+    recorder.m_pm->target = dib.dc().GetSafeHdc();
+    recorder.m_pm->calls.clear();
+    menu->DoPaint(&dib.dc(), false);
+    EXPECT_STREQ(_T("border|item:Command &1|separator|item:Command &2|item:&Sub|joint|joint elsewhere"),
+                 (LPCTSTR)recorder.Joined());
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// The exit and options buttons in the bottom band of a ribbon file menu
+// belong to whoever answers the query: their widths, then their painting.
+TEST_F(MenuTrackTest, ARibbonFileMenuAsksItsReceiverThenItsNotifyWindowForItsFooterButtons)
+{
+    typedef CExtPopupMenuWnd::RIBBON_FILE_MENU_BUTTON_QUERY Query;
+    ReceiverFrame* notify = new ReceiverFrame;
+    ASSERT_TRUE(notify->Create(NULL, _T("notify"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)));
+    std::vector<CString> asked;
+    auto answering = [&asked](LPCTSTR who, DWORD kind, int width)
+    {
+        return [&asked, who, kind, width](UINT msg, WPARAM wParam, LPARAM)
+        {
+            if (msg != CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery)
+                return;
+            Query& q = *(Query*)wParam;
+            CString entry;
+            entry.Format(_T("%s %s%s"), who, q.m_nButtonKind == Query::kindExit ? _T("exit") : _T("options"),
+                         q.m_pDC != NULL ? _T(" painting") : _T(""));
+            asked.push_back(entry);
+            if (q.m_nButtonKind == kind)
+            {
+                q.m_nValues[0] = width;
+                q.m_nFlags |= Query::flagAnswered;
+            }
+        };
+    };
+    InstalledRecorder recorder;
+    m_frame->react = answering(_T("receiver"), Query::kindExit, 70);
+    notify->react = answering(_T("notify"), Query::kindOptions, 60);
+    CExtPopupMenuWnd* menu = MakeMenu();
+    menu->m_hWndNotify = notify->m_hWnd;
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackRibbonFileMenu |
+                                         CExtPopupMenuWnd::kTrackRibbonOptions | CExtPopupMenuWnd::kTrackRibbonExit,
+                                     300, 300));
+    CRect exit, options;
+    ASSERT_TRUE(menu->GetItemRect(CExtPopupMenuWnd::kHitRibbonExit, &exit));
+    ASSERT_TRUE(menu->GetItemRect(CExtPopupMenuWnd::kHitRibbonOptions, &options));
+    EXPECT_EQ(70, exit.Width());
+    EXPECT_EQ(60, options.Width());
+    EXPECT_EQ(exit.left - 5, options.right);
+
+    CRect client;
+    menu->GetClientRect(&client);
+    PaintDib dib(client.Width(), client.Height());
+    asked.clear();
+    menu->DoPaint(&dib.dc(), false);
+    const std::vector<CString> painting = {_T("receiver exit painting"), _T("receiver options painting"),
+                                           _T("notify options painting")};
+    EXPECT_EQ(painting, asked);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    m_frame->react = nullptr;
+    notify->DestroyWindow();
 }
 
 TEST_F(MenuTrackTest, AChosenCommandArrivesAfterTheMenusAreGone)

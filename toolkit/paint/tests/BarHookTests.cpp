@@ -40,6 +40,23 @@ public:
 
 } // namespace
 
+// Wider mini-frame borders and caption, given with a "no answer" bool.
+class WideFrameTheme : public CExtPaintManagerOffice2007_R2_LunaBlue
+{
+    DECLARE_DYNCREATE(WideFrameTheme)
+
+public:
+    bool GetMiniFrameNcMetrics(int& borderX, int& borderY, int& captionHeight, CExtMiniDockFrameWnd*, CObject*,
+                               LPARAM) override
+    {
+        borderX = 5;
+        borderY = 6;
+        captionHeight = 21;
+        return false;
+    }
+};
+IMPLEMENT_DYNCREATE(WideFrameTheme, CExtPaintManagerOffice2007_R2_LunaBlue)
+
 TEST(BarHooks, MetricAnswersPerLookWithAndWithoutHighContrast)
 {
     ReadyTheme<CExtPaintManager> base;
@@ -249,7 +266,20 @@ TEST(BarHooks, MiniFrameCaptionRectangleFollowsTheBorders)
     ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), _T("mini"), WS_POPUP, CRect(50, 60, 250, 180), NULL, 0));
     EXPECT_TRUE(live.CalcMiniFrameNcRect(caption, frame, NULL));
     EXPECT_EQ(CRect(3, 3, 197, 20), CRect(caption));
+
+    // A theme change with the size kept takes the new theme's metrics,
+    // whatever the theme's bool says, for the caption and the client area.
+    ASSERT_TRUE(g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(WideFrameTheme)));
+    frame->SendMessage(WM_THEMECHANGED);
+    EXPECT_EQ(CRect(5, 6, 195, 27), frame->m_rcFrameCaption);
+    CRect window, client;
+    frame->GetWindowRect(&window);
+    frame->GetClientRect(&client);
+    frame->ClientToScreen(&client);
+    client.OffsetRect(-window.TopLeft());
+    EXPECT_EQ(CRect(5, 27, 195, 114), client);
     frame->DestroyWindow();
+    g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
 }
 
 // ---------------------------------------------------------------------------

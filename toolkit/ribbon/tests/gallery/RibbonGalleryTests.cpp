@@ -13,6 +13,7 @@
 #include "ExtCmdManager.h"
 #include "ToolkitLifetime.h"
 #include "paint/PaintManager.h"
+#include "paint/PaintRibbonRecords.h"
 #include "ribbon/ExtRibbonGallery.h"
 #include "ribbon/ExtRibbonNode.h"
 #include "ribbon/ExtRibbonPage.h"
@@ -365,13 +366,20 @@ TEST_F(RibbonGalleryTest, FileMenuFooterButtonsCarryKeyTipsFallBackToEnglishAndA
         LPCTSTR text;
     } footers[] = {{CExtRibbonButtonFile::kFooterOptions, _T("Options")},
                    {CExtRibbonButtonFile::kFooterExit, _T("Exit")}};
+    int widths[2] = {};
     for (const auto& f : footers)
     {
-        // Asked the way the file menu asks its owner.
+        // Asked the way the file menu asks its owner: the theme measures the button.
         CExtPopupMenuWnd::RIBBON_FILE_MENU_BUTTON_QUERY query(NULL, f.code, NULL);
         EXPECT_EQ(1, m_pBar->SendMessage(CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery, (WPARAM)&query, 0));
         EXPECT_NE(0, query.m_nFlags & CExtPopupMenuWnd::RIBBON_FILE_MENU_BUTTON_QUERY::flagAnswered);
         EXPECT_EQ(CString(f.text), query.m_strText);
+        CExtPaintManager::RibbonFileMenuCommandRec rec;
+        g_PaintManagerHolder->PaintRibbonFileMenuCommand(rec, query.m_icon.IsEmpty() ? NULL : &query.m_icon,
+                                                         query.m_strText);
+        EXPECT_EQ(rec.width, query.m_nValues[0]);
+        EXPECT_GT(query.m_nValues[0], 0);
+        widths[&f - footers] = query.m_nValues[0];
     }
 
     ASSERT_GE(file->OnTrackPopup(CPoint(0, 0), false, true), 0);
@@ -386,6 +394,8 @@ TEST_F(RibbonGalleryTest, FileMenuFooterButtonsCarryKeyTipsFallBackToEnglishAndA
     ASSERT_TRUE(popup->GetItemRect(CExtPopupMenuWnd::kHitRibbonOptions, &options));
     ASSERT_TRUE(popup->GetItemRect(CExtPopupMenuWnd::kHitRibbonExit, &exit));
     EXPECT_LT(options.right, exit.left);
+    EXPECT_EQ(widths[0], options.Width());
+    EXPECT_EQ(widths[1], exit.Width());
 
     bool pass = false;
     popup->TranslateMouseClickEvent(WM_LBUTTONUP, options.CenterPoint().x, options.CenterPoint().y, pass);

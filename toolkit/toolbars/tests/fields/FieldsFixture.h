@@ -64,6 +64,11 @@ public:
         m_nDateSelections++;
         return true;
     }
+    CSize m_textMargins = CSize(2, 1);
+    CSize& OnPopupListBoxGetTextMargins(CSize& size, CExtBarButton*, CExtCustomizeCmdTreeNode*) override
+    {
+        return size = m_textMargins;
+    }
     bool OnPopupListBoxInitContent(CExtBarButton* button, CExtCustomizeCmdTreeNode*, CListBox* list) override
     {
         m_nListContents++;

@@ -139,6 +139,20 @@ TEST_F(FieldsTest, NodeCallbacksForwardToTheWindowsSiteAndFallBackWithoutOne)
         if (withSite)
         {
             EXPECT_EQ(10u, mis.itemHeight);
+            // A listed text grows by the site's margins on each side, by none when it gives none.
+            CWindowDC screen(NULL);
+            CFont* old = screen.SelectObject(&g_PaintManagerHolder->m_fontNormal);
+            CRect text(0, 0, 0, 0);
+            screen.DrawText(_T("from the site"), &text, DT_SINGLELINE | DT_CALCRECT);
+            screen.SelectObject(old);
+            for (const CSize margins : {CSize(2, 1), CSize(0, 0)})
+            {
+                Frame()->m_textMargins = margins;
+                MEASUREITEMSTRUCT measured = {};
+                ASSERT_TRUE(Item::NodeListItemMeasure(list, &node, &measured));
+                EXPECT_EQ(UINT(text.Width() + 2 * margins.cx), measured.itemWidth) << margins.cx;
+                EXPECT_EQ(UINT(text.Height() + 2 * margins.cy), measured.itemHeight) << margins.cy;
+            }
         }
         list.DestroyWindow();
     }

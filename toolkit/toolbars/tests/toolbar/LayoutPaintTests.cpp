@@ -344,6 +344,67 @@ TEST_F(PaintTest, HoverAndPressFadeFromTheOldLookToTheNewOnlyWhenTheLookChanges)
     b->SetEnabled(true);
 }
 
+// Answers to the tool-bar hooks that every shipped look leaves unanswered.
+class HookingTheme : public CExtPaintManager
+{
+public:
+    void AdjustBarButtonSize(CExtBarButton*, SIZE& size) override { size.cx = std::max<LONG>(size.cx, 40); }
+    SIZE GetItemExtraSize(CObject*, LPARAM) override { return SIZE{3, 30}; }
+    bool CalcToolBarNcMetrics(RECT& borders, int& gripperWidth, int& gripperHeight, CExtToolControlBar*,
+                              LPARAM) override
+    {
+        ::SetRect(&borders, 2, 3, 4, 5);
+        gripperWidth = 12;
+        gripperHeight = 14;
+        return true;
+    }
+};
+
+TEST_F(LayoutTest, AThemeResizesButtonsBeforeTheArrowAndAddsItsExtraSizeLast)
+{
+    f.Create();
+    ASSERT_TRUE(f.pBar->SetButtonMenu(f.pBar->CommandToIndex(ID_TB_SAVE),
+                                      ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    CExtBarButton* open = f.Button(ID_TB_OPEN);
+    CExtBarButton* save = f.Button(ID_TB_SAVE);
+    CExtBarButton* separator = f.pBar->GetButtonPtr(2);
+    const CSize openV = Measure(open, false), saveV = Measure(save, false);
+    ThemeScope theme(new HookingTheme);
+    struct
+    {
+        CExtBarButton* button;
+        bool horz;
+        CSize size;
+    } cases[] = {
+        {open, true, CSize(40 + 3, 30)},                                   // at least 30 across the row
+        {save, true, CSize(40 + 11 + 3, 30)},                              // the arrow comes after the theme's 40
+        {open, false, CSize(40, openV.cy + 30)},                           // a column grows downwards
+        {save, false, CSize(std::max<LONG>(saveV.cx, 40), saveV.cy + 30)}, //
+        {separator, true, CSize(6, 22)},                                   // separators keep their size
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.size, Measure(c.button, c.horz)) << c.button->GetCmdID(false) << (c.horz ? " across" : " down");
+}
+
+TEST_F(LayoutTest, ABarWithoutGripperKeepsItsGripperSizesUnlessTheThemeAnswers)
+{
+    f.Create();
+    EXPECT_FALSE(f.pBar->QueryThemeNcMetrics());
+    EXPECT_EQ(8, f.pBar->GetGripperSize());
+    EXPECT_EQ(10, f.pBar->GetGripperIndent());
+    ThemeScope theme(new HookingTheme);
+    EXPECT_TRUE(f.pBar->QueryThemeNcMetrics());
+    EXPECT_EQ(CRect(2, 3, 4, 5),
+              CRect(f.pBar->m_cxLeftBorder, f.pBar->m_cyTopBorder, f.pBar->m_cxRightBorder, f.pBar->m_cyBottomBorder));
+    EXPECT_EQ(0, f.pBar->GetGripperSize());
+    EXPECT_EQ(0, f.pBar->GetGripperIndent());
+    f.pBar->m_dwStyle |= CBRS_GRIPPER;
+    EXPECT_TRUE(f.pBar->QueryThemeNcMetrics());
+    EXPECT_EQ(12, f.pBar->GetGripperSize());
+    EXPECT_EQ(14, f.pBar->GetGripperIndent());
+    f.pBar->m_dwStyle &= ~CBRS_GRIPPER;
+}
+
 TEST_F(PaintTest, TheLiveExpandButtonReachesOverTheBarsRoundedEnd)
 {
     ThemeScope theme(new CExtPaintManagerOffice2007_R2_LunaBlue);
