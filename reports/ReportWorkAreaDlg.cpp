@@ -142,7 +142,6 @@ BOOL CReportWorkAreaDlg::OnInitDialog()
     ShowSizeGrip(false);
     AnchorDlgItem(IDC_WA_GROUP, 0, 0, 100, 0);
     ReplacePlaceholder(IDC_WA_GRID, m_grid);
-    ReplacePlaceholder(IDC_WA_EXPENSES, m_expenses);
     SYSTEMTIME now = {};
     ::GetLocalTime(&now);
     m_bSettingDates = true;
@@ -260,10 +259,21 @@ void CReportWorkAreaDlg::RefreshReport()
     m_grid.SetFilter(user, GetSelectedTripType(), total, span);
     m_total.SetWindowText(total);
     bool show = IsShowExpenseChecked();
-    if (show)
+    if (show && EnsureExpenseList())
         m_expenses.Fill(user, span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay, span.m_nEndYear,
                         span.m_nEndMonth, span.m_nEndDay);
     m_grid.m_bShowExpense = show ? 1 : 0;
+}
+
+// Made when first shown: most reports never show it, and its grid cost a
+// fifth of a second of every start.
+bool CReportWorkAreaDlg::EnsureExpenseList()
+{
+    if (m_expenses.GetSafeHwnd() != NULL)
+        return true;
+    ReplacePlaceholder(IDC_WA_EXPENSES, m_expenses);
+    Layout();
+    return m_expenses.GetSafeHwnd() != NULL;
 }
 
 void CReportWorkAreaDlg::RefreshWhenSeen()

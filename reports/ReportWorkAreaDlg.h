@@ -74,6 +74,8 @@ protected:
 private:
     static void OnNotify(int sender, int code, void* data, void* user);
     void Layout();
+    // The expense list, created in its placeholder's place on first use.
+    bool EnsureExpenseList();
     void ReplacePlaceholder(UINT id, CWnd& wnd);
 
     CExtGroupBox m_group;

@@ -309,6 +309,9 @@ TEST_F(ReportPageTest, LayoutFollowsTheClientSizeAndTheExpenseSwitch)
         const int half = (h - 147) / 2;
         check({{IDC_WA_GRID, CRect(3, 123, w - 3, 123 + half)},
                {IDC_WA_EXPENSES, CRect(3, half + 141, w - 3, half + 141 + half - 24)}});
+        // The expense list itself, made when first shown, stands there.
+        EXPECT_EQ(Area().GetExpenseList().m_hWnd, Area().GetDlgItem(IDC_WA_EXPENSES)->m_hWnd);
+        EXPECT_TRUE(Area().GetExpenseList().IsWindowVisible());
         Area().GetDlgItem(IDC_WA_SHOW_EXPENSES)->SendMessage(BM_SETCHECK, BST_UNCHECKED);
         Area().OnShowExpenseItems();
     }
