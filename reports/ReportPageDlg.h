@@ -52,7 +52,9 @@ public:
     bool CreateWorkArea(CWnd* parent);
     void ClearRangeRadios();
     void SetTexts();
-    void OnPeriodRadio(UINT id);
+    // Sets the period of the radio; with fillNow false the report is filled
+    // as the work area's RefreshWhenSeen fills it.
+    void OnPeriodRadio(UINT id, bool fillNow = true);
 
     CReportWorkAreaDlg& GetWorkArea() { return m_workArea; }
     CTabPageWnds& GetContainer() { return m_container; }

@@ -22,6 +22,9 @@ namespace
 
 ReportSaveAs_F g_pfnReportSaveAs = nullptr;
 
+// Posted by a fill that waits for the area to be seen.
+const UINT g_nMsgRefreshPending = ::RegisterWindowMessageW(L"ZvReportRefreshPending");
+
 bool AskSavePath(CString& path)
 {
     if (g_pfnReportSaveAs != nullptr)
@@ -68,7 +71,9 @@ BEGIN_MESSAGE_MAP(CReportWorkAreaDlg, CExtResizableDialog)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CReportWorkAreaDlg::CReportWorkAreaDlg() : CExtResizableDialog(IDD_REPORT_WORKAREA, nullptr), m_nShowExpense(0)
+CReportWorkAreaDlg::CReportWorkAreaDlg()
+    : CExtResizableDialog(IDD_REPORT_WORKAREA, nullptr), m_nShowExpense(0), m_bRefreshPending(false),
+      m_bSettingDates(false)
 {
     m_nNotifyId = CNotifyCenter::GetInstance()->Register(&CReportWorkAreaDlg::OnNotify, this);
 }
@@ -137,14 +142,15 @@ BOOL CReportWorkAreaDlg::OnInitDialog()
     ShowSizeGrip(false);
     AnchorDlgItem(IDC_WA_GROUP, 0, 0, 100, 0);
     ReplacePlaceholder(IDC_WA_GRID, m_grid);
-    ReplacePlaceholder(IDC_WA_EXPENSES, m_expenses);
     SYSTEMTIME now = {};
     ::GetLocalTime(&now);
+    m_bSettingDates = true;
     SetUpDateField(m_from, now);
     SetUpDateField(m_to, now);
+    m_bSettingDates = false;
     m_total.SetFontBold(true);
     SetTexts();
-    RefreshReport();
+    RefreshWhenSeen();
     FillUserCombo();
     FillTypeCombo();
     return TRUE;
@@ -239,6 +245,7 @@ void CReportWorkAreaDlg::RefreshReport()
 {
     if (m_grid.GetSafeHwnd() == NULL)
         return;
+    m_bRefreshPending = false;
     int current = m_users.GetCurSel();
     CSportUser* user = current >= 0 ? reinterpret_cast<CSportUser*>(m_users.GetItemData(current)) : nullptr;
     CSportDateSpan span;
@@ -252,10 +259,35 @@ void CReportWorkAreaDlg::RefreshReport()
     m_grid.SetFilter(user, GetSelectedTripType(), total, span);
     m_total.SetWindowText(total);
     bool show = IsShowExpenseChecked();
-    if (show)
+    if (show && EnsureExpenseList())
         m_expenses.Fill(user, span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay, span.m_nEndYear,
                         span.m_nEndMonth, span.m_nEndDay);
     m_grid.m_bShowExpense = show ? 1 : 0;
+}
+
+// Made when first shown: most reports never show it, and its grid cost a
+// fifth of a second of every start.
+bool CReportWorkAreaDlg::EnsureExpenseList()
+{
+    if (m_expenses.GetSafeHwnd() != NULL)
+        return true;
+    ReplacePlaceholder(IDC_WA_EXPENSES, m_expenses);
+    Layout();
+    return m_expenses.GetSafeHwnd() != NULL;
+}
+
+void CReportWorkAreaDlg::RefreshWhenSeen()
+{
+    if (IsWindowVisible())
+    {
+        RefreshReport();
+        return;
+    }
+    if (!m_bRefreshPending && GetSafeHwnd() != NULL)
+    {
+        m_bRefreshPending = true;
+        PostMessage(g_nMsgRefreshPending);
+    }
 }
 
 void CReportWorkAreaDlg::RefreshAll()
@@ -264,13 +296,18 @@ void CReportWorkAreaDlg::RefreshAll()
     UpdateRateCaption();
 }
 
-void CReportWorkAreaDlg::SetDateRange(const CSportDateSpan& span)
+void CReportWorkAreaDlg::SetDateRange(const CSportDateSpan& span, bool fillNow)
 {
     if (m_from.GetSafeHwnd() == NULL)
         return;
+    m_bSettingDates = true;
     m_from.SetDate(span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay);
     m_to.SetDate(span.m_nEndYear, span.m_nEndMonth, span.m_nEndDay);
-    RefreshReport();
+    m_bSettingDates = false;
+    if (fillNow)
+        RefreshReport();
+    else
+        RefreshWhenSeen();
 }
 
 BOOL CReportWorkAreaDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -326,6 +363,12 @@ LRESULT CReportWorkAreaDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 {
     if (message == CExtDateTimeWnd::g_nMsgChangingNotification && wParam != 0)
         return OnDateChanging(wParam, lParam);
+    if (message == g_nMsgRefreshPending)
+    {
+        if (m_bRefreshPending)
+            RefreshReport();
+        return 0;
+    }
     return CExtResizableDialog::WindowProc(message, wParam, lParam);
 }
 
@@ -336,7 +379,8 @@ void CReportWorkAreaDlg::OnFilterSelChange()
 
 LRESULT CReportWorkAreaDlg::OnDateChanging(WPARAM wParam, LPARAM)
 {
-    if (IsDateFieldChanged(CExtDateTimeWnd::g_nMsgChangingNotification, wParam, IDC_WA_FROM, IDC_WA_TO))
+    if (!m_bSettingDates &&
+        IsDateFieldChanged(CExtDateTimeWnd::g_nMsgChangingNotification, wParam, IDC_WA_FROM, IDC_WA_TO))
         RefreshReport();
     return 0;
 }

@@ -32,8 +32,15 @@ public:
     CReportWorkAreaDlg();
     ~CReportWorkAreaDlg() override;
 
-    void SetDateRange(const CSportDateSpan& span);
+    // Sets the date fields and fills the report; with fillNow false the
+    // fill waits as RefreshWhenSeen's does.
+    void SetDateRange(const CSportDateSpan& span, bool fillNow = true);
     void RefreshReport();
+    // Fills the report now when the area is visible; otherwise once the
+    // message queue is next read, unless another fill comes first. A start
+    // builds the area hidden and announces the active user right after,
+    // and each fill of a large log book costs a second.
+    void RefreshWhenSeen();
     void RefreshAll();
     void SetTexts();
     void UpdateRateCaption();
@@ -67,6 +74,8 @@ protected:
 private:
     static void OnNotify(int sender, int code, void* data, void* user);
     void Layout();
+    // The expense list, created in its placeholder's place on first use.
+    bool EnsureExpenseList();
     void ReplacePlaceholder(UINT id, CWnd& wnd);
 
     CExtGroupBox m_group;
@@ -79,4 +88,8 @@ private:
     CExpenseListWnd m_expenses;
     int m_nShowExpense;
     int m_nNotifyId;
+    bool m_bRefreshPending;
+    // The date fields are being set by the program: each field announces its
+    // change, and one fill follows both.
+    bool m_bSettingDates;
 };

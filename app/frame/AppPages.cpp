@@ -91,9 +91,17 @@ public:
     {
         // Once: a second container would orphan the page of the first.
         if (m_page.GetWorkArea().GetSafeHwnd() == NULL)
+        {
             m_page.CreateWorkArea(parent);
+            // Created after the tree was filled, the information dialog
+            // starts without a customer: it takes the tree's selection.
+            m_page.GetTree().NotifyParentSelection();
+        }
         return m_page.GetWorkArea().GetSafeHwnd();
     }
+    // Its information dialog holds two browser controls, and only the page
+    // itself shows them.
+    bool WorkAreaMayWait() const override { return true; }
 
 private:
     CCustomerPageDlg m_page;

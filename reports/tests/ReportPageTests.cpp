@@ -87,6 +87,51 @@ TEST_F(ReportPageTest, PageShownWithoutFocusReportsThePastThreeMonthsOnce)
     EXPECT_EQ(Field(IDC_WA_FROM), (Ymd{2023, 1, 1})) << "showing it again changes nothing";
 }
 
+// Shown while its window is hidden (the frame at start), the page sets the
+// default period at once but fills the report once: when the queue is next
+// read, or at an earlier fill (the active user's announcement), after which
+// the waiting fill does nothing.
+TEST_F(ReportPageTest, PageShownHiddenFillsThePastThreeMonthsOnceWhenTheQueueIsReadOrAtAnEarlierFill)
+{
+    ASSERT_NE(Trip(L"March", 9, 3), nullptr);
+    SetTodayClock(&FixedClock);
+    g_today = SYSTEMTIME{2024, 3, 0, 31};
+    for (bool announced : {false, true})
+    {
+        SCOPED_TRACE(announced ? "announced" : "queue read");
+        ::ShowWindow(m_host, SW_HIDE);
+        // A page shown once has applied its default period: a new one does.
+        CReportPageDlg page;
+        ASSERT_TRUE(page.Create(IDD_REPORT_PAGE, CWnd::FromHandle(m_host)));
+        ASSERT_TRUE(page.CreateWorkArea(CWnd::FromHandle(m_host)));
+        page.GetContainer().MoveWindow(0, 0, 1000, 600);
+        PumpPending();
+        CWnd* shownTotal = page.GetWorkArea().GetDlgItem(IDC_WA_TOTAL);
+        shownTotal->SetWindowText(L"stale");
+        page.ShowWindow(SW_SHOW);
+        EXPECT_EQ(page.GetDlgItem(IDC_RADIO_PAST_3_MONTHS)->SendMessage(BM_GETCHECK), BST_CHECKED);
+        CExtDateTimeWnd* from = static_cast<CExtDateTimeWnd*>(page.GetWorkArea().GetDlgItem(IDC_WA_FROM));
+        EXPECT_EQ((Ymd{from->GetYear(), from->GetMonth(), from->GetDay()}), (Ymd{2023, 12, 31}));
+        EXPECT_EQ(Text(shownTotal), L"stale") << "no fill while hidden";
+        if (announced)
+        {
+            NotifyKindObj_S users = {3, nullptr};
+            CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_USERS_CHANGED, &users);
+            EXPECT_EQ(Text(shownTotal).Right(8), L" 1 Trips");
+            shownTotal->SetWindowText(L"stale");
+            PumpPending();
+            EXPECT_EQ(Text(shownTotal), L"stale") << "the waiting fill was done";
+        }
+        else
+        {
+            PumpPending();
+            EXPECT_EQ(Text(shownTotal).Right(8), L" 1 Trips");
+        }
+        page.DestroyWindow();
+        ::ShowWindow(m_host, SW_SHOW);
+    }
+}
+
 // Columns wider than the work area are reached with the horizontal bar's
 // track and with the arrow keys.
 TEST_F(ReportPageTest, WideReportScrollsSidewaysWithTheTrackAndTheArrowKeys)
@@ -264,6 +309,9 @@ TEST_F(ReportPageTest, LayoutFollowsTheClientSizeAndTheExpenseSwitch)
         const int half = (h - 147) / 2;
         check({{IDC_WA_GRID, CRect(3, 123, w - 3, 123 + half)},
                {IDC_WA_EXPENSES, CRect(3, half + 141, w - 3, half + 141 + half - 24)}});
+        // The expense list itself, made when first shown, stands there.
+        EXPECT_EQ(Area().GetExpenseList().m_hWnd, Area().GetDlgItem(IDC_WA_EXPENSES)->m_hWnd);
+        EXPECT_TRUE(Area().GetExpenseList().IsWindowVisible());
         Area().GetDlgItem(IDC_WA_SHOW_EXPENSES)->SendMessage(BM_SETCHECK, BST_UNCHECKED);
         Area().OnShowExpenseItems();
     }

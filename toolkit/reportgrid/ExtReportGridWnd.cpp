@@ -90,8 +90,11 @@ bool CExtReportGridWnd::InitializeOnce()
     if (m_bInitialized)
         return true;
     InitRootItem();
-    CreateColumnChooser();
-    CreateCategoryComboBox();
+    // The column chooser and its category combo box are made when first
+    // asked for: most grids never show them, and the combo box's list is a
+    // window of the display server of its own. The grid stays a control
+    // parent as it was with them.
+    ModifyStyleEx(0, WS_EX_CONTROLPARENT);
     CreateGroupArea();
     SetOuterColumnCountLeft(1, false);
     SetOuterColumnCountRight(1, false);

@@ -21,12 +21,16 @@ CWnd* CExtReportGridWnd::CreateColumnChooser()
 
 CWnd* CExtReportGridWnd::GetColumnChooser()
 {
-    CWnd* pChooser = m_pColumnChooser != NULL ? m_pColumnChooser : CreateColumnChooser();
+    const bool bNew = m_pColumnChooser == NULL;
+    CWnd* pChooser = bNew ? CreateColumnChooser() : m_pColumnChooser;
     if (pChooser != NULL && !m_bChooserPlaced)
     {
         m_bChooserPlaced = true;
         PlaceColumnChooser();
     }
+    // The category combo box lives in the chooser and comes with it.
+    if (bNew && pChooser != NULL)
+        CreateCategoryComboBox();
     return pChooser;
 }
 
@@ -100,6 +104,9 @@ CExtReportGridCategoryComboBox* CExtReportGridWnd::CreateCategoryComboBox()
     CWnd* pChooser = GetColumnChooser();
     if (pChooser == NULL)
         return NULL;
+    // A chooser made just now brought its combo box.
+    if (m_pCategoryComboBox != NULL)
+        return m_pCategoryComboBox;
     CExtReportGridCategoryComboBox* pCombo = new CExtReportGridCategoryComboBox(this);
     m_pCategoryComboBox = pCombo;
     if (!pCombo->Create(0x46010303 | WS_VISIBLE, CRect(0, 0, 0, 400), pChooser, 257))

@@ -12,6 +12,9 @@
 #include "FileOp.h"
 #include "MainFrame.h"
 #include "NotifyCenter.h"
+#include "CustomerCmdObj.h"
+#include "CustomerInfoDlg.h"
+#include "Customer.h"
 #include "ProfileUserInfoDlg.h"
 #include "SportDataMgr.h"
 #include "toolbars/ExtBarButton.h"
@@ -267,88 +270,134 @@ TEST_F(FrameTest, SelectPageShowsExactlyOneWorkAreaAndLeavesTheCurrentPageAlone)
     EXPECT_EQ(std::vector<int>{1}, VisiblePages());
 }
 
-// The information page of a work area (the user shown and the text of its
-// page file), found among the area's windows.
+// What the information page of a work area shows: the object and the text
+// of its page file, found among the area's windows.
 struct InfoShown_S
 {
-    CSportUser* user = nullptr;
+    const void* object = nullptr;
     std::string page;
 };
-BOOL CALLBACK FindInfoPage(HWND wnd, LPARAM found)
+template <class T> BOOL CALLBACK FindChildOf(HWND wnd, LPARAM found)
 {
-    auto* dlg = dynamic_cast<CProfileUserInfoDlg*>(CWnd::FromHandlePermanent(wnd));
-    if (dlg != nullptr)
-        *reinterpret_cast<CProfileUserInfoDlg**>(found) = dlg;
-    return dlg == nullptr;
+    auto* obj = dynamic_cast<T*>(CWnd::FromHandlePermanent(wnd));
+    if (obj != nullptr)
+        *reinterpret_cast<T**>(found) = obj;
+    return obj == nullptr;
 }
-InfoShown_S InfoShownIn(HWND area)
+template <class T> T* ChildOf(HWND area)
 {
-    InfoShown_S shown;
-    CProfileUserInfoDlg* dlg = nullptr;
-    ::EnumChildWindows(area, &FindInfoPage, reinterpret_cast<LPARAM>(&dlg));
-    if (dlg == nullptr)
-        return shown;
-    shown.user = dlg->GetUser();
-    CString path = dlg->GetView().GetCurrentAddress();
+    T* found = nullptr;
+    ::EnumChildWindows(area, &FindChildOf<T>, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+std::string FileBytes(CString path)
+{
     path.Replace(L"file:///", L"");
+    std::string bytes;
     CFile file;
-    if (file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+    if (!path.IsEmpty() && file.Open(path, CFile::modeRead | CFile::shareDenyNone))
     {
-        shown.page.resize((size_t)file.GetLength());
-        file.Read(&shown.page[0], (UINT)shown.page.size());
+        bytes.resize((size_t)file.GetLength());
+        file.Read(&bytes[0], (UINT)bytes.size());
     }
-    return shown;
+    return bytes;
+}
+InfoShown_S ProfileShown(HWND area)
+{
+    CProfileUserInfoDlg* dlg = ChildOf<CProfileUserInfoDlg>(area);
+    return dlg == nullptr ? InfoShown_S() : InfoShown_S{dlg->GetUser(), FileBytes(dlg->GetView().GetCurrentAddress())};
+}
+InfoShown_S CustomerShown(HWND area)
+{
+    CCustomerInfoDlg* dlg = ChildOf<CCustomerInfoDlg>(area);
+    return dlg == nullptr ? InfoShown_S()
+                          : InfoShown_S{dlg->GetCustomer(), FileBytes(dlg->GetInfoView().GetPagePath())};
+}
+// The name in the page's text, as UTF-16 or as UTF-8.
+bool PageNames(const std::string& page, const wchar_t* name)
+{
+    const std::wstring wide(name);
+    const std::string utf16(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+    return page.find(utf16) != std::string::npos || page.find(std::string(CStringA(name))) != std::string::npos;
 }
 
-// The User Profile work area waits until its page is first shown; it then
-// fills the work area and shows the active user with the same page text as
-// one built with the frame, the stored page.
-TEST_F(FrameTest, TheUserProfileAreaBuiltWhenFirstShownShowsWhatOneBuiltAtStartShows)
+// The Customers and User Profile work areas wait until their page is first
+// shown; each then fills the work area and shows the selected customer or
+// the active user with the same page text as one built with the frame, when
+// it is the stored page.
+TEST_F(FrameTest, AWorkAreaBuiltWhenItsPageIsFirstShownShowsWhatOneBuiltAtStartShows)
 {
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     CString folder;
-    folder.Format(L"%szvframe-profile-%lu", temp, ::GetCurrentProcessId());
+    folder.Format(L"%szvframe-pages-%lu", temp, ::GetCurrentProcessId());
     CSportDataMgr* data = CSportDataMgr::GetInstance();
     // The pages write their files into the data manager's folder.
     const CString before = data->m_strWorkspace;
     ASSERT_EQ(0, data->SetWorkspace(folder));
     CSportUser* user = data->AddNewUser(L"Ann Lee");
     ASSERT_NE(nullptr, user);
-    NotifyKindObj_S active = {3, user};
-    auto shownOnProfilePage = [&](CMainFrame* frame)
+    CCustomer* customer = new CCustomer(L"Acme Tools", kivGeoPoint_C(8.5, 47.4, -5000.0));
+    data->m_Customers.AddTail(customer);
+    ASSERT_EQ(CString(L"Acme Tools"), customer->GetName());
+
+    auto startOn = [&](int stored)
     {
-        // As start-up ends: the active user is announced once the frame is up.
-        CNotifyCenter::GetInstance()->Notify(-1, NC_USERS_CHANGED, &active);
-        frame->SelectPage(3);
+        if (m_frame != nullptr && ::IsWindow(m_frame->m_hWnd))
+            m_frame->DestroyWindow();
         Pump();
-        HWND area = reinterpret_cast<HWND>(frame->GetNavigator().GetItemByIndex(3)->GetOwnerWnd());
-        EXPECT_TRUE(::IsWindowVisible(area));
+        SetLastPanelSetting(stored);
+        m_frame = new CMainFrame;
+        ASSERT_TRUE(m_frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        m_frame->ShowWindow(SW_SHOW);
+        Pump();
+    };
+    auto areaOf = [&](int page)
+    { return reinterpret_cast<HWND>(m_frame->GetNavigator().GetItemByIndex(page)->GetOwnerWnd()); };
+    auto shownOnPage = [&](int page, InfoShown_S (*shown)(HWND))
+    {
+        // As start-up ends: the active user is announced once the frame is
+        // up; then a customer is picked in the tree.
+        NotifyKindObj_S active = {3, user};
+        CNotifyCenter::GetInstance()->Notify(-1, NC_USERS_CHANGED, &active);
+        CustomerChange picked = {CustomerChange::kChanged, customer};
+        CNotifyCenter::GetInstance()->Notify(-1, NC_CUSTOMERS_CHANGED, &picked);
+        m_frame->SelectPage(page);
+        Pump();
+        HWND area = areaOf(page);
+        EXPECT_TRUE(::IsWindowVisible(area)) << page;
         CRect rect, view;
         ::GetWindowRect(area, &rect);
-        frame->GetWorkArea().GetClientRect(&view);
-        frame->GetWorkArea().ClientToScreen(&view);
-        EXPECT_EQ(view, rect);
-        return InfoShownIn(area);
+        m_frame->GetWorkArea().GetClientRect(&view);
+        m_frame->GetWorkArea().ClientToScreen(&view);
+        EXPECT_EQ(view, rect) << page;
+        return shown(area);
     };
 
-    EXPECT_EQ(0, m_frame->GetNavigator().GetItemByIndex(3)->GetOwnerWnd());
-    const InfoShown_S late = shownOnProfilePage(m_frame);
-    m_frame->DestroyWindow();
-    Pump();
+    const struct
+    {
+        int page;
+        InfoShown_S (*shown)(HWND);
+        const void* object;
+        const wchar_t* name;
+    } cases[] = {
+        {kPageCustomers, &CustomerShown, customer, L"Acme Tools"},
+        {kPageUserProfile, &ProfileShown, user, L"Ann Lee"},
+    };
+    for (const auto& c : cases)
+    {
+        startOn(kPageReport);
+        EXPECT_EQ(HWND(NULL), areaOf(c.page)) << c.page;
+        const InfoShown_S late = shownOnPage(c.page, c.shown);
+        startOn(c.page);
+        EXPECT_NE(HWND(NULL), areaOf(c.page)) << c.page;
+        const InfoShown_S atStart = shownOnPage(c.page, c.shown);
 
-    SetLastPanelSetting(3);
-    m_frame = new CMainFrame;
-    ASSERT_TRUE(m_frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
-    m_frame->ShowWindow(SW_SHOW);
-    Pump();
-    EXPECT_NE(0, m_frame->GetNavigator().GetItemByIndex(3)->GetOwnerWnd());
-    const InfoShown_S atStart = shownOnProfilePage(m_frame);
-
-    EXPECT_EQ(user, late.user);
-    EXPECT_EQ(user, atStart.user);
-    EXPECT_NE(std::string::npos, late.page.find("A\0n\0n\0 \0L\0e\0e\0", 0, 14)) << late.page.size();
-    EXPECT_EQ(atStart.page, late.page);
+        EXPECT_EQ(c.object, late.object) << c.page;
+        EXPECT_EQ(c.object, atStart.object) << c.page;
+        EXPECT_TRUE(PageNames(late.page, c.name)) << c.page << ": " << late.page.size();
+        EXPECT_EQ(atStart.page, late.page) << c.page;
+    }
     m_frame->DestroyWindow();
     Pump();
     data->CloseWorkspace();

@@ -157,8 +157,31 @@ TEST_F(ReportChooser, CategoriesComeAndGoInTheComboBox)
     EXPECT_TRUE(Rows().empty());
 }
 
+// A grid makes no chooser until one is asked for, yet stays a control
+// parent; asked for its combo box first, it makes the chooser with exactly
+// one combo box in it, holding the registered categories.
+TEST_F(ReportChooser, TheChooserAndItsComboBoxAreMadeOnceWhenFirstAskedFor)
+{
+    EXPECT_EQ(NULL, ::GetDlgItem(grid.m_hWnd, 7000));
+    EXPECT_NE(0u, grid.GetExStyle() & WS_EX_CONTROLPARENT);
+    CExtReportGridCategoryComboBox* combo = grid.GetCategoryComboBox();
+    ASSERT_NE(nullptr, combo);
+    ASSERT_NE(nullptr, Chooser());
+    EXPECT_EQ(Chooser()->m_hWnd, ::GetParent(combo->m_hWnd));
+    EXPECT_EQ(combo, grid.GetCategoryComboBox());
+    int combos = 0;
+    for (HWND w = ::FindWindowExW(Chooser()->m_hWnd, NULL, L"ComboBox", NULL); w != NULL;
+         w = ::FindWindowExW(Chooser()->m_hWnd, w, L"ComboBox", NULL))
+        ++combos;
+    EXPECT_EQ(1, combos);
+    EXPECT_EQ((std::vector<std::wstring>{L"Trip"}), Categories());
+    EXPECT_EQ((std::vector<std::wstring>{L"Alpha", L"Zeta"}), Rows());
+}
+
 TEST_F(ReportChooser, ABatchOfColumnChangesRefillsTheChooserOnceAtItsOuterEnd)
 {
+    // The chooser is made when first asked for: here before the batch.
+    ASSERT_EQ((std::vector<std::wstring>{L"Alpha", L"Zeta"}), Rows());
     grid.BeginColumnBatch();
     grid.BeginColumnBatch();
     ASSERT_TRUE(grid.UnregisterColumn(zeta, false));
