@@ -71,7 +71,8 @@ END_MESSAGE_MAP()
 CExtComboBoxBase::CExtComboBoxBase()
     : CExtAnimationSingleton(true, 0, 5, 40, NULL),
       m_nOptions(OPT_AUTO_COMPLETE | OPT_EDIT_COMMANDS | OPT_COMPLETE_NOW), m_clrBack(COLORREF(-1)),
-      m_clrBrush(COLORREF(-1)), m_clrText(COLORREF(-1)), m_pFilterPopup(NULL), m_sizeFilterPopup(-1, -1)
+      m_clrBrush(COLORREF(-1)), m_clrText(COLORREF(-1)), m_pFilterPopup(NULL), m_sizeFilterPopup(-1, -1),
+      m_bFilterPopupHooked(false)
 {
     m_wndPopupList.m_pCombo = this;
     EnableToolTips(TRUE);

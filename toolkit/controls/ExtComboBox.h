@@ -156,6 +156,9 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
     bool OnHookSpyPreProcessMessage(MSG* pMSG) override;
+    // Every hook while the filter popup shows, none otherwise: the spy acts
+    // only on messages that close the popup.
+    UINT GetHookMask() const override { return m_bFilterPopupHooked ? hookAll : hookNone; }
 
     // CExtAnimationSite
     HWND GetSiteWindow() const override { return m_hWnd; }
@@ -172,6 +175,8 @@ public:
     CArray<LB_ITEM*, LB_ITEM*> m_arrItems;
     CExtComboBoxFilterPopupListBox* m_pFilterPopup;
     CSize m_sizeFilterPopup;
+    // From ShowFilterPopup showing the popup to HideFilterPopup hiding it.
+    bool m_bFilterPopupHooked;
 
 protected:
     void PreSubclassWindow() override;

@@ -165,6 +165,8 @@ void CExtComboBoxBase::ShowFilterPopup(LPCTSTR text)
         m_sizeFilterPopup.cx = std::max((int)first.cx, combo.Width());
     if (m_sizeFilterPopup.cy <= 0)
         m_sizeFilterPopup.cy = std::max((int)first.cy, MulDiv(combo.Width(), 2, 3));
+    m_bFilterPopupHooked = true;
+    CExtHookSpy::SyncHooks();
     popup->SetWindowPos(NULL, combo.left, combo.bottom, m_sizeFilterPopup.cx, m_sizeFilterPopup.cy,
                         SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
 }
@@ -178,6 +180,8 @@ void CExtComboBoxBase::HideFilterPopup()
     m_sizeFilterPopup = rc.Size();
     m_pFilterPopup->SetWindowPos(NULL, 0, 0, 0, 0,
                                  SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+    m_bFilterPopupHooked = false;
+    CExtHookSpy::SyncHooks();
 }
 
 void CExtComboBoxBase::SelectFilterPopupItem(bool chosen)

@@ -29,10 +29,11 @@ bool ReadWin2000OrLater()
 
 CExtHookSpy::IsWin2000OrLater_F g_pfnIsWin2000OrLater = &ReadWin2000OrLater;
 
-// Offers one event to the spies, newest first. The next node is taken
-// before the call; when a spy that did not swallow changed the list, the
-// walk starts again from the head. True: a spy swallowed the event.
-template <class F> bool WalkSpies(F&& fnOffer)
+// Offers one event of a hook to the spies listening through it, newest
+// first. The next node is taken before the call; when a spy that did not
+// swallow changed the list, the walk starts again from the head. True: a
+// spy swallowed the event.
+template <class F> bool WalkSpies(UINT nHook, F&& fnOffer)
 {
     CExtHookSpy::g_bListChanged = false;
     CExtHookSpy::HookSpyList_t* pList = CExtHookSpy::g_listSpies.Peek();
@@ -40,7 +41,7 @@ template <class F> bool WalkSpies(F&& fnOffer)
     while (pos != NULL)
     {
         CExtHookSpy* pSpy = pList->GetNext(pos);
-        if (fnOffer(pSpy))
+        if ((pSpy->GetHookMask() & nHook) != 0 && fnOffer(pSpy))
             return true;
         if (CExtHookSpy::g_bListChanged)
         {
@@ -89,11 +90,14 @@ LRESULT CALLBACK MouseProc(int nCode, WPARAM wParam, LPARAM lParam)
     MOUSEHOOKSTRUCTEX* pMHS = (MOUSEHOOKSTRUCTEX*)lParam;
     bool bSwallowed = false;
     if (nMessage == WM_MOUSEWHEEL)
-        bSwallowed = WalkSpies([&](CExtHookSpy* p) { return p->HookMouseWheel(nMessage, pMHS); });
+        bSwallowed =
+            WalkSpies(CExtHookSpy::hookMouse, [&](CExtHookSpy* p) { return p->HookMouseWheel(nMessage, pMHS); });
     else if (nMessage == WM_MOUSEMOVE)
-        bSwallowed = WalkSpies([&](CExtHookSpy* p) { return p->HookMouseMove(pMHS->hwnd, 0, pMHS->pt); });
+        bSwallowed = WalkSpies(CExtHookSpy::hookMouse,
+                               [&](CExtHookSpy* p) { return p->HookMouseMove(pMHS->hwnd, 0, pMHS->pt); });
     else if (IsClickMessage(nMessage))
-        bSwallowed = WalkSpies([&](CExtHookSpy* p) { return p->HookMouseClick(pMHS->hwnd, nMessage, 0, pMHS->pt); });
+        bSwallowed = WalkSpies(CExtHookSpy::hookMouse,
+                               [&](CExtHookSpy* p) { return p->HookMouseClick(pMHS->hwnd, nMessage, 0, pMHS->pt); });
     if (bSwallowed)
         return 1;
     return NextHook(CExtHookSpy::g_hHookMouse, nCode, wParam, lParam);
@@ -101,8 +105,8 @@ LRESULT CALLBACK MouseProc(int nCode, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
-    if (nCode == HC_ACTION &&
-        WalkSpies([&](CExtHookSpy* p) { return p->HookKeyboard((UINT)wParam, LOWORD(lParam), HIWORD(lParam)); }))
+    if (nCode == HC_ACTION && WalkSpies(CExtHookSpy::hookKeyboard, [&](CExtHookSpy* p)
+                                        { return p->HookKeyboard((UINT)wParam, LOWORD(lParam), HIWORD(lParam)); }))
         return 1;
     return NextHook(CExtHookSpy::g_hHookKeyboard, nCode, wParam, lParam);
 }
@@ -110,31 +114,32 @@ LRESULT CALLBACK KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK CbtProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     LRESULT lResult = 0;
-    if (WalkSpies([&](CExtHookSpy* p) { return p->HookCBT(lResult, nCode, wParam, lParam); }))
+    if (WalkSpies(CExtHookSpy::hookCBT, [&](CExtHookSpy* p) { return p->HookCBT(lResult, nCode, wParam, lParam); }))
         return lResult;
     return NextHook(CExtHookSpy::g_hHookCBT, nCode, wParam, lParam);
 }
 
 // The four hooks whose spies decide whether the next hook runs.
-template <class F> LRESULT OfferWithNextHook(HHOOK hHook, int nCode, WPARAM wParam, LPARAM lParam, F&& fnEntry)
+template <class F>
+LRESULT OfferWithNextHook(UINT nHook, HHOOK hHook, int nCode, WPARAM wParam, LPARAM lParam, F&& fnEntry)
 {
     bool bCallNextHook = true;
     LRESULT lResult = 0;
-    if (WalkSpies([&](CExtHookSpy* p) { return fnEntry(p, bCallNextHook, lResult); }) && !bCallNextHook)
+    if (WalkSpies(nHook, [&](CExtHookSpy* p) { return fnEntry(p, bCallNextHook, lResult); }) && !bCallNextHook)
         return lResult;
     return NextHook(hHook, nCode, wParam, lParam);
 }
 
 LRESULT CALLBACK GetMessageProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
-    return OfferWithNextHook(CExtHookSpy::g_hHookGetMessage, nCode, wParam, lParam,
+    return OfferWithNextHook(CExtHookSpy::hookGetMessage, CExtHookSpy::g_hHookGetMessage, nCode, wParam, lParam,
                              [&](CExtHookSpy* p, bool& bCallNextHook, LRESULT& lResult)
                              { return p->HookGetMessage(bCallNextHook, lResult, nCode, wParam, lParam); });
 }
 
 LRESULT CALLBACK MsgFilterProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
-    return OfferWithNextHook(CExtHookSpy::g_hHookMsgFilter, nCode, wParam, lParam,
+    return OfferWithNextHook(CExtHookSpy::hookMsgFilter, CExtHookSpy::g_hHookMsgFilter, nCode, wParam, lParam,
                              [&](CExtHookSpy* p, bool& bCallNextHook, LRESULT& lResult)
                              { return p->HookMsgFilter(bCallNextHook, lResult, nCode, wParam, lParam); });
 }
@@ -142,7 +147,7 @@ LRESULT CALLBACK MsgFilterProc(int nCode, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK CallWndProcProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     return OfferWithNextHook(
-        CExtHookSpy::g_hHookCallWndProc, nCode, wParam, lParam,
+        CExtHookSpy::hookCallWndProc, CExtHookSpy::g_hHookCallWndProc, nCode, wParam, lParam,
         [&](CExtHookSpy* p, bool& bCallNextHook, LRESULT& lResult)
         { return p->HookCallWndProc(bCallNextHook, lResult, nCode, wParam != 0, (CWPSTRUCT*)lParam); });
 }
@@ -150,7 +155,7 @@ LRESULT CALLBACK CallWndProcProc(int nCode, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK CallWndProcRetProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     return OfferWithNextHook(
-        CExtHookSpy::g_hHookCallWndProcRet, nCode, wParam, lParam,
+        CExtHookSpy::hookCallWndProcRet, CExtHookSpy::g_hHookCallWndProcRet, nCode, wParam, lParam,
         [&](CExtHookSpy* p, bool& bCallNextHook, LRESULT& lResult)
         { return p->HookCallWndProcRet(bCallNextHook, lResult, nCode, wParam != 0, (CWPRETSTRUCT*)lParam); });
 }
@@ -162,7 +167,7 @@ struct HookSlot
     HHOOK* phHook;
 };
 
-// Installation and removal order.
+// Installation and removal order; slot i is the mask's bit i.
 const HookSlot g_hookSlots[] = {
     {WH_MOUSE, &MouseProc, &CExtHookSpy::g_hHookMouse},
     {WH_KEYBOARD, &KeyboardProc, &CExtHookSpy::g_hHookKeyboard},
@@ -209,11 +214,9 @@ void CExtHookSpy::Register(CExtHookSpy* pSpy)
 {
     if (pSpy == NULL || IsRegistered(pSpy))
         return;
-    HookSpyList_t& list = g_listSpies.Get();
-    if (list.IsEmpty())
-        InstallHooks(true);
-    list.AddHead(pSpy);
+    g_listSpies.Get().AddHead(pSpy);
     g_bListChanged = true;
+    SyncHooks();
 }
 
 void CExtHookSpy::Unregister(CExtHookSpy* pSpy)
@@ -226,8 +229,33 @@ void CExtHookSpy::Unregister(CExtHookSpy* pSpy)
         return;
     pList->RemoveAt(pos);
     g_bListChanged = true;
-    if (pList->IsEmpty())
-        InstallHooks(false);
+    SyncHooks();
+}
+
+UINT CExtHookSpy::GetRegisteredHookMask()
+{
+    UINT nMask = 0;
+    HookSpyList_t* pList = g_listSpies.Peek();
+    for (POSITION pos = pList != NULL ? pList->GetHeadPosition() : NULL; pos != NULL;)
+        nMask |= pList->GetNext(pos)->GetHookMask();
+    return nMask;
+}
+
+void CExtHookSpy::SyncHooks()
+{
+    const UINT nWanted = GetRegisteredHookMask();
+    for (UINT i = 0; i < _countof(g_hookSlots); i++)
+    {
+        const HookSlot& slot = g_hookSlots[i];
+        const bool bWanted = (nWanted & (1u << i)) != 0;
+        if (bWanted && *slot.phHook == NULL)
+            *slot.phHook = ::SetWindowsHookEx(slot.nType, slot.pfnProc, NULL, ::GetCurrentThreadId());
+        else if (!bWanted && *slot.phHook != NULL)
+        {
+            ::UnhookWindowsHookEx(*slot.phHook);
+            *slot.phHook = NULL;
+        }
+    }
 }
 
 void CExtHookSpy::InstallHooks(bool bInstall)
@@ -316,6 +344,11 @@ bool CExtHookSpy::HookKeyboard(UINT nVirtualKey, UINT nRepeatCount, UINT nKeyFla
     msg.wParam = nVirtualKey;
     msg.lParam = MAKELPARAM(nRepeatCount, nKeyFlags);
     return OfferMsg(msg, &CExtHookSpy::OnHookSpyKeyMsg, retestAll);
+}
+
+UINT CExtHookSpy::GetHookMask() const
+{
+    return hookAll;
 }
 
 bool CExtHookSpy::HookCBT(LRESULT&, int, WPARAM, LPARAM)

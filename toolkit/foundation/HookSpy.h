@@ -1,7 +1,9 @@
 // CExtHookSpy: a process-wide list of objects that watch the thread's input
-// and message events. While the list is not empty, seven Windows hooks of
-// the thread that made the first registration are installed; each event is
-// offered to the spies, newest first, and a spy may swallow it.
+// and message events. Each spy names the hooks it listens through (all
+// seven unless it says otherwise); while a registered spy asks for a hook,
+// that Windows hook of the thread that installed it is in place. Each event
+// is offered to the spies that listen through its hook, newest first, and a
+// spy may swallow it.
 // User-interface thread only; the list and the hook handles are unlocked.
 #pragma once
 
@@ -26,6 +28,22 @@ public:
     static HHOOK g_hHookMsgFilter;
     static HHOOK g_hHookCallWndProc;
     static HHOOK g_hHookCallWndProcRet;
+
+    // The hooks a spy listens through, in installation order. Under Wine an
+    // installed message hook slows every message of the thread (a 10,000-item
+    // tree fills six times slower).
+    enum : UINT
+    {
+        hookMouse = 0x01,
+        hookKeyboard = 0x02,
+        hookCBT = 0x04,
+        hookGetMessage = 0x08,
+        hookMsgFilter = 0x10,
+        hookCallWndProc = 0x20,
+        hookCallWndProcRet = 0x40,
+        hookNone = 0,
+        hookAll = 0x7F,
+    };
 
     explicit CExtHookSpy(bool bRegister = false);
     virtual ~CExtHookSpy();
@@ -55,13 +73,22 @@ public:
     virtual bool OnHookSpyCallWndProc(MSG* pMSG);
     virtual bool OnHookSpyCallWndProcRet(MSG* pMSG);
 
-    // Adds the spy at the head (once; null is ignored); the first spy
-    // installs the hooks for the calling thread.
+    // The hooks the spy listens through; events of other hooks never reach
+    // it. A spy whose answer changes while registered calls SyncHooks.
+    virtual UINT GetHookMask() const;
+
+    // Adds the spy at the head (once; null is ignored) and installs, for
+    // the calling thread, the hooks it asks for that are not yet in place.
     static void Register(CExtHookSpy* pSpy);
-    // Removes the spy; the last removal removes the hooks.
+    // Removes the spy, and the hooks no registered spy asks for any more.
     static void Unregister(CExtHookSpy* pSpy);
     static bool IsRegistered(const CExtHookSpy* pSpy);
     static void InstallHooks(bool bInstall);
+    // The hooks the registered spies ask for together.
+    static UINT GetRegisteredHookMask();
+    // Installs the hooks the registered spies ask for that are missing and
+    // removes those no spy asks for any more.
+    static void SyncHooks();
 
     // Seam to the paint-manager holder's operating-system flag "Windows
     // 2000 or later", which gates the mouse-wheel entry. Without an

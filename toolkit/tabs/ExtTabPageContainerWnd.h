@@ -83,6 +83,8 @@ public:
     static void TrackStripContextMenu(CExtTabWnd* strip, CWnd* owner, CPoint ptScreen, WORD kind = 16);
 
     bool OnHookSpyKeyMsg(MSG* pMSG) override;
+    // Keys only: a message hook would tax every message of the thread.
+    UINT GetHookMask() const override { return hookKeyboard; }
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // CExtPmBridge

@@ -510,10 +510,15 @@ TEST_F(AutoComplete, TheFilterPopupClosesOnAClickInTheParentOnFocusLossAndWhileA
     CEdit other;
     ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(10, 250, 100, 270), &m_host, 31));
     CExtControlBar bar;
+    // The combo's spy hooks the thread's messages only while its popup
+    // shows: a hook taxes every message of the thread under Wine.
+    ASSERT_TRUE(CExtHookSpy::IsRegistered(&m_combo));
+    EXPECT_EQ(0u, CExtHookSpy::GetRegisteredHookMask());
     for (int round = 0; round < 3; ++round)
     {
         m_combo.ShowFilterPopup(_T("b"));
         ASSERT_TRUE(m_combo.m_pFilterPopup->IsWindowVisible()) << round;
+        EXPECT_NE(nullptr, CExtHookSpy::g_hHookCallWndProc) << round;
         if (round == 0)
             m_host.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 250));
         else if (round == 1)
@@ -529,6 +534,7 @@ TEST_F(AutoComplete, TheFilterPopupClosesOnAClickInTheParentOnFocusLossAndWhileA
         }
         PaintTestPump();
         EXPECT_FALSE(m_combo.m_pFilterPopup->IsWindowVisible()) << round;
+        EXPECT_EQ(nullptr, CExtHookSpy::g_hHookCallWndProc) << round;
         m_edit->SetFocus();
     }
 }

@@ -81,8 +81,10 @@ public:
             m_returned.push_back(*pMSG);
         return false;
     }
+    UINT GetHookMask() const override { return m_nMask; }
 
     std::string m_name;
+    UINT m_nMask = hookAll;
     bool m_bInKeyboard = false;
     bool m_bSwallowKeys = false;
     bool m_bSwallowNcClicks = false;
@@ -210,6 +212,57 @@ TEST_F(HookSpyTest, HooksExistExactlyWhileSpiesAreRegistered)
     EXPECT_FALSE(CExtHookSpy::IsRegistered(&c));
     CLogSpy* pD = new CLogSpy("D");
     delete pD;
+}
+
+// Under Wine a message hook costs every message of the thread: a hook is in
+// place only while a registered spy listens through it, and a spy hears no
+// event of a hook it does not listen through.
+TEST_F(HookSpyTest, OnlyTheHooksRegisteredSpiesListenThroughAreInstalledAndHeard)
+{
+    HHOOK* const hooks[] = {&CExtHookSpy::g_hHookMouse,         &CExtHookSpy::g_hHookKeyboard,
+                            &CExtHookSpy::g_hHookCBT,           &CExtHookSpy::g_hHookGetMessage,
+                            &CExtHookSpy::g_hHookMsgFilter,     &CExtHookSpy::g_hHookCallWndProc,
+                            &CExtHookSpy::g_hHookCallWndProcRet};
+    auto installed = [&]
+    {
+        UINT mask = 0;
+        for (UINT i = 0; i < _countof(hooks); ++i)
+            mask |= *hooks[i] != NULL ? 1u << i : 0;
+        return mask;
+    };
+    CLogSpy keys("K"), all("A"), none("N");
+    keys.m_nMask = CExtHookSpy::hookKeyboard;
+    none.m_nMask = CExtHookSpy::hookNone;
+    CExtHookSpy::Register(&none);
+    EXPECT_TRUE(CExtHookSpy::IsRegistered(&none));
+    EXPECT_EQ(0u, installed());
+    CExtHookSpy::Register(&keys);
+    EXPECT_EQ((UINT)CExtHookSpy::hookKeyboard, installed());
+    CExtHookSpy::Register(&all);
+    EXPECT_EQ((UINT)CExtHookSpy::hookAll, installed());
+
+    g_nLoggedMin = WM_APP;
+    g_nLoggedMax = WM_APP + 100;
+    ::SendMessage(m_hWnd, WM_APP + 8, 3, 4);
+    ::PostMessage(m_hWnd, WM_APP + 7, 1, 2);
+    SendKey(kKey);
+    ::PostMessage(m_hWnd, WM_APP + 9, 0, 0);
+    ASSERT_TRUE(PumpUntilLogged(Entry("wnd", WM_APP + 9)));
+    EXPECT_EQ(1u, all.m_sent.size());
+    EXPECT_EQ(1u, all.m_got.size());
+    EXPECT_TRUE(keys.m_sent.empty() && keys.m_returned.empty() && keys.m_got.empty());
+    EXPECT_EQ(2u, keys.m_keys.size());
+    EXPECT_TRUE(none.m_sent.empty() && none.m_got.empty() && none.m_keys.empty());
+
+    CExtHookSpy::Unregister(&all);
+    EXPECT_EQ((UINT)CExtHookSpy::hookKeyboard, installed());
+    // A spy whose answer changes says so.
+    none.m_nMask = CExtHookSpy::hookCallWndProc;
+    CExtHookSpy::SyncHooks();
+    EXPECT_EQ((UINT)(CExtHookSpy::hookKeyboard | CExtHookSpy::hookCallWndProc), installed());
+    CExtHookSpy::Unregister(&keys);
+    CExtHookSpy::Unregister(&none);
+    EXPECT_EQ(0u, installed());
 }
 
 TEST_F(HookSpyTest, KeysReachSpiesNewestFirstAndASwallowedKeyNeverReachesTheWindow)
