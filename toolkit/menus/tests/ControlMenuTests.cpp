@@ -10,6 +10,7 @@
 #include "MenuTrackFixture.h"
 #include "PopupControlMenuWnd.h"
 #include "PopupInplaceListBox.h"
+#include "PopupListItemDraw.h"
 #include "PopupUndoRedoMenuWnd.h"
 #include "ResourceManager.h"
 
@@ -396,6 +397,34 @@ TEST_F(ControlMenuTest, OwnerDrawnItemsAreMeasuredAndDrawnThroughTheCallbacks)
     ASSERT_GE(drawn.size(), 2u);
     EXPECT_EQ(0u, drawn[drawn.size() - 2]);
     EXPECT_EQ(1u, drawn.back());
+}
+
+// A deselected item without colours of its own is filled again: left unfilled,
+// it would keep the highlight of its selection.
+TEST_F(ControlMenuTest, TheDefaultItemLookFillsADeselectedItemWithTheWindowColour)
+{
+    CExtPopupListBoxMenuWnd* menu =
+        Open({_T("one"), _T("two")}, 0, WS_CHILD | WS_VISIBLE | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED);
+    ListBox* list = ListOf(menu);
+    ASSERT_NE(nullptr, list);
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    CRect item;
+    list->GetItemRect(0, &item);
+    CWindowDC screen(NULL);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, item.right + 4, item.bottom + 4);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    const CPoint probe(item.right - 3, item.CenterPoint().y);
+    DRAWITEMSTRUCT dis = {ODT_LISTBOX, 0, 0, ODA_DRAWENTIRE, ODS_SELECTED, list->m_hWnd, dc.GetSafeHdc(), item, 0};
+    ASSERT_TRUE(ExtDrawPopupListItem(*list, &dis, pm, &pm->m_fontNormal, CSize(2, 1)));
+    EXPECT_EQ(pm->GetColor(COLOR_HIGHLIGHT), dc.GetPixel(probe));
+    dis.itemAction = ODA_SELECT;
+    dis.itemState = 0;
+    ASSERT_TRUE(ExtDrawPopupListItem(*list, &dis, pm, &pm->m_fontNormal, CSize(2, 1)));
+    EXPECT_EQ(pm->GetColor(COLOR_WINDOW), dc.GetPixel(probe));
+    dc.SelectObject(old);
 }
 
 TEST_F(ControlMenuTest, AControlMenuWithoutControlStillOpensAndPassesNothing)
