@@ -394,6 +394,7 @@ TEST_F(TripDialogs, ANewExpenseTakesTheTripsLocalStartDateStoredWithoutLeadingZe
                {Check(
                     [&](HWND dlg)
                     {
+                        EXPECT_TRUE(CWnd::FromHandlePermanent(dlg)->IsKindOf(RUNTIME_CLASS(CActivityTrackExpenseDlg)));
                         auto* date = dynamic_cast<CExtDateTimeWnd*>(
                             CWnd::FromHandlePermanent(::GetDlgItem(dlg, IDC_EXPENSE_DATE)));
                         ASSERT_NE(nullptr, date);
