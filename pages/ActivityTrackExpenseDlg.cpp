@@ -8,6 +8,8 @@
 #include "TripExpense.h"
 #include "TripPageRes.h"
 
+IMPLEMENT_DYNAMIC(CActivityTrackExpenseDlg, CExtResizableDialog)
+
 const wchar_t* const CActivityTrackExpenseDlg::kAmountWarning =
     L"The amount field is empty or incorrect format. Please input amount";
 const wchar_t* const CActivityTrackExpenseDlg::kCategoryWarning =

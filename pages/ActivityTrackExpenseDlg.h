@@ -19,6 +19,8 @@ class CTripExpense;
 
 class CActivityTrackExpenseDlg : public CExtNCW<CExtResizableDialog>
 {
+    DECLARE_DYNAMIC(CActivityTrackExpenseDlg)
+
 public:
     static const wchar_t* const kAmountWarning;
     static const wchar_t* const kCategoryWarning;

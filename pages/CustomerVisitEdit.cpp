@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 
+const wchar_t* const CCustomerVisitEdit::kWriteError = L"The customer visits could not be saved.";
+
 namespace
 {
 const ULONGLONG kUnitsPerMinute = 600000000ULL;
@@ -306,7 +308,13 @@ void CCustomerVisitEdit::OnOK()
             v.end = FieldToUtc(m_wndEnd, offset);
             v.bVisit = m_wndNever.GetCheck() != BST_CHECKED;
         }
-        WriteVisitFile(VisitFilePath(m_pTrack), list);
+        // An edit that was not stored must not look stored: the dialog
+        // stays open, so the user can try again or cancel.
+        if (!WriteVisitFile(VisitFilePath(m_pTrack), list))
+        {
+            AfxMessageBox(kWriteError, MB_OK | MB_ICONWARNING);
+            return;
+        }
     }
     EndDialog(IDOK);
 }

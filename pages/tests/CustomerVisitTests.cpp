@@ -1,7 +1,8 @@
 // The customer visit editor and the visit file: the first OK, unchanged
 // times on a daylight-saving trip, "Never visited", the ANSI bytes, a long
-// list read back whole, targets not in the list, and the Edit button of the
-// information page opening the editor.
+// list read back whole, targets not in the list, a trip without visits, a
+// file that cannot be written, and the Edit button of the information page
+// opening the editor.
 #include "TripDetailFixture.h"
 
 #include "CustomerVisitEdit.h"
@@ -133,6 +134,67 @@ TEST_F(VisitEditor, NothingToEditLeavesTheStoredVisitsAlone)
     // Cancel writes nothing either.
     EXPECT_EQ(IDCANCEL, RunEditor(trip, IdOf(m_acme), [](HWND dlg) { Press(dlg, IDCANCEL); }));
     EXPECT_EQ(before, ReadBytes(path));
+}
+
+TEST_F(VisitEditor, ATripWithNoVisitsAlongItShowsAnEmptyEditorAndKeepsItsFile)
+{
+    m_acme = AddCustomer(L"Acme", 1.0);
+    std::vector<Pt> pts;
+    for (int i = 0; i <= 20; ++i)
+        pts.push_back(P(10 + i * 0.1, i * 10.0, 36));
+    CSportTrack* trip = MakeTrip(L"Away", pts);
+    ASSERT_NE(nullptr, trip);
+    ASSERT_EQ(0, trip->FindCustomerVisits().GetCount());
+    CString path = CCustomerVisitEdit::VisitFilePath(trip);
+    CCustomerVisitEdit::VisitList list(1);
+    list[0].id = IdOf(m_acme);
+    list[0].name = L"Acme";
+    ASSERT_TRUE(CCustomerVisitEdit::WriteVisitFile(path, list));
+    std::string before = ReadBytes(path);
+    std::wstring name, stay;
+    EXPECT_EQ(IDOK, RunEditor(trip, IdOf(m_acme),
+                              [&](HWND dlg)
+                              {
+                                  name = Text(dlg, IDC_VISIT_NAME);
+                                  stay = Text(dlg, IDC_VISIT_STAY);
+                                  Press(dlg, IDOK);
+                              }));
+    EXPECT_EQ(L"--", name);
+    EXPECT_EQ(L"--:--", stay);
+    EXPECT_EQ(before, ReadBytes(path));
+}
+
+TEST_F(VisitEditor, AVisitFileThatCannotBeWrittenIsReportedAndTheEditorStaysOpen)
+{
+    CSportTrack* trip = TwoVisitTrip(L"Locked");
+    ASSERT_NE(nullptr, trip);
+    CString path = CCustomerVisitEdit::VisitFilePath(trip);
+    // A folder where the file's new copy goes makes the write fail.
+    ASSERT_TRUE(::CreateDirectoryW(path + L".new", NULL));
+    std::wstring message;
+    bool openAfter = false;
+    INT_PTR result = RunEditor(trip, IdOf(m_acme),
+                               [&](HWND dlg)
+                               {
+                                   CDialogDriver box(AfxGetAppName(),
+                                                     [&](HWND b)
+                                                     {
+                                                         wchar_t text[256] = {};
+                                                         ::GetDlgItemTextW(b, 0xFFFF, text, 256);
+                                                         message = text;
+                                                         ::PostMessage(b, WM_COMMAND, IDOK, 0);
+                                                     });
+                                   // Returns once the warning is answered.
+                                   ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                                   EXPECT_TRUE(box.Done());
+                                   openAfter = ::IsWindowVisible(dlg) != FALSE;
+                                   Press(dlg, IDCANCEL);
+                               });
+    ::RemoveDirectoryW(path + L".new");
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ(CCustomerVisitEdit::kWriteError, message);
+    EXPECT_TRUE(openAfter);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(path));
 }
 
 TEST(VisitFile, IsOneLineOfJsonInTheAnsiCodePage)

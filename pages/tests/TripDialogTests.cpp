@@ -386,6 +386,27 @@ TEST_F(TripDialogs, ExpensesValidateAmountFirstAndKeepTheRecentCategoriesFirst)
     EXPECT_DOUBLE_EQ(7.25, expense->m_dAmount);
 }
 
+TEST_F(TripDialogs, ANewExpenseTakesTheTripsLocalStartDateStoredWithoutLeadingZeros)
+{
+    // The late trip starts at 23:30 UTC on 6 May, which is 7 May in its zone.
+    std::wstring shown;
+    RunExpense(late, nullptr,
+               {Check(
+                    [&](HWND dlg)
+                    {
+                        EXPECT_TRUE(CWnd::FromHandlePermanent(dlg)->IsKindOf(RUNTIME_CLASS(CActivityTrackExpenseDlg)));
+                        auto* date = dynamic_cast<CExtDateTimeWnd*>(
+                            CWnd::FromHandlePermanent(::GetDlgItem(dlg, IDC_EXPENSE_DATE)));
+                        ASSERT_NE(nullptr, date);
+                        shown = std::to_wstring(date->GetYear()) + L"-" + std::to_wstring(date->GetMonth()) + L"-" +
+                                std::to_wstring(date->GetDay());
+                    }),
+                SetText(IDC_EXPENSE_AMOUNT, L"4"), SetText(IDC_EXPENSE_CATEGORY, L"Toll"), Press(IDOK)});
+    EXPECT_EQ(L"2024-5-7", shown);
+    ASSERT_EQ(1, late->GetExpenses().GetCount());
+    EXPECT_EQ(CString(L"2024 5 7"), late->GetExpenses().GetHead()->GetField(L"ExpenseDate"));
+}
+
 TEST_F(TripDialogs, ExpensesAddedFromThePropertiesStayAfterCancelAndShowTheLocalCurrency)
 {
     std::wstring amountCell;
