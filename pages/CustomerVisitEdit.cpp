@@ -2,10 +2,12 @@
 #include "CustomerVisitEdit.h"
 
 #include "Customer.h"
+#include "CustomerRes.h"
 #include "JSONReader.h"
 #include "JSONValue.h"
 #include "SportDataMgr.h"
 #include "SportDate.h"
+#include "ResString.h"
 #include "SportTrack.h"
 #include "TrackPoints.h"
 #include "TripDetailRes.h"
@@ -13,8 +15,6 @@
 
 #include <cstdlib>
 #include <string>
-
-const wchar_t* const CCustomerVisitEdit::kWriteError = L"The customer visits could not be saved.";
 
 namespace
 {
@@ -312,7 +312,7 @@ void CCustomerVisitEdit::OnOK()
         // stays open, so the user can try again or cancel.
         if (!WriteVisitFile(VisitFilePath(m_pTrack), list))
         {
-            AfxMessageBox(kWriteError, MB_OK | MB_ICONWARNING);
+            AfxMessageBox(LoadResString(IDS_CUST_VISITS_NOT_SAVED), MB_OK | MB_ICONWARNING);
             return;
         }
     }

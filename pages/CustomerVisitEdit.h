@@ -20,8 +20,6 @@ class CCustomerVisit;
 class CCustomerVisitEdit : public CExtNCW<CExtResizableDialog>
 {
 public:
-    static const wchar_t* const kWriteError;
-
     struct customer_visit_list_t
     {
         int id = 0;

@@ -192,7 +192,7 @@ TEST_F(VisitEditor, AVisitFileThatCannotBeWrittenIsReportedAndTheEditorStaysOpen
                                });
     ::RemoveDirectoryW(path + L".new");
     EXPECT_EQ(IDCANCEL, result);
-    EXPECT_EQ(CCustomerVisitEdit::kWriteError, message);
+    EXPECT_EQ(L"The customer visits could not be saved.", message);
     EXPECT_TRUE(openAfter);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(path));
 }

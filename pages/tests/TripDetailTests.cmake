@@ -11,6 +11,7 @@ zv_test(pages_tripdetail_tests
     CustomerVisitTests.cpp
     TripPlayTests.cpp
     TripReportTests.cpp
+    CustomerTestStrings.rc
   LIBS zvpages crypt32 ws2_32 bcrypt)
 target_include_directories(pages_tripdetail_tests PRIVATE ${CMAKE_SOURCE_DIR}/model/tests/trip
   ${CMAKE_SOURCE_DIR}/share/HtmlEdit/tests)
