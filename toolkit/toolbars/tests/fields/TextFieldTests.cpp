@@ -228,8 +228,13 @@ TEST_F(TextFieldTest, TheEditorsFieldMenuCutsItsSelection)
     SetClipboardText(pBar->m_hWnd, L"-");
     ::SetCursorPos(FieldPoint(pField).x, FieldPoint(pField).y);
     int step = 0;
-    bool cutEnabled = false, editingUnderMenu = false;
+    bool cutEnabled = false, editingAfterMenu = false;
     CString textAfter;
+    auto OwnMenuOpen = [&]
+    {
+        auto* editor = static_cast<CExtBarTextFieldButton::CInPlaceEditWnd*>(pField->CtrlGet());
+        return pField->IsEditing() && (editor->m_nFlags & CExtBarTextFieldButton::CInPlaceEditWnd::kOwnMenuOpen) != 0;
+    };
     int ticks = 0;
     CTickUntil tick(
         [&]
@@ -253,12 +258,14 @@ TEST_F(TextFieldTest, TheEditorsFieldMenuCutsItsSelection)
                 step = 2;
                 cutEnabled = menu->IsItemEnabled(0);
                 ClickAt(ItemPoint(menu, 0));
-                PumpFor(100);
-                editingUnderMenu = pField->IsEditing();
             }
-            else if (step == 2 && !CExtPopupMenuWnd::IsMenuTracking())
+            // The menu's own loop still runs ticks after its tracking ended and
+            // before the field runs the chosen command: wait for the field's
+            // menu call to return.
+            else if (step == 2 && !CExtPopupMenuWnd::IsMenuTracking() && !OwnMenuOpen())
             {
-                if (pField->IsEditing())
+                editingAfterMenu = pField->IsEditing();
+                if (editingAfterMenu)
                     pField->CtrlGet()->GetWindowText(textAfter);
                 pField->OnInplaceControlCancel();
                 return true;
@@ -268,7 +275,7 @@ TEST_F(TextFieldTest, TheEditorsFieldMenuCutsItsSelection)
     pField->OnInplaceControlRun();
     EXPECT_EQ(2, step);
     EXPECT_TRUE(cutEnabled);
-    EXPECT_TRUE(editingUnderMenu);
+    EXPECT_TRUE(editingAfterMenu);
     EXPECT_EQ(CString(), textAfter);
     EXPECT_EQ(CString(), CString(pField->GetFieldText()));
     EXPECT_EQ(CString(_T("trip")), ClipboardText(pBar->m_hWnd));
