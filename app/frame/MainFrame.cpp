@@ -162,7 +162,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     DockControlBar(&m_wndMenuBar);
     DockControlBar(&m_wndToolBar);
 
-    if (!SetupFrameCustomization(*this, this))
+    if (m_bFailCreate || !SetupFrameCustomization(*this, this))
         return -1;
     RebuildFrameCommandTrees(*this);
 

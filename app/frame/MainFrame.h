@@ -54,6 +54,8 @@ public:
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     static const UINT kMsgPlayScript = WM_APP + 0x150;
+    // Test switch: the window's creation fails where a part of it can fail.
+    bool m_bFailCreate = false;
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;

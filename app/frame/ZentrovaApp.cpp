@@ -225,16 +225,15 @@ BOOL DeraradiRod::InitInstance()
 
     Trace(L">>init mainframe");
     CMainFrame* frame = new CMainFrame;
+    frame->m_bFailCreate = failFrame;
     m_pMainWnd = frame;
     // A frame without its window would take every later step down with it.
-    if (failFrame || !frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
+    // A failed creation has already deleted the frame (with its window, or
+    // in its place when none was made): it is not touched again.
+    if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
     {
         Trace(L">>load mainframe failed");
         m_pMainWnd = nullptr;
-        if (frame->GetSafeHwnd() != NULL)
-            frame->DestroyWindow();
-        else
-            delete frame;
         return ExitEarly(1);
     }
 

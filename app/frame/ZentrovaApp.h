@@ -65,4 +65,4 @@ void SetupUiAdvancedOptions();
 // Starts a new copy of the program unless one was started from this
 // process already (then waits for nothing more and returns 0).
 int RestartApplication();
-// Test switch: "-zvTestFailFrame" makes the frame fail to load.
+// Test switch: "-zvTestFailFrame" makes the frame's window fail to be made.
