@@ -45,6 +45,21 @@ int QuietBox(LPCWSTR, UINT)
     return IDOK;
 }
 
+// Milliseconds of processor time this thread has used: on a shared machine
+// it moves less than the clock when others take the processors.
+double ThreadCpuMs()
+{
+    FILETIME created, ended, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user))
+        return 0;
+    ULARGE_INTEGER k, u;
+    k.LowPart = kernel.dwLowDateTime;
+    k.HighPart = kernel.dwHighDateTime;
+    u.LowPart = user.dwLowDateTime;
+    u.HighPart = user.dwHighDateTime;
+    return (double)(k.QuadPart + u.QuadPart) / 10000.0;
+}
+
 // Time from each trace text to the next, summed per text.
 struct StepClock
 {
@@ -84,13 +99,16 @@ int TimeOpens(const CString& folder, int trips, int rounds)
     {
         g_steps = StepClock();
         g_TraceLogHook = &TimeStep;
+        double c0 = ThreadCpuMs();
         double t0 = NowMs();
         int r = dm->SetWorkspace(folder);
         TimeStep(L"(end)");
         double load = NowMs() - t0;
+        double cpu = ThreadCpuMs() - c0;
         g_TraceLogHook = nullptr;
         int loaded = dm->m_pActiveUser ? dm->m_pActiveUser->GetTrackCount() : 0;
-        printf("round %d: SetWorkspace %.1f ms, result %d, %d trips\n", round + 1, load, r, loaded);
+        printf("round %d: SetWorkspace %.1f ms (processor %.0f ms), result %d, %d trips\n", round + 1, load, cpu, r,
+               loaded);
         for (auto& s : g_steps.steps)
             if (s.second.first >= 1.0)
                 printf("  %8.1f ms %6d x  %ls\n", s.second.first, s.second.second, s.first.c_str());
