@@ -18,6 +18,12 @@ void ModelTrace(LPCWSTR text)
     g_TraceLogHook(line);
 }
 
+void ModelTraceLine(const CString& line)
+{
+    if (g_TraceLogHook)
+        g_TraceLogHook(line);
+}
+
 namespace
 {
 

@@ -19,6 +19,9 @@ extern CString g_strDispTimeZone;
 
 // Passes text + CR LF to the trace hook; nothing while none is installed.
 void ModelTrace(LPCWSTR text);
+// Passes a line made once (text + CR LF) to the trace hook: for the lines
+// written once per trip, where a new copy per line is measurable.
+void ModelTraceLine(const CString& line);
 
 // Message boxes of the model go through this hook (tests replace it so that
 // nothing waits for a click); the default shows a Win32 message box.

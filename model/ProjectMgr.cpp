@@ -340,13 +340,22 @@ bool CProjectMgr::IsProjectExist(LPCWSTR name)
 {
     if (!name)
         return false;
-    CNamePathArray folders;
-    int n = ListFolderSubfolders(m_strWorkspaceDir, folders);
     CString wanted = Lower(name);
-    for (int i = 0; i < n; ++i)
-        if (Lower(folders.GetName(i)) == wanted)
-            return true;
-    return false;
+    // One pass over the folder's subfolders, unsorted: every start asks six
+    // times, and the sorted listing of files and folders of a workspace with
+    // a hundred track files took 2-3 ms each time.
+    WIN32_FIND_DATAW fd;
+    HANDLE h = ::FindFirstFileW(SetPathTrailing(m_strWorkspaceDir, true) + L"*", &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool found = false;
+    do
+    {
+        found = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && wcscmp(fd.cFileName, L".") != 0 &&
+                wcscmp(fd.cFileName, L"..") != 0 && Lower(fd.cFileName) == wanted;
+    } while (!found && ::FindNextFileW(h, &fd));
+    ::FindClose(h);
+    return found;
 }
 
 ProjectDb_C* CProjectMgr::CreateNewProject(LPCWSTR name, int& error)

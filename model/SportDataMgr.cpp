@@ -265,25 +265,28 @@ void CSportDataMgr::UpdateTrackData()
     if (!tripType)
         return;
     const uint32_t typeId = tripType->GetID();
+    // Four lines a trip: each made once, not copied for every trip.
+    const CString newTrack(L"###new CSportTrack\r\n"), userId(L"###track->GetUserID()\r\n"),
+        addTrack(L"###user->AddTrack\r\n"), setUser(L"###track->SetUser\r\n");
     utListNode_S* pos = lines.GetHeadPosition();
     while (pos)
     {
         kivLine_C* line = static_cast<kivLine_C*>(utList_C<kivObj_C>::GetNext(pos));
         if (line->fTypeID != typeId)
             continue;
-        ModelTrace(L"###new CSportTrack");
+        ModelTraceLine(newTrack);
         CSportTrack* track = new CSportTrack(line, nullptr);
-        ModelTrace(L"###track->GetUserID()");
-        int userId = track->GetUserID();
+        ModelTraceLine(userId);
+        int owner = track->GetUserID();
         utListNode_S* upos = users.GetHeadPosition();
         while (upos)
         {
             CSportUser* user = utList_C<CSportUser>::GetNext(upos);
-            if (user->GetUserID() == userId)
+            if (user->GetUserID() == owner)
             {
-                ModelTrace(L"###user->AddTrack");
+                ModelTraceLine(addTrack);
                 user->AddTrack(track);
-                ModelTrace(L"###track->SetUser");
+                ModelTraceLine(setUser);
                 track->SetUser(user);
                 break;
             }

@@ -342,21 +342,20 @@ CString CSportTrack::GetName() const
 CString CSportTrack::MakeUniqueName(const wchar_t* name)
 {
     TrackRegistry& r = TrackRegistry::Get();
-    std::wstring base = name ? name : L"";
-    std::wstring result = base;
-    if (r.names.count(base))
+    // One look-up for the common case of a free name (every trip at start).
+    auto taken = r.names.try_emplace(name ? name : L"", this);
+    if (taken.second)
+        return CString(taken.first->first.c_str());
+    const std::wstring& base = taken.first->first;
+    int& hint = r.nameHints[base];
+    CString candidate;
+    do
     {
-        int& hint = r.nameHints[base];
-        CString candidate;
-        do
-        {
-            ++hint;
-            candidate.Format(L"%s(%d)", base.c_str(), hint);
-        } while (r.names.count((LPCWSTR)candidate));
-        result = (LPCWSTR)candidate;
-    }
-    r.names[result] = this;
-    return CString(result.c_str());
+        ++hint;
+        candidate.Format(L"%s(%d)", base.c_str(), hint);
+    } while (r.names.count((LPCWSTR)candidate));
+    r.names[(LPCWSTR)candidate] = this;
+    return candidate;
 }
 
 void CSportTrack::SetName(const wchar_t* name)

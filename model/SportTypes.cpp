@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "ModelGlobals.h"
 #include "ProjectMgr.h"
@@ -16,7 +17,9 @@ namespace
 const uint8_t kKindPOI = 9;
 const uint8_t kKindLine = 11;
 
-typedef std::map<std::wstring, kivValD_C*> DefMap;
+// Found by the caller's text as it is: every field read asks here, and a key
+// made for each look-up cost an allocation per read.
+typedef std::map<std::wstring, kivValD_C*, std::less<>> DefMap;
 
 struct TypeCaches
 {
@@ -55,11 +58,11 @@ kivValD_C* CachedDef(kivType_C* type, DefMap& map, LPCWSTR name)
 {
     if (!type || !name)
         return nullptr;
-    auto it = map.find(name);
+    auto it = map.find(std::wstring_view(name));
     if (it != map.end())
         return it->second;
     kivValD_C* def = CProjectMgr::g_PrjMgr()->CreateValueDef(type, name, 1, false);
-    map[name] = def;
+    map.emplace(name, def);
     return def;
 }
 

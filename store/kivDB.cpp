@@ -256,9 +256,10 @@ public:
             set->Collect(key, out);
     }
 
-    kivObj_C* First(uint8_t type, const Key_S& key)
+    kivObj_C* First(uint8_t type, bool startOnly, const Key_S& key)
     {
-        IdSet_C* set = Full(type, m_db->GetKind(type));
+        uint8_t kind = m_db->GetKind(type);
+        IdSet_C* set = startOnly ? Start(type, kind) : Full(type, kind);
         return set ? set->First(key) : nullptr;
     }
 
@@ -999,7 +1000,14 @@ kivLink_C* kivDB_C::FindLink(uint8_t type, uint8_t startType, uint32_t startId, 
 {
     if (!IsOpen() || !m_index || !IsLinkKind(GetKind(type)))
         return nullptr;
-    return static_cast<kivLink_C*>(m_index->First(type, LinkKey(type, startType, startId, endType, endId)));
+    return static_cast<kivLink_C*>(m_index->First(type, false, LinkKey(type, startType, startId, endType, endId)));
+}
+
+kivLink_C* kivDB_C::FindFirstLink(uint8_t type, uint8_t startType, uint32_t startId) const
+{
+    if (!IsOpen() || !m_index || !IsLinkKind(GetKind(type)))
+        return nullptr;
+    return static_cast<kivLink_C*>(m_index->First(type, true, StartKey(type, startType, startId)));
 }
 
 kivProp_C* kivDB_C::FindProp(uint8_t type, const kivObj_C* owner, const wchar_t* name)
@@ -1007,7 +1015,7 @@ kivProp_C* kivDB_C::FindProp(uint8_t type, const kivObj_C* owner, const wchar_t*
     if (!IsOpen() || !m_index || !owner || !name || !IsPropKind(GetKind(type)))
         return nullptr;
     const wchar_t* pooled = InternText(name);
-    return static_cast<kivProp_C*>(m_index->First(type, PropKey(type, owner->m_nType, owner->m_nID, pooled)));
+    return static_cast<kivProp_C*>(m_index->First(type, false, PropKey(type, owner->m_nType, owner->m_nID, pooled)));
 }
 
 kivProp_C* kivDB_C::FindPropByQuery(uint8_t type, const kivObj_C* owner, const wchar_t* name)

@@ -113,6 +113,9 @@ public:
     // The first live link or value record of the type from (startType,
     // startId) to (endType, endId), in id order; null when none.
     kivLink_C* FindLink(uint8_t type, uint8_t startType, uint32_t startId, uint8_t endType, uint32_t endId) const;
+    // The first live link of the type from (startType, startId) to anything,
+    // in id order (the head of what FindLinks lists); null when none.
+    kivLink_C* FindFirstLink(uint8_t type, uint8_t startType, uint32_t startId) const;
     kivProp_C* FindProp(uint8_t type, const kivObj_C* owner, const wchar_t* name);
     kivProp_C* FindPropByQuery(uint8_t type, const kivObj_C* owner, const wchar_t* name);
 

@@ -36,11 +36,7 @@ kivVStyle_C* kivObj_C::GetVStyle() const
 kivLink_C* kivVStyle_C::FindStyleLink(const kivObj_C* obj)
 {
     kivDB_C* db = DBOf(obj);
-    if (!db)
-        return nullptr;
-    utList_C<kivLink_C> links;
-    db->FindLinks(links, kivTypeVSTag, obj->GetType(), obj->GetID(), 0, 0);
-    return links.GetHead();
+    return db ? db->FindFirstLink(kivTypeVSTag, obj->GetType(), obj->GetID()) : nullptr;
 }
 
 kivVStyle_C* kivVStyle_C::GetObjStyle(kivProject_C*, const kivObj_C* obj)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -318,6 +319,27 @@ TEST_F(DocumentTest, LoadRebuildsUsersTripsCustomersAndExpenses)
     EXPECT_EQ(1, m_dm->FindCustomer(L"AC", customers));
     EXPECT_EQ(1, m_dm->FindCustomer(L"", customers) - 1);
     EXPECT_EQ(2, customers.GetCount());
+}
+
+TEST_F(DocumentTest, EachLoadedTripWritesItsFourTraceLinesInOrder)
+{
+    ASSERT_TRUE(MakeTrip(L"One", Straight(30, 0.1, 10, 36.0)));
+    ASSERT_TRUE(MakeTrip(L"Two", Straight(30, 0.1, 10, 36.0)));
+    ASSERT_TRUE(m_dm->SaveAll());
+    m_dm->CloseWorkspace();
+    g_trace.clear();
+    g_TraceLogHook = &RecordTrace;
+    ASSERT_EQ(0, m_dm->SetWorkspace(m_dir.Path()));
+    g_TraceLogHook = nullptr;
+
+    auto from = std::find(g_trace.begin(), g_trace.end(), CString(L"###ListLine.GetFrontPos\r\n"));
+    ASSERT_NE(from, g_trace.end());
+    const LPCWSTR perTrip[4] = {L"###new CSportTrack\r\n", L"###track->GetUserID()\r\n", L"###user->AddTrack\r\n",
+                                L"###track->SetUser\r\n"};
+    ASSERT_GE(g_trace.end() - from, 9);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_STREQ(perTrip[i % 4], *(from + 1 + i)) << "line " << i;
+    EXPECT_STREQ(L"###UpdateDateRecordData\r\n", *(from + 9));
 }
 
 TEST_F(DocumentTest, DroppedTripLeavesItsExpenseWithoutTrip)

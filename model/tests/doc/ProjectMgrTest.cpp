@@ -129,6 +129,12 @@ TEST_F(ProjectMgrTest, CreateOpenSaveClose)
     EXPECT_EQ(CProjectMgr::PM_PROJECT_EXISTS, (Mgr()->CreateNewProject(L"sportprojindex", error), error));
     EXPECT_TRUE(Mgr()->IsProjectExist(L"sportprojindex"));
     EXPECT_FALSE(Mgr()->IsProjectExist(L"Other"));
+    // Only a folder is a project: a file of the name is none.
+    HANDLE file =
+        ::CreateFileW(m_dir.Sub(L"Other"), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    ::CloseHandle(file);
+    EXPECT_FALSE(Mgr()->IsProjectExist(L"other"));
 
     // Saved types are in the project folder's copy after a reopen.
     ASSERT_TRUE(Mgr()->OpenProject(L"SportProjIndex", error));

@@ -365,6 +365,9 @@ TEST_F(DBTest, FindLinksMatchesStartOnlyOrAllFour)
     list.RemoveAll();
     EXPECT_EQ(db->FindLinks(list, kivTypeNTag, kivTypePOI, b->GetID(), kivTypeTag, t2->GetID()), 0);
     EXPECT_EQ(db->FindLinks(list, kivTypePOI, kivTypePOI, a->GetID(), 0, 0), 0) << "only link types";
+    EXPECT_EQ(db->FindFirstLink(kivTypeNTag, kivTypePOI, a->GetID()), l1) << "the lowest id of the start";
+    EXPECT_EQ(db->FindFirstLink(kivTypeNTag, kivTypePOI, b->GetID()), l3);
+    EXPECT_EQ(db->FindFirstLink(kivTypePOI, kivTypePOI, a->GetID()), nullptr) << "only link types";
 
     // Re-pointing and deleting keep the look-up current, also after reopen.
     l1->SetEnd(t2);
@@ -375,6 +378,10 @@ TEST_F(DBTest, FindLinksMatchesStartOnlyOrAllFour)
     ASSERT_TRUE(Reopen());
     EXPECT_EQ(db->FindLinks(list, kivTypeNTag, kivTypePOI, 1, kivTypeTag, 2), 1);
     EXPECT_EQ(db->FindLinks(list, kivTypeNTag, kivTypePOI, 2, 0, 0), 1);
+    kivLink_C* first = db->FindFirstLink(kivTypeNTag, kivTypePOI, 1);
+    ASSERT_NE(first, nullptr);
+    db->DeleteObj(first, false);
+    EXPECT_EQ(db->FindFirstLink(kivTypeNTag, kivTypePOI, 1), nullptr) << "a deleted link is not found";
 }
 
 // Many rows share keys and crowd the look-up's slots: after creations,
