@@ -257,13 +257,22 @@ int CMainFrame::SelectPage(int page)
     const int current = m_wndNavigator.GetSafeHwnd() != NULL ? m_wndNavigator.GetSelectedItemIndex() : -1;
     if (page != current && m_wndNavigator.GetSafeHwnd() != NULL)
         m_wndNavigator.SelectItem(page);
-    else if (HWND wnd = EnsurePageWorkArea(page))
+    else
     {
         // The navigator announces no change for the item it already has: at
         // start-up that page's work area would stay hidden.
-        ::ShowWindow(wnd, SW_SHOW);
+        ShowPageWorkArea(page);
     }
     return current;
+}
+
+void CMainFrame::ShowPageWorkArea(int page)
+{
+    HWND wnd = EnsurePageWorkArea(page);
+    if (wnd == NULL)
+        return;
+    GetPage(page)->BeforeWorkAreaShown();
+    ::ShowWindow(wnd, SW_SHOW);
 }
 
 LRESULT CMainFrame::OnNavigatorSelection(WPARAM wParam, LPARAM)
@@ -277,8 +286,7 @@ LRESULT CMainFrame::OnNavigatorSelection(WPARAM wParam, LPARAM)
         if (HWND wnd = reinterpret_cast<HWND>(old->GetOwnerWnd()))
             ::ShowWindow(wnd, SW_HIDE);
     }
-    if (HWND wnd = EnsurePageWorkArea(rec->nNewIndex))
-        ::ShowWindow(wnd, SW_SHOW);
+    ShowPageWorkArea(rec->nNewIndex);
     return 0;
 }
 

@@ -84,6 +84,8 @@ private:
     void ConfigSerialLogger(CPDlgThread& progress);
     bool CreatePageItem(int page);
     HWND EnsurePageWorkArea(int page);
+    // Builds what the page's work area still lacks, then shows it.
+    void ShowPageWorkArea(int page);
     void LoadMenuCommands();
     static void OnNotification(int sender, int code, void* data, void* user);
 
