@@ -128,6 +128,22 @@ void CMainFrame::LoadMenuCommands()
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 {
+    // Each bar docked and the customisation set-up would lay out the whole
+    // hidden frame, its work areas too, at sizes it leaves at once: the
+    // frame is laid out once, when its bars are in place (or as far as they
+    // came).
+    struct HoldLayout
+    {
+        CMainFrame& frame;
+        ~HoldLayout()
+        {
+            if (!frame.m_bHoldLayout)
+                return;
+            frame.m_bHoldLayout = false;
+            frame.RecalcLayout();
+        }
+    } hold{*this};
+    m_bHoldLayout = true;
     if (CFrameWnd::OnCreate(lpcs) == -1)
         return -1;
     ApplyUiLanguageSetting();
@@ -169,10 +185,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     m_wndMenuBar.UpdateMenuBar();
     ApplyLanguage();
 
+    m_bHoldLayout = false;
     RecalcLayout();
     CExtControlBar::UpdateFrameBars(this);
     CExtControlBar::RecalcFloatingFrames(this);
     return 0;
+}
+
+void CMainFrame::RecalcLayout(BOOL bNotify)
+{
+    if (!m_bHoldLayout)
+        CExtNCW<CFrameWnd>::RecalcLayout(bNotify);
 }
 
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
