@@ -83,7 +83,7 @@ LRESULT CActivityPageDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CExtResizableDialog::WindowProc(message, wParam, lParam);
 }
 
-bool CActivityPageDlg::CreateWorkArea(CWnd* parent)
+bool CActivityPageDlg::CreateWorkArea(CWnd* parent, bool detailTabs)
 {
     if (!m_workArea.Create(parent, CRect(0, 0, 0, 0), 1, kWorkAreaStyle))
         return false;
@@ -91,21 +91,10 @@ bool CActivityPageDlg::CreateWorkArea(CWnd* parent)
     m_workArea.SetOrientation(0);
     m_workArea.SetSelectionBold(false);
     m_workArea.SetAutoHideScrollButtons(true);
-
-    if (!m_detailTabs.Create(&m_workArea, CRect(0, 0, 0, 0), 1, kWorkAreaStyle))
-        return false;
-    m_detailTabs.SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), TRUE);
-    m_detailTabs.ModifyStyleEx(0, WS_EX_STATICEDGE);
-    m_detailTabs.SetWindowPos(NULL, 0, 0, 0, 0, kFrameChanged);
-    m_detailTabs.SetOrientation(0);
-    m_detailTabs.SetSelectionBold(true);
-    m_detailTabs.SetAutoHideScrollButtons(true);
-    m_detailTabs.ShowTabWindow(false);
-    m_workArea.PageInsert(&m_detailTabs, L"Trip Detail");
-    if (!m_detailTabs.CreateTabs())
-        return false;
     m_workArea.ShowTabWindow(false);
 
+    // Other pages ask for place names before this page is ever shown: the
+    // geocoding page is made with the work area.
     CWnd* browser = m_geoCode.Create(kBrowserEngine, &m_workArea);
     if (browser == nullptr || browser->GetSafeHwnd() == NULL)
         return false;
@@ -117,7 +106,25 @@ bool CActivityPageDlg::CreateWorkArea(CWnd* parent)
     CSportDataMgr* dm = CSportDataMgr::GetInstance();
     dm->m_pfnGeoCode = &ForwardGeoCodeQuery;
     dm->m_pGeoCodeUser = &m_geoCode;
-    return true;
+    return !detailTabs || CreateDetailTabs();
+}
+
+bool CActivityPageDlg::CreateDetailTabs()
+{
+    if (m_detailTabs.GetSafeHwnd() != NULL)
+        return true;
+    if (m_workArea.GetSafeHwnd() == NULL || !m_detailTabs.Create(&m_workArea, CRect(0, 0, 0, 0), 1, kWorkAreaStyle))
+        return false;
+    m_detailTabs.SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), TRUE);
+    m_detailTabs.ModifyStyleEx(0, WS_EX_STATICEDGE);
+    m_detailTabs.SetWindowPos(NULL, 0, 0, 0, 0, kFrameChanged);
+    m_detailTabs.SetOrientation(0);
+    m_detailTabs.SetSelectionBold(true);
+    m_detailTabs.SetAutoHideScrollButtons(true);
+    m_detailTabs.ShowTabWindow(false);
+    // First and selected, before the hidden geocoding page.
+    m_workArea.PageInsert(&m_detailTabs, L"Trip Detail", NULL, true, 0, true);
+    return m_detailTabs.CreateTabs();
 }
 
 LRESULT CActivityPageDlg::OnCalendarSelection(WPARAM wParam, LPARAM)

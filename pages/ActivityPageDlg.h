@@ -19,8 +19,13 @@ public:
     CActivityPageDlg();
     ~CActivityPageDlg() override;
 
-    // Builds the work area inside parent; false when a window could not be made.
-    bool CreateWorkArea(CWnd* parent);
+    // Builds the work area inside parent: its container and the hidden
+    // geocoding page, and with detailTabs the trip detail tabs too; false
+    // when a window could not be made.
+    bool CreateWorkArea(CWnd* parent, bool detailTabs = true);
+    // Builds the trip detail tabs as the work area's first page, once; false
+    // when a window could not be made.
+    bool CreateDetailTabs();
 
     CActivityCalendar& GetCalendar() { return m_calendar; }
     CActivityTreeCtrl& GetTree() { return m_tree; }

@@ -67,7 +67,8 @@ BOOL CActivityTrackPlayDlg::OnInitDialog()
     m_wndSlider.SetRange(0, 1000, FALSE);
     m_wndSlider.SetTicFreq(250);
     SetControlTexts();
-    ShowTrack(nullptr, false);
+    // A dialog made after a trip was announced shows that trip.
+    ShowTrack(m_pTrack, false);
     UpdatePlayControls();
     return TRUE;
 }
@@ -82,6 +83,10 @@ void CActivityTrackPlayDlg::SetControlTexts()
 
 void CActivityTrackPlayDlg::CreateMapPage(bool reload)
 {
+    // Without a window there is no page to replace: the dialog makes its
+    // map page with the options' engine when it is made.
+    if (GetSafeHwnd() == NULL)
+        return;
     m_wndMapContainer.PageRemoveAll(true);
     m_pMap.reset(new CGoogleMapBrowser);
     CWnd* browser = m_pMap->Create(GetGoogleMapEngineSetting(), &m_wndMapContainer);
@@ -96,6 +101,11 @@ void CActivityTrackPlayDlg::CreateMapPage(bool reload)
 void CActivityTrackPlayDlg::ShowTrack(CSportTrack* trip, bool now)
 {
     m_pTrack = trip;
+    m_bLoadPending = true;
+    // Without a window the trip waits for it, and so does the opening of
+    // its track file.
+    if (GetSafeHwnd() == NULL)
+        return;
     m_wndSlider.SetTrackLine(trip != nullptr ? trip->GetTrackLine() : nullptr);
     if (now)
     {
@@ -104,9 +114,7 @@ void CActivityTrackPlayDlg::ShowTrack(CSportTrack* trip, bool now)
         UpdatePlayControls();
         return;
     }
-    m_bLoadPending = true;
-    if (GetSafeHwnd() != NULL)
-        InvalidateRect(NULL, FALSE);
+    InvalidateRect(NULL, FALSE);
 }
 
 void CActivityTrackPlayDlg::OnPaint()

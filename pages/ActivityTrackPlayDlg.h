@@ -24,6 +24,7 @@ public:
     ~CActivityTrackPlayDlg() override;
 
     // Now: loads the map at once; otherwise the next paint loads it.
+    // Without a window it only keeps the trip.
     void ShowTrack(CSportTrack* trip, bool now);
     // A new map page with the engine of the options; with reload it shows
     // the current trip again.

@@ -330,9 +330,10 @@ CTrackInfoWeb::~CTrackInfoWeb()
 
 void CTrackInfoWeb::ShowTrack(CSportTrack* trip)
 {
+    // Kept without a window too: the page made later shows it.
+    m_pTrack = trip;
     if (GetSafeHwnd() == NULL)
         return;
-    m_pTrack = trip;
     CString page = BuildTrackInfoPage(trip);
     m_strPagePath = InfoPageWorkspacePath(NextTrackInfoPageName());
     WriteInfoPageFile(m_strPagePath, page);

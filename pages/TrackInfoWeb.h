@@ -31,8 +31,8 @@ public:
     CTrackInfoWeb();
     ~CTrackInfoWeb() override;
 
-    // Writes the page of the trip (or of none) and navigates to it; nothing
-    // at all without a window.
+    // Writes the page of the trip (or of none) and navigates to it; without
+    // a window it only keeps the trip.
     void ShowTrack(CSportTrack* trip);
     CSportTrack* GetTrack() const { return m_pTrack; }
     const CString& GetCurrentAddress() const { return m_strAddress; }

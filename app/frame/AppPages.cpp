@@ -61,10 +61,16 @@ public:
     HWND CreateWorkArea(CWnd* parent) override
     {
         // Once: a second build would create the work area's windows twice.
+        // The place-name look-up other pages use needs the work area's
+        // geocoding page from the start; the detail tabs wait.
         if (m_page.GetWorkArea().GetSafeHwnd() == NULL)
-            m_page.CreateWorkArea(parent);
+            m_page.CreateWorkArea(parent, false);
         return m_page.GetWorkArea().GetSafeHwnd();
     }
+    // The detail tabs are the costliest windows of the start and open the
+    // selected trip's track file; only the page itself shows them, and made
+    // later they take the trip announced meanwhile.
+    void BeforeWorkAreaShown() override { m_page.CreateDetailTabs(); }
     CExtDatePickerWnd* GetDatePicker() override { return &m_page.GetCalendar(); }
     void ShowDay(const COleDateTime& day) override { m_page.GetTree().SelectDate(day); }
 

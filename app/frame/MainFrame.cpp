@@ -128,6 +128,22 @@ void CMainFrame::LoadMenuCommands()
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 {
+    // Each bar docked and the customisation set-up would lay out the whole
+    // hidden frame, its work areas too, at sizes it leaves at once: the
+    // frame is laid out once, when its bars are in place (or as far as they
+    // came).
+    struct HoldLayout
+    {
+        CMainFrame& frame;
+        ~HoldLayout()
+        {
+            if (!frame.m_bHoldLayout)
+                return;
+            frame.m_bHoldLayout = false;
+            frame.RecalcLayout();
+        }
+    } hold{*this};
+    m_bHoldLayout = true;
     if (CFrameWnd::OnCreate(lpcs) == -1)
         return -1;
     ApplyUiLanguageSetting();
@@ -169,10 +185,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     m_wndMenuBar.UpdateMenuBar();
     ApplyLanguage();
 
+    m_bHoldLayout = false;
     RecalcLayout();
     CExtControlBar::UpdateFrameBars(this);
     CExtControlBar::RecalcFloatingFrames(this);
     return 0;
+}
+
+void CMainFrame::RecalcLayout(BOOL bNotify)
+{
+    if (!m_bHoldLayout)
+        CExtNCW<CFrameWnd>::RecalcLayout(bNotify);
 }
 
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
@@ -257,13 +280,22 @@ int CMainFrame::SelectPage(int page)
     const int current = m_wndNavigator.GetSafeHwnd() != NULL ? m_wndNavigator.GetSelectedItemIndex() : -1;
     if (page != current && m_wndNavigator.GetSafeHwnd() != NULL)
         m_wndNavigator.SelectItem(page);
-    else if (HWND wnd = EnsurePageWorkArea(page))
+    else
     {
         // The navigator announces no change for the item it already has: at
         // start-up that page's work area would stay hidden.
-        ::ShowWindow(wnd, SW_SHOW);
+        ShowPageWorkArea(page);
     }
     return current;
+}
+
+void CMainFrame::ShowPageWorkArea(int page)
+{
+    HWND wnd = EnsurePageWorkArea(page);
+    if (wnd == NULL)
+        return;
+    GetPage(page)->BeforeWorkAreaShown();
+    ::ShowWindow(wnd, SW_SHOW);
 }
 
 LRESULT CMainFrame::OnNavigatorSelection(WPARAM wParam, LPARAM)
@@ -277,8 +309,7 @@ LRESULT CMainFrame::OnNavigatorSelection(WPARAM wParam, LPARAM)
         if (HWND wnd = reinterpret_cast<HWND>(old->GetOwnerWnd()))
             ::ShowWindow(wnd, SW_HIDE);
     }
-    if (HWND wnd = EnsurePageWorkArea(rec->nNewIndex))
-        ::ShowWindow(wnd, SW_SHOW);
+    ShowPageWorkArea(rec->nNewIndex);
     return 0;
 }
 

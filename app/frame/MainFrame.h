@@ -31,6 +31,7 @@ public:
     // Profile); returns the page selected before. The current page is left
     // as it is.
     int SelectPage(int page);
+    void RecalcLayout(BOOL bNotify = TRUE) override;
     // Re-applies the translated statistic, purpose and page names.
     void ApplyLanguage();
     // After a language change: menus, command trees and names again.
@@ -86,6 +87,8 @@ private:
     void ConfigSerialLogger(CPDlgThread& progress);
     bool CreatePageItem(int page);
     HWND EnsurePageWorkArea(int page);
+    // Builds what the page's work area still lacks, then shows it.
+    void ShowPageWorkArea(int page);
     void LoadMenuCommands();
     static void OnNotification(int sender, int code, void* data, void* user);
 
@@ -103,6 +106,8 @@ private:
     CStatisticsPageDlg m_dlgStatistics;
     CMapPageDlg m_dlgMap;
     WINDOWPLACEMENT m_placement;
+    // While OnCreate adds the bars: their docking lays nothing out.
+    bool m_bHoldLayout = false;
     int m_nNotifyId;
     CString m_strPlayScript;
     // The map's POI and route icons, built once at start-up.

@@ -1,6 +1,6 @@
-// The detail tabs' window tree and captions, and the play slider: times at
-// positions, steps at the ends, the point found for a position and its two
-// announcements.
+// The detail tabs' window tree and captions, the trip they take when made
+// late, and the play slider: times at positions, steps at the ends, the
+// point found for a position and its two announcements.
 #include "TripDetailFixture.h"
 
 #include "TrackSlider.h"
@@ -68,6 +68,32 @@ TEST_F(DetailTabs, ALanguageChangeReloadsTheTwoLeftCaptionsButNotTripPlay)
     EXPECT_EQ(CString(L"Trip Information"), Caption(tabs.GetLeftTabs(), 0));
     EXPECT_EQ(CString(L"Waypoint List"), Caption(tabs.GetLeftTabs(), 1));
     EXPECT_EQ(CString(L"c"), Caption(tabs.GetRightTabs(), 0));
+}
+
+// The tabs may be made after a trip was announced (the work area is built
+// when its page is first shown): each page then shows that trip, and the
+// trip's track file is not opened before there is a window to show it.
+TEST_F(DetailTabs, TabsMadeAfterATripWasAnnouncedShowItInEveryPageAndOpenItsTrackFileOnlyThen)
+{
+    CSportTrack* trip = MakeTrip(L"Before the tabs", Straight(11, 0.2, 100, 7.2));
+    ASSERT_NE(nullptr, trip);
+    ASSERT_TRUE(SaveTrackFiles());
+    DiscardTrackFile(trip->GetTrackFile());
+    ASSERT_EQ(0, GetOpenTrackFileCount());
+
+    CTestHost host(1000, 600);
+    CTripDetailTabWnd tabs;
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACK_SELECTED, &trip);
+    EXPECT_EQ(0, GetOpenTrackFileCount()) << "no window, no track file";
+
+    ASSERT_TRUE(tabs.Create(&host, CRect(0, 0, 980, 560)));
+    ASSERT_TRUE(tabs.CreateTabs());
+    EXPECT_EQ(trip, tabs.GetInfoPage().GetTrack());
+    EXPECT_NE(std::wstring::npos, ReadUtf16(tabs.GetInfoPage().GetPagePath()).find(L"Before the tabs"));
+    EXPECT_EQ(trip, tabs.GetWaypointList().GetGrid().GetTrack());
+    EXPECT_EQ(trip, tabs.GetPlayDlg().GetTrack());
+    EXPECT_TRUE(tabs.GetPlayDlg().IsLoadPending()) << "the map loads at the first paint";
+    EXPECT_EQ(1, GetOpenTrackFileCount());
 }
 
 TEST(TrackSliderSearch, TheLastPointNotLaterThanTheTimeAndAnEqualTimeMetOnTheWay)

@@ -23,6 +23,8 @@
 #include "ResourceManager.h"
 #include "TabPageWnds.h"
 #include "ThinFrame.h"
+#include "TripDetailTabWnd.h"
+#include "TripTestUtil.h"
 #include "ToolkitLifetime.h"
 #include "ZentrovaApp.h"
 #include "paint/PaintManager.h"
@@ -287,7 +289,8 @@ template <class T> BOOL CALLBACK FindChildOf(HWND wnd, LPARAM found)
 template <class T> T* ChildOf(HWND area)
 {
     T* found = nullptr;
-    ::EnumChildWindows(area, &FindChildOf<T>, reinterpret_cast<LPARAM>(&found));
+    if (area != NULL)
+        ::EnumChildWindows(area, &FindChildOf<T>, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 std::string FileBytes(CString path)
@@ -313,6 +316,27 @@ InfoShown_S CustomerShown(HWND area)
     return dlg == nullptr ? InfoShown_S()
                           : InfoShown_S{dlg->GetCustomer(), FileBytes(dlg->GetInfoView().GetPagePath())};
 }
+// The trip information page's trip and text, when the waypoint list and the
+// play dialog beside it hold the same trip.
+InfoShown_S TripShown(HWND area)
+{
+    CTripDetailTabWnd* tabs = ChildOf<CTripDetailTabWnd>(area);
+    if (tabs == nullptr)
+        return InfoShown_S();
+    CSportTrack* trip = tabs->GetInfoPage().GetTrack();
+    const bool same = tabs->GetWaypointList().GetGrid().GetTrack() == trip && tabs->GetPlayDlg().GetTrack() == trip;
+    return InfoShown_S{same ? trip : nullptr, FileBytes(tabs->GetInfoPage().GetPagePath())};
+}
+// Trips of the workspace's users, made as the trip tests make them.
+struct TripMaker : WorkspaceTest
+{
+    void TestBody() override {}
+    CSportTrack* Make(CSportUser* user, const wchar_t* name)
+    {
+        m_user = user;
+        return MakeTrip(name, Straight(11, 0.2, 100, 7.2));
+    }
+};
 // The name in the page's text, as UTF-16 or as UTF-8.
 bool PageNames(const std::string& page, const wchar_t* name)
 {
@@ -321,10 +345,11 @@ bool PageNames(const std::string& page, const wchar_t* name)
     return page.find(utf16) != std::string::npos || page.find(std::string(CStringA(name))) != std::string::npos;
 }
 
-// The Customers and User Profile work areas wait until their page is first
-// shown; each then fills the work area and shows the selected customer or
-// the active user with the same page text as one built with the frame, when
-// it is the stored page.
+// The Customers and User Profile work areas, and the Trip Details work area's
+// detail tabs, wait until their page is first shown; each then fills the
+// work area and shows the selected customer, the active user or the selected
+// trip with the same page text as one built with the frame, when it is the
+// stored page.
 TEST_F(FrameTest, AWorkAreaBuiltWhenItsPageIsFirstShownShowsWhatOneBuiltAtStartShows)
 {
     wchar_t temp[MAX_PATH] = {};
@@ -340,6 +365,8 @@ TEST_F(FrameTest, AWorkAreaBuiltWhenItsPageIsFirstShownShowsWhatOneBuiltAtStartS
     CCustomer* customer = new CCustomer(L"Acme Tools", kivGeoPoint_C(8.5, 47.4, -5000.0));
     data->m_Customers.AddTail(customer);
     ASSERT_EQ(CString(L"Acme Tools"), customer->GetName());
+    CSportTrack* trip = TripMaker().Make(user, L"Harbour run");
+    ASSERT_NE(nullptr, trip);
 
     auto startOn = [&](int stored)
     {
@@ -380,14 +407,20 @@ TEST_F(FrameTest, AWorkAreaBuiltWhenItsPageIsFirstShownShowsWhatOneBuiltAtStartS
         InfoShown_S (*shown)(HWND);
         const void* object;
         const wchar_t* name;
+        bool wholeAreaWaits;
     } cases[] = {
-        {kPageCustomers, &CustomerShown, customer, L"Acme Tools"},
-        {kPageUserProfile, &ProfileShown, user, L"Ann Lee"},
+        {kPageCustomers, &CustomerShown, customer, L"Acme Tools", true},
+        {kPageUserProfile, &ProfileShown, user, L"Ann Lee", true},
+        // Its geocoding page is made at start.
+        {kPageTripDetails, &TripShown, trip, L"Harbour run", false},
     };
     for (const auto& c : cases)
     {
         startOn(kPageReport);
-        EXPECT_EQ(HWND(NULL), areaOf(c.page)) << c.page;
+        EXPECT_EQ(c.wholeAreaWaits, areaOf(c.page) == NULL) << c.page;
+        EXPECT_EQ(nullptr, c.shown(areaOf(c.page)).object) << c.page;
+        // Other pages ask for place names before Trip Details is shown.
+        EXPECT_NE(nullptr, data->m_pfnGeoCode);
         const InfoShown_S late = shownOnPage(c.page, c.shown);
         startOn(c.page);
         EXPECT_NE(HWND(NULL), areaOf(c.page)) << c.page;
