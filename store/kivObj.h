@@ -640,7 +640,8 @@ public:
 private:
     // DeleteWP without writing the waypoint now linked past this one (it is
     // handed back in relinked) and, unless asked, without its view points.
-    bool Remove(bool viewPoints, kivWayPoint_C** relinked);
+    // knownPrev: the waypoint before this one when the caller knows it.
+    bool Remove(bool viewPoints, kivWayPoint_C** relinked, kivWayPoint_C* knownPrev = nullptr);
 };
 
 // Kind 9: track or route.
