@@ -55,9 +55,46 @@ double Dist(const TrackPoint& a, const TrackPoint& b)
     return kivGeoDistance(a.waypoint->fLongitude, a.waypoint->fLatitude, b.waypoint->fLongitude, b.waypoint->fLatitude);
 }
 
+// The standstill pass reads only each waypoint's speed; the full records
+// (distances, smoothed heights, grades) would be worked out for nothing.
+class Speeds
+{
+public:
+    struct Rec
+    {
+        kivWayPoint_C* waypoint;
+        double speed;
+        int mark;
+    };
+
+    // The speed of a waypoint without a log is the last logged one before
+    // it (0 before the first), as in the records of the trip.
+    explicit Speeds(kivLine_C* line)
+    {
+        std::vector<kivWayPoint_C*> wps;
+        if (line)
+            line->GetWPList(wps, -1);
+        m_recs.reserve(wps.size());
+        double speed = 0;
+        for (kivWayPoint_C* wp : wps)
+        {
+            uint32_t h, l;
+            double s;
+            if (wp->GetGPSLog(h, l, s))
+                speed = s;
+            m_recs.push_back({wp, speed, 0});
+        }
+    }
+    int Count() const { return (int)m_recs.size(); }
+    Rec& operator[](int i) { return m_recs[i]; }
+
+private:
+    std::vector<Rec> m_recs;
+};
+
 // Counts the records that pass the test and, with act, deletes their
 // waypoints in one batch.
-template <class Test> int DeleteMarked(Records& r, bool act, Test marked)
+template <class Recs, class Test> int DeleteMarked(Recs& r, bool act, Test marked)
 {
     std::vector<kivWayPoint_C*> doomed;
     for (int i = 0; i < r.Count(); ++i)
@@ -307,7 +344,7 @@ int RemoveNoSpeedPoints(kivLine_C* line)
 {
     int count = 0;
     {
-        Records r(line);
+        Speeds r(line);
         const int n = r.Count();
         bool inStretch = true;
         int start = 0, last = 0;
@@ -342,7 +379,7 @@ int RemoveNoSpeedPoints(kivLine_C* line)
             r[0].mark = 0;
             r[n - 1].mark = 0;
         }
-        count = DeleteMarked(r, true, [](const TrackPoint& p) { return p.mark == 1; });
+        count = DeleteMarked(r, true, [](const Speeds::Rec& p) { return p.mark == 1; });
     }
     kivLine_C::ComputeWPLevels(line, 0);
     utList_C<kivPOI_C> marks;

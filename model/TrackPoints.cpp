@@ -69,6 +69,45 @@ TrackPoint* AllocPoints(size_t n)
     memset(static_cast<void*>(points), 0, n * sizeof(TrackPoint));
     return points;
 }
+// The waypoints' positions with their latitudes' sines and cosines worked
+// out once: every point takes part in two distances of the build, each of
+// which would compute both again. The same distances, bit for bit, as
+// kivGeoPointDistance.
+class Places
+{
+public:
+    explicit Places(const std::vector<kivWayPoint_C*>& wps) : m_places(wps.size())
+    {
+        for (size_t i = 0; i < wps.size(); ++i)
+        {
+            const kivWayPoint_C* wp = wps[i];
+            Place_S& p = m_places[i];
+            p.valid = wp->GetGeoPoint().IsValid();
+            p.lon = wp->fLongitude;
+            if (p.valid)
+                p.lat = kivGeoLatOf(wp->fLatitude);
+        }
+    }
+
+    double Distance(int i, int k) const
+    {
+        const Place_S& p = m_places[i];
+        const Place_S& q = m_places[k];
+        if (!p.valid || !q.valid)
+            return 0.0;
+        return kivGeoDistance(p.lon, p.lat, q.lon, q.lat);
+    }
+
+private:
+    struct Place_S
+    {
+        bool valid;
+        double lon;
+        kivGeoLat_S lat;
+    };
+    std::vector<Place_S> m_places;
+};
+
 } // namespace
 
 TrackPoint* BuildTrackPoints(kivLine_C* line, int& count)
@@ -83,6 +122,7 @@ TrackPoint* BuildTrackPoints(kivLine_C* line, int& count)
     TrackPoint* pts = AllocPoints(n);
     if (!pts)
         return nullptr;
+    const Places places(wps);
 
     // A leading waypoint without a log takes the first logged time, so that
     // elapsed times start at 0.
@@ -116,8 +156,7 @@ TrackPoint* BuildTrackPoints(kivLine_C* line, int& count)
         p.elapsed = i == 0 ? 0 : (LONGLONG)(time - time0);
         p.speed = speed;
         p.altitude = wp->fAltitude < 0 ? 0 : wp->fAltitude;
-        p.distance =
-            i == 0 ? 0 : pts[i - 1].distance + kivGeoPointDistance(wps[i - 1]->GetGeoPoint(), wp->GetGeoPoint());
+        p.distance = i == 0 ? 0 : pts[i - 1].distance + places.Distance(i - 1, i);
     }
 
     // Smoothing segments end where the line is more than 0.2 km (straight)
@@ -126,7 +165,7 @@ TrackPoint* BuildTrackPoints(kivLine_C* line, int& count)
     for (int i = 1; i < n; ++i)
     {
         pts[i].anchor = 0;
-        double d = kivGeoPointDistance(wps[a]->GetGeoPoint(), wps[i]->GetGeoPoint());
+        double d = places.Distance(a, i);
         if (d <= kAnchorSpacing && i != n - 1)
             continue;
         double sum = 0;

@@ -151,28 +151,7 @@ kivVP_C* kivLine_C::FindVPBefore(const kivWayPoint_C* wp) const
     return found;
 }
 
-int kivLine_C::GetWPList(utList_C<kivWayPoint_C>& list, bool onMapOnly, int level) const
-{
-    return WalkWPs(onMapOnly, level, -1, &list);
-}
-
-int kivLine_C::GetWPList(std::vector<kivWayPoint_C*>& list, int level) const
-{
-    utList_C<kivWayPoint_C> walked;
-    int n = WalkWPs(false, level, -1, &walked);
-    list.reserve(list.size() + n);
-    utListNode_S* pos = walked.GetHeadPosition();
-    while (kivWayPoint_C* wp = utList_C<kivWayPoint_C>::GetNext(pos))
-        list.push_back(wp);
-    return n;
-}
-
-int kivLine_C::CountWPs(int level, int atMost) const
-{
-    return WalkWPs(false, level, atMost, nullptr);
-}
-
-int kivLine_C::WalkWPs(bool onMapOnly, int level, int atMost, utList_C<kivWayPoint_C>* list) const
+template <class Take> int kivLine_C::WalkWPs(bool onMapOnly, int level, int atMost, Take take) const
 {
     kivDB_C* db = DBOf(this);
     if (!db)
@@ -184,13 +163,12 @@ int kivLine_C::WalkWPs(bool onMapOnly, int level, int atMost, utList_C<kivWayPoi
     {
         bool end = wp->GetID() == f1stWPID || wp->GetID() == fLstWPID;
         int l = wp->GetLevel();
-        bool take = end || all || (l != -1 && l <= level);
+        bool pass = end || all || (l != -1 && l <= level);
         if (onMapOnly && wp->fMapID != fMapID)
-            take = false;
-        if (take)
+            pass = false;
+        if (pass)
         {
-            if (list)
-                list->AddTail(wp);
+            take(wp);
             if (++n == atMost)
                 break;
         }
@@ -198,6 +176,23 @@ int kivLine_C::WalkWPs(bool onMapOnly, int level, int atMost, utList_C<kivWayPoi
             break;
     }
     return n;
+}
+
+int kivLine_C::GetWPList(utList_C<kivWayPoint_C>& list, bool onMapOnly, int level) const
+{
+    return WalkWPs(onMapOnly, level, -1, [&list](kivWayPoint_C* wp) { list.AddTail(wp); });
+}
+
+// Straight into the vector: a list node per waypoint would cost a long
+// track's filters and statistics an allocation per point.
+int kivLine_C::GetWPList(std::vector<kivWayPoint_C*>& list, int level) const
+{
+    return WalkWPs(false, level, -1, [&list](kivWayPoint_C* wp) { list.push_back(wp); });
+}
+
+int kivLine_C::CountWPs(int level, int atMost) const
+{
+    return WalkWPs(false, level, atMost, [](kivWayPoint_C*) {});
 }
 
 bool kivLine_C::SetTime(uint32_t high, uint32_t low)

@@ -51,22 +51,23 @@ double SquaredDistance(const Pos_S& a, const Pos_S& b)
     return dy * dy + dx * dx;
 }
 
-double PlanarDistance(double lat1, double lon1, double lat2, double lon2)
+double SquaredPlanar(double lat1, double lon1, double lat2, double lon2)
 {
     double dy = lat2 - lat1, dx = lon2 - lon1;
-    return std::sqrt(dy * dy + dx * dx);
+    return dy * dy + dx * dx;
 }
 
-double SegmentDistance(const Pos_S& w, const Pos_S& a, const Pos_S& b, double len2)
+// The square of the point's distance from the chord, before its root.
+double SquaredSegmentDistance(const Pos_S& w, const Pos_S& a, const Pos_S& b, double len2)
 {
     if ((a.lat == b.lat && a.lon == b.lon) || len2 <= 0)
-        return PlanarDistance(w.lat, w.lon, a.lat, a.lon);
+        return SquaredPlanar(w.lat, w.lon, a.lat, a.lon);
     double t = ((w.lat - a.lat) * (b.lat - a.lat) + (w.lon - a.lon) * (b.lon - a.lon)) / len2;
     if (t <= 0)
-        return PlanarDistance(w.lat, w.lon, a.lat, a.lon);
+        return SquaredPlanar(w.lat, w.lon, a.lat, a.lon);
     if (t >= 1)
-        return PlanarDistance(w.lat, w.lon, b.lat, b.lon);
-    return PlanarDistance(w.lat, w.lon, a.lat + t * (b.lat - a.lat), a.lon + t * (b.lon - a.lon));
+        return SquaredPlanar(w.lat, w.lon, b.lat, b.lon);
+    return SquaredPlanar(w.lat, w.lon, a.lat + t * (b.lat - a.lat), a.lon + t * (b.lon - a.lon));
 }
 
 // Marks the point farthest from the span's chord with its deviation and
@@ -77,13 +78,21 @@ void SplitSpan(const std::vector<Pos_S>& pos, std::vector<double>& value, Span_S
     const Pos_S& b = pos[span.b];
     const double len2 = SquaredDistance(a, b);
     double best = 0.0;
+    double bestSquared = 0.0;
     uint32_t chosen = 0;
     for (uint32_t i = span.a + 1; i < span.b; ++i)
     {
-        double d = SegmentDistance(pos[i], a, b, len2);
+        // Only a larger square can have a larger root, so most points need
+        // no root; the roots still decide, since two squares can share one
+        // and the first of such points must stay the chosen one.
+        double s = SquaredSegmentDistance(pos[i], a, b, len2);
+        if (!(s > bestSquared))
+            continue;
+        double d = std::sqrt(s);
         if (d > best)
         {
             best = d;
+            bestSquared = s;
             chosen = i;
         }
     }

@@ -640,7 +640,8 @@ public:
 private:
     // DeleteWP without writing the waypoint now linked past this one (it is
     // handed back in relinked) and, unless asked, without its view points.
-    bool Remove(bool viewPoints, kivWayPoint_C** relinked);
+    // knownPrev: the waypoint before this one when the caller knows it.
+    bool Remove(bool viewPoints, kivWayPoint_C** relinked, kivWayPoint_C* knownPrev = nullptr);
 };
 
 // Kind 9: track or route.
@@ -690,8 +691,8 @@ public:
     // How many of them there are, counting no further than atMost (all for a
     // negative atMost).
     int CountWPs(int level, int atMost) const;
-    // The walk of both: the waypoints that pass, into the list when given.
-    int WalkWPs(bool onMapOnly, int level, int atMost, utList_C<kivWayPoint_C>* list) const;
+    // The walk of all three: each waypoint that passes goes to take.
+    template <class Take> int WalkWPs(bool onMapOnly, int level, int atMost, Take take) const;
 
     // Start time: the attributes "t1" (high) and "t2" (low).
     bool SetTime(uint32_t high, uint32_t low);

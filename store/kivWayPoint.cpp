@@ -241,7 +241,15 @@ int kivWayPoint_C::DeleteWPs(kivWayPoint_C* const* wps, int count)
     for (int i = 0; i < count; ++i)
     {
         kivWayPoint_C* relinked = nullptr;
-        if (!wps[i] || DBOf(wps[i]) != db || !wps[i]->Remove(false, &relinked))
+        if (!wps[i] || DBOf(wps[i]) != db)
+            continue;
+        // In a run of neighbours the waypoint before the next one is known
+        // already: the one just linked past the deleted.
+        kivWayPoint_C* prev = pending && !pending->IsDeleted() && pending->fNextID == wps[i]->GetID() &&
+                                      pending->GetLineID() == wps[i]->GetLineID()
+                                  ? pending
+                                  : nullptr;
+        if (!wps[i]->Remove(false, &relinked, prev))
             continue;
         ++deleted;
         if (pending && pending != relinked && !pending->IsDeleted())
@@ -253,7 +261,7 @@ int kivWayPoint_C::DeleteWPs(kivWayPoint_C* const* wps, int count)
     return deleted;
 }
 
-bool kivWayPoint_C::Remove(bool viewPoints, kivWayPoint_C** relinked)
+bool kivWayPoint_C::Remove(bool viewPoints, kivWayPoint_C** relinked, kivWayPoint_C* knownPrev)
 {
     *relinked = nullptr;
     kivDB_C* db = DBOf(this);
@@ -268,7 +276,7 @@ bool kivWayPoint_C::Remove(bool viewPoints, kivWayPoint_C** relinked)
     if (line)
     {
         const uint32_t id = GetID();
-        kivWayPoint_C* prev = GetPrevWP(-1);
+        kivWayPoint_C* prev = knownPrev ? knownPrev : GetPrevWP(-1);
         kivWayPoint_C* next = id != line->fLstWPID ? GetNext() : nullptr;
         line->RemoveWPGeometry(this);
         bool changed = false;

@@ -81,10 +81,20 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     return fclose(f) == 0 && ok;
 }
 
+// The shares of "image to lines", each a median of the runs.
+struct DecodeSteps
+{
+    double decodeMs = 0; // the image read and decoded into points
+    double linesMs = 0;  // the points into lines of the new track file
+    double saveMs = 0;   // the track file saved and registered
+};
+
 // The download's last steps without the wire: the image decoded into lines
 // of a new track file, as the serial download leaves them for the wizard.
-kivProject_C* DecodeIntoTrackFile(const CString& image, const CString& name, utList_C<kivLine_C>& lines)
+kivProject_C* DecodeIntoTrackFile(const CString& image, const CString& name, utList_C<kivLine_C>& lines,
+                                  DecodeSteps& steps)
 {
+    double t0 = NowMs();
     CFile file;
     if (!file.Open(image, CFile::modeRead | CFile::shareDenyNone))
         return nullptr;
@@ -92,6 +102,8 @@ kivProject_C* DecodeIntoTrackFile(const CString& image, const CString& name, utL
     CMtkLogDecoder decoder(&file);
     decoder.Decode(points);
     file.Close();
+    double t1 = NowMs();
+    steps.decodeMs = t1 - t0;
     CString folder = CombinePath(CProjectMgr::g_PrjMgr()->m_strWorkspaceDir, name, true);
     CreateDirectoryW(SetPathTrailing(folder, false), nullptr);
     ProjectDb_C* db = new ProjectDb_C;
@@ -101,9 +113,12 @@ kivProject_C* DecodeIntoTrackFile(const CString& image, const CString& name, utL
     CGPSCtrl ctrl = {};
     if (ctrl.LogToTracks(project, GetRouteTypeOf(project), points, utStringA_C(""), lines, 0, -1) != 0)
         return nullptr;
+    double t2 = NowMs();
+    steps.linesMs = t2 - t1;
     db->SaveProject();
     project->Save();
     RegisterTrackFile(db, project, name);
+    steps.saveMs = NowMs() - t2;
     return project;
 }
 
@@ -112,6 +127,7 @@ struct RunResult
     double ms = 0;
     double decodeMs = 0; // of ms: image to lines in the track file
     double filterMs = 0; // of ms, in a split run: the standstill filter
+    DecodeSteps steps;   // of decodeMs
     size_t trips = 0;
     long long points = 0;
     bool saved = false;
@@ -130,7 +146,7 @@ bool RunOnce(const CString& image, const CString& dir, bool split, RunResult& r)
     double t0 = NowMs();
     utList_C<kivLine_C> lines;
     CString trackFile = L"TrackFile_1";
-    bool decoded = DecodeIntoTrackFile(image, trackFile, lines) != nullptr;
+    bool decoded = DecodeIntoTrackFile(image, trackFile, lines, r.steps) != nullptr;
     r.decodeMs = NowMs() - t0;
     if (split)
     {
@@ -175,7 +191,7 @@ int main(int argc, char** argv)
         return 1;
     }
     CString image(imagePath.c_str());
-    std::vector<double> times, decodes;
+    std::vector<double> times, decodes, imageSteps[3];
     RunResult r;
     for (int run = 0; run < runs; ++run)
     {
@@ -188,13 +204,20 @@ int main(int argc, char** argv)
         }
         times.push_back(r.ms);
         decodes.push_back(r.decodeMs);
+        imageSteps[0].push_back(r.steps.decodeMs);
+        imageSteps[1].push_back(r.steps.linesMs);
+        imageSteps[2].push_back(r.steps.saveMs);
     }
     std::sort(times.begin(), times.end());
     std::sort(decodes.begin(), decodes.end());
+    for (std::vector<double>& v : imageSteps)
+        std::sort(v.begin(), v.end());
     printf("full logger import: %d points in one log, %zu trip(s), %lld points kept, saved %d: %.0f ms (median of "
            "%d, best %.0f ms)\n",
            kPoints, r.trips, r.points, r.saved ? 1 : 0, times[times.size() / 2], runs, times[0]);
-    printf("of which image to lines in the track file: %.0f ms (median)\n", decodes[decodes.size() / 2]);
+    printf("of which image to lines in the track file: %.0f ms (median): decode %.0f ms, points to lines %.0f ms, "
+           "save %.0f ms\n",
+           decodes[decodes.size() / 2], imageSteps[0][runs / 2], imageSteps[1][runs / 2], imageSteps[2][runs / 2]);
     RunResult split;
     CString dir;
     dir.Format(L"%hs\\wssplit", folder.c_str());

@@ -108,6 +108,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoSpeedTest,
                                            NoSpeedCase{{30, 2, 0, 0, 0}, {2, 3}},       // ends standing
                                            NoSpeedCase{{20, 2.5, 0.8, 0.5, 30, 25}, {2}}));
 
+TEST_F(TrackFilterTest, AWaypointWithoutALogHasTheSpeedLoggedBeforeIt)
+{
+    // 0, 0, 30, four waypoints without a log, 30, 30. Read as standing, the
+    // four would make a slow stretch and lose an inner point.
+    std::vector<Pt> pts;
+    const double speeds[] = {0, 0, 30, 0, 0, 0, 0, 30, 30};
+    for (int i = 0; i < 9; ++i)
+        pts.push_back(P(i * 0.05, i * 10.0, speeds[i]));
+    kivLine_C* line = Line(pts);
+    std::vector<kivWayPoint_C*> before = Points(line);
+    for (int i = 3; i < 7; ++i)
+        before[i]->SetGPSLogID(0, true);
+    EXPECT_EQ(RemoveNoSpeedPoints(line), 0);
+    EXPECT_EQ(Points(line), before);
+}
+
 TEST_F(TrackFilterTest, SpeedSpikeIsDeleted)
 {
     kivLine_C* line = Line(Road(40, {30}));

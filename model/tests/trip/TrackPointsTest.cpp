@@ -2,6 +2,7 @@
 #include "Customer.h"
 #include "TrackPoints.h"
 #include "TripTestUtil.h"
+#include "kivGeo.h"
 
 class TrackPointsTest : public WorkspaceTest
 {
@@ -35,6 +36,26 @@ TEST_F(TrackPointsTest, DistancesTimesAndClampedAltitudes)
     EXPECT_EQ(r[3].gap, 0);
     EXPECT_EQ(r[4].gap, 0);
     EXPECT_EQ(r[0].mark, 0);
+}
+
+TEST_F(TrackPointsTest, DistancesAndAnchorsAreThoseOfThePointDistanceBitForBit)
+{
+    // Zig-zags east and west, with a point straight back.
+    std::vector<TrackPoint> r =
+        Build({P(0, 0, 30), P(0.13, 10, 30, 100, 0.07), P(0.21, 20, 30, 100, -0.05), P(0.12, 30, 30),
+               P(0.33, 40, 30, 100, 0.11), P(0.52, 50, 30, 100, -0.2), P(0.61, 60, 30), P(0.95, 70, 30, 100, 0.31)});
+    ASSERT_EQ(r.size(), 8u);
+    auto distance = [&r](size_t i, size_t k)
+    { return kivGeoPointDistance(r[i].waypoint->GetGeoPoint(), r[k].waypoint->GetGeoPoint()); };
+    size_t anchor = 0;
+    for (size_t i = 1; i < r.size(); ++i)
+    {
+        EXPECT_EQ(r[i].distance, r[i - 1].distance + distance(i - 1, i)) << i;
+        bool expected = distance(anchor, i) > 0.2 || i == r.size() - 1;
+        EXPECT_EQ(r[i].anchor != 0, expected) << i;
+        if (expected)
+            anchor = i;
+    }
 }
 
 TEST_F(TrackPointsTest, AnchorsEveryFifthRecordOnAStraightRoad)

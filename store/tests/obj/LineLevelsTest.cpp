@@ -68,6 +68,21 @@ TEST_F(LineLevelsTest, NestedSplitsAndRepeatedPasses)
     EXPECT_EQ(first[6], 4);
 }
 
+TEST_F(LineLevelsTest, OfTwoWaypointsAtTheSameRoundedDistanceTheFirstSplits)
+{
+    // The chord is a single point; the two inner waypoints lie an ulp apart,
+    // their squared distances differ in the last bit and their roots do not.
+    // A pass comparing squares alone would split at the second.
+    kivLine_C* line = NewLine();
+    Append(line, 8.0, 47.0);
+    kivWayPoint_C* first = Append(line, 8.008385804403224, 47.00069836382287);
+    kivWayPoint_C* second = Append(line, 8.008385804403225, 47.00069836382285);
+    Append(line, 8.0, 47.0);
+    kivLine_C::ComputeWPLevels(line, 0);
+    EXPECT_EQ(first->GetLevel(), 10) << "the first splits the line";
+    EXPECT_EQ(second->GetLevel(), -1) << "the second lies on the chord of the half after it";
+}
+
 TEST_F(LineLevelsTest, SegmentBoundariesAlwaysShow)
 {
     kivLine_C* line = MakeLine(1200, 0.001, true);
