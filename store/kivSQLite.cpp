@@ -70,14 +70,6 @@ bool kivSQLite_C::Open(const wchar_t* path, uint8_t& isNew)
     // the system each (under Wine, through its server). Writes still go
     // through the journal as before, so no stored byte changes.
     RunPragma(L"PRAGMA mmap_size = 1073741824;");
-    // Room for the pages that a whole import changes (a full logger's track
-    // file is about 22 MB): with SQLite's default of 2 MB, changed pages are
-    // written out in the middle of the transaction and again when changed
-    // after, each write a round trip through the system (under Wine, through
-    // its server). The file's bytes stay the same. Pages only read mostly
-    // come through the mapping, so the cache fills with written pages;
-    // freeing them after each save cost more than it saved.
-    RunPragma(L"PRAGMA cache_size = -65536;");
     SetSynchronous(false);
     SetCountChangesOff();
     return true;
