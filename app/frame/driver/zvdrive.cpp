@@ -331,6 +331,19 @@ std::wstring Adopt(Run_S& run, HWND wnd)
     return L"";
 }
 
+// Why a window did not come: the program ended (with its code) or still
+// runs, and the windows it shows instead.
+std::wstring WhatTheProgramShows(const Run_S& run)
+{
+    DWORD code = 0;
+    if (::GetExitCodeProcess(run.pi.hProcess, &code) && code != STILL_ACTIVE)
+        return L" (the program ended with exit code " + std::to_wstring(code) + L")";
+    std::wstring shown;
+    for (HWND wnd : zvdrive::TopWindows(run.pi.dwProcessId))
+        shown += L" " + zvdrive::ClassName(wnd) + L" \"" + zvdrive::Text(wnd) + L"\"";
+    return L" (the program runs; its visible windows:" + (shown.empty() ? L" none" : shown) + L")";
+}
+
 // One step; an empty text when it passed, else what went wrong.
 std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
 {
@@ -346,7 +359,7 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
     if (cmd == L"main")
     {
         run.current = zvdrive::WaitForWindow(pid, L"", kWaitMs, nullptr, WS_CAPTION | WS_THICKFRAME);
-        return run.current ? L"" : L"no main window";
+        return run.current ? L"" : L"no main window" + WhatTheProgramShows(run);
     }
     if (cmd == L"box")
     {

@@ -190,8 +190,11 @@ TEST_F(DownloadRoad, LoggerThatStopsMidTransferLeavesTheWorkspaceAsItWas)
     EXPECT_EQ(lines.GetCount(), 0);
     EXPECT_EQ(GetFileAttributesW(CombinePath(m_dir, L"TrackFile_1", false)), INVALID_FILE_ATTRIBUTES);
 
-    // The next download takes the name the failed one had.
+    // The next download takes the name the failed one had. It must go
+    // right: at 2% of the real time-outs a loaded machine's slow answer would
+    // fail it.
     sim->Reset();
+    DevSetTimeScale(1.0);
     LoadLogger();
     ASSERT_EQ(m_user->ReadLog(lines, file, 0, ZV_SIM_COM, device, 0, 60), 0) << device;
     EXPECT_EQ(file, CString(L"TrackFile_1"));
