@@ -44,7 +44,9 @@ protected:
     {
         ASSERT_TRUE(sim->Connected()) << "simulator control port " << ZV_SIM_CTL;
         sim->Reset();
-        DevSetTimeScale(0.02);
+        // Real time-outs: a read that goes right waits on none of them, and
+        // shortened ones fail it when a loaded machine answers slowly.
+        DevSetTimeScale(1.0);
         g_pfnModelMessageBox = &SilentBox;
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH + 1, temp);
@@ -103,9 +105,6 @@ SimClient* DownloadRoad::sim = nullptr;
 
 TEST_F(DownloadRoad, LoggerMemoryBecomesSavedTripsWithStatistics)
 {
-    // The whole download goes right: real time-outs only make a slow port
-    // wait instead of failing the read.
-    DevSetTimeScale(1.0);
     LoadLogger();
     utList_C<kivLine_C> lines;
     CString file;
@@ -182,6 +181,7 @@ TEST_F(DownloadRoad, LoggerThatStopsMidTransferLeavesTheWorkspaceAsItWas)
     LoadLogger();
     sim->Fault("stall 1 1 ack");   // one data sentence of the first chunk
     sim->Fault("stall 0 100 ack"); // then nothing more: the download gives up
+    DevSetTimeScale(0.02);         // after 2% of the real time-out
     utList_C<kivLine_C> lines;
     CString file;
     int device = 0;
@@ -190,9 +190,7 @@ TEST_F(DownloadRoad, LoggerThatStopsMidTransferLeavesTheWorkspaceAsItWas)
     EXPECT_EQ(lines.GetCount(), 0);
     EXPECT_EQ(GetFileAttributesW(CombinePath(m_dir, L"TrackFile_1", false)), INVALID_FILE_ATTRIBUTES);
 
-    // The next download takes the name the failed one had. It must go
-    // right: at 2% of the real time-outs a loaded machine's slow answer would
-    // fail it.
+    // The next download takes the name the failed one had.
     sim->Reset();
     DevSetTimeScale(1.0);
     LoadLogger();
