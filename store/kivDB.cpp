@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "kivObjTable.h"
@@ -86,13 +87,26 @@ public:
 
     IdSet_C(kivObjTable_C* table, KeyOf_T keyOf) : m_table(table), m_keyOf(keyOf) {}
 
-    void Reserve(size_t n)
+    static size_t SlotsFor(size_t n)
     {
         size_t want = 16;
         while (want < 2 * n)
             want *= 2;
+        return want;
+    }
+
+    void Reserve(size_t n)
+    {
+        size_t want = SlotsFor(n);
         if (want > m_slots.size())
             Rehash(want);
+    }
+
+    // Zero-filled slots made ahead, taken while the set is still empty.
+    void Adopt(std::vector<uint32_t>& slots)
+    {
+        if (m_used == 0 && slots.size() > m_slots.size())
+            m_slots.swap(slots);
     }
 
     void Add(const kivObj_C* rec)
@@ -221,6 +235,60 @@ class kivLinkIndex_C
 {
 public:
     explicit kivLinkIndex_C(const kivDB_C* db) : m_db(db) {}
+    ~kivLinkIndex_C() { TakePrepared(); }
+
+    // Makes the slots of the large sets for the saved counts on a helper
+    // thread while this one loads the rows: the first touch of fresh pages
+    // is most of the cost of a large index. The helper only fills vectors of
+    // its own; TakePrepared joins it before any set sees them.
+    void Prepare(const kivTableMgr_C& mgr)
+    {
+        for (uint32_t row = 1; row <= mgr.GetTypeCount(); ++row)
+        {
+            const kivTableRow_S* r = mgr.GetRow(row);
+            if (!r || r->savedCount <= r->savedFree)
+                continue;
+            size_t want = IdSet_C::SlotsFor(r->savedCount - r->savedFree);
+            if (want < kPreparedSlots)
+                continue;
+            for (IdSet_C* set : {Full(r->type, r->kind), Start(r->type, r->kind)})
+                if (set)
+                    m_prepared.push_back(Prepared_S{set, want, {}});
+        }
+        if (m_prepared.empty())
+            return;
+        try
+        {
+            m_helper = std::thread(
+                [this]
+                {
+                    for (Prepared_S& p : m_prepared)
+                    {
+                        try
+                        {
+                            p.slots.assign(p.want, 0);
+                        }
+                        catch (...)
+                        {
+                            // Out of memory: the set grows in place as before.
+                        }
+                    }
+                });
+        }
+        catch (...)
+        {
+            m_prepared.clear();
+        }
+    }
+
+    void TakePrepared()
+    {
+        if (m_helper.joinable())
+            m_helper.join();
+        for (Prepared_S& p : m_prepared)
+            p.set->Adopt(p.slots);
+        m_prepared.clear();
+    }
 
     // Room for n records of the type without growing.
     void Reserve(uint8_t type, uint8_t kind, size_t n)
@@ -288,9 +356,21 @@ private:
         return set.get();
     }
 
+    // Below this many slots a set is made in place at no cost worth a thread.
+    static const size_t kPreparedSlots = 1 << 16;
+
+    struct Prepared_S
+    {
+        IdSet_C* set;
+        size_t want;
+        std::vector<uint32_t> slots;
+    };
+
     const kivDB_C* m_db;
     std::unique_ptr<IdSet_C> m_full[256];  // links and attributes by their whole key
     std::unique_ptr<IdSet_C> m_start[256]; // links by their start
+    std::vector<Prepared_S> m_prepared;
+    std::thread m_helper;
 };
 
 // ---------------------------------------------------------------------------
@@ -348,6 +428,11 @@ bool kivDB_C::Open(const kivTypeRow_S* types, const wchar_t* path, kivProject_C*
     return false;
 }
 
+void kivDB_C::PrepareIndex(void* self, const kivTableMgr_C& mgr)
+{
+    static_cast<kivDB_C*>(self)->m_index->Prepare(mgr);
+}
+
 bool kivDB_C::OpenImpl(const kivTypeRow_S* types, const wchar_t* path)
 {
     m_pool = new (std::nothrow) kivStringPool_C(kPoolBlockSize);
@@ -369,9 +454,11 @@ bool kivDB_C::OpenImpl(const kivTypeRow_S* types, const wchar_t* path)
         m_log = L"no free database handle: too many stores are open.";
         return false;
     }
-    if (!m_tableMgr->Open(this, types, m_path))
-        return false;
     m_index.reset(new kivLinkIndex_C(this));
+    bool opened = m_tableMgr->Open(this, types, m_path, &PrepareIndex, this);
+    m_index->TakePrepared();
+    if (!opened)
+        return false;
     for (uint32_t row = 1; row <= m_tableMgr->GetTypeCount(); ++row)
     {
         const kivTableRow_S* r = m_tableMgr->GetRow(row);

@@ -155,6 +155,7 @@ public:
 
 private:
     bool OpenImpl(const kivTypeRow_S* types, const wchar_t* path);
+    static void PrepareIndex(void* self, const kivTableMgr_C& mgr);
     kivObj_C* NewRecord(uint8_t type, uint8_t kind, bool* reused);
     kivObj_C* FinishCreate(kivObj_C* rec, bool reused);
     void ClearFields(kivObj_C* rec);

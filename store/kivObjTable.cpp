@@ -200,6 +200,9 @@ bool kivObjTable_C::Init(uint32_t expected)
         return false;
     m_pool = new utFixedAlloc_C(m_recSize, 64);
     m_pool->SetGrowth(GrowthFor(m_pool->GetItemSize()));
+    // The loader asks for exactly the saved records: blocks end with them.
+    // Set before warming starts, so that nothing is readied past them.
+    m_pool->SetExpected(expected);
     // A large table's next block is readied on a helper thread while the
     // current one fills: first touches of fresh memory are most of the cost
     // of holding a million records, and a helper takes them beside the

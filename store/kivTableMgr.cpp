@@ -181,7 +181,8 @@ void kivTableMgr_C::FailOpen(const wchar_t* path, bool isNew)
     }
 }
 
-bool kivTableMgr_C::Open(kivDB_C* db, const kivTypeRow_S* types, const wchar_t* path)
+bool kivTableMgr_C::Open(kivDB_C* db, const kivTypeRow_S* types, const wchar_t* path, kivBeforeLoad_T beforeLoad,
+                         void* context)
 {
     Close();
     m_dense = 1;
@@ -268,6 +269,8 @@ bool kivTableMgr_C::Open(kivDB_C* db, const kivTypeRow_S* types, const wchar_t* 
         ok = m_sql != nullptr;
     if (ok)
         ok = isNew ? CreateTables() : CheckFile();
+    if (ok && beforeLoad && !isNew)
+        beforeLoad(context, *this);
     if (ok)
         ok = LoadRows(isNew != 0);
     if (!ok)

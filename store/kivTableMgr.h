@@ -62,6 +62,12 @@ struct kivTableRow_S
     kivObjTable_C* table; // none for row 0
 };
 
+class kivTableMgr_C;
+
+// Called by Open once the saved counts of an existing file are read, before
+// the first row is loaded.
+typedef void (*kivBeforeLoad_T)(void* context, const kivTableMgr_C& mgr);
+
 class kivTableMgr_C
 {
 public:
@@ -74,7 +80,8 @@ public:
     // Creates the file when missing, else checks (upgrading 9..15) its summary,
     // then loads every row. A failed open is rolled back: an existing file is
     // left exactly as it was, a file this open created is removed again.
-    bool Open(kivDB_C* db, const kivTypeRow_S* types, const wchar_t* path);
+    bool Open(kivDB_C* db, const kivTypeRow_S* types, const wchar_t* path, kivBeforeLoad_T beforeLoad = nullptr,
+              void* context = nullptr);
     // Resets the object tables, commits and closes the connection.
     void Close();
     // Rewrites every summary row and commits, with synchronous FULL.

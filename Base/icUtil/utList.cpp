@@ -342,10 +342,11 @@ struct utFixedAlloc_C::Warm_S
 };
 
 utFixedAlloc_C::utFixedAlloc_C(unsigned itemSize, unsigned n)
-    : m_blockBytes(0), m_itemSize(0), m_itemsPerBlock(0), m_maxPerBlock(0), m_blocks(nullptr), m_freeList(nullptr),
-      m_touched(nullptr), m_warm(nullptr)
+    : m_blockBytes(0), m_itemSize(0), m_itemsPerBlock(0), m_maxPerBlock(0), m_unit(0), m_capacity(0), m_expected(0),
+      m_blocks(nullptr), m_freeList(nullptr), m_touched(nullptr), m_warm(nullptr)
 {
     m_itemsPerBlock = (n / 64 + 1) * 64;
+    m_unit = m_itemsPerBlock;
     m_itemSize = itemSize < UT_ALLOC_ALIGN ? UT_ALLOC_ALIGN : RoundUp(itemSize);
     m_blockBytes = m_itemSize * m_itemsPerBlock;
     AddBlock();
@@ -387,6 +388,13 @@ void utFixedAlloc_C::ReleaseSpare()
         m_warm->Finish();
 }
 
+void utFixedAlloc_C::SetExpected(unsigned items)
+{
+    // Items still free in the newest block count towards the run.
+    unsigned left = m_blocks ? m_blocks->GetRemaining() / m_itemSize : 0;
+    m_expected = items > left ? m_capacity + (items - left) : 0;
+}
+
 unsigned utFixedAlloc_C::NextPerBlock() const
 {
     unsigned perBlock = m_itemsPerBlock;
@@ -396,6 +404,12 @@ unsigned utFixedAlloc_C::NextPerBlock() const
         unsigned next = doubled < m_maxPerBlock ? doubled : m_maxPerBlock;
         if (next <= ~0u / m_itemSize)
             perBlock = next;
+    }
+    if (m_blocks && m_expected > m_capacity)
+    {
+        unsigned rest = (m_expected - m_capacity + m_unit - 1) / m_unit * m_unit;
+        if (rest < perBlock)
+            perBlock = rest;
     }
     return perBlock;
 }
@@ -421,8 +435,13 @@ bool utFixedAlloc_C::AddBlock()
     m_blockBytes = m_itemSize * perBlock;
     block->SetNext(m_blocks);
     m_blocks = block;
+    m_capacity += perBlock;
     m_touched = touched ? block->GetBase() + block->GetSize() : block->GetBase();
-    if (m_warm)
+    // The block that completes a run readies nothing after it.
+    bool runEnds = m_expected != 0 && m_capacity >= m_expected;
+    if (runEnds)
+        m_expected = 0;
+    if (m_warm && !runEnds)
         m_warm->Start(m_itemSize * NextPerBlock());
     return true;
 }

@@ -70,6 +70,12 @@ public:
     // block).
     void SetWarmAhead(bool on);
     void ReleaseSpare();
+    // The next items items cut from the pool come in one run (a table being
+    // loaded): no block reaches past them and none is readied ahead beyond
+    // them, so no memory is touched that the run does not use. The last
+    // block of the run holds just the rest, in whole multiples of the first
+    // block's item count; growth after the run goes on from there.
+    void SetExpected(unsigned items);
 
     unsigned GetItemSize() const { return m_itemSize; }
     unsigned GetItemsPerBlock() const { return m_itemsPerBlock; }
@@ -81,6 +87,9 @@ private:
     unsigned m_itemSize;
     unsigned m_itemsPerBlock;
     unsigned m_maxPerBlock;
+    unsigned m_unit;     // items of the first block
+    unsigned m_capacity; // items of every block
+    unsigned m_expected; // capacity the run in progress needs, 0 without one
     utMemBlock_C* m_blocks;
     void* m_freeList;
     unsigned char* m_touched; // end of the touched part of the newest block

@@ -189,6 +189,46 @@ TEST(utFixedAlloc, BlocksReadiedAheadMatchBlocksMadeInPlace)
     }
 }
 
+// A run announced ahead (a table being loaded) ends its blocks with its last
+// item, also with blocks readied on a helper; the pool grows on after it.
+TEST(utFixedAlloc, AnnouncedRunEndsItsBlocksWithItsLastItem)
+{
+    const unsigned kSize = 32;
+    for (unsigned run : {1u, 127u, 128u, 129u, 70000u, 410033u})
+        for (bool warmAhead : {false, true})
+        {
+            utFixedAlloc_C pool(kSize, 64);
+            pool.SetGrowth(65536);
+            pool.SetExpected(run);
+            pool.SetWarmAhead(warmAhead);
+            std::vector<unsigned char*> items;
+            for (unsigned i = 0; i < run; ++i)
+            {
+                unsigned char* item = (unsigned char*)pool.Alloc();
+                ASSERT_NE(item, nullptr);
+                memset(item, 1 + i % 251, kSize);
+                items.push_back(item);
+            }
+            unsigned capacity = 0;
+            for (utMemBlock_C* b = pool.GetBlocks(); b; b = b->GetNext())
+                capacity += b->GetSize() / kSize;
+            EXPECT_EQ(capacity, (run + 127) / 128 * 128) << run << " " << warmAhead;
+
+            // Past the run: a new block, zero items, the run's items intact.
+            for (unsigned i = 0; i < 1000; ++i)
+            {
+                unsigned char* item = (unsigned char*)pool.Alloc();
+                ASSERT_NE(item, nullptr);
+                for (unsigned k = 0; k < kSize; ++k)
+                    ASSERT_EQ(item[k], 0) << run;
+            }
+            unsigned damaged = 0;
+            for (size_t i = 0; i < items.size(); ++i)
+                damaged += items[i][0] != 1 + i % 251 || items[i][kSize - 1] != 1 + i % 251;
+            EXPECT_EQ(damaged, 0u) << run << " " << warmAhead;
+        }
+}
+
 TEST(utFixedAlloc, ReuseZeroingAndNewBlocks)
 {
     utFixedAlloc_C pool(40, 64);

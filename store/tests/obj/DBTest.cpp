@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <map>
 #include <vector>
 
 #include "ObjTestUtil.h"
@@ -387,62 +388,78 @@ TEST_F(DBTest, FindLinksMatchesStartOnlyOrAllFour)
 // Many rows share keys and crowd the look-up's slots: after creations,
 // deletions, reused identifiers and re-pointed rows, every look-up still
 // finds exactly the rows a walk over all of them finds, also after a reopen.
+// The larger store is reopened with slots made ahead of its rows.
 TEST_F(DBTest, ValueLookUpsAgreeWithAWalkOverEveryRow)
 {
-    const uint32_t carriers = 150, fields = 6;
+    const uint32_t fields = 6;
     kivType_C* type = db->CreateType(kivTypeType, L"T", nullptr, nullptr, 0);
     std::vector<kivValD_C*> defs;
     for (uint32_t d = 0; d < fields; ++d)
         defs.push_back(db->CreateValD(kivTypeValD, (L"F" + std::to_wstring(d)).c_str(), type, kivTypePOI,
                                       defs.empty() ? nullptr : defs.back(), 0));
-    std::vector<kivPOI_C*> pois;
-    for (uint32_t i = 0; i < carriers; ++i)
-        pois.push_back(POI(L"p"));
-    std::vector<kivVal_C*> vals;
-    for (uint32_t i = 0; i < carriers; ++i)
-        for (uint32_t d = 0; d < fields; ++d)
-            if ((i * 7 + d) % 5 != 0)
-                vals.push_back(db->CreateVal(kivTypeVal, pois[i], defs[d], L"v"));
-    for (size_t k = 0; k < vals.size(); ++k)
+    uint32_t carriers = 0;
+    for (uint32_t more : {150u, 5850u})
     {
-        if (k % 3 == 0)
-            db->DeleteObj(vals[k], false);
-        else if (k % 7 == 0)
-            vals[k]->SetValD(defs[(k / 7) % fields]);
-    }
-    for (uint32_t i = 0; i < 40; ++i)
-        ASSERT_NE(db->CreateVal(kivTypeVal, pois[i % 5], defs[i % 2], L"again"), nullptr);
-
-    auto walk = [&](uint32_t poi, uint32_t def)
-    {
-        std::vector<uint32_t> ids;
-        for (uint32_t id = 1; kivObj_C* rec = db->GetObj(kivTypeVal, id); ++id)
+        std::vector<kivPOI_C*> pois;
+        for (uint32_t i = 0; i < more; ++i)
+            pois.push_back(POI(L"p"));
+        std::vector<kivVal_C*> vals;
+        for (uint32_t i = 0; i < more; ++i)
+            for (uint32_t d = 0; d < fields; ++d)
+                if ((i * 7 + d) % 5 != 0)
+                    vals.push_back(db->CreateVal(kivTypeVal, pois[i], defs[d], L"v"));
+        for (size_t k = 0; k < vals.size(); ++k)
         {
-            auto* v = static_cast<kivVal_C*>(rec);
-            if (!v->IsDeleted() && v->fStartType == kivTypePOI && v->fStartID == poi &&
-                (def == 0 || (v->fEndType == kivTypeValD && v->fEndID == def)))
-                ids.push_back(id);
+            if (k % 3 == 0)
+                db->DeleteObj(vals[k], false);
+            else if (k % 7 == 0)
+                vals[k]->SetValD(defs[(k / 7) % fields]);
         }
-        return ids;
-    };
-    auto found = [&](uint32_t poi, uint32_t def)
-    {
-        utList_C<kivObj_C> list;
-        db->FindLinks(list, kivTypeVal, kivTypePOI, poi, def ? kivTypeValD : 0, def);
-        std::vector<uint32_t> ids;
-        for (utListNode_S* pos = list.GetHeadPosition(); pos; pos = pos->next)
-            ids.push_back(static_cast<kivObj_C*>(pos->data)->GetID());
-        return ids;
-    };
-    auto check = [&]
-    {
-        for (uint32_t poi = 1; poi <= carriers; ++poi)
-            for (uint32_t def = 0; def <= fields; ++def)
-                ASSERT_EQ(found(poi, def), walk(poi, def)) << "object " << poi << " definition " << def;
-    };
-    check();
-    ASSERT_TRUE(Reopen());
-    check();
+        for (uint32_t i = 0; i < 40; ++i)
+            ASSERT_NE(db->CreateVal(kivTypeVal, pois[i % 5], defs[i % 2], L"again"), nullptr);
+        carriers += more;
+
+        // One walk over every row gives what each look-up must find.
+        auto walk = [&]
+        {
+            std::map<std::pair<uint32_t, uint32_t>, std::vector<uint32_t>> ids;
+            for (uint32_t id = 1; kivObj_C* rec = db->GetObj(kivTypeVal, id); ++id)
+            {
+                auto* v = static_cast<kivVal_C*>(rec);
+                if (v->IsDeleted() || v->fStartType != kivTypePOI)
+                    continue;
+                ids[{v->fStartID, 0}].push_back(id);
+                if (v->fEndType == kivTypeValD)
+                    ids[{v->fStartID, v->fEndID}].push_back(id);
+            }
+            return ids;
+        };
+        auto found = [&](uint32_t poi, uint32_t def)
+        {
+            utList_C<kivObj_C> list;
+            db->FindLinks(list, kivTypeVal, kivTypePOI, poi, def ? kivTypeValD : 0, def);
+            std::vector<uint32_t> ids;
+            for (utListNode_S* pos = list.GetHeadPosition(); pos; pos = pos->next)
+                ids.push_back(static_cast<kivObj_C*>(pos->data)->GetID());
+            return ids;
+        };
+        auto check = [&]
+        {
+            auto expected = walk();
+            for (uint32_t poi = 1; poi <= carriers; ++poi)
+                for (uint32_t def = 0; def <= fields; ++def)
+                    ASSERT_EQ(found(poi, def), expected[std::make_pair(poi, def)])
+                        << "object " << poi << " definition " << def;
+        };
+        check();
+        std::vector<uint32_t> defIds;
+        for (kivValD_C* def : defs)
+            defIds.push_back(def->GetID());
+        ASSERT_TRUE(Reopen());
+        check();
+        for (uint32_t d = 0; d < fields; ++d)
+            defs[d] = static_cast<kivValD_C*>(db->GetObj(kivTypeValD, defIds[d]));
+    }
 }
 
 TEST_F(DBTest, FindPropComparesNamesByText)
