@@ -110,8 +110,9 @@ void CTraceLog::WriteTraceLine(const CString& text)
     {
         try
         {
-            m_file->WriteString(text);
-            m_file->Flush();
+            // One system call a text: a large workspace's open writes four
+            // texts for each trip.
+            m_file->WriteStringFlushed(text);
         }
         catch (CException* e)
         {

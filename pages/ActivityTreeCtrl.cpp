@@ -127,9 +127,12 @@ void CActivityTreeCtrl::Rebuild(CSportTrack* select)
     DeleteAllItems();
     utList_C<CSportUser> users;
     CSportDataMgr::GetInstance()->FindUser(nullptr, users);
-    HTREEITEM lastUser = NULL, lastPurpose = NULL, lastMonth = NULL, lastTrip = NULL;
-    HTREEITEM latest = NULL, requested = NULL;
-    DatedTrip latestDate = {0, 0, 0, nullptr};
+    HTREEITEM lastUser = NULL, lastPurpose = NULL, lastMonth = NULL;
+    // The tree control checks an item's parent by a search through all
+    // items in the order they were made: user, purpose and month items go
+    // in first, so that the search for each trip's month stays short. Each
+    // item still lands under its parent in the same place.
+    std::vector<std::pair<HTREEITEM, DatedTrip>> trips;
     utListNode_S* pos = users.GetHeadPosition();
     while (pos)
     {
@@ -157,24 +160,35 @@ void CActivityTreeCtrl::Rebuild(CSportTrack* select)
                     text.Format(L"%d/%d", year, month);
                     lastMonth = AppendItem(text, kImageFolder, lastPurpose);
                 }
-                if (!listed)
-                    continue;
-                HTREEITEM item = AppendItem(d.track->GetName(), kImageTrip, lastMonth, (LPARAM)d.track);
-                m_trackItems.SetAt(d.track, item);
-                lastTrip = item;
-                if (EarlierDay(latestDate, d))
-                {
-                    latestDate = d;
-                    latest = item;
-                }
-                if (d.track == select)
-                    requested = item;
-                CString key = MakeDayKey(d.year, d.month, d.day);
-                void* known = nullptr;
-                if (!m_dateItems.Lookup(key, known))
-                    m_dateItems.SetAt(key, item);
+                if (listed)
+                    trips.emplace_back(lastMonth, d);
             }
         }
+    }
+    HTREEITEM lastTrip = NULL, latest = NULL, requested = NULL;
+    DatedTrip latestDate = {0, 0, 0, nullptr}, keyDate = {0, 0, 0, nullptr};
+    CString key;
+    for (const auto& t : trips)
+    {
+        const DatedTrip& d = t.second;
+        HTREEITEM item = AppendItem(d.track->GetName(), kImageTrip, t.first, (LPARAM)d.track);
+        m_trackItems.SetAt(d.track, item);
+        lastTrip = item;
+        if (EarlierDay(latestDate, d))
+        {
+            latestDate = d;
+            latest = item;
+        }
+        if (d.track == select)
+            requested = item;
+        if (keyDate.track == nullptr || EarlierDay(keyDate, d) || EarlierDay(d, keyDate))
+        {
+            keyDate = d;
+            key = MakeDayKey(d.year, d.month, d.day);
+        }
+        void* known = nullptr;
+        if (!m_dateItems.Lookup(key, known))
+            m_dateItems.SetAt(key, item);
     }
     for (HTREEITEM item : {lastUser, lastPurpose, lastMonth})
         if (item != NULL)

@@ -169,6 +169,27 @@ void CStdioFileEx::WriteString(LPCTSTR text)
         WriteBytes(bytes.data(), (size_t)n);
 }
 
+void CStdioFileEx::WriteStringFlushed(LPCTSTR text)
+{
+    if (!(m_openFlags & modeWriteUnicode) || !m_pStream)
+    {
+        WriteString(text);
+        Flush();
+        return;
+    }
+    // Normally empty: costs no system call.
+    Flush();
+    if (!text)
+        return;
+    if (!m_pastStart && _ftelli64(m_pStream) == 0)
+    {
+        static const BYTE mark[2] = {0xFF, 0xFE};
+        CFile::Write(mark, 2);
+    }
+    m_pastStart = true;
+    CFile::Write(text, (UINT)(wcslen(text) * sizeof(wchar_t)));
+}
+
 bool CStdioFileEx::ReadUnicodeLine(CString& text)
 {
     if (_ftelli64(m_pStream) == 0)

@@ -23,6 +23,10 @@ public:
     void Abort() override;
     void Close() override;
     void WriteString(LPCTSTR text) override;
+    // WriteString and Flush in one: a UTF-16 text goes to the file in one
+    // system call, past the stream's buffer (which is flushed first, so
+    // the order of texts holds). For logs that flush every text.
+    void WriteStringFlushed(LPCTSTR text);
     BOOL ReadString(CString& text) override;
     using CStdioFile::ReadString;
 

@@ -4,6 +4,7 @@
 // the tree.
 #include "TripPageFixture.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -236,4 +237,88 @@ TEST_F(TripTree, AUsersDayClickSelectsTheFirstTripOfTheDayAndTheProgramsOwnSelec
                 TVIS_EXPANDED);
     // The command panel follows the tree.
     EXPECT_EQ(marBusiness, m_page->GetCmdPanel().GetTrack());
+}
+
+namespace
+{
+// Each item as "level text", trips with their trip, depth first.
+void Outline(CTreeCtrl& tree, HTREEITEM parent, int level, std::vector<std::wstring>& lines)
+{
+    for (HTREEITEM i = tree.GetChildItem(parent); i != NULL; i = tree.GetNextSiblingItem(i))
+    {
+        std::wstring line = std::to_wstring(level) + L" " + (LPCWSTR)tree.GetItemText(i);
+        if (DWORD_PTR data = tree.GetItemData(i))
+            line += L" @" + std::to_wstring(data);
+        lines.push_back(line);
+        Outline(tree, i, level + 1, lines);
+    }
+}
+
+// The same outline from the user's own queries: purposes in trip-list
+// order, their months, and each day's trips of the purpose in start order.
+std::vector<std::wstring> QueriedOutline(CSportDataMgr* dm)
+{
+    std::vector<std::wstring> lines;
+    utList_C<CSportUser> users;
+    dm->FindUser(nullptr, users);
+    utListNode_S* pos = users.GetHeadPosition();
+    while (CSportUser* user = utList_C<CSportUser>::GetNext(pos))
+    {
+        lines.push_back(L"0 " + std::wstring((LPCWSTR)user->GetName()));
+        std::vector<int> purposes;
+        utListNode_S* tpos = user->GetTracks().GetHeadPosition();
+        while (CSportTrack* t = utList_C<CSportTrack>::GetNext(tpos))
+            if (std::find(purposes.begin(), purposes.end(), (int)t->GetSportType()) == purposes.end())
+                purposes.push_back((int)t->GetSportType());
+        for (int purpose : purposes)
+        {
+            lines.push_back(L"1 " + std::wstring((LPCWSTR)GetTripTypeText(purpose)));
+            std::vector<CSportDate> dates;
+            user->CollectTrackDates(dates, purpose, true, 0, 1, 1, 3000, 1, 1);
+            for (size_t d = 0; d < dates.size(); ++d)
+            {
+                if (d == 0 || dates[d].nYear != dates[d - 1].nYear || dates[d].nMonth != dates[d - 1].nMonth)
+                    lines.push_back(L"2 " + std::to_wstring(dates[d].nYear) + L"/" + std::to_wstring(dates[d].nMonth));
+                struTrackFilter day = {};
+                day.bByDay = 1;
+                day.nYear = dates[d].nYear;
+                day.nMonth = dates[d].nMonth;
+                day.nDay = dates[d].nDay;
+                day.bByPurpose = 1;
+                day.bPurpose[purpose] = 1;
+                utList_C<CSportTrack> trips;
+                user->FilterTracks(day, trips, true);
+                utListNode_S* dpos = trips.GetHeadPosition();
+                while (CSportTrack* t = utList_C<CSportTrack>::GetNext(dpos))
+                    lines.push_back(L"3 " + std::wstring((LPCWSTR)t->GetName()) + L" @" +
+                                    std::to_wstring((DWORD_PTR)t));
+            }
+        }
+    }
+    return lines;
+}
+} // namespace
+
+TEST_F(TripTree, ManyTripsAreListedAsTheDaysQueriesListThemAndTheLatestIsSelected)
+{
+    // Three purposes over three months, made out of start order, several a
+    // day: each lands under its own purpose and month, in start order.
+    CSportTrack* latest = nullptr;
+    for (int i = 0; i < 60; ++i)
+    {
+        const int day = (i * 7) % 75;
+        const double start = 40 * kDay + day * kDay + ((i * 5) % 9) * 3600.0;
+        CSportTrack* t = Trip((L"Many " + std::to_wstring(i)).c_str(), (i * 3) % 7 == 0 ? 6 : i % 3, start);
+        if (day == 74)
+            latest = t;
+    }
+    ASSERT_NE(nullptr, latest);
+    MountPage();
+    std::vector<std::wstring> shown;
+    Outline(Tree(), TVI_ROOT, 0, shown);
+    EXPECT_EQ(QueriedOutline(m_dm), shown);
+    EXPECT_EQ(latest, Selected());
+    // A day's first listed trip is what a day click selects.
+    Tree().SelectDate(COleDateTime(2024, 3, 20, 0, 0, 0));
+    EXPECT_EQ(mar20, Selected());
 }

@@ -85,6 +85,38 @@ TEST_F(StdioFileExTest, UnicodeMarkGoesWhereverThePositionIsBackAtTheStart)
               ReadFileBytes(path));
 }
 
+TEST_F(StdioFileExTest, AFlushedTextIsInTheFileAtOnceAfterWhatTheStreamStillHeld)
+{
+    const std::wstring path = Path(L"flushed.txt");
+    CStdioFileEx f;
+    ASSERT_TRUE(f.Open(path.c_str(),
+                       CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CStdioFileEx::modeWriteUnicode));
+    f.WriteStringFlushed(L"a\r\n");
+    EXPECT_EQ(std::string("\xFF\xFE"
+                          "a\0\r\0\n\0",
+                          8),
+              ReadFileBytes(path));
+    // A buffered text goes first; an empty one adds nothing.
+    f.WriteString(L"b");
+    f.WriteStringFlushed(L"");
+    f.WriteStringFlushed(L"\x4E2D\n");
+    EXPECT_EQ(std::string("\xFF\xFE"
+                          "a\0\r\0\n\0b\0\x2D\x4E\n\0",
+                          14),
+              ReadFileBytes(path));
+    f.Close();
+
+    // At the start of the file the mark comes first, once.
+    ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CStdioFileEx::modeWriteUnicode));
+    f.WriteStringFlushed(L"");
+    f.WriteStringFlushed(L"c");
+    f.Close();
+    EXPECT_EQ(std::string("\xFF\xFE"
+                          "c\0",
+                          4),
+              ReadFileBytes(path));
+}
+
 TEST_F(StdioFileExTest, CodePageOutput)
 {
     const UINT binaryWrite = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
