@@ -597,11 +597,12 @@ public:
                                           bool flag, double mbarAlti, double rpmSpeed, uint32_t time1, uint32_t time2,
                                           double speed, double gx, double gy, double gz);
     // Appends the points at the tail of the line on the global map, each a
-    // waypoint with its GPS-log record, as InsertWPWithLog without a
-    // predecessor would one by one; but each waypoint's row is written once,
-    // already linked to the next, and the line's row once. made (n entries,
-    // may be null) receives each waypoint, null where none could be made.
-    // Returns the number made.
+    // waypoint with its GPS-log record, as InsertWPWithLog without a map or
+    // predecessor would one by one (a point without a valid position is
+    // refused); but each waypoint's row is written once, already linked to
+    // the next, and the line's row once. made (n entries, may be null)
+    // receives each waypoint, null where none was made. Returns the number
+    // made.
     static int AppendWPsWithLog(kivProject_C* project, kivLine_C* line, const kivLogWP_S* points, int n,
                                 kivWayPoint_C** made);
     // A waypoint without sensor values, with its logged time and speed.

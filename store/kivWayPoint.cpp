@@ -199,7 +199,8 @@ int kivWayPoint_C::AppendWPsWithLog(kivProject_C* project, kivLine_C* line, cons
     for (int i = 0; i < n; ++i)
     {
         const kivLogWP_S& p = points[i];
-        if (!map && !p.geo.IsValid())
+        // As InsertWPWithLog without a map: a point needs a position.
+        if (!p.geo.IsValid())
             continue;
         kivGPSLog_C* log = db->CreateGPSLog(kivTypeGPSLog, p.time1, p.time2, p.speed, p.gx, p.gy, p.gz);
         kivWayPoint_C* wp = i + 1 < n ? db->CreateWPLinkedAhead(kivTypeWP, line, p.pos, p.geo, map, log, p.order,

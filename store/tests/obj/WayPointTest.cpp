@@ -102,14 +102,16 @@ TEST_F(WayPointTest, GPSLogsAndTheLineTime)
 
 // A run appended at once leaves in the file exactly the rows that the same
 // points appended one by one leave (each waypoint linked to the next, the
-// line's first and last, the logs): on an empty line, after waypoints, and
-// with identifiers taken back from deleted waypoints.
+// line's first and last, the logs): on an empty line, after waypoints, with
+// identifiers taken back from deleted waypoints, and with a point refused
+// for its position inside or at the end of the run.
 TEST_F(WayPointTest, AppendedRunWritesTheRowsOfOneByOneAppends)
 {
     struct Case
     {
-        int before, deleted, run;
-    } cases[] = {{0, 0, 1}, {0, 0, 6}, {3, 0, 4}, {6, 4, 7}, {6, 2, 2}, {5, 5, 3}};
+        int before, deleted, run, refused; // refused: index in the run, or -1
+    } cases[] = {{0, 0, 1, -1}, {0, 0, 6, -1}, {3, 0, 4, -1}, {6, 4, 7, -1}, {6, 2, 2, -1},
+                 {5, 5, 3, -1}, {2, 0, 5, 2},  {2, 0, 5, 4},  {4, 3, 4, 3},  {0, 0, 1, 0}};
     for (const Case& c : cases)
     {
         std::vector<std::string> rows[2];
@@ -135,6 +137,8 @@ TEST_F(WayPointTest, AppendedRunWritesTheRowsOfOneByOneAppends)
                     w.speed = i * 1.25;
                     w.gz = i / 256.0;
                 }
+                if (c.refused >= 0)
+                    pts[c.before + c.refused].geo = kivGeoPoint_C(8, 95, 400);
                 auto one = [&](const kivLogWP_S& w)
                 {
                     return kivWayPoint_C::InsertWPWithLog(&p, line, w.pos, w.geo, nullptr, nullptr, w.temperature,
@@ -149,20 +153,23 @@ TEST_F(WayPointTest, AppendedRunWritesTheRowsOfOneByOneAppends)
                 if (byRun)
                 {
                     std::vector<kivWayPoint_C*> got(c.run);
-                    EXPECT_EQ(kivWayPoint_C::AppendWPsWithLog(&p, line, &pts[c.before], c.run, got.data()), c.run);
-                    EXPECT_EQ(got.back(), line->GetLastWP());
+                    EXPECT_EQ(kivWayPoint_C::AppendWPsWithLog(&p, line, &pts[c.before], c.run, got.data()),
+                              c.run - (c.refused >= 0));
+                    if (c.refused >= 0)
+                        EXPECT_EQ(got[c.refused], nullptr);
                 }
                 else
                 {
                     for (int i = c.before; i < c.before + c.run; ++i)
                         one(pts[i]);
                 }
-                EXPECT_EQ(line->GetWPCount(), c.before - c.deleted + c.run);
+                EXPECT_EQ(line->GetWPCount(), c.before - c.deleted + c.run - (c.refused >= 0));
                 ASSERT_TRUE(p.Save());
             }
             rows[byRun] = RawDb(file).Rows();
         }
-        EXPECT_EQ(rows[0], rows[1]) << c.before << " before, " << c.deleted << " deleted, a run of " << c.run;
+        EXPECT_EQ(rows[0], rows[1]) << c.before << " before, " << c.deleted << " deleted, a run of " << c.run
+                                    << " refusing " << c.refused;
     }
 }
 
