@@ -7,6 +7,7 @@
 #include <wchar.h>
 
 #include <string>
+#include <vector>
 
 #include "GPSLogPoint.h"
 #include "DevLogMode.h"
@@ -37,37 +38,74 @@ kivLine_C* AddLogTrack(kivProject_C* project, kivType_C* lineType, const wchar_t
     return line;
 }
 
+// Every value goes into the rows as they are first written: no second
+// write of the waypoint or of its log.
+static kivLogWP_S LogWayPoint(const kivGeoPoint_C& point, const utTime_C& time, double speed, double s1, double s2,
+                              double s3, double s4, int order, int gX, int gY, int gZ)
+{
+    kivLogWP_S w;
+    w.pos = kivPoint_C(-1, -1);
+    w.geo = point;
+    w.temperature = s1;
+    w.mbar = s2;
+    w.bpm = s3;
+    w.rpm = s4;
+    w.order = order;
+    w.time1 = time.fHigh;
+    w.time2 = time.fLow;
+    w.speed = speed;
+    w.gx = gX / 256.0;
+    w.gy = gY / 256.0;
+    w.gz = gZ / 256.0;
+    return w;
+}
+
 kivWayPoint_C* AddLogTrackPoint(kivProject_C* project, kivLine_C* line, const kivGeoPoint_C& point,
                                 const utTime_C& time, double speed, double s1, double s2, double s3, double s4,
                                 int order, int gX, int gY, int gZ)
 {
     if (!project || !line)
         return nullptr;
-    kivWayPoint_C* wp = kivWayPoint_C::InsertWPWithLog(project, line, kivPoint_C(-1, -1), point, nullptr, nullptr,
-                                                       time.fHigh, time.fLow, speed);
-    if (!wp)
-        return nullptr;
-    if (s1 != 0 || s2 != 0 || s3 != 0 || s4 != 0 || order != 0)
-    {
-        wp->SetTemperature(s1, false);
-        wp->SetMBar(s2, false);
-        wp->SetBPM(s3, false);
-        wp->SetRPM(s4, false);
-        wp->SetOrder(order, false);
-        wp->Update();
-    }
-    if (gX || gY || gZ)
-    {
-        if (kivGPSLog_C* log = wp->GetGPSLogObj())
-        {
-            log->SetGSensorX(gX / 256.0, false);
-            log->SetGSensorY(gY / 256.0, false);
-            log->SetGSensorZ(gZ / 256.0, false);
-            log->Update();
-        }
-    }
+    kivLogWP_S w = LogWayPoint(point, time, speed, s1, s2, s3, s4, order, gX, gY, gZ);
+    kivWayPoint_C* wp = nullptr;
+    kivWayPoint_C::AppendWPsWithLog(project, line, &w, 1, &wp);
     return wp;
 }
+
+namespace
+{
+
+// Points of the current line on their way into the store: appended in runs,
+// so that each waypoint's row is written once, already linked to the next.
+class PendingPoints
+{
+public:
+    explicit PendingPoints(kivProject_C* project) : m_project(project) {}
+    // The run's waypoints into the line; the last one made, or null.
+    kivWayPoint_C* Flush(kivLine_C* line)
+    {
+        if (m_points.empty())
+            return nullptr;
+        m_made.resize(m_points.size());
+        kivWayPoint_C::AppendWPsWithLog(m_project, line, m_points.data(), (int)m_points.size(), m_made.data());
+        m_points.clear();
+        return m_made.back();
+    }
+    void Add(kivLine_C* line, const kivLogWP_S& p)
+    {
+        if (m_points.size() >= kRun)
+            Flush(line);
+        m_points.push_back(p);
+    }
+
+private:
+    static constexpr size_t kRun = 4096;
+    kivProject_C* m_project;
+    std::vector<kivLogWP_S> m_points;
+    std::vector<kivWayPoint_C*> m_made;
+};
+
+} // namespace
 
 kivPOI_C* AddLogPOI(kivProject_C* project, const wchar_t* name, kivWayPoint_C* waypoint, const kivGeoPoint_C& point,
                     const utTime_C* time)
@@ -134,6 +172,7 @@ int CGPSCtrl::LogToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPoi
     int result = 0;
     int low = progress.low, high = progress.high;
     utString_C wprefix(prefix.GetText());
+    PendingPoints pending(project);
 
     for (int j = 0; j < count && result == 0; ++j)
     {
@@ -168,7 +207,10 @@ int CGPSCtrl::LogToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPoi
             if (start)
             {
                 if (line)
+                {
+                    pending.Flush(line);
                     kivLine_C::ComputeWPLevels(line, 0);
+                }
                 int y = 0, mo = 0, dd = 0, h = -1, mi = -1, s = 0;
                 if (!DevUnixToLocalFields(p.utcTime, y, mo, dd, h, mi, s))
                 {
@@ -200,6 +242,8 @@ int CGPSCtrl::LogToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPoi
         }
         if (progress.callback && pct - lastReported >= 5)
         {
+            // The callback finds every point before this one in the store.
+            pending.Flush(line);
             lastReported = pct;
             if (!progress.callback(pct, progress.userData, GPS_ST_CREATE_LINE, lineCount))
             {
@@ -213,9 +257,9 @@ int CGPSCtrl::LogToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPoi
             continue;
         }
         int order = p.fix >= 2 ? -int(p.fix) : 0;
-        kivWayPoint_C* wp = AddLogTrackPoint(project, line, geo, t, p.speed, 0, 0, 0, 0, order, p.gX, p.gY, p.gZ);
+        pending.Add(line, LogWayPoint(geo, t, p.speed, 0, 0, 0, 0, order, p.gX, p.gY, p.gZ));
         if (p.type == 1)
-            AddLogPOI(project, PoiLabel(p).c_str(), wp, geo, &t);
+            AddLogPOI(project, PoiLabel(p).c_str(), pending.Flush(line), geo, &t);
         prevTime = now;
         prevLat = float(p.lat);
         prevLon = float(p.lon);
@@ -229,7 +273,10 @@ int CGPSCtrl::LogToTracks(kivProject_C* project, kivType_C* lineType, CGPSLogPoi
         return result;
     }
     if (line)
+    {
+        pending.Flush(line);
         kivLine_C::ComputeWPLevels(line, 0);
+    }
     return 0;
 }
 

@@ -902,6 +902,23 @@ kivWayPoint_C* kivDB_C::CreateWP(uint8_t type, kivLine_C* line, const kivPoint_C
                                  double temperature, double mbar, double bpm, double rpm, double mbarAlti,
                                  double rpmSpeed)
 {
+    return MakeWP(type, line, pos, geo, map, next, false, log, order, temperature, mbar, bpm, rpm, mbarAlti, rpmSpeed);
+}
+
+kivWayPoint_C* kivDB_C::CreateWPLinkedAhead(uint8_t type, kivLine_C* line, const kivPoint_C& pos,
+                                            const kivGeoPoint_C& geo, kivMap_C* map, kivGPSLog_C* log, int32_t order,
+                                            double temperature, double mbar, double bpm, double rpm, double mbarAlti,
+                                            double rpmSpeed)
+{
+    return MakeWP(type, line, pos, geo, map, nullptr, true, log, order, temperature, mbar, bpm, rpm, mbarAlti,
+                  rpmSpeed);
+}
+
+kivWayPoint_C* kivDB_C::MakeWP(uint8_t type, kivLine_C* line, const kivPoint_C& pos, const kivGeoPoint_C& geo,
+                               kivMap_C* map, kivWayPoint_C* next, bool linkAhead, kivGPSLog_C* log, int32_t order,
+                               double temperature, double mbar, double bpm, double rpm, double mbarAlti,
+                               double rpmSpeed)
+{
     bool reused = false;
     kivWayPoint_C* rec = static_cast<kivWayPoint_C*>(NewRecord(type, kivKindWP, &reused));
     if (!rec)
@@ -913,7 +930,7 @@ kivWayPoint_C* kivDB_C::CreateWP(uint8_t type, kivLine_C* line, const kivPoint_C
     rec->fLatitude = geo.y;
     rec->fAltitude = geo.z;
     rec->fMapID = IdOf(map);
-    rec->fNextID = IdOf(next);
+    rec->fNextID = linkAhead ? GetObjTable(type)->PeekNextId() : IdOf(next);
     rec->fGPSLogID = IdOf(log);
     rec->fOrder = order;
     rec->fTemperature = temperature;

@@ -91,6 +91,13 @@ public:
     kivWayPoint_C* CreateWP(uint8_t type, kivLine_C* line, const kivPoint_C& pos, const kivGeoPoint_C& geo,
                             kivMap_C* map, kivWayPoint_C* next, kivGPSLog_C* log, int32_t order, double temperature,
                             double mbar, double bpm, double rpm, double mbarAlti, double rpmSpeed);
+    // CreateWP whose row already links to the identifier that the next new
+    // waypoint of the type will get, so that a run of appended waypoints
+    // writes each row once. The caller links what does come next (a no-op
+    // when it got that identifier) or clears the link when nothing does.
+    kivWayPoint_C* CreateWPLinkedAhead(uint8_t type, kivLine_C* line, const kivPoint_C& pos, const kivGeoPoint_C& geo,
+                                       kivMap_C* map, kivGPSLog_C* log, int32_t order, double temperature, double mbar,
+                                       double bpm, double rpm, double mbarAlti, double rpmSpeed);
     kivGPSLog_C* CreateGPSLog(uint8_t type, uint32_t time1, uint32_t time2, double speed, double gx, double gy,
                               double gz);
     kivVStyle_C* CreateVStyle(uint8_t type, const wchar_t* name, uint8_t defineType, uint16_t styleType,
@@ -158,6 +165,9 @@ private:
     static void PrepareIndex(void* self, const kivTableMgr_C& mgr);
     kivObj_C* NewRecord(uint8_t type, uint8_t kind, bool* reused);
     kivObj_C* FinishCreate(kivObj_C* rec, bool reused);
+    kivWayPoint_C* MakeWP(uint8_t type, kivLine_C* line, const kivPoint_C& pos, const kivGeoPoint_C& geo, kivMap_C* map,
+                          kivWayPoint_C* next, bool linkAhead, kivGPSLog_C* log, int32_t order, double temperature,
+                          double mbar, double bpm, double rpm, double mbarAlti, double rpmSpeed);
     void ClearFields(kivObj_C* rec);
     // Summary rows of types whose counts changed are written before every
     // commit (Save and Close) instead of once per new or deleted record.

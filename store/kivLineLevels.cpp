@@ -1,6 +1,8 @@
 // Simplification levels of a line's waypoints: one Douglas-Peucker pass
 // over the positions, then each waypoint's significance against the table
 // of tolerances.
+#include <emmintrin.h>
+
 #include <cmath>
 #include <vector>
 
@@ -70,6 +72,32 @@ double SquaredSegmentDistance(const Pos_S& w, const Pos_S& a, const Pos_S& b, do
     return SquaredPlanar(w.lat, w.lon, a.lat + t * (b.lat - a.lat), a.lon + t * (b.lon - a.lon));
 }
 
+// SquaredSegmentDistance of two neighbouring points at once, for a chord of
+// some length: the same operations in the same order, so the squares come
+// out the same to the bit.
+__m128d SquaredChordDistance2(const Pos_S* w, const Pos_S& a, const Pos_S& b, double len2)
+{
+    const __m128d p0 = _mm_loadu_pd(&w[0].lat), p1 = _mm_loadu_pd(&w[1].lat);
+    const __m128d wLat = _mm_unpacklo_pd(p0, p1), wLon = _mm_unpackhi_pd(p0, p1);
+    const __m128d aLat = _mm_set1_pd(a.lat), aLon = _mm_set1_pd(a.lon);
+    const __m128d bLat = _mm_set1_pd(b.lat), bLon = _mm_set1_pd(b.lon);
+    const __m128d dLat = _mm_sub_pd(bLat, aLat), dLon = _mm_sub_pd(bLon, aLon);
+    const __m128d t =
+        _mm_div_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(wLat, aLat), dLat), _mm_mul_pd(_mm_sub_pd(wLon, aLon), dLon)),
+                   _mm_set1_pd(len2));
+    auto planar = [&](__m128d lat, __m128d lon)
+    {
+        const __m128d dy = _mm_sub_pd(lat, wLat), dx = _mm_sub_pd(lon, wLon);
+        return _mm_add_pd(_mm_mul_pd(dy, dy), _mm_mul_pd(dx, dx));
+    };
+    const __m128d toA = planar(aLat, aLon), toB = planar(bLat, bLon);
+    const __m128d toFoot = planar(_mm_add_pd(aLat, _mm_mul_pd(t, dLat)), _mm_add_pd(aLon, _mm_mul_pd(t, dLon)));
+    // t <= 0 first, then t >= 1, as the scalar tests (neither holds for NaN).
+    const __m128d before = _mm_cmple_pd(t, _mm_setzero_pd()), after = _mm_cmpge_pd(t, _mm_set1_pd(1.0));
+    const __m128d beyond = _mm_or_pd(_mm_and_pd(after, toB), _mm_andnot_pd(after, toFoot));
+    return _mm_or_pd(_mm_and_pd(before, toA), _mm_andnot_pd(before, beyond));
+}
+
 // Marks the point farthest from the span's chord with its deviation and
 // queues the two halves, unless every point lies within the threshold.
 void SplitSpan(const std::vector<Pos_S>& pos, std::vector<double>& value, Span_S span, kivLevelQueue& queue)
@@ -80,14 +108,13 @@ void SplitSpan(const std::vector<Pos_S>& pos, std::vector<double>& value, Span_S
     double best = 0.0;
     double bestSquared = 0.0;
     uint32_t chosen = 0;
-    for (uint32_t i = span.a + 1; i < span.b; ++i)
+    // Only a larger square can have a larger root, so most points need no
+    // root; the roots still decide, since two squares can share one and the
+    // first of such points must stay the chosen one.
+    auto consider = [&](uint32_t i, double s)
     {
-        // Only a larger square can have a larger root, so most points need
-        // no root; the roots still decide, since two squares can share one
-        // and the first of such points must stay the chosen one.
-        double s = SquaredSegmentDistance(pos[i], a, b, len2);
         if (!(s > bestSquared))
-            continue;
+            return;
         double d = std::sqrt(s);
         if (d > best)
         {
@@ -95,7 +122,21 @@ void SplitSpan(const std::vector<Pos_S>& pos, std::vector<double>& value, Span_S
             bestSquared = s;
             chosen = i;
         }
+    };
+    uint32_t i = span.a + 1;
+    // A long log spends most of the pass here: two points per step.
+    if (!((a.lat == b.lat && a.lon == b.lon) || len2 <= 0))
+    {
+        for (; i + 1 < span.b; i += 2)
+        {
+            double s[2];
+            _mm_storeu_pd(s, SquaredChordDistance2(&pos[i], a, b, len2));
+            consider(i, s[0]);
+            consider(i + 1, s[1]);
+        }
     }
+    for (; i < span.b; ++i)
+        consider(i, SquaredSegmentDistance(pos[i], a, b, len2));
     if (best > kSplitThreshold)
     {
         value[chosen] = best;

@@ -531,6 +531,19 @@ public:
     double fAltitude;
 };
 
+// One logged point for kivWayPoint_C::AppendWPsWithLog: the waypoint's
+// values and those of its GPS-log record.
+struct kivLogWP_S
+{
+    kivPoint_C pos;
+    kivGeoPoint_C geo;
+    double temperature = 0, mbar = 0, bpm = 0, rpm = 0;
+    int32_t order = 0; // stored as it stands
+    uint32_t time1 = 0, time2 = 0;
+    double speed = 0;
+    double gx = 0, gy = 0, gz = 0;
+};
+
 // Kind 8: waypoint of a line.
 class kivWayPoint_C : public kivObj_C
 {
@@ -583,6 +596,15 @@ public:
                                           double temperature, double mbar, double bpm, double rpm, int orderCode,
                                           bool flag, double mbarAlti, double rpmSpeed, uint32_t time1, uint32_t time2,
                                           double speed, double gx, double gy, double gz);
+    // Appends the points at the tail of the line on the global map, each a
+    // waypoint with its GPS-log record, as InsertWPWithLog without a map or
+    // predecessor would one by one (a point without a valid position is
+    // refused); but each waypoint's row is written once, already linked to
+    // the next, and the line's row once. made (n entries, may be null)
+    // receives each waypoint, null where none was made. Returns the number
+    // made.
+    static int AppendWPsWithLog(kivProject_C* project, kivLine_C* line, const kivLogWP_S* points, int n,
+                                kivWayPoint_C** made);
     // A waypoint without sensor values, with its logged time and speed.
     static kivWayPoint_C* InsertWPWithLog(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos,
                                           const kivGeoPoint_C& geo, kivMap_C* map, kivWayPoint_C* pred, uint32_t time1,

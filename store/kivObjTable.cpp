@@ -275,6 +275,18 @@ kivObj_C* kivObjTable_C::NewObj(bool* reused)
     return rec;
 }
 
+uint32_t kivObjTable_C::PeekNextId() const
+{
+    // The same choice as NewObj's.
+    if (m_freeCount > 0 && m_index)
+    {
+        kivObj_C* rec = m_index->Lookup(m_freeHead);
+        if (rec && rec->m_bZero)
+            return m_freeHead;
+    }
+    return m_idCount + 1;
+}
+
 void kivObjTable_C::Free(kivObj_C* rec)
 {
     // The database frees a record once (it refuses to delete a deleted one).

@@ -104,6 +104,8 @@ public:
     // Marks the record deleted and puts its identifier on the free list; the
     // record stays in place for reuse.
     void Free(kivObj_C* rec);
+    // The identifier the next NewObj hands out (when memory lasts).
+    uint32_t PeekNextId() const;
     // Takes back the record NewObj just made with a new identifier, as if it
     // had never been handed out; false (nothing done) for any other record.
     bool DropNewest(kivObj_C* rec);

@@ -184,6 +184,56 @@ kivWayPoint_C* kivWayPoint_C::InsertWPWithLog(kivProject_C* project, kivLine_C* 
                          rpmSpeed, &log);
 }
 
+int kivWayPoint_C::AppendWPsWithLog(kivProject_C* project, kivLine_C* line, const kivLogWP_S* points, int n,
+                                    kivWayPoint_C** made)
+{
+    for (int i = 0; made && i < n; ++i)
+        made[i] = nullptr;
+    kivDB_C* db = DBOf(project);
+    if (!db || !UsableLine(db, line) || !points)
+        return 0;
+    kivMap_C* map = project->GetGlobalMap();
+    kivWayPoint_C* pred = line->GetLastWP();
+    const uint32_t first = line->f1stWPID, last = line->fLstWPID;
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const kivLogWP_S& p = points[i];
+        // As InsertWPWithLog without a map: a point needs a position.
+        if (!p.geo.IsValid())
+            continue;
+        kivGPSLog_C* log = db->CreateGPSLog(kivTypeGPSLog, p.time1, p.time2, p.speed, p.gx, p.gy, p.gz);
+        kivWayPoint_C* wp = i + 1 < n ? db->CreateWPLinkedAhead(kivTypeWP, line, p.pos, p.geo, map, log, p.order,
+                                                                p.temperature, p.mbar, p.bpm, p.rpm, 0, 0)
+                                      : db->CreateWP(kivTypeWP, line, p.pos, p.geo, map, nullptr, log, p.order,
+                                                     p.temperature, p.mbar, p.bpm, p.rpm, 0, 0);
+        if (!wp)
+        {
+            if (log)
+                db->DeleteObj(log, false);
+            continue;
+        }
+        wp->SetLevel(0);
+        // Written only when the waypoint before did not foresee this one.
+        if (pred)
+            pred->SetNextID(wp->GetID(), true);
+        else
+            line->f1stWPID = wp->GetID();
+        line->fLstWPID = wp->GetID();
+        line->InsertWPGeometry(wp, pred);
+        pred = wp;
+        if (made)
+            made[i] = wp;
+        ++count;
+    }
+    // The last one made foresaw a waypoint that was not made.
+    if (count && pred->fNextID)
+        pred->SetNextID(0, true);
+    if (line->f1stWPID != first || line->fLstWPID != last)
+        line->Update();
+    return count;
+}
+
 void kivWayPoint_C::DeleteWithLog()
 {
     kivDB_C* db = DBOf(this);

@@ -10,6 +10,7 @@
 #include "ProjectDb.h"
 #include "ScratchStore.h"
 #include "kivProject.h"
+#include "icSys/sys.h"
 #include "kivObj.h"
 
 namespace
@@ -105,6 +106,59 @@ TEST(LogToTracks, NamesPlacesAndRollback)
     g_cancelFirst = 0;
     EXPECT_EQ(l2.GetCount(), 0);
     EXPECT_EQ(c.Lines(), 0);
+}
+
+unsigned char Carry(int, INT_PTR, int, ...)
+{
+    return 1;
+}
+
+// Waypoints go into the store in runs: across the runs' ends (run length,
+// progress reports, a marked point) the line stays one chain in the order of
+// the log, and the marked place names its own waypoint.
+TEST(LogToTracks, ALongLogStaysOneChainInTheOrderOfTheLog)
+{
+    const int n = 9000, marked = 4500;
+    for (bool reports : {false, true})
+    {
+        Store s;
+        ASSERT_NE(s.project, nullptr);
+        CGPSLogPointArray pts(false);
+        for (int i = 0; i < n; ++i)
+            pts.Append(P(T0 + i, 48.0 + i * 1e-5, 11.0, i == marked ? 1 : 0));
+        CGPSCtrl ctrl = {};
+        ctrl.progress.callback = reports ? Carry : nullptr;
+        ctrl.progress.high = 100;
+        utList_C<kivLine_C> lines;
+        ASSERT_EQ(ctrl.LogToTracks(s.project, s.lineType, pts, utStringA_C(""), lines, 3600, -1), 0);
+        ASSERT_EQ(lines.GetCount(), 1);
+        kivLine_C* line = lines.GetHead();
+        EXPECT_EQ(line->GetWPCount(), n);
+        int i = 0;
+        kivWayPoint_C* last = nullptr;
+        for (kivWayPoint_C* wp = line->GetFirstWP(); wp && i <= n; wp = wp->GetNext(), ++i)
+        {
+            utTime_C t;
+            t.SetUnixTime(T0 + i, 0);
+            uint32_t h = 0, l = 0;
+            double speed = 0;
+            ASSERT_TRUE(wp->GetGPSLog(h, l, speed)) << i;
+            ASSERT_EQ(h, t.fHigh) << i;
+            ASSERT_EQ(l, t.fLow) << i;
+            ASSERT_EQ(wp->GetOrder(), -2) << i;
+            if (i == marked)
+            {
+                kivVP_C* vp = wp->GetVP();
+                ASSERT_NE(vp, nullptr);
+                EXPECT_NE(vp->GetPOI(), nullptr);
+            }
+            last = wp;
+        }
+        EXPECT_EQ(i, n) << "reports " << reports;
+        EXPECT_EQ(last, line->GetLastWP());
+        EXPECT_EQ(last->GetNextID(), 0u);
+        EXPECT_EQ(s.POIs(), 1);
+    }
 }
 
 class RoadTest : public SimTest

@@ -89,6 +89,36 @@ public:
         sqlite3_finalize(st);
         return v;
     }
+    // Every row of every table, tables in name order and rows in rowid order,
+    // each as "table|column|column|...".
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows, tables;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", -1, &st,
+                               nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                tables.push_back((const char*)sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        for (const std::string& t : tables)
+        {
+            if (sqlite3_prepare_v2(m_db, ("SELECT * FROM " + t + " ORDER BY rowid").c_str(), -1, &st, nullptr) !=
+                SQLITE_OK)
+                continue;
+            while (sqlite3_step(st) == SQLITE_ROW)
+            {
+                std::string row = t;
+                for (int i = 0; i < sqlite3_column_count(st); ++i)
+                {
+                    const unsigned char* v = sqlite3_column_text(st, i);
+                    row += "|" + std::string(v ? (const char*)v : "NULL");
+                }
+                rows.push_back(row);
+            }
+            sqlite3_finalize(st);
+        }
+        return rows;
+    }
     // Column type of the first column of the first row (SQLITE_NULL when none).
     int Type(const char* sql)
     {

@@ -100,6 +100,79 @@ TEST_F(WayPointTest, GPSLogsAndTheLineTime)
     EXPECT_EQ((uint32_t)p2->fValue, bl);
 }
 
+// A run appended at once leaves in the file exactly the rows that the same
+// points appended one by one leave (each waypoint linked to the next, the
+// line's first and last, the logs): on an empty line, after waypoints, with
+// identifiers taken back from deleted waypoints, and with a point refused
+// for its position inside or at the end of the run.
+TEST_F(WayPointTest, AppendedRunWritesTheRowsOfOneByOneAppends)
+{
+    struct Case
+    {
+        int before, deleted, run, refused; // refused: index in the run, or -1
+    } cases[] = {{0, 0, 1, -1}, {0, 0, 6, -1}, {3, 0, 4, -1}, {6, 4, 7, -1}, {6, 2, 2, -1},
+                 {5, 5, 3, -1}, {2, 0, 5, 2},  {2, 0, 5, 4},  {4, 3, 4, 3},  {0, 0, 1, 0}};
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> rows[2];
+        for (int byRun = 0; byRun < 2; ++byRun)
+        {
+            const std::wstring file = dir.File((L"run" + std::to_wstring(byRun) + L".poi").c_str());
+            DeleteFileW(file.c_str());
+            {
+                kivProject_C p(nullptr);
+                ASSERT_TRUE(p.Open(file.c_str()));
+                kivType_C* t = kivType_C::CreateType(&p, L"Track", L"track.ico", nullptr, nullptr, 0, false);
+                kivLine_C* line = kivLine_C::CreateLine(&p, L"L", t, nullptr, nullptr);
+                std::vector<kivLogWP_S> pts(c.before + c.run);
+                for (size_t i = 0; i < pts.size(); ++i)
+                {
+                    kivLogWP_S& w = pts[i];
+                    w.geo = kivGeoPoint_C(8 + i * 1e-3, 47 + (i % 3) * 1e-4, 400 + i);
+                    w.temperature = i * 0.5;
+                    w.rpm = i % 2;
+                    w.order = -int(i % 3);
+                    w.time1 = 30000000 + i;
+                    w.time2 = 7 * i;
+                    w.speed = i * 1.25;
+                    w.gz = i / 256.0;
+                }
+                if (c.refused >= 0)
+                    pts[c.before + c.refused].geo = kivGeoPoint_C(8, 95, 400);
+                auto one = [&](const kivLogWP_S& w)
+                {
+                    return kivWayPoint_C::InsertWPWithLog(&p, line, w.pos, w.geo, nullptr, nullptr, w.temperature,
+                                                          w.mbar, w.bpm, w.rpm, w.order, false, 0, 0, w.time1, w.time2,
+                                                          w.speed, w.gx, w.gy, w.gz);
+                };
+                std::vector<kivWayPoint_C*> made;
+                for (int i = 0; i < c.before; ++i)
+                    made.push_back(one(pts[i]));
+                for (int i = 0; i < c.deleted; ++i)
+                    ASSERT_TRUE(made[i]->DeleteWP());
+                if (byRun)
+                {
+                    std::vector<kivWayPoint_C*> got(c.run);
+                    EXPECT_EQ(kivWayPoint_C::AppendWPsWithLog(&p, line, &pts[c.before], c.run, got.data()),
+                              c.run - (c.refused >= 0));
+                    if (c.refused >= 0)
+                        EXPECT_EQ(got[c.refused], nullptr);
+                }
+                else
+                {
+                    for (int i = c.before; i < c.before + c.run; ++i)
+                        one(pts[i]);
+                }
+                EXPECT_EQ(line->GetWPCount(), c.before - c.deleted + c.run - (c.refused >= 0));
+                ASSERT_TRUE(p.Save());
+            }
+            rows[byRun] = RawDb(file).Rows();
+        }
+        EXPECT_EQ(rows[0], rows[1]) << c.before << " before, " << c.deleted << " deleted, a run of " << c.run
+                                    << " refusing " << c.refused;
+    }
+}
+
 TEST_F(WayPointTest, MovingAndStepping)
 {
     kivLine_C* line = MakeLine(6);
