@@ -851,9 +851,17 @@ void CExtControlBar::UpdateChildBarsCmdUI(CWnd* pParent, bool bDisableIfNoHandle
     {
         HWND hNext = ::GetWindow(hChild, GW_HWNDNEXT);
         CExtControlBar* pBar = AsExtBar(CWnd::FromHandlePermanent(hChild));
+        // Only a bar's handler can change the siblings; past any other child
+        // the sibling taken above is still the next one. Under Wine each
+        // sibling asked is a server call, and every resizable dialog walks
+        // its children after each message.
         if (pBar != NULL)
+        {
             pBar->UpdateCmdUIGuarded(bDisableIfNoHandler);
-        hChild = ::IsWindow(hChild) ? ::GetWindow(hChild, GW_HWNDNEXT) : hNext;
+            if (::IsWindow(hChild))
+                hNext = ::GetWindow(hChild, GW_HWNDNEXT);
+        }
+        hChild = hNext;
     }
 }
 

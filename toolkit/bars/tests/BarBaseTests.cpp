@@ -256,6 +256,50 @@ TEST_F(BarBaseTest, ABarInADialogIsDockedByItsStyleAndTakesPartInTheDialogsRouti
     dlg.DestroyWindow();
 }
 
+// Children that are no bars lie between the bars; a bar's update may destroy
+// the sibling after it, and the walk goes on with the one after that.
+TEST_F(BarBaseTest, EveryChildBarOfAWindowIsUpdatedOnceWhateverLiesBetween)
+{
+    struct CKillingBar : CTestToolBar
+    {
+        HWND m_hVictim = NULL;
+        void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisable) override
+        {
+            CTestToolBar::OnUpdateCmdUI(pTarget, bDisable);
+            if (m_hVictim != NULL)
+                ::DestroyWindow(m_hVictim);
+            m_hVictim = NULL;
+        }
+    };
+    ExtToolkitStartUp();
+    CWnd dlg;
+    ASSERT_TRUE(dlg.CreateEx(0, AfxRegisterWndClass(0), _T("dialog"), WS_POPUP, CRect(0, 0, 300, 200), NULL, 0));
+    auto plain = [&](int id)
+    {
+        return ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_CHILD, 0, 0, 10, 10, dlg.m_hWnd, (HMENU)(INT_PTR)id, NULL,
+                                NULL);
+    };
+    ASSERT_NE(HWND(NULL), plain(1));
+    CKillingBar* pFirst = new CKillingBar;
+    ASSERT_TRUE(pFirst->CreateBar(&dlg, 0xE800, _T("First")));
+    pFirst->m_hVictim = plain(2);
+    ::SetWindowPos(pFirst->m_hVictim, pFirst->m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_EQ(pFirst->m_hVictim, ::GetWindow(pFirst->m_hWnd, GW_HWNDNEXT));
+    ASSERT_NE(HWND(NULL), plain(3));
+    CTestToolBar* pSecond = new CTestToolBar;
+    ASSERT_TRUE(pSecond->CreateBar(&dlg, 0xE801, _T("Second")));
+    ASSERT_NE(HWND(NULL), plain(4));
+
+    CExtControlBar::UpdateChildBarsCmdUI(&dlg, true);
+    EXPECT_EQ(1, pFirst->m_nUpdates);
+    EXPECT_EQ(1, pSecond->m_nUpdates);
+    EXPECT_EQ(NULL, ::GetDlgItem(dlg.m_hWnd, 2)) << "destroyed by the first bar's update";
+    CExtControlBar::UpdateChildBarsCmdUI(&dlg, true);
+    EXPECT_EQ(2, pFirst->m_nUpdates);
+    EXPECT_EQ(2, pSecond->m_nUpdates);
+    dlg.DestroyWindow();
+}
+
 TEST_F(BarBaseTest, TheMiniFrameBordersAndCaptionGiveTheirHitCodes)
 {
     f.Create();
