@@ -7,20 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "BenchClock.h"
 #include "RegOptions.h"
-
-namespace
-{
-
-double NowUs()
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1e6 / (double)f.QuadPart;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -10,18 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchClock.h"
 #include "TraceLog.h"
 
 namespace
 {
-
-double NowUs()
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1e6 / (double)f.QuadPart;
-}
 
 const wchar_t* const kPerTrip[4] = {L"###new CSportTrack\r\n", L"###track->GetUserID()\r\n", L"###user->AddTrack\r\n",
                                     L"###track->SetUser\r\n"};
