@@ -17,6 +17,10 @@ target_include_directories(pages_tripdetail_tests PRIVATE ${CMAKE_SOURCE_DIR}/mo
   ${CMAKE_SOURCE_DIR}/share/HtmlEdit/tests)
 # The speed limit, units and lat/long unit are read from the options key.
 set_property(TEST pages_tripdetail_tests APPEND PROPERTY RESOURCE_LOCK zv_options_registry)
+# The Trip Details page publishes its place-name map to the web-map host it
+# reads from the web-service settings, which the web tests point at their
+# stub with a tag per case.
+set_property(TEST pages_tripdetail_tests APPEND PROPERTY RESOURCE_LOCK zv_webservices_registry)
 
 # A page build of a 7,200-point trip with 200 customers and a waypoint-list
 # fill of the same trip; run by hand (never timed in CI).

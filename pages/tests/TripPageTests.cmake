@@ -21,6 +21,10 @@ target_include_directories(pages_trip_tests PRIVATE ${CMAKE_SOURCE_DIR}/model/te
 set_property(TEST pages_trip_tests APPEND PROPERTY ENVIRONMENT "ZV_WEB_BACKEND=text")
 # The expense categories and the distance unit live in the options key.
 set_property(TEST pages_trip_tests APPEND PROPERTY RESOURCE_LOCK zv_options_registry)
+# The Trip Details page publishes its place-name map to the web-map host it
+# reads from the web-service settings, which the web tests point at their
+# stub with a tag per case.
+set_property(TEST pages_trip_tests APPEND PROPERTY RESOURCE_LOCK zv_webservices_registry)
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 add_test(NAME pages_trip_strings COMMAND ${ZV_IN_SLOT} ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/app/profile/tests/check_profile_strings.py
