@@ -4,12 +4,51 @@
 # the display CTest gave the test (resource "display"), else the one its
 # ZV_TEST_SLOT names, else "main". Without slots, as under tools/dev.sh, the
 # command runs as it is.
-if [ -n "${ZV_TEST_SLOTS:-}" ]; then
-  slot="${ZV_TEST_SLOT:-main}"
-  if [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAY:-}" ]; then
-    id="${CTEST_RESOURCE_GROUP_0_DISPLAY#id:}"
-    slot="display${id%%,*}"
-  fi
-  . "$ZV_TEST_SLOTS/$slot.env" || exit 1
+if [ -z "${ZV_TEST_SLOTS:-}" ]; then
+  exec "$@"
 fi
-exec "$@"
+slot="${ZV_TEST_SLOT:-main}"
+if [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAY:-}" ]; then
+  id="${CTEST_RESOURCE_GROUP_0_DISPLAY#id:}"
+  slot="display${id%%,*}"
+fi
+. "$ZV_TEST_SLOTS/$slot.env" || exit 1
+
+# The output goes through a file. Programs the test starts inherit it (the
+# slot's desktop, which Wine starts with the first window, among them), and
+# CTest waits until every holder of a test's output has closed it: a desktop
+# kept open by another program of the slot held a finished test until its
+# time-out. The holders are waited for here as CTest did, but for a while
+# only (ZV_TEST_OUTPUT_WAIT tenths of a second); then they are named and
+# stopped.
+log="$(mktemp "$ZV_TEST_SLOTS/output.XXXXXX")" || exit 1
+"$@" >"$log" 2>&1 </dev/null &
+pid=$!
+tail -n +1 -s 0.1 -f --pid="$pid" "$log" &
+relay=$!
+wait "$pid"
+rc=$?
+wait "$relay"
+# Wine's server keeps a copy while a program holds it, and lets go with it.
+holds() { find "$@" -maxdepth 1 -lname "$log" 2>/dev/null | cut -d/ -f3 | sort -u; }
+left=""
+for p in $(holds /proc/[0-9]*/fd); do
+  case "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" in
+    */wineserver*) ;;
+    *) left="$left $p" ;;
+  esac
+done
+limit="${ZV_TEST_OUTPUT_WAIT:-200}"
+waited=0
+while [ -n "$left" ] && [ "$waited" -lt "$limit" ]; do
+  sleep 0.1
+  waited=$((waited + 1))
+  left="$(for p in $left; do holds "/proc/$p/fd"; done)"
+done
+for p in $left; do
+  printf "zv: still holding the test's output after it ended, stopped: %s %s\n" "$p" \
+    "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" >&2
+  kill -9 "$p" 2>/dev/null
+done
+rm -f "$log"
+exit "$rc"

@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""tools/test-slot.sh: a test's output reaches CTest whole, its exit code is
+kept, and a program the test left holding its output is waited for only a
+while, then named and stopped, so a finished test cannot run into its time-out."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SLOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test-slot.sh")
+
+
+def run(command, wait_tenths):
+    with tempfile.TemporaryDirectory() as slots:
+        with open(os.path.join(slots, "main.env"), "w") as env:
+            env.write("export ZV_SLOT_SEEN=main\n")
+        environ = dict(os.environ, ZV_TEST_SLOTS=slots, ZV_TEST_SLOT="main",
+                       ZV_TEST_OUTPUT_WAIT=str(wait_tenths))
+        environ.pop("CTEST_RESOURCE_GROUP_0_DISPLAY", None)
+        done = subprocess.run(["sh", SLOT, "sh", "-c", command], env=environ,
+                              capture_output=True, text=True, timeout=60)
+        left = os.listdir(slots)
+    return done, left
+
+
+class TestSlot(unittest.TestCase):
+    def test_output_and_exit_code_pass_through_in_the_slot(self):
+        done, left = run('echo "out $ZV_SLOT_SEEN"; echo err >&2; exit 3', 5)
+        self.assertEqual(3, done.returncode)
+        self.assertEqual("out main\nerr\n", done.stdout)
+        self.assertEqual("", done.stderr)
+        self.assertEqual(["main.env"], left)
+
+    def test_a_holder_that_ends_soon_is_waited_for_silently(self):
+        done, _ = run("(sleep 0.3; echo late) & echo first", 100)
+        self.assertEqual(0, done.returncode)
+        self.assertEqual("first\n", done.stdout.split("late")[0])
+        self.assertEqual("", done.stderr)
+
+    def test_a_holder_that_stays_is_named_and_stopped(self):
+        marker = "sleep 3%d" % os.getpid()
+        done, left = run("%s & echo out; exit 5" % marker, 3)
+        self.assertEqual(5, done.returncode)
+        self.assertEqual("out\n", done.stdout)
+        self.assertIn("still holding the test's output", done.stderr)
+        self.assertIn(marker, done.stderr)
+        alive = subprocess.run(["pgrep", "-f", marker], capture_output=True)
+        self.assertNotEqual(0, alive.returncode, "the holder was stopped")
+        self.assertEqual(["main.env"], left)
+
+
+if __name__ == "__main__":
+    sys.exit(unittest.main())
