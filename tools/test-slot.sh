@@ -16,11 +16,13 @@ fi
 
 # The output goes through a file. Programs the test starts inherit it (the
 # slot's desktop, which Wine starts with the first window, among them), and
-# CTest waits until every holder of a test's output has closed it: a desktop
-# kept open by another program of the slot held a finished test until its
-# time-out. The holders are waited for here as CTest did, but for a while
-# only (ZV_TEST_OUTPUT_WAIT tenths of a second); then they are named and
-# stopped.
+# CTest waits until every holder of a test's output has closed it. The
+# desktop closes a second after the last program of its slot: in the main
+# slot, which tests share side by side, that can be long after the test, and
+# a desktop kept open by anything else held a finished test until its
+# time-out. A slot a test has alone is left as CTest left it, with the
+# holders ended; they are waited for ZV_TEST_OUTPUT_WAIT tenths of a second
+# at most, then named and left running. The main slot's are not waited for.
 log="$(mktemp "$ZV_TEST_SLOTS/output.XXXXXX")" || exit 1
 "$@" >"$log" 2>&1 </dev/null &
 pid=$!
@@ -29,16 +31,19 @@ relay=$!
 wait "$pid"
 rc=$?
 wait "$relay"
+limit="${ZV_TEST_OUTPUT_WAIT:-200}"
+[ "$slot" = main ] && limit=0
 # Wine's server keeps a copy while a program holds it, and lets go with it.
 holds() { find "$@" -maxdepth 1 -lname "$log" 2>/dev/null | cut -d/ -f3 | sort -u; }
 left=""
-for p in $(holds /proc/[0-9]*/fd); do
-  case "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" in
-    */wineserver*) ;;
-    *) left="$left $p" ;;
-  esac
-done
-limit="${ZV_TEST_OUTPUT_WAIT:-200}"
+if [ "$limit" -gt 0 ]; then
+  for p in $(holds /proc/[0-9]*/fd); do
+    case "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" in
+      */wineserver*) ;;
+      *) left="$left $p" ;;
+    esac
+  done
+fi
 waited=0
 while [ -n "$left" ] && [ "$waited" -lt "$limit" ]; do
   sleep 0.1
@@ -46,9 +51,8 @@ while [ -n "$left" ] && [ "$waited" -lt "$limit" ]; do
   left="$(for p in $left; do holds "/proc/$p/fd"; done)"
 done
 for p in $left; do
-  printf "zv: still holding the test's output after it ended, stopped: %s %s\n" "$p" \
+  printf "zv: still holding the test's output after it ended, left running: %s %s\n" "$p" \
     "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" >&2
-  kill -9 "$p" 2>/dev/null
 done
 rm -f "$log"
 exit "$rc"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""tools/test-slot.sh: a test's output reaches CTest whole, its exit code is
-kept, and a program the test left holding its output is waited for only a
-while, then named and stopped, so a finished test cannot run into its time-out."""
+"""tools/test-slot.sh: a test's output reaches CTest whole and its exit code
+is kept; a program the test left holding its output is waited for only a
+while in a slot the test had alone, and not at all in the shared main slot,
+so a finished test cannot run into its time-out."""
 import os
 import subprocess
 import sys
@@ -11,11 +12,11 @@ import unittest
 SLOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test-slot.sh")
 
 
-def run(command, wait_tenths):
+def run(command, slot="alone", wait_tenths=5):
     with tempfile.TemporaryDirectory() as slots:
-        with open(os.path.join(slots, "main.env"), "w") as env:
-            env.write("export ZV_SLOT_SEEN=main\n")
-        environ = dict(os.environ, ZV_TEST_SLOTS=slots, ZV_TEST_SLOT="main",
+        with open(os.path.join(slots, slot + ".env"), "w") as env:
+            env.write("export ZV_SLOT_SEEN=%s\n" % slot)
+        environ = dict(os.environ, ZV_TEST_SLOTS=slots, ZV_TEST_SLOT=slot,
                        ZV_TEST_OUTPUT_WAIT=str(wait_tenths))
         environ.pop("CTEST_RESOURCE_GROUP_0_DISPLAY", None)
         done = subprocess.run(["sh", SLOT, "sh", "-c", command], env=environ,
@@ -24,30 +25,46 @@ def run(command, wait_tenths):
     return done, left
 
 
+def still_running(marker):
+    return subprocess.run(["pgrep", "-f", marker], capture_output=True).returncode == 0
+
+
 class TestSlot(unittest.TestCase):
     def test_output_and_exit_code_pass_through_in_the_slot(self):
-        done, left = run('echo "out $ZV_SLOT_SEEN"; echo err >&2; exit 3', 5)
+        done, left = run('echo "out $ZV_SLOT_SEEN"; echo err >&2; exit 3')
         self.assertEqual(3, done.returncode)
-        self.assertEqual("out main\nerr\n", done.stdout)
+        self.assertEqual("out alone\nerr\n", done.stdout)
         self.assertEqual("", done.stderr)
-        self.assertEqual(["main.env"], left)
+        self.assertEqual(["alone.env"], left)
 
     def test_a_holder_that_ends_soon_is_waited_for_silently(self):
-        done, _ = run("(sleep 0.3; echo late) & echo first", 100)
+        done, _ = run("(sleep 0.3; echo late) & echo first", wait_tenths=100)
         self.assertEqual(0, done.returncode)
         self.assertEqual("first\n", done.stdout.split("late")[0])
         self.assertEqual("", done.stderr)
 
-    def test_a_holder_that_stays_is_named_and_stopped(self):
+    def test_a_holder_that_stays_is_named_after_the_wait(self):
         marker = "sleep 3%d" % os.getpid()
-        done, left = run("%s & echo out; exit 5" % marker, 3)
-        self.assertEqual(5, done.returncode)
-        self.assertEqual("out\n", done.stdout)
-        self.assertIn("still holding the test's output", done.stderr)
-        self.assertIn(marker, done.stderr)
-        alive = subprocess.run(["pgrep", "-f", marker], capture_output=True)
-        self.assertNotEqual(0, alive.returncode, "the holder was stopped")
-        self.assertEqual(["main.env"], left)
+        try:
+            done, left = run("%s & echo out; exit 5" % marker, wait_tenths=3)
+            self.assertEqual(5, done.returncode)
+            self.assertEqual("out\n", done.stdout)
+            self.assertIn("still holding the test's output", done.stderr)
+            self.assertIn(marker, done.stderr)
+            self.assertEqual(["alone.env"], left)
+        finally:
+            subprocess.run(["pkill", "-f", marker])
+
+    def test_the_shared_main_slot_does_not_wait_for_holders(self):
+        marker = "sleep 4%d" % os.getpid()
+        try:
+            done, _ = run("%s & echo out" % marker, slot="main", wait_tenths=600)
+            self.assertEqual(0, done.returncode)
+            self.assertEqual("out\n", done.stdout)
+            self.assertEqual("", done.stderr)
+            self.assertTrue(still_running(marker), "returned while the holder runs")
+        finally:
+            subprocess.run(["pkill", "-f", marker])
 
 
 if __name__ == "__main__":
