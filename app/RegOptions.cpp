@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
+#include <future>
+#include <system_error>
 #include <iomanip>
 #include <locale>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -309,6 +312,32 @@ void ForgetDisplayTimeZoneBias()
 {
     ++g_nOptionsGeneration;
 }
+
+int KeepDisplayTimeZoneBias(uint32_t generation)
+{
+    // Read after the generation: a change during the reading makes the kept
+    // value stale at once.
+    int bias = ComputeDisplayTimeZoneBias();
+    g_nKeptBias = ((uint64_t)generation << 32) | (uint32_t)bias;
+    return bias;
+}
+
+std::mutex g_preparingLock;
+std::future<void> g_preparing; // the bias being worked out on a helper thread
+
+// Waits for a preparation in hand; false when there was none.
+bool AwaitPreparedBias()
+{
+    std::future<void> preparing;
+    {
+        std::lock_guard<std::mutex> hold(g_preparingLock);
+        preparing = std::move(g_preparing);
+    }
+    if (!preparing.valid())
+        return false;
+    preparing.wait();
+    return true;
+}
 } // namespace
 
 CString GetPresetDispTimeZoneSetting()
@@ -366,11 +395,29 @@ int GetDisplayTimeZoneBias()
     uint64_t kept = g_nKeptBias;
     if ((uint32_t)(kept >> 32) == generation)
         return (int)(uint32_t)kept;
-    // Read after the generation: a change during the reading makes the kept
-    // value stale at once.
-    int bias = ComputeDisplayTimeZoneBias();
-    g_nKeptBias = ((uint64_t)generation << 32) | (uint32_t)bias;
-    return bias;
+    // A helper already doing the same work is quicker to wait for.
+    if (AwaitPreparedBias())
+    {
+        kept = g_nKeptBias;
+        if ((uint32_t)(kept >> 32) == generation)
+            return (int)(uint32_t)kept;
+    }
+    return KeepDisplayTimeZoneBias(generation);
+}
+
+void PrepareDisplayTimeZoneBias()
+{
+    std::lock_guard<std::mutex> hold(g_preparingLock);
+    if (g_preparing.valid())
+        return;
+    try
+    {
+        g_preparing = std::async(std::launch::async, [] { KeepDisplayTimeZoneBias(g_nOptionsGeneration); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to spare: the first caller works it out as before.
+    }
 }
 
 bool GetGPSAutoScanSetting()

@@ -62,6 +62,10 @@ void SetDaylightSavingSetting(int daylight);
 int GetDisplayTimeZoneBias();
 // The same, read afresh from the options and the system's zones.
 int ComputeDisplayTimeZoneBias();
+// Starts working the bias out on a helper thread (it reads every time zone
+// of the system); the next GetDisplayTimeZoneBias waits for it instead of
+// doing the same work again.
+void PrepareDisplayTimeZoneBias();
 
 bool GetGPSAutoScanSetting();
 void SetGPSAutoScanSetting(bool autoScan);

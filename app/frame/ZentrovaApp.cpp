@@ -163,6 +163,9 @@ BOOL DeraradiRod::InitInstance()
         return ExitEarly(engineCode);
     }
 
+    // Ready by the time the workspace step traces it, instead of in its way.
+    PrepareDisplayTimeZoneBias();
+
     CCmdLineParser parser(GetCommandLineW(), FALSE);
     m_args.commandLog = GetMyDocumentsFolder() + L"cmdLog.cmd";
     m_args.dumpFile = GetMyDocumentsFolder() + L"dump.log";

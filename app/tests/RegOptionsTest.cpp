@@ -542,6 +542,50 @@ TEST_F(OptionsTest, DisplayTimeZoneBias)
     EXPECT_EQ(tz.Bias + tz.DaylightBias, GetDisplayTimeZoneBias());
 }
 
+// Worked out ahead on a helper thread: the same value, and a change of the
+// options after the start of that work is never answered with the old one.
+TEST_F(OptionsTest, PreparedDisplayTimeZoneBiasFollowsTheOptions)
+{
+    std::vector<TimeZoneInfo_S> zones;
+    ASSERT_TRUE(LoadTimeZoneList(zones));
+    const TimeZoneInfo_S* zone = nullptr;
+    for (const TimeZoneInfo_S& z : zones)
+    {
+        const REG_TZI_FORMAT* first = nullptr;
+        FindTimeZoneByStdName(zones, z.szStdName, &first);
+        if (first == &z.tzi && z.tzi.DaylightBias != 0 && z.tzi.Bias != 0)
+        {
+            zone = &z;
+            break;
+        }
+    }
+    ASSERT_NE(nullptr, zone);
+    SetPresetDispTimeZoneSetting(zone->szStdName);
+    const int plain = zone->tzi.Bias, daylight = zone->tzi.Bias + zone->tzi.DaylightBias;
+
+    SetDaylightSavingSetting(1);
+    PrepareDisplayTimeZoneBias();
+    EXPECT_EQ(daylight, GetDisplayTimeZoneBias());
+    EXPECT_EQ(daylight, GetDisplayTimeZoneBias());
+
+    // Changed while (or after) the helper works: the new options count.
+    SetDaylightSavingSetting(0);
+    PrepareDisplayTimeZoneBias();
+    SetDaylightSavingSetting(1);
+    EXPECT_EQ(daylight, GetDisplayTimeZoneBias());
+    SetDaylightSavingSetting(0);
+    EXPECT_EQ(plain, GetDisplayTimeZoneBias());
+
+    // Two at once while it is being prepared.
+    SetDaylightSavingSetting(1);
+    PrepareDisplayTimeZoneBias();
+    int other = 0;
+    std::thread second([&other] { other = GetDisplayTimeZoneBias(); });
+    EXPECT_EQ(daylight, GetDisplayTimeZoneBias());
+    second.join();
+    EXPECT_EQ(daylight, other);
+}
+
 TEST_F(OptionsTest, ReadersRunOnTwoThreadsAtOnce)
 {
     SetDistanceUnitSetting(2);
