@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <thread>
 #include <vector>
@@ -299,6 +300,69 @@ public:
             start->Reserve(n);
     }
 
+    // Every live record of every loaded table. Each set is filled by one
+    // thread in id order, as one by one, so its slots come out the same; the
+    // large sets are filled side by side, each on a thread of its own.
+    void AddLoaded(const kivTableMgr_C& mgr)
+    {
+        struct Job_S
+        {
+            IdSet_C* set;
+            kivObjTable_C* table;
+        };
+        std::vector<Job_S> large;
+        for (uint32_t row = 1; row <= mgr.GetTypeCount(); ++row)
+        {
+            const kivTableRow_S* r = mgr.GetRow(row);
+            if (!r || !r->table || !(IsLinkKind(r->kind) || IsPropKind(r->kind)))
+                continue;
+            // Slots for every loaded key at once, not regrown step by step.
+            Reserve(r->type, r->kind, r->table->Count(true));
+            for (IdSet_C* set : {Full(r->type, r->kind), Start(r->type, r->kind)})
+            {
+                if (!set)
+                    continue;
+                if (r->table->GetIdCount() >= kThreadedAdds)
+                    large.push_back(Job_S{set, r->table});
+                else
+                    AddAll(set, r->table);
+            }
+        }
+        if (large.empty())
+            return;
+        std::vector<std::thread> helpers;
+        std::vector<std::exception_ptr> failures(large.size());
+        auto run = [&large, &failures](size_t i)
+        {
+            try
+            {
+                AddAll(large[i].set, large[i].table);
+            }
+            catch (...)
+            {
+                failures[i] = std::current_exception();
+            }
+        };
+        for (size_t i = 1; i < large.size(); ++i)
+        {
+            try
+            {
+                helpers.emplace_back(run, i);
+            }
+            catch (...)
+            {
+                // No thread to spare: this one fills the set.
+                run(i);
+            }
+        }
+        run(0);
+        for (std::thread& t : helpers)
+            t.join();
+        for (std::exception_ptr& failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+    }
+
     void Add(kivObj_C* rec, uint8_t kind)
     {
         if (IdSet_C* full = Full(rec->m_nType, kind))
@@ -356,8 +420,20 @@ private:
         return set.get();
     }
 
+    static void AddAll(IdSet_C* set, const kivObjTable_C* table)
+    {
+        for (uint32_t id = 1; id <= table->GetIdCount(); ++id)
+        {
+            kivObj_C* rec = table->GetById(id);
+            if (rec && !rec->IsDeleted())
+                set->Add(rec);
+        }
+    }
+
     // Below this many slots a set is made in place at no cost worth a thread.
     static const size_t kPreparedSlots = 1 << 16;
+    // Below this many records a set is filled at no cost worth a thread.
+    static const uint32_t kThreadedAdds = 1 << 14;
 
     struct Prepared_S
     {
@@ -459,20 +535,7 @@ bool kivDB_C::OpenImpl(const kivTypeRow_S* types, const wchar_t* path)
     m_index->TakePrepared();
     if (!opened)
         return false;
-    for (uint32_t row = 1; row <= m_tableMgr->GetTypeCount(); ++row)
-    {
-        const kivTableRow_S* r = m_tableMgr->GetRow(row);
-        if (!r || !r->table || !(IsLinkKind(r->kind) || IsPropKind(r->kind)))
-            continue;
-        // Slots for every loaded key at once, not regrown step by step.
-        m_index->Reserve(r->type, r->kind, r->table->Count(true));
-        for (uint32_t id = 1; id <= r->table->GetIdCount(); ++id)
-        {
-            kivObj_C* rec = r->table->GetById(id);
-            if (rec && !rec->IsDeleted())
-                m_index->Add(rec, r->kind);
-        }
-    }
+    m_index->AddLoaded(*m_tableMgr);
     return true;
 }
 
