@@ -75,6 +75,21 @@ void CTraceLog::OpenTraceLog(const CString& path)
         m_file = nullptr;
         return;
     }
+    m_stamped = GetEnvironmentVariableW(L"ZV_TRACE_TIMES", nullptr, 0) > 0;
+    if (m_stamped)
+    {
+        FILETIME created, exited, kernel, user, now;
+        GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+        GetSystemTimePreciseAsFileTime(&now);
+        QueryPerformanceFrequency(&m_frequency);
+        QueryPerformanceCounter(&m_openedAt);
+        ULARGE_INTEGER from, to;
+        from.LowPart = created.dwLowDateTime;
+        from.HighPart = created.dwHighDateTime;
+        to.LowPart = now.dwLowDateTime;
+        to.HighPart = now.dwHighDateTime;
+        m_createdMs = to.QuadPart > from.QuadPart ? (to.QuadPart - from.QuadPart) / 10000.0 : 0;
+    }
     WriteTraceLine(kStartLine);
 }
 
@@ -112,7 +127,20 @@ void CTraceLog::WriteTraceLine(const CString& text)
         {
             // One system call a text: a large workspace's open writes four
             // texts for each trip.
-            m_file->WriteStringFlushed(text);
+            if (m_stamped)
+            {
+                LARGE_INTEGER now;
+                QueryPerformanceCounter(&now);
+                CString stamped;
+                stamped.Format(L"%.1f %s",
+                               m_createdMs + (now.QuadPart - m_openedAt.QuadPart) * 1000.0 / m_frequency.QuadPart,
+                               (LPCTSTR)text);
+                m_file->WriteStringFlushed(stamped);
+            }
+            else
+            {
+                m_file->WriteStringFlushed(text);
+            }
         }
         catch (CException* e)
         {

@@ -35,6 +35,13 @@ private:
 
     CStdioFileEx* m_file;
     SRWLOCK m_lock;
+    // With ZV_TRACE_TIMES set in the environment, each text is preceded by
+    // the milliseconds since the process was created and a space: where a
+    // start spends its time, step by step (the start-up benchmark reads it).
+    bool m_stamped = false;
+    double m_createdMs = 0; // process age when the file was opened
+    LARGE_INTEGER m_openedAt = {};
+    LARGE_INTEGER m_frequency = {};
 };
 
 // The platform's temporary folder (with its trailing backslash); empty when

@@ -150,7 +150,8 @@ protected:
     // Starts this test program as a trace child with TMP and TEMP set to
     // the given folder; with a minute (yyyymmddhhmm), its trace file is
     // named by that minute instead of the clock's.
-    static HANDLE StartChild(const std::wstring& temp, const std::wstring& args, const std::wstring& minute = L"")
+    static HANDLE StartChild(const std::wstring& temp, const std::wstring& args, const std::wstring& minute = L"",
+                             bool stamped = false)
     {
         wchar_t exe[MAX_PATH];
         GetModuleFileNameW(nullptr, exe, MAX_PATH);
@@ -161,7 +162,7 @@ protected:
         for (const wchar_t* p = block; *p; p += wcslen(p) + 1)
         {
             if (_wcsnicmp(p, L"TMP=", 4) == 0 || _wcsnicmp(p, L"TEMP=", 5) == 0 ||
-                _wcsnicmp(p, L"ZV_TRACE_MINUTE=", 16) == 0)
+                _wcsnicmp(p, L"ZV_TRACE_MINUTE=", 16) == 0 || _wcsnicmp(p, L"ZV_TRACE_TIMES=", 15) == 0)
                 continue;
             env.insert(env.end(), p, p + wcslen(p) + 1);
         }
@@ -169,6 +170,8 @@ protected:
         std::vector<std::wstring> vars = {L"TMP=" + temp, L"TEMP=" + temp};
         if (!minute.empty())
             vars.push_back(L"ZV_TRACE_MINUTE=" + minute);
+        if (stamped)
+            vars.push_back(L"ZV_TRACE_TIMES=1");
         for (const std::wstring& var : vars)
             env.insert(env.end(), var.c_str(), var.c_str() + var.size() + 1);
         env.push_back(0);
@@ -304,6 +307,39 @@ TEST_F(TraceLogTest, AFreshRunWritesEveryTextUnchanged)
 
     // The end line is the very last text, after the late singleton's.
     EXPECT_EQ(Expected(RunOf("A")), ReadBytes(folder + name));
+}
+
+// With ZV_TRACE_TIMES, each text comes after the process's age in
+// milliseconds and a space; the texts themselves are unchanged.
+TEST_F(TraceLogTest, TimedTextsFollowTheProcessAge)
+{
+    ASSERT_EQ(0u, Finish(StartChild(m_dir, L"write B", L"", true)));
+    const std::wstring folder = m_dir + L"Morvex\\";
+    const std::vector<std::wstring> files = LogFiles(folder);
+    ASSERT_EQ(1u, files.size());
+    const std::string bytes = ReadBytes(folder + files[0]);
+    ASSERT_GE(bytes.size(), 2u);
+    std::wstring text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += (wchar_t)((unsigned char)bytes[i] | (unsigned char)bytes[i + 1] << 8);
+    size_t at = 0;
+    double last = 0;
+    for (const std::wstring& t : RunOf("B"))
+    {
+        SCOPED_TRACE(CStringA(t.c_str()).GetString());
+        const size_t space = text.find(L' ', at);
+        ASSERT_NE(std::wstring::npos, space);
+        const std::wstring age = text.substr(at, space - at);
+        ASSERT_FALSE(age.empty());
+        ASSERT_EQ(std::wstring::npos, age.find_first_not_of(L"0123456789."));
+        const double ms = std::stod(age);
+        EXPECT_LE(last, ms);
+        EXPECT_GT(60000.0, ms); // a child that has just started
+        last = ms;
+        ASSERT_EQ(t, text.substr(space + 1, t.size()));
+        at = space + 1 + t.size();
+    }
+    EXPECT_EQ(text.size(), at);
 }
 
 TEST_F(TraceLogTest, ASecondProcessInTheSameMinuteRunsWithoutATraceFile)

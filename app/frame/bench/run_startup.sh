@@ -3,7 +3,8 @@
 # with one message box, in one run: every start begins with no Wine server
 # running, on one copy of the Wine prefix and on the same X display. The
 # program starts on an empty workspace (one user, no trip) and on one of
-# 10,000 trips; prints the median of the runs of each and the ratios.
+# 10,000 trips; prints the median of the runs of each and the ratios, then
+# the times of the start-up steps of one more start of each.
 #   app/frame/bench/run_startup.sh BUILD_DIR [runs] [trips]
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -48,6 +49,19 @@ for ((run = 0; run < runs; ++run)); do
   use "$empty"; empty_t+=("$(cold "Morvex - Zentrova" "$bin/Zentrova.exe")")
   use "$full"; full_t+=("$(cold "Morvex - Zentrova" "$bin/Zentrova.exe")")
 done
+# One more start of each with the trace log's texts timed: where the start
+# spends its time, step by step (milliseconds since the process was made).
+steps() {
+  local mark="$work/steps.mark" log
+  touch "$mark"
+  ZV_TRACE_TIMES=1 cold "Morvex - Zentrova" "$bin/Zentrova.exe" >/dev/null
+  log="$(find "$WINEPREFIX/drive_c/users" -path '*Morvex*' -name 'ZV*.log' -newer "$mark" 2>/dev/null | head -n 1)"
+  [ -n "$log" ] || { echo "(no trace log)"; return; }
+  iconv -f UTF-16 -t UTF-8 "$log" | tr -d '\r' | awk '
+    / >>After ProcessRegressCmdArgs$| ###OpenProject$| ###UpdateData$| ###UpdateTrackData$| ###UpdateDateRecordData$| >>DeraradiRod::InitPrjMgr#End$| >>init mainframe$| >>RegisterCmdTable$| >>CMainFrame::ActivateFrame$| >>CheckActiveUser$/ {
+      printf "%s%s %s", sep, substr($0, index($0, " ") + 1), $1; sep = ", " }
+    END { print "" }'
+}
 stop_server
 p="$(median "${plain[@]}")" e="$(median "${empty_t[@]}")" f="$(median "${full_t[@]}")"
 echo "runs (ms): plain ${plain[*]}; empty ${empty_t[*]}; $trips trips ${full_t[*]}"
@@ -55,3 +69,6 @@ printf 'cold start, empty workspace: %s ms, plain message box %s ms: %.2fx (goal
   "$(python3 -c "print($e / $p)")"
 printf 'cold start, %s trips: %s ms: %.2fx the plain program (goal 1.6x), %.2fx the empty start (goal 1.2x)\n' \
   "$trips" "$f" "$(python3 -c "print($f / $p)")" "$(python3 -c "print($f / $e)")"
+use "$empty"; echo "steps, empty workspace: $(steps)"
+use "$full"; echo "steps, $trips trips: $(steps)"
+stop_server
