@@ -10,12 +10,12 @@
 #include <cwchar>
 #include <cwctype>
 #include <future>
-#include <system_error>
 #include <iomanip>
 #include <locale>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace
