@@ -418,13 +418,14 @@ bool CSerialPort::WaitOnce(DWORD timeoutMs, BOOL& arrived)
     const DWORD t0 = GetTickCount();
     for (;;)
     {
-        m_wait = OVERLAPPED();
-        m_wait.hEvent = m_hEvent;
-        m_waitMask = 0;
+        Wait& w = CurWait();
+        w.ov = OVERLAPPED();
+        w.ov.hEvent = m_hEvent;
+        w.mask = 0;
         ResetEvent(m_hEvent);
-        if (WaitCommEvent(m_hComm, &m_waitMask, &m_wait))
+        if (WaitCommEvent(m_hComm, &w.mask, &w.ov))
         {
-            arrived = (m_waitMask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
+            arrived = (w.mask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
             return true;
         }
         const DWORD e = GetLastError();
@@ -447,7 +448,7 @@ bool CSerialPort::WaitOnce(DWORD timeoutMs, BOOL& arrived)
     // at the queue once it is armed.
     if (PeekWaiting() == 0 && AwaitWaitEnd(timeoutMs))
     {
-        arrived = (m_waitMask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
+        arrived = (CurWait().mask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
         return true;
     }
     EndWait();
@@ -462,7 +463,7 @@ bool CSerialPort::AwaitWaitEnd(DWORD timeoutMs)
     const DWORD t0 = GetTickCount();
     for (;;)
     {
-        if (HasOverlappedIoCompleted(&m_wait))
+        if (!WaitPending())
             return true;
         const DWORD spent = GetTickCount() - t0;
         if (spent >= timeoutMs)
@@ -477,14 +478,37 @@ bool CSerialPort::AwaitWaitEnd(DWORD timeoutMs)
 // Ends a pending wait (no exception here: it must be over before the port
 // changes or goes). A changed mask ends a wait everywhere; cancelling alone does
 // not end Wine's.
+//
+// Wine can lose an ended wait's status: its waiting thread may write the end
+// before the arming thread writes "pending" over it, and the wait then reads
+// pending for good. The port refuses a new wait while one is registered, so
+// one that still reads pending is asked about by arming the other record:
+// refused, the old wait is alive; taken, the old one is over and the new one
+// is ended in turn.
 void CSerialPort::EndWait()
 {
-    if (HasOverlappedIoCompleted(&m_wait) || m_hComm == INVALID_HANDLE_VALUE)
+    if (!WaitPending() || m_hComm == INVALID_HANDLE_VALUE)
         return;
+    const DWORD t0 = GetTickCount();
+    for (;;)
+    {
+        SetCommMask(m_hComm, 0);
+        if (m_pCancelIo)
+            m_pCancelIo(m_hComm);
+        if (AwaitWaitEnd(kWaitRetireMs) || GetTickCount() - t0 >= kWaitEndMs)
+            return;
+        Wait& probe = m_waits[m_curWait ^ 1];
+        probe.ov = OVERLAPPED();
+        probe.ov.hEvent = m_hEvent;
+        probe.mask = 0;
+        SetCommMask(m_hComm, EV_RXCHAR);
+        const BOOL done = WaitCommEvent(m_hComm, &probe.mask, &probe.ov);
+        if (done || GetLastError() == ERROR_IO_PENDING)
+            m_curWait ^= 1;
+        if (done)
+            break;
+    }
     SetCommMask(m_hComm, 0);
-    if (m_pCancelIo)
-        m_pCancelIo(m_hComm);
-    AwaitWaitEnd(kWaitEndMs);
 }
 
 void CSerialPort::GetConfig(COMMCONFIG& config)

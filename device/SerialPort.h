@@ -126,8 +126,10 @@ protected:
     bool WaitOnce(DWORD timeoutMs, BOOL& arrived);
     bool AwaitWaitEnd(DWORD timeoutMs);
     void EndWait();
-    // How long a wait being ended may take to end.
+    // How long a wait being ended may take to end, and how long it may read
+    // pending after being told to end before the port is asked.
     static const DWORD kWaitEndMs = 5000;
+    static const DWORD kWaitRetireMs = 20;
 
     typedef BOOL(WINAPI* CancelIoFn)(HANDLE);
     HANDLE m_hComm;
@@ -135,9 +137,18 @@ protected:
     HMODULE m_hKernel;
     CancelIoFn m_pCancelIo;
     BOOL m_overlapped;
-    // The current wait for a received character: completed at rest.
-    OVERLAPPED m_wait{};
-    DWORD m_waitMask = 0;
+    // The current wait for a received character: completed at rest. The other
+    // record arms the wait that asks the port whether one reading pending is
+    // over (EndWait).
+    struct Wait
+    {
+        OVERLAPPED ov{};
+        DWORD mask = 0;
+    };
+    Wait m_waits[2];
+    int m_curWait = 0;
+    Wait& CurWait() { return m_waits[m_curWait]; }
+    bool WaitPending() const { return !HasOverlappedIoCompleted(&m_waits[m_curWait].ov); }
     // Bytes were read and the reader has not yet found the queue empty.
     std::atomic<bool> m_unsettled{false};
     void NoteRead(DWORD n);

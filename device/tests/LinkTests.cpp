@@ -129,9 +129,13 @@ namespace
 class CWaitEventPort : public CSerialPort
 {
 public:
+    using CSerialPort::EndWait;
     using CSerialPort::WaitOnce;
     HANDLE WaitEventHandle() const { return m_hEvent; }
-    bool WaitEnded() const { return HasOverlappedIoCompleted(&m_wait) != FALSE; }
+    bool WaitEnded() const { return !WaitPending(); }
+    // What Wine's arming thread does when the wait ended before it wrote
+    // "pending".
+    void LoseWaitStatus() { CurWait().ov.Internal = STATUS_PENDING; }
 };
 
 struct Poker
@@ -189,6 +193,31 @@ TEST_F(SessionTest, AWaitSetOffByAnotherWaitsEventLastsItsTimeOut)
     WaitForSingleObject(th, INFINITE);
     CloseHandle(th);
     EXPECT_FALSE(threw);
+}
+
+// A wait over whose status still reads pending is found over by asking the
+// port, instead of being waited for until the bound and reused while it seems
+// alive; the port waits as before afterwards.
+TEST_F(SessionTest, AWaitWhoseEndWasLostIsFoundOver)
+{
+    CWaitEventPort p;
+    p.Open(ZV_SIM_COM, 115200, CSerialPort::NoParity, 8, CSerialPort::OneStopBit, CSerialPort::NoFlowControl, TRUE);
+    ASSERT_TRUE(p.IsOpen());
+    p.SetMask(EV_RXCHAR);
+    BOOL arrived = FALSE;
+    for (int i = 0; i < 5; ++i)
+    {
+        p.WaitOnce(100, arrived);
+        ASSERT_TRUE(p.WaitEnded());
+        p.LoseWaitStatus();
+        p.EndWait();
+        EXPECT_TRUE(p.WaitEnded()) << i;
+        p.SetMask(EV_RXCHAR);
+    }
+    // The logger's answer is still seen.
+    const char* ask = "$ZERI000,VNX*58\r\n";
+    ASSERT_EQ(p.Write(ask, DWORD(strlen(ask))), DWORD(strlen(ask)));
+    EXPECT_TRUE(p.DataWaiting(10000));
 }
 
 TEST_F(SessionTest, IdentifiesModelInAnyLetterCase)
