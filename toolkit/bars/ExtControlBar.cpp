@@ -842,11 +842,29 @@ bool CExtControlBar::UpdateCmdUIGuarded(bool bDisableIfNoHandler)
     return true;
 }
 
+// Every bar is in the list of all bars from its construction, and a window's
+// parent is known without a server call, unlike each sibling of a walk: most
+// windows that walk their children for bars (every resizable dialog, after
+// each message) have none.
+bool CExtControlBar::HasChildBar(HWND hParent)
+{
+    ExtControlBarArray_t* pAll = g_AllBars.Peek();
+    for (INT_PTR i = 0; hParent != NULL && pAll != NULL && i < pAll->GetSize(); i++)
+    {
+        HWND hBar = pAll->GetAt(i)->GetSafeHwnd();
+        if (hBar != NULL && ::GetAncestor(hBar, GA_PARENT) == hParent)
+            return true;
+    }
+    return false;
+}
+
 void CExtControlBar::UpdateChildBarsCmdUI(CWnd* pParent, bool bDisableIfNoHandler)
 {
     if (pParent == NULL)
         return;
     HWND hParent = pParent->GetSafeHwnd();
+    if (!HasChildBar(hParent))
+        return;
     for (HWND hChild = ::GetWindow(hParent, GW_CHILD); hChild != NULL && ::IsWindow(hParent);)
     {
         HWND hNext = ::GetWindow(hChild, GW_HWNDNEXT);

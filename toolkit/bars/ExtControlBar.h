@@ -194,6 +194,8 @@ public:
     // this bar is already inside one, false without a live window.
     bool UpdateCmdUIGuarded(bool bDisableIfNoHandler);
     static void UpdateChildBarsCmdUI(CWnd* pParent, bool bDisableIfNoHandler);
+    // True when a bar's window is a child of hParent.
+    static bool HasChildBar(HWND hParent);
 
     // ---- layout in a dock row ------------------------------------------------
     CSize CalcDesiredSize(bool bHorz);

@@ -503,6 +503,8 @@ bool CExtControlBar::PreTranslateDialogBars(CWnd* pDialog, MSG* pMsg)
     if (pDialog == NULL || pDialog->m_hWnd == NULL || !::IsWindow(pDialog->m_hWnd))
         return false;
     HWND hDialog = pDialog->m_hWnd;
+    if (!HasChildBar(hDialog))
+        return false;
     for (HWND hChild = ::GetWindow(hDialog, GW_CHILD); hChild != NULL && ::IsWindow(hDialog);)
     {
         HWND hNext = ::GetWindow(hChild, GW_HWNDNEXT);
