@@ -9,6 +9,8 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include "ExtCmdManager.h"
@@ -62,6 +64,14 @@ bool IsSiteOwnCommand(UINT id)
            id == kCmdChangeImage || (id >= 30222 && id <= 30233);
 }
 
+// The sites alive now.
+std::mutex g_liveSitesLock;
+std::set<const Site*>& LiveSites()
+{
+    static std::set<const Site*> sites;
+    return sites;
+}
+
 // A site-made root node named after its category.
 CExtCustomizeCmdTreeNode* MakeRoot(Site* site, LPCTSTR name)
 {
@@ -81,13 +91,37 @@ Site::CExtCustomizeSite()
       m_hWndTopLevelParent(NULL), m_pResizingButton(NULL), m_pMenuBarBar(NULL)
 {
     RegisterWithPaintManager();
+    std::lock_guard<std::mutex> hold(g_liveSitesLock);
+    LiveSites().insert(this);
 }
 
 Site::~CExtCustomizeSite()
 {
+    {
+        std::lock_guard<std::mutex> hold(g_liveSitesLock);
+        LiveSites().erase(this);
+    }
     RemoveAllWindowHooks();
     Detach();
     UnregisterFromPaintManager();
+}
+
+bool Site::IsLiveSite(const CExtCustomizeSite* site)
+{
+    std::lock_guard<std::mutex> hold(g_liveSitesLock);
+    return site != NULL && LiveSites().count(site) != 0;
+}
+
+void Site::ForgetBar(CExtControlBar* bar)
+{
+    if (bar == NULL)
+        return;
+    if (m_pMenuBar != NULL && static_cast<CExtControlBar*>(m_pMenuBar) == bar)
+        m_pMenuBar = NULL;
+    if (m_pMenuBarBar != NULL && static_cast<CExtControlBar*>(m_pMenuBarBar) == bar)
+        m_pMenuBarBar = NULL;
+    if (m_pResetBar == bar)
+        m_pResetBar = NULL;
 }
 
 void Site::RegisterWithPaintManager()

@@ -304,6 +304,11 @@ public:
     virtual int UpdateCmdButtons(UINT id = 0, bool updateNow = false);
     virtual int RedrawRegisteredBars();
     virtual void RegisterToolbar(CExtControlBar* bar);
+    // A registered bar going before its site (a frame's bar members go before
+    // the frame's site base): the site follows no pointer to it afterwards.
+    void ForgetBar(CExtControlBar* bar);
+    // Whether a site is still alive: a bar outliving its site leaves it be.
+    static bool IsLiveSite(const CExtCustomizeSite* site);
     virtual void OnCustomizationEnabled();
     virtual void CustomizeModeEnter();
     virtual void CustomizeModeLeave();

@@ -35,6 +35,8 @@ CExtToolControlBar::CExtToolControlBar()
 
 CExtToolControlBar::~CExtToolControlBar()
 {
+    if (CExtCustomizeSite::IsLiveSite(m_pBarSite))
+        m_pBarSite->ForgetBar(this);
     RemoveAllButtons();
     if (m_pScreenTipWnd != NULL && m_pScreenTipWnd->GetSafeHwnd() != NULL)
         m_pScreenTipWnd->DestroyWindow();

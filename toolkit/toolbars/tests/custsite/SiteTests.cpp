@@ -164,6 +164,11 @@ TEST(SiteEnabling, AMenuBarIsRegisteredWithoutANodeOfItsOwn)
     ASSERT_TRUE(f.pFrame->GetToolbarInfo(menuBar, &current, &initial));
     EXPECT_EQ(f.pFrame->MenuInfoGetDefault()->GetNode(false), current);
     EXPECT_EQ(f.pFrame->MenuInfoGetDefault()->GetNode(true), initial);
+    // The bar going before its site (as a frame's bar members do): the site
+    // follows no pointer to it afterwards, not when it lets go of its menus.
+    menuBar->DestroyWindow();
+    EXPECT_EQ(nullptr, f.pFrame->GetMenuBarBar());
+    EXPECT_EQ(1, f.pFrame->MenuInfoRemove(0, -1));
     f.Destroy();
 }
 
