@@ -79,10 +79,13 @@ public:
 class MenuMouseTest : public MenuTrackTest
 {
 protected:
+    // Away from the frame and every menu.
+    static constexpr POINT kParked = {1270, 1010};
+
     void SetUp() override
     {
         MenuTrackTest::SetUp();
-        ::SetCursorPos(1270, 1010);
+        ::SetCursorPos(kParked.x, kParked.y);
         m_frame->ShowWindow(SW_SHOW);
         m_frame->SetForegroundWindow();
         PaintTestPump();
@@ -90,11 +93,14 @@ protected:
     void TearDown() override
     {
         CExtPopupToolbarTracking::Install(NULL);
-        ::SetCursorPos(1270, 1010);
+        ::SetCursorPos(kParked.x, kParked.y);
         MenuTrackTest::TearDown();
     }
     CExtPopupMenuWnd* TrackMenu(CExtPopupMenuWnd* menu, int x = 300, int y = 300, UINT flags = 0)
     {
+        // A window shown under the pointer gets a move there: a pointer left
+        // on an item by the last tree would hover the new one's item.
+        MoveTo(kParked);
         if (!menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | flags, x, y))
             return NULL;
         PumpUntil([] { return g_PopupMenuSite.GetAnimatingMenu() == NULL; });

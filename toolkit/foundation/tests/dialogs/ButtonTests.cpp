@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -38,7 +39,7 @@ void Pump()
     PumpDialogs();
 }
 
-void SendMouse(DWORD flags, CPoint screen = CPoint(-1, -1))
+void SendMouseOnly(DWORD flags, CPoint screen)
 {
     INPUT in = {};
     in.type = INPUT_MOUSE;
@@ -50,7 +51,35 @@ void SendMouse(DWORD flags, CPoint screen = CPoint(-1, -1))
         in.mi.dy = MulDiv(screen.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     }
     ::SendInput(1, &in, sizeof(in));
+}
+
+void SendMouse(DWORD flags, CPoint screen = CPoint(-1, -1))
+{
+    SendMouseOnly(flags, screen);
     Pump();
+}
+
+// Moves the pointer and handles the queue one message at a time until `done`
+// holds (five seconds at most): a fade's ticks are queued behind the move,
+// so none of them has run when the move's effect is first seen.
+bool MoveMouseUntil(CPoint screen, const std::function<bool()>& done)
+{
+    SendMouseOnly(0, screen);
+    for (const DWORD start = ::GetTickCount(); !done() && ::GetTickCount() - start < 5000;)
+    {
+        MSG msg;
+        if (!::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+            continue;
+        }
+        if (!AfxGetThread()->PreTranslateMessage(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
+    return done();
 }
 
 void SendKey(WORD vk, bool up)
@@ -700,8 +729,7 @@ TEST_F(Buttons, HoverFadesFromTheOldLookToTheNewWhenTheThemeGivesSteps)
     SendMouse(0, away);
 
     g_PaintManagerHolder.InstallPaintManager(new FadingTheme);
-    SendMouse(0, inside);
-    ASSERT_TRUE(m_dlg.m_send.IsAnimationRunning());
+    ASSERT_TRUE(MoveMouseUntil(inside, [&] { return m_dlg.m_send.IsAnimationRunning(); }));
     EXPECT_EQ(FadingTheme::kIdle, m_dlg.m_send.m_bmpFrom.GetPixelColor(rc.Width() / 2, rc.Height() / 2));
     EXPECT_EQ(FadingTheme::kHover, m_dlg.m_send.m_bmpTo.GetPixelColor(rc.Width() / 2, rc.Height() / 2));
     COLORREF mid = PrintedCentre(m_dlg.m_send);
@@ -713,8 +741,7 @@ TEST_F(Buttons, HoverFadesFromTheOldLookToTheNewWhenTheThemeGivesSteps)
     EXPECT_EQ(FadingTheme::kHover, PrintedCentre(m_dlg.m_send));
 
     // Leaving fades back.
-    SendMouse(0, away);
-    EXPECT_TRUE(m_dlg.m_send.IsAnimationRunning());
+    EXPECT_TRUE(MoveMouseUntil(away, [&] { return m_dlg.m_send.IsAnimationRunning(); }));
     for (int i = 0; i < 50 && m_dlg.m_send.IsAnimationRunning(); ++i)
         Pump();
     EXPECT_EQ(FadingTheme::kIdle, PrintedCentre(m_dlg.m_send));
