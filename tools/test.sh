@@ -34,6 +34,12 @@ touch "$stamp"
 [ -e "$userprefix" ] && had=1 || had=0
 rc=0
 ctest --output-on-failure -j"$(nproc)" --resource-spec-file "$spec" "$@" || rc=$?
+# A long output is often read by its end alone: the failed checks again, last.
+if [ "$rc" != 0 ] && [ -f Testing/Temporary/LastTest.log ]; then
+  echo "Failed checks:"
+  awk '/: Failure$/ { n = 4 } /^\[  FAILED  \] .*\([0-9]+ ms\)$/ { n = 1 } n > 0 { print; n-- }' \
+    Testing/Temporary/LastTest.log | head -n 40 || true
+fi
 # What tools/run.sh then shows must not depend on the tests having run.
 touched=""
 if [ "$had" = 1 ]; then
