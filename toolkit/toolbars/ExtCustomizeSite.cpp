@@ -116,9 +116,9 @@ void Site::ForgetBar(CExtControlBar* bar)
 {
     if (bar == NULL)
         return;
-    if (m_pMenuBar != NULL && static_cast<CExtControlBar*>(m_pMenuBar) == bar)
+    if (static_cast<CExtControlBar*>(m_pMenuBar) == bar)
         m_pMenuBar = NULL;
-    if (m_pMenuBarBar != NULL && static_cast<CExtControlBar*>(m_pMenuBarBar) == bar)
+    if (static_cast<CExtControlBar*>(m_pMenuBarBar) == bar)
         m_pMenuBarBar = NULL;
     if (m_pResetBar == bar)
         m_pResetBar = NULL;
