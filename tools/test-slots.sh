@@ -33,6 +33,26 @@ zv_slots_unmanage() {
   done
 }
 
+# zv_slot_copy FROM TO: a prefix's copy whose programs, libraries and
+# language tables are hard links to the prepared prefix's (Wine only reads
+# them; eleven whole copies fill a small disk). Every other file, such as the
+# registry and the ini files Wine rewrites in place, is a copy of its own.
+zv_slot_copy() {
+  if ! cp -al "$1" "$2" 2>/dev/null; then
+    rm -rf "$2"
+    cp -a "$1" "$2"
+    return
+  fi
+  local to
+  to="$(cd "$2" && pwd)"
+  (
+    cd "$1"
+    find . -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys' \
+      -o -iname '*.acm' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.tlb' -o -iname '*.ds' \
+      -o -iname '*.nls' \) -exec cp -p --remove-destination {} "$to/{}" \;
+  )
+}
+
 # zv_slots_start DIR NAME...: a fresh slot for every name, under DIR; the
 # displays are the first free ones from ZV_TEST_DISPLAY_BASE (150) on.
 zv_slots_start() {
@@ -47,7 +67,7 @@ zv_slots_start() {
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     xpids="$xpids $!"
     printf 'export DISPLAY=:%s WINEPREFIX=%s\n' "$n" "$root/$name" >"$root/$name.env"
-    cp -a "$WINEPREFIX" "$root/$name" &
+    zv_slot_copy "$WINEPREFIX" "$root/$name" &
     pids="$pids $!"
     n=$((n+1))
   done
