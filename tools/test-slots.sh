@@ -53,6 +53,21 @@ zv_slot_copy() {
   )
 }
 
+# Wine brings a prefix up to its own version at its first start, rewriting
+# the libraries in place: linked slots would all rewrite the same files at
+# once. After an upgrade of Wine the prepared prefix is brought up first.
+zv_prefix_update() {
+  local inf=/usr/share/wine/wine.inf stamp
+  [ -f "$inf" ] && [ -f "$1/.update-timestamp" ] || return 0
+  stamp="$(tr -d '\r\n' <"$1/.update-timestamp")"
+  case "$stamp" in disable* | "$(stat -c %Y "$inf")") return 0 ;; esac
+  (
+    export WINEPREFIX="$1"
+    /usr/lib/wine/wine64 wineboot -u </dev/null >/dev/null 2>&1 || true
+    /usr/lib/wine/wineserver -w
+  )
+}
+
 # zv_slots_start DIR NAME...: a fresh slot for every name, under DIR; the
 # displays are the first free ones from ZV_TEST_DISPLAY_BASE (150) on.
 zv_slots_start() {
@@ -62,6 +77,7 @@ zv_slots_start() {
   rm -rf "$root"
   mkdir -p "$root"
   trap zv_slots_stop EXIT
+  zv_prefix_update "$WINEPREFIX"
   for name in "$@"; do
     n=$(zv_free_display "$n")
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
