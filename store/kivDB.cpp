@@ -77,10 +77,11 @@ namespace
 {
 
 // The identifiers of one type's records, found by a key computed from the
-// records themselves: open addressing over 32-bit identifiers, so the index
-// holds no copy of a key and no node per record (four bytes a slot, at most
-// half of the slots used). Several records may share a key; they sit in
-// the run of slots that starts at the key's home.
+// records themselves: open addressing over slots of an identifier and its
+// key's hash, so the index holds no copy of a key and no node per record
+// (eight bytes a slot, at most half of the slots used), and a probe reads a
+// record only when the hashes agree. Several records may share a key; they
+// sit in the run of slots that starts at the key's home.
 class IdSet_C
 {
 public:
@@ -104,7 +105,7 @@ public:
     }
 
     // Zero-filled slots made ahead, taken while the set is still empty.
-    void Adopt(std::vector<uint32_t>& slots)
+    void Adopt(std::vector<uint64_t>& slots)
     {
         if (m_used == 0 && slots.size() > m_slots.size())
             m_slots.swap(slots);
@@ -114,11 +115,8 @@ public:
     {
         if (2 * (m_used + 1) > m_slots.size())
             Rehash(m_slots.empty() ? 16 : 2 * m_slots.size());
-        size_t mask = m_slots.size() - 1;
-        size_t i = Home(m_keyOf(rec));
-        while (m_slots[i])
-            i = (i + 1) & mask;
-        m_slots[i] = rec->m_nID;
+        uint32_t hash = HashOf(m_keyOf(rec));
+        Place(Slot(hash, rec->m_nID));
         ++m_used;
     }
 
@@ -128,8 +126,8 @@ public:
         if (m_slots.empty())
             return;
         size_t mask = m_slots.size() - 1;
-        size_t i = Home(m_keyOf(rec));
-        for (; m_slots[i] != rec->m_nID; i = (i + 1) & mask)
+        size_t i = Home(HashOf(m_keyOf(rec)));
+        for (; IdIn(m_slots[i]) != rec->m_nID; i = (i + 1) & mask)
         {
             if (!m_slots[i])
                 return;
@@ -138,7 +136,7 @@ public:
         // lie after it, so no record is cut off from its home by an empty slot.
         for (size_t j = (i + 1) & mask; m_slots[j]; j = (j + 1) & mask)
         {
-            size_t home = Home(m_keyOf(Rec(m_slots[j])));
+            size_t home = Home(HashIn(m_slots[j]));
             bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
             if (!between)
             {
@@ -172,43 +170,51 @@ public:
     }
 
 private:
-    size_t Home(const Key_S& key) const { return KeyHash_S()(key) & (m_slots.size() - 1); }
+    static uint32_t HashOf(const Key_S& key) { return (uint32_t)KeyHash_S()(key); }
+    static uint64_t Slot(uint32_t hash, uint32_t id) { return (uint64_t)hash << 32 | id; }
+    static uint32_t IdIn(uint64_t slot) { return (uint32_t)slot; }
+    static uint32_t HashIn(uint64_t slot) { return (uint32_t)(slot >> 32); }
+    size_t Home(uint32_t hash) const { return hash & (m_slots.size() - 1); }
     kivObj_C* Rec(uint32_t id) const { return m_table->GetById(id); }
+
+    void Place(uint64_t slot)
+    {
+        size_t mask = m_slots.size() - 1;
+        size_t i = Home(HashIn(slot));
+        while (m_slots[i])
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
 
     template <class F> void ForKey(const Key_S& key, F take) const
     {
         if (m_slots.empty())
             return;
         size_t mask = m_slots.size() - 1;
-        for (size_t i = Home(key); m_slots[i]; i = (i + 1) & mask)
+        uint32_t hash = HashOf(key);
+        for (size_t i = Home(hash); m_slots[i]; i = (i + 1) & mask)
         {
-            kivObj_C* rec = Rec(m_slots[i]);
+            if (HashIn(m_slots[i]) != hash)
+                continue;
+            kivObj_C* rec = Rec(IdIn(m_slots[i]));
             if (rec && !rec->IsDeleted() && m_keyOf(rec) == key)
                 take(rec);
         }
     }
 
+    // The kept hashes place every slot anew without reading a record.
     void Rehash(size_t count)
     {
-        std::vector<uint32_t> old(count, 0);
+        std::vector<uint64_t> old(count, 0);
         old.swap(m_slots);
-        m_used = 0;
-        size_t mask = count - 1;
-        for (uint32_t id : old)
-        {
-            if (!id)
-                continue;
-            size_t i = Home(m_keyOf(Rec(id)));
-            while (m_slots[i])
-                i = (i + 1) & mask;
-            m_slots[i] = id;
-            ++m_used;
-        }
+        for (uint64_t slot : old)
+            if (slot)
+                Place(slot);
     }
 
     kivObjTable_C* m_table;
     KeyOf_T m_keyOf;
-    std::vector<uint32_t> m_slots; // 0: empty
+    std::vector<uint64_t> m_slots; // 0: empty
     size_t m_used = 0;
 };
 
@@ -439,7 +445,7 @@ private:
     {
         IdSet_C* set;
         size_t want;
-        std::vector<uint32_t> slots;
+        std::vector<uint64_t> slots;
     };
 
     const kivDB_C* m_db;
