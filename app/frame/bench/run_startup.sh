@@ -4,7 +4,9 @@
 # running, on one copy of the Wine prefix and on the same X display. The
 # program starts on an empty workspace (one user, no trip) and on one of
 # 10,000 trips; prints the median of the runs of each and the ratios, then
-# the times of the start-up steps of one more start of each.
+# the times of the start-up steps of one more start of each, and the floor
+# of the larger start: what it must do beyond the empty one whatever the
+# program (plain SQLite reading its store's rows, its trips' trace texts).
 #   app/frame/bench/run_startup.sh BUILD_DIR [runs] [trips]
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -69,6 +71,13 @@ printf 'cold start, empty workspace: %s ms, plain message box %s ms: %.2fx (goal
   "$(python3 -c "print($e / $p)")"
 printf 'cold start, %s trips: %s ms: %.2fx the plain program (goal 1.6x), %.2fx the empty start (goal 1.2x)\n' \
   "$trips" "$f" "$(python3 -c "print($f / $p)")" "$(python3 -c "print($f / $e)")"
+floor_full="$("$wine" "$bin/startup_bench.exe" floor "$full" "$trips")"
+floor_empty="$("$wine" "$bin/startup_bench.exe" floor "$empty" 0)"
+echo "$floor_full"
+together() { tr -d '\r' <<<"$1" | sed -n 's/.*together \([0-9]*\) ms$/\1/p'; }
+ff="$(together "$floor_full")" fe="$(together "$floor_empty")"
+printf 'beyond the empty start, the %s-trip start cannot do with less than %s ms; the goals leave it %.0f ms (1.6x the plain program) and %.0f ms (1.2x the empty start), it takes %s ms\n' \
+  "$trips" "$((ff - fe))" "$(python3 -c "print(1.6 * $p - $e)")" "$(python3 -c "print(0.2 * $e)")" "$((f - e))"
 use "$empty"; echo "steps, empty workspace: $(steps)"
 use "$full"; echo "steps, $trips trips: $(steps)"
 stop_server
