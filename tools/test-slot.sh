@@ -14,13 +14,10 @@ if [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAY:-}" ]; then
 fi
 . "$ZV_TEST_SLOTS/$slot.env" || exit 1
 
-# The output goes through a file. Programs the test starts inherit it (the
-# slot's desktop, which Wine starts with the first window, among them), and
-# CTest waits until every holder of a test's output has closed it. The
-# desktop closes a second after the last program of its slot: in the main
-# slot, which tests share side by side, that can be long after the test, and
-# a desktop kept open by anything else held a finished test until its
-# time-out. A slot a test has alone is left as CTest left it, with the
+# The output goes through a file. Programs the test starts inherit it, and
+# CTest waits until every holder of a test's output has closed it: a program
+# a test left running (or a desktop it started, before the slots kept their
+# own up) held the finished test until its time-out. A slot a test has alone is left as CTest left it, with the
 # holders ended; they are waited for ZV_TEST_OUTPUT_WAIT tenths of a second
 # at most, then named and left running. The main slot's are not waited for.
 log="$(mktemp "$ZV_TEST_SLOTS/output.XXXXXX")" || exit 1
@@ -54,5 +51,11 @@ for p in $left; do
   printf "zv: still holding the test's output after it ended, left running: %s %s\n" "$p" \
     "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" >&2
 done
+# A program that failed before printing a word says nothing in CTest's log
+# but its code: name it, and the room left on the disk its output went to.
+if [ "$rc" != 0 ] && [ ! -s "$log" ]; then
+  printf "zv: %s exited with code %s and printed nothing; free on its output's disk: %s\n" "$*" "$rc" \
+    "$(df -h --output=avail "$ZV_TEST_SLOTS" 2>/dev/null | tail -n 1 | tr -d ' ')" >&2
+fi
 rm -f "$log"
 exit "$rc"

@@ -37,6 +37,13 @@ class TestSlot(unittest.TestCase):
         self.assertEqual("", done.stderr)
         self.assertEqual(["alone.env"], left)
 
+    def test_a_failure_that_printed_nothing_is_named_with_its_code(self):
+        done, _ = run("exit 7")
+        self.assertEqual(7, done.returncode)
+        self.assertEqual("", done.stdout)
+        self.assertRegex(done.stderr, r"^zv: sh -c exit 7 exited with code 7 and printed nothing; "
+                         r"free on its output's disk: \S+\n$")
+
     def test_a_holder_that_ends_soon_is_waited_for_silently(self):
         done, _ = run("(sleep 0.3; echo late) & echo first", wait_tenths=100)
         self.assertEqual(0, done.returncode)
