@@ -14,12 +14,14 @@ if [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAY:-}" ]; then
 fi
 . "$ZV_TEST_SLOTS/$slot.env" || exit 1
 
-# The output goes through a file. Programs the test starts inherit it, and
-# CTest waits until every holder of a test's output has closed it: a program
-# a test left running (or a desktop it started, before the slots kept their
-# own up) held the finished test until its time-out. A slot a test has alone is left as CTest left it, with the
-# holders ended; they are waited for ZV_TEST_OUTPUT_WAIT tenths of a second
-# at most, then named and left running. The main slot's are not waited for.
+# The output goes through a file. Programs the test starts inherit it (the
+# slot's desktop, which Wine starts with the first window, among them), and
+# CTest waits until every holder of a test's output has closed it: a desktop
+# the main slot's tests share, or a program a test left running, held a
+# finished test until its time-out. A slot a test has alone is left as CTest
+# left it, with the holders and the desktop ended; they are waited for
+# ZV_TEST_OUTPUT_WAIT tenths of a second at most, then named and left
+# running. The main slot's are not waited for.
 log="$(mktemp "$ZV_TEST_SLOTS/output.XXXXXX")" || exit 1
 "$@" >"$log" 2>&1 </dev/null &
 pid=$!
@@ -51,6 +53,23 @@ for p in $left; do
   printf "zv: still holding the test's output after it ended, left running: %s %s\n" "$p" \
     "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" >&2
 done
+# Wine ends a desktop a moment after the last program of its slot, and a
+# program started in that moment could exit at once, printing nothing. The
+# next test of the slot starts once its desktop has ended, as a fresh one.
+desktops() {
+  for p in $(pgrep -f 'explorer\.exe /desktop'); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
+  done
+}
+if [ "$limit" -gt 0 ]; then
+  left="$(desktops)"
+  while [ -n "$left" ] && [ "$waited" -lt "$limit" ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+    left="$(desktops)"
+  done
+  [ -n "$left" ] && printf "zv: the slot's desktop was still up after the test (a program left running keeps it)\n" >&2
+fi
 # A program that failed before printing a word says nothing in CTest's log
 # but its code: name it, and the room left on the disk its output went to.
 if [ "$rc" != 0 ] && [ ! -s "$log" ]; then

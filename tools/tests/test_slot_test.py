@@ -15,7 +15,7 @@ SLOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test-slot
 def run(command, slot="alone", wait_tenths=5):
     with tempfile.TemporaryDirectory() as slots:
         with open(os.path.join(slots, slot + ".env"), "w") as env:
-            env.write("export ZV_SLOT_SEEN=%s\n" % slot)
+            env.write("export ZV_SLOT_SEEN=%s WINEPREFIX=%s\n" % (slot, os.path.join(slots, "prefix")))
         environ = dict(os.environ, ZV_TEST_SLOTS=slots, ZV_TEST_SLOT=slot,
                        ZV_TEST_OUTPUT_WAIT=str(wait_tenths))
         environ.pop("CTEST_RESOURCE_GROUP_0_DISPLAY", None)
