@@ -34,25 +34,6 @@ limit="${ZV_TEST_OUTPUT_WAIT:-200}"
 [ "$slot" = main ] && limit=0
 # Wine's server keeps a copy while a program holds it, and lets go with it.
 holds() { find "$@" -maxdepth 1 -lname "$log" 2>/dev/null | cut -d/ -f3 | sort -u; }
-left=""
-if [ "$limit" -gt 0 ]; then
-  for p in $(holds /proc/[0-9]*/fd); do
-    case "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" in
-      */wineserver*) ;;
-      *) left="$left $p" ;;
-    esac
-  done
-fi
-waited=0
-while [ -n "$left" ] && [ "$waited" -lt "$limit" ]; do
-  sleep 0.1
-  waited=$((waited + 1))
-  left="$(for p in $left; do holds "/proc/$p/fd"; done)"
-done
-for p in $left; do
-  printf "zv: still holding the test's output after it ended, left running: %s %s\n" "$p" \
-    "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" >&2
-done
 # Wine ends a desktop a moment after the last program of its slot, and a
 # program started in that moment could exit at once, printing nothing. The
 # next test of the slot starts once its desktop has ended, as a fresh one.
@@ -61,15 +42,29 @@ desktops() {
     tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
   done
 }
+left=""
+desk=""
 if [ "$limit" -gt 0 ]; then
-  left="$(desktops)"
-  while [ -n "$left" ] && [ "$waited" -lt "$limit" ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-    left="$(desktops)"
+  for p in $(holds /proc/[0-9]*/fd); do
+    case "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" in
+      */wineserver*) ;;
+      *) left="$left $p" ;;
+    esac
   done
-  [ -n "$left" ] && printf "zv: the slot's desktop was still up after the test (a program left running keeps it)\n" >&2
+  desk="$(desktops)"
 fi
+waited=0
+while [ -n "$left$desk" ] && [ "$waited" -lt "$limit" ]; do
+  sleep 0.1
+  waited=$((waited + 1))
+  left="$(for p in $left; do holds "/proc/$p/fd"; done)"
+  desk="$(desktops)"
+done
+for p in $left; do
+  printf "zv: still holding the test's output after it ended, left running: %s %s\n" "$p" \
+    "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" >&2
+done
+[ -n "$desk" ] && printf "zv: the slot's desktop was still up after the test (a program left running keeps it)\n" >&2
 # A program that failed before printing a word says nothing in CTest's log
 # but its code: name it, and the room left on the disk its output went to.
 if [ "$rc" != 0 ] && [ ! -s "$log" ]; then
