@@ -32,6 +32,9 @@ rc=$?
 wait "$relay"
 limit="${ZV_TEST_OUTPUT_WAIT:-200}"
 [ "$slot" = main ] && limit=0
+# A process can end between its listing and the read of its /proc files: the
+# braces put the error output away before the shell opens the file.
+proc_text() { { tr '\0' "$2" <"/proc/$1/$3"; } 2>/dev/null; }
 # Wine's server keeps a copy while a program holds it, and lets go with it.
 holds() { find "$@" -maxdepth 1 -lname "$log" 2>/dev/null | cut -d/ -f3 | sort -u; }
 # Wine ends a desktop a moment after the last program of its slot, and a
@@ -39,14 +42,14 @@ holds() { find "$@" -maxdepth 1 -lname "$log" 2>/dev/null | cut -d/ -f3 | sort -
 # next test of the slot starts once its desktop has ended, as a fresh one.
 desktops() {
   for p in $(pgrep -f 'explorer\.exe /desktop'); do
-    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
+    proc_text "$p" '\n' environ | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
   done
 }
 left=""
 desk=""
 if [ "$limit" -gt 0 ]; then
   for p in $(holds /proc/[0-9]*/fd); do
-    case "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" in
+    case "$(proc_text "$p" ' ' cmdline)" in
       */wineserver*) ;;
       *) left="$left $p" ;;
     esac
@@ -62,7 +65,7 @@ while [ -n "$left$desk" ] && [ "$waited" -lt "$limit" ]; do
 done
 for p in $left; do
   printf "zv: still holding the test's output after it ended, left running: %s %s\n" "$p" \
-    "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" >&2
+    "$(proc_text "$p" ' ' cmdline)" >&2
 done
 [ -n "$desk" ] && printf "zv: the slot's desktop was still up after the test (a program left running keeps it)\n" >&2
 # A program that failed before printing a word says nothing in CTest's log

@@ -12,13 +12,15 @@ import unittest
 SLOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test-slot.sh")
 
 
-def run(command, slot="alone", wait_tenths=5):
+def run(command, slot="alone", wait_tenths=5, path=None):
     with tempfile.TemporaryDirectory() as slots:
         with open(os.path.join(slots, slot + ".env"), "w") as env:
             env.write("export ZV_SLOT_SEEN=%s WINEPREFIX=%s\n" % (slot, os.path.join(slots, "prefix")))
         environ = dict(os.environ, ZV_TEST_SLOTS=slots, ZV_TEST_SLOT=slot,
                        ZV_TEST_OUTPUT_WAIT=str(wait_tenths))
         environ.pop("CTEST_RESOURCE_GROUP_0_DISPLAY", None)
+        if path:
+            environ["PATH"] = path + os.pathsep + environ["PATH"]
         done = subprocess.run(["sh", SLOT, "sh", "-c", command], env=environ,
                               capture_output=True, text=True, timeout=60)
         left = os.listdir(slots)
@@ -43,6 +45,20 @@ class TestSlot(unittest.TestCase):
         self.assertEqual("", done.stdout)
         self.assertRegex(done.stderr, r"^zv: sh -c exit 7 exited with code 7 and printed nothing; "
                          r"free on its output's disk: \S+\n$")
+
+    def test_a_process_that_ends_between_its_listing_and_the_read_is_passed_over(self):
+        # The process list names a desktop that has ended by the time its
+        # environment is read.
+        with tempfile.TemporaryDirectory() as bin_dir:
+            fake = os.path.join(bin_dir, "pgrep")
+            with open(fake, "w") as f:
+                f.write("#!/bin/sh\nsleep 60 & p=$!\nkill $p; wait $p 2>/dev/null\necho $p\n")
+            os.chmod(fake, 0o755)
+            done, left = run("echo out", path=bin_dir)
+        self.assertEqual(0, done.returncode)
+        self.assertEqual("out\n", done.stdout)
+        self.assertEqual("", done.stderr)
+        self.assertEqual(["alone.env"], left)
 
     def test_a_holder_that_ends_soon_is_waited_for_silently(self):
         done, _ = run("(sleep 0.3; echo late) & echo first", wait_tenths=100)
