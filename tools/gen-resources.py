@@ -224,7 +224,7 @@ def symbol_cell(name, x, y, w, h, frame):
                 2 <= x <= 5 and y == x + 4) or (5 <= x <= 10 and y == 14 - x)
         return frame // 4 == 2 and 3 <= x <= w - 4 and 3 <= y <= h - 4
     if name == 'radio':   # column 1 (frames 4-7) selected
-        return frame // 4 == 1 and (x - cx) ** 2 + (y - cy) ** 2 <= 4
+        return frame // 4 == 1 and (x - cx) ** 2 + (y - cy) ** 2 <= 5
     if name == 'arrow-right':
         return abs(y - cy) <= w - 1 - x
     if name == 'arrow-down':
@@ -297,9 +297,16 @@ def production_pixel(b, x, y):
         if symbol_cell(b['symbol'], lx, ly, fw, fh, f):
             return mix(r1, r1, shade * 0.5), mix(g1, g1, shade * 0.5), mix(b1, b1, shade * 0.5), 255
         return (0, 0, 0, 0) if b['bpp'] == 32 else (r0, g0, b0, 255)
-    if corner and b['bpp'] == 32:
+    if b['symbol'] == 'radio' and b['bpp'] == 32:
+        # A round box: transparent outside the circle, its rim the frame line.
+        d2 = (2 * lx + 1 - fw) ** 2 + (2 * ly + 1 - fh) ** 2
+        if d2 > fw * fw:
+            return 0, 0, 0, 0
+        if d2 > (fw - 2) ** 2:
+            shade *= 0.6
+    elif corner and b['bpp'] == 32:
         return 0, 0, 0, 0   # rounded: the corners stay transparent
-    if lx in (0, fw - 1) or ly in (0, fh - 1):
+    elif lx in (0, fw - 1) or ly in (0, fh - 1):
         shade *= 0.6   # the frame line
     if b['symbol'] and symbol_cell(b['symbol'], lx, ly, fw, fh, f):
         return 21, 66, 139, 255

@@ -235,7 +235,13 @@ LRESULT CExtWS<TBase, nTimerId>::OnEraseMessage(UINT message, WPARAM wParam, LPA
         CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
         if ((this->GetStyle() & WS_CLIPCHILDREN) && pm->IsInheritedBackgroundEnabled(this))
             return 1;
+        // The paint that follows gets the same DC: the children it paints
+        // through (the gripper's corner beside its triangle) must not stay cut out.
+        const int saved = ::SaveDC(dc);
         CExtPaintManager::ExcludeChildAreas(dc, this->m_hWnd);
+        const LRESULT result = TBase::WindowProc(message, wParam, lParam);
+        ::RestoreDC(dc, saved);
+        return result;
     }
     return TBase::WindowProc(message, wParam, lParam);
 }

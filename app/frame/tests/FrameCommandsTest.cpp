@@ -735,6 +735,100 @@ TEST_F(OptionsDlgTest, TheZoneComboShowsTheStoredZoneAndAnEmptyListKeepsIt)
     EXPECT_EQ(CString(zone.szStdName), GetPresetDispTimeZoneSetting());
 }
 
+// What the dialog painted into its window surface (its children too), by
+// window coordinates.
+struct PaintedPixels_S
+{
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+PaintedPixels_S ReadPainted(HWND window)
+{
+    ::RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    PaintedPixels_S out;
+    RECT r = {};
+    ::GetWindowRect(window, &r);
+    out.width = r.right - r.left;
+    out.height = r.bottom - r.top;
+    BITMAPINFOHEADER bi = {sizeof bi, out.width, -out.height, 1, 32, BI_RGB};
+    void* bits = NULL;
+    HDC own = ::GetWindowDC(window);
+    HDC mem = ::CreateCompatibleDC(own);
+    HBITMAP dib = ::CreateDIBSection(mem, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, out.width, out.height, own, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const DWORD* p = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < out.width * out.height; ++i)
+        out.pixels.push_back(RGB(GetBValue(p[i]), GetGValue(p[i]), GetRValue(p[i])));
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(window, own);
+    return out;
+}
+
+int ColourDistance(COLORREF a, COLORREF b)
+{
+    return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                     std::abs(GetBValue(a) - GetBValue(b))});
+}
+
+// A child's rectangle in its top-level window's window coordinates.
+CRect RectInWindow(HWND window, HWND child)
+{
+    CRect outer, rc;
+    ::GetWindowRect(window, &outer);
+    ::GetWindowRect(child, &rc);
+    rc.OffsetRect(-outer.left, -outer.top);
+    return rc;
+}
+
+TEST_F(OptionsDlgTest, TheGripperAndTheRadiosStandOnTheDialogsBackground)
+{
+    Run(
+        [](HWND dialog)
+        {
+            HWND gripper = ::FindWindowExW(dialog, NULL, L"Calvadi-SizeGripper", NULL);
+            ASSERT_NE(nullptr, gripper);
+            const PaintedPixels_S painted = ReadPainted(dialog);
+            // The gripper draws the triangle below its diagonal; the dialog
+            // paints the rest of its square: none of it is left black.
+            const CRect grip = RectInWindow(dialog, gripper);
+            int black = 0;
+            for (int y = grip.top; y < grip.bottom; ++y)
+                for (int x = grip.left; x < grip.right; ++x)
+                    black += painted.At(x, y) == RGB(0, 0, 0);
+            EXPECT_EQ(0, black) << "black pixels in the gripper's square";
+
+            // A radio's box is round and stands on the dialog's background,
+            // as that shows left of the radio.
+            for (int id : {1139, 1140})
+            {
+                const CRect radio = RectInWindow(dialog, ::GetDlgItem(dialog, id));
+                auto differs = [&](int x, int y)
+                { return ColourDistance(painted.At(x, y), painted.At(radio.left - 2, y)) > 24; };
+                CRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+                for (int y = radio.top; y < radio.bottom; ++y)
+                    for (int x = radio.left; x < radio.left + 16; ++x)
+                        if (differs(x, y))
+                            box.SetRect(std::min<int>(box.left, x), std::min<int>(box.top, y),
+                                        std::max<int>(box.right, x + 1), std::max<int>(box.bottom, y + 1));
+                ASSERT_GE(box.Width(), 11) << "radio " << id;
+                ASSERT_GE(box.Height(), 11) << "radio " << id;
+                // A square box's top edge runs almost its whole width; a
+                // round one's only across the middle.
+                int top = 0;
+                for (int x = box.left; x < box.right; ++x)
+                    top += differs(x, box.top);
+                EXPECT_LT(top, box.Width() * 2 / 3) << "radio " << id << " is drawn as a square";
+            }
+        },
+        IDCANCEL);
+}
+
 TEST_F(FrameCommandsTest, ImportNvmFileAnnouncesTheImportAfterTheImportDialogsOk)
 {
     NotifyCounter imported(NC_TRACKS_IMPORTED), changed(NC_TRACKS_CHANGED);

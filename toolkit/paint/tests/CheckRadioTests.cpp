@@ -1,5 +1,5 @@
 // Check boxes and radio buttons in the live look: the skin frame of every
-// state (radio boxes have no indeterminate look), nothing without a source,
+// state (radio boxes are round and have no indeterminate look), nothing without a source,
 // the fallback in high contrast, the box size per DPI, and a whole disabled
 // control.
 #include "PaintTestHarness.h"
@@ -51,6 +51,17 @@ TEST_F(CheckRadio, EveryStateShowsItsSkinFrame)
             else
                 m_pm.PaintCheckBoxGlyph(dib.dc(), rec);
             const COLORREF expected = ProbeColor(radio ? radioFrame[state] : checkFrame[state]);
+            EXPECT_EQ(expected, dib.Px(8, 9));
+            if (radio)
+            {
+                // A round box: what lies outside its circle stays as it was.
+                for (CPoint outside : {CPoint(2, 3), CPoint(3, 4), CPoint(14, 3), CPoint(2, 15), CPoint(13, 14)})
+                    EXPECT_EQ(kPaper, dib.Px(outside.x, outside.y)) << outside.x << "," << outside.y;
+                EXPECT_EQ(expected, dib.Px(2, 9));
+                EXPECT_EQ(expected, dib.Px(8, 3));
+                EXPECT_EQ(137, ChangedPixelsIn(dib, CRect(0, 0, 30, 20), kPaper));
+                continue;
+            }
             EXPECT_EQ(expected, dib.Px(3, 3));
             EXPECT_EQ(expected, dib.Px(14, 14));
             // Only the box is drawn, without its four transparent corners.
