@@ -278,6 +278,13 @@ def test_pixel(b, x, y, art):
     return probe_colour(f, part) + (255,)
 
 
+def stretched_across(b, fw):
+    """A skin without left and right margins is stretched across its whole
+    width (a status bar pane): a frame line at its sides would become a band."""
+    m = b['margins']
+    return bool(m) and m[0] == 0 and m[2] == 0 and fw > 4
+
+
 def production_pixel(b, x, y):
     art = 'production'
     for f in range(b['frames']):
@@ -306,7 +313,7 @@ def production_pixel(b, x, y):
             shade *= 0.6
     elif corner and b['bpp'] == 32:
         return 0, 0, 0, 0   # rounded: the corners stay transparent
-    elif lx in (0, fw - 1) or ly in (0, fh - 1):
+    elif ly in (0, fh - 1) or (lx in (0, fw - 1) and not stretched_across(b, fw)):
         shade *= 0.6   # the frame line
     if b['symbol'] and symbol_cell(b['symbol'], lx, ly, fw, fh, f):
         return 21, 66, 139, 255

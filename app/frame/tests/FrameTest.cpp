@@ -220,6 +220,31 @@ TEST_F(FrameTest, TheBarsAndTheNavigationPaneAreLaidOutTopToBottomAndTheButtonsS
     ExpectAPictureOnEveryToolBarButton();
 }
 
+// Each status pane wears its skin evenly across its width: the message pane
+// stays light up to the separator, and the "Location Info" pane behind its
+// whole text (a skin's side line stretched along would be a dark band).
+TEST_F(FrameTest, TheStatusPanesAreEvenlyLightFromEdgeToEdge)
+{
+    m_frame->ShowWindow(SW_SHOWMAXIMIZED);
+    Pump();
+    CMyStatusBar& bar = m_frame->GetStatusBar();
+    CRect client;
+    bar.GetClientRect(&client);
+    Dib dib(client.Width(), client.Height());
+    bar.DoPaint(&dib.dc);
+    ASSERT_EQ(2, bar.GetCount());
+    const int row = 3; // above the text, below the skin's top line
+    for (int pane = 0; pane < 2; ++pane)
+    {
+        CRect rc;
+        bar.GetItemRect(pane, &rc);
+        const COLORREF middle = dib.At(rc.CenterPoint().x, row);
+        for (int x = rc.left + 1; x < rc.right - 1; ++x)
+            ASSERT_EQ(middle, dib.At(x, row))
+                << "pane " << pane << " at x " << x << " of " << rc.left << ".." << rc.right;
+    }
+}
+
 // A lone Alt puts the menu bar into its keyboard mode and a second one ends
 // it, with the focus in the work area (where the frame puts it) or in the
 // navigator: a child's keys pass the frame's message filter, not its hook.
