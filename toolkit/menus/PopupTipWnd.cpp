@@ -465,6 +465,10 @@ bool CExtPopupMenuTipWnd::ShouldHideOnInput() const
         return true;
     if (CExtControlBar::GetDraggedBar() != NULL)
         return true;
+    // A modal window runs over the window the tip explains.
+    HWND root = ::GetAncestor(::GetParent(m_hWnd), GA_ROOT);
+    if (root != NULL && !::IsWindowEnabled(root))
+        return true;
     if (!g_PopupMenuSite.IsEmpty())
     {
         CWnd* parent = CWnd::FromHandlePermanent(::GetParent(m_hWnd));

@@ -11,6 +11,7 @@
 #include "ExtMenuControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PopupMenuWnd.h"
+#include "PopupMenuSite.h"
 #include "PopupSeams.h"
 #include "PaintManager.h"
 #include "PopupTipWnd.h"
@@ -161,6 +162,11 @@ void CExtToolControlBar::CancelAllTracking()
     CExtBarButton::g_pTrackingMenuButton = NULL;
     ForEachToolBar([](CExtToolControlBar* bar) { bar->SetMenuTrackingButton(-1); });
     CWnd::CancelToolTips();
+    // The bars' own tip too: a press is often shorter than the tip's watch
+    // period, and the command it runs may open a modal window over the tip.
+    if (CExtPopupMenuTipWnd* tip = g_PopupMenuSite.PeekTipWnd())
+        if (tip->GetSafeHwnd() != NULL)
+            tip->Hide();
 }
 
 void CExtToolControlBar::BroadcastMenuClosed()
@@ -174,10 +180,25 @@ void CExtToolControlBar::BroadcastMenuClosed()
     s_bBroadcasting = false;
 }
 
+namespace
+{
+// Where the pointer was when a bar button's menu last opened: only a pointer
+// that moved since moves the open menu to the button under it.
+POINT g_ptMenuOpened = {-32767, -32767};
+
+bool PointerMovedSinceMenuOpened()
+{
+    POINT now;
+    return ::GetCursorPos(&now) && (now.x != g_ptMenuOpened.x || now.y != g_ptMenuOpened.y);
+}
+} // namespace
+
 void CExtToolControlBar::SetMenuTrackingButton(int nIndex)
 {
     if (GetSafeHwnd() == NULL || nIndex == m_nBtnIdxMenuTracking)
         return;
+    if (nIndex >= 0 && !::GetCursorPos(&g_ptMenuOpened))
+        g_ptMenuOpened.x = g_ptMenuOpened.y = -32767;
     const UINT checks = CExtBarButton::kStyleChecked | CExtBarButton::kStyleIndeterminate;
     CExtBarButton* old = GetButtonPtr(m_nBtnIdxMenuTracking);
     if (old != NULL)
@@ -398,9 +419,11 @@ void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
         hover = -1;
     if (g_bMenuTracking && hover >= 0 && hover != m_nBtnIdxMenuTracking)
     {
-        // Moving onto another drop-down button moves the open menu there.
+        // Moving onto another drop-down button moves the open menu there; a
+        // pointer left resting on it (a menu the keys opened) does not.
         CExtBarButton* nb = GetButtonPtr(hover);
-        if (m_nBtnIdxMenuTracking >= 0 && nb->IsAbleToTrackMenu() && nb->IsHoverTrackAllowed())
+        if (m_nBtnIdxMenuTracking >= 0 && nb->IsAbleToTrackMenu() && nb->IsHoverTrackAllowed() &&
+            PointerMovedSinceMenuOpened())
             TrackButtonMenu(hover);
         return;
     }

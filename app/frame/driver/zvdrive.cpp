@@ -249,6 +249,23 @@ std::wstring ExpectWindows(DWORD pid, int count)
     return L"other windows are shown:" + seen;
 }
 
+// Waits for the program's menu to come to rest and checks that its left
+// edge lies at the client x of the window (within 3 pixels): the menu of
+// the menu bar's button there.
+std::wstring MenuAt(DWORD pid, HWND wnd, int x)
+{
+    HWND menu = zvdrive::WaitForStillPopup(pid, 300, kWaitMs);
+    if (menu == NULL)
+        return L"no menu came to rest";
+    RECT rc = {};
+    ::GetWindowRect(menu, &rc);
+    POINT at = {rc.left, rc.top};
+    ::ScreenToClient(wnd, &at);
+    if (at.x >= x - 3 && at.x <= x + 3)
+        return L"";
+    return L"the open menu stands at client x " + std::to_wstring(at.x) + L", not " + std::to_wstring(x);
+}
+
 struct Run_S
 {
     PROCESS_INFORMATION pi = {};
@@ -518,6 +535,8 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
     }
     if (cmd == L"menu")
         return zvdrive::WaitForStillPopup(pid, 300, kWaitMs) ? L"" : L"no menu came to rest";
+    if (cmd == L"expect-menu-at")
+        return MenuAt(pid, run.current, _wtoi(arg(1).c_str()));
     if (cmd == L"exit")
     {
         if (::WaitForSingleObject(run.pi.hProcess, kWaitMs) != WAIT_OBJECT_0)

@@ -161,6 +161,40 @@ TEST_F(MenuBarTest, AClickOpensTheThemedPopupUnderItsButton)
     EXPECT_EQ(button.bottom, popup.top);
 }
 
+// The pointer left on a button whose menu the mouse opened does not take
+// the next menu the keys open: File opens for Alt+F, and stays.
+TEST_F(MenuBarTest, AMenuTheMouseOpenedDoesNotComeBackForTheNextMnemonic)
+{
+    Create();
+    Keys({{VK_MENU, false}, {'V', false}, {'V', true}, {VK_MENU, true}}, 300);
+    ASSERT_EQ(2, pBar->GetTrackingButtonIndex());
+    const CRect help = ScreenRect(3);
+    INPUT in[3] = {};
+    for (INPUT& i : in)
+    {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = (LONG)((help.CenterPoint().x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+        i.mi.dy = (LONG)((help.CenterPoint().y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+        i.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    }
+    in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    ::SendInput(3, in, sizeof(INPUT));
+    PumpFor(300);
+    ASSERT_EQ(3, pBar->GetTrackingButtonIndex());
+    Tap(VK_ESCAPE);
+    Tap(VK_ESCAPE);
+    ASSERT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    for (const auto& letter : {std::make_pair('F', 0), std::make_pair('E', 1)})
+    {
+        Keys({{VK_MENU, false}, {WORD(letter.first), false}, {WORD(letter.first), true}, {VK_MENU, true}}, 600);
+        ASSERT_NE(nullptr, TopMenu()) << letter.first;
+        EXPECT_EQ(letter.second, pBar->GetTrackingButtonIndex()) << letter.first;
+        Tap(VK_ESCAPE);
+        Tap(VK_ESCAPE);
+    }
+}
+
 // A maximised frame's window edge lies off the screen; the offset stays.
 TEST_F(MenuBarTest, TheFramesSystemMenuOpensAtTheFrameEdgeBelowTheCaption)
 {
