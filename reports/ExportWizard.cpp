@@ -118,6 +118,8 @@ CExportWizardWelcomeDlg::CExportWizardWelcomeDlg()
 BOOL CExportWizardWelcomeDlg::OnInitDialog()
 {
     CExtResizablePropertyPage::OnInitDialog();
+    for (int format = 0; format <= EXPORT_CSV; ++format)
+        m_radios[format].SubclassDlgItem(kRadios[format].id, this);
     for (UINT id : {(UINT)IDC_EXP_HTML_GROUP, (UINT)IDC_EXP_FULL_HTML, (UINT)IDC_EXP_MHT})
         if (CWnd* item = GetDlgItem(id))
             item->ShowWindow(SW_HIDE);

@@ -55,6 +55,8 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void SetChecks();
+    // The toolkit draws the format radios on the page's own background.
+    CExtRadioButton m_radios[EXPORT_CSV + 1];
 };
 
 class CWizardSelTrack : public CExtResizablePropertyPage

@@ -76,6 +76,11 @@ protected:
                 if (stage == 0)
                 {
                     EXPECT_EQ(wizard.m_welcome.IsDlgButtonChecked(1267), BST_CHECKED) << "KMZ preselected";
+                    // The toolkit draws the radios on the page's background.
+                    for (int id : {1267, 1268, 1269, 1270, 1271})
+                        EXPECT_TRUE(DYNAMIC_DOWNCAST(CExtRadioButton, CWnd::FromHandlePermanent(::GetDlgItem(
+                                                                          wizard.m_welcome.m_hWnd, id))) != nullptr)
+                            << "toolkit radio " << id;
                     if (formatRadio > 0)
                         ::SendMessageW(::GetDlgItem(wizard.m_welcome.m_hWnd, formatRadio), BM_CLICK, 0, 0);
                     Post(wizard.m_hWnd, ID_WIZNEXT);
