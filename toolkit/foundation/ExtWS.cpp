@@ -79,8 +79,9 @@ void OnWindowPosChanged(CWnd* wnd, CExtWSGripper& gripper, BYTE& flags, BYTE& la
             CRect rc = GripperRect(wnd);
             gripper.SetWindowPos(NULL, rc.left, rc.top, 0, 0,
                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-            gripper.Invalidate(TRUE);
-            gripper.UpdateWindow();
+            // The window paints the corner beside the gripper's triangle: the
+            // move brought the gripper's old square along, which nobody repaints.
+            ::RedrawWindow(wnd->m_hWnd, &rc, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         }
     }
     TCHAR cls[16] = {};

@@ -746,7 +746,8 @@ struct PaintedPixels_S
 
 PaintedPixels_S ReadPainted(HWND window)
 {
-    ::RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    // What the dialog shows by itself: pending paints only.
+    ::RedrawWindow(window, NULL, NULL, RDW_ALLCHILDREN | RDW_UPDATENOW);
     PaintedPixels_S out;
     RECT r = {};
     ::GetWindowRect(window, &r);
