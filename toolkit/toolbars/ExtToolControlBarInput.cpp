@@ -167,9 +167,9 @@ void CExtToolControlBar::CancelAllTracking()
     CWnd::CancelToolTips();
     // The bars' own tip too: a press is often shorter than the tip's watch
     // period, and the command it runs may open a modal window over the tip.
-    if (CExtPopupMenuTipWnd* tip = g_PopupMenuSite.PeekTipWnd())
-        if (tip->GetSafeHwnd() != NULL)
-            tip->Hide();
+    CExtPopupMenuTipWnd* tip = g_PopupMenuSiteSlot.IsBuilt() ? g_PopupMenuSite.PeekTipWnd() : NULL;
+    if (tip != NULL && tip->GetSafeHwnd() != NULL)
+        tip->Hide();
 }
 
 void CExtToolControlBar::BroadcastMenuClosed()
@@ -189,10 +189,9 @@ namespace
 // that moved since moves the open menu to the button under it.
 POINT g_ptMenuOpened = {-32767, -32767};
 
-bool PointerMovedSinceMenuOpened()
+bool PointerMovedSinceMenuOpened(POINT ptScreen)
 {
-    POINT now;
-    return ::GetCursorPos(&now) && (now.x != g_ptMenuOpened.x || now.y != g_ptMenuOpened.y);
+    return ptScreen.x != g_ptMenuOpened.x || ptScreen.y != g_ptMenuOpened.y;
 }
 } // namespace
 
@@ -457,7 +456,7 @@ bool CExtToolControlBar::UpdateHoverAt(CPoint pt, bool bUpdateWindow)
         // pointer left resting on it (a menu the keys opened) does not.
         CExtBarButton* nb = GetButtonPtr(hover);
         if (m_nBtnIdxMenuTracking >= 0 && nb->IsAbleToTrackMenu() && nb->IsHoverTrackAllowed() &&
-            PointerMovedSinceMenuOpened())
+            PointerMovedSinceMenuOpened(screen))
             TrackButtonMenu(hover);
         return false;
     }
