@@ -131,6 +131,8 @@ TEST_F(ExportTest, EveryOfferedFormatWritesItsFileAndSaysSo)
         {1270, 5, L"KML File(*.kml)|*.kml||", L"kml"},
         {1271, 6, L"Excel File(*.csv)|*.csv||", L"csv"},
     };
+    // Nothing is associated with .kmz here: the shell would show its own box.
+    g_viewBox = false;
     for (auto& c : cases)
     {
         g_chosen = m_out.Path() + L"\\trips." + c.ext;
@@ -145,6 +147,7 @@ TEST_F(ExportTest, EveryOfferedFormatWritesItsFileAndSaysSo)
         EXPECT_EQ(text, CString(L"The file is exported successfully!")) << c.ext;
         EXPECT_EQ(box, c.format == 2) << "the view box only for KMZ";
     }
+    g_viewBox = true;
 }
 
 TEST_F(ExportTest, AnUnwritableTargetSaysItFailedAndACancelledSaveAsWritesNothing)
