@@ -249,14 +249,14 @@ std::wstring ExpectWindows(DWORD pid, int count)
     return L"other windows are shown:" + seen;
 }
 
-// Waits for the program's menu to come to rest and checks that its left
+// Waits for the program's menu to take keys and checks that its left
 // edge lies at the client x of the window (within 3 pixels): the menu of
 // the menu bar's button there.
 std::wstring MenuAt(DWORD pid, HWND wnd, int x)
 {
-    HWND menu = zvdrive::WaitForStillPopup(pid, 300, kWaitMs);
+    HWND menu = zvdrive::WaitForReadyMenu(pid, kWaitMs);
     if (menu == NULL)
-        return L"no menu came to rest";
+        return L"no menu took keys";
     RECT rc = {};
     ::GetWindowRect(menu, &rc);
     POINT at = {rc.left, rc.top};
@@ -534,7 +534,7 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         return zvdrive::WaitUntilGone(run.current, kWaitMs) ? L"" : L"the window stayed";
     }
     if (cmd == L"menu")
-        return zvdrive::WaitForStillPopup(pid, 300, kWaitMs) ? L"" : L"no menu came to rest";
+        return zvdrive::WaitForReadyMenu(pid, kWaitMs) ? L"" : L"no menu took keys";
     if (cmd == L"expect-menu-at")
         return MenuAt(pid, run.current, _wtoi(arg(1).c_str()));
     if (cmd == L"exit")
