@@ -599,6 +599,11 @@ auto CExtPaintManager::GetRibbonCaptionOverlap(CExtRibbonBar* bar) -> INT
     return 0;
 }
 
+auto CExtPaintManager::GetDragMarkInflate(CObject* window, LPARAM param) -> SIZE
+{
+    return CSize(6, 6);
+}
+
 auto CExtPaintManagerXP::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect,
                                                const RECT& textAreaRect) -> void
 {

@@ -441,6 +441,7 @@
     virtual INT GetQuickAccessStripHeight() const;                                                                     \
     virtual INT GetQuickAccessStripAlignment() const;                                                                  \
     virtual INT GetRibbonCaptionOverlap(CExtRibbonBar* bar);                                                           \
+    virtual SIZE GetDragMarkInflate(CObject* window = NULL, LPARAM param = 0);                                         \
     /* end */
 
 #define ZV_PM_OPERATIONS_CExtPaintManagerXP                                                                            \

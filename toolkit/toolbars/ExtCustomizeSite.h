@@ -739,6 +739,7 @@ private:
         stepFailed,
     };
     Step TrackStep(const MSG& msg, int offset);
+    static int FrameThickness(int inflate);
     void Clamp();
     void ShowAtRect(bool measure);
     void RepaintParent();

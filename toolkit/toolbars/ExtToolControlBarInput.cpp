@@ -18,8 +18,6 @@
 namespace
 {
 const UINT_PTR kTimerHover = 9950, kTimerDelayedLayout = 1092;
-// The themes' drag-mark inflation (6 by 6 in every one of them).
-const int kDragMarkInflate = 6;
 
 // Runs a frame's update handlers for one button.
 class CExtToolControlBarCmdUI : public CCmdUI
@@ -319,8 +317,11 @@ void CExtToolControlBar::RedrawButton(int nIndex, bool bUpdateNow)
             pm->GetRoundedCornerSize(gap);
             rc.InflateRect(gap.cx + 1, gap.cy + 1);
         }
-        if (b == m_pDragSourceButton || b == m_pDropTargetButton)
-            rc.InflateRect(kDragMarkInflate + 1, kDragMarkInflate + 1);
+        if (pm != NULL && (b == m_pDragSourceButton || b == m_pDropTargetButton))
+        {
+            const CSize inflate = pm->GetDragMarkInflate(this);
+            rc.InflateRect(inflate.cx + 1, inflate.cy + 1);
+        }
         rc.InflateRect(1, 1);
         InvalidateRect(&rc, TRUE);
     }
