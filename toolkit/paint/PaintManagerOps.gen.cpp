@@ -272,6 +272,13 @@ auto CExtPaintManager::GetRoundedCornerSize(SIZE& size) -> SIZE&
     return size;
 }
 
+auto CExtPaintManager::GetDragMarkInflate(SIZE& size, CObject* source) -> SIZE&
+{
+    (void)source;
+    size.cx = size.cy = 6;
+    return size;
+}
+
 auto CExtPaintManager::GetSizeGripSize(CObject* source, LPARAM param) -> SIZE
 {
     return CSize(16, 16);
@@ -597,11 +604,6 @@ auto CExtPaintManager::GetQuickAccessStripAlignment() const -> INT
 auto CExtPaintManager::GetRibbonCaptionOverlap(CExtRibbonBar* bar) -> INT
 {
     return 0;
-}
-
-auto CExtPaintManager::GetDragMarkInflate(CObject* window, LPARAM param) -> SIZE
-{
-    return CSize(6, 6);
 }
 
 auto CExtPaintManagerXP::PaintMenuIconAreaEdge(CDC& dc, MenuItemPaintRec& rec, const RECT& iconColumnRect,

@@ -205,6 +205,7 @@
     virtual double GetIconAlphaAmount() const;                                                                         \
     virtual bool SyncIconStateImages(CExtCmdIcon* icon);                                                               \
     virtual SIZE& GetRoundedCornerSize(SIZE& size);                                                                    \
+    virtual SIZE& GetDragMarkInflate(SIZE& size, CObject* source = NULL);                                              \
     virtual SIZE GetSizeGripSize(CObject* source = NULL, LPARAM param = 0);                                            \
     virtual void PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);                   \
     virtual int GetPageNavigatorSpacing();                                                                             \
@@ -441,7 +442,6 @@
     virtual INT GetQuickAccessStripHeight() const;                                                                     \
     virtual INT GetQuickAccessStripAlignment() const;                                                                  \
     virtual INT GetRibbonCaptionOverlap(CExtRibbonBar* bar);                                                           \
-    virtual SIZE GetDragMarkInflate(CObject* window = NULL, LPARAM param = 0);                                         \
     /* end */
 
 #define ZV_PM_OPERATIONS_CExtPaintManagerXP                                                                            \

@@ -106,7 +106,8 @@ bool Site::CResizerWnd::TrackResize(HWND hWndParent, RECT* rect, int side, int m
     ::MapWindowPoints(hWndParent, NULL, (POINT*)&m_rcTrack, 2);
     if (!CreateEx(WS_EX_TOPMOST, kResizerClass, _T(""), WS_POPUP, m_rcTrack, CWnd::FromHandle(hWndParent), 0))
         return false;
-    const CSize inflate = g_PaintManagerHolder->GetDragMarkInflate(this);
+    SIZE inflate = {0, 0};
+    g_PaintManagerHolder->GetDragMarkInflate(inflate, this);
     m_nThicknessH = FrameThickness(inflate.cx);
     m_nThicknessV = FrameThickness(inflate.cy);
     Clamp();

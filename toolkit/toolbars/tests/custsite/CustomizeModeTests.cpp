@@ -428,7 +428,11 @@ TEST_F(SiteTest, TheResizerFrameIsAsThickAsTheThemesDragMarksReach)
     {
         CSize inflate;
         explicit InflateTheme(CSize size) : inflate(size) {}
-        SIZE GetDragMarkInflate(CObject*, LPARAM) override { return inflate; }
+        SIZE& GetDragMarkInflate(SIZE& size, CObject*) override
+        {
+            size = inflate;
+            return size;
+        }
     };
     CExtBarButton* button = pBar->GetButtonPtr(ButtonIndex(ID_S_CUT));
     CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
