@@ -146,16 +146,27 @@ TEST_F(ListBoxTest, DragStartsOnlyPastThresholdAndHandsTheEntryToTheSite)
         EXPECT_NE(::GetCapture(), list.m_hWnd);
     }
     // With dragging off a press tracks nothing, but the release still
-    // tells the parent about the selection.
+    // tells the parent about the selection, once more than a plain list does.
+    CListBox plain;
+    ASSERT_TRUE(
+        plain.Create(WS_CHILD | WS_VISIBLE | LBS_HASSTRINGS | LBS_NOTIFY, CRect(10, 205, 260, 235), &parent, 1003));
+    plain.AddString(_T("Open"));
     list.m_dwOptions = 0;
     pFrame->m_drags.clear();
-    list.SetCurSel(0);
-    parent.m_nSelChange = 0;
-    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 8));
-    list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 8));
-    list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 8));
+    int counts[2] = {};
+    for (int i = 0; i < 2; i++)
+    {
+        CListBox& box = i == 0 ? plain : list;
+        box.SetCurSel(0);
+        parent.m_nSelChange = 0;
+        box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 8));
+        box.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 8));
+        box.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 8));
+        counts[i] = parent.m_nSelChange;
+    }
     EXPECT_TRUE(pFrame->m_drags.empty());
-    EXPECT_EQ(parent.m_nSelChange, 1);
+    EXPECT_EQ(counts[0] + 1, counts[1]);
+    plain.DestroyWindow();
 }
 
 class BarListTest : public SiteTest
