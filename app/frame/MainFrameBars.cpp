@@ -35,5 +35,6 @@ void ResetFrameCustomization(CExtCustomizeSite& site, CFrameWnd* frame)
     AddDefaultMenuVariant(site, frame);
     if (CExtCustomizeSite::MENU_INFO* info = site.MenuInfoGetDefault())
         info->ResetAccelTable();
+    site.ResetState();
     site.SyncAccelTable(false);
 }

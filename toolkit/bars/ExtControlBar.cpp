@@ -393,6 +393,12 @@ LRESULT CExtControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WINDOWPOSCHANGED:
     {
         LRESULT lResult = CControlBar::WindowProc(message, wParam, lParam);
+        // However the bar was shown or hidden, the customize form follows.
+        if ((((WINDOWPOS*)lParam)->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0 && m_hWnd != NULL)
+            if (CExtCustomizeSite* pSite = CExtCustomizeSite::FindCustomizeSite(m_hWnd))
+                pSite->OnBarStateChanged(this);
+        if (m_hWnd == NULL)
+            return lResult;
         CWnd* pTip = GetToolTipWnd();
         if (pTip != NULL)
             ((CExtPopupMenuTipWnd*)pTip)->Hide();

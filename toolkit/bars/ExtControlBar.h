@@ -458,6 +458,9 @@ public:
                                     int x = -32767, int y = -32767);
     // The nearest bar of this bar's row forward or backward, or NULL.
     CControlBar* FindRowNeighbour(bool bForward, bool bExtBarsOnly, bool bResizableOnly) const;
+    // The last bar of this bar's row forward or backward (its first bar when
+    // !bForward): the bar itself when it ends the row, NULL when not docked.
+    CControlBar* FindRowEndBar(bool bForward) const;
     // The panel (or its tab group) under a screen point inside a container.
     static HWND FindPanelAtPoint(CExtControlBar* pContainer, int x, int y);
     // The frame's bar repositioning with the reposition query first; query

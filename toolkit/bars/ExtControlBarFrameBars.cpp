@@ -167,6 +167,26 @@ CControlBar* CExtControlBar::FindRowNeighbour(bool bForward, bool bExtBarsOnly, 
     return NULL;
 }
 
+CControlBar* CExtControlBar::FindRowEndBar(bool bForward) const
+{
+    if (m_pDockBar == NULL)
+        return NULL;
+    INT_PTR n = m_pDockBar->FindBar(const_cast<CExtControlBar*>(this));
+    if (n <= 0)
+        return NULL;
+    CControlBar* pEnd = const_cast<CExtControlBar*>(this);
+    const INT_PTR nStep = bForward ? 1 : -1;
+    for (INT_PTR i = n + nStep; i > 0 && i < m_pDockBar->m_arrBars.GetSize(); i += nStep)
+    {
+        void* p = m_pDockBar->m_arrBars[i];
+        if (p == NULL)
+            break; // the row ends
+        if (IsBarEntry(p))
+            pEnd = (CControlBar*)p;
+    }
+    return pEnd;
+}
+
 HWND CExtControlBar::FindPanelAtPoint(CExtControlBar* pContainer, int x, int y)
 {
     CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, pContainer);

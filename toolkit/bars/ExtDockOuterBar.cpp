@@ -578,7 +578,9 @@ void CExtDockOuterBar::LayoutRowAt(CControlBar* pBar, bool bMeasure, OuterItemsA
 {
     bool bHorz = IsHorizontal();
     CSize sizeMax = GetMaxLayoutSize();
-    if (!MakeRowItems(FindBar(pBar), bHorz, sizeMax, items))
+    CExtControlBar* pExt = AsExtBar(pBar);
+    CControlBar* pFirst = pExt != NULL ? pExt->FindRowEndBar(false) : NULL;
+    if (!MakeRowItems(FindBar(pFirst != NULL ? pFirst : pBar), bHorz, sizeMax, items))
         return;
     CRect rcBar = WindowRectIn(pBar, this);
     CPoint pen = bHorz ? CPoint(0, rcBar.top) : CPoint(rcBar.left, 0);

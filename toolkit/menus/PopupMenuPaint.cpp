@@ -65,6 +65,7 @@ void CExtPopupMenuWnd::DoPaint(CDC* pDC, bool bUseMemoryDC)
         pm->PrepareMenuDC(this, memDC, true);
         dc = &memDC;
     }
+    pm->ClipMenuCorners(this, *dc, 0);
     CFont* oldFont = dc->SelectObject(&pm->m_fontNormal);
     DRAWBACKGROUNDDATA bk = {dc, content, 0, this};
     OfferToOwner(m_hWndCmdReceiver, g_nMsgPopupDrawBackground, &bk);
@@ -119,6 +120,7 @@ void CExtPopupMenuWnd::DoPaint(CDC* pDC, bool bUseMemoryDC)
         PaintCombinedArea(*dc, content);
     if (IsRibbonFileMenu() && GetSafeHwnd() != NULL)
         PaintRibbonFileMenuButtons(*dc);
+    pm->ClipMenuCorners(this, *dc, 1);
     dc->SelectObject(oldFont);
     if (dc == &memDC)
     {

@@ -748,16 +748,6 @@ auto CExtPaintManagerOffice2007_Impl::GetTabStripMargins(CExtTabWnd* tabWnd, int
     CExtPaintManagerOffice2003::GetTabStripMargins(tabWnd, leadingIndent, trailingGap, edgeDistance);
 }
 
-auto CExtPaintManagerOffice2007_Impl::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param) -> RECT&
-{
-    return CExtPaintManagerOffice2003::GetMenuBorderMetrics(margins, source, param);
-}
-
-auto CExtPaintManagerOffice2007_Impl::PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
-{
-    CExtPaintManagerOffice2003::PaintMenuBorder(dc, rect, source, param);
-}
-
 auto CExtPaintManagerOffice2007_Impl::PaintToolbarTextField(CDC& dc, TextFieldButtonPaintRec& rec) -> void
 {
     CExtPaintManagerOffice2003::PaintToolbarTextField(dc, rec);

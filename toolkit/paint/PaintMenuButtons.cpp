@@ -330,6 +330,49 @@ void CExtPaintManagerOffice2007_Impl::PaintMenuResizeBar(CDC& dc, const RECT& ba
 }
 
 // ---------------------------------------------------------------------------
+// Ribbon menu borders
+
+namespace
+{
+bool IsApplicationMenu(CObject* source)
+{
+    CExtPopupMenuWnd* menu = MenuOf(source);
+    return menu != NULL && (menu->m_dwTrackFlags & CExtPopupMenuWnd::kTrackRibbonFileMenu) != 0;
+}
+
+bool IsRelease1RibbonPopup(CExtPaintManager& pm, CObject* source)
+{
+    return IsKindOfClassNamed(source, "CExtRibbonPopupMenuWnd") &&
+           pm.IsKindOf(RUNTIME_CLASS(CExtPaintManagerOffice2007_R1));
+}
+} // namespace
+
+void CExtPaintManagerOffice2007_Impl::PaintMenuBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param)
+{
+    if (::IsRectEmpty(&rect))
+        return;
+    const bool application = IsApplicationMenu(source);
+    CExtBitmapCache& skin = m_skins[application ? eSkinMenuWindowBorder : eSkinMenuBorder];
+    if (IsHighContrast() || !IsRibbonMenu(source) || skin.IsEmpty() ||
+        (!application && IsRelease1RibbonPopup(*this, source)))
+    {
+        CExtPaintManagerOffice2003::PaintMenuBorder(dc, rect, source, param);
+        return;
+    }
+    const RECT margins = application ? RECT{0, 0, 0, 0} : RECT{3, 3, 3, 3};
+    skin.AlphaBlendSkinParts(dc.GetSafeHdc(), rect, margins, 2, false, true, 255);
+}
+
+RECT& CExtPaintManagerOffice2007_Impl::GetMenuBorderMetrics(RECT& margins, CObject* source, LPARAM param)
+{
+    if (IsHighContrast() || !IsRibbonMenu(source))
+        return CExtPaintManagerOffice2003::GetMenuBorderMetrics(margins, source, param);
+    const int m = IsApplicationMenu(source) ? 0 : 1;
+    ::SetRect(&margins, m, m, m, m);
+    return margins;
+}
+
+// ---------------------------------------------------------------------------
 // Caption band and ribbon corners
 
 void CExtPaintManagerOffice2007_Impl::PaintMenuCaption(CDC& dc, const RECT& rect, const wchar_t* text,

@@ -73,7 +73,8 @@ public:
     bool HasRibbonDropDown() const override { return IsGroupCollapsed(); }
     // Only a collapsed group drops down: its content in a ribbon popup
     // (ExtRibbonPopups.cpp).
-    bool IsAbleToTrackMenu(bool bCustomizeMode = false) const override;
+    using CExtBarButton::IsAbleToTrackMenu;
+    bool IsAbleToTrackMenu(bool bCustomizeMode) const override;
     int OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnimation) override;
 
     // Collapsed by the page, or always inside the quick access toolbar.
@@ -136,7 +137,8 @@ public:
     CString GetText() const override;
     CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz) override;
     // A tab selects its page (and may open it in a popup); it never tracks a menu.
-    bool IsAbleToTrackMenu(bool bCustomizeMode = false) const override { return (void)bCustomizeMode, false; }
+    bool IsAbleToTrackMenu() const override { return false; }
+    bool IsAbleToTrackMenu(bool) const override { return false; }
     virtual BYTE GetSeparatorIntensity() const;
     // The node is the selected page of its collection.
     virtual bool IsSelectedTab() const;

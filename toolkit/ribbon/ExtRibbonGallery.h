@@ -256,7 +256,8 @@ public:
     void OnClick(CPoint point, bool bDown) override;
     bool OnDblClick(CPoint point) override;
     // The file node's entries drop down (the button holds no node of its own).
-    bool IsAbleToTrackMenu(bool bCustomizeMode = false) const override;
+    using CExtBarButton::IsAbleToTrackMenu;
+    bool IsAbleToTrackMenu(bool bCustomizeMode) const override;
 
     CExtCmdIcon m_icon;
     BYTE m_nFileState;

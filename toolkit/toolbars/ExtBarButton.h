@@ -118,7 +118,12 @@ public:
     virtual HMENU GetMenu() const { return m_hMenu; }
     virtual void SetAppendMdiWindowsMenu(bool on) { SetBit(m_nStateB, kBAppendMdi, on); }
     virtual bool IsAppendMdiWindowsMenu() const { return (m_nStateB & kBAppendMdi) != 0; }
-    virtual bool IsAbleToTrackMenu(bool bCustomizeMode = false) const;
+    // Whether the button counts as a menu button (the colour and undo/redo
+    // buttons do not, though they open their popups).
+    virtual bool IsAbleToTrackMenu() const { return IsAbleToTrackMenu(false); }
+    // Whether the button can open its drop-down (never a customize popup for
+    // some kinds).
+    virtual bool IsAbleToTrackMenu(bool bCustomizeMode) const;
     virtual bool IsMenuBarPopup() const { return (m_nStateA & kAMenuBarPopup) != 0; }
     void DestroyOwnedMenu();
 
@@ -286,7 +291,7 @@ protected:
     // exists (false: refused or already tracking) and the tracking itself,
     // which owns the popup from then on.
     bool BeginOwnPopup();
-    void TrackOwnPopup(CExtPopupMenuWnd* popup, bool bSelectAny, bool bForceNoAnimation);
+    void TrackOwnPopup(CExtPopupMenuWnd* popup, bool bSelectAny, bool bForceNoAnimation, UINT placeFlags = 0x20);
     // A chevron menu's command item stands for this button's node.
     void BindChevronItem(CExtPopupMenuItemData& item, CExtPopupMenuWnd* popup);
     void FillToolInfo(TOOLINFO* pTI, const RECT& rc, LPCTSTR text) const;

@@ -63,7 +63,7 @@ void CExtBarButton::OnClick(CPoint point, bool bDown)
     if (m_pBar == NULL || m_pBar->IsCustomizeMode())
         return;
     const bool onArrow = IsSeparatedDropDown() && RectDropDown().PtInRect(point);
-    if (IsDisabled() && !(IsAbleToTrackMenu() && onArrow))
+    if (IsDisabled() && !(IsAbleToTrackMenu(false) && onArrow))
         return;
     CWnd* target = GetCmdTargetWnd();
     if (bDown)
@@ -76,7 +76,7 @@ void CExtBarButton::OnClick(CPoint point, bool bDown)
         SetDropDownPartActive(false);
         if (IsSeparatedDropDown())
             SetDropDownPartActive(onArrow);
-        if (IsAbleToTrackMenu() && (!IsSeparatedDropDown() || onArrow))
+        if (IsAbleToTrackMenu(false) && (!IsSeparatedDropDown() || onArrow))
         {
             if (alreadyOpen)
                 return;
@@ -99,7 +99,7 @@ void CExtBarButton::OnClick(CPoint point, bool bDown)
         CExtControlBar::ShowCommandStatusText(target, kIdleMessage);
     const bool upOnArrow = IsDropDownPartActive() && onArrow;
     SetDropDownPartActive(false);
-    if ((IsAbleToTrackMenu() && !IsSeparatedDropDown()) || upOnArrow)
+    if ((IsAbleToTrackMenu(false) && !IsSeparatedDropDown()) || upOnArrow)
         return;
     if (m_pCtrl != NULL && m_pCtrl->GetSafeHwnd() != NULL && m_pCtrl->IsWindowVisible())
     {
@@ -143,11 +143,11 @@ bool CExtBarButton::BeginOwnPopup()
     return true;
 }
 
-void CExtBarButton::TrackOwnPopup(CExtPopupMenuWnd* popup, bool bSelectAny, bool bForceNoAnimation)
+void CExtBarButton::TrackOwnPopup(CExtPopupMenuWnd* popup, bool bSelectAny, bool bForceNoAnimation, UINT placeFlags)
 {
     CExtToolControlBar* bar = m_pBar;
     const int index = bar->FindButtonIndex(this);
-    UINT flags = GetTrackPopupFlags() | 0x800 | 0x20 | (bSelectAny ? 0x40 : 0) | (bForceNoAnimation ? 0x8000 : 0);
+    UINT flags = GetTrackPopupFlags() | 0x800 | placeFlags | (bSelectAny ? 0x40 : 0) | (bForceNoAnimation ? 0x8000 : 0);
     if (CExtToolControlBar::g_bMenuTrackingExpanded)
         flags |= 0x100;
     CRect rcExclude = m_rc;

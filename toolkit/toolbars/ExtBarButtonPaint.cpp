@@ -93,7 +93,7 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
     CExtPaintManager* pm = m_pBar != NULL ? m_pBar->GetPaintManager() : g_PaintManagerHolder.GetPaintManager();
     if (!IsSeparator())
         pm->AdjustBarButtonSize(this, size);
-    if (IsAbleToTrackMenu() && (m_pBar == NULL || !m_pBar->IsMenuBarLike()))
+    if (IsAbleToTrackMenu(false) && (m_pBar == NULL || !m_pBar->IsMenuBarLike()))
         (horz ? size.cx : size.cy) += kDropDownExtent;
     if (!IsSeparator())
     {
@@ -230,7 +230,7 @@ void CExtBarButton::PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChil
         if (!scaled.IsEmpty())
             icon = &scaled;
     }
-    const bool dropDown = IsAbleToTrackMenu() && (m_pBar == NULL || !m_pBar->IsMenuBarLike());
+    const bool dropDown = IsAbleToTrackMenu(false) && (m_pBar == NULL || !m_pBar->IsMenuBarLike());
     CExtPaintManager::PushButtonPaintRec rec(
         this, horz, m_rc, text, icon, true, hover, pressed, IsIndeterminate() && !customize, enabled, m_bDrawBorder,
         false, false, GetTextAlignment(horz), NULL, dropDown, 0, !(enabled && (hover || pressed)));

@@ -42,7 +42,8 @@ public:
     int GetIconStyle() const { return m_nIconStyle; }
     void SetIconStyle(int style) { m_nIconStyle = style; }
 
-    bool IsAbleToTrackMenu(bool bCustomizeMode = false) const override { return !bCustomizeMode; }
+    bool IsAbleToTrackMenu() const override { return false; }
+    bool IsAbleToTrackMenu(bool bCustomizeMode) const override { return !bCustomizeMode; }
     bool PutToPopupMenu(CExtPopupMenuWnd* popup) override;
     int OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnimation) override;
     bool OnDeliverCmd() override;

@@ -73,7 +73,8 @@ public:
     void CtrlSet(CWnd*, bool) override {}
     void SetMenu(HMENU, bool, bool) override {}
     HMENU GetMenu() const override { return NULL; }
-    bool IsAbleToTrackMenu(bool = false) const override { return false; }
+    bool IsAbleToTrackMenu() const override { return false; }
+    bool IsAbleToTrackMenu(bool) const override { return false; }
     CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz) override;
     void SetRect(const RECT& rc) override;
     void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;

@@ -128,7 +128,8 @@ public:
     void UpdateCtrlWindow() override;
     CRect RectDropDown() const override;
     bool PutToPopupMenu(CExtPopupMenuWnd* popup) override;
-    bool IsAbleToTrackMenu(bool bCustomizeMode = false) const override;
+    using CExtBarButton::IsAbleToTrackMenu;
+    bool IsAbleToTrackMenu(bool bCustomizeMode) const override;
     int OnCustomizeResizeHitTest(CPoint point) override;
     // The resize limits the last hit test on an edge asked of the site.
     int m_nResizeMin = 0, m_nResizeMax = 0x7FFF;

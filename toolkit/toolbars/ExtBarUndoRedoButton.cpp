@@ -282,7 +282,8 @@ int CExtBarUndoRedoButton::OnTrackPopup(CPoint, bool bSelectAny, bool bForceNoAn
     if (popup == NULL)
         return -1;
     popup->m_pNode = GetCmdNode();
-    TrackOwnPopup(popup, bSelectAny, bForceNoAnimation);
+    // On a ribbon page the list opens as a ribbon menu, not joined to the button.
+    TrackOwnPopup(popup, bSelectAny, bForceNoAnimation, IsRibbonPaintingMode() ? 0x100100 : 0x20);
     return -1;
 }
 

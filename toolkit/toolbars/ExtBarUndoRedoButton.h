@@ -35,7 +35,8 @@ public:
     virtual CSize GetItemMargins();
     virtual bool GetCaptionText(CString& text, CListBox* list);
 
-    bool IsAbleToTrackMenu(bool bCustomizeMode = false) const override { return !bCustomizeMode; }
+    bool IsAbleToTrackMenu() const override { return false; }
+    bool IsAbleToTrackMenu(bool bCustomizeMode) const override { return !bCustomizeMode; }
     bool PutToPopupMenu(CExtPopupMenuWnd* popup) override;
     int OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnimation) override;
     int OnHelpHitTest(CPoint) override { return (int)GetCmdID(true); }

@@ -176,9 +176,15 @@ void CExtCustomizeCommandListBox::DrawItem(LPDRAWITEMSTRUCT dis)
     CDC* target = CDC::FromHandle(dis->hDC);
     CRect item = dis->rcItem;
     CExtMemoryDC dc(target, &item);
+    // The list's background as the theme paints it for this window.
     CRect fill = item;
     fill.InflateRect(20, 20);
-    dc.FillSolidRect(&fill, pm->GetColor(COLOR_WINDOW, this));
+    dc.SaveDC();
+    dc.IntersectClipRect(&fill);
+    if (pm->m_clrBackgroundOverride != COLORREF(-1))
+        dc.FillSolidRect(&fill, pm->m_clrBackgroundOverride);
+    pm->PaintBarAreaBackground(true, dc, this);
+    dc.RestoreDC(-1);
 
     CExtCustomizeCmdTreeNode* node = m_arrNodes[index];
     CString text;
@@ -267,10 +273,9 @@ LRESULT CExtCustomizeCommandListBox::WindowProc(UINT message, WPARAM wParam, LPA
         break;
     case WM_LBUTTONUP:
     {
-        const bool tracking = m_bTracking;
         EndTracking();
         const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-        if (tracking && GetCount() > 0 && GetParent() != NULL)
+        if (GetCount() > 0 && GetParent() != NULL)
             GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), LBN_SELCHANGE), (LPARAM)m_hWnd);
         return result;
     }

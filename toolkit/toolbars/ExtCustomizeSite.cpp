@@ -106,6 +106,33 @@ Site::~CExtCustomizeSite()
     UnregisterFromPaintManager();
 }
 
+void Site::DeleteToolbarInfos()
+{
+    for (POSITION pos = m_mapToolbars.GetStartPosition(); pos != NULL;)
+    {
+        CExtControlBar* bar = NULL;
+        TOOLBAR_INFO* info = NULL;
+        m_mapToolbars.GetNextAssoc(pos, bar, info);
+        delete info;
+    }
+    m_mapToolbars.RemoveAll();
+}
+
+void Site::ResetState()
+{
+    DropCustomizeMenus();
+    SetDraggedNode(NULL);
+    SetActiveItem(NULL);
+    m_pResetBar = NULL;
+    CategoryRefreshNames();
+}
+
+void Site::OnBarStateChanged(CExtControlBar* bar)
+{
+    if (bar != NULL && m_hWndCustomizeForm != NULL && ::IsWindow(m_hWndCustomizeForm))
+        NotifyCustomizeForm(0);
+}
+
 bool Site::IsLiveSite(const CExtCustomizeSite* site)
 {
     std::lock_guard<std::mutex> hold(g_liveSitesLock);
@@ -156,14 +183,7 @@ void Site::Detach()
         m_hWndTopLevelParent = NULL;
     }
     UnregisterAllDropTargets();
-    for (POSITION pos = m_mapToolbars.GetStartPosition(); pos != NULL;)
-    {
-        CExtControlBar* bar = NULL;
-        TOOLBAR_INFO* info = NULL;
-        m_mapToolbars.GetNextAssoc(pos, bar, info);
-        delete info;
-    }
-    m_mapToolbars.RemoveAll();
+    DeleteToolbarInfos();
     m_listCustomizeModeBars.RemoveAll();
     m_listUserBars.RemoveAll();
     m_mapBarCommands.RemoveAll();

@@ -314,6 +314,14 @@ public:
     virtual void CustomizeModeLeave();
     virtual HWND CreateCustomizeForm();
     virtual void NotifyCustomizeForm(int code);
+    // A bar moved or was shown or hidden: the open form follows it.
+    virtual void OnBarStateChanged(CExtControlBar* bar);
+    // Forgets the transient customization state (reset bar, active item,
+    // dragged node, customize popups) and names the categories again in the
+    // current language; registered bars and their contents stay.
+    virtual void ResetState();
+    // Deletes the records of every registered tool bar.
+    virtual void DeleteToolbarInfos();
     virtual CExtBarButton* CreateButtonFromNode(CExtToolControlBar* bar, CExtCustomizeCmdTreeNode* initial,
                                                 CExtCustomizeCmdTreeNode* node, bool flag = false);
     virtual void InsertNodeButton(CCmdDragInfo& data, CExtToolControlBar* bar, int index, bool recalc = true);
@@ -739,6 +747,7 @@ private:
         stepFailed,
     };
     Step TrackStep(const MSG& msg, int offset);
+    static int FrameThickness(int inflate);
     void Clamp();
     void ShowAtRect(bool measure);
     void RepaintParent();

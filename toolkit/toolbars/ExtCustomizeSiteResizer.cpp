@@ -5,6 +5,7 @@
 
 #include "ExtBarButton.h"
 #include "MemoryDC.h"
+#include "PaintManager.h"
 #include "PopupBaseWnd.h"
 #include <zvwin_loop.h>
 
@@ -75,6 +76,13 @@ Site::CResizerWnd::~CResizerWnd()
         ::DeleteObject(m_hRgn);
 }
 
+// The frame is as thick as the theme's drag marks reach beside a button.
+int Site::CResizerWnd::FrameThickness(int inflate)
+{
+    const int half = inflate / 2;
+    return half < 3 ? 2 : half - 1;
+}
+
 bool Site::CResizerWnd::TrackResize(HWND hWndParent, RECT* rect, int side, int minimum, int maximum)
 {
     CPoint cursor;
@@ -98,6 +106,10 @@ bool Site::CResizerWnd::TrackResize(HWND hWndParent, RECT* rect, int side, int m
     ::MapWindowPoints(hWndParent, NULL, (POINT*)&m_rcTrack, 2);
     if (!CreateEx(WS_EX_TOPMOST, kResizerClass, _T(""), WS_POPUP, m_rcTrack, CWnd::FromHandle(hWndParent), 0))
         return false;
+    SIZE inflate = {0, 0};
+    g_PaintManagerHolder->GetDragMarkInflate(inflate, this);
+    m_nThicknessH = FrameThickness(inflate.cx);
+    m_nThicknessV = FrameThickness(inflate.cy);
     Clamp();
     ShowAtRect(false);
     const bool horz = (m_dwFlags & 0x01) != 0;

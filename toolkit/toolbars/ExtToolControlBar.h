@@ -281,7 +281,8 @@ public:
     CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz) override;
     void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
     CString GetText() const override { return CString(); }
-    bool IsAbleToTrackMenu(bool = false) const override { return true; }
+    bool IsAbleToTrackMenu() const override { return true; }
+    bool IsAbleToTrackMenu(bool) const override { return true; }
     bool PutToPopupMenu(CExtPopupMenuWnd*) override { return false; }
     UINT GetTrackPopupFlags() const override;
     int OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnimation) override;

@@ -526,7 +526,7 @@ bool CExtToolControlBar::TrackButtonMenu(int nIndex, bool bSelectAny, bool bDela
         return true;
     CExtBarButton* b = GetButtonPtr(nIndex);
     if (b == NULL || (b->GetStyle() & (CExtBarButton::kStyleDisabled | CExtBarButton::kStyleHidden)) != 0 ||
-        !b->IsAbleToTrackMenu())
+        !b->IsAbleToTrackMenu(false))
         return false;
     if (bDelayedTracking)
         return PostMessage(g_nMsgTrackButtonMenu, nIndex, bNoAnimation ? 1 : 0) != FALSE;
@@ -547,7 +547,7 @@ void CExtToolControlBar::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     }
     UpdateButtonCmdUI(index);
-    if (index == m_nBtnIdxMenuTracking || (b->IsDisabled() && !b->IsAbleToTrackMenu()))
+    if (index == m_nBtnIdxMenuTracking || (b->IsDisabled() && !b->IsAbleToTrackMenu(false)))
         return;
     const HWND hWnd = m_hWnd;
     m_nBtnIdxCapture = index;

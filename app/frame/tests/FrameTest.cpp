@@ -474,7 +474,10 @@ TEST_F(FrameTest, ALanguageChangeReloadsMenusCaptionsAndStrings)
 {
     SetDisplayLanguageSetting(0x0407);
     ApplyUiLanguageSetting();
+    m_frame->SetResetBar(&m_frame->GetMenuBar());
+    ASSERT_EQ(&m_frame->GetMenuBar(), m_frame->GetResetBar());
     m_frame->ReloadUiLanguage();
+    EXPECT_EQ(nullptr, m_frame->GetResetBar()); // the customization state starts afresh
     CString text;
     LoadResString(539, text);
     EXPECT_EQ(CString(L"Fahrtdetails"), text);

@@ -4,6 +4,7 @@
 #include "BarsFixture.h"
 
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -165,6 +166,35 @@ TEST_F(DockingTest, ANewBarInARowGetsAnOrderAfterTheBarsAlreadyThere)
     f.Top()->RaiseRowPriority(pTwo);
     EXPECT_EQ(1, pTwo->m_row.m_nOrder);
     EXPECT_EQ(2, pOne->m_row.m_nOrder);
+}
+
+TEST_F(DockingTest, ARowEndsAtItsFirstAndLastBarWhicheverBarAsks)
+{
+    f.Create();
+    CTestToolBar* pOne = f.AddBar(0xE800, 100);
+    std::vector<CTestToolBar*> joined;
+    for (UINT id : {0xE801u, 0xE802u})
+    {
+        CTestToolBar* pBar = new CTestToolBar(100, 24);
+        ASSERT_TRUE(pBar->CreateBar(f.pFrame, id, _T("Joined")));
+        pBar->EnableDocking(CBRS_ALIGN_ANY);
+        ASSERT_TRUE(pBar->DockControlBar(AFX_IDW_DOCKBAR_TOP, 0));
+        joined.push_back(pBar);
+    }
+    CTestToolBar* pAlone = f.AddBar(0xE803, 100);
+    f.pFrame->RecalcLayout();
+    std::map<const CControlBar*, std::string> names = {{pOne, "1"}, {joined[0], "2"}, {joined[1], "3"}, {pAlone, "4"}};
+    ASSERT_EQ("|123|4|", DumpBars(f.Top(), names));
+    for (CTestToolBar* pBar : {pOne, joined[0], joined[1]})
+    {
+        EXPECT_EQ(pOne, pBar->FindRowEndBar(false)) << names[pBar];
+        EXPECT_EQ(joined[1], pBar->FindRowEndBar(true)) << names[pBar];
+    }
+    EXPECT_EQ(pAlone, pAlone->FindRowEndBar(false));
+    EXPECT_EQ(pAlone, pAlone->FindRowEndBar(true));
+    CTestToolBar* pUndocked = new CTestToolBar(100, 24);
+    ASSERT_TRUE(pUndocked->CreateBar(f.pFrame, 0xE804, _T("Undocked")));
+    EXPECT_EQ(nullptr, pUndocked->FindRowEndBar(false));
 }
 
 TEST_F(DockingTest, SlidingAToolBarAlongItsRowMovesItOrExchangesItWithItsNeighbour)

@@ -65,4 +65,25 @@ TEST_F(MenuItemTextPaintTest, ItemsDrawTheirTextPlainAndSelectedInEveryMenuLook)
     }
 }
 
+// A ribbon menu in the Office 2007 look leaves its corner pixels to what lies
+// beneath and frames itself with its border skin, one pixel wide.
+TEST_F(MenuItemTextPaintTest, ARibbonMenuKeepsItsCornersAndHasAOnePixelBorder)
+{
+    ASSERT_TRUE(g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue)));
+    CExtPopupMenuWnd* menu = MakeMenu();
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | 0x100000, 300, 300));
+    RECT border = {};
+    g_PaintManagerHolder->GetMenuBorderMetrics(border, menu);
+    EXPECT_EQ(CRect(1, 1, 1, 1), CRect(border));
+    CRect client;
+    menu->GetClientRect(&client);
+    const COLORREF under = RGB(1, 2, 3);
+    PaintDib dib(client.Width(), client.Height(), under);
+    menu->DoPaint(&dib.dc(), false);
+    EXPECT_EQ(under, dib.Px(0, 0));
+    EXPECT_NE(under, dib.Px(1, 0));
+    EXPECT_NE(under, dib.Px(0, 1));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PaintTestPump();
+}
 } // namespace

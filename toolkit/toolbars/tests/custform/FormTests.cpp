@@ -168,4 +168,42 @@ TEST_F(SiteTest, DeletingUserToolbarAsksFirst)
     EXPECT_EQ(g_asked[0], _T("Are you sure you want to delete the 'Trips' toolbar?"));
 }
 
+TEST_F(SiteTest, TheToolbarsPageFollowsABarShownOrHiddenOutsideTheForm)
+{
+    pFrame->m_bRealForm = true;
+    const bool seen = RunCustomize(
+        *this,
+        [&](HWND form)
+        {
+            CExtCustomizeForm* sheet = DYNAMIC_DOWNCAST(CExtCustomizeForm, CWnd::FromHandlePermanent(form));
+            auto* page = sheet != nullptr ? DYNAMIC_DOWNCAST(CExtCustomizePageToolbars, sheet->GetPage(0)) : nullptr;
+            EXPECT_NE(page, nullptr);
+            if (page != nullptr && page->m_hWnd != NULL)
+            {
+                CExtCustomizeToolbarsListBox& bars = page->GetBarList();
+                EXPECT_EQ(bars.GetCheck(0), 1);
+                pFrame->ShowControlBar(pBar, FALSE, FALSE);
+                PumpPending();
+                EXPECT_EQ(bars.GetCheck(0), 0);
+                pFrame->ShowControlBar(pBar, TRUE, FALSE);
+                PumpPending();
+                EXPECT_EQ(bars.GetCheck(0), 1);
+            }
+            ::SendMessage(form, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        });
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(SiteTest, ResettingTheStateForgetsTheResetBarAndDeletingInfosUnregistersTheBars)
+{
+    pFrame->SetResetBar(pBar);
+    ASSERT_EQ(pBar, pFrame->GetResetBar());
+    pFrame->ResetState();
+    EXPECT_EQ(nullptr, pFrame->GetResetBar());
+    EXPECT_TRUE(pFrame->IsBarRegistered(pBar)); // the bars themselves stay
+    pFrame->DeleteToolbarInfos();
+    EXPECT_FALSE(pFrame->IsBarRegistered(pBar));
+    EXPECT_FALSE(pFrame->GetToolbarInfo(pBar));
+}
 } // namespace

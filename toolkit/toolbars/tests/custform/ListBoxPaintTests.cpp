@@ -85,4 +85,20 @@ TEST_F(ListBoxPaintTest, TheWindowsOwnPaintingShowsTheText)
         EXPECT_GT(Ink(dib, item, item.left + list.m_nTextIndent + 4), 20) << "entry " << index;
     }
 }
+
+TEST_F(ListBoxPaintTest, EntriesStandOnTheThemesBackgroundForTheList)
+{
+    ASSERT_TRUE(g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManager)));
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    ASSERT_NE(pm->GetColor(1000, &list), pm->GetColor(COLOR_WINDOW, &list));
+    CRect client, item;
+    list.GetClientRect(&client);
+    list.GetItemRect(0, &item);
+    Dib dib(client.Width(), client.Height());
+    DRAWITEMSTRUCT dis = {ODT_LISTBOX, 1002, 0, ODA_DRAWENTIRE, 0, list.m_hWnd, dib.dc().GetSafeHdc(), item, 0};
+    list.DrawItem(&dis);
+    // The entry is drawn one pixel in from each side: the background shows there.
+    EXPECT_EQ(pm->GetColor(1000, &list), dib.At(item.left, item.CenterPoint().y));
+    EXPECT_EQ(pm->GetColor(1000, &list), dib.At(item.right - 1, item.CenterPoint().y));
+}
 } // namespace

@@ -8,14 +8,18 @@
 namespace
 {
 
-// Counts drag starts instead of running the modal OLE drag.
-class CProbeCommandList : public CExtCustomizeCommandListBox
+// The list's parent: counts the selection notifications it gets.
+class CNotifiedParent : public CWnd
 {
 public:
-    int m_nDrags = 0;
+    int m_nSelChange = 0;
 
 protected:
-    void StartCommandDrag() override { m_nDrags++; }
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        m_nSelChange += HIWORD(wParam) == LBN_SELCHANGE ? 1 : 0;
+        return TRUE;
+    }
 };
 
 class ListBoxTest : public SiteTest
@@ -24,13 +28,17 @@ protected:
     void SetUp() override
     {
         SiteTest::SetUp();
+        // The site records the drags the list hands it instead of running them.
+        pFrame->m_bRecordDrags = true;
+        ASSERT_TRUE(parent.Create(NULL, _T("parent"), WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 240), pFrame, 1000));
         ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS |
                                     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                                CRect(10, 10, 260, 200), pFrame, 1001));
+                                CRect(10, 10, 260, 200), &parent, 1001));
     }
     void TearDown() override
     {
         list.DestroyWindow();
+        parent.DestroyWindow();
         SiteTest::TearDown();
     }
     CExtCustomizeCmdTreeNode* Node(UINT id)
@@ -46,7 +54,8 @@ protected:
         list.GetText(index, text);
         return text;
     }
-    CProbeCommandList list;
+    CNotifiedParent parent;
+    CExtCustomizeCommandListBox list;
 };
 
 TEST_F(ListBoxTest, InsertCmdNodePlacesEntriesAndRefusesUnknownCommands)
@@ -107,10 +116,13 @@ TEST_F(ListBoxTest, CommandWithoutImageMeasuresMenuItemHeight)
     EXPECT_EQ((int)mis.itemWidth, 22 + text.Width() + 37);
 }
 
-TEST_F(ListBoxTest, DragStartsOnlyPastThresholdAndCopies)
+TEST_F(ListBoxTest, DragStartsOnlyPastThresholdAndHandsTheEntryToTheSite)
 {
     EXPECT_FALSE(list.CanMoveCommand());
     ASSERT_EQ(list.AddCmdNode(Node(ID_S_OPEN)), 0);
+    CRect entry;
+    list.GetItemRect(0, &entry);
+    list.ClientToScreen(&entry);
     struct Case
     {
         int dx, dy;
@@ -118,22 +130,43 @@ TEST_F(ListBoxTest, DragStartsOnlyPastThresholdAndCopies)
     } cases[] = {{2, 0, false}, {0, 2, false}, {2, 2, false}, {3, 0, true}, {0, 3, true}, {-3, 0, true}};
     for (const Case& c : cases)
     {
-        list.m_nDrags = 0;
+        pFrame->m_drags.clear();
         const CPoint press(20, 8);
         list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
         EXPECT_EQ(::GetCapture(), list.m_hWnd);
         list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(press.x + c.dx, press.y + c.dy));
-        EXPECT_EQ(list.m_nDrags, c.drags ? 1 : 0) << c.dx << "," << c.dy;
+        ASSERT_EQ(pFrame->m_drags.size(), c.drags ? 1u : 0u) << c.dx << "," << c.dy;
+        if (c.drags)
+        {
+            EXPECT_EQ(pFrame->m_drags[0].source, static_cast<CExtCustomizeSite::ICustomizeDropSource*>(&list));
+            EXPECT_EQ(pFrame->m_drags[0].node, Node(ID_S_OPEN));
+            EXPECT_EQ(pFrame->m_drags[0].start, entry);
+        }
         list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(press.x + c.dx, press.y + c.dy));
         EXPECT_NE(::GetCapture(), list.m_hWnd);
     }
-    // With dragging off a press tracks nothing.
+    // With dragging off a press tracks nothing, but the release still
+    // tells the parent about the selection, once more than a plain list does.
+    CListBox plain;
+    ASSERT_TRUE(
+        plain.Create(WS_CHILD | WS_VISIBLE | LBS_HASSTRINGS | LBS_NOTIFY, CRect(10, 205, 260, 235), &parent, 1003));
+    plain.AddString(_T("Open"));
     list.m_dwOptions = 0;
-    list.m_nDrags = 0;
-    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 8));
-    list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 8));
-    list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 8));
-    EXPECT_EQ(list.m_nDrags, 0);
+    pFrame->m_drags.clear();
+    int counts[2] = {};
+    for (int i = 0; i < 2; i++)
+    {
+        CListBox& box = i == 0 ? plain : list;
+        box.SetCurSel(0);
+        parent.m_nSelChange = 0;
+        box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 8));
+        box.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 8));
+        box.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 8));
+        counts[i] = parent.m_nSelChange;
+    }
+    EXPECT_TRUE(pFrame->m_drags.empty());
+    EXPECT_EQ(counts[0] + 1, counts[1]);
+    plain.DestroyWindow();
 }
 
 class BarListTest : public SiteTest

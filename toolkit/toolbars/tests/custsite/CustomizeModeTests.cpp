@@ -7,6 +7,7 @@
 #include "ExtBarButton.h"
 #include "ExtCustomizeCmdTreeNode.h"
 #include "ExtDockBar.h"
+#include "PaintManager.h"
 #include "PopupMenuWnd.h"
 
 namespace
@@ -419,6 +420,66 @@ TEST_F(SiteTest, TheResizerWidensByTheMovementClampsAndEndsUnchangedOnOtherInput
         }
         PumpPending();
     }
+}
+
+TEST_F(SiteTest, TheResizerFrameIsAsThickAsTheThemesDragMarksReach)
+{
+    struct InflateTheme : CExtPaintManager
+    {
+        CSize inflate;
+        explicit InflateTheme(CSize size) : inflate(size) {}
+        SIZE& GetDragMarkInflate(SIZE& size, CObject*) override
+        {
+            size = inflate;
+            return size;
+        }
+    };
+    CExtBarButton* button = pBar->GetButtonPtr(ButtonIndex(ID_S_CUT));
+    CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
+    struct Row
+    {
+        CSize inflate;
+        int thickH, thickV;
+    };
+    // Half the reach less one, never under 2.
+    const Row rows[] = {{CSize(6, 6), 2, 2}, {CSize(10, 14), 4, 6}, {CSize(2, 0), 2, 2}};
+    for (const Row& row : rows)
+    {
+        g_PaintManagerHolder.InstallPaintManager(new InflateTheme(row.inflate));
+        const CRect rc = button->Rect();
+        node->SetTextFieldWidth(rc.Width());
+        CPoint grab(rc.right - 2, rc.CenterPoint().y);
+        pBar->ClientToScreen(&grab);
+        ::SetCursorPos(grab.x, grab.y);
+        int inH = -1, outH = -1, inV = -1, outV = -1;
+        CTimerAction act(30,
+                         [&]
+                         {
+                             HWND resizer = ::FindWindow(_T("Calvadi-CustomizeSite-ResizerWindow"), NULL);
+                             ASSERT_NE(nullptr, resizer);
+                             HRGN rgn = ::CreateRectRgn(0, 0, 0, 0);
+                             ::GetWindowRgn(resizer, rgn);
+                             RECT box;
+                             ::GetRgnBox(rgn, &box);
+                             const int midX = (box.left + box.right) / 2, midY = (box.top + box.bottom) / 2;
+                             inH = ::PtInRegion(rgn, box.left + row.thickH - 1, midY);
+                             outH = ::PtInRegion(rgn, box.left + row.thickH, midY);
+                             inV = ::PtInRegion(rgn, midX, box.top + row.thickV - 1);
+                             outV = ::PtInRegion(rgn, midX, box.top + row.thickV);
+                             ::DeleteObject(rgn);
+                             ResizeBy(0, WM_KEYDOWN);
+                         });
+        RECT track = rc;
+        pFrame->TrackTextFieldResize(1, pBar->m_hWnd, node, button, 4, rc.Width() + 100, &track);
+        EXPECT_TRUE(inH && !outH) << row.inflate.cx;
+        EXPECT_TRUE(inV && !outV) << row.inflate.cy;
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, WM_KEYFIRST, WM_MOUSELAST, PM_REMOVE))
+        {
+        }
+        PumpPending();
+    }
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
 }
 
 TEST_F(SiteTest, APressInCustomizeModeSelectsTheButtonAndDragsItsCommandThroughOle)

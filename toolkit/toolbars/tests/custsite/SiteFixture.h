@@ -56,6 +56,23 @@ public:
         return m_hWndForm;
     }
     bool ConfirmResetToolbar(CExtControlBar*) override { return m_bConfirmReset; }
+    // Drags handed to the site; with m_bRecordDrags the modal drag does not run.
+    struct Drag
+    {
+        ICustomizeDropSource* source;
+        CExtCustomizeCmdTreeNode* node;
+        CRect start;
+    };
+    bool m_bRecordDrags = false;
+    std::vector<Drag> m_drags;
+    bool DoDragCommand(ICustomizeDropSource* source, DWORD_PTR initialNode, CExtCustomizeCmdTreeNode* node,
+                       const RECT* startRect) override
+    {
+        if (!m_bRecordDrags)
+            return CExtCustomizeSite::DoDragCommand(source, initialNode, node, startRect);
+        m_drags.push_back({source, node, startRect != NULL ? CRect(*startRect) : CRect()});
+        return false;
+    }
     // The button context menu: "Begin a Group" chosen every time.
     int m_nContextMenus = 0;
     bool m_bRealContextMenu = false; // the toolkit's context menu instead

@@ -55,6 +55,8 @@ class CPeripheryBar : public CExtToolControlBar
 public:
     bool m_bCustomize = false;
     bool IsCustomizeMode() override { return m_bCustomize; }
+    bool m_bMenuBarLike = false;
+    bool IsMenuBarLike() const override { return m_bMenuBarLike; }
 };
 
 struct PeripheryFrame

@@ -114,3 +114,24 @@ TEST_F(UndoRedoButtonTest, ThePopupGetsTheButtonsStyleSizeAndCookie)
     EXPECT_EQ(popup->m_lParamCookie, 99);
     EXPECT_EQ(popup->m_hWndCmdReceiver, f.pFrame->m_hWnd);
 }
+
+// The undo button opens its list, yet does not count as a menu button: a bar
+// that skips the command update of its menu buttons still updates it.
+TEST_F(UndoRedoButtonTest, OpensItsListButCountsAsNoMenuButtonSoMenuBarsStillUpdateIt)
+{
+    EXPECT_FALSE(button->IsAbleToTrackMenu());
+    EXPECT_TRUE(button->IsAbleToTrackMenu(false));
+    EXPECT_FALSE(button->IsAbleToTrackMenu(true));
+    const UINT kIdMenu = 0x9003;
+    f.AddCommand(kIdMenu, _T("Menu"));
+    CExtBarButton* menuButton = f.Insert(new CExtBarButton(f.pBar, kIdMenu));
+    menuButton->SetMenu(::CreatePopupMenu(), false, true);
+    ASSERT_TRUE(menuButton->IsAbleToTrackMenu());
+    f.pBar->m_bMenuBarLike = true;
+    for (CExtBarButton* b : {(CExtBarButton*)button, menuButton})
+        b->ModifyStyle(CExtBarButton::kStyleDisabled);
+    f.pBar->OnUpdateCmdUI(f.pFrame, TRUE);
+    EXPECT_FALSE(button->IsDisabled());    // updated: the frame enables the command
+    EXPECT_TRUE(menuButton->IsDisabled()); // a menu button of a menu bar is left alone
+    f.pBar->m_bMenuBarLike = false;
+}
