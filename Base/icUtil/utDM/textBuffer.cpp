@@ -17,9 +17,17 @@ const int kFileStep = 20480; // bytes
 // (with the old block untouched) when no memory could be had.
 void* Regrow(void* block, size_t oldBytes, size_t newBytes)
 {
-    void* grown = realloc(block, newBytes);
-    if (grown && newBytes > oldBytes)
-        memset(static_cast<char*>(grown) + oldBytes, 0, newBytes - oldBytes);
+    if (newBytes <= oldBytes)
+        return realloc(block, newBytes);
+    // Not realloc: the platform's heap moves a large block with a plain
+    // byte copy, most of the time of a text of a hundred megabytes.
+    void* grown = malloc(newBytes);
+    if (!grown)
+        return nullptr;
+    if (block)
+        memcpy(grown, block, oldBytes);
+    memset(static_cast<char*>(grown) + oldBytes, 0, newBytes - oldBytes);
+    free(block);
     return grown;
 }
 
