@@ -18,9 +18,12 @@ void kivExportText_C::Reserve(int more)
     int need = m_length + more + 1;
     if (m_data && need < m_capacity - 1)
         return;
-    // Doubling keeps a file of millions of lines linear; Grow adds its step.
-    int doubled = m_capacity > INT_MAX / 4 ? need : 2 * m_capacity;
-    Grow(need > doubled ? need : doubled);
+    // Doubling keeps a file of millions of lines linear, quadrupling past a
+    // million units moves a large text less often; the room is not
+    // zero-filled, so what is never written costs address space only.
+    int factor = m_capacity >= (1 << 20) ? 4 : 2;
+    int grown = m_capacity > INT_MAX / 8 ? need : factor * m_capacity;
+    Grow(need > grown ? need : grown, false);
 }
 
 void kivExportText_C::PutSlow(const wchar_t* text, int n)
@@ -68,6 +71,30 @@ void kivExportText_C::PutA(const char* text)
 namespace
 {
 
+// n / 10^D, a point and D digits of n % 10^D: the divisor a constant, so no
+// division is done.
+template <int D> char* PutScaled(char* p, uint64_t n)
+{
+    uint64_t scale = 1;
+    for (int i = 0; i < D; ++i)
+        scale *= 10;
+    char digits[24];
+    int count = 0;
+    for (uint64_t v = n / scale; count == 0 || v; v /= 10)
+        digits[count++] = char('0' + v % 10);
+    while (count)
+        *p++ = digits[--count];
+    if (D)
+    {
+        *p++ = '.';
+        uint64_t f = n % scale;
+        for (int i = D; i-- > 0; f /= 10)
+            p[i] = char('0' + f % 10);
+        p += D;
+    }
+    return p;
+}
+
 // The exact shortcut of kivFormatFixed, or -1 where the general path must
 // decide. Scaled below 2^48, a unit in the last place of the product is at
 // most 1/16 and the product lies within half a unit of the exact decimal
@@ -76,7 +103,6 @@ namespace
 int FormatFixedFast(char* out, double value, int decimals)
 {
     static const double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    static const uint64_t kTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
     if (decimals < 0 || decimals > 9)
         return -1;
     const double x = std::fabs(value) * kScale[decimals];
@@ -90,19 +116,38 @@ int FormatFixedFast(char* out, double value, int decimals)
     char* p = out;
     if (std::signbit(value))
         *p++ = '-';
-    char digits[24];
-    int count = 0;
-    for (uint64_t v = n / kTen[decimals]; count == 0 || v; v /= 10)
-        digits[count++] = char('0' + v % 10);
-    while (count)
-        *p++ = digits[--count];
-    if (decimals)
+    switch (decimals)
     {
-        *p++ = '.';
-        uint64_t f = n % kTen[decimals];
-        for (int i = decimals; i-- > 0; f /= 10)
-            p[i] = char('0' + f % 10);
-        p += decimals;
+    case 0:
+        p = PutScaled<0>(p, n);
+        break;
+    case 1:
+        p = PutScaled<1>(p, n);
+        break;
+    case 2:
+        p = PutScaled<2>(p, n);
+        break;
+    case 3:
+        p = PutScaled<3>(p, n);
+        break;
+    case 4:
+        p = PutScaled<4>(p, n);
+        break;
+    case 5:
+        p = PutScaled<5>(p, n);
+        break;
+    case 6:
+        p = PutScaled<6>(p, n);
+        break;
+    case 7:
+        p = PutScaled<7>(p, n);
+        break;
+    case 8:
+        p = PutScaled<8>(p, n);
+        break;
+    default:
+        p = PutScaled<9>(p, n);
+        break;
     }
     *p = 0;
     return int(p - out);
@@ -427,6 +472,32 @@ bool kivSplitTime(uint64_t count, int offsetSeconds, kivTimeFields_S& f)
 
 void kivAddIsoTime(kivAsciiLine_C& out, const kivTimeFields_S& f)
 {
+    auto two = [](int v) { return v >= 0 && v <= 99; };
+    if (f.year >= 0 && f.year <= 9999 && two(f.month) && two(f.day) && two(f.hour) && two(f.minute) && two(f.second))
+    {
+        // The usual fields, written at once.
+        const char text[19] = {char('0' + f.year / 1000),
+                               char('0' + f.year / 100 % 10),
+                               char('0' + f.year / 10 % 10),
+                               char('0' + f.year % 10),
+                               '-',
+                               char('0' + f.month / 10),
+                               char('0' + f.month % 10),
+                               '-',
+                               char('0' + f.day / 10),
+                               char('0' + f.day % 10),
+                               'T',
+                               char('0' + f.hour / 10),
+                               char('0' + f.hour % 10),
+                               ':',
+                               char('0' + f.minute / 10),
+                               char('0' + f.minute % 10),
+                               ':',
+                               char('0' + f.second / 10),
+                               char('0' + f.second % 10)};
+        out.Add(text, 19);
+        return;
+    }
     out.AddInt(f.year, 4);
     out.AddChar('-');
     out.AddInt(f.month, 2);

@@ -272,7 +272,7 @@ for line in open(rows):
             met = "met" if mo / ma <= g else "NOT met"
             goal_text = f"within {goal}x"
         else:
-            ratio = f"{mo / ma:.3f}x the anchor"
+            ratio = f"the anchor takes {ma / mo:.1f}x as long"
             met = "met" if mo <= g else "NOT met"
             goal_text = f"under {goal} {unit}"
     else:
