@@ -47,8 +47,7 @@ const ToolDropDown kDropDowns[] = {
 
 CExtIconEditDlg::CExtIconEditDlg(CWnd* pParentWnd)
     : CExtNCW<CExtResizableDialog>(IDD, pParentWnd), m_wndSize(kIconSize, 16, 16), m_wndPosition(kIconPosition, 16, 16),
-      m_dwEditorStyle(0x00ED), m_dwPreviewStyle(0x0103), m_dwPaletteStyle(ECPWS_DEFAULT), m_nOptions(0x01),
-      m_hIcon(NULL)
+      EditorStyle(0x00ED), PreviewStyle(0x0103), PaletteStyle(ECPWS_DEFAULT), m_nOptions(0x01), m_hIcon(NULL)
 {
 }
 
@@ -107,8 +106,8 @@ BOOL CExtIconEditDlg::OnInitDialog()
     }
     MakeTransparencyBrush();
     HBRUSH stripes = (HBRUSH)m_brushTransparency.GetSafeHandle();
-    m_wndEditor.m_hTransparencyBrush = stripes;
-    m_wndPalette.m_hTransparencyBrush = stripes;
+    m_wndEditor.TransparencyBrush = stripes;
+    m_wndPalette.TransparencyBrush = stripes;
     if (!SetupToolBar())
         return FALSE;
     LayoutBars();
@@ -118,7 +117,7 @@ BOOL CExtIconEditDlg::OnInitDialog()
     CArray<DWORD, DWORD> colours;
     if (!m_icon.CreateKeyedHBITMAP(&bitmap, &key, &colours, NULL) || bitmap == NULL)
         return FALSE;
-    m_wndPalette.m_clrTransparentColor = key;
+    m_wndPalette.TransparentColor = key;
     m_wndEditor.SetRedraw(FALSE);
     m_wndPreview.SetRedraw(FALSE);
     m_wndPalette.SetRedraw(FALSE);
@@ -131,9 +130,9 @@ BOOL CExtIconEditDlg::OnInitDialog()
     for (INT_PTR i = 0; i < colours.GetSize(); ++i)
         list.Add(colours[i]);
     m_wndPalette.SetColors(list, true, true);
-    m_wndPalette.ModifyPaletteStyle(0xFFFFFFFF, m_dwPaletteStyle, true);
-    m_wndEditor.ModifyEditStyle(0xFFFFFFFF, m_dwEditorStyle, true);
-    m_wndPreview.ModifyEditStyle(0xFFFFFFFF, m_dwPreviewStyle, true);
+    m_wndPalette.ModifyPaletteStyle(0xFFFFFFFF, PaletteStyle, true);
+    m_wndEditor.ModifyEditStyle(0xFFFFFFFF, EditorStyle, true);
+    m_wndPreview.ModifyEditStyle(0xFFFFFFFF, PreviewStyle, true);
 
     AnchorDlgItem(IDC_EDITOR, 0, 0, 100, 100);
     AnchorDlgItem(IDC_PALETTE, 100, 0, 100, 100);
@@ -143,10 +142,10 @@ BOOL CExtIconEditDlg::OnInitDialog()
     AnchorDlgItem(IDOK, 100, 100);
     AnchorDlgItem(IDCANCEL, 100, 100);
     RepositionBars(IDC_TOOLBAR, IDC_TOOLBAR, 0);
-    if (!m_strTitle.IsEmpty())
-        SetWindowText(m_strTitle);
-    if (!m_strProfileSection.IsEmpty() && !m_strPlacementEntry.IsEmpty())
-        SetPlacementProfileEntry(m_strProfileSection, m_strPlacementEntry, false);
+    if (!Title.IsEmpty())
+        SetWindowText(Title);
+    if (!ProfileSection.IsEmpty() && !PlacementEntry.IsEmpty())
+        SetPlacementProfileEntry(ProfileSection, PlacementEntry, false);
 
     m_wndEditor.ClearHistory();
     m_wndPreview.ClearHistory();
@@ -206,15 +205,15 @@ CString CExtIconEditDlg::FormatEditorState()
 void CExtIconEditDlg::SavePlacementToProfile()
 {
     CExtNCW<CExtResizableDialog>::SavePlacementToProfile();
-    if (!m_strStateEntry.IsEmpty() && m_wndEditor.GetSafeHwnd() != NULL)
-        AfxGetApp()->WriteProfileString(m_strProfileSection, m_strStateEntry, FormatEditorState());
+    if (!StateEntry.IsEmpty() && m_wndEditor.GetSafeHwnd() != NULL)
+        AfxGetApp()->WriteProfileString(ProfileSection, StateEntry, FormatEditorState());
 }
 
 void CExtIconEditDlg::LoadPlacementFromProfile(bool forceHidden)
 {
     CExtNCW<CExtResizableDialog>::LoadPlacementFromProfile(forceHidden);
-    if (!m_strStateEntry.IsEmpty())
-        ApplyEditorState(AfxGetApp()->GetProfileString(m_strProfileSection, m_strStateEntry));
+    if (!StateEntry.IsEmpty())
+        ApplyEditorState(AfxGetApp()->GetProfileString(ProfileSection, StateEntry));
 }
 
 bool CExtIconEditDlg::SetupCommandProfile()
@@ -366,7 +365,7 @@ void CExtIconEditDlg::UpdateInfoFields()
     CString text;
     if (!m_wndSize.m_strFormat.IsEmpty() && m_wndSize.GetSafeHwnd() != NULL)
     {
-        CSize size = m_wndEditor.m_sizeReportedSize;
+        CSize size = m_wndEditor.ReportedSize;
         if (size.cx == 0 && size.cy == 0)
             size = m_wndEditor.GetSelectionOrImageRect().Size();
         text.Format(m_wndSize.m_strFormat, size.cx, size.cy);
@@ -375,7 +374,7 @@ void CExtIconEditDlg::UpdateInfoFields()
     }
     if (!m_wndPosition.m_strFormat.IsEmpty() && m_wndPosition.GetSafeHwnd() != NULL)
     {
-        CPoint at = m_wndEditor.m_ptCursorPixel;
+        CPoint at = m_wndEditor.CursorPixel;
         text.Empty();
         if (at != CPoint(-1, -1))
             text.Format(m_wndPosition.m_strFormat, at.x, at.y);
@@ -501,10 +500,10 @@ bool ExtEditButtonImage(CWnd* owner, CExtCmdIcon& icon)
 {
     CExtIconEditDlg dlg(owner);
     dlg.m_icon = icon;
-    if (!g_ResourceManagerHolder->LoadString(dlg.m_strTitle, kStrTitle) || dlg.m_strTitle.IsEmpty())
-        dlg.m_strTitle = _T("Button Editor");
-    dlg.m_dwPreviewStyle |= 0x020C;
-    dlg.m_dwEditorStyle &= ~IEWS_IMAGE_FRAME;
+    if (!g_ResourceManagerHolder->LoadString(dlg.Title, kStrTitle) || dlg.Title.IsEmpty())
+        dlg.Title = _T("Button Editor");
+    dlg.PreviewStyle |= 0x020C;
+    dlg.EditorStyle &= ~IEWS_IMAGE_FRAME;
     if (dlg.DoModal() != IDOK)
         return false;
     icon = dlg.m_icon;

@@ -44,9 +44,9 @@ public:
         void RefreshPreview();
         void TrackCursorPixel();
 
-        CPoint m_ptCursorPixel;
-        CSize m_sizeReportedSize;
-        HBRUSH m_hTransparencyBrush;
+        CPoint CursorPixel;
+        CSize ReportedSize;
+        HBRUSH TransparencyBrush;
         BYTE m_nGuards;
 
     protected:
@@ -67,8 +67,8 @@ public:
         bool OnSpecialColorChanged(bool foreground, COLORREF oldColour, COLORREF newColour, bool redraw) override;
 
         BYTE m_nGuards;
-        HBRUSH m_hTransparencyBrush;
-        COLORREF m_clrTransparentColor;
+        HBRUSH TransparencyBrush;
+        COLORREF TransparentColor;
     };
 
     class CIconToolsToolbar : public CExtToolControlBar
@@ -117,14 +117,14 @@ public:
     CIconToolsToolbar m_wndToolBar;
     CInfoWnd m_wndSize;
     CInfoWnd m_wndPosition;
-    DWORD m_dwEditorStyle;
-    DWORD m_dwPreviewStyle;
-    DWORD m_dwPaletteStyle;
+    DWORD EditorStyle;
+    DWORD PreviewStyle;
+    DWORD PaletteStyle;
     BYTE m_nOptions;
-    CString m_strTitle;
-    CString m_strProfileSection;
-    CString m_strPlacementEntry;
-    CString m_strStateEntry;
+    CString Title;
+    CString ProfileSection;
+    CString PlacementEntry;
+    CString StateEntry;
     CExtButton m_btnOk;
     CExtButton m_btnCancel;
     HICON m_hIcon;

@@ -26,7 +26,7 @@ bool KeyDown(int vk)
 // ---- surface editor ----
 
 CExtIconEditDlg::CSurfaceEditor::CSurfaceEditor()
-    : m_ptCursorPixel(-1, -1), m_sizeReportedSize(0, 0), m_hTransparencyBrush(NULL), m_nGuards(0)
+    : CursorPixel(-1, -1), ReportedSize(0, 0), TransparencyBrush(NULL), m_nGuards(0)
 {
 }
 
@@ -74,11 +74,11 @@ bool CExtIconEditDlg::CSurfaceEditor::PasteFromClipboard(bool redraw)
 
 void CExtIconEditDlg::CSurfaceEditor::PaintTransparentBackground(CDC& dc)
 {
-    if (m_hTransparencyBrush == NULL)
+    if (TransparencyBrush == NULL)
         return;
     CRect area = GetMapping().PixelRectToClient(Shown().ImageRect(), false);
     area.OffsetRect(GetScrollPosPoint());
-    ::FillRect(dc, &area, m_hTransparencyBrush);
+    ::FillRect(dc, &area, TransparencyBrush);
 }
 
 void CExtIconEditDlg::CSurfaceEditor::QueryDragOptions(UINT keyFlags, bool wholeImage, bool* stretch, bool* halftone,
@@ -110,7 +110,7 @@ void CExtIconEditDlg::CSurfaceEditor::OnSelectionChanged(const CRect& rect, bool
     CExtImageEditWnd::OnSelectionChanged(rect, tracking);
     if (GetSafeHwnd() == NULL)
         return;
-    m_sizeReportedSize = CSize(rect.Width(), rect.Height());
+    ReportedSize = CSize(rect.Width(), rect.Height());
     if (CExtIconEditDlg* dlg = Dialog())
         dlg->UpdateInfoFields();
 }
@@ -125,13 +125,13 @@ void CExtIconEditDlg::CSurfaceEditor::TrackCursorPixel()
     GetClientRect(&client);
     if (!client.PtInRect(at) || !Shown().ImageRect().PtInRect(pixel))
         pixel = CPoint(-1, -1);
-    if (pixel == m_ptCursorPixel)
+    if (pixel == CursorPixel)
         return;
     if (pixel == CPoint(-1, -1))
         KillTimer(TRACK_TIMER);
-    else if (m_ptCursorPixel == CPoint(-1, -1))
+    else if (CursorPixel == CPoint(-1, -1))
         SetTimer(TRACK_TIMER, 50, NULL);
-    m_ptCursorPixel = pixel;
+    CursorPixel = pixel;
     if (CExtIconEditDlg* dlg = Dialog())
         dlg->UpdateInfoFields();
 }
@@ -202,14 +202,11 @@ BOOL CExtIconEditDlg::CSurfaceEditor::PreTranslateMessage(MSG* pMsg)
 
 // ---- palette viewer ----
 
-CExtIconEditDlg::CPaletteViewer::CPaletteViewer()
-    : m_nGuards(0), m_hTransparencyBrush(NULL), m_clrTransparentColor(CLR_NONE)
-{
-}
+CExtIconEditDlg::CPaletteViewer::CPaletteViewer() : m_nGuards(0), TransparencyBrush(NULL), TransparentColor(CLR_NONE) {}
 
 CString& CExtIconEditDlg::CPaletteViewer::GetCellTipText(CString& out, int, int, int, const RECT&, COLORREF colour)
 {
-    if (colour == m_clrTransparentColor)
+    if (colour == TransparentColor)
     {
         if (!g_ResourceManagerHolder->LoadString(out, kStrTransparent) || out.IsEmpty())
             out = _T("Transparent");
@@ -222,12 +219,12 @@ CString& CExtIconEditDlg::CPaletteViewer::GetCellTipText(CString& out, int, int,
 
 void CExtIconEditDlg::CPaletteViewer::DrawCell(CDC& dc, int index, const RECT& rect, COLORREF colour, COLORREF border)
 {
-    if (m_hTransparencyBrush == NULL || colour != m_clrTransparentColor)
+    if (TransparencyBrush == NULL || colour != TransparentColor)
     {
         CExtColorPaletteWnd::DrawCell(dc, index, rect, colour, border);
         return;
     }
-    ::FillRect(dc, &rect, m_hTransparencyBrush);
+    ::FillRect(dc, &rect, TransparencyBrush);
     dc.Draw3dRect(&rect, border, border);
 }
 

@@ -60,12 +60,12 @@ void CExtImageEditWnd::PreSubclassWindow()
     if (m_styleFromWindow)
     {
         DWORD style = GetStyle();
-        m_editStyle = style & 0xFFFF;
+        EditStyle = style & 0xFFFF;
         ModifyStyle(0xFFFF, 0);
         m_styleFromWindow = false;
     }
-    if ((m_editStyle & IEWS_FOCUS_ON_CLICK) == 0 && (GetStyle() & WS_TABSTOP) != 0)
-        m_editStyle |= IEWS_FOCUS_ON_CLICK;
+    if ((EditStyle & IEWS_FOCUS_ON_CLICK) == 0 && (GetStyle() & WS_TABSTOP) != 0)
+        EditStyle |= IEWS_FOCUS_ON_CLICK;
     ModifyStyleEx(WS_EX_LAYOUTRTL | WS_EX_RTLREADING, 0, SWP_FRAMECHANGED);
     if (!CreateScrollBarControls())
         AfxThrowMemoryException();
@@ -75,7 +75,7 @@ void CExtImageEditWnd::PostNcDestroy()
 {
     // The object outlives its window and returns to the empty state for reuse.
     ClearImage();
-    m_previousTool = 0;
+    PreviousTool = 0;
     CImageEditModel::SetTool(IET_SELECT);
     m_zoom = 1;
     m_styleFromWindow = true;
@@ -103,8 +103,8 @@ CScrollBar* CExtImageEditWnd::GetScrollBarCtrl(int nBar) const
 
 DWORD CExtImageEditWnd::ModifyEditStyle(DWORD remove, DWORD add, bool redraw)
 {
-    DWORD old = m_editStyle;
-    m_editStyle = (old & ~remove) | add;
+    DWORD old = EditStyle;
+    EditStyle = (old & ~remove) | add;
     if (redraw)
         RefreshAll();
     return old;
@@ -132,7 +132,7 @@ CImageEditMapping CExtImageEditWnd::GetMapping() const
     map.image = GetImageSize();
     if (GetSafeHwnd() != NULL)
         map.scroll = const_cast<CExtImageEditWnd*>(this)->GetScrollPosPoint();
-    map.Layout(m_editStyle, GetSafeHwnd() != NULL ? VisibleSize() : CSize(0, 0));
+    map.Layout(EditStyle, GetSafeHwnd() != NULL ? VisibleSize() : CSize(0, 0));
     return map;
 }
 
@@ -151,9 +151,9 @@ CSize CExtImageEditWnd::GetLineSize(int) const
     return CSize(m_zoom, m_zoom);
 }
 
-int CExtImageEditWnd::HitTestHandles(CPoint client, const RECT& pixelRect, LPCTSTR* cursor) const
+int CExtImageEditWnd::HitTestHandles(CPoint client, const RECT& pixelRect, LPCTSTR* cursorOut) const
 {
-    return ImageEditHitTestHandles(GetMapping(), m_editStyle, client, pixelRect, cursor);
+    return ImageEditHitTestHandles(GetMapping(), EditStyle, client, pixelRect, cursorOut);
 }
 
 void CExtImageEditWnd::CalcHandleRects(const RECT& rect, CRect handles[8]) const
@@ -305,7 +305,7 @@ void CExtImageEditWnd::CaptureMouse(bool capture)
 
 void CExtImageEditWnd::FocusOnClick()
 {
-    if ((m_editStyle & IEWS_FOCUS_ON_CLICK) == 0 || GetSafeHwnd() == NULL)
+    if ((EditStyle & IEWS_FOCUS_ON_CLICK) == 0 || GetSafeHwnd() == NULL)
         return;
     HWND focus = ::GetFocus();
     if (focus != m_hWnd && !::IsChild(m_hWnd, focus))
@@ -331,7 +331,7 @@ void CExtImageEditWnd::StopAirbrushTimer()
 bool CExtImageEditWnd::ZoomOutOnPress(CPoint pixel, int handle, UINT keyFlags)
 {
     // After the selection move and the handles; outside the picture only while a drag runs.
-    if ((m_editStyle & IEWS_READ_ONLY) != 0 || GetTool() != IET_ZOOM || (keyFlags & MK_RBUTTON) == 0 ||
+    if ((EditStyle & IEWS_READ_ONLY) != 0 || GetTool() != IET_ZOOM || (keyFlags & MK_RBUTTON) == 0 ||
         (keyFlags & MK_LBUTTON) != 0 || handle >= 0)
         return false;
     if (Shown().HasSelection() && Shown().SelectionRect.PtInRect(pixel))
@@ -349,7 +349,7 @@ bool CExtImageEditWnd::OnMouseButton(bool pressed, UINT keyFlags, int x, int y)
     CPoint pixel = ClientToPixel(CPoint(x, y), false);
     if (!pressed)
     {
-        if ((m_editStyle & IEWS_READ_ONLY) == 0 && (keyFlags & (MK_LBUTTON | MK_RBUTTON)) != 0 && GetDragHandle() < 0)
+        if ((EditStyle & IEWS_READ_ONLY) == 0 && (keyFlags & (MK_LBUTTON | MK_RBUTTON)) != 0 && GetDragHandle() < 0)
         {
             // A middle button alone leaves the band where it is.
             if (GetTrackingTool() == IET_ZOOM)
@@ -392,7 +392,7 @@ bool CExtImageEditWnd::DragBand(CPoint pixel, UINT keyFlags)
 bool CExtImageEditWnd::OnMouseDrag(UINT keyFlags, int x, int y)
 {
     const int tool = GetTrackingTool();
-    if ((m_editStyle & IEWS_READ_ONLY) == 0 && (keyFlags & (MK_LBUTTON | MK_RBUTTON)) != 0 && GetDragHandle() < 0 &&
+    if ((EditStyle & IEWS_READ_ONLY) == 0 && (keyFlags & (MK_LBUTTON | MK_RBUTTON)) != 0 && GetDragHandle() < 0 &&
         (tool == IET_ZOOM || tool == IET_SELECT))
         return DragBand(ClientToPixel(CPoint(x, y), false), keyFlags);
     return DragPixel(ClientToPixel(CPoint(x, y), false), keyFlags);
@@ -401,7 +401,7 @@ bool CExtImageEditWnd::OnMouseDrag(UINT keyFlags, int x, int y)
 void CExtImageEditWnd::EndZoomBand()
 {
     PaintTrackingBand();
-    CRect band = GetTrackedRect();
+    CRect band = TrackingBand();
     if (band.Width() < 2 || band.Height() < 2)
         return;
     band.InflateRect(0, 0, 1, 1);
@@ -438,7 +438,7 @@ void CExtImageEditWnd::EndZoomBand()
 
 bool CExtImageEditWnd::HandleMouseWheel(UINT flags, short delta, LONG x, LONG y)
 {
-    if ((m_editStyle & IEWS_NO_WHEEL) != 0 || GetTrackingTool() >= 0)
+    if ((EditStyle & IEWS_NO_WHEEL) != 0 || GetTrackingTool() >= 0)
         return true;
     CancelToolTips();
     CExtPopupMenuTipWnd* tip = g_PopupMenuSite.PeekTipWnd();
@@ -475,7 +475,7 @@ bool CExtImageEditWnd::UpdateCursor()
         return false;
     ScreenToClient(&at);
     LPCTSTR system = NULL;
-    if ((m_editStyle & IEWS_READ_ONLY) != 0 || IsImageEmpty())
+    if ((EditStyle & IEWS_READ_ONLY) != 0 || IsImageEmpty())
         system = IDC_ARROW;
     else if (GetDragHandle() >= 0)
         system = ImageEditHandleCursor(GetDragHandle());

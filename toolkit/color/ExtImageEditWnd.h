@@ -22,7 +22,7 @@ public:
     static bool RegisterWndClass();
 
     virtual bool CreateScrollBarControls();
-    DWORD GetEditStyle() const { return m_editStyle; }
+    DWORD GetEditStyle() const { return EditStyle; }
     virtual DWORD ModifyEditStyle(DWORD remove, DWORD add, bool redraw);
     UINT GetZoom() const { return m_zoom; }
     virtual void SetZoom(UINT zoom, bool redraw);
@@ -38,7 +38,7 @@ public:
     virtual bool OnMouseDrag(UINT keyFlags, int x, int y);
     // The cursor for the point under the mouse; true when one was set.
     bool UpdateCursor() override;
-    virtual int HitTestHandles(CPoint client, const RECT& pixelRect, LPCTSTR* cursor) const;
+    virtual int HitTestHandles(CPoint client, const RECT& pixelRect, LPCTSTR* cursorOut) const;
     // `rect` in client coordinates, right and bottom one past the last pixel.
     virtual void CalcHandleRects(const RECT& rect, CRect handles[8]) const;
     virtual CSize GetHandleSize() const { return CSize(IE_HANDLE_SIZE, IE_HANDLE_SIZE); }

@@ -83,13 +83,13 @@ void CExtImageEditWnd::PaintBackground(CDC& dc, CPoint clientOrigin)
     CRect clip;
     dc.GetClipBox(&clip);
     ColorPaintInheritedBackground(g_PaintManagerHolder.GetPaintManager(), dc, this, clip,
-                                  (m_editOptions & IEO_CLIENT_BACKGROUND) != 0);
+                                  (EditOptions & IEO_CLIENT_BACKGROUND) != 0);
     dc.SetViewportOrg(scrolled);
 }
 
 void CExtImageEditWnd::PaintGrid(CDC& dc)
 {
-    if ((m_editStyle & IEWS_GRID) == 0 || m_zoom < 4)
+    if ((EditStyle & IEWS_GRID) == 0 || m_zoom < 4)
         return;
     const CImageEditMapping map = GetMapping();
     CRect content = GetContentRect();
@@ -98,7 +98,7 @@ void CExtImageEditWnd::PaintGrid(CDC& dc)
         std::min((int)(Shown().Width * m_zoom), (int)(content.right + map.scroll.x - map.margin.cx - map.offset.cx));
     int h =
         std::min((int)(Shown().Height * m_zoom), (int)(content.bottom + map.scroll.y - map.margin.cy - map.offset.cy));
-    bool solid = (m_editStyle & IEWS_GRID_SOLID) != 0;
+    bool solid = (EditStyle & IEWS_GRID_SOLID) != 0;
     HBRUSH brush = solid ? (HBRUSH)::GetStockObject(BLACK_BRUSH) : CreatePatternBrush(2);
     int oldMode = dc.SetBkMode(TRANSPARENT);
     for (int x = 0; x <= w; x += (int)m_zoom)
@@ -122,14 +122,14 @@ void CExtImageEditWnd::PaintSelectionFrame(CDC& dc, const RECT& pixelRect)
     bool wholeImage = rect.IsRectEmpty();
     if (wholeImage)
     {
-        if ((m_editStyle & (IEWS_MARGIN | IEWS_IMAGE_FRAME)) != (IEWS_MARGIN | IEWS_IMAGE_FRAME) || IsImageEmpty())
+        if ((EditStyle & (IEWS_MARGIN | IEWS_IMAGE_FRAME)) != (IEWS_MARGIN | IEWS_IMAGE_FRAME) || IsImageEmpty())
             return;
         rect = Shown().ImageRect();
     }
     PixelRectToClient(rect, false);
     rect.right += 1;
     rect.bottom += 1;
-    if (wholeImage && (m_editStyle & IEWS_FRAME_3D) != 0)
+    if (wholeImage && (EditStyle & IEWS_FRAME_3D) != 0)
     {
         rect.InflateRect(4, 4, 3, 3);
         dc.Draw3dRect(&rect, PmColor(this, COLOR_3DHIGHLIGHT), PmColor(this, COLOR_3DSHADOW));
@@ -146,7 +146,7 @@ void CExtImageEditWnd::PaintSelectionFrame(CDC& dc, const RECT& pixelRect)
     dc.PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), PATINVERT);
     ::SelectObject(dc, oldBrush);
     ::DeleteObject(pattern);
-    bool resizable = (m_editStyle & IEWS_IMAGE_RESIZE) != 0 && (m_editStyle & IEWS_READ_ONLY) == 0;
+    bool resizable = (EditStyle & IEWS_IMAGE_RESIZE) != 0 && (EditStyle & IEWS_READ_ONLY) == 0;
     for (int i = 0; i < 8; ++i)
     {
         if (!wholeImage || (resizable && i >= 3 && i <= 5))
@@ -164,7 +164,7 @@ void CExtImageEditWnd::PaintTrackingBand()
 {
     if (GetSafeHwnd() == NULL || !HasTrackedPoints())
         return;
-    CRect band = GetMapping().PixelRectToClient(GetTrackedRect(), false);
+    CRect band = GetMapping().PixelRectToClient(TrackingBand(), false);
     band.right += 1;
     band.bottom += 1;
     band.IntersectRect(band, GetContentRect());

@@ -16,15 +16,15 @@ struct VariantRange
 // The filled rounded-rectangle and ellipse menus break the common offset: their
 // command numbers were given out of order.
 const VariantRange kVariantRanges[] = {
-    {30099, 30110, 30094, CIconEditToolVariants::BRUSH, IDC_ICONEDIT_BRUSH},
-    {30111, 30113, 30094, CIconEditToolVariants::AIRBRUSH, IDC_ICONEDIT_AIRBRUSH},
-    {30114, 30125, 30094, CIconEditToolVariants::LINE, IDC_ICONEDIT_LINE},
-    {30126, 30130, 30094, CIconEditToolVariants::RECT, IDC_ICONEDIT_RECT},
-    {30131, 30135, 30094, CIconEditToolVariants::RECT_FILLED_OUTLINE, IDC_ICONEDIT_RECT_FILLED_OUTLINE},
-    {30136, 30140, 30094, CIconEditToolVariants::ROUND, IDC_ICONEDIT_ROUND},
-    {30146, 30150, 30099, CIconEditToolVariants::ROUND_FILLED_OUTLINE, IDC_ICONEDIT_ROUND_FILLED_OUTLINE},
-    {30141, 30145, 30089, CIconEditToolVariants::ELLIPSE, IDC_ICONEDIT_ELLIPSE},
-    {30151, 30155, 30094, CIconEditToolVariants::ELLIPSE_FILLED_OUTLINE, IDC_ICONEDIT_ELLIPSE_FILLED_OUTLINE},
+    {30099, 30110, 30094, CIconEditToolVariants::BrushTool, IDC_ICONEDIT_BRUSH},
+    {30111, 30113, 30094, CIconEditToolVariants::AirbrushTool, IDC_ICONEDIT_AIRBRUSH},
+    {30114, 30125, 30094, CIconEditToolVariants::LineTool, IDC_ICONEDIT_LINE},
+    {30126, 30130, 30094, CIconEditToolVariants::RectangleTool, IDC_ICONEDIT_RECT},
+    {30131, 30135, 30094, CIconEditToolVariants::FilledRectangleTool, IDC_ICONEDIT_RECT_FILLED_OUTLINE},
+    {30136, 30140, 30094, CIconEditToolVariants::RoundRectTool, IDC_ICONEDIT_ROUND},
+    {30146, 30150, 30099, CIconEditToolVariants::FilledRoundRectTool, IDC_ICONEDIT_ROUND_FILLED_OUTLINE},
+    {30141, 30145, 30089, CIconEditToolVariants::EllipseTool, IDC_ICONEDIT_ELLIPSE},
+    {30151, 30155, 30094, CIconEditToolVariants::FilledEllipseTool, IDC_ICONEDIT_ELLIPSE_FILLED_OUTLINE},
 };
 
 // Tool buttons: a fixed tool (variant -1) or the remembered variant, and the tools they show checked for.
@@ -42,17 +42,17 @@ const ToolButton kToolButtons[] = {
     {IDC_ICONEDIT_FILL, 2, -1, 2, 2},
     {IDC_ICONEDIT_ZOOM, 3, -1, 3, 3},
     {IDC_ICONEDIT_PENCIL, 4, -1, 4, 4},
-    {IDC_ICONEDIT_BRUSH, 0, CIconEditToolVariants::BRUSH, 5, 16},
-    {IDC_ICONEDIT_AIRBRUSH, 0, CIconEditToolVariants::AIRBRUSH, 17, 19},
-    {IDC_ICONEDIT_LINE, 0, CIconEditToolVariants::LINE, 20, 31},
-    {IDC_ICONEDIT_RECT, 0, CIconEditToolVariants::RECT, 32, 36},
-    {IDC_ICONEDIT_RECT_FILLED_OUTLINE, 0, CIconEditToolVariants::RECT_FILLED_OUTLINE, 37, 41},
+    {IDC_ICONEDIT_BRUSH, 0, CIconEditToolVariants::BrushTool, 5, 16},
+    {IDC_ICONEDIT_AIRBRUSH, 0, CIconEditToolVariants::AirbrushTool, 17, 19},
+    {IDC_ICONEDIT_LINE, 0, CIconEditToolVariants::LineTool, 20, 31},
+    {IDC_ICONEDIT_RECT, 0, CIconEditToolVariants::RectangleTool, 32, 36},
+    {IDC_ICONEDIT_RECT_FILLED_OUTLINE, 0, CIconEditToolVariants::FilledRectangleTool, 37, 41},
     {IDC_ICONEDIT_RECT_FILLED, 62, -1, 62, 62},
-    {IDC_ICONEDIT_ROUND, 0, CIconEditToolVariants::ROUND, 42, 46},
-    {IDC_ICONEDIT_ROUND_FILLED_OUTLINE, 0, CIconEditToolVariants::ROUND_FILLED_OUTLINE, 47, 51},
+    {IDC_ICONEDIT_ROUND, 0, CIconEditToolVariants::RoundRectTool, 42, 46},
+    {IDC_ICONEDIT_ROUND_FILLED_OUTLINE, 0, CIconEditToolVariants::FilledRoundRectTool, 47, 51},
     {IDC_ICONEDIT_ROUND_FILLED, 63, -1, 63, 63},
-    {IDC_ICONEDIT_ELLIPSE, 0, CIconEditToolVariants::ELLIPSE, 52, 56},
-    {IDC_ICONEDIT_ELLIPSE_FILLED_OUTLINE, 0, CIconEditToolVariants::ELLIPSE_FILLED_OUTLINE, 57, 61},
+    {IDC_ICONEDIT_ELLIPSE, 0, CIconEditToolVariants::EllipseTool, 52, 56},
+    {IDC_ICONEDIT_ELLIPSE_FILLED_OUTLINE, 0, CIconEditToolVariants::FilledEllipseTool, 57, 61},
     {IDC_ICONEDIT_ELLIPSE_FILLED, 64, -1, 64, 64},
 };
 

@@ -44,15 +44,15 @@ struct CIconEditToolVariants
 {
     enum
     {
-        BRUSH,
-        AIRBRUSH,
-        LINE,
-        RECT,
-        RECT_FILLED_OUTLINE,
-        ROUND,
-        ROUND_FILLED_OUTLINE,
-        ELLIPSE,
-        ELLIPSE_FILLED_OUTLINE,
+        BrushTool,
+        AirbrushTool,
+        LineTool,
+        RectangleTool,
+        FilledRectangleTool,
+        RoundRectTool,
+        FilledRoundRectTool,
+        EllipseTool,
+        FilledEllipseTool,
         COUNT
     };
     CIconEditToolVariants();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-CImageEditHistory::CImageEditHistory() : m_position(0), m_limit(DEFAULT_LIMIT)
+CImageEditHistory::CImageEditHistory() : HistoryPosition(0), HistoryLimit(DEFAULT_LIMIT)
 {
     m_records.push_back(new CImageEditRecord());
 }
@@ -20,7 +20,7 @@ const CImageEditRecord* CImageEditHistory::Record(int index) const
 
 const CImageEditRecord* CImageEditHistory::Older(int index) const
 {
-    return Record(m_position + index);
+    return Record(HistoryPosition + index);
 }
 
 void CImageEditHistory::RemoveAt(int index)
@@ -31,14 +31,14 @@ void CImageEditHistory::RemoveAt(int index)
 
 void CImageEditHistory::Push(UINT reason)
 {
-    for (; m_position > 0; --m_position)
+    for (; HistoryPosition > 0; --HistoryPosition)
         RemoveAt(0);
-    if (Count() >= m_limit && m_limit > 1)
+    if (Count() >= HistoryLimit && HistoryLimit > 1)
         RemoveAt(Count() - 1);
     CImageEditRecord* copy = new CImageEditRecord(*m_records[0], false);
     copy->Reason = reason;
     m_records.insert(m_records.begin(), copy);
-    if (m_limit == 1)
+    if (HistoryLimit == 1)
         RemoveAt(1);
     copy->VacatedRect.SetRectEmpty();
 }
@@ -46,24 +46,24 @@ void CImageEditHistory::Push(UINT reason)
 int CImageEditHistory::Move(int steps)
 {
     int moved = steps > 0 ? std::min(steps, UndoCount()) : -std::min(-steps, RedoCount());
-    m_position += moved;
+    HistoryPosition += moved;
     return moved;
 }
 
 void CImageEditHistory::SetLimit(int undoSteps)
 {
-    m_limit = std::max(undoSteps, 1) + 1;
-    while (Count() > m_limit)
+    HistoryLimit = std::max(undoSteps, 1) + 1;
+    while (Count() > HistoryLimit)
         RemoveAt(Count() - 1);
-    if (m_position >= m_limit)
-        m_position = m_limit - 1;
+    if (HistoryPosition >= HistoryLimit)
+        HistoryPosition = HistoryLimit - 1;
 }
 
 void CImageEditHistory::Clear()
 {
     while (Count() > 1)
         RemoveAt(Count() - 1);
-    m_position = 0;
+    HistoryPosition = 0;
 }
 
 void CImageEditHistory::Reset()

@@ -21,16 +21,16 @@ public:
     CImageEditHistory(const CImageEditHistory&) = delete;
     CImageEditHistory& operator=(const CImageEditHistory&) = delete;
 
-    CImageEditRecord& Shown() { return *m_records[m_position]; }
-    const CImageEditRecord& Shown() const { return *m_records[m_position]; }
+    CImageEditRecord& Shown() { return *m_records[HistoryPosition]; }
+    const CImageEditRecord& Shown() const { return *m_records[HistoryPosition]; }
     // The record `index` places older than the shown one, or NULL.
     const CImageEditRecord* Older(int index = 1) const;
     const CImageEditRecord* Record(int index) const;
     int Count() const { return (int)m_records.size(); }
-    int Position() const { return m_position; }
-    int Limit() const { return m_limit; }
-    int UndoCount() const { return Count() - m_position - 1; }
-    int RedoCount() const { return m_position; }
+    int Position() const { return HistoryPosition; }
+    int Limit() const { return HistoryLimit; }
+    int UndoCount() const { return Count() - HistoryPosition - 1; }
+    int RedoCount() const { return HistoryPosition; }
 
     // Copies the shown state as the new newest record with `reason`.
     void Push(UINT reason);
@@ -48,6 +48,6 @@ private:
     void RemoveAt(int index);
 
     std::vector<CImageEditRecord*> m_records;
-    int m_position;
-    int m_limit;
+    int HistoryPosition;
+    int HistoryLimit;
 };

@@ -19,17 +19,17 @@ int StretchModeFor(bool halftone)
 } // namespace
 
 CImageEditModel::CImageEditModel()
-    : m_editStyle(IEWS_DEFAULT), m_editOptions(IEO_ERASE_ON_MOVE | IEO_ERASE_ON_RESIZE), m_previousTool(0),
-      m_currentTool(0), m_trackingTool(-1), m_inEndTracking(false), m_pointCount(0), m_foreground(RGB(0, 0, 0)),
-      m_background(RGB(255, 255, 255)), m_dragHandle(-1), m_dragAnchor(0, 0), m_selectionKey(CLR_NONE)
+    : EditStyle(IEWS_DEFAULT), EditOptions(IEO_ERASE_ON_MOVE | IEO_ERASE_ON_RESIZE), PreviousTool(0), CurrentTool(0),
+      TrackingTool(-1), m_inEndTracking(false), m_pointCount(0), ForegroundColor(RGB(0, 0, 0)),
+      BackgroundColor(RGB(255, 255, 255)), DragHandle(-1), DragAnchor(0, 0), SelectionKeyColor(CLR_NONE)
 {
 }
 
 int CImageEditModel::SetTool(int tool)
 {
     EndTracking(true);
-    if (tool == m_currentTool)
-        return m_currentTool;
+    if (tool == CurrentTool)
+        return CurrentTool;
     if (tool < 0 || tool >= IET_COUNT)
         tool = IET_SELECT;
     if (tool != IET_ZOOM && Shown().HasSelection())
@@ -37,9 +37,9 @@ int CImageEditModel::SetTool(int tool)
         DropSelection();
         RefreshAll();
     }
-    int previous = m_currentTool;
-    m_previousTool = previous;
-    m_currentTool = tool;
+    int previous = CurrentTool;
+    PreviousTool = previous;
+    CurrentTool = tool;
     UpdateCursor();
     return previous;
 }
@@ -144,7 +144,7 @@ void CImageEditModel::PaintShownImage(HDC dc) const
     if ((record.SelectionFlags & CImageEditRecord::SF_FLOATING) && record.HasSelectionBitmap() && record.HasSelection())
     {
         ImageDrawBitmap(dc, record.SelectionRect, (HBITMAP)record.SelectionBitmap.GetSafeHandle(),
-                        record.SelectionRect.Size(), m_selectionKey, COLORONCOLOR);
+                        record.SelectionRect.Size(), SelectionKeyColor, COLORONCOLOR);
     }
 }
 
@@ -152,7 +152,7 @@ void CImageEditModel::PaintShownImage(HDC dc) const
 
 COLORREF CImageEditModel::SetForegroundColor(COLORREF colour)
 {
-    COLORREF old = m_foreground;
+    COLORREF old = ForegroundColor;
     if (colour != old)
         OnColorChanged(true, old, colour);
     return old;
@@ -160,7 +160,7 @@ COLORREF CImageEditModel::SetForegroundColor(COLORREF colour)
 
 COLORREF CImageEditModel::SetBackgroundColor(COLORREF colour)
 {
-    COLORREF old = m_background;
+    COLORREF old = BackgroundColor;
     if (colour != old)
         OnColorChanged(false, old, colour);
     return old;
@@ -169,10 +169,10 @@ COLORREF CImageEditModel::SetBackgroundColor(COLORREF colour)
 void CImageEditModel::OnColorChanged(bool foreground, COLORREF oldColour, COLORREF newColour)
 {
     (void)oldColour;
-    (foreground ? m_foreground : m_background) = newColour;
+    (foreground ? ForegroundColor : BackgroundColor) = newColour;
     if (!foreground && Shown().HasSelection())
     {
-        m_selectionKey = newColour;
+        SelectionKeyColor = newColour;
         RefreshAll();
     }
 }
@@ -228,7 +228,7 @@ void CImageEditModel::DropSelection()
         {
             CImageSurfaceDC dc((HBITMAP)record.GetSafeHandle());
             ImageDrawBitmap(dc, record.SelectionRect, (HBITMAP)record.SelectionBitmap.GetSafeHandle(),
-                            record.SelectionBitmapSize(), m_selectionKey, COLORONCOLOR);
+                            record.SelectionBitmapSize(), SelectionKeyColor, COLORONCOLOR);
         }
         record.DeleteSelectionBitmap();
         StepHistory(0);
@@ -250,10 +250,10 @@ void CImageEditModel::FillArea(const CRect& area, COLORREF colour)
 
 bool CImageEditModel::DeleteSelection(bool selectionOnly, bool* deleted)
 {
-    bool wasTracking = m_trackingTool >= 0;
+    bool wasTracking = TrackingTool >= 0;
     if (deleted != NULL)
         *deleted = wasTracking;
-    if (m_editStyle & IEWS_READ_ONLY)
+    if (EditStyle & IEWS_READ_ONLY)
     {
         EndTracking(false);
         return false;
@@ -267,7 +267,7 @@ bool CImageEditModel::DeleteSelection(bool selectionOnly, bool* deleted)
         *deleted = true;
     PushHistory(IER_DELETE);
     DropSelection();
-    FillArea(area, m_background);
+    FillArea(area, BackgroundColor);
     StepHistory(0);
     RefreshAll();
     return true;
@@ -305,12 +305,12 @@ bool CImageEditModel::CanCopy(bool selectionOnly) const
 
 bool CImageEditModel::CanCut(bool selectionOnly) const
 {
-    return (m_editStyle & IEWS_READ_ONLY) == 0 && CanCopy(selectionOnly);
+    return (EditStyle & IEWS_READ_ONLY) == 0 && CanCopy(selectionOnly);
 }
 
 bool CImageEditModel::CanPaste() const
 {
-    return (m_editStyle & IEWS_READ_ONLY) == 0 &&
+    return (EditStyle & IEWS_READ_ONLY) == 0 &&
            (::IsClipboardFormatAvailable(CF_BITMAP) || ::IsClipboardFormatAvailable(CF_DIB));
 }
 
@@ -340,7 +340,7 @@ bool CImageEditModel::CutToClipboard(HWND owner, bool selectionOnly)
     CRect area = hasSelection ? Shown().SelectionRect : Shown().ImageRect();
     PushHistory(hasSelection ? IER_CUT_SELECTION : IER_CUT_IMAGE);
     DropSelection();
-    FillArea(area, m_background);
+    FillArea(area, BackgroundColor);
     StepHistory(0);
     RefreshAll();
     return true;
@@ -351,9 +351,9 @@ bool CImageEditModel::PasteFromClipboard(HWND owner, CPoint at)
     if (!CanPaste())
         return false;
     EndTracking(true);
-    if (m_currentTool != IET_SELECT)
+    if (CurrentTool != IET_SELECT)
         SetTool(IET_SELECT);
-    if (m_currentTool != IET_SELECT || !::OpenClipboard(owner))
+    if (CurrentTool != IET_SELECT || !::OpenClipboard(owner))
         return false;
     HBITMAP pasted = DuplicateBitmapHandle((HBITMAP)::GetClipboardData(CF_BITMAP));
     ::CloseClipboard();
@@ -368,9 +368,9 @@ bool CImageEditModel::PasteFromClipboard(HWND owner, CPoint at)
     at.y = std::max(0, std::min((int)at.y, (int)record.Height - 1));
     record.SelectionRect = CRect(at, record.SelectionBitmapSize());
     if (record.TransparentColor != CLR_NONE)
-        m_selectionKey = record.TransparentColor;
-    else if (m_background != CLR_NONE)
-        m_selectionKey = m_background;
+        SelectionKeyColor = record.TransparentColor;
+    else if (BackgroundColor != CLR_NONE)
+        SelectionKeyColor = BackgroundColor;
     StepHistory(0);
     OnSelectionChanged(record.SelectionRect, false);
     RefreshAll();
@@ -387,9 +387,9 @@ void CImageEditModel::QueryDragOptions(UINT keyFlags, bool wholeImage, bool* str
     if (halftone != NULL)
         *halftone = (keyFlags & MK_SHIFT) != 0;
     if (keyColor != NULL)
-        *keyColor = !wholeImage && (keyFlags & MK_CONTROL) != 0 ? m_background : CLR_NONE;
+        *keyColor = !wholeImage && (keyFlags & MK_CONTROL) != 0 ? BackgroundColor : CLR_NONE;
     if (fillColor != NULL)
-        *fillColor = m_background;
+        *fillColor = BackgroundColor;
 }
 
 void CImageEditModel::QueryAirbrushParams(UINT* timerId, UINT* interval, int tool, int* radius, int* dotCount)
@@ -408,7 +408,7 @@ void CImageEditModel::QueryAirbrushParams(UINT* timerId, UINT* interval, int too
 
 CPoint CImageEditModel::BandPoint(CPoint pixel) const
 {
-    if (m_trackingTool == IET_SELECT)
+    if (TrackingTool == IET_SELECT)
     {
         pixel.x = std::max(0, std::min((int)pixel.x, (int)Shown().Width - 1));
         pixel.y = std::max(0, std::min((int)pixel.y, (int)Shown().Height - 1));
@@ -416,7 +416,7 @@ CPoint CImageEditModel::BandPoint(CPoint pixel) const
     return pixel;
 }
 
-CRect CImageEditModel::GetTrackedRect() const
+CRect CImageEditModel::TrackingBand() const
 {
     CPoint a = m_points[0], b = m_points[1];
     return CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1);
@@ -443,8 +443,8 @@ bool CImageEditModel::BeginMove(CPoint pixel)
         EndTracking(false);
         return false;
     }
-    m_dragAnchor = pixel;
-    m_dragHandle = IE_HANDLE_BODY;
+    DragAnchor = pixel;
+    DragHandle = IE_HANDLE_BODY;
     CaptureMouse(true);
     PushHistory(IER_SELECTION_MOVE);
     return true;
@@ -455,12 +455,12 @@ bool CImageEditModel::BeginResize(int handle)
     bool selection = Shown().HasSelection();
     ShownRecord().SelectionFlags &= ~CImageEditRecord::SF_FLOATING;
     if (!selection &&
-        ((m_editStyle & 0x001E) != (IEWS_MARGIN | IEWS_IMAGE_FRAME | IEWS_IMAGE_RESIZE) || handle < 3 || handle > 5))
+        ((EditStyle & 0x001E) != (IEWS_MARGIN | IEWS_IMAGE_FRAME | IEWS_IMAGE_RESIZE) || handle < 3 || handle > 5))
     {
-        m_dragHandle = -1;
+        DragHandle = -1;
         return false;
     }
-    m_dragHandle = handle;
+    DragHandle = handle;
     FocusOnClick();
     CaptureMouse(true);
     PushHistory(selection ? IER_SELECTION_RESIZE : IER_IMAGE_RESIZE);
@@ -474,7 +474,7 @@ bool CImageEditModel::BeginResize(int handle)
 
 bool CImageEditModel::PressPixel(CPoint pixel, int handle, UINT keyFlags)
 {
-    if (m_editStyle & IEWS_READ_ONLY)
+    if (EditStyle & IEWS_READ_ONLY)
     {
         EndTracking(false);
         return false;
@@ -485,27 +485,27 @@ bool CImageEditModel::PressPixel(CPoint pixel, int handle, UINT keyFlags)
         return BeginMove(pixel);
     if (handle >= 0 && handle < 8)
         return BeginResize(handle);
-    m_dragHandle = -1;
-    bool tracking = m_trackingTool >= 0;
+    DragHandle = -1;
+    bool tracking = TrackingTool >= 0;
     if (!tracking && !Shown().ImageRect().PtInRect(pixel))
         return false;
     bool right = RightButton(keyFlags);
     FocusOnClick();
-    if (m_currentTool == IET_FILL)
+    if (CurrentTool == IET_FILL)
     {
         PushHistory(IER_FILL);
         {
             CImageSurfaceDC dc((HBITMAP)Shown().GetSafeHandle());
-            ImageEditFloodFill(dc, pixel, right ? m_background : m_foreground);
+            ImageEditFloodFill(dc, pixel, right ? BackgroundColor : ForegroundColor);
         }
         StepHistory(0);
         RefreshAll();
     }
-    else if (m_currentTool == IET_PICK)
+    else if (CurrentTool == IET_PICK)
     {
         COLORREF picked = ImageGetPixel((HBITMAP)Shown().GetSafeHandle(), pixel.x, pixel.y);
         right ? SetBackgroundColor(picked) : SetForegroundColor(picked);
-        m_currentTool = m_previousTool;
+        CurrentTool = PreviousTool;
         OnPickedColour();
     }
     else if (!tracking)
@@ -520,13 +520,13 @@ void CImageEditModel::StartToolDrag(CPoint pixel, UINT keyFlags)
     CaptureMouse(true);
     m_points[0] = m_points[1] = pixel;
     m_pointCount = 2;
-    m_trackingTool = m_currentTool;
-    if (m_trackingTool == IET_SELECT)
+    TrackingTool = CurrentTool;
+    if (TrackingTool == IET_SELECT)
         DropSelection();
-    if (m_trackingTool == IET_SELECT || m_trackingTool == IET_ZOOM)
+    if (TrackingTool == IET_SELECT || TrackingTool == IET_ZOOM)
         return;
-    PushHistory(ImageEditToolReason(m_trackingTool));
-    if (m_trackingTool >= IET_AIRBRUSH_FIRST && m_trackingTool <= IET_AIRBRUSH_LAST)
+    PushHistory(ImageEditToolReason(TrackingTool));
+    if (TrackingTool >= IET_AIRBRUSH_FIRST && TrackingTool <= IET_AIRBRUSH_LAST)
         StartAirbrushTimer();
     else
         ToolStep(pixel, keyFlags);
@@ -534,18 +534,18 @@ void CImageEditModel::StartToolDrag(CPoint pixel, UINT keyFlags)
 
 bool CImageEditModel::DragPixel(CPoint pixel, UINT keyFlags)
 {
-    if (m_editStyle & IEWS_READ_ONLY)
+    if (EditStyle & IEWS_READ_ONLY)
     {
         EndTracking(false);
         return false;
     }
     if ((keyFlags & (MK_LBUTTON | MK_RBUTTON)) == 0)
         return false;
-    if (m_dragHandle == IE_HANDLE_BODY)
+    if (DragHandle == IE_HANDLE_BODY)
         MoveStep(pixel, keyFlags);
-    else if (m_dragHandle >= 0)
+    else if (DragHandle >= 0)
         ResizeStep(pixel, keyFlags);
-    else if (m_trackingTool >= 0)
+    else if (TrackingTool >= 0)
         ToolStep(pixel, keyFlags);
     else
         return false;
@@ -554,8 +554,8 @@ bool CImageEditModel::DragPixel(CPoint pixel, UINT keyFlags)
 
 COLORREF CImageEditModel::EraseColour(UINT keyFlags) const
 {
-    COLORREF first = RightButton(keyFlags) ? m_foreground : m_background;
-    COLORREF second = RightButton(keyFlags) ? m_background : m_foreground;
+    COLORREF first = RightButton(keyFlags) ? ForegroundColor : BackgroundColor;
+    COLORREF second = RightButton(keyFlags) ? BackgroundColor : ForegroundColor;
     return first != CLR_NONE ? first : second;
 }
 
@@ -581,11 +581,11 @@ bool CImageEditModel::MayEraseVacated() const
 void CImageEditModel::MoveStep(CPoint pixel, UINT keyFlags)
 {
     CImageEditRecord& record = ShownRecord();
-    m_selectionKey = CLR_NONE;
-    QueryDragOptions(keyFlags, false, NULL, NULL, &m_selectionKey, NULL);
+    SelectionKeyColor = CLR_NONE;
+    QueryDragOptions(keyFlags, false, NULL, NULL, &SelectionKeyColor, NULL);
     CRect before = record.SelectionRect;
     CRect& sel = record.SelectionRect;
-    sel.OffsetRect(pixel - m_dragAnchor);
+    sel.OffsetRect(pixel - DragAnchor);
     CPoint fix(0, 0);
     if (sel.right <= 0)
         fix.x = 1 - sel.right;
@@ -596,7 +596,7 @@ void CImageEditModel::MoveStep(CPoint pixel, UINT keyFlags)
     else if (sel.top >= record.Height)
         fix.y = record.Height - 1 - sel.top;
     sel.OffsetRect(fix);
-    m_dragAnchor = pixel + fix;
+    DragAnchor = pixel + fix;
     if (record.VacatedRect.IsRectEmpty())
     {
         record.VacatedRect = CRect(before.TopLeft(), record.SelectionBitmapSize());
@@ -605,10 +605,10 @@ void CImageEditModel::MoveStep(CPoint pixel, UINT keyFlags)
     }
     COLORREF erase = EraseColour(keyFlags);
     HBITMAP content = (HBITMAP)record.SelectionBitmap.GetSafeHandle();
-    if (!(m_editOptions & IEO_ERASE_ON_MOVE) || record.VacatedRect.IsRectEmpty() || erase == CLR_NONE)
+    if (!(EditOptions & IEO_ERASE_ON_MOVE) || record.VacatedRect.IsRectEmpty() || erase == CLR_NONE)
     {
         CImageSurfaceDC dc((HBITMAP)record.GetSafeHandle());
-        ImageDrawBitmap(dc, sel, content, record.SelectionBitmapSize(), m_selectionKey, COLORONCOLOR);
+        ImageDrawBitmap(dc, sel, content, record.SelectionBitmapSize(), SelectionKeyColor, COLORONCOLOR);
     }
     else
     {
@@ -628,7 +628,7 @@ void CImageEditModel::ResizeStep(CPoint pixel, UINT keyFlags)
 {
     bool wholeImage = !Shown().HasSelection();
     CRect r = wholeImage ? Shown().ImageRect() : Shown().SelectionRect;
-    const int h = m_dragHandle;
+    const int h = DragHandle;
     if (h == 0 || h == 6 || h == 7)
         r.left = std::min(pixel.x, r.right - 1);
     if (h == 2 || h == 3 || h == 4)
@@ -638,9 +638,9 @@ void CImageEditModel::ResizeStep(CPoint pixel, UINT keyFlags)
     if (h == 4 || h == 5 || h == 6)
         r.bottom = std::max(pixel.y, r.top + 1);
     bool stretch = false, halftone = false;
-    COLORREF fill = m_background;
-    m_selectionKey = CLR_NONE;
-    QueryDragOptions(keyFlags, wholeImage, &stretch, &halftone, &m_selectionKey, &fill);
+    COLORREF fill = BackgroundColor;
+    SelectionKeyColor = CLR_NONE;
+    QueryDragOptions(keyFlags, wholeImage, &stretch, &halftone, &SelectionKeyColor, &fill);
     CImageEditRecord& record = ShownRecord();
     HBITMAP content = (HBITMAP)record.SelectionBitmap.GetSafeHandle();
     if (wholeImage)
@@ -681,12 +681,12 @@ void CImageEditModel::ResizeStep(CPoint pixel, UINT keyFlags)
     }
     record.VacatedRect = vacated.IsRectEmpty() ? before : vacated;
     COLORREF erase = EraseColour(keyFlags);
-    if ((m_editOptions & IEO_ERASE_ON_RESIZE) && !record.VacatedRect.IsRectEmpty() && erase != CLR_NONE)
+    if ((EditOptions & IEO_ERASE_ON_RESIZE) && !record.VacatedRect.IsRectEmpty() && erase != CLR_NONE)
         FillArea(record.VacatedRect, erase);
     {
         CImageSurfaceDC dc((HBITMAP)record.GetSafeHandle());
         ImageDrawBitmap(dc, r, (HBITMAP)record.SelectionBitmap.GetSafeHandle(), record.SelectionBitmapSize(),
-                        m_selectionKey, StretchModeFor(halftone));
+                        SelectionKeyColor, StretchModeFor(halftone));
     }
     record.SelectionRect = r;
     StepHistory(0);
@@ -696,13 +696,13 @@ void CImageEditModel::ResizeStep(CPoint pixel, UINT keyFlags)
 
 void CImageEditModel::ToolStep(CPoint pixel, UINT keyFlags)
 {
-    const int tool = m_trackingTool;
+    const int tool = TrackingTool;
     const bool right = RightButton(keyFlags);
-    const COLORREF colour = right ? m_background : m_foreground;
+    const COLORREF colour = right ? BackgroundColor : ForegroundColor;
     if (tool == IET_SELECT || tool == IET_ZOOM)
     {
         m_points[1] = BandPoint(pixel);
-        OnSelectionChanged(GetTrackedRect(), true);
+        OnSelectionChanged(TrackingBand(), true);
         UpdateCursor();
         return;
     }
@@ -734,7 +734,7 @@ void CImageEditModel::ToolStep(CPoint pixel, UINT keyFlags)
             if (tool <= IET_LINE_LAST)
                 ImageEditDrawStroke(dc, tool, m_points[0], m_points[1], colour);
             else
-                ImageEditDrawShape(dc, tool, m_points[0], m_points[1], m_foreground, m_background, right);
+                ImageEditDrawShape(dc, tool, m_points[0], m_points[1], ForegroundColor, BackgroundColor, right);
         }
     }
     StepHistory(0);
@@ -745,19 +745,19 @@ void CImageEditModel::ToolStep(CPoint pixel, UINT keyFlags)
 
 bool CImageEditModel::AirbrushTick(bool left, bool right)
 {
-    if ((!left && !right) || m_trackingTool < IET_AIRBRUSH_FIRST || m_trackingTool > IET_AIRBRUSH_LAST)
+    if ((!left && !right) || TrackingTool < IET_AIRBRUSH_FIRST || TrackingTool > IET_AIRBRUSH_LAST)
     {
         StopAirbrushTimer();
         EndTracking(false);
         return false;
     }
     int radius = 0, dots = 0;
-    QueryAirbrushParams(NULL, NULL, m_trackingTool, &radius, &dots);
+    QueryAirbrushParams(NULL, NULL, TrackingTool, &radius, &dots);
     if (radius < 1 || dots < 1)
         return true;
     {
         CImageSurfaceDC dc((HBITMAP)Shown().GetSafeHandle());
-        ImageEditSpray(dc, m_points[1], radius, dots, left ? m_foreground : m_background, m_random);
+        ImageEditSpray(dc, m_points[1], radius, dots, left ? ForegroundColor : BackgroundColor, m_random);
     }
     StepHistory(0);
     return true;
@@ -765,18 +765,18 @@ bool CImageEditModel::AirbrushTick(bool left, bool right)
 
 bool CImageEditModel::ReleasePixel(UINT keyFlags)
 {
-    if (m_editStyle & IEWS_READ_ONLY)
+    if (EditStyle & IEWS_READ_ONLY)
     {
         EndTracking(false);
         return false;
     }
     if ((keyFlags & (MK_LBUTTON | MK_RBUTTON)) == 0)
         return false;
-    if (m_dragHandle >= 0 && m_dragHandle < 8 && !Shown().HasSelection())
+    if (DragHandle >= 0 && DragHandle < 8 && !Shown().HasSelection())
         DropSelection();
-    if (m_trackingTool == IET_SELECT && m_dragHandle < 0)
+    if (TrackingTool == IET_SELECT && DragHandle < 0)
     {
-        CRect band = GetTrackedRect();
+        CRect band = TrackingBand();
         DropSelection();
         ShownRecord().SelectionRect = band;
         ShownRecord().SelectionFlags |= CImageEditRecord::SF_FRESH_SELECTION;
@@ -794,12 +794,12 @@ void CImageEditModel::EndTracking(bool cancel)
     m_inEndTracking = true;
     StopAirbrushTimer();
     bool hadPoints = m_pointCount > 0;
-    int endedTool = m_trackingTool;
-    bool handleDrag = m_dragHandle >= 0;
+    int endedTool = TrackingTool;
+    bool handleDrag = DragHandle >= 0;
     m_pointCount = 0;
-    m_trackingTool = -1;
-    m_dragHandle = -1;
-    m_dragAnchor = CPoint(0, 0);
+    TrackingTool = -1;
+    DragHandle = -1;
+    DragAnchor = CPoint(0, 0);
     CaptureMouse(false);
     if (cancel && !handleDrag && ImageEditIsDrawingTool(endedTool))
         StepHistory(1);
@@ -809,8 +809,8 @@ void CImageEditModel::EndTracking(bool cancel)
         if (hadPoints || handleDrag)
             RefreshAll();
     }
-    if (m_currentTool == IET_PICK)
-        m_currentTool = m_previousTool;
+    if (CurrentTool == IET_PICK)
+        CurrentTool = PreviousTool;
     UpdateCursor();
     OnSelectionChanged(Shown().SelectionRect, false);
     ShownRecord().VacatedRect.SetRectEmpty();

@@ -25,11 +25,11 @@ public:
     virtual ~CImageEditModel() {}
 
     // Tools.
-    int GetTool() const { return m_currentTool; }
-    int GetTrackingTool() const { return m_trackingTool; }
+    int GetTool() const { return CurrentTool; }
+    int GetTrackingTool() const { return TrackingTool; }
     virtual int SetTool(int tool);
-    bool IsTracking() const { return m_trackingTool >= 0 || m_dragHandle >= 0; }
-    int GetDragHandle() const { return m_dragHandle; }
+    bool IsTracking() const { return TrackingTool >= 0 || DragHandle >= 0; }
+    int GetDragHandle() const { return DragHandle; }
 
     // History.
     virtual void PushHistory(UINT reason);
@@ -59,8 +59,8 @@ public:
     // Colours (CLR_NONE is "none" where the move needs an erase colour).
     COLORREF SetForegroundColor(COLORREF colour);
     COLORREF SetBackgroundColor(COLORREF colour);
-    COLORREF GetForegroundColor() const { return m_foreground; }
-    COLORREF GetBackgroundColor() const { return m_background; }
+    COLORREF GetForegroundColor() const { return ForegroundColor; }
+    COLORREF GetBackgroundColor() const { return BackgroundColor; }
     virtual void OnColorChanged(bool foreground, COLORREF oldColour, COLORREF newColour);
 
     // Selection.
@@ -70,7 +70,7 @@ public:
     virtual void OnSelectionChanged(const CRect& rect, bool tracking);
     // The selection, or the whole picture when there is none.
     CRect GetSelectionOrImageRect(bool* equalsImage = NULL, bool* hasSelection = NULL) const;
-    COLORREF GetSelectionKeyColor() const { return m_selectionKey; }
+    COLORREF GetSelectionKeyColor() const { return SelectionKeyColor; }
     HBITMAP GetBitmapForCopy(bool selectionOnly, bool duplicate);
 
     // Clipboard; `owner` opens it.
@@ -103,15 +103,16 @@ public:
     CPoint BandPoint(CPoint pixel) const;
     virtual bool OnEscapeKey();
     virtual bool OnDeleteKey();
-    // (min, min, max + 1, max + 1) of the two tracked points.
-    CRect GetTrackedRect() const;
+    // The rubber band of the selection and zoom tools: (min, min, max + 1,
+    // max + 1) of the two tracked points.
+    CRect TrackingBand() const;
     CImageEditRandom& Random() { return m_random; }
 
     virtual void QueryDragOptions(UINT keyFlags, bool wholeImage, bool* stretch, bool* halftone, COLORREF* keyColor,
                                   COLORREF* fillColor);
 
-    DWORD m_editStyle;
-    BYTE m_editOptions;
+    DWORD EditStyle;
+    BYTE EditOptions;
 
 protected:
     // Hooks of the window; silent here.
@@ -127,7 +128,7 @@ protected:
     CImageEditRecord& ShownRecord() { return m_history.Shown(); }
     CPoint TrackedPoint(int index) const { return m_points[index]; }
     bool HasTrackedPoints() const { return m_pointCount > 0; }
-    int m_previousTool;
+    int PreviousTool;
 
 private:
     bool BeginMove(CPoint pixel);
@@ -143,15 +144,15 @@ private:
     bool PutOnClipboard(HWND owner, HBITMAP bitmap);
 
     CImageEditHistory m_history;
-    int m_currentTool;
-    int m_trackingTool;
+    int CurrentTool;
+    int TrackingTool;
     bool m_inEndTracking;
     int m_pointCount;
     CPoint m_points[2];
-    COLORREF m_foreground;
-    COLORREF m_background;
-    int m_dragHandle;
-    CPoint m_dragAnchor;
-    COLORREF m_selectionKey;
+    COLORREF ForegroundColor;
+    COLORREF BackgroundColor;
+    int DragHandle;
+    CPoint DragAnchor;
+    COLORREF SelectionKeyColor;
     CImageEditRandom m_random;
 };

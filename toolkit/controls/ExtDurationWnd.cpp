@@ -247,10 +247,23 @@ void CExtDurationWnd::ShowItem(int kind, bool show, bool redraw)
 
 bool CExtDurationWnd::IsFirstVisibleField(const ITEM_INFO* item) const
 {
+    return item != NULL && item == GetFirstVisibleItem();
+}
+
+CExtDurationWnd::ITEM_INFO* CExtDurationWnd::GetFirstVisibleItem() const
+{
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
         if (!m_arrItems[i]->IsLabel() && m_arrItems[i]->IsVisible())
-            return m_arrItems[i] == item;
-    return false;
+            return m_arrItems[i];
+    return NULL;
+}
+
+CExtDurationWnd::ITEM_INFO* CExtDurationWnd::GetLastVisibleItem() const
+{
+    for (INT_PTR i = m_arrItems.GetSize() - 1; i >= 0; --i)
+        if (!m_arrItems[i]->IsLabel() && m_arrItems[i]->IsVisible())
+            return m_arrItems[i];
+    return NULL;
 }
 
 void CExtDurationWnd::PrepareItems()

@@ -173,6 +173,9 @@ public:
     ITEM_INFO* GetFocusedItem() const { return m_pFocusedItem; }
     ITEM_INFO* FindItem(int kind) const;
     const CArray<ITEM_INFO*, ITEM_INFO*>& GetItems() const { return m_arrItems; }
+    // The first and the last field shown (labels skipped); null when none.
+    ITEM_INFO* GetFirstVisibleItem() const;
+    ITEM_INFO* GetLastVisibleItem() const;
     const CRect& GetSpinUpRect() const { return m_rcSpinUp; }
     const CRect& GetSpinDownRect() const { return m_rcSpinDown; }
     const CRect& GetDropDownRect() const { return m_rcDropDown; }

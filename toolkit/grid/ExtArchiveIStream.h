@@ -7,6 +7,7 @@
 #include <afxwin.h>
 #include <objidl.h>
 
+// Answers IStream and, through it, ISequentialStream and IUnknown.
 class CExtArchiveIStream : public IStream
 {
 public:

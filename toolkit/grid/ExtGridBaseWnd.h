@@ -398,6 +398,8 @@ protected:
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+    // The content-expand window's registered paint request: 1 when painted.
+    afx_msg LRESULT OnPaintExpandedItemContent(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Lays the areas out again on next use; with redraw also updates the

@@ -146,10 +146,15 @@ bool CExtGridBaseWnd::InitAfterCreate()
     return true;
 }
 
+LRESULT CExtGridBaseWnd::OnPaintExpandedItemContent(WPARAM wParam, LPARAM)
+{
+    return PaintExpandedContent(wParam) ? 1 : 0;
+}
+
 LRESULT CExtGridBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == PaintItemContentMessage())
-        return PaintExpandedContent(wParam) ? 1 : 0;
+        return OnPaintExpandedItemContent(wParam, lParam);
     if (message == WM_NOTIFY && m_nTipShape == 0 && m_wndToolTip.GetSafeHwnd() != NULL)
     {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);

@@ -104,7 +104,7 @@ int CALLBACK BrowseCallback(HWND hWnd, UINT uMsg, LPARAM lParam, LPARAM lpData)
     else if (uMsg == BFFM_SELCHANGED)
     {
         WCHAR szPath[MAX_PATH] = {};
-        if (::SHGetPathFromIDListW((PCIDLIST_ABSOLUTE)lParam, szPath))
+        if (::SHGetPathFromIDList((PCIDLIST_ABSOLUTE)lParam, szPath))
             ::SendMessage(hWnd, BFFM_SETSTATUSTEXTW, 0, (LPARAM)szPath);
     }
     return 0;
@@ -330,10 +330,10 @@ bool CExtGridCellFolder::BrowseForFolder(LPCTSTR pszTitle, LPTSTR pszPath, LPCTS
     if ((m_dwBrowseFlags & BIF_NEWDIALOGSTYLE) != 0)
         ::CoInitialize(NULL);
     bool bResult = false;
-    LPITEMIDLIST pidl = ::SHBrowseForFolderW(&info);
+    LPITEMIDLIST pidl = ::SHBrowseForFolder(&info);
     if (pidl != NULL)
     {
-        bResult = ::SHGetPathFromIDListW(pidl, pszPath) != FALSE;
+        bResult = ::SHGetPathFromIDList(pidl, pszPath) != FALSE;
         pMalloc->Free(pidl);
     }
     if (pidlRoot != NULL)

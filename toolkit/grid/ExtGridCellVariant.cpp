@@ -348,25 +348,24 @@ LONG CExtGridCellVariant::GetIntValue() const
 
 HRESULT CExtGridCellVariant::ValueSerialize(CArchive& ar)
 {
-    IStream* pStream = NULL;
+    return SerializeVariant(Value(), ar);
+}
+
+HRESULT CExtGridCellVariant::SerializeVariant(VARIANT* pVariant, CArchive& ar)
+{
+    if (pVariant == NULL)
+        return E_INVALIDARG;
     COleStreamFile* pOle = DYNAMIC_DOWNCAST(COleStreamFile, ar.GetFile());
-    bool bOwn = false;
     if (pOle != NULL)
     {
-        pStream = pOle->GetStream();
+        IStream* pStream = pOle->GetStream();
         if (pStream == NULL)
             return E_FAIL;
         ar.Flush();
+        return ar.IsStoring() ? VariantStreamWrite(pVariant, pStream) : VariantStreamRead(pVariant, pStream);
     }
-    else
-    {
-        pStream = new CExtArchiveIStream(&ar, false);
-        bOwn = true;
-    }
-    HRESULT hr = ar.IsStoring() ? VariantStreamWrite(Value(), pStream) : VariantStreamRead(Value(), pStream);
-    if (bOwn)
-        pStream->Release();
-    return hr;
+    CExtArchiveIStream stream(&ar, false);
+    return ar.IsStoring() ? VariantStreamWrite(pVariant, &stream) : VariantStreamRead(pVariant, &stream);
 }
 
 // --- text -------------------------------------------------------------------

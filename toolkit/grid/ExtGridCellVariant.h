@@ -46,6 +46,10 @@ public:
     LONG SetInt(LONG nValue);
     LONG GetIntValue() const;
     HRESULT ValueSerialize(CArchive& ar);
+    // The stored form of any VARIANT in the archive: through the stream of
+    // an OLE stream file, else through a stream over the archive itself.
+    // E_INVALIDARG for a null VARIANT.
+    static HRESULT SerializeVariant(VARIANT* pVariant, CArchive& ar);
     // Steps the value typed in the editor (or the own value when the text
     // does not convert), tells the grid and writes the result back in the
     // editor's form, so that a stepped value commits unchanged.

@@ -97,24 +97,11 @@ public:
     bool IsAtSide(HWND, UINT key) const override
     {
         const CExtDurationWnd::ITEM_INFO* focused = this->GetFocusedItem();
-        return focused == NULL || focused == EdgeField(key == VK_RIGHT);
+        return focused == NULL ||
+               focused == (key == VK_RIGHT ? this->GetLastVisibleItem() : this->GetFirstVisibleItem());
     }
 
 protected:
-    const CExtDurationWnd::ITEM_INFO* EdgeField(bool last) const
-    {
-        const CExtDurationWnd::ITEM_INFO* found = NULL;
-        for (INT_PTR i = 0; i < this->GetItems().GetSize(); ++i)
-        {
-            const CExtDurationWnd::ITEM_INFO* item = this->GetItems()[i];
-            if (item->IsLabel() || !item->IsVisible())
-                continue;
-            found = item;
-            if (!last)
-                break;
-        }
-        return found;
-    }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         LRESULT result = 0;

@@ -86,23 +86,15 @@ HRESULT WriteObject(IUnknown* pUnk, IStream* ps)
 HRESULT ReadObject(IStream* ps, REFIID riid, void** ppv)
 {
     *ppv = NULL;
-    CLSID clsid;
-    HRESULT hr = ReadClassStm(ps, &clsid);
-    if (hr != S_OK)
-        return E_FAIL;
-    if (IsEqualCLSID(clsid, CLSID_NULL))
-        return S_OK;
-    IPersistStream* pPS = NULL;
-    hr = CoCreateInstance(clsid, NULL, CLSCTX_ALL, IID_IPersistStream, (void**)&pPS);
+    // A null object was stored as CLSID_NULL, whose class is never registered.
+    HRESULT hr = OleLoadFromStream(ps, riid, ppv);
     if (hr == REGDB_E_CLASSNOTREG)
+    {
+        *ppv = NULL;
         return S_OK;
-    if (FAILED(hr))
-        return hr;
-    hr = pPS->Load(ps);
-    if (SUCCEEDED(hr))
-        hr = pPS->QueryInterface(riid, ppv);
-    pPS->Release();
-    return hr;
+    }
+    // A class id cut short is a damaged form like any other short read.
+    return hr == STG_E_READFAULT ? E_FAIL : hr;
 }
 } // namespace
 

@@ -298,6 +298,13 @@ LONG CExtGridWnd::RemoveColumns(LONG position, LONG count, bool redraw)
     return RemoveSeries(true, position, count, redraw);
 }
 
+bool CExtGridWnd::RemoveAllColumns(bool redraw)
+{
+    if (GetColumnCount() > 0)
+        RemoveColumns(0, -1, redraw);
+    return GetColumnCount() == 0;
+}
+
 LONG CExtGridWnd::RemoveRows(LONG position, LONG count, bool redraw)
 {
     return RemoveSeries(false, position, count, redraw);

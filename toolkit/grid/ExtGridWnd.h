@@ -83,6 +83,8 @@ public:
     LONG GetRowCount() const override;
     bool InsertColumns(LONG position, LONG count, bool redraw = true) override;
     LONG RemoveColumns(LONG position, LONG count, bool redraw = true) override;
+    // Every data column; true when none is left.
+    virtual bool RemoveAllColumns(bool redraw = true);
     bool InsertRows(LONG position, LONG count, bool redraw = true) override;
     LONG RemoveRows(LONG position, LONG count, bool redraw = true) override;
     LONG GetColumnExtent(LONG column, INT& extraBefore, INT& extraAfter) const override;

@@ -664,6 +664,11 @@ LONG CExtReportGridWnd::RemoveColumns(LONG, LONG, bool)
     return 0;
 }
 
+bool CExtReportGridWnd::RemoveAllColumns(bool)
+{
+    return false;
+}
+
 bool CExtReportGridWnd::SetSortOrder(const CExtGridDataSortOrder&, bool, bool, bool, bool)
 {
     return true;

@@ -262,7 +262,9 @@ public:
     bool OnQueryKeyFocusParent(HTREEITEMGRID hItem, LONG nColNo) override;
     bool IsRowHeightUniform() const override;
     bool OnQueryDrawOutline(CDC& dc, LONG nColNo, LONG nRowNo, const RECT& rcCell) override;
+    // Report columns leave only through UnregisterColumn.
     LONG RemoveColumns(LONG position, LONG count, bool redraw = true) override;
+    bool RemoveAllColumns(bool redraw = true) override;
     void PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row, const RECT& full,
                    const RECT& cell, const RECT& range, DWORD areaCode, DWORD highlight) override;
     void PaintForeground(CDC& dc, bool focused) override;

@@ -210,26 +210,26 @@ TEST(IconEditDlg, PaletteAndEditorColoursFollowEachOther)
                   EXPECT_EQ(0, d.m_wndEditor.m_nGuards);
                   // The transparent colour's cell says so, and shows the stripes instead of the colour.
                   CString tip;
-                  pal.GetCellTipText(tip, 0, 0, 0, cell, pal.m_clrTransparentColor);
+                  pal.GetCellTipText(tip, 0, 0, 0, cell, pal.TransparentColor);
                   EXPECT_EQ(CString(_T("Transparent")), tip);
                   pal.GetCellTipText(tip, red, 0, 0, cell, kRed);
                   EXPECT_EQ(CString(_T("#FF0000")), tip) << "the colour alone, without its place";
-                  ASSERT_EQ(0, pal.FindColor(pal.m_clrTransparentColor));
+                  ASSERT_EQ(0, pal.FindColor(pal.TransparentColor));
                   CRect keyCell = pal.Layout().GetCellRect(0);
                   CClientShot shot(pal);
                   std::set<COLORREF> inside;
                   for (int y = keyCell.top + 1; y < keyCell.bottom - 1; ++y)
                       for (int x = keyCell.left + 1; x < keyCell.right - 1; ++x)
                           inside.insert(shot.At(x, y));
-                  EXPECT_EQ(0u, inside.count(pal.m_clrTransparentColor));
+                  EXPECT_EQ(0u, inside.count(pal.TransparentColor));
                   EXPECT_GE(inside.size(), 2u);
 
                   // A paste keeps the pasted pixels of the transparent colour transparent:
                   // the background colour becomes that colour first, on both sides.
                   ASSERT_TRUE(d.m_wndEditor.CopyToClipboard(false));
                   d.SendMessage(WM_COMMAND, IDC_ICONEDIT_PASTE);
-                  EXPECT_EQ(pal.m_clrTransparentColor, d.m_wndEditor.GetBackgroundColor());
-                  EXPECT_EQ(pal.m_clrTransparentColor, pal.GetBackgroundColor());
+                  EXPECT_EQ(pal.TransparentColor, d.m_wndEditor.GetBackgroundColor());
+                  EXPECT_EQ(pal.TransparentColor, pal.GetBackgroundColor());
               });
 }
 
@@ -337,8 +337,8 @@ TEST(IconEditDlg, SavedStateSkipsValuesOutOfRange)
                   EXPECT_EQ(kRed, d.m_wndEditor.GetForegroundColor());
                   EXPECT_EQ(kBlue, d.m_wndEditor.GetBackgroundColor());
                   EXPECT_EQ(IET_PENCIL, d.m_wndEditor.GetTool());
-                  EXPECT_EQ(9, d.m_variants.tools[CIconEditToolVariants::BRUSH]);
-                  EXPECT_EQ(57, d.m_variants.tools[CIconEditToolVariants::ELLIPSE_FILLED_OUTLINE]);
+                  EXPECT_EQ(9, d.m_variants.tools[CIconEditToolVariants::BrushTool]);
+                  EXPECT_EQ(57, d.m_variants.tools[CIconEditToolVariants::FilledEllipseTool]);
                   EXPECT_EQ(0u, d.m_wndEditor.GetEditStyle() & IEWS_GRID);
                   EXPECT_FALSE(d.ApplyEditorState(_T("3,0,0")));
                   EXPECT_EQ(8u, d.m_wndEditor.GetZoom());
@@ -488,9 +488,9 @@ TEST(IconEditDlg, PlacementAndStateComeBackNextTime)
     {
         CExtIconEditDlg dlg;
         MakeIcon(dlg.m_icon, 16);
-        dlg.m_strProfileSection = section;
-        dlg.m_strPlacementEntry = _T("Placement");
-        dlg.m_strStateEntry = _T("State");
+        dlg.ProfileSection = section;
+        dlg.PlacementEntry = _T("Placement");
+        dlg.StateEntry = _T("State");
         RunDialog(dlg,
                   [&](CExtIconEditDlg& d)
                   {

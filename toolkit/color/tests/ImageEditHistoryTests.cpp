@@ -103,7 +103,7 @@ TEST(ImageEditHistory, DeleteFillsTheSelectionOrNothing)
     EXPECT_EQ(PixelsOfRect(sel), PixelsNot(f.Picture(), kWhite));
     EXPECT_FALSE(f.model.Shown().HasSelection());
 
-    f.model.m_editStyle |= IEWS_READ_ONLY;
+    f.model.EditStyle |= IEWS_READ_ONLY;
     EXPECT_FALSE(f.model.DeleteSelection(false));
 }
 

@@ -283,7 +283,7 @@ TEST(ImageEditTools, HandlesResizeTheSelectionAndThePicture)
 TEST(ImageEditTools, ReadOnlyRefusesEveryTool)
 {
     EditorFixture f;
-    f.model.m_editStyle |= IEWS_READ_ONLY;
+    f.model.EditStyle |= IEWS_READ_ONLY;
     f.Drag(IET_PENCIL, CPoint(1, 1), CPoint(5, 5));
     EXPECT_EQ(PixelSet(), PixelsNot(f.Picture(), kWhite));
     EXPECT_EQ(0, f.model.GetUndoCount());

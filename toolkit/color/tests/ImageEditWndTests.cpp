@@ -96,7 +96,7 @@ TEST(ImageEditWnd, BackgroundIsTheThemesInheritedOneWhenItHasOne)
     EXPECT_EQ(plain, CClientShot(wnd).At(2, 2));
     g_PaintManagerHolder.InstallPaintManager(new CInheritingTheme);
     EXPECT_EQ(kBar, CClientShot(wnd).At(2, 2));
-    wnd.m_editOptions |= CImageEditModel::IEO_CLIENT_BACKGROUND;
+    wnd.EditOptions |= CImageEditModel::IEO_CLIENT_BACKGROUND;
     const CClientShot shot(wnd);
     EXPECT_EQ(kClient, shot.At(2, 2));
     EXPECT_EQ(kWhite, shot.At(7 + 8, 7 + 8)) << "the picture stays on top";

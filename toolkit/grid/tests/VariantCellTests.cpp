@@ -286,3 +286,27 @@ TEST(VariantCell, StoredFormIsTheExtendedCellThenTheTypedValue)
     EXPECT_EQ(back.lVal, 42);
     EXPECT_EQ(back.GetStyle(), cell.GetStyle());
 }
+
+TEST(VariantCell, AnyVariantTravelsInTheArchiveBetweenItsOtherData)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        VARIANT value = R8(2.5);
+        ar << (DWORD)7;
+        EXPECT_EQ(CExtGridCellVariant::SerializeVariant(&value, ar), S_OK);
+        ar << (DWORD)9;
+        EXPECT_EQ(CExtGridCellVariant::SerializeVariant(NULL, ar), E_INVALIDARG);
+    }
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    DWORD before = 0, after = 0;
+    VARIANT back = I4(1);
+    ar >> before;
+    EXPECT_EQ(CExtGridCellVariant::SerializeVariant(&back, ar), S_OK);
+    ar >> after;
+    EXPECT_EQ(before, 7u);
+    EXPECT_EQ(back.vt, VT_R8);
+    EXPECT_EQ(back.dblVal, 2.5);
+    EXPECT_EQ(after, 9u);
+}

@@ -184,6 +184,20 @@ TEST_F(DurationEditor, SeparatorsNextToHiddenFieldsAreHiddenButTheDaysLabelStays
     EXPECT_LT(right, m_field.GetSpinUpRect().left);
 }
 
+TEST_F(DurationEditor, FirstAndLastVisibleFieldsSkipLabelsAndHiddenFields)
+{
+    // The days label follows the day field; it is never an edge field.
+    EXPECT_EQ(m_field.FindItem(CExtDurationWnd::DAY), m_field.GetFirstVisibleItem());
+    EXPECT_EQ(m_field.FindItem(CExtDurationWnd::SECOND), m_field.GetLastVisibleItem());
+    m_field.ShowItem(CExtDurationWnd::DAY, false);
+    m_field.ShowItem(CExtDurationWnd::SECOND, false);
+    EXPECT_EQ(m_field.FindItem(CExtDurationWnd::HOUR), m_field.GetFirstVisibleItem());
+    EXPECT_EQ(m_field.FindItem(CExtDurationWnd::MINUTE), m_field.GetLastVisibleItem());
+    m_field.ShowItem(CExtDurationWnd::HOUR, false);
+    EXPECT_EQ(m_field.FindItem(CExtDurationWnd::MINUTE), m_field.GetFirstVisibleItem());
+    EXPECT_EQ(m_field.GetFirstVisibleItem(), m_field.GetLastVisibleItem());
+}
+
 TEST_F(DurationEditor, SpinStepsOnceThenAfterThePauseThenPerTickUntilReleased)
 {
     Focus(CExtDurationWnd::SECOND);

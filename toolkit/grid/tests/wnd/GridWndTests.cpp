@@ -152,10 +152,17 @@ TEST_F(GridWnd, InsertAndRemoveWithOpenCountsAndExternalCounts)
     EXPECT_FALSE(grid.InsertColumns(0, 1));
     EXPECT_EQ(0, grid.RemoveColumns(0, 1));
     EXPECT_EQ(4, grid.GetColumnCount()); // read from the provider: 5 stored less 1 outer
+    EXPECT_FALSE(grid.RemoveAllColumns(false)) << "refused while the counts are external";
+    EXPECT_EQ(4, grid.GetColumnCount());
     grid.ModifyScrollItemStyleEx(0, CExtGridWnd::GRIDEX_EXTERNAL_COUNTS, false);
     EXPECT_EQ(4, grid.RemoveColumns(0, -1));
     EXPECT_EQ(0, grid.GetColumnCount());
     EXPECT_EQ(1u, grid.GetDataProvider()->GetStoredColumnCount());
+    EXPECT_TRUE(grid.RemoveAllColumns(false)) << "nothing left to remove";
+    EXPECT_TRUE(grid.InsertColumns(-1, 3));
+    EXPECT_TRUE(grid.RemoveAllColumns(false));
+    EXPECT_EQ(0, grid.GetColumnCount());
+    EXPECT_EQ(1u, grid.GetDataProvider()->GetStoredColumnCount()) << "the outer column stays";
 }
 
 TEST_F(GridWnd, CellRangesReachOuterBandsBesideData)

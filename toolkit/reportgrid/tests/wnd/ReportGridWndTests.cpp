@@ -117,6 +117,10 @@ TEST_F(ReportGridWnd, AListRegistersFillsAndGroupsItsItems)
     EXPECT_EQ(L"1 3 2", Rows());
     ASSERT_TRUE(grid.ActivateColumn(L"Key", L"Trip", true, 0, false));
     EXPECT_EQ(key, grid.GetReportDataProvider()->GetActiveColumn(0));
+    // Columns leave only by unregistering: the grid's own removal is refused.
+    EXPECT_FALSE(grid.RemoveAllColumns(false));
+    EXPECT_EQ(0, grid.RemoveColumns(0, -1, false));
+    EXPECT_EQ(2, grid.GetColumnCount(true, false));
     EXPECT_TRUE(grid.UnregisterColumn(key, true));
     EXPECT_EQ(nullptr, grid.FindColumn(L"Key", L"Trip"));
 }
