@@ -26,7 +26,8 @@ window in front covers it:
     window that never reached the screen).
 With "wm" a window manager (openbox) runs on the display meanwhile.
 Failing windows are written as NAME-INDEX-x.png and NAME-INDEX-w.png; with
-ZV_SCREEN_PNGS set in the environment every window's NAME-INDEX-x.png is.
+ZV_SCREEN_PNGS set in the environment every window's NAME-INDEX-x.png is,
+and the whole screen as NAME-screen.png.
 """
 import ctypes
 import ctypes.util
@@ -272,6 +273,8 @@ def judge(screen, out, name):
         previous = xrows
         time.sleep(0.1)
     failures, front = [], []
+    if os.environ.get('ZV_SCREEN_PNGS'):  # the whole screen, to look at
+        write_png(os.path.join(out, name + '-screen.png'), xrows)
     lines = open(os.path.join(out, name + '.txt'), encoding='utf-8').read().splitlines()
     if not lines:
         return ['%s: the program shows no window' % name]
@@ -379,7 +382,9 @@ def main(out, zvdrive, script, program, mode, helper, com, ctl):
     # The script reads the English texts: another test of the slot may have
     # left another language stored.
     settings = {LOCATION: ('REG_SZ', windows_path(workspace)), LANGUAGE: ('REG_SZ', '1033'),
-                'GPSAutoScan': ('REG_DWORD', '0'), 'GPSComPort': ('REG_DWORD', com)}
+                'GPSAutoScan': ('REG_DWORD', '0'), 'GPSComPort': ('REG_DWORD', com),
+                # The script switches the unit from metric and back.
+                'DistanceUnit': ('REG_SZ', '0')}
     old = {name: query(name) for name in settings}
     for name, (kind, value) in settings.items():
         reg('add', OPTIONS, '/v', name, '/t', kind, '/d', value, '/f')
