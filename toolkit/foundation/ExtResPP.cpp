@@ -21,17 +21,29 @@ bool PageWantsSheetFont(const DLGTEMPLATE* t, bool wizard, CString& sheetFace, W
 
 IMPLEMENT_DYNCREATE(CExtResPP, CPropertyPage)
 
-CExtResPP::CExtResPP() : CExtWndPmBridge(this), m_lpszRemembered(NULL)
+CExtResPP::CExtResPP() : CExtWndPmBridge(this), m_lpszRemembered(NULL), m_pOccTemplate(NULL)
 {
     CommonConstruct(NULL, 0);
 }
 
-CExtResPP::CExtResPP(UINT nIDTemplate, UINT nIDCaption) : CExtWndPmBridge(this), m_lpszRemembered(NULL)
+CExtResPP::CExtResPP(UINT nIDTemplate, UINT nIDCaption)
+    : CExtWndPmBridge(this), m_lpszRemembered(NULL), m_pOccTemplate(NULL)
 {
     CommonConstruct(nIDTemplate != 0 ? MAKEINTRESOURCE(nIDTemplate) : NULL, nIDCaption);
 }
 
-CExtResPP::~CExtResPP() {}
+CExtResPP::~CExtResPP()
+{
+    EndOccTemplate();
+}
+
+void CExtResPP::EndOccTemplate()
+{
+    const ZvOccHooks* pOcc = ZvGetOccHooks();
+    if (m_pOccTemplate != NULL && pOcc != NULL)
+        pOcc->pfnEndDlgTemplate(m_pOccTemplate);
+    m_pOccTemplate = NULL;
+}
 
 void CExtResPP::CommonConstruct(LPCTSTR lpszTemplateName, UINT nIDCaption)
 {
@@ -60,6 +72,8 @@ void CExtResPP::CommonConstruct(LPCTSTR lpszTemplateName, UINT nIDCaption)
         m_psp.pszTitle = m_strCaption;
         m_psp.dwFlags |= PSP_USETITLE;
     }
+    if (AfxHelpEnabled())
+        m_psp.dwFlags |= PSP_HASHELP;
     if (lpszTemplateName != NULL && IS_INTRESOURCE(lpszTemplateName))
         m_nIDHelp = LOWORD((UINT_PTR)lpszTemplateName);
     m_bFirstSetActive = TRUE;
@@ -101,6 +115,12 @@ void CExtResPP::PreparePageTemplate(PROPSHEETPAGE& psp, BOOL wizard)
             return; // the sheet reports the missing page itself
         psp.hInstance = module;
     }
+    // Controls named by a class identifier are taken out here and created
+    // by their sites when the sheet initialises the page.
+    EndOccTemplate();
+    if (const ZvOccHooks* pOcc = ZvGetOccHooks())
+        if ((m_pOccTemplate = pOcc->pfnStripDlgTemplate(t, this)) != NULL)
+            t = m_pOccTemplate;
     const DLGTEMPLATE* adjusted = AdjustPageTemplate(t, wizard != FALSE);
     m_adjusted.Free();
     if (adjusted != NULL && ExtDlgTemplate::Copy(adjusted, m_adjusted))

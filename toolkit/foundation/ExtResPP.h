@@ -33,6 +33,10 @@ protected:
     CString m_strRemembered;
     CExtDlgTemplateCopy m_adjusted;  // what the sheet creates the page from
     CExtDlgTemplateCopy m_candidate; // AdjustPageTemplate's answer
+    LPCDLGTEMPLATE m_pOccTemplate;   // the control container's copy, kept until the page is rebuilt
+
+private:
+    void EndOccTemplate();
 };
 
 class CExtResPS : public CPropertySheet, public CExtWndPmBridge

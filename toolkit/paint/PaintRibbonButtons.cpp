@@ -442,7 +442,7 @@ auto CExtPaintManager::PaintRibbonText(CDC& dc, const wchar_t* text, const RECT&
     SplitRibbonLines(text, lines);
     const CSize arrow = withArrow ? ArrowExtent(arrowBitmap) : CSize(0, 0);
     const UINT lineFormat = (format & ~(DT_CALCRECT | DT_VCENTER | DT_BOTTOM)) | DT_SINGLELINE;
-    if (lines.GetSize() > 1 || (lines.GetSize() == 1 && (format & DT_SINGLELINE) == 0))
+    if (lines.GetSize() > 1)
     {
         CRect r(rect);
         for (INT_PTR i = 0; i < lines.GetSize(); ++i)
@@ -691,7 +691,10 @@ auto CExtPaintManager::GetRibbonDialogLauncherSize(SIZE& size, CObject* source, 
 
 auto CExtPaintManagerOffice2007_Impl::GetRibbonDialogLauncherSize(SIZE& size, CObject* source, LPARAM param) -> SIZE&
 {
-    if (IsHighContrast() || m_ribbonSkins[eRibbonLauncher].IsEmpty() || m_ribbon.launcherFrameHeight <= 0)
+    bool framesSet = true;
+    for (int frame : m_ribbon.launcherFrames)
+        framesSet = framesSet && frame >= 0;
+    if (IsHighContrast() || m_ribbonSkins[eRibbonLauncher].IsEmpty() || !framesSet)
         return CExtPaintManagerOffice2003::GetRibbonDialogLauncherSize(size, source, param);
     size.cx = ScaleByDpi(m_ribbonSkins[eRibbonLauncher].GetSize().cx, 0);
     size.cy = ScaleByDpi(m_ribbon.launcherFrameHeight, 1);

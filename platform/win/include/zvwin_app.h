@@ -154,6 +154,8 @@ protected:
 
 CWinApp* AFXAPI AfxGetApp();
 CWnd* AFXAPI AfxGetMainWnd();
+// Help is on when the main window or the application handles ID_HELP.
+BOOL AFXAPI AfxHelpEnabled();
 HINSTANCE AFXAPI AfxGetInstanceHandle();
 LPCTSTR AFXAPI AfxGetAppName();
 BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);

@@ -585,6 +585,18 @@ CWnd* AFXAPI AfxGetMainWnd()
     return pThread != NULL ? pThread->GetMainWnd() : NULL;
 }
 
+BOOL AFXAPI AfxHelpEnabled()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == NULL)
+        return FALSE;
+    AFX_CMDHANDLERINFO info;
+    CWnd* pWnd = AfxGetMainWnd();
+    if (pWnd != NULL && pWnd->OnCmdMsg(ID_HELP, CN_COMMAND, NULL, &info))
+        return TRUE;
+    return pApp->OnCmdMsg(ID_HELP, CN_COMMAND, NULL, &info);
+}
+
 HINSTANCE AFXAPI AfxGetInstanceHandle()
 {
     HINSTANCE h = AfxGetModuleState()->m_hCurrentInstanceHandle;

@@ -60,6 +60,8 @@ void CPropertyPage::CommonConstruct(LPCTSTR lpszTemplateName, UINT nIDCaption)
         m_psp.pszTitle = m_strCaption;
         m_psp.dwFlags |= PSP_USETITLE;
     }
+    if (AfxHelpEnabled())
+        m_psp.dwFlags |= PSP_HASHELP;
     if (IS_INTRESOURCE(lpszTemplateName) && lpszTemplateName != NULL)
         m_nIDHelp = LOWORD((UINT_PTR)lpszTemplateName);
     m_lpszTemplateName = lpszTemplateName;

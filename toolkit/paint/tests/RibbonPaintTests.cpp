@@ -5,6 +5,8 @@
 // from nodes; galleries are real gallery windows with tool box items.
 #include "RibbonPaintFixture.h"
 
+#include "paint/PaintGlyphs.h"
+
 namespace
 {
 TEST_F(Ribbon, MetricsOfTheBaseOffice2007AndRelease1LooksAndHighContrast)
@@ -521,5 +523,53 @@ TEST_F(Ribbon, QuickAccessCustomizeButtonSizeAndFileMenuCommandWidths)
     EXPECT_EQ(16 + 10 + 5, rec.width);
     luna.PaintRibbonFileMenuCommand(rec, NULL, L"");
     EXPECT_EQ(20, rec.width);
+}
+
+// Columns of `dib` in [from, to) that hold any dark pixel.
+int DarkColumns(PaintDib& dib, int from, int to)
+{
+    int n = 0;
+    for (int x = from; x < to; ++x)
+        for (int y = 0; y < dib.height(); ++y)
+            if (GetRValue(dib.Px(x, y)) < 128)
+            {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+TEST_F(Ribbon, ADropArrowSitsAtTheRightEdgeOfOneLineAndAfterTheLastOfSeveral)
+{
+    Base base;
+    const int arrow = CExtPaintManager::g_glyphDropArrow.GetSize().cx;
+    const struct
+    {
+        const wchar_t* text;
+        bool atEdge;
+    } rows[] = {{L"Ab", true}, {L"Ab\nAb", false}};
+    for (const auto& row : rows)
+    {
+        PaintDib dib(100, 40);
+        HGDIOBJ old = ::SelectObject(dib.dc(), base.m_fontRibbon.GetSafeHandle());
+        dib.dc().SetBkMode(TRANSPARENT);
+        // A large button's caption: centred, not single-line.
+        base.PaintRibbonText(dib.dc(), row.text, RECT{0, 0, 100, 40}, DT_CENTER | DT_TOP, true, NULL, NULL);
+        ::SelectObject(dib.dc(), old);
+        const int textRight = 50 + TextWidth(base, L"Ab") / 2 + 1;
+        const int edge = 100 - arrow;
+        // Two pixels right of the text, or at the rectangle's right edge.
+        EXPECT_EQ(!row.atEdge, DarkColumns(dib, textRight + 1, edge) > 0) << row.text;
+        EXPECT_EQ(row.atEdge, DarkColumns(dib, edge, 100) > 0) << row.text;
+    }
+}
+
+TEST_F(Ribbon, LauncherSizeFallsBackToTheBaseWhenAFrameIndexIsNotSet)
+{
+    Luna luna;
+    SIZE size;
+    EXPECT_EQ(CSize(15, 14), CSize(luna.GetRibbonDialogLauncherSize(size)));
+    luna.m_ribbon.launcherFrames[2] = -1;
+    EXPECT_EQ(CSize(17, 15), CSize(luna.GetRibbonDialogLauncherSize(size)));
 }
 } // namespace

@@ -2,6 +2,7 @@
 // language, the property-sheet font rules, DLGINIT data, mirroring and the
 // modal run.
 #include "ExtResPP.h"
+#include <afxdisp.h>
 #include "ResourceManager.h"
 #include "dialog_ids.h"
 
@@ -266,6 +267,51 @@ TEST_F(ResPage, CaptionsComeThroughTheResourceManager)
     EXPECT_EQ((UINT)IDD_PAGE_TWO, page.m_nIDHelp);
     CExtResPS sheet(IDS_PAGE_CAPTION);
     EXPECT_STREQ(L"Seitentitel", sheet.m_strCaption);
+}
+
+class CHelpFrame : public CFrameWnd
+{
+public:
+    void OnHelp() {}
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CHelpFrame, CFrameWnd)
+    ON_COMMAND(ID_HELP, OnHelp)
+END_MESSAGE_MAP()
+
+TEST_F(ResPage, PagesHaveHelpOnlyWhenTheMainWindowHandlesTheHelpCommand)
+{
+    CWinThread* thread = AfxGetThread();
+    CWnd* saved = thread->m_pMainWnd;
+    CFrameWnd plain;
+    CHelpFrame helping;
+    ASSERT_TRUE(plain.Create(NULL, _T("plain")));
+    ASSERT_TRUE(helping.Create(NULL, _T("helping")));
+    thread->m_pMainWnd = &plain;
+    CExtResPP without(IDD_PAGE_TWO);
+    thread->m_pMainWnd = &helping;
+    CExtResPP with(IDD_PAGE_TWO);
+    thread->m_pMainWnd = saved;
+    EXPECT_FALSE(without.m_psp.dwFlags & PSP_HASHELP);
+    EXPECT_TRUE(with.m_psp.dwFlags & PSP_HASHELP);
+    plain.DestroyWindow();
+    helping.DestroyWindow();
+}
+
+TEST_F(ResPage, APageWithAControlNamedByClassIdIsCreatedThroughTheControlContainer)
+{
+    // Without the container's step the dialog manager meets an unknown
+    // class and the sheet cannot create the page.
+    AfxEnableControlContainer();
+    CExtResPP page(IDD_PAGE_OCX);
+    CExtResPS sheet(_T("Sheet"));
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION));
+    Pump();
+    ASSERT_NE(nullptr, page.m_hWnd);
+    EXPECT_NE(nullptr, ::GetDlgItem(page.m_hWnd, IDC_EDIT));
+    EXPECT_EQ(nullptr, ::GetDlgItem(page.m_hWnd, IDC_LABEL)); // no such control is registered
+    sheet.DestroyWindow();
 }
 
 class CRecordingSheet : public CExtResPS

@@ -29,3 +29,4 @@
 #define IDD_WRAPPED 1040
 #define IDC_GROUP 1300
 #define IDC_PROGRESS 1301
+#define IDD_PAGE_OCX 1050
