@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "utDM/uniFile.h"
@@ -19,12 +20,38 @@ public:
     kivExportText_C(const kivExportText_C&) = delete;
     kivExportText_C& operator=(const kivExportText_C&) = delete;
 
-    void Put(const wchar_t* text, int n);
+    // The writers put millions of short pieces: what fits goes in here,
+    // anything else (growth, a streamed file's spill) through PutSlow.
+    void Put(const wchar_t* text, int n)
+    {
+        if (Fits(n) && text)
+        {
+            memmove(m_data + m_length, text, size_t(n) * sizeof(wchar_t));
+            Commit(n);
+        }
+        else
+        {
+            PutSlow(text, n);
+        }
+    }
     void Put(const wchar_t* text);
     void Put(const utString_C& text) { Put(text.GetText(), text.GetLength()); }
     void Put(const std::wstring& text) { Put(text.c_str(), int(text.size())); }
     // ASCII only.
-    void PutA(const char* text, int n);
+    void PutA(const char* text, int n)
+    {
+        if (Fits(n) && text)
+        {
+            wchar_t* w = m_data + m_length;
+            for (int i = 0; i < n; ++i)
+                w[i] = wchar_t(uint8_t(text[i]));
+            Commit(n);
+        }
+        else
+        {
+            PutASlow(text, n);
+        }
+    }
     void PutA(const char* text);
     void PutChar(wchar_t c) { Put(&c, 1); }
     // printf "%.<decimals>f".
@@ -48,6 +75,22 @@ public:
     bool StreamTo(const wchar_t* path, int encoding);
 
 private:
+    // Units held before a streamed text goes out to its file.
+    static const int kSpillUnits = 1 << 20;
+
+    // n units go in without growing (with the room Reserve keeps) or
+    // spilling.
+    bool Fits(int n) const
+    {
+        return n > 0 && m_data && n < m_capacity - 2 - m_length && (!m_stream || m_length + n <= kSpillUnits);
+    }
+    void Commit(int n)
+    {
+        m_length += n;
+        m_data[m_length] = 0;
+    }
+    void PutSlow(const wchar_t* text, int n);
+    void PutASlow(const char* text, int n);
     void Reserve(int more);
     // Writes the text out to the stream; keeps a first half of a surrogate
     // pair at the end unless all.
@@ -57,12 +100,77 @@ private:
     FILE* m_stream = nullptr;
     bool m_streamOk = false;
     std::wstring m_streamPath;
-    std::string m_bytes;
+};
+
+// printf "%d", or "%0<width>d" when 0 < width <= 40, into a buffer of at
+// least 48 bytes; returns the length (no terminator).
+int kivFormatInt(char* out, long long value, int width = 0);
+
+// ASCII formatted on the stack and put into a text in one piece: a writer
+// of millions of points spends more on many small pieces than on the
+// formatting. Flush before putting anything into the text directly.
+class kivAsciiLine_C
+{
+public:
+    explicit kivAsciiLine_C(kivExportText_C& text) : m_text(text), m_end(m_buffer) {}
+    ~kivAsciiLine_C() { Flush(); }
+    kivAsciiLine_C(const kivAsciiLine_C&) = delete;
+    kivAsciiLine_C& operator=(const kivAsciiLine_C&) = delete;
+
+    void Add(const char* text, int n)
+    {
+        if (n > kRoom - Used())
+        {
+            Flush();
+            if (n > kRoom)
+            {
+                m_text.PutA(text, n);
+                return;
+            }
+        }
+        memcpy(m_end, text, size_t(n));
+        m_end += n;
+    }
+    void Add(const char* text) { Add(text, int(strlen(text))); }
+    void AddChar(char c)
+    {
+        Ensure(1);
+        *m_end++ = c;
+    }
+    // As kivExportText_C::PutFixed and PutInt.
+    void AddFixed(double value, int decimals);
+    void AddInt(long long value, int width = 0)
+    {
+        Ensure(48);
+        m_end += kivFormatInt(m_end, value, width);
+    }
+    void Flush()
+    {
+        if (m_end != m_buffer)
+            m_text.PutA(m_buffer, int(m_end - m_buffer));
+        m_end = m_buffer;
+    }
+
+private:
+    static const int kRoom = 1024;
+    int Used() const { return int(m_end - m_buffer); }
+    void Ensure(int n)
+    {
+        if (n > kRoom - Used())
+            Flush();
+    }
+
+    kivExportText_C& m_text;
+    char m_buffer[kRoom];
+    char* m_end;
 };
 
 // UTF-8 of n UTF-16 units appended to out; lone surrogates and zero units are
 // left out, as the library's file writer does.
 void kivAppendUtf8(std::string& out, const wchar_t* text, int n);
+// The same bytes written to a stream piece by piece, so that a text of any
+// size needs no second copy of itself; false when a write fails.
+bool kivWriteUtf8(FILE* stream, const wchar_t* text, int n);
 
 // printf "%.<decimals>f" into an ASCII buffer of at least 400 bytes; returns
 // the length.
@@ -89,6 +197,7 @@ struct kivTimeFields_S
 bool kivSplitTime(uint64_t count, int offsetSeconds, kivTimeFields_S& f);
 // "YYYY-MM-DDThh:mm:ss" of the fields (the caller adds fractions and zone).
 void kivPutIsoTime(kivExportText_C& out, const kivTimeFields_S& f);
+void kivAddIsoTime(kivAsciiLine_C& out, const kivTimeFields_S& f);
 // Unix seconds of a count (floor) and the millisecond remainder.
 int64_t kivUnixSeconds(uint64_t count, int* milliseconds = nullptr);
 // The count of the store's time halves (high half first).

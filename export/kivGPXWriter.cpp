@@ -49,8 +49,9 @@ void kivGPXWriter_C::WriteHeader(bool localTime)
     m_text.Put(L"</metadata>\r\n");
 }
 
-void kivGPXWriter_C::CData(const wchar_t* tag, const wchar_t* text)
+void kivGPXWriter_C::CData(kivAsciiLine_C& line, const wchar_t* tag, const wchar_t* text)
 {
+    line.Flush();
     m_text.PutChar(L'<');
     m_text.Put(tag);
     m_text.Put(L"><![CDATA[");
@@ -62,48 +63,49 @@ void kivGPXWriter_C::CData(const wchar_t* tag, const wchar_t* text)
     m_text.Put(L">\r\n");
 }
 
-void kivGPXWriter_C::PointStart(const wchar_t* tag, double lat, double lon)
+void kivGPXWriter_C::PointStart(kivAsciiLine_C& line, const char* tag, double lat, double lon)
 {
-    m_text.PutChar(L'<');
-    m_text.Put(tag);
-    m_text.Put(L" lat=\"");
-    m_text.PutFixed(lat, 9);
-    m_text.Put(L"\" lon=\"");
+    line.AddChar('<');
+    line.Add(tag);
+    line.Add(" lat=\"");
+    line.AddFixed(lat, 9);
+    line.Add("\" lon=\"");
     // The schema allows -180 <= lon < 180: +180 is written as -180, the same
     // meridian (also what rounds up to 180 at nine places).
     if (lon >= 180.0 - 5e-10)
         lon -= 360.0;
-    m_text.PutFixed(lon, 9);
-    m_text.Put(L"\">\r\n");
+    line.AddFixed(lon, 9);
+    line.Add("\">\r\n");
 }
 
-void kivGPXWriter_C::WritePointTail(double alt, uint64_t time)
+void kivGPXWriter_C::WritePointTail(kivAsciiLine_C& line, double alt, uint64_t time)
 {
     if (alt != kNoAltitude)
     {
-        m_text.Put(L"<ele>");
-        m_text.PutFixed(alt, 6);
-        m_text.Put(L"</ele>\r\n");
+        line.Add("<ele>");
+        line.AddFixed(alt, 6);
+        line.Add("</ele>\r\n");
     }
     kivTimeFields_S f;
     if (time && kivSplitTime(time, 0, f))
     {
-        m_text.Put(L"<time>");
-        kivPutIsoTime(m_text, f);
-        m_text.PutChar(L'.');
-        m_text.PutInt(f.millisecond, 3);
-        m_text.Put(L"Z</time>\r\n");
+        line.Add("<time>");
+        kivAddIsoTime(line, f);
+        line.AddChar('.');
+        line.AddInt(f.millisecond, 3);
+        line.Add("Z</time>\r\n");
     }
 }
 
 void kivGPXWriter_C::WriteWaypoint(const wchar_t* name, double lat, double lon, double alt, uint64_t time,
                                    const wchar_t* description, const wchar_t* extType)
 {
-    PointStart(L"wpt", lat, lon);
-    WritePointTail(alt, time);
-    CData(L"name", name ? name : L"");
+    kivAsciiLine_C line(m_text);
+    PointStart(line, "wpt", lat, lon);
+    WritePointTail(line, alt, time);
+    CData(line, L"name", name ? name : L"");
     if (description && *description)
-        CData(L"desc", description);
+        CData(line, L"desc", description);
     if (extType && *extType)
     {
         m_text.Put(L"<extensions><extType xmlns=\"");
@@ -114,46 +116,48 @@ void kivGPXWriter_C::WriteWaypoint(const wchar_t* name, double lat, double lon, 
         m_text.Put(m_work);
         m_text.Put(L"</extType></extensions>\r\n");
     }
-    m_text.Put(L"</wpt>\r\n");
+    line.Add("</wpt>\r\n");
 }
 
 void kivGPXWriter_C::BeginTrack(const wchar_t* name)
 {
-    m_text.Put(L"<trk>\r\n");
-    CData(L"name", name ? name : L"");
-    m_text.Put(L"<trkseg>\r\n");
+    kivAsciiLine_C line(m_text);
+    line.Add("<trk>\r\n");
+    CData(line, L"name", name ? name : L"");
+    line.Add("<trkseg>\r\n");
 }
 
 void kivGPXWriter_C::WriteTrackPoint(double lat, double lon, double alt, double speed, uint64_t time,
                                      const wchar_t* name, const wchar_t* description, int heartRate)
 {
-    PointStart(L"trkpt", lat, lon);
-    WritePointTail(alt, time);
+    kivAsciiLine_C line(m_text);
+    PointStart(line, "trkpt", lat, lon);
+    WritePointTail(line, alt, time);
     if (name && *name)
-        CData(L"name", name);
+        CData(line, L"name", name);
     if (m_headerKind == 5)
     {
-        m_text.Put(L"<desc><![CDATA[lat.=");
-        m_text.PutFixed(lat, 6);
-        m_text.Put(L", lon.=");
-        m_text.PutFixed(lon, 6);
-        m_text.Put(L", Alt.=");
-        m_text.PutFixed(alt, 6);
-        m_text.Put(L"m. Speed=");
-        m_text.PutFixed(speed, 6);
-        m_text.Put(L"m/h.]]></desc>\r\n");
+        line.Add("<desc><![CDATA[lat.=");
+        line.AddFixed(lat, 6);
+        line.Add(", lon.=");
+        line.AddFixed(lon, 6);
+        line.Add(", Alt.=");
+        line.AddFixed(alt, 6);
+        line.Add("m. Speed=");
+        line.AddFixed(speed, 6);
+        line.Add("m/h.]]></desc>\r\n");
     }
     else if (description && *description)
     {
-        CData(L"desc", description);
+        CData(line, L"desc", description);
     }
     if (heartRate > 0)
     {
-        m_text.Put(L"<extensions><gpxtpx:TrackPointExtension><gpxtpx:hr>");
-        m_text.PutInt(heartRate);
-        m_text.Put(L"</gpxtpx:hr></gpxtpx:TrackPointExtension></extensions>\r\n");
+        line.Add("<extensions><gpxtpx:TrackPointExtension><gpxtpx:hr>");
+        line.AddInt(heartRate);
+        line.Add("</gpxtpx:hr></gpxtpx:TrackPointExtension></extensions>\r\n");
     }
-    m_text.Put(L"</trkpt>\r\n");
+    line.Add("</trkpt>\r\n");
 }
 
 void kivGPXWriter_C::EndTrack()
@@ -163,20 +167,22 @@ void kivGPXWriter_C::EndTrack()
 
 void kivGPXWriter_C::BeginRoute(const wchar_t* name)
 {
-    m_text.Put(L"<rte>\r\n");
-    CData(L"name", name ? name : L"");
+    kivAsciiLine_C line(m_text);
+    line.Add("<rte>\r\n");
+    CData(line, L"name", name ? name : L"");
 }
 
 void kivGPXWriter_C::WriteRoutePoint(double lat, double lon, double alt, uint64_t time, const wchar_t* name,
                                      const wchar_t* description)
 {
-    PointStart(L"rtept", lat, lon);
-    WritePointTail(alt, time);
+    kivAsciiLine_C line(m_text);
+    PointStart(line, "rtept", lat, lon);
+    WritePointTail(line, alt, time);
     if (name && *name)
-        CData(L"name", name);
+        CData(line, L"name", name);
     if (description && *description)
-        CData(L"desc", description);
-    m_text.Put(L"</rtept>\r\n");
+        CData(line, L"desc", description);
+    line.Add("</rtept>\r\n");
 }
 
 void kivGPXWriter_C::EndRoute()

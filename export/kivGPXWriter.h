@@ -35,9 +35,10 @@ public:
 
 private:
     void WriteHeader(bool localTime);
-    void PointStart(const wchar_t* tag, double lat, double lon);
-    void WritePointTail(double alt, uint64_t time);
-    void CData(const wchar_t* tag, const wchar_t* text);
+    // A point's lines are formatted in one ASCII line and put at once.
+    static void PointStart(kivAsciiLine_C& line, const char* tag, double lat, double lon);
+    static void WritePointTail(kivAsciiLine_C& line, double alt, uint64_t time);
+    void CData(kivAsciiLine_C& line, const wchar_t* tag, const wchar_t* text);
 
     int m_headerKind;
     kivExportText_C m_text;

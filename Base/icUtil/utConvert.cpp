@@ -1,6 +1,9 @@
 // UTF-8/16/32 conversion after the Unicode standard's reference algorithm.
 #include "utStrFunc.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 
@@ -239,6 +242,32 @@ int utConvUtf16ToUtf8(const utUtf16_T** sourceStart, const utUtf16_T* sourceEnd,
     utUtf8_T* target = *targetStart;
     while (source < sourceEnd)
     {
+        // ASCII, most of every file the program writes, needs none of the
+        // general path below: a 118 MB export spends its time here.
+        if (static_cast<unsigned short>(*source) < 0x80)
+        {
+            const ptrdiff_t room = targetEnd - target;
+            const utUtf16_T* runEnd = room < sourceEnd - source ? source + room : sourceEnd;
+            // Four units at a time while all four are ASCII.
+            uint64_t four;
+            while (runEnd - source >= 4 && (memcpy(&four, source, 8), (four & 0xFF80FF80FF80FF80ULL) == 0))
+            {
+                target[0] = utUtf8_T(four);
+                target[1] = utUtf8_T(four >> 16);
+                target[2] = utUtf8_T(four >> 32);
+                target[3] = utUtf8_T(four >> 48);
+                target += 4;
+                source += 4;
+            }
+            while (source < runEnd && static_cast<unsigned short>(*source) < 0x80)
+                *target++ = utUtf8_T(*source++);
+            if (source == runEnd && source < sourceEnd && static_cast<unsigned short>(*source) < 0x80)
+            {
+                result = utConvTargetExhausted;
+                break;
+            }
+            continue;
+        }
         const utUtf16_T* old = source;
         utUtf32_T ch;
         result = ReadUtf16(source, sourceEnd, strict, ch);

@@ -2,6 +2,8 @@
 //   device_bench decode [FOLDER]        decode 8 and 16 MiB images of realistic records
 //                                       (written to FOLDER for the peer decoder:
 //                                       bench/run_decode.sh times both)
+//   device_bench images FOLDER          only write the two images
+//   device_bench decodefile FILE        one decode of FILE, timed in the process
 //   device_bench download COM CTLPORT [RUNS]
 //                                       256 KiB from the simulator paced to 115200 and
 //                                       460800 baud and unpaced (median of RUNS, 3)
@@ -219,12 +221,44 @@ static int Download(int com, int ctl, int runs)
     return 0;
 }
 
+// Writes the two images only, for a caller that times each decode as a
+// process of its own.
+static int Images(const char* folder)
+{
+    for (unsigned mib : {8u, 16u})
+    {
+        std::string path = std::string(folder) + "\\decode" + std::to_string(mib) + ".bin";
+        if (!WriteImage(path, Image(size_t(mib) << 20)))
+        {
+            fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// One decode of one file, timed in the process.
+static int DecodeOnce(const char* path)
+{
+    double s = 0;
+    int n = DecodeFile(path, s);
+    if (n < 0)
+        return 1;
+    printf("decoded %d points in %.4f s\n", n, s);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 2 && strcmp(argv[1], "decode") == 0)
         return Decode(argc >= 3 ? argv[2] : ".");
+    if (argc >= 3 && strcmp(argv[1], "images") == 0)
+        return Images(argv[2]);
+    if (argc >= 3 && strcmp(argv[1], "decodefile") == 0)
+        return DecodeOnce(argv[2]);
     if (argc >= 4 && strcmp(argv[1], "download") == 0)
         return Download(atoi(argv[2]), atoi(argv[3]), argc >= 5 ? std::max(1, atoi(argv[4])) : 3);
-    fprintf(stderr, "usage: device_bench decode [FOLDER] | download COM CTLPORT [RUNS]\n");
+    fprintf(stderr, "usage: device_bench decode [FOLDER] | images FOLDER | decodefile FILE | download COM CTLPORT "
+                    "[RUNS]\n");
     return 2;
 }

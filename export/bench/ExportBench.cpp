@@ -61,7 +61,7 @@ int wmain(int argc, wchar_t** argv)
     auto lon = [](int i) { return 8.0 + 0.3 * std::cos(i * 1e-4) + i * 1e-7; };
 
     std::wstring gpxPath = folder + L"bench.gpx";
-    double t0 = Now();
+    double t0 = Now(), built = 0;
     {
         kivGPXWriter_C gpx(0, false);
         gpx.BeginTrack(L"Benchmark");
@@ -69,10 +69,12 @@ int wmain(int argc, wchar_t** argv)
             gpx.WriteTrackPoint(lat(i), lon(i), 400 + (i % 100), 50, start + uint64_t(i) * 10000000ULL, nullptr,
                                 nullptr, 0);
         gpx.EndTrack();
+        built = Now();
         if (!gpx.Save(gpxPath.c_str()))
             return 1;
     }
     Report("GPX", n, gpxPath, Now() - t0);
+    printf("GPX parts: writing the points %.3f s, saving %.3f s\n", built - t0, Now() - built);
 
     std::wstring kmlPath = folder + L"bench.kml";
     t0 = Now();

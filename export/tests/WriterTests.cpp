@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+
 #include "TestFiles.h"
 #include "kivGPXWriter.h"
 #include "kivKMLWriter.h"
@@ -274,6 +277,81 @@ TEST(ExportTextTest, Utf8IsTheTextFilesConversion)
         file.WriteChars(text.data(), int(text.size()));
         ASSERT_TRUE(file.Close());
         EXPECT_EQ(bulk, ReadBytes(path)) << i;
+    }
+}
+
+// A text of several pieces saved whole holds the bytes of the one
+// conversion, wherever a piece ends (also between the halves of a pair).
+TEST(ExportTextTest, LongTextSavesTheBytesOfTheBulkConversion)
+{
+    const std::wstring folder = TempFolder(L"long");
+    const wchar_t unit[] = {L'a', 0xFC, 0x20AC, 0xD83D, 0xDE00, 0xDC00, 0, 0xD800};
+    for (int shift = 0; shift < 8; ++shift)
+    {
+        kivExportText_C text;
+        for (int i = 0; i < shift; ++i)
+            text.PutChar(L'x');
+        for (int i = 0; i < 2400000; ++i)
+            text.PutChar(unit[i % 8]);
+        std::string expected = "\xEF\xBB\xBF";
+        kivAppendUtf8(expected, text.GetText(), text.GetLength());
+        std::wstring path = folder + L"l" + std::to_wstring(shift) + L".txt";
+        ASSERT_TRUE(text.Save(path.c_str(), utEncUtf8Bom));
+        std::string file = ReadBytes(path);
+        EXPECT_EQ(file.size(), expected.size()) << shift;
+        EXPECT_TRUE(file == expected) << shift;
+    }
+}
+
+// Numbers come out as "%.<decimals>f" rounds the exact binary value,
+// whichever way they are formatted: the reference is the general formatter.
+TEST(ExportTextTest, FixedNumbersAreTheExactRounding)
+{
+    auto check = [](double value, int decimals)
+    {
+        char mine[400], reference[400];
+        int n = kivFormatFixed(mine, value, decimals);
+        auto r = std::to_chars(reference, reference + sizeof reference, value, std::chars_format::fixed, decimals);
+        ASSERT_EQ(std::string(mine, size_t(n)), std::string(reference, r.ptr)) << value << " " << decimals;
+    };
+    const double values[] = {0.0,
+                             -0.0,
+                             -1e-12,
+                             0.5,
+                             1.5,
+                             2.5,
+                             -2.5,
+                             0.125,
+                             0.0000000005,
+                             1.0000000005,
+                             47.123456789,
+                             8.999999999500001,
+                             999999.9999995,
+                             1e-300,
+                             123456789.123456789,
+                             2.8e14,
+                             9.2e18,
+                             1e300,
+                             400.0,
+                             180.0 - 5e-10};
+    for (double v : values)
+        for (int decimals : {0, 1, 3, 6, 9, 12})
+            check(v, decimals);
+    // Coordinates and altitudes of every magnitude, and values on and next
+    // to the halves of each decimal place.
+    uint64_t seed = 12345;
+    for (int i = 0; i < 300000; ++i)
+    {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        double unitValue = double(seed >> 11) / 9007199254740992.0;
+        int decimals = int(seed >> 3) % 10;
+        double scale = std::pow(10.0, int(seed >> 7) % 14 - 4);
+        double v = (unitValue - 0.5) * scale;
+        check(v, decimals);
+        double half = (std::floor(v * std::pow(10.0, decimals)) + 0.5) / std::pow(10.0, decimals);
+        check(half, decimals);
+        check(std::nextafter(half, 0.0), decimals);
+        check(std::nextafter(half, 1e300), decimals);
     }
 }
 

@@ -19,19 +19,30 @@ namespace
 {
 
 const int kTripsPerFile = 100;
-// 2024-03-07 08:00:00 UTC and one second, in 100-ns units.
-const unsigned long long kBaseTime = 133542720000000000ULL;
 const unsigned long long kSecond = 10000000ULL;
+const unsigned long long kTripStep = 1800ULL * kSecond;
+
+// The first trip's start: the trips end the day before the workspace is
+// built, so that the pages, which open on the last months, show them
+// whatever the day.
+unsigned long long BaseTime(int trips)
+{
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    unsigned long long today = ((unsigned long long)now.dwHighDateTime << 32 | now.dwLowDateTime) /
+                               (86400ULL * kSecond) * (86400ULL * kSecond);
+    return today - 86400ULL * kSecond - (unsigned long long)trips * kTripStep;
+}
 
 // A trip every 30 minutes, 500 points 2 s and 20 m apart (36 km/h, 10 km).
-bool AddTrip(CSportUser* user, kivProject_C* project, const CString& file, int index)
+bool AddTrip(CSportUser* user, kivProject_C* project, const CString& file, int index, unsigned long long base)
 {
     CString name;
     name.Format(L"Trip %d", index);
     kivLine_C* line = kivLine_C::CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr);
     if (!line)
         return false;
-    unsigned long long start = kBaseTime + (unsigned long long)index * 1800ULL * kSecond;
+    unsigned long long start = base + (unsigned long long)index * kTripStep;
     kivWayPoint_C* prev = nullptr;
     for (int i = 0; i < kBenchPointsPerTrip; ++i)
     {
@@ -64,6 +75,7 @@ bool BuildBenchWorkspace(const CString& folder, int trips)
     if (!user)
         return false;
     CProjectMgr* pm = CProjectMgr::g_PrjMgr();
+    const unsigned long long base = BaseTime(trips);
     for (int made = 0; made < trips;)
     {
         CString file;
@@ -78,7 +90,7 @@ bool BuildBenchWorkspace(const CString& folder, int trips)
             return false;
         }
         for (int i = 0; i < kTripsPerFile && made < trips; ++i, ++made)
-            if (!AddTrip(user, project, file, made))
+            if (!AddTrip(user, project, file, made, base))
                 return false;
         project->Save();
     }

@@ -1,5 +1,7 @@
 // Speed of the mileage report: SetFilter (collect, odometer, columns, rows,
-// totals) over 1,000 and 10,000 trips, a refill of an unchanged report, a
+// totals) over 1,000 and 10,000 trips of 180 points, a refill of an
+// unchanged report, SetFilter of a fresh report against plain SQLite reading
+// the report's fields (alternating, median of five each), a
 // place-name pass over 10,000 trips with 1,000 known locations (median of
 // five), and WriteCsv of 10,000 trips. Prints milliseconds; run by hand, not
 // a test.
@@ -49,6 +51,9 @@ int SilentBox(LPCWSTR, UINT)
 const ULONGLONG kBase = 133542720000000000ULL; // 2024-03-07 08:00 UTC
 const ULONGLONG kSecond = 10000000ULL;
 
+// Points of a trip: a quarter of an hour at one point every five seconds.
+const int kTripPoints = 180;
+
 // Trips of 2 km each, one an hour, in one track file; places left empty.
 void MakeTrips(CSportUser* user, const CString& workspace, int count)
 {
@@ -63,12 +68,13 @@ void MakeTrips(CSportUser* user, const CString& workspace, int count)
         name.Format(L"T%d", i);
         kivLine_C* line = kivLine_C::CreateLine(project, name, GetRouteTypeOf(project), nullptr, nullptr);
         kivWayPoint_C* prev = nullptr;
-        for (int p = 0; p < 3; ++p)
+        for (int p = 0; p < kTripPoints; ++p)
         {
-            ULONGLONG t = kBase + (ULONGLONG)(i * 3600 + p * 60) * kSecond;
-            prev = kivWayPoint_C::InsertWPWithLog(project, line, kivPoint_C(-1, -1),
-                                                  kivGeoPoint_C(8.0 + (i % 100) * 0.01, 47.0 + p * 0.009, 100), nullptr,
-                                                  prev, (uint32_t)(t >> 32), (uint32_t)t, 60);
+            ULONGLONG t = kBase + (ULONGLONG)(i * 3600 + p * 5) * kSecond;
+            prev = kivWayPoint_C::InsertWPWithLog(
+                project, line, kivPoint_C(-1, -1),
+                kivGeoPoint_C(8.0 + (i % 100) * 0.01, 47.0 + p * (0.018 / (kTripPoints - 1)), 100), nullptr, prev,
+                (uint32_t)(t >> 32), (uint32_t)t, 60);
         }
         ULONGLONG t0 = kBase + (ULONGLONG)(i * 3600) * kSecond;
         line->SetTime((uint32_t)(t0 >> 32), (uint32_t)t0);
@@ -220,22 +226,30 @@ int main()
         std::printf("%d trips: SetFilter %.0f ms, unchanged refill %.0f ms (odometer writes on refill: %d)\n", count,
                     t1 - t0, t2 - t1, writes);
         dm->SaveAll();
-        for (bool narrow : {false, true})
+        // SetFilter of a fresh report and the anchor's read, alternating,
+        // each the median of five: the report's fields read with plain
+        // SQLite into memory.
+        const wchar_t* path = CProjectMgr::g_PrjMgr()->m_pProject->GetDB()->GetPath();
+        std::vector<double> filters, plains;
+        size_t plainTrips = 0, plainValues = 0;
+        for (int run = 0; run < 5; ++run)
         {
-            // The best of three: the first read also brings the file into the cache.
-            size_t plainTrips = 0, plainValues = 0;
-            double plain = 0;
-            for (int run = 0; run < 3; ++run)
-            {
-                double ms = ReadRowsPlain(CProjectMgr::g_PrjMgr()->m_pProject->GetDB()->GetPath(), narrow, plainTrips,
-                                          plainValues);
-                plain = run == 0 || ms < plain ? ms : plain;
-            }
-            std::printf("%d trips: reading their report rows (%s) with plain SQLite %.0f ms (%d trips, %d values); "
-                        "SetFilter x%.1f, refill x%.1f of it (goal: within x3)\n",
-                        count, narrow ? "the report's fields" : "all values", plain, (int)plainTrips, (int)plainValues,
-                        (t1 - t0) / plain, (t2 - t1) / plain);
+            CMilReportListWnd fresh;
+            fresh.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, L"", WS_POPUP, 0, 0, 800, 600, NULL, NULL);
+            double a = NowMs();
+            fresh.SetFilter(nullptr, 8, total, span);
+            filters.push_back(NowMs() - a);
+            fresh.DestroyWindow();
+            plains.push_back(ReadRowsPlain(path, true, plainTrips, plainValues));
+            std::printf("round setfilter %d trips: ours %.1f ms, anchor %.1f ms\n", count, filters.back(),
+                        plains.back());
         }
+        std::sort(filters.begin(), filters.end());
+        std::sort(plains.begin(), plains.end());
+        std::printf("%d trips of %d points: SetFilter %.0f ms (median of 5, %.0f to %.0f); reading their report rows "
+                    "with plain SQLite %.0f ms (%.0f to %.0f; %d trips, %d values): x%.2f (goal: within x3)\n",
+                    count, kTripPoints, filters[2], filters[0], filters[4], plains[2], plains[0], plains[4],
+                    (int)plainTrips, (int)plainValues, filters[2] / plains[2]);
         if (count == 10000)
         {
             AddKnownLocations(1000);
@@ -254,6 +268,9 @@ int main()
             double pass = passes[2];
             std::vector<CString> walked;
             double walk = WalkPlaceNames(grid.Report().GetTrips(), walked);
+            for (double p : passes)
+                std::printf("round placenames: ours %.1f ms\n", p);
+            std::printf("round placewalk: anchor %.1f ms\n", walk);
             int named = 0;
             for (const CString& name : walked)
                 named += !name.IsEmpty();

@@ -304,6 +304,7 @@ public:
     static CExtControlBar* GetDraggedBar();
     virtual void OnVisibilityChanged();
     virtual void RebalanceRowOnShow();
+    void FollowContainerVisibility();
     virtual void OnShowCommand(bool bToggle);
     virtual void UpdateShowCommandUI(CCmdUI* pCmdUI, bool bToggle);
     virtual CExtMiniDockFrameWnd* CreateFloatingFrame(DWORD dwDockStyle);

@@ -324,6 +324,8 @@ void CExtControlBar::OnVisibilityChanged()
         pGroup->OnMemberVisibilityChanged(this); // members share one place: no row to rebalance
     else
         RebalanceRowOnShow();
+    if (IsLive(hWnd, this))
+        FollowContainerVisibility();
     if (!IsLive(hWnd, this))
         return;
     CFrameWnd* pParent = GetParentFrame();
@@ -331,6 +333,20 @@ void CExtControlBar::OnVisibilityChanged()
         pParent->RecalcLayout();
     if (IsLive(hWnd, this))
         m_nTrackFlags &= ~kTrackDocking;
+}
+
+// A container shows again with its first shown bar and hides with its last.
+void CExtControlBar::FollowContainerVisibility()
+{
+    CExtDockDynBar* pInner = DYNAMIC_DOWNCAST(CExtDockDynBar, m_pDockBar);
+    CExtDynControlBar* pContainer = pInner != NULL ? pInner->GetContainer() : NULL;
+    if (pContainer == NULL || pContainer->m_hWnd == NULL)
+        return;
+    const bool bVisible = (GetStyle() & WS_VISIBLE) != 0;
+    if (bVisible && !pContainer->IsVisible())
+        pContainer->DelayShow(TRUE);
+    else if (!bVisible && pInner->GetDockedVisibleCount() == 0 && pContainer->IsVisible())
+        pContainer->DelayShow(FALSE);
 }
 
 void CExtControlBar::RebalanceRowOnShow()
@@ -378,7 +394,33 @@ void CExtControlBar::RebalanceRowOnShow()
 
 bool CExtControlBar::UpdateOleControlFlags(CWnd* pWnd)
 {
-    // The program hosts no OLE controls: nothing to mark anywhere.
-    (void)pWnd;
-    return false;
+    if (pWnd == NULL || pWnd->m_hWnd == NULL)
+        return false;
+    if (pWnd->m_pCtrlCont != NULL)
+        return true;
+    bool bFound = false;
+    for (HWND h = ::GetWindow(pWnd->m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (CWnd* pChild = CWnd::FromHandlePermanent(h))
+            bFound = UpdateOleControlFlags(pChild) || bFound;
+    if (bFound)
+        pWnd->m_nFlags |= WF_OLECTLCONTAINER;
+    else
+        pWnd->m_nFlags &= ~WF_OLECTLCONTAINER;
+    CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, pWnd);
+    if (pFrame == NULL || pFrame->IsKindOf(RUNTIME_CLASS(CExtMiniDockFrameWnd)))
+        return bFound;
+    // Bars of this frame that float live in mini frames owned, not parented, here.
+    std::vector<CExtMiniDockFrameWnd*> minis;
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;)
+    {
+        CControlBar* pBar = (CControlBar*)pFrame->m_listControlBars.GetNext(pos);
+        if (pBar == NULL || pBar->IsDockBar() || pBar->m_pDockBar == NULL || pBar->m_hWnd == NULL)
+            continue;
+        CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pBar->GetParentFrame());
+        if (pMini != NULL && pMini != pFrame && std::find(minis.begin(), minis.end(), pMini) == minis.end())
+            minis.push_back(pMini);
+    }
+    for (CExtMiniDockFrameWnd* pMini : minis)
+        UpdateOleControlFlags(pMini);
+    return bFound;
 }

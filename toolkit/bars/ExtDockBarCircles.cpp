@@ -2,11 +2,13 @@
 // between rings and removed again when all four are empty; and the two
 // placements that put a bar first or last, or into a new row.
 #include "ExtDockBar.h"
+#include "ExtDynControlBar.h"
 
 #include "BarsInternal.h"
 #include "PaintManager.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace ExtBars;
 
@@ -232,8 +234,12 @@ void CExtDockBar::CompressCirclesInFrame(CFrameWnd* pFrame)
         arr[s] = pSide->m_pDockBarInner; // circle 0 is never removed
     }
     UINT nRemoved = 0;
+    bool bFirst = true;
     while (arr[0] != NULL && arr[1] != NULL && arr[2] != NULL && arr[3] != NULL)
     {
+        if (bFirst)
+            RestackAutoHideAreas(pFrame);
+        bFirst = false;
         CExtDockBar* arrNext[4];
         bool bAllEmpty = true;
         for (int s = 0; s < 4; s++)
@@ -255,7 +261,30 @@ void CExtDockBar::CompressCirclesInFrame(CFrameWnd* pFrame)
         }
         std::copy(arrNext, arrNext + 4, arr);
     }
-    // Container bars left without bars would be destroyed here; none exist yet.
+    // Containers left without docked bars (floating ones too) go; what they
+    // leave may empty a circle, so the compression runs again.
+    std::vector<HWND> empty;
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;)
+    {
+        CExtDynControlBar* pContainer =
+            DYNAMIC_DOWNCAST(CExtDynControlBar, (CObject*)pFrame->m_listControlBars.GetNext(pos));
+        CExtDockDynBar* pInner = pContainer != NULL ? pContainer->GetInnerDockBar() : NULL;
+        if (pInner != NULL && ::IsWindow(pContainer->m_hWnd) && ::IsWindow(pInner->m_hWnd) &&
+            pInner->GetDockedCount() == 0)
+            empty.push_back(pInner->m_hWnd);
+    }
+    bool bDestroyed = false;
+    for (HWND h : empty)
+    {
+        CExtDockDynBar* pInner = DYNAMIC_DOWNCAST(CExtDockDynBar, CWnd::FromHandlePermanent(h));
+        if (pInner == NULL || !::IsWindow(h))
+            continue;
+        pInner->OptimizeContainers();
+        // One that stays (locked, or holding places) must not repeat this forever.
+        bDestroyed = bDestroyed || !::IsWindow(h);
+    }
+    if (bDestroyed && ::IsWindow(pFrame->m_hWnd))
+        CompressCirclesInFrame(pFrame);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The dynamic bar's state menu and its three caption buttons.
 #include "BarsInternal.h"
 #include "ExtDockBar.h"
+#include "ExtDynAutoHideArea.h"
 #include "ExtDynAutoHideSlider.h"
 #include "ExtDynTabControlBar.h"
 #include "ExtDynamicBarSite.h"
@@ -233,6 +234,45 @@ bool CExtDynamicBarNcAreaButtonMenu::OnQueryVisibility() const
            !m_pBar->IsFixedMode();
 }
 
+void CExtDynamicControlBar::FocusForStateMenu()
+{
+    HWND hWnd = m_hWnd;
+    if (IsAutoHideMode())
+    {
+        CExtDynAutoHideArea* pArea = CExtDynAutoHideArea::FindBarArea(this);
+        CExtDynAutoHideSlider* pSlider = pArea != NULL ? pArea->GetSlider() : NULL;
+        if (pSlider == NULL || pSlider->m_hWnd == NULL)
+            return;
+        if (IsFocusChangeAllowed(pSlider->m_hWnd))
+            pSlider->SetFocus();
+        if (::IsWindow(pSlider->m_hWnd))
+            pSlider->SendMessage(WM_NCPAINT);
+        return;
+    }
+    if (IsFocusChangeAllowed(hWnd))
+        SetFocus();
+    if (!IsLive(hWnd, this))
+        return;
+    // The caption shows the bar active while its menu is open.
+    m_nNcFlags |= 1;
+    SendMessage(WM_NCPAINT);
+    MSG msg;
+    while (IsLive(hWnd, this) && ::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+    {
+        if (msg.message == WM_QUIT)
+        {
+            ::PostQuitMessage((int)msg.wParam);
+            break;
+        }
+        CWinThread* pThread = AfxGetThread();
+        if (pThread == NULL || !pThread->PreTranslateMessage(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
+}
+
 bool CExtDynamicBarNcAreaButtonMenu::OnNcAreaClicked(CPoint point)
 {
     ClickStart start = StartClick(point);
@@ -265,10 +305,10 @@ bool CExtDynamicBarNcAreaButtonMenu::OnNcAreaClicked(CPoint point)
     if (bShown)
     {
         SetHoverPushed(true, true);
-        if (pTarget->IsFocusChangeAllowed(pTarget->m_hWnd) && !pTarget->IsAutoHideMode())
-            pTarget->SetFocus();
+        pTarget->FocusForStateMenu();
         CExtPaintManager::PumpPaintMessagesAll();
-        bShown = IsLive(hBar, pBar) && pMenu->TrackPopupMenu(0x804, ptCenter.x, ptCenter.y, &rcBtn, this);
+        bShown = IsLive(hBar, pBar) && pMenu->TrackPopupMenu(0x804, ptCenter.x, ptCenter.y, &rcBtn, this,
+                                                             &CExtBarNcAreaButtonMenu::PaintOpenInMenu);
     }
     if (!bShown)
         delete pMenu;

@@ -226,9 +226,17 @@ void CExtDynamicBarSite::OnBarDestroy(CExtDynamicControlBar* pBar, bool bWindowD
         DetachDocument(pBar, pBar->GetContentWindow());
     if (bWindowDestroying || pBar->m_pDockBar == NULL)
     {
-        // The window is going already: the control bar's own clean-up
-        // takes it off its dock bar and the frame.
         Forget(pBar);
+        if (CDockBar* pDockBar = pBar->m_pDockBar)
+        {
+            // The dock bar checks its floating frame afterwards and destroys
+            // it when it is left empty; the bar's own window is going already.
+            pBar->m_pDockBar = NULL;
+            pDockBar->ForgetBar(pBar);
+            if (pBar->m_pDockSite != NULL)
+                pBar->m_pDockSite->RemoveControlBar(pBar);
+            pBar->m_pDockSite = NULL;
+        }
         if (!bWindowDestroying && pBar->m_hWnd != NULL)
             pBar->DestroyWindow();
         return;
@@ -322,8 +330,10 @@ bool CExtDynamicControlBar::EnterPageMode(CExtDynamicBarSite* pSite, HWND hConte
         return false;
     ::ShowWindow(hContent, SW_HIDE);
     ::SetParent(hContent, pContainer->m_hWnd);
-    CRect rc;
-    pContainer->GetClientRect(&rc);
+    // The bar's own bars keep their share of the page: the content takes the rest.
+    CRect rcClient, rc;
+    pContainer->GetClientRect(&rcClient);
+    RepositionBars(0, 0xFFFF, 0, CWnd::reposQuery, &rc, &rcClient);
     ::SetWindowPos(hContent, HWND_BOTTOM, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOCOPYBITS | SWP_NOACTIVATE);
     CString strCaption;
     GetBarCaption(strCaption);

@@ -66,15 +66,18 @@ void CExtDynamicControlBar::MatchVisibility(bool bShow)
 
 bool CExtDynamicControlBar::SetBarState(int nState, bool bShow)
 {
-    // A state outside the four would leave the bar nowhere.
-    if (nState < kFloating || nState > kAutoHide || m_hWnd == NULL)
+    if (m_hWnd == NULL)
         return false;
     if (nState == kDocument && GetContentWindow() == NULL)
         return false;
     m_nRequestedState = nState;
     m_bShowRequested = bShow ? 1 : 0;
     HWND hWnd = m_hWnd;
-    if (nState == kFloating)
+    if (nState < kFloating || nState > kAutoHide)
+    {
+        // Another state is only stored: the bar stays where it is.
+    }
+    else if (nState == kFloating)
     {
         m_dwBarFlags |= kInPanelsMenu;
         SetAutoHideMode(false, false, false, !bShow);
@@ -247,10 +250,12 @@ LRESULT CExtDynamicControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lP
         return lResult;
     }
     case WM_DESTROY:
-        // The site takes the bar off its lists and dock bar first; the
-        // control bar's own clean-up still runs.
+        // The site takes the bar off its lists, its dock bar and the frame.
         if (CExtDynamicBarSite* pSite = GetBarSite())
+        {
             pSite->OnBarDestroy(this, true, false);
+            return 0;
+        }
         break;
     case WM_SIZE:
     case WM_SHOWWINDOW:
@@ -288,8 +293,7 @@ void CExtDynamicControlBar::PostNcDestroy()
     delete this;
 }
 
-// Loads check every value before anything is stored, so a damaged record
-// cannot leave a state beyond the four.
+// Loads check every value before anything is stored.
 void CExtDynamicControlBar::SerializeState(CArchive& ar)
 {
     if (ar.IsStoring())
@@ -299,7 +303,8 @@ void CExtDynamicControlBar::SerializeState(CArchive& ar)
     }
     DWORD dwState = 0, dwFlags = 0, dwMenu = 0, dwAccel = 0;
     ar >> dwState >> dwFlags >> dwMenu >> dwAccel;
-    if (dwState > (DWORD)kAutoHide || (dwFlags & ~kStateHidden) != 0 || dwMenu > 0xFFFF)
+    // Any state loads back: SetBarState stores states beyond the four too.
+    if ((dwFlags & ~kStateHidden) != 0 || dwMenu > 0xFFFF)
         AfxThrowArchiveException(CArchiveException::badSchema);
     m_nState = (int)dwState;
     m_dwStateFlags = dwFlags;

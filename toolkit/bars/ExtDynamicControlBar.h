@@ -47,8 +47,8 @@ public:
 
     // With pbVisible: whether the bar is seen in its state.
     virtual int GetBarState(bool* pbVisible = NULL) const;
-    // False for the document state without a content window, and for a
-    // state outside 0..3 (nothing changes then).
+    // False for the document state without a content window; a state
+    // outside 0..3 is only stored.
     virtual bool SetBarState(int nState, bool bShow);
     // Fills pMenu with the state commands for this bar (the English texts
     // when the menu resource is missing); false without a site that allows
@@ -60,8 +60,8 @@ public:
     virtual bool LeaveDocumentMode();
     // The remembered content window, else the first child (then remembered).
     virtual HWND GetContentWindow() const;
-    // The four state values; a loaded value out of range raises the
-    // archive exception (badSchema) and leaves the bar unchanged.
+    // The four state values; an unknown state flag or a menu id beyond 16
+    // bits raises the archive exception (badSchema), leaving the bar unchanged.
     virtual void SerializeState(CArchive& ar);
     virtual bool InsertCommandIntoMenu(CExtPopupMenuWnd* pMenu, int nIndex);
     // Told when the content window changes (bDestroyed: it is going away).
@@ -82,6 +82,10 @@ public:
     void OnNcAreaButtonClickDone(CExtBarNcAreaButton* pBtn, CPoint point) override;
     void CreateNcButtons() override;
     void TrackDrag(CPoint ptScreen, bool bNoDock) override;
+
+    // Before the state menu opens: the focus (to the slider when
+    // auto-hidden) and the active caption, with pending messages run.
+    void FocusForStateMenu();
 
     // The dynamic bar's state, -1 for any other bar.
     static int StateOf(const CExtControlBar* pBar);

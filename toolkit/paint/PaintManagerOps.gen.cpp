@@ -272,6 +272,13 @@ auto CExtPaintManager::GetRoundedCornerSize(SIZE& size) -> SIZE&
     return size;
 }
 
+auto CExtPaintManager::GetDragMarkInflate(SIZE& size, CObject* source) -> SIZE&
+{
+    (void)source;
+    size.cx = size.cy = 6;
+    return size;
+}
+
 auto CExtPaintManager::GetSizeGripSize(CObject* source, LPARAM param) -> SIZE
 {
     return CSize(16, 16);

@@ -205,6 +205,7 @@
     virtual double GetIconAlphaAmount() const;                                                                         \
     virtual bool SyncIconStateImages(CExtCmdIcon* icon);                                                               \
     virtual SIZE& GetRoundedCornerSize(SIZE& size);                                                                    \
+    virtual SIZE& GetDragMarkInflate(SIZE& size, CObject* source = NULL);                                              \
     virtual SIZE GetSizeGripSize(CObject* source = NULL, LPARAM param = 0);                                            \
     virtual void PaintResizingGripper(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);                   \
     virtual int GetPageNavigatorSpacing();                                                                             \

@@ -18,12 +18,12 @@ HWND TopLevelAbove(HWND hwnd)
 }
 } // namespace
 
-void CExtRibbonPage::UpdateHover(int x, int y, bool)
+bool CExtRibbonPage::UpdateHover(int x, int y, bool)
 {
-    CExtMenuControlBar::UpdateHover(x, y, false);
+    return CExtMenuControlBar::UpdateHover(x, y, false);
 }
 
-void CExtRibbonBar::UpdateHover(int x, int y, bool bUpdateWindow)
+bool CExtRibbonBar::UpdateHover(int x, int y, bool bUpdateWindow)
 {
     CPoint point(x, y);
     if (GetSafeHwnd() != NULL)
@@ -39,11 +39,11 @@ void CExtRibbonBar::UpdateHover(int x, int y, bool bUpdateWindow)
         const bool client = ::SendMessage(self, WM_NCHITTEST, 0, lParam) == HTCLIENT && ::IsWindow(self) &&
                             (top == NULL || ::SendMessage(top, WM_NCHITTEST, 0, lParam) == HTCLIENT);
         if (!::IsWindow(self))
-            return;
+            return false;
         if (!client)
             point.SetPoint(32767, 32767);
     }
-    CExtRibbonPage::UpdateHover(point.x, point.y, bUpdateWindow);
+    return CExtRibbonPage::UpdateHover(point.x, point.y, bUpdateWindow);
 }
 
 bool CExtRibbonBar::FilterFrameMessage(MSG* pMsg)

@@ -260,7 +260,7 @@ public:
     // from the keyboard); nothing without one.
     void TrackFirstReachableButton();
     // Hover tracking never updates the window at once (ExtRibbonHover.cpp).
-    void UpdateHover(int x = -1, int y = -1, bool bUpdateWindow = true) override;
+    bool UpdateHover(int x = -1, int y = -1, bool bUpdateWindow = true) override;
     // The command's shortcut in parentheses after the caption (or the text
     // without one); a tip of the groups opens just below the ribbon.
     void PrepareScreenTip(CExtBarButton* button, CExtCustomizeCmdScreenTip& tip, CRect& exclude) override;
@@ -456,7 +456,7 @@ public:
     int NavigateByKey(UINT nVK, int nCurrent) override;
     // A point over the file button hovers nothing unless the caption is
     // composited or bar and frame both take it as client (ExtRibbonHover.cpp).
-    void UpdateHover(int x = -1, int y = -1, bool bUpdateWindow = true) override;
+    bool UpdateHover(int x = -1, int y = -1, bool bUpdateWindow = true) override;
     // The wheel reaching the frame over this bar or its parent switches the
     // tab page (the bar may be out of the focus chain); else the menu bar's filter.
     bool FilterFrameMessage(MSG* pMsg) override;

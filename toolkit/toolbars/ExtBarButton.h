@@ -90,6 +90,9 @@ public:
     virtual bool IsVisible() const { return (m_nStateA & kAVisible) != 0; }
     virtual void Show(bool on = true) { SetBit(m_nStateA, kAVisible, on); }
     virtual bool IsHover() const { return (m_nStateA & kAHover) != 0; }
+    // The hover bit alone: no animation, no state notification (for painting
+    // the button in another look for a moment).
+    void SetHoverBit(bool on) { SetBit(m_nStateA, kAHover, on); }
     virtual void SetHover(bool on = true);
     virtual bool IsDropDownPartActive() const { return (m_nStateB & kBDropDownActive) != 0; }
     virtual void SetDropDownPartActive(bool on) { SetBit(m_nStateB, kBDropDownActive, on); }

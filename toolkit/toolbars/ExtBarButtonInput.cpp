@@ -158,7 +158,8 @@ void CExtBarButton::TrackOwnPopup(CExtPopupMenuWnd* popup, bool bSelectAny, bool
     if (IsSeparatedDropDown())
         SetDropDownPartActive(true);
     g_pTrackingMenuButton = this;
-    if (!popup->TrackPopupMenu(flags, rcExclude.left, rcExclude.bottom, &rcExclude, bar))
+    if (!popup->TrackPopupMenu(flags, rcExclude.left, rcExclude.bottom, &rcExclude, bar,
+                               &CExtToolControlBar::PaintTrackedButtonInMenu))
     {
         g_pTrackingMenuButton = NULL;
         delete popup;
@@ -242,7 +243,8 @@ int CExtBarButton::OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnim
     if (!autoChange)
     {
         // The menu posts the chosen command to its receiver itself.
-        if (!built || !popup->TrackPopupMenu(flags, rcExclude.left, rcExclude.bottom, &rcExclude, bar))
+        if (!built || !popup->TrackPopupMenu(flags, rcExclude.left, rcExclude.bottom, &rcExclude, bar,
+                                             &CExtToolControlBar::PaintTrackedButtonInMenu))
         {
             g_pTrackingMenuButton = NULL;
             delete popup;
@@ -256,8 +258,8 @@ int CExtBarButton::OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnim
     }
     CExtToolControlBar::g_bMenuTracking = true;
     UINT chosen = 0;
-    const bool ok =
-        built && popup->TrackPopupMenu(flags | 0x280, rcExclude.left, rcExclude.bottom, &rcExclude, bar, NULL, &chosen);
+    const bool ok = built && popup->TrackPopupMenu(flags | 0x280, rcExclude.left, rcExclude.bottom, &rcExclude, bar,
+                                                   &CExtToolControlBar::PaintTrackedButtonInMenu, &chosen);
     if (!built)
         delete popup;
     g_pTrackingMenuButton = NULL;

@@ -184,7 +184,7 @@ int CExtBarContentExpandButton::OnTrackPopup(CPoint, bool bSelectAny, bool bForc
     bar->SetMenuTrackingButton(index);
     popup->m_hWndNotify = bar->m_hWnd;
     g_pTrackingMenuButton = this;
-    if (!popup->TrackPopupMenu(flags, rc.left, rc.bottom, &rc, bar))
+    if (!popup->TrackPopupMenu(flags, rc.left, rc.bottom, &rc, bar, &CExtToolControlBar::PaintTrackedButtonInMenu))
     {
         g_pTrackingMenuButton = NULL;
         delete popup;

@@ -589,7 +589,9 @@ bool CExtMenuControlBar::TrackSystemMenu(CWnd* pWnd, const POINT* pt, bool bSele
     CRect rcExclude = exclude != NULL ? CRect(*exclude) : CRect(at, at);
     popup->m_hWndNotify = m_hWnd;
     flags |= 0x800 | (bCombined ? 0x20 : 0);
-    if (!popup->TrackPopupMenu(flags, at.x, at.y, &rcExclude, bCombined ? (LPVOID)this : NULL))
+    if (!popup->TrackPopupMenu(flags, at.x, at.y, &rcExclude,
+                               bCombined ? (LPVOID) static_cast<CExtToolControlBar*>(this) : NULL,
+                               bCombined ? &CExtToolControlBar::PaintTrackedButtonInMenu : NULL))
     {
         delete popup;
         CancelAllTracking();

@@ -32,6 +32,9 @@ public:
     static UINT g_nMsgContinueTrackMenu;
     // Closes what any tool bar tracks, and tells every tool bar that menus closed.
     static void CancelAllTracking();
+    // The popup callback of a button's menu (cookie: the bar): paints the
+    // bar's menu-tracking button joined to the menu.
+    static void PaintTrackedButtonInMenu(LPVOID cookie, CDC& dc, CExtPopupMenuWnd& menu, const RECT& rcArea, int side);
     static void BroadcastMenuClosed();
     // Start-up and teardown: the popups' questions about tool-bar tracking.
     static void BuildProcessData();
@@ -88,10 +91,13 @@ public:
     virtual void RedrawButton(int nIndex, bool bUpdateNow = false);
     virtual void UpdateButtonCmdUI(int nIndex, bool bDisableIfNoHandler = true);
     virtual void ResolveClientPoint(CPoint& point) const;
-    virtual void UpdateHover(int x = -1, int y = -1, bool bUpdateWindow = true);
+    // True when the hover button (or its arrow part) changed.
+    virtual bool UpdateHover(int x = -1, int y = -1, bool bUpdateWindow = true);
     // Every visible button but keep that still looks hot loses that look;
     // true when one did.
     bool ClearStaleHover(const CExtBarButton* keep);
+    bool UpdateHoverAt(CPoint point, bool bUpdateWindow);
+    bool IsHoverNotificationAllowed(CExtBarButton* b) const;
     virtual bool IsMirroredLayout() const { return false; }
     virtual bool IsReversedOrder() const { return false; }
     virtual void RecalcButtonPositions();

@@ -10,6 +10,7 @@
 #include "ExtBarMdiButtons.h"
 #include "ExtMenuControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
+#include "PopupMenuSite.h"
 #include "PopupMenuWnd.h"
 #include "PopupSeams.h"
 #include "PaintManager.h"
@@ -18,8 +19,6 @@
 namespace
 {
 const UINT_PTR kTimerHover = 9950, kTimerDelayedLayout = 1092;
-// The themes' drag-mark inflation (6 by 6 in every one of them).
-const int kDragMarkInflate = 6;
 
 // Runs a frame's update handlers for one button.
 class CExtToolControlBarCmdUI : public CCmdUI
@@ -160,6 +159,10 @@ void CExtToolControlBar::CancelAllTracking()
         CExtBarButton::g_pTrackingMenuButton->ModifyStyle(0, CExtBarButton::kStylePressed);
     CExtBarButton::g_pTrackingMenuButton = NULL;
     ForEachToolBar([](CExtToolControlBar* bar) { bar->SetMenuTrackingButton(-1); });
+    // An open menu closes in its own time, not inside this call.
+    CExtPopupMenuWnd* top = g_PopupMenuSiteSlot.IsBuilt() ? g_PopupMenuSite.GetTopMenu() : NULL;
+    if (top != NULL && !g_PopupMenuSite.IsClosing() && top->GetSafeHwnd() != NULL)
+        top->PostMessage(WM_CANCELMODE);
     CWnd::CancelToolTips();
 }
 
@@ -319,8 +322,12 @@ void CExtToolControlBar::RedrawButton(int nIndex, bool bUpdateNow)
             pm->GetRoundedCornerSize(gap);
             rc.InflateRect(gap.cx + 1, gap.cy + 1);
         }
-        if (b == m_pDragSourceButton || b == m_pDropTargetButton)
-            rc.InflateRect(kDragMarkInflate + 1, kDragMarkInflate + 1);
+        if (pm != NULL && (b == m_pDragSourceButton || b == m_pDropTargetButton))
+        {
+            SIZE mark = {0, 0};
+            pm->GetDragMarkInflate(mark, this);
+            rc.InflateRect(mark.cx + 1, mark.cy + 1);
+        }
         rc.InflateRect(1, 1);
         InvalidateRect(&rc, TRUE);
     }
@@ -381,12 +388,39 @@ void CExtToolControlBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndl
     UpdateDialogControls(pTarget, bDisableIfNoHndler);
 }
 
-void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
+bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
 {
     if (GetSafeHwnd() == NULL)
-        return;
+        return false;
     CPoint pt(x, y);
     ResolveClientPoint(pt);
+    const bool changed = UpdateHoverAt(pt, bUpdateWindow);
+    if (GetSafeHwnd() != NULL && ::GetCapture() == m_hWnd)
+    {
+        // The capture is not kept for a point over another window.
+        CPoint screen(pt);
+        ClientToScreen(&screen);
+        const HWND under = ::WindowFromPoint(screen);
+        const bool ribbonParent =
+            IsKindOfClassNamed(this, "CExtRibbonBar") && m_pDockBar == NULL && under == ::GetParent(m_hWnd);
+        if (under != m_hWnd && !ribbonParent)
+            ::ReleaseCapture();
+    }
+    return changed;
+}
+
+bool CExtToolControlBar::IsHoverNotificationAllowed(CExtBarButton* b) const
+{
+    const bool mdiRight = b->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton));
+    if (g_bMenuTracking && (b->IsDisabled() || mdiRight))
+        return false;
+    CExtCustomizeSite* site = GetBarCustomizeSite();
+    return site == NULL ||
+           (!site->IsCustomizeMode() && site->GetCustomizePopupNode() == NULL && site->GetDraggedNode() == NULL);
+}
+
+bool CExtToolControlBar::UpdateHoverAt(CPoint pt, bool bUpdateWindow)
+{
     CRect client;
     GetClientRect(&client);
     CPoint screen(pt);
@@ -402,7 +436,7 @@ void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
         CExtBarButton* nb = GetButtonPtr(hover);
         if (m_nBtnIdxMenuTracking >= 0 && nb->IsAbleToTrackMenu() && nb->IsHoverTrackAllowed())
             TrackButtonMenu(hover);
-        return;
+        return false;
     }
     // Moving between the main and the arrow part of a split button is a
     // change as well: the arrow part has a hover look of its own.
@@ -423,7 +457,7 @@ void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
             if (::IsWindow(hWnd))
                 m_bTipsOff = suspend ? 1 : 0;
         }
-        return;
+        return false;
     }
     m_nStateFlags = onArrow ? BYTE(m_nStateFlags | kStateHoverOnArrow) : BYTE(m_nStateFlags & ~kStateHoverOnArrow);
     CExtBarButton* old = hover != m_nBtnIdxHover ? GetButtonPtr(m_nBtnIdxHover) : NULL;
@@ -433,18 +467,23 @@ void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
         old->SetHover(false);
         old->OnHover(pt, false, suspend);
         if (!::IsWindow(hWnd))
-            return;
+            return true;
         m_bTipsOff = suspend ? 1 : 0;
         RedrawButton(FindButtonIndex(old));
     }
     if (b != NULL && hover >= 0)
     {
-        m_ptHover = pt;
         b->SetHover(true);
-        b->OnHover(pt, true, suspend);
-        if (!::IsWindow(hWnd))
-            return;
-        m_bTipsOff = suspend ? 1 : 0;
+        // While the user customizes (or a menu of a disabled button is
+        // open) the button looks hot but is not told.
+        if (IsHoverNotificationAllowed(b))
+        {
+            m_ptHover = pt;
+            b->OnHover(pt, true, suspend);
+            if (!::IsWindow(hWnd))
+                return true;
+            m_bTipsOff = suspend ? 1 : 0;
+        }
         RedrawButton(hover);
     }
     if (hover >= 0)
@@ -453,6 +492,7 @@ void CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
         KillTimer(kTimerHover);
     if (bUpdateWindow)
         UpdateWindow();
+    return true;
 }
 
 bool CExtToolControlBar::TrackButtonMenu(int nIndex, bool bSelectAny, bool bDelayedTracking, bool bNoAnimation)
@@ -541,7 +581,8 @@ void CExtToolControlBar::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CExtToolControlBar::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    const int index = HitTestButton(point.x, point.y);
+    // Any button, separators included: a separator toggles the docking.
+    const int index = FindButtonByPoint(point.x, point.y, 0, 0, false);
     CExtBarButton* b = GetButtonPtr(index);
     if (b == NULL)
     {

@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "ExtCustomizeSite.h"
+#include "ExtMenuControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "MemoryDC.h"
 #include "PaintManager.h"
+#include "PopupMenuWnd.h"
 
 namespace
 {
@@ -181,4 +183,38 @@ bool CExtToolControlBar::ToolBarRowQuery(CWnd* child, CDC& dc, bool bClientCoord
             bar->GetPaintManager()->PaintToolbarRowBackground(dc, bar, (int)i, rc);
     }
     return true;
+}
+
+void CExtToolControlBar::PaintTrackedButtonInMenu(LPVOID cookie, CDC& dc, CExtPopupMenuWnd& menu, const RECT& rcArea,
+                                                  int side)
+{
+    (void)side;
+    g_bMenuTracking = true;
+    CExtToolControlBar* bar = (CExtToolControlBar*)cookie;
+    if (::IsRectEmpty(&rcArea) || bar == NULL || bar->GetSafeHwnd() == NULL || menu.GetSafeHwnd() == NULL)
+        return;
+    CExtBarButton* button = bar->GetButtonPtr(bar->m_nBtnIdxMenuTracking);
+    if (button == NULL)
+        return;
+    CExtPaintManager* pm = bar->GetPaintManager();
+    if (pm == NULL)
+        return;
+    // Such a chevron draws its joint with the bar's background itself.
+    if (button == bar->m_pContentExpand && !bar->IsKindOf(RUNTIME_CLASS(CExtMenuControlBar)) &&
+        pm->IsInheritedBackgroundEnabled(bar) && !(bar->m_dwBarFlags & kNonFrameParent) &&
+        dc.GetDeviceCaps(BITSPIXEL) > 8)
+        return;
+    CPoint barOrigin(0, 0), menuOrigin(0, 0);
+    bar->ClientToScreen(&barOrigin);
+    menu.ClientToScreen(&menuOrigin);
+    const CPoint oldOrigin = dc.OffsetViewportOrg(barOrigin.x - menuOrigin.x, barOrigin.y - menuOrigin.y);
+    const UINT style = button->GetStyle();
+    const bool hover = button->IsHover();
+    button->ModifyStyle(CExtBarButton::kStylePressed | CExtBarButton::kStyleChecked | 0x2);
+    button->SetHoverBit(false);
+    pm->PaintTrackedButtonBackground(dc, button);
+    button->Paint(dc);
+    button->SetHoverBit(hover);
+    button->SetStyle(style);
+    dc.SetViewportOrg(oldOrigin);
 }

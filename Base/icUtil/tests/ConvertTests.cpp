@@ -156,6 +156,26 @@ TEST(UtfConvert, TargetFullStopsBeforeCharacter)
     EXPECT_EQ(ToUtf16("a\xF0\x9F\x98\x80", &result, true, 2), u"a");
     EXPECT_EQ(result, utConvTargetExhausted);
 
+    // Runs of ASCII stop where the room ends too, and so does a character
+    // after them that does not fit.
+    const std::u16string text = u"abcdefghij\u00E9k";
+    const std::string utf8 = "abcdefghij\xC3\xA9k";
+    struct Room
+    {
+        size_t room, units, bytes;
+    } rooms[] = {{0, 0, 0},    {3, 3, 3},    {4, 4, 4},    {5, 5, 5},   {8, 8, 8},
+                 {10, 10, 10}, {11, 10, 10}, {12, 11, 12}, {13, 12, 13}};
+    for (const Room& r : rooms)
+    {
+        utUtf8_T bytes[16];
+        const utUtf16_T* s = (const utUtf16_T*)text.data();
+        utUtf8_T* t = bytes;
+        int rc = utConvUtf16ToUtf8(&s, s + text.size(), &t, bytes + r.room, true);
+        EXPECT_EQ(rc, r.units == text.size() ? utConvOK : utConvTargetExhausted) << r.room;
+        EXPECT_EQ(std::string((char*)bytes, size_t(t - bytes)), utf8.substr(0, r.bytes)) << r.room;
+        EXPECT_EQ(size_t(s - (const utUtf16_T*)text.data()), r.units) << r.room;
+    }
+
     const utUtf32_T in[] = {0x41, 0x1F600};
     utUtf16_T out[2];
     const utUtf32_T* s = in;

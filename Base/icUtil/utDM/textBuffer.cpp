@@ -15,11 +15,20 @@ const int kFileStep = 20480; // bytes
 
 // Resizes a block keeping its contents and zero-filling the new part; null
 // (with the old block untouched) when no memory could be had.
-void* Regrow(void* block, size_t oldBytes, size_t newBytes)
+void* Regrow(void* block, size_t oldBytes, size_t newBytes, bool zeroFill = true)
 {
-    void* grown = realloc(block, newBytes);
-    if (grown && newBytes > oldBytes)
+    if (newBytes <= oldBytes)
+        return realloc(block, newBytes);
+    // Not realloc: the platform's heap moves a large block with a plain
+    // byte copy, most of the time of a text of a hundred megabytes.
+    void* grown = malloc(newBytes);
+    if (!grown)
+        return nullptr;
+    if (block)
+        memcpy(grown, block, oldBytes);
+    if (zeroFill || !block)
         memset(static_cast<char*>(grown) + oldBytes, 0, newBytes - oldBytes);
+    free(block);
     return grown;
 }
 
@@ -48,12 +57,12 @@ void utTextBuffer_C::Clear()
 
 // Capacities are whole multiples of 8192 units above the need. A failed
 // resize keeps the text and fails the append.
-bool utTextBuffer_C::Grow(int need)
+bool utTextBuffer_C::Grow(int need, bool zeroFill)
 {
     if (need < 0 || need > INT_MAX - kTextStep)
         return false;
     int capacity = (need / kTextStep + 1) * kTextStep;
-    void* grown = Regrow(m_data, size_t(m_capacity) * sizeof(wchar_t), size_t(capacity) * sizeof(wchar_t));
+    void* grown = Regrow(m_data, size_t(m_capacity) * sizeof(wchar_t), size_t(capacity) * sizeof(wchar_t), zeroFill);
     if (!grown)
         return false;
     m_data = static_cast<wchar_t*>(grown);

@@ -96,7 +96,9 @@ public:
     void SetIndent(int indent) { m_indent = indent; }
 
 protected:
-    bool Grow(int need);
+    // zeroFill false leaves the new room as the heap gives it (the text
+    // keeps its terminator): room never written is then never touched.
+    bool Grow(int need, bool zeroFill = true);
 
     int m_indent;
     int m_capacity;

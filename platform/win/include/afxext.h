@@ -243,6 +243,10 @@ public:
     BOOL m_bLayoutQuery; // set while a query pass lays out
     CRect m_rectLayout;  // free rectangle of the running layout pass
 
+    // A bar whose window goes away leaves the array without any layout
+    // that could destroy windows while the bar is being destroyed.
+    void ForgetBar(CControlBar* pBar);
+
 protected:
     // Takes over the bar's sizing kind and, when floating, its text; FALSE
     // when the bar cannot dock here or already is where lpRect asks.
@@ -251,9 +255,6 @@ protected:
     void RemoveEntryAt(int nPos);
     void Normalize();
     int FindPlaceHolder(CControlBar* pBar) const;
-    // A bar whose window goes away leaves the array without any layout
-    // that could destroy windows while the bar is being destroyed.
-    void ForgetBar(CControlBar* pBar);
     void DetachAllBars();
     void CheckArray() const;
 

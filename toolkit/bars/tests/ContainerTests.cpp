@@ -4,6 +4,8 @@
 // bars' consistency after every step.
 #include "GroupFixture.h"
 
+#include <zvole_site.h>
+
 #include <numeric>
 
 namespace
@@ -279,6 +281,72 @@ TEST_F(ContainerTest, DestroyingTheFrameLeavesNoContainerBarOrWindowBehind)
     f.Destroy();
     EXPECT_EQ(0, CExtControlBar::g_AllBars->GetSize());
     EXPECT_EQ(nWindowsBefore - 1, CountThreadWindows()); // only the frame went
+}
+
+TEST_F(ContainerTest, AHiddenContainerShowsAgainWithItsFirstShownPanel)
+{
+    ASSERT_TRUE(pB->DockControlBarBesideHalf(pA, AFX_IDW_DOCKBAR_BOTTOM));
+    Relayout();
+    CExtDynControlBar* pCont = ContainerOf(pA);
+    ASSERT_NE(nullptr, pCont);
+    f.pFrame->ShowControlBar(pA, FALSE, FALSE);
+    f.pFrame->ShowControlBar(pB, FALSE, FALSE);
+    Relayout();
+    ASSERT_FALSE(pCont->IsWindowVisible());
+    f.pFrame->ShowControlBar(pA, TRUE, FALSE);
+    Relayout();
+    EXPECT_TRUE(pCont->IsWindowVisible());
+    EXPECT_TRUE(pA->IsWindowVisible());
+    EXPECT_FALSE(ChildRect(pCont).IsRectEmpty());
+    ExpectCovers(pCont);
+    EXPECT_EQ("", Problems());
+}
+
+TEST_F(ContainerTest, CompressionDestroysAContainerLeftWithoutPanels)
+{
+    ASSERT_TRUE(pB->DockControlBarBesideHalf(pA, AFX_IDW_DOCKBAR_BOTTOM));
+    Relayout();
+    CExtDynControlBar* pCont = ContainerOf(pA);
+    ASSERT_NE(nullptr, pCont);
+    const HWND hCont = pCont->m_hWnd;
+    // Both panels leave while the container may not collapse: it stays, empty.
+    pCont->GetInnerDockBar()->LockRelayout(true);
+    pA->FloatControlBar(CPoint(300, 400));
+    pB->FloatControlBar(CPoint(400, 400));
+    PumpPending();
+    ASSERT_TRUE(::IsWindow(hCont));
+    pCont->GetInnerDockBar()->LockRelayout(false);
+    CExtDockBar::CompressCirclesInFrame(f.pFrame);
+    PumpPending();
+    EXPECT_FALSE(::IsWindow(hCont));
+    EXPECT_FALSE(IsInAllBars(pCont));
+    Relayout();
+    EXPECT_EQ("", Problems());
+}
+
+TEST_F(ContainerTest, OnlyFramesAndBarsHoldingAnOleControlStayMarkedAfterDocking)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, _T("STATIC"), _T("host"), WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), pA, 0x10));
+    ASSERT_NE(nullptr, COleControlContainer::ForWindow(host.m_hWnd, TRUE));
+    const auto marked = [](CWnd* p) { return (p->m_nFlags & WF_OLECTLCONTAINER) != 0; };
+    ASSERT_TRUE(marked(f.pFrame));
+    pA->FloatControlBar(CPoint(300, 300));
+    PumpPending();
+    CFrameWnd* pMini = pA->GetParentFrame();
+    ASSERT_NE(f.pFrame, pMini);
+    EXPECT_TRUE(marked(pMini));
+    EXPECT_TRUE(marked(pA));
+    EXPECT_FALSE(marked(f.pFrame)); // the control left with the bar
+    EXPECT_FALSE(CExtControlBar::UpdateOleControlFlags(f.pFrame));
+    ASSERT_TRUE(pA->DockControlBar(AFX_IDW_DOCKBAR_LEFT, 0));
+    PumpPending();
+    EXPECT_TRUE(marked(f.pFrame));
+    EXPECT_TRUE(CExtControlBar::UpdateOleControlFlags(f.pFrame));
+    host.DestroyWindow();
+    EXPECT_FALSE(CExtControlBar::UpdateOleControlFlags(f.pFrame));
+    EXPECT_FALSE(marked(f.pFrame));
+    EXPECT_FALSE(marked(pA));
 }
 
 } // namespace

@@ -181,22 +181,22 @@ TEST_F(DynamicBarTest, EveryStateReachesEveryOtherThroughSetBarStateAndTheMenuCo
             }
 }
 
-TEST_F(DynamicBarTest, RefusedStatesChangeNothing)
+TEST_F(DynamicBarTest, ADocumentWithoutContentIsRefusedAndOtherStatesAreOnlyStored)
 {
     ::DestroyWindow(hContentA);
     pA->m_hWndContent = NULL;
-    const struct
+    EXPECT_FALSE(pA->SetBarState(CExtDynamicControlBar::kDocument, true));
+    EXPECT_EQ(CExtDynamicControlBar::kDocked, pA->GetBarState());
+    EXPECT_EQ(CExtDynamicControlBar::kDocked, pA->m_nRequestedState);
+    for (int nState : {4, 7})
     {
-        int nState;
-        const char* why;
-    } cases[] = {
-        {CExtDynamicControlBar::kDocument, "document without content"}, {4, "beyond the four"}, {-1, "negative"}};
-    for (const auto& c : cases)
-    {
-        EXPECT_FALSE(pA->SetBarState(c.nState, true)) << c.why;
-        EXPECT_EQ(CExtDynamicControlBar::kDocked, pA->GetBarState()) << c.why;
-        EXPECT_EQ(CExtDynamicControlBar::kDocked, pA->m_nRequestedState) << c.why;
-        EXPECT_TRUE(pA->IsVisible()) << c.why;
+        EXPECT_TRUE(pA->SetBarState(nState, true)) << nState;
+        Relayout();
+        EXPECT_EQ(nState, pA->GetBarState()) << nState;
+        EXPECT_EQ(nState, pA->m_nRequestedState) << nState;
+        EXPECT_TRUE(pA->IsVisible()) << nState; // the bar stays where it was
+        EXPECT_FALSE(pA->IsFloating()) << nState;
+        EXPECT_FALSE(pA->IsAutoHideMode()) << nState;
     }
 }
 
@@ -452,7 +452,86 @@ TEST_F(DynamicBarTest, DestroyingABarTakesItOffTheSite)
     EXPECT_TRUE(pA->IsVisible());
 }
 
-TEST_F(DynamicBarTest, SerializeStateRoundTripsAndRefusesValuesOutOfRange)
+TEST_F(DynamicBarTest, DestroyingABarsWindowTakesItOffTheSiteItsDockBarAndTheFrame)
+{
+    for (bool bFloating : {false, true})
+    {
+        SCOPED_TRACE(bFloating ? "floating" : "docked");
+        CExtDynamicControlBar* pB = MakeBar(pFrame, 0xE831, _T("Beta"), AFX_IDW_DOCKBAR_RIGHT);
+        ASSERT_NE(nullptr, pB);
+        if (bFloating)
+            ASSERT_TRUE(pB->SetBarState(CExtDynamicControlBar::kFloating, true));
+        Relayout();
+        CDockBar* pDockBar = pB->m_pDockBar;
+        ASSERT_NE(nullptr, pDockBar);
+        CFrameWnd* pHolder = pB->GetParentFrame();
+        const HWND hHolder = pHolder->m_hWnd;
+        pB->DestroyWindow();
+        EXPECT_LE(pDockBar->FindBar(pB), 0);
+        EXPECT_EQ(nullptr, pFrame->m_listControlBars.Find(pB));
+        PumpPending();
+        EXPECT_EQ(0, pFrame->m_nRemoved); // a bar going by itself is not "removed"
+        POSITION pos = NULL;
+        EXPECT_EQ(pA, pFrame->EnumNextBar(pos));
+        EXPECT_EQ(nullptr, pFrame->EnumNextBar(pos));
+        EXPECT_EQ(!bFloating, ::IsWindow(hHolder) != FALSE); // an emptied floating frame goes
+        Relayout();
+        EXPECT_TRUE(pA->IsVisible());
+    }
+}
+
+TEST_F(DynamicBarTest, ATabbedDocumentAsksTheBarsOwnBarsForTheirShareOfThePage)
+{
+    ASSERT_EQ(hContentA, pA->GetContentWindow());
+    // One of the bar's own bars: it records the area it is offered.
+    class CStrip : public CWnd
+    {
+    public:
+        CRect m_rcOffered;
+        int m_nAsked = 0;
+
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_SIZEPARENT)
+            {
+                m_nAsked++;
+                m_rcOffered = ((AFX_SIZEPARENTPARAMS*)lParam)->rect;
+                return 0;
+            }
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } strip;
+    ASSERT_TRUE(strip.CreateEx(0, _T("STATIC"), _T("strip"), WS_CHILD, CRect(0, 0, 5, 5), pA, 0x101));
+    strip.m_nAsked = 0;
+    ASSERT_TRUE(pA->SetBarState(CExtDynamicControlBar::kDocument, true));
+    ASSERT_EQ(Container().m_hWnd, ::GetParent(hContentA));
+    CRect rcClient;
+    Container().GetClientRect(&rcClient);
+    EXPECT_EQ(1, strip.m_nAsked);
+    EXPECT_EQ(rcClient, strip.m_rcOffered);
+    strip.DestroyWindow();
+}
+
+TEST_F(DynamicBarTest, TheMenuButtonGivesTheBarTheFocusAndAnActiveCaptionWhileItsMenuIsOpen)
+{
+    pA->CreateNcButtons();
+    pA->RepositionNcButtons();
+    CExtBarNcAreaButton* pMenuBtn = pA->NcButtonsGetAt(2);
+    ASSERT_FALSE(pMenuBtn->GetRect().IsRectEmpty());
+    pFrame->SetFocus();
+    PumpPending();
+    ASSERT_FALSE(pA->IsBarWindowActive());
+    ASSERT_TRUE(pMenuBtn->OnNcAreaClicked(pMenuBtn->GetRect().CenterPoint()));
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_TRUE(pA->IsBarWindowActive());
+    HWND hFocus = ::GetFocus();
+    EXPECT_TRUE(hFocus == pA->m_hWnd || ::IsChild(pA->m_hWnd, hFocus));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpPending();
+}
+
+TEST_F(DynamicBarTest, SerializeStateRoundTripsAnyStoredStateAndRefusesDamagedValues)
 {
     pA->m_nDocMenuResourceID = 30378;
     pA->m_bDocAccelerators = 1;
@@ -476,15 +555,27 @@ TEST_F(DynamicBarTest, SerializeStateRoundTripsAndRefusesValuesOutOfRange)
     EXPECT_EQ(30378u, pA->m_nDocMenuResourceID);
     EXPECT_EQ(1, pA->m_bDocAccelerators);
 
+    // A state beyond the four, as SetBarState stores it, loads back.
+    ASSERT_TRUE(pA->SetBarState(5, true));
+    CMemFile beyond;
+    {
+        CArchive ar(&beyond, CArchive::store);
+        pA->SerializeState(ar);
+    }
+    ASSERT_TRUE(pA->SetBarState(CExtDynamicControlBar::kDocked, true));
+    beyond.SeekToBegin();
+    {
+        CArchive ar(&beyond, CArchive::load);
+        pA->SerializeState(ar);
+    }
+    EXPECT_EQ(5, pA->m_nState);
+
     ASSERT_TRUE(pA->SetBarState(CExtDynamicControlBar::kDocked, true));
     const struct
     {
         DWORD values[4];
         const char* why;
-    } bad[] = {{{4, 0, 0, 0}, "state beyond auto-hide"},
-               {{0xFFFFFFFF, 0, 0, 0}, "negative state"},
-               {{1, 0x80, 0, 0}, "unknown state flag"},
-               {{1, 0, 0x10000, 0}, "menu id beyond 16 bits"}};
+    } bad[] = {{{1, 0x80, 0, 0}, "unknown state flag"}, {{1, 0, 0x10000, 0}, "menu id beyond 16 bits"}};
     for (const auto& b : bad)
     {
         CMemFile damaged;

@@ -2,6 +2,8 @@
 // drop-down menus, and menus opened in context-help mode.
 #include "ToolBarFixture.h"
 
+#include "ExtCustomizeSite.h"
+#include "PaintManager.h"
 #include "PopupMenuSite.h"
 #include "PopupMenuWnd.h"
 
@@ -472,3 +474,149 @@ TEST_F(InputTest, RedrawingAButtonRepaintsOnePixelRoundIt)
     ASSERT_TRUE(f.pBar->GetUpdateRect(&dirty));
     EXPECT_EQ(expected, dirty);
 }
+
+namespace
+{
+
+TEST_F(InputTest, ADoubleClickOnASeparatorFloatsTheDockedBar)
+{
+    f.Create();
+    CExtBarButton* sep = f.pBar->GetButtonPtr(2);
+    ASSERT_TRUE(sep->IsSeparator());
+    ASSERT_FALSE(f.pBar->IsFloating());
+    const CPoint pt = sep->Rect().CenterPoint();
+    f.pBar->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    PumpPending();
+    EXPECT_TRUE(f.pBar->IsFloating());
+    EXPECT_TRUE(f.pFrame->m_commands.empty());
+}
+
+// Records the button the theme is asked to put a background under.
+class CTrackedBackgroundTheme : public CExtPaintManagerOffice2003
+{
+public:
+    CExtBarButton* m_pButton = nullptr;
+    UINT m_nStyle = 0;
+    bool m_bHover = true;
+    void PaintTrackedButtonBackground(CDC& dc, CExtBarButton* button, LPARAM param) override
+    {
+        m_pButton = button;
+        m_nStyle = button->GetStyle();
+        m_bHover = button->IsHover();
+        CExtPaintManagerOffice2003::PaintTrackedButtonBackground(dc, button, param);
+    }
+};
+
+TEST_F(InputTest, AnOpenMenuHasItsButtonPaintedUnderItPressedAndNotHot)
+{
+    f.Create();
+    CTrackedBackgroundTheme* theme = new CTrackedBackgroundTheme;
+    g_PaintManagerHolder.InstallPaintManager(theme);
+    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
+    ASSERT_TRUE(
+        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    const CPoint pt = f.Centre(ID_TB_SAVE);
+    f.pBar->UpdateHover(pt.x, pt.y, false);
+    ASSERT_TRUE(f.Button(ID_TB_SAVE)->IsHover());
+    ASSERT_TRUE(f.pBar->TrackButtonMenu(index, false, false, true));
+    CExtPopupMenuWnd* open = CExtPopupMenuSite::GetValidTopMenu();
+    ASSERT_NE(nullptr, open);
+    const UINT before = f.Button(ID_TB_SAVE)->GetStyle();
+    // The menu holds the bar's painter for the area it opened from.
+    ASSERT_EQ((void*)&CExtToolControlBar::PaintTrackedButtonInMenu, open->m_pfnItemPaintCallback);
+    ASSERT_EQ((void*)f.pBar, open->m_pCallbackCookie);
+    CRect area(open->m_rcExcludeArea);
+    open->ScreenToClient(&area);
+    CClientDC screen(NULL);
+    CDC dc;
+    CBitmap bitmap;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&screen) && bitmap.CreateCompatibleBitmap(&screen, 400, 400));
+    CBitmap* old = dc.SelectObject(&bitmap);
+    ((CExtPopupMenuWnd::PaintCombinedContentFn)open->m_pfnItemPaintCallback)(open->m_pCallbackCookie, dc, *open, area,
+                                                                             1);
+    dc.SelectObject(old);
+    EXPECT_EQ(f.Button(ID_TB_SAVE), theme->m_pButton);
+    EXPECT_EQ(0x30002u, theme->m_nStyle & 0x30002u);
+    EXPECT_FALSE(theme->m_bHover);
+    EXPECT_EQ(before, f.Button(ID_TB_SAVE)->GetStyle()); // the button's own state comes back
+    EXPECT_TRUE(f.Button(ID_TB_SAVE)->IsHover());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpPending();
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+}
+
+TEST_F(InputTest, CancellingAllTrackingClosesTheOpenMenuAfterwards)
+{
+    f.Create();
+    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
+    ASSERT_TRUE(
+        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    ASSERT_TRUE(f.pBar->TrackButtonMenu(index));
+    ASSERT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    CExtToolControlBar::CancelAllTracking();
+    EXPECT_EQ(-1, f.pBar->GetMenuTrackingButton());
+    PumpPending();
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+// A button that counts its hover notifications.
+class CHoverCountButton : public CExtBarButton
+{
+public:
+    using CExtBarButton::CExtBarButton;
+    int m_nHover = 0;
+    void OnHover(CPoint point, bool bHover, bool& bSuspendTips) override
+    {
+        m_nHover += bHover ? 1 : 0;
+        CExtBarButton::OnHover(point, bHover, bSuspendTips);
+    }
+};
+
+class CCustomizingSite : public CExtCustomizeSite
+{
+public:
+    bool IsCustomizeMode() const override { return true; }
+};
+
+struct BarSiteAccess : CExtToolControlBar
+{
+    static CExtCustomizeSite* CExtToolControlBar::*Member() { return &BarSiteAccess::m_pBarSite; }
+};
+
+TEST_F(InputTest, AHoverUpdateTellsWhetherItChangedAndTellsNoButtonWhileCustomizing)
+{
+    f.Create();
+    CHoverCountButton* button = new CHoverCountButton(f.pBar, ID_TB_ITEM1);
+    ASSERT_TRUE(f.pBar->InsertSpecButton(0, button));
+    PumpPending();
+    const CPoint pt = button->Rect().CenterPoint(), cut = f.Centre(ID_TB_CUT);
+    EXPECT_TRUE(f.pBar->UpdateHover(pt.x, pt.y, false));
+    EXPECT_FALSE(f.pBar->UpdateHover(pt.x, pt.y, false));
+    EXPECT_EQ(1, button->m_nHover);
+    EXPECT_TRUE(f.pBar->UpdateHover(cut.x, cut.y, false));
+
+    CCustomizingSite site;
+    f.pBar->*BarSiteAccess::Member() = &site;
+    EXPECT_TRUE(f.pBar->UpdateHover(pt.x, pt.y, false));
+    EXPECT_TRUE(button->IsHover()); // it looks hot, but is not told
+    EXPECT_EQ(1, button->m_nHover);
+    f.pBar->UpdateHover(cut.x, cut.y, false);
+    f.pBar->*BarSiteAccess::Member() = nullptr;
+}
+
+TEST_F(InputTest, AHoverUpdateOverAnotherWindowLetsGoOfTheMouse)
+{
+    f.Create();
+    CRect client;
+    f.pBar->GetClientRect(&client);
+    ::SetCapture(f.pBar->m_hWnd);
+    ASSERT_EQ(f.pBar->m_hWnd, ::GetCapture());
+    f.pBar->UpdateHover(client.CenterPoint().x, client.bottom + 40, false); // over the pane
+    EXPECT_NE(f.pBar->m_hWnd, ::GetCapture());
+    ::SetCapture(f.pBar->m_hWnd);
+    const CPoint cut = f.Centre(ID_TB_CUT);
+    f.pBar->UpdateHover(cut.x, cut.y, false);
+    EXPECT_EQ(f.pBar->m_hWnd, ::GetCapture());
+    ::ReleaseCapture();
+}
+} // namespace
