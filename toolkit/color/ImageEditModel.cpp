@@ -279,7 +279,7 @@ bool CImageEditModel::EnsureSelectionBitmap()
     if (record.HasSelectionBitmap())
         return true;
     CRect area = record.HasSelection() ? record.SelectionRect : record.ImageRect();
-    record.AssignSelectionBitmap(ImageCopyBitmap((HBITMAP)record.GetSafeHandle(), &area));
+    record.AssignSelectionBitmap(DuplicateBitmapHandle((HBITMAP)record.GetSafeHandle(), &area));
     return record.HasSelectionBitmap();
 }
 
@@ -293,7 +293,7 @@ HBITMAP CImageEditModel::GetBitmapForCopy(bool selectionOnly, bool duplicate)
         bitmap = EnsureSelectionBitmap() ? (HBITMAP)record.SelectionBitmap.GetSafeHandle() : NULL;
     else if (!selectionOnly)
         bitmap = (HBITMAP)record.GetSafeHandle();
-    return duplicate && bitmap != NULL ? ImageCopyBitmap(bitmap) : bitmap;
+    return duplicate && bitmap != NULL ? DuplicateBitmapHandle(bitmap) : bitmap;
 }
 
 // ---- clipboard ----
@@ -355,7 +355,7 @@ bool CImageEditModel::PasteFromClipboard(HWND owner, CPoint at)
         SetTool(IET_SELECT);
     if (m_currentTool != IET_SELECT || !::OpenClipboard(owner))
         return false;
-    HBITMAP pasted = ImageCopyBitmap((HBITMAP)::GetClipboardData(CF_BITMAP));
+    HBITMAP pasted = DuplicateBitmapHandle((HBITMAP)::GetClipboardData(CF_BITMAP));
     ::CloseClipboard();
     if (pasted == NULL)
         return false;

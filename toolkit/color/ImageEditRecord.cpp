@@ -1,5 +1,6 @@
 #include "ImageEditRecord.h"
 #include "ImageSurface.h"
+#include "paint/ExtBitmap.h"
 
 CImageEditRecord::CImageEditRecord()
     : Width(0), Height(0), EntryFlags(EF_EMPTY), TransparentColor(CLR_NONE), Reason(0), SelectionWidth(0),
@@ -15,12 +16,12 @@ CImageEditRecord::CImageEditRecord(const CImageEditRecord& other, bool copyReaso
 
 void CImageEditRecord::RestoreFrom(const CImageEditRecord& other)
 {
-    AssignPicture(other.IsEmpty() ? NULL : ImageCopyBitmap((HBITMAP)other.GetSafeHandle()));
+    AssignPicture(other.IsEmpty() ? NULL : DuplicateBitmapHandle((HBITMAP)other.GetSafeHandle()));
     if (other.IsEmpty())
         EntryFlags |= EF_EMPTY;
     TransparentColor = other.TransparentColor;
-    AssignSelectionBitmap(other.HasSelectionBitmap() ? ImageCopyBitmap((HBITMAP)other.SelectionBitmap.GetSafeHandle())
-                                                     : NULL);
+    AssignSelectionBitmap(
+        other.HasSelectionBitmap() ? DuplicateBitmapHandle((HBITMAP)other.SelectionBitmap.GetSafeHandle()) : NULL);
     SelectionWidth = other.SelectionWidth;
     SelectionHeight = other.SelectionHeight;
     SelectionRect = other.SelectionRect;

@@ -33,24 +33,6 @@ HBITMAP ImageCreateBitmap(int cx, int cy)
     return bitmap;
 }
 
-HBITMAP ImageCopyBitmap(HBITMAP src, const RECT* area)
-{
-    CSize size = ImageBitmapSize(src);
-    CRect rect = area != NULL ? CRect(*area) : CRect(0, 0, size.cx, size.cy);
-    HBITMAP copy = ImageCreateBitmap(rect.Width(), rect.Height());
-    if (copy == NULL)
-        return NULL;
-    CImageSurfaceDC from(src);
-    CImageSurfaceDC to(copy);
-    if (!from.IsValid() || !to.IsValid() ||
-        !::BitBlt(to, 0, 0, rect.Width(), rect.Height(), from, rect.left, rect.top, SRCCOPY))
-    {
-        ::DeleteObject(copy);
-        return NULL;
-    }
-    return copy;
-}
-
 void ImageFillRect(HBITMAP bitmap, const RECT& rect, COLORREF colour)
 {
     CImageSurfaceDC dc(bitmap);

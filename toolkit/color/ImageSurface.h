@@ -26,8 +26,6 @@ private:
 
 CSize ImageBitmapSize(HBITMAP bitmap);
 HBITMAP ImageCreateBitmap(int cx, int cy);
-// The area of `src` (the whole bitmap when `area` is NULL) as a new bitmap.
-HBITMAP ImageCopyBitmap(HBITMAP src, const RECT* area = NULL);
 void ImageFillRect(HBITMAP bitmap, const RECT& rect, COLORREF colour);
 // Draws `src` (its top-left srcSize part) into `dst` at `rect`, stretched, and
 // leaves out the pixels of `key` unless it is CLR_NONE.

@@ -156,6 +156,9 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
     bool OnHookSpyPreProcessMessage(MSG* pMSG) override;
+    // While the filter popup shows: closes it on a message of the combo, its
+    // children or its parent that means the user went elsewhere.
+    virtual bool OnHookSpyMessage(MSG* pMSG);
     // Every hook while the filter popup shows, none otherwise: the spy acts
     // only on messages that close the popup.
     UINT GetHookMask() const override { return m_bFilterPopupHooked ? hookAll : hookNone; }

@@ -291,6 +291,11 @@ bool CExtComboBoxBase::ClosesFilterPopup(const MSG& msg) const
 
 bool CExtComboBoxBase::OnHookSpyPreProcessMessage(MSG* pMSG)
 {
+    return OnHookSpyMessage(pMSG);
+}
+
+bool CExtComboBoxBase::OnHookSpyMessage(MSG* pMSG)
+{
     // Sees every message of the thread while registered: a few comparisons
     // before anything else.
     CExtComboBoxFilterPopupListBox* popup = m_pFilterPopup;
@@ -426,9 +431,8 @@ bool CExtComboBoxFilterPopupListBox::OnMouseMove(CPoint point)
     {
         if (!client.PtInRect(point))
             return false;
-        BOOL outside = TRUE;
-        int index = (int)ItemFromPoint(point, outside);
-        if (!outside && index != GetCurSel())
+        const int index = HoverItem(point, client);
+        if (index >= 0 && index != GetCurSel())
         {
             SetRedraw(FALSE);
             SetCurSel(index);
@@ -457,6 +461,28 @@ bool CExtComboBoxFilterPopupListBox::OnMouseMove(CPoint point)
         RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
     }
     return true;
+}
+
+int CExtComboBoxFilterPopupListBox::HoverItem(CPoint point, const CRect& client) const
+{
+    const int count = GetCount(), top = GetTopIndex();
+    if (count <= 0 || top < 0 || top >= count)
+        return -1;
+    CRect item;
+    if (GetItemRect(top, &item) == LB_ERR)
+        return -1;
+    // Above the first visible item: the one before it, scrolling back.
+    if (point.y < item.top)
+        return std::max(0, top - 1);
+    int last = top;
+    for (int i = top; i < count && GetItemRect(i, &item) != LB_ERR && item.top < client.bottom; ++i)
+    {
+        if (point.y < item.bottom)
+            return i;
+        last = i;
+    }
+    // Below the last visible item: the next one, or the last of the list.
+    return std::min(count - 1, last + 1);
 }
 
 bool CExtComboBoxFilterPopupListBox::OnKey(UINT key)
@@ -634,7 +660,7 @@ LRESULT CExtComboBoxFilterPopupListBox::WindowProc(UINT message, WPARAM wParam, 
     case WM_CAPTURECHANGED:
     {
         LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-        if (::GetCapture() != m_hWnd && m_nResize != 0)
+        if (::GetCapture() != m_hWnd)
             SendMessage(WM_CANCELMODE);
         return result;
     }

@@ -51,5 +51,8 @@ protected:
     void OnPaintItems();
     void CancelResize();
     bool OnKey(UINT key);
+    // The item a hovering pointer selects: the one under it, the next one
+    // below the last visible item, the one before above the first.
+    int HoverItem(CPoint point, const CRect& client) const;
     void DeleteAllItems();
 };

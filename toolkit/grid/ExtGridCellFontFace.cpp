@@ -212,8 +212,24 @@ bool CExtGridCellFontFaceName::OnDropDownDrawItem(CExtPopupInplaceListBox& list,
         return CExtGridCellComboBox::OnDropDownDrawItem(list, info, pDIS);
     CExtGridWnd& grid = info.m_wndGrid;
     const CRect whole = pDIS->rcItem;
+    const bool selected = (pDIS->itemState & ODS_SELECTED) != 0, enabled = list.IsItemEnabled(item);
+    struct Icons
+    {
+        HICON list = NULL, selected = NULL, cell = NULL;
+        ~Icons()
+        {
+            for (HICON icon : {list, selected, cell})
+                if (icon != NULL)
+                    ::DestroyIcon(icon);
+        }
+    } icons;
+    GetItemIcons(item, icons.list, icons.selected, icons.cell);
+    const HICON icon = selected && icons.selected != NULL ? icons.selected : icons.list;
+    const CSize iconSize = icon != NULL ? ListIconSize(item) : CSize(0, 0);
+    const int iconLeft = whole.left + GetItemIndent(item) + 1;
     const CExtBitmap* mark = GetFontTypeGlyph(item);
-    const int markLeft = whole.left + GetItemIndent(item) + 1 + 2;
+    // The glyph follows the list icon when there is one.
+    const int markLeft = iconLeft + (icon != NULL ? iconSize.cx + 3 : 0) + 2;
     int textLeft = markLeft + (mark != NULL ? kGlyphSize : 0) + 3;
     CDC* dc = CDC::FromHandle(pDIS->hDC);
     // A symbol font's name is unreadable in its own face: first legibly.
@@ -230,7 +246,6 @@ bool CExtGridCellFontFaceName::OnDropDownDrawItem(CExtPopupInplaceListBox& list,
     text.rcItem.left = std::min<LONG>(whole.right, textLeft + (legible.IsEmpty() ? 0 : legibleSize.cx + 4));
     if (!CExtGridCellString::OnDropDownDrawItem(list, info, &text))
         return false;
-    const bool selected = (pDIS->itemState & ODS_SELECTED) != 0, enabled = list.IsItemEnabled(item);
     COLORREF back = GetItemBkColor(item), ink = GetItemTextColor(item);
     if (selected)
         back = grid.GetThemeColor(enabled ? COLOR_HIGHLIGHT : COLOR_WINDOW);
@@ -240,6 +255,9 @@ bool CExtGridCellFontFaceName::OnDropDownDrawItem(CExtPopupInplaceListBox& list,
         ink = grid.GetThemeColor(!enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
     CRect left(whole.left, whole.top, text.rcItem.left, whole.bottom);
     dc->FillSolidRect(&left, back);
+    if (icon != NULL)
+        dc->DrawState(CPoint(iconLeft, whole.top + (whole.Height() - iconSize.cy) / 2), iconSize, icon,
+                      enabled ? DSS_NORMAL : DSS_DISABLED, (HBRUSH)NULL);
     if (mark != NULL)
         const_cast<CExtBitmap*>(mark)->AlphaBlend(pDIS->hDC, markLeft, whole.top + (whole.Height() - kGlyphSize) / 2,
                                                   kGlyphSize, kGlyphSize, 0, 0, kGlyphSize, kGlyphSize);

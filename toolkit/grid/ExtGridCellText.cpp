@@ -1,6 +1,7 @@
 #include "ExtGridCellText.h"
 
 #include "ExtGridDataProvider.h"
+#include "paint/ExtBitmap.h"
 
 IMPLEMENT_SERIAL(CExtGridCellEx, CExtGridCell, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CExtGridCellString, CExtGridCellEx, VERSIONABLE_SCHEMA | 1)
@@ -25,6 +26,131 @@ HCURSOR CopyCursorHandle(HCURSOR hCursor)
     if (ii.hbmMask)
         DeleteObject(ii.hbmMask);
     return hCopy;
+}
+
+enum : BYTE
+{
+    kCursorIsIcon = 0x01,
+    kCursorColour = 0x02,
+    kCursorMask = 0x04,
+};
+
+void StoreBitmapImage(CArchive& ar, HBITMAP hBitmap)
+{
+    // Through a 32-bit copy: a monochrome mask comes out black and white.
+    void* pBits = NULL;
+    HBITMAP hCopy = DuplicateBitmapHandle(hBitmap, NULL, &pBits);
+    CExtBitmap image;
+    const bool ok = hCopy != NULL && image.FromHBITMAP(hCopy, NULL, false, true);
+    if (hCopy != NULL)
+        DeleteObject(hCopy);
+    if (!ok || !image.SaveToArchive(ar))
+        AfxThrowArchiveException(CArchiveException::genericException);
+}
+
+// A bitmap read back as stored: 32-bit with its alpha, or monochrome for a mask.
+HBITMAP LoadBitmapImage(CArchive& ar, bool bMask)
+{
+    CExtBitmap image;
+    if (!image.LoadFromArchive(ar) || image.IsEmpty())
+        AfxThrowArchiveException(CArchiveException::badSchema);
+    const CSize size = image.GetSize();
+    void* pBits = NULL;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB};
+    HBITMAP hSection = CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    if (hSection == NULL)
+        AfxThrowMemoryException();
+    DWORD* pPixels = (DWORD*)pBits;
+    for (int y = 0; y < size.cy; y++)
+        for (int x = 0; x < size.cx; x++)
+        {
+            BYTE alpha = 0;
+            const COLORREF c = image.GetPixelColor(x, y, &alpha);
+            pPixels[y * size.cx + x] =
+                (DWORD)alpha << 24 | (DWORD)GetRValue(c) << 16 | (DWORD)GetGValue(c) << 8 | GetBValue(c);
+        }
+    if (!bMask)
+        return hSection;
+    // White pixels set the mask's bits, as the stored mask had them.
+    HBITMAP hMask = CreateBitmap(size.cx, size.cy, 1, 1, NULL);
+    HDC hFrom = CreateCompatibleDC(NULL), hTo = CreateCompatibleDC(NULL);
+    HGDIOBJ hOldFrom = SelectObject(hFrom, hSection), hOldTo = SelectObject(hTo, hMask);
+    SetBkColor(hFrom, RGB(255, 255, 255));
+    BitBlt(hTo, 0, 0, size.cx, size.cy, hFrom, 0, 0, SRCCOPY);
+    SelectObject(hFrom, hOldFrom);
+    SelectObject(hTo, hOldTo);
+    DeleteDC(hFrom);
+    DeleteDC(hTo);
+    DeleteObject(hSection);
+    return hMask;
+}
+
+void StoreCursor(CArchive& ar, HCURSOR hCursor)
+{
+    ICONINFO ii = {};
+    if (hCursor == NULL || !GetIconInfo(hCursor, &ii))
+    {
+        ar << (BYTE)0;
+        return;
+    }
+    BYTE flags =
+        (BYTE)((ii.fIcon ? kCursorIsIcon : 0) | (ii.hbmColor ? kCursorColour : 0) | (ii.hbmMask ? kCursorMask : 0));
+    ar << (BYTE)1 << flags << (LONG)ii.xHotspot << (LONG)ii.yHotspot;
+    try
+    {
+        if (ii.hbmColor)
+            StoreBitmapImage(ar, ii.hbmColor);
+        if (ii.hbmMask)
+            StoreBitmapImage(ar, ii.hbmMask);
+    }
+    catch (CException*)
+    {
+        if (ii.hbmColor)
+            DeleteObject(ii.hbmColor);
+        if (ii.hbmMask)
+            DeleteObject(ii.hbmMask);
+        throw;
+    }
+    if (ii.hbmColor)
+        DeleteObject(ii.hbmColor);
+    if (ii.hbmMask)
+        DeleteObject(ii.hbmMask);
+}
+
+// Null when the archive holds no cursor; a damaged one throws.
+HCURSOR LoadCursorFrom(CArchive& ar)
+{
+    BYTE present = 0;
+    ar >> present;
+    if (present == 0)
+        return NULL;
+    BYTE flags = 0;
+    LONG x = 0, y = 0;
+    ar >> flags >> x >> y;
+    if (present != 1 || (flags & kCursorMask) == 0 || (flags & ~(kCursorIsIcon | kCursorColour | kCursorMask)) != 0)
+        AfxThrowArchiveException(CArchiveException::badSchema);
+    ICONINFO ii = {(flags & kCursorIsIcon) != 0, (DWORD)x, (DWORD)y, NULL, NULL};
+    HCURSOR hCursor = NULL;
+    try
+    {
+        if (flags & kCursorColour)
+            ii.hbmColor = LoadBitmapImage(ar, false);
+        ii.hbmMask = LoadBitmapImage(ar, true);
+        hCursor = (HCURSOR)CreateIconIndirect(&ii);
+    }
+    catch (CException*)
+    {
+        if (ii.hbmColor)
+            DeleteObject(ii.hbmColor);
+        throw;
+    }
+    if (ii.hbmColor)
+        DeleteObject(ii.hbmColor);
+    DeleteObject(ii.hbmMask);
+    if (hCursor == NULL)
+        AfxThrowArchiveException(CArchiveException::badSchema);
+    return hCursor;
 }
 
 BSTR MakeBstr(LPCTSTR p)
@@ -62,25 +188,22 @@ void CExtGridCellEx::CopyFrom(const CExtGridCell& other)
         SetCursor(pEx ? pEx->m_hCursor : NULL);
 }
 
-// The cell's own cursor is not stored yet: its two bitmaps need the
-// toolkit's bitmap archive form, which comes with the paint manager. A
-// stored cursor is refused on loading rather than misread.
 void CExtGridCellEx::Serialize(CArchive& ar)
 {
     Base::Serialize(ar);
     if (ar.IsStoring())
     {
         ar << (LONG)m_nTextLimit;
-        ar << (BYTE)0;
+        StoreCursor(ar, m_hCursor);
         return;
     }
     LONG nLimit = -1;
-    BYTE nCursor = 0;
-    ar >> nLimit >> nCursor;
+    ar >> nLimit;
     m_nTextLimit = nLimit;
-    SetCursor(NULL);
-    if (nCursor == 1)
-        AfxThrowArchiveException(CArchiveException::badSchema);
+    HCURSOR hCursor = LoadCursorFrom(ar);
+    if (m_hCursor)
+        DestroyCursor(m_hCursor);
+    m_hCursor = hCursor;
 }
 
 HWND CExtGridCellEx::CreateInplaceControl(CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,

@@ -8,8 +8,8 @@
 CExtExplicitGlobal<CExtPopupMenuSite> g_PopupMenuSiteSlot;
 
 CExtPopupMenuSite::CExtPopupMenuSite()
-    : m_bClosing(false), m_pTipWnd(NULL), m_pTopMenu(NULL), m_pFocusMenu(NULL), m_pAnimatingMenu(NULL),
-      m_hMouseHook(NULL), m_hKeyboardHook(NULL), m_pResult(NULL)
+    : m_bClosing(false), m_bOpenedByMouse(false), m_pTipWnd(NULL), m_pTopMenu(NULL), m_pFocusMenu(NULL),
+      m_pAnimatingMenu(NULL), m_hMouseHook(NULL), m_hKeyboardHook(NULL), m_pResult(NULL)
 {
     m_mapFading.InitHashTable(17);
 }
@@ -132,6 +132,7 @@ void CExtPopupMenuSite::CloseTopMenu()
     if (m_pTipWnd != NULL)
         m_pTipWnd->Hide();
     m_bClosing = true;
+    m_bOpenedByMouse = false;
     m_pFocusMenu = m_pAnimatingMenu = NULL;
     m_pResult = NULL;
     SetHooks(false);

@@ -29,6 +29,10 @@ public:
 
     void SetFocusMenu(CExtPopupMenuWnd* menu);
     void SetAnimatingMenu(CExtPopupMenuWnd* menu);
+    // The menu last opened was opened by the mouse, not by the keyboard
+    // (its opener says so); cleared when the tree closes.
+    void SetOpenedByMouse(bool on) { m_bOpenedByMouse = on; }
+    bool IsOpenedByMouse() const { return m_bOpenedByMouse; }
     // Closes another open tree first; the new top menu gets the hooks.
     void SetTopMenu(CExtPopupMenuWnd* menu);
     void SetResultPointer(UINT* result) { m_pResult = result; }
@@ -57,6 +61,7 @@ public:
 
 protected:
     bool m_bClosing;
+    bool m_bOpenedByMouse;
     CExtPopupMenuTipWnd* m_pTipWnd;
     CExtPopupMenuWnd* m_pTopMenu;
     CExtPopupMenuWnd* m_pFocusMenu;

@@ -204,3 +204,12 @@ protected:
     bool ClipRect(const RECT* rect, RECT& out) const;
     void DivideBack();
 };
+
+// A new bitmap with a copy of the bitmap or of its part: a bottom-up 32-bit
+// DIB section when bitsOut asks for its pixels, else a bitmap compatible
+// with the screen (whatever the source's format). Null on failure; the
+// caller owns the result.
+HBITMAP DuplicateBitmapHandle(HBITMAP bitmap, const RECT* rect = NULL, void** bitsOut = NULL);
+// target's old bitmap deleted and the copy of source (as above) attached;
+// false, target untouched, when source has no bitmap or the copy fails.
+bool CopyBitmapObject(CBitmap& target, const CBitmap& source, const RECT* rect = NULL, void** bitsOut = NULL);

@@ -401,7 +401,12 @@ HGLOBAL CExtBitmap::HBITMAPToDIB(HBITMAP bitmap, HPALETTE palette)
     return result;
 }
 
-HBITMAP CExtBitmap::CopyHBITMAPPart(HBITMAP bitmap, const RECT* rect, void** bitsOut)
+namespace
+{
+// The part of the bitmap (all of it without one) copied into a bitmap that
+// makeTarget(source DC, width, height, bits out) makes; null on failure.
+template <class MakeTarget>
+HBITMAP CopyBitmapPart(HBITMAP bitmap, const RECT* rect, void** bitsOut, MakeTarget makeTarget)
 {
     BITMAP bm = {};
     if (bitsOut != NULL)
@@ -414,17 +419,66 @@ HBITMAP CExtBitmap::CopyHBITMAPPart(HBITMAP bitmap, const RECT* rect, void** bit
         return NULL;
     HDC source = ::CreateCompatibleDC(NULL);
     HGDIOBJ oldSource = ::SelectObject(source, bitmap);
-    HBITMAP copy = bitsOut != NULL ? Create32Section(source, width, height, bitsOut)
-                                   : ::CreateCompatibleBitmap(source, width, height);
+    void* bits = NULL;
+    HBITMAP copy = oldSource != NULL ? makeTarget(source, width, height, bitsOut != NULL ? &bits : NULL) : NULL;
     if (copy != NULL)
     {
         HDC target = ::CreateCompatibleDC(NULL);
         HGDIOBJ oldTarget = ::SelectObject(target, copy);
-        ::BitBlt(target, 0, 0, width, height, source, part.left, part.top, SRCCOPY);
+        const bool copied =
+            oldTarget != NULL && ::BitBlt(target, 0, 0, width, height, source, part.left, part.top, SRCCOPY);
         ::SelectObject(target, oldTarget);
         ::DeleteDC(target);
+        if (!copied)
+        {
+            ::DeleteObject(copy);
+            copy = NULL;
+        }
     }
-    ::SelectObject(source, oldSource);
+    if (oldSource != NULL)
+        ::SelectObject(source, oldSource);
     ::DeleteDC(source);
+    // The caller reads the pixels at once.
+    ::GdiFlush();
+    if (bitsOut != NULL && copy != NULL)
+        *bitsOut = bits;
     return copy;
+}
+} // namespace
+
+HBITMAP CExtBitmap::CopyHBITMAPPart(HBITMAP bitmap, const RECT* rect, void** bitsOut)
+{
+    return CopyBitmapPart(bitmap, rect, bitsOut,
+                          [](HDC source, int width, int height, void** bits)
+                          {
+                              return bits != NULL ? Create32Section(source, width, height, bits)
+                                                  : ::CreateCompatibleBitmap(source, width, height);
+                          });
+}
+
+HBITMAP DuplicateBitmapHandle(HBITMAP bitmap, const RECT* rect, void** bitsOut)
+{
+    return CopyBitmapPart(bitmap, rect, bitsOut,
+                          [](HDC source, int width, int height, void** bits)
+                          {
+                              if (bits != NULL)
+                                  return Create32Section(source, width, height, bits);
+                              HDC screen = ::GetDC(NULL);
+                              HBITMAP copy = ::CreateCompatibleBitmap(screen, width, height);
+                              ::ReleaseDC(NULL, screen);
+                              return copy;
+                          });
+}
+
+bool CopyBitmapObject(CBitmap& target, const CBitmap& source, const RECT* rect, void** bitsOut)
+{
+    if (bitsOut != NULL)
+        *bitsOut = NULL;
+    HBITMAP copy =
+        source.GetSafeHandle() != NULL ? DuplicateBitmapHandle((HBITMAP)source.GetSafeHandle(), rect, bitsOut) : NULL;
+    if (copy == NULL)
+        return false;
+    target.DeleteObject();
+    target.Attach(copy);
+    return true;
 }

@@ -71,15 +71,12 @@ COLORREF CExtReportGridWnd::GetPreviewTextColor(CExtReportGridItem* pItem, CExtG
 
 void CExtReportGridWnd::PaintPreviewText(CDC& dc, const RECT& rc, CExtReportGridItem* pItem, CExtGridCell* pPreview)
 {
-    CString sText;
-    pPreview->GetText(sText);
-    if (sText.IsEmpty())
-        return;
+    const LONG nRow = pItem ? GetItemRow(pItem) : -1;
     COLORREF clrOld = dc.SetTextColor(GetPreviewTextColor(pItem, pPreview));
     int nOldMode = dc.SetBkMode(TRANSPARENT);
     HGDIOBJ hOldFont = ::SelectObject(dc.GetSafeHdc(), GetGridFont());
-    CRect rcText(rc);
-    dc.DrawText(sText, rcText, DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX | DT_LEFT | DT_TOP);
+    // The line belongs to the row, not to a column: no column's rules apply.
+    pPreview->Paint(*this, dc, -1, nRow, -1, nRow, 0, 0, rc, rc, rc, CExtGridHitTestInfo::AREA_DATA, 0);
     ::SelectObject(dc.GetSafeHdc(), hOldFont);
     dc.SetBkMode(nOldMode);
     dc.SetTextColor(clrOld);
@@ -203,7 +200,8 @@ bool CExtReportGridWnd::HasGridLines(bool horz, LONG column, LONG row, DWORD are
 {
     CExtReportGridItem* pItem =
         areaCode == CExtGridHitTestInfo::AREA_DATA ? const_cast<CExtReportGridWnd*>(this)->GetItemAtRow(row) : NULL;
-    if ((pItem && pItem->GetChildCount() > 0) || (horz && m_nDataCellPaintDepth > 0))
+    if ((pItem && pItem->GetChildCount() > 0 && (m_dwReportStyle & RS_STYLED_GROUPS) != 0) ||
+        (horz && m_nDataCellPaintDepth > 0))
         return false;
     return CExtTreeGridWnd::HasGridLines(horz, column, row, areaCode, highlight);
 }
@@ -360,9 +358,9 @@ void CExtReportGridWnd::PaintForeground(CDC& dc, bool focused)
     if (m_rcAreas[8].Width() <= 10 || m_rcAreas[8].Height() <= 10 || rc.IsRectEmpty())
         return;
     CExtPaintManager* pPM = g_PaintManagerHolder.GetPaintManager();
-    CFont* pOld = dc.SelectObject(&pPM->m_fontDefault);
+    HGDIOBJ hOldFont = ::SelectObject(dc.GetSafeHdc(), GetGridFont());
     int nOldMode = dc.SetBkMode(TRANSPARENT);
-    COLORREF clrOld = dc.SetTextColor(pPM->GetColor(COLOR_WINDOWTEXT));
+    COLORREF clrOld = dc.SetTextColor(pPM->GetColor(COLOR_BTNTEXT));
     CString sText = GetEmptyViewText();
     // Centred as a block: measure, then place.
     CRect rcMeasure(rc);
@@ -372,7 +370,7 @@ void CExtReportGridWnd::PaintForeground(CDC& dc, bool focused)
     dc.DrawText(sText, rcDraw, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
     dc.SetTextColor(clrOld);
     dc.SetBkMode(nOldMode);
-    dc.SelectObject(pOld);
+    ::SelectObject(dc.GetSafeHdc(), hOldFont);
 }
 
 bool CExtReportGridWnd::PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pSource)

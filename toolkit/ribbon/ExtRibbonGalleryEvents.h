@@ -1,5 +1,6 @@
-// The seven gallery events as the ribbon page hears them (the page
-// implements them; a popup-hosted page passes them on to its owner page).
+// The seven gallery events (the OnGalleryEvent hooks) as the ribbon page
+// hears them (the page implements them; a popup-hosted page passes them on
+// to its owner page).
 #pragma once
 
 #include "tabs/ExtToolBoxWnd.h"

@@ -136,10 +136,10 @@ void CExtRibbonButtonTabPage::KeyTipInvokeAction(bool& bContinue)
     CExtRibbonBar* bar = DYNAMIC_DOWNCAST(CExtRibbonBar, GetBar());
     if (bar == NULL || bar->GetSafeHwnd() == NULL)
         return;
-    bar->ShowKeyTips(false, false);
-    bar->SetTopLevelKeyTipsArmed(false);
     if (!bar->IsMinimizedPagePopupEnabled() || bar->IsRibbonExpanded())
     {
+        bar->ShowKeyTips(false, false);
+        bar->SetTopLevelKeyTipsArmed(false);
         OnDeliverCmd();
         if (!::IsWindow(bar->m_hWnd))
             return;
@@ -152,18 +152,12 @@ void CExtRibbonButtonTabPage::KeyTipInvokeAction(bool& bContinue)
     const int index = bar->FindTabPageButton(this);
     if (index >= 0 && index != bar->GetSelectedTabPageIndex())
         bar->SelectTabPage(index);
-    if (!bar->ShowMinimizedPagePopup(this, true))
-        return;
-    // The keyboard moves into the popup: its page shows the groups' labels.
-    bar->ExitTrackingMode(true);
-    bar->SetMenuTrackingButton(-1);
-    bar->Invalidate();
-    CExtRibbonPopupMenuWnd* popup = bar->GetMinimizedPagePopup();
-    CExtRibbonPage* page = popup != NULL ? &popup->GetRibbonPage() : NULL;
-    if (page == NULL || page->GetSafeHwnd() == NULL)
-        return;
-    page->SetTrackingMode(true);
-    page->OnKeyboardAccessStart();
+    // The popup takes the keyboard and the key tips over from the bar.
+    if (!bar->ShowMinimizedPagePopup(this, true) && ::IsWindow(bar->m_hWnd))
+    {
+        bar->ShowKeyTips(false, false);
+        bar->SetTopLevelKeyTipsArmed(false);
+    }
 }
 
 bool CExtRibbonPage::FilterFrameKey(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)

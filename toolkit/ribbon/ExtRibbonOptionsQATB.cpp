@@ -10,6 +10,7 @@
 #include "ExtRibbonPage.h"
 #include "ResourceManager.h"
 #include "toolbars/ExtCustomizeDlgToolbarName.h"
+#include "toolbars/ExtCustomizeTips.h"
 #include "toolbars/ExtCustomizeForm.h"
 #include "toolbars/ExtCustomizePages.h"
 #include "zvwin_loop.h"
@@ -80,31 +81,6 @@ std::vector<CExtBarButton*> QuickButtons(CExtRibbonBar* bar)
     return buttons;
 }
 } // namespace
-
-CObject* ExtCloneThroughArchive(const CObject* source)
-{
-    if (source == NULL)
-        return NULL;
-    try
-    {
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            CExtCustomizeCmdTreeNode::WriteTip(ar, source);
-            ar.Close();
-        }
-        file.SeekToBegin();
-        CArchive ar(&file, CArchive::load);
-        CObject* clone = CExtCustomizeCmdTreeNode::ReadTip(ar, NULL);
-        ar.Close();
-        return clone;
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        return NULL;
-    }
-}
 
 CExtRibbonOptionsPageCustomizeQATB::CExtRibbonOptionsPageCustomizeQATB() : CExtRibbonOptionsPage(IDD) {}
 
@@ -224,7 +200,7 @@ bool CExtRibbonOptionsPageCustomizeQATB::ReloadEditedCopy(bool dropUserEntries)
     m_pEdited.reset();
     CExtRibbonBar* bar = GetRibbonBar();
     auto* quick = bar != NULL ? QuickAccess(bar) : NULL;
-    CObject* clone = ExtCloneThroughArchive(quick);
+    CObject* clone = ExtCloneSerializable(quick);
     m_pEdited.reset(DYNAMIC_DOWNCAST(CExtRibbonNodeQuickAccessButtonsCollection, clone));
     if (!m_pEdited)
     {
@@ -293,7 +269,7 @@ void CExtRibbonOptionsPageCustomizeQATB::AddSelected()
         return;
     const int selected = m_wndEdited.GetCurSel();
     const int position = selected >= 0 ? selected + 1 : m_wndEdited.GetCount();
-    CObject* clone = ExtCloneThroughArchive(node);
+    CObject* clone = ExtCloneSerializable(node);
     CExtRibbonNode* entry = DYNAMIC_DOWNCAST(CExtRibbonNode, clone);
     if (entry == NULL)
     {
@@ -542,7 +518,7 @@ void CExtRibbonOptionsPageCustomizeQATB::ApplyToRibbon()
     {
         CExtRibbonNode* entry = DYNAMIC_DOWNCAST(CExtRibbonNode, m_pEdited->GetNodeAt(i));
         // A ribbon node clones as its own kind.
-        CExtRibbonNode* clone = entry != NULL ? (CExtRibbonNode*)ExtCloneThroughArchive(entry) : NULL;
+        CExtRibbonNode* clone = entry != NULL ? (CExtRibbonNode*)ExtCloneSerializable(entry) : NULL;
         if (clone == NULL)
             continue;
         MakeUserEntry(clone);

@@ -95,7 +95,3 @@ protected:
     CSimpleMarlettButton m_btnUp, m_btnDown;
     CExtCheckBox m_wndBelow;
 };
-
-// The node cloned through a memory archive (class, then its stored form);
-// null when it cannot be stored or read back. The caller owns the result.
-CObject* ExtCloneThroughArchive(const CObject* source);

@@ -10,6 +10,7 @@
 #include "ExtRibbonNode.h"
 #include "ExtRibbonPage.h"
 #include "ExtRibbonPopupMenuWnd.h"
+#include "menus/PopupMenuSite.h"
 
 namespace
 {
@@ -371,6 +372,8 @@ bool CExtRibbonBar::ShowMinimizedPagePopup(CExtBarButton* tabButton, bool byKeyb
     std::unique_ptr<CExtRibbonNode> copy(ExtRibbonCopyNode(tabButton->GetCmdNode()));
     if (copy == NULL)
         return false;
+    // Opened through a key tip: the keyboard and the key tips move into the popup.
+    const bool keyTips = IsKeyTipMode();
     // A fade caught half-way would be painted under the popup.
     for (INT_PTR i = 0; i < GetClientCount(); i++)
         if (CExtAnimationClient* client = GetClientAt(i))
@@ -406,7 +409,25 @@ bool CExtRibbonBar::ShowMinimizedPagePopup(CExtBarButton* tabButton, bool byKeyb
     popup->m_sizeControl = rc.Size();
     if (!TrackRibbonPopup(popup, g_trackPagePopup, rc.TopLeft(), exclude))
         return false;
-    if (!byKeyboard && ::IsWindow(m_hWnd))
+    if (!::IsWindow(m_hWnd))
+        return true;
+    g_PopupMenuSite.SetOpenedByMouse(!keyTips && !byKeyboard);
+    if (keyTips)
+    {
+        ExitTrackingMode(true);
+        SetMenuTrackingButton(-1);
+        Invalidate();
+        if (page.GetSafeHwnd() != NULL)
+        {
+            page.SetTrackingMode(true);
+            page.OnKeyboardAccessStart();
+        }
+        ShowKeyTips(false, false);
+        SetTopLevelKeyTipsArmed(false);
+    }
+    else if (byKeyboard)
+        page.TrackFirstReachableButton();
+    else
         SetMenuTrackingButton(FindButtonIndex(tabButton));
     return true;
 }

@@ -141,8 +141,9 @@ void CExtTabMdiSupport::CalcClientArea(RECT& rc, const RECT& margin, const RECT&
                                        bool stripVisible)
 {
     RECT edge = {2, 2, 2, 2};
+    // The strip's own frame closes that side.
     if (stripVisible)
-        GrowOnStripSide(edge, orientation);
+        (orientation == 0 ? edge.top : orientation == 1 ? edge.bottom : orientation == 2 ? edge.left : edge.right) = 0;
     rc.left += margin.left + border.left + edge.left;
     rc.top += margin.top + border.top + edge.top;
     rc.right -= margin.right + border.right + edge.right;

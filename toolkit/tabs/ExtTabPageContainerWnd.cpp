@@ -581,7 +581,7 @@ bool CExtTabPageContainerWnd::OnHookSpyKeyMsg(MSG* pMSG)
     // from the message alone first, as the key-state and focus queries cost
     // a round trip each.
     const UINT message = pMSG->message;
-    if (m_hWnd == NULL || (message != WM_KEYDOWN && message != WM_SYSKEYDOWN))
+    if (m_hWnd == NULL || message < WM_KEYFIRST || message > WM_UNICHAR)
         return false;
     // The context bit tells that Alt is down.
     if ((pMSG->lParam & (1 << 29)) == 0)
@@ -590,6 +590,9 @@ bool CExtTabPageContainerWnd::OnHookSpyKeyMsg(MSG* pMSG)
             return false;
         return IsFocusInside() && HandleCtrlPageKey(pMSG);
     }
+    // A release would step once more where two pages share a mnemonic.
+    if (message == WM_KEYUP || message == WM_SYSKEYUP)
+        return false;
     if ((m_nFlags & 0x02) == 0)
         return false;
     CExtTabWnd* tab = GetSafeTabWindow();
@@ -597,21 +600,45 @@ bool CExtTabPageContainerWnd::OnHookSpyKeyMsg(MSG* pMSG)
         return false;
     if ((::GetKeyState(VK_SHIFT) & 0x8000) != 0 || (::GetKeyState(VK_CONTROL) & 0x8000) != 0)
         return false;
-    BYTE keys[256];
-    if (!::GetKeyboardState(keys))
-        return false;
-    // The character without Alt, as the caption's mnemonic is written.
-    keys[VK_MENU] = keys[VK_LMENU] = keys[VK_RMENU] = 0;
-    WCHAR chars[4] = {};
-    if (::ToUnicodeEx((UINT)pMSG->wParam, (UINT)((pMSG->lParam >> 16) & 0xFF), keys, chars, 4, 0,
-                      ::GetKeyboardLayout(0)) <= 0)
+    const WCHAR ch = MnemonicCharacter(*pMSG);
+    if (ch == 0)
         return false;
     const int selected = tab->GetSelectionIndex();
-    const int found = tab->ItemFindByMnemonic(chars[0], selected, true);
+    const int found = tab->ItemFindByMnemonic(ch, selected, true);
     if (found < 0 || found == selected)
         return false;
     tab->SetSelection(found, true, true);
     return true;
+}
+
+WCHAR CExtTabPageContainerWnd::MnemonicCharacter(const MSG& msg)
+{
+    switch (msg.message)
+    {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        break;
+    // The character messages carry the character itself, not a key.
+    case WM_CHAR:
+    case WM_DEADCHAR:
+    case WM_SYSCHAR:
+    case WM_SYSDEADCHAR:
+        return (WCHAR)msg.wParam;
+    case WM_UNICHAR:
+        return msg.wParam < 0x10000 && msg.wParam != UNICODE_NOCHAR ? (WCHAR)msg.wParam : 0;
+    default:
+        return 0;
+    }
+    BYTE keys[256];
+    if (!::GetKeyboardState(keys))
+        return 0;
+    // The character without Alt, as the caption's mnemonic is written.
+    keys[VK_MENU] = keys[VK_LMENU] = keys[VK_RMENU] = 0;
+    WCHAR chars[4] = {};
+    if (::ToUnicodeEx((UINT)msg.wParam, (UINT)((msg.lParam >> 16) & 0xFF), keys, chars, 4, 0, ::GetKeyboardLayout(0)) <=
+        0)
+        return 0;
+    return chars[0];
 }
 
 BOOL CExtTabPageContainerWnd::PreTranslateMessage(MSG* pMsg)
@@ -633,6 +660,36 @@ void CExtTabPageContainerWnd::DoPaint(CDC* dc)
     if (pm != NULL && pm->IsInheritedBackgroundEnabled(this) && pm->PaintBarAreaBackground(true, *dc, this))
         return;
     dc->FillSolidRect(&client, pm != NULL ? pm->GetColor(1000, this) : ::GetSysColor(COLOR_BTNFACE));
+}
+
+void CExtTabPageContainerWnd::Print(UINT message, HDC hdc, LPARAM flags)
+{
+    CDC* dc = CDC::FromHandle(hdc);
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    client.OffsetRect(-window.TopLeft());
+    window.OffsetRect(-window.TopLeft());
+    if ((flags & PRF_NONCLIENT) != 0 && window != client)
+    {
+        const int saved = dc->SaveDC();
+        dc->ExcludeClipRect(&client);
+        if (CExtPaintManager* pm = GetPaintManager())
+            pm->PaintChildNcAreaRect(*dc, window, this);
+        dc->RestoreDC(saved);
+    }
+    if ((flags & (PRF_CLIENT | PRF_ERASEBKGND)) != 0)
+    {
+        const int saved = dc->SaveDC();
+        // A WM_PRINTCLIENT DC already starts at the client origin.
+        if (message == WM_PRINT)
+            dc->OffsetViewportOrg(client.left, client.top);
+        DoPaint(dc);
+        dc->RestoreDC(saved);
+    }
+    if ((flags & PRF_CHILDREN) != 0)
+        CExtPaintManager::PrintChildren(m_hWnd, message, hdc, flags);
 }
 
 LRESULT CExtTabPageContainerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -678,14 +735,8 @@ LRESULT CExtTabPageContainerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_PRINT:
     case WM_PRINTCLIENT:
-    {
-        CDC* dc = CDC::FromHandle((HDC)wParam);
-        if ((lParam & (PRF_CLIENT | PRF_ERASEBKGND)) != 0)
-            DoPaint(dc);
-        if ((lParam & PRF_CHILDREN) != 0)
-            CExtPaintManager::PrintChildren(m_hWnd, message, (HDC)wParam, lParam);
+        Print(message, (HDC)wParam, lParam);
         return 1;
-    }
     case WM_CLOSE:
         if ((GetStyle() & WS_CHILD) != 0)
             return 0;

@@ -103,6 +103,10 @@ protected:
     bool IsFocusInside() const;
     // Ctrl+PageUp / Ctrl+PageDown; true when the key was used.
     bool HandleCtrlPageKey(const MSG* msg);
+    // The character a key or character message gives a mnemonic search; 0 for none.
+    static WCHAR MnemonicCharacter(const MSG& msg);
+    // WM_PRINT and WM_PRINTCLIENT: the border, the background, the children as flags asks.
+    void Print(UINT message, HDC hdc, LPARAM flags);
 };
 
 // The strip of a page container: its notifications go to the container.

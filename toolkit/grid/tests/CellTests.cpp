@@ -217,6 +217,82 @@ TEST(GridCell, InstanceStoreAndLoadRoundTripEveryClass)
     EXPECT_EQ(-7, base.GetLParam());
 }
 
+namespace
+{
+// 16 x 16: colour (x * 16, y * 16, 0x40) without alpha, opaque left half.
+HCURSOR MakeCursor(int hotX, int hotY)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, -16, 1, 32, BI_RGB};
+    DWORD* bits = nullptr;
+    HBITMAP colour = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            bits[y * 16 + x] = (DWORD)(x * 16) << 16 | (DWORD)(y * 16) << 8 | 0x40;
+    WORD rows[16];
+    for (WORD& row : rows)
+        row = 0xFF00; // bytes 00 FF: the right eight pixels set
+    HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, rows);
+    ICONINFO ii = {FALSE, (DWORD)hotX, (DWORD)hotY, mask, colour};
+    HCURSOR cursor = (HCURSOR)::CreateIconIndirect(&ii);
+    ::DeleteObject(colour);
+    ::DeleteObject(mask);
+    return cursor;
+}
+
+COLORREF PixelOf(HBITMAP bitmap, int x, int y)
+{
+    HDC dc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    const COLORREF c = ::GetPixel(dc, x, y);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return c;
+}
+} // namespace
+
+TEST(GridCell, AnExtendedCellStoresItsCursorAndLoadingReplacesTheOneItHeld)
+{
+    CExtGridCellEx plain, cell;
+    HCURSOR made = MakeCursor(3, 5);
+    ASSERT_NE((HCURSOR)NULL, made);
+    cell.SetCursor(made);
+    ::DestroyCursor(made);
+    const std::string none = Store(plain, false), stored = Store(cell, false);
+    // After the text limit: present, flags (colour and mask follow), hot spot, then the images.
+    ASSERT_EQ('\0', none.back());
+    const std::string head = none.substr(0, none.size() - 1) + "\x01\x06" + Le<LONG>(3) + Le<LONG>(5) + "BM";
+    ASSERT_GT(stored.size(), head.size());
+    EXPECT_EQ(head, stored.substr(0, head.size()));
+
+    CExtGridCellEx back;
+    back.SetCursor(::LoadCursor(NULL, IDC_IBEAM));
+    {
+        CMemFile f((BYTE*)stored.data(), (UINT)stored.size());
+        CArchive ar(&f, CArchive::load);
+        back.Serialize(ar);
+    }
+    ICONINFO ii = {};
+    ASSERT_TRUE(::GetIconInfo(back.GetCursor(), &ii));
+    EXPECT_FALSE(ii.fIcon);
+    EXPECT_EQ(3u, ii.xHotspot);
+    EXPECT_EQ(5u, ii.yHotspot);
+    ASSERT_NE((HBITMAP)NULL, ii.hbmColor);
+    EXPECT_EQ(RGB(64, 32, 0x40), PixelOf(ii.hbmColor, 4, 2));
+    EXPECT_EQ(RGB(0, 0, 0), PixelOf(ii.hbmMask, 2, 0));
+    EXPECT_EQ(RGB(255, 255, 255), PixelOf(ii.hbmMask, 12, 0));
+    ::DeleteObject(ii.hbmColor);
+    ::DeleteObject(ii.hbmMask);
+
+    // A stored cell without a cursor takes the loaded one's away.
+    {
+        CMemFile f((BYTE*)none.data(), (UINT)none.size());
+        CArchive ar(&f, CArchive::load);
+        back.Serialize(ar);
+    }
+    EXPECT_EQ((HCURSOR)NULL, back.GetCursor());
+}
+
 TEST(GridCell, AProviderStringCellRoundTripsInsideItsProvider)
 {
     CExtGridDataProviderMemory provider;

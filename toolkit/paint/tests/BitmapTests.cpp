@@ -421,6 +421,56 @@ TEST(Bitmap, Make32AndGdiCopies)
     EXPECT_TRUE(thrown);
 }
 
+TEST(Bitmap, DuplicatesGiveABottomUpSectionWithItsPixelsOrAScreenBitmap)
+{
+    HBITMAP probe = MakeProbeBitmap(4, 3, [](int x, int y) { return (DWORD)((x * 50) << 16 | (y * 60) << 8 | 7); });
+    const RECT part = {1, 1, 4, 3};
+    void* bits = nullptr;
+    HBITMAP section = DuplicateBitmapHandle(probe, &part, &bits);
+    ASSERT_NE(nullptr, section);
+    DIBSECTION ds = {};
+    ASSERT_EQ((int)sizeof ds, ::GetObject(section, sizeof ds, &ds));
+    EXPECT_EQ(32, ds.dsBm.bmBitsPixel);
+    EXPECT_EQ(3, ds.dsBmih.biWidth);
+    EXPECT_EQ(2, ds.dsBmih.biHeight) << "bottom-up";
+    EXPECT_EQ(ds.dsBm.bmBits, bits);
+    // The first stored row is the part's bottom one: source row 2.
+    EXPECT_EQ((DWORD)(50 << 16 | 120 << 8 | 7), ((const DWORD*)bits)[0] & 0xFFFFFF);
+    EXPECT_EQ((DWORD)(150 << 16 | 60 << 8 | 7), ((const DWORD*)bits)[3 + 2] & 0xFFFFFF);
+    ::DeleteObject(section);
+
+    // Without the pixels: a screen bitmap, even from a monochrome one.
+    const WORD ones[8] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
+    HBITMAP mono = ::CreateBitmap(8, 8, 1, 1, ones);
+    HBITMAP screenCopy = DuplicateBitmapHandle(mono);
+    ASSERT_NE(nullptr, screenCopy);
+    BITMAP bm = {};
+    ::GetObject(screenCopy, sizeof bm, &bm);
+    HDC screen = ::GetDC(NULL);
+    EXPECT_EQ(::GetDeviceCaps(screen, BITSPIXEL) * ::GetDeviceCaps(screen, PLANES), bm.bmBitsPixel * bm.bmPlanes);
+    ::ReleaseDC(NULL, screen);
+    const RECT empty = {2, 2, 2, 5};
+    EXPECT_EQ(nullptr, DuplicateBitmapHandle(mono, &empty, &bits));
+    EXPECT_EQ(nullptr, bits);
+    EXPECT_EQ(nullptr, DuplicateBitmapHandle(NULL));
+    ::DeleteObject(screenCopy);
+    ::DeleteObject(mono);
+
+    // The object copy replaces the target's bitmap only when it succeeds.
+    CBitmap source, target;
+    HBITMAP old = ::CreateBitmap(2, 2, 1, 32, NULL);
+    target.Attach(old);
+    EXPECT_FALSE(CopyBitmapObject(target, source));
+    EXPECT_EQ(old, (HBITMAP)target.GetSafeHandle());
+    source.Attach(probe);
+    ASSERT_TRUE(CopyBitmapObject(target, source, &part, &bits));
+    EXPECT_NE(nullptr, bits);
+    EXPECT_NE(source.GetSafeHandle(), target.GetSafeHandle());
+    EXPECT_EQ(0u, ::GetObjectType(old)) << "the old bitmap is deleted";
+    ASSERT_EQ((int)sizeof ds, ::GetObject(target.GetSafeHandle(), sizeof ds, &ds));
+    EXPECT_EQ(3, ds.dsBmih.biWidth);
+}
+
 TEST(Bitmap, PixelsByDepth)
 {
     CExtBitmap b8 = Make8({{1, 2}});

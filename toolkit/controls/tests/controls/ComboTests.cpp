@@ -504,6 +504,33 @@ TEST_F(AutoComplete, DraggingTheFilterPopupsEdgesResizesItAndTheSizeIsKept)
     EXPECT_EQ(resized.Size(), shown.Size()) << "the user's size is kept";
 }
 
+TEST_F(AutoComplete, HoverBelowTheLastFilterItemSelectsItAndALostCaptureForgetsThePoint)
+{
+    m_combo.m_nOptions |= CExtComboBoxBase::OPT_FILTER_POPUP;
+    m_combo.ShowFilterPopup(_T("b"));
+    CExtComboBoxFilterPopupListBox* popup = m_combo.m_pFilterPopup;
+    ASSERT_TRUE(popup != nullptr && popup->IsWindowVisible());
+    ASSERT_EQ(2, popup->GetCount());
+    CRect client, last;
+    popup->GetClientRect(&client);
+    popup->GetItemRect(1, &last);
+    ASSERT_LT(last.bottom + 4, client.bottom);
+    const CPoint first(10, 2), below(10, last.bottom + 2);
+    auto hover = [&](CPoint pt)
+    {
+        popup->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+        return popup->GetCurSel();
+    };
+    EXPECT_EQ(0, hover(first));
+    EXPECT_EQ(1, hover(below)) << "the empty space under the list stands for its last item";
+    // A lost capture cancels, resizing or not: the same point hovers anew.
+    popup->SetCurSel(0);
+    popup->SetCapture();
+    ::ReleaseCapture();
+    EXPECT_EQ(CPoint(0, 0), popup->m_ptLast);
+    EXPECT_EQ(1, hover(below));
+}
+
 TEST_F(AutoComplete, TheFilterPopupClosesOnAClickInTheParentOnFocusLossAndWhileABarIsDragged)
 {
     m_combo.m_nOptions |= CExtComboBoxBase::OPT_FILTER_POPUP;

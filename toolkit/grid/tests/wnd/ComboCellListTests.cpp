@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ExtGridCellCombo.h"
+#include "ExtGridCellFont.h"
 #include "ExtGridWnd.h"
 #include "GridWndTestUtil.h"
 #include "../ImageListTestUtil.h"
@@ -109,6 +110,38 @@ TEST_F(ComboCellList, AnItemIsDrawnAfterItsIndentWithItsIconThenItsText)
         EXPECT_EQ(textBack, pixel(41, 1)) << c.state;
         EXPECT_EQ(window, pixel(39, 1)) << c.state;
     }
+}
+
+TEST_F(ComboCellList, AFontFaceItemShowsItsListIconBeforeItsKindGlyph)
+{
+    CExtGridCellFontFaceName cell;
+    ASSERT_GT(cell.GetItemCount(), 0);
+    const bool hasGlyph = cell.GetFontTypeGlyph(0) != NULL;
+    cell.GetItem(0)->m_nIconList = 0;
+    CImageList images;
+    images.Attach(MakeColourImages({kRed}));
+    cell.SetImageList(&images);
+    list.AddString(_T("face"));
+    list.AddString(_T("tail"));
+    const int width = 200, height = 20;
+    Dib dib(width, height);
+    CExtGridCell::DropDownTrackInfo info(cell, grid, CRect(0, 0, 100, 20), CRect(0, 0, 100, 20), 0, 0, 0, 0);
+    DRAWITEMSTRUCT dis = {ODT_LISTBOX, 1, 0, ODA_DRAWENTIRE, 0, list.m_hWnd, dib.dc(), {0, 0, width, height}, 0};
+    ASSERT_TRUE(cell.OnDropDownDrawItem(list, info, &dis));
+    ::GdiFlush();
+    const COLORREF window = grid.GetThemeColor(COLOR_WINDOW);
+    // One pixel in, the 16 x 16 icon centred; three pixels after it the
+    // glyph's part begins, two more to the glyph.
+    EXPECT_EQ(window, dib.pixel(0, 10));
+    EXPECT_EQ(kRed, dib.pixel(1, 2));
+    EXPECT_EQ(kRed, dib.pixel(16, 17));
+    for (int x = 17; x < 22; ++x)
+        EXPECT_EQ(window, dib.pixel(x, 10)) << x;
+    int glyphInk = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 22; x < 33; ++x)
+            glyphInk += dib.pixel(x, y) != window ? 1 : 0;
+    EXPECT_EQ(hasGlyph, glyphInk > 0);
 }
 
 // A list whose items have a font of their own, 40 pixels high.

@@ -20,6 +20,14 @@ class CTestListWnd : public CExtPPVW<CExtReportGridWnd>
 {
 public:
     CRect DataArea() const { return m_rcAreas[8]; }
+    // The font the window answers WM_GETFONT with; none by default.
+    HFONT font = NULL;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_GETFONT && font != NULL)
+            return (LRESULT)font;
+        return CExtPPVW<CExtReportGridWnd>::WindowProc(message, wParam, lParam);
+    }
     // The menu itself is not shown here: the request is recorded.
     int regroups = 0;
     void OnItemsRegrouped() override
@@ -243,6 +251,62 @@ TEST_F(ReportGridWnd, AnEmptyListSaysSoInItsMiddle)
     // Not against either side (the glyph extents under Wine leave some slack).
     EXPECT_GT(left, 40);
     EXPECT_GT(right, 40);
+}
+
+// Button text and window text in colours of their own.
+class CInkedPaintManager : public CExtPaintManager
+{
+public:
+    COLORREF GetColor(int id, CObject* source = NULL, LPARAM param = 0) override
+    {
+        if (id == COLOR_BTNTEXT)
+            return RGB(200, 0, 100);
+        if (id == COLOR_WINDOWTEXT)
+            return RGB(0, 150, 0);
+        return CExtPaintManager::GetColor(id, source, param);
+    }
+};
+
+// The rows in which a pixel of the colour was painted, and how many pixels.
+std::pair<int, int> Inked(PaintDib& dib, const CRect& area, COLORREF color)
+{
+    int rows = 0, pixels = 0;
+    for (LONG y = area.top; y < area.bottom; y++)
+    {
+        int here = 0;
+        for (LONG x = area.left; x < area.right; x++)
+            here += dib.Px(x, y) == color ? 1 : 0;
+        rows += here > 0 ? 1 : 0;
+        pixels += here;
+    }
+    return {rows, pixels};
+}
+
+TEST_F(ReportGridWnd, TheEmptyListTextTakesTheButtonTextColourAndTheGridsFont)
+{
+    g_PaintManagerHolder.InstallPaintManager(new CInkedPaintManager);
+    LOGFONT lf = {};
+    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    lf.lfHeight = -30;
+    CFont big;
+    ASSERT_TRUE(big.CreateFontIndirect(&lf));
+    ASSERT_TRUE(grid.UnregisterAllItems(true));
+    int smallRows = 0;
+    for (HFONT font : {(HFONT)NULL, (HFONT)big.GetSafeHandle()})
+    {
+        grid.font = font;
+        PaintDib dib(400, 300);
+        grid.PaintBackground(dib.dc(), false);
+        grid.PaintForeground(dib.dc(), false);
+        const auto ink = Inked(dib, grid.DataArea(), RGB(200, 0, 100));
+        EXPECT_GT(ink.second, 50);
+        EXPECT_EQ(0, Inked(dib, grid.DataArea(), RGB(0, 150, 0)).second);
+        if (font == NULL)
+            smallRows = ink.first;
+        else
+            EXPECT_GT(ink.first, smallRows + 8) << "the text is in the grid's font";
+    }
+    grid.font = NULL;
 }
 
 TEST_F(ReportGridWnd, HeaderClicksSortThroughTheReportOrder)
@@ -612,6 +676,53 @@ TEST_F(ReportGridWnd, PreviewLinesAddTheirTextUnderTheItemsCells)
             }
     EXPECT_GT(inPreview, 30);
     EXPECT_GT(wide, full.right) << "the preview is not clipped to the first column";
+}
+
+TEST_F(ReportGridWnd, ThePreviewCellPaintsItsLineWithItsOwnAlignment)
+{
+    CExtGridCellString prototype;
+    CExtGridCell* preview = items[0]->GetPreviewCell(&prototype);
+    preview->SetText(L"Right");
+    preview->ModifyStyle(__EGCS_TA_HORZ_RIGHT, __EGCS_TA_HORZ_MASK);
+    grid.EnablePreview(true);
+    CRect full, cell;
+    ASSERT_TRUE(grid.CalcCellRect(0, 0, 0, 0, &full, &cell));
+    PaintDib dib(400, 300);
+    grid.PaintBackground(dib.dc(), false);
+    grid.PaintForeground(dib.dc(), false);
+    const COLORREF text = grid.GetPreviewTextColor(items[0], preview);
+    LONG first = LONG_MAX, last = -1;
+    for (LONG y = cell.bottom; y < full.bottom; y++)
+        for (LONG x = 0; x < 400; x++)
+            if (dib.Px(x, y) == text)
+            {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    // The row ends where its two columns end.
+    CRect second;
+    ASSERT_TRUE(grid.CalcCellRect(1, 0, 0, 0, &second));
+    ASSERT_GE(last, 0);
+    EXPECT_GT(first, full.left + 40);
+    EXPECT_GT(last, second.right - 15);
+    EXPECT_LE(last, second.right);
+}
+
+TEST_F(ReportGridWnd, OnlyStyledGroupRowsRefuseGridLines)
+{
+    grid.ModifyScrollItemStyle(CExtGridBaseWnd::GRID_HORZ_LINES | CExtGridBaseWnd::GRID_VERT_LINES, 0, false);
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    ASSERT_EQ(L"[Key : A] 1 3 [Key : B] 2", Rows());
+    for (bool styled : {true, false})
+    {
+        grid.ModifyReportStyle(styled ? CExtReportGridWnd::RS_STYLED_GROUPS : 0,
+                               styled ? 0 : CExtReportGridWnd::RS_STYLED_GROUPS, false);
+        for (bool horz : {true, false})
+        {
+            EXPECT_EQ(!styled, grid.HasGridLines(horz, 0, 0, CExtGridHitTestInfo::AREA_DATA, 0)) << styled << horz;
+            EXPECT_TRUE(grid.HasGridLines(horz, 0, 1, CExtGridHitTestInfo::AREA_DATA, 0)) << styled << horz;
+        }
+    }
 }
 
 TEST_F(ReportGridWnd, TheIndentLeftOfGroupedItemsIsFilled)

@@ -10,6 +10,7 @@
 #include "../node/RibbonTestUtil.h"
 #include "ExtCmdManager.h"
 #include "ToolkitLifetime.h"
+#include "menus/PopupMenuSite.h"
 #include "paint/ExtAnimationParameters.h"
 #include "paint/PaintManager.h"
 #include "ribbon/ExtRibbonGallery.h"
@@ -225,6 +226,29 @@ TEST_F(RibbonPopupMoreTest, MinimisedPagePopupStopsTheBarsFades)
     EXPECT_EQ(0u, m_pBar->GetClientTimer(&client));
     EXPECT_TRUE(client.AreFramesEmpty());
     m_pBar->RemoveClient(&client);
+}
+
+TEST_F(RibbonPopupMoreTest, AMouseOpenedPagePopupIsMarkedAndAKeyboardOpenedOneTracksItsFirstButton)
+{
+    m_pBar->SetRibbonExpanded(false, false);
+    PumpPending();
+    CExtBarButton* tab = m_pBar->GetTabPageButton(0);
+    ASSERT_NE(nullptr, tab);
+    ASSERT_TRUE(m_pBar->ShowMinimizedPagePopup(tab, false));
+    EXPECT_TRUE(g_PopupMenuSite.IsOpenedByMouse());
+    EXPECT_EQ(m_pBar->FindButtonIndex(tab), m_pBar->GetMenuTrackingButton());
+    EXPECT_FALSE(m_pBar->GetMinimizedPagePopup()->GetRibbonPage().IsTrackingMode());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpPending();
+
+    ASSERT_TRUE(m_pBar->ShowMinimizedPagePopup(tab, true));
+    EXPECT_FALSE(g_PopupMenuSite.IsOpenedByMouse());
+    EXPECT_NE(m_pBar->FindButtonIndex(tab), m_pBar->GetMenuTrackingButton());
+    CExtRibbonPage& page = m_pBar->GetMinimizedPagePopup()->GetRibbonPage();
+    EXPECT_TRUE(page.IsTrackingMode());
+    EXPECT_GE(page.GetTrackingIndex(), 0);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpPending();
 }
 
 TEST_F(RibbonPopupMoreTest, OnGlassACaptionButtonReleaseLeavesThePagePopupOpen)

@@ -2,6 +2,9 @@
 // editing, reset, and what OK and Cancel do to the bar.
 #include "../quickaccess/RibbonQuickAccessFixture.h"
 #include "ribbon/ExtRibbonOptionsQATB.h"
+#include "toolbars/ExtCustomizeTips.h"
+
+#include <memory>
 
 // A collection whose stored form cannot be read back.
 class CUnreadableQuick : public CExtRibbonNodeQuickAccessButtonsCollection
@@ -91,6 +94,24 @@ protected:
     }
     bool Enabled(UINT id) { return m_pPage->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
 };
+
+TEST_F(RibbonQatbPageTest, TheMemoryCloneKeepsEachNodesClassAndFailsWholeWhenUnreadable)
+{
+    // The page edits such a clone; the command tree copies its children the same way.
+    CExtCustomizeCmdTreeNode* quick = m_tree.quick;
+    std::unique_ptr<CObject> clone(ExtCloneSerializable(quick));
+    auto* copy = DYNAMIC_DOWNCAST(CExtRibbonNodeQuickAccessButtonsCollection, clone.get());
+    ASSERT_NE(nullptr, copy);
+    ASSERT_EQ(quick->GetNodeCount(), copy->GetNodeCount());
+    for (int i = 0; i < quick->GetNodeCount(); i++)
+    {
+        EXPECT_EQ(quick->GetNodeAt(i)->GetRuntimeClass(), copy->GetNodeAt(i)->GetRuntimeClass()) << i;
+        EXPECT_EQ(quick->GetNodeAt(i)->GetCmdID(false), copy->GetNodeAt(i)->GetCmdID(false)) << i;
+        EXPECT_NE(quick->GetNodeAt(i), copy->GetNodeAt(i)) << i;
+    }
+    CUnreadableQuick unreadable;
+    EXPECT_EQ(nullptr, ExtCloneSerializable(&unreadable));
+}
 
 TEST_F(RibbonQatbPageTest, CommandsAreListedByTabPageAndAllTogether)
 {

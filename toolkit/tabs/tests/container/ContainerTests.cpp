@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ExtTabPageContainerWnd.h"
+#include "PaintManager.h"
 
 namespace
 {
@@ -48,6 +49,39 @@ void SendKeys(std::initializer_list<WORD> keys)
     ::SendInput((UINT)in.size(), in.data(), sizeof(INPUT));
     Pump();
 }
+
+// A 32-bit top-down memory bitmap filled with one colour.
+class Dib
+{
+public:
+    Dib(int cx, int cy, COLORREF fill) : m_cx(cx)
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB};
+        m_bitmap = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
+        m_dc.CreateCompatibleDC(NULL);
+        m_old = m_dc.SelectObject(CBitmap::FromHandle(m_bitmap));
+        m_dc.FillSolidRect(0, 0, cx, cy, fill);
+    }
+    ~Dib()
+    {
+        m_dc.SelectObject(m_old);
+        ::DeleteObject(m_bitmap);
+    }
+    HDC hdc() { return m_dc.GetSafeHdc(); }
+    COLORREF At(int x, int y) const
+    {
+        const DWORD p = m_bits[y * m_cx + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+
+private:
+    int m_cx;
+    HBITMAP m_bitmap;
+    DWORD* m_bits = nullptr;
+    CDC m_dc;
+    CBitmap* m_old;
+};
 
 // Records the selection changes it is told about and can refuse them.
 class CTestContainer : public CExtTabPageContainerWnd
@@ -224,5 +258,59 @@ TEST_F(Container, OnePageIgnoresCtrlPageDownAndAVetoKeepsTheSelection)
     EXPECT_EQ(std::vector<int>{1}, m_container.m_after);
     EXPECT_TRUE(Shown(m_pages[1]));
     EXPECT_FALSE(Shown(m_pages[0]));
+}
+TEST_F(Container, AltWithAMnemonicKeyOrCharacterSelectsItsPageAndTheReleaseStepsNoFurther)
+{
+    for (LPCTSTR caption : {_T("&Fa"), _T("&Sb"), _T("&Fc")})
+        AddPage(caption);
+    ShowAndFocus(0);
+    // Two pages share F: the press steps to the next one, its release stays there.
+    SendKeys({VK_MENU, 'F'});
+    EXPECT_EQ(2, m_container.GetSelectedPageIndex());
+    // Character messages carry the character, not a key code ('s' is VK_F4).
+    const LPARAM alt = 1 << 29;
+    MSG msg = {::GetFocus(), WM_SYSCHAR, 's', alt};
+    EXPECT_TRUE(m_container.OnHookSpyKeyMsg(&msg));
+    EXPECT_EQ(1, m_container.GetSelectedPageIndex());
+    msg = {::GetFocus(), WM_UNICHAR, 'f', alt};
+    EXPECT_TRUE(m_container.OnHookSpyKeyMsg(&msg));
+    EXPECT_EQ(2, m_container.GetSelectedPageIndex());
+    msg = {::GetFocus(), WM_SYSKEYUP, 'F', alt};
+    EXPECT_FALSE(m_container.OnHookSpyKeyMsg(&msg));
+    msg = {::GetFocus(), WM_CHAR, 's', 0};
+    EXPECT_FALSE(m_container.OnHookSpyKeyMsg(&msg));
+    EXPECT_EQ(2, m_container.GetSelectedPageIndex());
+}
+
+TEST_F(Container, PrintingPaintsTheBorderAroundTheClientAreaAtItsOrigin)
+{
+    CRuntimeClass* theme = g_PaintManagerHolder->GetRuntimeClass();
+    ASSERT_TRUE(g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager));
+    CExtTabPageContainerWnd bordered;
+    ASSERT_TRUE(bordered.Create(&m_dlg, CRect(0, 0, 60, 40), 1001, WS_CHILD | WS_VISIBLE | WS_BORDER));
+    CRect window, client;
+    bordered.GetWindowRect(&window);
+    bordered.GetClientRect(&client);
+    ASSERT_EQ(window.Width() - 2, client.Width());
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    const COLORREF face = pm->GetColor(1000, &bordered), none = RGB(255, 0, 255);
+    {
+        Dib dib(window.Width(), window.Height(), none);
+        bordered.SendMessage(WM_PRINT, (WPARAM)dib.hdc(), PRF_NONCLIENT | PRF_CLIENT);
+        EXPECT_EQ(pm->GetColor(COLOR_BTNSHADOW, &bordered), dib.At(0, 0));
+        EXPECT_EQ(pm->GetColor(COLOR_BTNHIGHLIGHT, &bordered), dib.At(window.Width() - 1, window.Height() - 1));
+        EXPECT_EQ(face, dib.At(1, 1));
+        EXPECT_EQ(face, dib.At(window.Width() - 2, window.Height() - 2));
+    }
+    {
+        // The client alone, from the DC's origin.
+        Dib dib(window.Width(), window.Height(), none);
+        bordered.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.hdc(), PRF_CLIENT);
+        EXPECT_EQ(face, dib.At(0, 0));
+        EXPECT_EQ(face, dib.At(client.Width() - 1, client.Height() - 1));
+        EXPECT_EQ(none, dib.At(client.Width(), client.Height()));
+    }
+    bordered.DestroyWindow();
+    g_PaintManagerHolder.InstallPaintManagerByClass(theme);
 }
 } // namespace

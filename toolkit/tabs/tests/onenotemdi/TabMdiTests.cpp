@@ -148,10 +148,12 @@ TEST(MdiTabStrip, AStripThatCannotLayOutStopsTheSyncTimerUntilItIsShown)
 
 namespace
 {
-// The MDI client's frame: what its client area loses on each axis.
-template <class Strip> CSize ClientLoss(bool visibleTab)
+// The MDI client's frame: what its client area loses on each side
+// (left, top, right, bottom) with the strip on the given side.
+template <class Strip> CRect ClientLoss(bool visibleTab, int orientation = 0)
 {
     MdiFrame<Strip> f;
+    f.strip->SetOrientation(orientation, true);
     CMDIChildWnd* child = f.NewChild(_T("alpha"));
     f.Settle();
     if (!visibleTab)
@@ -161,17 +163,32 @@ template <class Strip> CSize ClientLoss(bool visibleTab)
     CRect window, client;
     ::GetWindowRect(f.frame->m_hWndMDIClient, &window);
     ::GetClientRect(f.frame->m_hWndMDIClient, &client);
-    return CSize(window.Width() - client.Width(), window.Height() - client.Height());
+    ::MapWindowPoints(f.frame->m_hWndMDIClient, NULL, (POINT*)&client, 2);
+    return CRect(client.left - window.left, client.top - window.top, window.right - client.right,
+                 window.bottom - client.bottom);
 }
 } // namespace
 
 TEST(MdiTabStrip, TheMdiClientIsFramedOnEverySideButTheVisibleStrips)
 {
     // 2 pixels of border on the three free sides; the OneNote strip adds 2 more in its colour.
-    EXPECT_EQ(ClientLoss<CExtTabMdiWnd>(true), CSize(4, 2));
-    EXPECT_EQ(ClientLoss<CExtTabMdiOneNoteWnd>(true), CSize(8, 4));
-    EXPECT_EQ(ClientLoss<CExtTabMdiWnd>(false), CSize(4, 4));
-    EXPECT_EQ(ClientLoss<CExtTabMdiOneNoteWnd>(false), CSize(4, 4));
+    const struct
+    {
+        int orientation;
+        CRect plain, oneNote;
+    } rows[] = {
+        {0, CRect(2, 0, 2, 2), CRect(4, 0, 4, 4)},
+        {1, CRect(2, 2, 2, 0), CRect(4, 4, 4, 0)},
+        {2, CRect(0, 2, 2, 2), CRect(0, 4, 4, 4)},
+        {3, CRect(2, 2, 0, 2), CRect(4, 4, 0, 4)},
+    };
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(ClientLoss<CExtTabMdiWnd>(true, row.orientation), row.plain) << row.orientation;
+        EXPECT_EQ(ClientLoss<CExtTabMdiOneNoteWnd>(true, row.orientation), row.oneNote) << row.orientation;
+    }
+    EXPECT_EQ(ClientLoss<CExtTabMdiWnd>(false), CRect(2, 2, 2, 2));
+    EXPECT_EQ(ClientLoss<CExtTabMdiOneNoteWnd>(false), CRect(2, 2, 2, 2));
 }
 
 namespace
