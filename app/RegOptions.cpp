@@ -218,10 +218,12 @@ void WriteInt(const wchar_t* name, int v)
     w.Int(name, v);
 }
 
+SystemTimeZone_F g_pfnSystemZone = &GetTimeZoneInformation;
+
 CString SystemZoneStdName()
 {
     TIME_ZONE_INFORMATION tz;
-    if (GetTimeZoneInformation(&tz) == TIME_ZONE_ID_INVALID)
+    if (g_pfnSystemZone(&tz) == TIME_ZONE_ID_INVALID)
         return CString();
     tz.StandardName[31] = 0;
     return CString(tz.StandardName);
@@ -302,15 +304,113 @@ void SetFilterOutNoSpeedSetting(bool filter)
 namespace
 {
 // Working the bias out walks every time zone of the system, and the lists
-// and pages ask for it per row; it changes only through the setters. No
-// lock: under Wine one costs tens of microseconds per call. The kept value
-// carries the options generation it was worked out in.
+// and pages ask for it per row. The value is kept, but never past a change:
+// the registry tells of every change to the options and to the system's
+// zones (by whichever program), the setters and the main window's
+// WM_TIMECHANGE and WM_SETTINGCHANGE forget it at once. No lock on the way
+// of a kept value: under Wine one costs tens of microseconds per call. The
+// kept value carries the options generation it was worked out in.
 std::atomic<uint32_t> g_nOptionsGeneration{1};
 std::atomic<uint64_t> g_nKeptBias{0};
 
-void ForgetDisplayTimeZoneBias()
+// What is watched: the options key (from its nearest existing ancestor, so
+// that a key made or deleted later is noticed too), the system's current
+// zone and the list of the system's zones.
+struct BiasWatch
 {
+    HKEY root;
+    const wchar_t* path;
+};
+const BiasWatch kBiasWatches[] = {
+    {HKEY_CURRENT_USER, kOptionsKey},
+    {HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation"},
+    {HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones"},
+};
+const int kWatchCount = 1 + (int)(sizeof kBiasWatches / sizeof kBiasWatches[0]);
+
+std::mutex g_watchLock;
+HANDLE g_watchEvents[kWatchCount]; // made once, never closed
+HKEY g_watchKeys[kWatchCount];
+std::atomic<bool> g_watching{false};
+
+// The deepest key of path that exists; the root itself when none does.
+HKEY OpenNearest(HKEY root, std::wstring path, std::wstring& opened)
+{
+    for (;;)
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, path.c_str(), 0, KEY_NOTIFY, &key) == ERROR_SUCCESS)
+        {
+            opened = path;
+            return key;
+        }
+        size_t cut = path.rfind(L'\\');
+        if (path.empty())
+            return nullptr;
+        path = cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
+    }
+}
+
+bool Arm(int slot, HKEY root, const std::wstring& path, BOOL subtree)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_NOTIFY, &key) != ERROR_SUCCESS)
+        return false;
+    g_watchKeys[slot] = key;
+    return RegNotifyChangeKeyValue(key, subtree, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
+                                   g_watchEvents[slot], TRUE) == ERROR_SUCCESS;
+}
+
+// Under the lock: closes the old watches and sets new ones. Each key is
+// watched with its whole tree from its nearest existing ancestor; the options
+// key's ancestor also from its parent, which sees it deleted.
+bool ArmWatches()
+{
+    for (int i = 0; i < kWatchCount; ++i)
+    {
+        if (!g_watchEvents[i] && !(g_watchEvents[i] = CreateEventW(nullptr, TRUE, FALSE, nullptr)))
+            return false;
+        if (g_watchKeys[i])
+            RegCloseKey(g_watchKeys[i]);
+        g_watchKeys[i] = nullptr;
+        ResetEvent(g_watchEvents[i]);
+    }
+    int slot = 0;
+    for (const BiasWatch& w : kBiasWatches)
+    {
+        std::wstring nearest;
+        HKEY probe = OpenNearest(w.root, w.path, nearest);
+        if (!probe)
+            return false;
+        RegCloseKey(probe);
+        if (!Arm(slot++, w.root, nearest, TRUE))
+            return false;
+        if (&w != kBiasWatches || nearest.empty())
+            continue;
+        size_t cut = nearest.rfind(L'\\');
+        if (!Arm(slot, w.root, cut == std::wstring::npos ? std::wstring() : nearest.substr(0, cut), FALSE))
+            return false;
+        ++slot;
+    }
+    return true;
+}
+
+// Forgets the kept value when a watched key has changed since the last look.
+// Without working watches nothing is kept at all.
+void NoticeChanges()
+{
+    if (g_watching && WaitForMultipleObjects(kWatchCount, g_watchEvents, FALSE, 0) == WAIT_TIMEOUT)
+        return;
+    std::lock_guard<std::mutex> hold(g_watchLock);
+    if (g_watching && WaitForMultipleObjects(kWatchCount, g_watchEvents, FALSE, 0) == WAIT_TIMEOUT)
+        return; // another thread has just set them again
+    // Others wait here while the events are reset; the generation moves
+    // before they may look again, and after the watches are set: a change
+    // from now on is seen.
+    g_watching = false;
+    bool armed = ArmWatches();
     ++g_nOptionsGeneration;
+    g_watching = armed;
 }
 
 int KeepDisplayTimeZoneBias(uint32_t generation)
@@ -339,6 +439,16 @@ bool AwaitPreparedBias()
     return true;
 }
 } // namespace
+
+void ForgetDisplayTimeZoneBias()
+{
+    ++g_nOptionsGeneration;
+}
+
+void SetSystemTimeZoneSource(SystemTimeZone_F source)
+{
+    g_pfnSystemZone = source ? source : &GetTimeZoneInformation;
+}
 
 CString GetPresetDispTimeZoneSetting()
 {
@@ -384,13 +494,14 @@ int ComputeDisplayTimeZoneBias()
 
     // A zone of another installation: the system's own zone stands in.
     TIME_ZONE_INFORMATION tz;
-    if (GetTimeZoneInformation(&tz) == TIME_ZONE_ID_INVALID)
+    if (g_pfnSystemZone(&tz) == TIME_ZONE_ID_INVALID)
         return 0;
     return (int)tz.Bias + (daylight ? (int)tz.DaylightBias : 0);
 }
 
 int GetDisplayTimeZoneBias()
 {
+    NoticeChanges();
     uint32_t generation = g_nOptionsGeneration;
     uint64_t kept = g_nKeptBias;
     if ((uint32_t)(kept >> 32) == generation)
@@ -407,6 +518,7 @@ int GetDisplayTimeZoneBias()
 
 void PrepareDisplayTimeZoneBias()
 {
+    NoticeChanges();
     std::lock_guard<std::mutex> hold(g_preparingLock);
     if (g_preparing.valid())
         return;

@@ -5,6 +5,9 @@
 #include <limits.h>
 #include <time.h>
 #include <new>
+#include <algorithm>
+
+#include <windows.h>
 
 #include "kivStringPool.h"
 #include "DevLogMode.h"
@@ -105,50 +108,72 @@ void GPSLogPoint_S::SetDesc(const wchar_t* text)
 }
 
 CGPSLogPointArray::CGPSLogPointArray(bool filter)
-    : m_filter(filter), m_count(0), m_capacity(0), m_windowStart(0), m_windowEnd(0), m_items(nullptr), m_touched(0)
+    : m_filter(filter), m_count(0), m_capacity(0), m_windowStart(0), m_windowEnd(0), m_items(nullptr), m_room(0),
+      m_touched(0)
 {
     DevLocalFieldsToUnix(2000, 1, 1, 0, 0, 0, m_windowStart);
     m_windowEnd = filter ? int64_t(_time64(nullptr)) + 864000 : 0;
-    m_items = static_cast<GPSLogPoint_S*>(calloc(GROW_STEP, sizeof(GPSLogPoint_S)));
-    if (m_items)
-        m_capacity = GROW_STEP;
+    Grow();
 }
 
 CGPSLogPointArray::~CGPSLogPointArray()
 {
-    free(m_items);
+    if (m_items)
+        VirtualFree(m_items, 0, MEM_RELEASE);
 }
 
 int CGPSLogPointArray::NextCapacity(int capacity)
 {
-    // Doubling keeps a decode of a whole flash image linear; the first step
-    // stays 8192 slots and the count never passes INT_MAX.
-    if (capacity < GROW_STEP)
-        return GROW_STEP;
-    return capacity > INT_MAX / 2 ? INT_MAX : 2 * capacity;
+    return capacity > INT_MAX - GROW_STEP ? capacity : capacity + GROW_STEP;
 }
 
+// Each step commits 8192 more zero-filled slots at the end of address room
+// kept for the array, so the points already held are not copied; only when
+// the room runs out do they move, into room twice as large.
 bool CGPSLogPointArray::Grow()
 {
     if (m_count < m_capacity)
         return true;
-    return Reserve(NextCapacity(m_capacity));
+    const int slots = NextCapacity(m_capacity);
+    if (slots == m_capacity)
+        return false;
+    if (slots > m_room && !MoveTo(m_room > INT_MAX / 2 ? INT_MAX : (std::max)(2 * m_room, (int)FIRST_ROOM), slots))
+        return false;
+    if (!VirtualAlloc(m_items, size_t(slots) * sizeof(GPSLogPoint_S), MEM_COMMIT, PAGE_READWRITE))
+        return false;
+    m_capacity = slots;
+    return true;
 }
 
 bool CGPSLogPointArray::Reserve(int slots)
 {
-    if (slots <= m_capacity)
-        return true;
-    // Fresh zero-filled storage: slots past the count are only touched when
-    // used, which matters for a log of hundreds of thousands of points.
-    GPSLogPoint_S* items = static_cast<GPSLogPoint_S*>(calloc(size_t(slots), sizeof(GPSLogPoint_S)));
-    if (!items)
+    return slots <= m_room || MoveTo(slots, slots);
+}
+
+// New address room of room slots (need at least), with the current capacity
+// committed and the points copied over; false leaves the array as it was.
+bool CGPSLogPointArray::MoveTo(int room, int need)
+{
+    if (room < need)
+        room = need;
+    void* fresh = VirtualAlloc(nullptr, size_t(room) * sizeof(GPSLogPoint_S), MEM_RESERVE, PAGE_NOACCESS);
+    if (!fresh && room > need)
+        fresh = VirtualAlloc(nullptr, size_t(room = need) * sizeof(GPSLogPoint_S), MEM_RESERVE, PAGE_NOACCESS);
+    if (!fresh)
         return false;
+    if (m_capacity > 0 && !VirtualAlloc(fresh, size_t(m_capacity) * sizeof(GPSLogPoint_S), MEM_COMMIT, PAGE_READWRITE))
+    {
+        VirtualFree(fresh, 0, MEM_RELEASE);
+        return false;
+    }
+    GPSLogPoint_S* items = static_cast<GPSLogPoint_S*>(fresh);
     if (m_items)
+    {
         memcpy((void*)items, (const void*)m_items, size_t(m_count) * sizeof(GPSLogPoint_S));
-    free(m_items);
+        VirtualFree(m_items, 0, MEM_RELEASE);
+    }
     m_items = items;
-    m_capacity = slots;
+    m_room = room;
     m_touched = m_count;
     return true;
 }
@@ -192,7 +217,7 @@ void CGPSLogPointArray::AddPoint(GPSLogPoint_S& point, bool marked, bool poi, bo
 
 GPSLogPoint_S& CGPSLogPointArray::GetAt(int index)
 {
-    if (!m_items)
+    if (m_capacity == 0)
         return m_none;
     if (index < 0 || index >= m_count)
         index = 0;

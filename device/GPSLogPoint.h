@@ -75,15 +75,21 @@ public:
     void RemoveAll() { m_count = 0; }
     int64_t GetWindowStart() const { return m_windowStart; }
     int64_t GetWindowEnd() const { return m_windowEnd; }
-    // Room for at least slots points (never shrinks); false when the storage
-    // cannot be had, the array then stays as it was.
+    // Address room for slots points, so that growing to that many moves no
+    // point; the capacity still grows 8192 slots at a time. False when the
+    // room cannot be had; the array then stays as it was.
     bool Reserve(int slots);
-    // Slots after growing from capacity: 8192 first, then double, at most
-    // INT_MAX; equal to capacity when the array cannot grow any more.
+    // Slots after growing from capacity: 8192 more, linearly; equal to
+    // capacity when the count would pass INT_MAX.
     static int NextCapacity(int capacity);
 
 private:
+    enum
+    {
+        FIRST_ROOM = 64 * GROW_STEP // address room taken at first, about 60 MiB
+    };
     bool Grow();
+    bool MoveTo(int room, int need);
     void TouchAhead();
 
     bool m_filter;
@@ -91,7 +97,8 @@ private:
     int m_capacity;
     int64_t m_windowStart;
     int64_t m_windowEnd;
-    GPSLogPoint_S* m_items;
+    GPSLogPoint_S* m_items; // the start of m_room reserved slots, m_capacity committed
+    int m_room;
     int m_touched;        // slots whose memory has been touched
     GPSLogPoint_S m_none; // handed out when there is no storage at all
 };

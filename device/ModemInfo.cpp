@@ -73,15 +73,12 @@ BOOL CRegistryEx::Open(HKEY root, const wchar_t* subKey)
     LONG r = RegOpenKeyExW(root, subKey, 0, KEY_ALL_ACCESS, &k);
     if (r != ERROR_SUCCESS)
     {
-        // Read-only places (HKLM without rights) still open for reading.
-        r = RegOpenKeyExW(root, subKey, 0, KEY_READ, &k);
-    }
-    if (r != ERROR_SUCCESS)
-    {
         lastResult = r;
         return FALSE;
     }
-    Close();
+    // Not through Close(): a successful open leaves the last result alone.
+    if (key && !IsRoot())
+        RegCloseKey(key);
     key = k;
     return TRUE;
 }
@@ -96,8 +93,6 @@ BOOL CRegistryEx::OpenSubKey(const wchar_t* subKey)
 {
     HKEY k = nullptr;
     lastResult = RegOpenKeyExW(key, subKey, 0, KEY_ALL_ACCESS, &k);
-    if (lastResult != ERROR_SUCCESS)
-        lastResult = RegOpenKeyExW(key, subKey, 0, KEY_READ, &k);
     if (lastResult != ERROR_SUCCESS)
         return FALSE;
     key = k; // the parent stays open, as callers expect
@@ -386,6 +381,15 @@ BOOL CRegistryEx::ReadDWORD(const wchar_t* name, DWORD& out)
     if (lastResult != ERROR_SUCCESS || size != 4)
         return FALSE;
     out = v;
+    return TRUE;
+}
+
+BOOL CRegistryEx::ReadDWORD(const wchar_t* name, int& out)
+{
+    DWORD v = 0;
+    if (!ReadDWORD(name, v))
+        return FALSE;
+    out = (int)v;
     return TRUE;
 }
 

@@ -37,7 +37,9 @@ public:
     BOOL WriteRect(const wchar_t* name, const RECT& rect);
     BOOL WritePoint(const wchar_t* name, const POINT& point);
 
+    // A 4-byte value into out; out is left alone otherwise.
     BOOL ReadDWORD(const wchar_t* name, DWORD& out);
+    BOOL ReadDWORD(const wchar_t* name, int& out);
     BOOL ReadBinary(const wchar_t* name, void* out, DWORD size);
     BOOL ReadString(const wchar_t* name, utString_C& out);
     BOOL ReadObject(const wchar_t* name, CStringList& list);

@@ -25,30 +25,30 @@ void SystemCfg_S::UpdateCheckByte()
     for (int i = 0; i < kSize; ++i)
         if (i != kCheckOffset)
             sum ^= bytes[i];
-    bytes[kCheckOffset] = sum;
+    bytes[checkByte] = sum;
 }
 
 bool SystemCfg_S::SetTimeZone(int16_t hours)
 {
     if (static_cast<uint16_t>(hours + 12) > 26)
         return false;
-    Put16(6, static_cast<uint16_t>(hours));
+    Put16(timeZone, static_cast<uint16_t>(hours));
     return true;
 }
 
 void SystemCfg_S::SetNmeaBit(ENmeaBit bit, int flag)
 {
     if (flag == 1)
-        bytes[29] |= static_cast<unsigned char>(1u << bit);
+        bytes[nmeaSentences] |= static_cast<unsigned char>(1u << bit);
     else
-        bytes[29] &= static_cast<unsigned char>(~(1u << bit));
+        bytes[nmeaSentences] &= static_cast<unsigned char>(~(1u << bit));
 }
 
 bool SystemCfg_S::SetPowerSavingDelay(uint32_t seconds)
 {
     if (seconds - 10u > 9989u)
         return false;
-    Put32(80, seconds);
+    Put32(powerSavingDelay, seconds);
     return true;
 }
 

@@ -26,6 +26,26 @@ struct SystemCfg_S
         kSen = 7,
     };
 
+    // Offsets of the fields the program interprets; every other byte is
+    // kept as read.
+    enum EField
+    {
+        checkByte = kCheckOffset,
+        timeZone = 6,
+        logPeriodAux1 = 8,
+        logPeriodAux2 = 12,
+        logPeriod = 16,
+        logSpeed = 20,
+        logDistance = 24,
+        nmeaSentences = 29,
+        gSensor = 31,
+        powerSaving = 32,
+        gMouseOutput = 33,
+        bluetooth = 34,
+        buzzer = 35,
+        powerSavingDelay = 80,
+    };
+
     unsigned char bytes[kSize];
 
     // A new zero-filled record with up to 96 bytes from offset 0 of f; the
@@ -43,34 +63,34 @@ struct SystemCfg_S
     uint8_t GetCheckByte() const { return bytes[kCheckOffset]; }
     // As given; the next Write recomputes it.
     void SetCheckByte(uint8_t v) { bytes[kCheckOffset] = v; }
-    int16_t GetTimeZone() const { return static_cast<int16_t>(Get16(6)); }
+    int16_t GetTimeZone() const { return static_cast<int16_t>(Get16(timeZone)); }
     // -12 to +14; otherwise false and unchanged.
     bool SetTimeZone(int16_t hours);
-    uint32_t GetLogPeriodAux1() const { return Get32(8); }
-    void SetLogPeriodAux1(uint32_t v) { Put32(8, v); }
-    uint32_t GetLogPeriodAux2() const { return Get32(12); }
-    void SetLogPeriodAux2(uint32_t v) { Put32(12, v); }
-    uint32_t GetLogPeriod() const { return Get32(16); }
-    void SetLogPeriod(uint32_t v) { Put32(16, v); }
-    uint32_t GetLogSpeed() const { return Get32(20); }
-    void SetLogSpeed(uint32_t v) { Put32(20, v); }
-    uint32_t GetLogDistance() const { return Get32(24); }
-    void SetLogDistance(uint32_t v) { Put32(24, v); }
-    int GetNmeaBit(ENmeaBit bit) const { return (bytes[29] >> bit) & 1; }
+    uint32_t GetLogPeriodAux1() const { return Get32(logPeriodAux1); }
+    void SetLogPeriodAux1(uint32_t v) { Put32(logPeriodAux1, v); }
+    uint32_t GetLogPeriodAux2() const { return Get32(logPeriodAux2); }
+    void SetLogPeriodAux2(uint32_t v) { Put32(logPeriodAux2, v); }
+    uint32_t GetLogPeriod() const { return Get32(logPeriod); }
+    void SetLogPeriod(uint32_t v) { Put32(logPeriod, v); }
+    uint32_t GetLogSpeed() const { return Get32(logSpeed); }
+    void SetLogSpeed(uint32_t v) { Put32(logSpeed, v); }
+    uint32_t GetLogDistance() const { return Get32(logDistance); }
+    void SetLogDistance(uint32_t v) { Put32(logDistance, v); }
+    int GetNmeaBit(ENmeaBit bit) const { return (bytes[nmeaSentences] >> bit) & 1; }
     // Exactly 1 sets the bit; any other value clears it.
     void SetNmeaBit(ENmeaBit bit, int flag);
-    bool GetGSensor() const { return bytes[31] != 0; }
-    void SetGSensor(bool on) { bytes[31] = on ? 1 : 0; }
-    bool GetPowerSaving() const { return bytes[32] != 0; }
-    void SetPowerSaving(bool on) { bytes[32] = on ? 1 : 0; }
-    bool GetGMouseOutput() const { return bytes[33] != 0; }
+    bool GetGSensor() const { return bytes[gSensor] != 0; }
+    void SetGSensor(bool on) { bytes[gSensor] = on ? 1 : 0; }
+    bool GetPowerSaving() const { return bytes[powerSaving] != 0; }
+    void SetPowerSaving(bool on) { bytes[powerSaving] = on ? 1 : 0; }
+    bool GetGMouseOutput() const { return bytes[gMouseOutput] != 0; }
     // The logger's own choice: the configuration dialog never calls it.
-    void SetGMouseOutput(bool on) { bytes[33] = on ? 1 : 0; }
-    bool GetBluetooth() const { return bytes[34] != 0; }
-    void SetBluetooth(bool on) { bytes[34] = on ? 1 : 0; }
-    bool GetBuzzer() const { return bytes[35] != 0; }
-    void SetBuzzer(bool on) { bytes[35] = on ? 1 : 0; }
-    uint32_t GetPowerSavingDelay() const { return Get32(80); }
+    void SetGMouseOutput(bool on) { bytes[gMouseOutput] = on ? 1 : 0; }
+    bool GetBluetooth() const { return bytes[bluetooth] != 0; }
+    void SetBluetooth(bool on) { bytes[bluetooth] = on ? 1 : 0; }
+    bool GetBuzzer() const { return bytes[buzzer] != 0; }
+    void SetBuzzer(bool on) { bytes[buzzer] = on ? 1 : 0; }
+    uint32_t GetPowerSavingDelay() const { return Get32(powerSavingDelay); }
     // 10 to 9999 seconds; otherwise false and unchanged.
     bool SetPowerSavingDelay(uint32_t seconds);
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <new>
 #include <string>
 
@@ -142,10 +143,17 @@ void* CmdEntryNext(void* entry)
 {
     return static_cast<CCmdEntry*>(entry)->next;
 }
+// Stores a pointer into the third pointer-sized field of an entry (the
+// bucket link of a command entry) and returns the entry.
+void* SetEntryData(void* entry, void* data)
+{
+    static_assert(offsetof(CCmdEntry, next) == 2 * sizeof(void*), "the link is the third field");
+    static_cast<void**>(entry)[2] = data;
+    return entry;
+}
 void* CmdEntrySetNext(void* entry, void* next)
 {
-    static_cast<CCmdEntry*>(entry)->next = static_cast<CCmdEntry*>(next);
-    return entry;
+    return SetEntryData(entry, next);
 }
 
 } // namespace

@@ -92,7 +92,10 @@ CString UnpackNvmFile(LPCWSTR path)
     if (!path || !*path)
         return CString();
     CString folder = CreateUniqueTempFolder();
-    if (folder.IsEmpty())
+    // Without a fresh folder the temporary path itself comes back: unpacking
+    // there, then copying and deleting the folder, would take the user's
+    // other temporary files along.
+    if (folder.IsEmpty() || folder.Right(1) == L"\\")
         return CString();
 
     zlib_filefunc64_def io;

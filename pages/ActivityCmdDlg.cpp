@@ -142,9 +142,6 @@ void CActivityCmdDlg::OnViewInGoogleEarth()
     lines.AddTail(line);
     ++s_nKmlCounter;
     const CString folder = CreateUniqueTempFolder();
-    // Without a temporary folder the file would land at the drive's root.
-    if (folder.IsEmpty())
-        return;
     CString path;
     path.Format(L"%s\\file%d.kml", folder.GetString(), s_nKmlCounter);
     kivProject_C* project = CProjectMgr::g_PrjMgr()->m_pProject;
@@ -152,14 +149,11 @@ void CActivityCmdDlg::OnViewInGoogleEarth()
         return;
     ExportProjectKMLWayPoints(project, path, lines, true, false, false, nullptr);
     s_strLastKmlPath = path;
+    // Whichever program is registered for KML files opens it; the answer
+    // is not looked at.
     SHELLEXECUTEINFOW info = {sizeof(info)};
-    // The shell shows no box of its own: a failure is reported below.
-    info.fMask = SEE_MASK_FLAG_NO_UI;
     info.lpVerb = L"Open";
     info.lpFile = path;
     info.nShow = SW_SHOWNORMAL;
-    // Without a program for KML files the click would do nothing at all:
-    // say so, and where the file is.
-    if (!s_pfnShellExecute(&info))
-        AfxMessageBox(LoadResString(IDS_ACTIVITY_EARTH_NOT_OPENED) + L"\n" + path, MB_OK | MB_ICONINFORMATION);
+    s_pfnShellExecute(&info);
 }

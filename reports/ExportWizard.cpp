@@ -350,12 +350,11 @@ void CExportWizard::OpenExportedFile()
     bool viewBox = box && box->IsWindowVisible() && m_finish.m_bViewInEarth;
     if (m_welcome.m_nFormat != EXPORT_KMZ || !viewBox || !m_bExported || m_strExportPath.IsEmpty())
         return;
-    SHELLEXECUTEINFOW info = {sizeof(info)};
-    info.fMask = SEE_MASK_FLAG_NO_UI; // without an associated program nothing is opened
+    SHELLEXECUTEINFO info = {sizeof(info)};
     info.lpVerb = L"Open";
     info.lpFile = m_strExportPath;
     info.nShow = SW_SHOWNORMAL;
-    ::ShellExecuteExW(&info);
+    ::ShellExecuteEx(&info);
 }
 
 LRESULT CExportWizard::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -47,9 +47,9 @@ public:
     CExportWizardWelcomeDlg();
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
-    // The chosen format; KMZ until a radio is clicked (the HTML radios are
-    // not offered).
-    int m_nFormat = EXPORT_KMZ;
+    // The chosen format: 0 (full HTML pages) until a radio is clicked; the
+    // HTML radios are hidden, so Next alone leads to the HTML preview.
+    int m_nFormat = EXPORT_FULL_HTML;
 
 protected:
     BOOL OnInitDialog() override;

@@ -1,7 +1,6 @@
 #include "HtmlPreviewPage.h"
 
 #include "ExportWizard.h"
-#include "FileOp.h"
 #include "ImportWizard.h"
 #include "RegOptions.h"
 #include "ReportsRes.h"
@@ -9,18 +8,9 @@
 #include "SportTrack.h"
 #include "TripHtmlExport.h"
 
-BEGIN_MESSAGE_MAP(CExportWizardHtmlPreviewDlg, CExtResizablePropertyPage)
-    ON_WM_DESTROY()
-END_MESSAGE_MAP()
-
 CExportWizardHtmlPreviewDlg::CExportWizardHtmlPreviewDlg()
     : CExtResizablePropertyPage(IDD_EXPORT_HTML_PREVIEW, IDS_RPT_PREVIEW_CAPTION)
 {
-}
-
-CExportWizardHtmlPreviewDlg::~CExportWizardHtmlPreviewDlg()
-{
-    DeletePreviewFolder();
 }
 
 BOOL CExportWizardHtmlPreviewDlg::OnInitDialog()
@@ -62,17 +52,9 @@ BOOL CExportWizardHtmlPreviewDlg::OnSetActive()
     for (utListNode_S* pos = tracks.GetHeadPosition(); pos;)
         if (kivLine_C* line = utList_C<CSportTrack>::GetNext(pos)->GetTrackLine())
             lines.AddTail(line);
-    DeletePreviewFolder();
     utList_C<CPhoto> noPhotos;
     m_strFolder = CTripHtmlExport(&m_browser).ShowPreview(m_strPage, &lines, &noPhotos, 0);
     return ok;
-}
-
-void CExportWizardHtmlPreviewDlg::OnDestroy()
-{
-    // The wizard has ended: its last preview goes with it.
-    DeletePreviewFolder();
-    CExtResizablePropertyPage::OnDestroy();
 }
 
 BOOL CExportWizardHtmlPreviewDlg::OnKillActive()
@@ -82,13 +64,4 @@ BOOL CExportWizardHtmlPreviewDlg::OnKillActive()
     if (sheet && sheet->IsWizard())
         sheet->PostMessage(PSM_SETWIZBUTTONS, 0, PSWIZB_DISABLEDFINISH);
     return ok;
-}
-
-void CExportWizardHtmlPreviewDlg::DeletePreviewFolder()
-{
-    // Each preview copies the whole support tree: keep only the one shown.
-    if (!m_strFolder.IsEmpty())
-        FileOpDeleteFolder(m_strFolder, TRUE);
-    m_strFolder.Empty();
-    m_strPage.Empty();
 }

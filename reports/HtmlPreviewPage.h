@@ -1,6 +1,6 @@
 // The export wizard's preview of the HTML formats: the checked trips'
 // page written into a fresh temporary folder and shown in a map browser.
-// Each showing replaces the previous folder; the last goes with the page.
+// Each showing makes a new folder; none is deleted.
 #pragma once
 
 #include "ExtLabel.h"
@@ -12,7 +12,6 @@ class CExportWizardHtmlPreviewDlg : public CExtResizablePropertyPage
 {
 public:
     CExportWizardHtmlPreviewDlg();
-    ~CExportWizardHtmlPreviewDlg() override;
 
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
@@ -22,9 +21,6 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    afx_msg void OnDestroy();
-    DECLARE_MESSAGE_MAP()
-    void DeletePreviewFolder();
 
     CExtLabel m_label;
     CTabPageWnds m_tabs;

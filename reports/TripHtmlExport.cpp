@@ -4,6 +4,7 @@
 
 #include "CmdSeams.h"
 #include "FileOp.h"
+#include "FolderPath.h"
 #include "GoogleMapBrowser.h"
 #include "MapEditUndo.h"
 #include "MapPagePublish.h"
@@ -58,11 +59,6 @@ const wchar_t kBlockedText[] =
     L"<li>Select the <strong>Allow active content to run in files on My Computer</strong> check box.</li>"
     L"<li>Click <strong>OK</strong> to save your changes.</li>"
     L"</ol>";
-
-CString WithBackslash(const CString& folder)
-{
-    return folder.IsEmpty() || folder.Right(1) == L"\\" ? folder : folder + L"\\";
-}
 
 // The install folder with backslashes and a trailing one.
 CString InstallFolder()
@@ -255,7 +251,7 @@ CString CTripHtmlExport::ShowPreview(CString& pagePath, utList_C<kivLine_C>* lin
     CString folder = CreateUniqueTempFolder();
     if (folder.IsEmpty())
         return folder;
-    pagePath = folder + L"\\preview.htm";
+    pagePath = WithBackslash(folder) + L"preview.htm";
     if (WritePage(folder, pagePath, L"preview", true, lines, photos, extra) && m_pBrowser)
         m_pBrowser->Navigate(pagePath);
     return folder;

@@ -29,16 +29,11 @@ bool RunDownloadWizard(CWnd* parent, CImportedSpan& span)
     return imported;
 }
 
-void RunExportWizard(CWnd* parent)
+void RunExportWizard(CWnd* parent, const CString& caption, utList_C<CSportTrack>& tracks)
 {
-    CSportUser* user = CSportDataMgr::GetInstance()->m_pActiveUser;
-    if (!user)
-        return;
-    CString caption;
-    LoadResString(IDS_RPT_EXPORT_CAPTION, caption);
     CExportWizard wizard(caption, parent);
-    struTrackFilter all = {};
-    user->FilterTracks(all, wizard.m_TrackList, true);
+    for (utListNode_S* pos = tracks.GetHeadPosition(); pos;)
+        wizard.m_TrackList.AddTail(utList_C<CSportTrack>::GetNext(pos));
     wizard.InitPages();
     wizard.DoModal();
 }

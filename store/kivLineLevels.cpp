@@ -243,3 +243,15 @@ void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode)
         }
     }
 }
+
+double kivWayPoint_C::SquaredDistance(const kivWayPoint_C& a, const kivWayPoint_C& b)
+{
+    return ::SquaredDistance({a.fLatitude, a.fLongitude}, {b.fLatitude, b.fLongitude});
+}
+
+double kivWayPoint_C::SegmentDistance(const kivWayPoint_C& w, const kivWayPoint_C& a, const kivWayPoint_C& b,
+                                      double len2)
+{
+    return std::sqrt(SquaredSegmentDistance({w.fLatitude, w.fLongitude}, {a.fLatitude, a.fLongitude},
+                                            {b.fLatitude, b.fLongitude}, len2));
+}

@@ -347,11 +347,12 @@ public:
     kivPOI_C* GetFirstLinkedPOI() const;
     int GetLinks(utList_C<kivLink_C>& list) const;
 
-    uint8_t GetFileKind() const
+    // The file's kind (5 photo, 7 video), not the record kind of the base.
+    uint8_t GetKind() const
     {
         return fObjType;
     }
-    void SetFileKind(uint8_t kind)
+    void SetKind(uint8_t kind)
     {
         SetField(fObjType, kind, true);
     }
@@ -573,6 +574,11 @@ public:
     void SetLevelValue(double v) { m_dLevel = v; }
     void* GetSegNode() const { return m_pSegNode; }
     void SetSegNode(void* node) { m_pSegNode = node; }
+    // Plain planar measures in degrees (latitude and longitude as plane
+    // coordinates, as the simplification levels take them): the squared
+    // length a-b, and w's distance from the segment a-b of that squared length.
+    static double SquaredDistance(const kivWayPoint_C& a, const kivWayPoint_C& b);
+    static double SegmentDistance(const kivWayPoint_C& w, const kivWayPoint_C& a, const kivWayPoint_C& b, double len2);
 
     // Adds a waypoint at the head of the line (order -(e [+ 0x10000])).
     static kivWayPoint_C* AddWP(kivProject_C* project, kivLine_C* line, const kivPoint_C& pos, const kivGeoPoint_C& geo,
@@ -791,13 +797,15 @@ public:
 class kivMap_C : public kivNamedObj_C
 {
 public:
-    KIV_TEXT(File, fFile)
+    const wchar_t* GetFile() const { return fFile; }
+    void SetFile(const wchar_t* t) { SetTextField(fFile, t); }
     KIV_FIELD(uint32_t, ParentID, fParentID)
     KIV_FIELD(uint8_t, BeCal, fBeCal)
     KIV_FIELD(uint8_t, Global, fMapGlobal)
     KIV_FIELD(int32_t, Order, fOrder)
     KIV_FIELD(uint8_t, MapLevel, fMapLevel)
-    KIV_FIELD(uint16_t, GridSize, fMapGSize)
+    uint16_t GetGridSize() const { return fMapGSize; }
+    void SetGridSize(uint16_t v, bool save) { SetField(fMapGSize, v, save); }
     KIV_FIELD(int32_t, Width, fMapWidth)
     KIV_FIELD(int32_t, Height, fMapHeight)
     kivMap_C* GetParent() const;

@@ -5,10 +5,11 @@
 #include <afx.h>
 
 // Creates and returns the temporary path followed by the first free number
-// (1, 2, ...), without a trailing backslash. Returns an empty string when
-// there is no temporary path or no folder can be made: callers delete the
-// folder later, so it never falls back to the temporary path itself. Leaves
-// no other file behind.
+// (1, 2, ...), without a trailing backslash. Asks the platform for a
+// temporary file name ("HTM" prefix) first, which leaves an empty .tmp file
+// behind. Returns an empty string when there is no temporary path, and the
+// temporary path itself (with its backslash) when no folder can be made: a
+// caller that deletes the folder must check for that.
 CString CreateUniqueTempFolder();
 
 // Creates and returns the temporary path followed by stem, or by stem and the

@@ -82,16 +82,8 @@ void OpenUsersManual(const CString& installFolder)
 {
     CString path;
     GetUsersManualPath(path, installFolder);
-    // The manual is not shipped: a click that does nothing would leave the
-    // user guessing, so both failures say what went wrong and where.
-    if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
-    {
-        AfxMessageBox(LoadResString(716) + L"\n" + path, MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    const INT_PTR result = (INT_PTR)::ShellExecuteW(NULL, L"Open", path, NULL, NULL, SW_SHOWNORMAL);
-    if (result <= 32)
-        AfxMessageBox(LoadResString(717) + L"\n" + path, MB_OK | MB_ICONINFORMATION);
+    // The shell's answer is not looked at: without the file nothing happens.
+    ::ShellExecuteW(NULL, L"Open", path, NULL, NULL, SW_SHOWNORMAL);
 }
 
 CAboutDlg::CAboutDlg() : CExtNCW<CExtResizableDialog>(IDD, NULL), m_hSecondLogo(NULL) {}

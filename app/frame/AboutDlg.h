@@ -22,8 +22,7 @@ const wchar_t* UsersManualValueName(LANGID language);
 // bundle's full path for the language when it names one.
 void GetUsersManualPath(CString& path, const CString& installFolder);
 // Opens the manual of GetUsersManualPath with the program the shell
-// associates with it; a missing file, or one no program opens, is told in a
-// message box naming the path.
+// associates with it; a missing file, or one no program opens, does nothing.
 void OpenUsersManual(const CString& installFolder);
 
 class CAboutDlg : public CExtNCW<CExtResizableDialog>

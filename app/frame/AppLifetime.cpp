@@ -9,6 +9,7 @@
 #include "CmdPhotoIcons.h"
 #include "CmdSeams.h"
 #include "DeviceSeams.h"
+#include "FolderPath.h"
 #include "FrameWindows.h"
 #include "ModelGlobals.h"
 #include "NotifyCenter.h"
@@ -21,18 +22,10 @@
 #include "ToolkitLifetime.h"
 #include "TraceLog.h"
 #include "TripHtmlExport.h"
-#include "kivExpProjectMgr.h"
 #include "kivStoreExportBridge.h"
 
 namespace
 {
-
-CString WithBackslash(CString folder)
-{
-    if (!folder.IsEmpty() && folder.Right(1) != L"\\")
-        folder += L"\\";
-    return folder;
-}
 
 void Trace(LPCWSTR text)
 {
@@ -126,11 +119,8 @@ int AppInitPrjMgr(const AppStartArgs_S& args, AppSteps_S& steps)
     g_TraceLogHook = &WriteTraceText;
     CSportDataMgr::GetInstance();
     CProjectMgr::g_PrjMgr()->SetInstallDir(args.installDir);
-    // The KMZ export packs its icons from the same pool the project takes
-    // them from.
-    kivExpSetIconPoolFolder(WithBackslash(args.installDir) + L"icon");
     // After the installation folder: a photo's place takes its icon from the
-    // pool there into the project, and the KMZ packs that pool.
+    // pool there into the project, and the KMZ export packs that same pool.
     InstallPhotoIconImport();
     InstallPhotoNotifications();
     Trace(L">>DeraradiRod::InitPrjMgr#SetInstallDir");

@@ -23,7 +23,10 @@ public:
     }
 
     // The wizard lists the active user's trips itself, in start-time order.
-    void RunExportWizard(CWnd* parent, const CString&, utList_C<CSportTrack>&) override { ::RunExportWizard(parent); }
+    void RunExportWizard(CWnd* parent, const CString& title, utList_C<CSportTrack>& tracks) override
+    {
+        ::RunExportWizard(parent, title, tracks);
+    }
 
     // The dialog stores the user and trip type; the frame then imports.
     INT_PTR RunImportNvmDialog(CWnd* parent, const CString&) override

@@ -81,6 +81,8 @@ IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_SETFOCUS()
+    ON_WM_TIMECHANGE()
+    ON_WM_SETTINGCHANGE()
     ON_REGISTERED_MESSAGE(CExtPageNavigatorWnd::g_nMsgSelectionNotification, OnNavigatorSelection)
     ON_MESSAGE(CMainFrame::kMsgPlayScript, OnPlayScript)
     ON_COMMAND(32781, OnViewReport)
@@ -390,6 +392,20 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
     cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
     cs.lpszClass = AfxRegisterWndClass(0);
     return TRUE;
+}
+
+// The display time-zone bias is kept between calls: a new system zone or
+// clock setting must not leave it stale.
+void CMainFrame::OnTimeChange()
+{
+    ForgetDisplayTimeZoneBias();
+    CExtNCW<CFrameWnd>::OnTimeChange();
+}
+
+void CMainFrame::OnSettingChange(UINT uFlags, LPCTSTR lpszSection)
+{
+    ForgetDisplayTimeZoneBias();
+    CExtNCW<CFrameWnd>::OnSettingChange(uFlags, lpszSection);
 }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)

@@ -63,6 +63,8 @@ protected:
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnTimeChange();
+    afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
     afx_msg LRESULT OnNavigatorSelection(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPlayScript(WPARAM wParam, LPARAM lParam);
     afx_msg void OnViewReport();

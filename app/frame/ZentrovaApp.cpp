@@ -11,6 +11,7 @@
 
 #include "CefWebBrowserV2.h"
 #include "CmdLineParser.h"
+#include "FolderPath.h"
 #include "MainFrame.h"
 #include "MapObjHdl.h"
 #include "NotifyCenter.h"
@@ -36,13 +37,6 @@ const wchar_t kProfile[] = L"CZentrologApp-command-manager-profile: 1.6";
 void Trace(LPCWSTR text)
 {
     WriteTraceText(CString(text) + L"\n");
-}
-
-CString WithBackslash(CString folder)
-{
-    if (!folder.IsEmpty() && folder.Right(1) != L"\\")
-        folder += L"\\";
-    return folder;
 }
 
 HANDLE g_hRestartMutex = NULL;

@@ -586,6 +586,77 @@ TEST_F(OptionsTest, PreparedDisplayTimeZoneBiasFollowsTheOptions)
     EXPECT_EQ(daylight, other);
 }
 
+// A zone of the test's own in the system's list, removed again at the end.
+struct ScratchZone
+{
+    static constexpr const wchar_t* kPath =
+        L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones\\Zv Test Zone";
+    ScratchZone() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kPath); }
+    ~ScratchZone() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kPath); }
+    static void Set(LONG bias, LONG daylightBias)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExW(HKEY_LOCAL_MACHINE, kPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+        const wchar_t std[] = L"Zv Test Standard Time";
+        RegSetValueExW(key, L"Std", 0, REG_SZ, (const BYTE*)std, sizeof std);
+        RegSetValueExW(key, L"Display", 0, REG_SZ, (const BYTE*)std, sizeof std);
+        REG_TZI_FORMAT tzi = {};
+        tzi.Bias = bias;
+        tzi.DaylightBias = daylightBias;
+        RegSetValueExW(key, L"TZI", 0, REG_BINARY, (const BYTE*)&tzi, sizeof tzi);
+        RegCloseKey(key);
+    }
+};
+
+TIME_ZONE_INFORMATION g_fakeSystemZone;
+DWORD WINAPI FakeSystemZone(LPTIME_ZONE_INFORMATION tz)
+{
+    *tz = g_fakeSystemZone;
+    return TIME_ZONE_ID_STANDARD;
+}
+
+// The kept bias is never stale: options written by another program (or the
+// key deleted and made again), a zone of the system's list changed, and a
+// new system zone made known by the main window's messages all count at once.
+TEST_F(OptionsTest, DisplayTimeZoneBiasFollowsChangesMadeOutsideTheSetters)
+{
+    ScratchZone zone;
+    zone.Set(-330, -60);
+    SetPresetDispTimeZoneSetting(L"Zv Test Standard Time");
+    SetDaylightSavingSetting(0);
+    EXPECT_EQ(-330, GetDisplayTimeZoneBias());
+
+    auto writeRaw = [](const wchar_t* name, const wchar_t* text)
+    {
+        HKEY key = OpenKey();
+        RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)text, DWORD((wcslen(text) + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    };
+    writeRaw(L"DaylightSaving", L"1");
+    EXPECT_EQ(-390, GetDisplayTimeZoneBias());
+
+    zone.Set(120, -30);
+    EXPECT_EQ(90, GetDisplayTimeZoneBias());
+
+    g_fakeSystemZone = {};
+    g_fakeSystemZone.Bias = 480;
+    SetSystemTimeZoneSource(&FakeSystemZone);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Morvex Applications");
+    EXPECT_EQ(480, GetDisplayTimeZoneBias()); // no options: the system's zone, unknown to the list
+    writeRaw(L"PresetDispTimeZone", L"Zv Test Standard Time");
+    EXPECT_EQ(120, GetDisplayTimeZoneBias());
+
+    // The system's zone changes without a word in the registry (as under
+    // Wine): the main window's WM_TIMECHANGE / WM_SETTINGCHANGE forget it.
+    writeRaw(L"PresetDispTimeZone", L"Standard Time of Another Installation");
+    EXPECT_EQ(480, GetDisplayTimeZoneBias());
+    g_fakeSystemZone.Bias = -60;
+    ForgetDisplayTimeZoneBias();
+    EXPECT_EQ(-60, GetDisplayTimeZoneBias());
+    SetSystemTimeZoneSource(nullptr);
+}
+
 TEST_F(OptionsTest, ReadersRunOnTwoThreadsAtOnce)
 {
     SetDistanceUnitSetting(2);

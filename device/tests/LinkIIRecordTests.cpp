@@ -463,6 +463,7 @@ TEST_F(ModemKeys, NamesPortsBaudAndInitString)
     EXPECT_EQ(12, m.GetModemPort(7));
     EXPECT_EQ(0, m.GetModemPort(9));
     EXPECT_EQ(57600, m.GetModemBaudRate(L"Zv Test Modem"));
+    EXPECT_EQ(0, m.GetModemBaudRate(L"Zv Portless Modem")); // 14400 is no stored rate it knows
     EXPECT_TRUE(m.HasSpeakerMode(L"Zv Test Modem"));
     EXPECT_EQ(3, m.CountSpeakerVolumes(L"Zv Test Modem"));
     EXPECT_EQ(L"ATS7=60S30=0L2M1\\N3%C1&K3B0X4<cr>", std::wstring(m.BuildInitString(L"Zv Test Modem", 2).GetText()));
@@ -500,6 +501,38 @@ TEST(RegistryEx, PointsRectsAndLists)
     EXPECT_EQ(7, untouched.x);
     reg.Close();
     EXPECT_TRUE(reg.DeleteKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests"));
+}
+
+TEST(RegistryEx, OpenKeepsTheLastResultAndDWordTwinsReadFourBytesOnly)
+{
+    CRegistryEx reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.CreateKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests3"));
+    ASSERT_TRUE(reg.WriteDWORD(L"all", 0xFFFFFFFFu));
+    ASSERT_TRUE(reg.WriteString(L"text", L"abcd"));
+
+    EXPECT_FALSE(reg.DeleteValue(L"missing"));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, reg.lastResult);
+    // A key already open is closed on the way, yet the result stays.
+    ASSERT_TRUE(reg.Open(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests3"));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, reg.lastResult);
+    EXPECT_FALSE(reg.Open(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests3\\none"));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, reg.lastResult);
+
+    DWORD u = 7;
+    int i = 7;
+    EXPECT_TRUE(reg.ReadDWORD(L"all", u));
+    EXPECT_TRUE(reg.ReadDWORD(L"all", i));
+    EXPECT_EQ(0xFFFFFFFFu, u);
+    EXPECT_EQ(-1, i);
+    u = 7;
+    i = 7;
+    EXPECT_FALSE(reg.ReadDWORD(L"text", u));
+    EXPECT_FALSE(reg.ReadDWORD(L"text", i));
+    EXPECT_FALSE(reg.ReadDWORD(L"missing", i));
+    EXPECT_EQ(7u, u);
+    EXPECT_EQ(7, i);
+    reg.Close();
+    EXPECT_TRUE(reg.DeleteKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests3"));
 }
 
 TEST(RegistryEx, CollectionTwinsRoundTripAndRefuseDamage)

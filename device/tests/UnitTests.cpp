@@ -285,42 +285,51 @@ TEST(PointArray, SlotsGrowthAndFilter)
     EXPECT_EQ(all.GetAt(all.GetCount() - 1).newTrack, 1);
 }
 
-// A whole flash image is hundreds of thousands of points: the array must
-// reallocate a few times only, and keep every point, in order, each time.
-TEST(PointArray, GrowsByDoublingKeepingCountOrderAndContent)
+// The array grows in fixed steps of 8192 slots, not by doubling, and keeps
+// every point, in order, across each step; room reserved ahead by a decoder
+// changes neither.
+TEST(PointArray, GrowsLinearlyIn8192SlotStepsKeepingCountOrderAndContent)
 {
-    CGPSLogPointArray a(false);
-    std::vector<int> capacities{a.GetCapacity()};
-    const int n = 300000;
-    GPSLogPoint_S p;
-    for (int i = 0; i < n; ++i)
+    for (int reserved : {0, 200000})
     {
-        p.utcTime = i;
-        p.lat = i * 1e-4;
-        p.gX = int16_t(i);
-        a.Append(p);
-        if (a.GetCapacity() != capacities.back())
-            capacities.push_back(a.GetCapacity());
+        CGPSLogPointArray a(false);
+        if (reserved)
+            ASSERT_TRUE(a.Reserve(reserved));
+        EXPECT_EQ(a.GetCapacity(), 8192);
+        std::vector<int> capacities{a.GetCapacity()};
+        const int n = 300000;
+        GPSLogPoint_S p;
+        for (int i = 0; i < n; ++i)
+        {
+            p.utcTime = i;
+            p.lat = i * 1e-4;
+            p.gX = int16_t(i);
+            a.Append(p);
+            if (a.GetCapacity() != capacities.back())
+                capacities.push_back(a.GetCapacity());
+        }
+        ASSERT_EQ(a.GetCount(), n);
+        std::vector<int> linear;
+        for (int c = 8192; c < n + 8192; c += 8192)
+            linear.push_back(c);
+        EXPECT_EQ(capacities, linear) << reserved;
+        int wrong = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const GPSLogPoint_S& q = a.GetAt(i);
+            if (q.utcTime != i || q.lat != i * 1e-4 || q.gX != int16_t(i) || q.lon != 0)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << reserved;
+        EXPECT_EQ(a.GetAt(n).utcTime, 0); // past the count: slot 0
     }
-    ASSERT_EQ(a.GetCount(), n);
-    EXPECT_EQ(capacities, (std::vector<int>{8192, 16384, 32768, 65536, 131072, 262144, 524288}));
-    int wrong = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        const GPSLogPoint_S& q = a.GetAt(i);
-        if (q.utcTime != i || q.lat != i * 1e-4 || q.gX != int16_t(i) || q.lon != 0)
-            ++wrong;
-    }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(a.GetAt(n).utcTime, 0); // past the count: slot 0
 
     // The step and the limit: the count stays an int.
     const struct
     {
         int from, to;
     } steps[] = {
-        {0, 8192},          {8192, 16384}, {16384, 32768}, {INT_MAX / 2, INT_MAX - 1}, {INT_MAX / 2 + 1, INT_MAX},
-        {INT_MAX, INT_MAX},
+        {0, 8192}, {8192, 16384}, {16384, 24576}, {INT_MAX - 8192, INT_MAX}, {INT_MAX - 8191, INT_MAX - 8191},
     };
     for (const auto& s : steps)
         EXPECT_EQ(CGPSLogPointArray::NextCapacity(s.from), s.to) << s.from;

@@ -140,7 +140,7 @@ TEST_F(PhotoFiles, TagsWrittenByTheProgramReadBack)
     EXPECT_TRUE(photo.GetFlash());
     EXPECT_EQ(photo.GetISO(), 200);
     ASSERT_NE(photo.GetFileRecord(), nullptr);
-    EXPECT_EQ(photo.GetFileRecord()->GetFileKind(), 5);
+    EXPECT_EQ(photo.GetFileRecord()->GetKind(), 5);
     EXPECT_EQ(photo.GetThumbnailName(L"p"), L"p" + std::to_wstring(photo.GetFileRecord()->GetID()) + L".jpg");
 }
 

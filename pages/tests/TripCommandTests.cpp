@@ -15,7 +15,13 @@ BOOL s_openResult = TRUE;
 BOOL WINAPI RecordOpen(SHELLEXECUTEINFOW* info)
 {
     s_opened.push_back(info->lpFile ? info->lpFile : L"");
-    EXPECT_TRUE(info->fMask & SEE_MASK_FLAG_NO_UI);
+    // Verb "Open", a normal window, and nothing else: no flags, no owner.
+    EXPECT_EQ(0u, info->fMask);
+    EXPECT_STREQ(L"Open", info->lpVerb);
+    EXPECT_EQ(SW_SHOWNORMAL, info->nShow);
+    EXPECT_EQ(nullptr, info->hwnd);
+    EXPECT_EQ(nullptr, info->lpParameters);
+    EXPECT_EQ(nullptr, info->lpDirectory);
     return s_openResult;
 }
 
@@ -146,14 +152,22 @@ TEST_F(TripCommands, EachGoogleEarthClickWritesTheTripsPointsToANewFolder)
     for (size_t at = kml.find("<Placemark"); at != std::string::npos; at = kml.find("<Placemark", at + 1))
         ++placemarks;
     EXPECT_GE(placemarks, 5u); // one per point of the trip
+    // Each click also leaves the platform's empty HTM*.tmp file; nothing
+    // is deleted.
     WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW(prefix + L"*.tmp", &found);
-    EXPECT_EQ(INVALID_HANDLE_VALUE, find);
-    if (find != INVALID_HANDLE_VALUE)
-        ::FindClose(find);
+    HANDLE find = ::FindFirstFileW(prefix + L"HTM*.tmp", &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    int temporaryFiles = 0;
+    do
+        ++temporaryFiles;
+    while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    EXPECT_EQ(2, temporaryFiles);
+    EXPECT_TRUE(::GetFileAttributesW(first) != INVALID_FILE_ATTRIBUTES);
 }
 
-TEST_F(TripCommands, AGoogleEarthFileThatNoProgramOpensIsReportedWithItsPath)
+// The shell's answer is not looked at: a file no program opens shows no box.
+TEST_F(TripCommands, AGoogleEarthFileThatNoProgramOpensShowsNothing)
 {
     s_opened.clear();
     s_openResult = FALSE;
@@ -161,26 +175,14 @@ TEST_F(TripCommands, AGoogleEarthFileThatNoProgramOpensIsReportedWithItsPath)
     CActivityCmdDlg::s_pfnShellExecute = &RecordOpen;
     MountPage();
     Tree().SelectTrack(mar20);
-    CString shown;
+    bool boxShown = false;
     CModalDriver driver(
         [&]
         {
-            HWND box = FindThreadDialog(LoadResString(IDS_ACTIVITY_EARTH_NOT_OPENED));
+            HWND box = FindThreadDialog(L".kml");
             if (box == NULL)
                 return false;
-            wchar_t text[1024] = {};
-            ::EnumChildWindows(
-                box,
-                [](HWND child, LPARAM out) -> BOOL
-                {
-                    wchar_t part[1024] = {};
-                    ::GetWindowTextW(child, part, 1024);
-                    if (wcsstr(part, L".kml") != nullptr)
-                        wcscpy_s(reinterpret_cast<wchar_t*>(out), 1024, part);
-                    return TRUE;
-                },
-                (LPARAM)text);
-            shown = text;
+            boxShown = true;
             ::PostMessage(box, WM_COMMAND, IDOK, 0);
             return true;
         });
@@ -188,5 +190,6 @@ TEST_F(TripCommands, AGoogleEarthFileThatNoProgramOpensIsReportedWithItsPath)
     CActivityCmdDlg::s_pfnShellExecute = previous;
     s_openResult = TRUE;
     ASSERT_EQ(1u, s_opened.size());
-    EXPECT_NE(-1, shown.Find(CActivityCmdDlg::s_strLastKmlPath)) << (LPCWSTR)shown;
+    EXPECT_EQ(std::wstring(CActivityCmdDlg::s_strLastKmlPath), s_opened[0]);
+    EXPECT_FALSE(boxShown);
 }

@@ -3,11 +3,13 @@
 #include "CmdMgr.h"
 #include "CmdSeams.h"
 #include "ExportWizard.h"
+#include "FileOp.h"
 #include "ImportNvmDlg.h"
 #include "ModalDriver.h"
 #include "RegOptions.h"
 #include "TripHtmlExport.h"
 #include "TripTestUtil.h"
+#include "Wizards.h"
 
 namespace
 {
@@ -53,7 +55,7 @@ protected:
         WorkspaceTest::TearDown();
     }
 
-    // Chooses the format (-1: leaves the preselection), checks every trip,
+    // Clicks the format's radio, checks every trip,
     // goes to the finish page, reads its text and presses Finish.
     INT_PTR Run(int formatRadio, CString& finishText, bool& boxShown, int& format)
     {
@@ -75,9 +77,8 @@ protected:
                 }
                 if (stage == 0)
                 {
-                    EXPECT_EQ(wizard.m_welcome.IsDlgButtonChecked(1267), BST_CHECKED) << "KMZ preselected";
-                    if (formatRadio > 0)
-                        ::SendMessageW(::GetDlgItem(wizard.m_welcome.m_hWnd, formatRadio), BM_CLICK, 0, 0);
+                    EXPECT_EQ(wizard.m_welcome.IsDlgButtonChecked(1346), BST_CHECKED) << "format 0 preselected";
+                    ::SendMessageW(::GetDlgItem(wizard.m_welcome.m_hWnd, formatRadio), BM_CLICK, 0, 0);
                     Post(wizard.m_hWnd, ID_WIZNEXT);
                     stage = 1;
                 }
@@ -119,15 +120,19 @@ TEST_F(ExportTest, EveryOfferedFormatWritesItsFileAndSaysSo)
 {
     struct
     {
-        int radio; // -1: the preselected KMZ
+        int radio;
         int format;
         const wchar_t* filter;
         const wchar_t* ext;
     } cases[] = {
-        {-1, 2, L"Google Earth KMZ File (*.kmz)|*.kmz||", L"kmz"}, {1268, 3, L"GPX File(*.gpx)|*.gpx||", L"gpx"},
-        {1269, 4, L"NMEA0183 File(*.nmea)|*.nmea||", L"nmea"},     {1270, 5, L"KML File(*.kml)|*.kml||", L"kml"},
+        {1267, 2, L"Google Earth KMZ File (*.kmz)|*.kmz||", L"kmz"},
+        {1268, 3, L"GPX File(*.gpx)|*.gpx||", L"gpx"},
+        {1269, 4, L"NMEA0183 File(*.nmea)|*.nmea||", L"nmea"},
+        {1270, 5, L"KML File(*.kml)|*.kml||", L"kml"},
         {1271, 6, L"Excel File(*.csv)|*.csv||", L"csv"},
     };
+    // Nothing is associated with .kmz here: the shell would show its own box.
+    g_viewBox = false;
     for (auto& c : cases)
     {
         g_chosen = m_out.Path() + L"\\trips." + c.ext;
@@ -142,6 +147,7 @@ TEST_F(ExportTest, EveryOfferedFormatWritesItsFileAndSaysSo)
         EXPECT_EQ(text, CString(L"The file is exported successfully!")) << c.ext;
         EXPECT_EQ(box, c.format == 2) << "the view box only for KMZ";
     }
+    g_viewBox = true;
 }
 
 TEST_F(ExportTest, AnUnwritableTargetSaysItFailedAndACancelledSaveAsWritesNothing)
@@ -222,11 +228,11 @@ TEST_F(ExportTest, KmzWithTheViewBoxCheckedOpensTheFileAndOtherwiseNothingIsOpen
     CCmdMgr::GetInstance()->SetLogFiles(log, nullptr, 0, 0);
     struct
     {
-        int radio; // -1: the preselected KMZ
+        int radio;
         bool viewBox;
         const wchar_t* ext;
         bool opened;
-    } cases[] = {{-1, true, L"kmz", true}, {-1, false, L"kmz", false}, {1268, true, L"gpx", false}};
+    } cases[] = {{1267, true, L"kmz", true}, {1267, false, L"kmz", false}, {1268, true, L"gpx", false}};
     for (auto& c : cases)
     {
         g_chosen = m_out.Path() + L"\\view." + c.ext;
@@ -315,68 +321,127 @@ TEST_F(NvmDialogTest, OkStoresTheUserAndTypeAndCancelStoresNothing)
     EXPECT_EQ(GetDefaultSportTypeSetting(), 2) << "Commute";
 }
 
-TEST_F(ExportTest, TheHtmlPreviewKeepsOnlyTheFolderShownAndTheWizardEndRemovesIt)
+// Next without a radio exports format 0: the preview page comes before the
+// finish page, each showing makes a folder of its own and none is deleted;
+// the page is written at the chosen path, ".html" as well as ".htm".
+TEST_F(ExportTest, NextWithoutARadioPreviewsAndExportsFullHtmlAndKeepsEveryPreviewFolder)
 {
     InstallTripHtmlExporter();
-    g_chosen = m_out.Path() + L"\\trips.htm";
-    CExportWizard wizard(L"Export");
+    for (const wchar_t* ext : {L"htm", L"html"})
+    {
+        SCOPED_TRACE(CStringA(ext).GetString());
+        g_chosen = m_out.Path() + L"\\trips." + ext;
+        CExportWizard wizard(L"Export");
+        struTrackFilter all = {};
+        m_user->FilterTracks(all, wizard.m_TrackList, true);
+        wizard.InitPages();
+        std::vector<CString> folders;
+        CString finishText;
+        int stage = 0;
+        CModalDriver driver(
+            [&]
+            {
+                if (!wizard.GetSafeHwnd() || !wizard.IsDelayedInitDone())
+                    return false;
+                int page = wizard.GetActiveIndex();
+                switch (stage)
+                {
+                case 0:
+                    Post(wizard.m_hWnd, ID_WIZNEXT);
+                    break;
+                case 1:
+                    if (page != 1)
+                        return false;
+                    wizard.m_tracks.m_Checked.assign(wizard.m_tracks.m_Rows.size(), true);
+                    Post(wizard.m_hWnd, ID_WIZNEXT);
+                    break;
+                case 2:
+                    if (page != 2)
+                        return false;
+                    EXPECT_EQ(wizard.GetActivePage(), &wizard.m_preview);
+                    // Shown twice (Back is swallowed, so as a second
+                    // activation): a second folder; the first stays as it is.
+                    folders.push_back(wizard.m_preview.GetPreviewFolder());
+                    CloseHandle(
+                        CreateFileW(folders[0] + L"\\mine.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+                    wizard.m_preview.OnSetActive();
+                    folders.push_back(wizard.m_preview.GetPreviewFolder());
+                    EXPECT_EQ(folders[1] + L"\\preview.htm", wizard.m_preview.GetPreviewPage());
+                    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(wizard.m_preview.GetPreviewPage()));
+                    Post(wizard.m_hWnd, ID_WIZNEXT);
+                    break;
+                default:
+                    if (page != 3)
+                        return false;
+                    finishText = LabelOf(wizard.m_finish);
+                    Post(wizard.m_hWnd, ID_WIZFINISH);
+                    return true;
+                }
+                ++stage;
+                return false;
+            });
+        wizard.DoModal();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(EXPORT_FULL_HTML, wizard.m_welcome.m_nFormat);
+        EXPECT_NE(-1, g_filter.Find(L"(*.htm; *.html)|*.htm||"));
+        ASSERT_EQ(2u, folders.size());
+        EXPECT_NE(folders[0], folders[1]);
+        for (const CString& folder : folders)
+            EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder + L"\\preview.htm")) << folder.GetString();
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folders[0] + L"\\mine.txt"));
+        EXPECT_EQ(finishText, CString(L"The file is exported successfully!"));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(g_chosen));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(m_out.Path() + L"\\trips.files\\web"));
+        ::DeleteFileW(g_chosen);
+        FileOpDeleteFolder(m_out.Path() + L"\\trips.files", TRUE);
+    }
+    SetTripHtmlExporter(nullptr);
+}
+
+// The wizard shows the trips it is handed, in their order: the main
+// frame's list is the one used.
+TEST_F(ExportTest, TheWizardShowsTheTripsItIsHanded)
+{
+    utList_C<CSportTrack> given;
     struTrackFilter all = {};
-    m_user->FilterTracks(all, wizard.m_TrackList, true);
-    wizard.InitPages();
-    // The HTML radios are not offered: the format is set as a click would.
-    wizard.m_welcome.m_nFormat = EXPORT_FULL_HTML;
-    std::vector<CString> folders;
-    int stage = 0;
+    m_user->FilterTracks(all, given, true);
+    ASSERT_EQ(2, given.GetCount());
+    CSportTrack* first = given.RemoveHead();
+    given.AddTail(first); // the second trip first
+    std::vector<CSportTrack*> rows;
+    bool nextPosted = false;
     CModalDriver driver(
         [&]
         {
-            if (!wizard.GetSafeHwnd() || !wizard.IsDelayedInitDone())
+            CExportWizard* wizard = nullptr;
+            ::EnumThreadWindows(
+                ::GetCurrentThreadId(),
+                [](HWND h, LPARAM out) -> BOOL
+                {
+                    auto* found = dynamic_cast<CExportWizard*>(CWnd::FromHandlePermanent(h));
+                    if (found)
+                        *reinterpret_cast<CExportWizard**>(out) = found;
+                    return found == nullptr;
+                },
+                (LPARAM)&wizard);
+            if (wizard == nullptr || !wizard->IsDelayedInitDone())
                 return false;
-            int page = wizard.GetActiveIndex();
-            switch (stage)
+            if (wizard->GetActiveIndex() == 0)
             {
-            case 0:
-                Post(wizard.m_hWnd, ID_WIZNEXT);
-                break;
-            case 1:
-                if (page != 1)
-                    return false;
-                wizard.m_tracks.m_Checked.assign(wizard.m_tracks.m_Rows.size(), true);
-                Post(wizard.m_hWnd, ID_WIZNEXT);
-                break;
-            case 2:
-                if (page != 2)
-                    return false;
-                // Shown twice (Back is swallowed, so as a second activation):
-                // the first folder, with a file put there, is gone.
-                folders.push_back(wizard.m_preview.GetPreviewFolder());
-                CloseHandle(CreateFileW(folders[0] + L"\\mine.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
-                wizard.m_preview.OnSetActive();
-                folders.push_back(wizard.m_preview.GetPreviewFolder());
-                EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(wizard.m_preview.GetPreviewPage()));
-                EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folders[0] + L"\\mine.txt"));
-                Post(wizard.m_hWnd, ID_WIZNEXT);
-                break;
-            default:
-                if (page != 3)
-                    return false;
-                Post(wizard.m_hWnd, ID_WIZFINISH);
-                return true;
+                if (!nextPosted)
+                    Post(wizard->m_hWnd, ID_WIZNEXT);
+                nextPosted = true;
+                return false;
             }
-            ++stage;
-            return false;
+            rows = wizard->m_tracks.m_Rows;
+            ::PostMessageW(wizard->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+            return true;
         });
-    wizard.DoModal();
-    SetTripHtmlExporter(nullptr);
+    RunExportWizard(nullptr, L"Export", given);
     EXPECT_TRUE(driver.Done());
-    ASSERT_EQ(2u, folders.size());
-    for (const CString& folder : folders)
-    {
-        EXPECT_FALSE(folder.IsEmpty());
-        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder)) << folder.GetString();
-    }
-    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(g_chosen));
-    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(m_out.Path() + L"\\trips.files"));
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(given.GetHead(), rows[0]);
+    EXPECT_EQ(first, rows[1]);
 }
 
 } // namespace

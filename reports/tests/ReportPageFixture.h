@@ -135,7 +135,10 @@ protected:
         g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
         m_host = ::CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1100, 700,
                                    NULL, NULL, ::GetModuleHandleW(NULL), NULL);
-        ASSERT_TRUE(m_page.Create(IDD_REPORT_PAGE, CWnd::FromHandle(m_host)));
+        // Without its host a child page cannot be made: say which failed, and why.
+        ASSERT_TRUE(m_host != NULL) << "host window, error " << ::GetLastError();
+        ::SetLastError(0);
+        ASSERT_TRUE(m_page.Create(IDD_REPORT_PAGE, CWnd::FromHandle(m_host))) << "page, error " << ::GetLastError();
         ASSERT_TRUE(m_page.CreateWorkArea(CWnd::FromHandle(m_host)));
         m_page.GetContainer().MoveWindow(0, 0, 1000, 600);
         PumpPending();

@@ -61,7 +61,7 @@ bool CHtmlEditor::CreateEditor(CWnd* placeholder, CWnd* notifyWnd, bool bodyOnly
     m_sourcePane.SendMessage(WM_SETFONT, (WPARAM)m_sourceFont, FALSE);
     m_sourcePane.SetEditor(this);
 
-    m_settings.Apply();
+    ApplyBrowserSettings();
     if (!Create(NULL, L"DHtmlEditor", WS_CHILD | WS_VISIBLE, rect, top, kViewId))
         return false;
     Navigate2(L"about:blank");
@@ -343,4 +343,9 @@ void CHtmlEditor::HookDocumentWindow()
         return;
     m_hook.SetEditor(this);
     m_hook.SubclassWindow(wnd);
+}
+
+void CHtmlEditor::ApplyBrowserSettings()
+{
+    m_settings.Apply();
 }

@@ -77,6 +77,8 @@ public:
                            LPCTSTR lpszHeaders, BOOL* pbCancel) override;
 
 private:
+    // The browser's own settings the editor depends on, for the user account.
+    void ApplyBrowserSettings();
     void LoadEmptyDocument();
     void HookDocumentWindow();
     void OnReadyTimer();

@@ -2,6 +2,7 @@
 // key translator of the focus menu, the arrow-key target search and mnemonics.
 #include "PopupMenuWnd.h"
 
+#include "PopupAppearing.h"
 #include "PopupMenuInplaceEdit.h"
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
@@ -592,6 +593,7 @@ bool CExtPopupMenuWnd::TranslateMnemonic(UINT nVirtualKey, bool ctrl, bool shift
             return true;
         m_bAnimationDone = true;
         g_PopupMenuSite.SetAnimatingMenu(NULL);
+        MarkAppearing(false);
         Invalidate();
     }
     if (found != m_nCurIndex)

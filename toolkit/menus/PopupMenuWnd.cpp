@@ -1,4 +1,5 @@
 #include "PopupMenuWnd.h"
+#include "PopupAppearing.h"
 
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
@@ -258,7 +259,20 @@ void CExtPopupMenuWnd::StartAnimation()
     }
     CExtPopupBaseWnd::StartAnimation();
     if (!IsCustomizeMode() && self != NULL && ::IsWindow(self))
+    {
         g_PopupMenuSite.SetAnimatingMenu(m_bAnimationDone ? NULL : this);
+        MarkAppearing(!m_bAnimationDone);
+    }
+}
+
+void CExtPopupMenuWnd::MarkAppearing(bool appearing)
+{
+    if (m_hWnd == NULL || !::IsWindow(m_hWnd))
+        return;
+    if (appearing)
+        ::SetPropW(m_hWnd, kPopupAppearingProp, reinterpret_cast<HANDLE>(1));
+    else
+        ::RemovePropW(m_hWnd, kPopupAppearingProp);
 }
 
 void CExtPopupMenuWnd::OnAnimationFinished()
@@ -266,6 +280,7 @@ void CExtPopupMenuWnd::OnAnimationFinished()
     CExtPopupBaseWnd::OnAnimationFinished();
     if (m_hWnd == NULL || !::IsWindow(m_hWnd))
         return;
+    MarkAppearing(false);
     Invalidate(FALSE);
     TakeFocus();
     if (!IsShadowWindowEnabled())

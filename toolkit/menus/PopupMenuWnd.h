@@ -568,6 +568,8 @@ public:
     void GetContentRect(RECT* rect) const override { *rect = m_rcContent; }
     void StartAnimation() override;
     void OnAnimationFinished() override;
+    // Sets or takes away the window's appearing mark (PopupAppearing.h).
+    void MarkAppearing(bool appearing);
     virtual bool IsFadeOutChain() const;
     void AdjustAnimationType(int& type) override;
     BOOL DestroyWindow() override;

@@ -41,7 +41,9 @@ protected:
     std::wstring m_savedTmp;
 };
 
-TEST_F(UniqueTempFolderTest, FoldersTakeTheFirstFreeNumbersAndLeaveNothingElse)
+// The platform's temporary file name comes first and stays as an empty file;
+// the folders then take the first free numbers, whatever holds the others.
+TEST_F(UniqueTempFolderTest, FoldersTakeTheFirstFreeNumbersAfterAnHtmTemporaryFile)
 {
     WriteFileBytes(m_dir / L"2", "taken");
 
@@ -51,8 +53,20 @@ TEST_F(UniqueTempFolderTest, FoldersTakeTheFirstFreeNumbersAndLeaveNothingElse)
     EXPECT_TRUE(IsFolder(m_dir / L"1"));
     EXPECT_TRUE(IsFolder(m_dir / L"3"));
     EXPECT_EQ("taken", ReadFileBytes(m_dir / L"2"));
-    EXPECT_EQ(3, EntryCount(m_dir.Path()));
     EXPECT_EQ(0, EntryCount(m_dir / L"1"));
+    // 1, 2, 3 and one empty HTM*.tmp file per call.
+    EXPECT_EQ(5, EntryCount(m_dir.Path()));
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((m_dir / L"HTM*.tmp").c_str(), &fd);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    int files = 0;
+    do
+    {
+        ++files;
+        EXPECT_EQ(0u, fd.nFileSizeLow) << fd.cFileName;
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    EXPECT_EQ(2, files);
 }
 
 TEST_F(UniqueTempFolderTest, AMissingTemporaryPathGivesAnEmptyNameNotTheTemporaryPath)

@@ -1,5 +1,7 @@
 #include "GuiDriver.h"
 
+#include "PopupAppearing.h"
+
 #include <cwctype>
 #include <string.h>
 #include <sstream>
@@ -140,66 +142,18 @@ bool IsMenuLike(HWND wnd)
            rc.bottom - rc.top > 8;
 }
 
-// The window's picture as the screen holds it, with its rectangle.
-std::vector<DWORD> ScreenPicture(HWND wnd)
-{
-    RECT rc = {};
-    ::GetWindowRect(wnd, &rc);
-    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    std::vector<DWORD> px(4 + static_cast<size_t>(cx) * cy);
-    px[0] = rc.left, px[1] = rc.top, px[2] = cx, px[3] = cy;
-    BITMAPINFO bi = {};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HDC screen = ::GetDC(NULL);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    HGDIOBJ old = ::SelectObject(mem, dib);
-    ::BitBlt(mem, 0, 0, cx, cy, screen, rc.left, rc.top, SRCCOPY);
-    ::GdiFlush();
-    if (bits != nullptr)
-        memcpy(&px[4], bits, static_cast<size_t>(cx) * cy * 4);
-    ::SelectObject(mem, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(mem);
-    ::ReleaseDC(NULL, screen);
-    return px;
-}
 } // namespace
 
-HWND WaitForStillPopup(DWORD pid, DWORD stillMs, DWORD timeoutMs)
+HWND WaitForReadyMenu(DWORD pid, DWORD timeoutMs)
 {
-    HWND last = NULL;
-    std::vector<DWORD> picture;
-    ULONGLONG since = 0;
-    // A loaded machine draws the animation's frames further apart: the
-    // picture must stay for three times the longest gap between two of them.
-    // Until a first frame has changed it, a fade whose timer has not yet
-    // fired looks as still as a menu that does not fade, and the menu takes
-    // no keys before its fade is over: such a picture must stay far longer.
-    ULONGLONG still = stillMs;
-    bool changed = false;
-    const ULONGLONG unchangedMs = (std::max)(static_cast<ULONGLONG>(stillMs), 2000ULL);
+    // A menu drops keys until its appearance is over; it says so by a mark.
     return Poll(timeoutMs,
                 [&]() -> HWND
                 {
-                    HWND menu = NULL;
                     for (HWND wnd : TopWindows(pid))
                         if (IsMenuLike(wnd))
-                            menu = menu == NULL ? wnd : menu;
-                    if (menu == NULL)
-                        return last = NULL;
-                    std::vector<DWORD> now = ScreenPicture(menu);
-                    const ULONGLONG at = ::GetTickCount64();
-                    if (menu != last || now != picture)
-                    {
-                        changed = menu == last;
-                        if (changed)
-                            still = (std::max)(still, 3 * (at - since));
-                        last = menu, picture = now, since = at;
-                        return NULL;
-                    }
-                    return at - since >= (changed ? still : unchangedMs) ? menu : NULL;
+                            return ::GetPropW(wnd, kPopupAppearingProp) == NULL ? wnd : NULL;
+                    return NULL;
                 });
 }
 

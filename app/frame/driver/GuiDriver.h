@@ -36,11 +36,10 @@ HWND WaitForWindow(DWORD pid, const std::wstring& titlePart, DWORD timeoutMs, co
 HWND WaitForDialogWithText(DWORD pid, const std::wstring& textPart, DWORD timeoutMs);
 // Waits until the window is gone; false on time-out.
 bool WaitUntilGone(HWND wnd, DWORD timeoutMs);
-// Waits for a visible popup window of the process (not a tip or a shadow)
-// whose picture on the screen stays the same for stillMs, and for three times
-// the longest gap between two of its animation's frames: a menu whose opening
-// animation is over (it takes no keys before). NULL on time-out.
-HWND WaitForStillPopup(DWORD pid, DWORD stillMs, DWORD timeoutMs);
+// Waits for a visible menu of the process (not a tip or a shadow) whose
+// appearance is over: it takes no keys before, and carries the appearing mark
+// until then. NULL on time-out.
+HWND WaitForReadyMenu(DWORD pid, DWORD timeoutMs);
 
 // Presses the dialog's button id as a click does (BN_CLICKED to the dialog);
 // false when there is no such enabled button.

@@ -556,7 +556,7 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         return zvdrive::WaitUntilGone(run.current, kWaitMs) ? L"" : L"the window stayed";
     }
     if (cmd == L"menu")
-        return zvdrive::WaitForStillPopup(pid, 300, kWaitMs) ? L"" : L"no menu came to rest";
+        return zvdrive::WaitForReadyMenu(pid, kWaitMs) ? L"" : L"no menu took keys";
     if (cmd == L"exit")
     {
         if (::WaitForSingleObject(run.pi.hProcess, kWaitMs) != WAIT_OBJECT_0)

@@ -974,7 +974,7 @@ struct PdfRecorder
     bool hadPdf = false;
 };
 
-TEST(UsersManual, TheManualOpensThroughItsAssociationAndAMissingOneIsToldWithItsPath)
+TEST(UsersManual, TheManualOpensThroughItsAssociationAndAMissingOneShowsNothing)
 {
     const CString folder = MakeFolder(L"install");
     const CString manual = folder + L"Zentrova_UsersManual.pdf";
@@ -987,12 +987,12 @@ TEST(UsersManual, TheManualOpensThroughItsAssociationAndAMissingOneIsToldWithIts
         const wchar_t* bundleValue;
         CString bundlePath;
         bool manualThere;
-        CString opened, message;
+        CString opened;
     } cases[] = {
-        {0x0409, nullptr, CString(), true, manual, CString()},
-        {2052, L"UsersManual_SC", chinese, true, chinese, CString()},
-        {0x0409, nullptr, CString(), false, CString(), L"The user's manual was not found:\n" + manual},
-        {0x0409, L"UsersManual_EN", orphan, true, CString(), L"No program could open the user's manual:\n" + orphan},
+        {0x0409, nullptr, CString(), true, manual},
+        {2052, L"UsersManual_SC", chinese, true, chinese},
+        {0x0409, nullptr, CString(), false, CString()},
+        {0x0409, L"UsersManual_EN", orphan, true, CString()},
     };
     WriteBytes(chinese, "%PDF-1.4\n");
     WriteBytes(orphan, "%PDF-1.4\n");
@@ -1008,9 +1008,9 @@ TEST(UsersManual, TheManualOpensThroughItsAssociationAndAMissingOneIsToldWithIts
             bundle.reset(new BundleKey({{c.bundleValue, c.bundlePath}}));
         SetDisplayLanguageSetting(c.language);
         PdfRecorder recorder;
-        const std::vector<CString> met = RunAnswering([&] { OpenUsersManual(folder); },
-                                                      {{c.message.IsEmpty() ? L"user's manual" : c.message, IDOK}});
-        EXPECT_EQ(c.message.IsEmpty() ? 0u : 1u, met.size());
+        // The shell's answer is not looked at: no box, whatever happens.
+        const std::vector<CString> met = RunAnswering([&] { OpenUsersManual(folder); }, {{L"manual", IDOK}});
+        EXPECT_EQ(0u, met.size());
         if (!c.opened.IsEmpty())
         {
             EXPECT_EQ(c.opened, recorder.Opened());

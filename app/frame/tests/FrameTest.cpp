@@ -464,6 +464,38 @@ TEST_F(FrameTest, ALanguageChangeReloadsMenusCaptionsAndStrings)
     EXPECT_EQ(CString(L"&File"), menuBar.GetButtonPtr(0)->GetText());
 }
 
+TIME_ZONE_INFORMATION g_systemZone;
+DWORD WINAPI SystemZoneOfTheTest(LPTIME_ZONE_INFORMATION tz)
+{
+    *tz = g_systemZone;
+    return TIME_ZONE_ID_STANDARD;
+}
+
+// A new system zone or clock setting reaches the frame as a message; the
+// display bias kept for the lists follows at once.
+TEST_F(FrameTest, TimeAndSettingChangesRenewTheDisplayTimeZoneBias)
+{
+    const CString stored = GetPresetDispTimeZoneSetting();
+    const int daylight = GetDaylightSavingSetting();
+    SetPresetDispTimeZoneSetting(L"Standard Time of Another Installation");
+    SetDaylightSavingSetting(0);
+    g_systemZone = {};
+    g_systemZone.Bias = 300;
+    SetSystemTimeZoneSource(&SystemZoneOfTheTest);
+    EXPECT_EQ(300, GetDisplayTimeZoneBias());
+
+    g_systemZone.Bias = -120;
+    m_frame->SendMessage(WM_TIMECHANGE);
+    EXPECT_EQ(-120, GetDisplayTimeZoneBias());
+    g_systemZone.Bias = 60;
+    m_frame->SendMessage(WM_SETTINGCHANGE, 0, (LPARAM)L"intl");
+    EXPECT_EQ(60, GetDisplayTimeZoneBias());
+
+    SetSystemTimeZoneSource(nullptr);
+    SetPresetDispTimeZoneSetting(stored);
+    SetDaylightSavingSetting(daylight);
+}
+
 TEST(ProgramStrings, CommandTextsAreCutAtTheLineFeed)
 {
     g_ResourceManagerHolder->SetLanguageSelection(true);

@@ -82,7 +82,7 @@ TEST_F(FileStyleTest, PhotoLiterals)
     f->SetFacebook(L"9", L"src", L"th");
     EXPECT_EQ(Photo(f, L"photos", 3), L"{'id':" + id + L",'thumb':'th','link':'src','title':'IMG1'}");
     f->SetUserText(L"it's");
-    f->SetFileKind(7);
+    f->SetKind(7);
     EXPECT_EQ(Photo(f, L"photos", 2), L"{'id':" + id + L",'link':'photos/p" + id + L".jpg','title':'it\\'s'}");
     EXPECT_STREQ(f->GetThumbPath(L"dir").GetText(), (L"dir/t" + id + L".jpg").c_str());
 }

@@ -1,6 +1,8 @@
 // Simplification levels of a line's waypoints.
 #include "GeoTestUtil.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -39,6 +41,27 @@ TEST_F(LineLevelsTest, MiddleWaypointByItsDistanceFromTheChord)
         EXPECT_EQ(line->GetFirstWP()->GetLevel(), 0);
         EXPECT_EQ(line->GetLastWP()->GetLevel(), 0);
     }
+}
+
+// Distances in plain degrees: to the foot of the perpendicular inside the
+// segment, to the nearer end beyond it, to a when both ends coincide.
+TEST_F(LineLevelsTest, SegmentDistanceIsPlanarToTheSegmentOrItsEnds)
+{
+    kivLine_C* line = NewLine();
+    Append(line, 8.0, 47.0);  // a
+    Append(line, 10.0, 47.0); // b: 2 degrees east of a
+    Append(line, 9.0, 47.5);  // above the middle
+    Append(line, 7.0, 47.0);  // 1 degree before a
+    Append(line, 13.0, 51.0); // beyond b: 3 east, 4 north
+    Append(line, 8.0, 47.0);  // a again
+    std::vector<kivWayPoint_C*> wp = Chain(line);
+    ASSERT_EQ(6u, wp.size());
+    const double len2 = kivWayPoint_C::SquaredDistance(*wp[0], *wp[1]);
+    EXPECT_DOUBLE_EQ(4.0, len2);
+    EXPECT_DOUBLE_EQ(0.5, kivWayPoint_C::SegmentDistance(*wp[2], *wp[0], *wp[1], len2));
+    EXPECT_DOUBLE_EQ(1.0, kivWayPoint_C::SegmentDistance(*wp[3], *wp[0], *wp[1], len2));
+    EXPECT_DOUBLE_EQ(5.0, kivWayPoint_C::SegmentDistance(*wp[4], *wp[0], *wp[1], len2));
+    EXPECT_DOUBLE_EQ(std::sqrt(1.25), kivWayPoint_C::SegmentDistance(*wp[2], *wp[0], *wp[5], 0.0));
 }
 
 TEST_F(LineLevelsTest, NestedSplitsAndRepeatedPasses)

@@ -2,6 +2,7 @@
 // driven through the menu's own operations with a recording receiver frame.
 #include "MenuInput.h"
 #include "MenuTrackFixture.h"
+#include "PopupAppearing.h"
 
 namespace
 {
@@ -369,6 +370,23 @@ TEST_F(MenuTrackTest, APersonalisedMenuOfRarelyUsedItemsShowsOnlyTheExpandButton
         delete menu;
     CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
     EXPECT_TRUE(rarely) << "the profile did not report rarely used commands";
+}
+
+// A driver in another process cannot see the site: the menu's mark says when
+// its keys count, set before it shows and gone once the fade is over.
+TEST_F(MenuTrackTest, AFadingMenuCarriesTheAppearingMarkUntilItTakesKeys)
+{
+    CExtPopupMenuWnd::g_nMenuAnimationType = CExtPopupBaseWnd::atFade;
+    CExtPopupMenuWnd* menu = MakeMenu();
+    ASSERT_TRUE(menu->TrackPopupMenu(0, 300, 300));
+    const HWND wnd = menu->GetSafeHwnd();
+    CExtPopupMenuWnd::g_nMenuAnimationType = CExtPopupBaseWnd::atNone;
+    ASSERT_TRUE(::IsWindowVisible(wnd));
+    EXPECT_EQ(menu, g_PopupMenuSite.GetAnimatingMenu());
+    EXPECT_NE(nullptr, ::GetPropW(wnd, kPopupAppearingProp));
+    PumpUntil([] { return g_PopupMenuSite.GetAnimatingMenu() == NULL; });
+    ASSERT_TRUE(::IsWindow(wnd));
+    EXPECT_EQ(nullptr, ::GetPropW(wnd, kPopupAppearingProp));
 }
 
 TEST_F(MenuTrackTest, MenusArePlacedInsideTheWorkArea)
