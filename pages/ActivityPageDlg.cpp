@@ -13,23 +13,6 @@ const UINT kFrameChanged =
 const int kBrowserEngine = 1;
 } // namespace
 
-bool PaintWhiteBackground(CWnd& wnd, UINT message, LRESULT& result)
-{
-    if (message == WM_ERASEBKGND)
-    {
-        result = 1;
-        return true;
-    }
-    if (message != WM_PAINT)
-        return false;
-    CPaintDC dc(&wnd);
-    CRect rc;
-    wnd.GetClientRect(&rc);
-    dc.FillSolidRect(&rc, RGB(255, 255, 255));
-    result = 0;
-    return true;
-}
-
 void ForwardGeoCodeQuery(double first, double second, void* user)
 {
     if (user != nullptr)

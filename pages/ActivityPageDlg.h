@@ -53,6 +53,3 @@ protected:
 // The geocoding hook the page installs in the data manager; user is the
 // page's geocoding page.
 void ForwardGeoCodeQuery(double first, double second, void* user);
-
-// WM_PAINT and WM_ERASEBKGND of the page and its command panel: plain white.
-bool PaintWhiteBackground(CWnd& wnd, UINT message, LRESULT& result);

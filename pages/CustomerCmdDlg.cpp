@@ -44,6 +44,15 @@ BOOL CCustomerCmdDlg::OnInitDialog()
     return TRUE;
 }
 
+LRESULT CCustomerCmdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The links' own white, as on the trip page's panel.
+    LRESULT result = 0;
+    if (PaintWhiteBackground(*this, message, result))
+        return result;
+    return CExtResizableDialog::WindowProc(message, wParam, lParam);
+}
+
 void CCustomerCmdDlg::LoadTexts()
 {
     const struct

@@ -23,6 +23,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnAddNewCustomer();
     void OnRemoveCustomer();
     void OnEditCustomerProfile();

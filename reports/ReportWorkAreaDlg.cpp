@@ -94,6 +94,11 @@ void CReportWorkAreaDlg::OnNotify(int sender, int code, void*, void* user)
         self->RefreshReport();
     else if (code == NC_DISPLAY_OPTIONS_CHANGED)
         self->SetTexts();
+    // The grid refills itself in the new unit; the total line is ours. The
+    // report still holds its trips, so the order of the listeners does not
+    // matter.
+    else if (code == NC_OPTIONS_CHANGED_BY_COMMAND && self->m_total.GetSafeHwnd() != NULL)
+        self->m_total.SetWindowText(self->m_grid.Report().GetTotalLine());
 }
 
 void CReportWorkAreaDlg::DoDataExchange(CDataExchange* pDX)

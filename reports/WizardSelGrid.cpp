@@ -43,6 +43,9 @@ void CWizardSelGridListWnd::BeginFill()
     // the one its page's template hands every control.
     if (GetSafeHwnd())
         SendMessage(WM_SETFONT, 0, FALSE);
+    // The columns keep their widths and the list scrolls sideways: fitted
+    // into the page they were squeezed until the trip names were cut.
+    SetHorzScrollType(SCROLL_TYPE_PIXEL, false);
 }
 
 void CWizardSelGridListWnd::EndFill()

@@ -5,6 +5,7 @@
 
 #include "MainFrame.h"
 
+#include <afxdlgs.h>
 #include <commdlg.h>
 #include <shlobj.h>
 
@@ -208,18 +209,12 @@ void CMainFrame::OnExportWizard()
 
 void CMainFrame::OnImportNvmFile()
 {
-    wchar_t file[MAX_PATH] = {};
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = m_hWnd;
-    ofn.lpstrFilter = L"nvm File(*.nvm)\0*.nvm\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = _countof(file);
-    ofn.lpstrDefExt = L"nvm";
-    ofn.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_EXPLORER;
-    if (!::GetOpenFileNameW(&ofn) || file[0] == 0)
+    // The class library's dialog, as every other file dialog: it opens over
+    // the frame, not in the screen's corner.
+    CFileDialog dialog(TRUE, L"nvm", NULL, OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, L"nvm File(*.nvm)|*.nvm||", this);
+    if (dialog.DoModal() != IDOK || dialog.GetPathName().IsEmpty())
         return;
-    const CString path = file;
+    const CString path = dialog.GetPathName();
     if (GetFrameWindows().RunImportNvmDialog(this, path) != IDOK)
         return;
     BeginWaitCursor();

@@ -43,6 +43,15 @@ BOOL CProfileCmdDlg::OnInitDialog()
     return TRUE;
 }
 
+LRESULT CProfileCmdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The links' own white, as on the trip page's panel.
+    LRESULT result = 0;
+    if (PaintWhiteBackground(*this, message, result))
+        return result;
+    return CExtResizableDialog::WindowProc(message, wParam, lParam);
+}
+
 void CProfileCmdDlg::LoadTexts()
 {
     const struct

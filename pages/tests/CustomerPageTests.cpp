@@ -4,6 +4,7 @@
 // deferred display.
 #include "CustomerFixture.h"
 #include "FreedWatch.h"
+#include "PanelPixels.h"
 
 TEST_F(CustomerPage, UsersChangedBuildsTheRootAndTheCustomersInDocumentOrder)
 {
@@ -214,4 +215,12 @@ TEST_F(CustomerPage, DisplayOptionsRelabelTheButtons)
         ::GetDlgItemTextW(Panel().m_hWnd, e.first, text, 64);
         EXPECT_STREQ(e.second, text);
     }
+}
+
+TEST_F(CustomerPage, ThePanelsLinksStandOnTheirOwnGround)
+{
+    // The links paint white: so does the panel around them, as under the trips.
+    const std::vector<CString> wrong =
+        panel_test::GroundAroundLinks(Panel(), {IDC_CUSTOMER_ADD, IDC_CUSTOMER_REMOVE, IDC_CUSTOMER_EDIT}, 0xFFFFFF);
+    EXPECT_TRUE(wrong.empty()) << (LPCWSTR)(wrong.empty() ? CString() : wrong.front());
 }

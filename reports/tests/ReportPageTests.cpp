@@ -7,6 +7,7 @@
 #include "ProjectMgr.h"
 #include "SportDataMgr.h"
 #include "StatLabels.h"
+#include "UnitFormatter.h"
 #include "kivDB.h"
 
 TEST_F(ReportPageTest, PeriodRadiosSetTheWorkAreaDates)
@@ -360,6 +361,33 @@ TEST_F(ReportPageTest, FiltersRowsAndTotalLine)
     EXPECT_EQ(users->GetCount(), 2);
     EXPECT_EQ(users->GetCurSel(), 0);
     (void)first;
+}
+
+TEST_F(ReportPageTest, UnitChangeByTheOptionsCommandRewritesRowsAndTotalLine)
+{
+    ASSERT_NE(Trip(L"A", 1, 8), nullptr);
+    ShowMarch();
+    CMilReportListWnd& grid = Area().GetGrid();
+    const LONG column = ColumnOf(kFieldMileage);
+    ASSERT_GE(column, 0);
+    auto shown = [&]()
+    {
+        CString cell;
+        grid.GetCell(column, 0)->GetText(cell);
+        return std::make_pair(cell, Text(Area().GetDlgItem(IDC_WA_TOTAL)));
+    };
+    const int saved = CUnitFormatter::Instance().m_distanceUnit;
+    // The options command sets the unit, then tells every listener.
+    for (int unit : {CUnitFormatter::Miles, CUnitFormatter::Kilometres})
+    {
+        CUnitFormatter::Instance().m_distanceUnit = unit;
+        CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_OPTIONS_CHANGED_BY_COMMAND, &unit);
+        const CString want = unit == CUnitFormatter::Miles ? L"5.0 mi" : L"8.0 km";
+        const auto [cell, total] = shown();
+        EXPECT_EQ(cell, want) << "unit " << unit;
+        EXPECT_EQ(total.Left(total.Find(L"     ")), L"Mileage: " + want) << (LPCWSTR)total;
+    }
+    CUnitFormatter::Instance().m_distanceUnit = saved;
 }
 
 TEST_F(ReportPageTest, ColumnsComeFromTheStoredFieldList)

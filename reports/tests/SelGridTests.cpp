@@ -141,6 +141,24 @@ TEST_F(SelGridTest, DownloadedLinesShowSixColumnsAndLogFilesThreeEachRowWithItsB
     EXPECT_FALSE(host.grid.GetRowText(0, 3).IsEmpty());
 }
 
+TEST_F(SelGridTest, ColumnsKeepTheirWidthsInAListNarrowerThanThemAll)
+{
+    utList_C<kivLine_C> lines;
+    lines.AddTail(AddLine(Main(), L"Track2026/12/06_07:30:15", Straight(3, 0.5, 60, 30)));
+    CImportRows rows;
+    rows.Fill(lines, CStringList(), true, 4);
+    GridHost<CWizardSelLineGridListWnd> host; // 500 pixels for 612 of columns
+    ASSERT_TRUE(host.created);
+    host.grid.FillGrid(&rows, true);
+    std::vector<LONG> widths;
+    for (LONG col = 0; col < host.grid.GetListColumnCount(); ++col)
+    {
+        INT before = 0, after = 0;
+        widths.push_back(host.grid.GetColumnExtent(col, before, after));
+    }
+    EXPECT_EQ((std::vector<LONG>{22, 150, 120, 120, 100, 100}), widths);
+}
+
 TEST_F(SelGridTest, AChosenTypeOutsideTheListLeavesTheRowsWithoutAChoice)
 {
     for (int type : {6, 7, -1})

@@ -20,3 +20,20 @@ CPNHyperLinkButton::CPNHyperLinkButton()
     m_bUnderlineOnHover = true;
     SetDrawFocusRect(false);
 }
+
+bool PaintWhiteBackground(CWnd& wnd, UINT message, LRESULT& result)
+{
+    if (message == WM_ERASEBKGND)
+    {
+        result = 1;
+        return true;
+    }
+    if (message != WM_PAINT)
+        return false;
+    CPaintDC dc(&wnd);
+    CRect rc;
+    wnd.GetClientRect(&rc);
+    dc.FillSolidRect(&rc, kPanelWhite);
+    result = 0;
+    return true;
+}

@@ -11,3 +11,8 @@ class CPNHyperLinkButton : public CExtHyperLinkButton
 public:
     CPNHyperLinkButton();
 };
+
+// WM_PAINT and WM_ERASEBKGND of a window its links sit on (a command panel,
+// the trip page): plain white, the links' own background, so that no link
+// stands on a box of another colour. True when the message was handled.
+bool PaintWhiteBackground(CWnd& wnd, UINT message, LRESULT& result);

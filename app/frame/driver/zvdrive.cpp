@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <functional>
@@ -266,6 +267,34 @@ std::wstring MenuAt(DWORD pid, HWND wnd, int x)
     return L"the open menu stands at client x " + std::to_wstring(at.x) + L", not " + std::to_wstring(x);
 }
 
+// The window belongs to another window of the program and stands over its
+// middle (the part of the owner on the monitor: a maximised owner reaches
+// past the screen's edges), not in a corner of the screen.
+std::wstring OverOwner(HWND wnd)
+{
+    HWND owner = ::GetWindow(wnd, GW_OWNER);
+    if (owner == NULL)
+        return L"the window has no owner";
+    RECT r = {}, o = {}, shown = {};
+    MONITORINFO mi = {sizeof mi};
+    ::GetWindowRect(wnd, &r);
+    ::GetWindowRect(owner, &o);
+    ::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &mi);
+    ::IntersectRect(&shown, &o, &mi.rcWork);
+    const int kTolerance = 16;
+    const int dx = (r.left + r.right) - (shown.left + shown.right);
+    const int dy = (r.top + r.bottom) - (shown.top + shown.bottom);
+    if (std::abs(dx) <= 2 * kTolerance && std::abs(dy) <= 2 * kTolerance)
+        return L"";
+    auto text = [](const RECT& x)
+    {
+        return std::to_wstring(x.left) + L"," + std::to_wstring(x.top) + L"," + std::to_wstring(x.right) + L"," +
+               std::to_wstring(x.bottom);
+    };
+    return L"the window at " + text(r) + L" is not over the middle of its owner " + zvdrive::ClassName(owner) +
+           L" at " + text(shown);
+}
+
 struct Run_S
 {
     PROCESS_INFORMATION pi = {};
@@ -443,6 +472,14 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
                                   return text.size() >= arg(2).size() &&
                                          text.compare(text.size() - arg(2).size(), arg(2).size(), arg(2)) == 0;
                               });
+    if (cmd == L"expect-text-part")
+        return WaitForControl(run.current, _wtoi(arg(1).c_str()),
+                              [&](HWND control, std::wstring& seen)
+                              {
+                                  const std::wstring text = zvdrive::Text(control);
+                                  seen = L"control " + arg(1) + L" reads \"" + text + L"\"";
+                                  return text.find(arg(2)) != std::wstring::npos;
+                              });
     if (cmd == L"expect-on-screen")
         return WaitForControl(run.current, _wtoi(arg(1).c_str()),
                               [&](HWND control, std::wstring& seen)
@@ -457,6 +494,8 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
                                          std::to_wstring(rect.bottom) + L" runs off the screen";
                                   return ::EqualRect(&inside, &rect) != FALSE;
                               });
+    if (cmd == L"expect-over-owner")
+        return OverOwner(run.current);
     if (cmd == L"expect-maximized")
         return ::IsZoomed(run.current) ? L"" : L"not maximised";
     if (cmd == L"expect-title")

@@ -138,6 +138,13 @@ struct DialogStep_S
     std::function<void(HWND)> act;
 };
 
+POINT CentreOf(HWND wnd)
+{
+    RECT r = {};
+    ::GetWindowRect(wnd, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
 // Runs the command; answers the dialogs in order; the texts of the boxes
 // and dialogs met, in order. A dialog that does not come ends the wait.
 std::vector<CString> RunAnswering(const std::function<void()>& command, std::deque<DialogStep_S> steps)
@@ -840,10 +847,25 @@ TEST_F(FrameCommandsTest, ImportNvmFileAnnouncesTheImportAfterTheImportDialogsOk
 
     const CString file = CString(g_root.c_str()) + L"trips.nvm";
     WriteBytes(file, "not really");
-    const std::vector<CString> met =
-        RunAnswering([&] { Command(32799); },
-                     {{L"nvm File(*.nvm)", IDOK, [&](HWND dialog) { ::SetDlgItemTextW(dialog, 1148, file); }}});
+    // The file dialog belongs to the frame and opens over it, as every
+    // other dialog does (a frame larger than the dialog, away from the
+    // screen's corner).
+    m_frame->MoveWindow(150, 120, 900, 700);
+    HWND owner = NULL;
+    POINT centre = {}, frameCentre = {};
+    const std::vector<CString> met = RunAnswering([&] { Command(32799); }, {{L"nvm File(*.nvm)", IDOK,
+                                                                             [&](HWND dialog)
+                                                                             {
+                                                                                 owner = ::GetWindow(dialog, GW_OWNER);
+                                                                                 centre = CentreOf(dialog);
+                                                                                 frameCentre =
+                                                                                     CentreOf(m_frame->m_hWnd);
+                                                                                 ::SetDlgItemTextW(dialog, 1148, file);
+                                                                             }}});
     ASSERT_EQ(1u, met.size());
+    EXPECT_EQ(m_frame->m_hWnd, owner);
+    EXPECT_LE(abs(centre.x - frameCentre.x), 2) << centre.x << " " << frameCentre.x;
+    EXPECT_LE(abs(centre.y - frameCentre.y), 2) << centre.y << " " << frameCentre.y;
     ASSERT_EQ(1u, g_windows.calls.size());
     EXPECT_EQ(0, g_windows.calls[0].Left(4).Compare(L"nvm:"));
     EXPECT_EQ(0, file.CompareNoCase(g_windows.calls[0].Mid(4))) << (LPCWSTR)g_windows.calls[0];

@@ -23,10 +23,18 @@ window in front covers it:
   - the X screen is not one flat colour (a black or unpainted window);
   - neither the screen nor the program's pixels hold a solid black block
     (a label or group box whose background was never painted, a part of a
-    window that never reached the screen).
-With "wm" a window manager (openbox) runs on the display meanwhile.
+    window that never reached the screen);
+  - the band of a window's system caption (above its client area) is not
+    black on the X screen: someone draws every caption.
+With "wm" a window manager (openbox) runs on the display meanwhile and
+draws the captions and frames Wine leaves to it. With "bare" there is none:
+the program leaves its captions to the system while the desktop is composed
+(as Wine reports it), so Wine is told to draw them itself (its X11 driver's
+"Decorated" set to "N" for the program), as the system does on Windows;
+then the whole window is the program's to judge, caption and frame too.
 Failing windows are written as NAME-INDEX-x.png and NAME-INDEX-w.png; with
-ZV_SCREEN_PNGS set in the environment every window's NAME-INDEX-x.png is.
+ZV_SCREEN_PNGS set in the environment every window's NAME-INDEX-x.png is,
+and the whole screen as NAME-screen.png.
 """
 import ctypes
 import ctypes.util
@@ -40,6 +48,10 @@ import time
 import zlib
 
 WINE = os.environ.get('ZV_WINE', '/usr/lib/wine/wine64')
+# Wine's settings for one program: AppDefaults\NAME.exe\X11 Driver.
+APP_X11 = r'HKCU\Software\Wine\AppDefaults\%s\X11 Driver'
+# Share of a caption band's pixels that may be pure black (its text).
+CAPTION_BLACK_SHARE = 0.5
 OPTIONS = r'HKCU\Software\Morvex Applications\Zentrolog\OptionsSetting'
 LOCATION = 'Zentrolog_Workspace_Location'
 LANGUAGE = 'DisplayLanguage'
@@ -67,8 +79,8 @@ def reg(*args):
     return out.stdout.decode('utf-8', 'replace').replace('\r', '')
 
 
-def query(name):
-    for line in reg('query', OPTIONS, '/v', name).splitlines():
+def query(name, key=OPTIONS):
+    for line in reg('query', key, '/v', name).splitlines():
         parts = line.split(None, 2)
         if len(parts) == 3 and parts[0] == name:
             return parts[1], parts[2]
@@ -253,14 +265,30 @@ def black_block(wrows):
     return None
 
 
-def drawn_rect(outer, client, caption):
+def drawn_rect(outer, client, caption, wine_frames):
     """The part of a window the program draws: Wine leaves the system caption
-    and frame of a window that has one to the window manager (and without one
-    no one draws them), so only its client area is the program's."""
-    return client if caption else outer
+    and frame of a window that has one to the window manager, so only its
+    client area is the program's; unless Wine draws them itself."""
+    return client if caption and not wine_frames else outer
 
 
-def judge(screen, out, name):
+def black_caption(xrows, outer, client, front, screen):
+    """The share of pure black pixels in the band of a system caption: the
+    rows above the client area, over its width, that no window in front
+    covers and that lie on the screen."""
+    band = (client[0], outer[1], client[2], client[1])
+    if band[3] <= band[1] or band[2] <= band[0]:
+        return 0
+    black = total = 0
+    for y, ranges in enumerate(uncovered(band, front, screen)):
+        for a, b in ranges:
+            line = xrows[band[1] + y][(band[0] + a) * 3:(band[0] + b) * 3]
+            total += b - a
+            black += sum(1 for i in range(0, len(line), 3) if line[i:i + 3] == b'\0\0\0')
+    return black / total if total else 0
+
+
+def judge(screen, out, name, wine_frames):
     """The failures of one set of shots."""
     # The X server gets the pixels after the program painted them: the
     # screen is judged once two captures in a row agree.
@@ -272,6 +300,8 @@ def judge(screen, out, name):
         previous = xrows
         time.sleep(0.1)
     failures, front = [], []
+    if os.environ.get('ZV_SCREEN_PNGS'):  # the whole screen, to look at
+        write_png(os.path.join(out, name + '-screen.png'), xrows)
     lines = open(os.path.join(out, name + '.txt'), encoding='utf-8').read().splitlines()
     if not lines:
         return ['%s: the program shows no window' % name]
@@ -279,19 +309,23 @@ def judge(screen, out, name):
         fields = line.split('\t', 11)
         index, caption, cls, title = fields[0], fields[9], fields[10], fields[11]
         outer = tuple(int(v) for v in fields[1:5])
-        rect = drawn_rect(outer, tuple(int(v) for v in fields[5:9]), caption == '1')
+        client = tuple(int(v) for v in fields[5:9])
+        rect = drawn_rect(outer, client, caption == '1', wine_frames)
         base = os.path.join(out, '%s-%s' % (name, index))
         _, _, wrows = read_bmp(base + '.bmp')
         wrows = [r[(rect[0] - outer[0]) * 3:(rect[2] - outer[0]) * 3] for r in wrows[rect[1] - outer[1]:rect[3] - outer[1]]]
         width, height = rect[2] - rect[0], rect[3] - rect[1]
         what = '%s window %s (%s "%s" at %s)' % (name, index, cls, title, rect)
         spans = uncovered(rect, front, (sw, sh))
+        band_black = black_caption(xrows, outer, client, front, (sw, sh)) if caption == '1' else 0
         front.append(rect)
         if width < MIN_SIDE or height < MIN_SIDE:
             continue
         judged, differ, flat = compare(xrows, wrows, rect, spans)
         xcrop = screen_crop(xrows, rect, spans)
         problems = []
+        if band_black > CAPTION_BLACK_SHARE:
+            problems.append('its caption is %d%% black on the X screen: nobody draws it' % round(band_black * 100))
         # A popup's shadow reads as one colour through its own device
         # context: then only the screen is judged.
         readable = flat_share(wrows) < 1.0
@@ -346,7 +380,7 @@ def empty_fake_drives():
         os.makedirs(folder, exist_ok=True)
 
 
-def run(out, zvdrive, script, program, logger):
+def run(out, zvdrive, script, program, logger, wine_frames):
     screen = Screen()
     # The script saves its export into OUT.
     driver = subprocess.Popen([WINE, zvdrive, windows_path(script), '--', windows_path(program)], cwd=out,
@@ -357,7 +391,7 @@ def run(out, zvdrive, script, program, logger):
             if want == 'release-logger.want':
                 logger.command('RELEASE')
             else:
-                failures += judge(screen, out, want[:-5])
+                failures += judge(screen, out, want[:-5], wine_frames)
             os.remove(os.path.join(out, want))
         time.sleep(0.05)  # the driver waits on the removal of its request file
     if driver.returncode != 0:
@@ -379,13 +413,24 @@ def main(out, zvdrive, script, program, mode, helper, com, ctl):
     # The script reads the English texts: another test of the slot may have
     # left another language stored.
     settings = {LOCATION: ('REG_SZ', windows_path(workspace)), LANGUAGE: ('REG_SZ', '1033'),
-                'GPSAutoScan': ('REG_DWORD', '0'), 'GPSComPort': ('REG_DWORD', com)}
+                'GPSAutoScan': ('REG_DWORD', '0'), 'GPSComPort': ('REG_DWORD', com),
+                # The script switches the unit from metric and back.
+                'DistanceUnit': ('REG_SZ', '0')}
     old = {name: query(name) for name in settings}
     for name, (kind, value) in settings.items():
         reg('add', OPTIONS, '/v', name, '/t', kind, '/d', value, '/f')
+    wine_frames = wm is None
+    frames_key = APP_X11 % os.path.basename(program)
+    old_decorated = query('Decorated', frames_key)
+    if wine_frames:
+        reg('add', frames_key, '/v', 'Decorated', '/t', 'REG_SZ', '/d', 'N', '/f')
     try:
-        failures = run(out, zvdrive, script, program, logger)
+        failures = run(out, zvdrive, script, program, logger, wine_frames)
     finally:
+        if old_decorated:
+            reg('add', frames_key, '/v', 'Decorated', '/t', old_decorated[0], '/d', old_decorated[1], '/f')
+        elif wine_frames:
+            reg('delete', frames_key, '/v', 'Decorated', '/f')
         for name, was in old.items():
             if was:
                 reg('add', OPTIONS, '/v', name, '/t', was[0], '/d', was[1], '/f')

@@ -2,6 +2,7 @@
 // dialog's add and edit paths, the information page's files and its
 // "cmd:editInfo" link, and the command panel's link buttons.
 #include "PNHyperLinkButton.h"
+#include "PanelPixels.h"
 #include "ProfileDialogs.h"
 #include "ProfileFixture.h"
 #include "ProfilePageDlg.h"
@@ -534,6 +535,14 @@ TEST_F(ProfilePage, ALanguageChangeReloadsTheTreeThePanelAndThePage)
     std::wstring page = zvweb::DecodePage(bytes);
     EXPECT_NE(std::wstring::npos, page.find(L"Benutzerinformationen"));
     EXPECT_NE(std::wstring::npos, page.find(L">\nUser Name\n<")) << "labels missing in German stay English";
+}
+
+TEST_F(ProfilePage, ThePanelsLinksStandOnTheirOwnGround)
+{
+    // The links paint white: so does the panel around them, as under the trips.
+    const std::vector<CString> wrong = panel_test::GroundAroundLinks(
+        m_page.GetCmdPanel(), {IDC_PROFILE_ADD_USER, IDC_PROFILE_REMOVE_USER, IDC_PROFILE_EDIT_USER}, 0xFFFFFF);
+    EXPECT_TRUE(wrong.empty()) << (LPCWSTR)(wrong.empty() ? CString() : wrong.front());
 }
 
 // ---------------------------------------------------------------------------

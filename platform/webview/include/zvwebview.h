@@ -116,7 +116,7 @@ struct PageText
 std::wstring DecodePage(const std::vector<BYTE>& bytes);
 PageText ParsePage(const std::wstring& html);
 
-// Draws the address and the page's lines into rc (the view's painting).
-void DrawPage(HDC hdc, const RECT& rc, const std::wstring& address, const PageText& page);
+// Draws the page's lines into rc (the view's painting); the address is not shown.
+void DrawPage(HDC hdc, const RECT& rc, const PageText& page);
 
 } // namespace zvweb

@@ -196,21 +196,20 @@ PageText ParsePage(const std::wstring& html)
     return page;
 }
 
-void DrawPage(HDC hdc, const RECT& rc, const std::wstring& address, const PageText& page)
+void DrawPage(HDC hdc, const RECT& rc, const PageText& page)
 {
     HBRUSH hbr = ::GetSysColorBrush(COLOR_WINDOW);
     ::FillRect(hdc, &rc, hbr);
     HFONT hFont = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
     HGDIOBJ hOld = ::SelectObject(hdc, hFont);
     int oldMode = ::SetBkMode(hdc, TRANSPARENT);
-    COLORREF oldColor = ::SetTextColor(hdc, ::GetSysColor(COLOR_GRAYTEXT));
+    // The page's own text only: its address is the program's business (a
+    // temporary file's path means nothing to the user).
+    COLORREF oldColor = ::SetTextColor(hdc, ::GetSysColor(COLOR_WINDOWTEXT));
     TEXTMETRIC tm;
     ::GetTextMetrics(hdc, &tm);
     int lineHeight = tm.tmHeight + tm.tmExternalLeading;
     RECT r = {rc.left + 4, rc.top + 2, rc.right - 4, rc.top + 2 + lineHeight};
-    ::DrawText(hdc, address.c_str(), (int)address.size(), &r, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    ::SetTextColor(hdc, ::GetSysColor(COLOR_WINDOWTEXT));
-    r.top += lineHeight + lineHeight / 2;
     for (const std::wstring& line : page.lines)
     {
         if (r.top >= rc.bottom)

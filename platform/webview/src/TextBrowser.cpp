@@ -817,7 +817,7 @@ public:
             HBITMAP hBmp = ::CreateCompatibleBitmap(hdc, rc.right > 0 ? rc.right : 1, rc.bottom > 0 ? rc.bottom : 1);
             HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
             static const PageText empty;
-            DrawPage(hMem, rc, m_address, m_pDoc != NULL ? m_pDoc->Page() : empty);
+            DrawPage(hMem, rc, m_pDoc != NULL ? m_pDoc->Page() : empty);
             ::BitBlt(hdc, 0, 0, rc.right, rc.bottom, hMem, 0, 0, SRCCOPY);
             ::SelectObject(hMem, hOld);
             ::DeleteObject(hBmp);

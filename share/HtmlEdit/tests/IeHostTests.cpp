@@ -310,8 +310,8 @@ TEST(TextView, LayoutHasHeadingsParagraphsAndRowsAndPaintsThem)
     std::vector<BYTE> utf8 = {0xEF, 0xBB, 0xBF, 0xC3, 0xBC};
     EXPECT_EQ(L"\u00FC", zvweb::DecodePage(utf8));
 
-    // Pixels: the address line is grey text, the page lines follow in the
-    // window text colour; below the last line there is only background.
+    // Pixels: the page lines from the top in the window text colour, with
+    // no address line before them; below the last line only background.
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = 300;
@@ -323,7 +323,7 @@ TEST(TextView, LayoutHasHeadingsParagraphsAndRowsAndPaintsThem)
     HBITMAP hbm = ::CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
     HGDIOBJ old = ::SelectObject(hdc, hbm);
     RECT rc = {0, 0, 300, 200};
-    zvweb::DrawPage(hdc, rc, L"file:///C:/page.htm", page);
+    zvweb::DrawPage(hdc, rc, page);
     ::GdiFlush();
     TEXTMETRIC tm;
     ::SelectObject(hdc, ::GetStockObject(DEFAULT_GUI_FONT));
@@ -346,10 +346,21 @@ TEST(TextView, LayoutHasHeadingsParagraphsAndRowsAndPaintsThem)
                 n += dist(px[y * 300 + x] & 0xFFFFFF, colour) < dist(px[y * 300 + x] & 0xFFFFFF, rgb(back));
         return n;
     };
-    int firstLine = 2 + lh + lh / 2;
-    EXPECT_GT(countIn(firstLine, firstLine + lh, rgb(text)), 5);           // "T"
-    EXPECT_GT(countIn(firstLine + lh, firstLine + 2 * lh, rgb(text)), 30); // "Trip & 12"
-    EXPECT_EQ(0, countIn(firstLine + 6 * lh, 200, rgb(text)));             // nothing below
+    // Every pixel that is not background, whatever its colour.
+    auto inked = [&](int top, int bottom)
+    {
+        int n = 0;
+        for (int y = top; y < bottom; y++)
+            for (int x = 0; x < 300; x++)
+                n += (px[y * 300 + x] & 0xFFFFFF) != rgb(back);
+        return n;
+    };
+    const int firstLine = 2;
+    const int title = countIn(firstLine, firstLine + lh, rgb(text)); // "T"
+    EXPECT_GT(title, 5);
+    EXPECT_GT(countIn(firstLine + lh, firstLine + 2 * lh, rgb(text)), 2 * title); // "Trip & 12"
+    EXPECT_LT(inked(0, firstLine + lh), 2 * title) << "more than the title on the first line";
+    EXPECT_EQ(0, inked(firstLine + 6 * lh, 200)); // nothing below
     EXPECT_EQ(rgb(back), px[199 * 300 + 299] & 0xFFFFFF);
     ::SelectObject(hdc, old);
     ::DeleteObject(hbm);
