@@ -237,9 +237,31 @@ HWND WaitForPopup(DWORD pid, DWORD timeoutMs)
                 });
 }
 
+HWND FindVisibleControl(HWND root, int id)
+{
+    struct Find_S
+    {
+        int id;
+        HWND found;
+    } find = {id, NULL};
+    ::EnumChildWindows(
+        root,
+        [](HWND wnd, LPARAM param) -> BOOL
+        {
+            Find_S* f = reinterpret_cast<Find_S*>(param);
+            if (::GetDlgCtrlID(wnd) != f->id || !::IsWindowVisible(wnd))
+                return TRUE;
+            f->found = wnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
 bool ClickItem(HWND dialog, int id)
 {
-    HWND control = ::GetDlgItem(dialog, id);
+    // A wizard's page controls are the sheet's grandchildren.
+    HWND control = FindVisibleControl(dialog, id);
     RECT rect = {};
     if (control == NULL || !::IsWindowVisible(control) || !::GetClientRect(control, &rect))
         return false;

@@ -41,6 +41,10 @@ bool WaitUntilGone(HWND wnd, DWORD timeoutMs);
 // until then. NULL on time-out.
 HWND WaitForReadyMenu(DWORD pid, DWORD timeoutMs);
 
+// The first visible control with the id among the window's descendants
+// (pages of a frame reuse ids; only the shown one is visible).
+HWND FindVisibleControl(HWND root, int id);
+
 // Presses the dialog's button id as a click does (BN_CLICKED to the dialog);
 // false when there is no such enabled button.
 bool Press(HWND dialog, int id);
@@ -58,7 +62,8 @@ bool Click(HWND wnd, POINT client);
 bool Hover(HWND wnd, POINT client);
 // A visible top-level popup of the process without a caption (a menu, a tip).
 HWND WaitForPopup(DWORD pid, DWORD timeoutMs);
-// A left click at the centre of the dialog's control id, through SendInput;
+// A left click at the centre of the dialog's visible descendant control id
+// (a wizard page's too), through SendInput;
 // false when there is no such visible control.
 bool ClickItem(HWND dialog, int id);
 // Brings the window to the front and types keys through SendInput (menu

@@ -33,28 +33,7 @@ std::vector<std::wstring> Split(const std::wstring& line)
     return out;
 }
 
-// The first visible control with the id among the window's descendants
-// (pages of a frame reuse ids; only the shown one is visible).
-HWND FindVisibleControl(HWND root, int id)
-{
-    struct Find_S
-    {
-        int id;
-        HWND found;
-    } find = {id, NULL};
-    ::EnumChildWindows(
-        root,
-        [](HWND wnd, LPARAM param) -> BOOL
-        {
-            Find_S* f = reinterpret_cast<Find_S*>(param);
-            if (::GetDlgCtrlID(wnd) != f->id || !::IsWindowVisible(wnd))
-                return TRUE;
-            f->found = wnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&find));
-    return find.found;
-}
+using zvdrive::FindVisibleControl;
 
 // The text with %NAME% replaced by the environment's values: a caller's
 // folders reach the script.
