@@ -229,21 +229,28 @@ std::wstring ExpectWindows(DWORD pid, int count)
     return L"other windows are shown:" + seen;
 }
 
-// Waits for the program's menu to take keys and checks that its left
-// edge lies at the client x of the window (within 3 pixels): the menu of
-// the menu bar's button there.
+// Waits for a menu of the program that takes keys with its left edge at
+// the client x of the window (within 3 pixels): the menu of the menu bar's
+// button there. The menu open before may still stand while a click or key
+// moves to the next, so the place is waited for, not read once.
 std::wstring MenuAt(DWORD pid, HWND wnd, int x)
 {
-    HWND menu = zvdrive::WaitForReadyMenu(pid, kWaitMs);
-    if (menu == NULL)
-        return L"no menu took keys";
-    RECT rc = {};
-    ::GetWindowRect(menu, &rc);
-    POINT at = {rc.left, rc.top};
-    ::ScreenToClient(wnd, &at);
-    if (at.x >= x - 3 && at.x <= x + 3)
-        return L"";
-    return L"the open menu stands at client x " + std::to_wstring(at.x) + L", not " + std::to_wstring(x);
+    std::wstring seen = L"no menu took keys";
+    for (DWORD waited = 0; waited < kWaitMs; waited += 50)
+    {
+        if (HWND menu = zvdrive::WaitForReadyMenu(pid, 0))
+        {
+            RECT rc = {};
+            ::GetWindowRect(menu, &rc);
+            POINT at = {rc.left, rc.top};
+            ::ScreenToClient(wnd, &at);
+            if (at.x >= x - 3 && at.x <= x + 3)
+                return L"";
+            seen = L"the open menu stands at client x " + std::to_wstring(at.x) + L", not " + std::to_wstring(x);
+        }
+        ::Sleep(50);
+    }
+    return seen;
 }
 
 // The window belongs to another window of the program and stands over its
