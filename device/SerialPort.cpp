@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <algorithm>
+
 #include "DevClock.h"
 
 IMPLEMENT_DYNAMIC(CSerialException, CException)
@@ -468,9 +470,10 @@ bool CSerialPort::AwaitWaitEnd(DWORD timeoutMs)
         const DWORD spent = GetTickCount() - t0;
         if (spent >= timeoutMs)
             return false;
-        WaitForSingleObject(m_hEvent, timeoutMs - spent);
         // Set before its status was written, or by a wait already over: look
-        // again. A completion after this reset sets the event anew.
+        // again. The event a completion sets can also be the one just reset,
+        // so the status is looked at again after a short slice whatever comes.
+        WaitForSingleObject(m_hEvent, (std::min)(timeoutMs - spent, kWaitSliceMs));
         ResetEvent(m_hEvent);
     }
 }

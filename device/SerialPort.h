@@ -130,6 +130,9 @@ protected:
     // pending after being told to end before the port is asked.
     static const DWORD kWaitEndMs = 5000;
     static const DWORD kWaitRetireMs = 20;
+    // Wine may set the wait's event before it writes the wait's end: the end is
+    // looked for again at least this often.
+    static const DWORD kWaitSliceMs = 50;
 
     typedef BOOL(WINAPI* CancelIoFn)(HANDLE);
     HANDLE m_hComm;

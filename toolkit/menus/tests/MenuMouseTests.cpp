@@ -1,6 +1,8 @@
 // An open menu tree driven by the mouse through the input queue: hover,
 // submenu delays, clicks inside and outside, scroll and expand buttons,
 // the wheel, and a receiver that takes mouse events over.
+#include <algorithm>
+
 #include "MenuInput.h"
 #include "MenuTrackFixture.h"
 
@@ -316,37 +318,28 @@ TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
     EXPECT_EQ(0, menu->m_nScrollOffset);
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
 
+    // The test ticks the scroll itself: a busy machine runs the timer's ticks
+    // late and in bursts, so the real timer is pushed out of reach.
+    const double timeScale = CExtPopupBaseWnd::g_dTimeScale;
+    CExtPopupBaseWnd::g_dTimeScale = 1e6;
+    auto tick = [&] { menu->SendMessage(WM_TIMER, CExtPopupMenuWnd::kScrollTimer); };
+
     // Accelerated, the step grows by half every ten ticks up to its limit.
     const bool accelerate = CExtPopupMenuWnd::g_bAccelerateScrolling;
     CExtPopupMenuWnd::g_bAccelerateScrolling = true;
     const int lowest = menu->GetScrollMin();
-    // The step is read as each tick is taken from the queue: under load one
-    // pump can run many ticks, up to the end, where the step starts again;
-    // the pumps of the move itself may run them all.
-    static CExtPopupMenuWnd* s_menu;
-    static int s_largestStep;
-    s_menu = menu;
-    s_largestStep = 0;
-    HHOOK hook = ::SetWindowsHookExW(
-        WH_GETMESSAGE,
-        [](int code, WPARAM remove, LPARAM lParam) -> LRESULT
-        {
-            const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-            if (code == HC_ACTION && remove == PM_REMOVE && msg->message == WM_TIMER && msg->hwnd == s_menu->m_hWnd)
-                s_largestStep = (std::max)(s_largestStep, s_menu->m_nScrollStep);
-            return ::CallNextHookEx(NULL, code, remove, lParam);
-        },
-        NULL, ::GetCurrentThreadId());
-    ASSERT_NE(nullptr, hook);
     MoveTo(PartPoint(menu, menu->m_rcScrollDown));
-    for (int i = 0; i < 2000 && menu->m_nScrollOffset > lowest; ++i)
+    ASSERT_TRUE(PumpUntil([&] { return menu->GetCurrentIndex() == CExtPopupMenuWnd::kHitScrollDown; }));
+    std::vector<int> steps;
+    for (int i = 0; i < 1000 && menu->m_nScrollOffset > lowest; ++i)
     {
-        PaintTestPump();
-        ::Sleep(2);
+        steps.push_back(menu->m_nScrollStep);
+        tick();
     }
-    ::UnhookWindowsHookEx(hook);
-    const int largestStep = s_largestStep;
     EXPECT_EQ(lowest, menu->m_nScrollOffset);
+    ASSERT_GT(steps.size(), 10u);
+    EXPECT_EQ(5, steps[9]);
+    EXPECT_GT(steps[10], 5);
     // At the end the last item fills the place of the scroll-down button, now gone.
     CRect last;
     ASSERT_TRUE(menu->GetItemRect(menu->GetItemCount() - 1, &last));
@@ -355,22 +348,24 @@ TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
     EXPECT_GT(last.bottom, menu->m_rcScrollDown.top);
     EXPECT_LE(last.bottom, menu->m_rcContent.bottom - margins.bottom + 1);
     EXPECT_NE(CExtPopupMenuWnd::kHitScrollDown, menu->HitTest(CRect(menu->m_rcScrollDown).CenterPoint()));
-    EXPECT_LE(largestStep, CExtPopupMenuWnd::g_nScrollStepMax);
-    EXPECT_GT(largestStep, 5);
+    EXPECT_LE(*std::max_element(steps.begin(), steps.end()), CExtPopupMenuWnd::g_nScrollStepMax);
     // At the end the timer stops and the step starts again from 5.
     EXPECT_EQ(5, menu->m_nScrollStep);
     CExtPopupMenuWnd::g_bAccelerateScrolling = false;
     MoveTo(PartPoint(menu, menu->m_rcScrollUp));
-    PumpUntil([&] { return menu->m_nScrollOffset > lowest + 40; });
+    ASSERT_TRUE(PumpUntil([&] { return menu->GetCurrentIndex() == CExtPopupMenuWnd::kHitScrollUp; }));
+    for (int i = 0; i < 9; ++i)
+        tick();
+    EXPECT_EQ(lowest + 45, menu->m_nScrollOffset);
     // Off the button, scrolling stops where it is.
     CRect window;
     menu->GetWindowRect(&window);
     MoveTo(window.CenterPoint());
-    const int stopped = menu->m_nScrollOffset;
-    PumpFor(100);
-    EXPECT_GT(stopped, lowest);
-    EXPECT_LT(stopped, 0);
-    EXPECT_EQ(stopped, menu->m_nScrollOffset);
+    tick();
+    tick();
+    EXPECT_EQ(lowest + 45, menu->m_nScrollOffset);
+    EXPECT_NE(CExtPopupMenuWnd::kHitScrollUp, menu->GetCurrentIndex());
+    CExtPopupBaseWnd::g_dTimeScale = timeScale;
     CExtPopupMenuWnd::g_bAccelerateScrolling = accelerate;
     CExtPopupMenuWnd::CancelMenuTracking();
 }
