@@ -175,6 +175,16 @@ int64_t DevGpsWeekToUnix(int64_t week, int64_t secondsOfWeek)
     return base + week * 604800 + secondsOfWeek;
 }
 
+int64_t DevDaysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
 bool DevUnixToLocalFields(int64_t t, int& year, int& month, int& day, int& hour, int& minute, int& second)
 {
     __time64_t v = t;

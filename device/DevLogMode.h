@@ -103,3 +103,5 @@ bool DevUnixToUtcFields(int64_t t, int& year, int& month, int& day, int& hour, i
 // Seconds since 1970 of a GPS week and time of week, counted from 1980-01-06
 // 00:00 taken as local time, as the loggers' orbit-data ranges are reported.
 int64_t DevGpsWeekToUnix(int64_t week, int64_t secondsOfWeek);
+// Days since 1970-01-01 of a proleptic Gregorian date; no time zone.
+int64_t DevDaysFromCivil(int y, int m, int d);

@@ -206,6 +206,16 @@ CEpoUploadLink::~CEpoUploadLink()
         Close();
 }
 
+void CEpoUploadLink::ResetExchange()
+{
+    state = 0;
+    acknowledged = 0;
+    reply.clear();
+    replyLength = 0;
+    stop = false;
+    inCount = inPos = bodyCount = 0;
+}
+
 void CEpoUploadLink::Init(int fam, int portNo, int rate)
 {
     family = fam;
@@ -213,12 +223,7 @@ void CEpoUploadLink::Init(int fam, int portNo, int rate)
     baud = rate;
     port = nullptr;
     modelId = 0;
-    state = 0;
-    acknowledged = 0;
-    reply.clear();
-    replyLength = 0;
-    stop = false;
-    inCount = inPos = bodyCount = 0;
+    ResetExchange();
 }
 
 int CEpoUploadLink::Open(CSerialPort* p, int id)
@@ -229,12 +234,7 @@ int CEpoUploadLink::Open(CSerialPort* p, int id)
         Close();
     port = p;
     modelId = id;
-    state = 0;
-    acknowledged = 0;
-    reply.clear();
-    replyLength = 0;
-    stop = false;
-    inCount = inPos = bodyCount = 0;
+    ResetExchange();
     m_thread.Start(EpoReaderThread, this);
     return 0;
 }
@@ -244,12 +244,7 @@ void CEpoUploadLink::Close()
     stop = true;
     m_thread.Join();
     stop = false;
-    if (port)
-    {
-        port->Close();
-        delete port;
-        port = nullptr;
-    }
+    DevClosePort(port);
 }
 
 DWORD WINAPI CEpoUploadLink::EpoReaderThread(void* arg)
@@ -421,21 +416,7 @@ bool CEpoUploadLink::ReadReplies()
         if (refilled || !port)
             return false;
         refilled = true;
-        try
-        {
-            DWORD waiting = port->BytesWaiting();
-            if (!waiting)
-                return false;
-            if (waiting > EPO_IO_BUFFER)
-                waiting = EPO_IO_BUFFER;
-            inCount = int(port->Read(input, waiting));
-        }
-        catch (CException* e)
-        {
-            e->Delete();
-            inCount = 0;
-            return false;
-        }
+        inCount = port->ReadWaiting(input, EPO_IO_BUFFER, 0);
         if (inCount <= 0)
             return false;
     }

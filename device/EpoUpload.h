@@ -89,5 +89,7 @@ public:
 
 private:
     static DWORD WINAPI EpoReaderThread(void* link);
+    // No exchange under way and no input kept.
+    void ResetExchange();
     CDevThread m_thread;
 };

@@ -345,13 +345,7 @@ int CGPSCtrl::ResetDevice()
         bool change = false;
         LogFormat_S fmt;
         fmt.FromWord(uint32_t(info.logFormat));
-        fmt.SetUTC(true);
-        fmt.SetVALID(true);
-        fmt.SetLATITUDE(true);
-        fmt.SetLONGITUDE(true);
-        fmt.SetHEIGHT(true);
-        fmt.SetSPEED(true);
-        fmt.SetRCR(true);
+        fmt.AddTrackFields();
         if (int(fmt.ToWord()) != info.logFormat)
         {
             info.logFormat = int(fmt.ToWord());

@@ -217,12 +217,7 @@ void CGPSPortSession::Close()
     if (m_thread.IsRunning())
         StopThread();
     m_stop = false;
-    if (m_port)
-    {
-        m_port->Close();
-        delete m_port;
-        m_port = nullptr;
-    }
+    DevClosePort(m_port);
 }
 
 CSerialPort* CGPSPortSession::DetachPort()

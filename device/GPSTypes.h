@@ -59,6 +59,18 @@ struct GPSProgress_S
 
     void Reset() { low = 100; }
     void SetRange(int a, int b);
+    // Tells the callback, when there is one; its answer is not asked for.
+    void Report(int percent, int status)
+    {
+        if (callback)
+            callback(percent, userData, status);
+    }
+    // Closes the range at its top.
+    void Finish(int status)
+    {
+        low = high;
+        Report(high, status);
+    }
     void Set(GPSProgressFn fn, INT_PTR data, int a, int b);
 };
 

@@ -15,17 +15,6 @@
 namespace
 {
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t DaysFromCivil(int y, int m, int d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 bool ValidDate(int y, int m, int d)
 {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -91,12 +80,7 @@ void CLogDataReadLink::ClosePort()
     stopReader = true;
     readerThread.Join();
     stopReader = false;
-    if (port)
-    {
-        port->Close();
-        delete port;
-        port = nullptr;
-    }
+    DevClosePort(port);
 }
 
 void CLogDataReadLink::Close()
@@ -170,19 +154,9 @@ void CLogDataReadLink::ReadInput()
         if (refilled || !port)
             return;
         refilled = true;
+        rxCount = port->ReadWaiting(rxBuffer, BLOCK_LOG_ANSWER_SIZE, 10);
         try
         {
-            DWORD waiting = port->BytesWaiting();
-            if (!waiting)
-            {
-                DevSleep(10);
-                waiting = port->BytesWaiting();
-            }
-            if (!waiting)
-                return;
-            if (waiting > BLOCK_LOG_ANSWER_SIZE)
-                waiting = BLOCK_LOG_ANSWER_SIZE;
-            rxCount = int(port->Read(rxBuffer, waiting));
             if (traceFile && rxCount > 0)
                 traceFile->Write(rxBuffer, UINT(rxCount));
         }
@@ -295,7 +269,7 @@ int ParseBlockLog(CFile& image, CGPSLogPointArray& points)
             pt.fix = 1;
             // An impossible date or time leaves the point without time.
             if (ValidDate(year, month, day) && hour < 24 && minute < 60 && second < 60)
-                pt.utcTime = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+                pt.utcTime = DevDaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
             pt.ele = ReadFloatLE(r + 15);
             pt.speed = ReadFloatLE(r + 19);
             pt.lat = ReadNumber(r + 23, 10) / 100.0;

@@ -1,5 +1,6 @@
 #include "LoggerLink.h"
 
+#include <stdio.h>
 #include <string.h>
 #include <string>
 #include <afx.h>
@@ -20,12 +21,7 @@ CLoggerLink::~CLoggerLink()
 {
     // Derived links close before their handlers go away; this is the last guard.
     StopReader();
-    if (port)
-    {
-        port->Close();
-        delete port;
-        port = nullptr;
-    }
+    DevClosePort(port);
     delete chunkData;
     if (traceFile)
     {
@@ -85,12 +81,7 @@ int CLoggerLink::Open(CSerialPort* p, int id)
 void CLoggerLink::ClosePort()
 {
     StopReader();
-    if (port)
-    {
-        port->Close();
-        delete port;
-        port = nullptr;
-    }
+    DevClosePort(port);
 }
 
 void CLoggerLink::Close()
@@ -302,4 +293,67 @@ int HexToBytes(const char* text, unsigned char* out)
     for (int i = 0; i < n; i += 2)
         out[i / 2] = (unsigned char)(HexVal(text[i]) * 16 + HexVal(text[i + 1]));
     return n;
+}
+
+int CLoggerLink::NextSentence()
+{
+    for (;;)
+    {
+        int n = ParseInput();
+        if (n != 0)
+            return n;
+        // A sentence still arriving: keep reading while the port delivers
+        // rather than waiting out a whole pass.
+        if (m_parser.lastRead > 0 && !stopReader)
+            continue;
+        return 0;
+    }
+}
+
+void CLoggerLink::BeginChunk(unsigned address, unsigned last)
+{
+    chunkData = new utFileBuf_C(2);
+    chunkStart = address;
+    chunkNext = address;
+    chunkLast = last;
+}
+
+void CLoggerLink::RequestChunk(const char* head, unsigned from, unsigned end, int trace)
+{
+    char body[64];
+    snprintf(body, sizeof(body), "%s,7,%X,%X", head, from, end - from);
+    SendFrame(FrameSentence(body), trace);
+}
+
+int CLoggerLink::SaveChunk(CFile& image, unsigned bytes)
+{
+    if (unsigned(chunkData->GetLength()) != bytes)
+        return 2;
+    try
+    {
+        image.Write(chunkData->GetData(), bytes);
+        return 0;
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+        return 2;
+    }
+}
+
+void CLoggerLink::FreeChunk()
+{
+    chunkStart = chunkLast = chunkNext = 0;
+    delete chunkData;
+    chunkData = nullptr;
+}
+
+void CLoggerLink::AppendChunkHex(const char* hex, int bytes)
+{
+    char pairs[2 * sizeof(hexScratch) + 1];
+    memcpy(pairs, hex, size_t(2 * bytes));
+    pairs[2 * bytes] = 0;
+    HexToBytes(pairs, hexScratch);
+    chunkData->Append(bytes, hexScratch);
+    chunkNext += bytes;
 }

@@ -76,11 +76,54 @@ protected:
     bool StartReader();
     void StopReader();
     void TraceLine(const char* prefix, const char* text);
+    // The next whole sentence's field count; 0 once nothing more is waiting.
+    int NextSentence();
+
+    // One chunk of the log memory: the buffer the reader fills from address
+    // up to last, its request under the protocol's head ("PMTK182"), and
+    // the image write once the buffer holds all of bytes.
+    void BeginChunk(unsigned address, unsigned last);
+    void RequestChunk(const char* head, unsigned from, unsigned end, int trace);
+    int SaveChunk(CFile& image, unsigned bytes);
+    void FreeChunk();
+    // Appends bytes decoded from their hex pairs (at least 2 * bytes
+    // characters, at most 2048 bytes) to the chunk and moves chunkNext on.
+    void AppendChunkHex(const char* hex, int bytes);
 
     CNmeaParser m_parser;
     std::atomic<int> m_inHandler;
     CDevThread readerThread;
     const utStringA_C m_empty;
+};
+
+// Ends a command's await when it goes out of scope.
+struct DevAwaitEnd
+{
+    CLoggerLink& link;
+    explicit DevAwaitEnd(CLoggerLink& l) : link(l) {}
+    ~DevAwaitEnd() { link.EndAwait(); }
+};
+
+// Counts the re-requests of a chunk that brought no new byte: Moved is false
+// once ten in a row have not.
+struct DevChunkStall
+{
+    unsigned last;
+    int left = 10;
+    explicit DevChunkStall(unsigned start) : last(start) {}
+    bool Moved(unsigned next)
+    {
+        if (next != last)
+        {
+            last = next;
+            left = 10;
+            return true;
+        }
+        if (left == 0)
+            return false;
+        --left;
+        return true;
+    }
 };
 
 // Hexadecimal text to int (other characters count as 0; wraps).

@@ -12,12 +12,7 @@
 namespace
 {
 
-struct AwaitEnd
-{
-    CLoggerLink& link;
-    explicit AwaitEnd(CLoggerLink& l) : link(l) {}
-    ~AwaitEnd() { link.EndAwait(); }
-};
+typedef DevAwaitEnd AwaitEnd;
 
 inline unsigned char OnOff(int v)
 {
@@ -104,6 +99,22 @@ void CMtkLoggerLink::ParseDayEntries(const utStringA_C& text, GPSDeviceInfo_S& i
         utStringA_C::FreeSplit(parts);
 }
 
+void CMtkLoggerLink::ReadDeviceName(int code, GPSDeviceInfo_S& info)
+{
+    AwaitEnd end(*this);
+    if (!Exchange(code, 2000, 2, 5, 3, 3, "ZERI002,2"))
+    {
+        info.options[5] = 255;
+        return;
+    }
+    utStringA_C name = ReplyField(2);
+    name.Trim();
+    if (strcmp(name.GetText(), "0") == 0)
+        name.Empty();
+    info.deviceName = name;
+    info.options[5] = 1;
+}
+
 int CMtkLoggerLink::ReadConfig(GPSDeviceInfo_S& info, GPSProgress_S& progress)
 {
     int low0 = progress.low;
@@ -126,22 +137,7 @@ int CMtkLoggerLink::ReadConfig(GPSDeviceInfo_S& info, GPSProgress_S& progress)
     row = FindGPSModel(family, modelId);
 
     if (HasFlag(row, 7))
-    {
-        AwaitEnd end(*this);
-        if (Exchange(63, 2000, 2, 5, 3, 3, "ZERI002,2"))
-        {
-            utStringA_C name = ReplyField(2);
-            name.Trim();
-            if (strcmp(name.GetText(), "0") == 0)
-                name.Empty();
-            info.deviceName = name;
-            o[5] = 1;
-        }
-        else
-        {
-            o[5] = 255;
-        }
-    }
+        ReadDeviceName(63, info);
 
     if (models10to12)
     {
@@ -428,13 +424,7 @@ int CMtkLoggerLink::WriteConfig(GPSDeviceInfo_S& info, GPSProgress_S& progress)
         // The fields every track needs are always logged.
         LogFormat_S fmt;
         fmt.FromWord(uint32_t(info.logFormat));
-        fmt.SetUTC(true);
-        fmt.SetVALID(true);
-        fmt.SetLATITUDE(true);
-        fmt.SetLONGITUDE(true);
-        fmt.SetHEIGHT(true);
-        fmt.SetSPEED(true);
-        fmt.SetRCR(true);
+        fmt.AddTrackFields();
         if (HasFlag(row, 2))
             fmt.SetMS(true);
         uint32_t word = fmt.ToWord();

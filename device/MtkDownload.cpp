@@ -26,25 +26,17 @@ bool SupportsFastDownload(const char* f)
 
 int CMtkLoggerLink::ReadChunk(unsigned address, CFile& image)
 {
-    chunkData = new utFileBuf_C(2);
-    chunkStart = address;
-    chunkNext = address;
-    chunkLast = address + 32767;
-    unsigned last = address;
-    int stalls = 10;
+    BeginChunk(address, address + 32767);
+    DevChunkStall stall(address);
     awaited = 159; // after the chunk fields: the reader only looks at them while 159
 
-    char body[64];
-    snprintf(body, sizeof(body), "PMTK182,7,%X,%X", address, 0x8000u);
-    SendFrame(FrameSentence(body), 0);
+    RequestChunk("PMTK182", address, address + 0x8000u, 0);
     int64_t t0 = DevNowMs();
     bool failed = false;
 
     auto rerequest = [&]()
     {
-        unsigned next = chunkNext;
-        snprintf(body, sizeof(body), "PMTK182,7,%X,%X", next, address + 32768u - next);
-        SendFrame(FrameSentence(body), 1);
+        RequestChunk("PMTK182", chunkNext, address + 32768u, 1);
         t0 = DevNowMs();
     };
 
@@ -53,42 +45,24 @@ int CMtkLoggerLink::ReadChunk(unsigned address, CFile& image)
         if (awaited == 161)
         {
             // Acknowledged but incomplete: ask again from the first missing byte.
-            unsigned next = chunkNext;
-            if (next == last)
+            if (!stall.Moved(chunkNext))
             {
-                if (stalls == 0)
-                {
-                    failed = true;
-                    break;
-                }
-                --stalls;
-            }
-            else
-            {
-                last = next;
-                stalls = 10;
+                failed = true;
+                break;
             }
             awaited = 159;
             rerequest();
         }
         else if (DevExpired(t0, 12000))
         {
-            if (stalls == 0)
+            if (stall.left == 0)
             {
                 failed = true;
                 break;
             }
             unsigned next = chunkNext;
             rerequest();
-            if (next == last)
-            {
-                --stalls;
-            }
-            else
-            {
-                last = next;
-                stalls = 10;
-            }
+            stall.Moved(next);
         }
         DevSleep(5);
     }
@@ -103,23 +77,10 @@ int CMtkLoggerLink::ReadChunk(unsigned address, CFile& image)
         // Keep the reader out of the chunk before it is read and freed.
         awaited = 160;
         EndAwait();
-        if (chunkData->GetLength() == 32768)
-        {
-            try
-            {
-                image.Write(chunkData->GetData(), 32768);
-                result = 0;
-            }
-            catch (CException* e)
-            {
-                e->Delete();
-            }
-        }
+        result = SaveChunk(image, 32768);
     }
     EndAwait();
-    chunkStart = chunkLast = chunkNext = 0;
-    delete chunkData;
-    chunkData = nullptr;
+    FreeChunk();
     return result;
 }
 

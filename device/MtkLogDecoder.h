@@ -53,6 +53,17 @@ struct LogFormat_S
     void SetSPEED(bool on) { SPEED = on; }
     void SetRCR(bool on) { RCR = on; }
     void SetMS(bool on) { MS = on; }
+    // Turns on the fields every track needs (those of preset 1); the others stay.
+    void AddTrackFields()
+    {
+        SetUTC(true);
+        SetVALID(true);
+        SetLATITUDE(true);
+        SetLONGITUDE(true);
+        SetHEIGHT(true);
+        SetSPEED(true);
+        SetRCR(true);
+    }
 };
 
 class CMtkLogDecoder

@@ -17,13 +17,12 @@ bool StartsWith(const char* s, const char* prefix)
     return strncmp(s, prefix, strlen(prefix)) == 0;
 }
 
-// Ends a command's await when it goes out of scope.
-struct AwaitEnd
+typedef DevAwaitEnd AwaitEnd;
+
+bool Given(const char* s)
 {
-    CLoggerLink& link;
-    explicit AwaitEnd(CLoggerLink& l) : link(l) {}
-    ~AwaitEnd() { link.EndAwait(); }
-};
+    return s && *s;
+}
 
 } // namespace
 
@@ -33,17 +32,8 @@ void CMtkLoggerLink::PumpSentences()
 {
     if (stopReader || !port)
         return;
-    for (;;)
+    while (int n = NextSentence())
     {
-        int n = ParseInput();
-        if (n == 0)
-        {
-            // A sentence still arriving: keep reading while the port delivers
-            // rather than waiting out a whole pass.
-            if (m_parser.lastRead > 0 && !stopReader)
-                continue;
-            break;
-        }
         DevFieldList& f = m_parser.fields;
         if (traceFile)
         {
@@ -86,13 +76,17 @@ void CMtkLoggerLink::Accept(int p, bool withReply)
     awaited.compare_exchange_strong(expected, p + 1);
 }
 
+CMtkLoggerLink::SentenceHead CMtkLoggerLink::Head()
+{
+    const DevFieldList& f = m_parser.fields;
+    int n = int(f.size());
+    return {n, atoi(f[0].GetText() + 4), awaited, n > 1 ? f[1].ToInt() : 0};
+}
+
 void CMtkLoggerLink::OnVnxSentence()
 {
     DevFieldList& f = m_parser.fields;
-    int n = int(f.size());
-    int num = atoi(f[0].GetText() + 4);
-    int P = awaited;
-    int f1 = n > 1 ? f[1].ToInt() : 0;
+    auto [n, num, P, f1] = Head();
     bool ok = false;
     switch (num)
     {
@@ -154,12 +148,9 @@ void CMtkLoggerLink::OnVnxSentence()
 void CMtkLoggerLink::OnMtkSentence()
 {
     DevFieldList& f = m_parser.fields;
-    int n = int(f.size());
-    int num = atoi(f[0].GetText() + 4);
-    int P = awaited;
+    auto [n, num, P, f1] = Head();
     if (num == 1)
     {
-        int f1 = n > 1 ? f[1].ToInt() : 0;
         if (f1 == 127 && P == 121)
         {
             Accept(P, false);
@@ -187,7 +178,6 @@ void CMtkLoggerLink::OnMtkSentence()
     }
     else if (num == 182)
     {
-        int f1 = n > 1 ? f[1].ToInt() : 0;
         if (f1 == 3 && n == 4)
         {
             static const int kCodes[][2] = {{2, 143}, {3, 135}, {4, 137}, {5, 139},
@@ -207,12 +197,7 @@ void CMtkLoggerLink::OnMtkSentence()
             int len = f[3].GetLength();
             if ((len != 4096 && len != 4097) || !chunkData)
                 return;
-            char pairs[4097];
-            memcpy(pairs, f[3].GetText(), 4096);
-            pairs[4096] = 0;
-            HexToBytes(pairs, hexScratch);
-            chunkData->Append(2048, hexScratch);
-            chunkNext += 2048;
+            AppendChunkHex(f[3].GetText(), 2048);
         }
     }
     else if (num == 500)
@@ -316,83 +301,80 @@ int CMtkLoggerLink::QueryFlashSize()
 
 int CMtkLoggerLink::LoginEx(const char* user, const char* password, unsigned char flag, GPSProgress_S& progress)
 {
-    if (progress.callback)
-        progress.callback(progress.low, progress.userData, GPS_ST_CONFIGURE);
-    if (!port || !user || !*user || !password || !*password)
-        return 1;
-    int result = 2;
-    {
-        AwaitEnd end(*this);
-        if (Exchange(33, 4000, 2, 5, 4, 4, "ZERI182,10,5,%s,%s,%d", user, password, int(flag)) &&
-            (ReplyInt(3) > 0) == (flag != 0))
-            result = 0;
-    }
-    progress.low = progress.high;
-    if (progress.callback)
-        progress.callback(progress.high, progress.userData, GPS_ST_CONFIGURE);
-    return result;
+    return LoginExAs(33, user, password, flag, progress);
 }
 
 int CMtkLoggerLink::Login(const char* user, const char* password, GPSProgress_S& progress)
 {
-    if (progress.callback)
-        progress.callback(progress.low, progress.userData, GPS_ST_CONFIGURE);
-    if (!port || !user || !*user || !password || !*password)
-        return 1;
-    int result = 2;
-    {
-        AwaitEnd end(*this);
-        if (Exchange(37, 3000, 2, 5, 4, 4, "ZERI182,10,1,%s,%s", user, password) && ReplyInt(3) == 1)
-            result = 0;
-    }
-    progress.low = progress.high;
-    if (progress.callback)
-        progress.callback(progress.high, progress.userData, GPS_ST_CONFIGURE);
-    return result;
+    return LoginAs(37, user, password, progress);
 }
 
 int CMtkLoggerLink::SetPassword(const char* user, const char* password, const char* newUser, const char* newPassword,
                                 GPSProgress_S& progress)
 {
-    if (progress.callback)
-        progress.callback(progress.low, progress.userData, GPS_ST_CONFIGURE);
-    if (!port || !user || !*user || !password || !*password || !newUser || !*newUser || !newPassword || !*newPassword)
+    return SetPasswordAs(39, user, password, newUser, newPassword, progress);
+}
+
+int CMtkLoggerLink::LoginExAs(int code, const char* user, const char* password, unsigned char flag,
+                              GPSProgress_S& progress)
+{
+    progress.Report(progress.low, GPS_ST_CONFIGURE);
+    if (!port || !Given(user) || !Given(password))
         return 1;
-    int result = 2;
-    {
-        AwaitEnd end(*this);
-        if (Exchange(39, 3000, 2, 5, 4, 4, "ZERI182,10,2,%s,%s,%s,%s", user, password, newUser, newPassword) &&
-            ReplyInt(3) == 1)
-            result = 0;
-    }
-    progress.low = progress.high;
-    if (progress.callback)
-        progress.callback(progress.high, progress.userData, GPS_ST_CONFIGURE);
-    return result;
+    bool ok = Exchange(code, 4000, 2, 5, 4, 4, "ZERI182,10,5,%s,%s,%d", user, password, int(flag)) &&
+              (ReplyInt(3) > 0) == (flag != 0);
+    EndAwait();
+    progress.Finish(GPS_ST_CONFIGURE);
+    return ok ? 0 : 2;
+}
+
+int CMtkLoggerLink::LoginAs(int code, const char* user, const char* password, GPSProgress_S& progress)
+{
+    progress.Report(progress.low, GPS_ST_CONFIGURE);
+    if (!port || !Given(user) || !Given(password))
+        return 1;
+    bool ok = Exchange(code, 3000, 2, 5, 4, 4, "ZERI182,10,1,%s,%s", user, password) && ReplyInt(3) == 1;
+    EndAwait();
+    progress.Finish(GPS_ST_CONFIGURE);
+    return ok ? 0 : 2;
+}
+
+int CMtkLoggerLink::SetPasswordAs(int code, const char* user, const char* password, const char* newUser,
+                                  const char* newPassword, GPSProgress_S& progress)
+{
+    progress.Report(progress.low, GPS_ST_CONFIGURE);
+    if (!port || !Given(user) || !Given(password) || !Given(newUser) || !Given(newPassword))
+        return 1;
+    bool ok = Exchange(code, 3000, 2, 5, 4, 4, "ZERI182,10,2,%s,%s,%s,%s", user, password, newUser, newPassword) &&
+              ReplyInt(3) == 1;
+    EndAwait();
+    progress.Finish(GPS_ST_CONFIGURE);
+    return ok ? 0 : 2;
 }
 
 int CMtkLoggerLink::EraseLog(GPSProgress_S& progress)
 {
-    if (progress.callback)
-        progress.callback(progress.low, progress.userData, GPS_ST_CLEAR_LOG);
+    return EraseLogAs("PMTK182,6,1", 155, 100000, 800, progress);
+}
+
+int CMtkLoggerLink::EraseLogAs(const char* body, int code, int timeoutMs, int pauseMs, GPSProgress_S& progress)
+{
+    progress.Report(progress.low, GPS_ST_CLEAR_LOG);
     if (!port)
         return 1;
-    awaited = 155;
-    SendFrame(FrameSentence("PMTK182,6,1"), 0);
+    awaited = code;
+    SendFrame(FrameSentence(body), 0);
     int64_t t0 = DevNowMs();
-    while (awaited != 156 && !DevExpired(t0, 100000))
+    while (awaited != code + 1 && !DevExpired(t0, timeoutMs))
     {
         if (progress.low < progress.high)
             progress.low++;
-        if (progress.callback)
-            progress.callback(progress.low, progress.userData, GPS_ST_CLEAR_LOG);
-        DevSleep(int(DevScaled(800)));
+        progress.Report(progress.low, GPS_ST_CLEAR_LOG);
+        DevSleep(int(DevScaled(pauseMs)));
     }
-    int result = awaited == 156 ? 0 : 2;
+    int result = awaited == code + 1 ? 0 : 2;
     EndAwait();
-    progress.low = progress.high;
-    if (progress.callback)
-        progress.callback(progress.high, progress.userData, GPS_ST_CLEAR_LOG);
+    progress.Finish(GPS_ST_CLEAR_LOG);
     return result;
 }
 
@@ -404,8 +386,7 @@ int CMtkLoggerLink::RestoreDefaults()
 
 int CMtkLoggerLink::ResetLogger(GPSProgress_S& progress)
 {
-    if (progress.callback)
-        progress.callback(progress.low, progress.userData, GPS_ST_CLEAR_LOG);
+    progress.Report(progress.low, GPS_ST_CLEAR_LOG);
     int result = 1;
     if (port)
     {
@@ -461,9 +442,7 @@ int CMtkLoggerLink::ResetLogger(GPSProgress_S& progress)
         // Restart the module whatever the acknowledgement said.
         SendFrame(FrameSentence("PMTK103"), 0);
     }
-    progress.low = progress.high;
-    if (progress.callback)
-        progress.callback(progress.high, progress.userData, GPS_ST_CLEAR_LOG);
+    progress.Finish(GPS_ST_CLEAR_LOG);
     return result;
 }
 
@@ -494,6 +473,14 @@ int CMtkLoggerLink::QueryModelSettings(unsigned char switches[3], GPSReading_S p
         pairs[k].integer = ReplyInt(6 + 2 * k);
     }
     return 0;
+}
+
+void CMtkLoggerLink::AppendModeFlags(std::string& body, const DevLogMode_S& e, unsigned char wantB, unsigned char wantV)
+{
+    if (wantB)
+        body += e.B == 1 ? "B1" : "B0";
+    if (wantV)
+        body += e.V == 1 ? "V1" : "V0";
 }
 
 int CMtkLoggerLink::WriteLogModes(const DevLogModeList_S& modes, unsigned char wantB, unsigned char wantV)
@@ -545,16 +532,7 @@ int CMtkLoggerLink::WriteLogModes(const DevLogModeList_S& modes, unsigned char w
             snprintf(part, sizeof(part), "HT%d", e->HT);
             body += part;
         }
-        if (wantB)
-        {
-            snprintf(part, sizeof(part), "B%d", e->B == 1 ? 1 : 0);
-            body += part;
-        }
-        if (wantV)
-        {
-            snprintf(part, sizeof(part), "V%d", e->V == 1 ? 1 : 0);
-            body += part;
-        }
+        AppendModeFlags(body, *e, wantB, wantV);
     }
     AwaitEnd end(*this);
     return Exchange(101, 3000, 2, 5, -1, -1, "%s", body.c_str()) ? 0 : 2;
@@ -591,8 +569,13 @@ int CMtkLoggerLink::SetFastRate(int value)
 
 int CMtkLoggerLink::WriteAuxValues(int a, int b)
 {
+    return WriteAuxValuesAs(77, a, b);
+}
+
+int CMtkLoggerLink::WriteAuxValuesAs(int code, int a, int b)
+{
     AwaitEnd end(*this);
-    return Exchange(77, 2000, 2, 5, -1, -1, "ZERI020,1,%d,%d", a, b) ? 0 : 2;
+    return Exchange(code, 2000, 2, 5, -1, -1, "ZERI020,1,%d,%d", a, b) ? 0 : 2;
 }
 
 int CMtkLoggerLink::QuerySpeedLogging(unsigned char& on, int& low, int& high)

@@ -3,6 +3,8 @@
 // write and the log memory download.
 #pragma once
 
+#include <string>
+
 #include "LoggerLink.h"
 #include "GPSTypes.h"
 
@@ -58,6 +60,17 @@ public:
                   ...);
 
 protected:
+    // What every handler looks at first: the parsed sentence's field count,
+    // the number after its four-letter tag, the awaited code, and field 1 as
+    // an integer (0 when absent).
+    struct SentenceHead
+    {
+        int n, num, P, f1;
+    };
+    SentenceHead Head();
+    // The B and V flags of a log mode, when the model keeps them.
+    static void AppendModeFlags(std::string& body, const DevLogMode_S& e, unsigned char wantB, unsigned char wantV);
+
     void PumpSentences() override;
     void OnVnxSentence();
     void OnMtkSentence();
@@ -65,8 +78,16 @@ protected:
     // Moves the sentence into the reply list, then moves awaited from p to p + 1.
     void Accept(int p, bool withReply);
 
-    // The orbit-data status query under the protocol's request code.
+    // The commands both protocols share, under each protocol's request code.
     int QueryEpoStatusAs(int code, DevTimeRange_S& range);
+    int LoginExAs(int code, const char* user, const char* password, unsigned char flag, GPSProgress_S& progress);
+    int LoginAs(int code, const char* user, const char* password, GPSProgress_S& progress);
+    int SetPasswordAs(int code, const char* user, const char* password, const char* newUser, const char* newPassword,
+                      GPSProgress_S& progress);
+    int EraseLogAs(const char* body, int code, int timeoutMs, int pauseMs, GPSProgress_S& progress);
+    int WriteAuxValuesAs(int code, int a, int b);
+    // The device name (code 2 of the maker's sentences); options[5] says whether it came.
+    void ReadDeviceName(int code, GPSDeviceInfo_S& info);
 
     // Dated and day entry lists, read and written as texts.
     void ParseDatedEntries(const utStringA_C& text, GPSDeviceInfo_S& info);

@@ -371,6 +371,27 @@ DWORD CSerialPort::BytesWaiting()
     return stat.cbInQue;
 }
 
+int CSerialPort::ReadWaiting(void* buf, DWORD most, int retryMs)
+{
+    try
+    {
+        DWORD waiting = BytesWaiting();
+        if (!waiting && retryMs > 0)
+        {
+            DevSleep(retryMs);
+            waiting = BytesWaiting();
+        }
+        if (!waiting)
+            return 0;
+        return int(Read(buf, waiting > most ? most : waiting));
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+        return 0;
+    }
+}
+
 // The input queue's count without raising (0 when it cannot be read).
 DWORD CSerialPort::PeekWaiting()
 {
@@ -677,4 +698,13 @@ void CSerialPort::Setup(DWORD inQueue, DWORD outQueue)
 {
     if (!SetupComm(m_hComm, inQueue, outQueue))
         AfxThrowSerialException();
+}
+
+void DevClosePort(CSerialPort*& port)
+{
+    if (!port)
+        return;
+    port->Close();
+    delete port;
+    port = nullptr;
 }

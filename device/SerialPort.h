@@ -72,6 +72,10 @@ public:
     BOOL GetOverlappedResult(OVERLAPPED& overlapped, DWORD& bytes, BOOL wait);
     void CancelIo();
     DWORD BytesWaiting();
+    // Reads what waits, up to most bytes, looking once more after retryMs
+    // when nothing does (0: no second look). 0 when nothing came or the read
+    // raised; the exception is swallowed.
+    int ReadWaiting(void* buf, DWORD most, int retryMs);
     // True as soon as received bytes wait, false after the time-out. Waits on
     // the port only when it was opened for overlapped I/O; a synchronous port
     // is looked at before and after sleeping the time-out. One thread at a time.
@@ -158,3 +162,6 @@ protected:
     void NoteSettled();
     void NoteQueue(DWORD waiting);
 };
+
+// Closes and frees the port the pointer owns, if any, and clears the pointer.
+void DevClosePort(CSerialPort*& port);

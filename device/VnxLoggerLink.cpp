@@ -17,18 +17,7 @@ bool StartsWith(const char* s, const char* prefix)
     return strncmp(s, prefix, strlen(prefix)) == 0;
 }
 
-struct AwaitEnd
-{
-    CLoggerLink& link;
-    explicit AwaitEnd(CLoggerLink& l) : link(l) {}
-    ~AwaitEnd() { link.EndAwait(); }
-};
-
-void Report(GPSProgress_S& p, int percent, int status)
-{
-    if (p.callback)
-        p.callback(percent, p.userData, status);
-}
+typedef DevAwaitEnd AwaitEnd;
 
 const int kChunkBytes = 32768;
 
@@ -40,15 +29,8 @@ void CVnxLoggerLink::PumpSentences()
 {
     if (stopReader || !port)
         return;
-    for (;;)
+    while (NextSentence())
     {
-        int n = ParseInput();
-        if (n == 0)
-        {
-            if (m_parser.lastRead > 0 && !stopReader)
-                continue;
-            break;
-        }
         m_inHandler = 1;
         if (awaited != 0)
         {
@@ -66,10 +48,7 @@ void CVnxLoggerLink::PumpSentences()
 void CVnxLoggerLink::OnVnxSentence()
 {
     DevFieldList& f = m_parser.fields;
-    int n = int(f.size());
-    int num = atoi(f[0].GetText() + 4);
-    int P = awaited;
-    int f1 = n > 1 ? f[1].ToInt() : 0;
+    auto [n, num, P, f1] = Head();
     bool ok = false;
     switch (num)
     {
@@ -112,12 +91,7 @@ void CVnxLoggerLink::OnVnxSentence()
                 return;
             if (f[3].GetLength() < 256)
                 return;
-            char pairs[257];
-            memcpy(pairs, f[3].GetText(), 256);
-            pairs[256] = 0;
-            HexToBytes(pairs, hexScratch);
-            chunkData->Append(128, hexScratch);
-            chunkNext += 128;
+            AppendChunkHex(f[3].GetText(), 128);
             if (chunkNext >= chunkLast)
             {
                 int expected = 143;
@@ -140,12 +114,9 @@ void CVnxLoggerLink::OnVnxSentence()
 void CVnxLoggerLink::OnMtkSentence()
 {
     DevFieldList& f = m_parser.fields;
-    int n = int(f.size());
-    int num = atoi(f[0].GetText() + 4);
-    int P = awaited;
+    auto [n, num, P, f1] = Head();
     if (num == 1)
     {
-        int f1 = n > 1 ? f[1].ToInt() : 0;
         if (f1 == 127 && P == 105)
         {
             Accept(P, false);
@@ -167,15 +138,10 @@ void CVnxLoggerLink::OnMtkSentence()
     else if (num == 182)
     {
         // 2048-byte data sentences as in protocol A; they do not complete the chunk.
-        if (n == 4 && f[1].ToInt() == 8 && P == 143 && chunkData && m_parser.ChecksumOk() &&
+        if (n == 4 && f1 == 8 && P == 143 && chunkData && m_parser.ChecksumOk() &&
             unsigned(HexToInt(f[2].GetText())) == chunkNext && f[3].GetLength() >= 4096)
         {
-            char pairs[4097];
-            memcpy(pairs, f[3].GetText(), 4096);
-            pairs[4096] = 0;
-            HexToBytes(pairs, hexScratch);
-            chunkData->Append(2048, hexScratch);
-            chunkNext += 2048;
+            AppendChunkHex(f[3].GetText(), 2048);
         }
     }
     else if (num == 707)
@@ -189,75 +155,23 @@ void CVnxLoggerLink::OnMtkSentence()
 
 int CVnxLoggerLink::LoginEx(const char* user, const char* password, unsigned char flag, GPSProgress_S& progress)
 {
-    Report(progress, progress.low, GPS_ST_CONFIGURE);
-    if (!port || !user || !*user || !password || !*password)
-        return 1;
-    int result = 2;
-    {
-        AwaitEnd end(*this);
-        if (Exchange(29, 4000, 2, 5, 4, 4, "ZERI182,10,5,%s,%s,%d", user, password, int(flag)) &&
-            (ReplyInt(3) > 0) == (flag != 0))
-            result = 0;
-    }
-    progress.low = progress.high;
-    Report(progress, progress.high, GPS_ST_CONFIGURE);
-    return result;
+    return LoginExAs(29, user, password, flag, progress);
 }
 
 int CVnxLoggerLink::Login(const char* user, const char* password, GPSProgress_S& progress)
 {
-    Report(progress, progress.low, GPS_ST_CONFIGURE);
-    if (!port || !user || !*user || !password || !*password)
-        return 1;
-    int result = 2;
-    {
-        AwaitEnd end(*this);
-        if (Exchange(33, 3000, 2, 5, 4, 4, "ZERI182,10,1,%s,%s", user, password) && ReplyInt(3) == 1)
-            result = 0;
-    }
-    progress.low = progress.high;
-    Report(progress, progress.high, GPS_ST_CONFIGURE);
-    return result;
+    return LoginAs(33, user, password, progress);
 }
 
 int CVnxLoggerLink::SetPassword(const char* user, const char* password, const char* newUser, const char* newPassword,
                                 GPSProgress_S& progress)
 {
-    Report(progress, progress.low, GPS_ST_CONFIGURE);
-    if (!port || !user || !*user || !password || !*password || !newUser || !*newUser || !newPassword || !*newPassword)
-        return 1;
-    int result = 2;
-    {
-        AwaitEnd end(*this);
-        if (Exchange(35, 3000, 2, 5, 4, 4, "ZERI182,10,2,%s,%s,%s,%s", user, password, newUser, newPassword) &&
-            ReplyInt(3) == 1)
-            result = 0;
-    }
-    progress.low = progress.high;
-    Report(progress, progress.high, GPS_ST_CONFIGURE);
-    return result;
+    return SetPasswordAs(35, user, password, newUser, newPassword, progress);
 }
 
 int CVnxLoggerLink::EraseLog(GPSProgress_S& progress)
 {
-    Report(progress, progress.low, GPS_ST_CLEAR_LOG);
-    if (!port)
-        return 1;
-    awaited = 139;
-    SendFrame(FrameSentence("ZERI182,6,1"), 0);
-    int64_t t0 = DevNowMs();
-    while (awaited != 140 && !DevExpired(t0, 80000))
-    {
-        if (progress.low < progress.high)
-            progress.low++;
-        Report(progress, progress.low, GPS_ST_CLEAR_LOG);
-        DevSleep(int(DevScaled(400)));
-    }
-    int result = awaited == 140 ? 0 : 2;
-    EndAwait();
-    progress.low = progress.high;
-    Report(progress, progress.high, GPS_ST_CLEAR_LOG);
-    return result;
+    return EraseLogAs("ZERI182,6,1", 139, 80000, 400, progress);
 }
 
 std::string CVnxLoggerLink::LogModesBody(const DevLogModeList_S& modes, unsigned char wantB, unsigned char wantV)
@@ -271,16 +185,7 @@ std::string CVnxLoggerLink::LogModesBody(const DevLogModeList_S& modes, unsigned
         else
             snprintf(part, sizeof(part), ",T%dD%dS%dA0", e->T, e->D, e->S);
         body += part;
-        if (wantB)
-        {
-            snprintf(part, sizeof(part), "B%d", e->B == 1 ? 1 : 0);
-            body += part;
-        }
-        if (wantV)
-        {
-            snprintf(part, sizeof(part), "V%d", e->V == 1 ? 1 : 0);
-            body += part;
-        }
+        AppendModeFlags(body, *e, wantB, wantV);
     }
     return body;
 }
@@ -294,8 +199,7 @@ int CVnxLoggerLink::WriteLogModes(const DevLogModeList_S& modes, unsigned char w
 
 int CVnxLoggerLink::WriteAuxValues(int a, int b)
 {
-    AwaitEnd end(*this);
-    return Exchange(61, 2000, 2, 5, -1, -1, "ZERI020,1,%d,%d", a, b) ? 0 : 2;
+    return WriteAuxValuesAs(61, a, b);
 }
 
 int CVnxLoggerLink::QueryEpoStatus(DevTimeRange_S& range)
@@ -311,7 +215,7 @@ int CVnxLoggerLink::FlashSizeFromId(const char* id)
 int CVnxLoggerLink::ReadConfig(GPSDeviceInfo_S& info, GPSProgress_S& progress)
 {
     int low0 = progress.low;
-    Report(progress, progress.low, GPS_ST_READ_STATUS);
+    progress.Report(progress.low, GPS_ST_READ_STATUS);
     if (!port)
         return 1;
     info.comPort = portNumber;
@@ -320,22 +224,7 @@ int CVnxLoggerLink::ReadConfig(GPSDeviceInfo_S& info, GPSProgress_S& progress)
     int result = 0;
 
     if (HasFlag(row, 7))
-    {
-        AwaitEnd end(*this);
-        if (Exchange(47, 2000, 2, 5, 3, 3, "ZERI002,2"))
-        {
-            utStringA_C name = ReplyField(2);
-            name.Trim();
-            if (strcmp(name.GetText(), "0") == 0)
-                name.Empty();
-            info.deviceName = name;
-            o[5] = 1;
-        }
-        else
-        {
-            o[5] = 255;
-        }
-    }
+        ReadDeviceName(47, info);
     if (!HasFlag(row, 0))
     {
         if (HasFlag(row, 5))
@@ -374,7 +263,7 @@ int CVnxLoggerLink::ReadConfig(GPSDeviceInfo_S& info, GPSProgress_S& progress)
         o[14] = Exchange(79, 2000, 2, 5, 3, 3, "ZERI005,1") ? (unsigned char)ReplyInt(2) : 255;
     }
     progress.low = (progress.low + progress.high) / 2;
-    Report(progress, progress.low, GPS_ST_READ_STATUS);
+    progress.Report(progress.low, GPS_ST_READ_STATUS);
 
     {
         AwaitEnd end(*this);
@@ -420,14 +309,13 @@ int CVnxLoggerLink::ReadConfig(GPSDeviceInfo_S& info, GPSProgress_S& progress)
             result = 2;
     }
     (void)low0;
-    progress.low = progress.high;
-    Report(progress, progress.high, GPS_ST_READ_STATUS);
+    progress.Finish(GPS_ST_READ_STATUS);
     return result;
 }
 
 int CVnxLoggerLink::WriteConfig(GPSDeviceInfo_S& info, GPSProgress_S& progress)
 {
-    Report(progress, progress.low, GPS_ST_CONFIGURE);
+    progress.Report(progress.low, GPS_ST_CONFIGURE);
     GPSDeviceInfo_S cur;
     GPSProgress_S quiet = {0, 100, nullptr, 0};
     int result = port ? ReadConfig(cur, quiet) : 1;
@@ -462,55 +350,32 @@ int CVnxLoggerLink::WriteConfig(GPSDeviceInfo_S& info, GPSProgress_S& progress)
         AwaitEnd end(*this);
         Exchange(49, 2000, 2, 5, -1, -1, "ZERI002,1,%s", name);
     }
-    progress.low = progress.high;
-    Report(progress, progress.high, GPS_ST_CONFIGURE);
+    progress.Finish(GPS_ST_CONFIGURE);
     return result;
 }
 
 int CVnxLoggerLink::ReadChunk(unsigned address, CFile& image)
 {
-    chunkData = new utFileBuf_C(2);
-    chunkStart = address;
-    chunkNext = address;
-    chunkLast = address + kChunkBytes;
-    unsigned last = address;
-    int stalls = 10;
+    BeginChunk(address, address + kChunkBytes);
+    DevChunkStall stall(address);
     awaited = 143;
-    char body[64];
-    snprintf(body, sizeof(body), "ZERI182,7,%X,%X", address, unsigned(kChunkBytes));
-    SendFrame(FrameSentence(body), 0);
+    RequestChunk("ZERI182", address, address + kChunkBytes, 0);
     int64_t t0 = DevNowMs();
     bool failed = false;
-    auto rerequest = [&]()
-    {
-        unsigned next = chunkNext;
-        snprintf(body, sizeof(body), "ZERI182,7,%X,%X", next, address + kChunkBytes - next);
-        SendFrame(FrameSentence(body), 1);
-        t0 = DevNowMs();
-    };
     while (awaited != 144)
     {
         bool incomplete = awaited == 145;
         if (incomplete || DevExpired(t0, 12000))
         {
-            unsigned next = chunkNext;
-            if (next == last)
+            if (!stall.Moved(chunkNext))
             {
-                if (stalls == 0)
-                {
-                    failed = true;
-                    break;
-                }
-                --stalls;
-            }
-            else
-            {
-                last = next;
-                stalls = 10;
+                failed = true;
+                break;
             }
             if (incomplete)
                 awaited = 143;
-            rerequest();
+            RequestChunk("ZERI182", chunkNext, address + kChunkBytes, 1);
+            t0 = DevNowMs();
         }
         DevSleep(5);
     }
@@ -518,30 +383,17 @@ int CVnxLoggerLink::ReadChunk(unsigned address, CFile& image)
     if (!failed)
     {
         EndAwait();
-        if (chunkData->GetLength() == kChunkBytes)
-        {
-            try
-            {
-                image.Write(chunkData->GetData(), kChunkBytes);
-                result = 0;
-            }
-            catch (CException* e)
-            {
-                e->Delete();
-            }
-        }
+        result = SaveChunk(image, kChunkBytes);
     }
     awaited = 0;
     EndAwait();
-    chunkStart = chunkLast = chunkNext = 0;
-    delete chunkData;
-    chunkData = nullptr;
+    FreeChunk();
     return result;
 }
 
 int CVnxLoggerLink::DownloadLog(CFile& image, GPSDeviceInfo_S& info, GPSProgress_S& progress, utStringA_C& deviceName)
 {
-    Report(progress, progress.low, GPS_ST_READ_LOG);
+    progress.Report(progress.low, GPS_ST_READ_LOG);
     if (!port)
         return 1;
     GPSProgress_S quiet = {0, 100, nullptr, 0};
@@ -573,7 +425,6 @@ int CVnxLoggerLink::DownloadLog(CFile& image, GPSDeviceInfo_S& info, GPSProgress
             }
         }
     }
-    progress.low = progress.high;
-    Report(progress, progress.high, GPS_ST_READ_LOG);
+    progress.Finish(GPS_ST_READ_LOG);
     return result;
 }

@@ -19,16 +19,6 @@ namespace
 
 const int64_t kUnitsPerSecond = 10000000; // utTime_C counts 100 ns
 
-int64_t DaysFromCivil(int y, int m, int d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 float FloatLE(const unsigned char* p)
 {
     uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -70,7 +60,7 @@ bool XmRecordTime(const XmRecord_S& r, int64_t& t)
     if (r.month < 1 || r.month > 12 || r.day < 1 || r.day > kDays[r.month - 1] || r.hour > 23 || r.minute > 59 ||
         r.second > 59)
         return false;
-    t = DaysFromCivil(r.year, r.month, r.day) * 86400 + r.hour * 3600 + r.minute * 60 + r.second;
+    t = DevDaysFromCivil(r.year, r.month, r.day) * 86400 + r.hour * 3600 + r.minute * 60 + r.second;
     return true;
 }
 
@@ -98,12 +88,7 @@ void CXmLoggerSession::Close()
     stop = true;
     m_thread.Join();
     stop = false;
-    if (port)
-    {
-        port->Close();
-        delete port;
-        port = nullptr;
-    }
+    DevClosePort(port);
 }
 
 int CXmLoggerSession::Open(GPSProgress_S&)
@@ -292,28 +277,9 @@ bool CXmLoggerSession::ReadReplies()
         if (refilled)
             return false;
         refilled = true;
-        try
-        {
-            DWORD waiting = port->BytesWaiting();
-            if (!waiting)
-            {
-                DevSleep(10);
-                waiting = port->BytesWaiting();
-            }
-            if (!waiting)
-                return false;
-            if (waiting > XM_IO_BUFFER)
-                waiting = XM_IO_BUFFER;
-            inCount = int(port->Read(input, waiting));
-            if (traceFile && inCount > 0)
-                fwrite(input, 1, size_t(inCount), traceFile);
-        }
-        catch (CException* e)
-        {
-            e->Delete();
-            inCount = 0;
-            return false;
-        }
+        inCount = port->ReadWaiting(input, XM_IO_BUFFER, 10);
+        if (traceFile && inCount > 0)
+            fwrite(input, 1, size_t(inCount), traceFile);
         if (inCount <= 0)
             return false;
     }

@@ -466,3 +466,18 @@ TEST_F(ProtocolBTest, ResetClearsTheAccount)
     EXPECT_EQ(0, has);
     EXPECT_EQ(1, Count(Sent(), "ZERI182,10,4"));
 }
+
+TEST_F(ProtocolBTest, AccountCommandsAnswerAsInProtocolA)
+{
+    sim->Set("user", "anna");
+    sim->Set("password", "secret");
+    CGPSCtrl c = Ctrl(3);
+    EXPECT_EQ(c.Login(L"anna", L"secret"), 0);
+    EXPECT_EQ(c.Login(L"anna", L"wrong"), 2);
+    EXPECT_EQ(c.Login(L"", L"secret"), 1);
+    EXPECT_EQ(c.LoginEx(L"anna", L"secret", 1), 0);
+    EXPECT_EQ(c.LoginEx(L"anna", L"secret", 0), 2);
+    EXPECT_EQ(c.SetPassword(L"anna", L"secret", L"bea", L"n3w"), 0);
+    EXPECT_EQ(Sent(), Strings({"ZERI182,10,1,anna,secret", "ZERI182,10,1,anna,wrong", "ZERI182,10,5,anna,secret,1",
+                               "ZERI182,10,5,anna,secret,0", "ZERI182,10,2,anna,secret,bea,n3w"}));
+}
