@@ -239,7 +239,9 @@ void CExtCustomizeCommandListBox::StartCommandDrag()
     CRect rect;
     GetItemRect(index, &rect);
     ClientToScreen(&rect);
-    site->DoDragCommand(this, (DWORD_PTR)node, node, &rect);
+    // No initial node: the entry's node belongs to a category, which a
+    // language reload rebuilds, so a dropped button must not keep it.
+    site->DoDragCommand(this, (DWORD_PTR)NULL, node, &rect);
 }
 
 LRESULT CExtCustomizeCommandListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -140,6 +140,8 @@ TEST_F(ListBoxTest, DragStartsOnlyPastThresholdAndHandsTheEntryToTheSite)
         {
             EXPECT_EQ(pFrame->m_drags[0].source, static_cast<CExtCustomizeSite::ICustomizeDropSource*>(&list));
             EXPECT_EQ(pFrame->m_drags[0].node, Node(ID_S_OPEN));
+            // The category's node dies with the next language reload.
+            EXPECT_EQ(pFrame->m_drags[0].initialNode, (DWORD_PTR)0);
             EXPECT_EQ(pFrame->m_drags[0].start, entry);
         }
         list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(press.x + c.dx, press.y + c.dy));

@@ -60,6 +60,7 @@ public:
     struct Drag
     {
         ICustomizeDropSource* source;
+        DWORD_PTR initialNode;
         CExtCustomizeCmdTreeNode* node;
         CRect start;
     };
@@ -70,7 +71,7 @@ public:
     {
         if (!m_bRecordDrags)
             return CExtCustomizeSite::DoDragCommand(source, initialNode, node, startRect);
-        m_drags.push_back({source, node, startRect != NULL ? CRect(*startRect) : CRect()});
+        m_drags.push_back({source, initialNode, node, startRect != NULL ? CRect(*startRect) : CRect()});
         return false;
     }
     // The button context menu: "Begin a Group" chosen every time.
