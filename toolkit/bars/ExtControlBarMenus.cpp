@@ -8,6 +8,7 @@
 #include "ExtBarNcAreaButton.h"
 #include "ExtCmdManager.h"
 #include "ExtDockBar.h"
+#include "ExtDynControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PopupMenuItems.h"
 #include "PopupMenuWnd.h"
@@ -103,7 +104,9 @@ bool CExtControlBar::FillPanelsMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pMenu, 
         for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;)
         {
             CExtControlBar* pBar = AsExtBar((CControlBar*)pFrame->m_listControlBars.GetNext(pos));
+            // Containers and tab groups are listed through their member bars.
             if (pBar == NULL || pBar->m_hWnd == NULL || !::IsWindow(pBar->m_hWnd) || (pBar->m_nNcFlags & 0x10) ||
+                pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)) ||
                 (bInOleInPlace && (pBar->m_dwStyle & CBRS_HIDE_INPLACE)))
                 continue;
             CString strText;

@@ -16,6 +16,7 @@ class CMenuFrame : public CFrameWnd
 public:
     std::vector<WORD> m_types;
     int m_nItemsAtPost = -1;
+    std::vector<UINT> m_idsAtPost;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == CExtControlBar::g_nMsgConstructPopupMenu && message != 0)
@@ -25,6 +26,9 @@ public:
             if (pData->m_bPostNotification)
             {
                 m_nItemsAtPost = pData->m_pPopupMenuWnd->GetItemCount();
+                m_idsAtPost.clear();
+                for (int i = 0; i < m_nItemsAtPost; i++)
+                    m_idsAtPost.push_back(pData->m_pPopupMenuWnd->GetItemCmdID(i));
                 // Nothing is tracked: the test reads what was filled.
                 while (pData->m_pPopupMenuWnd->GetItemCount() > 0)
                     pData->m_pPopupMenuWnd->DeleteItem(0);
@@ -518,6 +522,23 @@ TEST_F(TabGroupTest, TheStripsContextMenuListsTheMembersThroughTheFramesNotifica
     EXPECT_EQ((std::vector<WORD>{9, 9}), pMenuFrame->m_types);
     EXPECT_EQ(1, pMenuFrame->m_nItemsAtPost);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking()); // emptied by the frame: deleted, not shown
+    g_CmdManagerHolder->DetachWndFromProfile(f.pFrame->m_hWnd, true);
+}
+
+TEST_F(TabGroupTest, ThePanelsMenuListsTheMembersButNeverTheGroupItself)
+{
+    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
+    Relayout();
+    CExtDynTabControlBar* pGroup = GroupOf(pA);
+    ASSERT_NE(nullptr, pGroup);
+    g_CmdManagerHolder->SetupProfile(_T("bars-groups"), f.pFrame->m_hWnd);
+    pGroup->SetWindowText(_T("Group"));
+    pGroup->m_dwBarFlags |= CExtControlBar::kInPanelsMenu;
+    CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pMenu->CreatePopupMenu(f.pFrame->m_hWnd));
+    ASSERT_TRUE(CExtControlBar::FillPanelsMenu(f.pFrame, pMenu, 1, pA, WM_RBUTTONUP));
+    delete pMenu;
+    EXPECT_EQ((std::vector<UINT>{0xE820, 0xE821, 0xE822, 0xE823}), pMenuFrame->m_idsAtPost);
     g_CmdManagerHolder->DetachWndFromProfile(f.pFrame->m_hWnd, true);
 }
 
