@@ -291,7 +291,7 @@ void kivProjExportHtml_C::WriteLineRecord(kivLine_C* line, bool last, kivExportT
     else
     {
         kivGeoRect_C box;
-        if (line->GetGeoRect(box))
+        if (line->GetBoundingBox(box))
         {
             maxPt = box.GetMax();
             minPt = box.GetMin();

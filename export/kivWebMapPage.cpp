@@ -341,7 +341,7 @@ bool ExportProjectMapData(kivProject_C*, const wchar_t* path, utList_C<kivLine_C
             }
             kivLine_C::GetEncodedPath(line, &rec.points, &rec.levels, china);
             rec.distance = line->GetLength();
-            line->GetGeoRect(rec.box);
+            line->GetBoundingBox(rec.box);
             rec.start = first->GetGeoPoint();
             if (china)
                 rec.start = kivGeoToChinaOffset(rec.start);

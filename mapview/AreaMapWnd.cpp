@@ -396,7 +396,7 @@ bool AreaMapWnd_V::ZoomToMapBox(kivLine_C* line)
     if (!box.IsValid())
         return false;
     kivGeoRect_C lineBox;
-    if (line && line->GetGeoNode() && line->GetGeoRect(lineBox))
+    if (line && line->GetGeoNode() && line->GetBoundingBox(lineBox))
         box = lineBox;
     const int level = m_pScale->FitZoomLevel(box.GetMin().x, box.GetMax().x, box.GetMin().y, box.GetMax().y,
                                              m_rcView.Width(), m_rcView.Height());

@@ -334,7 +334,7 @@ utList_C<CCustomerVisit>& CSportTrack::FindCustomerVisits()
     kivGeoRect_C box;
     // A line along a meridian or a parallel has a box without area; it is
     // still the line's box.
-    line->GetGeoRect(box);
+    line->GetBoundingBox(box);
     if (!box.GetMin().IsValid() || !box.GetMax().IsValid())
         return m_Visits;
     int n = 0;

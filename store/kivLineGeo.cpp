@@ -323,7 +323,7 @@ bool kivLine_C::RebuildBoxes()
     return g.IsValid();
 }
 
-bool kivLine_C::GetGeoRect(kivGeoRect_C& box)
+bool kivLine_C::GetBoundingBox(kivGeoRect_C& box)
 {
     kivGeoNode_C* node = EnsureSegments(this);
     if (!node)

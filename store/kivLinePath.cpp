@@ -393,7 +393,7 @@ bool kivLine_C::WriteLineJson(kivLine_C* line, utString_C& out, bool china, int,
     int width = 0;
     kivGeoPoint_C startPt, endPt;
     kivGeoRect_C box;
-    line->GetGeoRect(box);
+    line->GetBoundingBox(box);
 
     utTextBuffer_C points(10240), levels(5120);
     utString_C path;

@@ -757,7 +757,7 @@ public:
     bool InsertWPGeometry(kivWayPoint_C* wp, kivWayPoint_C* anchor);
     bool RemoveWPGeometry(kivWayPoint_C* wp);
     bool RebuildBoxes();
-    bool GetGeoRect(kivGeoRect_C& box);
+    bool GetBoundingBox(kivGeoRect_C& box);
     bool GetPixelBox(kivIntRect_C& box);
     int GetSegments(utList_C<kivGeoNode_C>& list, const kivGeoRect_C& box);
     int GetSegmentsInPixelBox(utList_C<kivGeoNode_C>& list, const kivIntRect_C& box);

@@ -288,7 +288,7 @@ bool kivProject_C::GetLineBox(const kivLine_C* line, kivGeoRect_C& box) const
     if (line->GetGeoNode())
     {
         kivLine_C* l = const_cast<kivLine_C*>(line);
-        l->GetGeoRect(box);
+        l->GetBoundingBox(box);
         return box.min.IsValid() && box.max.IsValid();
     }
     // Walk the line's waypoint chain; the bound stops a looped chain.

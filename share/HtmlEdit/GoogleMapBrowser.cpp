@@ -113,7 +113,7 @@ void CGoogleMapBrowser::LoadTrack(CSportTrack* pTrack, CCustomer* pCustomer, voi
         {
             m_TrackList.AddTail(pTrack);
             kivGeoRect_C box;
-            line->GetGeoRect(box);
+            line->GetBoundingBox(box);
             dm->FindCustomersNearTrack(box, m_CustomerList);
         }
     }
@@ -136,7 +136,7 @@ bool CollectMapPageData(utList_C<CSportTrack>& tracks, utList_C<CCustomer>& cust
             return false;
         lines.AddTail(line);
         kivGeoRect_C lineBox;
-        if (linesInBox && line->GetGeoRect(lineBox))
+        if (linesInBox && line->GetBoundingBox(lineBox))
             box.Extend(lineBox);
         track->GetWayPointObjects(points);
     }

@@ -56,7 +56,7 @@ TEST_F(LineGeoTest, BoxesAreTightAndFindSegments)
     kivLine_C* line = MakeLine(1200);
     std::vector<kivWayPoint_C*> wps = Chain(line);
     kivGeoRect_C box;
-    ASSERT_TRUE(line->GetGeoRect(box));
+    ASSERT_TRUE(line->GetBoundingBox(box));
     kivGeoRect_C brute = BruteBox(wps);
     EXPECT_EQ(box.GetMin().x, brute.GetMin().x);
     EXPECT_EQ(box.GetMin().y, brute.GetMin().y);
@@ -77,7 +77,7 @@ TEST_F(LineGeoTest, BoxesAreTightAndFindSegments)
     across.SetBox(8.015, 46.9, 8.025, 47.1);
     EXPECT_EQ(flat->GetSegments(flatSegs, across), 1);
     kivGeoRect_C flatBox;
-    EXPECT_FALSE(flat->GetGeoRect(flatBox)) << "no area";
+    EXPECT_FALSE(flat->GetBoundingBox(flatBox)) << "no area";
     EXPECT_EQ(flatBox.GetMax().x, 8.04);
 }
 
@@ -90,7 +90,7 @@ TEST_F(LineGeoTest, OneWaypointLine)
     EXPECT_EQ(line->GetWPCount(), 1);
     EXPECT_EQ(line->GetLength(), 0.0);
     kivGeoRect_C box;
-    EXPECT_FALSE(line->GetGeoRect(box));
+    EXPECT_FALSE(line->GetBoundingBox(box));
     EXPECT_TRUE(box.IsPoint());
 }
 
@@ -102,7 +102,7 @@ TEST_F(LineGeoTest, SplittingAFullSegmentKeepsLengthAndBoxRight)
     ASSERT_EQ(segs.size(), 1u);
     const double before = line->GetLength();
     kivGeoRect_C box;
-    line->GetGeoRect(box);
+    line->GetBoundingBox(box);
     kivGeoNode_C* half = line->SplitSegmentNode(segs[0]);
     ASSERT_NE(half, nullptr);
     EXPECT_EQ(segs[0]->GetWPCount(), 259);
@@ -116,7 +116,7 @@ TEST_F(LineGeoTest, SplittingAFullSegmentKeepsLengthAndBoxRight)
     EXPECT_NEAR(line->GetLength(), before, 1e-9);
     EXPECT_NEAR(segs[0]->GetLength(), BruteLength({wps.begin(), wps.begin() + 259}), 1e-9);
     kivGeoRect_C first;
-    line->GetGeoRect(box);
+    line->GetBoundingBox(box);
     segs[0]->GetGeoBox(first);
     EXPECT_EQ(first.GetMax().x, wps[258]->fLongitude);
 }
@@ -156,7 +156,7 @@ TEST_F(LineGeoTest, RemovingInsideKeepsTheBoxRemovingOnTheEdgeMarksIt)
     kivWayPoint_C* edge = Append(line, 8.7, 47.2);
     Append(line, 8.8, 47.3);
     kivGeoRect_C box;
-    ASSERT_TRUE(line->GetGeoRect(box));
+    ASSERT_TRUE(line->GetBoundingBox(box));
     kivGeoNode_C* seg = Segments(line)[0];
     ASSERT_TRUE(seg->IsBoxValid());
     ASSERT_TRUE(line->GetGeoNode()->IsBoxValid());
@@ -168,7 +168,7 @@ TEST_F(LineGeoTest, RemovingInsideKeepsTheBoxRemovingOnTheEdgeMarksIt)
     EXPECT_FALSE(seg->IsBoxValid());
     EXPECT_FALSE(line->GetGeoNode()->IsBoxValid());
     EXPECT_FALSE(project->GetRootNode()->IsBoxValid());
-    ASSERT_TRUE(line->GetGeoRect(box));
+    ASSERT_TRUE(line->GetBoundingBox(box));
     EXPECT_EQ(box.GetMax().x, 8.8);
     EXPECT_EQ(box.GetMax().y, 47.3);
     EXPECT_NE(edge, nullptr);

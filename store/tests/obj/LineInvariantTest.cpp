@@ -79,7 +79,7 @@ protected:
         kivGeoRect_C box, tight;
         for (kivWayPoint_C* wp : chain)
             tight.Extend(wp->fLongitude, wp->fLatitude);
-        line->GetGeoRect(box);
+        line->GetBoundingBox(box);
         EXPECT_EQ(box.GetMin().x, tight.GetMin().x);
         EXPECT_EQ(box.GetMin().y, tight.GetMin().y);
         EXPECT_EQ(box.GetMax().x, tight.GetMax().x);

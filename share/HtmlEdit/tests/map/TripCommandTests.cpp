@@ -303,7 +303,7 @@ TEST_F(TripCommandTest, GenerateDataSendsTheLinesPointsIconAndAFittingZoom)
 
     // The zoom fits the trip and both customers into the page's window.
     kivGeoRect_C box;
-    trip->GetTrackLine()->GetGeoRect(box);
+    trip->GetTrackLine()->GetBoundingBox(box);
     box.Extend(LonOf(1), LatOf(1));
     box.Extend(10.0, 50.0);
     CRect rc;
