@@ -64,6 +64,8 @@ BEGIN_MESSAGE_MAP(AreaMapWnd_V, CView)
     ON_COMMAND(ID_MAP_ZOOM_IN, OnZoomIn)
     ON_COMMAND(ID_MAP_ZOOM_OUT, OnZoomOut)
     ON_COMMAND(ID_MAP_AREA_SELECT, OnAreaSelection)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
 END_MESSAGE_MAP()
 
 AreaMapWnd_V::AreaMapWnd_V()
@@ -149,11 +151,21 @@ void AreaMapWnd_V::PaintBorder()
     dc.FrameRect(&window, &frame);
 }
 
+// Only printing comes here: the screen is painted by the derived view.
 void AreaMapWnd_V::OnDraw(CDC* dc)
 {
-    if (m_pMap)
+    if (GetDocument() != NULL)
         Paint(dc);
 }
+
+BOOL AreaMapWnd_V::OnPreparePrinting(CPrintInfo* info)
+{
+    return DoPreparePrinting(info);
+}
+
+void AreaMapWnd_V::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void AreaMapWnd_V::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 int AreaMapWnd_V::OnCreate(LPCREATESTRUCT cs)
 {

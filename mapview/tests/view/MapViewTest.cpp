@@ -6,6 +6,8 @@
 #include "RegOptions.h"
 #include "menus/PopupMenuWnd.h"
 
+#include <zvwin_print.h>
+
 namespace
 {
 
@@ -496,6 +498,27 @@ TEST_F(MapViewTest, CanvasShowsTheTripAndTheSelection)
     EXPECT_EQ(canvas.At(w3.x, w3.y), RGB(189, 222, 252)); // selected waypoint
     EXPECT_EQ(canvas.At(w3.x - 3, w3.y), RGB(0, 0, 0));
     EXPECT_NE(canvas.At(w1.x, (w1.y + PixelOf(2).y) / 2), RGB(242, 239, 233)); // the line
+}
+
+TEST_F(MapViewTest, PrintingDrawsTheCanvasOnlyForTheViewOfADocument)
+{
+    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT})
+    {
+        AFX_CMDHANDLERINFO handler = {};
+        EXPECT_TRUE(m_view->OnCmdMsg(id, CN_COMMAND, NULL, &handler)) << id;
+    }
+    for (bool inDocument : {false, true})
+    {
+        CDocument doc;
+        if (inDocument)
+            doc.AddView(m_view);
+        DibCanvas canvas(kViewW, kViewH);
+        canvas.Fill(RGB(255, 255, 255));
+        CPrintInfo info;
+        m_view->OnPrint(canvas.DC(), &info);
+        EXPECT_EQ(inDocument ? RGB(242, 239, 233) : RGB(255, 255, 255), canvas.At(5, 5));
+        doc.RemoveView(m_view);
+    }
 }
 
 } // namespace

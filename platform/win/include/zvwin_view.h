@@ -1,5 +1,5 @@
-// CView without a document: a child window that paints through OnDraw, and
-// CScrollView, which scrolls that drawing with either its own scroll bars or
+// CView without a document: a child window that paints through OnDraw and
+// prints the same drawing through the print commands, and CScrollView, which scrolls that drawing with either its own scroll bars or
 // the controls a derived view names in GetScrollBarCtrl.
 #pragma once
 
@@ -22,9 +22,25 @@ public:
     // NULL until a document adds the view (CDocument::AddView).
     CDocument* GetDocument() const { return m_pDocument; }
 
+    // Printing: OnPreparePrinting gets the printer DC into the record (FALSE
+    // stops the job); OnBeginPrinting, then for each page OnPrepareDC and
+    // OnPrint (OnDraw by default), then OnEndPrinting. A job whose last page
+    // is not known prints one page.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // The default printer for a direct job, else the print dialog; FALSE when
+    // no printer DC comes of it.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+
 protected:
     friend class CDocument;
     CDocument* m_pDocument;
+
+    // The print commands for a view's message map: ID_FILE_PRINT asks for
+    // the printer, ID_FILE_PRINT_DIRECT takes the default one.
+    afx_msg void OnFilePrint();
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // A view owned by no one deletes itself with its window.
