@@ -12,7 +12,7 @@ namespace
 class CPrintingView : public CView
 {
 public:
-    HBITMAP dib = NULL;
+    HBITMAP dib = NULL; // the printer's page
     UINT maxPage = 0xFFFF;
     bool direct = false;
     int begun = 0, ended = 0;
@@ -63,25 +63,22 @@ TEST(ViewPrinting, ThePrintCommandsDrawEveryPageIntoThePrinterDC)
     };
     for (const Case& c : cases)
     {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = 8;
-        bmi.bmiHeader.biHeight = -8;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        DWORD* bits = nullptr;
         CPrintingView view;
-        view.dib = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+        view.dib = ::CreateBitmap(8, 8, 1, 32, NULL);
         ASSERT_NE(nullptr, view.dib);
         view.maxPage = c.maxPage;
         ASSERT_TRUE(view.Create(NULL, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &parent, 1));
         view.SendMessage(WM_COMMAND, c.command);
-        ::GdiFlush();
         EXPECT_EQ(c.direct, view.direct) << c.command;
         EXPECT_EQ(c.pages, view.pages) << c.command;
         EXPECT_EQ(1, view.begun);
         EXPECT_EQ(1, view.ended);
-        EXPECT_EQ(0x000A141Eu, bits[0] & 0xFFFFFF) << "the view's drawing reached the printer DC";
+        // The record deleted the printer DC: the bitmap is free to be read.
+        CDC dc;
+        dc.CreateCompatibleDC(NULL);
+        HGDIOBJ old = ::SelectObject(dc.m_hDC, view.dib);
+        EXPECT_EQ(RGB(10, 20, 30), dc.GetPixel(0, 0)) << "the view's drawing reached the printer DC";
+        ::SelectObject(dc.m_hDC, old);
         view.DestroyWindow();
         ::DeleteObject(view.dib);
     }

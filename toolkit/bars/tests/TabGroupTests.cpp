@@ -89,6 +89,15 @@ protected:
                 return CPoint(x - 4, rc.CenterPoint().y);
         return CPoint(-1, -1);
     }
+    // A and B grouped in A's place, the frame bound to a command profile.
+    CExtDynTabControlBar* GroupOfTwoInProfile()
+    {
+        if (!pA->DockControlBarIntoTabbedContainer(pB))
+            return nullptr;
+        Relayout();
+        g_CmdManagerHolder->SetupProfile(_T("bars-groups"), f.pFrame->m_hWnd);
+        return GroupOf(pA);
+    }
     // The member on top of the group's inner dock bar.
     CWnd* TopMember(CExtDynTabControlBar* pGroup) { return pGroup->GetInnerDockBar()->GetWindow(GW_CHILD); }
     std::vector<CExtControlBar*> Tabs(CExtDynTabControlBar* pGroup)
@@ -508,11 +517,8 @@ TEST_F(TabGroupTest, CtrlPageKeysCycleTheVisibleMembersWithWrapAround)
 
 TEST_F(TabGroupTest, TheStripsContextMenuListsTheMembersThroughTheFramesNotifications)
 {
-    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
-    Relayout();
-    CExtDynTabControlBar* pGroup = GroupOf(pA);
+    CExtDynTabControlBar* pGroup = GroupOfTwoInProfile();
     ASSERT_NE(nullptr, pGroup);
-    g_CmdManagerHolder->SetupProfile(_T("bars-groups"), f.pFrame->m_hWnd);
     pB->m_dwBarFlags &= ~CExtControlBar::kInPanelsMenu; // not listed
     CRect rc;
     pGroup->m_wndTabs.GetWindowRect(&rc);
@@ -527,11 +533,8 @@ TEST_F(TabGroupTest, TheStripsContextMenuListsTheMembersThroughTheFramesNotifica
 
 TEST_F(TabGroupTest, ThePanelsMenuListsTheMembersButNeverTheGroupItself)
 {
-    ASSERT_TRUE(pA->DockControlBarIntoTabbedContainer(pB));
-    Relayout();
-    CExtDynTabControlBar* pGroup = GroupOf(pA);
+    CExtDynTabControlBar* pGroup = GroupOfTwoInProfile();
     ASSERT_NE(nullptr, pGroup);
-    g_CmdManagerHolder->SetupProfile(_T("bars-groups"), f.pFrame->m_hWnd);
     pGroup->SetWindowText(_T("Group"));
     pGroup->m_dwBarFlags |= CExtControlBar::kInPanelsMenu;
     CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
