@@ -4,6 +4,8 @@
 #include "HtmlEditDom.h"
 #include "HtmlEditConv.h"
 
+#include <algorithm>
+
 using namespace zvdom;
 using cHtmlDocument = HtmlEditDom::cHtmlDocument;
 using cHtmlElement = HtmlEditDom::cHtmlElement;
@@ -161,7 +163,9 @@ bool cHtmlDocument::QueryValue(int command, VARIANT& out)
 
 int cHtmlDocument::QueryStatus(int command) const
 {
-    return m_doc && (command == kFontSizeCmd || command == kPasteCmd) ? 3 : 0; // supported, enabled
+    // The commands the document model runs are supported and enabled.
+    static const int kModelCmds[] = {kFontSizeCmd, kPasteCmd, kSaveAsCmd, kHorizontalRuleCmd};
+    return m_doc && std::count(std::begin(kModelCmds), std::end(kModelCmds), command) ? 3 : 0;
 }
 
 cHtmlElement cHtmlDocument::GetSelection(bool caretIsEnough) const

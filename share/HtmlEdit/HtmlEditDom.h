@@ -282,6 +282,8 @@ struct HtmlEditDom
         {
             kFontSizeCmd = 19,
             kPasteCmd = 26,
+            kSaveAsCmd = 71,
+            kHorizontalRuleCmd = 2150,
             kFontSizePxCmd = 5005
         };
         bool Valid() const override { return m_doc != nullptr; }

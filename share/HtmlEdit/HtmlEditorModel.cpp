@@ -95,7 +95,7 @@ bool HtmlEditText::QuickSave(HtmlEditDom::cHtmlDocument& doc)
     VariantInit(&path);
     path.vt = VT_BSTR;
     path.bstrVal = SysAllocString(L"C:\\DhtmlEdit.htm");
-    bool ok = doc.ExecCommand(71, path, true);
+    bool ok = doc.ExecCommand(HtmlEditDom::cHtmlDocument::kSaveAsCmd, path, true);
     VariantClear(&path);
     if (!ok)
         HtmlEditDom::cMisc::ShowMessage(L"Error saving the file", L"Error", MB_OK | MB_ICONERROR);
@@ -112,7 +112,7 @@ bool HtmlEditText::OnCtrlKey(HtmlEditDom::cHtmlDocument& doc, UINT vk, bool ctrl
     switch (vk)
     {
     case 'H':
-        doc.ExecCommand(2150, zero, true);
+        doc.ExecCommand(HtmlEditDom::cHtmlDocument::kHorizontalRuleCmd, zero, true);
         return true;
     case 'N':
         return true; // the browser's new-window key is blocked

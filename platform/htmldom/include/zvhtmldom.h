@@ -182,9 +182,12 @@ public:
     bool PasteHtml(const std::wstring& html); // over the text range
 
     // Editing commands the editor runs: 19 font size ("1".."7"); 2150 a
-    // horizontal rule at the selection; 26 paste
-    // of the text given by SetClipboardHtml. Unknown commands fail.
+    // horizontal rule at the selection; 26 paste of the text given by
+    // SetClipboardHtml; 71 save as, the value being the file's path.
+    // Unknown commands fail.
     bool Exec(int command, const std::wstring& value);
+    // The whole document as 7-bit text (characters above 126 as "&#x%04X;").
+    bool SaveAs(const std::wstring& path) const;
     void SetClipboardHtml(const std::wstring& html) { m_clip = html; }
 
 private:

@@ -3,6 +3,9 @@
 #include "zvhtmldom.h"
 #include "DomInternal.h"
 
+#include <windows.h>
+
+#include <cstdio>
 #include <functional>
 
 namespace zvdom
@@ -319,8 +322,40 @@ bool Document::PasteHtml(const std::wstring& html)
     return true;
 }
 
+bool Document::SaveAs(const std::wstring& path) const
+{
+    // 7-bit text as the editor loads it, so the saved file loads back alike.
+    std::string bytes;
+    for (wchar_t c : m_root->OuterHtml())
+    {
+        if (c <= 126)
+        {
+            bytes += static_cast<char>(c);
+            continue;
+        }
+        char ref[16];
+        snprintf(ref, sizeof ref, "&#x%04X;", static_cast<unsigned>(c));
+        bytes += ref;
+    }
+    // Written beside the target and renamed over it: a failed write leaves
+    // the old file whole.
+    const std::wstring part = path + L".part";
+    FILE* f = _wfopen(part.c_str(), L"wb");
+    if (!f)
+        return false;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (fclose(f) != 0 || !written || !MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    {
+        DeleteFileW(part.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool Document::Exec(int command, const std::wstring& value)
 {
+    if (command == 71)
+        return SaveAs(value);
     if (command == 26)
         return PasteHtml(m_clip);
     if (command == 2150)

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <cstdio>
+
 using namespace zvdom;
 
 namespace
@@ -169,6 +173,27 @@ TEST(HtmlDom, SelectionPasteAndFontSizeCommand)
     EXPECT_TRUE(d.Exec(26, L""));
     EXPECT_TRUE(d.PasteHtml(L"q"));
     EXPECT_EQ(div->InnerHtml(), L"<I>p</I>qa<FONT size=\"7\"><B>b</B></FONT>c");
+}
+
+TEST(HtmlDom, SaveAsWritesTheDocumentAsSevenBitText)
+{
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring path = std::wstring(dir) + L"zvdom-save.htm";
+    Document d;
+    d.LoadText(L"<div>a\u00e9</div>");
+    ASSERT_TRUE(d.Exec(71, path));
+    FILE* f = _wfopen(path.c_str(), L"rb");
+    ASSERT_NE(f, nullptr);
+    char buf[256] = {};
+    fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    DeleteFileW(path.c_str());
+    EXPECT_STREQ(buf, "<HTML><HEAD></HEAD><BODY><DIV>a&#x00E9;</DIV></BODY></HTML>");
+    // A folder that does not exist: the save fails and leaves nothing.
+    const std::wstring lost = std::wstring(dir) + L"zvdom-missing\\x.htm";
+    EXPECT_FALSE(d.Exec(71, lost));
+    EXPECT_EQ(GetFileAttributesW(lost.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(HtmlDom, ImageAddressesResolveAgainstTheDocument)

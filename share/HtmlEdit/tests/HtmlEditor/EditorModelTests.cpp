@@ -23,6 +23,19 @@ CString ReadText(const wchar_t* key, const wchar_t* name)
     return buf;
 }
 
+std::string ReadBytes(const wchar_t* path)
+{
+    std::string bytes;
+    if (FILE* f = _wfopen(path, L"rb"))
+    {
+        char chunk[4096];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;)
+            bytes.append(chunk, n);
+        fclose(f);
+    }
+    return bytes;
+}
+
 } // namespace
 
 TEST(HtmlEditorSettings, BrowserSettingsAreWrittenAndPutBackAsTheyWere)
@@ -109,8 +122,19 @@ TEST_F(DomFixture, CtrlShortcutsActOnlyInEditModeWithCtrlAlone)
     }
     EXPECT_TRUE(ShownMessages().empty());
 
-    // The model saves nothing: the quick save reports its failure.
+    // S saves the document to the quick-save file; a folder in its place
+    // makes the save fail, which is said.
+    const wchar_t* quick = L"C:\\DhtmlEdit.htm";
+    DeleteFileW(quick);
     EXPECT_TRUE(HtmlEditText::OnCtrlKey(doc, 'S', true, false, false, true));
+    EXPECT_TRUE(ShownMessages().empty());
+    zvdom::Document saved;
+    saved.Load(ReadBytes(quick));
+    EXPECT_EQ(saved.HtmlElement()->OuterHtml(), model.HtmlElement()->OuterHtml());
+    ASSERT_TRUE(DeleteFileW(quick));
+    ASSERT_TRUE(CreateDirectoryW(quick, nullptr));
+    EXPECT_TRUE(HtmlEditText::OnCtrlKey(doc, 'S', true, false, false, true));
+    RemoveDirectoryW(quick);
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].text, L"Error saving the file");
     EXPECT_EQ(ShownMessages()[0].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
