@@ -60,13 +60,10 @@ const wchar_t* kivEncodeSignedNumber(int n)
 namespace
 {
 
-// Reference points: the row of the full table, longitude, latitude, then
-// the latitude and longitude offsets in degrees. Only the rows known here
-// are listed; a position nearest to a row missing from this list is moved by
-// the nearest listed row within 2 degrees.
+// Reference points: longitude, latitude, then the latitude and longitude
+// offsets in degrees.
 struct ChinaRow_S
 {
-    int row;
     double lon;
     double lat;
     double dLat;
@@ -74,43 +71,36 @@ struct ChinaRow_S
 };
 
 const ChinaRow_S kChinaRows[] = {
-    {0, 120.59143, 23.96115, 0.0, 0.0},
-    {1, 116.39786, 39.90312, 0.00135, 0.00615},
-    {3, 121.4755, 31.23385, -0.00193, 0.00456},
-    {327, 108.72093, 34.33655, 0.0035, 0.01296},
+#include "kivChinaOffsetTable.inc"
 };
 
-const ChinaRow_S* FindChinaRow(double lon, double lat)
+} // namespace
+
+// Ties keep the earlier row.
+int kivChinaOffsetIndex(double lon, double lat)
 {
     double best = 2.0;
-    const ChinaRow_S* found = nullptr;
-    for (const ChinaRow_S& r : kChinaRows)
+    int found = -1;
+    for (int i = 0; i < (int)(sizeof kChinaRows / sizeof kChinaRows[0]); ++i)
     {
-        double d = std::max(std::fabs(lon - r.lon), std::fabs(lat - r.lat));
+        double d = std::max(std::fabs(lon - kChinaRows[i].lon), std::fabs(lat - kChinaRows[i].lat));
         if (d < best)
         {
             best = d;
-            found = &r;
+            found = i;
         }
     }
     return found;
 }
 
-} // namespace
-
-int kivChinaOffsetIndex(double lon, double lat)
-{
-    const ChinaRow_S* r = FindChinaRow(lon, lat);
-    return r ? r->row : -1;
-}
-
 kivGeoPoint_C kivGeoToChinaOffset(const kivGeoPoint_C& p)
 {
     kivGeoPoint_C q = p;
-    if (const ChinaRow_S* r = FindChinaRow(p.x, p.y))
+    int row = kivChinaOffsetIndex(p.x, p.y);
+    if (row >= 0)
     {
-        q.x = p.x + r->dLon;
-        q.y = p.y + r->dLat;
+        q.x = p.x + kChinaRows[row].dLon;
+        q.y = p.y + kChinaRows[row].dLat;
     }
     return q;
 }
@@ -118,10 +108,11 @@ kivGeoPoint_C kivGeoToChinaOffset(const kivGeoPoint_C& p)
 kivGeoPoint_C kivGeoFromChinaOffset(const kivGeoPoint_C& p)
 {
     kivGeoPoint_C q = p;
-    if (const ChinaRow_S* r = FindChinaRow(p.x, p.y))
+    int row = kivChinaOffsetIndex(p.x, p.y);
+    if (row >= 0)
     {
-        q.x = p.x - r->dLon;
-        q.y = p.y - r->dLat;
+        q.x = p.x - kChinaRows[row].dLon;
+        q.y = p.y - kChinaRows[row].dLat;
     }
     return q;
 }

@@ -1,5 +1,7 @@
 // A line's texts for the web map: encoded path, point array, sampled path,
 // the line record, and the China map offset.
+#include <cmath>
+
 #include "GeoTestUtil.h"
 #include "utDM/uniFile.h"
 #include "utString.h"
@@ -181,7 +183,7 @@ TEST_F(LinePathTest, LineRecordByteForByte)
 TEST(ChinaOffset, NearestReferencePointWithinTwoDegrees)
 {
     // Reference row 1 (116.39786, 39.90312) moves by (+0.00615, +0.00135).
-    kivGeoPoint_C p(116.39786 + 1.5, 39.90312, 44);
+    kivGeoPoint_C p(116.4, 39.9, 44);
     EXPECT_EQ(kivChinaOffsetIndex(p.x, p.y), 1);
     kivGeoPoint_C q = kivGeoToChinaOffset(p);
     EXPECT_DOUBLE_EQ(q.x, p.x + 0.00615);
@@ -190,19 +192,47 @@ TEST(ChinaOffset, NearestReferencePointWithinTwoDegrees)
     kivGeoPoint_C back = kivGeoFromChinaOffset(q);
     EXPECT_NEAR(back.x, p.x, 1e-12);
     EXPECT_NEAR(back.y, p.y, 1e-12);
-    // Far from every reference point: unchanged.
-    EXPECT_EQ(kivChinaOffsetIndex(0, 0), -1);
-    kivGeoPoint_C zero = kivGeoToChinaOffset(kivGeoPoint_C(0, 0, 0));
-    EXPECT_EQ(zero.x, 0);
-    EXPECT_EQ(zero.y, 0);
-    EXPECT_EQ(kivChinaOffsetIndex(116.39786 + 2.0, 39.90312), -1) << "2 degrees is too far";
-    // The row without offset, and rows 3 and 327.
+    // The row without offset, rows 3 and 327, and the position listed twice
+    // (the first row wins).
     EXPECT_EQ(kivChinaOffsetIndex(120.6, 23.9), 0);
     EXPECT_EQ(kivGeoToChinaOffset(kivGeoPoint_C(120.6, 23.9, 0)).x, 120.6);
     EXPECT_EQ(kivChinaOffsetIndex(121.4, 31.2), 3);
     EXPECT_DOUBLE_EQ(kivGeoToChinaOffset(kivGeoPoint_C(121.4, 31.2, 0)).y, 31.2 - 0.00193);
     EXPECT_EQ(kivChinaOffsetIndex(108.7, 34.3), 327);
     EXPECT_DOUBLE_EQ(kivGeoToChinaOffset(kivGeoPoint_C(108.7, 34.3, 0)).x, 108.7 + 0.01296);
+    EXPECT_EQ(kivChinaOffsetIndex(112.99369, 28.19602), 2);
+}
+
+TEST(ChinaOffset, EveryPlaceOfTheMainlandIsMovedAndNothingFarAway)
+{
+    // Cities far from the four known rows, and the outermost corners: each
+    // is moved east, and by less than 1.5 km either way.
+    const struct
+    {
+        double lon, lat;
+    } inside[] = {{87.62, 43.83},   {91.13, 29.65}, {102.71, 25.04}, {126.64, 45.76}, {110.35, 20.02},
+                  {80.09418, 32.5}, {131.1, 46.6},  {109.5, 18.3},   {122.1, 50.4},   {113.26, 23.13}};
+    for (const auto& c : inside)
+    {
+        int row = kivChinaOffsetIndex(c.lon, c.lat);
+        ASSERT_GT(row, 0) << c.lon << "," << c.lat;
+        kivGeoPoint_C q = kivGeoToChinaOffset(kivGeoPoint_C(c.lon, c.lat, 0));
+        EXPECT_GT(q.x, c.lon);
+        EXPECT_LT(q.x - c.lon, 0.013);
+        EXPECT_LT(std::fabs(q.y - c.lat), 0.012);
+    }
+    // 2 degrees or more from every reference point: not moved.
+    const struct
+    {
+        double lon, lat;
+    } outside[] = {{0, 0}, {77.0, 39.5}, {139.7, 35.7}, {100.5, 13.75}, {78.0, 32.5}};
+    for (const auto& c : outside)
+    {
+        EXPECT_EQ(kivChinaOffsetIndex(c.lon, c.lat), -1) << c.lon << "," << c.lat;
+        kivGeoPoint_C q = kivGeoToChinaOffset(kivGeoPoint_C(c.lon, c.lat, 0));
+        EXPECT_EQ(q.x, c.lon);
+        EXPECT_EQ(q.y, c.lat);
+    }
 }
 
 TEST(MapPageOption, Bits)
