@@ -5,35 +5,12 @@
 #include "GoogleMapBrowser.h"
 #include "JSONValue.h"
 #include "MapPagePublish.h"
-#include "RegOptions.h"
 #include "kivGeo.h"
 #include "kivObj.h"
 #include "kivProjExportHtml.h"
 #include "utString.h"
 
-#include <map>
-
 int CCustomerLocationMapHdl::s_nPageCounter = 0;
-
-namespace
-{
-// The hosted copies published in this run, by what the page is made of. The
-// page carries no customer: an editor opened again shows the copy published
-// before instead of sending the same page to the host once more.
-std::map<CString, CString>& HostedPages()
-{
-    static std::map<CString, CString>* s_pages = new std::map<CString, CString>;
-    return *s_pages;
-}
-
-CString PageKey(const CString& support, const CString& install, int language, int engine)
-{
-    CString key;
-    key.Format(L"%s|%s|%d|%d|%d", support.GetString(), install.GetString(), language, engine,
-               GetUseChinaGoogleMapSetting() ? 1 : 0);
-    return key;
-}
-} // namespace
 
 CWnd* CCustomerLocationMapHdl::Create(int, CWnd* pParent)
 {
@@ -53,13 +30,6 @@ void CCustomerLocationMapHdl::GeneratePage()
     const CString workspace = MapWorkspacePath();
     const int language = CGoogleMapBrowser::GetMapLanguageIndex();
     const CString support = WebMapAddress(L"/KIV/webApp/zentrolog/gpsZentrolog");
-    const CString key = PageKey(support, install, language, m_nEngine);
-    auto hosted = HostedPages().find(key);
-    if (hosted != HostedPages().end())
-    {
-        Navigate(hosted->second);
-        return;
-    }
     CString pagePath, initPath;
     pagePath.Format(L"%sCustomerLocationMapTempFile%d.htm", workspace.GetString(), NextMapPageNumber(s_nPageCounter));
     initPath.Format(L"%sGMapV3InitFile%d.js", workspace.GetString(), s_nPageCounter);
@@ -99,8 +69,6 @@ void CCustomerLocationMapHdl::GeneratePage()
         return;
     if (result == EMapUpload::Refused)
         address = L"file:///" + pagePath;
-    else
-        HostedPages()[key] = address;
     Navigate(address);
 }
 

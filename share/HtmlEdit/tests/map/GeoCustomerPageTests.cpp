@@ -312,8 +312,7 @@ TEST_F(MapPageTest, EveryPageShowsOnlyAHostedCopyOfAnAcceptedUpload)
         }
     }
 
-    // The customer page holds no customer: an editor opened again shows the
-    // copy already hosted and sends nothing.
+    // An editor opened again makes and publishes its page anew.
     PointAt();
     customer.GeneratePage();
     ASSERT_EQ(1u, Uploads().size());
@@ -330,7 +329,7 @@ TEST_F(MapPageTest, EveryPageShowsOnlyAHostedCopyOfAnAcceptedUpload)
                     return true;
             return false;
         }));
-    EXPECT_EQ(1u, Uploads().size());
+    EXPECT_EQ(2u, Uploads().size());
 }
 
 TEST(MapLanguage, SystemLanguagesMapByPrimaryLanguageOnly)
