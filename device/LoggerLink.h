@@ -126,6 +126,13 @@ struct DevChunkStall
     }
 };
 
+// A switch option as a device takes it: 1 when on, 0 otherwise (also for
+// 255, an option that could not be read).
+inline int OptionBit(unsigned char option)
+{
+    return option == 1 ? 1 : 0;
+}
+
 // Hexadecimal text to int (other characters count as 0; wraps).
 int HexToInt(const char* text);
 // Pairs of hex digits to bytes; returns the characters used (even).

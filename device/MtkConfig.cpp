@@ -18,10 +18,6 @@ inline unsigned char OnOff(int v)
 {
     return v != 0 ? 1 : 0;
 }
-inline int Bit(unsigned char option)
-{
-    return option == 1 ? 1 : 0;
-}
 
 // "%.1f" with '.' whatever the locale.
 std::string Fixed1(double v)
@@ -447,7 +443,7 @@ int CMtkLoggerLink::WriteConfig(GPSDeviceInfo_S& info, GPSProgress_S& progress)
             if (result == 0 && modelId == 18 && changed(o[15], co[15], 255))
             {
                 AwaitEnd end(*this);
-                result = Exchange(45, 2000, 2, 5, -1, -1, "ZERI411,2,%d", Bit(o[15])) ? 0 : 2;
+                result = Exchange(45, 2000, 2, 5, -1, -1, "ZERI411,2,%d", OptionBit(o[15])) ? 0 : 2;
             }
         }
         goto switches;
@@ -561,7 +557,7 @@ switches:
                 if (changed(o[kItem[i]], co[kItem[i]], 255))
                 {
                     AwaitEnd end(*this);
-                    Exchange(3 + 2 * i, 2000, 2, 5, -1, -1, "PVNXV5400B,%d,%d", i + 1, Bit(o[kItem[i]]));
+                    Exchange(3 + 2 * i, 2000, 2, 5, -1, -1, "PVNXV5400B,%d,%d", i + 1, OptionBit(o[kItem[i]]));
                 }
             }
             for (int k = 0; k < 4; ++k)
@@ -579,7 +575,7 @@ switches:
             if (HasFlag(row, 4) && (o[12] != 255 || o[13] != 255))
             {
                 AwaitEnd end(*this);
-                Exchange(19, 2000, 2, 5, -1, -1, "PVNXV5400B,8,1,%d,%d", Bit(o[12]), Bit(o[13]));
+                Exchange(19, 2000, 2, 5, -1, -1, "PVNXV5400B,8,1,%d,%d", OptionBit(o[12]), OptionBit(o[13]));
             }
         }
     }
@@ -590,12 +586,12 @@ switches:
             if (HasFlag(row, 5) && result == 0 && changed(o[11], co[11], 255))
             {
                 AwaitEnd end(*this);
-                Exchange(69, 2000, 2, 5, -1, -1, "ZERI003,2,%d", Bit(o[11]));
+                Exchange(69, 2000, 2, 5, -1, -1, "ZERI003,2,%d", OptionBit(o[11]));
             }
             if (HasFlag(row, 4) && result == 0 && changed(o[12], co[12], 255))
             {
                 AwaitEnd end(*this);
-                Exchange(73, 2000, 2, 5, -1, -1, "ZERI004,2,%d", Bit(o[12]));
+                Exchange(73, 2000, 2, 5, -1, -1, "ZERI004,2,%d", OptionBit(o[12]));
             }
         }
         if (HasFlag(row, 9) && result == 0 && o[18] != 255)
@@ -603,14 +599,14 @@ switches:
         if (modelId == 20)
         {
             AwaitEnd end(*this);
-            Exchange(57, 2000, 2, 5, -1, -1, "ZERI395,11,%d", Bit(o[16]));
+            Exchange(57, 2000, 2, 5, -1, -1, "ZERI395,11,%d", OptionBit(o[16]));
         }
     }
 
     if (HasFlag(row, 12) && result == 0 && o[14] != 255)
     {
         AwaitEnd end(*this);
-        Exchange(97, 2000, 2, 5, -1, -1, "ZERI005,2,%d", Bit(o[14]));
+        Exchange(97, 2000, 2, 5, -1, -1, "ZERI005,2,%d", OptionBit(o[14]));
     }
 
     if (HasFlag(row, 8) && result == 0 && info.listsValid == 1)

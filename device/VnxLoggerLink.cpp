@@ -327,12 +327,12 @@ int CVnxLoggerLink::WriteConfig(GPSDeviceInfo_S& info, GPSProgress_S& progress)
         if (HasFlag(row, 5) && info.options[11] != cur.options[11])
         {
             AwaitEnd end(*this);
-            Exchange(53, 2000, 2, 5, -1, -1, "ZERI003,2,%d", int(info.options[11]));
+            Exchange(53, 2000, 2, 5, -1, -1, "ZERI003,2,%d", OptionBit(info.options[11]));
         }
         if (HasFlag(row, 4) && info.options[12] != cur.options[12])
         {
             AwaitEnd end(*this);
-            Exchange(57, 2000, 2, 5, -1, -1, "ZERI004,2,%d", int(info.options[12]));
+            Exchange(57, 2000, 2, 5, -1, -1, "ZERI004,2,%d", OptionBit(info.options[12]));
         }
     }
     if (result == 0 && HasFlag(row, 9) && info.options[18] != 255)
@@ -340,7 +340,7 @@ int CVnxLoggerLink::WriteConfig(GPSDeviceInfo_S& info, GPSProgress_S& progress)
     if (result == 0 && HasFlag(row, 12) && info.options[14] != 255)
     {
         AwaitEnd end(*this);
-        Exchange(81, 2000, 2, 5, -1, -1, "ZERI005,2,%d", int(info.options[14]));
+        Exchange(81, 2000, 2, 5, -1, -1, "ZERI005,2,%d", OptionBit(info.options[14]));
     }
     if (result == 0 && HasFlag(row, 7) && strcmp(info.deviceName.GetText(), cur.deviceName.GetText()) != 0)
     {

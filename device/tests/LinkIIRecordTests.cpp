@@ -452,7 +452,8 @@ TEST_F(ModemKeys, NamesPortsBaudAndInitString)
 {
     Add(7, L"Zv Test Modem", L"COM12", 57600, true);
     Add(8, L"My IP Virtual Modem 2", L"COM13", 0);
-    Add(9, L"Zv Portless Modem", L"", 14400);
+    Add(9, L"Zv Portless Modem", L"", 57600);
+    Add(6, L"Zv Slow Modem", L"COM14", 14400);
     CModemInfo m;
     EXPECT_EQ(L"0003", std::wstring(CModemInfo::FormatModemIndex(3).GetText()));
     EXPECT_EQ(L"0012", std::wstring(CModemInfo::FormatModemIndex(12).GetText()));
@@ -463,7 +464,9 @@ TEST_F(ModemKeys, NamesPortsBaudAndInitString)
     EXPECT_EQ(12, m.GetModemPort(7));
     EXPECT_EQ(0, m.GetModemPort(9));
     EXPECT_EQ(57600, m.GetModemBaudRate(L"Zv Test Modem"));
-    EXPECT_EQ(0, m.GetModemBaudRate(L"Zv Portless Modem")); // 14400 is no stored rate it knows
+    EXPECT_EQ(0, m.GetModemBaudRate(L"Zv Portless Modem")); // not found without a port
+    EXPECT_EQ(14, m.GetModemPortByName(L"Zv Slow Modem"));
+    EXPECT_EQ(0, m.GetModemBaudRate(L"Zv Slow Modem")); // 14400 is no stored rate it knows
     EXPECT_TRUE(m.HasSpeakerMode(L"Zv Test Modem"));
     EXPECT_EQ(3, m.CountSpeakerVolumes(L"Zv Test Modem"));
     EXPECT_EQ(L"ATS7=60S30=0L2M1\\N3%C1&K3B0X4<cr>", std::wstring(m.BuildInitString(L"Zv Test Modem", 2).GetText()));

@@ -31,7 +31,13 @@ TEST_F(SeamTest, ClearDeviceLogShowsProgressThenTheEmptyBox)
     EXPECT_EQ(0u, m_boxes[0].find(L"Zentrova|"));
     EXPECT_EQ(1, Count(Sent(), "PMTK182,6,1"));
     EXPECT_EQ(L"gpsClearDeviceLog", m_manager.commands.at(0));
-    (void)r;
+    // An erase that worked is reported as done: a script that checks the
+    // answer would otherwise take the empty device for a failed erase.
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(1, r->m_nCode);
+    std::wstring value;
+    r->m_Value.WriteTo(value, L"", true);
+    EXPECT_NE(std::wstring::npos, value.find(L"\"true\"")) << value;
 }
 
 TEST_F(SeamTest, ErrorBoxTakesTheStringTableTextAndTheProgramTitle)
