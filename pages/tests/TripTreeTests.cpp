@@ -38,6 +38,32 @@ HTREEITEM Child(CTreeCtrl& tree, HTREEITEM parent, const wchar_t* text)
     return NULL;
 }
 
+// The window's client area as WM_PRINTCLIENT paints it, 0xRRGGBB per pixel.
+std::vector<DWORD> PrintClient(CWnd& wnd, CRect& client)
+{
+    wnd.GetClientRect(&client);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), client.Width(), -client.Height(), 1, 32, BI_RGB};
+    DWORD* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    HDC dc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc, dib);
+    wnd.SendMessage(WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT | PRF_ERASEBKGND);
+    ::GdiFlush();
+    std::vector<DWORD> pixels(bits, bits + client.Width() * client.Height());
+    for (DWORD& p : pixels)
+        p &= 0xFFFFFF;
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(dib);
+    return pixels;
+}
+
+DWORD Rgb(COLORREF c)
+{
+    return (DWORD)GetRValue(c) << 16 | (DWORD)GetGValue(c) << 8 | GetBValue(c);
+}
+
 class TripTree : public TripWorkspace
 {
 };
@@ -92,6 +118,38 @@ TEST_F(TripTree, ListsUsersPurposesMonthsAndTripsAndSelectsTheLatestTrip)
     // Selecting a month item announces no trip.
     tree.SelectItem(tree.GetChildItem(business));
     EXPECT_EQ(nullptr, events.LastSelected());
+}
+
+TEST_F(TripTree, TheSelectedTripStaysMarkedWhileTheTreeHasNoFocus)
+{
+    MountPage();
+    CTreeCtrl& tree = Tree();
+    ASSERT_EQ(late, Selected());
+    CRect text;
+    *(HTREEITEM*)&text = tree.GetSelectedItem();
+    ASSERT_TRUE(tree.SendMessage(TVM_GETITEMRECT, TRUE, (LPARAM)&text));
+
+    m_host.SetFocus();
+    ASSERT_NE(tree.m_hWnd, ::GetFocus());
+    CRect client;
+    std::vector<DWORD> pixels = PrintClient(tree, client);
+    auto at = [&](int x, int y) { return pixels[y * client.Width() + x]; };
+    // A grey band the eye finds on the tree's white, under dark text.
+    const DWORD band = at(text.left + 1, text.top + 1);
+    EXPECT_TRUE(band == Rgb(g_PaintManagerHolder->GetColor(COLOR_3DFACE, &tree)) ||
+                band == Rgb(g_PaintManagerHolder->GetColor(COLOR_3DLIGHT, &tree)));
+    auto lightness = [](DWORD c) { return (int)(c >> 16 & 0xFF) + (int)(c >> 8 & 0xFF) + (int)(c & 0xFF); };
+    EXPECT_GE(lightness(at(client.right - 2, text.top + 1)) - lightness(band), 60);
+    int dark = 0;
+    for (int y = text.top; y < text.bottom; ++y)
+        for (int x = text.left; x < text.right; ++x)
+            dark += lightness(at(x, y)) < 3 * 0x60;
+    EXPECT_GT(dark, 10);
+
+    // With the focus the control's own highlight marks it.
+    tree.SetFocus();
+    pixels = PrintClient(tree, client);
+    EXPECT_EQ(Rgb(::GetSysColor(COLOR_HIGHLIGHT)), at(text.left + 1, text.top + 1));
 }
 
 TEST_F(TripTree, ARemovalSelectsTheNextElseThePreviousSiblingAndPrunesOnlyAnEmptyMonth)
