@@ -2,6 +2,8 @@
 
 #include "PopupAppearing.h"
 
+#include <commctrl.h>
+
 #include <cwctype>
 #include <string.h>
 #include <sstream>
@@ -235,6 +237,36 @@ HWND WaitForPopup(DWORD pid, DWORD timeoutMs)
                     }
                     return NULL;
                 });
+}
+
+std::wstring TreeCaretText(HWND tree)
+{
+    const LRESULT item = ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(tree, &pid);
+    HANDLE process = item ? ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid) : NULL;
+    if (process == NULL)
+        return L"";
+    // TVM_GETITEMW carries pointers: the item and its text buffer must lie
+    // in the tree's own process.
+    wchar_t text[260] = {};
+    BYTE* remote =
+        static_cast<BYTE*>(::VirtualAllocEx(process, NULL, sizeof(TVITEMW) + sizeof text, MEM_COMMIT, PAGE_READWRITE));
+    if (remote != NULL)
+    {
+        TVITEMW tv = {};
+        tv.mask = TVIF_TEXT | TVIF_HANDLE;
+        tv.hItem = reinterpret_cast<HTREEITEM>(item);
+        tv.pszText = reinterpret_cast<LPWSTR>(remote + sizeof(TVITEMW));
+        tv.cchTextMax = 259;
+        if (!::WriteProcessMemory(process, remote, &tv, sizeof tv, NULL) ||
+            !::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote)) ||
+            !::ReadProcessMemory(process, remote + sizeof(TVITEMW), text, sizeof text - sizeof(wchar_t), NULL))
+            text[0] = 0;
+        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
+    return text;
 }
 
 HWND FindVisibleControl(HWND root, int id)

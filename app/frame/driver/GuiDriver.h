@@ -45,6 +45,9 @@ HWND WaitForReadyMenu(DWORD pid, DWORD timeoutMs);
 // (pages of a frame reuse ids; only the shown one is visible).
 HWND FindVisibleControl(HWND root, int id);
 
+// The text of the tree view's caret item (its selection), read through
+// memory lent in the tree's process; empty when nothing is selected.
+std::wstring TreeCaretText(HWND tree);
 // Presses the dialog's button id as a click does (BN_CLICKED to the dialog);
 // false when there is no such enabled button.
 bool Press(HWND dialog, int id);

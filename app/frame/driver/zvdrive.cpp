@@ -466,6 +466,14 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
                                   seen = L"control " + arg(1) + L" reads \"" + text + L"\"";
                                   return text.find(arg(2)) != std::wstring::npos;
                               });
+    if (cmd == L"expect-tree-caret")
+        return WaitForControl(run.current, _wtoi(arg(1).c_str()),
+                              [&](HWND control, std::wstring& seen)
+                              {
+                                  const std::wstring text = zvdrive::TreeCaretText(control);
+                                  seen = L"tree " + arg(1) + L" has \"" + text + L"\" selected";
+                                  return text == arg(2);
+                              });
     if (cmd == L"expect-on-screen")
         return WaitForControl(run.current, _wtoi(arg(1).c_str()),
                               [&](HWND control, std::wstring& seen)
