@@ -97,16 +97,14 @@ int ScanForLogger(const std::vector<const char*>& descriptions, GPSProgress_S& p
         for (const char* text : descriptions)
             g_portFinder(text, ports);
     int n = int(ports.size());
-    // Spread the scan over 1..9 percent whatever the number of ports.
+    // With six candidates or more the step is 0 or below: the percents do not
+    // grow, and the progress window holds them at its lower end.
     int step = n ? 10 / n - 1 : 0;
-    if (step < 0)
-        step = 0;
     int percent = step;
     bool silentDevice = false;
     for (unsigned port : ports)
     {
-        int shown = std::min(std::max(percent, 1), 9);
-        if (progress.callback && !progress.callback(shown, progress.userData, GPS_ST_SCAN_PORT, int(port)))
+        if (progress.callback && !progress.callback(percent, progress.userData, GPS_ST_SCAN_PORT, int(port)))
             break;
         percent += step;
         if (int(port) <= 0)

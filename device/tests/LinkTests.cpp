@@ -372,7 +372,7 @@ TEST_F(CtrlTest, ScanWithoutPortsReportsOneAndTen)
     EXPECT_EQ(g_calls[1].percent, 10);
 }
 
-TEST_F(CtrlTest, ScanGoesPastSilentPortAndKeepsPercentInRange)
+TEST_F(CtrlTest, ScanGoesPastSilentPortWithItsPercentStepOfTenByTheCandidatesLessOne)
 {
     // Eleven ports that do not exist, then the logger's port silent once,
     // then the same port answering.
@@ -390,16 +390,29 @@ TEST_F(CtrlTest, ScanGoesPastSilentPortAndKeepsPercentInRange)
     EXPECT_EQ(c.GetPasswordState(has), 18); // found, but the model has no account
     EXPECT_EQ(c.comPort, ZV_SIM_COM);
     EXPECT_EQ(has, 7);
-    int scans = 0;
+    // 1 and 10 around the scan; thirteen candidates step by 10 / 13 - 1 = -1.
+    std::vector<int> percents;
     for (const ProgressCall& pc : g_calls)
-    {
-        if (pc.status != GPS_ST_SCAN_PORT)
-            continue;
-        ++scans;
-        EXPECT_GE(pc.percent, 1);
-        EXPECT_LE(pc.percent, 10);
-    }
-    EXPECT_EQ(scans, 2 + 13);
+        if (pc.status == GPS_ST_SCAN_PORT)
+            percents.push_back(pc.percent);
+    std::vector<int> expected = {1};
+    for (int i = 1; i <= 13; ++i)
+        expected.push_back(-i);
+    expected.push_back(10);
+    EXPECT_EQ(percents, expected);
+
+    // One candidate reports 9.
+    g_calls.clear();
+    g_ports = {ZV_SIM_COM};
+    CGPSCtrl one = Ctrl();
+    one.autoScan = 1;
+    one.progress.callback = Record;
+    EXPECT_EQ(one.GetPasswordState(has), 18);
+    percents.clear();
+    for (const ProgressCall& pc : g_calls)
+        if (pc.status == GPS_ST_SCAN_PORT)
+            percents.push_back(pc.percent);
+    EXPECT_EQ(percents, std::vector<int>({1, 9, 10}));
 }
 
 TEST_F(CtrlTest, ScanOfOnlySilentPortsGivesFourteen)
