@@ -7,6 +7,7 @@
 #include "kivObj.h"
 #include "kivProject.h"
 #include "paint/ExtBitmap.h"
+#include "paint/PaintManager.h"
 
 namespace
 {
@@ -147,8 +148,7 @@ void AreaMapWnd_V::PaintBorder()
     window.OffsetRect(-window.left, -window.top);
     CWindowDC dc(this);
     dc.ExcludeClipRect(&client);
-    CBrush frame(::GetSysColor(COLOR_3DSHADOW));
-    dc.FrameRect(&window, &frame);
+    g_PaintManagerHolder->PaintChildNcAreaRect(dc, window, this);
 }
 
 // Only printing comes here: the screen is painted by the derived view.

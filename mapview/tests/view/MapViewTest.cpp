@@ -5,6 +5,7 @@
 #include "MapViewTestUtil.h"
 #include "RegOptions.h"
 #include "menus/PopupMenuWnd.h"
+#include "paint/PaintManager.h"
 
 #include <zvwin_print.h>
 
@@ -519,6 +520,24 @@ TEST_F(MapViewTest, PrintingDrawsTheCanvasOnlyForTheViewOfADocument)
         EXPECT_EQ(inDocument ? RGB(242, 239, 233) : RGB(255, 255, 255), canvas.At(5, 5));
         doc.RemoveView(m_view);
     }
+}
+
+TEST_F(MapViewTest, TheOnePixelBorderIsTheThemesChildWindowBorder)
+{
+    // The program's look, whose border colour is its own.
+    CRuntimeClass* before = g_PaintManagerHolder->GetRuntimeClass();
+    ASSERT_TRUE(g_PaintManagerHolder.InstallPaintManager(new CExtPaintManagerOffice2007_R2_LunaBlue));
+    CRect rc;
+    m_view->GetWindowRect(&rc);
+    rc.OffsetRect(-rc.left, -rc.top);
+    DibCanvas expected(rc.Width(), rc.Height());
+    g_PaintManagerHolder->PaintChildNcAreaRect(*expected.DC(), rc, m_view);
+    m_view->SendMessage(WM_NCPAINT, 1, 0);
+    CWindowDC screen(m_view);
+    const int cx = rc.Width() / 2, cy = rc.Height() / 2;
+    for (CPoint p : {CPoint(0, cy), CPoint(rc.right - 1, cy), CPoint(cx, 0), CPoint(cx, rc.bottom - 1)})
+        EXPECT_EQ(expected.At(p.x, p.y), screen.GetPixel(p)) << p.x << "," << p.y;
+    g_PaintManagerHolder.InstallPaintManagerByClass(before);
 }
 
 } // namespace
