@@ -90,8 +90,8 @@ bool CNmeaParser::Step(unsigned char c)
     }
     case SUM2:
     {
-        // Either letter case in both digits.
-        int v = HexDigitValue(char(c));
+        // The second digit is taken in upper case only.
+        int v = c >= 'a' && c <= 'f' ? -1 : HexDigitValue(char(c));
         if (v < 0)
         {
             parserState = ERR;

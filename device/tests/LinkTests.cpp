@@ -273,13 +273,14 @@ TEST_F(SessionTest, ChatterAndLateAnswerStillIdentify)
     delete port;
 }
 
-TEST_F(SessionTest, LowerCaseChecksumIsAccepted)
+TEST_F(SessionTest, ReplyWhoseSecondChecksumDigitIsALowerCaseLetterIsDropped)
 {
-    sim->Fault("lowersum ZERI000");
+    sim->Set("model", "MVX_5200X"); // the reply's checksum is 5A, sent as 5a
+    sim->Fault("lowersum ZERI000 3");
     CGPSPortSession s(5, ZV_SIM_COM, 115200);
     GPSProgress_S p = {0, 100, nullptr, 0};
-    EXPECT_EQ(s.Open(p), 0);
-    EXPECT_EQ(Sent(true).size(), 1u);
+    EXPECT_EQ(s.Open(p), 14);
+    EXPECT_EQ(Sent(true).size(), 3u);
 }
 
 TEST_F(SessionTest, MissingPortGivesOne)

@@ -109,19 +109,20 @@ TEST(Parser, SentencesAndFields)
     }
 }
 
-TEST(Parser, ChecksumDigitsInEitherCaseAndComparison)
+TEST(Parser, ChecksumDigitsTheFirstInEitherCaseTheSecondUpperAndComparison)
 {
-    std::string good = Frame("PMTK705,AXN"); // checksum has letters? compute both cases
-    std::string sum = good.substr(good.find('*') + 1, 2);
-    std::string lower =
-        "$PMTK705,AXN*" + std::string(1, char(tolower(sum[0]))) + std::string(1, char(tolower(sum[1]))) + "\r\n";
-    auto a = ParseAll(lower);
-    ASSERT_EQ(a.size(), 1u);
+    // The first digit may be a lower-case letter, the second may not: that
+    // sentence is dropped and the next one read.
+    auto a = ParseAll("$J*4A\r\n$J*a0\r\n$J*4a\r\n$K*4B\r\n");
+    ASSERT_EQ(a.size(), 3u);
     EXPECT_TRUE(a[0].second);
+    EXPECT_FALSE(a[1].second); // parsed, its value marked wrong
+    EXPECT_EQ(a[2].first, std::vector<std::string>({"K"}));
+    EXPECT_TRUE(a[2].second);
     auto b = ParseAll("$PMTK705,AXN*00\r\n"); // wrong value: parsed, marked
     ASSERT_EQ(b.size(), 1u);
     EXPECT_FALSE(b[0].second);
-    auto c = ParseAll("$A*3a\r\n$A*A3\r\n");
+    auto c = ParseAll("$A*3a\r\n$A*A3\r\n$A*a3\r\n");
     EXPECT_EQ(c.size(), 2u);
 }
 
