@@ -39,7 +39,7 @@ HTREEITEM Child(CTreeCtrl& tree, HTREEITEM parent, const wchar_t* text)
 }
 
 // The window's client area as WM_PRINTCLIENT paints it, 0xRRGGBB per pixel.
-std::vector<DWORD> PrintClient(CWnd& wnd, CRect& client)
+std::vector<DWORD> PrintClient(CWnd& wnd, CRect& client, DWORD what = PRF_CLIENT | PRF_ERASEBKGND)
 {
     wnd.GetClientRect(&client);
     BITMAPINFO bmi = {};
@@ -48,7 +48,7 @@ std::vector<DWORD> PrintClient(CWnd& wnd, CRect& client)
     HBITMAP dib = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
     HDC dc = ::CreateCompatibleDC(NULL);
     HGDIOBJ old = ::SelectObject(dc, dib);
-    wnd.SendMessage(WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT | PRF_ERASEBKGND);
+    wnd.SendMessage(WM_PRINTCLIENT, (WPARAM)dc, what);
     ::GdiFlush();
     std::vector<DWORD> pixels(bits, bits + client.Width() * client.Height());
     for (DWORD& p : pixels)
@@ -233,15 +233,7 @@ TEST_F(TripTree, TheCalendarMarksTheActiveUsersTripDaysAndFollowsTheSelection)
     // Painted through WM_PRINTCLIENT: 03-20 is marked, 03-21 is not, and the
     // month header has no themed background.
     CRect client;
-    calendar.GetClientRect(&client);
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), client.Width(), -client.Height(), 1, 32, BI_RGB};
-    DWORD* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
-    HDC dc = ::CreateCompatibleDC(NULL);
-    HGDIOBJ old = ::SelectObject(dc, dib);
-    calendar.SendMessage(WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT);
-    ::GdiFlush();
+    const std::vector<DWORD> bits = PrintClient(calendar, client, PRF_CLIENT);
     auto pixelOfDay = [&](int day) -> DWORD
     {
         for (int i = 0; i < 42; ++i)
@@ -249,17 +241,14 @@ TEST_F(TripTree, TheCalendarMarksTheActiveUsersTripDaysAndFollowsTheSelection)
             const auto* info = calendar.GetMonths()[0]->m_pDays[i];
             if (info->m_date.GetStatus() == COleDateTime::valid && info->m_date.GetMonth() == 3 &&
                 info->m_date.GetDay() == day)
-                return bits[(info->m_rcCell.top + 2) * client.Width() + info->m_rcCell.left + 2] & 0xFFFFFF;
+                return bits[(info->m_rcCell.top + 2) * client.Width() + info->m_rcCell.left + 2];
         }
         return 0xDEAD;
     };
     EXPECT_EQ((DWORD)CActivityCalendar::kMarkColor, pixelOfDay(20));
     EXPECT_EQ(0xFFFFFFu, pixelOfDay(21));
     const auto* month = calendar.GetMonths()[0];
-    EXPECT_EQ(0xFFFFFFu, bits[(month->m_rcHeader.top + 1) * client.Width() + month->m_rcHeader.left + 1] & 0xFFFFFF);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::DeleteObject(dib);
+    EXPECT_EQ(0xFFFFFFu, bits[(month->m_rcHeader.top + 1) * client.Width() + month->m_rcHeader.left + 1]);
 
     // Nothing selected shows today.
     calendar.ShowTrackDate(nullptr);
