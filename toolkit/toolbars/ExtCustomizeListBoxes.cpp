@@ -163,6 +163,7 @@ void CExtCustomizeCommandListBox::MeasureItem(LPMEASUREITEMSTRUCT mis)
     }
     const int height = std::max(std::max(imagePart, (int)textSize.cy + 4), 22);
     mis->itemHeight = height;
+    // Never shrinks: every entry's text starts at this indent, past the tallest icon.
     m_nTextIndent = std::max(std::max(m_nTextIndent, height), imageWidth);
     mis->itemWidth = m_nTextIndent + textSize.cx + 37;
 }

@@ -116,6 +116,19 @@ TEST_F(ListBoxTest, CommandWithoutImageMeasuresMenuItemHeight)
     EXPECT_EQ((int)mis.itemWidth, 22 + text.Width() + 37);
 }
 
+// The indent is shared by every entry: a shorter entry measured later must
+// not shrink it, or the taller entry's text would start inside its icon.
+TEST_F(ListBoxTest, TheTextIndentNeverShrinksBelowATallerEntrysIcon)
+{
+    list.m_nIconWidth = list.m_nIconHeight = 32;
+    ASSERT_EQ(list.AddCmdNode(Node(ID_S_OPEN)), 0);
+    const int tall = list.GetItemHeight(0);
+    ASSERT_EQ(tall, 36) << "a 32-pixel icon and 4 pixels";
+    ASSERT_EQ(list.AddCmdNode(Node(ID_S_FINDNEXT)), 1); // no image on the bar
+    EXPECT_EQ(list.GetItemHeight(1), 22);
+    EXPECT_EQ(list.m_nTextIndent, tall);
+}
+
 TEST_F(ListBoxTest, DragStartsOnlyPastThresholdAndHandsTheEntryToTheSite)
 {
     EXPECT_FALSE(list.CanMoveCommand());
