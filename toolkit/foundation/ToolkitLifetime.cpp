@@ -14,6 +14,7 @@
 #include "RegisteredMessages.h"
 #include "ResourceManager.h"
 #include "bars/ExtControlBar.h"
+#include "controls/ExtIPAddressCtrl.h"
 #include "grid/ExtGridCellText.h"
 #include "grid/ExtGridSortOrder.h"
 #include "paint/ExtBitmap.h"
@@ -116,7 +117,7 @@ int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
     BuildSlot(g_CmdManagerHolderSlot, "command manager holder", pfnLog);
     BuildSlot(g_ResourceManagerHolderSlot, "resource manager holder", pfnLog);
 
-    // Slot to come, in this place: the IP-address control list.
+    BuildSlot(CExtIPAddressCtrl::g_listIPAddressCtrls, "IP-address control list", pfnLog);
 
     // Shared system cursors: nothing to destroy.
     if (g_ExtWindowClassCursors.m_hTabPageContainer == NULL && pfnLog != NULL)
@@ -157,7 +158,7 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     DestroySlot(g_AnimationParameterSetsSlot, 2, "animation parameter sets", pfnLog);
     DestroySlot(CExtHookSink::g_mapHookChains, 2, "hook-chain map", pfnLog);
     DestroySlot(CExtHookSpy::g_listSpies, 2, "hook-spy list", pfnLog);
-    // Slot to come after the hook-spy list: the IP-address control list.
+    DestroySlot(CExtIPAddressCtrl::g_listIPAddressCtrls, 2, "IP-address control list", pfnLog);
     // Shared system cursors: forgotten, nothing to destroy.
     g_ExtWindowClassCursors = ExtWindowClassCursors();
 

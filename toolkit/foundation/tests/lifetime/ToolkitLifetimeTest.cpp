@@ -14,6 +14,7 @@
 #include "PopupMenuWnd.h"
 #include "PopupTipWnd.h"
 #include "SoundPlayer.h"
+#include "controls/ExtIPAddressCtrl.h"
 
 #include <afxwin.h>
 #include <gtest/gtest.h>
@@ -66,7 +67,8 @@ bool AnyBuilt()
            g_AnimationParameterSetsSlot.IsBuilt() || g_ExtWindowClassCursors.m_hTabWindow != NULL ||
            g_SoundPlayerHolderSlot.IsBuilt() || CExtSoundPlayer::g_SoundReadyEvent.IsBuilt() ||
            CExtSoundPlayer::g_SoundLock.IsBuilt() || g_PopupMenuSiteSlot.IsBuilt() ||
-           CExtPopupMenuWnd::g_listAllMenus.IsBuilt() || CExtPopupMenuTipWnd::g_listAllTips.IsBuilt();
+           CExtPopupMenuWnd::g_listAllMenus.IsBuilt() || CExtPopupMenuTipWnd::g_listAllTips.IsBuilt() ||
+           CExtIPAddressCtrl::g_listIPAddressCtrls.IsBuilt();
 }
 
 class ToolkitLifetimeTest : public testing::Test
@@ -110,8 +112,8 @@ TEST_F(ToolkitLifetimeTest, StartUpBuildsInTheToolkitOrderAndOnlyOnce)
     const std::vector<std::string> expected = {
         "paint manager holder", "shared bitmap",          "control-bar data",        "sound-player lock",
         "popup-menu site",      "sound-player event",     "tip-window list",         "popup-menu list",
-        "sound-player holder",  "command manager holder", "resource manager holder", "window-class cursors",
-        "hook-spy list",        "hook-chain map",         "animation parameter sets"};
+        "sound-player holder",  "command manager holder", "resource manager holder", "IP-address control list",
+        "window-class cursors", "hook-spy list",          "hook-chain map",          "animation parameter sets"};
     EXPECT_EQ(expected, g_built);
     // A second start-up keeps what exists.
     CExtPaintManager::CExtPaintManagerAutoPtr* holder = g_PaintManagerHolderSlot.Peek();
@@ -186,20 +188,12 @@ TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheMana
 
     ExtToolkitTearDown(&LogDestruction);
 
-    const std::vector<std::pair<int, std::string>> expected = {{2, "animation parameter sets"},
-                                                               {2, "hook-chain map"},
-                                                               {2, "hook-spy list"},
-                                                               {3, "resource manager holder"},
-                                                               {4, "command manager holder"},
-                                                               {5, "sound-player holder"},
-                                                               {5, "popup-menu site"},
-                                                               {5, "popup-menu list"},
-                                                               {5, "tip-window list"},
-                                                               {5, "sound-player event"},
-                                                               {5, "sound-player lock"},
-                                                               {6, "control-bar data"},
-                                                               {6, "shared bitmap"},
-                                                               {7, "paint manager holder"}};
+    const std::vector<std::pair<int, std::string>> expected = {
+        {2, "animation parameter sets"}, {2, "hook-chain map"},          {2, "hook-spy list"},
+        {2, "IP-address control list"},  {3, "resource manager holder"}, {4, "command manager holder"},
+        {5, "sound-player holder"},      {5, "popup-menu site"},         {5, "popup-menu list"},
+        {5, "tip-window list"},          {5, "sound-player event"},      {5, "sound-player lock"},
+        {6, "control-bar data"},         {6, "shared bitmap"},           {7, "paint manager holder"}};
     ASSERT_EQ(expected.size(), g_log.size());
     for (size_t i = 0; i < expected.size(); i++)
     {
@@ -212,10 +206,37 @@ TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheMana
         }
     }
     // The resource manager goes first of the managers, then the command manager.
-    EXPECT_TRUE(g_log[3].bCmdManagerAlive);
-    EXPECT_FALSE(g_log[4].bResourceManagerAlive);
-    EXPECT_FALSE(g_log[5].bCmdManagerAlive);
+    EXPECT_TRUE(g_log[4].bCmdManagerAlive);
+    EXPECT_FALSE(g_log[5].bResourceManagerAlive);
+    EXPECT_FALSE(g_log[6].bCmdManagerAlive);
     EXPECT_FALSE(AnyBuilt());
+}
+
+TEST_F(ToolkitLifetimeTest, EveryLiveIPAddressControlIsListedAndOneOutlivingTheTeardownLeavesQuietly)
+{
+    ExtToolkitStartUp();
+    CExtIPAddressCtrl::IPAddressCtrlList_t* list = CExtIPAddressCtrl::g_listIPAddressCtrls.Peek();
+    ASSERT_NE(nullptr, list);
+    EXPECT_TRUE(list->IsEmpty());
+    CExtIPAddressCtrl* late = new CExtIPAddressCtrl;
+    {
+        CExtIPAddressCtrl first;
+        ASSERT_EQ(2, (int)list->GetCount());
+        EXPECT_EQ(late, list->GetHead());
+        EXPECT_EQ(&first, list->GetTail());
+        ASSERT_TRUE(first.Create(WS_POPUP, CRect(0, 0, 120, 20), NULL, 0));
+        first.SetAddress(0x0A000201);
+        DWORD address = 0;
+        EXPECT_EQ(4, first.GetAddress(address));
+        EXPECT_EQ(0x0A000201u, address);
+        first.DestroyWindow();
+    }
+    ASSERT_EQ(1, (int)list->GetCount());
+    EXPECT_EQ(late, list->GetHead());
+    ExtToolkitTearDown();
+    EXPECT_EQ(nullptr, CExtIPAddressCtrl::g_listIPAddressCtrls.Peek());
+    delete late;
+    EXPECT_FALSE(CExtIPAddressCtrl::g_listIPAddressCtrls.IsBuilt());
 }
 
 TEST_F(ToolkitLifetimeTest, TeardownDestroysOnlyWhatWasBuilt)
