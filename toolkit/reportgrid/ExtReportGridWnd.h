@@ -257,6 +257,10 @@ public:
     // Clears the filters of every registered column, shown or not.
     void ResetFilters(bool top, bool bottom, bool left, bool right) override;
     void OnFilterChanged(LPVOID reserved, const CExtGridHitTestInfo& hit) override;
+    // An edited value moves its item to its place in the report order: the
+    // tree provider keeps no sort order of its own to re-apply.
+    void OnCellInputComplete(CExtGridCell& cell, LONG column, LONG row, INT columnType, INT rowType,
+                             HWND editor = NULL) override;
     // A header menu's sort command goes through the report sort order.
     bool QueryFilterOption(LONG index, bool columnsSorted, bool ascending, bool merge) override;
     bool OnQueryKeyFocusParent(HTREEITEMGRID hItem, LONG nColNo) override;

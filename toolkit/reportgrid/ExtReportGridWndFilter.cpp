@@ -1,5 +1,6 @@
 // CExtReportGridWnd: header filters over report items (group rows never hold
-// filter values), and header requests to sort through the report order.
+// filter values), and header requests and edited values sorted through the
+// report order.
 #include "ExtReportGridWnd.h"
 
 void CExtReportGridWnd::ApplyItemFilters(HTREEITEMGRID hItem, const std::vector<LONG>& columns, LONG nOuterRow,
@@ -62,6 +63,17 @@ void CExtReportGridWnd::OnFilterChanged(LPVOID reserved, const CExtGridHitTestIn
     CExtReportGridDataProvider* pProvider = GetReportDataProvider();
     CExtReportGridColumn* pColumn = pProvider ? pProvider->GetActiveColumn(hit.m_nColNo) : NULL;
     if (pColumn != NULL && pColumn->IsSortable() && GetSortOrder().Find(pColumn) >= 0)
+        RegroupItems(true);
+}
+
+void CExtReportGridWnd::OnCellInputComplete(CExtGridCell& cell, LONG column, LONG row, INT columnType, INT rowType,
+                                            HWND editor)
+{
+    const HWND hWnd = GetSafeHwnd();
+    CExtTreeGridWnd::OnCellInputComplete(cell, column, row, columnType, rowType, editor);
+    if (hWnd == NULL || !::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this)
+        return;
+    if (columnType == 0 && rowType == 0 && !GetSortOrder().IsEmpty())
         RegroupItems(true);
 }
 

@@ -43,6 +43,23 @@ public:
     }
 };
 
+// A text cell whose editor commits what it was opened with, as Enter would.
+class EnterCell : public CExtGridCellString
+{
+    DECLARE_SERIAL(EnterCell)
+public:
+    explicit EnterCell(CExtGridDataProvider* p = NULL) : CExtGridCellString(p) {}
+    EXT_GRID_CELL_DECLARE_CLONE()
+    bool OnInplaceIdle(HWND editor, CExtGridWnd&, LONG counter) override
+    {
+        if (counter == 0)
+            ::PostMessage(editor, WM_KEYDOWN, VK_RETURN, 1);
+        return false;
+    }
+};
+IMPLEMENT_SERIAL(EnterCell, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
+EXT_GRID_CELL_IMPLEMENT_CLONE(EnterCell)
+
 class ReportGridWnd : public testing::Test
 {
 protected:
@@ -843,6 +860,43 @@ TEST_F(ReportGridWnd, AChangedFilterRegroupsOnlyWhenItsColumnOrdersTheRows)
         grid.OnFilterChanged(NULL, hit);
         EXPECT_EQ(c.shown, Rows()) << c.equal;
         EXPECT_EQ(c.regroups, grid.regroups - before) << c.equal;
+    }
+}
+
+TEST_F(ReportGridWnd, AnEditedValueMovesItsItemOnlyWhenAnOrderIsSet)
+{
+    CExtReportGridColumn* note = grid.RegisterColumn(L"Note", L"Trip", true, false);
+    const wchar_t* notes[] = {L"b", L"c", L"a"};
+    for (int i = 0; i < 3; i++)
+        grid.GetItemCell(note, items[i], RUNTIME_CLASS(EnterCell))->SetText(notes[i]);
+    const LONG column = grid.GetReportDataProvider()->FindActiveColumn(note);
+    grid.ModifyGridStyle(0x10, 0, false); // data cells may be edited
+    struct Case
+    {
+        bool sorted;
+        const wchar_t* before;
+        const wchar_t* after;
+        int regroups;
+    } cases[] = {
+        {true, L"3 1 2", L"1 2 3", 1},  // "a" becomes "z" and goes last
+        {false, L"1 2 3", L"1 2 3", 0}, // "z" first, though "b" and "c" follow
+    };
+    for (const Case& c : cases)
+    {
+        CExtReportGridSortOrder order;
+        if (c.sorted)
+            order.Insert(note, -1, true);
+        ASSERT_TRUE(grid.SetSortOrder(order, false));
+        if (!c.sorted)
+            ASSERT_TRUE(grid.RegroupItems(true)); // back to the order of registration
+        ASSERT_EQ(c.before, Rows());
+        const int before = grid.regroups;
+        EXPECT_TRUE(grid.EditCell(column, 0, 0, 0, true, L"z"));
+        CString edited;
+        grid.GetItemCell(note, grid.GetItemAtRow(c.sorted ? 2 : 0))->GetText(edited);
+        EXPECT_EQ(CString(L"z"), edited) << c.sorted;
+        EXPECT_EQ(c.after, Rows()) << c.sorted;
+        EXPECT_EQ(c.regroups, grid.regroups - before) << c.sorted;
     }
 }
 
