@@ -121,7 +121,10 @@ CString ProjectIconMgr::AddIconFromPool(LPCWSTR name)
     if (source.IsEmpty())
         return CString();
     CString ext = ExtensionOf(source);
-    FileOpCopyFiles(source, CombinePath(m_strFolder, candidate + ext, false), TRUE);
+    // A name without its file would be handed out again and again as a new
+    // entry, and the marker would point at nothing: a failed copy adds nothing.
+    if (!FileOpCopyFiles(source, CombinePath(m_strFolder, candidate + ext, false), TRUE))
+        return CString();
 
     int index = -1;
     for (int i = 0; i < m_Entries.GetCount() && index < 0; ++i)

@@ -111,6 +111,20 @@ TEST_F(IconMgrTest, ProjectTakesPoolIconsUnderFreeNames)
     EXPECT_EQ(4, mgr.GetEntries().GetCount());
 }
 
+TEST_F(IconMgrTest, AnIconThatCannotBeCopiedIsNeitherNamedNorListed)
+{
+    ProjectIconMgr mgr;
+    mgr.Open(m_work, m_project);
+    // The working copy's icon folder is a file: no copy can land there.
+    ASSERT_TRUE(RemoveDirectoryW(CombinePath(m_work, L"icon", false)));
+    WriteFileText(CombinePath(m_work, L"icon", false), "not a folder");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(CString(), mgr.AddIconFromPool(L"camera")) << i;
+    EXPECT_EQ(0, mgr.GetEntries().GetCount());
+    EXPECT_FALSE(mgr.IsDirty());
+    EXPECT_FALSE(mgr.HasIcon(L"camera"));
+}
+
 TEST_F(IconMgrTest, CommitAppliesAddsAndRemovesToTheProjectFolder)
 {
     WriteFileText(ProjectIcon(L"old.png"), "old");
