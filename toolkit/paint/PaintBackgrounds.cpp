@@ -436,7 +436,8 @@ void CExtPaintManagerOffice2003::PaintControlBarClientArea(CDC& dc, const RECT& 
         }
         if (clip != NULL)
             ::SelectClipRgn(dc.GetSafeHdc(), clip);
-        PaintBarGradient(dc, band, !horizontal, source, param, COLORREF(-1), COLORREF(-1));
+        // The gradient runs across the bar: top to bottom on a horizontal bar.
+        PaintBarGradient(dc, band, horizontal, source, param, COLORREF(-1), COLORREF(-1));
         if (clip != NULL)
         {
             ::SelectClipRgn(dc.GetSafeHdc(), NULL);

@@ -1,6 +1,6 @@
 // Backgrounds: the frame-area gradient under a dialog and its children, the
-// bar-area walk to the tool-bar containers of docked and floating bars, the 8-bit
-// answer, and the client-area skin with its gradient.
+// bar-area walk to the tool-bar containers of docked and floating bars, a docked
+// bar's own band, the 8-bit answer, and the client-area skin with its gradient.
 #include "PaintTestHarness.h"
 
 #include "FixedToolBar.h"
@@ -153,6 +153,18 @@ TEST_F(Backgrounds, AComboInADockedToolBarShowsTheToolBarGradient)
             EXPECT_EQ(ref.Px(at.left + p.x, at.top + p.y), dib.Px(p.x, p.y))
                 << at.left << "," << at.top << " " << c.theme->m_lpszClassName << " " << c.floating << c.horizontal
                 << " at " << p.x << "," << p.y;
+        if (c.floating)
+            continue;
+        // The bar's own rounded band: its gradient runs across the bar, as the row behind it does.
+        PaintDib bar(client.Width(), client.Height());
+        m_pm->PaintControlBarClientArea(bar.dc(), client, toolBar);
+        const int w = client.Width(), h = client.Height();
+        const POINT along[2] = {c.horizontal ? POINT{8, h / 2} : POINT{w / 2, 8},
+                                c.horizontal ? POINT{w - 8, h / 2} : POINT{w / 2, h - 8}};
+        const POINT across[2] = {c.horizontal ? POINT{w / 2, 2} : POINT{2, h / 2},
+                                 c.horizontal ? POINT{w / 2, h - 3} : POINT{w - 3, h / 2}};
+        EXPECT_EQ(bar.Px(along[0].x, along[0].y), bar.Px(along[1].x, along[1].y)) << c.horizontal;
+        EXPECT_NE(bar.Px(across[0].x, across[0].y), bar.Px(across[1].x, across[1].y)) << c.horizontal;
     }
     combo.DestroyWindow();
     frame->DestroyWindow();
