@@ -8,13 +8,30 @@ IMPLEMENT_DYNCREATE(CExtResizableDialog, CExtResDlg)
 BEGIN_MESSAGE_MAP(CExtResizableDialog, CExtResDlg)
 END_MESSAGE_MAP()
 
-CExtResizableDialog::CExtResizableDialog() : m_nIdleFlags(0)
+bool CExtIdleBarsUpdate::IsIdleNow() const
+{
+    if (!(m_nFlags & IDLE_UPDATE))
+        return false;
+    MSG* current = AfxGetCurrentMessage();
+    return current != NULL && AfxGetApp() != NULL && AfxGetApp()->IsIdleMessage(current);
+}
+
+void CExtIdleBarsUpdate::UpdateBars(CWnd* wnd, HWND self)
+{
+    // The message may have destroyed the window and its object.
+    if (!::IsWindow(self) || CWnd::FromHandlePermanent(self) != wnd || (m_nFlags & IDLE_RUNNING))
+        return;
+    m_nFlags |= IDLE_RUNNING;
+    CExtControlBar::UpdateChildBarsCmdUI(wnd, true);
+    m_nFlags &= ~IDLE_RUNNING;
+}
+
+CExtResizableDialog::CExtResizableDialog()
 {
     m_nWsFlags |= ExtWSImpl::WS_GRIPPER_SHOWN;
 }
 
-CExtResizableDialog::CExtResizableDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : Layers(nIDTemplate, pParentWnd), m_nIdleFlags(0)
+CExtResizableDialog::CExtResizableDialog(UINT nIDTemplate, CWnd* pParentWnd) : Layers(nIDTemplate, pParentWnd)
 {
     m_nWsFlags |= ExtWSImpl::WS_GRIPPER_SHOWN;
 }
@@ -37,7 +54,7 @@ void CExtResizableDialog::PreSubclassWindow()
 {
     Layers::PreSubclassWindow();
     EnableToolTips(TRUE);
-    m_nIdleFlags |= IDLE_UPDATE;
+    m_idle.Enable();
 }
 
 // A dialog shown inside a bar or an auto-hide slider lets that host see its
@@ -64,22 +81,5 @@ BOOL CExtResizableDialog::PreTranslateMessage(MSG* pMsg)
 
 LRESULT CExtResizableDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_DESTROY)
-        m_nIdleFlags &= ~IDLE_UPDATE;
-    bool idle = false;
-    if (m_nIdleFlags & IDLE_UPDATE)
-    {
-        MSG* current = AfxGetCurrentMessage();
-        idle = current != NULL && AfxGetApp() != NULL && AfxGetApp()->IsIdleMessage(current);
-    }
-    HWND self = m_hWnd;
-    LRESULT result = Layers::WindowProc(message, wParam, lParam);
-    // The message may have destroyed the window and its object.
-    if (idle && ::IsWindow(self) && CWnd::FromHandlePermanent(self) == this && !(m_nIdleFlags & IDLE_RUNNING))
-    {
-        m_nIdleFlags |= IDLE_RUNNING;
-        CExtControlBar::UpdateChildBarsCmdUI(this, true);
-        m_nIdleFlags &= ~IDLE_RUNNING;
-    }
-    return result;
+    return m_idle.Around(this, message, [&] { return Layers::WindowProc(message, wParam, lParam); });
 }

@@ -9,6 +9,38 @@
 #include "ExtWA.h"
 #include "ExtWS.h"
 
+// The idle command-UI update of the child bars of a dialog or a page: bit 0
+// enabled (from PreSubclassWindow until WM_DESTROY), bit 1 an update running.
+class CExtIdleBarsUpdate
+{
+public:
+    CExtIdleBarsUpdate() : m_nFlags(0) {}
+    void Enable() { m_nFlags |= IDLE_UPDATE; }
+    // Wraps the window procedure of wnd: asks before the message whether the
+    // thread's current message counts as idle, updates the bars after it.
+    template <class Run> LRESULT Around(CWnd* wnd, UINT message, Run run)
+    {
+        if (message == WM_DESTROY)
+            m_nFlags &= ~IDLE_UPDATE;
+        const bool idle = IsIdleNow();
+        HWND self = wnd->m_hWnd;
+        LRESULT result = run();
+        if (idle)
+            UpdateBars(wnd, self);
+        return result;
+    }
+
+private:
+    bool IsIdleNow() const;
+    void UpdateBars(CWnd* wnd, HWND self);
+    enum
+    {
+        IDLE_UPDATE = 0x01,
+        IDLE_RUNNING = 0x02,
+    };
+    BYTE m_nFlags;
+};
+
 class CExtResizableDialog : public CExtWA<CExtWS<CExtADLG<CExtResDlg>, 301>>
 {
     DECLARE_DYNCREATE(CExtResizableDialog)
@@ -29,10 +61,5 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
-    enum
-    {
-        IDLE_UPDATE = 0x01,
-        IDLE_RUNNING = 0x02,
-    };
-    BYTE m_nIdleFlags;
+    CExtIdleBarsUpdate m_idle;
 };

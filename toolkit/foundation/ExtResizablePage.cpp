@@ -58,13 +58,13 @@ IMPLEMENT_DYNCREATE(CExtResizablePropertyPage, CExtResPP)
 BEGIN_MESSAGE_MAP(CExtResizablePropertyPage, CExtResPP)
 END_MESSAGE_MAP()
 
-CExtResizablePropertyPage::CExtResizablePropertyPage() : CExtHookSink(true), m_nIdleFlags(0)
+CExtResizablePropertyPage::CExtResizablePropertyPage() : CExtHookSink(true)
 {
     m_nWsFlags &= ~ExtWSImpl::WS_GRIPPER_SHOWN;
 }
 
 CExtResizablePropertyPage::CExtResizablePropertyPage(UINT nIDTemplate, UINT nIDCaption)
-    : Layers(nIDTemplate, nIDCaption), CExtHookSink(true), m_nIdleFlags(0)
+    : Layers(nIDTemplate, nIDCaption), CExtHookSink(true)
 {
     m_nWsFlags &= ~ExtWSImpl::WS_GRIPPER_SHOWN;
 }
@@ -73,7 +73,7 @@ void CExtResizablePropertyPage::PreSubclassWindow()
 {
     Layers::PreSubclassWindow();
     EnableToolTips(TRUE);
-    m_nIdleFlags |= 1;
+    m_idle.Enable();
 }
 
 BOOL CExtResizablePropertyPage::PreTranslateMessage(MSG* pMsg)
@@ -90,8 +90,11 @@ CExtResizablePropertySheet* CExtResizablePropertyPage::GetResizableSheet() const
 
 LRESULT CExtResizablePropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_DESTROY)
-        m_nIdleFlags &= ~1;
+    return m_idle.Around(this, message, [&] { return PageWindowProc(message, wParam, lParam); });
+}
+
+LRESULT CExtResizablePropertyPage::PageWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
     HWND self = m_hWnd;
     LRESULT result = Layers::WindowProc(message, wParam, lParam);
     if (!::IsWindow(self) || CWnd::FromHandlePermanent(self) != this)

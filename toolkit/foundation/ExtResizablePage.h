@@ -10,6 +10,7 @@
 #pragma once
 
 #include "ExtButton.h"
+#include "ExtResizableDialog.h"
 #include "ExtResPP.h"
 #include "ExtWA.h"
 #include "ExtWS.h"
@@ -38,9 +39,10 @@ protected:
     CExtResizablePropertySheet* GetResizableSheet() const;
     // A Wizard97 exterior page shows the sheet's watermark at its origin.
     void PaintExteriorWatermark(CDC& dc);
+    LRESULT PageWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    BYTE m_nIdleFlags;
+    CExtIdleBarsUpdate m_idle;
 };
 
 class CExtResizablePropertySheet : public CExtWA<CExtWS<CExtAPSH<CExtResPS>, 301>>, public CExtHookSink

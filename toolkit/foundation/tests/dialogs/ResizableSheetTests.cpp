@@ -4,6 +4,7 @@
 // and a sheet embedded in another window.
 #include "DialogTestUtil.h"
 #include "ExtResizablePage.h"
+#include "bars/ExtControlBar.h"
 #include "ResourceManager.h"
 #include "dialog_ids.h"
 
@@ -229,6 +230,42 @@ TEST(ResizableWizard, AWizard97ExteriorPageShowsTheWatermarkAtItsOrigin)
                  EXPECT_EQ(kTileLeft, dc.GetPixel(0, 0));
                  EXPECT_EQ(kTileRight, dc.GetPixel(3, 3));
              });
+}
+
+// A bar that counts its command-UI updates.
+class CCountingBar : public CExtControlBar
+{
+public:
+    int m_nUpdates = 0;
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override { ++m_nUpdates; }
+};
+
+TEST(ResizableWizard, APagesChildBarsAreUpdatedAfterEachIdleMessage)
+{
+    RunWizard(
+        [](CExtResizablePropertySheet& sheet)
+        {
+            CWnd* page = sheet.GetActivePage();
+            ASSERT_NE(nullptr, page);
+            CCountingBar* bar = new CCountingBar;
+            bar->m_bAutoDelete = TRUE;
+            ASSERT_TRUE(bar->Create(_T("bar"), page, 0xE800, WS_CHILD | CBRS_TOP));
+            MSG& current = *AfxGetCurrentMessage();
+            const MSG saved = current;
+            struct Case
+            {
+                UINT message;
+                int updates;
+            } cases[] = {{WM_USER + 77, 1}, {WM_PAINT, 0}, {0x0118, 0}, {WM_COMMAND, 1}};
+            for (const Case& c : cases)
+            {
+                current = MSG{page->m_hWnd, c.message};
+                const int before = bar->m_nUpdates;
+                page->SendMessage(WM_NULL);
+                EXPECT_EQ(c.updates, bar->m_nUpdates - before) << c.message;
+            }
+            current = saved;
+        });
 }
 
 class CCountingSheet : public CExtResizablePropertySheet
