@@ -11,7 +11,7 @@
 template <class T> class CExtExplicitGlobal
 {
 public:
-    constexpr CExtExplicitGlobal() : m_storage(), m_bBuilt(false), m_bBuilding(false) {}
+    constexpr CExtExplicitGlobal() : m_storage(), m_bBuilt(false), m_bBuilding(false), m_bDestroying(false) {}
     CExtExplicitGlobal(const CExtExplicitGlobal&) = delete;
     CExtExplicitGlobal& operator=(const CExtExplicitGlobal&) = delete;
 
@@ -35,9 +35,14 @@ public:
     {
         if (m_bBuilt)
         {
-            // Cleared first: code run by the destructor must not reach a half-destroyed object.
+            // Cleared first: Peek() answers null while the destructor runs.
             m_bBuilt = false;
+            // Code the destructor runs that reaches the global gets the object
+            // it is in, as with a plain global: building a new one here would
+            // put it over the object being destroyed.
+            m_bDestroying = true;
             Ptr()->~T();
+            m_bDestroying = false;
         }
     }
 
@@ -48,7 +53,7 @@ public:
 
     // The object, built with its default constructor on first use (a
     // program or test that runs no toolkit start-up still works).
-    T& Get() { return (m_bBuilt || m_bBuilding) ? *Ptr() : Construct(); }
+    T& Get() { return (m_bBuilt || m_bBuilding || m_bDestroying) ? *Ptr() : Construct(); }
     T* operator->() { return &Get(); }
     T& operator*() { return Get(); }
 
@@ -63,4 +68,5 @@ private:
     } m_storage;
     bool m_bBuilt;
     bool m_bBuilding;
+    bool m_bDestroying;
 };

@@ -239,6 +239,29 @@ TEST_F(ToolkitLifetimeTest, EveryLiveIPAddressControlIsListedAndOneOutlivingTheT
     EXPECT_FALSE(CExtIPAddressCtrl::g_listIPAddressCtrls.IsBuilt());
 }
 
+// Closing the open menu reaches the site being destroyed and the menu lists:
+// neither may be built again (the site least of all over itself).
+TEST_F(ToolkitLifetimeTest, ExitWithAnOpenMenuClosesItWhileThePaintManagerExistsAndLeavesNothingBuilt)
+{
+    ExtToolkitStartUp();
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(
+        menu->CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), _T("menu"), WS_POPUP, 100, 100, 80, 60, NULL, NULL));
+    const HWND hMenu = menu->m_hWnd;
+    g_PopupMenuSite.SetTopMenu(menu);
+    ASSERT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+
+    ExtToolkitTearDown(&LogDestruction);
+
+    EXPECT_FALSE(::IsWindow(hMenu));
+    EXPECT_FALSE(AnyBuilt());
+    for (const Destruction& d : g_log)
+        if (d.strObject == "popup-menu site")
+        {
+            EXPECT_TRUE(d.bPaintManagerAlive);
+        }
+}
+
 TEST_F(ToolkitLifetimeTest, TeardownDestroysOnlyWhatWasBuilt)
 {
     // A program that ran no start-up and used only the paint manager.
