@@ -186,8 +186,10 @@ bool CExtPopupMenuWnd::OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, CP
         Invalidate(FALSE);
         return true;
     }
+    // The clone keeps the group start it was dragged with, except at the top.
     Node* clone = data.m_pNodeC->CloneNode(site, true);
-    clone->ModifyFlags(0, Node::flagGroupStart);
+    if (empty || m_nDropInsertIndex == 0)
+        clone->ModifyFlags(0, Node::flagGroupStart);
     if (takeGroup)
     {
         m_pNode->GetNodeAt(index)->ModifyFlags(0, Node::flagGroupStart);

@@ -137,10 +137,10 @@ TEST_F(MenuCustomizeTest, ADropInsertsACloneWhereTheMarkIsAndKeepsTheGroups)
         LPCTSTR order;
     };
     const Row rows[] = {
-        {0, true, _T("ZXC|FX")},  // first position: no group start, even from a grouped source
-        {3, true, _T("XC|ZFX")},  // under the separator: first of that group
-        {2, true, _T("XCZ|FX")},  // on the separator: last of the group before
-        {4, false, _T("XC|FXZ")}, // after the last item
+        {0, true, _T("ZXC|FX")},   // first position: no group start, even from a grouped source
+        {3, true, _T("XC|ZFX")},   // under the separator: first of that group
+        {2, true, _T("XC|Z|FX")},  // on the separator: after the group before, with its own group start
+        {4, false, _T("XC|FX|Z")}, // after the last item, with its own group start
     };
     Zoom()->ModifyFlags(0x10);
     for (const Row& row : rows)
