@@ -148,7 +148,7 @@ void AreaMapWnd_V::PaintBorder()
     window.OffsetRect(-window.left, -window.top);
     CWindowDC dc(this);
     dc.ExcludeClipRect(&client);
-    g_PaintManagerHolder->PaintChildNcAreaRect(dc, window, this);
+    g_PaintManagerHolder->PaintWndBorder(dc, window, this);
 }
 
 // Only printing comes here: the screen is painted by the derived view.

@@ -103,7 +103,7 @@ void CExtSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& re
     {
         CRect rc = rect;
         rc.DeflateRect(1, 1);
-        pm->PaintChildNcAreaRect(*pDC, rc, this);
+        pm->PaintWndBorder(*pDC, rc, this);
     }
 }
 

@@ -117,12 +117,12 @@
     virtual void PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal,        \
                                 bool enabled, bool hover, bool pushed, bool groupMode, CObject* source,                \
                                 LPARAM param = 0, bool noFrame = false);                                               \
-    virtual void PaintTabNcAreaRect(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0);               \
+    virtual void PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0);                \
     virtual void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance);      \
     virtual void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize);                        \
     virtual bool GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd);                                   \
     virtual bool GetTabStripMargin(int& margin, DWORD orientation, CExtTabWnd* tabWnd);                                \
-    virtual void PaintChildNcAreaRect(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);                   \
+    virtual void PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0);                         \
     virtual void PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, const RECT& rect, bool pushed, bool enabled,   \
                            bool hover, INT alignment, bool mirrored, RECT* iconRect, RECT* captionRect,                \
                            const RECT* margins, COLORREF disabledIconColor);                                           \
@@ -493,7 +493,7 @@
     bool IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param = 0) override;                                         \
     void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea,        \
                             DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override;            \
-    void PaintTabNcAreaRect(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0) override;              \
+    void PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0) override;               \
     void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) override;     \
     void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) override;                       \
     bool GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd* tabWnd) override;                                  \
@@ -590,8 +590,8 @@
                       COLORREF forcedBackground2, COLORREF forcedBorderLight, COLORREF forcedBorderDark) override;     \
     void PaintTabClientArea(CDC& dc, const RECT& clientRect, const RECT& itemsArea, const RECT& nearBorderArea,        \
                             DWORD orientation, bool groupMode, CObject* source, LPARAM param = 0) override;            \
-    void PaintTabNcAreaRect(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0) override;              \
-    void PaintChildNcAreaRect(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                  \
+    void PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0) override;               \
+    void PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                        \
     void PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, const RECT& rect, bool pushed, bool enabled,           \
                    bool hover, INT alignment, bool mirrored, RECT* iconRect, RECT* captionRect, const RECT* margins,   \
                    COLORREF disabledIconColor) override;                                                               \
@@ -841,10 +841,10 @@
     void PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitCode, bool topOrLeft, bool horizontal, bool enabled,  \
                         bool hover, bool pushed, bool groupMode, CObject* source, LPARAM param = 0,                    \
                         bool noFrame = false) override;                                                                \
-    void PaintTabNcAreaRect(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0) override;              \
+    void PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param = 0) override;               \
     void GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance) override;     \
     void AdjustTabItemSize(CExtTabWnd* tabWnd, CObject* item, CDC& dc, SIZE& itemSize) override;                       \
-    void PaintChildNcAreaRect(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                  \
+    void PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param = 0) override;                        \
     void PaintDockingCaptionButton(CDC& dc, DockCaptionButtonPaintRec& rec) override;                                  \
     void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override;                                                   \
     void GetCheckBoxSize(SIZE& size, CDC& dc, CheckRadioPaintRec& rec) override;                                       \

@@ -183,13 +183,13 @@ RECT& CExtPaintManagerNativeXP::GetMenuBorderMetrics(RECT& margins, CObject* sou
 // ---------------------------------------------------------------------------
 // Tab strips
 
-void CExtPaintManagerNativeXP::PaintTabNcAreaRect(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param)
+void CExtPaintManagerNativeXP::PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param)
 {
     CWnd* wnd = source != NULL && source->IsKindOf(RUNTIME_CLASS(CWnd)) ? static_cast<CWnd*>(source) : NULL;
     if (StylesOn() && wnd != NULL && ExtPaintSubjectQueries().IsTabWnd(source))
         PaintBarAreaBackground(false, dc, wnd);
     else
-        CExtPaintManager::PaintTabNcAreaRect(dc, windowRect, source, param);
+        CExtPaintManager::PaintTabMdiBorder(dc, windowRect, source, param);
 }
 
 void CExtPaintManagerNativeXP::GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap,

@@ -453,44 +453,43 @@ auto CExtPaintManager::PaintTabButton(CDC& dc, const RECT& buttonRect, LONG hitC
                          noFrame);
 }
 
-auto CExtPaintManager::PaintTabNcAreaRect(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param) -> void
+auto CExtPaintManager::PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param) -> void
 {
     Frame3d(dc, windowRect, GetColor(COLOR_BTNSHADOW, source, param), GetColor(COLOR_BTNHIGHLIGHT, source, param));
 }
 
-auto CExtPaintManager::PaintChildNcAreaRect(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
+auto CExtPaintManager::PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 {
     Frame3d(dc, rect, GetColor(COLOR_BTNSHADOW, source, param), GetColor(COLOR_BTNHIGHLIGHT, source, param));
 }
 
-auto CExtPaintManagerXP::PaintTabNcAreaRect(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param) -> void
+auto CExtPaintManagerXP::PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param) -> void
 {
     FrameColor(dc, windowRect, GetColor(COLOR_BTNSHADOW, source, param));
 }
 
-auto CExtPaintManagerXP::PaintChildNcAreaRect(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
+auto CExtPaintManagerXP::PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 {
     FrameColor(dc, rect, GetColor(COLOR_BTNSHADOW, source, param));
 }
 
-auto CExtPaintManagerOffice2007_Impl::PaintChildNcAreaRect(CDC& dc, const RECT& rect, CObject* source, LPARAM param)
-    -> void
+auto CExtPaintManagerOffice2007_Impl::PaintWndBorder(CDC& dc, const RECT& rect, CObject* source, LPARAM param) -> void
 {
     if (IsHighContrast())
-        return CExtPaintManagerXP::PaintChildNcAreaRect(dc, rect, source, param);
+        return CExtPaintManagerXP::PaintWndBorder(dc, rect, source, param);
     FrameColor(dc, rect, m_clrOffice2007Border);
 }
 
-auto CExtPaintManagerOffice2007_Impl::PaintTabNcAreaRect(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param)
+auto CExtPaintManagerOffice2007_Impl::PaintTabMdiBorder(CDC& dc, const RECT& windowRect, CObject* source, LPARAM param)
     -> void
 {
     if (IsHighContrast())
-        return CExtPaintManagerXP::PaintTabNcAreaRect(dc, windowRect, source, param);
+        return CExtPaintManagerXP::PaintTabMdiBorder(dc, windowRect, source, param);
     CWnd* wnd = AsWindow(source);
     if (wnd != NULL && ExtPaintSubjectQueries().IsTabWnd(source))
         PaintBarAreaBackground(false, dc, wnd);
     else
-        CExtPaintManager::PaintTabNcAreaRect(dc, windowRect, source, param);
+        CExtPaintManager::PaintTabMdiBorder(dc, windowRect, source, param);
 }
 
 auto CExtPaintManager::GetTabStripMargins(CExtTabWnd* tabWnd, int& leadingIndent, int& trailingGap, int& edgeDistance)

@@ -262,18 +262,18 @@ protected:
     {
         CalcMdiClientBorder();
         const int orientation = this->GetOrientation();
-        CExtTabMdiSupport::PaintNcFrame(
-            client,
-            [&](CDC& dc, const CRect& window, const CRect& inner)
-            {
-                PaintMdiClientBorder(&dc, window, inner, window);
-                CRect border(window);
-                border.DeflateRect(m_rcMdiMargin.left + m_rcMdiBorder.left, m_rcMdiMargin.top + m_rcMdiBorder.top,
-                                   m_rcMdiMargin.right + m_rcMdiBorder.right,
-                                   m_rcMdiMargin.bottom + m_rcMdiBorder.bottom);
-                CExtTabMdiSupport::GrowOnStripSide(border, orientation);
-                g_PaintManagerHolder.GetPaintManager()->PaintTabNcAreaRect(dc, border, this);
-            });
+        CExtTabMdiSupport::PaintNcFrame(client,
+                                        [&](CDC& dc, const CRect& window, const CRect& inner)
+                                        {
+                                            PaintMdiClientBorder(&dc, window, inner, window);
+                                            CRect border(window);
+                                            border.DeflateRect(m_rcMdiMargin.left + m_rcMdiBorder.left,
+                                                               m_rcMdiMargin.top + m_rcMdiBorder.top,
+                                                               m_rcMdiMargin.right + m_rcMdiBorder.right,
+                                                               m_rcMdiMargin.bottom + m_rcMdiBorder.bottom);
+                                            CExtTabMdiSupport::GrowOnStripSide(border, orientation);
+                                            g_PaintManagerHolder.GetPaintManager()->PaintTabMdiBorder(dc, border, this);
+                                        });
     }
 
     void OnQueryItemStyle(const typename T::TAB_ITEM_INFO* item, DWORD& style) const override
@@ -425,8 +425,8 @@ protected:
                                             {
                                                 CRect border(window);
                                                 CExtTabMdiSupport::GrowOnStripSide(border, orientation ^ 1);
-                                                g_PaintManagerHolder.GetPaintManager()->PaintTabNcAreaRect(dc, border,
-                                                                                                           this);
+                                                g_PaintManagerHolder.GetPaintManager()->PaintTabMdiBorder(dc, border,
+                                                                                                          this);
                                             });
             return 0;
         }

@@ -676,7 +676,7 @@ void CExtTabPageContainerWnd::Print(UINT message, HDC hdc, LPARAM flags)
         const int saved = dc->SaveDC();
         dc->ExcludeClipRect(&client);
         if (CExtPaintManager* pm = GetPaintManager())
-            pm->PaintChildNcAreaRect(*dc, window, this);
+            pm->PaintWndBorder(*dc, window, this);
         dc->RestoreDC(saved);
     }
     if ((flags & (PRF_CLIENT | PRF_ERASEBKGND)) != 0)

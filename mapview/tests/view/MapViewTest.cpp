@@ -531,7 +531,7 @@ TEST_F(MapViewTest, TheOnePixelBorderIsTheThemesChildWindowBorder)
     m_view->GetWindowRect(&rc);
     rc.OffsetRect(-rc.left, -rc.top);
     DibCanvas expected(rc.Width(), rc.Height());
-    g_PaintManagerHolder->PaintChildNcAreaRect(*expected.DC(), rc, m_view);
+    g_PaintManagerHolder->PaintWndBorder(*expected.DC(), rc, m_view);
     m_view->SendMessage(WM_NCPAINT, 1, 0);
     CWindowDC screen(m_view);
     const int cx = rc.Width() / 2, cy = rc.Height() / 2;

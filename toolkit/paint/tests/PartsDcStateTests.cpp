@@ -59,7 +59,7 @@ TEST(PartsDcState, EveryPartLeavesTheDcAsItFoundItAndStaysInItsRectangle)
              pm.PaintTabClientArea(dc, r, RECT{20, 20, 120, 30}, RECT{20, 30, 120, 32}, 0, false, NULL);
          }},
         {"tab button", [&](CDC& dc) { pm.PaintTabButton(dc, r, -4, true, true, true, true, false, false, NULL); }},
-        {"window border", [&](CDC& dc) { pm.PaintChildNcAreaRect(dc, r, NULL); }},
+        {"window border", [&](CDC& dc) { pm.PaintWndBorder(dc, r, NULL); }},
         {"date frame", [&](CDC& dc) { pm.PaintDatePickerFrame(dc, r, NULL); }},
         {"date button",
          [&](CDC& dc) { pm.PaintDatePickerPushButton(dc, r, 1, L"Today", false, true, true, true, NULL, NULL); }},

@@ -227,7 +227,7 @@ TEST_F(Tabs, StripButtonFramesRaiseOnHoverAndSinkWhenPushed)
 TEST_F(Tabs, BordersAndLayoutAnswers)
 {
     PaintDib dib(40, 40, RGB(0, 0, 0));
-    m_pm.PaintChildNcAreaRect(dib.dc(), RECT{0, 0, 40, 40}, NULL);
+    m_pm.PaintWndBorder(dib.dc(), RECT{0, 0, 40, 40}, NULL);
     EXPECT_EQ(RGB(101, 147, 207), dib.Px(0, 20));
     EXPECT_EQ(RGB(0, 0, 0), dib.Px(1, 20));
     int lead = 0, trail = 0, edge = 0;
