@@ -613,6 +613,24 @@ TEST(MenuBarMdi, TheClientsDocumentMenuReplacesTheFrameMenuOnTheBar)
     ::DestroyMenu(main);
 }
 
+// The window list goes to the popup named like it once both lose their
+// ampersands and edge blanks; the case must match.
+TEST(MenuBarMdi, TheWindowListPopupIsFoundByItsPlainName)
+{
+    for (const auto& c : {std::make_pair(_T(" He&l&p "), true), std::make_pair(_T("help"), false)})
+    {
+        MdiFrame f;
+        f.bar->SetWindowListMenuName(c.first);
+        HMENU main = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAIN_MENU));
+        ::SendMessage(f.client, WM_MDISETMENU, (WPARAM)main, 0);
+        PumpFor(100);
+        ASSERT_EQ(CString(_T("&Help")), ButtonTexts(f.bar).at(3));
+        EXPECT_EQ(c.second, f.bar->GetButtonPtr(3)->IsAppendMdiWindowsMenu()) << c.first;
+        EXPECT_FALSE(f.bar->GetButtonPtr(0)->IsAppendMdiWindowsMenu());
+        ::DestroyMenu(main);
+    }
+}
+
 // The active child is hooked; its frame change rebuilds the bar, and its
 // commands end the keyboard tracking even where the frame's would not.
 TEST(MenuBarMdi, TheActiveChildIsHookedAndItsChangesReachTheBar)
