@@ -119,7 +119,7 @@ void ExtBars::PaintNcBuffered(CWnd* pWnd, void (*pfnPaint)(CWnd*, CDC&))
         CExtMemoryDC dc(&dcWnd, &rcWnd, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_SURFACE);
         pfnPaint(pWnd, dc);
     }
-    g_PaintManagerHolder->OnBarPainted(pWnd, 0);
+    g_PaintManagerHolder->NotifyChange(pWnd, 0);
 }
 
 void ExtBars::PrintChildren(CDC& dc, CWnd* pWnd, LPARAM lFlags)
@@ -1068,7 +1068,7 @@ void CExtControlBar::DoPaint(CDC* pDC)
     g_PaintManagerHolder->PaintInheritedBackground(true, *pDC, this);
     CExtMemoryDC dc(pDC, &rcClient, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_SURFACE);
     PaintBackground(dc);
-    g_PaintManagerHolder->OnBarPainted(this, 0);
+    g_PaintManagerHolder->NotifyChange(this, 0);
 }
 
 void CExtControlBar::PaintBackground(CDC& dc)

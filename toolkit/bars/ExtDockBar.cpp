@@ -724,7 +724,7 @@ void CExtDockBar::DoPaint(CDC* pDC)
     {
         CExtMemoryDC dc(pDC, &rcClient, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_SURFACE);
         g_PaintManagerHolder->PaintDockBarClientArea(dc, rcClient, this);
-        g_PaintManagerHolder->OnBarPainted(this, 0);
+        g_PaintManagerHolder->NotifyChange(this, 0);
     }
     pDC->RestoreDC(nSaved);
 }

@@ -75,7 +75,7 @@ void CExtPaintManager::SerializeStateData(CArchive& ar)
 // Every system change rebuilds fonts, colour ids and brushes (never the skins).
 void CExtPaintManager::OnSysColorChange()
 {
-    OnBarPainted(this, 0);
+    NotifyChange(this, 0);
     InitFonts();
     InitTranslatedColors();
     SyncSysColors();

@@ -8,7 +8,7 @@ auto CExtPaintManager::UseThemeSchemeColors() -> bool
     return false;
 }
 
-auto CExtPaintManager::OnBarPainted(CObject* object, int value) -> void {}
+auto CExtPaintManager::NotifyChange(CObject* object, int value) -> void {}
 
 auto CExtPaintManager::IsNcFrameSupported(const CWnd* window, LPARAM param) -> bool
 {

@@ -21,7 +21,7 @@
     virtual void SerializeStateData(CArchive& ar);                                                                     \
     virtual const CExtAnimationParameters* GetAnimationParameters(int kind, CObject* object = NULL, LPARAM value1 = 0, \
                                                                   LPARAM value2 = 0) const;                            \
-    virtual void OnBarPainted(CObject* object, int value);                                                             \
+    virtual void NotifyChange(CObject* object, int value);                                                             \
     virtual bool IsNcFrameSupported(const CWnd* window, LPARAM param = 0);                                             \
     virtual HRGN GetNcFrameWindowRgn(const RECT& windowRect, CWnd* window, LPARAM param = 0);                          \
     virtual int GetNcFrameCaptionHeight(bool active, CWnd* window, LPARAM param = 0);                                  \

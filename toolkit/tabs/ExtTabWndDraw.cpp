@@ -62,7 +62,7 @@ void CExtTabWnd::PaintTabWnd(CDC* dc, const RECT& client)
         CExtMemoryDC mem(dc, &client);
         PaintStrip(&mem, client);
     }
-    pm->OnBarPainted(this, 0);
+    pm->NotifyChange(this, 0);
 }
 
 CRect CExtTabWnd::GetItemClientRect(const TAB_ITEM_INFO* item) const
