@@ -451,7 +451,11 @@ void CExtDynDockMarkerWnd::OnFadeStep()
     m_nFadePercent += bIn ? 25 : -25;
     if (CanFade() && PM() != NULL)
     {
-        SetAlpha((BYTE)(PM()->GetDockMarkerAlpha(false, m_eMarkerType, 0) * m_nFadePercent / 100));
+        // A marker the cursor reached while it still faded in keeps its
+        // highlighted alpha: a busy machine ran the last steps after the hover.
+        const bool bHighlighted = m_pHighlightWnd != NULL;
+        SetAlpha(bHighlighted ? PM()->GetDockMarkerAlpha(true, m_eMarkerType, 0)
+                              : (BYTE)(PM()->GetDockMarkerAlpha(false, m_eMarkerType, 0) * m_nFadePercent / 100));
         RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
     }
 }

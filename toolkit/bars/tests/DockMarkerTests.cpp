@@ -427,6 +427,31 @@ TEST(DockMarkerShapes, TheTabPartOfATabHighlight)
     CExtControlBar::g_bTabsAtTop = false;
 }
 
+TEST_F(DockMarkerTest, AMarkerHighlightedWhileItFadesInKeepsItsHighlightedAlpha)
+{
+    PretendDragging(pD);
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    ASSERT_TRUE(pm->CreateDockMarkerWindows((LPARAM)pA->m_hWnd, 7, WndRect(pA->m_hWnd), Inner(), 1, pA));
+    CExtDynDockMarkerWnd* p = Inner()[2];
+    HWND h = p->m_hWnd;
+    auto tick = [h] { ::SendMessage(h, WM_TIMER, CExtDynDockMarkerWnd::kFadeTimer, 0); };
+    p->ShowMarker(true, true);
+    tick();
+    ASSERT_TRUE(p->m_nFadeFlags & CExtDynDockMarkerWnd::kFadeRunning);
+    ASSERT_TRUE(p->ShowHighlight(true));
+    std::vector<int> alphas;
+    for (int i = 0; i < 3; i++)
+    {
+        tick();
+        alphas.push_back(AlphaOf(h));
+    }
+    EXPECT_EQ((std::vector<int>{255, 255, 255}), alphas);
+    EXPECT_FALSE(p->m_nFadeFlags & CExtDynDockMarkerWnd::kFadeRunning);
+    p->ShowHighlight(false);
+    EXPECT_EQ(144, AlphaOf(h));
+    CExtControlBar::DestroyDockMarkers();
+}
+
 TEST_F(DockMarkerTest, MarkersFadeInQuarterStepsAndAClearedSetEndsAfterItsFade)
 {
     PretendDragging(pD);
