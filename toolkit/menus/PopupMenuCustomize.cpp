@@ -32,8 +32,12 @@ void CExtPopupMenuWnd::SetDropInsertIndex(int pos)
     if (pos == m_nDropInsertIndex)
         return;
     m_nDropInsertIndex = pos;
-    if (GetSafeHwnd() != NULL && IsWindowVisible())
-        Invalidate(FALSE);
+    // At once: the drag's own loop may not get to a paint message before the next move.
+    if (GetSafeHwnd() != NULL)
+    {
+        CClientDC dc(this);
+        DoPaint(&dc, true);
+    }
 }
 
 void CExtPopupMenuWnd::RebuildFromNode()

@@ -334,6 +334,34 @@ TEST_F(MenuCustomizeTest, TheButtonWhoseMenuIsOpenForCustomizingIsFramed)
 
 // The drop mark and the drag-source frame show on button-style items as on
 // plain ones (a button-style item paints itself as a push button).
+TEST_F(MenuCustomizeTest, TheMarkIsOnTheScreenAsSoonAsTheDragMovesNotAtTheNextPaintMessage)
+{
+    ResetEdit();
+    CExtPopupMenuWnd* menu = Open(Edit());
+    ASSERT_NE(nullptr, menu);
+    const COLORREF ink = menu->GetMenuPaintManager()->GetColor(COLOR_BTNTEXT, menu->GetMenuPaintManager());
+    CRect rc;
+    ASSERT_TRUE(menu->GetItemRect(1, &rc));
+    auto screenInk = [&]()
+    {
+        CClientDC dc(menu);
+        int n = 0;
+        for (int y = (std::max)(0, (int)rc.top - 6); y < rc.top + 3; ++y)
+            for (int x = rc.left; x < rc.right; ++x)
+                n += dc.GetPixel(x, y) == ink ? 1 : 0;
+        return n;
+    };
+    const int plain = screenInk();
+    CExtCustomizeSite::CCmdDragInfo zoom(NULL, Zoom());
+    menu->OnCustomizeDragOver(zoom, ItemPoint(menu, 1, true), 0);
+    ASSERT_EQ(1, menu->m_nDropInsertIndex);
+    // No message was handled since the move.
+    EXPECT_GT(screenInk(), plain + rc.Width());
+    menu->OnCustomizeDragLeave();
+    EXPECT_EQ(plain, screenInk());
+    pFrame->SetCustomizePopupState(-2);
+}
+
 TEST_F(MenuCustomizeTest, TheDropMarkAndTheSourceFrameShowOnPlainAndButtonStyleItems)
 {
     typedef CExtPopupMenuWnd::MENUITEMDATA Item;
