@@ -375,15 +375,21 @@ void CSportDataMgr::CheckIfRecaculateDB()
         while (pos)
         {
             CSportTrack* track = utList_C<CSportTrack>::GetNext(pos);
-            progress->SetPos(++i);
-            progress->SetText(2, track->GetName());
+            ++i;
             CString version = track->GetField(L"DBVersion");
-            if (version.IsEmpty() || SportParseDouble(version) < 0.108)
-            {
-                if (!progress->IsShown())
-                    progress->Show();
-                track->CalcStatistics();
-            }
+            const bool stale = version.IsEmpty() || SportParseDouble(version) < 0.108;
+            // A dialog that nobody sees needs no text: every start passes
+            // each trip here, and almost none is stale.
+            const bool shown = progress->IsShown();
+            if (!stale && !shown)
+                continue;
+            progress->SetPos(i);
+            progress->SetText(2, track->GetName());
+            if (!stale)
+                continue;
+            if (!shown)
+                progress->Show();
+            track->CalcStatistics();
         }
     }
     delete progress;

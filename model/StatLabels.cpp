@@ -121,7 +121,7 @@ CString FormatStatValue(double value, int kind)
 {
     const CUnitFormatter& units = CUnitFormatter::Instance();
     CString text, v, u;
-    text.Format(L"%.1f", value);
+    // Each kind formats once: the report formats a distance for every row.
     switch (kind)
     {
     case kStatTotalDistance:
@@ -153,6 +153,9 @@ CString FormatStatValue(double value, int kind)
         break;
     case kStatActivityCount:
         text.Format(L"#%d", (int)value);
+        break;
+    default:
+        text.Format(L"%.1f", value);
         break;
     }
     return text;
