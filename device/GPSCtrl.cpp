@@ -272,8 +272,7 @@ int CGPSCtrl::ReadConfig(GPSDeviceInfo_S& info)
     op.Range(10, 100);
     info.modelId = op.row->id;
     r = RunOnEitherLink(op, false, [&](auto& link) { return link.ReadConfig(info, progress); });
-    if (r != GPS_UNSUPPORTED)
-        info.modelName = utString_C(op.row->name);
+    info.modelName = utString_C(op.row->name);
     return r;
 }
 
@@ -457,7 +456,8 @@ int CGPSCtrl::ReadLog2KIVPro(kivProject_C* project, kivType_C* lineType, utList_
         link.baseBaud = op.session->GetBaudRate();
         link.Open(op.session->DetachPort(), 13);
         r = link.ReadLog(image, progress);
-        link.Close();
+        if (link.port)
+            link.Close(); // the destructor closes the trace file either way
     }
     else
     {
@@ -539,12 +539,12 @@ bool FetchFtp(HINTERNET session, const GPSEpoSource_S& s, const wchar_t* path)
 {
     if (!session || !s.ftpHost.GetLength())
         return false;
-    HINTERNET ftp = InternetConnectW(session, s.ftpHost.GetText(), INTERNET_PORT(s.ftpPort), s.ftpUser.GetText(),
-                                     s.ftpPassword.GetText(), INTERNET_SERVICE_FTP, 0, 0);
+    // Active mode: no INTERNET_FLAG_PASSIVE.
+    HINTERNET ftp = InternetConnectW(session, s.ftpHost.GetText(), INTERNET_PORT(s.ftpPort), L"qab7352", L"fodrak",
+                                     INTERNET_SERVICE_FTP, 0, 0);
     if (!ftp)
         return false;
-    const wchar_t* remote = s.ftpFile.GetLength() ? s.ftpFile.GetText() : L"MTK7d.EPO";
-    bool ok = FtpGetFileW(ftp, remote, path, TRUE, FILE_ATTRIBUTE_NORMAL, FTP_TRANSFER_TYPE_BINARY, 0) != FALSE;
+    bool ok = FtpGetFileW(ftp, L"MTK7d.EPO", path, TRUE, FILE_ATTRIBUTE_NORMAL, FTP_TRANSFER_TYPE_BINARY, 0) != FALSE;
     InternetCloseHandle(ftp);
     return ok;
 }
@@ -557,9 +557,6 @@ void SetGPSEpoSource(const GPSEpoSource_S& source)
     s.httpUrl = source.httpUrl;
     s.ftpHost = source.ftpHost;
     s.ftpPort = source.ftpPort;
-    s.ftpUser = source.ftpUser;
-    s.ftpPassword = source.ftpPassword;
-    s.ftpFile = source.ftpFile;
 }
 
 int CGPSCtrl::UpdateEPO(DevTimeRange_S& range)

@@ -66,17 +66,15 @@ struct CGPSCtrl
     static GPSPortFinderFn GetPortFinder();
 };
 
-// Where UpdateEPO fetches "MTK7d.EPO": an HTTP(S) URL for family 5 and an
-// FTP server with its account for family 3. Configuration, set by the
-// application at start-up; empty means no source.
+// Where UpdateEPO fetches "MTK7d.EPO": an HTTP(S) URL for family 5 and the
+// maker's FTP server for family 3 (the account and remote name are the
+// maker's own and fixed). Configuration, set by the application at start-up;
+// empty means no source.
 struct GPSEpoSource_S
 {
     utString_C httpUrl; // full URL of the file
     utString_C ftpHost;
     int ftpPort = 0; // 0: the default port
-    utString_C ftpUser;
-    utString_C ftpPassword;
-    utString_C ftpFile; // remote path, "MTK7d.EPO" when empty
 };
 void SetGPSEpoSource(const GPSEpoSource_S& source);
 

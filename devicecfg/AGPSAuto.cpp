@@ -95,6 +95,15 @@ void ConfigureEpoSource()
     CString host = GetWebServiceUrl(EWebService::DeviceDownload);
     if (!host.IsEmpty())
         source.httpUrl = utString_C((host + kEpoPath).GetString());
+    // "ftp://name[:port][/folder]": the server only; the file's name is fixed.
+    CString ftp = GetWebServiceUrl(EWebService::DeviceFtp);
+    if (!ftp.IsEmpty())
+    {
+        ftp = ftp.Mid(ftp.Find(L"://") + 3).SpanExcluding(L"/");
+        int colon = ftp.Find(L':');
+        source.ftpHost = utString_C((colon < 0 ? ftp : ftp.Left(colon)).GetString());
+        source.ftpPort = colon < 0 ? 0 : _wtoi(ftp.Mid(colon + 1));
+    }
     SetGPSEpoSource(source);
 }
 

@@ -208,6 +208,15 @@ protected:
     }
 };
 
+TEST_F(BlockLogTest, ReadConfigNamesTheModelItCannotRead)
+{
+    CGPSCtrl c = Ctrl(5);
+    GPSDeviceInfo_S info;
+    EXPECT_EQ(GPS_UNSUPPORTED, c.ReadConfig(info));
+    EXPECT_EQ(13, info.modelId);
+    EXPECT_STREQ(L"DN-V5800", info.modelName.GetText());
+}
+
 TEST_F(BlockLogTest, ReadsAllBlocksAndParsesPoints)
 {
     CLogDataReadLink link;
@@ -448,6 +457,31 @@ TEST_F(EpoTest, UpdateDownloadsFromTheConfiguredHostAndUploads)
     EXPECT_EQ(1, Count(t, "HTTP:GET /public/AGPS/EPO/MTK7d.EPO"));
     EXPECT_EQ(0, Count(t, "EPO:0"));
     sim->Set("epocut", "");
+    SetGPSEpoSource(GPSEpoSource_S());
+}
+
+TEST_F(EpoTest, FamilyThreeFetchesOverFtpWithTheMakersAccount)
+{
+    sim->Set("model", "VNX_312PRO");
+    sim->Set("epofile", "10");
+    GPSEpoSource_S source;
+    source.ftpHost = utString_C(L"127.0.0.1");
+    source.ftpPort = ZV_SIM_FTP;
+    SetGPSEpoSource(source);
+    CGPSCtrl c = Ctrl(3);
+    DevTimeRange_S range;
+    EXPECT_EQ(0, c.UpdateEPO(range));
+    Strings t = Sent();
+    EXPECT_EQ(1, Count(t, "FTP:USER qab7352"));
+    EXPECT_EQ(1, Count(t, "FTP:PASS fodrak"));
+    EXPECT_EQ(1, Count(t, "FTP:RETR MTK7d.EPO"));
+    EXPECT_EQ(1, Count(t, "EPO:LEAVE,115200"));
+
+    sim->Clear();
+    sim->Set("epofile", "0"); // the server has no file
+    c = Ctrl(3);
+    EXPECT_EQ(GPS_ERR_EPO_FETCH, c.UpdateEPO(range));
+    EXPECT_EQ(0, Count(Sent(), "EPO:0"));
     SetGPSEpoSource(GPSEpoSource_S());
 }
 

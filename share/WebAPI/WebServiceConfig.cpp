@@ -61,6 +61,10 @@ CString GetWebServiceUrl(EWebService service)
     case EWebService::DeviceDownload:
         name = L"DeviceDownloadHost";
         break;
+    case EWebService::DeviceFtp:
+        name = L"DeviceFtpHost";
+        scheme = L"ftp://";
+        break;
     case EWebService::PhotoSite:
         name = L"PhotoSiteHost";
         break;

@@ -760,6 +760,54 @@ def serve_http(port, sim):
     threading.Thread(target=server.serve_forever, daemon=True).start()
 
 
+def serve_ftp(port, sim):
+    """The maker's FTP server for the EPO file on 127.0.0.1, active mode only."""
+    import socket
+    import socketserver
+    import threading
+
+    class Handler(socketserver.StreamRequestHandler):
+        def reply(self, text):
+            self.wfile.write((text + "\r\n").encode())
+
+        def handle(self):
+            data_addr = None
+            self.reply("220 ready")
+            for raw in self.rfile:
+                line = raw.decode("latin-1").strip()
+                verb, _, arg = line.partition(" ")
+                verb = verb.upper()
+                sim.dev.transcript.append("FTP:" + line)
+                if verb == "USER":
+                    self.reply("331 password")
+                elif verb == "PASS":
+                    self.reply("230 in")
+                elif verb == "PWD":
+                    self.reply('257 "/"')
+                elif verb == "PORT":
+                    n = [int(x) for x in arg.split(",")]
+                    data_addr = (".".join(map(str, n[:4])), n[4] * 256 + n[5])
+                    self.reply("200 port")
+                elif verb == "RETR":
+                    data = sim.dev.epo_file
+                    if arg != "MTK7d.EPO" or not data or not data_addr:
+                        self.reply("550 no such file")
+                        continue
+                    self.reply("150 sending")
+                    with socket.create_connection(data_addr) as d:
+                        d.sendall(data)
+                    self.reply("226 done")
+                elif verb == "QUIT":
+                    self.reply("221 bye")
+                    return
+                else:
+                    self.reply("200 ok")
+
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", port), Handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+
+
 def stop(pidfile, wait=False):
     try:
         pid = int(open(pidfile).read())
@@ -781,6 +829,7 @@ def main():
     ap.add_argument("--ctl", type=int, default=47021)
     ap.add_argument("--pidfile")
     ap.add_argument("--http", type=int, default=0, help="serve the EPO file on this port")
+    ap.add_argument("--ftp", type=int, default=0, help="serve the EPO file over FTP on this port")
     a = ap.parse_args()
     if a.cmd == "stop":
         stop(a.pidfile)
@@ -802,6 +851,8 @@ def main():
             os.dup2(devnull, fd)
     if a.http:
         serve_http(a.http, sim)
+    if a.ftp:
+        serve_ftp(a.ftp, sim)
     signal.signal(signal.SIGTERM, lambda *_: (os.path.lexists(sim.link) and os.unlink(sim.link), os._exit(0)))
     sim.run()
 
