@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "CmdMgr.h"
 #include "DeviceDialogSeam.h"
@@ -13,6 +14,7 @@
 #include "RegOptions.h"
 #include "SportDataMgr.h"
 #include "SportUser.h"
+#include "TimeZoneList.h"
 
 namespace
 {
@@ -59,11 +61,18 @@ public:
         }
         SaveGPSLogOptions(sets);
     }
+    // The zone's own bias and the option's flag: a trip adds the daylight
+    // hour itself. A zone this system does not list changes nothing.
     void RefreshDisplayTimeZone() override
     {
-        g_nDispTimeZoneBias = GetDisplayTimeZoneBias();
-        g_bDispTimeZoneDST = FALSE;
-        g_strDispTimeZone = GetPresetDispTimeZoneSetting();
+        const CString name = GetPresetDispTimeZoneSetting();
+        std::vector<TimeZoneInfo_S> zones;
+        const REG_TZI_FORMAT* tzi = nullptr;
+        if (!LoadTimeZoneList(zones) || !FindTimeZoneByStdName(zones, name, &tzi))
+            return;
+        g_nDispTimeZoneBias = (int)tzi->Bias;
+        g_bDispTimeZoneDST = GetDaylightSavingSetting() != 0;
+        g_strDispTimeZone = name;
     }
     bool HasCurrentUser() override { return CSportDataMgr::GetInstance()->m_pActiveUser != nullptr; }
     int ReadUserLog(void* lines, utString_C& fileName, unsigned char autoScan, int comPort,

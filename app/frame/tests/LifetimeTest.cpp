@@ -14,7 +14,9 @@
 #include "ModelGlobals.h"
 #include "NotifyCenter.h"
 #include "PhotoManager.h"
+#include "RegOptions.h"
 #include "SportDataMgr.h"
+#include "TimeZoneList.h"
 #include "UnitOptions.h"
 #include "ZentrovaApp.h"
 
@@ -283,6 +285,37 @@ TEST_F(LifetimeTest, AKmzExportPacksTheIconPoolOfTheInstallationFolder)
 
 // The start-up joins the photo manager to the photo list: a bind request
 // sent there reaches it, and what it sends reaches the list's listeners.
+TEST(DisplayTimeZone, ADeviceCommandTakesTheZonesBiasAndTheDaylightOption)
+{
+    std::vector<TimeZoneInfo_S> zones;
+    ASSERT_TRUE(LoadTimeZoneList(zones));
+    auto zone = std::find_if(zones.begin(), zones.end(),
+                             [](const TimeZoneInfo_S& z) { return z.tzi.Bias != 0 && z.tzi.DaylightBias != 0; });
+    ASSERT_NE(zone, zones.end());
+    const CString keptZone = GetPresetDispTimeZoneSetting();
+    const int keptDaylight = GetDaylightSavingSetting();
+    SetPresetDispTimeZoneSetting(zone->szStdName);
+    for (int daylight : {1, 0})
+    {
+        SetDaylightSavingSetting(daylight);
+        g_nDispTimeZoneBias = 12345;
+        AppDeviceShellSeam().RefreshDisplayTimeZone();
+        // The daylight hour is not folded into the bias.
+        EXPECT_EQ((int)zone->tzi.Bias, g_nDispTimeZoneBias);
+        EXPECT_EQ(daylight, (int)g_bDispTimeZoneDST);
+        EXPECT_EQ(CString(zone->szStdName), g_strDispTimeZone);
+    }
+    // A zone of another installation leaves the display zone as it was.
+    SetPresetDispTimeZoneSetting(L"Standard Time of Another Installation");
+    SetDaylightSavingSetting(1);
+    AppDeviceShellSeam().RefreshDisplayTimeZone();
+    EXPECT_EQ((int)zone->tzi.Bias, g_nDispTimeZoneBias);
+    EXPECT_EQ(0, (int)g_bDispTimeZoneDST);
+    EXPECT_EQ(CString(zone->szStdName), g_strDispTimeZone);
+    SetPresetDispTimeZoneSetting(keptZone);
+    SetDaylightSavingSetting(keptDaylight);
+}
+
 TEST(PhotoNotifications, TheManagerIsJoinedToThePhotoListBothWays)
 {
     InstallPhotoNotifications();
