@@ -104,6 +104,20 @@ const char* CLoggerLink::FrameSentence(const char* body)
     return frame;
 }
 
+void CLoggerLink::TraceSentence(int n)
+{
+    if (!traceFile)
+        return;
+    std::string line;
+    for (int i = 0; i < n; ++i)
+    {
+        if (i)
+            line += ",";
+        line += m_parser.fields[size_t(i)].GetText();
+    }
+    TraceLine("IN->", line.c_str());
+}
+
 void CLoggerLink::TraceLine(const char* prefix, const char* text)
 {
     if (!traceFile)

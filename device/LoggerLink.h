@@ -76,6 +76,8 @@ protected:
     bool StartReader();
     void StopReader();
     void TraceLine(const char* prefix, const char* text);
+    // "IN->" and the parsed sentence's n fields joined with ",".
+    void TraceSentence(int n);
     // The next whole sentence's field count; 0 once nothing more is waiting.
     int NextSentence();
 

@@ -34,35 +34,22 @@ void CMtkLoggerLink::PumpSentences()
         return;
     while (int n = NextSentence())
     {
-        DevFieldList& f = m_parser.fields;
-        if (traceFile)
-        {
-            std::string line;
-            for (int i = 0; i < n; ++i)
-            {
-                if (i)
-                    line += ",";
-                line += f[size_t(i)].GetText();
-            }
-            TraceLine("IN->", line.c_str());
-        }
+        TraceSentence(n);
         m_inHandler = 1;
-        if (awaited != 0)
+        // Every sentence goes to its handler; a handler takes only what is awaited.
+        const char* tag = m_parser.fields[0].GetText();
+        if (StartsWith(tag, "PVNXV5400B"))
         {
-            const char* tag = f[0].GetText();
-            if (StartsWith(tag, "PVNXV5400B"))
-            {
-                if (n >= 2)
-                    OnModelSentence();
-            }
-            else if (StartsWith(tag, "ZERI"))
-            {
-                OnVnxSentence();
-            }
-            else if (StartsWith(tag, "PMTK"))
-            {
-                OnMtkSentence();
-            }
+            if (n >= 2)
+                OnModelSentence();
+        }
+        else if (StartsWith(tag, "ZERI"))
+        {
+            OnVnxSentence();
+        }
+        else if (StartsWith(tag, "PMTK"))
+        {
+            OnMtkSentence();
         }
         m_inHandler = 0;
     }

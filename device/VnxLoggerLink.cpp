@@ -29,18 +29,16 @@ void CVnxLoggerLink::PumpSentences()
 {
     if (stopReader || !port)
         return;
-    while (NextSentence())
+    while (int n = NextSentence())
     {
+        TraceSentence(n);
         m_inHandler = 1;
-        if (awaited != 0)
-        {
-            const char* tag = m_parser.fields[0].GetText();
-            if (StartsWith(tag, "ZERI"))
-                OnVnxSentence();
-            else if (StartsWith(tag, "PMTK"))
-                OnMtkSentence();
-            // The model-specific family completes nothing in protocol B.
-        }
+        const char* tag = m_parser.fields[0].GetText();
+        if (StartsWith(tag, "ZERI"))
+            OnVnxSentence();
+        else if (StartsWith(tag, "PMTK"))
+            OnMtkSentence();
+        // The model-specific family completes nothing in protocol B.
         m_inHandler = 0;
     }
 }

@@ -97,7 +97,12 @@ TEST(Parser, SentencesAndFields)
         {"junk$PMTK001,1*" + std::string("00") + "\r\n", {{"PMTK001", "1"}}},
         {Frame("X,1") + Frame("Y,2"), {{"X", "1"}, {"Y", "2"}}},
         {"$A,B*3G\r\n" + Frame("Z"), {{"Z"}}}, // bad digit: dropped
-        {"$A,B*1\r$C*43\r\n", {{"C"}}},        // broken by '$': next sentence kept
+        {"$A,B*1\r$C*43\r\n", {{"C"}}},        // CR inside the checksum: dropped
+        // A '$' that breaks a sentence in its checksum or line end starts
+        // the next one, which would otherwise be lost with it.
+        {"$A,B*$C,1*00\r\n", {{"C", "1"}}},
+        {"$A,B*1$C,1*00\r\n", {{"C", "1"}}},
+        {"$A,B*12$C,1*00\r\n", {{"C", "1"}}},
         {"$" + std::string(5000, 'x') + "\r\n" + Frame("N"), {{"N"}}},
     };
     for (const Case& c : cases)
