@@ -244,7 +244,12 @@ class Logger:
                 out = []
                 for off in range(addr, addr + size, 128):
                     data = bytes(self.flash[off:off + 128]).ljust(128, b"\xff")
-                    out.append("ZERI182,8,%08X,%s" % (off, data.hex().upper()))
+                    body = "ZERI182,8,%08X,%s" % (off, data.hex().upper())
+                    if self.take_fault("corrupt"):
+                        bad = body[:-1] + ("0" if body[-1] != "0" else "1")
+                        out.append(frame(bad, "%02X" % checksum(body)))
+                    else:
+                        out.append(body)
                 return out
             if a[0] == "10":
                 sub = a[1]
