@@ -182,7 +182,9 @@ bool kivLine_C::GetEncodedPath(const kivLine_C* line, utTextBuffer_C* points, ut
             pts += kivEncodeSignedNumber((int)(ilon - prevLon));
             prevLat = ilat;
             prevLon = ilon;
-            lev += kivEncodeNumber(std::max(17 - std::max(level, 0), 0));
+            // An end never shown (-1) gets zoom 18; a level past 17 would
+            // hand the encoder a negative number and write garbage.
+            lev += kivEncodeNumber(std::max(17 - level, 0));
         }
         if (wp == last)
             break;

@@ -62,11 +62,17 @@ TEST_F(LinePathTest, EncodedPathMatchesThePublishedExample)
     ASSERT_TRUE(kivLine_C::GetEncodedPath(line, &pts, &lev, false));
     EXPECT_STREQ(pts.GetText(), L"_p~iF~ps|U_ulLnnqC_mqNvxq`@");
     EXPECT_STREQ(lev.GetText(), L"PCP");
-    // A waypoint never shown is left out; the ends always count.
+    // A waypoint never shown is left out; the ends always count, with
+    // 17 - level even when that level is -1.
     line->GetFirstWP()->GetNext()->SetLevel(-1);
     line->GetFirstWP()->SetLevel(-1);
     ASSERT_TRUE(kivLine_C::GetEncodedPath(line, &pts, &lev, false));
-    EXPECT_STREQ(lev.GetText(), L"PP");
+    EXPECT_STREQ(lev.GetText(), L"QP");
+    // A level past 17 (from damaged data) is the finest zoom, not a long
+    // run of characters.
+    line->GetFirstWP()->GetNext()->SetLevel(20);
+    ASSERT_TRUE(kivLine_C::GetEncodedPath(line, &pts, &lev, false));
+    EXPECT_STREQ(lev.GetText(), L"Q?P");
 
     kivLine_C* one = Points({{8.25, 47.5}});
     ASSERT_TRUE(kivLine_C::GetEncodedPath(one, &pts, &lev, false));
