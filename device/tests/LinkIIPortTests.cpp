@@ -305,6 +305,19 @@ protected:
         rewind(f);
         return f;
     }
+    // One update through the controller from the given source; sent gets
+    // what the simulator and its servers saw.
+    static int Update(int family, const GPSEpoSource_S& source, Strings& sent)
+    {
+        SetGPSEpoSource(source);
+        CGPSCtrl c = Ctrl(family);
+        DevTimeRange_S range;
+        int r = c.UpdateEPO(range);
+        SetGPSEpoSource(GPSEpoSource_S());
+        sent = Sent();
+        sim->Clear();
+        return r;
+    }
 };
 
 TEST_F(EpoTest, UploadsEveryPacketThenLeavesBinaryMode)
@@ -457,62 +470,48 @@ TEST_F(XmTest, AutoScanGoesPastAPortThatOpensWithoutTheLogger)
 
 TEST_F(EpoTest, UpdateDownloadsFromTheConfiguredHostAndUploads)
 {
-    sim->Set("epofile", "10");
     GPSEpoSource_S source;
     source.httpUrl =
         utString_C((L"http://127.0.0.1:" + std::to_wstring(ZV_SIM_HTTP) + L"/public/AGPS/EPO/MTK7d.EPO").c_str());
-    SetGPSEpoSource(source);
-    CGPSCtrl c = Ctrl(5);
-    DevTimeRange_S range;
-    EXPECT_EQ(0, c.UpdateEPO(range));
-    Strings t = Sent();
+    Strings t;
+    sim->Set("epofile", "10");
+    EXPECT_EQ(0, Update(5, source, t));
     EXPECT_EQ(1, Count(t, "HTTP:GET /public/AGPS/EPO/MTK7d.EPO"));
     EXPECT_EQ(1, Count(t, "EPO:3"));
     EXPECT_EQ(1, Count(t, "EPO:LEAVE,115200"));
 
-    sim->Clear();
     sim->Set("epofile", "0"); // the host has no file
-    c = Ctrl(5);
-    EXPECT_EQ(GPS_ERR_EPO_FETCH, c.UpdateEPO(range));
-    EXPECT_EQ(0, Count(Sent(), "EPO:0")); // nothing usable reaches the logger
+    EXPECT_EQ(GPS_ERR_EPO_FETCH, Update(5, source, t));
+    EXPECT_EQ(0, Count(t, "EPO:0")); // nothing usable reaches the logger
 
     // The host announces ten records and closes after four, at a record
     // boundary: a whole number of records, but not the file.
-    sim->Clear();
     sim->Set("epofile", "10");
     sim->Set("epocut", "4");
-    c = Ctrl(5);
-    EXPECT_EQ(GPS_ERR_EPO_FETCH, c.UpdateEPO(range));
-    t = Sent();
+    EXPECT_EQ(GPS_ERR_EPO_FETCH, Update(5, source, t));
     EXPECT_EQ(1, Count(t, "HTTP:GET /public/AGPS/EPO/MTK7d.EPO"));
     EXPECT_EQ(0, Count(t, "EPO:0"));
     sim->Set("epocut", "");
-    SetGPSEpoSource(GPSEpoSource_S());
 }
 
 TEST_F(EpoTest, FamilyThreeFetchesOverFtpWithTheMakersAccount)
 {
-    sim->Set("model", "VNX_312PRO");
-    sim->Set("epofile", "10");
     GPSEpoSource_S source;
     source.ftpHost = utString_C(L"127.0.0.1");
     source.ftpPort = ZV_SIM_FTP;
-    SetGPSEpoSource(source);
-    CGPSCtrl c = Ctrl(3);
-    DevTimeRange_S range;
-    EXPECT_EQ(0, c.UpdateEPO(range));
-    Strings t = Sent();
+    Strings t;
+    sim->Set("model", "VNX_312PRO");
+    sim->Set("epofile", "10");
+    EXPECT_EQ(0, Update(3, source, t));
     EXPECT_EQ(1, Count(t, "FTP:USER qab7352"));
     EXPECT_EQ(1, Count(t, "FTP:PASS fodrak"));
     EXPECT_EQ(1, Count(t, "FTP:RETR MTK7d.EPO"));
     EXPECT_EQ(1, Count(t, "EPO:LEAVE,115200"));
 
-    sim->Clear();
     sim->Set("epofile", "0"); // the server has no file
-    c = Ctrl(3);
-    EXPECT_EQ(GPS_ERR_EPO_FETCH, c.UpdateEPO(range));
-    EXPECT_EQ(0, Count(Sent(), "EPO:0"));
-    SetGPSEpoSource(GPSEpoSource_S());
+    EXPECT_EQ(GPS_ERR_EPO_FETCH, Update(3, source, t));
+    EXPECT_EQ(1, Count(t, "FTP:RETR MTK7d.EPO"));
+    EXPECT_EQ(0, Count(t, "EPO:0"));
 }
 
 TEST_F(ProtocolBTest, ResetClearsTheAccount)

@@ -244,12 +244,7 @@ class Logger:
                 out = []
                 for off in range(addr, addr + size, 128):
                     data = bytes(self.flash[off:off + 128]).ljust(128, b"\xff")
-                    body = "ZERI182,8,%08X,%s" % (off, data.hex().upper())
-                    if self.take_fault("corrupt"):
-                        bad = body[:-1] + ("0" if body[-1] != "0" else "1")
-                        out.append(frame(bad, "%02X" % checksum(body)))
-                    else:
-                        out.append(body)
+                    out.append(self.data_sentence("ZERI182,8,%08X,%s" % (off, data.hex().upper())))
                 return out
             if a[0] == "10":
                 sub = a[1]
@@ -386,6 +381,14 @@ class Logger:
         data = bytes(self.flash[self.xm_pos:self.xm_pos + 128]).ljust(128, b"\xff")
         return [bytes([1, n & 0xFF, 255 - (n & 0xFF)]) + data + b"\x1a"]
 
+    def data_sentence(self, body):
+        """A log data sentence, or under the corrupt fault the same length
+        with wrong content, so that the checksum no longer matches."""
+        if not self.take_fault("corrupt"):
+            return body
+        bad = body[:-1] + ("0" if body[-1] != "0" else "1")
+        return frame(bad, "%02X" % checksum(body))
+
     def mtk182(self, a):
         v = self.v
         if a[0] == "2":
@@ -426,13 +429,7 @@ class Logger:
             if stall and n >= stall["k"]:
                 break
             data = bytes(self.flash[off:off + 2048]).ljust(2048, b"\xff")
-            body = "PMTK182,8,%08X,%s" % (off, data.hex().upper())
-            if self.take_fault("corrupt"):
-                # Same length, wrong content: the checksum no longer matches.
-                bad = body[:-1] + ("0" if body[-1] != "0" else "1")
-                out.append(frame(bad, "%02X" % checksum(body)))
-            else:
-                out.append(body)
+            out.append(self.data_sentence("PMTK182,8,%08X,%s" % (off, data.hex().upper())))
             n += 1
         if not stall or stall["ack"]:
             out.append("PMTK001,182,7,3")
