@@ -87,7 +87,8 @@ void CVnxLoggerLink::OnVnxSentence()
                 return;
             if (unsigned(HexToInt(f[2].GetText())) != chunkNext)
                 return;
-            if (f[3].GetLength() < 256)
+            int len = f[3].GetLength(); // 128 bytes, perhaps a stray odd digit
+            if (len != 256 && len != 257)
                 return;
             AppendChunkHex(f[3].GetText(), 128);
             if (chunkNext >= chunkLast)
@@ -137,7 +138,7 @@ void CVnxLoggerLink::OnMtkSentence()
     {
         // 2048-byte data sentences as in protocol A; they do not complete the chunk.
         if (n == 4 && f1 == 8 && P == 143 && chunkData && m_parser.ChecksumOk() &&
-            unsigned(HexToInt(f[2].GetText())) == chunkNext && f[3].GetLength() >= 4096)
+            unsigned(HexToInt(f[2].GetText())) == chunkNext && (f[3].GetLength() == 4096 || f[3].GetLength() == 4097))
         {
             AppendChunkHex(f[3].GetText(), 2048);
         }

@@ -147,34 +147,40 @@ TEST_F(ProtocolBTest, DownloadSkipsTheFirstSector)
     EXPECT_EQ(0, Count(t, "ZERI182,7,0,8000"));
 }
 
-TEST_F(ProtocolBTest, CorruptedDataSentenceIsAskedForAgain)
+TEST_F(ProtocolBTest, CorruptedOrOverlongDataSentenceIsAskedForAgain)
 {
     std::vector<uint8_t> data = Pattern(65536, 5);
     ASSERT_TRUE(sim->Image(65536, data));
-    sim->Set("used", "131072");
-    sim->Set("records", "10");
-    sim->Fault("corrupt 1"); // the first data sentence: payload changed, checksum kept
-    CVnxLoggerLink link;
-    link.Init(3, ZV_SIM_COM, 115200);
-    ASSERT_EQ(0, link.Open(OpenPort(), 19));
-    CMemFile* trace = new CMemFile(1024); // the link owns it
-    link.traceFile = trace;
-    CMemFile image(1024);
-    GPSDeviceInfo_S info;
-    utStringA_C name;
-    GPSProgress_S progress = {10, 90, nullptr, 0};
-    ASSERT_EQ(0, link.DownloadLog(image, info, progress, name));
-    std::string text(size_t(trace->GetLength()), '\0');
-    trace->SeekToBegin();
-    trace->Read(&text[0], UINT(text.size()));
-    link.Close();
-    EXPECT_EQ(data, FileBytes(image));
-    // The chunk never completed, so it is asked for again from its first byte.
-    EXPECT_LE(2, Count(Sent(), "ZERI182,7,10000,8000"));
-    // Every received sentence is traced, the refused one too.
-    size_t first = text.find("IN->ZERI182,8,00010000,");
-    ASSERT_NE(std::string::npos, first);
-    EXPECT_NE(std::string::npos, text.find("IN->ZERI182,8,00010000,", first + 1));
+    // The first data sentence: payload changed with the checksum kept, or
+    // two digits too many.
+    for (const char* fault : {"corrupt 1", "long 1"})
+    {
+        sim->Clear();
+        sim->Set("used", "131072");
+        sim->Set("records", "10");
+        sim->Fault(fault);
+        CVnxLoggerLink link;
+        link.Init(3, ZV_SIM_COM, 115200);
+        ASSERT_EQ(0, link.Open(OpenPort(), 19));
+        CMemFile* trace = new CMemFile(1024); // the link owns it
+        link.traceFile = trace;
+        CMemFile image(1024);
+        GPSDeviceInfo_S info;
+        utStringA_C name;
+        GPSProgress_S progress = {10, 90, nullptr, 0};
+        ASSERT_EQ(0, link.DownloadLog(image, info, progress, name)) << fault;
+        std::string text(size_t(trace->GetLength()), '\0');
+        trace->SeekToBegin();
+        trace->Read(&text[0], UINT(text.size()));
+        link.Close();
+        EXPECT_EQ(data, FileBytes(image)) << fault;
+        // The chunk never completed, so it is asked for again from its first byte.
+        EXPECT_LE(2, Count(Sent(), "ZERI182,7,10000,8000")) << fault;
+        // Every received sentence is traced, the refused one too.
+        size_t first = text.find("IN->ZERI182,8,00010000,");
+        ASSERT_NE(std::string::npos, first) << fault;
+        EXPECT_NE(std::string::npos, text.find("IN->ZERI182,8,00010000,", first + 1)) << fault;
+    }
 }
 
 TEST_F(ProtocolBTest, SmallLogReadsNothing)

@@ -97,7 +97,7 @@ class Logger:
 
     def fault(self, words):
         """FAULT kind prefix [args]: noanswer P [n] | late P ms | hold P | badsum P | lowersum P |
-        close P | stall k n ack|silent | corrupt n."""
+        close P | stall k n ack|silent | corrupt n | long n."""
         kind = words[0]
         f = {"kind": kind}
         if kind in ("noanswer", "late", "hold", "badsum", "lowersum", "close"):
@@ -111,7 +111,7 @@ class Logger:
             f["k"] = int(words[1])
             f["count"] = int(words[2])
             f["ack"] = len(words) < 4 or words[3] == "ack"
-        elif kind == "corrupt":
+        elif kind in ("corrupt", "long"):
             f["count"] = int(words[1])
         elif kind in ("short", "noack"):
             # short: block log answers one byte short; noack: EPO packets not acknowledged.
@@ -382,8 +382,11 @@ class Logger:
         return [bytes([1, n & 0xFF, 255 - (n & 0xFF)]) + data + b"\x1a"]
 
     def data_sentence(self, body):
-        """A log data sentence, or under the corrupt fault the same length
-        with wrong content, so that the checksum no longer matches."""
+        """A log data sentence; under the corrupt fault the same length with
+        wrong content, so that the checksum no longer matches; under the long
+        fault two digits too many, with a matching checksum."""
+        if self.take_fault("long"):
+            return body + "00"
         if not self.take_fault("corrupt"):
             return body
         bad = body[:-1] + ("0" if body[-1] != "0" else "1")
