@@ -232,6 +232,7 @@ protected:
         g_deviceBoxes.clear();
         SetDeviceMessageBox(&RecordDeviceBox);
         m_site.Config().Set(L"DeviceDownloadHost", (L"http://127.0.0.1:" + std::to_wstring(ZV_SIM_HTTP)).c_str());
+        m_site.Config().Set(L"DeviceFtpHost", (L"127.0.0.1:" + std::to_wstring(ZV_SIM_FTP) + L"/").c_str());
         ConfigureEpoSource();
     }
     void TearDown() override
@@ -284,6 +285,18 @@ TEST_F(AgpsSerialDlgTest, TheLoggersRangeIsShownDownloadUploadsAndClearEmptiesIt
     EXPECT_EQ(1, Count(t, "EPO:LEAVE,115200"));
     EXPECT_EQ(1, Count(t, "PMTK127"));
     EXPECT_TRUE(g_deviceBoxes.empty());
+}
+
+TEST_F(AgpsSerialDlgTest, AnOlderLoggerUpdatesFromTheConfiguredFtpServer)
+{
+    sim->Set("model", "VNX_312PRO");
+    sim->Set("epofile", "10");
+    CGPSCtrl c = Ctrl(3);
+    DevTimeRange_S range;
+    EXPECT_EQ(0, c.UpdateEPO(range));
+    const std::vector<std::string> t = Sent();
+    EXPECT_EQ(1, Count(t, "FTP:RETR MTK7d.EPO"));
+    EXPECT_EQ(1, Count(t, "EPO:LEAVE,115200"));
 }
 
 TEST_F(AgpsSerialDlgTest, AFailingLoggerShowsTheDeviceErrorTextsAndNothingIsUploaded)
