@@ -244,11 +244,12 @@ void kivWebMapPage_C::EndPage()
         t.PutFormat(L"    gvnCurPOIID = %d;\r\n", o.currentPOI);
     const kivGeoPoint_C& mn = m_bounds.GetMin();
     const kivGeoPoint_C& mx = m_bounds.GetMax();
+    const kivMapPageOption_S controls{o.mapFlags};
     t.PutFormat(L"    gvoInitOption = { 'mapType':%d,'mapBigControl':%s,'mapOverview':%s,"
                 L"'callByReload':%s,'zoomLevel':%d,'startLat':%f,'startLon':%f,'minLat':%f,"
                 L"'minLon':%f,'maxLat':%f,'maxLon':%f,",
-                o.mapType, Bool(o.mapFlags & 2), Bool(o.mapFlags & 1), Bool(o.callByReload), o.zoom, o.startLat,
-                o.startLon, mn.y, mn.x, mx.y, mx.x);
+                o.mapType, Bool(controls.ShowBigControl()), Bool(controls.ShowOverview()), Bool(o.callByReload), o.zoom,
+                o.startLat, o.startLon, mn.y, mn.x, mx.y, mx.x);
     if (o.toolBar)
         t.PutFormat(L"'tBar': {'funcReload':%s,'funcSlideShow':%s,'funcAddPOI':%s},", Bool(o.funcReload),
                     Bool(o.funcSlideShow), Bool(o.funcAddPOI));
