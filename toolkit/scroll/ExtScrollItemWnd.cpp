@@ -9,15 +9,6 @@
 namespace
 {
 const LONG kOpenTotal = 2147483647;
-
-LONG Clamp64(LONGLONG value, LONG limit)
-{
-    if (value < 0)
-        return 0;
-    if (value > limit)
-        return limit;
-    return (LONG)value;
-}
 } // namespace
 
 CExtScrollItemWnd::SCROLLSTATE::SCROLLSTATE(LONG posH, LONG limitH, LONG pageH, LONG posV, LONG limitV, LONG pageV,
@@ -154,10 +145,15 @@ DWORD CExtScrollItemWnd::GetScrollItemStyle() const
 
 DWORD CExtScrollItemWnd::ModifyScrollItemStyle(DWORD add, DWORD remove, bool update)
 {
-    DWORD old = m_dwScrollItemStyle;
+    return ModifyStyleWord(m_dwScrollItemStyle, add, remove, update);
+}
+
+DWORD CExtScrollItemWnd::ModifyStyleWord(DWORD& word, DWORD add, DWORD remove, bool update)
+{
+    DWORD old = word;
     if (add == 0 && remove == 0)
         return old;
-    m_dwScrollItemStyle = add | (old & ~remove);
+    word = add | (old & ~remove);
     if (update && GetSafeHwnd() != NULL)
     {
         UpdateScrollBars();
@@ -173,16 +169,7 @@ DWORD CExtScrollItemWnd::GetScrollItemStyleEx() const
 
 DWORD CExtScrollItemWnd::ModifyScrollItemStyleEx(DWORD add, DWORD remove, bool update)
 {
-    DWORD old = m_dwScrollItemStyleEx;
-    if (add == 0 && remove == 0)
-        return old;
-    m_dwScrollItemStyleEx = add | (old & ~remove);
-    if (update && GetSafeHwnd() != NULL)
-    {
-        UpdateScrollBars();
-        RequestRepaint();
-    }
-    return old;
+    return ModifyStyleWord(m_dwScrollItemStyleEx, add, remove, update);
 }
 
 bool CExtScrollItemWnd::InitAfterCreate()
@@ -299,73 +286,21 @@ CPoint CExtScrollItemWnd::GetPaintScrollOffset()
 bool CExtScrollItemWnd::OnScrollCode(UINT codes, UINT pos, bool doScroll)
 {
     CPoint old = GetScrollPosPoint();
-    LONGLONG target[2] = {old.x, old.y};
-    UINT axisCodes[2] = {codes & 0xFF, (codes >> 8) & 0xFF};
+    LONGLONG target[2];
+    if (!ScrollCodeTargets(codes, pos, old, target))
+        return false;
     for (int axis = 0; axis < 2; ++axis)
     {
-        if (axis == 1 && (codes & 0xFFFF) >= 0x800)
-            break;
-        bool horz = axis == 0;
-        int nBar = horz ? SB_HORZ : SB_VERT;
-        bool open = (horz ? GetHorzScrollType() : GetVertScrollType()) == SCROLL_TYPE_OPEN;
-        LONGLONG& v = target[axis];
-        switch (axisCodes[axis])
-        {
-        case SB_LINEUP:
-        {
-            CSize s = GetLineSize(-1);
-            v -= horz ? s.cx : s.cy;
-            break;
-        }
-        case SB_LINEDOWN:
-        {
-            CSize s = GetLineSize(1);
-            v += horz ? s.cx : s.cy;
-            break;
-        }
-        case SB_PAGEUP:
-        {
-            CSize s = GetPageSize(-1);
-            v -= horz ? s.cx : s.cy;
-            break;
-        }
-        case SB_PAGEDOWN:
-        {
-            CSize s = GetPageSize(1);
-            v += horz ? s.cx : s.cy;
-            if (open && v > kOpenTotal)
-                v = kOpenTotal;
-            break;
-        }
-        case SB_THUMBTRACK:
-            if (!IsThumbTrackingEnabled(horz))
-                return false;
-            // fall through
-        case SB_THUMBPOSITION:
-            if (open)
-                v = pos != 0 ? kOpenTotal : 0;
-            else if ((m_nScrollWndFlagsB & SCRW_B_32BIT_POSITIONS) != 0)
-                v = GetBarScrollPos(nBar, true);
-            else
-                v = (LONG)pos;
-            break;
-        case SB_TOP:
-            v = 0;
-            break;
-        case SB_BOTTOM:
-            v = kOpenTotal;
-            break;
-        default:
-            break;
-        }
+        if ((axis == 0 ? GetHorzScrollType() : GetVertScrollType()) != SCROLL_TYPE_OPEN)
+            continue;
+        // An open range has no thumb position: the thumb stands for its start or end.
+        UINT code = (codes >> (8 * axis)) & 0xFF;
+        if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION)
+            target[axis] = pos != 0 ? kOpenTotal : 0;
+        else if (code == SB_PAGEDOWN && target[axis] > kOpenTotal)
+            target[axis] = kOpenTotal;
     }
-    LONGLONG dx = target[0] - old.x, dy = target[1] - old.y;
-    dx = dx > LONG_MAX ? LONG_MAX : (dx < LONG_MIN ? LONG_MIN : dx);
-    dy = dy > LONG_MAX ? LONG_MAX : (dy < LONG_MIN ? LONG_MIN : dy);
-    bool result = ScrollBy((LONG)dx, (LONG)dy, doScroll);
-    if (result && doScroll && (m_nScrollWndFlagsA & SCRW_A_UPDATE_ON_SCROLL) != 0)
-        UpdateNow();
-    return result;
+    return ScrollToTarget(old, target, doScroll);
 }
 
 bool CExtScrollItemWnd::ScrollBy(LONG dx, LONG dy, bool doScroll)
@@ -374,21 +309,15 @@ bool CExtScrollItemWnd::ScrollBy(LONG dx, LONG dy, bool doScroll)
     LONG limitH = GetBarScrollLimit(SB_HORZ), limitV = GetBarScrollLimit(SB_VERT);
     LONG x = old.x, y = old.y;
     if (IsScrollEnabled(true))
-        x = Clamp64((LONGLONG)old.x + dx, limitH);
+        x = ClampScrollPos((LONGLONG)old.x + dx, limitH);
     if (IsScrollEnabled(false))
-        y = Clamp64((LONGLONG)old.y + dy, limitV);
+        y = ClampScrollPos((LONGLONG)old.y + dy, limitV);
     CSize page = GetPageSize(0);
     if (!UpdateScrollStateCache(x, old.x, limitH, page.cx, y, old.y, limitV, page.cy, x == 0,
                                 x == limitH && limitH >= 1, y == 0, y == limitV && limitV >= 1))
         return false;
-    if ((x == old.x && y == old.y) || !doScroll)
-        return true;
-    CSize step = GetScrollStepPixels();
-    ScrollContent((LONG)(((LONGLONG)old.x - x) * step.cx), (LONG)(((LONGLONG)old.y - y) * step.cy));
-    if (x != old.x)
-        SetBarScrollPos(SB_HORZ, x, true);
-    if (y != old.y)
-        SetBarScrollPos(SB_VERT, y, true);
+    if ((x != old.x || y != old.y) && doScroll)
+        MoveContentAndBars(old, x, y, GetScrollStepPixels());
     return true;
 }
 
@@ -473,21 +402,8 @@ void CExtScrollItemWnd::UpdateScrollBars()
     ++m_nUpdateDepth;
     CSize client, bars;
     bool insideClient = true;
-    CRect parentGives(0, 0, 0, 0);
-    CWnd* parent = GetParent();
-    if (parent != NULL && parent->SendMessage(WM_RECALCPARENT, 0, (LPARAM)(RECT*)&parentGives) != 0)
+    if (!MeasureBarsClient(client, bars, insideClient))
     {
-        client = parentGives.Size();
-        bars = GetScrollBarSizes();
-        insideClient = false;
-    }
-    else if (!GetTrueClientSize(client, bars))
-    {
-        if (!GetContentRect().IsRectEmpty())
-        {
-            EnableScrollBarCtrl(SB_BOTH, false);
-            RecalcBarsLayout(NULL, true, NULL);
-        }
         --m_nUpdateDepth;
         return;
     }
@@ -609,13 +525,28 @@ bool CExtScrollItemWnd::PaintOrHitTestCell(CDC*, CExtGridHitTestInfo*, LONG, LON
     return false;
 }
 
+bool CExtScrollItemWnd::IsStripVisible(CDC* dc, const RECT& strip)
+{
+    return !::IsRectEmpty(&strip) && dc != NULL && dc->GetSafeHdc() != NULL && dc->RectVisible(&strip);
+}
+
+bool CExtScrollItemWnd::WalkCell(CDC* dc, CExtGridHitTestInfo* hit, LONG visibleColumn, LONG visibleRow, LONG column,
+                                 LONG row, const RECT& full, const RECT& cell, const RECT& range, bool& stop,
+                                 DWORD areaCode, DWORD paintFlags)
+{
+    bool stop2 = false;
+    PaintOrHitTestCell(dc, hit, visibleColumn, visibleRow, column, row, full, cell, range, stop, stop2, areaCode,
+                       paintFlags);
+    return stop || stop2;
+}
+
 bool CExtScrollItemWnd::WalkColumnCells(CDC* dc, CExtGridHitTestInfo* hit, const RECT& strip, const RECT& inner,
                                         LONG visibleColumn, LONG column, const RECT& range, bool& stop, DWORD areaCode,
                                         DWORD paintFlags)
 {
     if (IsColumnSkipped(column, areaCode))
         stop = true;
-    if (stop || ::IsRectEmpty(&strip) || dc == NULL || dc->GetSafeHdc() == NULL || !dc->RectVisible(&strip))
+    if (stop || !IsStripVisible(dc, strip))
         return false;
     CRect content = GetContentRect();
     LONG y = content.top;
@@ -629,10 +560,7 @@ bool CExtScrollItemWnd::WalkColumnCells(CDC* dc, CExtGridHitTestInfo* hit, const
         y += extent;
         if (extent <= 0 || full.bottom <= content.top || full.top >= content.bottom)
             continue;
-        bool stop2 = false;
-        PaintOrHitTestCell(dc, hit, visibleColumn, visibleRow, column, row, full, cell, range, stop, stop2, areaCode,
-                           paintFlags);
-        if (stop || stop2)
+        if (WalkCell(dc, hit, visibleColumn, visibleRow, column, row, full, cell, range, stop, areaCode, paintFlags))
             break;
     }
     return false;
@@ -644,7 +572,7 @@ bool CExtScrollItemWnd::WalkRowCells(CDC* dc, CExtGridHitTestInfo* hit, const RE
 {
     if (IsRowSkipped(row, areaCode))
         stop = true;
-    if (stop || ::IsRectEmpty(&strip) || dc == NULL || dc->GetSafeHdc() == NULL || !dc->RectVisible(&strip))
+    if (stop || !IsStripVisible(dc, strip))
         return false;
     CRect content = GetContentRect();
     LONG x = content.left;
@@ -658,10 +586,7 @@ bool CExtScrollItemWnd::WalkRowCells(CDC* dc, CExtGridHitTestInfo* hit, const RE
         x += extent;
         if (extent <= 0 || full.right <= content.left || full.left >= content.right)
             continue;
-        bool stop2 = false;
-        PaintOrHitTestCell(dc, hit, visibleColumn, visibleRow, column, row, full, cell, range, stop, stop2, areaCode,
-                           paintFlags);
-        if (stop || stop2)
+        if (WalkCell(dc, hit, visibleColumn, visibleRow, column, row, full, cell, range, stop, areaCode, paintFlags))
             break;
     }
     return false;

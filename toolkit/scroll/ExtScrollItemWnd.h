@@ -139,4 +139,10 @@ protected:
     void PreSubclassWindow() override;
     // Content extent per axis, 0 for an inverted rectangle.
     CSize GetContentExtent() const;
+    // Sets a style word as ModifyScrollItemStyle does; answers the old word.
+    DWORD ModifyStyleWord(DWORD& word, DWORD add, DWORD remove, bool update);
+    static bool IsStripVisible(CDC* dc, const RECT& strip);
+    // One cell of a row or column walk; true when the walk stops there.
+    bool WalkCell(CDC* dc, CExtGridHitTestInfo* hit, LONG visibleColumn, LONG visibleRow, LONG column, LONG row,
+                  const RECT& full, const RECT& cell, const RECT& range, bool& stop, DWORD areaCode, DWORD paintFlags);
 };

@@ -38,15 +38,6 @@ bool SetControlScrollInfo(CScrollBar* bar, SCROLLINFO& info, bool redraw)
     ::SetScrollInfo(bar->m_hWnd, SB_CTL, &info, redraw ? TRUE : FALSE);
     return true;
 }
-
-LONG Clamp64(LONGLONG value, LONG limit)
-{
-    if (value < 0)
-        return 0;
-    if (value > limit)
-        return limit;
-    return (LONG)value;
-}
 } // namespace
 
 IMPLEMENT_DYNCREATE(CExtScrollWnd, CWnd)
@@ -442,20 +433,18 @@ bool CExtScrollWnd::HandleMouseWheel(UINT flags, short delta, LONG x, LONG y)
     return scrolled;
 }
 
-bool CExtScrollWnd::OnScrollCode(UINT codes, UINT pos, bool doScroll)
+bool CExtScrollWnd::ScrollCodeTargets(UINT codes, UINT pos, CPoint old, LONGLONG target[2])
 {
-    CPoint old = GetScrollPosPoint();
-    LONGLONG target[2] = {old.x, old.y};
-    UINT axisCodes[2] = {codes & 0xFF, (codes >> 8) & 0xFF};
+    target[0] = old.x;
+    target[1] = old.y;
+    bool tracked = true;
     for (int axis = 0; axis < 2; ++axis)
     {
         if (axis == 1 && (codes & 0xFFFF) >= 0x800)
             break;
         bool horz = axis == 0;
-        int nBar = horz ? SB_HORZ : SB_VERT;
         LONGLONG& v = target[axis];
-        UINT code = axisCodes[axis];
-        switch (code)
+        switch ((codes >> (8 * axis)) & 0xFF)
         {
         case SB_LINEUP:
         {
@@ -483,11 +472,14 @@ bool CExtScrollWnd::OnScrollCode(UINT codes, UINT pos, bool doScroll)
         }
         case SB_THUMBTRACK:
             if (!IsThumbTrackingEnabled(horz))
+            {
+                tracked = false;
                 break;
+            }
             // fall through
         case SB_THUMBPOSITION:
             if ((m_nScrollWndFlagsB & SCRW_B_32BIT_POSITIONS) != 0)
-                v = GetBarScrollPos(nBar, true);
+                v = GetBarScrollPos(horz ? SB_HORZ : SB_VERT, true);
             else
                 v = (LONG)pos;
             break;
@@ -501,6 +493,11 @@ bool CExtScrollWnd::OnScrollCode(UINT codes, UINT pos, bool doScroll)
             break;
         }
     }
+    return tracked;
+}
+
+bool CExtScrollWnd::ScrollToTarget(CPoint old, const LONGLONG target[2], bool doScroll)
+{
     // ScrollBy clamps; here the deltas only must not overflow.
     LONGLONG dx = target[0] - old.x, dy = target[1] - old.y;
     dx = dx > LONG_MAX ? LONG_MAX : (dx < LONG_MIN ? LONG_MIN : dx);
@@ -511,24 +508,68 @@ bool CExtScrollWnd::OnScrollCode(UINT codes, UINT pos, bool doScroll)
     return result;
 }
 
+bool CExtScrollWnd::OnScrollCode(UINT codes, UINT pos, bool doScroll)
+{
+    CPoint old = GetScrollPosPoint();
+    LONGLONG target[2];
+    // A thumb-track code while tracking is off leaves its axis where it is.
+    ScrollCodeTargets(codes, pos, old, target);
+    return ScrollToTarget(old, target, doScroll);
+}
+
 bool CExtScrollWnd::ScrollBy(LONG dx, LONG dy, bool doScroll)
 {
     CPoint old = GetScrollPosPoint();
     LONG x = old.x, y = old.y;
     if (IsScrollEnabled(true))
-        x = Clamp64((LONGLONG)old.x + dx, GetBarScrollLimit(SB_HORZ));
+        x = ClampScrollPos((LONGLONG)old.x + dx, GetBarScrollLimit(SB_HORZ));
     if (IsScrollEnabled(false))
-        y = Clamp64((LONGLONG)old.y + dy, GetBarScrollLimit(SB_VERT));
+        y = ClampScrollPos((LONGLONG)old.y + dy, GetBarScrollLimit(SB_VERT));
     if (x == old.x && y == old.y)
         return false;
-    if (!doScroll)
-        return true;
-    ScrollContent(old.x - x, old.y - y);
+    if (doScroll)
+        MoveContentAndBars(old, x, y, CSize(1, 1));
+    return true;
+}
+
+LONG CExtScrollWnd::ClampScrollPos(LONGLONG value, LONG limit)
+{
+    if (value < 0)
+        return 0;
+    if (value > limit)
+        return limit;
+    return (LONG)value;
+}
+
+void CExtScrollWnd::MoveContentAndBars(CPoint old, LONG x, LONG y, CSize step)
+{
+    ScrollContent((LONG)(((LONGLONG)old.x - x) * step.cx), (LONG)(((LONGLONG)old.y - y) * step.cy));
     if (x != old.x)
         SetBarScrollPos(SB_HORZ, x, true);
     if (y != old.y)
         SetBarScrollPos(SB_VERT, y, true);
-    return true;
+}
+
+bool CExtScrollWnd::MeasureBarsClient(CSize& client, CSize& bars, bool& insideClient)
+{
+    CRect parentGives(0, 0, 0, 0);
+    CWnd* parent = GetParent();
+    if (parent != NULL && parent->SendMessage(WM_RECALCPARENT, 0, (LPARAM)(RECT*)&parentGives) != 0)
+    {
+        client = parentGives.Size();
+        bars = GetScrollBarSizes();
+        insideClient = false;
+        return true;
+    }
+    insideClient = true;
+    if (GetTrueClientSize(client, bars))
+        return true;
+    if (!GetContentRect().IsRectEmpty())
+    {
+        EnableScrollBarCtrl(SB_BOTH, false);
+        RecalcBarsLayout(NULL, true, NULL);
+    }
+    return false;
 }
 
 void CExtScrollWnd::UpdateScrollBars()
@@ -543,21 +584,8 @@ void CExtScrollWnd::UpdateScrollBars()
             ShowScrollBar(axis, FALSE);
     CSize client, bars;
     bool insideClient = true;
-    CRect parentGives(0, 0, 0, 0);
-    CWnd* parent = GetParent();
-    if (parent != NULL && parent->SendMessage(WM_RECALCPARENT, 0, (LPARAM)(RECT*)&parentGives) != 0)
+    if (!MeasureBarsClient(client, bars, insideClient))
     {
-        client = parentGives.Size();
-        bars = GetScrollBarSizes();
-        insideClient = false;
-    }
-    else if (!GetTrueClientSize(client, bars))
-    {
-        if (!GetContentRect().IsRectEmpty())
-        {
-            EnableScrollBarCtrl(SB_BOTH, false);
-            RecalcBarsLayout(NULL, true, NULL);
-        }
         --m_nUpdateDepth;
         return;
     }
@@ -628,7 +656,7 @@ void CExtScrollWnd::ScrollPointIntoView(CPoint point)
             target[i] += coord[i];
         else if (coord[i] > extent[i])
             target[i] += (LONGLONG)coord[i] - extent[i];
-        target[i] = Clamp64(target[i], totals[i]);
+        target[i] = ClampScrollPos(target[i], totals[i]);
     }
     if (target[0] != pos.x || target[1] != pos.y)
         ScrollToPosition((LONG)target[0], (LONG)target[1]);

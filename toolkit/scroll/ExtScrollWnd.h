@@ -85,6 +85,19 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The square where two visible bar controls meet, empty otherwise.
     CRect GetBarsCornerRect() const;
+    // Target positions for scroll-bar codes (low byte horizontal, high byte
+    // vertical) from old; false when a thumb-track code came while tracking
+    // is off, that axis then stays.
+    bool ScrollCodeTargets(UINT codes, UINT pos, CPoint old, LONGLONG target[2]);
+    // ScrollBy to the target, then UpdateNow when scrolling updates.
+    bool ScrollToTarget(CPoint old, const LONGLONG target[2], bool doScroll);
+    static LONG ClampScrollPos(LONGLONG value, LONG limit);
+    // Scrolls the content by the position change times step and moves the bars.
+    void MoveContentAndBars(CPoint old, LONG x, LONG y, CSize step);
+    // The size the bars are laid out in: the parent's answer to
+    // WM_RECALCPARENT (bars outside) or the true client size; false, with the
+    // bars turned off, when there is none.
+    bool MeasureBarsClient(CSize& client, CSize& bars, bool& insideClient);
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
