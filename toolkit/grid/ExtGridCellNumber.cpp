@@ -58,14 +58,6 @@ bool IsPlainNumber(const CString& s)
     return true;
 }
 
-double ToDouble(const VARIANT& v)
-{
-    VARIANT tmp;
-    ::VariantInit(&tmp);
-    if (FAILED(::VariantChangeType(&tmp, const_cast<VARIANT*>(&v), 0, VT_R8)))
-        return 0.0;
-    return tmp.dblVal;
-}
 } // namespace
 
 bool FormatPlainNumberText(const VARIANT& varValue, CString& strText)
@@ -120,7 +112,7 @@ bool FormatPlainNumberText(const VARIANT& varValue, CString& strText)
         break;
     case VT_CY:
     case VT_DECIMAL:
-        s = PrintDouble(ToDouble(*p));
+        s = PrintDouble(NumberValueAsDouble(*p));
         real = true;
         break;
     default:
@@ -259,16 +251,8 @@ bool CExtGridCellNumberBase::FormatWithLocale(CString& strText, const CString& s
     if (!FitsSystemFormatter(strPlain))
         return false;
     CString grouping, decimal, thousand;
-    GetGrouping(grouping);
-    GetDecimalSeparator(decimal);
-    GetThousandSeparator(thousand);
     NUMBERFMT fmt;
-    fmt.NumDigits = (UINT)nDigits;
-    fmt.LeadingZero = (UINT)GetLeadingZero();
-    fmt.Grouping = GroupingFromText(grouping);
-    fmt.lpDecimalSep = decimal.GetBuffer();
-    fmt.lpThousandSep = thousand.GetBuffer();
-    fmt.NegativeOrder = (UINT)GetNegativeOrder();
+    FillSharedFormat(fmt, nDigits, grouping, decimal, thousand);
     int size = g_ResourceManagerHolder->GetNumberFormat(0, strPlain, &fmt, NULL, 0);
     if (size <= 0)
         return false;
@@ -373,21 +357,13 @@ void CExtGridCellNumberBase::GetInplaceText(CString& strText) const
 
 // ---------------------------------------------------------------------------
 
-CExtGridCellNumber::CExtGridCellNumber(CExtGridDataProvider* pDataProvider)
-    : CExtGridCellNumberBase(pDataProvider), m_nFlags(FLAG_DIGITS_FIXED), m_nDigits(-1), m_nLeadingZero(-1),
-      m_nNegativeOrder(-1)
-{
-}
+CExtGridCellNumber::CExtGridCellNumber(CExtGridDataProvider* pDataProvider) : CExtGridCellNumberBase(pDataProvider) {}
 
 int CExtGridCellNumber::GetDigitCount(const VARIANT* pValue) const
 {
     if (m_nDigits >= 0)
         return m_nDigits;
-    int digits = CExtGridCellNumberBase::GetDigitCount(pValue);
-    CString plain;
-    if ((m_nFlags & FLAG_ALL_DIGITS) != 0 && FormatPlainNumber(pValue ? *pValue : *Value(), plain))
-        digits = std::max(digits, PlainFractionDigits(plain));
-    return digits;
+    return WidenToAllDigits(CExtGridCellNumberBase::GetDigitCount(pValue), (m_nFlags & FLAG_ALL_DIGITS) != 0, pValue);
 }
 
 int CExtGridCellNumber::WholeValueDigitCount(const VARIANT* pValue) const
@@ -448,8 +424,38 @@ void CExtGridCellNumber::CopyFrom(const CExtGridCell& other)
 {
     CExtGridCellNumberBase::CopyFrom(other);
     const CExtGridCellNumber* p = DYNAMIC_DOWNCAST(CExtGridCellNumber, const_cast<CExtGridCell*>(&other));
-    if (p == this)
-        return;
+    if (p != this)
+        CopySettings(p);
+}
+
+void CExtGridCellNumber::Serialize(CArchive& ar)
+{
+    CExtGridCellNumberBase::Serialize(ar);
+    SerializeNumbers(ar);
+    SerializeTexts(ar);
+}
+
+// ---------------------------------------------------------------------------
+
+double NumberValueAsDouble(const VARIANT& v)
+{
+    VARIANT tmp;
+    ::VariantInit(&tmp);
+    if (FAILED(::VariantChangeType(&tmp, const_cast<VARIANT*>(&v), 0, VT_R8)))
+        return 0.0;
+    return tmp.dblVal;
+}
+
+int CExtGridCellNumberBase::WidenToAllDigits(int nDigits, bool bAll, const VARIANT* pValue) const
+{
+    CString plain;
+    if (bAll && FormatPlainNumber(pValue ? *pValue : *Value(), plain))
+        nDigits = std::max(nDigits, PlainFractionDigits(plain));
+    return nDigits;
+}
+
+void CExtGridNumberSettings::CopySettings(const CExtGridNumberSettings* p)
+{
     m_nFlags = p ? p->m_nFlags : 0;
     m_nDigits = p ? p->m_nDigits : -1;
     m_nLeadingZero = p ? p->m_nLeadingZero : -1;
@@ -459,22 +465,27 @@ void CExtGridCellNumber::CopyFrom(const CExtGridCell& other)
     m_strThousand = p ? p->m_strThousand : CString();
 }
 
-void CExtGridCellNumber::Serialize(CArchive& ar)
+void CExtGridNumberSettings::SerializeNumbers(CArchive& ar)
 {
-    CExtGridCellNumberBase::Serialize(ar);
     if (ar.IsStoring())
     {
         ar << (BYTE)((m_nFlags & FLAG_DIGITS_FIXED) ? 1 : 0) << (BYTE)((m_nFlags & FLAG_ALL_DIGITS) ? 1 : 0);
         ar << (LONG)m_nDigits << (LONG)m_nLeadingZero << (LONG)m_nNegativeOrder;
-        ar << m_strGrouping << m_strDecimal << m_strThousand;
         return;
     }
     BYTE fixed = 0, all = 0;
     LONG digits = 0, zero = 0, order = 0;
     ar >> fixed >> all >> digits >> zero >> order;
-    ar >> m_strGrouping >> m_strDecimal >> m_strThousand;
     m_nFlags = (fixed == 1 ? FLAG_DIGITS_FIXED : 0) | (all == 1 ? FLAG_ALL_DIGITS : 0);
     m_nDigits = digits;
     m_nLeadingZero = zero;
     m_nNegativeOrder = order;
+}
+
+void CExtGridNumberSettings::SerializeTexts(CArchive& ar)
+{
+    if (ar.IsStoring())
+        ar << m_strGrouping << m_strDecimal << m_strThousand;
+    else
+        ar >> m_strGrouping >> m_strDecimal >> m_strThousand;
 }

@@ -21,15 +21,6 @@ EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellObjectSize)
 
 namespace
 {
-double AsDouble(const VARIANT& v)
-{
-    VARIANT tmp;
-    ::VariantInit(&tmp);
-    if (FAILED(::VariantChangeType(&tmp, const_cast<VARIANT*>(&v), 0, VT_R8)))
-        return 0.0;
-    return tmp.dblVal;
-}
-
 VARIANT R8(double d)
 {
     VARIANT v;
@@ -51,8 +42,7 @@ struct ValueCopy
 // ---------------------------------------------------------------------------
 
 CExtGridCellCurrency::CExtGridCellCurrency(CExtGridDataProvider* pDataProvider)
-    : CExtGridCellNumberBase(pDataProvider), m_nFlags(FLAG_DIGITS_FIXED), m_nDigits(-1), m_nLeadingZero(-1),
-      m_nNegativeOrder(-1), m_nPositiveOrder(-1)
+    : CExtGridCellNumberBase(pDataProvider), m_nPositiveOrder(-1)
 {
 }
 
@@ -70,11 +60,7 @@ int CExtGridCellCurrency::GetDigitCount(const VARIANT* pValue) const
 {
     if (m_nDigits >= 0)
         return m_nDigits;
-    int digits = NumberLocaleInt(LOCALE_ICURRDIGITS);
-    CString plain;
-    if ((m_nFlags & FLAG_ALL_DIGITS) != 0 && FormatPlainNumber(pValue ? *pValue : *Value(), plain))
-        digits = std::max(digits, PlainFractionDigits(plain));
-    return digits;
+    return WidenToAllDigits(NumberLocaleInt(LOCALE_ICURRDIGITS), (m_nFlags & FLAG_ALL_DIGITS) != 0, pValue);
 }
 
 int CExtGridCellCurrency::GetLeadingZero() const
@@ -116,17 +102,9 @@ void CExtGridCellCurrency::ValueTextConvert(CString& strText, const VARIANT* pVa
         !FormatPlainNumber(copy.v, plain) || !FitsSystemFormatter(plain))
         return;
     CString grouping, decimal, thousand, symbol;
-    GetGrouping(grouping);
-    GetDecimalSeparator(decimal);
-    GetThousandSeparator(thousand);
     GetCurrencySymbol(symbol);
     CURRENCYFMT fmt;
-    fmt.NumDigits = (UINT)DigitsFor(plain, NULL);
-    fmt.LeadingZero = (UINT)GetLeadingZero();
-    fmt.Grouping = GroupingFromText(grouping);
-    fmt.lpDecimalSep = decimal.GetBuffer();
-    fmt.lpThousandSep = thousand.GetBuffer();
-    fmt.NegativeOrder = (UINT)GetNegativeOrder();
+    FillSharedFormat(fmt, DigitsFor(plain, NULL), grouping, decimal, thousand);
     fmt.PositiveOrder = (UINT)GetPositiveOrder();
     fmt.lpCurrencySymbol = symbol.GetBuffer();
     int size = g_ResourceManagerHolder->GetCurrencyFormat(0, plain, &fmt, NULL, 0);
@@ -143,36 +121,28 @@ void CExtGridCellCurrency::CopyFrom(const CExtGridCell& other)
     const CExtGridCellCurrency* p = DYNAMIC_DOWNCAST(CExtGridCellCurrency, const_cast<CExtGridCell*>(&other));
     if (p == this)
         return;
-    m_nFlags = p ? p->m_nFlags : 0;
-    m_nDigits = p ? p->m_nDigits : -1;
-    m_nLeadingZero = p ? p->m_nLeadingZero : -1;
-    m_nNegativeOrder = p ? p->m_nNegativeOrder : -1;
+    CopySettings(p);
     m_nPositiveOrder = p ? p->m_nPositiveOrder : -1;
-    m_strGrouping = p ? p->m_strGrouping : CString();
-    m_strDecimal = p ? p->m_strDecimal : CString();
-    m_strThousand = p ? p->m_strThousand : CString();
     m_strSymbol = p ? p->m_strSymbol : CString();
 }
 
 void CExtGridCellCurrency::Serialize(CArchive& ar)
 {
     CExtGridCellNumberBase::Serialize(ar);
+    SerializeNumbers(ar);
     if (ar.IsStoring())
+        ar << (LONG)m_nPositiveOrder;
+    else
     {
-        ar << (BYTE)((m_nFlags & FLAG_DIGITS_FIXED) ? 1 : 0) << (BYTE)((m_nFlags & FLAG_ALL_DIGITS) ? 1 : 0);
-        ar << (LONG)m_nDigits << (LONG)m_nLeadingZero << (LONG)m_nNegativeOrder << (LONG)m_nPositiveOrder;
-        ar << m_strGrouping << m_strDecimal << m_strThousand << m_strSymbol;
-        return;
+        LONG positive = 0;
+        ar >> positive;
+        m_nPositiveOrder = positive;
     }
-    BYTE fixed = 0, all = 0;
-    LONG digits = 0, zero = 0, negative = 0, positive = 0;
-    ar >> fixed >> all >> digits >> zero >> negative >> positive;
-    ar >> m_strGrouping >> m_strDecimal >> m_strThousand >> m_strSymbol;
-    m_nFlags = (fixed == 1 ? FLAG_DIGITS_FIXED : 0) | (all == 1 ? FLAG_ALL_DIGITS : 0);
-    m_nDigits = digits;
-    m_nLeadingZero = zero;
-    m_nNegativeOrder = negative;
-    m_nPositiveOrder = positive;
+    SerializeTexts(ar);
+    if (ar.IsStoring())
+        ar << m_strSymbol;
+    else
+        ar >> m_strSymbol;
 }
 
 // ---------------------------------------------------------------------------
@@ -257,7 +227,7 @@ void CExtGridCellScientific::ValueTextConvert(CString& strText, const VARIANT* p
     // The runtime prints three exponent digits (1.23E+003).
     const int digits = std::min(m_nDigits < 0 ? 2 : m_nDigits, 40);
     TCHAR buffer[100];
-    int n = _sntprintf(buffer, 99, _T("%.*E"), digits, AsDouble(pValue ? *pValue : *Value()));
+    int n = _sntprintf(buffer, 99, _T("%.*E"), digits, NumberValueAsDouble(pValue ? *pValue : *Value()));
     buffer[n < 0 ? 0 : std::min(n, 99)] = 0;
     strText = buffer;
 }
@@ -340,7 +310,7 @@ LPTSTR CExtGridCellFraction::FormatFraction(double lfValue, LPTSTR pBuffer, int 
 void CExtGridCellFraction::ValueTextConvert(CString& strText, const VARIANT* pValue) const
 {
     TCHAR buffer[100];
-    LPTSTR text = FormatFraction(AsDouble(pValue ? *pValue : *Value()), buffer, 100);
+    LPTSTR text = FormatFraction(NumberValueAsDouble(pValue ? *pValue : *Value()), buffer, 100);
     strText = text ? text : _T("");
 }
 

@@ -7,16 +7,11 @@
 
 #include "ExtGridCellNumber.h"
 
-class CExtGridCellCurrency : public CExtGridCellNumberBase
+// The number settings left to the locale follow its money settings.
+class CExtGridCellCurrency : public CExtGridCellNumberBase, public CExtGridNumberSettings
 {
     DECLARE_SERIAL(CExtGridCellCurrency)
 public:
-    enum
-    {
-        FLAG_DIGITS_FIXED = 0x01,
-        FLAG_ALL_DIGITS = 0x02,
-    };
-
     explicit CExtGridCellCurrency(CExtGridDataProvider* pDataProvider = NULL);
     EXT_GRID_CELL_DECLARE_CLONE()
 
@@ -24,40 +19,16 @@ public:
     virtual int GetPositiveOrder() const;
 
     // -1 or an empty text: the locale's money settings decide.
-    void SetDigitsFixed(bool bSet)
-    {
-        m_nFlags = bSet ? (m_nFlags | FLAG_DIGITS_FIXED) : (m_nFlags & ~FLAG_DIGITS_FIXED);
-    }
-    void SetAllDigits(bool bSet) { m_nFlags = bSet ? (m_nFlags | FLAG_ALL_DIGITS) : (m_nFlags & ~FLAG_ALL_DIGITS); }
-    void SetDigitCount(int n) { m_nDigits = n; }
-    void SetLeadingZero(int n) { m_nLeadingZero = n; }
-    void SetNegativeOrder(int n) { m_nNegativeOrder = n; }
     void SetPositiveOrder(int n) { m_nPositiveOrder = n; }
-    void SetGrouping(LPCTSTR s) { m_strGrouping = s; }
-    void SetDecimalSeparator(LPCTSTR s) { m_strDecimal = s; }
-    void SetThousandSeparator(LPCTSTR s) { m_strThousand = s; }
     void SetCurrencySymbol(LPCTSTR s) { m_strSymbol = s; }
 
-    int GetDigitCount(const VARIANT* pValue = NULL) const override;
-    int GetLeadingZero() const override;
-    bool IsDigitsFixed() const override;
-    void GetGrouping(CString& strText) const override;
-    void GetDecimalSeparator(CString& strText) const override;
-    void GetThousandSeparator(CString& strText) const override;
-    int GetNegativeOrder() const override;
+    EXT_GRID_CELL_DECLARE_NUMBER_SETTINGS()
     void ValueTextConvert(CString& strText, const VARIANT* pValue = NULL) const override;
     void CopyFrom(const CExtGridCell& other) override;
     void Serialize(CArchive& ar) override;
 
 protected:
-    BYTE m_nFlags;
-    int m_nDigits;
-    int m_nLeadingZero;
-    int m_nNegativeOrder;
     int m_nPositiveOrder;
-    CString m_strGrouping;
-    CString m_strDecimal;
-    CString m_strThousand;
     CString m_strSymbol;
 };
 

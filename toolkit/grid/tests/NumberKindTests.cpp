@@ -211,6 +211,13 @@ TEST(NumberKinds, OwnFieldsAreStoredAfterTheBaseFormAndCopiedOnlyFromTheirOwnCla
     back.GetCurrencySymbol(symbol);
     EXPECT_EQ(std::wstring(symbol), L"EUR");
     EXPECT_EQ(back.GetPositiveOrder(), 3);
+    // the shared number settings first, each part followed by the currency's own
+    currency.SetNegativeOrder(1);
+    currency.SetThousandSeparator(L"#");
+    CExtGridCellNumberBase plain;
+    EXPECT_EQ(Hex(SerializedBytes(currency).substr(SerializedBytes(plain).size())),
+              "01 00 FF FF FF FF FF FF FF FF 01 00 00 00 03 00 00 00 "
+              "FF FE FF 00 FF FE FF 00 FF FE FF 01 23 00 FF FE FF 03 45 00 55 00 52 00");
     back.CopyFrom(fraction);
     back.GetCurrencySymbol(symbol);
     EXPECT_NE(std::wstring(symbol), L"EUR");
