@@ -274,12 +274,7 @@ bool CExtGridInplaceEdit::Create()
     }
     if (setup.password)
         SendMessage(EM_SETPASSWORDCHAR, (WPARAM)m_cell.GetPasswordChar());
-    const COLORREF text = CellTextColor(setup.text);
-    const COLORREF back = CellBkColor(setup.readOnly ? m_wndGrid.GetThemeColor(COLOR_WINDOW) : setup.back);
-    if (text != (COLORREF)-1)
-        SetTextColor(text);
-    if (back != (COLORREF)-1)
-        SetBkColor(back);
+    ApplyEditColors(setup);
     m_cell.GetInplaceText(m_strLast);
     m_strInitial = m_strLast;
     if (!m_strLast.IsEmpty())
@@ -385,44 +380,17 @@ LRESULT CExtGridInplaceEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     LRESULT result = 0;
     if (AskCell(m_hWnd, message, wParam, lParam, result))
         return result;
-    switch (message)
+    if (message == WM_CHAR)
     {
-    case WM_NCCALCSIZE:
-        CExtEditBase::WindowProc(message, wParam, lParam);
-        if (wParam)
-            NcCalcSize((NCCALCSIZE_PARAMS*)lParam);
-        else
-            NcCalcSize((NCCALCSIZE_PARAMS*)lParam); // rgrc[0] is the whole RECT*
-        return 0;
-    case WM_NCPAINT:
-        NcPaint(m_hWnd, GetInplaceBkColor());
-        return 0;
-    case WM_GETDLGCODE:
-        return 0x87;
-    case WM_KEYDOWN:
-        if (!IsEnding() && OnEditKey(m_hWnd, (UINT)wParam, lParam))
-            return 0;
-        break;
-    case WM_CHAR:
         // Their key downs ended editing or moved the focus already.
         if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_TAB)
         {
             if (wParam != VK_RETURN || IsCommitKey(VK_RETURN))
                 return 0;
         }
-        break;
-    case WM_KILLFOCUS:
-    {
-        HWND hWnd = m_hWnd, hNew = (HWND)wParam;
-        result = CExtEditBase::WindowProc(message, wParam, lParam);
-        if (::IsWindow(hWnd) && hNew != hWnd && !::IsChild(hWnd, hNew))
-            EndEdit(true);
+    }
+    else if (EditTextMessage(message, wParam, lParam, result))
         return result;
-    }
-    case WM_CANCELMODE:
-        EndEdit(false);
-        break;
-    }
     if (MayChangeText(message) && (m_nFlags & FLAG_CHANGING) == 0 &&
         !(message == WM_SETTEXT && (m_nFrameFlags & FRAME_CREATING) != 0))
         return ChangeText(message, wParam, lParam);

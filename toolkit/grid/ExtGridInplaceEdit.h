@@ -162,6 +162,31 @@ protected:
         }
         return false;
     }
+
+    // The messages of an editor whose value shows as edit text: the keys
+    // that end or leave editing, then the common ones; such an editor stays
+    // open while another application is active.
+    bool EditTextMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+    {
+        if (message == WM_KEYDOWN)
+        {
+            result = 0;
+            return !IsEnding() && OnEditKey(this->m_hWnd, (UINT)wParam, lParam);
+        }
+        return message != WM_ACTIVATEAPP && CommonMessage(message, wParam, lParam, result, 0x87);
+    }
+
+    // The cell's colours on an edit control; a read-only one shows the
+    // grid's window colour behind them.
+    void ApplyEditColors(const Setup& setup)
+    {
+        const COLORREF text = CellTextColor(setup.text);
+        const COLORREF back = CellBkColor(setup.readOnly ? m_wndGrid.GetThemeColor(COLOR_WINDOW) : setup.back);
+        if (text != (COLORREF)-1)
+            this->SetTextColor(text);
+        if (back != (COLORREF)-1)
+            this->SetBkColor(back);
+    }
 };
 
 class CExtGridInplaceEdit : public CExtGIE<CExtEditBase>

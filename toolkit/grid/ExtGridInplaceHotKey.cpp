@@ -26,12 +26,7 @@ bool CExtGridInplaceHotKey::Create(DWORD dwValue)
     DWORD style = WS_CHILD | ES_AUTOHSCROLL | (setup.readOnly ? ES_READONLY : 0);
     if (!CreateEx(0, _T("EDIT"), _T(""), style, m_rcInplaceControl, &m_wndGrid, 0))
         return false; // the window, when it came to exist, deleted this object already
-    const COLORREF text = CellTextColor(setup.text);
-    const COLORREF back = CellBkColor(setup.readOnly ? m_wndGrid.GetThemeColor(COLOR_WINDOW) : setup.back);
-    if (text != (COLORREF)-1)
-        SetTextColor(text);
-    if (back != (COLORREF)-1)
-        SetBkColor(back);
+    ApplyEditColors(setup);
     const bool undefined = (m_cell.GetStyleEx() & __EGCS_EX_UNDEFINED_ROLE) != 0 || m_cell.IsEmpty();
     m_dwLast = m_dwInitial = undefined ? 0 : dwValue;
     ACCEL accel = {};
@@ -110,32 +105,7 @@ LRESULT CExtGridInplaceHotKey::WindowProc(UINT message, WPARAM wParam, LPARAM lP
     LRESULT result = 0;
     if (!IsEnding() && AskCell(m_hWnd, message, wParam, lParam, result))
         return result;
-    switch (message)
-    {
-    case WM_NCCALCSIZE:
-        CExtEditHotKeyBase::WindowProc(message, wParam, lParam);
-        NcCalcSize((NCCALCSIZE_PARAMS*)lParam);
-        return 0;
-    case WM_NCPAINT:
-        NcPaint(m_hWnd, GetInplaceBkColor());
-        return 0;
-    case WM_GETDLGCODE:
-        return 0x87;
-    case WM_KEYDOWN:
-        if (!IsEnding() && OnEditKey(m_hWnd, (UINT)wParam, lParam))
-            return 0;
-        break;
-    case WM_KILLFOCUS:
-    {
-        HWND hWnd = m_hWnd, hNew = (HWND)wParam;
-        result = CExtEditHotKeyBase::WindowProc(message, wParam, lParam);
-        if (::IsWindow(hWnd) && hNew != hWnd && !::IsChild(hWnd, hNew))
-            EndEdit(true);
+    if (EditTextMessage(message, wParam, lParam, result))
         return result;
-    }
-    case WM_CANCELMODE:
-        EndEdit(false);
-        break;
-    }
     return CExtEditHotKeyBase::WindowProc(message, wParam, lParam);
 }
